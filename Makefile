@@ -1,0 +1,37 @@
+# make test   installs what is missing, builds and runs every test
+# make run    installs what is missing, builds and starts the program
+# make bench  builds and runs the benchmarks
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+CMAKE_FLAGS ?=
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+.PHONY: all deps configure build test bench run clean sanitize
+
+all: build
+
+deps:
+	bash scripts/deps.sh
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(GENERATOR) $(CMAKE_FLAGS)
+
+configure: deps $(BUILD)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@if [ -x $(BUILD)/bin/zv_bench ]; then $(BUILD)/bin/zv_bench; else echo "no benchmarks built"; fi
+
+run: build
+	@echo "The main program is not built yet; the probes are in $(BUILD)/bin."
+
+sanitize:
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DZV_SANITIZE=ON"
+
+clean:
+	rm -rf $(BUILD) build-asan

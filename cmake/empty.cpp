@@ -1,0 +1,1 @@
+// placeholder for a folder whose first unit has not landed yet

@@ -1,0 +1,51 @@
+# One library per folder: every .cpp in the folder is part of it, every .cpp
+# in tests/ goes into one GoogleTest executable, every .cpp in tools/ into
+# the folder's probe program.
+#
+#   zv_folder(TARGET zv_name [PROBE zvprobe-name]
+#             [DEPS zv_other ...]      targets above this one (public)
+#             [PKGS pkgconfig ...]     pkg-config modules (private)
+#             [LIBS lib ...]           other libraries (private)
+#             [PUBLIC_LIBS lib ...]    other libraries (public)
+#             [TEST_LIBS lib ...]      extra libraries for the tests
+#             [TEST_ENV VAR=VALUE ...] extra environment for the tests)
+function(zv_folder)
+  cmake_parse_arguments(Z "" "TARGET;PROBE" "DEPS;PKGS;LIBS;PUBLIC_LIBS;TEST_LIBS;TEST_ENV" ${ARGN})
+  file(GLOB zv_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT zv_sources)
+    set(zv_sources ${ZV_SOURCE_ROOT}/cmake/empty.cpp)
+  endif()
+  add_library(${Z_TARGET} STATIC ${zv_sources})
+  target_include_directories(${Z_TARGET} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${Z_TARGET} PUBLIC ${Z_DEPS} ${Z_PUBLIC_LIBS} Threads::Threads)
+  target_link_libraries(${Z_TARGET} PRIVATE ${Z_LIBS})
+  foreach(pkg IN LISTS Z_PKGS)
+    string(MAKE_C_IDENTIFIER "ZVPKG_${pkg}" var)
+    if(NOT TARGET PkgConfig::${var})
+      pkg_check_modules(${var} REQUIRED IMPORTED_TARGET GLOBAL ${pkg})
+    endif()
+    target_link_libraries(${Z_TARGET} PUBLIC PkgConfig::${var})
+  endforeach()
+
+  file(GLOB zv_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(zv_tests)
+    set(test_exe ${Z_TARGET}_tests)
+    add_executable(${test_exe} ${zv_tests})
+    target_link_libraries(${test_exe} PRIVATE ${Z_TARGET} ${Z_TEST_LIBS} zv_test_support
+                          GTest::gtest GTest::gmock GTest::gtest_main)
+    target_include_directories(${test_exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    add_test(NAME ${Z_TARGET} COMMAND ${test_exe})
+    set_tests_properties(${Z_TARGET} PROPERTIES
+      ENVIRONMENT "LC_ALL=C.UTF-8;TZ=UTC;QT_QPA_PLATFORM=offscreen;ZV_SOURCE_ROOT=${ZV_SOURCE_ROOT};ZV_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};ZV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;${Z_TEST_ENV}"
+      TIMEOUT 600)
+  endif()
+
+  file(GLOB zv_tools CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/*.cpp)
+  if(zv_tools AND Z_PROBE)
+    add_executable(${Z_PROBE} ${zv_tools})
+    target_link_libraries(${Z_PROBE} PRIVATE ${Z_TARGET} zv_probe_main)
+    if(TARGET ${Z_TARGET}_tests)
+      add_dependencies(${Z_TARGET}_tests ${Z_PROBE})
+    endif()
+  endif()
+endfunction()

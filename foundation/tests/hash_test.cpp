@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "HX.Hash.h"
+#include "HX.SysUtils.h"
+
+namespace zv {
+
+TEST(FNV1a, KnownVectors) {
+  struct Case {
+    const char* text;
+    uint32_t hash;
+  } cases[] = {{"", 0x811C9DC5u}, {"a", 0xE40C292Cu}, {"foobar", 0xBF9CF968u}};
+  for (const auto& c : cases) {
+    uint32_t h = FNV1aInit();
+    FNV1aUpdate(c.text, std::char_traits<char>::length(c.text), h);
+    EXPECT_EQ(h, c.hash) << c.text;
+  }
+}
+
+TEST(FNV1a, SplitUpdateEqualsOneUpdate) {
+  uint32_t one = FNV1aInit(), two = FNV1aInit();
+  FNV1aUpdate("foobar", 6, one);
+  FNV1aUpdate("foo", 3, two);
+  FNV1aUpdate("bar", 3, two);
+  EXPECT_EQ(one, two);
+}
+
+TEST(Lookup3, ReferenceVectors) {
+  // The self-test values printed by Bob Jenkins' lookup3.c driver5().
+  EXPECT_EQ(HashLittle("", 0, 0), 0xdeadbeefu);
+  EXPECT_EQ(HashLittle("", 0, 0xdeadbeef), 0xbd5b7ddeu);
+  EXPECT_EQ(HashLittle("Four score and seven years ago", 30, 0), 0x17770551u);
+  EXPECT_EQ(HashLittle("Four score and seven years ago", 30, 1), 0xcd628161u);
+}
+
+TEST(Round, HalvesGoToEven) {
+  struct Case {
+    double v;
+    int64_t r;
+  } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.4999, 1}, {1.5001, 2}};
+  for (const auto& c : cases) EXPECT_EQ(Round(c.v), c.r) << c.v;
+}
+
+TEST(Utf, RoundTripsAndReplacesInvalid) {
+  std::string s = "a\xC3\xA9\xE2\x80\xA9\xF0\x9F\x98\x80";  // a é U+2029 U+1F600
+  std::u16string w = Utf8ToUtf16(s);
+  ASSERT_EQ(w.size(), 5u);
+  EXPECT_EQ(w[2], u'\u2029');
+  EXPECT_EQ(Utf16ToUtf8(w), s);
+  EXPECT_EQ(Utf8ToUtf16("\xFF"), u"\uFFFD");
+  EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
+}  // namespace zv

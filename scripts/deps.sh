@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the tree needs. Safe to run again: when
+# every package is present it does nothing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain and test frameworks
+  build-essential cmake ninja-build pkg-config ccache git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # command-line tools used by tests and fixtures
+  sqlite3 zip unzip file
+  # foundation
+  libsqlite3-dev libicu-dev libssl-dev zlib1g-dev libpcre2-dev
+  nlohmann-json3-dev libpugixml-dev libzip-dev
+  # pixels
+  libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev
+  libagg-dev libswscale-dev libavutil-dev
+  # text engine
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev unicode-data
+  fonts-wine fonts-liberation2 fonts-noto-core fonts-dejavu-core
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+
+echo "deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,155 @@
+#include "zv_test_support.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace zv::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string base = fs::temp_directory_path().string() + "/zvtest.XXXXXX";
+  std::vector<char> buf(base.begin(), base.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+ScopedEnv::ScopedEnv(const std::string& name, const std::string& value) : name_(name), active_(true) {
+  if (const char* old = std::getenv(name.c_str())) {
+    had_old_ = true;
+    old_ = old;
+  }
+  setenv(name.c_str(), value.c_str(), 1);
+}
+
+ScopedEnv ScopedEnv::Unset(const std::string& name) {
+  ScopedEnv env;
+  env.name_ = name;
+  env.active_ = true;
+  if (const char* old = std::getenv(name.c_str())) {
+    env.had_old_ = true;
+    env.old_ = old;
+  }
+  unsetenv(name.c_str());
+  return env;
+}
+
+ScopedEnv::ScopedEnv(ScopedEnv&& other) noexcept
+    : name_(std::move(other.name_)), old_(std::move(other.old_)), had_old_(other.had_old_), active_(other.active_) {
+  other.active_ = false;
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (!active_) return;
+  if (had_old_)
+    setenv(name_.c_str(), old_.c_str(), 1);
+  else
+    unsetenv(name_.c_str());
+}
+
+IsolatedHome::IsolatedHome() {
+  const std::string& p = dir_.path();
+  for (const char* sub : {"config", "data", "cache", "state", "runtime"}) fs::create_directories(p + "/" + sub);
+  fs::permissions(p + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
+  env_.emplace_back("HOME", p);
+  env_.emplace_back("XDG_CONFIG_HOME", p + "/config");
+  env_.emplace_back("XDG_DATA_HOME", p + "/data");
+  env_.emplace_back("XDG_CACHE_HOME", p + "/cache");
+  env_.emplace_back("XDG_STATE_HOME", p + "/state");
+  env_.emplace_back("XDG_RUNTIME_DIR", p + "/runtime");
+}
+
+static std::string EnvOr(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::string(v) : fallback;
+}
+
+std::string SourceRoot() { return EnvOr("ZV_SOURCE_ROOT", "."); }
+std::string TestData(const std::string& name) { return EnvOr("ZV_TEST_DATA", "tests/data") + "/" + name; }
+std::string BinDir() { return EnvOr("ZV_BIN_DIR", "build/bin"); }
+
+ProcessResult RunProcess(const std::vector<std::string>& argv) {
+  int out_pipe[2], err_pipe[2];
+  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  ProcessResult result;
+  if (rc != 0) {
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    result.err = "spawn failed: " + argv[0];
+    return result;
+  }
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  int open_count = 2;
+  char buf[4096];
+  while (open_count > 0) {
+    if (poll(fds, 2, -1) < 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        sinks[i]->append(buf, static_cast<size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_count;
+      }
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+ProcessResult RunProbe(const std::string& probe, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{BinDir() + "/" + probe};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProcess(argv);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + path);
+  out << bytes;
+}
+
+}  // namespace zv::test

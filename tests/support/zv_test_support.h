@@ -1,0 +1,71 @@
+// Small helpers shared by the test executables: temporary folders, scoped
+// environment variables, test-data paths and running the probe programs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zv::test {
+
+// A fresh folder removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Sets (or, with unset, removes) an environment variable for the scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const std::string& name, const std::string& value);
+  static ScopedEnv Unset(const std::string& name);
+  ~ScopedEnv();
+  ScopedEnv(ScopedEnv&&) noexcept;
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  ScopedEnv() = default;
+  std::string name_;
+  std::string old_;
+  bool had_old_ = false;
+  bool active_ = false;
+};
+
+// Points HOME and the XDG folders at a private temporary folder for the scope.
+class IsolatedHome {
+ public:
+  IsolatedHome();
+  const std::string& path() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+  std::vector<ScopedEnv> env_;
+};
+
+std::string SourceRoot();              // the checkout's top folder
+std::string TestData(const std::string& name);  // tests/data/<name> of this folder
+std::string BinDir();                  // where the probes are built
+
+struct ProcessResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program (argument vector, no shell) and waits for it.
+ProcessResult RunProcess(const std::vector<std::string>& argv);
+// Runs build/bin/<probe> with the arguments.
+ProcessResult RunProbe(const std::string& probe, const std::vector<std::string>& args);
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+}  // namespace zv::test
