@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "Platform.Event.h"
+#include "Platform.MainThread.h"
+#include "Platform.NamedMutex.h"
+#include "Platform.RuntimeDir.h"
+#include "Platform.Thread.h"
+#include "Platform.Ticks.h"
+#include "zv_test_support.h"
+
+namespace zv::platform {
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+TEST(RuntimeDir, PrivateFolderUnderXdgRuntimeDir) {
+  test::IsolatedHome home;
+  std::string dir = RuntimeDir();
+  EXPECT_EQ(dir, home.path() + "/runtime/zevarinthal");
+  EXPECT_EQ(ModeOf(dir), 0700u);
+  chmod(dir.c_str(), 0755);  // a loosened folder is tightened again
+  RuntimeDir();
+  EXPECT_EQ(ModeOf(dir), 0700u);
+}
+
+TEST(RuntimeDir, FallbackIsPrivateAndNotInTmp) {
+  test::IsolatedHome home;
+  auto unset = test::ScopedEnv::Unset("XDG_RUNTIME_DIR");
+  std::string dir = RuntimeDir();
+  EXPECT_EQ(dir.rfind(home.path() + "/cache/zevarinthal/runtime-", 0), 0u) << dir;
+  EXPECT_EQ(ModeOf(dir), 0700u);
+  EXPECT_EQ(RuntimeDir(), dir);
+}
+
+TEST(RuntimeDir, LinkInPlaceOfTheFolderIsRefused) {
+  test::IsolatedHome home;
+  test::TempDir elsewhere;
+  ASSERT_EQ(symlink(elsewhere.path().c_str(), (home.path() + "/runtime/zevarinthal").c_str()), 0);
+  EXPECT_THROW(RuntimeDir(), std::system_error);
+}
+
+TEST(Event, ManualStaysSetAutoReleasesOneWait) {
+  Event manual(true, true), automatic(false, true);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(manual.Wait(0), kWaitObject0);
+  EXPECT_EQ(automatic.Wait(0), kWaitObject0);
+  EXPECT_EQ(automatic.Wait(0), kWaitTimeout);
+  manual.Reset();
+  EXPECT_EQ(manual.Wait(10), kWaitTimeout);
+  manual.Set();
+  manual.Set();  // setting twice needs one reset only
+  manual.Reset();
+  EXPECT_FALSE(manual.Peek());
+}
+
+TEST(Event, WaitAnyGivesFirstSetIndex) {
+  Event a(true, false), b(true, true), c(true, true);
+  Event* list[] = {&a, &b, &c};
+  EXPECT_EQ(WaitForEvents(list, false, 0), kWaitObject0 + 1);
+  b.Reset();
+  EXPECT_EQ(WaitForEvents(list, false, 0), kWaitObject0 + 2);
+  c.Reset();
+  EXPECT_EQ(WaitForEvents(list, false, 20), kWaitTimeout);
+}
+
+TEST(Event, WaitAllWaitsForTheLastOne) {
+  Event a(true, true), b(false, false);
+  Event* list[] = {&a, &b};
+  EXPECT_EQ(WaitForEvents(list, true, 20), kWaitTimeout);
+  std::thread setter([&] {
+    SleepMs(30);
+    b.Set();
+  });
+  EXPECT_EQ(WaitForEvents(list, true, kInfinite), kWaitObject0);
+  setter.join();
+  EXPECT_TRUE(a.Peek());   // manual: still set
+  EXPECT_FALSE(b.Peek());  // auto: taken by the wait
+}
+
+TEST(Event, BadListsFail) {
+  Event a(true, true);
+  Event* withNull[] = {&a, nullptr};
+  EXPECT_EQ(WaitForEvents(withNull, false, 0), kWaitFailed);
+  EXPECT_EQ(WaitForEvents({}, false, 0), kWaitFailed);
+  std::vector<Event*> tooMany(kMaxWaitObjects + 1, &a);
+  EXPECT_EQ(WaitForEvents(tooMany, false, 0), kWaitFailed);
+}
+
+TEST(Event, AutoResetReleasesExactlyOneOfTwoWaiters) {
+  Event e(false, false);
+  std::atomic<int> released{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 2; ++i)
+    waiters.emplace_back([&] {
+      if (e.Wait(300) == kWaitObject0) ++released;
+    });
+  SleepMs(30);
+  e.Set();
+  for (auto& t : waiters) t.join();
+  EXPECT_EQ(released.load(), 1);
+}
+
+TEST(NamedMutex, ExistsWhileAHandleIsOpen) {
+  test::IsolatedHome home;
+  EXPECT_EQ(NamedMutex::Open("Probe"), nullptr);
+  auto first = NamedMutex::Create("Probe");
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->AlreadyExisted());
+  auto second = NamedMutex::Create("Probe");
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->AlreadyExisted());
+  EXPECT_NE(NamedMutex::Open("Probe"), nullptr);
+  first.reset();
+  second.reset();
+  EXPECT_EQ(NamedMutex::Open("Probe"), nullptr);
+  EXPECT_FALSE(NamedMutex::Create("Probe")->AlreadyExisted());
+  EXPECT_EQ(NamedMutex::Create(""), nullptr);
+}
+
+TEST(NamedMutex, HandlesExcludeEachOther) {
+  test::IsolatedHome home;
+  auto a = NamedMutex::Create("Excl"), b = NamedMutex::Create("Excl");
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(a->Acquire(0));
+  EXPECT_FALSE(b->Acquire(30));
+  a->Release();
+  EXPECT_TRUE(b->Acquire(0));
+}
+
+TEST(NamedMutex, NamesMapToDistinctSafeFiles) {
+  EXPECT_EQ(NamedMutex::FileStem("ZevarinthalAppMutex"), "ZevarinthalAppMutex");
+  EXPECT_EQ(NamedMutex::FileStem("a/b"), "a%2Fb");
+  EXPECT_EQ(NamedMutex::FileStem(".."), "%2E.");
+  EXPECT_NE(NamedMutex::FileStem("a%2Fb"), NamedMutex::FileStem("a/b"));
+}
+
+TEST(NamedMutex, KilledHolderLeavesNothingBehind) {
+  test::IsolatedHome home;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    auto m = NamedMutex::Create("Killed");
+    bool ok = m && m->Acquire(0);
+    char c = ok ? '1' : '0';
+    (void)!write(ready[1], &c, 1);
+    pause();
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, '1');
+  auto other = NamedMutex::Create("Killed");
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->AlreadyExisted());
+  EXPECT_FALSE(other->Acquire(0));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_TRUE(other->Acquire(0));
+  other.reset();
+  EXPECT_FALSE(NamedMutex::Create("Killed")->AlreadyExisted());
+  close(ready[0]);
+  close(ready[1]);
+}
+
+TEST(MainThread, QueueRunsOnlyWhenDrainedAndInOrder) {
+  CheckSynchronize();
+  std::vector<int> order;
+  QueueProc([&] { order.push_back(1); });
+  std::thread([&] { QueueProc([&] { order.push_back(2); }); }).join();
+  EXPECT_TRUE(order.empty());
+  EXPECT_TRUE(QueueSignal().Peek());
+  EXPECT_TRUE(CheckSynchronize());
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(QueueSignal().Peek());
+  EXPECT_FALSE(CheckSynchronize());
+}
+
+TEST(MainThread, RemovedOwnerEntriesDoNotRun) {
+  int owner = 0, ran = 0;
+  QueueProc([&] { ++ran; }, &owner);
+  QueueProc([&] { ran += 10; });
+  RemoveQueuedProcs(&owner);
+  CheckSynchronize();
+  EXPECT_EQ(ran, 10);
+}
+
+TEST(MainThread, SynchronizeWaitsAndCarriesExceptionsBack) {
+  bool ran = false, caught = false;
+  std::thread worker([&] {
+    SynchronizeProc([&] { ran = true; });
+    try {
+      SynchronizeProc([] { throw std::runtime_error("boom"); });
+    } catch (const std::runtime_error&) {
+      caught = true;
+    }
+  });
+  for (int i = 0; i < 200 && !caught; ++i) WaitAndCheckSynchronize(50);
+  worker.join();
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(caught);
+}
+
+TEST(MainThread, WakeCallbackAndExtraSignal) {
+  std::atomic<int> wakes{0};
+  Event extra(true, false);
+  SetWakeMainThread([&] { ++wakes; });
+  SetExtraQueueSignal(&extra);
+  std::thread([] { QueueProc([] {}); }).join();
+  EXPECT_EQ(wakes.load(), 1);
+  EXPECT_TRUE(extra.Peek());
+  CheckSynchronize();
+  EXPECT_FALSE(extra.Peek());
+  SetExtraQueueSignal(nullptr);
+  SetWakeMainThread(nullptr);
+}
+
+TEST(MainThread, OnlyTheMainThreadDrains) {
+  EXPECT_TRUE(IsMainThread());
+  bool ran = false;
+  QueueProc([&] { ran = true; });
+  std::thread([] { EXPECT_FALSE(CheckSynchronize()); }).join();
+  EXPECT_FALSE(ran);
+  CheckSynchronize();
+  EXPECT_TRUE(ran);
+}
+
+TEST(ThreadName, CutToFifteenBytesAtCharacterBoundary) {
+  EXPECT_EQ(KernelThreadName("SQLRevisionMonitor"), "SQLRevisionMoni");
+  EXPECT_EQ(KernelThreadName("ThreadTimer"), "ThreadTimer");
+  std::string name = "abcdefghijklmn\xC3\xA9xyz";  // é straddles byte 15
+  EXPECT_EQ(KernelThreadName(name), "abcdefghijklmn");
+}
+
+}  // namespace
+}  // namespace zv::platform
