@@ -87,4 +87,27 @@ int64_t Round(double value) {
   return static_cast<int64_t>(r);
 }
 
+ThxFPUGuard::ThxFPUGuard(Precision precision) {
+  std::fegetenv(&saved_);
+  std::feholdexcept(&saved_);  // saves again and masks every exception
+  std::fesetround(FE_TONEAREST);
+#if defined(__i386__) || defined(__x86_64__)
+  unsigned short cw;
+  __asm__ volatile("fnstcw %0" : "=m"(cw));
+  saved_x87_ = cw;
+  cw = static_cast<unsigned short>(cw & ~0x0300);      // precision control bits
+  cw = static_cast<unsigned short>(cw | (precision == fpExtended ? 0x0300 : 0x0200));
+  __asm__ volatile("fldcw %0" : : "m"(cw));
+#else
+  (void)precision;
+#endif
+}
+
+ThxFPUGuard::~ThxFPUGuard() {
+#if defined(__i386__) || defined(__x86_64__)
+  __asm__ volatile("fldcw %0" : : "m"(saved_x87_));
+#endif
+  std::fesetenv(&saved_);
+}
+
 }  // namespace zv

@@ -3,6 +3,7 @@
 // characters), plus the shared half-to-even rounding.
 #pragma once
 
+#include <cfenv>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -49,5 +50,25 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 
 // Delphi's Round: to nearest, ties to even. Never use std::round for this.
 int64_t Round(double value);
+
+// Floating-point work whose result must not depend on the calling thread's
+// mode: for the guard's lifetime the rounding is to nearest, every
+// exception is masked and (where an x87 unit exists) the precision is the
+// one asked for; the caller's whole environment comes back on destruction,
+// also when the work throws.
+class ThxFPUGuard {
+ public:
+  enum Precision { fpDouble, fpExtended };
+  explicit ThxFPUGuard(Precision precision = fpDouble);
+  ~ThxFPUGuard();
+  ThxFPUGuard(const ThxFPUGuard&) = delete;
+  ThxFPUGuard& operator=(const ThxFPUGuard&) = delete;
+
+ private:
+  std::fenv_t saved_;
+#if defined(__i386__) || defined(__x86_64__)
+  unsigned short saved_x87_;
+#endif
+};
 
 }  // namespace zv
