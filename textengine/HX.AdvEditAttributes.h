@@ -1,0 +1,819 @@
+// The formatting model of the text engine: character attributes of a run
+// (with defaults pushed in from a theme style, use-default flags and cached
+// render hashes), paragraph attributes, and the run list that divides a
+// paragraph's characters into runs of equal character attributes.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HX.DPIHelper.h"
+
+namespace zv {
+
+// A small set over an enumeration, stored in the bits of Storage (member n = bit n).
+template <typename E, typename Storage>
+class TaeSet {
+ public:
+  constexpr TaeSet() = default;
+  constexpr TaeSet(std::initializer_list<E> items) {
+    for (E e : items) Include(e);
+  }
+  static constexpr TaeSet FromBits(Storage bits) {
+    TaeSet s;
+    s.FBits = bits;
+    return s;
+  }
+  constexpr Storage Bits() const { return FBits; }
+  constexpr bool Contains(E e) const { return (FBits >> static_cast<unsigned>(e)) & 1u; }
+  constexpr void Include(E e) { FBits |= Storage(1) << static_cast<unsigned>(e); }
+  constexpr void Exclude(E e) { FBits &= ~(Storage(1) << static_cast<unsigned>(e)); }
+  constexpr bool Empty() const { return FBits == 0; }
+  constexpr TaeSet operator|(TaeSet o) const { return FromBits(FBits | o.FBits); }
+  constexpr TaeSet operator&(TaeSet o) const { return FromBits(FBits & o.FBits); }
+  constexpr TaeSet operator-(TaeSet o) const { return FromBits(FBits & ~o.FBits); }
+  constexpr bool operator==(const TaeSet&) const = default;
+
+ private:
+  Storage FBits = 0;
+};
+
+using TColor = uint32_t;  // 0x00BBGGRR; high byte set: a system colour
+constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+// System colour constants resolved to RGB (the standard desktop colours).
+TColor ColorToRGB(TColor color);
+
+enum class TaeTextStyle : uint8_t {
+  tsBoldOn, tsBoldOff, tsItalicOn, tsItalicOff, tsStrikeThroughOn, tsStrikeThroughOff,
+  tsUnderlineOn, tsUnderlineOff, tsSuperscriptOn, tsSuperscriptOff, tsSubscriptOn, tsSubscriptOff,
+  tsStrokeOn, tsStrokeOff, tsShadowOn, tsShadowOff
+};
+using TaeTextStyles = TaeSet<TaeTextStyle, uint16_t>;
+
+enum class TaeStrokeJoin : uint8_t { sjRound, sjMiter, sjBevel };
+enum class TaeStrokePosition : uint8_t { spOutside, spCenter, spInside };
+enum class TaeToggleStyleState : uint8_t { tssOn, tssOff, tssDefault };
+
+enum class TaeIndeterminateTextAttribute : uint8_t {
+  iaTemplateStyle, iaBold, iaItalic, iaStrikeThrough, iaUnderline, iaSuperscript, iaSubscript, iaFont,
+  iaSize, iaColor, iaAutoSizeOffset, iaStroke, iaStrokeColor, iaStrokeJoin, iaStrokePosition,
+  iaStrokeWidth, iaStrokeAlpha, iaShadow, iaShadowColor, iaShadowAngle, iaShadowOffset, iaShadowRadius,
+  iaShadowAlpha, iaBGColor, iaAlpha
+};
+using TaeIndeterminateTextAttributes = TaeSet<TaeIndeterminateTextAttribute, uint32_t>;
+
+enum class TaeAttributeVar : uint8_t {
+  avTemplateStyle, avFont, avSize, avColor, avBGColor, avAlpha, avBold, avItalic, avStrikeThrough,
+  avUnderline, avSuperscript, avSubscript, avFontSizeAdjust, avFontSizeDefault, avFontSizeReset,
+  avParaAlignment, avParaMarginLeft, avParaMarginTop, avParaMarginRight, avParaMarginBottom,
+  avParaListLevel, avParaBulletType, avParaBulletTextIndent, avParaBulletText, avParaListIndexStart,
+  avParaListLevelAdjust, avRTFNotBold, avRTFNotItalic, avRTFNotStrikethrough, avRTFNotUnderline,
+  avRTFNotStroke, avRTFNotShadow, avRTFNotSuperscript, avRTFNotSubscript, avRTFNoSuperSub,
+  avRTFTextTag, avRTFTagGUID, avRTFParaTemplateStyle, avRTFIgnoreSpelling, avStroke, avStrokeColor,
+  avStrokeAlpha, avStrokeWidth, avStrokeJoin, avStrokePosition, avShadow, avShadowColor, avShadowAlpha,
+  avShadowRadius, avShadowAngle, avShadowOffset, avEverything, avEverythingExceptListStyles
+};
+// Seven bytes when hashed (byte n div 8, bit n mod 8).
+using TaeTextAttributeVars = TaeSet<TaeAttributeVar, uint64_t>;
+const char* AttributeVarName(TaeAttributeVar v);  // "avBold" ...
+
+// The GDI font-style bits of the effective toggles.
+enum class TaeFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TaeFontStyles = TaeSet<TaeFontStyle, uint8_t>;
+
+// Two floats are the same value when they differ by at most
+// max(min(|a|, |b|) * 0.0001, 0.0001).
+bool SameAttributeValue(double a, double b);
+
+class TaeTextAttributes;
+using TaeTextAttributesArray = std::vector<TaeTextAttributes*>;
+
+class TaeTextAttributes {
+ public:
+  // Without DefaultAttributes the built-in defaults apply ("Tahoma", 20 pt, white, bold, stroke, shadow).
+  explicit TaeTextAttributes(const TaeTextAttributes* DefaultAttributes = nullptr);
+  TaeTextAttributes(const TaeTextAttributes&) = delete;
+  TaeTextAttributes& operator=(const TaeTextAttributes&) = delete;
+
+  // Effective values (the default while the use-default flag is set).
+  const std::u16string& Font() const { return FUseDefaultFont ? FDefaultFont : FFont; }
+  TColor Color() const { return FUseDefaultColor ? FDefaultColor : FColor; }
+  TColor BGColor() const { return FUseDefaultBGColor ? FDefaultBGColor : FBGColor; }
+  uint8_t Alpha() const { return FUseDefaultAlpha ? FDefaultAlpha : FAlpha; }
+  TColor StrokeColor() const { return FUseDefaultStrokeColor ? FDefaultStrokeColor : FStrokeColor; }
+  uint8_t StrokeAlpha() const { return FUseDefaultStrokeAlpha ? FDefaultStrokeAlpha : FStrokeAlpha; }
+  float StrokeWidthFactor() const { return FUseDefaultStrokeWidth ? FDefaultStrokeWidthFactor : FStrokeWidthFactor; }
+  TaeStrokeJoin StrokeJoin() const { return FUseDefaultStrokeJoin ? FDefaultStrokeJoin : FStrokeJoin; }
+  TaeStrokePosition StrokePosition() const {
+    return FUseDefaultStrokePosition ? FDefaultStrokePosition : FStrokePosition;
+  }
+  TColor ShadowColor() const { return FUseDefaultShadowColor ? FDefaultShadowColor : FShadowColor; }
+  uint8_t ShadowAlpha() const { return FUseDefaultShadowAlpha ? FDefaultShadowAlpha : FShadowAlpha; }
+  float ShadowRadiusFactor() const {
+    return FUseDefaultShadowRadius ? FDefaultShadowRadiusFactor : FShadowRadiusFactor;
+  }
+  int32_t ShadowAngle() const { return FUseDefaultShadowAngle ? FDefaultShadowAngle : FShadowAngle; }
+  float ShadowOffsetFactor() const {
+    return FUseDefaultShadowOffset ? FDefaultShadowOffsetFactor : FShadowOffsetFactor;
+  }
+
+  // Explicit writes: store, clear the flag, invalidate.
+  void SetFont(const std::u16string& Value);
+  void SetColor(TColor Value);
+  void SetBGColor(TColor Value);
+  void SetAlpha(uint8_t Value);
+  void SetStrokeColor(TColor Value);
+  void SetStrokeAlpha(uint8_t Value);
+  void SetStrokeWidthFactor(float Value);
+  void SetStrokeJoin(TaeStrokeJoin Value);
+  void SetStrokePosition(TaeStrokePosition Value);
+  void SetShadowColor(TColor Value);
+  void SetShadowAlpha(uint8_t Value);
+  void SetShadowRadiusFactor(float Value);
+  void SetShadowAngle(int32_t Value);
+  void SetShadowOffsetFactor(float Value);
+
+  // Default fields (flags untouched).
+  TaeTextStyles DefaultStyle() const { return FDefaultStyle; }
+  void SetDefaultStyle(TaeTextStyles Value);
+  const std::u16string& DefaultFont() const { return FDefaultFont; }
+  void SetDefaultFont(const std::u16string& Value);
+  TColor DefaultColor() const { return FDefaultColor; }
+  void SetDefaultColor(TColor Value);
+  TColor DefaultBGColor() const { return FDefaultBGColor; }
+  void SetDefaultBGColor(TColor Value);
+  uint8_t DefaultAlpha() const { return FDefaultAlpha; }
+  void SetDefaultAlpha(uint8_t Value);
+  TColor DefaultStrokeColor() const { return FDefaultStrokeColor; }
+  void SetDefaultStrokeColor(TColor Value);
+  uint8_t DefaultStrokeAlpha() const { return FDefaultStrokeAlpha; }
+  void SetDefaultStrokeAlpha(uint8_t Value);
+  float DefaultStrokeWidthFactor() const { return FDefaultStrokeWidthFactor; }
+  void SetDefaultStrokeWidthFactor(float Value);
+  TaeStrokeJoin DefaultStrokeJoin() const { return FDefaultStrokeJoin; }
+  void SetDefaultStrokeJoin(TaeStrokeJoin Value);
+  TaeStrokePosition DefaultStrokePosition() const { return FDefaultStrokePosition; }
+  void SetDefaultStrokePosition(TaeStrokePosition Value);
+  TColor DefaultShadowColor() const { return FDefaultShadowColor; }
+  void SetDefaultShadowColor(TColor Value);
+  uint8_t DefaultShadowAlpha() const { return FDefaultShadowAlpha; }
+  void SetDefaultShadowAlpha(uint8_t Value);
+  float DefaultShadowRadiusFactor() const { return FDefaultShadowRadiusFactor; }
+  void SetDefaultShadowRadiusFactor(float Value);
+  int32_t DefaultShadowAngle() const { return FDefaultShadowAngle; }
+  void SetDefaultShadowAngle(int32_t Value);
+  float DefaultShadowOffsetFactor() const { return FDefaultShadowOffsetFactor; }
+  void SetDefaultShadowOffsetFactor(float Value);
+
+  // Back to the default.
+  void SetFontDefault();
+  void SetSizeDefault();
+  void SetColorDefault();
+  void SetBGColorDefault();
+  void SetAlphaDefault();
+  void SetStrokeColorDefault();
+  void SetStrokeAlphaDefault();
+  void SetStrokeWidthDefault();
+  void SetStrokeJoinDefault();
+  void SetStrokePositionDefault();
+  void SetShadowColorDefault();
+  void SetShadowAlphaDefault();
+  void SetShadowRadiusDefault();
+  void SetShadowAngleDefault();
+  void SetShadowOffsetDefault();
+
+  bool UsingDefFont() const { return FUseDefaultFont; }
+  bool UsingDefSize() const { return FUseDefaultSize; }
+  bool UsingDefColor() const { return FUseDefaultColor; }
+  bool UsingDefBGColor() const { return FUseDefaultBGColor; }
+  bool UsingDefAlpha() const { return FUseDefaultAlpha; }
+  bool UsingDefStrokeColor() const { return FUseDefaultStrokeColor; }
+  bool UsingDefStrokeAlpha() const { return FUseDefaultStrokeAlpha; }
+  bool UsingDefStrokeWidth() const { return FUseDefaultStrokeWidth; }
+  bool UsingDefStrokeJoin() const { return FUseDefaultStrokeJoin; }
+  bool UsingDefStrokePosition() const { return FUseDefaultStrokePosition; }
+  bool UsingDefShadowColor() const { return FUseDefaultShadowColor; }
+  bool UsingDefShadowAlpha() const { return FUseDefaultShadowAlpha; }
+  bool UsingDefShadowRadius() const { return FUseDefaultShadowRadius; }
+  bool UsingDefShadowAngle() const { return FUseDefaultShadowAngle; }
+  bool UsingDefShadowOffset() const { return FUseDefaultShadowOffset; }
+
+  // Toggles.
+  bool IsBold() const { return IsToggle(TaeTextStyle::tsBoldOn); }
+  bool IsItalic() const { return IsToggle(TaeTextStyle::tsItalicOn); }
+  bool IsStrikethrough() const { return IsToggle(TaeTextStyle::tsStrikeThroughOn); }
+  bool IsUnderline() const { return IsToggle(TaeTextStyle::tsUnderlineOn); }
+  bool IsSuperscript() const { return IsToggle(TaeTextStyle::tsSuperscriptOn); }
+  bool IsSubscript() const { return IsToggle(TaeTextStyle::tsSubscriptOn); }
+  bool IsStroked() const { return IsToggle(TaeTextStyle::tsStrokeOn); }
+  bool IsShadowed() const { return IsToggle(TaeTextStyle::tsShadowOn); }
+  bool DefaultIsBold() const { return FDefaultStyle.Contains(TaeTextStyle::tsBoldOn); }
+  bool DefaultIsItalic() const { return FDefaultStyle.Contains(TaeTextStyle::tsItalicOn); }
+  bool DefaultIsStrikethrough() const { return FDefaultStyle.Contains(TaeTextStyle::tsStrikeThroughOn); }
+  bool DefaultIsUnderline() const { return FDefaultStyle.Contains(TaeTextStyle::tsUnderlineOn); }
+  bool DefaultIsSuperscript() const { return FDefaultStyle.Contains(TaeTextStyle::tsSuperscriptOn); }
+  bool DefaultIsSubscript() const { return FDefaultStyle.Contains(TaeTextStyle::tsSubscriptOn); }
+  bool DefaultIsStroked() const { return FDefaultStyle.Contains(TaeTextStyle::tsStrokeOn); }
+  bool DefaultIsShadowed() const { return FDefaultStyle.Contains(TaeTextStyle::tsShadowOn); }
+  bool UsingDefBold() const { return UsingDefToggle(TaeTextStyle::tsBoldOn); }
+  bool UsingDefItalic() const { return UsingDefToggle(TaeTextStyle::tsItalicOn); }
+  bool UsingDefStrikethrough() const { return UsingDefToggle(TaeTextStyle::tsStrikeThroughOn); }
+  bool UsingDefUnderline() const { return UsingDefToggle(TaeTextStyle::tsUnderlineOn); }
+  bool UsingDefSuperscript() const { return UsingDefToggle(TaeTextStyle::tsSuperscriptOn); }
+  bool UsingDefSubscript() const { return UsingDefToggle(TaeTextStyle::tsSubscriptOn); }
+  bool UsingDefStrokeOn() const { return UsingDefToggle(TaeTextStyle::tsStrokeOn); }
+  bool UsingDefShadowOn() const { return UsingDefToggle(TaeTextStyle::tsShadowOn); }
+  void SetBoldOn() { SetToggleOn(TaeTextStyle::tsBoldOn); }
+  void SetItalicOn() { SetToggleOn(TaeTextStyle::tsItalicOn); }
+  void SetStrikeThroughOn() { SetToggleOn(TaeTextStyle::tsStrikeThroughOn); }
+  void SetUnderlineOn() { SetToggleOn(TaeTextStyle::tsUnderlineOn); }
+  void SetSuperscriptOn();
+  void SetSubscriptOn();
+  void SetStrokeOn() { SetToggleOn(TaeTextStyle::tsStrokeOn); }
+  void SetShadowOn() { SetToggleOn(TaeTextStyle::tsShadowOn); }
+  void SetBoldOff() { SetToggleOff(TaeTextStyle::tsBoldOn); }
+  void SetItalicOff() { SetToggleOff(TaeTextStyle::tsItalicOn); }
+  void SetStrikeThroughOff() { SetToggleOff(TaeTextStyle::tsStrikeThroughOn); }
+  void SetUnderlineOff() { SetToggleOff(TaeTextStyle::tsUnderlineOn); }
+  void SetSuperscriptOff() { SetToggleOff(TaeTextStyle::tsSuperscriptOn); }
+  void SetSubscriptOff() { SetToggleOff(TaeTextStyle::tsSubscriptOn); }
+  void SetStrokeOff() { SetToggleOff(TaeTextStyle::tsStrokeOn); }
+  void SetShadowOff() { SetToggleOff(TaeTextStyle::tsShadowOn); }
+  void SetBoldDefault() { SetToggleDefault(TaeTextStyle::tsBoldOn); }
+  void SetItalicDefault() { SetToggleDefault(TaeTextStyle::tsItalicOn); }
+  void SetStrikeThroughDefault() { SetToggleDefault(TaeTextStyle::tsStrikeThroughOn); }
+  void SetUnderlineDefault() { SetToggleDefault(TaeTextStyle::tsUnderlineOn); }
+  void SetSuperscriptDefault() { SetToggleDefault(TaeTextStyle::tsSuperscriptOn); }
+  void SetSubscriptDefault() { SetToggleDefault(TaeTextStyle::tsSubscriptOn); }
+  void SetStrokeOnDefault() { SetToggleDefault(TaeTextStyle::tsStrokeOn); }
+  void SetShadowOnDefault() { SetToggleDefault(TaeTextStyle::tsShadowOn); }
+  void SetBold(bool Value) { Value ? SetBoldOn() : SetBoldOff(); }
+  void SetItalic(bool Value) { Value ? SetItalicOn() : SetItalicOff(); }
+  void SetStrikeThrough(bool Value) { Value ? SetStrikeThroughOn() : SetStrikeThroughOff(); }
+  void SetUnderline(bool Value) { Value ? SetUnderlineOn() : SetUnderlineOff(); }
+  void SetSuperscript(bool Value) { Value ? SetSuperscriptOn() : SetSuperscriptOff(); }
+  void SetSubscript(bool Value) { Value ? SetSubscriptOn() : SetSubscriptOff(); }
+  void SetStroke(bool Value) { Value ? SetStrokeOn() : SetStrokeOff(); }
+  void SetShadow(bool Value) { Value ? SetShadowOn() : SetShadowOff(); }
+  TaeTextStyles Style() const { return FStyle; }
+  void SetStyle(TaeTextStyles Value);
+  bool UsingDefStyle() const { return FStyle.Empty(); }
+
+  // Bookkeeping.
+  int32_t TemplateStyle() const { return FTemplateStyle; }
+  void SetTemplateStyle(int32_t Value);
+  int32_t Tag() const { return FTag; }
+  void SetTag(int32_t Value);
+  int32_t Misspelled() const { return FMisspelled; }
+  void SetMisspelled(int32_t Value);
+  bool SpellingIgnored() const { return FMisspelled == -2; }
+  bool AutoSizeInited() const { return FAutoSizeInited; }
+  void SetAutoSizeInited(bool Value) { FAutoSizeInited = Value; }
+  TaeIndeterminateTextAttributes IndeterminateAttributes() const { return FIndeterminateAttributes; }
+  void SetIndeterminateAttributes(TaeIndeterminateTextAttributes Value) { FIndeterminateAttributes = Value; }
+  bool UpdatedFromSelection() const { return FUpdatedFromSelection; }
+  void ResetUpdatedFromSelection();
+
+  // Sizes.
+  float SizeRaw() const { return FSize; }
+  float SizeBaseLine() const { return FSize; }
+  void SetSizeRaw(float Value);
+  float Size() const { return AutoSizeFactor() * FSize; }
+  void SetSize(float Value);
+  float SizeScaled() const { return Size() * FScaleFactor; }
+  void SetSizeScaled(float Value);
+  int32_t SizeInt() const;
+  int32_t SizeIntRaw() const;
+  int32_t SizeIntScaled() const;
+  void SetSizeInt(int32_t Value) { SetSize(static_cast<float>(Value)); }
+  void SetSizeIntRaw(int32_t Value) { SetSizeRaw(static_cast<float>(Value)); }
+  void SetSizeIntScaled(int32_t Value) { SetSizeScaled(static_cast<float>(Value)); }
+  float SizeOffset() const;
+  void SetSizeOffset(float Value);
+  int32_t AutoSizeOffset() const;
+  float DefaultSize() const { return FDefaultSize; }
+  float DefaultSizeRaw() const { return FDefaultSize; }
+  void SetDefaultSize(float Value);
+  void SetDefaultSizeRaw(float Value);
+  float DefaultSizeScaled() const { return FDefaultSize * FScaleFactor; }
+  void SetDefaultSizeScaled(float Value) { SetDefaultSize(Value / FScaleFactor); }
+  float SizeAtPostScale(float ScaleAdjustment) const;
+  int32_t SizeIntAtPostScale(float ScaleAdjustment) const;
+  float AutoSizeFactor() const { return FAutoSizeInited ? FAutoSizeFactor : 1.0f; }
+  float StoredAutoSizeFactor() const { return FAutoSizeFactor; }
+  void SetAutoSizeFactor(float Value);
+  void ClearAutoSizeFactor();
+  void FontSizeReset();
+  float ScaleFactor() const { return FScaleFactor; }
+  void SetScaleFactor(float Value);
+  void ReScale(float ScaleAdjustment);
+  void UnScale() { SetScaleFactor(1.0f); }
+
+  // Pixel values through a DPI helper.
+  float GetHeight(const IhxDPIHelper& Helper) const;
+  float GetHeightRaw(const IhxDPIHelper& Helper) const;
+  float GetHeightScaled(const IhxDPIHelper& Helper) const;
+  int32_t GetHeightInt(const IhxDPIHelper& Helper) const;
+  int32_t GetHeightIntScaled(const IhxDPIHelper& Helper) const;
+  float GetDefaultHeight(const IhxDPIHelper& Helper) const;
+  float GetDefaultHeightScaled(const IhxDPIHelper& Helper) const;
+  int32_t GetDefaultHeightInt(const IhxDPIHelper& Helper) const;
+  int32_t GetDefaultHeightIntScaled(const IhxDPIHelper& Helper) const;
+  float GetStrokeWidth(const IhxDPIHelper& Helper) const { return StrokeWidthFactor() * GetHeight(Helper); }
+  float GetShadowRadius(const IhxDPIHelper& Helper) const { return ShadowRadiusFactor() * GetHeight(Helper); }
+  float GetShadowOffset(const IhxDPIHelper& Helper) const { return ShadowOffsetFactor() * GetHeight(Helper); }
+  float GetStrokeWidthRaw(const IhxDPIHelper& Helper) const { return StrokeWidthFactor() * GetHeightRaw(Helper); }
+  float GetShadowRadiusRaw(const IhxDPIHelper& Helper) const { return ShadowRadiusFactor() * GetHeightRaw(Helper); }
+  float GetShadowOffsetRaw(const IhxDPIHelper& Helper) const { return ShadowOffsetFactor() * GetHeightRaw(Helper); }
+  float GetStrokeWidthScaled(const IhxDPIHelper& Helper) const { return GetStrokeWidth(Helper) * FScaleFactor; }
+  float GetShadowRadiusScaled(const IhxDPIHelper& Helper) const { return GetShadowRadius(Helper) * FScaleFactor; }
+  float GetShadowOffsetScaled(const IhxDPIHelper& Helper) const { return GetShadowOffset(Helper) * FScaleFactor; }
+  float GetDefaultStrokeWidth(const IhxDPIHelper& Helper) const {
+    return FDefaultStrokeWidthFactor * GetHeight(Helper);
+  }
+  float GetDefaultShadowRadius(const IhxDPIHelper& Helper) const {
+    return FDefaultShadowRadiusFactor * GetHeight(Helper);
+  }
+  float GetDefaultShadowOffset(const IhxDPIHelper& Helper) const {
+    return FDefaultShadowOffsetFactor * GetHeight(Helper);
+  }
+  float GetDefaultStrokeWidthScaled(const IhxDPIHelper& Helper) const {
+    return GetDefaultStrokeWidth(Helper) * FScaleFactor;
+  }
+  float GetDefaultShadowRadiusScaled(const IhxDPIHelper& Helper) const {
+    return GetDefaultShadowRadius(Helper) * FScaleFactor;
+  }
+  float GetDefaultShadowOffsetScaled(const IhxDPIHelper& Helper) const {
+    return GetDefaultShadowOffset(Helper) * FScaleFactor;
+  }
+  // Pixel setters store a factor of the text height; at a height of 0 the
+  // factor is left unchanged, since no factor reproduces the pixels.
+  void SetStrokeWidth(const IhxDPIHelper& Helper, float Pixels);
+  void SetShadowRadius(const IhxDPIHelper& Helper, float Pixels);
+  void SetShadowOffset(const IhxDPIHelper& Helper, float Pixels);
+  void SetStrokeWidthRaw(const IhxDPIHelper& Helper, float Pixels);
+  void SetShadowRadiusRaw(const IhxDPIHelper& Helper, float Pixels);
+  void SetShadowOffsetRaw(const IhxDPIHelper& Helper, float Pixels);
+  void SetStrokeWidthScaled(const IhxDPIHelper& Helper, float Pixels) { SetStrokeWidth(Helper, Pixels / FScaleFactor); }
+  void SetShadowRadiusScaled(const IhxDPIHelper& Helper, float Pixels) {
+    SetShadowRadius(Helper, Pixels / FScaleFactor);
+  }
+  void SetShadowOffsetScaled(const IhxDPIHelper& Helper, float Pixels) {
+    SetShadowOffset(Helper, Pixels / FScaleFactor);
+  }
+  void SetDefaultStrokeWidth(const IhxDPIHelper& Helper, float Pixels);
+  void SetDefaultShadowRadius(const IhxDPIHelper& Helper, float Pixels);
+  void SetDefaultShadowOffset(const IhxDPIHelper& Helper, float Pixels);
+  void SetDefaultStrokeWidthScaled(const IhxDPIHelper& Helper, float Pixels) {
+    SetDefaultStrokeWidth(Helper, Pixels / FScaleFactor);
+  }
+  void SetDefaultShadowRadiusScaled(const IhxDPIHelper& Helper, float Pixels) {
+    SetDefaultShadowRadius(Helper, Pixels / FScaleFactor);
+  }
+  void SetDefaultShadowOffsetScaled(const IhxDPIHelper& Helper, float Pixels) {
+    SetDefaultShadowOffset(Helper, Pixels / FScaleFactor);
+  }
+
+  // Derived tests.
+  TaeFontStyles GetFontStyles() const;
+  bool AllowTextHints() const { return !IsStroked(); }
+  bool HasOutsideStroke() const { return IsStroked() && StrokePosition() == TaeStrokePosition::spOutside; }
+  bool HasTopStroke() const { return IsStroked() && StrokePosition() != TaeStrokePosition::spOutside; }
+  bool HasStrikeOrUnderline() const { return IsUnderline() || IsStrikethrough(); }
+
+  // Whole-object operations.
+  void Assign(const TaeTextAttributes& Value) { Value.AssignTo(*this); }
+  void AssignTo(TaeTextAttributes& Value) const;
+  std::unique_ptr<TaeTextAttributes> Clone() const;
+  void CopyDefaultValues(const TaeTextAttributes& SourceAttributes);
+  void AssignAsDefaults(const TaeTextAttributes& SourceAttributes);
+  void AssignNonDefaults(const TaeTextAttributes& SourceAttributes);
+  void AssignForOutlineMode(const TaeTextAttributes& SourceAttributes);
+  void AssignForPaste(const TaeTextAttributes& SourceAttributes);
+  void SetAllDefault() { SetAllDefaultLow(false); }
+  void SetAllDefaultSoft() { SetAllDefaultLow(true); }
+  bool EqualTo(const TaeTextAttributes& Value) const { return AttributesHash() == Value.AttributesHash(); }
+  TaeTextAttributeVars UnequalAttributes(const TaeTextAttributes& CompareAttributes) const;
+  TaeTextAttributeVars NonDefaultAttributes() const;
+  void UpdateSelectionAttributes(TaeTextAttributes& SelectionAttributes) const;
+  std::u16string Describe() const;
+
+  // Hashes (32-bit FNV-1a); all but GetFormatCacheHash are cached until the next change.
+  uint32_t GetFormatCacheHash(const IhxDPIHelper& Helper) const;
+  uint32_t GetStrokeCacheHash(const IhxDPIHelper& Helper) const;
+  uint32_t GetShadowCacheHash(const IhxDPIHelper& Helper) const;
+  uint32_t GetFinalRenderHash(const IhxDPIHelper& Helper) const;
+  uint32_t AttributesHash() const;
+
+ private:
+  bool IsToggle(TaeTextStyle on) const;
+  bool UsingDefToggle(TaeTextStyle on) const;
+  void SetToggleOn(TaeTextStyle on);
+  void SetToggleOff(TaeTextStyle on);
+  void SetToggleDefault(TaeTextStyle on);
+  void SetAllDefaultLow(bool soft);
+  void Invalidate();
+  uint32_t FormatPartHash() const;
+  static float FactorFor(float pixels, float height, float current);
+
+  // The five hash caches.
+  mutable bool FormatCacheComputed = false;
+  mutable uint32_t FFormatCacheHash = 0;
+  mutable bool StrokeCacheComputed = false;
+  mutable uint32_t FStrokeCacheHash = 0;
+  mutable bool ShadowCacheComputed = false;
+  mutable uint32_t FShadowCacheHash = 0;
+  mutable bool FinalRenderHashComputed = false;
+  mutable uint32_t FFinalRenderHash = 0;
+  mutable bool AttributesCompleteHashComputed = false;
+  mutable uint32_t FAttributesCompleteHash = 0;
+
+  bool FAutoSizeInited = false;
+  float FAutoSizeFactor = 1.0f;
+  float FScaleFactor = 1.0f;
+
+  TaeTextStyles FDefaultStyle;
+  std::u16string FDefaultFont;
+  float FDefaultSize = 0;
+  TColor FDefaultColor = 0;
+  TColor FDefaultBGColor = 0;
+  uint8_t FDefaultAlpha = 0;
+  TColor FDefaultStrokeColor = 0;
+  uint8_t FDefaultStrokeAlpha = 0;
+  float FDefaultStrokeWidthFactor = 0;
+  TaeStrokeJoin FDefaultStrokeJoin = TaeStrokeJoin::sjRound;
+  TaeStrokePosition FDefaultStrokePosition = TaeStrokePosition::spOutside;
+  TColor FDefaultShadowColor = 0;
+  uint8_t FDefaultShadowAlpha = 0;
+  float FDefaultShadowRadiusFactor = 0;
+  int32_t FDefaultShadowAngle = 0;
+  float FDefaultShadowOffsetFactor = 0;
+
+  bool FUseDefaultFont = false;
+  bool FUseDefaultSize = false;
+  bool FUseDefaultColor = false;
+  bool FUseDefaultBGColor = false;
+  bool FUseDefaultAlpha = false;
+  bool FUseDefaultStrokeColor = false;
+  bool FUseDefaultStrokeAlpha = false;
+  bool FUseDefaultStrokeWidth = false;
+  bool FUseDefaultStrokeJoin = false;
+  bool FUseDefaultStrokePosition = false;
+  bool FUseDefaultShadowColor = false;
+  bool FUseDefaultShadowAlpha = false;
+  bool FUseDefaultShadowRadius = false;
+  bool FUseDefaultShadowAngle = false;
+  bool FUseDefaultShadowOffset = false;
+
+  int32_t FTemplateStyle = 0;
+  int32_t FMisspelled = -1;
+  int32_t FTag = 0;
+
+  std::u16string FFont;
+  float FSize = 0;
+  TColor FColor = 0;
+  TColor FBGColor = 0;
+  uint8_t FAlpha = 0;
+  TaeTextStyles FStyle;
+  TColor FStrokeColor = 0;
+  uint8_t FStrokeAlpha = 0;
+  float FStrokeWidthFactor = 0;
+  TaeStrokeJoin FStrokeJoin = TaeStrokeJoin::sjRound;
+  TaeStrokePosition FStrokePosition = TaeStrokePosition::spOutside;
+  TColor FShadowColor = 0;
+  uint8_t FShadowAlpha = 0;
+  float FShadowRadiusFactor = 0;
+  int32_t FShadowAngle = 0;
+  float FShadowOffsetFactor = 0;
+
+  TaeIndeterminateTextAttributes FIndeterminateAttributes;
+  bool FUpdatedFromSelection = false;
+};
+
+// ---------------------------------------------------------------------------
+// Paragraph attributes
+
+enum class TaeParagraphAlignment : uint8_t { aepaLeft, aepaCenter, aepaRight };
+
+enum class TaeListBulletType : uint8_t {
+  lbtNone, lbtBullet, lbtNumberPeriod, lbtNumberParen, lbtNumberDblParen, lbtRomanUpperPeriod,
+  lbtRomanUpperParen, lbtRomanUpperDblParen, lbtRomanLowerPeriod, lbtRomanLowerParen,
+  lbtRomanLowerDblParen, lbtLatinUpperPeriod, lbtLatinUpperParen, lbtLatinUpperDblParen,
+  lbtLatinLowerPeriod, lbtLatinLowerParen, lbtLatinLowerDblParen
+};
+constexpr int kListBulletTypeCount = 17;
+
+struct TaeListItemStyle {
+  TaeListBulletType ListBulletType = TaeListBulletType::lbtNone;
+  int32_t TextIndent = 0;
+  std::u16string BulletText;
+  bool operator==(const TaeListItemStyle&) const = default;
+};
+
+enum class TaeIndeterminateParaAttribute : uint8_t {
+  iaAlignment, iaParagraphTemplateStyle, iaParagraphHiddenWYSIWYG, iaParagraphMarginLeft,
+  iaParagraphMarginTop, iaParagraphMarginRight, iaParagraphMarginBottom, iaParagraphListLevel,
+  iaParagraphListIndexOverride, iaParagraphListBulletType, iaParagraphBulletTextIndent,
+  iaParagraphBulletText
+};
+using TaeIndeterminateParaAttributes = TaeSet<TaeIndeterminateParaAttribute, uint16_t>;
+
+struct TaeRectF {
+  float Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool operator==(const TaeRectF&) const = default;
+};
+
+class TaeParagraphAttributes {
+ public:
+  TaeParagraphAttributes();
+  TaeParagraphAttributes(const TaeParagraphAttributes&) = delete;
+  TaeParagraphAttributes& operator=(const TaeParagraphAttributes&) = delete;
+
+  TaeParagraphAlignment Alignment() const { return FUseDefaultAlignment ? FDefaultAlignment : FAlignment; }
+  void SetAlignment(TaeParagraphAlignment Value);
+  void SetAlignmentDefault() { FUseDefaultAlignment = true; }
+  bool UsingDefaultAlignment() const { return FUseDefaultAlignment; }
+  bool HiddenWYSIWYG() const { return FUseDefaultHiddenWYSIWYG ? FDefaultHiddenWYSIWYG : FHiddenWYSIWYG; }
+  void SetHiddenWYSIWYG(bool Value);
+  void SetHiddenWYSIWYGDefault() { FUseDefaultHiddenWYSIWYG = true; }
+  bool UsingDefaultHiddenWYSIWYG() const { return FUseDefaultHiddenWYSIWYG; }
+  int32_t ListLevel() const { return FUseDefaultListLevel ? FDefaultListLevel : FListLevel; }
+  void SetListLevel(int32_t Value);
+  void SetListLevelDefault() { FUseDefaultListLevel = true; }
+  bool UsingDefaultListLevel() const { return FUseDefaultListLevel; }
+  TaeListBulletType ListBulletType() const {
+    return FUseDefaultListBulletType ? FDefaultListItemStyle.ListBulletType : FListItemStyle.ListBulletType;
+  }
+  void SetListBulletType(TaeListBulletType Value);
+  void SetListBulletTypeDefault() { FUseDefaultListBulletType = true; }
+  bool UsingDefaultListBulletType() const { return FUseDefaultListBulletType; }
+  const std::u16string& BulletText() const {
+    return FUseDefaultBulletText ? FDefaultListItemStyle.BulletText : FListItemStyle.BulletText;
+  }
+  void SetBulletText(const std::u16string& Value);
+  void SetBulletTextDefault() { FUseDefaultBulletText = true; }
+  bool UsingDefaultBulletText() const { return FUseDefaultBulletText; }
+  int32_t BulletTextIndent() const;
+  void SetBulletTextIndent(int32_t Value);
+  void SetBulletTextIndentDefault() { FUseDefaultBulletTextIndent = true; }
+  bool UsingDefaultBulletTextIndent() const { return FUseDefaultBulletTextIndent; }
+
+  float MarginLeftRaw() const { return FUseDefaultMarginLeft ? FDefaultMargins.Left : FMargins.Left; }
+  float MarginTopRaw() const { return FUseDefaultMarginTop ? FDefaultMargins.Top : FMargins.Top; }
+  float MarginRightRaw() const { return FUseDefaultMarginRight ? FDefaultMargins.Right : FMargins.Right; }
+  float MarginBottomRaw() const { return FUseDefaultMarginBottom ? FDefaultMargins.Bottom : FMargins.Bottom; }
+  void SetMarginLeftRaw(float Value);
+  void SetMarginTopRaw(float Value);
+  void SetMarginRightRaw(float Value);
+  void SetMarginBottomRaw(float Value);
+  void SetMarginLeftDefault() { FUseDefaultMarginLeft = true; }
+  void SetMarginTopDefault() { FUseDefaultMarginTop = true; }
+  void SetMarginRightDefault() { FUseDefaultMarginRight = true; }
+  void SetMarginBottomDefault() { FUseDefaultMarginBottom = true; }
+  bool UsingDefaultMarginLeft() const { return FUseDefaultMarginLeft; }
+  bool UsingDefaultMarginTop() const { return FUseDefaultMarginTop; }
+  bool UsingDefaultMarginRight() const { return FUseDefaultMarginRight; }
+  bool UsingDefaultMarginBottom() const { return FUseDefaultMarginBottom; }
+
+  float MarginLeft() const { return MarginLeftRaw() * AutoSizeFactor(); }
+  float MarginTop() const { return MarginTopRaw() * AutoSizeFactor(); }
+  float MarginRight() const { return MarginRightRaw() * AutoSizeFactor(); }
+  float MarginBottom() const { return MarginBottomRaw() * AutoSizeFactor(); }
+  void SetMarginLeft(float Value) { SetMarginLeftRaw(Value / AutoSizeFactor()); }
+  void SetMarginTop(float Value) { SetMarginTopRaw(Value / AutoSizeFactor()); }
+  void SetMarginRight(float Value) { SetMarginRightRaw(Value / AutoSizeFactor()); }
+  void SetMarginBottom(float Value) { SetMarginBottomRaw(Value / AutoSizeFactor()); }
+  float MarginLeftScaled() const { return MarginLeft() * FScaleFactor; }
+  float MarginTopScaled() const { return MarginTop() * FScaleFactor; }
+  float MarginRightScaled() const { return MarginRight() * FScaleFactor; }
+  float MarginBottomScaled() const { return MarginBottom() * FScaleFactor; }
+  void SetMarginLeftScaled(float Value) { SetMarginLeft(Value / FScaleFactor); }
+  void SetMarginTopScaled(float Value) { SetMarginTop(Value / FScaleFactor); }
+  void SetMarginRightScaled(float Value) { SetMarginRight(Value / FScaleFactor); }
+  void SetMarginBottomScaled(float Value) { SetMarginBottom(Value / FScaleFactor); }
+  TaeRectF Margins() const { return {MarginLeft(), MarginTop(), MarginRight(), MarginBottom()}; }
+  void SetMargins(const TaeRectF& Value);
+  TaeRectF MarginsScaled() const {
+    return {MarginLeftScaled(), MarginTopScaled(), MarginRightScaled(), MarginBottomScaled()};
+  }
+  void SetMarginsScaled(const TaeRectF& Value);
+  float TotalHorzMarginScaled() const { return MarginLeftScaled() + MarginRightScaled(); }
+  int32_t BulletTextIndentScaled() const;
+  void SetBulletTextIndentScaled(int32_t Value);
+  TaeListItemStyle ListItemStyle() const;
+  void SetListItemStyle(const TaeListItemStyle& Value);
+  bool ZeroWidthBullet() const;
+  int32_t ListIndexOverride() const { return FListIndexOverride; }
+  void SetListIndexOverride(int32_t Value) { FListIndexOverride = Value; }
+  bool UsingDefaultListIndexOverride() const { return FListIndexOverride == 0; }
+  void SetListIndexOverrideDefault() { FListIndexOverride = 0; }
+  // Never set by this class: a bullet takes its paragraph's first run's attributes.
+  TaeTextAttributes* ListBulletAttributes() const { return FListBulletTextAttributes; }
+
+  // Defaults (flags untouched).
+  TaeParagraphAlignment DefaultAlignment() const { return FDefaultAlignment; }
+  void SetDefaultAlignment(TaeParagraphAlignment Value) { FDefaultAlignment = Value; }
+  bool DefaultHiddenWYSIWYG() const { return FDefaultHiddenWYSIWYG; }
+  void SetDefaultHiddenWYSIWYG(bool Value) { FDefaultHiddenWYSIWYG = Value; }
+  int32_t DefaultListLevel() const { return FDefaultListLevel; }
+  void SetDefaultListLevel(int32_t Value) { FDefaultListLevel = Value; }
+  const TaeListItemStyle& DefaultListItemStyle() const { return FDefaultListItemStyle; }
+  void SetDefaultListItemStyle(const TaeListItemStyle& Value) { FDefaultListItemStyle = Value; }
+  TaeListBulletType DefaultListBulletType() const { return FDefaultListItemStyle.ListBulletType; }
+  void SetDefaultListBulletType(TaeListBulletType Value) { FDefaultListItemStyle.ListBulletType = Value; }
+  const std::u16string& DefaultBulletText() const { return FDefaultListItemStyle.BulletText; }
+  void SetDefaultBulletText(const std::u16string& Value) { FDefaultListItemStyle.BulletText = Value; }
+  int32_t DefaultBulletTextIndent() const { return FDefaultListItemStyle.TextIndent; }
+  void SetDefaultBulletTextIndent(int32_t Value) { FDefaultListItemStyle.TextIndent = Value; }
+  float DefaultMarginLeft() const { return FDefaultMargins.Left; }
+  float DefaultMarginTop() const { return FDefaultMargins.Top; }
+  float DefaultMarginRight() const { return FDefaultMargins.Right; }
+  float DefaultMarginBottom() const { return FDefaultMargins.Bottom; }
+  void SetDefaultMarginLeft(float Value) { FDefaultMargins.Left = Value; }
+  void SetDefaultMarginTop(float Value) { FDefaultMargins.Top = Value; }
+  void SetDefaultMarginRight(float Value) { FDefaultMargins.Right = Value; }
+  void SetDefaultMarginBottom(float Value) { FDefaultMargins.Bottom = Value; }
+  float DefaultMarginLeftScaled() const { return FDefaultMargins.Left * FScaleFactor; }
+  float DefaultMarginTopScaled() const { return FDefaultMargins.Top * FScaleFactor; }
+  float DefaultMarginRightScaled() const { return FDefaultMargins.Right * FScaleFactor; }
+  float DefaultMarginBottomScaled() const { return FDefaultMargins.Bottom * FScaleFactor; }
+  void SetDefaultMarginLeftScaled(float Value) { FDefaultMargins.Left = Value / FScaleFactor; }
+  void SetDefaultMarginTopScaled(float Value) { FDefaultMargins.Top = Value / FScaleFactor; }
+  void SetDefaultMarginRightScaled(float Value) { FDefaultMargins.Right = Value / FScaleFactor; }
+  void SetDefaultMarginBottomScaled(float Value) { FDefaultMargins.Bottom = Value / FScaleFactor; }
+  int32_t DefaultBulletTextIndentScaled() const;
+  void SetDefaultBulletTextIndentScaled(int32_t Value);
+
+  // Plain fields.
+  int32_t TemplateStyle() const { return FTemplateStyle; }
+  void SetTemplateStyle(int32_t Value) { FTemplateStyle = Value; }
+  bool SlideMarker() const { return FSlideMarker; }
+  void SetSlideMarker(bool Value) { FSlideMarker = Value; }
+  const std::u16string& UID() const { return Fuid; }
+  void SetUID(const std::u16string& Value) { Fuid = Value; }
+  const std::u16string& UID2() const { return Fuid2; }
+  void SetUID2(const std::u16string& Value) { Fuid2 = Value; }
+  bool TitleFlag() const { return FTitleFlag; }
+  void SetTitleFlag(bool Value) { FTitleFlag = Value; }
+  int64_t Rev() const { return FRev; }
+  void SetRev(int64_t Value) { FRev = Value; }
+  int32_t Tag() const { return FTag; }
+  void SetTag(int32_t Value) { FTag = Value; }
+  bool AutoSizeInited() const { return FAutoSizeInited; }
+  void SetAutoSizeInited(bool Value) { FAutoSizeInited = Value; }
+  float AutoSizeBaseLine() const { return FAutoSizeBaseLine; }
+  void SetAutoSizeBaseLine(float Value) { FAutoSizeBaseLine = Value; }
+  int32_t AutoSizeTextStyle() const { return FAutoSizeTextStyle; }
+  void SetAutoSizeTextStyle(int32_t Value) { FAutoSizeTextStyle = Value; }
+  TaeIndeterminateParaAttributes IndeterminateAttributes() const { return FIndeterminateAttributes; }
+  void SetIndeterminateAttributes(TaeIndeterminateParaAttributes Value) { FIndeterminateAttributes = Value; }
+  bool UpdatedFromSelection() const { return FUpdatedFromSelection; }
+  float ScaleFactor() const { return FScaleFactor; }
+  void SetScaleFactor(float Value) { FScaleFactor = Value; }
+  void UnScale() { FScaleFactor = 1.0f; }
+  void ReScale(float ScaleAdjustment) { FScaleFactor *= ScaleAdjustment; }
+  float AutoSizeFactor() const { return FAutoSizeInited ? FAutoSizeFactor : 1.0f; }
+  void SetAutoSizeFactorValue(float Value);  // the property write: factor stored, inited
+  void SetAutoSizeFactor(float AutoSizeFactor, float BaseLine, int32_t TextStyle);
+  bool AutoSizeFactorExists(float& AutoSizeFactor, float& BaseLine, int32_t& TextStyle) const;
+  void ClearAutoSizeFactor();
+
+  void SetMarginsDefault();
+  void SetListStyleDefaults();
+  void SetAllDefaults(bool RetainOutlineModeAttributes, bool RetainListStyles);
+
+  void Assign(const TaeParagraphAttributes& Value) { Value.AssignTo(*this); }
+  void AssignTo(TaeParagraphAttributes& Value) const;
+  std::unique_ptr<TaeParagraphAttributes> Clone() const;
+  void CopyDefaultValues(const TaeParagraphAttributes& SourceAttributes);
+  void AssignAsDefaults(const TaeParagraphAttributes& SourceAttributes);
+  void AssignNonDefaults(const TaeParagraphAttributes& SourceAttributes);
+  void AssignForOutlineMode(const TaeParagraphAttributes& SourceAttributes);
+  bool EqualTo(const TaeParagraphAttributes& Value) const;
+  void UpdateSelectionAttributes(TaeParagraphAttributes& SelectionAttributes) const;
+  void ResetUpdatedFromSelection();
+  std::u16string Describe() const;
+
+ private:
+  bool FAutoSizeInited = false;
+  float FAutoSizeFactor = 1.0f;
+  float FAutoSizeBaseLine = 0;
+  int32_t FAutoSizeTextStyle = 0;
+  float FScaleFactor = 1.0f;
+  int32_t FTemplateStyle = 0;
+  int32_t FDefaultListLevel = 0;
+  TaeListItemStyle FDefaultListItemStyle;
+  TaeRectF FDefaultMargins;
+  TaeParagraphAlignment FDefaultAlignment = TaeParagraphAlignment::aepaCenter;
+  bool FDefaultHiddenWYSIWYG = false;
+  bool FUseDefaultListLevel = false;
+  bool FUseDefaultAlignment = false;
+  bool FUseDefaultHiddenWYSIWYG = false;
+  bool FUseDefaultMarginLeft = false;
+  bool FUseDefaultMarginTop = false;
+  bool FUseDefaultMarginRight = false;
+  bool FUseDefaultMarginBottom = false;
+  bool FUseDefaultListBulletType = false;
+  bool FUseDefaultBulletTextIndent = false;
+  bool FUseDefaultBulletText = false;
+  bool FSlideMarker = false;
+  int32_t FListLevel = 0;
+  int32_t FListIndexOverride = 0;
+  TaeListItemStyle FListItemStyle;
+  TaeTextAttributes* FListBulletTextAttributes = nullptr;
+  TaeRectF FMargins;
+  TaeParagraphAlignment FAlignment = TaeParagraphAlignment::aepaLeft;
+  bool FHiddenWYSIWYG = false;
+  TaeIndeterminateParaAttributes FIndeterminateAttributes;
+  bool FUpdatedFromSelection = false;
+  std::u16string Fuid;
+  std::u16string Fuid2;
+  bool FTitleFlag = false;
+  int32_t FTag = 0;
+  int64_t FRev = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Run attribute list
+
+enum class TaeTextRunImmutableType : uint8_t { itNone, itGenericText, itTagPNG, itTagText };
+
+struct TaeTextRunAttributes {
+  std::unique_ptr<TaeTextAttributes> Attributes;
+  int32_t StartOffset = 1;
+  TaeTextRunImmutableType ImmutableType = TaeTextRunImmutableType::itNone;
+  std::u16string ImmutableGUID;
+  std::u16string TagGUID;
+  bool WYSIWYGHidden = false;
+};
+using PaeTextRunAttributes = TaeTextRunAttributes*;
+
+// The braced text form of a new GUID (upper-case digits) when Fresh, else of the all-zero GUID.
+std::u16string GUIDText(bool Fresh);
+const std::u16string& EmptyGUIDText();
+
+class TaeTextRunAttributeList {
+ public:
+  TaeTextRunAttributeList() = default;
+  explicit TaeTextRunAttributeList(const TaeTextRunAttributeList* CopySource);
+  TaeTextRunAttributeList(const TaeTextRunAttributeList&) = delete;
+  TaeTextRunAttributeList& operator=(const TaeTextRunAttributeList&) = delete;
+
+  int32_t RunCount() const { return static_cast<int32_t>(FRuns.size()); }
+  PaeTextRunAttributes GetRunPtr(int32_t Index) const;
+  TaeTextAttributes* GetRunAttributes(int32_t Index) const { return GetRunPtr(Index)->Attributes.get(); }
+  int32_t GetRunOffset(int32_t Index) const { return GetRunPtr(Index)->StartOffset; }
+  int32_t GetRunIndexAtOffset(int32_t Offset) const;
+  PaeTextRunAttributes GetRunAtOffset(int32_t Offset) const;
+  TaeTextAttributes* GetAttributesAtOffset(int32_t Offset) const;
+  TaeTextAttributes* GetFirstRunAttributes() const { return GetRunAttributes(0); }
+  PaeTextRunAttributes GetLastRun() const { return GetRunPtr(RunCount() - 1); }
+  TaeTextAttributes* GetLastRunAttributes() const { return GetLastRun()->Attributes.get(); }
+
+  PaeTextRunAttributes AddRunToEnd(int32_t StartOffset, const TaeTextAttributes* SourceAttributes);
+  PaeTextRunAttributes AddRunToEnd(int32_t StartOffset, const TaeTextAttributes* SourceAttributes,
+                                   TaeTextRunImmutableType ImmutableType, const std::u16string& ImmutableGUID,
+                                   const std::u16string& TagGUID);
+  void AppendRunList(int32_t Offset, const TaeTextRunAttributeList& SourceRunList);
+  std::unique_ptr<TaeTextRunAttributeList> ExtractRight(int32_t RunIndexStart);
+  void RemoveRun(int32_t Index);
+
+  void Split(int32_t Index);
+  void Insert(int32_t Index, int32_t Count);
+  void Delete(int32_t Index, int32_t Count, int32_t NewTextLength);
+  void CombineIdenticalAttribRuns();
+
+  void SetFontSize(float FontSize);
+  void SetAutoSizeFactor(float AutoSizeFactor);
+  void ClearAutoSizeFactor();
+  void ClearFontAttributes();
+  void SetScaleFactor(float ScaleFactor);
+  void ReScale(float ScaleAdjustment);
+  void UnScale();
+  void AssignTextAttributesForPaste(const TaeTextAttributes& SourceAttributes);
+  void CopyDefaultTextAttributesFromDefaults(const TaeTextAttributes& SourceAttributes);
+  void SetTemplateStyleNo(int32_t TemplateStyleNo);
+  bool ClearMisspellings();
+
+  bool CanReAutoSize(float& Size, int32_t TemplateStyle) const;
+  bool FontSizeBaseLineExists(float BaseLine, int32_t TemplateStyle) const;
+  bool GetFontSizeBaseLine(int32_t TextStyle, float& BaseLine, float& AutoAdjustFactor) const;
+  void GetFontSizeIntMinMax(int32_t& Min, int32_t& Max) const;
+  void GetFontSizeDoubleMinMax(float& Min, float& Max) const;
+  void GetScaleMinMax(float& Min, float& Max) const;
+  float GetMaxRealFontSize() const;
+
+  void UpdateFNVHash(uint32_t& Hash) const;
+
+ private:
+  static bool Matches(const TaeTextRunAttributes& run, int32_t templateStyle);
+  void RequireRuns() const;
+  std::vector<std::unique_ptr<TaeTextRunAttributes>> FRuns;
+};
+
+}  // namespace zv
