@@ -1,0 +1,35 @@
+// Starting other programs: posix_spawn with an argument vector, never a
+// shell, and no descriptors of ours leaking into the child.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace zv::platform {
+
+struct ThxSpawnOptions {
+  bool NewProcessGroup = false;  // the child leads a group of its own
+};
+
+// Starts Argv[0] (a path; no search) with the arguments and our environment.
+// The child keeps standard input, output and error; every other descriptor
+// is closed in it. Returns the child's id, or -1 with Error set.
+pid_t SpawnProcess(const std::vector<std::string>& argv, const ThxSpawnOptions& options, std::string& error);
+
+// Waits up to TimeoutMs (negative: without limit) for the child to end.
+// True when it ended; ExitCode then holds its exit status (128 + signal
+// when a signal ended it).
+bool WaitProcess(pid_t pid, int timeout_ms, int& exit_code);
+
+// Nobody will wait for the child: it is reaped in the background when it
+// ends, so it never lingers as a zombie.
+void ReleaseProcess(pid_t pid);
+
+// The full path of a system program ("xdg-open") from the system's own
+// program folders (/usr/bin, /bin), never from a PATH the user can change;
+// "" when it is not installed.
+std::string SystemProgram(const std::string& name);
+
+}  // namespace zv::platform
