@@ -1,28 +1,15 @@
 #include "HX.ContextTypes.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <numbers>
 
+#include "HX.Strings.h"
 #include "HX.SysUtils.h"
 
 namespace zv {
 
 namespace {
-
-// Aspect ratios are compared after rounding half away from zero to a number
-// of decimals, always under round-to-nearest so that a caller's rounding
-// mode cannot make equal ratios differ.
-double RoundRatio(double value, int decimals) {
-  const int old_mode = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const double factor = std::pow(10.0, -decimals);
-  const double scaled = value / factor;
-  const double result = std::trunc(value < 0 ? scaled - 0.5 : scaled + 0.5) * factor;
-  std::fesetround(old_mode);
-  return result;
-}
 
 // Degrees to radians as a 32-bit float, the precision the rotations use.
 float RotationRadians(int angle) { return static_cast<float>((360.0 - angle) * (std::numbers::pi / 180.0)); }
@@ -158,7 +145,8 @@ ThxVectorRectF ThxVectorRectF::FitInto(const ThxVectorRectF& ADesignatedArea, TA
   const float w = std::fabs(Width), h = std::fabs(Height);
   const float dw = std::fabs(ADesignatedArea.Width), dh = std::fabs(ADesignatedArea.Height);
   if ((w == dw && h == dh) || AspectRatioFlag == arStretch) return ADesignatedArea;
-  if (RoundRatio(double(dw) / dh, Precision) == RoundRatio(double(w) / h, Precision)) return ADesignatedArea;
+  if (SimpleRoundToSafe(-Precision, double(dw) / dh) == SimpleRoundToSafe(-Precision, double(w) / h))
+    return ADesignatedArea;
 
   const bool relatively_taller = h * dw >= w * dh;
   ThxVectorRectF r;
