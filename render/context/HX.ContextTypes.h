@@ -9,12 +9,10 @@
 
 #include <cstdint>
 
+#include "HX.Colors.h"  // TAspectRatio: arAuto behaves like arMaintain
 #include "HX.Geometry.h"
 
 namespace zv {
-
-// How content is fitted into an area; arAuto behaves like arMaintain.
-enum TAspectRatio : uint8_t { arAuto = 0, arMaintain = 1, arStretch = 2, arZoom = 3 };
 
 struct ThxVectorRectF {
   bool FXFlipped = false;  // set by NormalizeRect when it turned a negative width positive

@@ -12,10 +12,9 @@
 #include <initializer_list>
 #include <vector>
 
-namespace zv {
+#include "HX.Colors.h"  // TAlphaColor, TAspectRatio
 
-// 32-bit ARGB colour (alpha in the top byte, then red, green, blue).
-using TAlphaColor = uint32_t;
+namespace zv {
 
 // Fuzzy float equality of the platform point type: equal within
 // min(|a|, |b|) * 1.25e-6, or within 6.25e-37 when that is zero.
