@@ -39,6 +39,19 @@ class ScopedEnv {
   bool active_ = false;
 };
 
+// Sets TZ for the scope and makes the C library read it again, both ways.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const std::string& zone);
+  ~ScopedTimeZone();
+  ScopedTimeZone(const ScopedTimeZone&) = delete;
+  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+ private:
+  std::string old_;
+  bool had_old_ = false;
+};
+
 // Points HOME and the XDG folders at a private temporary folder for the scope.
 class IsolatedHome {
  public:

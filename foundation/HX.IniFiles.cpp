@@ -1,0 +1,302 @@
+#include "HX.IniFiles.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "HX.CodePages.h"
+#include "HX.SysUtils.h"
+
+namespace zv {
+namespace {
+
+constexpr int kRetryWindowMs = 4000;
+
+void RandomRetryWait() {
+  thread_local std::mt19937 rng{std::random_device{}()};
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(50, 499)(rng)));
+}
+
+// Runs fn; while it throws, waits a random 50..499 ms and tries again for up
+// to the retry window; the last attempt's error reaches the caller.
+template <typename Fn>
+void WithRetries(Fn&& fn) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    try {
+      fn();
+      return;
+    } catch (const std::exception&) {
+      const auto waited = std::chrono::steady_clock::now() - start;
+      if (waited >= std::chrono::milliseconds(kRetryWindowMs)) break;
+      RandomRetryWait();
+    }
+  }
+  fn();
+}
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+std::u16string TrimBlanks(std::u16string_view s, bool left, bool right) {
+  size_t b = 0, e = s.size();
+  if (left)
+    while (b < e && IsBlank(s[b])) ++b;
+  if (right)
+    while (e > b && IsBlank(s[e - 1])) --e;
+  return std::u16string(s.substr(b, e - b));
+}
+
+std::string Folder(const std::string& file_name) {
+  auto slash = file_name.rfind('/');
+  return slash == std::string::npos ? std::string(".") : file_name.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string BaseName(const std::string& file_name) {
+  auto slash = file_name.rfind('/');
+  return slash == std::string::npos ? file_name : file_name.substr(slash + 1);
+}
+
+[[noreturn]] void RaiseFileError(const std::string& what, const std::string& file_name) {
+  throw Exception(what + " " + file_name + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+bool SameIniName(const std::u16string& a, const std::u16string& b) {
+  UErrorCode err = U_ZERO_ERROR;
+  return u_strCaseCompare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+                          reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()),
+                          U_FOLD_CASE_DEFAULT, &err) == 0;
+}
+
+ThxMemIniFile::ThxMemIniFile(const std::string& file_name, ThxIniEncoding encoding) : file_name_(file_name) {
+  WithRetries([&] {
+    std::ifstream in(file_name_, std::ios::binary);
+    if (!in) {
+      struct stat st;
+      if (::stat(file_name_.c_str(), &st) != 0 && errno == ENOENT) {
+        sections_.clear();
+        return;  // a missing file reads as empty
+      }
+      RaiseFileError("Cannot open file", file_name_);
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) RaiseFileError("Cannot read file", file_name_);
+    std::string bytes = ss.str();
+    const bool bom = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (bom) bytes.erase(0, 3);
+    SetText(bom || encoding == ThxIniEncoding::UTF8 ? Utf8ToUtf16(bytes) : AnsiToUtf16(bytes));
+  });
+}
+
+void ThxMemIniFile::SetText(const std::u16string& text) {
+  sections_.clear();
+  Section* current = nullptr;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find_first_of(u"\r\n", pos);
+    if (end == std::u16string::npos) end = text.size();
+    const std::u16string line = TrimBlanks(std::u16string_view(text).substr(pos, end - pos), true, true);
+    pos = end + 1;
+    if (end < text.size() && text[end] == u'\r' && pos < text.size() && text[pos] == u'\n') ++pos;
+    if (line.empty() || line[0] == u';') {
+      if (end == text.size()) break;
+      continue;
+    }
+    if (line.front() == u'[' && line.back() == u']') {
+      const std::u16string name = TrimBlanks(std::u16string_view(line).substr(1, line.size() - 2), true, true);
+      current = FindSection(name);
+      if (!current) {
+        sections_.push_back(Section{name, {}});
+        current = &sections_.back();
+      }
+    } else if (current) {
+      const size_t eq = line.find(u'=');
+      Entry entry;
+      if (eq == std::u16string::npos) {
+        entry.name = line;
+      } else {
+        entry.name = TrimBlanks(std::u16string_view(line).substr(0, eq), false, true);
+        entry.value = TrimBlanks(std::u16string_view(line).substr(eq + 1), true, false);
+      }
+      current->entries.push_back(std::move(entry));
+    }
+    if (end == text.size()) break;
+  }
+}
+
+ThxMemIniFile::Section* ThxMemIniFile::FindSection(const std::u16string& name) {
+  for (auto& s : sections_)
+    if (SameIniName(s.name, name)) return &s;
+  return nullptr;
+}
+
+const ThxMemIniFile::Section* ThxMemIniFile::FindSection(const std::u16string& name) const {
+  return const_cast<ThxMemIniFile*>(this)->FindSection(name);
+}
+
+std::u16string ThxMemIniFile::ReadString(const std::u16string& section, const std::u16string& name,
+                                         const std::u16string& default_value) const {
+  if (const Section* s = FindSection(section))
+    for (const auto& e : s->entries)
+      if (SameIniName(e.name, name)) return e.value;
+  return default_value;
+}
+
+void ThxMemIniFile::WriteString(const std::u16string& section, const std::u16string& name,
+                                const std::u16string& value) {
+  Section* s = FindSection(section);
+  if (!s) {
+    sections_.push_back(Section{section, {}});
+    s = &sections_.back();
+  }
+  for (auto& e : s->entries)
+    if (SameIniName(e.name, name)) {
+      e.value = value;
+      return;
+    }
+  s->entries.push_back(Entry{name, value});
+}
+
+bool ThxMemIniFile::SectionExists(const std::u16string& section) const { return FindSection(section) != nullptr; }
+
+bool ThxMemIniFile::ValueExists(const std::u16string& section, const std::u16string& name) const {
+  if (const Section* s = FindSection(section))
+    for (const auto& e : s->entries)
+      if (SameIniName(e.name, name)) return true;
+  return false;
+}
+
+void ThxMemIniFile::DeleteKey(const std::u16string& section, const std::u16string& name) {
+  if (Section* s = FindSection(section))
+    for (auto it = s->entries.begin(); it != s->entries.end(); ++it)
+      if (SameIniName(it->name, name)) {
+        s->entries.erase(it);
+        return;
+      }
+}
+
+void ThxMemIniFile::EraseSection(const std::u16string& section) {
+  for (auto it = sections_.begin(); it != sections_.end(); ++it)
+    if (SameIniName(it->name, section)) {
+      sections_.erase(it);
+      return;
+    }
+}
+
+void ThxMemIniFile::Clear() { sections_.clear(); }
+
+std::vector<std::u16string> ThxMemIniFile::ReadSections() const {
+  std::vector<std::u16string> names;
+  for (const auto& s : sections_) names.push_back(s.name);
+  return names;
+}
+
+std::vector<std::u16string> ThxMemIniFile::ReadSection(const std::u16string& section) const {
+  std::vector<std::u16string> names;
+  if (const Section* s = FindSection(section))
+    for (const auto& e : s->entries) names.push_back(e.name);
+  return names;
+}
+
+std::vector<std::pair<std::u16string, std::u16string>> ThxMemIniFile::ReadSectionValues(
+    const std::u16string& section) const {
+  std::vector<std::pair<std::u16string, std::u16string>> values;
+  if (const Section* s = FindSection(section))
+    for (const auto& e : s->entries) values.emplace_back(e.name, e.value);
+  return values;
+}
+
+std::string ThxMemIniFile::Serialize() const {
+  std::u16string text;
+  for (const auto& s : sections_) {
+    text += u"[" + s.name + u"]\r\n";
+    for (const auto& e : s.entries) text += e.name + u"=" + e.value + u"\r\n";
+    text += u"\r\n";
+  }
+  return "\xEF\xBB\xBF" + Utf16ToUtf8(text);
+}
+
+void ThxMemIniFile::UpdateFile() const {
+  const std::string bytes = Serialize();
+  WithRetries([&] { WriteFileAtomically(file_name_, bytes); });
+}
+
+void WriteFileAtomically(const std::string& file_name, const std::string& bytes) {
+  const std::string folder = Folder(file_name);
+  std::string tmpl = folder + "/." + BaseName(file_name) + ".XXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) RaiseFileError("Cannot create file", file_name);
+  // Keep the old file's permissions; a new file gets the usual 0644 less umask.
+  struct stat st;
+  if (::stat(file_name.c_str(), &st) == 0) {
+    ::fchmod(fd, st.st_mode & 07777);
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int saved = errno;
+      ::close(fd);
+      ::unlink(tmpl.c_str());
+      errno = saved;
+      RaiseFileError("Cannot write file", file_name);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    const int saved = errno;
+    ::unlink(tmpl.c_str());
+    errno = saved;
+    RaiseFileError("Cannot write file", file_name);
+  }
+  if (::rename(tmpl.c_str(), file_name.c_str()) != 0) {
+    const int saved = errno;
+    ::unlink(tmpl.c_str());
+    errno = saved;
+    RaiseFileError("Cannot write file", file_name);
+  }
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+ThxIniFileLock::ThxIniFileLock(const std::string& file_name) {
+  const std::string lock_name = Folder(file_name) + "/." + BaseName(file_name) + ".lck";
+  fd_ = ::open(lock_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd_ < 0) RaiseFileError("Cannot create file", lock_name);
+  const auto start = std::chrono::steady_clock::now();
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kRetryWindowMs)) {
+      ::close(fd_);
+      fd_ = -1;
+      throw Exception("Timed out waiting for the lock on " + file_name);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+ThxIniFileLock::~ThxIniFileLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+}  // namespace zv
