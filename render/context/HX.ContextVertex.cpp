@@ -228,11 +228,13 @@ void ThxVertexBuffer::SetTexCoord1(const TPointF& pt1, const TPointF& pt2) {
 }
 
 void ThxVertexBuffer::AssignWithViewPort(const ThxVertexBuffer& Source, const ThxVectorRectF& ViewPort) {
-  ThxVertexBuffer out(kFormat, Source.Length() / 4 * 4);
+  // Copy once, then clip and pack in place: a kept quad is never written
+  // ahead of the quad being read.
+  if (this != &Source) FVertices = Source.FVertices;
   int kept = 0;
-  for (int q = 0; q + 3 < Source.Length(); q += 4) {
-    const ThxVertex& v0 = Source.FVertices[static_cast<size_t>(q)];
-    const ThxVertex& v3 = Source.FVertices[static_cast<size_t>(q + 3)];
+  for (int q = 0; q + 3 < Length(); q += 4) {
+    const ThxVertex v0 = FVertices[size_t(q)];
+    const ThxVertex v3 = FVertices[size_t(q + 3)];
     const ThxVectorRectF Q = ThxVectorRectF::Create(TPointF(v0.X, v0.Y), TPointF(v3.X, v3.Y));
     const ThxVectorRectF T = ThxVectorRectF::Create(TPointF(v0.U0, v0.V0), TPointF(v3.U0, v3.V0));
     ThxVectorRectF I;
@@ -240,13 +242,19 @@ void ThxVertexBuffer::AssignWithViewPort(const ThxVertexBuffer& Source, const Th
     const TPointF t1(T.Left + (I.Left - Q.Left) / Q.Width * T.Width, T.Top + (I.Top - Q.Top) / Q.Height * T.Height);
     const TPointF t2(T.Right() + (I.Right() - Q.Right()) / Q.Width * T.Width,
                      T.Bottom() + (I.Bottom() - Q.Bottom()) / Q.Height * T.Height);
-    out.SetQuad(kept, I, t1, t2);
-    // A clipped quad keeps its vertex colours (a filled rectangle stays filled).
-    for (int k = 0; k < 4; ++k) out.FVertices[size_t(kept + k)].Color = Source.FVertices[size_t(q + k)].Color;
+    uint32_t colours[4];
+    for (int k = 0; k < 4; ++k) colours[k] = FVertices[size_t(q + k)].Color;
+    SetQuad(kept, I, t1, t2);
+    // A clipped quad keeps its vertex colours (a filled rectangle stays
+    // filled); its second texture coordinates start at zero, as in a new buffer.
+    for (int k = 0; k < 4; ++k) {
+      ThxVertex& v = FVertices[size_t(kept + k)];
+      v.Color = colours[k];
+      v.U1 = v.V1 = 0;
+    }
     kept += 4;
   }
-  out.SetLength(kept);
-  FVertices = std::move(out.FVertices);
+  FVertices.resize(size_t(kept));
 }
 
 }  // namespace zv
