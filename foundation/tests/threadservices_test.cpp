@@ -56,7 +56,12 @@ TEST(ThreadMsg, UniqueDropsAQueuedEntryOfTheSameCode) {
   Target a{&rec, "a"}, b{&rec, "b"}, other{&rec, "other"};
   auto gate = ThxEventObj::Create();
   auto t = NewThread<ThxThreadMsg>();
-  t->RunNoWait(ThxProc([gate] { gate->WaitFor(INFINITE); }));
+  std::atomic<bool> blocked{false};
+  t->RunNoWait(ThxProc([gate, &blocked] {
+    blocked = true;
+    gate->WaitFor(INFINITE);
+  }));
+  while (!blocked) platform::SleepMs(1);
   t->RunNoWait(ThxProc::Method(&a, &Target::Work));
   t->RunNoWait(ThxProc([&rec] { rec.Note("closure"); }));
   EXPECT_EQ(t->IndexOfMsg(ThxProc::Method(&b, &Target::Work)), 0);  // same code, other object
