@@ -1,0 +1,34 @@
+// The user-interface cursor, set through the window system's cursor service,
+// which the windowed programs register at start-up.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "HX.SysUtils.h"
+
+namespace zv {
+
+// The callers' cursor numbers (0 the default cursor, -11 the hour-glass, ...).
+using TCursor = int16_t;
+
+class IhxCursorService {
+ public:
+  virtual ~IhxCursorService() = default;
+  // Makes Cursor the current cursor and answers the one it replaced.
+  virtual TCursor SetCursor(TCursor cursor) = 0;
+};
+
+class ECursorServiceMissing : public Exception {
+ public:
+  ECursorServiceMissing();
+};
+
+// Registers (or, with null, removes) the process's cursor service.
+void RegisterCursorService(std::shared_ptr<IhxCursorService> service);
+
+// Sets the current cursor and answers the previous one; raises
+// ECursorServiceMissing when no cursor service is registered.
+TCursor SetPlatformCursor(TCursor cursor);
+
+}  // namespace zv
