@@ -79,8 +79,10 @@ class TMemoryStream : public TStream {
   void Clear();
   void LoadFromStream(TStream& source);
   void LoadFromFile(const std::string& file_name);
+  void LoadFromFile(const std::u16string& file_name) { LoadFromFile(Utf16ToUtf8(file_name)); }
   void SaveToStream(TStream& target);
   void SaveToFile(const std::string& file_name);
+  void SaveToFile(const std::u16string& file_name) { SaveToFile(Utf16ToUtf8(file_name)); }
 
  protected:
   // Reads the block in place: not copied, not owned, not freed. A write or
@@ -133,6 +135,8 @@ class TFileStream : public TStream {
  public:
   // Raises EFCreateError or EFOpenError with the file name and the system's reason.
   TFileStream(const std::string& file_name, uint16_t mode, uint32_t rights = 0666);
+  TFileStream(const std::u16string& file_name, uint16_t mode, uint32_t rights = 0666)
+      : TFileStream(Utf16ToUtf8(file_name), mode, rights) {}
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
@@ -159,6 +163,10 @@ class ThxFileStream : public TFileStream {
   // EReadError and its writes EWriteError.
   static std::unique_ptr<ThxFileStream> CreateRetry(const std::string& file_name, uint16_t mode,
                                                     uint32_t rights = 0666);
+  static std::unique_ptr<ThxFileStream> CreateRetry(const std::u16string& file_name, uint16_t mode,
+                                                    uint32_t rights = 0666) {
+    return CreateRetry(Utf16ToUtf8(file_name), mode, rights);
+  }
 
  private:
   ThxFileStream(NoFile no_file, const std::string& file_name) : TFileStream(no_file, file_name) {}
