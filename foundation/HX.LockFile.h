@@ -1,0 +1,29 @@
+// Hidden lock files with which processes and machines sharing a data folder
+// exclude each other (the transaction lock, profile locks, folder locks).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zv {
+
+struct ThxLockFileInfo {
+  bool Locked = false;
+  int LockFP = -1;  // the open file, -1 when none
+  std::string Filename;
+};
+
+constexpr uint32_t kLockWaitForever = 0xFFFFFFFFu;
+
+// Takes the lock file: exclusive (the only opener) or shared (coexists with
+// other shared holders). A missing folder is created (with its parents) and
+// the attempt repeated at once; after that, attempts follow random pauses of
+// 50 to 499 ms until the time-out has passed (0: one attempt).
+bool TakeLockFile(const std::string& file_name, ThxLockFileInfo& info, uint32_t timeout_ms, bool exclusive);
+bool TakeLockFileExclusive(const std::string& file_name, ThxLockFileInfo& info, uint32_t timeout_ms);
+// True, changing nothing, when not locked; else closes, deletes the file when
+// no other holder has it open, resets the record and answers whether the
+// file was deleted.
+bool ReleaseLockFile(ThxLockFileInfo& info);
+
+}  // namespace zv

@@ -1,0 +1,7 @@
+#include "HX.MutexCP.h"
+
+namespace zv {
+
+ThxMutexCP::~ThxMutexCP() { DestroyLow(); }
+
+}  // namespace zv

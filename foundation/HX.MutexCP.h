@@ -1,0 +1,34 @@
+// The form of ThxMutex whose lock is an exclusively held lock file, so that
+// processes and machines sharing a folder exclude each other. Re-entry by
+// the holding thread is ThxMutex's; only the outermost Lock takes the file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "HX.LockFile.h"
+#include "HX.Sync.h"
+
+namespace zv {
+
+class ThxMutexCP : public ThxMutex {
+ public:
+  explicit ThxMutexCP(const std::string& lock_file_name) : FMutexName(lock_file_name) {}
+  ~ThxMutexCP() override;
+  static std::shared_ptr<ThxMutexCP> Create(const std::string& lock_file_name) {
+    return std::make_shared<ThxMutexCP>(lock_file_name);
+  }
+  const std::string& MutexName() const { return FMutexName; }
+
+ protected:
+  void CloseHandle() override {}
+  bool IsValid() override { return true; }
+  bool LockLow(uint32_t waitTime) override { return TakeLockFileExclusive(FMutexName, FLockInfo, waitTime); }
+  void UnLockLow() override { ReleaseLockFile(FLockInfo); }
+
+ private:
+  std::string FMutexName;
+  ThxLockFileInfo FLockInfo;
+};
+
+}  // namespace zv

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "HX.LockFile.h"
+#include "HX.MutexCP.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+long long MsSince(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+TEST(LockFile, MissingFolderIsCreatedEvenWithTimeoutZero) {
+  test::TempDir dir;
+  const std::string name = dir.path() + "/a/b/c/x.lck";
+  ThxLockFileInfo info;
+  ASSERT_TRUE(TakeLockFileExclusive(name, info, 0));
+  EXPECT_TRUE(info.Locked);
+  EXPECT_TRUE(fs::exists(name));
+  EXPECT_TRUE(ReleaseLockFile(info));
+  EXPECT_FALSE(fs::exists(name)) << "the holder deletes its lock file";
+  EXPECT_FALSE(info.Locked);
+  EXPECT_TRUE(ReleaseLockFile(info)) << "releasing an unlocked record answers true";
+}
+
+TEST(LockFile, TwoHoldersInOneProcessExcludeEachOther) {
+  test::TempDir dir;
+  const std::string name = dir.file("t.lck");
+  ThxLockFileInfo a, b;
+  ASSERT_TRUE(TakeLockFileExclusive(name, a, 0));
+  const auto start = Clock::now();
+  EXPECT_FALSE(TakeLockFileExclusive(name, b, 600));
+  EXPECT_GE(MsSince(start), 550);
+  EXPECT_FALSE(TakeLockFile(name, b, 0, false)) << "a shared taker fails while an exclusive holder exists";
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ReleaseLockFile(a);
+  });
+  EXPECT_TRUE(TakeLockFileExclusive(name, b, 3000)) << "taken within a pause after the release";
+  releaser.join();
+  ReleaseLockFile(b);
+}
+
+TEST(LockFile, SharedHoldersCoexistAndTheLastOneDeletes) {
+  test::TempDir dir;
+  const std::string name = dir.file("s.lck");
+  ThxLockFileInfo a, b, x;
+  ASSERT_TRUE(TakeLockFile(name, a, 0, false));
+  ASSERT_TRUE(TakeLockFile(name, b, 0, false));
+  EXPECT_FALSE(TakeLockFileExclusive(name, x, 0));
+  EXPECT_FALSE(ReleaseLockFile(a)) << "another shared holder still has it";
+  EXPECT_TRUE(fs::exists(name));
+  EXPECT_TRUE(ReleaseLockFile(b));
+  EXPECT_FALSE(fs::exists(name));
+}
+
+TEST(LockFile, StaleFileAndKilledHolderBlockNobody) {
+  test::TempDir dir;
+  const std::string name = dir.file("stale.lck");
+  test::WriteFile(name, "left behind");
+  ThxLockFileInfo info;
+  ASSERT_TRUE(TakeLockFileExclusive(name, info, 0));
+  EXPECT_EQ(fs::file_size(name), 0u) << "emptied once locked";
+  ReleaseLockFile(info);
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    ThxLockFileInfo held;
+    TakeLockFileExclusive(name, held, 0);
+    (void)!write(ready[1], "x", 1);
+    pause();
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_FALSE(TakeLockFileExclusive(name, info, 0));
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(TakeLockFileExclusive(name, info, 0)) << "the kernel dropped the dead holder's lock";
+  ReleaseLockFile(info);
+  close(ready[0]);
+  close(ready[1]);
+}
+
+TEST(MutexCP, ReentrantPerObjectExclusiveBetweenObjects) {
+  test::TempDir dir;
+  const std::string name = dir.path() + "/sub/hxTranMutex.lck";
+  auto a = ThxMutexCP::Create(name);
+  auto b = ThxMutexCP::Create(name);
+  EXPECT_FALSE(fs::exists(name)) << "creating touches no file";
+  ASSERT_TRUE(a->Lock(0));
+  ASSERT_TRUE(a->Lock(0)) << "the holding thread locks again without the file";
+  EXPECT_FALSE(b->Lock(300));
+  a->UnLock();
+  EXPECT_FALSE(b->Lock(0)) << "one level is still held";
+  a->UnLock();
+  EXPECT_FALSE(fs::exists(name));
+  EXPECT_TRUE(b->Lock(0));
+  b->UnLock();
+}
+
+}  // namespace
+}  // namespace zv
