@@ -1,0 +1,219 @@
+#include "HX.WordWrapUtils.h"
+
+#include <algorithm>
+
+#include "HX.AdvEditFont.h"
+#include "HX.Strings.h"
+#include "HX.SysUtils.h"
+
+namespace zv {
+
+namespace {
+
+struct CreateMethodSlot {
+  std::mutex lock;
+  ThxWordBreaksCreateMethod method;
+};
+
+CreateMethodSlot& Slot() {
+  static CreateMethodSlot slot;
+  return slot;
+}
+
+int32_t MeasureWord(IhxTextMeasurer& canvas, std::u16string_view word) {
+  return static_cast<int32_t>(Round(canvas.TextWidth(word)));
+}
+
+size_t Advance(const std::u16string& word) { return std::max<size_t>(1, word.size()); }
+
+// Drops the last character (a surrogate pair as one).
+void DropLastCharacter(std::u16string& word) {
+  if (word.size() >= 2 && word.back() >= 0xDC00 && word.back() <= 0xDFFF && word[word.size() - 2] >= 0xD800 &&
+      word[word.size() - 2] <= 0xDBFF) {
+    word.resize(word.size() - 2);
+  } else {
+    word.pop_back();
+  }
+}
+
+size_t CharacterCount(std::u16string_view word) {
+  size_t count = 0;
+  for (size_t i = 0; i < word.size(); ++i, ++count)
+    if (word[i] >= 0xD800 && word[i] <= 0xDBFF && i + 1 < word.size() && word[i + 1] >= 0xDC00 && word[i + 1] <= 0xDFFF)
+      ++i;
+  return count;
+}
+
+}  // namespace
+
+void ThxWordBreaks::RegisterDefaultCreateMethod(ThxWordBreaksCreateMethod CreateMethod) {
+  auto& slot = Slot();
+  std::lock_guard<std::mutex> guard(slot.lock);
+  slot.method = std::move(CreateMethod);
+}
+
+IhxWordBreaksPtr ThxWordBreaks::Create(std::u16string_view Text) {
+  ThxWordBreaksCreateMethod method;
+  {
+    auto& slot = Slot();
+    std::lock_guard<std::mutex> guard(slot.lock);
+    method = slot.method;
+  }
+  if (!method)
+    throw Exception(
+        "No default WordBreaks object loaded. Include HX.WordWrapUtils.WIN or HX.WordWrapUtils.MAC in your uses "
+        "clause.");
+  return method(Text);
+}
+
+// --- font measurer ----------------------------------------------------------------
+
+struct ThxFontTextMeasurer::Impl {
+  TaeLogicalFont Font;
+};
+
+ThxFontTextMeasurer::ThxFontTextMeasurer(std::u16string_view Family, int32_t PixelsPerEm, bool Bold, bool Italic)
+    : FImpl(std::make_unique<Impl>(Impl{TaeLogicalFont(Family, PixelsPerEm, Bold, Italic)})) {}
+
+ThxFontTextMeasurer::~ThxFontTextMeasurer() = default;
+
+double ThxFontTextMeasurer::TextWidth(std::u16string_view Text) { return FImpl->Font.TextWidth(Text); }
+
+double ThxFixedPitchMeasurer::TextWidth(std::u16string_view Text) { return FCharWidth * CharacterCount(Text); }
+
+// --- word-width codes ----------------------------------------------------------------
+
+void GetWordWidthCodes(std::u16string_view Text, IhxTextMeasurer& Canvas, ThxWordWidthCodes& Codes) {
+  GetWordWidthCodesCached(Text, Canvas, nullptr, Codes);
+}
+
+void GetWordWidthCodesCached(std::u16string_view Text, IhxTextMeasurer& Canvas, ThxWordWidthCache* WidthCache,
+                             ThxWordWidthCodes& Codes) {
+  Codes.clear();
+  Codes.reserve(50);
+  IhxWordBreaksPtr words = ThxWordBreaks::Create(Text);
+  size_t offset = 1;
+  while (offset <= Text.size()) {
+    bool newLine = false;
+    std::u16string word = words->GetNextWordAtOffset(static_cast<int32_t>(offset), newLine);
+    if (newLine) {
+      Codes.push_back(kWordWidthLineBreak);
+    } else {
+      int32_t width;
+      auto cached = WidthCache ? WidthCache->find(word) : ThxWordWidthCache::iterator();
+      if (WidthCache && cached != WidthCache->end()) {
+        width = cached->second;
+      } else {
+        width = MeasureWord(Canvas, word);
+        if (WidthCache) (*WidthCache)[word] = width;
+      }
+      width = std::max(width, 0);
+      while (width >= kWordWidthPart) {
+        Codes.push_back(kWordWidthPart);
+        width -= kWordWidthPart;
+      }
+      Codes.push_back(static_cast<uint8_t>(width));
+    }
+    offset += Advance(word);
+  }
+  Codes.shrink_to_fit();
+}
+
+int32_t CountWrappedLines(const ThxWordWidthCodes& Codes, double LineWidth, double Extra) {
+  if (Codes.empty() || !(LineWidth > 0)) return 0;
+  // A broken word keeps LineWidth - Extra pixels on each line it fills; a
+  // line narrower than the extra would never shrink the word, so it then
+  // keeps the whole line width.
+  const double kept = LineWidth - Extra > 0 ? LineWidth - Extra : LineWidth;
+  int32_t lines = 1;
+  double used = 0;
+  for (size_t i = 0; i < Codes.size();) {
+    if (Codes[i] == kWordWidthLineBreak) {
+      ++lines;
+      used = 0;
+      ++i;
+      continue;
+    }
+    double width = 0;
+    while (i < Codes.size() && Codes[i] == kWordWidthPart) width += Codes[i++];
+    if (i < Codes.size() && Codes[i] < kWordWidthPart) width += Codes[i++];
+    while (width > 0) {
+      if (used + width <= LineWidth) {
+        used += width;
+        break;
+      }
+      if (used == 0) width -= kept;
+      ++lines;
+      used = 0;
+    }
+  }
+  return lines;
+}
+
+int32_t CountWrappedLinesInt(const ThxWordWidthCodes& Codes, int32_t LineWidth, int32_t Extra) {
+  return CountWrappedLines(Codes, LineWidth, Extra);
+}
+
+// --- wrapping and measuring ------------------------------------------------------------
+
+void WrapTextToWidth(std::u16string_view Text, IhxTextMeasurer& Canvas, std::u16string& Result, double Width) {
+  Result.clear();
+  std::u16string line;
+  double used = 0;
+  auto endLine = [&] {
+    Result += line;
+    Result += u"\r\n";
+    line.clear();
+    used = 0;
+  };
+  IhxWordBreaksPtr words = ThxWordBreaks::Create(Text);
+  size_t offset = 1;
+  while (offset <= Text.size()) {
+    bool newLine = false;
+    std::u16string word = words->GetNextWordAtOffset(static_cast<int32_t>(offset), newLine);
+    if (newLine) {
+      endLine();
+    } else {
+      double width = MeasureWord(Canvas, word);
+      while (true) {
+        if (used + width <= Width) {
+          line += word;
+          used += width;
+          break;
+        }
+        if (!line.empty()) {
+          endLine();
+          continue;
+        }
+        // Alone on its line and still too wide: cut it; the rest comes back as the next word.
+        while (CharacterCount(word) >= 2 && width > Width) {
+          DropLastCharacter(word);
+          width = MeasureWord(Canvas, word);
+        }
+        line = word;
+        endLine();
+        break;
+      }
+    }
+    offset += Advance(word);
+  }
+  endLine();
+  while (Result.size() >= 2 && Result.compare(Result.size() - 2, 2, u"\r\n") == 0) Result.resize(Result.size() - 2);
+}
+
+void MeasureTextLines(std::u16string_view Text, IhxTextMeasurer& Canvas, int32_t& LineCount, double& MaxWidth) {
+  ThxStringList lines = SplitLines(Text);
+  LineCount = static_cast<int32_t>(lines.size());
+  MaxWidth = 0;
+  for (const auto& line : lines) MaxWidth = std::max(MaxWidth, Canvas.TextWidth(line));
+}
+
+int32_t GetTextLineCountAndWidth(std::u16string_view Text, IhxTextMeasurer& Canvas, int32_t& LineCount,
+                                 int32_t& Width) {
+  double maxWidth = 0;
+  MeasureTextLines(Text, Canvas, LineCount, maxWidth);
+  Width = static_cast<int32_t>(Round(maxWidth));
+  return Width;
+}
+
+}  // namespace zv
