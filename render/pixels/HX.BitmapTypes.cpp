@@ -1,0 +1,50 @@
+#include "HX.BitmapTypes.h"
+
+#include <atomic>
+#include <iterator>
+
+#include "HX.SysUtils.h"
+
+namespace zv {
+
+namespace {
+std::atomic<TSystemColorResolver> gSystemColorResolver{nullptr};
+}
+
+TAlphaColor PremultiplyAlphaColor(TAlphaColor color) {
+  const uint32_t a = AlphaOf(color);
+  if (a == 0) return 0;
+  if (a == 255) return color;
+  return MakeAlphaColor(uint8_t(a), uint8_t(RedOf(color) * a / 255), uint8_t(GreenOf(color) * a / 255),
+                        uint8_t(BlueOf(color) * a / 255));
+}
+
+void SetSystemColorResolver(TSystemColorResolver resolver) { gSystemColorResolver = resolver; }
+
+TAlphaColor ColorToOpaqueRGB(TColor color) {
+  uint32_t bgr = uint32_t(color);
+  if (bgr & 0xFF000000u) {
+    TSystemColorResolver resolver = gSystemColorResolver;
+    if (!resolver)
+      throw Exception("System colour without a resolver: register one with SetSystemColorResolver");
+    bgr = resolver(color);
+  }
+  return MakeAlphaColor(255, uint8_t(bgr), uint8_t(bgr >> 8), uint8_t(bgr >> 16));
+}
+
+int BitmapPixelFormatBytes(TPixelFormat format) {
+  static constexpr int kBytes[] = {0, 3, 4, 3, 4, 8, 2, 2, 2, 2, 2, 4, 4, 1, 2, 1, 2, 1, 2, 4, 8, 4, 8, 16, 4, 4};
+  const auto index = size_t(format);
+  return index < std::size(kBytes) ? kBytes[index] : 0;
+}
+
+void TBitmapSurface::SetSize(int width, int height, TPixelFormat format) {
+  if (width < 0 || height < 0) width = height = 0;
+  FWidth = width;
+  FHeight = height;
+  FPixelFormat = format;
+  FPitch = width * BitmapPixelFormatBytes(format);
+  FBits.assign(size_t(FPitch) * size_t(height), 0);
+}
+
+}  // namespace zv

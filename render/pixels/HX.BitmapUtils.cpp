@@ -1,0 +1,115 @@
+#include "HX.BitmapUtils.h"
+
+#include <cstring>
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
+#include "HX.Bitmap.h"
+
+namespace zv {
+
+namespace {
+
+// The scaler's name for each format it takes. Packed 3-byte and 4-byte X
+// pixels are different formats to the scaler as they are here.
+AVPixelFormat ToAVPixelFormat(TPixelFormat format) {
+  switch (format) {
+    case TPixelFormat::RGB: return AV_PIX_FMT_RGB24;
+    case TPixelFormat::BGR: return AV_PIX_FMT_BGR24;
+    case TPixelFormat::RGBA: return AV_PIX_FMT_RGBA;
+    case TPixelFormat::BGRA: return AV_PIX_FMT_BGRA;
+    case TPixelFormat::RGBX: return AV_PIX_FMT_RGB0;
+    case TPixelFormat::BGRX: return AV_PIX_FMT_BGR0;
+    case TPixelFormat::L:
+    case TPixelFormat::A: return AV_PIX_FMT_GRAY8;
+    case TPixelFormat::L16: return AV_PIX_FMT_GRAY16LE;
+    case TPixelFormat::LA: return AV_PIX_FMT_YA8;
+    case TPixelFormat::BGR_565: return AV_PIX_FMT_RGB565LE;
+    case TPixelFormat::BGR5: return AV_PIX_FMT_RGB555LE;
+    case TPixelFormat::RGBA16: return AV_PIX_FMT_RGBA64LE;
+    default: return AV_PIX_FMT_NONE;
+  }
+}
+
+int ScalerFlags(int quality) {
+  switch (quality) {
+    case 0: return SWS_POINT;
+    case 1: return SWS_FAST_BILINEAR;
+    default: return SWS_BICUBLIN;
+  }
+}
+
+}  // namespace
+
+bool CopyBitmapDataSame(const ThxBitmapData& Dst, const ThxBitmapData& Src) {
+  if (!(Src == Dst)) return false;
+  if (Src.Height <= 0 || Src.Width <= 0) return true;
+  const size_t rowBytes = size_t(Src.Width) * size_t(Src.BytesPerPixel);
+  if (Src.Pitch == Dst.Pitch && size_t(std::abs(Src.Pitch)) >= rowBytes) {
+    const size_t block = size_t(std::abs(Src.Pitch)) * size_t(Src.Height);
+    std::memmove(Dst.LowestAddress(), Src.LowestAddress(), block);
+    return true;
+  }
+  for (int y = 0; y < Src.Height; ++y) std::memmove(Dst.LineAddress(y), Src.LineAddress(y), rowBytes);
+  return true;
+}
+
+bool CopyBitmapData(const ThxBitmapData& Dst, const ThxBitmapData& Src, ThxResampleQuality ResampleQuality) {
+  if (Src == Dst) return CopyBitmapDataSame(Dst, Src);
+  return ScaleImageData(Dst, Src, int(ResampleQuality));
+}
+
+bool ScaleImageData(const ThxBitmapData& Dst, const ThxBitmapData& Src, int Quality) {
+  if (Src.Width <= 0 || Src.Height <= 0 || Dst.Width <= 0 || Dst.Height <= 0) return false;
+  const AVPixelFormat srcFormat = ToAVPixelFormat(Src.FPixelFormat);
+  const AVPixelFormat dstFormat = ToAVPixelFormat(Dst.FPixelFormat);
+  if (srcFormat == AV_PIX_FMT_NONE || dstFormat == AV_PIX_FMT_NONE) return false;
+  SwsContext* ctx = sws_getContext(Src.Width, Src.Height, srcFormat, Dst.Width, Dst.Height, dstFormat,
+                                   ScalerFlags(Quality) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT |
+                                       SWS_FULL_CHR_H_INP,
+                                   nullptr, nullptr, nullptr);
+  if (!ctx) return false;
+  const uint8_t* srcPlanes[4] = {Src.Data, nullptr, nullptr, nullptr};
+  const int srcStrides[4] = {Src.Pitch, 0, 0, 0};
+  uint8_t* dstPlanes[4] = {Dst.Data, nullptr, nullptr, nullptr};
+  const int dstStrides[4] = {Dst.Pitch, 0, 0, 0};
+  const int rows = sws_scale(ctx, srcPlanes, srcStrides, 0, Src.Height, dstPlanes, dstStrides);
+  sws_freeContext(ctx);
+  return rows > 0;
+}
+
+bool BitmapDataHasAlpha(const ThxBitmapData& Data) {
+  if (Data.FPixelFormat != TPixelFormat::RGBA && Data.FPixelFormat != TPixelFormat::BGRA) return false;
+  for (int y = 0; y < Data.Height; ++y) {
+    const uint8_t* p = Data.LineAddress(y);
+    for (int x = 0; x < Data.Width; ++x)
+      if (p[4 * x + 3] != 255) return true;
+  }
+  return false;
+}
+
+bool BitmapHasAlpha(ThxBitmap& Bitmap) {
+  TBitmapData mapped;
+  if (!Bitmap.Map(TMapAccess::Read, mapped)) return false;
+  const bool result = BitmapDataHasAlpha(ThxBitmapData(mapped));
+  Bitmap.Unmap(mapped);
+  return result;
+}
+
+void PremultiplyBitmapData(const ThxBitmapData& Data) {
+  if (Data.BytesPerPixel != 4) return;
+  for (int y = 0; y < Data.Height; ++y) {
+    uint8_t* p = Data.LineAddress(y);
+    for (int x = 0; x < Data.Width; ++x, p += 4) {
+      const unsigned a = p[3];
+      p[0] = uint8_t(p[0] * a >> 8);
+      p[1] = uint8_t(p[1] * a >> 8);
+      p[2] = uint8_t(p[2] * a >> 8);
+    }
+  }
+}
+
+}  // namespace zv

@@ -1,0 +1,171 @@
+// GIF through giflib: the first frame is read onto the logical screen
+// (transparent around it); written as one frame with an exact palette when
+// the picture has at most 255 colours, else a quantised one, with pixels
+// under half alpha as the transparent index.
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "HX.ImageCodecs.h"
+
+namespace zv::codec {
+
+namespace {
+
+struct TMemReader {
+  const uint8_t* data;
+  size_t size;
+  size_t pos;
+};
+
+int ReadMem(GifFileType* gif, GifByteType* buf, int len) {
+  auto* r = static_cast<TMemReader*>(gif->UserData);
+  const size_t n = std::min(size_t(std::max(len, 0)), r->size - r->pos);
+  std::memcpy(buf, r->data + r->pos, n);
+  r->pos += n;
+  return int(n);
+}
+
+int WriteMem(GifFileType* gif, const GifByteType* buf, int len) {
+  auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+  out->insert(out->end(), buf, buf + len);
+  return len;
+}
+
+bool DecodeGif(const uint8_t* data, size_t size, TBitmapSurface& out) {
+  TMemReader reader{data, size, 0};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&reader, ReadMem, &error);
+  if (!gif) return false;
+  bool ok = false;
+  if (SizeAllowed(gif->SWidth, gif->SHeight) && DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
+    const SavedImage& frame = gif->SavedImages[0];
+    const GifImageDesc& desc = frame.ImageDesc;
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    int width = gif->SWidth, height = gif->SHeight;
+    if (width <= 0 || height <= 0) width = desc.Width, height = desc.Height;
+    GraphicsControlBlock gcb{};
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    DGifSavedExtensionToGCB(gif, 0, &gcb);
+    if (map && frame.RasterBits && SizeAllowed(width, height)) {
+      out.SetSize(width, height);
+      for (int y = 0; y < desc.Height; ++y) {
+        const int ty = desc.Top + y;
+        if (ty < 0 || ty >= height) continue;
+        uint8_t* row = out.Scanline(ty);
+        for (int x = 0; x < desc.Width; ++x) {
+          const int tx = desc.Left + x;
+          if (tx < 0 || tx >= width) continue;
+          const int index = frame.RasterBits[size_t(y) * desc.Width + x];
+          if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
+          const GifColorType& c = map->Colors[index];
+          uint8_t* p = row + 4 * tx;
+          p[0] = c.Blue, p[1] = c.Green, p[2] = c.Red, p[3] = 255;
+        }
+      }
+      ok = true;
+    }
+  }
+  DGifCloseFile(gif, &error);
+  return ok;
+}
+
+// Palette indices of the picture, the palette itself and the transparent
+// index (-1 when every pixel is opaque enough).
+bool BuildIndexed(const TBitmapSurface& in, std::vector<GifByteType>& indices, std::vector<GifColorType>& palette,
+                  int& transparent) {
+  const int w = in.Width(), h = in.Height();
+  std::vector<uint8_t> straight(size_t(w) * 4);
+  std::vector<uint8_t> r(size_t(w) * h), g(r.size()), b(r.size());
+  std::vector<bool> clear(r.size());
+  std::map<uint32_t, int> colors;
+  bool exact = true;
+  for (int y = 0; y < h; ++y) {
+    UnpremultiplyRow(in.Scanline(y), straight.data(), w);
+    for (int x = 0; x < w; ++x) {
+      const size_t i = size_t(y) * w + x;
+      const uint8_t* p = &straight[4 * x];
+      b[i] = p[0], g[i] = p[1], r[i] = p[2];
+      clear[i] = p[3] < 128;
+      if (!clear[i] && exact) {
+        colors.emplace(uint32_t(p[2]) << 16 | p[1] << 8 | p[0], 0);
+        exact = colors.size() <= 255;
+      }
+    }
+  }
+  indices.assign(r.size(), 0);
+  palette.clear();
+  if (exact) {
+    for (auto& [rgb, index] : colors) {
+      index = int(palette.size());
+      palette.push_back(GifColorType{GifByteType(rgb >> 16), GifByteType(rgb >> 8), GifByteType(rgb)});
+    }
+    for (size_t i = 0; i < r.size(); ++i)
+      if (!clear[i]) indices[i] = GifByteType(colors[uint32_t(r[i]) << 16 | g[i] << 8 | b[i]]);
+  } else {
+    int count = 255;
+    std::vector<GifColorType> map(256);
+    if (GifQuantizeBuffer(unsigned(w), unsigned(h), &count, r.data(), g.data(), b.data(), indices.data(),
+                          map.data()) != GIF_OK)
+      return false;
+    palette.assign(map.begin(), map.begin() + count);
+  }
+  transparent = -1;
+  if (std::find(clear.begin(), clear.end(), true) != clear.end()) {
+    transparent = int(palette.size());
+    palette.push_back(GifColorType{0, 0, 0});
+    for (size_t i = 0; i < r.size(); ++i)
+      if (clear[i]) indices[i] = GifByteType(transparent);
+  }
+  return true;
+}
+
+bool EncodeGif(const TBitmapSurface& in, std::vector<uint8_t>& out) {
+  std::vector<GifByteType> indices;
+  std::vector<GifColorType> palette;
+  int transparent = -1;
+  if (!BuildIndexed(in, indices, palette, transparent)) return false;
+  int bits = 1;
+  while ((1 << bits) < int(palette.size())) ++bits;
+  palette.resize(size_t(1) << bits, GifColorType{0, 0, 0});
+
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, WriteMem, &error);
+  if (!gif) return false;
+  EGifSetGifVersion(gif, true);
+  ColorMapObject* map = GifMakeMapObject(int(palette.size()), palette.data());
+  bool ok = map && EGifPutScreenDesc(gif, in.Width(), in.Height(), bits, 0, map) == GIF_OK;
+  if (ok && transparent >= 0) {
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+    gcb.DelayTime = 0;
+    gcb.TransparentColor = transparent;
+    GifByteType ext[4];
+    const size_t len = EGifGCBToExtension(&gcb, ext);
+    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(len), ext) == GIF_OK;
+  }
+  ok = ok && EGifPutImageDesc(gif, 0, 0, in.Width(), in.Height(), false, nullptr) == GIF_OK;
+  for (int y = 0; ok && y < in.Height(); ++y)
+    ok = EGifPutLine(gif, &indices[size_t(y) * in.Width()], in.Width()) == GIF_OK;
+  if (map) GifFreeMapObject(map);
+  if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
+  return ok;
+}
+
+class TGifCodec final : public ThxImageCodec {
+ public:
+  bool Sniff(const uint8_t* d, size_t n) const override { return n >= 3 && std::memcmp(d, "GIF", 3) == 0; }
+  bool Decode(const uint8_t* data, size_t size, TBitmapSurface& out) const override { return DecodeGif(data, size, out); }
+  bool Encode(const TBitmapSurface& in, std::vector<uint8_t>& out) const override { return EncodeGif(in, out); }
+};
+
+}  // namespace
+
+const ThxImageCodec& GifCodec() {
+  static const TGifCodec codec;
+  return codec;
+}
+
+}  // namespace zv::codec

@@ -1,0 +1,120 @@
+#include "HX.ImageCodecs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <utility>
+
+namespace zv {
+
+std::string DetectImageType(const uint8_t* d, size_t n) {
+  auto starts = [&](std::initializer_list<uint8_t> sig) {
+    return n >= sig.size() && std::equal(sig.begin(), sig.end(), d);
+  };
+  if (starts({'G', 'I', 'F'})) return ".gif";
+  if (starts({'B', 'M'})) return ".bmp";
+  if (starts({0x89, 'P', 'N', 'G'})) return ".png";
+  if (starts({0x49, 0x49, 0x2A}) || starts({0x4D, 0x4D, 0x2A})) return ".tiff";
+  if (starts({0xFF, 0xD8, 0xFF, 0xE0}) || starts({0xFF, 0xD8, 0xFF, 0xE1})) return ".jpg";
+  return "";
+}
+
+std::string DetectImageType(std::istream& stream) {
+  const std::istream::pos_type start = stream.tellg();
+  uint8_t head[4] = {};
+  stream.read(reinterpret_cast<char*>(head), sizeof head);
+  const size_t got = size_t(stream.gcount());
+  stream.clear();
+  if (start != std::istream::pos_type(-1)) stream.seekg(start);
+  return DetectImageType(head, got);
+}
+
+std::string FileExtension(const std::string& fileName) {
+  const size_t slash = fileName.find_last_of('/');
+  const size_t dot = fileName.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = fileName.substr(dot);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+std::string DetectImageTypeOfFile(const std::string& fileName) {
+  std::ifstream file(fileName, std::ios::binary);
+  if (!file) return "";
+  std::string type = DetectImageType(file);
+  if (type.empty()) {
+    const size_t slash = fileName.find_last_of('/');
+    const size_t dot = fileName.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) type = fileName.substr(dot);
+  }
+  return type;
+}
+
+const ThxImageCodec* CodecForExtension(const std::string& extension) {
+  std::string ext = FileExtension(extension.empty() || extension[0] != '.' ? "." + extension : extension);
+  static const std::pair<const char*, const ThxImageCodec& (*)()> kTable[] = {
+      {".png", codec::PngCodec},   {".jpg", codec::JpegCodec},  {".jpeg", codec::JpegCodec},
+      {".jpe", codec::JpegCodec},  {".jfif", codec::JpegCodec}, {".bmp", codec::BmpCodec},
+      {".dib", codec::BmpCodec},   {".gif", codec::GifCodec},   {".tif", codec::TiffCodec},
+      {".tiff", codec::TiffCodec}, {".webp", codec::WebPCodec},
+  };
+  for (const auto& [name, codec] : kTable)
+    if (ext == name) return &codec();
+  return nullptr;
+}
+
+bool DecodeImage(const std::string& extension, const uint8_t* data, size_t size, TBitmapSurface& out) {
+  if (!data || size == 0) return false;
+  if (!extension.empty()) {
+    const ThxImageCodec* codec = CodecForExtension(extension);
+    return codec && codec->Decode(data, size, out);
+  }
+  for (const ThxImageCodec* codec : {&codec::PngCodec(), &codec::JpegCodec(), &codec::BmpCodec(),
+                                     &codec::GifCodec(), &codec::TiffCodec(), &codec::WebPCodec()})
+    if (codec->Sniff(data, size)) return codec->Decode(data, size, out);
+  return false;
+}
+
+bool EncodeImage(const std::string& extension, const TBitmapSurface& in, std::vector<uint8_t>& out) {
+  const ThxImageCodec* codec = CodecForExtension(extension);
+  if (!codec || in.IsEmpty() || in.PixelFormat() != TPixelFormat::BGRA) return false;
+  out.clear();
+  return codec->Encode(in, out);
+}
+
+namespace codec {
+
+bool SizeAllowed(uint64_t width, uint64_t height) {
+  return width > 0 && height > 0 && width <= uint64_t(kMaxDecodeSize) && height <= uint64_t(kMaxDecodeSize);
+}
+
+void PremultiplyRow(uint8_t* p, int width) {
+  for (int x = 0; x < width; ++x, p += 4) {
+    const unsigned a = p[3];
+    if (a == 255) continue;
+    p[0] = uint8_t(p[0] * a / 255);
+    p[1] = uint8_t(p[1] * a / 255);
+    p[2] = uint8_t(p[2] * a / 255);
+  }
+}
+
+// Rounding up makes the truncating premultiply give back exactly the input:
+// u = ceil(c x 255 / a) satisfies c x 255 <= u x a < (c + 1) x 255.
+void UnpremultiplyRow(const uint8_t* s, uint8_t* d, int width) {
+  for (int x = 0; x < width; ++x, s += 4, d += 4) {
+    const unsigned a = s[3];
+    d[3] = uint8_t(a);
+    if (a == 255) {
+      d[0] = s[0], d[1] = s[1], d[2] = s[2];
+    } else if (a == 0) {
+      d[0] = d[1] = d[2] = 0;
+    } else {
+      for (int i = 0; i < 3; ++i) d[i] = uint8_t(std::min(255u, (s[i] * 255u + a - 1) / a));
+    }
+  }
+}
+
+}  // namespace codec
+
+}  // namespace zv

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "HX.Bitmap.h"
+#include "HX.BitmapGradient.h"
+#include "HX.BitmapUtils.h"
+#include "HX.ImageCodecs.h"
+#include "HX.SysUtils.h"
+#include "pixels_test_util.h"
+
+namespace zv {
+namespace {
+
+using test::PixelOf;
+using test::PixelsOf;
+
+std::string Bytes(std::initializer_list<int> b) {
+  std::string s;
+  for (int v : b) s.push_back(char(v));
+  return s;
+}
+
+// A picture with a gradient, translucent and fully transparent pixels.
+void MakePicture(ThxBitmap& bitmap) {
+  bitmap.SetSize(23, 17);
+  ThxGradientColors colors;
+  colors.AddColor(0xFFFF0000, 0x800000FF, 0, 1);
+  FillBitmapGradientAngle(bitmap, colors, 0);
+  TBitmapData mapped;
+  ASSERT_TRUE(bitmap.Map(TMapAccess::ReadWrite, mapped));
+  ThxBitmapData data(mapped);
+  data.ClearRect({0, 0, 3, 3}, 0x00000000);
+  data.ClearRect({5, 10, 9, 12}, 0x40336699);
+  bitmap.Unmap(mapped);
+}
+
+// At most a few colours, binary alpha: what GIF keeps exactly.
+void MakePalettePicture(ThxBitmap& bitmap) {
+  bitmap.Clear(16, 9);
+  TBitmapData mapped;
+  ASSERT_TRUE(bitmap.Map(TMapAccess::ReadWrite, mapped));
+  ThxBitmapData data(mapped);
+  data.ClearRect({0, 0, 8, 9}, 0xFF20A040);
+  data.ClearRect({2, 2, 12, 5}, 0x00000000);
+  data.ClearRect({12, 0, 16, 3}, 0xFFFFFFFF);
+  bitmap.Unmap(mapped);
+}
+
+std::string Encode(ThxBitmap& bitmap, const std::string& ext) {
+  std::ostringstream out;
+  bitmap.SaveToStream(out, ext);
+  return out.str();
+}
+
+TEST(ImageCodecs, SignaturesAnswerTheirTypeInOrder) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"GIF89a", ".gif"},
+      {"BM\x10\x00", ".bmp"},
+      {Bytes({0x89, 'P', 'N', 'G'}), ".png"},
+      {Bytes({0x49, 0x49, 0x2A, 0x00}), ".tiff"},
+      {Bytes({0x4D, 0x4D, 0x00, 0x2A}), ""},
+      {Bytes({0x4D, 0x4D, 0x2A}), ".tiff"},
+      {Bytes({0xFF, 0xD8, 0xFF, 0xE0}), ".jpg"},
+      {Bytes({0xFF, 0xD8, 0xFF, 0xE1}), ".jpg"},
+      {Bytes({0xFF, 0xD8, 0xFF, 0xDB}), ""},
+      {"RIFF\x10\0\0\0WEBP", ""},
+      {"B", ""},
+      {"", ""},
+  };
+  for (const auto& [bytes, type] : cases) {
+    std::istringstream in(bytes);
+    in.seekg(0);
+    EXPECT_EQ(DetectImageType(in), type) << bytes;
+    EXPECT_EQ(in.tellg(), 0) << "position restored";
+  }
+}
+
+TEST(ImageCodecs, RoundTripsKeepThePixels) {
+  ThxBitmap picture;
+  MakePicture(picture);
+  test::TempDir dir;
+  for (const char* ext : {".png", ".bmp", ".tiff", ".webp"}) {
+    const std::string file = dir.file(std::string("picture") + ext);
+    picture.SaveToFile(file);
+    ThxBitmap back;
+    ASSERT_TRUE(back.LoadFromFile(file)) << ext;
+    EXPECT_EQ(back.LoadDataType(), ext);
+    EXPECT_TRUE(PixelsOf(back) == PixelsOf(picture)) << ext;
+  }
+  ThxBitmap palette;
+  MakePalettePicture(palette);
+  {
+    std::istringstream in(Encode(palette, ".gif"));
+    ThxBitmap back;
+    ASSERT_TRUE(back.LoadFromStream(in));
+    EXPECT_EQ(back.LoadDataType(), ".gif");
+    EXPECT_TRUE(PixelsOf(back) == PixelsOf(palette));
+  }
+  {
+    // Lossy JPEG: close, opaque, from a JFIF file.
+    const std::string jpeg = Encode(palette, ".jpg");
+    EXPECT_EQ(jpeg.substr(0, 4), Bytes({0xFF, 0xD8, 0xFF, 0xE0}));
+    std::istringstream in(jpeg);
+    ThxBitmap back;
+    ASSERT_TRUE(back.LoadFromStream(in));
+    const uint32_t p = PixelOf(back, 4, 7), q = PixelOf(back, 14, 1);
+    EXPECT_EQ(p >> 24, 255u);
+    EXPECT_NEAR(int(p >> 8 & 255), 0xA0, 8);
+    EXPECT_NEAR(int(q & 255), 255, 8);
+  }
+}
+
+TEST(ImageCodecs, GifOfManyColoursIsQuantisedAndStaysClose) {
+  ThxBitmap bitmap(64, 64);
+  TBitmapData mapped;
+  ASSERT_TRUE(bitmap.Map(TMapAccess::Write, mapped));
+  ThxBitmapData data(mapped);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) data.ClearRect({x, y, x + 1, y + 1}, MakeAlphaColor(255, uint8_t(4 * x), uint8_t(4 * y), 128));
+  bitmap.Unmap(mapped);
+  std::istringstream in(Encode(bitmap, ".gif"));
+  ThxBitmap back;
+  ASSERT_TRUE(back.LoadFromStream(in));
+  const uint32_t p = PixelOf(back, 40, 20);
+  EXPECT_NEAR(int(p >> 16 & 255), 160, 24);
+  EXPECT_NEAR(int(p >> 8 & 255), 80, 24);
+}
+
+TEST(ImageCodecs, JpegWithoutAppMarkerLoadsOnlyByItsFileName) {
+  ThxBitmap palette;
+  MakePalettePicture(palette);
+  std::string jpeg = Encode(palette, ".jpg");
+  // Drop the JFIF segment: the file now begins FF D8 FF DB.
+  const size_t app0 = size_t(uint8_t(jpeg[4])) << 8 | uint8_t(jpeg[5]);
+  jpeg.erase(2, 2 + app0);
+  ASSERT_EQ(jpeg.substr(0, 4), Bytes({0xFF, 0xD8, 0xFF, 0xDB}));
+
+  ThxBitmap bitmap;
+  bitmap.Clear(2, 2);
+  std::istringstream in(jpeg);
+  EXPECT_FALSE(bitmap.LoadFromStream(in));
+  EXPECT_EQ(bitmap.LoadDataType(), "");
+  EXPECT_EQ(bitmap.Width(), 2);
+  EXPECT_EQ(PixelOf(bitmap, 1, 1), 0xFF000000u);
+
+  test::TempDir dir;
+  test::WriteFile(dir.file("photo.jpg"), jpeg);
+  ASSERT_TRUE(bitmap.LoadFromFile(dir.file("photo.jpg")));
+  EXPECT_EQ(bitmap.LoadDataType(), ".jpg");
+  EXPECT_EQ(bitmap.Width(), 16);
+  EXPECT_EQ(bitmap.Height(), 9);
+}
+
+TEST(ImageCodecs, SavingFollowsTheLoadTypeElsePng) {
+  ThxBitmap palette;
+  MakePalettePicture(palette);
+  std::istringstream in(Encode(palette, ".jpg"));
+  ThxBitmap loaded;
+  ASSERT_TRUE(loaded.LoadFromStream(in));
+  std::ostringstream again;
+  loaded.SaveToStream(again);
+  EXPECT_EQ(again.str().substr(0, 4), Bytes({0xFF, 0xD8, 0xFF, 0xE0}));
+
+  std::ostringstream fresh;
+  palette.SaveToStream(fresh);
+  EXPECT_EQ(DetectImageType(reinterpret_cast<const uint8_t*>(fresh.str().data()), fresh.str().size()), ".png");
+
+  // Assign carries the type along.
+  ThxBitmap copy;
+  copy.Assign(loaded);
+  EXPECT_EQ(copy.LoadDataType(), ".jpg");
+}
+
+TEST(ImageCodecs, SavingFailuresRaiseTheFixedMessage) {
+  ThxBitmap bitmap;
+  bitmap.Clear(4, 4);
+  for (const char* ext : {".xyz", ""}) {
+    std::ostringstream out;
+    try {
+      bitmap.SaveToStream(out, ext);
+      FAIL() << ext;
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Saving bitmap failed.");
+    }
+  }
+  ThxBitmap empty;
+  std::ostringstream out;
+  EXPECT_THROW(empty.SaveToStream(out, ".png"), Exception);
+}
+
+TEST(ImageCodecs, DamagedDataRaisesInsteadOfLoading) {
+  ThxBitmap picture;
+  MakePicture(picture);
+  for (const char* ext : {".png", ".bmp", ".tiff", ".gif", ".jpg"}) {
+    std::string bytes = Encode(picture, ext);
+    for (size_t cut : {size_t(8), bytes.size() / 3}) {
+      std::istringstream in(bytes.substr(0, cut));
+      ThxBitmap bitmap;
+      try {
+        bitmap.LoadFromStream(in);
+      } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Loading bitmap failed.") << ext;
+      }
+    }
+  }
+  // A bitmap header that claims more rows than the file holds.
+  std::string bmp = Encode(picture, ".bmp");
+  bmp[22] = char(0xFF), bmp[23] = char(0x7F);
+  std::istringstream in(bmp);
+  ThxBitmap bitmap;
+  EXPECT_THROW(bitmap.LoadFromStream(in), Exception);
+}
+
+std::string Record(const std::string& payload, int32_t length) {
+  std::string r(4, '\0');
+  for (int i = 0; i < 4; ++i) r[size_t(i)] = char(uint32_t(length) >> (8 * i));
+  return r + payload;
+}
+
+TEST(ImageCodecs, ReadDataReadsRecordsOneAfterAnother) {
+  ThxBitmap a, b;
+  MakePalettePicture(a);
+  b.Clear(3, 5);
+  const std::string pa = Encode(a, ".png"), pb = Encode(b, ".bmp");
+  std::istringstream in(Record(pa, int32_t(pa.size())) + Record(pb, int32_t(pb.size())) + "tail");
+  ThxBitmap first, second;
+  first.ReadData(in);
+  second.ReadData(in);
+  EXPECT_TRUE(PixelsOf(first) == PixelsOf(a));
+  EXPECT_EQ(second.Width(), 3);
+  EXPECT_EQ(second.Height(), 5);
+  std::string tail;
+  in >> tail;
+  EXPECT_EQ(tail, "tail");
+}
+
+TEST(ImageCodecs, ReadDataBoundsTheLengthAndLeavesTheStreamAfterTheRecord) {
+  ThxBitmap a;
+  MakePalettePicture(a);
+  const std::string png = Encode(a, ".png");
+  struct Case {
+    std::string bytes;
+    std::streamoff end;
+    bool loads;
+  } cases[] = {
+      // A length far beyond the data: only what is there is read.
+      {Record(png, 0x7FFFFFF0), std::streamoff(4 + png.size()), true},
+      // A negative length counts as nothing.
+      {Record(png, -100), 4, false},
+      // Garbage of the stated length: fails, positioned after it.
+      {Record("not an image", 12) + "next", 16, false},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.bytes);
+    ThxBitmap bitmap;
+    bool loaded = true;
+    try {
+      bitmap.ReadData(in);
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Loading bitmap failed.");
+      loaded = false;
+    }
+    EXPECT_EQ(loaded, c.loads);
+    EXPECT_EQ(in.tellg(), c.end);
+  }
+  std::istringstream shortStream(std::string("\x01\x00", 2));
+  ThxBitmap bitmap;
+  EXPECT_THROW(bitmap.ReadData(shortStream), Exception);
+}
+
+TEST(ImageCodecs, ForeignFilesOfEveryReaderPathLoad) {
+  // Bitmap variants of other writers: 24-bit bottom-up, 8-bit palette
+  // top-down and plain 32-bit with an unused fourth byte.
+  auto header = [](int w, int h, int bpp, int paletteColors, std::string& out) {
+    const int stride = ((w * bpp + 31) / 32) * 4;
+    const int offset = 14 + 40 + paletteColors * 4;
+    auto put32 = [&](uint32_t v) {
+      for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i)));
+    };
+    out = "BM";
+    put32(uint32_t(offset + stride * std::abs(h)));
+    put32(0);
+    put32(uint32_t(offset));
+    put32(40);
+    put32(uint32_t(w));
+    put32(uint32_t(h));
+    out.push_back(1), out.push_back(0), out.push_back(char(bpp)), out.push_back(0);
+    for (int i = 0; i < 6; ++i) put32(0);
+    return stride;
+  };
+  std::string bmp;
+  int stride = header(2, 2, 24, 0, bmp);
+  std::string rows(size_t(stride) * 2, '\0');
+  rows[0] = char(255);              // bottom row, first pixel blue
+  rows[size_t(stride) + 5] = char(255);  // top row, second pixel red
+  bmp += rows;
+  std::istringstream in24(bmp);
+  ThxBitmap b24;
+  ASSERT_TRUE(b24.LoadFromStream(in24));
+  EXPECT_EQ(PixelOf(b24, 0, 1), 0xFF0000FFu);
+  EXPECT_EQ(PixelOf(b24, 1, 0), 0xFFFF0000u);
+
+  stride = header(3, -1, 8, 2, bmp);
+  bmp += std::string("\x00\x00\x00\x00\x00\xFF\x00\x00", 8);  // black, green
+  bmp += std::string("\x01\x00\x01\x00", size_t(stride));
+  std::istringstream in8(bmp);
+  ThxBitmap b8;
+  ASSERT_TRUE(b8.LoadFromStream(in8));
+  EXPECT_EQ(PixelOf(b8, 0, 0), 0xFF00FF00u);
+  EXPECT_EQ(PixelOf(b8, 1, 0), 0xFF000000u);
+
+  stride = header(1, 1, 32, 0, bmp);
+  bmp += std::string("\x10\x20\x30\x00", 4);
+  std::istringstream in32(bmp);
+  ThxBitmap b32;
+  ASSERT_TRUE(b32.LoadFromStream(in32));
+  EXPECT_EQ(PixelOf(b32, 0, 0), 0xFF302010u);
+}
+
+}  // namespace
+}  // namespace zv

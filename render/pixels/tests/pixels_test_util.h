@@ -1,0 +1,77 @@
+// Helpers of the pixel-layer tests: small bitmaps, pixel access and golden
+// images (PNG files under tests/data, written by our own codecs; run the
+// tests with ZV_UPDATE_GOLDEN=1 to write them afresh).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "HX.Bitmap.h"
+#include "zv_test_support.h"
+
+namespace zv::test {
+
+// Owned pixels with a view on them; a negative pitch makes the view bottom-up.
+struct TPixels {
+  std::vector<uint8_t> bytes;
+  ThxBitmapData data;
+  TPixels(int w, int h, TPixelFormat format, bool bottomUp = false, int padding = 0) {
+    const int bpp = BitmapPixelFormatBytes(format);
+    const int pitch = w * bpp + padding;
+    bytes.assign(size_t(pitch) * size_t(h), 0);
+    uint8_t* top = bottomUp ? bytes.data() + size_t(pitch) * size_t(h - 1) : bytes.data();
+    data = ThxBitmapData(top, bottomUp ? -pitch : pitch, w, h, format);
+  }
+  uint8_t* At(int x, int y) { return data.LineAddress(y) + x * data.BytesPerPixel; }
+  uint32_t Px(int x, int y) {
+    const uint8_t* p = At(x, y);
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  }
+};
+
+inline uint32_t PixelOf(ThxBitmap& bitmap, int x, int y) {
+  TBitmapData mapped;
+  if (!bitmap.Map(TMapAccess::Read, mapped)) return 0;
+  const uint8_t* p = ThxBitmapData(mapped).LineAddress(y) + 4 * x;
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+inline std::vector<uint8_t> PixelsOf(ThxBitmap& bitmap) {
+  std::vector<uint8_t> out;
+  TBitmapData mapped;
+  if (!bitmap.Map(TMapAccess::Read, mapped)) return out;
+  const ThxBitmapData data(mapped);
+  for (int y = 0; y < data.Height; ++y) out.insert(out.end(), data.LineAddress(y), data.LineAddress(y) + data.Width * 4);
+  return out;
+}
+
+// Copies a view of 4-byte pixels into a bitmap (for saving and comparing).
+inline void ToBitmap(const ThxBitmapData& data, ThxBitmap& bitmap) {
+  bitmap.SetSize(data.Width, data.Height);
+  TBitmapData mapped;
+  if (!bitmap.Map(TMapAccess::Write, mapped)) return;
+  for (int y = 0; y < data.Height; ++y)
+    std::copy(data.LineAddress(y), data.LineAddress(y) + data.Width * 4, ThxBitmapData(mapped).LineAddress(y));
+}
+
+// Compares a bitmap with the golden PNG of that name, pixel for pixel.
+inline void ExpectGolden(ThxBitmap& bitmap, const std::string& name) {
+  const std::string path = TestData(name);
+  const char* update = std::getenv("ZV_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    bitmap.SaveToStream(out, ".png");
+    return;
+  }
+  ThxBitmap golden;
+  ASSERT_TRUE(golden.LoadFromFile(path)) << "missing golden file " << path;
+  ASSERT_EQ(golden.Width(), bitmap.Width()) << name;
+  ASSERT_EQ(golden.Height(), bitmap.Height()) << name;
+  EXPECT_TRUE(PixelsOf(golden) == PixelsOf(bitmap)) << "pixels differ from " << name;
+}
+
+}  // namespace zv::test
