@@ -12,6 +12,8 @@ PACKAGES=(
   # foundation
   libsqlite3-dev libicu-dev libssl-dev zlib1g-dev libpcre2-dev
   nlohmann-json3-dev libpugixml-dev libzip-dev
+  # opening folders and files for the user (file manager over D-Bus, xdg-open)
+  xdg-utils dbus-bin
   # pixels
   libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev
   libagg-dev libswscale-dev libavutil-dev
