@@ -81,7 +81,16 @@ void DateTimeToFileTimeSafe(TFileTime& ft, TDateTime value) {
   // one product would lose several ticks to the size of the day count.
   const double whole = std::floor(linear);
   const int64_t days = static_cast<int64_t>(whole) - static_cast<int64_t>(kFileTimeEpochDateTime);
-  Int64ToFileTime(ft, days * kFileTimeTicksPerDay + Round((linear - whole) * static_cast<double>(kFileTimeTicksPerDay)));
+  int64_t ticks = Round((linear - whole) * static_cast<double>(kFileTimeTicksPerDay));
+  // A value composed of a date and a time of day (EncodeDate + EncodeTime)
+  // lands a few ticks beside its millisecond: the double cannot hold the
+  // sum exactly. Within that noise (two units in the last place of the
+  // value) the whole millisecond is meant, so take it.
+  const double noise = 2 * (std::nextafter(std::fabs(linear), INFINITY) - std::fabs(linear)) *
+                           static_cast<double>(kFileTimeTicksPerDay) + 1;
+  const int64_t ms_ticks = Round(static_cast<double>(ticks) / 10000.0) * 10000;
+  if (std::fabs(static_cast<double>(ticks - ms_ticks)) <= noise) ticks = ms_ticks;
+  Int64ToFileTime(ft, days * kFileTimeTicksPerDay + ticks);
 }
 
 TDateTime FileTimeToDateTimeSafe(const TFileTime& ft) {

@@ -78,13 +78,12 @@ TEST(DateTime, LocalConversionsUseTheOffsetOfThatDate) {
   EXPECT_DOUBLE_EQ(SQLTime64ToDateTime(Int64ToFileTime(ToFT(summer_noon)), false), summer_noon);
   // Local readings to UTC on both sides of the spring change (2026-03-29 02:00 CET -> 03:00 CEST).
   const TDateTime day = EncodeDateSafe(2026, 3, 29);
-  // (a date-time double resolves a few ticks at these dates)
-  EXPECT_NEAR(DateTimeToSQLTime64(true, day + EncodeTimeSafe(1, 30, 0, 0)), FT(1774744200), 50);  // 00:30Z
-  EXPECT_NEAR(DateTimeToSQLTime64(true, day + EncodeTimeSafe(3, 30, 0, 0)), FT(1774747800), 50);  // 01:30Z
+  EXPECT_EQ(DateTimeToSQLTime64(true, day + EncodeTimeSafe(1, 30, 0, 0)), FT(1774744200));  // 00:30Z
+  EXPECT_EQ(DateTimeToSQLTime64(true, day + EncodeTimeSafe(3, 30, 0, 0)), FT(1774747800));  // 01:30Z
   EXPECT_EQ(DateTimeToSQLTime64(false, day), ToFT(day));
   // Sub-second parts survive the zone change.
   const TDateTime precise = summer_noon + EncodeTimeSafe(0, 0, 0, 123);
-  EXPECT_NEAR(DateTimeToSQLTime64(true, precise), FT(1782907200 - 7200) + 1230000, 50);
+  EXPECT_EQ(DateTimeToSQLTime64(true, precise), FT(1782907200 - 7200) + 1230000);
 }
 
 TEST(DateTime, TimeStampMsIsALocalTime) {
@@ -95,7 +94,7 @@ TEST(DateTime, TimeStampMsIsALocalTime) {
   // 2001-01-01 12:00 local (CET, +1) counted from 0001-01-01 = 86400000 ms.
   const double days = EncodeDateSafe(2001, 1, 1) + 693594;
   TimeStampMsToSQLTime64(ft, days * 86400000.0 + 12 * 3600000.0 + 250);
-  EXPECT_NEAR(FileTimeToInt64(ft), FT(978346800) + 2500000, 50);
+  EXPECT_EQ(FileTimeToInt64(ft), FT(978346800) + 2500000);
 }
 
 TEST(DateTime, CompareAtMillisecondAndDosPrecision) {
@@ -107,6 +106,8 @@ TEST(DateTime, CompareAtMillisecondAndDosPrecision) {
   EXPECT_EQ(CompareFileDates(ten, ten + second), 0);
   EXPECT_EQ(CompareFileDates(ten + second, ten + 2 * second), -1);
   EXPECT_EQ(CompareFileDates(ten + 3 * second, ten + 2 * second), 0);
+  // Sub-millisecond detail that the double does hold is kept.
+  EXPECT_EQ(ToFT(0.5 + 0.3 * ms) - ToFT(0.5), 3000);
   EXPECT_NEAR(DateTimeToDosPrecision(ten + 3.7 * second), ten + 2 * second, 1e-10);
 }
 
