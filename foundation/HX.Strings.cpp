@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -530,13 +530,12 @@ bool TryTextToFloat(std::u16string_view text, double& value, const TFormatSettin
     if (exp_digits == 0) return false;
   }
   if (i != n) return false;
-  const char* begin = ascii.c_str();
-  if (*begin == '+') ++begin;
-  double v = 0;
-  auto [end, ec] = std::from_chars(begin, ascii.c_str() + ascii.size(), v);
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  errno = 0;
+  char* end = nullptr;
+  const double v = strtod_l(ascii.c_str(), &end, c_locale);
   if (end != ascii.c_str() + ascii.size()) return false;
-  if (ec == std::errc::result_out_of_range && std::isfinite(v)) ec = std::errc();  // underflow to 0 is fine
-  if (ec != std::errc()) return false;
+  if (errno == ERANGE && std::fabs(v) > 1) return false;  // overflow; an underflow gives 0 or a tiny value
   value = v;
   return true;
 }

@@ -27,6 +27,17 @@ TEST(FNV1a, SplitUpdateEqualsOneUpdate) {
   EXPECT_EQ(one, two);
 }
 
+TEST(FNV1a, Utf16TextHashesItsLittleEndianBytes) {
+  uint32_t text = FNV1aInit(), bytes = FNV1aInit();
+  FNV1aUpdateUTF16(u"A\u20AC", text);
+  const uint8_t le[] = {0x41, 0x00, 0xAC, 0x20};
+  FNV1aUpdate(le, sizeof le, bytes);
+  EXPECT_EQ(text, bytes);
+  uint32_t empty = FNV1aInit();
+  FNV1aUpdateUTF16(u"", empty);
+  EXPECT_EQ(empty, FNV1aInit());
+}
+
 TEST(Lookup3, ReferenceVectors) {
   // The self-test values printed by Bob Jenkins' lookup3.c driver5().
   EXPECT_EQ(HashLittle("", 0, 0), 0xdeadbeefu);

@@ -127,6 +127,11 @@ TEST(TextToFloat, OnlyTheSettingsSeparatorIsAccepted) {
   EXPECT_TRUE(TryTextToFloat(u"1,5", v, comma));
   EXPECT_EQ(v, 1.5);
   EXPECT_FALSE(TryTextToFloat(u"1,5", v, InvariantFormatSettings()));
+  EXPECT_FALSE(TryTextToFloat(u"1e400", v, InvariantFormatSettings()));  // overflow
+  EXPECT_TRUE(TryTextToFloat(u"1e-400", v, InvariantFormatSettings()));  // underflow is 0
+  EXPECT_EQ(v, 0);
+  EXPECT_TRUE(TryTextToFloat(u"2.", v, InvariantFormatSettings()));
+  EXPECT_EQ(v, 2);
   EXPECT_TRUE(TryTextToFloat(u".5", v, InvariantFormatSettings()));
   EXPECT_EQ(v, 0.5);
 }
