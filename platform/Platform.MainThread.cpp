@@ -195,6 +195,8 @@ void SetWakeMainThread(std::function<void()> wake) {
   Q().wake = std::move(wake);
 }
 
+void HandleQueueException(std::exception_ptr error) { ReportError(error); }
+
 void SetQueueExceptionHandler(std::function<void(std::exception_ptr)> handler) {
   std::lock_guard lock(Q().m);
   Q().on_error = std::move(handler);

@@ -65,5 +65,8 @@ void SetWakeMainThread(std::function<void()> wake);
 // Where exceptions of queued procedures go; by default the message is
 // written to standard error.
 void SetQueueExceptionHandler(std::function<void(std::exception_ptr)> handler);
+// Hands an exception to that handler (for main-thread work run outside the
+// queue that must report the same way).
+void HandleQueueException(std::exception_ptr error);
 
 }  // namespace zv::platform

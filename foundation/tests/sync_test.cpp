@@ -155,7 +155,6 @@ TEST(EventObj, MsgWaitWakesOnTheMainThreadsQueue) {
 }
 
 TEST(GlobalEventObj, MirrorsTheMainThreadQueue) {
-  InitializeHXSync();
   auto g = GlobalEventObj();
   ASSERT_NE(g, nullptr);
   platform::CheckSynchronize();

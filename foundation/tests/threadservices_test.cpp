@@ -73,7 +73,7 @@ TEST(ThreadMsg, UniqueDropsAQueuedEntryOfTheSameCode) {
   EXPECT_EQ(rec.Log(), (std::vector<std::string>{"closure", "b", "other"}));
 }
 
-TEST(ThreadMsg, RaisingProcedureLeavesTheRestForTheNextWakeUp) {
+TEST(ThreadMsg, RaisingProcedureEndsThePassButNotTheThread) {
   Recorder rec;
   auto t = NewThread<ThxThreadMsg>();
   auto gate = ThxEventObj::Create();
@@ -81,10 +81,11 @@ TEST(ThreadMsg, RaisingProcedureLeavesTheRestForTheNextWakeUp) {
   t->RunNoWait(ThxProc([] { throw Exception("failed"); }));
   t->RunNoWait(ThxProc([&rec] { rec.Note("after"); }));
   gate->SetEvent();
-  ASSERT_TRUE(t->WaitForPause(5000));
-  EXPECT_TRUE(rec.Log().empty());
+  // The wake-ups requested while the pass ran are kept, so the rest runs.
+  EXPECT_TRUE(Eventually([&] { return rec.Log().size() == 1; }));
   t->RunWait(ThxProc([&rec] { rec.Note("wake"); }));
   EXPECT_EQ(rec.Log(), (std::vector<std::string>{"after", "wake"}));
+  EXPECT_FALSE(t->GetFinished());
 }
 
 TEST(ThreadAction, DoneStepRunsOnTheMainThreadAfterTheAction) {
