@@ -48,19 +48,20 @@ void ThxGUID::Rebase() {
   FBaseTimeStampML = static_cast<uint64_t>(wall) & 0xFFFFFFFFFFFFull;
 }
 
+uint64_t ThxGUID::NextValue(uint64_t now, uint64_t window, const uint64_t& base_tick, const uint64_t& base_stamp,
+                           uint64_t& last) {
+  uint64_t elapsed = 0;
+  if (now < base_tick || now - base_tick > window) Rebase();  // went back, wrapped, or due
+  else elapsed = now - base_tick;
+  uint64_t t = base_stamp + elapsed;
+  if (t <= last) t = last + 1;
+  last = t;
+  return t;
+}
+
 uint64_t ThxGUID::GetSeq64Int() {
   std::lock_guard<std::mutex> lock(FLock);
-  const uint64_t now = FClock.TickMs();
-  uint64_t elapsed;
-  if (now < FBaseTickCountML || now - FBaseTickCountML > 60000) {
-    Rebase();
-    elapsed = 0;
-  } else {
-    elapsed = now - FBaseTickCountML;
-  }
-  uint64_t t = FBaseTimeStampML + elapsed;
-  if (t <= FLastTimeML) t = FLastTimeML + 1;
-  FLastTimeML = t;
+  const uint64_t t = NextValue(FClock.TickMs(), 60000, FBaseTickCountML, FBaseTimeStampML, FLastTimeML);
   return (t << 16) | ((static_cast<uint64_t>(FRunCount) % 64) << 10) | (static_cast<uint32_t>(FUserID) % 1024);
 }
 
@@ -70,27 +71,12 @@ std::u16string ThxGUID::GetSeq64UID() {
   return Ascii(buf);
 }
 
-uint64_t ThxGUID::NextMicroseconds() {
-  const uint64_t now = FClock.TickUs();
-  uint64_t elapsed;
-  if (now < FBaseTickCount || now - FBaseTickCount > 60000000) {
-    Rebase();
-    elapsed = 0;
-  } else {
-    elapsed = now - FBaseTickCount;
-  }
-  uint64_t t = FBaseTimeStamp + elapsed;
-  if (t <= FLastTime) t = FLastTime + 1;
-  FLastTime = t;
-  return t;
-}
-
 std::u16string ThxGUID::GetSeqUID() {
   uint64_t t;
   unsigned r[8];
   {
     std::lock_guard<std::mutex> lock(FLock);
-    t = NextMicroseconds();
+    t = NextValue(FClock.TickUs(), 60000000, FBaseTickCount, FBaseTimeStamp, FLastTime);
     std::uniform_int_distribution<unsigned> byte(0, 254);  // 255 never occurs
     for (unsigned& v : r) v = byte(FRandom);
   }

@@ -46,7 +46,10 @@ class ThxGUID {
 
  private:
   void Rebase();  // under FLock
-  uint64_t NextMicroseconds();  // under FLock
+  // One clock's next value (under FLock): the base stamp plus the ticks
+  // since the last rebase, at least the last value plus one.
+  uint64_t NextValue(uint64_t now, uint64_t window, const uint64_t& base_tick, const uint64_t& base_stamp,
+                     uint64_t& last);
 
   ThxGUIDClock FClock;
   uint64_t FBaseTickCount = 0;     // microsecond tick at the last rebase
