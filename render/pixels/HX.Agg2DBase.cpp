@@ -13,7 +13,7 @@ TAggRgba8 ThxAgg2DBase::ColorToAggColor(TAlphaColor color) {
 }
 
 TAggRgba8 ThxAgg2DBase::ColorToAggColor(TColor color, uint8_t alpha) {
-  const TAlphaColor rgb = ColorToOpaqueRGB(color);
+  const TAlphaColor rgb = ColorToOpaqueAlphaColor(color);
   return TAggRgba8{RedOf(rgb), GreenOf(rgb), BlueOf(rgb), alpha};
 }
 
@@ -28,32 +28,32 @@ void ThxAgg2DBase::DrawLine(TAggRgba8 aColor, float x0, float y0, float x1, floa
 namespace {
 
 // R moved to the origin and inset by half the line width on every side.
-TPixRectF InsetAtOrigin(const TPixRectF& R, float LineWidth) {
+ThxRectF InsetAtOrigin(const ThxRectF& R, float LineWidth) {
   const float w = LineWidth / 2;
-  return TPixRectF{w, w, R.Width() - w, R.Height() - w};
+  return ThxRectF{w, w, R.Width() - w, R.Height() - w};
 }
 
 }  // namespace
 
-void ThxAgg2DBase::DrawRectangle(TAggRgba8 BorderColor, TAggRgba8 FillColor, const TPixRectF& R, float LineWidth,
+void ThxAgg2DBase::DrawRectangle(TAggRgba8 BorderColor, TAggRgba8 FillColor, const ThxRectF& R, float LineWidth,
                                  float CornerRadius) {
   LineJoin(TAggLineJoin::ljRound);
   this->LineWidth(LineWidth);
   LineColor(BorderColor);
   this->FillColor(FillColor);
-  const TPixRectF r = InsetAtOrigin(R, LineWidth);
+  const ThxRectF r = InsetAtOrigin(R, LineWidth);
   if (CornerRadius == 0)
     Rectangle(r.Left, r.Top, r.Right, r.Bottom);
   else
     RoundedRect(r.Left, r.Top, r.Right, r.Bottom, CornerRadius);
 }
 
-void ThxAgg2DBase::DrawCircle(TAggRgba8 BorderColor, TAggRgba8 FillColor, const TPixRectF& R, float LineWidth) {
+void ThxAgg2DBase::DrawCircle(TAggRgba8 BorderColor, TAggRgba8 FillColor, const ThxRectF& R, float LineWidth) {
   LineJoin(TAggLineJoin::ljRound);
   this->LineWidth(LineWidth);
   LineColor(BorderColor);
   this->FillColor(FillColor);
-  const TPixRectF r = InsetAtOrigin(R, LineWidth);
+  const ThxRectF r = InsetAtOrigin(R, LineWidth);
   Ellipse(r.Left + r.Width() / 2, r.Top + r.Height() / 2, r.Width() / 2, r.Height() / 2);
 }
 
@@ -104,7 +104,7 @@ void DrawAALine(const ThxBitmapData& Data, TColor Color, uint8_t Alpha, int X0, 
   // Coincident end points give no direction (and a zero denominator below).
   if (major == 0) return;
 
-  const TAlphaColor rgb = ColorToOpaqueRGB(Color);
+  const TAlphaColor rgb = ColorToOpaqueAlphaColor(Color);
   TAATarget target;
   if (Data.FPixelFormat == TPixelFormat::BGRA)
     target = {{BlueOf(rgb), GreenOf(rgb), RedOf(rgb), Alpha}};

@@ -23,9 +23,9 @@ class ThxAgg2DBase : public TAgg2D {
 
   void DrawLine(TAggRgba8 aColor, float x0, float y0, float x1, float y1, float LineWidth);
   // Drawn at the origin of the pixels with R's size, inset by half the line width.
-  void DrawRectangle(TAggRgba8 BorderColor, TAggRgba8 FillColor, const TPixRectF& R, float LineWidth,
+  void DrawRectangle(TAggRgba8 BorderColor, TAggRgba8 FillColor, const ThxRectF& R, float LineWidth,
                      float CornerRadius);
-  void DrawCircle(TAggRgba8 BorderColor, TAggRgba8 FillColor, const TPixRectF& R, float LineWidth);
+  void DrawCircle(TAggRgba8 BorderColor, TAggRgba8 FillColor, const ThxRectF& R, float LineWidth);
   void DrawPolygon(TAggRgba8 BorderColor, TAggRgba8 FillColor, const std::vector<TPixPoint>& Points,
                    float LineWidth);
 };

@@ -25,20 +25,22 @@ std::vector<uint8_t> ReadRest(std::istream& stream) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
-// Bytes left from the position to the end, or -1 for a stream that cannot seek.
-int64_t BytesLeft(std::istream& stream) {
-  const auto here = stream.tellg();
-  if (here == std::istream::pos_type(-1)) return -1;
-  stream.seekg(0, std::ios::end);
-  const auto end = stream.tellg();
-  stream.seekg(here);
-  if (end == std::istream::pos_type(-1)) return -1;
-  return std::max<int64_t>(0, int64_t(end - here));
+// Up to `count` bytes from the position, read in chunks so that a count
+// larger than the stream never allocates more than the stream holds.
+std::vector<uint8_t> ReadBytes(TStream& stream, int64_t count) {
+  std::vector<uint8_t> bytes;
+  while (int64_t(bytes.size()) < count) {
+    const size_t chunk = size_t(std::min<int64_t>(int64_t(kReadChunk), count - int64_t(bytes.size())));
+    const size_t at = bytes.size();
+    bytes.resize(at + chunk);
+    const int64_t got = stream.Read(bytes.data() + at, int64_t(chunk));
+    bytes.resize(at + size_t(std::max<int64_t>(got, 0)));
+    if (got <= 0) break;
+  }
+  return bytes;
 }
 
-// Rounded to one decimal, halves away from zero.
-double RoundTo1(double v) { return std::floor(std::abs(v) * 10 + 0.5) / 10 * (v < 0 ? -1 : 1); }
-double DivOrZero(double a, double b) { return b == 0 ? 0 : a / b; }
+int64_t BytesLeft(TStream& stream) { return std::max<int64_t>(0, stream.Size() - stream.Position()); }
 
 }  // namespace
 
@@ -71,10 +73,10 @@ ThxBitmap::ThxBitmap() = default;
 
 ThxBitmap::ThxBitmap(int AWidth, int AHeight) { SetSize(AWidth, AHeight); }
 
-std::unique_ptr<ThxBitmap> ThxBitmap::CreateFromStream(std::istream& AStream) {
+std::unique_ptr<ThxBitmap> ThxBitmap::CreateFromStream(TStream& AStream) {
   auto bitmap = std::make_unique<ThxBitmap>();
   bitmap->FLoadDataType = DetectImageType(AStream);
-  bitmap->DecodeAndAssign(bitmap->FLoadDataType, ReadRest(AStream));
+  bitmap->DecodeAndAssign(bitmap->FLoadDataType, ReadBytes(AStream, BytesLeft(AStream)));
   return bitmap;
 }
 
@@ -159,14 +161,14 @@ bool ThxBitmap::LoadFromFile(const std::string& AFileName) {
   return true;
 }
 
-bool ThxBitmap::LoadFromStream(std::istream& Stream) {
+bool ThxBitmap::LoadFromStream(TStream& Stream) {
   FLoadDataType = DetectImageType(Stream);
   if (FLoadDataType.empty()) return false;
-  DecodeAndAssign(FLoadDataType, ReadRest(Stream));
+  DecodeAndAssign(FLoadDataType, ReadBytes(Stream, BytesLeft(Stream)));
   return true;
 }
 
-void ThxBitmap::SaveToStream(std::ostream& Stream) {
+void ThxBitmap::SaveToStream(TStream& Stream) {
   SaveToStream(Stream, FLoadDataType.empty() ? std::string(".png") : FLoadDataType);
 }
 
@@ -175,20 +177,23 @@ void ThxBitmap::ToSurface(TBitmapSurface& surface) const {
   std::copy(FPixels.begin(), FPixels.end(), surface.Bits());
 }
 
-void ThxBitmap::SaveToStream(std::ostream& Stream, const std::string& Extension) {
+void ThxBitmap::SaveToStream(TStream& Stream, const std::string& Extension) {
   std::lock_guard lock(FMonitor);
   TBitmapSurface surface;
   ToSurface(surface);
   std::vector<uint8_t> bytes;
   if (!EncodeImage(Extension, surface, bytes)) throw Exception(kSavingFailed);
-  Stream.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (!Stream) throw Exception(kSavingFailed);
+  if (Stream.Write(bytes.data(), int64_t(bytes.size())) != int64_t(bytes.size())) throw Exception(kSavingFailed);
 }
 
 void ThxBitmap::SaveToFile(const std::string& AFileName) {
+  std::lock_guard lock(FMonitor);
+  TBitmapSurface surface;
+  ToSurface(surface);
+  std::vector<uint8_t> bytes;
+  if (!EncodeImage(FileExtension(AFileName), surface, bytes)) throw Exception(kSavingFailed);
   std::ofstream file(AFileName, std::ios::binary | std::ios::trunc);
-  if (!file) throw Exception(kSavingFailed);
-  SaveToStream(file, FileExtension(AFileName));
+  file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   file.close();
   if (!file) throw Exception(kSavingFailed);
 }
@@ -197,34 +202,31 @@ void ThxBitmap::SaveToFile(const std::string& AFileName) {
 // as 0, and no more is read (or skipped) than the stream still holds, so that
 // a damaged record neither allocates without bound nor moves the stream
 // backwards or past its end.
-void ThxBitmap::ReadData(std::istream& Stream) {
+void ThxBitmap::ReadData(TStream& Stream) {
   uint8_t prefix[4] = {};
-  Stream.read(reinterpret_cast<char*>(prefix), 4);
-  if (Stream.gcount() != 4) {
-    Stream.clear();
-    throw Exception(kLoadingFailed);
-  }
-  int64_t length = int32_t(uint32_t(prefix[0]) | uint32_t(prefix[1]) << 8 | uint32_t(prefix[2]) << 16 |
-                           uint32_t(prefix[3]) << 24);
-  length = std::max<int64_t>(length, 0);
-  const int64_t left = BytesLeft(Stream);
-  if (left >= 0) length = std::min(length, left);
-  const auto start = Stream.tellg();
+  if (Stream.Read(prefix, 4) != 4) throw Exception(kLoadingFailed);
+  const int32_t stated = int32_t(uint32_t(prefix[0]) | uint32_t(prefix[1]) << 8 | uint32_t(prefix[2]) << 16 |
+                                 uint32_t(prefix[3]) << 24);
+  const int64_t start = Stream.Position();
+  const int64_t length = std::min<int64_t>(std::max<int32_t>(stated, 0), BytesLeft(Stream));
+  const int64_t end = start + length;
 
   std::lock_guard lock(FMonitor);
-  std::vector<uint8_t> bytes;
-  while (int64_t(bytes.size()) < length && Stream) {
-    const size_t chunk = size_t(std::min<int64_t>(int64_t(kReadChunk), length - int64_t(bytes.size())));
-    const size_t at = bytes.size();
-    bytes.resize(at + chunk);
-    Stream.read(reinterpret_cast<char*>(bytes.data() + at), std::streamsize(chunk));
-    bytes.resize(at + size_t(Stream.gcount()));
-  }
-  Stream.clear();
-  if (start != std::istream::pos_type(-1)) Stream.seekg(start + std::streamoff(length));
-
   TBitmapSurface surface;
-  if (!DecodeImage("", bytes.data(), bytes.size(), surface)) throw Exception(kLoadingFailed);
+  bool decoded = false;
+  try {
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&Stream)) {
+      decoded = DecodeImage("", memory->Memory() + start, size_t(length), surface);
+    } else {
+      const std::vector<uint8_t> bytes = ReadBytes(Stream, length);
+      decoded = DecodeImage("", bytes.data(), bytes.size(), surface);
+    }
+  } catch (...) {
+    Stream.SetPosition(end);
+    throw;
+  }
+  Stream.SetPosition(end);
+  if (!decoded) throw Exception(kLoadingFailed);
   Assign(surface);
 }
 
@@ -271,18 +273,9 @@ void ThxBitmap::Resize(int AWidth, int AHeight) {
 }
 
 TPixSize MaintainScaleSize(int W, int H, int AWidth, int AHeight) {
-  const double boxRatio = DivOrZero(AWidth, AHeight);
-  const double ratio = DivOrZero(W, H);
-  if (RoundTo1(boxRatio) == RoundTo1(ratio)) return {AWidth, AHeight};
-  double w, h;
-  if (double(AHeight) * W < double(AWidth) * H) {
-    h = AHeight;
-    w = AHeight * ratio;
-  } else {
-    w = AWidth;
-    h = ratio == 0 ? 0 : AWidth / ratio;
-  }
-  return {int(Round(w)), int(Round(h))};
+  ThxRect fitted;
+  FitSizeAspect(fitted, AWidth, AHeight, W, H, false, 1);
+  return {fitted.Width(), fitted.Height()};
 }
 
 void ThxBitmap::ResizeMaintainScale(int AWidth, int AHeight) {

@@ -2,22 +2,18 @@
 // loading that remembers the image type it came from (and saves back in it),
 // a length-prefixed stream reader, resampling, thumbnails, AGG mappings and a
 // luminance-coverage measure.
-//
-// Streams are the standard library's: loading reads from an std::istream at
-// its position, saving writes to an std::ostream at its position.
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <memory>
 #include <mutex>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "HX.Agg2DBase.h"
 #include "HX.BitmapDataSource.h"
 #include "HX.BitmapTypes.h"
+#include "HX.Streams.h"
 
 namespace zv {
 
@@ -62,7 +58,7 @@ class ThxBitmap {
  public:
   ThxBitmap();
   ThxBitmap(int AWidth, int AHeight);
-  static std::unique_ptr<ThxBitmap> CreateFromStream(std::istream& AStream);
+  static std::unique_ptr<ThxBitmap> CreateFromStream(TStream& AStream);
   static std::unique_ptr<ThxBitmap> CreateFromFile(const std::string& AFileName);
   virtual ~ThxBitmap();
   ThxBitmap(const ThxBitmap&) = delete;
@@ -99,16 +95,18 @@ class ThxBitmap {
   // nothing loaded when the type is unknown. Raises "Loading bitmap failed."
   // when a known type does not decode.
   bool LoadFromFile(const std::string& AFileName);
-  bool LoadFromStream(std::istream& Stream);
-  // Saves in the load type, else as PNG.
-  void SaveToStream(std::ostream& Stream);
+  // Reads from the position to the end of the stream.
+  bool LoadFromStream(TStream& Stream);
+  // Saves in the load type, else as PNG, at the stream's position.
+  void SaveToStream(TStream& Stream);
   // Raises "Saving bitmap failed." when the codec of the extension fails or
   // there is none.
-  void SaveToStream(std::ostream& Stream, const std::string& Extension);
+  void SaveToStream(TStream& Stream, const std::string& Extension);
   // By the file's extension.
   void SaveToFile(const std::string& AFileName);
-  // A 32-bit little-endian length, then that many bytes of encoded image.
-  void ReadData(std::istream& Stream);
+  // A 32-bit little-endian length, then that many bytes of encoded image;
+  // the stream is left after the record, also when decoding fails.
+  void ReadData(TStream& Stream);
 
   // 0 to 100: the share of pixels in the most populated band of 16 levels.
   int GetLuminaceCoverage();

@@ -85,7 +85,7 @@ int StackBlurShift(int r) { return Tables().shift[std::clamp(r, 0, kMaxRadius)];
 void StackBlur(const ThxBitmapData& Data, int Radius, TColor Color, bool Premultiplied) {
   if (Data.BytesPerPixel != 4 || Data.Width <= 0 || Data.Height <= 0) return;
   if (Radius > 0) BlurChannel(Data, 3, Radius);
-  const TAlphaColor rgb = ColorToOpaqueRGB(Color);
+  const TAlphaColor rgb = ColorToOpaqueAlphaColor(Color);
   const unsigned red = RedOf(rgb), green = GreenOf(rgb), blue = BlueOf(rgb);
   for (int y = 0; y < Data.Height; ++y) {
     uint8_t* p = Data.LineAddress(y);

@@ -72,14 +72,14 @@ void ThxBitmapData::Flip() {
 
 void ThxBitmapData::Clear(TAlphaColor AColor) { ClearRect(Bounds(), AColor); }
 
-void ThxBitmapData::ClearRect(TPixRect R, TAlphaColor AColor) {
+void ThxBitmapData::ClearRect(ThxRect R, TAlphaColor AColor) {
   R.Left = std::max(R.Left, 0);
   R.Top = std::max(R.Top, 0);
   R.Right = std::min(R.Right, Width);
   R.Bottom = std::min(R.Bottom, Height);
   R.Bottom = std::max(R.Bottom, R.Top);
   R.Right = std::max(R.Right, R.Left);
-  if (R.Right < 0 || R.Top < 0 || R.Left > Width || R.Top > Height || R.IsEmpty()) return;
+  if (R.Right < 0 || R.Top < 0 || R.Left > Width || R.Top > Height || RectIsEmpty(R)) return;
   uint8_t bytes[16];
   if (!AlphaColorToPixelBytes(PremultiplyAlphaColor(AColor), FPixelFormat, bytes)) return;
   FillBitmapDataRect(*this, R, bytes);
@@ -117,9 +117,9 @@ bool AlphaColorToPixelBytes(TAlphaColor c, TPixelFormat format, uint8_t* p) {
   }
 }
 
-void FillBitmapDataRect(const ThxBitmapData& Data, const TPixRect& R, const uint8_t* px) {
+void FillBitmapDataRect(const ThxBitmapData& Data, const ThxRect& R, const uint8_t* px) {
   const int bpp = Data.BytesPerPixel;
-  if (bpp <= 0 || R.IsEmpty()) return;
+  if (bpp <= 0 || RectIsEmpty(R)) return;
   const bool allZero = std::all_of(px, px + bpp, [](uint8_t b) { return b == 0; });
   const bool allFull = std::all_of(px, px + bpp, [](uint8_t b) { return b == 255; });
   const size_t rowBytes = size_t(R.Width()) * size_t(bpp);
@@ -181,21 +181,21 @@ void ThxBitmapData::DrawLine(TAlphaColor aColor, float x0, float y0, float x1, f
   agg.DrawLine(ThxAgg2DBase::ColorToAggColor(aColor), x0, y0, x1, y1, 1);
 }
 
-void ThxBitmapData::DrawRectangle(TAlphaColor BorderColor, TAlphaColor FillColor, const TPixRect& R,
+void ThxBitmapData::DrawRectangle(TAlphaColor BorderColor, TAlphaColor FillColor, const ThxRect& R,
                                   float LineWidth, float CornerRadius) const {
   ThxAgg2DBase agg(BitmapDataFormatToAgg(FPixelFormat));
   AttachTo(agg);
   agg.DrawRectangle(ThxAgg2DBase::ColorToAggColor(BorderColor), ThxAgg2DBase::ColorToAggColor(FillColor),
-                    TPixRectF{float(R.Left), float(R.Top), float(R.Right), float(R.Bottom)}, LineWidth,
+                    ThxRectF{float(R.Left), float(R.Top), float(R.Right), float(R.Bottom)}, LineWidth,
                     CornerRadius);
 }
 
-void ThxBitmapData::DrawCircle(TAlphaColor BorderColor, TAlphaColor FillColor, const TPixRect& R,
+void ThxBitmapData::DrawCircle(TAlphaColor BorderColor, TAlphaColor FillColor, const ThxRect& R,
                                float LineWidth) const {
   ThxAgg2DBase agg(BitmapDataFormatToAgg(FPixelFormat));
   AttachTo(agg);
   agg.DrawCircle(ThxAgg2DBase::ColorToAggColor(BorderColor), ThxAgg2DBase::ColorToAggColor(FillColor),
-                 TPixRectF{float(R.Left), float(R.Top), float(R.Right), float(R.Bottom)}, LineWidth);
+                 ThxRectF{float(R.Left), float(R.Top), float(R.Right), float(R.Bottom)}, LineWidth);
 }
 
 void ThxBitmapData::DrawPolygon(TAlphaColor BorderColor, TAlphaColor FillColor, const std::vector<TPixPoint>& Points,
@@ -208,7 +208,7 @@ void ThxBitmapData::DrawPolygon(TAlphaColor BorderColor, TAlphaColor FillColor, 
 
 // One open stroke through the three points (the two lines of DrawLine joined
 // in a single path, with its half-pixel offset).
-void ThxBitmapData::DrawCaret(TAlphaColor aColor, TPixPointF pt1, TPixPointF pt2, TPixPointF pt3) const {
+void ThxBitmapData::DrawCaret(TAlphaColor aColor, ThxPointF pt1, ThxPointF pt2, ThxPointF pt3) const {
   ThxAgg2DBase agg(BitmapDataFormatToAgg(FPixelFormat));
   AttachTo(agg);
   const double w = 0.5;

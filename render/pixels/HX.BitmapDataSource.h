@@ -51,8 +51,8 @@ struct ThxBitmapData {
     return a.Width == b.Width && a.Height == b.Height && a.FPixelFormat == b.FPixelFormat;
   }
 
-  TPixRect Bounds() const { return {0, 0, Width, Height}; }
-  TPixRectF BoundsF() const { return {0, 0, float(Width), float(Height)}; }
+  ThxRect Bounds() const { return {0, 0, Width, Height}; }
+  ThxRectF BoundsF() const { return {0, 0, float(Width), float(Height)}; }
   TPixSize Size() const { return {Width, Height}; }
   TPixSizeF SizeF() const { return {float(Width), float(Height)}; }
   uint8_t* LineAddress(int N) const { return Data + intptr_t(N) * Pitch; }
@@ -75,24 +75,24 @@ struct ThxBitmapData {
 
   void Clear() { Clear(0); }
   void Clear(TAlphaColor AColor);
-  void ClearRect(TPixRect ARect, TAlphaColor AColor);
+  void ClearRect(ThxRect ARect, TAlphaColor AColor);
 
   // Vector drawing, each through a temporary canvas attached to the pixels.
   void AttachTo(TAgg2D& Agg) const;
   void DrawLine(TAlphaColor aColor, float x0, float y0, float x1, float y1) const;
-  void DrawRectangle(TAlphaColor BorderColor, TAlphaColor FillColor, const TPixRect& R, float LineWidth,
+  void DrawRectangle(TAlphaColor BorderColor, TAlphaColor FillColor, const ThxRect& R, float LineWidth,
                      float CornerRadius) const;
-  void DrawCircle(TAlphaColor BorderColor, TAlphaColor FillColor, const TPixRect& R, float LineWidth) const;
+  void DrawCircle(TAlphaColor BorderColor, TAlphaColor FillColor, const ThxRect& R, float LineWidth) const;
   void DrawPolygon(TAlphaColor BorderColor, TAlphaColor FillColor, const std::vector<TPixPoint>& Points,
                    float LineWidth) const;
-  void DrawCaret(TAlphaColor aColor, TPixPointF pt1, TPixPointF pt2, TPixPointF pt3) const;
+  void DrawCaret(TAlphaColor aColor, ThxPointF pt1, ThxPointF pt2, ThxPointF pt3) const;
 };
 
 // An already premultiplied colour laid out as the format's bytes (at most 16)
 // in `bytes`; false for a format without a conversion.
 bool AlphaColorToPixelBytes(TAlphaColor premultiplied, TPixelFormat format, uint8_t* bytes);
 // Fills a rectangle already clipped to the data with one pixel's bytes.
-void FillBitmapDataRect(const ThxBitmapData& Data, const TPixRect& R, const uint8_t* pixelBytes);
+void FillBitmapDataRect(const ThxBitmapData& Data, const ThxRect& R, const uint8_t* pixelBytes);
 
 // Format maps to the neighbouring layers.
 enum class TVCLPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };

@@ -24,7 +24,7 @@ void ThxGradientColors::AddColor(TAlphaColor ColorFrom, TAlphaColor ColorTo, flo
 
 void ThxGradientColors::AddTColor(TColor ColorFrom, TColor ColorTo, float PercentFrom, float PercentTo,
                                   ThxGradientRamp Ramp) {
-  AddColor(ColorToOpaqueRGB(ColorFrom), ColorToOpaqueRGB(ColorTo), PercentFrom, PercentTo, Ramp);
+  AddColor(ColorToOpaqueAlphaColor(ColorFrom), ColorToOpaqueAlphaColor(ColorTo), PercentFrom, PercentTo, Ramp);
 }
 
 TAlphaColor GradientRampColor(int Length, int Pos, ThxGradientRamp Ramp, TAlphaColor C0, TAlphaColor C1) {
@@ -43,7 +43,7 @@ TAlphaColor GradientRampColor(int Length, int Pos, ThxGradientRamp Ramp, TAlphaC
 namespace {
 
 void FillLine(const ThxBitmapData& area, bool rows, int pos, const uint8_t* px) {
-  const TPixRect r = rows ? TPixRect{0, pos, area.Width, pos + 1} : TPixRect{pos, 0, pos + 1, area.Height};
+  const ThxRect r = rows ? ThxRect{0, pos, area.Width, pos + 1} : ThxRect{pos, 0, pos + 1, area.Height};
   FillBitmapDataRect(area, r, px);
 }
 

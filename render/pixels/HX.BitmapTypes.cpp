@@ -1,15 +1,8 @@
 #include "HX.BitmapTypes.h"
 
-#include <atomic>
 #include <iterator>
 
-#include "HX.SysUtils.h"
-
 namespace zv {
-
-namespace {
-std::atomic<TSystemColorResolver> gSystemColorResolver{nullptr};
-}
 
 TAlphaColor PremultiplyAlphaColor(TAlphaColor color) {
   const uint32_t a = AlphaOf(color);
@@ -17,19 +10,6 @@ TAlphaColor PremultiplyAlphaColor(TAlphaColor color) {
   if (a == 255) return color;
   return MakeAlphaColor(uint8_t(a), uint8_t(RedOf(color) * a / 255), uint8_t(GreenOf(color) * a / 255),
                         uint8_t(BlueOf(color) * a / 255));
-}
-
-void SetSystemColorResolver(TSystemColorResolver resolver) { gSystemColorResolver = resolver; }
-
-TAlphaColor ColorToOpaqueRGB(TColor color) {
-  uint32_t bgr = uint32_t(color);
-  if (bgr & 0xFF000000u) {
-    TSystemColorResolver resolver = gSystemColorResolver;
-    if (!resolver)
-      throw Exception("System colour without a resolver: register one with SetSystemColorResolver");
-    bgr = resolver(color);
-  }
-  return MakeAlphaColor(255, uint8_t(bgr), uint8_t(bgr >> 8), uint8_t(bgr >> 16));
 }
 
 int BitmapPixelFormatBytes(TPixelFormat format) {

@@ -1,12 +1,13 @@
 // The small vocabulary shared by every pixel routine: pixel formats (with the
 // numbering of the original platform enumeration), map access, resample
-// quality, colour values and the integer and float geometry the bitmap
-// routines take.
+// quality, colour helpers, the mapped-pixel record and the pixel surface.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "HX.Colors.h"
 
 namespace zv {
 
@@ -51,39 +52,17 @@ enum class TMapAccess : int32_t { Read = 0, Write = 1, ReadWrite = 2 };
 
 enum class ThxResampleQuality { rqLow, rqMedium, rqHigh };
 
-// 0xAARRGGBB.
-using TAlphaColor = uint32_t;
-// 0x00BBGGRR; a set high byte names a system colour.
-using TColor = uint32_t;
-
 constexpr TAlphaColor claBlack = 0xFF000000u;
 constexpr TAlphaColor claWhite = 0xFFFFFFFFu;
 constexpr TAlphaColor claNull = 0x00000000u;
 
-// Integer rectangle; Right and Bottom are exclusive.
-struct TPixRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-  bool operator==(const TPixRect&) const = default;
-};
-
-struct TPixRectF {
-  float Left = 0, Top = 0, Right = 0, Bottom = 0;
-  float Width() const { return Right - Left; }
-  float Height() const { return Bottom - Top; }
-  bool operator==(const TPixRectF&) const = default;
-};
+// Integer rectangles (ThxRect, right and bottom exclusive), float rectangles
+// and points come from the colour and geometry vocabulary of HX.Colors.
+inline bool RectIsEmpty(const ThxRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 
 struct TPixPoint {
   int X = 0, Y = 0;
   bool operator==(const TPixPoint&) const = default;
-};
-
-struct TPixPointF {
-  float X = 0, Y = 0;
-  bool operator==(const TPixPointF&) const = default;
 };
 
 struct TPixSize {
@@ -107,14 +86,6 @@ inline TAlphaColor MakeAlphaColor(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
 // Alpha 0 gives 0, alpha 255 leaves the colour, any other alpha scales red,
 // green and blue by alpha / 255, truncating.
 TAlphaColor PremultiplyAlphaColor(TAlphaColor color);
-
-// A GDI colour with system colours resolved, as an opaque alpha colour.
-// System colours (high byte set) go through the resolver that the layer
-// owning the system colour table registers; a system colour with no resolver
-// registered raises an exception naming SetSystemColorResolver.
-TAlphaColor ColorToOpaqueRGB(TColor color);
-using TSystemColorResolver = uint32_t (*)(TColor systemColor);  // -> 0x00BBGGRR
-void SetSystemColorResolver(TSystemColorResolver resolver);
 
 // Bytes per pixel of each format (index = format number); RGB and BGR are 3.
 int BitmapPixelFormatBytes(TPixelFormat format);

@@ -20,14 +20,12 @@ std::string DetectImageType(const uint8_t* d, size_t n) {
   return "";
 }
 
-std::string DetectImageType(std::istream& stream) {
-  const std::istream::pos_type start = stream.tellg();
+std::string DetectImageType(TStream& stream) {
+  const int64_t start = stream.Position();
   uint8_t head[4] = {};
-  stream.read(reinterpret_cast<char*>(head), sizeof head);
-  const size_t got = size_t(stream.gcount());
-  stream.clear();
-  if (start != std::istream::pos_type(-1)) stream.seekg(start);
-  return DetectImageType(head, got);
+  const int64_t got = stream.Read(head, sizeof head);
+  stream.SetPosition(start);
+  return DetectImageType(head, size_t(std::max<int64_t>(got, 0)));
 }
 
 std::string FileExtension(const std::string& fileName) {
@@ -42,7 +40,9 @@ std::string FileExtension(const std::string& fileName) {
 std::string DetectImageTypeOfFile(const std::string& fileName) {
   std::ifstream file(fileName, std::ios::binary);
   if (!file) return "";
-  std::string type = DetectImageType(file);
+  uint8_t head[4] = {};
+  file.read(reinterpret_cast<char*>(head), sizeof head);
+  std::string type = DetectImageType(head, size_t(file.gcount()));
   if (type.empty()) {
     const size_t slash = fileName.find_last_of('/');
     const size_t dot = fileName.find_last_of('.');

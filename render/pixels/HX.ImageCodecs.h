@@ -6,11 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <vector>
 
 #include "HX.BitmapTypes.h"
+#include "HX.Streams.h"
 
 namespace zv {
 
@@ -33,7 +33,7 @@ class ThxImageCodec {
 // 49 49 2A and 4D 4D 2A .tiff, FF D8 FF E0 and FF D8 FF E1 .jpg; else "".
 std::string DetectImageType(const uint8_t* data, size_t size);
 // The same for the next bytes of a stream, whose position is restored.
-std::string DetectImageType(std::istream& stream);
+std::string DetectImageType(TStream& stream);
 // The signature's type, else the file's own extension with its dot ("" for a
 // file that cannot be read).
 std::string DetectImageTypeOfFile(const std::string& fileName);

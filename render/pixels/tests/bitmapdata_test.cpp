@@ -65,7 +65,7 @@ TEST(BitmapData, ScanLinesGiveTheSignedPitchOrRaise) {
 }
 
 struct ClearCase {
-  TPixRect rect;
+  ThxRect rect;
   int filled;  // pixels expected to change
 };
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 
 #include "HX.Bitmap.h"
+#include "HX.BitmapFieldImage.h"
 #include "HX.BitmapGradient.h"
 #include "HX.BitmapUtils.h"
 #include "HX.ImageCodecs.h"
@@ -15,6 +15,20 @@ namespace {
 
 using test::PixelOf;
 using test::PixelsOf;
+
+// A memory stream holding the bytes, positioned at its start.
+struct TIn : ThxMemoryStream {
+  explicit TIn(const std::string& bytes) {
+    Write(bytes.data(), int64_t(bytes.size()));
+    SetPosition(0);
+  }
+};
+
+struct TOut : ThxMemoryStream {
+  std::string str() {
+    return std::string(reinterpret_cast<const char*>(Memory()), size_t(Size()));
+  }
+};
 
 std::string Bytes(std::initializer_list<int> b) {
   std::string s;
@@ -49,7 +63,7 @@ void MakePalettePicture(ThxBitmap& bitmap) {
 }
 
 std::string Encode(ThxBitmap& bitmap, const std::string& ext) {
-  std::ostringstream out;
+  TOut out;
   bitmap.SaveToStream(out, ext);
   return out.str();
 }
@@ -70,10 +84,9 @@ TEST(ImageCodecs, SignaturesAnswerTheirTypeInOrder) {
       {"", ""},
   };
   for (const auto& [bytes, type] : cases) {
-    std::istringstream in(bytes);
-    in.seekg(0);
+    TIn in(bytes);
     EXPECT_EQ(DetectImageType(in), type) << bytes;
-    EXPECT_EQ(in.tellg(), 0) << "position restored";
+    EXPECT_EQ(in.Position(), 0) << "position restored";
   }
 }
 
@@ -92,7 +105,7 @@ TEST(ImageCodecs, RoundTripsKeepThePixels) {
   ThxBitmap palette;
   MakePalettePicture(palette);
   {
-    std::istringstream in(Encode(palette, ".gif"));
+    TIn in(Encode(palette, ".gif"));
     ThxBitmap back;
     ASSERT_TRUE(back.LoadFromStream(in));
     EXPECT_EQ(back.LoadDataType(), ".gif");
@@ -102,7 +115,7 @@ TEST(ImageCodecs, RoundTripsKeepThePixels) {
     // Lossy JPEG: close, opaque, from a JFIF file.
     const std::string jpeg = Encode(palette, ".jpg");
     EXPECT_EQ(jpeg.substr(0, 4), Bytes({0xFF, 0xD8, 0xFF, 0xE0}));
-    std::istringstream in(jpeg);
+    TIn in(jpeg);
     ThxBitmap back;
     ASSERT_TRUE(back.LoadFromStream(in));
     const uint32_t p = PixelOf(back, 4, 7), q = PixelOf(back, 14, 1);
@@ -120,7 +133,7 @@ TEST(ImageCodecs, GifOfManyColoursIsQuantisedAndStaysClose) {
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) data.ClearRect({x, y, x + 1, y + 1}, MakeAlphaColor(255, uint8_t(4 * x), uint8_t(4 * y), 128));
   bitmap.Unmap(mapped);
-  std::istringstream in(Encode(bitmap, ".gif"));
+  TIn in(Encode(bitmap, ".gif"));
   ThxBitmap back;
   ASSERT_TRUE(back.LoadFromStream(in));
   const uint32_t p = PixelOf(back, 40, 20);
@@ -139,7 +152,7 @@ TEST(ImageCodecs, JpegWithoutAppMarkerLoadsOnlyByItsFileName) {
 
   ThxBitmap bitmap;
   bitmap.Clear(2, 2);
-  std::istringstream in(jpeg);
+  TIn in(jpeg);
   EXPECT_FALSE(bitmap.LoadFromStream(in));
   EXPECT_EQ(bitmap.LoadDataType(), "");
   EXPECT_EQ(bitmap.Width(), 2);
@@ -156,14 +169,14 @@ TEST(ImageCodecs, JpegWithoutAppMarkerLoadsOnlyByItsFileName) {
 TEST(ImageCodecs, SavingFollowsTheLoadTypeElsePng) {
   ThxBitmap palette;
   MakePalettePicture(palette);
-  std::istringstream in(Encode(palette, ".jpg"));
+  TIn in(Encode(palette, ".jpg"));
   ThxBitmap loaded;
   ASSERT_TRUE(loaded.LoadFromStream(in));
-  std::ostringstream again;
+  TOut again;
   loaded.SaveToStream(again);
   EXPECT_EQ(again.str().substr(0, 4), Bytes({0xFF, 0xD8, 0xFF, 0xE0}));
 
-  std::ostringstream fresh;
+  TOut fresh;
   palette.SaveToStream(fresh);
   EXPECT_EQ(DetectImageType(reinterpret_cast<const uint8_t*>(fresh.str().data()), fresh.str().size()), ".png");
 
@@ -177,7 +190,7 @@ TEST(ImageCodecs, SavingFailuresRaiseTheFixedMessage) {
   ThxBitmap bitmap;
   bitmap.Clear(4, 4);
   for (const char* ext : {".xyz", ""}) {
-    std::ostringstream out;
+    TOut out;
     try {
       bitmap.SaveToStream(out, ext);
       FAIL() << ext;
@@ -186,7 +199,7 @@ TEST(ImageCodecs, SavingFailuresRaiseTheFixedMessage) {
     }
   }
   ThxBitmap empty;
-  std::ostringstream out;
+  TOut out;
   EXPECT_THROW(empty.SaveToStream(out, ".png"), Exception);
 }
 
@@ -196,7 +209,7 @@ TEST(ImageCodecs, DamagedDataRaisesInsteadOfLoading) {
   for (const char* ext : {".png", ".bmp", ".tiff", ".gif", ".jpg"}) {
     std::string bytes = Encode(picture, ext);
     for (size_t cut : {size_t(8), bytes.size() / 3}) {
-      std::istringstream in(bytes.substr(0, cut));
+      TIn in(bytes.substr(0, cut));
       ThxBitmap bitmap;
       try {
         bitmap.LoadFromStream(in);
@@ -208,7 +221,7 @@ TEST(ImageCodecs, DamagedDataRaisesInsteadOfLoading) {
   // A bitmap header that claims more rows than the file holds.
   std::string bmp = Encode(picture, ".bmp");
   bmp[22] = char(0xFF), bmp[23] = char(0x7F);
-  std::istringstream in(bmp);
+  TIn in(bmp);
   ThxBitmap bitmap;
   EXPECT_THROW(bitmap.LoadFromStream(in), Exception);
 }
@@ -224,16 +237,14 @@ TEST(ImageCodecs, ReadDataReadsRecordsOneAfterAnother) {
   MakePalettePicture(a);
   b.Clear(3, 5);
   const std::string pa = Encode(a, ".png"), pb = Encode(b, ".bmp");
-  std::istringstream in(Record(pa, int32_t(pa.size())) + Record(pb, int32_t(pb.size())) + "tail");
+  TIn in(Record(pa, int32_t(pa.size())) + Record(pb, int32_t(pb.size())) + "tail");
   ThxBitmap first, second;
   first.ReadData(in);
   second.ReadData(in);
   EXPECT_TRUE(PixelsOf(first) == PixelsOf(a));
   EXPECT_EQ(second.Width(), 3);
   EXPECT_EQ(second.Height(), 5);
-  std::string tail;
-  in >> tail;
-  EXPECT_EQ(tail, "tail");
+  EXPECT_EQ(in.Position(), in.Size() - 4);
 }
 
 TEST(ImageCodecs, ReadDataBoundsTheLengthAndLeavesTheStreamAfterTheRecord) {
@@ -253,7 +264,7 @@ TEST(ImageCodecs, ReadDataBoundsTheLengthAndLeavesTheStreamAfterTheRecord) {
       {Record("not an image", 12) + "next", 16, false},
   };
   for (const Case& c : cases) {
-    std::istringstream in(c.bytes);
+    TIn in(c.bytes);
     ThxBitmap bitmap;
     bool loaded = true;
     try {
@@ -263,11 +274,48 @@ TEST(ImageCodecs, ReadDataBoundsTheLengthAndLeavesTheStreamAfterTheRecord) {
       loaded = false;
     }
     EXPECT_EQ(loaded, c.loads);
-    EXPECT_EQ(in.tellg(), c.end);
+    EXPECT_EQ(in.Position(), c.end);
   }
-  std::istringstream shortStream(std::string("\x01\x00", 2));
+  TIn shortStream(std::string("\x01\x00", 2));
   ThxBitmap bitmap;
   EXPECT_THROW(bitmap.ReadData(shortStream), Exception);
+}
+
+TEST(ImageCodecs, ReadDataFromAFileStreamReadsOnlyTheRecord) {
+  ThxBitmap a;
+  MakePalettePicture(a);
+  TOut png;
+  a.SaveToStream(png, ".png");
+  test::TempDir dir;
+  test::WriteFile(dir.file("records"), Record(png.str(), int32_t(png.Size())) + Record("xx", 1000));
+  TFileStream file(dir.file("records"), fmOpenRead);
+  ThxBitmap first, second;
+  first.ReadData(file);
+  EXPECT_TRUE(PixelsOf(first) == PixelsOf(a));
+  EXPECT_THROW(second.ReadData(file), Exception);
+  EXPECT_EQ(file.Position(), file.Size());
+}
+
+TEST(ImageCodecs, TypedValuesHoldOurBitmapsOnceRegistered) {
+  RegisterPixelCodecs();
+  std::unique_ptr<IhxFieldImage> image = CreateFieldImage();
+  ASSERT_TRUE(BitmapOfFieldImage(image.get()));
+  EXPECT_TRUE(image->IsEmpty());
+  ThxBitmap palette;
+  MakePalettePicture(palette);
+  TOut png;
+  palette.SaveToStream(png, ".png");
+  const std::string bytes = png.str();
+  ASSERT_TRUE(image->LoadFromBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_TRUE(image->HasAlpha());
+  const std::vector<uint8_t> bmp = image->SaveToBytes(u".bmp");
+  ASSERT_GE(bmp.size(), 2u);
+  EXPECT_EQ(bmp[0], 'B');
+  std::unique_ptr<IhxFieldImage> copy = CreateFieldImage();
+  copy->Assign(*image);
+  EXPECT_TRUE(PixelsOf(*BitmapOfFieldImage(copy.get())) == PixelsOf(palette));
+  EXPECT_FALSE(image->LoadFromBytes(reinterpret_cast<const uint8_t*>("nothing"), 7));
+  EXPECT_THROW(image->SaveToBytes(u".xyz"), Exception);
 }
 
 TEST(ImageCodecs, ForeignFilesOfEveryReaderPathLoad) {
@@ -296,7 +344,7 @@ TEST(ImageCodecs, ForeignFilesOfEveryReaderPathLoad) {
   rows[0] = char(255);              // bottom row, first pixel blue
   rows[size_t(stride) + 5] = char(255);  // top row, second pixel red
   bmp += rows;
-  std::istringstream in24(bmp);
+  TIn in24(bmp);
   ThxBitmap b24;
   ASSERT_TRUE(b24.LoadFromStream(in24));
   EXPECT_EQ(PixelOf(b24, 0, 1), 0xFF0000FFu);
@@ -305,7 +353,7 @@ TEST(ImageCodecs, ForeignFilesOfEveryReaderPathLoad) {
   stride = header(3, -1, 8, 2, bmp);
   bmp += std::string("\x00\x00\x00\x00\x00\xFF\x00\x00", 8);  // black, green
   bmp += std::string("\x01\x00\x01\x00", size_t(stride));
-  std::istringstream in8(bmp);
+  TIn in8(bmp);
   ThxBitmap b8;
   ASSERT_TRUE(b8.LoadFromStream(in8));
   EXPECT_EQ(PixelOf(b8, 0, 0), 0xFF00FF00u);
@@ -313,7 +361,7 @@ TEST(ImageCodecs, ForeignFilesOfEveryReaderPathLoad) {
 
   stride = header(1, 1, 32, 0, bmp);
   bmp += std::string("\x10\x20\x30\x00", 4);
-  std::istringstream in32(bmp);
+  TIn in32(bmp);
   ThxBitmap b32;
   ASSERT_TRUE(b32.LoadFromStream(in32));
   EXPECT_EQ(PixelOf(b32, 0, 0), 0xFF302010u);

@@ -11,7 +11,7 @@ using test::TPixels;
 
 // The covered area of alpha (0..255 per pixel), and its bounding box.
 struct Coverage {
-  TPixRect box{1 << 30, 1 << 30, -1, -1};
+  ThxRect box{1 << 30, 1 << 30, -1, -1};
   int pixels = 0;
 };
 
@@ -30,13 +30,13 @@ Coverage Covered(TPixels& px) {
 TEST(VectorDrawing, RectanglesAreDrawnAtTheOriginWithTheirSize) {
   TPixels px(40, 30, TPixelFormat::BGRA);
   px.data.DrawRectangle(0xFFFF0000, 0xFF00FF00, {10, 10, 30, 20}, 1, 0);
-  EXPECT_EQ(Covered(px).box, (TPixRect{0, 0, 20, 10}));
+  EXPECT_EQ(Covered(px).box, (ThxRect{0, 0, 20, 10}));
   EXPECT_EQ(px.Px(10, 5), 0xFF00FF00u);  // filled inside
   EXPECT_EQ(px.Px(0, 5), 0xFFFF0000u);   // border on the outer pixel column
 
   TPixels wide(40, 30, TPixelFormat::BGRA);
   wide.data.DrawRectangle(0xFF000000, 0, {0, 0, 20, 10}, 3, 0);
-  EXPECT_EQ(Covered(wide).box, (TPixRect{0, 0, 20, 10}));
+  EXPECT_EQ(Covered(wide).box, (ThxRect{0, 0, 20, 10}));
   EXPECT_EQ(wide.Px(1, 5), 0xFF000000u);
   EXPECT_EQ(wide.Px(10, 5), 0u);  // no fill
 

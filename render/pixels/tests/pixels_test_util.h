@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -63,8 +62,7 @@ inline void ExpectGolden(ThxBitmap& bitmap, const std::string& name) {
   const std::string path = TestData(name);
   const char* update = std::getenv("ZV_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    bitmap.SaveToStream(out, ".png");
+    bitmap.SaveToFile(path);
     return;
   }
   ThxBitmap golden;

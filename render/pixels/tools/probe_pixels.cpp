@@ -1,8 +1,6 @@
 // zvprobe-pixels: codecs, resampling, gradients, blur, rotation and the
 // anti-aliased line on real files.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,8 +52,7 @@ std::unique_ptr<ThxBitmap> Load(const std::string& file) {
 
 int Detect(const Args& args) {
   probe::NeedArgs(args, 1, "FILE");
-  std::ifstream in(args[0], std::ios::binary);
-  if (!in) throw probe::Error("cannot open " + args[0]);
+  TFileStream in(args[0], fmOpenRead);
   const std::string type = DetectImageType(in);
   if (!type.empty()) std::printf("type: %s\n", type.c_str());
   return 0;
