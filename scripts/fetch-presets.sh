@@ -44,6 +44,45 @@ if ! grep -q '<presetShapeDefinitons>' presets.xml; then
   fi
 fi
 
+# The standard definitions carry eight guides of the circular arrows with one
+# argument too many ("+- xH 0 dxB 0"); the formula language refuses them, so
+# they would fail whenever those shapes are drawn. Drop the stray last "0".
+sed -i -E 's#fmla="\+- ([A-Za-z0-9]+) 0 ([A-Za-z0-9]+) 0"#fmla="+- \1 0 \2"#' presets.xml
+
+# Eight presets define a guide name twice (circularArrow's "dxI", gear6's
+# "a1", ...), the guides between the two definitions meaning the first. Our
+# engine keeps one guide per name, the later definition, so those guides would
+# not find their value. Give every earlier definition, and the uses that
+# follow it up to the next definition, a name of its own ("dxI_1").
+awk '
+  function preset_of(line) { return (match(line, /^  <[A-Za-z0-9]+>/) ? substr(line, 4, RLENGTH - 4) : "") }
+  function gd_name(line) { return (match(line, /<gd name="[^"]+"/) ? substr(line, RSTART + 10, RLENGTH - 11) : "") }
+  FNR == NR {
+    p = preset_of($0); if (p != "") current = p
+    n = gd_name($0)
+    if (n != "") { count[current SUBSEP n]++; def[current SUBSEP n SUBSEP count[current SUBSEP n]] = FNR }
+    next
+  }
+  {
+    p = preset_of($0); if (p != "") { current = p; delete alias }
+    n = gd_name($0)
+    if (n != "" && count[current SUBSEP n] > 1) {
+      k = 0
+      for (i = 1; i <= count[current SUBSEP n]; i++) if (def[current SUBSEP n SUBSEP i] == FNR) k = i
+      if (k < count[current SUBSEP n]) alias[n] = n "_" k; else delete alias[n]
+    }
+    if (match($0, /fmla="[^"]*"/)) {
+      formula = substr($0, RSTART + 6, RLENGTH - 7); before = substr($0, 1, RSTART + 5); after = substr($0, RSTART + RLENGTH - 1)
+      t = split(formula, token, " "); changed = 0
+      for (i = 2; i <= t; i++) if (token[i] in alias) { token[i] = alias[token[i]]; changed = 1 }
+      if (changed) { formula = token[1]; for (i = 2; i <= t; i++) formula = formula " " token[i]; $0 = before formula after }
+    }
+    if (n != "" && (n in alias)) sub("<gd name=\"" n "\"", "<gd name=\"" alias[n] "\"")
+    print
+  }
+' presets.xml presets.xml > renamed.xml
+mv renamed.xml presets.xml
+
 cat > default-rect.xml <<'XML'
   <!--
     defaultRect: the program's default shape, a rectangle whose corners can

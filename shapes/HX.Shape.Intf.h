@@ -1,0 +1,195 @@
+// The shape framework's shared types and interfaces: what a shape is, how it
+// is serialised, how its handles behave and how shape space maps to the
+// device. Implementations live in the units that make shapes (DrawingML, SVG),
+// handles (adjust handles, outer handles) and transformers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <pugixml.hpp>
+
+namespace zv {
+
+struct TPointF {
+  float X = 0;
+  float Y = 0;
+  bool operator==(const TPointF&) const = default;
+};
+
+struct TSizeF {
+  float cx = 0;
+  float cy = 0;
+  bool operator==(const TSizeF&) const = default;
+};
+
+struct TRectF {
+  float Left = 0;
+  float Top = 0;
+  float Right = 0;
+  float Bottom = 0;
+  float Width() const { return Right - Left; }
+  float Height() const { return Bottom - Top; }
+  bool operator==(const TRectF&) const = default;
+};
+
+// Mouse cursors by their VCL numbers, as the handles report them.
+using TCursor = int;
+inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crHandPoint = -21;
+
+// Along which axes a handle moves.
+enum class ThxShapeRenderHandleStyle : uint8_t { srhsInvalid, srhsR, srhsA, srhsRA, srhsX, srhsY, srhsXY };
+// What dragging a handle does.
+enum class ThxShapeRenderHandleMovement : uint8_t {
+  srhmInvalid, srhmSizeShape, srhmMoveShape, srhmRotateShape, srhmInsideAdjustHandle
+};
+enum class ThxShapeHandleKind : uint8_t {
+  hskNone, hskInternal, hskRotation, hskMove, hskTopLeft, hskTop, hskTopRight,
+  hskLeft, hskRight, hskBottomLeft, hskBottom, hskBottomRight
+};
+
+class IhxShape;
+class IhxShapeColor;
+class IhxShapePaintStyle;
+class IhxShapeDrawingML;
+class IhxShapeTransformer;
+class IhxShapeAdjustmentHandle;
+class IhxShapeAdjustmentHandles;
+class IhxShapeAdjustmentHandleVisibleProperties;
+using IhxShapePtr = std::shared_ptr<IhxShape>;
+using IhxShapeColorPtr = std::shared_ptr<IhxShapeColor>;
+using IhxShapePaintStylePtr = std::shared_ptr<IhxShapePaintStyle>;
+using IhxShapeDrawingMLPtr = std::shared_ptr<IhxShapeDrawingML>;
+using IhxShapeTransformerPtr = std::shared_ptr<IhxShapeTransformer>;
+using IhxShapeAdjustmentHandlePtr = std::shared_ptr<IhxShapeAdjustmentHandle>;
+using IhxShapeAdjustmentHandlesPtr = std::shared_ptr<IhxShapeAdjustmentHandles>;
+using IhxShapeAdjustmentHandleVisiblePropertiesPtr =
+    std::shared_ptr<IhxShapeAdjustmentHandleVisibleProperties>;
+
+// A shape of the framework, sized in pixels (96 per inch).
+class IhxShape {
+ public:
+  virtual ~IhxShape() = default;
+  virtual TSizeF GetDesignedSize() = 0;
+  virtual void SetDesignedSize(const TSizeF& Value) = 0;
+  virtual float GetWidth() = 0;
+  virtual void SetWidth(float Value) = 0;
+  virtual float GetHeight() = 0;
+  virtual void SetHeight(float Value) = 0;
+  virtual bool DefinesTextRect() = 0;
+  virtual TRectF GetTextRect() = 0;
+  virtual bool IsEmpty() = 0;
+  virtual bool CanRenderLayers() = 0;
+  virtual TSizeF DesignedDims() = 0;
+};
+
+// A shape that writes its content into, and reads it from, a shape element.
+class IhxShapeXMLSerialization {
+ public:
+  virtual ~IhxShapeXMLSerialization() = default;
+  virtual void SaveToXML(pugi::xml_node ParentNode) = 0;
+  virtual void LoadFromXML(pugi::xml_node ParentNode) = 0;
+};
+
+// A shape that rebuilds itself when a handle drag ends.
+class IhxShapeCustomFinishMovement {
+ public:
+  virtual ~IhxShapeCustomFinishMovement() = default;
+  virtual bool DoCustomFinishMovement(const IhxShapeTransformerPtr& Transformer) = 0;
+};
+
+// A shape drawn from a DrawingML geometry with a paint style.
+class IhxShapeDrawingMLSupport {
+ public:
+  virtual ~IhxShapeDrawingMLSupport() = default;
+  virtual IhxShapeDrawingMLPtr GetDrawingML() = 0;
+  virtual void SetPaintStyle(const IhxShapePaintStylePtr& PaintStyle) = 0;
+  virtual IhxShapePaintStylePtr GetPaintStyle() = 0;
+};
+
+// Maps between a shape's space and the device. All arguments are in-out.
+class IhxShapeTransformMatrix {
+ public:
+  virtual ~IhxShapeTransformMatrix() = default;
+  virtual void TransformPointToDevice(float& X, float& Y) = 0;
+  virtual void TransformPointToDevice(TPointF& Point) = 0;
+  virtual void TransformPointToShape(float& X, float& Y) = 0;
+  virtual void TransformPointToShape(TPointF& Point) = 0;
+  virtual void TransformDistanceToDevice(float& X, float& Y) = 0;
+  virtual void TransformDistanceToShape(float& X, float& Y) = 0;
+  virtual void TransformSizeToDevice(float& X, float& Y) = 0;
+  virtual void TransformSizeToShape(float& X, float& Y) = 0;
+  virtual void TransformPointToShapeUser(float& X, float& Y) = 0;
+  virtual TPointF Transform_GetOrigin() = 0;
+};
+using IhxShapeTransformMatrixPtr = std::shared_ptr<IhxShapeTransformMatrix>;
+
+// One handle the user can drag: inside adjust handles and the outer handles.
+class IhxShapeAdjustmentHandle {
+ public:
+  virtual ~IhxShapeAdjustmentHandle() = default;
+  virtual float Size() = 0;
+  virtual float X() = 0;
+  virtual float Y() = 0;
+  virtual TPointF GetDevicePoint() = 0;
+  virtual float LineToX() = 0;
+  virtual float LineToY() = 0;
+  virtual bool HasLineTo() = 0;
+  virtual ThxShapeRenderHandleStyle HandleStyle() = 0;
+  virtual ThxShapeRenderHandleMovement HandleMovement() = 0;
+  virtual ThxShapeHandleKind HandleKind() = 0;
+  virtual TCursor Cursor() = 0;
+  virtual bool CanDeletePoint() = 0;
+  virtual TPointF OriginalShapeOrigin() = 0;
+  virtual void TransformerMoveX(float aValue) = 0;
+  virtual void TransformerMoveY(float aValue) = 0;
+  virtual void TransformerMoveXY(float aX, float aY) = 0;
+};
+
+class IhxShapeAdjustmentHandles {
+ public:
+  virtual ~IhxShapeAdjustmentHandles() = default;
+  virtual IhxShapeAdjustmentHandlePtr GetHandle(int Index) = 0;
+  virtual int HandleCount() = 0;
+  virtual void AddHandle(const IhxShapeAdjustmentHandlePtr& aHandle) = 0;
+  virtual void Clear() = 0;
+};
+
+// The colours and widths handles are painted with.
+class IhxShapeAdjustmentHandleVisibleProperties {
+ public:
+  virtual ~IhxShapeAdjustmentHandleVisibleProperties() = default;
+  virtual IhxShapeColorPtr GetOuterStrokeColor() = 0;
+  virtual void SetOuterStrokeColor(const IhxShapeColorPtr& Value) = 0;
+  virtual IhxShapeColorPtr GetOuterBoundsLineColor() = 0;
+  virtual void SetOuterBoundsLineColor(const IhxShapeColorPtr& Value) = 0;
+  virtual float GetOuterBoundsLineWidth() = 0;
+  virtual void SetOuterBoundsLineWidth(float Value) = 0;
+  virtual IhxShapeColorPtr GetOuterOuterFillColor() = 0;
+  virtual void SetOuterOuterFillColor(const IhxShapeColorPtr& Value) = 0;
+  virtual IhxShapeColorPtr GetPointStrokeColor() = 0;
+  virtual void SetPointStrokeColor(const IhxShapeColorPtr& Value) = 0;
+  virtual IhxShapeColorPtr GetPointFillColor() = 0;
+  virtual void SetPointFillColor(const IhxShapeColorPtr& Value) = 0;
+  virtual float GetPointSize() = 0;
+  virtual void SetPointSize(float Value) = 0;
+  virtual float GetPointStrokeWidth() = 0;
+  virtual void SetPointStrokeWidth(float Value) = 0;
+  virtual IhxShapeColorPtr GetControlLineColor() = 0;
+  virtual void SetControlLineColor(const IhxShapeColorPtr& Value) = 0;
+  virtual float GetControlLineWidth() = 0;
+  virtual void SetControlLineWidth(float Value) = 0;
+  virtual IhxShapeColorPtr GetControlPointStrokeColor() = 0;
+  virtual void SetControlPointStrokeColor(const IhxShapeColorPtr& Value) = 0;
+  virtual IhxShapeColorPtr GetControlPointFillColor() = 0;
+  virtual void SetControlPointFillColor(const IhxShapeColorPtr& Value) = 0;
+};
+
+// The EMU / pixel conversions of the framework (914400 EMU per inch, 96 pixels per inch).
+inline constexpr double kEmuPerInch = 914400.0;
+inline constexpr double kPixelsPerInch = 96.0;
+inline float EmuToPixels(double emu) { return static_cast<float>(emu * kPixelsPerInch / kEmuPerInch); }
+inline double PixelsToEmu(double pixels) { return pixels * kEmuPerInch / kPixelsPerInch; }
+
+}  // namespace zv

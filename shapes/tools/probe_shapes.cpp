@@ -1,0 +1,127 @@
+// zvprobe-shapes: presets, handle drags and shape-properties documents.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "HX.Shape.DrawingML.PresetGeom.h"
+#include "HX.Shape.DrawingML.Utils.h"
+#include "HX.Shape.DrawingML.h"
+#include "HX.Shape.XMLNS.h"
+#include "zvprobe.h"
+
+namespace {
+
+using zv::probe::Args;
+
+std::string PresetFile() {
+  if (const char* file = std::getenv("ZV_PRESET_FILE"); file && *file) return file;
+  if (const char* root = std::getenv("ZV_SOURCE_ROOT"); root && *root)
+    return std::string(root) + "/data/presetShapeDefinitions.xml";
+  return ZV_DEFAULT_PRESET_FILE;
+}
+
+void LoadPresets() { zv::InitPresetGeom(PresetFile()); }
+
+std::string Text(float value) { return zv::FormatSingle(value); }
+
+// "<p:spPr><a:prstGeom prst=NAME><a:avLst><a:gd .../>...": the shape of a
+// preset with the given adjust values of its own.
+std::string PresetSnippet(const std::string& name, const Args& args, size_t first_adjust) {
+  pugi::xml_document document;
+  pugi::xml_node shape_properties = document.append_child("p:spPr");
+  shape_properties.append_attribute("xmlns:p").set_value(zv::kPresentationMLNamespace);
+  shape_properties.append_attribute("xmlns:a").set_value(zv::kDrawingMLNamespace);
+  pugi::xml_node geometry = shape_properties.append_child("a:prstGeom");
+  geometry.append_attribute("prst").set_value(name.c_str());
+  pugi::xml_node adjust_values = geometry.append_child("a:avLst");
+  for (size_t i = first_adjust; i < args.size(); ++i) {
+    const size_t equals = args[i].find('=');
+    if (equals == std::string::npos || equals == 0) throw zv::probe::Error("bad adjust value: " + args[i]);
+    pugi::xml_node gd = adjust_values.append_child("a:gd");
+    gd.append_attribute("name").set_value(args[i].substr(0, equals).c_str());
+    gd.append_attribute("fmla").set_value(("val " + args[i].substr(equals + 1)).c_str());
+  }
+  return zv::WriteXMLNode(shape_properties);
+}
+
+void PrintTextRect(zv::IhxShapeDrawingML& drawing) {
+  float l, t, r, b;
+  drawing.GetEmuTextRect(l, t, r, b);
+  std::printf("text_rect: %s %s %s %s\n", Text(l).c_str(), Text(t).c_str(), Text(r).c_str(), Text(b).c_str());
+}
+
+int Preset(const Args& args) {
+  const char* usage = "preset NAME CX CY [adj=VALUE...]";
+  zv::probe::NeedArgs(args, 3, usage);
+  LoadPresets();
+  zv::IhxShapeDrawingMLPtr drawing = zv::CreateShapeDrawingMLFromSnippet(PresetSnippet(args[0], args, 3));
+  drawing->SetEmuExtent(static_cast<float>(zv::probe::ToDouble(args[1], "CX")),
+                        static_cast<float>(zv::probe::ToDouble(args[2], "CY")));
+  PrintTextRect(*drawing);
+  for (const auto& [name, value] : zv::GetGuideValues(*drawing))
+    std::printf("%s = %s\n", name.c_str(), Text(value).c_str());
+  return 0;
+}
+
+int DragHandle(const Args& args) {
+  const char* usage = "drag-handle NAME CX CY INDEX X Y [TOLERANCE]";
+  zv::probe::NeedArgs(args, 6, usage);
+  LoadPresets();
+  auto drawing = std::make_shared<zv::ThxShapeDrawingML>(PresetSnippet(args[0], args, args.size()));
+  drawing->SetEmuExtent(static_cast<float>(zv::probe::ToDouble(args[1], "CX")),
+                        static_cast<float>(zv::probe::ToDouble(args[2], "CY")));
+  const long long index = zv::probe::ToInt(args[3], "INDEX");
+  const zv::ThxXMLNodeList& handles = drawing->GetAdjustHandleNodes();
+  if (index < 0 || index >= static_cast<long long>(handles.size()))
+    throw zv::probe::Error("no handle " + args[3] + " (the shape has " + std::to_string(handles.size()) + ")");
+  // Half a pixel at 96 dpi and zoom 1, what a drag on the canvas would use.
+  const double tolerance = args.size() > 6 ? zv::probe::ToDouble(args[6], "TOLERANCE") : 4762;
+  const std::string preset_before = zv::WriteXMLNode(drawing->GetPresetGeomNode());
+  drawing->AdjustHandle(handles[static_cast<size_t>(index)], static_cast<float>(zv::probe::ToDouble(args[4], "X")),
+                        static_cast<float>(zv::probe::ToDouble(args[5], "Y")), static_cast<float>(tolerance));
+  for (pugi::xml_node node : drawing->AdjustValueNodes()) {
+    const std::string name = node.attribute("name").value();
+    std::printf("%s = %s\n", name.c_str(), Text(drawing->CalcValue(name, pugi::xml_node())).c_str());
+  }
+  const bool unchanged = zv::WriteXMLNode(drawing->GetPresetGeomNode()) == preset_before;
+  std::printf("preset_document: %s\n", unchanged ? "unchanged" : "changed");
+  pugi::xml_document own;
+  drawing->SerializeTo(own.append_child("xml"));
+  std::printf("xml:\n%s", zv::WriteXMLDocument(own).c_str());
+  return 0;
+}
+
+int Load(const Args& args) {
+  zv::probe::NeedArgs(args, 1, "load FILE");
+  if (zv::PresetGeomsAssigned() == false) {
+    try {
+      LoadPresets();
+    } catch (const std::exception&) {
+      // custom geometry needs no presets; a preset shape reports the missing file
+    }
+  }
+  pugi::xml_document document;
+  zv::LoadXMLFile(document, args[0]);
+  zv::IhxShapeDrawingMLPtr drawing = zv::CreateShapeDrawingML(document.document_element(), false);
+  if (drawing->IsPreset())
+    std::printf("geometry: preset %s\n",
+                dynamic_cast<zv::ThxShapeDrawingML&>(*drawing).PresetName().c_str());
+  else
+    std::printf("geometry: custom\n");
+  const zv::TSizeF extent = drawing->GetEmuExtent();
+  std::printf("extent: %s %s\n", Text(extent.cx).c_str(), Text(extent.cy).c_str());
+  std::printf("empty: %s\n", drawing->IsEmptyGeometry() ? "yes" : "no");
+  try {
+    PrintTextRect(*drawing);
+  } catch (const std::exception& e) {
+    std::printf("text_rect_error: %s\n", e.what());
+  }
+  return 0;
+}
+
+ZV_PROBE_COMMAND("preset", "NAME CX CY [adj=VALUE...]  text rectangle and every guide", Preset);
+ZV_PROBE_COMMAND("drag-handle", "NAME CX CY INDEX X Y [TOLERANCE]  drag a handle (EMU), print adjust values and XML",
+                 DragHandle);
+ZV_PROBE_COMMAND("load", "FILE  validate a shape-properties document", Load);
+
+}  // namespace
