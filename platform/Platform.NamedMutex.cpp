@@ -1,6 +1,11 @@
 #include "Platform.NamedMutex.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <sys/syscall.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -39,6 +44,48 @@ class FolderGuard {
  private:
   int fd_ = -1;
 };
+
+}  // namespace
+
+// Who in this process owns the name, and the one open file description of
+// "<name>.owner" that holds the lock against other processes.
+struct NamedMutex::Owner {
+  std::mutex m;
+  std::condition_variable cv;
+  uint32_t thread = 0;  // owning (or acquiring) thread, 0 when none
+  int count = 0;
+  int fd = -1;
+  ~Owner() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+namespace {
+
+std::mutex& OwnersLock() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::string, std::weak_ptr<NamedMutex::Owner>>& Owners() {
+  static auto* table = new std::map<std::string, std::weak_ptr<NamedMutex::Owner>>;
+  return *table;
+}
+
+uint32_t ThisThread() { return uint32_t(syscall(SYS_gettid)); }
+
+// Takes the cross-process lock within the time left (kInfinite: no limit).
+bool LockOwnerFile(int fd, uint32_t timeoutMs, uint64_t start) {
+  if (timeoutMs == kInfinite) return FlockRetry(fd, LOCK_EX) == 0;
+  uint32_t pause = 1;  // flock has no time-out: try again with short pauses
+  for (;;) {
+    if (FlockRetry(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK) return false;
+    uint64_t elapsed = MonotonicMs() - start;
+    if (elapsed >= timeoutMs) return false;
+    SleepMs(uint32_t(std::min<uint64_t>(pause, timeoutMs - elapsed)));
+    if (pause < 16) pause *= 2;
+  }
+}
 
 }  // namespace
 
@@ -87,43 +134,79 @@ std::unique_ptr<NamedMutex> NamedMutex::OpenLow(const std::string& name, bool cr
     m->already_existed_ = true;
   }
   if (FlockRetry(m->presence_fd_, LOCK_SH) != 0) return nullptr;
-  m->owner_fd_ = open((stem + ".owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (m->owner_fd_ < 0) return nullptr;
+
+  std::lock_guard lock(OwnersLock());
+  auto& slot = Owners()[stem];
+  m->owner_ = slot.lock();
+  if (!m->owner_) {
+    auto owner = std::make_shared<Owner>();
+    owner->fd = open((stem + ".owner").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (owner->fd < 0) return nullptr;
+    slot = owner;
+    m->owner_ = std::move(owner);
+  }
   return m;
 }
 
 NamedMutex::~NamedMutex() {
-  if (owner_fd_ >= 0) close(owner_fd_);
+  // Levels still held through this handle are given back, so that a lost
+  // handle cannot keep the name locked for the rest of the process.
+  if (owner_) {
+    std::lock_guard lock(owner_->m);
+    if (held_ > 0 && owner_->thread != 0) {
+      owner_->count -= held_;
+      if (owner_->count <= 0) {
+        owner_->count = 0;
+        owner_->thread = 0;
+        FlockRetry(owner_->fd, LOCK_UN);
+        owner_->cv.notify_all();
+      }
+    }
+  }
   if (presence_fd_ >= 0) close(presence_fd_);
 }
 
 bool NamedMutex::Acquire(uint32_t timeoutMs) {
-  if (owned_) return true;
-  if (timeoutMs == kInfinite) {
-    if (FlockRetry(owner_fd_, LOCK_EX) != 0) return false;
-    owned_ = true;
+  const uint64_t start = MonotonicMs();
+  const uint32_t me = ThisThread();
+  Owner& o = *owner_;
+  std::unique_lock lock(o.m);
+  if (o.thread == me) {
+    ++o.count;
+    ++held_;
     return true;
   }
-  // flock has no time-out: try again with short, growing pauses.
-  const uint64_t start = MonotonicMs();
-  uint32_t pause = 1;
-  for (;;) {
-    if (FlockRetry(owner_fd_, LOCK_EX | LOCK_NB) == 0) {
-      owned_ = true;
-      return true;
-    }
-    if (errno != EWOULDBLOCK) return false;
-    uint64_t elapsed = MonotonicMs() - start;
-    if (elapsed >= timeoutMs) return false;
-    SleepMs(uint32_t(std::min<uint64_t>(pause, timeoutMs - elapsed)));
-    if (pause < 16) pause *= 2;
+  // Other threads of this process first, then other processes.
+  auto free = [&] { return o.thread == 0; };
+  if (timeoutMs == kInfinite) {
+    o.cv.wait(lock, free);
+  } else if (!o.cv.wait_until(lock, std::chrono::steady_clock::now() +
+                                        std::chrono::milliseconds(timeoutMs), free)) {
+    return false;
   }
+  o.thread = me;  // acquiring: the other threads keep waiting meanwhile
+  lock.unlock();
+  bool locked = LockOwnerFile(o.fd, timeoutMs, start);
+  lock.lock();
+  if (!locked) {
+    o.thread = 0;
+    o.cv.notify_all();
+    return false;
+  }
+  o.count = 1;
+  ++held_;
+  return true;
 }
 
 void NamedMutex::Release() {
-  if (!owned_) return;
-  FlockRetry(owner_fd_, LOCK_UN);
-  owned_ = false;
+  Owner& o = *owner_;
+  std::lock_guard lock(o.m);
+  if (held_ == 0 || o.thread != ThisThread() || o.count == 0) return;
+  --held_;
+  if (--o.count > 0) return;
+  o.thread = 0;
+  FlockRetry(o.fd, LOCK_UN);
+  o.cv.notify_all();
 }
 
 }  // namespace zv::platform

@@ -2,9 +2,10 @@
 // in the runtime folder. A name exists while some handle to it is open (each
 // open handle holds a shared lock on "<name>.mutex"); the kernel drops the
 // locks of a process that dies, so a crashed holder never leaves the name
-// behind. Owning the mutex is an exclusive lock on "<name>.owner", held per
-// handle: two handles exclude each other also inside one process. Nesting
-// per thread is the caller's business.
+// behind. Owning the mutex belongs to a thread, as with a kernel mutex: the
+// owning thread may acquire it again through any handle (each acquire needs
+// one release), other threads of the process wait for it, and other
+// processes are kept out by an exclusive lock on "<name>.owner".
 #pragma once
 
 #include <cstdint>
@@ -27,25 +28,30 @@ class NamedMutex {
   NamedMutex& operator=(const NamedMutex&) = delete;
 
   bool AlreadyExisted() const { return already_existed_; }
-  // Takes ownership within the wait time (kInfinite: no limit); false on
-  // time-out. A holder that died released it; that counts as taken.
+  // Takes ownership for the calling thread within the wait time (kInfinite:
+  // no limit); false on time-out. A process that died while it held the
+  // mutex released it; that counts as taken.
   bool Acquire(uint32_t timeoutMs);
+  // Gives back one acquire of the calling thread made through this handle.
   void Release();
-  bool Owned() const { return owned_; }
+  // Acquires made through this handle and not released yet.
+  int HeldLevels() const { return held_; }
 
   // The file name a mutex name maps to inside the runtime folder (without
   // the suffixes): characters other than letters, digits, '-', '_' and '.'
   // are written as %XX, so distinct names never share a file.
   static std::string FileStem(const std::string& name);
 
+  struct Owner;  // the per-process state of one name (in the source only)
+
  private:
   NamedMutex() = default;
   static std::unique_ptr<NamedMutex> OpenLow(const std::string& name, bool create);
 
   int presence_fd_ = -1;
-  int owner_fd_ = -1;
+  std::shared_ptr<Owner> owner_;
   bool already_existed_ = false;
-  bool owned_ = false;
+  int held_ = 0;
 };
 
 }  // namespace zv::platform

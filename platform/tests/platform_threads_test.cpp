@@ -128,14 +128,57 @@ TEST(NamedMutex, ExistsWhileAHandleIsOpen) {
   EXPECT_EQ(NamedMutex::Create(""), nullptr);
 }
 
-TEST(NamedMutex, HandlesExcludeEachOther) {
+TEST(NamedMutex, OwnedByAThreadThroughAnyHandle) {
   test::IsolatedHome home;
   auto a = NamedMutex::Create("Excl"), b = NamedMutex::Create("Excl");
   ASSERT_TRUE(a && b);
   EXPECT_TRUE(a->Acquire(0));
-  EXPECT_FALSE(b->Acquire(30));
+  EXPECT_TRUE(b->Acquire(0));  // the owner again, through another handle
+  bool other = true;
+  std::thread([&] { other = b->Acquire(30); }).join();
+  EXPECT_FALSE(other);
   a->Release();
-  EXPECT_TRUE(b->Acquire(0));
+  std::thread([&] { other = b->Acquire(0); }).join();
+  EXPECT_FALSE(other);  // one level is still held
+  b->Release();
+  b->Release();  // nothing held any more: nothing
+  std::thread([&] {
+    other = b->Acquire(0);
+    b->Release();
+  }).join();
+  EXPECT_TRUE(other);
+}
+
+TEST(NamedMutex, WaitingThreadGetsItWhenReleased) {
+  test::IsolatedHome home;
+  auto m = NamedMutex::Create("Handover");
+  ASSERT_TRUE(m->Acquire(kInfinite));
+  std::atomic<bool> got{false};
+  std::thread waiter([&] {
+    got = m->Acquire(5000);
+    m->Release();
+  });
+  SleepMs(20);
+  EXPECT_FALSE(got.load());
+  m->Release();
+  waiter.join();
+  EXPECT_TRUE(got.load());
+}
+
+TEST(NamedMutex, ClosingAHandleGivesBackWhatItHeld) {
+  test::IsolatedHome home;
+  auto keep = NamedMutex::Create("Closed");
+  {
+    auto lost = NamedMutex::Create("Closed");
+    EXPECT_TRUE(lost->Acquire(0));
+    EXPECT_TRUE(lost->Acquire(0));
+  }
+  bool other = false;
+  std::thread([&] {
+    other = keep->Acquire(0);
+    keep->Release();
+  }).join();
+  EXPECT_TRUE(other);
 }
 
 TEST(NamedMutex, NamesMapToDistinctSafeFiles) {
