@@ -127,3 +127,66 @@ TEST(AALine, BottomUpDataGetsTheSamePicture) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(Agg2D, AttachResetsTheStateAndTheStateShapesTheDrawing) {
+  test::TPixels px(20, 20, TPixelFormat::BGRA, true);
+  TAgg2D agg(TAggPixelFormat::pfBGRA);
+  px.data.AttachTo(agg);
+  agg.Translate(5, 5);
+  agg.ClipBox(0, 0, 10, 10);
+  agg.FillColor(TAggRgba8{255, 0, 0, 255});
+  agg.LineWidth(4);
+  px.data.AttachTo(agg);  // back to identity, whole buffer, default colours
+  EXPECT_EQ(agg.GetLineWidth(), 1.0);
+  EXPECT_EQ(agg.GetFillColor(), (TAggRgba8{255, 255, 255, 255}));
+  double x = 3, y = 4;
+  agg.WorldToScreen(x, y);
+  EXPECT_EQ(x, 3);
+  EXPECT_EQ(y, 4);
+
+  agg.NoLine();
+  agg.FillColor(TAggRgba8{0, 0, 255, 255});
+  agg.ClipBox(0, 0, 10, 20);
+  agg.Translate(2, 0);
+  agg.Scale(1, 2);  // applied after the translation: y doubles, x moves by 2
+  agg.Rectangle(0, 0, 16, 5);
+  EXPECT_EQ(px.Px(2, 9), 0xFF0000FFu);
+  EXPECT_EQ(px.Px(1, 9), 0u);
+  EXPECT_EQ(px.Px(9, 0), 0xFF0000FFu);
+  EXPECT_EQ(px.Px(10, 0), 0u);  // clipped
+  EXPECT_EQ(px.Px(5, 10), 0u);  // below the scaled rectangle
+
+  double ax = 3.2, ay = 1.7;
+  agg.AlignPoint(ax, ay);
+  agg.WorldToScreen(ax, ay);
+  EXPECT_DOUBLE_EQ(ax, 5.5);
+  EXPECT_DOUBLE_EQ(ay, 3.5);
+}
+
+TEST(Agg2D, EvenOddFillLeavesTheInnerRingEmpty) {
+  test::TPixels px(20, 20, TPixelFormat::RGBA);
+  TAgg2D agg(TAggPixelFormat::pfRGBA);
+  px.data.AttachTo(agg);
+  agg.NoLine();
+  agg.FillColor(TAggRgba8{0, 0, 0, 128});
+  agg.FillEvenOdd(true);
+  agg.ResetPath();
+  agg.AddEllipse(10, 10, 9, 9);
+  agg.AddEllipse(10, 10, 4, 4);
+  agg.DrawPath(TAggDrawPathFlag::dpfFillOnly);
+  EXPECT_EQ(px.Px(10, 10), 0u);
+  EXPECT_EQ(px.Px(10, 3), 0x80000000u);
+
+  // Gray buffers take the colour's luminance.
+  test::TPixels mask(8, 8, TPixelFormat::L);
+  TAgg2D gray(TAggPixelFormat::pfGray);
+  mask.data.AttachTo(gray);
+  gray.ClearAll(TAggRgba8{255, 255, 255, 255});
+  EXPECT_EQ(*mask.At(7, 7), 255);
+}
+
+}  // namespace
+}  // namespace zv
