@@ -184,7 +184,7 @@ TEST_F(MsgHandlerTest, FailingEventLeavesTheRestForTheNextDrain) {
   DrainAll();                    // the drain the worker arranged delivers it
   EXPECT_EQ(inbox.msgs, (std::vector<int64_t>{2}));
 
-  bool caught = false;
+  std::atomic<bool> caught{false};
   std::thread sender([&] {
     try {
       ThxMsgHandler::SendMessage(h, 1, 0, 0);

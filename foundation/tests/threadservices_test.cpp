@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -105,16 +106,18 @@ TEST(ThreadAction, DoneStepRunsOnTheMainThreadAfterTheAction) {
 
 TEST(ThreadAction, AbortedActionFinishesButNeverRunsItsDoneStep) {
   std::atomic<bool> started{false}, finished{false}, done{false};
-  IhxEventObjPtr aborted;
+  std::promise<IhxEventObjPtr> aborted;
+  std::shared_future<IhxEventObjPtr> abortedEvent = aborted.get_future().share();
   auto action = std::make_unique<ThxThreadAction>(
       "TestAbort",
       [&] {
         started = true;
-        while (!ThxEventObj::IsSet(aborted)) platform::SleepMs(1);
+        IhxEventObjPtr e = abortedEvent.get();
+        while (!e->IsSet()) platform::SleepMs(1);
         finished = true;
       },
       [&] { done = true; });
-  aborted = action->ThreadAbortedEvent();
+  aborted.set_value(action->ThreadAbortedEvent());
   while (!started) platform::SleepMs(1);
   action->ThreadAbort();
   EXPECT_TRUE(finished.load());

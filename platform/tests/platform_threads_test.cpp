@@ -240,7 +240,7 @@ TEST(MainThread, RemovedOwnerEntriesDoNotRun) {
 }
 
 TEST(MainThread, SynchronizeWaitsAndCarriesExceptionsBack) {
-  bool ran = false, caught = false;
+  std::atomic<bool> ran{false}, caught{false};
   std::thread worker([&] {
     SynchronizeProc([&] { ran = true; });
     try {
