@@ -1,5 +1,5 @@
 // GIF through giflib: the first frame is read onto the logical screen
-// (transparent around it); written as one frame with an exact palette when
+// (transparent around it, interlaced rows put in place); written as one frame with an exact palette when
 // the picture has at most 255 colours, else a quantised one, with pixels
 // under half alpha as the transparent index.
 #include <gif_lib.h>
@@ -34,40 +34,60 @@ int WriteMem(GifFileType* gif, const GifByteType* buf, int len) {
   return len;
 }
 
+// Reads records up to the first image only, checking its size before any
+// allocation (a whole-file read would allocate every frame as declared).
+bool ReadFirstFrame(GifFileType* gif, TBitmapSurface& out) {
+  GraphicsControlBlock gcb{};
+  gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+  if (!SizeAllowed(gif->SWidth, gif->SHeight)) return false;
+  GifRecordType record;
+  do {
+    if (DGifGetRecordType(gif, &record) != GIF_OK) return false;
+    if (record == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* ext = nullptr;
+      if (DGifGetExtension(gif, &code, &ext) != GIF_OK) return false;
+      if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) DGifExtensionToGCB(ext[0], ext + 1, &gcb);
+      while (ext)
+        if (DGifGetExtensionNext(gif, &ext) != GIF_OK) return false;
+    } else if (record == IMAGE_DESC_RECORD_TYPE) {
+      if (DGifGetImageDesc(gif) != GIF_OK) return false;
+      const GifImageDesc& desc = gif->Image;
+      const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+      if (!map || !SizeAllowed(desc.Width, desc.Height)) return false;
+      out.SetSize(gif->SWidth, gif->SHeight);
+      std::vector<GifPixelType> line(size_t(desc.Width));
+      // Interlaced images store the rows in four passes.
+      static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+      const int passes = desc.Interlace ? 4 : 1;
+      for (int pass = 0; pass < passes; ++pass) {
+        const int first = desc.Interlace ? kStart[pass] : 0, step = desc.Interlace ? kStep[pass] : 1;
+        for (int y = first; y < desc.Height; y += step) {
+          if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) return false;
+          const int ty = desc.Top + y;
+          if (ty < 0 || ty >= out.Height()) continue;
+          uint8_t* row = out.Scanline(ty);
+          for (int x = 0; x < desc.Width; ++x) {
+            const int tx = desc.Left + x, index = line[size_t(x)];
+            if (tx < 0 || tx >= out.Width() || index == gcb.TransparentColor || index >= map->ColorCount) continue;
+            const GifColorType& c = map->Colors[index];
+            uint8_t* p = row + 4 * tx;
+            p[0] = c.Blue, p[1] = c.Green, p[2] = c.Red, p[3] = 255;
+          }
+        }
+      }
+      return true;
+    }
+  } while (record != TERMINATE_RECORD_TYPE);
+  return false;
+}
+
 bool DecodeGif(const uint8_t* data, size_t size, TBitmapSurface& out) {
   TMemReader reader{data, size, 0};
   int error = 0;
   GifFileType* gif = DGifOpen(&reader, ReadMem, &error);
   if (!gif) return false;
-  bool ok = false;
-  if (SizeAllowed(gif->SWidth, gif->SHeight) && DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
-    const SavedImage& frame = gif->SavedImages[0];
-    const GifImageDesc& desc = frame.ImageDesc;
-    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    int width = gif->SWidth, height = gif->SHeight;
-    if (width <= 0 || height <= 0) width = desc.Width, height = desc.Height;
-    GraphicsControlBlock gcb{};
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    DGifSavedExtensionToGCB(gif, 0, &gcb);
-    if (map && frame.RasterBits && SizeAllowed(width, height)) {
-      out.SetSize(width, height);
-      for (int y = 0; y < desc.Height; ++y) {
-        const int ty = desc.Top + y;
-        if (ty < 0 || ty >= height) continue;
-        uint8_t* row = out.Scanline(ty);
-        for (int x = 0; x < desc.Width; ++x) {
-          const int tx = desc.Left + x;
-          if (tx < 0 || tx >= width) continue;
-          const int index = frame.RasterBits[size_t(y) * desc.Width + x];
-          if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
-          const GifColorType& c = map->Colors[index];
-          uint8_t* p = row + 4 * tx;
-          p[0] = c.Blue, p[1] = c.Green, p[2] = c.Red, p[3] = 255;
-        }
-      }
-      ok = true;
-    }
-  }
+  const bool ok = ReadFirstFrame(gif, out);
   DGifCloseFile(gif, &error);
   return ok;
 }
