@@ -189,7 +189,7 @@ TEST(PipeTransport, PeersOfAnotherUserAreNotAnswered) {
     addr.sun_family = AF_UNIX;
     std::strcpy(addr.sun_path, path.c_str());
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(3);
-    (void)!write(fd, frame.data(), frame.size());
+    (void)!send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);  // the server may have closed already
     char byte;
     _exit(read(fd, &byte, 1) <= 0 ? 0 : 1);  // closed unanswered
   }
