@@ -54,6 +54,7 @@ struct NamedMutex::Owner {
   std::condition_variable cv;
   uint32_t thread = 0;  // owning (or acquiring) thread, 0 when none
   int count = 0;
+  uint64_t generation = 0;  // counts fresh ownerships; older levels are void
   int fd = -1;
   ~Owner() {
     if (fd >= 0) close(fd);
@@ -72,6 +73,8 @@ std::map<std::string, std::weak_ptr<NamedMutex::Owner>>& Owners() {
 }
 
 uint32_t ThisThread() { return uint32_t(syscall(SYS_gettid)); }
+
+bool ThreadAlive(uint32_t tid) { return syscall(SYS_tgkill, getpid(), pid_t(tid), 0) == 0 || errno != ESRCH; }
 
 // Takes the cross-process lock within the time left (kInfinite: no limit).
 bool LockOwnerFile(int fd, uint32_t timeoutMs, uint64_t start) {
@@ -153,7 +156,7 @@ NamedMutex::~NamedMutex() {
   // handle cannot keep the name locked for the rest of the process.
   if (owner_) {
     std::lock_guard lock(owner_->m);
-    if (held_ > 0 && owner_->thread != 0) {
+    if (held_ > 0 && held_generation_ == owner_->generation && owner_->thread != 0) {
       owner_->count -= held_;
       if (owner_->count <= 0) {
         owner_->count = 0;
@@ -172,17 +175,27 @@ bool NamedMutex::Acquire(uint32_t timeoutMs) {
   Owner& o = *owner_;
   std::unique_lock lock(o.m);
   if (o.thread == me) {
+    if (held_generation_ != o.generation) held_ = 0;
+    held_generation_ = o.generation;
     ++o.count;
     ++held_;
     return true;
   }
-  // Other threads of this process first, then other processes.
-  auto free = [&] { return o.thread == 0; };
-  if (timeoutMs == kInfinite) {
-    o.cv.wait(lock, free);
-  } else if (!o.cv.wait_until(lock, std::chrono::steady_clock::now() +
-                                        std::chrono::milliseconds(timeoutMs), free)) {
-    return false;
+  // Other threads of this process first, then other processes. An owner
+  // thread that ended without releasing leaves the mutex abandoned; the
+  // next taker gets it (the file lock stays with this process).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (o.thread != 0) {
+    if (!ThreadAlive(o.thread) && o.count > 0) {
+      o.thread = 0;
+      o.count = 0;
+      FlockRetry(o.fd, LOCK_UN);
+      break;
+    }
+    auto slice = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    if (timeoutMs != kInfinite && deadline < slice) slice = deadline;
+    o.cv.wait_until(lock, slice);
+    if (o.thread != 0 && timeoutMs != kInfinite && std::chrono::steady_clock::now() >= deadline) return false;
   }
   o.thread = me;  // acquiring: the other threads keep waiting meanwhile
   lock.unlock();
@@ -194,13 +207,15 @@ bool NamedMutex::Acquire(uint32_t timeoutMs) {
     return false;
   }
   o.count = 1;
-  ++held_;
+  held_ = 1;
+  held_generation_ = ++o.generation;
   return true;
 }
 
 void NamedMutex::Release() {
   Owner& o = *owner_;
   std::lock_guard lock(o.m);
+  if (held_generation_ != o.generation) held_ = 0;
   if (held_ == 0 || o.thread != ThisThread() || o.count == 0) return;
   --held_;
   if (--o.count > 0) return;

@@ -29,13 +29,11 @@ class NamedMutex {
 
   bool AlreadyExisted() const { return already_existed_; }
   // Takes ownership for the calling thread within the wait time (kInfinite:
-  // no limit); false on time-out. A process that died while it held the
-  // mutex released it; that counts as taken.
+  // no limit); false on time-out. A process or thread that ended while it
+  // held the mutex left it abandoned; taking it then counts as taken.
   bool Acquire(uint32_t timeoutMs);
   // Gives back one acquire of the calling thread made through this handle.
   void Release();
-  // Acquires made through this handle and not released yet.
-  int HeldLevels() const { return held_; }
 
   // The file name a mutex name maps to inside the runtime folder (without
   // the suffixes): characters other than letters, digits, '-', '_' and '.'
@@ -51,7 +49,8 @@ class NamedMutex {
   int presence_fd_ = -1;
   std::shared_ptr<Owner> owner_;
   bool already_existed_ = false;
-  int held_ = 0;
+  int held_ = 0;  // acquires through this handle, valid for held_generation_
+  uint64_t held_generation_ = 0;
 };
 
 }  // namespace zv::platform

@@ -103,7 +103,7 @@ TEST(Event, AutoResetReleasesExactlyOneOfTwoWaiters) {
   std::vector<std::thread> waiters;
   for (int i = 0; i < 2; ++i)
     waiters.emplace_back([&] {
-      if (e.Wait(300) == kWaitObject0) ++released;
+      if (e.Wait(150) == kWaitObject0) ++released;
     });
   SleepMs(30);
   e.Set();
@@ -163,6 +163,22 @@ TEST(NamedMutex, WaitingThreadGetsItWhenReleased) {
   m->Release();
   waiter.join();
   EXPECT_TRUE(got.load());
+}
+
+TEST(NamedMutex, ThreadThatEndedWhileOwningLeavesItAbandoned) {
+  test::IsolatedHome home;
+  auto m = NamedMutex::Create("Abandoned");
+  std::thread([&] { EXPECT_TRUE(m->Acquire(0)); }).join();  // ends without releasing
+  EXPECT_TRUE(m->Acquire(2000));
+  m->Release();
+  m.reset();  // the dead thread's level is not given back a second time
+  auto again = NamedMutex::Create("Abandoned");
+  bool other = false;
+  std::thread([&] {
+    other = again->Acquire(0);
+    again->Release();
+  }).join();
+  EXPECT_TRUE(other);
 }
 
 TEST(NamedMutex, ClosingAHandleGivesBackWhatItHeld) {
