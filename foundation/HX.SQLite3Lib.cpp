@@ -29,6 +29,7 @@ bool Fixup(ThxSQLite3Api& api, ThxModuleHandle module) {
   if (!ThxLibLoader::FixupStub(module, #name, api.name)) return false;
   ZV_SQLITE3_FUNCTIONS(ZV_SQLITE3_FIX)
 #undef ZV_SQLITE3_FIX
+  ThxLibLoader::FixupStub(module, "sqlite3_db_config", api.sqlite3_db_config);
   return true;
 }
 

@@ -35,6 +35,8 @@ struct ThxSQLite3Api {
 #define ZV_SQLITE3_POINTER(name) decltype(&::name) name = nullptr;
   ZV_SQLITE3_FUNCTIONS(ZV_SQLITE3_POINTER)
 #undef ZV_SQLITE3_POINTER
+  // Optional: used when the library has it, never required by the check.
+  decltype(&::sqlite3_db_config) sqlite3_db_config = nullptr;
 };
 
 // The bound functions. Valid only after a successful load.

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "HX.MsgHandler.h"
+#include "HX.SQLRevisions.h"
+#include "HX.SQLiteDB.h"
+#include "HX.Streams.h"
+#include "HX.Sync.h"
+#include "HX.Thread.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+class SQLiteTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<ThxSQLDB> Open(const std::string& name = "t.db", const std::u16string& locale = u"en_US") {
+    return std::make_unique<ThxSQLDB>(dir.file(name), locale, false);
+  }
+  test::TempDir dir;
+};
+
+TEST_F(SQLiteTest, OpenReadOnlyMissingFails) {
+  try {
+    ThxSQLDB db(dir.file("missing.db"), u"en_US", true);
+    FAIL();
+  } catch (const ESQLException& e) {
+    EXPECT_EQ(std::string(e.what()), "Failed to open database: " + dir.file("missing.db"));
+  }
+  auto db = Open();
+  EXPECT_EQ(db->MainDBName(), u"t");
+  EXPECT_EQ(db->DBFilePath(), dir.path() + "/");
+}
+
+TEST_F(SQLiteTest, CollationSortsByLocaleWithNumbers) {
+  auto db = Open();
+  db->ExecSQL(u"CREATE TABLE t (name TEXT COLLATE UTF8_U_CI)");
+  for (const char16_t* v : {u"item10", u"item2", u"item1", u"zebra", u"\u00e4pple"})
+    db->ExecSQL(FormatSQL(u"INSERT INTO t (name) VALUES (%s)", SingleQuoted(v)));
+  auto rows = db->ExecSQLResultTable(u"SELECT name FROM t ORDER BY name");
+  std::vector<std::u16string> order;
+  for (bool ok = rows->First(); ok; ok = rows->Next()) order.push_back(rows->GetField(0)->AsString());
+  EXPECT_EQ(order, (std::vector<std::u16string>{u"\u00e4pple", u"item1", u"item2", u"item10", u"zebra"}));
+  db->ExecSQL(u"CREATE INDEX ix ON t (name)");
+  db->ResetICULocaleID(u"sv_SE");
+  EXPECT_EQ(db->ICULocaleID(), u"sv_SE");
+  EXPECT_EQ(db->ExecSQLResultString(u"SELECT name FROM t ORDER BY name DESC LIMIT 1"), u"\u00e4pple")
+      << "in Swedish the umlaut sorts after z";
+}
+
+TEST_F(SQLiteTest, DeclaredTypesMapToFields) {
+  auto db = Open();
+  db->ExecSQL(
+      u"CREATE TABLE t (a INT8, b INT32, c INTEGER, d DATETIME, e DOUBLE, f BLOB, g INT32A, h BOOLEAN, i RTF, j INT)");
+  db->ExecSQL(u"INSERT INTO t VALUES (1, 2, 3, 4, 5.5, x'4142', x'0100000002000000', 'Y', 'r', 7)");
+  db->ExecSQL(u"INSERT INTO t (h) VALUES ('N')");
+  db->ExecSQL(u"INSERT INTO t (h) VALUES (1)");
+  auto rows = db->ExecSQLResultTable(u"SELECT * FROM t");
+  const ThxFieldType expected[] = {dtByte, dtInt, dtInt64, dtDateTime, dtNumeric, dtBlob, dtInt32a, dtBoolean, dtRTF, dtStr};
+  ASSERT_EQ(rows->FieldCount(), 10);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(rows->GetField(i)->FieldType(), expected[i]) << i;
+  rows->First();
+  EXPECT_EQ(rows->FindField(u"f")->AsString(), u"AB");
+  EXPECT_EQ(rows->FindField(u"g")->GetInt32List()->ToVector(), (std::vector<uint32_t>{1, 2}));
+  EXPECT_TRUE(rows->FindField(u"h")->AsBoolean());
+  EXPECT_EQ(rows->FindField(u"j")->AsString(), u"7");
+  EXPECT_FALSE(rows->FindField(u"a")->Modified()) << "loading marks nothing";
+  rows->Next();
+  EXPECT_FALSE(rows->FindField(u"h")->AsBoolean());
+  EXPECT_TRUE(rows->FindField(u"a")->IsNull());
+  rows->Next();
+  EXPECT_TRUE(rows->FindField(u"h")->AsBoolean());
+}
+
+TEST_F(SQLiteTest, BlobsBindAcrossStatementsInOrder) {
+  auto db = Open();
+  db->ExecSQL(u"CREATE TABLE b (id INTEGER PRIMARY KEY, v BLOB)");
+  ThxMemoryStream s1, s2, s3;
+  s1.WriteBuffer("one", 3);
+  s2.WriteBuffer("two", 3);
+  s3.WriteBuffer("three", 5);
+  ThxBlobList blobs;
+  blobs.AddBlob(&s1, dtBlob);
+  blobs.AddBlob(&s2, dtBlob);
+  blobs.AddBlob(&s3, dtBlob);
+  db->ExecSQLBlob(u"INSERT INTO b (id, v) VALUES (1, ?), (2, ?); UPDATE b SET v = ? WHERE id = 1", &blobs);
+  EXPECT_EQ(db->ExecSQLResultString(u"SELECT v FROM b WHERE id = 1"), u"three");
+  EXPECT_EQ(db->ExecSQLResultString(u"SELECT v FROM b WHERE id = 2"), u"two");
+  ThxMemoryStream s4;
+  s4.WriteBuffer("four", 4);
+  EXPECT_EQ(db->UpdateBlob(u"UPDATE b SET v = ? WHERE id = 2", s4), 1);
+  EXPECT_EQ(db->ExecSQLResultString(u"SELECT v FROM b WHERE id = 2"), u"four");
+  EXPECT_THROW(db->UpdateBlob(u"UPDATE b SET v = NULL", s4), ESQLException);
+}
+
+TEST_F(SQLiteTest, ErrorsCarryTheSqlAndTheEngineMessage) {
+  auto db = Open();
+  try {
+    db->ExecSQL(u"SELEC nothing");
+    FAIL();
+  } catch (const ESQLException& e) {
+    const std::string m = e.what();
+    EXPECT_EQ(m.rfind("Error executing SQL \"SELEC nothing\" : ", 0), 0u) << m;
+    EXPECT_NE(m.find("syntax error"), std::string::npos) << m;
+  }
+}
+
+TEST_F(SQLiteTest, DoubleQuotedTextIsNeverAString) {
+  auto db = Open();
+  db->ExecSQL(u"CREATE TABLE q (a TEXT)");
+  EXPECT_THROW(db->ExecSQL(u"INSERT INTO q (a) VALUES (\"text\")"), ESQLException);
+}
+
+TEST_F(SQLiteTest, TransactionsNestAndAutoCommit) {
+  auto db = Open();
+  auto other = Open();
+  db->ExecSQL(u"CREATE TABLE n (v INTEGER)");
+  db->ExecSQL(u"INSERT INTO n VALUES (1)");
+  EXPECT_EQ(other->ExecSQLResultInt(u"SELECT count(*) FROM n"), 1) << "committed at once";
+
+  db->BeginTransaction();
+  db->ExecSQL(u"INSERT INTO n VALUES (2)");
+  EXPECT_EQ(other->ExecSQLResultInt(u"SELECT count(*) FROM n"), 1) << "not visible before commit";
+  db->BeginTransaction();
+  db->ExecSQL(u"INSERT INTO n VALUES (3)");
+  db->Rollback();  // inner: only counts down
+  db->Commit();
+  EXPECT_EQ(other->ExecSQLResultInt(u"SELECT count(*) FROM n"), 3);
+
+  db->BeginTransactionImmediate(100);
+  for (int i = 0; i < 100; ++i) db->ExecSQL(u"INSERT INTO n VALUES (4)");
+  EXPECT_EQ(other->ExecSQLResultInt(u"SELECT count(*) FROM n"), 103) << "the 100th write committed";
+  db->ExecSQL(u"INSERT INTO n VALUES (5)");
+  EXPECT_EQ(db->TransactionLevel(), 1);
+  db->Rollback();
+  EXPECT_EQ(other->ExecSQLResultInt(u"SELECT count(*) FROM n"), 103);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("hxTranMutex.lck")));
+}
+
+TEST_F(SQLiteTest, ImmediateStartGivesUpWithAClearError) {
+  auto db = Open();
+  auto other = Open();
+  db->ExecSQL(u"CREATE TABLE n (v INTEGER)");
+  other->BeginTransactionImmediate();
+  db->SetBusyTimeoutMs(1500);
+  try {
+    db->BeginTransactionImmediate();
+    FAIL();
+  } catch (const ESQLException& e) {
+    EXPECT_NE(std::string(e.what()).find("Timed out"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(db->TransactionLevel(), 0);
+  other->Commit();
+  db->BeginTransactionImmediate();
+  db->Commit();
+}
+
+TEST_F(SQLiteTest, InsertUpdateDeleteFromADataSet) {
+  auto db = Open();
+  db->ExecSQL(u"CREATE TABLE s (title TEXT, plays INTEGER, data BLOB)");
+  ThxDataSet ds;
+  ds.AddField(u"rowid", dtInt64);
+  ThxField* title = ds.AddField(u"title", dtStr);
+  ds.AddField(u"plays", dtInt64);
+  ThxField* calc = ds.AddCalculatedField(u"shown", dtStr);
+  ThxField* data = ds.AddField(u"data", dtBlob);
+  ds.AddRecord();
+  title->SetAsString(u"O'Brien's song");
+  calc->SetAsString(u"never stored");
+  data->GetBlobStream()->WriteBuffer("xyz", 3);
+  data->SetModified(true);
+  ds.FindField(u"plays")->SetAsInt64(0);
+  db->Insert(ds, u"s", u"rowid");
+  const int64_t id = ds.FindField(u"rowid")->AsInt64();
+  EXPECT_GT(id, 0);
+  EXPECT_FALSE(title->Modified());
+  EXPECT_EQ(db->ExecSQLResultString(u"SELECT title FROM s"), u"O'Brien's song");
+  EXPECT_EQ(db->ExecSQLResultString(u"SELECT data FROM s"), u"xyz");
+
+  ds.FindField(u"rowid")->SetAsInt64(id);
+  db->Update(ds, u"s", u"rowid");  // only the key is modified: nothing runs
+  ds.FindField(u"plays")->Dirty = true;
+  db->Update(ds, u"s", u"rowid");
+  db->Update(ds, u"s", u"rowid");
+  EXPECT_EQ(db->ExecSQLResultInt(u"SELECT plays FROM s"), 1) << "the second update had nothing to do";
+  db->Delete(ds, u"s", u"rowid");
+  EXPECT_EQ(db->ExecSQLResultInt(u"SELECT count(*) FROM s"), 0);
+}
+
+TEST_F(SQLiteTest, IntArraysAndIdConditions) {
+  auto db = Open();
+  db->ExecSQL(u"CREATE TABLE ids (id INTEGER)");
+  for (int v : {1, 2, 3, 7, 9}) db->ExecSQL(FormatSQL(u"INSERT INTO ids VALUES (%d)", v));
+  ThxInt64List list;
+  db->ExecSQLWithIntArray(u"SELECT id FROM ids", list, slaCopy, false);
+  EXPECT_EQ(SQLIDListCondition(list, u"rowid"), u"(rowid BETWEEN 1 AND 3 OR rowid IN (7,9))");
+  ThxInt64List merged{20};
+  db->ExecSQLWithIntArray(u"SELECT id FROM ids WHERE id > 5", merged, slaOr, true);
+  EXPECT_EQ(merged.ToVector(), (std::vector<uint64_t>{20, 7, 9}));
+  db->ExecSQLWithIntArray(u"SELECT id FROM ids WHERE id > 100", merged, slaAnd, true);
+  EXPECT_EQ(merged.Count(), 0) << "no rows under AND empties the list";
+  EXPECT_EQ(SQLIDListCondition(ThxInt64List{}, u"rowid"), u"rowid IN ()");
+  EXPECT_EQ(SQLIDListCondition(ThxInt64List{5}, u"rowid"), u"rowid=5");
+  EXPECT_EQ(db->QueryIDCondition(u"SELECT id FROM ids WHERE id < 3", u"x"), u"(x BETWEEN 1 AND 2)");
+  EXPECT_EQ(db->QueryIDCondition(u"SELECT id FROM ids WHERE id > 100", u"x"), u"");
+}
+
+TEST_F(SQLiteTest, HelpersAndAttachNames) {
+  EXPECT_EQ(IDToSQL(0), u"NULL");
+  EXPECT_EQ(IDToSQL(42), u"42");
+  std::u16string prefix, name;
+  SplitDBPrefix(u"a.b.c", prefix, name);
+  EXPECT_EQ(prefix, u"a.b.");
+  EXPECT_EQ(name, u"c");
+  EXPECT_EQ(QuoteSQLName(u"we\"ird"), u"\"we\"\"ird\"");
+  auto db = Open();
+  EXPECT_EQ(db->GetAttachName(dir.file("t.db"), false), u"main");
+  EXPECT_EQ(db->GetAttachName("t.db", true), u"main");
+  EXPECT_EQ(db->GetAttachName(dir.file("nope.db"), false), u"");
+  db->ExecSQL(FormatSQL(u"ATTACH DATABASE %s AS extra", SingleQuoted(Utf8ToUtf16(dir.file("x.db")))));
+  EXPECT_EQ(db->GetAttachName("x.db", true), u"extra");
+  EXPECT_EQ(db->SQLDBPrefix(u"T"), u"main");
+}
+
+TEST_F(SQLiteTest, RevisionsBumpOnCommitForWatchedTables) {
+  auto db = Open();
+  db->ExecSQL(u"CREATE TABLE revision (tablename TEXT, key INTEGER, revision_num INTEGER, UNIQUE (tablename, key))");
+  db->ExecSQL(u"CREATE TABLE songs (title TEXT)");
+  EXPECT_EQ(db->GetRevision(u"songs", 0), 0);
+  db->AddRevisionTableToUpdate(u"songs", 0);
+  db->ExecSQL(u"INSERT INTO songs VALUES ('a')");
+  EXPECT_EQ(db->GetRevision(u"songs", 0), 1) << "a missing row starts at 1";
+  db->BeginTransaction();
+  db->ExecSQL(u"INSERT INTO songs VALUES ('b')");
+  db->ExecSQL(u"INSERT INTO songs VALUES ('c')");
+  db->Commit();
+  EXPECT_EQ(db->GetRevision(u"main.songs", 0), 2) << "one bump per commit";
+  db->ForceRevisionTableToUpdate(u"other", 5);
+  db->BeginTransaction();
+  db->Commit();
+  EXPECT_EQ(db->GetRevision(u"other", 5), 1);
+}
+
+TEST_F(SQLiteTest, MonitorQueuesWhenAnotherConnectionBumps) {
+  InitializeHXSync();
+  InitializeHXMsgHandler();
+  {
+    auto db = Open();
+    db->ExecSQL(u"CREATE TABLE revision (tablename TEXT, key INTEGER, revision_num INTEGER, UNIQUE (tablename, key))");
+    for (int i = 0; i < 5; ++i) ThxSQLBase::UpdateRevisions(*db, 0, u"songs");
+    std::vector<int64_t> seen;
+    auto handle = ThxMsgHandler::CreateMsgHandle([&](const IhxMsgHandleMsgPtr& m) {
+      if (m->GetMsg() == WM_SQL_REVISION_CHANGED) seen.push_back(m->GetlParam() * 1000 + m->GetwParam());
+    });
+    db->AddRevisionMonitor(u"songs", handle, 0, 5, 77);
+    EXPECT_EQ(SQLRevisions().IndexOf(db.get(), u"SONGS", 0), 0);
+    {
+      auto writer = Open();
+      ThxSQLBase::UpdateRevisions(*writer, 0, u"songs");
+    }
+    for (int i = 0; i < 400 && seen.empty(); ++i) ThxThread::CheckSynchronize(10);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 6 * 1000 + 77);
+    db->RemoveAllMonitors();
+    EXPECT_EQ(SQLRevisions().IndexOf(db.get(), u"songs", 0), -1);
+    ThxMsgHandler::RemoveHandle(handle);
+  }
+  FinalizeHXMsgHandler();
+  FinalizeHXSync();
+}
+
+TEST_F(SQLiteTest, TwoProcessesWritingImmediatelyBothFinish) {
+  {
+    auto db = Open("w.db");
+    db->ExecSQL(u"CREATE TABLE w (v INTEGER)");
+  }
+  auto writer = [&](int n) {
+    auto db = Open("w.db");
+    for (int i = 0; i < n; ++i) {
+      db->BeginTransactionImmediate();
+      db->ExecSQL(u"INSERT INTO w VALUES (1)");
+      db->Commit();
+    }
+  };
+  std::thread a(writer, 40), b(writer, 40);
+  a.join();
+  b.join();
+  EXPECT_EQ(Open("w.db")->ExecSQLResultInt(u"SELECT count(*) FROM w"), 80);
+}
+
+}  // namespace
+}  // namespace zv
