@@ -313,8 +313,8 @@ void ThxBucketList::Assign(const ThxBucketList& source) {
     for (int32_t i = 0; i < b.Count; ++i) Add(b.Items[size_t(i)]);
 }
 
-ThxBucketList* ThxBucketList::Clone(const ThxBucketList& source) {
-  auto* list = new ThxBucketList(source.FCount, source.FItemsPerBucket);
+std::unique_ptr<ThxBucketList> ThxBucketList::Clone(const ThxBucketList& source) {
+  auto list = std::make_unique<ThxBucketList>(source.FCount, source.FItemsPerBucket);
   list->Assign(source);
   return list;
 }

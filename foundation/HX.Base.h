@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "HX.Sync.h"
@@ -188,7 +189,7 @@ class ThxBucketList {
   bool ForEach(ThxBucketProc proc, void* info);
   int64_t GetItem(int32_t index) const;
   void Assign(const ThxBucketList& source);
-  static ThxBucketList* Clone(const ThxBucketList& source);
+  static std::unique_ptr<ThxBucketList> Clone(const ThxBucketList& source);
 
   int32_t Count() const { return FCount; }
   int32_t BucketCount() const { return int32_t(FBuckets.size()); }

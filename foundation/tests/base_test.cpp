@@ -229,13 +229,13 @@ TEST(BucketList, ForEachWalksStopsAndLocks) {
 
 TEST(BucketList, CloneAndAssign) {
   ThxBucketList empty(0, 4);
-  std::unique_ptr<ThxBucketList> copy(ThxBucketList::Clone(empty));
+  auto copy = ThxBucketList::Clone(empty);
   EXPECT_EQ(copy->Count(), 0);
   EXPECT_EQ(copy->BucketCount(), 2);
 
   ThxBucketList source(100, 4);
   for (int64_t v = 0; v < 50; ++v) source.Add(v * 7);
-  std::unique_ptr<ThxBucketList> clone(ThxBucketList::Clone(source));
+  auto clone = ThxBucketList::Clone(source);
   EXPECT_EQ(clone->Count(), 50);
   EXPECT_EQ(clone->ItemsPerBucket(), 4);
   EXPECT_EQ(clone->BucketCount(), 16);

@@ -227,6 +227,24 @@ TEST(Thread, NameIsKeptWholeAndGivenToTheKernelCut) {
   EXPECT_EQ(t->GetName(), "SQLRevisionMonitor");
 }
 
+class PriorityReader : public ThxThread {
+ public:
+  PriorityReader() : ThxThread(true) {}
+  std::atomic<TThreadPriority> seen{TThreadPriority::Normal};
+
+ protected:
+  void Execute() override { seen = platform::GetThreadPriority(ThreadID()); }
+};
+
+TEST(Thread, PriorityIsGivenToTheThreadWhenItStarts) {
+  auto t = NewThread<PriorityReader>();
+  t->SetPriority(TThreadPriority::Idle);
+  t->Start();
+  ASSERT_TRUE(t->WaitForTerminate(5000));
+  EXPECT_EQ(t->seen.load(), TThreadPriority::Idle);
+  EXPECT_EQ(t->GetPriority(), TThreadPriority::Idle);
+}
+
 TEST(Thread, SuspendAndResumeAreRefused) {
   auto t = NewThread<Namer>();
   try {
