@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HX.AdvEditRTF.h"
+#include "HX.AdvEditTextData.h"
+#include "HX.SysUtils.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+using Strings = std::vector<std::u16string>;
+
+std::unique_ptr<TaeTextData> Read(const std::u16string& rtf) {
+  auto d = std::make_unique<TaeTextData>();
+  TaeRTFParser parser;
+  EXPECT_TRUE(parser.RTFToTextData(rtf, d.get(), nullptr, nullptr));
+  return d;
+}
+
+Strings Texts(const TaeTextData& d) {
+  Strings t;
+  for (int32_t i = 0; i < d.ParagraphCount(); ++i) t.push_back(d.Paragraph(i).Text());
+  return t;
+}
+
+std::u16string Write(const TaeTextData& d) { return TaeRTFParser().TextDataToRTF(d); }
+
+const std::u16string kHeader = u"{\\rtf1\\ansi\\deff0\\hxzevarinthal2\r\n{\\fonttbl{\\f0 Tahoma;}}\r\n{\\colortbl ;}";
+
+TEST(RTFReader, LenientStructure) {
+  auto empty = Read(u"");
+  EXPECT_EQ(Texts(*empty), (Strings{u"\u2029"}));
+  EXPECT_FALSE(TaeRTFParser().RTFToTextData(u"{\\rtf1 x}", nullptr, nullptr, nullptr));
+
+  auto hello = Read(u"{\\rtf1 Hello}");
+  EXPECT_EQ(Texts(*hello), (Strings{u"Hello"}));
+  EXPECT_EQ(hello->Version(), 0);
+
+  auto stray = Read(u"}{\\rtf1 a\\par b}");
+  EXPECT_EQ(Texts(*stray), (Strings{u"a\u2029", u"b"}));
+  auto closed = Read(u"{\\rtf1 a\\par b\\par}");
+  EXPECT_EQ(Texts(*closed), (Strings{u"a\u2029", u"b\u2029"}));
+
+  auto dests = Read(u"{\\rtf1{\\*\\unknown hidden}{\\unknownplain shown}\\u8233? x}");
+  EXPECT_EQ(Texts(*dests), (Strings{u"shown x"}));
+  auto breaks = Read(u"{\\rtf1 one\\\r\ntwo\\line three\\tab four}");
+  EXPECT_EQ(Texts(*breaks), (Strings{u"one\u2029", u"two\u2028three four"}));
+}
+
+TEST(RTFReader, CodePagesAndUnicode) {
+  auto cp = Read(u"{\\rtf1\\ansi{\\fonttbl{\\f0 A;}{\\f1\\fcharset204 B;}}\\'e9\\f1\\'e9\\f0\\'e9}");
+  EXPECT_EQ(Texts(*cp), (Strings{u"\u00E9\u0439\u00E9"}));
+  auto doc = Read(u"{\\rtf1\\ansi\\ansicpg1251 \\'c0}");
+  EXPECT_EQ(Texts(*doc), (Strings{u"\u0410"}));
+
+  auto fallback = Read(u"{\\rtf1 it\\u8217\\'92s \\u8217\\'92\\'93x \\uc2\\u8220 ab!}");
+  EXPECT_EQ(Texts(*fallback), (Strings{u"it\u2019s \u2019x \u201C!"}));
+  auto negative = Read(u"{\\rtf1 \\u-4?}");
+  EXPECT_EQ(Texts(*negative), (Strings{u"\uFFFC"}));
+}
+
+TEST(RTFReader, ToggleAndSizeSemantics) {
+  auto d = Read(u"{\\rtf1\\b on \\b0 back\\plain\\b0  off}");
+  const auto& p = d->Paragraph(0);
+  ASSERT_EQ(p.RunCount(), 3);
+  EXPECT_FALSE(p.GetRunAttributes(0)->UsingDefBold());
+  EXPECT_TRUE(p.GetRunAttributes(1)->UsingDefBold());
+  EXPECT_FALSE(p.GetRunAttributes(2)->IsBold());
+  EXPECT_FALSE(p.GetRunAttributes(2)->UsingDefBold());
+  // The explicit off is written as off plus the dialect's own word.
+  EXPECT_NE(Write(*d).find(u"\\b0\\hxnotbold  off"), std::u16string::npos);
+
+  auto size = Read(u"{\\rtf1{\\pard a{\\*\\hxfsreal 36.5}b\\par}}");
+  EXPECT_FLOAT_EQ(size->Paragraph(0).GetAttributesAtPos(2)->SizeRaw(), 36.5f);
+  EXPECT_FLOAT_EQ(size->Paragraph(0).GetAttributesAtPos(1)->SizeRaw(), 20);
+}
+
+TEST(RTFReader, TagsGetPlaceholders) {
+  auto d = Read(u"{\\rtf1{\\pard\\hxzvtexttag{\\*\\hxzvtagguid clock}12:00\\hxzvtexttag0  x"
+                u"{\\*\\hxzvtagguid stray}\\par}}");
+  EXPECT_EQ(Texts(*d), (Strings{u"\uFFFC12:00\uFFFC x\u2029"}));
+  auto* tag = d->Paragraph(0).GetRunPtr(0);
+  EXPECT_EQ(tag->ImmutableType, TaeTextRunImmutableType::itTagText);
+  EXPECT_EQ(tag->TagGUID, u"clock");
+  EXPECT_EQ(d->Paragraph(0).GetRunPtr(1)->TagGUID, u"");
+  // Written again: the tag words, no placeholders.
+  std::u16string rtf = Write(*d);
+  EXPECT_NE(rtf.find(u"{\\pard\\qc\\qdef\\hxzvtexttag{\\*\\hxzvtagguid clock}\\plain"), std::u16string::npos);
+  EXPECT_NE(rtf.find(u"\\hxfsauto 12:00\\hxzvtexttag0  x\\par}"), std::u16string::npos);
+}
+
+TEST(RTFWriter, ExactForms) {
+  TaeTextData empty;
+  EXPECT_EQ(Write(empty), kHeader + u"\r\n}");
+
+  TaeTextData hi;
+  hi.SetText(u"Hi");
+  EXPECT_EQ(Write(hi), kHeader +
+                           u"\r\n{\\pard\\qc\\qdef\\plain\\fs40{\\*\\hxfsreal 20}{\\*\\hxfsdef 20}\\hxfsauto Hi\\par}"
+                           u"\r\n}");
+
+  TaeTextData runs;
+  runs.SetText(u"ab\u00E9");
+  runs.Paragraph(0).SplitRun(2);
+  runs.Paragraph(0).GetRunAttributes(1)->SetColor(0x0000FF);
+  std::u16string rtf = Write(runs);
+  EXPECT_NE(rtf.find(u"\\hxfsauto a\\cf1 b\\u233?\\par}"), std::u16string::npos) << Utf16ToUtf8(rtf);
+  EXPECT_NE(rtf.find(u"{\\colortbl ;\\red255\\green0\\blue0;}"), std::u16string::npos);
+
+  TaeTextData styles;
+  styles.SetText(u"ab");
+  styles.Paragraph(0).SplitRun(2);
+  styles.Paragraph(0).GetRunAttributes(1)->SetTemplateStyle(4);
+  rtf = Write(styles);
+  EXPECT_NE(rtf.find(u"a\\plain\\hxzvtemplatestyle4\\fs40"), std::u16string::npos) << Utf16ToUtf8(rtf);
+
+  EXPECT_EQ(EscapeRTFText(u"a\\{}\u2019\uFFFC"), u"a\\\\\\{\\}\\u8217?\\u-4?");
+  EXPECT_EQ(RTFFloatText(0.1f), u"0.1");
+  EXPECT_EQ(RTFFloatText(24.5), u"24.5");
+  EXPECT_EQ(RTFFloatText(100), u"100");
+}
+
+TEST(RTFWriter, RangeOfPartialParagraph) {
+  TaeTextData d;
+  d.SetText(u"hello world");
+  TaeRTFWriter w;
+  w.AddTextData(d, 7, 11, false);
+  std::u16string rtf = w.RTF();
+  EXPECT_EQ(rtf.find(u"{\\pard"), std::u16string::npos);
+  EXPECT_NE(rtf.find(u"\\hxfsauto world \r\n}"), std::u16string::npos) << Utf16ToUtf8(rtf);
+}
+
+// Margins written in twips read back as the same pixels, at a fixed 96 dpi.
+TEST(RTFRoundTrip, MarginsSurvive) {
+  TaeTextData d;
+  d.SetText(u"x");
+  auto& pa = d.Paragraph(0).ParagraphAttributes();
+  pa.SetMarginLeftRaw(10);
+  pa.SetMarginTopRaw(4);
+  pa.SetMarginBottomRaw(96);
+  std::u16string rtf = Write(d);
+  EXPECT_NE(rtf.find(u"{\\pard\\li150\\sb60\\sa1440\\qc"), std::u16string::npos) << Utf16ToUtf8(rtf);
+  auto back = Read(rtf);
+  const auto& b = back->Paragraph(0).ParagraphAttributes();
+  EXPECT_FLOAT_EQ(b.MarginLeftRaw(), 10);
+  EXPECT_FLOAT_EQ(b.MarginTopRaw(), 4);
+  EXPECT_TRUE(b.UsingDefaultMarginRight());
+  EXPECT_FLOAT_EQ(b.MarginBottomRaw(), 96);
+}
+
+// A last paragraph without separator still closes its group.
+TEST(RTFRoundTrip, OpenLastParagraphIsBalanced) {
+  auto d = Read(u"{\\rtf1 one\\par two}");
+  std::u16string rtf = Write(*d);
+  EXPECT_EQ(std::count(rtf.begin(), rtf.end(), u'{'), std::count(rtf.begin(), rtf.end(), u'}'))
+      << Utf16ToUtf8(rtf);
+  EXPECT_NE(rtf.find(u"two}\r\n}"), std::u16string::npos);
+  auto back = Read(rtf);
+  EXPECT_EQ(Texts(*back), (Strings{u"one\u2029", u"two"}));
+  EXPECT_EQ(back->Version(), 2);
+  EXPECT_FALSE(back->ExternalFormattedTextSource());
+}
+
+TEST(RTFRoundTrip, AttributesAndAutoSize) {
+  TaeTextData d;
+  d.SetText(u"ab\ncd");
+  auto& a = *d.Paragraph(0).GetRunAttributes(0);
+  a.SetStrokeOn();
+  a.SetStrokeWidthFactor(0.25f);
+  a.SetShadowOff();
+  a.SetFont(u"Arial");
+  a.SetSize(30);
+  d.Paragraph(1).SetAutoSizeFactor(0.5f, 40, 2);
+  d.Paragraph(1).ParagraphAttributes().SetListLevel(1);
+  d.Paragraph(1).ParagraphAttributes().SetListBulletType(TaeListBulletType::lbtRomanUpperParen);
+  d.Paragraph(1).ParagraphAttributes().SetBulletText(u"\u2022");
+  d.SpellIgnoreAllWords().Add(u"Zev");
+  auto back = Read(Write(d));
+  EXPECT_TRUE(back->Paragraph(0).GetRunAttributes(0)->EqualTo(a));
+  const auto& p1 = back->Paragraph(1).ParagraphAttributes();
+  EXPECT_FLOAT_EQ(p1.AutoSizeFactor(), 0.5f);
+  EXPECT_FLOAT_EQ(p1.AutoSizeBaseLine(), 40);
+  EXPECT_EQ(p1.AutoSizeTextStyle(), 2);
+  EXPECT_EQ(p1.ListLevel(), 1);
+  EXPECT_EQ(p1.ListBulletType(), TaeListBulletType::lbtRomanUpperParen);
+  EXPECT_EQ(p1.BulletText(), u"\u2022");
+  EXPECT_EQ(back->SpellIgnoreAllWords().CommaText(), u"Zev");
+  EXPECT_EQ(Write(*back), Write(d));
+}
+
+TEST(RTFHelpers, PlainTextForms) {
+  std::u16string rtf = PlainTextToRTF(u"a{b}\r\nc");
+  EXPECT_EQ(rtf, u"{\\rtf\r\na\\{b\\}\\u13?\\u10?c\\par\r\n}");
+  auto d = Read(rtf);
+  EXPECT_EQ(d->ParagraphCount(), 1);
+
+  TaeRTFParser parser;
+  EXPECT_EQ(parser.RTFToPlainText(u"{\\rtf1 a\\par\\par b}", true), u"a\u2029 \u2029 b");
+  EXPECT_EQ(parser.RTFToPlainText(u"{\\rtf1 a\\par b}", false), u"a\u2029\r\nb\r\n");
+  TaeSortedStringList words(true);
+  EXPECT_TRUE(parser.RTFToWordList(u"{\\rtf1 Amazing grace\\par amazing}", words, 2));
+  EXPECT_EQ(words.Count(), 2);
+
+  TaeTextData viaProperty;
+  viaProperty.SetRTF(u"{\\rtf1\\hxzevarinthal2 {\\pard x\\par}}");
+  EXPECT_EQ(viaProperty.Version(), 2);
+  EXPECT_EQ(Texts(viaProperty), (Strings{u"x\u2029"}));
+}
+
+// --- fixtures through the probe
+
+std::string Probe(const std::vector<std::string>& args) {
+  auto r = test::RunProbe("zvprobe-textengine", args);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  return r.out;
+}
+
+TEST(RTFProbe, FixturesRoundTrip) {
+  test::TempDir tmp;
+  for (const char* name : {"ours", "cp1251", "unicode", "braces", "libreoffice-export"}) {
+    std::string out = Probe({"rtf-roundtrip", test::TestData(std::string("rtf/") + name + ".rtf"),
+                             tmp.file(std::string(name) + ".rtf")});
+    EXPECT_EQ(out, "identical: yes\n") << name;
+  }
+  std::string dump = Probe({"rtf-dump", test::TestData("rtf/ours.rtf")});
+  EXPECT_NE(dump.find("paragraph 2: Time: \u00A412:00\u00A4 end\u00B6"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("itTagText tag=clock"), std::string::npos);
+  EXPECT_NE(dump.find("attributes: MarginLeft=10 MarginTop=5"), std::string::npos);
+  dump = Probe({"rtf-dump", test::TestData("rtf/cp1251.rtf")});
+  EXPECT_NE(dump.find("paragraph 0: \u041F\u0440\u0438\u0432\u0435\u0442 caf\u00E9\u00B6"), std::string::npos)
+      << dump;
+}
+
+TEST(RTFProbe, PlainTextAndConversion) {
+  test::TempDir tmp;
+  test::WriteFile(tmp.file("two.rtf"), "{\\rtf1 a\\par b}");
+  EXPECT_EQ(Probe({"rtf-plain", tmp.file("two.rtf")}), "a\r\n  b\n");
+
+  test::WriteFile(tmp.file("in.txt"), "caf\xC3\xA9 {x}");
+  Probe({"rtf-from-text", tmp.file("in.txt"), tmp.file("out.rtf")});
+  EXPECT_EQ(test::ReadFile(tmp.file("out.rtf")), "{\\rtf\r\ncaf\\u233? \\{x\\}\\par\r\n}");
+
+  auto bad = test::RunProbe("zvprobe-textengine", {"rtf-dump", tmp.file("missing.rtf")});
+  EXPECT_EQ(bad.exit_code, 1);
+}
+
+// A word processor's export reads to the plain text that program exports.
+TEST(RTFProbe, WordProcessorExportMatchesItsText) {
+  TaeTextData d;
+  TaeRTFParser().RTFToTextData(Utf8ToUtf16(test::ReadFile(test::TestData("rtf/libreoffice-export.rtf"))), &d,
+                               nullptr, nullptr);
+  std::string expected = test::ReadFile(test::TestData("rtf/libreoffice-export.txt"));
+  if (expected.rfind("\xEF\xBB\xBF", 0) == 0) expected.erase(0, 3);
+  std::vector<std::u16string> lines;
+  std::u16string all = Utf8ToUtf16(expected);
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find(u'\n', start);
+    if (end == std::u16string::npos) end = all.size();
+    std::u16string line = all.substr(start, end - start);
+    if (!line.empty() && line.back() == u'\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  std::vector<std::u16string> ours;
+  d.SaveToStringList(ours);
+  for (auto& l : ours) l = RemoveTrailingParaSeparator(l);
+  EXPECT_EQ(ours, lines);
+}
+
+}  // namespace
+}  // namespace zv
