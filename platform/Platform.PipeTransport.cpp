@@ -351,9 +351,10 @@ bool PeerHasUid(int fd, uid_t expected_uid) {
 bool PipeTransact(const std::string& name, const ThxPipeFrame& request, ThxPipeFrame& reply, std::string& error,
                   int connect_timeout_ms, int reply_timeout_ms) {
   error.clear();
-  std::string path;
+  std::string path, bytes;
   try {
     path = PipeSocketPath(name);
+    bytes = EncodePipeFrame(request);
   } catch (const std::exception& e) {
     error = e.what();
     return false;
@@ -365,7 +366,7 @@ bool PipeTransact(const std::string& name, const ThxPipeFrame& request, ThxPipeF
     return false;
   }
   auto deadline = Clock::now() + std::chrono::milliseconds(reply_timeout_ms);
-  if (!WriteAll(fd.get(), EncodePipeFrame(request), deadline, error)) return false;
+  if (!WriteAll(fd.get(), bytes, deadline, error)) return false;
   ThxPipeFrame answer;
   int r = ReadFrame(fd.get(), answer, deadline, -1, error);
   if (r != 1) {
