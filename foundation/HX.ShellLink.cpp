@@ -113,7 +113,17 @@ bool CreateLinkFile(const std::u16string& link_file_name, const std::u16string& 
 }
 
 bool CreateShellLink(const std::u16string& link_file_name, const std::u16string& target) {
-  return ::symlink(Utf16ToUtf8(target).c_str(), Utf16ToUtf8(link_file_name).c_str()) == 0;
+  const std::string link = Utf16ToUtf8(link_file_name), to = Utf16ToUtf8(target);
+  struct stat st {};
+  if (::lstat(link.c_str(), &st) != 0) return ::symlink(to.c_str(), link.c_str()) == 0;
+  if (!S_ISLNK(st.st_mode)) return false;  // never put a link in place of a real file
+  // Saving a link again replaces it, in one step.
+  const std::string temp = link + ".new-" + std::to_string(::getpid());
+  ::unlink(temp.c_str());
+  if (::symlink(to.c_str(), temp.c_str()) != 0) return false;
+  if (::rename(temp.c_str(), link.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
 }
 
 std::u16string ResolveLinkFile(const std::u16string& file_name, bool resolve_missing) {

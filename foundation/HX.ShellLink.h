@@ -20,8 +20,8 @@
 namespace zv {
 
 bool CreateLinkFile(const std::u16string& link_file_name, const std::u16string& target);
-// Makes LinkFileName a symbolic link to Target (replacing nothing: an
-// existing file of that name makes it fail).
+// Makes LinkFileName a symbolic link to Target; a link already there is
+// replaced, any other file of that name is kept and the call fails.
 bool CreateShellLink(const std::u16string& link_file_name, const std::u16string& target);
 
 std::u16string ResolveLinkFile(const std::u16string& file_name, bool resolve_missing);

@@ -55,6 +55,12 @@ TEST(ShellLink, CreatedLinksResolveAndWindowsLinksAreRead) {
   test::WriteFile(dir.file("song.mp3"), "x");
   const std::u16string link = U(dir.file("song.mp3.lnk"));
   EXPECT_TRUE(CreateLinkFile(link, U(dir.file("song.mp3"))));
+  EXPECT_TRUE(CreateLinkFile(link, U(dir.file("other.mp3"))));  // saved again: replaced
+  EXPECT_EQ(ResolveLinkFile(link, false), U(dir.file("other.mp3")));
+  EXPECT_TRUE(CreateLinkFile(link, U(dir.file("song.mp3"))));
+  test::WriteFile(dir.file("real.lnk"), "data");
+  EXPECT_FALSE(CreateLinkFile(U(dir.file("real.lnk")), U(dir.file("song.mp3"))));
+  EXPECT_EQ(test::ReadFile(dir.file("real.lnk")), "data");
   EXPECT_FALSE(CreateLinkFile(U(dir.file("song alias")), U(dir.file("song.mp3"))));
   EXPECT_FALSE(CreateLinkFile(U(dir.file("song.txt")), U(dir.file("song.mp3"))));
   EXPECT_EQ(ResolveLinkFile(link, false), U(dir.file("song.mp3")));
