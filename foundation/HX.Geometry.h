@@ -1,4 +1,4 @@
-// The small value types the render stack is written against: float and
+// The small value types the render stack and the shapes are written against: float and
 // integer points and rectangles, the 2D affine matrix and the 4 x 4 matrix,
 // and the vertex format of the vertex buffers.
 //
