@@ -143,6 +143,24 @@ TEST(InstalledFonts, SortedOutlineFamiliesOnly) {
   EXPECT_FALSE(IsValidFontFamily(u"Segoe UI"));
 }
 
+TEST(InstalledFonts, ProgramConfigurationAddsTheWindowsFontsFolder) {
+  TaeFontMatch tahoma;
+  std::string file;
+  {
+    auto unpinned = test::ScopedEnv::Unset("FONTCONFIG_FILE");
+    TaeFontEnumerator::Reset();
+    file = FontConfigurationFile();
+    tahoma = ResolveFont(u"Tahoma", true, false);
+    TaeFontEnumerator::Reset();
+  }
+  EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  EXPECT_EQ(std::filesystem::path(file).filename(), "zevarinthal-fonts.conf");
+  ASSERT_TRUE(tahoma.Face);
+  EXPECT_EQ(tahoma.Family, u"Tahoma");
+  EXPECT_EQ(tahoma.Face->FileName(), "/usr/share/wine/fonts/tahomabd.ttf");
+  EXPECT_FALSE(tahoma.SyntheticBold);
+}
+
 TEST(InstalledFonts, AtSignFacesAreNeverListed) {
   // A font folder of our own where fontconfig renames one face "@DejaVu Serif" when it scans it.
   test::TempDir dir;
