@@ -492,7 +492,13 @@ void ThxPipeListener::Start() {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 || fds[1].revents) return;
       int raw = ::accept4(s->listen_fd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-      if (raw < 0) continue;
+      if (raw < 0) {
+        // Out of descriptors or memory: the connection stays queued, so wait
+        // a little instead of spinning on it.
+        if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED)
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        continue;
+      }
       Fd conn(raw);
       if (!PeerHasUid(conn.get(), me)) continue;  // other users are not answered
       std::lock_guard<std::mutex> guard(s->lock);
