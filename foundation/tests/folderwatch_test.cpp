@@ -1,0 +1,161 @@
+// Folder watches against a real folder: what is reported, how often, and to
+// whom. The waits are the watch's own settling time (about 1.1 s) plus room.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <sys/stat.h>
+
+#include "HX.Files.h"
+#include "HX.FolderWatch.h"
+#include "HX.Thread.h"
+#include "Platform.Ticks.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+using test::TempDir;
+using test::WriteFile;
+
+// Runs the main-thread queue until the predicate holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    ThxThread::CheckSynchronize(20);
+  }
+  return done();
+}
+void Pump(int ms) { PumpUntil([] { return false; }, ms); }
+
+struct Counter {
+  int calls = 0;
+  void Hit() { ++calls; }
+};
+
+constexpr ThxFolderWatchFlags kAll{fwFileName, fwSize, fwLastWrite, fwCreate};
+
+class FolderWatchTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) poll_.emplace("ZV_FOLDERWATCH_POLL", "1");
+    watch_ = std::make_unique<ThxFolderWatch>();
+  }
+  void TearDown() override { watch_.reset(); }
+  // Registers and waits for the first scan, which only records.
+  int Watch(const std::string& folder, const std::string& pattern, ThxFolderWatchFlags flags, Counter& counter) {
+    int h = watch_->AquireFileItem(folder, pattern, 0, flags, false, ThxFolderWatchNotify::Of(&counter, &Counter::Hit));
+    Pump(400);
+    return h;
+  }
+  std::optional<test::ScopedEnv> poll_;
+  std::unique_ptr<ThxFolderWatch> watch_;
+  TempDir dir_;
+};
+
+TEST_P(FolderWatchTest, BurstOfWritesIsOneChangeAndPresentFilesAreNotReported) {
+  WriteFile(dir_.file("song.txt"), "a");
+  WriteFile(dir_.file("other.dat"), "a");
+  Counter counter;
+  const int h = Watch(dir_.path(), "*.TXT", kAll, counter);
+  EXPECT_EQ(counter.calls, 0);
+  for (int i = 0; i < 8; ++i) {
+    WriteFile(dir_.file("song.txt"), std::string(size_t(i + 2), 'x'));
+    platform::SleepMs(40);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return counter.calls > 0; }, 4000));
+  Pump(1500);
+  EXPECT_EQ(counter.calls, 1);
+  auto changes = watch_->TakeChanges(h);
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes[0].Change, ThxFileWatchChange::Changed);
+  EXPECT_EQ(changes[0].Name, "song.txt");
+
+  // A file outside the pattern changes nothing.
+  WriteFile(dir_.file("other.dat"), "bbbb");
+  Pump(1800);
+  EXPECT_EQ(counter.calls, 1);
+}
+
+TEST_P(FolderWatchTest, CreateAndDeleteReachOnlyPatternsThatWatchThem) {
+  Counter with_create, without_create;
+  const int h = Watch(dir_.path(), "*.txt", kAll, with_create);
+  Watch(dir_.path(), "*.txt", {fwSize, fwLastWrite}, without_create);
+  WriteFile(dir_.file("new.txt"), "n");
+  ASSERT_TRUE(PumpUntil([&] { return with_create.calls == 1; }, 4000));
+  auto changes = watch_->TakeChanges(h);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].Change, ThxFileWatchChange::Created);
+  EXPECT_EQ(changes[0].Name, "new.txt");
+
+  ASSERT_EQ(::unlink(dir_.file("new.txt").c_str()), 0);
+  ASSERT_TRUE(PumpUntil([&] { return with_create.calls == 2; }, 4000));
+  changes = watch_->TakeChanges(h);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].Change, ThxFileWatchChange::Deleted);
+  Pump(300);
+  EXPECT_EQ(without_create.calls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(InotifyAndPolling, FolderWatchTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Polling" : "Inotify"; });
+
+class FolderWatchSharing : public FolderWatchTest {};
+
+TEST_P(FolderWatchSharing, SameFolderPatternAndFlagsShareOneItemThatLivesWhileReferenced) {
+  ThxThreadFolderWatch& thread = watch_->Thread();
+  ThxThreadFileWatchItem* a = thread.AquireFileItem(dir_.path(), "*.txt", 0, kAll, false);
+  ThxThreadFileWatchItem* b = thread.AquireFileItem(dir_.path() + "/", "*.TXT", 0, kAll, false);
+  ThxThreadFileWatchItem* c = thread.AquireFileItem(dir_.path(), "*.txt", 0, {fwSize}, false);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_EQ(a->Parent(), c->Parent());
+  EXPECT_EQ(a->Parent()->FolderName(), dir_.path());
+  a->Release();
+  b->Release();
+  c->Release();
+}
+
+TEST_P(FolderWatchSharing, OneCallPerMethodAndClosingOneRegistrationKeepsTheOther) {
+  Counter counter;
+  const int h1 = Watch(dir_.path(), "*.txt", kAll, counter);
+  const int h2 = Watch(dir_.path(), "*.txt", kAll, counter);
+  EXPECT_NE(h1, h2);
+  WriteFile(dir_.file("a.txt"), "1");
+  ASSERT_TRUE(PumpUntil([&] { return counter.calls > 0; }, 4000));
+  Pump(300);
+  EXPECT_EQ(counter.calls, 1);
+
+  watch_->CloseHandle(h1);
+  WriteFile(dir_.file("b.txt"), "2");
+  ASSERT_TRUE(PumpUntil([&] { return counter.calls == 2; }, 4000));
+}
+
+TEST_P(FolderWatchSharing, ChangesWhilePausedAreNotReportedAfterResume) {
+  Counter counter;
+  Watch(dir_.path(), "*.txt", kAll, counter);
+  watch_->Pause();
+  WriteFile(dir_.file("quiet.txt"), "1");
+  Pump(2000);
+  EXPECT_EQ(counter.calls, 0);
+  watch_->Resume();
+  Pump(500);
+  EXPECT_EQ(counter.calls, 0);
+  WriteFile(dir_.file("loud.txt"), "1");
+  EXPECT_TRUE(PumpUntil([&] { return counter.calls == 1; }, 4000));
+}
+
+TEST_P(FolderWatchSharing, AMissingFolderIsCreatedWithItsParents) {
+  const std::string folder = dir_.file("not/yet/there");
+  Counter counter;
+  Watch(folder, "*.txt", kAll, counter);
+  ASSERT_TRUE(PumpUntil([&] { return DirectoryExists(folder); }, 2000));
+  WriteFile(folder + "/x.txt", "1");
+  EXPECT_TRUE(PumpUntil([&] { return counter.calls == 1; }, 4000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inotify, FolderWatchSharing, ::testing::Values(false));
+
+}  // namespace
+}  // namespace zv
