@@ -12,13 +12,6 @@
 namespace zv {
 namespace {
 
-// The classic desktop colours behind the system colour constants.
-constexpr TColor kSystemColors[] = {
-    0xC8D0D4, 0xA56E3A, 0x6A240A, 0x808080, 0xC8D0D4, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0xFFFFFF,
-    0xC8D0D4, 0xC8D0D4, 0x808080, 0x6A240A, 0xFFFFFF, 0xC8D0D4, 0x808080, 0x808080, 0x000000, 0xC8D0D4,
-    0xFFFFFF, 0x404040, 0xC8D0D4, 0x000000, 0xE1FFFF, 0xB5B5B5, 0x800000, 0xF0CAA6, 0xC0C0C0, 0xD77800,
-    0xF0F0F0};
-
 // Running FNV-1a over the little-endian bytes of the values added.
 class Hasher {
  public:
@@ -60,8 +53,8 @@ std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.
 
 std::string ColorText(TColor c) {
   switch (c) {
-    case clBlack: return "clBlack";
-    case clWhite: return "clWhite";
+    case 0x000000: return "clBlack";
+    case 0xFFFFFF: return "clWhite";
     case clNone: return "clNone";
     default: {
       char buf[16];
@@ -101,14 +94,6 @@ std::string FmtI(const char* format, long long v) {
 TaeTextStyle OffOf(TaeTextStyle on) { return static_cast<TaeTextStyle>(static_cast<uint8_t>(on) + 1); }
 
 }  // namespace
-
-TColor ColorToRGB(TColor color) {
-  if (color & 0x80000000u) {
-    uint32_t index = color & 0xFF;
-    return index < sizeof(kSystemColors) / sizeof(kSystemColors[0]) ? kSystemColors[index] : 0;
-  }
-  return color;
-}
 
 bool SameAttributeValue(double a, double b) {
   double tolerance = std::max(std::min(std::fabs(a), std::fabs(b)) * 0.0001, 0.0001);

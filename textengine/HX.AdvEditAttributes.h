@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "HX.Colors.h"
 #include "HX.DPIHelper.h"
 
 namespace zv {
@@ -40,13 +41,6 @@ class TaeSet {
  private:
   Storage FBits = 0;
 };
-
-using TColor = uint32_t;  // 0x00BBGGRR; high byte set: a system colour
-constexpr TColor clNone = 0x1FFFFFFF;
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clWhite = 0xFFFFFF;
-// System colour constants resolved to RGB (the standard desktop colours).
-TColor ColorToRGB(TColor color);
 
 enum class TaeTextStyle : uint8_t {
   tsBoldOn, tsBoldOff, tsItalicOn, tsItalicOff, tsStrikeThroughOn, tsStrikeThroughOff,
@@ -523,10 +517,8 @@ enum class TaeIndeterminateParaAttribute : uint8_t {
 };
 using TaeIndeterminateParaAttributes = TaeSet<TaeIndeterminateParaAttribute, uint16_t>;
 
-struct TaeRectF {
-  float Left = 0, Top = 0, Right = 0, Bottom = 0;
-  bool operator==(const TaeRectF&) const = default;
-};
+// Paragraph margins: a float rectangle.
+using TaeRectF = ThxRectF;
 
 class TaeParagraphAttributes {
  public:

@@ -2,7 +2,6 @@
 
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
-#include <unicode/ucnv.h>
 
 #include <charconv>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "HX.CodePages.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 
@@ -29,7 +29,7 @@ std::string Narrow(const std::u16string& s) {
 
 bool ParseFloat(const std::u16string& text, double& value) {
   std::u16string t = Trim(text);
-  return !t.empty() && TryTextToFloat(t, value, DotFormatSettings());
+  return !t.empty() && TryTextToFloat(t, value, GetRTFFloatFormatSettings());
 }
 
 bool ParseInt(const std::u16string& text, int64_t& value) {
@@ -163,6 +163,12 @@ std::u16string PlainTextToRTF(const std::u16string& Text) {
   return u"{\\rtf\r\n" + EscapeRTFText(Text) + u"\\par\r\n}";
 }
 
+TFormatSettings GetRTFFloatFormatSettings() {
+  TFormatSettings settings = UserDefaultFormatSettings();
+  settings.DecimalSeparator = u'.';
+  return settings;
+}
+
 std::u16string RTFFloatText(double Value) {
   const float f = static_cast<float>(Value);
   const double magnitude = std::fabs(static_cast<double>(f));
@@ -181,7 +187,6 @@ std::u16string RTFFloatText(double Value) {
 struct TaeRTFParser::Impl {
   pcre2_code* code = nullptr;
   pcre2_match_data* match = nullptr;
-  std::map<uint32_t, UConverter*> converters;
 
   Impl() {
     int error = 0;
@@ -193,38 +198,19 @@ struct TaeRTFParser::Impl {
     match = pcre2_match_data_create_from_pattern(code, nullptr);
   }
   ~Impl() {
-    for (auto& [cp, cnv] : converters) ucnv_close(cnv);
     pcre2_match_data_free(match);
     pcre2_code_free(code);
   }
 
-  UConverter* Converter(uint32_t codePage) {
-    auto it = converters.find(codePage);
-    if (it != converters.end()) return it->second;
-    UErrorCode status = U_ZERO_ERROR;
-    std::string name = "windows-" + std::to_string(codePage);
-    UConverter* cnv = ucnv_open(name.c_str(), &status);
-    if (U_FAILURE(status)) {
-      status = U_ZERO_ERROR;
-      cnv = ucnv_open(("cp" + std::to_string(codePage)).c_str(), &status);
-      if (U_FAILURE(status)) cnv = nullptr;
+  // Bytes of a code page; one that cannot be converted reads as 1252, then as "?"s.
+  static std::u16string Decode(const std::string& bytes, uint32_t codePage) {
+    for (int cp : {static_cast<int>(codePage), 1252}) {
+      try {
+        return CodePageToUtf16(bytes, cp);
+      } catch (const Exception&) {
+      }
     }
-    converters[codePage] = cnv;
-    return cnv;
-  }
-
-  std::u16string Decode(const std::string& bytes, uint32_t codePage) {
-    UConverter* cnv = Converter(codePage);
-    if (!cnv) cnv = Converter(1252);
-    if (!cnv) return Utf8ToUtf16(bytes);
-    std::u16string out(bytes.size() * 2 + 4, u'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_reset(cnv);
-    int32_t n = ucnv_toUChars(cnv, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), bytes.data(),
-                              static_cast<int32_t>(bytes.size()), &status);
-    if (U_FAILURE(status)) return std::u16string(bytes.size(), u'?');
-    out.resize(n);
-    return out;
+    return std::u16string(bytes.size(), u'?');
   }
 };
 

@@ -13,6 +13,7 @@
 #include "HX.AdvEditAttributes.h"
 #include "HX.AdvEditTextData.h"
 #include "HX.AdvEditTextUtils.h"
+#include "HX.Strings.h"
 
 namespace zv {
 
@@ -139,6 +140,8 @@ class TaeRTFWriter {
 std::u16string EscapeRTFText(const std::u16string& Text);
 std::u16string EncodeRTFUnicode(const std::u16string& Text);
 std::u16string PlainTextToRTF(const std::u16string& Text);
+// The default locale's number format with "." as decimal separator.
+TFormatSettings GetRTFFloatFormatSettings();
 // The shortest text that reads back as the same float ("24.5", "0.1", "1").
 std::u16string RTFFloatText(double Value);
 

@@ -60,6 +60,8 @@ TEST(RTFReader, CodePagesAndUnicode) {
 
   auto fallback = Read(u"{\\rtf1 it\\u8217\\'92s \\u8217\\'92\\'93x \\uc2\\u8220 ab!}");
   EXPECT_EQ(Texts(*fallback), (Strings{u"it\u2019s \u2019x \u201C!"}));
+  auto unknownPage = Read(u"{\\rtf1\\ansicpg99999 \\'41\\'e9}");
+  EXPECT_EQ(Texts(*unknownPage), (Strings{u"A\u00E9"}));
   auto negative = Read(u"{\\rtf1 \\u-4?}");
   EXPECT_EQ(Texts(*negative), (Strings{u"\uFFFC"}));
 }
