@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "HX.AdvEditAttributes.h"
+#include "HX.Colors.h"
 #include "HX.SysUtils.h"
 
 namespace zv {

@@ -9,28 +9,15 @@
 
 #include <pugixml.hpp>
 
+#include "HX.Geometry.h"  // TPointF, TRectF
+
 namespace zv {
 
-struct TPointF {
-  float X = 0;
-  float Y = 0;
-  bool operator==(const TPointF&) const = default;
-};
-
+// A float size (the platform's TSizeF); points and rectangles come from foundation.
 struct TSizeF {
   float cx = 0;
   float cy = 0;
   bool operator==(const TSizeF&) const = default;
-};
-
-struct TRectF {
-  float Left = 0;
-  float Top = 0;
-  float Right = 0;
-  float Bottom = 0;
-  float Width() const { return Right - Left; }
-  float Height() const { return Bottom - Top; }
-  bool operator==(const TRectF&) const = default;
 };
 
 // Mouse cursors by their VCL numbers, as the handles report them.

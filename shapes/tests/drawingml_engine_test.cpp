@@ -163,7 +163,7 @@ TEST_F(DrawingMLEngine, TextRectAndPoints) {
       "<a:pos x=\"hc\" y=\"vc\"/><a:other x=\"1\" y=\"1\"/></a:cubicBezTo></a:path></a:pathLst></a:custGeom>"));
   EXPECT_FALSE(custom.DefinesTextRect());
   custom.GetEmuTextRect(l, t, r, b);
-  EXPECT_EQ((TRectF{l, t, r, b}), (TRectF{0, 0, 10, 20}));
+  ZV_EXPECT_RECT(l, t, r, b, 0.0f, 0.0f, 10.0f, 20.0f);
   pugi::xml_node curve = custom.GetCustGeomPathLstNode(false).first_child().first_child().next_sibling();
   std::vector<TPointF> points;
   ASSERT_EQ(custom.GetChildPosValues(curve, points), 2);

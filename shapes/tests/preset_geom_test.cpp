@@ -178,7 +178,7 @@ TEST_F(PresetGeometry, DefaultRect) {
   EXPECT_EQ(value, 0.0f);
   float l, t, r, b;
   plain->GetEmuTextRect(l, t, r, b);
-  EXPECT_EQ((TRectF{l, t, r, b}), (TRectF{0, 0, 2000, 1000}));
+  ZV_EXPECT_RECT(l, t, r, b, 0.0f, 0.0f, 2000.0f, 1000.0f);
   EXPECT_EQ(plain->CalcValue("c", pugi::xml_node()), 0.0f);  // corners of no size: a plain rectangle
   EXPECT_EQ(plain->GetAdjustHandleNodes().size(), 2u);
 

@@ -36,6 +36,15 @@ inline std::string CustomGeometry(const std::string& av, const std::string& gd, 
                          ah + "</a:ahLst><a:pathLst/></a:custGeom>");
 }
 
+// Rectangles by their four edges.
+#define ZV_EXPECT_RECT(l, t, r, b, el, et, er, eb) \
+  do {                                             \
+    EXPECT_EQ(l, el);                              \
+    EXPECT_EQ(t, et);                              \
+    EXPECT_EQ(r, er);                              \
+    EXPECT_EQ(b, eb);                              \
+  } while (false)
+
 inline std::string Gd(const std::string& name, const std::string& formula) {
   return "<a:gd name=\"" + name + "\" fmla=\"" + formula + "\"/>";
 }
