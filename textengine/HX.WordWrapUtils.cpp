@@ -20,7 +20,7 @@ CreateMethodSlot& Slot() {
   return slot;
 }
 
-int32_t MeasureWord(IhxTextMeasurer& canvas, std::u16string_view word) {
+int32_t MeasureWord(const TBitmapCanvas& canvas, const std::u16string& word) {
   return static_cast<int32_t>(Round(canvas.TextWidth(word)));
 }
 
@@ -66,28 +66,30 @@ IhxWordBreaksPtr ThxWordBreaks::Create(std::u16string_view Text) {
   return method(Text);
 }
 
-// --- font measurer ----------------------------------------------------------------
+// --- measurers --------------------------------------------------------------------
 
-struct ThxFontTextMeasurer::Impl {
-  TaeLogicalFont Font;
-};
+float ThxFontTextMeasurer::TextWidth(const TCanvasFont& Font, const std::u16string& Text) {
+  if (!(Font.Size > 0) || Text.empty()) return 0;
+  // Unhinted advances grow linearly with the size, so a fractional size is
+  // measured at the nearest whole em and scaled.
+  int32_t em = std::max<int32_t>(1, static_cast<int32_t>(Round(Font.Size)));
+  TaeLogicalFont font(Font.Family, em, (Font.Style & fsBold) != 0, (Font.Style & fsItalic) != 0);
+  return static_cast<float>(font.TextWidth(Text) * Font.Size / em);
+}
 
-ThxFontTextMeasurer::ThxFontTextMeasurer(std::u16string_view Family, int32_t PixelsPerEm, bool Bold, bool Italic)
-    : FImpl(std::make_unique<Impl>(Impl{TaeLogicalFont(Family, PixelsPerEm, Bold, Italic)})) {}
+void RegisterFontTextMeasurer() { RegisterTextMeasurer(std::make_shared<ThxFontTextMeasurer>()); }
 
-ThxFontTextMeasurer::~ThxFontTextMeasurer() = default;
-
-double ThxFontTextMeasurer::TextWidth(std::u16string_view Text) { return FImpl->Font.TextWidth(Text); }
-
-double ThxFixedPitchMeasurer::TextWidth(std::u16string_view Text) { return FCharWidth * CharacterCount(Text); }
+float ThxFixedPitchMeasurer::TextWidth(const TCanvasFont& Font, const std::u16string& Text) {
+  return static_cast<float>(Font.Size * CharacterCount(Text));
+}
 
 // --- word-width codes ----------------------------------------------------------------
 
-void GetWordWidthCodes(std::u16string_view Text, IhxTextMeasurer& Canvas, ThxWordWidthCodes& Codes) {
+void GetWordWidthCodes(std::u16string_view Text, const TBitmapCanvas& Canvas, ThxWordWidthCodes& Codes) {
   GetWordWidthCodesCached(Text, Canvas, nullptr, Codes);
 }
 
-void GetWordWidthCodesCached(std::u16string_view Text, IhxTextMeasurer& Canvas, ThxWordWidthCache* WidthCache,
+void GetWordWidthCodesCached(std::u16string_view Text, const TBitmapCanvas& Canvas, ThxWordWidthCache* WidthCache,
                              ThxWordWidthCodes& Codes) {
   Codes.clear();
   Codes.reserve(50);
@@ -156,7 +158,7 @@ int32_t CountWrappedLinesInt(const ThxWordWidthCodes& Codes, int32_t LineWidth, 
 
 // --- wrapping and measuring ------------------------------------------------------------
 
-void WrapTextToWidth(std::u16string_view Text, IhxTextMeasurer& Canvas, std::u16string& Result, double Width) {
+void WrapTextToWidth(std::u16string_view Text, const TBitmapCanvas& Canvas, std::u16string& Result, double Width) {
   Result.clear();
   std::u16string line;
   double used = 0;
@@ -201,14 +203,14 @@ void WrapTextToWidth(std::u16string_view Text, IhxTextMeasurer& Canvas, std::u16
   while (Result.size() >= 2 && Result.compare(Result.size() - 2, 2, u"\r\n") == 0) Result.resize(Result.size() - 2);
 }
 
-void MeasureTextLines(std::u16string_view Text, IhxTextMeasurer& Canvas, int32_t& LineCount, double& MaxWidth) {
+void MeasureTextLines(std::u16string_view Text, const TBitmapCanvas& Canvas, int32_t& LineCount, double& MaxWidth) {
   ThxStringList lines = SplitLines(Text);
   LineCount = static_cast<int32_t>(lines.size());
   MaxWidth = 0;
-  for (const auto& line : lines) MaxWidth = std::max(MaxWidth, Canvas.TextWidth(line));
+  for (const auto& line : lines) MaxWidth = std::max(MaxWidth, static_cast<double>(Canvas.TextWidth(line)));
 }
 
-int32_t GetTextLineCountAndWidth(std::u16string_view Text, IhxTextMeasurer& Canvas, int32_t& LineCount,
+int32_t GetTextLineCountAndWidth(std::u16string_view Text, const TBitmapCanvas& Canvas, int32_t& LineCount,
                                  int32_t& Width) {
   double maxWidth = 0;
   MeasureTextLines(Text, Canvas, LineCount, maxWidth);

@@ -4,8 +4,8 @@
 // the Bible text), and breaking short texts into lines for a width.
 //
 // Words come from the platform's word iterator, registered with
-// ThxWordBreaks at start-up (HX.WordWrapUtils.ICU); widths from a measurer
-// that stands for the canvas and its font.
+// ThxWordBreaks at start-up (HX.WordWrapUtils.ICU); widths from a bitmap
+// canvas with its font.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "HX.Bitmap.h"
 
 namespace zv {
 
@@ -40,35 +42,22 @@ class ThxWordBreaks {
   static IhxWordBreaksPtr Create(std::u16string_view Text);
 };
 
-// What the wrapping procedures measure with: the width in pixels of a text
-// in the canvas's font.
-class IhxTextMeasurer {
- public:
-  virtual ~IhxTextMeasurer() = default;
-  virtual double TextWidth(std::u16string_view Text) = 0;
-};
-
-// A measurer over an installed font (family, em height in pixels, bold, italic).
+// Canvas text widths come from the measurer registered with the pixel
+// layer (RegisterTextMeasurer). The text layer's measurer measures with the
+// installed fonts: the canvas font's family, its size as the em height in
+// pixels, bold and italic.
 class ThxFontTextMeasurer : public IhxTextMeasurer {
  public:
-  ThxFontTextMeasurer(std::u16string_view Family, int32_t PixelsPerEm, bool Bold = false, bool Italic = false);
-  ~ThxFontTextMeasurer() override;
-  double TextWidth(std::u16string_view Text) override;
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> FImpl;
+  float TextWidth(const TCanvasFont& Font, const std::u16string& Text) override;
 };
+// Registers ThxFontTextMeasurer for every bitmap canvas (program start-up).
+void RegisterFontTextMeasurer();
 
-// A measurer in which every character (a surrogate pair counts once) is
-// CharWidth pixels wide: for checks that must not depend on a font.
+// A measurer in which every character (a surrogate pair counts once) is as
+// wide as the canvas font's size: for checks that must not depend on a font.
 class ThxFixedPitchMeasurer : public IhxTextMeasurer {
  public:
-  explicit ThxFixedPitchMeasurer(double CharWidth) : FCharWidth(CharWidth) {}
-  double TextWidth(std::u16string_view Text) override;
-
- private:
-  double FCharWidth;
+  float TextWidth(const TCanvasFont& Font, const std::u16string& Text) override;
 };
 
 // Word-width codes: one byte per word in text order. 0..253 is the word's
@@ -80,8 +69,8 @@ using ThxWordWidthCodes = std::vector<uint8_t>;
 // Word text to its measured width in pixels, shared by a caller across calls.
 using ThxWordWidthCache = std::unordered_map<std::u16string, int32_t>;
 
-void GetWordWidthCodes(std::u16string_view Text, IhxTextMeasurer& Canvas, ThxWordWidthCodes& Codes);
-void GetWordWidthCodesCached(std::u16string_view Text, IhxTextMeasurer& Canvas, ThxWordWidthCache* WidthCache,
+void GetWordWidthCodes(std::u16string_view Text, const TBitmapCanvas& Canvas, ThxWordWidthCodes& Codes);
+void GetWordWidthCodesCached(std::u16string_view Text, const TBitmapCanvas& Canvas, ThxWordWidthCache* WidthCache,
                              ThxWordWidthCodes& Codes);
 
 // The number of lines the words take at LineWidth pixels; a word broken
@@ -91,12 +80,12 @@ int32_t CountWrappedLinesInt(const ThxWordWidthCodes& Codes, int32_t LineWidth, 
 
 // The text with CR LF inserted so that no line is wider than Width pixels
 // (a single character wider than Width stays whole on its own line).
-void WrapTextToWidth(std::u16string_view Text, IhxTextMeasurer& Canvas, std::u16string& Result, double Width);
+void WrapTextToWidth(std::u16string_view Text, const TBitmapCanvas& Canvas, std::u16string& Result, double Width);
 
 // Lines of a multi-line text (CR LF, CR or LF) and the width of the widest.
-void MeasureTextLines(std::u16string_view Text, IhxTextMeasurer& Canvas, int32_t& LineCount, double& MaxWidth);
+void MeasureTextLines(std::u16string_view Text, const TBitmapCanvas& Canvas, int32_t& LineCount, double& MaxWidth);
 // The same with the width rounded (halves to even), also returned.
-int32_t GetTextLineCountAndWidth(std::u16string_view Text, IhxTextMeasurer& Canvas, int32_t& LineCount,
+int32_t GetTextLineCountAndWidth(std::u16string_view Text, const TBitmapCanvas& Canvas, int32_t& LineCount,
                                  int32_t& Width);
 
 }  // namespace zv

@@ -1,6 +1,7 @@
 // Word breaks, word-width codes, line counting and canvas word wrap.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 
 #include "HX.SysUtils.h"
@@ -11,20 +12,31 @@
 namespace zv {
 namespace {
 
-class WordWrap : public ::testing::Test {
- protected:
-  void SetUp() override { RegisterICUWordBreaks(); }
-};
-
-// A fixed-pitch canvas that counts what it measures.
+// A fixed-pitch measurer that counts what it measures.
 class CountingMeasurer : public ThxFixedPitchMeasurer {
  public:
-  using ThxFixedPitchMeasurer::ThxFixedPitchMeasurer;
-  double TextWidth(std::u16string_view Text) override {
+  float TextWidth(const TCanvasFont& Font, const std::u16string& Text) override {
     ++calls;
-    return ThxFixedPitchMeasurer::TextWidth(Text);
+    return ThxFixedPitchMeasurer::TextWidth(Font, Text);
   }
-  int calls = 0;
+  std::atomic<int> calls{0};
+};
+
+// Canvases whose characters are all as wide as their font size.
+class WordWrap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterICUWordBreaks();
+    RegisterTextMeasurer(measurer);
+  }
+  void TearDown() override { RegisterTextMeasurer(nullptr); }
+  TBitmapCanvas& Canvas(float charWidth) {
+    bitmaps.push_back(std::make_unique<ThxBitmap>());
+    bitmaps.back()->Canvas().Font.Size = charWidth;
+    return bitmaps.back()->Canvas();
+  }
+  std::shared_ptr<CountingMeasurer> measurer = std::make_shared<CountingMeasurer>();
+  std::vector<std::unique_ptr<ThxBitmap>> bitmaps;
 };
 
 std::vector<std::pair<std::u16string, bool>> Words(std::u16string_view text) {
@@ -65,23 +77,23 @@ TEST_F(WordWrap, IteratorGivesWordsWithOneFollowingSpace) {
 }
 
 TEST_F(WordWrap, WideWordCodesAndTheCache) {
-  CountingMeasurer canvas(60);
+  auto& canvas = Canvas(60);
   ThxWordWidthCache cache;
   ThxWordWidthCodes codes;
   GetWordWidthCodesCached(u"abcdefghij", canvas, &cache, codes);  // 600 pixels
   EXPECT_EQ(codes, (ThxWordWidthCodes{254, 254, 92}));
   GetWordWidthCodesCached(u"abcdefghij", canvas, &cache, codes);
   EXPECT_EQ(codes, (ThxWordWidthCodes{254, 254, 92}));
-  EXPECT_EQ(canvas.calls, 1) << "the second time the width comes from the cache";
+  EXPECT_EQ(measurer->calls, 1) << "the second time the width comes from the cache";
   EXPECT_EQ(cache.at(u"abcdefghij"), 600);
 
-  ThxFixedPitchMeasurer exact(254);
+  auto& exact = Canvas(254);
   GetWordWidthCodes(u"x", exact, codes);
   EXPECT_EQ(codes, (ThxWordWidthCodes{254, 0}));
 }
 
 TEST_F(WordWrap, CodesForLinesAndEmptyText) {
-  ThxFixedPitchMeasurer canvas(10);
+  auto& canvas = Canvas(10);
   ThxWordWidthCodes codes{1, 2, 3};
   GetWordWidthCodes(u"", canvas, codes);
   EXPECT_TRUE(codes.empty());
@@ -89,7 +101,7 @@ TEST_F(WordWrap, CodesForLinesAndEmptyText) {
   GetWordWidthCodes(u"ab cd\r\n\r\nef\nx", canvas, codes);
   EXPECT_EQ(codes, (ThxWordWidthCodes{30, 20, 255, 20, 255, 10}));
   // Widths are rounded halves to even.
-  ThxFixedPitchMeasurer half(2.5);
+  auto& half = Canvas(2.5);
   GetWordWidthCodes(u"a b", half, codes);
   EXPECT_EQ(codes, (ThxWordWidthCodes{5, 2}));
 }
@@ -118,7 +130,7 @@ TEST(CountWrappedLines, Cases) {
 }
 
 TEST_F(WordWrap, WrapTextToWidth) {
-  ThxFixedPitchMeasurer canvas(10);
+  auto& canvas = Canvas(10);
   std::u16string out;
   WrapTextToWidth(u"aaa bbb ccc", canvas, out, 80);
   EXPECT_EQ(out, u"aaa bbb \r\nccc");
@@ -135,8 +147,8 @@ TEST_F(WordWrap, WrapTextToWidth) {
   EXPECT_EQ(out, u"\U0001F600\r\n\U0001F600\r\n\U0001F600") << "a surrogate pair is never cut";
 }
 
-TEST(MeasureTextLines, LinesAndWidest) {
-  ThxFixedPitchMeasurer canvas(3);
+TEST_F(WordWrap, MeasureTextLines) {
+  auto& canvas = Canvas(3);
   int32_t lines = -1;
   double width = -1;
   MeasureTextLines(u"ab\r\nabcd\ncc\rx\r\n", canvas, lines, width);
@@ -145,7 +157,7 @@ TEST(MeasureTextLines, LinesAndWidest) {
   MeasureTextLines(u"", canvas, lines, width);
   EXPECT_EQ(lines, 0);
   EXPECT_EQ(width, 0);
-  ThxFixedPitchMeasurer half(2.5);
+  auto& half = Canvas(2.5);
   int32_t rounded = 0;
   EXPECT_EQ(GetTextLineCountAndWidth(u"a\nb", half, lines, rounded), 2);
   EXPECT_EQ(lines, 2);
@@ -153,11 +165,22 @@ TEST(MeasureTextLines, LinesAndWidest) {
 }
 
 TEST(FontMeasurer, WidthsFromTheFont) {
-  ThxFontTextMeasurer tahoma(u"Tahoma", 20);
-  double one = tahoma.TextWidth(u"W");
+  ThxFontTextMeasurer measurer;
+  TCanvasFont tahoma{u"Tahoma", 20, 0};
+  float one = measurer.TextWidth(tahoma, u"W");
   EXPECT_GT(one, 5);
-  EXPECT_DOUBLE_EQ(tahoma.TextWidth(u"WW"), 2 * one);
-  EXPECT_EQ(tahoma.TextWidth(u""), 0);
+  EXPECT_FLOAT_EQ(measurer.TextWidth(tahoma, u"WW"), 2 * one);
+  EXPECT_EQ(measurer.TextWidth(tahoma, u""), 0);
+  TCanvasFont half{u"Tahoma", 10.5f, 0};
+  EXPECT_NEAR(measurer.TextWidth(half, u"W"), one * 10.5f / 20, 1e-4);
+  TCanvasFont bold{u"Tahoma", 20, fsBold};
+  EXPECT_GT(measurer.TextWidth(bold, u"W"), one) << "the bold face is wider";
+
+  ThxBitmap bitmap;
+  RegisterFontTextMeasurer();
+  bitmap.Canvas().Font = tahoma;
+  EXPECT_FLOAT_EQ(bitmap.Canvas().TextWidth(u"W"), one);
+  RegisterTextMeasurer(nullptr);
 }
 
 TEST(WordWrapProbe, CodesAndLines) {

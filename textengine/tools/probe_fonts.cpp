@@ -11,6 +11,7 @@
 #include "HX.AdvEditFont.h"
 #include "HX.AdvEditFontFallback.h"
 #include "HX.AdvEditGlyphPathsAGG.h"
+#include "HX.Bitmap.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HX.WordWrapUtils.ICU.h"
@@ -174,13 +175,18 @@ int GlyphCommand(const Args& args) {
   return 0;
 }
 
-// The measurer of the wrap subcommands: a font, or a fixed width per character.
-std::unique_ptr<IhxTextMeasurer> MeasurerOf(const Options& options) {
+// The canvas of the wrap subcommands: a font, or a fixed width per character.
+void SetUpCanvas(const Options& options, TBitmapCanvas& canvas) {
   std::string charWidth = options.Value("--char-width");
-  if (!charWidth.empty()) return std::make_unique<ThxFixedPitchMeasurer>(zv::probe::ToDouble(charWidth, "char width"));
-  auto size = static_cast<int32_t>(zv::probe::ToInt(options.Value("--size", "16"), "size"));
-  return std::make_unique<ThxFontTextMeasurer>(Utf8ToUtf16(options.Value("--font", "Tahoma")), size,
-                                               options.Flag("--bold"), options.Flag("--italic"));
+  if (!charWidth.empty()) {
+    RegisterTextMeasurer(std::make_shared<ThxFixedPitchMeasurer>());
+    canvas.Font.Size = static_cast<float>(zv::probe::ToDouble(charWidth, "char width"));
+    return;
+  }
+  RegisterFontTextMeasurer();
+  canvas.Font.Family = Utf8ToUtf16(options.Value("--font", "Tahoma"));
+  canvas.Font.Size = static_cast<float>(zv::probe::ToDouble(options.Value("--size", "16"), "size"));
+  canvas.Font.Style = (options.Flag("--bold") ? uint32_t(fsBold) : 0u) | (options.Flag("--italic") ? uint32_t(fsItalic) : 0u);
 }
 
 int WrapCodesCommand(const Args& args) {
@@ -190,9 +196,10 @@ int WrapCodesCommand(const Args& args) {
   double width = zv::probe::ToDouble(options.positional[0], "width");
   double extra = zv::probe::ToDouble(options.Value("--extra", "5"), "extra");
   RegisterICUWordBreaks();
-  auto measurer = MeasurerOf(options);
+  ThxBitmap bitmap;
+  SetUpCanvas(options, bitmap.Canvas());
   ThxWordWidthCodes codes;
-  GetWordWidthCodes(Utf8ToUtf16(options.positional[1]), *measurer, codes);
+  GetWordWidthCodes(Utf8ToUtf16(options.positional[1]), bitmap.Canvas(), codes);
   std::string line;
   for (uint8_t c : codes) line += (line.empty() ? "" : " ") + std::to_string(c);
   std::printf("codes: %s\n", line.c_str());
@@ -206,9 +213,10 @@ int WrapCommand(const Args& args) {
     throw Error("usage: wrap WIDTH TEXT [--font FAMILY --size PX | --char-width PX]");
   double width = zv::probe::ToDouble(options.positional[0], "width");
   RegisterICUWordBreaks();
-  auto measurer = MeasurerOf(options);
+  ThxBitmap bitmap;
+  SetUpCanvas(options, bitmap.Canvas());
   std::u16string result;
-  WrapTextToWidth(Utf8ToUtf16(options.positional[1]), *measurer, result, width);
+  WrapTextToWidth(Utf8ToUtf16(options.positional[1]), bitmap.Canvas(), result, width);
   for (const auto& line : SplitLines(result)) std::printf("%s\n", U8(line).c_str());
   return 0;
 }
