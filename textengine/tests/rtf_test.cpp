@@ -32,6 +32,20 @@ std::u16string Write(const TaeTextData& d) { return TaeRTFParser().TextDataToRTF
 
 const std::u16string kHeader = u"{\\rtf1\\ansi\\deff0\\hxzevarinthal2\r\n{\\fonttbl{\\f0 Tahoma;}}\r\n{\\colortbl ;}";
 
+// Opening minus closing braces, escaped ones not counted; -1 when a group closes that was never opened.
+int GroupDepthAtEnd(const std::u16string& rtf) {
+  int depth = 0;
+  for (size_t i = 0; i < rtf.size(); ++i) {
+    if (rtf[i] == u'\\') {
+      ++i;
+      continue;
+    }
+    if (rtf[i] == u'{') ++depth;
+    if (rtf[i] == u'}' && --depth < 0) return -1;
+  }
+  return depth;
+}
+
 TEST(RTFReader, LenientStructure) {
   auto empty = Read(u"");
   EXPECT_EQ(Texts(*empty), (Strings{u"\u2029"}));
@@ -159,8 +173,7 @@ TEST(RTFRoundTrip, MarginsSurvive) {
 TEST(RTFRoundTrip, OpenLastParagraphIsBalanced) {
   auto d = Read(u"{\\rtf1 one\\par two}");
   std::u16string rtf = Write(*d);
-  EXPECT_EQ(std::count(rtf.begin(), rtf.end(), u'{'), std::count(rtf.begin(), rtf.end(), u'}'))
-      << Utf16ToUtf8(rtf);
+  EXPECT_EQ(GroupDepthAtEnd(rtf), 0) << Utf16ToUtf8(rtf);
   EXPECT_NE(rtf.find(u"two}\r\n}"), std::u16string::npos);
   auto back = Read(rtf);
   EXPECT_EQ(Texts(*back), (Strings{u"one\u2029", u"two"}));
@@ -273,6 +286,40 @@ TEST(RTFProbe, WordProcessorExportMatchesItsText) {
   d.SaveToStringList(ours);
   for (auto& l : ours) l = RemoveTrailingParaSeparator(l);
   EXPECT_EQ(ours, lines);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// Whatever the reader makes of arbitrary input, our own output of it reads
+// back to the same document: writing is stable after one round.
+TEST(RTFRoundTrip, TokenSoupIsStableAfterOneRound) {
+  const char16_t* pieces[] = {u"{", u"}", u"\\par ", u"\\pard", u"\\b ", u"\\b0 ", u"\\i", u"\\plain ", u"\\fs30 ",
+                              u"\\cf1 ", u"\\cf9 ", u"\\ul ", u"\\ulnone ", u"\\super ", u"\\sub ", u"\\nosupersub ",
+                              u"\\'e9", u"\\u8217?", u"\\uc2 ", u"\\*", u"\\hxzvtexttag ", u"\\hxzvtexttag0 ",
+                              u"{\\*\\hxzvtagguid t1}", u"{\\*\\hxfsreal 31.5}", u"{\\*\\hxasfactor 0.75}",
+                              u"{\\*\\hxasfactor 0}", u"\\qr ", u"\\li300 ", u"\\hxlistlevel2 ", u"\\line ",
+                              u"\\tab ", u"text", u" more ", u"\\\\", u"\\{", u"\r\n", u"{\\colortbl;\\red9;}",
+                              u"{\\fonttbl{\\f1 Arial;}}", u"\\f1 ", u"\\hxstroke ", u"\\shad0 ", u"\\hxnotbold "};
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::u16string rtf = u"{\\rtf1 ";
+    int count = 5 + next() % 40;
+    for (int k = 0; k < count; ++k) rtf += pieces[next() % (sizeof(pieces) / sizeof(pieces[0]))];
+    auto first = Read(rtf);
+    std::u16string once = Write(*first);
+    auto second = Read(once);
+    EXPECT_EQ(Texts(*second), Texts(*first)) << Utf16ToUtf8(rtf);
+    EXPECT_EQ(Write(*second), once) << Utf16ToUtf8(rtf);
+    EXPECT_EQ(GroupDepthAtEnd(once), 0) << Utf16ToUtf8(once);
+  }
 }
 
 }  // namespace

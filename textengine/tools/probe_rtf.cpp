@@ -37,7 +37,9 @@ std::u16string FileText(const std::string& path) {
   std::string bytes = ReadBytes(path);
   std::istringstream stream(bytes);
   if (IsValidUTF8Stream(stream, 0)) return Utf8ToUtf16(bytes);
-  return std::u16string(bytes.begin(), bytes.end());
+  std::u16string text;
+  for (unsigned char b : bytes) text += static_cast<char16_t>(b);
+  return text;
 }
 
 std::string Shown(const std::u16string& text) {
