@@ -1445,31 +1445,32 @@ bool TaeTextRunAttributeList::GetFontSizeBaseLine(int32_t TextStyle, float& Base
   return true;
 }
 
+namespace {
+
+template <typename T, typename Get>
+void RunsMinMax(const std::vector<std::unique_ptr<TaeTextRunAttributes>>& runs, T& Min, T& Max, Get get) {
+  Min = Max = get(*runs[0]->Attributes);
+  for (const auto& r : runs) {
+    Min = std::min(Min, get(*r->Attributes));
+    Max = std::max(Max, get(*r->Attributes));
+  }
+}
+
+}  // namespace
+
 void TaeTextRunAttributeList::GetFontSizeIntMinMax(int32_t& Min, int32_t& Max) const {
   RequireRuns();
-  Min = Max = FRuns[0]->Attributes->SizeIntScaled();
-  for (const auto& r : FRuns) {
-    Min = std::min(Min, r->Attributes->SizeIntScaled());
-    Max = std::max(Max, r->Attributes->SizeIntScaled());
-  }
+  RunsMinMax(FRuns, Min, Max, [](const TaeTextAttributes& a) { return a.SizeIntScaled(); });
 }
 
 void TaeTextRunAttributeList::GetFontSizeDoubleMinMax(float& Min, float& Max) const {
   RequireRuns();
-  Min = Max = FRuns[0]->Attributes->SizeScaled();
-  for (const auto& r : FRuns) {
-    Min = std::min(Min, r->Attributes->SizeScaled());
-    Max = std::max(Max, r->Attributes->SizeScaled());
-  }
+  RunsMinMax(FRuns, Min, Max, [](const TaeTextAttributes& a) { return a.SizeScaled(); });
 }
 
 void TaeTextRunAttributeList::GetScaleMinMax(float& Min, float& Max) const {
   RequireRuns();
-  Min = Max = FRuns[0]->Attributes->ScaleFactor();
-  for (const auto& r : FRuns) {
-    Min = std::min(Min, r->Attributes->ScaleFactor());
-    Max = std::max(Max, r->Attributes->ScaleFactor());
-  }
+  RunsMinMax(FRuns, Min, Max, [](const TaeTextAttributes& a) { return a.ScaleFactor(); });
 }
 
 float TaeTextRunAttributeList::GetMaxRealFontSize() const {

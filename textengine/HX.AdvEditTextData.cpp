@@ -895,30 +895,32 @@ float TaeTextData::GetConsistentScaleFactor() const {
   return lo == hi ? lo : 0.0f;
 }
 
-void TaeTextData::GetFontSizeDoubleMinMax(float& MinSize, float& MaxSize) const {
-  bool any = false;
-  MinSize = MaxSize = 0;
-  for (const auto& p : FParagraphs) {
-    if (p->WYSIWYGHidden() || p->RunCount() == 0) continue;
-    float lo, hi;
-    p->RunAttributeList().GetFontSizeDoubleMinMax(lo, hi);
-    MinSize = any ? std::min(MinSize, lo) : lo;
-    MaxSize = any ? std::max(MaxSize, hi) : hi;
-    any = true;
-  }
-}
+namespace {
 
-void TaeTextData::GetFontSizeIntMinMax(int32_t& Min, int32_t& Max) const {
+// Smallest and largest over the shown paragraphs (0 and 0 when none).
+template <typename T>
+void ShownParagraphsMinMax(const std::vector<std::unique_ptr<TaeRawParagraph>>& paragraphs, T& Min, T& Max,
+                           void (TaeTextRunAttributeList::*minMax)(T&, T&) const) {
   bool any = false;
   Min = Max = 0;
-  for (const auto& p : FParagraphs) {
+  for (const auto& p : paragraphs) {
     if (p->WYSIWYGHidden() || p->RunCount() == 0) continue;
-    int32_t lo, hi;
-    p->RunAttributeList().GetFontSizeIntMinMax(lo, hi);
+    T lo, hi;
+    (p->RunAttributeList().*minMax)(lo, hi);
     Min = any ? std::min(Min, lo) : lo;
     Max = any ? std::max(Max, hi) : hi;
     any = true;
   }
+}
+
+}  // namespace
+
+void TaeTextData::GetFontSizeDoubleMinMax(float& MinSize, float& MaxSize) const {
+  ShownParagraphsMinMax(FParagraphs, MinSize, MaxSize, &TaeTextRunAttributeList::GetFontSizeDoubleMinMax);
+}
+
+void TaeTextData::GetFontSizeIntMinMax(int32_t& Min, int32_t& Max) const {
+  ShownParagraphsMinMax(FParagraphs, Min, Max, &TaeTextRunAttributeList::GetFontSizeIntMinMax);
 }
 
 float TaeTextData::GetMaxRealFontSize() const {
