@@ -39,6 +39,10 @@ std::unique_ptr<ThxLogList>& GlobalSlot() {
   static auto* slot = new std::unique_ptr<ThxLogList>;
   return *slot;
 }
+int& GlobalUsers() {
+  static int users = 0;
+  return users;
+}
 }  // namespace
 
 ThxLogList* GlobalLogList() {
@@ -48,12 +52,13 @@ ThxLogList* GlobalLogList() {
 
 void InitializeHXLogList() {
   std::lock_guard lock(GlobalLock());
-  if (!GlobalSlot()) GlobalSlot() = std::make_unique<ThxLogList>(5);
+  if (GlobalUsers()++ == 0) GlobalSlot() = std::make_unique<ThxLogList>(5);
 }
 
 void FinalizeHXLogList() {
-  std::unique_ptr<ThxLogList> old;
+  std::unique_ptr<ThxLogList> old;  // freed outside the lock
   std::lock_guard lock(GlobalLock());
+  if (GlobalUsers() == 0 || --GlobalUsers() > 0) return;
   old.swap(GlobalSlot());
 }
 

@@ -33,7 +33,7 @@ class ThxLogList {
 };
 
 // The global log list (5 logs), made by InitializeHXLogList and freed by
-// FinalizeHXLogList; null outside.
+// FinalizeHXLogList (nesting as InitializeHXSync does); null outside.
 ThxLogList* GlobalLogList();
 void InitializeHXLogList();
 void FinalizeHXLogList();

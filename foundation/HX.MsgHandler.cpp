@@ -48,6 +48,10 @@ IhxMsgHandlerPtr& GlobalSlot() {
   static auto* slot = new IhxMsgHandlerPtr;
   return *slot;
 }
+int& GlobalUsers() {
+  static int users = 0;
+  return users;
+}
 }  // namespace
 
 IhxMsgHandlerPtr GlobalMsgHandler() {
@@ -57,12 +61,13 @@ IhxMsgHandlerPtr GlobalMsgHandler() {
 
 void InitializeHXMsgHandler() {
   std::lock_guard lock(GlobalLock());
-  if (!GlobalSlot()) GlobalSlot() = std::make_shared<ThxMsgHandler>();
+  if (GlobalUsers()++ == 0) GlobalSlot() = std::make_shared<ThxMsgHandler>();
 }
 
 void FinalizeHXMsgHandler() {
-  IhxMsgHandlerPtr old;
+  IhxMsgHandlerPtr old;  // released outside the lock
   std::lock_guard lock(GlobalLock());
+  if (GlobalUsers() == 0 || --GlobalUsers() > 0) return;
   old.swap(GlobalSlot());
 }
 

@@ -174,7 +174,8 @@ class ThxMsgHandler : public IhxMsgHandler, public std::enable_shared_from_this<
 };
 
 // The global handler, made by InitializeHXMsgHandler (after InitializeHXSync)
-// and released by FinalizeHXMsgHandler; null outside.
+// and released by FinalizeHXMsgHandler; null outside. The two nest as
+// InitializeHXSync and FinalizeHXSync do.
 IhxMsgHandlerPtr GlobalMsgHandler();
 void InitializeHXMsgHandler();
 void FinalizeHXMsgHandler();

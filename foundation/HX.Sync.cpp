@@ -258,6 +258,10 @@ IhxEventObjPtr& GlobalSlot() {
   static auto* slot = new IhxEventObjPtr;
   return *slot;
 }
+int& GlobalUsers() {
+  static int users = 0;
+  return users;
+}
 }  // namespace
 
 IhxEventObjPtr GlobalEventObj() {
@@ -268,7 +272,7 @@ IhxEventObjPtr GlobalEventObj() {
 void InitializeHXSync() {
   InitHighResTickSource();
   std::lock_guard lock(GlobalLock());
-  if (GlobalSlot()) return;
+  if (GlobalUsers()++ > 0) return;
   GlobalSlot() = ThxEventObj::Create(false);
   platform::SetExtraQueueSignal(GlobalSlot()->GetHandle());
 }
@@ -277,6 +281,7 @@ void FinalizeHXSync() {
   IhxEventObjPtr old;
   {
     std::lock_guard lock(GlobalLock());
+    if (GlobalUsers() == 0 || --GlobalUsers() > 0) return;
     platform::SetExtraQueueSignal(nullptr);
     old.swap(GlobalSlot());
   }

@@ -141,6 +141,9 @@ class ThxEventObj : public IhxEventObj {
 // The global event object: set whenever a procedure is queued for the main
 // thread or a thread ends, reset when the main thread drains its queue.
 // Made by InitializeHXSync and released by FinalizeHXSync; null outside.
+// The two nest: only the last Finalize of as many Initialize calls
+// releases it, so a part that brackets its own use never ends the
+// program's.
 IhxEventObjPtr GlobalEventObj();
 void InitializeHXSync();
 void FinalizeHXSync();

@@ -29,13 +29,15 @@ TEST(LogList, EmptyListsAndEmptyLogs) {
 }
 
 TEST(LogList, GlobalListKeepsFive) {
-  InitializeHXLogList();
   ASSERT_NE(GlobalLogList(), nullptr);
   for (int i = 0; i < 7; ++i) GlobalLogList()->AddList({u"x"});
   std::u16string text = GlobalLogList()->GetText();
   size_t seps = 0;
   for (size_t p = text.find(Sep); p != std::u16string::npos; p = text.find(Sep, p + 1)) ++seps;
   EXPECT_EQ(seps, 5u);
+  InitializeHXLogList();  // nested: the same list stays
+  FinalizeHXLogList();
+  EXPECT_NE(GlobalLogList(), nullptr);
   FinalizeHXLogList();
   EXPECT_EQ(GlobalLogList(), nullptr);
   InitializeHXLogList();

@@ -166,6 +166,9 @@ TEST(GlobalEventObj, MirrorsTheMainThreadQueue) {
   platform::SignalThreadEnded();
   EXPECT_TRUE(g->IsSet());
   platform::CheckSynchronize();
+  InitializeHXSync();  // nested start-ups share the one object
+  FinalizeHXSync();
+  EXPECT_EQ(GlobalEventObj(), g);
   FinalizeHXSync();
   EXPECT_EQ(GlobalEventObj(), nullptr);
   InitializeHXSync();  // the other tests run with it in place
