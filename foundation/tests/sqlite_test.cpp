@@ -245,9 +245,7 @@ TEST_F(SQLiteTest, RevisionsBumpOnCommitForWatchedTables) {
 }
 
 TEST_F(SQLiteTest, MonitorQueuesWhenAnotherConnectionBumps) {
-  InitializeHXSync();
-  InitializeHXMsgHandler();
-  {
+  {  // the test program's environment has started the message handler
     auto db = Open();
     db->ExecSQL(u"CREATE TABLE revision (tablename TEXT, key INTEGER, revision_num INTEGER, UNIQUE (tablename, key))");
     for (int i = 0; i < 5; ++i) ThxSQLBase::UpdateRevisions(*db, 0, u"songs");
@@ -268,8 +266,6 @@ TEST_F(SQLiteTest, MonitorQueuesWhenAnotherConnectionBumps) {
     EXPECT_EQ(SQLRevisions().IndexOf(db.get(), u"songs", 0), -1);
     ThxMsgHandler::RemoveHandle(handle);
   }
-  FinalizeHXMsgHandler();
-  FinalizeHXSync();
 }
 
 TEST_F(SQLiteTest, TwoProcessesWritingImmediatelyBothFinish) {
