@@ -338,7 +338,7 @@ std::u16string FormatArgs(std::u16string_view pattern, std::span<const TFormatAr
     if (next_arg >= args.size()) MissingArgument(pattern);
     return args[next_arg++];
   };
-  // A number of the spec: digits or "*" (the next argument, an integer); -1 when absent.
+  // A number of the format item: digits or "*" (the next argument, an integer); -1 when absent.
   auto read_number = [&]() -> int {
     if (i < n && pattern[i] == u'*') {
       ++i;
