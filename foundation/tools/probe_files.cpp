@@ -8,6 +8,7 @@
 #include "HX.FolderWatch.h"
 #include "HX.Sync.h"
 #include "HX.Thread.h"
+#include "HX.Zip.h"
 #include "zvprobe.h"
 
 namespace zv {
@@ -61,8 +62,51 @@ int ListCommand(const probe::Args& args) {
   return 0;
 }
 
+int ZipExtract(const probe::Args& args) {
+  probe::NeedArgs(args, 4, "zip extract ARCHIVE OUTDIR MASK");
+  IhxZipPtr zip = ThxZip::Create();
+  zip->SetBaseDir(args[2]);
+  if (!zip->Open(args[1], fmOpenRead)) throw probe::Error("not a zip archive: " + args[1]);
+  zip->ExtractFiles(args[3]);
+  for (const auto& name : zip->ExtractedEntries()) std::printf("extracted %s\n", name.c_str());
+  for (const auto& name : zip->RefusedEntries()) std::printf("refused %s\n", name.c_str());
+  zip->Close();
+  return zip->RefusedEntries().empty() ? 0 : 1;
+}
+
+// Names are taken relative to the current folder, as given.
+int ZipCreate(const probe::Args& args) {
+  probe::NeedArgs(args, 3, "zip create ARCHIVE FILE... [--store FILE...]");
+  IhxZipPtr zip = ThxZip::Create();
+  zip->SetBaseDir(".");
+  if (!zip->Open(args[1], fmCreate)) throw probe::Error("cannot create " + args[1]);
+  bool store = false;
+  std::vector<std::pair<std::string, bool>> files;
+  for (size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--store") {
+      store = true;
+      continue;
+    }
+    if (!FileOrFolderExists(args[i])) throw probe::Error("no such file: " + args[i]);
+    zip->AddFiles(args[i], store);
+    files.emplace_back(args[i], store);
+  }
+  zip->CompressFiles();
+  zip->Close();
+  for (const auto& [name, stored] : files) std::printf("%s %s\n", stored ? "stored" : "added", name.c_str());
+  return 0;
+}
+
+int ZipCommand(const probe::Args& args) {
+  probe::NeedArgs(args, 1, "zip extract|create ...");
+  if (args[0] == "extract") return ZipExtract(args);
+  if (args[0] == "create") return ZipCreate(args);
+  throw probe::Error("zip takes extract or create");
+}
+
 }  // namespace
 }  // namespace zv
 
 ZV_PROBE_COMMAND("watch", "DIR PATTERN SECONDS", zv::WatchCommand);
+ZV_PROBE_COMMAND("zip", "extract ARCHIVE OUTDIR MASK | create ARCHIVE FILE... [--store FILE...]", zv::ZipCommand);
 ZV_PROBE_COMMAND("list", "DIR MASK [--recursive]", zv::ListCommand);

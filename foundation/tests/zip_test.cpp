@@ -1,0 +1,243 @@
+// Zip archives: masks, extraction (also of hostile archives), compression
+// with stored and deflated entries, streams and aborts.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "HX.Files.h"
+#include "HX.Zip.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+// Writes an archive with the given entries as they are named, however hostile.
+void MakeArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+  int error = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(za, nullptr);
+  for (const auto& [name, data] : entries) {
+    if (!name.empty() && name.back() == '/') {
+      zip_dir_add(za, name.substr(0, name.size() - 1).c_str(), 0);
+      continue;
+    }
+    char* copy = static_cast<char*>(std::malloc(data.size() + 1));
+    std::memcpy(copy, data.data(), data.size());
+    zip_source_t* src = zip_source_buffer(za, copy, data.size(), 1);
+    ASSERT_GE(zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_RAW), 0) << name;
+  }
+  ASSERT_EQ(zip_close(za), 0);
+}
+
+// Entry name -> compression method.
+std::vector<std::pair<std::string, int>> ArchiveEntries(const std::string& path) {
+  std::vector<std::pair<std::string, int>> result;
+  int error = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &error);
+  if (!za) return result;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(za, zip_uint64_t(i), 0, &st);
+    result.emplace_back(st.name, st.comp_method);
+  }
+  zip_discard(za);
+  return result;
+}
+
+TEST(ZipMasks, MatchingRules) {
+  struct Case {
+    const char* entry;
+    const char* mask;
+    bool match;
+  } cases[] = {
+      {"a.txt", "*.*", true},          {"sub/deep/README", "*.*", true}, {"README", "*", true},
+      {"Photo.JPG", "*.jpg", true},    {"media/a.png", "media/*", true}, {"media/x/a.png", "media/*", false},
+      {"a.png", "media/*", false},     {"media\\a.png", "MEDIA/*.PNG", true}, {"media/", "media", true},
+      {"ab.txt", "a?.txt", true},      {"abc.txt", "a?.txt", false},     {"main.db", "main.db", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ZipMaskMatches(c.entry, c.mask), c.match) << c.entry << " ~ " << c.mask;
+  ThxFileMaskList list(" *.TXT ; media/* ");
+  EXPECT_EQ(list.Masks(), (std::vector<std::string>{"*.txt", "media/*"}));
+  EXPECT_TRUE(list.Matches("x.txt"));
+  EXPECT_TRUE(list.Matches("media/a.png"));
+  EXPECT_FALSE(list.Matches("a.png"));
+}
+
+TEST(ZipMasks, UnsafeNames) {
+  for (const char* bad : {"../evil", "/abs", "a/../../b", "..", "C:/x", "c:x", "sub\\..\\..\\win", "", "a\nb"})
+    EXPECT_FALSE(IsSafeZipEntryName(bad)) << bad;
+  for (const char* good : {"a", "a/b/c.txt", "dir/", "..a", "a..b/c", "./a"}) EXPECT_TRUE(IsSafeZipEntryName(good)) << good;
+}
+
+class ZipTest : public ::testing::Test {
+ protected:
+  std::string Archive() { return dir_.file("a.zip"); }
+  // Builds a.zip from the files below src/: add list, then store list.
+  void Build(const std::vector<std::string>& add, const std::vector<std::string>& store) {
+    IhxZipPtr zip = ThxZip::Create();
+    zip->SetBaseDir(dir_.file("src"));
+    ASSERT_TRUE(zip->Open(Archive(), fmCreate));
+    for (const auto& m : add) zip->AddFiles(m, false);
+    for (const auto& m : store) zip->AddFiles(m, true);
+    zip->CompressFiles();
+    zip->Close();
+  }
+  void Source(const std::string& name, const std::string& data) {
+    ForceDirectories(ExtractFilePath(dir_.file("src/" + name)));
+    WriteFile(dir_.file("src/" + name), data);
+  }
+  std::vector<std::string> Extract(const std::string& masks, const std::string& out = "out") {
+    IhxZipPtr zip = ThxZip::Create();
+    zip->SetBaseDir(dir_.file(out));
+    EXPECT_TRUE(zip->Open(Archive(), fmOpenRead));
+    zip->ExtractFiles(masks);
+    auto refused = zip->RefusedEntries();
+    zip->Close();
+    return refused;
+  }
+  TempDir dir_;
+};
+
+TEST_F(ZipTest, StoredAndDeflatedEntriesInListOrderAndTheyExtractBack) {
+  Source("b.txt", std::string(4000, 'b'));
+  Source("media/pic.png", std::string(3000, 'p'));
+  Source("README", "no dot");
+  Build({"b.txt", "README"}, {"media/pic.png"});
+  const auto entries = ArchiveEntries(Archive());
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0], (std::pair<std::string, int>{"b.txt", ZIP_CM_DEFLATE}));
+  EXPECT_EQ(entries[1].first, "README");
+  EXPECT_EQ(entries[2], (std::pair<std::string, int>{"media/pic.png", ZIP_CM_STORE}));
+
+  EXPECT_TRUE(Extract("*.*").empty());
+  EXPECT_EQ(ReadFile(dir_.file("out/b.txt")), std::string(4000, 'b'));
+  EXPECT_EQ(ReadFile(dir_.file("out/README")), "no dot");
+  EXPECT_EQ(ReadFile(dir_.file("out/media/pic.png")), std::string(3000, 'p'));
+}
+
+TEST_F(ZipTest, MasksChooseEntriesAndAccumulatedMasksApplyOnce) {
+  MakeArchive(Archive(), {{"a.TXT", "1"}, {"media/x.png", "2"}, {"media/deep/y.png", "3"}, {"z.bin", "4"}});
+  ForceDirectories(dir_.file("out"));
+  WriteFile(dir_.file("out/a.TXT"), "old content");
+  IhxZipPtr zip = ThxZip::Create();
+  zip->SetBaseDir(dir_.file("out"));
+  ASSERT_TRUE(zip->Open(Archive(), fmOpenRead));
+  zip->AddExtractFileMask("*.txt");
+  zip->AddExtractFileMask("media/*.png");
+  zip->ExtractFiles();
+  EXPECT_EQ(ReadFile(dir_.file("out/a.TXT")), "1");  // replaced
+  EXPECT_TRUE(FileExists(dir_.file("out/media/x.png")));
+  EXPECT_FALSE(FileExists(dir_.file("out/media/deep/y.png")));
+  EXPECT_FALSE(FileExists(dir_.file("out/z.bin")));
+  zip->ExtractFiles();  // the masks were used up: nothing more
+  EXPECT_FALSE(FileExists(dir_.file("out/z.bin")));
+}
+
+TEST_F(ZipTest, HostileEntriesAreRefusedAndNothingLandsOutside) {
+  ASSERT_EQ(::symlink(dir_.file("outside").c_str(), (ForceDirectories(dir_.file("out")), dir_.file("out/link")).c_str()),
+            0);
+  ForceDirectories(dir_.file("outside"));
+  MakeArchive(Archive(), {{"../evil", "x"},
+                          {"/abs", "x"},
+                          {"sub/../../evil2", "x"},
+                          {"sub\\..\\..\\evil3", "x"},
+                          {"link/through", "x"},
+                          {"good/nested/file.txt", "ok"},
+                          {"plain", "ok"}});
+  const auto refused = Extract("*.*");
+  EXPECT_EQ(refused, (std::vector<std::string>{"../evil", "/abs", "sub/../../evil2", "sub\\..\\..\\evil3",
+                                               "link/through"}));
+  EXPECT_FALSE(FileOrFolderExists(dir_.file("evil")));
+  EXPECT_FALSE(FileOrFolderExists(dir_.file("evil2")));
+  EXPECT_FALSE(FileOrFolderExists(dir_.file("outside/through")));
+  EXPECT_FALSE(FileOrFolderExists("/abs"));
+  EXPECT_EQ(ReadFile(dir_.file("out/good/nested/file.txt")), "ok");
+  EXPECT_EQ(ReadFile(dir_.file("out/plain")), "ok");
+}
+
+TEST_F(ZipTest, ExtractionStopsAtTheSizeCap) {
+  MakeArchive(Archive(), {{"small", "12345"}, {"big", std::string(200000, 'z')}});
+  IhxZipPtr zip = ThxZip::Create();
+  zip->SetBaseDir(dir_.file("out"));
+  ASSERT_TRUE(zip->Open(Archive(), fmOpenRead));
+  zip->SetMaxExtractSize(100000);
+  EXPECT_THROW(zip->ExtractFiles("*"), EZipError);
+  EXPECT_TRUE(FileExists(dir_.file("out/small")));
+  EXPECT_FALSE(FileExists(dir_.file("out/big")));
+}
+
+TEST_F(ZipTest, ATextFileIsNoArchiveButStaysActiveUntilClose) {
+  WriteFile(dir_.file("notes.txt"), "just text, not a zip");
+  EXPECT_FALSE(ThxZip::IsValid(dir_.file("notes.txt")));
+  IhxZipPtr zip = ThxZip::Create();
+  zip->SetBaseDir(dir_.file("out"));
+  EXPECT_FALSE(zip->Open(dir_.file("notes.txt"), fmOpenRead));
+  EXPECT_TRUE(zip->GetActive());
+  zip->ExtractFiles("*.*");  // does nothing
+  zip->Close();
+  EXPECT_FALSE(zip->GetActive());
+  EXPECT_FALSE(zip->Open(dir_.file("missing.zip"), fmOpenRead));
+}
+
+TEST_F(ZipTest, AbortInTheProgressEvent) {
+  MakeArchive(Archive(), {{"one", std::string(1000, '1')}, {"two", std::string(1000, '2')}});
+  IhxZipPtr zip = ThxZip::Create();
+  zip->SetBaseDir(dir_.file("out"));
+  ASSERT_TRUE(zip->Open(Archive(), fmOpenRead));
+  zip->SetOnProgress([](IhxZip*, int, bool& abort) { abort = true; });
+  zip->ExtractFiles("*");
+  EXPECT_TRUE(FileExists(dir_.file("out/one")));
+  EXPECT_FALSE(FileExists(dir_.file("out/two")));
+  zip->Close();
+
+  // Cancelling a write leaves the archive as it was.
+  Source("new.txt", std::string(5000, 'n'));
+  const std::string before = ReadFile(Archive());
+  ASSERT_TRUE(zip->Open(Archive(), fmOpenReadWrite));
+  zip->SetBaseDir(dir_.file("src"));
+  zip->AddFiles("new.txt", false);
+  zip->SetOnProgress([](IhxZip*, int percent, bool& abort) { abort = percent > 0; });
+  zip->CompressFiles();
+  zip->Close();
+  EXPECT_EQ(ReadFile(Archive()), before);
+}
+
+TEST_F(ZipTest, ArchivesInCallersStreams) {
+  Source("s/a.txt", "alpha");
+  TMemoryStream stream;
+  IhxZipPtr zip = ThxZip::Create();
+  zip->SetBaseDir(dir_.file("src"));
+  ASSERT_TRUE(zip->Open(&stream));
+  zip->AddFilesRecursive("*.txt", false);
+  zip->CompressFiles();
+  zip->Close();
+  ASSERT_GT(stream.Size(), 0);
+
+  zip->SetBaseDir(dir_.file("out"));
+  ASSERT_TRUE(zip->Open(&stream));
+  zip->ExtractFiles("*.*");
+  zip->Close();
+  EXPECT_EQ(ReadFile(dir_.file("out/s/a.txt")), "alpha");
+}
+
+TEST(ZipProbe, ExtractRefusesAndCreateStores) {
+  TempDir dir;
+  MakeArchive(dir.file("evil.zip"), {{"../evil", "x"}, {"ok/a", "y"}});
+  auto r = test::RunProbe("zvprobe-foundation", {"zip", "extract", dir.file("evil.zip"), dir.file("out"), "*.*"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("refused ../evil"), std::string::npos);
+  EXPECT_NE(r.out.find("extracted ok/a"), std::string::npos);
+  EXPECT_FALSE(FileOrFolderExists(dir.file("evil")));
+}
+
+}  // namespace
+}  // namespace zv
