@@ -233,3 +233,58 @@ TEST(TextData, ForceSpacedAndWords) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(TextData, AdjacentTagsShareOnePlaceholder) {
+  TaeTextData d;
+  d.SetText(u"ab");
+  d.SetSpanImmutable(1, 1, TaeTextRunImmutableType::itTagText, u"first");
+  d.SetSpanImmutable(2, 1, TaeTextRunImmutableType::itTagText, u"second");
+  d.ValidateImmutableTagSpans();
+  // The first tag gets both ends; the second only the closing one before the separator.
+  EXPECT_EQ(d.Paragraph(0).Text(), u"\uFFFCa\uFFFCb\uFFFC\u2029");
+  EXPECT_EQ(d.Paragraph(0).GetRunPtr(0)->TagGUID, u"first");
+  EXPECT_EQ(d.Paragraph(0).GetRunText(0), u"\uFFFCa\uFFFC");
+  EXPECT_EQ(d.Paragraph(0).GetRunText(1), u"b\uFFFC");
+}
+
+TEST(TextData, ModificationRunsSplitAtTheSpan) {
+  TaeTextData d;
+  d.SetText(u"abcdef\nxyz");
+  auto runs = d.DetailedModificationRunArray(3, 7);  // "cdef¶xy"
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].RunText(), u"cdef\u2029");
+  EXPECT_EQ(runs[1].RunText(), u"xy");
+  EXPECT_EQ(runs[1].OffsetInTextData, 8);
+  auto attributes = d.AttributeModificationRunArray(3, 7);
+  EXPECT_EQ(attributes.size(), 2u);
+  EXPECT_EQ(d.Paragraph(0).RunCount(), 2);
+  EXPECT_EQ(d.Paragraph(1).RunCount(), 2);
+}
+
+TEST(TextData, AutoSizeQueries) {
+  TaeTextData d;
+  d.SetText(u"a\nb");
+  EXPECT_FALSE(d.CanReAutoSize(0));  // sizes follow their defaults
+  for (int i = 0; i < 2; ++i) d.Paragraph(i).GetRunAttributes(0)->SetSize(30);
+  EXPECT_TRUE(d.CanReAutoSize(0));
+  d.SetAutoSizeFactor(0.5f, 30, 0);
+  EXPECT_FLOAT_EQ(d.Paragraph(1).GetRunAttributes(0)->Size(), 15);
+  float factor = 0, base = 0;
+  int32_t style = -1;
+  EXPECT_TRUE(d.AutoSizeFactorExists(factor, base, style));
+  EXPECT_FLOAT_EQ(factor, 0.5f);
+  EXPECT_FLOAT_EQ(base, 30);
+  EXPECT_EQ(style, 0);
+  float adjust = 0;
+  d.GetFontSizeBaseLine(0, base, adjust);
+  EXPECT_FLOAT_EQ(base, 30);
+  EXPECT_FLOAT_EQ(adjust, 20.0f / 30.0f);
+  d.ClearAutoSizeFactor();
+  EXPECT_FALSE(d.AutoSizeFactorExists(factor, base, style));
+}
+
+}  // namespace
+}  // namespace zv
