@@ -319,26 +319,24 @@ class NativeOutlineWriter {
 
 FT_Vector Midpoint(FT_Vector a, FT_Vector b) { return FT_Vector{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
-// Writes one contour the way GDI reports TrueType outlines: it starts at an
-// on-curve point, runs of straight segments share a line record, a
-// quadratic record holds its off-curve points and ends at the next on-curve
-// point (midpoints between neighbouring off-curve points stay implicit),
-// cubic segments give three points each, and a straight closing segment is
-// left implicit.
-void WriteContour(const FT_Outline& outline, int first, int last, NativeOutlineWriter& writer) {
+// One contour of OutlineToNative; runs of straight segments share a line record.
+void WriteContour(const std::vector<TaeOutlinePoint>& points, int first, int last, NativeOutlineWriter& writer) {
   int n = last - first + 1;
   if (n < 2) return;
-  auto tag = [&](int i) { return FT_CURVE_TAG(outline.tags[first + (i % n)]); };
-  auto point = [&](int i) { return outline.points[first + (i % n)]; };
+  auto tag = [&](int i) { return points[first + (i % n)].Tag; };
+  auto point = [&](int i) {
+    const TaeOutlinePoint& p = points[first + (i % n)];
+    return FT_Vector{p.X, p.Y};
+  };
 
   FT_Vector start;
   int begin;  // index of the first point after the start
   int count;  // points to walk after the start
-  if (tag(0) == FT_CURVE_TAG_ON) {
+  if (tag(0) == kOutlineOn) {
     start = point(0);
     begin = 1;
     count = n - 1;
-  } else if (tag(n - 1) == FT_CURVE_TAG_ON) {
+  } else if (tag(n - 1) == kOutlineOn) {
     start = point(n - 1);
     begin = 0;
     count = n - 1;
@@ -353,11 +351,11 @@ void WriteContour(const FT_Outline& outline, int first, int last, NativeOutlineW
     int i = begin + k;
     FT_Vector p = point(i);
     switch (tag(i)) {
-      case FT_CURVE_TAG_ON:
+      case kOutlineOn:
         writer.AddPoint(TT_PRIM_LINE, p, false);
         break;
-      case FT_CURVE_TAG_CONIC: {
-        bool nextIsOn = (k + 1 == count) || tag(i + 1) == FT_CURVE_TAG_ON;
+      case kOutlineConic: {
+        bool nextIsOn = (k + 1 == count) || tag(i + 1) == kOutlineOn;
         writer.AddPoint(TT_PRIM_QSPLINE, p, false);
         if (nextIsOn) {
           // The on-curve point (or the start, when this closes the contour) ends the record.
@@ -544,14 +542,27 @@ bool TaeLogicalFont::GetGlyphOutlineNative(uint32_t glyphIndex, bool hinted, con
   FT_Matrix m{fixed(matrix.eM11), fixed(matrix.eM21), fixed(matrix.eM12), fixed(matrix.eM22)};
   FT_Outline_Transform(&outline, &m);
 
-  NativeOutlineWriter writer(buffer);
-  int first = 0;
-  for (int c = 0; c < outline.n_contours; ++c) {
-    int last = outline.contours[c];
-    WriteContour(outline, first, last, writer);
+  std::vector<TaeOutlinePoint> points(static_cast<size_t>(std::max<short>(outline.n_points, 0)));
+  for (size_t i = 0; i < points.size(); ++i) {
+    uint8_t tag = FT_CURVE_TAG(outline.tags[i]);
+    points[i] = TaeOutlinePoint{static_cast<int32_t>(outline.points[i].x), static_cast<int32_t>(outline.points[i].y),
+                                tag == FT_CURVE_TAG_ON ? kOutlineOn : tag == FT_CURVE_TAG_CONIC ? kOutlineConic : kOutlineCubic};
+  }
+  std::vector<int32_t> contourEnds(outline.contours, outline.contours + std::max<short>(outline.n_contours, 0));
+  OutlineToNative(points, contourEnds, buffer);
+  return true;
+}
+
+void OutlineToNative(const std::vector<TaeOutlinePoint>& Points, const std::vector<int32_t>& ContourEnds,
+                     std::vector<uint8_t>& Buffer) {
+  Buffer.clear();
+  NativeOutlineWriter writer(Buffer);
+  int32_t first = 0;
+  for (int32_t last : ContourEnds) {
+    if (last < first || last >= static_cast<int32_t>(Points.size())) break;
+    WriteContour(Points, first, last, writer);
     first = last + 1;
   }
-  return true;
 }
 
 bool TaeLogicalFont::GetOutlineTextMetrics(TOutlineTextMetricW& m) const {

@@ -131,6 +131,23 @@ struct TOutlineTextMetricW {
   int32_t otmsUnderscorePosition = 0;
 };
 
+// An outline as FreeType gives it: points in 26.6 pixels, y upwards, each
+// on the curve, a quadratic (conic) control point or a cubic one.
+constexpr uint8_t kOutlineConic = 0;
+constexpr uint8_t kOutlineOn = 1;
+constexpr uint8_t kOutlineCubic = 2;
+struct TaeOutlinePoint {
+  int32_t X = 0, Y = 0;
+  uint8_t Tag = kOutlineOn;
+};
+// Writes the contours (each ends at its index in ContourEnds) the way GDI
+// reports outlines: each polygon starts at an on-curve point; a quadratic
+// record holds its control points and ends at the next on-curve point, the
+// midpoints between neighbouring control points left implicit; cubic
+// segments give three points each; a straight closing segment is implicit.
+void OutlineToNative(const std::vector<TaeOutlinePoint>& Points, const std::vector<int32_t>& ContourEnds,
+                     std::vector<uint8_t>& Buffer);
+
 // ---------------------------------------------------------------------------
 // Font files and logical fonts.
 

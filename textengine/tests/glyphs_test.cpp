@@ -147,6 +147,46 @@ TEST(GlyphOutlineToAgg, SeveralPolygonsAndBadLengths) {
   EXPECT_EQ(empty->total_vertices(), 0u);
 }
 
+// 26.6 pixels of whole pixel values.
+TaeOutlinePoint P(int x, int y, uint8_t tag = kOutlineOn) { return TaeOutlinePoint{x * 64, y * 64, tag}; }
+
+std::vector<Vertex> FromOutline(const std::vector<TaeOutlinePoint>& points, const std::vector<int32_t>& ends) {
+  std::vector<uint8_t> bytes;
+  OutlineToNative(points, ends, bytes);
+  return Convert(bytes);
+}
+
+TEST(NativeOutlines, QuadraticContoursStartOnTheCurve) {
+  // A contour whose first point is a control point starts at its last point.
+  auto v = FromOutline({P(5, 10, kOutlineConic), P(10, 0), P(0, 0)}, {2});
+  std::vector<Vertex> expected = {{M, 0, -0}, {Q, 5, -10}, {Q, 10, -0}, {L, 0, 0}, {Z, 0, 0}};
+  EXPECT_EQ(v, expected) << "the straight closing segment is left to the conversion";
+  // Only control points: the start is the midpoint of the last and the first.
+  auto round = FromOutline({P(0, 10, kOutlineConic), P(10, 10, kOutlineConic), P(10, 0, kOutlineConic),
+                            P(0, 0, kOutlineConic)},
+                           {3});
+  std::vector<Vertex> expectedRound = {{M, 0, -5}, {Q, 0, -10}, {Q, 5, -10}, {Q, 10, -10}, {Q, 10, -5},
+                                       {Q, 10, -0}, {Q, 5, -0}, {Q, 0, -0}, {Q, 0, -5}, {Z, 0, 0}};
+  EXPECT_EQ(round, expectedRound);
+  // Lines, a quadratic segment, and a closing control point.
+  auto mixed = FromOutline({P(0, 0), P(10, 0), P(10, 10), P(5, 15, kOutlineConic)}, {3});
+  std::vector<Vertex> expectedMixed = {{M, 0, -0}, {L, 10, -0}, {L, 10, -10}, {Q, 5, -15}, {Q, 0, -0}, {Z, 0, 0}};
+  EXPECT_EQ(mixed, expectedMixed);
+}
+
+TEST(NativeOutlines, CubicContoursAndSeveralContours) {
+  auto v = FromOutline({P(0, 0), P(0, 10, kOutlineCubic), P(10, 10, kOutlineCubic), P(10, 0), P(8, -4, kOutlineCubic),
+                        P(2, -4, kOutlineCubic), P(20, 20), P(30, 20), P(30, 30)},
+                       {5, 8});
+  std::vector<Vertex> expected = {{M, 0, -0},   {C, 0, -10},  {C, 10, -10}, {C, 10, -0}, {C, 8, 4},
+                                  {C, 2, 4},    {C, 0, -0},   {Z, 0, 0},    {M, 20, -20}, {L, 30, -20},
+                                  {L, 30, -30}, {L, 20, -20}, {Z, 0, 0}};
+  EXPECT_EQ(v, expected);
+  // A single point is no contour; contour ends out of order stop the writing.
+  EXPECT_TRUE(FromOutline({P(1, 1)}, {0}).empty());
+  EXPECT_TRUE(FromOutline({P(1, 1), P(2, 2)}, {5}).empty());
+}
+
 int CountMoves(TaeAggPath& path) {
   int moves = 0;
   for (const auto& v : Vertices(path)) moves += agg::is_move_to(v.cmd);
