@@ -6,11 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
-#include <pwd.h>
 
+#include "Platform.KnownFolders.h"
 #include "Platform.RuntimeDir.h"
 
 namespace zv::platform {
@@ -170,12 +169,10 @@ Node NodeFromJson(const Json& j, std::string name) {
 // --- files and locking ------------------------------------------------------
 
 std::string ConfigDir() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.config";
-  if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir) return std::string(pw->pw_dir) + "/.config";
-  Fail("no config folder for the key store (neither XDG_CONFIG_HOME nor HOME is set)");
+  std::string config = KnownFolderPath(KnownFolder::UserConfig);
+  if (config.empty()) Fail("no config folder for the key store (no home folder)");
+  config.pop_back();  // the trailing "/"
+  return config;
 }
 
 std::string FolderOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
