@@ -318,7 +318,9 @@ uint64_t GetFileSize64(const std::string& file_name) {
 bool IsFolderEmpty(const std::string& folder) {
   ThxFileList list;
   list.SetLimit(1);
-  list.AddSource(AddPathDelimiter(folder) + "*.*", faAnyFile, false);
+  // The folder pass (which sees sub-folders) runs only for a recursive gather;
+  // the limit of 1 stops it at the first entry either way.
+  list.AddSource(AddPathDelimiter(folder) + "*.*", faAnyFile, true);
   return list.Count() == 0;
 }
 

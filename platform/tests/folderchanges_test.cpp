@@ -1,0 +1,89 @@
+// Folder change notifications and the known-folder mapping.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Platform.FolderChanges.h"
+#include "Platform.KnownFolders.h"
+#include "zv_test_support.h"
+
+namespace zv::platform {
+namespace {
+
+using test::TempDir;
+using test::WriteFile;
+
+constexpr uint32_t kNames = kChangeFileName | kChangeLastWrite;
+
+bool Fires(FolderChangeWatch& w, uint32_t ms = 3000) { return w.ChangeEvent().Wait(ms) == kWaitObject0; }
+
+TEST(FolderChanges, SubTreeWatchSeesFoldersMadeAfterItStarted) {
+  TempDir dir;
+  auto watch = FolderChangeWatch::Open(dir.path(), true, kNames);
+  ASSERT_NE(watch, nullptr);
+  ASSERT_EQ(::mkdir(dir.file("later").c_str(), 0700), 0);
+  EXPECT_TRUE(Fires(*watch));
+  watch->ChangeEvent().Reset();
+  ::usleep(100000);  // the watch on the new folder is added by the reader
+  watch->ChangeEvent().Reset();
+  WriteFile(dir.file("later/x.txt"), "x");
+  EXPECT_TRUE(Fires(*watch));
+}
+
+TEST(FolderChanges, TwoWatchesOnOneFolderAreIndependent) {
+  TempDir dir;
+  auto a = FolderChangeWatch::Open(dir.path(), false, kNames);
+  auto b = FolderChangeWatch::Open(dir.path() + "/", false, kChangeAttributes);
+  ASSERT_TRUE(a && b);
+  WriteFile(dir.file("f"), "x");
+  EXPECT_TRUE(Fires(*a));
+  a.reset();  // closing one keeps the other's kernel watch
+  ::chmod(dir.file("f").c_str(), 0600);
+  EXPECT_TRUE(Fires(*b));
+}
+
+TEST(FolderChanges, DeletedFolderAbandonsTheWatchAndMissingFoldersFail) {
+  TempDir dir;
+  ::mkdir(dir.file("gone").c_str(), 0700);
+  auto watch = FolderChangeWatch::Open(dir.file("gone"), false, kNames);
+  ASSERT_NE(watch, nullptr);
+  ASSERT_EQ(::rmdir(dir.file("gone").c_str()), 0);
+  EXPECT_TRUE(Fires(*watch));
+  for (int i = 0; i < 50 && !watch->Abandoned(); ++i) ::usleep(20000);
+  EXPECT_TRUE(watch->Abandoned());
+  std::string error;
+  EXPECT_EQ(FolderChangeWatch::Open(dir.file("never"), false, kNames, &error), nullptr);
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(FolderChanges, PollingWhenAsked) {
+  TempDir dir;
+  test::ScopedEnv poll("ZV_FOLDERWATCH_POLL", "1");
+  auto watch = FolderChangeWatch::Open(dir.path(), false, kNames);
+  ASSERT_NE(watch, nullptr);
+  EXPECT_TRUE(watch->Polling());
+  EXPECT_FALSE(Fires(*watch, 1200));  // nothing changed
+  WriteFile(dir.file("f"), "x");
+  EXPECT_TRUE(Fires(*watch));
+  EXPECT_FALSE(IsNetworkFileSystem(dir.path()));
+}
+
+TEST(KnownFolderPaths, XdgVariablesUserDirsAndFallbacks) {
+  test::IsolatedHome home;
+  EXPECT_EQ(KnownFolderPath(KnownFolder::UserConfig), home.path() + "/config/");
+  EXPECT_EQ(KnownFolderPath(KnownFolder::Fonts), home.path() + "/data/fonts/");
+  {
+    test::ScopedEnv relative("XDG_DATA_HOME", "relative/path");  // ignored, as the standard says
+    EXPECT_EQ(KnownFolderPath(KnownFolder::UserAppData), home.path() + "/.local/share/");
+  }
+  ::mkdir((home.path() + "/config").c_str(), 0700);
+  WriteFile(home.path() + "/config/user-dirs.dirs", "# made by xdg-user-dirs\nXDG_MUSIC_DIR=\"$HOME/Songs\"\n");
+  EXPECT_EQ(KnownFolderPath(KnownFolder::Music), home.path() + "/Songs/");
+  EXPECT_EQ(KnownFolderPath(KnownFolder::Pictures), home.path() + "/Pictures/");
+  test::ScopedEnv pics("XDG_PICTURES_DIR", "/srv/pics");
+  EXPECT_EQ(KnownFolderPath(KnownFolder::Pictures), "/srv/pics/");
+}
+
+}  // namespace
+}  // namespace zv::platform
