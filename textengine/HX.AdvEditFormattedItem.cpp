@@ -32,20 +32,20 @@ IaeFormattedItemWinPtr CreateFormattedItemWin() { return std::make_shared<TaeFor
 
 // --- geometry -------------------------------------------------------------------
 
-TaeRectF TaeFormattedItemWin::GetLayoutBounds() const {
-  return TaeRectF{FData.Left, FData.Top, FData.Left + FData.Width, FData.Top + FData.Height};
+ThxRectF TaeFormattedItemWin::GetLayoutBounds() const {
+  return ThxRectF{FData.Left, FData.Top, FData.Left + FData.Width, FData.Top + FData.Height};
 }
 
-TaeRectF TaeFormattedItemWin::GetLayoutBoundsPadded() const {
+ThxRectF TaeFormattedItemWin::GetLayoutBoundsPadded() const {
   float left = FData.Left - FData.Padding.Left;
   float top = FData.Top - FData.Padding.Top;
   float width = FData.Width + FData.Padding.Left + FData.Padding.Right;
   float height = FData.Height + FData.Padding.Top + FData.Padding.Bottom;
-  return TaeRectF{left, top, left + width, top + height};
+  return ThxRectF{left, top, left + width, top + height};
 }
 
-TaePointF TaeFormattedItemWin::GetLayoutOrigin() const {
-  return TaePointF{FData.Left, FData.Top + FData.Height - FData.PixelDescent};
+ThxPointF TaeFormattedItemWin::GetLayoutOrigin() const {
+  return ThxPointF{FData.Left, FData.Top + FData.Height - FData.PixelDescent};
 }
 
 void TaeFormattedItemWin::GetCaretDims(float& Offset, float& Height) const {
@@ -53,8 +53,8 @@ void TaeFormattedItemWin::GetCaretDims(float& Offset, float& Height) const {
   Height = FData.Height;
 }
 
-TaePointF TaeFormattedItemWin::GetBottomLeftMenuPos() const {
-  return TaePointF{FData.Left, FData.Top + FData.Height + FData.PixelDescent + FData.SuperSubAdjust + 1};
+ThxPointF TaeFormattedItemWin::GetBottomLeftMenuPos() const {
+  return ThxPointF{FData.Left, FData.Top + FData.Height + FData.PixelDescent + FData.SuperSubAdjust + 1};
 }
 
 float TaeFormattedItemWin::PaddedWidth() const { return FData.Padding.Left + FData.Width + FData.Padding.Right; }
@@ -198,7 +198,7 @@ void TaeFormattedItemWin::EnsureGlyphPathsAgg() {
   if (FGlyphPathsBuilt) return;
   const size_t count = static_cast<size_t>(std::max(FData.GlyphCount, 0));
   FGlyphPathsAgg.clear();
-  FGlyphTranslations.assign(count, TaePointF{});
+  FGlyphTranslations.assign(count, ThxPointF{});
   FGlyphXAdvances.assign(count, TaeGlyphXAdvance{});
   float sum = 0;
   for (size_t i = 0; i < count; ++i) {
@@ -206,7 +206,7 @@ void TaeFormattedItemWin::EnsureGlyphPathsAgg() {
     FGlyphXAdvances[i] = TaeGlyphXAdvance{sum, advance, -1};
     FGlyphPathsAgg.push_back(GlyphOutline(i));
     TGOffset offset = At(FData.GlyphOffsets, i);
-    FGlyphTranslations[i] = TaePointF{static_cast<float>(offset.du) + sum, static_cast<float>(offset.dv)};
+    FGlyphTranslations[i] = ThxPointF{static_cast<float>(offset.du) + sum, static_cast<float>(offset.dv)};
     sum += advance;
   }
   for (size_t j = 0; j < FData.Clust.size(); ++j) {
@@ -230,7 +230,7 @@ void TaeFormattedItemWin::EnsureGlyphPathsAgg() {
 }
 
 void TaeFormattedItemWin::GetGlyphPathsAgg(const TaeAggPathList*& GlyphPaths,
-                                           const std::vector<TaePointF>*& GlyphTranslations) {
+                                           const std::vector<ThxPointF>*& GlyphTranslations) {
   EnsureGlyphPathsAgg();
   GlyphPaths = &FGlyphPathsAgg;
   GlyphTranslations = &FGlyphTranslations;
@@ -243,7 +243,7 @@ const std::vector<TaeGlyphXAdvance>& TaeFormattedItemWin::GetGlyphXAdvances() {
 
 void TaeFormattedItemWin::CopyRunGlyphPathsAgg(TaeAggPathList& Dest, bool TranslateToRunOrigin) {
   const size_t count = static_cast<size_t>(std::max(FData.GlyphCount, 0));
-  TaePointF origin = TranslateToRunOrigin ? GetLayoutOrigin() : TaePointF{};
+  ThxPointF origin = TranslateToRunOrigin ? GetLayoutOrigin() : ThxPointF{};
   float sum = 0;
   for (size_t i = 0; i < count; ++i) {
     TaeAggPathPtr path = GlyphOutline(i);

@@ -15,15 +15,10 @@
 #include "HX.AdvEditAttributes.h"
 #include "HX.AdvEditFont.h"
 #include "HX.AdvEditGlyphPathsAGG.h"
+#include "HX.Colors.h"
 #include "HX.DPIHelper.h"
 
 namespace zv {
-
-// A point in layout units.
-struct TaePointF {
-  float X = 0, Y = 0;
-  bool operator==(const TaePointF&) const = default;
-};
 
 // ---------------------------------------------------------------------------
 // Records of the script processor that the items carry (bit layouts as the
@@ -147,7 +142,7 @@ struct TaeFormatterItemData {
   bool EmptyParagraph = false;
   float Height = 0;
   float LineTop = 0;
-  TaeRectF Padding;
+  ThxRectF Padding;
   float Top = 0;
   float Left = 0;
   float LinePixelHeight = 0;
@@ -207,14 +202,14 @@ class IaeFormattedItem {
   virtual TaeTextRunImmutableType GetImmutableType() const = 0;
   virtual const std::u16string& GetImmutableGUID() const = 0;
   virtual int32_t GetLineIndex() const = 0;
-  virtual TaeRectF GetLayoutBounds() const = 0;
-  virtual TaeRectF GetLayoutBoundsPadded() const = 0;
+  virtual ThxRectF GetLayoutBounds() const = 0;
+  virtual ThxRectF GetLayoutBoundsPadded() const = 0;
   // The left end of the baseline: the origin of the glyphs.
-  virtual TaePointF GetLayoutOrigin() const = 0;
+  virtual ThxPointF GetLayoutOrigin() const = 0;
   virtual const std::vector<uint16_t>& GetGlyphIndexes() const = 0;
   virtual float GetTop() const = 0;
   virtual float GetLeft() const = 0;
-  virtual TaeRectF GetPadding() const = 0;
+  virtual ThxRectF GetPadding() const = 0;
   virtual int32_t GetParagraphIndex() const = 0;
   virtual TaeParagraphAttributes* GetParagraphAttributes() const = 0;
   virtual bool GetEmptyParagraph() const = 0;
@@ -236,7 +231,7 @@ class IaeFormattedItem {
   virtual bool GetNoRenderEndingWhitespace() const = 0;
   virtual bool GetStartsDrawLineStyle() const = 0;
   virtual bool GetEndsDrawLineStyle() const = 0;
-  virtual TaePointF GetBottomLeftMenuPos() const = 0;
+  virtual ThxPointF GetBottomLeftMenuPos() const = 0;
   virtual IaeFormattedItemPtr GetNextVisibleItem() const = 0;
   virtual IaeFormattedItemPtr GetPrevVisibleItem() const = 0;
   virtual IaeFormattedItemPtr GetNextRealItem() const = 0;
@@ -261,7 +256,7 @@ class IaeFormattedItemVectorAGG : public virtual IaeFormattedItem {
   virtual void CopyRunGlyphPathsAgg(TaeAggPathList& Dest, bool TranslateToRunOrigin) = 0;
   // The item's own outlines (still the item's: never free or change them)
   // at the glyph origin, with the offsets that place them.
-  virtual void GetGlyphPathsAgg(const TaeAggPathList*& GlyphPaths, const std::vector<TaePointF>*& GlyphTranslations) = 0;
+  virtual void GetGlyphPathsAgg(const TaeAggPathList*& GlyphPaths, const std::vector<ThxPointF>*& GlyphTranslations) = 0;
 };
 
 // The item with the data of the Windows formatter.
@@ -288,13 +283,13 @@ class TaeFormattedItemWin final : public IaeFormattedItemWin, public IaeFormatte
   TaeTextRunImmutableType GetImmutableType() const override { return FData.ImmutableType; }
   const std::u16string& GetImmutableGUID() const override { return FData.ImmutableGUID; }
   int32_t GetLineIndex() const override { return FData.LineIndex; }
-  TaeRectF GetLayoutBounds() const override;
-  TaeRectF GetLayoutBoundsPadded() const override;
-  TaePointF GetLayoutOrigin() const override;
+  ThxRectF GetLayoutBounds() const override;
+  ThxRectF GetLayoutBoundsPadded() const override;
+  ThxPointF GetLayoutOrigin() const override;
   const std::vector<uint16_t>& GetGlyphIndexes() const override { return FData.Glyphs; }
   float GetTop() const override { return FData.Top; }
   float GetLeft() const override { return FData.Left; }
-  TaeRectF GetPadding() const override { return FData.Padding; }
+  ThxRectF GetPadding() const override { return FData.Padding; }
   int32_t GetParagraphIndex() const override { return FData.ParagraphIndex; }
   TaeParagraphAttributes* GetParagraphAttributes() const override { return FData.ParagraphAttributes; }
   bool GetEmptyParagraph() const override { return FData.EmptyParagraph; }
@@ -316,7 +311,7 @@ class TaeFormattedItemWin final : public IaeFormattedItemWin, public IaeFormatte
   bool GetNoRenderEndingWhitespace() const override { return FData.NoRenderEndingWhitespace; }
   bool GetStartsDrawLineStyle() const override { return FData.StartsDrawLineStyle; }
   bool GetEndsDrawLineStyle() const override { return FData.EndsDrawLineStyle; }
-  TaePointF GetBottomLeftMenuPos() const override;
+  ThxPointF GetBottomLeftMenuPos() const override;
   IaeFormattedItemPtr GetNextVisibleItem() const override { return FData.NextVisibleItem.lock(); }
   IaeFormattedItemPtr GetPrevVisibleItem() const override { return FData.PrevVisibleItem.lock(); }
   IaeFormattedItemPtr GetNextRealItem() const override { return FData.NextRealItem.lock(); }
@@ -332,7 +327,7 @@ class TaeFormattedItemWin final : public IaeFormattedItemWin, public IaeFormatte
   uint32_t CalcRenderBaseFontHash() override;
 
   void CopyRunGlyphPathsAgg(TaeAggPathList& Dest, bool TranslateToRunOrigin) override;
-  void GetGlyphPathsAgg(const TaeAggPathList*& GlyphPaths, const std::vector<TaePointF>*& GlyphTranslations) override;
+  void GetGlyphPathsAgg(const TaeAggPathList*& GlyphPaths, const std::vector<ThxPointF>*& GlyphTranslations) override;
 
   std::u16string UseFont() const override;
   bool DrawLinePropertiesEqualTo(const IaeFormattedItemWin& Value) const override;
@@ -354,7 +349,7 @@ class TaeFormattedItemWin final : public IaeFormattedItemWin, public IaeFormatte
   uint32_t FRenderBaseFontHash = 0;  // 0: not yet computed
   bool FGlyphPathsBuilt = false;
   TaeAggPathList FGlyphPathsAgg;
-  std::vector<TaePointF> FGlyphTranslations;
+  std::vector<ThxPointF> FGlyphTranslations;
   std::vector<TaeGlyphXAdvance> FGlyphXAdvances;
 };
 

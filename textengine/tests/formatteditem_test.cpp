@@ -25,11 +25,11 @@ TEST(FormattedItem, GeometryAndCaret) {
   i.d.Height = 12;
   i.d.PixelDescent = 3;
   i.d.SuperSubAdjust = -2;
-  i.d.Padding = TaeRectF{1, 2, 4, 8};
-  EXPECT_EQ(i.item->GetLayoutBounds(), (TaeRectF{10, 20, 40, 32}));
-  EXPECT_EQ(i.item->GetLayoutBoundsPadded(), (TaeRectF{9, 18, 44, 40}));
-  EXPECT_EQ(i.item->GetLayoutOrigin(), (TaePointF{10, 29}));
-  EXPECT_EQ(i.item->GetBottomLeftMenuPos(), (TaePointF{10, 20 + 12 + 3 - 2 + 1}));
+  i.d.Padding = ThxRectF{1, 2, 4, 8};
+  EXPECT_EQ(i.item->GetLayoutBounds(), (ThxRectF{10, 20, 40, 32}));
+  EXPECT_EQ(i.item->GetLayoutBoundsPadded(), (ThxRectF{9, 18, 44, 40}));
+  EXPECT_EQ(i.item->GetLayoutOrigin(), (ThxPointF{10, 29}));
+  EXPECT_EQ(i.item->GetBottomLeftMenuPos(), (ThxPointF{10, 20 + 12 + 3 - 2 + 1}));
   float offset = 0, height = 0;
   i.item->GetCaretDims(offset, height);
   EXPECT_EQ(offset, 1);
@@ -210,12 +210,12 @@ TEST(FormattedItem, GlyphOutlinesPlacedAtTheirPositions) {
   i.d.PixelDescent = 8;
 
   const TaeAggPathList* paths = nullptr;
-  const std::vector<TaePointF>* translations = nullptr;
+  const std::vector<ThxPointF>* translations = nullptr;
   static_cast<IaeFormattedItemVectorAGG&>(dynamic_cast<TaeFormattedItemWin&>(*i.item))
       .GetGlyphPathsAgg(paths, translations);
   ASSERT_EQ(paths->size(), 2u);
-  EXPECT_EQ((*translations)[0], (TaePointF{0, 0}));
-  EXPECT_EQ((*translations)[1], (TaePointF{27, -3}));
+  EXPECT_EQ((*translations)[0], (ThxPointF{0, 0}));
+  EXPECT_EQ((*translations)[1], (ThxPointF{27, -3}));
   agg::rect_d own;
   agg::bounding_rect_single(*(*paths)[0], 0, &own.x1, &own.y1, &own.x2, &own.y2);
   EXPECT_LT(own.x1, 5) << "the item's own outlines stay at the glyph origin";
