@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 
 #include "HX.Files.h"
 #include "HX.FolderWatch.h"
@@ -28,6 +29,14 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
   return done();
 }
 void Pump(int ms) { PumpUntil([] { return false; }, ms); }
+
+std::vector<std::string> SplitText(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
 
 struct Counter {
   int calls = 0;
@@ -156,6 +165,26 @@ TEST_P(FolderWatchSharing, AMissingFolderIsCreatedWithItsParents) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inotify, FolderWatchSharing, ::testing::Values(false));
+
+TEST(FolderWatchProbe, ReportsOneChangeForABurstAndNewFilesOnly) {
+  TempDir dir;
+  WriteFile(dir.file("old.txt"), "a");
+  WriteFile(dir.file("keep.txt"), "k");
+  test::ProcessResult result;
+  std::thread probe([&] { result = test::RunProbe("zvprobe-foundation", {"watch", dir.path(), "*.txt", "4"}); });
+  platform::SleepMs(700);
+  for (int i = 0; i < 6; ++i) {
+    WriteFile(dir.file("old.txt"), std::string(size_t(i + 2), 'x'));
+    platform::SleepMs(40);
+  }
+  platform::SleepMs(1700);
+  WriteFile(dir.file("new.txt"), "n");
+  probe.join();
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  std::vector<std::string> events;
+  for (const std::string& line : SplitText(result.out)) events.push_back(line.substr(line.find(' ') + 1));
+  EXPECT_EQ(events, (std::vector<std::string>{"changed old.txt", "created new.txt"})) << result.out;
+}
 
 }  // namespace
 }  // namespace zv
