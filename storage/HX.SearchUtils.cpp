@@ -1,0 +1,492 @@
+#include "HX.SearchUtils.h"
+
+#include <unicode/uchar.h>
+
+#include <mutex>
+
+#include "HX.AdvEditRTF.h"
+#include "HX.AdvEditTextData.h"
+#include "HX.AdvEditTextUtils.h"
+#include "HX.Thread.h"
+#include "ZV.DBSchemas.h"
+
+namespace zv {
+namespace {
+
+constexpr int32_t kConditionContains = 9;
+constexpr int32_t kConditionNotContains = 10;
+
+bool Aborted(const ThxThread* thread) { return thread && thread->GetAbortThread(); }
+
+bool IsWordChar(char16_t c) { return !IsSearchApostrophe(c) && IsLetterOrDigit(c); }
+
+// Space, no-break space, and the Unicode space, line and paragraph separators.
+bool IsSeparatorChar(char16_t c) {
+  if (c == u' ' || c == 0x00A0) return true;
+  switch (u_charType(c)) {
+    case U_SPACE_SEPARATOR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR: return true;
+    default: return false;
+  }
+}
+
+bool IsWildcard(char16_t c) { return c == u'*' || c == u'%'; }
+
+// A wildcard after some word characters stays a literal character when the
+// word goes on after it.
+bool WildcardInsideWord(std::u16string_view text, size_t i) {
+  return i + 1 < text.size() && !IsSeparatorChar(text[i + 1]) && text[i + 1] != u'"';
+}
+
+std::u16string LowerASCII(std::u16string s) {
+  for (auto& c : s)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  return s;
+}
+
+int CompareTextASCII(const std::u16string& a, const std::u16string& b) {
+  const std::u16string la = LowerASCII(a), lb = LowerASCII(b);
+  return la < lb ? -1 : (la > lb ? 1 : 0);
+}
+
+std::u16string Int(int64_t v) { return Utf8ToUtf16(std::to_string(v)); }
+
+// The words of a field's text (rich text or plain) with the field's bit
+// joined into the list.
+void AddFieldWords(TaeRTFParser& parser, const std::u16string& text, bool rtf, int32_t bit,
+                   TaeSortedStringList& words) {
+  if (!rtf) {
+    AddWordsToStringList(text, bit, words);
+    return;
+  }
+  TaeTextData data;
+  if (parser.RTFToTextData(text, &data, nullptr, nullptr)) data.AddParsedWordListToStringList(words, bit, true);
+}
+
+std::mutex& RulesLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+ThxCollectionRuleSQLBuilder& RulesBuilder() {
+  static ThxCollectionRuleSQLBuilder builder;
+  return builder;
+}
+
+void BuildRuleSQL(std::u16string& sql, int32_t condition, int32_t match_type, const std::u16string& value2,
+                  const std::u16string& value1, const std::u16string& field) {
+  ThxCollectionRuleSQLBuilder builder;
+  {
+    std::lock_guard<std::mutex> guard(RulesLock());
+    builder = RulesBuilder();
+  }
+  if (!builder)
+    throw Exception(
+        "No collection rules registered: the libraries' collection rules (ThxCollectionRules) must call "
+        "RegisterCollectionRuleSQLBuilder at start-up");
+  builder(sql, condition, match_type, value2, value1, field);
+}
+
+// Joins a rule's ids into the result: union when any rule may match,
+// intersection when all must.
+void JoinIDs(ThxInt64List& result, const ThxInt64List& ids, bool any) { result.Assign(ids, any ? slaOr : slaAnd); }
+
+std::u16string FieldText(const ThxDataSet& row, const std::u16string& name) {
+  ThxField* f = row.FindField(name);
+  return f ? f->AsString() : u"";
+}
+
+}  // namespace
+
+bool IsSearchApostrophe(char16_t C) { return C == 0x0027 || C == 0x02BC || C == 0x2019; }
+
+// ---------------------------------------------------------------------------
+// ThxSearchData
+
+ThxSearchData::ThxSearchData(const std::u16string& aSearchText, int32_t aSearchFlag)
+    : SearchText(aSearchText), SearchFlag(aSearchFlag) {
+  const std::u16string lower = LowerCaseInvariant(aSearchText);
+  if (!lower.empty()) SearchList = SQLStripSearch(lower);
+  SearchTextToPaddedPhraseList(lower, Phrases);
+}
+
+std::u16string ThxSearchData::TextToPlainPaddedText(std::u16string_view Text) {
+  std::u16string out;
+  out.reserve(Text.size() + 2);
+  out += u' ';
+  for (char16_t c : Text) {
+    if (IsSearchApostrophe(c)) continue;
+    out += IsLetterOrDigit(c) ? c : u' ';
+  }
+  out += u' ';
+  return out;
+}
+
+std::unique_ptr<ThxStringList> ThxSearchData::SQLStripSearch(std::u16string_view SearchText) {
+  auto list = std::make_unique<ThxStringList>();
+  std::u16string word;
+  auto end_word = [&](bool final_word) {
+    if (!word.empty() && word != u"%") {
+      if (final_word && word.back() != u'%') word += u'%';
+      if (std::find(list->begin(), list->end(), word) == list->end()) list->push_back(word);
+    }
+    word.clear();
+  };
+  for (size_t i = 0; i < SearchText.size(); ++i) {
+    const char16_t c = SearchText[i];
+    if (IsWordChar(c)) {
+      word += c;
+    } else if (IsWildcard(c)) {
+      if (!word.empty() && WildcardInsideWord(SearchText, i))
+        word += c == u'%' ? u"\\%" : u"*";
+      else
+        word += u'%';
+    } else if (!IsSearchApostrophe(c)) {
+      end_word(false);
+    }
+  }
+  end_word(true);
+  return list;
+}
+
+void ThxSearchData::SearchTextToPaddedPhraseList(std::u16string_view SearchText, ThxSearchPhraseList& Phrases) {
+  Phrases.clear();
+  bool in_quote = false;
+  std::u16string word;
+  int mode = 0;  // 1: leading wildcard, 2: trailing wildcard, 3: both
+  const ThxSearchWordListObj* prev = nullptr;
+  auto end_word = [&] {
+    if (!word.empty()) {
+      auto phrase = std::make_unique<ThxSearchWordListObj>();
+      switch (mode) {
+        case 0: phrase->Word = u" " + word + u" "; break;
+        case 1: phrase->Word = word + u" "; break;
+        case 2: phrase->Word = u" " + word; break;
+        default: phrase->Word = word; break;
+      }
+      phrase->Prev = prev;
+      phrase->Valid = true;
+      prev = phrase.get();
+      Phrases.push_back(std::move(phrase));
+      word.clear();
+    }
+    mode = 0;
+  };
+  auto trailing = [&] {
+    if (mode < 2) mode += 2;
+  };
+  for (size_t i = 0; i < SearchText.size(); ++i) {
+    const char16_t c = SearchText[i];
+    if (c == u'"') {
+      if (in_quote) {
+        end_word();
+        prev = nullptr;
+      }
+      in_quote = !in_quote;
+    } else if (!in_quote) {
+      continue;
+    } else if (IsWordChar(c)) {
+      word += c;
+    } else if (IsWildcard(c)) {
+      if (word.empty())
+        mode = 1;
+      else if (WildcardInsideWord(SearchText, i))
+        word += c;
+      else
+        trailing();
+    } else if (!IsSearchApostrophe(c)) {
+      end_word();
+    }
+  }
+  if (in_quote) trailing();
+  end_word();
+}
+
+bool ThxSearchData::SearchListExists(const std::u16string& Text, const ThxThread* Thread) const {
+  if (!SearchList) return true;
+  size_t offset = 0;
+  for (const std::u16string& pattern : *SearchList) {
+    if (Aborted(Thread)) return false;
+    std::u16string core = pattern;
+    const bool leading = !core.empty() && core.front() == u'%';
+    if (leading) core.erase(0, 1);
+    const bool trailing = !core.empty() && core.back() == u'%';
+    if (trailing) core.pop_back();
+    if (core.empty()) return false;
+    bool accepted = false;
+    for (size_t hit = Text.find(core, offset); hit != std::u16string::npos && !accepted;
+         hit = Text.find(core, offset)) {
+      offset = hit + core.size();
+      const bool starts_word = hit == 0 || Text[hit - 1] == u' ';
+      const bool ends_word = offset == Text.size() || Text[offset] == u' ';
+      accepted = (leading && trailing) || (trailing && !leading && starts_word) ||
+                 (leading && !trailing && ends_word) || (!leading && !trailing && starts_word && ends_word);
+    }
+    if (!accepted) return false;
+  }
+  return true;
+}
+
+bool ThxSearchData::PhrasesExists(const std::u16string& Text, const ThxThread* Thread) const {
+  if (Phrases.empty()) return true;
+  if (Text.empty()) return false;
+  const size_t last = Text.size() - 1;
+  size_t start = 0;
+  for (const auto& phrase : Phrases) {
+    if (Aborted(Thread)) return false;
+    const size_t match = Text.find(phrase->Word, phrase->Prev ? start : 0);
+    if (match == std::u16string::npos) return false;
+    if (phrase->Prev) {
+      // The match must begin within the word that follows the previous match.
+      size_t q = start;
+      while (q < match && q < last && Text[q] != u' ') ++q;
+      while (q < match && q < last && Text[q] == u' ') ++q;
+      while (q < match && q < last && Text[q + 1] != u' ') ++q;
+      if (match > q) return false;
+    }
+    start = match + phrase->Word.size();
+    // A closing space is shared with the next padded phrase.
+    if (phrase->Word.back() == u' ') --start;
+  }
+  return true;
+}
+
+bool TextMatchesSearch(const std::u16string& Text, const ThxSearchData& Search, const ThxThread* Thread) {
+  return Search.PhrasesExists(LowerCaseInvariant(ThxSearchData::TextToPlainPaddedText(Text)), Thread);
+}
+
+// ---------------------------------------------------------------------------
+// Key writers
+
+int64_t GetOrAddRowID(ThxSQLBase& DB, const std::u16string& Table, const std::u16string& Column,
+                      const std::u16string& Value) {
+  const std::u16string select = FormatSQL(u"SELECT rowid FROM %s WHERE %s=%s", Table, Column, SingleQuoted(Value));
+  int64_t id = DB.ExecSQLResultInt(select);
+  if (id != 0) return id;
+  try {
+    DB.ExecSQL(FormatSQL(u"INSERT INTO %s (%s) VALUES (%s)", Table, Column, SingleQuoted(Value)));
+    return DB.GetLastInsertRowID();
+  } catch (const ESQLException&) {
+    // Another writer may have added the value in the meantime.
+    return DB.ExecSQLResultInt(select);
+  }
+}
+
+void AddWordKey(ThxSQLBase& DB, const TaeSortedStringList& Words, int64_t LinkID) {
+  for (const auto& item : Words.Items()) {
+    const int64_t word_id = GetOrAddRowID(DB, u"word_list", u"word", item.Text);
+    const int64_t bits = item.Data & 0xFF;
+    const int changed = DB.ExecSQL(
+        FormatSQL(u"UPDATE word_key SET field_flag=field_flag|%d WHERE link_id=%d AND word_list_id=%d", bits, LinkID,
+                  word_id));
+    if (changed == 0)
+      DB.ExecSQL(FormatSQL(u"INSERT INTO word_key (link_id, word_list_id, field_flag) VALUES (%d, %d, %d)", LinkID,
+                           word_id, bits));
+  }
+}
+
+void UpdateWordKeys(ThxSQLBase& DB, ThxDataSet& Row, const std::u16string& KeysDBName, int HighIndex,
+                    const ThxWordKeyFlagsArray& Flags, int64_t LinkID) {
+  TaeSortedStringList words(true);
+  TaeRTFParser parser;
+  const int high = std::min<int>(HighIndex, static_cast<int>(Flags.size()) - 1);
+  for (int i = 0; i <= high; ++i) {
+    const ThxWordKeyFlags& entry = Flags[static_cast<size_t>(i)];
+    ThxField* field = Row.FindField(SplitTableField(entry.Field));
+    if (!field || !field->Modified()) continue;
+    const int64_t bit = entry.Flag;
+    DB.ExecSQL(FormatSQL(u"UPDATE %s.word_key SET field_flag=field_flag&~%d WHERE link_id=%d AND field_flag&%d<>0;",
+                         KeysDBName, bit, LinkID, bit));
+    AddFieldWords(parser, field->AsString(), entry.RTF, entry.Flag, words);
+  }
+  if (!words.Empty()) AddWordKey(DB, words, LinkID);
+}
+
+namespace TzvDatabase {
+
+void AddSongWords(ThxSQLBase& DB, ThxDataSet& SongDataSet, int64_t SongID) {
+  TaeSortedStringList words(true);
+  TaeRTFParser parser;
+  AddFieldWords(parser, FieldText(SongDataSet, u"words"), true, wkfWords, words);
+  struct Column {
+    const char16_t* name;
+    int32_t bit;
+  };
+  static const Column kColumns[] = {{u"title", wkfTitle},
+                                    {u"author", wkfAuthor},
+                                    {u"copyright", wkfCopyright},
+                                    {u"administrator", wkfAdministrator},
+                                    {u"reference_number", wkfReferenceNumber},
+                                    {u"description", wkfDescription},
+                                    {u"tags", wkfTags}};
+  for (const Column& c : kColumns)
+    if (SongDataSet.FindField(c.name)) AddWordsToStringList(FieldText(SongDataSet, c.name), c.bit, words);
+  AddWordKey(DB, words, SongID);
+}
+
+}  // namespace TzvDatabase
+
+// ---------------------------------------------------------------------------
+// Key search
+
+void SearchWordKeys(const ThxThread* Thread, ThxSQLiteDB& DB, const std::u16string& TableName, int HighIndex,
+                    const ThxWordKeyFlagsArray& Flags, ThxInt64List& IDs, int32_t FlagMask,
+                    const ThxSearchData& Search) {
+  if (!Search.SearchList) {
+    IDs.Clear();
+    return;
+  }
+  for (const std::u16string& pattern : *Search.SearchList) {
+    // Patterns keep a literal "%" as "\%".
+    const std::u16string escape = pattern.find(u'\\') != std::u16string::npos ? u" ESCAPE '\\'" : u"";
+    DB.ExecSQLWithIntArray(
+        FormatSQL(u"SELECT k.link_id FROM word_list w JOIN word_key k ON w.rowid=k.word_list_id "
+                  u"WHERE w.word like %s%s AND k.field_flag & %d",
+                  SingleQuoted(pattern), escape, static_cast<int64_t>(FlagMask)),
+        IDs, slaAnd, true);
+    if (Aborted(Thread)) return;
+  }
+  if (IDs.Count() == 0 || Search.Phrases.empty()) return;
+
+  std::vector<const ThxWordKeyFlags*> fields;
+  std::u16string columns, joins;
+  const int high = std::min<int>(HighIndex, static_cast<int>(Flags.size()) - 1);
+  for (int i = 0; i <= high; ++i) {
+    const ThxWordKeyFlags& entry = Flags[static_cast<size_t>(i)];
+    if ((entry.Flag & FlagMask) == 0) continue;
+    std::u16string alias = entry.Field;
+    std::replace(alias.begin(), alias.end(), u'.', u'_');
+    if (!columns.empty()) columns += u",";
+    columns += entry.Field + u" AS " + alias;
+    if (!entry.Join.empty()) joins += u" " + entry.Join;
+    fields.push_back(&entry);
+  }
+  if (fields.empty()) {
+    IDs.Clear();
+    return;
+  }
+  TaeRTFParser parser;
+  for (int i = IDs.Count() - 1; i >= 0; --i) {
+    if (Aborted(Thread)) return;
+    bool found = false;
+    try {
+      std::unique_ptr<ThxDataSet> rows = DB.ExecSQLResultTable(FormatSQL(
+          u"SELECT %s FROM %s%s WHERE %s.rowid=%d", columns, TableName, joins, TableName,
+          static_cast<int64_t>(IDs[i])));
+      for (bool ok = rows->First(); ok && !found; ok = rows->Next()) {
+        for (size_t f = 0; f < fields.size() && !found && static_cast<int>(f) < rows->FieldCount(); ++f) {
+          std::u16string text = rows->GetField(static_cast<int>(f))->AsString();
+          if (fields[f]->RTF) text = parser.RTFToPlainText(text, false);
+          found = TextMatchesSearch(text, Search, Thread);
+        }
+      }
+    } catch (const Exception&) {
+      found = false;
+    }
+    if (!found) IDs.Delete(i);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Smart collections
+
+void RegisterCollectionRuleSQLBuilder(ThxCollectionRuleSQLBuilder Builder) {
+  std::lock_guard<std::mutex> guard(RulesLock());
+  RulesBuilder() = std::move(Builder);
+}
+
+std::vector<int64_t> ParseMediaTypeList(const std::u16string& Value) {
+  const auto fail = [&]() -> std::vector<int64_t> {
+    throw EInvalidMediaTypeList(u"The media type list \"" + Value + u"\" is not a list of numbers");
+  };
+  std::u16string text = Trim(Value);
+  if (!text.empty() && text.front() == u'(') {
+    if (text.size() < 2 || text.back() != u')') return fail();
+    text = Trim(text.substr(1, text.size() - 2));
+  }
+  std::vector<int64_t> list;
+  if (text.empty()) return list;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(u',', start);
+    const std::u16string item = Trim(text.substr(start, comma == std::u16string::npos ? comma : comma - start));
+    size_t k = item.empty() || item[0] != u'-' ? 0 : 1;
+    if (item.size() == k || item.size() > 18) return fail();
+    for (size_t d = k; d < item.size(); ++d)
+      if (item[d] < u'0' || item[d] > u'9') return fail();
+    list.push_back(std::stoll(Utf16ToUtf8(item)));
+    if (comma == std::u16string::npos) break;
+    start = comma + 1;
+  }
+  return list;
+}
+
+void SmartFilterQuery(const ThxThread* Thread, ThxSQLiteDB& DB, const std::u16string& TableName, int HighIndex,
+                      const ThxWordKeyFlagsArray& Flags, ThxInt64List& ResultIDs, ThxDataSet& Detail,
+                      ThxDataSet& Conditions, const ThxInt64List& Candidates) {
+  ThxField* match_field = Detail.FindField(u"match_type");
+  const bool any = match_field && !match_field->IsNull() && match_field->AsInteger() != 0;
+  if (any)
+    ResultIDs.Clear();
+  else
+    ResultIDs.Assign(Candidates, slaCopy);
+
+  std::u16string sql;
+  std::u16string media_types;
+  for (bool ok = Conditions.First(); ok && !Aborted(Thread); ok = Conditions.Next()) {
+    const std::u16string field = FieldText(Conditions, u"field");
+    ThxField* cond_field = Conditions.FindField(u"condition");
+    const int32_t condition = cond_field ? cond_field->AsInteger() : 0;
+    const std::u16string value1 = FieldText(Conditions, u"value1");
+    if (condition == kConditionContains || condition == kConditionNotContains) {
+      int32_t mask = kAllWordKeyFields;
+      for (const ThxWordKeyFlags& entry : Flags)
+        if (SameTableName(entry.Field, field) == 0) {
+          mask = entry.Flag;
+          break;
+        }
+      ThxSearchData search(value1, kAllWordKeyFields);
+      ThxInt64List matched;
+      matched.Assign(Candidates, slaCopy);
+      SearchWordKeys(Thread, DB, TableName, HighIndex, Flags, matched, mask, search);
+      if (condition == kConditionContains) {
+        JoinIDs(ResultIDs, matched, any);
+      } else {
+        ThxInt64List others;
+        others.Assign(Candidates, slaCopy);
+        others.Assign(matched, slaSubSrc);
+        JoinIDs(ResultIDs, others, any);
+      }
+    } else if (LowerASCII(field) == u"media_types") {
+      // Entered into the statement only as numbers.
+      std::u16string list;
+      for (int64_t type : ParseMediaTypeList(value1)) list += (list.empty() ? u"" : u",") + Int(type);
+      media_types = u"(" + list + u")";
+    } else {
+      BuildRuleSQL(sql, condition, any ? 1 : 0, FieldText(Conditions, u"value2"), value1, field);
+    }
+    if (!any && ResultIDs.Count() == 0) break;
+  }
+  if (sql.empty() || Aborted(Thread)) return;
+  const std::u16string query =
+      media_types.empty()
+          ? FormatSQL(u"SELECT rowid FROM %s WHERE %s", TableName, sql)
+          : FormatSQL(u"SELECT rowid FROM %s WHERE (%s) AND media_type in %s", TableName, sql, media_types);
+  DB.ExecSQLWithIntArray(query, ResultIDs, any ? slaOr : slaAnd, true);
+}
+
+std::u16string SplitTableField(const std::u16string& Name) {
+  const size_t dot = Name.find(u'.');
+  if (dot == std::u16string::npos) return Name;
+  const size_t next = Name.find(u'.', dot + 1);
+  return Name.substr(dot + 1, next == std::u16string::npos ? next : next - dot - 1);
+}
+
+int SameTableName(const std::u16string& A, const std::u16string& B) {
+  const int whole = CompareTextASCII(A, B);
+  if (whole == 0 || CompareTextASCII(SplitTableField(A), SplitTableField(B)) == 0) return 0;
+  return whole;
+}
+
+}  // namespace zv

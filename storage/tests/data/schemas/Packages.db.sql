@@ -1,0 +1,3 @@
+CREATE TABLE package (
+  "rowid" integer PRIMARY KEY NOT NULL UNIQUE
+, status integer, remind_date datetime);
