@@ -23,7 +23,15 @@ class ThxMutexCP : public ThxMutex {
  protected:
   void CloseHandle() override {}
   bool IsValid() override { return true; }
-  bool LockLow(uint32_t waitTime) override { return TakeLockFileExclusive(FMutexName, FLockInfo, waitTime); }
+  // Several threads may wait for the file at once: each takes it into a
+  // record of its own, so one that gives up cannot overwrite the holder's.
+  bool LockLow(uint32_t waitTime) override {
+    ThxLockFileInfo taken;
+    if (!TakeLockFileExclusive(FMutexName, taken, waitTime)) return false;
+    std::lock_guard lock(FLock);
+    FLockInfo = taken;
+    return true;
+  }
   void UnLockLow() override { ReleaseLockFile(FLockInfo); }
 
  private:

@@ -112,5 +112,19 @@ TEST(MutexCP, ReentrantPerObjectExclusiveBetweenObjects) {
   b->UnLock();
 }
 
+TEST(MutexCP, AnotherThreadGivingUpLeavesTheHoldersFileIntact) {
+  test::TempDir dir;
+  const std::string name = dir.path() + "/hxTranMutex.lck";
+  auto m = ThxMutexCP::Create(name);
+  ASSERT_TRUE(m->Lock(0));
+  std::thread waiter([&] { EXPECT_FALSE(m->Lock(200)); });
+  waiter.join();
+  m->UnLock();
+  EXPECT_FALSE(fs::exists(name)) << "the holder's release closes and deletes its file";
+  auto other = ThxMutexCP::Create(name);
+  EXPECT_TRUE(other->Lock(0)) << "nobody holds the file any more";
+  other->UnLock();
+}
+
 }  // namespace
 }  // namespace zv
