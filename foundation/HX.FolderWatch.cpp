@@ -57,12 +57,16 @@ bool ThxFolderWatchInotify::Open(const std::string& folder, bool subtree, ThxFol
   return true;
 }
 
-void ThxFolderWatchInotify::RemoveExtraEvents() {
+void ThxFolderWatchInotify::RemoveExtraEvents(const IhxEventObjPtr& abort) {
   if (!FChangeHandle) return;
   platform::Event& e = FChangeHandle->ChangeEvent();
+  platform::Event* waits[2] = {&e, abort ? abort->GetHandle() : nullptr};
+  const size_t count = waits[1] ? 2 : 1;
   do {
     e.Reset();
-  } while (e.Wait(200) == platform::kWaitObject0 && !FChangeHandle->Abandoned());
+  } while (platform::WaitForEvents(std::span<platform::Event* const>(waits, count), false, 200) ==
+               platform::kWaitObject0 &&
+           !FChangeHandle->Abandoned());
 }
 
 bool ThxFolderWatchInotify::Abandoned() const { return FChangeHandle && FChangeHandle->Abandoned(); }
@@ -260,14 +264,22 @@ uint32_t ThxThreadFolderWatch::WaitForEvents(int32_t waitTime) {
         std::lock_guard<ThxCriticalSection> guard(FLock);
         handle = folder->FChangeHandle;
       }
-      TDateTime newest = NowUTC() - kStableMs / kMsPerDay;
-      if (handle) {
-        if (handle->GetEvent()->IsSet()) handle->RemoveExtraEvents();  // swallows the burst, unlocked
-        std::lock_guard<ThxCriticalSection> guard(FLock);
-        ScanFolder(*folder, newest);
-        if (handle->Abandoned() && folder->FChangeHandle == handle) folder->FChangeHandle.reset();
+      // Until the folder stays quiet while its newest files settle: writes
+      // that arrive during the settling belong to the same batch.
+      while (handle) {
+        TDateTime newest = NowUTC() - kStableMs / kMsPerDay;
+        // Swallows the burst, unlocked; a file written without pause must not
+        // keep the thread from ending.
+        if (handle->GetEvent()->IsSet()) handle->RemoveExtraEvents(TerminateEvent());
+        {
+          std::lock_guard<ThxCriticalSection> guard(FLock);
+          ScanFolder(*folder, newest);
+          if (handle->Abandoned() && folder->FChangeHandle == handle) folder->FChangeHandle.reset();
+          if (folder->FChangeHandle != handle) handle.reset();
+        }
+        WaitStable(newest);
+        if (Terminated() || !handle || !handle->GetEvent()->IsSet()) break;
       }
-      WaitStable(newest);
     }
     return r;
   }
@@ -287,7 +299,12 @@ ThxFolderWatch::~ThxFolderWatch() {
   FThreadFolderWatch->Lock();
   FFolderList.clear();
   FThreadFolderWatch->UnLock();
-  FThreadFolderWatch.release()->DestroyNoWait(4000);
+  // A notification step still queued must not run once this object is gone,
+  // even when the thread outlives its wait and is not freed here.
+  ThxThreadFolderWatch* thread = FThreadFolderWatch.release();
+  ThxThread::RemoveQueuedEvents(thread);
+  thread->DestroyNoWait(4000);
+  ThxThread::RemoveQueuedEvents(thread);  // only a key here: what a last pass queued
   FChangedHandles.clear();
 }
 

@@ -61,7 +61,8 @@ class ThxFolderWatchFlags {
 class IhxFolderWatchOS {
  public:
   virtual ~IhxFolderWatchOS() = default;
-  virtual void RemoveExtraEvents() = 0;
+  // Swallows a burst of notifications; a set Abort event ends the wait early.
+  virtual void RemoveExtraEvents(const IhxEventObjPtr& abort = nullptr) = 0;
   virtual IhxEventObjPtr GetEvent() const = 0;
   // The folder went away: no further notification will come.
   virtual bool Abandoned() const = 0;
@@ -75,7 +76,7 @@ class ThxFolderWatchOS : public IhxFolderWatchOS {
   static IhxFolderWatchOSPtr CreateFolderWatch(const std::string& folder, bool subtree, ThxFolderWatchFlags flags);
 
   virtual bool Open(const std::string& folder, bool subtree, ThxFolderWatchFlags flags);
-  void RemoveExtraEvents() override {}
+  void RemoveExtraEvents(const IhxEventObjPtr& = nullptr) override {}
   IhxEventObjPtr GetEvent() const override { return FIEvent; }
   bool Abandoned() const override { return false; }
 
@@ -89,7 +90,7 @@ class ThxFolderWatchInotify : public ThxFolderWatchOS {
   bool Open(const std::string& folder, bool subtree, ThxFolderWatchFlags flags) override;
   // Re-arms, and keeps re-arming while the notification fires again within
   // 200 ms: a burst counts once, and the call returns 200 ms after it.
-  void RemoveExtraEvents() override;
+  void RemoveExtraEvents(const IhxEventObjPtr& abort = nullptr) override;
   bool Abandoned() const override;
 
  private:

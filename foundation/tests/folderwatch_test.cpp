@@ -71,7 +71,7 @@ TEST_P(FolderWatchTest, BurstOfWritesIsOneChangeAndPresentFilesAreNotReported) {
   EXPECT_EQ(counter.calls, 0);
   for (int i = 0; i < 8; ++i) {
     WriteFile(dir_.file("song.txt"), std::string(size_t(i + 2), 'x'));
-    platform::SleepMs(40);
+    platform::SleepMs(i == 3 ? 400 : 40);  // a pause longer than a burst, shorter than the settling
   }
   EXPECT_TRUE(PumpUntil([&] { return counter.calls > 0; }, 4000));
   Pump(1500);
