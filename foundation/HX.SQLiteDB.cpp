@@ -177,10 +177,11 @@ int ThxSQLiteDB::ExecSQLLow(const std::u16string& sql, ThxBlobList* blobs) {
   if (blobs) blobs->Prepare();
   int blob_index = 0;
   bool busy = false;
+  bool timed_out = false;
   bool error = false;
   const char16_t* text = sql.c_str();
   const char16_t* end = text + sql.size();
-  while (!error && text < end) {
+  while (!error && !timed_out && text < end) {
     sqlite3_stmt* stmt = nullptr;
     const void* tail = nullptr;
     BusyDeadline deadline(BusyTimeoutMs());
@@ -206,18 +207,22 @@ int ThxSQLiteDB::ExecSQLLow(const std::u16string& sql, ThxBlobList* blobs) {
           RaiseSQLError(u"Error binding blob to database", sql);
         }
       }
-      const std::u16string statement(text, next ? static_cast<size_t>(next - text) : sql.size());
+      const std::u16string statement(text, next ? static_cast<size_t>(next - text) : static_cast<size_t>(end - text));
       const bool retry = Trim(statement) != u"BEGIN IMMEDIATE;";
       rc = StepWithRetry(stmt, retry);
       while (rc == SQLITE_ROW) rc = StepWithRetry(stmt, retry);
-      if (IsBusy(rc)) busy = true;
-      if (Api().sqlite3_finalize(stmt) != SQLITE_OK && !busy) error = true;
+      // Only the unretried start of an immediate transaction answers busy to
+      // its caller; a retried statement still busy at the deadline was not
+      // executed, which must not pass for success.
+      if (IsBusy(rc)) (retry ? timed_out : busy) = true;
+      if (Api().sqlite3_finalize(stmt) != SQLITE_OK && !busy && !timed_out) error = true;
     }
     if (!next || next <= text) break;
     text = next;
     while (text < end && (*text == u' ' || *text == u'\t' || *text == u'\r' || *text == u'\n')) ++text;
   }
   if (error) RaiseSQLError(u"Error executing SQL", sql);
+  if (timed_out) RaiseSQLError(u"Timed out waiting for the busy database to execute", sql);
   return busy ? -1 : Api().sqlite3_changes(FDB);
 }
 

@@ -158,6 +158,24 @@ TEST_F(SQLiteTest, ImmediateStartGivesUpWithAClearError) {
   db->Commit();
 }
 
+TEST_F(SQLiteTest, WriteThatStaysBusyFailsInsteadOfReportingSuccess) {
+  auto db = Open();
+  auto other = Open();
+  db->ExecSQL(u"CREATE TABLE n (v INTEGER)");
+  other->BeginTransactionImmediate();
+  db->SetBusyTimeoutMs(1500);
+  try {
+    db->ExecSQL(u"INSERT INTO n VALUES (1)");
+    FAIL() << "the insert was never written";
+  } catch (const ESQLException& e) {
+    EXPECT_NE(std::string(e.what()).find("Timed out"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(db->TransactionLevel(), 0);
+  other->Commit();
+  db->ExecSQL(u"INSERT INTO n VALUES (2)");
+  EXPECT_EQ(db->ExecSQLResultInt(u"SELECT count(*) FROM n"), 1) << "the connection is usable again";
+}
+
 TEST_F(SQLiteTest, InsertUpdateDeleteFromADataSet) {
   auto db = Open();
   db->ExecSQL(u"CREATE TABLE s (title TEXT, plays INTEGER, data BLOB)");
