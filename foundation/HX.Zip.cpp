@@ -42,16 +42,28 @@ bool PartMatches(const std::string& name, const std::string& mask) {
   return MatchesWildcard(name, mask);
 }
 
-std::string RealPath(const std::string& path) {
-  char buffer[PATH_MAX];
-  return ::realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
-}
-
-// True when Path (which exists) resolves to Root or a folder below it.
-bool ResolvesInside(const std::string& path, const std::string& root) {
-  const std::string p = RealPath(path), r = RealPath(root);
-  if (p.empty() || r.empty()) return false;
-  return p == r || (p.size() > r.size() && p.compare(0, r.size(), r) == 0 && (r == "/" || p[r.size()] == '/'));
+// Makes the folders of Relative (a safe entry path's folder part) below
+// Base, one step at a time, refusing to pass through a symbolic link or a
+// file, so that nothing is made or written outside Base.
+bool MakeFoldersBelow(const std::string& base, const std::string& relative) {
+  std::string path = ExcludeTrailingPathDelimiter(base);
+  size_t start = 0;
+  while (start < relative.size()) {
+    size_t end = relative.find('/', start);
+    if (end == std::string::npos) end = relative.size();
+    const std::string part = relative.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    path += "/" + part;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return false;  // a link or a file is in the way
+      continue;
+    }
+    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  }
+  return true;
 }
 
 std::vector<uint8_t> StreamBytes(TStream& stream) {
@@ -313,17 +325,13 @@ void ThxZip2::ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& nam
                            const std::string& base, uint64_t& written_total) {
   const std::string relative = Slashed(name);
   const std::string target = base + relative;
-  if (relative.back() == '/') {
-    if (!ForceDirectories(target) || !ResolvesInside(target, base)) {
-      FRefused.push_back(name);
-      return;
-    }
-    FExtracted.push_back(name);
+  const bool is_folder = relative.back() == '/';
+  if (!MakeFoldersBelow(base, is_folder ? relative : ExtractFilePath(relative))) {
+    FRefused.push_back(name);
     return;
   }
-  const std::string folder = ExtractFilePath(target);
-  if (!ForceDirectories(folder) || !ResolvesInside(folder, base)) {
-    FRefused.push_back(name);
+  if (is_folder) {
+    FExtracted.push_back(name);
     return;
   }
   ::unlink(target.c_str());  // replaces a file (or a link) of that name, never writes through a link

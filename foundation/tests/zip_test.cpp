@@ -151,14 +151,16 @@ TEST_F(ZipTest, HostileEntriesAreRefusedAndNothingLandsOutside) {
                           {"sub/../../evil2", "x"},
                           {"sub\\..\\..\\evil3", "x"},
                           {"link/through", "x"},
+                          {"link/new/deeper", "x"},
                           {"good/nested/file.txt", "ok"},
                           {"plain", "ok"}});
   const auto refused = Extract("*.*");
   EXPECT_EQ(refused, (std::vector<std::string>{"../evil", "/abs", "sub/../../evil2", "sub\\..\\..\\evil3",
-                                               "link/through"}));
+                                               "link/through", "link/new/deeper"}));
   EXPECT_FALSE(FileOrFolderExists(dir_.file("evil")));
   EXPECT_FALSE(FileOrFolderExists(dir_.file("evil2")));
   EXPECT_FALSE(FileOrFolderExists(dir_.file("outside/through")));
+  EXPECT_FALSE(FileOrFolderExists(dir_.file("outside/new")));
   EXPECT_FALSE(FileOrFolderExists("/abs"));
   EXPECT_EQ(ReadFile(dir_.file("out/good/nested/file.txt")), "ok");
   EXPECT_EQ(ReadFile(dir_.file("out/plain")), "ok");
