@@ -97,6 +97,9 @@ class ThxFolderWatchInotify : public ThxFolderWatchOS {
   std::unique_ptr<platform::FolderChangeWatch> FChangeHandle;
 };
 
+// The name the callers of the platform notification know it by.
+using ThxFolderWatchWin = ThxFolderWatchInotify;
+
 // ---- The watch thread ---------------------------------------------------------
 
 class ThxThreadFolderWatch;

@@ -1,7 +1,6 @@
 #include "HX.Zip.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
