@@ -231,7 +231,7 @@ TEST_F(ZipTest, ArchivesInCallersStreams) {
   EXPECT_EQ(ReadFile(dir_.file("out/s/a.txt")), "alpha");
 }
 
-TEST(ZipProbe, ExtractRefusesAndCreateStores) {
+TEST(ZipProbe, ExtractRefusesHostileEntriesAndExitsWithOne) {
   TempDir dir;
   MakeArchive(dir.file("evil.zip"), {{"../evil", "x"}, {"ok/a", "y"}});
   auto r = test::RunProbe("zvprobe-foundation", {"zip", "extract", dir.file("evil.zip"), dir.file("out"), "*.*"});

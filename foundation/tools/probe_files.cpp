@@ -87,6 +87,7 @@ int ZipCreate(const probe::Args& args) {
       store = true;
       continue;
     }
+    if (!args[i].empty() && args[i][0] == '/') throw probe::Error("give files relative to the current folder: " + args[i]);
     if (!FileOrFolderExists(args[i])) throw probe::Error("no such file: " + args[i]);
     zip->AddFiles(args[i], store);
     files.emplace_back(args[i], store);
