@@ -1,0 +1,285 @@
+#include "HX.AdvEditRenderAggJob.h"
+
+#include <agg_bounding_rect.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "HX.SysUtils.h"
+
+namespace zv {
+
+TAggRgba8 AggColorFromAlphaColor(TAlphaColor Color) {
+  return TAggRgba8{uint8_t(Color >> 16), uint8_t(Color >> 8), uint8_t(Color), uint8_t(Color >> 24)};
+}
+
+// --- job -----------------------------------------------------------------------------
+
+TaeRenderJob::TaeRenderJob(IaeRenderFormatter& AFormatter, double AScale, const ThxPointF& AOrigin,
+                           bool OriginWasScaled, const IhxDPIHelperPtr& ADPIHelper, TaeRenderBitmapCache& ACache,
+                           const ThxBitmapData& ADest, bool EarlyClip, bool ASelectedTextOnly,
+                           const TaeRenderColors& RenderColors)
+    : FFormatter(AFormatter),
+      FScale(AScale),
+      FOrigin(AOrigin),
+      FOriginWasScaled(OriginWasScaled),
+      FDPIHelper(ADPIHelper ? ADPIHelper->Clone() : ThxDPIHelper::Create()),
+      FCache(ACache),
+      FDest(ADest),
+      FSelectedTextOnly(ASelectedTextOnly) {
+  FFormatter.GetSelectionCharsForRenderer(FSelectedCharFirst, FSelectedCharLast);
+  FSelectionExists = FSelectedCharFirst >= 1 && FSelectedCharLast >= 1;
+  CollectItems(EarlyClip);
+
+  switch (FDest.PixelFormat()) {
+    case TPixelFormat::RGBA: FAgg2D = std::make_unique<TAgg2D>(TAggPixelFormat::pfRGBA); break;
+    case TPixelFormat::BGRA: FAgg2D = std::make_unique<TAgg2D>(TAggPixelFormat::pfBGRA); break;
+    default: throw Exception("Unsupported destination composition pixel format.");
+  }
+  FAggIdentity = FAgg2D->Transformations();
+
+  FFinalMatrix.m[0][0] = static_cast<float>(FScale);
+  FFinalMatrix.m[1][1] = static_cast<float>(FScale);
+  FFinalMatrix.m[2][0] = FOrigin.X;
+  FFinalMatrix.m[2][1] = FOrigin.Y;
+
+  ThxRectF bounds = FFormatter.CalcItemsLayoutBounds();
+  ThxPointF tl = MapToPixels({bounds.Left, bounds.Top}), br = MapToPixels({bounds.Right, bounds.Bottom});
+  FLayoutBoundsAllItems = ThxRectF{tl.X, tl.Y, br.X, br.Y};
+
+  FHighlightFill = AggColorFromAlphaColor(RenderColors.SelectionFill);
+  FHighlightText = AggColorFromAlphaColor(RenderColors.SelectionForeground);
+  FTagFill = AggColorFromAlphaColor(RenderColors.TagFill);
+  FTagStroke = AggColorFromAlphaColor(RenderColors.TagBorder);
+  FTagFillSelected = AggColorFromAlphaColor(RenderColors.TagFillSelected);
+  FTagStrokeSelected = AggColorFromAlphaColor(RenderColors.TagBorderSelected);
+}
+
+void TaeRenderJob::CollectItems(bool EarlyClip) {
+  auto add = [this](const IaeFormattedItemPtr& item) {
+    if (auto agg = std::dynamic_pointer_cast<IaeFormattedItemVectorAGG>(item)) FAggItems.push_back(std::move(agg));
+  };
+  if (!EarlyClip) {
+    for (const IaeFormattedItemPtr& item : FFormatter.AllFormattedItems()) add(item);
+    return;
+  }
+  // The destination in layout units (the origin is in pixels, so it is
+  // divided by the scale too), with a margin of 5 units.
+  const float scale = static_cast<float>(FScale);
+  ThxRectF visible{-FOrigin.X / scale, -FOrigin.Y / scale, 0, 0};
+  visible.Right = visible.Left + static_cast<float>(FDest.Width) / scale;
+  visible.Bottom = visible.Top + static_cast<float>(FDest.Height) / scale;
+  visible = ThxRectF{visible.Left - 5, visible.Top - 5, visible.Right + 5, visible.Bottom + 5};
+  FFormatter.EnumerateFormattedItemsClipped(visible, add);
+}
+
+TAgg2D& TaeRenderJob::GetAndInitAgg() {
+  FDest.AttachTo(*FAgg2D);
+  FAgg2D->ResetPath();
+  return *FAgg2D;
+}
+
+void TaeRenderJob::FinalizeTransform(TAgg2D& Agg) const {
+  Agg.Scale(FScale, FScale);
+  Agg.Translate(FOrigin.X, FOrigin.Y);
+}
+
+IaeCachedBitmapPtr TaeRenderJob::SafeNewCacheableBitmapMask8(const ThxRect& PathBounds, uint8_t ClearValue) {
+  try {
+    return NewCachedMask8(PathBounds, ClearValue);
+  } catch (const std::bad_alloc&) {
+    FCache.ClearCaches();
+  }
+  return NewCachedMask8(PathBounds, ClearValue);
+}
+
+ThxRect UnionRect(const ThxRect& A, const ThxRect& B) {
+  return ThxRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+                 std::max(A.Bottom, B.Bottom)};
+}
+
+bool RectsIntersect(const ThxRect& A, const ThxRect& B) {
+  return !RectIsEmpty(A) && !RectIsEmpty(B) && A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom &&
+         B.Top < A.Bottom;
+}
+
+namespace {
+
+void JoinBounds(ThxRect& Bounds, const ThxRect& Rect) {
+  if (RectIsEmpty(Rect)) return;
+  Bounds = RectIsEmpty(Bounds) ? Rect : UnionRect(Bounds, Rect);
+}
+
+}  // namespace
+
+void TaeRenderJob::UpdateRasterBounds(const ThxRect& Rect) { JoinBounds(FRasterBounds, Rect); }
+void TaeRenderJob::UpdateRasterBoundsNoEffects(const ThxRect& Rect) { JoinBounds(FRasterBoundsNoEffects, Rect); }
+
+// --- primitives ------------------------------------------------------------------------
+
+void ClipBlitRect(const ThxBitmapData& Dest, const ThxBitmapData& Source, int32_t& X, int32_t& Y, int32_t& SrcX,
+                  int32_t& SrcY, int32_t& Width, int32_t& Height) {
+  SrcX = 0;
+  SrcY = 0;
+  if (X < 0) {
+    SrcX = -X;
+    Width += X;
+    X = 0;
+  }
+  if (Y < 0) {
+    SrcY = -Y;
+    Height += Y;
+    Y = 0;
+  }
+  Width = std::min({Width, Dest.Width - X, Source.Width - SrcX});
+  Height = std::min({Height, Dest.Height - Y, Source.Height - SrcY});
+}
+
+namespace {
+
+bool IsMask(const ThxBitmapData& Data) { return Data.BytesPerPixel == 1 && Data.Data != nullptr; }
+
+// Calls Fn(dst, src) for every pixel of Src's overlap with Dst.
+template <class Fn>
+bool ForOverlap(const ThxBitmapData& Src, const ThxBitmapData& Dst, int32_t& X, int32_t& Y, int32_t& W, int32_t& H,
+                Fn&& fn) {
+  int32_t sx = 0, sy = 0;
+  W = Src.Width;
+  H = Src.Height;
+  ClipBlitRect(Dst, Src, X, Y, sx, sy, W, H);
+  if (W < 1 || H < 1) return false;
+  for (int32_t row = 0; row < H; ++row) {
+    const uint8_t* s = Src.GetLinePtr(sy + row) + sx;
+    uint8_t* d = Dst.GetLinePtr(Y + row) + X;
+    for (int32_t i = 0; i < W; ++i) fn(d[i], s[i]);
+  }
+  return true;
+}
+
+}  // namespace
+
+void CombineMasks(const ThxBitmapData& Src, const ThxBitmapData& Dst, int32_t X, int32_t Y, int32_t Mode) {
+  if (!IsMask(Dst)) return;
+  int32_t x = X, y = Y, w = 0, h = 0;
+  bool overlap = IsMask(Src);
+  if (overlap) {
+    switch (Mode) {
+      case cmMax: overlap = ForOverlap(Src, Dst, x, y, w, h, [](uint8_t& d, uint8_t s) { d = std::max(d, s); }); break;
+      case cmKnockOut:
+        overlap = ForOverlap(Src, Dst, x, y, w, h, [](uint8_t& d, uint8_t s) { d = std::min<uint8_t>(d, 255 - s); });
+        break;
+      default: overlap = ForOverlap(Src, Dst, x, y, w, h, [](uint8_t& d, uint8_t s) { d = std::min(d, s); }); break;
+    }
+  }
+  if (Mode != cmIntersect) return;
+  for (int32_t row = 0; row < Dst.Height; ++row) {
+    uint8_t* d = Dst.GetLinePtr(row);
+    if (!overlap || row < y || row >= y + h) {
+      std::fill(d, d + Dst.Width, uint8_t(0));
+      continue;
+    }
+    std::fill(d, d + x, uint8_t(0));
+    std::fill(d + x + w, d + Dst.Width, uint8_t(0));
+  }
+}
+
+void CombineMaskScaled(const ThxBitmapData& Src, const ThxBitmapData& Dst, int32_t X, int32_t Y, uint8_t Alpha) {
+  if (!IsMask(Dst) || !IsMask(Src)) return;
+  const int32_t a = int32_t(Alpha) + 1;
+  int32_t w = 0, h = 0;
+  ForOverlap(Src, Dst, X, Y, w, h, [a](uint8_t& d, uint8_t s) { d = std::max<uint8_t>(d, uint8_t((a * s) >> 8)); });
+}
+
+void BlendPixel(uint8_t* Pixel, const uint8_t* ColorBytes, uint8_t Alpha, uint8_t Coverage) {
+  if (Alpha == 255 && Coverage == 255) {
+    Pixel[0] = ColorBytes[0];
+    Pixel[1] = ColorBytes[1];
+    Pixel[2] = ColorBytes[2];
+    Pixel[3] = 255;
+    return;
+  }
+  const int32_t w = Alpha == 255 ? Coverage : ((int32_t(Alpha) + 1) * Coverage) >> 8;
+  for (int i = 0; i < 3; ++i) {
+    const int32_t d = Pixel[i];
+    // An arithmetic shift floors negative products, as the blend requires.
+    Pixel[i] = uint8_t(std::clamp(d + (((int32_t(ColorBytes[i]) - d) * w) >> 8), 0, 255));
+  }
+  const int32_t a = Pixel[3];
+  Pixel[3] = uint8_t(std::clamp(a + w - ((w * a + 255) >> 8), 0, 255));
+}
+
+void BlendMaskColor(const ThxBitmapData& Mask, const ThxBitmapData& Dest, int32_t X, int32_t Y, TColor Color,
+                    uint8_t Alpha, const ThxRect& ClipRect, int32_t ClipMode) {
+  if (!IsMask(Mask) || Dest.BytesPerPixel != 4 || !Dest.Data) return;
+  int32_t sx = 0, sy = 0, w = Mask.Width, h = Mask.Height;
+  ClipBlitRect(Dest, Mask, X, Y, sx, sy, w, h);
+  if (w < 1 || h < 1) return;
+  const TColor rgb = ColorToRGB(Color);
+  const uint8_t r = uint8_t(rgb), g = uint8_t(rgb >> 8), b = uint8_t(rgb >> 16);
+  uint8_t c[3] = {r, g, b};
+  if (Dest.PixelFormat() == TPixelFormat::BGRA) c[0] = b, c[2] = r;
+  for (int32_t row = 0; row < h; ++row) {
+    const int32_t my = sy + row;
+    const uint8_t* m = Mask.GetLinePtr(my) + sx;
+    uint8_t* d = Dest.GetLinePtr(Y + row) + intptr_t(X) * 4;
+    const bool rowInClip = my >= ClipRect.Top && my < ClipRect.Bottom;
+    for (int32_t i = 0; i < w; ++i, d += 4) {
+      if (m[i] == 0) continue;
+      if (ClipMode != 0) {
+        const int32_t mx = sx + i;
+        const bool inside = rowInClip && mx >= ClipRect.Left && mx < ClipRect.Right;
+        if (ClipMode == 1 ? inside : !inside) continue;
+      }
+      BlendPixel(d, c, Alpha, m[i]);
+    }
+  }
+}
+
+void PathPixelBounds(TaeAggPath& Path, const ThxPointF& Origin, ThxRect& Rect, double Expand, double Scale) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (Path.total_vertices() == 0 || !agg::bounding_rect_single(Path, 0, &x1, &y1, &x2, &y2)) {
+    Rect = ThxRect{};
+    return;
+  }
+  Rect.Left = static_cast<int32_t>(std::floor((x1 - Expand) * Scale - 0.5 + Origin.X));
+  Rect.Top = static_cast<int32_t>(std::floor((y1 - Expand) * Scale - 0.5 + Origin.Y));
+  Rect.Right = static_cast<int32_t>(std::ceil((x2 + Expand) * Scale + 0.5 + Origin.X));
+  Rect.Bottom = static_cast<int32_t>(std::ceil((y2 + Expand) * Scale + 0.5 + Origin.Y));
+}
+
+void SetAggPath(TAgg2D& Agg, TaeAggPath& Path) {
+  Agg.ResetPath();
+  const unsigned total = Path.total_vertices();
+  for (unsigned i = 0; i < total; ++i) {
+    double x = 0, y = 0;
+    const unsigned cmd = Path.vertex(i, &x, &y);
+    if (agg::is_move_to(cmd)) {
+      Agg.MoveTo(x, y);
+    } else if (agg::is_end_poly(cmd)) {
+      if (agg::is_closed(cmd)) Agg.ClosePolygon();
+    } else if (cmd == agg::path_cmd_curve3 && i + 1 < total) {
+      double x2 = 0, y2 = 0;
+      Path.vertex(++i, &x2, &y2);
+      Agg.QuadricCurveTo(x, y, x2, y2);
+    } else if (cmd == agg::path_cmd_curve4 && i + 2 < total) {
+      double x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+      Path.vertex(++i, &x2, &y2);
+      Path.vertex(++i, &x3, &y3);
+      Agg.CubicCurveTo(x, y, x2, y2, x3, y3);
+    } else if (agg::is_vertex(cmd)) {
+      Agg.LineTo(x, y);
+    }
+  }
+}
+
+void DrawAggRect(TAgg2D& Agg, const ThxRectF& Rect, bool AlignToPixels) {
+  double x1 = Rect.Left, y1 = Rect.Top, x2 = Rect.Right, y2 = Rect.Bottom;
+  if (AlignToPixels) {
+    Agg.AlignPoint(x1, y1);
+    Agg.AlignPoint(x2, y2);
+  }
+  Agg.Rectangle(x1, y1, x2, y2);
+}
+
+}  // namespace zv

@@ -1,0 +1,168 @@
+// Render job: the layout-to-pixel transform, early clipping, the colour
+// blend through a mask, mask combination, clipped blits and path bounds.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "HX.AdvEditRenderAggJob.h"
+#include "HX.SysUtils.h"
+#include "render_test_items.h"
+
+namespace zv {
+namespace {
+
+using test::TTestText;
+
+struct TPixels {
+  std::vector<uint8_t> Bytes;
+  ThxBitmapData Data;
+  TPixels(int W, int H, TPixelFormat Format, uint8_t Fill = 0) : Bytes(size_t(W * H * BitmapPixelFormatBytes(Format)), Fill) {
+    Data = ThxBitmapData(Bytes.data(), W * BitmapPixelFormatBytes(Format), W, H, Format);
+  }
+  uint8_t* At(int X, int Y) { return Data.GetLinePtr(Y) + X * Data.BytesPerPixel; }
+};
+
+std::array<int, 4> Blend1(TColor Color, uint8_t Alpha, uint8_t Coverage, std::array<uint8_t, 4> Dest,
+                          TPixelFormat Format = TPixelFormat::RGBA) {
+  TPixels mask(1, 1, TPixelFormat::L, Coverage), dest(1, 1, Format);
+  std::copy(Dest.begin(), Dest.end(), dest.At(0, 0));
+  BlendMaskColor(mask.Data, dest.Data, 0, 0, Color, Alpha, ThxRect{}, 0);
+  const uint8_t* p = dest.At(0, 0);
+  return {p[0], p[1], p[2], p[3]};
+}
+
+TEST(RenderJobBlend, ExactIntegerMaths) {
+  struct Case {
+    TColor Color;
+    uint8_t Alpha, Coverage;
+    std::array<uint8_t, 4> Dest;
+    std::array<int, 4> Expected;
+  };
+  const Case cases[] = {
+      {0xFFFFFF, 255, 128, {0, 0, 0, 0}, {127, 127, 127, 128}},        // premultiplied result on transparent black
+      {0xFFFFFF, 255, 255, {0, 0, 0, 0}, {255, 255, 255, 255}},
+      {0xFFFFFF, 0, 255, {10, 20, 30, 40}, {10, 20, 30, 40}},          // alpha 0: w is 0
+      {0x000000, 255, 128, {255, 255, 255, 255}, {127, 127, 127, 255}},  // floor of a negative step
+      {0x0000FF, 128, 255, {0, 0, 255, 255}, {127, 0, 127, 255}},      // w = (129 * 255) div 256 = 128; -127.5 floors to -128
+      {0xFFFFFF, 255, 0, {1, 2, 3, 4}, {1, 2, 3, 4}},                  // no coverage, no change
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Blend1(c.Color, c.Alpha, c.Coverage, c.Dest), c.Expected) << std::hex << c.Color << " a" << std::dec
+                                                                        << int(c.Alpha) << " m" << int(c.Coverage);
+  }
+  // The colour bytes follow the destination's channel order.
+  EXPECT_EQ(Blend1(0x0000FF, 255, 255, {0, 0, 0, 0}, TPixelFormat::RGBA), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(Blend1(0x0000FF, 255, 255, {0, 0, 0, 0}, TPixelFormat::BGRA), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+TEST(RenderJobBlend, ClipsToTheDestinationAndToTheClipRectangle) {
+  TPixels mask(4, 1, TPixelFormat::L, 255);
+  for (int mode : {0, 1, 2}) {
+    TPixels dest(3, 1, TPixelFormat::BGRA);
+    BlendMaskColor(mask.Data, dest.Data, -1, 0, 0xFFFFFF, 255, ThxRect{1, 0, 3, 1}, mode);
+    // Mask pixel i lands on destination pixel i - 1; the clip is in mask pixels 1 and 2.
+    std::vector<int> alphas{dest.At(0, 0)[3], dest.At(1, 0)[3], dest.At(2, 0)[3]};
+    const std::vector<int> expected = mode == 0 ? std::vector<int>{255, 255, 255}
+                                      : mode == 1 ? std::vector<int>{0, 0, 255}
+                                                  : std::vector<int>{255, 255, 0};
+    EXPECT_EQ(alphas, expected) << "mode " << mode;
+  }
+}
+
+TEST(RenderJobMasks, CombineModes) {
+  auto make = [](std::initializer_list<uint8_t> v, int w) {
+    auto p = std::make_unique<TPixels>(w, int(v.size()) / w, TPixelFormat::L);
+    std::copy(v.begin(), v.end(), p->Bytes.begin());
+    return p;
+  };
+  auto src = make({200, 50}, 2);
+  auto dst = make({100, 100, 100, 100, 100, 100}, 3);  // 3 x 2
+  CombineMasks(src->Data, dst->Data, 1, 0, cmMax);
+  EXPECT_EQ(dst->Bytes, (std::vector<uint8_t>{100, 200, 100, 100, 100, 100}));
+  CombineMasks(src->Data, dst->Data, 1, 0, cmKnockOut);
+  EXPECT_EQ(dst->Bytes, (std::vector<uint8_t>{100, 55, 100, 100, 100, 100}));
+  CombineMasks(src->Data, dst->Data, 1, 1, cmIntersect);
+  EXPECT_EQ(dst->Bytes, (std::vector<uint8_t>{0, 0, 0, 0, 100, 50})) << "outside the overlap becomes 0";
+  auto dst2 = make({9, 9, 9, 9}, 2);
+  CombineMasks(src->Data, dst2->Data, 5, 5, cmIntersect);
+  EXPECT_EQ(dst2->Bytes, (std::vector<uint8_t>{0, 0, 0, 0})) << "no overlap clears all";
+
+  auto dst3 = make({10, 10}, 2);
+  CombineMaskScaled(src->Data, dst3->Data, 0, 0, 127);
+  EXPECT_EQ(dst3->Bytes, (std::vector<uint8_t>{100, 25}));  // (128 * 200) div 256, max(10, 25)
+}
+
+TEST(RenderJobMasks, ClipBlitRectAndPathPixelBounds) {
+  TPixels dest(10, 8, TPixelFormat::L), src(6, 5, TPixelFormat::L);
+  int32_t x = -2, y = 6, sx = -1, sy = -1, w = 6, h = 5;
+  ClipBlitRect(dest.Data, src.Data, x, y, sx, sy, w, h);
+  EXPECT_EQ((std::array<int, 6>{x, y, sx, sy, w, h}), (std::array<int, 6>{0, 6, 2, 0, 4, 2}));
+
+  TaeAggPath path;
+  ThxRect r{1, 1, 1, 1};
+  PathPixelBounds(path, {}, r, 0, 1);
+  EXPECT_EQ(r, ThxRect{}) << "no vertices, no bounds";
+  path.move_to(1, 2);
+  path.line_to(5, 2);
+  path.line_to(5, 6);
+  path.close_polygon();
+  PathPixelBounds(path, ThxPointF{0.25f, 10}, r, 1, 2);
+  // left Floor((1-1)*2 - 0.5 + 0.25), top Floor(1*2 - 0.5 + 10), right Ceil(6*2 + 0.5 + 0.25), bottom Ceil(14 + 0.5 + 10)
+  EXPECT_EQ(r, (ThxRect{-1, 11, 13, 25}));
+}
+
+TEST(RenderJob, TransformEarlyClipAndDestinationFormat) {
+  TTestText text;
+  TaeTextAttributes& attrs = text.NewAttributes();
+  TaeRenderBitmapCache cache;
+  TPixels dest(100, 100, TPixelFormat::BGRA);
+  {
+    TaeRenderJob job(text, 2.0, ThxPointF{10, 20}, false, text.DPI, cache, dest.Data, false, false, {});
+    EXPECT_EQ(job.MapToPixels({5, 5}), (ThxPointF{20, 30}));
+  }
+  // Items beside the visible area: 4 units away is in the 5-unit margin, 6 is not.
+  text.AddRun(attrs, u"near", 0, 30);
+  text.AddRun(attrs, u"far", 0, 60);
+  auto placeLeftOfView = [&](int run, float gap) {
+    TaeFormatterItemData& d = *text.Runs[size_t(run)]->Data();
+    d.Left = -gap - d.Width - d.Height;  // the formatter's clip test grows by the height
+  };
+  placeLeftOfView(0, 4);
+  placeLeftOfView(1, 6);
+  TaeRenderJob clipped(text, 1.0, ThxPointF{0, 0}, false, text.DPI, cache, dest.Data, true, false, {});
+  ASSERT_EQ(clipped.Items().size(), 1u);
+  EXPECT_EQ(clipped.Items()[0]->GetText(), u"near");
+  TaeRenderJob all(text, 1.0, ThxPointF{0, 0}, false, text.DPI, cache, dest.Data, false, false, {});
+  EXPECT_EQ(all.Items().size(), 2u);
+
+  TPixels gray(4, 4, TPixelFormat::L);
+  try {
+    TaeRenderJob bad(text, 1.0, {}, false, text.DPI, cache, gray.Data, false, false, {});
+    FAIL() << "an 8-bit destination is refused";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Unsupported destination composition pixel format.");
+  }
+}
+
+TEST(RenderJob, SelectionAndRasterBounds) {
+  TTestText text;
+  text.SelFirst = 2;
+  text.SelLast = 4;
+  TaeRenderBitmapCache cache;
+  TPixels dest(10, 10, TPixelFormat::RGBA);
+  TaeRenderJob job(text, 1.0, {}, false, text.DPI, cache, dest.Data, false, false, {});
+  EXPECT_TRUE(job.SelectionExists());
+  job.UpdateRasterBounds(ThxRect{});
+  EXPECT_EQ(job.RasterBounds(), ThxRect{});
+  job.UpdateRasterBounds(ThxRect{5, 5, 8, 8});
+  job.UpdateRasterBounds(ThxRect{-3, 6, 2, 20});
+  EXPECT_EQ(job.RasterBounds(), (ThxRect{-3, 5, 8, 20}));
+  EXPECT_EQ(job.RasterBoundsNoEffects(), ThxRect{});
+  text.SelFirst = -1;
+  TaeRenderJob none(text, 1.0, {}, false, text.DPI, cache, dest.Data, false, false, {});
+  EXPECT_FALSE(none.SelectionExists());
+}
+
+}  // namespace
+}  // namespace zv
