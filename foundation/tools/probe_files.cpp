@@ -77,9 +77,6 @@ int ZipExtract(const probe::Args& args) {
 // Names are taken relative to the current folder, as given.
 int ZipCreate(const probe::Args& args) {
   probe::NeedArgs(args, 3, "zip create ARCHIVE FILE... [--store FILE...]");
-  IhxZipPtr zip = ThxZip::Create();
-  zip->SetBaseDir(".");
-  if (!zip->Open(args[1], fmCreate)) throw probe::Error("cannot create " + args[1]);
   bool store = false;
   std::vector<std::pair<std::string, bool>> files;
   for (size_t i = 2; i < args.size(); ++i) {
@@ -89,9 +86,12 @@ int ZipCreate(const probe::Args& args) {
     }
     if (!args[i].empty() && args[i][0] == '/') throw probe::Error("give files relative to the current folder: " + args[i]);
     if (!FileOrFolderExists(args[i])) throw probe::Error("no such file: " + args[i]);
-    zip->AddFiles(args[i], store);
     files.emplace_back(args[i], store);
   }
+  IhxZipPtr zip = ThxZip::Create();
+  zip->SetBaseDir(".");
+  if (!zip->Open(args[1], fmCreate)) throw probe::Error("cannot create " + args[1]);
+  for (const auto& [name, stored] : files) zip->AddFiles(name, stored);
   zip->CompressFiles();
   zip->Close();
   for (const auto& [name, stored] : files) std::printf("%s %s\n", stored ? "stored" : "added", name.c_str());
