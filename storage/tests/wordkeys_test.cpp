@@ -1,0 +1,361 @@
+// Search keys in the databases: the key writers, the key search over songs
+// (also through the probe) and the smart-collection rules.
+#include <gtest/gtest.h>
+
+#include "HX.AdvEditTextUtils.h"
+#include "HX.SearchUtils.h"
+#include "ZV.DBSchemas.h"
+#include "ZV.ProfileDB.h"
+#include "storage_test_util.h"
+
+namespace zv {
+namespace {
+
+constexpr int32_t kSong = 6, kVideo = 1;
+
+std::string Out(const test::ProcessResult& r) {
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  return r.out;
+}
+
+TEST(SongSearchProbe, AddedSongsAreFoundByPartialWordsPhrasesAndApostrophes) {
+  test::TempDir dir;
+  const auto probe = [&](std::vector<std::string> args) { return test::RunProbe("zvprobe-storage", args); };
+  probe({"createdb", dir.path(), "en_US"});
+  EXPECT_EQ(Out(probe({"addsong", dir.path(), "Amazing Grace", "John Newton", test::TestData("songs/amazing.rtf")})),
+            "1\n");
+  EXPECT_EQ(Out(probe({"addsong", dir.path(), "Alone", "Someone", test::TestData("songs/grace.rtf")})), "2\n");
+  struct Case {
+    const char* query;
+    const char* ids;
+  };
+  const Case cases[] = {
+      {"amaz", "1\n2\n"},                  // prefix of the last word
+      {"amaz grace", ""},                  // earlier words are whole words
+      {"amazing gra", "1\n2\n"},
+      {"\"amazing grace\"", "1\n"},        // next to each other in one field
+      {"\"grace amazing\"", ""},
+      {"\"alone amazing\"", "2\n"},
+      {"don't", "2\n"},                    // stored from don\u2019t as dont
+      {"dont", "2\n"},
+      {"newton sound", "1\n"},             // words in different fields
+      {"\"newton sound\"", ""},            // but a phrase within one field
+      {"*ewto", "1\n"},
+      {"zzz", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Out(probe({"search", dir.path(), "songs", c.query})), c.ids) << c.query;
+
+  // Retitling keeps the keys of the lyrics.
+  EXPECT_EQ(Out(probe({"retitle", dir.path(), "1", "Sweet Hour"})), "1\n");
+  const std::string keys = Out(probe({"songkeys", dir.path(), "1"}));
+  EXPECT_NE(keys.find("\ngrace\t1\n"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("\namazing\t1\n"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("\nsweet\t3\n"), std::string::npos) << keys;
+  EXPECT_NE(keys.find("\nhour\t2\n"), std::string::npos) << keys;
+  EXPECT_EQ(Out(probe({"search", dir.path(), "songs", "\"amazing grace\""})), "1\n");
+  EXPECT_EQ(Out(probe({"search", dir.path(), "songs", "hour"})), "1\n");
+
+  const test::ProcessResult bad = probe({"search", dir.path(), "hymns", "x"});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_NE(bad.err.find("error: unknown library: hymns"), std::string::npos);
+  EXPECT_EQ(probe({"search", dir.file("none"), "songs", "x"}).exit_code, 1);
+}
+
+class SongKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int index : {ldbSongs, ldbSongKeys, ldbSongWords})
+      ASSERT_TRUE(TzvDatabase::CreateDB(index, files.GetDataPath() + DatabaseFileName(index), u""));
+    db = TzvDatabase::OpenFileTypeDB(files.GetDataPath(), kSong, false, table, uid);
+    ASSERT_TRUE(db);
+  }
+
+  int64_t AddSong(const std::u16string& title, const std::u16string& author, const std::u16string& lyrics) {
+    ThxDataSet song;
+    song.AddField(u"rowid", dtInt64);
+    ThxField* t = song.AddField(u"title", dtStr);
+    ThxField* a = song.AddField(u"author", dtStr);
+    song.AddRecord();
+    t->SetAsString(title);
+    a->SetAsString(author);
+    db->Insert(song, table, u"rowid");
+    const int64_t id = song.FindField(u"rowid")->AsInt64();
+    const std::u16string rtf = u"{\\rtf1\\ansi " + lyrics + u"\\par}";
+    db->ExecSQL(FormatSQL(u"INSERT INTO songwords.word (song_id, words) VALUES (%d, %s)", id, SingleQuoted(rtf)));
+    song.AddField(u"words", dtRTF)->SetAsString(rtf);
+    TzvDatabase::AddSongWords(*db, song, id);
+    return id;
+  }
+
+  int Flag(int64_t id, const std::u16string& word) {
+    return static_cast<int>(db->ExecSQLResultInt(
+        FormatSQL(u"SELECT k.field_flag FROM word_list w JOIN word_key k ON w.rowid=k.word_list_id "
+                  u"WHERE k.link_id=%d AND w.word=%s",
+                  id, SingleQuoted(word))));
+  }
+
+  std::vector<uint64_t> Search(const std::u16string& text, int32_t mask = 255) {
+    ThxInt64List ids;
+    db->ExecSQLWithIntArray(u"SELECT rowid FROM " + table + u" ORDER BY rowid", ids, slaCopy, false);
+    ThxSearchData search(text, 255);
+    const ThxWordKeyFlagsArray& flags = SongWordKeyFlags();
+    SearchWordKeys(nullptr, *db, table, static_cast<int>(flags.size()) - 1, flags, ids, mask, search);
+    return ids.ToVector();
+  }
+
+  void Retitle(int64_t id, const std::u16string& title) {
+    std::unique_ptr<ThxDataSet> row =
+        db->ExecSQLResultTable(FormatSQL(u"SELECT rowid, title, author FROM %s WHERE rowid=%d", table, id));
+    ASSERT_TRUE(row->First());
+    row->FindField(u"title")->SetAsString(title);
+    const ThxWordKeyFlagsArray& flags = SongWordKeyFlags();
+    UpdateWordKeys(*db, *row, u"songkeys", static_cast<int>(flags.size()) - 1, flags, id);
+    db->Update(*row, table, u"rowid");
+  }
+
+  test::TempDir dir;
+  TzvFolderLibraryFiles files{dir.path()};
+  std::unique_ptr<ThxSQLDB> db;
+  std::u16string table, uid;
+};
+
+using Ids = std::vector<uint64_t>;
+
+TEST_F(SongKeys, SongWordsAreKeyedWithTheirFieldBits) {
+  const int64_t id = AddSong(u"Amazing Grace", u"John Newton", u"Amazing grace, how sweet");
+  EXPECT_EQ(Flag(id, u"amazing"), wkfWords | wkfTitle);
+  EXPECT_EQ(Flag(id, u"grace"), wkfWords | wkfTitle);
+  EXPECT_EQ(Flag(id, u"newton"), wkfAuthor);
+  EXPECT_EQ(Flag(id, u"sweet"), wkfWords);
+
+  ThxDataSet row;
+  for (const char16_t* f : {u"title", u"author", u"copyright", u"administrator", u"reference_number", u"description",
+                            u"tags"})
+    row.AddField(f, dtStr);
+  row.AddRecord();
+  const char16_t* values[] = {u"t", u"a", u"c", u"ad", u"r", u"d", u"tg"};
+  for (int i = 0; i < 7; ++i) row.GetField(i)->SetAsString(values[i]);
+  TzvDatabase::AddSongWords(*db, row, 99);
+  EXPECT_EQ(Flag(99, u"t"), wkfTitle);
+  EXPECT_EQ(Flag(99, u"a"), wkfAuthor);
+  EXPECT_EQ(Flag(99, u"c"), wkfCopyright);
+  EXPECT_EQ(Flag(99, u"ad"), wkfAdministrator);
+  EXPECT_EQ(Flag(99, u"r"), wkfReferenceNumber);
+  EXPECT_EQ(Flag(99, u"d"), wkfDescription);
+  EXPECT_EQ(Flag(99, u"tg"), wkfTags);
+}
+
+TEST_F(SongKeys, KeyingAWordAgainJoinsItsBitsInsteadOfAddingThem) {
+  TaeSortedStringList words(true);
+  words.Add(u"grace", wkfTitle);
+  AddWordKey(*db, words, 7);
+  AddWordKey(*db, words, 7);
+  EXPECT_EQ(Flag(7, u"grace"), wkfTitle);
+  TaeSortedStringList lyrics(true);
+  lyrics.Add(u"grace", wkfWords);
+  lyrics.Add(u"love", wkfWords | wkfTags);
+  AddWordKey(*db, lyrics, 7);
+  AddWordKey(*db, lyrics, 7);
+  EXPECT_EQ(Flag(7, u"grace"), wkfTitle | wkfWords);
+  EXPECT_EQ(Flag(7, u"love"), wkfWords | wkfTags);
+  // One word_list row per word, one key per word and link.
+  EXPECT_EQ(db->ExecSQLResultInt(u"SELECT count(*) FROM word_list"), 2);
+  EXPECT_EQ(db->ExecSQLResultInt(u"SELECT count(*) FROM word_key"), 2);
+  EXPECT_EQ(GetOrAddRowID(*db, u"word_list", u"word", u"grace"), GetOrAddRowID(*db, u"word_list", u"word", u"grace"));
+  EXPECT_EQ(GetOrAddRowID(*db, u"word_list", u"word", u"o'brien"), 3);
+}
+
+TEST_F(SongKeys, EditingOnlyTheTitleKeepsTheLyricsKeys) {
+  const int64_t id = AddSong(u"Amazing Grace", u"John Newton", u"Amazing grace, how sweet");
+  Retitle(id, u"Sweet Hour");
+  EXPECT_EQ(Flag(id, u"grace"), wkfWords);
+  EXPECT_EQ(Flag(id, u"amazing"), wkfWords);
+  EXPECT_EQ(Flag(id, u"sweet"), wkfWords | wkfTitle);
+  EXPECT_EQ(Flag(id, u"hour"), wkfTitle);
+  EXPECT_EQ(Flag(id, u"newton"), wkfAuthor);
+  EXPECT_EQ(Search(u"grace", wkfTitle), Ids{});
+  EXPECT_EQ(Search(u"grace"), Ids{static_cast<uint64_t>(id)});
+  Retitle(id, u"Other");
+  // A key whose last bit went stays, with no bits.
+  EXPECT_EQ(Flag(id, u"hour"), 0);
+  EXPECT_EQ(Search(u"hour"), Ids{});
+}
+
+TEST_F(SongKeys, KeySearchNarrowsTheCandidates) {
+  const int64_t a = AddSong(u"Amazing Grace", u"John Newton", u"Amazing grace, how sweet the sound");
+  const int64_t b = AddSong(u"Amazing", u"Someone", u"Grace alone");
+  const int64_t c = AddSong(u"Be Thou My Vision", u"Irish", u"O Lord of my heart");
+  using U = uint64_t;
+  EXPECT_EQ(Search(u"amazing"), (Ids{U(a), U(b)}));
+  EXPECT_EQ(Search(u"\"amazing grace\""), Ids{U(a)});    // b has the words in two fields only
+  EXPECT_EQ(Search(u"\"grace alone\""), Ids{U(b)});
+  EXPECT_EQ(Search(u"newton sound"), Ids{U(a)});
+  EXPECT_EQ(Search(u"newton", wkfTitle), Ids{});
+  EXPECT_EQ(Search(u"newton", wkfAuthor), Ids{U(a)});
+  EXPECT_EQ(Search(u"\"newton\"", wkfAuthor), Ids{U(a)});
+  EXPECT_EQ(Search(u"\"vision\"", wkfWords), Ids{});     // the phrase check reads only the masked fields
+  EXPECT_EQ(Search(u"\"vision\""), Ids{U(c)});
+  EXPECT_EQ(Search(u"lord my"), Ids{U(c)});
+  EXPECT_EQ(Search(u""), Ids{});
+}
+
+TEST_F(SongKeys, LiteralPercentSignsAreEscaped) {
+  const int64_t id = AddSong(u"Offers", u"", u"none");
+  db->ExecSQL(u"INSERT INTO word_list (word) VALUES ('50%off'), ('50xoff')");
+  db->ExecSQL(FormatSQL(u"INSERT INTO word_key (link_id, word_list_id, field_flag) "
+                        u"SELECT %d, rowid, 2 FROM word_list WHERE word LIKE '50%%'",
+                        id));
+  db->ExecSQL(u"INSERT INTO word_key (link_id, word_list_id, field_flag) "
+              u"SELECT 1000, rowid, 2 FROM word_list WHERE word='50xoff'");
+  db->ExecSQL(u"INSERT INTO song (rowid, title) VALUES (1000, 'x')");
+  EXPECT_EQ(Search(u"50%off"), Ids{static_cast<uint64_t>(id)});
+  EXPECT_EQ(Search(u"50%"), (Ids{static_cast<uint64_t>(id), 1000}));
+}
+
+TEST_F(SongKeys, IdsWhoseRowsCannotBeReadFailThePhraseCheck) {
+  AddSong(u"Amazing Grace", u"", u"la");
+  ThxInt64List ids{1};
+  ThxSearchData search(u"\"grace\"", 255);
+  const ThxWordKeyFlagsArray& flags = SongWordKeyFlags();
+  SearchWordKeys(nullptr, *db, u"main.nosuch", static_cast<int>(flags.size()) - 1, flags, ids, 255, search);
+  EXPECT_EQ(ids.Count(), 0);
+}
+
+// ---------------------------------------------------------------------------
+
+class SmartFilter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int index : {ldbMedia, ldbMediaKeys})
+      ASSERT_TRUE(TzvDatabase::CreateDB(index, files.GetDataPath() + DatabaseFileName(index), u""));
+    std::u16string uid;
+    db = TzvDatabase::OpenFileTypeDB(files.GetDataPath(), kVideo, false, table, uid);
+    ASSERT_TRUE(db);
+    struct Item {
+      const char16_t* title;
+      int type;
+    };
+    for (const Item& item : {Item{u"amazing sunrise", 1}, Item{u"amazing grace", 2}, Item{u"a lake", 2},
+                             Item{u"grace notes", 5}}) {
+      db->ExecSQL(FormatSQL(u"INSERT INTO media (title, media_type) VALUES (%s, %d)", SingleQuoted(item.title),
+                            static_cast<int64_t>(item.type)));
+      TaeSortedStringList words(true);
+      AddWordsToStringList(item.title, wkfTitle, words);
+      AddWordKey(*db, words, db->GetLastInsertRowID());
+    }
+    candidates = ThxInt64List{1, 2, 3, 4};
+    RegisterCollectionRuleSQLBuilder([this](std::u16string& sql, int32_t condition, int32_t match_type,
+                                            const std::u16string&, const std::u16string& value1,
+                                            const std::u16string& field) {
+      ++rule_calls;
+      if (!sql.empty()) sql += match_type ? u" OR " : u" AND ";
+      EXPECT_EQ(condition, 1);
+      sql += field + u" LIKE " + SingleQuoted(value1);
+    });
+    detail.AddField(u"match_type", dtByte);
+    detail.AddRecord();
+    ClearRules();
+  }
+  void TearDown() override { RegisterCollectionRuleSQLBuilder(nullptr); }
+
+  void ClearRules() {
+    conditions = std::make_unique<ThxDataSet>();
+    for (const char16_t* f : {u"field", u"value1", u"value2"}) conditions->AddField(f, dtStr);
+    conditions->AddField(u"condition", dtByte);
+  }
+
+  void Rule(const std::u16string& field, int condition, const std::u16string& value) {
+    conditions->AddRecord();
+    conditions->FindField(u"field")->SetAsString(field);
+    conditions->FindField(u"condition")->SetAsInteger(condition);
+    conditions->FindField(u"value1")->SetAsString(value);
+  }
+
+  std::vector<uint64_t> Run(bool any) {
+    detail.FindField(u"match_type")->SetAsInteger(any ? 1 : 0);
+    ThxInt64List result;
+    SmartFilterQuery(nullptr, *db, table, static_cast<int>(flags.size()) - 1, flags, result, detail, *conditions,
+                     candidates);
+    std::vector<uint64_t> ids = result.ToVector();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+
+  test::TempDir dir;
+  TzvFolderLibraryFiles files{dir.path()};
+  std::unique_ptr<ThxSQLDB> db;
+  std::u16string table;
+  ThxWordKeyFlagsArray flags = {{wkfTitle, u"media.title", false, true, u"", u""},
+                                {wkfAuthor, u"media.author", false, true, u"", u""}};
+  ThxInt64List candidates;
+  ThxDataSet detail;
+  std::unique_ptr<ThxDataSet> conditions;
+  int rule_calls = 0;
+};
+
+TEST_F(SmartFilter, WordRulesAllAndAny) {
+  Rule(u"title", 9, u"amazing");
+  Rule(u"title", 10, u"grace");
+  EXPECT_EQ(Run(false), (Ids{1}));
+  EXPECT_EQ(Run(true), (Ids{1, 2, 3}));
+  ClearRules();
+  Rule(u"author", 9, u"amazing");  // the author bit: no keys
+  EXPECT_EQ(Run(true), Ids{});
+  ClearRules();
+  Rule(u"no_such_field", 9, u"grace");  // all fields
+  EXPECT_EQ(Run(false), (Ids{2, 4}));
+  candidates = ThxInt64List{4};
+  EXPECT_EQ(Run(false), (Ids{4}));
+  EXPECT_EQ(rule_calls, 0);
+}
+
+TEST_F(SmartFilter, SQLRulesWithAMediaTypeList) {
+  Rule(u"media_types", 1, u"(2,5)");
+  Rule(u"title", 1, u"a%");
+  EXPECT_EQ(Run(false), (Ids{2, 3}));
+  EXPECT_EQ(Run(true), (Ids{2, 3}));
+  ClearRules();
+  Rule(u"MEDIA_TYPES", 1, u"1");
+  Rule(u"title", 1, u"a%");
+  Rule(u"title", 1, u"g%");
+  EXPECT_EQ(Run(true), (Ids{1}));
+  ClearRules();
+  // A media-type list alone selects nothing by itself.
+  Rule(u"media_types", 1, u"(2)");
+  EXPECT_EQ(Run(true), Ids{});
+  EXPECT_EQ(Run(false), (Ids{1, 2, 3, 4}));
+}
+
+TEST_F(SmartFilter, AMediaTypeListThatIsNotNumbersIsRefused) {
+  for (const char16_t* bad : {u"(1) OR 1=1", u"(1)); DELETE FROM media; --", u"video"}) {
+    ClearRules();
+    Rule(u"title", 1, u"%");
+    Rule(u"media_types", 1, bad);
+    EXPECT_THROW(Run(true), EInvalidMediaTypeList) << Utf16ToUtf8(bad);
+  }
+  EXPECT_EQ(db->ExecSQLResultInt(u"SELECT count(*) FROM media"), 4);
+}
+
+TEST_F(SmartFilter, AllRulesStopAtTheFirstEmptyResult) {
+  Rule(u"title", 9, u"nothing");
+  Rule(u"title", 1, u"a%");
+  EXPECT_EQ(Run(false), Ids{});
+  EXPECT_EQ(rule_calls, 0);
+  EXPECT_EQ(Run(true), (Ids{1, 2, 3}));
+  EXPECT_EQ(rule_calls, 1);
+}
+
+TEST_F(SmartFilter, SQLRulesNeedTheRegisteredCollectionRules) {
+  RegisterCollectionRuleSQLBuilder(nullptr);
+  Rule(u"title", 1, u"a%");
+  try {
+    Run(true);
+    FAIL() << "no rules are registered";
+  } catch (const Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("RegisterCollectionRuleSQLBuilder"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace zv
