@@ -68,15 +68,20 @@ bool ReadHeader(const uint8_t* d, size_t n, TBmpInfo& info, size_t& pixelOffset)
   if (info.compression == BI_BITFIELDS || info.compression == BI_ALPHABITFIELDS) {
     const int count = info.compression == BI_ALPHABITFIELDS ? 4 : 3;
     const uint8_t* m = nullptr;
+    // A header of 52 bytes or more holds the colour masks itself, but the
+    // alpha mask only from 56 bytes on; shorter headers are followed by them.
+    bool alphaMaskPresent = false;
     if (headerSize >= 52) {
       m = h + 40;
+      alphaMaskPresent = headerSize >= 56;
     } else {
       if (afterHeader + 4 * count > n) return false;
       m = d + afterHeader;
       afterHeader += 4 * count;
+      alphaMaskPresent = count == 4;
     }
     for (int i = 0; i < 3; ++i) info.masks[i] = Get32(m + 4 * i);
-    if (count == 4 || headerSize >= 56) {
+    if (alphaMaskPresent) {
       info.masks[3] = Get32(m + 12);
       info.hasAlphaMask = info.masks[3] != 0;
     }

@@ -226,6 +226,48 @@ TEST(ImageCodecs, DamagedDataRaisesInsteadOfLoading) {
   EXPECT_THROW(bitmap.LoadFromStream(in), Exception);
 }
 
+// Every codec, given every prefix of a valid file laid right before an
+// inaccessible page, decodes or refuses without touching a byte past it.
+TEST(ImageCodecs, TruncatedFilesAreNeverReadPastTheirEnd) {
+  ThxBitmap picture;
+  MakePicture(picture);
+  for (const char* ext : {".png", ".bmp", ".tiff", ".gif", ".jpg", ".webp"}) {
+    const std::string bytes = Encode(picture, ext);
+    for (size_t cut = 1; cut <= bytes.size(); ++cut) {
+      test::TGuardedBytes guarded(bytes.data(), cut);
+      TBitmapSurface out;
+      const bool decoded = DecodeImage(ext, guarded.data(), guarded.size(), out);
+      if (cut == bytes.size()) {
+        EXPECT_TRUE(decoded) << ext;
+      }
+    }
+  }
+}
+
+// A 52-byte bitmap header has room for the colour masks but not for the
+// alpha mask; a file that ends with it must not be read further.
+TEST(ImageCodecs, BitmapHeaderWithoutRoomForTheAlphaMaskIsNotOverread) {
+  std::string bmp = "BM";
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp.push_back(char(v >> (8 * i)));
+  };
+  put32(14 + 52 + 4), put32(0), put32(14 + 52);
+  put32(52), put32(1), put32(1);
+  bmp += Bytes({1, 0, 32, 0});
+  put32(6);  // colour and alpha bit fields
+  put32(4), put32(0), put32(0), put32(0), put32(0);
+  put32(0x00FF0000), put32(0x0000FF00), put32(0x000000FF);
+  // With the pixel behind the header the alpha mask must not be taken from it.
+  const std::string withPixel = bmp + Bytes({0x10, 0x20, 0x30, 0x00});
+  test::TGuardedBytes headerOnly(bmp.data(), bmp.size());
+  TBitmapSurface out;
+  EXPECT_FALSE(DecodeImage(".bmp", headerOnly.data(), headerOnly.size(), out));
+  test::TGuardedBytes file(withPixel.data(), withPixel.size());
+  ASSERT_TRUE(DecodeImage(".bmp", file.data(), file.size(), out));
+  const uint8_t* p = out.Scanline(0);
+  EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{0x10, 0x20, 0x30, 255}));
+}
+
 std::string Record(const std::string& payload, int32_t length) {
   std::string r(4, '\0');
   for (int i = 0; i < 4; ++i) r[size_t(i)] = char(uint32_t(length) >> (8 * i));

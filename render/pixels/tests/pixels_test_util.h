@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,33 @@ struct TPixels {
     const uint8_t* p = At(x, y);
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
   }
+};
+
+// Bytes that end exactly where an inaccessible page begins: reading or
+// writing one byte past them faults at once, with or without a sanitizer.
+class TGuardedBytes {
+ public:
+  explicit TGuardedBytes(size_t size) : FSize(size) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    FMapped = (size + page - 1) / page * page + page;
+    void* p = mmap(nullptr, FMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) std::abort();
+    FBase = static_cast<uint8_t*>(p);
+    mprotect(FBase + FMapped - page, page, PROT_NONE);
+    FData = FBase + FMapped - page - size;
+  }
+  TGuardedBytes(const void* bytes, size_t size) : TGuardedBytes(size) { std::memcpy(FData, bytes, size); }
+  ~TGuardedBytes() { munmap(FBase, FMapped); }
+  TGuardedBytes(const TGuardedBytes&) = delete;
+  TGuardedBytes& operator=(const TGuardedBytes&) = delete;
+  uint8_t* data() { return FData; }
+  size_t size() const { return FSize; }
+
+ private:
+  uint8_t* FBase = nullptr;
+  uint8_t* FData = nullptr;
+  size_t FSize = 0;
+  size_t FMapped = 0;
 };
 
 inline uint32_t PixelOf(ThxBitmap& bitmap, int x, int y) {
