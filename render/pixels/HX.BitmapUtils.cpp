@@ -49,7 +49,10 @@ bool CopyBitmapDataSame(const ThxBitmapData& Dst, const ThxBitmapData& Src) {
   if (Src.Height <= 0 || Src.Width <= 0) return true;
   const size_t rowBytes = size_t(Src.Width) * size_t(Src.BytesPerPixel);
   if (Src.Pitch == Dst.Pitch && size_t(std::abs(Src.Pitch)) >= rowBytes) {
-    const size_t block = size_t(std::abs(Src.Pitch)) * size_t(Src.Height);
+    // One move from the lowest line to the end of the highest line's pixels:
+    // the padding after the highest line need not exist (a view into a
+    // larger picture, a locked texture), so it is neither read nor written.
+    const size_t block = size_t(std::abs(Src.Pitch)) * size_t(Src.Height - 1) + rowBytes;
     std::memmove(Dst.LowestAddress(), Src.LowestAddress(), block);
     return true;
   }

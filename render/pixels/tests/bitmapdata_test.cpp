@@ -124,6 +124,26 @@ TEST(BitmapData, CopySameMovesBottomUpBlocksAndRefusesOthers) {
   EXPECT_FALSE(CopyBitmapDataSame(other.data, src.data));
 }
 
+// Views whose last line in memory ends the block exactly (the padding after
+// it lies outside the memory): the block move stops at that line's pixels.
+TEST(BitmapData, CopySameStopsAtTheLastPixelOfThePaddedBlock) {
+  constexpr int w = 3, h = 4, pitch = w * 4 + 8;
+  constexpr size_t block = size_t(pitch) * (h - 1) + w * 4;
+  for (const bool bottomUp : {false, true}) {
+    test::TGuardedBytes src(block), dst(block);
+    for (size_t i = 0; i < block; ++i) src.data()[i] = uint8_t(i * 7 + 1);
+    std::memset(dst.data(), 0, block);
+    auto view = [&](uint8_t* lowest) {
+      return bottomUp ? ThxBitmapData(lowest + size_t(pitch) * (h - 1), -pitch, w, h, TPixelFormat::BGRA)
+                      : ThxBitmapData(lowest, pitch, w, h, TPixelFormat::BGRA);
+    };
+    const ThxBitmapData s = view(src.data()), d = view(dst.data());
+    EXPECT_TRUE(CopyBitmapDataSame(d, s));
+    for (int y = 0; y < h; ++y)
+      EXPECT_EQ(0, std::memcmp(d.LineAddress(y), s.LineAddress(y), w * 4)) << "line " << y << " bottom-up " << bottomUp;
+  }
+}
+
 TEST(BitmapData, CopySameCopiesASingleLineOfPitchZero) {
   uint8_t a[8] = {1, 2, 3, 4, 5, 6, 7, 8}, b[8] = {};
   const ThxBitmapData src = ThxBitmapData::CreateFromScanLines(a, a, 2, 1, TPixelFormat::BGRA);
