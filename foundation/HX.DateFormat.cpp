@@ -79,9 +79,15 @@ bool BuildDateTime(int y, int m, int d, const std::vector<int>& t, bool am, bool
   return true;
 }
 
+// A value that is no point in time has no day, month or weekday to name.
+void CheckIsDateTime(TDateTime value) {
+  if (!std::isfinite(value)) throw EConvertError(u"Invalid date-time value");
+}
+
 }  // namespace
 
 std::u16string FormatDateTimeText(std::u16string_view p, TDateTime value, const TFormatSettings& fs) {
+  CheckIsDateTime(value);
   int y, mo, d, h, mi, s, ms;
   DecodeDateTimeSafe(value, y, mo, d, h, mi, s, ms);
   const bool ampm = PatternHasAmPm(p);
@@ -182,6 +188,7 @@ bool TryTextToDateTime(std::u16string_view text, TDateTime& value, const TFormat
 }
 
 std::u16string DateTimeToInvariantText(TDateTime value) {
+  CheckIsDateTime(value);
   int y, mo, d, h, mi, s, ms;
   DecodeDateTimeSafe(value, y, mo, d, h, mi, s, ms);
   std::u16string text = Num(y, 4) + u"-" + Num(mo, 2) + u"-" + Num(d, 2);
