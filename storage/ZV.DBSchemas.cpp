@@ -1,7 +1,9 @@
 #include "ZV.DBSchemas.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <mutex>
+#include <span>
 
 #include "HX.SQLiteDB.h"
 #include "HX.SysUtils.h"
@@ -25,15 +27,40 @@ const char* const kDatabaseFiles[kDatabaseFileCount] = {
 // ---------------------------------------------------------------------------
 // The statement texts. The padding between a column's name and its
 // declaration has no meaning to SQLite, but it is part of the stored text:
-// change nothing here without a data conversion.
+// change nothing here without a data conversion. Each script is made of these
+// pieces in the order LibraryDBScript and ProfileDBScript give; the revision
+// table and its index come in the plain and the bracket style.
 
-const char16_t* const kSongsScript[] = {
+const char16_t* const kRevisionTable[] = {
     u"CREATE TABLE revision (",
     u"  \"rowid\"       integer PRIMARY KEY NOT NULL,",
     u"  revision_num  integer,",
     u"  tablename     text NOT NULL,",
     u"  \"key\"         int8",
     u");",
+};
+
+const char16_t* const kRevisionIndex[] = {
+    u"CREATE UNIQUE INDEX idx_revisions_tablename_key ON revision (tablename, \"key\");",
+};
+
+const char16_t* const kBracketRevisionTable[] = {
+    u"CREATE TABLE \"revision\" (",
+    u"  [rowid]         INTEGER  PRIMARY KEY NOT NULL,",
+    u"  [revision_num]  INTEGER  NULL,",
+    u"  [tablename]     TEXT  NOT NULL,",
+    u"  [key]           INT8  NULL",
+    u");",
+};
+
+const char16_t* const kBracketRevisionIndex[] = {
+    u"CREATE UNIQUE INDEX [idx_revisions_tablename_key] ON \"revision\"(",
+    u"[tablename]  ASC,",
+    u"[key]  ASC",
+    u");",
+};
+
+const char16_t* const kSongTable[] = {
     u"CREATE TABLE song (",
     u"  \"rowid\"           integer PRIMARY KEY AUTOINCREMENT NOT NULL UNIQUE,",
     u"  song_item_uid     text UNIQUE,",
@@ -51,7 +78,9 @@ const char16_t* const kSongsScript[] = {
     u"  layout_revision   integer DEFAULT 1,",
     u"  revision          integer DEFAULT 1",
     u");",
-    u"CREATE UNIQUE INDEX idx_revisions_tablename_key ON revision (tablename, \"key\");",
+};
+
+const char16_t* const kSongIndexes[] = {
     u"CREATE INDEX song_Index01 ON song (title);",
     u"CREATE INDEX song_Index02 ON song (author);",
     u"CREATE INDEX song_Index03 ON song (copyright);",
@@ -61,7 +90,7 @@ const char16_t* const kSongsScript[] = {
     u"CREATE INDEX song_Index10 ON song (song_uid, song_rev_uid);",
 };
 
-const char16_t* const kSongKeysScript[] = {
+const char16_t* const kSongKeys[] = {
     u"CREATE TABLE word_key (",
     u"  \"rowid\"       integer PRIMARY KEY NOT NULL,",
     u"  link_id       integer,",
@@ -84,7 +113,7 @@ const char16_t* const kSongKeysScript[] = {
     u");",
 };
 
-const char16_t* const kSongWordsScript[] = {
+const char16_t* const kSongWords[] = {
     u"CREATE TABLE word (",
     u"  \"rowid\"                 integer PRIMARY KEY NOT NULL UNIQUE,",
     u"  song_id                 integer,",
@@ -96,7 +125,7 @@ const char16_t* const kSongWordsScript[] = {
     u"CREATE UNIQUE INDEX word_song_id ON word (song_id);",
 };
 
-const char16_t* const kMediaScript[] = {
+const char16_t* const kMediaTables[] = {
     u"CREATE TABLE dvd_disk (",
     u"  \"rowid\"    integer PRIMARY KEY NOT NULL UNIQUE,",
     u"  disk_uid   text,",
@@ -241,12 +270,9 @@ const char16_t* const kMediaScript[] = {
     u"    ON DELETE CASCADE",
     u"    ON UPDATE CASCADE",
     u");",
-    u"CREATE TABLE \"revision\" (",
-    u"  [rowid]         INTEGER  PRIMARY KEY NOT NULL,",
-    u"  [revision_num]  INTEGER  NULL,",
-    u"  [tablename]     TEXT  NOT NULL,",
-    u"  [key]           INT8  NULL",
-    u");",
+};
+
+const char16_t* const kMediaIndexes[] = {
     u"CREATE INDEX effect_property_Index01 ON effect_property (\"rowid\");",
     u"CREATE INDEX media_Index01 ON media (media_uid);",
     u"CREATE INDEX media_Index02 ON media (ready, location_flag, error_no);",
@@ -255,13 +281,10 @@ const char16_t* const kMediaScript[] = {
     u"CREATE INDEX media_file_item_Index01 ON media (file_hash, ready, error_no, media_type);",
     u"CREATE INDEX media_source_productid ON media (source_productid);",
     u"CREATE INDEX feed_pc01_Index01 ON media_feed (\"rowid\");",
-    u"CREATE UNIQUE INDEX [idx_revisions_tablename_key] ON \"revision\"(",
-    u"[tablename]  ASC,",
-    u"[key]  ASC",
-    u");",
 };
 
-const char16_t* const kItemKeysScript[] = {
+// "MediaKeys.db", "PresentationKeys.db" and "ThemeKeys.db".
+const char16_t* const kItemKeys[] = {
     u"CREATE TABLE word_key (",
     u"  \"rowid\"       integer PRIMARY KEY NOT NULL UNIQUE,",
     u"  link_id       integer,",
@@ -282,7 +305,7 @@ const char16_t* const kItemKeysScript[] = {
     u"CREATE UNIQUE INDEX idx_word_list_word ON word_list (word);",
 };
 
-const char16_t* const kCollectionsScript[] = {
+const char16_t* const kCollectionsTables[] = {
     u"CREATE TABLE collection (",
     u"  \"rowid\"          integer PRIMARY KEY AUTOINCREMENT NOT NULL UNIQUE,",
     u"  parent_id        integer,",
@@ -355,10 +378,15 @@ const char16_t* const kCollectionsScript[] = {
     u"    ON DELETE CASCADE",
     u"    ON UPDATE CASCADE",
     u");",
+};
+
+const char16_t* const kCollectionsIndexes[] = {
     u"CREATE INDEX idx_collections_user_id_parent_id_name ON collection (user_id, parent_id, name);",
     u"CREATE UNIQUE INDEX idx_layout_settings_layout_id_user_id_version ON layout_setting (layout_id, user_id, version);",
     u"CREATE UNIQUE INDEX idx_library_settings_collection_id_user_id_version ON library_setting (collection_id, user_id, version);",
-    u"CREATE UNIQUE INDEX idx_revisions_tablename_key ON revision (tablename, \"key\");",
+};
+
+const char16_t* const kCollectionsTriggers[] = {
     u"CREATE TRIGGER trg_collections_delete",
     u"AFTER DELETE",
     u"ON collection",
@@ -375,7 +403,7 @@ const char16_t* const kCollectionsScript[] = {
     u"END;",
 };
 
-const char16_t* const kUsersScript[] = {
+const char16_t* const kUsers[] = {
     u"CREATE TABLE user (",
     u"  \"rowid\"          integer PRIMARY KEY AUTOINCREMENT NOT NULL UNIQUE,",
     u"  user_uid         text UNIQUE,",
@@ -385,60 +413,19 @@ const char16_t* const kUsersScript[] = {
     u"CREATE UNIQUE INDEX idx_user_user_uid ON user (user_uid);",
 };
 
-const char16_t* const kPresentationsScript[] = {
-    u"CREATE TABLE file_item (",
-    u"  \"rowid\"           integer PRIMARY KEY AUTOINCREMENT NOT NULL UNIQUE,",
-    u"  file_item_uid     text UNIQUE,",
-    u"  presentation_id   integer,",
-    u"  title             text NOT NULL COLLATE NOCASE,",
-    u"  author            text COLLATE NOCASE,",
-    u"  copyright         text COLLATE NOCASE,",
-    u"  description       text,",
-    u"  tags              text COLLATE NOCASE,",
-    u"  folder            text,",
-    u"  path              text,",
-    u"  filename          text COLLATE NOCASE,",
-    u"  file_hash         text,",
-    u"  filesize          int64,",
-    u"  modified_date     datetime,",
-    u"  alias_filename    text,",
-    u"  aspect_ratio      text,",
-    u"  duration          int64,",
-    u"  location_flag     integer DEFAULT 1,",
-    u"  source_filename   text,",
-    u"  source_userid     integer,",
-    u"  source_file_hash  text,",
-    u"  thumbnail_url     text,",
-    u"  file_based        boolean DEFAULT 1,",
-    u"  layout_revision   integer DEFAULT 1,",
-    u"  revision          integer DEFAULT 1,",
-    u"  error_no          integer DEFAULT 0,",
-    u"  error_msg         text,",
-    u"  ready             boolean DEFAULT 1,",
-    u"  vendor_id         integer",
-    u");",
-    u"CREATE TABLE \"revision\" (",
-    u"  [rowid]         INTEGER  PRIMARY KEY NOT NULL,",
-    u"  [revision_num]  INTEGER  NULL,",
-    u"  [tablename]     TEXT  NOT NULL,",
-    u"  [key]           INT8  NULL",
-    u");",
-    u"CREATE INDEX file_item_Index02 ON file_item (file_item_uid);",
-    u"CREATE INDEX file_item_Index03 ON file_item (alias_filename);",
-    u"CREATE INDEX file_item_Index04 ON file_item (path, filename);",
-    u"CREATE INDEX file_item_media_Index02 ON file_item (ready, location_flag, error_no);",
-    u"CREATE INDEX file_item_media_file_item_Index01 ON file_item (file_hash, ready, error_no);",
-    u"CREATE UNIQUE INDEX [idx_revisions_tablename_key] ON \"revision\"(",
-    u"[tablename]  ASC,",
-    u"[key]  ASC",
-    u");",
-};
-
-const char16_t* const kThemesScript[] = {
+// "Presentations.db" and "Themes.db"; the theme file has the item's
+// presentation type after its uid.
+const char16_t* const kFileItemHead[] = {
     u"CREATE TABLE file_item (",
     u"  \"rowid\"            integer PRIMARY KEY AUTOINCREMENT NOT NULL UNIQUE,",
     u"  file_item_uid      text UNIQUE,",
+};
+
+const char16_t* const kPresentationTypeColumn[] = {
     u"  presentation_type  int8,",
+};
+
+const char16_t* const kFileItemColumns[] = {
     u"  presentation_id    integer,",
     u"  title              text NOT NULL COLLATE NOCASE,",
     u"  author             text COLLATE NOCASE,",
@@ -467,24 +454,17 @@ const char16_t* const kThemesScript[] = {
     u"  ready              boolean DEFAULT 1,",
     u"  vendor_id          integer",
     u");",
-    u"CREATE TABLE \"revision\" (",
-    u"  [rowid]         INTEGER  PRIMARY KEY NOT NULL,",
-    u"  [revision_num]  INTEGER  NULL,",
-    u"  [tablename]     TEXT  NOT NULL,",
-    u"  [key]           INT8  NULL",
-    u");",
+};
+
+const char16_t* const kFileItemIndexes[] = {
     u"CREATE INDEX file_item_Index02 ON file_item (file_item_uid);",
     u"CREATE INDEX file_item_Index03 ON file_item (alias_filename);",
     u"CREATE INDEX file_item_Index04 ON file_item (path, filename);",
     u"CREATE INDEX file_item_media_Index02 ON file_item (ready, location_flag, error_no);",
     u"CREATE INDEX file_item_media_file_item_Index01 ON file_item (file_hash, ready, error_no);",
-    u"CREATE UNIQUE INDEX [idx_revisions_tablename_key] ON \"revision\"(",
-    u"[tablename]  ASC,",
-    u"[key]  ASC",
-    u");",
 };
 
-const char16_t* const kSongHistoryScript[] = {
+const char16_t* const kSongHistory[] = {
     u"CREATE TABLE \"action\" (",
     u"  \"rowid\"      integer PRIMARY KEY NOT NULL UNIQUE,",
     u"  song_id      integer,",
@@ -510,13 +490,13 @@ const char16_t* const kSongHistoryScript[] = {
     u"CREATE INDEX song_Index01 ON song (title);",
 };
 
-const char16_t* const kPackagesScript[] = {
+const char16_t* const kPackages[] = {
     u"CREATE TABLE package (",
     u"  \"rowid\" integer PRIMARY KEY NOT NULL UNIQUE",
     u", status integer, remind_date datetime);",
 };
 
-const char16_t* const kAlertsScript[] = {
+const char16_t* const kAlertTables[] = {
     u"CREATE TABLE alert (",
     u"  \"rowid\"         integer PRIMARY KEY AUTOINCREMENT NOT NULL UNIQUE,",
     u"  alert_type      int8 DEFAULT 0,",
@@ -542,12 +522,9 @@ const char16_t* const kAlertsScript[] = {
     u"    ON DELETE CASCADE",
     u"    ON UPDATE CASCADE",
     u");",
-    u"CREATE TABLE revision (",
-    u"  \"rowid\"       integer PRIMARY KEY NOT NULL,",
-    u"  revision_num  integer,",
-    u"  tablename     text NOT NULL,",
-    u"  \"key\"         int8",
-    u");",
+};
+
+const char16_t* const kTokenTable[] = {
     u"CREATE TABLE token (",
     u"  \"rowid\"                 integer PRIMARY KEY NOT NULL UNIQUE,",
     u"  alert_type              int8 DEFAULT 0,",
@@ -560,11 +537,14 @@ const char16_t* const kAlertsScript[] = {
     u"  token_time_value_fixed  datetime,",
     u"  token_allow_overrun     boolean",
     u");",
+};
+
+const char16_t* const kAlertIndexes[] = {
     u"CREATE INDEX alert_Index01 ON alert (alert_type, name);",
     u"CREATE UNIQUE INDEX revision_Index01 ON revision (tablename, \"key\");",
 };
 
-const char16_t* const kServiceIntervalsScript[] = {
+const char16_t* const kIntervalTable[] = {
     u"CREATE TABLE interval (",
     u"  \"rowid\"           integer PRIMARY KEY NOT NULL UNIQUE,",
     u"  start_time        datetime,",
@@ -572,21 +552,19 @@ const char16_t* const kServiceIntervalsScript[] = {
     u"  start_time_fixed  datetime,",
     u"  end_time_fixed    datetime",
     u");",
-    u"CREATE TABLE revision (",
-    u"  \"rowid\"       integer PRIMARY KEY NOT NULL,",
-    u"  revision_num  integer,",
-    u"  tablename     text NOT NULL,",
-    u"  \"key\"         int8",
-    u");",
+};
+
+const char16_t* const kIntervalIndexes[] = {
     u"CREATE UNIQUE INDEX revision_Index02 ON revision (tablename, \"key\");",
 };
 
+using ScriptPiece = std::span<const char16_t* const>;
 
-// "MediaKeys.db", "PresentationKeys.db" and "ThemeKeys.db" share kItemKeysScript.
-
-template <size_t N>
-std::vector<std::u16string> Lines(const char16_t* const (&script)[N]) {
-  return std::vector<std::u16string>(std::begin(script), std::end(script));
+// A script is its pieces' lines in order.
+std::vector<std::u16string> Lines(std::initializer_list<ScriptPiece> pieces) {
+  std::vector<std::u16string> lines;
+  for (const ScriptPiece& piece : pieces) lines.insert(lines.end(), piece.begin(), piece.end());
+  return lines;
 }
 
 std::mutex& PresentationSchemaLock() {
@@ -636,28 +614,31 @@ namespace TzvDatabase {
 
 std::vector<std::u16string> LibraryDBScript(int DBIndex) {
   switch (DBIndex) {
-    case ldbSongs: return Lines(kSongsScript);
-    case ldbSongKeys: return Lines(kSongKeysScript);
-    case ldbSongWords: return Lines(kSongWordsScript);
-    case ldbMedia: return Lines(kMediaScript);
+    case ldbSongs: return Lines({kRevisionTable, kSongTable, kRevisionIndex, kSongIndexes});
+    case ldbSongKeys: return Lines({kSongKeys});
+    case ldbSongWords: return Lines({kSongWords});
+    case ldbMedia: return Lines({kMediaTables, kBracketRevisionTable, kMediaIndexes, kBracketRevisionIndex});
     case ldbMediaKeys:
     case ldbPresentationKeys:
-    case ldbThemeKeys: return Lines(kItemKeysScript);
-    case ldbCollections: return Lines(kCollectionsScript);
-    case ldbUsers: return Lines(kUsersScript);
-    case ldbPresentations: return Lines(kPresentationsScript);
-    case ldbThemes: return Lines(kThemesScript);
+    case ldbThemeKeys: return Lines({kItemKeys});
+    case ldbCollections: return Lines({kCollectionsTables, kCollectionsIndexes, kRevisionIndex, kCollectionsTriggers});
+    case ldbUsers: return Lines({kUsers});
+    case ldbPresentations:
+      return Lines({kFileItemHead, kFileItemColumns, kBracketRevisionTable, kFileItemIndexes, kBracketRevisionIndex});
+    case ldbThemes:
+      return Lines({kFileItemHead, kPresentationTypeColumn, kFileItemColumns, kBracketRevisionTable, kFileItemIndexes,
+                    kBracketRevisionIndex});
     case ldbPresentationLayouts: return PresentationLayoutsScript();
-    case ldbSongHistory: return Lines(kSongHistoryScript);
-    case ldbPackages: return Lines(kPackagesScript);
+    case ldbSongHistory: return Lines({kSongHistory});
+    case ldbPackages: return Lines({kPackages});
     default: return {};
   }
 }
 
 std::vector<std::u16string> ProfileDBScript(int ProfileIndex) {
   switch (ProfileIndex) {
-    case 5: return Lines(kAlertsScript);
-    case 6: return Lines(kServiceIntervalsScript);
+    case 5: return Lines({kAlertTables, kRevisionTable, kTokenTable, kAlertIndexes});
+    case 6: return Lines({kIntervalTable, kRevisionTable, kIntervalIndexes});
     default: return {};
   }
 }
