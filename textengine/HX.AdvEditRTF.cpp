@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "HX.CodePages.h"
 #include "HX.Strings.h"
@@ -27,16 +28,26 @@ std::string Narrow(const std::u16string& s) {
   return out;
 }
 
+// A number that a 32-bit float cannot hold does not parse: an infinite size
+// or factor would poison every later size and pixel computation.
 bool ParseFloat(const std::u16string& text, double& value) {
   std::u16string t = Trim(text);
-  return !t.empty() && TryTextToFloat(t, value, GetRTFFloatFormatSettings());
+  double v;
+  if (t.empty() || !TryTextToFloat(t, v, GetRTFFloatFormatSettings())) return false;
+  if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
+  value = v;
+  return true;
 }
 
+// Parameters are 32-bit: a number outside that range does not parse.
 bool ParseInt(const std::u16string& text, int64_t& value) {
   if (text.empty()) return false;
   std::string s = Narrow(text);
-  auto r = std::from_chars(s.data(), s.data() + s.size(), value);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  int32_t v;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+  value = v;
+  return true;
 }
 
 enum class TRTFParseDest : uint8_t {
@@ -901,7 +912,8 @@ void TaeRTFWriter::WriteParagraphRange(TaeRawParagraph& P, int32_t StartPos, int
       tagClosedGroup = true;
     }
     FTagStack.clear();
-    FLastDelim = false;
+    // The brace ends the last word; a space after it would be read as text.
+    if (tagClosedGroup) FLastDelim = false;
   }
   if (Close) {
     Raw("\\par}");

@@ -96,6 +96,20 @@ TEST(RTFReader, ToggleAndSizeSemantics) {
   EXPECT_FLOAT_EQ(size->Paragraph(0).GetAttributesAtPos(1)->SizeRaw(), 20);
 }
 
+// Numbers that the attributes cannot hold count as absent, like text that does not parse.
+TEST(RTFReader, OutOfRangeNumbersAreAbsent) {
+  auto huge = Read(u"{\\rtf1 a{\\*\\hxfsreal 1e39}b{\\*\\hxstrokewidthf -1e300}c}");
+  const auto& p = huge->Paragraph(0);
+  EXPECT_FLOAT_EQ(p.GetAttributesAtPos(2)->SizeRaw(), 20);
+  EXPECT_TRUE(p.GetAttributesAtPos(3)->UsingDefStrokeWidth());
+  EXPECT_EQ(Write(*huge).find(u"inf"), std::u16string::npos);
+
+  // A parameter beyond 32 bits is not taken modulo 2^32 (4294967297 would be colour 1).
+  auto wide = Read(u"{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}\\cf4294967297 x\\cf1 y}");
+  EXPECT_TRUE(wide->Paragraph(0).GetAttributesAtPos(1)->UsingDefColor());
+  EXPECT_EQ(wide->Paragraph(0).GetAttributesAtPos(2)->Color(), 0x0000FFu);
+}
+
 TEST(RTFReader, TagsGetPlaceholders) {
   auto d = Read(u"{\\rtf1{\\pard\\hxzvtexttag{\\*\\hxzvtagguid clock}12:00\\hxzvtexttag0  x"
                 u"{\\*\\hxzvtagguid stray}\\par}}");
@@ -149,6 +163,18 @@ TEST(RTFWriter, RangeOfPartialParagraph) {
   std::u16string rtf = w.RTF();
   EXPECT_EQ(rtf.find(u"{\\pard"), std::u16string::npos);
   EXPECT_NE(rtf.find(u"\\hxfsauto world \r\n}"), std::u16string::npos) << Utf16ToUtf8(rtf);
+}
+
+// A paragraph left open ends with the pending space after a closing control
+// word, then the brace that closes its group.
+TEST(RTFWriter, OpenParagraphEndsWithPendingSpace) {
+  auto d = Read(u"{\\rtf1 a\\par b\\line}");
+  EXPECT_NE(Write(*d).find(u"\\hxfsauto b\\line }\r\n}"), std::u16string::npos) << Utf16ToUtf8(Write(*d));
+  // After a tag that the range leaves open, its brace closes the group and no space follows.
+  auto tag = Read(u"{\\rtf1 a\\par\\hxzvtexttag{\\*\\hxzvtagguid c}T\\line}");
+  std::u16string rtf = Write(*tag);
+  EXPECT_NE(rtf.find(u"T\\line}\r\n}"), std::u16string::npos) << Utf16ToUtf8(rtf);
+  EXPECT_EQ(Texts(*Read(rtf)), Texts(*tag));
 }
 
 // Margins written in twips read back as the same pixels, at a fixed 96 dpi.
