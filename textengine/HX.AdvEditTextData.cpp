@@ -1102,6 +1102,20 @@ bool TaeTextData::PopulateTokenGUIDs(const std::u16string& ResourceID, const Tae
   return result;
 }
 
+// A tag span lies inside one paragraph, and replacing it must leave that
+// paragraph in place: deleting the whole text of a final paragraph without
+// separator through DeleteText would remove the paragraph, and the new text
+// would then land in the paragraph before.
+namespace {
+
+void DeleteSpanInParagraph(TaeTextData& data, int32_t Start, int32_t Length) {
+  const int32_t p = data.GetParagraphAtCharIndex(Start);
+  if (p != data.GetParagraphAtCharIndex(Start + Length - 1)) return data.DeleteText(Start, Length, false);
+  data.Paragraph(p).DeleteText(data.GetIndexInParagraph(Start), Length);
+}
+
+}  // namespace
+
 bool TaeTextData::MergeTokens(const std::u16string& ResourceID, ThxTokenEditMode EditMode,
                               const TaeOnTokenMerge& TokenMergeCallBack) {
   // A snapshot: replacing a span may free run records, so only values are kept.
@@ -1159,7 +1173,7 @@ bool TaeTextData::MergeTokens(const std::u16string& ResourceID, ThxTokenEditMode
       if (text != current) {
         TaeTextAttributes* at = GetAttributesAtPos(start);
         std::unique_ptr<TaeTextAttributes> attributes = at ? at->Clone() : nullptr;
-        DeleteText(start, length, false);
+        DeleteSpanInParagraph(*this, start, length);
         InsertText(text, start, true, attributes.get());
         newLength = static_cast<int32_t>(text.size());
         replaced = true;

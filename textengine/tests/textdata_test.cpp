@@ -195,6 +195,31 @@ TEST(TextData, MergeTokensModes) {
   EXPECT_EQ(first.Paragraph(0).Text(), u"12:00\u2029");
 }
 
+// A final paragraph without separator that holds only a tag keeps its place
+// when the tag's text is replaced.
+TEST(TextData, MergeTokensKeepsFinalParagraphOfOnlyATag) {
+  TaeTextData d;
+  d.SetText(u"a\n");
+  d.Paragraph(1).ParagraphAttributes().SetAlignment(TaeParagraphAlignment::aepaRight);
+  d.AppendImmutable(TaeTextRunImmutableType::itTagText, u"Time", u"clock", nullptr);
+  d.Paragraph(1).RemoveParaSeparator();
+  ASSERT_EQ(Texts(d), (Strings{u"a\u2029", u"\uFFFCTime\uFFFC"}));
+  auto values = [](TaeTextData&, const std::u16string&, const std::u16string&, ThxTokenEditMode,
+                   std::u16string& name, std::u16string& value) {
+    name = u"Time";
+    value = u"12:00";
+    return true;
+  };
+  EXPECT_TRUE(d.MergeTokens(u"r", ThxTokenEditMode::temDisplay, values));
+  ASSERT_EQ(d.ParagraphCount(), 2);
+  EXPECT_EQ(d.Paragraph(0).Text(), u"a\u2029");
+  EXPECT_EQ(d.Paragraph(1).Text().substr(0, 5), u"12:00");
+  EXPECT_EQ(d.Paragraph(1).ParagraphAttributes().Alignment(), TaeParagraphAlignment::aepaRight);
+  EXPECT_EQ(d.Paragraph(0).GetRunPtr(0)->ImmutableType, TaeTextRunImmutableType::itNone);
+  EXPECT_EQ(d.GetRunAtPos(3)->ImmutableType, TaeTextRunImmutableType::itTagText);
+  EXPECT_EQ(d.GetRunAtPos(7)->ImmutableType, TaeTextRunImmutableType::itTagText);
+}
+
 TEST(TextData, StylesAndScaling) {
   TaeTextData d;
   d.SetText(u"a\nb");
