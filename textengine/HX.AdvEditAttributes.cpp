@@ -1176,7 +1176,8 @@ std::u16string TaeParagraphAttributes::Describe() const {
   d.Line("Alignment:");
   d.Piece(alignments[static_cast<int>(Alignment()) % 3]);
   d.Piece(FUseDefaultAlignment ? "(Default)" : "(Not Default)");
-  d.Line(std::string("Hidden Live: ") + (HiddenWYSIWYG() ? "True" : "False"));
+  d.Line("Hidden Live: ");
+  d.Piece(HiddenWYSIWYG() ? "True" : "False");
   d.Piece(FUseDefaultHiddenWYSIWYG ? " (Default)" : " (Not Default)");
   return d.Text();
 }

@@ -220,6 +220,16 @@ TEST(TextAttributes, DescribeNamesStoredValues) {
   EXPECT_NE(d.find(u"\r\nMisspelled index: -1"), std::u16string::npos);
 }
 
+TEST(ParagraphAttributes, DescribeSeparatesEveryPiece) {
+  TaeParagraphAttributes p;
+  p.SetTemplateStyle(3);
+  EXPECT_EQ(p.Describe(), u"Template style: 3\r\nAlignment: Center (Default)\r\nHidden Live:  False  (Default)");
+  p.SetAlignment(TaeParagraphAlignment::aepaRight);
+  p.SetHiddenWYSIWYG(true);
+  EXPECT_EQ(p.Describe(),
+            u"Template style: 3\r\nAlignment: Right (Not Default)\r\nHidden Live:  True  (Not Default)");
+}
+
 TEST(ParagraphAttributes, DefaultsAndBullets) {
   TaeParagraphAttributes p;
   EXPECT_EQ(p.Alignment(), TaeParagraphAlignment::aepaCenter);
