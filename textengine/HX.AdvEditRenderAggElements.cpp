@@ -1,0 +1,408 @@
+#include "HX.AdvEditRenderAggElements.h"
+
+#include <cmath>
+
+#include "HX.BitmapBlur.h"
+#include "HX.SysUtils.h"
+
+namespace zv {
+
+namespace {
+
+const TAggRgba8 kWhite{255, 255, 255, 255};
+
+TAggLineJoin AggJoinOf(TaeStrokeJoin Join) {
+  switch (Join) {
+    case TaeStrokeJoin::sjMiter: return TAggLineJoin::ljMiter;
+    case TaeStrokeJoin::sjBevel: return TAggLineJoin::ljBevel;
+    default: return TAggLineJoin::ljRound;
+  }
+}
+
+ThxRect MovedRect(const ThxRect& R, int32_t dx, int32_t dy) {
+  return ThxRect{R.Left + dx, R.Top + dy, R.Right + dx, R.Bottom + dy};
+}
+
+void AddClosedRect(TaeAggPath& Path, double x1, double y1, double x2, double y2) {
+  Path.move_to(x1, y1);
+  Path.line_to(x2, y1);
+  Path.line_to(x2, y2);
+  Path.line_to(x1, y2);
+  Path.close_polygon();
+}
+
+// Keeps an oversize report of the calls nested inside this one.
+class TOversizeScope {
+ public:
+  explicit TOversizeScope(bool& Flag) : FFlag(Flag), FBefore(Flag) { FFlag = false; }
+  bool Oversized() const { return FFlag; }
+  ~TOversizeScope() { FFlag = FFlag || FBefore; }
+
+ private:
+  bool& FFlag;
+  bool FBefore;
+};
+
+}  // namespace
+
+TaeRenderAggElements::TaeRenderAggElements(TaeRenderJob& RenderJob)
+    : FRender(RenderJob), FWorkPath(std::make_unique<TaeAggPath>()) {}
+
+TaeRenderAggElements::~TaeRenderAggElements() = default;
+
+void TaeRenderAggElements::SubPixelAdjust(const ThxPointF& GridOrigin, ThxPointF& Pixel, ThxPointF& SubPixel) {
+  auto split = [](float v, float& pixel, float& phase) {
+    const float q = std::trunc(v * 4.0f) / 4.0f;
+    pixel = std::trunc(q) + 0.0f;
+    // Adding zero turns a negative zero phase into the zero it equals.
+    phase = (q - pixel) + 0.0f;
+  };
+  split(GridOrigin.X, Pixel.X, SubPixel.X);
+  split(GridOrigin.Y, Pixel.Y, SubPixel.Y);
+}
+
+void TaeRenderAggElements::GetUnderscoreRect(IaeFormattedItem& Item, double& x1, double& y1, double& x2,
+                                             double& y2) {
+  x1 = 0;
+  x2 = Item.GetLayoutBounds().Width();
+  y1 = Item.UnderscorePosition() - Item.UnderscoreSize() / 2.0;
+  y2 = y1 + Item.UnderscoreSize();
+}
+
+void TaeRenderAggElements::GetStrikethroughRect(IaeFormattedItem& Item, double& x1, double& y1, double& x2,
+                                                double& y2) {
+  x1 = 0;
+  x2 = Item.GetLayoutBounds().Width();
+  y1 = Item.StrikethroughPosition() - Item.StrikethroughSize() / 2.0;
+  y2 = y1 + Item.StrikethroughSize();
+}
+
+void TaeRenderAggElements::StrokeWidthAndExpand(IaeFormattedItem& Item, double& LineWidth, double& Expand) const {
+  const TaeTextAttributes& attrs = *Item.GetRenderAttributes();
+  const double w = attrs.GetStrokeWidth(FRender.DPIHelper());
+  switch (attrs.StrokePosition()) {
+    case TaeStrokePosition::spOutside: LineWidth = 2 * w, Expand = w; break;
+    case TaeStrokePosition::spCenter: LineWidth = w, Expand = w / 2; break;
+    case TaeStrokePosition::spInside: LineWidth = 2 * w, Expand = 0; break;
+  }
+}
+
+TAgg2D& TaeRenderAggElements::Get8BitAgg(const IaeCachedBitmapPtr& Mask) {
+  const ThxBitmapData& data = Mask->GetBitmapData();
+  if (data.PixelFormat() != TPixelFormat::L && data.PixelFormat() != TPixelFormat::A)
+    throw Exception("Unsupported pixel format.");
+  if (!FAgg8bit) FAgg8bit = std::make_unique<TAgg2D>(TAggPixelFormat::pfGray);
+  data.AttachTo(*FAgg8bit);
+  FAgg8bit->ResetPath();
+  return *FAgg8bit;
+}
+
+IaeCachedBitmapPtr TaeRenderAggElements::NewMask(const ThxRect& Bounds) {
+  if (!RectIsEmpty(Bounds) && int64_t(Bounds.Width()) * int64_t(Bounds.Height()) > kMaxCachedMaskBytes) {
+    // A cut-off mask would lose the bottom of the text: report it instead.
+    FMaskOversized = true;
+    return FRender.SafeNewCacheableBitmapMask8(ThxRect{}, 0);
+  }
+  return FRender.SafeNewCacheableBitmapMask8(Bounds, 0);
+}
+
+// --- glyph masks --------------------------------------------------------------------------
+
+IaeCachedBitmapPtr TaeRenderAggElements::GetGlyphFillMask(IaeFormattedItem& Item, uint32_t GlyphIndex,
+                                                          TaeAggPath& Outline, const ThxPointF& GlyphPhase) {
+  const double scale = FRender.Scale();
+  const auto key = THeader_Mask_Fill_Glyph::Create(scale, GlyphIndex, GlyphPhase, Item);
+  IaeCachedBitmapPtr mask;
+  if (FRender.Cache().Masks_Fill_Glyph().GetIfExists(key, mask)) return mask;
+  TOversizeScope oversize(FMaskOversized);
+  ThxRect rect;
+  PathPixelBounds(Outline, GlyphPhase, rect, 0, scale);
+  mask = NewMask(rect);
+  if (!mask->GetIsEmpty()) {
+    TAgg2D& agg = Get8BitAgg(mask);
+    agg.FillColor(kWhite);
+    agg.NoLine();
+    agg.Scale(scale, scale);
+    agg.Translate(-rect.Left, -rect.Top);
+    agg.Translate(GlyphPhase.X, GlyphPhase.Y);
+    SetAggPath(agg, Outline);
+    agg.DrawPath(TAggDrawPathFlag::dpfFillOnly);
+  }
+  if (!oversize.Oversized()) FRender.Cache().Masks_Fill_Glyph().SetIfNotExists(key, mask);
+  return mask;
+}
+
+IaeCachedBitmapPtr TaeRenderAggElements::GetGlyphStrokeMask(IaeFormattedItem& Item, uint32_t GlyphIndex,
+                                                            TaeAggPath& Outline, const ThxPointF& GlyphPhase) {
+  const double scale = FRender.Scale();
+  const auto key = THeader_Mask_Stroke_Glyph::Create(scale, GlyphIndex, GlyphPhase, FRender.DPIHelper(), Item);
+  IaeCachedBitmapPtr mask;
+  if (FRender.Cache().Masks_Stroke_Glyph().GetIfExists(key, mask)) return mask;
+  TOversizeScope oversize(FMaskOversized);
+  double lineWidth = 0, expand = 0;
+  StrokeWidthAndExpand(Item, lineWidth, expand);
+  ThxRect rect;
+  PathPixelBounds(Outline, GlyphPhase, rect, expand, scale);
+  mask = NewMask(rect);
+  if (!mask->GetIsEmpty()) {
+    TAgg2D& agg = Get8BitAgg(mask);
+    agg.NoFill();
+    agg.LineColor(kWhite);
+    agg.LineWidth(lineWidth);
+    agg.LineJoin(AggJoinOf(Item.GetRenderAttributes()->StrokeJoin()));
+    agg.Scale(scale, scale);
+    agg.Translate(-rect.Left, -rect.Top);
+    agg.Translate(GlyphPhase.X, GlyphPhase.Y);
+    SetAggPath(agg, Outline);
+    agg.DrawPath(TAggDrawPathFlag::dpfStrokeOnly);
+  }
+  if (!oversize.Oversized()) FRender.Cache().Masks_Stroke_Glyph().SetIfNotExists(key, mask);
+  return mask;
+}
+
+// --- run masks ------------------------------------------------------------------------------
+
+IaeCachedBitmapPtr TaeRenderAggElements::RenderItemMask(IaeFormattedItemVectorAGG& Item,
+                                                        const ThxRect& ValidLinePixelBounds, bool StrokeFlag,
+                                                        TPostStep PostStep, TLineStep LineStep, TGlyphStep GlyphStep,
+                                                        const ThxPointF& SubPixel) {
+  const double scale = FRender.Scale();
+  const TaeAggPathList* paths = nullptr;
+  const std::vector<ThxPointF>* translations = nullptr;
+  Item.GetGlyphPathsAgg(paths, translations);
+  const std::vector<uint16_t>& indexes = Item.GetGlyphIndexes();
+
+  struct TKept {
+    IaeCachedBitmapPtr Mask;
+    int32_t X, Y;
+  };
+  std::vector<TKept> kept;
+  ThxRect rect;
+  bool haveRect = false;
+  auto addBounds = [&](const ThxRect& r) {
+    rect = haveRect ? UnionRect(rect, r) : r;
+    haveRect = true;
+  };
+  for (size_t i = 0; i < paths->size(); ++i) {
+    TaeAggPath& outline = *(*paths)[i];
+    if (outline.total_vertices() == 0) continue;
+    const ThxPointF t = i < translations->size() ? (*translations)[i] : ThxPointF{};
+    ThxPointF pixel, phase;
+    SubPixelAdjust(ThxPointF{static_cast<float>(t.X * scale + SubPixel.X), static_cast<float>(t.Y * scale + SubPixel.Y)},
+                   pixel, phase);
+    const uint32_t glyph = i < indexes.size() ? indexes[i] : 0;
+    IaeCachedBitmapPtr mask = (this->*GlyphStep)(Item, glyph, outline, phase);
+    if (FMaskOversized) return NewMask(ThxRect{});
+    if (mask->GetIsEmpty()) continue;
+    const int32_t px = static_cast<int32_t>(pixel.X), py = static_cast<int32_t>(pixel.Y);
+    addBounds(MovedRect(mask->GetPathBounds(), px, py));
+    kept.push_back(TKept{std::move(mask), px, py});
+  }
+
+  const TaeTextAttributes& attrs = *Item.GetRenderAttributes();
+  const bool decorations = LineStep && attrs.HasStrikeOrUnderline() && !RectIsEmpty(ValidLinePixelBounds);
+  ThxRect lineRect;
+  if (decorations) {
+    BuildLinePath(Item);
+    double lineWidth = 0, expand = 0;
+    if (StrokeFlag) StrokeWidthAndExpand(Item, lineWidth, expand);
+    PathPixelBounds(*FWorkPath, SubPixel, lineRect, StrokeFlag ? expand : 0, scale);
+    if (!RectIsEmpty(lineRect)) addBounds(lineRect);
+  }
+
+  IaeCachedBitmapPtr runMask = NewMask(haveRect ? rect : ThxRect{});
+  if (runMask->GetIsEmpty()) return runMask;
+  for (const TKept& k : kept) {
+    const ThxRect pb = k.Mask->GetPathBounds();
+    CombineMasks(k.Mask->GetBitmapData(), runMask->GetBitmapData(), k.X + pb.Left - rect.Left,
+                 k.Y + pb.Top - rect.Top, cmMax);
+  }
+  if (decorations) (this->*LineStep)(runMask, Item, ValidLinePixelBounds, SubPixel);
+  if (PostStep) (this->*PostStep)(runMask, Item, lineRect, SubPixel);
+  return runMask;
+}
+
+void TaeRenderAggElements::BuildLinePath(IaeFormattedItem& Item) {
+  FWorkPath->remove_all();
+  const TaeTextAttributes& attrs = *Item.GetRenderAttributes();
+  double x1, y1, x2, y2;
+  if (attrs.IsUnderline()) {
+    GetUnderscoreRect(Item, x1, y1, x2, y2);
+    AddClosedRect(*FWorkPath, x1, y1, x2, y2);
+  }
+  if (attrs.IsStrikethrough()) {
+    GetStrikethroughRect(Item, x1, y1, x2, y2);
+    AddClosedRect(*FWorkPath, x1, y1, x2, y2);
+  }
+}
+
+void TaeRenderAggElements::DrawLineDecorations(TAgg2D& Agg, IaeFormattedItem& Item, double E, int Mode,
+                                               const ThxRect& MaskBounds, const ThxRect& ValidLinePixelBounds,
+                                               const ThxPointF& SubPixel) {
+  const double scale = FRender.Scale();
+  Agg.ResetPath();
+  Agg.ResetTransformations();
+  // Right after binding the clip box is the whole mask.
+  const double cx1 = 0, cy1 = 0, cx2 = Agg.BufferWidth(), cy2 = Agg.BufferHeight();
+  const bool starts = Item.GetStartsDrawLineStyle(), ends = Item.GetEndsDrawLineStyle();
+  double X1 = starts ? SubPixel.X : (Mode == 2 ? cx1 - E : ValidLinePixelBounds.Left);
+  double X2 = ends ? Item.GetLayoutBounds().Width() * scale + SubPixel.X
+                   : (Mode == 2 ? cx2 + E : ValidLinePixelBounds.Right);
+  if (starts || Mode != 2) X1 -= MaskBounds.Left;
+  if (ends || Mode != 2) X2 -= MaskBounds.Left;
+  if (Mode == 1) {
+    // A continuing end is drawn past the clip, so its stroke shows no edge there.
+    double clipLeft = cx1, clipRight = cx2;
+    if (!starts) {
+      clipLeft = X1;
+      X1 = cx1 - E;
+    }
+    if (!ends) {
+      clipRight = X2;
+      X2 = cx2 + E;
+    }
+    Agg.ClipBox(clipLeft, cy1, clipRight, cy2);
+  }
+  const TaeTextAttributes& attrs = *Item.GetRenderAttributes();
+  auto addLine = [&](double position, double size) {
+    const double s = size * scale;
+    const double y1 = position * scale + SubPixel.Y - MaskBounds.Top - s / 2;
+    const double y2 = y1 + s;
+    Agg.MoveTo(X1, y1);
+    Agg.LineTo(X2, y1);
+    Agg.LineTo(X2, y2);
+    Agg.LineTo(X1, y2);
+    Agg.LineTo(X1, y1);
+    Agg.ClosePolygon();
+  };
+  if (attrs.IsUnderline()) addLine(Item.UnderscorePosition(), Item.UnderscoreSize());
+  if (attrs.IsStrikethrough()) addLine(Item.StrikethroughPosition(), Item.StrikethroughSize());
+}
+
+void TaeRenderAggElements::FillLineDecorations(const IaeCachedBitmapPtr& RunMask, IaeFormattedItem& Item,
+                                               const ThxRect& ValidLinePixelBounds, const ThxPointF& SubPixel) {
+  TAgg2D& agg = Get8BitAgg(RunMask);
+  DrawLineDecorations(agg, Item, 0, 0, RunMask->GetPathBounds(), ValidLinePixelBounds, SubPixel);
+  agg.FillColor(kWhite);
+  agg.NoLine();
+  agg.DrawPath(TAggDrawPathFlag::dpfFillOnly);
+}
+
+void TaeRenderAggElements::StrokeLineDecorations(const IaeCachedBitmapPtr& RunMask, IaeFormattedItem& Item,
+                                                 const ThxRect& ValidLinePixelBounds, const ThxPointF& SubPixel) {
+  double lineWidth = 0, expand = 0;
+  StrokeWidthAndExpand(Item, lineWidth, expand);
+  const double lw = lineWidth * FRender.Scale();
+  const double E = lw + 1;
+  const ThxRect bounds = RunMask->GetPathBounds();
+
+  // The glyph strokes are cut away inside the decoration rectangles...
+  IaeCachedBitmapPtr lines = FRender.SafeNewCacheableBitmapMask8(bounds, 0);
+  TAgg2D& agg = Get8BitAgg(lines);
+  DrawLineDecorations(agg, Item, E, 2, bounds, ValidLinePixelBounds, SubPixel);
+  agg.FillColor(kWhite);
+  agg.NoLine();
+  agg.DrawPath(TAggDrawPathFlag::dpfFillOnly);
+  CombineMasks(lines->GetBitmapData(), RunMask->GetBitmapData(), 0, 0, cmKnockOut);
+
+  // ...and each decoration gets one outline, open where the line continues.
+  TAgg2D& run = Get8BitAgg(RunMask);
+  DrawLineDecorations(run, Item, E, 1, bounds, ValidLinePixelBounds, SubPixel);
+  run.NoFill();
+  run.LineColor(kWhite);
+  run.LineWidth(lw);
+  run.LineJoin(AggJoinOf(Item.GetRenderAttributes()->StrokeJoin()));
+  run.DrawPath(TAggDrawPathFlag::dpfStrokeOnly);
+}
+
+void TaeRenderAggElements::KnockOutStrokeByFill(const IaeCachedBitmapPtr& RunMask, IaeFormattedItemVectorAGG& Item,
+                                                const ThxRect& LineRect, const ThxPointF& SubPixel) {
+  const TaeTextAttributes& attrs = *Item.GetRenderAttributes();
+  int32_t mode;
+  if (attrs.StrokePosition() == TaeStrokePosition::spOutside && attrs.Alpha() != 255)
+    mode = cmKnockOut;
+  else if (attrs.StrokePosition() == TaeStrokePosition::spInside)
+    mode = cmIntersect;
+  else
+    return;
+  IaeCachedBitmapPtr fill = GetElement_Mask_RunTextFill(Item, SubPixel, LineRect);
+  const ThxRect fb = fill->GetPathBounds(), rb = RunMask->GetPathBounds();
+  CombineMasks(fill->GetBitmapData(), RunMask->GetBitmapData(), fb.Left - rb.Left, fb.Top - rb.Top, mode);
+}
+
+IaeCachedBitmapPtr TaeRenderAggElements::GetElement_Mask_RunTextFill(IaeFormattedItemVectorAGG& Item,
+                                                                     const ThxPointF& SubPixel,
+                                                                     const ThxRect& ValidLinePixelBounds) {
+  const auto key = THeader_Mask_Fill_Run::Create(FRender.Scale(), SubPixel, ValidLinePixelBounds, Item);
+  IaeCachedBitmapPtr mask;
+  if (FRender.Cache().Masks_Fill_Run().GetIfExists(key, mask)) return mask;
+  TOversizeScope oversize(FMaskOversized);
+  mask = RenderItemMask(Item, ValidLinePixelBounds, false, nullptr, &TaeRenderAggElements::FillLineDecorations,
+                        &TaeRenderAggElements::GetGlyphFillMask, SubPixel);
+  if (!oversize.Oversized()) FRender.Cache().Masks_Fill_Run().SetIfNotExists(key, mask);
+  return mask;
+}
+
+IaeCachedBitmapPtr TaeRenderAggElements::GetElement_Mask_RunStroke(IaeFormattedItemVectorAGG& Item,
+                                                                   const ThxPointF& SubPixel,
+                                                                   const ThxRect& ValidLinePixelBounds) {
+  const auto key = THeader_Mask_Stroke_Run::Create(FRender.Scale(), SubPixel, ValidLinePixelBounds,
+                                                   FRender.DPIHelper(), Item);
+  IaeCachedBitmapPtr mask;
+  if (FRender.Cache().Masks_Stroke_Run().GetIfExists(key, mask)) return mask;
+  TOversizeScope oversize(FMaskOversized);
+  const bool knockOut = key.TextIsTransparentWithOuterStroke ||
+                        Item.GetRenderAttributes()->StrokePosition() == TaeStrokePosition::spInside;
+  mask = RenderItemMask(Item, ValidLinePixelBounds, true, knockOut ? &TaeRenderAggElements::KnockOutStrokeByFill : nullptr,
+                        &TaeRenderAggElements::StrokeLineDecorations, &TaeRenderAggElements::GetGlyphStrokeMask,
+                        SubPixel);
+  if (!oversize.Oversized()) FRender.Cache().Masks_Stroke_Run().SetIfNotExists(key, mask);
+  return mask;
+}
+
+IaeCachedBitmapPtr TaeRenderAggElements::GetElement_Mask_Shadow(IaeFormattedItemVectorAGG& Item,
+                                                                const ThxPointF& SubPixel,
+                                                                const ThxRect& ValidLinePixelBounds) {
+  const auto key = THeader_Mask_Shadow_Run::Create(FRender.Scale(), SubPixel, ValidLinePixelBounds,
+                                                   FRender.DPIHelper(), Item);
+  IaeCachedBitmapPtr mask;
+  if (FRender.Cache().Masks_Run_Shadows().GetIfExists(key, mask)) return mask;
+  TOversizeScope oversize(FMaskOversized);
+  const TShadowDetails& d = key.ShadowDetails;
+  mask = BuildShadowMask(Item, SubPixel, ValidLinePixelBounds, d.ScaledBlurRadius, d.TextFillAlpha, d.StrokeAlpha);
+  if (!oversize.Oversized()) FRender.Cache().Masks_Run_Shadows().SetIfNotExists(key, mask);
+  return mask;
+}
+
+IaeCachedBitmapPtr TaeRenderAggElements::BuildShadowMask(IaeFormattedItemVectorAGG& Item, const ThxPointF& SubPixel,
+                                                         const ThxRect& ValidLinePixelBounds, int32_t Radius,
+                                                         uint8_t FillAlpha, uint8_t StrokeAlpha) {
+  IaeCachedBitmapPtr fill, stroke;
+  if (FillAlpha != 0) fill = GetElement_Mask_RunTextFill(Item, SubPixel, ValidLinePixelBounds);
+  if (StrokeAlpha != 0) stroke = GetElement_Mask_RunStroke(Item, SubPixel, ValidLinePixelBounds);
+  if (FMaskOversized) return NewMask(ThxRect{});
+  ThxRect bounds;
+  bool have = false;
+  for (const IaeCachedBitmapPtr& m : {fill, stroke}) {
+    if (!m || m->GetIsEmpty()) continue;
+    bounds = have ? UnionRect(bounds, m->GetPathBounds()) : m->GetPathBounds();
+    have = true;
+  }
+  if (have) bounds = ThxRect{bounds.Left - Radius, bounds.Top - Radius, bounds.Right + Radius, bounds.Bottom + Radius};
+  IaeCachedBitmapPtr shadow = NewMask(have ? bounds : ThxRect{});
+  if (shadow->GetIsEmpty()) return shadow;
+  if (stroke && !stroke->GetIsEmpty()) {
+    const ThxRect pb = stroke->GetPathBounds();
+    CombineMaskScaled(stroke->GetBitmapData(), shadow->GetBitmapData(), pb.Left - bounds.Left, pb.Top - bounds.Top,
+                      StrokeAlpha);
+  }
+  if (fill && !fill->GetIsEmpty()) {
+    const ThxRect pb = fill->GetPathBounds();
+    CombineMaskScaled(fill->GetBitmapData(), shadow->GetBitmapData(), pb.Left - bounds.Left, pb.Top - bounds.Top,
+                      FillAlpha);
+  }
+  StackBlurGray(shadow->GetBitmapData(), Radius);
+  return shadow;
+}
+
+}  // namespace zv

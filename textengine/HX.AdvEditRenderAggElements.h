@@ -1,0 +1,82 @@
+// The masks of one render pass: fill, stroke and blurred shadow masks of
+// runs, assembled from masks of single glyphs at quarter-pixel phases and
+// from the runs' underline and strikethrough rectangles. Glyph and run masks
+// are looked up in, and stored into, the pass's mask cache.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "HX.Agg2D.h"
+#include "HX.AdvEditCachedBitmap.h"
+#include "HX.AdvEditFormattedItem.h"
+#include "HX.AdvEditRenderAggJob.h"
+
+namespace zv {
+
+class TaeRenderAggElements {
+ public:
+  explicit TaeRenderAggElements(TaeRenderJob& RenderJob);
+  ~TaeRenderAggElements();
+  TaeRenderAggElements(const TaeRenderAggElements&) = delete;
+  TaeRenderAggElements& operator=(const TaeRenderAggElements&) = delete;
+
+  // Splits each coordinate into a whole pixel and a quarter-pixel phase,
+  // truncating toward zero: -1.3 gives -1 and -0.25.
+  static void SubPixelAdjust(const ThxPointF& GridOrigin, ThxPointF& Pixel, ThxPointF& SubPixel);
+  static void GetUnderscoreRect(IaeFormattedItem& Item, double& x1, double& y1, double& x2, double& y2);
+  static void GetStrikethroughRect(IaeFormattedItem& Item, double& x1, double& y1, double& x2, double& y2);
+
+  IaeCachedBitmapPtr GetElement_Mask_RunTextFill(IaeFormattedItemVectorAGG& Item, const ThxPointF& SubPixel,
+                                                 const ThxRect& ValidLinePixelBounds);
+  IaeCachedBitmapPtr GetElement_Mask_RunStroke(IaeFormattedItemVectorAGG& Item, const ThxPointF& SubPixel,
+                                               const ThxRect& ValidLinePixelBounds);
+  IaeCachedBitmapPtr GetElement_Mask_Shadow(IaeFormattedItemVectorAGG& Item, const ThxPointF& SubPixel,
+                                            const ThxRect& ValidLinePixelBounds);
+
+  // True when a mask asked for since the last reset would have needed more
+  // than the mask byte cap (it came back empty instead of cut off); the
+  // renderer then draws that item as paths.
+  bool MaskOversized() const { return FMaskOversized; }
+  void ResetMaskOversized() { FMaskOversized = false; }
+
+  // Line width and reach beyond the outline of the item's stroke, layout units.
+  void StrokeWidthAndExpand(IaeFormattedItem& Item, double& LineWidth, double& Expand) const;
+
+ private:
+  using TGlyphStep = IaeCachedBitmapPtr (TaeRenderAggElements::*)(IaeFormattedItem&, uint32_t, TaeAggPath&,
+                                                                 const ThxPointF&);
+  using TLineStep = void (TaeRenderAggElements::*)(const IaeCachedBitmapPtr&, IaeFormattedItem&, const ThxRect&,
+                                                   const ThxPointF&);
+  using TPostStep = void (TaeRenderAggElements::*)(const IaeCachedBitmapPtr&, IaeFormattedItemVectorAGG&,
+                                                   const ThxRect&, const ThxPointF&);
+
+  TAgg2D& Get8BitAgg(const IaeCachedBitmapPtr& Mask);
+  IaeCachedBitmapPtr NewMask(const ThxRect& Bounds);
+  IaeCachedBitmapPtr GetGlyphFillMask(IaeFormattedItem& Item, uint32_t GlyphIndex, TaeAggPath& Outline,
+                                      const ThxPointF& GlyphPhase);
+  IaeCachedBitmapPtr GetGlyphStrokeMask(IaeFormattedItem& Item, uint32_t GlyphIndex, TaeAggPath& Outline,
+                                        const ThxPointF& GlyphPhase);
+  IaeCachedBitmapPtr RenderItemMask(IaeFormattedItemVectorAGG& Item, const ThxRect& ValidLinePixelBounds,
+                                    bool StrokeFlag, TPostStep PostStep, TLineStep LineStep, TGlyphStep GlyphStep,
+                                    const ThxPointF& SubPixel);
+  void BuildLinePath(IaeFormattedItem& Item);
+  void DrawLineDecorations(TAgg2D& Agg, IaeFormattedItem& Item, double E, int Mode, const ThxRect& MaskBounds,
+                           const ThxRect& ValidLinePixelBounds, const ThxPointF& SubPixel);
+  void FillLineDecorations(const IaeCachedBitmapPtr& RunMask, IaeFormattedItem& Item,
+                           const ThxRect& ValidLinePixelBounds, const ThxPointF& SubPixel);
+  void StrokeLineDecorations(const IaeCachedBitmapPtr& RunMask, IaeFormattedItem& Item,
+                             const ThxRect& ValidLinePixelBounds, const ThxPointF& SubPixel);
+  void KnockOutStrokeByFill(const IaeCachedBitmapPtr& RunMask, IaeFormattedItemVectorAGG& Item,
+                            const ThxRect& LineRect, const ThxPointF& SubPixel);
+  IaeCachedBitmapPtr BuildShadowMask(IaeFormattedItemVectorAGG& Item, const ThxPointF& SubPixel,
+                                     const ThxRect& ValidLinePixelBounds, int32_t Radius, uint8_t FillAlpha,
+                                     uint8_t StrokeAlpha);
+
+  std::unique_ptr<TAgg2D> FAgg8bit;
+  TaeRenderJob& FRender;
+  std::unique_ptr<TaeAggPath> FWorkPath;
+  bool FMaskOversized = false;
+};
+
+}  // namespace zv
