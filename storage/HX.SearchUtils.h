@@ -116,7 +116,8 @@ class EInvalidMediaTypeList : public Exception {
 // "(1, 2,5)" or "1,2,5" -> {1, 2, 5}; raises EInvalidMediaTypeList otherwise.
 std::vector<int64_t> ParseMediaTypeList(const std::u16string& Value);
 
-// The part after the first "." ("song.title" -> "title"); the whole name without one.
+// The second part of a name split at "." ("song.title" -> "title"); the
+// whole name without a ".".
 std::u16string SplitTableField(const std::u16string& Name);
 // 0 when the names, or their field parts, are equal ignoring case.
 int SameTableName(const std::u16string& A, const std::u16string& B);
