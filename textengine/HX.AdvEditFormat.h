@@ -1,0 +1,197 @@
+// The text formatter: turns every paragraph of a text data into measured
+// formatted items (pieces of one run within one script item, shaped with
+// fallback fonts), then breaks them into lines placed in wrap cells, in
+// visual order, aligned, with bullets, links and draw-line runs. The two
+// halves are separate so that a reformat for new dimensions reuses the
+// measured items. Measurements are cached across formats by FNV keys.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "HX.AdvEditFormatBase.h"
+#include "HX.AdvEditScript.h"
+
+namespace zv {
+
+struct TaeFormattedLineInfo {
+  int32_t FirstItem = 0;
+  int32_t LastItem = 0;
+  int32_t ParagraphIndex = 0;
+  TaeParagraphAttributes* ParagraphAttributes = nullptr;
+  TaeParagraphAttributes* RenderParagraphAttributes = nullptr;
+  float BaselineOffset = 0;
+  ThxRectF Bounds;
+  float HorizontalPixelsUsed = 0;
+  bool SoftLineBreak = false;
+  int32_t LogicalRow = 0;
+  int32_t LogicalColumn = 0;
+  int32_t LogicalCellIndex = 0;
+  bool Overflow = false;
+};
+
+class TaeTextFormatterWin;
+// Size of a picture tag, asked from the owner: may change Width, Height and VerticalCenter.
+using TaeTextFormatterGetImmutableDims =
+    std::function<void(TaeTextFormatterWin& Sender, TaeTextRunImmutableType ImmutableType,
+                       const std::u16string& TagCaption, float& Width, float& Height, bool& VerticalCenter)>;
+
+class TaeTextFormatterWin : public TaeTextFormatterBase {
+ public:
+  explicit TaeTextFormatterWin(IhxDPIHelperPtr DPIHelper = nullptr);
+  ~TaeTextFormatterWin() override;
+
+  // How many entries the bounded caches keep.
+  static constexpr size_t kMeasurementsCacheCapacity = 8192;
+  static constexpr size_t kScriptCacheCapacity = 128;
+
+  using TaeTextFormatterBase::Format;
+  void Format(TaeTextData& TextData, float Width) override;
+  void Format(TaeTextData& TextData, const IhxPolygonWrapPtr& PolygonWrap) override;
+  void ReformatText(TaeTextData& TextData) override;
+  std::vector<IaeFormattedItemWinPtr> CreateParaFormattedItems(int32_t ParaIndex) override;
+  void ClearMeasurementCache() override;
+  void GetDefaultSystemFont(std::u16string& Family, float& Size) const override;
+
+  float GetMaxBulletWidth(int32_t Level) const override;
+  float GetFormatHeight() const override { return FFormatHeight; }
+  bool GetOverflowed() const override { return FOverflowed; }
+  int32_t GetOverflowedAmount() const override { return FOverflowedAmount; }
+  const std::vector<IaeFormattedItemPtr>& GetAllFormattedItems() override;
+  bool GetItemsSurviveReformatWidth() const override { return true; }
+  void DoReformatWidth(float NewWidth) override;
+  void DoReformatPolygonWrap(const IhxPolygonWrapPtr& PolygonWrap) override;
+  const TaeFormattedItemList& GetMeasuredItems() const override { return FMeasuredItems; }
+  void MeasureCaretDims(const TaeTextAttributes& Attributes, const TaeRawParagraph* Paragraph, float& Height,
+                        float& Offset) override;
+  int32_t LayoutLines(float OffsetY) override;
+  ThxRectF GetLinesBounds() const override;
+  float GetMaxLineWidth() const override { return FMaxLineWidth; }
+  void GetLineTextRange(int32_t LineIndex, int32_t& First, int32_t& Last) const override;
+  float GetParagraphHeight(int32_t ParaIndex) const override;
+
+  ThxPointF GetXYFromSelectionPoint(const TaeSelectionPoint& Point) override;
+  TaeSelectionPoint GetSelectionPointFromXY(float X, float Y, bool WithParagraphSpace) override;
+  void SelectionPointExpandToWord(const TaeSelectionPoint& Point, TaeSelectionPoint& Left,
+                                  TaeSelectionPoint& Right) override;
+  TaeSelectionPoint SelectionPointAdvance(const TaeSelectionInfo& SelectionInfo, bool ToWordBreak, bool VisibleOnly,
+                                          bool Selecting) override;
+  TaeSelectionPoint SelectionPointRetire(const TaeSelectionInfo& SelectionInfo, bool ToWordBreak,
+                                         bool Selecting) override;
+  TaeSelectionPoint SelectionPointUp(const TaeSelectionInfo& SelectionInfo, bool Selecting, float OverrideX) override;
+  TaeSelectionPoint SelectionPointDown(const TaeSelectionInfo& SelectionInfo, bool Selecting,
+                                       float OverrideX) override;
+  ThxPointF GetXYFromItem(IaeFormattedItem* Item, int32_t AfterCharPos) override;
+  IaeFormattedItem* GetItemPtrAtXY(float X, float Y) override;
+
+  int32_t LineAtXY(float X, float Y) const;
+  IaeFormattedItem* GetLastVisibleItem() const;
+  int32_t GetVisibleLineItemCount(int32_t LineIndex) const;
+  int32_t VisibleLineItemCount(int32_t LineIndex) const { return GetVisibleLineItemCount(LineIndex); }
+
+  void FormatLines(float Width);
+  void FormatLines(const IhxPolygonWrapPtr& PolygonWrap);
+  void EnumerateFormattedItemsClipped(const ThxRectF& ClipRect, const std::function<void(IaeFormattedItem&)>& Callback);
+  bool ShouldExcludeParagraphFromSpellCheck(const TaeRawParagraph& Paragraph) const;
+
+  // Properties.
+  bool VisibleLines() const { return FVisibleLines; }
+  const TaeFormattedItemList& FormattedEditItems() const { return FMeasuredItems; }
+  const TaeFormattedItemList& FormattedBulletItems() const { return FMeasuredBulletItems; }
+  const std::vector<IaeFormattedItemPtr>& ImmutableItems();
+  float LastFormatActualWidth() const { return FMaxLineWidth; }
+  float MaxLineWidth() const { return FMaxLineWidth; }
+  float MaxLineHeight() const { return FMaxLineHeight; }
+  const std::vector<TaeFormattedLineInfo>& Lines() const { return FLogicalLines; }
+  const std::vector<std::vector<IaeFormattedItemWinPtr>>& FormattedLogicalLines() const {
+    return FFormattedLogicalLines;
+  }
+  int32_t TotalItemCount() const { return static_cast<int32_t>(FMeasuredItems.size() + FMeasuredBulletItems.size()); }
+  bool CacheMeasurements() const { return FCacheMeasurements; }
+  void SetCacheMeasurements(bool Value);
+  TaeTextFormatterGetImmutableDims OnGetImmutableDims;
+
+  // Measurement cache use since the formatter was made (for diagnostics).
+  int64_t MeasureCacheHits() const { return FMeasureCacheHits; }
+  int64_t MeasureCacheMisses() const { return FMeasureCacheMisses; }
+  size_t MeasureCacheCount() const { return FMeasurementsCache.Size(); }
+  size_t ScriptCacheCount() const { return FScriptCaches.Size(); }
+
+  // The script cache slot of a font: attributes, script word and fallback family.
+  TaeScriptFontPtr GetScriptCache(const TaeTextAttributes& Attributes, uint16_t eScript,
+                                  const std::u16string& OverrideFont);
+
+ private:
+  using TFormatLinesProc = std::function<void()>;
+  void MeasureAndFormat(TaeTextData& TextData, const TFormatLinesProc& FormatLinesProc);
+  void CreateItemsForText(TaeRawParagraph& Paragraph, const std::u16string& Text, bool UseGivenAttributes,
+                          bool IsBullet, bool VisibleWithoutCaret, bool EditItem, TaeFormattedItemList& TargetList,
+                          int32_t ParagraphIndex, int32_t TextStart, const TaeTextRunAttributeList& RunList,
+                          TaeParagraphAttributes* Attributes);
+  std::shared_ptr<const TaeItemMeasurements> GetItemMeasurements(const std::u16string& Text,
+                                                                 const TaeTextAttributes& Attributes,
+                                                                 const TScriptAnalysis& ScriptAnalysis);
+  void MeasureText(TaeItemMeasurements& M, const std::u16string& Text, const TScriptAnalysis& ScriptAnalysis,
+                   const TaeTextAttributes& Attributes);
+  const TaeOutlineTextmetric* GetOutlineTextMetric(const TaeTextAttributes& Attributes, const std::u16string& Family);
+  int32_t ScaledFontSize(const TaeTextAttributes& Attributes) const;
+  int32_t SelectedPointSize(const TaeTextAttributes& Attributes) const;
+  void ApplySuperSubAdjust(IaeFormattedItemWin& Item) const;
+  void ApplyImmutableDims(IaeFormattedItemWin& Item);
+  void ApplyTagPadding();
+  float MeasureBulletItemsWidth(int32_t Begin, int32_t End) const;
+
+  // Line layout.
+  void RunFormatLines(bool Polygon);
+  int32_t MeasureBreakGroup(int32_t Index, float& W, float& H, float& HS) const;
+  void FinishLine(TaeFormattedLineInfo& Line, float UsedWidth, bool Fits);
+  void TrimLineEnd(TaeFormattedLineInfo& Line, bool KeepFlags, float& Width);
+  void BalanceCentredLines();
+  bool BalanceStep(int32_t Index);
+  void OrderLinesVisually();
+  void PlaceItemsVertically();
+  void AlignLines();
+  void MeasureAndPlaceBullets(int32_t ParagraphIndex, int32_t LineIndex, bool MeasureOnly, float& Width);
+  void LinkItems();
+  void MarkDrawLineRuns();
+  void DropOnRequestLists();
+
+  // Caret helpers.
+  int32_t RowOfItem(const IaeFormattedItem* Item) const;
+  int32_t LineOfItem(const IaeFormattedItem* Item) const;
+  void StepIntoNextItem(IaeFormattedItem*& Item, int32_t& Pos, const IaeFormattedItem* Start, bool Collapsing) const;
+  void StepIntoPreviousItem(IaeFormattedItem*& Item, int32_t& Pos, const IaeFormattedItem* Start) const;
+  TaeSelectionPoint WordResult(IaeFormattedItem* F, bool Selecting, const TaeSelectionPoint& A) const;
+  TaeSelectionPoint VerticalMove(const TaeSelectionInfo& SelectionInfo, bool Selecting, float OverrideX, bool Up);
+
+  bool FCacheMeasurements = true;
+  float FFormatHeight = 0;
+  float FMaxLineHeight = 0;
+  float FMaxLineWidth = 0;
+  bool FVisibleLines = false;
+  bool FOverflowed = false;
+  int32_t FOverflowedAmount = 0;
+  std::map<int32_t, float> FMaxBulletWidths;
+  TaeLruCache<uint32_t, TaeScriptFontPtr> FScriptCaches{kScriptCacheCapacity};
+  std::unordered_map<uint32_t, std::unique_ptr<TaeOutlineTextmetric>> FOutlineTextMetricCache;
+  TaeLruCache<uint32_t, std::shared_ptr<TaeItemMeasurements>> FMeasurementsCache{kMeasurementsCacheCapacity};
+  std::vector<IaeFormattedItemPtr> FAllFormattedItems;
+  bool FAllFormattedItemsBuilt = false;
+  std::vector<IaeFormattedItemPtr> FAllImmutableItems;
+  bool FAllImmutableItemsBuilt = false;
+  TaeFormattedItemList FMeasuredBulletItems;
+  TaeFormattedItemList FMeasuredItems;
+  std::vector<TaeFormattedLineInfo> FLogicalLines;
+  std::vector<std::vector<IaeFormattedItemWinPtr>> FFormattedLogicalLines;
+  bool FLineSelectingFix = false;
+  bool FPolygonFormat = false;
+  int64_t FMeasureCacheHits = 0;
+  int64_t FMeasureCacheMisses = 0;
+};
+
+}  // namespace zv

@@ -1,0 +1,190 @@
+// Measured items: pieces, scripts and directions, fallback fonts, super-
+// and subscript, tags and the measurement cache.
+#include <gtest/gtest.h>
+
+#include "format_support.h"
+
+namespace zv {
+namespace {
+
+using namespace formattest;
+
+TEST(FormatItems, EmptyAndSpaceParagraphsGiveOneSeparatorItem) {
+  auto text = LoadFixture("space.rtf");
+  auto f = NewFormatter();
+  f->Format(*text, 300.0f);
+  std::vector<IaeFormattedItemWinPtr> para1 = f->CreateParaFormattedItems(1);
+  ASSERT_EQ(para1.size(), 1u);
+  EXPECT_EQ(para1[0]->GetText(), u"\u2029");
+  EXPECT_TRUE(para1[0]->GetEmptyParagraph());
+  EXPECT_TRUE(para1[0]->GetFirstInParagraph());
+  EXPECT_TRUE(para1[0]->GetLastInParagraph());
+  EXPECT_EQ(para1[0]->GetOffsetInText(), text->GetCharIndexForParagraph(1));
+  EXPECT_FALSE(f->CreateParaFormattedItems(0)[0]->GetEmptyParagraph());
+}
+
+TEST(FormatItems, LongWordIsCutIntoPiecesOf200) {
+  auto text = LoadFixture("longword.rtf");
+  auto f = NewFormatter();
+  f->Format(*text, 300.0f);
+  const auto& items = f->FormattedEditItems();
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0]->GetText().size(), 200u);
+  EXPECT_EQ(items[1]->GetText().size(), 200u);
+  EXPECT_EQ(items[2]->GetText().size(), 50u);
+  EXPECT_EQ(items[3]->GetText(), u"\u2029");
+  EXPECT_FALSE(items[0]->Data()->CanBreak);
+  EXPECT_TRUE(items[1]->Data()->CanBreak) << "a forced cut is a break opportunity";
+  EXPECT_TRUE(items[2]->Data()->CanBreak);
+  EXPECT_EQ(items[1]->GetOffsetInText(), 201);
+  EXPECT_EQ(items[1]->GetLineIndex(), 1) << "the line breaks before the second piece";
+}
+
+TEST(FormatItems, RightToLeftScriptsKeepTheirScriptAndDirection) {
+  struct Case {
+    const char* fixture;
+    const char* script;
+  } cases[] = {{"hebrew.rtf", "Hebr"}, {"arabic.rtf", "Arab"}};
+  for (const Case& c : cases) {
+    auto text = LoadFixture(c.fixture);
+    auto f = NewFormatter();
+    f->Format(*text, 400.0f);
+    const auto& items = f->FormattedEditItems();
+    ASSERT_GE(items.size(), 3u) << c.fixture;
+    for (int i : {0, 2}) {
+      const TaeFormatterItemData& d = *items[i]->Data();
+      EXPECT_TRUE(d.ScriptAnalysis.fRTL) << c.fixture << " " << i;
+      EXPECT_EQ(ScriptShortName(d.ScriptAnalysis.eScript), c.script) << c.fixture;
+      EXPECT_GT(d.GlyphCount, 0);
+      EXPECT_EQ(d.Clust.size(), d.Text.size());
+      EXPECT_EQ(d.AdvanceWidths.size(), static_cast<size_t>(d.GlyphCount) + 1);
+      EXPECT_EQ(d.AdvanceWidths.back(), 0);
+      EXPECT_EQ(d.Clust[0], d.GlyphCount - 1) << "the first character is the rightmost glyph";
+    }
+  }
+}
+
+TEST(FormatItems, MissingScriptIsMeasuredWithAFallbackFamily) {
+  auto text = LoadFixture("thai.rtf");
+  auto f = NewFormatter();
+  f->Format(*text, 400.0f);
+  const auto& items = f->FormattedEditItems();
+  ASSERT_GE(items.size(), 2u);
+  const TaeFormatterItemData& d = *items[0]->Data();
+  EXPECT_EQ(ScriptShortName(d.ScriptAnalysis.eScript), "Thai");
+  EXPECT_FALSE(d.OverrideFont.empty());
+  EXPECT_NE(d.OverrideFont, u"Liberation Sans");
+  for (uint16_t g : d.Glyphs) EXPECT_NE(g, 0) << "no missing glyphs in " << U8(d.OverrideFont);
+  EXPECT_EQ(items[0]->UseFont(), d.OverrideFont);
+}
+
+TEST(FormatItems, SuperscriptIsMeasuredAt65PercentAndRaised) {
+  auto text = LoadFixture("super.rtf");
+  auto f = NewFormatter();
+  f->Format(*text, 400.0f);
+  const auto& items = f->FormattedEditItems();
+  ASSERT_GE(items.size(), 2u);
+  const TaeFormatterItemData& normal = *items[0]->Data();
+  const TaeFormatterItemData& super = *items[1]->Data();
+  ASSERT_TRUE(super.RenderAttributes->IsSuperscript());
+  // 20 pt at 65 % is 13 pt: the font of a plain 13 pt run.
+  TaeTextAttributes small;
+  small.SetFont(u"Tahoma");
+  small.SetSize(13);
+  TaeLogicalFont font13 = TaeLogicalFont::FromPointSize(u"Tahoma", 13, 96, false, false);
+  TOutlineTextMetricW m13;
+  ASSERT_TRUE(font13.GetOutlineTextMetrics(m13));
+  EXPECT_EQ(super.Height, m13.otmTextMetrics.tmHeight);
+  EXPECT_LT(super.Height, normal.Height * 0.7f);
+  EXPECT_FLOAT_EQ(super.SuperSubAdjust, super.Height * 100 / 65 * -30 / 100);
+  EXPECT_EQ(normal.SuperSubAdjust, 0);
+}
+
+TEST(FormatItems, SecondFormatHitsTheCacheForEveryPiece) {
+  auto text = LoadFixture("words.rtf");
+  auto f = NewFormatter();
+  f->Format(*text, 300.0f);
+  const int64_t hits = f->MeasureCacheHits(), misses = f->MeasureCacheMisses();
+  f->Format(*text, 300.0f);
+  EXPECT_EQ(f->MeasureCacheHits() - hits, f->TotalItemCount());
+  EXPECT_EQ(f->MeasureCacheMisses() - misses, 0);
+
+  auto twice = PlainText(u"Hello\r\nHello");
+  auto g = NewFormatter();
+  g->Format(*twice, 300.0f);
+  EXPECT_EQ(g->MeasureCacheCount(), 2u) << "\"Hello\" and the separator, shared by both paragraphs";
+  g->SetCacheMeasurements(false);
+  EXPECT_EQ(g->MeasureCacheCount(), 0u);
+}
+
+TEST(FormatItems, MeasurementCacheIsBounded) {
+  std::u16string words;
+  const int count = static_cast<int>(TaeTextFormatterWin::kMeasurementsCacheCapacity) + 300;
+  for (int i = 0; i < count; ++i) words += Utf8ToUtf16("w" + std::to_string(i) + " ");
+  auto text = PlainText(words);
+  auto f = NewFormatter();
+  f->Format(*text, 100000.0f);
+  EXPECT_LE(f->MeasureCacheCount(), TaeTextFormatterWin::kMeasurementsCacheCapacity);
+  EXPECT_LE(f->ScriptCacheCount(), TaeTextFormatterWin::kScriptCacheCapacity);
+  EXPECT_GT(f->FormattedEditItems().size(), static_cast<size_t>(count));
+}
+
+TEST(FormatItems, TagRunsGetTheirOwnPaddedItems) {
+  InitFontFallbacks();
+  auto make = [] {
+    auto text = std::make_unique<TaeTextData>();
+    text->SetText(u"Time ");
+    TaeTextAttributes attrs;
+    text->AppendImmutable(TaeTextRunImmutableType::itTagText, u"12:00 pm", u"{clock}", &attrs);
+    text->AppendText(u" end", &attrs);
+    return text;
+  };
+  auto text = make();
+  auto f = NewFormatter();
+  f->Format(*text, 1000.0f);
+  std::vector<IaeFormattedItemWinPtr> tags;
+  for (const auto& item : f->FormattedEditItems())
+    if (item->GetImmutableType() == TaeTextRunImmutableType::itTagText) tags.push_back(item);
+  ASSERT_FALSE(tags.empty());
+  EXPECT_FLOAT_EQ(tags.front()->GetPadding().Left, tags.front()->GetHeight() / 2);
+  EXPECT_FLOAT_EQ(tags.back()->GetPadding().Right, tags.back()->GetHeight() / 2);
+  for (size_t i = 1; i < tags.size(); ++i) EXPECT_FALSE(tags[i]->Data()->CanBreak) << "a tag never breaks inside";
+
+  f->SetTagFormatting(false);
+  f->Format(*text, 1000.0f);
+  for (const auto& item : f->FormattedEditItems()) EXPECT_EQ(item->GetPadding().Left, 0);
+}
+
+TEST(FormatItems, TinyWidthFormatsAtOneAndHiddenParagraphsHaveNoItems) {
+  auto text = PlainText(u"shown\r\nhidden\r\nshown");
+  text->Paragraph(1).SetWYSIWYGHidden(true);
+  auto f = NewFormatter();
+  f->Format(*text, 0.5f);
+  EXPECT_EQ(f->FormatWidth(), 1);
+  EXPECT_TRUE(f->CreateParaFormattedItems(1).empty());
+  EXPECT_EQ(f->MeasureBulletParagraphIndex().size(), 3u) << "every paragraph has its bullet entry";
+  f->SetFormatMode(TaeFormatMode::fmPlainText);
+  f->Format(*text, 300.0f);
+  EXPECT_FALSE(f->CreateParaFormattedItems(1).empty());
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(FormatProbe, ItemsPrintsPiecesAndCacheHits) {
+  auto r = test::RunProbe("zvprobe-textengine", {"items", test::TestData("format/space.rtf"), "300"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("para=1 text=\"\u00B6\" offset=7"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("empty=true"), std::string::npos);
+  EXPECT_NE(r.out.find("measure_cache_hits: 5\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("measure_cache_misses: 0\n"), std::string::npos);
+  auto bad = test::RunProbe("zvprobe-textengine", {"items", "/nonexistent.rtf", "300"});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_EQ(bad.err.rfind("error:", 0), 0u);
+}
+
+}  // namespace
+}  // namespace zv
