@@ -1,6 +1,7 @@
 #include "HX.BitmapUtils.h"
 
 #include <cstring>
+#include <vector>
 
 extern "C" {
 #include <libavutil/pixfmt.h>
@@ -42,6 +43,21 @@ int ScalerFlags(int quality) {
   }
 }
 
+// The scaler reads and writes whole vector registers, past the end of a
+// line and of the block, so it works on padded copies of the two blocks:
+// pixel memory handed to us (a mapped bitmap, a locked texture, a view into a
+// larger picture) has no room behind its last pixel.
+struct TScalerBuffer {
+  static constexpr size_t kAlign = 64;
+  std::vector<uint8_t> bytes;
+  int pitch = 0;
+  TScalerBuffer(int width, int height, int bpp) {
+    pitch = int((size_t(width) * size_t(bpp) + kAlign - 1) / kAlign * kAlign);
+    bytes.assign(size_t(pitch) * (size_t(height) + 1) + kAlign, 0);
+  }
+  uint8_t* Line(int y) { return bytes.data() + size_t(pitch) * size_t(y); }
+};
+
 }  // namespace
 
 bool CopyBitmapDataSame(const ThxBitmapData& Dst, const ThxBitmapData& Src) {
@@ -67,6 +83,7 @@ bool CopyBitmapData(const ThxBitmapData& Dst, const ThxBitmapData& Src, ThxResam
 
 bool ScaleImageData(const ThxBitmapData& Dst, const ThxBitmapData& Src, int Quality) {
   if (Src.Width <= 0 || Src.Height <= 0 || Dst.Width <= 0 || Dst.Height <= 0) return false;
+  if (!Src.Data || !Dst.Data) return false;
   const AVPixelFormat srcFormat = ToAVPixelFormat(Src.FPixelFormat);
   const AVPixelFormat dstFormat = ToAVPixelFormat(Dst.FPixelFormat);
   if (srcFormat == AV_PIX_FMT_NONE || dstFormat == AV_PIX_FMT_NONE) return false;
@@ -75,13 +92,19 @@ bool ScaleImageData(const ThxBitmapData& Dst, const ThxBitmapData& Src, int Qual
                                        SWS_FULL_CHR_H_INP,
                                    nullptr, nullptr, nullptr);
   if (!ctx) return false;
-  const uint8_t* srcPlanes[4] = {Src.Data, nullptr, nullptr, nullptr};
-  const int srcStrides[4] = {Src.Pitch, 0, 0, 0};
-  uint8_t* dstPlanes[4] = {Dst.Data, nullptr, nullptr, nullptr};
-  const int dstStrides[4] = {Dst.Pitch, 0, 0, 0};
+  const size_t srcRow = size_t(Src.Width) * size_t(Src.BytesPerPixel);
+  const size_t dstRow = size_t(Dst.Width) * size_t(Dst.BytesPerPixel);
+  TScalerBuffer in(Src.Width, Src.Height, Src.BytesPerPixel), out(Dst.Width, Dst.Height, Dst.BytesPerPixel);
+  for (int y = 0; y < Src.Height; ++y) std::memcpy(in.Line(y), Src.LineAddress(y), srcRow);
+  const uint8_t* srcPlanes[4] = {in.Line(0), nullptr, nullptr, nullptr};
+  const int srcStrides[4] = {in.pitch, 0, 0, 0};
+  uint8_t* dstPlanes[4] = {out.Line(0), nullptr, nullptr, nullptr};
+  const int dstStrides[4] = {out.pitch, 0, 0, 0};
   const int rows = sws_scale(ctx, srcPlanes, srcStrides, 0, Src.Height, dstPlanes, dstStrides);
   sws_freeContext(ctx);
-  return rows > 0;
+  if (rows <= 0) return false;
+  for (int y = 0; y < Dst.Height; ++y) std::memcpy(Dst.LineAddress(y), out.Line(y), dstRow);
+  return true;
 }
 
 bool BitmapDataHasAlpha(const ThxBitmapData& Data) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "HX.BitmapDataSource.h"
 #include "HX.BitmapUtils.h"
 #include "HX.SysUtils.h"
@@ -178,6 +180,38 @@ TEST(BitmapData, ScalingAUniformPictureKeepsItsColour) {
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 13; ++x) EXPECT_EQ(dst.Px(x, y), 0xFFFF0000u) << int(q) << " " << x << "," << y;
   }
+}
+
+// Scaling between blocks that end right before an inaccessible page, in
+// both row orders: nothing is read or written behind the last pixel.
+TEST(BitmapData, ScalingStaysInsideBothBlocks) {
+  struct Case {
+    TPixelFormat src, dst;
+    int sw, sh, dw, dh;
+  };
+  const Case cases[] = {
+      {TPixelFormat::BGRA, TPixelFormat::BGRA, 16, 16, 16, 9},  {TPixelFormat::BGRA, TPixelFormat::BGRA, 640, 5, 480, 9},
+      {TPixelFormat::BGRA, TPixelFormat::A, 1, 5, 1, 9},        {TPixelFormat::BGR, TPixelFormat::BGRA, 33, 5, 99, 9},
+      {TPixelFormat::RGBA, TPixelFormat::BGR, 101, 7, 13, 3},   {TPixelFormat::A, TPixelFormat::BGRA, 7, 5, 64, 9},
+  };
+  for (const Case& c : cases)
+    for (ThxResampleQuality q : {ThxResampleQuality::rqLow, ThxResampleQuality::rqMedium, ThxResampleQuality::rqHigh})
+      for (const bool bottomUp : {false, true}) {
+        const int sp = c.sw * BitmapPixelFormatBytes(c.src), dp = c.dw * BitmapPixelFormatBytes(c.dst);
+        test::TGuardedBytes src(size_t(sp) * c.sh), dst(size_t(dp) * c.dh);
+        std::memset(src.data(), 0xFF, src.size());
+        std::memset(dst.data(), 0, dst.size());
+        auto view = [&](uint8_t* lowest, int pitch, int w, int h, TPixelFormat f) {
+          return bottomUp ? ThxBitmapData(lowest + size_t(pitch) * (h - 1), -pitch, w, h, f)
+                          : ThxBitmapData(lowest, pitch, w, h, f);
+        };
+        const ThxBitmapData s = view(src.data(), sp, c.sw, c.sh, c.src);
+        const ThxBitmapData d = view(dst.data(), dp, c.dw, c.dh, c.dst);
+        ASSERT_TRUE(CopyBitmapData(d, s, q)) << int(c.src) << " -> " << int(c.dst);
+        // White stays white, in the first and the last byte of the block.
+        EXPECT_EQ(dst.data()[0], 0xFF) << int(c.src) << " -> " << int(c.dst) << " q" << int(q);
+        EXPECT_EQ(dst.data()[dst.size() - 1], 0xFF) << int(c.src) << " -> " << int(c.dst) << " q" << int(q);
+      }
 }
 
 TEST(BitmapData, AlphaTestAndPremultiply) {
