@@ -102,6 +102,9 @@ void ThxSQLRevisions::AddMonitor(ThxSQLBase* db, const std::u16string& table, in
           {
             std::lock_guard<std::recursive_mutex> guard(FLock);
             if (i >= FImpl->items.size()) break;
+            // A paused pass leaves the changes it has not read for the pass
+            // after Resume.
+            if (FImpl->paused || FImpl->thread->GetAbortThread()) break;
             auto& it = FImpl->items[i];
             const FileState now = ReadFileState(it.file);
             if (now == it.seen) continue;
@@ -113,10 +116,24 @@ void ThxSQLRevisions::AddMonitor(ThxSQLBase* db, const std::u16string& table, in
             std::atomic<ThxSQLBase*>& r;
             ~Done() { r = nullptr; }
           } done{FImpl->reading};
-          if (FImpl->paused || FImpl->thread->GetAbortThread()) break;
+          // Paused after taking the change: look at this file again next time.
+          auto look_again = [&] {
+            std::lock_guard<std::recursive_mutex> guard(FLock);
+            const int index = IndexOf(copy.db, copy.table, copy.key);
+            if (index >= 0) FImpl->items[static_cast<size_t>(index)].seen = FileState{};
+          };
+          if (FImpl->paused || FImpl->thread->GetAbortThread()) {
+            look_again();
+            break;
+          }
           const int32_t current = copy.db->GetRevision(copy.table, copy.key);
-          if (current != copy.revision && !FImpl->paused && copy.handle)
+          if (current != copy.revision && copy.handle) {
+            if (FImpl->paused) {
+              look_again();
+              break;
+            }
             copy.handle->Queue(WM_SQL_REVISION_CHANGED, copy.data, current);
+          }
         }
       });
       FImpl->thread->UnPauseThread();

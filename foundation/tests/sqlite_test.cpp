@@ -286,6 +286,32 @@ TEST_F(SQLiteTest, MonitorQueuesWhenAnotherConnectionBumps) {
   }
 }
 
+TEST_F(SQLiteTest, MonitorPausedDuringAChangeStillReportsItAfterResume) {
+  {
+    auto db = Open();
+    db->ExecSQL(u"CREATE TABLE revision (tablename TEXT, key INTEGER, revision_num INTEGER, UNIQUE (tablename, key))");
+    ThxSQLBase::UpdateRevisions(*db, 0, u"songs");
+    std::vector<int64_t> seen;
+    auto handle = ThxMsgHandler::CreateMsgHandle([&](const IhxMsgHandleMsgPtr& m) {
+      if (m->GetMsg() == WM_SQL_REVISION_CHANGED) seen.push_back(m->GetlParam());
+    });
+    db->AddRevisionMonitor(u"songs", handle, 0, 1, 0);
+    SQLRevisions().Pause();
+    {
+      auto writer = Open();
+      ThxSQLBase::UpdateRevisions(*writer, 0, u"songs");
+    }
+    // Give the monitor several of its looks at the file while it is paused.
+    for (int i = 0; i < 100; ++i) ThxThread::CheckSynchronize(10);
+    EXPECT_TRUE(seen.empty()) << "a paused monitor queries nothing";
+    SQLRevisions().Resume();
+    for (int i = 0; i < 400 && seen.empty(); ++i) ThxThread::CheckSynchronize(10);
+    EXPECT_EQ(seen, (std::vector<int64_t>{2})) << "the change made during the pause is not lost";
+    db->RemoveAllMonitors();
+    ThxMsgHandler::RemoveHandle(handle);
+  }
+}
+
 TEST_F(SQLiteTest, TwoProcessesWritingImmediatelyBothFinish) {
   {
     auto db = Open("w.db");
