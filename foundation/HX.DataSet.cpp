@@ -151,7 +151,7 @@ void ThxBaseDataSet::Assign(ThxBaseDataSet& source) {
       IhxFieldImage* from = src->GetBitmap();
       IhxFieldImage* to = f->GetBitmap();
       if (from && to) to->Assign(*from);
-      f->ThxBaseField::SetModified(true);
+      f->SetModified(true);
     } else if (f->FieldType() == dtDateTime) {
       f->SetAsDateTime(src->AsDateTime());
     } else if (f->FieldType() == dtBoolean) {

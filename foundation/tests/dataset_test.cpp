@@ -201,5 +201,25 @@ TEST(DataSet, AssignCopiesByName) {
   EXPECT_TRUE(b.FindField(u"other")->IsNull());
 }
 
+TEST(DataSet, AssignedPictureReportsItsChangeLikeEveryOtherField) {
+  static const uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0};
+  ThxDataSet a, b;
+  a.AddField(u"pic", dtPNG);
+  a.AddRecord();
+  a.FindField(u"pic")->GetBitmap()->LoadFromBytes(kPng, sizeof kPng);
+  ThxField* pic = b.AddField(u"pic", dtPNG);
+  b.AddRecord();
+  std::vector<std::u16string> changed;
+  b.OnFieldChange = [&](ThxBaseDataSet&, ThxField& f) { changed.push_back(f.FieldName()); };
+  b.Assign(a);
+  EXPECT_FALSE(pic->GetBitmap()->IsEmpty());
+  EXPECT_TRUE(pic->Modified());
+  EXPECT_EQ(changed, (std::vector<std::u16string>{u"pic"}));
+  b.AddRecord();
+  b.LoadingData = true;
+  b.Assign(a);
+  EXPECT_FALSE(pic->Modified()) << "nothing is marked while loading";
+}
+
 }  // namespace
 }  // namespace zv
