@@ -1071,14 +1071,33 @@ void TaeRTFWriter::WriteAttributes(const TaeTextAttributes& N, TaeTextAttributeV
   toggle(V::avItalic, N.UsingDefItalic(), N.IsItalic(), "i", "hxnotitalic");
   toggle(V::avStrikeThrough, N.UsingDefStrikethrough(), N.IsStrikethrough(), "strike", "hxnotstrike");
   toggle(V::avUnderline, N.UsingDefUnderline(), N.IsUnderline(), "ul", "hxnotul");
+  // "\nosupersub" returns both to their defaults and "\super" ends only a
+  // subscript that is on. So a subscript returning to default beside an
+  // explicit superscript is written "\sub0" (before "\super" when the one
+  // written last was explicitly off), and one that is not default follows any
+  // superscript word; otherwise a subscript run next to a superscript one
+  // would lose one of the two.
+  const bool superOn = has(V::avSuperscript) && !N.UsingDefSuperscript() && N.IsSuperscript();
+  if (superOn && has(V::avSubscript) && N.UsingDefSubscript() && FPrevious &&
+      FPrevious->Style().Contains(TaeTextStyle::tsSubscriptOff))
+    Word("sub", 0);
   if (has(V::avSuperscript)) {
     if (N.UsingDefSuperscript()) Word("nosupersub");
     else if (N.IsSuperscript()) Word("super");
     else Word("hxnotsuper");
-  } else if (has(V::avSubscript)) {
-    if (N.UsingDefSubscript()) Word("nosupersub");
-    else if (N.IsSubscript()) Word("sub");
-    else Word("hxnotsub");
+  }
+  const bool writeSub = has(V::avSubscript)
+                            ? !(superOn && N.UsingDefSubscript())
+                            : has(V::avSuperscript) && N.UsingDefSuperscript() && !N.UsingDefSubscript();
+  if (writeSub) {
+    if (N.UsingDefSubscript()) {
+      if (!N.UsingDefSuperscript()) Word("sub", 0);
+      else if (!has(V::avSuperscript)) Word("nosupersub");
+    } else if (N.IsSubscript()) {
+      Word("sub");
+    } else {
+      Word("hxnotsub");
+    }
   }
   if (has(V::avStroke)) {
     if (N.UsingDefStrokeOn()) Word("hxstroke", 0);

@@ -177,6 +177,35 @@ TEST(RTFWriter, OpenParagraphEndsWithPendingSpace) {
   EXPECT_EQ(Texts(*Read(rtf)), Texts(*tag));
 }
 
+// Superscript and subscript share "\\nosupersub", and "\\super" ends subscript:
+// each run of every pairing still reads back with its own two states.
+TEST(RTFRoundTrip, SuperscriptAndSubscriptNeighbours) {
+  using T = TaeTextAttributes;
+  const std::vector<std::vector<void (T::*)()>> styles = {
+      {},
+      {&T::SetSuperscriptOn},
+      {&T::SetSuperscriptOff},
+      {&T::SetSubscriptOn},
+      {&T::SetSubscriptOff},
+      {&T::SetSuperscriptOff, &T::SetSubscriptOn},
+      {&T::SetSuperscriptOff, &T::SetSubscriptOff},
+  };
+  for (size_t a = 0; a < styles.size(); ++a) {
+    for (size_t b = 0; b < styles.size(); ++b) {
+      TaeTextData d;
+      d.SetText(u"xy");
+      d.Paragraph(0).SplitRun(2);
+      for (auto set : styles[a]) (d.Paragraph(0).GetRunAttributes(0)->*set)();
+      for (auto set : styles[b]) (d.Paragraph(0).GetRunAttributes(1)->*set)();
+      auto back = Read(Write(d));
+      for (int32_t pos : {1, 2}) {
+        EXPECT_EQ(back->Paragraph(0).GetAttributesAtPos(pos)->Style(), d.Paragraph(0).GetAttributesAtPos(pos)->Style())
+            << "styles " << a << " then " << b << ", character " << pos << ": " << Utf16ToUtf8(Write(d));
+      }
+    }
+  }
+}
+
 // Margins written in twips read back as the same pixels, at a fixed 96 dpi.
 TEST(RTFRoundTrip, MarginsSurvive) {
   TaeTextData d;
