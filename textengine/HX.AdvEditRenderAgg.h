@@ -1,0 +1,223 @@
+// The AGG text renderer: draws a formatted text into a 32-bit bitmap in a
+// fixed order of stages (text backgrounds, tag pills, the selection
+// background, shadows, outer strokes, the text, centre and inner strokes,
+// the selected text, misspelling marks). Text, strokes and shadows are
+// colours blended through cached run masks; backgrounds and marks are drawn
+// directly; items too large for masks are drawn as paths.
+//
+// A renderer is long-lived and holds settings; each Render call makes a job
+// and a mask builder and frees both before it returns.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+
+#include "HX.Agg2D.h"
+#include "HX.AdvEditRenderAggElements.h"
+#include "HX.AdvEditRenderAggJob.h"
+#include "HX.AdvEditRenderBitmapCache.h"
+#include "HX.Bitmap.h"
+#include "HX.BitmapDataSource.h"
+#include "HX.DPIHelper.h"
+
+namespace zv {
+
+enum class TaeRenderStage : uint8_t {
+  rsUnknown,
+  rsAllCharBitmaps,
+  rsDrawBackground,
+  rsDrawTextBG,
+  rsDrawShadows,
+  rsDrawStrokesOuter,
+  rsDrawText,
+  rsDrawStrokesTop,
+  rsDrawTagBackground,
+  rsDrawSelectionBG,
+  rsDrawSelectionText,
+  rsDrawMisspelledUnderline
+};
+using TaeRenderStageSet = TaeSet<TaeRenderStage, uint16_t>;
+using TaeRenderStrokeSet = TaeSet<TaeStrokePosition, uint8_t>;
+
+// The colours the renderer takes from the theme when it is given none. The
+// controls layer registers the theme's own; until then a plain set applies.
+class IaeRenderThemeColors {
+ public:
+  virtual ~IaeRenderThemeColors() = default;
+  virtual TAlphaColor Highlight() = 0;
+  virtual TAlphaColor HighlightText() = 0;
+  virtual TAlphaColor Window() = 0;
+  // Fill and border of tag pills: 0 normal, 1 highlighted.
+  virtual TAlphaColor GetTokenFill(int32_t Highlighted) = 0;
+  virtual TAlphaColor GetTokenBorder(int32_t Highlighted) = 0;
+};
+using IaeRenderThemeColorsPtr = std::shared_ptr<IaeRenderThemeColors>;
+// An empty pointer restores the plain set.
+void RegisterRenderThemeColors(IaeRenderThemeColorsPtr Colors);
+IaeRenderThemeColorsPtr RenderThemeColors();
+
+struct TaeRenderBoundsInfo {
+  ThxRectF UnclippedRender;
+  ThxRect BitmapBounds;
+  TPixSize BitmapSize;
+  ThxPointF BitmapInternalRenderOffset;
+  bool ContentClipped = false;
+};
+
+// Bitmaps sized to the text are never wider or taller than this.
+constexpr int32_t kMaxTextBitmapSide = 8100;
+
+class TaeRenderAgg {
+ public:
+  explicit TaeRenderAgg(IhxDPIHelperPtr DPIHelper = nullptr);
+  ~TaeRenderAgg();
+  TaeRenderAgg(const TaeRenderAgg&) = delete;
+  TaeRenderAgg& operator=(const TaeRenderAgg&) = delete;
+
+  // A layout point p lands on pixel p * Scale + Origin of DestData (RGBA or BGRA).
+  void Render(const ThxBitmapData& DestData, IaeRenderFormatter& Formatter, const ThxPointF& Origin,
+              bool OriginWasScaled, TAlphaColor ClearColor, bool WantClear, bool ForSelectionDragDrop,
+              bool AllowEarlyClipping);
+
+  // The pixels a text will cover, estimated without outlines or masks.
+  TaeRenderBoundsInfo GetRasterBoundsFast(IaeRenderFormatter& Formatter, const ThxPointF& OriginOffset,
+                                          const ThxRectF& ClientClipping);
+  // Renders into a bitmap sized to the text; the result is where the
+  // bitmap's top-left pixel lies in the caller's pixels.
+  TPixPoint RenderFullToBitmap(ThxBitmap& Dest, const ThxPointF& OriginOffset, const ThxRectF& ClientClipping,
+                               IaeRenderFormatter& Formatter, TAlphaColor ClearColor);
+  TPixPoint RenderFullToBitmap(TBitmapSurface& Dest, const ThxPointF& OriginOffset, const ThxRectF& ClientClipping,
+                               IaeRenderFormatter& Formatter, TAlphaColor ClearColor);
+  // The selected items only, in their own colours, on transparent pixels
+  // with a 10-pixel margin; none when nothing is selected. TopLeft is the
+  // layout point of the image's content corner.
+  std::unique_ptr<ThxBitmap> RenderSelectionDragImage(IaeRenderFormatter& Formatter, ThxPointF& TopLeft);
+
+  TaeRenderBitmapCache* NonGlobalCache() const { return FNonGlobalCache; }
+  void SetNonGlobalCache(TaeRenderBitmapCache* Value) { FNonGlobalCache = Value; }
+  double Scale() const { return FScale; }
+  void SetScale(double Value) { FScale = Value; }
+  const IhxDPIHelperPtr& DPIHelper() const { return FDPIHelper; }
+  void SetDPIHelper(IhxDPIHelperPtr Value) { FDPIHelper = std::move(Value); }
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value) { FHideSelection = Value; }
+  int32_t HighlightTemplateStyle() const { return FHilightTemplateStyle; }
+  void SetHighlightTemplateStyle(int32_t Value) { FHilightTemplateStyle = Value; }
+  bool UsePatternSelection() const { return FUsePatternSelection; }
+  void SetUsePatternSelection(bool Value) { FUsePatternSelection = Value; }
+  bool SelectionStyleBackgroundOnly() const { return FSelectionStyleBackgroundOnly; }
+  void SetSelectionStyleBackgroundOnly(bool Value) { FSelectionStyleBackgroundOnly = Value; }
+  bool Clip() const { return FClip; }
+  void SetClip(bool Value) { FClip = Value; }
+  bool SkipOverflow() const { return FSkipOverflow; }
+  void SetSkipOverflow(bool Value) { FSkipOverflow = Value; }
+  const TaeRenderColors& RenderColors() const { return FRenderColors; }
+  void SetRenderColors(const TaeRenderColors& Value);
+
+  ThxRect LastRasterBounds() const { return FLastRenderRasterBounds; }
+  ThxRect LastRasterBoundsTextOnly() const { return FLastRenderRasterBoundsNoEffects; }
+  ThxRectF LastRenderLayoutBoundsAllItems() const { return FLastRenderLayoutBoundsAllItems; }
+  ThxRectF LastRenderFullToBitmapUnclipped() const { return FLastRenderFullToBitmapUnclipped; }
+  bool LastRenderFullToBitmapContentWasClipped() const { return FLastRenderFullToBitmapContentWasClipped; }
+  // Items the last Render drew as paths because their masks would be too large.
+  int32_t LastRenderPathItems() const { return FLastRenderPathItems; }
+
+  // Layers by stage index (an index above 15 changes nothing).
+  bool GetLayer(int32_t Index) const;
+  void SetLayer(int32_t Index, bool Value);
+  bool LayerTextBG() const { return GetLayer(int32_t(TaeRenderStage::rsDrawTextBG)); }
+  void SetLayerTextBG(bool V) { SetLayer(int32_t(TaeRenderStage::rsDrawTextBG), V); }
+  bool LayerShadows() const { return GetLayer(int32_t(TaeRenderStage::rsDrawShadows)); }
+  void SetLayerShadows(bool V) { SetLayer(int32_t(TaeRenderStage::rsDrawShadows), V); }
+  bool LayerStrokesOuter() const { return GetLayer(int32_t(TaeRenderStage::rsDrawStrokesOuter)); }
+  void SetLayerStrokesOuter(bool V) { SetLayer(int32_t(TaeRenderStage::rsDrawStrokesOuter), V); }
+  bool LayerText() const { return GetLayer(int32_t(TaeRenderStage::rsDrawText)); }
+  void SetLayerText(bool V) { SetLayer(int32_t(TaeRenderStage::rsDrawText), V); }
+  bool LayerStrokesTop() const { return GetLayer(int32_t(TaeRenderStage::rsDrawStrokesTop)); }
+  void SetLayerStrokesTop(bool V) { SetLayer(int32_t(TaeRenderStage::rsDrawStrokesTop), V); }
+  bool LayerTagBackground() const { return GetLayer(int32_t(TaeRenderStage::rsDrawTagBackground)); }
+  void SetLayerTagBackground(bool V) { SetLayer(int32_t(TaeRenderStage::rsDrawTagBackground), V); }
+  bool LayerSelectionBG() const { return GetLayer(int32_t(TaeRenderStage::rsDrawSelectionBG)); }
+  void SetLayerSelectionBG(bool V) { SetLayer(int32_t(TaeRenderStage::rsDrawSelectionBG), V); }
+  bool LayerSelectionText() const { return GetLayer(int32_t(TaeRenderStage::rsDrawSelectionText)); }
+  void SetLayerSelectionText(bool V) { SetLayer(int32_t(TaeRenderStage::rsDrawSelectionText), V); }
+  bool LayerMisspelledUnderline() const { return GetLayer(int32_t(TaeRenderStage::rsDrawMisspelledUnderline)); }
+  void SetLayerMisspelledUnderline(bool V) { SetLayer(int32_t(TaeRenderStage::rsDrawMisspelledUnderline), V); }
+
+  // The zigzag under a misspelled word: segments down from x = Left, Left + 4,
+  // ... and up from Left + 2, Left + 6, ..., each 2 pixels high.
+  static void DrawSquiggle(const ThxBitmapData& Dest, const ThxRect& Rect, TColor Color, uint8_t Alpha);
+  // Every pixel of Rect (clipped to Dest) blended with the dark, then the light colour.
+  static void DrawPatternSelection(const ThxBitmapData& Dest, const ThxRectF& Rect, TAlphaColor Dark,
+                                   TAlphaColor Light);
+
+ private:
+  using TItem = IaeFormattedItemVectorAGG;
+  using TMaskStep = IaeCachedBitmapPtr (TaeRenderAggElements::*)(IaeFormattedItemVectorAGG&, const ThxPointF&,
+                                                                const ThxRect&);
+  using TStyleStep = void (TaeRenderAgg::*)(TItem&, bool& Draw, bool& ClipToSelection, float& Alpha, TColor& Color);
+  using TPositionStep = void (TaeRenderAgg::*)(TItem&, ThxPointF& Position, ThxPointF& SubPixel, ThxPointF& Pixel);
+
+  void SetDefaultRenderColors();
+  void RenderStages();
+  void RenderItems(TMaskStep MaskStep, TStyleStep StyleStep, int32_t ClipMode, TPositionStep PositionStep,
+                   bool EffectPass);
+  void Compose_Shadows();
+  void Compose_Strokes(TaeRenderStrokeSet Positions);
+  void Compose_TextFill();
+  void Compose_SelectionTextFill();
+  void RenderOversizedItemsDirect();
+
+  void StyleShadow(TItem& Item, bool& Draw, bool& ClipToSelection, float& Alpha, TColor& Color);
+  void StyleStroke(TItem& Item, bool& Draw, bool& ClipToSelection, float& Alpha, TColor& Color);
+  void StyleTextFill(TItem& Item, bool& Draw, bool& ClipToSelection, float& Alpha, TColor& Color);
+  void StyleSelectionText(TItem& Item, bool& Draw, bool& ClipToSelection, float& Alpha, TColor& Color);
+  void ItemPixelPosition(TItem& Item, ThxPointF& Position, ThxPointF& SubPixel, ThxPointF& Pixel);
+  void ShadowPixelPosition(TItem& Item, ThxPointF& Position, ThxPointF& SubPixel, ThxPointF& Pixel);
+
+  bool SkipItem(TItem& Item) const;
+  bool IsOversized(TItem& Item) const;
+  float VisibilityFactor(TItem& Item) const;
+  int32_t SelectionState(TItem& Item) const;
+  void SelectedXRange(TItem& Item, float& Start, float& End) const;
+  ThxRectF DeviceItemBounds(TItem& Item, const ThxPointF& Position) const;
+  ThxRectF DevicePaddedBounds(TItem& Item, const ThxPointF& Position) const;
+  ThxRectF MapRect(const ThxRectF& LayoutRect) const;
+  static TAggRgba8 AggColorOf(TColor Color, uint8_t AlphaByte);
+
+  void DrawTextBackgrounds();
+  void DrawTagBackgrounds(bool AllowSelected);
+  void DrawSelectionBackground();
+  void DrawMisspelledUnderlines();
+  void DrawBox(TAgg2D& Agg, const ThxRectF& Rect, bool Rounded, TAggRgba8 FillColor, TAggRgba8 LineColor) const;
+  void UpdateRasterBoundsFromWorld(TAgg2D& Agg, const ThxRectF& Rect, bool EffectPass);
+
+  TaeRenderBitmapCache* FNonGlobalCache = nullptr;
+  IhxDPIHelperPtr FDPIHelper;
+  double FScale = 1.0;
+  std::unique_ptr<TaeRenderJob> FRendering;
+  TaeRenderStageSet FSkipRenderStages;
+  std::unique_ptr<TaeRenderAggElements> FElements;
+  bool FHideSelection = false;
+  int32_t FHilightTemplateStyle = -1;
+  bool FClip = true;
+  bool FSkipOverflow = false;
+  bool FUsePatternSelection = true;
+  bool FSelectionStyleBackgroundOnly = true;
+  ThxRectF FLastRenderFullToBitmapUnclipped;
+  bool FLastRenderFullToBitmapContentWasClipped = false;
+  ThxRect FLastRenderRasterBounds;
+  ThxRect FLastRenderRasterBoundsNoEffects;
+  ThxRectF FLastRenderLayoutBoundsAllItems;
+  bool FSkippedOversizedItems = false;
+  TaeRenderColors FRenderColors;
+  bool FRenderColorsSet = false;
+  // Of the call in progress: the stroke positions of the stroke pass, and the
+  // items whose masks turned out too large.
+  TaeRenderStrokeSet FStrokePositions;
+  std::unordered_set<const void*> FOversizedItems;
+  int32_t FLastRenderPathItems = 0;
+};
+
+}  // namespace zv
