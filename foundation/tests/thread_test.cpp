@@ -171,6 +171,7 @@ class Stubborn : public ThxThread {
 TEST(Thread, ThreadOutlivingItsWaitIsAbandonedNotFreed) {
   static std::atomic<bool> release{false};
   static std::atomic<int> alive{0};
+  release = false;  // a repeated run starts from a held thread again
   auto t = NewThread<Stubborn>(release, alive);
   uint32_t start = GetHighResTickCount();
   EXPECT_FALSE(t.release()->DestroyNoWait(100));
