@@ -1318,6 +1318,8 @@ void TaeTextRunAttributeList::RemoveRun(int32_t Index) {
 }
 
 void TaeTextRunAttributeList::Split(int32_t Index) {
+  // No character lies before position 1: a run starting there would break the run order.
+  if (Index < 1) return;
   int32_t i = GetRunIndexAtOffset(Index);
   if (i < 0 || FRuns[i]->StartOffset == Index) return;
   auto copy = CopyRun(*FRuns[i]);

@@ -447,7 +447,7 @@ int32_t TaeTextData::GetIndexInParagraph(int32_t Pos) const {
 
 int32_t TaeTextData::GetCharIndex(int32_t ParagraphIndex, int32_t CharPosInParagraph) const {
   if (ParagraphIndex >= ParagraphCount()) return TextLength() + 1;
-  int32_t length = FParagraphs[ParagraphIndex]->TextLength();
+  int32_t length = Paragraph(ParagraphIndex).TextLength();  // a negative index raises
   if (CharPosInParagraph > length) CharPosInParagraph = length + 1;
   return GetCharIndexForParagraph(ParagraphIndex) + CharPosInParagraph - 1;
 }

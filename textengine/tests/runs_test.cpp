@@ -89,6 +89,8 @@ TEST(RunList, SplitExtractAppend) {
   auto list = ListAt({1});
   list->Split(1);
   EXPECT_EQ(Starts(*list), std::vector<int32_t>({1}));
+  list->Split(0);  // before the text: nothing to split
+  EXPECT_EQ(Starts(*list), std::vector<int32_t>({1}));
   list->Split(3);
   EXPECT_EQ(Starts(*list), std::vector<int32_t>({1, 3}));
   EXPECT_TRUE(list->GetRunAttributes(0)->EqualTo(*list->GetRunAttributes(1)));

@@ -41,6 +41,14 @@ TEST(TextData, InsertBreaksIntoParagraphs) {
   EXPECT_EQ(d.GetParagraphAtCharIndex(0), 0);
   EXPECT_EQ(d.GetCharIndexForParagraph(2), 5);
   EXPECT_EQ(d.GetCharAtIndex(3), u'b');
+  EXPECT_EQ(d.GetCharIndex(1, 2), 4);
+  EXPECT_EQ(d.GetCharIndex(9, 1), d.TextLength() + 1);
+  EXPECT_THROW(d.GetCharIndex(-1, 1), EArgumentOutOfRangeException);
+  // A span that starts before the text leaves the runs in order.
+  EXPECT_EQ(d.DetailedModificationRunArray(0, 2).size(), 1u);
+  const auto& p0 = d.Paragraph(0);
+  EXPECT_EQ(p0.GetRunOffset(0), 1);
+  for (int32_t r = 1; r < p0.RunCount(); ++r) EXPECT_GT(p0.GetRunOffset(r), p0.GetRunOffset(r - 1));
 }
 
 TEST(TextData, TextPlainOfTwoParagraphs) {
