@@ -134,20 +134,17 @@ TaeTextDataArray TaeTextFormatterBase::DivideTextData(const TaeTextData& Formatt
     wholeCopy();
     return pieces;
   }
+  // An average line height that rounds to 0, or no height left once the
+  // remainder is taken off, has no defined piece count; the pieces are then
+  // as small as they can be: one line each.
   const int64_t L = Round(T / n);
-  // A zero line height or no room left for a piece has no division: keep the text whole.
-  if (L <= 0) {
-    wholeCopy();
-    return pieces;
+  int64_t k = n;
+  if (L > 0) {
+    const int64_t r = Round(TargetHeight) % L;
+    const double room = TargetHeight - static_cast<double>(r) - 1;
+    if (room != 0) k = Round(T / room + 1);
+    if (k < 1) k = n;
   }
-  const int64_t r = Round(TargetHeight) % L;
-  const double room = TargetHeight - static_cast<double>(r) - 1;
-  if (room <= 0) {
-    wholeCopy();
-    return pieces;
-  }
-  int64_t k = Round(T / room + 1);
-  if (k < 1) k = n;
   const int32_t q = static_cast<int32_t>((n + k - 1) / k);
   int32_t s = 0, e = q - 1;
   for (int64_t i = 0; i < k && s < n; ++i) {

@@ -250,8 +250,10 @@ int DivideCommand(const Args& args) {
   TaeTextFormatterWin measure(formatter->DPIHelper());
   for (size_t i = 0; i < pieces.size(); ++i) {
     measure.Format(*pieces[i], width);
-    std::printf("piece: %zu lines=%d text=\"%s\"\n", i, measure.VisibleLineCount(),
-                Shown(pieces[i]->TextPlain()).c_str());
+    std::string paragraphs;
+    for (int32_t p = 0; p < pieces[i]->ParagraphCount(); ++p)
+      paragraphs += (p ? " | " : "") + Shown(TrimParaSeparators(pieces[i]->Paragraph(p).Text()));
+    std::printf("piece: %zu lines=%d text=\"%s\"\n", i, measure.VisibleLineCount(), paragraphs.c_str());
   }
   return 0;
 }
