@@ -1,5 +1,7 @@
 #include "ZV.DBSchemas.h"
 
+#include "ZV.PresentationsFile.h"
+
 #include <filesystem>
 #include <initializer_list>
 #include <mutex>
@@ -583,12 +585,11 @@ std::vector<std::u16string> PresentationLayoutsScript() {
     std::lock_guard<std::mutex> guard(PresentationSchemaLock());
     builder = PresentationSchema();
   }
-  if (!builder)
-    throw Exception(
-        "No presentation schema registered: the package-file unit (ZV.PresentationsFile) must call "
-        "RegisterPresentationSchemaBuilder at start-up");
   std::vector<std::u16string> lines;
-  builder(lines);
+  if (builder)
+    builder(lines);  // a test's stand-in
+  else
+    ThxPresentationFile::BuildPresentationSQL(lines);
   return lines;
 }
 

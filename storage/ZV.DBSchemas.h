@@ -61,9 +61,9 @@ enum ThxWordKeyFieldBit : uint8_t {
 };
 constexpr int32_t kAllWordKeyFields = 255;
 
-// The package-database schema (the tables of a presentation, which
-// "PresentationLayouts.db" shares) belongs to the package-file unit; it
-// registers the builder of its lines at start-up.
+// "PresentationLayouts.db" is made from the package-database schema
+// (ThxPresentationFile::BuildPresentationSQL). Tests may put another builder
+// in its place; an empty one restores the package schema.
 using TzvPresentationSchemaBuilder = std::function<void(std::vector<std::u16string>& lines)>;
 void RegisterPresentationSchemaBuilder(TzvPresentationSchemaBuilder builder);
 

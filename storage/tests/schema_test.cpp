@@ -23,19 +23,16 @@ std::string Schema(const std::string& file) {
 
 std::string Golden(const std::string& name) { return test::ReadFile(test::TestData("schemas/" + name + ".sql")); }
 
-// The files the probe makes, with their goldens; the layouts file needs the
-// package schema, which this target does not register.
-const char* const kMadeFiles[] = {"Songs.db",         "SongKeys.db",         "SongWords.db", "Media.db",
-                                  "MediaKeys.db",     "Collections.db",      "Users.db",     "Presentations.db",
-                                  "PresentationKeys.db", "Themes.db",         "ThemeKeys.db", "SongHistory.db",
-                                  "Packages.db",      "Alerts.db",           "ServiceIntervals.db"};
+// The files the probe makes, each with its golden.
+const char* const kMadeFiles[] = {"Songs.db",         "SongKeys.db",         "SongWords.db",         "Media.db",
+                                  "MediaKeys.db",     "Collections.db",      "Users.db",             "Presentations.db",
+                                  "PresentationKeys.db", "Themes.db",         "ThemeKeys.db",         "PresentationLayouts.db",
+                                  "SongHistory.db",   "Packages.db",         "Alerts.db",            "ServiceIntervals.db"};
 
 TEST(LibrarySchemas, ProbeCreatesEveryDatabaseWithItsGoldenSchema) {
   test::TempDir dir;
   const test::ProcessResult r = test::RunProbe("zvprobe-storage", {"createdb", dir.path(), "en_US"});
-  // Without a registered package schema the layouts file cannot be made.
-  EXPECT_EQ(r.exit_code, 1) << r.err;
-  EXPECT_NE(r.out.find("failed: PresentationLayouts.db\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
   EXPECT_NE(r.out.find("created: locale.dat\n"), std::string::npos) << r.out;
   for (const char* name : kMadeFiles) {
     SCOPED_TRACE(name);
@@ -53,7 +50,6 @@ TEST(LibrarySchemas, ProbeCreatesEveryDatabaseWithItsGoldenSchema) {
 TEST(LibrarySchemas, CreateDBMatchesTheGoldensForEveryLocale) {
   test::TempDir dir;
   for (int index = 0; index < kLibraryDBCount; ++index) {
-    if (index == ldbPresentationLayouts) continue;
     const std::string name = DatabaseFileName(index);
     SCOPED_TRACE(name);
     ASSERT_TRUE(TzvDatabase::CreateDB(index, dir.file(name), index % 2 ? u"" : u"de_DE"));
@@ -220,24 +216,20 @@ TEST(LibrarySchemas, FailuresAnswerFalse) {
   RegisterPresentationSchemaBuilder(nullptr);
 }
 
-TEST(LibrarySchemas, LayoutsFileTakesTheRegisteredPackageSchema) {
+TEST(LibrarySchemas, LayoutsFileIsThePackageSchema) {
   test::TempDir dir;
   const std::string file = dir.file("PresentationLayouts.db");
-  EXPECT_FALSE(TzvDatabase::CreateDB(ldbPresentationLayouts, file, u""));
-  try {
-    TzvDatabase::LibraryDBScript(ldbPresentationLayouts);
-    FAIL() << "no schema is registered";
-  } catch (const Exception& e) {
-    EXPECT_NE(std::string(e.what()).find("RegisterPresentationSchemaBuilder"), std::string::npos) << e.what();
-  }
-  RegisterPresentationSchemaBuilder([](std::vector<std::u16string>& lines) {
-    lines.push_back(u"CREATE TABLE presentation (");
-    lines.push_back(u"  title text COLLATE NOCASE");
-    lines.push_back(u");");
-  });
-  EXPECT_TRUE(TzvDatabase::CreateDB(ldbPresentationLayouts, file, u""));
-  RegisterPresentationSchemaBuilder(nullptr);
-  EXPECT_EQ(Schema(file), "CREATE TABLE presentation (\r\n  title text COLLATE UTF8_U_CI\r\n);\n");
+  ASSERT_TRUE(TzvDatabase::CreateDB(ldbPresentationLayouts, file, u""));
+  const std::string schema = Schema(file);
+  EXPECT_EQ(schema.find("NOCASE"), std::string::npos) << "collated columns use UTF8_U_CI";
+  EXPECT_NE(schema.find("tags                     text COLLATE UTF8_U_CI,"), std::string::npos) << schema;
+  // 30 tables and 33 indexes, in the package order.
+  ThxSQLDB db(file, u"en_US");
+  EXPECT_EQ(db.ExecSQLResultInt(u"SELECT count(*) FROM sqlite_master WHERE type='table' AND name <> 'sqlite_sequence'"),
+            30);
+  EXPECT_EQ(db.ExecSQLResultInt(u"SELECT count(*) FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"), 33);
+  EXPECT_EQ(db.ExecSQLResultString(u"SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid LIMIT 1"),
+            u"element");
 }
 
 }  // namespace
