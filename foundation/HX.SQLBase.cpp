@@ -80,12 +80,21 @@ ThxSQLBase::ThxSQLBase(const std::string& file_name) {
   const auto path = std::filesystem::path(FDBFileName);
   FDBFilePath = path.parent_path().string();
   if (FDBFilePath.empty() || FDBFilePath.back() != '/') FDBFilePath += '/';
+  FMainDBFileName = FDBFileName;
   FMainDBName = Lower(Utf8ToUtf16(path.stem().string()));
   FNetworkFile = IsNetworkFileSystem(FDBFilePath);
   FTranMutex = ThxMutexCP::Create(FDBFilePath + "hxTranMutex.lck");
 }
 
 ThxSQLBase::~ThxSQLBase() { DestroyLow(); }
+
+void ThxSQLBase::SetDBFileName(const std::string& file_name) {
+  std::error_code ec;
+  const auto abs = std::filesystem::absolute(file_name, ec);
+  FDBFileName = ec ? file_name : abs.lexically_normal().string();
+  FDBFilePath = std::filesystem::path(FDBFileName).parent_path().string();
+  if (FDBFilePath.empty() || FDBFilePath.back() != '/') FDBFilePath += '/';
+}
 
 void ThxSQLBase::DestroyLow() {
   if (FDestroyed) return;
@@ -153,6 +162,9 @@ int ThxSQLBase::ExecSQLBlob(const std::u16string& sql, ThxBlobList* blobs) {
 }
 
 void ThxSQLBase::CountWriteAction() {
+  // Only the thread that owns the open transaction may count towards its
+  // automatic commit; another thread's write waits until that one ends.
+  std::lock_guard<ThxCriticalSection> guard(FTransactionLock);
   if (FAutoCommitCount == 0 || FTranLevel == 0) return;
   if (++FActionCount < FAutoCommitCount) return;
   const int count = FAutoCommitCount;

@@ -176,6 +176,35 @@ TEST_F(SQLiteTest, WriteThatStaysBusyFailsInsteadOfReportingSuccess) {
   EXPECT_EQ(db->ExecSQLResultInt(u"SELECT count(*) FROM n"), 1) << "the connection is usable again";
 }
 
+TEST_F(SQLiteTest, BlobWriteOnAnotherThreadNeverEndsATransactionItDoesNotOwn) {
+  auto db = Open();
+  auto other = Open();
+  db->ExecSQL(u"CREATE TABLE b (id INTEGER PRIMARY KEY, v BLOB)");
+  db->ExecSQL(u"INSERT INTO b (id) VALUES (1)");
+  const auto owner = std::this_thread::get_id();
+  std::atomic<bool> written{false};
+  db->OnUpdateEvent = [&](ThxSQLBase&, int, int64_t, const std::u16string&, const std::u16string&) {
+    if (std::this_thread::get_id() != owner) written = true;
+  };
+  db->BeginTransaction(2);
+  db->ExecSQL(u"INSERT INTO b (id) VALUES (2)");  // the first of two writes before an automatic commit
+  std::thread writer([&] {
+    ThxMemoryStream s;
+    s.WriteBuffer("x", 1);
+    db->UpdateBlob(u"UPDATE b SET v = ? WHERE id = 1", s);
+  });
+  while (!written) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // room for the writer to count its write
+  EXPECT_EQ(other->ExecSQLResultInt(u"SELECT count(*) FROM b"), 1) << "the owner's transaction is still open";
+  db->Commit();
+  writer.join();
+  EXPECT_EQ(db->TransactionLevel(), 0);
+  EXPECT_EQ(other->ExecSQLResultInt(u"SELECT count(*) FROM b"), 2);
+  db->OnUpdateEvent = nullptr;
+  db->BeginTransaction();
+  db->Commit();
+}
+
 TEST_F(SQLiteTest, InsertUpdateDeleteFromADataSet) {
   auto db = Open();
   db->ExecSQL(u"CREATE TABLE s (title TEXT, plays INTEGER, data BLOB)");
