@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <unordered_map>
 
 #include "HX.SysUtils.h"
 
@@ -52,6 +53,19 @@ IaeRenderThemeColorsPtr RenderThemeColors() {
   std::lock_guard<std::mutex> lock(ThemeColorsLock());
   if (!RegisteredThemeColors()) RegisteredThemeColors() = std::make_shared<TPlainRenderThemeColors>();
   return RegisteredThemeColors();
+}
+
+// --- formatter view ---------------------------------------------------------------
+
+void TaeRenderFormatterWin::EnumerateFormattedItemsClipped(
+    const ThxRectF& Clip, const std::function<void(const IaeFormattedItemPtr&)>& Callback) {
+  // The formatter hands out its items by reference; the job keeps them shared.
+  std::unordered_map<const IaeFormattedItem*, IaeFormattedItemPtr> owners;
+  for (const IaeFormattedItemPtr& item : FFormatter.GetAllFormattedItems()) owners.emplace(item.get(), item);
+  FFormatter.EnumerateFormattedItemsClipped(Clip, [&](IaeFormattedItem& item) {
+    auto it = owners.find(&item);
+    if (it != owners.end()) Callback(it->second);
+  });
 }
 
 // --- object ---------------------------------------------------------------------------

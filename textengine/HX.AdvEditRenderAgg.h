@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "HX.Agg2D.h"
+#include "HX.AdvEditFormat.h"
 #include "HX.AdvEditRenderAggElements.h"
 #include "HX.AdvEditRenderAggJob.h"
 #include "HX.AdvEditRenderBitmapCache.h"
@@ -57,6 +58,26 @@ using IaeRenderThemeColorsPtr = std::shared_ptr<IaeRenderThemeColors>;
 void RegisterRenderThemeColors(IaeRenderThemeColorsPtr Colors);
 IaeRenderThemeColorsPtr RenderThemeColors();
 
+// The renderer's view of the text formatter.
+class TaeRenderFormatterWin final : public IaeRenderFormatter {
+ public:
+  explicit TaeRenderFormatterWin(TaeTextFormatterWin& Formatter) : FFormatter(Formatter) {}
+  bool Formatted() const override { return FFormatter.Formatted(); }
+  std::vector<IaeFormattedItemPtr> AllFormattedItems() override { return FFormatter.GetAllFormattedItems(); }
+  void EnumerateFormattedItemsClipped(const ThxRectF& Clip,
+                                      const std::function<void(const IaeFormattedItemPtr&)>& Callback) override;
+  void GetSelectionCharsForRenderer(int32_t& First, int32_t& Last) const override {
+    FFormatter.GetSelectionCharsForRenderer(First, Last);
+  }
+  ThxRectF CalcItemsLayoutBounds() override { return FFormatter.CalcItemsLayoutBounds(); }
+  ThxRectF GetSelectedItemsBoundsForRenderer() override { return FFormatter.GetSelectedItemsBoundsForRenderer(); }
+  TColor GetRunRenderTextColor(IaeFormattedItem& Item) override { return FFormatter.GetRunRenderTextColor(Item); }
+  int32_t ActiveParaIndex() const override { return FFormatter.ActiveParaIndex(); }
+
+ private:
+  TaeTextFormatterWin& FFormatter;
+};
+
 struct TaeRenderBoundsInfo {
   ThxRectF UnclippedRender;
   ThxRect BitmapBounds;
@@ -80,6 +101,13 @@ class TaeRenderAgg {
               bool OriginWasScaled, TAlphaColor ClearColor, bool WantClear, bool ForSelectionDragDrop,
               bool AllowEarlyClipping);
 
+  void Render(const ThxBitmapData& DestData, TaeTextFormatterWin& Formatter, const ThxPointF& Origin,
+              bool OriginWasScaled, TAlphaColor ClearColor, bool WantClear, bool ForSelectionDragDrop,
+              bool AllowEarlyClipping) {
+    TaeRenderFormatterWin view(Formatter);
+    Render(DestData, view, Origin, OriginWasScaled, ClearColor, WantClear, ForSelectionDragDrop, AllowEarlyClipping);
+  }
+
   // The pixels a text will cover, estimated without outlines or masks.
   TaeRenderBoundsInfo GetRasterBoundsFast(IaeRenderFormatter& Formatter, const ThxPointF& OriginOffset,
                                           const ThxRectF& ClientClipping);
@@ -93,6 +121,21 @@ class TaeRenderAgg {
   // with a 10-pixel margin; none when nothing is selected. TopLeft is the
   // layout point of the image's content corner.
   std::unique_ptr<ThxBitmap> RenderSelectionDragImage(IaeRenderFormatter& Formatter, ThxPointF& TopLeft);
+  TaeRenderBoundsInfo GetRasterBoundsFast(TaeTextFormatterWin& Formatter, const ThxPointF& OriginOffset,
+                                          const ThxRectF& ClientClipping) {
+    TaeRenderFormatterWin view(Formatter);
+    return GetRasterBoundsFast(view, OriginOffset, ClientClipping);
+  }
+  template <class TDest>
+  TPixPoint RenderFullToBitmap(TDest& Dest, const ThxPointF& OriginOffset, const ThxRectF& ClientClipping,
+                               TaeTextFormatterWin& Formatter, TAlphaColor ClearColor) {
+    TaeRenderFormatterWin view(Formatter);
+    return RenderFullToBitmap(Dest, OriginOffset, ClientClipping, static_cast<IaeRenderFormatter&>(view), ClearColor);
+  }
+  std::unique_ptr<ThxBitmap> RenderSelectionDragImage(TaeTextFormatterWin& Formatter, ThxPointF& TopLeft) {
+    TaeRenderFormatterWin view(Formatter);
+    return RenderSelectionDragImage(view, TopLeft);
+  }
 
   TaeRenderBitmapCache* NonGlobalCache() const { return FNonGlobalCache; }
   void SetNonGlobalCache(TaeRenderBitmapCache* Value) { FNonGlobalCache = Value; }

@@ -387,3 +387,52 @@ TEST_F(RenderTest, FixtureMatchesTheGoldenPicture) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// The same picture through the whole stack: RTF, the formatter and the
+// renderer, by the probe.
+TEST(RenderProbe, FixtureDocumentMatchesTheGoldenPicture) {
+  test::TempDir dir;
+  const std::string out = dir.file("probe.png");
+  test::ProcessResult r = test::RunProbe(
+      "zvprobe-textengine", {"render", test::TestData("render/fixture.rtf"), "360", "130", out, "--select", "49-55",
+                             "--misspell", "57-61"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("bitmap: 360x130\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("mask_cache_new: 0\n"), std::string::npos) << "the second render builds nothing";
+  EXPECT_NE(r.out.find("paths: 0\n"), std::string::npos);
+  const std::string golden = test::TestData("render/fixture-document.png");
+  if (std::getenv("ZV_UPDATE_GOLDEN")) test::WriteFile(golden, test::ReadFile(out));
+  ThxBitmap actual, expected;
+  ASSERT_TRUE(actual.LoadFromFile(out));
+  ASSERT_TRUE(expected.LoadFromFile(golden)) << golden;
+  std::string why;
+  EXPECT_TRUE(SameWithin(actual, expected, 3, why)) << why;
+}
+
+TEST(RenderProbe, BlendPrintsThePixel) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Out;
+  };
+  const Case cases[] = {
+      {{"blend", "FFFFFF", "255", "128", "0,0,0,0"}, "pixel: 127,127,127,128\n"},
+      {{"blend", "FFFFFF", "255", "255", "0,0,0,0"}, "pixel: 255,255,255,255\n"},
+      {{"blend", "FF0000", "0", "200", "1,2,3,4"}, "pixel: 1,2,3,4\n"},
+      {{"blend", "pattern", "0", "0", "255,255,255,255"}, "pixel: 191,191,191,255\n"},
+      {{"blend", "pattern", "0", "0", "0,0,0,0"}, "pixel: 126,126,126,190\n"},
+  };
+  for (const Case& c : cases) {
+    test::ProcessResult r = test::RunProbe("zvprobe-textengine", c.Args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, c.Out) << c.Args[1];
+  }
+  test::ProcessResult bad = test::RunProbe("zvprobe-textengine", {"blend", "white", "255", "1", "0,0,0,0"});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_EQ(bad.err.rfind("error:", 0), 0u);
+}
+
+}  // namespace
+}  // namespace zv
