@@ -237,8 +237,8 @@ void ThxBucketList::CheckNotLocked() const {
 }
 
 void ThxBucketList::SetSize(int32_t size, int32_t itemsPerBucket) {
+  Clear();  // refused during a ForEach: before anything changes
   FItemsPerBucket = NormalItemsPerBucket(itemsPerBucket);
-  Clear();
   FBuckets.assign(size_t(BucketCountFor(size, FItemsPerBucket)), ThxBucket{});
 }
 

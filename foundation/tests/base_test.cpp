@@ -190,6 +190,7 @@ struct Nest {
   int inner_visits = 0;
 };
 void AddDuringWalk(void* info, int64_t value, bool&) { static_cast<ThxBucketList*>(info)->Add(value + 1000); }
+void ResizeDuringWalk(void* info, int64_t, bool&) { static_cast<ThxBucketList*>(info)->SetSize(1000, 8); }
 void NestedWalk(void* info, int64_t, bool&) {
   auto* n = static_cast<Nest*>(info);
   int count = 0;
@@ -217,6 +218,12 @@ TEST(BucketList, ForEachWalksStopsAndLocks) {
     EXPECT_STREQ(e.what(), "List is locked during an active ForEach");
   }
   set.Add(4);  // unlocked again after the exception
+  EXPECT_EQ(set.Count(), 4);
+  // Resizing clears too, so it is refused the same way, and the refused
+  // call leaves the list as it was.
+  EXPECT_THROW(set.ForEach(ResizeDuringWalk, &set), EListError);
+  EXPECT_EQ(set.ItemsPerBucket(), 1);
+  EXPECT_EQ(set.BucketCount(), 8);
   EXPECT_EQ(set.Count(), 4);
 
   Nest nest{&set};
