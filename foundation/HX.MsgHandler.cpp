@@ -230,6 +230,14 @@ void ThxMsgHandler::Drain() {
   while (FMsgQueue.TryDequeue(entry)) Deliver(entry.MsgData.AsInterface<IhxMsgHandleMsg>());
 }
 
+void ThxMsgHandler::DrainReporting() {
+  try {
+    Drain();
+  } catch (...) {
+    platform::HandleQueueException(std::current_exception());
+  }
+}
+
 void ThxMsgHandler::DispatchMsg(const IhxMsgHandleMsgPtr& msg, ThxMsgKind kind) {
   if (kind == ThxMsgKind::Direct) {
     Deliver(msg);
@@ -237,11 +245,17 @@ void ThxMsgHandler::DispatchMsg(const IhxMsgHandleMsgPtr& msg, ThxMsgKind kind) 
   }
   const bool onMain = platform::IsMainThread();
   // A full queue never loses a message: wait for the main thread to drain.
+  // An event that raises in that drain belongs to another message, so it
+  // goes to the exception handler and this message still goes in.
   while (!FMsgQueue.Enqueue(TOmniMessage{0, TOmniValue::FromInterface<IhxMsgHandleMsg>(msg)})) {
-    if (onMain)
-      Drain();
-    else
-      platform::SynchronizeProc(DrainProc());
+    if (onMain) {
+      DrainReporting();
+    } else {
+      std::weak_ptr<ThxMsgHandler> self = weak_from_this();
+      platform::SynchronizeProc([self] {
+        if (auto h = self.lock()) h->DrainReporting();
+      });
+    }
   }
   switch (kind) {
     case ThxMsgKind::Queue:
@@ -249,11 +263,7 @@ void ThxMsgHandler::DispatchMsg(const IhxMsgHandleMsgPtr& msg, ThxMsgKind kind) 
         platform::QueueProc(DrainProc());
         break;
       }
-      try {
-        Drain();
-      } catch (...) {
-        platform::HandleQueueException(std::current_exception());
-      }
+      DrainReporting();
       break;
     case ThxMsgKind::Post:
       platform::QueueProc(DrainProc());

@@ -168,6 +168,9 @@ class ThxMsgHandler : public IhxMsgHandler, public std::enable_shared_from_this<
  private:
   // Delivers every queued message, in order; on the main thread.
   void Drain();
+  // Drain, handing an event's exception to the main thread's exception
+  // handler instead of the caller.
+  void DrainReporting();
   std::function<void()> DrainProc();
 
   TOmniMessageQueue FMsgQueue{QueueSize};

@@ -159,6 +159,27 @@ TEST_F(MsgHandlerTest, FullQueueBlocksTheSenderAndLosesNothing) {
   for (int i = 0; i < total; ++i) EXPECT_EQ(inbox.msgs[size_t(i)], i);
 }
 
+// The drain that a full queue forces on its sender is a drain like any
+// other: an event that raises in it goes to the exception handler, and the
+// sender's message still goes in instead of being lost with the exception.
+TEST_F(MsgHandlerTest, EventFailingInTheDrainOfAFullQueueLosesNoMessage) {
+  std::vector<std::exception_ptr> reported;
+  platform::SetQueueExceptionHandler([&](std::exception_ptr e) { reported.push_back(e); });
+  Inbox inbox;
+  auto h = ThxMsgHandler::CreateMsgHandle([&](const IhxMsgHandleMsgPtr& m) {
+    if (m->GetMsg() == 0) throw Exception("event failed");
+    inbox.Event()(m);
+  });
+  const int total = int(ThxMsgHandler::QueueSize) + 1;
+  for (int i = 0; i < total - 1; ++i) ThxMsgHandler::PostMessage(h, i, 0, 0);  // full; message 0 fails
+  EXPECT_NO_THROW(ThxMsgHandler::PostMessage(h, total - 1, 0, 0));           // drains on this thread
+  EXPECT_EQ(reported.size(), 1u);
+  DrainAll();
+  ASSERT_EQ(inbox.Count(), size_t(total - 1));
+  for (int i = 1; i < total; ++i) EXPECT_EQ(inbox.msgs[size_t(i - 1)], i);
+  platform::SetQueueExceptionHandler(nullptr);
+}
+
 TEST_F(MsgHandlerTest, MethodMessagesRunOnTheMainThread) {
   auto h = ThxMsgHandler::CreateMethodHandle();
   uint32_t ranOn = 0;
