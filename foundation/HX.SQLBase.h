@@ -62,7 +62,10 @@ class ThxSQLBase : public ThxObject {
 
   const std::string& DBFileName() const { return FDBFileName; }
   const std::string& DBFilePath() const { return FDBFilePath; }
-  const std::string& MainDBFileName() const { return FDBFileName; }
+  const std::string& MainDBFileName() const { return FMainDBFileName; }
+  // Names the connection by another file of its set (an attached file that
+  // is the set's main one); the main database name stays.
+  void SetDBFileName(const std::string& file_name);
   const std::u16string& MainDBName() const { return FMainDBName; }
   bool NetworkFile() const { return FNetworkFile; }
 
@@ -124,6 +127,7 @@ class ThxSQLBase : public ThxObject {
 
   std::string FDBFileName;
   std::string FDBFilePath;
+  std::string FMainDBFileName;
   std::u16string FMainDBName;
   bool FNetworkFile = false;
   ThxCriticalSection FStatementLock;

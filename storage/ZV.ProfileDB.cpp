@@ -95,6 +95,9 @@ std::unique_ptr<ThxSQLDB> OpenFileTypeDB(const std::string& DataPath, std::span<
     } else
       Attach(*db, file, DatabaseAliasName(index));
   }
+  // The connection answers to the set's first file, whichever it is on, so
+  // that watching and naming follow the file the caller asked for.
+  if (db && !FileTypes.empty()) db->SetDBFileName(path + DatabaseFileName(FileTypes.front()));
   return db;
 }
 

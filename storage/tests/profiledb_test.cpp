@@ -56,6 +56,8 @@ TEST_F(LibraryFolder, LowestExistingFileIsTheMainFileAndTheRestAreAttached) {
   ASSERT_TRUE(db);
   EXPECT_EQ(db->MainDBName(), u"songs");
   EXPECT_EQ(table, u"media.media");
+  EXPECT_EQ(db->DBFileName(), files.GetDataPath() + "Media.db") << "the connection reads as the set's first file";
+  EXPECT_EQ(db->MainDBFileName(), files.GetDataPath() + "Songs.db");
   EXPECT_EQ(Attached(*db), (std::vector<std::string>{"main", "songwords", "media", "mediakeys"}));
   // Without extras only the media files are opened.
   auto plain = TzvDatabase::OpenFileTypeDB(files.GetDataPath(), kVideo, false, table, field);
