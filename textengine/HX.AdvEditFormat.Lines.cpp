@@ -345,8 +345,14 @@ void TaeTextFormatterWin::PlaceItemsVertically() {
       d.LineBaseline = L - D;
       d.LineTopOffset = L - d.Height + d.PixelDescent - D + d.SuperSubAdjust;
       d.Top = (d.VerticalCenter || FFixedLineHeight != 0) ? d.LineTop + L / 2 - d.Height / 2 : d.LineTop + d.LineTopOffset;
-      top = std::min(top, d.Top);
-      bottom = std::max(bottom, d.Top + L + d.LineTopOffset);
+    }
+    // The text's height runs from the first line's top to the last line's
+    // bottom, so that smaller fonts on a mixed line do not make the text
+    // seem taller than the lines it fills (the fill scale sizes by it).
+    if (!FFormattedLogicalLines[l].empty()) {
+      const float lineTop = FFormattedLogicalLines[l][0]->GetLineTop();
+      top = std::min(top, lineTop);
+      bottom = std::max(bottom, lineTop + L);
       any = true;
     }
     line.BaselineOffset = D;

@@ -184,9 +184,7 @@ bool TaeTextFormatterBase::NextLineCell(bool HardBreak, TaeFormatWrapCell& Cell,
       FWrapOverflowed = true;
       const float bottom = FFormatPolygonWrap ? FFormatPolygonWrap->GetBounds().Bottom
                                               : (hadRows ? FFormatWrapRows.back().Bounds.Bottom : area.Top);
-      const float left = FFormatPolygonWrap ? FFormatPolygonWrap->GetBounds().Left : area.Left;
-      const float right = FFormatPolygonWrap ? FFormatPolygonWrap->GetBounds().Right : area.Right;
-      Cell.Bounds = ThxRectF{left, bottom + 4, right, bottom + 4 + Height};
+      Cell.Bounds = ThxRectF{area.Left, bottom + 4, area.Right, bottom + 4 + Height};
     }
     Cell.RealFits = false;
     Cell.Z = -1;

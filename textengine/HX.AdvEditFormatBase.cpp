@@ -349,7 +349,6 @@ void TaeTextFormatterBase::BuildListBullets(TaeTextData& TextData) {
       L = -1;
       K = 0;
     }
-    bullet.LevelIndex = bullet.LevelIndex;
     FFormattingBulletList.push_back(std::move(bullet));
     N = K;
   }

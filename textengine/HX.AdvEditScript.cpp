@@ -97,10 +97,19 @@ std::vector<uint8_t> BidiLevels(std::u16string_view text) {
   return levels;
 }
 
-// Break iterators are costly to open: one of each kind per thread.
+// Break iterators are costly to open: one of each kind per thread, closed
+// when the thread ends.
+struct TBreakIterators {
+  UBreakIterator* Kinds[3] = {};
+  ~TBreakIterators() {
+    for (UBreakIterator* it : Kinds)
+      if (it) ubrk_close(it);
+  }
+};
+
 UBreakIterator* Iterator(UBreakIteratorType type) {
-  thread_local UBreakIterator* iterators[4] = {};
-  UBreakIterator*& it = iterators[type == UBRK_CHARACTER ? 0 : type == UBRK_WORD ? 1 : 2];
+  thread_local TBreakIterators iterators;
+  UBreakIterator*& it = iterators.Kinds[type == UBRK_CHARACTER ? 0 : type == UBRK_WORD ? 1 : 2];
   if (!it) {
     UErrorCode status = U_ZERO_ERROR;
     it = ubrk_open(type, "", nullptr, 0, &status);

@@ -117,6 +117,20 @@ TEST(FormatItems, SecondFormatHitsTheCacheForEveryPiece) {
   EXPECT_EQ(g->MeasureCacheCount(), 0u);
 }
 
+TEST(FormatItems, FontScaleChangesTheMeasuredFont) {
+  auto text = PlainText(u"Scale");
+  auto f = NewFormatter();
+  f->Format(*text, 1000.0f);
+  const TaeFormatterItemData before = *f->FormattedEditItems()[0]->Data();
+  f->SetFontScale(2);
+  f->Format(*text, 1000.0f);
+  const TaeFormatterItemData& after = *f->FormattedEditItems()[0]->Data();
+  EXPECT_NEAR(after.Width, before.Width * 2, 2);
+  EXPECT_NEAR(after.Height, before.Height * 2, 2);
+  ASSERT_NE(after.OutlineTextMetricPtr, before.OutlineTextMetricPtr) << "metrics of the scaled font, not the first";
+  EXPECT_NEAR(after.PixelDescent, before.PixelDescent * 2, 1);
+}
+
 TEST(FormatItems, MeasurementCacheIsBounded) {
   std::u16string words;
   const int count = static_cast<int>(TaeTextFormatterWin::kMeasurementsCacheCapacity) + 300;

@@ -37,6 +37,16 @@ TEST(FormatLines, TrailingSpacesHangOutsideTheUsedWidth) {
   EXPECT_FLOAT_EQ(f->FormatHeight(), 33.0f * lines.size());
 }
 
+TEST(FormatLines, FormatHeightRunsFromTheFirstLineTopToTheLastLineBottom) {
+  auto text = LoadFixture("super.rtf");
+  auto f = NewFormatter();
+  f->Format(*text, 400.0f);
+  ASSERT_EQ(f->Lines().size(), 1u);
+  const float lineHeight = f->FormattedLogicalLines()[0][0]->GetLinePixelHeight();
+  EXPECT_FLOAT_EQ(f->FormatHeight(), lineHeight) << "a smaller superscript does not add height";
+  EXPECT_FLOAT_EQ(lineHeight, f->MaxLineHeight());
+}
+
 TEST(FormatLines, SpaceBetweenParagraphsIsTheLargerMargin) {
   struct Case {
     float bottom, top, gap;
