@@ -172,6 +172,34 @@ TEST_F(RenderTest, VisibilityWithoutTheCaret) {
   EXPECT_EQ(maxAlpha(1), 0);
 }
 
+TEST_F(RenderTest, HiddenSelectionDrawsTheSelectedTextAgainInItsOwnColour) {
+  TTestText text;
+  TaeTextAttributes& attrs = text.NewAttributes(u"Liberation Sans", 30, 0x0000FF);
+  attrs.SetAlpha(128);
+  text.AddRun(attrs, u"HH", 0, 40);
+  text.AddRun(attrs, u"HH", -1, 40);
+  text.SelFirst = 3;
+  text.SelLast = 4;
+  TaeRenderColors colors;
+  colors.SelectionFill = 0xFF00FF00;
+  Renderer.SetRenderColors(colors);
+  Renderer.SetUsePatternSelection(false);
+  auto alphaAt = [&](bool hide, int run) {
+    Renderer.SetHideSelection(hide);
+    TCanvas c(200, 60);
+    Render(c, text);
+    // The stem of the run's first H, in the middle of the line.
+    const int x = int(text.Runs[size_t(run)]->GetLeft()) + 4;
+    int green = 0;
+    for (const uint8_t* p = c.Bytes.data(); p < c.Bytes.data() + c.Bytes.size(); p += 4) green += p[1] > 200;
+    return std::make_pair(int(c.At(x, 30)[3]), green);
+  };
+  const auto shown = alphaAt(false, 1), hidden = alphaAt(true, 1), unselected = alphaAt(true, 0);
+  EXPECT_GT(shown.second, 0) << "the selection box";
+  EXPECT_EQ(hidden.second, 0) << "no selection background";
+  EXPECT_GT(hidden.first, unselected.first) << "the selected run is blended twice";
+}
+
 TEST_F(RenderTest, SelectionColoursSplitAtTheGlyphBoundary) {
   TTestText text;
   TaeTextAttributes& attrs = text.NewAttributes(u"Liberation Sans", 30, 0x000000);
@@ -228,6 +256,16 @@ TEST_F(RenderTest, LargeItemsAreDrawnAsPaths) {
       for (int x = 0; x < 400; ++x) red += canvas.At(x, y)[2] > 128;
     EXPECT_GT(red, 20);
   }
+}
+
+TEST(RenderGlobalCache, RendersWhenNoCacheIsGiven) {
+  TTestText text;
+  text.AddRun(text.NewAttributes(), u"Amen", 0, 30);
+  TaeRenderAgg renderer;
+  TCanvas c(80, 40);
+  renderer.Render(c.Data, text, {}, false, 0, true, false, false);
+  EXPECT_GT(TaeRenderBitmapCache::GlobalCache().CacheCount_Total(), 0);
+  EXPECT_EQ(&TaeRenderBitmapCache::GlobalCache(), &TaeRenderBitmapCache::GlobalCache());
 }
 
 TEST_F(RenderTest, PatternSelectionAndZigzagPixels) {

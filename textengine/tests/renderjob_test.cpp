@@ -136,6 +136,15 @@ TEST(RenderJob, TransformEarlyClipAndDestinationFormat) {
   TaeRenderJob all(text, 1.0, ThxPointF{0, 0}, false, text.DPI, cache, dest.Data, false, false, {});
   EXPECT_EQ(all.Items().size(), 2u);
 
+  // At scale 2 the visible layout area starts at -origin / scale: an item at
+  // layout x 100 is on a 100-pixel destination whose origin is -200.
+  TaeFormatterItemData& d0 = *text.Runs[0]->Data();
+  d0.Left = 110;
+  d0.Top = 0;
+  TaeRenderJob scaled(text, 2.0, ThxPointF{-200, 0}, false, text.DPI, cache, dest.Data, true, false, {});
+  ASSERT_EQ(scaled.Items().size(), 1u);
+  EXPECT_EQ(scaled.Items()[0]->GetText(), u"near");
+
   TPixels gray(4, 4, TPixelFormat::L);
   try {
     TaeRenderJob bad(text, 1.0, {}, false, text.DPI, cache, gray.Data, false, false, {});
