@@ -64,7 +64,7 @@ std::vector<int32_t> ResolvedScripts(std::u16string_view text) {
   int32_t last = USCRIPT_COMMON;
   for (size_t i = 0; i < n; ++i) {
     if (matchingOpen[i] >= 0 && !IsRealScript(script[i]))
-      script[i] = script[static_cast<size_t>(matchingOpen[i])];
+      last = script[i] = script[static_cast<size_t>(matchingOpen[i])];
     else if (IsRealScript(script[i]))
       last = script[i];
     else

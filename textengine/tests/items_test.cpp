@@ -202,3 +202,64 @@ TEST(FormatProbe, ItemsPrintsPiecesAndCacheHits) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(ScriptShaping, LigatureClustersAndCaretPositions) {
+  InitFontFallbacks();
+  std::vector<TaeScriptItem> items = ScriptItemize(u"\u0644\u0627 ab");
+  ASSERT_GE(items.size(), 3u);
+  const TScriptAnalysis arabic = items[0].a;
+  ASSERT_TRUE(arabic.fRTL);
+  TaeItemMeasurements m;
+  bool missing = true;
+  TaeScriptFont font(u"DejaVu Sans", 40, false, false);
+  ASSERT_TRUE(font.Valid());
+  ASSERT_TRUE(ScriptShapeAndPlace(font, u"\u0644\u0627", arabic, m, missing));
+  EXPECT_EQ(m.GlyphCount, 1);
+  EXPECT_FALSE(missing);
+  ASSERT_EQ(m.Clust.size(), 2u);
+  EXPECT_EQ(m.Clust[0], m.Clust[1]) << "lam-alef is one cluster";
+  int32_t total = 0;
+  for (int32_t g = 0; g < m.GlyphCount; ++g) total += m.AdvanceWidths[g];
+  int32_t x0, x1, x2;
+  ASSERT_TRUE(ScriptCPtoX(-1, true, 2, m.GlyphCount, m.Clust, m.AdvanceWidths, arabic, x0));
+  ASSERT_TRUE(ScriptCPtoX(0, true, 2, m.GlyphCount, m.Clust, m.AdvanceWidths, arabic, x1));
+  ASSERT_TRUE(ScriptCPtoX(1, true, 2, m.GlyphCount, m.Clust, m.AdvanceWidths, arabic, x2));
+  EXPECT_EQ(x0, total) << "a right-to-left run starts at its right edge";
+  EXPECT_EQ(x1, total - total / 2) << "the ligature's caret splits it evenly";
+  EXPECT_EQ(x2, 0);
+  int32_t cp, trailing;
+  ASSERT_TRUE(ScriptXtoCP(total - 1, 2, m.GlyphCount, m.Clust, m.AdvanceWidths, arabic, cp, trailing));
+  EXPECT_EQ(cp, 0);
+  EXPECT_EQ(trailing, 0) << "near the right edge: before the first character";
+  ASSERT_TRUE(ScriptXtoCP(-5, 2, m.GlyphCount, m.Clust, m.AdvanceWidths, arabic, cp, trailing));
+  EXPECT_EQ(cp + trailing, 2);
+}
+
+TEST(ScriptItems, CommonCharactersAndBracketsJoinTheirNeighbours) {
+  std::vector<TaeScriptItem> items = ScriptItemize(u"123 abc (\u05D0\u05D1) def.");
+  ASSERT_GE(items.size(), 2u);
+  EXPECT_EQ(ScriptShortName(items[0].a.eScript), "Latn") << "leading digits take the following script";
+  EXPECT_EQ(items[0].iCharPos, 0);
+  EXPECT_EQ(items.back().iCharPos, 17);
+  bool hebrew = false;
+  for (size_t i = 0; i + 1 < items.size(); ++i)
+    if (ScriptShortName(items[i].a.eScript) == "Hebr") {
+      hebrew = true;
+      EXPECT_TRUE(items[i].a.fRTL);
+      EXPECT_EQ(items[i].iCharPos, 9);
+      EXPECT_EQ(items[i + 1].iCharPos, 11) << "the closing bracket goes with its opening one";
+    }
+  EXPECT_TRUE(hebrew);
+  TScriptLogAttr attrs[7];
+  ScriptBreak(u"ab  cd.", TScriptAnalysis{}, attrs);
+  EXPECT_TRUE(attrs[0].fWordStop && attrs[0].fCharStop);
+  EXPECT_TRUE(attrs[2].fWhiteSpace && attrs[3].fWhiteSpace);
+  EXPECT_TRUE(attrs[4].fSoftBreak && attrs[4].fWordStop);
+  EXPECT_FALSE(attrs[1].fSoftBreak);
+}
+
+}  // namespace
+}  // namespace zv
