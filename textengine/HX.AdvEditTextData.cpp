@@ -525,6 +525,9 @@ void TaeTextData::InsertText(const std::u16string& Text, int32_t Index, bool Use
     }
     if (j >= n) break;
     size_t breakLength = (Text[j] == u'\r' && j + 1 < n && Text[j + 1] == u'\n') ? 2 : 1;
+    // A break before any text ends an empty first line: that paragraph must
+    // exist before the split, or the line is lost.
+    if (FParagraphs.empty()) NewParagraph(-1, TaeNewParagraphUseAttribute::paNew, nullptr, SourceAttributes);
     Index = SplitParagraphAtCharIndex(Index, false);
     i = j + breakLength;
     if (i == n) break;

@@ -51,6 +51,16 @@ TEST(TextData, InsertBreaksIntoParagraphs) {
   for (int32_t r = 1; r < p0.RunCount(); ++r) EXPECT_GT(p0.GetRunOffset(r), p0.GetRunOffset(r - 1));
 }
 
+// A text that starts with a line break keeps its empty first line.
+TEST(TextData, LeadingBreakKeepsEmptyFirstParagraph) {
+  TaeTextData d;
+  d.SetText(u"\nabc");
+  EXPECT_EQ(Texts(d), (Strings{u"\u2029", u"abc\u2029"}));
+  TaeTextData e;
+  e.InsertText(u"\r\n\r\nx", 1, false, nullptr);
+  EXPECT_EQ(Texts(e), (Strings{u"\u2029", u"\u2029", u"x\u2029"}));
+}
+
 TEST(TextData, TextPlainOfTwoParagraphs) {
   TaeTextData d;
   d.SetText(u"a\r\nb");
