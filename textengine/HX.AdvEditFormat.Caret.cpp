@@ -78,15 +78,6 @@ int32_t TaeTextFormatterWin::LineAtXY(float X, float Y) const {
       nearest = l;
     }
   }
-  for (int32_t l = i + 1; l < count && FLogicalLines[l].LogicalRow == row; ++l) {
-    const ThxRectF& b = FLogicalLines[l].Bounds;
-    if (b.Left <= X && X <= b.Right) return l;
-    const float distance = std::min(std::fabs(b.Right - X), std::fabs(b.Left - X));
-    if (distance <= best) {
-      best = distance;
-      nearest = l;
-    }
-  }
   return nearest;
 }
 

@@ -47,6 +47,24 @@ TEST(FormatLines, FormatHeightRunsFromTheFirstLineTopToTheLastLineBottom) {
   EXPECT_FLOAT_EQ(lineHeight, f->MaxLineHeight());
 }
 
+TEST(FormatLines, EmptyTextHasNoLines) {
+  TaeTextData empty;
+  auto f = NewFormatter();
+  f->Format(empty, 300.0f);
+  EXPECT_TRUE(f->Formatted());
+  EXPECT_TRUE(f->Lines().empty());
+  EXPECT_EQ(f->FormatHeight(), 0);
+  EXPECT_EQ(f->GetFirstSelectionPoint().Item, nullptr);
+  EXPECT_EQ(f->GetItemPtrAtXY(5, 5), nullptr);
+  EXPECT_EQ(f->GetSelectionPointFromXY(5, 5, true).Item, nullptr);
+  EXPECT_EQ(f->GetLinesBounds(), ThxRectF{});
+
+  auto text = PlainText(u"a\r\n\r\nb");
+  f->Format(*text, 300.0f);
+  ASSERT_EQ(f->Lines().size(), 3u);
+  EXPECT_EQ(f->GetVisibleLineItemCount(1), 1) << "an empty paragraph's line keeps its one item";
+}
+
 TEST(FormatLines, SpaceBetweenParagraphsIsTheLargerMargin) {
   struct Case {
     float bottom, top, gap;
