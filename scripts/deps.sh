@@ -20,6 +20,8 @@ PACKAGES=(
   # text engine
   libfreetype-dev libfontconfig-dev libharfbuzz-dev unicode-data
   fonts-wine fonts-liberation2 fonts-noto-core fonts-dejavu-core
+  # windowed parts of the text engine (canvas painting of rendered text)
+  qt6-base-dev
 )
 
 missing=()
