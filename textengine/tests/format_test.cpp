@@ -225,3 +225,60 @@ TEST(LruCache, ForgetsTheLeastRecentlyUsed) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+using namespace formattest;
+
+TEST(FormatterBase, RenderHooksShareCopiesAndColourOverride) {
+  auto text = PlainText(u"red words here");
+  auto f = NewFormatter();
+  int paragraphCalls = 0;
+  f->OnGetRenderParagraphAttribtues = [&](TaeTextFormatterBase&, TaeRawParagraph&, TaeParagraphAttributes& a) {
+    ++paragraphCalls;
+    a.SetAlignment(TaeParagraphAlignment::aepaRight);
+  };
+  f->OnGetRenderRunAttribtues = [](TaeTextFormatterBase&, TaeRawParagraph&, TaeTextAttributes& a) {
+    a.SetColor(0x0000FF);
+  };
+  f->Format(*text, 1000.0f);
+  EXPECT_GT(paragraphCalls, 0);
+  EXPECT_EQ(text->Paragraph(0).GetFirstRunAttribute()->Color() == 0x0000FF, false) << "the text is not changed";
+  const auto& items = f->FormattedEditItems();
+  ASSERT_GE(items.size(), 3u);
+  EXPECT_EQ(items[0]->GetRenderAttributes(), items[2]->GetRenderAttributes()) << "one render copy per attributes";
+  EXPECT_EQ(f->GetRunRenderTextColor(*items[0]), 0x0000FFu);
+  const TaeFormattedLineInfo& line = f->Lines()[0];
+  EXPECT_NEAR(items[0]->GetLeft() + line.HorizontalPixelsUsed, 1000, 0.5f) << "right-aligned by the hook";
+  f->OnGetRunRenderTextColor = [](TaeTextFormatterBase&, IaeFormattedItem&) { return TColor(0x123456); };
+  EXPECT_EQ(f->GetRunRenderTextColor(*items[0]), 0x123456u);
+}
+
+TEST(FormatterBase, ClipTestGrowsByHeightStrokeAndShadow) {
+  auto text = PlainText(u"clip");
+  auto f = NewFormatter();
+  f->Format(*text, 1000.0f);
+  IaeFormattedItemWin& item = *f->FormattedEditItems()[0];
+  const ThxRectF b = item.GetLayoutBounds();
+  const float h = b.Height();
+  EXPECT_TRUE(f->ItemIntersectsClip(item, ThxRectF{b.Right + h - 1, b.Top, b.Right + h + 10, b.Bottom}))
+      << "bounds grown by their own height";
+  auto beyond = [&](float d) { return ThxRectF{b.Right + h + d, b.Top, b.Right + h + d + 5, b.Bottom}; };
+  TaeTextAttributes* attrs = text->Paragraph(0).GetFirstRunAttribute();
+  attrs->SetStrokeOff();
+  attrs->SetShadowOff();
+  f->Format(*text, 1000.0f);
+  EXPECT_FALSE(f->ItemIntersectsClip(*f->FormattedEditItems()[0], beyond(1)));
+  attrs->SetStrokeOn();
+  attrs->SetStrokeWidth(*f->DPIHelper(), 10);
+  f->Format(*text, 1000.0f);
+  IaeFormattedItemWin& stroked = *f->FormattedEditItems()[0];
+  const float sw = stroked.GetRenderAttributes()->GetStrokeWidth(*f->DPIHelper());
+  ASSERT_GT(sw, 5);
+  EXPECT_TRUE(f->ItemIntersectsClip(stroked, beyond(sw - 3)));
+  EXPECT_FALSE(f->ItemIntersectsClip(stroked, beyond(sw + 1)));
+}
+
+}  // namespace
+}  // namespace zv
