@@ -395,6 +395,9 @@ void TaeTextFormatterWin::MeasureText(TaeItemMeasurements& M, const std::u16stri
     bool searching = false;
     bool missing = false;
     bool shaped = ScriptShapeAndPlace(*slot, text, analysis, M, missing);
+    // A font the shaper cannot read (a bitmap font) has no glyphs for any
+    // script: look for a fallback as for missing glyphs.
+    if (!shaped && !slot->Valid() && !searching) shaped = missing = true;
     while (shaped && missing) {
       bool found = searching ? (search.FOpen && FindNextFontLinkFallback(search))
                              : FindFontLinkFallback(Attributes.Font(), text, search);
