@@ -42,3 +42,21 @@ void BM_RTFRead(benchmark::State& state) {
 BENCHMARK(BM_RTFRead)->Arg(1)->Arg(8);
 
 }  // namespace
+
+namespace {
+
+void BM_RTFReadPlainOnly(benchmark::State& state) {
+  zv::TaeTextData data;
+  data.SetTextPlain(u"Amazing grace");
+  zv::TaeRTFParser writer;
+  const std::u16string rtf = writer.TextDataToRTF(data);
+  zv::TaeRTFParser parser;
+  for (auto _ : state) {
+    zv::TaeTextData out;
+    parser.RTFToTextData(rtf, &out, nullptr, nullptr);
+    benchmark::DoNotOptimize(out.TextPlainLength());
+  }
+}
+BENCHMARK(BM_RTFReadPlainOnly);
+
+}  // namespace

@@ -175,9 +175,8 @@ std::u16string PlainTextToRTF(const std::u16string& Text) {
 }
 
 TFormatSettings GetRTFFloatFormatSettings() {
-  TFormatSettings settings = UserDefaultFormatSettings();
-  settings.DecimalSeparator = u'.';
-  return settings;
+  // The user's settings with "." as decimal separator, read once.
+  return DotFormatSettings();
 }
 
 std::u16string RTFFloatText(double Value) {
@@ -195,23 +194,45 @@ std::u16string RTFFloatText(double Value) {
 // ===========================================================================
 // Reader
 
-struct TaeRTFParser::Impl {
-  pcre2_code* code = nullptr;
-  pcre2_match_data* match = nullptr;
+namespace {
 
-  Impl() {
+// The token expression, compiled (and JIT-compiled) once for the process:
+// compiling it costs far more than reading a song. A compiled expression is
+// read-only and may be shared by threads; each parser has its own match data.
+class TokenExpression {
+ public:
+  TokenExpression() {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kTokenPattern), PCRE2_ZERO_TERMINATED, 0, &error, &offset,
-                         nullptr);
-    if (!code) throw Exception("The RTF token expression does not compile.");
-    pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);  // the study step; a failure only costs speed
-    match = pcre2_match_data_create_from_pattern(code, nullptr);
+    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kTokenPattern), PCRE2_ZERO_TERMINATED, 0, &error, &offset,
+                          nullptr);
+    if (code_) pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE);  // the study step; a failure only costs speed
   }
-  ~Impl() {
-    pcre2_match_data_free(match);
-    pcre2_code_free(code);
-  }
+  ~TokenExpression() { pcre2_code_free(code_); }
+  TokenExpression(const TokenExpression&) = delete;
+  TokenExpression& operator=(const TokenExpression&) = delete;
+  const pcre2_code* Code() const { return code_; }
+
+ private:
+  pcre2_code* code_ = nullptr;
+};
+
+const pcre2_code* TokenCode() {
+  static const TokenExpression expression;
+  if (!expression.Code()) throw Exception("The RTF token expression does not compile.");
+  return expression.Code();
+}
+
+}  // namespace
+
+struct TaeRTFParser::Impl {
+  const pcre2_code* code = nullptr;
+  pcre2_match_data* match = nullptr;
+
+  Impl() : code(TokenCode()) { match = pcre2_match_data_create_from_pattern(code, nullptr); }
+  ~Impl() { pcre2_match_data_free(match); }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
 
   // Bytes of a code page; one that cannot be converted reads as 1252, then as "?"s.
   static std::u16string Decode(const std::string& bytes, uint32_t codePage) {
