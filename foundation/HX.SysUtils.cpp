@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 
 namespace zv {
 
@@ -78,6 +79,11 @@ std::string Utf16ToUtf8(std::u16string_view in) {
 }
 
 int64_t Round(double value) {
+  // Values no 64-bit integer can hold would be undefined behaviour to convert:
+  // they saturate, and NaN gives 0.
+  if (std::isnan(value)) return 0;
+  if (value >= 9223372036854775807.0) return INT64_MAX;
+  if (value <= -9223372036854775808.0) return INT64_MIN;
   // nearbyint follows the current rounding mode; make sure it is to-nearest
   // (ties to even) whatever the caller set, and put the caller's mode back.
   const int saved = std::fegetround();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "HX.Hash.h"
@@ -52,6 +53,14 @@ TEST(Round, HalvesGoToEven) {
     int64_t r;
   } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.4999, 1}, {1.5001, 2}};
   for (const auto& c : cases) EXPECT_EQ(Round(c.v), c.r) << c.v;
+}
+
+TEST(Round, OutOfRangeSaturatesAndNaNIsZero) {
+  EXPECT_EQ(Round(1e300), INT64_MAX);
+  EXPECT_EQ(Round(-1e300), INT64_MIN);
+  EXPECT_EQ(Round(std::numeric_limits<double>::infinity()), INT64_MAX);
+  EXPECT_EQ(Round(std::numeric_limits<double>::quiet_NaN()), 0);
+  EXPECT_EQ(Round(4503599627370497.0), 4503599627370497);  // exact integers stay
 }
 
 TEST(Utf, RoundTripsAndReplacesInvalid) {
