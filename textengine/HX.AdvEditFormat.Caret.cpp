@@ -34,6 +34,22 @@ int32_t NextCharStop(IaeFormattedItem* item, int32_t pos) {
   return pos;
 }
 
+// Which end moves: a selection collapses to its later (advance) or earlier
+// (retire) end when the move does not extend it; otherwise the caret moves.
+// True when collapsing.
+bool MovingEnds(const TaeSelectionInfo& SelectionInfo, bool Selecting, bool Later, TaeSelectionPoint& P,
+                TaeSelectionPoint& A) {
+  TaeSelectionInfo info = SelectionInfo;
+  P = info.CaretPos;
+  A = info.SelectAnchor;
+  const bool collapsing = info.SelectAnchor.Item && info.Selecting() && !Selecting;
+  if (collapsing) {
+    P = Later ? GetSelectionLastPoint(info) : GetSelectionFirstPoint(info);
+    A = (P == info.CaretPos) ? info.SelectAnchor : info.CaretPos;
+  }
+  return collapsing;
+}
+
 }  // namespace
 
 // --- coordinates ------------------------------------------------------------------------------------
@@ -167,14 +183,9 @@ TaeSelectionPoint TaeTextFormatterWin::WordResult(IaeFormattedItem* F, bool Sele
 
 TaeSelectionPoint TaeTextFormatterWin::SelectionPointAdvance(const TaeSelectionInfo& SelectionInfo, bool ToWordBreak,
                                                              bool VisibleOnly, bool Selecting) {
-  TaeSelectionInfo info = SelectionInfo;
-  if (!info.CaretPos.Item) return info.CaretPos;
-  const bool collapsing = info.SelectAnchor.Item && info.Selecting() && !Selecting;
-  TaeSelectionPoint P = info.CaretPos, A = info.SelectAnchor;
-  if (collapsing) {
-    P = GetSelectionLastPoint(info);
-    A = (P == info.CaretPos) ? info.SelectAnchor : info.CaretPos;
-  }
+  if (!SelectionInfo.CaretPos.Item) return SelectionInfo.CaretPos;
+  TaeSelectionPoint P, A;
+  const bool collapsing = MovingEnds(SelectionInfo, Selecting, true, P, A);
   IaeFormattedItem* item = P.Item;
   int32_t pos = P.AfterCharPos;
   if (ToWordBreak) {
@@ -215,14 +226,9 @@ TaeSelectionPoint TaeTextFormatterWin::SelectionPointAdvance(const TaeSelectionI
 
 TaeSelectionPoint TaeTextFormatterWin::SelectionPointRetire(const TaeSelectionInfo& SelectionInfo, bool ToWordBreak,
                                                             bool Selecting) {
-  TaeSelectionInfo info = SelectionInfo;
-  if (!info.CaretPos.Item) return info.CaretPos;
-  const bool collapsing = info.SelectAnchor.Item && info.Selecting() && !Selecting;
-  TaeSelectionPoint P = info.CaretPos, A = info.SelectAnchor;
-  if (collapsing) {
-    P = GetSelectionFirstPoint(info);
-    A = (P == info.CaretPos) ? info.SelectAnchor : info.CaretPos;
-  }
+  if (!SelectionInfo.CaretPos.Item) return SelectionInfo.CaretPos;
+  TaeSelectionPoint P, A;
+  const bool collapsing = MovingEnds(SelectionInfo, Selecting, false, P, A);
   IaeFormattedItem* item = P.Item;
   int32_t pos = P.AfterCharPos;
   if (ToWordBreak) {

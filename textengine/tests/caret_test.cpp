@@ -94,6 +94,17 @@ TEST_F(CaretFixture, CharacterStepsAcrossItemsAndLines) {
   EXPECT_EQ(p, (TaeSelectionPoint{Item(u"one"), 0})) << "no move leaves the layout";
 }
 
+TEST_F(CaretFixture, ArrowsCollapseASelectionToItsEnds) {
+  TaeSelectionInfo info;
+  info.SelectAnchor = {Item(u"three"), 2};
+  info.CaretPos = {Item(u"one"), 1};
+  EXPECT_EQ(f->SelectionPointAdvance(info, false, true, false), (TaeSelectionPoint{Item(u"three"), 2}))
+      << "right: the later end, not one further";
+  EXPECT_EQ(f->SelectionPointRetire(info, false, false), (TaeSelectionPoint{Item(u"one"), 1})) << "left: the earlier";
+  EXPECT_EQ(f->SelectionPointAdvance(info, false, true, true), (TaeSelectionPoint{Item(u"one"), 2}))
+      << "extending moves the caret";
+}
+
 TEST_F(CaretFixture, WordSteps) {
   TaeSelectionPoint p = f->SelectionPointAdvance(At(Item(u"one"), 1), true, true, false);
   EXPECT_EQ(Offset(p), Offset({Item(u"two"), 0}));
