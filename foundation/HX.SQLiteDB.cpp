@@ -58,6 +58,23 @@ class BusyDeadline {
 
 bool IsBusy(int rc) { return rc == SQLITE_BUSY || rc == SQLITE_LOCKED; }
 
+// A prepared statement finalized on every way out, so an exception while
+// rows are read (a picture that does not decode) never leaves the
+// connection holding its read lock.
+class Statement {
+ public:
+  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  ~Statement() {
+    if (stmt_) Api().sqlite3_finalize(stmt_);
+  }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
 }  // namespace
 
 ThxFieldType FieldTypeOfDeclaredType(const char* declared) {
@@ -232,7 +249,8 @@ void ThxSQLiteDB::ExecSQLWithTable(const std::u16string& query, ThxDataSet& ds, 
   try {
     std::lock_guard<ThxSQLBase> guard(*this);
     ThxFPUGuard fpu(ThxFPUGuard::fpDouble);
-    sqlite3_stmt* stmt = PrepareFirst(query);
+    Statement prepared(PrepareFirst(query));
+    sqlite3_stmt* stmt = prepared.get();
     int rc = StepWithRetry(stmt, true);
     const int columns = Api().sqlite3_column_count(stmt);
     std::vector<ThxField*> fields(static_cast<size_t>(columns), nullptr);
@@ -249,7 +267,6 @@ void ThxSQLiteDB::ExecSQLWithTable(const std::u16string& query, ThxDataSet& ds, 
     while (rc != SQLITE_DONE) {
       if (IsBusy(rc)) {
         if (deadline.Passed()) {
-          Api().sqlite3_finalize(stmt);
           RaiseSQLError(u"Could not retrieve data <0x" + Hex(rc) + u">", query);
         }
         ShortBusySleep();
@@ -298,7 +315,6 @@ void ThxSQLiteDB::ExecSQLWithTable(const std::u16string& query, ThxDataSet& ds, 
                   for (auto& ch : l)
                     if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch + 32);
                   if (l != u"true" && l != u"false") {
-                    Api().sqlite3_finalize(stmt);
                     throw EConvertError(u"'" + v + u"' is not a valid boolean value");
                   }
                   b = l == u"true";
@@ -326,12 +342,10 @@ void ThxSQLiteDB::ExecSQLWithTable(const std::u16string& query, ThxDataSet& ds, 
           }
         }
       } else {
-        Api().sqlite3_finalize(stmt);
         RaiseSQLError(u"Could not retrieve data <0x" + Hex(rc) + u">", query);
       }
       rc = StepWithRetry(stmt, true);
     }
-    Api().sqlite3_finalize(stmt);
   } catch (...) {
     ds.LoadingData = false;
     throw;
@@ -345,10 +359,10 @@ void ThxSQLiteDB::IntArrayQuery(const std::u16string& query, List& list, ThxList
                                 const char* array_type) {
   if (!append) list.Clear();
   std::lock_guard<ThxSQLBase> guard(*this);
-  sqlite3_stmt* stmt = PrepareFirst(query);
+  Statement prepared(PrepareFirst(query));
+  sqlite3_stmt* stmt = prepared.get();
   int rc = StepWithRetry(stmt, true);
   if (Api().sqlite3_column_count(stmt) == 0) {
-    Api().sqlite3_finalize(stmt);
     return;
   }
   std::string type;
@@ -356,7 +370,6 @@ void ThxSQLiteDB::IntArrayQuery(const std::u16string& query, List& list, ThxList
   for (auto& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const bool is_array = type == array_type || type == "BLOB";
   if (!is_array && type != "INT8" && type != "INT16" && type != "INT32" && type != "INTEGER") {
-    Api().sqlite3_finalize(stmt);
     return;
   }
   List temp;
@@ -383,12 +396,10 @@ void ThxSQLiteDB::IntArrayQuery(const std::u16string& query, List& list, ThxList
     } else if (IsBusy(rc) && !deadline.Passed()) {
       ShortBusySleep();
     } else {
-      Api().sqlite3_finalize(stmt);
       RaiseSQLError(u"Could not retrieve data <0x" + Hex(rc) + u">", query);
     }
     rc = StepWithRetry(stmt, true);
   }
-  Api().sqlite3_finalize(stmt);
   if (!any_row || used_temp) list.Assign(temp, op);
 }
 
@@ -407,7 +418,8 @@ int ThxSQLiteDB::UpdateBlob(const std::u16string& sql, TStream& stream) {
   int changes;
   {
     std::lock_guard<ThxSQLBase> guard(*this);
-    sqlite3_stmt* stmt = PrepareFirst(sql);
+    Statement prepared(PrepareFirst(sql));
+    sqlite3_stmt* stmt = prepared.get();
     std::vector<uint8_t> buffer;
     if (auto* mem = dynamic_cast<TMemoryStream*>(&stream)) {
       buffer.assign(mem->Memory(), mem->Memory() + mem->Size());
@@ -420,17 +432,14 @@ int ThxSQLiteDB::UpdateBlob(const std::u16string& sql, TStream& stream) {
                                    : Api().sqlite3_bind_blob(stmt, 1, buffer.data(), static_cast<int>(buffer.size()),
                                                              SQLITE_STATIC);
     if (brc != SQLITE_OK) {
-      Api().sqlite3_finalize(stmt);
       RaiseSQLError(u"Error binding blob to database", sql);
     }
     const int rc = StepWithRetry(stmt, true);
     if (rc != SQLITE_DONE) {
       Api().sqlite3_reset(stmt);
-      Api().sqlite3_finalize(stmt);
       RaiseSQLError(u"Error executing SQL statement", sql);
     }
     changes = Api().sqlite3_changes(FDB);
-    Api().sqlite3_finalize(stmt);
   }
   CountWriteAction();
   return changes;

@@ -362,3 +362,31 @@ TEST_F(SQLiteTest, TwoProcessesWritingImmediatelyBothFinish) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// A picture that refuses every load, as a registered codec does for damaged bytes.
+class RefusingImage : public IhxFieldImage {
+ public:
+  bool LoadFromBytes(const uint8_t*, size_t) override { throw Exception("Loading bitmap failed."); }
+  std::vector<uint8_t> SaveToBytes(const std::u16string&) override { return {}; }
+  bool HasAlpha() override { return false; }
+  bool IsEmpty() const override { return true; }
+  void Assign(const IhxFieldImage&) override {}
+};
+
+TEST_F(SQLiteTest, AFailureWhileReadingRowsLeavesNoReadLockBehind) {
+  auto db = Open();
+  db->ExecSQL(u"CREATE TABLE p (pic IMG)");
+  db->ExecSQL(u"INSERT INTO p VALUES (x'89504E470D0A1A0A00')");
+  RegisterFieldImageFactory([] { return std::make_unique<RefusingImage>(); });
+  EXPECT_THROW(db->ExecSQLResultTable(u"SELECT pic FROM p"), Exception);
+  RegisterFieldImageFactory(nullptr);
+  auto writer = Open();
+  writer->SetBusyTimeoutMs(1500);
+  EXPECT_NO_THROW(writer->ExecSQL(u"INSERT INTO p VALUES (NULL)")) << "the failed query still holds the file";
+}
+
+}  // namespace
+}  // namespace zv
