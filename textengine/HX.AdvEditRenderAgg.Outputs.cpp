@@ -264,38 +264,43 @@ TaeRenderBoundsInfo TaeRenderAgg::GetRasterBoundsFast(IaeRenderFormatter& Format
   return info;
 }
 
-TPixPoint TaeRenderAgg::RenderFullToBitmap(ThxBitmap& Dest, const ThxPointF& OriginOffset,
-                                           const ThxRectF& ClientClipping, IaeRenderFormatter& Formatter,
-                                           TAlphaColor ClearColor) {
+TaeRenderBoundsInfo TaeRenderAgg::BeginFullBitmap(IaeRenderFormatter& Formatter, const ThxPointF& OriginOffset,
+                                                  const ThxRectF& ClientClipping, TPixSize& Size) {
   const TaeRenderBoundsInfo info = GetRasterBoundsFast(Formatter, OriginOffset, ClientClipping);
   FLastRenderFullToBitmapUnclipped = info.UnclippedRender;
   FLastRenderFullToBitmapContentWasClipped = info.ContentClipped;
-  if (info.BitmapSize.Width < 1 || info.BitmapSize.Height < 1)
-    Dest.SetSize(1, 1);
-  else
-    Dest.SetSize(info.BitmapSize.Width, info.BitmapSize.Height);
+  Size = info.BitmapSize.Width < 1 || info.BitmapSize.Height < 1 ? TPixSize{1, 1} : info.BitmapSize;
+  return info;
+}
+
+void TaeRenderAgg::RenderToBitmap(ThxBitmap& Dest, IaeRenderFormatter& Formatter, const ThxPointF& Origin,
+                                  TAlphaColor ClearColor, bool ForSelectionDragDrop, bool AllowEarlyClipping) {
   TBitmapData mapped;
-  if (Dest.Map(TMapAccess::Write, mapped)) {
-    struct TUnmap {
-      ThxBitmap& Bitmap;
-      TBitmapData& Data;
-      ~TUnmap() { Bitmap.Unmap(Data); }
-    } unmap{Dest, mapped};
-    Render(ThxBitmapData(mapped), Formatter, info.BitmapInternalRenderOffset, false, ClearColor, true, false, false);
-  }
+  if (!Dest.Map(TMapAccess::Write, mapped)) return;
+  struct TUnmap {
+    ThxBitmap& Bitmap;
+    TBitmapData& Data;
+    ~TUnmap() { Bitmap.Unmap(Data); }
+  } unmap{Dest, mapped};
+  Render(ThxBitmapData(mapped), Formatter, Origin, false, ClearColor, true, ForSelectionDragDrop, AllowEarlyClipping);
+}
+
+TPixPoint TaeRenderAgg::RenderFullToBitmap(ThxBitmap& Dest, const ThxPointF& OriginOffset,
+                                           const ThxRectF& ClientClipping, IaeRenderFormatter& Formatter,
+                                           TAlphaColor ClearColor) {
+  TPixSize size;
+  const TaeRenderBoundsInfo info = BeginFullBitmap(Formatter, OriginOffset, ClientClipping, size);
+  Dest.SetSize(size.Width, size.Height);
+  RenderToBitmap(Dest, Formatter, info.BitmapInternalRenderOffset, ClearColor, false, false);
   return TPixPoint{info.BitmapBounds.Left, info.BitmapBounds.Top};
 }
 
 TPixPoint TaeRenderAgg::RenderFullToBitmap(TBitmapSurface& Dest, const ThxPointF& OriginOffset,
                                            const ThxRectF& ClientClipping, IaeRenderFormatter& Formatter,
                                            TAlphaColor ClearColor) {
-  const TaeRenderBoundsInfo info = GetRasterBoundsFast(Formatter, OriginOffset, ClientClipping);
-  FLastRenderFullToBitmapUnclipped = info.UnclippedRender;
-  FLastRenderFullToBitmapContentWasClipped = info.ContentClipped;
-  if (info.BitmapSize.Width < 1 || info.BitmapSize.Height < 1)
-    Dest.SetSize(1, 1, TPixelFormat::BGRA);
-  else
-    Dest.SetSize(info.BitmapSize.Width, info.BitmapSize.Height, TPixelFormat::BGRA);
+  TPixSize size;
+  const TaeRenderBoundsInfo info = BeginFullBitmap(Formatter, OriginOffset, ClientClipping, size);
+  Dest.SetSize(size.Width, size.Height, TPixelFormat::BGRA);
   Render(ThxBitmapData(Dest), Formatter, info.BitmapInternalRenderOffset, false, ClearColor, true, false, false);
   return TPixPoint{info.BitmapBounds.Left, info.BitmapBounds.Top};
 }
@@ -319,15 +324,7 @@ std::unique_ptr<ThxBitmap> TaeRenderAgg::RenderSelectionDragImage(IaeRenderForma
   } restore{*this, FHideSelection, FScale};
   FHideSelection = true;
   FScale = 1;
-  TBitmapData mapped;
-  if (bitmap->Map(TMapAccess::Write, mapped)) {
-    struct TUnmap {
-      ThxBitmap& Bitmap;
-      TBitmapData& Data;
-      ~TUnmap() { Bitmap.Unmap(Data); }
-    } unmap{*bitmap, mapped};
-    Render(ThxBitmapData(mapped), Formatter, origin, false, 0, true, true, true);
-  }
+  RenderToBitmap(*bitmap, Formatter, origin, 0, true, true);
   return bitmap;
 }
 

@@ -117,6 +117,13 @@ class TaeRenderAgg {
                                IaeRenderFormatter& Formatter, TAlphaColor ClearColor);
   TPixPoint RenderFullToBitmap(TBitmapSurface& Dest, const ThxPointF& OriginOffset, const ThxRectF& ClientClipping,
                                IaeRenderFormatter& Formatter, TAlphaColor ClearColor);
+  // Render into the whole of a bitmap, cleared first; nothing when it cannot be mapped.
+  void RenderToBitmap(ThxBitmap& Dest, IaeRenderFormatter& Formatter, const ThxPointF& Origin, TAlphaColor ClearColor,
+                      bool ForSelectionDragDrop = false, bool AllowEarlyClipping = true);
+  void RenderToBitmap(ThxBitmap& Dest, TaeTextFormatterWin& Formatter, const ThxPointF& Origin, TAlphaColor ClearColor) {
+    TaeRenderFormatterWin view(Formatter);
+    RenderToBitmap(Dest, view, Origin, ClearColor);
+  }
   // The selected items only, in their own colours, on transparent pixels
   // with a 10-pixel margin; none when nothing is selected. TopLeft is the
   // layout point of the image's content corner.
@@ -203,6 +210,8 @@ class TaeRenderAgg {
   using TPositionStep = void (TaeRenderAgg::*)(TItem&, ThxPointF& Position, ThxPointF& SubPixel, ThxPointF& Pixel);
 
   void SetDefaultRenderColors();
+  TaeRenderBoundsInfo BeginFullBitmap(IaeRenderFormatter& Formatter, const ThxPointF& OriginOffset,
+                                      const ThxRectF& ClientClipping, TPixSize& Size);
   void RenderStages();
   void RenderItems(TMaskStep MaskStep, TStyleStep StyleStep, int32_t ClipMode, TPositionStep PositionStep,
                    bool EffectPass);

@@ -76,20 +76,10 @@ int RenderCommand(const Args& args) {
   renderer.SetNonGlobalCache(&cache);
   renderer.SetScale(scale);
   ThxBitmap bitmap{int(width), int(height)};
-  auto renderOnce = [&]() {
-    TBitmapData mapped;
-    if (!bitmap.Map(TMapAccess::Write, mapped)) throw probe::Error("cannot map the bitmap");
-    struct TUnmap {
-      ThxBitmap& B;
-      TBitmapData& D;
-      ~TUnmap() { B.Unmap(D); }
-    } unmap{bitmap, mapped};
-    renderer.Render(ThxBitmapData(mapped), formatter, ThxPointF{}, false, 0, true, false, false);
-  };
-  renderOnce();
+  renderer.RenderToBitmap(bitmap, formatter, ThxPointF{}, 0);
   const int32_t masks = cache.CacheCount_Total();
   const int64_t hits = cache.CacheHits();
-  renderOnce();
+  renderer.RenderToBitmap(bitmap, formatter, ThxPointF{}, 0);
   bitmap.SaveToFile(args[3]);
 
   const ThxRect r = renderer.LastRasterBounds();
