@@ -143,8 +143,14 @@ TEST(FillProbe, FillAndDividePrintTheirResults) {
   EXPECT_NE(lines.out.find("used=275 overflow=false soft=false"), std::string::npos) << lines.out;
   auto polygon = test::RunProbe("zvprobe-textengine", {"lines", test::TestData("format/words.rtf"), "300", "200",
                                                        "--polygon", test::TestData("format/rect.json")});
-  EXPECT_EQ(polygon.exit_code, 1) << "no polygon loader in this layer";
-  EXPECT_NE(polygon.err.find("RegisterPolygonWrapFileLoader"), std::string::npos) << polygon.err;
+  ASSERT_EQ(polygon.exit_code, 0) << polygon.err;
+  EXPECT_NE(polygon.out.find("line: 0 first=0"), std::string::npos) << polygon.out;
+  auto lobes = test::RunProbe("zvprobe-textengine", {"lines", test::TestData("format/words.rtf"), "300", "200",
+                                                     "--polygon", test::TestData("format/two-lobes.json")});
+  ASSERT_EQ(lobes.exit_code, 0) << lobes.err;
+  EXPECT_NE(lobes.out.find("soft=false row=0 column=1"), std::string::npos)
+      << "the wrapped line continues in the right lobe of the same row\n"
+      << lobes.out;
 }
 
 }  // namespace

@@ -14,9 +14,23 @@
 #include "HX.AdvEditTextUtils.h"
 #include "HX.DPIHelper.h"
 #include "HX.SysUtils.h"
+#include "polygon_wrap_json.h"
 #include "zvprobe.h"
 
 namespace {
+
+// Polygon files in the tests' JSON form, unless a real loader is registered.
+zv::IhxPolygonWrapPtr LoadTestPolygon(const std::string& file) {
+  static const bool registered = [] {
+    zv::RegisterPolygonWrapFileLoader([](const std::string& name) -> zv::IhxPolygonWrapPtr {
+      return zv::formattest::TJsonPolygonWrap::FromFile(name);
+    });
+    return true;
+  }();
+  (void)registered;
+  return zv::LoadPolygonWrapFromFile(file);
+}
+
 
 using namespace zv;
 using zv::probe::Args;
@@ -118,7 +132,7 @@ int LinesCommand(const Args& args) {
     for (int32_t p = 0; p < text->ParagraphCount(); ++p)
       text->Paragraph(p).ParagraphAttributes().SetAlignment(AlignmentOf(align));
   const std::string polygon = Option(args, 3, "--polygon", "");
-  if (!polygon.empty()) dims.PolygonWrap = LoadPolygonWrapFromFile(polygon);
+  if (!polygon.empty()) dims.PolygonWrap = LoadTestPolygon(polygon);
   dims.VAlignPoly = VAlignOf(Option(args, 3, "--valign", "top"));
   auto formatter = NewFormatter(args, 3);
   formatter->Format(*text, dims);
@@ -164,7 +178,7 @@ int FillCommand(const Args& args) {
   dims.Size = TaeSizeF{static_cast<float>(probe::ToDouble(args[1], "WIDTH")),
                        static_cast<float>(probe::ToDouble(args[2], "HEIGHT"))};
   const std::string polygon = Option(args, 5, "--polygon", "");
-  if (!polygon.empty()) dims.PolygonWrap = LoadPolygonWrapFromFile(polygon);
+  if (!polygon.empty()) dims.PolygonWrap = LoadTestPolygon(polygon);
   auto formatter = NewFormatter(args, 5);
   const std::string scroll = Option(args, 5, "--scroll", "none");
   if (scroll == "ifneeded")
