@@ -43,6 +43,18 @@ class TOversizeScope {
   bool FBefore;
 };
 
+// A mask from its map, or built and stored; a build that met the byte cap
+// is used as it is (empty) and never stored.
+template <class M, class K, class Build>
+IaeCachedBitmapPtr CachedMask(M& Map, const K& Key, bool& OversizeFlag, Build&& BuildMask) {
+  IaeCachedBitmapPtr mask;
+  if (Map.GetIfExists(Key, mask)) return mask;
+  TOversizeScope oversize(OversizeFlag);
+  mask = BuildMask();
+  if (!oversize.Oversized()) Map.SetIfNotExists(Key, mask);
+  return mask;
+}
+
 }  // namespace
 
 TaeRenderAggElements::TaeRenderAggElements(TaeRenderJob& RenderJob)
@@ -108,56 +120,47 @@ IaeCachedBitmapPtr TaeRenderAggElements::NewMask(const ThxRect& Bounds) {
 
 // --- glyph masks --------------------------------------------------------------------------
 
-IaeCachedBitmapPtr TaeRenderAggElements::GetGlyphFillMask(IaeFormattedItem& Item, uint32_t GlyphIndex,
-                                                          TaeAggPath& Outline, const ThxPointF& GlyphPhase) {
+IaeCachedBitmapPtr TaeRenderAggElements::BuildGlyphMask(IaeFormattedItem& Item, TaeAggPath& Outline,
+                                                        const ThxPointF& GlyphPhase, bool Stroke) {
   const double scale = FRender.Scale();
-  const auto key = THeader_Mask_Fill_Glyph::Create(scale, GlyphIndex, GlyphPhase, Item);
-  IaeCachedBitmapPtr mask;
-  if (FRender.Cache().Masks_Fill_Glyph().GetIfExists(key, mask)) return mask;
-  TOversizeScope oversize(FMaskOversized);
-  ThxRect rect;
-  PathPixelBounds(Outline, GlyphPhase, rect, 0, scale);
-  mask = NewMask(rect);
-  if (!mask->GetIsEmpty()) {
-    TAgg2D& agg = Get8BitAgg(mask);
-    agg.FillColor(kWhite);
-    agg.NoLine();
-    agg.Scale(scale, scale);
-    agg.Translate(-rect.Left, -rect.Top);
-    agg.Translate(GlyphPhase.X, GlyphPhase.Y);
-    SetAggPath(agg, Outline);
-    agg.DrawPath(TAggDrawPathFlag::dpfFillOnly);
-  }
-  if (!oversize.Oversized()) FRender.Cache().Masks_Fill_Glyph().SetIfNotExists(key, mask);
-  return mask;
-}
-
-IaeCachedBitmapPtr TaeRenderAggElements::GetGlyphStrokeMask(IaeFormattedItem& Item, uint32_t GlyphIndex,
-                                                            TaeAggPath& Outline, const ThxPointF& GlyphPhase) {
-  const double scale = FRender.Scale();
-  const auto key = THeader_Mask_Stroke_Glyph::Create(scale, GlyphIndex, GlyphPhase, FRender.DPIHelper(), Item);
-  IaeCachedBitmapPtr mask;
-  if (FRender.Cache().Masks_Stroke_Glyph().GetIfExists(key, mask)) return mask;
-  TOversizeScope oversize(FMaskOversized);
   double lineWidth = 0, expand = 0;
-  StrokeWidthAndExpand(Item, lineWidth, expand);
+  if (Stroke) StrokeWidthAndExpand(Item, lineWidth, expand);
   ThxRect rect;
   PathPixelBounds(Outline, GlyphPhase, rect, expand, scale);
-  mask = NewMask(rect);
-  if (!mask->GetIsEmpty()) {
-    TAgg2D& agg = Get8BitAgg(mask);
+  IaeCachedBitmapPtr mask = NewMask(rect);
+  if (mask->GetIsEmpty()) return mask;
+  TAgg2D& agg = Get8BitAgg(mask);
+  if (Stroke) {
     agg.NoFill();
     agg.LineColor(kWhite);
     agg.LineWidth(lineWidth);
     agg.LineJoin(AggJoinOf(Item.GetRenderAttributes()->StrokeJoin()));
-    agg.Scale(scale, scale);
-    agg.Translate(-rect.Left, -rect.Top);
-    agg.Translate(GlyphPhase.X, GlyphPhase.Y);
-    SetAggPath(agg, Outline);
-    agg.DrawPath(TAggDrawPathFlag::dpfStrokeOnly);
+  } else {
+    agg.FillColor(kWhite);
+    agg.NoLine();
   }
-  if (!oversize.Oversized()) FRender.Cache().Masks_Stroke_Glyph().SetIfNotExists(key, mask);
+  // An outline point p lands on p * Scale + phase - the mask's top-left.
+  agg.Scale(scale, scale);
+  agg.Translate(-rect.Left, -rect.Top);
+  agg.Translate(GlyphPhase.X, GlyphPhase.Y);
+  SetAggPath(agg, Outline);
+  agg.DrawPath(Stroke ? TAggDrawPathFlag::dpfStrokeOnly : TAggDrawPathFlag::dpfFillOnly);
   return mask;
+}
+
+IaeCachedBitmapPtr TaeRenderAggElements::GetGlyphFillMask(IaeFormattedItem& Item, uint32_t GlyphIndex,
+                                                          TaeAggPath& Outline, const ThxPointF& GlyphPhase) {
+  const auto key = THeader_Mask_Fill_Glyph::Create(FRender.Scale(), GlyphIndex, GlyphPhase, Item);
+  return CachedMask(FRender.Cache().Masks_Fill_Glyph(), key, FMaskOversized,
+                    [&] { return BuildGlyphMask(Item, Outline, GlyphPhase, false); });
+}
+
+IaeCachedBitmapPtr TaeRenderAggElements::GetGlyphStrokeMask(IaeFormattedItem& Item, uint32_t GlyphIndex,
+                                                            TaeAggPath& Outline, const ThxPointF& GlyphPhase) {
+  const auto key =
+      THeader_Mask_Stroke_Glyph::Create(FRender.Scale(), GlyphIndex, GlyphPhase, FRender.DPIHelper(), Item);
+  return CachedMask(FRender.Cache().Masks_Stroke_Glyph(), key, FMaskOversized,
+                    [&] { return BuildGlyphMask(Item, Outline, GlyphPhase, true); });
 }
 
 // --- run masks ------------------------------------------------------------------------------
@@ -334,13 +337,10 @@ IaeCachedBitmapPtr TaeRenderAggElements::GetElement_Mask_RunTextFill(IaeFormatte
                                                                      const ThxPointF& SubPixel,
                                                                      const ThxRect& ValidLinePixelBounds) {
   const auto key = THeader_Mask_Fill_Run::Create(FRender.Scale(), SubPixel, ValidLinePixelBounds, Item);
-  IaeCachedBitmapPtr mask;
-  if (FRender.Cache().Masks_Fill_Run().GetIfExists(key, mask)) return mask;
-  TOversizeScope oversize(FMaskOversized);
-  mask = RenderItemMask(Item, ValidLinePixelBounds, false, nullptr, &TaeRenderAggElements::FillLineDecorations,
-                        &TaeRenderAggElements::GetGlyphFillMask, SubPixel);
-  if (!oversize.Oversized()) FRender.Cache().Masks_Fill_Run().SetIfNotExists(key, mask);
-  return mask;
+  return CachedMask(FRender.Cache().Masks_Fill_Run(), key, FMaskOversized, [&] {
+    return RenderItemMask(Item, ValidLinePixelBounds, false, nullptr, &TaeRenderAggElements::FillLineDecorations,
+                          &TaeRenderAggElements::GetGlyphFillMask, SubPixel);
+  });
 }
 
 IaeCachedBitmapPtr TaeRenderAggElements::GetElement_Mask_RunStroke(IaeFormattedItemVectorAGG& Item,
@@ -348,16 +348,14 @@ IaeCachedBitmapPtr TaeRenderAggElements::GetElement_Mask_RunStroke(IaeFormattedI
                                                                    const ThxRect& ValidLinePixelBounds) {
   const auto key = THeader_Mask_Stroke_Run::Create(FRender.Scale(), SubPixel, ValidLinePixelBounds,
                                                    FRender.DPIHelper(), Item);
-  IaeCachedBitmapPtr mask;
-  if (FRender.Cache().Masks_Stroke_Run().GetIfExists(key, mask)) return mask;
-  TOversizeScope oversize(FMaskOversized);
   const bool knockOut = key.TextIsTransparentWithOuterStroke ||
                         Item.GetRenderAttributes()->StrokePosition() == TaeStrokePosition::spInside;
-  mask = RenderItemMask(Item, ValidLinePixelBounds, true, knockOut ? &TaeRenderAggElements::KnockOutStrokeByFill : nullptr,
-                        &TaeRenderAggElements::StrokeLineDecorations, &TaeRenderAggElements::GetGlyphStrokeMask,
-                        SubPixel);
-  if (!oversize.Oversized()) FRender.Cache().Masks_Stroke_Run().SetIfNotExists(key, mask);
-  return mask;
+  return CachedMask(FRender.Cache().Masks_Stroke_Run(), key, FMaskOversized, [&] {
+    return RenderItemMask(Item, ValidLinePixelBounds, true,
+                          knockOut ? &TaeRenderAggElements::KnockOutStrokeByFill : nullptr,
+                          &TaeRenderAggElements::StrokeLineDecorations, &TaeRenderAggElements::GetGlyphStrokeMask,
+                          SubPixel);
+  });
 }
 
 IaeCachedBitmapPtr TaeRenderAggElements::GetElement_Mask_Shadow(IaeFormattedItemVectorAGG& Item,
@@ -365,13 +363,10 @@ IaeCachedBitmapPtr TaeRenderAggElements::GetElement_Mask_Shadow(IaeFormattedItem
                                                                 const ThxRect& ValidLinePixelBounds) {
   const auto key = THeader_Mask_Shadow_Run::Create(FRender.Scale(), SubPixel, ValidLinePixelBounds,
                                                    FRender.DPIHelper(), Item);
-  IaeCachedBitmapPtr mask;
-  if (FRender.Cache().Masks_Run_Shadows().GetIfExists(key, mask)) return mask;
-  TOversizeScope oversize(FMaskOversized);
   const TShadowDetails& d = key.ShadowDetails;
-  mask = BuildShadowMask(Item, SubPixel, ValidLinePixelBounds, d.ScaledBlurRadius, d.TextFillAlpha, d.StrokeAlpha);
-  if (!oversize.Oversized()) FRender.Cache().Masks_Run_Shadows().SetIfNotExists(key, mask);
-  return mask;
+  return CachedMask(FRender.Cache().Masks_Run_Shadows(), key, FMaskOversized, [&] {
+    return BuildShadowMask(Item, SubPixel, ValidLinePixelBounds, d.ScaledBlurRadius, d.TextFillAlpha, d.StrokeAlpha);
+  });
 }
 
 IaeCachedBitmapPtr TaeRenderAggElements::BuildShadowMask(IaeFormattedItemVectorAGG& Item, const ThxPointF& SubPixel,

@@ -53,6 +53,8 @@ class TaeRenderAggElements {
 
   TAgg2D& Get8BitAgg(const IaeCachedBitmapPtr& Mask);
   IaeCachedBitmapPtr NewMask(const ThxRect& Bounds);
+  IaeCachedBitmapPtr BuildGlyphMask(IaeFormattedItem& Item, TaeAggPath& Outline, const ThxPointF& GlyphPhase,
+                                    bool Stroke);
   IaeCachedBitmapPtr GetGlyphFillMask(IaeFormattedItem& Item, uint32_t GlyphIndex, TaeAggPath& Outline,
                                       const ThxPointF& GlyphPhase);
   IaeCachedBitmapPtr GetGlyphStrokeMask(IaeFormattedItem& Item, uint32_t GlyphIndex, TaeAggPath& Outline,
