@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "HX.AdvEditRenderAgg.h"
 #include "HX.Bitmap.h"
@@ -256,6 +258,46 @@ TEST_F(RenderTest, LargeItemsAreDrawnAsPaths) {
       for (int x = 0; x < 400; ++x) red += canvas.At(x, y)[2] > 128;
     EXPECT_GT(red, 20);
   }
+}
+
+// A formatter and its items belong to one thread; the mask cache is shared.
+void BuildHymnLine(TTestText& text) {
+  TaeTextAttributes& attrs = text.NewAttributes(u"Liberation Sans", 22, 0xFFFFFF);
+  attrs.SetStrokeOn();
+  attrs.SetStrokeWidthFactor(0.05f);
+  attrs.SetShadowOn();
+  text.AddRun(attrs, u"Holy, holy, ", 2, 30);
+  text.AddRun(attrs, u"holy", -1, 30);
+}
+
+TEST(RenderThreads, RenderersOnSeveralThreadsShareOneCache) {
+  TaeRenderBitmapCache cache;  // cleaning on: the cleaner runs between passes
+  TCanvas reference(260, 50);
+  {
+    TTestText text;
+    BuildHymnLine(text);
+    TaeRenderAgg renderer;
+    renderer.SetNonGlobalCache(&cache);
+    renderer.Render(reference.Data, text, {}, false, 0, true, false, false);
+  }
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      TTestText text;
+      BuildHymnLine(text);
+      TaeRenderAgg renderer;
+      renderer.SetNonGlobalCache(&cache);
+      for (int i = 0; i < 25; ++i) {
+        if ((i + t) % 7 == 0) cache.ClearCaches();
+        TCanvas c(260, 50);
+        renderer.Render(c.Data, text, {}, false, 0, true, false, false);
+        if (c.Bytes != reference.Bytes) ++mismatches;
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST(RenderGlobalCache, RendersWhenNoCacheIsGiven) {
