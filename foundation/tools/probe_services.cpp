@@ -114,10 +114,10 @@ int LnkCommand(const probe::Args& args) {
 }
 
 // WxH+X+Y, a trailing "*" for the primary monitor, ":ID" for a device id.
-platform::ThxMonitorInfo ParseMonitor(const std::string& spec, int index) {
+platform::ThxMonitorInfo ParseMonitor(const std::string& text, int index) {
   platform::ThxMonitorInfo m;
   m.MonitorNum = index;
-  std::string geometry = spec;
+  std::string geometry = text;
   if (size_t colon = geometry.find(':'); colon != std::string::npos) {
     m.DeviceID = geometry.substr(colon + 1);
     geometry.resize(colon);
@@ -128,7 +128,7 @@ platform::ThxMonitorInfo ParseMonitor(const std::string& spec, int index) {
   }
   char extra = 0;
   if (std::sscanf(geometry.c_str(), "%dx%d%d%d%c", &m.Width, &m.Height, &m.Left, &m.Top, &extra) != 4)
-    throw probe::Error("monitor not in the form WxH+X+Y[*][:ID]: " + spec);
+    throw probe::Error("monitor not in the form WxH+X+Y[*][:ID]: " + text);
   m.DeviceName = "FAKE-" + std::to_string(index + 1);
   return m;
 }
