@@ -105,11 +105,15 @@ void DrawAALine(const ThxBitmapData& Data, TColor Color, uint8_t Alpha, int X0, 
   if (major == 0) return;
 
   const TAlphaColor rgb = ColorToOpaqueAlphaColor(Color);
+  // The pixels are premultiplied: the weight already carries Alpha, so the
+  // alpha byte moves toward opaque like a source-over blend. Moving it toward
+  // Alpha itself would make opaque pixels translucent under a translucent line
+  // and leave colour above alpha over transparent ones.
   TAATarget target;
   if (Data.FPixelFormat == TPixelFormat::BGRA)
-    target = {{BlueOf(rgb), GreenOf(rgb), RedOf(rgb), Alpha}};
+    target = {{BlueOf(rgb), GreenOf(rgb), RedOf(rgb), 255}};
   else
-    target = {{RedOf(rgb), GreenOf(rgb), BlueOf(rgb), Alpha}};
+    target = {{RedOf(rgb), GreenOf(rgb), BlueOf(rgb), 255}};
 
   const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   const bool xMajor = ady < adx;

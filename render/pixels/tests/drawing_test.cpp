@@ -98,11 +98,22 @@ TEST(AALine, BlendsTowardTheColourInTheChannelOrder) {
   DrawAALine(rgba.data, 0x000000FF, 255, 0, 1, 3, 1);
   EXPECT_EQ(bgra.Px(1, 1), 0xFEFE0000u);  // (255 x 255) shr 8 = 254
   EXPECT_EQ(rgba.Px(1, 1), 0xFE0000FEu);
-  // Half alpha over opaque white moves halfway.
+  // Half alpha over opaque white moves the colour halfway and stays opaque.
   TPixels white(3, 3, TPixelFormat::BGRA);
   white.data.Clear(0xFFFFFFFF);
   DrawAALine(white.data, 0x00000000, 128, 0, 1, 3, 1);
-  EXPECT_EQ(white.Px(1, 1), 0xBF7F7F7Fu);
+  EXPECT_EQ(white.Px(1, 1), 0xFF7F7F7Fu);
+}
+
+TEST(AALine, TranslucentLineOverTransparentPixelsStaysPremultiplied) {
+  TPixels px(4, 3, TPixelFormat::BGRA);
+  DrawAALine(px.data, 0x00FFFFFF, 128, 0, 1, 3, 1);  // white at half alpha
+  for (int x = 0; x < 3; ++x) {
+    const uint32_t p = px.Px(x, 1);
+    const uint32_t a = p >> 24, r = (p >> 16) & 0xFF;
+    EXPECT_GT(a, 0u);
+    EXPECT_LE(r, a) << "colour never above alpha in premultiplied pixels";
+  }
 }
 
 TEST(AALine, CoincidentEndPointsDrawNothing) {
