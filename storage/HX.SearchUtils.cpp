@@ -232,22 +232,40 @@ bool ThxSearchData::PhrasesExists(const std::u16string& Text, const ThxThread* T
   if (Phrases.empty()) return true;
   if (Text.empty()) return false;
   const size_t last = Text.size() - 1;
-  size_t start = 0;
-  for (const auto& phrase : Phrases) {
-    if (Aborted(Thread)) return false;
-    const size_t match = Text.find(phrase->Word, phrase->Prev ? start : 0);
-    if (match == std::u16string::npos) return false;
-    if (phrase->Prev) {
-      // The match must begin within the word that follows the previous match.
-      size_t q = start;
-      while (q < match && q < last && Text[q] != u' ') ++q;
-      while (q < match && q < last && Text[q] == u' ') ++q;
-      while (q < match && q < last && Text[q + 1] != u' ') ++q;
-      if (match > q) return false;
+  // Where the search for the next word of a group starts: after the match,
+  // where a closing space is shared with the next padded phrase.
+  const auto after = [](size_t match, const std::u16string& word) {
+    return match + word.size() - (word.back() == u' ' ? 1 : 0);
+  };
+  for (size_t first = 0; first < Phrases.size();) {
+    size_t end = first + 1;  // the group: its first word and the words linked to it
+    while (end < Phrases.size() && Phrases[end]->Prev) ++end;
+    // A group's first word may occur earlier without the rest of the group
+    // after it, so each of its occurrences is tried in turn.
+    for (size_t from = 0;; ++from) {
+      if (Aborted(Thread)) return false;
+      const size_t head = Text.find(Phrases[first]->Word, from);
+      if (head == std::u16string::npos) return false;
+      size_t start = after(head, Phrases[first]->Word);
+      bool adjacent = true;
+      for (size_t k = first + 1; k < end && adjacent; ++k) {
+        if (Aborted(Thread)) return false;
+        const std::u16string& word = Phrases[k]->Word;
+        const size_t match = Text.find(word, start);
+        // Not found after this occurrence: not after a later one either.
+        if (match == std::u16string::npos) return false;
+        // The match must begin within the word that follows the previous match.
+        size_t q = start;
+        while (q < match && q < last && Text[q] != u' ') ++q;
+        while (q < match && q < last && Text[q] == u' ') ++q;
+        while (q < match && q < last && Text[q + 1] != u' ') ++q;
+        adjacent = match <= q;
+        start = after(match, word);
+      }
+      if (adjacent) break;
+      from = head;
     }
-    start = match + phrase->Word.size();
-    // A closing space is shared with the next padded phrase.
-    if (phrase->Word.back() == u' ') --start;
+    first = end;
   }
   return true;
 }

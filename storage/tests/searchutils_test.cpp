@@ -108,6 +108,12 @@ TEST(SearchData, PhraseMatching) {
       {u"\"sweet the\"", u"how sweet the sound", true},
       {u"\"don't\"", u"I don\u2019t know", true},
       {u"\"grace\"", u"", false},
+      // The group's first word also occurs earlier without the rest after it.
+      {u"\"amazing grace\"", u"How amazing, amazing grace", true},
+      {u"\"amazing grace\"", u"amazing x grace amazing grace", true},
+      {u"\"a b c\"", u"a b x a b c", true},
+      {u"\"amazing grace\"", u"amazing x grace amazing", false},
+      {u"\"sweet\" \"amazing gr", u"amazing love amazing grace how sweet", true},
       {u"grace", u"anything", true},
   };
   for (const Case& c : cases) {
