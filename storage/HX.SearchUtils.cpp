@@ -215,13 +215,18 @@ bool ThxSearchData::SearchListExists(const std::u16string& Text, const ThxThread
     if (trailing) core.pop_back();
     if (core.empty()) return false;
     bool accepted = false;
-    for (size_t hit = Text.find(core, offset); hit != std::u16string::npos && !accepted;
-         hit = Text.find(core, offset)) {
-      offset = hit + core.size();
+    // A refused hit may overlap an acceptable one ("ana" in "banana"), so the
+    // next try starts one character on; an accepted hit moves the offset past it.
+    for (size_t hit = Text.find(core, offset); hit != std::u16string::npos; hit = Text.find(core, hit + 1)) {
+      const size_t hit_end = hit + core.size();
       const bool starts_word = hit == 0 || Text[hit - 1] == u' ';
-      const bool ends_word = offset == Text.size() || Text[offset] == u' ';
+      const bool ends_word = hit_end == Text.size() || Text[hit_end] == u' ';
       accepted = (leading && trailing) || (trailing && !leading && starts_word) ||
                  (leading && !trailing && ends_word) || (!leading && !trailing && starts_word && ends_word);
+      if (accepted) {
+        offset = hit_end;
+        break;
+      }
     }
     if (!accepted) return false;
   }

@@ -141,6 +141,10 @@ TEST(SearchData, PatternMatchingInMemory) {
       {u"*race ", u"aracex", false},
       {u"grace ", u"x grace", true},
       {u"grace ", u"x graces grace", true},
+      // A hit that is refused may overlap the one that is accepted.
+      {u"*ana split", u"banana split", true},
+      {u"*aa ", u"aaa", true},
+      {u"*ana split", u"bananas split", false},
   };
   for (const Case& c : cases) {
     ThxSearchData search(c.search, 255);
