@@ -70,8 +70,8 @@ void RegisterPresentationSchemaBuilder(TzvPresentationSchemaBuilder builder);
 namespace TzvDatabase {
 
 // The script of a library database (0-13) as text lines, before FixCollate.
-// An index without a script gives no lines; index 11 raises when no
-// presentation schema is registered.
+// An index without a script gives no lines; index 11 gives the package
+// schema, or a registered stand-in's lines.
 std::vector<std::u16string> LibraryDBScript(int DBIndex);
 // The script of a profile database by its profile index: "Alerts.db" (5)
 // and "ServiceIntervals.db" (6); no lines for the others.
