@@ -211,8 +211,10 @@ bool ThxSearchData::SearchListExists(const std::u16string& Text, const ThxThread
     std::u16string core = pattern;
     const bool leading = !core.empty() && core.front() == u'%';
     if (leading) core.erase(0, 1);
-    const bool trailing = !core.empty() && core.back() == u'%';
+    // "\%" is a literal "%" kept for LIKE, not a trailing wildcard.
+    const bool trailing = !core.empty() && core.back() == u'%' && (core.size() < 2 || core[core.size() - 2] != u'\\');
     if (trailing) core.pop_back();
+    for (size_t e = core.find(u"\\%"); e != std::u16string::npos; e = core.find(u"\\%", e + 1)) core.erase(e, 1);
     if (core.empty()) return false;
     bool accepted = false;
     // A refused hit may overlap an acceptable one ("ana" in "banana"), so the

@@ -145,6 +145,10 @@ TEST(SearchData, PatternMatchingInMemory) {
       {u"*ana split", u"banana split", true},
       {u"*aa ", u"aaa", true},
       {u"*ana split", u"bananas split", false},
+      // A literal "%" (kept escaped for LIKE) is a literal here too.
+      {u"50%off", u"save 50%off now", true},
+      {u"50%off", u"save 50xoff now", false},
+      {u"50%, x", u"only 50% x", true},
   };
   for (const Case& c : cases) {
     ThxSearchData search(c.search, 255);
