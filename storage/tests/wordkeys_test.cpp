@@ -200,6 +200,18 @@ TEST_F(SongKeys, KeySearchNarrowsTheCandidates) {
   EXPECT_EQ(Search(u""), Ids{});
 }
 
+TEST_F(SongKeys, SearchTextNeverBecomesSQL) {
+  const int64_t id = AddSong(u"O'Brien's Hymn", u"", u"it\u2019s 100% grace");
+  using U = uint64_t;
+  for (const char16_t* text : {u"x'; DELETE FROM song; --", u"') OR 1=1 --", u"\"'\" OR '1'='1", u"zz\\'; --",
+                               u"%' OR word LIKE '%"})
+    EXPECT_EQ(Search(text), Ids{}) << Utf16ToUtf8(text);
+  EXPECT_EQ(db->ExecSQLResultInt(u"SELECT count(*) FROM song"), 1);
+  EXPECT_EQ(Search(u"obriens"), Ids{U(id)});
+  EXPECT_EQ(Search(u"\"o'brien's hymn\""), Ids{U(id)});
+  EXPECT_EQ(Search(u"its grace"), Ids{U(id)});
+}
+
 TEST_F(SongKeys, LiteralPercentSignsAreEscaped) {
   const int64_t id = AddSong(u"Offers", u"", u"none");
   db->ExecSQL(u"INSERT INTO word_list (word) VALUES ('50%off'), ('50xoff')");
