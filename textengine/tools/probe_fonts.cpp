@@ -16,21 +16,18 @@
 #include "HX.SysUtils.h"
 #include "HX.WordWrapUtils.ICU.h"
 #include "HX.WordWrapUtils.h"
+#include "probe_text.h"
 #include "zvprobe.h"
 
 namespace {
 
 using namespace zv;
 using zv::probe::Args;
+using zv::probe::G;
+using zv::probe::Shown;
 using zv::probe::Error;
 
 std::string U8(std::u16string_view s) { return Utf16ToUtf8(s); }
-
-std::string G(double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%g", v);
-  return b;
-}
 
 // Splits "--name value" options off the positional arguments.
 struct Options {

@@ -15,6 +15,7 @@
 #include "HX.DPIHelper.h"
 #include "HX.SysUtils.h"
 #include "polygon_wrap_json.h"
+#include "probe_text.h"
 #include "zvprobe.h"
 
 namespace {
@@ -34,6 +35,8 @@ zv::IhxPolygonWrapPtr LoadTestPolygon(const std::string& file) {
 
 using namespace zv;
 using zv::probe::Args;
+using zv::probe::G;
+using zv::probe::Shown;
 
 std::unique_ptr<TaeTextData> LoadRTF(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,23 +47,6 @@ std::unique_ptr<TaeTextData> LoadRTF(const std::string& path) {
   data->SetRTF(Utf8ToUtf16(ss.str()));
   if (data->ParagraphCount() == 0) throw probe::Error("no text in " + path);
   return data;
-}
-
-std::string Shown(const std::u16string& text) {
-  std::u16string t;
-  for (char16_t c : text) {
-    if (c == kParaSeparator) t += u"\u00B6";
-    else if (c == kLineSeparator) t += u"\u21B5";
-    else if (c == kObjectPlaceholder) t += u"\u00A4";
-    else t += c;
-  }
-  return Utf16ToUtf8(t);
-}
-
-std::string G(double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%g", v);
-  return b;
 }
 
 std::string B(bool v) { return v ? "true" : "false"; }

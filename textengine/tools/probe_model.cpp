@@ -11,18 +11,16 @@
 #include "HX.AdvEditAttributes.h"
 #include "HX.DPIHelper.h"
 #include "HX.SysUtils.h"
+#include "probe_text.h"
 #include "zvprobe.h"
 
 namespace {
 
 using namespace zv;
 using zv::probe::Args;
+using zv::probe::G;
+using zv::probe::Shown;
 
-std::string G(double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%g", v);
-  return b;
-}
 std::string Hex(uint32_t v, int width) {
   char b[32];
   std::snprintf(b, sizeof b, "0x%0*X", width, v);

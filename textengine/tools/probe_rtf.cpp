@@ -10,12 +10,15 @@
 #include "HX.AdvEditTextData.h"
 #include "HX.AdvEditTextUtils.h"
 #include "HX.SysUtils.h"
+#include "probe_text.h"
 #include "zvprobe.h"
 
 namespace {
 
 using namespace zv;
 using zv::probe::Args;
+using zv::probe::G;
+using zv::probe::Shown;
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -42,22 +45,6 @@ std::u16string FileText(const std::string& path) {
   return text;
 }
 
-std::string Shown(const std::u16string& text) {
-  std::u16string t;
-  for (char16_t c : text) {
-    if (c == kParaSeparator) t += u"\u00B6";
-    else if (c == kLineSeparator) t += u"\u21B5";
-    else if (c == kObjectPlaceholder) t += u"\u00A4";
-    else t += c;
-  }
-  return Utf16ToUtf8(t);
-}
-
-std::string G(double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%g", v);
-  return b;
-}
 std::string Hex(uint32_t v) {
   char b[32];
   std::snprintf(b, sizeof b, "0x%06X", v);
