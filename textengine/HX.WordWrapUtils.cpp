@@ -1,6 +1,8 @@
 #include "HX.WordWrapUtils.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "HX.AdvEditFont.h"
 #include "HX.Strings.h"
@@ -127,7 +129,7 @@ int32_t CountWrappedLines(const ThxWordWidthCodes& Codes, double LineWidth, doub
   // line narrower than the extra would never shrink the word, so it then
   // keeps the whole line width.
   const double kept = LineWidth - Extra > 0 ? LineWidth - Extra : LineWidth;
-  int32_t lines = 1;
+  double lines = 1;  // a line far narrower than a word can make more lines than an int32 holds
   double used = 0;
   for (size_t i = 0; i < Codes.size();) {
     if (Codes[i] == kWordWidthLineBreak) {
@@ -144,12 +146,20 @@ int32_t CountWrappedLines(const ThxWordWidthCodes& Codes, double LineWidth, doub
         used += width;
         break;
       }
-      if (used == 0) width -= kept;
-      ++lines;
+      if (used == 0) {
+        // The lines the broken word fills, counted at once: one by one, a
+        // line much narrower than the word would take for ever.
+        double filled = std::max(1.0, std::ceil((width - LineWidth) / kept));
+        width -= filled * kept;
+        if (width > LineWidth) width = LineWidth;  // rounding of a huge count
+        lines += filled;
+      } else {
+        ++lines;
+      }
       used = 0;
     }
   }
-  return lines;
+  return lines >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(lines);
 }
 
 int32_t CountWrappedLinesInt(const ThxWordWidthCodes& Codes, int32_t LineWidth, int32_t Extra) {

@@ -1,4 +1,5 @@
 // Word breaks, word-width codes, line counting and canvas word wrap.
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -122,6 +123,9 @@ TEST(CountWrappedLines, Cases) {
       {{}, 100, 5, 0},
       {{0, 0}, 1, 5, 1},
       {{254, 254, 92}, 3, 5, 200},  // a line narrower than the extra still moves on
+      {{200}, 0.5, 0, 400},
+      // A line far narrower than the word: counted at once, saturated, never looping for ever.
+      {{254, 254, 92}, 1e-20, 5, INT32_MAX},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CountWrappedLines(c.codes, c.width, c.extra), c.lines) << c.width;
