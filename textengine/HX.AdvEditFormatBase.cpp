@@ -491,7 +491,9 @@ TaeSelectionPoint TaeTextFormatterBase::GetSelectionPointFromSelectionPos(const 
   if (!item) return {};
   const int32_t length = static_cast<int32_t>(item->GetText().size());
   int32_t after = Pos.TextPos - item->GetOffsetInText() + (Pos.AfterChar ? 1 : 0);
-  after = std::min(after, length);
+  // A position that no item holds (none, or inside hidden text before the
+  // item found) is the item's start, never a place before it.
+  after = std::clamp(after, 0, length);
   if (item->GetEmptyParagraph()) after = 0;
   return TaeSelectionPoint{item, after};
 }
