@@ -61,10 +61,13 @@ void TaeRenderAgg::UpdateRasterBoundsFromWorld(TAgg2D& Agg, const ThxRectF& Rect
 void TaeRenderAgg::DrawPatternSelection(const ThxBitmapData& Dest, const ThxRectF& Rect, TAlphaColor Dark,
                                         TAlphaColor Light) {
   if (Dest.BytesPerPixel != 4 || !Dest.Data) return;
-  const int32_t left = Rect.Left < 0 ? 0 : int32_t(Round(Rect.Left));
-  const int32_t top = Rect.Top < 0 ? 0 : int32_t(Round(Rect.Top));
-  const int32_t right = Rect.Right > Dest.Width ? Dest.Width : int32_t(Round(Rect.Right));
-  const int32_t bottom = Rect.Bottom > Dest.Height ? Dest.Height : int32_t(Round(Rect.Bottom));
+  // Edges are clamped as 64-bit values: at huge scales a rectangle far off
+  // the destination would wrap round to a negative 32-bit column.
+  const auto edge = [](float v, int32_t limit) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v < 0 ? 0 : Round(v), 0, limit));
+  };
+  const int32_t left = edge(Rect.Left, Dest.Width), top = edge(Rect.Top, Dest.Height);
+  const int32_t right = edge(Rect.Right, Dest.Width), bottom = edge(Rect.Bottom, Dest.Height);
   if (left >= right || top >= bottom) return;
   // The veil is grey, so its bytes are the same in either channel order.
   auto blend = [](uint8_t* p, TAlphaColor c) {
@@ -196,8 +199,17 @@ void TaeRenderAgg::DrawMisspelledUnderlines() {
     const ThxRectF b = item.GetLayoutBounds();
     const ThxPointF o = item.GetLayoutOrigin();
     const ThxRectF m = MapRect(ThxRectF{b.Left, o.Y, b.Right, o.Y + 2});
-    ThxRect rect{int32_t(Round(m.Left)), int32_t(Round(m.Top)), int32_t(Round(m.Right)), int32_t(Round(m.Bottom))};
-    if (!RectsIntersect(rect, job.Dest().Bounds())) continue;
+    int64_t left = Round(m.Left), top = Round(m.Top), right = Round(m.Right), bottom = Round(m.Bottom);
+    if (left >= right || top >= bottom || left >= job.Dest().Width || right <= 0 || top >= job.Dest().Height ||
+        bottom <= 0)
+      continue;
+    // At huge scales the mark runs far past the destination: segments wholly
+    // outside it are skipped by whole periods (the zigzag keeps its phase), so
+    // neither the 32-bit pixel range nor the loop grows with the scale.
+    if (left < -4) left += (-4 - left) / 4 * 4;
+    right = std::min<int64_t>(right, int64_t(job.Dest().Width) + 4);
+    top = std::max<int64_t>(top, -8);
+    ThxRect rect{int32_t(left), int32_t(top), int32_t(right), int32_t(std::min<int64_t>(bottom, top + 2))};
     // White under the red keeps the zigzag visible on dark backgrounds.
     DrawSquiggle(job.Dest(), rect, 0xFFFFFF, 180);
     rect.Top += 1;

@@ -324,6 +324,42 @@ TEST_F(RenderTest, PatternSelectionAndZigzagPixels) {
   for (int y = 0; y < 4; ++y) EXPECT_EQ(zig.At(13, y)[3], 0);
 }
 
+// At huge scales a selection lies billions of pixels away: the veil must stay
+// inside the destination, not wrap round to a negative column.
+TEST_F(RenderTest, PatternSelectionFarOutsideTheDestinationTouchesNothing) {
+  struct Case {
+    ThxRectF Rect;
+    bool Covers;
+  };
+  const Case cases[] = {
+      {ThxRectF{3e9f, 0, 4e9f, 1}, false},
+      {ThxRectF{0, 3e9f, 2, 4e9f}, false},
+      {ThxRectF{-4e9f, -4e9f, -3e9f, 1}, false},
+      {ThxRectF{-1e10f, -1e10f, 1e10f, 1e10f}, true},
+  };
+  for (const Case& c : cases) {
+    TCanvas white(2, 1, 255);
+    TaeRenderAgg::DrawPatternSelection(white.Data, c.Rect, 0x7F000000, 0x7FFFFFFF);
+    for (int x = 0; x < 2; ++x)
+      EXPECT_EQ(white.At(x, 0)[0], c.Covers ? 191 : 255) << c.Rect.Left << "," << c.Rect.Top << " x " << x;
+  }
+}
+
+// A misspelling mark that starts four billion pixels to the left of the
+// destination and ends far to its right still shows its zigzag across it.
+TEST_F(RenderTest, ZigzagOfAMarkReachingFarPastTheDestination) {
+  TTestText text;
+  TaeTextAttributes& attrs = text.NewAttributes();
+  attrs.SetMisspelled(0);
+  text.AddRun(attrs, u"Hello world", 10, 40);
+  for (int32_t stage : {4, 5, 6, 7}) Renderer.SetLayer(stage, false);
+  Renderer.SetScale(1e8);
+  TCanvas c(16, 8);
+  Render(c, text, ThxPointF{-5e9f, -4e9f});
+  EXPECT_EQ(c.Inked().Left, 0) << "the zigzag crosses the whole destination";
+  EXPECT_EQ(c.Inked().Right, 16);
+}
+
 TEST_F(RenderTest, NeighbourBackgroundsAreOneRectangle) {
   TTestText text;
   TaeTextAttributes& a = text.NewAttributes(u"Liberation Sans", 24);
