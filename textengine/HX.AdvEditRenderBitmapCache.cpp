@@ -1,6 +1,9 @@
 #include "HX.AdvEditRenderBitmapCache.h"
 
+#include <algorithm>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace zv {
 
@@ -127,12 +130,19 @@ int32_t TaeRenderBitmapCache::CleanCaches() {
 template <class M>
 int32_t TaeRenderBitmapCache::TrimCache(M& Map, int32_t Max) {
   TaeCachedBitmapList list;
-  Map.CopyAllItems(list, FAccessComparer);
-  int64_t excess = static_cast<int64_t>(list.size()) - Max;
+  Map.CopyAllItems(list, nullptr);
+  // Renderers keep stamping masks while this runs: sorting by the live stamps
+  // would compare values that change under the sort, which breaks its ordering
+  // contract (and may run past the list). Sort a snapshot instead, oldest first.
+  std::vector<std::pair<int64_t, int64_t>> stamps;  // access stamp, row id
+  stamps.reserve(list.size());
+  for (const IaeCachedBitmapPtr& b : list) stamps.emplace_back(b->GetCacheAccessStamp(), b->GetRowID());
+  std::stable_sort(stamps.begin(), stamps.end(),
+                   [](const auto& A, const auto& B) { return A.first < B.first; });
+  int64_t excess = static_cast<int64_t>(stamps.size()) - Max;
   std::unordered_set<int64_t> candidates;
   for (int64_t i = 0; i < excess; ++i)
-    if (list[static_cast<size_t>(i)]->GetCacheAccessStamp() < FCleanNotAbove)
-      candidates.insert(list[static_cast<size_t>(i)]->GetRowID());
+    if (stamps[static_cast<size_t>(i)].first < FCleanNotAbove) candidates.insert(stamps[static_cast<size_t>(i)].second);
   if (candidates.empty()) return 0;
   const int64_t notAbove = FCleanNotAbove;
   // A mask touched since the list was taken survives.

@@ -2,6 +2,7 @@
 // limits, the using blocks and the trims of the cleaner.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -202,6 +203,38 @@ TEST(MaskCacheClean, ACleanOwedWhileRenderingRunsWhenTheLastUserLeaves) {
   while (cache.Masks_Fill_Glyph().Count() != 1000 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(cache.Masks_Fill_Glyph().Count(), 1000);
+}
+
+// Renderers stamp masks while a trim sorts them by age: the trim must cope
+// with stamps that move under it and still keep the count and byte totals.
+TEST(MaskCacheClean, TrimsWhileAnotherThreadKeepsTouchingMasks) {
+  TTestText text;
+  text.AddRun(text.NewAttributes(), u"A", 0, 30);
+  IaeFormattedItem& item = *text.Runs[0];
+  TaeRenderBitmapCache cache;
+  cache.SetAutoCleanCache(false);
+  auto keys = FillGlyphMasks(cache, item, 1000);
+  std::atomic<bool> stop{false};
+  std::thread toucher([&] {
+    IaeCachedBitmapPtr m;
+    while (!stop)
+      for (auto it = keys.rbegin(); it != keys.rend(); ++it) cache.Masks_Fill_Glyph().GetIfExists(*it, m);
+  });
+  for (int round = 0; round < 200; ++round) {
+    cache.BeginUsing();
+    for (int i = 0; i < 20; ++i) {
+      IaeCachedBitmapPtr m = NewCachedMask8(ThxRect{0, 0, 2, 2}, 0);
+      cache.Masks_Fill_Glyph().SetIfNotExists(
+          THeader_Mask_Fill_Glyph::Create(1.0, uint32_t(100000 + round * 20 + i), {}, item), m);
+    }
+    cache.EndUsing();
+    cache.CleanCaches();
+  }
+  stop = true;
+  toucher.join();
+  EXPECT_GE(cache.Masks_Fill_Glyph().Count(), 1000);
+  EXPECT_LE(cache.Masks_Fill_Glyph().Count(), 1020);
+  EXPECT_EQ(cache.DataUsed(), int64_t(cache.Masks_Fill_Glyph().Count()) * 4);
 }
 
 TEST(MaskCacheClean, DestroyingTheCacheEndsItsWaitingCleaner) {
