@@ -4,6 +4,9 @@
 #include <chrono>
 #include <mutex>
 
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
 #include "HX.Files.h"
 #include "Platform.FolderChanges.h"
 #include "Platform.Ticks.h"
@@ -26,8 +29,16 @@ std::string FolderKey(const std::string& folder) {
   return f;
 }
 
-// Patterns are equal when each matches the other as plain text.
-bool SameTextFolded(const std::string& a, const std::string& b) { return MatchesWildcard(a, b) && MatchesWildcard(b, a); }
+// Patterns are the same text without regard to letter case. (Matching each
+// against the other would make "a?.txt" and "a*.txt" one pattern.)
+bool SameTextFolded(const std::string& a, const std::string& b) {
+  const std::u16string x = Utf8ToUtf16(a), y = Utf8ToUtf16(b);
+  UErrorCode status = U_ZERO_ERROR;
+  return u_strCaseCompare(reinterpret_cast<const UChar*>(x.data()), int32_t(x.size()),
+                          reinterpret_cast<const UChar*>(y.data()), int32_t(y.size()), U_FOLD_CASE_DEFAULT,
+                          &status) == 0 &&
+         U_SUCCESS(status);
+}
 
 }  // namespace
 
@@ -291,7 +302,9 @@ ThxFolderWatch::ThxFolderWatch() : FThreadFolderWatch(NewThread<ThxThreadFolderW
   FThreadFolderWatch->SetName("GlobalFolderWatch");
   FThreadFolderWatch->SetPriority(TThreadPriority::Idle);
   FThreadFolderWatch->SetAutoRepeatTime(-1);
-  FThreadFolderWatch->SetOnLoop([this] { OnLoop(); });
+  // The passes hold the thread itself, not FThreadFolderWatch, which the
+  // destructor lets go of while a last pass may still run.
+  FThreadFolderWatch->SetOnLoop([this, thread = FThreadFolderWatch.get()] { OnLoop(thread); });
 }
 
 ThxFolderWatch::~ThxFolderWatch() {
@@ -350,8 +363,7 @@ std::vector<ThxFileWatchChange> ThxFolderWatch::TakeChanges(int handle) {
   return result;
 }
 
-void ThxFolderWatch::OnLoop() {
-  ThxThreadFolderWatch* thread = FThreadFolderWatch.get();
+void ThxFolderWatch::OnLoop(ThxThreadFolderWatch* thread) {
   if (thread->GetAbortThread()) return;
   bool any = false;
   thread->Lock();
@@ -365,11 +377,10 @@ void ThxFolderWatch::OnLoop() {
     any = true;
   }
   thread->UnLock();
-  if (any) ThxThread::Queue(thread, [this] { Notify(); });
+  if (any) ThxThread::Queue(thread, [this, thread] { Notify(thread); });
 }
 
-void ThxFolderWatch::Notify() {
-  ThxThreadFolderWatch* thread = FThreadFolderWatch.get();
+void ThxFolderWatch::Notify(ThxThreadFolderWatch* thread) {
   if (thread->GetAbortThread()) return;
   std::vector<ThxFolderWatchNotify> calls;
   thread->Lock();

@@ -265,8 +265,8 @@ class ThxFolderWatch {
   ThxThreadFolderWatch& Thread() { return *FThreadFolderWatch; }
 
  private:
-  void OnLoop();
-  void Notify();
+  void OnLoop(ThxThreadFolderWatch* thread);
+  void Notify(ThxThreadFolderWatch* thread);
 
   int FNextHandle = 1;
   std::map<int, std::unique_ptr<ThxFolderWatchItem>> FFolderList;

@@ -121,9 +121,12 @@ TEST_P(FolderWatchSharing, SameFolderPatternAndFlagsShareOneItemThatLivesWhileRe
   EXPECT_NE(a, c);
   EXPECT_EQ(a->Parent(), c->Parent());
   EXPECT_EQ(a->Parent()->FolderName(), dir_.path());
-  a->Release();
-  b->Release();
-  c->Release();
+  // Patterns that match each other are still different patterns.
+  ThxThreadFileWatchItem* one = thread.AquireFileItem(dir_.path(), "song?.txt", 0, kAll, false);
+  ThxThreadFileWatchItem* any = thread.AquireFileItem(dir_.path(), "song*.txt", 0, kAll, false);
+  EXPECT_NE(one, any);
+  EXPECT_EQ(any->FileName(), "song*.txt");
+  for (ThxThreadFileWatchItem* item : {a, b, c, one, any}) item->Release();
 }
 
 TEST_P(FolderWatchSharing, OneCallPerMethodAndClosingOneRegistrationKeepsTheOther) {
