@@ -315,7 +315,9 @@ void CopyFileStream(const std::string& source, const std::string& destination, c
                     bool append) {
   Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st;
-  if (in.get() < 0 || ::fstat(in.get(), &st) != 0) throw EFOpenError("Cannot open file " + source);
+  // A folder opens for reading here but yields no bytes: it is no source.
+  if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || S_ISDIR(st.st_mode))
+    throw EFOpenError("Cannot open file " + source);
   const int64_t total = st.st_size;
   ResetToNormal(destination);
   Fd out;
@@ -343,7 +345,12 @@ void CopyFileStream(const std::string& source, const std::string& destination, c
   bool write_failed = false;
   for (;;) {
     const ssize_t r = ReadSome(in.get(), buffer.data(), buffer.size());
-    if (r <= 0) break;
+    if (r < 0) {
+      // A failed read wrote nothing of what it should have: the copy is short.
+      write_failed = true;
+      break;
+    }
+    if (r == 0) break;
     ssize_t written = 0;
     while (written < r) {
       const ssize_t w = ::write(out.get(), buffer.data() + written, size_t(r - written));

@@ -94,6 +94,13 @@ TEST(FileCopy, ResumeContinuesWherePartialCopyStopped) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.file("missing"));
   }
   EXPECT_THROW(CopyFileStream(dir.file("src"), dir.file("no/such/folder/dst"), nullptr, false), EFCreateError);
+  // A folder is no source: the error comes before the destination is touched.
+  ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0700), 0);
+  WriteFile(dir.file("keep"), "precious");
+  for (bool append : {false, true}) {
+    EXPECT_THROW(CopyFileStream(dir.file("folder"), dir.file("keep"), nullptr, append), EFOpenError) << append;
+    EXPECT_EQ(ReadFile(dir.file("keep")), "precious") << append;
+  }
 }
 
 TEST(FileCopy, CopyFileProgressCancelsCleanlyAndRefusesSelfCopy) {
