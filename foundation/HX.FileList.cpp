@@ -162,12 +162,13 @@ int ThxFileList::Gather(const std::string& path, uint32_t mask, bool recursive, 
   const std::string folder = ExtractFilePath(search_path);
   int added = 0;
   if (recursive || name_part.empty()) {
-    // Sub-folders are looked for under every name; the name part chooses files.
+    // Sub-folders are walked under every name, so that the files below all
+    // of them are found; the name part chooses which folders are listed.
     const std::string folder_search = name_part.empty() ? search_path : folder + "*";
     for (ThxFileSearch s(folder_search, mask | faDirectory); s.Found() && !LimitReached(); s.FindNext()) {
       const ThxSearchRec& rec = s.SearchRec();
       if (rec.Name == "." || rec.Name == ".." || !(rec.Attr & faDirectory)) continue;
-      if (PassesAttrTest(rec.Attr, mask)) {
+      if (PassesAttrTest(rec.Attr, mask) && (name_part.empty() || MatchesWildcard(rec.Name, name_part))) {
         Add(folder, rec, root_len);
         ++added;
       }
@@ -267,8 +268,18 @@ void ThxFileList::TransferFiles(const std::string& destination_folder, Op op) {
   }
 }
 
+namespace {
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+}  // namespace
+
 void ThxFileList::CopyFilesTo(const std::string& destination_folder) {
   TransferFiles(destination_folder, [](const std::string& source, const std::string& target) {
+    // Deleting the target would delete the source when both are one file.
+    if (SameFile(source, target)) return;
     if (FileOrFolderExists(target)) {
       SetFileAttr(target, faNormal);
       DeleteFileName(target);

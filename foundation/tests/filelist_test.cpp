@@ -35,11 +35,12 @@ class FileListTest : public ::testing::Test {
 };
 
 TEST_F(FileListTest, RecursiveGatherListsMatchingFilesAndFoldersThatPass) {
+  ForceDirectories(dir_.file("sub/album.JPG"));
   ThxFileList list;
-  EXPECT_EQ(list.AddSource(Root() + "*.jpg", faAnyFile, true), 6);
+  EXPECT_EQ(list.AddSource(Root() + "*.jpg", faAnyFile, true), 4);
   list.Sort();
-  EXPECT_EQ(Relative(list), (std::vector<std::string>{"a.jpg", "other/", "sub/", "sub/b.JPG", "sub/deep/",
-                                                      "sub/deep/c.jpg"}));
+  // Every folder is walked; only those matching the name part are listed.
+  EXPECT_EQ(Relative(list), (std::vector<std::string>{"a.jpg", "sub/album.JPG/", "sub/b.JPG", "sub/deep/c.jpg"}));
   // Without the folder bit the folders are walked but not listed.
   ThxFileList files;
   EXPECT_EQ(files.AddSource(Root() + "*.jpg", faArchive, true), 3);
@@ -89,7 +90,12 @@ TEST_F(FileListTest, CopyAndMoveKeepRelativePathsAndReportProgress) {
   EXPECT_EQ(ReadFile(dir_.file("copy/sub/deep/c.jpg")), "sub/deep/c.jpg");
   EXPECT_EQ(progress.back(), 100);
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-  EXPECT_EQ(list.Count(), 6);
+  EXPECT_EQ(list.Count(), 3);
+
+  // Copying onto the files themselves keeps them.
+  list.CopyFilesTo(dir_.path());
+  EXPECT_EQ(ReadFile(dir_.file("a.jpg")), "a.jpg");
+  EXPECT_EQ(ReadFile(dir_.file("sub/deep/c.jpg")), "sub/deep/c.jpg");
 
   ThxFileList move;
   move.AddSource(dir_.file("copy/") + "*.jpg", faArchive, true);
@@ -114,6 +120,13 @@ TEST_F(FileListTest, DeleteAllFilesEmptiesFoldersBeforeRemovingThem) {
   EXPECT_FALSE(FileOrFolderExists(dir_.file("sub")));
   EXPECT_EQ(list.Progress(), 100);
 
+  // Only what matches goes: a folder of another name stays, even when empty.
+  ForceDirectories(dir_.file("other/empty"));
+  WriteFile(dir_.file("other/in.jpg"), "j");
+  DeleteFolderFiles(dir_.file("other/*.txt"), false);
+  EXPECT_FALSE(FileOrFolderExists(dir_.file("other/x.txt")));
+  EXPECT_TRUE(DirectoryExists(dir_.file("other/empty")));
+  EXPECT_TRUE(FileExists(dir_.file("other/in.jpg")));
   DeleteFolderFiles(dir_.file("other/*.*"), true);
   EXPECT_FALSE(FileOrFolderExists(dir_.file("other")));
   EXPECT_TRUE(FileExists(dir_.file("a.jpg")));
