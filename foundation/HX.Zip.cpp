@@ -333,14 +333,17 @@ void ThxZip2::ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& nam
     FExtracted.push_back(name);
     return;
   }
-  ::unlink(target.c_str());  // replaces a file (or a link) of that name, never writes through a link
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // The entry is written beside its target and renamed over it once whole:
+  // a file (or a link) of that name is replaced, never written through, and
+  // stays as it was when the entry turns out unreadable or too big.
+  const std::string part = UniqueFileName(ExtractFilePath(target), ".zvx", ".part");
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) throw EFCreateError("Cannot create file " + target);
   zip_file_t* zf = zip_fopen_index(za, index, 0);
   auto fail = [&](const std::string& message) {
     if (zf) zip_fclose(zf);
     ::close(fd);
-    ::unlink(target.c_str());
+    ::unlink(part.c_str());
     throw EZipError(message);
   };
   if (!zf) fail("Cannot read " + name + ": " + zip_strerror(za));
@@ -363,11 +366,19 @@ void ThxZip2::ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& nam
     ProgressAt(position);
   }
   zip_fclose(zf);
+  zf = nullptr;
   if (st.valid & ZIP_STAT_MTIME) {
     const timespec times[2] = {{0, UTIME_OMIT}, {st.mtime, 0}};
     ::futimens(fd, times);
   }
-  ::close(fd);
+  if (::close(fd) != 0) {
+    ::unlink(part.c_str());
+    throw EZipError("Cannot write file " + target);
+  }
+  if (::rename(part.c_str(), target.c_str()) != 0) {
+    ::unlink(part.c_str());
+    throw EFCreateError("Cannot create file " + target);
+  }
   FExtracted.push_back(name);
 }
 

@@ -175,6 +175,14 @@ TEST_F(ZipTest, ExtractionStopsAtTheSizeCap) {
   EXPECT_THROW(zip->ExtractFiles("*"), EZipError);
   EXPECT_TRUE(FileExists(dir_.file("out/small")));
   EXPECT_FALSE(FileExists(dir_.file("out/big")));
+
+  // An entry that fails leaves the file it would have replaced, and no part.
+  WriteFile(dir_.file("out/big"), "precious too");
+  EXPECT_THROW(zip->ExtractFiles("big"), EZipError);
+  EXPECT_EQ(ReadFile(dir_.file("out/big")), "precious too");
+  ThxFileList left;
+  left.AddSource(dir_.file("out/*"), faAnyFile, false);
+  EXPECT_EQ(left.Count(), 2);
 }
 
 TEST_F(ZipTest, ATextFileIsNoArchiveButStaysActiveUntilClose) {
