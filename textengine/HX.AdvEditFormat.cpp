@@ -245,6 +245,14 @@ void TaeTextFormatterWin::CreateItemsForText(TaeRawParagraph& Paragraph, const s
     // A piece that begins where a too-long word was cut may start a line.
     const bool forced = startsAtForcedCut;
     startsAtForcedCut = e < n && !split[e] && e - s >= kMaxPieceLength;
+    // Such a cut falls between two characters, not inside a surrogate pair
+    // or between a letter and its marks, which would shape as missing glyphs.
+    if (startsAtForcedCut)
+      for (int32_t c = e; c > s; --c)
+        if (logAttrs[c].fCharStop) {
+          e = c;
+          break;
+        }
     const TaeTextRunAttributes& run = *RunList.GetRunAtOffset(s + 1);
     if (run.WYSIWYGHidden && FFormatMode == TaeFormatMode::fmWYSIWYG) {
       s = e;

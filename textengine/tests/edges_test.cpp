@@ -135,3 +135,39 @@ TEST(FormatEdges, TextPositionsWithoutAnItemGivePlacesInsideItems) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+using namespace formattest;
+
+// A long word is cut at 200 units, but never inside one character.
+TEST(FormatEdges, LongWordsAreCutBetweenCharacters) {
+  struct Case {
+    const char* Name;
+    std::u16string Word;
+    size_t FirstPiece;
+  } cases[] = {
+      {"surrogate pair across the cut", std::u16string(199, u'a') + u"\U0001F600" + std::u16string(60, u'b'), 199},
+      {"mark after the cut", std::u16string(199, u'a') + u"e\u0301" + std::u16string(60, u'b'), 199},
+      {"plain letters", std::u16string(260, u'a'), 200},
+  };
+  for (const Case& c : cases) {
+    auto text = PlainText(c.Word);
+    auto f = NewFormatter();
+    f->Format(*text, 300.0f);
+    const auto& items = f->FormattedEditItems();
+    ASSERT_GE(items.size(), 3u) << c.Name;
+    EXPECT_EQ(items[0]->GetText().size(), c.FirstPiece) << c.Name;
+    EXPECT_TRUE(items[1]->Data()->CanBreak) << c.Name;
+    for (const auto& item : items) {
+      const std::u16string& t = item->GetText();
+      EXPECT_LE(t.size(), 200u) << c.Name;
+      EXPECT_FALSE(t.front() >= 0xDC00 && t.front() <= 0xDFFF) << c.Name << ": a piece starts inside a pair";
+      EXPECT_NE(t.front(), u'\u0301') << c.Name << ": a piece starts with a lone mark";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zv
