@@ -2,6 +2,7 @@
 // stays inside the layout, and formatting never fails.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "format_support.h"
@@ -93,6 +94,42 @@ TEST(FormatEdges, AwkwardTextsAtAwkwardWidths) {
       SweepCaretMoves(*f, what + " reformatted");
     }
   }
+}
+
+TEST(FormatEdges, SettingsAndShapes) {
+  struct Setup {
+    const char* Name;
+    std::function<void(TaeTextFormatterWin&, TaeTextData&)> Apply;
+  } setups[] = {
+      {"centred", [](TaeTextFormatterWin&, TaeTextData& t) {
+         for (int32_t p = 0; p < t.ParagraphCount(); ++p)
+           t.Paragraph(p).ParagraphAttributes().SetAlignment(TaeParagraphAlignment::aepaCenter);
+       }},
+      {"right", [](TaeTextFormatterWin&, TaeTextData& t) {
+         for (int32_t p = 0; p < t.ParagraphCount(); ++p)
+           t.Paragraph(p).ParagraphAttributes().SetAlignment(TaeParagraphAlignment::aepaRight);
+       }},
+      {"no word wrap", [](TaeTextFormatterWin& f, TaeTextData&) { f.SetWordWrap(false); }},
+      {"fixed line height", [](TaeTextFormatterWin& f, TaeTextData&) { f.SetFixedLineHeight(50); }},
+      {"ignore alignment", [](TaeTextFormatterWin& f, TaeTextData&) { f.SetIgnoreAlignment(true); }},
+      {"plain text", [](TaeTextFormatterWin& f, TaeTextData&) { f.SetFormatMode(TaeFormatMode::fmPlainText); }},
+  };
+  for (const char* shape : {"two-lobes.json", "diamond.json"})
+    for (TaeVerticalAlign align : {TaeVerticalAlign::fvaTop, TaeVerticalAlign::fvaCenter, TaeVerticalAlign::fvaBottom})
+      for (const Setup& setup : setups)
+        for (const EdgeCase& c : EdgeTexts()) {
+          auto text = PlainText(c.Text);
+          auto f = NewFormatter();
+          setup.Apply(*f, *text);
+          ThxFormatElementTargetDims dims;
+          dims.PolygonWrap = TJsonPolygonWrap::FromFile(test::TestData(std::string("format/") + shape));
+          dims.VAlignPoly = align;
+          const std::string what = std::string(c.Name) + " " + setup.Name + " in " + shape;
+          ASSERT_NO_THROW(f->Format(*text, dims)) << what;
+          SweepCaretMoves(*f, what);
+          ASSERT_NO_THROW(f->Format(*text, 1.0f)) << what;
+          SweepCaretMoves(*f, what + " at width 1");
+        }
 }
 
 TEST(FormatEdges, PolygonsWithNoRoom) {
