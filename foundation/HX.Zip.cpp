@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,6 +105,7 @@ class ThxZip2 : public ThxZip {
   int FLastPercent = -1;
   uint64_t FMaxExtractSize = kDefaultMaxExtractSize;
   std::vector<std::string> FRefused, FExtracted;
+  std::exception_ptr FEventError;  // raised by the progress event inside the library
 
 };
 
@@ -337,40 +340,51 @@ void ThxZip2::ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& nam
   // a file (or a link) of that name is replaced, never written through, and
   // stays as it was when the entry turns out unreadable or too big.
   const std::string part = UniqueFileName(ExtractFilePath(target), ".zvx", ".part");
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) throw EFCreateError("Cannot create file " + target);
-  zip_file_t* zf = zip_fopen_index(za, index, 0);
-  auto fail = [&](const std::string& message) {
-    if (zf) zip_fclose(zf);
-    ::close(fd);
-    ::unlink(part.c_str());
-    throw EZipError(message);
-  };
-  if (!zf) fail("Cannot read " + name + ": " + zip_strerror(za));
+  // Whatever ends the entry early (a read or write error, the size cap, an
+  // exception from the progress event) closes both files and removes the part.
+  struct PartFile {
+    const std::string& path;
+    int fd = -1;
+    zip_file_t* zf = nullptr;
+    ~PartFile() {
+      if (zf) zip_fclose(zf);
+      if (fd >= 0) {
+        ::close(fd);
+        ::unlink(path.c_str());
+      }
+    }
+  } out{part};
+  out.fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (out.fd < 0) throw EFCreateError("Cannot create file " + target);
+  out.zf = zip_fopen_index(za, index, 0);
+  if (!out.zf) throw EZipError("Cannot read " + name + ": " + zip_strerror(za));
   std::vector<char> buffer(64 * 1024);
   uint64_t position = 0;
   for (;;) {
-    const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
-    if (n < 0) fail("Cannot read " + name + ": " + zip_file_strerror(zf));
+    const zip_int64_t n = zip_fread(out.zf, buffer.data(), buffer.size());
+    if (n < 0) throw EZipError("Cannot read " + name + ": " + zip_file_strerror(out.zf));
     if (n == 0) break;
     written_total += uint64_t(n);
     if (written_total > FMaxExtractSize)
-      fail("Extraction stopped: the archive unpacks to more than " + std::to_string(FMaxExtractSize) + " bytes");
+      throw EZipError("Extraction stopped: the archive unpacks to more than " + std::to_string(FMaxExtractSize) +
+                      " bytes");
     for (zip_int64_t done = 0; done < n;) {
-      const ssize_t w = ::write(fd, buffer.data() + done, size_t(n - done));
+      const ssize_t w = ::write(out.fd, buffer.data() + done, size_t(n - done));
       if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) fail("Cannot write file " + target);
+      if (w <= 0) throw EZipError("Cannot write file " + target);
       done += w;
     }
     position += uint64_t(n);
     ProgressAt(position);
   }
-  zip_fclose(zf);
-  zf = nullptr;
+  zip_fclose(out.zf);
+  out.zf = nullptr;
   if (st.valid & ZIP_STAT_MTIME) {
     const timespec times[2] = {{0, UTIME_OMIT}, {st.mtime, 0}};
-    ::futimens(fd, times);
+    ::futimens(out.fd, times);
   }
+  const int fd = out.fd;
+  out.fd = -1;
   if (::close(fd) != 0) {
     ::unlink(part.c_str());
     throw EZipError("Cannot write file " + target);
@@ -470,24 +484,38 @@ void ThxZip2::CompressLow() {
   zip_register_progress_callback_with_state(
       za, 0.001,
       [](zip_t*, double fraction, void* self) {
+        // No exception may pass through the library: it is kept, the write
+        // is cancelled, and the exception is raised again once closed.
         auto* z = static_cast<ThxZip2*>(self);
-        z->FProgress = 0;
-        z->ProgressAt(uint64_t(fraction * double(z->FMaxProgress)));
+        try {
+          z->FProgress = 0;
+          z->ProgressAt(uint64_t(fraction * double(z->FMaxProgress)));
+        } catch (...) {
+          z->FEventError = std::current_exception();
+          z->FAbort = true;
+        }
       },
       nullptr, this);
   zip_register_cancel_callback_with_state(
       za, [](zip_t*, void* self) { return static_cast<ThxZip2*>(self)->FAbort ? 1 : 0; }, nullptr, this);
-  if (zip_close(za) != 0) {
+  FEventError = nullptr;
+  const int closed = zip_close(za);
+  const std::exception_ptr event_error = std::exchange(FEventError, nullptr);
+  if (closed != 0) {
     if (FAbort) {
       zip_discard(za);
       if (kept) zip_source_free(kept);
+      if (event_error) std::rethrow_exception(event_error);
       return;  // cancelled: the archive is as it was, the lists are kept
     }
     discard("Cannot write archive: " + std::string(zip_strerror(za)));
   }
   FFilesToAdd.Clear();
   FFilesToStore.Clear();
-  if (!kept) return;
+  if (!kept) {
+    if (event_error) std::rethrow_exception(event_error);
+    return;
+  }
   // Write the new bytes back into the caller's stream.
   std::vector<uint8_t> bytes;
   if (zip_source_open(kept) == 0) {
@@ -499,6 +527,7 @@ void ThxZip2::CompressLow() {
   FStream->SetSize(0);
   FStream->SetPosition(0);
   if (!bytes.empty()) FStream->WriteBuffer(bytes.data(), int64_t(bytes.size()));
+  if (event_error) std::rethrow_exception(event_error);
 }
 
 }  // namespace

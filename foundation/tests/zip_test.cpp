@@ -2,6 +2,7 @@
 // with stored and deflated entries, streams and aborts.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -219,6 +220,47 @@ TEST_F(ZipTest, AbortInTheProgressEvent) {
   zip->CompressFiles();
   zip->Close();
   EXPECT_EQ(ReadFile(Archive()), before);
+}
+
+int OpenDescriptors() {
+  int n = 0;
+  if (DIR* d = ::opendir("/proc/self/fd")) {
+    while (::readdir(d)) ++n;
+    ::closedir(d);
+  }
+  return n;
+}
+
+TEST_F(ZipTest, AnExceptionInTheProgressEventReachesTheCallerAndLeavesNothingBehind) {
+  MakeArchive(Archive(), {{"one", std::string(200000, '1')}});
+  ForceDirectories(dir_.file("out"));
+  WriteFile(dir_.file("out/one"), "old");
+  const int fds = OpenDescriptors();
+  IhxZipPtr zip = ThxZip::Create();
+  zip->SetBaseDir(dir_.file("out"));
+  ASSERT_TRUE(zip->Open(Archive(), fmOpenRead));
+  zip->SetOnProgress([](IhxZip*, int, bool&) { throw Exception("stop"); });
+  EXPECT_THROW(zip->ExtractFiles("*"), Exception);
+  zip->Close();
+  EXPECT_EQ(OpenDescriptors(), fds);
+  EXPECT_EQ(ReadFile(dir_.file("out/one")), "old");
+  ThxFileList left;
+  left.AddSource(dir_.file("out/*"), faAnyFile, false);
+  EXPECT_EQ(left.Count(), 1);
+
+  // While writing, the exception ends the write, which leaves the archive as it was.
+  Source("new.txt", std::string(50000, 'n'));
+  const std::string before = ReadFile(Archive());
+  ASSERT_TRUE(zip->Open(Archive(), fmOpenReadWrite));
+  zip->SetBaseDir(dir_.file("src"));
+  zip->AddFiles("new.txt", false);
+  EXPECT_THROW(zip->CompressFiles(), Exception);
+  zip->Close();
+  EXPECT_EQ(ReadFile(Archive()), before);
+  ThxFileList archives;
+  archives.AddSource(dir_.file("*"), faAnyFile, false);
+  EXPECT_EQ(archives.Count(), 1);  // no half-written archive beside it
+  EXPECT_EQ(OpenDescriptors(), fds);
 }
 
 TEST_F(ZipTest, ArchivesInCallersStreams) {
