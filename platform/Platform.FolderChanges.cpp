@@ -270,7 +270,11 @@ class Notifier {
       }
       if (s->subtree && (ev.mask & IN_ISDIR) && (ev.mask & (IN_CREATE | IN_MOVED_TO)) && ev.len > 0)
         AddTree(s, path + "/" + ev.name, false);
-      if (ev.mask & s->want) s->event.Set();
+      // Reading a folder's listing is reported as an access of the folder
+      // itself: that is no change of anything in it, and a watcher's own
+      // rescans would wake it again and again.
+      const uint32_t mask = ev.len == 0 ? ev.mask & ~uint32_t(IN_ACCESS) : ev.mask;
+      if (mask & s->want) s->event.Set();
     }
     if (ev.mask & IN_IGNORED) {
       auto again = wds_.find(ev.wd);

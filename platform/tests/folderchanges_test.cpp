@@ -1,6 +1,7 @@
 // Folder change notifications and the known-folder mapping.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +56,28 @@ TEST(FolderChanges, DeletedFolderAbandonsTheWatchAndMissingFoldersFail) {
   std::string error;
   EXPECT_EQ(FolderChangeWatch::Open(dir.file("never"), false, kNames, &error), nullptr);
   EXPECT_FALSE(error.empty());
+}
+
+TEST(FolderChanges, ListingTheWatchedFolderIsNoAccessOfItsFiles) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("listed").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(dir.file("fence").c_str(), 0700), 0);
+  WriteFile(dir.file("listed/f"), "x");
+  WriteFile(dir.file("fence/f"), "x");
+  auto listed = FolderChangeWatch::Open(dir.file("listed"), false, kChangeLastAccess);
+  auto fence = FolderChangeWatch::Open(dir.file("fence"), false, kChangeLastAccess);
+  ASSERT_TRUE(listed && fence);
+  if (DIR* d = ::opendir(dir.file("listed").c_str())) {
+    while (::readdir(d)) {
+    }
+    ::closedir(d);
+  }
+  test::ReadFile(dir.file("fence/f"));
+  // One queue delivers in order: once the fence fired, the listing was seen.
+  ASSERT_TRUE(Fires(*fence));
+  EXPECT_FALSE(listed->ChangeEvent().Peek());
+  test::ReadFile(dir.file("listed/f"));
+  EXPECT_TRUE(Fires(*listed));
 }
 
 TEST(FolderChanges, PollingWhenAsked) {
