@@ -72,7 +72,8 @@ void TaeTextFormatterWin::Format(TaeTextData& TextData, const IhxPolygonWrapPtr&
 }
 
 void TaeTextFormatterWin::ReformatText(TaeTextData& TextData) {
-  if (FPolygonFormat && FFormatPolygonWrap)
+  // The current dimensions are the last format's or those stored by ReplaceTargetDimsLow.
+  if (FFormatPolygonWrap)
     Format(TextData, IhxPolygonWrapPtr(FFormatPolygonWrap));
   else
     Format(TextData, FFormatWidth);

@@ -253,6 +253,8 @@ void TaeTextFormatterBase::ReplaceTargetDimsLow(const ThxFormatElementTargetDims
     FFormatPolygonWrap = TargetDims.PolygonWrap->Clone();
     FFormatWidth = static_cast<float>(Round(FFormatPolygonWrap->GetBounds().Width()));
   } else {
+    // Width dimensions leave polygon mode, so that a reformat lays out by the new width.
+    FFormatPolygonWrap.reset();
     FFormatWidth = TargetDims.Size.cx;
   }
 }

@@ -282,3 +282,36 @@ TEST(FormatterBase, ClipTestGrowsByHeightStrokeAndShadow) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+using namespace formattest;
+
+// Dimensions stored without a layout are the ones the next text reformat uses.
+TEST(FormatterBase, ReformatTextUsesTheDimensionsStoredWithoutLayout) {
+  auto text = PlainText(u"Hello");
+  auto f = NewFormatter();
+  ThxFormatElementTargetDims polygon;
+  polygon.PolygonWrap = TJsonPolygonWrap::FromFile(test::TestData("format/rect.json"));
+  polygon.VAlignPoly = TaeVerticalAlign::fvaBottom;
+  f->Format(*text, 200.0f);
+  f->ReplaceTargetDimsLow(polygon);
+  f->ReformatText(*text);
+  ASSERT_EQ(f->Lines().size(), 1u);
+  EXPECT_GT(f->Lines()[0].Bounds.Top, 100) << "laid out at the bottom of the stored polygon";
+  EXPECT_FALSE(f->FormatDiff(polygon));
+
+  ThxFormatElementTargetDims width;
+  width.Size = TaeSizeF{150, 100};
+  f->ReplaceTargetDimsLow(width);
+  EXPECT_FALSE(f->FormatDiff(width));
+  f->ReformatText(*text);
+  ASSERT_EQ(f->Lines().size(), 1u);
+  EXPECT_EQ(f->Lines()[0].Bounds.Top, 0);
+  EXPECT_EQ(f->Lines()[0].Bounds.Width(), 150) << "laid out by the stored width";
+  EXPECT_EQ(f->FormatPolygonWrap(), nullptr);
+}
+
+}  // namespace
+}  // namespace zv
