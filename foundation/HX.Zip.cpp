@@ -1,5 +1,6 @@
 #include "HX.Zip.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -317,7 +318,9 @@ zip_t* ThxZip2::OpenArchive(bool for_writing, zip_source_t** kept_source) {
 
 void ThxZip2::ProgressAt(uint64_t position_in_entry) {
   FLastProgress = FProgress + position_in_entry;
-  const int percent = FMaxProgress == 0 ? 100 : int(Round(double(FLastProgress) / double(FMaxProgress) * 100.0));
+  // Headers may claim less than an entry holds: the percentage stays in 0-100.
+  const double ratio = FMaxProgress == 0 ? 1.0 : std::min(1.0, double(FLastProgress) / double(FMaxProgress));
+  const int percent = int(Round(ratio * 100.0));
   if (percent == FLastPercent) return;
   FLastPercent = percent;
   if (FOnProgress) FOnProgress(this, percent, FAbort);

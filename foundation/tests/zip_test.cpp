@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -184,6 +185,27 @@ TEST_F(ZipTest, ExtractionStopsAtTheSizeCap) {
   ThxFileList left;
   left.AddSource(dir_.file("out/*"), faAnyFile, false);
   EXPECT_EQ(left.Count(), 2);
+}
+
+TEST_F(ZipTest, ProgressStaysWithinAHundredWhenAnEntryHoldsMoreThanItsHeaderSays) {
+  MakeArchive(Archive(), {{"big", std::string(100000, 'z')}});
+  // Both headers claim 10 bytes for the 100000 that the entry unpacks to.
+  std::string bytes = ReadFile(Archive());
+  const auto claim10 = [&](size_t at) { bytes.replace(at, 4, std::string("\x0a\0\0\0", 4)); };
+  claim10(22);
+  const size_t central = bytes.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  claim10(central + 24);
+  WriteFile(Archive(), bytes);
+  std::vector<int> seen;
+  IhxZipPtr zip = ThxZip::Create();
+  zip->SetBaseDir(dir_.file("out"));
+  ASSERT_TRUE(zip->Open(Archive(), fmOpenRead));
+  zip->SetOnProgress([&](IhxZip*, int percent, bool&) { seen.push_back(percent); });
+  zip->ExtractFiles("*");
+  ASSERT_FALSE(seen.empty());
+  EXPECT_LE(*std::max_element(seen.begin(), seen.end()), 100);
+  EXPECT_GE(*std::min_element(seen.begin(), seen.end()), 0);
 }
 
 TEST_F(ZipTest, ATextFileIsNoArchiveButStaysActiveUntilClose) {
