@@ -183,7 +183,9 @@ class Notifier {
     const int wd = ::inotify_add_watch(fd_, folder.c_str(), mask);
     if (wd < 0) return errno;
     WatchDesc& desc = wds_[wd];
-    if (desc.path.empty()) desc.path = folder;
+    // The kernel watch follows the folder when it is moved; the path of its
+    // latest arrival is where the folders made in it later are found.
+    desc.path = folder;
     if (std::find(desc.subs.begin(), desc.subs.end(), s) == desc.subs.end()) desc.subs.push_back(s);
     s->wds.insert(wd);
     if (root) s->root_wd = wd;

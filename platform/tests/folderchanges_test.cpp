@@ -32,6 +32,23 @@ TEST(FolderChanges, SubTreeWatchSeesFoldersMadeAfterItStarted) {
   EXPECT_TRUE(Fires(*watch));
 }
 
+TEST(FolderChanges, SubTreeWatchFollowsAFolderMovedInsideIt) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("a").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(dir.file("a/b").c_str(), 0700), 0);
+  auto watch = FolderChangeWatch::Open(dir.path(), true, kNames);
+  ASSERT_NE(watch, nullptr);
+  ASSERT_EQ(::rename(dir.file("a/b").c_str(), dir.file("a/c").c_str()), 0);
+  ASSERT_TRUE(Fires(*watch));
+  watch->ChangeEvent().Reset();
+  // The reader adds the watch on a new folder before it reports the folder.
+  ASSERT_EQ(::mkdir(dir.file("a/c/d").c_str(), 0700), 0);
+  ASSERT_TRUE(Fires(*watch));
+  watch->ChangeEvent().Reset();
+  WriteFile(dir.file("a/c/d/x.txt"), "x");
+  EXPECT_TRUE(Fires(*watch));
+}
+
 TEST(FolderChanges, TwoWatchesOnOneFolderAreIndependent) {
   TempDir dir;
   auto a = FolderChangeWatch::Open(dir.path(), false, kNames);
