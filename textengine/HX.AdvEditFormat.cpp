@@ -493,7 +493,18 @@ void TaeTextFormatterWin::MeasureCaretDims(const TaeTextAttributes& Attributes, 
   runs->AddRunToEnd(1, &Attributes);
   TaeParagraphAttributes defaults;
   TaeRawParagraph temp(u" ", std::move(runs), Paragraph ? &Paragraph->ParagraphAttributes() : &defaults);
-  if (!FDPIHelperFormat) FDPIHelperFormat = FDPIHelper->Clone();
+  // The size is cached under the current DPI helper's settings, so it is
+  // measured with them, not with those of the last format; the layout
+  // keeps its own.
+  IhxDPIHelperPtr layoutDPIHelper = FDPIHelperFormat;
+  FDPIHelperFormat = FDPIHelper->Clone();
+  struct TRestore {
+    IhxDPIHelperPtr& Field;
+    IhxDPIHelperPtr Value;
+    ~TRestore() {
+      if (Value) Field = std::move(Value);
+    }
+  } restore{FDPIHelperFormat, std::move(layoutDPIHelper)};
   TaeParagraphAttributes* attributes = GetRenderParagraphAttributes(temp);
   TaeFormattedItemList items;
   CreateItemsForText(temp, temp.Text(), true, false, true, true, items, -2147483647 - 1, -2147483647 - 1,

@@ -211,6 +211,22 @@ TEST(FormatterBase, CaretDimsAreCachedAndFollowTheFontScale) {
   EXPECT_GT(f->GetCaretDimsForAttributes(attrs, nullptr).Height, a.Height * 1.8f);
 }
 
+TEST(FormatterBase, CaretDimsFollowTheCurrentDPIBeforeAReformat) {
+  auto f = NewFormatter();
+  auto text = PlainText(u"Hello");
+  f->Format(*text, 300.0f);
+  TaeTextAttributes attrs;
+  const TaeCaretDims at96 = f->GetCaretDimsForAttributes(attrs, nullptr);
+  IhxDPIHelperPtr high = ThxDPIHelper::Create();
+  high->SetDPI(192);
+  f->SetDPIHelper(high);
+  const TaeCaretDims at192 = f->GetCaretDimsForAttributes(attrs, nullptr);
+  EXPECT_GT(at192.Height, at96.Height * 1.8f) << "measured at the DPI it is cached under";
+  f->Format(*text, 300.0f);
+  EXPECT_EQ(f->GetCaretDimsForAttributes(attrs, nullptr).Height, at192.Height);
+  EXPECT_EQ(f->FormattedEditItems()[0]->Data()->DPIHelper->GetDPI(), 192);
+}
+
 TEST(LruCache, ForgetsTheLeastRecentlyUsed) {
   TaeLruCache<int, int> cache(2);
   cache.Insert(1, 10);
