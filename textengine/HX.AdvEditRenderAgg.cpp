@@ -42,6 +42,14 @@ ThxRect RoundRect(const ThxRectF& R) {
 
 bool IntersectsDest(const ThxRect& R, const ThxBitmapData& Dest) { return RectsIntersect(R, Dest.Bounds()); }
 
+// Device positions whose whole pixels, masks added, still fit 32-bit integers.
+bool WithinPixelRange(const ThxRectF& R) {
+  constexpr float kLimit = 1 << 30;
+  for (float v : {R.Left, R.Top, R.Right, R.Bottom})
+    if (!(std::fabs(v) <= kLimit)) return false;
+  return true;
+}
+
 }  // namespace
 
 void RegisterRenderThemeColors(IaeRenderThemeColorsPtr Colors) {
@@ -288,6 +296,10 @@ void TaeRenderAgg::RenderItems(TMaskStep MaskStep, TStyleStep StyleStep, int32_t
     ThxPointF position, subPixel, pixel;
     (this->*PositionStep)(item, position, subPixel, pixel);
     const ThxRectF bounds = DeviceItemBounds(item, position);
+    // Mask placement is in 32-bit pixels: an item beyond that range would wrap
+    // round onto the destination. It lies wholly outside it (one reaching
+    // across it from there is oversized and drawn as paths).
+    if (!WithinPixelRange(bounds) || !WithinPixelRange(ThxRectF{pixel.X, pixel.Y, pixel.X, pixel.Y})) continue;
     ThxRect valid = RoundRect(bounds);
     const int32_t px = static_cast<int32_t>(std::trunc(pixel.X)), py = static_cast<int32_t>(std::trunc(pixel.Y));
     valid = ThxRect{valid.Left - px, valid.Top - py, valid.Right - px, valid.Bottom - py};

@@ -360,6 +360,19 @@ TEST_F(RenderTest, ZigzagOfAMarkReachingFarPastTheDestination) {
   EXPECT_EQ(c.Inked().Right, 16);
 }
 
+// Four billion pixels to the right is not on the destination, whether or not
+// items outside it are passed over early: its whole pixels must not wrap.
+TEST_F(RenderTest, TextBeyondThe32BitPixelRangeIsNotDrawn) {
+  TTestText text;
+  text.AddRun(text.NewAttributes(), u"Amen", 0, 30);
+  for (bool clip : {true, false}) {
+    Renderer.SetClip(clip);
+    TCanvas c(80, 40);
+    Render(c, text, ThxPointF{4294967296.0f, 0});
+    EXPECT_EQ(c.Inked(), (ThxRect{-1, -1, -1, -1})) << "clip " << clip;
+  }
+}
+
 TEST_F(RenderTest, NeighbourBackgroundsAreOneRectangle) {
   TTestText text;
   TaeTextAttributes& a = text.NewAttributes(u"Liberation Sans", 24);
