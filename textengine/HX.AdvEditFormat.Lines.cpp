@@ -370,7 +370,10 @@ void TaeTextFormatterWin::AlignLines() {
     if (!pa) continue;
     const float W = line.Bounds.Width();
     float bulletIndent, levelIndent;
-    GetListIndents(*pa, first.GetFirstInParagraph() ? first.GetParagraphIndex() : -1, bulletIndent, levelIndent);
+    // Lines after the first of a list paragraph were wrapped to the width
+    // left beside the bullet: they take the same indent, so that they hang
+    // under the first line's text instead of under the bullet.
+    GetListIndents(*pa, first.GetParagraphIndex(), bulletIndent, levelIndent);
     float offset = 0;
     switch (pa->Alignment()) {
       case TaeParagraphAlignment::aepaLeft: offset = pa->MarginLeftScaled() + levelIndent + bulletIndent; break;

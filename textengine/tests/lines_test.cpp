@@ -153,6 +153,27 @@ TEST(FormatLines, BulletsArePlacedBeforeTheirParagraph) {
   EXPECT_FLOAT_EQ(sub.GetLeft() - firstText.GetLeft(), 75) << "one list level of indent";
 }
 
+TEST(FormatLines, WrappedListLinesHangUnderTheFirstLinesText) {
+  auto text = LoadFixture("numbered-wrap.rtf");
+  for (TaeParagraphAlignment align : {TaeParagraphAlignment::aepaLeft, TaeParagraphAlignment::aepaCenter}) {
+    text->Paragraph(0).ParagraphAttributes().SetAlignment(align);
+    auto f = NewFormatter();
+    f->Format(*text, 300.0f);
+    const auto& lines = f->Lines();
+    ASSERT_GE(lines.size(), 3u);
+    const float indent = f->FormattedLogicalLines()[0][0]->GetLeft();
+    const float bulletLeft = f->FormattedBulletItems()[0]->GetLeft();
+    ASSERT_GT(indent, 75);
+    for (size_t l = 1; l < lines.size(); ++l) {
+      const IaeFormattedItemWin& first = *f->FormattedLogicalLines()[l][0];
+      if (align == TaeParagraphAlignment::aepaLeft)
+        EXPECT_FLOAT_EQ(first.GetLeft(), indent) << "line " << l;
+      EXPECT_GT(first.GetLeft(), bulletLeft) << "line " << l << " starts right of the bullet";
+      EXPECT_LE(first.GetLeft() + lines[l].HorizontalPixelsUsed, 300.5f) << "line " << l << " stays inside";
+    }
+  }
+}
+
 TEST(FormatLines, LinksAndUnderlineRuns) {
   auto text = PlainText(u"under lined words");
   TaeTextAttributes attrs;
