@@ -468,7 +468,10 @@ int32_t GetFileAttr(const std::string& name) {
 bool SetFileAttr(const std::string& name, uint32_t attributes) {
   const std::string path = ExcludeTrailingPathDelimiter(name);
   struct stat st;
-  if (!StatPath(path, st)) return false;
+  if (path.empty() || ::lstat(path.c_str(), &st) != 0) return false;
+  // A link has no permissions of its own; changing its target's would touch
+  // a file that may lie outside what the caller works on.
+  if (S_ISLNK(st.st_mode)) return false;
   mode_t mode = st.st_mode & 07777;
   if (attributes & faReadOnly) mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
   else mode |= S_IWUSR;

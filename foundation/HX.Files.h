@@ -127,7 +127,8 @@ TDateTime GetFileDateUTC(const std::string& name);
 void SetFileDateUTC(const std::string& name, TDateTime utc);
 // The attribute bits of the name (see above), -1 when it does not exist.
 int32_t GetFileAttr(const std::string& name);
-// A trailing "/" is removed first; false when the change failed.
+// A trailing "/" is removed first; false when the change failed. A
+// symbolic link is left alone (false): its target is another file.
 bool SetFileAttr(const std::string& name, uint32_t attributes);
 bool FlushFileHandle(int fd);
 // Opens an existing file with its associated program (xdg-open). Above 32

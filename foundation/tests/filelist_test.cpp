@@ -112,6 +112,10 @@ TEST_F(FileListTest, CopyAndMoveKeepRelativePathsAndReportProgress) {
 
 TEST_F(FileListTest, DeleteAllFilesEmptiesFoldersBeforeRemovingThem) {
   ::chmod(dir_.file("sub/note.txt").c_str(), 0444);
+  // A link to a read-only file elsewhere goes; the file it points to stays as it was.
+  WriteFile(dir_.file("elsewhere"), "e");
+  ::chmod(dir_.file("elsewhere").c_str(), 0444);
+  ASSERT_EQ(::symlink(dir_.file("elsewhere").c_str(), dir_.file("sub/link").c_str()), 0);
   ThxFileList list;
   list.AddSource(Root() + "sub/*.*", faAnyFile, true);
   list.AddSource(Root() + "sub/", faAnyFile, false);
@@ -119,6 +123,7 @@ TEST_F(FileListTest, DeleteAllFilesEmptiesFoldersBeforeRemovingThem) {
   EXPECT_EQ(list.Count(), 0);
   EXPECT_FALSE(FileOrFolderExists(dir_.file("sub")));
   EXPECT_EQ(list.Progress(), 100);
+  EXPECT_TRUE(GetFileAttr(dir_.file("elsewhere")) & faReadOnly);
 
   // Only what matches goes: a folder of another name stays, even when empty.
   ForceDirectories(dir_.file("other/empty"));

@@ -146,6 +146,12 @@ TEST(FileAttributes, ReadOnlyHiddenFolder) {
   EXPECT_EQ(GetFileAttr(dir.path() + "/"), int32_t(faDirectory));
   EXPECT_EQ(GetFileAttr(dir.file("missing")), -1);
   EXPECT_FALSE(SetFileAttr(dir.file("missing"), faNormal));
+  // Through a link nothing changes: its target is somebody else's file.
+  WriteFile(dir.file("target"), "t");
+  ASSERT_EQ(::chmod(dir.file("target").c_str(), 0444), 0);
+  ASSERT_EQ(::symlink(dir.file("target").c_str(), dir.file("link").c_str()), 0);
+  EXPECT_FALSE(SetFileAttr(dir.file("link"), faNormal));
+  EXPECT_TRUE(GetFileAttr(dir.file("target")) & faReadOnly);
 }
 
 TEST(FileDates, SetAndGetLastWriteUTC) {
