@@ -232,9 +232,15 @@ TEST(MaskCacheClean, TrimsWhileAnotherThreadKeepsTouchingMasks) {
   }
   stop = true;
   toucher.join();
+  // Masks touched while a trim ran survive it, so the count may lag...
   EXPECT_GE(cache.Masks_Fill_Glyph().Count(), 1000);
-  EXPECT_LE(cache.Masks_Fill_Glyph().Count(), 1020);
   EXPECT_EQ(cache.DataUsed(), int64_t(cache.Masks_Fill_Glyph().Count()) * 4);
+  // ...until a clean with nobody touching brings it back to the limit.
+  cache.BeginUsing();
+  cache.EndUsing();
+  cache.CleanCaches();
+  EXPECT_EQ(cache.Masks_Fill_Glyph().Count(), 1000);
+  EXPECT_EQ(cache.DataUsed(), 4000);
 }
 
 TEST(MaskCacheClean, DestroyingTheCacheEndsItsWaitingCleaner) {
