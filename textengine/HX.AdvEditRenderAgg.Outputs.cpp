@@ -52,8 +52,8 @@ void TaeRenderAgg::UpdateRasterBoundsFromWorld(TAgg2D& Agg, const ThxRectF& Rect
   double x1 = Rect.Left, y1 = Rect.Top, x2 = Rect.Right, y2 = Rect.Bottom;
   Agg.WorldToScreen(x1, y1);
   Agg.WorldToScreen(x2, y2);
-  const ThxRect r{static_cast<int32_t>(std::floor(x1 - 0.5)), static_cast<int32_t>(std::floor(y1 - 0.5)),
-                  static_cast<int32_t>(std::ceil(x2 + 0.5)), static_cast<int32_t>(std::ceil(y2 + 0.5))};
+  const ThxRect r{SaturatedPixel(std::floor(x1 - 0.5)), SaturatedPixel(std::floor(y1 - 0.5)),
+                  SaturatedPixel(std::ceil(x2 + 0.5)), SaturatedPixel(std::ceil(y2 + 0.5))};
   FRendering->UpdateRasterBounds(r);
   if (!EffectPass) FRendering->UpdateRasterBoundsNoEffects(r);
 }
@@ -263,9 +263,8 @@ TaeRenderBoundsInfo TaeRenderAgg::GetRasterBoundsFast(IaeRenderFormatter& Format
   if (!have || RectFIsEmpty(clipped)) {
     info.BitmapBounds = ThxRect{};
   } else {
-    ThxRect b{static_cast<int32_t>(std::floor(clipped.Left - 0.5)), static_cast<int32_t>(std::floor(clipped.Top - 0.5)),
-              static_cast<int32_t>(std::ceil(clipped.Right + 0.5)),
-              static_cast<int32_t>(std::ceil(clipped.Bottom + 0.5))};
+    ThxRect b{SaturatedPixel(std::floor(clipped.Left - 0.5)), SaturatedPixel(std::floor(clipped.Top - 0.5)),
+              SaturatedPixel(std::ceil(clipped.Right + 0.5)), SaturatedPixel(std::ceil(clipped.Bottom + 0.5))};
     if (b.Width() > kMaxTextBitmapSide) b.Right = b.Left + kMaxTextBitmapSide;
     if (b.Height() > kMaxTextBitmapSide) b.Bottom = b.Top + kMaxTextBitmapSide;
     info.BitmapBounds = b;

@@ -429,10 +429,8 @@ void TaeRenderAgg::RenderOversizedItemsDirect() {
   auto joinMapped = [&](double x1, double y1, double x2, double y2) {
     agg.WorldToScreen(x1, y1);
     agg.WorldToScreen(x2, y2);
-    const ThxRect r{static_cast<int32_t>(std::floor(std::min(x1, x2) - 0.5)),
-                    static_cast<int32_t>(std::floor(std::min(y1, y2) - 0.5)),
-                    static_cast<int32_t>(std::ceil(std::max(x1, x2) + 0.5)),
-                    static_cast<int32_t>(std::ceil(std::max(y1, y2) + 0.5))};
+    const ThxRect r{SaturatedPixel(std::floor(std::min(x1, x2) - 0.5)), SaturatedPixel(std::floor(std::min(y1, y2) - 0.5)),
+                    SaturatedPixel(std::ceil(std::max(x1, x2) + 0.5)), SaturatedPixel(std::ceil(std::max(y1, y2) + 0.5))};
     job.UpdateRasterBounds(r);
     job.UpdateRasterBoundsNoEffects(r);
   };

@@ -94,6 +94,12 @@ IaeCachedBitmapPtr TaeRenderJob::SafeNewCacheableBitmapMask8(const ThxRect& Path
   return NewCachedMask8(PathBounds, ClearValue);
 }
 
+int32_t SaturatedPixel(double Value) {
+  constexpr double kLimit = 0x3FFFFFFF;
+  if (!(Value == Value)) return 0;
+  return static_cast<int32_t>(std::clamp(Value, -kLimit, kLimit));
+}
+
 ThxRect UnionRect(const ThxRect& A, const ThxRect& B) {
   return ThxRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
                  std::max(A.Bottom, B.Bottom)};
@@ -242,10 +248,10 @@ void PathPixelBounds(TaeAggPath& Path, const ThxPointF& Origin, ThxRect& Rect, d
     Rect = ThxRect{};
     return;
   }
-  Rect.Left = static_cast<int32_t>(std::floor((x1 - Expand) * Scale - 0.5 + Origin.X));
-  Rect.Top = static_cast<int32_t>(std::floor((y1 - Expand) * Scale - 0.5 + Origin.Y));
-  Rect.Right = static_cast<int32_t>(std::ceil((x2 + Expand) * Scale + 0.5 + Origin.X));
-  Rect.Bottom = static_cast<int32_t>(std::ceil((y2 + Expand) * Scale + 0.5 + Origin.Y));
+  Rect.Left = SaturatedPixel(std::floor((x1 - Expand) * Scale - 0.5 + Origin.X));
+  Rect.Top = SaturatedPixel(std::floor((y1 - Expand) * Scale - 0.5 + Origin.Y));
+  Rect.Right = SaturatedPixel(std::ceil((x2 + Expand) * Scale + 0.5 + Origin.X));
+  Rect.Bottom = SaturatedPixel(std::ceil((y2 + Expand) * Scale + 0.5 + Origin.Y));
 }
 
 void SetAggPath(TAgg2D& Agg, TaeAggPath& Path) {

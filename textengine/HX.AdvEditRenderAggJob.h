@@ -155,6 +155,11 @@ void PathPixelBounds(TaeAggPath& Path, const ThxPointF& Origin, ThxRect& Rect, d
 void SetAggPath(TAgg2D& Agg, TaeAggPath& Path);
 void DrawAggRect(TAgg2D& Agg, const ThxRectF& Rect, bool AlignToPixels);
 
+// A whole pixel coordinate (already floored or ceiled) as a 32-bit integer.
+// Far-off values saturate well inside the integer range, so that the width of
+// a rectangle between two saturated edges still fits; NaN gives 0.
+int32_t SaturatedPixel(double Value);
+
 ThxRect UnionRect(const ThxRect& A, const ThxRect& B);
 bool RectsIntersect(const ThxRect& A, const ThxRect& B);
 

@@ -373,6 +373,18 @@ TEST_F(RenderTest, TextBeyondThe32BitPixelRangeIsNotDrawn) {
   }
 }
 
+// A text reaching from billions of pixels to the left into view still gets a
+// bitmap of the capped width, its left edge kept.
+TEST_F(RenderTest, RasterEstimateFarLeftOfTheOriginKeepsTheCappedWidth) {
+  TTestText text;
+  text.AddRun(text.NewAttributes(), u"Amen", 0, 30);
+  Renderer.SetScale(1e8);
+  const TaeRenderBoundsInfo info = Renderer.GetRasterBoundsFast(text, ThxPointF{-3e9f, 0}, {});
+  EXPECT_EQ(info.BitmapSize.Width, kMaxTextBitmapSide);
+  EXPECT_LT(info.BitmapBounds.Left, -1000000000);
+  EXPECT_GT(info.BitmapBounds.Right, info.BitmapBounds.Left);
+}
+
 TEST_F(RenderTest, NeighbourBackgroundsAreOneRectangle) {
   TTestText text;
   TaeTextAttributes& a = text.NewAttributes(u"Liberation Sans", 24);

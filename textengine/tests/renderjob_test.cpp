@@ -110,6 +110,16 @@ TEST(RenderJobMasks, ClipBlitRectAndPathPixelBounds) {
   PathPixelBounds(path, ThxPointF{0.25f, 10}, r, 1, 2);
   // left Floor((1-1)*2 - 0.5 + 0.25), top Floor(1*2 - 0.5 + 10), right Ceil(6*2 + 0.5 + 0.25), bottom Ceil(14 + 0.5 + 10)
   EXPECT_EQ(r, (ThxRect{-1, 11, 13, 25}));
+
+  // Far beyond the 32-bit range the edges saturate instead of wrapping, so the
+  // rectangle keeps its orientation and its width still fits an integer.
+  PathPixelBounds(path, ThxPointF{-3e12f, -4e12f}, r, 0, 1e12);
+  EXPECT_LT(r.Left, -1000000000);
+  EXPECT_GT(r.Right, 1000000000);
+  EXPECT_LT(r.Top, -1000000000);
+  EXPECT_GT(r.Bottom, 1000000000);
+  EXPECT_GT(r.Width(), 0);
+  EXPECT_GT(r.Height(), 0);
 }
 
 TEST(RenderJob, TransformEarlyClipAndDestinationFormat) {
