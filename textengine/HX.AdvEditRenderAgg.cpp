@@ -309,7 +309,7 @@ void TaeRenderAgg::RenderItems(TMaskStep MaskStep, TStyleStep StyleStep, int32_t
       double m = std::ceil(item.GetHeight());
       if (attrs.IsStroked()) m += std::ceil(attrs.GetStrokeWidth(job.DPIHelper()));
       if (attrs.IsShadowed()) m += std::ceil(attrs.GetShadowRadius(job.DPIHelper()));
-      const int32_t grow = static_cast<int32_t>(std::ceil(m * scale));
+      const int32_t grow = SaturatedPixel(std::ceil(m * scale));
       const ThxRect r = RoundRect(bounds);
       if (!IntersectsDest(ThxRect{r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow}, job.Dest()))
         continue;

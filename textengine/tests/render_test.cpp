@@ -385,6 +385,21 @@ TEST_F(RenderTest, RasterEstimateFarLeftOfTheOriginKeepsTheCappedWidth) {
   EXPECT_GT(info.BitmapBounds.Right, info.BitmapBounds.Left);
 }
 
+// The early clip grows an item by its shadow's reach: a reach beyond the
+// 32-bit pixel range must still leave the item on the destination.
+TEST_F(RenderTest, AHugeShadowReachDoesNotClipTheTextAway) {
+  TTestText text;
+  TaeTextAttributes& attrs = text.NewAttributes();
+  attrs.SetShadowOn();
+  attrs.SetShadowAlpha(0);
+  attrs.SetShadowRadiusFactor(1e9f);
+  text.AddRun(attrs, u"Amen", 0, 30);
+  ASSERT_GT(attrs.GetShadowRadius(*text.DPI), 3e9f);
+  TCanvas c(80, 40);
+  Render(c, text);
+  EXPECT_NE(c.Inked(), (ThxRect{-1, -1, -1, -1}));
+}
+
 TEST_F(RenderTest, NeighbourBackgroundsAreOneRectangle) {
   TTestText text;
   TaeTextAttributes& a = text.NewAttributes(u"Liberation Sans", 24);
