@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <vector>
@@ -285,13 +286,22 @@ bool IsValidUTF8Stream(std::istream& Stream, int32_t MaxBytes) {
 // --- words
 
 std::u16string LowerCaseInvariant(std::u16string_view Text) {
-  if (Text.empty()) return {};
-  std::u16string out(Text.size() * 2 + 4, u'\0');
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t len = u_strToLower(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), U(Text),
-                             static_cast<int32_t>(Text.size()), "", &status);
-  if (U_FAILURE(status)) return std::u16string(Text);
-  out.resize(len);
+  // One character to one character, as the platform's invariant lower-casing
+  // maps: the full mapping would turn "İ" into "i" and a combining dot (and
+  // Σ into a final ς), so search keys and search texts would no longer meet.
+  std::u16string out;
+  out.reserve(Text.size());
+  for (size_t i = 0; i < Text.size();) {
+    UChar32 c;
+    U16_NEXT(Text.data(), i, Text.size(), c);
+    const UChar32 lower = u_tolower(c);
+    if (U_IS_BMP(lower)) {
+      out += static_cast<char16_t>(lower);
+    } else {
+      out += static_cast<char16_t>(U16_LEAD(lower));
+      out += static_cast<char16_t>(U16_TRAIL(lower));
+    }
+  }
   return out;
 }
 

@@ -212,6 +212,14 @@ TEST_F(SongKeys, SearchTextNeverBecomesSQL) {
   EXPECT_EQ(Search(u"its grace"), Ids{U(id)});
 }
 
+TEST_F(SongKeys, DottedCapitalIFindsItsWord) {
+  const int64_t id = AddSong(u"\u0130stanbul", u"", u"\u0130stanbul ist sch\u00f6n");
+  using U = uint64_t;
+  EXPECT_EQ(Search(u"istanbul"), Ids{U(id)});
+  EXPECT_EQ(Search(u"\u0130STANBUL"), Ids{U(id)});
+  EXPECT_EQ(Search(u"\"\u0130stanbul ist\""), Ids{U(id)});
+}
+
 TEST_F(SongKeys, LiteralPercentSignsAreEscaped) {
   const int64_t id = AddSong(u"Offers", u"", u"none");
   db->ExecSQL(u"INSERT INTO word_list (word) VALUES ('50%off'), ('50xoff')");

@@ -52,6 +52,17 @@ TEST(TextUtils, UTF8Sniffing) {
   EXPECT_FALSE(valid(std::string("ab\xE2\x41\x41") + "12345", 0));
 }
 
+TEST(TextUtils, LowerCaseMapsOneCharacterToOne) {
+  EXPECT_EQ(LowerCaseInvariant(u"\u0130stanbul"), u"istanbul") << "no combining dot from the full mapping";
+  EXPECT_EQ(LowerCaseInvariant(u"\u039F\u03A3"), u"\u03BF\u03C3") << "no final sigma by position";
+  EXPECT_EQ(LowerCaseInvariant(u"\U00010400x"), u"\U00010428x") << "supplementary letters lower-case too";
+  EXPECT_EQ(LowerCaseInvariant(u""), u"");
+  TaeSortedStringList words;
+  AddWordsToStringList(u"\u0130STANBUL", 1, words);
+  ASSERT_EQ(words.Count(), 1);
+  EXPECT_EQ(words[0].Text, u"istanbul");
+}
+
 TEST(TextUtils, WordIndexAndCount) {
   TaeSortedStringList list(true);
   AddWordsToStringList(u"Don't, STOP don't", 4, list);
