@@ -92,11 +92,21 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b) {
 
 std::u16string FoldCase(std::u16string_view s) {
   std::u16string result(s.size() * 2 + 4, u'\0');
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t n = u_strFoldCase(reinterpret_cast<UChar*>(result.data()), static_cast<int32_t>(result.size()),
-                            reinterpret_cast<const UChar*>(s.data()), static_cast<int32_t>(s.size()),
-                            U_FOLD_CASE_DEFAULT, &status);
-  result.resize(U_SUCCESS(status) ? n : 0);
+  auto fold = [&] {
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = u_strFoldCase(reinterpret_cast<UChar*>(result.data()), static_cast<int32_t>(result.size()),
+                                    reinterpret_cast<const UChar*>(s.data()), static_cast<int32_t>(s.size()),
+                                    U_FOLD_CASE_DEFAULT, &status);
+    return std::make_pair(n, status);
+  };
+  auto [n, status] = fold();
+  if (status == U_BUFFER_OVERFLOW_ERROR) {  // a name whose folding grows past the first guess
+    result.assign(static_cast<size_t>(n), u'\0');
+    std::tie(n, status) = fold();
+  }
+  // A name that does not fold keeps its own text, so it never shares another's key.
+  if (U_FAILURE(status)) return std::u16string(s);
+  result.resize(static_cast<size_t>(n));
   return result;
 }
 
