@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "HX.Geometry.h"
+
 namespace zv {
 
 // 0x00BBGGRR; the top bit set means a system colour (index in the low byte).
@@ -26,31 +28,13 @@ enum ThxSortOrder : uint8_t { soAscending, soDescending };
 using TIntegerArray = std::vector<int32_t>;
 using TMultiByteDynArray = std::vector<std::vector<uint8_t>>;
 
-// Geometry values of these helpers. The fitting and bounds functions also
-// come as templates that take any rectangle type with Left/Top/Right/Bottom.
-struct ThxRect {
-  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int32_t Width() const { return Right - Left; }
-  int32_t Height() const { return Bottom - Top; }
-  bool operator==(const ThxRect&) const = default;
-};
-struct ThxPointF {
-  float X = 0, Y = 0;
-  bool operator==(const ThxPointF&) const = default;
-};
-struct ThxRectF {
-  float Left = 0, Top = 0, Right = 0, Bottom = 0;
-  float Width() const { return Right - Left; }
-  float Height() const { return Bottom - Top; }
-  bool operator==(const ThxRectF&) const = default;
-};
-// 3 x 3 affine matrix for row vectors: x' = x*m[0][0] + y*m[1][0] + m[2][0].
-struct ThxMatrix {
-  float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  ThxPointF Transform(const ThxPointF& p) const {
-    return {p.X * m[0][0] + p.Y * m[1][0] + m[2][0], p.X * m[0][1] + p.Y * m[1][1] + m[2][1]};
-  }
-};
+// Geometry values of these helpers are the shared value types of
+// HX.Geometry. The fitting and bounds functions also come as templates that
+// take any rectangle type with Left/Top/Right/Bottom.
+using ThxRect = TRect;
+using ThxPointF = TPointF;
+using ThxRectF = TRectF;
+using ThxMatrix = TMatrix;
 
 // ---------------------------------------------------------------------------
 // Colours

@@ -12,7 +12,6 @@
 #include <initializer_list>
 #include <vector>
 
-#include "HX.Colors.h"  // TAlphaColor, TAspectRatio
 
 namespace zv {
 
@@ -92,6 +91,10 @@ struct TRectF {
   TPointF BottomRight() const { return {Right, Bottom}; }
   // Half open: the right and bottom edges are outside.
   bool Contains(const TPointF& p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+  // Exact, edge by edge.
+  friend bool operator==(const TRectF& a, const TRectF& b) {
+    return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+  }
 };
 
 // 2D affine matrix, 3 x 3, row vectors (translation in m[2][0], m[2][1]).
@@ -104,6 +107,10 @@ struct TMatrix {
   static TMatrix CreateRotation(float angle);
   static TMatrix CreateScaling(float sx, float sy);
 
+  // Row vector times matrix: x' = x*m[0][0] + y*m[1][0] + m[2][0].
+  TPointF Transform(const TPointF& p) const {
+    return {p.X * m[0][0] + p.Y * m[1][0] + m[2][0], p.X * m[0][1] + p.Y * m[1][1] + m[2][1]};
+  }
   friend TMatrix operator*(const TMatrix& a, const TMatrix& b);  // a first, then b
   friend bool operator==(const TMatrix& a, const TMatrix& b);    // fuzzy per term
 };
