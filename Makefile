@@ -31,7 +31,8 @@ run: build
 	@echo "The main program is not built yet; the probes are in $(BUILD)/bin."
 
 sanitize:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DZV_SANITIZE=ON"
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp \
+	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DZV_SANITIZE=ON"
 
 clean:
 	rm -rf $(BUILD) build-asan
