@@ -33,13 +33,11 @@ ThxRectF UnionRect(const ThxRectF& a, const ThxRectF& b) {
 
 void TaeTextFormatterWin::FormatLines(float Width) {
   SetupWidthFormat(Width);
-  FPolygonFormat = false;
   RunFormatLines(false);
 }
 
 void TaeTextFormatterWin::FormatLines(const IhxPolygonWrapPtr& PolygonWrap) {
   SetupPolygonFormat(PolygonWrap);
-  FPolygonFormat = true;
   RunFormatLines(true);
 }
 

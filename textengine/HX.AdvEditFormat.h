@@ -189,7 +189,6 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
   std::vector<TaeFormattedLineInfo> FLogicalLines;
   std::vector<std::vector<IaeFormattedItemWinPtr>> FFormattedLogicalLines;
   bool FLineSelectingFix = false;
-  bool FPolygonFormat = false;
   int64_t FMeasureCacheHits = 0;
   int64_t FMeasureCacheMisses = 0;
 };

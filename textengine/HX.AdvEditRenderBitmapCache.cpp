@@ -42,10 +42,7 @@ void CachedBitmapDataSize(const IaeCachedBitmapPtr& Item, int64_t& DataSize) { D
 }  // namespace
 
 TaeRenderBitmapCache::TaeRenderBitmapCache()
-    : FAccessComparer([](const IaeCachedBitmapPtr& A, const IaeCachedBitmapPtr& B) {
-        return A->GetCacheAccessStamp() < B->GetCacheAccessStamp();
-      }),
-      FCleanerThread(NewThread<TaeCacheCleanerThread>(this)),
+    : FCleanerThread(NewThread<TaeCacheCleanerThread>(this)),
       FMasks_Fill_Glyph([this](void*, const IaeCachedBitmapPtr& b) { CountHit(b); },
                         [this](void*, const IaeCachedBitmapPtr& b) { StampBitmap(b); }, CachedBitmapDataSize),
       FMasks_Fill_Run([this](void*, const IaeCachedBitmapPtr& b) { CountHit(b); },

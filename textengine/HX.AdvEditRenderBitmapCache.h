@@ -83,7 +83,6 @@ class TaeRenderBitmapCache {
   template <class M>
   int32_t TrimCache(M& Map, int32_t Max);
 
-  TaeCachedBitmapCompare FAccessComparer;
   int64_t FLastClean = 0;
   std::atomic<int64_t> FCleaning{0};
   std::atomic<int64_t> FCacheLastAccessStamp{1};
