@@ -293,37 +293,12 @@ std::string ThxBaseField::Utf8() const { return Scalar<std::string>(); }
 
 void ThxBaseField::StoreText(const std::u16string& text) { Store(Utf16ToUtf8(text)); }
 
-int32_t ThxBaseField::AsInteger() const {
-  switch (FFieldType) {
-    case dtInt: return Scalar<int32_t>();
-    case dtInt64:
-    case dtDateTime: return Low32(Scalar<int64_t>());
-    case dtNumeric: return Low32(TruncToInt64(Scalar<double>()));
-    case dtStr:
-    case dtRTF: {
-      int64_t v = 0;
-      return TryTextToInt64(Utf8ToUtf16(Utf8()), v) ? Low32(v) : 0;
-    }
-    case dtBoolean: return Scalar<uint8_t>() ? 1 : 0;
-    case dtByte: return Scalar<uint8_t>();
-    default: return 0;
-  }
-}
+// The 32-bit forms are the 64-bit ones narrowed: every type's 32-bit reading
+// is the low half of its 64-bit reading, and a 32-bit value stores as its
+// sign-extension.
+int32_t ThxBaseField::AsInteger() const { return Low32(AsInt64()); }
 
-void ThxBaseField::SetAsInteger(int32_t v) {
-  switch (FFieldType) {
-    case dtInt: Store(v); break;
-    case dtInt64:
-    case dtDateTime: Store(static_cast<int64_t>(v)); break;
-    case dtNumeric: Store(static_cast<double>(v)); break;
-    case dtStr:
-    case dtRTF: Store(std::to_string(v)); break;
-    case dtBoolean: Store(static_cast<uint8_t>(v != 0)); break;
-    case dtByte: Store(Low8(v)); break;
-    default: break;
-  }
-  SetModified(true);
-}
+void ThxBaseField::SetAsInteger(int32_t v) { SetAsInt64(v); }
 
 int64_t ThxBaseField::AsInt64() const {
   switch (FFieldType) {
