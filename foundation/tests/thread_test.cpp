@@ -5,19 +5,10 @@
 
 #include "HX.Thread.h"
 #include "Platform.Ticks.h"
+#include "eventually.h"
 
 namespace zv {
 namespace {
-
-// Waits (draining the main-thread queue) until Done holds, at most 5 s.
-template <class F>
-bool Eventually(F done) {
-  for (int i = 0; i < 500; ++i) {
-    if (done()) return true;
-    ThxThread::CheckSynchronize(10);
-  }
-  return done();
-}
 
 class CountingLoop : public ThxThreadLoop {
  public:

@@ -8,18 +8,10 @@
 #include "HX.ThreadServices.h"
 #include "Platform.MainThread.h"
 #include "Platform.Ticks.h"
+#include "eventually.h"
 
 namespace zv {
 namespace {
-
-template <class F>
-bool Eventually(F done) {
-  for (int i = 0; i < 500; ++i) {
-    if (done()) return true;
-    ThxThread::CheckSynchronize(10);
-  }
-  return done();
-}
 
 struct Recorder {
   std::mutex m;
