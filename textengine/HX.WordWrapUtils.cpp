@@ -28,6 +28,21 @@ int32_t MeasureWord(const TBitmapCanvas& canvas, const std::u16string& word) {
 
 size_t Advance(const std::u16string& word) { return std::max<size_t>(1, word.size()); }
 
+// Walks the text's words as the word iterator gives them (runs of CR and LF
+// as line breaks). The callback may shorten a word; the rest then comes back
+// as the next word.
+template <typename Fn>
+void ForEachWord(std::u16string_view Text, Fn&& fn) {
+  IhxWordBreaksPtr words = ThxWordBreaks::Create(Text);
+  size_t offset = 1;
+  while (offset <= Text.size()) {
+    bool newLine = false;
+    std::u16string word = words->GetNextWordAtOffset(static_cast<int32_t>(offset), newLine);
+    fn(word, newLine);
+    offset += Advance(word);
+  }
+}
+
 // Drops the last character (a surrogate pair as one).
 void DropLastCharacter(std::u16string& word) {
   if (word.size() >= 2 && word.back() >= 0xDC00 && word.back() <= 0xDFFF && word[word.size() - 2] >= 0xD800 &&
@@ -95,11 +110,7 @@ void GetWordWidthCodesCached(std::u16string_view Text, const TBitmapCanvas& Canv
                              ThxWordWidthCodes& Codes) {
   Codes.clear();
   Codes.reserve(50);
-  IhxWordBreaksPtr words = ThxWordBreaks::Create(Text);
-  size_t offset = 1;
-  while (offset <= Text.size()) {
-    bool newLine = false;
-    std::u16string word = words->GetNextWordAtOffset(static_cast<int32_t>(offset), newLine);
+  ForEachWord(Text, [&](std::u16string& word, bool newLine) {
     if (newLine) {
       Codes.push_back(kWordWidthLineBreak);
     } else {
@@ -118,8 +129,7 @@ void GetWordWidthCodesCached(std::u16string_view Text, const TBitmapCanvas& Canv
       }
       Codes.push_back(static_cast<uint8_t>(width));
     }
-    offset += Advance(word);
-  }
+  });
   Codes.shrink_to_fit();
 }
 
@@ -178,11 +188,7 @@ void WrapTextToWidth(std::u16string_view Text, const TBitmapCanvas& Canvas, std:
     line.clear();
     used = 0;
   };
-  IhxWordBreaksPtr words = ThxWordBreaks::Create(Text);
-  size_t offset = 1;
-  while (offset <= Text.size()) {
-    bool newLine = false;
-    std::u16string word = words->GetNextWordAtOffset(static_cast<int32_t>(offset), newLine);
+  ForEachWord(Text, [&](std::u16string& word, bool newLine) {
     if (newLine) {
       endLine();
     } else {
@@ -207,8 +213,7 @@ void WrapTextToWidth(std::u16string_view Text, const TBitmapCanvas& Canvas, std:
         break;
       }
     }
-    offset += Advance(word);
-  }
+  });
   endLine();
   while (Result.size() >= 2 && Result.compare(Result.size() - 2, 2, u"\r\n") == 0) Result.resize(Result.size() - 2);
 }
