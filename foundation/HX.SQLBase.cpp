@@ -135,7 +135,7 @@ std::u16string ThxSQLBase::GetAttachName(const std::string& file_name, bool part
   return u"";
 }
 
-int ThxSQLBase::ExecSQLBlob(const std::u16string& sql, ThxBlobList* blobs) {
+int ThxSQLBase::ExecSQLBlob(const std::u16string& sql, ThxBlobList* blobs, int64_t* inserted_row_id) {
   const std::u16string trimmed = Trim(sql);
   std::u16string head = trimmed.substr(0, 7);
   for (auto& c : head)
@@ -150,6 +150,7 @@ int ThxSQLBase::ExecSQLBlob(const std::u16string& sql, ThxBlobList* blobs) {
   int result;
   try {
     result = ExecSQLLow(sql, blobs);
+    if (inserted_row_id) *inserted_row_id = GetLastInsertRowID();
   } catch (...) {
     if (own) Rollback();
     throw;
@@ -211,10 +212,11 @@ void ThxSQLBase::Insert(ThxDataSet& ds, const std::u16string& table, const std::
     }
   }
   if (columns.empty()) return;
-  ExecSQLBlob(FormatSQL(u"INSERT INTO %s (%s) VALUES (%s)", table, columns, values), &blobs);
+  int64_t row_id = 0;
+  ExecSQLBlob(FormatSQL(u"INSERT INTO %s (%s) VALUES (%s)", table, columns, values), &blobs, &row_id);
   if (ThxField* key = ds.FindField(key_field)) {
     const bool loading = ds.LoadingData;
-    key->SetAsInt64(GetLastInsertRowID());
+    key->SetAsInt64(row_id);
     ds.LoadingData = loading;
   }
   ds.ClearModified();
@@ -369,20 +371,30 @@ void ThxSQLBase::UpdateRevisions(ThxSQLBase& db, int64_t key, const std::u16stri
   UpdateRevisions(db, u"", key, table);
 }
 
+int64_t ThxSQLBase::RevKey() const {
+  std::lock_guard<ThxCriticalSection> guard(FRevisionQueueLock);
+  return FRevKey;
+}
+
 void ThxSQLBase::AddRevisionTableToUpdate(const std::u16string& table, int64_t default_key) {
   const std::u16string text = KeyText(table, default_key);
+  std::lock_guard<ThxCriticalSection> guard(FRevisionQueueLock);
   if (!Contains(FTablesToWatchForUpdate, text)) FTablesToWatchForUpdate.push_back(text);
   FRevKey = default_key;
 }
 
 void ThxSQLBase::ForceRevisionTableToUpdate(const std::u16string& table, int64_t key) {
   const std::u16string text = KeyText(table, key);
+  std::lock_guard<ThxCriticalSection> guard(FRevisionQueueLock);
   if (!Contains(FTablesThatNeedUpdating, text)) FTablesThatNeedUpdating.push_back(text);
 }
 
 void ThxSQLBase::BumpQueuedRevisions() {
   std::vector<std::u16string> queue;
-  queue.swap(FTablesThatNeedUpdating);
+  {
+    std::lock_guard<ThxCriticalSection> guard(FRevisionQueueLock);
+    queue.swap(FTablesThatNeedUpdating);
+  }
   for (const auto& text : queue) {
     const std::u16string table_part = GetDelimitedField(text, 0, u',');
     const std::u16string key_part = GetDelimitedField(text, 1, u',');
@@ -400,9 +412,12 @@ void ThxSQLBase::BumpQueuedRevisions() {
 
 void ThxSQLBase::HandleRowChange(int operation, const std::u16string& database, const std::u16string& table,
                                  int64_t row_id) {
-  for (const std::u16string& text : {KeyText(database + u"." + table, FRevKey), KeyText(table, FRevKey)})
-    if (Contains(FTablesToWatchForUpdate, text) && !Contains(FTablesThatNeedUpdating, text))
-      FTablesThatNeedUpdating.push_back(text);
+  {
+    std::lock_guard<ThxCriticalSection> guard(FRevisionQueueLock);
+    for (const std::u16string& text : {KeyText(database + u"." + table, FRevKey), KeyText(table, FRevKey)})
+      if (Contains(FTablesToWatchForUpdate, text) && !Contains(FTablesThatNeedUpdating, text))
+        FTablesThatNeedUpdating.push_back(text);
+  }
   if (OnUpdateEvent) OnUpdateEvent(*this, operation, row_id, table, database);
 }
 

@@ -78,7 +78,10 @@ class ThxSQLBase : public ThxObject {
   std::u16string GetAttachName(const std::string& file_name, bool partial);
 
   int ExecSQL(const std::u16string& sql) { return ExecSQLBlob(sql, nullptr); }
-  int ExecSQLBlob(const std::u16string& sql, ThxBlobList* blobs);
+  // An INSERT, UPDATE or DELETE outside a transaction runs in its own; the
+  // rowid an INSERT made is read before that commit (whose revision bumps
+  // insert rows of their own) into *inserted_row_id when asked for.
+  int ExecSQLBlob(const std::u16string& sql, ThxBlobList* blobs, int64_t* inserted_row_id = nullptr);
   std::unique_ptr<ThxDataSet> ExecSQLResultTable(const std::u16string& query);
   int64_t ExecSQLResultInt(const std::u16string& query);
   std::u16string ExecSQLResultString(const std::u16string& query);
@@ -100,7 +103,7 @@ class ThxSQLBase : public ThxObject {
   static void UpdateRevisions(ThxSQLBase& db, int64_t key, const std::u16string& table);
   void AddRevisionTableToUpdate(const std::u16string& table, int64_t default_key);
   void ForceRevisionTableToUpdate(const std::u16string& table, int64_t key);
-  int64_t RevKey() const { return FRevKey; }
+  int64_t RevKey() const;
 
   void AddRevisionMonitor(const std::u16string& table, const std::shared_ptr<IhxMsgHandle>& handle, int64_t key,
                           int32_t revision, int64_t data);
@@ -137,6 +140,11 @@ class ThxSQLBase : public ThxObject {
   bool FImmediate = false;
   int FAutoCommitCount = 0;
   int FActionCount = 0;
+  // The watched tables, the queued revision bumps and the key are shared by
+  // the engine's row-change reports (under the statement lock), the commit
+  // (under the transaction lock) and the add and force calls (under neither),
+  // so they have a lock of their own, taken last and held only to copy.
+  mutable ThxCriticalSection FRevisionQueueLock;
   std::vector<std::u16string> FTablesToWatchForUpdate;
   std::vector<std::u16string> FTablesThatNeedUpdating;
   int64_t FRevKey = 0;

@@ -52,16 +52,28 @@ int CompareTextASCII(const std::u16string& a, const std::u16string& b) {
 
 std::u16string Int(int64_t v) { return Utf8ToUtf16(std::to_string(v)); }
 
+// The words of a text as the search finds them: the text engine's word
+// splitter keeps U+02BC as a letter (it is a modifier letter), while the
+// search drops every apostrophe, so all three go before the split.
+void AddKeyWords(std::u16string_view text, int32_t bit, TaeSortedStringList& words) {
+  std::u16string plain;
+  plain.reserve(text.size());
+  for (char16_t c : text)
+    if (!IsSearchApostrophe(c)) plain += c;
+  AddWordsToStringList(plain, bit, words);
+}
+
 // The words of a field's text (rich text or plain) with the field's bit
 // joined into the list.
 void AddFieldWords(TaeRTFParser& parser, const std::u16string& text, bool rtf, int32_t bit,
                    TaeSortedStringList& words) {
   if (!rtf) {
-    AddWordsToStringList(text, bit, words);
+    AddKeyWords(text, bit, words);
     return;
   }
   TaeTextData data;
-  if (parser.RTFToTextData(text, &data, nullptr, nullptr)) data.AddParsedWordListToStringList(words, bit, true);
+  if (!parser.RTFToTextData(text, &data, nullptr, nullptr)) return;
+  for (const auto& paragraph : data.Paragraphs()) AddKeyWords(paragraph->Text(), bit, words);
 }
 
 std::mutex& RulesLock() {
@@ -290,8 +302,12 @@ int64_t GetOrAddRowID(ThxSQLBase& DB, const std::u16string& Table, const std::u1
   int64_t id = DB.ExecSQLResultInt(select);
   if (id != 0) return id;
   try {
-    DB.ExecSQL(FormatSQL(u"INSERT INTO %s (%s) VALUES (%s)", Table, Column, SingleQuoted(Value)));
-    return DB.GetLastInsertRowID();
+    // The rowid is read before the statement's own commit, whose revision
+    // bumps may insert a row of their own.
+    int64_t row_id = 0;
+    DB.ExecSQLBlob(FormatSQL(u"INSERT INTO %s (%s) VALUES (%s)", Table, Column, SingleQuoted(Value)), nullptr,
+                   &row_id);
+    return row_id;
   } catch (const ESQLException&) {
     // Another writer may have added the value in the meantime.
     return DB.ExecSQLResultInt(select);
@@ -346,7 +362,7 @@ void AddSongWords(ThxSQLBase& DB, ThxDataSet& SongDataSet, int64_t SongID) {
                                     {u"description", wkfDescription},
                                     {u"tags", wkfTags}};
   for (const Column& c : kColumns)
-    if (SongDataSet.FindField(c.name)) AddWordsToStringList(FieldText(SongDataSet, c.name), c.bit, words);
+    if (SongDataSet.FindField(c.name)) AddKeyWords(FieldText(SongDataSet, c.name), c.bit, words);
   AddWordKey(DB, words, SongID);
 }
 

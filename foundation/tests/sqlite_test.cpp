@@ -222,7 +222,7 @@ TEST_F(SQLiteTest, InsertUpdateDeleteFromADataSet) {
   ds.FindField(u"plays")->SetAsInt64(0);
   db->Insert(ds, u"s", u"rowid");
   const int64_t id = ds.FindField(u"rowid")->AsInt64();
-  EXPECT_GT(id, 0);
+  EXPECT_EQ(id, db->ExecSQLResultInt(u"SELECT rowid FROM s"));
   EXPECT_FALSE(title->Modified());
   EXPECT_EQ(db->ExecSQLResultString(u"SELECT title FROM s"), u"O'Brien's song");
   EXPECT_EQ(db->ExecSQLResultString(u"SELECT data FROM s"), u"xyz");
@@ -235,6 +235,47 @@ TEST_F(SQLiteTest, InsertUpdateDeleteFromADataSet) {
   EXPECT_EQ(db->ExecSQLResultInt(u"SELECT plays FROM s"), 1) << "the second update had nothing to do";
   db->Delete(ds, u"s", u"rowid");
   EXPECT_EQ(db->ExecSQLResultInt(u"SELECT count(*) FROM s"), 0);
+}
+
+TEST_F(SQLiteTest, InsertKeepsItsRowidWhenTheCommitAddsARevisionRow) {
+  auto db = Open();
+  db->ExecSQL(u"CREATE TABLE revision (tablename TEXT, key INTEGER, revision_num INTEGER, UNIQUE (tablename, key))");
+  db->ExecSQL(u"CREATE TABLE s (title TEXT)");
+  for (int i = 1; i <= 5; ++i) db->ExecSQL(FormatSQL(u"INSERT INTO s VALUES ('row %d')", i));
+  db->AddRevisionTableToUpdate(u"s", 0);
+  ThxDataSet ds;
+  ds.AddField(u"rowid", dtInt64);
+  ThxField* title = ds.AddField(u"title", dtStr);
+  ds.AddRecord();
+  title->SetAsString(u"sixth");
+  db->Insert(ds, u"s", u"rowid");  // its commit inserts the revision row
+  EXPECT_EQ(ds.FindField(u"rowid")->AsInt64(), 6);
+  title->SetAsString(u"sixth changed");
+  db->Update(ds, u"s", u"rowid");
+  EXPECT_EQ(db->ExecSQLResultString(u"SELECT title FROM s WHERE rowid=1"), u"row 1");
+  EXPECT_EQ(db->ExecSQLResultString(u"SELECT title FROM s WHERE rowid=6"), u"sixth changed");
+}
+
+TEST_F(SQLiteTest, RevisionQueueIsSharedSafelyBetweenABlobWriterAndCommits) {
+  auto db = Open();
+  db->ExecSQL(u"CREATE TABLE revision (tablename TEXT, key INTEGER, revision_num INTEGER, UNIQUE (tablename, key))");
+  db->ExecSQL(u"CREATE TABLE b (id INTEGER PRIMARY KEY, v BLOB)");
+  db->ExecSQL(u"INSERT INTO b (id) VALUES (1)");
+  db->AddRevisionTableToUpdate(u"b", 0);
+  std::thread writer([&] {
+    for (int i = 0; i < 50; ++i) {
+      ThxMemoryStream s;
+      s.WriteBuffer("x", 1);
+      db->UpdateBlob(u"UPDATE b SET v = ? WHERE id = 1", s);
+      db->ForceRevisionTableToUpdate(u"b", 0);
+    }
+  });
+  for (int i = 0; i < 50; ++i) db->ExecSQL(u"INSERT INTO b (v) VALUES (NULL)");
+  writer.join();
+  db->BeginTransaction();
+  db->Commit();  // whatever the writer queued last is bumped now
+  EXPECT_EQ(db->ExecSQLResultInt(u"SELECT count(*) FROM b"), 51);
+  EXPECT_GE(db->GetRevision(u"b", 0), 50);
 }
 
 TEST_F(SQLiteTest, IntArraysAndIdConditions) {

@@ -166,6 +166,18 @@ TEST_F(SongKeys, KeyingAWordAgainJoinsItsBitsInsteadOfAddingThem) {
   EXPECT_EQ(GetOrAddRowID(*db, u"word_list", u"word", u"o'brien"), 3);
 }
 
+TEST_F(SongKeys, AnAddedWordGetsItsOwnRowidWhenTheCommitBumpsARevision) {
+  test::TempDir other;
+  ThxSQLDB keys(other.file("k.db"), u"en_US");
+  keys.ExecSQL(u"CREATE TABLE revision (tablename TEXT, key INTEGER, revision_num INTEGER, UNIQUE (tablename, key))");
+  keys.ExecSQL(u"CREATE TABLE word_list (word TEXT UNIQUE)");
+  for (const char16_t* w : {u"a", u"b", u"c", u"d", u"e"}) GetOrAddRowID(keys, u"word_list", u"word", w);
+  keys.AddRevisionTableToUpdate(u"word_list", 0);  // each insert's commit now inserts or bumps a revision row
+  EXPECT_EQ(GetOrAddRowID(keys, u"word_list", u"word", u"f"), 6);
+  EXPECT_EQ(GetOrAddRowID(keys, u"word_list", u"word", u"f"), 6);
+  EXPECT_EQ(keys.ExecSQLResultInt(u"SELECT rowid FROM word_list WHERE word='f'"), 6);
+}
+
 TEST_F(SongKeys, EditingOnlyTheTitleKeepsTheLyricsKeys) {
   const int64_t id = AddSong(u"Amazing Grace", u"John Newton", u"Amazing grace, how sweet");
   Retitle(id, u"Sweet Hour");
@@ -210,6 +222,15 @@ TEST_F(SongKeys, SearchTextNeverBecomesSQL) {
   EXPECT_EQ(Search(u"obriens"), Ids{U(id)});
   EXPECT_EQ(Search(u"\"o'brien's hymn\""), Ids{U(id)});
   EXPECT_EQ(Search(u"its grace"), Ids{U(id)});
+}
+
+TEST_F(SongKeys, EveryApostropheIsDroppedFromTheKeysAsFromTheSearch) {
+  // U+0027, U+2019 and the modifier letter U+02BC, in the lyrics and the title.
+  const int64_t id = AddSong(u"Y\u02BCall", u"", u"don't won\\u8217?t can\\u700?t");
+  using U = uint64_t;
+  for (const char16_t* word : {u"yall", u"dont", u"wont", u"cant"}) EXPECT_NE(Flag(id, word), 0) << Utf16ToUtf8(word);
+  for (const char16_t* text : {u"can\u02BCt", u"cant", u"can't", u"y\u02BCall", u"yall", u"\"won\u02BCt\""})
+    EXPECT_EQ(Search(text), Ids{U(id)}) << Utf16ToUtf8(text);
 }
 
 TEST_F(SongKeys, DottedCapitalIFindsItsWord) {
