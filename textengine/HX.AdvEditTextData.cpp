@@ -507,6 +507,9 @@ bool TaeTextData::IsParaSeparatorInSelection(int32_t SelTextStart, int32_t SelTe
 void TaeTextData::InsertText(const std::u16string& Text, int32_t Index, bool UseLeftAttribute,
                              const TaeTextAttributes* SourceAttributes) {
   if (Text.empty()) return;
+  // A position before the text is its start, as in the paragraph: the
+  // positions that follow each piece count from where it really went.
+  if (Index < 1) Index = 1;
   size_t i = 0;
   const size_t n = Text.size();
   while (i <= n) {

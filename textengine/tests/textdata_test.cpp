@@ -61,6 +61,17 @@ TEST(TextData, LeadingBreakKeepsEmptyFirstParagraph) {
   EXPECT_EQ(Texts(e), (Strings{u"\u2029", u"\u2029", u"x\u2029"}));
 }
 
+// A position before the text inserts at its start, as the paragraph does,
+// also when the inserted text holds line breaks.
+TEST(TextData, InsertBeforeTheStartClampsToTheFirstCharacter) {
+  for (int32_t at : {0, -5}) {
+    TaeTextData d;
+    d.SetText(u"xy");
+    d.InsertText(u"ab\ncd", at, false, nullptr);
+    EXPECT_EQ(Texts(d), (Strings{u"ab\u2029", u"cdxy\u2029"})) << "at " << at;
+  }
+}
+
 TEST(TextData, TextPlainOfTwoParagraphs) {
   TaeTextData d;
   d.SetText(u"a\r\nb");
