@@ -104,8 +104,10 @@ void TaeSortedStringList::SetCommaText(std::u16string_view t) {
   Clear();
   size_t i = 0;
   const size_t n = t.size();
+  // Every control character, NUL included, delimits like a space, so each
+  // character moves the parser on.
   auto skipSpace = [&] {
-    while (i < n && t[i] > 0 && t[i] <= 0x20) ++i;
+    while (i < n && t[i] <= 0x20) ++i;
   };
   skipSpace();
   while (i < n) {

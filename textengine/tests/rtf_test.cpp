@@ -110,6 +110,26 @@ TEST(RTFReader, OutOfRangeNumbersAreAbsent) {
   EXPECT_EQ(wide->Paragraph(0).GetAttributesAtPos(2)->Color(), 0x0000FFu);
 }
 
+// A NUL in the ignore-all-words text, in each of its three spellings, ends a
+// word; the reader returns. The first input is the fuzzer's, kept as a fixture.
+TEST(RTFReader, NulInIgnoreWordsEndsAWord) {
+  const struct {
+    std::u16string rtf;
+    Strings words;
+  } cases[] = {
+      {Utf8ToUtf16(test::ReadFile(test::TestData("rtf/nul-in-ignore-words.rtf"))), {}},
+      {u"{\\rtf1{\\hxspellignoreallwords a\\'00b}x}", {u"a", u"b"}},
+      {u"{\\rtf1{\\hxspellignoreallwords a" + std::u16string(1, u'\0') + u"b}x}", {u"a", u"b"}},
+  };
+  for (const auto& c : cases) {
+    auto d = Read(c.rtf);
+    EXPECT_EQ(Texts(*d), (Strings{u"x"})) << Utf16ToUtf8(c.rtf);
+    Strings words;
+    for (const auto& item : d->SpellIgnoreAllWords().Items()) words.push_back(item.Text);
+    EXPECT_EQ(words, c.words) << Utf16ToUtf8(c.rtf);
+  }
+}
+
 TEST(RTFReader, TagsGetPlaceholders) {
   auto d = Read(u"{\\rtf1{\\pard\\hxzvtexttag{\\*\\hxzvtagguid clock}12:00\\hxzvtexttag0  x"
                 u"{\\*\\hxzvtagguid stray}\\par}}");

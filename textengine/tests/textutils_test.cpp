@@ -86,6 +86,12 @@ TEST(TextUtils, CommaText) {
   list.SetCommaText(u"beta,alpha,\"two words\",alpha");
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list.CommaText(), u"alpha,beta,\"two words\"");
+  // A NUL delimits like the other control characters; it never stops the parser.
+  list.SetCommaText(std::u16string_view(u"a\0b,\0\"c\0\"\0", 9));
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list[0].Text, u"a");
+  EXPECT_EQ(list[1].Text, u"b");
+  EXPECT_EQ(list[2].Text, std::u16string(u"c\0", 2));
   TaeSortedStringList folded(false);
   folded.Add(u"Word");
   EXPECT_EQ(folded.IndexOf(u"WORD"), 0);
