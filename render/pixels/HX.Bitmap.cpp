@@ -76,7 +76,7 @@ ThxBitmap::ThxBitmap(int AWidth, int AHeight) { SetSize(AWidth, AHeight); }
 std::unique_ptr<ThxBitmap> ThxBitmap::CreateFromStream(TStream& AStream) {
   auto bitmap = std::make_unique<ThxBitmap>();
   bitmap->FLoadDataType = DetectImageType(AStream);
-  bitmap->DecodeAndAssign(bitmap->FLoadDataType, ReadBytes(AStream, BytesLeft(AStream)));
+  bitmap->FLoadDataType = bitmap->DecodeAndAssign(bitmap->FLoadDataType, ReadBytes(AStream, BytesLeft(AStream)));
   return bitmap;
 }
 
@@ -85,7 +85,7 @@ std::unique_ptr<ThxBitmap> ThxBitmap::CreateFromFile(const std::string& AFileNam
   bitmap->FLoadDataType = DetectImageTypeOfFile(AFileName);
   std::ifstream file(AFileName, std::ios::binary);
   if (!file) throw Exception(kLoadingFailed);
-  bitmap->DecodeAndAssign(bitmap->FLoadDataType, ReadRest(file));
+  bitmap->FLoadDataType = bitmap->DecodeAndAssign(bitmap->FLoadDataType, ReadRest(file));
   return bitmap;
 }
 
@@ -144,12 +144,28 @@ bool ThxBitmap::Map(TMapAccess Access, TBitmapData& Data) {
 
 void ThxBitmap::Unmap(TBitmapData& Data) { Data = TBitmapData{}; }
 
-void ThxBitmap::DecodeAndAssign(const std::string& type, const std::vector<uint8_t>& bytes) {
+void ThxBitmap::AssignDecoded(TBitmapSurface& Source) {
+  if (Source.PixelFormat() != TPixelFormat::BGRA || Source.Pitch() != Source.Width() * 4) {
+    Assign(Source);
+    return;
+  }
+  FWidth = Source.Width();
+  FHeight = Source.Height();
+  FPixels = Source.TakeBits();
+  if (IsEmpty()) SetSize(0, 0);
+}
+
+std::string ThxBitmap::DecodeAndAssign(const std::string& type, const std::vector<uint8_t>& bytes) {
   TBitmapSurface surface;
-  bool decoded = DecodeImage(type, bytes.data(), bytes.size(), surface);
-  if (!decoded) decoded = DecodeImage("", bytes.data(), bytes.size(), surface);
-  if (!decoded) throw Exception(kLoadingFailed);
-  Assign(surface);
+  std::string decodedType = type;
+  if (type.empty() || !DecodeImage(type, bytes.data(), bytes.size(), surface)) {
+    // The bytes are not what the name says: whichever codec knows them
+    // decoded them, and that is the type saving goes back to.
+    decodedType = DecodeSniffedImage(bytes.data(), bytes.size(), surface);
+    if (decodedType.empty()) throw Exception(kLoadingFailed);
+  }
+  AssignDecoded(surface);
+  return decodedType;
 }
 
 bool ThxBitmap::LoadFromFile(const std::string& AFileName) {
@@ -157,14 +173,14 @@ bool ThxBitmap::LoadFromFile(const std::string& AFileName) {
   if (FLoadDataType.empty()) return false;
   std::ifstream file(AFileName, std::ios::binary);
   if (!file) throw Exception(kLoadingFailed);
-  DecodeAndAssign(FLoadDataType, ReadRest(file));
+  FLoadDataType = DecodeAndAssign(FLoadDataType, ReadRest(file));
   return true;
 }
 
 bool ThxBitmap::LoadFromStream(TStream& Stream) {
   FLoadDataType = DetectImageType(Stream);
   if (FLoadDataType.empty()) return false;
-  DecodeAndAssign(FLoadDataType, ReadBytes(Stream, BytesLeft(Stream)));
+  FLoadDataType = DecodeAndAssign(FLoadDataType, ReadBytes(Stream, BytesLeft(Stream)));
   return true;
 }
 
@@ -227,7 +243,7 @@ void ThxBitmap::ReadData(TStream& Stream) {
   }
   Stream.SetPosition(end);
   if (!decoded) throw Exception(kLoadingFailed);
-  Assign(surface);
+  AssignDecoded(surface);
 }
 
 int ThxBitmap::GetLuminaceCoverage() {

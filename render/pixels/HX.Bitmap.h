@@ -125,8 +125,11 @@ class ThxBitmap {
   void UnMapAggImg(std::unique_ptr<TAgg2DImage>& AggImg);
 
  private:
-  // Decodes with the type's codec, else with whichever codec knows the bytes.
-  void DecodeAndAssign(const std::string& type, const std::vector<uint8_t>& bytes);
+  // Decodes with the type's codec, else with whichever codec knows the bytes;
+  // answers the type of the codec that decoded them.
+  std::string DecodeAndAssign(const std::string& type, const std::vector<uint8_t>& bytes);
+  // Takes over a decoded surface's pixels (no copy when they are BGRA).
+  void AssignDecoded(TBitmapSurface& Source);
   void ToSurface(TBitmapSurface& surface) const;
 
   std::string FLoadDataType;

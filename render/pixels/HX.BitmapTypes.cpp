@@ -1,5 +1,7 @@
 #include "HX.BitmapTypes.h"
 
+#include <utility>
+
 #include <iterator>
 
 namespace zv {
@@ -25,6 +27,14 @@ void TBitmapSurface::SetSize(int width, int height, TPixelFormat format) {
   FPixelFormat = format;
   FPitch = width * BitmapPixelFormatBytes(format);
   FBits.assign(size_t(FPitch) * size_t(height), 0);
+}
+
+std::vector<uint8_t> TBitmapSurface::TakeBits() {
+  std::vector<uint8_t> bits = std::move(FBits);
+  FBits.clear();
+  FWidth = FHeight = FPitch = 0;
+  FPixelFormat = TPixelFormat::None;
+  return bits;
 }
 
 }  // namespace zv

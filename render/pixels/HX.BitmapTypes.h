@@ -118,6 +118,8 @@ class TBitmapSurface {
   uint8_t* Scanline(int y) { return FBits.data() + size_t(y) * size_t(FPitch); }
   const uint8_t* Scanline(int y) const { return FBits.data() + size_t(y) * size_t(FPitch); }
   bool IsEmpty() const { return FWidth <= 0 || FHeight <= 0; }
+  // Hands the pixels over without a copy; the surface is left empty.
+  std::vector<uint8_t> TakeBits();
 
  private:
   std::vector<uint8_t> FBits;

@@ -1,5 +1,6 @@
 #include "HX.BitmapUtils.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -58,6 +59,21 @@ struct TScalerBuffer {
   uint8_t* Line(int y) { return bytes.data() + size_t(pitch) * size_t(y); }
 };
 
+// Pixels are premultiplied, so no colour byte may exceed its alpha; the
+// bicubic kernel's negative lobes overshoot at sharp alpha edges and leave
+// colour above alpha, which blending would turn into light that is not there.
+void ClampColourToAlpha(const ThxBitmapData& Data) {
+  if (Data.FPixelFormat != TPixelFormat::BGRA && Data.FPixelFormat != TPixelFormat::RGBA) return;
+  for (int y = 0; y < Data.Height; ++y) {
+    uint8_t* p = Data.LineAddress(y);
+    for (int x = 0; x < Data.Width; ++x, p += 4) {
+      const uint8_t a = p[3];
+      if (a == 255) continue;
+      p[0] = std::min(p[0], a), p[1] = std::min(p[1], a), p[2] = std::min(p[2], a);
+    }
+  }
+}
+
 }  // namespace
 
 bool CopyBitmapDataSame(const ThxBitmapData& Dst, const ThxBitmapData& Src) {
@@ -104,6 +120,7 @@ bool ScaleImageData(const ThxBitmapData& Dst, const ThxBitmapData& Src, int Qual
   sws_freeContext(ctx);
   if (rows <= 0) return false;
   for (int y = 0; y < Dst.Height; ++y) std::memcpy(Dst.LineAddress(y), out.Line(y), dstRow);
+  ClampColourToAlpha(Dst);
   return true;
 }
 

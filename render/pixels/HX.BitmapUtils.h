@@ -15,7 +15,8 @@ bool CopyBitmapDataSame(const ThxBitmapData& Dst, const ThxBitmapData& Src);
 // cannot take one of the formats.
 bool CopyBitmapData(const ThxBitmapData& Dst, const ThxBitmapData& Src, ThxResampleQuality ResampleQuality);
 // The frame scaler itself: quality 0 point sampling, 1 fast bilinear, 2
-// bicubic for brightness with bilinear for colour.
+// bicubic for brightness with bilinear for colour. RGBA and BGRA pixels are
+// premultiplied: afterwards no colour byte exceeds its alpha.
 bool ScaleImageData(const ThxBitmapData& Dst, const ThxBitmapData& Src, int Quality);
 
 // RGBA and BGRA data: true when any pixel's fourth byte is not 255.

@@ -1,5 +1,8 @@
 // GIF through giflib: the first frame is read onto the logical screen
-// (transparent around it, interlaced rows put in place); written as one frame with an exact palette when
+// (transparent around it, interlaced rows put in place); a screen past the
+// decode bounds around a frame within them gives the frame's area alone
+// (clipped to the screen), so that a few bytes declaring a huge screen do not
+// allocate it. Written as one frame with an exact palette when
 // the picture has at most 255 colours, else a quantised one, with pixels
 // under half alpha as the transparent index.
 #include <gif_lib.h>
@@ -34,12 +37,25 @@ int WriteMem(GifFileType* gif, const GifByteType* buf, int len) {
   return len;
 }
 
+// The part of the logical screen that is decoded, in screen coordinates.
+struct TPictureArea {
+  int left, top, width, height;
+};
+
+TPictureArea PictureArea(const GifFileType& gif) {
+  if (SizeAllowed(gif.SWidth, gif.SHeight)) return {0, 0, gif.SWidth, gif.SHeight};
+  const GifImageDesc& desc = gif.Image;
+  const int left = std::max(desc.Left, 0), top = std::max(desc.Top, 0);
+  const int right = std::min(desc.Left + desc.Width, gif.SWidth);
+  const int bottom = std::min(desc.Top + desc.Height, gif.SHeight);
+  return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
 // Reads records up to the first image only, checking its size before any
 // allocation (a whole-file read would allocate every frame as declared).
 bool ReadFirstFrame(GifFileType* gif, TBitmapSurface& out) {
   GraphicsControlBlock gcb{};
   gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-  if (!SizeAllowed(gif->SWidth, gif->SHeight)) return false;
   GifRecordType record;
   do {
     if (DGifGetRecordType(gif, &record) != GIF_OK) return false;
@@ -55,7 +71,9 @@ bool ReadFirstFrame(GifFileType* gif, TBitmapSurface& out) {
       const GifImageDesc& desc = gif->Image;
       const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
       if (!map || !SizeAllowed(desc.Width, desc.Height)) return false;
-      out.SetSize(gif->SWidth, gif->SHeight);
+      const TPictureArea area = PictureArea(*gif);
+      if (!SizeAllowed(area.width, area.height)) return false;
+      out.SetSize(area.width, area.height);
       std::vector<GifPixelType> line(size_t(desc.Width));
       // Interlaced images store the rows in four passes.
       static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
@@ -64,11 +82,11 @@ bool ReadFirstFrame(GifFileType* gif, TBitmapSurface& out) {
         const int first = desc.Interlace ? kStart[pass] : 0, step = desc.Interlace ? kStep[pass] : 1;
         for (int y = first; y < desc.Height; y += step) {
           if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) return false;
-          const int ty = desc.Top + y;
+          const int ty = desc.Top + y - area.top;
           if (ty < 0 || ty >= out.Height()) continue;
           uint8_t* row = out.Scanline(ty);
           for (int x = 0; x < desc.Width; ++x) {
-            const int tx = desc.Left + x, index = line[size_t(x)];
+            const int tx = desc.Left + x - area.left, index = line[size_t(x)];
             if (tx < 0 || tx >= out.Width() || index == gcb.TransparentColor || index >= map->ColorCount) continue;
             const GifColorType& c = map->Colors[index];
             uint8_t* p = row + 4 * tx;

@@ -85,13 +85,15 @@ class TTiffCodec final : public ThxImageCodec {
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     bool ok = false;
     if (SizeAllowed(w, h)) {
-      std::vector<uint32_t> raster(size_t(w) * h);
-      if (TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0)) {
-        out.SetSize(int(w), int(h));
+      // The library's raster is read straight into the picture and its
+      // pixels (R, G, B, A in memory) turned into B, G, R, A in place.
+      out.SetSize(int(w), int(h));
+      if (TIFFReadRGBAImageOriented(tif, w, h, reinterpret_cast<uint32_t*>(out.Bits()), ORIENTATION_TOPLEFT, 0)) {
         for (uint32_t y = 0; y < h; ++y) {
           uint8_t* p = out.Scanline(int(y));
           for (uint32_t x = 0; x < w; ++x, p += 4) {
-            const uint32_t px = raster[size_t(y) * w + x];
+            uint32_t px;
+            std::memcpy(&px, p, 4);
             p[0] = uint8_t(TIFFGetB(px)), p[1] = uint8_t(TIFFGetG(px)), p[2] = uint8_t(TIFFGetR(px));
             p[3] = uint8_t(TIFFGetA(px));
           }

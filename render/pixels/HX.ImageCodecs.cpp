@@ -65,15 +65,22 @@ const ThxImageCodec* CodecForExtension(const std::string& extension) {
 }
 
 bool DecodeImage(const std::string& extension, const uint8_t* data, size_t size, TBitmapSurface& out) {
-  if (!data || size == 0) return false;
   if (!extension.empty()) {
     const ThxImageCodec* codec = CodecForExtension(extension);
-    return codec && codec->Decode(data, size, out);
+    return data && size > 0 && codec && codec->Decode(data, size, out);
   }
-  for (const ThxImageCodec* codec : {&codec::PngCodec(), &codec::JpegCodec(), &codec::BmpCodec(),
-                                     &codec::GifCodec(), &codec::TiffCodec(), &codec::WebPCodec()})
-    if (codec->Sniff(data, size)) return codec->Decode(data, size, out);
-  return false;
+  return !DecodeSniffedImage(data, size, out).empty();
+}
+
+std::string DecodeSniffedImage(const uint8_t* data, size_t size, TBitmapSurface& out) {
+  if (!data || size == 0) return "";
+  static const std::pair<const char*, const ThxImageCodec& (*)()> kBySniffing[] = {
+      {".png", codec::PngCodec}, {".jpg", codec::JpegCodec},  {".bmp", codec::BmpCodec},
+      {".gif", codec::GifCodec}, {".tiff", codec::TiffCodec}, {".webp", codec::WebPCodec},
+  };
+  for (const auto& [type, codec] : kBySniffing)
+    if (codec().Sniff(data, size)) return codec().Decode(data, size, out) ? type : "";
+  return "";
 }
 
 bool EncodeImage(const std::string& extension, const TBitmapSurface& in, std::vector<uint8_t>& out) {
@@ -86,7 +93,8 @@ bool EncodeImage(const std::string& extension, const TBitmapSurface& in, std::ve
 namespace codec {
 
 bool SizeAllowed(uint64_t width, uint64_t height) {
-  return width > 0 && height > 0 && width <= uint64_t(kMaxDecodeSize) && height <= uint64_t(kMaxDecodeSize);
+  return width > 0 && height > 0 && width <= uint64_t(kMaxDecodeSize) && height <= uint64_t(kMaxDecodeSize) &&
+         width * height <= kMaxDecodePixels;
 }
 
 void PremultiplyRow(uint8_t* p, int width) {

@@ -14,9 +14,11 @@
 
 namespace zv {
 
-// The largest width or height a picture may decode to; larger pictures fail
-// to load rather than allocate without bound.
+// The largest width or height a picture may decode to, and the most pixels
+// it may have (64 Mpx, 256 MB of BGRA); larger pictures fail to load rather
+// than allocate without bound.
 constexpr int kMaxDecodeSize = 16384;
+constexpr uint64_t kMaxDecodePixels = uint64_t(1) << 26;
 
 class ThxImageCodec {
  public:
@@ -47,10 +49,15 @@ std::string FileExtension(const std::string& fileName);
 // Decodes with the codec of `extension`; with an empty extension the first
 // codec that recognises the bytes. False when no codec decodes them.
 bool DecodeImage(const std::string& extension, const uint8_t* data, size_t size, TBitmapSurface& out);
+// Decodes with the first codec that recognises the bytes and answers that
+// codec's type (".png", ".jpg", ".bmp", ".gif", ".tiff", ".webp"), or ""
+// when none decodes them.
+std::string DecodeSniffedImage(const uint8_t* data, size_t size, TBitmapSurface& out);
 bool EncodeImage(const std::string& extension, const TBitmapSurface& in, std::vector<uint8_t>& out);
 
 // Helpers shared by the codecs.
 namespace codec {
+// Within both bounds: each side and the pixel count.
 bool SizeAllowed(uint64_t width, uint64_t height);
 // Straight (unpremultiplied) alpha -> premultiplied, in place over BGRA rows.
 void PremultiplyRow(uint8_t* bgra, int width);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <chrono>
+#include <functional>
+#include <future>
 
 #include "HX.Bitmap.h"
 #include "HX.BitmapUtils.h"
@@ -124,14 +126,44 @@ TEST(Bitmap, CanvasSceneAndTextMeasurer) {
   RegisterTextMeasurer(nullptr);
 }
 
-TEST(Bitmap, LockIsReentrantAndExcludesOtherThreads) {
-  ThxBitmap bitmap(4, 4);
-  std::unique_lock lock(bitmap.Monitor());
-  { std::lock_guard again(bitmap.Monitor()); }
-  bool gotIt = true;
-  std::thread other([&] { gotIt = bitmap.Monitor().try_lock(); });
-  other.join();
-  EXPECT_FALSE(gotIt);
+// Each operation that runs under the bitmap's lock is started on another
+// thread while this one holds the lock: it must not finish before the lock is
+// given back (it would within microseconds if it did not wait), and then it
+// must. The lock is re-entrant for its holder.
+TEST(Bitmap, ThumbnailsResizesSavesAndReadsWaitForTheLock) {
+  ThxBitmap picture(3, 2);
+  picture.ClearColor(0xFF336699);
+  ThxMemoryStream encoded;
+  picture.SaveToStream(encoded, ".png");
+  const int32_t length = int32_t(encoded.Size());
+
+  struct Case {
+    const char* name;
+    std::function<void(ThxBitmap&)> op;
+  };
+  const Case cases[] = {
+      {"CreateThumbnail", [](ThxBitmap& b) { b.CreateThumbnail(2, 2, ThxResampleQuality::rqLow); }},
+      {"Resize", [](ThxBitmap& b) { b.Resize(5, 5); }},
+      {"SaveToStream", [](ThxBitmap& b) { ThxMemoryStream out; b.SaveToStream(out, ".bmp"); }},
+      {"ReadData",
+       [&](ThxBitmap& b) {
+         ThxMemoryStream record;
+         record.Write(&length, 4);
+         record.Write(encoded.Memory(), length);
+         record.SetPosition(0);
+         b.ReadData(record);
+       }},
+  };
+  for (const Case& c : cases) {
+    ThxBitmap bitmap(8, 8);
+    std::unique_lock lock(bitmap.Monitor());
+    { std::lock_guard again(bitmap.Monitor()); }
+    std::future<void> done = std::async(std::launch::async, [&] { c.op(bitmap); });
+    EXPECT_EQ(done.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout) << c.name;
+    lock.unlock();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready) << c.name;
+    done.get();
+  }
 }
 
 }  // namespace

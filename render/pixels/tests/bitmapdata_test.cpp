@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "HX.BitmapDataSource.h"
@@ -180,6 +182,24 @@ TEST(BitmapData, ScalingAUniformPictureKeepsItsColour) {
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 13; ++x) EXPECT_EQ(dst.Px(x, y), 0xFFFF0000u) << int(q) << " " << x << "," << y;
   }
+}
+
+// Stripes of opaque primaries, transparent and half-transparent pixels: the
+// bicubic kernel rings at every edge (brightness and colour differently), and
+// premultiplied colour must stay within alpha.
+TEST(BitmapData, ScaledPremultipliedColourNeverExceedsAlpha) {
+  for (ThxResampleQuality q : {ThxResampleQuality::rqLow, ThxResampleQuality::rqMedium, ThxResampleQuality::rqHigh})
+    for (const auto& [sw, dw] : {std::pair{12, 41}, std::pair{41, 12}}) {
+      TPixels src(sw, 3, TPixelFormat::BGRA), dst(dw, 5, TPixelFormat::BGRA);
+      const TAlphaColor colours[] = {0xFFFF0000, 0x00000000, 0xFF00FF00, 0x80FFFFFF, 0xFF0000FF, 0x00000000};
+      for (int x = 0; x < sw; ++x) src.data.ClearRect({x, 0, x + 1, 3}, colours[x % 6]);
+      ASSERT_TRUE(CopyBitmapData(dst.data, src.data, q));
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < dw; ++x) {
+          const uint8_t* p = dst.At(x, y);
+          EXPECT_LE(std::max({p[0], p[1], p[2]}), p[3]) << int(q) << " " << sw << "->" << dw << " " << x << "," << y;
+        }
+    }
 }
 
 // Scaling between blocks that end right before an inaccessible page, in

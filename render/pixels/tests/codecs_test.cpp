@@ -141,13 +141,19 @@ TEST(ImageCodecs, GifOfManyColoursIsQuantisedAndStaysClose) {
   EXPECT_NEAR(int(p >> 8 & 255), 80, 24);
 }
 
-TEST(ImageCodecs, JpegWithoutAppMarkerLoadsOnlyByItsFileName) {
+// A JPEG of the palette picture without its JFIF segment: it begins
+// FF D8 FF DB, which no signature knows.
+std::string JpegWithoutAppMarker() {
   ThxBitmap palette;
   MakePalettePicture(palette);
   std::string jpeg = Encode(palette, ".jpg");
-  // Drop the JFIF segment: the file now begins FF D8 FF DB.
   const size_t app0 = size_t(uint8_t(jpeg[4])) << 8 | uint8_t(jpeg[5]);
   jpeg.erase(2, 2 + app0);
+  return jpeg;
+}
+
+TEST(ImageCodecs, JpegWithoutAppMarkerLoadsOnlyByItsFileName) {
+  const std::string jpeg = JpegWithoutAppMarker();
   ASSERT_EQ(jpeg.substr(0, 4), Bytes({0xFF, 0xD8, 0xFF, 0xDB}));
 
   ThxBitmap bitmap;
@@ -164,6 +170,25 @@ TEST(ImageCodecs, JpegWithoutAppMarkerLoadsOnlyByItsFileName) {
   EXPECT_EQ(bitmap.LoadDataType(), ".jpg");
   EXPECT_EQ(bitmap.Width(), 16);
   EXPECT_EQ(bitmap.Height(), 9);
+}
+
+// A name that says nothing (or the wrong thing) about the bytes: the codec
+// that recognised them gives the type, so saving back works.
+TEST(ImageCodecs, APictureKnownOnlyByItsBytesKeepsTheTypeThatDecodedIt) {
+  const std::string jpeg = JpegWithoutAppMarker();
+  test::TempDir dir;
+  for (const char* name : {"photo.bin", "photo.png"}) {
+    test::WriteFile(dir.file(name), jpeg);
+    ThxBitmap bitmap;
+    ASSERT_TRUE(bitmap.LoadFromFile(dir.file(name))) << name;
+    EXPECT_EQ(bitmap.LoadDataType(), ".jpg") << name;
+    TOut out;
+    bitmap.SaveToStream(out);
+    EXPECT_EQ(out.str().substr(0, 3), Bytes({0xFF, 0xD8, 0xFF})) << name;
+    EXPECT_EQ(ThxBitmap::CreateFromFile(dir.file(name))->LoadDataType(), ".jpg") << name;
+  }
+  TIn in(jpeg);
+  EXPECT_EQ(ThxBitmap::CreateFromStream(in)->LoadDataType(), ".jpg");
 }
 
 TEST(ImageCodecs, SavingFollowsTheLoadTypeElsePng) {

@@ -58,5 +58,38 @@ TEST(GifCodec, ADeclaredFrameLargerThanAllowedIsRefused) {
   EXPECT_FALSE(DecodeImage(".gif", bytes.data(), bytes.size(), surface));
 }
 
+// 35 bytes: a 16384 x 16384 logical screen with a 2-colour palette and one
+// 1 x 1 frame at (0, 0) of colour 1.
+std::vector<uint8_t> HugeScreenTinyFrame() {
+  return {'G', 'I', 'F', '8', '9', 'a', 0x00, 0x40, 0x00, 0x40, 0x80, 0, 0,  // screen
+          0, 0, 0, 0xFF, 0xFF, 0xFF,                                         // palette
+          0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0,                                   // frame
+          2, 2, 0x4C, 0x01, 0,                                               // pixels
+          0x3B};
+}
+
+TEST(GifCodec, AHugeScreenAroundATinyFrameDecodesOnlyTheFrame) {
+  const std::vector<uint8_t> bytes = HugeScreenTinyFrame();
+  ASSERT_EQ(bytes.size(), 35u);
+  TBitmapSurface surface;
+  ASSERT_TRUE(DecodeImage(".gif", bytes.data(), bytes.size(), surface));
+  EXPECT_EQ(surface.Width(), 1);
+  EXPECT_EQ(surface.Height(), 1);
+  EXPECT_EQ(surface.Scanline(0)[0], 255);
+  EXPECT_EQ(surface.Scanline(0)[3], 255);
+}
+
+TEST(GifCodec, PicturesAreBoundedByPixelCountAsWellAsBySide) {
+  EXPECT_TRUE(codec::SizeAllowed(kMaxDecodeSize, kMaxDecodePixels / kMaxDecodeSize));
+  EXPECT_FALSE(codec::SizeAllowed(kMaxDecodeSize, kMaxDecodePixels / kMaxDecodeSize + 1));
+  EXPECT_FALSE(codec::SizeAllowed(kMaxDecodeSize + 1, 1));
+  EXPECT_FALSE(codec::SizeAllowed(kMaxDecodeSize, kMaxDecodeSize));
+  // A frame as large as the screen cannot be cut down: it is refused.
+  std::vector<uint8_t> bytes = HugeScreenTinyFrame();
+  bytes[24] = 0x00, bytes[25] = 0x40, bytes[26] = 0x00, bytes[27] = 0x40;
+  TBitmapSurface surface;
+  EXPECT_FALSE(DecodeImage(".gif", bytes.data(), bytes.size(), surface));
+}
+
 }  // namespace
 }  // namespace zv
