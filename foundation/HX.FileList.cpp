@@ -96,16 +96,9 @@ ThxFileSearch::ThxFileSearch(const std::string& wildcard_path, uint32_t attr_mas
   FExcludeAttr = ~attr_mask & (faHidden | faSysFile | faVolumeID | faDirectory);
   const std::string dir = FFolder.empty() ? "." : FFolder;
   if (!HasWildcards(FMask)) {
-    // One named entry: look it up directly, then without letter case.
-    if (!FMask.empty() && GetFileAttr(FFolder + FMask) >= 0) {
-      FNames.push_back(FMask);
-    } else if (!FMask.empty()) {
-      if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d))
-          if (MatchesWildcard(e->d_name, FMask)) FNames.push_back(e->d_name);
-        ::closedir(d);
-      }
-    }
+    // One named entry, matched exactly: on a file system that tells letter
+    // case apart, another entry that differs only in case is another file.
+    if (!FMask.empty() && GetFileAttr(FFolder + FMask) >= 0) FNames.push_back(FMask);
   } else if (DIR* d = ::opendir(dir.c_str())) {
     while (dirent* e = ::readdir(d))
       if (MatchesWildcard(e->d_name, FMask)) FNames.push_back(e->d_name);

@@ -4,7 +4,9 @@
 // copied, moved, renamed or deleted as a whole (ThxFileList).
 //
 // Wildcards are "*" and "?", matched without regard to letter case as the
-// callers expect of Windows; "*.*" means "*". Attribute bits: HX.Files.h.
+// callers expect of Windows; "*.*" means "*". A name without wildcards is
+// matched exactly, so it never stands for another file whose name differs
+// only in case. Attribute bits: HX.Files.h.
 #pragma once
 
 #include <atomic>
@@ -33,7 +35,8 @@ class ThxFileSearch {
  public:
   // Finds the first match at once. Entries pass when their hidden, system,
   // volume-id and folder bits are all in the mask (0x1FF passes everything,
-  // "." and ".." too). A name part without wildcards finds that one entry.
+  // "." and ".." too). A name part without wildcards finds that one entry,
+  // spelt exactly so.
   ThxFileSearch(const std::string& wildcard_path, uint32_t attr_mask);
   ~ThxFileSearch() { FindClose(); }
   ThxFileSearch(const ThxFileSearch&) = delete;

@@ -146,11 +146,24 @@ TEST_F(FileListTest, SearchMasksLeaveOutFoldersAndHiddenEntriesUnlessAsked) {
   for (ThxFileSearch s(Root() + "*", faAnyFile); s.Found(); s.FindNext()) names.push_back(s.Name());
   EXPECT_NE(std::find(names.begin(), names.end(), ".secret"), names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), ".."), names.end());
-  ThxFileSearch one(dir_.file("A.JPG"), faAnyFile);
+  ThxFileSearch one(dir_.file("a.jpg"), faAnyFile);
   ASSERT_TRUE(one.Found());
   EXPECT_EQ(one.Name(), "a.jpg");
   EXPECT_EQ(one.Size(), 5u);
   EXPECT_GT(one.TimeStampUTC(), 40000.0);
+}
+
+TEST_F(FileListTest, ExactNamesMatchExactlyWhileMasksIgnoreCase) {
+  EXPECT_FALSE(ThxFileSearch(dir_.file("A.JPG"), faAnyFile).Found());
+  ThxFileSearch mask(dir_.file("A.JP?"), faAnyFile);
+  ASSERT_TRUE(mask.Found());
+  EXPECT_EQ(mask.Name(), "a.jpg");
+  EXPECT_EQ(GetFileSize64(dir_.file("sub/NOTE.TXT")), 0u) << "a missing name has no size";
+  EXPECT_EQ(GetFileSize64(dir_.file("sub/note.txt")), 12u);
+  DeleteFolderFiles(dir_.file("other/X.TXT"), false);
+  EXPECT_TRUE(FileExists(dir_.file("other/x.txt"))) << "another file is never deleted for a missing name";
+  DeleteFolderFiles(dir_.file("other/x.txt"), false);
+  EXPECT_FALSE(FileExists(dir_.file("other/x.txt")));
 }
 
 TEST(FileListProbe, ListPutsImg9BeforeImg10) {
