@@ -115,6 +115,27 @@ int64_t TextToInt64OrRaise(const std::u16string& text) {
   return v;
 }
 
+// StrToInt of the run-time library: a decimal text must fit 32 bits; a
+// hexadecimal one may use all 32 bits ("$FFFFFFFF" is -1) but no more.
+bool TryTextToInt32(std::u16string_view text, int32_t& value) {
+  int64_t v = 0;
+  if (!TryTextToInt64(text, v)) return false;
+  const std::u16string t = Trim(text);
+  const size_t digits = !t.empty() && (t[0] == u'+' || t[0] == u'-') ? 1 : 0;
+  const bool hex = digits < t.size() && (t[digits] == u'$' || (digits + 1 < t.size() && t[digits] == u'0' &&
+                                                               (t[digits + 1] == u'x' || t[digits + 1] == u'X')));
+  const int64_t high = hex ? int64_t(0xFFFFFFFF) : int64_t(std::numeric_limits<int32_t>::max());
+  if (v < std::numeric_limits<int32_t>::min() || v > high) return false;
+  value = Low32(v);
+  return true;
+}
+
+int32_t TextToInt32OrRaise(const std::u16string& text) {
+  int32_t v = 0;
+  if (!TryTextToInt32(text, v)) throw EConvertError(u"'" + text + u"' is not a valid integer value");
+  return v;
+}
+
 // StrToBoolDef: "True"/"False" in any case, numbers 0 false and others true.
 bool TryTextToBool(const std::u16string& text, bool& value) {
   const std::u16string t = Trim(text);
@@ -296,7 +317,14 @@ void ThxBaseField::StoreText(const std::u16string& text) { Store(Utf16ToUtf8(tex
 // The 32-bit forms are the 64-bit ones narrowed: every type's 32-bit reading
 // is the low half of its 64-bit reading, and a 32-bit value stores as its
 // sign-extension.
-int32_t ThxBaseField::AsInteger() const { return Low32(AsInt64()); }
+int32_t ThxBaseField::AsInteger() const {
+  if (FFieldType == dtStr || FFieldType == dtRTF) {
+    // A text that does not fit 32 bits reads as no number, not its low half.
+    int32_t v = 0;
+    return TryTextToInt32(Utf8ToUtf16(Utf8()), v) ? v : 0;
+  }
+  return Low32(AsInt64());
+}
 
 void ThxBaseField::SetAsInteger(int32_t v) { SetAsInt64(v); }
 
@@ -447,7 +475,7 @@ std::u16string ThxBaseField::AsString() const {
 
 void ThxBaseField::SetAsString(const std::u16string& v) {
   switch (FFieldType) {
-    case dtInt: Store(Low32(TextToInt64OrRaise(v))); break;
+    case dtInt: Store(TextToInt32OrRaise(v)); break;
     case dtByte: Store(Low8(TextToInt64OrRaise(v))); break;
     case dtInt64:
     case dtDateTime: Store(TextToInt64OrRaise(v)); break;
@@ -580,7 +608,19 @@ void ThxBaseField::SetAsVariant(const ThxVariant& v) {
     return;
   }
   switch (FFieldType) {
-    case dtInt: SetAsInteger(Low32(v.ToInt64())); break;
+    case dtInt: {
+      const int64_t n = v.ToInt64();
+      int32_t text_value = 0;
+      // A text out of the 32-bit range is an error, as StrToInt's is.
+      if (v.type == ThxVariant::varString && (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())) {
+        if (!TryTextToInt32(v.s, text_value))
+          throw EConvertError(u"Could not convert variant of type (String) into type (Integer)");
+        SetAsInteger(text_value);
+      } else {
+        SetAsInteger(Low32(n));
+      }
+      break;
+    }
     case dtInt64: SetAsInt64(v.ToInt64()); break;
     case dtNumeric: SetAsDouble(v.ToDouble()); break;
     case dtStr:

@@ -40,8 +40,10 @@ bool HexToBytes(const std::u16string& text, std::vector<uint8_t>& bytes) {
   return true;
 }
 
-bool TryIniInteger(const std::u16string& text, int64_t& value) {
-  ThxPropertyValue probe(dtInt64);
+// A text the type cannot hold (out of the 32-bit range for dtInt) fails, so
+// the value keeps its default.
+bool TryIniInteger(const std::u16string& text, int64_t& value, ThxFieldType type = dtInt64) {
+  ThxPropertyValue probe(type == dtInt ? dtInt : dtInt64);
   try {
     probe.SetAsString(text);  // decimal, "$" or "0x" hexadecimal
   } catch (const EConvertError&) {
@@ -268,7 +270,7 @@ void IniTextToPropertyValue(const std::u16string& text, ThxPropertyValue& value)
     case dtInt64:
     case dtByte: {
       int64_t v;
-      if (TryIniInteger(text, v)) value.SetAsInt64(v);
+      if (TryIniInteger(text, v, value.FieldType())) value.SetAsInt64(v);
       break;
     }
     case dtNumeric: {

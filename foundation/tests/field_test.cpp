@@ -62,6 +62,24 @@ TEST(Field, TextConversions) {
   EXPECT_EQ(i->AsInteger(), 42) << "a failed parse leaves the value";
   i->SetAsString(u"0x1F");
   EXPECT_EQ(i->AsInteger(), 31);
+  // Texts out of the 32-bit range are refused, not cut to their low half.
+  for (const char16_t* big : {u"4294967296", u"2147483648", u"-2147483649", u"$100000000"}) {
+    EXPECT_THROW(i->SetAsString(big), EConvertError) << Utf16ToUtf8(big);
+    EXPECT_THROW(i->SetAsVariant(ThxVariant::Text(big)), EConvertError) << Utf16ToUtf8(big);
+  }
+  EXPECT_EQ(i->AsInteger(), 31);
+  struct Edge {
+    const char16_t* text;
+    int32_t value;
+  } edges[] = {{u"2147483647", 2147483647}, {u"-2147483648", -2147483647 - 1}, {u"$FFFFFFFF", -1}};
+  for (const Edge& e : edges) {
+    i->SetAsString(e.text);
+    EXPECT_EQ(i->AsInteger(), e.value) << Utf16ToUtf8(e.text);
+  }
+  auto big_text = Val(dtStr);
+  big_text->SetAsString(u"4294967297");
+  EXPECT_EQ(big_text->AsInteger(), 0) << "no 32-bit number";
+  EXPECT_EQ(big_text->AsInt64(), 4294967297);
   auto s = Val(dtStr);
   s->SetAsString(u"1,5");
   EXPECT_DOUBLE_EQ(s->AsDouble(), 1.5) << "the comma fallback";

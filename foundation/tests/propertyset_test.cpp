@@ -44,6 +44,19 @@ TEST(PropertySet, ReadsIntoTypedDefaults) {
   EXPECT_EQ(set.Field(u"Extra")->AsString(), u"x");
 }
 
+TEST(PropertySet, A32BitValueOutOfRangeKeepsItsDefault) {
+  TempDir dir;
+  WriteFile(dir.file("c.ini"), "[]\r\nCount=4294967297\r\nSmall=-2147483649\r\nWide=4294967297\r\n");
+  ThxPropertySet set;
+  set.Field(u"Count", true, dtInt)->SetAsInteger(10);
+  set.Field(u"Small", true, dtInt)->SetAsInteger(7);
+  set.Field(u"Wide", true, dtInt64)->SetAsInt64(0);
+  set.ReadFile(dir.file("c.ini"));
+  EXPECT_EQ(set.Field(u"Count")->AsInteger(), 10);
+  EXPECT_EQ(set.Field(u"Small")->AsInteger(), 7);
+  EXPECT_EQ(set.Field(u"Wide")->AsInt64(), 4294967297);
+}
+
 TEST(PropertySet, RoundTripsEveryScalarType) {
   TempDir dir;
   TzGuard tz("Europe/Berlin");
