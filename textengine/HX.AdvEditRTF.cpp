@@ -121,6 +121,9 @@ TColor TaeRTFColorTable::GetColor(int32_t Index) const {
 }
 
 int32_t TaeRTFColorTable::GetColorIndex(TColor Color) {
+  // "No colour" is RTF's auto colour, index 0: a table entry would give it
+  // the low bytes of clNone, white.
+  if (Color == clNone) return 0;
   TColor rgb = ColorToRGB(Color);
   for (int32_t i = 1; i < ColorCount(); ++i)
     if (Colors[i] == rgb) return i;

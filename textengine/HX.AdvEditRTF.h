@@ -55,7 +55,8 @@ class TaeRTFColorTable {
   void SetLastColorB(uint8_t Value);
   TColor GetColor(int32_t Index) const;
   int32_t ColorCount() const { return static_cast<int32_t>(Colors.size()); }
-  // The writer's lookup: the index of the resolved RGB colour, appended when new.
+  // The writer's lookup: the index of the resolved RGB colour, appended when
+  // new; clNone is the auto colour 0, which reads back as no colour.
   int32_t GetColorIndex(TColor Color);
 };
 

@@ -175,6 +175,25 @@ TEST(RTFWriter, ExactForms) {
   EXPECT_EQ(RTFFloatText(100), u"100");
 }
 
+// An explicit "no colour" is written as RTF's auto colour 0 and reads back as
+// no colour; real colours keep their table entries, white included.
+TEST(RTFRoundTrip, NoColourIsTheAutoColour) {
+  TaeTextData d;
+  d.SetText(u"abc");
+  auto& p = d.Paragraph(0);
+  p.SplitRun(2);
+  p.SplitRun(3);
+  p.GetRunAttributes(1)->SetBGColor(clNone);
+  p.GetRunAttributes(1)->SetColor(clNone);
+  p.GetRunAttributes(2)->SetBGColor(0xFFFFFF);
+  std::u16string rtf = Write(d);
+  EXPECT_NE(rtf.find(u"{\\colortbl ;\\red255\\green255\\blue255;}"), std::u16string::npos) << Utf16ToUtf8(rtf);
+  EXPECT_NE(rtf.find(u"\\hxfsauto a\\cf0\\cb0 b\\cf0\\cb1 c\\par}"), std::u16string::npos) << Utf16ToUtf8(rtf);
+  auto back = Read(rtf);
+  EXPECT_EQ(back->Paragraph(0).GetAttributesAtPos(2)->BGColor(), clNone);
+  EXPECT_EQ(back->Paragraph(0).GetAttributesAtPos(3)->BGColor(), TColor(0xFFFFFF));
+}
+
 TEST(RTFWriter, RangeOfPartialParagraph) {
   TaeTextData d;
   d.SetText(u"hello world");
