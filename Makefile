@@ -1,12 +1,13 @@
 # make test   installs what is missing, builds and runs every test
 # make run    installs what is missing, builds and starts the program
 # make bench  builds and runs the benchmarks
+# make sanitize / make tsan  the tests under Address+UB or Thread Sanitizer
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps configure build test bench run clean sanitize
+.PHONY: all deps configure build test bench run clean sanitize tsan
 
 all: build
 
@@ -34,5 +35,10 @@ sanitize:
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp \
 	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DZV_SANITIZE=ON"
 
+# ThreadSanitizer cannot share a build with AddressSanitizer.
+tsan:
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/sanitize/tsan.supp halt_on_error=0 second_deadlock_stack=1" \
+	  $(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DZV_TSAN=ON"
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-tsan

@@ -766,8 +766,15 @@ std::u16string IntToBase36(uint64_t value) {
 // Rounding
 
 int64_t RoundSafe(long double value) {
+  // As Round: NaN gives 0 and what no 64-bit integer holds saturates, since
+  // converting it would be undefined behaviour. The check is on the rounded
+  // value, which may reach 2^63 from just below it.
+  if (std::isnan(value)) return 0;
   ThxFPUGuard guard(ThxFPUGuard::fpExtended);
-  return static_cast<int64_t>(std::nearbyintl(value));
+  const long double r = std::nearbyintl(value);
+  if (r >= 0x1p63L) return INT64_MAX;
+  if (r <= -0x1p63L) return INT64_MIN;
+  return static_cast<int64_t>(r);
 }
 
 double SimpleRoundToSafe(int digits, double value) {

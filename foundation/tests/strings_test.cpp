@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cmath>
+#include <limits>
 #include <set>
 
 #include "HX.Strings.h"
+#include "HX.SysUtils.h"
 
 namespace zv {
 namespace {
@@ -223,6 +226,28 @@ TEST(Base36, Digits) {
   EXPECT_EQ(U8(IntToBase36(UINT64_MAX)), "3W5E11264SGSF");
   EXPECT_EQ(Base36Digit(9), u'9');
   EXPECT_EQ(Base36Digit(10), u'A');
+}
+
+TEST(Rounding, SafeRoundSaturatesLikeRound) {
+  struct Case {
+    long double value;
+    int64_t expected;
+  } cases[] = {{1e300L, INT64_MAX},
+               {-1e300L, INT64_MIN},
+               {0x1p63L, INT64_MAX},
+               {0x1p63L - 0.5L, INT64_MAX},  // rounds up to 2^63
+               {0x1p63L - 1.0L, INT64_MAX},
+               {0x1p63L - 2.0L, INT64_MAX - 1},
+               {-0x1p63L, INT64_MIN},
+               {-0x1p63L - 1.0L, INT64_MIN},
+               {std::numeric_limits<long double>::infinity(), INT64_MAX},
+               {-std::numeric_limits<long double>::infinity(), INT64_MIN},
+               {std::numeric_limits<long double>::quiet_NaN(), 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(RoundSafe(c.value), c.expected) << static_cast<double>(c.value);
+    if (!std::isnan(c.value) && c.expected != INT64_MAX - 1)
+      EXPECT_EQ(RoundSafe(c.value), Round(static_cast<double>(c.value))) << static_cast<double>(c.value);
+  }
 }
 
 TEST(Rounding, SafeHelpersIgnoreTheThreadsMode) {
