@@ -15,16 +15,7 @@
 namespace zv {
 namespace {
 
-std::u16string Fold(const std::string& text) {
-  std::u16string s = Utf8ToUtf16(text);
-  std::u16string out(s.size() * 3 + 1, u'\0');
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t n = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
-                            reinterpret_cast<const UChar*>(s.data()), int32_t(s.size()), U_FOLD_CASE_DEFAULT, &status);
-  if (U_FAILURE(status)) return s;
-  out.resize(size_t(n));
-  return out;
-}
+std::u16string Fold(const std::string& text) { return FoldCase(Utf8ToUtf16(text)); }
 
 bool Match(const char16_t* n, const char16_t* ne, const char16_t* m, const char16_t* me) {
   // Iterative "*" matching with one back-track point.

@@ -14,8 +14,10 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "HX.CodePages.h"
+#include "HX.Strings.h"
 #include "HX.SysUtils.h"
 
 namespace zv {
@@ -86,7 +88,7 @@ ThxMemIniFile::ThxMemIniFile(const std::string& file_name, ThxIniEncoding encodi
     if (!in) {
       struct stat st;
       if (::stat(file_name_.c_str(), &st) != 0 && errno == ENOENT) {
-        sections_.clear();
+        Clear();
         return;  // a missing file reads as empty
       }
       RaiseFileError("Cannot open file", file_name_);
@@ -102,7 +104,7 @@ ThxMemIniFile::ThxMemIniFile(const std::string& file_name, ThxIniEncoding encodi
 }
 
 void ThxMemIniFile::SetText(const std::u16string& text) {
-  sections_.clear();
+  Clear();
   Section* current = nullptr;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -118,10 +120,7 @@ void ThxMemIniFile::SetText(const std::u16string& text) {
     if (line.front() == u'[' && line.back() == u']') {
       const std::u16string name = TrimBlanks(std::u16string_view(line).substr(1, line.size() - 2), true, true);
       current = FindSection(name);
-      if (!current) {
-        sections_.push_back(Section{name, {}});
-        current = &sections_.back();
-      }
+      if (!current) current = &AddSection(name);
     } else if (current) {
       const size_t eq = line.find(u'=');
       Entry entry;
@@ -131,72 +130,94 @@ void ThxMemIniFile::SetText(const std::u16string& text) {
         entry.name = TrimBlanks(std::u16string_view(line).substr(0, eq), false, true);
         entry.value = TrimBlanks(std::u16string_view(line).substr(eq + 1), true, false);
       }
-      current->entries.push_back(std::move(entry));
+      current->Add(std::move(entry));
     }
     if (end == text.size()) break;
   }
 }
 
+const ThxMemIniFile::Entry* ThxMemIniFile::Section::Find(const std::u16string& entry_name) const {
+  const auto it = index.find(FoldCase(entry_name));
+  return it == index.end() ? nullptr : &entries[it->second];
+}
+
+ThxMemIniFile::Entry* ThxMemIniFile::Section::Find(const std::u16string& entry_name) {
+  return const_cast<Entry*>(std::as_const(*this).Find(entry_name));
+}
+
+void ThxMemIniFile::Section::Add(Entry entry) {
+  index.emplace(FoldCase(entry.name), entries.size());  // a repeated name keeps its first entry
+  entries.push_back(std::move(entry));
+}
+
+void ThxMemIniFile::Section::Reindex() {
+  index.clear();
+  for (size_t i = 0; i < entries.size(); ++i) index.emplace(FoldCase(entries[i].name), i);
+}
+
 ThxMemIniFile::Section* ThxMemIniFile::FindSection(const std::u16string& name) {
-  for (auto& s : sections_)
-    if (SameIniName(s.name, name)) return &s;
-  return nullptr;
+  const auto it = section_index_.find(FoldCase(name));
+  return it == section_index_.end() ? nullptr : &sections_[it->second];
 }
 
 const ThxMemIniFile::Section* ThxMemIniFile::FindSection(const std::u16string& name) const {
   return const_cast<ThxMemIniFile*>(this)->FindSection(name);
 }
 
+ThxMemIniFile::Section& ThxMemIniFile::AddSection(const std::u16string& name) {
+  section_index_.emplace(FoldCase(name), sections_.size());
+  sections_.push_back(Section{name, {}, {}});
+  return sections_.back();
+}
+
+void ThxMemIniFile::ReindexSections() {
+  section_index_.clear();
+  for (size_t i = 0; i < sections_.size(); ++i) section_index_.emplace(FoldCase(sections_[i].name), i);
+}
+
 std::u16string ThxMemIniFile::ReadString(const std::u16string& section, const std::u16string& name,
                                          const std::u16string& default_value) const {
-  if (const Section* s = FindSection(section))
-    for (const auto& e : s->entries)
-      if (SameIniName(e.name, name)) return e.value;
-  return default_value;
+  const Section* s = FindSection(section);
+  const Entry* e = s ? s->Find(name) : nullptr;
+  return e ? e->value : default_value;
 }
 
 void ThxMemIniFile::WriteString(const std::u16string& section, const std::u16string& name,
                                 const std::u16string& value) {
   Section* s = FindSection(section);
-  if (!s) {
-    sections_.push_back(Section{section, {}});
-    s = &sections_.back();
-  }
-  for (auto& e : s->entries)
-    if (SameIniName(e.name, name)) {
-      e.value = value;
-      return;
-    }
-  s->entries.push_back(Entry{name, value});
+  if (!s) s = &AddSection(section);
+  if (Entry* e = s->Find(name))
+    e->value = value;
+  else
+    s->Add(Entry{name, value});
 }
 
 bool ThxMemIniFile::SectionExists(const std::u16string& section) const { return FindSection(section) != nullptr; }
 
 bool ThxMemIniFile::ValueExists(const std::u16string& section, const std::u16string& name) const {
-  if (const Section* s = FindSection(section))
-    for (const auto& e : s->entries)
-      if (SameIniName(e.name, name)) return true;
-  return false;
+  const Section* s = FindSection(section);
+  return s && s->Find(name);
 }
 
 void ThxMemIniFile::DeleteKey(const std::u16string& section, const std::u16string& name) {
-  if (Section* s = FindSection(section))
-    for (auto it = s->entries.begin(); it != s->entries.end(); ++it)
-      if (SameIniName(it->name, name)) {
-        s->entries.erase(it);
-        return;
-      }
+  Section* s = FindSection(section);
+  const Entry* e = s ? s->Find(name) : nullptr;
+  if (!e) return;
+  s->entries.erase(s->entries.begin() + (e - s->entries.data()));
+  s->Reindex();
 }
 
 void ThxMemIniFile::EraseSection(const std::u16string& section) {
-  for (auto it = sections_.begin(); it != sections_.end(); ++it)
-    if (SameIniName(it->name, section)) {
-      sections_.erase(it);
-      return;
-    }
+  const Section* s = FindSection(section);
+  if (!s) return;
+  sections_.erase(sections_.begin() + (s - sections_.data()));
+  ReindexSections();
 }
 
-void ThxMemIniFile::Clear() { sections_.clear(); }
+void ThxMemIniFile::Clear() {
+  sections_.clear();
+  section_index_.clear();
+}
 
 std::vector<std::u16string> ThxMemIniFile::ReadSections() const {
   std::vector<std::u16string> names;

@@ -1,11 +1,14 @@
 // The in-memory INI file behind settings files: read whole, changed in
-// memory, written back whole. Saving replaces the file atomically (a
+// memory, written back whole. Sections and names are found through hashes
+// of their case-folded names, so reading a file of many sections or names
+// takes time in proportion to its size. Saving replaces the file atomically (a
 // temporary file in the same folder, flushed, renamed over the old one), so
 // a crash never leaves a torn file, and ThxIniFileLock keeps two processes
 // from interleaving a read-modify-write of the same file.
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zv {
@@ -52,15 +55,25 @@ class ThxMemIniFile {
     std::u16string name;
     std::u16string value;
   };
+  // Folded name -> index of the first entry (or section) of that name.
+  using Index = std::unordered_map<std::u16string, size_t>;
   struct Section {
     std::u16string name;
     std::vector<Entry> entries;
+    Index index;
+    const Entry* Find(const std::u16string& entry_name) const;
+    Entry* Find(const std::u16string& entry_name);
+    void Add(Entry entry);
+    void Reindex();
   };
   Section* FindSection(const std::u16string& name);
   const Section* FindSection(const std::u16string& name) const;
+  Section& AddSection(const std::u16string& name);
+  void ReindexSections();
 
   std::string file_name_;
   std::vector<Section> sections_;
+  Index section_index_;
 };
 
 // An exclusive advisory lock on a settings file (on a hidden lock file

@@ -328,9 +328,9 @@ void IniTextToPropertyValue(const std::u16string& text, ThxPropertyValue& value)
 // ---------------------------------------------------------------------------
 // ThxPropertySet
 
+// Only for a name new to the dictionary, so it is not in the list yet.
 void ThxPropertySet::NoteInserted(const std::u16string& name) {
-  if (FOrdered && std::find(FOrderedList.begin(), FOrderedList.end(), name) == FOrderedList.end())
-    FOrderedList.push_back(name);
+  if (FOrdered) FOrderedList.push_back(name);
 }
 
 void ThxPropertySet::NoteRemoved(const std::u16string& name) {
@@ -340,8 +340,11 @@ void ThxPropertySet::NoteRemoved(const std::u16string& name) {
 ThxPropertyValue* ThxPropertySet::SetField(const std::u16string& name, std::unique_ptr<ThxPropertyValue> value) {
   ThxPropertyValue* raw = value.get();
   raw->SetOwner(this);
-  FDictionary[name] = std::move(value);
-  NoteInserted(name);
+  auto [it, inserted] = FDictionary.try_emplace(name);
+  it->second = std::move(value);
+  // A replaced value keeps its place in the order; looking that up in the
+  // list would make reading an ordered set quadratic.
+  if (inserted) NoteInserted(name);
   return raw;
 }
 

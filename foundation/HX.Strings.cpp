@@ -5,6 +5,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 #include <unicode/uchar.h>
+#include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
 #include <algorithm>
@@ -759,6 +760,21 @@ std::u16string IntToBase36(uint64_t value) {
     out.insert(out.begin(), Base36Digit(static_cast<int>(value % 36)));
     value /= 36;
   }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Letter case
+
+std::u16string FoldCase(std::u16string_view text) {
+  // Folding may grow a text (U+00DF folds to "ss"), at most threefold.
+  std::u16string out(text.size() * 3 + 1, u'\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t n = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                                  reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
+                                  U_FOLD_CASE_DEFAULT, &status);
+  if (U_FAILURE(status)) return std::u16string(text);
+  out.resize(static_cast<size_t>(n));
   return out;
 }
 

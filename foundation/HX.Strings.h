@@ -197,6 +197,14 @@ std::u16string Trim(std::u16string_view text);
 std::u16string TrimRight(std::u16string_view text);
 
 // ---------------------------------------------------------------------------
+// Letter case
+
+// Unicode's full case folding (the default one, not Turkic): two texts that
+// differ only in letter case fold to the same text, so the folded form keys
+// hash lookups that ignore case.
+std::u16string FoldCase(std::u16string_view text);
+
+// ---------------------------------------------------------------------------
 // Natural order
 
 // The shell's logical order: case-insensitive, runs of ASCII digits compared
