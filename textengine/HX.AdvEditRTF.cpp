@@ -930,10 +930,18 @@ void TaeRTFWriter::WriteParagraphRange(TaeRawParagraph& P, int32_t StartPos, int
       PaeTextRunAttributes run = P.GetRunAtPos(StartPos + Count);
       WriteCharacter(P, run ? *run : *P.GetRunAtPos(last), u' ');
     }
-    // An open tag ends with the range; its brace closes the paragraph group.
+    // An open tag ends with the range. When the range opened the paragraph
+    // group and leaves it open, the brace that closes the group ends the tag;
+    // otherwise the tag's word does, as a brace would close a group this
+    // range never opened (or leave "\par" outside the paragraph's group).
+    const bool braceEndsTag = Open && !Close;
     for (size_t i = 1; i < FTagStack.size(); ++i) {
-      Raw("}");
-      tagClosedGroup = true;
+      if (braceEndsTag) {
+        Raw("}");
+        tagClosedGroup = true;
+      } else {
+        Word("hxzvtexttag", 0);
+      }
     }
     FTagStack.clear();
     // The brace ends the last word; a space after it would be read as text.

@@ -216,6 +216,24 @@ TEST(RTFWriter, OpenParagraphEndsWithPendingSpace) {
   EXPECT_EQ(Texts(*Read(rtf)), Texts(*tag));
 }
 
+// A copied range that starts inside a paragraph opens no group, so a tag it
+// leaves open ends with its word, not with a brace; the braces stay balanced.
+TEST(RTFWriter, RangeEndingInsideATagIsBalanced) {
+  auto d = Read(u"{\\rtf1 ab\\hxzvtexttag{\\*\\hxzvtagguid c}TAG\\hxzvtexttag0 z\\par}");
+  ASSERT_EQ(Texts(*d), (Strings{u"ab\uFFFCTAG\uFFFCz\u2029"}));
+  const struct {
+    int32_t first, last;
+    Strings texts;
+  } ranges[] = {{2, 5, {u"b\uFFFCTA\uFFFC"}}, {1, 5, {u"ab\uFFFCTA\uFFFC"}}, {4, 4, {u"\uFFFCT\uFFFC"}}};
+  for (const auto& r : ranges) {
+    TaeRTFWriter w;
+    w.AddTextData(*d, r.first, r.last, false);
+    std::u16string rtf = w.RTF();
+    EXPECT_EQ(GroupDepthAtEnd(rtf), 0) << Utf16ToUtf8(rtf);
+    EXPECT_EQ(Texts(*Read(rtf)), r.texts) << Utf16ToUtf8(rtf);
+  }
+}
+
 // Superscript and subscript share "\\nosupersub", and "\\super" ends subscript:
 // each run of every pairing still reads back with its own two states.
 TEST(RTFRoundTrip, SuperscriptAndSubscriptNeighbours) {
