@@ -94,17 +94,19 @@ class TVCLBitmap {
   void ClearRect(const ThxRect& ARect, TAlphaColor AColor);
 
   void DrawLine(TAlphaColor aColor, float x0, float y0, float x1, float y1);
-  void DrawLine(TColor aColor, float x0, float y0, float x1, float y1);
+  void DrawLineOpaque(TColor aColor, float x0, float y0, float x1, float y1);
   void DrawRectangle(TAlphaColor BorderColor, TAlphaColor FillColor, const ThxRect& R, float LineWidth,
                      float CornerRadius);
-  void DrawRectangle(TColor BorderColor, TColor FillColor, const ThxRect& R, float LineWidth, float CornerRadius);
+  void DrawRectangleOpaque(TColor BorderColor, TColor FillColor, const ThxRect& R, float LineWidth,
+                           float CornerRadius);
   void DrawCircle(TAlphaColor BorderColor, TAlphaColor FillColor, const ThxRect& R, float LineWidth);
-  void DrawCircle(TColor BorderColor, TColor FillColor, const ThxRect& R, float LineWidth);
+  void DrawCircleOpaque(TColor BorderColor, TColor FillColor, const ThxRect& R, float LineWidth);
   void DrawPolygon(TAlphaColor BorderColor, TAlphaColor FillColor, const std::vector<TPixPoint>& Points,
                    float LineWidth);
-  void DrawPolygon(TColor BorderColor, TColor FillColor, const std::vector<TPixPoint>& Points, float LineWidth);
+  void DrawPolygonOpaque(TColor BorderColor, TColor FillColor, const std::vector<TPixPoint>& Points,
+                         float LineWidth);
   void DrawCaret(TAlphaColor aColor, ThxPointF pt1, ThxPointF pt2, ThxPointF pt3);
-  void DrawCaret(TColor aColor, ThxPointF pt1, ThxPointF pt2, ThxPointF pt3);
+  void DrawCaretOpaque(TColor aColor, ThxPointF pt1, ThxPointF pt2, ThxPointF pt3);
 
   // A new 32-bit bitmap of that size holding this one resampled; the caller
   // owns it.
@@ -118,6 +120,7 @@ class TVCLBitmap {
  private:
   void SetImage(std::unique_ptr<QImage> image, TVCLPixelFormat format);
   bool IsAggFormat() const;
+  void DrawGdiBox(TAlphaColor BorderColor, TAlphaColor FillColor, const ThxRect& R, bool Ellipse);
   template <typename Draw>
   void DrawMapped(Draw draw);
 
@@ -197,13 +200,14 @@ void FillRectAlpha(QPainter& DC, const ThxRect& Rect, TColor AColor, uint8_t Opa
 void DrawAALineOnCanvas(QPainter& Canvas, TAlphaColor Color, int X0, int Y0, int X1, int Y1);
 // A GDI-style 1-pixel line: every pixel from start to end, both included.
 void DrawLineOnCanvas(QPainter& Canvas, TAlphaColor Color, int X0, int Y0, int X1, int Y1);
-void DrawRectangleOnCanvas(QPainter& Canvas, TAlphaColor BorderColor, TAlphaColor FillColor, float CornerRadius,
-                           float LineWidth, const ThxRect& Rect);
-void DrawRectangleOnCanvas(QPainter& Canvas, TColor BorderColor, TColor FillColor, float CornerRadius,
-                           float LineWidth, const ThxRect& Rect);
+void DrawRectangleOnCanvas(QPainter& Canvas, TAlphaColor BorderColor, TAlphaColor FillColor,
+                           float CornerRadius, float LineWidth, const ThxRect& Rect);
+void DrawRectangleOnCanvasOpaque(QPainter& Canvas, TColor BorderColor, TColor FillColor, float CornerRadius,
+                                 float LineWidth, const ThxRect& Rect);
 void DrawCircleOnCanvas(QPainter& Canvas, TAlphaColor BorderColor, TAlphaColor FillColor, float LineWidth,
                         const ThxRect& Rect);
-void DrawCircleOnCanvas(QPainter& Canvas, TColor BorderColor, TColor FillColor, float LineWidth, const ThxRect& Rect);
+void DrawCircleOnCanvasOpaque(QPainter& Canvas, TColor BorderColor, TColor FillColor, float LineWidth,
+                              const ThxRect& Rect);
 void DrawPolygonOnCanvas(QPainter& Canvas, TAlphaColor BorderColor, TAlphaColor FillColor, float LineWidth,
                          const std::vector<TPixPoint>& Points);
 void DrawPolygonGDI(QPainter& Canvas, TAlphaColor BorderColor, TAlphaColor FillColor, float LineWidth,
@@ -215,9 +219,9 @@ void DrawArrow(QPainter& Canvas, const ThxRect& Rect, int Direction, TColor Colo
 void DrawArrowFilled(QPainter& Canvas, const ThxRect& Rect, int Direction, TAlphaColor Color);
 void DrawArrowOutline(QPainter& Canvas, const ThxRect& Rect, int Direction, TAlphaColor Color);
 void DrawUpDownArrow(QPainter& Canvas, const ThxRect& Rect, bool Up, TAlphaColor Color);
-void DrawUpDownArrow(QPainter& Canvas, const ThxRect& Rect, bool Up, TColor Color);
+void DrawUpDownArrowOpaque(QPainter& Canvas, const ThxRect& Rect, bool Up, TColor Color);
 void DrawUpDownArrowOutline(QPainter& Canvas, const ThxRect& Rect, bool Up, TAlphaColor Color);
-void DrawUpDownArrowOutline(QPainter& Canvas, const ThxRect& Rect, bool Up, TColor Color);
+void DrawUpDownArrowOutlineOpaque(QPainter& Canvas, const ThxRect& Rect, bool Up, TColor Color);
 
 // The text without trailing spaces when it fits MaxWidth in the canvas font;
 // otherwise whole characters come off the end (never the last one) until it
