@@ -54,8 +54,9 @@ std::u16string LocaleUpperCase(std::u16string_view text) {
   std::u16string out(text.size() + 8, u'\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode err = U_ZERO_ERROR;
+    // nullptr is ICU's default locale (the user's); "" would be the root.
     int32_t n = u_strToUpper(out.data(), static_cast<int32_t>(out.size()), text.data(),
-                             static_cast<int32_t>(text.size()), "", &err);
+                             static_cast<int32_t>(text.size()), nullptr, &err);
     if (err == U_BUFFER_OVERFLOW_ERROR) {
       out.assign(static_cast<size_t>(n), u'\0');
       continue;

@@ -5,6 +5,8 @@
 #include <sys/random.h>
 #include <unistd.h>
 #include <unicode/uchar.h>
+#include <unicode/uloc.h>
+#include <unicode/ucol.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
@@ -631,8 +633,77 @@ namespace {
 
 bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// The collator of natural order: ICU's default locale (the user's), at
+// secondary strength so that letter case is ignored and accents are not,
+// with numeric ordering for digits other than the ASCII runs compared here.
+// The C locale (ICU's en_US_POSIX, which orders every capital before every
+// small letter) means no language: the root order. One per thread, so no
+// collator is shared between threads; made again when the default changes.
+class LogicalCollator {
+ public:
+  ~LogicalCollator() { Close(); }
+  UCollator* Get() {
+    const char* current = uloc_getDefault();
+    if (opened_ && locale_ == current) return collator_;
+    Close();
+    opened_ = true;
+    locale_ = current;
+    const bool posix = locale_.rfind("en_US_POSIX", 0) == 0 || locale_ == "c" || locale_ == "C";
+    UErrorCode err = U_ZERO_ERROR;
+    collator_ = ucol_open(posix ? "" : locale_.c_str(), &err);
+    if (U_SUCCESS(err)) ucol_setStrength(collator_, UCOL_SECONDARY);
+    if (U_SUCCESS(err)) ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_ON, &err);
+    if (U_FAILURE(err)) Close(), opened_ = true;
+    return collator_;
+  }
+
+ private:
+  void Close() {
+    if (collator_) ucol_close(collator_);
+    collator_ = nullptr;
+    opened_ = false;
+  }
+  bool opened_ = false;
+  std::string locale_;
+  UCollator* collator_ = nullptr;
+};
+
+// Text without ASCII digits, by the collator (by folded code points when
+// ICU could give none).
+int CompareLetters(std::u16string_view a, std::u16string_view b) {
+  thread_local LogicalCollator collator;
+  if (UCollator* c = collator.Get()) {
+    const UCollationResult r = ucol_strcoll(c, reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+                                            reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()));
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+  }
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    UChar32 ca, cb;
+    U16_NEXT(a.data(), i, a.size(), ca);
+    U16_NEXT(b.data(), j, b.size(), cb);
+    ca = u_foldCase(ca, U_FOLD_CASE_DEFAULT);
+    cb = u_foldCase(cb, U_FOLD_CASE_DEFAULT);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return i < a.size() ? 1 : (j < b.size() ? -1 : 0);
+}
+
+size_t DigitRunEnd(std::u16string_view s, size_t i) {
+  while (i < s.size() && IsAsciiDigit(s[i])) ++i;
+  return i;
+}
+
+size_t LetterRunEnd(std::u16string_view s, size_t i) {
+  while (i < s.size() && !IsAsciiDigit(s[i])) ++i;
+  return i;
+}
+
 }  // namespace
 
+// The texts are taken as alternating runs of ASCII digits and of other
+// characters. Digit runs compare by value (any length), a digit run sorts
+// before other characters, and the other runs compare by the collator.
 int CompareLogical(std::u16string_view a, std::u16string_view b) {
   size_t i = 0, j = 0;
   const size_t na = a.size(), nb = b.size();
@@ -642,9 +713,7 @@ int CompareLogical(std::u16string_view a, std::u16string_view b) {
       size_t ia = i, jb = j;
       while (ia < na && a[ia] == u'0') ++ia;
       while (jb < nb && b[jb] == u'0') ++jb;
-      size_t ea = ia, eb = jb;
-      while (ea < na && IsAsciiDigit(a[ea])) ++ea;
-      while (eb < nb && IsAsciiDigit(b[eb])) ++eb;
+      const size_t ea = DigitRunEnd(a, ia), eb = DigitRunEnd(b, jb);
       if (ea - ia != eb - jb) return ea - ia < eb - jb ? -1 : 1;
       for (size_t k = 0; k < ea - ia; ++k)
         if (a[ia + k] != b[jb + k]) return a[ia + k] < b[jb + k] ? -1 : 1;
@@ -654,12 +723,10 @@ int CompareLogical(std::u16string_view a, std::u16string_view b) {
     }
     if (da) return -1;
     if (db) return 1;
-    UChar32 ca, cb;
-    U16_NEXT(a.data(), i, na, ca);
-    U16_NEXT(b.data(), j, nb, cb);
-    ca = u_foldCase(ca, U_FOLD_CASE_DEFAULT);
-    cb = u_foldCase(cb, U_FOLD_CASE_DEFAULT);
-    if (ca != cb) return ca < cb ? -1 : 1;
+    const size_t ea = LetterRunEnd(a, i), eb = LetterRunEnd(b, j);
+    if (const int r = CompareLetters(a.substr(i, ea - i), b.substr(j, eb - j))) return r;
+    i = ea;
+    j = eb;
   }
   if (i < na) return 1;
   if (j < nb) return -1;

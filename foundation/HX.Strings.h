@@ -207,9 +207,11 @@ std::u16string FoldCase(std::u16string_view text);
 // ---------------------------------------------------------------------------
 // Natural order
 
-// The shell's logical order: case-insensitive, runs of ASCII digits compared
-// by numeric value ("img9" < "img10"), a digit sorts before any other
-// character. Runs of any length compare correctly.
+// The shell's logical order: runs of ASCII digits compared by numeric value
+// ("img9" < "img10"), a digit sorts before any other character, and the
+// text between digit runs compared by the ICU collator of ICU's default
+// locale (the root order under the C locale), ignoring letter case, so
+// "\u00C4pfel" sorts before "Zebra". Runs of any length compare correctly.
 int CompareLogical(std::u16string_view a, std::u16string_view b);
 // CompareLogical of two lines: the sort callback for natural order.
 int CompareLogicalItems(const ThxStringList& list, int index_a, int index_b);

@@ -2,6 +2,7 @@
 
 #include "HX.HashedStringList.h"
 #include "HX.SysUtils.h"
+#include "scoped_icu_locale.h"
 
 namespace zv {
 namespace {
@@ -60,6 +61,17 @@ TEST(HashedStringList, UpperCaseIsTheLocaleRuleNotAscii) {
   list.Add(u"\u00E9t\u00E9");
   EXPECT_EQ(list.IndexOf(u"STRASSE"), 0);
   EXPECT_EQ(list.IndexOf(u"\u00C9T\u00C9"), 1);
+}
+
+TEST(HashedStringList, UpperCaseFollowsTheDefaultLocale) {
+  {
+    test::ScopedIcuLocale turkish("tr_TR");
+    ThxHashedStringList list;
+    list.Add(u"\u0130stanbul");
+    EXPECT_EQ(list.IndexOf(u"istanbul"), 0) << "Turkish i upper-cases to the dotted capital";
+    EXPECT_EQ(LocaleUpperCase(u"i"), u"\u0130");
+  }
+  EXPECT_EQ(LocaleUpperCase(u"i"), u"I") << "back in the saved locale";
 }
 
 TEST(HashedStringList, IndexErrors) {

@@ -7,6 +7,7 @@
 
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
+#include "scoped_icu_locale.h"
 
 namespace zv {
 namespace {
@@ -183,10 +184,31 @@ TEST(CompareLogical, NumbersByValueCaseIgnored) {
   EXPECT_EQ(CompareLogical(u"", u""), 0);
   EXPECT_EQ(CompareLogical(u"\u00c9t\u00e9", u"\u00e9T\u00c9"), 0);
 
+  // Letters by the collator, not by code point.
+  EXPECT_LT(CompareLogical(u"\u00C4pfel", u"Zebra"), 0);
+  EXPECT_LT(CompareLogical(u"\u00E9cole", u"foo"), 0);
+  EXPECT_LT(CompareLogical(u"ecole", u"\u00E9cole"), 0) << "accents still count";
+  EXPECT_EQ(CompareLogical(u"\u00C4PFEL 10", u"\u00E4pfel 10"), 0);
+  EXPECT_LT(CompareLogical(u"\u00C4pfel 9", u"\u00E4pfel 10"), 0);
+  EXPECT_LT(CompareLogical(u"a1", u"a-"), 0) << "a digit before any other character";
+  ThxStringList words = {u"Zebra", u"\u00E9cole", u"foo", u"\u00C4pfel", u"apfel 2", u"Apfel 10"};
+  SortLogical(words);
+  EXPECT_EQ(words, (ThxStringList{u"\u00C4pfel", u"apfel 2", u"Apfel 10", u"\u00E9cole", u"foo", u"Zebra"}));
+
   ThxStringList list = {u"img10.png", u"img9.png", u"Img1.png", u"img100.png"};
   EXPECT_LT(CompareLogicalItems(list, 1, 0), 0);
   SortLogical(list);
   EXPECT_EQ(list, (ThxStringList{u"Img1.png", u"img9.png", u"img10.png", u"img100.png"}));
+}
+
+TEST(CompareLogical, LettersFollowTheDefaultLocale) {
+  {
+    test::ScopedIcuLocale swedish("sv_SE");  // Swedish sorts \u00C4 after Z
+    EXPECT_GT(CompareLogical(u"\u00C4pfel", u"Zebra"), 0);
+    EXPECT_LT(CompareLogical(u"\u00E4pfel 9", u"\u00C4PFEL 10"), 0);
+  }
+  test::ScopedIcuLocale german("de_DE");
+  EXPECT_LT(CompareLogical(u"\u00C4pfel", u"Zebra"), 0);
 }
 
 TEST(Lines, FirstLineAndKeepFirstLines) {
