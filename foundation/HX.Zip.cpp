@@ -339,6 +339,13 @@ void ThxZip2::ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& nam
     FExtracted.push_back(name);
     return;
   }
+  // A file entry whose name an earlier folder entry (or the disk) already
+  // holds as a folder ("same" after "same/") cannot replace it.
+  struct stat existing;
+  if (::lstat(target.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+    FRefused.push_back(name);
+    return;
+  }
   // The entry is written beside its target and renamed over it once whole:
   // a file (or a link) of that name is replaced, never written through, and
   // stays as it was when the entry turns out unreadable or too big.
@@ -359,13 +366,22 @@ void ThxZip2::ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& nam
   } out{part};
   out.fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (out.fd < 0) throw EFCreateError("Cannot create file " + target);
+  // An entry the archive cannot deliver (data missing or cut short, a bad
+  // checksum) is a fault of that entry alone: it is refused, its part file
+  // goes, and the rest of the archive is still extracted.
   out.zf = zip_fopen_index(za, index, 0);
-  if (!out.zf) throw EZipError("Cannot read " + name + ": " + zip_strerror(za));
+  if (!out.zf) {
+    FRefused.push_back(name);
+    return;
+  }
   std::vector<char> buffer(64 * 1024);
   uint64_t position = 0;
   for (;;) {
     const zip_int64_t n = zip_fread(out.zf, buffer.data(), buffer.size());
-    if (n < 0) throw EZipError("Cannot read " + name + ": " + zip_file_strerror(out.zf));
+    if (n < 0) {
+      FRefused.push_back(name);
+      return;
+    }
     if (n == 0) break;
     written_total += uint64_t(n);
     if (written_total > FMaxExtractSize)

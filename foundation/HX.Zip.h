@@ -6,7 +6,10 @@
 // Extraction is guarded against hostile archives: an entry whose name is
 // absolute, carries a drive, holds a ".." step or would otherwise land
 // outside the base folder is refused (skipped and listed in
-// RefusedEntries), and the bytes written in one extraction are capped
+// RefusedEntries), as is an entry whose data the archive cannot deliver
+// (missing, cut short, a bad checksum) and a file entry whose name is
+// already a folder; the other entries are still extracted. The bytes
+// written in one extraction are capped
 // (MaxExtractSize; EZipError once exceeded, with the partial file removed).
 // An abort during CompressFiles cancels the whole write: the archive stays
 // as it was and every entry stays in its list.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "HX.Files.h"
 #include "HX.Zip.h"
@@ -22,8 +23,10 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-// Writes an archive with the given entries as they are named, however hostile.
-void MakeArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+// Writes an archive with the given entries as they are named, however hostile;
+// with store, every file entry is stored uncompressed.
+void MakeArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries,
+                 bool store = false) {
   int error = 0;
   zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   ASSERT_NE(za, nullptr);
@@ -35,7 +38,9 @@ void MakeArchive(const std::string& path, const std::vector<std::pair<std::strin
     char* copy = static_cast<char*>(std::malloc(data.size() + 1));
     std::memcpy(copy, data.data(), data.size());
     zip_source_t* src = zip_source_buffer(za, copy, data.size(), 1);
-    ASSERT_GE(zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_RAW), 0) << name;
+    const zip_int64_t index = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_RAW);
+    ASSERT_GE(index, 0) << name;
+    if (store) ASSERT_EQ(zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
   }
   ASSERT_EQ(zip_close(za), 0);
 }
@@ -166,6 +171,30 @@ TEST_F(ZipTest, HostileEntriesAreRefusedAndNothingLandsOutside) {
   EXPECT_FALSE(FileOrFolderExists("/abs"));
   EXPECT_EQ(ReadFile(dir_.file("out/good/nested/file.txt")), "ok");
   EXPECT_EQ(ReadFile(dir_.file("out/plain")), "ok");
+}
+
+TEST_F(ZipTest, AnEntryThatCannotBeExtractedIsRefusedAndTheRestExtracts) {
+  MakeArchive(Archive(), {{"huge", "abc"}, {"same/", ""}, {"same", "file"}, {"last", "ok"}}, true);
+  // The first entry (stored, so its header sizes are the local header's bytes
+  // 18-25 and the central one's 20-27) now claims a gigabyte it does not hold.
+  std::string bytes = ReadFile(Archive());
+  ASSERT_EQ(bytes.compare(18, 8, std::string("\3\0\0\0\3\0\0\0", 8)), 0);
+  const std::string gigabyte("\0\0\0\x40", 4);
+  bytes.replace(22, 4, gigabyte);
+  const size_t central = bytes.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  bytes.replace(central + 24, 4, gigabyte);
+  WriteFile(Archive(), bytes);
+  std::vector<std::string> refused;
+  ASSERT_NO_THROW(refused = Extract("*"));
+  EXPECT_EQ(refused, (std::vector<std::string>{"huge", "same"}));
+  EXPECT_FALSE(FileOrFolderExists(dir_.file("out/huge")));
+  EXPECT_TRUE(DirectoryExists(dir_.file("out/same")));
+  EXPECT_EQ(ReadFile(dir_.file("out/last")), "ok");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.file("out"))) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"last", "same"})) << "no part file is left behind";
 }
 
 TEST_F(ZipTest, ExtractionStopsAtTheSizeCap) {
