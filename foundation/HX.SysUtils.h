@@ -38,6 +38,12 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
+// An operation called in a state that does not allow it.
+class EInvalidOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // Silent abort: callers catch it and stop without showing anything.
 class EAbort : public Exception {
  public:
