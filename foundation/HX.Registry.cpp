@@ -27,6 +27,17 @@ auto Guard(Fn fn) {
   }
 }
 
+// A change the user has no right to (the machine-wide hive as a normal user)
+// answers false, as the registry's calls do without the rights.
+template <typename Fn>
+bool FalseWithoutRights(Fn fn) {
+  try {
+    return fn();
+  } catch (const platform::EKeyStoreAccessDenied&) {
+    return false;
+  }
+}
+
 int32_t AsInteger(const std::u16string& name, const ThxKeyValue& v) {
   if (v.Type != ThxKeyValueType::Integer) InvalidType(name);
   return static_cast<int32_t>(v.Number);
@@ -84,7 +95,11 @@ bool ThxRegistry::OpenKey(const std::u16string& key, bool can_create) {
   return Guard([&] {
     if (!store_.KeyExists(full)) {
       if (!can_create) return false;
-      store_.CreateKey(full);
+      if (!FalseWithoutRights([&] {
+            store_.CreateKey(full);
+            return true;
+          }))
+        return false;
     }
     path_ = Utf8ToUtf16(full);
     read_only_ = false;
@@ -112,14 +127,15 @@ bool ThxRegistry::KeyExists(const std::u16string& key) const {
 }
 
 bool ThxRegistry::DeleteKey(const std::u16string& key) {
-  return Guard([&] { return store_.DeleteKey(Resolve(key)); });
+  return Guard([&] { return FalseWithoutRights([&] { return store_.DeleteKey(Resolve(key)); }); });
 }
 
 bool ThxRegistry::ValueExists(const std::u16string& name) const { return Get(name).has_value(); }
 
 bool ThxRegistry::DeleteValue(const std::u16string& name) {
   if (read_only_) return false;
-  return Guard([&] { return store_.DeleteValue(Utf16ToUtf8(path_), Utf16ToUtf8(name)); });
+  return Guard(
+      [&] { return FalseWithoutRights([&] { return store_.DeleteValue(Utf16ToUtf8(path_), Utf16ToUtf8(name)); }); });
 }
 
 std::vector<std::u16string> ThxRegistry::GetValueNames() const {
@@ -146,8 +162,14 @@ ThxKeyValue ThxRegistry::Need(const std::u16string& name) const {
 
 void ThxRegistry::Put(const std::u16string& name, const ThxKeyValue& value) {
   if (read_only_) SetFailed(name);
+  // Without the right to write (the machine-wide hive as a normal user) the
+  // write fails as a read-only key's does.
   Guard([&] {
-    store_.WriteValue(Utf16ToUtf8(path_), Utf16ToUtf8(name), value);
+    if (!FalseWithoutRights([&] {
+          store_.WriteValue(Utf16ToUtf8(path_), Utf16ToUtf8(name), value);
+          return true;
+        }))
+      SetFailed(name);
     return 0;
   });
 }

@@ -61,8 +61,10 @@ class ThxRegistry {
   std::u16string ReadString(const std::u16string& name, const std::u16string& default_value) const;
   Currency ReadCurrency(const std::u16string& name, Currency default_value) const;
 
-  // Writes into the open key; a key opened read-only raises
-  // "Failed to set data for '<name>'".
+  // Writes into the open key; a key opened read-only, or one the user has no
+  // right to write (the local machine's as a normal user), raises
+  // "Failed to set data for '<name>'". Without that right OpenKey does not
+  // create a missing key (false) and the deletes answer false.
   void WriteBool(const std::u16string& name, bool value);
   void WriteInteger(const std::u16string& name, int32_t value);
   void WriteString(const std::u16string& name, const std::u16string& value);

@@ -27,6 +27,16 @@ struct Node {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+bool IsAccessError(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// A failure to write: the access error when errno says the user lacks the right.
+[[noreturn]] void FailWrite(const std::string& what) {
+  const int error = errno;
+  const std::string text = what + ": " + std::strerror(error);
+  if (IsAccessError(error)) throw EKeyStoreAccessDenied(text);
+  throw EKeyStoreError(text);
+}
+
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -177,6 +187,21 @@ std::string ConfigDir() {
 
 std::string FolderOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
 
+// The machine-wide hive's folders, made where missing readable by everyone
+// (0755 whatever the umask); only a user who may write there gets past this.
+void EnsureSharedDir(const std::string& path) {
+  for (size_t pos = 1; pos <= path.size(); ++pos) {
+    if (pos != path.size() && path[pos] != '/') continue;
+    const std::string part = path.substr(0, pos);
+    if (::mkdir(part.c_str(), 0755) == 0) {
+      ::chmod(part.c_str(), 0755);
+    } else if (errno != EEXIST) {
+      FailWrite("cannot create the key store folder " + part);
+    }
+  }
+  if (::access(path.c_str(), W_OK) != 0) FailWrite("cannot write the key store folder " + path);
+}
+
 Node Load(const std::string& file) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -203,12 +228,12 @@ Node Load(const std::string& file) {
   }
 }
 
-void Save(const std::string& file, const Node& root) {
+void Save(const std::string& file, const Node& root, bool shared) {
   std::string text = NodeToJson(root).dump(1, '\t') + "\n";
   std::string tmp = file + ".XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) Fail("cannot write the key store " + file + ": " + ErrnoText());
-  ::fchmod(fd, 0600);
+  if (fd < 0) FailWrite("cannot write the key store " + file);
+  ::fchmod(fd, shared ? 0644 : 0600);
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -219,9 +244,10 @@ void Save(const std::string& file, const Node& root) {
   bool ok = done == text.size() && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (!ok || ::rename(tmp.c_str(), file.c_str()) != 0) {
-    std::string why = ErrnoText();
+    const int error = errno;
     ::unlink(tmp.c_str());
-    Fail("cannot write the key store " + file + ": " + why);
+    errno = error;
+    FailWrite("cannot write the key store " + file);
   }
 }
 
@@ -229,14 +255,19 @@ void Save(const std::string& file, const Node& root) {
 // on every write, so it cannot carry the lock).
 class HiveLock {
  public:
-  HiveLock(const std::string& file, bool exclusive) {
-    if (exclusive) EnsurePrivateDir(FolderOf(file));
+  HiveLock(const std::string& file, bool exclusive, bool shared) {
+    if (exclusive && shared)
+      EnsureSharedDir(FolderOf(file));
+    else if (exclusive)
+      EnsurePrivateDir(FolderOf(file));
     std::string name = file + ".lock";
-    fd_ = ::open(name.c_str(), (exclusive ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, 0600);
+    fd_ = ::open(name.c_str(), (exclusive ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC, shared ? 0644 : 0600);
     if (fd_ < 0) {
       if (!exclusive && errno == ENOENT) return;  // nothing written yet: nothing to guard
+      if (exclusive) FailWrite("cannot lock the key store " + file);
       Fail("cannot lock the key store " + file + ": " + ErrnoText());
     }
+    if (exclusive && shared) ::fchmod(fd_, 0644);  // readers of every user take the shared lock
     while (::flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
       if (errno == EINTR) continue;
       ::close(fd_);
@@ -254,19 +285,19 @@ class HiveLock {
 };
 
 template <typename Fn>
-auto Read(const std::string& file, Fn fn) {
-  HiveLock lock(file, false);
+auto Read(const std::string& file, bool shared, Fn fn) {
+  HiveLock lock(file, false, shared);
   Node root = Load(file);
   return fn(root);
 }
 
 // Fn answers whether it changed the tree; only then is the file replaced.
 template <typename Fn>
-bool Modify(const std::string& file, Fn fn) {
-  HiveLock lock(file, true);
+bool Modify(const std::string& file, bool shared, Fn fn) {
+  HiveLock lock(file, true, shared);
   Node root = Load(file);
   bool changed = fn(root);
-  if (changed) Save(file, root);
+  if (changed) Save(file, root, shared);
   return changed;
 }
 
@@ -300,21 +331,23 @@ ThxKeyValue ThxKeyValue::FromBinary(std::vector<uint8_t> bytes) {
   return v;
 }
 
-ThxKeyStore::ThxKeyStore(ThxKeyHive hive) : file_name_(HiveFileName(hive)) {}
+ThxKeyStore::ThxKeyStore(ThxKeyHive hive) : file_name_(HiveFileName(hive)), shared_(IsSharedHive(hive)) {}
 
 std::string ThxKeyStore::HiveFileName(ThxKeyHive hive) {
   const char* name = hive == ThxKeyHive::CurrentUser    ? "HKEY_CURRENT_USER"
                      : hive == ThxKeyHive::LocalMachine ? "HKEY_LOCAL_MACHINE"
                                                         : "HKEY_CLASSES_ROOT";
-  return ConfigDir() + "/zevarinthal/registry/" + name + ".json";
+  // The common folder always has a value (it falls back to /var/lib).
+  const std::string folder = IsSharedHive(hive) ? KnownFolderPath(KnownFolder::CommonAppData) : ConfigDir() + "/";
+  return folder + "zevarinthal/registry/" + name + ".json";
 }
 
 bool ThxKeyStore::KeyExists(const std::string& key) const {
-  return Read(file_name_, [&](Node& root) { return Find(root, key, false) != nullptr; });
+  return Read(file_name_, shared_, [&](Node& root) { return Find(root, key, false) != nullptr; });
 }
 
 void ThxKeyStore::CreateKey(const std::string& key) {
-  Modify(file_name_, [&](Node& root) {
+  Modify(file_name_, shared_, [&](Node& root) {
     if (Find(root, key, false)) return false;
     Find(root, key, true);
     return true;
@@ -328,7 +361,7 @@ bool ThxKeyStore::DeleteKey(const std::string& key) {
   parts.pop_back();
   std::string parent;
   for (const auto& p : parts) parent += p + "\\";
-  return Modify(file_name_, [&](Node& root) {
+  return Modify(file_name_, shared_, [&](Node& root) {
     Node* node = Find(root, parent, false);
     if (!node) return false;
     for (auto it = node->keys.begin(); it != node->keys.end(); ++it) {
@@ -342,7 +375,7 @@ bool ThxKeyStore::DeleteKey(const std::string& key) {
 }
 
 std::optional<ThxKeyValue> ThxKeyStore::ReadValue(const std::string& key, const std::string& name) const {
-  return Read(file_name_, [&](Node& root) -> std::optional<ThxKeyValue> {
+  return Read(file_name_, shared_, [&](Node& root) -> std::optional<ThxKeyValue> {
     Node* node = Find(root, key, false);
     if (!node) return std::nullopt;
     if (ThxKeyValue* v = FindValue(*node, name)) return *v;
@@ -353,7 +386,7 @@ std::optional<ThxKeyValue> ThxKeyStore::ReadValue(const std::string& key, const 
 void ThxKeyStore::WriteValue(const std::string& key, const std::string& name, const ThxKeyValue& value) {
   if (value.Type == ThxKeyValueType::Integer && (value.Number < INT32_MIN || value.Number > INT32_MAX))
     Fail("integer value \"" + name + "\" out of range");
-  Modify(file_name_, [&](Node& root) {
+  Modify(file_name_, shared_, [&](Node& root) {
     Node* node = Find(root, key, true);
     if (ThxKeyValue* v = FindValue(*node, name)) {
       if (*v == value) return false;
@@ -366,7 +399,7 @@ void ThxKeyStore::WriteValue(const std::string& key, const std::string& name, co
 }
 
 bool ThxKeyStore::DeleteValue(const std::string& key, const std::string& name) {
-  return Modify(file_name_, [&](Node& root) {
+  return Modify(file_name_, shared_, [&](Node& root) {
     Node* node = Find(root, key, false);
     if (!node) return false;
     for (auto it = node->values.begin(); it != node->values.end(); ++it) {
@@ -380,7 +413,7 @@ bool ThxKeyStore::DeleteValue(const std::string& key, const std::string& name) {
 }
 
 std::vector<std::string> ThxKeyStore::ValueNames(const std::string& key) const {
-  return Read(file_name_, [&](Node& root) {
+  return Read(file_name_, shared_, [&](Node& root) {
     std::vector<std::string> names;
     if (Node* node = Find(root, key, false))
       for (const auto& v : node->values) names.push_back(v.first);
@@ -389,7 +422,7 @@ std::vector<std::string> ThxKeyStore::ValueNames(const std::string& key) const {
 }
 
 std::vector<std::string> ThxKeyStore::SubKeyNames(const std::string& key) const {
-  return Read(file_name_, [&](Node& root) {
+  return Read(file_name_, shared_, [&](Node& root) {
     std::vector<std::string> names;
     if (Node* node = Find(root, key, false))
       for (const auto& k : node->keys) names.push_back(k.name);

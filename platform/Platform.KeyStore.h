@@ -1,6 +1,10 @@
-// The key store that plays the registry: one file per hive (current user,
-// local machine, classes root) under the user's config folder, holding a tree
-// of keys with typed named values. Every change reads the file, applies
+// The key store that plays the registry: one file per hive holding a tree of
+// keys with typed named values. The current user's and the classes-root hive
+// live in the user's config folder, private to the user. The local-machine
+// hive is machine-wide: in the common application data folder, readable by
+// every user and written only by an administrator (whoever may write its
+// folder: root once installed); another user's write raises
+// EKeyStoreAccessDenied and changes nothing. Every change reads the file, applies
 // itself and replaces the file atomically, all under an exclusive lock, so
 // processes sharing a hive never lose each other's writes. There is one view:
 // the 32- and 64-bit registry views are the same keys here.
@@ -21,6 +25,12 @@ namespace zv::platform {
 class EKeyStoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A write the user has no right to (the machine-wide hive as a normal user).
+class EKeyStoreAccessDenied : public EKeyStoreError {
+ public:
+  using EKeyStoreError::EKeyStoreError;
 };
 
 enum class ThxKeyHive { CurrentUser, LocalMachine, ClassesRoot };
@@ -44,10 +54,14 @@ class ThxKeyStore {
  public:
   explicit ThxKeyStore(ThxKeyHive hive);
 
-  // "<config>/zevarinthal/registry/<HIVE NAME>.json"; the config folder is
-  // $XDG_CONFIG_HOME, else ~/.config. The folder is made private (0700) on
-  // first write; hive files are 0600.
+  // "<folder>/zevarinthal/registry/<HIVE NAME>.json". The folder is the
+  // config folder ($XDG_CONFIG_HOME, else ~/.config), made private (0700) on
+  // first write with hive files 0600; for the local machine it is the common
+  // application data folder ($ZV_COMMON_APPDATA, else /var/lib), with the
+  // registry folder 0755 and hive files 0644.
   static std::string HiveFileName(ThxKeyHive hive);
+  // True for the machine-wide hive.
+  static bool IsSharedHive(ThxKeyHive hive) { return hive == ThxKeyHive::LocalMachine; }
   const std::string& FileName() const { return file_name_; }
 
   bool KeyExists(const std::string& key) const;
@@ -67,10 +81,12 @@ class ThxKeyStore {
   std::vector<std::string> SubKeyNames(const std::string& key) const;
 
   // Failures of the file (unreadable, damaged, not writable) raise
-  // EKeyStoreError; a damaged hive is never overwritten.
+  // EKeyStoreError (EKeyStoreAccessDenied when the user may not write it);
+  // a damaged hive is never overwritten.
 
  private:
   std::string file_name_;
+  bool shared_ = false;
 };
 
 }  // namespace zv::platform

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
 #include "HX.Registry.h"
 #include "zv_test_support.h"
 
@@ -80,6 +85,31 @@ TEST(Registry, KeysOpenRelativeOrAbsoluteAndReadOnlyKeysRefuseWrites) {
   EXPECT_FALSE(other.KeyExists(u"\\Software"));
   ASSERT_TRUE(reg.DeleteKey(u"Zevarinthal"));
   EXPECT_FALSE(reg.KeyExists(u"Zevarinthal"));
+}
+
+TEST(Registry, ANormalUserReadsTheLocalMachineButCannotChangeIt) {
+  test::IsolatedHome home;
+  {
+    ThxRegistry admin(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(admin.OpenKey(u"Software\\Zevarinthal", true));
+    admin.WriteInteger(u"Installed", 1);
+  }
+  if (geteuid() != 0) GTEST_SKIP() << "another user's view needs root";
+  ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);  // the test's common folder, reachable by all
+  const int code = test::RunAsOrdinaryUser([] {
+    ThxRegistry reg(HKEY_LOCAL_MACHINE);
+    if (!reg.OpenKey(u"Software\\Zevarinthal", false) || reg.ReadInteger(u"Installed") != 1) return 1;
+    try {
+      reg.WriteInteger(u"Installed", 2);
+      return 2;
+    } catch (const ERegistryException& e) {
+      if (std::string(e.what()) != "Failed to set data for 'Installed'") return 3;
+    }
+    if (reg.DeleteValue(u"Installed") || reg.DeleteKey(u"\\Software")) return 4;
+    if (reg.OpenKey(u"\\Software\\Other", true)) return 5;
+    return reg.ReadInteger(u"Installed") == 1 ? 0 : 6;
+  });
+  EXPECT_EQ(code, 0) << "1: unreadable, 2: written, 3: another error, 4: deleted, 5: created, 6: changed";
 }
 
 TEST(Registry, DamagedHiveReachesTheCallerAsARegistryError) {

@@ -79,6 +79,35 @@ TEST(KeyStore, HivesAreSeparatePrivateFiles) {
   EXPECT_EQ(ModeOf(home.path() + "/config/zevarinthal/registry"), 0700u);
 }
 
+TEST(KeyStore, TheMachineHiveIsCommonReadableByEveryoneAndWrittenOnlyByAnAdministrator) {
+  test::IsolatedHome home;
+  ThxKeyStore machine(ThxKeyHive::LocalMachine);
+  EXPECT_EQ(machine.FileName(), home.path() + "/common/zevarinthal/registry/HKEY_LOCAL_MACHINE.json");
+  machine.WriteValue("Software\\Zevarinthal", "Installed", ThxKeyValue::FromInteger(1));
+  EXPECT_EQ(ModeOf(machine.FileName()), 0644u);
+  EXPECT_EQ(ModeOf(home.path() + "/common/zevarinthal/registry"), 0755u);
+  if (geteuid() != 0) GTEST_SKIP() << "another user's view needs root";
+  ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);  // the test's common folder, reachable by all
+  const std::string before = test::ReadFile(machine.FileName());
+  const int code = test::RunAsOrdinaryUser([] {
+    ThxKeyStore store(ThxKeyHive::LocalMachine);
+    if (store.ReadValue("Software\\Zevarinthal", "Installed") != ThxKeyValue::FromInteger(1)) return 1;
+    try {
+      store.WriteValue("Software\\Zevarinthal", "Installed", ThxKeyValue::FromInteger(2));
+      return 2;
+    } catch (const EKeyStoreAccessDenied&) {
+    }
+    try {
+      store.DeleteKey("Software");
+      return 3;
+    } catch (const EKeyStoreAccessDenied&) {
+    }
+    return 0;
+  });
+  EXPECT_EQ(code, 0) << "1: not readable, 2: written, 3: deleted";
+  EXPECT_EQ(test::ReadFile(machine.FileName()), before);
+}
+
 TEST(KeyStore, ConcurrentWritersFromTwoProcessesLoseNothing) {
   test::IsolatedHome home;
   constexpr int kWrites = 40;

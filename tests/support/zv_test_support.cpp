@@ -1,6 +1,7 @@
 #include "zv_test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -84,7 +85,7 @@ ScopedTimeZone::~ScopedTimeZone() {
 
 IsolatedHome::IsolatedHome() {
   const std::string& p = dir_.path();
-  for (const char* sub : {"config", "data", "cache", "state", "runtime"}) fs::create_directories(p + "/" + sub);
+  for (const char* sub : {"config", "data", "cache", "state", "runtime", "common"}) fs::create_directories(p + "/" + sub);
   fs::permissions(p + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
   env_.emplace_back("HOME", p);
   env_.emplace_back("XDG_CONFIG_HOME", p + "/config");
@@ -92,6 +93,7 @@ IsolatedHome::IsolatedHome() {
   env_.emplace_back("XDG_CACHE_HOME", p + "/cache");
   env_.emplace_back("XDG_STATE_HOME", p + "/state");
   env_.emplace_back("XDG_RUNTIME_DIR", p + "/runtime");
+  env_.emplace_back("ZV_COMMON_APPDATA", p + "/common");
 }
 
 static std::string EnvOr(const char* name, const std::string& fallback) {
@@ -102,6 +104,27 @@ static std::string EnvOr(const char* name, const std::string& fallback) {
 std::string SourceRoot() { return EnvOr("ZV_SOURCE_ROOT", "."); }
 std::string TestData(const std::string& name) { return EnvOr("ZV_TEST_DATA", "tests/data") + "/" + name; }
 std::string BinDir() { return EnvOr("ZV_BIN_DIR", "build/bin"); }
+
+int RunAsOrdinaryUser(const std::function<int()>& fn) {
+  if (::geteuid() != 0) return -1;
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    constexpr gid_t kNobodyGroup = 65534;
+    constexpr uid_t kNobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobodyGroup) != 0 || ::setuid(kNobody) != 0) ::_exit(125);
+    int code = 126;
+    try {
+      code = fn();
+    } catch (...) {
+      code = 127;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 ProcessResult RunProcess(const std::vector<std::string>& argv) {
   int out_pipe[2], err_pipe[2];

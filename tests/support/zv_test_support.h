@@ -2,6 +2,7 @@
 // environment variables, test-data paths and running the probe programs.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,8 @@ class ScopedTimeZone {
   bool had_old_ = false;
 };
 
-// Points HOME and the XDG folders at a private temporary folder for the scope.
+// Points HOME, the XDG folders and the machine-wide application data folder
+// (ZV_COMMON_APPDATA) at a private temporary folder for the scope.
 class IsolatedHome {
  public:
   IsolatedHome();
@@ -72,6 +74,11 @@ struct ProcessResult {
   std::string out;
   std::string err;
 };
+
+// Runs fn in a child process as an ordinary user (nobody) and answers its
+// exit code; -1 when this process is not root and so cannot become another
+// user. The child shares nothing with the test but the files.
+int RunAsOrdinaryUser(const std::function<int()>& fn);
 
 // Runs a program (argument vector, no shell) and waits for it.
 ProcessResult RunProcess(const std::vector<std::string>& argv);
