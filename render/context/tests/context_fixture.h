@@ -49,6 +49,31 @@ bool Eventually(F done) {
   return done();
 }
 
+// Recording filters as every new context's built-in filters, for the
+// scope; the shrink creator can be left out (a device without it) and its
+// calls counted.
+class ScopedRecordingFilters {
+ public:
+  explicit ScopedRecordingFilters(bool WithShrink = true, int* ShrinkCalls = nullptr) {
+    auto make = [](const char* name) {
+      return [name](const IhxContextPtr& context) -> IhxContextFilterPtr {
+        auto recording = std::dynamic_pointer_cast<ThxContextRecording>(context);
+        return std::make_shared<ThxRecordingFilter>(name, context, recording->Recorder());
+      };
+    };
+    auto shrink = make("shrink");
+    RegisterContextFilterCreateMethods(
+        [WithShrink, ShrinkCalls, shrink](const IhxContextPtr& context) -> IhxContextFilterPtr {
+          if (ShrinkCalls) ++*ShrinkCalls;
+          return WithShrink ? shrink(context) : nullptr;
+        },
+        make("stage"));
+  }
+  ~ScopedRecordingFilters() { RegisterContextFilterCreateMethods(nullptr, nullptr); }
+  ScopedRecordingFilters(const ScopedRecordingFilters&) = delete;
+  ScopedRecordingFilters& operator=(const ScopedRecordingFilters&) = delete;
+};
+
 // One pixel of a bitmap, 0 when it is outside.
 inline uint32_t PixelAt(ThxBitmap& bitmap, int x, int y) {
   TBitmapData data;

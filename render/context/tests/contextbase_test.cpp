@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "HX.LogList.h"
@@ -18,14 +20,27 @@ using test::Id;
 using test::InitialisedContext;
 using test::Matching;
 
-TEST(ContextFactory, RaisesUntilRegisteredAndTheLastRegistrationWins) {
-  try {
-    ThxContext::Create();
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(),
-                 "No default context loaded. Include HX.ContextDX9 or HX.ContextMAC in your uses clause.");
-  }
+// The slot is never cleared, so the check runs in a fresh process of this
+// program where nothing registered.
+TEST(ContextFactory, RaisesTheMessageWhileNothingIsRegistered) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        try {
+          ThxContext::Create();
+        } catch (const Exception& e) {
+          std::fprintf(stderr, "%s\n", e.what());
+          std::exit(std::string(e.what()) ==
+                            "No default context loaded. Include HX.ContextDX9 or HX.ContextMAC in your uses clause."
+                        ? 0
+                        : 1);
+        }
+        std::exit(2);
+      },
+      ::testing::ExitedWithCode(0), "No default context loaded");
+}
+
+TEST(ContextFactory, TheLastRegistrationWins) {
   auto recorder = std::make_shared<ThxDeviceRecorder>();
   ThxContext::RegisterDefaultCreateMethod([] { return ThxContextRecording::Create(); });
   ThxContext::RegisterDefaultCreateMethod([recorder] { return ThxContextRecording::Create(recorder); });

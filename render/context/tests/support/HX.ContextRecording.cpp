@@ -201,6 +201,115 @@ bool ThxRecordingSwapChain::PresentChain(bool FastPass) {
   return FChain;
 }
 
+// ---- Filter -------------------------------------------------------------------------
+
+namespace {
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+template <class M>
+auto ValueOr(std::mutex& lock, const M& map, const std::string& key, typename M::mapped_type fallback) {
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = map.find(Lower(key));
+  return it == map.end() ? fallback : it->second;
+}
+}  // namespace
+
+ThxRecordingFilter::ThxRecordingFilter(std::string Name, const IhxContextPtr& Context, ThxDeviceRecorderPtr Recorder)
+    : FName(std::move(Name)), FContext(Context), FRecorder(std::move(Recorder)) {}
+
+void ThxRecordingFilter::Log(const std::string& What) const { FRecorder->Add("filter " + FName + " " + What); }
+
+bool ThxRecordingFilter::GetValueExists(const std::string& Index) const {
+  std::lock_guard<std::mutex> guard(FLock);
+  const std::string key = Lower(Index);
+  return FNumbers.count(key) || FPoints.count(key) || FTextures.count(key);
+}
+
+IhxTexturePtr ThxRecordingFilter::GetFilterValuesAsTexture(const std::string& Index) const {
+  return ValueOr(FLock, FTextures, Index, nullptr);
+}
+void ThxRecordingFilter::SetFilterValuesAsTexture(const std::string& Index, const IhxTexturePtr& Value) {
+  {
+    std::lock_guard<std::mutex> guard(FLock);
+    FTextures[Lower(Index)] = Value;
+  }
+  Log(Index + "=" + IdOf(Value));
+}
+TPointF ThxRecordingFilter::GetFilterValuesAsPoint(const std::string& Index) const {
+  return ValueOr(FLock, FPoints, Index, TPointF{});
+}
+void ThxRecordingFilter::SetFilterValuesAsPoint(const std::string& Index, const TPointF& Value) {
+  {
+    std::lock_guard<std::mutex> guard(FLock);
+    FPoints[Lower(Index)] = Value;
+  }
+  Log(Index + "=(" + Num(Value.X) + "," + Num(Value.Y) + ")");
+}
+float ThxRecordingFilter::GetFilterValuesAsFloat(const std::string& Index) const {
+  return float(ValueOr(FLock, FNumbers, Index, 0.0));
+}
+void ThxRecordingFilter::SetFilterValuesAsFloat(const std::string& Index, float Value) {
+  {
+    std::lock_guard<std::mutex> guard(FLock);
+    FNumbers[Lower(Index)] = Value;
+  }
+  Log(Index + "=" + Num(Value));
+}
+bool ThxRecordingFilter::GetFilterValuesAsBoolean(const std::string& Index) const {
+  return ValueOr(FLock, FNumbers, Index, 0.0) != 0;
+}
+void ThxRecordingFilter::SetFilterValuesAsBoolean(const std::string& Index, bool Value) {
+  {
+    std::lock_guard<std::mutex> guard(FLock);
+    FNumbers[Lower(Index)] = Value ? 1 : 0;
+  }
+  Log(Index + "=" + (Value ? "true" : "false"));
+}
+TAlphaColor ThxRecordingFilter::GetFilterValuesAsColor(const std::string& Index) const {
+  return TAlphaColor(ValueOr(FLock, FNumbers, Index, 0.0));
+}
+void ThxRecordingFilter::SetFilterValuesAsColor(const std::string& Index, TAlphaColor Value) {
+  {
+    std::lock_guard<std::mutex> guard(FLock);
+    FNumbers[Lower(Index)] = Value;
+  }
+  Log(Index + "=" + Hex(Value));
+}
+int32_t ThxRecordingFilter::GetFilterValuesAsInteger(const std::string& Index) const {
+  return int32_t(ValueOr(FLock, FNumbers, Index, 0.0));
+}
+void ThxRecordingFilter::SetFilterValuesAsInteger(const std::string& Index, int32_t Value) {
+  {
+    std::lock_guard<std::mutex> guard(FLock);
+    FNumbers[Lower(Index)] = Value;
+  }
+  Log(Index + "=" + std::to_string(Value));
+}
+
+bool ThxRecordingFilter::BeginPass(int32_t Pass) {
+  Log("BeginPass " + std::to_string(Pass));
+  auto context = GetContext();
+  return context && context->BeginFilterPass(shared_from_this(), Pass);
+}
+
+void ThxRecordingFilter::EndPass() {
+  Log("EndPass");
+  if (auto context = GetContext()) context->EndFilterPass();
+}
+
+void ThxRecordingFilter::UpdateFilterVariables() { Log("UpdateFilterVariables"); }
+void ThxRecordingFilter::ReleaseTextures() {
+  {
+    std::lock_guard<std::mutex> guard(FLock);
+    FTextures.clear();
+  }
+  Log("ReleaseTextures");
+}
+
 // ---- Context ----------------------------------------------------------------------
 
 ThxContextRecording::ThxContextRecording(ThxDeviceRecorderPtr Recorder)

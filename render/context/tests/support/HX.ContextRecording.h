@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -123,6 +124,51 @@ class ThxRecordingSwapChain : public ThxSwapChain {
  private:
   ThxDeviceRecorderPtr FRecorder;
   std::atomic<bool> FChain{false};
+};
+
+// A filter whose program is a log: every value it is given and every pass
+// is written to the recorder ("filter shrink DistX=2"); a pass begins and
+// ends through the context as a real filter's does. Names compare without
+// letter case. Made with std::make_shared.
+class ThxRecordingFilter : public IhxContextFilter, public std::enable_shared_from_this<ThxRecordingFilter> {
+ public:
+  ThxRecordingFilter(std::string Name, const IhxContextPtr& Context, ThxDeviceRecorderPtr Recorder);
+  IhxContextPtr GetContext() const override { return FContext.lock(); }
+  uintptr_t GetHandle() const override { return FHandle; }
+  void SetHandle(uintptr_t Value) override { FHandle = Value; }
+  IhxContextShaderPtr GetVertexShader() const override { return nullptr; }
+  IhxContextShaderPtr GetPixelShader() const override { return nullptr; }
+  int32_t GetPassCount() const override { return 1; }
+  ThxContextFilterType GetFilterType() const override { return ftShader; }
+  bool GetValueExists(const std::string& Index) const override;
+  IhxTexturePtr GetFilterValuesAsTexture(const std::string& Index) const override;
+  void SetFilterValuesAsTexture(const std::string& Index, const IhxTexturePtr& Value) override;
+  TPointF GetFilterValuesAsPoint(const std::string& Index) const override;
+  void SetFilterValuesAsPoint(const std::string& Index, const TPointF& Value) override;
+  float GetFilterValuesAsFloat(const std::string& Index) const override;
+  void SetFilterValuesAsFloat(const std::string& Index, float Value) override;
+  bool GetFilterValuesAsBoolean(const std::string& Index) const override;
+  void SetFilterValuesAsBoolean(const std::string& Index, bool Value) override;
+  TAlphaColor GetFilterValuesAsColor(const std::string& Index) const override;
+  void SetFilterValuesAsColor(const std::string& Index, TAlphaColor Value) override;
+  int32_t GetFilterValuesAsInteger(const std::string& Index) const override;
+  void SetFilterValuesAsInteger(const std::string& Index, int32_t Value) override;
+  bool BeginPass(int32_t Pass) override;
+  void EndPass() override;
+  void UpdateFilterVariables() override;
+  void ReleaseTextures() override;
+
+ private:
+  void Log(const std::string& What) const;
+
+  std::string FName;
+  std::weak_ptr<IhxContext> FContext;
+  ThxDeviceRecorderPtr FRecorder;
+  uintptr_t FHandle = 0;
+  mutable std::mutex FLock;
+  std::map<std::string, double> FNumbers;  // integers, floats, Booleans and colours, by lower-case name
+  std::map<std::string, TPointF> FPoints;
+  std::map<std::string, IhxTexturePtr> FTextures;
 };
 
 // The recording device. Made with Create (std::make_shared).
