@@ -415,8 +415,9 @@ std::unique_lock<std::mutex> TaeFontFace::Use(int32_t pixelsPerEm, FT_Face& face
   if (pixelsPerEm != FPixelsPerEm) {
     if (FT_Set_Char_Size(FFace, 0, static_cast<FT_F26Dot6>(pixelsPerEm) * 64, 72, 72) == 0) {
       FPixelsPerEm = pixelsPerEm;
-    } else if (FFace->num_fixed_sizes > 0) {
-      FT_Select_Size(FFace, 0);
+    } else {
+      // The face keeps whatever size it had; that size is not this one.
+      if (FFace->num_fixed_sizes > 0) FT_Select_Size(FFace, 0);
       FPixelsPerEm = -1;
     }
   }
@@ -533,8 +534,10 @@ bool TaeLogicalFont::GetGlyphOutlineNative(uint32_t glyphIndex, bool hinted, con
                                            std::vector<uint8_t>& buffer) const {
   buffer.clear();
   if (!Valid()) return false;
+  if (FPixelsPerEm > kMaxOutlinePixelsPerEm) return false;
   FT_Face face;
   auto guard = FMatch.Face->Use(FPixelsPerEm, face);
+  if (!FMatch.Face->AtSize(FPixelsPerEm)) return false;
   FT_Int32 flags = FT_LOAD_NO_BITMAP | (hinted ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING);
   if (FT_Load_Glyph(face, glyphIndex, flags) != 0) return false;
   FT_GlyphSlot slot = face->glyph;
@@ -553,6 +556,10 @@ bool TaeLogicalFont::GetGlyphOutlineNative(uint32_t glyphIndex, bool hinted, con
   FT_Outline_Transform(&outline, &m);
 
   std::vector<TaeOutlinePoint> points(static_cast<size_t>(std::max<short>(outline.n_points, 0)));
+  // 26.6 values that become 16.16 fixed: |v| x 1024 must fit 32 bits.
+  constexpr FT_Pos kMaxNative = (FT_Pos(1) << 21) - 1;
+  for (size_t i = 0; i < points.size(); ++i)
+    if (std::abs(outline.points[i].x) > kMaxNative || std::abs(outline.points[i].y) > kMaxNative) return false;
   for (size_t i = 0; i < points.size(); ++i) {
     uint8_t tag = FT_CURVE_TAG(outline.tags[i]);
     points[i] = TaeOutlinePoint{static_cast<int32_t>(outline.points[i].x), static_cast<int32_t>(outline.points[i].y),

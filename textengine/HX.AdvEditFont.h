@@ -13,6 +13,7 @@
 // synthetic italic slants the outlines.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -151,6 +152,11 @@ void OutlineToNative(const std::vector<TaeOutlinePoint>& Points, const std::vect
 // ---------------------------------------------------------------------------
 // Font files and logical fonts.
 
+// The largest glyph size, in pixels per em, that outlines are made for: glyphs
+// reach up to about two em from their origin, and native outline points must
+// stay within 32767 pixels of it.
+constexpr int32_t kMaxOutlinePixelsPerEm = 16384;
+
 // One face of a font file, opened once per process. FreeType faces are not
 // safe for concurrent use, so every use holds the face's own lock.
 class TaeFontFace {
@@ -165,6 +171,10 @@ class TaeFontFace {
   std::u16string FamilyName() const;
   // Locks the face and sets its size (pixels per em) for the caller's work.
   std::unique_lock<std::mutex> Use(int32_t pixelsPerEm, FT_Face& face);
+  // Under the lock of Use: whether the face took that size. A size FreeType
+  // refuses (past 65535 pixels, a bitmap-only face) leaves the face at
+  // another size, whose outlines must not be handed out for this one.
+  bool AtSize(int32_t pixelsPerEm) const { return FPixelsPerEm == std::max(pixelsPerEm, 1); }
 
  private:
   FT_Face FFace;
@@ -218,7 +228,10 @@ class TaeLogicalFont {
 
   // The native outline of a glyph as GetGlyphOutlineW gives it: false for a
   // glyph that cannot be loaded; true with an empty buffer for a glyph
-  // without contours (a space).
+  // without contours (a space). Native outlines are 16.16 fixed (at most
+  // 32767 pixels from the origin): sizes past kMaxOutlinePixelsPerEm, sizes
+  // the face refuses and glyphs whose points would not fit give false with
+  // an empty buffer rather than a wrapped or wrong-sized outline.
   bool GetGlyphOutlineNative(uint32_t glyphIndex, bool hinted, const TMat2& matrix,
                              std::vector<uint8_t>& buffer) const;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "HX.SysUtils.h"
 
@@ -101,7 +102,11 @@ TaeAggGlyphPaths& AggGlyphPathCache() {
 }
 
 int32_t GlyphPathFontSize(const TaeTextAttributes& Attributes) {
-  float scaled = Attributes.Size() * Attributes.ScaleFactor();
+  const float scaled = Attributes.Size() * Attributes.ScaleFactor();
+  // Past 2^30 points (or not a number) the size saturates rather than wraps
+  // into an ordinary one; no outline is made for it.
+  constexpr float kLargest = 1073741824.0f;
+  if (!(std::fabs(scaled) < kLargest)) return std::numeric_limits<int32_t>::max();
   auto size = static_cast<int32_t>(Round(scaled));
   if (Attributes.IsSuperscript() || Attributes.IsSubscript()) size = GdiMulDiv(size, 65, 100);
   return size;

@@ -34,6 +34,8 @@ TaeAggGlyphPaths& AggGlyphPathCache();
 
 // The point size a run's glyphs are keyed and drawn at: the scaled size
 // rounded (halves to even), and 65 % of it (MulDiv) for superscript and subscript.
+// Sizes past 2^30 points give the largest 32-bit value, for which no outline
+// is made, instead of wrapping.
 int32_t GlyphPathFontSize(const TaeTextAttributes& Attributes);
 
 class TaeTrueTypeWinGlyphToAggPath {

@@ -1,6 +1,7 @@
 #include "HX.AdvEditTrueTypeGlyphs.h"
 
 #include <bit>
+#include <cstdlib>
 
 #include "HX.Hash.h"
 
@@ -35,6 +36,10 @@ uint32_t TGlyphIDEqualityComparer::GetHashCode(const TaeTrueTypeGlyphID& id) con
 const TMat2 kGlyphOutlineMatrix = {TFixed{1, 1}, TFixed{1, 0}, TFixed{1, 0}, TFixed{1, 1}};
 
 bool GetNativeGlyphOutline(const TaeTrueTypeGlyphID& id, std::vector<uint8_t>& buffer) {
+  buffer.clear();
+  // Checked in 64 bits before the font is made: the pixel size of a huge
+  // point size would not fit the font's 32-bit size.
+  if (std::llabs(int64_t(id.Size) * id.CanvasDPI) / 72 > kMaxOutlinePixelsPerEm) return false;
   TaeLogicalFont font = TaeLogicalFont::FromPointSize(id.Name, id.Size, id.CanvasDPI, (id.Styles & kGlyphStyleBold) != 0,
                                                       (id.Styles & kGlyphStyleItalic) != 0);
   return font.GetGlyphOutlineNative(id.GlyphIndex, id.Hinted, kGlyphOutlineMatrix, buffer);

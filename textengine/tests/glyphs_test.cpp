@@ -245,6 +245,30 @@ TEST(GlyphOutlinesFromFonts, SyntheticBoldAndItalic) {
   EXPECT_GT(i.x2 - i.x1, p.x2 - p.x1 + 10) << "the slant widens an upright stem";
 }
 
+// Native outlines are 16.16 fixed. At 36000 pixels the top of "É" lies past
+// 32767 and would wrap below the baseline; at 70000 FreeType refuses the size
+// and the face would still be at the size of the request before. Both give
+// an empty outline, also through the cache.
+TEST(GlyphOutlinesFromFonts, SizesPastTheFixedRangeGiveEmptyOutlines) {
+  TaeLogicalFont small(u"Tahoma", 100, false, false);
+  const uint32_t glyph = small.GlyphIndexOf(U'\u00C9');
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(small.GetGlyphOutlineNative(glyph, false, kGlyphOutlineMatrix, bytes));
+  ASSERT_FALSE(bytes.empty());
+  for (const int32_t points : {27000, 52500}) {  // 36000 and 70000 pixels at 96 dpi
+    TaeLogicalFont huge = TaeLogicalFont::FromPointSize(u"Tahoma", points, 96, false, false);
+    EXPECT_FALSE(huge.GetGlyphOutlineNative(glyph, false, kGlyphOutlineMatrix, bytes)) << points;
+    EXPECT_TRUE(bytes.empty()) << points;
+    small.GetGlyphOutlineNative(glyph, false, kGlyphOutlineMatrix, bytes);
+    auto path = AggGlyphPathCache().CreateOrCopyGlyphPathFromCache(u"Tahoma", points, 96, false, false, glyph, false);
+    EXPECT_EQ(path->total_vertices(), 0u) << points;
+  }
+  // A point size whose pixel size does not fit 32 bits is refused before it wraps.
+  const TaeTrueTypeGlyphID wrapping{u"Tahoma", (1 << 30) + 100, 0, glyph, false, 288};  // 2^32 + 400 pixels
+  EXPECT_FALSE(GetNativeGlyphOutline(wrapping, bytes));
+  EXPECT_TRUE(bytes.empty());
+}
+
 TEST(GlyphOutlinesFromFonts, MetricsFollowGdi) {
   // Tahoma: unitsPerEm 2048, win ascent 2049, win descent 423.
   TOutlineTextMetricW m;
@@ -297,6 +321,9 @@ TEST(GlyphKey, SizeFromAttributes) {
   attrs.SetSize(15);
   attrs.SetScaleFactor(1.5f);
   EXPECT_EQ(GlyphPathFontSize(attrs), 22) << "22.5 rounds to even";
+  attrs.SetScaleFactor(1);
+  attrs.SetSize(3e9f);
+  EXPECT_GT(GlyphPathFontSize(attrs), kMaxOutlinePixelsPerEm) << "saturated, not wrapped";
 }
 
 TEST(GlyphPathCache, FrontEndKeysAndCopies) {
