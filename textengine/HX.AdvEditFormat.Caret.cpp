@@ -204,9 +204,12 @@ TaeSelectionPoint TaeTextFormatterWin::SelectionPointAdvance(const TaeSelectionI
   const IaeFormattedItem* start = P.Item;
   if (!collapsing) pos = NextCharStop(item, pos);
   if (VisibleOnly) {
-    if (pos > Length(item))
-      StepIntoNextItem(item, pos, start, collapsing);
-    else if ((!Selecting || A.Equivalent(item, pos)) && item->GetIsLineBreak())
+    if (pos > Length(item)) StepIntoNextItem(item, pos, start, collapsing);
+    // Also after the step above: the end of an item just before a line break
+    // is the place before the break, and one move from there (as from the
+    // break's own start) goes to the start of the next line, never after
+    // the break character.
+    if ((!Selecting || A.Equivalent(item, pos)) && item->GetIsLineBreak())
       StepIntoNextItem(item, pos, start, collapsing);
   } else if (pos > Length(item)) {
     if (IaeFormattedItemPtr next = item->GetNextRealItem()) {

@@ -94,6 +94,34 @@ TEST_F(CaretFixture, CharacterStepsAcrossItemsAndLines) {
   EXPECT_EQ(p, (TaeSelectionPoint{Item(u"one"), 0})) << "no move leaves the layout";
 }
 
+// Paragraphs "ab" and "cd", and the line "one two three four " whose wrap
+// ends in a space: every place just before a line's break, however it is
+// written, moves to the start of the next line, and the next Right moves
+// over that line's first character.
+TEST_F(CaretFixture, RightBeforeALineBreakGoesToTheNextLineStart) {
+  auto paragraphs = PlainText(u"ab\r\ncd");
+  f->Format(*paragraphs, 300.0f);
+  IaeFormattedItem* ab = Item(u"ab");
+  IaeFormattedItem* cd = Item(u"cd");
+  ASSERT_TRUE(ab && cd);
+  IaeFormattedItem* mark = ab->GetNextVisibleItem().get();
+  ASSERT_TRUE(mark->GetIsLineBreak());
+  for (const TaeSelectionPoint& before : {TaeSelectionPoint{ab, 2}, TaeSelectionPoint{mark, 0}}) {
+    const TaeSelectionPoint p = f->SelectionPointAdvance(At(before.Item, before.AfterCharPos), false, true, false);
+    EXPECT_EQ(p, (TaeSelectionPoint{cd, 0})) << "from " << ::testing::PrintToString(before);
+    EXPECT_EQ(f->SelectionPointAdvance(At(p.Item, p.AfterCharPos), false, true, false), (TaeSelectionPoint{cd, 1}));
+  }
+
+  f->Format(*text, 300.0f);
+  IaeFormattedItem* four = Item(u"four");
+  IaeFormattedItem* space = four->GetNextVisibleItem().get();
+  ASSERT_TRUE(space->GetIsLineBreak());
+  for (const TaeSelectionPoint& before : {TaeSelectionPoint{four, 4}, TaeSelectionPoint{space, 0}})
+    EXPECT_EQ(f->SelectionPointAdvance(At(before.Item, before.AfterCharPos), false, true, false),
+              (TaeSelectionPoint{Item(u"five"), 0}))
+        << "from " << ::testing::PrintToString(before);
+}
+
 TEST_F(CaretFixture, ArrowsCollapseASelectionToItsEnds) {
   TaeSelectionInfo info;
   info.SelectAnchor = {Item(u"three"), 2};
