@@ -121,9 +121,26 @@ float TaeTextFormatterBase::CalcOptimalFillFontMultipleWithHeader(float MaxPoint
   return result;
 }
 
+namespace {
+
+// The lines of the current layout: every laid-out item carries its line. In
+// a polygon a wrap row can hold several lines side by side, so this may be
+// more than the number of rows.
+int32_t LaidOutLineCount(const TaeFormattedItemList& Items) {
+  int32_t count = 0;
+  for (const IaeFormattedItemWinPtr& item : Items) count = std::max(count, item->GetLineIndex() + 1);
+  return count;
+}
+
+}  // namespace
+
+// The piece count comes from heights, and so from wrap rows; the pieces are
+// cut by lines, so that in a polygon whose rows hold several lines every line
+// still lands in a piece and the pieces together hold the whole text.
 TaeTextDataArray TaeTextFormatterBase::DivideTextData(const TaeTextData& FormattedTextData, float TargetHeight) {
   TaeTextDataArray pieces;
-  const int32_t n = VisibleLineCount();
+  const int32_t rows = VisibleLineCount();
+  const int32_t n = rows == 0 ? 0 : LaidOutLineCount(GetMeasuredItems());
   const float T = GetFormatHeight();
   auto wholeCopy = [&] {
     auto copy = std::make_unique<TaeTextData>();
@@ -137,7 +154,7 @@ TaeTextDataArray TaeTextFormatterBase::DivideTextData(const TaeTextData& Formatt
   // An average line height that rounds to 0, or no height left once the
   // remainder is taken off, has no defined piece count; the pieces are then
   // as small as they can be: one line each.
-  const int64_t L = Round(T / n);
+  const int64_t L = Round(T / rows);
   int64_t k = n;
   if (L > 0) {
     const int64_t r = Round(TargetHeight) % L;

@@ -102,6 +102,40 @@ TEST(DivideText, PiecesOfEqualLineCounts) {
   EXPECT_EQ(pieces[3]->Paragraph(0).Text().substr(0, 5), u"line9");
 }
 
+std::vector<std::u16string> Words(const std::u16string& text) {
+  std::vector<std::u16string> words;
+  std::u16string word;
+  for (char16_t c : text + u" ") {
+    if (c == u' ' || c == u'\r' || c == u'\n' || c == u'\u2029' || c == u'\u2028') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return words;
+}
+
+// The upper rows of the two-lobe polygon hold two lines each: the pieces are
+// cut by lines, and together hold every word of the text in order.
+TEST(DivideText, APolygonLayoutLosesNoLine) {
+  std::u16string words;
+  for (int i = 0; i < 60; ++i) words += Utf8ToUtf16("w" + std::to_string(i) + " ");
+  words.pop_back();
+  auto text = PlainText(words);
+  auto f = NewFormatter();
+  ThxFormatElementTargetDims dims;
+  dims.PolygonWrap = TJsonPolygonWrap::FromFile(test::TestData("format/two-lobes.json"));
+  f->Format(*text, dims);
+  ASSERT_GT(f->Lines().size(), size_t(f->VisibleLineCount())) << "rows of two lines";
+  TaeTextDataArray pieces = f->DivideTextData(*text, 70);
+  ASSERT_GT(pieces.size(), 1u);
+  std::vector<std::u16string> joined;
+  for (const auto& piece : pieces)
+    for (const std::u16string& w : Words(piece->TextPlain())) joined.push_back(w);
+  EXPECT_EQ(joined, Words(text->TextPlain()));
+}
+
 TEST(DivideText, ZeroHeightsGiveOneLinePerPiece) {
   auto text = PlainText(u"one\r\ntwo\r\nthree");
   auto f = NewFormatter();
