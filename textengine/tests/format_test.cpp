@@ -32,6 +32,42 @@ TEST(FormatTargetDims, ApproximateEqualityAndPolygonPresence) {
   EXPECT_FALSE(a == b);
 }
 
+// Every field goes into the hash: a change of any one of them changes it.
+TEST(FormatTargetDims, EveryFieldChangesTheHash) {
+  ThxFormatElementTargetDims base;
+  base.Size = TaeSizeF{300, 200};
+  base.Margin = ThxRectF{10, 11, 12, 13};
+  base.MarginScaled = ThxRectF{20, 21, 22, 23};
+  base.MarginPush = ThxRectF{1, 2, 3, 4};
+  base.PolygonWrap = TJsonPolygonWrap::FromFile(test::TestData("format/rect.json"));
+  auto hashOf = [](const ThxFormatElementTargetDims& d) {
+    uint32_t h = FNV1aInit();
+    d.UpdateFNVHash(h);
+    return h;
+  };
+  using TChange = void (*)(ThxFormatElementTargetDims&);
+  const std::pair<const char*, TChange> cases[] = {
+      {"Margin.Left", [](ThxFormatElementTargetDims& d) { d.Margin.Left += 1; }},
+      {"Margin.Top", [](ThxFormatElementTargetDims& d) { d.Margin.Top += 1; }},
+      {"Margin.Right", [](ThxFormatElementTargetDims& d) { d.Margin.Right += 1; }},
+      {"Margin.Bottom", [](ThxFormatElementTargetDims& d) { d.Margin.Bottom += 1; }},
+      {"MarginScaled", [](ThxFormatElementTargetDims& d) { d.MarginScaled.Top += 0.5f; }},
+      {"MarginPush", [](ThxFormatElementTargetDims& d) { d.MarginPush.Right += 0.5f; }},
+      {"Size.cx", [](ThxFormatElementTargetDims& d) { d.Size.cx += 1; }},
+      {"Size.cy", [](ThxFormatElementTargetDims& d) { d.Size.cy += 1; }},
+      {"VAlignPoly", [](ThxFormatElementTargetDims& d) { d.VAlignPoly = TaeVerticalAlign::fvaBottom; }},
+      {"PolygonWrap margins", [](ThxFormatElementTargetDims& d) { d.PolygonWrap->SetMargins(5, 0, 0, 0); }},
+      {"PolygonWrap removed", [](ThxFormatElementTargetDims& d) { d.PolygonWrap = nullptr; }},
+  };
+  for (const auto& [field, change] : cases) {
+    ThxFormatElementTargetDims changed = base;
+    changed.PolygonWrap = base.PolygonWrap->Clone();
+    EXPECT_EQ(hashOf(changed), hashOf(base)) << field << ": an unchanged copy";
+    change(changed);
+    EXPECT_NE(hashOf(changed), hashOf(base)) << field;
+  }
+}
+
 TEST(FormatTargetDims, AutosizedAreaFromSource) {
   ThxFormatElementTargetDims source, dims;
   source.Size = TaeSizeF{100, 50};

@@ -4,11 +4,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "HX.AdvEditCachedBitmap.h"
 #include "HX.AdvEditRenderBitmapCache.h"
 #include "HX.AdvEditRenderBitmapCacheHeaders.h"
+#include "Platform.Thread.h"
 #include "render_test_items.h"
 
 namespace zv {
@@ -187,6 +192,15 @@ TEST(MaskCacheClean, TrimsTheOldestByCountButNeverWhatTheLastPassUsed) {
   }
 }
 
+// Waits (bounded) until Done() holds, and says whether it does.
+template <class F>
+bool Eventually(F Done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!Done() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return Done();
+}
+
 TEST(MaskCacheClean, ACleanOwedWhileRenderingRunsWhenTheLastUserLeaves) {
   TTestText text;
   text.AddRun(text.NewAttributes(), u"A", 0, 30);
@@ -199,10 +213,7 @@ TEST(MaskCacheClean, ACleanOwedWhileRenderingRunsWhenTheLastUserLeaves) {
   EXPECT_EQ(cache.CleanCaches(), 0);
   EXPECT_EQ(cache.Masks_Fill_Glyph().Count(), 1005);
   cache.EndUsing();  // the owed clean goes to the cleaner thread
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (cache.Masks_Fill_Glyph().Count() != 1000 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(cache.Masks_Fill_Glyph().Count(), 1000);
+  EXPECT_TRUE(Eventually([&] { return cache.Masks_Fill_Glyph().Count() == 1000; }));
 }
 
 // Renderers stamp masks while a trim sorts them by age: the trim must cope
@@ -243,12 +254,46 @@ TEST(MaskCacheClean, TrimsWhileAnotherThreadKeepsTouchingMasks) {
   EXPECT_EQ(cache.DataUsed(), 4000);
 }
 
-TEST(MaskCacheClean, DestroyingTheCacheEndsItsWaitingCleaner) {
-  for (int i = 0; i < 20; ++i) {
-    TaeRenderBitmapCache cache;
-    if (i % 2) cache.CleanCachesAsync();
+// The threads of this process that carry the cleaner's name.
+int CleanerThreadCount() {
+  const std::string name = platform::KernelThreadName("Mask cache cleaner");
+  int count = 0;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) ++count;
   }
-  SUCCEED();
+  return count;
+}
+
+// The cleaner thread waits on its event between passes. Destroying the cache
+// must wake it so that it ends: a cleaner left waiting is only given up on
+// after the thread's destroy wait and keeps running, abandoned, with a
+// pointer to the freed cache. For a cache that never cleaned, one whose
+// cleaner has just run a pass, and one with a pass asked for, the cleaner
+// thread must be gone once the cache is.
+TEST(MaskCacheClean, DestroyingTheCacheEndsItsWaitingCleaner) {
+  TTestText text;
+  text.AddRun(text.NewAttributes(), u"A", 0, 30);
+  enum class TState { Idle, Cleaned, CleanAskedFor };
+  for (const TState state : {TState::Idle, TState::Cleaned, TState::CleanAskedFor}) {
+    const int before = CleanerThreadCount();
+    auto cache = std::make_unique<TaeRenderBitmapCache>();
+    cache->SetAutoCleanCache(false);
+    ASSERT_TRUE(Eventually([&] { return CleanerThreadCount() == before + 1; })) << "the cleaner runs, by its name";
+    if (state != TState::Idle) {
+      FillGlyphMasks(*cache, *text.Runs[0], 1003);
+      cache->BeginUsing();
+      cache->EndUsing();
+      cache->CleanCachesAsync();
+    }
+    if (state == TState::Cleaned)
+      ASSERT_TRUE(Eventually([&] { return cache->Masks_Fill_Glyph().Count() == 1000; })) << "the cleaner ran its pass";
+    cache.reset();
+    // The joined thread leaves the task list a moment after it is joined.
+    EXPECT_TRUE(Eventually([&] { return CleanerThreadCount() == before; })) << int(state);
+  }
 }
 
 }  // namespace
