@@ -1,0 +1,416 @@
+// The editing controller of the text engine. An input manager owns no
+// document: it is attached to one text data and the formatter that lays it
+// out, keeps the caret and the selection, moves them by keys and by the
+// calls of its host, and logs every change into the host's undo stack as
+// named property-set actions that it can itself undo and redo.
+//
+// Guarantees: the caret and the selection name items of the current layout
+// only; whenever the formatter rebuilds its items they are cleared (or kept
+// as text positions across a reformat that the manager starts), so no item
+// reference outlives its layout. Positions are 1-based text positions.
+//
+// Main thread only: the document, the formatter and the undo stack are not
+// locked. The host owns the manager, the document and the formatter, and
+// detaches the manager before it frees either of them. The host routes the
+// actions the manager logged back to its Undo and Redo.
+//
+// Editing commands of the responder that put content into the document or
+// take it out (typing, deletion, clipboard, list levels) are not part of
+// this unit yet: they raise an exception that names the command.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HX.AdvEditFormat.h"
+#include "HX.AdvEditKeyBindingResponderIntf.h"
+#include "HX.AdvEditSelectionTypes.h"
+#include "HX.AdvEditTextData.h"
+#include "HX.DPIHelper.h"
+#include "HX.UndoStack.h"
+
+namespace zv {
+
+class ThxPropertySet;
+
+enum class TaeSetAttributesScope : uint8_t { sasSelected, sasAll };
+enum class TaeMouseDoing : uint8_t { mdNothing, mdClicking, mdSelecting, mdDragging, mdDraggingImmutable, mdDropping };
+enum class TaePasteFlag : uint8_t { pfNone, pfInternal, pfPlain, pfSource };
+
+struct TaeDragPixelThreshold {
+  int32_t cx = 2;
+  int32_t cy = 2;
+};
+
+class TaeInputManager;
+using TaeInputManagerNotifyEvent = std::function<void(TaeInputManager& Sender)>;
+using TaeIsValidTemplateStyleMix =
+    std::function<void(TaeInputManager& Sender, int32_t TargetTemplateStyle, int32_t SourceTemplateStyle, bool& ValidMix)>;
+using TaeGetBoundsEvent = std::function<void(TaeInputManager& Sender, ThxRectF& Bounds)>;
+using TaeGetPointEvent = std::function<void(TaeInputManager& Sender, ThxPointF& Point)>;
+using TaeGetSelectedTextsEvent = std::function<void(TaeInputManager& Sender, std::u16string& RTFText,
+                                                    std::u16string& Unicode, std::u16string& PlainText, bool ForDragDrop)>;
+using TaePasteRTFEvent =
+    std::function<void(TaeInputManager& Sender, const std::u16string& RTF, TaePasteFlag PasteFlag, bool WantSelection)>;
+using TaePasteTextEvent =
+    std::function<void(TaeInputManager& Sender, bool UserTyped, const std::u16string& Text, bool WantSelection)>;
+using TaeGetPageHeightEvent = std::function<void(TaeInputManager& Sender, float& PageHeight)>;
+
+// --- the undo log's actions -------------------------------------------------------------
+
+// A property-set action of the manager: owned by the undo-aware object id,
+// shown as Name, marked "ActionFromInputManager" = true.
+std::shared_ptr<IhxUndoActionPropSet> CreateInputManagerUndoAction(const TGUID& ObjectID, const std::u16string& Name);
+// The action offers the property set and is marked as the manager's.
+bool IsInputManagerUndoAction(const IhxUndoActionPtr& Action);
+
+// One position as Prefix + "-TextPos" and Prefix + "-AfterChar"; reading
+// takes 0 and false for missing keys.
+void WriteSelectionPosToPropertySet(ThxPropertySet& Set, const std::u16string& Prefix, const TaeSelectionPos& Pos);
+void ReadSelectionPosFromPropertySet(const ThxPropertySet& Set, const std::u16string& Prefix, TaeSelectionPos& Pos);
+// A saved selection as Prefix + "-Valid", "-Selecting", "-Caret…", "-Anchor…";
+// reading is true when the caret's text position key exists.
+void WriteSavedSelectionToPropertySet(ThxPropertySet& Set, const std::u16string& Prefix,
+                                      const TaeSavedSelectionPos& Pos);
+bool ReadSavedSelectionFromPropertySet(const ThxPropertySet& Set, const std::u16string& Prefix,
+                                       TaeSavedSelectionPos& Pos);
+
+class TaeInputManager : public IaeKeyBindingResponder {
+ public:
+  // Without a DPI helper a default one is made.
+  explicit TaeInputManager(IhxDPIHelperPtr DPIHelper = nullptr);
+  ~TaeInputManager() override;
+  TaeInputManager(const TaeInputManager&) = delete;
+  TaeInputManager& operator=(const TaeInputManager&) = delete;
+
+  // --- attaching and reformatting ------------------------------------------------------
+  // Attaching again without Detach keeps the caret and the selection by text position.
+  void Attach(TaeTextData& TextData, TaeTextFormatterWin& TextFormatter, bool KeepCaretAttributes);
+  void Detach();
+  // Replaces the document reference only; the host reformats.
+  void SetTextDataLow(TaeTextData* NewTextData) { FTextData = NewTextData; }
+  void DoReformatExt(bool KeepCaretAttributes);
+  void DoReformatKeepSelectionExt();
+  void ReformatNowLow();
+  void RefreshKeepCaret(bool FromLiveSpelling);
+  void RefreshKeepSelection(bool FromLiveSpelling);
+  // The formatter's callback when it rebuilt its items.
+  void InvalidateSelectionPoints(TaeTextFormatterBase& Sender);
+  // Adds a missing final paragraph (logged) and reformats, unless OnlyIfNeeded
+  // and the layout is current.
+  void CheckParagraph(bool OnlyIfNeeded);
+
+  // --- shared notification steps ---------------------------------------------------------
+  void CaretMoved(bool OnlyUpdateScale);
+  void SelectionChanged();
+  void TextChanged();
+  void DropPointMoved();
+  void EndWordTyping();
+
+  // --- caret and selection -----------------------------------------------------------------
+  // The one step through which every caret move passes; logs the move.
+  void SetCaretPoint(const TaeSelectionPoint& Point, bool Selecting);
+  // Mode 0: the tag's start, 1: its end, 2: the nearer edge (ties to the end).
+  void SnapPointToTag(TaeSelectionPoint& Point, int32_t Mode);
+  void NormalizeCaretPoint(TaeSelectionPoint& Point, bool FixLineBreak, bool StepPastLineBreak);
+  void UpdateCaretAttributes(bool OnlyUpdateScale);
+  void UpdateCaretDims();
+  void GetSelection(int32_t& StartCharPos, int32_t& Length);
+  void SetSelection(int32_t StartCharPos, int32_t Length);
+  void DeSelect();
+  void SaveSelectionPos(TaeSavedSelectionPos& Dest);
+  void LoadSelectionPos(const TaeSavedSelectionPos& Source);
+  ThxPointF GetScreenPoint(const TaeSelectionPoint& SelectionPoint);
+  ThxPointF GetScreenPoint(IaeFormattedItem* Item);
+  ThxPointF GetScreenPointAlignText(IaeFormattedItem* Item);
+  ThxPointF PointAlignText(const ThxPointF& Point);
+  ThxPointF PointAlignSelection();
+  ThxRectF GetSelectedItemsLayoutBounds();
+  void GetScreenEditorBoundingRect(ThxRectF& ScreenBounds);
+  void GetScreenSelectionRect(ThxRectF& ScreenBounds);
+  void CenterCaretLine();
+  void CenterCaretLineForSpellcheck();
+  void UpdateTextFormatterParaIndex();
+  bool ItemIsEditable(const IaeFormattedItem* Item) const;
+  bool PositionIsEditable(int32_t TextPos) const;
+  bool PositionIsSuperSubNumber(int32_t TextPos) const;
+
+  bool CaretValid() const;
+  bool CaretValidEditPos() const;
+  TaeSelectionPos CaretTextPos() const;
+  void SetCaretTextPos(const TaeSelectionPos& Value);
+  TaeSelectionPos SelectionAnchorPos() const;
+  bool SelectionExists() const;
+  TaeSelectionInfo& SelectionInfo() { return FSelectionInfo; }
+  int32_t CaretParagraphIndex() const;
+  void SetCaretParagraphIndex(int32_t Value) { CaretMoveToParagraph(Value); }
+  int32_t CaretListIndex() const;
+  bool CaretAtBeginningOfParagraph() const;
+  bool CaretAtEndingOfParagraph() const;
+  bool CaretAtEndingOfParagraph2() const;
+  bool IsAllSelected() const;
+  ThxPointF CaretScreenPos();
+  float CaretScreenHeight() const;
+  const TaeSelectionPoint& DropPoint() const { return FDragDroppingSelectionPoint; }
+  bool DropPointValid() const;
+
+  // --- navigation ----------------------------------------------------------------------------
+  // Handles a bound key and then sets Key to 0.
+  void KeyDown(uint16_t& Key, platform::TShiftState Shift);
+  void NavAdvance(bool Selecting, bool WordBreak);
+  void NavRetire(bool Selecting, bool WordBreak);
+  // PageHeight is not used: the commands pass -1.
+  void NavUp(bool Selecting, float PageHeight);
+  void NavDown(bool Selecting, float PageHeight);
+  void NavPage(bool Selecting, bool Down);
+  void NavTextStart(bool Selecting);
+  void NavTextEnd(bool Selecting);
+  void NavLineStart(bool Selecting);
+  void NavLineEnd(bool Selecting);
+  void NavParaStart(bool Selecting);
+  void NavParaEnd(bool Selecting);
+  void NavParaPrev(bool Selecting);
+  void NavParaNext(bool Selecting);
+  void CaretMoveToStart();
+  void CaretMoveToEnd();
+  void CaretMoveToLineStart();
+  void CaretMoveToLineEnd();
+  void CaretMoveToParagraph(int32_t ParagraphIndex);
+  bool CaretMoveToLine(int32_t Line, float Left);
+
+  // --- undo log ------------------------------------------------------------------------------
+  void SetUndoStack(const IhxUndoStackPtr& UndoStack, const TGUID& UndoAwareObjectID);
+  const IhxUndoStackPtr& UndoStack() const { return FUndoStack; }
+  const TGUID& UndoObjectID() const { return FUndoObjectID; }
+  void DisableUndoLog() { ++FDisableLog; }
+  void EnableUndoLog() { FDisableLog = FDisableLog > 0 ? FDisableLog - 1 : 0; }
+  // True when the action was recognised and applied; raises "Incorrect undo
+  // object" for an action that is not this manager's.
+  bool Undo(const IhxUndoActionPtr& UndoAction);
+  bool Redo(const IhxUndoActionPtr& UndoAction);
+  void SaveSelectionToUndoAction(IhxUndoActionPropSet& UndoAction);
+  bool RestoreSelectionFromUndoAction(IhxUndoActionPropSet& UndoAction);
+  void ResetTextDataInputChangeUndoFlag();
+  bool TextDataInputChangeUndoFlag() const { return FTextDataInputChangeUndoFlag; }
+  // Sequences and actions for the editing operations.
+  bool BeginUndoSeq(bool CanExtend, const std::u16string& Tag, const std::u16string& Name);
+  void EndUndoSeq();
+  // A new action inside the open sequence, or nullptr when nothing is logged.
+  std::shared_ptr<IhxUndoActionPropSet> LogAction(const std::u16string& Tag, const std::u16string& Name);
+  void LogCaret(bool WithCaretAttributes, IhxUndoActionPropSet* Action = nullptr);
+
+  // --- properties ------------------------------------------------------------------------------
+  TaeTextData* TextData() const { return FTextData; }
+  TaeTextFormatterWin* TextFormatter() const { return FTextFormatter; }
+  const IhxDPIHelperPtr& DPIHelper() const { return FDPIHelper; }
+  void SetDPIHelper(IhxDPIHelperPtr Value) { FDPIHelper = std::move(Value); }
+  // This manager's identity in drag data, different for every manager.
+  uint64_t SourceID() const { return FSourceID; }
+  // The decimal text that drag data carries, and reading it back (false
+  // for anything but the exact decimal form of a 64-bit unsigned number).
+  static std::u16string SourceIDToText(uint64_t SourceID);
+  static bool SourceIDFromText(const std::u16string& Text, uint64_t& SourceID);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value) { FReadOnly = Value; }
+  bool DisallowUserEdit() const { return FDisallowUserEdit; }
+  void SetDisallowUserEdit(bool Value) { FDisallowUserEdit = Value; }
+  bool OverwriteMode() const { return FOverwriteMode; }
+  void SetOverwriteMode(bool Value);
+  bool ToggleOverwriteOnInsertKey() const { return FToggleOverwriteOnInsertKey; }
+  void SetToggleOverwriteOnInsertKey(bool Value) { FToggleOverwriteOnInsertKey = Value; }
+  bool ScrubExternalFonts() const { return FScrubExternalFonts; }
+  void SetScrubExternalFonts(bool Value) { FScrubExternalFonts = Value; }
+  bool ScrubExternalParagraphAttributes() const { return FScrubExternalParagraphAttributes; }
+  void SetScrubExternalParagraphAttributes(bool Value) { FScrubExternalParagraphAttributes = Value; }
+  bool ImmediateImmutableDrag() const { return FImmediateImmutableDrag; }
+  void SetImmediateImmutableDrag(bool Value) { FImmediateImmutableDrag = Value; }
+  bool ProcessClipboardShortcuts() const { return FProcessClipboardShortcuts; }
+  void SetProcessClipboardShortcuts(bool Value) { FProcessClipboardShortcuts = Value; }
+  const TaeDragPixelThreshold& DragPixelThreshold() const { return FDragPixelThreshold; }
+  void SetDragPixelThreshold(const TaeDragPixelThreshold& Value) { FDragPixelThreshold = Value; }
+  TaeTextAttributes& CaretTextAttributes() { return *FCaretTextAttributes; }
+  const TaeParagraphAttributes& CaretParaAttributes() const { return *FCaretParaAttributes; }
+  TaeMouseDoing MouseDoing() const { return FMouseDoing; }
+  float NavigatingX() const { return FNavigatingX; }
+  const TaeCaretDims& CaretDims() const { return FCaretDims; }
+
+  // --- events ------------------------------------------------------------------------------------
+  TaeInputManagerNotifyEvent OnForceInvalidate;
+  TaeInputManagerNotifyEvent OnSelChange;
+  TaeInputManagerNotifyEvent OnCaretMove;
+  TaeInputManagerNotifyEvent OnDropPointMove;
+  TaeInputManagerNotifyEvent OnTextChange;
+  TaeInputManagerNotifyEvent OnDragSelection;
+  TaeIsValidTemplateStyleMix OnIsValidTemplateStyleMix;
+  TaeInputManagerNotifyEvent OnBeforeCompleteTextDataInsert;
+  TaeInputManagerNotifyEvent OnShouldCenterCaretLine;
+  TaeGetBoundsEvent OnGetEditorScreenBounds;
+  TaeGetPointEvent OnTranslateEditorPointToScreen;
+  TaeInputManagerNotifyEvent OnForceInvalidateSpelling;
+  TaeInputManagerNotifyEvent OnSpellDialogEnsureVisible;
+  TaeGetSelectedTextsEvent OnGetSelectedTexts;
+  TaePasteRTFEvent OnPasteRTF;
+  TaePasteTextEvent OnPasteText;
+  TaeGetPageHeightEvent OnGetPageHeight;
+  TaeInputManagerNotifyEvent OnAfterUndoSeqComplete;
+
+  // --- the key-binding responder -------------------------------------------------------------
+  void Cut() override;
+  void Copy() override;
+  void Paste() override;
+  void SelectAll() override;
+  void ToggleOverwriteMode() override;
+  void BackspaceWholeCharacter() override;
+  void BackspaceByDecomposing() override;
+  void Delete() override;
+  void CenterSelectionInVisibleArea() override;
+  void DeleteToBeginningOfLine() override;
+  void DeleteToEndOfParagraph() override;
+  void DeleteWordBackward() override;
+  void DeleteWordForward() override;
+  void InsertLineBreak() override;
+  void InsertNewline() override;
+  void InsertBacktab() override;
+  void InsertTab() override;
+  void MoveDown() override { NavDown(false, -1); }
+  void MoveDownAndModifySelection() override { NavDown(true, -1); }
+  void MoveLeft() override { NavRetire(false, false); }
+  void MoveLeftAndModifySelection() override { NavRetire(true, false); }
+  void MoveBackward() override { NavRetire(false, false); }
+  void MoveBackwardAndModifySelection() override { NavRetire(true, false); }
+  void MoveRight() override { NavAdvance(false, false); }
+  void MoveRightAndModifySelection() override { NavAdvance(true, false); }
+  void MoveForward() override { NavAdvance(false, false); }
+  void MoveForwardAndModifySelection() override { NavAdvance(true, false); }
+  void MoveUp() override { NavUp(false, -1); }
+  void MoveUpAndModifySelection() override { NavUp(true, -1); }
+  void MoveToBeginningOfDocument() override { NavTextStart(false); }
+  void MoveToBeginningOfDocumentAndModifySelection() override { NavTextStart(true); }
+  void MoveToEndOfDocument() override { NavTextEnd(false); }
+  void MoveToEndOfDocumentAndModifySelection() override { NavTextEnd(true); }
+  void MoveToBeginningOfLine() override { NavLineStart(false); }
+  void MoveToBeginningOfLineAndModifySelection() override { NavLineStart(true); }
+  void MoveToBeginningOfParagraph() override { NavParaStart(false); }
+  void MoveToBeginningOfParagraphAndModifySelection() override { NavParaStart(true); }
+  void MoveToEndOfLine() override { NavLineEnd(false); }
+  void MoveToEndOfLineAndModifySelection() override { NavLineEnd(true); }
+  void MoveToEndOfParagraph() override { NavParaEnd(false); }
+  void MoveToEndOfParagraphAndModifySelection() override { NavParaEnd(true); }
+  void MoveToLeftEndOfLine() override { NavLineStart(false); }
+  void MoveToLeftEndOfLineAndModifySelection() override { NavLineStart(true); }
+  void MoveToRightEndOfLine() override { NavLineEnd(false); }
+  void MoveToRightEndOfLineAndModifySelection() override { NavLineEnd(true); }
+  void MoveParagraphBackward() override { NavParaPrev(false); }
+  void MoveParagraphBackwardAndModifySelection() override { NavParaPrev(true); }
+  void MoveParagraphForward() override { NavParaNext(false); }
+  void MoveParagraphForwardAndModifySelection() override { NavParaNext(true); }
+  void MoveWordBackward() override { NavRetire(false, true); }
+  void MoveWordBackwardAndModifySelection() override { NavRetire(true, true); }
+  void MoveWordForward() override { NavAdvance(false, true); }
+  void MoveWordForwardAndModifySelection() override { NavAdvance(true, true); }
+  void MoveWordLeft() override { NavRetire(false, true); }
+  void MoveWordLeftAndModifySelection() override { NavRetire(true, true); }
+  void MoveWordRight() override { NavAdvance(false, true); }
+  void MoveWordRightAndModifySelection() override { NavAdvance(true, true); }
+  void PageDown() override { NavPage(false, true); }
+  void PageDownAndModifySelection() override { NavPage(true, true); }
+  void PageUp() override { NavPage(false, false); }
+  void PageUpAndModifySelection() override { NavPage(true, false); }
+
+ private:
+  // Attaching and width changes.
+  void ResetSelectionPoints();
+  void ClearDropPoint();
+  void BeforeReformatWidth();
+  void AfterReformatWidth();
+  void UnhookFormatter();
+  void SaveCaretAndAnchor(TaeSelectionPos& Caret, TaeSelectionPos& Anchor) const;
+  void Refresh(bool KeepSelection, bool FromLiveSpelling);
+  // An edit command that is not available: nothing with DisallowUserEdit, else an exception.
+  void EditCommandNotAvailable(const char* Command) const;
+
+  // Caret helpers.
+  TaeSelectionPoint PointFromPos(const TaeSelectionPos& Pos) const;
+  TaeSelectionPos PosFromPoint(const TaeSelectionPoint& Point) const;
+  void GetSelectedItemRange(IaeFormattedItem*& First, IaeFormattedItem*& Last) const;
+  TaeSelectionPoint TagEdge(const TaeSelectionPoint& Point, bool End) const;
+  const TaeParagraphAttributes* ParagraphAttributesOf(const IaeFormattedItem* Item) const;
+  void FinishNavigation(TaeSelectionPoint Point, bool Selecting, bool DroppingSelection);
+  void NavStep(bool Selecting, bool WordBreak, bool Forward);
+  void NavVertical(bool Selecting, bool Up);
+  // A move to the point Target computes, when the layout (and, with
+  // NeedsCaret, the caret) is valid.
+  void NavTo(bool Selecting, bool NeedsCaret, const std::function<TaeSelectionPoint()>& Target);
+
+  // Undo helpers.
+  // Opens an undo sequence and closes it when it goes, also on an exception.
+  class TaeUndoSeqScope {
+   public:
+    TaeUndoSeqScope(TaeInputManager& Manager, bool CanExtend, const std::u16string& Tag, const std::u16string& Name)
+        : FManager(Manager) {
+      FManager.BeginUndoSeq(CanExtend, Tag, Name);
+    }
+    ~TaeUndoSeqScope() { FManager.EndUndoSeq(); }
+    TaeUndoSeqScope(const TaeUndoSeqScope&) = delete;
+    TaeUndoSeqScope& operator=(const TaeUndoSeqScope&) = delete;
+
+   private:
+    TaeInputManager& FManager;
+  };
+  // LogAction, with MarksChange false for actions that leave the document
+  // as it is (caret logs), so they do not raise the change flag.
+  std::shared_ptr<IhxUndoActionPropSet> LogActionLow(const std::u16string& Tag, const std::u16string& Name,
+                                                     bool MarksChange);
+  void EndProcessUndoAction();
+  bool LoggingAllowed() const;
+  bool MayExtendLastSequence(const std::u16string& Tag, bool& RemovedRedoSignal);
+  void LogSignal(const std::u16string& Type);
+  void LogTextDataChangedFlag(bool Value);
+  std::shared_ptr<IhxUndoActionPropSet> PushAction(const std::u16string& Tag, const std::u16string& Name);
+  bool ApplyUndoAction(const IhxUndoActionPtr& UndoAction, bool IsUndo);
+  bool ApplyAction(IhxUndoActionPropSet& Action, bool IsUndo);
+  bool ApplyParagraphAction(IhxUndoActionPropSet& Action, const std::u16string& Id, bool IsUndo);
+  bool ApplyTextAction(IhxUndoActionPropSet& Action, const std::u16string& Id, bool IsUndo);
+  bool ApplyAttributeAction(IhxUndoActionPropSet& Action, const std::u16string& Id, bool IsUndo);
+  void FinishUndoSequence();
+  void ReformatDocument();
+
+  IhxUndoStackPtr FUndoStack;
+  TGUID FUndoObjectID;
+  int32_t FProcessingUndoAction = 0;
+  int32_t FLoggingUndoAction = 0;
+  int32_t FDisableLog = 0;
+  // Per open sequence: whether it opened (or extended) a sequence of the stack.
+  std::vector<bool> FUndoSeqOpened;
+  TaeDragPixelThreshold FDragPixelThreshold;
+  bool FTextDataInputChangeUndoFlag = false;
+  uint64_t FSourceID = 0;
+  bool FReadOnly = false;
+  TaeCaretDims FCaretDims;
+  TaeTextData* FTextData = nullptr;
+  TaeTextFormatterWin* FTextFormatter = nullptr;
+  bool FTypingWord = false;
+  bool FOverwriteMode = false;
+  bool FToggleOverwriteOnInsertKey = true;
+  ThxPointF FLastDownClick;
+  TaeMouseDoing FMouseDoing = TaeMouseDoing::mdNothing;
+  std::unique_ptr<TaeTextAttributes> FCaretTextAttributes;
+  std::unique_ptr<TaeParagraphAttributes> FCaretParaAttributes;
+  bool FHardSelectionSaveForWidthChange = false;
+  TaeSelectionInfo FSelectionInfo;
+  TaeSavedSelectionPos FReformattingWidthSelectionPos;
+  bool FReformattingWidthSelectionPosValid = false;
+  TaeSelectionPoint FDragDroppingSelectionPoint;
+  float FNavigatingX = -1.0f;
+  bool FProcessClipboardShortcuts = true;
+  bool FDisallowUserEdit = false;
+  bool FImmediateImmutableDrag = false;
+  bool FScrubExternalFonts = true;
+  bool FScrubExternalParagraphAttributes = false;
+  IhxDPIHelperPtr FDPIHelper;
+};
+
+}  // namespace zv
