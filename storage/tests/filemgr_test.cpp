@@ -621,5 +621,45 @@ TEST_F(FileMgrTest, UsersAreAddedWithTheNextSequenceAndCountedOnEachLogin) {
   EXPECT_EQ(stored.out, "Anna B|6|2\n");
 }
 
+// ---- The probe
+
+std::string Line(const std::string& out, const std::string& key) {
+  const size_t at = out.find("\n" + key + ": ");
+  if (at == std::string::npos) return "<none>";
+  const size_t start = at + key.size() + 3;
+  return out.substr(start, out.find('\n', start) - start);
+}
+
+TEST_F(FileMgrTest, ProbePrintsTheFoldersOfAVersionAndOfAProfile) {
+  for (const auto& [version, suffix] : {std::pair{"5", "/"}, {"6", ".v6.1/"}, {"7", ".v7/"}, {"9", ".v8/"}}) {
+    const test::ProcessResult r = test::RunProbe("zvprobe-storage", {"paths", "--version", version});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(Line(r.out, "ComputerPath"), Common() + "Halvex/Zevarinthal" + suffix) << version;
+    EXPECT_EQ(Line(r.out, "TempRootPath"), Temp() + "hlvx/zv/v7/") << version;
+    EXPECT_EQ(Line(r.out, "DataPath"), "") << version;
+  }
+  const test::ProcessResult made =
+      test::RunProbe("zvprobe-storage", {"profile", "create", "Main", Location("main"), "Sunday"});
+  EXPECT_EQ(Line("\n" + made.out, "result"), "true");
+  EXPECT_EQ(Line(made.out, "DataInstPath"), Location("main"));
+  const test::ProcessResult paths = test::RunProbe("zvprobe-storage", {"paths", "--profile", "Main.zvp"});
+  EXPECT_EQ(Line(paths.out, "load"), "0");
+  EXPECT_EQ(Line(paths.out, "SharedDataOptionsLiveFile"),
+            Location("main") + "v6.1/Options/Sunday.zvo/Data/Live.Settings.db");
+  const test::ProcessResult again =
+      test::RunProbe("zvprobe-storage", {"profile", "create", "Main", Location("other"), "X"});
+  EXPECT_EQ(Line("\n" + again.out, "message"),
+            "Warning: This profile name already exists.  Please try a different name. [OK]");
+  EXPECT_EQ(Line(test::RunProbe("zvprobe-storage", {"profile", "list"}).out + "\n", "profile"), "<none>")
+      << "the list starts at the first line";
+  EXPECT_EQ(test::RunProbe("zvprobe-storage", {"profile", "list"}).out, "profile: Main\n");
+  EXPECT_EQ(Line(test::RunProbe("zvprobe-storage", {"profile", "load", "Main"}).out, "Valid"), "true");
+  EXPECT_EQ(test::RunProbe("zvprobe-storage", {"profile", "delete", "Main"}).out, "result: true\n");
+  EXPECT_EQ(test::RunProbe("zvprobe-storage", {"profile", "load", "Main"}).out, "result: 2\nValid: false\n");
+  const test::ProcessResult bad = test::RunProbe("zvprobe-storage", {"lock", "Main", "sideways"});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_EQ(bad.err.rfind("error: ", 0), 0u) << bad.err;
+}
+
 }  // namespace
 }  // namespace zv
