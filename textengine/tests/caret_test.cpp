@@ -112,6 +112,16 @@ TEST_F(CaretFixture, RightBeforeALineBreakGoesToTheNextLineStart) {
     EXPECT_EQ(f->SelectionPointAdvance(At(p.Item, p.AfterCharPos), false, true, false), (TaeSelectionPoint{cd, 1}));
   }
 
+  // An empty paragraph between them is a line of its own: the caret stops at
+  // its start, and the next Right goes to the start of "cd".
+  auto withEmpty = PlainText(u"ab\r\n\r\ncd");
+  f->Format(*withEmpty, 300.0f);
+  IaeFormattedItem* empty = f->CreateParaFormattedItems(1)[0].get();
+  ASSERT_TRUE(empty->GetEmptyParagraph());
+  TaeSelectionPoint p = f->SelectionPointAdvance(At(Item(u"ab"), 2), false, true, false);
+  EXPECT_EQ(p, (TaeSelectionPoint{empty, 0}));
+  EXPECT_EQ(f->SelectionPointAdvance(At(p.Item, p.AfterCharPos), false, true, false), (TaeSelectionPoint{Item(u"cd"), 0}));
+
   f->Format(*text, 300.0f);
   IaeFormattedItem* four = Item(u"four");
   IaeFormattedItem* space = four->GetNextVisibleItem().get();
