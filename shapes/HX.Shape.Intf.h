@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include <pugixml.hpp>
@@ -23,7 +25,13 @@ struct TSizeF {
 // Mouse cursors by their VCL numbers, as the handles report them.
 using TCursor = int;
 inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crCross = -3;
+inline constexpr TCursor crSizeNESW = -6;
+inline constexpr TCursor crSizeNS = -7;
+inline constexpr TCursor crSizeNWSE = -8;
+inline constexpr TCursor crSizeWE = -9;
 inline constexpr TCursor crHandPoint = -21;
+inline constexpr TCursor crSizeAll = -22;
 
 // Along which axes a handle moves.
 enum class ThxShapeRenderHandleStyle : uint8_t { srhsInvalid, srhsR, srhsA, srhsRA, srhsX, srhsY, srhsXY };
@@ -171,6 +179,133 @@ class IhxShapeAdjustmentHandleVisibleProperties {
   virtual void SetControlPointStrokeColor(const IhxShapeColorPtr& Value) = 0;
   virtual IhxShapeColorPtr GetControlPointFillColor() = 0;
   virtual void SetControlPointFillColor(const IhxShapeColorPtr& Value) = 0;
+};
+
+// Which handle kinds a transformer offers: the sizing handles with the
+// border and fill moves, the rotation handle, the inside adjust handles, and
+// two switches for the control-point handles the renderer builds.
+enum class ThxShapeTransformerHandle : uint8_t {
+  stfBorder, stfRotation, stfInsideAdjust, stfAllControlPoints, stfHideControlPoints
+};
+// A set of handle kinds: one byte, bit n for element n.
+class ThxShapeTransformerHandles {
+ public:
+  constexpr ThxShapeTransformerHandles() = default;
+  constexpr ThxShapeTransformerHandles(std::initializer_list<ThxShapeTransformerHandle> elements) {
+    for (auto e : elements) FBits |= Bit(e);
+  }
+  static constexpr ThxShapeTransformerHandles FromByte(uint8_t bits) {
+    ThxShapeTransformerHandles r;
+    r.FBits = bits;
+    return r;
+  }
+  constexpr uint8_t AsByte() const { return FBits; }
+  constexpr bool Contains(ThxShapeTransformerHandle e) const { return (FBits & Bit(e)) != 0; }
+  constexpr bool IsEmpty() const { return FBits == 0; }
+  void Include(ThxShapeTransformerHandle e) { FBits = static_cast<uint8_t>(FBits | Bit(e)); }
+  void Exclude(ThxShapeTransformerHandle e) { FBits = static_cast<uint8_t>(FBits & ~Bit(e)); }
+  friend constexpr bool operator==(const ThxShapeTransformerHandles&, const ThxShapeTransformerHandles&) = default;
+
+ private:
+  static constexpr uint8_t Bit(ThxShapeTransformerHandle e) { return static_cast<uint8_t>(1u << static_cast<unsigned>(e)); }
+  uint8_t FBits = 0;
+};
+
+// The hit tests a transformer asks of the paths a renderer drew for it (all
+// in device coordinates). A hit comes back as the path or segment found, or
+// nil.
+class IhxShapeTransformerPathExt {
+ public:
+  virtual ~IhxShapeTransformerPathExt() = default;
+  virtual std::shared_ptr<void> ShapeFillHit(float DeviceX, float DeviceY, bool OnlyMLFilled) = 0;
+  virtual std::shared_ptr<void> ShapePathHit(float DeviceX, float DeviceY, float StrokeDevicePixels) = 0;
+  virtual pugi::xml_node PathDrawingMLNodeAtXY(float DeviceX, float DeviceY, float Pixels, float& UserX,
+                                               float& UserY) = 0;
+  virtual bool ShapeFillIntersectsRect(const TRectF& Rect, bool OnlyMLFilled) = 0;
+  virtual bool ShapeStrokeIntersectsRect(const TRectF& Rect, float StrokePixels) = 0;
+};
+using IhxShapeTransformerPathExtPtr = std::shared_ptr<IhxShapeTransformerPathExt>;
+
+// Stores a new path extension into its argument.
+using ThxShapeNewPathExtProc = void (*)(IhxShapeTransformerPathExtPtr& ShapeTransformerPathExt);
+// Events of a transformer; empty functions are not called.
+using ThxShapeTransformerUpdate = std::function<void(const IhxShapePtr& Shape)>;
+using ThxShapeTransformerMove = std::function<void(const IhxShapePtr& Shape, const TPointF& NewOrigin)>;
+
+// Where a shape stands on the device, its handles, hit tests and drags.
+// Angles are radians, clockwise on a y-down device; all values Single.
+class IhxShapeTransformer : public IhxShapeTransformMatrix {
+ public:
+  virtual IhxShapeAdjustmentHandleVisiblePropertiesPtr GetHandleVisibleProperties() = 0;
+  virtual void SetHandleVisibleProperties(const IhxShapeAdjustmentHandleVisiblePropertiesPtr& Value) = 0;
+  virtual void InitShape(const IhxShapePtr& Shape, const TPointF& Origin, float Zoom) = 0;
+  virtual void InitShapeUserMatrix(const IhxShapePtr& Shape, const TMatrix& ToUserMatrix) = 0;
+  virtual float GetRotation() = 0;
+  virtual void SetRotation(float Value) = 0;
+  virtual void SetRotationNoNotify(float Value) = 0;
+  virtual float CenterX() = 0;
+  virtual float CenterY() = 0;
+  virtual TPointF LiveAdjustmentTranslate() = 0;
+  virtual TPointF Origin() = 0;
+  virtual bool OriginSet() = 0;
+  virtual float GetZoom() = 0;
+  virtual TSizeF GetLastSize() = 0;
+  virtual void ClearCenter() = 0;
+  virtual bool GetResetCenterOnNewSize() = 0;
+  virtual void SetResetCenterOnNewSize(bool Value) = 0;
+  virtual IhxShapeAdjustmentHandlePtr GetSelectedHandle() = 0;
+  virtual void SetSelectedHandle(const IhxShapeAdjustmentHandlePtr& Value) = 0;
+  virtual IhxShapeAdjustmentHandlePtr GetPenEditAdjustHandle(bool Select) = 0;
+  virtual ThxShapeTransformerUpdate GetOnShapeUpdate() = 0;
+  virtual void SetOnShapeUpdate(const ThxShapeTransformerUpdate& Value) = 0;
+  virtual ThxShapeTransformerMove GetOnShapeMove() = 0;
+  virtual void SetOnShapeMove(const ThxShapeTransformerMove& Value) = 0;
+  virtual ThxShapeTransformerHandles GetSupportHandles() = 0;
+  virtual void SetSupportHandles(ThxShapeTransformerHandles Value) = 0;
+  virtual void AdjustDeviceWidth(float Width, bool Origin) = 0;
+  virtual void AdjustDeviceHeight(float Height, bool Origin) = 0;
+  virtual void AdjustDeviceOrigin(float X, float Y) = 0;
+  virtual void GetProperties(float& Rotation, float& Zoom, float& Width, float& Height) = 0;
+  virtual void GetDeviceCenter(float& X, float& Y) = 0;
+  virtual void GetDeviceCorners(TPointF& TopLeft, TPointF& TopRight, TPointF& BottomLeft, TPointF& BottomRight) = 0;
+  virtual void GetShapeCorners(TPointF& TopLeft, TPointF& TopRight, TPointF& BottomLeft, TPointF& BottomRight) = 0;
+  virtual void MoveHandleX(const IhxShapeAdjustmentHandlePtr& Handle, float aValue) = 0;
+  virtual void MoveHandleY(const IhxShapeAdjustmentHandlePtr& Handle, float aValue) = 0;
+  virtual void MoveHandleXY(const IhxShapeAdjustmentHandlePtr& Handle, float aX, float aY) = 0;
+  virtual void FinishMovement(bool AllowShapeCustom, bool ForceNewOrigin) = 0;
+  virtual IhxShapeAdjustmentHandlePtr GetHandleAtXY(float X, float Y) = 0;
+  virtual bool IsPointInFill(float X, float Y) = 0;
+  virtual bool IsPointInStroke(float X, float Y, float Extra) = 0;
+  virtual bool RectIntersectsFill(const TRectF& aRect) = 0;
+  virtual bool RectIntersectsStroke(const TRectF& aRect, float Extra) = 0;
+};
+
+// The eight sizing handles, the rotation handle and the border handle.
+class IhxShapeOutsideAdjustHandles {
+ public:
+  virtual ~IhxShapeOutsideAdjustHandles() = default;
+  virtual IhxShapeAdjustmentHandlesPtr BoundsAdjustHandles() = 0;
+  virtual IhxShapeAdjustmentHandlePtr RotationAdjustHandle() = 0;
+  virtual IhxShapeAdjustmentHandlePtr BorderHandle() = 0;
+};
+
+// The adjust handles inside a shape, built by the renderer from the geometry.
+class IhxShapeInsideAdjustHandles {
+ public:
+  virtual ~IhxShapeInsideAdjustHandles() = default;
+  // Makes and keeps an empty list when none is held.
+  virtual IhxShapeAdjustmentHandlesPtr InsideAdjustHandles() = 0;
+  virtual IhxShapeAdjustmentHandlePtr InsideAdjustHandleLastPenPathPoint() = 0;
+  virtual void SetInsideAdjustHandles(const IhxShapeAdjustmentHandlesPtr& AdjustmentHandles) = 0;
+  virtual void SetInsideAdjustHandleLastPenPathPoint(const IhxShapeAdjustmentHandlePtr& AdjustmentHandle) = 0;
+  virtual void ClearInsideAdjustHandles() = 0;
+};
+
+// A transformer that keeps the path extension of its last render pass.
+class IhxShapeTransformerPathExtSupport {
+ public:
+  virtual ~IhxShapeTransformerPathExtSupport() = default;
+  virtual IhxShapeTransformerPathExtPtr GetPathExt(bool CreateNew) = 0;
 };
 
 // The EMU / pixel conversions of the framework (914400 EMU per inch, 96 pixels per inch).

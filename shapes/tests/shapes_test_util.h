@@ -1,13 +1,16 @@
-// Shared bits of the shape tests: the committed preset file and small
-// shape-properties snippets.
+// Shared bits of the shape tests: the committed preset file, small
+// shape-properties snippets, a shape that is only a size, pixel access.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "HX.Bitmap.h"
 #include "HX.Shape.DrawingML.PresetGeom.h"
+#include "HX.Shape.Intf.h"
 #include "HX.Shape.XMLNS.h"
 
 namespace zv::test {
@@ -47,6 +50,36 @@ inline std::string CustomGeometry(const std::string& av, const std::string& gd, 
 
 inline std::string Gd(const std::string& name, const std::string& formula) {
   return "<a:gd name=\"" + name + "\" fmla=\"" + formula + "\"/>";
+}
+
+// A shape that is only a size.
+class TSizedShape : public IhxShape {
+ public:
+  TSizedShape(float w, float h) : FSize{w, h} {}
+  TSizeF GetDesignedSize() override { return FSize; }
+  void SetDesignedSize(const TSizeF& Value) override { FSize = Value; }
+  float GetWidth() override { return FSize.cx; }
+  void SetWidth(float Value) override { FSize.cx = Value; }
+  float GetHeight() override { return FSize.cy; }
+  void SetHeight(float Value) override { FSize.cy = Value; }
+  bool DefinesTextRect() override { return false; }
+  TRectF GetTextRect() override { return {0, 0, FSize.cx, FSize.cy}; }
+  bool IsEmpty() override { return false; }
+  bool CanRenderLayers() override { return false; }
+  TSizeF DesignedDims() override { return FSize; }
+
+ private:
+  TSizeF FSize;
+};
+
+// A pixel as 0xAARRGGBB, premultiplied as stored.
+inline uint32_t PixelAt(ThxBitmap& bitmap, int x, int y) {
+  TBitmapData mapped;
+  if (!bitmap.Map(TMapAccess::Read, mapped)) return 0;
+  const uint8_t* p = ThxBitmapData(mapped).LineAddress(y) + 4 * x;
+  const uint32_t value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  bitmap.Unmap(mapped);
+  return value;
 }
 
 }  // namespace zv::test
