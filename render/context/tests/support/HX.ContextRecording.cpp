@@ -434,7 +434,16 @@ void ThxContextRecording::SetTextureLow(int32_t Stage, const IhxTexturePtr& Text
 }
 
 void ThxContextRecording::DrawPrimitiveLow(TPrimitivesKind Kind, const ThxVertexBuffer& Vertices) {
+  {
+    std::lock_guard<std::mutex> guard(FVertexLock);
+    FLastVertices.assign(Vertices.Buffer(), Vertices.Buffer() + Vertices.Length());
+  }
   Log("DrawPrimitiveLow " + std::to_string(Vertices.Length()));
+}
+
+std::vector<ThxVertex> ThxContextRecording::LastVertices() const {
+  std::lock_guard<std::mutex> guard(FVertexLock);
+  return FLastVertices;
 }
 
 void ThxContextRecording::PaintFrameLow(float X1, float Y1, float X2, float Y2, TAlphaColor Color, float PenWidth) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "HX.ContextBase.h"
+#include "HX.ContextVertex.h"
 
 namespace zv {
 
@@ -189,6 +190,8 @@ class ThxContextRecording : public ThxContextBase {
   void SetVertRetrace(uint32_t Value) { FVertRetrace = Value; }
   // Render targets are made volatile (lost with the device), others not.
   int InitDeviceCalls() const { return FInitDeviceCalls; }
+  // The vertices of the last DrawPrimitiveLow, as the device got them.
+  std::vector<ThxVertex> LastVertices() const;
 
   IhxTextureLockPtr LockRectLow(const IhxTexturePtr& Texture, const TRect* Rect, ThxTextureLockFlags Flags) override;
   void UnlockRectLow(IhxTextureLock& Lock) override;
@@ -241,6 +244,8 @@ class ThxContextRecording : public ThxContextBase {
   std::atomic<bool> FRefuseTextures{false};
   std::atomic<uint32_t> FVertRetrace{60};
   bool FDevice = false;
+  mutable std::mutex FVertexLock;
+  std::vector<ThxVertex> FLastVertices;
 };
 
 }  // namespace zv
