@@ -87,6 +87,30 @@ TEST(FMXCanvas, StrokeCapsAndTheMatrix) {
   EXPECT_EQ(stroke(TStrokeCap::Flat, TMatrix(), 15, 23), 0);  // unscaled, row 23 is beyond the line
 }
 
+TEST(FMXCanvas, JoinsShapeTheOuterCorner) {
+  auto corner_alpha = [](TStrokeJoin join) {
+    ThxBitmap bitmap;
+    bitmap.SetSize(40, 40);
+    TPathData path;
+    path.MoveTo({10, 30});
+    path.LineTo({30, 30});
+    path.LineTo({30, 10});
+    ThxFMXCanvas canvas(bitmap);
+    canvas.Clear(0x00000000);
+    canvas.Stroke.Thickness = 6;
+    canvas.Stroke.Join = join;
+    canvas.DrawPath(path, 1);
+    return PixelAt(bitmap, 32, 32) >> 24;
+  };
+  // The outer corner of a right angle: square with a mitre, cut by a bevel,
+  // rounded in between.
+  EXPECT_EQ(corner_alpha(TStrokeJoin::Miter), 255u);
+  EXPECT_EQ(corner_alpha(TStrokeJoin::Bevel), 0u);
+  const uint32_t round = corner_alpha(TStrokeJoin::Round);
+  EXPECT_GT(round, 0u);
+  EXPECT_LT(round, 255u);
+}
+
 TEST(FMXCanvas, BitmapsAreDrawnIntoARectangleAtAnOpacity) {
   ThxBitmap source;
   source.SetSize(2, 2);

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "HX.Shape.DrawingML.PaintStyle.h"
 #include "HX.Shape.DrawingML.Shape.h"
+#include "HX.Shape.DrawingML.Utils.h"
 #include "HX.Shape.Transformer.h"
 #include "HX.SysUtils.h"
 #include "shapes_test_util.h"
@@ -416,6 +418,96 @@ TEST(Transformer, ReanchoringKeepsTheGeometryOnTheDevice) {
               ReanchorTransformerShape(CreateShapeTransformer(false, nullptr, nullptr, nullptr), new_shape, 0, 0);
             }),
             "transformer is not in a valid state");
+}
+
+// Records what the transformer asks of the drawn paths; hits everything.
+struct TRecordingPaths : IhxShapeTransformerPathExt {
+  std::vector<std::string> Calls;
+  std::shared_ptr<void> ShapeFillHit(float x, float y, bool only_filled) override {
+    Calls.push_back("fill " + FormatSingle(x) + " " + FormatSingle(y) + (only_filled ? " filled" : ""));
+    return std::make_shared<int>(1);
+  }
+  std::shared_ptr<void> ShapePathHit(float x, float y, float pixels) override {
+    Calls.push_back("path " + FormatSingle(x) + " " + FormatSingle(y) + " " + FormatSingle(pixels));
+    return std::make_shared<int>(1);
+  }
+  pugi::xml_node PathDrawingMLNodeAtXY(float, float, float, float&, float&) override { return {}; }
+  bool ShapeFillIntersectsRect(const TRectF& r, bool only_filled) override {
+    Calls.push_back("fill rect " + FormatSingle(r.Left) + (only_filled ? " filled" : ""));
+    return true;
+  }
+  bool ShapeStrokeIntersectsRect(const TRectF& r, float pixels) override {
+    Calls.push_back("stroke rect " + FormatSingle(r.Left) + " " + FormatSingle(pixels));
+    return true;
+  }
+};
+
+std::shared_ptr<TRecordingPaths> gRecordingPaths;
+
+TEST(Transformer, HitTestsAskTheDrawnPathsWhenThereAreAny) {
+  IhxShapeTransformerPtr t = CreateShapeTransformer(
+      false, [](IhxShapeTransformerPathExtPtr& ext) { ext = gRecordingPaths = std::make_shared<TRecordingPaths>(); },
+      nullptr, nullptr);
+  IhxShapePtr shape = CreateEmptyDrawingMLShape();
+  shape->SetDesignedSize({100, 50});
+  t->InitShape(shape, {0, 0}, 2);
+  std::dynamic_pointer_cast<IhxShapeTransformerPathExtSupport>(t)->GetPathExt(true);
+  const float stroke = GetShapePaintStyle(shape)->GetStrokeSize();
+  EXPECT_TRUE(t->IsPointInFill(500, 500));
+  EXPECT_TRUE(t->IsPointInStroke(500, 500, 3));
+  EXPECT_TRUE(t->RectIntersectsFill({400, 0, 401, 1}));
+  EXPECT_TRUE(t->RectIntersectsStroke({400, 0, 401, 1}, 4));
+  EXPECT_EQ(gRecordingPaths->Calls,
+            (std::vector<std::string>{"fill 500 500 filled", "path 500 500 " + FormatSingle(stroke * 2 + 3),
+                                      "fill rect 400 filled", "stroke rect 400 4"}));
+  // The fill handle found by the paths.
+  IhxShapeAdjustmentHandlePtr hit = t->GetHandleAtXY(500, 500);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(dynamic_cast<ThxOuterHandle&>(*hit).Action(), A::haShapeFillMove);
+  // A shape without a paint style falls back to its rectangle for strokes.
+  t->InitShape(std::make_shared<TSizedShape>(100, 50), {0, 0}, 2);
+  gRecordingPaths->Calls.clear();
+  EXPECT_FALSE(t->IsPointInStroke(500, 500, 3));
+  EXPECT_TRUE(gRecordingPaths->Calls.empty());
+  gRecordingPaths.reset();
+}
+
+TEST(Transformer, InsideHandleListsAndHandleKindQueries) {
+  auto t = Transformer(std::make_shared<TSizedShape>(10, 10), {0, 0}, 1, 0);
+  IhxShapeAdjustmentHandlesPtr list = t->InsideAdjustHandles();
+  ASSERT_TRUE(list);
+  EXPECT_EQ(t->InsideAdjustHandles(), list);  // made once and kept
+  IhxShapeAdjustmentHandlePtr pen = HandleFor(*t, A::haTop);
+  list->AddHandle(pen);
+  t->SetInsideAdjustHandleLastPenPathPoint(pen);
+  EXPECT_EQ(t->GetPenEditAdjustHandle(false), pen);
+  EXPECT_FALSE(t->GetSelectedHandle());
+  EXPECT_EQ(t->GetPenEditAdjustHandle(true), pen);
+  EXPECT_EQ(t->GetSelectedHandle(), pen);
+  t->ClearInsideAdjustHandles();
+  EXPECT_EQ(list->HandleCount(), 0);
+  EXPECT_FALSE(t->InsideAdjustHandleLastPenPathPoint());
+  t->SetInsideAdjustHandles(nullptr);
+  EXPECT_NE(t->InsideAdjustHandles(), list);
+
+  using H = ThxShapeTransformerHandle;
+  struct Case {
+    ThxShapeTransformerHandles kinds;
+    bool inside, outside, any;
+  };
+  const Case cases[] = {{{H::stfBorder, H::stfRotation, H::stfInsideAdjust}, true, true, true},
+                        {{H::stfRotation}, false, true, true},
+                        {{H::stfInsideAdjust}, true, false, true},
+                        {{H::stfHideControlPoints}, false, false, true},
+                        {{}, false, false, false}};
+  for (const Case& c : cases) {
+    t->SetSupportHandles(c.kinds);
+    EXPECT_EQ(TransformerShowsInsideHandles(t), c.inside) << int(c.kinds.AsByte());
+    EXPECT_EQ(TransformerShowsOutsideHandles(t), c.outside) << int(c.kinds.AsByte());
+    EXPECT_EQ(TransformerShowsHandles(t), c.any) << int(c.kinds.AsByte());
+  }
+  EXPECT_EQ(CreateShapeTransformer(false, nullptr, nullptr, nullptr)->GetSupportHandles(),
+            (ThxShapeTransformerHandles{H::stfBorder, H::stfRotation, H::stfInsideAdjust}));
 }
 
 TEST(Transformer, AHandleKeptBeyondItsTransformerFailsCleanly) {
