@@ -34,10 +34,26 @@ function(zv_folder)
     target_link_libraries(${test_exe} PRIVATE ${Z_TARGET} ${Z_TEST_LIBS} zv_test_support
                           GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${test_exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    set(test_env "LC_ALL=C.UTF-8" "TZ=UTC" "QT_QPA_PLATFORM=offscreen" "ZV_SOURCE_ROOT=${ZV_SOURCE_ROOT}"
+                 "ZV_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}" "ZV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+                 ${Z_TEST_ENV})
+    # The same environment is compiled into the program as defaults, so that
+    # it also runs by hand; a variable already set (by ctest or the caller)
+    # wins (see tests/support/zv_test_env.cpp).
+    set(env_lines "")
+    foreach(pair IN LISTS test_env)
+      string(FIND "${pair}" "=" eq)
+      string(SUBSTRING "${pair}" 0 ${eq} env_name)
+      math(EXPR eq "${eq} + 1")
+      string(SUBSTRING "${pair}" ${eq} -1 env_value)
+      string(APPEND env_lines "{\"${env_name}\", R\"zv(${env_value})zv\"},\n")
+    endforeach()
+    set(env_dir ${CMAKE_CURRENT_BINARY_DIR}/${test_exe}_env)
+    file(GENERATE OUTPUT ${env_dir}/zv_test_env.inc CONTENT "${env_lines}")
+    target_sources(${test_exe} PRIVATE ${ZV_SOURCE_ROOT}/tests/support/zv_test_env.cpp)
+    target_include_directories(${test_exe} PRIVATE ${env_dir})
     add_test(NAME ${Z_TARGET} COMMAND ${test_exe})
-    set_tests_properties(${Z_TARGET} PROPERTIES
-      ENVIRONMENT "LC_ALL=C.UTF-8;TZ=UTC;QT_QPA_PLATFORM=offscreen;ZV_SOURCE_ROOT=${ZV_SOURCE_ROOT};ZV_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY};ZV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data;${Z_TEST_ENV}"
-      TIMEOUT 600)
+    set_tests_properties(${Z_TARGET} PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT 600)
   endif()
 
   file(GLOB zv_tools CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/*.cpp)

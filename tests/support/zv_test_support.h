@@ -65,6 +65,8 @@ class IsolatedHome {
   std::vector<ScopedEnv> env_;
 };
 
+// From ZV_SOURCE_ROOT, ZV_TEST_DATA and ZV_BIN_DIR, which every test program
+// has: ctest sets them, else the program's compiled-in defaults (zv_test_env.cpp).
 std::string SourceRoot();              // the checkout's top folder
 std::string TestData(const std::string& name);  // tests/data/<name> of this folder
 std::string BinDir();                  // where the probes are built
