@@ -2,6 +2,10 @@
 // small document with a tag and lines of different lengths.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "HX.PropertySet.h"
 #include "edit_support.h"
 #include "format_support.h"
@@ -436,6 +440,37 @@ TEST(InputManagerUndo, SavedSelectionKeys) {
   ThxPropertySet empty;
   EXPECT_FALSE(ReadSavedSelectionFromPropertySet(empty, u"sel", back));
   EXPECT_EQ(back.Caret.TextPos, 0);
+}
+
+// --- the probe ------------------------------------------------------------------------------------------
+
+TEST(EditProbe, KeysPrintBindingCaretSelectionAndUndoNames) {
+  const std::vector<std::string> keys = {"Right", "Right", "Right", "Right", "Right", "Right", "Down", "Down", "Up",
+                                         "Ctrl+Shift+Right", "Alt+Left", "Ctrl+Insert", "Ctrl+Z"};
+  std::vector<std::string> args = {"edit", test::TestData("edit/tag-lines.rtf"), "400"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  auto r = test::RunProbe("zvprobe-textengine", args);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), keys.size() + 2) << r.out;
+  EXPECT_EQ(lines[0].rfind("source_id: ", 0), 0u);
+  EXPECT_EQ(lines[7], "Right: handled=yes caret=13 selection=13+0 undo=\"Move Cursor\" redo=\"Can't Redo\" sequences=1")
+      << "past the tag, all moves in one entry";
+  EXPECT_EQ(lines[8].rfind("Down: handled=yes caret=34 ", 0), 0u) << lines[8];
+  EXPECT_EQ(lines[10].rfind("Up: handled=yes caret=34 ", 0), 0u) << "back on the column of the first Down";
+  EXPECT_NE(lines[11].find("selection=34+2 undo=\"Selection\" redo=\"Can't Redo\" sequences=2"), std::string::npos)
+      << lines[11];
+  EXPECT_EQ(lines[12].rfind("Alt+Left: handled=no caret=36", 0), 0u) << lines[12];
+  EXPECT_EQ(lines[13].rfind("Ctrl+Insert: handled=no", 0), 0u) << lines[13];
+  EXPECT_EQ(lines[14], "Ctrl+Z: handled=host-undo caret=34 selection=34+0 undo=\"Move Cursor\" redo=\"Selection\" sequences=1");
+}
+
+TEST(EditProbe, AnUnknownKeyIsAnError) {
+  auto r = test::RunProbe("zvprobe-textengine", {"edit", test::TestData("edit/tag-lines.rtf"), "400", "Hyper+Q"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+// Subcommand for the input manager: replays keys, given as their names
+// with modifiers ("Ctrl+Shift+Right"), through the key table onto an input
+// manager attached to an RTF document, and prints after each key whether a
+// binding handled it, the caret, the selection and the undo menu names.
+// Ctrl+Z and Ctrl+Y, which the key table leaves to the host, undo and redo
+// on the host's stack, as the editors do.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "HX.AdvEditFontFallback.h"
+#include "HX.AdvEditInputManager.h"
+#include "HX.SysUtils.h"
+#include "edit_support.h"
+#include "zvprobe.h"
+
+namespace {
+
+using namespace zv;
+using namespace zv::platform;
+using zv::probe::Args;
+
+struct TKeyName {
+  const char* Name;
+  uint16_t Key;
+};
+
+constexpr TKeyName kKeyNames[] = {
+    {"Backspace", VK_BACK}, {"Tab", VK_TAB},       {"Enter", VK_RETURN},   {"Escape", VK_ESCAPE},
+    {"Space", VK_SPACE},    {"PageUp", VK_PRIOR},  {"PageDown", VK_NEXT},  {"End", VK_END},
+    {"Home", VK_HOME},      {"Left", VK_LEFT},     {"Up", VK_UP},          {"Right", VK_RIGHT},
+    {"Down", VK_DOWN},      {"Insert", VK_INSERT}, {"Delete", VK_DELETE},
+};
+
+// "Ctrl+Shift+Right" as a virtual key and its modifiers.
+void ParseKey(const std::string& text, uint16_t& key, TShiftState& shift) {
+  shift = 0;
+  std::string rest = text;
+  for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
+    const std::string modifier = rest.substr(0, plus);
+    if (modifier == "Ctrl")
+      shift |= ssCtrl;
+    else if (modifier == "Shift")
+      shift |= ssShift;
+    else if (modifier == "Alt")
+      shift |= ssAlt;
+    else
+      throw probe::Error("unknown modifier \"" + modifier + "\" in " + text);
+    rest = rest.substr(plus + 1);
+  }
+  for (const TKeyName& name : kKeyNames)
+    if (rest == name.Name) {
+      key = name.Key;
+      return;
+    }
+  if (rest.size() == 1 && ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= '0' && rest[0] <= '9'))) {
+    key = static_cast<uint16_t>(rest[0]);
+    return;
+  }
+  throw probe::Error("unknown key \"" + rest + "\" in " + text);
+}
+
+std::unique_ptr<TaeTextData> LoadDocument(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw probe::Error("cannot read " + path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto data = std::make_unique<TaeTextData>();
+  data->SetRTF(Utf8ToUtf16(ss.str()));
+  if (data->ParagraphCount() == 0) throw probe::Error("no text in " + path);
+  return data;
+}
+
+void PrintState(const std::string& label, const std::string& handled, TaeInputManager& manager,
+                const edittest::TaeUndoHost& host, const std::string& error) {
+  int32_t start = 0, length = 0;
+  manager.GetSelection(start, length);
+  const TaeSelectionPos caret = manager.CaretTextPos();
+  std::printf("%s: handled=%s caret=%d selection=%d+%d undo=\"%s\" redo=\"%s\" sequences=%zu%s\n", label.c_str(),
+              handled.c_str(), caret.TextDataCharIndex(), start, length, Utf16ToUtf8(host.Stack().UndoCaption()).c_str(),
+              Utf16ToUtf8(host.Stack().RedoCaption()).c_str(), host.Stack().GetAllUndoSeqInfosFromBookmarkDown().size(),
+              error.empty() ? "" : (" error=\"" + error + "\"").c_str());
+}
+
+int EditCommand(const Args& args) {
+  probe::NeedArgs(args, 2, "edit RTFFILE WIDTH KEYS...");
+  auto text = LoadDocument(args[0]);
+  const float width = static_cast<float>(probe::ToDouble(args[1], "WIDTH"));
+  InitFontFallbacks();
+  TaeTextFormatterWin formatter(ThxDPIHelper::Create());
+  formatter.Format(*text, width);
+  TaeInputManager manager;
+  manager.Attach(*text, formatter, false);
+  edittest::TaeUndoHost host(manager);
+  // Page keys move by a fixed page, as a host of that height would ask.
+  manager.OnGetPageHeight = [](TaeInputManager&, float& height) { height = 100; };
+  std::printf("source_id: %s\n", Utf16ToUtf8(TaeInputManager::SourceIDToText(manager.SourceID())).c_str());
+  PrintState("start", "-", manager, host, "");
+  for (size_t i = 2; i < args.size(); ++i) {
+    uint16_t key = 0;
+    TShiftState shift = 0;
+    ParseKey(args[i], key, shift);
+    std::string handled = "no", error;
+    try {
+      uint16_t pressed = key;
+      manager.KeyDown(pressed, shift);
+      if (pressed == 0) {
+        handled = "yes";
+      } else if (shift == ssCtrl && (key == VK_Z || key == VK_Y)) {
+        handled = key == VK_Z ? "host-undo" : "host-redo";
+        if (key == VK_Z)
+          host.Stack().Undo();
+        else
+          host.Stack().Redo();
+      }
+    } catch (const Exception& e) {
+      if (handled == "no") handled = "yes";
+      error = e.what();
+    }
+    PrintState(args[i], handled, manager, host, error);
+  }
+  return 0;
+}
+
+}  // namespace
+
+ZV_PROBE_COMMAND("edit",
+                 "RTFFILE WIDTH KEYS... (Right, Down, Ctrl+Shift+Right, Shift+End, Alt+Left, PageDown, Ctrl+Z "
+                 "undoes and Ctrl+Y redoes on the host's stack)",
+                 EditCommand);
