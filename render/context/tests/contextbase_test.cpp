@@ -449,7 +449,8 @@ TEST(ContextBase, BoostIsCounted) {
   context->EndBoost();
   context->EndBoost();
   context->EndBoost();  // unbalanced: nothing
-  const std::vector<std::string> expected = {"BoostStarted", "BoostEnded"};
+  context->BeginBoost();  // and the count is not thrown off by it
+  const std::vector<std::string> expected = {"BoostStarted", "BoostEnded", "BoostStarted"};
   EXPECT_EQ(context->Recorder()->Take(), expected);
 }
 

@@ -56,10 +56,20 @@ TEST(ProbeContextScript, AResetWithTheDeviceBackOnTheThirdAttempt) {
   EXPECT_EQ(Matching(lines, {"DeviceLost", "DeviceChanged", "event", "InitDevice", "reset:"}), expected);
 }
 
+TEST(ProbeContextScript, TheFactoryRaisesUntilABackendRegisters) {
+  const auto r = RunProbe("zvprobe-render", {"context-script", "factory;create;factory"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto sections = Sections(r.out);
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_EQ(sections[0], std::vector<std::string>{"factory raised: No default context loaded. Include HX.ContextDX9 "
+                                                  "or HX.ContextMAC in your uses clause."});
+  EXPECT_EQ(sections[2], std::vector<std::string>{"factory: a context, valid false"});
+}
+
 TEST(ProbeContextScript, ResetsAskedFromTwoWorkersRunOnce) {
   const auto lines = Script("create;lose;reset-from-workers 2", 2);
-  EXPECT_EQ(Matching(lines, {"worker answers:", "resets run:"}),
-            (std::vector<std::string>{"worker answers: false false", "resets run: 1"}));
+  EXPECT_EQ(Matching(lines, {"worker answers:", "resets"}),
+            (std::vector<std::string>{"worker answers: false false", "resets run: 1", "resets off the main thread: 0"}));
 }
 
 TEST(ProbeContextScript, RestoreStateUndoesEveryValueSetSinceTheSave) {

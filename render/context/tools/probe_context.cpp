@@ -15,6 +15,7 @@
 #include "HX.LogList.h"
 #include "HX.MsgHandler.h"
 #include "HX.Sync.h"
+#include "HX.SysUtils.h"
 #include "HX.Thread.h"
 #include "zvprobe.h"
 
@@ -186,11 +187,13 @@ void ContextScript::ResetFromWorkers(int count) {
     answers += std::string(answers.empty() ? "" : " ") + Bool(answer);
   }
   const int before = context.InitDeviceCalls();
+  const int beforeOffMain = context.InitDeviceCallsOffMain();
   for (int i = 0; i < 500 && context.InitDeviceCalls() == before; ++i) ThxThread::CheckSynchronize(10);
   ThxThread::CheckSynchronize(50);
   PrintDevice();
   std::printf("worker answers: %s\n", answers.c_str());
   std::printf("resets run: %d\n", context.InitDeviceCalls() - before);
+  std::printf("resets off the main thread: %d\n", context.InitDeviceCallsOffMain() - beforeOffMain);
 }
 
 void ContextScript::PrintStates() const {
@@ -211,7 +214,16 @@ void ContextScript::Run(const std::string& line) {
     if (w.size() < n + 1 || w.size() > n + 2) throw probe::Error(std::string("usage: ") + usage);
   };
   std::printf("> %s\n", line.c_str());
-  if (cmd == "create") {
+  if (cmd == "factory") {
+    // What the factory gives as things stand (before create nothing is
+    // registered).
+    try {
+      IhxContextPtr context = ThxContext::Create();
+      std::printf("factory: a context, valid %s\n", Bool(context && context->GetValid()));
+    } catch (const Exception& e) {
+      std::printf("factory raised: %s\n", e.what());
+    }
+  } else if (cmd == "create") {
     Create();
   } else if (cmd == "texture") {
     need(3, "texture W H FORMAT [TYPES]");
@@ -307,7 +319,7 @@ int ContextScriptCommand(const probe::Args& args) {
 }
 
 ZV_PROBE_COMMAND("context-script",
-                 "SCRIPT (a file, or lines joined by ';': create, texture W H FORMAT [TYPES], lose, fail-init N, "
+                 "SCRIPT (a file, or lines joined by ';': factory, create, texture W H FORMAT [TYPES], lose, fail-init N, "
                  "reset, reset-from-workers N, save-state, set-state KEY VALUE, restore-state, states, "
                  "pool-get W H [LOCKTYPE], pool-release ID, tpool-get W H, tpool-clear)",
                  ContextScriptCommand);

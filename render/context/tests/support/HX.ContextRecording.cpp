@@ -4,6 +4,7 @@
 
 #include "HX.BitmapTypes.h"
 #include "HX.ContextVertex.h"
+#include "HX.Thread.h"
 
 namespace zv {
 
@@ -335,6 +336,7 @@ void ThxContextRecording::SetSharedHandleSupport(bool Value) {
 
 bool ThxContextRecording::InitDevice(bool ForceNew, const IhxContextPtr& SharedContext) {
   ++FInitDeviceCalls;
+  if (!ThxThread::IsMainThread()) ++FInitDeviceCallsOffMain;
   if (FFailInits > 0) {
     --FFailInits;
     Log(std::string("InitDevice ForceNew=") + (ForceNew ? "true" : "false") + " failed");

@@ -190,6 +190,8 @@ class ThxContextRecording : public ThxContextBase {
   void SetVertRetrace(uint32_t Value) { FVertRetrace = Value; }
   // Render targets are made volatile (lost with the device), others not.
   int InitDeviceCalls() const { return FInitDeviceCalls; }
+  // Device creations that ran on another thread than the main thread.
+  int InitDeviceCallsOffMain() const { return FInitDeviceCallsOffMain; }
   // The vertices of the last DrawPrimitiveLow, as the device got them.
   std::vector<ThxVertex> LastVertices() const;
 
@@ -241,6 +243,7 @@ class ThxContextRecording : public ThxContextBase {
   std::atomic<bool> FLost{false};
   std::atomic<int> FFailInits{0};
   std::atomic<int> FInitDeviceCalls{0};
+  std::atomic<int> FInitDeviceCallsOffMain{0};
   std::atomic<bool> FRefuseTextures{false};
   std::atomic<uint32_t> FVertRetrace{60};
   bool FDevice = false;
