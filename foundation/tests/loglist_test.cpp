@@ -5,7 +5,8 @@
 namespace zv {
 namespace {
 
-const std::u16string Sep = ThxLogList::Separator;
+// The separator line every log begins with: 45 asterisks.
+const std::u16string Sep(45, u'*');
 
 TEST(LogList, KeepsTheNewestLogsNewestFirst) {
   ThxLogList list(5);
