@@ -5,14 +5,13 @@
 // Ctrl+Z and Ctrl+Y, which the key table leaves to the host, undo and redo
 // on the host's stack, as the editors do.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "HX.AdvEditFontFallback.h"
 #include "HX.AdvEditInputManager.h"
 #include "HX.SysUtils.h"
 #include "edit_support.h"
+#include "probe_text.h"
 #include "zvprobe.h"
 
 namespace {
@@ -61,17 +60,6 @@ void ParseKey(const std::string& text, uint16_t& key, TShiftState& shift) {
   throw probe::Error("unknown key \"" + rest + "\" in " + text);
 }
 
-std::unique_ptr<TaeTextData> LoadDocument(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw probe::Error("cannot read " + path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto data = std::make_unique<TaeTextData>();
-  data->SetRTF(Utf8ToUtf16(ss.str()));
-  if (data->ParagraphCount() == 0) throw probe::Error("no text in " + path);
-  return data;
-}
-
 void PrintState(const std::string& label, const std::string& handled, TaeInputManager& manager,
                 const edittest::TaeUndoHost& host, const std::string& error) {
   int32_t start = 0, length = 0;
@@ -85,7 +73,7 @@ void PrintState(const std::string& label, const std::string& handled, TaeInputMa
 
 int EditCommand(const Args& args) {
   probe::NeedArgs(args, 2, "edit RTFFILE WIDTH KEYS...");
-  auto text = LoadDocument(args[0]);
+  auto text = probe::LoadRTF(args[0]);
   const float width = static_cast<float>(probe::ToDouble(args[1], "WIDTH"));
   InitFontFallbacks();
   TaeTextFormatterWin formatter(ThxDPIHelper::Create());

@@ -36,18 +36,8 @@ zv::IhxPolygonWrapPtr LoadTestPolygon(const std::string& file) {
 using namespace zv;
 using zv::probe::Args;
 using zv::probe::G;
+using zv::probe::LoadRTF;
 using zv::probe::Shown;
-
-std::unique_ptr<TaeTextData> LoadRTF(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw probe::Error("cannot read " + path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto data = std::make_unique<TaeTextData>();
-  data->SetRTF(Utf8ToUtf16(ss.str()));
-  if (data->ParagraphCount() == 0) throw probe::Error("no text in " + path);
-  return data;
-}
 
 std::string B(bool v) { return v ? "true" : "false"; }
 

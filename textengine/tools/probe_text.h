@@ -2,10 +2,14 @@
 #pragma once
 
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "HX.AdvEditTextData.h"
 #include "HX.SysUtils.h"
+#include "zvprobe.h"
 
 namespace zv::probe {
 
@@ -31,6 +35,18 @@ inline std::string Shown(const std::u16string& text) {
       t += c;
   }
   return Utf16ToUtf8(t);
+}
+
+// An RTF file as a document; a missing file or one without text is an Error.
+inline std::unique_ptr<TaeTextData> LoadRTF(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Error("cannot read " + path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto data = std::make_unique<TaeTextData>();
+  data->SetRTF(Utf8ToUtf16(ss.str()));
+  if (data->ParagraphCount() == 0) throw Error("no text in " + path);
+  return data;
 }
 
 }  // namespace zv::probe
