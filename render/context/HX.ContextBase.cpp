@@ -354,8 +354,10 @@ void ThxSwapChain::Activate(bool Force) {
 }
 
 void ThxSwapChain::RecreateDeviceObject() {
-  auto handle = GetHandle();
-  if (handle) InitSwapChain(handle);
+  // Under the chain's own lock, as Activate re-creates it: the main thread's
+  // device change and a frame's activation do not build the chain at once.
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  if (FHandle) InitSwapChain(FHandle);
 }
 
 // ---- The context: life ------------------------------------------------------
