@@ -1,0 +1,141 @@
+// The shared helpers of the model unit and its start-up: undo action marks,
+// temporary row ids, and the deadlock-free two-lock helpers.
+#include "ZV.Presentations.h"
+
+#include <chrono>
+#include <thread>
+
+#include "HX.GUID.h"
+#include "HX.SysUtils.h"
+
+namespace zv {
+namespace {
+
+const std::u16string kActionFromElementList = u"ActionFromElementList";
+
+std::atomic<int64_t> gTempRowID{-100000};
+
+// The lock-both section; made and freed by ThxModelStartup.
+std::atomic<ThxCriticalSection*> gLockBothSection{nullptr};
+
+}  // namespace
+
+std::shared_ptr<IhxUndoActionPropSet> CreateActionFromElementList(const TGUID& ObjectID,
+                                                                  const std::u16string& Caption) {
+  auto action = NewUndoActionPropSet(ObjectID, Caption);
+  action->PropSet().SetPropertyValue(kActionFromElementList, dtBoolean, ThxVariant::Bool(true));
+  return action;
+}
+
+bool IsActionFromElementList(const IhxUndoActionPtr& Action) {
+  const auto set = std::dynamic_pointer_cast<IhxUndoActionPropSet>(Action);
+  return set && set->PropSet().GetPropertyValue(kActionFromElementList, ThxVariant::Bool(false)).ToBoolean();
+}
+
+int64_t NextTempRowID() {
+  int64_t current = gTempRowID.load();
+  while (!gTempRowID.compare_exchange_weak(current, current - 1)) {
+  }
+  return current - 1;
+}
+
+ThxModelStartup::ThxModelStartup() {
+  auto* section = new ThxCriticalSection;
+  ThxCriticalSection* expected = nullptr;
+  if (!gLockBothSection.compare_exchange_strong(expected, section)) {
+    delete section;
+    throw Exception("The model start-up (ThxModelStartup) runs once per program");
+  }
+}
+
+ThxModelStartup::~ThxModelStartup() { delete gLockBothSection.exchange(nullptr); }
+
+void LockBoth(const std::function<bool()>& TryLockA, const std::function<void()>& UnLockB,
+              const std::function<bool()>& TryLockB) {
+  ThxCriticalSection* section = gLockBothSection.load();
+  if (!section) throw Exception("LockBoth needs the model start-up: create a ThxModelStartup first");
+  for (int attempt = 0;; ++attempt) {
+    {
+      std::lock_guard guard(*section);
+      if (TryLockB()) {
+        if (TryLockA()) return;
+        UnLockB();
+      }
+    }
+    if (attempt == 0)
+      std::this_thread::yield();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void LockShowControllers(ThxShowController* A, ThxShowController* B, ThxShowControllerPair& Pair) {
+  Pair.A = A;
+  Pair.B = B;
+  if (A && B)
+    LockBoth([A] { return A->TryLock(); }, [B] { B->UnLock(); }, [B] { return B->TryLock(); });
+  else if (A)
+    A->Lock();
+  else if (B)
+    B->Lock();
+}
+
+void UnlockShowControllers(ThxShowControllerPair& Pair) {
+  if (Pair.A) Pair.A->UnLock();
+  if (Pair.B) Pair.B->UnLock();
+}
+
+int64_t NewRevisionNumber() { return int64_t(GetGlobalGUID().GetSeq64Int()); }
+
+ThxRevision::ThxRevision() : FValue(NewRevisionNumber()) {}
+
+int64_t ThxRevision::Get() {
+  if (FSpoiled) Renew();
+  return FValue;
+}
+
+void ThxRevision::Set(int64_t Value) {
+  if (Value == FValue) return;
+  FValue = Value;
+  FSpoiled = false;
+}
+
+void ThxRevision::Renew() {
+  FValue = NewRevisionNumber();
+  FSpoiled = false;
+}
+
+bool ThxUndoSequenceNesting::Open(bool CanLog, const IhxUndoStackPtr& Stack, bool Extend, const TGUID& ObjectID,
+                                  const std::u16string& Caption, const std::u16string& Tag) {
+  if (!CanLog || !Stack) {
+    FOpened.push_back(false);
+    return false;
+  }
+  // Counted as opened only once the stack took it, so that a refused open
+  // is never closed by the matching end.
+  if (Extend)
+    Stack->ExtendLastEventSequence();
+  else
+    Stack->BeginEventSequence(ObjectID, Caption, Tag);
+  FOpened.push_back(true);
+  return true;
+}
+
+void ThxUndoSequenceNesting::Close(const IhxUndoStackPtr& Stack) {
+  if (End() && Stack) Stack->EndEventSequence();
+}
+
+bool ThxUndoSequenceNesting::End() {
+  if (FOpened.empty()) return false;
+  const bool opened = FOpened.back();
+  FOpened.pop_back();
+  return opened;
+}
+
+bool ThxUndoSequenceNesting::AnyOpened() const {
+  for (const bool opened : FOpened)
+    if (opened) return true;
+  return false;
+}
+
+}  // namespace zv

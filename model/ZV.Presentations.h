@@ -1,0 +1,863 @@
+// The spine of the presentation model: a presentation (ThxPresentation) is an
+// ordered list of slides (ThxSlide), each an ordered list of layers, the
+// slide elements (ThxSlideElement), bottom layer first. The lists own their
+// items (ThxPresentationList, ThxSlideList, ThxSlideElementList) by
+// std::unique_ptr and always take an item out before it is destroyed, so a
+// destructor never finds itself still listed; an element removed by an
+// undoable deletion is owned by the undo action until undo brings it back.
+//
+// Locking: a presentation, its slides, their elements and the lists that hold
+// them are guarded by the re-entrant lock of the presentation's show
+// controller (ThxShowController); a free-standing presentation has no lock.
+// Each object's own update lock (from ThxBeginEndObject) guards only its
+// update count and pending flags and is never held while a notice runs.
+//
+// Changes: notices made while an update of an object is open are recorded
+// as update flags and acted on once, in a fixed order, when the outermost
+// update ends. Revisions are 64-bit sequential ids: a change only marks a
+// revision spoiled, and the next read draws a fresh, greater number.
+//
+// Not here yet: painters and what asks them (live data, volumes, play-back),
+// theme connection, styles, geometry, copying, input and the undoable
+// metadata; those build on these classes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "HX.Base.h"
+#include "HX.PropertySet.h"
+#include "HX.Sync.h"
+#include "HX.UndoObject.h"
+#include "HX.UndoStack.h"
+#include "ZV.PresentationsShared.h"
+#include "ZV.PresentationsTypes.h"
+#include "ZV.ShowController.h"
+
+namespace zv {
+
+class IhxContext;
+class IhxRendererView;
+class ThxBitmap;
+class ThxPresentation;
+class ThxPresentationList;
+class ThxSlide;
+class ThxSlideElement;
+class ThxSlideElementList;
+class ThxSlideList;
+
+// ---- Shared helpers ------------------------------------------------------
+
+// A property-set undo action of an element list, marked "ActionFromElementList".
+std::shared_ptr<IhxUndoActionPropSet> CreateActionFromElementList(const TGUID& ObjectID,
+                                                                  const std::u16string& Caption);
+// True for a property-set action whose mark "ActionFromElementList" is set.
+bool IsActionFromElementList(const IhxUndoActionPtr& Action);
+
+// Negative temporary row ids for rows not stored yet: -100001, -100002, ...
+int64_t NextTempRowID();
+
+// Takes two locks without deadlock. Each try runs under one process-wide
+// critical section, held for that try only: TryLockB, then TryLockA; when A
+// fails, B is unlocked again. Between tries the caller backs off (first a
+// yield, then 1 ms sleeps), so it neither spins nor keeps a thread that holds
+// A from reaching the section. Returns with both held. Needs the model
+// start-up (ThxModelStartup).
+void LockBoth(const std::function<bool()>& TryLockA, const std::function<void()>& UnLockB,
+              const std::function<bool()>& TryLockB);
+
+struct ThxShowControllerPair {
+  ThxShowController* A = nullptr;
+  ThxShowController* B = nullptr;
+};
+// Locks two controllers, either of which may be null, without deadlock.
+void LockShowControllers(ThxShowController* A, ThxShowController* B, ThxShowControllerPair& Pair);
+void UnlockShowControllers(ThxShowControllerPair& Pair);
+
+// The model's process-wide objects, made in order at start-up and freed in
+// reverse by this object's lifetime (so far: the lock-both section). One per
+// program, made on the main thread before any show controller exists.
+class ThxModelStartup {
+ public:
+  ThxModelStartup();
+  ~ThxModelStartup();
+  ThxModelStartup(const ThxModelStartup&) = delete;
+  ThxModelStartup& operator=(const ThxModelStartup&) = delete;
+};
+
+// The nesting of an object's own undo sequences. Every begin is paired with
+// one end, and an end closes a stack sequence exactly when its begin opened
+// one, whatever the logging state did in between.
+// A fresh process-wide sequential id, greater than every one drawn before.
+int64_t NewRevisionNumber();
+
+// A revision number that a change only marks spoiled: the next read draws a
+// fresh sequential id, so a later state always compares greater.
+class ThxRevision {
+ public:
+  ThxRevision();
+  int64_t Get();
+  // Stores Value and clears the spoil mark; an equal value changes nothing.
+  void Set(int64_t Value);
+  void Spoil() { FSpoiled = true; }
+  bool Spoiled() const { return FSpoiled; }
+  // A fresh id now (spoil mark cleared).
+  void Renew();
+
+ private:
+  int64_t FValue;
+  bool FSpoiled = false;
+};
+
+class ThxUndoSequenceNesting {
+ public:
+  // Counts a begin; when CanLog, first opens a stack sequence (or, with
+  // Extend, reopens the last one). Answers whether it did.
+  bool Open(bool CanLog, const IhxUndoStackPtr& Stack, bool Extend, const TGUID& ObjectID,
+            const std::u16string& Caption, const std::u16string& Tag);
+  // Counts the matching end and closes the stack sequence its begin opened.
+  void Close(const IhxUndoStackPtr& Stack);
+  // Whether the matching begin opened a stack sequence.
+  bool End();
+  int Depth() const { return int(FOpened.size()); }
+  // Some open begin opened a stack sequence that actions may join.
+  bool AnyOpened() const;
+
+ private:
+  std::vector<bool> FOpened;
+};
+
+// ---- Owning lists ----------------------------------------------------------
+
+namespace detail {
+
+// The first index whose item matches, -1 when none.
+template <class T, class Match>
+int IndexWhere(const std::vector<std::unique_ptr<T>>& Items, Match&& Matches) {
+  for (size_t i = 0; i < Items.size(); ++i)
+    if (Matches(*Items[i])) return int(i);
+  return -1;
+}
+
+template <class T>
+int IndexOfItem(const std::vector<std::unique_ptr<T>>& Items, const T* Item) {
+  return IndexWhere(Items, [Item](const T& candidate) { return &candidate == Item; });
+}
+
+template <class T, class Match>
+T* FindWhere(const std::vector<std::unique_ptr<T>>& Items, Match&& Matches) {
+  const int index = IndexWhere(Items, Matches);
+  return index < 0 ? nullptr : Items[size_t(index)].get();
+}
+
+// Out of the list, not freed; null when absent.
+template <class T>
+std::unique_ptr<T> TakeItem(std::vector<std::unique_ptr<T>>& Items, const T* Item) {
+  const int index = IndexOfItem(Items, Item);
+  if (index < 0) return nullptr;
+  std::unique_ptr<T> owned = std::move(Items[size_t(index)]);
+  Items.erase(Items.begin() + index);
+  return owned;
+}
+
+// Frees the item at Index after taking it out, so that its destructor
+// never finds itself still listed.
+template <class T>
+void FreeItemAt(std::vector<std::unique_ptr<T>>& Items, int Index) {
+  std::unique_ptr<T> owned = std::move(Items[size_t(Index)]);
+  Items.erase(Items.begin() + Index);
+  owned.reset();
+}
+
+}  // namespace detail
+
+// ---- Presentation list and slide list ------------------------------------
+
+// The presentations of a show controller, or the themes of a presentation.
+class ThxPresentationList {
+ public:
+  explicit ThxPresentationList(ThxShowController* aShowController);
+  ~ThxPresentationList();
+  ThxPresentationList(const ThxPresentationList&) = delete;
+  ThxPresentationList& operator=(const ThxPresentationList&) = delete;
+
+  bool IsThemeList() const { return FPresentation != nullptr; }
+  // The own controller, or for a theme list the owning presentation's.
+  ThxShowController* ShowController() const;
+  ThxPresentation* Presentation() const { return FPresentation; }
+  void SetPresentation(ThxPresentation* Value) { FPresentation = Value; }
+  void SetShowController(ThxShowController* Value) { FShowController = Value; }
+
+  void Lock();
+  void UnLock();
+  // True without a controller.
+  bool TryLock();
+
+  const IhxUndoStackPtr& UndoStack() const { return FUndoStack; }
+  void SetUndoStack(const IhxUndoStackPtr& UndoStack);
+
+  int Count() const { return int(FItems.size()); }
+  // Raises EArgumentOutOfRangeException outside 0..Count-1.
+  ThxPresentation* Items(int Index) const;
+  int IndexOf(const ThxPresentation* Presentation) const;
+
+  // A new presentation of the type, appended to this list, which owns it.
+  ThxPresentation* CreatePresentation(ThxPresentationType PresentationType);
+  int IndexOfPresentationByUID(std::u16string_view UID, std::u16string_view RevUID);
+  ThxPresentation* FindPresentationByUID(std::u16string_view UID, std::u16string_view RevUID);
+  int IndexOfPresentationByDBID(int64_t dbid);
+  ThxPresentation* FindPresentationByDBID(int64_t dbid);
+  ThxPresentation* FindGlobal();
+  // Frees the presentation found by IndexOfPresentationByUID.
+  void RemoveByUID(std::u16string_view UID, std::u16string_view RevUID);
+  // Takes the presentation out without freeing it (clearing the current
+  // render state first when it is the controller's current presentation).
+  // Null when it is not in the list.
+  std::unique_ptr<ThxPresentation> Extract(ThxPresentation* Presentation);
+  // Frees, last to first, presentations marked Deleted that no render state
+  // or preparation holds and that the active render state does not show.
+  void FreeDeleted();
+  // Stops the controller's threads, clears its render states and frees
+  // every presentation.
+  void ClearAll();
+  // Frees every presentation, last first.
+  void Clear();
+
+  bool FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject);
+  void DeviceLost();
+  void DeviceChanged();
+
+ private:
+  friend class ThxPresentation;
+  // Out of the list, not freed; null when absent.
+  std::unique_ptr<ThxPresentation> TakeOut(const ThxPresentation* Presentation);
+  void FreeAt(int Index);
+
+  std::vector<std::unique_ptr<ThxPresentation>> FItems;
+  IhxUndoStackPtr FUndoStack;
+  ThxShowController* FShowController;
+  ThxPresentation* FPresentation = nullptr;
+};
+
+// The slides of a presentation in show order.
+class ThxSlideList {
+ public:
+  explicit ThxSlideList(ThxPresentation* aPresentation) : FPresentation(aPresentation) {}
+  ~ThxSlideList();
+  ThxSlideList(const ThxSlideList&) = delete;
+  ThxSlideList& operator=(const ThxSlideList&) = delete;
+
+  // Null once the presentation started to destroy itself.
+  ThxPresentation* Presentation() const { return FPresentation; }
+  void SetPresentation(ThxPresentation* Value) { FPresentation = Value; }
+
+  int Count() const { return int(FItems.size()); }
+  // Raises EArgumentOutOfRangeException outside 0..Count-1.
+  ThxSlide* Items(int Index) const;
+  int IndexOf(const ThxSlide* Slide) const;
+  // Takes ownership; Index -1 or past the end appends.
+  ThxSlide* Insert(int Index, std::unique_ptr<ThxSlide> Slide);
+  ThxSlide* Add(std::unique_ptr<ThxSlide> Slide) { return Insert(-1, std::move(Slide)); }
+  // Out of the list, not freed; null when absent.
+  std::unique_ptr<ThxSlide> Extract(const ThxSlide* Slide);
+  void Delete(int Index);
+  void Move(int CurIndex, int NewIndex);
+  // Frees every slide, last first.
+  void Clear();
+
+  int SelectedCount() const;
+  int VisibleCount() const;
+  int IndexOfSlideByUID(std::u16string_view UID) const;
+  ThxSlide* FindSlideByUID(std::u16string_view UID) const;
+  int IndexOfSlideByID(int64_t aRowID) const;
+  ThxSlide* FindSlideByID(int64_t aRowID) const;
+  // The position among the visible slides only; hidden slides never match.
+  int VisibleIndexOfSlideByID(int64_t aRowID) const;
+
+  bool FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject);
+  void SetUndoStack(const IhxUndoStackPtr& UndoStack);
+  void DeviceLost();
+  void DeviceChanged();
+  void Resizing();
+
+ private:
+  std::vector<std::unique_ptr<ThxSlide>> FItems;
+  ThxPresentation* FPresentation;
+};
+
+// ---- Presentation --------------------------------------------------------
+
+// Update flags of a presentation.
+enum : uint32_t {
+  kPresentationChanged = 0x01,
+  kPresentationSlideMinMax = 0x02,
+  kPresentationSelection = 0x04,
+  kPresentationRefresh = 0x08,
+  kPresentationInvalidate = 0x40,
+  kPresentationThumbnail = 0x100,
+  kPresentationCurrentSlide = 0x200,
+};
+
+class ThxPresentation : public ThxBeginEndUndoObject {
+ public:
+  // A free-standing presentation: no controller, no lock.
+  explicit ThxPresentation(ThxPresentationType PresentationType);
+  // Detaches from the controller and the owner list, then frees what it owns.
+  ~ThxPresentation() override;
+  ThxPresentation(const ThxPresentation&) = delete;
+  ThxPresentation& operator=(const ThxPresentation&) = delete;
+
+  // The controller's lock; no-ops without one. TryLock is false without one.
+  void Lock();
+  void UnLock();
+  bool TryLock();
+  // Held by each render state and preparation that uses one of the slides.
+  void AquireDeleteLock() { ++FDeleteLockCount; }
+  void ReleaseDeleteLock() { --FDeleteLockCount; }
+  int DeleteLockCount() const { return FDeleteLockCount; }
+
+  // Nested loading: changes made meanwhile neither mark the presentation
+  // modified nor spoil its revisions. A theme loads with its owner.
+  void BeginLoad();
+  void EndLoad();
+  bool Loading() const;
+
+  int64_t LayoutRev() { return FLayoutRev.Get(); }
+  void SetLayoutRev(int64_t Value) { FLayoutRev.Set(Value); }
+  bool LayoutRevSpoiled() const { return FLayoutRev.Spoiled(); }
+  int64_t ThumbDesiredRev() { return FThumbDesiredRev.Get(); }
+  void SetThumbDesiredRev(int64_t Value) { FThumbDesiredRev.Set(Value); }
+  bool ThumbRevSpoiled() const { return FThumbDesiredRev.Spoiled(); }
+  int64_t ThumbRev() const { return FThumbRev; }
+  void SetThumbRev(int64_t Value) { FThumbRev = Value; }
+  void SpoilThumbnail() { FThumbDesiredRev.Spoil(); }
+  // A new revision: now, a new revision uid, not modified, both spoiled.
+  void UpdateRevision();
+  // A fresh ThumbDesiredRev for every slide in order, then for itself.
+  void ForceThumbnailUpdates();
+
+  // Reset by the controller when it goes live with one of the slides, set
+  // once that slide has been painted.
+  const IhxEventObjPtr& PaintEvent() const { return FPaintEvent; }
+  bool WaitForPaintEvent(uint32_t TimeOut);
+
+  // Change notices (update actions, see DoUpdate).
+  void Changed();
+  void SlideMinMaxChanged();
+  void SelectionChanged();
+  void Invalidate();
+  void ThumbnailChanged();
+  void CurrentSlideChanged();
+  // Has a controller and, under the lock, is its current presentation.
+  bool IsCurrentPresentation();
+
+  // Passes over the slides.
+  void DeviceLost();
+  void DeviceChanged();
+  void Resizing();
+  void UnprepareSlides();
+
+  // Under the lock: slide number CurrentSlideNum, null for 0 or past the end.
+  ThxSlide* CurrentSlide();
+  int CurrentSlideNum() const { return FCurrentSlideNum; }
+  // Stores the number under the lock when it differs (no undo, not live),
+  // then SelectionChanged.
+  void SetCurrentSlideNumLow(int Value);
+
+  // Undo: itself, then the slides, then the themes.
+  bool FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject) override;
+  using ThxBeginEndUndoObject::InitUndoStackInfo;
+  void InitUndoStackInfo(const IhxUndoStackPtr& UndoStack) override;
+
+  // Derived properties.
+  ThxPresentationList* Owner() const { return FOwner; }
+  ThxShowController* ShowController() const;
+  IhxRendererView* Renderer() const;
+  std::shared_ptr<IhxContext> Context() const;
+  ThxPresentationDisplayType DisplayType() const;
+  void SetDisplayType(ThxPresentationDisplayType Value) { FDisplayType = Value; }
+  bool IsTheme() const { return FOwner && FOwner->IsThemeList(); }
+  bool IsThemeEditor() const;
+  bool IsThemeEdit() const { return IsTheme() || IsThemeEditor(); }
+  bool IsThemeType() const { return IsThemePresentationType(FPresentationType); }
+  bool IsGlobal() const { return Fuid == u"GLOBAL"; }
+  bool IsBlankTheme() const { return Fuid == u"BLANK"; }
+  // 1 outside theme editing; 8 for the GLOBAL theme under edit, else 4.
+  int Level() const;
+  // The presentation that owns the theme chain this one sits in.
+  ThxPresentation* TopPresentation();
+  std::u16string ContentUID() const { return ContentLayoutName(FPresentationType); }
+  // "License_Info" of section "Song_Copyright_Attributes" of element
+  // "COPYRIGHT" on slide "SONG"; empty when either is missing.
+  std::u16string LicenseInfo();
+  int SlideCount();
+  int VisibleSlideCount();
+  // Under the lock; raises EArgumentOutOfRangeException outside the list.
+  ThxSlide* Slides(int Index);
+  ThxSlideList& SlideList() { return *FSlideList; }
+  ThxPresentationList& Themes() { return *FThemes; }
+  ThxPropertySet& GlobalsPtr() { return *FGlobals; }
+  ThxBitmap* Thumbnail() const { return FThumbnail.get(); }
+
+  // Fields.
+  ThxPresentationType PresentationType() const { return FPresentationType; }
+  bool Modified() const { return FModified; }
+  bool Destroying() const { return FDestroying; }
+  bool AutoTheme() const { return FAutoTheme; }
+  const std::u16string& UID() const { return Fuid; }
+  void SetUID(std::u16string Value) { Fuid = std::move(Value); }
+  const std::u16string& RevUID() const { return FRevUID; }
+  void SetRevUID(std::u16string Value) { FRevUID = std::move(Value); }
+  const std::u16string& GlobalUID() const { return FGlobalUID; }
+  void SetGlobalUID(std::u16string Value) { FGlobalUID = std::move(Value); }
+  int64_t dbid() const { return Fdbid; }
+  void Setdbid(int64_t Value) { Fdbid = Value; }
+  bool Deleted() const { return FDeleted; }
+  void SetDeleted(bool Value) { FDeleted = Value; }
+  bool Ready() const { return FReady; }
+  void SetReady(bool Value) { FReady = Value; }
+  int ErrorNo() const { return FErrorNo; }
+  void SetErrorNo(int Value) { FErrorNo = Value; }
+  bool Looping() const { return FLooping; }
+  void SetLooping(bool Value) { FLooping = Value; }
+  bool ForceStyles() const { return FForceStyles; }
+  void SetForceStyles(bool Value) { FForceStyles = Value; }
+  double ModifiedDate() const { return FModifiedDate; }
+  void SetModifiedDate(double Value) { FModifiedDate = Value; }
+  bool Volatile() const { return FVolatile; }
+  void SetVolatile(bool Value) { FVolatile = Value; }
+  int OrderIndex() const { return FOrderIndex; }
+  void SetOrderIndex(int Value) { FOrderIndex = Value; }
+  bool WantThumbnail() const { return FWantThumbnail; }
+  void SetWantThumbnail(bool Value) { FWantThumbnail = Value; }
+  const std::u16string& Description() const { return FDescription; }
+  void SetDescription(std::u16string Value) { FDescription = std::move(Value); }
+  const std::u16string& Tags() const { return FTags; }
+  void SetTags(std::u16string Value) { FTags = std::move(Value); }
+  const std::u16string& Notes() const { return FNotes; }
+  void SetNotes(std::u16string Value) { FNotes = std::move(Value); }
+  int64_t VendorID() const { return FVendorID; }
+  void SetVendorID(int64_t Value) { FVendorID = Value; }
+  const std::u16string& Title() const { return FTitle; }
+  const std::u16string& Author() const { return FAuthor; }
+  const std::u16string& Copyright() const { return FCopyright; }
+  const std::u16string& Administrator() const { return FAdministrator; }
+  const std::u16string& ReferenceNumber() const { return FReferenceNumber; }
+
+ protected:
+  // Acts on the flags gathered while updates were open, in this order:
+  // 0x02 SlideMinMaxChanged, 0x01 Changed, 0x100 ThumbnailChanged, 0x08 the
+  // controller's ShowChanged, 0x200 CurrentSlideChanged, 0x04
+  // SelectionChanged, 0x40 Invalidate. (The copyright and theme-connection
+  // bits, which run first, come with the theme and text handlers.)
+  void DoUpdate(uint32_t Flags) override;
+
+ private:
+  friend class ThxPresentationList;
+  friend class ThxSlide;
+  ThxPresentation(ThxPresentationList* aOwner, ThxPresentationType PresentationType);
+  void Construct(ThxPresentationList* aOwner);
+  // The update action Flag; acting now, Notice goes to the controller when
+  // this is its current presentation.
+  void NoticeIfCurrent(uint32_t Flag, void (*Notice)(ThxShowController&));
+  // Clears every render state of Controller that shows a slide of this
+  // presentation or of one of its themes.
+  void ClearRenderStatesOf(ThxShowController& Controller);
+  // Under the lock: the slide leaves every render state and the slide list
+  // (handed back when it was still listed).
+  std::unique_ptr<ThxSlide> DetachSlide(ThxSlide* Slide);
+
+  bool FDestroying = false;
+  ThxPresentationList* FOwner = nullptr;
+  std::unique_ptr<ThxPresentationList> FThemes;
+  std::unique_ptr<ThxPropertySet> FGlobals;
+  std::unique_ptr<ThxSlideList> FSlideList;
+  int FLoadCount = 0;
+  bool FAutoTheme = true;
+  ThxPresentationDisplayType FDisplayType = dtMain;
+  IhxEventObjPtr FPaintEvent;
+  bool FForceStyles = false;
+  bool FReady = true;
+  int FErrorNo = 0;
+  ThxPresentationType FPresentationType;
+  int FCurrentSlideNum = 0;
+  std::u16string FTitle, FAuthor, FDescription, FTags, FCopyright, FAdministrator, FReferenceNumber;
+  int64_t FVendorID = 0;
+  std::u16string FNotes;
+  std::u16string FGlobalUID;
+  std::u16string Fuid;
+  std::u16string FRevUID;
+  int64_t Fdbid = 0;
+  bool FDeleted = false;
+  std::atomic<int> FDeleteLockCount{0};
+  double FModifiedDate = 0;
+  ThxRevision FLayoutRev;
+  ThxRevision FThumbDesiredRev;
+  int64_t FThumbRev = 0;
+  std::unique_ptr<ThxBitmap> FThumbnail;
+  bool FWantThumbnail = false;
+  bool FVolatile = false;
+  bool FLooping = false;
+  int FOrderIndex = 0;
+  bool FModified = false;
+};
+
+// ---- Slide ---------------------------------------------------------------
+
+// Update flags of a slide.
+enum : uint32_t {
+  kSlideChanged = 0x01,
+  kSlideMinMax = 0x02,
+  kSlideSelection = 0x08,
+  kSlideInvalidate = 0x10,
+  kSlideThumbnail = 0x40,
+};
+
+class ThxSlide : public ThxBeginEndUndoObject {
+ public:
+  // A slide for the list (which the caller then adds it to), holding the
+  // two default elements "BACKGROUND" and "AUDIO".
+  explicit ThxSlide(ThxSlideList* aOwner);
+  ~ThxSlide() override;
+  ThxSlide(const ThxSlide&) = delete;
+  ThxSlide& operator=(const ThxSlide&) = delete;
+  // Leaves the presentation (its list and its controller's render states)
+  // and lets every element leave the slide. Hands back the slide when it
+  // was still listed, so that it is never left without an owner.
+  std::unique_ptr<ThxSlide> PrepareForDestroy();
+
+  void Lock();
+  void UnLock();
+  bool TryLock();
+
+  ThxSlideElement* Elements(int Index) const;
+  int ElementCount() const;
+  ThxSlideElementList& ElementList() { return *FElementList; }
+  ThxSlideElement* CreateElement(ThxSlideElementType ElementType, int InsertIndex);
+  // Deletes every element in one undo sequence, then makes the two default
+  // elements again.
+  void ClearElements();
+  int IndexOfElementByUID(std::u16string_view UID) const;
+  ThxSlideElement* FindElementByUID(std::u16string_view UID) const;
+  // Under the lock: the lowest element of the kind, null when none.
+  ThxSlideElement* GetElementFromType(ThxSlideElementType ElementType);
+  std::u16string NextUID(std::u16string_view BaseUID) const;
+  std::u16string NextUIDMirror(std::u16string_view SourceUID) const;
+  // Called by an element that leaves the slide: out of the element list
+  // (handed back when it was still there), then ElementsChanged.
+  std::unique_ptr<ThxSlideElement> RemoveElement(ThxSlideElement* Element);
+
+  int64_t LayoutRev() { return FLayoutRev.Get(); }
+  void SetLayoutRev(int64_t Value) { FLayoutRev.Set(Value); }
+  bool LayoutRevSpoiled() const { return FLayoutRev.Spoiled(); }
+  int64_t ThumbDesiredRev() { return FThumbDesiredRev.Get(); }
+  void SetThumbDesiredRev(int64_t Value) { FThumbDesiredRev.Set(Value); }
+  bool ThumbRevSpoiled() const { return FThumbDesiredRev.Spoiled(); }
+  int64_t ThumbRev() const { return FThumbRev; }
+  void SetThumbRev(int64_t Value) { FThumbRev = Value; }
+  void SpoilThumbnail();
+
+  // Change notices (update actions, see DoUpdate).
+  void Changed();
+  void UnPrepared();
+  void Invalidate();
+  void ElementsChanged(bool IncludeChildren);
+  void ThumbnailChanged();
+  void SelectionChanged();
+  void SlideMinMaxChanged();
+  // Has a presentation that is its controller's current one, and is that
+  // presentation's current slide.
+  bool IsCurrentSlide();
+
+  void DeviceLost();
+  void DeviceChanged();
+  void SizeChanged();
+  // Under the lock: some element is of kind etDVD.
+  bool HasDVD();
+
+  // Undo: itself, then the element list.
+  bool FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject) override;
+  using ThxBeginEndUndoObject::InitUndoStackInfo;
+  void InitUndoStackInfo(const IhxUndoStackPtr& UndoStack) override;
+  bool BeginUndoSequence(bool AllowExtend, const std::u16string& SequenceID, const std::u16string& Caption);
+  void EndUndoSequence();
+
+  ThxSlideList* Owner() const { return FOwner; }
+  ThxPresentation* Presentation() const;
+  ThxShowController* ShowController() const;
+  IhxRendererView* Renderer() const;
+  std::shared_ptr<IhxContext> Context() const;
+
+  const std::u16string& UID() const { return Fuid; }
+  void SetUID(std::u16string Value) { Fuid = std::move(Value); }
+  int64_t RowID() const { return FRowID; }
+  void SetRowID(int64_t Value) { FRowID = Value; }
+  const std::u16string& Title() const { return FTitle; }
+  void SetTitle(std::u16string Value) { FTitle = std::move(Value); }
+  bool Hidden() const { return FHidden; }
+  void SetHidden(bool Value) { FHidden = Value; }
+  // The selection mark itself; Selected also counts the current slide.
+  bool SelectedMark() const { return FSelected; }
+  void SetSelectedMark(bool Value) { FSelected = Value; }
+  // Not hidden, and marked selected or current.
+  bool Selected() const;
+  bool FirstSlide() const { return FFirstSlide; }
+  void SetFirstSlide(bool Value) { FFirstSlide = Value; }
+  bool Showing() const { return FShowing; }
+  bool Destroying() const { return FDestroying; }
+  ThxPropertySet& StyleProperties() { return *FStyleProperties; }
+  ThxBitmap* Thumbnail() const { return FThumbnail.get(); }
+  const IhxEventObjPtr& PrepareEvent() const { return FPrepareEvent; }
+
+ protected:
+  // Acts on the flags gathered while updates were open, in this order:
+  // 0x02 SlideMinMaxChanged, 0x01 Changed, 0x40 ThumbnailChanged, 0x08
+  // SelectionChanged, 0x10 Invalidate (once, so that a repaint asked for
+  // during the update is not lost and no stale frame stays on air).
+  void DoUpdate(uint32_t Flags) override;
+
+ private:
+  bool CanExtendSequence(const std::u16string& SequenceID) const;
+  // The update action Flag; acting now, Notice goes to the presentation
+  // when this is the current slide.
+  void NoticeIfCurrent(uint32_t Flag, void (ThxPresentation::*Notice)());
+
+  ThxSlideList* FOwner;
+  bool FDestroying = false;
+  std::unique_ptr<ThxSlideElementList> FElementList;
+  std::u16string Fuid;
+  bool FHidden = false;
+  bool FShowing = false;
+  bool FSelected = false;
+  int64_t FRowID = 0;
+  ThxRevision FLayoutRev;
+  ThxRevision FThumbDesiredRev;
+  int64_t FThumbRev = 0;
+  std::unique_ptr<ThxPropertySet> FStyleProperties;
+  bool FFirstSlide = false;
+  IhxEventObjPtr FPrepareEvent;
+  std::unique_ptr<ThxBitmap> FThumbnail;
+  std::unique_ptr<ThxHighResTimer> FStartTime;
+  std::u16string FTitle;
+  ThxUndoSequenceNesting FLoggingUndoAction;
+};
+
+// ---- Slide element list --------------------------------------------------
+
+class ThxSlideElementList : public IhxUndoAwareObject {
+ public:
+  explicit ThxSlideElementList(ThxSlide* aSlide);
+  ~ThxSlideElementList() override;
+  ThxSlideElementList(const ThxSlideElementList&) = delete;
+  ThxSlideElementList& operator=(const ThxSlideElementList&) = delete;
+
+  ThxSlide* Slide() const { return FSlide; }
+  void SetSlide(ThxSlide* Value) { FSlide = Value; }
+  int Count() const { return int(FItems.size()); }
+  // Raises EArgumentOutOfRangeException outside 0..Count-1.
+  ThxSlideElement* Items(int Index) const;
+  int IndexOf(const ThxSlideElement* Element) const;
+
+  // "BACKGROUND" (etNone) and "AUDIO" (etAudio), each over the whole output.
+  void CreateDefaultElements();
+  // Index -1 or past the end appends.
+  ThxSlideElement* CreateElement(ThxSlideElementType ElementType, int Index);
+  // With logging the action takes the element; without, it is freed.
+  void DeleteElement(int Index);
+  // Removes an element the way an editing operation does. Element null
+  // means the element at Index; Index -1 means Element's index.
+  void DeleteOrHideElement(ThxSlideElement* Element, int Index, bool RestoreTheme, bool* MarginCheck = nullptr);
+  void DeleteSelectedElements();
+  void DeleteObsoleteElements();
+  void ClearElements();
+  void MoveElement(int CurIndex, int NewIndex);
+  // Deletes every other element named "BACKGROUND" (or "AUDIO" when Audio)
+  // and moves Value to index 0 (or 1, or the last index when fewer).
+  void SetBackground(ThxSlideElement* Value, bool Audio);
+
+  int IndexOfElementByUID(std::u16string_view UID) const;
+  ThxSlideElement* FindElementByUID(std::u16string_view UID) const;
+  // A free uid for a new theme element: BaseUID, or BaseUID:n with the
+  // lowest number not taken.
+  std::u16string NextUID(std::u16string_view BaseUID) const;
+  // A free uid for a copy that mirrors SourceUID's text: base#n.
+  std::u16string NextUIDMirror(std::u16string_view SourceUID) const;
+  bool AllPrepared() const;
+
+  int SelectedCount() const;
+  ThxSlideElement* SelectedElement() const;
+  ThxSlideElementTypes SelectedTypes() const;
+  ThxSlideElementType FocusedType() const;
+  void UnfocusOthers(ThxSlideElement* Element);
+
+  void DeviceLost();
+  void DeviceChanged();
+  void Resizing();
+  void UnPrepared();
+  // Counted: how many outputs hold the slide's resource data.
+  void AquireResourceData();
+  void ReleaseResourceData();
+  int AquireCount();
+
+  TGUID UndoObjectID() const override { return FUndoObjectID; }
+  IhxUndoStackPtr UndoStack() const override { return FUndoStack; }
+  ThxUndoLogState& UndoLogState() { return *FUndoLogState; }
+  bool FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject) override;
+  bool UndoAction(const IhxUndoActionPtr& Action) override;
+  bool RedoAction(const IhxUndoActionPtr& Action) override;
+  void InitUndoStackInfo(const IhxUndoStackPtr& UndoStack) override;
+  void InitUndoStackInfo(const IhxUndoStackPtr& UndoStack, const TGUID& ID) override;
+  bool BeginUndoSequence(bool AllowExtend, const std::u16string& SeqName, const std::u16string& Caption);
+  void EndUndoSequence();
+  bool CanExtendUndoSequence(const std::u16string& SeqName) const;
+  bool CreateUndoAction(const std::u16string& ActionId, const std::u16string& Caption,
+                        std::shared_ptr<IhxUndoActionPropSet>& Action);
+  // Raises "Incorrect undo object" for an action of another object or kind.
+  std::shared_ptr<IhxUndoActionPropSet> CheckUndoAction(const IhxUndoActionPtr& Action) const;
+  // The action takes the element out of the list and owns it.
+  bool MoveElementIntoAction(ThxSlideElement* Element, IhxUndoActionPropSet& Action);
+  // The element the action owns comes back at its old index.
+  bool RestoreElementFromAction(IhxUndoActionPropSet& Action);
+
+ private:
+  friend class ThxSlide;
+  friend class ThxSlideElement;
+  std::unique_ptr<ThxSlideElement> TakeOut(const ThxSlideElement* Element);
+  // Index -1 or past the end appends.
+  void Insert(int Index, std::unique_ptr<ThxSlideElement> Element);
+  // Deletes, last first, every element named UID other than Keep.
+  void DeleteElementsNamed(std::u16string_view UID, const ThxSlideElement* Keep);
+  bool UndoMove(IhxUndoActionPropSet& Action, bool Redo);
+  bool ProcessUndoAction(const IhxUndoActionPtr& Action, bool Redo);
+  void Move(int CurIndex, int NewIndex);
+  void FreeAt(int Index);
+  void FreeAll();
+  bool DispatchUndo(IhxUndoActionPropSet& Action, bool Redo);
+
+  bool FDestroying = false;
+  ThxSlide* FSlide;
+  std::unique_ptr<ThxCriticalSection> FAquireLock;
+  int FAquireCount = 0;
+  IhxUndoStackPtr FUndoStack;
+  TGUID FUndoObjectID;
+  std::unique_ptr<ThxUndoLogState> FUndoLogState;
+  ThxUndoSequenceNesting FLoggingUndoAction;
+  std::vector<std::unique_ptr<ThxSlideElement>> FItems;
+};
+
+// ---- Slide element -------------------------------------------------------
+
+// Update flags of an element.
+enum : uint32_t {
+  kElementChanged = 0x01,
+  kElementDims = 0x02,
+  kElementInvalidate = 0x08,
+  kElementUnPrepared = 0x10,
+};
+
+class ThxSlideElement : public ThxBeginEndUndoObject {
+ public:
+  // Made by its element list, which then sets the kind.
+  explicit ThxSlideElement(ThxSlideElementList* aOwner);
+  ~ThxSlideElement() override;
+  ThxSlideElement(const ThxSlideElement&) = delete;
+  ThxSlideElement& operator=(const ThxSlideElement&) = delete;
+  // Leaves the slide (the slide is told) and forgets the owner list. Hands
+  // back the element when it was still listed.
+  std::unique_ptr<ThxSlideElement> PrepareForDestroy();
+
+  virtual void DeviceLost();
+  virtual void DeviceChanged();
+
+  // Change notices (update actions, see DoUpdate).
+  void Changed();
+  void DimsChanged();
+  void UnPrepared();
+  void Invalidate1();
+
+  bool Prepared() const { return FPrepared; }
+  void SetPreparedLow(bool Value) { FPrepared = Value; }
+  void AquireResourceData();
+  void ReleaseResourceData();
+  int AquireCount();
+  // Asks the owning list to remove this element as an undoable deletion does.
+  void RemoveFromSlide();
+
+  const std::u16string& UID() const { return Fuid; }
+  // Keeps "BACKGROUND" at index 0 and "AUDIO" at index 1 of the list.
+  void SetUID(const std::u16string& Value);
+
+  ThxSlideElementList* Owner() const { return FOwner; }
+  ThxSlide* Slide() const;
+  ThxPresentation* Presentation() const;
+  ThxShowController* ShowController() const;
+  IhxRendererView* Renderer() const;
+  std::shared_ptr<IhxContext> Context() const;
+
+  ThxSlideElementType ElementType() const { return FElementType; }
+  ThxSlideElementStyleType StoredElementStyleType() const { return FElementStyleType; }
+  void SetElementStyleType(ThxSlideElementStyleType Value) { FElementStyleType = Value; }
+  bool IsThemeType() const { return FThemeTypeIndex != -1; }
+  int ThemeTypeIndex() const { return FThemeTypeIndex; }
+  int LayoutFlag() const { return FLayoutFlag; }
+  float X() const { return FX; }
+  float Y() const { return FY; }
+  float Width() const { return FWidth; }
+  float Height() const { return FHeight; }
+  bool Focused() const { return FFocused; }
+  void SetFocusedLow(bool Value) { FFocused = Value; }
+  bool Selected() const { return FSelected; }
+  void SetSelectedLow(bool Value) { FSelected = Value; }
+  bool InternalSelected() const { return FInternalSelected; }
+  void SetInternalSelected(bool Value) { FInternalSelected = Value; }
+  bool WantCaret() const { return FWantCaret; }
+  bool WantObsoleteDelete() const { return FObsoleteDelete; }
+  void SetObsoleteDelete(bool Value) { FObsoleteDelete = Value; }
+  bool OwnedByUndoAction() const { return FOwnedByUndoAction; }
+  bool Resizing() const { return FResizing; }
+  bool Destroying() const { return FDestroying; }
+  ThxElementVertAlignment StoredVertTextAlignment() const { return FVertTextAlignment; }
+  ThxPropertySet& StyleProperties() { return *FStyleProperties; }
+
+ protected:
+  // Acts on the flags gathered while updates were open, in this order:
+  // 0x02 DimsChanged, 0x01 Changed, 0x10 UnPrepared, 0x08 Invalidate1 (once,
+  // so that a repaint asked for during the update is not lost).
+  void DoUpdate(uint32_t Flags) override;
+
+ private:
+  friend class ThxSlideElementList;
+  void SetPositionLow(float X, float Y, float Width, float Height);
+
+  bool FOwnedByUndoAction = false;
+  bool FDestroying = false;
+  ThxSlideElementList* FOwner;
+  ThxSlideElementType FElementType = etNone;
+  ThxSlideElementStyleType FElementStyleType = estNone;
+  bool FResizing = false;
+  bool FPrepared = false;
+  std::unique_ptr<ThxCriticalSection> FAquireLock;
+  int FAquireCount = 0;
+  int FLayoutFlag = 0;
+  int FThemeTypeIndex = -1;
+  int FLastMarginRevision = 1;
+  std::u16string Fuid;
+  float FX = 0, FY = 0, FWidth = 0, FHeight = 0;
+  bool FFocused = false;
+  bool FSelected = false;
+  bool FInternalSelected = false;
+  bool FWantCaret = false;
+  bool FObsoleteDelete = false;
+  std::unique_ptr<ThxPropertySet> FStyleProperties;
+  TGUID FNoMessageAlert;
+  TGUID FLastMessageAlert;
+  ThxElementVertAlignment FVertTextAlignment = evaCenter;
+  bool FInternalMute = false;
+};
+
+}  // namespace zv

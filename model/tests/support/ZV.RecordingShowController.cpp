@@ -1,0 +1,119 @@
+#include "ZV.RecordingShowController.h"
+
+#include <algorithm>
+
+namespace zv {
+namespace {
+
+const char* const kStateNames[kRenderStateCount] = {"current", "active",      "paused",  "delayed",
+                                                    "prepare", "paint",       "last-active", "bookmark"};
+
+}  // namespace
+
+const char* RenderStateName(ThxRenderStateKind Kind) {
+  return unsigned(Kind) < unsigned(kRenderStateCount) ? kStateNames[Kind] : "unknown";
+}
+
+bool RenderStateFromName(const std::string& Name, ThxRenderStateKind& Kind) {
+  for (int k = 0; k < kRenderStateCount; ++k)
+    if (Name == kStateNames[k]) {
+      Kind = ThxRenderStateKind(k);
+      return true;
+    }
+  return false;
+}
+
+ThxRecordingShowController::ThxRecordingShowController(ThxPresentationDisplayMode Mode,
+                                                       ThxPresentationDisplayType Type)
+    : FPresentationList(std::make_unique<ThxPresentationList>(this)), FDisplayMode(Mode), FDisplayType(Type) {}
+
+ThxRecordingShowController::~ThxRecordingShowController() {
+  FPresentationList->ClearAll();
+  FPresentationList.reset();
+}
+
+void ThxRecordingShowController::Lock() {
+  FModelLock.lock();
+  FLockOwner = std::this_thread::get_id();
+  ++FLockDepth;
+}
+
+void ThxRecordingShowController::UnLock() {
+  if (--FLockDepth == 0) FLockOwner = std::thread::id();
+  FModelLock.unlock();
+}
+
+bool ThxRecordingShowController::TryLock() {
+  if (!FModelLock.try_lock()) return false;
+  FLockOwner = std::this_thread::get_id();
+  ++FLockDepth;
+  return true;
+}
+
+bool ThxRecordingShowController::LockedByThisThread() const { return FLockOwner == std::this_thread::get_id(); }
+
+ThxSlide* ThxRecordingShowController::RenderStateSlide(ThxRenderStateKind Kind) {
+  std::lock_guard guard(FModelLock);
+  return FStates[Kind];
+}
+
+void ThxRecordingShowController::SetRenderStateSlide(ThxRenderStateKind Kind, ThxSlide* Slide) {
+  std::lock_guard guard(FModelLock);
+  ThxSlide* old = FStates[Kind];
+  if (old == Slide) return;
+  if (Slide) {
+    Slide->ElementList().AquireResourceData();
+    if (ThxPresentation* presentation = Slide->Presentation()) presentation->AquireDeleteLock();
+  }
+  FStates[Kind] = Slide;
+  if (old) {
+    old->ElementList().ReleaseResourceData();
+    if (ThxPresentation* presentation = old->Presentation()) presentation->ReleaseDeleteLock();
+  }
+}
+
+void ThxRecordingShowController::ClearRenderState(ThxRenderStateKind Kind) {
+  const bool locked = LockedByThisThread();
+  std::lock_guard guard(FModelLock);
+  if (!FStates[Kind]) return;
+  Log(std::string("clear ") + RenderStateName(Kind) + (locked ? "" : " (unlocked)"));
+  SetRenderStateSlide(Kind, nullptr);
+}
+
+void ThxRecordingShowController::ClearBookmarkOptionsPresentation() {
+  Log("clear bookmark-options");
+  FBookmarkOptions = nullptr;
+}
+
+void ThxRecordingShowController::AbortThreads() { Log("AbortThreads"); }
+
+void ThxRecordingShowController::ShowChanged() { Log("ShowChanged"); }
+
+void ThxRecordingShowController::SelectionChanged() { Log("SelectionChanged"); }
+
+void ThxRecordingShowController::SlideChanged() { Log("SlideChanged"); }
+
+void ThxRecordingShowController::SlideMinMaxChanged(bool) { Log("SlideMinMaxChanged"); }
+
+void ThxRecordingShowController::Invalidate() { Log("Invalidate"); }
+
+void ThxRecordingShowController::PlayBackTypeChange() { Log("PlayBackTypeChange"); }
+
+void ThxRecordingShowController::Log(std::string Notice) {
+  std::lock_guard guard(FLogLock);
+  FNotices.push_back(std::move(Notice));
+}
+
+std::vector<std::string> ThxRecordingShowController::TakeNotices() {
+  std::lock_guard guard(FLogLock);
+  std::vector<std::string> taken;
+  taken.swap(FNotices);
+  return taken;
+}
+
+int ThxRecordingShowController::Count(const std::string& Notice) {
+  std::lock_guard guard(FLogLock);
+  return int(std::count(FNotices.begin(), FNotices.end(), Notice));
+}
+
+}  // namespace zv

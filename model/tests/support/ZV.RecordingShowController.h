@@ -1,0 +1,91 @@
+// A show controller for the tests and the model probe: a real re-entrant
+// model lock, the eight render states (each holding a delete lock on the
+// presentation of its slide and that slide's resource data, as the product
+// controller's do), and an ordered log of every notice the model sends it.
+// It paints nothing and runs no threads; its renderer is whatever view the
+// test gives it.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ZV.Presentations.h"
+
+namespace zv {
+
+// "current", "active", "paused", "delayed", "prepare", "paint",
+// "last-active", "bookmark".
+const char* RenderStateName(ThxRenderStateKind Kind);
+// False for a name that is none of the above.
+bool RenderStateFromName(const std::string& Name, ThxRenderStateKind& Kind);
+
+class ThxRecordingShowController : public ThxShowController {
+ public:
+  explicit ThxRecordingShowController(ThxPresentationDisplayMode Mode = dmEdit,
+                                      ThxPresentationDisplayType Type = dtMain);
+  // Clears the render states and frees the presentations.
+  ~ThxRecordingShowController() override;
+
+  ThxPresentationList& PresentationList() { return *FPresentationList; }
+
+  void Lock() override;
+  void UnLock() override;
+  bool TryLock() override;
+  // The calling thread holds the model lock.
+  bool LockedByThisThread() const;
+
+  IhxRendererView* Renderer() const override { return FRenderer; }
+  void SetRenderer(IhxRendererView* Value) { FRenderer = Value; }
+  ThxPresentationDisplayMode DisplayMode() const override { return FDisplayMode; }
+  ThxPresentationDisplayType DisplayType() const override { return FDisplayType; }
+  bool IsThemeEditor() const override { return FThemeEditor; }
+  void SetThemeEditor(bool Value) { FThemeEditor = Value; }
+
+  ThxSlide* RenderStateSlide(ThxRenderStateKind Kind) override;
+  // Under the lock: the state takes the slide's resource data and a delete
+  // lock on its presentation and gives back the old slide's. Null clears.
+  void SetRenderStateSlide(ThxRenderStateKind Kind, ThxSlide* Slide);
+  void ClearRenderState(ThxRenderStateKind Kind) override;
+  ThxPresentation* BookmarkOptionsPresentation() override { return FBookmarkOptions; }
+  void SetBookmarkOptionsPresentation(ThxPresentation* Value) { FBookmarkOptions = Value; }
+  void ClearBookmarkOptionsPresentation() override;
+  void AbortThreads() override;
+
+  void ShowChanged() override;
+  void SelectionChanged() override;
+  void SlideChanged() override;
+  void SlideMinMaxChanged(bool WantInline) override;
+  void Invalidate() override;
+  void PlayBackTypeChange() override;
+
+  // The notices since the last call, oldest first ("ShowChanged", "clear
+  // paint", ...); a render state cleared without the model lock held is
+  // logged as "clear paint (unlocked)".
+  std::vector<std::string> TakeNotices();
+  // How often a notice was logged since the last TakeNotices.
+  int Count(const std::string& Notice);
+
+ protected:
+  void DoUpdate(uint32_t) override {}
+
+ private:
+  void Log(std::string Notice);
+
+  std::recursive_mutex FModelLock;
+  std::atomic<std::thread::id> FLockOwner{};
+  int FLockDepth = 0;
+  std::mutex FLogLock;
+  std::vector<std::string> FNotices;
+  std::unique_ptr<ThxPresentationList> FPresentationList;
+  ThxSlide* FStates[kRenderStateCount] = {};
+  ThxPresentation* FBookmarkOptions = nullptr;
+  IhxRendererView* FRenderer = nullptr;
+  ThxPresentationDisplayMode FDisplayMode;
+  ThxPresentationDisplayType FDisplayType;
+  bool FThemeEditor = false;
+};
+
+}  // namespace zv

@@ -1,0 +1,248 @@
+// The model probe: "script FILE" runs lines of model operations against a
+// recording show controller and prints, after each line, the elements of the
+// slide in hand, the revisions and the notices the controller received.
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HX.SysUtils.h"
+#include "HX.Sync.h"
+#include "HX.UndoStack.h"
+#include "ZV.Presentations.h"
+#include "ZV.RecordingShowController.h"
+#include "zvprobe.h"
+
+namespace {
+
+using zv::probe::Args;
+using zv::probe::Error;
+
+const char* const kPresentationTypes[] = {
+    "ptNone",   "ptVideo",      "ptImage", "ptFeed",         "ptDVD",           "ptAudio",
+    "ptSong",   "ptScripture",  "ptPresentation", "ptWeb",   "ptPowerPoint",    "ptTheme",
+    "ptPresentationTheme", "ptSongTheme", "ptScriptureTheme", "ptFoldBack", "ptNursery", "ptMessage"};
+
+const char* const kElementTypes[] = {"etNone",  "etVideo", "etImage",   "etFeed",        "etDVD",
+                                     "etAudio", "etText",  "etShape",   "etWeb",         "etComment",
+                                     "etPlaceHolder", "etFoldBackTarget", "etPowerPoint"};
+
+template <class Enum, size_t N>
+Enum EnumArg(const char* const (&names)[N], const std::string& text, const char* what) {
+  for (size_t i = 0; i < N; ++i)
+    if (text == names[i]) return Enum(i);
+  throw Error(std::string("unknown ") + what + ": " + text);
+}
+
+std::string U8(std::u16string_view text) { return zv::Utf16ToUtf8(text); }
+
+class Script {
+ public:
+  Script() { FUndo.AddUndoObject(&FRegistry); }
+  ~Script() {
+    FUndo.UndoStack()->Clear();
+    FUndo.RemoveUndoObject(&FRegistry);
+  }
+
+  void Run(const std::vector<std::string>& words) {
+    const std::string& op = words[0];
+    auto arg = [&words](size_t i, const char* what) -> const std::string& {
+      if (i >= words.size()) throw Error(std::string("missing ") + what + " for " + words[0]);
+      return words[i];
+    };
+    auto num = [&](size_t i, const char* what) { return int(zv::probe::ToInt(arg(i, what), what)); };
+    if (op == "presentation") {
+      FTarget = FController.PresentationList().CreatePresentation(
+          EnumArg<zv::ThxPresentationType>(kPresentationTypes, arg(1, "type"), "presentation type"));
+      FTarget->InitUndoStackInfo(FUndo.UndoStack());
+      FSlide = nullptr;
+    } else if (op == "theme") {
+      zv::ThxPresentation* owner = NeedTarget();
+      FTarget = owner->Themes().CreatePresentation(
+          EnumArg<zv::ThxPresentationType>(kPresentationTypes, arg(1, "type"), "presentation type"));
+      FTarget->InitUndoStackInfo(FUndo.UndoStack());
+      FSlide = nullptr;
+    } else if (op == "slide") {
+      zv::ThxPresentation* p = NeedTarget();
+      FSlide = p->SlideList().Add(std::make_unique<zv::ThxSlide>(&p->SlideList()));
+      FSlide->InitUndoStackInfo(p->UndoStack());
+    } else if (op == "element") {
+      const auto kind = EnumArg<zv::ThxSlideElementType>(kElementTypes, arg(1, "kind"), "element kind");
+      NeedSlide()->CreateElement(kind, words.size() > 2 ? num(2, "index") : -1);
+    } else if (op == "uid") {
+      Element(num(1, "index"))->SetUID(zv::Utf8ToUtf16(arg(2, "uid")));
+    } else if (op == "delete") {
+      NeedSlide()->ElementList().DeleteElement(IndexArg(num(1, "index")));
+    } else if (op == "move") {
+      NeedSlide()->ElementList().MoveElement(IndexArg(num(1, "from")), IndexArg(num(2, "to")));
+    } else if (op == "begin") {
+      NeedTarget()->BeginUpdate();
+    } else if (op == "end") {
+      NeedTarget()->EndUpdate();
+    } else if (op == "load") {
+      NeedTarget()->BeginLoad();
+    } else if (op == "endload") {
+      NeedTarget()->EndLoad();
+    } else if (op == "changed") {
+      if (words.size() > 1)
+        Element(num(1, "index"))->Changed();
+      else
+        NeedTarget()->Changed();
+    } else if (op == "render-state") {
+      RenderState(arg(1, "state"), arg(2, "slide"));
+    } else if (op == "undo" || op == "redo") {
+      const bool done = op == "undo" ? FUndo.UndoStack()->Undo() : FUndo.UndoStack()->Redo();
+      std::printf("%s: %s\n", op.c_str(), done ? "done" : "nothing");
+    } else if (op == "nextuid") {
+      std::printf("nextuid: %s\n", U8(NeedSlide()->NextUID(zv::Utf8ToUtf16(arg(1, "base")))).c_str());
+    } else if (op == "mirror") {
+      std::printf("mirror: %s\n", U8(NeedSlide()->NextUIDMirror(zv::Utf8ToUtf16(arg(1, "uid")))).c_str());
+    } else if (op == "free") {
+      Free();
+    } else if (op != "show") {
+      throw Error("unknown script operation: " + op);
+    }
+  }
+
+  void Print() {
+    if (!FSlide) {
+      std::printf("elements: none\n");
+    } else {
+      std::printf("elements: index uid kind object\n");
+      for (int i = 0; i < FSlide->ElementCount(); ++i) {
+        const zv::ThxSlideElement& e = *FSlide->Elements(i);
+        std::printf("  %d %s %s e%d\n", i, U8(e.UID()).c_str(), kElementTypes[e.ElementType()], ObjectNumber(e));
+      }
+    }
+    if (FTarget) {
+      PrintRevisions("presentation", *FTarget);
+      if (FTarget->IsTheme()) PrintRevisions("top", *FTarget->TopPresentation());
+    }
+    if (FSlide)
+      std::printf("revisions: slide layout=%lld thumb=%lld\n", (long long)FSlide->LayoutRev(),
+                  (long long)FSlide->ThumbDesiredRev());
+    std::printf("notices:");
+    for (const auto& notice : FController.TakeNotices()) std::printf(" [%s]", notice.c_str());
+    std::printf("\n");
+  }
+
+ private:
+  // Finds the presentations of the controller's list for the undo stack.
+  class Registry : public zv::IhxUndoAwareObject {
+   public:
+    explicit Registry(zv::ThxRecordingShowController& Controller) : FController(Controller) {}
+    zv::TGUID UndoObjectID() const override { return FID; }
+    zv::IhxUndoStackPtr UndoStack() const override { return nullptr; }
+    bool FindUndoObject(const zv::TGUID& id, zv::IhxUndoAwareObject*& found) override {
+      return FController.PresentationList().FindUndoObject(id, found);
+    }
+    bool UndoAction(const zv::IhxUndoActionPtr&) override { return false; }
+    bool RedoAction(const zv::IhxUndoActionPtr&) override { return false; }
+    void InitUndoStackInfo(const zv::IhxUndoStackPtr&) override {}
+    void InitUndoStackInfo(const zv::IhxUndoStackPtr&, const zv::TGUID&) override {}
+
+   private:
+    zv::ThxRecordingShowController& FController;
+    zv::TGUID FID = zv::NewGUID();
+  };
+
+  zv::ThxPresentation* NeedTarget() {
+    if (!FTarget) throw Error("no presentation: start the script with \"presentation TYPE\"");
+    return FTarget;
+  }
+  zv::ThxSlide* NeedSlide() {
+    if (!FSlide) throw Error("no slide: add one with \"slide\"");
+    return FSlide;
+  }
+  int IndexArg(int index) {
+    if (index < 0 || index >= NeedSlide()->ElementCount())
+      throw Error("no element at index " + std::to_string(index));
+    return index;
+  }
+  zv::ThxSlideElement* Element(int index) { return NeedSlide()->Elements(IndexArg(index)); }
+
+  void RenderState(const std::string& name, const std::string& slideArg) {
+    zv::ThxRenderStateKind kind;
+    if (!zv::RenderStateFromName(name, kind)) throw Error("unknown render state: " + name);
+    if (slideArg == "none") {
+      FController.ClearRenderState(kind);
+      return;
+    }
+    zv::ThxPresentation* p = NeedTarget();
+    const int index = int(zv::probe::ToInt(slideArg, "slide"));
+    if (index < 0 || index >= p->SlideCount()) throw Error("no slide at index " + slideArg);
+    FController.SetRenderStateSlide(kind, p->Slides(index));
+    // Going live with a slide makes it its presentation's current one.
+    if (kind == zv::rskCurrent) p->SetCurrentSlideNumLow(index + 1);
+  }
+
+  void Free() {
+    zv::ThxPresentation* p = NeedTarget();
+    zv::ThxPresentationList* owner = p->Owner();
+    FTarget = p->IsTheme() ? owner->Presentation() : nullptr;
+    FSlide = nullptr;
+    owner->RemoveByUID(p->UID(), p->RevUID());
+    if (!FTarget && FController.PresentationList().Count() > 0)
+      FTarget = FController.PresentationList().Items(FController.PresentationList().Count() - 1);
+  }
+
+  void PrintRevisions(const char* what, zv::ThxPresentation& p) {
+    std::printf("revisions: %s layout=%lld thumb=%lld modified=%d\n", what, (long long)p.LayoutRev(),
+                (long long)p.ThumbDesiredRev(), p.Modified() ? 1 : 0);
+  }
+
+  // Objects are numbered by their undo object id, which no other object
+  // ever takes, so a number that comes back is the same object.
+  int ObjectNumber(const zv::ThxSlideElement& e) {
+    const std::string key = U8(zv::GUIDToUID(e.UndoObjectID()));
+    auto [it, added] = FObjects.emplace(key, int(FObjects.size()) + 1);
+    return it->second;
+  }
+
+  zv::ThxRecordingShowController FController;
+  Registry FRegistry{FController};
+  zv::ThxUndoManager FUndo;
+  zv::ThxPresentation* FTarget = nullptr;
+  zv::ThxSlide* FSlide = nullptr;
+  std::map<std::string, int> FObjects;
+};
+
+constexpr const char* kScriptUsage = "FILE";
+
+int RunScript(const Args& args) {
+  zv::probe::NeedArgs(args, 1, kScriptUsage);
+  std::ifstream in(args[0]);
+  if (!in) throw Error("cannot read " + args[0]);
+  zv::InitializeHXSync();
+  zv::ThxModelStartup model;
+  {
+    Script script;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+      ++number;
+      std::istringstream split(line);
+      std::vector<std::string> words;
+      for (std::string w; split >> w;) words.push_back(w);
+      if (words.empty() || words[0][0] == '#') continue;
+      std::printf("> %s\n", line.c_str());
+      try {
+        script.Run(words);
+      } catch (const Error& e) {
+        throw Error("line " + std::to_string(number) + ": " + e.what());
+      } catch (const std::exception& e) {
+        std::printf("raised: %s\n", e.what());
+      }
+      script.Print();
+    }
+  }
+  zv::FinalizeHXSync();
+  return 0;
+}
+
+ZV_PROBE_COMMAND("script", kScriptUsage, RunScript);
+
+}  // namespace
