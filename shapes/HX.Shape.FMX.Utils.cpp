@@ -15,6 +15,8 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTwoPi = 2 * kPi;
+// Start and end angles this close make a full turn in AddArcCurves.
+constexpr float kFullTurnTolerance = 0.001f;
 
 void Widen(TRectF& bounds, bool& first, const TPointF& p) {
   if (first) {
@@ -100,7 +102,7 @@ void TransformArcSegment(TArcSegment& Segment, const TMatrix& Matrix) {
 void AddArcCurves(TPathData& Path, bool Positive, const TMatrix& Matrix, float Radius, float StartAngle,
                   float EndAngle) {
   float sweep, direction;
-  if (std::fabs(StartAngle - EndAngle) <= 0.001f) {
+  if (std::fabs(StartAngle - EndAngle) <= kFullTurnTolerance) {
     sweep = kTwoPi;
     direction = 1;
   } else if (Positive) {
@@ -148,7 +150,15 @@ void PathArcTo(TPathData& Path, float WidthRadius, float HeightRadius, float Sta
     if (a < 0) a += kTwoPi;
     return a;
   };
-  AddArcCurves(Path, positive, s * TMatrix::CreateTranslation(m.X, m.Y), 1, angle_of(pu), angle_of(eu));
+  const float a = angle_of(pu), b = angle_of(eu);
+  // Ends that close would be read as a full turn. For a swing of less than
+  // half a turn that is a sliver (a tiny swing, or a flat ellipse seen near
+  // its ends), drawn as its chord instead of as the whole ellipse.
+  if (std::fabs(a - b) <= kFullTurnTolerance && std::fabs(SwingRadians) < kPi) {
+    Path.LineTo(e);
+    return;
+  }
+  AddArcCurves(Path, positive, s * TMatrix::CreateTranslation(m.X, m.Y), 1, a, b);
 }
 
 void WritePathToDrawingML(const TPathData& Path, pugi::xml_node PathNode) {

@@ -27,7 +27,9 @@ void TransformArcSegment(TArcSegment& Segment, const TMatrix& Matrix);
 void AddArcCurves(TPathData& Path, bool Positive, const TMatrix& Matrix, float Radius, float StartAngle,
                   float EndAngle);
 // DrawingML "arcTo" at the path's last point; nothing on an empty path and
-// nothing for a swing of 0 (ECMA-376 reads it as no arc).
+// nothing for a swing of 0 (ECMA-376 reads it as no arc). A swing of less
+// than half a turn whose ends the curve routine would take for a full turn
+// is drawn as its chord.
 void PathArcTo(TPathData& Path, float WidthRadius, float HeightRadius, float StartRadians, float SwingRadians);
 // Appends "moveTo", "lnTo", "cubicBezTo" and "close" elements to PathNode.
 void WritePathToDrawingML(const TPathData& Path, pugi::xml_node PathNode);

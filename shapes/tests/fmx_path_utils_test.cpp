@@ -177,6 +177,30 @@ TEST(DrawingMLArc, ZeroSwingDrawsNothingAndAnEmptyPathStaysEmpty) {
   EXPECT_TRUE(empty.IsEmpty());
 }
 
+TEST(DrawingMLArc, SliversAreTheirChordNotAWholeEllipse) {
+  // A tiny swing, and a small one near the end of a flat ellipse, both end
+  // within the full-turn tolerance of their start.
+  struct Case {
+    TPointF start;
+    float wr, hr, start_angle, swing;
+  };
+  const Case cases[] = {{{300, 200}, 100, 100, 0, 1e-4f}, {{200, 201}, 100, 1, kPi / 2, 0.05f}};
+  for (const Case& c : cases) {
+    TPathData path;
+    path.MoveTo(c.start);
+    PathArcTo(path, c.wr, c.hr, c.start_angle, c.swing);
+    EXPECT_EQ(CurveCount(path), 0) << c.swing;
+    ASSERT_EQ(path.Count(), 2);
+    EXPECT_EQ(path.Points(1).Kind, TPathPointKind::LineTo);
+    EXPECT_LT(std::hypot(path.LastPoint().X - c.start.X, path.LastPoint().Y - c.start.Y), 0.1f);
+  }
+  // Near a full turn the ellipse is drawn whole.
+  TPathData almost;
+  almost.MoveTo({300, 200});
+  PathArcTo(almost, 100, 100, 0, -(2 * kPi - 1e-4f));
+  EXPECT_EQ(CurveCount(almost), 4);
+}
+
 TEST(DrawingMLArc, FullSwingDrawsTheWholeEllipseThroughTheCurrentPoint) {
   TPathData path;
   path.MoveTo({300, 200});
