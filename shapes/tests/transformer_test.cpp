@@ -328,6 +328,44 @@ TEST(Transformer, FinishMovementWithoutChangeOnlyUpdates) {
   EXPECT_EQ(events.Log, (std::vector<std::string>{"move 10000 10000", "update"}));
 }
 
+// A shape that may rebuild itself when a drag ends.
+class TRebuildingShape : public TSizedShape, public IhxShapeCustomFinishMovement {
+ public:
+  TRebuildingShape(bool rebuilds) : TSizedShape(100, 50), FRebuilds(rebuilds) {}
+  bool DoCustomFinishMovement(const IhxShapeTransformerPtr& Transformer) override {
+    ++Asked;
+    EXPECT_TRUE(Transformer);
+    return FRebuilds;
+  }
+  int Asked = 0;
+
+ private:
+  bool FRebuilds;
+};
+
+TEST(Transformer, FinishMovementLetsTheShapeRebuildItself) {
+  for (bool rebuilds : {true, false}) {
+    TEvents events;
+    auto shape = std::make_shared<TRebuildingShape>(rebuilds);
+    auto t = Transformer(shape, {10, 10}, 1, 0, &events);
+    t->AdjustDeviceWidth(80, true);
+    events.Log.clear();
+    t->FinishMovement(false, false);  // not asked
+    EXPECT_EQ(shape->Asked, 0);
+    t->AdjustDeviceWidth(70, true);
+    events.Log.clear();
+    t->FinishMovement(true, false);
+    EXPECT_EQ(shape->Asked, 1);
+    if (rebuilds) {
+      EXPECT_TRUE(events.Log.empty());
+      EXPECT_EQ(t->LiveAdjustmentTranslate(), TPointF(10, 0));  // left for the shape to settle (80 - 70)
+    } else {
+      EXPECT_EQ(events.Log.size(), 2u);
+      EXPECT_EQ(t->LiveAdjustmentTranslate(), TPointF(0, 0));
+    }
+  }
+}
+
 TEST(Transformer, NewSizeAtInitShapeRecomputesTheCentreButKeepsTheLiveTranslation) {
   auto shape = std::make_shared<TSizedShape>(100, 50);
   auto t = Transformer(shape, {0, 0}, 1, 0);
