@@ -105,15 +105,27 @@ void TaeRawParagraph::DeleteRaw(int32_t Index, int32_t Count) {
   FRunAttributeList->Delete(Index, Count, TextLength());
 }
 
-void TaeRawParagraph::FixParaSeparator() {
+void TaeRawParagraph::FixParaSeparator() { FixParaSeparatorFrom(0); }
+
+void TaeRawParagraph::FixParaSeparatorFrom(size_t From) {
   while (FRawText.size() >= 2 && FRawText.back() == kParaSeparator && FRawText[FRawText.size() - 2] == kParaSeparator)
     DeleteRaw(TextLength(), 1);
   for (;;) {
-    size_t i = FRawText.find(kParaSeparator);
+    size_t i = FRawText.find(kParaSeparator, From);
     if (i == std::u16string::npos || i + 1 == FRawText.size()) break;
     DeleteRaw(static_cast<int32_t>(i) + 1, 1);
+    From = i;
   }
   if (!EndsWithParaSeparator()) AppendText(std::u16string(1, kParaSeparator), nullptr, true);
+}
+
+size_t TaeRawParagraph::AppendRaw(const std::u16string& Text) {
+  // Before the append the text's only separator is its last character.
+  const size_t from = FRawText.empty() ? 0 : FRawText.size() - 1;
+  FRawText += Text;
+  for (size_t i = FRawText.size() - Text.size(); i < FRawText.size(); ++i)
+    if (FRawText[i] == u'\t') FRawText[i] = u' ';
+  return from;
 }
 
 void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttributes* SourceAttributes,
@@ -133,8 +145,7 @@ void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttrib
       }
     }
   }
-  FRawText += TabsToSpaces(Text);
-  FixParaSeparator();
+  FixParaSeparatorFrom(AppendRaw(Text));
 }
 
 void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttributes* SourceAttributes,
@@ -158,8 +169,7 @@ void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttrib
     return;
   }
   FRunAttributeList->AddRunToEnd(TextLength() + 1, SourceAttributes, ImmutableType, ImmutableGUID, TagGUID);
-  FRawText += TabsToSpaces(Text);
-  FixParaSeparator();
+  FixParaSeparatorFrom(AppendRaw(Text));
 }
 
 void TaeRawParagraph::AppendTextFromParagraph(const TaeRawParagraph& Source) {

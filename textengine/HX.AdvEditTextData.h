@@ -113,6 +113,12 @@ class TaeRawParagraph {
  private:
   // Removes Count characters at Index (1-based) with their run positions.
   void DeleteRaw(int32_t Index, int32_t Count);
+  // Appends the text (tabs as spaces) without fixing the separator; returns
+  // the index from which a separator may stand out of place.
+  size_t AppendRaw(const std::u16string& Text);
+  // FixParaSeparator for a text whose characters before From hold no separator:
+  // appending to a long paragraph costs the appended piece, not the paragraph.
+  void FixParaSeparatorFrom(size_t From);
   void EnsureRun();
 
   std::u16string FRawText;

@@ -33,6 +33,38 @@ TEST(TextData, ParagraphSeparatorInvariant) {
   EXPECT_EQ(p.Text(), u"axy\u2029");
 }
 
+// Appending keeps one separator at the end whatever the appended piece holds,
+// also when the paragraph had lost its separator; the appended characters
+// form an italic run (none when only separators were appended).
+TEST(TextData, AppendKeepsTheSeparatorLast) {
+  struct Case {
+    std::u16string start, piece, expected;
+    bool dropSeparator;
+    int32_t italicFrom;  // 0: no italic run
+  };
+  const Case cases[] = {
+      {u"ab", u"cd", u"abcd\u2029", false, 3},
+      {u"ab", u"c\u2029d", u"abcd\u2029", false, 3},
+      {u"ab", u"\u2029\u2029", u"ab\u2029", false, 0},
+      {u"ab", u"c\u2029\u2029d\u2029", u"abcd\u2029", false, 3},
+      {u"", u"x\u2029", u"x\u2029", false, 1},
+      {u"ab", u"cd", u"abcd\u2029", true, 3},
+      {u"ab", u"\u2029c", u"abc\u2029", true, 3},
+  };
+  TaeTextAttributes italic;
+  italic.SetItalicOn();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    TaeRawParagraph p(c.start, nullptr, nullptr);
+    if (c.dropSeparator) p.RemoveParaSeparator();
+    p.AppendText(c.piece, &italic, false);
+    EXPECT_EQ(p.Text(), c.expected) << "case " << i;
+    const int32_t last = p.RunCount() - 1;
+    EXPECT_EQ(p.GetRunAttributes(last)->IsItalic(), c.italicFrom != 0) << "case " << i;
+    if (c.italicFrom) EXPECT_EQ(p.GetRunOffset(last), c.italicFrom) << "case " << i;
+  }
+}
+
 TEST(TextData, InsertBreaksIntoParagraphs) {
   TaeTextData d;
   d.InsertText(u"a\r\nb\nc\rd\u2028e\u2029f", 1, false, nullptr);
