@@ -331,6 +331,10 @@ class RTFReadRun {
   }
 
   void OpenGroup() {
+    // Each open group holds a copy of the state; a bound keeps a text of
+    // nothing but braces from taking memory by the hundreds of megabytes.
+    if (stack_.size() >= static_cast<size_t>(kRTFMaxGroupDepth))
+      throw Exception("The RTF text nests groups more than " + std::to_string(kRTFMaxGroupDepth) + " deep.");
     auto clone = state_.TextAttributes->Clone();
     stack_.push_back(state_.CopyKeepingObject());
     state_.TextAttributes = std::move(clone);

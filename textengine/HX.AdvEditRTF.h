@@ -19,14 +19,20 @@ namespace zv {
 
 class TaeRTFWriter;
 
-using TaeGetParagraphAttributesEvent =
+// The writer's hooks on the attributes about to be written (the formatter's
+// render hooks, with the formatter as sender, keep the plain names).
+using TaeRTFWriterGetParagraphAttributesEvent =
     std::function<void(TaeRTFWriter& Sender, TaeRawParagraph& Paragraph, TaeParagraphAttributes& ParagraphAttributes)>;
-using TaeGetRunAttributesEvent =
+using TaeRTFWriterGetRunAttributesEvent =
     std::function<void(TaeRTFWriter& Sender, TaeRawParagraph& Paragraph, TaeTextAttributes& RunAttributes)>;
 
 // Paragraph margins are stored in twips converted at this fixed resolution,
 // so that a text reads back the same on every machine.
 constexpr int kRTFMarginPixelsPerInch = 96;
+
+// The deepest nesting of groups the reader accepts; a deeper text raises an
+// Exception (real documents nest a few dozen groups at most).
+constexpr int kRTFMaxGroupDepth = 1000;
 
 class TaeRTFFontTable {
  public:
@@ -77,8 +83,8 @@ class TaeRTFParser {
   std::u16string RTFToPlainText(const std::u16string& RTF, bool SingleLine);
   bool RTFToWordList(const std::u16string& RTF, TaeSortedStringList& List, int32_t OrData);
 
-  TaeGetRunAttributesEvent OnGetRunAttribtues;
-  TaeGetParagraphAttributesEvent OnGetParagraphAttribtues;
+  TaeRTFWriterGetRunAttributesEvent OnGetRunAttribtues;
+  TaeRTFWriterGetParagraphAttributesEvent OnGetParagraphAttribtues;
 
   struct Impl;  // the compiled token expression and the code-page converters
 
@@ -105,8 +111,8 @@ class TaeRTFWriter {
   std::u16string RTF();
 
   TaeSortedStringList& SpellIgnoreAllWords() { return FSpellIgnoreAllWords; }
-  TaeGetRunAttributesEvent OnGetRunAttribtues;
-  TaeGetParagraphAttributesEvent OnGetParagraphAttribtues;
+  TaeRTFWriterGetRunAttributesEvent OnGetRunAttribtues;
+  TaeRTFWriterGetParagraphAttributesEvent OnGetParagraphAttribtues;
 
  private:
   void WriteParagraphRange(TaeRawParagraph& Paragraph, int32_t StartPos, int32_t Count, bool Open, bool Close,

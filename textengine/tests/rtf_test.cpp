@@ -110,6 +110,24 @@ TEST(RTFReader, OutOfRangeNumbersAreAbsent) {
   EXPECT_EQ(wide->Paragraph(0).GetAttributesAtPos(2)->Color(), 0x0000FFu);
 }
 
+// Groups nest up to a bound; past it the reader raises a clear error instead
+// of keeping a state per brace (a megabyte of "{" took hundreds of megabytes).
+TEST(RTFReader, GroupDepthIsBounded) {
+  const auto nested = [](int depth) {
+    return std::u16string(static_cast<size_t>(depth), u'{') + u"\\rtf1 x" + std::u16string(static_cast<size_t>(depth), u'}');
+  };
+  EXPECT_EQ(Texts(*Read(nested(kRTFMaxGroupDepth))), (Strings{u"x"}));
+  TaeTextData d;
+  for (const std::u16string& rtf : {nested(kRTFMaxGroupDepth + 1), std::u16string(1 << 20, u'{')}) {
+    try {
+      TaeRTFParser().RTFToTextData(rtf, &d, nullptr, nullptr);
+      ADD_FAILURE() << "no error at " << rtf.size() << " characters";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "The RTF text nests groups more than 1000 deep.");
+    }
+  }
+}
+
 // A NUL in the ignore-all-words text, in each of its three spellings, ends a
 // word; the reader returns. The first input is the fuzzer's, kept as a fixture.
 TEST(RTFReader, NulInIgnoreWordsEndsAWord) {
