@@ -72,6 +72,21 @@ TEST_F(ProfileTest, LoadResults) {
   EXPECT_EQ(good.SharedDataInstPath(), Location("b") + "v6.1/");
 }
 
+TEST_F(ProfileTest, ADataLocationTheUserCannotWriteLoadsAsFive) {
+  ForceDirectories(Location("locked"));
+  WriteProfile("Locked", Location("locked"), "Main");
+  const fs::perms open_folder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(home.path(), open_folder, fs::perm_options::replace);  // readable, not writable, by others
+  const int result = test::RunAsOrdinaryUser([&] {
+    TzvProfile profile(mgr.get());
+    const int loaded = profile.LoadByName("Locked");
+    return loaded * 10 + (profile.Valid() ? 1 : 0);
+  });
+  if (result == -1) GTEST_SKIP() << "becoming another user needs root";
+  EXPECT_EQ(result, 50) << "result 5, and the profile is not valid";
+}
+
 TEST_F(ProfileTest, ADataLocationWithoutTrailingDelimiterGetsOne) {
   std::string location = Location("plain");
   location.pop_back();

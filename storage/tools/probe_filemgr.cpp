@@ -85,13 +85,13 @@ void PrintMessages() {
 void Hold(const std::string& seconds_text) {
   if (seconds_text.empty()) return;
   const long long seconds = probe::ToInt(seconds_text, "SECONDS");
-  std::printf("holding: %lld\n", seconds);
-  std::fflush(stdout);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
-  sigprocmask(SIG_BLOCK, &set, nullptr);
+  sigprocmask(SIG_BLOCK, &set, nullptr);  // before the line that tells others to go on
+  std::printf("holding: %lld\n", seconds);
+  std::fflush(stdout);
   timespec timeout{static_cast<time_t>(seconds), 0};
   sigtimedwait(&set, nullptr, &timeout);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
