@@ -3,9 +3,11 @@
 // path and web tokens, web addresses, profile switching and users.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "HX.FileList.h"
 #include "HX.OptionsFile.h"
@@ -398,6 +400,41 @@ TEST_F(FileMgrTest, WithoutASettingsConversionTheCurrentVersionRaisesNamingIt) {
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(ApplicationHelpFile(), mgr->WebPath() + "zevarinthal74.chm");
   RegisterConvertSettings(nullptr);
+}
+
+TEST_F(FileMgrTest, TheProcessWideInstanceIsKeptOnlyOnceItsConversionRan) {
+  FinalizeFileMgr();
+  RegisterConvertSettings(nullptr);
+  EXPECT_THROW(FileMgr(), EzvServiceMissing);
+  int runs = 0;
+  RegisterConvertSettings([&](TzvFileMgr&) { ++runs; });
+  TzvFileMgr& global = FileMgr();
+  EXPECT_EQ(&FileMgr(), &global);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(global.Version(), 7);
+  MakeProfile(global, "Global");
+  EXPECT_EQ(TzvProfilesMgr().GetProfilesList(), std::vector<std::string>{"Global"}) << "the global folders by default";
+  TzvProfile profile;
+  EXPECT_EQ(profile.LoadByName("Global"), 0);
+  FinalizeFileMgr();
+  RegisterConvertSettings(nullptr);
+}
+
+TEST(WebAddresses, ReadersGetWholeAddressesWhileTheBaseChanges) {
+  const std::string saved = GetWebResourceBaseURL();
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    for (int i = 0; !stop; ++i) SetWebResourceBaseURL(i % 2 ? "https://a.example/" : "https://bb.example/");
+  });
+  for (int i = 0; i < 20000; ++i) {
+    const std::string url = ExtensionsURL();
+    ASSERT_TRUE(url == "https://a.example/extensions/7/" || url == "https://bb.example/extensions/7/" ||
+                url == saved + "extensions/7/")
+        << url;
+  }
+  stop = true;
+  writer.join();
+  SetWebResourceBaseURL(saved);
 }
 
 TEST_F(FileMgrTest, CreateLastVersionFindsTheNewestOlderVersionWithProfiles) {
