@@ -34,6 +34,18 @@ TEST_F(ElementListTest, ClearElementsLeavesTheTwoDefaultElements) {
   EXPECT_EQ(Uids(*Slide), (std::vector<std::string>{"BACKGROUND", "AUDIO"}));
 }
 
+TEST_F(ElementListTest, UndoOfClearElementsBringsBackTheOldElements) {
+  Slide->CreateElement(etText, -1);
+  const auto before = Objects(*Slide);
+  Slide->ClearElements();
+  ASSERT_EQ(Slide->ElementCount(), 2);
+  EXPECT_NE(Objects(*Slide)[0], before[0]);
+  ASSERT_TRUE(Stack->Undo());
+  EXPECT_EQ(Objects(*Slide), before);
+  ASSERT_TRUE(Stack->Redo());
+  EXPECT_EQ(Uids(*Slide), (std::vector<std::string>{"BACKGROUND", "AUDIO"}));
+}
+
 TEST_F(ElementListTest, KindDecidesCaretAndStyleType) {
   struct Case {
     ThxSlideElementType Kind;
