@@ -406,6 +406,49 @@ TEST(ContextSwapChains, SettingAnotherChainActivatesItAndResetSwapChainGoesBack)
   EXPECT_EQ(context->GetSwapChain(), other);
 }
 
+TEST(ContextSwapChains, ASceneBeginsOnTheDeviceAndThenAppliesAPendingResize) {
+  auto context = InitialisedContext();
+  auto chain = context->GetMainSwapChain();
+  ASSERT_TRUE(context->BeginScene());
+  EXPECT_EQ(context->Recorder()->Take(), std::vector<std::string>{"BeginSceneLow"});
+  context->EndScene();
+  EXPECT_EQ(context->Recorder()->Take(), std::vector<std::string>{"EndSceneLow"});
+
+  context->Resize(800, 600, 96);
+  ASSERT_TRUE(context->BeginScene());
+  const std::vector<std::string> expected = {"BeginSceneLow", "BeforeReinit " + Id(chain),
+                                             "CreateChain " + Id(chain) + " 800x600",
+                                             "BindBackBuffer " + Id(chain) + " 800x600"};
+  EXPECT_EQ(context->Recorder()->Take(), expected);
+  EXPECT_EQ(context->GetDims()->GetScreenWidth(), 800);
+  EXPECT_EQ(context->GetDims()->GetScreenHeight(), 600);
+}
+
+TEST(ContextSwapChains, WithoutASwapChainTheDevicePresents) {
+  auto context = InitialisedContext();
+  context->SetSwapChain(nullptr);
+  EXPECT_TRUE(context->Present(false));
+  EXPECT_EQ(context->Recorder()->Take(), std::vector<std::string>{"PresentLow"});
+}
+
+TEST(ContextBase, InitParamsCopyAllFourValues) {
+  auto handle = std::make_shared<ThxRecordingHandle>(ThxWindowHandle(3));
+  ThxContextInitParams source, copy;
+  EXPECT_EQ(copy.GetMarshMode(), dxmmAuto);
+  EXPECT_FALSE(copy.GetWantFlipMode());
+  EXPECT_FALSE(copy.GetWantRetraceCheck());
+  EXPECT_FALSE(copy.GetOutputHandle());
+  source.SetMarshMode(dxmmFixed);
+  source.SetWantFlipMode(true);
+  source.SetWantRetraceCheck(true);
+  source.SetOutputHandle(handle);
+  copy.Assign(source);
+  EXPECT_EQ(copy.GetMarshMode(), dxmmFixed);
+  EXPECT_TRUE(copy.GetWantFlipMode());
+  EXPECT_TRUE(copy.GetWantRetraceCheck());
+  EXPECT_EQ(copy.GetOutputHandle(), handle);
+}
+
 TEST(ContextBase, SameDeviceOnlyThroughADirectShare) {
   auto third = InitialisedContext();
   auto a = ThxContextRecording::Create();
