@@ -50,16 +50,16 @@ ThxModelStartup::ThxModelStartup() {
 
 ThxModelStartup::~ThxModelStartup() { delete gLockBothSection.exchange(nullptr); }
 
-void LockBoth(const std::function<bool()>& TryLockA, const std::function<void()>& UnLockB,
+void LockBoth(const std::function<bool()>& TryLockA, const std::function<void()>& UnLockA,
               const std::function<bool()>& TryLockB) {
   ThxCriticalSection* section = gLockBothSection.load();
   if (!section) throw Exception("LockBoth needs the model start-up: create a ThxModelStartup first");
   for (int attempt = 0;; ++attempt) {
     {
       std::lock_guard guard(*section);
-      if (TryLockB()) {
-        if (TryLockA()) return;
-        UnLockB();
+      if (TryLockA()) {
+        if (TryLockB()) return;
+        UnLockA();
       }
     }
     if (attempt == 0)
@@ -73,7 +73,7 @@ void LockShowControllers(ThxShowController* A, ThxShowController* B, ThxShowCont
   Pair.A = A;
   Pair.B = B;
   if (A && B)
-    LockBoth([A] { return A->TryLock(); }, [B] { B->UnLock(); }, [B] { return B->TryLock(); });
+    LockBoth([A] { return A->TryLock(); }, [A] { A->UnLock(); }, [B] { return B->TryLock(); });
   else if (A)
     A->Lock();
   else if (B)

@@ -63,12 +63,12 @@ bool IsActionFromElementList(const IhxUndoActionPtr& Action);
 int64_t NextTempRowID();
 
 // Takes two locks without deadlock. Each try runs under one process-wide
-// critical section, held for that try only: TryLockB, then TryLockA; when A
-// fails, B is unlocked again. Between tries the caller backs off (first a
+// critical section, held for that try only: TryLockA, then TryLockB; when B
+// fails, A is unlocked again. Between tries the caller backs off (first a
 // yield, then 1 ms sleeps), so it neither spins nor keeps a thread that holds
 // A from reaching the section. Returns with both held. Needs the model
 // start-up (ThxModelStartup).
-void LockBoth(const std::function<bool()>& TryLockA, const std::function<void()>& UnLockB,
+void LockBoth(const std::function<bool()>& TryLockA, const std::function<void()>& UnLockA,
               const std::function<bool()>& TryLockB);
 
 struct ThxShowControllerPair {

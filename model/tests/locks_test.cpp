@@ -2,8 +2,10 @@
 // render states while presentations are freed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "model_fixture.h"
 
@@ -108,6 +110,33 @@ TEST(PaintThreadTest, FreeingPresentationsNeverHandsThePaintThreadAFreedSlide) {
   EXPECT_EQ(controller.RenderStateSlide(rskPaint), nullptr);
   const auto notices = controller.TakeNotices();
   for (const auto& n : notices) EXPECT_EQ(n.find("unlocked"), std::string::npos) << n;
+}
+
+}  // namespace
+}  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+TEST(NextTempRowIDTest, GivesNegativeIdsOnceEachAcrossThreads) {
+  const int64_t first = NextTempRowID();
+  EXPECT_LE(first, -100001);
+  EXPECT_EQ(NextTempRowID(), first - 1);
+  constexpr int kEach = 20000;
+  std::vector<int64_t> a, b;
+  std::thread one([&a] {
+    for (int i = 0; i < kEach; ++i) a.push_back(NextTempRowID());
+  });
+  std::thread two([&b] {
+    for (int i = 0; i < kEach; ++i) b.push_back(NextTempRowID());
+  });
+  one.join();
+  two.join();
+  a.insert(a.end(), b.begin(), b.end());
+  std::sort(a.begin(), a.end());
+  EXPECT_EQ(std::adjacent_find(a.begin(), a.end()), a.end());
+  EXPECT_EQ(a.back(), first - 2);
+  EXPECT_EQ(a.front(), first - 1 - 2 * kEach);
 }
 
 }  // namespace
