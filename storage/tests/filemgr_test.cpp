@@ -639,6 +639,11 @@ TEST_F(FileMgrTest, UsersAreAddedWithTheNextSequenceAndCountedOnEachLogin) {
   EXPECT_EQ(runs, 1);
 
   const std::string users = mgr->DataPath() + DatabaseFileName(ldbUsers);
+  test::WriteFile(users, "");  // a database without the user table
+  EXPECT_NO_THROW(mgr->GetUserInfo(u"Nobody", 45000.0, row, seq, runs));
+  EXPECT_EQ(row, 0);
+  EXPECT_EQ(runs, 1);
+  fs::remove(users);
   ASSERT_TRUE(TzvDatabase::CreateDB(ldbUsers, users, u""));
   ASSERT_EQ(test::RunSqlite3(users, "INSERT INTO user (user_uid, user_name, seq_id, run_count) "
                                     "VALUES ('{other}', 'Other', 5, 9);")

@@ -287,6 +287,10 @@ TEST_F(LockTest, ExclusiveBesideALivingClientFailsWithFiveAndLeavesTheProtocolFr
   EXPECT_FALSE(profile->LockDB(pltExclusive));
   EXPECT_EQ(profile->LockDBErrorNo(), 5);
   EXPECT_EQ(profile->HeldLockType(), pltNone);
+  ProbeProcess probe({"lock", "P", "exclusive"});
+  EXPECT_EQ(probe.ValueOf("result"), "false");
+  EXPECT_EQ(probe.ValueOf("error"), "5");
+  EXPECT_EQ(probe.Wait(), 0);
   ASSERT_TRUE(profile->LockDB(pltUseLock)) << "Protocol.elck was closed again";
   EXPECT_EQ(profile->DBClientFileName(), Client(2));
   holder->Signal(SIGTERM);
@@ -302,9 +306,12 @@ TEST_F(LockTest, BesideAHeldExclusiveEveryLockFailsWithTwoAfterAboutFiveSeconds)
   auto holder = Holder("exclusive", client);
   EXPECT_EQ(client, "");
   const uint64_t start = platform::MonotonicMs();
-  EXPECT_FALSE(profile->LockDB(pltUseLock));
+  ProbeProcess probe({"lock", "P", "use"});
+  EXPECT_EQ(probe.ValueOf("result"), "false");
+  EXPECT_EQ(probe.ValueOf("error"), "2");
+  EXPECT_EQ(probe.ValueOf("client"), "");
   EXPECT_GE(platform::MonotonicMs() - start, 4900u) << "it kept trying for five seconds";
-  EXPECT_EQ(profile->LockDBErrorNo(), 2);
+  EXPECT_EQ(probe.Wait(), 0);
   EXPECT_EQ(LockFiles(), (std::vector<std::string>{"Protocol.elck"}));
   holder->Signal(SIGTERM);
   holder->Wait();
