@@ -409,7 +409,13 @@ void ThxZip2::ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& nam
     throw EZipError("Cannot write file " + target);
   }
   if (::rename(part.c_str(), target.c_str()) != 0) {
+    const int error = errno;
     ::unlink(part.c_str());
+    // A name longer than the file system allows is the entry's own fault.
+    if (error == ENAMETOOLONG) {
+      FRefused.push_back(name);
+      return;
+    }
     throw EFCreateError("Cannot create file " + target);
   }
   FExtracted.push_back(name);

@@ -7,10 +7,11 @@
 // absolute, carries a drive, holds a ".." step or would otherwise land
 // outside the base folder is refused (skipped and listed in
 // RefusedEntries), as is an entry whose data the archive cannot deliver
-// (missing, cut short, a bad checksum) and a file entry whose name is
-// already a folder; the other entries are still extracted. The bytes
-// written in one extraction are capped
-// (MaxExtractSize; EZipError once exceeded, with the partial file removed).
+// (missing, cut short, a bad checksum), a file entry whose name is
+// already a folder and a name longer than the file system allows; the other
+// entries are still extracted. The bytes written in one extraction are
+// capped (MaxExtractSize; EZipError once exceeded, with the partial file
+// removed).
 // An abort during CompressFiles cancels the whole write: the archive stays
 // as it was and every entry stays in its list.
 #pragma once

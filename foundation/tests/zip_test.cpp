@@ -174,7 +174,8 @@ TEST_F(ZipTest, HostileEntriesAreRefusedAndNothingLandsOutside) {
 }
 
 TEST_F(ZipTest, AnEntryThatCannotBeExtractedIsRefusedAndTheRestExtracts) {
-  MakeArchive(Archive(), {{"huge", "abc"}, {"same/", ""}, {"same", "file"}, {"last", "ok"}}, true);
+  const std::string too_long(300, 'n');
+  MakeArchive(Archive(), {{"huge", "abc"}, {"same/", ""}, {"same", "file"}, {too_long, "x"}, {"last", "ok"}}, true);
   // The first entry (stored, so its header sizes are the local header's bytes
   // 18-25 and the central one's 20-27) now claims a gigabyte it does not hold.
   std::string bytes = ReadFile(Archive());
@@ -187,7 +188,7 @@ TEST_F(ZipTest, AnEntryThatCannotBeExtractedIsRefusedAndTheRestExtracts) {
   WriteFile(Archive(), bytes);
   std::vector<std::string> refused;
   ASSERT_NO_THROW(refused = Extract("*"));
-  EXPECT_EQ(refused, (std::vector<std::string>{"huge", "same"}));
+  EXPECT_EQ(refused, (std::vector<std::string>{"huge", "same", too_long}));
   EXPECT_FALSE(FileOrFolderExists(dir_.file("out/huge")));
   EXPECT_TRUE(DirectoryExists(dir_.file("out/same")));
   EXPECT_EQ(ReadFile(dir_.file("out/last")), "ok");
