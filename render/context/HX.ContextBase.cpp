@@ -402,11 +402,15 @@ void ThxContextBase::DestroyContext() {
   FDims->SetOnWorldMatrixChanged(nullptr);
 }
 
-void ThxContextBase::FreeContext() {
+void ThxContextBase::ReleaseDevice() {
   FreeFilters();
   SetSwapChain(nullptr);
   ExchangeSwapChain(FMainSwapChain, nullptr);
   FreeDevice();
+}
+
+void ThxContextBase::FreeContext() {
+  ReleaseDevice();
   ExchangeContext(FSharedContext, nullptr);
 }
 
@@ -422,11 +426,23 @@ void ThxContextBase::SetUpDevice() {
   ResetStates();
 }
 
+void ThxContextBase::SetUpDeviceOrFree() {
+  try {
+    SetUpDevice();
+  } catch (...) {
+    // No half-made context: a device without its swap chain is freed again
+    // (the shared context stays for a later attempt).
+    FValid = false;
+    ReleaseDevice();
+    throw;
+  }
+}
+
 bool ThxContextBase::InitContext(const IhxContextPtr& SharedContext) {
   std::lock_guard<std::recursive_mutex> guard(Monitor());
   ExchangeContext(FSharedContext, SharedContext);
   FValid = InitDevice(true, SharedContext);
-  if (FValid) SetUpDevice();
+  if (FValid) SetUpDeviceOrFree();
   return FValid;
 }
 
@@ -435,7 +451,7 @@ bool ThxContextBase::ResetContext() {
   FreeFilters();
   ExchangeSwapChain(FMainSwapChain, nullptr);
   FValid = InitDevice(false, FSharedContext.load());
-  if (FValid) SetUpDevice();
+  if (FValid) SetUpDeviceOrFree();
   return FValid;
 }
 

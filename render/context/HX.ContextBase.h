@@ -480,6 +480,11 @@ class ThxContextBase : public IhxContext, public std::enable_shared_from_this<Th
  private:
   // The steps InitContext and ResetContext share once a device exists.
   void SetUpDevice();
+  // Filters, swap chains and the device; the shared context stays.
+  void ReleaseDevice();
+  // SetUpDevice; when it raises (no output window, say) the device is freed
+  // and the context left invalid before the exception goes on.
+  void SetUpDeviceOrFree();
   // Draws triangles with the texture bound to stage 0, then unbinds it
   // (also when the draw fails).
   void DrawBoundTexture(const ThxVertexBuffer& Vertices);

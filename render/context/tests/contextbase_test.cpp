@@ -135,6 +135,16 @@ TEST(ContextBase, CreateSwapChainRefusesAMissingWindow) {
   EXPECT_THROW(context->CreateSwapChain(nullptr, false, false), Exception);
 }
 
+TEST(ContextBase, InitWithoutAnOutputWindowRaisesAndLeavesNoDevice) {
+  auto context = ThxContextRecording::Create();
+  EXPECT_THROW(context->InitContext(nullptr), Exception);
+  EXPECT_FALSE(context->GetValid());
+  EXPECT_FALSE(context->GetMainSwapChain());
+  const auto lines = context->Recorder()->Take();
+  EXPECT_EQ(lines, (std::vector<std::string>{"InitDevice ForceNew=true", "FreeDevice"}));
+  EXPECT_FALSE(context->BeginScene());
+}
+
 // ---- Reset protocol -------------------------------------------------------------
 
 TEST(ContextReset, DeviceBackOnTheThirdAttemptTellsEveryResourceOnceInListOrder) {
