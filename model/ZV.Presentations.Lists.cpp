@@ -98,8 +98,10 @@ void ThxPresentationList::RemoveByUID(std::u16string_view UID, std::u16string_vi
 std::unique_ptr<ThxPresentation> ThxPresentationList::Extract(ThxPresentation* Presentation) {
   ThxListLock lock(this);
   if (IndexOf(Presentation) < 0) return nullptr;
-  if (ThxShowController* controller = ShowController())
-    if (controller->GetCurrentPresentation() == Presentation) controller->ClearRenderState(rskCurrent);
+  // Every state that shows one of its slides lets go, not only the current
+  // one: once out of the list the presentation can no longer reach this
+  // controller, so a state left behind would outlive the slide it shows.
+  if (ThxShowController* controller = ShowController()) Presentation->ClearRenderStatesOf(*controller);
   std::unique_ptr<ThxPresentation> owned = TakeOut(Presentation);
   owned->FOwner = nullptr;
   return owned;

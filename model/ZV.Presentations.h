@@ -215,9 +215,8 @@ class ThxPresentationList {
   ThxPresentation* FindGlobal();
   // Frees the presentation found by IndexOfPresentationByUID.
   void RemoveByUID(std::u16string_view UID, std::u16string_view RevUID);
-  // Takes the presentation out without freeing it (clearing the current
-  // render state first when it is the controller's current presentation).
-  // Null when it is not in the list.
+  // Takes the presentation out without freeing it, clearing first every
+  // render state that shows one of its slides. Null when it is not listed.
   std::unique_ptr<ThxPresentation> Extract(ThxPresentation* Presentation);
   // Frees, last to first, presentations marked Deleted that no render state
   // or preparation holds and that the active render state does not show.

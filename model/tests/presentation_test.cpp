@@ -205,11 +205,13 @@ TEST_F(PresentationTest, LookupsByUidRevisionAndRowId) {
   EXPECT_THROW(list.Items(3), EArgumentOutOfRangeException);
 }
 
-TEST_F(PresentationTest, ExtractClearsTheCurrentStateAndHandsOwnership) {
+TEST_F(PresentationTest, ExtractClearsTheStatesOfItsSlidesAndHandsOwnership) {
   GoCurrent(Slide);
+  Controller.SetRenderStateSlide(rskPaint, Slide);
   std::unique_ptr<ThxPresentation> taken = Controller.PresentationList().Extract(Presentation);
   ASSERT_EQ(taken.get(), Presentation);
   EXPECT_EQ(Controller.RenderStateSlide(rskCurrent), nullptr);
+  EXPECT_EQ(Controller.RenderStateSlide(rskPaint), nullptr);
   EXPECT_EQ(taken->Owner(), nullptr);
   EXPECT_EQ(taken->DeleteLockCount(), 0);
   EXPECT_EQ(Controller.PresentationList().Extract(Presentation), nullptr);
