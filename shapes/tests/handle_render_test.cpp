@@ -11,6 +11,7 @@
 #include "HX.Shape.FMX.HandleRender.h"
 #include "HX.Shape.HandleVisibleProps.h"
 #include "HX.Shape.Transformer.h"
+#include "HX.SysUtils.h"
 #include "shapes_test_util.h"
 #include "zv_test_support.h"
 
@@ -161,6 +162,17 @@ TEST(HandlePainting, MeasuringExtendsBoundsLikeDrawingButDrawsNothing) {
   float rx = 0, ry = 0;
   dynamic_cast<ThxShapeTransformer&>(*t)._GetHandleXY(ThxHandleAction::haRotation, rx, ry);
   EXPECT_LE(measured.Top, ry - 8);
+}
+
+TEST(HandlePainting, TheBorderNeedsOutsideHandles) {
+  TRectF bounds;
+  try {
+    PaintTransformerBorder(nullptr, nullptr, true, bounds);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "IhxShapeOutsideAdjustHandles must be supported by Transformer");
+  }
+  EXPECT_EQ(bounds, TRectF());
 }
 
 TEST(HandlePainting, AnEmptyBoundsBecomesTheFirstHandlesRectangle) {
