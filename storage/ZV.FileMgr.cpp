@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "HX.Cursor.h"
 #include "HX.FileList.h"
 #include "HX.Files.h"
 #include "HX.OptionsFile.h"
@@ -90,6 +91,29 @@ std::string GUIDToRegistryText(const TGUID& g) {
                 g.D4[1], g.D4[2], g.D4[3], g.D4[4], g.D4[5], g.D4[6], g.D4[7]);
   return buf;
 }
+
+// The hour-glass for a scope, where a cursor service is registered
+// (command-line programs and background jobs have none).
+class HourGlass {
+ public:
+  HourGlass() {
+    try {
+      FPrevious = SetPlatformCursor(kHourGlass);
+      FSet = true;
+    } catch (const ECursorServiceMissing&) {
+    }
+  }
+  ~HourGlass() {
+    if (FSet) SetPlatformCursor(FPrevious);
+  }
+  HourGlass(const HourGlass&) = delete;
+  HourGlass& operator=(const HourGlass&) = delete;
+
+ private:
+  static constexpr TCursor kHourGlass = -11;
+  TCursor FPrevious = 0;
+  bool FSet = false;
+};
 
 // Renames unless the target exists (a plain rename would replace it).
 void RenameNoReplace(const std::string& from, const std::string& to) {
@@ -302,6 +326,7 @@ int TzvFileMgr::LoadProfileByName(const std::string& ProfileName) {
 }
 
 int TzvFileMgr::LoadProfileByFile(const std::string& Profile) {
+  const HourGlass busy;
   auto profile = std::make_unique<TzvProfile>(this);
   const int loaded = profile->LoadByFile(Profile);
   if (loaded != 0) return loaded;

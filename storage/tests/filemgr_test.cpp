@@ -8,7 +8,9 @@
 #include <regex>
 #include <set>
 #include <thread>
+#include <utility>
 
+#include "HX.Cursor.h"
 #include "HX.FileList.h"
 #include "HX.OptionsFile.h"
 #include "HX.Strings.h"
@@ -540,6 +542,26 @@ TEST_F(SwitchTest, TheReplacedProfilesOwnClientFileDoesNotCountAgainstTheNewOne)
   lock_type = pltExclusive;
   EXPECT_EQ(mgr->LoadProfileByName("P1copy"), 0);
   EXPECT_EQ(mgr->ActiveProfile()->HeldLockType(), pltExclusive);
+}
+
+TEST_F(SwitchTest, LoadingShowsTheHourGlassWhereACursorServiceIsRegistered) {
+  struct Recorder : IhxCursorService {
+    std::vector<TCursor> set;
+    TCursor current = 0;
+    TCursor SetCursor(TCursor cursor) override {
+      set.push_back(cursor);
+      return std::exchange(current, cursor);
+    }
+  };
+  EXPECT_EQ(mgr->LoadProfileByName("P1"), 0) << "no cursor service: loads all the same";
+  auto recorder = std::make_shared<Recorder>();
+  RegisterCursorService(recorder);
+  std::vector<TCursor> during;
+  mgr->OnChange = [&](TzvFileMgr&) { during.push_back(recorder->current); };
+  EXPECT_EQ(mgr->LoadProfileByName("P2"), 0);
+  RegisterCursorService(nullptr);
+  EXPECT_EQ(during, std::vector<TCursor>{-11});
+  EXPECT_EQ(recorder->set, (std::vector<TCursor>{-11, 0}));
 }
 
 TEST_F(SwitchTest, ASwitchFromANotificationOfASwitchIsRefused) {
