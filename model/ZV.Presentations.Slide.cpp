@@ -114,6 +114,13 @@ std::u16string ThxSlide::NextUIDMirror(std::u16string_view SourceUID) const {
   return FElementList->NextUIDMirror(SourceUID);
 }
 
+void ThxSlide::FixChildren() {
+  ThxScopedUpdate controllerUpdate(ShowController());
+  ThxScopedUpdate presentationUpdate(Presentation());
+  ThxScopedUpdate slideUpdate(this);
+  for (int i = 0; i < FElementList->Count(); ++i) FElementList->Items(i)->Changed();
+}
+
 std::unique_ptr<ThxSlideElement> ThxSlide::RemoveElement(ThxSlideElement* Element) {
   std::unique_ptr<ThxSlideElement> owned;
   if (FElementList) owned = FElementList->TakeOut(Element);

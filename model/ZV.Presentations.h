@@ -547,6 +547,9 @@ class ThxSlide : public ThxBeginEndUndoObject {
   ThxSlideElement* GetElementFromType(ThxSlideElementType ElementType);
   std::u16string NextUID(std::u16string_view BaseUID) const;
   std::u16string NextUIDMirror(std::u16string_view SourceUID) const;
+  // Every element's Changed, inside updates of the controller, the
+  // presentation and the slide, so that they act once.
+  void FixChildren();
   // Called by an element that leaves the slide: out of the element list
   // (handed back when it was still there), then ElementsChanged.
   std::unique_ptr<ThxSlideElement> RemoveElement(ThxSlideElement* Element);

@@ -68,6 +68,17 @@ TEST_F(SlideTest, ElementChangeInAnElementUpdateActsOnce) {
   EXPECT_GT(Slide->LayoutRev(), layout);
 }
 
+TEST_F(SlideTest, FixChildrenChangesEveryElementWithOneRefresh) {
+  GoCurrent(Slide);
+  Slide->CreateElement(etText, -1);
+  for (int i = 0; i < Slide->ElementCount(); ++i) Slide->Elements(i)->SetPreparedLow(true);
+  Controller.TakeNotices();
+  Slide->FixChildren();
+  EXPECT_EQ(Controller.TakeNotices(), (std::vector<std::string>{"ShowChanged"}));
+  EXPECT_FALSE(Slide->ElementList().AllPrepared());
+  EXPECT_TRUE(Presentation->Modified());
+}
+
 TEST_F(SlideTest, ElementsChangedInTheEditorAlsoReportsTheBounds) {
   ThxRecordingShowController live(dmLive);
   ThxPresentation* p = live.PresentationList().CreatePresentation(ptSong);
