@@ -710,6 +710,7 @@ TEST_F(FileMgrTest, ProbePrintsTheFoldersOfAVersionAndOfAProfile) {
   EXPECT_EQ(Line(paths.out, "load"), "0");
   EXPECT_EQ(Line(paths.out, "SharedDataOptionsLiveFile"),
             Location("main") + "v6.1/Options/Sunday.zvo/Data/Live.Settings.db");
+  EXPECT_EQ(Line(paths.out, "OldDataOptionsFile"), Location("main") + "Options/Sunday.zvo");
   const test::ProcessResult again =
       test::RunProbe("zvprobe-storage", {"profile", "create", "Main", Location("other"), "X"});
   EXPECT_EQ(Line("\n" + again.out, "message"),

@@ -199,6 +199,16 @@ int PathsCommand(const probe::Args& given) {
   std::printf("Version: %d\n", mgr->Version());
   if (!profile.empty()) std::printf("load: %d\n", mgr->LoadProfileByFile(profile));
   for (const auto& [name, get] : PathProperties()) std::printf("%s: %s\n", name, get(*mgr).c_str());
+  // Folders only the profile names.
+  if (const TzvProfile* p = mgr->ActiveProfile()) {
+    const std::pair<const char*, std::string> own[] = {
+        {"SharedDataOptionsProfileArchivePath", p->SharedDataOptionsProfileArchivePath()},
+        {"ArchivePath", p->ArchivePath()},
+        {"DataCachePath", p->DataCachePath()},
+        {"OldDataOptionsPath", p->OldDataOptionsPath()},
+        {"OldDataOptionsFile", p->OldDataOptionsFile()}};
+    for (const auto& [name, value] : own) std::printf("%s: %s\n", name, value.c_str());
+  }
   return 0;
 }
 
