@@ -2,6 +2,7 @@
 // small document with a tag and lines of different lengths.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,6 +185,54 @@ TEST_F(EditFixture, AttachingAgainKeepsTheTextPosition) {
   m.Detach();
   m.Attach(*text, *f, false);
   EXPECT_EQ(Caret(), 1) << "after Detach the caret starts again";
+}
+
+// A layout whose items do not survive a new width, as a formatter that
+// rebuilds them would report.
+struct TRebuildingFormatter : TaeTextFormatterWin {
+  using TaeTextFormatterWin::TaeTextFormatterWin;
+  bool GetItemsSurviveReformatWidth() const override { return false; }
+};
+
+TEST_F(EditFixture, AWidthChangeKeepsCaretAndSelection) {
+  m.SetSelection(20, 3);
+  IaeFormattedItem* caretItem = m.SelectionInfo().CaretPos.Item;
+  f->ReformatWidth(150.0f);
+  EXPECT_EQ(Selection(), std::make_pair(20, 3));
+  EXPECT_EQ(m.SelectionInfo().CaretPos.Item, caretItem) << "surviving items are kept";
+
+  TRebuildingFormatter g(ThxDPIHelper::Create());
+  g.Format(*text, 400.0f);
+  m.Attach(*text, g, false);
+  m.SetSelection(20, 3);
+  g.ReformatWidth(150.0f);
+  EXPECT_EQ(Selection(), std::make_pair(20, 3)) << "kept as text positions";
+  m.Detach();
+}
+
+// colours.rtf: "plain red plain" / "next plain", "red" and "next" in red.
+TEST(InputManagerCaretAttributes, TakenFromTheCharacterBeforeExceptAtAParagraphStart) {
+  auto text = LoadFixture("../edit/colours.rtf");
+  auto f = NewFormatter();
+  f->Format(*text, 400.0f);
+  TaeInputManager m;
+  m.Attach(*text, *f, false);
+  constexpr TColor kRed = 0x0000FF;
+  struct Case {
+    int32_t caret;
+    bool red;
+  } cases[] = {{7, false}, {8, true}, {10, true}, {11, false}, {17, true}, {18, true}, {21, true}, {22, false}};
+  for (const Case& c : cases) {
+    m.SetSelection(c.caret, 0);
+    ASSERT_EQ(m.CaretTextPos().TextDataCharIndex(), c.caret);
+    EXPECT_EQ(m.CaretTextAttributes().Color() == kRed, c.red) << c.caret;
+  }
+  // A selection that starts at the end of "red": its first character, the
+  // space after it, gives them.
+  m.SetSelection(10, 3);
+  EXPECT_NE(m.CaretTextAttributes().Color(), kRed);
+  m.SetSelection(8, 3);
+  EXPECT_EQ(m.CaretTextAttributes().Color(), kRed);
 }
 
 TEST(InputManagerBasics, WithoutALayoutTheCaretIsSmallAndInvalid) {
@@ -419,6 +468,155 @@ TEST_F(UndoFixture, NothingIsLoggedWithoutAnObjectIdOrWhileDisabled) {
   Press(VK_RIGHT);
   EXPECT_EQ(Stack().ActionCount(), 5);
   EXPECT_EQ(Caret(), 4) << "the moves run unlogged";
+}
+
+// Each kind of change, made and logged as the editing commands do, over
+// "one two" / "three" / "four": undo brings the document back, redo makes
+// the change again.
+struct ActionKindFixture : UndoFixture {
+  void SetUp() override {
+    UndoFixture::SetUp();
+    m.Detach();
+    text = PlainText(u"one two\r\nthree\r\nfour");
+    f->Format(*text, 400.0f);
+    m.Attach(*text, *f, false);
+  }
+  std::string State() const { return U8(text->Text()) + "#" + std::to_string(text->ParagraphCount()); }
+  template <class T>
+  static void Keep(IhxUndoActionPropSet& a, const char16_t* name, std::unique_ptr<T> object) {
+    a.ObjectDictionary()[name] = std::shared_ptr<T>(std::move(object));
+  }
+  static void Int(IhxUndoActionPropSet& a, const char16_t* name, int32_t v) {
+    a.PropSet().SetPropertyValue(name, dtInt, ThxVariant::Int(v));
+  }
+  static void Bool(IhxUndoActionPropSet& a, const char16_t* name, bool v) {
+    a.PropSet().SetPropertyValue(name, dtBoolean, ThxVariant::Bool(v));
+  }
+  static void Text(IhxUndoActionPropSet& a, const char16_t* name, const std::u16string& v) {
+    a.PropSet().SetPropertyValue(name, dtStr, ThxVariant::Text(v));
+  }
+};
+
+TEST_F(ActionKindFixture, EveryKindUndoesAndRedoes) {
+  struct Case {
+    const char* name;
+    const char16_t* id;
+    // Changes the document and fills the logged action.
+    std::function<void(TaeTextData&, IhxUndoActionPropSet&)> change;
+  } cases[] = {
+      {"typing", u"im-typing",
+       [](TaeTextData& t, IhxUndoActionPropSet& a) {
+         t.InsertText(u"XY", 4, true, nullptr);
+         Text(a, u"text", u"XY");
+         Bool(a, u"user-typed", true);
+         Int(a, u"pos", 4);
+         Int(a, u"len", 2);
+       }},
+      {"delete selection", u"im-deleteselection",
+       [](TaeTextData& t, IhxUndoActionPropSet& a) {
+         Keep(a, u"textdata-object", t.NewTextDataFromSection(4, 6, false));
+         t.DeleteText(4, 3, false);
+         Int(a, u"pos", 4);
+         Int(a, u"len", 3);
+         Bool(a, u"keep-end-par", false);
+       }},
+      {"insert text data", u"im-inserttextdata",
+       [](TaeTextData& t, IhxUndoActionPropSet& a) {
+         auto inserted = PlainText(u"ab")->NewTextDataFromSection(1, 2, false);
+         const int32_t length = t.TextLength();
+         t.InsertTextData(*inserted, 4, false, false, nullptr, false);
+         Int(a, u"pos", 4);
+         Int(a, u"len", t.TextLength() - length);
+         Keep(a, u"textdata-object", std::move(inserted));
+       }},
+      {"insert tag", u"im-ins-immutable",
+       [](TaeTextData& t, IhxUndoActionPropSet& a) {
+         int32_t length = 0;
+         t.InsertImmutable(TaeTextRunImmutableType::itTagText, u"Tag", u"{g}", 4, length, true, nullptr);
+         Int(a, u"pos", 4);
+         Int(a, u"len", length);
+         Text(a, u"caption", u"Tag");
+         Text(a, u"guid", u"{g}");
+         Int(a, u"type-ord", static_cast<int32_t>(TaeTextRunImmutableType::itTagText));
+       }},
+      {"split paragraph", u"im-split-par",
+       [](TaeTextData& t, IhxUndoActionPropSet& a) {
+         t.SplitParagraphAtCharIndex(4, false);
+         Int(a, u"charpos", 4);
+         Int(a, u"par-index", 0);
+         Bool(a, u"shift", false);
+       }},
+      {"delete paragraph", u"im-delete-par",
+       [](TaeTextData& t, IhxUndoActionPropSet& a) {
+         Keep(a, u"paragraph-object", t.Paragraph(1).Clone());
+         t.DeleteParagraph(1);
+         Int(a, u"paragraph-index", 1);
+       }},
+      {"combine paragraphs", u"im-combine-pars",
+       [](TaeTextData& t, IhxUndoActionPropSet& a) {
+         Keep(a, u"par1-object", t.Paragraph(0).Clone());
+         Keep(a, u"par2-object", t.Paragraph(1).Clone());
+         t.ConcatenateFollowingParagraph(0, false);
+         Int(a, u"par1-index", 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = State();
+    m.SetSelection(4, 0);
+    m.BeginUndoSeq(false, u"test", u"Change");
+    m.LogCaret(true);
+    auto action = m.LogAction(c.id, u"Change");
+    ASSERT_TRUE(action);
+    c.change(*text, *action);
+    m.DoReformatExt(true);
+    m.LogCaret(true);
+    m.EndUndoSeq();
+    const std::string after = State();
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(Stack().Undo());
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(Caret(), 4) << "the caret from before the change";
+    ASSERT_TRUE(Stack().Redo());
+    EXPECT_EQ(State(), after);
+    ASSERT_TRUE(Stack().Undo());
+    Stack().ClearRedo();
+  }
+}
+
+TEST_F(ActionKindFixture, AttributeActionsSwapTheStoredAttributes) {
+  constexpr TColor kRed = 0x0000FF;
+  auto colour = [&](int32_t pos) { return text->GetAttributesAtPos(pos)->Color(); };
+  const TColor original = colour(2);
+  ASSERT_NE(original, kRed);
+  m.BeginUndoSeq(false, u"im-attribute", u"Colour");
+  auto action = m.LogAction(u"im-attribute-text", u"Text Attribute");
+  ASSERT_TRUE(action);
+  auto before = text->GetAttributesAtPos(2)->Clone();
+  auto after = before->Clone();
+  after->SetColor(kRed);
+  Int(*action, u"textattributes-pos", 1);
+  Int(*action, u"textattributes-len", 3);
+  Keep(*action, u"textattributes-object-before", before->Clone());
+  Keep(*action, u"textattributes-object-after", after->Clone());
+  for (TaeTextAttributes* run : text->AttributeModificationRunArray(1, 3)) run->Assign(*after);
+  m.LogAction(u"im-attribute-format", u"attributeformat");
+  m.EndUndoSeq();
+  ASSERT_EQ(colour(2), kRed);
+  ASSERT_TRUE(Stack().Undo());
+  EXPECT_EQ(colour(2), original);
+  ASSERT_TRUE(Stack().Redo());
+  EXPECT_EQ(colour(2), kRed);
+  EXPECT_EQ(colour(5), original) << "only the logged range";
+}
+
+TEST_F(ActionKindFixture, AnActionMissingItsKeysIsNotApplied) {
+  m.BeginUndoSeq(false, u"test", u"Broken");
+  ASSERT_TRUE(m.LogAction(u"im-delete-par", u"Delete Text"));
+  m.EndUndoSeq();
+  const std::string before = State();
+  EXPECT_THROW(Stack().Undo(), Exception) << "the stack reports the action it could not apply";
+  EXPECT_EQ(State(), before);
 }
 
 TEST(InputManagerUndo, SavedSelectionKeys) {
