@@ -10,22 +10,25 @@
 
 namespace zv::edittest {
 
+// The host has a stack of its own, or shares one given to it with
+// InitUndoStackInfo (an undo manager's, with other hosts).
 class TaeUndoHost : public IhxUndoAwareObject {
  public:
-  explicit TaeUndoHost(TaeInputManager& Manager)
-      : FManager(Manager), FID(NewGUID()), FStack(ThxUndoStack::Create(this)) {
-    FManager.SetUndoStack(FStack, FID);
+  explicit TaeUndoHost(TaeInputManager& Manager) : FManager(Manager), FID(NewGUID()) {
+    auto own = ThxUndoStack::Create(this);
+    FOwnStack = own;
+    InitUndoStackInfo(own);
   }
   ~TaeUndoHost() override {
     FManager.SetUndoStack(nullptr, TGUID{});
-    FStack->SetOwner(nullptr);
+    if (FOwnStack) FOwnStack->SetOwner(nullptr);
   }
   TaeUndoHost(const TaeUndoHost&) = delete;
   TaeUndoHost& operator=(const TaeUndoHost&) = delete;
 
   TGUID UndoObjectID() const override { return FID; }
   IhxUndoStackPtr UndoStack() const override { return FStack; }
-  ThxUndoStack& Stack() const { return *FStack; }
+  IhxUndoStack& Stack() const { return *FStack; }
   bool FindUndoObject(const TGUID& id, IhxUndoAwareObject*& found) override {
     if (!(id == FID)) return false;
     found = this;
@@ -33,13 +36,20 @@ class TaeUndoHost : public IhxUndoAwareObject {
   }
   bool UndoAction(const IhxUndoActionPtr& action) override { return FManager.Undo(action); }
   bool RedoAction(const IhxUndoActionPtr& action) override { return FManager.Redo(action); }
-  void InitUndoStackInfo(const IhxUndoStackPtr&) override {}
-  void InitUndoStackInfo(const IhxUndoStackPtr&, const TGUID&) override {}
+  void InitUndoStackInfo(const IhxUndoStackPtr& stack) override {
+    FStack = stack;
+    FManager.SetUndoStack(stack, FID);
+  }
+  void InitUndoStackInfo(const IhxUndoStackPtr& stack, const TGUID& id) override {
+    FID = id;
+    InitUndoStackInfo(stack);
+  }
 
  private:
   TaeInputManager& FManager;
   TGUID FID;
-  std::shared_ptr<ThxUndoStack> FStack;
+  std::shared_ptr<ThxUndoStack> FOwnStack;
+  IhxUndoStackPtr FStack;
 };
 
 }  // namespace zv::edittest

@@ -328,7 +328,7 @@ struct UndoFixture : EditFixture {
     host = std::make_unique<edittest::TaeUndoHost>(m);
   }
   void TearDown() override { host.reset(); }
-  ThxUndoStack& Stack() { return host->Stack(); }
+  IhxUndoStack& Stack() { return host->Stack(); }
   size_t Sequences() { return Stack().GetAllUndoSeqInfosFromBookmarkDown().size(); }
 };
 
@@ -352,6 +352,31 @@ TEST_F(UndoFixture, CaretMovesMergeAndUndoRestoresTheCaret) {
   ASSERT_TRUE(Stack().Redo());
   EXPECT_EQ(Selection(), std::make_pair(3, 2));
   EXPECT_EQ(finished, 4);
+}
+
+TEST_F(EditFixture, CaretMovesOfTwoEditorsMergeOnASharedStack) {
+  auto otherText = LoadFixture("../edit/tag-lines.rtf");
+  auto g = NewFormatter();
+  g->Format(*otherText, 400.0f);
+  TaeInputManager other;
+  other.Attach(*otherText, *g, false);
+  ThxUndoManager undo;
+  edittest::TaeUndoHost first(m), second(other);
+  undo.AddUndoObject(&first);
+  undo.AddUndoObject(&second);
+  IhxUndoStack& stack = *undo.UndoStack();
+  Press(VK_RIGHT);
+  uint16_t key = VK_RIGHT;
+  other.KeyDown(key, 0);
+  other.KeyDown(key = VK_RIGHT, 0);
+  Press(VK_RIGHT);
+  EXPECT_EQ(stack.GetAllUndoSeqInfosFromBookmarkDown().size(), 1u);
+  EXPECT_EQ(stack.UndoCaption(), u"Move Cursor");
+  ASSERT_TRUE(stack.Undo());
+  EXPECT_EQ(Caret(), 1);
+  EXPECT_EQ(other.CaretTextPos().TextDataCharIndex(), 1);
+  undo.RemoveUndoObject(&first);
+  undo.RemoveUndoObject(&second);
 }
 
 TEST_F(UndoFixture, ASequenceIsFramedBySignals) {
