@@ -174,6 +174,41 @@ TEST_F(EditFixture, HostsPlaceTheCaretByParagraphAndLine) {
   EXPECT_EQ(Caret(), 75);
 }
 
+TEST_F(EditFixture, SelectAllRunsFromTheFirstToTheLastItem) {
+  int selectionChanges = 0;
+  m.OnSelChange = [&](TaeInputManager&) { ++selectionChanges; };
+  EXPECT_FALSE(m.IsAllSelected());
+  EXPECT_TRUE(Press('A', ssCtrl));
+  EXPECT_TRUE(m.IsAllSelected());
+  EXPECT_GE(selectionChanges, 1);
+  EXPECT_EQ(Selection(), std::make_pair(1, 75));
+  m.DeSelect();
+  EXPECT_FALSE(m.SelectionExists());
+  ThxRectF screen;
+  m.GetScreenSelectionRect(screen);
+  EXPECT_EQ(screen.Left, -1) << "no translation handler";
+  m.OnTranslateEditorPointToScreen = [](TaeInputManager&, ThxPointF& p) { p.X += 1000; };
+  m.GetScreenSelectionRect(screen);
+  EXPECT_GE(screen.Left, 1000);
+}
+
+TEST_F(EditFixture, ReformatsKeepTheCaretOnlyWhenTheManagerStartsThem) {
+  m.SetSelection(20, 0);
+  m.DoReformatExt(true);
+  EXPECT_EQ(Caret(), 20);
+  m.SetSelection(20, 4);
+  m.DoReformatKeepSelectionExt();
+  EXPECT_EQ(Selection(), std::make_pair(20, 4));
+  m.RefreshKeepCaret(false);
+  EXPECT_EQ(Selection(), std::make_pair(24, 0)) << "the selection flag is dropped";
+  f->ReformatText(*text);
+  EXPECT_FALSE(m.CaretValid()) << "a layout rebuilt behind the manager's back leaves no stale item";
+  Press(VK_RIGHT);
+  EXPECT_FALSE(m.CaretValid()) << "moves need a caret";
+  m.CaretMoveToStart();
+  EXPECT_EQ(Caret(), 1);
+}
+
 TEST_F(EditFixture, AttachingAgainKeepsTheTextPosition) {
   m.SetSelection(20, 0);
   auto other = LoadFixture("../edit/tag-lines.rtf");
