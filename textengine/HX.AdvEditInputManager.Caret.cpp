@@ -170,6 +170,8 @@ void TaeInputManager::GetSelection(int32_t& StartCharPos, int32_t& Length) {
 }
 
 void TaeInputManager::SetSelection(int32_t StartCharPos, int32_t Length) {
+  // A caret placed by the host starts a new column for vertical moves.
+  FNavigatingX = -1.0f;
   SetCaretPoint(PointFromPos(TaeSelectionPos{StartCharPos, false}), false);
   if (Length > 0) SetCaretPoint(PointFromPos(TaeSelectionPos{StartCharPos + Length - 1, true}), true);
 }

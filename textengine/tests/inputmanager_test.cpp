@@ -137,6 +137,20 @@ TEST_F(EditFixture, SnappingToTheNearerTagEdge) {
   EXPECT_EQ(nearEnd.AfterCharPos, 1);
 }
 
+TEST_F(EditFixture, UpIntoATagTakesTheNearerEdgeOfTheColumn) {
+  // "first" on the line below lies under the tag: its start is nearer the
+  // tag's start, its end nearer the tag's end.
+  struct Case {
+    int32_t from;
+    int32_t to;
+  } cases[] = {{26, 6}, {27, 6}, {30, 13}};
+  for (const Case& c : cases) {
+    m.SetSelection(c.from, 0);
+    Press(VK_UP);
+    EXPECT_EQ(Caret(), c.to) << "from " << c.from;
+  }
+}
+
 TEST_F(EditFixture, CaretAttributesComeFromTheCharacterBefore) {
   EXPECT_TRUE(m.CaretAtBeginningOfParagraph());
   m.SetSelection(18, 0);
