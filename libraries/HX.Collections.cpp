@@ -302,6 +302,22 @@ void ThxCollectionRules::BuildSQL(std::u16string& SQL, int32_t Condition, const 
   SQL += piece;
 }
 
+std::u16string LoadRuleResults(ThxSQLDB& DB, const std::u16string& Table, ThxDataSet& Details,
+                               ThxDataSet& Rules, ThxInt64List& Results) {
+  std::u16string sql;
+  ThxField* match = Details.FieldByName(u"match_type");
+  const int32_t matchType = match ? match->AsInteger() : 0;
+  for (bool more = Rules.First(); more; more = Rules.Next())
+    ThxCollectionRules::BuildSQL(
+        sql, Rules.FieldByName(u"condition")->AsInteger(), Rules.FieldByName(u"field")->AsString(),
+        Rules.FieldByName(u"value1")->AsString(), Rules.FieldByName(u"value2")->AsString(), matchType);
+  if (sql.empty()) return sql;
+  ThxInt64List found;
+  DB.ExecSQLWithIntArray(u"SELECT rowid FROM " + Table + u" WHERE " + sql, found, slaCopy, false);
+  Results.Assign(found, slaOr);
+  return sql;
+}
+
 // ---------------------------------------------------------------------------
 // ThxCollectionLoader
 

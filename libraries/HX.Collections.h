@@ -103,6 +103,15 @@ using ThxCollectionLoadResultsProc =
     std::function<void(ThxThread* Thread, ThxDataSourceData& Data, ThxDataSet& Details, ThxDataSet& Rules,
                        ThxInt64List& Results)>;
 
+class ThxSQLDB;
+
+// The rule evaluation the data sources share: BuildSQL over the condition
+// rows (field, condition, value1, value2) with the collection's match type,
+// run as "SELECT rowid FROM Table WHERE ..." and the ids joined into Results.
+// Returns the WHERE text; empty when no condition yields SQL (nothing runs).
+std::u16string LoadRuleResults(ThxSQLDB& DB, const std::u16string& Table, ThxDataSet& Details,
+                               ThxDataSet& Rules, ThxInt64List& Results);
+
 class ThxCollectionLoader {
  public:
   // Fills Data.CollectionIDs with what the buffer's collection shows in its

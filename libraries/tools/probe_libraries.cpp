@@ -337,16 +337,9 @@ int CollectionCommand(const probe::Args& args) {
   std::unique_ptr<ThxSQLDB> songs = TzvDatabase::OpenFileTypeDB(files.GetDataPath(), 6, false, table, uid);
   auto rules = [&](ThxThread*, ThxDataSourceData&, ThxDataSet& details, ThxDataSet& conditions,
                    ThxInt64List& results) {
-    std::u16string sql;
-    const int32_t match = details.FieldByName(u"match_type")->AsInteger();
-    for (bool more = conditions.First(); more; more = conditions.Next())
-      ThxCollectionRules::BuildSQL(sql, conditions.FieldByName(u"condition")->AsInteger(),
-                                   conditions.FieldByName(u"field")->AsString(),
-                                   conditions.FieldByName(u"value1")->AsString(),
-                                   conditions.FieldByName(u"value2")->AsString(), match);
+    if (!songs) throw probe::Error("no song library in " + args[0]);
+    const std::u16string sql = LoadRuleResults(*songs, table, details, conditions, results);
     std::printf("rule_sql: %s\n", Utf16ToUtf8(sql).c_str());
-    if (songs && !sql.empty())
-      songs->ExecSQLWithIntArray(u"SELECT rowid FROM " + table + u" WHERE " + sql, results, slaCopy, false);
   };
   ThxDataSourceData data(nullptr, false);
   data.CollectionID = id;
