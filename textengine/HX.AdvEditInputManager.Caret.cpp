@@ -38,7 +38,8 @@ TaeSelectionPos TaeInputManager::PosFromPoint(const TaeSelectionPoint& Point) co
 
 void TaeInputManager::SetCaretPoint(const TaeSelectionPoint& Point, bool Selecting) {
   EndWordTyping();
-  if (!FTextFormatter || !FTextFormatter->Formatted()) return;
+  // A point outside the layout (a position no item holds) leaves the caret where it is.
+  if (!FTextFormatter || !FTextFormatter->Formatted() || !Point.Item) return;
   TaeUndoSeqScope seq(*this, true, Selecting ? u"im-caret-wsel" : u"ua-generic-selection",
                       Selecting ? u"Selection" : u"Move Cursor");
   LogCaret(false);

@@ -93,6 +93,9 @@ TEST_F(EditFixture, SelectionAsStartAndLength) {
   EXPECT_TRUE(m.SelectionExists());
   EXPECT_EQ(m.SelectionAnchorPos().TextDataCharIndex(), 20);
   EXPECT_EQ(Caret(), 23);
+  m.SetSelection(-3, 0);
+  EXPECT_TRUE(m.CaretValid()) << "a position outside the text keeps the caret";
+  EXPECT_EQ(Caret(), 23);
 }
 
 TEST_F(EditFixture, ShiftExtendsAndAPlainMoveCollapsesTheSelection) {
