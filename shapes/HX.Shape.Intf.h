@@ -211,14 +211,19 @@ class ThxShapeTransformerHandles {
   uint8_t FBits = 0;
 };
 
+// One path or segment a renderer drew, as the path extension keeps it
+// (declared with the path extension).
+class IhxFMXShapePathInfo;
+using IhxFMXShapePathInfoPtr = std::shared_ptr<IhxFMXShapePathInfo>;
+
 // The hit tests a transformer asks of the paths a renderer drew for it (all
 // in device coordinates). A hit comes back as the path or segment found, or
 // nil.
 class IhxShapeTransformerPathExt {
  public:
   virtual ~IhxShapeTransformerPathExt() = default;
-  virtual std::shared_ptr<void> ShapeFillHit(float DeviceX, float DeviceY, bool OnlyMLFilled) = 0;
-  virtual std::shared_ptr<void> ShapePathHit(float DeviceX, float DeviceY, float StrokeDevicePixels) = 0;
+  virtual IhxFMXShapePathInfoPtr ShapeFillHit(float DeviceX, float DeviceY, bool OnlyMLFilled) = 0;
+  virtual IhxFMXShapePathInfoPtr ShapePathHit(float DeviceX, float DeviceY, float StrokeDevicePixels) = 0;
   virtual pugi::xml_node PathDrawingMLNodeAtXY(float DeviceX, float DeviceY, float Pixels, float& UserX,
                                                float& UserY) = 0;
   virtual bool ShapeFillIntersectsRect(const TRectF& Rect, bool OnlyMLFilled) = 0;

@@ -10,6 +10,7 @@
 #include "HX.Shape.DrawingML.PaintStyle.h"
 #include "HX.Shape.DrawingML.Shape.h"
 #include "HX.Shape.DrawingML.Utils.h"
+#include "HX.Shape.FMX.MLPathExt.h"
 #include "HX.Shape.Transformer.h"
 #include "HX.SysUtils.h"
 #include "shapes_test_util.h"
@@ -402,8 +403,8 @@ TEST(Transformer, CloneDrawsAlikeButRaisesNoEvents) {
 TEST(Transformer, ExtendedTransformerKeepsItsPathExtension) {
   static int made = 0;
   struct TNoPaths : IhxShapeTransformerPathExt {
-    std::shared_ptr<void> ShapeFillHit(float, float, bool) override { return nullptr; }
-    std::shared_ptr<void> ShapePathHit(float, float, float) override { return nullptr; }
+    IhxFMXShapePathInfoPtr ShapeFillHit(float, float, bool) override { return nullptr; }
+    IhxFMXShapePathInfoPtr ShapePathHit(float, float, float) override { return nullptr; }
     pugi::xml_node PathDrawingMLNodeAtXY(float, float, float, float&, float&) override { return {}; }
     bool ShapeFillIntersectsRect(const TRectF&, bool) override { return false; }
     bool ShapeStrokeIntersectsRect(const TRectF&, float) override { return false; }
@@ -458,16 +459,20 @@ TEST(Transformer, ReanchoringKeepsTheGeometryOnTheDevice) {
             "transformer is not in a valid state");
 }
 
+IhxFMXShapePathInfoPtr AnyPath() {
+  return std::make_shared<ThxFMXShapePathInfo>(TPathData(), nullptr, pugi::xml_node(), true, true, TMatrix());
+}
+
 // Records what the transformer asks of the drawn paths; hits everything.
 struct TRecordingPaths : IhxShapeTransformerPathExt {
   std::vector<std::string> Calls;
-  std::shared_ptr<void> ShapeFillHit(float x, float y, bool only_filled) override {
+  IhxFMXShapePathInfoPtr ShapeFillHit(float x, float y, bool only_filled) override {
     Calls.push_back("fill " + FormatSingle(x) + " " + FormatSingle(y) + (only_filled ? " filled" : ""));
-    return std::make_shared<int>(1);
+    return AnyPath();
   }
-  std::shared_ptr<void> ShapePathHit(float x, float y, float pixels) override {
+  IhxFMXShapePathInfoPtr ShapePathHit(float x, float y, float pixels) override {
     Calls.push_back("path " + FormatSingle(x) + " " + FormatSingle(y) + " " + FormatSingle(pixels));
-    return std::make_shared<int>(1);
+    return AnyPath();
   }
   pugi::xml_node PathDrawingMLNodeAtXY(float, float, float, float&, float&) override { return {}; }
   bool ShapeFillIntersectsRect(const TRectF& r, bool only_filled) override {
