@@ -11,6 +11,8 @@
 #include "HX.AdvEditFormatTypes.h"
 #include "HX.AdvEditFormattedItem.h"
 #include "HX.AdvEditGlyphPathsAGG.h"
+#include "HX.AdvEditInputManager.h"
+#include "HX.AdvEditKeyBindingResponderIntf.h"
 #include "HX.AdvEditRTF.h"
 #include "HX.AdvEditRenderAgg.h"
 #include "HX.AdvEditRenderAggElements.h"
