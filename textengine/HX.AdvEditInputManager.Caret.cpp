@@ -18,7 +18,9 @@ bool IsTag(const IaeFormattedItem* Item) {
 }
 
 // Earlier in the text by offset; on equal offsets the first argument.
-bool NotAfter(const TaeSelectionPoint& A, const TaeSelectionPoint& B) { return A.TextOffset() <= B.TextOffset(); }
+bool NotAfter(const TaeSelectionPoint& A, const TaeSelectionPoint& B) {
+  return A.TextOffset() <= B.TextOffset();
+}
 
 }  // namespace
 
@@ -54,7 +56,8 @@ void TaeInputManager::SetCaretPoint(const TaeSelectionPoint& Point, bool Selecti
   if (FSelectionInfo.CaretPos != oldCaret || hadSelection != SelectionExists()) CaretMoved(false);
 }
 
-void TaeInputManager::NormalizeCaretPoint(TaeSelectionPoint& Point, bool FixLineBreak, bool StepPastLineBreak) {
+void TaeInputManager::NormalizeCaretPoint(TaeSelectionPoint& Point, bool FixLineBreak,
+                                          bool StepPastLineBreak) {
   if (!Point.Item) return;
   if (FixLineBreak && Point.Item->GetIsLineBreak() && Point.AfterCharPos >= 1) {
     if (StepPastLineBreak)
@@ -64,7 +67,8 @@ void TaeInputManager::NormalizeCaretPoint(TaeSelectionPoint& Point, bool FixLine
   if (Point.AfterCharPos != 0) return;
   // Between two items of one line the caret belongs to the item on its left.
   IaeFormattedItemPtr prev = Point.Item->GetPrevVisibleItem();
-  if (prev && prev->GetLineIndex() == Point.Item->GetLineIndex()) Point = TaeSelectionPoint{prev.get(), TextLength(prev.get())};
+  if (prev && prev->GetLineIndex() == Point.Item->GetLineIndex())
+    Point = TaeSelectionPoint{prev.get(), TextLength(prev.get())};
 }
 
 TaeSelectionPoint TaeInputManager::TagEdge(const TaeSelectionPoint& Point, bool End) const {
@@ -85,7 +89,8 @@ void TaeInputManager::SnapPointToTag(TaeSelectionPoint& Point, int32_t Mode) {
     return;
   }
   const TaeSelectionPoint start = TagEdge(Point, false), end = TagEdge(Point, true);
-  const float reference = FNavigatingX == -1.0f ? FTextFormatter->GetXYFromSelectionPoint(Point).X : FNavigatingX;
+  const float reference =
+      FNavigatingX == -1.0f ? FTextFormatter->GetXYFromSelectionPoint(Point).X : FNavigatingX;
   const float startX = FTextFormatter->GetXYFromSelectionPoint(start).X;
   const float endX = FTextFormatter->GetXYFromSelectionPoint(end).X;
   Point = endX - reference <= reference - startX ? end : start;
@@ -110,7 +115,8 @@ void TaeInputManager::UpdateCaretAttributes(bool OnlyUpdateScale) {
     }
     const TaeParagraphAttributes* paragraph = ParagraphAttributesOf(source);
     if (OnlyUpdateScale) {
-      if (source->GetAttributes()) FCaretTextAttributes->SetScaleFactor(source->GetAttributes()->ScaleFactor());
+      if (source->GetAttributes())
+        FCaretTextAttributes->SetScaleFactor(source->GetAttributes()->ScaleFactor());
       if (paragraph) FCaretParaAttributes->SetScaleFactor(paragraph->ScaleFactor());
     } else {
       if (source->GetAttributes()) FCaretTextAttributes->Assign(*source->GetAttributes());
@@ -245,7 +251,9 @@ ThxPointF TaeInputManager::GetScreenPoint(const TaeSelectionPoint& SelectionPoin
   return FTextFormatter->GetXYFromSelectionPoint(SelectionPoint);
 }
 
-ThxPointF TaeInputManager::GetScreenPoint(IaeFormattedItem* Item) { return GetScreenPoint(TaeSelectionPoint{Item, 0}); }
+ThxPointF TaeInputManager::GetScreenPoint(IaeFormattedItem* Item) {
+  return GetScreenPoint(TaeSelectionPoint{Item, 0});
+}
 
 ThxPointF TaeInputManager::GetScreenPointAlignText(IaeFormattedItem* Item) {
   if (!Item) return {};
@@ -296,8 +304,8 @@ void TaeInputManager::CenterCaretLineForSpellcheck() {
 
 void TaeInputManager::UpdateTextFormatterParaIndex() {
   if (!FTextFormatter) return;
-  FTextFormatter->SetActiveParaIndex(CaretValid() && !SelectionExists() ? FSelectionInfo.CaretPos.Item->GetParagraphIndex()
-                                                                        : -1);
+  FTextFormatter->SetActiveParaIndex(
+      CaretValid() && !SelectionExists() ? FSelectionInfo.CaretPos.Item->GetParagraphIndex() : -1);
 }
 
 // --- queries ----------------------------------------------------------------------------------------------
@@ -337,7 +345,9 @@ bool TaeInputManager::CaretValid() const {
   return FTextFormatter && FTextFormatter->Formatted() && FSelectionInfo.CaretPos.Item;
 }
 
-bool TaeInputManager::CaretValidEditPos() const { return CaretValid() && ItemIsEditable(FSelectionInfo.CaretPos.Item); }
+bool TaeInputManager::CaretValidEditPos() const {
+  return CaretValid() && ItemIsEditable(FSelectionInfo.CaretPos.Item);
+}
 
 TaeSelectionPos TaeInputManager::CaretTextPos() const {
   return CaretValid() ? PosFromPoint(FSelectionInfo.CaretPos) : TaeSelectionPos{};
@@ -364,7 +374,9 @@ int32_t TaeInputManager::CaretListIndex() const {
   if (!CaretValid()) return 0;
   const int32_t index = CaretParagraphIndex();
   const auto& bullets = FTextFormatter->FormattingBulletList();
-  return index >= 0 && index < static_cast<int32_t>(bullets.size()) ? bullets[static_cast<size_t>(index)].LevelIndex : 0;
+  return index >= 0 && index < static_cast<int32_t>(bullets.size())
+             ? bullets[static_cast<size_t>(index)].LevelIndex
+             : 0;
 }
 
 bool TaeInputManager::CaretAtBeginningOfParagraph() const {
@@ -376,7 +388,8 @@ bool TaeInputManager::CaretAtBeginningOfParagraph() const {
 bool TaeInputManager::CaretAtEndingOfParagraph() const {
   if (!CaretValid()) return false;
   const TaeSelectionPoint& c = FSelectionInfo.CaretPos;
-  return c.Item->GetLastInParagraph() && (c.Item->GetEmptyParagraph() || c.AfterCharPos >= TextLength(c.Item));
+  return c.Item->GetLastInParagraph() &&
+         (c.Item->GetEmptyParagraph() || c.AfterCharPos >= TextLength(c.Item));
 }
 
 bool TaeInputManager::CaretAtEndingOfParagraph2() const {

@@ -30,8 +30,9 @@ void TaeInputManager::NavStep(bool Selecting, bool WordBreak, bool Forward) {
   FNavigatingX = -1.0f;
   if (!CaretValid()) return;
   const bool droppingSelection = !Selecting && SelectionExists();
-  TaeSelectionPoint p = Forward ? FTextFormatter->SelectionPointAdvance(FSelectionInfo, WordBreak, true, Selecting)
-                                : FTextFormatter->SelectionPointRetire(FSelectionInfo, WordBreak, Selecting);
+  TaeSelectionPoint p =
+      Forward ? FTextFormatter->SelectionPointAdvance(FSelectionInfo, WordBreak, true, Selecting)
+              : FTextFormatter->SelectionPointRetire(FSelectionInfo, WordBreak, Selecting);
   if (!p.Item) return;
   // A step that lands inside a tag goes on past it, except where the
   // caret stops anyway: a paragraph's start or a line's end.
@@ -90,9 +91,11 @@ void TaeInputManager::NavPage(bool Selecting, bool Down) {
   SetCaretPoint(point, Selecting);
 }
 
-// --- text, line and paragraph ends ----------------------------------------------------------------------------
+// --- text, line and paragraph ends
+// ----------------------------------------------------------------------------
 
-void TaeInputManager::NavTo(bool Selecting, bool NeedsCaret, const std::function<TaeSelectionPoint()>& Target) {
+void TaeInputManager::NavTo(bool Selecting, bool NeedsCaret,
+                            const std::function<TaeSelectionPoint()>& Target) {
   EndWordTyping();
   FNavigatingX = -1.0f;
   if (!FTextFormatter || !FTextFormatter->Formatted() || (NeedsCaret && !CaretValid())) return;
@@ -109,19 +112,23 @@ void TaeInputManager::NavTextEnd(bool Selecting) {
 }
 
 void TaeInputManager::NavLineStart(bool Selecting) {
-  NavTo(Selecting, true, [this] { return FTextFormatter->SelectionPointVisualLineStart(FSelectionInfo.CaretPos); });
+  NavTo(Selecting, true,
+        [this] { return FTextFormatter->SelectionPointVisualLineStart(FSelectionInfo.CaretPos); });
 }
 
 void TaeInputManager::NavLineEnd(bool Selecting) {
-  NavTo(Selecting, true, [this] { return FTextFormatter->SelectionPointVisualLineEnd(FSelectionInfo.CaretPos); });
+  NavTo(Selecting, true,
+        [this] { return FTextFormatter->SelectionPointVisualLineEnd(FSelectionInfo.CaretPos); });
 }
 
 void TaeInputManager::NavParaStart(bool Selecting) {
-  NavTo(Selecting, true, [this] { return FTextFormatter->SelectionPointParaStart(FSelectionInfo.CaretPos, true); });
+  NavTo(Selecting, true,
+        [this] { return FTextFormatter->SelectionPointParaStart(FSelectionInfo.CaretPos, true); });
 }
 
 void TaeInputManager::NavParaEnd(bool Selecting) {
-  NavTo(Selecting, true, [this] { return FTextFormatter->SelectionPointParaEnd(FSelectionInfo.CaretPos, true); });
+  NavTo(Selecting, true,
+        [this] { return FTextFormatter->SelectionPointParaEnd(FSelectionInfo.CaretPos, true); });
 }
 
 void TaeInputManager::NavParaPrev(bool Selecting) {
@@ -132,7 +139,8 @@ void TaeInputManager::NavParaNext(bool Selecting) {
   NavTo(Selecting, true, [this] { return FTextFormatter->SelectionPointParaNext(FSelectionInfo.CaretPos); });
 }
 
-// --- caret placing for hosts ------------------------------------------------------------------------------------
+// --- caret placing for hosts
+// ------------------------------------------------------------------------------------
 
 void TaeInputManager::CaretMoveToStart() {
   CheckParagraph(true);

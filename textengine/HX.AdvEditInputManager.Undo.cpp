@@ -24,16 +24,26 @@ std::shared_ptr<IhxUndoActionPropSet> AsPropSetAction(const IhxUndoActionPtr& Ac
 
 // Typed reads with the log's defaults: -1, false and empty.
 int32_t IntValue(const IhxUndoActionPropSet& Action, const std::u16string& Name, int32_t Default = -1) {
-  return static_cast<int32_t>(
-      const_cast<IhxUndoActionPropSet&>(Action).PropSet().GetPropertyValue(Name, ThxVariant::Int(Default)).ToInt64());
+  return static_cast<int32_t>(const_cast<IhxUndoActionPropSet&>(Action)
+                                  .PropSet()
+                                  .GetPropertyValue(Name, ThxVariant::Int(Default))
+                                  .ToInt64());
 }
 bool BoolValue(const IhxUndoActionPropSet& Action, const std::u16string& Name) {
-  return const_cast<IhxUndoActionPropSet&>(Action).PropSet().GetPropertyValue(Name, ThxVariant::Bool(false)).ToBoolean();
+  return const_cast<IhxUndoActionPropSet&>(Action)
+      .PropSet()
+      .GetPropertyValue(Name, ThxVariant::Bool(false))
+      .ToBoolean();
 }
 std::u16string TextValue(const IhxUndoActionPropSet& Action, const std::u16string& Name) {
-  return const_cast<IhxUndoActionPropSet&>(Action).PropSet().GetPropertyValue(Name, ThxVariant::Text(u"")).ToString();
+  return const_cast<IhxUndoActionPropSet&>(Action)
+      .PropSet()
+      .GetPropertyValue(Name, ThxVariant::Text(u""))
+      .ToString();
 }
-bool HasValue(IhxUndoActionPropSet& Action, const std::u16string& Name) { return Action.PropSet().Contains(Name); }
+bool HasValue(IhxUndoActionPropSet& Action, const std::u16string& Name) {
+  return Action.PropSet().Contains(Name);
+}
 
 template <class T>
 std::shared_ptr<T> ObjectValue(IhxUndoActionPropSet& Action, const std::u16string& Name) {
@@ -51,7 +61,8 @@ void SetObject(IhxUndoActionPropSet& Action, const std::u16string& Name, std::un
 
 // --- actions and their stored selections --------------------------------------------------------------
 
-std::shared_ptr<IhxUndoActionPropSet> CreateInputManagerUndoAction(const TGUID& ObjectID, const std::u16string& Name) {
+std::shared_ptr<IhxUndoActionPropSet> CreateInputManagerUndoAction(const TGUID& ObjectID,
+                                                                   const std::u16string& Name) {
   auto action = NewUndoActionPropSet(ObjectID, Name);
   action->PropSet().SetPropertyValue(kFromInputManager, dtBoolean, ThxVariant::Bool(true));
   return action;
@@ -62,13 +73,16 @@ bool IsInputManagerUndoAction(const IhxUndoActionPtr& Action) {
   return set && set->PropSet().GetPropertyValue(kFromInputManager, ThxVariant::Bool(false)).ToBoolean();
 }
 
-void WriteSelectionPosToPropertySet(ThxPropertySet& Set, const std::u16string& Prefix, const TaeSelectionPos& Pos) {
+void WriteSelectionPosToPropertySet(ThxPropertySet& Set, const std::u16string& Prefix,
+                                    const TaeSelectionPos& Pos) {
   Set.SetPropertyValue(Prefix + u"-TextPos", dtInt, ThxVariant::Int(Pos.TextPos));
   Set.SetPropertyValue(Prefix + u"-AfterChar", dtBoolean, ThxVariant::Bool(Pos.AfterChar));
 }
 
-void ReadSelectionPosFromPropertySet(const ThxPropertySet& Set, const std::u16string& Prefix, TaeSelectionPos& Pos) {
-  Pos.TextPos = static_cast<int32_t>(Set.GetPropertyValue(Prefix + u"-TextPos", ThxVariant::Int(0)).ToInt64());
+void ReadSelectionPosFromPropertySet(const ThxPropertySet& Set, const std::u16string& Prefix,
+                                     TaeSelectionPos& Pos) {
+  Pos.TextPos =
+      static_cast<int32_t>(Set.GetPropertyValue(Prefix + u"-TextPos", ThxVariant::Int(0)).ToInt64());
   Pos.AfterChar = Set.GetPropertyValue(Prefix + u"-AfterChar", ThxVariant::Bool(false)).ToBoolean();
 }
 
@@ -89,7 +103,8 @@ bool ReadSavedSelectionFromPropertySet(const ThxPropertySet& Set, const std::u16
   return Set.Contains(Prefix + u"-Caret-TextPos");
 }
 
-// --- logging --------------------------------------------------------------------------------------------------
+// --- logging
+// --------------------------------------------------------------------------------------------------
 
 void TaeInputManager::SetUndoStack(const IhxUndoStackPtr& UndoStack, const TGUID& UndoAwareObjectID) {
   FUndoStack = UndoStack;
@@ -164,7 +179,8 @@ void TaeInputManager::LogTextDataChangedFlag(bool Value) {
 }
 
 std::shared_ptr<IhxUndoActionPropSet> TaeInputManager::LogActionLow(const std::u16string& Tag,
-                                                                    const std::u16string& Name, bool MarksChange) {
+                                                                    const std::u16string& Name,
+                                                                    bool MarksChange) {
   if (FLoggingUndoAction < 1 || !LoggingAllowed()) return nullptr;
   if (MarksChange && !FTextDataInputChangeUndoFlag) {
     FTextDataInputChangeUndoFlag = true;
@@ -193,7 +209,9 @@ void TaeInputManager::LogCaret(bool WithCaretAttributes, IhxUndoActionPropSet* A
   SetObject(*Action, kCaretParaAttributes, FCaretParaAttributes->Clone());
 }
 
-void TaeInputManager::SaveSelectionToUndoAction(IhxUndoActionPropSet& UndoAction) { LogCaret(true, &UndoAction); }
+void TaeInputManager::SaveSelectionToUndoAction(IhxUndoActionPropSet& UndoAction) {
+  LogCaret(true, &UndoAction);
+}
 
 void TaeInputManager::ResetTextDataInputChangeUndoFlag() {
   if (!FTextDataInputChangeUndoFlag) return;
@@ -215,7 +233,8 @@ void TaeInputManager::ResetTextDataInputChangeUndoFlag() {
   FTextDataInputChangeUndoFlag = false;
 }
 
-// --- undo and redo ----------------------------------------------------------------------------------------------
+// --- undo and redo
+// ----------------------------------------------------------------------------------------------
 
 bool TaeInputManager::Undo(const IhxUndoActionPtr& UndoAction) { return ApplyUndoAction(UndoAction, true); }
 
@@ -268,16 +287,19 @@ bool TaeInputManager::ApplyAction(IhxUndoActionPropSet& Action, bool IsUndo) {
     return true;
   }
   if (!FTextData || !FTextFormatter) return false;
-  if (id == u"im-added-end-paragraph" || id == u"im-split-par" || id == u"im-delete-par" || id == u"im-combine-pars")
+  if (id == u"im-added-end-paragraph" || id == u"im-split-par" || id == u"im-delete-par" ||
+      id == u"im-combine-pars")
     return ApplyParagraphAction(Action, id, IsUndo);
-  if (id == u"im-deleteselection" || id == u"im-typing" || id == u"im-inserttextdata" || id == u"im-ins-immutable")
+  if (id == u"im-deleteselection" || id == u"im-typing" || id == u"im-inserttextdata" ||
+      id == u"im-ins-immutable")
     return ApplyTextAction(Action, id, IsUndo);
   if (id == u"im-attribute-text" || id == u"im-attribute-par" || id == u"im-attribute-format")
     return ApplyAttributeAction(Action, id, IsUndo);
   return false;
 }
 
-bool TaeInputManager::ApplyParagraphAction(IhxUndoActionPropSet& Action, const std::u16string& Id, bool IsUndo) {
+bool TaeInputManager::ApplyParagraphAction(IhxUndoActionPropSet& Action, const std::u16string& Id,
+                                           bool IsUndo) {
   TaeTextData& text = *FTextData;
   auto validIndex = [&](int32_t index, bool forInsert) {
     return index >= 0 && (forInsert ? index <= text.ParagraphCount() : index < text.ParagraphCount());
@@ -345,7 +367,8 @@ bool TaeInputManager::ApplyTextAction(IhxUndoActionPropSet& Action, const std::u
     } else {
       const bool typing = Id == u"im-typing";
       if (!typing && (!HasValue(Action, u"pos") || !HasValue(Action, u"len"))) return false;
-      text.DeleteText(IntValue(Action, u"pos", typing ? 0 : -1), IntValue(Action, u"len", typing ? 0 : -1), true);
+      text.DeleteText(IntValue(Action, u"pos", typing ? 0 : -1), IntValue(Action, u"len", typing ? 0 : -1),
+                      true);
     }
     ReformatDocument();
     return true;
@@ -377,15 +400,16 @@ bool TaeInputManager::ApplyTextAction(IhxUndoActionPropSet& Action, const std::u
   return true;
 }
 
-bool TaeInputManager::ApplyAttributeAction(IhxUndoActionPropSet& Action, const std::u16string& Id, bool IsUndo) {
+bool TaeInputManager::ApplyAttributeAction(IhxUndoActionPropSet& Action, const std::u16string& Id,
+                                           bool IsUndo) {
   TaeTextData& text = *FTextData;
   const std::u16string side = IsUndo ? u"-before" : u"-after";
   if (Id == u"im-attribute-text") {
     auto attributes = ObjectValue<TaeTextAttributes>(Action, u"textattributes-object" + side);
     if (!attributes || !HasValue(Action, u"textattributes-pos") || !HasValue(Action, u"textattributes-len"))
       return false;
-    for (TaeTextAttributes* run :
-         text.AttributeModificationRunArray(IntValue(Action, u"textattributes-pos"), IntValue(Action, u"textattributes-len")))
+    for (TaeTextAttributes* run : text.AttributeModificationRunArray(IntValue(Action, u"textattributes-pos"),
+                                                                     IntValue(Action, u"textattributes-len")))
       run->Assign(*attributes);
     return true;
   }
@@ -393,7 +417,8 @@ bool TaeInputManager::ApplyAttributeAction(IhxUndoActionPropSet& Action, const s
     auto attributes = ObjectValue<TaeParagraphAttributes>(Action, u"parattributes-object" + side);
     if (!attributes || !HasValue(Action, u"parattributes-idx")) return false;
     const int32_t index = IntValue(Action, u"parattributes-idx");
-    if (index >= 0 && index < text.ParagraphCount()) text.Paragraph(index).ParagraphAttributes().Assign(*attributes);
+    if (index >= 0 && index < text.ParagraphCount())
+      text.Paragraph(index).ParagraphAttributes().Assign(*attributes);
     return true;
   }
   text.CombineIdenticalAttribRuns();  // im-attribute-format

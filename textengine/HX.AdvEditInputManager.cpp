@@ -32,7 +32,9 @@ TaeInputManager::TaeInputManager(IhxDPIHelperPtr DPIHelper)
 
 TaeInputManager::~TaeInputManager() { Detach(); }
 
-std::u16string TaeInputManager::SourceIDToText(uint64_t SourceID) { return Utf8ToUtf16(std::to_string(SourceID)); }
+std::u16string TaeInputManager::SourceIDToText(uint64_t SourceID) {
+  return Utf8ToUtf16(std::to_string(SourceID));
+}
 
 bool TaeInputManager::SourceIDFromText(const std::u16string& Text, uint64_t& SourceID) {
   if (Text.empty() || Text.size() > 20) return false;
@@ -63,7 +65,8 @@ void TaeInputManager::UnhookFormatter() {
   FTextFormatter->OnAfterReformatWidth = nullptr;
 }
 
-void TaeInputManager::Attach(TaeTextData& TextData, TaeTextFormatterWin& TextFormatter, bool KeepCaretAttributes) {
+void TaeInputManager::Attach(TaeTextData& TextData, TaeTextFormatterWin& TextFormatter,
+                             bool KeepCaretAttributes) {
   const bool reattaching = FTextFormatter != nullptr;
   const bool hadCaret = CaretValid();
   TaeSelectionPos caret, anchor;
@@ -73,7 +76,9 @@ void TaeInputManager::Attach(TaeTextData& TextData, TaeTextFormatterWin& TextFor
   }
   FTextData = &TextData;
   FTextFormatter = &TextFormatter;
-  FTextFormatter->OnInvalidateSelectionPoints = [this](TaeTextFormatterBase& Sender) { InvalidateSelectionPoints(Sender); };
+  FTextFormatter->OnInvalidateSelectionPoints = [this](TaeTextFormatterBase& Sender) {
+    InvalidateSelectionPoints(Sender);
+  };
   FTextFormatter->OnBeforeReformatWidth = [this](TaeTextFormatterBase&) { BeforeReformatWidth(); };
   FTextFormatter->OnAfterReformatWidth = [this](TaeTextFormatterBase&) { AfterReformatWidth(); };
   FHardSelectionSaveForWidthChange = !FTextFormatter->ItemsSurviveReformatWidth();
@@ -103,8 +108,9 @@ void TaeInputManager::Detach() {
 void TaeInputManager::ResetSelectionPoints() {
   // Only a current layout has points; while the formatter rebuilds its
   // items the old ones are about to go.
-  FSelectionInfo.CaretPos =
-      FTextFormatter && FTextFormatter->Formatted() ? FTextFormatter->GetFirstSelectionPoint() : TaeSelectionPoint{};
+  FSelectionInfo.CaretPos = FTextFormatter && FTextFormatter->Formatted()
+                                ? FTextFormatter->GetFirstSelectionPoint()
+                                : TaeSelectionPoint{};
   FSelectionInfo.Deselect();
 }
 
@@ -244,7 +250,8 @@ void TaeInputManager::SetOverwriteMode(bool Value) {
 
 void TaeInputManager::EditCommandNotAvailable(const char* Command) const {
   if (FDisallowUserEdit) return;
-  throw Exception(std::string("The input manager cannot run \"") + Command + "\" yet: typing, deleting and "
+  throw Exception(std::string("The input manager cannot run \"") + Command +
+                  "\" yet: typing, deleting and "
                   "clipboard commands are not part of this build");
 }
 

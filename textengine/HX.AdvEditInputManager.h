@@ -37,7 +37,14 @@ namespace zv {
 class ThxPropertySet;
 
 enum class TaeSetAttributesScope : uint8_t { sasSelected, sasAll };
-enum class TaeMouseDoing : uint8_t { mdNothing, mdClicking, mdSelecting, mdDragging, mdDraggingImmutable, mdDropping };
+enum class TaeMouseDoing : uint8_t {
+  mdNothing,
+  mdClicking,
+  mdSelecting,
+  mdDragging,
+  mdDraggingImmutable,
+  mdDropping
+};
 enum class TaePasteFlag : uint8_t { pfNone, pfInternal, pfPlain, pfSource };
 
 struct TaeDragPixelThreshold {
@@ -47,30 +54,34 @@ struct TaeDragPixelThreshold {
 
 class TaeInputManager;
 using TaeInputManagerNotifyEvent = std::function<void(TaeInputManager& Sender)>;
-using TaeIsValidTemplateStyleMix =
-    std::function<void(TaeInputManager& Sender, int32_t TargetTemplateStyle, int32_t SourceTemplateStyle, bool& ValidMix)>;
+using TaeIsValidTemplateStyleMix = std::function<void(TaeInputManager& Sender, int32_t TargetTemplateStyle,
+                                                      int32_t SourceTemplateStyle, bool& ValidMix)>;
 using TaeGetBoundsEvent = std::function<void(TaeInputManager& Sender, ThxRectF& Bounds)>;
 using TaeGetPointEvent = std::function<void(TaeInputManager& Sender, ThxPointF& Point)>;
-using TaeGetSelectedTextsEvent = std::function<void(TaeInputManager& Sender, std::u16string& RTFText,
-                                                    std::u16string& Unicode, std::u16string& PlainText, bool ForDragDrop)>;
-using TaePasteRTFEvent =
-    std::function<void(TaeInputManager& Sender, const std::u16string& RTF, TaePasteFlag PasteFlag, bool WantSelection)>;
-using TaePasteTextEvent =
-    std::function<void(TaeInputManager& Sender, bool UserTyped, const std::u16string& Text, bool WantSelection)>;
+using TaeGetSelectedTextsEvent =
+    std::function<void(TaeInputManager& Sender, std::u16string& RTFText, std::u16string& Unicode,
+                       std::u16string& PlainText, bool ForDragDrop)>;
+using TaePasteRTFEvent = std::function<void(TaeInputManager& Sender, const std::u16string& RTF,
+                                            TaePasteFlag PasteFlag, bool WantSelection)>;
+using TaePasteTextEvent = std::function<void(TaeInputManager& Sender, bool UserTyped,
+                                             const std::u16string& Text, bool WantSelection)>;
 using TaeGetPageHeightEvent = std::function<void(TaeInputManager& Sender, float& PageHeight)>;
 
 // --- the undo log's actions -------------------------------------------------------------
 
 // A property-set action of the manager: owned by the undo-aware object id,
 // shown as Name, marked "ActionFromInputManager" = true.
-std::shared_ptr<IhxUndoActionPropSet> CreateInputManagerUndoAction(const TGUID& ObjectID, const std::u16string& Name);
+std::shared_ptr<IhxUndoActionPropSet> CreateInputManagerUndoAction(const TGUID& ObjectID,
+                                                                   const std::u16string& Name);
 // The action offers the property set and is marked as the manager's.
 bool IsInputManagerUndoAction(const IhxUndoActionPtr& Action);
 
 // One position as Prefix + "-TextPos" and Prefix + "-AfterChar"; reading
 // takes 0 and false for missing keys.
-void WriteSelectionPosToPropertySet(ThxPropertySet& Set, const std::u16string& Prefix, const TaeSelectionPos& Pos);
-void ReadSelectionPosFromPropertySet(const ThxPropertySet& Set, const std::u16string& Prefix, TaeSelectionPos& Pos);
+void WriteSelectionPosToPropertySet(ThxPropertySet& Set, const std::u16string& Prefix,
+                                    const TaeSelectionPos& Pos);
+void ReadSelectionPosFromPropertySet(const ThxPropertySet& Set, const std::u16string& Prefix,
+                                     TaeSelectionPos& Pos);
 // A saved selection as Prefix + "-Valid", "-Selecting", "-Caret…", "-Anchor…";
 // reading is true when the caret's text position key exists.
 void WriteSavedSelectionToPropertySet(ThxPropertySet& Set, const std::u16string& Prefix,
@@ -349,7 +360,8 @@ class TaeInputManager : public IaeKeyBindingResponder {
   // Opens an undo sequence and closes it when it goes, also on an exception.
   class TaeUndoSeqScope {
    public:
-    TaeUndoSeqScope(TaeInputManager& Manager, bool CanExtend, const std::u16string& Tag, const std::u16string& Name)
+    TaeUndoSeqScope(TaeInputManager& Manager, bool CanExtend, const std::u16string& Tag,
+                    const std::u16string& Name)
         : FManager(Manager) {
       FManager.BeginUndoSeq(CanExtend, Tag, Name);
     }

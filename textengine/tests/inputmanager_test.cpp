@@ -273,7 +273,8 @@ TEST(InputManagerCaretAttributes, TakenFromTheCharacterBeforeExceptAtAParagraphS
   struct Case {
     int32_t caret;
     bool red;
-  } cases[] = {{7, false}, {8, true}, {10, true}, {11, false}, {17, true}, {18, true}, {21, true}, {22, false}};
+  } cases[] = {{7, false}, {8, true},  {10, true}, {11, false},
+               {17, true}, {18, true}, {21, true}, {22, false}};
   for (const Case& c : cases) {
     m.SetSelection(c.caret, 0);
     ASSERT_EQ(m.CaretTextPos().TextDataCharIndex(), c.caret);
@@ -359,7 +360,8 @@ TEST(KeyBindings, TheFixedTable) {
       {'Z', ssCtrl, nullptr},
       {'A', 0, nullptr},
   };
-  for (const Case& c : cases) EXPECT_TRUE(FindKeyBinding(c.key, c.shift) == c.command) << c.key << "/" << c.shift;
+  for (const Case& c : cases)
+    EXPECT_TRUE(FindKeyBinding(c.key, c.shift) == c.command) << c.key << "/" << c.shift;
 }
 
 TEST_F(EditFixture, KeyDownClearsOnlyBoundKeys) {
@@ -489,8 +491,10 @@ TEST_F(UndoFixture, LoggedChangesUndoAndRedo) {
   auto action = m.LogAction(u"im-attribute-par", u"Paragraph Attribute");
   ASSERT_TRUE(action);
   action->PropSet().SetPropertyValue(u"parattributes-idx", dtInt, ThxVariant::Int(1));
-  action->ObjectDictionary()[u"parattributes-object-before"] = std::shared_ptr<TaeParagraphAttributes>(before->Clone());
-  action->ObjectDictionary()[u"parattributes-object-after"] = std::shared_ptr<TaeParagraphAttributes>(after->Clone());
+  action->ObjectDictionary()[u"parattributes-object-before"] =
+      std::shared_ptr<TaeParagraphAttributes>(before->Clone());
+  action->ObjectDictionary()[u"parattributes-object-after"] =
+      std::shared_ptr<TaeParagraphAttributes>(after->Clone());
   text->Paragraph(1).ParagraphAttributes().Assign(*after);
   m.EndUndoSeq();
   EXPECT_TRUE(m.TextDataInputChangeUndoFlag());
@@ -720,8 +724,9 @@ TEST(InputManagerUndo, SavedSelectionKeys) {
 // --- the probe ------------------------------------------------------------------------------------------
 
 TEST(EditProbe, KeysPrintBindingCaretSelectionAndUndoNames) {
-  const std::vector<std::string> keys = {"Right", "Right", "Right", "Right", "Right", "Right", "Down", "Down", "Up",
-                                         "Ctrl+Shift+Right", "Alt+Left", "Ctrl+Insert", "Ctrl+Z"};
+  const std::vector<std::string> keys = {"Right",    "Right",       "Right", "Right", "Right",
+                                         "Right",    "Down",        "Down",  "Up",    "Ctrl+Shift+Right",
+                                         "Alt+Left", "Ctrl+Insert", "Ctrl+Z"};
   std::vector<std::string> args = {"edit", test::TestData("edit/tag-lines.rtf"), "400"};
   args.insert(args.end(), keys.begin(), keys.end());
   auto r = test::RunProbe("zvprobe-textengine", args);
@@ -731,19 +736,24 @@ TEST(EditProbe, KeysPrintBindingCaretSelectionAndUndoNames) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), keys.size() + 2) << r.out;
   EXPECT_EQ(lines[0].rfind("source_id: ", 0), 0u);
-  EXPECT_EQ(lines[7], "Right: handled=yes caret=13 selection=13+0 undo=\"Move Cursor\" redo=\"Can't Redo\" sequences=1")
+  EXPECT_EQ(lines[7],
+            "Right: handled=yes caret=13 selection=13+0 undo=\"Move Cursor\" redo=\"Can't Redo\" sequences=1")
       << "past the tag, all moves in one entry";
   EXPECT_EQ(lines[8].rfind("Down: handled=yes caret=34 ", 0), 0u) << lines[8];
   EXPECT_EQ(lines[10].rfind("Up: handled=yes caret=34 ", 0), 0u) << "back on the column of the first Down";
-  EXPECT_NE(lines[11].find("selection=34+2 undo=\"Selection\" redo=\"Can't Redo\" sequences=2"), std::string::npos)
+  EXPECT_NE(lines[11].find("selection=34+2 undo=\"Selection\" redo=\"Can't Redo\" sequences=2"),
+            std::string::npos)
       << lines[11];
   EXPECT_EQ(lines[12].rfind("Alt+Left: handled=no caret=36", 0), 0u) << lines[12];
   EXPECT_EQ(lines[13].rfind("Ctrl+Insert: handled=no", 0), 0u) << lines[13];
-  EXPECT_EQ(lines[14], "Ctrl+Z: handled=host-undo caret=34 selection=34+0 undo=\"Move Cursor\" redo=\"Selection\" sequences=1");
+  EXPECT_EQ(lines[14],
+            "Ctrl+Z: handled=host-undo caret=34 selection=34+0 undo=\"Move Cursor\" redo=\"Selection\" "
+            "sequences=1");
 }
 
 TEST(EditProbe, AnUnknownKeyIsAnError) {
-  auto r = test::RunProbe("zvprobe-textengine", {"edit", test::TestData("edit/tag-lines.rtf"), "400", "Hyper+Q"});
+  auto r =
+      test::RunProbe("zvprobe-textengine", {"edit", test::TestData("edit/tag-lines.rtf"), "400", "Hyper+Q"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
 }

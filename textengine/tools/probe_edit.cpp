@@ -26,9 +26,9 @@ struct TKeyName {
 };
 
 constexpr TKeyName kKeyNames[] = {
-    {"Backspace", VK_BACK}, {"Tab", VK_TAB},       {"Enter", VK_RETURN},   {"Escape", VK_ESCAPE},
-    {"Space", VK_SPACE},    {"PageUp", VK_PRIOR},  {"PageDown", VK_NEXT},  {"End", VK_END},
-    {"Home", VK_HOME},      {"Left", VK_LEFT},     {"Up", VK_UP},          {"Right", VK_RIGHT},
+    {"Backspace", VK_BACK}, {"Tab", VK_TAB},       {"Enter", VK_RETURN},  {"Escape", VK_ESCAPE},
+    {"Space", VK_SPACE},    {"PageUp", VK_PRIOR},  {"PageDown", VK_NEXT}, {"End", VK_END},
+    {"Home", VK_HOME},      {"Left", VK_LEFT},     {"Up", VK_UP},         {"Right", VK_RIGHT},
     {"Down", VK_DOWN},      {"Insert", VK_INSERT}, {"Delete", VK_DELETE},
 };
 
@@ -65,9 +65,11 @@ void PrintState(const std::string& label, const std::string& handled, TaeInputMa
   int32_t start = 0, length = 0;
   manager.GetSelection(start, length);
   const TaeSelectionPos caret = manager.CaretTextPos();
-  std::printf("%s: handled=%s caret=%d selection=%d+%d undo=\"%s\" redo=\"%s\" sequences=%zu%s\n", label.c_str(),
-              handled.c_str(), caret.TextDataCharIndex(), start, length, Utf16ToUtf8(host.Stack().UndoCaption()).c_str(),
-              Utf16ToUtf8(host.Stack().RedoCaption()).c_str(), host.Stack().GetAllUndoSeqInfosFromBookmarkDown().size(),
+  std::printf("%s: handled=%s caret=%d selection=%d+%d undo=\"%s\" redo=\"%s\" sequences=%zu%s\n",
+              label.c_str(), handled.c_str(), caret.TextDataCharIndex(), start, length,
+              Utf16ToUtf8(host.Stack().UndoCaption()).c_str(),
+              Utf16ToUtf8(host.Stack().RedoCaption()).c_str(),
+              host.Stack().GetAllUndoSeqInfosFromBookmarkDown().size(),
               error.empty() ? "" : (" error=\"" + error + "\"").c_str());
 }
 
@@ -113,7 +115,8 @@ int EditCommand(const Args& args) {
 
 }  // namespace
 
-ZV_PROBE_COMMAND("edit",
-                 "RTFFILE WIDTH KEYS... (Right, Down, Ctrl+Shift+Right, Shift+End, Alt+Left, PageDown, Ctrl+Z "
-                 "undoes and Ctrl+Y redoes on the host's stack)",
-                 EditCommand);
+ZV_PROBE_COMMAND(
+    "edit",
+    "RTFFILE WIDTH KEYS... (Right, Down, Ctrl+Shift+Right, Shift+End, Alt+Left, PageDown, Ctrl+Z "
+    "undoes and Ctrl+Y redoes on the host's stack)",
+    EditCommand);
