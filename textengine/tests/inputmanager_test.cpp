@@ -126,6 +126,9 @@ TEST_F(EditFixture, ALineBreakCaretStaysBeforeTheBreak) {
   ASSERT_TRUE(lineEnd->GetIsLineBreak());
   m.SetCaretPoint(TaeSelectionPoint{lineEnd, 1}, false);
   EXPECT_EQ(Caret(), 17) << "before the paragraph's last character, not past it";
+  m.SetSelection(1, 0);
+  m.SetCaretPoint(TaeSelectionPoint{lineEnd, 1}, true);
+  EXPECT_EQ(Caret(), 18) << "a selection being extended takes the break in";
 }
 
 TEST_F(EditFixture, SnappingToTheNearerTagEdge) {
@@ -298,14 +301,16 @@ TEST(InputManagerBasics, WithoutALayoutTheCaretIsSmallAndInvalid) {
   EXPECT_EQ(length, 0);
 }
 
-TEST(InputManagerBasics, OverwriteModeFiresOnlyOnAChange) {
-  TaeInputManager m;
-  EXPECT_FALSE(m.OverwriteMode());
+TEST_F(EditFixture, OverwriteModeFiresOnlyOnAChange) {
+  int caretMoves = 0;
+  m.OnCaretMove = [&](TaeInputManager&) { ++caretMoves; };
   m.SetOverwriteMode(false);
-  m.ToggleOverwriteMode();
+  EXPECT_EQ(caretMoves, 0) << "the current value changes nothing";
+  EXPECT_TRUE(Press(VK_INSERT));
   EXPECT_TRUE(m.OverwriteMode());
+  EXPECT_EQ(caretMoves, 1) << "the host redraws the caret shape";
   m.SetToggleOverwriteOnInsertKey(false);
-  m.ToggleOverwriteMode();
+  Press(VK_INSERT);
   EXPECT_TRUE(m.OverwriteMode()) << "the Insert key may be kept from toggling";
 }
 
