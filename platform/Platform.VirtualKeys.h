@@ -34,6 +34,41 @@ enum : uint16_t {
   VK_X = 0x58,
   VK_Y = 0x59,
   VK_Z = 0x5A,
+  // Further keys the window layer maps from Qt.
+  VK_CLEAR = 0x0C,
+  VK_PAUSE = 0x13,
+  VK_CAPITAL = 0x14,
+  VK_SNAPSHOT = 0x2C,
+  VK_HELP = 0x2F,
+  VK_0 = 0x30,
+  VK_9 = 0x39,
+  VK_B = 0x42,
+  VK_LWIN = 0x5B,
+  VK_RWIN = 0x5C,
+  VK_APPS = 0x5D,
+  VK_NUMPAD0 = 0x60,
+  VK_NUMPAD9 = 0x69,
+  VK_MULTIPLY = 0x6A,
+  VK_ADD = 0x6B,
+  VK_SUBTRACT = 0x6D,
+  VK_DECIMAL = 0x6E,
+  VK_DIVIDE = 0x6F,
+  VK_F1 = 0x70,
+  VK_F12 = 0x7B,
+  VK_F24 = 0x87,
+  VK_NUMLOCK = 0x90,
+  VK_SCROLL = 0x91,
+  VK_OEM_1 = 0xBA,       // ;:
+  VK_OEM_PLUS = 0xBB,    // =+
+  VK_OEM_COMMA = 0xBC,   // ,<
+  VK_OEM_MINUS = 0xBD,   // -_
+  VK_OEM_PERIOD = 0xBE,  // .>
+  VK_OEM_2 = 0xBF,       // /?
+  VK_OEM_3 = 0xC0,       // `~
+  VK_OEM_4 = 0xDB,       // [{
+  VK_OEM_5 = 0xDC,       // \|
+  VK_OEM_6 = 0xDD,       // ]}
+  VK_OEM_7 = 0xDE,       // '"
 };
 
 // The modifier set of a key or mouse event, one bit per member.

@@ -1,11 +1,14 @@
 #include "HX.DPIHelper.h"
 
+#include "HX.Hash.h"
 #include "HX.SysUtils.h"
 
 namespace zv {
 namespace {
 
-std::mutex& CreateMethodLock() {
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+std::mutex& RegistrationLock() {
   static std::mutex lock;
   return lock;
 }
@@ -15,12 +18,44 @@ ThxDPIHelper::CreateMethod& RegisteredCreateMethod() {
   return method;
 }
 
+ThxMonitorPPIFromRectMethod& RegisteredMonitorPPI() {
+  static ThxMonitorPPIFromRectMethod method;
+  return method;
+}
+
+void HashInt32(int32_t value, uint32_t& hash) {
+  uint8_t bytes[4];
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+  FNV1aUpdate(bytes, 4, hash);
+}
+
 }  // namespace
+
+int32_t MonitorPPIFromRect(const TRect& rect) {
+  ThxMonitorPPIFromRectMethod method;
+  {
+    std::lock_guard<std::mutex> guard(RegistrationLock());
+    method = RegisteredMonitorPPI();
+  }
+  if (!method)
+    throw Exception("No monitor pixels-per-inch source: call RegisterMonitorPPIFromRect (or RegisterSingleMonitorPPI)");
+  int32_t ppi = method(rect);
+  return ppi < 1 ? 96 : ppi;
+}
+
+void RegisterMonitorPPIFromRect(ThxMonitorPPIFromRectMethod method) {
+  std::lock_guard<std::mutex> guard(RegistrationLock());
+  RegisteredMonitorPPI() = std::move(method);
+}
+
+void RegisterSingleMonitorPPI(int32_t ppi) {
+  RegisterMonitorPPIFromRect([ppi](const TRect&) { return ppi; });
+}
 
 IhxDPIHelperPtr ThxDPIHelper::Create() {
   ThxDPIHelper::CreateMethod method;
   {
-    std::lock_guard<std::mutex> guard(CreateMethodLock());
+    std::lock_guard<std::mutex> guard(RegistrationLock());
     method = RegisteredCreateMethod();
   }
   if (method) {
@@ -30,75 +65,135 @@ IhxDPIHelperPtr ThxDPIHelper::Create() {
 }
 
 void ThxDPIHelper::RegisterDefaultCreateMethod(CreateMethod method) {
-  std::lock_guard<std::mutex> guard(CreateMethodLock());
+  std::lock_guard<std::mutex> guard(RegistrationLock());
   RegisteredCreateMethod() = std::move(method);
 }
 
 int32_t ThxDPIHelper::GetDPI() const {
-  std::lock_guard<std::mutex> guard(FLock);
+  Guard guard(FLock);
   return FDPI;
 }
 
 void ThxDPIHelper::SetDPI(int32_t dpi) {
-  std::lock_guard<std::mutex> guard(FLock);
+  Guard guard(FLock);
   FDPI = dpi;
 }
 
 int32_t ThxDPIHelper::GetOutputWidth() const {
-  std::lock_guard<std::mutex> guard(FLock);
-  return FOutputWidth;
+  Guard guard(FLock);
+  return FOutputSize.Width();
 }
 
 int32_t ThxDPIHelper::GetOutputHeight() const {
-  std::lock_guard<std::mutex> guard(FLock);
-  return FOutputHeight;
+  Guard guard(FLock);
+  return FOutputSize.Height();
 }
 
-void ThxDPIHelper::SetOutputSize(int32_t width, int32_t height) {
-  std::lock_guard<std::mutex> guard(FLock);
-  FOutputWidth = width;
-  FOutputHeight = height;
+void ThxDPIHelper::SetOutputSize(int32_t width, int32_t height) { SetOutputSize(TRect(0, 0, width, height)); }
+
+TRect ThxDPIHelper::GetOutputSize() const {
+  Guard guard(FLock);
+  return FOutputSize;
+}
+
+void ThxDPIHelper::SetOutputSize(const TRect& rect) {
+  Guard guard(FLock);
+  if (rect == FOutputSize) return;
+  FOutputSize = rect;
+  SetDPI(MonitorPPIFromRect(rect));
 }
 
 ThxHelperSizeMethod ThxDPIHelper::GetSizeMethod() const {
-  std::lock_guard<std::mutex> guard(FLock);
+  Guard guard(FLock);
   return FSizeMethod;
 }
 
 void ThxDPIHelper::SetSizeMethod(ThxHelperSizeMethod method) {
-  std::lock_guard<std::mutex> guard(FLock);
+  Guard guard(FLock);
   FSizeMethod = method;
 }
 
 bool ThxDPIHelper::GetHinting() const {
-  std::lock_guard<std::mutex> guard(FLock);
+  Guard guard(FLock);
   return FHinting;
 }
 
 void ThxDPIHelper::SetHinting(bool hinting) {
-  std::lock_guard<std::mutex> guard(FLock);
+  Guard guard(FLock);
   FHinting = hinting;
 }
 
 IhxDPIHelperPtr ThxDPIHelper::Clone() const {
   auto copy = std::make_shared<ThxDPIHelper>();
-  std::lock_guard<std::mutex> guard(FLock);
+  Guard guard(FLock);
+  // A plain copy: the clone describes the same output, so it must not ask
+  // the monitors again.
   copy->FDPI = FDPI;
-  copy->FOutputWidth = FOutputWidth;
-  copy->FOutputHeight = FOutputHeight;
+  copy->FOutputSize = FOutputSize;
   copy->FSizeMethod = FSizeMethod;
   copy->FHinting = FHinting;
   return copy;
 }
 
+void ThxDPIHelper::Assign(const IhxDPIHelper& source) {
+  if (&source == this) return;
+  Guard guard(FLock);
+  source.Lock();
+  try {
+    SetDPI(source.GetDPI());
+    SetOutputSize(source.GetOutputSize());
+    SetSizeMethod(source.GetSizeMethod());
+    SetHinting(source.GetHinting());
+  } catch (...) {
+    source.Unlock();
+    throw;
+  }
+  source.Unlock();
+}
+
 double ThxDPIHelper::FontValueToHeight(double fontSize, double fontPercent) const {
-  std::lock_guard<std::mutex> guard(FLock);
-  if (FSizeMethod == ThxHelperSizeMethod::hsmPercent) return static_cast<double>(Round(FOutputHeight * fontPercent));
+  Guard guard(FLock);
+  if (FSizeMethod == ThxHelperSizeMethod::hsmPercent)
+    return static_cast<double>(Round(FOutputSize.Height() * fontPercent));
   return static_cast<double>(Round(FDPI * fontSize / 72.0));
 }
 
 int32_t ThxDPIHelper::FontValueToHeightInt(double fontSize, double fontPercent) const {
-  return static_cast<int32_t>(FontValueToHeight(fontSize, fontPercent));
+  return static_cast<int32_t>(Round(FontValueToHeight(fontSize, fontPercent)));
+}
+
+double ThxDPIHelper::FontValueToSize(double fontSize, double fontPercent) const {
+  Guard guard(FLock);
+  if (FSizeMethod == ThxHelperSizeMethod::hsmPercent)
+    return static_cast<double>(Round(FOutputSize.Height() * fontPercent * 72.0 / FDPI));
+  return static_cast<double>(Round(fontSize));
+}
+
+int32_t ThxDPIHelper::FontValueToSizeInt(double fontSize, double fontPercent) const {
+  return static_cast<int32_t>(Round(FontValueToSize(fontSize, fontPercent)));
+}
+
+double ThxDPIHelper::PercentToPoint(double percent) const { return PercentToPoint(GetOutputSize(), percent); }
+
+double ThxDPIHelper::PercentToPoint(const TRect& rect, double percent) const {
+  return rect.Height() * percent * 72.0 / GetDPI();
+}
+
+double ThxDPIHelper::PointToPercent(double point) const { return PointToPercent(GetOutputSize(), point); }
+
+double ThxDPIHelper::PointToPercent(const TRect& rect, double point) const {
+  return point / rect.Height() * GetDPI() / 72.0;
+}
+
+void ThxDPIHelper::UpdateFNVHash(uint32_t& hash) const {
+  Guard guard(FLock);
+  HashInt32(FDPI, hash);
+  HashInt32(FOutputSize.Left, hash);
+  HashInt32(FOutputSize.Top, hash);
+  HashInt32(FOutputSize.Right, hash);
+  HashInt32(FOutputSize.Bottom, hash);
+  uint8_t method = static_cast<uint8_t>(FSizeMethod);
+  FNV1aUpdate(&method, 1, hash);
 }
 
 }  // namespace zv

@@ -1,0 +1,39 @@
+// The QWidget behind a windowed control: it forwards Qt's events to its
+// control as window messages and paints through the control.
+#pragma once
+
+#include <QWidget>
+
+namespace zv {
+
+class ThxWinControl;
+
+class ZvControlWidget : public QWidget {
+ public:
+  ZvControlWidget(ThxWinControl* Control, QWidget* Parent);
+  // The control is going: no more events reach it.
+  void Detach() { FControl = nullptr; }
+  ThxWinControl* Control() const { return FControl; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void SendMouse(unsigned Msg, QMouseEvent* event);
+  void SendKey(unsigned Msg, QKeyEvent* event);
+  ThxWinControl* FControl;
+};
+
+}  // namespace zv

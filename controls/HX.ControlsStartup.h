@@ -1,0 +1,28 @@
+// What a windowed program registers before its first window, in this
+// order: the monitor list (Qt's screens with their pixels per inch and work
+// areas), the cursor service, the Windows default system colours, and the
+// monitor-aware DPI helper; all removed again in reverse when the object
+// goes. Programs without windows register one 96-dpi monitor instead
+// (RegisterSingleMonitorPPI of the text engine).
+#pragma once
+
+#include "HX.Colors.h"
+
+namespace zv {
+
+class ThxControlsStartup {
+ public:
+  // Call before the QApplication is made: Qt's own high-DPI scaling stays
+  // off, the controls scale by text heights.
+  static void PrepareQtApplication();
+  ThxControlsStartup();
+  ~ThxControlsStartup();
+  ThxControlsStartup(const ThxControlsStartup&) = delete;
+  ThxControlsStartup& operator=(const ThxControlsStartup&) = delete;
+};
+
+// The Windows default of a system colour index (COLOR_BTNFACE = 15, ...);
+// black for an unknown index.
+TColor DefaultSystemColor(int Index);
+
+}  // namespace zv
