@@ -85,7 +85,7 @@ class ThxCanvas {
   explicit ThxCanvas(QPainter& Painter);
   // Opens its own painter on an image, for as long as the canvas lives.
   explicit ThxCanvas(QImage& Image);
-  ~ThxCanvas();
+  virtual ~ThxCanvas();
   ThxCanvas(const ThxCanvas&) = delete;
   ThxCanvas& operator=(const ThxCanvas&) = delete;
 

@@ -36,4 +36,17 @@ class ZvControlWidget : public QWidget {
   ThxWinControl* FControl;
 };
 
+// The overlay that shows XOR drag rectangles over a control's client area;
+// it never takes the mouse.
+class ZvXorOverlay : public QWidget {
+ public:
+  ZvXorOverlay(ThxWinControl* Control, QWidget* Parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  ThxWinControl* FControl;
+};
+
 }  // namespace zv

@@ -472,6 +472,29 @@ class ThxInvalidatingCanvas : private ScratchImage, public ThxCanvas {
 
 std::unique_ptr<ThxCanvas> ThxWinControl::GetWindowCanvas() { return std::make_unique<ThxInvalidatingCanvas>(this); }
 
+ZvXorOverlay::ZvXorOverlay(ThxWinControl* Control, QWidget* Parent) : QWidget(Parent), FControl(Control) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void ZvXorOverlay::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  for (const TRect& r : FControl->DragRects()) painter.fillRect(ToQRect(r), Qt::white);
+}
+
+void ThxWinControl::InvertDragRect(const TRect& R) {
+  auto it = std::find(FDragRects.begin(), FDragRects.end(), R);
+  if (it != FDragRects.end()) FDragRects.erase(it);
+  else FDragRects.push_back(R);
+  if (!FDragOverlay) FDragOverlay = new ZvXorOverlay(this, FWidget);
+  FDragOverlay->setGeometry(ToQRect(FClientInset));
+  FDragOverlay->setVisible(!FDragRects.empty());
+  FDragOverlay->raise();
+  FDragOverlay->update();
+}
+
 // ---------------------------------------------------------------------------
 // Focus and tab order
 

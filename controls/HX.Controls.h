@@ -316,6 +316,10 @@ class ThxWinControl : public ThxControl {
   // kept, the window is invalidated instead and repaints itself.
   std::unique_ptr<ThxCanvas> GetWindowCanvas();
   bool InPaintPass() const { return FPaintCanvas != nullptr; }
+  // XOR drag feedback (a splitter's line): the rectangle is inverted over
+  // the client area by an overlay child; inverting it again takes it away.
+  void InvertDragRect(const TRect& R);
+  const std::vector<TRect>& DragRects() const { return FDragRects; }
 
   std::function<void(ThxWinControl*, uint16_t&, TShiftState)> OnKeyDown, OnKeyUp;
   std::function<void(ThxWinControl*, char16_t&)> OnKeyPress;
@@ -367,6 +371,8 @@ class ThxWinControl : public ThxControl {
   TRect FClientInset;  // client rectangle in window coordinates
   bool FTabStop = false;
   ThxCanvas* FPaintCanvas = nullptr;
+  std::vector<TRect> FDragRects;
+  QWidget* FDragOverlay = nullptr;
   std::map<uintptr_t, QTimer*> FTimers;
   ThxControl* FMouseControl = nullptr;  // the child the mouse is over
   ThxControl* FCaptureControl = nullptr;
