@@ -313,6 +313,47 @@ class IhxShapeTransformerPathExtSupport {
   virtual IhxShapeTransformerPathExtPtr GetPathExt(bool CreateNew) = 0;
 };
 
+// The layers a render draws: a set passed as a byte (bit 0 fill, bit 1
+// stroke, bit 2 handles).
+enum class ThxShapeRenderLayer : uint8_t { srlFill, srlStroke, srlHandles };
+using ThxShapeRenderLayers = uint8_t;
+inline constexpr ThxShapeRenderLayers srlAllLayers = 7;
+constexpr bool HasRenderLayer(ThxShapeRenderLayers Layers, ThxShapeRenderLayer Layer) {
+  return (Layers & (1u << static_cast<unsigned>(Layer))) != 0;
+}
+constexpr ThxShapeRenderLayers RenderLayerBit(ThxShapeRenderLayer Layer) {
+  return static_cast<ThxShapeRenderLayers>(1u << static_cast<unsigned>(Layer));
+}
+
+// Draws one kind of shape (DrawingML or SVG) into the target it was made
+// for, and measures what a render would touch. Device coordinates.
+class IhxShapeRenderer {
+ public:
+  virtual ~IhxShapeRenderer() = default;
+  virtual void SetTransformer(const IhxShapeTransformerPtr& aTransformer) = 0;
+  // At origin (0, 0) and zoom 1.
+  virtual void Render(const IhxShapePtr& Shape, ThxShapeRenderLayers RenderLayers) = 0;
+  virtual void Render(const IhxShapePtr& Shape, const TPointF& Origin, ThxShapeRenderLayers RenderLayers,
+                      float Zoom) = 0;
+  virtual void RenderMask(const IhxShapePtr& Shape, const TPointF& Origin, ThxShapeRenderLayers RenderLayers,
+                          float Zoom) = 0;
+  // Everything a render with all layers would touch; draws nothing.
+  virtual TRectF Calculate(const IhxShapePtr& Shape, const TPointF& Origin, float Zoom) = 0;
+  // As Calculate, and the bounds of the filled paths alone.
+  virtual TRectF Calculate2(const IhxShapePtr& Shape, const TPointF& Origin, TRectF& FillOnly, float Zoom) = 0;
+};
+using IhxShapeRendererPtr = std::shared_ptr<IhxShapeRenderer>;
+
+// Copies what a render of SourceShape draws, as custom-geometry paths, into
+// TargetShape's geometry; answers the union of the appended paths' bounds.
+class IhxShapeRenderToDrawingMLSupport {
+ public:
+  virtual ~IhxShapeRenderToDrawingMLSupport() = default;
+  virtual TRectF RenderToDrawingMLShape(const IhxShapePtr& SourceShape, const IhxShapePtr& TargetShape, bool Stretch,
+                                        float EMUOffX, float EMUOffY) = 0;
+};
+using IhxShapeRenderToDrawingMLSupportPtr = std::shared_ptr<IhxShapeRenderToDrawingMLSupport>;
+
 // The EMU / pixel conversions of the framework (914400 EMU per inch, 96 pixels per inch).
 inline constexpr double kEmuPerInch = 914400.0;
 inline constexpr double kPixelsPerInch = 96.0;

@@ -12,6 +12,7 @@
 #include "HX.Shape.DrawingML.PresetGeom.h"
 #include "HX.Shape.Intf.h"
 #include "HX.Shape.XMLNS.h"
+#include "HX.SysUtils.h"
 
 namespace zv::test {
 
@@ -71,6 +72,23 @@ class TSizedShape : public IhxShape {
  private:
   TSizeF FSize;
 };
+
+// The message of the exception fn raises.
+template <class Fn>
+std::string MessageOf(Fn fn) {
+  try {
+    fn();
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "no exception";
+}
+
+// A custom geometry of the given pixel size whose paths use pixel units.
+inline std::string PixelGeometry(int w, int h, const std::string& paths) {
+  return ShapeProperties("<a:xfrm><a:ext cx=\"" + std::to_string(w * 9525) + "\" cy=\"" + std::to_string(h * 9525) +
+                         "\"/></a:xfrm><a:custGeom><a:pathLst>" + paths + "</a:pathLst></a:custGeom>");
+}
 
 // A pixel as 0xAARRGGBB, premultiplied as stored.
 inline uint32_t PixelAt(ThxBitmap& bitmap, int x, int y) {

@@ -68,16 +68,7 @@ TCursor CursorForDirection(double degrees) {
   return crSizeNWSE;
 }
 
-// The message of the exception fn raises.
-template <class Fn>
-std::string MessageOf(Fn fn) {
-  try {
-    fn();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "no exception";
-}
+using test::MessageOf;
 
 IhxShapeAdjustmentHandlePtr HandleFor(ThxShapeTransformer& t, A action) {
   if (action == A::haRotation) return t.RotationAdjustHandle();
