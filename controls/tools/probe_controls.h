@@ -1,0 +1,29 @@
+// Shared by the probe's commands: the Qt application with the controls'
+// start-up services, for the length of a command.
+#pragma once
+
+#include <memory>
+
+class QApplication;
+
+namespace zv {
+class ThxControlsStartup;
+}
+
+namespace zv::probe {
+
+class TProbeApp {
+ public:
+  // Qt's platform plug-in unless the caller chose one (QT_QPA_PLATFORM).
+  explicit TProbeApp(const char* Platform = "offscreen");
+  ~TProbeApp();
+
+ private:
+  int FArgc = 1;
+  char FName[17] = "zvprobe-controls";
+  char* FArgv[2] = {FName, nullptr};
+  std::unique_ptr<QApplication> FApp;
+  std::unique_ptr<ThxControlsStartup> FStartup;
+};
+
+}  // namespace zv::probe
