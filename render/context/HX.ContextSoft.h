@@ -1,0 +1,352 @@
+// The software render device: ThxContextSoft implements the device side of
+// the render context in plain memory, with no GPU. It is the reference
+// backend that golden pictures are made from.
+//
+// What each device notion means here:
+//  - a texture, a render target and an off-screen surface are blocks of
+//    memory (ThxSoftSurface) of one pixel format, premultiplied BGRA by
+//    default, each with its own lock: a surface locked once cannot be locked
+//    again until it is unlocked;
+//  - "device memory" is what a device loss takes: render targets and swap
+//    chains are volatile and lose their memory with the device; plain
+//    textures are managed (they keep their pixels); off-screen surfaces are
+//    system memory;
+//  - a render target that is not lockable is locked through a system-memory
+//    copy, read back unless the lock discards, written back unless it only
+//    reads;
+//  - copies between surfaces are memory copies (converting formats where
+//    they differ); a copy out of bounds fails and falls back as a device
+//    copy would;
+//  - the capability rules (power-of-two and square textures, shared
+//    handles) come from an injectable ThxSoftDeviceCaps, so that the sizing
+//    rules stay testable; the default device has none of them, and on Linux
+//    there are no shared handles;
+//  - the device is never lost by itself; SimulateDeviceLoss makes it lost,
+//    so that the reset protocol runs as it would after a real loss;
+//  - the device's own swap chain is a 1 x 1 back buffer that is never shown;
+//    every output window gets a swap chain of its own (ThxSwapChainSoft)
+//    that presents through the platform's window presenter;
+//  - waiting for the vertical retrace becomes timer pacing at the monitor's
+//    rate (0 Hz counts as 60): a present waits until one refresh period has
+//    passed since the previous one.
+//
+// The four process-wide switches read from marker files at start-up
+// ("debugging", "disable_flip_mode", "disable_dwm_flush",
+// "disable_thread_boost") keep their meaning and their log lines.
+// Composition means that a compositor runs on the display.
+//
+// Drawing primitives is not part of this unit yet: the drawing slots accept
+// their calls and draw nothing.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "HX.ContextBase.h"
+#include "HX.ThreadBoost.h"
+#include "Platform.WindowPresent.h"
+
+namespace zv {
+
+// ---- Switches, capabilities, presentation parameters ------------------------
+
+struct ThxSoftContextSwitches {
+  bool Debugging = false;
+  bool DisableFlipMode = false;
+  bool DisableDWMFlush = false;
+  bool DisableThreadBoost = false;
+  bool Any() const { return Debugging || DisableFlipMode || DisableDWMFlush || DisableThreadBoost; }
+};
+
+// The switches of the marker files present in Folder.
+ThxSoftContextSwitches ReadSoftContextSwitches(const std::string& Folder);
+ThxSoftContextSwitches SoftContextSwitches();
+void SetSoftContextSwitches(const ThxSoftContextSwitches& Value);
+
+// Where the debug lines of the device go (standard error by default).
+using ThxSoftDebugLog = std::function<void(const std::string& Line)>;
+void SetSoftContextDebugLog(ThxSoftDebugLog Log);
+void SoftContextDebugLine(const std::string& Line);
+
+// The capabilities a device reports.
+struct ThxSoftDeviceCaps {
+  bool PowerOfTwoOnly = false;
+  // Non-power-of-two sizes are allowed with conditions (this lifts the
+  // power-of-two rule).
+  bool NonPowerOfTwoConditional = false;
+  bool SquareOnly = false;
+  bool SharedHandles = false;
+};
+
+// The device format code of a pixel format (0: unknown, not creatable), and
+// back (an unknown code gives None).
+uint32_t SoftDeviceFormat(TPixelFormat PF);
+TPixelFormat SoftPixelFormat(uint32_t DeviceFormat);
+
+struct ThxPresentParamsEx {
+  int32_t MonitorNum = 0;
+  TRect WindowRect;
+  struct {
+    uint32_t Width = 0, Height = 0, RefreshRate = 0, Format = 0;
+  } DisplayMode;
+  bool FlipModeEnabled = false;
+  bool DWMEnabled = false;
+  bool UseDWMRetrace = false;
+  uint32_t VertRetrace = 0;
+  uint32_t VertRetraceInterval = 0;
+  bool WantThreadBoost = false;
+};
+
+// ---- Surfaces and textures ------------------------------------------------------
+
+// One block of pixel memory. Pitch is positive (top line first).
+struct ThxSoftSurface {
+  ThxSoftSurface(uint32_t AWidth, uint32_t AHeight, TPixelFormat APF);
+  uint32_t Width;
+  uint32_t Height;
+  TPixelFormat PF;
+  int32_t Pitch;
+  std::vector<uint8_t> Pixels;
+  std::mutex Lock;  // guards Pixels during copies and Locked
+  bool Locked = false;
+};
+using ThxSoftSurfacePtr = std::shared_ptr<ThxSoftSurface>;
+
+enum class ThxSoftSurfaceKind { Texture, RenderTargetTexture, RenderTargetSurface, OffScreen };
+
+class ThxTextureSoft : public ThxTexture {
+ public:
+  ThxTextureSoft(ThxSoftSurfacePtr Surface, ThxSoftSurfaceKind Kind, ThxResourceFlags Flags,
+                 uintptr_t SharedHandle = 0);
+  ~ThxTextureSoft() override;
+  ThxSoftSurfacePtr Surface() const { return FSurface.load(); }
+  ThxSoftSurfaceKind Kind() const { return FKind; }
+  // 0 when the texture cannot be shared.
+  uintptr_t SharedHandle() const { return FSharedHandle; }
+  // Locked in place; else through a system-memory copy.
+  bool LocksInPlace() const;
+
+  void DeviceLost() override;
+  void DeviceChanged() override;
+  void FreeDeviceObject() override;
+  bool IsDeviceObjectValid() const override { return FSurface.load() != nullptr; }
+
+ private:
+  std::atomic<ThxSoftSurfacePtr> FSurface;
+  const ThxSoftSurfaceKind FKind;
+  std::atomic<uintptr_t> FSharedHandle;
+};
+
+class ThxTextureLockSoft : public ThxTextureLock {
+ public:
+  ThxTextureLockSoft(ThxSoftSurfacePtr Surface, uint8_t* Data, int32_t Pitch, const TRect& Rect,
+                     std::vector<uint8_t> Copy);
+  ~ThxTextureLockSoft() override;
+  void* GetData() const override { return FData; }
+  int32_t GetPitch() const override { return FPitch; }
+  // Holds a system-memory copy of the surface.
+  bool HoldsCopy() const { return !FCopy.empty(); }
+  // Unlocks the surface once: a copy goes back unless the lock only read.
+  void Release();
+
+ private:
+  ThxSoftSurfacePtr FSurface;
+  uint8_t* FData;
+  int32_t FPitch;
+  TRect FRect;
+  std::vector<uint8_t> FCopy;
+};
+
+// ---- Window handles and swap chains ---------------------------------------------
+
+class ThxSwapChainSoft;
+
+// A native window a swap chain presents to (or, with window 0, none: the
+// chain then keeps its back buffer and shows it nowhere). The window's
+// owner calls UpdateSwapChainSize when the window changed size; the chain
+// is re-created at its next activation.
+class ThxDirectXHandle : public IhxContextHandle {
+ public:
+  explicit ThxDirectXHandle(ThxWindowHandle Handle) : FHandle(Handle) {}
+  static IhxContextHandlePtr CreateFromHandle(ThxWindowHandle Handle);
+
+  ThxWindowHandle GetHandle() const override { return FHandle; }
+  IhxSwapChainPtr GetSwapChain() const override;
+  // A different chain gets the window's size at once.
+  void SetSwapChain(const IhxSwapChainPtr& Value) override;
+  bool GetIsVisible() const override { return FVisible; }
+  bool GetEnabled() const override { return FEnabled; }
+  void SetEnabled(bool Value) override { FEnabled = Value; }
+  void SetVisible(bool Value) override { FVisible = Value; }
+  // Reads the window's rectangle; when it differs from the last one, the
+  // swap chain is resized to it (at 96 DPI).
+  void UpdateSwapChainSize();
+
+ private:
+  const ThxWindowHandle FHandle;
+  mutable std::mutex FLock;
+  std::weak_ptr<IhxSwapChain> FSwapChain;
+  TRect FLastRect;
+  bool FHasLastRect = false;
+  std::atomic<bool> FVisible{true};
+  std::atomic<bool> FEnabled{true};
+};
+
+// The pacing of presents: one refresh period after the previous present.
+class ThxSoftPacer {
+ public:
+  // Waits until the period (microseconds) has passed since the last Mark;
+  // nothing before the first Mark or when the clock went backwards.
+  void Wait(uint64_t PeriodUs) const;
+  void Mark();
+
+ private:
+  std::atomic<uint64_t> FLastPresentTime{0};  // microseconds of the monotonic clock
+};
+
+class ThxSwapChainSoft : public ThxSwapChain {
+ public:
+  // Put attempts of one present before it gives the frame up.
+  static constexpr int kPutAttempts = 3;
+
+  ThxSwapChainSoft();
+  ~ThxSwapChainSoft() override;
+
+  void DeviceLost() override;
+  void DeviceChanged() override;
+  void FreeDeviceObject() override;
+  bool IsDeviceObjectValid() const override;
+  void BeforeReinit() override { FForceNewStencilSurface = true; }
+  void BindBackBuffer() override;
+  void CreateChain(const IhxContextHandlePtr& Handle) override;
+  bool PresentChain(bool FastPass) override;
+
+  const ThxPresentParamsEx& PresentParamsEx() const { return FPresentParamsEx; }
+  // How often the chain was built (tests and the probe).
+  int ChainCreations() const { return FChainCreations; }
+  ThxSoftSurfacePtr BackBuffer() const;
+
+ private:
+  mutable std::mutex FChainLock;  // guards the back buffer and the presenter
+  ThxSoftSurfacePtr FBackBuffer;
+  std::unique_ptr<platform::IhxWindowPresenter> FPresenter;
+  bool FChain = false;
+  uint32_t FVertRetraceInterval = 0;
+  ThxSoftPacer FPacer;
+  bool FForceNewStencilSurface = false;
+  ThxPresentParamsEx FPresentParamsEx;
+  std::atomic<int> FChainCreations{0};
+};
+
+// ---- The device --------------------------------------------------------------
+
+class ThxContextSoft : public ThxContextBase {
+ public:
+  explicit ThxContextSoft(ThxSoftDeviceCaps Caps = {});
+  ~ThxContextSoft() override;
+  // A new, uninitialised context; the default create method of ThxContext.
+  static IhxContextPtr CreateContext();
+  static std::shared_ptr<ThxContextSoft> Create(ThxSoftDeviceCaps Caps = {});
+
+  // Until the next reset the device reports that it is lost.
+  void SimulateDeviceLoss();
+  const ThxSoftDeviceCaps& Caps() const { return FCaps; }
+  const ThxPresentParamsEx& PresentParamsEx() const { return FPresentParamsEx; }
+  // The presentation parameters for a window (0: none).
+  ThxPresentParamsEx ComputePresentParams(ThxWindowHandle Window, bool FlipWanted) const;
+  // The adapter (monitor index) of the output, and its desktop rectangle.
+  int32_t FindAdapter(ThxWindowHandle Window, TRect& Rect) const;
+  // Grows the depth-stencil buffer (never shrinks it); negative sizes are
+  // left as they are.
+  void ResizeDepthStencilSurfaceIfNeeded(int32_t Width, int32_t Height, bool Force);
+  TPoint DepthStencilSize() const;
+  // Asked by a swap chain that re-created itself.
+  void ForceNewStencilSurface() { FForceNewStencilSurface = true; }
+  // The pixels the device renders into now.
+  ThxSoftSurfacePtr DeviceRenderTarget() const;
+  // A boost object is alive.
+  bool Boosted() const { return FThreadBoost != nullptr; }
+  // Told of every device notification ("DeviceLost", "DeviceChanged") a
+  // resource of this device receives; for diagnostics.
+  using ThxResourceEvent = std::function<void(const IhxContextResource& Resource, const char* Event)>;
+  void SetOnResourceEvent(ThxResourceEvent Value);
+  void ResourceEvent(const IhxContextResource& Resource, const char* Event);
+
+  void TextureDims(uint32_t& Width, uint32_t& Height) override;
+  void CopyTo(const IhxTexturePtr& DstTexture, const ThxBitmapData& SrcBD) override {
+    ThxContextBase::CopyTo(DstTexture, SrcBD);
+  }
+  void CopyTo(const IhxTexturePtr& DstTexture, const IhxTexturePtr& SrcTexture) override;
+  void CopyTo(ThxBitmap& Dst, const IhxTexturePtr& SrcTexture) override;
+  void CopyTo(const IhxTexturePtr& DstTexture, const IhxTexturePtr& SrcTexture, const TRect& SrcRect,
+              const TPoint& DstOrigin) override;
+  void CopyTo(const IhxTexturePtr& Dst, ThxBitmap& Src) override { ThxContextBase::CopyTo(Dst, Src); }
+
+  IhxTextureLockPtr LockRectLow(const IhxTexturePtr& Texture, const TRect* Rect, ThxTextureLockFlags Flags) override;
+  void UnlockRectLow(IhxTextureLock& Lock) override;
+
+  // The memory copy behind the CopyTo forms: SrcRect of Src to DstOrigin of
+  // Dst. False when either has no memory or the rectangle leaves a surface.
+  bool GpuCopy(const IhxTexturePtr& Dst, const IhxTexturePtr& Src, const TPoint& DstOrigin, const TRect& SrcRect);
+
+ protected:
+  bool InitDevice(bool ForceNew, const IhxContextPtr& SharedContext) override;
+  void FreeDevice() override;
+  bool IsResetNeeded() const override;
+  void ResetDeviceStates() override {}
+  void RenderTargetChanged() override;
+  bool BeginSceneLow() override { return GetValid(); }
+  void ClearLow(TAlphaColor Color) override;
+  void ClearRectLow(TAlphaColor Color, const ThxVectorRectF& Rect) override;
+  void BoostStarted() override;
+  void BoostEnded() override;
+  bool PresentLow(bool FastPass) override;
+  bool BeginFilterPassLow(int32_t Pass) override { return false; }
+  void EndFilterPassLow() override {}
+  bool InitShaderLow(const IhxContextShaderPtr& Shader) override { return false; }
+  void FinalizeShaderLow(const IhxContextShaderPtr& Shader) override {}
+  void SetShadersLow(const IhxContextShaderPtr& VertexShader, const IhxContextShaderPtr& PixelShader) override {}
+  void SetShaderVariableLow(TContextShaderKind, const std::string&, int32_t) override {}
+  void SetShaderVariableLow(TContextShaderKind, const std::string&, float) override {}
+  void SetShaderVariableLow(TContextShaderKind, const std::string&, bool) override {}
+  void SetShaderVariableColorLow(TContextShaderKind, const std::string&, TAlphaColor) override {}
+  void SetShaderVariableLow(TContextShaderKind, const std::string&, const TMatrix3D&) override {}
+  void SetShaderVariableLow(TContextShaderKind, const std::string&, const IhxTexturePtr&) override {}
+  void SetRenderStateLow(ThxRenderState State, ThxRenderStateValues Value) override {}
+  void SetSamplerStateLow(ThxSamplerState State, ThxSamplerStateValue Value) override {}
+  void SetTextureLow(int32_t Stage, const IhxTexturePtr& Texture) override {}
+  void DrawPrimitiveLow(TPrimitivesKind Kind, const ThxVertexBuffer& Vertices) override {}
+  void PaintFrameLow(float, float, float, float, TAlphaColor, float) override {}
+  void PaintLineLow(float, float, float, float, TAlphaColor, float) override {}
+  IhxSwapChainPtr CreateSwapChainLow(const IhxContextHandlePtr& Handle) override;
+  IhxTexturePtr CreateTextureLow(uint32_t& Width, uint32_t& Height, ThxResourceTypes ResourceTypes,
+                                 const IhxTexturePtr& SharedTexture, TPixelFormat& PF) override;
+  uint32_t GetVertRetraceLow() override { return FPresentParamsEx.VertRetrace; }
+
+ private:
+  ThxSoftDeviceCaps FCaps;
+  std::atomic<bool> FDevice{false};
+  std::atomic<bool> FLost{false};
+  ThxPresentParamsEx FPresentParamsEx;
+  int32_t FMonitorNum = 0;
+  ThxSoftSurfacePtr FImplicitBackBuffer;
+  mutable std::mutex FTargetLock;  // guards the two below
+  ThxSoftSurfacePtr FDeviceRenderTarget;
+  TPoint FDepthStencil;
+  bool FForceNewStencilSurface = false;
+  std::unique_ptr<ThxThreadBoost> FThreadBoost;
+  ThxSoftPacer FPacer;
+  mutable std::mutex FEventLock;
+  ThxResourceEvent FOnResourceEvent;
+};
+
+// Start-up of the software device: the switches from the marker files in
+// the current folder, and the create methods of contexts and handles.
+void RegisterSoftContext();
+
+}  // namespace zv

@@ -1,0 +1,70 @@
+#include "HX.ThreadBoost.h"
+
+#include <mutex>
+
+#include "Platform.MainThread.h"
+
+namespace zv {
+
+namespace {
+
+class ThxPlatformPriorityControl : public IhxPriorityControl {
+ public:
+  platform::PriorityClass GetClass() override { return platform::GetProcessPriorityClass(); }
+  void SetClass(platform::PriorityClass Value) override { platform::SetProcessPriorityClass(Value); }
+  platform::ThreadPriority GetThreadPriority(uint32_t ThreadId) override {
+    return platform::GetThreadPriority(ThreadId);
+  }
+  void SetThreadPriority(uint32_t ThreadId, platform::ThreadPriority Value) override {
+    platform::SetThreadPriority(ThreadId, Value);
+  }
+};
+
+// The boosts alive in the process and the class the first of them found.
+struct BoostBook {
+  std::mutex Lock;
+  std::shared_ptr<IhxPriorityControl> Control = std::make_shared<ThxPlatformPriorityControl>();
+  int Alive = 0;
+  platform::PriorityClass Original = platform::PriorityClass::Normal;
+};
+
+BoostBook& Book() {
+  static BoostBook book;
+  return book;
+}
+
+}  // namespace
+
+void SetPriorityControl(std::shared_ptr<IhxPriorityControl> Control) {
+  auto& book = Book();
+  std::lock_guard<std::mutex> guard(book.Lock);
+  book.Control = Control ? std::move(Control) : std::make_shared<ThxPlatformPriorityControl>();
+}
+
+ThxThreadBoost::ThxThreadBoost(platform::ThreadPriority ThreadPriority)
+    : ThxThreadBoost(false, platform::PriorityClass::Normal, ThreadPriority) {}
+
+ThxThreadBoost::ThxThreadBoost(bool HasClass, platform::PriorityClass ClassPriority,
+                               platform::ThreadPriority ThreadPriority)
+    : FhThread(platform::CurrentThreadId()) {
+  auto& book = Book();
+  std::lock_guard<std::mutex> guard(book.Lock);
+  FControl = book.Control;
+  FClassPriority = FControl->GetClass();
+  FThreadPriority = FControl->GetThreadPriority(FhThread);
+  if (book.Alive++ == 0) book.Original = FClassPriority;
+  if (HasClass) {
+    if (ClassPriority == platform::PriorityClass::RealTime) ClassPriority = platform::PriorityClass::High;
+    FControl->SetClass(ClassPriority);
+  }
+  FControl->SetThreadPriority(FhThread, ThreadPriority);
+}
+
+ThxThreadBoost::~ThxThreadBoost() {
+  auto& book = Book();
+  std::lock_guard<std::mutex> guard(book.Lock);
+  FControl->SetThreadPriority(FhThread, FThreadPriority);
+  if (--book.Alive == 0) FControl->SetClass(book.Original);
+}
+
+}  // namespace zv
