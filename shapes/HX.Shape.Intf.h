@@ -21,6 +21,12 @@ struct TSizeF {
   float cy = 0;
   bool operator==(const TSizeF&) const = default;
 };
+// An integer size (the platform's TSize).
+struct TSize {
+  int32_t cx = 0;
+  int32_t cy = 0;
+  bool operator==(const TSize&) const = default;
+};
 
 // Mouse cursors by their VCL numbers, as the handles report them.
 using TCursor = int;

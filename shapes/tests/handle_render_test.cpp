@@ -24,12 +24,7 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kGrey = 0xFF808080;
 
-std::vector<uint32_t> AllPixels(ThxBitmap& bitmap) {
-  std::vector<uint32_t> pixels;
-  for (int y = 0; y < bitmap.Height(); ++y)
-    for (int x = 0; x < bitmap.Width(); ++x) pixels.push_back(PixelAt(bitmap, x, y));
-  return pixels;
-}
+using test::AllPixels;
 
 void WhiteBitmap(ThxBitmap& bitmap, int w, int h) {
   bitmap.SetSize(w, h);
@@ -271,16 +266,7 @@ TEST(HandlePainting, GoldenHandlePictures) {
     args.push_back(dir.file("out.png"));
     test::ProcessResult result = test::RunProbe("zvprobe-shapes", args);
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    ThxBitmap painted;
-    ASSERT_TRUE(painted.LoadFromFile(dir.file("out.png")));
-    const std::string golden_path = test::TestData(c.golden);
-    const char* update = std::getenv("ZV_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") painted.SaveToFile(golden_path);
-    ThxBitmap golden;
-    ASSERT_TRUE(golden.LoadFromFile(golden_path)) << "missing golden file " << golden_path;
-    ASSERT_EQ(golden.Width(), painted.Width()) << c.golden;
-    ASSERT_EQ(golden.Height(), painted.Height()) << c.golden;
-    EXPECT_TRUE(AllPixels(golden) == AllPixels(painted)) << "pixels differ from " << c.golden;
+    test::ExpectGoldenPicture(dir.file("out.png"), c.golden);
   }
 }
 

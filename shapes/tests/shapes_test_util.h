@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "HX.Shape.Intf.h"
 #include "HX.Shape.XMLNS.h"
 #include "HX.SysUtils.h"
+#include "zv_test_support.h"
 
 namespace zv::test {
 
@@ -98,6 +100,28 @@ inline uint32_t PixelAt(ThxBitmap& bitmap, int x, int y) {
   const uint32_t value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
   bitmap.Unmap(mapped);
   return value;
+}
+
+inline std::vector<uint32_t> AllPixels(ThxBitmap& bitmap) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < bitmap.Height(); ++y)
+    for (int x = 0; x < bitmap.Width(); ++x) pixels.push_back(PixelAt(bitmap, x, y));
+  return pixels;
+}
+
+// The picture in File equals the golden file of this folder's test data
+// (ZV_UPDATE_GOLDEN=1 writes the golden file afresh).
+inline void ExpectGoldenPicture(const std::string& File, const std::string& Golden) {
+  ThxBitmap painted;
+  ASSERT_TRUE(painted.LoadFromFile(File)) << File;
+  const std::string golden_path = TestData(Golden);
+  const char* update = std::getenv("ZV_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") painted.SaveToFile(golden_path);
+  ThxBitmap golden;
+  ASSERT_TRUE(golden.LoadFromFile(golden_path)) << "missing golden file " << golden_path;
+  ASSERT_EQ(golden.Width(), painted.Width()) << Golden;
+  ASSERT_EQ(golden.Height(), painted.Height()) << Golden;
+  EXPECT_TRUE(AllPixels(golden) == AllPixels(painted)) << "pixels differ from " << Golden;
 }
 
 }  // namespace zv::test

@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "HX.Bitmap.h"
+#include "HX.Shape.BitmapFactory.h"
 #include "HX.Shape.DrawingML.PresetGeom.h"
+#include "HX.Shape.DrawingML.Shape.h"
 #include "HX.Shape.DrawingML.Utils.h"
 #include "HX.Shape.DrawingML.h"
 #include "HX.Shape.XMLNS.h"
@@ -119,9 +122,68 @@ int Load(const Args& args) {
   return 0;
 }
 
+// The name of a preset's first adjust value; empty when it has none.
+std::string FirstAdjustName(const std::string& preset) {
+  zv::ThxShapeDrawingML drawing(PresetSnippet(preset, {}, 0));
+  const zv::ThxXMLNodeList& values = drawing.AdjustValueNodes();
+  return values.empty() ? "" : values.front().attribute("name").value();
+}
+
+std::string RectText(float l, float t, float r, float b) {
+  return Text(l) + " " + Text(t) + " " + Text(r) + " " + Text(b);
+}
+
+int Render(const Args& args) {
+  const char* usage = "render PRESET W H ZOOM OUT.png [--mask OUTMASK.png] [--adj VALUE]";
+  zv::probe::NeedArgs(args, 5, usage);
+  std::string mask_file, adjust;
+  for (size_t i = 5; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) throw zv::probe::Error(std::string("usage: ") + usage);
+    if (args[i] == "--mask")
+      mask_file = args[i + 1];
+    else if (args[i] == "--adj")
+      adjust = args[i + 1];
+    else
+      throw zv::probe::Error("unknown option " + args[i]);
+  }
+  LoadPresets();
+  Args adjust_values;
+  if (!adjust.empty()) {
+    const std::string name = FirstAdjustName(args[0]);
+    if (name.empty()) throw zv::probe::Error("preset " + args[0] + " has no adjust value");
+    adjust_values.push_back(name + "=" + adjust);
+  }
+  zv::IhxShapePtr shape = zv::CreateDrawingMLShape(PresetSnippet(args[0], adjust_values, 0));
+  shape->SetDesignedSize({static_cast<float>(zv::probe::ToDouble(args[1], "W")),
+                          static_cast<float>(zv::probe::ToDouble(args[2], "H"))});
+  const float zoom = static_cast<float>(zv::probe::ToDouble(args[3], "ZOOM"));
+  const zv::ThxShapeBitmapFactoryRasterBounds bounds =
+      zv::ThxShapeBitmapFactory::GetBoundsMulti(shape, {0, 0}, zv::TRectF(), nullptr, zoom);
+  const zv::TRectF& v = bounds.ClientVectorBounds;
+  const zv::TRect& r = bounds.ClientRasterBounds;
+  std::printf("vector_bounds: %s\n", RectText(v.Left, v.Top, v.Right, v.Bottom).c_str());
+  std::printf("raster_bounds: %d %d %d %d\n", r.Left, r.Top, r.Right, r.Bottom);
+  std::printf("bitmap_size: %d %d\n", bounds.BitmapSize.cx, bounds.BitmapSize.cy);
+  std::printf("internal_origin: %s %s\n", Text(bounds.BitmapInternalOrigin.X).c_str(),
+              Text(bounds.BitmapInternalOrigin.Y).c_str());
+  zv::ThxBitmap bitmap;
+  zv::ThxShapeBitmapFactory::RenderShapeAndSizeBitmap(bounds, shape, bitmap, false, zv::srlAllLayers, nullptr);
+  bitmap.SaveToFile(args[4]);
+  if (!mask_file.empty()) {
+    zv::ThxBitmap mask;
+    zv::ThxShapeBitmapFactory::RenderShapeAndSizeBitmap(bounds, shape, mask, true, zv::srlAllLayers, nullptr);
+    mask.SaveToFile(mask_file);
+  }
+  return 0;
+}
+
 ZV_PROBE_COMMAND("preset", "NAME CX CY [adj=VALUE...]  text rectangle and every guide", Preset);
 ZV_PROBE_COMMAND("drag-handle", "NAME CX CY INDEX X Y [TOLERANCE]  drag a handle (EMU), print adjust values and XML",
                  DragHandle);
 ZV_PROBE_COMMAND("load", "FILE  validate a shape-properties document", Load);
+ZV_PROBE_COMMAND("render",
+                 "PRESET W H ZOOM OUT.png [--mask OUTMASK.png] [--adj VALUE]  draw a preset in the default paint "
+                 "style and print its raster bounds",
+                 Render);
 
 }  // namespace
