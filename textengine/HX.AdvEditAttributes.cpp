@@ -145,11 +145,11 @@ TaeTextAttributes::TaeTextAttributes(const TaeTextAttributes* DefaultAttributes)
 }
 
 void TaeTextAttributes::Invalidate() {
-  FormatCacheComputed = false;
-  StrokeCacheComputed = false;
-  ShadowCacheComputed = false;
-  FinalRenderHashComputed = false;
-  AttributesCompleteHashComputed = false;
+  FCaches.FormatCacheComputed = false;
+  FCaches.StrokeCacheComputed = false;
+  FCaches.ShadowCacheComputed = false;
+  FCaches.FinalRenderHashComputed = false;
+  FCaches.AttributesCompleteHashComputed = false;
 }
 
 #define ZV_EXPLICIT_SETTER(Name, Type, Field, Flag) \
@@ -510,22 +510,26 @@ void TaeTextAttributes::AssignTo(TaeTextAttributes& Value) const {
   Value.FShadowRadiusFactor = FShadowRadiusFactor;
   Value.FShadowAngle = FShadowAngle;
   Value.FShadowOffsetFactor = FShadowOffsetFactor;
-  Value.FormatCacheComputed = FormatCacheComputed;
-  Value.FFormatCacheHash = FFormatCacheHash;
-  Value.StrokeCacheComputed = StrokeCacheComputed;
-  Value.FStrokeCacheHash = FStrokeCacheHash;
-  Value.ShadowCacheComputed = ShadowCacheComputed;
-  Value.FShadowCacheHash = FShadowCacheHash;
-  Value.FinalRenderHashComputed = FinalRenderHashComputed;
-  Value.FFinalRenderHash = FFinalRenderHash;
-  Value.AttributesCompleteHashComputed = AttributesCompleteHashComputed;
-  Value.FAttributesCompleteHash = FAttributesCompleteHash;
+  Value.FCaches.FormatCacheComputed = FCaches.FormatCacheComputed;
+  Value.FCaches.FFormatCacheHash = FCaches.FFormatCacheHash;
+  Value.FCaches.StrokeCacheComputed = FCaches.StrokeCacheComputed;
+  Value.FCaches.FStrokeCacheHash = FCaches.FStrokeCacheHash;
+  Value.FCaches.ShadowCacheComputed = FCaches.ShadowCacheComputed;
+  Value.FCaches.FShadowCacheHash = FCaches.FShadowCacheHash;
+  Value.FCaches.FinalRenderHashComputed = FCaches.FinalRenderHashComputed;
+  Value.FCaches.FFinalRenderHash = FCaches.FFinalRenderHash;
+  Value.FCaches.AttributesCompleteHashComputed = FCaches.AttributesCompleteHashComputed;
+  Value.FCaches.FAttributesCompleteHash = FCaches.FAttributesCompleteHash;
 }
 
 std::unique_ptr<TaeTextAttributes> TaeTextAttributes::Clone() const {
   auto copy = std::make_unique<TaeTextAttributes>();
   AssignTo(*copy);
   return copy;
+}
+
+std::unique_ptr<TaeTextAttributes> TaeTextAttributes::ExactCopy() const {
+  return std::unique_ptr<TaeTextAttributes>(new TaeTextAttributes(*this));
 }
 
 void TaeTextAttributes::CopyDefaultValues(const TaeTextAttributes& s) {
@@ -822,18 +826,18 @@ std::u16string TaeTextAttributes::Describe() const {
 // --- hashes
 
 uint32_t TaeTextAttributes::FormatPartHash() const {
-  if (!FormatCacheComputed) {
+  if (!FCaches.FormatCacheComputed) {
     TaeTextAttributeVars scripts;
     if (IsSuperscript()) scripts.Include(TaeAttributeVar::avSuperscript);
     if (IsSubscript()) scripts.Include(TaeAttributeVar::avSubscript);
     uint64_t bits = scripts.Bits();
     uint8_t bytes[7];
     for (int i = 0; i < 7; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-    FFormatCacheHash =
+    FCaches.FFormatCacheHash =
         Hasher().Text(Font()).I32(SizeIntScaled()).Byte(GetFontStyles().Bits()).Raw(bytes, 7).Value();
-    FormatCacheComputed = true;
+    FCaches.FormatCacheComputed = true;
   }
-  return FFormatCacheHash;
+  return FCaches.FFormatCacheHash;
 }
 
 uint32_t TaeTextAttributes::GetFormatCacheHash(const IhxDPIHelper& Helper) const {
@@ -841,46 +845,46 @@ uint32_t TaeTextAttributes::GetFormatCacheHash(const IhxDPIHelper& Helper) const
 }
 
 uint32_t TaeTextAttributes::GetStrokeCacheHash(const IhxDPIHelper& Helper) const {
-  if (!StrokeCacheComputed) {
-    FStrokeCacheHash = Hasher(GetFormatCacheHash(Helper))
+  if (!FCaches.StrokeCacheComputed) {
+    FCaches.FStrokeCacheHash = Hasher(GetFormatCacheHash(Helper))
                            .Byte(Alpha())
                            .Bool(IsStroked())
                            .F32(StrokeWidthFactor())
                            .Byte(static_cast<uint8_t>(StrokeJoin()))
                            .Byte(static_cast<uint8_t>(StrokePosition()))
                            .Value();
-    StrokeCacheComputed = true;
+    FCaches.StrokeCacheComputed = true;
   }
-  return FStrokeCacheHash;
+  return FCaches.FStrokeCacheHash;
 }
 
 uint32_t TaeTextAttributes::GetShadowCacheHash(const IhxDPIHelper& Helper) const {
-  if (!ShadowCacheComputed) {
-    FShadowCacheHash = Hasher(GetStrokeCacheHash(Helper))
+  if (!FCaches.ShadowCacheComputed) {
+    FCaches.FShadowCacheHash = Hasher(GetStrokeCacheHash(Helper))
                            .Byte(StrokeAlpha())
                            .Bool(IsShadowed())
                            .F32(ShadowRadiusFactor())
                            .Value();
-    ShadowCacheComputed = true;
+    FCaches.ShadowCacheComputed = true;
   }
-  return FShadowCacheHash;
+  return FCaches.FShadowCacheHash;
 }
 
 uint32_t TaeTextAttributes::GetFinalRenderHash(const IhxDPIHelper& Helper) const {
-  if (!FinalRenderHashComputed) {
-    FFinalRenderHash = Hasher(GetShadowCacheHash(Helper))
+  if (!FCaches.FinalRenderHashComputed) {
+    FCaches.FFinalRenderHash = Hasher(GetShadowCacheHash(Helper))
                            .U32(Color())
                            .U32(BGColor())
                            .U32(StrokeColor())
                            .U32(ShadowColor())
                            .Value();
-    FinalRenderHashComputed = true;
+    FCaches.FinalRenderHashComputed = true;
   }
-  return FFinalRenderHash;
+  return FCaches.FFinalRenderHash;
 }
 
 uint32_t TaeTextAttributes::AttributesHash() const {
-  if (!AttributesCompleteHashComputed) {
+  if (!FCaches.AttributesCompleteHashComputed) {
     Hasher h;
     h.U16(FDefaultStyle.Bits()).Text(FDefaultFont).F32(FDefaultSize).U32(FDefaultColor).U32(FDefaultBGColor);
     h.Byte(FDefaultAlpha).U32(FDefaultStrokeColor).Byte(FDefaultStrokeAlpha).F32(FDefaultStrokeWidthFactor);
@@ -897,10 +901,10 @@ uint32_t TaeTextAttributes::AttributesHash() const {
     h.Byte(static_cast<uint8_t>(FStrokeJoin)).Byte(static_cast<uint8_t>(FStrokePosition));
     h.U32(FShadowColor).Byte(FShadowAlpha).F32(FShadowRadiusFactor).I32(FShadowAngle).F32(FShadowOffsetFactor);
     h.I32(FTemplateStyle).I32(FTag).F32(FAutoSizeFactor).F32(FScaleFactor).I32(FMisspelled);
-    FAttributesCompleteHash = h.Value();
-    AttributesCompleteHashComputed = true;
+    FCaches.FAttributesCompleteHash = h.Value();
+    FCaches.AttributesCompleteHashComputed = true;
   }
-  return FAttributesCompleteHash;
+  return FCaches.FAttributesCompleteHash;
 }
 
 // ---------------------------------------------------------------------------
@@ -1086,6 +1090,36 @@ std::unique_ptr<TaeParagraphAttributes> TaeParagraphAttributes::Clone() const {
   return copy;
 }
 
+std::unique_ptr<TaeParagraphAttributes> TaeParagraphAttributes::ExactCopy() const {
+  return std::unique_ptr<TaeParagraphAttributes>(new TaeParagraphAttributes(*this));
+}
+
+// ===========================================================================
+// Attributes pool
+
+void TaeAttributesPool::Share(TaeSharedOnWrite<TaeTextAttributes>& Holder) {
+  if (!Holder.FObject) return;
+  const uint32_t hash = Holder.FObject->AttributesHash();
+  auto [first, last] = FText.equal_range(hash);
+  for (auto it = first; it != last; ++it) {
+    if (it->second == Holder.FObject) return;
+    if (it->second->SameState(*Holder.FObject)) {
+      Holder.FObject = it->second;
+      return;
+    }
+  }
+  FText.emplace(hash, Holder.FObject);
+}
+
+void TaeAttributesPool::Share(TaeSharedOnWrite<TaeParagraphAttributes>& Holder) {
+  // Paragraphs of one text mostly repeat the one before: that one is kept.
+  if (!Holder.FObject || Holder.FObject == FLastParagraph) return;
+  if (FLastParagraph && FLastParagraph->SameState(*Holder.FObject))
+    Holder.FObject = FLastParagraph;
+  else
+    FLastParagraph = Holder.FObject;
+}
+
 void TaeParagraphAttributes::CopyDefaultValues(const TaeParagraphAttributes& s) {
   FDefaultMargins = s.FDefaultMargins;
   FDefaultListLevel = s.FDefaultListLevel;
@@ -1210,7 +1244,7 @@ namespace {
 
 std::unique_ptr<TaeTextRunAttributes> CopyRun(const TaeTextRunAttributes& r) {
   auto copy = std::make_unique<TaeTextRunAttributes>();
-  copy->Attributes = r.Attributes->Clone();
+  copy->Attributes = r.Attributes.Read().Clone();
   copy->StartOffset = r.StartOffset;
   copy->ImmutableType = r.ImmutableType;
   copy->ImmutableGUID = r.ImmutableGUID;
@@ -1293,7 +1327,7 @@ void TaeTextRunAttributeList::AppendRunList(int32_t Offset, const TaeTextRunAttr
   RequireRuns();
   if (FRuns.back()->StartOffset == Offset + 1) FRuns.pop_back();
   for (const auto& r : Source.FRuns) {
-    auto run = AddRunToEnd(Offset + r->StartOffset, r->Attributes.get());
+    auto run = AddRunToEnd(Offset + r->StartOffset, &r->Attributes.Read());
     run->ImmutableType = r->ImmutableType;
     run->ImmutableGUID = r->ImmutableGUID;
     run->TagGUID = r->TagGUID;
@@ -1354,7 +1388,7 @@ void TaeTextRunAttributeList::CombineIdenticalAttribRuns() {
     const auto& cur = *FRuns[k];
     const auto& prev = *FRuns[k - 1];
     if (cur.ImmutableGUID == prev.ImmutableGUID &&
-        cur.Attributes->AttributesHash() == prev.Attributes->AttributesHash())
+        cur.Attributes.Read().AttributesHash() == prev.Attributes.Read().AttributesHash())
       FRuns.erase(FRuns.begin() + k);
   }
 }
@@ -1398,7 +1432,7 @@ void TaeTextRunAttributeList::SetTemplateStyleNo(int32_t TemplateStyleNo) {
 bool TaeTextRunAttributeList::ClearMisspellings() {
   bool changed = false;
   for (auto& r : FRuns) {
-    if (r->Attributes->Misspelled() >= 0) {
+    if (r->Attributes.Read().Misspelled() >= 0) {
       r->Attributes->SetMisspelled(-1);
       changed = true;
     }
@@ -1407,7 +1441,7 @@ bool TaeTextRunAttributeList::ClearMisspellings() {
 }
 
 bool TaeTextRunAttributeList::Matches(const TaeTextRunAttributes& run, int32_t templateStyle) {
-  return templateStyle == 0 || run.Attributes->TemplateStyle() == templateStyle;
+  return templateStyle == 0 || run.Attributes.Read().TemplateStyle() == templateStyle;
 }
 
 bool TaeTextRunAttributeList::CanReAutoSize(float& Size, int32_t TemplateStyle) const {
@@ -1415,7 +1449,7 @@ bool TaeTextRunAttributeList::CanReAutoSize(float& Size, int32_t TemplateStyle) 
   for (const auto& r : FRuns) {
     if (!result) break;
     if (!Matches(*r, TemplateStyle)) continue;
-    const auto& a = *r->Attributes;
+    const auto& a = r->Attributes.Read();
     if (Size == 0)
       Size = a.SizeBaseLine();
     else
@@ -1427,14 +1461,14 @@ bool TaeTextRunAttributeList::CanReAutoSize(float& Size, int32_t TemplateStyle) 
 
 bool TaeTextRunAttributeList::FontSizeBaseLineExists(float BaseLine, int32_t TemplateStyle) const {
   for (const auto& r : FRuns)
-    if (Matches(*r, TemplateStyle) && SameAttributeValue(r->Attributes->SizeBaseLine(), BaseLine)) return true;
+    if (Matches(*r, TemplateStyle) && SameAttributeValue(r->Attributes.Read().SizeBaseLine(), BaseLine)) return true;
   return false;
 }
 
 bool TaeTextRunAttributeList::GetFontSizeBaseLine(int32_t TextStyle, float& BaseLine, float& AutoAdjustFactor) const {
   for (const auto& r : FRuns) {
     if (!Matches(*r, TextStyle)) continue;
-    const auto& a = *r->Attributes;
+    const auto& a = r->Attributes.Read();
     if (a.UsingDefSize()) {
       BaseLine = a.SizeBaseLine();
       AutoAdjustFactor = a.DefaultSize() / BaseLine;
@@ -1452,10 +1486,10 @@ namespace {
 
 template <typename T, typename Get>
 void RunsMinMax(const std::vector<std::unique_ptr<TaeTextRunAttributes>>& runs, T& Min, T& Max, Get get) {
-  Min = Max = get(*runs[0]->Attributes);
+  Min = Max = get(runs[0]->Attributes.Read());
   for (const auto& r : runs) {
-    Min = std::min(Min, get(*r->Attributes));
-    Max = std::max(Max, get(*r->Attributes));
+    Min = std::min(Min, get(r->Attributes.Read()));
+    Max = std::max(Max, get(r->Attributes.Read()));
   }
 }
 
@@ -1478,8 +1512,8 @@ void TaeTextRunAttributeList::GetScaleMinMax(float& Min, float& Max) const {
 
 float TaeTextRunAttributeList::GetMaxRealFontSize() const {
   RequireRuns();
-  float m = FRuns[0]->Attributes->Size();
-  for (const auto& r : FRuns) m = std::max(m, r->Attributes->Size());
+  float m = FRuns[0]->Attributes.Read().Size();
+  for (const auto& r : FRuns) m = std::max(m, r->Attributes.Read().Size());
   return m;
 }
 
@@ -1487,7 +1521,7 @@ void TaeTextRunAttributeList::UpdateFNVHash(uint32_t& Hash) const {
   Hasher h(Hash);
   for (const auto& r : FRuns) {
     h.I32(r->StartOffset).Byte(static_cast<uint8_t>(r->ImmutableType)).Text(r->ImmutableGUID).Text(r->TagGUID);
-    h.Bool(r->WYSIWYGHidden).U32(r->Attributes->AttributesHash());
+    h.Bool(r->WYSIWYGHidden).U32(r->Attributes.Read().AttributesHash());
   }
   Hash = h.Value();
 }

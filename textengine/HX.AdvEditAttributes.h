@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "HX.Colors.h"
@@ -91,7 +92,6 @@ class TaeTextAttributes {
  public:
   // Without DefaultAttributes the built-in defaults apply ("Tahoma", 20 pt, white, bold, stroke, shadow).
   explicit TaeTextAttributes(const TaeTextAttributes* DefaultAttributes = nullptr);
-  TaeTextAttributes(const TaeTextAttributes&) = delete;
   TaeTextAttributes& operator=(const TaeTextAttributes&) = delete;
 
   // Effective values (the default while the use-default flag is set).
@@ -384,6 +384,10 @@ class TaeTextAttributes {
   void Assign(const TaeTextAttributes& Value) { Value.AssignTo(*this); }
   void AssignTo(TaeTextAttributes& Value) const;
   std::unique_ptr<TaeTextAttributes> Clone() const;
+  // A copy of every field, the selection bookkeeping included (Clone copies
+  // the formatting only), and whether two objects hold the same fields.
+  std::unique_ptr<TaeTextAttributes> ExactCopy() const;
+  bool SameState(const TaeTextAttributes& Value) const { return *this == Value; }
   void CopyDefaultValues(const TaeTextAttributes& SourceAttributes);
   void AssignAsDefaults(const TaeTextAttributes& SourceAttributes);
   void AssignNonDefaults(const TaeTextAttributes& SourceAttributes);
@@ -415,17 +419,24 @@ class TaeTextAttributes {
   uint32_t FormatPartHash() const;
   static float FactorFor(float pixels, float height, float current);
 
-  // The five hash caches.
-  mutable bool FormatCacheComputed = false;
-  mutable uint32_t FFormatCacheHash = 0;
-  mutable bool StrokeCacheComputed = false;
-  mutable uint32_t FStrokeCacheHash = 0;
-  mutable bool ShadowCacheComputed = false;
-  mutable uint32_t FShadowCacheHash = 0;
-  mutable bool FinalRenderHashComputed = false;
-  mutable uint32_t FFinalRenderHash = 0;
-  mutable bool AttributesCompleteHashComputed = false;
-  mutable uint32_t FAttributesCompleteHash = 0;
+  TaeTextAttributes(const TaeTextAttributes&) = default;  // ExactCopy only
+  bool operator==(const TaeTextAttributes&) const = default;
+
+  // The five hash caches; they follow the fields, so comparisons pass them over.
+  struct THashCaches {
+    bool FormatCacheComputed = false;
+    uint32_t FFormatCacheHash = 0;
+    bool StrokeCacheComputed = false;
+    uint32_t FStrokeCacheHash = 0;
+    bool ShadowCacheComputed = false;
+    uint32_t FShadowCacheHash = 0;
+    bool FinalRenderHashComputed = false;
+    uint32_t FFinalRenderHash = 0;
+    bool AttributesCompleteHashComputed = false;
+    uint32_t FAttributesCompleteHash = 0;
+    bool operator==(const THashCaches&) const { return true; }
+  };
+  mutable THashCaches FCaches;
 
   bool FAutoSizeInited = false;
   float FAutoSizeFactor = 1.0f;
@@ -523,7 +534,6 @@ using TaeRectF = ThxRectF;
 class TaeParagraphAttributes {
  public:
   TaeParagraphAttributes();
-  TaeParagraphAttributes(const TaeParagraphAttributes&) = delete;
   TaeParagraphAttributes& operator=(const TaeParagraphAttributes&) = delete;
 
   TaeParagraphAlignment Alignment() const { return FUseDefaultAlignment ? FDefaultAlignment : FAlignment; }
@@ -682,6 +692,10 @@ class TaeParagraphAttributes {
   void Assign(const TaeParagraphAttributes& Value) { Value.AssignTo(*this); }
   void AssignTo(TaeParagraphAttributes& Value) const;
   std::unique_ptr<TaeParagraphAttributes> Clone() const;
+  // A copy of every field (Clone copies the formatting and identity only),
+  // and whether two objects hold the same fields.
+  std::unique_ptr<TaeParagraphAttributes> ExactCopy() const;
+  bool SameState(const TaeParagraphAttributes& Value) const { return *this == Value; }
   void CopyDefaultValues(const TaeParagraphAttributes& SourceAttributes);
   void AssignAsDefaults(const TaeParagraphAttributes& SourceAttributes);
   void AssignNonDefaults(const TaeParagraphAttributes& SourceAttributes);
@@ -692,6 +706,9 @@ class TaeParagraphAttributes {
   std::u16string Describe() const;
 
  private:
+  TaeParagraphAttributes(const TaeParagraphAttributes&) = default;  // ExactCopy only
+  bool operator==(const TaeParagraphAttributes&) const = default;
+
   bool FAutoSizeInited = false;
   float FAutoSizeFactor = 1.0f;
   float FAutoSizeBaseLine = 0;
@@ -735,19 +752,88 @@ class TaeParagraphAttributes {
 
 enum class TaeTextRunImmutableType : uint8_t { itNone, itGenericText, itTagPNG, itTagText };
 
+// An attributes object that equal runs or paragraphs may share until one of
+// them is changed: every access that could change it (get, ->, *, also on a
+// const holder, as with a unique_ptr) first gives the holder its own copy;
+// Read gives the object without that. Sharing is made only by a
+// TaeAttributesPool, so a pointer taken through get stays the holder's own.
+template <typename T>
+class TaeSharedOnWrite {
+ public:
+  TaeSharedOnWrite() = default;
+  TaeSharedOnWrite(std::unique_ptr<T> Value) : FObject(std::move(Value)) {}  // NOLINT: as a unique_ptr
+  TaeSharedOnWrite& operator=(std::unique_ptr<T> Value) {
+    FObject = std::move(Value);
+    return *this;
+  }
+  T* get() const {
+    if (FObject.use_count() > 1) FObject = std::shared_ptr<T>(FObject->ExactCopy());
+    return FObject.get();
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return static_cast<bool>(FObject); }
+  const T& Read() const { return *FObject; }
+  bool Shared() const { return FObject.use_count() > 1; }
+
+ private:
+  friend class TaeAttributesPool;
+  mutable std::shared_ptr<T> FObject;
+};
+
+// While a text is built, hands runs and paragraphs whose attributes hold the
+// same fields one shared object, so that a long text of few styles keeps few
+// attributes objects. Holders keep their objects when the pool goes.
+class TaeAttributesPool {
+ public:
+  void Share(TaeSharedOnWrite<TaeTextAttributes>& Holder);
+  void Share(TaeSharedOnWrite<TaeParagraphAttributes>& Holder);
+
+ private:
+  // By attributes hash; the few objects of one hash are compared field by field.
+  std::unordered_multimap<uint32_t, std::shared_ptr<TaeTextAttributes>> FText;
+  std::shared_ptr<TaeParagraphAttributes> FLastParagraph;
+};
+
+// The braced text form of a new GUID (upper-case digits) when Fresh, else of the all-zero GUID.
+std::u16string GUIDText(bool Fresh);
+const std::u16string& EmptyGUIDText();
+
+// The GUID text of a run's immutable span. The empty-GUID text that every
+// ordinary run carries is kept without a text buffer of its own; the value
+// reads as a std::u16string.
+class TaeSpanGUID {
+ public:
+  TaeSpanGUID() = default;  // the empty-GUID text
+  TaeSpanGUID(const std::u16string& Text) { *this = Text; }  // NOLINT: reads and writes as a text
+  TaeSpanGUID& operator=(const std::u16string& Text) {
+    FEmptyGUID = Text == EmptyGUIDText();
+    if (FEmptyGUID)
+      std::u16string().swap(FText);
+    else
+      FText = Text;
+    return *this;
+  }
+  const std::u16string& Text() const { return FEmptyGUID ? EmptyGUIDText() : FText; }
+  operator const std::u16string&() const { return Text(); }  // NOLINT: as above
+  friend bool operator==(const TaeSpanGUID& A, const TaeSpanGUID& B) { return A.Text() == B.Text(); }
+  friend bool operator==(const TaeSpanGUID& A, const std::u16string& B) { return A.Text() == B; }
+
+ private:
+  bool FEmptyGUID = true;
+  std::u16string FText;
+};
+
 struct TaeTextRunAttributes {
-  std::unique_ptr<TaeTextAttributes> Attributes;
+  TaeSharedOnWrite<TaeTextAttributes> Attributes;
   int32_t StartOffset = 1;
   TaeTextRunImmutableType ImmutableType = TaeTextRunImmutableType::itNone;
-  std::u16string ImmutableGUID;
+  TaeSpanGUID ImmutableGUID;
   std::u16string TagGUID;
   bool WYSIWYGHidden = false;
 };
 using PaeTextRunAttributes = TaeTextRunAttributes*;
 
-// The braced text form of a new GUID (upper-case digits) when Fresh, else of the all-zero GUID.
-std::u16string GUIDText(bool Fresh);
-const std::u16string& EmptyGUIDText();
 
 class TaeTextRunAttributeList {
  public:
@@ -759,6 +845,8 @@ class TaeTextRunAttributeList {
   int32_t RunCount() const { return static_cast<int32_t>(FRuns.size()); }
   PaeTextRunAttributes GetRunPtr(int32_t Index) const;
   TaeTextAttributes* GetRunAttributes(int32_t Index) const { return GetRunPtr(Index)->Attributes.get(); }
+  // The run's attributes for reading only: a shared object stays shared.
+  const TaeTextAttributes& ReadRunAttributes(int32_t Index) const { return GetRunPtr(Index)->Attributes.Read(); }
   int32_t GetRunOffset(int32_t Index) const { return GetRunPtr(Index)->StartOffset; }
   int32_t GetRunIndexAtOffset(int32_t Offset) const;
   PaeTextRunAttributes GetRunAtOffset(int32_t Offset) const;
@@ -779,6 +867,10 @@ class TaeTextRunAttributeList {
   void Insert(int32_t Index, int32_t Count);
   void Delete(int32_t Index, int32_t Count, int32_t NewTextLength);
   void CombineIdenticalAttribRuns();
+  // Every run's attributes become the pool's object of the same fields.
+  void ShareAttributes(TaeAttributesPool& Pool) {
+    for (auto& r : FRuns) Pool.Share(r->Attributes);
+  }
 
   void SetFontSize(float FontSize);
   void SetAutoSizeFactor(float AutoSizeFactor);

@@ -650,6 +650,8 @@ class RTFReadRun {
     TaeRawParagraph* p = OpenParagraph();
     p->AppendText(std::u16string(1, kParaSeparator), state_.TextAttributes.get(), state_.ImmutableType,
                   state_.ImmutableGUID, state_.TagGUID);
+    // A finished paragraph shares the attributes objects of earlier ones.
+    p->ShareAttributes(pool_);
     open_ = nullptr;
     closed_ = true;
   }
@@ -753,7 +755,10 @@ class RTFReadRun {
       if (!closed_) {
         auto& last = data_.Paragraph(data_.ParagraphCount() - 1);
         last.RemoveParaSeparator();
-        if (last.TextLength() == 0 && data_.ParagraphCount() > 1) data_.DeleteParagraph(data_.ParagraphCount() - 1);
+        if (last.TextLength() == 0 && data_.ParagraphCount() > 1)
+          data_.DeleteParagraph(data_.ParagraphCount() - 1);
+        else
+          last.ShareAttributes(pool_);
       }
     } else {
       data_.NewParagraph(-1, TaeNewParagraphUseAttribute::paPrior);
@@ -777,6 +782,7 @@ class RTFReadRun {
   TaeRawParagraph* open_ = nullptr;
   bool closed_ = false;
   std::u16string ignoreWords_;
+  TaeAttributesPool pool_;
 };
 
 }  // namespace
@@ -967,9 +973,9 @@ void TaeRTFWriter::WriteParagraphRange(TaeRawParagraph& P, int32_t StartPos, int
 
 void TaeRTFWriter::WriteParagraphWords(TaeRawParagraph& P) {
   std::unique_ptr<TaeParagraphAttributes> copy;
-  const TaeParagraphAttributes* pa = &P.ParagraphAttributes();
+  const TaeParagraphAttributes* pa = &P.ReadParagraphAttributes();
   if (OnGetParagraphAttribtues) {
-    copy = P.ParagraphAttributes().Clone();
+    copy = P.ReadParagraphAttributes().Clone();
     OnGetParagraphAttribtues(*this, P, *copy);
     pa = copy.get();
   }
@@ -1013,8 +1019,8 @@ void TaeRTFWriter::WriteParagraphWords(TaeRawParagraph& P) {
 }
 
 const TaeTextAttributes* TaeRTFWriter::AttributesToWrite(TaeRawParagraph& P, const TaeTextRunAttributes& Run) {
-  if (!OnGetRunAttribtues) return Run.Attributes.get();
-  auto clone = Run.Attributes->Clone();
+  if (!OnGetRunAttribtues) return &Run.Attributes.Read();
+  auto clone = Run.Attributes.Read().Clone();
   OnGetRunAttribtues(*this, P, *clone);
   const uint32_t hash = clone->AttributesHash();
   auto it = FAttributes.find(hash);

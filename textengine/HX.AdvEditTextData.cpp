@@ -59,7 +59,7 @@ TaeRawParagraph::TaeRawParagraph(const TaeTextAttributes* SourceTextAttributes,
 TaeRawParagraph::TaeRawParagraph(const TaeRawParagraph* CopySource, bool KeepSpellingAttributes)
     : FParagraphAttributes(std::make_unique<TaeParagraphAttributes>()) {
   if (CopySource) {
-    CopySource->FParagraphAttributes->AssignTo(*FParagraphAttributes);
+    CopySource->FParagraphAttributes.Read().AssignTo(*FParagraphAttributes);
     FRawText = CopySource->FRawText;
     FRunAttributeList = std::make_unique<TaeTextRunAttributeList>(CopySource->FRunAttributeList.get());
     FAsNewline = CopySource->FAsNewline;
@@ -135,10 +135,10 @@ void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttrib
   } else {
     PaeTextRunAttributes last = FRunAttributeList->GetLastRun();
     bool lastImmutable = last->ImmutableType != TaeTextRunImmutableType::itNone;
-    bool differs = SourceAttributes && !SourceAttributes->EqualTo(*last->Attributes);
+    bool differs = SourceAttributes && !SourceAttributes->EqualTo(last->Attributes.Read());
     if (differs || (ForceNonImmutable && lastImmutable)) {
       if (ForceNonImmutable) {
-        FRunAttributeList->AddRunToEnd(TextLength() + 1, SourceAttributes ? SourceAttributes : last->Attributes.get(),
+        FRunAttributeList->AddRunToEnd(TextLength() + 1, SourceAttributes ? SourceAttributes : &last->Attributes.Read(),
                                        TaeTextRunImmutableType::itNone, EmptyGUIDText(), u"");
       } else {
         FRunAttributeList->AddRunToEnd(TextLength() + 1, SourceAttributes);
@@ -255,7 +255,7 @@ std::unique_ptr<TaeRawParagraph> TaeRawParagraph::SplitParagraph(int32_t Index) 
   FRawText.resize(static_cast<size_t>(std::max(0, Index - 1)));
   EnsureRun();
   FixParaSeparator();
-  auto attributes = FParagraphAttributes->Clone();
+  auto attributes = FParagraphAttributes.Read().Clone();
   attributes->SetListIndexOverrideDefault();
   return std::make_unique<TaeRawParagraph>(tail, std::move(tailRuns), attributes.get());
 }
@@ -657,12 +657,12 @@ TaeRawParagraph* TaeTextData::NewParagraph(int32_t InsertIndex, TaeNewParagraphU
   const bool noSources = !SourceAttributesParagraph && !SourceAttributesText;
   if (UseAttributes == UA::paPrior) {
     const auto& prior = *FParagraphs[InsertIndex - 1];
-    if (!SourceAttributesParagraph) SourceAttributesParagraph = &prior.ParagraphAttributes();
-    if (!SourceAttributesText) SourceAttributesText = prior.GetLastRunAttribute();
+    if (!SourceAttributesParagraph) SourceAttributesParagraph = &prior.ReadParagraphAttributes();
+    if (!SourceAttributesText) SourceAttributesText = &prior.RunAttributeList().ReadRunAttributes(prior.RunCount() - 1);
   } else if (UseAttributes == UA::paNext) {
     const auto& following = *FParagraphs[InsertIndex];
-    if (!SourceAttributesParagraph) SourceAttributesParagraph = &following.ParagraphAttributes();
-    if (!SourceAttributesText) SourceAttributesText = following.GetFirstRunAttribute();
+    if (!SourceAttributesParagraph) SourceAttributesParagraph = &following.ReadParagraphAttributes();
+    if (!SourceAttributesText) SourceAttributesText = &following.RunAttributeList().ReadRunAttributes(0);
   }
   auto paragraph = std::make_unique<TaeRawParagraph>(SourceAttributesText, SourceAttributesParagraph);
   paragraph->ClearMisspellings();

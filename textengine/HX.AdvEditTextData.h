@@ -39,19 +39,21 @@ class TaeRawParagraph {
   int32_t RunCount() const { return FRunAttributeList->RunCount(); }
   TaeTextRunAttributeList& RunAttributeList() const { return *FRunAttributeList; }
   TaeParagraphAttributes& ParagraphAttributes() const { return *FParagraphAttributes; }
+  // The paragraph attributes for reading only: a shared object stays shared.
+  const TaeParagraphAttributes& ReadParagraphAttributes() const { return FParagraphAttributes.Read(); }
   bool AsNewline() const { return FAsNewline; }
   void SetAsNewline(bool Value) { FAsNewline = Value; }
   bool OutlineHidden() const { return FOutlineHidden; }
   void SetOutlineHidden(bool Value) { FOutlineHidden = Value; }
   bool WYSIWYGHidden() const { return FWYSIWYGHidden; }
   void SetWYSIWYGHidden(bool Value) { FWYSIWYGHidden = Value; }
-  const std::u16string& UID() const { return FParagraphAttributes->UID(); }
+  const std::u16string& UID() const { return FParagraphAttributes.Read().UID(); }
   void SetUID(const std::u16string& Value) { FParagraphAttributes->SetUID(Value); }
-  const std::u16string& UID2() const { return FParagraphAttributes->UID2(); }
+  const std::u16string& UID2() const { return FParagraphAttributes.Read().UID2(); }
   void SetUID2(const std::u16string& Value) { FParagraphAttributes->SetUID2(Value); }
-  bool TitleFlag() const { return FParagraphAttributes->TitleFlag(); }
+  bool TitleFlag() const { return FParagraphAttributes.Read().TitleFlag(); }
   void SetTitleFlag(bool Value) { FParagraphAttributes->SetTitleFlag(Value); }
-  int64_t Rev() const { return FParagraphAttributes->Rev(); }
+  int64_t Rev() const { return FParagraphAttributes.Read().Rev(); }
   void SetRev(int64_t Value) { FParagraphAttributes->SetRev(Value); }
   bool StartsWithParaSeparator() const { return !FRawText.empty() && FRawText.front() == kParaSeparator; }
   bool EndsWithParaSeparator() const { return !FRawText.empty() && FRawText.back() == kParaSeparator; }
@@ -92,7 +94,7 @@ class TaeRawParagraph {
   void SetAutoSizeFactor(float AutoSizeFactor, float BaseLine, int32_t TextStyle);
   void ClearAutoSizeFactor();
   bool AutoSizeFactorExists(float& AutoSizeFactor, float& BaseLine, int32_t& TextStyle) const {
-    return FParagraphAttributes->AutoSizeFactorExists(AutoSizeFactor, BaseLine, TextStyle);
+    return FParagraphAttributes.Read().AutoSizeFactorExists(AutoSizeFactor, BaseLine, TextStyle);
   }
   void ClearFontAttributes() { FRunAttributeList->ClearFontAttributes(); }
   bool ClearMisspellings() { return FRunAttributeList->ClearMisspellings(); }
@@ -107,6 +109,12 @@ class TaeRawParagraph {
     FParagraphAttributes->AssignAsDefaults(SourceAttributes);
   }
   void ValidateImmutableTagSpans();
+  // Paragraph and run attributes become the pool's objects of the same
+  // fields (a text read from RTF shares its few styles this way).
+  void ShareAttributes(TaeAttributesPool& Pool) {
+    Pool.Share(FParagraphAttributes);
+    FRunAttributeList->ShareAttributes(Pool);
+  }
 
   void UpdateFNVHash(uint32_t& Hash) const;
 
@@ -123,7 +131,7 @@ class TaeRawParagraph {
 
   std::u16string FRawText;
   std::unique_ptr<TaeTextRunAttributeList> FRunAttributeList;
-  std::unique_ptr<TaeParagraphAttributes> FParagraphAttributes;
+  TaeSharedOnWrite<TaeParagraphAttributes> FParagraphAttributes;
   bool FAsNewline = false;
   bool FOutlineHidden = false;
   bool FWYSIWYGHidden = false;

@@ -128,6 +128,35 @@ TEST(RTFReader, GroupDepthIsBounded) {
   }
 }
 
+// Paragraphs and runs read with the same attributes share one object each,
+// so a long text of few styles stays small; changing one gives it its own.
+TEST(RTFReader, EqualAttributesAreShared) {
+  const auto d = Read(u"{\\rtf1 one\\par two {\\b bold}\\par three\\par\\qr four}");
+  ASSERT_EQ(d->ParagraphCount(), 4);
+  const auto& p0 = d->Paragraph(0);
+  const auto& p1 = d->Paragraph(1);
+  const auto& p2 = d->Paragraph(2);
+  EXPECT_EQ(&p0.ReadParagraphAttributes(), &p1.ReadParagraphAttributes());
+  EXPECT_EQ(&p0.ReadParagraphAttributes(), &p2.ReadParagraphAttributes());
+  EXPECT_NE(&p0.ReadParagraphAttributes(), &d->Paragraph(3).ReadParagraphAttributes());
+  EXPECT_EQ(&p0.RunAttributeList().ReadRunAttributes(0), &p1.RunAttributeList().ReadRunAttributes(0));
+  EXPECT_EQ(&p0.RunAttributeList().ReadRunAttributes(0), &p2.RunAttributeList().ReadRunAttributes(0));
+  ASSERT_EQ(p1.RunCount(), 2);
+  EXPECT_NE(&p1.RunAttributeList().ReadRunAttributes(0), &p1.RunAttributeList().ReadRunAttributes(1));
+
+  const std::u16string before = Write(*d);
+  p1.ParagraphAttributes().SetAlignment(TaeParagraphAlignment::aepaRight);
+  p1.GetRunAttributes(0)->SetItalicOn();
+  EXPECT_EQ(p0.ReadParagraphAttributes().Alignment(), p2.ReadParagraphAttributes().Alignment());
+  EXPECT_NE(p0.ReadParagraphAttributes().Alignment(), TaeParagraphAlignment::aepaRight);
+  EXPECT_FALSE(p0.RunAttributeList().ReadRunAttributes(0).IsItalic());
+  EXPECT_FALSE(p2.RunAttributeList().ReadRunAttributes(0).IsItalic());
+  EXPECT_TRUE(p1.RunAttributeList().ReadRunAttributes(0).IsItalic());
+  p1.ParagraphAttributes().SetAlignmentDefault();
+  p1.GetRunAttributes(0)->SetItalicDefault();
+  EXPECT_EQ(Write(*d), before);
+}
+
 // A NUL in the ignore-all-words text, in each of its three spellings, ends a
 // word; the reader returns. The first input is the fuzzer's, kept as a fixture.
 TEST(RTFReader, NulInIgnoreWordsEndsAWord) {

@@ -171,6 +171,54 @@ TEST(RunList, GUIDTexts) {
   EXPECT_EQ(GUIDText(false), EmptyGUIDText());
 }
 
+// A run's span GUID reads back as the text it was given: the empty-GUID
+// text (kept without a buffer), an empty text and a real GUID stay apart.
+TEST(RunList, SpanGUIDKeepsItsText) {
+  const std::u16string fresh = GUIDText(true);
+  for (const std::u16string& text : {EmptyGUIDText(), std::u16string(), fresh}) {
+    TaeSpanGUID g;
+    g = text;
+    EXPECT_EQ(g.Text(), text);
+    EXPECT_TRUE(g == text);
+    TaeSpanGUID copy = g;
+    EXPECT_TRUE(copy == g);
+  }
+  EXPECT_EQ(TaeSpanGUID().Text(), EmptyGUIDText());
+  TaeSpanGUID empty;
+  empty = std::u16string();
+  EXPECT_FALSE(empty == TaeSpanGUID());
+}
+
+// Holders of one shared attributes object: reading keeps it shared, the
+// first access that may change it gives the holder its own exact copy.
+TEST(RunList, SharedAttributesCopyOnChange) {
+  TaeTextRunAttributeList list;
+  TaeTextAttributes red;
+  red.SetColor(0x0000FF);
+  red.SetMisspelled(3);
+  list.AddRunToEnd(1, &red);
+  list.AddRunToEnd(4, &red);
+  TaeAttributesPool pool;
+  list.ShareAttributes(pool);
+  EXPECT_EQ(&list.ReadRunAttributes(0), &list.ReadRunAttributes(1));
+  EXPECT_TRUE(list.GetRunPtr(1)->Attributes.Shared());
+
+  list.GetRunAttributes(1)->SetItalicOn();
+  EXPECT_NE(&list.ReadRunAttributes(0), &list.ReadRunAttributes(1));
+  EXPECT_FALSE(list.ReadRunAttributes(0).IsItalic());
+  EXPECT_TRUE(list.ReadRunAttributes(1).IsItalic());
+  EXPECT_EQ(list.ReadRunAttributes(1).Color(), 0x0000FFu);
+  EXPECT_EQ(list.ReadRunAttributes(1).Misspelled(), 3);
+
+  // Objects of different fields are not joined, even with equal formatting.
+  TaeTextRunAttributeList other;
+  TaeTextAttributes marked;
+  marked.SetColor(0x0000FF);
+  other.AddRunToEnd(1, &marked);
+  other.ShareAttributes(pool);
+  EXPECT_NE(&other.ReadRunAttributes(0), &list.ReadRunAttributes(0));
+}
+
 TEST(ModelProbe, RunScripts) {
   auto r = test::RunProbe("zvprobe-textengine",
                           {"runs", "start 1 6 10;extract-right 1;start 1 4;delete 2 3 3;combine"});
