@@ -1,6 +1,7 @@
 // The software device's probe subcommands.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,27 @@ TEST(ProbeSoft, DeviceClearsLocksCopiesAndSurvivesASimulatedLoss) {
             (std::vector<std::string>{"reset needed: true", "reset needed: false"}));
   EXPECT_EQ(Lines(r.out, "target valid"), (std::vector<std::string>{"target valid: false"}));
   EXPECT_EQ(Lines(r.out, "copy valid"), (std::vector<std::string>{"copy valid: true"}));
+}
+
+TEST(ProbeSoft, BridgeNamesEndInTheCounterAndTheManualSnapshotReadsBack) {
+  const auto r = RunProbe("zvprobe-render", {"bridge"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto pidLine = Lines(r.out, "process id: ");
+  ASSERT_EQ(pidLine.size(), 1u) << r.out;
+  char pid[16];
+  std::snprintf(pid, sizeof pid, "%X", unsigned(std::stoul(pidLine[0].substr(12))));
+  const auto names = Lines(r.out, "bridge ");
+  ASSERT_EQ(names.size(), 2u) << r.out;
+  const std::string prefix = "ZVN_SURFACE_BRIDGE-";
+  for (int i = 0; i < 2; ++i) {
+    const std::string name = names[size_t(i)].substr(names[size_t(i)].find(": ") + 2);
+    EXPECT_EQ(name.rfind(prefix, 0), 0u) << name;
+    EXPECT_EQ(name.substr(prefix.size(), name.rfind('-') - prefix.size()), pid);
+    EXPECT_EQ(name.substr(name.rfind('-')), i == 0 ? "-1" : "-2");
+  }
+  EXPECT_EQ(Lines(r.out, "surface pixel"), (std::vector<std::string>{"surface pixel (0,0): 99 66 33 FF"}));
+  EXPECT_EQ(Lines(r.out, "shared handle:"), (std::vector<std::string>{"shared handle: 0"}));
+  EXPECT_EQ(Lines(r.out, "shared-handle support"), (std::vector<std::string>{"shared-handle support: false"}));
 }
 
 }  // namespace

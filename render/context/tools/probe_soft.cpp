@@ -1,10 +1,15 @@
 // The software device's subcommands: device (textures, locks, copies and a
-// simulated device loss on a context without a window).
+// simulated device loss on a context without a window) and bridge (surface
+// bridge names, a manual snapshot read back, the shared-handle mode).
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
 
+#include "HX.Bitmap.h"
 #include "HX.ContextSoft.h"
+#include "HX.ContextSurfaceBridge.h"
 #include "HX.LogList.h"
 #include "HX.MsgHandler.h"
 #include "HX.Sync.h"
@@ -96,7 +101,44 @@ int Device(const probe::Args&) {
   return 0;
 }
 
+int Bridge(const probe::Args&) {
+  SoftServices services;
+  auto context = WindowlessContext();
+  auto first = ThxContextSurfaceBridge::Create();
+  auto second = ThxContextSurfaceBridge::Create();
+  std::printf("process id: %d\n", int(getpid()));
+  std::printf("bridge 1: %s\n", first->GetSharedName().c_str());
+  std::printf("bridge 2: %s\n", second->GetSharedName().c_str());
+
+  first->SetContext(context);
+  first->SetOutputDims(TRect(0, 0, 16, 16));
+  first->SetBridgeMode(sbmManual);
+  ThxBitmap bitmap{16, 16};
+  bitmap.ClearColor(0xFF336699);
+  first->AddBitmap(bitmap);
+  first->SetReady(true);
+  first->SetActivePreview(true);  // the read asks for no further snapshot
+  IhxTexturePtr surface = first->GetSurface();
+  if (!surface) throw probe::Error("the bridge published no surface");
+  IhxTextureLockPtr lock = surface->LockRect(nullptr, {tlfReadOnly});
+  if (!lock) throw probe::Error("the surface could not be locked");
+  std::printf("mode: manual\n");
+  std::printf("surface: %ux%u\n", surface->GetWidth(), surface->GetHeight());
+  std::printf("surface pixel (0,0): %s\n", Bytes(static_cast<const uint8_t*>(lock->GetData())).c_str());
+  lock.reset();
+
+  second->SetContext(context);
+  second->SetOutputDims(TRect(0, 0, 320, 240));
+  second->SetBridgeMode(sbmSharedHandle);
+  std::printf("mode: shared-handle\n");
+  std::printf("shared-handle support: %s\n",
+              context->GetDeviceCaps().Contains(ccSharedHandleSupport) ? "true" : "false");
+  std::printf("shared handle: %llu\n", static_cast<unsigned long long>(second->GetSharedHandle()));
+  return 0;
+}
+
 ZV_PROBE_COMMAND("device", "", Device);
+ZV_PROBE_COMMAND("bridge", "", Bridge);
 
 }  // namespace
 }  // namespace zv
