@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "HX.Bitmap.h"
+#include "HX.SQLiteDB.h"
+#include "thumbnails_fixture.h"
+
+namespace zv {
+namespace {
+
+using test::SongSlide;
+using test::TRenderCounter;
+using test::TThumbProfile;
+using test::WaitIdle;
+
+std::string Sqlite(const std::string& file, const std::string& sql) {
+  const test::ProcessResult r = test::RunProcess({"/usr/bin/sqlite3", file, sql});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  return r.out;
+}
+
+class ThumbnailBuilder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    builder.Init(profile);
+    builder.SetFeatureFlag(1);
+    handle = builder.CreateHandle();
+    renders.Attach(*handle);
+  }
+  void TearDown() override {
+    builder.CloseHandle(handle);
+    builder.DeInit();
+  }
+  // Asks, and builds what was not valid, until the handle is idle again.
+  bool Get(ThxSlideThumbnailBuilderHandle& h, const ThxSlideThumbnailInfoPtr& info, ThxBitmap& image) {
+    const bool valid = h.GetThumbnail(*info, &image, false);
+    if (!valid) h.BuildThumbnail(*info);
+    EXPECT_TRUE(WaitIdle({&h}));
+    return valid;
+  }
+
+  TThumbProfile profile;
+  ThxSlideThumbnailBuilder builder;
+  ThxSlideThumbnailBuilderHandle* handle = nullptr;
+  TRenderCounter renders;
+};
+
+TEST_F(ThumbnailBuilder, CacheFilesHaveTheirSchemas) {
+  for (const auto& [file, golden] : {std::pair{profile.SlideCache(), "slide.thumb.5.schema"},
+                                     std::pair{profile.MediaCache(), "media.thumb.2.schema"}}) {
+    const std::string schema = Sqlite(file, ".schema");
+    if (std::getenv("ZV_UPDATE_GOLDEN")) test::WriteFile(test::TestData(golden), schema);
+    EXPECT_EQ(schema, test::ReadFile(test::TestData(golden))) << golden;
+  }
+}
+
+TEST_F(ThumbnailBuilder, TheNearestSizeIsAPlaceholderUntilItsOwnSizeIsBuilt) {
+  profile.AddSong("S1", "a,b", 2);
+  ThxBitmap image;
+  for (int size : {96, 160}) {
+    ThxBitmap built;
+    EXPECT_FALSE(Get(*handle, SongSlide(*handle, u"S1", u"a", size), built));
+  }
+  EXPECT_EQ(renders.Calls, 2);
+  EXPECT_EQ(
+      Sqlite(profile.SlideCache(), "SELECT item_type, slide_uid, thumbnail_size FROM thumbnails ORDER BY 3"),
+      "2|a|96\n2|a|160\n");
+
+  ThxSlideThumbnailInfoPtr info = SongSlide(*handle, u"S1", u"a", 100);
+  EXPECT_FALSE(handle->GetThumbnail(*info, &image, false));
+  EXPECT_EQ(image.Width(), 96) << "the 96 picture is the placeholder";
+  handle->BuildThumbnail(*info);
+  ASSERT_TRUE(WaitIdle({handle}));
+  EXPECT_EQ(renders.Calls, 3);
+  EXPECT_TRUE(handle->GetThumbnail(*info, &image, false));
+  EXPECT_EQ(image.Width(), 100);
+  EXPECT_EQ(Sqlite(profile.SlideCache(), "SELECT count(*) FROM thumbnails"), "3\n");
+
+  // A new feature flag makes every row out of date; placeholders still load.
+  builder.SetFeatureFlag(2);
+  for (int size : {96, 100, 160}) {
+    ThxBitmap placeholder;
+    EXPECT_FALSE(handle->GetThumbnail(*SongSlide(*handle, u"S1", u"a", size), &placeholder, false)) << size;
+    EXPECT_FALSE(placeholder.IsEmpty());
+  }
+}
+
+TEST_F(ThumbnailBuilder, ADeletedSongIsNeitherFoundNorWritten) {
+  const int64_t id = profile.AddSong("S2", "x", 1);
+  ThxBitmap image;
+  Get(*handle, SongSlide(*handle, u"S2", u"x", 96), image);
+  profile.Exec("DELETE FROM song WHERE rowid = " + std::to_string(id));
+  EXPECT_FALSE(handle->GetThumbnail(*SongSlide(*handle, u"S2", u"x", 96), &image, false));
+  handle->BuildThumbnail(*SongSlide(*handle, u"S2", u"x", 120));
+  ASSERT_TRUE(WaitIdle({handle}));
+  EXPECT_EQ(Sqlite(profile.SlideCache(), "SELECT count(*) FROM thumbnails WHERE thumbnail_size = 120"),
+            "0\n");
+}
+
+TEST_F(ThumbnailBuilder, TwoHandlesWantingOnePictureRenderItOnce) {
+  profile.AddSong("S3", "a", 1);
+  ThxSlideThumbnailBuilderHandle* other = builder.CreateHandle();
+  TRenderCounter otherRenders;
+  otherRenders.Attach(*other);
+  // Hold the first handle's rendering until the other has asked too.
+  std::atomic<bool> go{false};
+  handle->OnThreadBuildImage = [&, paint = handle->OnThreadBuildImage](ThxSlideThumbnailBuilderHandle* h,
+                                                                       ThxSlideThumbnailInfo* info) {
+    while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    paint(h, info);
+  };
+  handle->BuildThumbnail(*SongSlide(*handle, u"S3", u"a", 96, 11));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  other->BuildThumbnail(*SongSlide(*other, u"S3", u"a", 96, 22));
+  go = true;
+  ASSERT_TRUE(WaitIdle({handle, other}));
+  EXPECT_EQ(renders.Calls + otherRenders.Calls, 1);
+  ThxBitmap image;
+  EXPECT_TRUE(other->GetThumbnail(*SongSlide(*other, u"S3", u"a", 96, 22), &image, false));
+  std::unique_ptr<ThxInt64List> changes = other->GetAndClearChangeList();
+  EXPECT_GE(changes->IndexOf(22), 0);
+  builder.CloseHandle(other);
+}
+
+TEST_F(ThumbnailBuilder, DeletionsAreAskedAsIdRangesOfOneType) {
+  builder.DeleteThumbnails(sttSlide, ThxInt64List{5, 6, 7, 9});
+  EXPECT_EQ(builder.LastDeleteSQL(),
+            u"DELETE FROM thumbnails WHERE (item_id BETWEEN 5 AND 7 OR item_id IN (9)) AND item_type=1");
+  // A deletion asked for while the lock is held runs at the outermost unlock.
+  builder.Lock();
+  builder.Lock();
+  builder.DeleteThumbnail(sttMedia, 4);
+  builder.UnLock();
+  EXPECT_NE(builder.LastDeleteSQL(), u"DELETE FROM thumbnails WHERE item_id=4");
+  builder.UnLock();
+  EXPECT_EQ(builder.LastDeleteSQL(), u"DELETE FROM thumbnails WHERE item_id=4");
+}
+
+TEST_F(ThumbnailBuilder, AFailedFlushRollsBackAndTheNextOneWrites) {
+  profile.AddSong("S4", "a,b", 2);
+  // The cache refuses writes for a while.
+  Sqlite(profile.SlideCache(),
+         "CREATE TRIGGER refuse BEFORE INSERT ON thumbnails BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  handle->BuildThumbnail(*SongSlide(*handle, u"S4", u"a", 96));
+  WaitIdle({handle});
+  EXPECT_EQ(Sqlite(profile.SlideCache(), "SELECT count(*) FROM thumbnails"), "0\n");
+  Sqlite(profile.SlideCache(), "DROP TRIGGER refuse");
+  ThxBitmap image;
+  Get(*handle, SongSlide(*handle, u"S4", u"b", 96), image);
+  EXPECT_EQ(Sqlite(profile.SlideCache(), "SELECT slide_uid FROM thumbnails"), "b\n")
+      << "the failed flush left no transaction open";
+}
+
+TEST(ThumbnailCacheFiles, AnEmptyFileGetsTheSchemaAndInfoStoresKeepTheOtherValue) {
+  TThumbProfile profile;
+  test::WriteFile(profile.SlideCache(), "");
+  ThxSlideThumbnailBuilder builder;
+  builder.Init(profile);
+  builder.SetFeatureFlag(7);
+  builder.SetGlobalRevUID(u"G1");
+  EXPECT_EQ(Sqlite(profile.SlideCache(), "SELECT last_global_rev_uid, last_feature_flag FROM info"),
+            "G1|7\n");
+  EXPECT_EQ(builder.FeatureFlag(), 7);
+  EXPECT_EQ(builder.GlobalRevUID(), u"G1");
+  builder.DeInit();
+}
+
+TEST(ThumbnailInfo, AssignCopiesIdentityAndContentButNotTheSaveMark) {
+  ThxSlideThumbnailInfo a;
+  a.PresentationType = ptPresentation;
+  a.PresentationUID = u"P";
+  a.SlideUID = u"S";
+  a.Size = 96;
+  a.WantSave = true;
+  a.GlobalRevUID = u"G";
+  a.Image().SetSize(3, 2);
+  a.Image().ClearColor(0xFFFF0000);
+  ThxSlideThumbnailInfoPtr b = a.Clone();
+  EXPECT_EQ(b->PresentationUID, u"P");
+  EXPECT_EQ(b->GlobalRevUID, u"G");
+  EXPECT_FALSE(b->WantSave);
+  EXPECT_EQ(b->Image().Width(), 3);
+  EXPECT_GT(b->Stream().Size(), 0) << "the picture encodes as JPEG on first use";
+  ThxSlideThumbnailInfo empty;
+  b->AssignContent(empty);
+  EXPECT_FALSE(b->HasImage());
+}
+
+}  // namespace
+}  // namespace zv
