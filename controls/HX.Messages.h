@@ -137,6 +137,14 @@ enum : uint32_t {
   PRF_CHILDREN = 0x0010,
 };
 
+// The record WM_GETMINMAXINFO points at (lParam).
+struct TMinMaxPoint {
+  int32_t X = 0, Y = 0;
+};
+struct MINMAXINFO {
+  TMinMaxPoint ptReserved, ptMaxSize, ptMaxPosition, ptMinTrackSize, ptMaxTrackSize;
+};
+
 // A client point packed as the mouse messages carry it: x in the low 16
 // bits, y in the next 16, both signed.
 constexpr LPARAM MakeLParamPoint(int x, int y) {

@@ -1,0 +1,123 @@
+#include "HX.ForegroundWindowLock.h"
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace zv {
+namespace {
+
+struct LockState {
+  std::vector<ThxForegroundWindowLock::ProcessID> Processes;
+  std::vector<ThxForegroundWindowLock::WindowID> Windows;
+  int DeactivateLocks = 0;
+};
+
+std::mutex g_lock;
+std::unique_ptr<LockState> g_state;
+
+template <typename T>
+void RemoveOne(std::vector<T>& list, T value) {
+  auto it = std::find(list.begin(), list.end(), value);
+  if (it != list.end()) list.erase(it);
+}
+
+template <typename T>
+bool Contains(const std::vector<T>& list, T value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+}  // namespace
+
+void ThxForegroundWindowLock::Init() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (!g_state) g_state = std::make_unique<LockState>();
+}
+
+void ThxForegroundWindowLock::DeInit() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_state.reset();
+}
+
+void ThxForegroundWindowLock::AddLock(ProcessID Process) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_state) g_state->Processes.push_back(Process);
+}
+
+void ThxForegroundWindowLock::RemLock(ProcessID Process) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_state) RemoveOne(g_state->Processes, Process);
+}
+
+void ThxForegroundWindowLock::AddLockWindow(WindowID Window) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_state) g_state->Windows.push_back(Window);
+}
+
+void ThxForegroundWindowLock::RemLockWindow(WindowID Window) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_state) RemoveOne(g_state->Windows, Window);
+}
+
+bool ThxForegroundWindowLock::IsLocked(ProcessID Process) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  return g_state && Contains(g_state->Processes, Process);
+}
+
+bool ThxForegroundWindowLock::IsLockedWindow(WindowID Window) {
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (!g_state) return false;
+    if (Contains(g_state->Windows, Window)) return true;
+    if (g_state->Processes.empty()) return false;
+  }
+  // The display is asked outside the lock; the answer is checked under it.
+  ProcessID process = WindowProcess(Window);
+  return process >= 0 && IsLocked(process);
+}
+
+void ThxForegroundWindowLock::EnterDeactivateLock() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_state) ++g_state->DeactivateLocks;
+}
+
+void ThxForegroundWindowLock::LeaveDeactivateLock() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  if (g_state) --g_state->DeactivateLocks;
+}
+
+bool ThxForegroundWindowLock::IsDeactivateLock() {
+  std::lock_guard<std::mutex> guard(g_lock);
+  return g_state && g_state->DeactivateLocks > 0;
+}
+
+ThxForegroundWindowLock::ProcessID ThxForegroundWindowLock::WindowProcess(WindowID Window) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (!c || xcb_connection_has_error(c)) {
+    if (c) xcb_disconnect(c);
+    return -1;
+  }
+  ProcessID result = -1;
+  const char name[] = "_NET_WM_PID";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  if (atom && atom->atom != XCB_ATOM_NONE) {
+    xcb_get_property_reply_t* prop = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(Window), atom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    if (prop && prop->format == 32 && xcb_get_property_value_length(prop) >= 4) {
+      uint32_t pid;
+      std::memcpy(&pid, xcb_get_property_value(prop), 4);
+      result = pid;
+    }
+    free(prop);
+  }
+  free(atom);
+  xcb_disconnect(c);
+  return result;
+}
+
+}  // namespace zv

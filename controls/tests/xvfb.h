@@ -1,0 +1,71 @@
+// An X server of the test's own (Xvfb) for the tests that need a real
+// display: the display number comes from the process id, so parallel test
+// programs never share one. Skips (empty Display()) when Xvfb is missing.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace zv::test {
+
+class XvfbServer {
+ public:
+  XvfbServer() {
+    if (!std::filesystem::exists("/usr/bin/Xvfb")) return;
+    for (int attempt = 0; attempt < 20 && FDisplay.empty(); ++attempt) {
+      int number = 200 + (getpid() * 7 + attempt) % 800;
+      if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+      std::string name = ":" + std::to_string(number);
+      const char* argv[] = {"/usr/bin/Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+      pid_t pid = 0;
+      int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
+      posix_spawn_file_actions_destroy(&actions);
+      if (rc != 0) return;
+      std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+      for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+          pid = 0;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      }
+      if (pid != 0 && std::filesystem::exists(socket)) {
+        FPid = pid;
+        FDisplay = name;
+      } else if (pid != 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  }
+  ~XvfbServer() {
+    if (FPid > 0) {
+      kill(FPid, SIGTERM);
+      waitpid(FPid, nullptr, 0);
+    }
+  }
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+  const std::string& Display() const { return FDisplay; }
+
+ private:
+  pid_t FPid = 0;
+  std::string FDisplay;
+};
+
+}  // namespace zv::test
