@@ -1,11 +1,14 @@
 // The software device's subcommands: device (textures, locks, copies and a
-// simulated device loss on a context without a window) and bridge (surface
+// simulated device loss on a context without a window), present (paced
+// frames into X11 windows of the display in $DISPLAY) and bridge (surface
 // bridge names, a manual snapshot read back, the shared-handle mode).
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "HX.Bitmap.h"
 #include "HX.ContextSoft.h"
@@ -13,6 +16,8 @@
 #include "HX.LogList.h"
 #include "HX.MsgHandler.h"
 #include "HX.Sync.h"
+#include "Platform.Ticks.h"
+#include "Platform.X11Present.h"
 #include "zvprobe.h"
 
 namespace zv {
@@ -137,7 +142,112 @@ int Bridge(const probe::Args&) {
   return 0;
 }
 
+constexpr const char* kPresentUsage = "SECONDS [--windows N]";
+
+// Unregisters the window system at the end of the command.
+struct WindowSystemScope {
+  explicit WindowSystemScope(std::shared_ptr<platform::IhxWindowSystem> ws) { platform::RegisterWindowSystem(ws); }
+  ~WindowSystemScope() { platform::RegisterWindowSystem(nullptr); }
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double Max(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+int Present(const probe::Args& args) {
+  probe::NeedArgs(args, 1, kPresentUsage);
+  const double seconds = probe::ToDouble(args[0], "seconds");
+  int count = 1;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--windows" && i + 1 < args.size())
+      count = int(probe::ToInt(args[++i], "windows"));
+    else
+      throw probe::Error(std::string("usage: ") + kPresentUsage);
+  }
+  if (count < 1 || count > 8) throw probe::Error("windows must be 1 to 8");
+  if (!(seconds > 0) || seconds > 60) throw probe::Error("seconds must be above 0 and at most 60");
+
+  SoftServices services;
+  std::shared_ptr<platform::ThxX11WindowSystem> x11;
+  try {
+    x11 = platform::ThxX11WindowSystem::Connect();
+  } catch (const platform::EX11Unavailable& e) {
+    throw probe::Error(e.what());
+  }
+  WindowSystemScope scope(x11);
+  std::vector<platform::NativeWindow> windows;
+  std::vector<std::shared_ptr<ThxDirectXHandle>> handles;
+  for (int i = 0; i < count; ++i) {
+    const platform::NativeWindow w = x11->CreateWindow(i * 340, 0, 320, 180);
+    if (!w) throw probe::Error("a window could not be made");
+    windows.push_back(w);
+    handles.push_back(std::make_shared<ThxDirectXHandle>(w));
+  }
+  auto context = ThxContextSoft::Create();
+  auto params = std::make_shared<ThxContextInitParams>();
+  params->SetOutputHandle(handles[0]);
+  params->SetWantRetraceCheck(true);
+  context->SetInitParams(params);
+  if (!context->InitContext(nullptr)) throw probe::Error("the software device could not be created");
+  std::vector<IhxSwapChainPtr> chains{context->GetMainSwapChain()};
+  for (int i = 1; i < count; ++i) chains.push_back(context->CreateSwapChain(handles[size_t(i)], false, true));
+
+  std::vector<std::vector<double>> intervals(static_cast<size_t>(count));
+  std::vector<uint64_t> last(static_cast<size_t>(count), 0);
+  int failures = 0;
+  bool resized = false;
+  const uint64_t start = platform::MonotonicUs();
+  const uint64_t end = start + uint64_t(seconds * 1e6);
+  for (uint32_t frame = 0; platform::MonotonicUs() < end; ++frame) {
+    if (!resized && platform::MonotonicUs() >= start + (end - start) / 2) {
+      // One window changes size, as a user or the output layer would do it.
+      x11->ResizeWindow(windows[0], 400, 220);
+      handles[0]->UpdateSwapChainSize();
+      resized = true;
+    }
+    if (!context->BeginScene()) throw probe::Error("a scene could not begin");
+    for (size_t i = 0; i < size_t(count); ++i) {
+      context->SetSwapChain(chains[i]);
+      context->Clear(frame % 2 ? 0xFF336699 : 0xFF996633);
+      context->BeginBoost();
+      if (!context->Present(false)) ++failures;
+      context->EndBoost();
+      const uint64_t now = platform::MonotonicUs();
+      if (last[i]) intervals[i].push_back(double(now - last[i]) / 1000.0);
+      last[i] = now;
+    }
+    context->EndScene();
+  }
+
+  std::printf("shared memory: %s\n", x11->SharedMemoryOffered() ? "true" : "false");
+  std::printf("composition: %s\n", x11->CompositionEnabled() ? "true" : "false");
+  std::printf("refresh: %u Hz\n", context->GetVertRetrace());
+  std::printf("windows: %d\n", count);
+  std::vector<double> all;
+  for (size_t i = 0; i < size_t(count); ++i) {
+    auto chain = std::dynamic_pointer_cast<ThxSwapChainSoft>(chains[i]);
+    std::printf("window %zu frames: %zu\n", i + 1, intervals[i].size() + 1);
+    std::printf("window %zu median interval ms: %.2f\n", i + 1, Median(intervals[i]));
+    std::printf("window %zu max interval ms: %.2f\n", i + 1, Max(intervals[i]));
+    std::printf("window %zu chains: %d\n", i + 1, chain ? chain->ChainCreations() : 0);
+    all.insert(all.end(), intervals[i].begin(), intervals[i].end());
+  }
+  std::printf("resized: window 1 320x180 -> 400x220\n");
+  std::printf("median interval ms: %.2f\n", Median(all));
+  std::printf("max interval ms: %.2f\n", Max(all));
+  std::printf("present failures: %d\n", failures);
+  chains.clear();
+  context.reset();
+  for (auto w : windows) x11->DestroyWindow(w);
+  return 0;
+}
+
 ZV_PROBE_COMMAND("device", "", Device);
+ZV_PROBE_COMMAND("present", kPresentUsage, Present);
 ZV_PROBE_COMMAND("bridge", "", Bridge);
 
 }  // namespace

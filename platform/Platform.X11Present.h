@@ -1,0 +1,62 @@
+// The X11 window system for presenting frames, over xcb. Frames go through
+// MIT-SHM when the server offers it (a private System V segment, mode 0600,
+// removed as soon as both sides hold it), otherwise as plain image puts cut
+// into strips that fit the server's request size. Pixels are 32-bit
+// premultiplied BGRA; opaque puts go to windows of depth 24 or 32, the
+// translucent put only to a 32-bit window while a compositor runs.
+//
+// Composition means a compositing manager owns the _NET_WM_CM_S<n>
+// selection of the screen. The refresh rate is not read from the server
+// (0: the callers use 60 Hz).
+//
+// One connection serves the window system and all its presenters (xcb
+// connections may be used from several threads); every put waits until the
+// server has taken the pixels, so the caller may reuse its buffer at once.
+//
+// It can also make plain windows of its own, for probes and tests.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "Platform.WindowPresent.h"
+
+namespace zv::platform {
+
+class EX11Unavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class ThxX11WindowSystem : public IhxWindowSystem {
+ public:
+  // Connects to Display (empty: $DISPLAY); raises EX11Unavailable when no
+  // server answers.
+  static std::shared_ptr<ThxX11WindowSystem> Connect(const std::string& Display = "");
+  ~ThxX11WindowSystem() override;
+
+  bool CompositionEnabled() override;
+  bool GetWindowRect(NativeWindow Window, WindowRect& Rect) override;
+  uint32_t RefreshRate(const WindowRect& MonitorRect) override { return 0; }
+  std::unique_ptr<IhxWindowPresenter> CreatePresenter(NativeWindow Window) override;
+
+  bool SharedMemoryOffered() const;
+  // A mapped top-level window; Translucent asks for a 32-bit visual with
+  // alpha (0 when the server has none).
+  NativeWindow CreateWindow(int32_t Left, int32_t Top, int32_t Width, int32_t Height, bool Translucent = false);
+  void ResizeWindow(NativeWindow Window, int32_t Width, int32_t Height);
+  void DestroyWindow(NativeWindow Window);
+  // The pixel at (X, Y) of the window as the server holds it (0xAARRGGBB
+  // for 32-bit windows, 0x00RRGGBB for 24-bit ones); false when it cannot be
+  // read.
+  bool ReadPixel(NativeWindow Window, int32_t X, int32_t Y, uint32_t& Pixel);
+
+  struct Connection;
+
+ private:
+  explicit ThxX11WindowSystem(std::shared_ptr<Connection> C) : connection_(std::move(C)) {}
+  std::shared_ptr<Connection> connection_;
+};
+
+}  // namespace zv::platform

@@ -1,0 +1,228 @@
+// Window swap chains of the software device: over a window system of the
+// test's own (sizes, re-creation, bounded retries, pacing, the boost) and
+// over real X servers (Xvfb, each test its own display): the X11 presenter
+// with and without MIT-SHM, and the probe's paced presents.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "HX.ContextSoft.h"
+#include "Platform.Ticks.h"
+#include "Platform.X11Present.h"
+#include "soft_fixture.h"
+#include "xvfb_server.h"
+
+namespace zv {
+namespace {
+
+using test::ScopedSoftSwitches;
+using test::ScopedSoftWindowSystem;
+using test::SoftContext;
+using test::XvfbServer;
+
+std::shared_ptr<ThxSwapChainSoft> MainChain(const std::shared_ptr<ThxContextSoft>& c) {
+  return std::dynamic_pointer_cast<ThxSwapChainSoft>(c->GetMainSwapChain());
+}
+
+TEST(SoftSwapChain, TakesTheWindowSizeAndIsRecreatedOnceAfterAResize) {
+  ScopedSoftWindowSystem ws;
+  ws.System->Windows[5] = {10, 20, 320, 180};
+  auto c = SoftContext({}, 5);
+  auto chain = MainChain(c);
+  ASSERT_TRUE(chain && chain->GetValid());
+  EXPECT_EQ(chain->ChainCreations(), 1);
+  EXPECT_EQ(chain->GetWidth(), 320u);
+  EXPECT_EQ(c->GetRenderTarget()->GetWidth(), 320u) << "the back buffer is the target";
+
+  auto handle = std::dynamic_pointer_cast<ThxDirectXHandle>(c->GetInitParams()->GetOutputHandle());
+  handle->UpdateSwapChainSize();  // same rectangle: nothing
+  ws.System->Windows[5] = {50, 20, 320, 180};
+  handle->UpdateSwapChainSize();  // moved only: same size, nothing to do
+  ASSERT_TRUE(c->BeginScene());
+  EXPECT_EQ(chain->ChainCreations(), 1);
+
+  ws.System->Windows[5] = {50, 20, 400, 220};
+  handle->UpdateSwapChainSize();
+  EXPECT_EQ(chain->ChainCreations(), 1) << "lazily, at the next activation";
+  ASSERT_TRUE(c->BeginScene());
+  ASSERT_TRUE(c->BeginScene());
+  EXPECT_EQ(chain->ChainCreations(), 2);
+  EXPECT_EQ(c->GetRenderTarget()->GetWidth(), 400u);
+  EXPECT_EQ(c->DepthStencilSize(), TPoint(400, 220));
+}
+
+TEST(SoftSwapChain, PresentsTheBackBufferIntoTheWindow) {
+  ScopedSoftWindowSystem ws;
+  ws.System->Windows[5] = {0, 0, 64, 32};
+  auto c = SoftContext({}, 5);
+  ASSERT_TRUE(c->BeginScene());
+  c->Clear(0xFF336699);
+  EXPECT_TRUE(c->Present(true));
+  EXPECT_EQ(ws.System->Frames->Puts, 1);
+  EXPECT_EQ(ws.System->Frames->FirstPixel, 0xFF336699u);
+  EXPECT_EQ(ws.System->Frames->Width, 64);
+}
+
+TEST(SoftSwapChain, APresentTheWindowKeepsRefusingIsGivenUpAndTheChainMadeAgain) {
+  ScopedSoftWindowSystem ws;
+  ws.System->Windows[5] = {0, 0, 16, 16};
+  auto c = SoftContext({}, 5);
+  auto chain = MainChain(c);
+  ws.System->Frames->Refusals = 1000;
+  EXPECT_FALSE(c->Present(true));
+  EXPECT_EQ(ws.System->Frames->Refusals, 1000 - ThxSwapChainSoft::kPutAttempts) << "a bounded number of tries";
+  EXPECT_FALSE(chain->GetValid());
+  ws.System->Frames->Refusals = 0;
+  ASSERT_TRUE(c->BeginScene());
+  EXPECT_EQ(chain->ChainCreations(), 2);
+  EXPECT_EQ(ws.System->Presenters, 2);
+  EXPECT_TRUE(c->Present(true));
+}
+
+TEST(SoftSwapChain, OneRefusedPutIsRetriedWithinThePresent) {
+  ScopedSoftWindowSystem ws;
+  ws.System->Windows[5] = {0, 0, 16, 16};
+  auto c = SoftContext({}, 5);
+  ws.System->Frames->Refusals = 1;
+  EXPECT_TRUE(c->Present(true));
+  EXPECT_EQ(ws.System->Frames->Puts, 1);
+}
+
+TEST(SoftSwapChain, AWindowThatCannotBePresentedToLeavesTheChainInvalid) {
+  ScopedSoftWindowSystem ws;  // window 9 is unknown to it
+  auto c = SoftContext({}, 9);
+  auto chain = MainChain(c);
+  EXPECT_FALSE(chain->GetValid());
+  EXPECT_FALSE(c->Present(true));
+}
+
+TEST(SoftSwapChain, APresentWaitsOneRefreshAfterThePreviousOne) {
+  ThxSoftPacer pacer;
+  uint64_t t0 = platform::MonotonicUs();
+  pacer.Wait(1000000);
+  EXPECT_LT(platform::MonotonicUs() - t0, 1000000u) << "nothing to wait for before the first present";
+  pacer.Mark();
+  t0 = platform::MonotonicUs();
+  pacer.Wait(20000);
+  EXPECT_GE(platform::MonotonicUs() - t0, 19000u);
+}
+
+TEST(SoftSwapChain, TheBoostRunsOnlyWithRetraceCheckASwapChainAndNoSwitchAgainstIt) {
+  ScopedSoftWindowSystem ws;
+  ScopedSoftSwitches switches;
+  ws.System->Windows[5] = {0, 0, 16, 16};
+  struct Case {
+    bool RetraceCheck;
+    bool DisableBoost;
+    bool Boosted;
+  } const cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+  for (const auto& k : cases) {
+    ThxSoftContextSwitches s;
+    s.DisableThreadBoost = k.DisableBoost;
+    SetSoftContextSwitches(s);
+    SetSoftContextDebugLog([](const std::string&) {});
+    auto c = SoftContext({}, 5, k.RetraceCheck);
+    c->BeginBoost();
+    EXPECT_EQ(c->Boosted(), k.Boosted) << k.RetraceCheck << k.DisableBoost;
+    c->EndBoost();
+    EXPECT_FALSE(c->Boosted());
+  }
+  SetSoftContextDebugLog(nullptr);
+}
+
+// ---- Over X servers -------------------------------------------------------------
+
+void ExpectPutShows(const std::vector<std::string>& extra, bool shm) {
+  XvfbServer x(extra);
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  auto sys = platform::ThxX11WindowSystem::Connect(x.Display());
+  EXPECT_EQ(sys->SharedMemoryOffered(), shm);
+  EXPECT_FALSE(sys->CompositionEnabled());
+  const platform::NativeWindow w = sys->CreateWindow(100, 50, 640, 400);
+  ASSERT_NE(w, 0u);
+  platform::WindowRect r;
+  ASSERT_TRUE(sys->GetWindowRect(w, r));
+  EXPECT_EQ(r.Left, 100);
+  EXPECT_EQ(r.Width, 640);
+  auto presenter = sys->CreatePresenter(w);
+  ASSERT_TRUE(presenter);
+  EXPECT_EQ(presenter->UsesSharedMemory(), shm);
+  std::vector<uint32_t> pixels(640 * 400, 0xFF336699);
+  pixels[640 * 399 + 639] = 0xFF00FF00;
+  ASSERT_TRUE(presenter->Put(pixels.data(), 640 * 4, 640, 400));
+  uint32_t p = 0;
+  ASSERT_TRUE(sys->ReadPixel(w, 10, 10, p));
+  EXPECT_EQ(p, 0x336699u);
+  ASSERT_TRUE(sys->ReadPixel(w, 639, 399, p));
+  EXPECT_EQ(p, 0x00FF00u);
+  EXPECT_FALSE(presenter->PutTranslucent(pixels.data(), 640 * 4, 640, 400)) << "no compositor runs";
+  sys->ResizeWindow(w, 200, 100);
+  ASSERT_TRUE(sys->GetWindowRect(w, r));
+  EXPECT_EQ(r.Width, 200);
+  sys->DestroyWindow(w);
+  EXPECT_FALSE(sys->GetWindowRect(w, r));
+  EXPECT_FALSE(sys->CreatePresenter(w));
+}
+
+TEST(X11Present, FramesGoThroughSharedMemoryWhereOffered) { ExpectPutShows({}, true); }
+
+TEST(X11Present, FramesGoAsImagePutsWithoutSharedMemory) { ExpectPutShows({"-extension", "MIT-SHM"}, false); }
+
+TEST(X11Present, NoServerIsAClearError) {
+  EXPECT_THROW(platform::ThxX11WindowSystem::Connect(":1999"), platform::EX11Unavailable);
+}
+
+TEST(X11Present, TheSoftDeviceShowsItsClearedBackBufferInAnXWindow) {
+  XvfbServer x;
+  ASSERT_TRUE(x.Ok());
+  auto sys = platform::ThxX11WindowSystem::Connect(x.Display());
+  const platform::NativeWindow w = sys->CreateWindow(0, 0, 160, 90);
+  platform::RegisterWindowSystem(sys);
+  {
+    auto c = SoftContext({}, w);
+    ASSERT_TRUE(c->BeginScene());
+    c->Clear(0xFF102030);
+    EXPECT_TRUE(c->Present(false));
+    c->EndScene();
+  }
+  platform::RegisterWindowSystem(nullptr);
+  uint32_t p = 0;
+  ASSERT_TRUE(sys->ReadPixel(w, 80, 45, p));
+  EXPECT_EQ(p, 0x102030u);
+}
+
+std::string Value(const std::string& out, const std::string& key) {
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + ": ", 0) == 0) return line.substr(key.size() + 2);
+  return "";
+}
+
+TEST(X11Present, TheProbePacesTwoWindowsAndRecreatesTheResizedChainOnce) {
+  XvfbServer x;
+  ASSERT_TRUE(x.Ok());
+  test::ScopedEnv display("DISPLAY", x.Display());
+  const auto r = test::RunProbe("zvprobe-render", {"present", "1", "--windows", "2"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(Value(r.out, "refresh"), "60 Hz");
+  EXPECT_EQ(Value(r.out, "shared memory"), "true");
+  EXPECT_EQ(Value(r.out, "window 1 chains"), "2");
+  EXPECT_EQ(Value(r.out, "window 2 chains"), "1");
+  EXPECT_EQ(Value(r.out, "present failures"), "0");
+  // Never faster than the refresh: the pacing's lower bound (its speed
+  // belongs to the benchmarks).
+  EXPECT_GE(std::stod(Value(r.out, "median interval ms")), 15.0) << r.out;
+  EXPECT_GT(std::stoi(Value(r.out, "window 2 frames")), 10);
+}
+
+TEST(X11Present, TheProbeSaysWhenThereIsNoDisplay) {
+  test::ScopedEnv display("DISPLAY", ":1999");
+  const auto r = test::RunProbe("zvprobe-render", {"present", "1"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.rfind("error: no X display", 0), 0u) << r.err;
+}
+
+}  // namespace
+}  // namespace zv
