@@ -1,0 +1,102 @@
+// A lyric slide as the live output draws it: four lines of Tahoma bold 64 pt,
+// centred in 1700 px, with outline and shadow, built, formatted and rendered
+// into a 1920x1080 32-bit bitmap. Three cases: the same verse again (warm
+// masks), 50 different verses in turn, and the mask cache cleared before each
+// slide. Each reports, from the same run, the cost of one clear plus one
+// full-frame source-over blend of a 1920x1080 bitmap (the memory-bound floor)
+// and its own time as a multiple of it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench_slide.h"
+
+namespace {
+
+using zv_bench::kHeight;
+using zv_bench::kWidth;
+using zv_bench::TSlideRig;
+using zv_bench::Verse;
+
+// One clear and one source-over blend of a premultiplied full frame, in
+// milliseconds: the least of a few runs.
+double FloorMilliseconds() {
+  static const double floor = [] {
+    std::vector<uint32_t> src(size_t(kWidth) * kHeight), dst(src.size());
+    for (size_t i = 0; i < src.size(); ++i) {
+      const uint32_t a = uint32_t(i * 7) & 0xFF;
+      src[i] = (a << 24) | ((a / 2) << 16) | ((a / 3) << 8) | (a / 4);
+    }
+    double best = 1e9;
+    for (int run = 0; run < 20; ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      std::fill(dst.begin(), dst.end(), 0u);
+      for (size_t i = 0; i < src.size(); ++i) {
+        const uint32_t s = src[i], d = dst[i], inv = 255 - (s >> 24);
+        const uint32_t rb = (((d & 0x00FF00FF) * inv) >> 8) & 0x00FF00FF;
+        const uint32_t ag = (((d >> 8) & 0x00FF00FF) * inv) & 0xFF00FF00;
+        dst[i] = s + rb + ag;
+      }
+      benchmark::DoNotOptimize(dst.data());
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      best = std::min(best, ms);
+    }
+    return best;
+  }();
+  return floor;
+}
+
+// Runs Slide once per iteration and reports the floor beside the slide time.
+template <class Fn>
+void TimeSlides(benchmark::State& state, Fn&& Slide) {
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) Slide();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                    double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const double floor = FloorMilliseconds();
+  state.counters["slide_ms"] = ms;
+  state.counters["floor_ms"] = floor;
+  state.counters["x_floor"] = ms / floor;
+}
+
+void BM_SlideTextWarm(benchmark::State& state) {
+  TSlideRig rig;
+  const std::u16string verse = Verse(0);
+  rig.Slide(verse);
+  TimeSlides(state, [&] { rig.Slide(verse); });
+}
+BENCHMARK(BM_SlideTextWarm)->Unit(benchmark::kMillisecond);
+
+void BM_SlideTextRotating50(benchmark::State& state) {
+  TSlideRig rig;
+  std::vector<std::u16string> verses;
+  for (int i = 0; i < 50; ++i) verses.push_back(Verse(i));
+  for (const auto& v : verses) rig.Slide(v);
+  size_t next = 0;
+  TimeSlides(state, [&] { rig.Slide(verses[next++ % verses.size()]); });
+}
+BENCHMARK(BM_SlideTextRotating50)->Unit(benchmark::kMillisecond);
+
+void BM_SlideTextCachesCleared(benchmark::State& state) {
+  TSlideRig rig;
+  const std::u16string verse = Verse(0);
+  rig.Slide(verse);
+  TimeSlides(state, [&] {
+    rig.Cache.ClearCaches();
+    rig.Slide(verse);
+  });
+}
+BENCHMARK(BM_SlideTextCachesCleared)->Unit(benchmark::kMillisecond);
+
+// The floor itself: one clear plus one full-frame source-over blend.
+void BM_SlideFloorClearAndBlend(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(FloorMilliseconds());
+  state.counters["floor_ms"] = FloorMilliseconds();
+}
+BENCHMARK(BM_SlideFloorClearAndBlend)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The song search as an operator types it: a library of 20,000 generated songs
+// (fixed seed; titles of 2-5 words, 3-6 verses of 4 lines, a vocabulary of a
+// few thousand words) keyed through the real key writers into databases made
+// by CreateDB; then every keystroke of typing three words ("a", "am", "ama",
+// ...) run as SearchWordKeys runs it. Reported: the time of adding a song, and
+// the median and maximum keystroke for last words of three or more letters
+// and of one or two letters. ZV_BENCH_SONGS sets another library size.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HX.SearchUtils.h"
+#include "HX.WordKeysTypes.h"
+#include "ZV.DBSchemas.h"
+#include "ZV.ProfileDB.h"
+
+namespace {
+
+using namespace zv;
+
+constexpr int32_t kSongType = 6;
+
+struct TRandom {
+  uint64_t State;
+  uint32_t Next() {
+    State = State * 6364136223846793005ull + 1442695040888963407ull;
+    return uint32_t(State >> 33);
+  }
+  int Range(int low, int high) { return low + int(Next() % uint32_t(high - low + 1)); }
+};
+
+std::vector<std::u16string> Vocabulary() {
+  static const char16_t* const kSyllables[] = {u"ba", u"ce", u"di", u"fo", u"gu", u"ha", u"je", u"ki", u"lo",
+                                               u"mu", u"na", u"pe", u"ri", u"so", u"tu", u"va", u"we", u"xi",
+                                               u"yo", u"zu", u"an", u"el", u"in", u"or", u"us", u"ar", u"en",
+                                               u"ith", u"oun", u"ste"};
+  TRandom rnd{7};
+  std::vector<std::u16string> words = {u"amazing", u"grace", u"abounds"};
+  while (words.size() < 3000) {
+    std::u16string w;
+    for (int s = rnd.Range(1, 4); s > 0; --s) w += kSyllables[rnd.Next() % std::size(kSyllables)];
+    if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(w);
+  }
+  return words;
+}
+
+std::u16string Words(TRandom& rnd, const std::vector<std::u16string>& vocabulary, int count) {
+  std::u16string text;
+  for (int i = 0; i < count; ++i) text += (i ? u" " : u"") + vocabulary[rnd.Next() % vocabulary.size()];
+  return text;
+}
+
+int SongCount() {
+  const char* env = std::getenv("ZV_BENCH_SONGS");
+  return env ? std::max(1, std::atoi(env)) : 20000;
+}
+
+// The library, built once for all benchmarks of the run.
+struct TLibrary {
+  std::filesystem::path Folder;
+  std::unique_ptr<ThxSQLDB> DB;
+  std::u16string Table, UID;
+  ThxInt64List AllIDs;
+  double AddMillisecondsPerSong = 0;
+
+  TLibrary() {
+    Folder = std::filesystem::temp_directory_path() / ("zv_song_search_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Folder);
+    TzvFolderLibraryFiles files(Folder.string() + "/");
+    for (int index : {ldbSongs, ldbSongKeys, ldbSongWords})
+      TzvDatabase::CreateDB(index, files.GetDataPath() + DatabaseFileName(index), u"");
+    DB = TzvDatabase::OpenFileTypeDB(files.GetDataPath(), kSongType, false, Table, UID);
+
+    const std::vector<std::u16string> vocabulary = Vocabulary();
+    TRandom rnd{20000};
+    const int songs = SongCount();
+    std::chrono::duration<double, std::milli> adding{0};
+    for (int64_t id = 1; id <= songs; ++id) {
+      ThxDataSet song;
+      ThxField* title = song.AddField(u"title", dtStr);
+      ThxField* words = song.AddField(u"words", dtRTF);
+      song.AddRecord();
+      title->SetAsString(Words(rnd, vocabulary, rnd.Range(2, 5)));
+      std::u16string rtf = u"{\\rtf1\\ansi ";
+      for (int verse = rnd.Range(3, 6); verse > 0; --verse)
+        for (int line = 0; line < 4; ++line) rtf += Words(rnd, vocabulary, rnd.Range(5, 8)) + u"\\par ";
+      words->SetAsString(rtf + u"}");
+      const auto start = std::chrono::steady_clock::now();
+      DB->BeginTransaction();
+      TzvDatabase::AddSongWords(*DB, song, id);
+      DB->Commit();
+      adding += std::chrono::steady_clock::now() - start;
+      AllIDs.Add(id);
+    }
+    AddMillisecondsPerSong = adding.count() / songs;
+  }
+  ~TLibrary() {
+    DB.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(Folder, ec);
+  }
+  static TLibrary& Get() {
+    static TLibrary library;
+    return library;
+  }
+};
+
+void BM_SongAdd(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(TLibrary::Get().DB.get());
+  state.counters["songs"] = SongCount();
+  state.counters["add_ms_per_song"] = TLibrary::Get().AddMillisecondsPerSong;
+}
+BENCHMARK(BM_SongAdd)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_SongSearchTyping(benchmark::State& state) {
+  TLibrary& library = TLibrary::Get();
+  const std::u16string typed = u"amazing grace abounds";
+  const ThxWordKeyFlagsArray& flags = SongWordKeyFlags();
+  std::vector<double> shortWord, longWord;
+  int64_t found = 0;
+  for (auto _ : state) {
+    shortWord.clear();
+    longWord.clear();
+    for (size_t length = 1; length <= typed.size(); ++length) {
+      const std::u16string text = typed.substr(0, length);
+      if (text.back() == u' ') continue;
+      const size_t lastWord = length - (text.rfind(u' ') == std::u16string::npos ? 0 : text.rfind(u' ') + 1);
+      std::vector<double> runs;
+      for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        ThxInt64List ids;
+        ids.Assign(library.AllIDs, slaCopy);
+        ThxSearchData search(text, kAllWordKeyFields);
+        SearchWordKeys(nullptr, *library.DB, library.Table, int(flags.size()) - 1, flags, ids, kAllWordKeyFields,
+                       search);
+        runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        found = ids.Count();
+      }
+      (lastWord >= 3 ? longWord : shortWord).push_back(Median(runs));
+    }
+  }
+  state.counters["songs"] = SongCount();
+  state.counters["last_found"] = double(found);
+  state.counters["3plus_median_ms"] = Median(longWord);
+  state.counters["3plus_max_ms"] = *std::max_element(longWord.begin(), longWord.end());
+  state.counters["1or2_median_ms"] = Median(shortWord);
+  state.counters["1or2_max_ms"] = *std::max_element(shortWord.begin(), shortWord.end());
+}
+BENCHMARK(BM_SongSearchTyping)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
