@@ -149,6 +149,9 @@ void BlendMaskColor(const ThxBitmapData& Mask, const ThxBitmapData& Dest, int32_
 // One destination pixel (its four bytes in storage order) blended with a
 // colour (bytes in the same order) at coverage Coverage.
 void BlendPixel(uint8_t* Pixel, const uint8_t* ColorBytes, uint8_t Alpha, uint8_t Coverage);
+// BlendPixel for Count destination pixels from Dest through the Count
+// coverage bytes at Mask, many pixels per step, empty coverage passed over.
+void BlendMaskRow(uint8_t* Dest, const uint8_t* Mask, int32_t Count, const uint8_t* ColorBytes, uint8_t Alpha);
 
 // The whole pixels a path covers when its points p land on (p ± Expand) * Scale + Origin.
 void PathPixelBounds(TaeAggPath& Path, const ThxPointF& Origin, ThxRect& Rect, double Expand, double Scale);

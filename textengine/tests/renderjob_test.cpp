@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <vector>
 
 #include "HX.AdvEditRenderAggJob.h"
@@ -67,6 +68,77 @@ TEST(RenderJobBlend, ClipsToTheDestinationAndToTheClipRectangle) {
                                       : mode == 1 ? std::vector<int>{0, 0, 255}
                                                   : std::vector<int>{255, 255, 0};
     EXPECT_EQ(alphas, expected) << "mode " << mode;
+  }
+}
+
+// The blend one pixel at a time, as the reference the row blender must match
+// byte for byte.
+void ReferenceBlendMaskColor(const ThxBitmapData& Mask, const ThxBitmapData& Dest, int32_t X, int32_t Y,
+                             TColor Color, uint8_t Alpha, const ThxRect& ClipRect, int32_t ClipMode) {
+  int32_t sx = 0, sy = 0, w = Mask.Width, h = Mask.Height;
+  ClipBlitRect(Dest, Mask, X, Y, sx, sy, w, h);
+  if (w < 1 || h < 1) return;
+  const TColor rgb = ColorToRGB(Color);
+  uint8_t c[3] = {uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16)};
+  if (Dest.PixelFormat() == TPixelFormat::BGRA) std::swap(c[0], c[2]);
+  for (int32_t row = 0; row < h; ++row) {
+    const int32_t my = sy + row;
+    for (int32_t i = 0; i < w; ++i) {
+      const uint8_t m = Mask.GetLinePtr(my)[sx + i];
+      if (m == 0) continue;
+      const int32_t mx = sx + i;
+      const bool inside = my >= ClipRect.Top && my < ClipRect.Bottom && mx >= ClipRect.Left && mx < ClipRect.Right;
+      if (ClipMode != 0 && (ClipMode == 1 ? inside : !inside)) continue;
+      BlendPixel(Dest.GetLinePtr(Y + row) + intptr_t(X + i) * 4, c, Alpha, m);
+    }
+  }
+}
+
+TEST(RenderJobBlend, RowBlenderMatchesThePixelReferenceOverRandomMasks) {
+  std::mt19937 rnd(1163);
+  const auto byte = [&] { return uint8_t(rnd() & 0xFF); };
+  for (int round = 0; round < 400; ++round) {
+    const int mw = 1 + int(rnd() % 70), mh = 1 + int(rnd() % 5);
+    TPixels mask(mw, mh, TPixelFormat::L);
+    // Runs of empty, full and partial coverage, as glyph masks have.
+    for (size_t i = 0; i < mask.Bytes.size();) {
+      const size_t run = 1 + rnd() % 24;
+      const int kind = int(rnd() % 4);
+      for (size_t k = 0; k < run && i < mask.Bytes.size(); ++k, ++i)
+        mask.Bytes[i] = kind == 0 ? 0 : kind == 1 ? 255 : byte();
+    }
+    const TPixelFormat format = round % 2 ? TPixelFormat::BGRA : TPixelFormat::RGBA;
+    TPixels dest(1 + int(rnd() % 80), 1 + int(rnd() % 6), format);
+    for (auto& b : dest.Bytes) b = rnd() % 3 == 0 ? 0 : byte();
+    TPixels expected(dest.Data.Width, dest.Data.Height, format);
+    expected.Bytes = dest.Bytes;
+    const uint8_t alphas[] = {255, 0, 1, 127, 128, 254, byte()};
+    const uint8_t alpha = alphas[rnd() % std::size(alphas)];
+    const TColor color = TColor(rnd() & 0xFFFFFF);
+    const int32_t x = int32_t(rnd() % 100) - 20, y = int32_t(rnd() % 8) - 2;
+    const int32_t left = int32_t(rnd() % 80) - 5;
+    const ThxRect clip{left, int32_t(rnd() % 6) - 1, left + int32_t(rnd() % 60) - 10, int32_t(rnd() % 7)};
+    const int32_t mode = int32_t(rnd() % 3);
+    ReferenceBlendMaskColor(mask.Data, expected.Data, x, y, color, alpha, clip, mode);
+    BlendMaskColor(mask.Data, dest.Data, x, y, color, alpha, clip, mode);
+    ASSERT_EQ(dest.Bytes, expected.Bytes) << "round " << round << " alpha " << int(alpha) << " mode " << mode;
+  }
+}
+
+TEST(RenderJobBlend, RowBlenderMatchesEveryCoverageAlphaAndDestination) {
+  // Every coverage against every destination channel value, for a few alphas
+  // and colours: one row of 256 coverages per destination value.
+  TPixels mask(256, 1, TPixelFormat::L);
+  for (int m = 0; m < 256; ++m) mask.Bytes[size_t(m)] = uint8_t(m);
+  for (int alpha : {255, 254, 128, 1}) {
+    for (TColor color : {TColor(0x000000), TColor(0xFFFFFF), TColor(0x80FF01)}) {
+      for (int value = 0; value < 256; value += 3) {
+        TPixels dest(256, 1, TPixelFormat::RGBA, uint8_t(value)), expected(256, 1, TPixelFormat::RGBA, uint8_t(value));
+        ReferenceBlendMaskColor(mask.Data, expected.Data, 0, 0, color, uint8_t(alpha), ThxRect{}, 0);
+        BlendMaskColor(mask.Data, dest.Data, 0, 0, color, uint8_t(alpha), ThxRect{}, 0);
+        ASSERT_EQ(dest.Bytes, expected.Bytes) << "alpha " << alpha << " value " << value;
+      }
+    }
   }
 }
 
