@@ -36,9 +36,11 @@ struct FakeFrames {
   int Width = 0, Height = 0;
 };
 
+// Translucent puts need the system's composition on.
 class FakePresenter : public platform::IhxWindowPresenter {
  public:
-  explicit FakePresenter(std::shared_ptr<FakeFrames> Frames) : FFrames(std::move(Frames)) {}
+  FakePresenter(std::shared_ptr<FakeFrames> Frames, const bool& Composition)
+      : FFrames(std::move(Frames)), FComposition(Composition) {}
   bool Put(const void* Pixels, int32_t Pitch, int32_t Width, int32_t Height) override {
     std::lock_guard<std::mutex> guard(FFrames->Lock);
     if (FFrames->Refusals > 0) {
@@ -52,12 +54,13 @@ class FakePresenter : public platform::IhxWindowPresenter {
     return true;
   }
   bool PutTranslucent(const void* Pixels, int32_t Pitch, int32_t Width, int32_t Height) override {
-    return Put(Pixels, Pitch, Width, Height);
+    return FComposition && Put(Pixels, Pitch, Width, Height);
   }
   bool UsesSharedMemory() const override { return false; }
 
  private:
   std::shared_ptr<FakeFrames> FFrames;
+  const bool& FComposition;
 };
 
 class FakeWindowSystem : public platform::IhxWindowSystem {
@@ -73,7 +76,7 @@ class FakeWindowSystem : public platform::IhxWindowSystem {
   std::unique_ptr<platform::IhxWindowPresenter> CreatePresenter(platform::NativeWindow Window) override {
     if (!Windows.count(Window)) return nullptr;
     ++Presenters;
-    return std::make_unique<FakePresenter>(Frames);
+    return std::make_unique<FakePresenter>(Frames, Composition);
   }
 
   bool Composition = false;
