@@ -44,8 +44,11 @@ class TPngCodec final : public ThxImageCodec {
     image.width = png_uint_32(in.Width());
     image.height = png_uint_32(in.Height());
     image.format = PNG_FORMAT_BGRA;
-    png_alloc_size_t bytes = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &bytes, 0, straight.data(), 0, nullptr)) return false;
+    // One compression into a buffer of the largest size the picture can take,
+    // with the fast settings (no row filters, a low deflate level): a saved
+    // frame is written at once, and its pixels are the same at any setting.
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    png_alloc_size_t bytes = PNG_IMAGE_PNG_SIZE_MAX(image);
     out.resize(bytes);
     if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, straight.data(), 0, nullptr)) return false;
     out.resize(bytes);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <cstdlib>
+#include <vector>
 
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
@@ -123,6 +126,45 @@ TEST(ImageCodecs, RoundTripsKeepThePixels) {
     EXPECT_NEAR(int(p >> 8 & 255), 0xA0, 8);
     EXPECT_NEAR(int(q & 255), 255, 8);
   }
+}
+
+TEST(ImageCodecs, PngKeepsEveryStraightPixelOfTextOnTransparency) {
+  // Anti-aliased edges over transparency: premultiplied pixels of every alpha,
+  // runs of empty and full coverage, and noise that does not compress.
+  TBitmapSurface surface(301, 67);
+  uint32_t seed = 130;
+  for (int y = 0; y < surface.Height(); ++y) {
+    uint8_t* row = surface.Scanline(y);
+    for (int x = 0; x < surface.Width(); ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const int band = (x / 17 + y / 9) % 4;
+      const uint8_t a = band == 0 ? 0 : band == 1 ? 255 : uint8_t(seed >> 24);
+      for (int c = 0; c < 3; ++c) row[x * 4 + c] = uint8_t(((seed >> (8 * c)) & 0xFF) * a / 255);
+      row[x * 4 + 3] = a;
+    }
+  }
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(codec::PngCodec().Encode(surface, png));
+  ASSERT_TRUE(codec::PngCodec().Sniff(png.data(), png.size()));
+  // What the file holds, read straight (not premultiplied) ...
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+  EXPECT_EQ(int(image.width), surface.Width());
+  EXPECT_EQ(int(image.height), surface.Height());
+  image.format = PNG_FORMAT_BGRA;
+  std::vector<uint8_t> stored(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, stored.data(), 0, nullptr));
+  // ... is exactly the straight form of every pixel.
+  std::vector<uint8_t> straight(stored.size());
+  for (int y = 0; y < surface.Height(); ++y)
+    codec::UnpremultiplyRow(surface.Scanline(y), straight.data() + size_t(y) * surface.Width() * 4, surface.Width());
+  EXPECT_EQ(stored, straight);
+  // And decoding gives back what that straight form premultiplies to.
+  TBitmapSurface decoded;
+  ASSERT_TRUE(codec::PngCodec().Decode(png.data(), png.size(), decoded));
+  for (int y = 0; y < surface.Height(); ++y) codec::PremultiplyRow(straight.data() + size_t(y) * surface.Width() * 4, surface.Width());
+  EXPECT_EQ(std::vector<uint8_t>(decoded.Bits(), decoded.Bits() + straight.size()), straight);
 }
 
 TEST(ImageCodecs, GifOfManyColoursIsQuantisedAndStaysClose) {
