@@ -357,6 +357,7 @@ bool ThxContextSoft::InitDevice(bool ForceNew, const IhxContextPtr& SharedContex
       FDepthStencil = TPoint(1, 1);
     }
     FDevice = true;
+    ++FDeviceCreations;
   }
   if (FCaps.SharedHandles)
     FDeviceCaps.Include(ccSharedHandleSupport);

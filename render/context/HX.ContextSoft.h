@@ -271,6 +271,8 @@ class ThxContextSoft : public ThxContextBase {
   ThxSoftSurfacePtr DeviceRenderTarget() const;
   // A boost object is alive.
   bool Boosted() const { return FThreadBoost != nullptr; }
+  // How often a device was made (a reset in place makes none).
+  int DeviceCreations() const { return FDeviceCreations; }
   // Told of every device notification ("DeviceLost", "DeviceChanged") a
   // resource of this device receives; for diagnostics.
   using ThxResourceEvent = std::function<void(const IhxContextResource& Resource, const char* Event)>;
@@ -332,6 +334,7 @@ class ThxContextSoft : public ThxContextBase {
   ThxSoftDeviceCaps FCaps;
   std::atomic<bool> FDevice{false};
   std::atomic<bool> FLost{false};
+  std::atomic<int> FDeviceCreations{0};
   ThxPresentParamsEx FPresentParamsEx;
   int32_t FMonitorNum = 0;
   ThxSoftSurfacePtr FImplicitBackBuffer;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -341,6 +342,59 @@ TEST(SoftDevice, TheAdapterIsTheMonitorTheOutputLiesOn) {
   c->GetInitParams()->SetMarshMode(dxmmFixed);
   c->GetDims()->SetOutputSize(ThxVectorRectF::Create(1900, 0, 2500, 400));
   EXPECT_EQ(c->FindAdapter(0, r), 1) << "more of it on the second monitor";
+}
+
+TEST(SoftDevice, AResetIsMadeInPlaceUnlessTheOutputLiesOnAnotherMonitor) {
+  platform::ThxMonitorListOverride monitors({{0, true, 0, 0, 1920, 1080, "A", ""},
+                                             {1, false, 1920, 0, 1280, 1024, "B", ""}});
+  test::ScopedSoftWindowSystem ws;
+  ws.System->Windows[7] = {100, 100, 640, 480};
+  auto c = SoftContext({}, 7);
+  EXPECT_EQ(c->PresentParamsEx().MonitorNum, 0);
+  ASSERT_TRUE(c->ResetLow());
+  EXPECT_EQ(c->DeviceCreations(), 1) << "reset in place";
+
+  ws.System->Windows[7] = {2000, 100, 640, 480};
+  ASSERT_TRUE(c->ResetLow());
+  EXPECT_EQ(c->PresentParamsEx().MonitorNum, 1);
+  EXPECT_EQ(c->DeviceCreations(), 2) << "the device lives on the first adapter: made anew";
+  ASSERT_TRUE(c->ResetLow());
+  EXPECT_EQ(c->DeviceCreations(), 3);
+}
+
+TEST(SoftDevice, AContextSharingAnotherUsesItsCapabilitiesAndDevice) {
+  ThxSoftDeviceCaps caps;
+  caps.SharedHandles = true;
+  auto owner = SoftContext(caps);
+  auto sharing = ThxContextSoft::Create();
+  auto params = std::make_shared<ThxContextInitParams>();
+  params->SetOutputHandle(ThxDirectXHandle::CreateFromHandle(0));
+  sharing->SetInitParams(params);
+  ASSERT_TRUE(sharing->InitContext(owner));
+  EXPECT_TRUE(sharing->SameDevice(owner));
+  EXPECT_TRUE(owner->SameDevice(sharing));
+  EXPECT_TRUE(sharing->GetDeviceCaps().Contains(ccSharedHandleSupport));
+  IhxTexturePtr mine = Create(sharing, 4, 4, {rtTexture});
+  IhxTexturePtr theirs = Create(owner, 4, 4, {rtTexture});
+  Fill(theirs, 0xFF0A0B0C);
+  sharing->CopyTo(mine, theirs);
+  EXPECT_EQ(Read(mine, 2, 2), 0xFF0A0B0Cu);
+}
+
+TEST(SoftDevice, StartUpRegistersTheSoftDeviceAndReadsTheMarkerFilesOfTheCurrentFolder) {
+  test::ScopedSoftSwitches switches;
+  test::TempDir folder;
+  test::WriteFile(folder.file("disable_flip_mode"), "");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  RegisterSoftContext();
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(SoftContextSwitches().DisableFlipMode);
+  EXPECT_FALSE(SoftContextSwitches().Debugging);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ThxContextSoft>(ThxContext::Create()));
+  auto handle = ThxContextHandle::Create(ThxWindowHandle(7));
+  ASSERT_TRUE(std::dynamic_pointer_cast<ThxDirectXHandle>(handle));
+  EXPECT_EQ(handle->GetHandle(), 7u);
 }
 
 TEST(SoftDevice, ReadsTheMarkerFilesOfAFolder) {
