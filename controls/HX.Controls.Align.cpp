@@ -11,6 +11,11 @@ void ThxWinControl::EnableAlign() {
   if (FAlignLevel == 0 && FAlignPending) Realign();
 }
 
+void ThxWinControl::Loaded() {
+  ThxControl::Loaded();
+  Realign();
+}
+
 void ThxWinControl::Realign() {
   if (FAlignLevel > 0 || InState(csLoading) || InState(csDestroying)) {
     FAlignPending = true;
@@ -45,7 +50,8 @@ void ThxWinControl::AlignControls(ThxControl* AControl, TRect& Rect) {
 void ThxWinControl::ApplyAnchors() {
   TRect client = ClientRect();
   for (ThxControl* c : FControls) {
-    if (c->Align() != alNone || c->FAnchorParentWidth < 0) continue;
+    // A child still loading has no anchor rules yet: they are made when it is loaded.
+    if (c->Align() != alNone || c->FAnchorParentWidth < 0 || c->InState(csLoading)) continue;
     TAnchors a = c->Anchors();
     if (a == DefaultAnchors) continue;
     const TRect& o = c->FAnchorBounds;

@@ -290,6 +290,8 @@ class ThxWinControl : public ThxControl {
   // The client rectangle inside the window rectangle (the non-client ring).
   TRect ClientInset() const { return FClientInset; }
   void ChangeScale(int M, int D) override;
+  // Aligns the children held back while loading.
+  void Loaded() override;
 
   int TabOrder() const;
   void SetTabOrder(int Value);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "test_app.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -42,6 +45,46 @@ TEST(ControlsProbe, BadArgumentsSayError) {
     auto r = test::RunProbe("zvprobe-controls", args);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err.rfind("error:", 0), 0u) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace zv
+
+#include <QImage>
+
+namespace zv {
+namespace {
+
+// The fixtures' bounds and pictures were made on our stack by this probe;
+// a change of layout or painting shows here first.
+TEST(ControlsProbe, LayoutMatchesTheGoldenBoundsAndPictures) {
+  test::EnsureApp();
+  test::TempDir dir;
+  const std::string data = std::string(std::getenv("ZV_TEST_DATA")) + "/layout/";
+  for (const char* name : {"dock", "margins"}) {
+    std::string png = dir.file(std::string(name) + ".png");
+    auto r = test::RunProbe("zvprobe-controls", {"layout", data + name + ".json", "--paint", png});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, test::ReadFile(data + name + ".bounds") + "painted: " + png + "\n") << name;
+    QImage got(QString::fromStdString(png)), want(QString::fromStdString(data + name + ".png"));
+    ASSERT_FALSE(want.isNull()) << name;
+    EXPECT_EQ(got.convertToFormat(QImage::Format_RGB32), want.convertToFormat(QImage::Format_RGB32)) << name;
+  }
+}
+
+TEST(ControlsProbe, LayoutRejectsBadTrees) {
+  test::TempDir dir;
+  struct Case {
+    const char* json;
+  } cases[] = {{"{"}, {R"({"children": [{"align": "sideways"}]})"}, {R"({"windowed": false})"},
+               {R"({"children": [{"name": "box", "children": []}]})"}, {R"({"margins": [1, 2]})"}};
+  for (auto& c : cases) {
+    std::string file = dir.file("tree.json");
+    test::WriteFile(file, c.json);
+    auto r = test::RunProbe("zvprobe-controls", {"layout", file});
+    EXPECT_EQ(r.exit_code, 1) << c.json;
+    EXPECT_NE(r.err.find("error:"), std::string::npos) << c.json << r.err;
   }
 }
 
