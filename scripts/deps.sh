@@ -22,6 +22,9 @@ PACKAGES=(
   fonts-wine fonts-liberation2 fonts-noto-core fonts-dejavu-core
   # windowed parts of the text engine (canvas painting of rendered text)
   qt6-base-dev
+  # software render device: presenting into X11 windows (MIT-SHM), and the
+  # X server the window tests start
+  libxcb1-dev libxcb-shm0-dev libxcb-image0-dev xvfb
 )
 
 missing=()
