@@ -189,3 +189,80 @@ TEST(ThumbnailInfo, AssignCopiesIdentityAndContentButNotTheSaveMark) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(ThumbnailBuilder, PresentationSlidesAndMediaResolveByTheirOwnRevisions) {
+  profile.Exec(
+      "INSERT INTO presentation (rowid, presentation_uid, presentation_rev_uid, presentation_type, "
+      "thumbnail_desired_rev) VALUES (3, 'P', 'R1', 8, 4)");
+  profile.Exec(
+      "INSERT INTO slide (rowid, presentation_id, slide_uid, thumbnail_desired_rev) VALUES (30, 3, 'S', 6)");
+  {
+    ThxSQLDB media(profile.DataPath() + "Media.db", u"");
+    media.ExecSQL(u"INSERT INTO media (rowid, media_uid, title, revision) VALUES (9, 'M', 'm', 2)");
+  }
+  auto lib = profile.OpenSongLibrary();
+  ThxSlideThumbnailInfoPtr slide = handle->CreateThumbnailInfo(*lib, 30, 3, 30, 96);
+  EXPECT_EQ(slide->PresentationRevUID, u"R1");
+  EXPECT_EQ(slide->SlideUID, u"S");
+  EXPECT_EQ(slide->Revision, 6);
+  ThxSlideThumbnailType type;
+  int64_t id = 0;
+  builder.ResolveCacheItem(*slide, type, true, id);
+  EXPECT_EQ(type, sttSlide);
+  EXPECT_EQ(id, 30);
+  slide->Revision = 5;
+  builder.ResolveCacheItem(*slide, type, true, id);
+  EXPECT_EQ(id, 0) << "a changed revision is not cached";
+  builder.ResolveCacheItem(*slide, type, false, id);
+  EXPECT_EQ(id, 30) << "but still looked up";
+
+  ThxSlideThumbnailInfoPtr media = handle->CreateThumbnailInfoForFileSelector(9, 96, ptImage, u"M", 2);
+  ThxBitmap image;
+  EXPECT_FALSE(Get(*handle, media, image));
+  EXPECT_EQ(
+      Sqlite(profile.MediaCache(), "SELECT item_id, item_revision, thumbnail_size, valid FROM thumbnails"),
+      "9|2|96|1\n");
+  Sqlite(profile.MediaCache(), "UPDATE thumbnails SET valid = 0");
+  EXPECT_FALSE(handle->GetThumbnail(*media, &image, false)) << "an invalid row is only a placeholder";
+  EXPECT_FALSE(image.IsEmpty());
+  EXPECT_FALSE(handle->GetExistsInResourceCache(*media, false));
+}
+
+TEST_F(ThumbnailBuilder, SavedPicturesArePublishedAndScrolledAwayRowsDropped) {
+  profile.AddSong("S5", "a", 1);
+  std::vector<std::u16string> saved;
+  int batches = 0;
+  std::mutex lock;
+  handle->OnThreadSaveImages = [&](ThxSlideThumbnailBuilderHandle*, ThxSlideThumbnailInfo* info) {
+    std::lock_guard guard(lock);
+    if (info) {
+      saved.push_back(info->SlideUID);
+      EXPECT_GT(info->Stream().Size(), 0);
+    } else {
+      ++batches;
+    }
+  };
+  ThxBitmap image;
+  Get(*handle, SongSlide(*handle, u"S5", u"a", 96), image);
+  for (int i = 0; i < 100 && batches == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  {
+    std::lock_guard guard(lock);
+    EXPECT_EQ(saved, (std::vector<std::u16string>{u"a"}));
+    EXPECT_EQ(batches, 1);
+  }
+  handle->OnThreadSaveImages = nullptr;
+  // Wanted rows no longer in view are dropped before they are rendered.
+  handle->OnThreadBuildImage = nullptr;
+  builder.Lock();
+  handle->BuildThumbnail(*SongSlide(*handle, u"S5", u"a", 120, 7));
+  handle->BuildThumbnail(*SongSlide(*handle, u"S5", u"a", 130, 8));
+  handle->RemoveInvalidWantedThumbnails([](int64_t row) { return row == 8; });
+  EXPECT_EQ(handle->WantedCount(), 1);
+  builder.UnLock();
+}
+
+}  // namespace
+}  // namespace zv
