@@ -25,6 +25,8 @@ PACKAGES=(
   # software render device: presenting into X11 windows (MIT-SHM), and the
   # X server the window tests start
   libxcb1-dev libxcb-shm0-dev libxcb-image0-dev xvfb
+  # shapes: SVG shapes and pictures
+  librsvg2-dev libcairo2-dev
 )
 
 missing=()

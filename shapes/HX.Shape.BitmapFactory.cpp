@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "HX.Shape.BVE.SVGRender.h"
 #include "HX.Shape.FMX.DrawingMLRender.h"
 #include "HX.Shape.FMX.MLPathExt.h"
 #include "HX.Shape.FMX.Path.h"
@@ -14,6 +15,7 @@ namespace zv {
 namespace {
 
 bool IsDrawingML(const IhxShapePtr& Shape) { return std::dynamic_pointer_cast<IhxShapeDrawingMLSupport>(Shape) != nullptr; }
+bool IsSVG(const IhxShapePtr& Shape) { return std::dynamic_pointer_cast<IhxShapeSVGSupport>(Shape) != nullptr; }
 
 TRectF IntersectionOrEmpty(const TRectF& A, const TRectF& B) {
   const TRectF r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
@@ -61,11 +63,13 @@ void PrepareBitmap(ThxBitmap& Bitmap, const TSize& Size) {
 
 IhxShapeRendererPtr TRenderFactory::NewShapeBitmapRenderer(const IhxShapePtr& Shape, ThxBitmap& Bitmap) {
   if (IsDrawingML(Shape)) return NewDrawingMLBitmapRenderer(Bitmap);
+  if (IsSVG(Shape)) return NewSVGBitmapRenderer(Bitmap);
   throw Exception("No memory renderer available for this shape.");
 }
 
 IhxShapeRendererPtr TRenderFactory::NewShapeMemRenderer(const IhxShapePtr& Shape) {
   if (IsDrawingML(Shape)) return NewDrawingMLMemRenderer(1, 1);
+  if (IsSVG(Shape)) return NewSVGMemRenderer(1, 1);
   throw Exception("No memory renderer available for this shape.");
 }
 
@@ -112,7 +116,7 @@ void ThxShapeBitmapFactory::RenderShape(const IhxShapePtr& Shape, ThxBitmap& Bit
                                         const TPointF& InternalOriginAdjustment, bool Mask,
                                         ThxShapeRenderLayers RenderLayers, const IhxShapeTransformerPtr& Transformer,
                                         float Zoom) {
-  if (!IsDrawingML(Shape)) throw Exception("Unsupported shape.");
+  if (!IsDrawingML(Shape) && !IsSVG(Shape)) throw Exception("Unsupported shape.");
   IhxShapeRendererPtr renderer = TRenderFactory::NewShapeBitmapRenderer(Shape, Bitmap);
   renderer->SetTransformer(Transformer);
   if (Mask)

@@ -207,6 +207,10 @@ void ThxShapeDrawingML::LoadNode(pugi::xml_node ParentNode, bool ChildrenOnly) {
     } else {
       CopyXMLNode(FRootNode, ParentNode);
     }
+    // The copies carry our prefixes but no declarations: bind them here, so
+    // that the geometry is written back as DrawingML.
+    DeclareXMLPrefix(FRootNode, "p", kPresentationMLNamespace);
+    DeclareXMLPrefix(FRootNode, "a", kDrawingMLNamespace);
   }
   Validate();
 }

@@ -109,6 +109,18 @@ class IhxShapeDrawingMLSupport {
   virtual IhxShapePaintStylePtr GetPaintStyle() = 0;
 };
 
+// A parsed SVG document (declared with the SVG shape).
+class ThxSVGDocument;
+using ThxSVGDocumentPtr = std::shared_ptr<ThxSVGDocument>;
+
+// A shape drawn from an SVG document.
+class IhxShapeSVGSupport {
+ public:
+  virtual ~IhxShapeSVGSupport() = default;
+  // Raises "shape not initialized" when there is no document.
+  virtual ThxSVGDocumentPtr SVGObject() = 0;
+};
+
 // Maps between a shape's space and the device. All arguments are in-out.
 class IhxShapeTransformMatrix {
  public:

@@ -19,6 +19,8 @@ inline constexpr const char* kDrawingMLNamespace =
     "http://schemas.openxmlformats.org/drawingml/2006/main";
 inline constexpr const char* kPresentationMLNamespace =
     "http://schemas.openxmlformats.org/presentationml/2006/main";
+// The namespace of our shape XML's shape elements.
+inline constexpr const char* kShapesNamespace = "http://schemas.zevarinthal.org/2014/presentation/shapes";
 
 // The part of a qualified name after its prefix.
 std::string_view XMLLocalName(std::string_view qualified_name);

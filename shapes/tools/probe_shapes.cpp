@@ -1,10 +1,14 @@
 // zvprobe-shapes: presets, handle drags and shape-properties documents.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "HX.Bitmap.h"
+#include "HX.Shape.BVE.SVGObj.h"
 #include "HX.Shape.BitmapFactory.h"
+#include "HX.Shape.Factories.h"
 #include "HX.Shape.DrawingML.PresetGeom.h"
 #include "HX.Shape.DrawingML.Shape.h"
 #include "HX.Shape.DrawingML.Utils.h"
@@ -133,6 +137,27 @@ std::string RectText(float l, float t, float r, float b) {
   return Text(l) + " " + Text(t) + " " + Text(r) + " " + Text(b);
 }
 
+// Prints the raster bounds of a shape and writes its picture (and mask).
+void RenderShapeFile(const zv::IhxShapePtr& shape, float zoom, const std::string& out, const std::string& mask_file) {
+  const zv::ThxShapeBitmapFactoryRasterBounds bounds =
+      zv::ThxShapeBitmapFactory::GetBoundsMulti(shape, {0, 0}, zv::TRectF(), nullptr, zoom);
+  const zv::TRectF& v = bounds.ClientVectorBounds;
+  const zv::TRect& r = bounds.ClientRasterBounds;
+  std::printf("vector_bounds: %s\n", RectText(v.Left, v.Top, v.Right, v.Bottom).c_str());
+  std::printf("raster_bounds: %d %d %d %d\n", r.Left, r.Top, r.Right, r.Bottom);
+  std::printf("bitmap_size: %d %d\n", bounds.BitmapSize.cx, bounds.BitmapSize.cy);
+  std::printf("internal_origin: %s %s\n", Text(bounds.BitmapInternalOrigin.X).c_str(),
+              Text(bounds.BitmapInternalOrigin.Y).c_str());
+  zv::ThxBitmap bitmap;
+  zv::ThxShapeBitmapFactory::RenderShapeAndSizeBitmap(bounds, shape, bitmap, false, zv::srlAllLayers, nullptr);
+  bitmap.SaveToFile(out);
+  if (!mask_file.empty()) {
+    zv::ThxBitmap mask;
+    zv::ThxShapeBitmapFactory::RenderShapeAndSizeBitmap(bounds, shape, mask, true, zv::srlAllLayers, nullptr);
+    mask.SaveToFile(mask_file);
+  }
+}
+
 int Render(const Args& args) {
   const char* usage = "render PRESET W H ZOOM OUT.png [--mask OUTMASK.png] [--adj VALUE]";
   zv::probe::NeedArgs(args, 5, usage);
@@ -156,24 +181,40 @@ int Render(const Args& args) {
   zv::IhxShapePtr shape = zv::CreateDrawingMLShape(PresetSnippet(args[0], adjust_values, 0));
   shape->SetDesignedSize({static_cast<float>(zv::probe::ToDouble(args[1], "W")),
                           static_cast<float>(zv::probe::ToDouble(args[2], "H"))});
-  const float zoom = static_cast<float>(zv::probe::ToDouble(args[3], "ZOOM"));
-  const zv::ThxShapeBitmapFactoryRasterBounds bounds =
-      zv::ThxShapeBitmapFactory::GetBoundsMulti(shape, {0, 0}, zv::TRectF(), nullptr, zoom);
-  const zv::TRectF& v = bounds.ClientVectorBounds;
-  const zv::TRect& r = bounds.ClientRasterBounds;
-  std::printf("vector_bounds: %s\n", RectText(v.Left, v.Top, v.Right, v.Bottom).c_str());
-  std::printf("raster_bounds: %d %d %d %d\n", r.Left, r.Top, r.Right, r.Bottom);
-  std::printf("bitmap_size: %d %d\n", bounds.BitmapSize.cx, bounds.BitmapSize.cy);
-  std::printf("internal_origin: %s %s\n", Text(bounds.BitmapInternalOrigin.X).c_str(),
-              Text(bounds.BitmapInternalOrigin.Y).c_str());
-  zv::ThxBitmap bitmap;
-  zv::ThxShapeBitmapFactory::RenderShapeAndSizeBitmap(bounds, shape, bitmap, false, zv::srlAllLayers, nullptr);
-  bitmap.SaveToFile(args[4]);
-  if (!mask_file.empty()) {
-    zv::ThxBitmap mask;
-    zv::ThxShapeBitmapFactory::RenderShapeAndSizeBitmap(bounds, shape, mask, true, zv::srlAllLayers, nullptr);
-    mask.SaveToFile(mask_file);
+  RenderShapeFile(shape, static_cast<float>(zv::probe::ToDouble(args[3], "ZOOM")), args[4], mask_file);
+  return 0;
+}
+
+int Svg(const Args& args) {
+  zv::probe::NeedArgs(args, 4, "svg FILE W H OUT.png [ZOOM]");
+  zv::IhxShapePtr shape = zv::ThxBVESVGShape::CreateFromFile(args[0]);
+  shape->SetDesignedSize({static_cast<float>(zv::probe::ToDouble(args[1], "W")),
+                          static_cast<float>(zv::probe::ToDouble(args[2], "H"))});
+  const float zoom = args.size() > 4 ? static_cast<float>(zv::probe::ToDouble(args[4], "ZOOM")) : 1;
+  RenderShapeFile(shape, zoom, args[3], "");
+  return 0;
+}
+
+int XmlRoundtrip(const Args& args) {
+  zv::probe::NeedArgs(args, 1, "xml-roundtrip FILE");
+  if (!zv::PresetGeomsAssigned()) {
+    try {
+      LoadPresets();
+    } catch (const std::exception&) {
+      // only preset shapes need the collection
+    }
   }
+  std::ifstream in(args[0], std::ios::binary);
+  if (!in) throw zv::probe::Error("cannot read " + args[0]);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = bytes.str();
+  zv::IhxShapePtr shape = zv::ShapeFromXML(text);
+  if (!shape) throw zv::probe::Error("no shape element in " + args[0]);
+  const std::string again = zv::ShapeToXML(shape);
+  std::printf("shape: %s\n", zv::ShapeElementName(shape).c_str());
+  std::printf("identical: %s\n", again == text ? "yes" : "no");
+  if (again != text) std::printf("xml:\n%s", again.c_str());
   return 0;
 }
 
@@ -185,5 +226,8 @@ ZV_PROBE_COMMAND("render",
                  "PRESET W H ZOOM OUT.png [--mask OUTMASK.png] [--adj VALUE]  draw a preset in the default paint "
                  "style and print its raster bounds",
                  Render);
+ZV_PROBE_COMMAND("svg", "FILE W H OUT.png [ZOOM]  draw an SVG shape stretched to W x H", Svg);
+ZV_PROBE_COMMAND("xml-roundtrip", "FILE  read shape XML and write it again; identical: yes when the text is the same",
+                 XmlRoundtrip);
 
 }  // namespace
