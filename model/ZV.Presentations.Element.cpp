@@ -22,6 +22,11 @@ ThxSlideElement::ThxSlideElement(ThxSlideElementList* aOwner) : FOwner(aOwner) {
 ThxSlideElement::~ThxSlideElement() {
   FDestroying = true;
   PrepareForDestroy().release();  // null: the owner let go before freeing
+  // Each field is cleared before its painter is freed.
+  for (auto* painter : {&FBackgroundPainter, &FForegroundPainter, &FShapePainter}) {
+    std::unique_ptr<ThxElementPainter> owned = std::move(*painter);
+    owned.reset();
+  }
   FStyleProperties.reset();
   FAquireLock.reset();
 }
@@ -103,8 +108,14 @@ void ThxSlideElement::Invalidate1() {
   if (ThxSlide* slide = Slide()) slide->Invalidate();
 }
 
+void ThxSlideElement::ContentChanged() {
+  if (!DoUpdateAction(kElementContent)) return;
+  Changed();
+}
+
 void ThxSlideElement::DoUpdate(uint32_t Flags) {
   if (Flags & kElementDims) DimsChanged();
+  if (Flags & kElementContent) ContentChanged();
   if (Flags & kElementChanged) Changed();
   if (Flags & kElementUnPrepared) UnPrepared();
   if (Flags & kElementInvalidate) Invalidate1();
@@ -112,24 +123,15 @@ void ThxSlideElement::DoUpdate(uint32_t Flags) {
 
 // ---- Device and live data ------------------------------------------------
 
-void ThxSlideElement::DeviceLost() { FPrepared = false; }
-
-void ThxSlideElement::DeviceChanged() {}
-
-void ThxSlideElement::AquireResourceData() {
-  std::lock_guard guard(*FAquireLock);
-  ++FAquireCount;
+void ThxSlideElement::DeviceLost() {
+  FPrepared = false;
+  for (ThxElementPainter* painter : Painters())
+    if (painter) painter->DeviceLost();
 }
 
-void ThxSlideElement::ReleaseResourceData() {
-  std::lock_guard guard(*FAquireLock);
-  // The last output to let go also leaves the element unprepared.
-  if (FAquireCount-- == 1) FPrepared = false;
-}
-
-int ThxSlideElement::AquireCount() {
-  std::lock_guard guard(*FAquireLock);
-  return FAquireCount;
+void ThxSlideElement::DeviceChanged() {
+  for (ThxElementPainter* painter : Painters())
+    if (painter) painter->DeviceChanged();
 }
 
 // ---- Derived properties --------------------------------------------------

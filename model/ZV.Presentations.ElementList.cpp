@@ -128,6 +128,7 @@ ThxSlideElement* ThxSlideElementList::CreateElement(ThxSlideElementType ElementT
   element->FElementStyleType = textual ? estText : estNone;
   element->FElementType = ElementType;
   Insert(Index, std::move(owned));
+  element->CreatePainters();
   {
     ThxListSequence sequence(*this, u"sel-create-element", u"Create Element");
     std::shared_ptr<IhxUndoActionPropSet> action;
@@ -164,8 +165,12 @@ void ThxSlideElementList::DeleteElement(int Index) {
 bool ThxSlideElementList::MoveElementIntoAction(ThxSlideElement* Element, IhxUndoActionPropSet& Action) {
   ThxElementListLock lock(FSlide);
   if (Action.ObjectDictionary().count(kElementObj)) return false;
+  if (IndexOf(Element) < 0) return false;
+  Element->Stop();
+  // Held by an action, the element shows on no output: it lets go of its
+  // live data, so that no count is left behind for the outputs to miss.
+  while (Element->AquireCount() > 0) Element->ReleaseResourceData();
   std::unique_ptr<ThxSlideElement> owned = TakeOut(Element);
-  if (!owned) return false;
   owned->PrepareForDestroy().release();  // already out of the list
   owned->FOwnedByUndoAction = true;
   auto holder = std::make_shared<ThxOwnedElement>();
@@ -186,7 +191,10 @@ bool ThxSlideElementList::RestoreElementFromAction(IhxUndoActionPropSet& Action)
   if (!owned) return false;
   owned->FOwnedByUndoAction = false;
   owned->FOwner = this;
+  ThxSlideElement* element = owned.get();
   Insert(index, std::move(owned));
+  std::lock_guard guard(*FAquireLock);
+  for (int i = 0; i < FAquireCount; ++i) element->AquireResourceData();
   return true;
 }
 
@@ -372,6 +380,7 @@ void ThxSlideElementList::AquireResourceData() {
 
 void ThxSlideElementList::ReleaseResourceData() {
   std::lock_guard guard(*FAquireLock);
+  if (FAquireCount == 0) return;  // never below 0
   --FAquireCount;
   for (const auto& element : FItems) element->ReleaseResourceData();
 }

@@ -189,6 +189,7 @@ void ThxSlide::DoUpdate(uint32_t Flags) {
   if (Flags & kSlideThumbnail) ThumbnailChanged();
   if (Flags & kSlideSelection) SelectionChanged();
   if (Flags & kSlideInvalidate) Invalidate();
+  if (Flags & kSlidePlayBackType) PlayBackTypeChanged();
 }
 
 // ---- Device and output events --------------------------------------------

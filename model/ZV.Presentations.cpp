@@ -5,8 +5,10 @@
 #include <chrono>
 #include <thread>
 
+#include "HX.AdvEditRenderBitmapCache.h"
 #include "HX.GUID.h"
 #include "HX.SysUtils.h"
+#include "ZV.GarbageCollector.h"
 
 namespace zv {
 namespace {
@@ -15,8 +17,10 @@ const std::u16string kActionFromElementList = u"ActionFromElementList";
 
 std::atomic<int64_t> gTempRowID{-100000};
 
-// The lock-both section; made and freed by ThxModelStartup.
+// The lock-both section and the text render cache; made and freed by
+// ThxModelStartup, which also makes the garbage collector.
 std::atomic<ThxCriticalSection*> gLockBothSection{nullptr};
+std::atomic<TaeRenderBitmapCache*> gTextRenderCache{nullptr};
 
 }  // namespace
 
@@ -40,15 +44,19 @@ int64_t NextTempRowID() {
 }
 
 ThxModelStartup::ThxModelStartup() {
-  auto* section = new ThxCriticalSection;
-  ThxCriticalSection* expected = nullptr;
-  if (!gLockBothSection.compare_exchange_strong(expected, section)) {
-    delete section;
-    throw Exception("The model start-up (ThxModelStartup) runs once per program");
-  }
+  if (gLockBothSection.load()) throw Exception("The model start-up (ThxModelStartup) runs once per program");
+  ThxGarbageCollector::ExchangeGlobal(NewThread<ThxGarbageCollector>().release());
+  gLockBothSection.store(new ThxCriticalSection);
+  gTextRenderCache.store(new TaeRenderBitmapCache);
 }
 
-ThxModelStartup::~ThxModelStartup() { delete gLockBothSection.exchange(nullptr); }
+ThxModelStartup::~ThxModelStartup() {
+  delete gTextRenderCache.exchange(nullptr);
+  delete gLockBothSection.exchange(nullptr);
+  if (ThxGarbageCollector* collector = ThxGarbageCollector::ExchangeGlobal(nullptr)) collector->Destroy();
+}
+
+TaeRenderBitmapCache* ThxModelStartup::TextRenderCache() { return gTextRenderCache.load(); }
 
 void LockBoth(const std::function<bool()>& TryLockA, const std::function<void()>& UnLockA,
               const std::function<bool()>& TryLockB) {

@@ -22,6 +22,7 @@
 // metadata; those build on these classes.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -38,11 +39,13 @@
 #include "ZV.PresentationsShared.h"
 #include "ZV.PresentationsTypes.h"
 #include "ZV.ShowController.h"
+#include "ZV.ShowResources.h"
 
 namespace zv {
 
 class IhxContext;
 class IhxRendererView;
+class TaeRenderBitmapCache;
 class ThxBitmap;
 class ThxPresentation;
 class ThxPresentationList;
@@ -50,6 +53,8 @@ class ThxSlide;
 class ThxSlideElement;
 class ThxSlideElementList;
 class ThxSlideList;
+class ThxElementPainter;
+class ThxShowResourceData;
 
 // ---- Shared helpers ------------------------------------------------------
 
@@ -79,15 +84,21 @@ struct ThxShowControllerPair {
 void LockShowControllers(ThxShowController* A, ThxShowController* B, ThxShowControllerPair& Pair);
 void UnlockShowControllers(ThxShowControllerPair& Pair);
 
-// The model's process-wide objects, made in order at start-up and freed in
-// reverse by this object's lifetime (so far: the lock-both section). One per
-// program, made on the main thread before any show controller exists.
+// The model's process-wide objects, made in this order at start-up and
+// freed in reverse by this object's lifetime: the garbage collector of live
+// data (its thread starts at once), the lock-both section, the text render
+// bitmap cache. One per program, made on the main thread before any show
+// controller exists. At the end the collector frees everything handed to it
+// before its thread stops.
 class ThxModelStartup {
  public:
   ThxModelStartup();
   ~ThxModelStartup();
   ThxModelStartup(const ThxModelStartup&) = delete;
   ThxModelStartup& operator=(const ThxModelStartup&) = delete;
+
+  // The shared text render cache; null outside the start-up.
+  static TaeRenderBitmapCache* TextRenderCache();
 };
 
 // The nesting of an object's own undo sequences. Every begin is paired with
@@ -514,6 +525,7 @@ enum : uint32_t {
   kSlideMinMax = 0x02,
   kSlideSelection = 0x08,
   kSlideInvalidate = 0x10,
+  kSlidePlayBackType = 0x20,
   kSlideThumbnail = 0x40,
 };
 
@@ -582,6 +594,32 @@ class ThxSlide : public ThxBeginEndUndoObject {
   // Under the lock: some element is of kind etDVD.
   bool HasDVD();
 
+  // Live data through the elements' painters.
+  // Re-evaluates the repeating media (update flag 0x20); nothing while
+  // destroying.
+  void PlayBackTypeChanged();
+  void VolumeChanged();
+  bool UpdateRepeating();
+  // The largest volume any element gives the data, 0 when none.
+  int GetVolumeMix(ThxShowResourceData* Data);
+  void ResourceDataChanged(ThxShowResourceData* Data, uint8_t Flags);
+  void CheckResourcesPrepared();
+  // Under the lock: no painter's live data is still loading.
+  bool Ready();
+  // Under the lock: tells the controller when the slide is ready.
+  void CheckReady();
+  // True when every element is prepared (true without elements).
+  bool GetPrepared();
+  // Under the lock: some element that is not internally muted has a
+  // background or foreground layer at a volume above 0, not muted, whose
+  // resource has sound.
+  bool HasAudio();
+  // The share (0 to 1) of the slide on the output; scales its volumes.
+  float ViewPercent() const { return FViewPercent; }
+  void SetViewPercent(float Value);
+  bool WaitingForUserAction() const { return FWaitingForUserAction; }
+  void SetWaitingForUserAction(bool Value) { FWaitingForUserAction = Value; }
+
   // Undo: itself, then the element list.
   bool FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject) override;
   using ThxBeginEndUndoObject::InitUndoStackInfo;
@@ -620,7 +658,8 @@ class ThxSlide : public ThxBeginEndUndoObject {
   // Acts on the flags gathered while updates were open, in this order:
   // 0x02 SlideMinMaxChanged, 0x01 Changed, 0x40 ThumbnailChanged, 0x08
   // SelectionChanged, 0x10 Invalidate (once, so that a repaint asked for
-  // during the update is not lost and no stale frame stays on air).
+  // during the update is not lost and no stale frame stays on air), 0x20
+  // PlayBackTypeChanged.
   void DoUpdate(uint32_t Flags) override;
 
  private:
@@ -647,6 +686,8 @@ class ThxSlide : public ThxBeginEndUndoObject {
   std::unique_ptr<ThxHighResTimer> FStartTime;
   std::u16string FTitle;
   ThxUndoSequenceNesting FLoggingUndoAction;
+  float FViewPercent = 1;
+  bool FWaitingForUserAction = false;
 };
 
 // ---- Slide element list --------------------------------------------------
@@ -706,6 +747,25 @@ class ThxSlideElementList : public IhxUndoAwareObject {
   void ReleaseResourceData();
   int AquireCount();
 
+  // Passed to every element in index order.
+  void CheckResourcesPrepared();
+  // The largest volume an element gives the data, 0 for an empty list.
+  int ResourceDataVolume(ThxShowResourceData* Data);
+  void ResourceDataChanged(ThxShowResourceData* Data, uint8_t Flags);
+  void ProgressStart();
+  void ProgressEnd();
+  void Stop();
+  void PlayPrev();
+  void PlayNext();
+  void SeekEnd();
+  void VolumeChanged();
+  void ElementHidden();
+  void Play(uint8_t Reasons);
+  void Pause(uint8_t Reasons);
+  // The OR of the elements' answers.
+  bool SeekStart(bool Rewinding);
+  bool UpdateRepeating();
+
   TGUID UndoObjectID() const override { return FUndoObjectID; }
   IhxUndoStackPtr UndoStack() const override { return FUndoStack; }
   ThxUndoLogState& UndoLogState() { return *FUndoLogState; }
@@ -721,9 +781,11 @@ class ThxSlideElementList : public IhxUndoAwareObject {
                         std::shared_ptr<IhxUndoActionPropSet>& Action);
   // Raises "Incorrect undo object" for an action of another object or kind.
   std::shared_ptr<IhxUndoActionPropSet> CheckUndoAction(const IhxUndoActionPtr& Action) const;
-  // The action takes the element out of the list and owns it.
+  // The action takes the element out of the list and owns it; the element
+  // stops and lets go of every acquisition of its live data.
   bool MoveElementIntoAction(ThxSlideElement* Element, IhxUndoActionPropSet& Action);
-  // The element the action owns comes back at its old index.
+  // The element the action owns comes back at its old index, holding its
+  // live data as often as the list does.
   bool RestoreElementFromAction(IhxUndoActionPropSet& Action);
 
  private:
@@ -758,6 +820,7 @@ class ThxSlideElementList : public IhxUndoAwareObject {
 enum : uint32_t {
   kElementChanged = 0x01,
   kElementDims = 0x02,
+  kElementContent = 0x04,
   kElementInvalidate = 0x08,
   kElementUnPrepared = 0x10,
 };
@@ -781,12 +844,75 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   void DimsChanged();
   void UnPrepared();
   void Invalidate1();
+  // The live data of a layer changed its content (update flag 0x04).
+  void ContentChanged();
 
-  bool Prepared() const { return FPrepared; }
+  // The three layers, made by the element list once the kind is set.
+  void CreatePainters();
+  ThxElementPainter* BackgroundPainter() const { return FBackgroundPainter.get(); }
+  ThxElementPainter* ForegroundPainter() const { return FForegroundPainter.get(); }
+  ThxElementPainter* ShapePainter() const { return FShapePainter.get(); }
+  // Indexed by ThxElementPainterType; entries are null before CreatePainters.
+  std::array<ThxElementPainter*, 3> Painters() const {
+    return {FBackgroundPainter.get(), FForegroundPainter.get(), FShapePainter.get()};
+  }
+
+  // The element this one follows, and the parts it keeps for itself.
+  ThxSlideElement* MasterElement() const { return FMasterElement; }
+  void SetMasterElementLow(ThxSlideElement* Value) { FMasterElement = Value; }
+  ThxMasterOverrideFlags MasterOverrides() const { return FMasterOverrides; }
+  void SetMasterOverridesLow(ThxMasterOverrideFlags Value) { FMasterOverrides = Value; }
+  // Style "Element" / "Static".
+  bool StaticElement() const;
+  int Rotation() const { return FRotation; }
+  void SetRotationLow(int Value) { FRotation = Value; }
+  // The rectangle the element's content is painted into.
+  ThxVectorRectF ScreenDims() const;
+  bool InternalMute() const { return FInternalMute; }
+  // A change tells the three painters' live data.
+  void SetInternalMute(bool Value);
+  void SetInternalMuteLow(bool Value) { FInternalMute = Value; }
+
+  // Prepared: FPrepared and every painter prepared.
+  bool Prepared();
   void SetPreparedLow(bool Value) { FPrepared = Value; }
   void AquireResourceData();
   void ReleaseResourceData();
   int AquireCount();
+  // The first step of preparing: attaches (or drops) the painters' live
+  // data; false without controller or renderer, or with nothing to show.
+  bool AttachResourceData();
+  void PrepareShape(bool InThread);
+  void CheckResourcesPrepared();
+  bool HasShape() const;
+  bool HasShapeData() const;
+  bool HasText() const;
+  bool HasTextData() const;
+  bool HasEditable() const { return HasText() || HasShape(); }
+  bool HasLinearFill() const;
+
+  // Play-back relays to the painters, which decide whether their data acts.
+  void ProgressStart();
+  void ProgressEnd();
+  void Stop();
+  void Play(uint8_t Reasons);
+  void Pause(uint8_t Reasons);
+  void GotoStart();
+  void VolumeChanged();
+  void PlayPrev();
+  void PlayNext();
+  bool SeekStart(bool Rewinding);
+  void SeekEnd();
+  bool UpdateRepeating();
+  // The largest of the painters' volumes for the data, not below 0.
+  int GetVolumeMix(ThxShowResourceData* Data);
+  int64_t Duration();
+  int64_t Progress();
+  void SetProgress(int64_t Value);
+  void ElementHidden();
+  void ElementShown();
+  void ResourceDataChanged(ThxShowResourceData* Data, uint8_t Flags);
+
   // Asks the owning list to remove this element as an undoable deletion does.
   void RemoveFromSlide();
 
@@ -828,8 +954,9 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
 
  protected:
   // Acts on the flags gathered while updates were open, in this order:
-  // 0x02 DimsChanged, 0x01 Changed, 0x10 UnPrepared, 0x08 Invalidate1 (once,
-  // so that a repaint asked for during the update is not lost).
+  // 0x02 DimsChanged, 0x04 ContentChanged, 0x01 Changed, 0x10 UnPrepared,
+  // 0x08 Invalidate1 (once, so that a repaint asked for during the update
+  // is not lost).
   void DoUpdate(uint32_t Flags) override;
 
  private:
@@ -860,6 +987,12 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   TGUID FLastMessageAlert;
   ThxElementVertAlignment FVertTextAlignment = evaCenter;
   bool FInternalMute = false;
+  ThxSlideElement* FMasterElement = nullptr;
+  ThxMasterOverrideFlags FMasterOverrides = 0;
+  int FRotation = 0;
+  std::unique_ptr<ThxElementPainter> FBackgroundPainter;
+  std::unique_ptr<ThxElementPainter> FForegroundPainter;
+  std::unique_ptr<ThxElementPainter> FShapePainter;
 };
 
 }  // namespace zv

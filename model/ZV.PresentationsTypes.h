@@ -104,4 +104,71 @@ enum ThxElementVertAlignment : uint8_t { evaTop, evaCenter, evaBottom };
 
 enum ThxTextPushType : uint8_t { tptNone, tptTarget, tptSource };
 
+// The kind of a show resource; stored as "resource_type".
+enum ThxShowResourceType : uint8_t {
+  rtNone,
+  rtVideo,
+  rtImage,
+  rtFeed,
+  rtDVD,
+  rtAudio,
+  rtText,
+  rtCommentBK,
+  rtColor,
+  rtGradient,
+  rtPowerPoint,
+  rtFoldBackTarget,
+  rtWeb,
+  rtShape
+};
+constexpr int kShowResourceTypeCount = 14;
+
+// The kind of a media library row; stored as "media_type".
+enum ThxMediaType : uint8_t { mtNone, mtVideo, mtImage, mtFeed, mtDVD, mtAudio };
+
+// rtVideo..rtAudio give the media type of the same kind, others mtNone.
+constexpr ThxMediaType ResourceTypeToMediaType(ThxShowResourceType Type) {
+  return Type >= rtVideo && Type <= rtAudio ? ThxMediaType(Type) : mtNone;
+}
+
+// The three layers of an element.
+enum ThxElementPainterType : uint8_t { eptBackground, eptForeground, eptShape };
+
+enum ThxPlayBackState : uint8_t { pbsStopped, pbsPaused, pbsPlaying };
+
+// Stored as a byte in style values.
+enum ThxTriState : uint8_t { tsFalse, tsTrue, tsAutomatic };
+
+// Which layers and values an element keeps for itself instead of following
+// its master element; a set of bits.
+// Bit n stands for member n.
+enum ThxMasterOverrideFlag : uint32_t {
+  mofDims = 0x01,
+  mofBackground = 0x02,
+  mofForeground = 0x04,
+  mofLayerOrder = 0x08,
+  mofText = 0x10,
+  mofShape = 0x20
+};
+using ThxMasterOverrideFlags = uint32_t;
+
+// The reasons given with play and pause: a byte of bits.
+enum : uint8_t {
+  kPlayPrepare = 0x01,      // the slide is being prepared for showing
+  kPlayShow = 0x02,         // the slide was shown or hidden
+  kPlayTransport = 0x04,    // the operator's play or pause
+  kPlayInteractive = 0x08,  // set by the painter for interactive media
+  kPlayForced = 0x10        // forced by a caller (the preview mode switch)
+};
+
+// How presentations, slides and elements are assigned; a set of bits, bit n
+// standing for member n.
+enum ThxPresentationAssignFlag : uint32_t {
+  patWantTheme = 0x01,
+  patFromMaster = 0x02,
+  patSelectionCopy = 0x04,
+  patFlatten = 0x08
+};
+using ThxPresentationAssignFlags = uint32_t;
+
 }  // namespace zv

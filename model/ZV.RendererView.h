@@ -14,6 +14,8 @@ class IhxRendererView {
   virtual ~IhxRendererView() = default;
   // The render context the renderer paints with; empty when it has none.
   virtual std::shared_ptr<IhxContext> Context() const = 0;
+  // Clears or sets the output lock flag of the renderer.
+  virtual void SetLockOutput(bool /*Value*/) {}
 };
 
 }  // namespace zv

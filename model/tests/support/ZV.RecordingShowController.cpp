@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "HX.SysUtils.h"
+
 namespace zv {
 namespace {
 
@@ -32,25 +34,33 @@ ThxRecordingShowController::~ThxRecordingShowController() {
   FPresentationList.reset();
 }
 
+// A child uses its master's lock.
 void ThxRecordingShowController::Lock() {
+  if (ThxShowController* master = MasterShowController()) return master->Lock();
   FModelLock.lock();
   FLockOwner = std::this_thread::get_id();
   ++FLockDepth;
 }
 
 void ThxRecordingShowController::UnLock() {
+  if (ThxShowController* master = MasterShowController()) return master->UnLock();
   if (--FLockDepth == 0) FLockOwner = std::thread::id();
   FModelLock.unlock();
 }
 
 bool ThxRecordingShowController::TryLock() {
+  if (ThxShowController* master = MasterShowController()) return master->TryLock();
   if (!FModelLock.try_lock()) return false;
   FLockOwner = std::this_thread::get_id();
   ++FLockDepth;
   return true;
 }
 
-bool ThxRecordingShowController::LockedByThisThread() const { return FLockOwner == std::this_thread::get_id(); }
+bool ThxRecordingShowController::LockedByThisThread() const {
+  if (auto* master = dynamic_cast<const ThxRecordingShowController*>(MasterShowController()))
+    return master->LockedByThisThread();
+  return FLockOwner == std::this_thread::get_id();
+}
 
 ThxSlide* ThxRecordingShowController::RenderStateSlide(ThxRenderStateKind Kind) {
   std::lock_guard guard(FModelLock);
@@ -98,6 +108,31 @@ void ThxRecordingShowController::SlideMinMaxChanged(bool) { Log("SlideMinMaxChan
 void ThxRecordingShowController::Invalidate() { Log("Invalidate"); }
 
 void ThxRecordingShowController::PlayBackTypeChange() { Log("PlayBackTypeChange"); }
+
+void ThxRecordingShowController::PostDelayedChanges() { Log("post 36906"); }
+
+void ThxRecordingShowController::SlideReady(ThxSlide* Slide) {
+  Log("SlideReady " + Utf16ToUtf8(Slide ? Slide->UID() : u""));
+}
+
+void ThxRecordingShowController::ResourceDataChanged(ThxShowResourceData* Data, uint8_t Flags) {
+  Log("ResourceDataChanged " + std::to_string(int(Flags)));
+  ThxShowController::ResourceDataChanged(Data, Flags);
+}
+
+void ThxRecordingShowController::GoLiveLow(ThxGoLiveState, ThxSlide*, bool, bool, bool WantPrepare) {
+  Log(std::string("GoLiveLow") + (WantPrepare ? " prepare" : ""));
+}
+
+void ThxRecordingShowController::PrepareLow(bool, bool) {
+  Log(std::string("PrepareLow") + (LockedByThisThread() ? " (locked)" : ""));
+  if (OnPrepareLow) OnPrepareLow(*this);
+}
+
+bool ThxRecordingShowController::GraphComplete() {
+  Log("GraphComplete");
+  return ThxShowController::GraphComplete();
+}
 
 void ThxRecordingShowController::Log(std::string Notice) {
   std::lock_guard guard(FLogLock);

@@ -3,10 +3,11 @@
 // presentation of its slide and that slide's resource data, as the product
 // controller's do), and an ordered log of every notice the model sends it.
 // It paints nothing and runs no threads; its renderer is whatever view the
-// test gives it.
+// test gives it. A child (AddChild on a master) takes the master's lock.
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -60,6 +61,18 @@ class ThxRecordingShowController : public ThxShowController {
   void SlideMinMaxChanged(bool WantInline) override;
   void Invalidate() override;
   void PlayBackTypeChange() override;
+  // "post 36906", "SlideReady <uid>", "ResourceDataChanged <flags>",
+  // "GoLiveLow", "PrepareLow" (with " (locked)" when the calling thread
+  // holds the model lock), "GraphComplete".
+  void PostDelayedChanges() override;
+  void SlideReady(ThxSlide* Slide) override;
+  void ResourceDataChanged(ThxShowResourceData* Data, uint8_t Flags) override;
+  void GoLiveLow(ThxGoLiveState GoLiveState, ThxSlide* Slide, bool StorePrevious, bool BasicChange,
+                 bool WantPrepare) override;
+  void PrepareLow(bool BasicChange, bool InThread) override;
+  bool GraphComplete() override;
+  // Runs inside PrepareLow, after it is logged.
+  std::function<void(ThxRecordingShowController&)> OnPrepareLow;
 
   // The notices since the last call, oldest first ("ShowChanged", "clear
   // paint", ...); a render state cleared without the model lock held is
