@@ -27,6 +27,8 @@ PACKAGES=(
   libxcb1-dev libxcb-shm0-dev libxcb-image0-dev xvfb
   # shapes: SVG shapes and pictures
   librsvg2-dev libcairo2-dev
+  # controls: typing into test windows on the tests' own X server
+  xdotool
 )
 
 missing=()

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "xvfb.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+// Runs the keys probe on the test's own X server, waits until its window
+// has the focus, types with xdotool and answers what the probe printed.
+std::string TypeIntoProbe(const std::string& display, const std::string& keys, int count) {
+  test::ScopedEnv d("DISPLAY", display);
+  test::ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+  std::string probe = std::string(std::getenv("ZV_BIN_DIR")) + "/zvprobe-controls";
+  std::string command = probe + " keys --count " + std::to_string(count) + " --timeout 8000 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  if (!out) return "popen failed";
+  std::string text;
+  char line[512];
+  bool typed = false;
+  while (std::fgets(line, sizeof line, out)) {
+    text += line;
+    if (!typed && std::string(line).rfind("ready: ", 0) == 0) {
+      typed = true;
+      std::string xdotool = "xdotool key --delay 20 " + keys;
+      if (std::system(xdotool.c_str()) != 0) text += "xdotool failed\n";
+    }
+  }
+  int status = pclose(out);
+  text += "exit: " + std::to_string(WEXITSTATUS(status)) + "\n";
+  return text;
+}
+
+TEST(ControlsKeys, CtrlShiftBArrivesAsVirtualKey66) {
+  test::XvfbServer x;
+  if (x.Display().empty() || std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no Xvfb or xdotool";
+  std::string out = TypeIntoProbe(x.Display(), "ctrl+shift+b", 1);
+  EXPECT_NE(out.find("vk: 66\nshift: Ctrl+Shift\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("exit: 0"), std::string::npos) << out;
+}
+
+TEST(ControlsKeys, PlainAndNamedKeys) {
+  test::XvfbServer x;
+  if (x.Display().empty() || std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no Xvfb or xdotool";
+  std::string out = TypeIntoProbe(x.Display(), "a F5 Return alt+Left", 4);
+  for (const char* want : {"vk: 65\nshift: none\n", "vk: 116\nshift: none\n", "vk: 13\nshift: none\n",
+                           "vk: 37\nshift: Alt\n"})
+    EXPECT_NE(out.find(want), std::string::npos) << want << out;
+}
+
+}  // namespace
+}  // namespace zv

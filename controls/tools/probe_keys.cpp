@@ -1,0 +1,71 @@
+// zvprobe-controls keys: a window on the X display that prints the keys it
+// receives as the controls see them (virtual-key number and shift state).
+// Prints "ready: <window id>" once it has the focus; ends after --count
+// key presses that are not modifiers alone, or fails after --timeout ms.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <string>
+
+#include "HX.Controls.h"
+#include "probe_controls.h"
+#include "zvprobe.h"
+
+using namespace zv;
+using zv::probe::Args;
+
+namespace {
+
+std::string ShiftText(TShiftState s) {
+  std::string out;
+  auto add = [&](const char* name) { out += (out.empty() ? "" : "+") + std::string(name); };
+  if (s & platform::ssCtrl) add("Ctrl");
+  if (s & platform::ssShift) add("Shift");
+  if (s & platform::ssAlt) add("Alt");
+  return out.empty() ? "none" : out;
+}
+
+bool IsModifier(uint16_t vk) {
+  return vk == platform::VK_SHIFT || vk == platform::VK_CONTROL || vk == platform::VK_MENU;
+}
+
+int Keys(const Args& args) {
+  int count = 1, timeout = 10000;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--count" && i + 1 < args.size()) count = static_cast<int>(probe::ToInt(args[++i], "count"));
+    else if (args[i] == "--timeout" && i + 1 < args.size())
+      timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
+    else throw probe::Error("unknown argument: " + args[i]);
+  }
+  probe::TProbeApp app("xcb");
+  ThxWinControl window(nullptr);
+  window.SetBounds(0, 0, 200, 100);
+  int seen = 0;
+  bool ready = false, timedOut = false;
+  window.OnEnter = [&](ThxWinControl* w) {
+    if (ready) return;
+    ready = true;
+    std::printf("ready: %llu\n", static_cast<unsigned long long>(w->Widget()->winId()));
+    std::fflush(stdout);
+  };
+  window.OnKeyDown = [&](ThxWinControl*, uint16_t& key, TShiftState shift) {
+    std::printf("vk: %u\nshift: %s\n", key, ShiftText(shift).c_str());
+    std::fflush(stdout);
+    if (!IsModifier(key) && ++seen >= count) QCoreApplication::quit();
+  };
+  window.Show();
+  window.Widget()->activateWindow();
+  window.SetFocus();
+  QTimer::singleShot(timeout, [&] {
+    timedOut = true;
+    QCoreApplication::quit();
+  });
+  QCoreApplication::exec();
+  if (timedOut) throw probe::Error("no keys received within " + std::to_string(timeout) + " ms");
+  return 0;
+}
+ZV_PROBE_COMMAND("keys", "keys [--count N] [--timeout MS]  the virtual keys and shift states a window receives", Keys);
+
+}  // namespace
