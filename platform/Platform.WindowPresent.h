@@ -50,6 +50,12 @@ class IhxWindowSystem {
   virtual uint32_t RefreshRate(const WindowRect& MonitorRect) = 0;
   // Null when the window cannot be presented to.
   virtual std::unique_ptr<IhxWindowPresenter> CreatePresenter(NativeWindow Window) = 0;
+  // Moves and sizes the window (desktop coordinates for a top-level window,
+  // its parent's for a child) without raising or activating it.
+  virtual bool SetWindowRect(NativeWindow Window, const WindowRect& Rect) = 0;
+  // Shows (maps) or hides the window.
+  virtual bool ShowWindow(NativeWindow Window, bool Visible) = 0;
+  virtual bool IsWindowVisible(NativeWindow Window) = 0;
 };
 
 // Registers (or, with null, removes) the process's window system.

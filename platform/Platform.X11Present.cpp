@@ -257,6 +257,31 @@ void ThxX11WindowSystem::ResizeWindow(NativeWindow Window, int32_t Width, int32_
                                                        XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values));
 }
 
+bool ThxX11WindowSystem::SetWindowRect(NativeWindow Window, const WindowRect& Rect) {
+  if (Rect.Width <= 0 || Rect.Height <= 0) return false;
+  const uint32_t values[] = {uint32_t(Rect.Left), uint32_t(Rect.Top), uint32_t(Rect.Width), uint32_t(Rect.Height)};
+  return Checked(connection_->c,
+                 xcb_configure_window_checked(connection_->c, xcb_window_t(Window),
+                                              XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                                  XCB_CONFIG_WINDOW_HEIGHT,
+                                              values));
+}
+
+bool ThxX11WindowSystem::ShowWindow(NativeWindow Window, bool Visible) {
+  xcb_connection_t* c = connection_->c;
+  return Checked(c, Visible ? xcb_map_window_checked(c, xcb_window_t(Window))
+                            : xcb_unmap_window_checked(c, xcb_window_t(Window)));
+}
+
+bool ThxX11WindowSystem::IsWindowVisible(NativeWindow Window) {
+  xcb_connection_t* c = connection_->c;
+  xcb_get_window_attributes_reply_t* a =
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(Window)), nullptr);
+  const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(a);
+  return viewable;
+}
+
 void ThxX11WindowSystem::DestroyWindow(NativeWindow Window) {
   xcb_destroy_window(connection_->c, xcb_window_t(Window));
   xcb_flush(connection_->c);

@@ -40,6 +40,10 @@ class ThxX11WindowSystem : public IhxWindowSystem {
   bool GetWindowRect(NativeWindow Window, WindowRect& Rect) override;
   uint32_t RefreshRate(const WindowRect& MonitorRect) override { return 0; }
   std::unique_ptr<IhxWindowPresenter> CreatePresenter(NativeWindow Window) override;
+  bool SetWindowRect(NativeWindow Window, const WindowRect& Rect) override;
+  bool ShowWindow(NativeWindow Window, bool Visible) override;
+  // Mapped and viewable.
+  bool IsWindowVisible(NativeWindow Window) override;
 
   bool SharedMemoryOffered() const;
   // A mapped top-level window; Translucent asks for a 32-bit visual with

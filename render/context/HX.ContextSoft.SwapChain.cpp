@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "HX.ContextSoft.h"
+#include "HX.SysUtils.h"
 #include "Platform.Ticks.h"
 
 namespace zv {
@@ -49,6 +50,25 @@ void ThxDirectXHandle::UpdateSwapChainSize() {
     FHasLastRect = true;
   }
   chain->Resize(float(rect.Width()), float(rect.Height()), 96);
+}
+
+bool ThxDirectXHandle::GetIsVisible() const {
+  auto ws = platform::GetWindowSystem();
+  return FHandle != 0 && ws && ws->IsWindowVisible(FHandle);
+}
+
+void ThxDirectXHandle::SetVisible(bool Value) {
+  if (auto ws = platform::GetWindowSystem(); ws && FHandle != 0) ws->ShowWindow(FHandle, Value);
+}
+
+void ThxDirectXHandle::UpdatePosition(const TRectF& aRect) {
+  auto ws = platform::GetWindowSystem();
+  if (!ws || FHandle == 0) return;
+  platform::WindowRect r{-1, -1, 1, 1};
+  if (aRect.Right > aRect.Left && aRect.Bottom > aRect.Top)
+    r = {int32_t(Round(aRect.Left)), int32_t(Round(aRect.Top)), int32_t(Round(aRect.Right - aRect.Left)),
+         int32_t(Round(aRect.Bottom - aRect.Top))};
+  ws->SetWindowRect(FHandle, r);
 }
 
 // ---- Pacing -------------------------------------------------------------------------
@@ -116,6 +136,7 @@ void ThxSwapChainSoft::CreateChain(const IhxContextHandlePtr& Handle) {
   FPresenter = std::move(presenter);
   FChain = true;
   FVertRetraceInterval = FPresentParamsEx.VertRetraceInterval;
+  FVertRetrace = FPresentParamsEx.VertRetrace;
   ++FChainCreations;
 }
 
@@ -136,7 +157,7 @@ void ThxSwapChainSoft::BindBackBuffer() {
 }
 
 bool ThxSwapChainSoft::PresentChain(bool FastPass) {
-  if (!FastPass) FPacer.Wait(PeriodUs(FPresentParamsEx.VertRetrace));
+  if (!FastPass) FPacer.Wait(PeriodUs(FVertRetrace));
   auto context = GetContext();
   std::unique_lock<std::mutex> guard(FChainLock);
   if (!FChain) return false;

@@ -169,7 +169,9 @@ class ThxSwapChainSoft;
 // A native window a swap chain presents to (or, with window 0, none: the
 // chain then keeps its back buffer and shows it nowhere). The window's
 // owner calls UpdateSwapChainSize when the window changed size; the chain
-// is re-created at its next activation.
+// is re-created at its next activation. Showing, hiding and placing go to
+// the window system; X11 has no disabled windows, so Enabled is only
+// remembered for the window's owner.
 class ThxDirectXHandle : public IhxContextHandle {
  public:
   explicit ThxDirectXHandle(ThxWindowHandle Handle) : FHandle(Handle) {}
@@ -179,13 +181,16 @@ class ThxDirectXHandle : public IhxContextHandle {
   IhxSwapChainPtr GetSwapChain() const override;
   // A different chain gets the window's size at once.
   void SetSwapChain(const IhxSwapChainPtr& Value) override;
-  bool GetIsVisible() const override { return FVisible; }
+  bool GetIsVisible() const override;
   bool GetEnabled() const override { return FEnabled; }
   void SetEnabled(bool Value) override { FEnabled = Value; }
-  void SetVisible(bool Value) override { FVisible = Value; }
+  void SetVisible(bool Value) override;
   // Reads the window's rectangle; when it differs from the last one, the
   // swap chain is resized to it (at 96 DPI).
   void UpdateSwapChainSize();
+  // Moves the window to the rounded rectangle; an empty one parks it as a
+  // 1 x 1 window at (-1, -1).
+  void UpdatePosition(const TRectF& aRect);
 
  private:
   const ThxWindowHandle FHandle;
@@ -193,7 +198,6 @@ class ThxDirectXHandle : public IhxContextHandle {
   std::weak_ptr<IhxSwapChain> FSwapChain;
   TRect FLastRect;
   bool FHasLastRect = false;
-  std::atomic<bool> FVisible{true};
   std::atomic<bool> FEnabled{true};
 };
 
@@ -237,6 +241,7 @@ class ThxSwapChainSoft : public ThxSwapChain {
   std::unique_ptr<platform::IhxWindowPresenter> FPresenter;
   bool FChain = false;
   uint32_t FVertRetraceInterval = 0;
+  std::atomic<uint32_t> FVertRetrace{60};  // read by the presenting thread
   ThxSoftPacer FPacer;
   bool FForceNewStencilSurface = false;
   ThxPresentParamsEx FPresentParamsEx;

@@ -79,8 +79,23 @@ class FakeWindowSystem : public platform::IhxWindowSystem {
     return std::make_unique<FakePresenter>(Frames, Composition);
   }
 
+  bool SetWindowRect(platform::NativeWindow Window, const platform::WindowRect& Rect) override {
+    if (!Windows.count(Window)) return false;
+    Windows[Window] = Rect;
+    return true;
+  }
+  bool ShowWindow(platform::NativeWindow Window, bool Visible) override {
+    if (!Windows.count(Window)) return false;
+    Visibility[Window] = Visible;
+    return true;
+  }
+  bool IsWindowVisible(platform::NativeWindow Window) override {
+    return Windows.count(Window) && (!Visibility.count(Window) || Visibility[Window]);
+  }
+
   bool Composition = false;
   uint32_t Rate = 60;
+  std::map<platform::NativeWindow, bool> Visibility;
   std::map<platform::NativeWindow, platform::WindowRect> Windows;
   int Presenters = 0;
   std::shared_ptr<FakeFrames> Frames = std::make_shared<FakeFrames>();

@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "HX.ContextSoft.h"
 #include "Platform.Ticks.h"
@@ -131,6 +132,24 @@ TEST(SoftSwapChain, TheBoostRunsOnlyWithRetraceCheckASwapChainAndNoSwitchAgainst
   SetSoftContextDebugLog(nullptr);
 }
 
+TEST(SoftWindowHandle, PlacesShowsAndHidesItsWindowThroughTheWindowSystem) {
+  ScopedSoftWindowSystem ws;
+  ws.System->Windows[5] = {0, 0, 16, 16};
+  ThxDirectXHandle handle(5);
+  handle.UpdatePosition(TRectF(10.5f, 20.4f, 110.5f, 80));
+  const platform::WindowRect placed = ws.System->Windows[5];
+  EXPECT_EQ((std::vector<int>{placed.Left, placed.Top, placed.Width, placed.Height}),
+            (std::vector<int>{10, 20, 100, 60}));
+  handle.UpdatePosition(TRectF());
+  const platform::WindowRect parked = ws.System->Windows[5];
+  EXPECT_EQ((std::vector<int>{parked.Left, parked.Top, parked.Width, parked.Height}),
+            (std::vector<int>{-1, -1, 1, 1}));
+  EXPECT_TRUE(handle.GetIsVisible());
+  handle.SetVisible(false);
+  EXPECT_FALSE(handle.GetIsVisible());
+  EXPECT_FALSE(ThxDirectXHandle(0).GetIsVisible());
+}
+
 // ---- Over X servers -------------------------------------------------------------
 
 void ExpectPutShows(const std::vector<std::string>& extra, bool shm) {
@@ -190,6 +209,23 @@ TEST(X11Present, TheSoftDeviceShowsItsClearedBackBufferInAnXWindow) {
   uint32_t p = 0;
   ASSERT_TRUE(sys->ReadPixel(w, 80, 45, p));
   EXPECT_EQ(p, 0x102030u);
+}
+
+TEST(X11Present, WindowsArePlacedShownAndHidden) {
+  XvfbServer x;
+  ASSERT_TRUE(x.Ok());
+  auto sys = platform::ThxX11WindowSystem::Connect(x.Display());
+  const platform::NativeWindow w = sys->CreateWindow(0, 0, 50, 50);
+  EXPECT_TRUE(sys->IsWindowVisible(w));
+  ASSERT_TRUE(sys->SetWindowRect(w, {30, 40, 200, 100}));
+  platform::WindowRect r;
+  ASSERT_TRUE(sys->GetWindowRect(w, r));
+  EXPECT_EQ((std::vector<int>{r.Left, r.Top, r.Width, r.Height}), (std::vector<int>{30, 40, 200, 100}));
+  ASSERT_TRUE(sys->ShowWindow(w, false));
+  EXPECT_FALSE(sys->IsWindowVisible(w));
+  ASSERT_TRUE(sys->ShowWindow(w, true));
+  EXPECT_TRUE(sys->IsWindowVisible(w));
+  EXPECT_FALSE(sys->SetWindowRect(w, {0, 0, 0, 10}));
 }
 
 std::string Value(const std::string& out, const std::string& key) {
