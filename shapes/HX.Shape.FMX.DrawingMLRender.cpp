@@ -278,6 +278,9 @@ void ThxDrawingMLShapeFMXRender::RenderShapeAt(const IhxShapePtr& Shape, const T
     else
       FCurrentPathStep = std::make_unique<TPathData>();
   }
+  // Each pass traces its own pen path.
+  FAlternateTracePath.reset();
+  FTraceInPathUnits = false;
   FCheckSpecialPathEnd = !FTargetDrawingML && !FPolygonsRender && FPaintStyle->GetAlwaysTracePenPathEnd();
 
   FOriginMatrix = TMatrix::CreateTranslation(Origin.X, Origin.Y);
@@ -394,6 +397,7 @@ bool ThxDrawingMLShapeFMXRender::DivertToTrace(pugi::xml_node Node) {
   if (FAlternateTracePath) return false;
   if (!IsSpecialPathEnd(Node)) return false;
   FAlternateTracePath = std::make_unique<TPathData>();
+  FTraceInPathUnits = true;
   if (FPaintStyle->GetTracePaths())
     FAlternateTracePath->AddPath(FCurrentPath);
   else
@@ -480,15 +484,20 @@ void ThxDrawingMLShapeFMXRender::FlushPathStep(pugi::xml_node Node) {
 void ThxDrawingMLShapeFMXRender::Path_PathEnd(pugi::xml_node PathNode, ThxShapePaintFillStyle FillStyle, bool Stroke,
                                               bool) {
   FInPath = false;
-  // Move-tos alone draw nothing and count for nothing.
-  if (HasDrawingSegment(FCurrentPath) || FAlternateTracePath) {
+  if (!FCurrentPath.IsEmpty()) {
     const TMatrix matrix = PathMatrix();
     FCurrentPath.Transform(matrix);
-    if (FAlternateTracePath) FAlternateTracePath->Transform(matrix);
-    if (FTargetDrawingML) WriteTargetPath(PathNode, FCurrentPath);
-    if (FPolygonsRender && FillStyle != ThxShapePaintFillStyle::spfsClear)
+    // The trace path is mapped once, with the path it was started in.
+    if (FAlternateTracePath && FTraceInPathUnits) {
+      FAlternateTracePath->Transform(matrix);
+      FTraceInPathUnits = false;
+    }
+    // Move-tos alone draw nothing and count for nothing.
+    const bool segments = HasDrawingSegment(FCurrentPath);
+    if (FTargetDrawingML && segments) WriteTargetPath(PathNode, FCurrentPath);
+    if (FPolygonsRender && segments && FillStyle != ThxShapePaintFillStyle::spfsClear)
       FTargetPolygons.push_back(PathToPolygon(FCurrentPath));
-    if (HasDrawingSegment(FCurrentPath)) RenderPath(FCurrentPath, FillStyle, Stroke);
+    RenderPath(FCurrentPath, FillStyle, Stroke, segments);
     if (FPathExt)
       FPathExt->AddRenderedPath(FDrawingML, PathNode, FCurrentPath, Stroke,
                                 FillStyle != ThxShapePaintFillStyle::spfsClear, matrix);
@@ -498,17 +507,20 @@ void ThxDrawingMLShapeFMXRender::Path_PathEnd(pugi::xml_node PathNode, ThxShapeP
   if (FCurrentPathStep) FCurrentPathStep->Clear();
 }
 
-void ThxDrawingMLShapeFMXRender::RenderPath(TPathData& Path, ThxShapePaintFillStyle FillStyle, bool Stroke) {
-  TRectF bounds;
-  GetPathDataBounds(Path, false, bounds);
-  const bool filled = FillStyle != ThxShapePaintFillStyle::spfsClear;
-  if (filled) JoinExtent(FRenderFillExtent, bounds);
-  const bool stroked = Stroke && FPaintStyle->GetAllowStroke();
-  if (stroked) {
-    const float half = FPaintStyle->GetStrokeSize() * FZoom / 2;
-    bounds = InflateRectF(bounds, half, half);
+void ThxDrawingMLShapeFMXRender::RenderPath(TPathData& Path, ThxShapePaintFillStyle FillStyle, bool Stroke,
+                                            bool Segments) {
+  const bool filled = Segments && FillStyle != ThxShapePaintFillStyle::spfsClear;
+  Stroke = Stroke && Segments;
+  if (Segments) {
+    TRectF bounds;
+    GetPathDataBounds(Path, false, bounds);
+    if (filled) JoinExtent(FRenderFillExtent, bounds);
+    if (Stroke && FPaintStyle->GetAllowStroke()) {
+      const float half = FPaintStyle->GetStrokeSize() * FZoom / 2;
+      bounds = InflateRectF(bounds, half, half);
+    }
+    JoinExtent(FRenderExtent, bounds);
   }
-  JoinExtent(FRenderExtent, bounds);
   if (FSkipRasterization || !FCanvas) return;
 
   IhxShapePaintStyle& style = FMasking ? *FMasking_PaintStyle : *FPaintStyle;
@@ -524,7 +536,7 @@ void ThxDrawingMLShapeFMXRender::RenderPath(TPathData& Path, ThxShapePaintFillSt
     FCanvas->Stroke.Join = CanvasJoin(style.GetLineJoin());
     FCanvas->DrawPath(Path, 1);
   }
-  if (style.GetTracePaths() || FAlternateTracePath) {
+  if ((style.GetTracePaths() && Segments) || FAlternateTracePath) {
     FCanvas->Stroke.Color = style.GetTraceColor()->GetAlphaColor();
     FCanvas->Stroke.Thickness = 1;
     FCanvas->Stroke.Cap = TStrokeCap::Flat;

@@ -118,7 +118,8 @@ class ThxDrawingMLShapeFMXRender : public IhxShapeDrawingMLParserCallback,
   // rubber band) or to the current path; answers whether it went to the trace.
   bool DivertToTrace(pugi::xml_node Node);
   void FlushPathStep(pugi::xml_node Node);
-  void RenderPath(TPathData& Path, ThxShapePaintFillStyle FillStyle, bool Stroke);
+  // Segments: the path has more than move-tos; without, only the trace is drawn.
+  void RenderPath(TPathData& Path, ThxShapePaintFillStyle FillStyle, bool Stroke, bool Segments);
   void WriteTargetPath(pugi::xml_node PathNode, const TPathData& Path);
   void BuildInsideAdjustHandles();
 
@@ -149,6 +150,7 @@ class ThxDrawingMLShapeFMXRender : public IhxShapeDrawingMLParserCallback,
   bool FInPath = false;
   TPathData FCurrentPath;
   std::unique_ptr<TPathData> FAlternateTracePath;
+  bool FTraceInPathUnits = false;  // not yet mapped to the device
   std::unique_ptr<TPathData> FCurrentPathStep;
   double FCurrentPathScaleX = 1, FCurrentPathScaleY = 1;
   TRectF FTargetDMLExtents;

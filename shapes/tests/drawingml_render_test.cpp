@@ -268,3 +268,37 @@ TEST(DrawingMLRender, HandsInsideHandlesToTheTransformerAndMeasuresTheBorder) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(DrawingMLRender, PenToolsLastSegmentIsTracedOnceInEveryPass) {
+  // The pen path ends with its rubber-band segment; a filled path follows.
+  const std::string paths = "<a:path w=\"100\" h=\"50\" fill=\"none\" penEdit=\"true\">" + MoveTo(10, 10) +
+                            LnTo(10, 30.5f) + LnTo(90, 30.5f) + "</a:path>" + RectPath(100, 50, 0, 45, 5, 50);
+  for (bool always_trace : {true, false}) {
+    IhxShapePtr shape = Shape(100, 50, paths);
+    IhxShapePaintStylePtr style = GetShapePaintStyle(shape);
+    style->SetAllowStroke(false);
+    style->SetAlwaysTracePenPathEnd(always_trace);
+    ThxBitmap bitmap(110, 60);
+    auto renderer = NewDrawingMLBitmapRenderer(bitmap);
+    for (int pass = 0; pass < 2; ++pass) {
+      bitmap.ClearColor(0);
+      renderer->Render(shape, {5, 5}, srlAllLayers, 1);
+      EXPECT_EQ(PixelAt(bitmap, 55, 35), always_trace ? 0xFFFF0000u : 0u) << "pass " << pass;
+      EXPECT_EQ(PixelAt(bitmap, 55, 40), 0u) << "pass " << pass;
+      EXPECT_EQ(PixelAt(bitmap, 15, 25), 0u) << "pass " << pass;  // the pen path's other segments are not traced
+    }
+  }
+  // A pen path that is only its rubber band still shows it.
+  IhxShapePtr first_segment = Shape(100, 50, "<a:path w=\"100\" h=\"50\" fill=\"none\" penEdit=\"true\">" +
+                                                 MoveTo(10, 30.5f) + LnTo(90, 30.5f) + "</a:path>");
+  GetShapePaintStyle(first_segment)->SetAlwaysTracePenPathEnd(true);
+  ThxBitmap bitmap(100, 50);
+  NewDrawingMLBitmapRenderer(bitmap)->Render(first_segment, srlAllLayers);
+  EXPECT_EQ(PixelAt(bitmap, 50, 30), 0xFFFF0000u);
+}
+
+}  // namespace
+}  // namespace zv
