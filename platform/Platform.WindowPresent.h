@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace zv::platform {
 
@@ -56,6 +57,12 @@ class IhxWindowSystem {
   // Shows (maps) or hides the window.
   virtual bool ShowWindow(NativeWindow Window, bool Visible) = 0;
   virtual bool IsWindowVisible(NativeWindow Window) = 0;
+  // A mapped child window of Parent at (0, 0), with the window class name
+  // ClassName; Translucent asks for per-pixel alpha where the display has
+  // it. 0 when it cannot be made.
+  virtual NativeWindow CreateChildWindow(NativeWindow Parent, int32_t Width, int32_t Height, bool Translucent,
+                                         const std::string& ClassName) = 0;
+  virtual void DestroyWindow(NativeWindow Window) = 0;
 };
 
 // Registers (or, with null, removes) the process's window system.

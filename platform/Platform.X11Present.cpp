@@ -225,8 +225,29 @@ std::unique_ptr<IhxWindowPresenter> ThxX11WindowSystem::CreatePresenter(NativeWi
 
 NativeWindow ThxX11WindowSystem::CreateWindow(int32_t Left, int32_t Top, int32_t Width, int32_t Height,
                                               bool Translucent) {
+  const NativeWindow w = MakeWindow(connection_->screen->root, Left, Top, Width, Height, Translucent);
+  if (w) xcb_flush(connection_->c);
+  return w;
+}
+
+NativeWindow ThxX11WindowSystem::CreateChildWindow(NativeWindow Parent, int32_t Width, int32_t Height,
+                                                   bool Translucent, const std::string& ClassName) {
+  NativeWindow w = Translucent ? MakeWindow(Parent, 0, 0, Width, Height, true) : 0;
+  if (!w) w = MakeWindow(Parent, 0, 0, Width, Height, false);
+  if (!w) return 0;
+  // WM_CLASS holds the instance and the class name, each ended by a zero.
+  const std::string value = ClassName + '\0' + ClassName + '\0';
+  xcb_change_property(connection_->c, XCB_PROP_MODE_REPLACE, xcb_window_t(w), XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                      uint32_t(value.size()), value.data());
+  xcb_flush(connection_->c);
+  return w;
+}
+
+NativeWindow ThxX11WindowSystem::MakeWindow(NativeWindow Parent, int32_t Left, int32_t Top, int32_t Width,
+                                            int32_t Height, bool Translucent) {
   xcb_connection_t* c = connection_->c;
   xcb_screen_t* s = connection_->screen;
+  if (Width <= 0 || Height <= 0) return 0;
   const xcb_window_t w = xcb_generate_id(c);
   xcb_void_cookie_t made;
   if (Translucent) {
@@ -235,18 +256,17 @@ NativeWindow ThxX11WindowSystem::CreateWindow(int32_t Left, int32_t Top, int32_t
     const xcb_colormap_t map = xcb_generate_id(c);
     xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, map, s->root, visual);
     const uint32_t values[] = {0, 0, map};
-    made = xcb_create_window_checked(c, 32, w, s->root, int16_t(Left), int16_t(Top), uint16_t(Width),
+    made = xcb_create_window_checked(c, 32, w, xcb_window_t(Parent), int16_t(Left), int16_t(Top), uint16_t(Width),
                                      uint16_t(Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
                                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP, values);
   } else {
     const uint32_t values[] = {s->black_pixel};
-    made = xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, w, s->root, int16_t(Left), int16_t(Top),
+    made = xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, w, xcb_window_t(Parent), int16_t(Left), int16_t(Top),
                                      uint16_t(Width), uint16_t(Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                                     s->root_visual, XCB_CW_BACK_PIXEL, values);
+                                     XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
   }
   if (!Checked(c, made)) return 0;
   xcb_map_window(c, w);
-  xcb_flush(c);
   return w;
 }
 

@@ -44,13 +44,15 @@ class ThxX11WindowSystem : public IhxWindowSystem {
   bool ShowWindow(NativeWindow Window, bool Visible) override;
   // Mapped and viewable.
   bool IsWindowVisible(NativeWindow Window) override;
+  NativeWindow CreateChildWindow(NativeWindow Parent, int32_t Width, int32_t Height, bool Translucent,
+                                 const std::string& ClassName) override;
 
   bool SharedMemoryOffered() const;
   // A mapped top-level window; Translucent asks for a 32-bit visual with
   // alpha (0 when the server has none).
   NativeWindow CreateWindow(int32_t Left, int32_t Top, int32_t Width, int32_t Height, bool Translucent = false);
   void ResizeWindow(NativeWindow Window, int32_t Width, int32_t Height);
-  void DestroyWindow(NativeWindow Window);
+  void DestroyWindow(NativeWindow Window) override;
   // The pixel at (X, Y) of the window as the server holds it (0xAARRGGBB
   // for 32-bit windows, 0x00RRGGBB for 24-bit ones); false when it cannot be
   // read.
@@ -60,6 +62,8 @@ class ThxX11WindowSystem : public IhxWindowSystem {
 
  private:
   explicit ThxX11WindowSystem(std::shared_ptr<Connection> C) : connection_(std::move(C)) {}
+  NativeWindow MakeWindow(NativeWindow Parent, int32_t Left, int32_t Top, int32_t Width, int32_t Height,
+                          bool Translucent);
   std::shared_ptr<Connection> connection_;
 };
 

@@ -17,6 +17,27 @@ uint64_t PeriodUs(uint32_t rate) { return 1000000 / std::max<uint32_t>(rate, 1);
 
 // ---- Window handles -----------------------------------------------------------------
 
+namespace {
+
+platform::NativeWindow MakeChildWindow(const std::shared_ptr<platform::IhxWindowSystem>& ws, int32_t Width,
+                                       int32_t Height, ThxWindowHandle Parent, bool Composited) {
+  if (!ws) throw Exception("No window system is registered to make an output window.");
+  const platform::NativeWindow w = ws->CreateChildWindow(Parent, Width, Height, Composited, "hxDirectXHandle");
+  if (!w) throw Exception("The output window could not be created.");
+  return w;
+}
+
+}  // namespace
+
+ThxDirectXHandle::ThxDirectXHandle(int32_t Width, int32_t Height, ThxWindowHandle ParentHandle, bool Composited)
+    : FHandle(MakeChildWindow(platform::GetWindowSystem(), Width, Height, ParentHandle, Composited)),
+      FOwner(platform::GetWindowSystem()) {}
+
+ThxDirectXHandle::~ThxDirectXHandle() {
+  SetSwapChain(nullptr);
+  if (FOwner) FOwner->DestroyWindow(FHandle);
+}
+
 IhxContextHandlePtr ThxDirectXHandle::CreateFromHandle(ThxWindowHandle Handle) {
   return std::make_shared<ThxDirectXHandle>(Handle);
 }
@@ -68,7 +89,8 @@ void ThxDirectXHandle::UpdatePosition(const TRectF& aRect) {
   if (aRect.Right > aRect.Left && aRect.Bottom > aRect.Top)
     r = {int32_t(Round(aRect.Left)), int32_t(Round(aRect.Top)), int32_t(Round(aRect.Right - aRect.Left)),
          int32_t(Round(aRect.Bottom - aRect.Top))};
-  ws->SetWindowRect(FHandle, r);
+  // As the window's size message would.
+  if (ws->SetWindowRect(FHandle, r)) UpdateSwapChainSize();
 }
 
 // ---- Pacing -------------------------------------------------------------------------

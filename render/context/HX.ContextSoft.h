@@ -174,8 +174,17 @@ class ThxSwapChainSoft;
 // remembered for the window's owner.
 class ThxDirectXHandle : public IhxContextHandle {
  public:
+  // Wraps a window of someone else's; it stays when the handle goes.
   explicit ThxDirectXHandle(ThxWindowHandle Handle) : FHandle(Handle) {}
+  // Makes a child window of ParentHandle, of the class "hxDirectXHandle",
+  // translucent when Composited and the display allows it; the window goes
+  // with the handle. Raises when no window can be made.
+  ThxDirectXHandle(int32_t Width, int32_t Height, ThxWindowHandle ParentHandle, bool Composited);
+  ~ThxDirectXHandle() override;
+  ThxDirectXHandle(const ThxDirectXHandle&) = delete;
+  ThxDirectXHandle& operator=(const ThxDirectXHandle&) = delete;
   static IhxContextHandlePtr CreateFromHandle(ThxWindowHandle Handle);
+  bool OwnsHandle() const { return FOwner != nullptr; }
 
   ThxWindowHandle GetHandle() const override { return FHandle; }
   IhxSwapChainPtr GetSwapChain() const override;
@@ -194,6 +203,7 @@ class ThxDirectXHandle : public IhxContextHandle {
 
  private:
   const ThxWindowHandle FHandle;
+  std::shared_ptr<platform::IhxWindowSystem> FOwner;  // made the window
   mutable std::mutex FLock;
   std::weak_ptr<IhxSwapChain> FSwapChain;
   TRect FLastRect;

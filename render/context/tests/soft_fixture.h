@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "HX.ContextSoft.h"
@@ -93,6 +94,17 @@ class FakeWindowSystem : public platform::IhxWindowSystem {
     return Windows.count(Window) && (!Visibility.count(Window) || Visibility[Window]);
   }
 
+  platform::NativeWindow CreateChildWindow(platform::NativeWindow Parent, int32_t Width, int32_t Height,
+                                           bool Translucent, const std::string& ClassName) override {
+    const platform::NativeWindow w = NextWindow++;
+    Windows[w] = {0, 0, Width, Height};
+    Classes[w] = ClassName;
+    return w;
+  }
+  void DestroyWindow(platform::NativeWindow Window) override { Windows.erase(Window); }
+
+  platform::NativeWindow NextWindow = 1000;
+  std::map<platform::NativeWindow, std::string> Classes;
   bool Composition = false;
   uint32_t Rate = 60;
   std::map<platform::NativeWindow, bool> Visibility;

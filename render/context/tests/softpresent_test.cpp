@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HX.ContextSoft.h"
+#include "HX.SysUtils.h"
 #include "Platform.Ticks.h"
 #include "Platform.X11Present.h"
 #include "soft_fixture.h"
@@ -150,6 +151,40 @@ TEST(SoftWindowHandle, PlacesShowsAndHidesItsWindowThroughTheWindowSystem) {
   EXPECT_FALSE(ThxDirectXHandle(0).GetIsVisible());
 }
 
+TEST(SoftWindowHandle, AnOwnedChildWindowGoesWithItsHandleAWrappedOneStays) {
+  ScopedSoftWindowSystem ws;
+  ws.System->Windows[5] = {0, 0, 16, 16};
+  platform::NativeWindow made;
+  {
+    ThxDirectXHandle owned(120, 80, 5, false);
+    made = owned.GetHandle();
+    EXPECT_TRUE(owned.OwnsHandle());
+    EXPECT_EQ(ws.System->Classes[made], "hxDirectXHandle");
+    EXPECT_EQ(ws.System->Windows[made].Width, 120);
+    { ThxDirectXHandle wrapper(5); }
+  }
+  EXPECT_FALSE(ws.System->Windows.count(made));
+  EXPECT_TRUE(ws.System->Windows.count(5));
+}
+
+TEST(SoftWindowHandle, WithoutAWindowSystemNoChildWindowCanBeMade) {
+  try {
+    ThxDirectXHandle handle(10, 10, 0, false);
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "No window system is registered to make an output window.");
+  }
+}
+
+TEST(SoftWindowHandle, PlacingTheWindowResizesItsChainAsASizeMessageWould) {
+  ScopedSoftWindowSystem ws;
+  ws.System->Windows[5] = {0, 0, 64, 32};
+  auto c = SoftContext({}, 5);
+  auto handle = std::dynamic_pointer_cast<ThxDirectXHandle>(c->GetInitParams()->GetOutputHandle());
+  handle->UpdatePosition(TRectF(0, 0, 128, 32));
+  EXPECT_EQ(c->GetMainSwapChain()->GetWidth(), 128u);
+}
+
 // ---- Over X servers -------------------------------------------------------------
 
 void ExpectPutShows(const std::vector<std::string>& extra, bool shm) {
@@ -209,6 +244,21 @@ TEST(X11Present, TheSoftDeviceShowsItsClearedBackBufferInAnXWindow) {
   uint32_t p = 0;
   ASSERT_TRUE(sys->ReadPixel(w, 80, 45, p));
   EXPECT_EQ(p, 0x102030u);
+}
+
+TEST(X11Present, AChildWindowCarriesItsClassAndLivesInsideItsParent) {
+  XvfbServer x;
+  ASSERT_TRUE(x.Ok());
+  auto sys = platform::ThxX11WindowSystem::Connect(x.Display());
+  const platform::NativeWindow parent = sys->CreateWindow(200, 100, 300, 200);
+  const platform::NativeWindow child = sys->CreateChildWindow(parent, 120, 80, false, "hxDirectXHandle");
+  ASSERT_NE(child, 0u);
+  platform::WindowRect r;
+  ASSERT_TRUE(sys->GetWindowRect(child, r));
+  EXPECT_EQ((std::vector<int>{r.Left, r.Top, r.Width, r.Height}), (std::vector<int>{200, 100, 120, 80}));
+  EXPECT_NE(sys->CreateChildWindow(parent, 50, 50, true, "hxDirectXHandle"), 0u) << "falls back without alpha";
+  sys->DestroyWindow(parent);
+  EXPECT_FALSE(sys->GetWindowRect(child, r));
 }
 
 TEST(X11Present, WindowsArePlacedShownAndHidden) {
