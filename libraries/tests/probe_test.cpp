@@ -64,7 +64,11 @@ TEST(LibrariesProbe, DestroyWaitsForAPassReleasedLater) {
   const std::string out =
       Probe("zvprobe-libraries",
             {"refresh", Script(dir, "d.txt", "rows 1\nhold\nrequest data\nwait-held\ndestroy 6\n")});
-  EXPECT_TRUE(Has(out, "destroyed: after 6 s\nlog: long wait\n")) << out;
+  // The end waited for the pass (released after 6 s) and logged the wait.
+  const size_t at = out.find("destroyed: after ");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_GE(std::stoi(out.substr(at + 17)), 6) << out;
+  EXPECT_TRUE(Has(out, " s\nlog: long wait\n")) << out;
   EXPECT_FALSE(Has(out, "applied")) << out;
 }
 

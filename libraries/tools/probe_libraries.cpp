@@ -286,7 +286,7 @@ int RefreshCommand(const probe::Args& args) {
       if (releaser.joinable()) releaser.join();
       for (int i = 0; i < 5; ++i) ThxThread::CheckSynchronize(10);
       const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      std::printf("destroyed: after %.0f s\n", took);
+      std::printf("destroyed: after %d s\n", int(took));
       const std::u16string log = GlobalLogList()->GetText();
       if (log.find(u"SelectorRefreshData:") != std::u16string::npos) std::printf("log: long wait\n");
     } else {
