@@ -20,7 +20,47 @@ TRectF TransformedRectBounds(const TRectF& R, const TMatrix& M) {
   return b;
 }
 
+// Paints into a bitmap of the canvas's area and draws that onto the canvas
+// when the scene ends.
+class ThxSVGCanvasContext : public IhxSVGRenderContext {
+ public:
+  ThxSVGCanvasContext(ThxFMXCanvas& Canvas, int Width, int Height)
+      : FCanvas(Canvas), FPicture(Width, Height), FContext(CreateSVGBitmapContext(FPicture)) {}
+  bool BeginScene() override {
+    FPicture.ClearColor(0);
+    return FContext->BeginScene();
+  }
+  void EndScene() override {
+    FContext->EndScene();
+    const TMatrix saved = FCanvas.Matrix();
+    FCanvas.SetMatrix(TMatrix());
+    const TRectF area(0, 0, static_cast<float>(FPicture.Width()), static_cast<float>(FPicture.Height()));
+    FCanvas.DrawBitmap(FPicture, area, area, 1, false);
+    FCanvas.SetMatrix(saved);
+  }
+  void SetMatrix(const TMatrix& Matrix) override { FContext->SetMatrix(Matrix); }
+  void PaintDocument(ThxSVGDocument& Document, const TRectF& ViewBox, const TRectF& Viewport, bool MaintainAspect,
+                     const std::string& Id) override {
+    FContext->PaintDocument(Document, ViewBox, Viewport, MaintainAspect, Id);
+  }
+
+ private:
+  ThxFMXCanvas& FCanvas;
+  ThxBitmap FPicture;
+  IhxSVGRenderContextPtr FContext;
+};
+
 }  // namespace
+
+std::shared_ptr<ThxSVGShapeBVERender> ThxSVGShapeBVERender::CreateCanvas(ThxFMXCanvas& Canvas, int Width, int Height) {
+  if (Width < 1 || Height < 1) throw Exception("Render requires known Width and Height.");
+  std::shared_ptr<ThxSVGShapeBVERender> r(new ThxSVGShapeBVERender());
+  r->FContext = std::make_shared<ThxSVGCanvasContext>(Canvas, Width, Height);
+  r->FFmxCanvas = &Canvas;
+  r->FWidth = Width;
+  r->FHeight = Height;
+  return r;
+}
 
 std::shared_ptr<ThxSVGShapeBVERender> ThxSVGShapeBVERender::CreateBitmap(ThxBitmap& Bitmap) {
   std::shared_ptr<ThxSVGShapeBVERender> r(new ThxSVGShapeBVERender());
@@ -91,8 +131,12 @@ TRectF ThxSVGShapeBVERender::RenderPass(const IhxShapePtr& Shape, const TPointF&
   }
   const bool handles = FTransformer && !FTransformer->GetSupportHandles().IsEmpty() &&
                        HasRenderLayer(RenderLayers, ThxShapeRenderLayer::srlHandles);
-  // Border and handles are painted on the bitmap with our canvas.
+  // Border and handles are painted with our canvas: the caller's, or one on the bitmap.
   auto paint_on_bitmap = [&](void (*paint)(ThxFMXCanvas*, const IhxShapeTransformerPtr&, bool, TRectF&)) {
+    if (FFmxCanvas) {
+      paint(FFmxCanvas, FTransformer, false, bounds);
+      return;
+    }
     if (!FFmxBitmap) throw Exception("FMX target required to paint handles.");
     if (!FFmxBitmap->Canvas().BeginScene()) return;
     struct TEnd {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "HX.Bitmap.h"
+#include "HX.Shape.FMX.Canvas.h"
 #include "HX.Shape.Intf.h"
 #include "HX.Shape.SVGDocument.h"
 
@@ -19,6 +20,10 @@ class ThxSVGShapeBVERender : public IhxShapeRenderToDrawingMLSupport, public Ihx
   static std::shared_ptr<ThxSVGShapeBVERender> CreateBitmap(ThxBitmap& Bitmap);
   // A memory bitmap of that size, owned.
   static std::shared_ptr<ThxSVGShapeBVERender> CreateMem(int Width, int Height);
+  // The caller's canvas, which must outlive the renderer, over a Width x
+  // Height area; raises "Render requires known Width and Height." when
+  // either is below 1.
+  static std::shared_ptr<ThxSVGShapeBVERender> CreateCanvas(ThxFMXCanvas& Canvas, int Width, int Height);
   // The DrawingML context: every render fails with "SVG to DrawingML is not implemented.".
   static std::shared_ptr<ThxSVGShapeBVERender> CreateDrawingML();
 
@@ -39,7 +44,8 @@ class ThxSVGShapeBVERender : public IhxShapeRenderToDrawingMLSupport, public Ihx
 
   std::unique_ptr<ThxBitmap> FMemBitmap;
   IhxSVGRenderContextPtr FContext;
-  ThxBitmap* FFmxBitmap = nullptr;  // the bitmap border and handles are painted on; nil for DrawingML
+  ThxBitmap* FFmxBitmap = nullptr;     // the bitmap border and handles are painted on
+  ThxFMXCanvas* FFmxCanvas = nullptr;  // or the canvas; both nil for DrawingML
   IhxShapeTransformerPtr FTransformer;
   int FWidth = 0;
   int FHeight = 0;

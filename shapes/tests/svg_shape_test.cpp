@@ -179,3 +179,22 @@ TEST(SVGShape, ProbeDrawsStretchedSVGLikeTheGoldenPictures) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(SVGShape, CanvasRendererDrawsOverTheCanvasArea) {
+  ThxBitmap target(120, 120);
+  ThxFMXCanvas canvas(target);
+  EXPECT_EQ(test::MessageOf([&] { ThxSVGShapeBVERender::CreateCanvas(canvas, 0, 10); }),
+            "Render requires known Width and Height.");
+  IhxShapePtr shape = CreateSVGShape(kWide);
+  shape->SetDesignedSize({100, 100});
+  ThxSVGShapeBVERender::CreateCanvas(canvas, 120, 120)->Render(shape, {10, 10}, srlAllLayers, 1);
+  EXPECT_EQ(test::PixelAt(target, 30, 100), kRed);
+  EXPECT_EQ(test::PixelAt(target, 85, 60), kBlue);
+  EXPECT_EQ(test::PixelAt(target, 5, 5), 0u);
+}
+
+}  // namespace
+}  // namespace zv
