@@ -1,8 +1,8 @@
 // What a windowed program registers before its first window, in this
 // order: the monitor list (Qt's screens with their pixels per inch and work
-// areas), the cursor service, the Windows default system colours, and the
-// monitor-aware DPI helper; all removed again in reverse when the object
-// goes. Programs without windows register one 96-dpi monitor instead
+// areas, which also makes every DPI helper monitor-aware), the cursor
+// service and the Windows default system colours; all removed again in
+// reverse when the object goes. Programs without windows register one 96-dpi monitor instead
 // (RegisterSingleMonitorPPI of the text engine).
 #pragma once
 

@@ -66,6 +66,7 @@ bool ThxForm::InModalCallBack(QWidget* Form) {
 
 void ThxForm::TerminateModalLoops() { g_terminated = true; }
 bool ThxForm::Terminated() { return g_terminated.load(); }
+void ThxForm::ResetTermination() { g_terminated = false; }
 
 int ThxForm::hxShowModal() {
   QPointer<ThxForm> self(this);

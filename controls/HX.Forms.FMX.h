@@ -52,6 +52,8 @@ class ThxForm : public QWidget {
   // Ends every modal wait and loop with mrCancel (program termination).
   static void TerminateModalLoops();
   static bool Terminated();
+  // Tests: back to a running program.
+  static void ResetTermination();
 
   // Shrinks and moves the form into the work area of its monitor when a
   // corner lies outside it.

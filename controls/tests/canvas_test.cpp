@@ -180,3 +180,29 @@ TEST_F(CanvasTest, PrintPaintsRingClientAndChildren) {
 
 }  // namespace
 }  // namespace zv
+
+#include "HX.Bitmap.VCL.h"
+
+namespace zv {
+namespace {
+
+TEST_F(CanvasTest, DrawsWindowBitmapsWithAlpha) {
+  TVCLBitmap bitmap(4, 4, TVCLPixelFormat::pf32bit);
+  bitmap.Clear(TColor(0x0000FF), 255);  // opaque red
+  TVCLBitmap half(2, 2, TVCLPixelFormat::pf32bit);
+  half.Clear(TAlphaColor(0));  // transparent
+  {
+    ThxCanvas c(image);
+    c.SetWindowOrg(-2, -2);
+    c.Draw(0, 0, bitmap);
+    c.Draw(0, 0, half);  // leaves the red alone
+    c.StretchDraw(TRect(10, 10, 18, 18), bitmap);
+  }
+  EXPECT_EQ(At(2, 2), clRed);
+  EXPECT_EQ(At(5, 5), clRed);
+  EXPECT_EQ(At(6, 6), clWhite);
+  EXPECT_EQ(At(19, 19), clRed);  // logical (17, 17)
+}
+
+}  // namespace
+}  // namespace zv

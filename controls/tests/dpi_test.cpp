@@ -178,3 +178,33 @@ TEST(DPIHelperWindowless, SingleMonitorRegistration) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(DPITest, ParentlessFrameScalesItsClientAndRestoresItsHooks) {
+  ThxWinControl frame(nullptr);
+  frame.SetBounds(0, 0, 100, 60);
+  TFont f;
+  f.Height = -10;
+  frame.SetFont(f);
+  frame.Constraints().SetMinWidth(40);
+  int constraintChanges = 0;
+  frame.Constraints().OnChange = [&] { ++constraintChanges; };
+  auto* child = new ThxControl(&frame);
+  child->SetParent(&frame);
+  child->SetBounds(10, 10, 20, 20);
+  ScaleParentlessFrame(&frame, 3, 2, 96, 144);
+  EXPECT_EQ(frame.ClientWidth(), 150);
+  EXPECT_EQ(frame.ClientHeight(), 90);
+  EXPECT_EQ(frame.Constraints().MinWidth(), 60);
+  EXPECT_EQ(frame.Font().Height, -15);
+  EXPECT_EQ(child->BoundsRect(), TRect(15, 15, 45, 45));
+  EXPECT_EQ(constraintChanges, 0);  // detached while scaling
+  EXPECT_FALSE(frame.AlignDisabled());
+  frame.Constraints().SetMinWidth(10);
+  EXPECT_EQ(constraintChanges, 1);  // and back afterwards
+}
+
+}  // namespace
+}  // namespace zv

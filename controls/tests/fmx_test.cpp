@@ -298,3 +298,24 @@ TEST(ForegroundWindowLock, WindowOfALockedProcessIsLocked) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(FMXTest, TerminationEndsTheWaitAndTheLoopWithCancel) {
+  {
+    fmx::ThxForm form;
+    form.OnModalCallBack = [](fmx::ThxForm*, bool& wait) { wait = true; };
+    QTimer::singleShot(10, [] { fmx::ThxForm::TerminateModalLoops(); });
+    EXPECT_EQ(form.hxShowModal(), fmx::mrCancel);
+  }
+  {
+    fmx::ThxForm form;
+    form.SetModalResult(fmx::mrOk);  // would end the loop, but termination wins
+    EXPECT_EQ(form.hxShowModal(), fmx::mrCancel);
+  }
+  fmx::ThxForm::ResetTermination();
+}
+
+}  // namespace
+}  // namespace zv

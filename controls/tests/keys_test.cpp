@@ -12,11 +12,13 @@ namespace {
 
 // Runs the keys probe on the test's own X server, waits until its window
 // has the focus, types with xdotool and answers what the probe printed.
-std::string TypeIntoProbe(const std::string& display, const std::string& keys, int count) {
+std::string TypeIntoProbe(const std::string& display, const std::string& keys, int count,
+                          const std::string& command_name = "keys", const std::string& extra = "") {
   test::ScopedEnv d("DISPLAY", display);
   test::ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
   std::string probe = std::string(std::getenv("ZV_BIN_DIR")) + "/zvprobe-controls";
-  std::string command = probe + " keys --count " + std::to_string(count) + " --timeout 8000 2>&1";
+  std::string command =
+      probe + " " + command_name + " --count " + std::to_string(count) + " --timeout 8000 " + extra + " 2>&1";
   FILE* out = popen(command.c_str(), "r");
   if (!out) return "popen failed";
   std::string text;
@@ -50,6 +52,20 @@ TEST(ControlsKeys, PlainAndNamedKeys) {
   for (const char* want : {"vk: 65\nshift: none\n", "vk: 116\nshift: none\n", "vk: 13\nshift: none\n",
                            "vk: 37\nshift: Alt\n"})
     EXPECT_NE(out.find(want), std::string::npos) << want << out;
+}
+
+TEST(ControlsKeys, TabWalksTheTabStops) {
+  test::XvfbServer x;
+  if (x.Display().empty() || std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no Xvfb or xdotool";
+  std::string out = TypeIntoProbe(x.Display(), "Tab Tab shift+Tab", 3, "focus");
+  EXPECT_NE(out.find("focus: a\nready: "), std::string::npos) << out;
+  std::string order;
+  for (size_t p = out.find("focus: "); p != std::string::npos; p = out.find("focus: ", p + 1)) order += out[p + 7];
+  EXPECT_EQ(order, "abcb") << out;
+  std::string skipping = TypeIntoProbe(x.Display(), "Tab", 1, "focus", "--skip-b");
+  EXPECT_NE(skipping.find("focus: a\nready: "), std::string::npos) << skipping;
+  EXPECT_NE(skipping.find("focus: c\n"), std::string::npos) << skipping;
+  EXPECT_EQ(skipping.find("focus: b\n"), std::string::npos) << skipping;
 }
 
 }  // namespace

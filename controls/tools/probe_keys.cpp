@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "HX.Controls.h"
 #include "probe_controls.h"
@@ -67,5 +68,51 @@ int Keys(const Args& args) {
   return 0;
 }
 ZV_PROBE_COMMAND("keys", "keys [--count N] [--timeout MS]  the virtual keys and shift states a window receives", Keys);
+
+// Three tab stops a, b, c (b taken out of the order by --skip-b) in a
+// window; prints "focus: <name>" for every control that gets the focus.
+int Focus(const Args& args) {
+  int count = 1, timeout = 10000;
+  bool skipB = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--count" && i + 1 < args.size()) count = static_cast<int>(probe::ToInt(args[++i], "count"));
+    else if (args[i] == "--timeout" && i + 1 < args.size())
+      timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
+    else if (args[i] == "--skip-b") skipB = true;
+    else throw probe::Error("unknown argument: " + args[i]);
+  }
+  probe::TProbeApp app("xcb");
+  ThxWinControl window(nullptr);
+  window.SetBounds(0, 0, 300, 100);
+  int changes = -1;  // the first focus is the start, not a change
+  bool timedOut = false;
+  const char* names[] = {"a", "b", "c"};
+  std::vector<ThxWinControl*> stops;
+  for (int i = 0; i < 3; ++i) {
+    auto* c = new ThxWinControl(&window);
+    c->SetName(std::u16string(1, char16_t(names[i][0])));
+    c->SetParent(&window);
+    c->SetBounds(10 + i * 90, 10, 80, 30);
+    c->SetTabStop(!(skipB && i == 1));
+    c->OnEnter = [&, i](ThxWinControl*) {
+      std::printf("focus: %s\n", names[i]);
+      if (changes < 0) std::printf("ready: %llu\n", static_cast<unsigned long long>(window.Widget()->winId()));
+      std::fflush(stdout);
+      if (++changes >= count) QCoreApplication::quit();
+    };
+    stops.push_back(c);
+  }
+  window.Show();
+  window.Widget()->activateWindow();
+  stops[0]->SetFocus();
+  QTimer::singleShot(timeout, [&] {
+    timedOut = true;
+    QCoreApplication::quit();
+  });
+  QCoreApplication::exec();
+  if (timedOut) throw probe::Error("focus did not move within " + std::to_string(timeout) + " ms");
+  return 0;
+}
+ZV_PROBE_COMMAND("focus", "focus [--count N] [--skip-b] [--timeout MS]  the tab stops that take the focus", Focus);
 
 }  // namespace
