@@ -367,8 +367,10 @@ bool TaeInputManager::ApplyTextAction(IhxUndoActionPropSet& Action, const std::u
     } else {
       const bool typing = Id == u"im-typing";
       if (!typing && (!HasValue(Action, u"pos") || !HasValue(Action, u"len"))) return false;
+      // Exactly what went in goes out: paragraph marks it brought join
+      // their paragraphs again.
       text.DeleteText(IntValue(Action, u"pos", typing ? 0 : -1), IntValue(Action, u"len", typing ? 0 : -1),
-                      true);
+                      false);
     }
     ReformatDocument();
     return true;
@@ -379,24 +381,21 @@ bool TaeInputManager::ApplyTextAction(IhxUndoActionPropSet& Action, const std::u
     ReformatDocument();
     return true;
   }
-  // The rest insert again at the caret, which the caret log before them
-  // has put back where the insertion happened.
+  // The rest run the insertion again at the caret, which the caret log
+  // before them has put back where the insertion happened.
   if (!CaretValid()) return false;
-  const int32_t at = CaretTextPos().TextDataCharIndex();
   if (Id == u"im-typing") {
-    text.InsertText(TextValue(Action, u"text"), at, true, FCaretTextAttributes.get());
+    InsertText(BoolValue(Action, u"user-typed"), TextValue(Action, u"text"),
+               BoolValue(Action, u"want-selection"));
   } else if (Id == u"im-inserttextdata") {
     auto inserted = ObjectValue<TaeTextData>(Action, u"textdata-object");
     if (!inserted) return false;
-    text.InsertTextData(*inserted, at, false, false, nullptr, false);
+    InsertTextData(*inserted, false);
   } else {  // im-ins-immutable
     if (!HasValue(Action, u"type-ord")) return false;
-    int32_t length = 0;
-    text.InsertImmutable(static_cast<TaeTextRunImmutableType>(IntValue(Action, u"type-ord")),
-                         TextValue(Action, u"caption"), TextValue(Action, u"guid"), at, length, true,
-                         FCaretTextAttributes.get());
+    InsertImmutable(static_cast<TaeTextRunImmutableType>(IntValue(Action, u"type-ord")),
+                    TextValue(Action, u"caption"), TextValue(Action, u"guid"));
   }
-  ReformatDocument();
   return true;
 }
 

@@ -269,15 +269,6 @@ void TaeInputManager::Copy() {
   throw Exception("The input manager cannot run \"Copy\" yet: clipboard commands are not part of this build");
 }
 void TaeInputManager::Paste() { EditCommandNotAvailable("Paste"); }
-void TaeInputManager::BackspaceWholeCharacter() { EditCommandNotAvailable("BackspaceWholeCharacter"); }
-void TaeInputManager::BackspaceByDecomposing() { EditCommandNotAvailable("BackspaceByDecomposing"); }
-void TaeInputManager::Delete() { EditCommandNotAvailable("Delete"); }
-void TaeInputManager::DeleteToBeginningOfLine() { EditCommandNotAvailable("DeleteToBeginningOfLine"); }
-void TaeInputManager::DeleteToEndOfParagraph() { EditCommandNotAvailable("DeleteToEndOfParagraph"); }
-void TaeInputManager::DeleteWordBackward() { EditCommandNotAvailable("DeleteWordBackward"); }
-void TaeInputManager::DeleteWordForward() { EditCommandNotAvailable("DeleteWordForward"); }
-void TaeInputManager::InsertLineBreak() { EditCommandNotAvailable("InsertLineBreak"); }
-void TaeInputManager::InsertNewline() { EditCommandNotAvailable("InsertNewline"); }
 void TaeInputManager::InsertBacktab() { EditCommandNotAvailable("InsertBacktab"); }
 void TaeInputManager::InsertTab() { EditCommandNotAvailable("InsertTab"); }
 

@@ -14,9 +14,10 @@
 // detaches the manager before it frees either of them. The host routes the
 // actions the manager logged back to its Undo and Redo.
 //
-// Editing commands of the responder that put content into the document or
-// take it out (typing, deletion, clipboard, list levels) are not part of
-// this unit yet: they raise an exception that names the command.
+// Every insertion and deletion replaces the selection, is one undo
+// sequence and leaves the caret after what it put in (or where the removed
+// text was); the redo of an insertion runs the insertion again at the
+// caret the log put back.
 #pragma once
 
 #include <cstdint>
@@ -192,6 +193,35 @@ class TaeInputManager : public IaeKeyBindingResponder {
   void CaretMoveToParagraph(int32_t ParagraphIndex);
   bool CaretMoveToLine(int32_t Line, float Left);
 
+  // --- typing and insertion ----------------------------------------------------------------
+  // UserTyped: a character typed by the user (overwrite mode applies,
+  // consecutive characters join one undo entry); WantSelection selects
+  // what was inserted.
+  void InsertText(bool UserTyped, const std::u16string& Text, bool WantSelection);
+  // Inserts a copy; the source stays the caller's.
+  void InsertTextData(const TaeTextData& SourceTextData, bool WantSelection);
+  // Inserts nothing when the RTF cannot be read.
+  void InsertRTF(const std::u16string& RTF, bool WantSelection);
+  // OnPasteRTF or OnPasteText when assigned, else InsertRTF or InsertText.
+  void PasteRTF(const std::u16string& RTF, TaePasteFlag PasteFlag, bool WantSelection);
+  void PasteText(bool UserTyped, const std::u16string& Text, bool WantSelection);
+  void InsertImmutable(TaeTextRunImmutableType ImmutableType, const std::u16string& TagCaption,
+                       const std::u16string& TagGUID);
+  void InsertTag(const std::u16string& TagCaption, const std::u16string& TagGUID);
+  // Splits the paragraph at the caret; with Shift the new paragraph is a new line.
+  void TypeLinefeed(bool Shift);
+  // Typing into text whose spelling was ignored has it checked again.
+  void ResumeSpellingAtCaret();
+
+  // --- deletion ------------------------------------------------------------------------------
+  // Backspace or forward Delete; ForceClusterSelection removes a whole
+  // character cluster, else Backspace removes one code unit (both halves
+  // of a surrogate pair together).
+  void Delete(bool Backspace, bool ForceClusterSelection);
+  // Deletes the selected characters (logged); Pos becomes the selection's
+  // start, or the caret when nothing was selected (false).
+  bool DeleteSelectionLow(TaeSelectionPos& Pos, bool KeepEndOfParagraph);
+
   // --- undo log ------------------------------------------------------------------------------
   void SetUndoStack(const IhxUndoStackPtr& UndoStack, const TGUID& UndoAwareObjectID);
   const IhxUndoStackPtr& UndoStack() const { return FUndoStack; }
@@ -342,6 +372,27 @@ class TaeInputManager : public IaeKeyBindingResponder {
   void Refresh(bool KeepSelection, bool FromLiveSpelling);
   // An edit command that is not available: nothing with DisallowUserEdit, else an exception.
   void EditCommandNotAvailable(const char* Command) const;
+  bool ApplyingUndoAction() const { return FProcessingUndoAction > 0; }
+
+  // Insertion steps.
+  // A selection ending on a line break ends before it instead (with
+  // OnlyLastParagraphMark, only at the document's last paragraph mark).
+  void PullBackSelectionEndFromLineBreak(bool OnlyLastParagraphMark);
+  // Deletes a selection, reformats and puts the caret where it was.
+  void DeleteSelectionForInsert();
+  bool PrepareInsert(TaeSelectionPos& Pos, bool& InEmptyParagraph, bool DeleteLineBreak);
+  void PlaceCaretAfterInsert(TaeSelectionPos Pos, bool InEmptyParagraph, bool WantSelection, int32_t Length);
+  void MergeInsertedParagraphMark(int32_t At, int32_t Gained, bool KeepLastParagraph);
+  void ScrubInsertedRuns(const TaeTextData& Source, int32_t At, int32_t Length);
+
+  // Deletion steps.
+  void DeleteCharsLogged(int32_t First, int32_t Last, bool KeepEndOfParagraph);
+  void RemoveParagraphLogged(int32_t Index);
+  void JoinParagraphsLogged(int32_t Index);
+  bool DeleteStepRange();
+  bool DeleteTagAtCaret(bool Backspace, TaeSelectionPos& Pos);
+  void DeleteToPoint(const TaeSelectionPoint& Point, const std::u16string& Tag, const std::u16string& Name);
+  void DeleteWord(bool Forward);
 
   // Caret helpers.
   TaeSelectionPoint PointFromPos(const TaeSelectionPos& Pos) const;

@@ -1,0 +1,340 @@
+// The input manager's insertions: typed characters (with overwrite mode),
+// plain text, whole documents and RTF from elsewhere, tags and other
+// immutable objects, and the split of a paragraph by Enter. Each replaces
+// the selection, is one undo sequence and leaves the caret after what it
+// put in.
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "HX.AdvEditInputManager.h"
+#include "HX.AdvEditRTF.h"
+#include "HX.AdvEditTextUtils.h"
+#include "HX.PropertySet.h"
+
+namespace zv {
+
+namespace {
+
+bool ContainsLetterOrDigit(const std::u16string& Text) {
+  for (size_t i = 0; i < Text.size();) {
+    UChar32 c;
+    U16_NEXT(Text.data(), i, Text.size(), c);
+    if (u_isalnum(c)) return true;
+  }
+  return false;
+}
+
+// A single character that attaches to the one before it: overwrite mode
+// does not let it replace the next character.
+bool JoinsThePreviousCharacter(const std::u16string& Text) {
+  if (Text.size() != 1) return false;
+  switch (u_charType(Text[0])) {
+    case U_SURROGATE:
+    case U_MODIFIER_LETTER:
+    case U_COMBINING_SPACING_MARK:
+    case U_NON_SPACING_MARK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SetInt(IhxUndoActionPropSet& Action, const char16_t* Name, int32_t Value) {
+  Action.PropSet().SetPropertyValue(Name, dtInt, ThxVariant::Int(Value));
+}
+void SetBool(IhxUndoActionPropSet& Action, const char16_t* Name, bool Value) {
+  Action.PropSet().SetPropertyValue(Name, dtBoolean, ThxVariant::Bool(Value));
+}
+void SetText(IhxUndoActionPropSet& Action, const char16_t* Name, const std::u16string& Value) {
+  Action.PropSet().SetPropertyValue(Name, dtStr, ThxVariant::Text(Value));
+}
+
+}  // namespace
+
+// --- shared steps -----------------------------------------------------------------------------------
+
+void TaeInputManager::PullBackSelectionEndFromLineBreak(bool OnlyLastParagraphMark) {
+  if (!SelectionExists()) return;
+  TaeSelectionPoint& last = GetSelectionLastPoint(FSelectionInfo);
+  if (!last.Item->GetIsLineBreak()) return;
+  if (OnlyLastParagraphMark && last.Item->GetNextRealItem()) return;
+  last.AfterCharPos = 0;
+}
+
+void TaeInputManager::DeleteSelectionForInsert() {
+  TaeSelectionPos start;
+  if (!SelectionExists() || !DeleteSelectionLow(start, false)) return;
+  CheckParagraph(false);
+  FSelectionInfo.CaretPos = PointFromPos(start);
+  FSelectionInfo.Deselect();
+}
+
+bool TaeInputManager::PrepareInsert(TaeSelectionPos& Pos, bool& InEmptyParagraph, bool DeleteLineBreak) {
+  if (!CaretValid()) CaretMoveToEnd();
+  if (!CaretValid()) return false;
+  FNavigatingX = -1.0f;
+  LogCaret(true);
+  // The paragraph mark at the selection's end survives unless the new
+  // text brings its own.
+  if (!DeleteLineBreak) PullBackSelectionEndFromLineBreak(false);
+  if (SelectionExists()) {
+    DeleteSelectionForInsert();
+    LogCaret(true);
+  }
+  if (!CaretValid()) return false;
+  const IaeFormattedItem* item = FSelectionInfo.CaretPos.Item;
+  InEmptyParagraph = !item || item->GetEmptyParagraph();
+  Pos = CaretTextPos();
+  ResumeSpellingAtCaret();
+  return true;
+}
+
+void TaeInputManager::PlaceCaretAfterInsert(TaeSelectionPos Pos, bool InEmptyParagraph, bool WantSelection,
+                                            int32_t Length) {
+  if (Pos.TextPos == 0) Pos = TaeSelectionPos{1, false};
+  const TaeSelectionPos start = Pos;
+  TaeSelectionPos end;
+  if (InEmptyParagraph) {
+    end = TaeSelectionPos{Pos.TextPos + Length - 1, true};
+  } else {
+    end = TaeSelectionPos{Pos.TextPos + Length, Pos.AfterChar};
+    if (!Pos.AfterChar && end.TextPos > 1) end = TaeSelectionPos{end.TextPos - 1, true};
+  }
+  CheckParagraph(false);
+  FSelectionInfo.CaretPos = PointFromPos(end);
+  // After an inserted line break the caret is on the next line, so that
+  // typing goes on after the break.
+  NormalizeCaretPoint(FSelectionInfo.CaretPos, true, true);
+  if (WantSelection)
+    FSelectionInfo.SelectAnchor = PointFromPos(start);
+  else
+    FSelectionInfo.Deselect();
+  LogCaret(false);
+  if (ApplyingUndoAction()) return;
+  TextChanged();
+  CaretMoved(true);
+}
+
+void TaeInputManager::ResumeSpellingAtCaret() {
+  if (!CaretValid() || !FTextData) return;
+  const TaeTextAttributes* attributes = FSelectionInfo.CaretPos.Item->GetAttributes();
+  if (!attributes || !attributes->SpellingIgnored()) return;
+  FCaretTextAttributes->SetMisspelled(-1);
+  int32_t paragraph = -1, run = -1;
+  const int32_t at = std::max(CaretTextPos().TextPos, 1);
+  if (!FTextData->GetRunAtPos2(at, paragraph, run) || paragraph < 0 || run < 0) return;
+  TaeTextRunAttributeList& runs = FTextData->Paragraph(paragraph).RunAttributeList();
+  auto resume = [&](int32_t index) {
+    if (index < 0 || index >= runs.RunCount() || !runs.ReadRunAttributes(index).SpellingIgnored())
+      return false;
+    runs.GetRunAttributes(index)->SetMisspelled(-1);
+    return true;
+  };
+  if (!resume(run)) return;
+  for (int32_t i = run - 1; resume(i); --i) {
+  }
+  for (int32_t i = run + 1; resume(i); ++i) {
+  }
+}
+
+// --- typing and plain text --------------------------------------------------------------------------
+
+void TaeInputManager::InsertText(bool UserTyped, const std::u16string& Text, bool WantSelection) {
+  TaeUndoSeqScope seq(*this, UserTyped, u"im-typing", u"Typing");
+  // Overwrite mode selects the next character so that the typed one
+  // replaces it. A replayed insertion finds that character already gone.
+  bool overwriting = false;
+  if (UserTyped && FOverwriteMode && !ApplyingUndoAction() && CaretValid() && !SelectionExists() &&
+      !CaretAtEndingOfParagraph() && !FSelectionInfo.CaretPos.Item->GetIsLineBreak() && !Text.empty() &&
+      !JoinsThePreviousCharacter(Text)) {
+    NavAdvance(true, false);
+    overwriting = SelectionExists();
+  }
+  TaeSelectionPos pos;
+  bool inEmptyParagraph = false;
+  if (!PrepareInsert(pos, inEmptyParagraph, Text.find(kParaSeparator) != std::u16string::npos)) return;
+  FTypingWord = UserTyped && ContainsLetterOrDigit(Text);
+  const int32_t at = pos.TextDataCharIndex();
+  const int32_t length = static_cast<int32_t>(Text.size());
+  if (auto action = LogAction(u"im-typing", u"Typing")) {
+    SetText(*action, u"text", Text);
+    SetBool(*action, u"user-typed", UserTyped);
+    SetBool(*action, u"want-selection", WantSelection);
+    SetInt(*action, u"pos", at);
+    SetInt(*action, u"len", length);
+  }
+  FTextData->InsertText(Text, at, pos.AfterChar && !overwriting, FCaretTextAttributes.get());
+  PlaceCaretAfterInsert(pos, inEmptyParagraph, WantSelection, length);
+}
+
+void TaeInputManager::PasteText(bool UserTyped, const std::u16string& Text, bool WantSelection) {
+  if (OnPasteText)
+    OnPasteText(*this, UserTyped, Text, WantSelection);
+  else
+    InsertText(UserTyped, Text, WantSelection);
+}
+
+// --- documents and RTF ------------------------------------------------------------------------------
+
+void TaeInputManager::ScrubInsertedRuns(const TaeTextData& Source, int32_t At, int32_t Length) {
+  if (Length <= 0) return;
+  TaeTextData& text = *FTextData;
+  const TaeTextAttributes& caret = *FCaretTextAttributes;
+  if (Source.ExternalFormattedTextSource() && FScrubExternalParagraphAttributes) {
+    const int32_t first = text.GetParagraphAtCharIndex(At);
+    const int32_t last = text.GetParagraphAtCharIndex(At + Length);
+    if (first >= 0)
+      for (int32_t i = first + 1; i <= last && i < text.ParagraphCount(); ++i)
+        text.Paragraph(i).ParagraphAttributes().Assign(text.Paragraph(first).ReadParagraphAttributes());
+  }
+  for (TaeTextAttributes* run : text.AttributeModificationRunArray(At, Length)) {
+    if (Source.ExternalFormattedTextSource()) {
+      if (FScrubExternalFonts) {
+        run->SetSizeDefault();
+        run->SetFontDefault();
+        run->SetColorDefault();
+        run->AssignForPaste(caret);
+        run->FontSizeReset();
+      }
+      run->SetTemplateStyle(caret.TemplateStyle());
+      continue;
+    }
+    if (run->TemplateStyle() == caret.TemplateStyle() || !OnIsValidTemplateStyleMix) continue;
+    bool valid = true;
+    OnIsValidTemplateStyleMix(*this, caret.TemplateStyle(), run->TemplateStyle(), valid);
+    if (valid) continue;
+    run->SetSizeDefault();
+    run->SetFontDefault();
+    run->AssignForPaste(caret);
+    run->SetTemplateStyle(caret.TemplateStyle());
+  }
+}
+
+// The source's final paragraph mark joins its last paragraph with the text
+// after the insert point, so that a pasted whole paragraph adds no empty one.
+void TaeInputManager::MergeInsertedParagraphMark(int32_t At, int32_t Gained, bool KeepLastParagraph) {
+  if (!KeepLastParagraph || Gained <= 0) return;
+  const int32_t mark = At + Gained - 1;
+  if (FTextData->GetCharAtIndex(mark) != kParaSeparator) return;
+  const int32_t paragraph = FTextData->GetParagraphAtCharIndex(mark);
+  if (paragraph >= 0 && paragraph + 1 < FTextData->ParagraphCount())
+    FTextData->ConcatenateFollowingParagraph(paragraph, false);
+}
+
+void TaeInputManager::InsertTextData(const TaeTextData& SourceTextData, bool WantSelection) {
+  int32_t length = SourceTextData.TextDataLength();
+  // A final separator merges with the paragraph at the insert point.
+  const bool keepLastParagraph = SourceTextData.EndsWithParaSeparator();
+  if (keepLastParagraph) --length;
+  TaeUndoSeqScope seq(*this, false, u"im-inserttextdata", u"Insert Text Data (low)");
+  TaeSelectionPos pos;
+  bool inEmptyParagraph = false;
+  if (!PrepareInsert(pos, inEmptyParagraph, SourceTextData.StartsWithParaSeparator())) return;
+  const int32_t at = pos.TextDataCharIndex();
+  auto logged = LogAction(u"im-inserttextdata", u"Insert Text Data (low)");
+  if (auto* action = logged.get()) {
+    action->ObjectDictionary()[u"textdata-object"] = std::shared_ptr<TaeTextData>(SourceTextData.Clone());
+    SetInt(*action, u"pos", at);
+    SetInt(*action, u"len", length);
+    SetBool(*action, u"want-selection", WantSelection);
+  }
+  // The length logged and selected is what the document gained, whether
+  // or not its insertion merged the source's final paragraph mark.
+  const int32_t before = FTextData->TextDataLength();
+  FTextData->InsertTextData(SourceTextData, at, keepLastParagraph, false, nullptr, false);
+  MergeInsertedParagraphMark(at, FTextData->TextDataLength() - before, keepLastParagraph);
+  length = FTextData->TextDataLength() - before;
+  if (logged) logged->PropSet().SetPropertyValue(u"len", dtInt, ThxVariant::Int(length));
+  ScrubInsertedRuns(SourceTextData, at, length);
+  if (OnBeforeCompleteTextDataInsert) OnBeforeCompleteTextDataInsert(*this);
+  PlaceCaretAfterInsert(pos, inEmptyParagraph, WantSelection, length);
+}
+
+void TaeInputManager::InsertRTF(const std::u16string& RTF, bool WantSelection) {
+  auto parsed = std::make_unique<TaeTextData>();
+  TaeRTFParser parser;
+  // Text the reader refuses (it raises an error for nesting it will not
+  // follow) inserts nothing, as text it cannot read.
+  try {
+    if (!parser.RTFToTextData(RTF, parsed.get(), nullptr, nullptr)) return;
+  } catch (const Exception&) {
+    return;
+  }
+  InsertTextData(*parsed, WantSelection);
+}
+
+void TaeInputManager::PasteRTF(const std::u16string& RTF, TaePasteFlag PasteFlag, bool WantSelection) {
+  if (OnPasteRTF)
+    OnPasteRTF(*this, RTF, PasteFlag, WantSelection);
+  else
+    InsertRTF(RTF, WantSelection);
+}
+
+// --- tags ---------------------------------------------------------------------------------------------
+
+void TaeInputManager::InsertImmutable(TaeTextRunImmutableType ImmutableType, const std::u16string& TagCaption,
+                                      const std::u16string& TagGUID) {
+  TaeUndoSeqScope seq(*this, false, u"im-ins-immutable", u"Insert Tag");
+  TaeSelectionPos pos;
+  bool inEmptyParagraph = false;
+  if (!PrepareInsert(pos, inEmptyParagraph, false)) return;
+  const int32_t at = pos.TextDataCharIndex();
+  int32_t length = 0;
+  FTextData->InsertImmutable(ImmutableType, TagCaption, TagGUID, at, length, pos.AfterChar,
+                             FCaretTextAttributes.get());
+  if (auto action = LogAction(u"im-ins-immutable", u"Insert Tag")) {
+    SetInt(*action, u"pos", at);
+    SetInt(*action, u"len", length);
+    SetText(*action, u"caption", TagCaption);
+    SetText(*action, u"guid", TagGUID);
+    SetInt(*action, u"type-ord", static_cast<int32_t>(ImmutableType));
+  }
+  PlaceCaretAfterInsert(pos, inEmptyParagraph, false, length);
+}
+
+void TaeInputManager::InsertTag(const std::u16string& TagCaption, const std::u16string& TagGUID) {
+  InsertImmutable(TaeTextRunImmutableType::itTagText, TagCaption, TagGUID);
+}
+
+// --- paragraph split ---------------------------------------------------------------------------------
+
+void TaeInputManager::TypeLinefeed(bool Shift) {
+  if (!CaretValid()) CaretMoveToEnd();
+  if (!CaretValid()) return;
+  FNavigatingX = -1.0f;
+  TaeUndoSeqScope seq(*this, false, u"im-typing", u"Typing");
+  LogCaret(true);
+  PullBackSelectionEndFromLineBreak(true);
+  DeleteSelectionForInsert();
+  if (!CaretValid()) return;
+  ResumeSpellingAtCaret();
+  const int32_t index = CaretTextPos().TextDataCharIndex();
+  const int32_t paragraph = FTextData->GetParagraphAtCharIndex(index);
+  if (auto action = LogAction(u"im-split-par", u"New Paragraph")) {
+    SetInt(*action, u"charpos", index);
+    SetInt(*action, u"par-index", paragraph);
+    SetBool(*action, u"shift", Shift);
+  }
+  const int32_t start = FTextData->SplitParagraphAtCharIndex(index, Shift);
+  CheckParagraph(false);
+  FSelectionInfo.CaretPos = PointFromPos(TaeSelectionPos{start, false});
+  FSelectionInfo.Deselect();
+  LogCaret(false);
+  TextChanged();
+  CaretMoved(false);
+}
+
+// --- key-binding commands -----------------------------------------------------------------------------
+
+void TaeInputManager::InsertNewline() {
+  if (!FDisallowUserEdit) TypeLinefeed(false);
+}
+
+void TaeInputManager::InsertLineBreak() {
+  if (!FDisallowUserEdit) InsertText(true, std::u16string(1, kLineSeparator), false);
+}
+
+}  // namespace zv
