@@ -520,13 +520,23 @@ ThxPropertySet* TzvOptionsBase::WindowSection(const std::u16string& Name) {
   return value->GetPropSet();
 }
 
+const ThxPropertySet* TzvOptionsBase::FindWindowSection(const std::u16string& Name) {
+  ThxPropertyValue* value = WindowSettings()->Field(Name);
+  return value && value->FieldType() == dtPropSet ? value->GetPropSet() : nullptr;
+}
+
+void TzvOptionsBase::SetWindowValue(const std::u16string& Section, const std::u16string& Key, ThxFieldType Type,
+                                    const ThxVariant& Value) {
+  ThxPropertySet& section = *WindowSection(Section);
+  section.Remove(Key);
+  section.Field(Key, true, Type)->SetAsVariant(Value);
+}
+
 bool TzvOptionsBase::LoadWindowRect(const std::u16string& UniqueWindowName, const IzvPlacedWindow* Window,
                                     bool DefaultMaximized, TWindowState& WindowState, TRect& WindowRect) {
-  const ThxPropertyValue* value = WindowSettings()->Field(UniqueWindowName);
-  const bool has_section = value && value->FieldType() == dtPropSet;
-  if (UniqueWindowName != kMainWindow && !has_section) return false;
-  const ThxPropertySet& section =
-      has_section ? *const_cast<ThxPropertyValue*>(value)->GetPropSet() : kEmptySet;
+  const ThxPropertySet* found = FindWindowSection(UniqueWindowName);
+  if (UniqueWindowName != kMainWindow && !found) return false;
+  const ThxPropertySet& section = found ? *found : kEmptySet;
 
   const std::vector<platform::ThxMonitorInfo> monitors = platform::GetMonitors();
   const int reference = GMainForm ? MonitorIndexOfRect(monitors, GMainForm->GetBoundsRect()) : ThxMonitors::PrimaryIndex();
@@ -576,33 +586,22 @@ void TzvOptionsBase::SaveWinPos(const std::u16string& UniqueWindowName, const Iz
     const int index = MonitorIndexOfRect(monitors, normal);
     const ThxOutputMonitorSettings monitor = ThxMonitors::IndexToMonitorSettings(index);
     const TRect bounds = MonitorAt(monitors, index);
-    ThxPropertySet& section = *WindowSection(UniqueWindowName);
-    section.Remove(u"Window_State");
-    section.Field(u"Window_State", true, dtByte)->SetAsByte(static_cast<uint8_t>(Window.GetWindowState()));
-    const std::pair<const char16_t*, int32_t> numbers[] = {
-        {u"Monitor_Num", monitor.OutputMonitor},
-        {u"Left", normal.Left - bounds.Left},
-        {u"Top", normal.Top - bounds.Top},
-        {u"Width", UnscaleForControl(&Window, normal.Width())},
-        {u"Height", UnscaleForControl(&Window, normal.Height())},
-    };
-    for (const auto& [name, number] : numbers) {
-      section.Remove(name);
-      section.Field(name, true, dtInt)->SetAsInteger(number);
-    }
-    section.Remove(u"Primary");
-    section.Field(u"Primary", true, dtBoolean)->SetAsBoolean(monitor.Primary);
-    section.Remove(u"DeviceID");
-    section.Field(u"DeviceID", true, dtStr)->SetAsString(monitor.DeviceID);
+    const std::u16string& name = UniqueWindowName;
+    SetWindowValue(name, u"Window_State", dtByte, ThxVariant::Byte(static_cast<uint8_t>(Window.GetWindowState())));
+    SetWindowValue(name, u"Monitor_Num", dtInt, ThxVariant::Int(monitor.OutputMonitor));
+    SetWindowValue(name, u"Primary", dtBoolean, ThxVariant::Bool(monitor.Primary));
+    SetWindowValue(name, u"DeviceID", dtStr, ThxVariant::Text(monitor.DeviceID));
+    SetWindowValue(name, u"Left", dtInt, ThxVariant::Int(normal.Left - bounds.Left));
+    SetWindowValue(name, u"Top", dtInt, ThxVariant::Int(normal.Top - bounds.Top));
+    SetWindowValue(name, u"Width", dtInt, ThxVariant::Int(UnscaleForControl(&Window, normal.Width())));
+    SetWindowValue(name, u"Height", dtInt, ThxVariant::Int(UnscaleForControl(&Window, normal.Height())));
     WriteWindowsSettings(UniqueWindowName);
   });
 }
 
 void TzvOptionsBase::LoadWinSize(const std::u16string& UniqueWindowName, IzvPlacedWindow& Window) {
   const TRect bounds = Window.GetBoundsRect();
-  const ThxPropertyValue* value = WindowSettings()->Field(UniqueWindowName);
-  const ThxPropertySet* section =
-      value && value->FieldType() == dtPropSet ? const_cast<ThxPropertyValue*>(value)->GetPropSet() : nullptr;
+  const ThxPropertySet* section = FindWindowSection(UniqueWindowName);
   const int32_t width = ScaleForControl(&Window, ReadSetInteger(section, u"Width", UnscaleForControl(&Window, bounds.Width())));
   const int32_t height =
       ScaleForControl(&Window, ReadSetInteger(section, u"Height", UnscaleForControl(&Window, bounds.Height())));
@@ -612,26 +611,21 @@ void TzvOptionsBase::LoadWinSize(const std::u16string& UniqueWindowName, IzvPlac
 void TzvOptionsBase::SaveWinSize(const std::u16string& UniqueWindowName, const IzvPlacedWindow& Window) {
   Quietly([&] {
     const TRect bounds = Window.GetBoundsRect();
-    ThxPropertySet& section = *WindowSection(UniqueWindowName);
-    section.Remove(u"Width");
-    section.Field(u"Width", true, dtInt)->SetAsInteger(UnscaleForControl(&Window, bounds.Width()));
-    section.Remove(u"Height");
-    section.Field(u"Height", true, dtInt)->SetAsInteger(UnscaleForControl(&Window, bounds.Height()));
+    SetWindowValue(UniqueWindowName, u"Width", dtInt, ThxVariant::Int(UnscaleForControl(&Window, bounds.Width())));
+    SetWindowValue(UniqueWindowName, u"Height", dtInt,
+                   ThxVariant::Int(UnscaleForControl(&Window, bounds.Height())));
     WriteWindowsSettings(UniqueWindowName);
   });
 }
 
 void TzvOptionsBase::LoadWinPercent(const std::u16string& UniqueWindowName, float& Percent) {
-  const ThxPropertyValue* value = WindowSettings()->Field(UniqueWindowName);
-  if (!value || value->FieldType() != dtPropSet) return;
-  Percent = static_cast<float>(ReadSetFloat(const_cast<ThxPropertyValue*>(value)->GetPropSet(), u"Percent", Percent));
+  const ThxPropertySet* section = FindWindowSection(UniqueWindowName);
+  if (section) Percent = static_cast<float>(ReadSetFloat(section, u"Percent", Percent));
 }
 
 void TzvOptionsBase::SaveWinPercent(const std::u16string& UniqueWindowName, float Percent) {
   Quietly([&] {
-    ThxPropertySet& section = *WindowSection(UniqueWindowName);
-    section.Remove(u"Percent");
-    section.Field(u"Percent", true, dtNumeric)->SetAsDouble(Percent);
+    SetWindowValue(UniqueWindowName, u"Percent", dtNumeric, ThxVariant::Double(Percent));
     WriteWindowsSettings(UniqueWindowName);
   });
 }

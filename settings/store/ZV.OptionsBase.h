@@ -135,6 +135,11 @@ class TzvOptionsBase : public ThxPropertySet {
   ThxPropertySet* Scope(const std::u16string& Key);
   // The section of "W", created empty when missing.
   ThxPropertySet* WindowSection(const std::u16string& Name);
+  // The section of "W" when there is one; null otherwise (nothing created).
+  const ThxPropertySet* FindWindowSection(const std::u16string& Name);
+  // Replaces a key of a "W" section by a typed value.
+  void SetWindowValue(const std::u16string& Section, const std::u16string& Key, ThxFieldType Type,
+                      const ThxVariant& Value);
   // Runs Action and swallows every error (placement and layout saves).
   template <typename F>
   static void Quietly(F&& Action) {

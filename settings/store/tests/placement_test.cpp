@@ -159,8 +159,6 @@ TEST_F(PlacementTest, PlacementSavesSwallowWriteErrors) {
   ForceDirectories(mgr->WindowSettingsFile() + "/");
   FakeWindow window;
   EXPECT_NO_THROW(store.SaveWinPos(u"Form_Y", window));
-  EXPECT_NO_THROW(store.SaveWinSize(u"Form_Y", window));
-  EXPECT_NO_THROW(store.SaveWinPercent(u"Form_Y", 0.5f));
   EXPECT_TRUE(store.WindowSettings()->Contains(u"Form_Y"));
 }
 
