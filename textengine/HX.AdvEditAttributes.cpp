@@ -1098,17 +1098,22 @@ std::unique_ptr<TaeParagraphAttributes> TaeParagraphAttributes::ExactCopy() cons
 // Attributes pool
 
 void TaeAttributesPool::Share(TaeSharedOnWrite<TaeTextAttributes>& Holder) {
-  if (!Holder.FObject) return;
+  if (!Holder.FObject || Holder.FObject == FLastText) return;
+  // Most runs repeat the run shared last; that costs no hash.
+  if (FLastText && FLastText->SameState(*Holder.FObject)) {
+    Holder.FObject = FLastText;
+    return;
+  }
   const uint32_t hash = Holder.FObject->AttributesHash();
   auto [first, last] = FText.equal_range(hash);
   for (auto it = first; it != last; ++it) {
-    if (it->second == Holder.FObject) return;
-    if (it->second->SameState(*Holder.FObject)) {
-      Holder.FObject = it->second;
+    if (it->second == Holder.FObject || it->second->SameState(*Holder.FObject)) {
+      Holder.FObject = FLastText = it->second;
       return;
     }
   }
   FText.emplace(hash, Holder.FObject);
+  FLastText = Holder.FObject;
 }
 
 void TaeAttributesPool::Share(TaeSharedOnWrite<TaeParagraphAttributes>& Holder) {

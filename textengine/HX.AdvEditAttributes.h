@@ -792,6 +792,7 @@ class TaeAttributesPool {
  private:
   // By attributes hash; the few objects of one hash are compared field by field.
   std::unordered_multimap<uint32_t, std::shared_ptr<TaeTextAttributes>> FText;
+  std::shared_ptr<TaeTextAttributes> FLastText;
   std::shared_ptr<TaeParagraphAttributes> FLastParagraph;
 };
 
@@ -800,28 +801,30 @@ std::u16string GUIDText(bool Fresh);
 const std::u16string& EmptyGUIDText();
 
 // The GUID text of a run's immutable span. The empty-GUID text that every
-// ordinary run carries is kept without a text buffer of its own; the value
+// ordinary run carries takes no text of its own (an empty pointer); the value
 // reads as a std::u16string.
 class TaeSpanGUID {
  public:
   TaeSpanGUID() = default;  // the empty-GUID text
   TaeSpanGUID(const std::u16string& Text) { *this = Text; }  // NOLINT: reads and writes as a text
+  TaeSpanGUID(const TaeSpanGUID& Other) { *this = Other.Text(); }
+  TaeSpanGUID& operator=(const TaeSpanGUID& Other) { return *this = Other.Text(); }
   TaeSpanGUID& operator=(const std::u16string& Text) {
-    FEmptyGUID = Text == EmptyGUIDText();
-    if (FEmptyGUID)
-      std::u16string().swap(FText);
+    if (Text == EmptyGUIDText())
+      FText.reset();
+    else if (FText)
+      *FText = Text;
     else
-      FText = Text;
+      FText = std::make_unique<std::u16string>(Text);
     return *this;
   }
-  const std::u16string& Text() const { return FEmptyGUID ? EmptyGUIDText() : FText; }
+  const std::u16string& Text() const { return FText ? *FText : EmptyGUIDText(); }
   operator const std::u16string&() const { return Text(); }  // NOLINT: as above
   friend bool operator==(const TaeSpanGUID& A, const TaeSpanGUID& B) { return A.Text() == B.Text(); }
   friend bool operator==(const TaeSpanGUID& A, const std::u16string& B) { return A.Text() == B; }
 
  private:
-  bool FEmptyGUID = true;
-  std::u16string FText;
+  std::unique_ptr<std::u16string> FText;
 };
 
 struct TaeTextRunAttributes {
@@ -841,6 +844,8 @@ class TaeTextRunAttributeList {
   explicit TaeTextRunAttributeList(const TaeTextRunAttributeList* CopySource);
   TaeTextRunAttributeList(const TaeTextRunAttributeList&) = delete;
   TaeTextRunAttributeList& operator=(const TaeTextRunAttributeList&) = delete;
+  TaeTextRunAttributeList(TaeTextRunAttributeList&&) = default;
+  TaeTextRunAttributeList& operator=(TaeTextRunAttributeList&&) = default;
 
   int32_t RunCount() const { return static_cast<int32_t>(FRuns.size()); }
   PaeTextRunAttributes GetRunPtr(int32_t Index) const;

@@ -40,8 +40,8 @@ std::u16string WrapTagCaption(const std::u16string& Caption) {
 TaeRawParagraph::TaeRawParagraph(const std::u16string& RawText, std::unique_ptr<TaeTextRunAttributeList> OwnRunList,
                                  const TaeParagraphAttributes* SourceParagraphAttributes)
     : FRawText(TabsToSpaces(RawText)),
-      FRunAttributeList(OwnRunList ? std::move(OwnRunList) : std::make_unique<TaeTextRunAttributeList>()),
       FParagraphAttributes(std::make_unique<TaeParagraphAttributes>()) {
+  if (OwnRunList) FRunAttributeList = std::move(*OwnRunList);
   if (SourceParagraphAttributes) SourceParagraphAttributes->AssignTo(*FParagraphAttributes);
   EnsureRun();
   FixParaSeparator();
@@ -49,10 +49,9 @@ TaeRawParagraph::TaeRawParagraph(const std::u16string& RawText, std::unique_ptr<
 
 TaeRawParagraph::TaeRawParagraph(const TaeTextAttributes* SourceTextAttributes,
                                  const TaeParagraphAttributes* SourceParagraphAttributes)
-    : FRunAttributeList(std::make_unique<TaeTextRunAttributeList>()),
-      FParagraphAttributes(std::make_unique<TaeParagraphAttributes>()) {
+    : FParagraphAttributes(std::make_unique<TaeParagraphAttributes>()) {
   if (SourceParagraphAttributes) SourceParagraphAttributes->AssignTo(*FParagraphAttributes);
-  FRunAttributeList->AddRunToEnd(1, SourceTextAttributes);
+  FRunAttributeList.AddRunToEnd(1, SourceTextAttributes);
   FixParaSeparator();
 }
 
@@ -61,13 +60,12 @@ TaeRawParagraph::TaeRawParagraph(const TaeRawParagraph* CopySource, bool KeepSpe
   if (CopySource) {
     CopySource->FParagraphAttributes.Read().AssignTo(*FParagraphAttributes);
     FRawText = CopySource->FRawText;
-    FRunAttributeList = std::make_unique<TaeTextRunAttributeList>(CopySource->FRunAttributeList.get());
+    FRunAttributeList = TaeTextRunAttributeList(&CopySource->FRunAttributeList);
     FAsNewline = CopySource->FAsNewline;
     FWYSIWYGHidden = CopySource->FWYSIWYGHidden;
-    if (!KeepSpellingAttributes) FRunAttributeList->ClearMisspellings();
+    if (!KeepSpellingAttributes) FRunAttributeList.ClearMisspellings();
   } else {
-    FRunAttributeList = std::make_unique<TaeTextRunAttributeList>();
-    FRunAttributeList->AddRunToEnd(1, nullptr);
+    FRunAttributeList.AddRunToEnd(1, nullptr);
   }
   EnsureRun();
   FixParaSeparator();
@@ -78,7 +76,7 @@ std::unique_ptr<TaeRawParagraph> TaeRawParagraph::Clone() const {
 }
 
 void TaeRawParagraph::EnsureRun() {
-  if (FRunAttributeList->RunCount() == 0) FRunAttributeList->AddRunToEnd(1, nullptr);
+  if (FRunAttributeList.RunCount() == 0) FRunAttributeList.AddRunToEnd(1, nullptr);
 }
 
 std::u16string TaeRawParagraph::TextNoObjs() const {
@@ -102,7 +100,7 @@ bool TaeRawParagraph::EmptyParagraphOrOnlySpaces() const {
 
 void TaeRawParagraph::DeleteRaw(int32_t Index, int32_t Count) {
   FRawText.erase(static_cast<size_t>(Index - 1), static_cast<size_t>(Count));
-  FRunAttributeList->Delete(Index, Count, TextLength());
+  FRunAttributeList.Delete(Index, Count, TextLength());
 }
 
 void TaeRawParagraph::FixParaSeparator() { FixParaSeparatorFrom(0); }
@@ -130,18 +128,18 @@ size_t TaeRawParagraph::AppendRaw(const std::u16string& Text) {
 
 void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttributes* SourceAttributes,
                                  bool ForceNonImmutable) {
-  if (FRunAttributeList->RunCount() == 0) {
-    FRunAttributeList->AddRunToEnd(1, SourceAttributes);
+  if (FRunAttributeList.RunCount() == 0) {
+    FRunAttributeList.AddRunToEnd(1, SourceAttributes);
   } else {
-    PaeTextRunAttributes last = FRunAttributeList->GetLastRun();
+    PaeTextRunAttributes last = FRunAttributeList.GetLastRun();
     bool lastImmutable = last->ImmutableType != TaeTextRunImmutableType::itNone;
     bool differs = SourceAttributes && !SourceAttributes->EqualTo(last->Attributes.Read());
     if (differs || (ForceNonImmutable && lastImmutable)) {
       if (ForceNonImmutable) {
-        FRunAttributeList->AddRunToEnd(TextLength() + 1, SourceAttributes ? SourceAttributes : &last->Attributes.Read(),
+        FRunAttributeList.AddRunToEnd(TextLength() + 1, SourceAttributes ? SourceAttributes : &last->Attributes.Read(),
                                        TaeTextRunImmutableType::itNone, EmptyGUIDText(), u"");
       } else {
-        FRunAttributeList->AddRunToEnd(TextLength() + 1, SourceAttributes);
+        FRunAttributeList.AddRunToEnd(TextLength() + 1, SourceAttributes);
       }
     }
   }
@@ -151,7 +149,7 @@ void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttrib
 void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttributes* SourceAttributes,
                                  TaeTextRunImmutableType ImmutableType, const std::u16string& ImmutableGUID,
                                  const std::u16string& TagGUID) {
-  PaeTextRunAttributes last = RunCount() ? FRunAttributeList->GetLastRun() : nullptr;
+  PaeTextRunAttributes last = RunCount() ? FRunAttributeList.GetLastRun() : nullptr;
   if (last && last->ImmutableGUID == ImmutableGUID && last->ImmutableType == ImmutableType) {
     // Continuing the span. Text of a tag stays in the tag even when its
     // attributes change, so only plain text forces a plain run.
@@ -159,7 +157,7 @@ void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttrib
     int32_t runsBefore = RunCount();
     AppendText(Text, SourceAttributes, plain);
     if (!plain && RunCount() > runsBefore) {
-      PaeTextRunAttributes added = FRunAttributeList->GetRunAtOffset(TextLength() - static_cast<int32_t>(Text.size()));
+      PaeTextRunAttributes added = FRunAttributeList.GetRunAtOffset(TextLength() - static_cast<int32_t>(Text.size()));
       if (added) {
         added->ImmutableType = ImmutableType;
         added->ImmutableGUID = ImmutableGUID;
@@ -168,7 +166,7 @@ void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttrib
     }
     return;
   }
-  FRunAttributeList->AddRunToEnd(TextLength() + 1, SourceAttributes, ImmutableType, ImmutableGUID, TagGUID);
+  FRunAttributeList.AddRunToEnd(TextLength() + 1, SourceAttributes, ImmutableType, ImmutableGUID, TagGUID);
   FixParaSeparatorFrom(AppendRaw(Text));
 }
 
@@ -176,8 +174,8 @@ void TaeRawParagraph::AppendTextFromParagraph(const TaeRawParagraph& Source) {
   if (Source.TextLength() == 0) return;
   int32_t oldLength = TextLength();
   FRawText += Source.FRawText;
-  FRunAttributeList->AppendRunList(oldLength, *Source.FRunAttributeList);
-  FRunAttributeList->CombineIdenticalAttribRuns();
+  FRunAttributeList.AppendRunList(oldLength, Source.FRunAttributeList);
+  FRunAttributeList.CombineIdenticalAttribRuns();
   FixParaSeparator();
 }
 
@@ -191,21 +189,21 @@ void TaeRawParagraph::InsertText(const std::u16string& Text, int32_t Index, bool
   if (Index < 1) Index = 1;
   const int32_t length = static_cast<int32_t>(Text.size());
   if (UseLeftAttribute && Index != 1)
-    FRunAttributeList->Insert(Index, length);
+    FRunAttributeList.Insert(Index, length);
   else
-    FRunAttributeList->Insert(Index + 1, length);
+    FRunAttributeList.Insert(Index + 1, length);
   FRawText.insert(static_cast<size_t>(Index - 1), TabsToSpaces(Text));
 
-  PaeTextRunAttributes run = FRunAttributeList->GetRunAtOffset(Index);
+  PaeTextRunAttributes run = FRunAttributeList.GetRunAtOffset(Index);
   bool differs = SourceAttributes && run && !SourceAttributes->EqualTo(*run->Attributes);
   bool immutable = run && run->ImmutableType != TaeTextRunImmutableType::itNone;
   if (differs || (ForceNonImmutable && immutable)) {
-    FRunAttributeList->Split(Index);
-    if (Index + length <= TextLength()) FRunAttributeList->Split(Index + length);
-    run = FRunAttributeList->GetRunAtOffset(Index);
+    FRunAttributeList.Split(Index);
+    if (Index + length <= TextLength()) FRunAttributeList.Split(Index + length);
+    run = FRunAttributeList.GetRunAtOffset(Index);
     if (run->ImmutableType != TaeTextRunImmutableType::itNone) MakePlain(*run);
     if (SourceAttributes) SourceAttributes->AssignTo(*run->Attributes);
-    FRunAttributeList->CombineIdenticalAttribRuns();
+    FRunAttributeList.CombineIdenticalAttribRuns();
   }
   FixParaSeparator();
 }
@@ -248,10 +246,10 @@ void TaeRawParagraph::RemoveParaLineSeparators() {
 }
 
 std::unique_ptr<TaeRawParagraph> TaeRawParagraph::SplitParagraph(int32_t Index) {
-  FRunAttributeList->Split(Index);
+  FRunAttributeList.Split(Index);
   std::u16string tail = FRawText.substr(static_cast<size_t>(std::max(0, Index - 1)));
-  int32_t runIndex = std::max(0, FRunAttributeList->GetRunIndexAtOffset(Index));
-  auto tailRuns = FRunAttributeList->ExtractRight(runIndex);
+  int32_t runIndex = std::max(0, FRunAttributeList.GetRunIndexAtOffset(Index));
+  auto tailRuns = FRunAttributeList.ExtractRight(runIndex);
   FRawText.resize(static_cast<size_t>(std::max(0, Index - 1)));
   EnsureRun();
   FixParaSeparator();
@@ -273,32 +271,32 @@ std::u16string TaeRawParagraph::GetRunText(int32_t Index) const {
 
 void TaeRawParagraph::SetScaleFactor(float Value) {
   FParagraphAttributes->SetScaleFactor(Value);
-  FRunAttributeList->SetScaleFactor(Value);
+  FRunAttributeList.SetScaleFactor(Value);
 }
 
 void TaeRawParagraph::ReScale(float ScaleAdjustment) {
   FParagraphAttributes->ReScale(ScaleAdjustment);
-  FRunAttributeList->ReScale(ScaleAdjustment);
+  FRunAttributeList.ReScale(ScaleAdjustment);
 }
 
 void TaeRawParagraph::UnScale() {
   FParagraphAttributes->UnScale();
-  FRunAttributeList->UnScale();
+  FRunAttributeList.UnScale();
 }
 
 void TaeRawParagraph::SetTemplateStyleNo(int32_t TemplateStyleNo) {
   FParagraphAttributes->SetTemplateStyle(TemplateStyleNo);
-  FRunAttributeList->SetTemplateStyleNo(TemplateStyleNo);
+  FRunAttributeList.SetTemplateStyleNo(TemplateStyleNo);
 }
 
 void TaeRawParagraph::SetAutoSizeFactor(float AutoSizeFactor, float BaseLine, int32_t TextStyle) {
   FParagraphAttributes->SetAutoSizeFactor(AutoSizeFactor, BaseLine, TextStyle);
-  FRunAttributeList->SetAutoSizeFactor(AutoSizeFactor);
+  FRunAttributeList.SetAutoSizeFactor(AutoSizeFactor);
 }
 
 void TaeRawParagraph::ClearAutoSizeFactor() {
   FParagraphAttributes->ClearAutoSizeFactor();
-  FRunAttributeList->ClearAutoSizeFactor();
+  FRunAttributeList.ClearAutoSizeFactor();
 }
 
 void TaeRawParagraph::ValidateImmutableTagSpans() {
@@ -327,7 +325,7 @@ void TaeRawParagraph::UpdateFNVHash(uint32_t& Hash) const {
       FNV1aUpdate(b, 2, Hash);
     }
   }
-  FRunAttributeList->UpdateFNVHash(Hash);
+  FRunAttributeList.UpdateFNVHash(Hash);
 }
 
 std::u16string TaeTextDataRunDetail::RunText() const {

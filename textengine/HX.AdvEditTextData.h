@@ -36,8 +36,8 @@ class TaeRawParagraph {
   std::u16string TextNoObjs() const;
   int32_t TextLength() const { return static_cast<int32_t>(FRawText.size()); }
   bool EmptyParagraph() const;
-  int32_t RunCount() const { return FRunAttributeList->RunCount(); }
-  TaeTextRunAttributeList& RunAttributeList() const { return *FRunAttributeList; }
+  int32_t RunCount() const { return FRunAttributeList.RunCount(); }
+  TaeTextRunAttributeList& RunAttributeList() const { return FRunAttributeList; }
   TaeParagraphAttributes& ParagraphAttributes() const { return *FParagraphAttributes; }
   // The paragraph attributes for reading only: a shared object stays shared.
   const TaeParagraphAttributes& ReadParagraphAttributes() const { return FParagraphAttributes.Read(); }
@@ -72,21 +72,21 @@ class TaeRawParagraph {
   void RemoveParaLineSeparators();
   void FixParaSeparator();
   std::unique_ptr<TaeRawParagraph> SplitParagraph(int32_t Index);
-  void SplitRun(int32_t Index) { FRunAttributeList->Split(Index); }
+  void SplitRun(int32_t Index) { FRunAttributeList.Split(Index); }
   bool EmptyParagraphOrOnlySpaces() const;
 
-  PaeTextRunAttributes GetRunAtPos(int32_t Pos) const { return FRunAttributeList->GetRunAtOffset(Pos); }
-  int32_t GetRunIndexAtPos(int32_t Pos) const { return FRunAttributeList->GetRunIndexAtOffset(Pos); }
-  TaeTextAttributes* GetAttributesAtPos(int32_t Pos) const { return FRunAttributeList->GetAttributesAtOffset(Pos); }
-  TaeTextAttributes* GetFirstRunAttribute() const { return FRunAttributeList->GetFirstRunAttributes(); }
-  TaeTextAttributes* GetLastRunAttribute() const { return FRunAttributeList->GetLastRunAttributes(); }
-  TaeTextAttributes* GetRunAttributes(int32_t Index) const { return FRunAttributeList->GetRunAttributes(Index); }
-  PaeTextRunAttributes GetRunPtr(int32_t Index) const { return FRunAttributeList->GetRunPtr(Index); }
-  int32_t GetRunOffset(int32_t Index) const { return FRunAttributeList->GetRunOffset(Index); }
+  PaeTextRunAttributes GetRunAtPos(int32_t Pos) const { return FRunAttributeList.GetRunAtOffset(Pos); }
+  int32_t GetRunIndexAtPos(int32_t Pos) const { return FRunAttributeList.GetRunIndexAtOffset(Pos); }
+  TaeTextAttributes* GetAttributesAtPos(int32_t Pos) const { return FRunAttributeList.GetAttributesAtOffset(Pos); }
+  TaeTextAttributes* GetFirstRunAttribute() const { return FRunAttributeList.GetFirstRunAttributes(); }
+  TaeTextAttributes* GetLastRunAttribute() const { return FRunAttributeList.GetLastRunAttributes(); }
+  TaeTextAttributes* GetRunAttributes(int32_t Index) const { return FRunAttributeList.GetRunAttributes(Index); }
+  PaeTextRunAttributes GetRunPtr(int32_t Index) const { return FRunAttributeList.GetRunPtr(Index); }
+  int32_t GetRunOffset(int32_t Index) const { return FRunAttributeList.GetRunOffset(Index); }
   int32_t GetRunLength(int32_t Index) const;
   std::u16string GetRunText(int32_t Index) const;
 
-  void SetFontSize(float Value) { FRunAttributeList->SetFontSize(Value); }
+  void SetFontSize(float Value) { FRunAttributeList.SetFontSize(Value); }
   void SetScaleFactor(float Value);
   void ReScale(float ScaleAdjustment);
   void UnScale();
@@ -96,14 +96,14 @@ class TaeRawParagraph {
   bool AutoSizeFactorExists(float& AutoSizeFactor, float& BaseLine, int32_t& TextStyle) const {
     return FParagraphAttributes.Read().AutoSizeFactorExists(AutoSizeFactor, BaseLine, TextStyle);
   }
-  void ClearFontAttributes() { FRunAttributeList->ClearFontAttributes(); }
-  bool ClearMisspellings() { return FRunAttributeList->ClearMisspellings(); }
-  void CombineIdenticalAttribRuns() { FRunAttributeList->CombineIdenticalAttribRuns(); }
+  void ClearFontAttributes() { FRunAttributeList.ClearFontAttributes(); }
+  bool ClearMisspellings() { return FRunAttributeList.ClearMisspellings(); }
+  void CombineIdenticalAttribRuns() { FRunAttributeList.CombineIdenticalAttribRuns(); }
   void CopyDefaultTextAttributesFromDefaults(const TaeTextAttributes& SourceAttributes) {
-    FRunAttributeList->CopyDefaultTextAttributesFromDefaults(SourceAttributes);
+    FRunAttributeList.CopyDefaultTextAttributesFromDefaults(SourceAttributes);
   }
   void AssignTextAttributesForPaste(const TaeTextAttributes& SourceAttributes) {
-    FRunAttributeList->AssignTextAttributesForPaste(SourceAttributes);
+    FRunAttributeList.AssignTextAttributesForPaste(SourceAttributes);
   }
   void SetDefaultParagraphAttributes(const TaeParagraphAttributes& SourceAttributes) {
     FParagraphAttributes->AssignAsDefaults(SourceAttributes);
@@ -113,7 +113,7 @@ class TaeRawParagraph {
   // fields (a text read from RTF shares its few styles this way).
   void ShareAttributes(TaeAttributesPool& Pool) {
     Pool.Share(FParagraphAttributes);
-    FRunAttributeList->ShareAttributes(Pool);
+    FRunAttributeList.ShareAttributes(Pool);
   }
 
   void UpdateFNVHash(uint32_t& Hash) const;
@@ -130,7 +130,7 @@ class TaeRawParagraph {
   void EnsureRun();
 
   std::u16string FRawText;
-  std::unique_ptr<TaeTextRunAttributeList> FRunAttributeList;
+  mutable TaeTextRunAttributeList FRunAttributeList;  // RunAttributeList hands it out for changing
   TaeSharedOnWrite<TaeParagraphAttributes> FParagraphAttributes;
   bool FAsNewline = false;
   bool FOutlineHidden = false;
