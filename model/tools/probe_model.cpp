@@ -14,6 +14,7 @@
 #include "HX.UndoStack.h"
 #include "ZV.Presentations.h"
 #include "ZV.RecordingShowController.h"
+#include "probe_lines.h"
 #include "zvprobe.h"
 
 namespace {
@@ -214,33 +215,7 @@ constexpr const char* kScriptUsage = "FILE";
 
 int RunScript(const Args& args) {
   zv::probe::NeedArgs(args, 1, kScriptUsage);
-  std::ifstream in(args[0]);
-  if (!in) throw Error("cannot read " + args[0]);
-  zv::InitializeHXSync();
-  zv::ThxModelStartup model;
-  {
-    Script script;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-      ++number;
-      std::istringstream split(line);
-      std::vector<std::string> words;
-      for (std::string w; split >> w;) words.push_back(w);
-      if (words.empty() || words[0][0] == '#') continue;
-      std::printf("> %s\n", line.c_str());
-      try {
-        script.Run(words);
-      } catch (const Error& e) {
-        throw Error("line " + std::to_string(number) + ": " + e.what());
-      } catch (const std::exception& e) {
-        std::printf("raised: %s\n", e.what());
-      }
-      script.Print();
-    }
-  }
-  zv::FinalizeHXSync();
-  return 0;
+  return zv::probe::RunScriptFile<Script>(args[0]);
 }
 
 ZV_PROBE_COMMAND("script", kScriptUsage, RunScript);

@@ -53,6 +53,7 @@ bool ThxTestStillData::Prepare(bool Force, ThxSlideElement* Element, ThxShowReso
 
 ThxTestStillData::~ThxTestStillData() {
   if (FreedOn) FreedOn->store(std::this_thread::get_id());
+  if (OnFree) OnFree();
 }
 
 // ---- Timed -------------------------------------------------------------------

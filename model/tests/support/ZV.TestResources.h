@@ -47,6 +47,8 @@ class ThxTestStillData : public ThxShowResourceData {
   // slot the test gives (may be null).
   ~ThxTestStillData() override;
   std::atomic<std::thread::id>* FreedOn = nullptr;
+  // Runs in the destructor, on the freeing thread.
+  std::function<void()> OnFree;
   int PrepareCount = 0;
   // Runs inside Prepare, before the content loads.
   std::function<void()> DuringPrepare;
