@@ -3,7 +3,11 @@
 // with its undo and redo on the host's stack.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "edit_support.h"
 #include "format_support.h"
@@ -390,6 +394,62 @@ TEST_F(TagEditingFixture, BackspaceAfterATagAndDeleteBeforeItRemoveItWhole) {
     Stack().Undo();
     EXPECT_EQ(FirstParagraph(), before);
   }
+}
+
+// --- the probe
+// ------------------------------------------------------------------------------------------------
+
+// The probe's output as the RTF printed after each script line, by line.
+std::vector<std::pair<std::string, std::string>> ScriptSteps(const std::string& out) {
+  std::vector<std::pair<std::string, std::string>> steps;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    const size_t undo = line.find(": undo=\"");
+    if (undo != std::string::npos && line[0] != '{') {
+      steps.emplace_back(line.substr(0, undo), "");
+      continue;
+    }
+    if (!steps.empty()) steps.back().second += line + "\n";
+  }
+  return steps;
+}
+
+TEST(EditScriptProbe, UndoAllGivesTheStartAndRedoAllTheEnd) {
+  const std::string out = testing::TempDir() + "edit-script-out.rtf";
+  auto r = test::RunProbe("zvprobe-textengine", {"edit-script", test::TestData("edit/tag-lines.rtf"),
+                                                 test::TestData("edit/script.txt"), out});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto steps = ScriptSteps(r.out);
+  ASSERT_EQ(steps.size(), 14u) << r.out;  // the start and thirteen lines
+  auto rtfAfter = [&](const std::string& label) {
+    for (const auto& [name, rtf] : steps)
+      if (name == label) return rtf;
+    ADD_FAILURE() << "no step " << label;
+    return std::string();
+  };
+  EXPECT_EQ(rtfAfter("undo-all"), rtfAfter("start")) << "byte for byte";
+  EXPECT_EQ(rtfAfter("redo-all"), rtfAfter("type x"));
+  EXPECT_EQ(rtfAfter("key Backspace"), rtfAfter("type , said")) << "one Backspace takes the emoji whole";
+  EXPECT_NE(r.out.find("key Ctrl+Delete: undo=\"Delete Word\" redo=\"Can't Redo\""), std::string::npos);
+  EXPECT_NE(r.out.find("undo-all: undo=\"Can't Undo\" redo=\"Move Cursor\""), std::string::npos);
+
+  // The written document holds the edits.
+  TaeTextData written;
+  written.SetRTF(Utf8ToUtf16(test::ReadFile(out)));
+  ASSERT_EQ(written.ParagraphCount(), 5);
+  EXPECT_EQ(U8(written.Paragraph(0).TextNoObjs()).substr(0, 5), "Time ");
+  EXPECT_NE(U8(written.Paragraph(0).TextNoObjs()).find(" now, said"), std::string::npos);
+  EXPECT_EQ(U8(written.Paragraph(1).TextNoObjs()), "\u2028xwords pasted text\u2029");
+  EXPECT_TRUE(written.GetAttributesAtPos(written.GetCharIndexForParagraph(1) + 8)->IsBold()) << "pasted bold";
+}
+
+TEST(EditScriptProbe, AnUnknownLineIsAnError) {
+  const std::string script = testing::TempDir() + "bad-script.txt";
+  { std::ofstream(script) << "type a\nfly away\n"; }
+  auto r = test::RunProbe("zvprobe-textengine", {"edit-script", test::TestData("edit/tag-lines.rtf"), script,
+                                                 testing::TempDir() + "bad-out.rtf"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("unknown editing line"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
-// Subcommand for the input manager: replays keys, given as their names
-// with modifiers ("Ctrl+Shift+Right"), through the key table onto an input
-// manager attached to an RTF document, and prints after each key whether a
-// binding handled it, the caret, the selection and the undo menu names.
-// Ctrl+Z and Ctrl+Y, which the key table leaves to the host, undo and redo
-// on the host's stack, as the editors do.
+// Subcommands for the input manager. "edit" replays keys, given as their
+// names with modifiers ("Ctrl+Shift+Right"), through the key table onto an
+// input manager attached to an RTF document, and prints after each key
+// whether a binding handled it, the caret, the selection and the undo menu
+// names. Ctrl+Z and Ctrl+Y, which the key table leaves to the host, undo
+// and redo on the host's stack, as the editors do. "edit-script" runs a
+// file of editing lines and prints the RTF and the undo menu names after
+// each.
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "HX.AdvEditFontFallback.h"
@@ -60,6 +65,25 @@ void ParseKey(const std::string& text, uint16_t& key, TShiftState& shift) {
   throw probe::Error("unknown key \"" + rest + "\" in " + text);
 }
 
+// Ctrl+Z and Ctrl+Y undo and redo on the host's stack; other keys go
+// through the key table. The answer says who handled the key.
+std::string PressKey(TaeInputManager& manager, const edittest::TaeUndoHost& host, const std::string& name) {
+  uint16_t key = 0;
+  TShiftState shift = 0;
+  ParseKey(name, key, shift);
+  uint16_t pressed = key;
+  manager.KeyDown(pressed, shift);
+  if (pressed == 0) return "yes";
+  if (shift == ssCtrl && (key == VK_Z || key == VK_Y)) {
+    if (key == VK_Z)
+      host.Stack().Undo();
+    else
+      host.Stack().Redo();
+    return key == VK_Z ? "host-undo" : "host-redo";
+  }
+  return "no";
+}
+
 void PrintState(const std::string& label, const std::string& handled, TaeInputManager& manager,
                 const edittest::TaeUndoHost& host, const std::string& error) {
   int32_t start = 0, length = 0;
@@ -88,22 +112,11 @@ int EditCommand(const Args& args) {
   std::printf("source_id: %s\n", Utf16ToUtf8(TaeInputManager::SourceIDToText(manager.SourceID())).c_str());
   PrintState("start", "-", manager, host, "");
   for (size_t i = 2; i < args.size(); ++i) {
-    uint16_t key = 0;
-    TShiftState shift = 0;
-    ParseKey(args[i], key, shift);
     std::string handled = "no", error;
     try {
-      uint16_t pressed = key;
-      manager.KeyDown(pressed, shift);
-      if (pressed == 0) {
-        handled = "yes";
-      } else if (shift == ssCtrl && (key == VK_Z || key == VK_Y)) {
-        handled = key == VK_Z ? "host-undo" : "host-redo";
-        if (key == VK_Z)
-          host.Stack().Undo();
-        else
-          host.Stack().Redo();
-      }
+      handled = PressKey(manager, host, args[i]);
+    } catch (const probe::Error&) {
+      throw;
     } catch (const Exception& e) {
       if (handled == "no") handled = "yes";
       error = e.what();
@@ -113,7 +126,80 @@ int EditCommand(const Args& args) {
   return 0;
 }
 
+std::string ReadTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw probe::Error("cannot read " + path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// One editing line: "type TEXT", "key NAME", "paste-rtf FILE" (relative
+// to the script), "undo-all", "redo-all".
+void RunScriptLine(TaeInputManager& manager, const edittest::TaeUndoHost& host, const std::string& line,
+                   const std::filesystem::path& folder) {
+  const size_t space = line.find(' ');
+  const std::string verb = line.substr(0, space);
+  const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+  if (verb == "type") {
+    const std::u16string text = Utf8ToUtf16(rest);
+    for (size_t i = 0; i < text.size(); ++i) {
+      // A surrogate pair is one typed character.
+      const size_t n = i + 1 < text.size() && text[i] >= 0xD800 && text[i] <= 0xDBFF ? 2 : 1;
+      manager.InsertText(true, text.substr(i, n), false);
+      i += n - 1;
+    }
+  } else if (verb == "key") {
+    if (PressKey(manager, host, rest) == "no") throw probe::Error("no binding for " + rest);
+  } else if (verb == "paste-rtf") {
+    std::filesystem::path file(rest);
+    if (file.is_relative()) file = folder / file;
+    manager.PasteRTF(Utf8ToUtf16(ReadTextFile(file.string())), TaePasteFlag::pfInternal, false);
+  } else if (verb == "undo-all") {
+    while (host.Stack().CanUndo()) host.Stack().Undo();
+  } else if (verb == "redo-all") {
+    while (host.Stack().CanRedo()) host.Stack().Redo();
+  } else {
+    throw probe::Error("unknown editing line \"" + line + "\"");
+  }
+}
+
+int EditScriptCommand(const Args& args) {
+  probe::NeedArgs(args, 3, "edit-script RTFFILE SCRIPT OUT.rtf");
+  auto text = probe::LoadRTF(args[0]);
+  InitFontFallbacks();
+  TaeTextFormatterWin formatter(ThxDPIHelper::Create());
+  formatter.Format(*text, 400.0f);
+  TaeInputManager manager;
+  manager.Attach(*text, formatter, false);
+  edittest::TaeUndoHost host(manager);
+  const std::filesystem::path folder = std::filesystem::path(args[1]).parent_path();
+  std::istringstream script(ReadTextFile(args[1]));
+  auto print = [&](const std::string& label) {
+    std::printf("%s: undo=\"%s\" redo=\"%s\"\n%s\n", label.c_str(),
+                Utf16ToUtf8(host.Stack().UndoCaption()).c_str(),
+                Utf16ToUtf8(host.Stack().RedoCaption()).c_str(), Utf16ToUtf8(text->RTF()).c_str());
+  };
+  print("start");
+  for (std::string line; std::getline(script, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    RunScriptLine(manager, host, line, folder);
+    print(line);
+  }
+  std::ofstream out(args[2], std::ios::binary);
+  if (!out) throw probe::Error("cannot write " + args[2]);
+  out << Utf16ToUtf8(text->RTF());
+  return 0;
+}
+
 }  // namespace
+
+ZV_PROBE_COMMAND(
+    "edit-script",
+    "RTFFILE SCRIPT OUT.rtf (lines: type TEXT, key NAME, paste-rtf FILE, undo-all, redo-all; prints "
+    "the RTF and the undo menu names after each)",
+    EditScriptCommand);
 
 ZV_PROBE_COMMAND(
     "edit",
