@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -17,6 +18,7 @@ namespace zv {
 void RegisterHandle(HWND Handle, ThxWinControl* Control);
 void UnregisterHandle(HWND Handle);
 HWND NewHandleNumber();
+void DisposeTimer(QTimer* Timer);
 void SetKeyboardShiftState(TShiftState State);
 TShiftState KeyboardShiftState();
 
@@ -101,6 +103,20 @@ void ZvControlWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 void ZvControlWidget::mouseMoveEvent(QMouseEvent* event) { SendMouse(WM_MOUSEMOVE, event); }
 
+void ZvControlWidget::wheelEvent(QWheelEvent* event) {
+  if (!FControl) return;
+  // As Windows sends it: the delta in the high word, a screen point.
+  QPoint screen = event->globalPosition().toPoint();
+  WPARAM keys = 0;
+  if (event->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+  if (event->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+  int delta = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+  uint32_t msg = event->angleDelta().y() != 0 ? WM_MOUSEWHEEL : WM_MOUSEHWHEEL;
+  FControl->Perform(msg, keys | (static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16),
+                    MakeLParamPoint(screen.x(), screen.y()));
+  event->accept();
+}
+
 void ZvControlWidget::enterEvent(QEnterEvent*) {
   if (FControl) FControl->Perform(CM_MOUSEENTER);
 }
@@ -138,10 +154,10 @@ ThxWinControl::ThxWinControl(ThxComponent* AOwner) : ThxControl(AOwner) {
 
 ThxWinControl::~ThxWinControl() {
   Destroying();
-  for (auto& [id, timer] : FTimers) delete timer;
+  for (auto& [id, timer] : FTimers) DisposeTimer(timer);
   FTimers.clear();
-  // Children stay alive (their owner frees them) but lose their parent.
-  while (!FControls.empty()) FControls.back()->SetParent(nullptr);
+  // The children go first, newest first; each leaves its owner's list.
+  while (!FControls.empty()) delete FControls.back();
   if (FParent) FParent->RemoveControl(this);
   DestroyWnd();
   auto* widget = static_cast<ZvControlWidget*>(FWidget);
@@ -212,11 +228,7 @@ TRect ThxWinControl::ClientRect() const { return TRect(0, 0, FClientInset.Width(
 
 TPoint ThxWinControl::ClientOrigin() const {
   TPoint p = FParent ? FParent->ClientOrigin() : TPoint(0, 0);
-  if (FParent) {
-    p.X += Left();
-    p.Y += Top();
-  }
-  return TPoint(p.X + FClientInset.Left, p.Y + FClientInset.Top);
+  return TPoint(p.X + Left() + FClientInset.Left, p.Y + Top() + FClientInset.Top);
 }
 
 void ThxWinControl::RecalcNonClient() {

@@ -18,7 +18,8 @@
 // points, mouse tracking as CM_MOUSEENTER/CM_MOUSELEAVE.
 //
 // Ownership: an owner frees the components it owns (newest first) when it
-// is freed; a parent does not own its children. Everything runs on the main
+// is freed, and, as in the VCL, a windowed control frees its child controls
+// first (so controls always live on the heap). Everything runs on the main
 // thread.
 #pragma once
 
@@ -169,7 +170,8 @@ class ThxControl : public ThxComponent {
   int ClientWidth() const { return ClientRect().Width(); }
   int ClientHeight() const { return ClientRect().Height(); }
   void SetClientSize(int W, int H);
-  // The client (0, 0) in the coordinates of the top-level window.
+  // The client (0, 0) in screen coordinates (a top-level window's Left and
+  // Top are its place on the screen).
   virtual TPoint ClientOrigin() const;
   TPoint ClientToParent(const TPoint& P, const ThxWinControl* AParent) const;
 

@@ -22,6 +22,13 @@ TShiftState g_shift = 0;
 
 }  // namespace
 
+void DisposeTimer(QTimer* Timer) {
+  // A timer may be killed from its own WM_TIMER: stop it now, free it later.
+  Timer->stop();
+  Timer->disconnect();
+  Timer->deleteLater();
+}
+
 HWND NewHandleNumber() {
   // Never reused within a run; starts high so that no small number (a
   // stray integer, a boolean) ever names a window.
@@ -70,7 +77,7 @@ bool KillTimer(HWND Handle, uintptr_t IDEvent) {
   if (!c) return false;
   auto it = c->FTimers.find(IDEvent);
   if (it == c->FTimers.end()) return false;
-  delete it->second;
+  DisposeTimer(it->second);
   c->FTimers.erase(it);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "HX.Controls.h"
 #include "HX.Controls.Widget.h"
@@ -312,6 +313,82 @@ TEST(VirtualKeys, QtKeysMapToWindowsNumbers) {
                {Qt::Key_unknown, 0}};
   for (auto& c : cases) EXPECT_EQ(QtKeyToVK(c.qt), c.vk) << c.qt;
   EXPECT_EQ(QtModifiersToShift(Qt::ControlModifier | Qt::ShiftModifier), platform::ssCtrl | platform::ssShift);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(ControlsTest, ParentFreesItsChildrenAndTheOwnerForgetsThem) {
+  ThxComponent owner(nullptr);
+  auto* parent = new ThxWinControl(&owner);
+  auto* child = new ThxWinControl(&owner);
+  auto* grandchild = new ThxControl(&owner);
+  child->SetParent(parent);
+  grandchild->SetParent(child);
+  EXPECT_EQ(owner.ComponentCount(), 3);
+  delete parent;
+  EXPECT_EQ(owner.ComponentCount(), 0);
+}
+
+TEST_F(ControlsTest, ClientOriginIsOnTheScreen) {
+  ThxWinControl form(nullptr);
+  form.SetBounds(100, 50, 200, 200);
+  form.SetBorderWidth(3);
+  auto* panel = new ThxWinControl(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(10, 20, 50, 50);
+  EXPECT_EQ(form.ClientOrigin(), TPoint(103, 53));
+  EXPECT_EQ(panel->ClientOrigin(), TPoint(113, 73));
+}
+
+// Kills its timer from the timer's own message.
+class OneShot : public ThxWinControl {
+ public:
+  using ThxWinControl::ThxWinControl;
+  int ticks = 0;
+  void WndProc(TMessage& M) override {
+    if (M.Msg == WM_TIMER) {
+      ++ticks;
+      KillTimer(Handle(), M.WParam);
+      return;
+    }
+    ThxWinControl::WndProc(M);
+  }
+};
+
+TEST_F(ControlsTest, TimerKilledInItsOwnMessageStops) {
+  OneShot w(nullptr);
+  SetTimer(w.Handle(), 1, 1);
+  QElapsedTimer clock;
+  clock.start();
+  while (w.ticks == 0 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  // A few more 1 ms periods: a live timer would tick again.
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  EXPECT_EQ(w.ticks, 1);
+}
+
+TEST_F(ControlsTest, WheelArrivesAsMouseWheelWithTheDelta) {
+  std::vector<TMessage> wheels;
+  struct Wheel : Recorder {
+    using Recorder::Recorder;
+    std::vector<TMessage>* out = nullptr;
+    void WndProc(TMessage& M) override {
+      if (M.Msg == WM_MOUSEWHEEL) out->push_back(M);
+      Recorder::WndProc(M);
+    }
+  } wheel(nullptr);
+  wheel.out = &wheels;
+  wheel.SetBounds(0, 0, 50, 50);
+  wheel.Show();
+  QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(wheel.Widget(), &e);
+  ASSERT_EQ(wheels.size(), 1u);
+  EXPECT_EQ(static_cast<int16_t>(wheels[0].WParam >> 16), -120);
+  EXPECT_TRUE(wheels[0].WParam & MK_CONTROL);
 }
 
 }  // namespace
