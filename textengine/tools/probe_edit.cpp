@@ -126,13 +126,6 @@ int EditCommand(const Args& args) {
   return 0;
 }
 
-std::string ReadTextFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw probe::Error("cannot read " + path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // One editing line: "type TEXT", "key NAME", "paste-rtf FILE" (relative
 // to the script), "undo-all", "redo-all".
@@ -154,7 +147,7 @@ void RunScriptLine(TaeInputManager& manager, const edittest::TaeUndoHost& host, 
   } else if (verb == "paste-rtf") {
     std::filesystem::path file(rest);
     if (file.is_relative()) file = folder / file;
-    manager.PasteRTF(Utf8ToUtf16(ReadTextFile(file.string())), TaePasteFlag::pfInternal, false);
+    manager.PasteRTF(Utf8ToUtf16(probe::ReadBytes(file.string())), TaePasteFlag::pfInternal, false);
   } else if (verb == "undo-all") {
     while (host.Stack().CanUndo()) host.Stack().Undo();
   } else if (verb == "redo-all") {
@@ -174,7 +167,7 @@ int EditScriptCommand(const Args& args) {
   manager.Attach(*text, formatter, false);
   edittest::TaeUndoHost host(manager);
   const std::filesystem::path folder = std::filesystem::path(args[1]).parent_path();
-  std::istringstream script(ReadTextFile(args[1]));
+  std::istringstream script(probe::ReadBytes(args[1]));
   auto print = [&](const std::string& label) {
     std::printf("%s: undo=\"%s\" redo=\"%s\"\n%s\n", label.c_str(),
                 Utf16ToUtf8(host.Stack().UndoCaption()).c_str(),

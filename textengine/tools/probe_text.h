@@ -37,14 +37,19 @@ inline std::string Shown(const std::u16string& text) {
   return Utf16ToUtf8(t);
 }
 
-// An RTF file as a document; a missing file or one without text is an Error.
-inline std::unique_ptr<TaeTextData> LoadRTF(const std::string& path) {
+// A file's bytes; a missing file is an Error.
+inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Error("cannot read " + path);
   std::stringstream ss;
   ss << in.rdbuf();
+  return ss.str();
+}
+
+// An RTF file as a document; a missing file or one without text is an Error.
+inline std::unique_ptr<TaeTextData> LoadRTF(const std::string& path) {
   auto data = std::make_unique<TaeTextData>();
-  data->SetRTF(Utf8ToUtf16(ss.str()));
+  data->SetRTF(Utf8ToUtf16(ReadBytes(path)));
   if (data->ParagraphCount() == 0) throw Error("no text in " + path);
   return data;
 }
