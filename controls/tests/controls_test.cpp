@@ -366,7 +366,7 @@ TEST_F(ControlsTest, TimerKilledInItsOwnMessageStops) {
   clock.start();
   while (w.ticks == 0 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   // A few more 1 ms periods: a live timer would tick again.
-  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  QTest::qWait(20);
   EXPECT_EQ(w.ticks, 1);
 }
 
