@@ -1,28 +1,16 @@
-// The foundation services the data sources use (events and locks, the
-// message handler that carries results to the main thread, the program log),
-// made once for the whole test program the way a program's start-up does.
-#include <gtest/gtest.h>
-
-#include "HX.LogList.h"
-#include "HX.MsgHandler.h"
+// The foundation services the data sources use, and the SQLite binding,
+// for the whole test program.
 #include "HX.SQLite3Lib.h"
-#include "HX.Sync.h"
+#include "zv_services_env.h"
 
 namespace zv {
 namespace {
 
-class LibrariesEnvironment : public ::testing::Environment {
+class LibrariesEnvironment : public test::TFoundationServices {
  public:
   void SetUp() override {
-    InitializeHXSync();
-    InitializeHXMsgHandler();
-    InitializeHXLogList();
+    TFoundationServices::SetUp();
     ThxSQLite3Dependecies::CheckForErrors();
-  }
-  void TearDown() override {
-    FinalizeHXLogList();
-    FinalizeHXMsgHandler();
-    FinalizeHXSync();
   }
 };
 

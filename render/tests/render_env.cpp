@@ -1,30 +1,18 @@
-// The services the thumbnail builder uses (events, the message handler that
-// carries change notices to the main thread, the log, the picture codecs of
-// image columns), made once for the whole test program as start-up does.
-#include <gtest/gtest.h>
-
+// The services the thumbnail builder uses (the foundation's, the picture
+// codecs of image columns, the SQLite binding) for the whole test program.
 #include "HX.BitmapFieldImage.h"
-#include "HX.LogList.h"
-#include "HX.MsgHandler.h"
 #include "HX.SQLite3Lib.h"
-#include "HX.Sync.h"
+#include "zv_services_env.h"
 
 namespace zv {
 namespace {
 
-class RenderEnvironment : public ::testing::Environment {
+class RenderEnvironment : public test::TFoundationServices {
  public:
   void SetUp() override {
-    InitializeHXSync();
-    InitializeHXMsgHandler();
-    InitializeHXLogList();
+    TFoundationServices::SetUp();
     RegisterPixelCodecs();
     ThxSQLite3Dependecies::CheckForErrors();
-  }
-  void TearDown() override {
-    FinalizeHXLogList();
-    FinalizeHXMsgHandler();
-    FinalizeHXSync();
   }
 };
 
