@@ -507,6 +507,76 @@ void ThxElementPainter::GotoStart() {
   if (IsInteractiveNow() && IsMaster()) FResourceData->GotoStart();
 }
 
+// ---- Input -------------------------------------------------------------------------
+
+bool ThxElementPainter::KeyDown(uint16_t& Key, ThxShiftState Shift) {
+  return ShowController() && FResourceData && FResourceData->KeyDown(Key, Shift);
+}
+
+bool ThxElementPainter::ContextMenu(TPointF& Point, ThxMenuRef Menu) {
+  if (!FResourceData) return false;
+  TPointF local = Point;
+  ScreenToResource(local);
+  if (!FResourceData->ContextMenu(local, Menu)) return false;
+  ResourceToScreen(local);
+  Point = local;
+  return true;
+}
+
+namespace {
+
+// A copy of the point in the data's pixels.
+TPointF InData(ThxElementPainter& Painter, const TPointF& Point) {
+  TPointF local = Point;
+  Painter.ScreenToResource(local);
+  return local;
+}
+
+}  // namespace
+
+bool ThxElementPainter::MouseDown(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor,
+                                  const TPointF& Point) {
+  return FResourceData && FResourceData->MouseDown(Button, Shift, Cursor, InData(*this, Point));
+}
+
+bool ThxElementPainter::MouseMove(ThxShiftState Shift, const TPointF& Point, ThxCursor& Cursor) {
+  return FResourceData && FResourceData->MouseMove(Shift, InData(*this, Point), Cursor);
+}
+
+bool ThxElementPainter::MouseUp(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point) {
+  return FResourceData && FResourceData->MouseUp(Button, Shift, Cursor, InData(*this, Point));
+}
+
+ThxSlideElementSizer ThxElementPainter::GetSizerAtPoint(const TPointF& Point) {
+  return FResourceData ? FResourceData->GetSizerAtPoint(InData(*this, Point)) : esNone;
+}
+
+bool ThxElementPainter::DragOver(ThxDragDataRef Data, int32_t& Effect, const TPointF& Point) {
+  return FResourceData && FResourceData->DragOver(Data, Effect, InData(*this, Point));
+}
+
+bool ThxElementPainter::DragLeave() { return FResourceData && FResourceData->DragLeave(); }
+
+bool ThxElementPainter::DragDrop(ThxDragDataRef Data, int32_t& Effect, const TPointF& Point) {
+  return FResourceData && FResourceData->DragDrop(Data, Effect, InData(*this, Point));
+}
+
+bool ThxElementPainter::GetCaretDims(bool DropPoint, ThxVectorRectF& Dims) {
+  return ShowController() && Renderer() && FResourceData && FResourceData->GetCaretDims(DropPoint, Dims);
+}
+
+ThxVectorRectF ThxElementPainter::MinMaxDims() {
+  ThxVectorRectF dims;
+  if (FResourceData) FResourceData->GetMinMaxDims(FElement->ScreenDims(), dims);
+  return dims;
+}
+
+ThxVectorRectF ThxElementPainter::MinMaxDimsReal() {
+  ThxVectorRectF dims;
+  if (FResourceData) FResourceData->GetMinMaxDimsReal(FElement->ScreenDims(), dims);
+  return dims;
+}
+
 // ---- Coordinates ------------------------------------------------------------------------
 
 TRect ThxElementPainter::GetContentRect() {

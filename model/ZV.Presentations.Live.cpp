@@ -38,6 +38,19 @@ bool ThxSlideElement::StaticElement() const {
   return FStyleProperties->GetPropertyValue(u"Element", u"Static", ThxVariant::Bool(false)).ToBoolean();
 }
 
+bool ThxSlideElement::Hidden() const {
+  return FStyleProperties->GetPropertyValue(u"Element", u"Hidden", ThxVariant::Bool(false)).ToBoolean();
+}
+
+namespace {
+
+// Web and PowerPoint content keeps preparing while hidden.
+bool LiveWhileHidden(const ThxSlideElement& Element) {
+  return Element.ElementType() == etWeb || Element.ElementType() == etPowerPoint || Element.UID() == u"POWERPOINT";
+}
+
+}  // namespace
+
 ThxVectorRectF ThxSlideElement::ScreenDims() const { return ThxVectorRectF::Create(TPointF(FX, FY), FWidth, FHeight); }
 
 void ThxSlideElement::SetInternalMute(bool Value) {
@@ -47,6 +60,7 @@ void ThxSlideElement::SetInternalMute(bool Value) {
 }
 
 bool ThxSlideElement::Prepared() {
+  if (Hidden() && !LiveWhileHidden(*this)) return true;
   if (!FPrepared) return false;
   for (ThxElementPainter* painter : {FShapePainter.get(), FBackgroundPainter.get(), FForegroundPainter.get()})
     if (painter && !painter->Prepared()) return false;
@@ -80,6 +94,11 @@ bool ThxSlideElement::AttachResourceData() {
   bool keep = false;
   for (ThxElementPainter* painter : Painters())
     if (painter && painter->Resource()) keep = true;
+  // The live main output keeps the data of hidden elements, so that they
+  // can show without loading; other outputs drop it.
+  const bool keepsHidden = controller->DisplayMode() == dmLive && controller->DisplayType() == dtMain &&
+                           !(Fuid == u"POWERPOINT" && FElementType != etWeb && FElementType != etPowerPoint);
+  keep = keep && (!Hidden() || keepsHidden);
   for (ThxElementPainter* painter : Painters()) {
     if (!painter) continue;
     if (keep)

@@ -862,8 +862,9 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   void SetMasterElementLow(ThxSlideElement* Value) { FMasterElement = Value; }
   ThxMasterOverrideFlags MasterOverrides() const { return FMasterOverrides; }
   void SetMasterOverridesLow(ThxMasterOverrideFlags Value) { FMasterOverrides = Value; }
-  // Style "Element" / "Static".
+  // Style "Element" / "Static" and "Element" / "Hidden".
   bool StaticElement() const;
+  bool Hidden() const;
   int Rotation() const { return FRotation; }
   void SetRotationLow(int Value) { FRotation = Value; }
   // The rectangle the element's content is painted into.
@@ -873,7 +874,8 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   void SetInternalMute(bool Value);
   void SetInternalMuteLow(bool Value) { FInternalMute = Value; }
 
-  // Prepared: FPrepared and every painter prepared.
+  // Prepared: FPrepared and every painter prepared; a hidden element counts
+  // as prepared unless it is web or PowerPoint content (or "POWERPOINT").
   bool Prepared();
   void SetPreparedLow(bool Value) { FPrepared = Value; }
   void AquireResourceData();

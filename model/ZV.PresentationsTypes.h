@@ -134,6 +134,22 @@ constexpr ThxMediaType ResourceTypeToMediaType(ThxShowResourceType Type) {
 // The three layers of an element.
 enum ThxElementPainterType : uint8_t { eptBackground, eptForeground, eptShape };
 
+// The handle of an element under the mouse.
+enum ThxSlideElementSizer : uint8_t {
+  esNone,
+  esMove,
+  esHandle,
+  esRotate,
+  esTopLeft,
+  esTopCenter,
+  esTopRight,
+  esRightCenter,
+  esBottomRight,
+  esBottomCenter,
+  esBottomLeft,
+  esLeftCenter
+};
+
 enum ThxPlayBackState : uint8_t { pbsStopped, pbsPaused, pbsPlaying };
 
 // Stored as a byte in style values.

@@ -51,6 +51,15 @@ class ThxSQLDB;
 class TzvFileMgr;
 
 using ThxPlayBackAttributes = uint32_t;
+// The input the painters pass on: shift keys as the platform's virtual-key
+// unit numbers them, the button (0 left, 1 right, 2 middle), the cursor,
+// and the menu and drag data of the window layer, which the model only
+// hands through.
+using ThxShiftState = uint16_t;
+using ThxMouseButton = uint8_t;
+using ThxCursor = int16_t;
+using ThxMenuRef = void*;
+using ThxDragDataRef = void*;
 
 // ---- Hashes ----------------------------------------------------------------
 
@@ -343,6 +352,22 @@ class ThxShowResourceData : public ThxBeginEndUndoObject {
   virtual void ElementHidden() {}
   virtual void ElementShown() {}
   virtual bool InsertText(const std::u16string& /*Text*/) { return false; }
+  // Input in the data's own pixels; true when handled.
+  virtual bool KeyDown(uint16_t& /*Key*/, ThxShiftState /*Shift*/) { return false; }
+  virtual bool ContextMenu(const TPointF& /*Point*/, ThxMenuRef /*Menu*/) { return false; }
+  virtual bool MouseDown(ThxMouseButton /*Button*/, ThxShiftState /*Shift*/, ThxCursor& /*Cursor*/,
+                         const TPointF& /*Point*/) {
+    return false;
+  }
+  virtual bool MouseMove(ThxShiftState /*Shift*/, const TPointF& /*Point*/, ThxCursor& /*Cursor*/) { return false; }
+  virtual bool MouseUp(ThxMouseButton /*Button*/, ThxShiftState /*Shift*/, ThxCursor& /*Cursor*/,
+                       const TPointF& /*Point*/) {
+    return false;
+  }
+  virtual ThxSlideElementSizer GetSizerAtPoint(const TPointF& /*Point*/) { return esNone; }
+  virtual bool DragOver(ThxDragDataRef /*Data*/, int32_t& /*Effect*/, const TPointF& /*Point*/) { return false; }
+  virtual bool DragLeave() { return false; }
+  virtual bool DragDrop(ThxDragDataRef /*Data*/, int32_t& /*Effect*/, const TPointF& /*Point*/) { return false; }
   virtual void Changed() { NotifyChange(cfChanged); }
   // Thumbnail data of two thumbnail controllers shares the prepared state
   // and size; PreMultiplied always.
@@ -350,6 +375,14 @@ class ThxShowResourceData : public ThxBeginEndUndoObject {
   // Takes the kind of the resource.
   virtual void Assign(ThxShowResource* Src);
   virtual void VolumeChanged() {}
+  virtual bool CanCopy() { return false; }
+  virtual bool CanCut() { return false; }
+  virtual bool CanPaste() { return false; }
+  virtual bool CanSelectAll() { return false; }
+  virtual void Copy() {}
+  virtual void Cut() {}
+  virtual void Paste(bool /*ForcePlain*/) {}
+  virtual void SelectAll() {}
   virtual void GotoStart() {}
 
  protected:
@@ -530,6 +563,23 @@ class ThxElementPainter : public ThxObject {
   int64_t GetProgress();
   void SetProgress(int64_t Value);
   void GotoStart();
+
+  // Input, with points converted into the data's pixels; false (esNone)
+  // without live data.
+  bool KeyDown(uint16_t& Key, ThxShiftState Shift);
+  bool ContextMenu(TPointF& Point, ThxMenuRef Menu);
+  bool MouseDown(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point);
+  bool MouseMove(ThxShiftState Shift, const TPointF& Point, ThxCursor& Cursor);
+  bool MouseUp(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point);
+  ThxSlideElementSizer GetSizerAtPoint(const TPointF& Point);
+  bool DragOver(ThxDragDataRef Data, int32_t& Effect, const TPointF& Point);
+  bool DragLeave();
+  bool DragDrop(ThxDragDataRef Data, int32_t& Effect, const TPointF& Point);
+  bool GetCaretDims(bool DropPoint, ThxVectorRectF& Dims);
+  // The data's extents for the element's screen dimensions; empty without
+  // data.
+  ThxVectorRectF MinMaxDims();
+  ThxVectorRectF MinMaxDimsReal();
 
   // Points between element screen space and the data's pixels.
   TRect GetContentRect();

@@ -304,3 +304,137 @@ TEST_F(LiveTest, ATextElementsForegroundAlwaysUsesItsOwnResource) {
 
 }  // namespace
 }  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+TEST_F(LiveTest, AWebElementNeverShares) {
+  auto web = [&] {
+    ThxSlideElement* e = Slide->CreateElement(etWeb, -1);
+    auto* resource = new ThxTestStillResource(CreateUID());
+    resource->SetFileName(u"page");
+    e->ForegroundPainter()->SetResource(resource);
+    e->AttachResourceData();
+    return e;
+  };
+  EXPECT_NE(DataOf(web()), DataOf(web()));
+}
+
+TEST_F(LiveTest, VolumeMixFollowsMutesAndTheViewShare) {
+  ThxSlideElement* e = AddMedia<ThxTestTimedResource>(Slide, u"v.mp4");
+  ThxElementPainter* painter = e->ForegroundPainter();
+  painter->SetVolume(80);
+  Controller.SetVolume(50);
+  Slide->SetViewPercent(0.5f);
+  EXPECT_EQ(painter->GetVolumeMix(DataOf(e)), 20);
+  EXPECT_EQ(Slide->GetVolumeMix(DataOf(e)), 20);
+  EXPECT_EQ(DataOf(e)->VolumeMix(), 20);
+  EXPECT_TRUE(Slide->HasAudio());
+  e->SetInternalMute(true);
+  EXPECT_EQ(painter->GetVolumeMix(DataOf(e)), 0);
+  EXPECT_FALSE(Slide->HasAudio());
+  painter->SetMute(true);  // also clears the element's internal mute
+  EXPECT_FALSE(e->InternalMute());
+  EXPECT_EQ(painter->GetVolumeMix(DataOf(e)), 0);
+  EXPECT_FALSE(Slide->HasAudio()) << "a muted layer has no sound";
+  painter->SetMute(false);
+  painter->SetVolume(0);
+  EXPECT_FALSE(Slide->HasAudio());
+}
+
+TEST_F(LiveTest, HiddenElementsArePreparedAndKeepTheirDataOnlyOnTheLiveMainOutput) {
+  ThxSlideElement* text = Slide->CreateElement(etText, -1);
+  text->StyleProperties().Field(u"Element", u"Hidden", dtBoolean, true)->SetAsBoolean(true);
+  EXPECT_TRUE(text->Prepared());
+  ThxSlideElement* web = Slide->CreateElement(etWeb, -1);
+  web->StyleProperties().Field(u"Element", u"Hidden", dtBoolean, true)->SetAsBoolean(true);
+  EXPECT_FALSE(web->Prepared());
+
+  ThxSlideElement* hidden = AddMedia(Slide, u"a.png");
+  hidden->StyleProperties().Field(u"Element", u"Hidden", dtBoolean, true)->SetAsBoolean(true);
+  EXPECT_FALSE(hidden->AttachResourceData()) << "a preview drops the data of hidden elements";
+  EXPECT_EQ(DataOf(hidden), nullptr);
+
+  ThxRecordingShowController live(dmLive, dtMain);
+  live.SetRenderer(&Renderer);
+  ThxSlide* onAir = AddSlide(*live.PresentationList().CreatePresentation(ptPresentation));
+  ThxSlideElement* kept = AddMedia(onAir, u"a.png");
+  kept->StyleProperties().Field(u"Element", u"Hidden", dtBoolean, true)->SetAsBoolean(true);
+  EXPECT_TRUE(kept->AttachResourceData());
+  EXPECT_NE(DataOf(kept), nullptr);
+  live.PresentationList().Clear();
+}
+
+TEST_F(LiveTest, PreparedThumbnailDataSharesItsSizeOnlyBetweenThumbnailControllers) {
+  ThxRecordingShowController thumbsA(dmThumbs), thumbsB(dmThumbs);
+  ThxTestStillData source(thumbsA.ResourceDataList());
+  source.SetPreparedLow(true);
+  source.SetWidth(300);
+  source.SetHeight(200);
+  source.SetPreMultiplied(false);
+  ThxTestStillData thumb(thumbsB.ResourceDataList());
+  thumb.Assign(&source);
+  EXPECT_TRUE(thumb.GetPrepared());
+  EXPECT_EQ(thumb.Width(), 300);
+  EXPECT_FALSE(thumb.PreMultiplied());
+  ThxTestStillData edit(Controller.ResourceDataList());
+  edit.Assign(&source);
+  EXPECT_FALSE(edit.GetPrepared());
+  EXPECT_EQ(edit.Width(), 1);
+  EXPECT_FALSE(edit.PreMultiplied());
+}
+
+// Records the points its input arrives at.
+class InputData : public ThxTestStillData {
+ public:
+  using ThxTestStillData::ThxTestStillData;
+  bool MouseDown(ThxMouseButton, ThxShiftState, ThxCursor&, const TPointF& Point) override {
+    Last = Point;
+    return true;
+  }
+  bool ContextMenu(const TPointF& Point, ThxMenuRef) override {
+    Last = Point;
+    return true;
+  }
+  TPointF Last;
+};
+
+TEST_F(LiveTest, InputArrivesInTheDataPixels) {
+  ThxSlideElement* e = Slide->CreateElement(etImage, -1);
+  e->StyleProperties();  // element rectangle 0,0 0x0 until sized
+  auto* data = new InputData(Controller.ResourceDataList());
+  e->ForegroundPainter()->SetResourceData(data);
+  Controller.ResourceDataList()->Add(data);
+  data->SetWidth(200);
+  data->SetHeight(100);
+  // Without an extent the content rectangle cannot map: points stay.
+  ThxCursor cursor = 0;
+  EXPECT_TRUE(e->ForegroundPainter()->MouseDown(0, 0, cursor, TPointF(3, 4)));
+  EXPECT_EQ(data->Last.X, 3);
+  TPointF point(3, 4);
+  EXPECT_TRUE(e->ForegroundPainter()->ContextMenu(point, nullptr));
+  EXPECT_EQ(point.X, 0) << "mapped back through a content rectangle without extent";
+  EXPECT_EQ(e->BackgroundPainter()->GetSizerAtPoint(TPointF(1, 1)), esNone);
+}
+
+TEST_F(LiveTest, AssignResourceFollowsTheMasterUnlessTheLayerIsOverridden) {
+  ThxSlideElement* e = AddMedia(Slide, u"own.png");
+  auto* master = new ThxTestStillResource(u"m");  // handed to the element below
+  master->SetFileName(u"master.png");
+  // The foreground follows its master: its own resource goes.
+  e->ForegroundPainter()->AssignResource(master, patFromMaster);
+  EXPECT_EQ(e->ForegroundPainter()->OwnResource(), nullptr);
+  EXPECT_FALSE(e->Prepared());
+  // Overridden, an assignment not from the master takes the resource, an
+  // unattached one as it is.
+  e->SetMasterOverridesLow(mofForeground);
+  e->ForegroundPainter()->AssignResource(master, 0);
+  EXPECT_EQ(e->ForegroundPainter()->OwnResource(), master);
+  EXPECT_EQ(master->Element(), e);
+  // From the master an overridden layer stays as it is.
+  e->ForegroundPainter()->AssignResource(nullptr, patFromMaster);
+  EXPECT_EQ(e->ForegroundPainter()->OwnResource(), master);
+}
+
+}  // namespace
+}  // namespace zv::test
