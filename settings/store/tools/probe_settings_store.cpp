@@ -9,6 +9,7 @@
 #include "HX.Files.h"
 #include "HX.Strings.h"
 #include "Platform.Monitors.h"
+#include "ZV.ConvertSettingsBase.h"
 #include "ZV.FileMgr.h"
 #include "ZV.OptionsBase.h"
 #include "zvprobe.h"
@@ -194,5 +195,31 @@ int WinRectCommand(const probe::Args& arguments) {
 ZV_PROBE_COMMAND("dump", "[--scope C|U|W|H|K|RC]", DumpCommand);
 ZV_PROBE_COMMAND("winrect", "NAME --monitors \"X,Y,W,H[,primary][,id]; ...\" [--scale S] [--maximized]",
                  WinRectCommand);
+
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+int ConvertCommand(const probe::Args& arguments) {
+  probe::Args args = arguments;
+  const std::string monitors = TakeOption(args, "--monitors");
+  NoMoreArgs(args);
+  std::unique_ptr<platform::ThxMonitorListOverride> layout;
+  if (!monitors.empty()) layout = std::make_unique<platform::ThxMonitorListOverride>(ParseMonitors(monitors));
+  std::unique_ptr<TzvFileMgr> mgr = QuietFileMgr();
+  TzvConvertSettingsBase::OnConvertLog = [](const std::string& kind, const std::string& file) {
+    std::printf("%s: %s\n", kind.c_str(), file.c_str());
+    std::fflush(stdout);
+  };
+  TzvConvertSettingsBase::ConvertSettings(*mgr);
+  TzvConvertSettingsBase::OnConvertLog = nullptr;
+  std::printf("done: yes\n");
+  return 0;
+}
+
+}  // namespace
+
+ZV_PROBE_COMMAND("convert", "[--monitors \"X,Y,W,H[,primary][,id]; ...\"]", ConvertCommand);
 
 }  // namespace zv
