@@ -186,6 +186,25 @@ TEST(SurfaceBridge, AnActivePreviewAsksForSnapshotsOnTheBridgeThread) {
   bridge->SetActivePreview(false);
 }
 
+TEST(SurfaceBridge, TheLastReferenceGoingInsideItsOwnStepFreesTheBridgeWithoutWaitingForItself) {
+  auto bridge = BridgeOn(SoftContext());
+  std::weak_ptr<ThxContextSurfaceBridge> weak = bridge;
+  auto inStep = std::make_shared<std::atomic<bool>>(false);
+  auto dropped = std::make_shared<std::atomic<bool>>(false);
+  bridge->SetOnManualUpdate([inStep, dropped](ThxContextSurfaceBridge*) {
+    *inStep = true;
+    while (!*dropped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  bridge->SetBridgeMode(sbmManual);
+  bridge->SetPreviewInterval(1);
+  bridge->SetActivePreview(true);
+  ASSERT_TRUE(Eventually([&] { return inStep->load(); }));
+  bridge.reset();
+  EXPECT_FALSE(weak.expired()) << "the running step holds it";
+  *dropped = true;
+  EXPECT_TRUE(Eventually([&] { return weak.expired(); }));
+}
+
 TEST(SurfaceBridge, AFrameSignalOfTheOtherSideAsksForASnapshotInHookedMode) {
   auto bridge = BridgeOn(SoftContext());
   std::atomic<int> asked{0};
