@@ -436,5 +436,51 @@ TEST_F(LiveTest, AssignResourceFollowsTheMasterUnlessTheLayerIsOverridden) {
   EXPECT_EQ(e->ForegroundPainter()->OwnResource(), master);
 }
 
+// A text kind for the copy rule: texts get a uid of their own.
+class TextLike : public ThxTestStillResource {
+ public:
+  explicit TextLike(const std::u16string& UID) : ThxTestStillResource(UID, rtText) {}
+};
+
+TEST_F(LiveTest, ATextOfAnotherElementIsCopiedWithANewUid) {
+  ThxShowResource::RegisterClass(rtText, [](const std::u16string& UID) { return std::make_unique<TextLike>(UID); });
+  ThxSlideElement* a = Slide->CreateElement(etText, -1);
+  ThxSlideElement* b = Slide->CreateElement(etText, -1);
+  auto* text = new TextLike(u"t-1");
+  text->SetTitle(u"Verse");
+  a->ForegroundPainter()->SetResource(text);
+  b->ForegroundPainter()->SetResource(text);
+  ThxShowResource* copy = b->ForegroundPainter()->OwnResource();
+  ASSERT_NE(copy, text);
+  EXPECT_NE(copy->UID(), text->UID());
+  EXPECT_EQ(U8(copy->Title()), "Verse") << "the content comes over by merging";
+  EXPECT_EQ(text->Element(), a);
+  ThxShowResource::UnregisterClass(rtText);
+}
+
+TEST_F(LiveTest, MergingAThemesResourceKeepsWhatTheElementOwns) {
+  ThxPresentation* theme = Presentation->Themes().CreatePresentation(ptTheme);
+  ThxSlideElement* source = AddMedia(AddSlide(*theme), u"theme.png");
+  source->ForegroundPainter()->OwnResource()->SetTitle(u"Theme");
+  struct Case {
+    const char16_t* UID;
+    ThxMasterOverrideFlags Overrides;
+    const char* Title;
+  };
+  const Case cases[] = {
+      {u"PHOTO", 0, "Own"},              // a theme element takes no content from its theme
+      {u"x-1", mofForeground, "Own"},    // an overridden layer keeps its own
+      {u"x-2", 0, "Theme"},              // otherwise the theme's content comes over
+  };
+  for (const Case& c : cases) {
+    ThxSlideElement* e = AddMedia(Slide, u"own.png");
+    e->SetUID(c.UID);
+    e->SetMasterOverridesLow(c.Overrides);
+    e->ForegroundPainter()->OwnResource()->SetTitle(u"Own");
+    e->ForegroundPainter()->MergeResource(source->ForegroundPainter()->OwnResource());
+    EXPECT_EQ(U8(e->ForegroundPainter()->OwnResource()->Title()), c.Title) << U8(c.UID);
+  }
+}
+
 }  // namespace
 }  // namespace zv::test
