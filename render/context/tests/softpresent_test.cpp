@@ -4,6 +4,7 @@
 // with and without MIT-SHM, and the probe's paced presents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +98,36 @@ TEST(SoftSwapChain, AWindowThatCannotBePresentedToLeavesTheChainInvalid) {
   auto chain = MainChain(c);
   EXPECT_FALSE(chain->GetValid());
   EXPECT_FALSE(c->Present(true));
+}
+
+TEST(SoftSwapChain, FlipWithoutCompositionIsAPlainChainWithoutAnUnavailableLine) {
+  ScopedSoftWindowSystem ws;
+  ScopedSoftSwitches switches;
+  ThxSoftContextSwitches s;
+  s.Debugging = true;
+  SetSoftContextSwitches(s);
+  std::vector<std::string> log;
+  SetSoftContextDebugLog([&](const std::string& line) { log.push_back(line); });
+  ws.System->Windows[5] = {0, 0, 16, 16};
+  auto c = SoftContext({}, 5);
+  log.clear();
+  auto chain = std::dynamic_pointer_cast<ThxSwapChainSoft>(
+      c->CreateSwapChain(ThxDirectXHandle::CreateFromHandle(5), true, false));
+  c->SetSwapChain(chain);
+  ASSERT_TRUE(chain->GetValid());
+  EXPECT_FALSE(chain->PresentParamsEx().FlipModeEnabled);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Flip Mode Unavailable"), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Flip Mode Disabled"), 1);
+
+  // A window that cannot be shown: the flip wish is dropped once, logged.
+  log.clear();
+  auto lost = std::dynamic_pointer_cast<ThxSwapChainSoft>(
+      c->CreateSwapChain(ThxDirectXHandle::CreateFromHandle(77), true, false));
+  c->SetSwapChain(lost);
+  EXPECT_FALSE(lost->GetValid());
+  EXPECT_FALSE(lost->GetWantFlipMode());
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Flip Mode Unavailable"), 1);
+  SetSoftContextDebugLog(nullptr);
 }
 
 TEST(SoftSwapChain, APresentWaitsOneRefreshAfterThePreviousOne) {
