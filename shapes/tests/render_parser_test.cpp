@@ -87,7 +87,9 @@ TEST(RenderParser, PathAttributes) {
       {" w=\"20\" h=\"10\"", "PathBegin 20 10", "PathEnd fill=3 stroke=1 closed=1"},
       {" fill=\"none\"", "PathBegin 1000 500", "PathEnd fill=0 stroke=1 closed=1"},
       {" fill=\"lighten\" stroke=\"false\"", "PathBegin 1000 500", "PathEnd fill=5 stroke=0 closed=1"},
-      {" stroke=\"0\"", "PathBegin 1000 500", "PathEnd fill=3 stroke=1 closed=1"},  // only "false" turns it off
+      {" stroke=\"0\"", "PathBegin 1000 500", "PathEnd fill=3 stroke=0 closed=1"},
+      {" stroke=\"1\"", "PathBegin 1000 500", "PathEnd fill=3 stroke=1 closed=1"},
+      {" stroke=\"true\"", "PathBegin 1000 500", "PathEnd fill=3 stroke=1 closed=1"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> lines =
