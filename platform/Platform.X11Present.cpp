@@ -165,6 +165,16 @@ class ThxX11Presenter : public IhxWindowPresenter {
   size_t segSize_ = 0;
 };
 
+// Our pixels go as they are: 32 bits per pixel, least significant byte
+// first, which is what the server must take for the window's depth.
+bool TakesOurPixels(xcb_connection_t* c, uint8_t depth) {
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+    if (f.data->depth == depth) return f.data->bits_per_pixel == 32;
+  return false;
+}
+
 xcb_visualid_t AlphaVisual(xcb_screen_t* screen) {
   for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
     if (d.data->depth != 32) continue;
@@ -219,7 +229,8 @@ bool ThxX11WindowSystem::GetWindowRect(NativeWindow Window, WindowRect& Rect) {
 
 std::unique_ptr<IhxWindowPresenter> ThxX11WindowSystem::CreatePresenter(NativeWindow Window) {
   const uint8_t depth = WindowDepth(connection_->c, xcb_window_t(Window));
-  if (depth != 24 && depth != 32) return nullptr;  // unknown window or a depth we do not write
+  // An unknown window, or one whose pixels we do not write.
+  if ((depth != 24 && depth != 32) || !TakesOurPixels(connection_->c, depth)) return nullptr;
   return std::make_unique<ThxX11Presenter>(connection_, xcb_window_t(Window), depth);
 }
 

@@ -2,8 +2,10 @@
 // MIT-SHM when the server offers it (a private System V segment, mode 0600,
 // removed as soon as both sides hold it), otherwise as plain image puts cut
 // into strips that fit the server's request size. Pixels are 32-bit
-// premultiplied BGRA; opaque puts go to windows of depth 24 or 32, the
-// translucent put only to a 32-bit window while a compositor runs.
+// premultiplied BGRA; opaque puts go to windows of depth 24 or 32 on a
+// server that takes 32-bit pixels least significant byte first (no
+// presenter is made otherwise), the translucent put only to a 32-bit window
+// while a compositor runs.
 //
 // Composition means a compositing manager owns the _NET_WM_CM_S<n>
 // selection of the screen. The refresh rate is not read from the server
