@@ -1,5 +1,6 @@
 #include "HX.ThreadBoost.h"
 
+#include <map>
 #include <mutex>
 
 #include "Platform.MainThread.h"
@@ -20,12 +21,18 @@ class ThxPlatformPriorityControl : public IhxPriorityControl {
   }
 };
 
-// The boosts alive in the process and the class the first of them found.
+// The boosts alive in the process and the class the first of them found;
+// per thread, its boosts alive and the priority the first of them found.
 struct BoostBook {
+  struct ThreadEntry {
+    int Alive = 0;
+    platform::ThreadPriority Original = platform::ThreadPriority::Normal;
+  };
   std::mutex Lock;
   std::shared_ptr<IhxPriorityControl> Control = std::make_shared<ThxPlatformPriorityControl>();
   int Alive = 0;
   platform::PriorityClass Original = platform::PriorityClass::Normal;
+  std::map<uint32_t, ThreadEntry> Threads;
 };
 
 BoostBook& Book() {
@@ -53,6 +60,8 @@ ThxThreadBoost::ThxThreadBoost(bool HasClass, platform::PriorityClass ClassPrior
   FClassPriority = FControl->GetClass();
   FThreadPriority = FControl->GetThreadPriority(FhThread);
   if (book.Alive++ == 0) book.Original = FClassPriority;
+  auto& thread = book.Threads[FhThread];
+  if (thread.Alive++ == 0) thread.Original = FThreadPriority;
   if (HasClass) {
     if (ClassPriority == platform::PriorityClass::RealTime) ClassPriority = platform::PriorityClass::High;
     FControl->SetClass(ClassPriority);
@@ -63,7 +72,11 @@ ThxThreadBoost::ThxThreadBoost(bool HasClass, platform::PriorityClass ClassPrior
 ThxThreadBoost::~ThxThreadBoost() {
   auto& book = Book();
   std::lock_guard<std::mutex> guard(book.Lock);
-  FControl->SetThreadPriority(FhThread, FThreadPriority);
+  auto it = book.Threads.find(FhThread);
+  if (it != book.Threads.end() && --it->second.Alive == 0) {
+    FControl->SetThreadPriority(FhThread, it->second.Original);
+    book.Threads.erase(it);
+  }
   if (--book.Alive == 0) FControl->SetClass(book.Original);
 }
 

@@ -9,11 +9,12 @@
 // failure leaves the priority as it was, and the boost simply has no effect.
 // The real-time class is never asked for: it becomes the high class.
 //
-// Boosts may overlap, on one thread or several. Each restores its own
-// thread's priority to what it found; the process class, which all threads
-// share, goes back to the class found by the first of the overlapping boosts
-// only when the last of them ends, so that boosts ending in any order never
-// leave the process raised or lower a boost still running.
+// Boosts may overlap, on one thread or several, and end in any order. A
+// thread's priority goes back to what the first of its overlapping boosts
+// found when the last of them ends; the process class, which all threads
+// share, goes back to the class found by the first of the process's
+// overlapping boosts when the last of them ends. So no order of endings
+// leaves a priority raised or lowers one under a boost still running.
 //
 // A boost must be freed on the thread that made it.
 #pragma once

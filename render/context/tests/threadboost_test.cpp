@@ -114,6 +114,16 @@ TEST_F(ThreadBoostTest, OverlappingBoostsOfTwoThreadsEndingInEitherOrderRestoreT
   }
 }
 
+TEST_F(ThreadBoostTest, NestedBoostsOfOneThreadEndingOutOfOrderRestoreItsPriority) {
+  auto outer = std::make_unique<ThxThreadBoost>(ThreadPriority::TimeCritical);
+  auto inner = std::make_unique<ThxThreadBoost>(ThreadPriority::Highest);
+  EXPECT_EQ(control->Of(self), ThreadPriority::Highest);
+  outer.reset();
+  EXPECT_EQ(control->Of(self), ThreadPriority::Highest) << "the inner boost still runs";
+  inner.reset();
+  EXPECT_EQ(control->Of(self), ThreadPriority::Normal);
+}
+
 TEST(ThreadBoostPlatform, TheRealCallsLeaveThePrioritiesAsTheyWere) {
   const auto cls = platform::GetProcessPriorityClass();
   const auto prio = platform::GetThreadPriority(platform::CurrentThreadId());
