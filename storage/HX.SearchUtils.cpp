@@ -2,11 +2,17 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
 
 #include "HX.AdvEditRTF.h"
 #include "HX.AdvEditTextData.h"
 #include "HX.AdvEditTextUtils.h"
+#include "HX.SQLite3Lib.h"
 #include "HX.Thread.h"
 #include "ZV.DBSchemas.h"
 
@@ -75,6 +81,76 @@ void AddFieldWords(TaeRTFParser& parser, const std::u16string& text, bool rtf, i
   if (!parser.RTFToTextData(text, &data, nullptr, nullptr)) return;
   for (const auto& paragraph : data.Paragraphs()) AddKeyWords(paragraph->Text(), bit, words);
 }
+
+
+// A statement prepared once and run many times with new values: every run
+// starts from a reset statement, and a busy database is waited for as long as
+// the connection's busy timeout allows.
+class TReusedStatement {
+ public:
+  TReusedStatement(ThxSQLiteDB& DB, std::u16string SQL) : FDB(DB), FSQL(std::move(SQL)) {
+    std::lock_guard<ThxSQLBase> guard(FDB);
+    const auto deadline = Deadline();
+    int rc;
+    while ((rc = SQLite3().sqlite3_prepare16_v2(FDB.Handle(), FSQL.c_str(), int(FSQL.size() * 2), &FStmt, nullptr)) ==
+               SQLITE_BUSY &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (rc != SQLITE_OK || !FStmt) {
+      if (FStmt) SQLite3().sqlite3_finalize(FStmt);
+      FStmt = nullptr;
+      FDB.RaiseSQLError(u"Could not prepare SQL statement", FSQL);
+    }
+  }
+  ~TReusedStatement() { SQLite3().sqlite3_finalize(FStmt); }
+  TReusedStatement(const TReusedStatement&) = delete;
+  TReusedStatement& operator=(const TReusedStatement&) = delete;
+
+  void Bind(int Index, int64_t Value) { Check(SQLite3().sqlite3_bind_int64(FStmt, Index, Value)); }
+  void Bind(int Index, const std::u16string& Value) {
+    Check(SQLite3().sqlite3_bind_text16(FStmt, Index, Value.c_str(), int(Value.size() * 2), SQLITE_TRANSIENT));
+  }
+  // Runs the statement with its bound values, calling Row for each result
+  // row (the statement is passed to read columns from); Row returns false to
+  // stop early. The number of rows changed for a statement that writes.
+  template <class Fn>
+  int Run(Fn&& Row) {
+    std::lock_guard<ThxSQLBase> guard(FDB);
+    const auto deadline = Deadline();
+    struct TReset {
+      sqlite3_stmt* Stmt;
+      ~TReset() { SQLite3().sqlite3_reset(Stmt); }
+    } reset{FStmt};
+    for (;;) {
+      const int rc = SQLite3().sqlite3_step(FStmt);
+      if (rc == SQLITE_ROW) {
+        if (!Row(FStmt)) return 0;
+      } else if (rc == SQLITE_DONE) {
+        return SQLite3().sqlite3_changes(FDB.Handle());
+      } else if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && std::chrono::steady_clock::now() < deadline) {
+        SQLite3().sqlite3_reset(FStmt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      } else {
+        FDB.RaiseSQLError(u"Error executing SQL statement", FSQL);
+      }
+    }
+  }
+  int Run() {
+    return Run([](sqlite3_stmt*) { return true; });
+  }
+
+ private:
+  std::chrono::steady_clock::time_point Deadline() const {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(FDB.BusyTimeoutMs());
+  }
+  void Check(int rc) {
+    if (rc != SQLITE_OK) FDB.RaiseSQLError(u"Error binding a value to an SQL statement", FSQL);
+  }
+
+  ThxSQLiteDB& FDB;
+  std::u16string FSQL;
+  sqlite3_stmt* FStmt = nullptr;
+};
 
 std::mutex& RulesLock() {
   static std::mutex lock;
@@ -314,17 +390,93 @@ int64_t GetOrAddRowID(ThxSQLBase& DB, const std::u16string& Table, const std::u1
   }
 }
 
-void AddWordKey(ThxSQLBase& DB, const TaeSortedStringList& Words, int64_t LinkID) {
-  for (const auto& item : Words.Items()) {
-    const int64_t word_id = GetOrAddRowID(DB, u"word_list", u"word", item.Text);
-    const int64_t bits = item.Data & 0xFF;
-    const int changed = DB.ExecSQL(
-        FormatSQL(u"UPDATE word_key SET field_flag=field_flag|%d WHERE link_id=%d AND word_list_id=%d", bits, LinkID,
-                  word_id));
-    if (changed == 0)
-      DB.ExecSQL(FormatSQL(u"INSERT INTO word_key (link_id, word_list_id, field_flag) VALUES (%d, %d, %d)", LinkID,
-                           word_id, bits));
+namespace {
+
+// The key writer of one batch of words, its four statements prepared once.
+class TWordKeyWriter {
+ public:
+  explicit TWordKeyWriter(ThxSQLiteDB& DB)
+      : FDB(DB),
+        FFindWord(DB, u"SELECT rowid FROM word_list WHERE word=?1"),
+        FAddWord(DB, u"INSERT INTO word_list (word) VALUES (?1)"),
+        FJoinBits(DB, u"UPDATE word_key SET field_flag=field_flag|?1 WHERE link_id=?2 AND word_list_id=?3"),
+        FAddKey(DB, u"INSERT INTO word_key (link_id, word_list_id, field_flag) VALUES (?1, ?2, ?3)") {}
+
+  void Add(const std::u16string& Word, int64_t Bits, int64_t LinkID) {
+    const int64_t word_id = WordID(Word);
+    FJoinBits.Bind(1, Bits);
+    FJoinBits.Bind(2, LinkID);
+    FJoinBits.Bind(3, word_id);
+    const int changed = FJoinBits.Run();
+    FDB.CountWriteAction();
+    if (changed != 0) return;
+    FAddKey.Bind(1, LinkID);
+    FAddKey.Bind(2, word_id);
+    FAddKey.Bind(3, Bits);
+    FAddKey.Run();
+    FDB.CountWriteAction();
   }
+
+ private:
+  int64_t FindWord(const std::u16string& Word) {
+    int64_t id = 0;
+    FFindWord.Bind(1, Word);
+    FFindWord.Run([&](sqlite3_stmt* stmt) {
+      id = SQLite3().sqlite3_column_int64(stmt, 0);
+      return false;
+    });
+    return id;
+  }
+  // As GetOrAddRowID: the word's row, added when missing.
+  int64_t WordID(const std::u16string& Word) {
+    const int64_t id = FindWord(Word);
+    if (id != 0) return id;
+    try {
+      FAddWord.Bind(1, Word);
+      FAddWord.Run();
+      const int64_t row_id = FDB.GetLastInsertRowID();
+      FDB.CountWriteAction();
+      return row_id;
+    } catch (const ESQLException&) {
+      // Another writer may have added the word in the meantime.
+      return FindWord(Word);
+    }
+  }
+
+  ThxSQLiteDB& FDB;
+  TReusedStatement FFindWord, FAddWord, FJoinBits, FAddKey;
+};
+
+}  // namespace
+
+void AddWordKey(ThxSQLBase& DB, const TaeSortedStringList& Words, int64_t LinkID) {
+  auto* sqlite = dynamic_cast<ThxSQLiteDB*>(&DB);
+  if (!sqlite) {
+    for (const auto& item : Words.Items()) {
+      const int64_t word_id = GetOrAddRowID(DB, u"word_list", u"word", item.Text);
+      const int64_t bits = item.Data & 0xFF;
+      const int changed = DB.ExecSQL(
+          FormatSQL(u"UPDATE word_key SET field_flag=field_flag|%d WHERE link_id=%d AND word_list_id=%d", bits,
+                    LinkID, word_id));
+      if (changed == 0)
+        DB.ExecSQL(FormatSQL(u"INSERT INTO word_key (link_id, word_list_id, field_flag) VALUES (%d, %d, %d)",
+                             LinkID, word_id, bits));
+    }
+    return;
+  }
+  if (Words.Empty()) return;
+  // The batch is one transaction of its own unless the caller has one open;
+  // the caller's counts every write towards its automatic commits.
+  const bool own = DB.TransactionLevel() == 0;
+  if (own) DB.BeginTransaction();
+  try {
+    TWordKeyWriter writer(*sqlite);
+    for (const auto& item : Words.Items()) writer.Add(item.Text, item.Data & 0xFF, LinkID);
+  } catch (...) {
+    if (own) DB.Rollback();
+    throw;
+  }
+  if (own) DB.Commit();
 }
 
 void UpdateWordKeys(ThxSQLBase& DB, ThxDataSet& Row, const std::u16string& KeysDBName, int HighIndex,
@@ -371,6 +523,97 @@ void AddSongWords(ThxSQLBase& DB, ThxDataSet& SongDataSet, int64_t SongID) {
 // ---------------------------------------------------------------------------
 // Key search
 
+namespace {
+
+// Below this many candidates, each candidate's own keys are looked at
+// instead of all the keys of the matching words.
+constexpr int kCandidateProbeLimit = 48;
+
+// How many keys a pattern may match, roughly: whole words fewest, then
+// prefixes and suffixes by their length, then patterns with wildcards inside.
+int PatternBreadth(const std::u16string& Pattern) {
+  const bool leading = !Pattern.empty() && Pattern.front() == u'%';
+  const bool trailing = Pattern.size() > 1 && Pattern.back() == u'%' && Pattern[Pattern.size() - 2] != u'\\';
+  int literal = 0;
+  bool inner = false;
+  for (size_t i = leading ? 1 : 0; i < Pattern.size() - (trailing ? 1 : 0); ++i) {
+    if (Pattern[i] == u'%' && (i == 0 || Pattern[i - 1] != u'\\')) inner = true;
+    else if (Pattern[i] != u'\\') ++literal;
+  }
+  if (!leading && !trailing && !inner) return 0;
+  return (inner ? 2000 : 1000) + (leading ? 500 : 0) - std::min(literal, 400);
+}
+
+// The ids of Hits (in any order, repeated or not), ascending and once each.
+// Ids are compared as unsigned numbers, as the id lists do.
+std::vector<uint64_t> UniqueIDs(const std::vector<uint64_t>& Hits) {
+  if (Hits.empty()) return {};
+  const auto [low, high] = std::minmax_element(Hits.begin(), Hits.end());
+  const uint64_t span = *high - *low;
+  std::vector<uint64_t> ids;
+  if (span < 64u * 1024 * 1024 && span / 8 < Hits.size() * 4) {
+    const uint64_t base = *low;
+    std::vector<uint8_t> seen(size_t(span) + 1, 0);
+    for (uint64_t id : Hits) seen[size_t(id - base)] = 1;
+    for (size_t i = 0; i < seen.size(); ++i)
+      if (seen[i]) ids.push_back(base + i);
+  } else {
+    ids = Hits;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  }
+  return ids;
+}
+
+// Narrows IDs to the ids keyed by a word matching each pattern (within
+// FlagMask): the intersection with every pattern's ids, the order of IDs kept.
+// The narrowest patterns go first; an empty list stays empty. Each pattern
+// runs on one of two statements prepared once: with many candidates, the
+// word list is scanned for the pattern and each matching word's keys are
+// looked up through their index; with few, each candidate's keys are looked
+// at through the key index.
+void NarrowToKeyPatterns(const ThxThread* Thread, ThxSQLiteDB& DB, ThxInt64List& IDs, int32_t FlagMask,
+                         const ThxStringList& Patterns) {
+  std::vector<const std::u16string*> order;
+  for (const std::u16string& pattern : Patterns) order.push_back(&pattern);
+  std::stable_sort(order.begin(), order.end(), [](const std::u16string* a, const std::u16string* b) {
+    return PatternBreadth(*a) < PatternBreadth(*b);
+  });
+  // Patterns keep a literal "%" as "\%"; the escape is given to all of them,
+  // as no other pattern has a backslash.
+  const std::u16string escape = u" ESCAPE '\\'";
+  std::unique_ptr<TReusedStatement> byWord, byCandidate;
+  std::vector<uint64_t> hits;
+  for (const std::u16string* pattern : order) {
+    if (IDs.Count() == 0) return;
+    hits.clear();
+    const auto collect = [&](sqlite3_stmt* stmt) {
+      hits.push_back(uint64_t(SQLite3().sqlite3_column_int64(stmt, 0)));
+      return true;
+    };
+    const bool perCandidate = IDs.Count() <= kCandidateProbeLimit;
+    std::unique_ptr<TReusedStatement>& statement = perCandidate ? byCandidate : byWord;
+    if (!statement)
+      statement = std::make_unique<TReusedStatement>(
+          DB, perCandidate ? u"SELECT k.link_id FROM word_key k CROSS JOIN word_list w ON w.rowid=k.word_list_id "
+                             u"WHERE k.link_id=?3 AND w.word LIKE ?1" + escape + u" AND k.field_flag & ?2 LIMIT 1"
+                           : u"SELECT k.link_id FROM word_list w CROSS JOIN word_key k ON k.word_list_id=w.rowid "
+                             u"WHERE w.word LIKE ?1" + escape + u" AND k.field_flag & ?2");
+    statement->Bind(1, *pattern);
+    statement->Bind(2, FlagMask);
+    if (!perCandidate) statement->Run(collect);
+    for (uint64_t id : perCandidate ? IDs.Values() : std::span<const uint64_t>()) {
+      statement->Bind(3, int64_t(id));
+      statement->Run(collect);
+    }
+    const std::vector<uint64_t> matched = UniqueIDs(hits);
+    IDs.Assign(std::span<const uint64_t>(matched), slaAnd);
+    if (Aborted(Thread)) return;
+  }
+}
+
+}  // namespace
+
 void SearchWordKeys(const ThxThread* Thread, ThxSQLiteDB& DB, const std::u16string& TableName, int HighIndex,
                     const ThxWordKeyFlagsArray& Flags, ThxInt64List& IDs, int32_t FlagMask,
                     const ThxSearchData& Search) {
@@ -378,16 +621,8 @@ void SearchWordKeys(const ThxThread* Thread, ThxSQLiteDB& DB, const std::u16stri
     IDs.Clear();
     return;
   }
-  for (const std::u16string& pattern : *Search.SearchList) {
-    // Patterns keep a literal "%" as "\%".
-    const std::u16string escape = pattern.find(u'\\') != std::u16string::npos ? u" ESCAPE '\\'" : u"";
-    DB.ExecSQLWithIntArray(
-        FormatSQL(u"SELECT k.link_id FROM word_list w JOIN word_key k ON w.rowid=k.word_list_id "
-                  u"WHERE w.word like %s%s AND k.field_flag & %d",
-                  SingleQuoted(pattern), escape, static_cast<int64_t>(FlagMask)),
-        IDs, slaAnd, true);
-    if (Aborted(Thread)) return;
-  }
+  NarrowToKeyPatterns(Thread, DB, IDs, FlagMask, *Search.SearchList);
+  if (Aborted(Thread)) return;
   if (IDs.Count() == 0 || Search.Phrases.empty()) return;
 
   std::vector<const ThxWordKeyFlags*> fields;

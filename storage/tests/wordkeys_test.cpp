@@ -2,6 +2,9 @@
 // (also through the probe) and the smart-collection rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "HX.AdvEditTextUtils.h"
 #include "HX.SearchUtils.h"
 #include "ZV.DBSchemas.h"
@@ -252,6 +255,63 @@ TEST_F(SongKeys, LiteralPercentSignsAreEscaped) {
   db->ExecSQL(u"INSERT INTO song (rowid, title) VALUES (1000, 'x')");
   EXPECT_EQ(Search(u"50%off"), Ids{static_cast<uint64_t>(id)});
   EXPECT_EQ(Search(u"50%"), (Ids{static_cast<uint64_t>(id), 1000}));
+}
+
+// The key search as one statement per pattern over all keys, in the
+// patterns' own order: the results every plan of the search must give.
+Ids ReferenceKeySearch(ThxSQLDB& db, const ThxInt64List& candidates, const std::u16string& text, int32_t mask) {
+  ThxInt64List ids;
+  ids.Assign(candidates, slaCopy);
+  ThxSearchData search(text, 255);
+  if (!search.SearchList) return {};
+  for (const std::u16string& pattern : *search.SearchList) {
+    const std::u16string escape = pattern.find(u'\\') != std::u16string::npos ? u" ESCAPE '\\'" : u"";
+    db.ExecSQLWithIntArray(FormatSQL(u"SELECT k.link_id FROM word_list w JOIN word_key k ON w.rowid=k.word_list_id "
+                                     u"WHERE w.word like %s%s AND k.field_flag & %d",
+                                     SingleQuoted(pattern), escape, static_cast<int64_t>(mask)),
+                           ids, slaAnd, true);
+  }
+  return ids.ToVector();
+}
+
+TEST_F(SongKeys, KeySearchGivesTheIdsOfOneStatementPerPatternForEveryKeystroke) {
+  const std::u16string vocabulary[] = {u"amazing", u"amen", u"ama", u"grace", u"graceful", u"abound", u"above",
+                                       u"lord", u"love", u"loving", u"glory", u"gloria", u"o", u"a", u"50%off",
+                                       u"sweet", u"sound", u"saved", u"see", u"seen", u"zeal", u"ab", u"b"};
+  std::mt19937 rnd(164);
+  const auto words = [&](int count) {
+    std::u16string text;
+    for (int i = 0; i < count; ++i) text += (i ? u" " : u"") + vocabulary[rnd() % std::size(vocabulary)];
+    return text;
+  };
+  for (int song = 0; song < 140; ++song) AddSong(words(1 + int(rnd() % 3)), words(int(rnd() % 2)), words(2 + int(rnd() % 9)));
+  // Candidates in a shuffled order with a repeat and an id no song has: the
+  // search keeps their order and repeats.
+  ThxInt64List all, shuffled;
+  db->ExecSQLWithIntArray(u"SELECT rowid FROM " + table + u" ORDER BY rowid", all, slaCopy, false);
+  std::vector<uint64_t> order = all.ToVector();
+  std::shuffle(order.begin(), order.end(), rnd);
+  for (uint64_t id : order) shuffled.Add(id);
+  shuffled.Add(order[3]);
+  shuffled.Add(99999);
+  const std::u16string typed[] = {u"amazing grace abound", u"love lord o", u"see saved sweet", u"*ound glo",
+                                  u"50%off", u"50%", u"a b", u"gra%ful"};
+  const ThxWordKeyFlagsArray& flags = SongWordKeyFlags();
+  for (const ThxInt64List* candidates : {&all, &shuffled}) {
+    for (int32_t mask : {255, int32_t(wkfWords), int32_t(wkfTitle | wkfAuthor)}) {
+      for (const std::u16string& text : typed) {
+        for (size_t length = 1; length <= text.size(); ++length) {
+          const std::u16string keystroke = text.substr(0, length);
+          ThxInt64List ids;
+          ids.Assign(*candidates, slaCopy);
+          ThxSearchData search(keystroke, 255);
+          SearchWordKeys(nullptr, *db, table, static_cast<int>(flags.size()) - 1, flags, ids, mask, search);
+          EXPECT_EQ(ids.ToVector(), ReferenceKeySearch(*db, *candidates, keystroke, mask))
+              << Utf16ToUtf8(keystroke) << " mask " << mask;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(SongKeys, IdsWhoseRowsCannotBeReadFailThePhraseCheck) {
