@@ -5,7 +5,7 @@
 
 #include "ZV.Presentations.h"
 #include "ZV.RendererView.h"
-#include "ZV.ShowResources.h"
+#include "ZV.Presentations.Resources.h"
 
 namespace zv {
 namespace {

@@ -8,7 +8,7 @@
 #include "HX.AdvEditRenderBitmapCache.h"
 #include "HX.GUID.h"
 #include "HX.SysUtils.h"
-#include "ZV.GarbageCollector.h"
+#include "ZV.Presentations.GarbageCollector.h"
 
 namespace zv {
 namespace {

@@ -39,7 +39,7 @@
 #include "ZV.PresentationsShared.h"
 #include "ZV.PresentationsTypes.h"
 #include "ZV.ShowController.h"
-#include "ZV.ShowResources.h"
+#include "ZV.Presentations.Resources.h"
 
 namespace zv {
 

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "ZV.GarbageCollector.h"
+#include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.Presentations.h"
 #include "ZV.RendererView.h"
-#include "ZV.ShowResources.h"
+#include "ZV.Presentations.Resources.h"
 
 namespace zv {
 

@@ -8,7 +8,7 @@
 
 #include "HX.Sync.h"
 #include "model_fixture.h"
-#include "ZV.GarbageCollector.h"
+#include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.TestResources.h"
 
 namespace zv::test {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "model_fixture.h"
-#include "ZV.GarbageCollector.h"
+#include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.TestResources.h"
 
 namespace zv::test {

@@ -22,7 +22,7 @@
 #include "HX.Sync.h"
 #include "HX.SysUtils.h"
 #include "HX.UndoStack.h"
-#include "ZV.GarbageCollector.h"
+#include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.Presentations.h"
 #include "ZV.RecordingShowController.h"
 #include "ZV.TestResources.h"

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "ZV.RendererView.h"
-#include "ZV.ShowResources.h"
+#include "ZV.Presentations.Resources.h"
 
 namespace zv {
 

@@ -6,9 +6,10 @@
 
 #include "HX.MsgHandler.h"
 #include "HX.Strings.h"
+#include "HX.SysUtils.h"
 #include "ZV.Presentations.h"
 #include "ZV.RendererView.h"
-#include "ZV.ShowResources.h"
+#include "ZV.Presentations.Resources.h"
 
 namespace zv {
 namespace {
@@ -307,7 +308,7 @@ int ThxElementPainter::GetVolumeMix(ThxShowResourceData* Data) {
   ThxShowController* controller = ShowController();
   if (!slide || !controller || !Data || Data != FResourceData) return 0;
   if (controller->Mute() || Mute() || FElement->InternalMute()) return 0;
-  return int(std::nearbyint(Volume() * (controller->Volume() / 100.0) * slide->ViewPercent()));
+  return int(Round(Volume() * (controller->Volume() / 100.0) * double(slide->ViewPercent())));
 }
 
 void ThxElementPainter::VolumeChanged() {
@@ -390,6 +391,8 @@ bool ThxElementPainter::Repeating() const {
   return !(Interactive() && !IsAnimatedType());
 }
 
+// Only an animated video resource is; the video kind answers for itself
+// once it exists, and no other kind is animated.
 bool ThxElementPainter::IsAnimatedType() const { return false; }
 
 TAspectRatio ThxElementPainter::TrueAspectRatio() const {
@@ -583,7 +586,7 @@ TRect ThxElementPainter::GetContentRect() {
   if (!FResourceData) return TRect();
   ThxVectorRectF screen;
   FResourceData->GetScreenRect(FElement, screen);
-  const TRect area(0, 0, int32_t(std::lround(screen.Width)), int32_t(std::lround(screen.Height)));
+  const TRect area(0, 0, int32_t(Round(screen.Width)), int32_t(Round(screen.Height)));
   TRect content;
   FitRectAspect(area, FResourceData->Width(), FResourceData->Height(), content, 0, TrueAspectRatio());
   return content;

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <thread>
 
-#include "ZV.GarbageCollector.h"
+#include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.Presentations.h"
 #include "ZV.RendererView.h"
-#include "ZV.ShowResources.h"
+#include "ZV.Presentations.Resources.h"
 
 namespace zv {
 namespace {

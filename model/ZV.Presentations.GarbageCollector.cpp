@@ -1,6 +1,6 @@
 // ThxGarbageCollector: frees handed-over objects on its own thread, in
 // order, with an overflow list instead of freeing on the caller's thread.
-#include "ZV.GarbageCollector.h"
+#include "ZV.Presentations.GarbageCollector.h"
 
 #include <atomic>
 

@@ -9,7 +9,7 @@
 #include "HX.Strings.h"
 #include "ZV.Presentations.h"
 #include "ZV.RendererView.h"
-#include "ZV.ShowResources.h"
+#include "ZV.Presentations.Resources.h"
 
 namespace zv {
 
