@@ -23,8 +23,8 @@ PACKAGES=(
   # windowed parts of the text engine (canvas painting of rendered text)
   qt6-base-dev
   # software render device: presenting into X11 windows (MIT-SHM), and the
-  # X server the window tests start
-  libxcb1-dev libxcb-shm0-dev libxcb-image0-dev xvfb
+  # X server and compositor the window tests start
+  libxcb1-dev libxcb-shm0-dev libxcb-image0-dev xvfb xcompmgr
   # shapes: SVG shapes and pictures
   librsvg2-dev libcairo2-dev
   # controls: typing into test windows on the tests' own X server

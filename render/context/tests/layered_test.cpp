@@ -5,7 +5,10 @@
 
 #include "HX.ContextSoft.h"
 #include "ZV.PresentationsRenderer.Layered.h"
+#include "Platform.Ticks.h"
+#include "Platform.X11Present.h"
 #include "soft_fixture.h"
+#include "xvfb_server.h"
 
 namespace zv {
 namespace {
@@ -62,6 +65,34 @@ TEST_F(Layered, ATextureThatCannotBeLockedLeavesTheWindowUnchanged) {
   EXPECT_FALSE(UpdateLayeredFromTexture(window, t));
   EXPECT_EQ(ws.System->Frames->Puts, 0);
   EXPECT_FALSE(UpdateLayeredFromTexture(ThxDirectXHandle::CreateFromHandle(0), t));
+}
+
+// Over a real X server with a compositor running.
+TEST(LayeredX11, ATranslucentWindowShowsThePremultipliedPixelsWhileACompositorRuns) {
+  test::XvfbServer x;
+  ASSERT_TRUE(x.Ok());
+  auto sys = platform::ThxX11WindowSystem::Connect(x.Display());
+  const platform::NativeWindow w = sys->CreateWindow(0, 0, 8, 4, true);
+  ASSERT_NE(w, 0u) << "a 32-bit visual";
+  platform::RegisterWindowSystem(sys);
+  auto context = SoftContext();
+  uint32_t tw = 8, th = 4;
+  IhxTexturePtr t = context->CreateTexture(tw, th, TPixelFormat::BGRA, {rtTexture, rtRenderTarget}, nullptr);
+  context->SetRenderTarget(t);
+  context->Clear(0x80402010);
+  auto handle = ThxDirectXHandle::CreateFromHandle(w);
+  EXPECT_FALSE(UpdateLayeredFromTexture(handle, t)) << "no compositor yet";
+  {
+    test::BackgroundProgram compositor({"xcompmgr", "-d", x.Display()});
+    ASSERT_TRUE(compositor.Ok());
+    for (int i = 0; i < 500 && !sys->CompositionEnabled(); ++i) platform::SleepMs(10);
+    ASSERT_TRUE(sys->CompositionEnabled());
+    EXPECT_TRUE(UpdateLayeredFromTexture(handle, t));
+    uint32_t p = 0;
+    ASSERT_TRUE(sys->ReadPixel(w, 3, 2, p));
+    EXPECT_EQ(p, 0x80402010u);
+  }
+  platform::RegisterWindowSystem(nullptr);
 }
 
 }  // namespace
