@@ -16,7 +16,8 @@ constexpr char16_t kUninstallKey[] = u"\\Software\\Microsoft\\Windows\\CurrentVe
 
 // Reads of the old plain INI files: a value that is missing or does not
 // convert gives the fallback, as the legacy INI reading did.
-bool OldInteger(const ThxMemIniFile& ini, const std::u16string& section, const std::u16string& key, int64_t& value) {
+bool OldInteger(const ThxMemIniFile& ini, const std::u16string& section, const std::u16string& key,
+                int64_t& value) {
   const std::string text = Utf16ToUtf8(Trim(ini.ReadString(section, key, u"")));
   if (text.empty()) return false;
   try {
@@ -30,12 +31,14 @@ bool OldInteger(const ThxMemIniFile& ini, const std::u16string& section, const s
   }
 }
 
-int32_t OldInt(const ThxMemIniFile& ini, const std::u16string& section, const std::u16string& key, int32_t fallback) {
+int32_t OldInt(const ThxMemIniFile& ini, const std::u16string& section, const std::u16string& key,
+               int32_t fallback) {
   int64_t v = 0;
   return OldInteger(ini, section, key, v) ? static_cast<int32_t>(v) : fallback;
 }
 
-bool OldBool(const ThxMemIniFile& ini, const std::u16string& section, const std::u16string& key, bool fallback) {
+bool OldBool(const ThxMemIniFile& ini, const std::u16string& section, const std::u16string& key,
+             bool fallback) {
   int64_t v = 0;
   return OldInteger(ini, section, key, v) ? v != 0 : fallback;
 }
@@ -161,7 +164,8 @@ void TzvConvertSettings5::ConvertUserSettings(TzvFileMgr& NewFileMgr, TzvFileMgr
       {u"Scriptures Enabled", u"Scriptures_Enabled"},
       {u"Show Live On Startup", u"Show_Live_On_Startup"},
   };
-  for (const auto& [old_key, key] : switches) ConvertBool(ini, u"UserSettings", old_key, scope, u"User_Settings", key);
+  for (const auto& [old_key, key] : switches)
+    ConvertBool(ini, u"UserSettings", old_key, scope, u"User_Settings", key);
   ThxPropertyValue* bible = NewValue(scope, u"User_Settings", u"LastBible", dtStr);
   bible->SetAsString(ini.ReadString(u"UserSettings", u"Last Bible", bible->AsString()));
   ConvertBool(ini, u"CheckForChanges", u"ScheduleCheckPopup", scope, u"User_Settings", u"ScheduleCheckPopup");

@@ -22,18 +22,26 @@ SelectorDefaults SelectorDefaultsOf(ThxPresentationType type) {
     case ptImage:
     case ptFeed:
     case ptDVD:
-    case ptAudio: return {u"_Media", 50, false};
-    case ptSong: return {u"_Song", 25, true};
-    case ptScripture: return {u"_Scripture", 25, true};
-    case ptPresentation: return {u"_Presentation", 25, false};
-    case ptWeb: return {u"_Web", 25, false};
-    case ptPowerPoint: return {u"_PowerPoint", 25, false};
-    default: return {u"", 25, false};
+    case ptAudio:
+      return {u"_Media", 50, false};
+    case ptSong:
+      return {u"_Song", 25, true};
+    case ptScripture:
+      return {u"_Scripture", 25, true};
+    case ptPresentation:
+      return {u"_Presentation", 25, false};
+    case ptWeb:
+      return {u"_Web", 25, false};
+    case ptPowerPoint:
+      return {u"_PowerPoint", 25, false};
+    default:
+      return {u"", 25, false};
   }
 }
 
 std::u16string SplitterSectionName(const IzvSplitterPanel& splitter) {
-  return splitter.GetName() + u"_" + Utf8ToUtf16(std::to_string(static_cast<int>(splitter.GetSplitterLayout())));
+  return splitter.GetName() + u"_" +
+         Utf8ToUtf16(std::to_string(static_cast<int>(splitter.GetSplitterLayout())));
 }
 
 }  // namespace

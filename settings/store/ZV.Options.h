@@ -59,8 +59,10 @@ class TzvOptions : public TzvOptionsBase {
 
   void LoadSplitterSize(IzvSplitterPanel& SplitterPanel, double DefaultPercent);
   void SaveSplitterSize(const IzvSplitterPanel& SplitterPanel);
-  void LoadSelectorSettings(IzvZoomTextList& Selector, bool& LedgerView, ThxPresentationType PresentationType);
-  void SaveSelectorSettings(const IzvZoomTextList& Selector, bool LedgerView, ThxPresentationType PresentationType);
+  void LoadSelectorSettings(IzvZoomTextList& Selector, bool& LedgerView,
+                            ThxPresentationType PresentationType);
+  void SaveSelectorSettings(const IzvZoomTextList& Selector, bool LedgerView,
+                            ThxPresentationType PresentationType);
   void LoadScheduleSelectorSettings(IzvZoomList& ScheduleSelector);
   void SaveScheduleSelectorSettings(const IzvZoomList& ScheduleSelector);
   void LoadContiguousSelectorSettings(IzvZoomTextList& ContiguousSelector);

@@ -40,10 +40,18 @@ struct DefaultValue {
 void SetDefault(ThxPropertySet& scope, const DefaultValue& d) {
   ThxPropertyValue* value = scope.Field(d.Section, d.Key, d.Type, true);
   switch (d.Type) {
-    case dtStr: value->SetAsString(d.Text ? d.Text : u""); break;
-    case dtNumeric: value->SetAsDouble(d.Float); break;
-    case dtBoolean: value->SetAsBoolean(d.Number != 0); break;
-    default: value->SetAsInt64(d.Number); break;
+    case dtStr:
+      value->SetAsString(d.Text ? d.Text : u"");
+      break;
+    case dtNumeric:
+      value->SetAsDouble(d.Float);
+      break;
+    case dtBoolean:
+      value->SetAsBoolean(d.Number != 0);
+      break;
+    default:
+      value->SetAsInt64(d.Number);
+      break;
   }
 }
 
@@ -116,14 +124,14 @@ struct BuiltInLabel {
 };
 
 constexpr BuiltInLabel kBuiltInLabels[] = {
-    {u"Verse", 16737843, kWhite, u"86"},          {u"Chorus", 6697881, kWhite, u"67"},
-    {u"Pre-Chorus", 6697881, kWhite, u"82"},      {u"Bridge", 8388736, kWhite, u"66, 110"},
-    {u"Tag", 8388736, kWhite, u"84, 110"},        {u"End", 128, kWhite, u"69, 110"},
-    {u"Ending", 128, kWhite, u"69, 110"},         {u"Intro", 6723891, kWhite, u"73"},
-    {u"Introduction", 6723891, kWhite, u"73"},    {u"misc", 16737843, kWhite, u"77"},
-    {u"slide", 16737843, kWhite, u""},            {u"Interlude", 16737843, kWhite, u""},
-    {u"Vamp", 16737843, kWhite, u""},             {u"<scripture>", 140, kWhite, u"83"},
-    {u"<other>", 16737843, kWhite, u""},          {u"<empty>", clNone, 0, u""},
+    {u"Verse", 16737843, kWhite, u"86"},       {u"Chorus", 6697881, kWhite, u"67"},
+    {u"Pre-Chorus", 6697881, kWhite, u"82"},   {u"Bridge", 8388736, kWhite, u"66, 110"},
+    {u"Tag", 8388736, kWhite, u"84, 110"},     {u"End", 128, kWhite, u"69, 110"},
+    {u"Ending", 128, kWhite, u"69, 110"},      {u"Intro", 6723891, kWhite, u"73"},
+    {u"Introduction", 6723891, kWhite, u"73"}, {u"misc", 16737843, kWhite, u"77"},
+    {u"slide", 16737843, kWhite, u""},         {u"Interlude", 16737843, kWhite, u""},
+    {u"Vamp", 16737843, kWhite, u""},          {u"<scripture>", 140, kWhite, u"83"},
+    {u"<other>", 16737843, kWhite, u""},       {u"<empty>", clNone, 0, u""},
 };
 
 bool TryColor(const std::u16string& text, TColor& color) {
@@ -144,7 +152,9 @@ std::u16string ColorText(TColor color) { return Utf8ToUtf16(std::to_string(color
 
 // ---- Monitors
 
-TRect MonitorRect(const platform::ThxMonitorInfo& m) { return TRect(m.Left, m.Top, m.Left + m.Width, m.Top + m.Height); }
+TRect MonitorRect(const platform::ThxMonitorInfo& m) {
+  return TRect(m.Left, m.Top, m.Left + m.Width, m.Top + m.Height);
+}
 
 int64_t OverlapArea(const TRect& a, const TRect& b) {
   const int64_t w = std::min(a.Right, b.Right) - std::max(a.Left, b.Left);
@@ -167,8 +177,9 @@ int MonitorIndexOfRect(const std::vector<platform::ThxMonitorInfo>& monitors, co
 }
 
 bool TouchesAnyMonitor(const std::vector<platform::ThxMonitorInfo>& monitors, const TRect& rect) {
-  return std::any_of(monitors.begin(), monitors.end(),
-                     [&](const platform::ThxMonitorInfo& m) { return OverlapArea(MonitorRect(m), rect) > 0; });
+  return std::any_of(monitors.begin(), monitors.end(), [&](const platform::ThxMonitorInfo& m) {
+    return OverlapArea(MonitorRect(m), rect) > 0;
+  });
 }
 
 TRect MonitorAt(const std::vector<platform::ThxMonitorInfo>& monitors, int index) {
@@ -235,7 +246,8 @@ double ReadSetFloat(const ThxPropertySet* Set, const std::u16string& Name, doubl
   return ReadSetValue(Set, Name, dtNumeric, ThxVariant::Double(Default)).ToDouble();
 }
 
-std::u16string ReadSetString(const ThxPropertySet* Set, const std::u16string& Name, const std::u16string& Default) {
+std::u16string ReadSetString(const ThxPropertySet* Set, const std::u16string& Name,
+                             const std::u16string& Default) {
   ThxPropertyValue* value = Set ? Set->Field(Name) : nullptr;
   if (!value || value->IsNull()) return Default;
   std::u16string text;
@@ -243,8 +255,9 @@ std::u16string ReadSetString(const ThxPropertySet* Set, const std::u16string& Na
   return PropertyValueToIniText(*value, text) ? text : Default;
 }
 
-void ReadOutputMonitorSettings(const ThxPropertySet& Set, const std::u16string& Prefix, const std::u16string& Key,
-                               ThxOutputMonitorSettings& Settings, int32_t DefaultNumber) {
+void ReadOutputMonitorSettings(const ThxPropertySet& Set, const std::u16string& Prefix,
+                               const std::u16string& Key, ThxOutputMonitorSettings& Settings,
+                               int32_t DefaultNumber) {
   Settings = ThxOutputMonitorSettings();
   Settings.OutputMonitor = ReadSetInteger(&Set, Prefix + Key, DefaultNumber);
   Settings.PrimaryValid = Set.Contains(Prefix + u"Primary");
@@ -389,7 +402,8 @@ void TzvOptionsBase::WriteScopeSection(const std::u16string& ScopeKey, const std
 namespace {
 ThxPropertySet& TreeScope(ThxPropertySet& Options, const std::u16string& Key) {
   ThxPropertyValue* value = Options.Field(Key, true, dtPropSet);
-  if (value->FieldType() != dtPropSet) throw Exception("Options tree scope " + Utf16ToUtf8(Key) + " is no set");
+  if (value->FieldType() != dtPropSet)
+    throw Exception("Options tree scope " + Utf16ToUtf8(Key) + " is no set");
   return *value->GetPropSet();
 }
 }  // namespace
@@ -442,7 +456,9 @@ std::string TzvOptionsBase::LoadPath(const std::u16string& PathName) {
 
 void TzvOptionsBase::SavePath(const std::u16string& PathName, const std::string& Path) {
   Paths()->Remove(PathName);
-  Paths()->Field(PathName, true, dtStr)->SetAsString(Utf8ToUtf16(FzvFileMgr->AbsolutePathToRelativePath(Path)));
+  Paths()
+      ->Field(PathName, true, dtStr)
+      ->SetAsString(Utf8ToUtf16(FzvFileMgr->AbsolutePathToRelativePath(Path)));
   WriteScopeSection(u"H", u"paths");
 }
 
@@ -502,9 +518,10 @@ void TzvOptionsBase::SaveLabelInfos() {
     const TzvLabelInfo& info = labels[i].second;
     const std::u16string key = Utf8ToUtf16(std::to_string(i));
     ini.WriteString(kLabelInfo, key,
-                    JoinStrictCommaList({info.LabelName, ColorText(info.FBKColor[0]), ColorText(info.FTXColor[0]),
-                                         info.ShortCut}));
-    ini.WriteString(kLabelInfoDark, key, JoinStrictCommaList({ColorText(info.FBKColor[1]), ColorText(info.FTXColor[1])}));
+                    JoinStrictCommaList({info.LabelName, ColorText(info.FBKColor[0]),
+                                         ColorText(info.FTXColor[0]), info.ShortCut}));
+    ini.WriteString(kLabelInfoDark, key,
+                    JoinStrictCommaList({ColorText(info.FBKColor[1]), ColorText(info.FTXColor[1])}));
   }
   ini.UpdateFile();
 }
@@ -525,8 +542,8 @@ const ThxPropertySet* TzvOptionsBase::FindWindowSection(const std::u16string& Na
   return value && value->FieldType() == dtPropSet ? value->GetPropSet() : nullptr;
 }
 
-void TzvOptionsBase::SetWindowValue(const std::u16string& Section, const std::u16string& Key, ThxFieldType Type,
-                                    const ThxVariant& Value) {
+void TzvOptionsBase::SetWindowValue(const std::u16string& Section, const std::u16string& Key,
+                                    ThxFieldType Type, const ThxVariant& Value) {
   ThxPropertySet& section = *WindowSection(Section);
   section.Remove(Key);
   section.Field(Key, true, Type)->SetAsVariant(Value);
@@ -539,7 +556,8 @@ bool TzvOptionsBase::LoadWindowRect(const std::u16string& UniqueWindowName, cons
   const ThxPropertySet& section = found ? *found : kEmptySet;
 
   const std::vector<platform::ThxMonitorInfo> monitors = platform::GetMonitors();
-  const int reference = GMainForm ? MonitorIndexOfRect(monitors, GMainForm->GetBoundsRect()) : ThxMonitors::PrimaryIndex();
+  const int reference =
+      GMainForm ? MonitorIndexOfRect(monitors, GMainForm->GetBoundsRect()) : ThxMonitors::PrimaryIndex();
   const TRect work = MonitorAt(monitors, reference);
 
   const int32_t left = ReadSetInteger(&section, u"Left", 0);
@@ -547,9 +565,10 @@ bool TzvOptionsBase::LoadWindowRect(const std::u16string& UniqueWindowName, cons
   const int32_t width = ScaleForControl(Window, ReadSetInteger(&section, u"Width", 800));
   const int32_t height = ScaleForControl(Window, ReadSetInteger(&section, u"Height", 600));
   TRect rect = TRect::Create(TPoint(left, top), width, height);
-  WindowState = static_cast<TWindowState>(
-      ReadSetValue(&section, u"Window_State", dtByte, ThxVariant::Byte(DefaultMaximized ? wsMaximized : wsNormal))
-          .ToInt64());
+  WindowState =
+      static_cast<TWindowState>(ReadSetValue(&section, u"Window_State", dtByte,
+                                             ThxVariant::Byte(DefaultMaximized ? wsMaximized : wsNormal))
+                                    .ToInt64());
 
   ThxOutputMonitorSettings monitor;
   ReadOutputMonitorSettings(section, u"", u"Monitor_Num", monitor, reference + 1);
@@ -587,7 +606,8 @@ void TzvOptionsBase::SaveWinPos(const std::u16string& UniqueWindowName, const Iz
     const ThxOutputMonitorSettings monitor = ThxMonitors::IndexToMonitorSettings(index);
     const TRect bounds = MonitorAt(monitors, index);
     const std::u16string& name = UniqueWindowName;
-    SetWindowValue(name, u"Window_State", dtByte, ThxVariant::Byte(static_cast<uint8_t>(Window.GetWindowState())));
+    SetWindowValue(name, u"Window_State", dtByte,
+                   ThxVariant::Byte(static_cast<uint8_t>(Window.GetWindowState())));
     SetWindowValue(name, u"Monitor_Num", dtInt, ThxVariant::Int(monitor.OutputMonitor));
     SetWindowValue(name, u"Primary", dtBoolean, ThxVariant::Bool(monitor.Primary));
     SetWindowValue(name, u"DeviceID", dtStr, ThxVariant::Text(monitor.DeviceID));
@@ -602,16 +622,18 @@ void TzvOptionsBase::SaveWinPos(const std::u16string& UniqueWindowName, const Iz
 void TzvOptionsBase::LoadWinSize(const std::u16string& UniqueWindowName, IzvPlacedWindow& Window) {
   const TRect bounds = Window.GetBoundsRect();
   const ThxPropertySet* section = FindWindowSection(UniqueWindowName);
-  const int32_t width = ScaleForControl(&Window, ReadSetInteger(section, u"Width", UnscaleForControl(&Window, bounds.Width())));
-  const int32_t height =
-      ScaleForControl(&Window, ReadSetInteger(section, u"Height", UnscaleForControl(&Window, bounds.Height())));
+  const int32_t width =
+      ScaleForControl(&Window, ReadSetInteger(section, u"Width", UnscaleForControl(&Window, bounds.Width())));
+  const int32_t height = ScaleForControl(
+      &Window, ReadSetInteger(section, u"Height", UnscaleForControl(&Window, bounds.Height())));
   Window.SetBoundsRect(TRect::Create(TPoint(bounds.Left, bounds.Top), width, height));
 }
 
 void TzvOptionsBase::SaveWinSize(const std::u16string& UniqueWindowName, const IzvPlacedWindow& Window) {
   Quietly([&] {
     const TRect bounds = Window.GetBoundsRect();
-    SetWindowValue(UniqueWindowName, u"Width", dtInt, ThxVariant::Int(UnscaleForControl(&Window, bounds.Width())));
+    SetWindowValue(UniqueWindowName, u"Width", dtInt,
+                   ThxVariant::Int(UnscaleForControl(&Window, bounds.Width())));
     SetWindowValue(UniqueWindowName, u"Height", dtInt,
                    ThxVariant::Int(UnscaleForControl(&Window, bounds.Height())));
     WriteWindowsSettings(UniqueWindowName);

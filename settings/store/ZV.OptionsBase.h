@@ -70,8 +70,9 @@ std::u16string GetComputerNetBIOSName();
 // Reads an output monitor choice stored under Prefix + Key (with Prefix +
 // "Primary" and Prefix + "DeviceID") of a set; a stored primary flag or
 // device id moves a positive number to where that monitor is now.
-void ReadOutputMonitorSettings(const ThxPropertySet& Set, const std::u16string& Prefix, const std::u16string& Key,
-                               ThxOutputMonitorSettings& Settings, int32_t DefaultNumber);
+void ReadOutputMonitorSettings(const ThxPropertySet& Set, const std::u16string& Prefix,
+                               const std::u16string& Key, ThxOutputMonitorSettings& Settings,
+                               int32_t DefaultNumber);
 // The current screen's monitor settings for an output monitor number.
 void OutputMonitorToSettings(int32_t OutputMonitor, ThxOutputMonitorSettings& Settings);
 
@@ -83,7 +84,8 @@ ThxVariant ReadSetValue(const ThxPropertySet* Set, const std::u16string& Name, T
 int32_t ReadSetInteger(const ThxPropertySet* Set, const std::u16string& Name, int32_t Default);
 bool ReadSetBoolean(const ThxPropertySet* Set, const std::u16string& Name, bool Default);
 double ReadSetFloat(const ThxPropertySet* Set, const std::u16string& Name, double Default);
-std::u16string ReadSetString(const ThxPropertySet* Set, const std::u16string& Name, const std::u16string& Default);
+std::u16string ReadSetString(const ThxPropertySet* Set, const std::u16string& Name,
+                             const std::u16string& Default);
 
 class TzvOptionsBase : public ThxPropertySet {
  public:
@@ -115,8 +117,8 @@ class TzvOptionsBase : public ThxPropertySet {
   void WriteSchedules();
 
   // Window placement; all names are sections of "W".
-  bool LoadWindowRect(const std::u16string& UniqueWindowName, const IzvPlacedWindow* Window, bool DefaultMaximized,
-                      TWindowState& WindowState, TRect& WindowRect);
+  bool LoadWindowRect(const std::u16string& UniqueWindowName, const IzvPlacedWindow* Window,
+                      bool DefaultMaximized, TWindowState& WindowState, TRect& WindowRect);
   void LoadWinPos(const std::u16string& UniqueWindowName, IzvPlacedWindow& Window, bool DefaultMaximized);
   void SaveWinPos(const std::u16string& UniqueWindowName, const IzvPlacedWindow& Window);
   void LoadWinSize(const std::u16string& UniqueWindowName, IzvPlacedWindow& Window);

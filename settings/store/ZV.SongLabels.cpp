@@ -50,8 +50,8 @@ TShortCut TzvLabelInfos::Locked(const TShortCut& value) {
   return value;
 }
 
-void TzvLabelInfos::AddLabelInfo(const std::u16string& LabelName, TColor BKColor, TColor TXColor, TColor BKColorDK,
-                                 TColor TXColorDK, const std::u16string& ShortCut) {
+void TzvLabelInfos::AddLabelInfo(const std::u16string& LabelName, TColor BKColor, TColor TXColor,
+                                 TColor BKColorDK, TColor TXColorDK, const std::u16string& ShortCut) {
   std::lock_guard<std::recursive_mutex> guard(FLock);
   const std::u16string name = UpperLabelName(LabelName);
   auto& entry = FList[name];
@@ -60,13 +60,15 @@ void TzvLabelInfos::AddLabelInfo(const std::u16string& LabelName, TColor BKColor
   } else {
     entry = std::make_unique<TzvLabelInfo>(name, BKColor, TXColor, BKColorDK, TXColorDK, ShortCut);
   }
-  // The label kinds the jump keys stand for; other languages' words for
-  // them are told apart by the label parser above this layer.
-  if (name == u"CHORUS")
+  const bool by_kind = LabelKindFunctionsRegistered();
+  auto is_kind = [&](const std::u16string& english) {
+    return by_kind ? CompareLabel(name, english) : name == english;
+  };
+  if (is_kind(u"CHORUS"))
     FChorusShortCut = FirstShortCut(ShortCut);
-  else if (name == u"VERSE")
+  else if (is_kind(u"VERSE"))
     FVerseShortCut = FirstShortCut(ShortCut);
-  else if (name == u"SLIDE")
+  else if (is_kind(u"SLIDE"))
     FSlideShortCut = FirstShortCut(ShortCut);
 }
 
@@ -103,12 +105,14 @@ std::vector<TzvLabelInfos::TzvLabelInfoPair> TzvLabelInfos::ToArray(TzvLabelInfo
   result.reserve(FList.size());
   for (const auto& [name, info] : FList) result.emplace_back(name, *info);
   if (SortFlag == lisfNone) return result;
-  std::stable_sort(result.begin(), result.end(), [SortFlag](const TzvLabelInfoPair& a, const TzvLabelInfoPair& b) {
-    const bool pa = IsPseudoLabel(a.first), pb = IsPseudoLabel(b.first);
-    if (pa != pb) return pb;
-    if (SortFlag == lisfLargestFirst && a.first.size() != b.first.size()) return a.first.size() > b.first.size();
-    return LessByName(a.first, b.first);
-  });
+  std::stable_sort(result.begin(), result.end(),
+                   [SortFlag](const TzvLabelInfoPair& a, const TzvLabelInfoPair& b) {
+                     const bool pa = IsPseudoLabel(a.first), pb = IsPseudoLabel(b.first);
+                     if (pa != pb) return pb;
+                     if (SortFlag == lisfLargestFirst && a.first.size() != b.first.size())
+                       return a.first.size() > b.first.size();
+                     return LessByName(a.first, b.first);
+                   });
   return result;
 }
 

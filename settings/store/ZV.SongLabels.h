@@ -7,11 +7,19 @@
 // Guarantees: every access goes through the table's lock, which the same
 // thread may take again; lookups hand out copies, never the shared entries.
 //
+// The parsing functions decide whether a paragraph or slide title is a
+// section label and which label info, shortcut and section number belong
+// to it. Telling label kinds apart across languages (CompareLabel, GetLabel)
+// belongs to the label-word functions of the libraries layer, which register
+// them here at start-up; parsing with nothing registered raises
+// EzvLabelKindsMissing naming what to register.
+//
 // Also here: the strict comma lists the label lines are stored in (an item
 // holding a comma or a double quote is quoted, quotes doubled inside).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +28,7 @@
 #include <vector>
 
 #include "HX.Colors.h"
+#include "HX.SysUtils.h"
 #include "ZV.HotKeys.h"
 
 namespace zv {
@@ -30,8 +39,8 @@ inline constexpr int kDarkInterface = 1;
 
 class TzvLabelInfo {
  public:
-  TzvLabelInfo(const std::u16string& LabelName, TColor BKColor, TColor TXColor, TColor BKColorDK, TColor TXColorDK,
-               const std::u16string& ShortCut);
+  TzvLabelInfo(const std::u16string& LabelName, TColor BKColor, TColor TXColor, TColor BKColorDK,
+               TColor TXColorDK, const std::u16string& ShortCut);
 
   std::u16string LabelName;
   std::u16string ShortCut;  // stored shortcut texts separated by ","
@@ -61,7 +70,8 @@ class TzvLabelInfos {
 
   // Adds the label under its upper-cased name, or gives an existing entry
   // the new colours and shortcut; a chorus, verse or slide label sets the
-  // matching jump shortcut from its first shortcut.
+  // matching jump shortcut from its first shortcut (its kind by CompareLabel
+  // when registered, else by the English name).
   void AddLabelInfo(const std::u16string& LabelName, TColor BKColor, TColor TXColor, TColor BKColorDK,
                     TColor TXColorDK, const std::u16string& ShortCut);
   // A copy of the entry of the (upper-cased) name; null when absent.
@@ -98,6 +108,42 @@ class TzvLabelInfos {
 
 // The process-wide label table, made on first use.
 TzvLabelInfos& LabelInfos();
+
+// ---- Label kinds (registered by the libraries layer)
+
+class EzvLabelKindsMissing : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+struct TzvLabelKindFunctions {
+  // Both texts carry a label word of the same kind.
+  std::function<bool(const std::u16string& Label1, const std::u16string& Label2)> CompareLabel;
+  // The label word a text carries, as the label-word table stores it; "" when none.
+  std::function<std::u16string(const std::u16string& Label)> GetLabel;
+};
+// Registers (or, with empty functions, removes) the label-kind functions.
+void RegisterLabelKindFunctions(TzvLabelKindFunctions Functions);
+bool LabelKindFunctionsRegistered();
+// The registered functions; raise EzvLabelKindsMissing when none are.
+bool CompareLabel(const std::u16string& Label1, const std::u16string& Label2);
+std::u16string GetLabel(const std::u16string& Label);
+
+// ---- Label parsing (every label info returned is a new copy)
+
+// The scripture reference text style: titles in it are scripture labels.
+inline constexpr int kScriptureReferenceTextStyle = 202;
+
+std::unique_ptr<TzvLabelInfo> FindSongLabelInfo(const std::u16string& Text, bool AllowGeneric);
+std::unique_ptr<TzvLabelInfo> ParseSongLabel(const std::u16string& Text, int TextStyle,
+                                             std::u16string& ShortCut, bool AllowOther, bool AllowGeneric,
+                                             std::u16string& Number);
+std::unique_ptr<TzvLabelInfo> GetSongLabelInfo(const std::u16string& Text, int TextStyle, bool AllowGeneric);
+bool ParseSongLabelText(const std::u16string& Text, std::u16string& ShortCut, std::u16string& Number,
+                        bool AllowGeneric);
+bool IsSongLabelText(const std::u16string& Text, bool AllowGeneric);
+std::unique_ptr<TzvLabelInfo> GetEmptyLabelInfo();
+std::unique_ptr<TzvLabelInfo> GetSlideLabelInfo();
 
 // The first shortcut of a shortcut list (the text before its first ",").
 TShortCut FirstShortCut(const std::u16string& ShortCut);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,8 +22,8 @@ namespace {
 
 class ConvertTest : public StoreTest {
  protected:
-  platform::ThxMonitorListOverride layout{{Monitor(0, 0, 0, 1920, 1080, true, "MAIN"),
-                                           Monitor(1, 1920, 0, 1280, 720, false, "SIDE")}};
+  platform::ThxMonitorListOverride layout{
+      {Monitor(0, 0, 0, 1920, 1080, true, "MAIN"), Monitor(1, 1920, 0, 1280, 720, false, "SIDE")}};
   std::unique_ptr<TzvFileMgr> OldMgr(int version) {
     std::unique_ptr<TzvFileMgr> old = QuietMgr(version);
     ForceDirectories(old->ProfilesPath());
@@ -100,12 +99,13 @@ TEST_F(ConvertTest, Version5SettingsAreConverted) {
             "[ComputerSettings]\r\nPrevent DVD Spindown=1\r\n");
   WriteText(old->HotKeySettingsFile(), "[HotKeys]\r\nSlideNextKeys=39\r\n");
   const std::string section = TzvConvertSettings5::Version5ProgramFolder() + "Zevarinthal.exe";
-  WriteText(old->HistoryFile(),
-            "[" + section + "]\r\nDefault Profile=Church.zvp\r\n[Paths]\r\nAdd Images=/media/img/\r\n"
-            "PowerPoint=/media/ppt/\r\nSchedule Save=/media/sched/\r\n");
+  WriteText(old->HistoryFile(), "[" + section +
+                                    "]\r\nDefault Profile=Church.zvp\r\n[Paths]\r\nAdd Images=/media/img/\r\n"
+                                    "PowerPoint=/media/ppt/\r\nSchedule Save=/media/sched/\r\n");
   // An old file in the ANSI code page: "Cr\xe9do" is Credo with e acute in Windows-1252.
   WriteText(old->UserSettingsFile(),
-            "[UserSettings]\r\nUse Full PowerPoint=0\r\nLast Bible=Cr\xe9" "do\r\n"
+            "[UserSettings]\r\nUse Full PowerPoint=0\r\nLast Bible=Cr\xe9"
+            "do\r\n"
             "[CheckForChanges]\r\nScheduleCheckPopup=1\r\n"
             "[LabelColors]\r\nLabel Verse Text Color=255\r\nLabel Verse Background Color=65280\r\n"
             "Label Chorus Text Color=1\r\n");
@@ -137,7 +137,9 @@ TEST_F(ConvertTest, Version5SettingsAreConverted) {
   EXPECT_EQ(Ini(u, u"User_Settings", u"Use_Full_PowerPoint"), "0");
   EXPECT_EQ(Ini(u, u"User_Settings", u"Show_Live_On_Startup"), "1");
   EXPECT_EQ(Ini(u, u"User_Settings", u"ScheduleCheckPopup"), "1");
-  EXPECT_EQ(Ini(u, u"User_Settings", u"LastBible"), "Cr\xc3\xa9" "do");
+  EXPECT_EQ(Ini(u, u"User_Settings", u"LastBible"),
+            "Cr\xc3\xa9"
+            "do");
   EXPECT_EQ(Ini(u, u"Label_Colors", u"Label_Verse_Text_Color"), "255");
   EXPECT_TRUE(ComputerMarked());
   EXPECT_TRUE(UserMarked());

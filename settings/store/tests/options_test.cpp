@@ -20,7 +20,9 @@ class FakeSplitter : public IzvSplitterPanel {
   int32_t GetPopupSize() const override { return popup; }
   void SetPopupSize(int32_t s) override { popup = s; }
   // Snapping to a default of d gives d rounded to a tenth here.
-  double SnapPercent(double d) const override { return d < 0 ? percent : static_cast<int>(d * 10 + 0.5) / 10.0; }
+  double SnapPercent(double d) const override {
+    return d < 0 ? percent : static_cast<int>(d * 10 + 0.5) / 10.0;
+  }
 };
 
 class FakeList : public IzvZoomTextList {
@@ -71,8 +73,8 @@ TEST_F(LayoutTest, SelectorDefaultsBySuffix) {
     int32_t zoom;
     bool ledger;
   };
-  const Case cases[] = {{ptVideo, 50, false},  {ptAudio, 50, false}, {ptSong, 25, true},
-                        {ptScripture, 25, true}, {ptWeb, 25, false},  {ptTheme, 25, false}};
+  const Case cases[] = {{ptVideo, 50, false},    {ptAudio, 50, false}, {ptSong, 25, true},
+                        {ptScripture, 25, true}, {ptWeb, 25, false},   {ptTheme, 25, false}};
   for (const Case& c : cases) {
     FakeList list(u"SlideSelector_Prev");
     bool ledger = !c.ledger;

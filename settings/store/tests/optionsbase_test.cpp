@@ -52,7 +52,8 @@ TEST_F(StoreDefaultsTest, EmptyHomeGivesEveryDefaultAndOnlyTheHotKeyAndRemoteFil
     EXPECT_EQ(ValueText(store, c.scope, c.section, c.key, type), c.text) << Utf16ToUtf8(c.key);
     EXPECT_EQ(type, c.type) << Utf16ToUtf8(c.key);
   }
-  const std::u16string uid = store.RemoteControlSettings()->GetPropertyValue(u"Settings", u"UID", {}).ToString();
+  const std::u16string uid =
+      store.RemoteControlSettings()->GetPropertyValue(u"Settings", u"UID", {}).ToString();
   EXPECT_EQ(uid.size(), 38u);
   EXPECT_EQ(uid.substr(0, 2), u"1-");
   EXPECT_EQ(store.RemoteControlSettings()->GetPropertyValue(u"Settings", u"Display_Name", {}).ToString(),
@@ -60,8 +61,8 @@ TEST_F(StoreDefaultsTest, EmptyHomeGivesEveryDefaultAndOnlyTheHotKeyAndRemoteFil
 
   EXPECT_TRUE(FileExists(mgr->HotKeySettingsFile()));
   EXPECT_TRUE(FileExists(mgr->RemoteControlSettingsFile()));
-  for (const std::string& file : {mgr->ComputerSettingsFile(), mgr->UserSettingsFile(), mgr->WindowSettingsFile(),
-                                  mgr->HistoryFile()})
+  for (const std::string& file :
+       {mgr->ComputerSettingsFile(), mgr->UserSettingsFile(), mgr->WindowSettingsFile(), mgr->HistoryFile()})
     EXPECT_FALSE(FileExists(file)) << file;
 }
 
@@ -79,8 +80,9 @@ TEST_F(StoreDefaultsTest, AStoredEmptyUidCountsAsStored) {
   WriteText(mgr->RemoteControlSettingsFile(), "[Settings]\r\nUID=\r\n");
   const std::string before = ReadFile(mgr->RemoteControlSettingsFile());
   TzvOptionsBase store(*mgr);
-  EXPECT_EQ(store.RemoteControlSettings()->GetPropertyValue(u"Settings", u"UID", ThxVariant::Text(u"x")).ToString(),
-            u"");
+  EXPECT_EQ(
+      store.RemoteControlSettings()->GetPropertyValue(u"Settings", u"UID", ThxVariant::Text(u"x")).ToString(),
+      u"");
   EXPECT_EQ(ReadFile(mgr->RemoteControlSettingsFile()), before);
 }
 
@@ -99,7 +101,8 @@ TEST_F(StoreDefaultsTest, HotKeyFileIsReadWhenPresent) {
   WriteText(mgr->HotKeySettingsFile(), "[HotKeys]\r\nSlideNextKeys=39\r\n");
   TzvOptionsBase store(*mgr);
   EXPECT_EQ(store.HotKeySettings()->GetPropertyValue(u"HotKeys", u"SlideNextKeys", {}).ToString(), u"39");
-  EXPECT_EQ(store.HotKeySettings()->GetPropertyValue(u"HotKeys", u"SlidePrevKeys", {}).ToString(), u"80, 37, 8");
+  EXPECT_EQ(store.HotKeySettings()->GetPropertyValue(u"HotKeys", u"SlidePrevKeys", {}).ToString(),
+            u"80, 37, 8");
   EXPECT_EQ(ReadFile(mgr->HotKeySettingsFile()).find("SlidePrevKeys"), std::string::npos);
 }
 
@@ -138,12 +141,17 @@ TEST_F(StoreSaveTest, SaveOptionsWritesTheTreeThenTakesIt) {
   TzvOptionsBase store(*mgr);
   ThxPropertySet tree;
   tree.Assign(&store);
-  tree.Field(u"C")->GetPropSet()->Field(u"Computer_Settings", u"Alt_Enabled", dtBoolean, true)->SetAsBoolean(true);
+  tree.Field(u"C")
+      ->GetPropSet()
+      ->Field(u"Computer_Settings", u"Alt_Enabled", dtBoolean, true)
+      ->SetAsBoolean(true);
   tree.Field(u"U")->GetPropSet()->Field(u"User_Settings", u"LastBible", dtStr, true)->SetAsString(u"KJV");
   store.SaveOptions(tree);
-  EXPECT_TRUE(store.ComputerSettings()->GetPropertyValue(u"Computer_Settings", u"Alt_Enabled", {}).ToBoolean());
+  EXPECT_TRUE(
+      store.ComputerSettings()->GetPropertyValue(u"Computer_Settings", u"Alt_Enabled", {}).ToBoolean());
   TzvOptionsBase again(*mgr);
-  EXPECT_TRUE(again.ComputerSettings()->GetPropertyValue(u"Computer_Settings", u"Alt_Enabled", {}).ToBoolean());
+  EXPECT_TRUE(
+      again.ComputerSettings()->GetPropertyValue(u"Computer_Settings", u"Alt_Enabled", {}).ToBoolean());
   EXPECT_EQ(again.UserSettings()->GetPropertyValue(u"User_Settings", u"LastBible", {}).ToString(), u"KJV");
 }
 
@@ -269,9 +277,10 @@ TEST(LabelInfosTest, SortedArraysPutPseudoLabelsLast) {
   std::vector<std::u16string> sorted, largest;
   for (const auto& [name, info] : table.ToArray(lisfSorted)) sorted.push_back(name);
   for (const auto& [name, info] : table.ToArray(lisfLargestFirst)) largest.push_back(name);
-  EXPECT_EQ(sorted, (std::vector<std::u16string>{u"BRIDGE", u"PRE-CHORUS", u"TAG", u"VERSE", u"<EMPTY>", u"<OTHER>"}));
-  EXPECT_EQ(largest,
-            (std::vector<std::u16string>{u"PRE-CHORUS", u"BRIDGE", u"VERSE", u"TAG", u"<EMPTY>", u"<OTHER>"}));
+  EXPECT_EQ(sorted, (std::vector<std::u16string>{u"BRIDGE", u"PRE-CHORUS", u"TAG", u"VERSE", u"<EMPTY>",
+                                                 u"<OTHER>"}));
+  EXPECT_EQ(largest, (std::vector<std::u16string>{u"PRE-CHORUS", u"BRIDGE", u"VERSE", u"TAG", u"<EMPTY>",
+                                                  u"<OTHER>"}));
 }
 
 TEST(StrictCommaListTest, SplitAndJoin) {
@@ -298,7 +307,8 @@ TEST(HotKeyTextTest, RoundTrips) {
     TShortCut key;
     const char16_t* text;
   };
-  const Case cases[] = {{66, u"66"}, {scCtrl | 66, u"C-66"}, {scCtrl | scAlt | scShift | 9, u"CAS-9"}, {scShift | 32, u"S-32"}};
+  const Case cases[] = {
+      {66, u"66"}, {scCtrl | 66, u"C-66"}, {scCtrl | scAlt | scShift | 9, u"CAS-9"}, {scShift | 32, u"S-32"}};
   for (const Case& c : cases) {
     EXPECT_EQ(HotKeyToText(c.key), c.text);
     EXPECT_EQ(TextToHotKey(c.text), c.key);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "HX.IniFiles.h"
@@ -70,19 +69,21 @@ TEST_F(PlacementTest, StoredPlacementsFollowTheirMonitor) {
   };
   const Case cases[] = {
       // A monitor since removed: centred in the reference (primary) work area.
-      {"removed monitor", "Monitor_Num=3\r\nLeft=10\r\nTop=10\r\nWidth=800\r\nHeight=600\r\n", 1280 + 560, 240, 800,
-       600},
+      {"removed monitor", "Monitor_Num=3\r\nLeft=10\r\nTop=10\r\nWidth=800\r\nHeight=600\r\n", 1280 + 560,
+       240, 800, 600},
       // "Primary" follows the current primary monitor whatever its number was.
-      {"primary", "Monitor_Num=1\r\nPrimary=1\r\nLeft=10\r\nTop=20\r\nWidth=300\r\nHeight=200\r\n", 1290, 20, 300,
-       200},
+      {"primary", "Monitor_Num=1\r\nPrimary=1\r\nLeft=10\r\nTop=20\r\nWidth=300\r\nHeight=200\r\n", 1290, 20,
+       300, 200},
       // A known device id moves the number to that monitor.
-      {"device id", "Monitor_Num=2\r\nPrimary=0\r\nDeviceID=EDID-A\r\nLeft=10\r\nTop=20\r\nWidth=300\r\nHeight=200\r\n",
+      {"device id",
+       "Monitor_Num=2\r\nPrimary=0\r\nDeviceID=EDID-A\r\nLeft=10\r\nTop=20\r\nWidth=300\r\nHeight=200\r\n",
        10, 20, 300, 200},
       // An unknown device id keeps the stored number.
-      {"unknown id", "Monitor_Num=2\r\nDeviceID=EDID-Z\r\nLeft=10\r\nTop=20\r\nWidth=300\r\nHeight=200\r\n", 1290,
-       20, 300, 200},
+      {"unknown id", "Monitor_Num=2\r\nDeviceID=EDID-Z\r\nLeft=10\r\nTop=20\r\nWidth=300\r\nHeight=200\r\n",
+       1290, 20, 300, 200},
       // On a monitor that exists but off every screen: centred.
-      {"off screen", "Monitor_Num=1\r\nLeft=9000\r\nTop=0\r\nWidth=400\r\nHeight=300\r\n", 1280 + 760, 390, 400, 300},
+      {"off screen", "Monitor_Num=1\r\nLeft=9000\r\nTop=0\r\nWidth=400\r\nHeight=300\r\n", 1280 + 760, 390,
+       400, 300},
       // Text that is no number takes the defaults.
       {"bad numbers", "Monitor_Num=x\r\nLeft=a\r\nTop=b\r\nWidth=c\r\nHeight=d\r\n", 1280, 0, 800, 600},
   };
@@ -209,8 +210,9 @@ TEST_F(PlacementTest, OutputMonitorToSettingsCases) {
 TEST_F(StoreTest, ProbeDumpOfAnEmptyHome) {
   const ProcessResult r = RunProbe("zvprobe-settings-store", {"dump"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  for (const char* line : {"U/User_Settings/Version: int 1\n", "C/FoldBack_Output_Monitor/Monitor_Number: int -1\n",
-                           "K/HotKeys/BlackScreenKeys: string C-66\n"})
+  for (const char* line :
+       {"U/User_Settings/Version: int 1\n", "C/FoldBack_Output_Monitor/Monitor_Number: int -1\n",
+        "K/HotKeys/BlackScreenKeys: string C-66\n"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   const size_t uid = r.out.find("RC/Settings/UID: string 1-");
   ASSERT_NE(uid, std::string::npos);
@@ -225,14 +227,15 @@ TEST_F(StoreTest, ProbeDumpOfAnEmptyHome) {
 }
 
 TEST_F(StoreTest, ProbeWinRectCentresAWindowOfARemovedMonitor) {
-  WriteText(mgr->WindowSettingsFile(), "[Form_X]\r\nMonitor_Num=3\r\nLeft=5\r\nTop=5\r\nWidth=400\r\nHeight=300\r\n");
-  const ProcessResult r =
-      RunProbe("zvprobe-settings-store", {"winrect", "Form_X", "--monitors", "0,0,1000,800,primary,A; 1000,0,800,600"});
+  WriteText(mgr->WindowSettingsFile(),
+            "[Form_X]\r\nMonitor_Num=3\r\nLeft=5\r\nTop=5\r\nWidth=400\r\nHeight=300\r\n");
+  const ProcessResult r = RunProbe("zvprobe-settings-store", {"winrect", "Form_X", "--monitors",
+                                                              "0,0,1000,800,primary,A; 1000,0,800,600"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "result: true\nrect: 300,250,400,300\nstate: 0\n");
-  const ProcessResult scaled = RunProbe("zvprobe-settings-store",
-                                        {"winrect", "Main_Window", "--monitors", "0,0,1000,800; 1000,0,800,600,primary",
-                                         "--scale", "2", "--maximized"});
+  const ProcessResult scaled = RunProbe(
+      "zvprobe-settings-store", {"winrect", "Main_Window", "--monitors",
+                                 "0,0,1000,800; 1000,0,800,600,primary", "--scale", "2", "--maximized"});
   EXPECT_EQ(scaled.out, "result: true\nrect: 1000,0,1600,1200\nstate: 2\n");
   EXPECT_EQ(RunProbe("zvprobe-settings-store", {"winrect", "Form_X", "--monitors", "1,2"}).exit_code, 1);
 }

@@ -37,7 +37,8 @@ class StoreTest : public ::testing::Test {
   }
 };
 
-inline platform::ThxMonitorInfo Monitor(int num, int l, int t, int w, int h, bool primary, const std::string& id) {
+inline platform::ThxMonitorInfo Monitor(int num, int l, int t, int w, int h, bool primary,
+                                        const std::string& id) {
   platform::ThxMonitorInfo m;
   m.MonitorNum = num;
   m.Left = l;

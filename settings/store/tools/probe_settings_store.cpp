@@ -22,7 +22,8 @@ std::string TakeOption(probe::Args& args, const std::string& name, const std::st
     if (args[i] != name) continue;
     if (i + 1 >= args.size()) throw probe::Error("missing value after " + name);
     std::string value = args[i + 1];
-    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     return value;
   }
   return fallback;
@@ -41,14 +42,22 @@ std::unique_ptr<TzvFileMgr> QuietFileMgr() {
 
 const char* TypeName(ThxFieldType type) {
   switch (type) {
-    case dtInt: return "int";
-    case dtInt64: return "int64";
-    case dtNumeric: return "float";
-    case dtStr: return "string";
-    case dtBoolean: return "bool";
-    case dtByte: return "byte";
-    case dtDateTime: return "datetime";
-    default: return FieldTypeName(type);
+    case dtInt:
+      return "int";
+    case dtInt64:
+      return "int64";
+    case dtNumeric:
+      return "float";
+    case dtStr:
+      return "string";
+    case dtBoolean:
+      return "bool";
+    case dtByte:
+      return "byte";
+    case dtDateTime:
+      return "datetime";
+    default:
+      return FieldTypeName(type);
   }
 }
 
@@ -112,7 +121,8 @@ std::vector<platform::ThxMonitorInfo> ParseMonitors(const std::string& text) {
     std::vector<std::string> fields;
     for (size_t p = 0;;) {
       size_t comma = item.find(',', p);
-      fields.push_back(Utf16ToUtf8(Trim(Utf8ToUtf16(item.substr(p, comma == std::string::npos ? comma : comma - p)))));
+      fields.push_back(
+          Utf16ToUtf8(Trim(Utf8ToUtf16(item.substr(p, comma == std::string::npos ? comma : comma - p)))));
       if (comma == std::string::npos) break;
       p = comma + 1;
     }
