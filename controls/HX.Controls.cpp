@@ -317,9 +317,18 @@ void ThxControl::UpdateAnchorRules() {
 
 void ThxControl::SetAlign(TAlign Value) {
   if (FAlign == Value) return;
-  TAlign old = FAlign;
+  // Each alignment comes with the anchors of the edges it keeps.
+  static constexpr TAnchors AnchorAlign[] = {
+      akLeft | akTop,                            // alNone
+      akLeft | akTop | akRight,                  // alTop
+      akLeft | akRight | akBottom,               // alBottom
+      akLeft | akTop | akBottom,                 // alLeft
+      akRight | akTop | akBottom,                // alRight
+      akLeft | akTop | akRight | akBottom,       // alClient
+      akLeft | akTop,                            // alCustom
+  };
   FAlign = Value;
-  if (old == alClient || Value == alClient) FAnchors = DefaultAnchors;
+  FAnchors = AnchorAlign[Value];
   RequestAlign();
 }
 

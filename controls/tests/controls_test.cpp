@@ -393,3 +393,21 @@ TEST_F(ControlsTest, WheelArrivesAsMouseWheelWithTheDelta) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(ControlsTest, AlignSetsTheAnchorsOfItsEdges) {
+  ThxControl c(nullptr);
+  const std::pair<TAlign, TAnchors> cases[] = {
+      {alTop, akLeft | akTop | akRight},       {alBottom, akLeft | akRight | akBottom},
+      {alLeft, akLeft | akTop | akBottom},     {alRight, akRight | akTop | akBottom},
+      {alClient, akLeft | akTop | akRight | akBottom}, {alNone, akLeft | akTop}};
+  for (auto [align, anchors] : cases) {
+    c.SetAlign(align);
+    EXPECT_EQ(c.Anchors(), anchors) << int(align);
+  }
+}
+
+}  // namespace
+}  // namespace zv
