@@ -157,7 +157,6 @@ void ThxSwapChainSoft::CreateChain(const IhxContextHandlePtr& Handle) {
                                                  TPixelFormat::BGRA);
   FPresenter = std::move(presenter);
   FChain = true;
-  FVertRetraceInterval = FPresentParamsEx.VertRetraceInterval;
   FVertRetrace = FPresentParamsEx.VertRetrace;
   ++FChainCreations;
 }

@@ -250,7 +250,6 @@ class ThxSwapChainSoft : public ThxSwapChain {
   ThxSoftSurfacePtr FBackBuffer;
   std::unique_ptr<platform::IhxWindowPresenter> FPresenter;
   bool FChain = false;
-  uint32_t FVertRetraceInterval = 0;
   std::atomic<uint32_t> FVertRetrace{60};  // read by the presenting thread
   ThxSoftPacer FPacer;
   bool FForceNewStencilSurface = false;
