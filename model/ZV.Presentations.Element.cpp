@@ -33,7 +33,12 @@ ThxSlideElement::~ThxSlideElement() {
 
 std::unique_ptr<ThxSlideElement> ThxSlideElement::PrepareForDestroy() {
   std::unique_ptr<ThxSlideElement> owned;
-  if (ThxSlide* slide = Slide()) owned = slide->RemoveElement(this);
+  if (ThxSlide* slide = Slide()) {
+    owned = slide->RemoveElement(this);
+    // The slide's repeating media and volumes no longer count this one.
+    slide->PlayBackTypeChanged();
+    slide->VolumeChanged();
+  }
   FOwner = nullptr;
   return owned;
 }

@@ -236,11 +236,13 @@ bool ThxSlideElementList::UpdateRepeating() {
 // ---- Slide ---------------------------------------------------------------------------
 
 void ThxSlide::PlayBackTypeChanged() {
-  if (FDestroying || !DoUpdateAction(kSlidePlayBackType)) return;
+  if (FDestroying || !FElementList || !DoUpdateAction(kSlidePlayBackType)) return;
   FElementList->UpdateRepeating();
 }
 
-void ThxSlide::VolumeChanged() { FElementList->VolumeChanged(); }
+void ThxSlide::VolumeChanged() {
+  if (!FDestroying && FElementList) FElementList->VolumeChanged();
+}
 
 bool ThxSlide::UpdateRepeating() { return FElementList->UpdateRepeating(); }
 
