@@ -13,8 +13,8 @@ namespace {
 void JoinBounds(TRectF& Bounds, const TRectF& R) { Bounds = Bounds == TRectF() ? R : UnionRectF(Bounds, R); }
 
 TRectF TransformedRectBounds(const TRectF& R, const TMatrix& M) {
-  const TPointF corners[] = {TPointF(R.Left, R.Top) * M, TPointF(R.Right, R.Top) * M, TPointF(R.Right, R.Bottom) * M,
-                             TPointF(R.Left, R.Bottom) * M};
+  const TPointF corners[] = {TPointF(R.Left, R.Top) * M, TPointF(R.Right, R.Top) * M,
+                             TPointF(R.Right, R.Bottom) * M, TPointF(R.Left, R.Bottom) * M};
   TRectF b(corners[0].X, corners[0].Y, corners[0].X, corners[0].Y);
   for (const TPointF& p : corners) b = UnionRectF(b, TRectF(p.X, p.Y, p.X, p.Y));
   return b;
@@ -39,8 +39,8 @@ class ThxSVGCanvasContext : public IhxSVGRenderContext {
     FCanvas.SetMatrix(saved);
   }
   void SetMatrix(const TMatrix& Matrix) override { FContext->SetMatrix(Matrix); }
-  void PaintDocument(ThxSVGDocument& Document, const TRectF& ViewBox, const TRectF& Viewport, bool MaintainAspect,
-                     const std::string& Id) override {
+  void PaintDocument(ThxSVGDocument& Document, const TRectF& ViewBox, const TRectF& Viewport,
+                     bool MaintainAspect, const std::string& Id) override {
     FContext->PaintDocument(Document, ViewBox, Viewport, MaintainAspect, Id);
   }
 
@@ -52,11 +52,21 @@ class ThxSVGCanvasContext : public IhxSVGRenderContext {
 
 }  // namespace
 
-std::shared_ptr<ThxSVGShapeBVERender> ThxSVGShapeBVERender::CreateCanvas(ThxFMXCanvas& Canvas, int Width, int Height) {
+std::shared_ptr<ThxSVGShapeBVERender> ThxSVGShapeBVERender::CreateCanvas(ThxFMXCanvas& Canvas, int Width,
+                                                                         int Height) {
   if (Width < 1 || Height < 1) throw Exception("Render requires known Width and Height.");
   std::shared_ptr<ThxSVGShapeBVERender> r(new ThxSVGShapeBVERender());
   r->FContext = std::make_shared<ThxSVGCanvasContext>(Canvas, Width, Height);
   r->FFmxCanvas = &Canvas;
+  r->FWidth = Width;
+  r->FHeight = Height;
+  return r;
+}
+
+std::shared_ptr<ThxSVGShapeBVERender> ThxSVGShapeBVERender::CreateContext(IhxSVGRenderContextPtr Context,
+                                                                          int Width, int Height) {
+  std::shared_ptr<ThxSVGShapeBVERender> r(new ThxSVGShapeBVERender());
+  r->FContext = std::move(Context);
   r->FWidth = Width;
   r->FHeight = Height;
   return r;
@@ -85,16 +95,20 @@ std::shared_ptr<ThxSVGShapeBVERender> ThxSVGShapeBVERender::CreateDrawingML() {
   return r;
 }
 
-IhxShapeRendererPtr NewSVGBitmapRenderer(ThxBitmap& Bitmap) { return ThxSVGShapeBVERender::CreateBitmap(Bitmap); }
-IhxShapeRendererPtr NewSVGMemRenderer(int Width, int Height) { return ThxSVGShapeBVERender::CreateMem(Width, Height); }
+IhxShapeRendererPtr NewSVGBitmapRenderer(ThxBitmap& Bitmap) {
+  return ThxSVGShapeBVERender::CreateBitmap(Bitmap);
+}
+IhxShapeRendererPtr NewSVGMemRenderer(int Width, int Height) {
+  return ThxSVGShapeBVERender::CreateMem(Width, Height);
+}
 IhxShapeRendererPtr NewSVGDrawingMLRenderer() { return ThxSVGShapeBVERender::CreateDrawingML(); }
 
 void ThxSVGShapeBVERender::Render(const IhxShapePtr& Shape, ThxShapeRenderLayers RenderLayers) {
   Render(Shape, {0, 0}, RenderLayers, 1);
 }
 
-void ThxSVGShapeBVERender::Render(const IhxShapePtr& Shape, const TPointF& Origin, ThxShapeRenderLayers RenderLayers,
-                                  float Zoom) {
+void ThxSVGShapeBVERender::Render(const IhxShapePtr& Shape, const TPointF& Origin,
+                                  ThxShapeRenderLayers RenderLayers, float Zoom) {
   RenderPass(Shape, Origin, RenderLayers, Zoom, false);
 }
 
@@ -108,8 +122,9 @@ TRectF ThxSVGShapeBVERender::Calculate2(const IhxShapePtr& Shape, const TPointF&
   return FillOnly;
 }
 
-TRectF ThxSVGShapeBVERender::RenderToDrawingMLShape(const IhxShapePtr& SourceShape, const IhxShapePtr& TargetShape,
-                                                    bool, float EMUOffX, float EMUOffY) {
+TRectF ThxSVGShapeBVERender::RenderToDrawingMLShape(const IhxShapePtr& SourceShape,
+                                                    const IhxShapePtr& TargetShape, bool, float EMUOffX,
+                                                    float EMUOffY) {
   if (!std::dynamic_pointer_cast<IhxShapeDrawingMLSupport>(TargetShape))
     throw Exception("DrawingML not supported in TargetShape");
   return RenderPass(SourceShape, {EMUOffX, EMUOffY}, srlAllLayers, 1, false);

@@ -24,6 +24,11 @@ class ThxSVGShapeBVERender : public IhxShapeRenderToDrawingMLSupport, public Ihx
   // Height area; raises "Render requires known Width and Height." when
   // either is below 1.
   static std::shared_ptr<ThxSVGShapeBVERender> CreateCanvas(ThxFMXCanvas& Canvas, int Width, int Height);
+  // Any other context over a Width x Height target (a window bitmap): no
+  // canvas of ours, so border and handles cannot be painted ("FMX target
+  // required to paint handles.").
+  static std::shared_ptr<ThxSVGShapeBVERender> CreateContext(IhxSVGRenderContextPtr Context, int Width,
+                                                             int Height);
   // The DrawingML context: every render fails with "SVG to DrawingML is not implemented.".
   static std::shared_ptr<ThxSVGShapeBVERender> CreateDrawingML();
 
@@ -39,8 +44,8 @@ class ThxSVGShapeBVERender : public IhxShapeRenderToDrawingMLSupport, public Ihx
 
  private:
   ThxSVGShapeBVERender() = default;
-  TRectF RenderPass(const IhxShapePtr& Shape, const TPointF& Origin, ThxShapeRenderLayers RenderLayers, float Zoom,
-                    bool Measuring);
+  TRectF RenderPass(const IhxShapePtr& Shape, const TPointF& Origin, ThxShapeRenderLayers RenderLayers,
+                    float Zoom, bool Measuring);
 
   std::unique_ptr<ThxBitmap> FMemBitmap;
   IhxSVGRenderContextPtr FContext;

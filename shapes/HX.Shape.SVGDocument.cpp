@@ -15,15 +15,24 @@ namespace {
 // Pixels of a length at 96 dots per inch; Parent for percentages.
 double LengthPixels(const RsvgLength& Length, double Parent) {
   switch (Length.unit) {
-    case RSVG_UNIT_PERCENT: return Length.length * Parent;
-    case RSVG_UNIT_EM: return Length.length * 12;
-    case RSVG_UNIT_EX: return Length.length * 6;
-    case RSVG_UNIT_IN: return Length.length * 96;
-    case RSVG_UNIT_CM: return Length.length * 96 / 2.54;
-    case RSVG_UNIT_MM: return Length.length * 96 / 25.4;
-    case RSVG_UNIT_PT: return Length.length * 96 / 72;
-    case RSVG_UNIT_PC: return Length.length * 96 / 6;
-    default: return Length.length;
+    case RSVG_UNIT_PERCENT:
+      return Length.length * Parent;
+    case RSVG_UNIT_EM:
+      return Length.length * 12;
+    case RSVG_UNIT_EX:
+      return Length.length * 6;
+    case RSVG_UNIT_IN:
+      return Length.length * 96;
+    case RSVG_UNIT_CM:
+      return Length.length * 96 / 2.54;
+    case RSVG_UNIT_MM:
+      return Length.length * 96 / 25.4;
+    case RSVG_UNIT_PT:
+      return Length.length * 96 / 72;
+    case RSVG_UNIT_PC:
+      return Length.length * 96 / 6;
+    default:
+      return Length.length;
   }
 }
 
@@ -35,8 +44,8 @@ struct TDimensions {
 
 TDimensions Dimensions(RsvgHandle* Handle) {
   TDimensions d;
-  rsvg_handle_get_intrinsic_dimensions(Handle, &d.has_width, &d.width, &d.has_height, &d.height, &d.has_viewbox,
-                                       &d.viewbox);
+  rsvg_handle_get_intrinsic_dimensions(Handle, &d.has_width, &d.width, &d.has_height, &d.height,
+                                       &d.has_viewbox, &d.viewbox);
   return d;
 }
 
@@ -45,22 +54,22 @@ float Number(gboolean Has, const RsvgLength& Length) {
   return static_cast<float>(Length.unit == RSVG_UNIT_PERCENT ? Length.length * 100 : Length.length);
 }
 
-class ThxSVGBitmapContext : public IhxSVGRenderContext {
+// Paints with cairo into pixels handed out for one scene.
+class ThxSVGPixelContext : public IhxSVGRenderContext {
  public:
-  explicit ThxSVGBitmapContext(ThxBitmap& Bitmap) : FBitmap(Bitmap) {}
-  ~ThxSVGBitmapContext() override {
+  ThxSVGPixelContext(std::function<bool(TSVGPixels&)> Map, std::function<void()> Unmap)
+      : FMap(std::move(Map)), FUnmap(std::move(Unmap)) {}
+  ~ThxSVGPixelContext() override {
     if (FCairo) EndScene();
   }
 
   bool BeginScene() override {
     if (FCairo) return true;
-    if (!FBitmap.Canvas().BeginScene()) return false;
-    if (!FBitmap.Map(TMapAccess::ReadWrite, FData)) {
-      FBitmap.Canvas().EndScene();
-      return false;
-    }
-    FSurface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(FData.Data), CAIRO_FORMAT_ARGB32,
-                                                   FData.Width, FData.Height, FData.Pitch);
+    TSVGPixels pixels;
+    if (!FMap(pixels)) return false;
+    FSurface =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels.Bits), CAIRO_FORMAT_ARGB32,
+                                            pixels.Width, pixels.Height, pixels.Pitch);
     FCairo = cairo_create(FSurface);
     return true;
   }
@@ -72,8 +81,7 @@ class ThxSVGBitmapContext : public IhxSVGRenderContext {
     cairo_surface_destroy(FSurface);
     FCairo = nullptr;
     FSurface = nullptr;
-    FBitmap.Unmap(FData);
-    FBitmap.Canvas().EndScene();
+    FUnmap();
   }
 
   void SetMatrix(const TMatrix& M) override {
@@ -83,14 +91,14 @@ class ThxSVGBitmapContext : public IhxSVGRenderContext {
     cairo_set_matrix(FCairo, &m);
   }
 
-  void PaintDocument(ThxSVGDocument& Document, const TRectF& ViewBox, const TRectF& Viewport, bool MaintainAspect,
-                     const std::string& Id) override {
+  void PaintDocument(ThxSVGDocument& Document, const TRectF& ViewBox, const TRectF& Viewport,
+                     bool MaintainAspect, const std::string& Id) override {
     if (FCairo) Document.Paint(FCairo, ViewBox, Viewport, MaintainAspect, Id);
   }
 
  private:
-  ThxBitmap& FBitmap;
-  TBitmapData FData;
+  std::function<bool(TSVGPixels&)> FMap;
+  std::function<void()> FUnmap;
   cairo_surface_t* FSurface = nullptr;
   cairo_t* FCairo = nullptr;
 };
@@ -100,9 +108,11 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 }  // namespace
 
 ThxSVGDocumentPtr ThxSVGDocument::Parse(const std::string& Bytes) {
-  GInputStream* stream = g_memory_input_stream_new_from_data(Bytes.data(), static_cast<gssize>(Bytes.size()), nullptr);
+  GInputStream* stream =
+      g_memory_input_stream_new_from_data(Bytes.data(), static_cast<gssize>(Bytes.size()), nullptr);
   GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
+  RsvgHandle* handle =
+      rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
   g_object_unref(stream);
   if (!handle) {
     std::string message = error && error->message ? error->message : "SVG parse error";
@@ -126,7 +136,8 @@ bool ThxSVGDocument::GetViewBox(TRectF& ViewBox) const {
   const TDimensions d = Dimensions(FHandle);
   if (!d.has_viewbox) return false;
   ViewBox = TRectF(static_cast<float>(d.viewbox.x), static_cast<float>(d.viewbox.y),
-                   static_cast<float>(d.viewbox.x + d.viewbox.width), static_cast<float>(d.viewbox.y + d.viewbox.height));
+                   static_cast<float>(d.viewbox.x + d.viewbox.width),
+                   static_cast<float>(d.viewbox.y + d.viewbox.height));
   return true;
 }
 
@@ -151,7 +162,9 @@ bool ThxSVGDocument::IsEmpty() const {
   return ink.width <= 0 || ink.height <= 0;
 }
 
-bool ThxSVGDocument::HasElement(const std::string& Id) const { return rsvg_handle_has_sub(FHandle, Id.c_str()); }
+bool ThxSVGDocument::HasElement(const std::string& Id) const {
+  return rsvg_handle_has_sub(FHandle, Id.c_str());
+}
 
 void ThxSVGDocument::Paint(cairo_t* Cairo, const TRectF& ViewBox, const TRectF& Viewport, bool MaintainAspect,
                            const std::string& Id) const {
@@ -185,7 +198,28 @@ void ThxSVGDocument::Paint(cairo_t* Cairo, const TRectF& ViewBox, const TRectF& 
   }
 }
 
-IhxSVGRenderContextPtr CreateSVGBitmapContext(ThxBitmap& Bitmap) { return std::make_shared<ThxSVGBitmapContext>(Bitmap); }
+IhxSVGRenderContextPtr CreateSVGBitmapContext(ThxBitmap& Bitmap) {
+  auto data = std::make_shared<TBitmapData>();
+  return CreateSVGPixelContext(
+      [&Bitmap, data](TSVGPixels& pixels) {
+        if (!Bitmap.Canvas().BeginScene()) return false;
+        if (!Bitmap.Map(TMapAccess::ReadWrite, *data)) {
+          Bitmap.Canvas().EndScene();
+          return false;
+        }
+        pixels = {data->Data, data->Width, data->Height, data->Pitch};
+        return true;
+      },
+      [&Bitmap, data] {
+        Bitmap.Unmap(*data);
+        Bitmap.Canvas().EndScene();
+      });
+}
+
+IhxSVGRenderContextPtr CreateSVGPixelContext(std::function<bool(TSVGPixels&)> Map,
+                                             std::function<void()> Unmap) {
+  return std::make_shared<ThxSVGPixelContext>(std::move(Map), std::move(Unmap));
+}
 
 std::string EncodeBase64Lines(const std::string& Bytes) {
   std::string out;
@@ -200,7 +234,8 @@ std::string EncodeBase64Lines(const std::string& Bytes) {
   };
   size_t i = 0;
   for (; i + 2 < Bytes.size(); i += 3) {
-    const uint32_t v = uint32_t(uint8_t(Bytes[i])) << 16 | uint32_t(uint8_t(Bytes[i + 1])) << 8 | uint8_t(Bytes[i + 2]);
+    const uint32_t v =
+        uint32_t(uint8_t(Bytes[i])) << 16 | uint32_t(uint8_t(Bytes[i + 1])) << 8 | uint8_t(Bytes[i + 2]);
     put(kAlphabet[v >> 18]);
     put(kAlphabet[(v >> 12) & 63]);
     put(kAlphabet[(v >> 6) & 63]);

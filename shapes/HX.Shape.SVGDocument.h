@@ -10,6 +10,7 @@
 // A document is used by one thread at a time.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -88,6 +89,18 @@ class TSVGScene {
 
 // Paints into a bitmap (which must outlive the context).
 IhxSVGRenderContextPtr CreateSVGBitmapContext(ThxBitmap& Bitmap);
+
+// Premultiplied BGRA rows a pixel context paints into.
+struct TSVGPixels {
+  void* Bits = nullptr;
+  int Width = 0;
+  int Height = 0;
+  int Pitch = 0;
+};
+// Paints into the pixels Map hands out for one scene (false: no scene) and
+// Unmap takes back at the scene's end; other bitmap kinds use it.
+IhxSVGRenderContextPtr CreateSVGPixelContext(std::function<bool(TSVGPixels&)> Map,
+                                             std::function<void()> Unmap);
 
 // Base64 as the shape XML stores it: a CR LF after every 76 characters.
 // Decoding skips every character outside the alphabet.
