@@ -170,6 +170,29 @@ TEST_F(StoreSaveTest, WriteUserSettingsCopiesOneSectionAndWritesOnlyIt) {
   EXPECT_FALSE(ini.SectionExists(u"Other"));
 }
 
+TEST_F(StoreSaveTest, ProgramOptionsReplaceTheWholeWindowFile) {
+  WriteText(mgr->WindowSettingsFile(), "[Old_Form]\r\nWidth=1\r\n");
+  TzvOptionsBase store(*mgr);
+  ThxPropertySet tree;
+  tree.Field(u"W", u"Main_Window", dtPropSet, true);
+  tree.Field(u"W")->GetPropSet()->Field(u"Main_Window", u"Width", dtInt, true)->SetAsInteger(1000);
+  store.SaveProgramOptions(tree);
+  EXPECT_FALSE(store.WindowSettings()->Contains(u"Old_Form"));
+  ThxMemIniFile ini(mgr->WindowSettingsFile(), ThxIniEncoding::UTF8);
+  EXPECT_FALSE(ini.SectionExists(u"Old_Form"));
+  EXPECT_EQ(ini.ReadString(u"Main_Window", u"Width", u""), u"1000");
+}
+
+TEST_F(StoreSaveTest, RemoteControlSettingsAreWrittenFromTheStoreAndCopiedIntoTheTree) {
+  TzvOptionsBase store(*mgr);
+  store.RemoteControlSettings()->Field(u"Settings", u"Active", dtBoolean, true)->SetAsBoolean(true);
+  ThxPropertySet tree;
+  store.SaveRemoteControlSettings(tree);
+  EXPECT_TRUE(tree.Field(u"RC")->GetPropSet()->GetPropertyValue(u"Settings", u"Active", {}).ToBoolean());
+  ThxMemIniFile ini(mgr->RemoteControlSettingsFile(), ThxIniEncoding::UTF8);
+  EXPECT_EQ(ini.ReadString(u"Settings", u"Active", u""), u"1");
+}
+
 TEST_F(StoreSaveTest, PathsAreRememberedInTheHistoryFile) {
   TzvOptionsBase store(*mgr);
   EXPECT_EQ(store.LoadPath(u"last_export_path"), "");
