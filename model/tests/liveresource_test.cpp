@@ -482,5 +482,44 @@ TEST_F(LiveTest, MergingAThemesResourceKeepsWhatTheElementOwns) {
   }
 }
 
+TEST_F(LiveTest, OnlyTheMasterOutputDrivesVolumeAndStop) {
+  ThxRecordingShowController child;
+  child.SetRenderer(&Renderer);
+  Controller.AddChild(&child);
+  child.SetIndex(1);
+  ThxSlideElement* own = AddMedia<ThxTestTimedResource>(Slide, u"v.mp4");
+  ThxSlideElement* mirrored =
+      AddMedia<ThxTestTimedResource>(AddSlide(*child.PresentationList().CreatePresentation(ptPresentation)), u"v.mp4");
+  ThxTestTimedData* data = TimedOf(own);
+  ASSERT_EQ(data, TimedOf(mirrored));
+  const int before = data->VolumeChanges.load();
+  mirrored->ForegroundPainter()->SetVolume(10);
+  mirrored->Stop();
+  EXPECT_EQ(data->VolumeChanges.load(), before);
+  EXPECT_EQ(data->StopCalls.load(), 0);
+  own->ForegroundPainter()->SetVolume(10);
+  own->Stop();
+  EXPECT_EQ(data->VolumeChanges.load(), before + 1);
+  EXPECT_EQ(data->StopCalls.load(), 1);
+  Controller.RemoveChild(&child);
+  child.PresentationList().Clear();
+}
+
+TEST_F(LiveTest, ContentChangesReachTheElementAndRepaintsTheSlide) {
+  ThxSlideElement* e = AddMedia(Slide, u"a.png");
+  GoCurrent(Slide);
+  ASSERT_TRUE(e->ForegroundPainter()->Prepare(false));
+  e->SetPreparedLow(true);
+  ASSERT_TRUE(e->Prepared());
+  DataOf(e)->Invalidate();
+  EXPECT_TRUE(e->Prepared()) << "a repaint leaves the element prepared";
+  EXPECT_GE(Controller.Count("Invalidate"), 1);
+  e->SetPreparedLow(true);
+  DataOf(e)->Changed();
+  EXPECT_FALSE(e->Prepared()) << "changed content must be prepared again";
+  EXPECT_GE(Controller.Count("ShowChanged"), 1);
+  Controller.ClearRenderState(rskCurrent);
+}
+
 }  // namespace
 }  // namespace zv::test

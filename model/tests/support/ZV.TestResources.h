@@ -71,12 +71,14 @@ class ThxTestTimedData : public ThxTestStillData {
   void Play(uint8_t Reasons) override;
   void Pause(uint8_t Reasons) override;
   void Stop() override { ++StopCalls; }
+  void VolumeChanged() override { ++VolumeChanges; }
   // Ends the asynchronous load: SetReady(true) on a thread of its own,
   // waited for.
   void FinishLoading();
   std::atomic<int> PlayCalls{0};
   std::atomic<int> PauseCalls{0};
   std::atomic<int> StopCalls{0};
+  std::atomic<int> VolumeChanges{0};
   std::atomic<bool> PlayerRunning{false};
   std::thread::id ReadyThread;
 };
