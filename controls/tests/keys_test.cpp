@@ -16,6 +16,10 @@ std::string TypeIntoProbe(const std::string& display, const std::string& keys, i
                           const std::string& command_name = "keys", const std::string& extra = "") {
   test::ScopedEnv d("DISPLAY", display);
   test::ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+  // Sanitizer builds: the D-Bus library Qt's X platform loads keeps one
+  // allocation to the end; it is not ours.
+  test::ScopedEnv lsan("LSAN_OPTIONS", "suppressions=" + std::string(std::getenv("ZV_TEST_DATA")) +
+                                           "/lsan-qt-xcb.supp:print_suppressions=0");
   std::string probe = std::string(std::getenv("ZV_BIN_DIR")) + "/zvprobe-controls";
   std::string command =
       probe + " " + command_name + " --count " + std::to_string(count) + " --timeout 8000 " + extra + " 2>&1";
