@@ -82,6 +82,15 @@ TEST(AutoSizeElementItem, StartsUnchanged) {
   EXPECT_EQ(item.SavScaleFactor, 0);
 }
 
+TEST(ModelStartup, TheTextRenderCacheServesOnlyTheEditModes) {
+  ASSERT_NE(ThxModelStartup::TextRenderCache(), nullptr);
+  for (const auto& [mode, wanted] : {std::pair{dmEdit, true}, std::pair{dmPreviewEditorTransition, true},
+                                     std::pair{dmLive, false}, std::pair{dmThumbs, false}}) {
+    ThxRecordingShowController controller(mode);
+    EXPECT_EQ(controller.TextRenderCache() != nullptr, wanted) << int(mode);
+  }
+}
+
 // ---- Children ----------------------------------------------------------------
 
 class ChildrenTest : public ::testing::Test {
