@@ -269,7 +269,5 @@ void TaeInputManager::Copy() {
   throw Exception("The input manager cannot run \"Copy\" yet: clipboard commands are not part of this build");
 }
 void TaeInputManager::Paste() { EditCommandNotAvailable("Paste"); }
-void TaeInputManager::InsertBacktab() { EditCommandNotAvailable("InsertBacktab"); }
-void TaeInputManager::InsertTab() { EditCommandNotAvailable("InsertTab"); }
 
 }  // namespace zv

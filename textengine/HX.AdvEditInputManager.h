@@ -31,6 +31,8 @@
 #include "HX.AdvEditSelectionTypes.h"
 #include "HX.AdvEditTextData.h"
 #include "HX.DPIHelper.h"
+#include "HX.Field.h"
+#include "HX.IntLists.h"
 #include "HX.UndoStack.h"
 
 namespace zv {
@@ -222,6 +224,164 @@ class TaeInputManager : public IaeKeyBindingResponder {
   // start, or the caret when nothing was selected (false).
   bool DeleteSelectionLow(TaeSelectionPos& Pos, bool KeepEndOfParagraph);
 
+  // --- formatting ------------------------------------------------------------------------------
+  // The text setter changes the caret attributes and, with a selection,
+  // every selected run; the paragraph setter the caret paragraph attributes
+  // and the selected paragraphs (or the caret's). Each is one undo entry
+  // named after the attribute; Value is a variant as the attribute needs
+  // (toggles take a TaeToggleStyleState ordinal).
+  void SetTextAttribute(TaeAttributeVar Attribute, const ThxVariant& Value);
+  void SetTextAttributeDefault(TaeAttributeVar Attribute);
+  void SetParagraphAttribute(TaeAttributeVar Attribute, const ThxVariant& Value);
+  void SetParagraphAttributeDefault(TaeAttributeVar Attribute);
+  static std::u16string AttributeUndoName(TaeAttributeVar Attribute);
+
+  void SetFont(const std::u16string& FontName) {
+    SetTextAttribute(TaeAttributeVar::avFont, ThxVariant::Text(FontName));
+  }
+  void SetFontDefault() { SetTextAttributeDefault(TaeAttributeVar::avFont); }
+  void SetSize(float Size) { SetTextAttribute(TaeAttributeVar::avSize, ThxVariant::Double(Size)); }
+  void SetSizeDefault() { SetTextAttributeDefault(TaeAttributeVar::avSize); }
+  void SetColor(TColor Color) { SetTextAttribute(TaeAttributeVar::avColor, ThxVariant::Int64(Color)); }
+  void SetColorDefault() { SetTextAttributeDefault(TaeAttributeVar::avColor); }
+  void SetBGColor(TColor Color) { SetTextAttribute(TaeAttributeVar::avBGColor, ThxVariant::Int64(Color)); }
+  void SetBGColorDefault() { SetTextAttributeDefault(TaeAttributeVar::avBGColor); }
+  void SetAlpha(uint8_t Alpha) { SetTextAttribute(TaeAttributeVar::avAlpha, ThxVariant::Int(Alpha)); }
+  void SetAlphaDefault() { SetTextAttributeDefault(TaeAttributeVar::avAlpha); }
+  void SetBold(TaeToggleStyleState State) { SetToggle(TaeAttributeVar::avBold, State); }
+  void SetBoldDefault() { SetTextAttributeDefault(TaeAttributeVar::avBold); }
+  void SetItalic(TaeToggleStyleState State) { SetToggle(TaeAttributeVar::avItalic, State); }
+  void SetItalicDefault() { SetTextAttributeDefault(TaeAttributeVar::avItalic); }
+  void SetStrikeThrough(TaeToggleStyleState State) { SetToggle(TaeAttributeVar::avStrikeThrough, State); }
+  void SetStrikeThroughDefault() { SetTextAttributeDefault(TaeAttributeVar::avStrikeThrough); }
+  void SetUnderline(TaeToggleStyleState State) { SetToggle(TaeAttributeVar::avUnderline, State); }
+  void SetUnderlineDefault() { SetTextAttributeDefault(TaeAttributeVar::avUnderline); }
+  void SetSuperscript(TaeToggleStyleState State) { SetToggle(TaeAttributeVar::avSuperscript, State); }
+  void SetSuperscriptDefault() { SetTextAttributeDefault(TaeAttributeVar::avSuperscript); }
+  void SetSubscript(TaeToggleStyleState State) { SetToggle(TaeAttributeVar::avSubscript, State); }
+  void SetSubscriptDefault() { SetTextAttributeDefault(TaeAttributeVar::avSubscript); }
+  void SetStroke(TaeToggleStyleState State) { SetToggle(TaeAttributeVar::avStroke, State); }
+  void SetStrokeDefault() { SetTextAttributeDefault(TaeAttributeVar::avStroke); }
+  void SetStrokeColor(TColor Color) {
+    SetTextAttribute(TaeAttributeVar::avStrokeColor, ThxVariant::Int64(Color));
+  }
+  void SetStrokeColorDefault() { SetTextAttributeDefault(TaeAttributeVar::avStrokeColor); }
+  void SetStrokeAlpha(uint8_t Alpha) {
+    SetTextAttribute(TaeAttributeVar::avStrokeAlpha, ThxVariant::Int(Alpha));
+  }
+  void SetStrokeAlphaDefault() { SetTextAttributeDefault(TaeAttributeVar::avStrokeAlpha); }
+  void SetStrokeWidth(float Width) {
+    SetTextAttribute(TaeAttributeVar::avStrokeWidth, ThxVariant::Double(Width));
+  }
+  void SetStrokeWidthDefault() { SetTextAttributeDefault(TaeAttributeVar::avStrokeWidth); }
+  void SetStrokeJoin(TaeStrokeJoin Join) {
+    SetTextAttribute(TaeAttributeVar::avStrokeJoin, ThxVariant::Int(static_cast<int32_t>(Join)));
+  }
+  void SetStrokeJoinDefault() { SetTextAttributeDefault(TaeAttributeVar::avStrokeJoin); }
+  void SetStrokePosition(TaeStrokePosition Position) {
+    SetTextAttribute(TaeAttributeVar::avStrokePosition, ThxVariant::Int(static_cast<int32_t>(Position)));
+  }
+  void SetStrokePositionDefault() { SetTextAttributeDefault(TaeAttributeVar::avStrokePosition); }
+  void SetShadow(TaeToggleStyleState State) { SetToggle(TaeAttributeVar::avShadow, State); }
+  void SetShadowDefault() { SetTextAttributeDefault(TaeAttributeVar::avShadow); }
+  void SetShadowColor(TColor Color) {
+    SetTextAttribute(TaeAttributeVar::avShadowColor, ThxVariant::Int64(Color));
+  }
+  void SetShadowColorDefault() { SetTextAttributeDefault(TaeAttributeVar::avShadowColor); }
+  void SetShadowAlpha(uint8_t Alpha) {
+    SetTextAttribute(TaeAttributeVar::avShadowAlpha, ThxVariant::Int(Alpha));
+  }
+  void SetShadowAlphaDefault() { SetTextAttributeDefault(TaeAttributeVar::avShadowAlpha); }
+  void SetShadowRadius(uint8_t Radius) {
+    SetTextAttribute(TaeAttributeVar::avShadowRadius, ThxVariant::Int(Radius));
+  }
+  void SetShadowRadiusDefault() { SetTextAttributeDefault(TaeAttributeVar::avShadowRadius); }
+  void SetShadowAngle(int16_t Angle) {
+    SetTextAttribute(TaeAttributeVar::avShadowAngle, ThxVariant::Int(Angle));
+  }
+  void SetShadowAngleDefault() { SetTextAttributeDefault(TaeAttributeVar::avShadowAngle); }
+  void SetShadowOffset(int16_t Offset) {
+    SetTextAttribute(TaeAttributeVar::avShadowOffset, ThxVariant::Int(Offset));
+  }
+  void SetShadowOffsetDefault() { SetTextAttributeDefault(TaeAttributeVar::avShadowOffset); }
+  void SetTextPropertiesDefault() { SetTextAttributeDefault(TaeAttributeVar::avEverything); }
+  void FontSizeDec() { SetTextAttribute(TaeAttributeVar::avFontSizeAdjust, ThxVariant::Int(-1)); }
+  void FontSizeInc() { SetTextAttribute(TaeAttributeVar::avFontSizeAdjust, ThxVariant::Int(1)); }
+  void SetParaAlignment(TaeParagraphAlignment Alignment) {
+    SetParagraphAttribute(TaeAttributeVar::avParaAlignment, ThxVariant::Int(static_cast<int32_t>(Alignment)));
+  }
+  void SetParaAlignmentDefault() { SetParagraphAttributeDefault(TaeAttributeVar::avParaAlignment); }
+  void SetParaMarginLeft(int32_t Margin) {
+    SetParagraphAttribute(TaeAttributeVar::avParaMarginLeft, ThxVariant::Int(Margin));
+  }
+  void SetParaMarginLeftDefault() { SetParagraphAttributeDefault(TaeAttributeVar::avParaMarginLeft); }
+  void SetParaMarginTop(int32_t Margin) {
+    SetParagraphAttribute(TaeAttributeVar::avParaMarginTop, ThxVariant::Int(Margin));
+  }
+  void SetParaMarginTopDefault() { SetParagraphAttributeDefault(TaeAttributeVar::avParaMarginTop); }
+  void SetParaMarginRight(int32_t Margin) {
+    SetParagraphAttribute(TaeAttributeVar::avParaMarginRight, ThxVariant::Int(Margin));
+  }
+  void SetParaMarginRightDefault() { SetParagraphAttributeDefault(TaeAttributeVar::avParaMarginRight); }
+  void SetParaMarginBottom(int32_t Margin) {
+    SetParagraphAttribute(TaeAttributeVar::avParaMarginBottom, ThxVariant::Int(Margin));
+  }
+  void SetParaMarginBottomDefault() { SetParagraphAttributeDefault(TaeAttributeVar::avParaMarginBottom); }
+  void SetParaListLevel(int32_t Level) {
+    SetParagraphAttribute(TaeAttributeVar::avParaListLevel, ThxVariant::Int(Level));
+  }
+  void SetParaListLevelDefault() { SetParagraphAttributeDefault(TaeAttributeVar::avParaListLevel); }
+  void SetParaBulletType(TaeListBulletType BulletType) {
+    SetParagraphAttribute(TaeAttributeVar::avParaBulletType,
+                          ThxVariant::Int(static_cast<int32_t>(BulletType)));
+  }
+  void SetParaBulletTypeDefault() { SetParagraphAttributeDefault(TaeAttributeVar::avParaBulletType); }
+  void SetParaBulletText(const std::u16string& Text) {
+    SetParagraphAttribute(TaeAttributeVar::avParaBulletText, ThxVariant::Text(Text));
+  }
+  void SetParaBulletTextDefault() { SetParagraphAttributeDefault(TaeAttributeVar::avParaBulletText); }
+  void SetParaBulletTextIndent(int32_t Indent) {
+    SetParagraphAttribute(TaeAttributeVar::avParaBulletTextIndent, ThxVariant::Int(Indent));
+  }
+  void SetParaBulletTextIndentDefault() {
+    SetParagraphAttributeDefault(TaeAttributeVar::avParaBulletTextIndent);
+  }
+  void SetParaListIndexOverride(int32_t Index) {
+    SetParagraphAttribute(TaeAttributeVar::avParaListIndexStart, ThxVariant::Int(Index));
+  }
+  void SetParaListIndexOverrideDefault() {
+    SetParagraphAttributeDefault(TaeAttributeVar::avParaListIndexStart);
+  }
+  void ListLevelInc() { SetParagraphAttribute(TaeAttributeVar::avParaListLevelAdjust, ThxVariant::Int(1)); }
+  void ListLevelDec() { SetParagraphAttribute(TaeAttributeVar::avParaListLevelAdjust, ThxVariant::Int(-1)); }
+  void SetTemplateStyleNo(int32_t TemplateStyleNo, bool ParagraphAttribute, bool TextAttribute);
+
+  // Applies one attribute to the selection (or the caret's line end) or to
+  // the whole text, and to the paragraphs in scope: a value equal to the
+  // default returns the attribute to its default.
+  void SetAttributeHi(TaeSetAttributesScope Scope, TaeAttributeVar Attribute, const ThxVariant& Value,
+                      bool RetainOutlineModeAttributes);
+  bool CanFontSizeAdjust(TaeSetAttributesScope Scope, int32_t Value);
+  bool CanFontSizeDec(TaeSetAttributesScope Scope) { return CanFontSizeAdjust(Scope, -1); }
+  bool CanFontSizeInc(TaeSetAttributesScope Scope) { return CanFontSizeAdjust(Scope, 1); }
+  bool CanListLevelAdjust(TaeSetAttributesScope Scope, int32_t Value);
+  bool CanListLevelDec(TaeSetAttributesScope Scope) { return CanListLevelAdjust(Scope, -1); }
+  bool CanListLevelInc(TaeSetAttributesScope Scope) { return CanListLevelAdjust(Scope, 1); }
+  void SetAllParagraphAttributesToDefaults(bool RetainOutlineModeAttributes);
+  // The document's defaults for a template style (not logged).
+  void SetDefaultAttributes(const TaeTextAttributes& SourceTextAttributes,
+                            const TaeParagraphAttributes& SourceParagraphAttributes, int32_t TemplateStyle);
+  void SetDefaultTextAttributes(const TaeTextAttributes& SourceAttributes, int32_t TemplateStyle);
+  std::vector<int32_t> GetAttributesDefaultTemplateList();
+  // The attributes of the selection, members that differ marked indeterminate.
+  void GetSelectionTextAttributes(TaeTextAttributes& SelectionTextAttributes);
+  void GetSelectionParaAttributes(TaeParagraphAttributes& SelectionParaAttributes);
+  // Merges into the given objects without resetting them.
+  void UpdateSelectionAttributes(TaeSetAttributesScope Scope, TaeTextAttributes& SelTextAttribs,
+                                 TaeParagraphAttributes& SelParaAttribs);
+  // The sorted distinct template styles in scope; the caller owns the list.
+  std::unique_ptr<ThxInt32List> CreateSelectedTextStyleList(TaeSetAttributesScope Scope);
+
   // --- undo log ------------------------------------------------------------------------------
   void SetUndoStack(const IhxUndoStackPtr& UndoStack, const TGUID& UndoAwareObjectID);
   const IhxUndoStackPtr& UndoStack() const { return FUndoStack; }
@@ -393,6 +553,21 @@ class TaeInputManager : public IaeKeyBindingResponder {
   bool DeleteTagAtCaret(bool Backspace, TaeSelectionPos& Pos);
   void DeleteToPoint(const TaeSelectionPoint& Point, const std::u16string& Tag, const std::u16string& Name);
   void DeleteWord(bool Forward);
+
+  // Formatting steps.
+  void SetToggle(TaeAttributeVar Attribute, TaeToggleStyleState State);
+  void ApplyTextAttribute(TaeAttributeVar Attribute, const ThxVariant& Value, bool ToDefault);
+  void ApplyParagraphAttribute(TaeAttributeVar Attribute, const ThxVariant& Value, bool ToDefault);
+  void ApplyTextValue(TaeTextAttributes& A, TaeAttributeVar Attribute, const ThxVariant& Value) const;
+  void TextSetOrDefault(TaeTextAttributes& A, TaeAttributeVar Attribute, const ThxVariant& Value) const;
+  void ChangeRunsLogged(int32_t First, int32_t Count, const std::function<void(TaeTextAttributes&)>& Change);
+  void ChangeParagraphsLogged(int32_t First, int32_t Last,
+                              const std::function<void(TaeParagraphAttributes&)>& Change);
+  void LogAttributeFormat();
+  bool SelectedChars(int32_t& First, int32_t& Last) const;
+  bool SelectedParagraphs(int32_t& First, int32_t& Last) const;
+  void RefreshAfterDefaults(bool ReformatWithoutCaret);
+  void ForSelectedItems(const std::function<void(IaeFormattedItem&)>& Visit) const;
 
   // Caret helpers.
   TaeSelectionPoint PointFromPos(const TaeSelectionPos& Pos) const;
