@@ -41,7 +41,7 @@ void ZvControlWidget::SendKey(unsigned Msg, QKeyEvent* event) {
   if (!FControl) return;
   TShiftState shift = QtModifiersToShift(static_cast<int>(event->modifiers()));
   SetKeyboardShiftState(shift);
-  uint16_t vk = QtKeyToVK(event->key());
+  uint16_t vk = QtKeyToVK(event->key(), static_cast<int>(event->modifiers()));
   bool alt = (shift & platform::ssAlt) != 0;
   bool down = Msg == WM_KEYDOWN;
   if (vk != 0) {

@@ -386,8 +386,9 @@ class ThxWinControl : public ThxControl {
   friend class ZvControlWidget;
 };
 
-// The Qt key of an event as a virtual-key number; 0 when it has none.
-uint16_t QtKeyToVK(int QtKey);
+// The Qt key of an event as a virtual-key number; 0 when it has none. With
+// Qt's keypad modifier, digits and operators are the number-pad keys.
+uint16_t QtKeyToVK(int QtKey, int Modifiers = 0);
 TShiftState QtModifiersToShift(int Modifiers);
 
 }  // namespace zv

@@ -226,7 +226,7 @@ void ThxForm::leaveEvent(QEvent*) { MouseLeave(); }
 
 void ThxForm::keyPressEvent(QKeyEvent* event) {
   TShiftState shift = QtModifiersToShift(static_cast<int>(event->modifiers()));
-  uint16_t key = QtKeyToVK(event->key());
+  uint16_t key = QtKeyToVK(event->key(), static_cast<int>(event->modifiers()));
   char16_t ch = event->text().isEmpty() ? 0 : event->text().at(0).unicode();
   uint32_t msg = (shift & platform::ssAlt) ? WM_SYSKEYDOWN : WM_KEYDOWN;
   TMessage m{msg, key, 1, 0};
@@ -236,7 +236,7 @@ void ThxForm::keyPressEvent(QKeyEvent* event) {
 
 void ThxForm::keyReleaseEvent(QKeyEvent* event) {
   TShiftState shift = QtModifiersToShift(static_cast<int>(event->modifiers()));
-  uint16_t key = QtKeyToVK(event->key());
+  uint16_t key = QtKeyToVK(event->key(), static_cast<int>(event->modifiers()));
   char16_t ch = 0;
   uint32_t msg = (shift & platform::ssAlt) ? WM_SYSKEYUP : WM_KEYUP;
   TMessage m{msg, key, 1, 0};

@@ -312,6 +312,10 @@ TEST(VirtualKeys, QtKeysMapToWindowsNumbers) {
                {Qt::Key_Escape, 0x1B}, {Qt::Key_Left, 0x25}, {Qt::Key_Delete, 0x2E}, {Qt::Key_Comma, 0xBC},
                {Qt::Key_unknown, 0}};
   for (auto& c : cases) EXPECT_EQ(QtKeyToVK(c.qt), c.vk) << c.qt;
+  EXPECT_EQ(QtKeyToVK(Qt::Key_7, Qt::KeypadModifier), 0x67);  // VK_NUMPAD7
+  EXPECT_EQ(QtKeyToVK(Qt::Key_Plus, Qt::KeypadModifier), 0x6B);
+  EXPECT_EQ(QtKeyToVK(Qt::Key_Plus), 0xBB);
+  EXPECT_EQ(QtKeyToVK(Qt::Key_Enter, Qt::KeypadModifier), 0x0D);
   EXPECT_EQ(QtModifiersToShift(Qt::ControlModifier | Qt::ShiftModifier), platform::ssCtrl | platform::ssShift);
 }
 

@@ -52,9 +52,9 @@ TEST(ControlsKeys, CtrlShiftBArrivesAsVirtualKey66) {
 TEST(ControlsKeys, PlainAndNamedKeys) {
   test::XvfbServer x;
   if (x.Display().empty() || std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no Xvfb or xdotool";
-  std::string out = TypeIntoProbe(x.Display(), "a F5 Return alt+Left", 4);
+  std::string out = TypeIntoProbe(x.Display(), "a F5 Return alt+Left KP_Add", 5);
   for (const char* want : {"vk: 65\nshift: none\n", "vk: 116\nshift: none\n", "vk: 13\nshift: none\n",
-                           "vk: 37\nshift: Alt\n"})
+                           "vk: 37\nshift: Alt\n", "vk: 107\nshift: none\n"})
     EXPECT_NE(out.find(want), std::string::npos) << want << out;
 }
 
