@@ -7,7 +7,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "HX.Shape.DrawingML.GeomEdit.h"
 #include "HX.Shape.DrawingML.PresetGeom.h"
+#include "HX.Shape.DrawingML.Shape.h"
+#include "HX.Shape.DrawingML.h"
+#include "HX.Shape.Factories.h"
+#include "HX.Shape.Transformer.h"
 #include "HX.Shape.XMLNS.h"
 
 namespace zv {
@@ -176,4 +181,249 @@ std::string ExpandPresetShapeXML(const std::string& XML) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Whole shapes
+
+namespace {
+
+IhxShapeDrawingMLPtr EngineOf(const IhxShapePtr& Shape) {
+  auto support = std::dynamic_pointer_cast<IhxShapeDrawingMLSupport>(Shape);
+  return support ? support->GetDrawingML() : nullptr;
+}
+
+pugi::xml_node FindOrAddChild(pugi::xml_node Parent, std::string_view LocalName) {
+  pugi::xml_node child = FindXMLChild(Parent, LocalName);
+  return child ? child : AddDrawingMLChild(Parent, LocalName);
+}
+
+void RemoveAllChildren(pugi::xml_node Node) {
+  while (Node.first_child()) Node.remove_child(Node.first_child());
+}
+
+void ClearTransformerInsideHandles(const IhxShapeTransformerPtr& Transformer) {
+  if (auto inside = std::dynamic_pointer_cast<IhxShapeInsideAdjustHandles>(Transformer))
+    inside->ClearInsideAdjustHandles();
+}
+
+// Gives Shape the flattened geometry F as an editable geometry in DrawingML.
+void TakeFlattenedGeometry(const IhxShapePtr& Shape, const IhxShapePtr& F, const IhxShapeDrawingMLPtr& DrawingML) {
+  ResetShapeDrawingML(DrawingML);
+  Shape->SetDesignedSize(F->GetDesignedSize());
+  CopyShapeGeometry(EngineOf(F), DrawingML);
+}
+
+}  // namespace
+
+void FlattenDrawingMLShape(const IhxShapePtr& Source, bool FitToContent, float& OffX, IhxShapePtr& Target,
+                           float& OffY) {
+  IhxShapeDrawingMLPtr source = EngineOf(Source);
+  if (!source) throw EhxDrawingMLException("Shape does not support DrawingML");
+  IhxShapeRenderToDrawingMLSupportPtr renderer = ThxShapeFlattenFactory::NewDrawingMLShapeToDrawingMLShape();
+  IhxShapePtr scratch = CreateEmptyDrawingMLShape();
+  scratch->SetDesignedSize(Source->GetDesignedSize());
+  TRectF r;
+  if (FitToContent) {
+    const TRectF bounds = renderer->RenderToDrawingMLShape(Source, scratch, true, 0, 0);
+    r = TRectF{static_cast<float>(Round(bounds.Left)), static_cast<float>(Round(bounds.Top)),
+               static_cast<float>(Round(bounds.Right)), static_cast<float>(Round(bounds.Bottom))};
+    OffX = -r.Left;
+    OffY = -r.Top;
+  } else {
+    const TSizeF extent = source->GetEmuExtent();
+    r = TRectF{0, 0, extent.cx, extent.cy};
+    OffX = OffY = 0;
+  }
+  Target = CreateEmptyDrawingMLShape();
+  if (r.Width() <= 0 || r.Height() <= 0)
+    Target->SetDesignedSize(Source->GetDesignedSize());
+  else
+    EngineOf(Target)->SetEmuExtent(r.Width(), r.Height());
+  renderer->RenderToDrawingMLShape(Source, Target, false, OffX, OffY);
+  RemoveTrailingMoveTos(EngineOf(Target));
+  OffX = -OffX;
+  OffY = -OffY;
+}
+
+void RefitShapeGeometry(const IhxShapePtr& Shape, const IhxShapeTransformerPtr& Transformer) {
+  ClearTransformerInsideHandles(Transformer);
+  IhxShapeDrawingMLPtr engine = EngineOf(Shape);
+  if (!engine) throw EhxDrawingMLException("Invalid shape for this procedure");
+  float off_x = 0, off_y = 0;
+  IhxShapePtr flat;
+  FlattenDrawingMLShape(Shape, true, off_x, flat, off_y);
+  TakeFlattenedGeometry(Shape, flat, engine);
+  if (Transformer) ReanchorTransformerShape(Transformer, Shape, off_x, off_y);
+}
+
+void FlattenIntoDrawingML(const IhxShapePtr& Shape, const IhxShapeTransformerPtr& Transformer,
+                          const IhxShapeDrawingMLPtr& DrawingML) {
+  ClearTransformerInsideHandles(Transformer);
+  if (!EngineOf(Shape)) throw EhxDrawingMLException("Invalid shape for this procedure");
+  float off_x = 0, off_y = 0;
+  IhxShapePtr flat;
+  FlattenDrawingMLShape(Shape, false, off_x, flat, off_y);
+  TakeFlattenedGeometry(Shape, flat, DrawingML);
+}
+
+void GetShapeDrawingMLChecked(const IhxShapePtr& Shape, const IhxShapeTransformerPtr& Transformer,
+                              IhxShapeDrawingMLPtr& DrawingML) {
+  if (!Transformer) throw EhxDrawingMLException("Transformer can not be nil");
+  DrawingML = EngineOf(Shape);
+  if (!DrawingML) throw EhxDrawingMLException("Shape does not support DrawingML");
+}
+
+bool IsShapeCustomGeometry(const IhxShapePtr& Shape) {
+  IhxShapeDrawingMLPtr engine = EngineOf(Shape);
+  return engine && engine->IsCustomGeometry();
+}
+
+bool ShapeGeometryFollowsHandles(const IhxShapePtr& Shape) {
+  IhxShapeDrawingMLPtr engine = EngineOf(Shape);
+  return engine && !engine->PreserveGeometryAfterHandleMovement();
+}
+
+void CopyShapeGeometry(const IhxShapeDrawingMLPtr& Source, const IhxShapeDrawingMLPtr& Dest) {
+  if (Source->ContainsVariableGeometry()) throw EhxDrawingMLException("Source contains variable geometry");
+  if (Source->IsPreset()) throw EhxDrawingMLException("Source is a preset shape");
+  pugi::xml_node dest_shape = Dest->GetShapeNode();
+  if (FindXMLChild(dest_shape, "pathLst") || !Dest->GetAdjustHandleNodes().empty())
+    throw EhxDrawingMLException("Destination DrawingML is not empty");
+  pugi::xml_node source_paths = FindXMLChild(Source->GetShapeNode(), "pathLst");
+  if (!source_paths) return;
+  pugi::xml_node values = FindOrAddChild(dest_shape, "avLst");
+  pugi::xml_node handles = FindOrAddChild(dest_shape, "ahLst");
+  pugi::xml_node paths = FindOrAddChild(dest_shape, "pathLst");
+  RemoveAllChildren(values);
+  RemoveAllChildren(handles);
+  RemoveAllChildren(paths);
+  CopyDrawingMLMakeEditablePoints(source_paths, paths, handles, values);
+  Dest->Validate();
+}
+
+void RemoveTrailingMoveTos(const IhxShapeDrawingMLPtr& DrawingML) {
+  pugi::xml_node paths = FindXMLChild(DrawingML->GetShapeNode(), "pathLst");
+  for (pugi::xml_node path = paths.first_child(); path;) {
+    pugi::xml_node next = path.next_sibling();
+    if (IsXMLElement(path, "path")) {
+      pugi::xml_node last;
+      while (IsXMLElement(last = path.last_child(), "moveTo")) path.remove_child(last);
+      if (!path.first_child()) paths.remove_child(path);
+    }
+    path = next;
+  }
+}
+
+void CopyShapeAttributes(pugi::xml_node Source, pugi::xml_node Dest, bool WithSize) {
+  for (const char* name : {"fill", "stroke", "w", "h", "penEdit"}) {
+    const std::string_view n = name;
+    if (!WithSize && (n == "w" || n == "h")) continue;
+    if (pugi::xml_attribute a = Source.attribute(name)) {
+      pugi::xml_attribute d = Dest.attribute(name);
+      (d ? d : Dest.append_attribute(name)).set_value(a.value());
+    }
+  }
+}
+
+bool XMLBoolAttribute(pugi::xml_node Node, const char* Name) {
+  const std::string_view v = Node.attribute(Name).value();
+  return v == "true" || v == "1";
+}
+
+bool IsPenEditPath(pugi::xml_node Node) {
+  for (; Node; Node = Node.parent())
+    if (IsXMLElement(Node, "path")) return XMLBoolAttribute(Node, "penEdit");
+  return false;
+}
+
+namespace {
+bool IsDrawingCommand(pugi::xml_node Node) {
+  static constexpr std::string_view kCommands[] = {"arcTo", "cubicBezTo", "quadBezTo", "moveTo", "lnTo", "close"};
+  if (Node.type() != pugi::node_element) return false;
+  const std::string_view name = XMLLocalName(Node);
+  return std::find(std::begin(kCommands), std::end(kCommands), name) != std::end(kCommands);
+}
+}  // namespace
+
+bool IsPenEditPathEnd(pugi::xml_node Node) {
+  pugi::xml_node parent = Node.parent();
+  if (!parent || !XMLBoolAttribute(parent, "penEdit")) return false;
+  pugi::xml_node last;
+  GetLastPathCommand(parent, last);
+  return last && last == Node;
+}
+
+void GetLastPathCommand(pugi::xml_node PathNode, pugi::xml_node& Node) {
+  for (Node = PathNode.last_child(); Node; Node = Node.previous_sibling())
+    if (IsDrawingCommand(Node)) return;
+}
+
+ThxShapePaintFillStyle GetMaxPathFillStyle(IhxShapeDrawingMLSupport* Support, pugi::xml_node Node) {
+  ThxShapePaintFillStyle result = ThxShapePaintFillStyle::spfsClear;
+  auto take = [&result](ThxShapePaintFillStyle style) { result = std::max(result, style); };
+  for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    if (IsXMLElement(child, "path")) {
+      pugi::xml_attribute fill = child.attribute("fill");
+      const std::string mode = fill ? fill.value() : "norm";
+      if (mode != "none") take(FillModeFromText(mode));
+    } else if (IsXMLElement(child, "prstGeom")) {
+      if (Support) take(GetMaxPathFillStyle(nullptr, Support->GetDrawingML()->GetPresetGeomNode()));
+    } else {
+      take(GetMaxPathFillStyle(Support, child));
+    }
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Cubic curves
+
+void CubicBezierCoefficients(const TPointF& P0, const ThxCubicBezier& Curve, TPointF& A, TPointF& B, TPointF& C) {
+  C = (Curve[0] - P0) * 3;
+  B = (Curve[1] - Curve[0]) * 3 - C;
+  A = Curve[2] - P0 - C - B;
+}
+
+TPointF CubicBezierPointAt(const TPointF& P0, const ThxCubicBezier& Curve, float T) {
+  TPointF a, b, c;
+  CubicBezierCoefficients(P0, Curve, a, b, c);
+  return a * (T * T * T) + b * (T * T) + c * T + P0;
+}
+
+void SplitCubicBezier(const TPointF& P0, const ThxCubicBezier& Curve, float T, ThxCubicBezier& First,
+                      ThxCubicBezier& Second) {
+  auto between = [T](const TPointF& a, const TPointF& b) { return a + (b - a) * T; };
+  const TPointF p01 = between(P0, Curve[0]), p12 = between(Curve[0], Curve[1]), p23 = between(Curve[1], Curve[2]);
+  const TPointF p012 = between(p01, p12), p123 = between(p12, p23);
+  const TPointF p0123 = between(p012, p123);
+  First = {p01, p012, p0123};
+  Second = {p123, p23, Curve[2]};
+}
+
+void SplitCubicBezierNearPoint(const TPointF& P0, const ThxCubicBezier& Curve, const TPointF& Q,
+                               ThxCubicBezier& First, ThxCubicBezier& Second) {
+  constexpr int kSteps = 10000;
+  int best = 0;
+  double best_distance = 0;
+  for (int i = 0; i < kSteps; ++i) {
+    const TPointF p = CubicBezierPointAt(P0, Curve, static_cast<float>(i) / kSteps);
+    const double dx = p.X - Q.X, dy = p.Y - Q.Y, distance = dx * dx + dy * dy;
+    if (i == 0 || distance < best_distance) {
+      best = i;
+      best_distance = distance;
+    }
+  }
+  best = std::clamp(best, 1, kSteps - 2);
+  SplitCubicBezier(P0, Curve, static_cast<float>(best) / kSteps, First, Second);
+}
+
+}  // namespace zv
+
+namespace zv {
+namespace {
+const bool kRefitRegistered = [] {
+  RegisterRefitShapeGeometry(&RefitShapeGeometry);
+  return true;
+}();
+}  // namespace
 }  // namespace zv

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "HX.Shape.DrawingML.GeomEdit.h"
 #include "HX.Shape.DrawingML.Shape.h"
 #include "HX.Shape.DrawingML.Utils.h"
 #include "HX.Shape.DrawingML.h"
@@ -191,12 +192,14 @@ TEST_F(DrawingMLEngine, PresetAsCustomGeometry) {
   // Without the marker the custom geometry follows its handles by re-flattening.
   engine->GetShapeNode().remove_attribute("hxmlFromDMLPreset");
   EXPECT_FALSE(engine->PreserveGeometryAfterHandleMovement());
+  RegisterRefitShapeGeometry(nullptr);
   try {
     std::dynamic_pointer_cast<IhxShapeCustomFinishMovement>(shape)->DoCustomFinishMovement(nullptr);
     FAIL();
   } catch (const Exception& e) {
     EXPECT_NE(std::string(e.what()).find("RegisterRefitShapeGeometry"), std::string::npos);
   }
+  RegisterRefitShapeGeometry(&RefitShapeGeometry);
 }
 
 TEST_F(DrawingMLEngine, ShapeSizesAndSerialisation) {
@@ -324,7 +327,7 @@ TEST_F(DrawingMLEngine, EditingEntryPoints) {
   EXPECT_FALSE(found);
   EXPECT_EQ(editor->calls, (std::vector<std::string>{"new 10 12", "insert 2 4", "line", "close", "open",
                                                      "find deletable", "find deletable", "delete a:avLst 1"}));
-  RegisterDrawingMLGeometryEditor(nullptr);
+  RegisterGeometryPointEditing();
 }
 
 }  // namespace
