@@ -29,6 +29,7 @@
 #include "HX.AdvEditFormat.h"
 #include "HX.AdvEditKeyBindingResponderIntf.h"
 #include "HX.AdvEditSelectionTypes.h"
+#include "HX.AdvEditSpellerIntf.h"
 #include "HX.AdvEditTextData.h"
 #include "HX.DPIHelper.h"
 #include "HX.Field.h"
@@ -382,6 +383,32 @@ class TaeInputManager : public IaeKeyBindingResponder {
   // The sorted distinct template styles in scope; the caller owns the list.
   std::unique_ptr<ThxInt32List> CreateSelectedTextStyleList(TaeSetAttributesScope Scope);
 
+  // --- live spelling ---------------------------------------------------------------------------
+  // Setting none removes every underline at once.
+  void SetLiveSpeller(IaeSpellerPtr Value);
+  const IaeSpellerPtr& LiveSpeller() const { return FLiveSpeller; }
+  int32_t MisspelledWordCount() const { return static_cast<int32_t>(FMisspelledWords.size()); }
+  // Raises for an index that names no word (negative or past the end).
+  std::u16string GetMisspelledWord(int32_t WordIndex) const;
+  // Marks the suspect words of the live speller; the hosts run it from a timer.
+  void DoLiveSpellcheck();
+  bool ClearLiveSpelling();
+  bool UserIsTypingWordInPosition(int32_t StartPos, int32_t Len) const;
+  // The caret item's mark: -1 none, -2 ignored once, else the word's index.
+  int32_t MisspelledWordIndexAtCaret() const;
+  // Raises for an index that names no word; does nothing when the text at
+  // the word's place no longer holds the word.
+  void ReplaceMisspelledWord(int32_t WordIndex, const std::u16string& NewWord);
+  void IgnoreMisspelledWordOnce(int32_t WordIndex);
+  void IgnoreMisspelledWordAll(const std::u16string& IgnoreWord);
+  void IgnoreSpellingSelected(bool All);
+  bool SpellingIgnoredByPosition(int32_t CharPos) const;
+  bool SpellingIgnoredByWord(const std::u16string& Text) const;
+  void GetWordAtCaret(std::u16string& Text, ThxPointF& BottomLeft);
+  // With RequireHit the point must lie on the item, give or take half a line.
+  void GetWordAtPoint(float X, float Y, bool RequireHit, std::u16string& Text, ThxPointF& BottomLeft);
+  void SpellDialogEnsureVisible();
+
   // --- undo log ------------------------------------------------------------------------------
   void SetUndoStack(const IhxUndoStackPtr& UndoStack, const TGUID& UndoAwareObjectID);
   const IhxUndoStackPtr& UndoStack() const { return FUndoStack; }
@@ -569,6 +596,11 @@ class TaeInputManager : public IaeKeyBindingResponder {
   void RefreshAfterDefaults(bool ReformatWithoutCaret);
   void ForSelectedItems(const std::function<void(IaeFormattedItem&)>& Visit) const;
 
+  // Spelling steps.
+  void MarkSpelling(int32_t Position, int32_t Length, int32_t Mark);
+  bool MarkMisspelledWords();
+  void WordAround(const TaeSelectionPoint& Point, std::u16string& Text, ThxPointF& BottomLeft);
+
   // Caret helpers.
   TaeSelectionPoint PointFromPos(const TaeSelectionPos& Pos) const;
   TaeSelectionPos PosFromPoint(const TaeSelectionPoint& Point) const;
@@ -649,6 +681,12 @@ class TaeInputManager : public IaeKeyBindingResponder {
   bool FScrubExternalFonts = true;
   bool FScrubExternalParagraphAttributes = false;
   IhxDPIHelperPtr FDPIHelper;
+  IaeSpellerPtr FLiveSpeller;
+  struct TMisspelledWord {
+    std::u16string Word;
+    int32_t Position = 0;  // 1-based, where the check found it
+  };
+  std::vector<TMisspelledWord> FMisspelledWords;
 };
 
 }  // namespace zv

@@ -21,6 +21,7 @@
 #include "HX.AdvEditRenderBitmapCacheHeaders.h"
 #include "HX.AdvEditScript.h"
 #include "HX.AdvEditSelectionTypes.h"
+#include "HX.AdvEditSpellerIntf.h"
 #include "HX.AdvEditTextData.h"
 #include "HX.AdvEditTextUtils.h"
 #include "HX.AdvEditTrueTypeGlyphs.h"
