@@ -3,7 +3,9 @@
 // length of one paragraph (25k, 50k and 100k characters of alternating runs)
 // and with the size of a styled document (1 MB).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <memory>
 #include <string>
 
 #include "HX.AdvEditRTF.h"
@@ -137,5 +139,38 @@ void BM_RTFReadStyledDocument(benchmark::State& state) {
   state.counters["rtf_bytes"] = static_cast<double>(rtf.size());
 }
 BENCHMARK(BM_RTFReadStyledDocument)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Heap bytes in use (glibc).
+size_t HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// Ten megabytes of RTF in short paragraphs, as another program writes them:
+// the heap the text data keeps per paragraph is the counter to watch (the
+// paragraphs carry no attributes of their own and share their objects).
+void BM_RTFReadShortParagraphsMemory(benchmark::State& state) {
+  std::u16string rtf = u"{\\rtf1\\ansi ";
+  while (rtf.size() < (size_t(10) << 20)) rtf += u"Amazing grace\\par\r\n";
+  rtf += u"}";
+  zv::TaeRTFParser parser;
+  double perParagraph = 0;
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    auto out = std::make_unique<zv::TaeTextData>();
+    parser.RTFToTextData(rtf, out.get(), nullptr, nullptr);
+    perParagraph = static_cast<double>(HeapInUse() - before) / out->ParagraphCount();
+    state.PauseTiming();
+    out.reset();
+    state.ResumeTiming();
+  }
+  state.counters["heap_bytes_per_paragraph"] = perParagraph;
+  state.counters["rtf_bytes"] = static_cast<double>(rtf.size());
+}
+BENCHMARK(BM_RTFReadShortParagraphsMemory)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
