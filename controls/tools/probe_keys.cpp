@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,14 +34,28 @@ bool IsModifier(uint16_t vk) {
   return vk == platform::VK_SHIFT || vk == platform::VK_CONTROL || vk == platform::VK_MENU;
 }
 
-int Keys(const Args& args) {
-  int count = 1, timeout = 10000;
+// --count N and --timeout MS, and the flags a command allows.
+struct TWaitArgs {
+  int Count = 1;
+  int Timeout = 10000;
+  std::vector<std::string> Flags;
+};
+
+TWaitArgs ParseWaitArgs(const Args& args, std::initializer_list<const char*> flags = {}) {
+  TWaitArgs out;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--count" && i + 1 < args.size()) count = static_cast<int>(probe::ToInt(args[++i], "count"));
+    if (args[i] == "--count" && i + 1 < args.size()) out.Count = static_cast<int>(probe::ToInt(args[++i], "count"));
     else if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
+      out.Timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
+    else if (std::find(flags.begin(), flags.end(), args[i]) != flags.end()) out.Flags.push_back(args[i]);
     else throw probe::Error("unknown argument: " + args[i]);
   }
+  return out;
+}
+
+int Keys(const Args& args) {
+  TWaitArgs wait = ParseWaitArgs(args);
+  int count = wait.Count, timeout = wait.Timeout;
   probe::TProbeApp app("xcb");
   ThxWinControl window(nullptr);
   window.SetBounds(0, 0, 200, 100);
@@ -72,15 +88,9 @@ ZV_PROBE_COMMAND("keys", "keys [--count N] [--timeout MS]  the virtual keys and 
 // Three tab stops a, b, c (b taken out of the order by --skip-b) in a
 // window; prints "focus: <name>" for every control that gets the focus.
 int Focus(const Args& args) {
-  int count = 1, timeout = 10000;
-  bool skipB = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--count" && i + 1 < args.size()) count = static_cast<int>(probe::ToInt(args[++i], "count"));
-    else if (args[i] == "--timeout" && i + 1 < args.size())
-      timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
-    else if (args[i] == "--skip-b") skipB = true;
-    else throw probe::Error("unknown argument: " + args[i]);
-  }
+  TWaitArgs wait = ParseWaitArgs(args, {"--skip-b"});
+  int count = wait.Count, timeout = wait.Timeout;
+  bool skipB = !wait.Flags.empty();
   probe::TProbeApp app("xcb");
   ThxWinControl window(nullptr);
   window.SetBounds(0, 0, 300, 100);
