@@ -2,10 +2,18 @@
 // editing of custom geometries.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "HX.Shape.DrawingML.GeomEdit.h"
+#include "HX.Shape.DrawingML.UserEdit.h"
+#include "HX.Shape.FMX.DrawingMLRender.h"
+#include "HX.Shape.FMX.MLPathExt.h"
+#include "HX.Shape.HandleVisibleProps.h"
+#include "HX.Shape.Transformer.h"
 #include "HX.Shape.DrawingML.Shape.h"
 #include "HX.Shape.DrawingML.Utils.h"
 #include "HX.Shape.DrawingML.h"
@@ -326,6 +334,114 @@ TEST(PointEditing, PenPaths) {
   EXPECT_EQ(Outline(e->GetCustGeomPathLstNode(false)), "M 10,20 L 30,40 Z");
   OpenPath(e, path);
   EXPECT_EQ(Outline(e->GetCustGeomPathLstNode(false)), "M 10,20 L 30,40");
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// Text equals the golden file of this folder's test data
+// (ZV_UPDATE_GOLDEN=1 writes the golden file afresh).
+void ExpectGoldenText(const std::string& Text, const std::string& Golden) {
+  const std::string path = test::TestData(Golden);
+  const char* update = std::getenv("ZV_UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") std::ofstream(path, std::ios::binary) << Text;
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "missing golden file " << path;
+  std::ostringstream golden;
+  golden << in.rdbuf();
+  EXPECT_EQ(Text, golden.str()) << Golden;
+}
+
+TEST(EditProbe, Star5ScriptEndsAtTheGoldenShape) {
+  test::TempDir dir;
+  test::ProcessResult r = test::RunProbe(
+      "zvprobe-shapes", {"edit", test::TestData("edit_star5.txt"), "--png", dir.file("star5.png")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("deleted: yes"), std::string::npos);
+  EXPECT_NE(r.out.find("inserted: yes"), std::string::npos);
+  // The XML after the last line.
+  const size_t last = r.out.rfind("> insert-point");
+  ASSERT_NE(last, std::string::npos);
+  const size_t xml = r.out.find("<?xml", last), end = r.out.find("</xml>", xml);
+  ASSERT_NE(end, std::string::npos);
+  ExpectGoldenText(r.out.substr(xml, end + 7 - xml), "edit_star5.xml");
+  test::ExpectGoldenPicture(dir.file("star5.png"), "edit_star5.png");
+}
+
+TEST(EditProbe, PenDrawnTriangleCloses) {
+  test::ProcessResult r = test::RunProbe("zvprobe-shapes", {"edit", test::TestData("edit_pen_triangle.txt")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  for (const char* line : {"pen_path: yes\nsegments: 0", "pen_point: yes\nsegments: 1", "pen_point: yes\nsegments: 2",
+                           "finished: yes"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+  const std::string final_xml = r.out.substr(r.out.rfind("> pen-close"));
+  EXPECT_EQ(final_xml.find("penEdit"), std::string::npos);
+  // The pen path ends on its start and closes.
+  const std::string pen_path = final_xml.substr(final_xml.find("<a:path fill=\"norm\""));
+  EXPECT_NE(pen_path.find("<a:pt x=\"x6\" y=\"y6\" />\n            </a:lnTo>\n            <a:close />"),
+            std::string::npos)
+      << pen_path;
+}
+
+// --- user editing ------------------------------------------------------------------
+
+struct PenFixture {
+  IhxShapePtr shape = CreateDrawingMLShape(Geometry(Path(M(0, 0) + L(1000, 0) + L(1000, 1000) + kClose)));
+  IhxShapeTransformerPtr transformer = CreateShapeTransformer(false, NewShapeFMXMLPathExt, nullptr, nullptr);
+  PenFixture() {
+    transformer->SetHandleVisibleProperties(CreateHandleVisibleProperties());
+    transformer->SetSupportHandles({ThxShapeTransformerHandle::stfInsideAdjust});
+    transformer->InitShape(shape, {0, 0}, 1);
+  }
+  void Render() {
+    IhxShapeRendererPtr renderer = NewDrawingMLMemRenderer(1, 1);
+    renderer->SetTransformer(transformer);
+    renderer->Render(shape, {0, 0}, srlAllLayers, 1);
+  }
+  int PathCount() {
+    return CountChildren(EngineOf(shape)->GetCustGeomPathLstNode(false), "path");
+  }
+};
+
+TEST(UserEdit, PenPathFinishedAtOnceIsRemoved) {
+  PenFixture f;
+  ASSERT_TRUE(ThxShapeDMLUserEdit::PenAddNewPath(f.shape, 0.05f, 0.05f, f.transformer));
+  EXPECT_EQ(f.PathCount(), 2);
+  EXPECT_EQ(ThxShapeDMLUserEdit::PenEditPathSegmentCount(f.shape), 0);
+  f.Render();
+  EXPECT_TRUE(ThxShapeDMLUserEdit::PenFinishPath(f.shape, f.transformer, false, ThxShapePaintFillStyle::spfsNorm));
+  EXPECT_EQ(f.PathCount(), 1);
+  EXPECT_EQ(ThxShapeDMLUserEdit::PenEditPathSegmentCount(f.shape), 0);
+}
+
+TEST(UserEdit, ChecksAndMessages) {
+  PenFixture f;
+  IhxShapePtr sized = std::make_shared<test::TSizedShape>(1, 1);
+  EXPECT_EQ(MessageOf([&] { ThxShapeDMLUserEdit::PenAddNewPath(f.shape, 0, 0, nullptr); }),
+            "Transformer can not be nil");
+  EXPECT_EQ(MessageOf([&] { ThxShapeDMLUserEdit::PenAddNewPath(sized, 0, 0, f.transformer); }),
+            "Shape does not support DrawingML");
+  EXPECT_EQ(ThxShapeDMLUserEdit::PenEditPathSegmentCount(sized), 0);
+  EXPECT_EQ(MessageOf([&] { ThxShapeDMLUserEdit::PenFinishPath(f.shape, f.transformer, true,
+                                                               ThxShapePaintFillStyle::spfsNorm); }),
+            "Pen handle is not valid.");
+  EXPECT_FALSE(ThxShapeDMLUserEdit::CanAddPointToPath(f.shape, 50, 50, f.transformer));  // nothing drawn yet
+  // The render sets the user space to the geometry's EMU space.
+  f.Render();
+  const TPoint p = DeviceToUserPoint(f.transformer, 0.5f, 0.5f);
+  EXPECT_EQ(p, (TPoint{4762, 4762}));  // 4762.5 EMU, half to even
+}
+
+TEST(UserEdit, UndoMarkerAndMenuCaptions) {
+  std::shared_ptr<IhxUndoActionPropSet> action = CreateShapeUndoAction(TGUID{}, u"Edit Points");
+  EXPECT_TRUE(IsShapeUndoAction(action));
+  EXPECT_FALSE(IsShapeUndoAction(NewUndoActionPropSet(TGUID{}, u"Other")));
+  EXPECT_FALSE(IsShapeUndoAction(nullptr));
+  EXPECT_EQ(ShapeMenuItemCaption(ThxShapeMenuItem::smiDeletePointFromPath), "Delete Point");
+  EXPECT_EQ(ShapeMenuItemCaption(ThxShapeMenuItem::smiFinishPathClosed), "Finish Path Closed");
 }
 
 }  // namespace

@@ -10,9 +10,15 @@
 #include "HX.Shape.BitmapFactory.h"
 #include "HX.Shape.Factories.h"
 #include "HX.Shape.DrawingML.PresetGeom.h"
+#include "HX.Shape.DrawingML.AdjustHandles.h"
 #include "HX.Shape.DrawingML.Shape.h"
+#include "HX.Shape.DrawingML.UserEdit.h"
 #include "HX.Shape.DrawingML.Utils.h"
 #include "HX.Shape.DrawingML.h"
+#include "HX.Shape.FMX.DrawingMLRender.h"
+#include "HX.Shape.FMX.MLPathExt.h"
+#include "HX.Shape.HandleVisibleProps.h"
+#include "HX.Shape.Transformer.h"
 #include "HX.Shape.XMLNS.h"
 #include "zvprobe.h"
 
@@ -218,6 +224,108 @@ int XmlRoundtrip(const Args& args) {
   return 0;
 }
 
+// One editing session: the shape, its transformer at the device origin with
+// zoom 1, and a render pass before every step that needs the drawn paths or
+// handles.
+struct EditSession {
+  zv::IhxShapePtr shape;
+  zv::IhxShapeTransformerPtr transformer;
+
+  void Render() {
+    if (!shape) throw zv::probe::Error("no shape yet: start with preset NAME");
+    zv::IhxShapeRendererPtr renderer = zv::NewDrawingMLMemRenderer(1, 1);
+    renderer->SetTransformer(transformer);
+    renderer->Render(shape, {0, 0}, zv::srlAllLayers, 1);
+  }
+  // The inside handle that stands for point N of the editable geometry.
+  zv::IhxShapeAdjustmentHandlePtr PointHandle(long long n) {
+    Render();
+    auto inside = std::dynamic_pointer_cast<zv::IhxShapeInsideAdjustHandles>(transformer)->InsideAdjustHandles();
+    const std::string name = "x" + std::to_string(n);
+    for (int i = 0; i < inside->HandleCount(); ++i) {
+      zv::IhxShapeAdjustmentHandlePtr handle = inside->GetHandle(i);
+      pugi::xml_node node = zv::GetAdjustHandleNode(handle);
+      if (name == node.attribute("gdRefX").value() && name == node.child("a:pos").attribute("x").value())
+        return handle;
+    }
+    throw zv::probe::Error("no handle for point " + std::to_string(n));
+  }
+};
+
+const char* YesNo(bool value) { return value ? "yes" : "no"; }
+
+int Edit(const Args& args) {
+  const char* usage = "edit SCRIPT [--png OUT.png]";
+  zv::probe::NeedArgs(args, 1, usage);
+  std::string png;
+  if (args.size() == 3 && args[1] == "--png")
+    png = args[2];
+  else if (args.size() != 1)
+    throw zv::probe::Error(std::string("usage: ") + usage);
+  std::ifstream script(args[0]);
+  if (!script) throw zv::probe::Error("cannot read " + args[0]);
+  LoadPresets();
+  EditSession s;
+  s.transformer = zv::CreateShapeTransformer(false, zv::NewShapeFMXMLPathExt, nullptr, nullptr);
+  s.transformer->SetHandleVisibleProperties(zv::CreateHandleVisibleProperties());
+  s.transformer->SetSupportHandles({zv::ThxShapeTransformerHandle::stfInsideAdjust});
+  std::string line;
+  while (std::getline(script, line)) {
+    std::istringstream words(line);
+    std::string command;
+    if (!(words >> command) || command[0] == '#') continue;
+    Args rest;
+    for (std::string word; words >> word;) rest.push_back(word);
+    auto number = [&rest, &line](size_t i) {
+      if (i >= rest.size()) throw zv::probe::Error("missing argument: " + line);
+      return static_cast<float>(zv::probe::ToDouble(rest[i], "value"));
+    };
+    std::printf("> %s\n", line.c_str());
+    if (command == "preset") {
+      if (rest.empty()) throw zv::probe::Error("missing argument: " + line);
+      s.shape = zv::CreateDrawingMLShape(PresetSnippet(rest[0], {}, 0));
+      s.shape->SetDesignedSize({rest.size() > 1 ? number(1) : 100, rest.size() > 2 ? number(2) : 100});
+      s.transformer->InitShape(s.shape, {0, 0}, 1);
+    } else if (command == "make-editable") {
+      s.Render();
+      zv::FlattenIntoDrawingML(s.shape, s.transformer,
+                               std::dynamic_pointer_cast<zv::IhxShapeDrawingMLSupport>(s.shape)->GetDrawingML());
+    } else if (command == "delete-point") {
+      zv::IhxShapeAdjustmentHandlePtr handle = s.PointHandle(zv::probe::ToInt(rest.empty() ? "" : rest[0], "N"));
+      std::printf("deleted: %s\n", YesNo(zv::ThxShapeDMLUserEdit::DeletePointForHandle(s.shape, handle, s.transformer)));
+    } else if (command == "insert-point") {
+      s.Render();
+      std::printf("inserted: %s\n", YesNo(zv::ThxShapeDMLUserEdit::AddPointToPath(s.shape, number(0), number(1),
+                                                                                   s.transformer)));
+    } else if (command == "pen") {
+      const float x = number(0), y = number(1);
+      s.Render();
+      if (!s.transformer->GetPenEditAdjustHandle(false)) {
+        std::printf("pen_path: %s\n", YesNo(zv::ThxShapeDMLUserEdit::PenAddNewPath(s.shape, x, y, s.transformer)));
+      } else {
+        // The rubber-band point follows the pointer to the click, which fixes it.
+        s.transformer->MoveHandleXY(s.transformer->GetPenEditAdjustHandle(false), x, y);
+        s.Render();
+        std::printf("pen_point: %s\n", YesNo(zv::ThxShapeDMLUserEdit::PenAddNewPointToPath(s.shape, s.transformer)));
+      }
+      std::printf("segments: %d\n", zv::ThxShapeDMLUserEdit::PenEditPathSegmentCount(s.shape));
+    } else if (command == "pen-close" || command == "pen-open") {
+      s.Render();
+      std::printf("finished: %s\n",
+                  YesNo(zv::ThxShapeDMLUserEdit::PenFinishPath(s.shape, s.transformer, command == "pen-close",
+                                                               zv::ThxShapePaintFillStyle::spfsNorm)));
+    } else {
+      throw zv::probe::Error("unknown edit command: " + command);
+    }
+    if (s.shape) std::printf("%s", zv::ShapeToXML(s.shape).c_str());
+  }
+  if (!png.empty()) {
+    if (!s.shape) throw zv::probe::Error("no shape to draw");
+    RenderShapeFile(s.shape, 1, png, "");
+  }
+  return 0;
+}
+
 ZV_PROBE_COMMAND("preset", "NAME CX CY [adj=VALUE...]  text rectangle and every guide", Preset);
 ZV_PROBE_COMMAND("drag-handle", "NAME CX CY INDEX X Y [TOLERANCE]  drag a handle (EMU), print adjust values and XML",
                  DragHandle);
@@ -227,6 +335,10 @@ ZV_PROBE_COMMAND("render",
                  "style and print its raster bounds",
                  Render);
 ZV_PROBE_COMMAND("svg", "FILE W H OUT.png [ZOOM]  draw an SVG shape stretched to W x H", Svg);
+ZV_PROBE_COMMAND("edit",
+                 "SCRIPT [--png OUT.png]  run editing lines (preset NAME [W H], make-editable, delete-point N, "
+                 "insert-point X Y, pen X Y, pen-close, pen-open) printing the shape XML after each",
+                 Edit);
 ZV_PROBE_COMMAND("xml-roundtrip", "FILE  read shape XML and write it again; identical: yes when the text is the same",
                  XmlRoundtrip);
 
