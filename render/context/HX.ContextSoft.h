@@ -35,8 +35,11 @@
 // "disable_thread_boost") keep their meaning and their log lines.
 // Composition means that a compositor runs on the display.
 //
-// Drawing primitives is not part of this unit yet: the drawing slots accept
-// their calls and draw nothing.
+// Drawing goes through the rasteriser of HX.SoftRaster (its header states
+// the pixel-centre rule): the render and sampler states are kept as the
+// rasteriser's blend and sampler state, the post view port is the scissor,
+// and a filter pass supplies the fragment program (SetSoftProgram);
+// without one the default program draws.
 #pragma once
 
 #include <atomic>
@@ -48,6 +51,7 @@
 #include <vector>
 
 #include "HX.ContextBase.h"
+#include "HX.SoftRaster.h"
 #include "HX.ThreadBoost.h"
 #include "Platform.WindowPresent.h"
 
@@ -333,18 +337,35 @@ class ThxContextSoft : public ThxContextBase {
   void SetShaderVariableColorLow(TContextShaderKind, const std::string&, TAlphaColor) override {}
   void SetShaderVariableLow(TContextShaderKind, const std::string&, const TMatrix3D&) override {}
   void SetShaderVariableLow(TContextShaderKind, const std::string&, const IhxTexturePtr&) override {}
-  void SetRenderStateLow(ThxRenderState State, ThxRenderStateValues Value) override {}
-  void SetSamplerStateLow(ThxSamplerState State, ThxSamplerStateValue Value) override {}
-  void SetTextureLow(int32_t Stage, const IhxTexturePtr& Texture) override {}
-  void DrawPrimitiveLow(TPrimitivesKind Kind, const ThxVertexBuffer& Vertices) override {}
-  void PaintFrameLow(float, float, float, float, TAlphaColor, float) override {}
-  void PaintLineLow(float, float, float, float, TAlphaColor, float) override {}
+  void SetRenderStateLow(ThxRenderState State, ThxRenderStateValues Value) override;
+  void SetSamplerStateLow(ThxSamplerState State, ThxSamplerStateValue Value) override;
+  void SetTextureLow(int32_t Stage, const IhxTexturePtr& Texture) override;
+  void DrawPrimitiveLow(TPrimitivesKind Kind, const ThxVertexBuffer& Vertices) override;
+  // Frames and lines are given in render-target pixels.
+  void PaintFrameLow(float X1, float Y1, float X2, float Y2, TAlphaColor Color, float PenWidth) override;
+  void PaintLineLow(float X1, float Y1, float X2, float Y2, TAlphaColor Color, float PenWidth) override;
   IhxSwapChainPtr CreateSwapChainLow(const IhxContextHandlePtr& Handle) override;
   IhxTexturePtr CreateTextureLow(uint32_t& Width, uint32_t& Height, ThxResourceTypes ResourceTypes,
                                  const IhxTexturePtr& SharedTexture, TPixelFormat& PF) override;
   uint32_t GetVertRetraceLow() override { return FPresentParamsEx.VertRetrace; }
 
+ public:
+  // The fragment program of the draws that follow (null: the default one);
+  // a filter pass sets it for its draws.
+  void SetSoftProgram(ThxSoftProgram Program) { FProgram = std::move(Program); }
+  const ThxSoftProgram& SoftProgram() const { return FProgram; }
+  // The pipeline state the rasteriser runs with.
+  const ThxSoftBlendState& BlendState() const { return FBlend; }
+  const ThxSoftSamplerState& SamplerState() const { return FSampler; }
+  IhxTexturePtr BoundTexture(int32_t Stage) const;
+  // The sampler of a texture under the current sampler state.
+  ThxSoftSampler SamplerOf(const IhxTexturePtr& Texture) const;
+
  private:
+  ThxSoftBlendState FBlend;
+  ThxSoftSamplerState FSampler;
+  IhxTexturePtr FStage[2];
+  ThxSoftProgram FProgram;
   ThxSoftDeviceCaps FCaps;
   std::atomic<bool> FDevice{false};
   std::atomic<bool> FLost{false};

@@ -1,0 +1,107 @@
+// The drawing half of the software device: render and sampler states kept
+// for the rasteriser, the texture stages, primitives drawn with the post
+// view port as scissor, frames and lines drawn as quads.
+#include <cmath>
+
+#include "HX.ContextSoft.h"
+#include "HX.SoftRaster.h"
+
+namespace zv {
+
+void ThxContextSoft::SetRenderStateLow(ThxRenderState State, ThxRenderStateValues Value) {
+  switch (State) {
+    case rsAlphaBlend: FBlend.AlphaBlend = Value == rsvTrue; break;
+    case rsSeparateAlphaBlend: FBlend.SeparateAlpha = Value == rsvTrue; break;
+    case rsBlendOp: FBlend.BlendOp = Value; break;
+    case rsSrcBlend: FBlend.SrcBlend = Value; break;
+    case rsDstBlend: FBlend.DstBlend = Value; break;
+    case rsSrcBlendAlpha: FBlend.SrcBlendAlpha = Value; break;
+    case rsDstBlendAlpha: FBlend.DstBlendAlpha = Value; break;
+    default: break;  // no depth buffer and no culling: quads are drawn from either side
+  }
+}
+
+void ThxContextSoft::SetSamplerStateLow(ThxSamplerState State, ThxSamplerStateValue Value) {
+  switch (State) {
+    case tsamp_AddressU: FSampler.AddressU = Value; break;
+    case tsamp_AddressV: FSampler.AddressV = Value; break;
+    case tsamp_Filter:
+      FSampler.MagFilter = Value;
+      FSampler.MinFilter = Value;
+      break;
+    case tsamp_MagFilter: FSampler.MagFilter = Value; break;
+    case tsamp_MinFilter: FSampler.MinFilter = Value; break;
+    default: break;  // no mipmaps
+  }
+}
+
+void ThxContextSoft::SetTextureLow(int32_t Stage, const IhxTexturePtr& Texture) {
+  if (Stage >= 0 && Stage < 2) FStage[Stage] = Texture;
+}
+
+IhxTexturePtr ThxContextSoft::BoundTexture(int32_t Stage) const {
+  return Stage >= 0 && Stage < 2 ? FStage[Stage] : nullptr;
+}
+
+ThxSoftSampler ThxContextSoft::SamplerOf(const IhxTexturePtr& Texture) const {
+  auto soft = std::dynamic_pointer_cast<ThxTextureSoft>(Texture);
+  ThxSoftSurfacePtr surface = soft ? soft->Surface() : nullptr;
+  return ThxSoftSampler(surface.get(), FSampler);
+}
+
+void ThxContextSoft::DrawPrimitiveLow(TPrimitivesKind Kind, const ThxVertexBuffer& Vertices) {
+  ThxSoftSurfacePtr target = DeviceRenderTarget();
+  if (!target) return;
+  ThxSoftRasterState state;
+  state.Blend = FBlend;
+  state.WorldViewProj = GetDims()->GetWorldViewProj();
+  const ThxVectorRectF post = GetViewPortPost();
+  if (!post.IsEmpty()) {
+    TRect r = post;
+    if (r.Right < r.Left) std::swap(r.Left, r.Right);
+    if (r.Bottom < r.Top) std::swap(r.Top, r.Bottom);
+    state.Scissor = true;
+    state.ScissorRect = r;
+  }
+  CommitFilterVariables();
+  ThxSoftSamplers samplers;
+  std::vector<ThxSoftSurfacePtr> keep;
+  for (int32_t stage = 0; stage < 2; ++stage) {
+    auto soft = std::dynamic_pointer_cast<ThxTextureSoft>(FStage[stage]);
+    ThxSoftSurfacePtr surface = soft ? soft->Surface() : nullptr;
+    if (surface == target) surface = nullptr;  // a target cannot be read while it is drawn
+    if (surface) keep.push_back(surface);
+    samplers.Stage[stage] = ThxSoftSampler(surface.get(), FSampler);
+  }
+  ThxSoftRaster raster(*target, state, samplers, FProgram);
+  switch (Kind) {
+    case TPrimitivesKind::Points: raster.Points(Vertices.Buffer(), Vertices.Length()); break;
+    case TPrimitivesKind::Lines: raster.Lines(Vertices.Buffer(), Vertices.Length()); break;
+    case TPrimitivesKind::Triangles: raster.Quads(Vertices.Buffer(), Vertices.Length()); break;
+  }
+}
+
+namespace {
+
+// Lines and frames take the colour as it is, whatever texture is bound.
+ThxSoftColor SolidProgram(const ThxSoftFragment& Fragment, const ThxSoftSamplers&) { return Fragment.Diffuse; }
+
+}  // namespace
+
+void ThxContextSoft::PaintLineLow(float X1, float Y1, float X2, float Y2, TAlphaColor Color, float PenWidth) {
+  ThxSoftSurfacePtr target = DeviceRenderTarget();
+  if (!target) return;
+  ThxSoftRasterState state;
+  state.Blend = FBlend;
+  ThxSoftRaster raster(*target, state, ThxSoftSamplers{}, SolidProgram);
+  raster.ThickLine(X1, Y1, X2, Y2, SoftAlphaColor(Color), PenWidth);
+}
+
+void ThxContextSoft::PaintFrameLow(float X1, float Y1, float X2, float Y2, TAlphaColor Color, float PenWidth) {
+  PaintLineLow(X1, Y1, X1, Y2, Color, PenWidth);
+  PaintLineLow(X1, Y2, X2, Y2, Color, PenWidth);
+  PaintLineLow(X2, Y2, X2, Y1, Color, PenWidth);
+  PaintLineLow(X2, Y1, X1, Y1, Color, PenWidth);
+}
+
+}  // namespace zv
