@@ -755,8 +755,9 @@ enum class TaeTextRunImmutableType : uint8_t { itNone, itGenericText, itTagPNG, 
 // An attributes object that equal runs or paragraphs may share until one of
 // them is changed: every access that could change it (get, ->, *, also on a
 // const holder, as with a unique_ptr) first gives the holder its own copy;
-// Read gives the object without that. Sharing is made only by a
-// TaeAttributesPool, so a pointer taken through get stays the holder's own.
+// Read gives the object without that. Only a TaeAttributesPool makes objects
+// shared (the RTF reader, over the paragraphs it has just built), so a pointer
+// taken through get keeps pointing at the holder's own object.
 template <typename T>
 class TaeSharedOnWrite {
  public:
