@@ -362,7 +362,7 @@ void ThxElementPainter::SetVolume(int Value) {
 ThxTriState ThxElementPainter::RepeatingType() const {
   ThxShowResource* resource = Resource();
   if (!resource || !IsTimedType(resource->ResourceType())) return tsAutomatic;
-  return ThxTriState(StyleValue(u"RepeatingType", ThxVariant::Byte(tsAutomatic)).ToInt64());
+  return OrdinalToEnum<ThxTriState>(StyleValue(u"RepeatingType", ThxVariant::Byte(tsAutomatic)).ToInt64(), 3);
 }
 
 void ThxElementPainter::SetRepeatingType(ThxTriState Value) {

@@ -3,6 +3,7 @@
 #include "ZV.Presentations.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "HX.AdvEditRenderBitmapCache.h"
@@ -13,6 +14,9 @@
 namespace zv {
 namespace {
 
+const std::u16string kActionFromSlideElement = u"ActionFromSlideElement";
+const std::u16string kActionFromPresentation = u"ActionFromPresentation";
+const std::u16string kActionFromSlide = u"ActionFromSlide";
 const std::u16string kActionFromElementList = u"ActionFromElementList";
 
 std::atomic<int64_t> gTempRowID{-100000};
@@ -24,16 +28,74 @@ std::atomic<TaeRenderBitmapCache*> gTextRenderCache{nullptr};
 
 }  // namespace
 
-std::shared_ptr<IhxUndoActionPropSet> CreateActionFromElementList(const TGUID& ObjectID,
-                                                                  const std::u16string& Caption) {
+namespace {
+
+std::shared_ptr<IhxUndoActionPropSet> CreateMarkedAction(const TGUID& ObjectID, const std::u16string& Caption,
+                                                         const std::u16string& Mark) {
   auto action = NewUndoActionPropSet(ObjectID, Caption);
-  action->PropSet().SetPropertyValue(kActionFromElementList, dtBoolean, ThxVariant::Bool(true));
+  action->PropSet().SetPropertyValue(Mark, dtBoolean, ThxVariant::Bool(true));
   return action;
 }
 
-bool IsActionFromElementList(const IhxUndoActionPtr& Action) {
+bool IsMarkedAction(const IhxUndoActionPtr& Action, const std::u16string& Mark) {
   const auto set = std::dynamic_pointer_cast<IhxUndoActionPropSet>(Action);
-  return set && set->PropSet().GetPropertyValue(kActionFromElementList, ThxVariant::Bool(false)).ToBoolean();
+  return set && set->PropSet().GetPropertyValue(Mark, ThxVariant::Bool(false)).ToBoolean();
+}
+
+}  // namespace
+
+std::shared_ptr<IhxUndoActionPropSet> CreateActionFromSlideElement(const TGUID& ObjectID,
+                                                                   const std::u16string& Caption) {
+  return CreateMarkedAction(ObjectID, Caption, kActionFromSlideElement);
+}
+std::shared_ptr<IhxUndoActionPropSet> CreateActionFromPresentation(const TGUID& ObjectID,
+                                                                   const std::u16string& Caption) {
+  return CreateMarkedAction(ObjectID, Caption, kActionFromPresentation);
+}
+std::shared_ptr<IhxUndoActionPropSet> CreateActionFromSlide(const TGUID& ObjectID, const std::u16string& Caption) {
+  return CreateMarkedAction(ObjectID, Caption, kActionFromSlide);
+}
+std::shared_ptr<IhxUndoActionPropSet> CreateActionFromElementList(const TGUID& ObjectID,
+                                                                  const std::u16string& Caption) {
+  return CreateMarkedAction(ObjectID, Caption, kActionFromElementList);
+}
+bool IsActionFromSlideElement(const IhxUndoActionPtr& Action) {
+  return IsMarkedAction(Action, kActionFromSlideElement);
+}
+bool IsActionFromPresentation(const IhxUndoActionPtr& Action) {
+  return IsMarkedAction(Action, kActionFromPresentation);
+}
+bool IsActionFromSlide(const IhxUndoActionPtr& Action) { return IsMarkedAction(Action, kActionFromSlide); }
+bool IsActionFromElementList(const IhxUndoActionPtr& Action) { return IsMarkedAction(Action, kActionFromElementList); }
+
+void WriteActionRect(IhxUndoActionPropSet& Action, const std::u16string& Prefix, float X, float Y, float W,
+                     float H) {
+  const std::pair<const char16_t*, float> kParts[] = {{u"x", X}, {u"y", Y}, {u"w", W}, {u"h", H}};
+  for (const auto& [name, value] : kParts) Action.PropSet().SetPropertyValue(Prefix + name, dtNumeric, ThxVariant::Double(value));
+}
+
+bool ReadActionRect(const IhxUndoActionPropSet& Action, const std::u16string& Prefix, float& X, float& Y,
+                    float& W, float& H) {
+  const std::pair<const char16_t*, float*> kParts[] = {{u"x", &X}, {u"y", &Y}, {u"w", &W}, {u"h", &H}};
+  const ThxPropertySet& set = const_cast<IhxUndoActionPropSet&>(Action).PropSet();
+  for (const auto& part : kParts)
+    if (!set.Contains(Prefix + part.first)) return false;
+  for (const auto& [name, value] : kParts) *value = float(set.GetPropertyValue(Prefix + name, ThxVariant::Double(0)).ToDouble());
+  return true;
+}
+
+double EaseOutCurve(float X) {
+  if (!(X <= 1)) return 1;
+  double x = X;
+  for (int i = 0; i < 4; ++i) x = std::sin(x * M_PI / 2);
+  return x;
+}
+
+double EaseInCurve(float X) {
+  if (!(X <= 1)) return 1;
+  double x = X;
+  for (int i = 0; i < 4; ++i) x = 1 - std::sin((1 - x) * M_PI / 2);
+  return x;
 }
 
 int64_t NextTempRowID() {

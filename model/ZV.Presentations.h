@@ -22,6 +22,9 @@
 // metadata; those build on these classes.
 #pragma once
 
+#include <agg_basics.h>
+
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -58,11 +61,59 @@ class ThxShowResourceData;
 
 // ---- Shared helpers ------------------------------------------------------
 
-// A property-set undo action of an element list, marked "ActionFromElementList".
+// Property-set undo actions marked by the kind of object that made them
+// ("ActionFromSlideElement", "ActionFromPresentation", "ActionFromSlide",
+// "ActionFromElementList"), and the tests for the marks.
+std::shared_ptr<IhxUndoActionPropSet> CreateActionFromSlideElement(const TGUID& ObjectID,
+                                                                   const std::u16string& Caption);
+std::shared_ptr<IhxUndoActionPropSet> CreateActionFromPresentation(const TGUID& ObjectID,
+                                                                   const std::u16string& Caption);
+std::shared_ptr<IhxUndoActionPropSet> CreateActionFromSlide(const TGUID& ObjectID, const std::u16string& Caption);
 std::shared_ptr<IhxUndoActionPropSet> CreateActionFromElementList(const TGUID& ObjectID,
                                                                   const std::u16string& Caption);
-// True for a property-set action whose mark "ActionFromElementList" is set.
+bool IsActionFromSlideElement(const IhxUndoActionPtr& Action);
+bool IsActionFromPresentation(const IhxUndoActionPtr& Action);
+bool IsActionFromSlide(const IhxUndoActionPtr& Action);
 bool IsActionFromElementList(const IhxUndoActionPtr& Action);
+
+// A rectangle stored in an action as the reals Prefix + "x", "y", "w", "h";
+// reading answers false unless all four are there.
+void WriteActionRect(IhxUndoActionPropSet& Action, const std::u16string& Prefix, float X, float Y, float W,
+                     float H);
+bool ReadActionRect(const IhxUndoActionPropSet& Action, const std::u16string& Prefix, float& X, float& Y,
+                    float& W, float& H);
+
+// The easing curves of animated alerts: 1 above 1 (and for NaN), otherwise
+// x := sin(x * pi / 2), respectively x := 1 - sin((1 - x) * pi / 2), four times.
+double EaseOutCurve(float X);
+double EaseInCurve(float X);
+
+// The bounds of path PathId of a transformed AGG path (a conv_transform or
+// any vertex source): every drawing vertex widens the box; false when the
+// path has none (X1 > X2), as AGG's bounding_rect answers.
+template <class TransformedPath>
+bool GetTransformedPathBounds(TransformedPath& Transform, unsigned PathId, double& X1, double& Y1, double& X2,
+                              double& Y2) {
+  Transform.rewind(PathId);
+  X1 = Y1 = 1;
+  X2 = Y2 = 0;
+  bool first = true;
+  double x = 0, y = 0;
+  for (unsigned cmd; !agg::is_stop(cmd = Transform.vertex(&x, &y));) {
+    if (!agg::is_vertex(cmd)) continue;
+    if (first) {
+      X1 = X2 = x;
+      Y1 = Y2 = y;
+      first = false;
+      continue;
+    }
+    X1 = std::min(X1, x);
+    Y1 = std::min(Y1, y);
+    X2 = std::max(X2, x);
+    Y2 = std::max(Y2, y);
+  }
+  return X1 <= X2 && Y1 <= Y2;
+}
 
 // Negative temporary row ids for rows not stored yet: -100001, -100002, ...
 int64_t NextTempRowID();

@@ -9,10 +9,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "HX.Field.h"
 #include "ZV.PresentationsTypes.h"
 
 namespace zv {
+
+class ThxPropertySet;
+struct ThxVectorRectF;
 
 struct TThemeElementInfo {
   std::u16string UID;
@@ -43,6 +48,85 @@ bool IsThemePresentationType(ThxPresentationType PresentationType);
 std::u16string ContentLayoutName(ThxPresentationType PresentationType);
 // "Edit", "Preview", ... "Thumbs"; "unknown" for any other value.
 std::u16string DisplayModeToStr(ThxPresentationDisplayMode Mode);
+
+// ---- Kinds and file types ----------------------------------------------
+
+// The type of a file by its extension (from the last "."), tested without
+// regard to case against the video, image, audio, PowerPoint, presentation
+// package and theme package lists in that order; ptNone when none holds it.
+// A ".gif" is a video: animated pictures play through the video element.
+ThxPresentationType PresentationTypeFromExt(std::u16string_view FileName);
+// The extension lists, each entry with its leading dot (for file filters).
+const std::vector<std::u16string>& VideoExtensions();
+const std::vector<std::u16string>& ImageExtensions();
+const std::vector<std::u16string>& AudioExtensions();
+const std::vector<std::u16string>& PowerPointExtensions();
+
+// The five media kinds (video, image, feed, DVD, audio) share the ordinals
+// 1 to 5 in the four kind enumerations; every other value maps to None.
+ThxMediaType PresentationTypeToMediaType(ThxPresentationType Type);
+ThxPresentationType MediaTypeToPresentationType(ThxMediaType Type);
+ThxSlideElementType MediaTypeToElementType(ThxMediaType Type);
+ThxShowResourceType MediaTypeToResourceType(ThxMediaType Type);
+ThxSlideElementType ResourceTypeToElementType(ThxShowResourceType Type);
+
+// ptVideo .. ptAudio and ptWeb.
+bool IsMediaPresentationType(ThxPresentationType PresentationType);
+// ptScriptureTheme for scripture, ptPresentationTheme for presentations,
+// ptSongTheme for everything else.
+ThxPresentationType PresentationTypeToThemeType(ThxPresentationType PresentationType);
+// The library table of a resource kind; empty for the kinds never stored.
+std::u16string ResourceTypeToTableName(ThxShowResourceType Type);
+// "SlideBackground", "Background"; empty for fsText.
+std::u16string FillSectionToStr(ThxFillSection Section);
+// The mouse cursor number of a sizer (0 default, -2 arrow, -21 hand point,
+// -6 .. -9 the four sizing cursors).
+int SizerToCursor(ThxSlideElementSizer Sizer);
+// Whether items of the dropped types may be dropped onto an item of Target.
+bool PresentationTypesAccepted(ThxPresentationType Target, ThxPresentationTypes Types, bool Allow);
+
+// ---- Geometry -----------------------------------------------------------
+
+// R := R united with Other, unless Other has no width or no height.
+void UniteNonEmptyRect(ThxVectorRectF& R, const ThxVectorRectF& Other);
+// Value as a fraction of the reference size, and back; a reference of 0
+// gives a ratio of 0.
+double ValueToTargetRatio(int ReferenceSize, double Value);
+double TargetRatioToValue(int ReferenceSize, double Ratio);
+
+// ---- Sections of property sets -----------------------------------------
+// None of these creates a section: the built-in defaults are read by every
+// thread at once, so reading must never write. A missing section reads as
+// an empty one.
+
+// A marker key begins with "$", "@" or "!"; the empty key counts with them.
+bool IsMarkerKey(std::u16string_view Key);
+// Default when the section marks the field with "$" + Field or lacks it.
+ThxVariant GetStylePropertyValue(const ThxPropertySet& Set, const std::u16string& Section,
+                                 const std::u16string& Field, const ThxVariant& Default);
+// Both sections hold the same non-marker keys with equal values.
+bool SectionsEqual(const ThxPropertySet& A, const ThxPropertySet& B, const std::u16string& Section);
+// The section holds no key but marker keys.
+bool SectionIsEmpty(const ThxPropertySet& Set, const std::u16string& Section);
+bool StyleValuesEqual(const std::u16string& Section, const std::u16string& Key, const ThxVariant& A,
+                      const ThxVariant& B);
+
+// ---- Text template styles ----------------------------------------------
+
+struct TTemplateStyleInfo {
+  int StyleNo;
+  int ParentStyleNo;  // -1 for the root
+  bool NeverListItem;
+};
+constexpr int kTemplateStyleCount = 23;
+const TTemplateStyleInfo& TemplateStyleRow(int Row);
+// The row of the style number, -1 when none.
+int TemplateStyleIndex(int StyleNo);
+const TTemplateStyleInfo* GetTemplateStyle(int StyleNo);
+
+// "Double click to edit" with the row's hint ("Double click to edit photo2(2)"
+// for the second photo); the hint alone for the copyright row.
+std::u16string ThemeElementCaption(int Index);
 
 // A whole decimal number with an optional sign that fits 32 bits, the way
 // the run-time library's TryStrToInt reads one; nothing otherwise.

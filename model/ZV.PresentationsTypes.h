@@ -153,7 +153,7 @@ enum ThxSlideElementSizer : uint8_t {
 enum ThxPlayBackState : uint8_t { pbsStopped, pbsPaused, pbsPlaying };
 
 // Stored as a byte in style values.
-enum ThxTriState : uint8_t { tsFalse, tsTrue, tsAutomatic };
+enum ThxTriState : uint8_t { tsAutomatic, tsTrue, tsFalse };
 
 // Which layers and values an element keeps for itself instead of following
 // its master element; a set of bits.
@@ -186,5 +186,83 @@ enum ThxPresentationAssignFlag : uint32_t {
   patFlatten = 0x08
 };
 using ThxPresentationAssignFlags = uint32_t;
+
+enum ThxElementBorder : uint8_t { ebNone, ebLine, ebPictureFrame };
+enum ThxElementBorderJoin : uint8_t { ebjRound, ebjMitter, ebjBevel };
+enum ThxElementBorderPosition : uint8_t { ebpOuter, ebpCenter, ebpInner };
+enum ThxElementTextAutoSize : uint8_t { tasNone, tasText, tasElement };
+enum ThxSlideAdvanceType : uint8_t { saClick, saAuto, saDelay };
+enum TdxTransitionRamp : uint8_t { trEaseInMore, trEaseIn, trLinear, trEaseOut, trEaseOutMore };
+
+// A set of bits, bit n standing for member n.
+enum ThxElementSelectionMoveFlag : uint32_t {
+  esmfBringToFront = 0x01,
+  esmfSendToBack = 0x02,
+  esmfMoveUp = 0x04,
+  esmfMoveDown = 0x08
+};
+using ThxElementSelectionMoveFlags = uint32_t;
+
+// The playback controls a medium offers; bit n standing for member n.
+enum ThxPlayBackAttribute : uint32_t {
+  pbaSeeking = 0x001,
+  pbaNextPrev = 0x002,
+  pbaProgress = 0x004,
+  pbaProgressEnabled = 0x008,
+  pbaPlayPause = 0x010,
+  pbaChapters = 0x020,
+  pbaMenu = 0x040,
+  pbaRepeating = 0x080,
+  pbaAudio = 0x100,
+  pbaTime = 0x200,
+  pbaBlackOrLogo = 0x400
+};
+
+// A set of presentation types: bit n stands for type n.
+using ThxPresentationTypes = uint32_t;
+constexpr ThxPresentationTypes PresentationTypeBit(ThxPresentationType t) { return 1u << t; }
+
+// A set of display types: bit n stands for type n.
+using ThxPresentationDisplayTypes = uint8_t;
+
+enum ThxFillSection : uint8_t { fsBackground, fsElement, fsText };
+enum ThxMediaUsageType : uint8_t { mutAutomatic, mutBackground, mutForeground };
+
+enum ThxResourceContext : uint8_t {
+  rSong,
+  rScripture,
+  rMedia,
+  rPresentation,
+  rTheme,
+  rVideo,
+  rImage,
+  rAudio,
+  rFeed,
+  rDVD,
+  rSongTheme,
+  rScriptureTheme,
+  rPresentationTheme,
+  rPowerPoint,
+  rNone,
+  rMultipleSong,
+  rMultipleScripture,
+  rMultipleMedia,
+  rMultiplePresentation,
+  rMultipleTheme,
+  rSongOnline,
+  rScriptureOnline,
+  rMediaOnline
+};
+
+enum ThxPresentationPasteItem : uint8_t { piSelectedElements, piSelectedSlides, piElementStyle };
+enum ThxLiveSpellUpdateState : uint8_t { lsusUndefined, lsusFocusedElement, lsusSlide };
+
+// An ordinal read from a property set or a library row as a member of its
+// enumeration: a value outside 0..Count-1 (a newer or damaged file) reads
+// as the first member.
+template <class Enum>
+constexpr Enum OrdinalToEnum(int64_t Ordinal, int Count) {
+  return Ordinal >= 0 && Ordinal < Count ? Enum(Ordinal) : Enum(0);
+}
 
 }  // namespace zv
