@@ -248,13 +248,6 @@ void TaeInputManager::SetOverwriteMode(bool Value) {
 
 // --- responder commands of the editing operations ------------------------------------------------------
 
-void TaeInputManager::EditCommandNotAvailable(const char* Command) const {
-  if (FDisallowUserEdit) return;
-  throw Exception(std::string("The input manager cannot run \"") + Command +
-                  "\" yet: typing, deleting and "
-                  "clipboard commands are not part of this build");
-}
-
 void TaeInputManager::ToggleOverwriteMode() {
   if (FToggleOverwriteOnInsertKey) SetOverwriteMode(!FOverwriteMode);
 }
@@ -262,12 +255,5 @@ void TaeInputManager::ToggleOverwriteMode() {
 void TaeInputManager::CenterSelectionInVisibleArea() {
   if (OnShouldCenterCaretLine) OnShouldCenterCaretLine(*this);
 }
-
-void TaeInputManager::Cut() { EditCommandNotAvailable("Cut"); }
-void TaeInputManager::Copy() {
-  // Copying changes nothing, so DisallowUserEdit does not silence it.
-  throw Exception("The input manager cannot run \"Copy\" yet: clipboard commands are not part of this build");
-}
-void TaeInputManager::Paste() { EditCommandNotAvailable("Paste"); }
 
 }  // namespace zv

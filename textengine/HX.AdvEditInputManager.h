@@ -51,6 +51,21 @@ enum class TaeMouseDoing : uint8_t {
 };
 enum class TaePasteFlag : uint8_t { pfNone, pfInternal, pfPlain, pfSource };
 
+enum class TaeMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+// The cursor the host shows over the text, as the host's cursor identifiers.
+using TaeCursor = int16_t;
+constexpr TaeCursor crArrow = -2;
+constexpr TaeCursor crIBeam = -4;
+
+// The host service that starts a drag of the selected texts; the id lets
+// a drop target tell data of its own manager from other data.
+class IaeDragBeginner {
+ public:
+  virtual ~IaeDragBeginner() = default;
+  virtual void BeginAdvEditTextDrag(const std::u16string& PlainText, const std::u16string& RTFText,
+                                    uint64_t InputManagerID) = 0;
+};
+
 struct TaeDragPixelThreshold {
   int32_t cx = 2;
   int32_t cy = 2;
@@ -409,6 +424,38 @@ class TaeInputManager : public IaeKeyBindingResponder {
   void GetWordAtPoint(float X, float Y, bool RequireHit, std::u16string& Text, ThxPointF& BottomLeft);
   void SpellDialogEnsureVisible();
 
+  // --- clipboard, drag and drop, mouse ---------------------------------------------------------
+  bool CanCopy() const;
+  bool CanCut() const;
+  bool CanPaste() const;
+  void Paste(TaePasteFlag PasteFlag);
+  // Empty (for RTF: the RTF of an empty document) without a selection.
+  std::u16string SelectedRTF(bool ForDragDrop) const;
+  std::u16string SelectedText(bool ForDragDrop) const;
+  std::u16string SelectedTextPlain(bool ForDragDrop) const;
+  // The host's texts when OnGetSelectedTexts is assigned, else the above.
+  void GetSelectedTexts(bool ForDragDrop, std::u16string& RTFText, std::u16string& Unicode,
+                        std::u16string& PlainText);
+  // The whole document's RTF as plain and Unicode text, for diagnosis.
+  void DumpRTFSourceToClipboard();
+  IaeDragBeginner* DragBeginner() const { return FDragBeginner; }
+  void SetDragBeginner(IaeDragBeginner* Value) { FDragBeginner = Value; }
+  void DoDrag();
+  // Editor coordinates; the drop point never lies inside a tag.
+  void UpdateDropPoint(const ThxPointF& DropPoint);
+  void ClearDropPoint();
+  void DropData(const std::u16string& Data, bool IsRTF, bool WantSelection);
+  // Moves the selected text to the drop point and selects it there;
+  // nothing when the drop point lies in the selection.
+  void MoveSelectionToDropPoint();
+  ThxPointF DropPointScreenPos();
+  float DropPointScreenHeight() const;
+  void MouseDown(TaeMouseButton Button, platform::TShiftState Shift, float X, float Y, TaeCursor& Cursor);
+  void MouseMove(platform::TShiftState Shift, float X, float Y, TaeCursor& Cursor);
+  void MouseUp(TaeMouseButton Button, platform::TShiftState Shift, float X, float Y, TaeCursor& Cursor);
+  // Selects the word around the point, or the whole tag it lies in.
+  void SelectWordAtSelPoint(const TaeSelectionPoint& SelectionPoint);
+
   // --- undo log ------------------------------------------------------------------------------
   void SetUndoStack(const IhxUndoStackPtr& UndoStack, const TGUID& UndoAwareObjectID);
   const IhxUndoStackPtr& UndoStack() const { return FUndoStack; }
@@ -551,14 +598,11 @@ class TaeInputManager : public IaeKeyBindingResponder {
  private:
   // Attaching and width changes.
   void ResetSelectionPoints();
-  void ClearDropPoint();
   void BeforeReformatWidth();
   void AfterReformatWidth();
   void UnhookFormatter();
   void SaveCaretAndAnchor(TaeSelectionPos& Caret, TaeSelectionPos& Anchor) const;
   void Refresh(bool KeepSelection, bool FromLiveSpelling);
-  // An edit command that is not available: nothing with DisallowUserEdit, else an exception.
-  void EditCommandNotAvailable(const char* Command) const;
   bool ApplyingUndoAction() const { return FProcessingUndoAction > 0; }
 
   // Insertion steps.
@@ -600,6 +644,14 @@ class TaeInputManager : public IaeKeyBindingResponder {
   void MarkSpelling(int32_t Position, int32_t Length, int32_t Mark);
   bool MarkMisspelledWords();
   void WordAround(const TaeSelectionPoint& Point, std::u16string& Text, ThxPointF& BottomLeft);
+
+  // Mouse steps.
+  bool MouseReady() const;
+  bool PointWithinSelection(float X, float Y) const;
+  bool PointOnTag(float X, float Y) const;
+  // The hit test at (X, Y) snapped to the nearer tag edge.
+  TaeSelectionPoint HitPoint(float X, float Y, bool WithParagraphSpace);
+  TaeCursor MouseCursor(float X, float Y) const;
 
   // Caret helpers.
   TaeSelectionPoint PointFromPos(const TaeSelectionPos& Pos) const;
@@ -682,6 +734,7 @@ class TaeInputManager : public IaeKeyBindingResponder {
   bool FScrubExternalParagraphAttributes = false;
   IhxDPIHelperPtr FDPIHelper;
   IaeSpellerPtr FLiveSpeller;
+  IaeDragBeginner* FDragBeginner = nullptr;
   struct TMisspelledWord {
     std::u16string Word;
     int32_t Position = 0;  // 1-based, where the check found it

@@ -4,6 +4,7 @@
 #include "HX.AdvEditAttributes.h"
 #include "HX.AdvEditBitmapCacheBase.h"
 #include "HX.AdvEditCachedBitmap.h"
+#include "HX.AdvEditClipboard.h"
 #include "HX.AdvEditFont.h"
 #include "HX.AdvEditFontFallback.h"
 #include "HX.AdvEditFormat.h"
