@@ -1,15 +1,17 @@
 // The song search as an operator types it: a library of 20,000 generated songs
 // (fixed seed; titles of 2-5 words, 3-6 verses of 4 lines, a vocabulary of a
 // few thousand words) keyed through the real key writers into databases made
-// by CreateDB; then every keystroke of typing three words ("a", "am", "ama",
+// by CreateDB, a hundred songs to a transaction; then every keystroke of typing three words ("a", "am", "ama",
 // ...) run as SearchWordKeys runs it. Reported: the time of adding a song, and
 // the median and maximum keystroke for last words of three or more letters
-// and of one or two letters. ZV_BENCH_SONGS sets another library size.
+// and of one or two letters. ZV_BENCH_SONGS sets another library size;
+// ZV_BENCH_VERBOSE prints every keystroke.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -26,6 +28,7 @@ namespace {
 using namespace zv;
 
 constexpr int32_t kSongType = 6;
+constexpr int64_t kSongsPerCommit = 100;
 
 struct TRandom {
   uint64_t State;
@@ -92,10 +95,11 @@ struct TLibrary {
       for (int verse = rnd.Range(3, 6); verse > 0; --verse)
         for (int line = 0; line < 4; ++line) rtf += Words(rnd, vocabulary, rnd.Range(5, 8)) + u"\\par ";
       words->SetAsString(rtf + u"}");
+      // As an import adds them: a hundred songs to a transaction.
       const auto start = std::chrono::steady_clock::now();
-      DB->BeginTransaction();
+      if (id % kSongsPerCommit == 1) DB->BeginTransaction();
       TzvDatabase::AddSongWords(*DB, song, id);
-      DB->Commit();
+      if (id % kSongsPerCommit == 0 || id == songs) DB->Commit();
       adding += std::chrono::steady_clock::now() - start;
       AllIDs.Add(id);
     }
@@ -150,6 +154,8 @@ void BM_SongSearchTyping(benchmark::State& state) {
         found = ids.Count();
       }
       (lastWord >= 3 ? longWord : shortWord).push_back(Median(runs));
+      if (std::getenv("ZV_BENCH_VERBOSE"))
+        std::fprintf(stderr, "%-22s %8.2f ms %6d songs\n", Utf16ToUtf8(text).c_str(), Median(runs), int(found));
     }
   }
   state.counters["songs"] = SongCount();

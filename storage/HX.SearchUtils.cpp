@@ -525,9 +525,38 @@ void AddSongWords(ThxSQLBase& DB, ThxDataSet& SongDataSet, int64_t SongID) {
 
 namespace {
 
-// Below this many candidates, each candidate's own keys are looked at
-// instead of all the keys of the matching words.
+// Below this many candidates, or when a pattern matches at least one word in
+// kBroadPatternShare of the word list, each candidate's own keys are looked
+// at instead of all the keys of the matching words.
 constexpr int kCandidateProbeLimit = 48;
+constexpr size_t kBroadPatternShare = 40;
+
+// A set of word ids: a bit per id over their range when that is small, else
+// the sorted ids.
+class TWordIDSet {
+ public:
+  explicit TWordIDSet(std::vector<int64_t> IDs) : FSorted(std::move(IDs)) {
+    std::sort(FSorted.begin(), FSorted.end());
+    if (FSorted.empty()) return;
+    FBase = FSorted.front();
+    const uint64_t span = uint64_t(FSorted.back()) - uint64_t(FBase);
+    if (span < 64u * 1024 * 1024) {
+      FBits.assign(size_t(span) + 1, false);
+      for (int64_t id : FSorted) FBits[size_t(id - FBase)] = true;
+    }
+  }
+  bool Contains(int64_t ID) const {
+    if (FSorted.empty() || ID < FBase) return false;
+    if (!FBits.empty()) return uint64_t(ID - FBase) < FBits.size() && FBits[size_t(ID - FBase)];
+    return std::binary_search(FSorted.begin(), FSorted.end(), ID);
+  }
+  size_t Count() const { return FSorted.size(); }
+
+ private:
+  std::vector<int64_t> FSorted;
+  std::vector<bool> FBits;
+  int64_t FBase = 0;
+};
 
 // How many keys a pattern may match, roughly: whole words fewest, then
 // prefixes and suffixes by their length, then patterns with wildcards inside.
@@ -567,11 +596,11 @@ std::vector<uint64_t> UniqueIDs(const std::vector<uint64_t>& Hits) {
 
 // Narrows IDs to the ids keyed by a word matching each pattern (within
 // FlagMask): the intersection with every pattern's ids, the order of IDs kept.
-// The narrowest patterns go first; an empty list stays empty. Each pattern
-// runs on one of two statements prepared once: with many candidates, the
-// word list is scanned for the pattern and each matching word's keys are
-// looked up through their index; with few, each candidate's keys are looked
-// at through the key index.
+// The narrowest patterns go first; an empty list stays empty. The word list
+// is scanned for each pattern; then either the keys of each matching word are
+// looked up through the word index, or, for few candidates or a pattern that
+// matches much of the word list, each candidate's keys through the link index
+// until one has a matching word. The statements are prepared once.
 void NarrowToKeyPatterns(const ThxThread* Thread, ThxSQLiteDB& DB, ThxInt64List& IDs, int32_t FlagMask,
                          const ThxStringList& Patterns) {
   std::vector<const std::u16string*> order;
@@ -581,30 +610,69 @@ void NarrowToKeyPatterns(const ThxThread* Thread, ThxSQLiteDB& DB, ThxInt64List&
   });
   // Patterns keep a literal "%" as "\%"; the escape is given to all of them,
   // as no other pattern has a backslash.
-  const std::u16string escape = u" ESCAPE '\\'";
-  std::unique_ptr<TReusedStatement> byWord, byCandidate;
+  TReusedStatement words(DB, u"SELECT rowid FROM word_list WHERE word LIKE ?1 ESCAPE '\\'");
+  std::unique_ptr<TReusedStatement> wordCount, byWord, candidateKeys, keyFlag;
+  int64_t totalWords = -1;
   std::vector<uint64_t> hits;
+  const auto readInt = [](int64_t& value) {
+    return [&value](sqlite3_stmt* stmt) {
+      value = SQLite3().sqlite3_column_int64(stmt, 0);
+      return false;
+    };
+  };
   for (const std::u16string* pattern : order) {
     if (IDs.Count() == 0) return;
     hits.clear();
-    const auto collect = [&](sqlite3_stmt* stmt) {
-      hits.push_back(uint64_t(SQLite3().sqlite3_column_int64(stmt, 0)));
+    std::vector<int64_t> matching;
+    words.Bind(1, *pattern);
+    words.Run([&](sqlite3_stmt* stmt) {
+      matching.push_back(SQLite3().sqlite3_column_int64(stmt, 0));
       return true;
-    };
-    const bool perCandidate = IDs.Count() <= kCandidateProbeLimit;
-    std::unique_ptr<TReusedStatement>& statement = perCandidate ? byCandidate : byWord;
-    if (!statement)
-      statement = std::make_unique<TReusedStatement>(
-          DB, perCandidate ? u"SELECT k.link_id FROM word_key k CROSS JOIN word_list w ON w.rowid=k.word_list_id "
-                             u"WHERE k.link_id=?3 AND w.word LIKE ?1" + escape + u" AND k.field_flag & ?2 LIMIT 1"
-                           : u"SELECT k.link_id FROM word_list w CROSS JOIN word_key k ON k.word_list_id=w.rowid "
-                             u"WHERE w.word LIKE ?1" + escape + u" AND k.field_flag & ?2");
-    statement->Bind(1, *pattern);
-    statement->Bind(2, FlagMask);
-    if (!perCandidate) statement->Run(collect);
-    for (uint64_t id : perCandidate ? IDs.Values() : std::span<const uint64_t>()) {
-      statement->Bind(3, int64_t(id));
-      statement->Run(collect);
+    });
+    bool perCandidate = IDs.Count() <= kCandidateProbeLimit;
+    if (!perCandidate && !matching.empty()) {
+      if (totalWords < 0) {
+        wordCount = std::make_unique<TReusedStatement>(DB, u"SELECT count(*) FROM word_list");
+        wordCount->Run(readInt(totalWords));
+      }
+      perCandidate = matching.size() * kBroadPatternShare >= size_t(totalWords);
+    }
+    if (matching.empty()) {
+      // No word matches: no id has the pattern.
+    } else if (!perCandidate) {
+      if (!byWord)
+        byWord = std::make_unique<TReusedStatement>(
+            DB, u"SELECT link_id FROM word_key WHERE word_list_id=?1 AND field_flag & ?2");
+      byWord->Bind(2, FlagMask);
+      for (int64_t word : matching) {
+        byWord->Bind(1, word);
+        byWord->Run([&](sqlite3_stmt* stmt) {
+          hits.push_back(uint64_t(SQLite3().sqlite3_column_int64(stmt, 0)));
+          return true;
+        });
+      }
+    } else {
+      if (!candidateKeys) {
+        candidateKeys = std::make_unique<TReusedStatement>(
+            DB, u"SELECT word_list_id, rowid FROM word_key WHERE link_id=?1");
+        keyFlag = std::make_unique<TReusedStatement>(DB, u"SELECT field_flag & ?2 FROM word_key WHERE rowid=?1");
+      }
+      const TWordIDSet set(std::move(matching));
+      keyFlag->Bind(2, FlagMask);
+      for (uint64_t id : UniqueIDs(std::vector<uint64_t>(IDs.Values().begin(), IDs.Values().end()))) {
+        candidateKeys->Bind(1, int64_t(id));
+        candidateKeys->Run([&](sqlite3_stmt* stmt) {
+          if (SQLite3().sqlite3_column_type(stmt, 0) != SQLITE_INTEGER ||
+              !set.Contains(SQLite3().sqlite3_column_int64(stmt, 0)))
+            return true;
+          int64_t flag = 0;
+          keyFlag->Bind(1, SQLite3().sqlite3_column_int64(stmt, 1));
+          keyFlag->Run(readInt(flag));
+          if (flag == 0) return true;
+          hits.push_back(id);
+          return false;
+        });
+      }
     }
     const std::vector<uint64_t> matched = UniqueIDs(hits);
     IDs.Assign(std::span<const uint64_t>(matched), slaAnd);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 
 #include "HX.AdvEditTextUtils.h"
 #include "HX.SearchUtils.h"
@@ -275,16 +276,21 @@ Ids ReferenceKeySearch(ThxSQLDB& db, const ThxInt64List& candidates, const std::
 }
 
 TEST_F(SongKeys, KeySearchGivesTheIdsOfOneStatementPerPatternForEveryKeystroke) {
-  const std::u16string vocabulary[] = {u"amazing", u"amen", u"ama", u"grace", u"graceful", u"abound", u"above",
-                                       u"lord", u"love", u"loving", u"glory", u"gloria", u"o", u"a", u"50%off",
-                                       u"sweet", u"sound", u"saved", u"see", u"seen", u"zeal", u"ab", u"b"};
+  // Words sharing beginnings, and enough others that a single word is a small
+  // share of the word list (the search plans by that share).
+  std::vector<std::u16string> vocabulary = {u"amazing", u"amen", u"ama",   u"grace", u"graceful", u"abound",
+                                            u"above",   u"lord", u"love",  u"loving", u"glory",   u"gloria",
+                                            u"o",       u"a",    u"50%off", u"sweet", u"sound",   u"saved",
+                                            u"see",     u"seen", u"zeal",  u"ab",    u"b"};
+  for (int i = 0; i < 100; ++i) vocabulary.push_back(u"q" + Utf8ToUtf16(std::to_string(i)));
   std::mt19937 rnd(164);
   const auto words = [&](int count) {
     std::u16string text;
-    for (int i = 0; i < count; ++i) text += (i ? u" " : u"") + vocabulary[rnd() % std::size(vocabulary)];
+    for (int i = 0; i < count; ++i) text += (i ? u" " : u"") + vocabulary[rnd() % vocabulary.size()];
     return text;
   };
-  for (int song = 0; song < 140; ++song) AddSong(words(1 + int(rnd() % 3)), words(int(rnd() % 2)), words(2 + int(rnd() % 9)));
+  for (int song = 0; song < 140; ++song)
+    AddSong(words(1 + int(rnd() % 3)), words(int(rnd() % 2)), words(4 + int(rnd() % 30)));
   // Candidates in a shuffled order with a repeat and an id no song has: the
   // search keeps their order and repeats.
   ThxInt64List all, shuffled;
@@ -295,7 +301,7 @@ TEST_F(SongKeys, KeySearchGivesTheIdsOfOneStatementPerPatternForEveryKeystroke) 
   shuffled.Add(order[3]);
   shuffled.Add(99999);
   const std::u16string typed[] = {u"amazing grace abound", u"love lord o", u"see saved sweet", u"*ound glo",
-                                  u"50%off", u"50%", u"a b", u"gra%ful"};
+                                  u"50%off", u"50%", u"a b", u"gra%ful", u"q1 q2 q3", u"q"};
   const ThxWordKeyFlagsArray& flags = SongWordKeyFlags();
   for (const ThxInt64List* candidates : {&all, &shuffled}) {
     for (int32_t mask : {255, int32_t(wkfWords), int32_t(wkfTitle | wkfAuthor)}) {
