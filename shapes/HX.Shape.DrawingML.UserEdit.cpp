@@ -5,6 +5,7 @@
 #include "HX.Shape.DrawingML.GeomEdit.h"
 #include "HX.Shape.DrawingML.Utils.h"
 #include "HX.Shape.DrawingML.h"
+#include "HX.Shape.FMX.DrawingMLRender.h"
 #include "HX.SysUtils.h"
 
 namespace zv {
@@ -169,6 +170,22 @@ bool ThxShapeDMLUserEdit::PenFinishPath(const IhxShapePtr& Shape, const IhxShape
   }
   if (finished) RefitShapeGeometry(Shape, Transformer);
   return finished;
+}
+
+std::shared_ptr<ThxPolygonWrap> GetShapeTextWrapPolygons(const IhxShapePtr& Shape) {
+  if (!Shape) return nullptr;
+  ThxPolygons polygons;
+  if (std::dynamic_pointer_cast<IhxShapeDrawingMLSupport>(Shape)) {
+    auto renderer = std::dynamic_pointer_cast<IhxShapeRenderFillsToPolygonsSupport>(
+        ThxDrawingMLShapeFMXRender::CreateMem(1, 1));
+    if (!renderer) throw Exception("Unexpected invalid renderer.");
+    polygons = renderer->RenderFillsToPolygons(Shape);
+  }
+  if (polygons.empty()) {
+    const TRectF r = Shape->GetTextRect();
+    polygons.push_back({{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}, {r.Left, r.Top}});
+  }
+  return std::make_shared<ThxPolygonWrap>(polygons);
 }
 
 std::shared_ptr<IhxUndoActionPropSet> CreateShapeUndoAction(const TGUID& OwnerID, const std::u16string& Caption) {

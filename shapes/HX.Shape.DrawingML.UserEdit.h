@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "HX.PolygonWrap.h"
 #include "HX.Shape.DrawingML.PaintStyle.h"
 #include "HX.Shape.Intf.h"
 #include "HX.UndoObject.h"
@@ -47,6 +48,10 @@ class ThxShapeDMLUserEdit {
 TPoint DeviceToUserPoint(const IhxShapeTransformerPtr& Transformer, float X, float Y);
 void GetPenEditContext(const IhxShapeTransformerPtr& Transformer, const IhxShapeDrawingMLPtr& DrawingML,
                        IhxShapeAdjustmentHandlePtr& PenHandle, pugi::xml_node& PenPath);
+
+// The wrap text flows in: one polygon per filled path of a DrawingML shape,
+// else the shape's text rectangle; nil for nil.
+std::shared_ptr<ThxPolygonWrap> GetShapeTextWrapPolygons(const IhxShapePtr& Shape);
 
 // Undo steps whose data is the whole shape carry "ActionFromShapeData" = true.
 std::shared_ptr<IhxUndoActionPropSet> CreateShapeUndoAction(const TGUID& OwnerID, const std::u16string& Caption);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "HX.Bitmap.h"
+#include "HX.PolygonWrap.h"
 #include "HX.Shape.BVE.SVGObj.h"
 #include "HX.Shape.BitmapFactory.h"
 #include "HX.Shape.Factories.h"
@@ -326,6 +327,29 @@ int Edit(const Args& args) {
   return 0;
 }
 
+std::string StripText(const zv::TRectF& r) {
+  return "(" + Text(r.Left) + "," + Text(r.Top) + "," + Text(r.Right) + "," + Text(r.Bottom) + ")";
+}
+
+int Wrap(const Args& args) {
+  const char* usage = "wrap POLYGONFILE MARGIN LINEHEIGHT [MINWIDTH]";
+  zv::probe::NeedArgs(args, 3, usage);
+  zv::ThxPolygonWrap wrap(zv::LoadPolygonsFromFile(args[0]));
+  const float margin = static_cast<float>(zv::probe::ToDouble(args[1], "MARGIN"));
+  const float height = static_cast<float>(zv::probe::ToDouble(args[2], "LINEHEIGHT"));
+  const float min_width = args.size() > 3 ? static_cast<float>(zv::probe::ToDouble(args[3], "MINWIDTH")) : 10;
+  wrap.SetMargins(margin, margin, margin, margin);
+  const zv::TRectF b = wrap.GetBounds();
+  std::printf("bounds: %s\nvalid: %s\nrectangle: %s\nhash: %u\n", StripText(b).c_str(), YesNo(wrap.Valid()),
+              YesNo(wrap.IsNonRotatedRectangle()), wrap.GetPolygonHash());
+  int32_t z = -1;
+  const zv::TRectF first = wrap.GetFirstFitRect(height, min_width, z);
+  std::printf("first: %s z=%d\n", StripText(first).c_str(), first.Right > first.Left ? z : -1);
+  for (const zv::TRectF& strip : wrap.GetAllFitRects(height, min_width))
+    std::printf("strip: %s\n", StripText(strip).c_str());
+  return 0;
+}
+
 ZV_PROBE_COMMAND("preset", "NAME CX CY [adj=VALUE...]  text rectangle and every guide", Preset);
 ZV_PROBE_COMMAND("drag-handle", "NAME CX CY INDEX X Y [TOLERANCE]  drag a handle (EMU), print adjust values and XML",
                  DragHandle);
@@ -339,6 +363,10 @@ ZV_PROBE_COMMAND("edit",
                  "SCRIPT [--png OUT.png]  run editing lines (preset NAME [W H], make-editable, delete-point N, "
                  "insert-point X Y, pen X Y, pen-close, pen-open) printing the shape XML after each",
                  Edit);
+ZV_PROBE_COMMAND("wrap",
+                 "POLYGONFILE MARGIN LINEHEIGHT [MINWIDTH]  the strips text fits into inside JSON fill polygons "
+                 "({\"fills\": [{\"outline\": [[x, y], ...], \"holes\": [...]}]}), minimum width 10 by default",
+                 Wrap);
 ZV_PROBE_COMMAND("xml-roundtrip", "FILE  read shape XML and write it again; identical: yes when the text is the same",
                  XmlRoundtrip);
 
