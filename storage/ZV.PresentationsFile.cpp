@@ -1,7 +1,17 @@
 #include "ZV.PresentationsFile.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string_view>
+#include <thread>
+
+#include "HX.Files.h"
+#include "HX.PleaseWaitDlg.h"
+#include "HX.SQLiteDB.h"
+#include "HX.Strings.h"
+#include "ZV.DBSchemas.h"
+#include "ZV.PresentationsFileConvert.h"
 
 namespace zv {
 namespace {
@@ -357,6 +367,108 @@ void ThxPresentationFile::BuildPresentationSQL(std::vector<std::u16string>& list
   for (const Table& t : kTables) AppendTable(t, list);
   for (const Index& i : kIndexes)
     list.push_back(u"CREATE INDEX " + std::u16string(i.name) + u" ON " + i.table + u" (" + i.columns + u");");
+}
+
+std::function<void(const std::string&)> ThxPresentationFile::OnBeforeReplace;
+
+namespace {
+
+std::u16string VersionValues() {
+  return SingleQuoted(Utf8ToUtf16(ThxPresentationFile::kFormatVersion)) + u", " +
+         SingleQuoted(Utf8ToUtf16(ThxPresentationFile::kFormatVersionMin));
+}
+
+void InsertInfoRow(ThxSQLDB& db) {
+  db.ExecSQL(u"INSERT INTO info (rowid, version, version_min) VALUES (1, " + VersionValues() + u")");
+}
+
+// Deletes everything inside the folder; the folder itself stays.
+void EmptyFolder(const std::string& folder) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::filesystem::remove_all(entry.path(), ec);
+    if (ec) throw Exception("Unable to delete " + entry.path().string());
+  }
+}
+
+bool RenameWithRetry(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  if (!ec) return true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::filesystem::rename(from, to, ec);
+  return !ec;
+}
+
+}  // namespace
+
+std::unique_ptr<ThxSQLDB> ThxPresentationFile::CreateDBLow(const std::string& FileName, bool InsertInfo) {
+  const std::string folder = ExtractFilePath(FileName);
+  if (!folder.empty() && !ForceDirectories(folder)) throw Exception("Unable to create folder " + folder);
+  std::error_code ec;
+  std::filesystem::remove(FileName, ec);
+  if (ec) throw Exception("Unable to delete " + FileName);
+  auto db = std::make_unique<ThxSQLDB>(FileName, u"", false);
+  db->ExecSQL(u"PRAGMA synchronous=OFF");
+  std::vector<std::u16string> lines;
+  BuildPresentationSQL(lines);
+  db->ExecSQL(TzvDatabase::FixCollate(TzvDatabase::JoinScript(lines)));
+  if (InsertInfo) InsertInfoRow(*db);
+  return db;
+}
+
+std::string ThxPresentationFile::CreateTempDB(const std::string& TempPath) {
+  const std::string folder = AddPathDelimiter(TempPath);
+  EmptyFolder(folder);
+  if (!ForceDirectories(folder)) throw Exception("Unable to create folder " + folder);
+  SetFileAttr(folder, faHidden);
+  const std::string file_name = folder + "main.db";
+  CreateDBLow(file_name, false);
+  return file_name;
+}
+
+void ThxPresentationFile::UpdateVersionInfo(const std::string& FileName) {
+  ThxSQLDB db(FileName, u"", false);
+  db.BeginTransactionImmediate();
+  try {
+    const int changed = db.ExecSQL(u"UPDATE info SET version=" + SingleQuoted(Utf8ToUtf16(kFormatVersion)) +
+                                   u", version_min=" + SingleQuoted(Utf8ToUtf16(kFormatVersionMin)) +
+                                   u" WHERE rowid=1");
+    if (changed <= 0) InsertInfoRow(db);
+    db.Commit();
+  } catch (...) {
+    db.Rollback();
+    throw;
+  }
+}
+
+bool ThxPresentationFile::ConvertDB(const std::string& DBFileName, IhxPleaseWaitDlg* FormPleaseWait) {
+  const std::string temp_folder = ExtractFilePath(DBFileName) + "$conversion_temp/";
+  IhxPleaseWaitDlgPtr own_form;
+  try {
+    const std::string new_file = CreateTempDB(temp_folder);
+    TzvConvertBase convert;
+    convert.SetTempPath(temp_folder);
+    convert.UpdateConvertList(DBFileName, new_file);
+    if (!FormPleaseWait) {
+      own_form = ThxPleaseWaitDlg::CreatePleaseWaitDlg(u"Converting Presentation");
+      FormPleaseWait = own_form.get();
+    }
+    convert.SetForm(FormPleaseWait);
+    convert.SetProgressText(u"Converting database to latest version...");
+    convert.CopyDataIfNeeded();
+    UpdateVersionInfo(new_file);
+    if (OnBeforeReplace) OnBeforeReplace(new_file);
+    // The new file replaces the old one in one step: never a moment
+    // without a whole database under the old name.
+    if (!RenameWithRetry(new_file, DBFileName)) return false;
+    std::error_code ec;
+    std::filesystem::remove_all(temp_folder, ec);
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace zv
