@@ -420,7 +420,7 @@ TEST(EditScriptProbe, UndoAllGivesTheStartAndRedoAllTheEnd) {
                                                  test::TestData("edit/script.txt"), out});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const auto steps = ScriptSteps(r.out);
-  ASSERT_EQ(steps.size(), 14u) << r.out;  // the start and thirteen lines
+  ASSERT_EQ(steps.size(), 18u) << r.out;  // the start and seventeen lines
   auto rtfAfter = [&](const std::string& label) {
     for (const auto& [name, rtf] : steps)
       if (name == label) return rtf;
@@ -428,10 +428,13 @@ TEST(EditScriptProbe, UndoAllGivesTheStartAndRedoAllTheEnd) {
     return std::string();
   };
   EXPECT_EQ(rtfAfter("undo-all"), rtfAfter("start")) << "byte for byte";
-  EXPECT_EQ(rtfAfter("redo-all"), rtfAfter("type x"));
+  EXPECT_EQ(rtfAfter("redo-all"), rtfAfter("drag-move 51-56 44"));
   EXPECT_EQ(rtfAfter("key Backspace"), rtfAfter("type , said")) << "one Backspace takes the emoji whole";
   EXPECT_NE(r.out.find("key Ctrl+Delete: undo=\"Delete Word\" redo=\"Can't Redo\""), std::string::npos);
   EXPECT_NE(r.out.find("undo-all: undo=\"Can't Undo\" redo=\"Move Cursor\""), std::string::npos);
+  for (const char* line : {"dblclick 30 100: undo=\"Selection\"", "bold: undo=\"Bold\"",
+                           "list-level +1: undo=\"List\"", "drag-move 51-56 44: undo=\"Move Selection\""})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
 
   // The written document holds the edits.
   TaeTextData written;
@@ -441,6 +444,13 @@ TEST(EditScriptProbe, UndoAllGivesTheStartAndRedoAllTheEnd) {
   EXPECT_NE(U8(written.Paragraph(0).TextNoObjs()).find(" now, said"), std::string::npos);
   EXPECT_EQ(U8(written.Paragraph(1).TextNoObjs()), "\u2028xwords pasted text\u2029");
   EXPECT_TRUE(written.GetAttributesAtPos(written.GetCharIndexForParagraph(1) + 8)->IsBold()) << "pasted bold";
+  // The double-clicked word lost its bold, its paragraph went a list level
+  // in, and "first " was dragged to the paragraph's start.
+  EXPECT_EQ(U8(written.Paragraph(2).TextNoObjs()), "first a long line of text\u2029");
+  EXPECT_EQ(written.Paragraph(2).ParagraphAttributes().ListLevel(), 1);
+  const int32_t third = written.GetCharIndexForParagraph(2);
+  EXPECT_FALSE(written.GetAttributesAtPos(third + 8)->IsBold()) << "\"long\"";
+  EXPECT_TRUE(written.GetAttributesAtPos(third + 1)->IsBold());
 }
 
 TEST(EditScriptProbe, AnUnknownLineIsAnError) {

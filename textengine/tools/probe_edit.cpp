@@ -126,9 +126,10 @@ int EditCommand(const Args& args) {
   return 0;
 }
 
-
 // One editing line: "type TEXT", "key NAME", "paste-rtf FILE" (relative
-// to the script), "undo-all", "redo-all".
+// to the script), "bold" (toggles the selection's bold), "list-level +1",
+// "drag-move A-B TO" (characters A to B dropped before character TO),
+// "dblclick X Y" (editor coordinates), "undo-all", "redo-all".
 void RunScriptLine(TaeInputManager& manager, const edittest::TaeUndoHost& host, const std::string& line,
                    const std::filesystem::path& folder) {
   const size_t space = line.find(' ');
@@ -148,6 +149,35 @@ void RunScriptLine(TaeInputManager& manager, const edittest::TaeUndoHost& host, 
     std::filesystem::path file(rest);
     if (file.is_relative()) file = folder / file;
     manager.PasteRTF(Utf8ToUtf16(probe::ReadBytes(file.string())), TaePasteFlag::pfInternal, false);
+  } else if (verb == "bold") {
+    TaeTextAttributes selected;
+    manager.GetSelectionTextAttributes(selected);
+    manager.SetBold(selected.IsBold() ? TaeToggleStyleState::tssOff : TaeToggleStyleState::tssOn);
+  } else if (verb == "list-level") {
+    manager.SetParagraphAttribute(TaeAttributeVar::avParaListLevelAdjust,
+                                  ThxVariant::Int(static_cast<int32_t>(probe::ToInt(rest, "STEP"))));
+  } else if (verb == "drag-move") {
+    // "A-B TO": characters A to B dropped before character TO.
+    const size_t dash = rest.find('-'), space = rest.find(' ');
+    if (dash == std::string::npos || space == std::string::npos || space < dash)
+      throw probe::Error("drag-move needs A-B TO, not \"" + rest + "\"");
+    const auto first = static_cast<int32_t>(probe::ToInt(rest.substr(0, dash), "A"));
+    const auto last = static_cast<int32_t>(probe::ToInt(rest.substr(dash + 1, space - dash - 1), "B"));
+    const auto to = static_cast<int32_t>(probe::ToInt(rest.substr(space + 1), "TO"));
+    manager.SetSelection(first, last - first + 1);
+    ThxPointF drop = manager.GetScreenPoint(
+        manager.TextFormatter()->GetSelectionPointFromSelectionPos(TaeSelectionPos{to, false}));
+    drop.Y += 1;
+    manager.UpdateDropPoint(drop);
+    manager.MoveSelectionToDropPoint();
+  } else if (verb == "dblclick") {
+    const size_t space = rest.find(' ');
+    if (space == std::string::npos) throw probe::Error("dblclick needs X Y");
+    const auto x = static_cast<float>(probe::ToDouble(rest.substr(0, space), "X"));
+    const auto y = static_cast<float>(probe::ToDouble(rest.substr(space + 1), "Y"));
+    TaeCursor cursor = 0;
+    manager.MouseDown(TaeMouseButton::mbLeft, ssLeft | ssDouble, x, y, cursor);
+    manager.MouseUp(TaeMouseButton::mbLeft, 0, x, y, cursor);
   } else if (verb == "undo-all") {
     while (host.Stack().CanUndo()) host.Stack().Undo();
   } else if (verb == "redo-all") {
@@ -190,8 +220,8 @@ int EditScriptCommand(const Args& args) {
 
 ZV_PROBE_COMMAND(
     "edit-script",
-    "RTFFILE SCRIPT OUT.rtf (lines: type TEXT, key NAME, paste-rtf FILE, undo-all, redo-all; prints "
-    "the RTF and the undo menu names after each)",
+    "RTFFILE SCRIPT OUT.rtf (lines: type TEXT, key NAME, paste-rtf FILE, bold, list-level +1, drag-move A-B TO, "
+    "dblclick X Y, undo-all, redo-all; prints the RTF and the undo menu names after each)",
     EditScriptCommand);
 
 ZV_PROBE_COMMAND(
