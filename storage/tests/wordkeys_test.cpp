@@ -170,6 +170,57 @@ TEST_F(SongKeys, KeyingAWordAgainJoinsItsBitsInsteadOfAddingThem) {
   EXPECT_EQ(GetOrAddRowID(*db, u"word_list", u"word", u"o'brien"), 3);
 }
 
+// The key writer as one statement text per step, each write committed on
+// its own: the rows every way of writing keys must leave.
+void ReferenceAddWordKey(ThxSQLBase& db, const TaeSortedStringList& words, int64_t link) {
+  for (const auto& item : words.Items()) {
+    const int64_t word = GetOrAddRowID(db, u"word_list", u"word", item.Text);
+    const int64_t bits = item.Data & 0xFF;
+    if (db.ExecSQL(FormatSQL(u"UPDATE word_key SET field_flag=field_flag|%d WHERE link_id=%d AND word_list_id=%d",
+                             bits, link, word)) == 0)
+      db.ExecSQL(FormatSQL(u"INSERT INTO word_key (link_id, word_list_id, field_flag) VALUES (%d, %d, %d)", link,
+                           word, bits));
+  }
+}
+
+std::string KeyRows(ThxSQLBase& db) {
+  std::string rows;
+  for (const char16_t* query : {u"SELECT rowid, word FROM word_list ORDER BY rowid",
+                                u"SELECT rowid, link_id, word_list_id, field_flag FROM word_key ORDER BY rowid"}) {
+    std::unique_ptr<ThxDataSet> table = db.ExecSQLResultTable(query);
+    for (bool ok = table->First(); ok; ok = table->Next()) {
+      for (int f = 0; f < table->FieldCount(); ++f) rows += Utf16ToUtf8(table->GetField(f)->AsString()) + "\t";
+      rows += "\n";
+    }
+  }
+  return rows;
+}
+
+TEST_F(SongKeys, KeyWritersLeaveTheRowsOfOneStatementTextPerStep) {
+  test::TempDir other;
+  TzvFolderLibraryFiles otherFiles(other.path());
+  ASSERT_TRUE(TzvDatabase::CreateDB(ldbSongKeys, otherFiles.GetDataPath() + DatabaseFileName(ldbSongKeys), u""));
+  ASSERT_TRUE(TzvDatabase::CreateDB(ldbSongKeys, files.GetDataPath() + "Keys2.db", u""));
+  ThxSQLDB reference(otherFiles.GetDataPath() + DatabaseFileName(ldbSongKeys), u"");
+  ThxSQLDB written(files.GetDataPath() + "Keys2.db", u"");
+  std::mt19937 rnd(71);
+  const char16_t* vocabulary[] = {u"grace", u"love", u"o", u"amazing", u"sound", u"50%off", u"zeal", u"hymn"};
+  // New links, the same link again with other bits, and batches inside a
+  // caller's transaction.
+  for (int batch = 0; batch < 40; ++batch) {
+    TaeSortedStringList words(true);
+    for (int i = int(rnd() % 6); i >= 0; --i) words.Add(vocabulary[rnd() % std::size(vocabulary)], 1 << (rnd() % 8));
+    const int64_t link = 1 + int64_t(rnd() % 12);
+    ReferenceAddWordKey(reference, words, link);
+    const bool callerTransaction = batch % 3 == 0;
+    if (callerTransaction) written.BeginTransaction();
+    AddWordKey(written, words, link);
+    if (callerTransaction) written.Commit();
+  }
+  EXPECT_EQ(KeyRows(written), KeyRows(reference));
+  EXPECT_NE(KeyRows(written).find("\t50%off\t"), std::string::npos);
+}
+
 TEST_F(SongKeys, AnAddedWordGetsItsOwnRowidWhenTheCommitBumpsARevision) {
   test::TempDir other;
   ThxSQLDB keys(other.file("k.db"), u"en_US");
