@@ -60,6 +60,7 @@ struct EditingFixture : ::testing::Test {
     return k == 0;
   }
   IhxUndoStack& Stack() { return host->Stack(); }
+  const TaeTextAttributes& At(int32_t pos) const { return *text->GetAttributesAtPos(pos); }
   void UndoAll() {
     while (Stack().CanUndo()) Stack().Undo();
   }
@@ -215,6 +216,49 @@ TEST_F(EditingFixture, OutsideRunsTakeTheCaretFontSizeColourAndStyle) {
   EXPECT_EQ(text->GetAttributesAtPos(8)->TemplateStyle(), 7) << "the style follows the caret always";
 }
 
+TEST_F(EditingFixture, OwnRunsOfAnotherStyleAskTheHostWhetherTheyMayMix) {
+  auto source = PlainText(u"Mixed");
+  source->SetExternalFormattedTextSource(false);
+  for (TaeTextAttributes* run : source->AttributeModificationRunArray(1, 5)) {
+    run->SetTemplateStyle(3);
+    run->SetFont(u"Courier New");
+  }
+  struct Case {
+    bool valid;
+    int32_t style;
+    const char16_t* font;
+  } cases[] = {{true, 3, u"Courier New"}, {false, 0, nullptr}};
+  for (const Case& c : cases) {
+    SetUp();
+    int asked = 0;
+    m.OnIsValidTemplateStyleMix = [&](TaeInputManager&, int32_t target, int32_t from, bool& valid) {
+      ++asked;
+      EXPECT_EQ(target, 0);
+      EXPECT_EQ(from, 3);
+      EXPECT_TRUE(valid) << "asked with a valid mix";
+      valid = c.valid;
+    };
+    m.SetSelection(1, 0);
+    const std::u16string caretFont = m.CaretTextAttributes().Font();
+    m.InsertTextData(*source, false);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(At(2).TemplateStyle(), c.style) << c.valid;
+    EXPECT_EQ(At(2).Font(), c.font ? std::u16string(c.font) : caretFont) << c.valid;
+  }
+}
+
+TEST_F(EditingFixture, OutsideParagraphsCanTakeTheFirstParagraphsAttributes) {
+  auto source = PlainText(u"AB\r\nCD");
+  source->SetExternalFormattedTextSource(true);
+  source->Paragraph(1).ParagraphAttributes().SetMarginLeftRaw(40);
+  m.SetScrubExternalParagraphAttributes(true);
+  m.SetSelection(5, 0);
+  m.InsertTextData(*source, false);
+  ASSERT_EQ(State(), "one AB/CDtwo/three/four/");
+  EXPECT_FLOAT_EQ(text->Paragraph(1).ParagraphAttributes().MarginLeftRaw(),
+                  text->Paragraph(0).ParagraphAttributes().MarginLeftRaw());
+}
+
 TEST_F(EditingFixture, UnreadableRTFInsertsNothing) {
   m.InsertRTF(std::u16string(2000, u'{') + u"deep", false);
   EXPECT_EQ(State(), "one two/three/four/");
@@ -251,6 +295,14 @@ TEST_F(EditingFixture, EnterSplitsTheParagraphAndUndoJoinsIt) {
   Stack().Undo();
   EXPECT_EQ(State(), "one two/three/four/");
   EXPECT_EQ(text->ParagraphCount(), 3);
+}
+
+TEST_F(EditingFixture, ASplitWithShiftMakesTheNewParagraphANewLine) {
+  m.SetSelection(4, 0);
+  m.TypeLinefeed(true);
+  EXPECT_EQ(State(), "one/ two/three/four/");
+  EXPECT_TRUE(text->Paragraph(1).AsNewline());
+  EXPECT_FALSE(text->Paragraph(0).AsNewline());
 }
 
 TEST_F(EditingFixture, ShiftEnterIsALineBreakTypedWithTheWords) {
