@@ -10,6 +10,7 @@
 #include "HX.GUID.h"
 #include "HX.SysUtils.h"
 #include "ZV.Presentations.GarbageCollector.h"
+#include "ZV.PresentationsDefaults.h"
 
 namespace zv {
 namespace {
@@ -109,11 +110,13 @@ ThxModelStartup::ThxModelStartup() {
   if (gLockBothSection.load()) throw Exception("The model start-up (ThxModelStartup) runs once per program");
   ThxGarbageCollector::ExchangeGlobal(NewThread<ThxGarbageCollector>().release());
   gLockBothSection.store(new ThxCriticalSection);
+  ThxPresentationDefaults::CreateGlobal();
   gTextRenderCache.store(new TaeRenderBitmapCache);
 }
 
 ThxModelStartup::~ThxModelStartup() {
   delete gTextRenderCache.exchange(nullptr);
+  ThxPresentationDefaults::FreeGlobal();
   delete gLockBothSection.exchange(nullptr);
   if (ThxGarbageCollector* collector = ThxGarbageCollector::ExchangeGlobal(nullptr)) collector->Destroy();
 }

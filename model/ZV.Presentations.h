@@ -137,8 +137,9 @@ void UnlockShowControllers(ThxShowControllerPair& Pair);
 
 // The model's process-wide objects, made in this order at start-up and
 // freed in reverse by this object's lifetime: the garbage collector of live
-// data (its thread starts at once), the lock-both section, the text render
-// bitmap cache. One per program, made on the main thread before any show
+// data (its thread starts at once), the lock-both section, the built-in
+// presentation defaults (read-only from then on), the text render bitmap
+// cache. One per program, made on the main thread before any show
 // controller exists. At the end the collector frees everything handed to it
 // before its thread stops.
 class ThxModelStartup {

@@ -23,7 +23,9 @@ TEST(ProbeTablesTest, ListsKindsUidsAndTheFixedTables) {
            "file notes ptNone\n", "uid PHOTO:2 parse=true name=PHOTO number=2 index=8 ",
            "uid TITLE#1 parse=true name=TITLE number=1 index=2 ", " flag=32\n",
            "uid PHOTO:x parse=false name=PHOTO number=0 index=-1 caption=\"Double click to edit\" flag=0\n",
-           "  9 PHOTO:2 hint=\"photo2\" tptNone estNone caption=\"Double click to edit photo2(2)\"\n"})
+           "  9 PHOTO:2 hint=\"photo2\" tptNone estNone caption=\"Double click to edit photo2(2)\"\n",
+           "defaults:\n", "  [P/Nursery_Attributes]\n  P/Nursery_Attributes/Auto_Remove dtBoolean True\n",
+           "  Text_Style_103/Font_Size dtNumeric 0.04\n", "  Text_Style_0/Font_Name dtStr Tahoma\n"})
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
 
   std::ifstream golden(TestData("tables_golden.txt"));

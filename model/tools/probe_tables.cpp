@@ -2,13 +2,16 @@
 //   tables [--file NAME]... [--uid UID]...
 //     the presentation type of each file name, the parse, row, caption and
 //     flag of each uid, then the fixed tables: the theme elements with their
-//     captions and the text template styles.
+//     captions, the text template styles, and every section, field, type
+//     and value of the built-in presentation defaults (sorted by name).
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "HX.Strings.h"
 #include "ZV.Presentations.h"
+#include "ZV.PresentationsDefaults.h"
 #include "zvprobe.h"
 
 namespace {
@@ -55,6 +58,22 @@ void PrintTables() {
   }
 }
 
+void PrintSection(const zv::ThxPropertySet& Set, const std::string& Path) {
+  std::vector<std::u16string> names;
+  for (const auto& entry : Set.Values()) names.push_back(entry.first);
+  std::sort(names.begin(), names.end());
+  for (const std::u16string& name : names) {
+    zv::ThxPropertyValue* value = Set.Field(name);
+    const std::string path = Path.empty() ? U8(name) : Path + "/" + U8(name);
+    if (value->FieldType() == zv::dtPropSet) {
+      std::printf("  [%s]\n", path.c_str());
+      PrintSection(*value->GetPropSet(), path);
+    } else {
+      std::printf("  %s %s %s\n", path.c_str(), zv::FieldTypeName(value->FieldType()), U8(value->AsString()).c_str());
+    }
+  }
+}
+
 constexpr const char* kTablesUsage = "[--file NAME]... [--uid UID]...";
 
 int RunTables(const Args& args) {
@@ -69,6 +88,8 @@ int RunTables(const Args& args) {
       throw Error("unknown option " + args[i] + "; usage: tables " + kTablesUsage);
   }
   PrintTables();
+  std::printf("defaults:\n");
+  PrintSection(zv::ThxPresentationDefaults(), "");
   return 0;
 }
 
