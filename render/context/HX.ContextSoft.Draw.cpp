@@ -104,4 +104,83 @@ void ThxContextSoft::PaintFrameLow(float X1, float Y1, float X2, float Y2, TAlph
   PaintLineLow(X2, Y1, X1, Y1, Color, PenWidth);
 }
 
+// ---- Shaders and filter passes -------------------------------------------------------
+
+uintptr_t ThxContextSoft::AddResourceHandle(ThxSoftKernel Kernel) {
+  if (FResourceHandles.empty()) FResourceHandles.emplace_back();  // the placeholder
+  for (size_t i = 1; i < FResourceHandles.size(); ++i)
+    if (!FResourceHandles[i]) {
+      FResourceHandles[i] = std::move(Kernel);
+      return i;
+    }
+  FResourceHandles.push_back(std::move(Kernel));
+  return FResourceHandles.size() - 1;
+}
+
+void ThxContextSoft::RemoveResourceHandle(uintptr_t Handle) {
+  if (Handle != 0 && Handle < FResourceHandles.size()) FResourceHandles[Handle] = nullptr;
+}
+
+ThxSoftKernel ThxContextSoft::ResourceHandleToKernel(uintptr_t Handle) const {
+  return Handle != 0 && Handle < FResourceHandles.size() ? FResourceHandles[Handle] : nullptr;
+}
+
+bool ThxContextSoft::InitShaderLow(const IhxContextShaderPtr& Shader) {
+  auto shader = std::dynamic_pointer_cast<ThxContextShader>(Shader);
+  if (!shader) return false;
+  const TContextShaderSource source = shader->GetSourceByArch(TContextShaderArch::Software);
+  if (source.Arch != TContextShaderArch::Software) return false;
+  ThxSoftKernel kernel = FindSoftKernel(std::string(source.Code.begin(), source.Code.end()));
+  if (!kernel) return false;
+  shader->SetHandle(AddResourceHandle(std::move(kernel)));
+  return true;
+}
+
+void ThxContextSoft::FinalizeShaderLow(const IhxContextShaderPtr& Shader) {
+  if (!Shader) return;
+  RemoveResourceHandle(Shader->GetHandle());
+  Shader->SetHandle(0);
+}
+
+void ThxContextSoft::SetShadersLow(const IhxContextShaderPtr&, const IhxContextShaderPtr& PixelShader) {
+  FPixelShaderHandle = PixelShader ? PixelShader->GetHandle() : 0;
+}
+
+bool ThxContextSoft::BeginFilterPassLow(int32_t) {
+  if (!GetValid() || !GetCurrentFilter()) return false;
+  ThxSoftKernel kernel = ResourceHandleToKernel(FPixelShaderHandle);
+  if (!kernel) return false;
+  FPassKernel = std::move(kernel);
+  FPassVariables.Clear();
+  FProgram = nullptr;
+  return true;
+}
+
+void ThxContextSoft::EndFilterPassLow() {
+  FPassKernel = nullptr;
+  FPassVariables.Clear();
+  FProgram = nullptr;
+}
+
+void ThxContextSoft::CommitFilterVariablesLow() {
+  if (FPassKernel) FProgram = FPassKernel(FPassVariables, *this);
+}
+
+// Only pixel-shader variables reach a kernel; the vertex stage is the fixed
+// transform of the rasteriser.
+#define ZV_SOFT_VARIABLE(TYPE, STORED)                                                              \
+  void ThxContextSoft::SetShaderVariableLow(TContextShaderKind Kind, const std::string& Name, TYPE Value) { \
+    if (FPassKernel && Kind == TContextShaderKind::PixelShader) FPassVariables.Set(Name, STORED);   \
+  }
+ZV_SOFT_VARIABLE(int32_t, Value)
+ZV_SOFT_VARIABLE(float, Value)
+ZV_SOFT_VARIABLE(bool, Value)
+ZV_SOFT_VARIABLE(const TMatrix3D&, Value)
+ZV_SOFT_VARIABLE(const IhxTexturePtr&, Value)
+#undef ZV_SOFT_VARIABLE
+
+void ThxContextSoft::SetShaderVariableColorLow(TContextShaderKind Kind, const std::string& Name, TAlphaColor Value) {
+  if (FPassKernel && Kind == TContextShaderKind::PixelShader) FPassVariables.Set(Name, ThxFilterColor{Value});
+}
+
 }  // namespace zv

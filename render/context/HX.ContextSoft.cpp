@@ -8,6 +8,7 @@
 
 #include "HX.Bitmap.h"
 #include "HX.BitmapUtils.h"
+#include "HX.ContextFilter.h"
 #include "HX.SysUtils.h"
 #include "Platform.Monitors.h"
 #include "Platform.Ticks.h"
@@ -615,6 +616,7 @@ void RegisterSoftContext() {
   SetSoftContextSwitches(ReadSoftContextSwitches("."));
   ThxContext::RegisterDefaultCreateMethod(&ThxContextSoft::CreateContext);
   ThxContextHandle::RegisterDefaultCreateMethod(&ThxDirectXHandle::CreateFromHandle);
+  RegisterBuiltInContextFilters();
 }
 
 }  // namespace zv

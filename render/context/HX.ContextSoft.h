@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "HX.ContextBase.h"
+#include "HX.SoftKernels.h"
 #include "HX.SoftRaster.h"
 #include "HX.ThreadBoost.h"
 #include "Platform.WindowPresent.h"
@@ -326,17 +327,21 @@ class ThxContextSoft : public ThxContextBase {
   void BoostStarted() override;
   void BoostEnded() override;
   bool PresentLow(bool FastPass) override;
-  bool BeginFilterPassLow(int32_t Pass) override { return false; }
-  void EndFilterPassLow() override {}
-  bool InitShaderLow(const IhxContextShaderPtr& Shader) override { return false; }
-  void FinalizeShaderLow(const IhxContextShaderPtr& Shader) override {}
-  void SetShadersLow(const IhxContextShaderPtr& VertexShader, const IhxContextShaderPtr& PixelShader) override {}
-  void SetShaderVariableLow(TContextShaderKind, const std::string&, int32_t) override {}
-  void SetShaderVariableLow(TContextShaderKind, const std::string&, float) override {}
-  void SetShaderVariableLow(TContextShaderKind, const std::string&, bool) override {}
-  void SetShaderVariableColorLow(TContextShaderKind, const std::string&, TAlphaColor) override {}
-  void SetShaderVariableLow(TContextShaderKind, const std::string&, const TMatrix3D&) override {}
-  void SetShaderVariableLow(TContextShaderKind, const std::string&, const IhxTexturePtr&) override {}
+  // Shaders are the built-in kernels their Software source names; a pass
+  // runs the kernel of the current filter's pixel shader with the pixel
+  // shader variables set for it (vertex programs are the fixed transform).
+  bool BeginFilterPassLow(int32_t Pass) override;
+  void EndFilterPassLow() override;
+  void CommitFilterVariablesLow() override;
+  bool InitShaderLow(const IhxContextShaderPtr& Shader) override;
+  void FinalizeShaderLow(const IhxContextShaderPtr& Shader) override;
+  void SetShadersLow(const IhxContextShaderPtr& VertexShader, const IhxContextShaderPtr& PixelShader) override;
+  void SetShaderVariableLow(TContextShaderKind Kind, const std::string& Name, int32_t Value) override;
+  void SetShaderVariableLow(TContextShaderKind Kind, const std::string& Name, float Value) override;
+  void SetShaderVariableLow(TContextShaderKind Kind, const std::string& Name, bool Value) override;
+  void SetShaderVariableColorLow(TContextShaderKind Kind, const std::string& Name, TAlphaColor Value) override;
+  void SetShaderVariableLow(TContextShaderKind Kind, const std::string& Name, const TMatrix3D& Value) override;
+  void SetShaderVariableLow(TContextShaderKind Kind, const std::string& Name, const IhxTexturePtr& Value) override;
   void SetRenderStateLow(ThxRenderState State, ThxRenderStateValues Value) override;
   void SetSamplerStateLow(ThxSamplerState State, ThxSamplerStateValue Value) override;
   void SetTextureLow(int32_t Stage, const IhxTexturePtr& Texture) override;
@@ -361,11 +366,24 @@ class ThxContextSoft : public ThxContextBase {
   // The sampler of a texture under the current sampler state.
   ThxSoftSampler SamplerOf(const IhxTexturePtr& Texture) const;
 
+  // The table of compiled shaders: slot 0 is a placeholder, so that handle
+  // 0 means none; a free slot is reused from the start.
+  uintptr_t AddResourceHandle(ThxSoftKernel Kernel);
+  void RemoveResourceHandle(uintptr_t Handle);
+  // Null for 0, a free slot or one out of range.
+  ThxSoftKernel ResourceHandleToKernel(uintptr_t Handle) const;
+  // The pixel-shader variables of the running pass.
+  const ThxSoftVariables& PassVariables() const { return FPassVariables; }
+
  private:
   ThxSoftBlendState FBlend;
   ThxSoftSamplerState FSampler;
   IhxTexturePtr FStage[2];
   ThxSoftProgram FProgram;
+  std::vector<ThxSoftKernel> FResourceHandles;
+  uintptr_t FPixelShaderHandle = 0;
+  ThxSoftKernel FPassKernel;
+  ThxSoftVariables FPassVariables;
   ThxSoftDeviceCaps FCaps;
   std::atomic<bool> FDevice{false};
   std::atomic<bool> FLost{false};

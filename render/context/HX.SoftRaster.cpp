@@ -127,9 +127,7 @@ ThxSoftColor ThxSoftSampler::Sample(float U, float V) const {
 
 ThxSoftColor SoftDefaultProgram(const ThxSoftFragment& Fragment, const ThxSoftSamplers& Samplers) {
   if (!Samplers.Stage[0].Bound()) return Fragment.Diffuse;
-  const ThxSoftColor t = Samplers.Stage[0].Sample(Fragment.U0, Fragment.V0);
-  const ThxSoftColor& d = Fragment.Diffuse;
-  return {t.R * d.R, t.G * d.G, t.B * d.B, t.A * d.A};
+  return Samplers.Stage[0].Sample(Fragment.U0, Fragment.V0);
 }
 
 ThxSoftColor SoftBlend(const ThxSoftBlendState& State, const ThxSoftColor& Src, const ThxSoftColor& Dst) {

@@ -92,8 +92,8 @@ struct ThxSoftSamplers {
 // A fragment program: the colour of one pixel before blending.
 using ThxSoftProgram = std::function<ThxSoftColor(const ThxSoftFragment& Fragment, const ThxSoftSamplers& Samplers)>;
 
-// The default program: the stage-0 texture modulated by the vertex colour,
-// or the vertex colour alone when no texture is bound.
+// The default program, the plain texture stage: the stage-0 texture as it
+// is, or the vertex colour when no texture is bound.
 ThxSoftColor SoftDefaultProgram(const ThxSoftFragment& Fragment, const ThxSoftSamplers& Samplers);
 
 // Blending of the output merger.

@@ -395,6 +395,10 @@ TEST(SoftDevice, StartUpRegistersTheSoftDeviceAndReadsTheMarkerFilesOfTheCurrent
   auto handle = ThxContextHandle::Create(ThxWindowHandle(7));
   ASSERT_TRUE(std::dynamic_pointer_cast<ThxDirectXHandle>(handle));
   EXPECT_EQ(handle->GetHandle(), 7u);
+  auto context = SoftContext();
+  EXPECT_TRUE(context->ShrinkFilter());
+  EXPECT_TRUE(context->TextStageFilter());
+  RegisterContextFilterCreateMethods(nullptr, nullptr);  // the built-in filters go with the test
 }
 
 TEST(SoftDevice, ReadsTheMarkerFilesOfAFolder) {

@@ -4,56 +4,22 @@
 // post view port, view-port clipping, FillRect and thick lines.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "HX.ContextSoft.h"
 #include "HX.SoftRaster.h"
-#include "soft_fixture.h"
+#include "softdraw_fixture.h"
 
 namespace zv {
 namespace {
 
-using test::SoftContext;
+using test::DrawSetup;
+using test::PixelTexture;
 
-constexpr TPixelFormat kBGRA = TPixelFormat::BGRA;
-
-uint32_t Read(const IhxTexturePtr& t, int x, int y) {
-  auto lock = t->LockRect(nullptr, {tlfReadOnly});
-  if (!lock) return 0xDEADBEEF;
-  uint32_t v;
-  std::memcpy(&v, static_cast<const uint8_t*>(lock->GetData()) + ptrdiff_t(y) * lock->GetPitch() + x * 4, 4);
-  return v;
-}
-
-// A texture of the given pixels (row by row, premultiplied ARGB).
 IhxTexturePtr Texture(const std::shared_ptr<ThxContextSoft>& c, uint32_t w, uint32_t h,
                       const std::vector<uint32_t>& pixels) {
-  IhxTexturePtr t = c->CreateTexture(w, h, kBGRA, {rtTexture}, nullptr);
-  auto lock = t->LockRect(nullptr, {});
-  for (uint32_t y = 0; y < h; ++y)
-    std::memcpy(static_cast<uint8_t*>(lock->GetData()) + ptrdiff_t(y) * lock->GetPitch(), &pixels[y * w], w * 4);
-  return t;
+  return PixelTexture(c, w, h, pixels);
 }
-
-// A soft context drawing into a W x H target whose screen is the target.
-struct DrawSetup {
-  DrawSetup(uint32_t W, uint32_t H, TAlphaColor Background = 0) : Context(SoftContext()) {
-    Target = Context->CreateTexture(W, H, kBGRA, {rtTexture, rtRenderTarget}, nullptr);
-    Context->SetRenderTarget(Target);
-    Context->GetDims()->SetScreenSize(float(W), float(H), 96);
-    Context->ResetAllMatrix();
-    Context->ResetStates();
-    Context->Clear(Background);
-  }
-  // A quad over a screen rectangle with the whole texture.
-  ThxVertexBuffer Quad(float L, float T, float W, float H) const {
-    return ThxVertexBuffer::Create3D(Context->GetDims()->ScreenToWorldPaint(ThxVectorRectF::Create({L, T}, W, H)));
-  }
-  uint32_t At(int x, int y) const { return Read(Target, x, y); }
-  std::shared_ptr<ThxContextSoft> Context;
-  IhxTexturePtr Target;
-};
 
 TEST(SoftDraw, AQuadOverWholePixelsCoversExactlyThoseAndSharedEdgesAreDrawnOnce) {
   DrawSetup s(8, 8);
