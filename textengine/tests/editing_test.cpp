@@ -387,6 +387,30 @@ TEST_F(EditingFixture, BackspaceTakesOneCodeUnitButNeverHalfACharacter) {
   }
 }
 
+TEST_F(EditingFixture, ForwardDeleteTakesAWholeCharacterOrJoinsParagraphs) {
+  struct Case {
+    const char* name;
+    std::u16string document;
+    int32_t caret;
+    const char* expected;
+  } cases[] = {
+      {"letter", u"abc", 2, "ac/"},
+      {"emoji", u"a\U0001F600b", 2, "ab/"},
+      {"mark and base", u"ae\u0301b", 2, "ab/"},
+      {"paragraph end", u"ab\r\ncd", 3, "abcd/"},
+  };
+  for (const Case& c : cases) {
+    Open(PlainText(c.document));
+    const std::string start = State();
+    m.SetSelection(c.caret, 0);
+    EXPECT_TRUE(Press(VK_DELETE));
+    EXPECT_EQ(State(), c.expected) << c.name;
+    EXPECT_EQ(Caret(), c.caret) << c.name;
+    UndoAll();
+    EXPECT_EQ(State(), start) << c.name;
+  }
+}
+
 TEST_F(EditingFixture, WordDeletesAreOneEntryEach) {
   m.SetSelection(5, 0);  // the start of "two"
   EXPECT_TRUE(Press(VK_BACK, ssCtrl));
