@@ -7,6 +7,9 @@
 
 #include "HX.Bitmap.h"
 #include "HX.PolygonWrap.h"
+#include "HX.Shape.List.h"
+#include "HX.Files.h"
+#include "HX.Strings.h"
 #include "HX.Shape.BVE.SVGObj.h"
 #include "HX.Shape.BitmapFactory.h"
 #include "HX.Shape.Factories.h"
@@ -350,6 +353,22 @@ int Wrap(const Args& args) {
   return 0;
 }
 
+int ShapeLib(const Args& args) {
+  const char* usage = "shapelib sync DIR DBFILE";
+  zv::probe::NeedArgs(args, 3, usage);
+  if (args[0] != "sync") throw zv::probe::Error(std::string("usage: ") + usage);
+  zv::ThxShapeList list(zv::AddPathDelimiter(args[1]) + "HX.ShapesList.xml", args[2]);
+  if (!list.Init()) throw zv::probe::Error("cannot create " + args[2]);
+  std::printf("changed: %s\n", YesNo(list.SyncChanged()));
+  std::printf("categories: %d\n", list.CategoryCount());
+  for (int i = 0; i < list.CategoryCount(); ++i) {
+    zv::ThxInt64List items;
+    list.LoadCategoryArray(list.GetCategoryID(i), items);
+    std::printf("%s: %d\n", zv::Utf16ToUtf8(list.GetCategoryName(i)).c_str(), items.Count());
+  }
+  return 0;
+}
+
 ZV_PROBE_COMMAND("preset", "NAME CX CY [adj=VALUE...]  text rectangle and every guide", Preset);
 ZV_PROBE_COMMAND("drag-handle", "NAME CX CY INDEX X Y [TOLERANCE]  drag a handle (EMU), print adjust values and XML",
                  DragHandle);
@@ -367,6 +386,8 @@ ZV_PROBE_COMMAND("wrap",
                  "POLYGONFILE MARGIN LINEHEIGHT [MINWIDTH]  the strips text fits into inside JSON fill polygons "
                  "({\"fills\": [{\"outline\": [[x, y], ...], \"holes\": [...]}]}), minimum width 10 by default",
                  Wrap);
+ZV_PROBE_COMMAND("shapelib", "sync DIR DBFILE  mirror the shape-list files of DIR into DBFILE, print categories and "
+                 "item counts", ShapeLib);
 ZV_PROBE_COMMAND("xml-roundtrip", "FILE  read shape XML and write it again; identical: yes when the text is the same",
                  XmlRoundtrip);
 
