@@ -8,6 +8,8 @@
 
 #include "HX.Cursor.h"
 #include "HX.Screens.h"
+#include "HX.ThemeColors.VCL.h"
+#include "HX.Themes.VCL.h"
 
 namespace zv {
 namespace {
@@ -74,7 +76,7 @@ void ThxControlsStartup::PrepareQtApplication() { setenv("QT_ENABLE_HIGHDPI_SCAL
 ThxControlsStartup::ThxControlsStartup() {
   ThxScreens::RegisterQtScreens();
   RegisterCursorService(std::make_shared<QtCursorService>());
-  RegisterSystemColorResolver(DefaultSystemColor);
+  RegisterSystemColorResolver([](int Index) { return ThemeColorToRGB(Index, VisualThemesOn()); });
 }
 
 ThxControlsStartup::~ThxControlsStartup() {

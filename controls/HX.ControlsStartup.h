@@ -1,7 +1,7 @@
 // What a windowed program registers before its first window, in this
 // order: the monitor list (Qt's screens with their pixels per inch and work
 // areas, which also makes every DPI helper monitor-aware), the cursor
-// service and the Windows default system colours; all removed again in
+// service and the system colours (answered by the active theme); all removed again in
 // reverse when the object goes. Programs without windows register one 96-dpi monitor instead
 // (RegisterSingleMonitorPPI of the text engine).
 #pragma once

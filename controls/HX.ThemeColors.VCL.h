@@ -1,0 +1,85 @@
+// The active theme applied to the controls: fonts of a control tree made to
+// follow the application font, picture sets and splitter colours switched
+// with the theme, scroll-bar gradients, selection and highlight painters,
+// and the system colours answered from the active theme.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "HX.Canvas.h"
+#include "HX.Gradient.VCL.h"
+#include "HX.ThemeColorsBase.h"
+
+namespace zv {
+
+class ThxControl;
+class TVCLBitmap;
+
+// Implemented by controls that hold pictures of a theme's image set or a
+// splitter colour; InitColors walks the tree and tells each one.
+class IhxThemeColorTarget {
+ public:
+  virtual ~IhxThemeColorTarget() = default;
+  // Every picture reference naming the image set From now names To.
+  virtual void SwitchImageSet(const std::u16string& From, const std::u16string& To) = 0;
+  virtual void SetSplitterColor(TColor Color) {}
+};
+
+enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
+
+// The system colour indices the theme answers for.
+enum : int {
+  COLOR_MENU = 4,
+  COLOR_WINDOW = 5,
+  COLOR_WINDOWFRAME = 6,
+  COLOR_MENUTEXT = 7,
+  COLOR_WINDOWTEXT = 8,
+  COLOR_APPWORKSPACE = 12,
+  COLOR_HIGHLIGHT = 13,
+  COLOR_HIGHLIGHTTEXT = 14,
+  COLOR_BTNFACE = 15,
+  COLOR_BTNSHADOW = 16,
+  COLOR_BTNHIGHLIGHT = 20,
+  COLOR_MENUHILIGHT = 29,
+  COLOR_MENUBAR = 30,
+};
+constexpr TColor SystemColor(int Index) { return 0x80000000u | static_cast<TColor>(Index); }
+
+class ThxThemeColorsVCL : public ThxThemeColorsBase {
+ public:
+  // Fonts of the control and its windowed descendants follow Font, the
+  // application font made at its own pixels per inch (DefaultPPI), for a
+  // tree shown at PixelsPerInch.
+  void InitFonts(ThxControl* Control, const TFont& Font, int DefaultPPI, int PixelsPerInch);
+  // Image sets "svg_light" / "svg_dark" and splitter colours of the tree.
+  void InitColors(ThxControl* Control);
+  // A Segoe face with italic becomes the matching italic face.
+  static void FixFont(TFont& Font);
+  void InitWindowColor(ThxControl* Control);
+  // The item's gradients as vertical bands for a vertical scroll bar, else horizontal.
+  void InitScrollBarGutterColors(ThxGradientItems* GutterGradient, TScrollBarKind Kind);
+  void InitScrollBarThumbColors(ThxGradientItems* ThumbGradient, TScrollBarKind Kind);
+
+  std::unique_ptr<TVCLBitmap> CreateHighlightGradientBitmap(int Width, int Height, TColor& TextColor);
+  std::unique_ptr<TVCLBitmap> CreateHighlightBitmap(int Width, int Height, TColor& TextColor);
+
+  // Each paints only for an enabled state that is mouse down or selected,
+  // and only then sets TextColor.
+  void hxDrawHighlight(ThxCanvas& Canvas, const TRect& aRect, TColor& TextColor, const ThxThemeState& State);
+  void hxDrawListBoxItem(ThxCanvas& Canvas, const TRect& aRect, TColor& TextColor, const ThxThemeState& State);
+  void hxDrawSelectionFlat(ThxCanvas& Canvas, const TRect& aRect, TColor& TextColor, const ThxThemeState& State);
+  void hxDrawSelection(ThxCanvas& Canvas, const TRect& aRect, TColor& TextColor, const ThxThemeState& State);
+  // A linear gradient Color1 (top) to Color2 (bottom) over the rectangle.
+  void hxDrawSelectionGradient(ThxCanvas& Canvas, const TRect& aRect, const ThxThemeState& State,
+                               TAlphaColor Color1, TAlphaColor Color2);
+};
+
+// The system colours of the process answered from the active theme while
+// visual themes are on (else the system's own): ColorToRGB covers the menu,
+// window, frame, text, face, highlight, shadow and button-highlight colours,
+// GetSysColor only the menu and the highlight colours.
+TColor ThemeColorToRGB(int Index, bool VisualThemes);
+TColor ThemeGetSysColor(int Index, bool VisualThemes);
+
+}  // namespace zv
