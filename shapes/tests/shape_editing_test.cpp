@@ -446,3 +446,61 @@ TEST(UserEdit, UndoMarkerAndMenuCaptions) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(UserEdit, PenPathFinishedOpenKeepsItsClickedPoints) {
+  PenFixture f;
+  // Start, two clicks and the rubber-band point, which sits on the last click.
+  f.shape = CreateDrawingMLShape(Geometry(Path(M(0, 0) + L(1000, 0) + L(1000, 1000) + kClose) +
+                                          Path(M(0, 0) + L(500, 0) + L(500, 500) + L(500, 500),
+                                               " w=\"1000\" h=\"1000\" fill=\"none\" penEdit=\"true\"")));
+  f.transformer->InitShape(f.shape, {0, 0}, 1);
+  FlattenIntoDrawingML(f.shape, f.transformer, EngineOf(f.shape));
+  EXPECT_EQ(ThxShapeDMLUserEdit::PenEditPathSegmentCount(f.shape), 2);
+  f.Render();
+  EXPECT_TRUE(ThxShapeDMLUserEdit::PenFinishPath(f.shape, f.transformer, false, ThxShapePaintFillStyle::spfsDarken));
+  EXPECT_EQ(ThxShapeDMLUserEdit::PenEditPathSegmentCount(f.shape), 0);
+  pugi::xml_node pen = EngineOf(f.shape)->GetCustGeomPathLstNode(false).last_child();
+  EXPECT_FALSE(pen.attribute("penEdit"));
+  EXPECT_STREQ(pen.attribute("fill").value(), "darken");
+  EXPECT_EQ(CountChildren(pen, "moveTo") + CountChildren(pen, "lnTo"), 3);
+  EXPECT_EQ(CountChildren(pen, "close"), 0);
+}
+
+TEST(UserEdit, NoPointIsAddedOnTopOfAPointHandle) {
+  IhxShapePtr shape = CreateDrawingMLShape(test::PixelGeometry(
+      100, 100, Path(M(0, 0) + L(100, 0) + L(100, 100) + kClose, " w=\"100\" h=\"100\"")));
+  IhxShapeTransformerPtr t = CreateShapeTransformer(false, NewShapeFMXMLPathExt, nullptr, nullptr);
+  t->SetHandleVisibleProperties(CreateHandleVisibleProperties());
+  t->SetSupportHandles({ThxShapeTransformerHandle::stfInsideAdjust});
+  t->InitShape(shape, {0, 0}, 1);
+  IhxShapeDrawingMLPtr engine = EngineOf(shape);
+  FlattenIntoDrawingML(shape, t, engine);
+  IhxShapeRendererPtr renderer = NewDrawingMLMemRenderer(1, 1);
+  renderer->SetTransformer(t);
+  renderer->Render(shape, {0, 0}, srlAllLayers, 1);
+  EXPECT_TRUE(ThxShapeDMLUserEdit::CanAddPointToPath(shape, 50, 0.5f, t));
+  EXPECT_FALSE(ThxShapeDMLUserEdit::CanAddPointToPath(shape, 100, 0, t));  // the corner's handle
+  EXPECT_FALSE(ThxShapeDMLUserEdit::CanAddPointToPath(shape, 30, 70, t));  // off the outline
+  EXPECT_TRUE(ThxShapeDMLUserEdit::AddPointToPath(shape, 50, 0.5f, t));
+  EXPECT_EQ(CountChildren(engine->GetCustGeomPathLstNode(false).first_child(), "lnTo"), 4);
+}
+
+TEST(PointEditing, DeletingACurvePointBeforeALineAliasesItsGuides) {
+  IhxShapeDrawingMLPtr e = EditableCopy(Path(M(0, 0) + C(0, 10, 10, 10, 10, 0) + L(20, 0)));
+  for (pugi::xml_node handle : e->GetAdjustHandleNodes()) {
+    if (std::string_view(handle.attribute("gdRefX").value()) != "x2") continue;
+    ASSERT_TRUE(DeletePathPointOfHandle(e, handle));
+    break;
+  }
+  EXPECT_EQ(Outline(e->GetCustGeomPathLstNode(false)), "M x1,y1 L x3,y3");
+  auto* engine = dynamic_cast<ThxShapeDrawingML*>(e.get());
+  pugi::xml_node gd;
+  ASSERT_TRUE(engine->FindGuideNode("x2", pugi::xml_node(), gd, true));
+  EXPECT_STREQ(gd.attribute("fmla").value(), "+- x1 0 0");
+}
+
+}  // namespace
+}  // namespace zv
