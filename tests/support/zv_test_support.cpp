@@ -179,6 +179,14 @@ ProcessResult RunProbe(const std::string& probe, const std::vector<std::string>&
   return RunProcess(argv);
 }
 
+std::string ProbeValue(const std::string& out, const std::string& key) {
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + ": ", 0) == 0) return line.substr(key.size() + 2);
+  return "<missing " + key + ">";
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);

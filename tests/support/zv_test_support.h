@@ -86,6 +86,9 @@ int RunAsOrdinaryUser(const std::function<int()>& fn);
 ProcessResult RunProcess(const std::vector<std::string>& argv);
 // Runs build/bin/<probe> with the arguments.
 ProcessResult RunProbe(const std::string& probe, const std::vector<std::string>& args);
+// The text after "key: " on the first line of a probe's output that starts
+// with it; "<missing key>" when there is none.
+std::string ProbeValue(const std::string& out, const std::string& key);
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
