@@ -4,6 +4,7 @@
 #include "ZV.ShowController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.Presentations.h"
@@ -75,12 +76,254 @@ void ThxShowControllerChildren::DoProcForObject(void (ThxShowController::*Proc)(
 
 // ---- Controller --------------------------------------------------------------
 
-ThxShowController::ThxShowController() : FResourceDataList(std::make_shared<ThxShowResourceDataList>(this)) {}
+namespace {
+
+std::atomic<int> gControllerCounter{0};
+
+// Update flags of the controller.
+enum : uint32_t {
+  kUpdateShowChanged = 0x01,
+  kUpdateSlideBounds = 0x02,
+  kUpdatePaint = 0x04,
+  kUpdateSelection = 0x08,
+  kUpdateCaret = 0x10,
+  kUpdateSlideChanged = 0x20,
+  kUpdatePlayBackType = 0x40,
+  kUpdatePlayBackState = 0x80,
+  kUpdateShowEnd = 0x200
+};
+
+// Messages of the controller's handle.
+enum : int64_t {
+  kMsgShowChanged = 36880,
+  kMsgPlayBackStateChange = 36891,
+  kMsgPlayBackTypeChange = 36892,
+  kMsgSlideChanged = 36893,
+  kMsgCaretChanged = 36895,
+  kMsgSelectionChanged = 36896,
+  kMsgDelayedChanges = 36906,
+  kMsgShowEnd = 36907
+};
+
+double AspectOf(int Width, int Height) {
+  if (Width == 0 || Height == 0) return 0;
+  return std::round(double(Width) / Height * 10000) / 10000;
+}
+
+// Takes the flag: true when it was set.
+bool Take(std::atomic<bool>& Flag) { return Flag.exchange(false); }
+
+void Fire(const ThxShowController::ThxControllerEvent& Event, ThxShowController& Sender) {
+  if (Event) Event(Sender);
+}
+
+}  // namespace
+
+ThxShowController::ThxShowController()
+    : FResourceDataList(std::make_shared<ThxShowResourceDataList>(this)),
+      FIndex(++gControllerCounter),
+      FOutputAspect(AspectOf(64, 48)) {
+  FMsgHandle = ThxMsgHandler::CreateMsgHandle(
+      [this](const IhxMsgHandleMsgPtr& Msg) { MessageProc(Msg->GetMsg()); });
+}
 
 ThxShowController::~ThxShowController() {
-  if (FMaster) FMaster->RemoveChild(this);
-  while (FChildren.Count() > 0) RemoveChild(FChildren.Items(FChildren.Count() - 1));
+  ThxMsgHandler::RemoveHandle(FMsgHandle);
+  while (FChildren.Count() > 0) FChildren.Items(FChildren.Count() - 1)->SetMasterShowController(nullptr);
+  if (FMaster) SetMasterShowController(nullptr);
   if (FResourceDataList && FResourceDataList->ShowController() == this) FResourceDataList->SetShowController(nullptr);
+}
+
+void ThxShowController::Lock() {
+  if (FMaster) return FMaster->Lock();
+  FModelLock.lock();
+  ++FLockDepth;
+}
+
+void ThxShowController::UnLock() {
+  if (FMaster) return FMaster->UnLock();
+  --FLockDepth;
+  FModelLock.unlock();
+}
+
+bool ThxShowController::TryLock() {
+  if (FMaster) return FMaster->TryLock();
+  if (!FModelLock.try_lock()) return false;
+  ++FLockDepth;
+  return true;
+}
+
+void ThxShowController::SetMasterShowController(ThxShowController* Value) {
+  if (Value == FMaster || Value == this) return;
+  ThxShowController* old = FMaster;
+  ThxShowControllerPair pair;
+  LockShowControllers(old ? old : (Value ? Value : this), old ? Value : nullptr, pair);
+  try {
+    if (old) old->RemoveChild(this);
+    if (Value) Value->AddChild(this);
+  } catch (...) {
+    UnlockShowControllers(pair);
+    throw;
+  }
+  UnlockShowControllers(pair);
+}
+
+void ThxShowController::SetDisplayMode(ThxPresentationDisplayMode Value) {
+  if (FDisplayModeSet && Value == FDisplayMode) return;
+  FDisplayMode = Value;
+  FDisplayModeSet = true;
+}
+
+std::string ThxShowController::PrepareThreadName() const {
+  if (!FDisplayModeSet) return "ShowControllerPrepare";
+  const std::u16string mode = DisplayModeToStr(FDisplayMode);
+  return "ShowControllerPrepare (" + std::string(mode.begin(), mode.end()) + ")";
+}
+
+void ThxShowController::SetOutputSize(const TRect& Value) {
+  if (Value == FOutputSize) return;
+  FOutputSize = Value;
+  OutputSizeChanged();
+}
+
+void ThxShowController::SetTargetSize(const TRect& Value) {
+  if (Value == FTargetSize) return;
+  FTargetSize = Value;
+  OutputSizeChanged();
+}
+
+void ThxShowController::OutputSizeChanged() {
+  FTargetSizeNeedsUpdate = true;
+  FOutputWidth = FOutputSize.Width();
+  FOutputHeight = FOutputSize.Height();
+  FOutputAspect = AspectOf(FOutputWidth, FOutputHeight);
+}
+
+TRect ThxShowController::ActualTargetSize() {
+  if (!FTargetSizeNeedsUpdate) return FActualTargetSize;
+  FTargetSizeNeedsUpdate = false;
+  const int tw = FTargetSize.Width(), th = FTargetSize.Height();
+  if (tw <= 0 || th <= 0 || FOutputWidth <= 0 || FOutputHeight <= 0) {
+    FActualTargetSize = TRect();
+    return FActualTargetSize;
+  }
+  const double scale = std::min(double(FOutputWidth) / tw, double(FOutputHeight) / th);
+  const int w = int(std::lround(tw * scale)), h = int(std::lround(th * scale));
+  const int left = FOutputSize.Left + (FOutputWidth - w) / 2, top = FOutputSize.Top + (FOutputHeight - h) / 2;
+  FActualTargetSize = TRect(left, top, left + w, top + h);
+  return FActualTargetSize;
+}
+
+void ThxShowController::Post(int64_t Message) { ThxMsgHandler::PostMessage(FMsgHandle, Message, 0, 0); }
+
+void ThxShowController::ShowChanged() {
+  if (!DoUpdateAction(kUpdateShowChanged)) return;
+  if (Loading()) return;
+  if (FOnChangeLockCount <= 0) {
+    FWantOnChange = false;
+    FWantShowChanged = true;
+    Post(kMsgShowChanged);
+  } else {
+    FWantOnChange = true;
+  }
+}
+
+void ThxShowController::SelectionChanged() {
+  if (!DoUpdateAction(kUpdateSelection)) return;
+  Invalidate();
+  FWantSelectionChanged = true;
+  Post(kMsgSelectionChanged);
+}
+
+void ThxShowController::SlideChanged() {
+  if (!DoUpdateAction(kUpdateSlideChanged)) return;
+  FWantSlideChanged = true;
+  Post(kMsgSlideChanged);
+}
+
+void ThxShowController::PlayBackTypeChange() {
+  if (!DoUpdateAction(kUpdatePlayBackType) || !OnPlayBackTypeChange) return;
+  FWantPlayBackTypeChange = true;
+  Post(kMsgPlayBackTypeChange);
+}
+
+void ThxShowController::ShowEnd() {
+  if (!DoUpdateAction(kUpdateShowEnd)) return;
+  FWantShowEnd = true;
+  Post(kMsgShowEnd);
+}
+
+void ThxShowController::DoUpdate(uint32_t Flags) {
+  // Each notice finds its own flag cleared and acts at once.
+  if (Flags & kUpdateSlideBounds) SlideMinMaxChanged(false);
+  if (Flags & kUpdatePaint) Invalidate();
+  if (Flags & kUpdateShowChanged) ShowChanged();
+  if (Flags & kUpdateSelection) SelectionChanged();
+  if (Flags & kUpdateCaret) {
+    FWantCaretChanged = true;
+    Post(kMsgCaretChanged);
+  }
+  if (Flags & kUpdatePlayBackType) PlayBackTypeChange();
+  if ((Flags & kUpdatePlayBackState) && !FMaster && OnPlayBackStateChange) {
+    FWantPlayBackStateChange = true;
+    Post(kMsgPlayBackStateChange);
+  }
+  if (Flags & kUpdateSlideChanged) SlideChanged();
+  if (Flags & kUpdateShowEnd) ShowEnd();
+}
+
+void ThxShowController::ChangeEnd() {
+  if (--FOnChangeLockCount != 0) return;
+  Invalidate();
+  if (FWantOnChange && !Loading()) {
+    FWantOnChange = false;
+    FWantShowChanged = true;
+    Post(kMsgShowChanged);
+  }
+}
+
+void ThxShowController::CallChangeIfNeeded() {
+  if (FWantOnChange || FWantShowChanged) {
+    FWantShowChanged = true;
+    MessageProc(kMsgShowChanged);
+  }
+}
+
+void ThxShowController::MessageProc(int64_t Message) {
+  switch (Message) {
+    case kMsgShowChanged:
+      if (!Take(FWantShowChanged) || Loading()) return;
+      if (FOnChangeLockCount <= 0) {
+        FWantOnChange = false;
+        Fire(OnChange, *this);
+      } else {
+        FWantOnChange = true;
+      }
+      return;
+    case kMsgSlideChanged:
+      if (Take(FWantSlideChanged) && !Loading()) Fire(OnSlideChange, *this);
+      return;
+    case kMsgShowEnd:
+      if (Take(FWantShowEnd) && !Loading()) Fire(OnShowEnd, *this);
+      return;
+    case kMsgCaretChanged:
+      if (Take(FWantCaretChanged)) Fire(OnCaretChange, *this);
+      return;
+    case kMsgSelectionChanged:
+      if (Take(FWantSelectionChanged)) Fire(OnSelectionChange, *this);
+      return;
+    case kMsgPlayBackStateChange:
+      if (Take(FWantPlayBackStateChange)) Fire(OnPlayBackStateChange, *this);
+      return;
+    case kMsgPlayBackTypeChange:
+      if (Take(FWantPlayBackTypeChange)) Fire(OnPlayBackTypeChange, *this);
+      return;
+    case kMsgDelayedChanges:
+      DeliverDelayedChanges();
+      return;
+    default:
+      return;
+  }
 }
 
 void ThxShowController::AddChild(ThxShowController* Child) {

@@ -10,10 +10,15 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "HX.Base.h"
+#include "HX.Geometry.h"
+#include "HX.MsgHandler.h"
 #include "HX.Sync.h"
 #include "ZV.PresentationsTypes.h"
 
@@ -74,45 +79,92 @@ constexpr int kRenderStateCount = 8;
 
 class ThxShowController : public ThxBeginEndObject {
  public:
-  // Makes the controller's own resource-data list.
+  // Takes the next controller number (1 for the first of the process),
+  // makes its own resource-data list and its message handle. Output and
+  // target start as (0, 0, 64, 48).
   ThxShowController();
-  // Leaves its master; a list still held by children forgets it.
+  // Releases its children (last first; they go on unslaved), leaves its
+  // master and drops its message handle before anything else goes.
   ~ThxShowController() override;
   ThxShowController(const ThxShowController&) = delete;
   ThxShowController& operator=(const ThxShowController&) = delete;
 
   // The model lock (re-entrant). A controller slaved to a master answers
-  // with the master's lock. These hide the update bookkeeping lock of the
-  // base class on purpose: model code always means this one.
-  virtual void Lock() = 0;
-  virtual void UnLock() = 0;
-  virtual bool TryLock() = 0;
+  // with the master's lock, up the chain. These hide the update bookkeeping
+  // lock of the base class on purpose: model code always means this one.
+  virtual void Lock();
+  virtual void UnLock();
+  virtual bool TryLock();
+  // Nested holds of this controller's own lock.
+  int LockDepth() const { return FLockDepth.load(); }
 
   // Null when the controller has no renderer.
-  virtual IhxRendererView* Renderer() const = 0;
-  virtual ThxPresentationDisplayMode DisplayMode() const = 0;
-  virtual ThxPresentationDisplayType DisplayType() const = 0;
+  virtual IhxRendererView* Renderer() const { return nullptr; }
+  virtual ThxPresentationDisplayMode DisplayMode() const { return FDisplayMode; }
+  virtual ThxPresentationDisplayType DisplayType() const { return FDisplayType; }
+  // Renames the prepare thread after the mode.
+  void SetDisplayMode(ThxPresentationDisplayMode Value);
+  void SetDisplayType(ThxPresentationDisplayType Value) { FDisplayType = Value; }
+  // "ShowControllerPrepare", then "ShowControllerPrepare (Live)" and the
+  // like once the display mode was set.
+  std::string PrepareThreadName() const;
   // True for the theme editor's controller.
-  virtual bool IsThemeEditor() const = 0;
+  virtual bool IsThemeEditor() const { return false; }
 
   // The slide of a render state, null when it shows none.
-  virtual ThxSlide* RenderStateSlide(ThxRenderStateKind Kind) = 0;
+  virtual ThxSlide* RenderStateSlide(ThxRenderStateKind /*Kind*/) { return nullptr; }
   // Resets the state and gives back its slide's delete lock.
-  virtual void ClearRenderState(ThxRenderStateKind Kind) = 0;
-  virtual ThxPresentation* BookmarkOptionsPresentation() = 0;
-  virtual void ClearBookmarkOptionsPresentation() = 0;
+  virtual void ClearRenderState(ThxRenderStateKind /*Kind*/) {}
+  virtual ThxPresentation* BookmarkOptionsPresentation() { return nullptr; }
+  virtual void ClearBookmarkOptionsPresentation() {}
   // Stops the worker threads (the prepare thread) and waits for them.
-  virtual void AbortThreads() = 0;
+  virtual void AbortThreads() {}
 
   // Notices: repaint when the current slide or its revisions changed and
   // post the change message; the selection, slide and min/max messages; a
-  // repaint; recomputing the play-back attributes.
-  virtual void ShowChanged() = 0;
-  virtual void SelectionChanged() = 0;
-  virtual void SlideChanged() = 0;
-  virtual void SlideMinMaxChanged(bool WantInline) = 0;
-  virtual void Invalidate() = 0;
-  virtual void PlayBackTypeChange() = 0;
+  // repaint; recomputing the play-back attributes. Inside an update of the
+  // controller each is gathered and runs when the update ends.
+  virtual void ShowChanged();
+  virtual void SelectionChanged();
+  virtual void SlideChanged();
+  virtual void SlideMinMaxChanged(bool /*WantInline*/) {}
+  virtual void Invalidate() {}
+  virtual void PlayBackTypeChange();
+  // The presentation passed its last slide without looping. Raised inside
+  // an update it is delivered when the update ends.
+  void ShowEnd();
+
+  // Change notices come on the main thread, as messages of the handle.
+  // ChangeBegin/ChangeEnd bracket changes: OnChange fires once for all
+  // changes of the bracket when it closes. While loading nothing fires.
+  void ChangeBegin() { ++FOnChangeLockCount; }
+  void ChangeEnd();
+  void CallChangeIfNeeded();
+  void BeginLoad() { ++FLoadCount; }
+  void EndLoad() { --FLoadCount; }
+  bool Loading() const { return FLoadCount > 0; }
+  using ThxControllerEvent = std::function<void(ThxShowController& Sender)>;
+  ThxControllerEvent OnChange, OnSlideChange, OnShowEnd, OnCaretChange, OnSelectionChange,
+      OnPlayBackStateChange, OnPlayBackTypeChange, OnSlideMinMaxChanged;
+  const IhxMsgHandlePtr& MsgHandle() const { return FMsgHandle; }
+
+  // Output geometry. The aspect is width / height rounded to 4 decimals,
+  // and 0 for an output without width or height.
+  TRect OutputSize() const { return FOutputSize; }
+  void SetOutputSize(const TRect& Value);
+  int OutputWidth() const { return FOutputWidth; }
+  int OutputHeight() const { return FOutputHeight; }
+  double OutputAspect() const { return FOutputAspect; }
+  TRect TargetSize() const { return FTargetSize; }
+  void SetTargetSize(const TRect& Value);
+  // The target fitted, centred and keeping its aspect, into the output.
+  TRect ActualTargetSize();
+  int TargetArea() const { return (FTargetSize.Width() + FTargetSize.Height()) / 2; }
+  virtual void OutputSizeChanged();
+
+  // Slaves this controller to Value (null: unslaved). The old and the new
+  // master are locked together, never one after the other.
+  void SetMasterShowController(ThxShowController* Value);
 
   // Live data: the controller's list, which its children share.
   const std::shared_ptr<ThxShowResourceDataList>& ResourceDataList() const { return FResourceDataList; }
@@ -172,6 +224,17 @@ class ThxShowController : public ThxBeginEndObject {
   ThxPresentation* GetCurrentPresentation();
   std::shared_ptr<IhxContext> Context() const;
 
+ protected:
+  // The gathered update flags: slide bounds 0x02, paint 0x04, show changed
+  // 0x01, selection 0x08, caret 0x10, play-back type 0x40, play-back state
+  // 0x80, slide changed 0x20, show end 0x200.
+  void DoUpdate(uint32_t Flags) override;
+  // Runs on the main thread for each message of the handle.
+  virtual void MessageProc(int64_t Message);
+  void Post(int64_t Message);
+
+ public:
+
   // The renderer and context of a controller that may be absent.
   static IhxRendererView* RendererOf(const ThxShowController* Controller) {
     return Controller ? Controller->Renderer() : nullptr;
@@ -193,6 +256,25 @@ class ThxShowController : public ThxBeginEndObject {
   int64_t FProgress = 0;
   int64_t FDuration = 0;
   std::atomic<int> FAnimationCount{0};
+
+  std::recursive_mutex FModelLock;
+  std::atomic<int> FLockDepth{0};
+  IhxMsgHandlePtr FMsgHandle;
+  ThxPresentationDisplayMode FDisplayMode = dmEdit;
+  ThxPresentationDisplayType FDisplayType = dtMain;
+  bool FDisplayModeSet = false;
+  TRect FOutputSize{0, 0, 64, 48};
+  int FOutputWidth = 64;
+  int FOutputHeight = 48;
+  double FOutputAspect = 0;
+  TRect FTargetSize{0, 0, 64, 48};
+  TRect FActualTargetSize;
+  bool FTargetSizeNeedsUpdate = true;
+  std::atomic<int> FOnChangeLockCount{0};
+  std::atomic<int> FLoadCount{0};
+  std::atomic<bool> FWantOnChange{false}, FWantShowChanged{false}, FWantSlideChanged{false},
+      FWantShowEnd{false}, FWantCaretChanged{false}, FWantSelectionChanged{false},
+      FWantPlayBackStateChange{false}, FWantPlayBackTypeChange{false};
 };
 
 // Holds the model lock of a controller, presentation or slide that may be

@@ -486,7 +486,7 @@ TEST_F(LiveTest, OnlyTheMasterOutputDrivesVolumeAndStop) {
   ThxRecordingShowController child;
   child.SetRenderer(&Renderer);
   Controller.AddChild(&child);
-  child.SetIndex(1);
+  child.SetIndex(Controller.Index() + 1);
   ThxSlideElement* own = AddMedia<ThxTestTimedResource>(Slide, u"v.mp4");
   ThxSlideElement* mirrored =
       AddMedia<ThxTestTimedResource>(AddSlide(*child.PresentationList().CreatePresentation(ptPresentation)), u"v.mp4");

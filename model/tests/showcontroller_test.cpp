@@ -1,0 +1,213 @@
+// The show controller's own promises: numbering and output geometry, the
+// prepare thread's name, the master's lock serving its slaves, slaving
+// without deadlock, children outliving their master, and change notices
+// gathered in brackets and updates and delivered on the main thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "HX.MsgHandler.h"
+#include "HX.Thread.h"
+#include "ZV.Presentations.h"
+
+namespace zv {
+namespace {
+
+class ShowControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InitializeHXMsgHandler(); }
+  void TearDown() override {
+    Drain();
+    FinalizeHXMsgHandler();
+  }
+  static void Drain() {
+    while (ThxThread::CheckSynchronize()) {
+    }
+  }
+};
+
+// Holds a controller's lock on another thread until released.
+class Holder {
+ public:
+  explicit Holder(ThxShowController& Controller)
+      : FThread([this, &Controller] {
+          Controller.Lock();
+          {
+            std::unique_lock lock(FMutex);
+            FHeld = true;
+            FChanged.notify_all();
+            FChanged.wait(lock, [this] { return FRelease; });
+          }
+          Controller.UnLock();
+        }) {
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [this] { return FHeld; });
+  }
+  ~Holder() {
+    {
+      std::lock_guard lock(FMutex);
+      FRelease = true;
+    }
+    FChanged.notify_all();
+    FThread.join();
+  }
+
+ private:
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  bool FHeld = false, FRelease = false;
+  std::thread FThread;
+};
+
+TEST_F(ShowControllerTest, NewControllersAreNumberedAndStartAt64By48) {
+  ThxShowController first, second;
+  EXPECT_EQ(second.Index(), first.Index() + 1);
+  EXPECT_GE(first.Index(), 1);
+  EXPECT_EQ(first.OutputWidth(), 64);
+  EXPECT_EQ(first.OutputHeight(), 48);
+  EXPECT_DOUBLE_EQ(first.OutputAspect(), 1.3333);
+  EXPECT_EQ(first.Volume(), 100);
+  EXPECT_EQ(first.TargetArea(), 56);
+}
+
+TEST_F(ShowControllerTest, OutputGeometry) {
+  ThxShowController c;
+  struct Case {
+    TRect Output;
+    double Aspect;
+  };
+  for (const Case& k : {Case{{0, 0, 1920, 1080}, 1.7778}, Case{{10, 10, 10, 500}, 0}, Case{{0, 0, 300, 0}, 0},
+                        Case{{0, 0, 1024, 768}, 1.3333}}) {
+    c.SetOutputSize(k.Output);
+    EXPECT_EQ(c.OutputWidth(), k.Output.Width());
+    EXPECT_DOUBLE_EQ(c.OutputAspect(), k.Aspect) << k.Output.Width() << "x" << k.Output.Height();
+  }
+  c.SetOutputSize({0, 0, 200, 100});
+  c.SetTargetSize({0, 0, 400, 300});
+  EXPECT_EQ(c.ActualTargetSize(), TRect(33, 0, 166, 100)) << "fitted and centred";
+  c.SetOutputSize({0, 0, 0, 100});
+  EXPECT_EQ(c.ActualTargetSize(), TRect()) << "an empty output fits nothing";
+}
+
+TEST_F(ShowControllerTest, DisplayModeNamesThePrepareThread) {
+  ThxShowController c;
+  EXPECT_EQ(c.PrepareThreadName(), "ShowControllerPrepare");
+  c.SetDisplayMode(dmLive);
+  EXPECT_EQ(c.DisplayMode(), dmLive);
+  EXPECT_EQ(c.PrepareThreadName(), "ShowControllerPrepare (Live)");
+  c.SetDisplayMode(dmPreviewEditorTransition);
+  EXPECT_EQ(c.PrepareThreadName(), "ShowControllerPrepare (PreviewEditorTran)");
+}
+
+TEST_F(ShowControllerTest, ASlaveUsesItsMastersLock) {
+  ThxShowController master, slave;
+  slave.SetMasterShowController(&master);
+  ASSERT_EQ(slave.MasterShowController(), &master);
+  EXPECT_EQ(slave.ResourceDataList(), master.ResourceDataList());
+  slave.Lock();
+  EXPECT_EQ(master.LockDepth(), 1);
+  EXPECT_EQ(slave.LockDepth(), 0);
+  slave.UnLock();
+  {
+    Holder hold(master);
+    EXPECT_FALSE(slave.TryLock()) << "the master is held by another thread";
+    EXPECT_FALSE(master.TryLock());
+  }
+  ASSERT_TRUE(slave.TryLock());
+  slave.UnLock();
+  slave.SetMasterShowController(nullptr);
+}
+
+TEST_F(ShowControllerTest, SlavingTwiceChangesNothingAndNullLeaves) {
+  ThxShowController master, other, slave;
+  slave.SetMasterShowController(&master);
+  slave.SetMasterShowController(&master);
+  EXPECT_EQ(master.Children().Count(), 1);
+  slave.SetMasterShowController(&other);
+  EXPECT_EQ(master.Children().Count(), 0);
+  EXPECT_EQ(other.Children().IndexOf(&slave), 0);
+  slave.SetMasterShowController(nullptr);
+  EXPECT_EQ(other.Children().Count(), 0);
+  EXPECT_EQ(slave.MasterShowController(), nullptr);
+}
+
+TEST_F(ShowControllerTest, MovingBetweenMastersWhileTheyAreBusyDoesNotDeadlock) {
+  ThxShowController a, b, slave;
+  std::atomic<bool> stop{false};
+  // Another thread keeps taking the two masters in the opposite order.
+  std::thread other([&] {
+    while (!stop) {
+      ThxShowControllerPair pair;
+      LockShowControllers(&b, &a, pair);
+      UnlockShowControllers(pair);
+    }
+  });
+  for (int i = 0; i < 200; ++i) slave.SetMasterShowController(i % 2 ? &a : &b);
+  stop = true;
+  other.join();
+  EXPECT_EQ(slave.MasterShowController(), &a);
+  slave.SetMasterShowController(nullptr);
+}
+
+TEST_F(ShowControllerTest, ChildrenWorkOnAfterTheirMasterIsFreed) {
+  ThxShowController first, second;
+  auto master = std::make_unique<ThxShowController>();
+  first.SetMasterShowController(master.get());
+  second.SetMasterShowController(master.get());
+  master.reset();
+  for (ThxShowController* child : {&first, &second}) {
+    EXPECT_EQ(child->MasterShowController(), nullptr);
+    ASSERT_TRUE(child->TryLock());
+    EXPECT_EQ(child->LockDepth(), 1);
+    child->UnLock();
+  }
+}
+
+TEST_F(ShowControllerTest, OneOnChangeForAllChangesOfABracket) {
+  ThxShowController c;
+  int changes = 0;
+  c.OnChange = [&](ThxShowController&) { ++changes; };
+  c.ChangeBegin();
+  c.ShowChanged();
+  c.ShowChanged();
+  Drain();
+  EXPECT_EQ(changes, 0);
+  c.ChangeEnd();
+  Drain();
+  EXPECT_EQ(changes, 1);
+  c.ShowChanged();
+  Drain();
+  EXPECT_EQ(changes, 2);
+  c.BeginLoad();
+  c.ShowChanged();
+  Drain();
+  EXPECT_EQ(changes, 2) << "nothing fires while loading";
+  c.EndLoad();
+}
+
+TEST_F(ShowControllerTest, AShowEndInsideAnUpdateIsDeliveredWhenItEnds) {
+  ThxShowController c;
+  int ends = 0, slides = 0;
+  c.OnShowEnd = [&](ThxShowController&) { ++ends; };
+  c.OnSlideChange = [&](ThxShowController&) { ++slides; };
+  c.BeginUpdate();
+  c.ShowEnd();
+  c.SlideChanged();
+  c.SlideChanged();
+  Drain();
+  EXPECT_EQ(ends, 0);
+  c.EndUpdate();
+  Drain();
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(slides, 1);
+  c.ShowEnd();
+  Drain();
+  EXPECT_EQ(ends, 2);
+}
+
+}  // namespace
+}  // namespace zv
