@@ -57,6 +57,17 @@ std::string ShapeMenuItemCaption(ThxShapeMenuItem Item) {
   return {};
 }
 
+void SetupShapeMenu(std::vector<ThxShapeMenuEntry>& PopupMenu, ThxShapeMenuItems EnabledItems,
+                    ThxShapeMenuItems DisabledItems, const ThxShapeMenuNotify& AOnClick) {
+  if (EnabledItems == 0 && DisabledItems == 0) return;
+  for (int i = 0; i <= static_cast<int>(ThxShapeMenuItem::smiFinishPathClosed); ++i) {
+    const auto item = static_cast<ThxShapeMenuItem>(i);
+    const ThxShapeMenuItems bit = ShapeMenuItemBit(item);
+    if (((EnabledItems | DisabledItems) & bit) == 0) continue;
+    PopupMenu.push_back({ShapeMenuItemCaption(item), i, (DisabledItems & bit) == 0, AOnClick});
+  }
+}
+
 TPoint DeviceToUserPoint(const IhxShapeTransformerPtr& Transformer, float X, float Y) {
   Transformer->TransformPointToShapeUser(X, Y);
   return TPoint{static_cast<int32_t>(Round(X)), static_cast<int32_t>(Round(Y))};

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "HX.PolygonWrap.h"
 #include "HX.Shape.DrawingML.PaintStyle.h"
@@ -27,6 +29,22 @@ constexpr ThxShapeMenuItems ShapeMenuItemBit(ThxShapeMenuItem Item) {
 }
 // The caption the menu shows for an item.
 std::string ShapeMenuItemCaption(ThxShapeMenuItem Item);
+
+// One entry of a popup menu as the shape element fills it; Tag is the item's
+// ordinal and OnClick receives it.
+using ThxShapeMenuNotify = std::function<void(int Tag)>;
+struct ThxShapeMenuEntry {
+  std::string Caption;
+  int Tag = 0;
+  bool Enabled = true;
+  ThxShapeMenuNotify OnClick;
+};
+// Appends the items of both sets in menu order; one in DisabledItems is
+// greyed (also when it is enabled too). Nothing when both sets are empty.
+void SetupShapeMenu(std::vector<ThxShapeMenuEntry>& PopupMenu, ThxShapeMenuItems EnabledItems,
+                    ThxShapeMenuItems DisabledItems, const ThxShapeMenuNotify& AOnClick);
+using ThxShapeMenuSetupProc = void (*)(std::vector<ThxShapeMenuEntry>& PopupMenu, ThxShapeMenuItems EnabledItems,
+                                       ThxShapeMenuItems DisabledItems, const ThxShapeMenuNotify& AOnClick);
 
 class ThxShapeDMLUserEdit {
  public:

@@ -442,6 +442,24 @@ TEST(UserEdit, UndoMarkerAndMenuCaptions) {
   EXPECT_FALSE(IsShapeUndoAction(nullptr));
   EXPECT_EQ(ShapeMenuItemCaption(ThxShapeMenuItem::smiDeletePointFromPath), "Delete Point");
   EXPECT_EQ(ShapeMenuItemCaption(ThxShapeMenuItem::smiFinishPathClosed), "Finish Path Closed");
+
+  std::vector<ThxShapeMenuEntry> menu{{"Cut", 99, true, nullptr}};
+  int clicked = -1;
+  const ThxShapeMenuNotify on_click = [&clicked](int tag) { clicked = tag; };
+  SetupShapeMenu(menu, 0, 0, on_click);
+  ASSERT_EQ(menu.size(), 1u);  // both sets empty: the menu stays as it was
+  using enum ThxShapeMenuItem;
+  SetupShapeMenu(menu, ShapeMenuItemBit(smiFinishPathOpen) | ShapeMenuItemBit(smiEditPoints),
+                 ShapeMenuItemBit(smiDeletePointFromPath) | ShapeMenuItemBit(smiFinishPathOpen), on_click);
+  ASSERT_EQ(menu.size(), 4u);
+  EXPECT_EQ(menu[1].Caption, "Edit Points");
+  EXPECT_TRUE(menu[1].Enabled);
+  EXPECT_EQ(menu[2].Caption, "Delete Point");  // only in the disabled set: shown greyed
+  EXPECT_FALSE(menu[2].Enabled);
+  EXPECT_EQ(menu[3].Tag, 3);
+  EXPECT_FALSE(menu[3].Enabled);  // in both sets: disabled
+  menu[3].OnClick(menu[3].Tag);
+  EXPECT_EQ(clicked, 3);
 }
 
 }  // namespace
