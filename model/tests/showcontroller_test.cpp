@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "HX.MsgHandler.h"
 #include "HX.Thread.h"
+#include "ZV.LockHolder.h"
 #include "ZV.Presentations.h"
 
 namespace zv {
@@ -28,39 +27,6 @@ class ShowControllerTest : public ::testing::Test {
     while (ThxThread::CheckSynchronize()) {
     }
   }
-};
-
-// Holds a controller's lock on another thread until released.
-class Holder {
- public:
-  explicit Holder(ThxShowController& Controller)
-      : FThread([this, &Controller] {
-          Controller.Lock();
-          {
-            std::unique_lock lock(FMutex);
-            FHeld = true;
-            FChanged.notify_all();
-            FChanged.wait(lock, [this] { return FRelease; });
-          }
-          Controller.UnLock();
-        }) {
-    std::unique_lock lock(FMutex);
-    FChanged.wait(lock, [this] { return FHeld; });
-  }
-  ~Holder() {
-    {
-      std::lock_guard lock(FMutex);
-      FRelease = true;
-    }
-    FChanged.notify_all();
-    FThread.join();
-  }
-
- private:
-  std::mutex FMutex;
-  std::condition_variable FChanged;
-  bool FHeld = false, FRelease = false;
-  std::thread FThread;
 };
 
 TEST_F(ShowControllerTest, NewControllersAreNumberedAndStartAt64By48) {
@@ -113,7 +79,7 @@ TEST_F(ShowControllerTest, ASlaveUsesItsMastersLock) {
   EXPECT_EQ(slave.LockDepth(), 0);
   slave.UnLock();
   {
-    Holder hold(master);
+    ThxLockHolder hold(master);
     EXPECT_FALSE(slave.TryLock()) << "the master is held by another thread";
     EXPECT_FALSE(master.TryLock());
   }
