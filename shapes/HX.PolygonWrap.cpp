@@ -1,10 +1,9 @@
 #include "HX.PolygonWrap.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "HX.Hash.h"
@@ -94,17 +93,21 @@ void ThxPolygonWrap::Prepare() {
     }
   }
   if (corners.size() == 4 && Distance(corners[0], corners[2]) == Distance(corners[1], corners[3])) {
-    const TPointF bound_corners[4] = {{FBounds.Left, FBounds.Top}, {FBounds.Right, FBounds.Top},
-                                      {FBounds.Left, FBounds.Bottom}, {FBounds.Right, FBounds.Bottom}};
+    const TPointF bound_corners[4] = {{FBounds.Left, FBounds.Top},
+                                      {FBounds.Right, FBounds.Top},
+                                      {FBounds.Left, FBounds.Bottom},
+                                      {FBounds.Right, FBounds.Bottom}};
     FNonRotRect = std::all_of(std::begin(bound_corners), std::end(bound_corners), [&](const TPointF& b) {
-      return std::any_of(corners.begin(), corners.end(), [&](const TPointF& c) { return c.X == b.X && c.Y == b.Y; });
+      return std::any_of(corners.begin(), corners.end(),
+                         [&](const TPointF& c) { return c.X == b.X && c.Y == b.Y; });
     });
   }
 }
 
 uint32_t ThxPolygonWrap::GetPolygonHash() const {
   uint32_t hash = FPolygonHash;
-  for (float v : {FMargin.Left, FMargin.Top, FMargin.Right, FMargin.Bottom}) FNV1aUpdate(&v, sizeof(float), hash);
+  for (float v : {FMargin.Left, FMargin.Top, FMargin.Right, FMargin.Bottom})
+    FNV1aUpdate(&v, sizeof(float), hash);
   return hash;
 }
 

@@ -36,7 +36,9 @@ class ThxPolygonWrap : public IhxPolygonWrap {
                           bool RecalculatingFromTopLeft) const override;
   bool RectFitsInFill(const ThxRectF& Rect, int32_t Z) const override;
   bool IsNonRotatedRectangle() const override { return FNonRotRect; }
-  void SetMargins(float Left, float Top, float Right, float Bottom) override { FMargin = {Left, Top, Right, Bottom}; }
+  void SetMargins(float Left, float Top, float Right, float Bottom) override {
+    FMargin = {Left, Top, Right, Bottom};
+  }
   ThxRectF GetMargins() const override { return FMargin; }
   bool IsEqual(const IhxPolygonWrap& Src) const override { return GetFNVHash() == Src.GetFNVHash(); }
 

@@ -87,8 +87,8 @@ void TCopyGeomEditable::ConvertChildren(pugi::xml_node Source, pugi::xml_node De
   const std::vector<pugi::xml_node> children = ElementChildren(Source);
   for (size_t i = 0; i < children.size(); ++i) {
     const pugi::xml_node c = children[i];
-    const bool last = i + 1 == children.size() ||
-                      (i + 2 == children.size() && IsXMLElement(children.back(), "close"));
+    const bool last =
+        i + 1 == children.size() || (i + 2 == children.size() && IsXMLElement(children.back(), "close"));
     const std::string_view name = XMLLocalName(c);
     if (name == "path") {
       pugi::xml_node path = AddDrawingMLChild(Dest, "path");
@@ -119,13 +119,15 @@ void TCopyGeomEditable::ConvertChildren(pugi::xml_node Source, pugi::xml_node De
   }
 }
 
-bool TCopyGeomEditable::ConvertSinglePoint(pugi::xml_node Source, pugi::xml_node Dest, bool Last, bool PenEdit) {
+bool TCopyGeomEditable::ConvertSinglePoint(pugi::xml_node Source, pugi::xml_node Dest, bool Last,
+                                           bool PenEdit) {
   pugi::xml_node pt = FindXMLChild(Source, "pt");
   if (!pt) throw EhxDrawingMLException("Invalid child nodes");
   return ConvertPoint(pt, AddDrawingMLChild(Dest, "pt"), Last, PenEdit);
 }
 
-bool TCopyGeomEditable::ConvertPoint(pugi::xml_node SourcePt, pugi::xml_node DestPt, bool Last, bool PenEdit) {
+bool TCopyGeomEditable::ConvertPoint(pugi::xml_node SourcePt, pugi::xml_node DestPt, bool Last,
+                                     bool PenEdit) {
   ++FPointCount;
   FCurX = ReadInteger(SourcePt, "x");
   FCurY = ReadInteger(SourcePt, "y");
@@ -145,9 +147,11 @@ bool TCopyGeomEditable::ConvertPoint(pugi::xml_node SourcePt, pugi::xml_node Des
 }
 
 void TCopyGeomEditable::ConvertCurve(pugi::xml_node Source, pugi::xml_node Dest, bool Last, bool PenEdit) {
-  if (FPointCount == 0) throw EhxDrawingMLException("cubicBezTo must start from a defined position in a path.");
+  if (FPointCount == 0)
+    throw EhxDrawingMLException("cubicBezTo must start from a defined position in a path.");
   const std::vector<pugi::xml_node> pts = ElementChildren(Source);
-  if (pts.size() != 3 || !IsXMLElement(pts[0], "pt") || !IsXMLElement(pts[1], "pt") || !IsXMLElement(pts[2], "pt"))
+  if (pts.size() != 3 || !IsXMLElement(pts[0], "pt") || !IsXMLElement(pts[1], "pt") ||
+      !IsXMLElement(pts[2], "pt"))
     throw EhxDrawingMLException("Invalid child nodes");
   pugi::xml_node dest_pts[3];
   for (pugi::xml_node& pt : dest_pts) pt = AddDrawingMLChild(Dest, "pt");
@@ -158,8 +162,8 @@ void TCopyGeomEditable::ConvertCurve(pugi::xml_node Source, pugi::xml_node Dest,
   CurveControlPoint(pts[1], dest_pts[1], end_num, FCurX, FCurY, PenEdit);
 }
 
-void TCopyGeomEditable::CurveControlPoint(pugi::xml_node SourcePt, pugi::xml_node DestPt, int Anchor, int AnchorX,
-                                          int AnchorY, bool PenEdit) {
+void TCopyGeomEditable::CurveControlPoint(pugi::xml_node SourcePt, pugi::xml_node DestPt, int Anchor,
+                                          int AnchorX, int AnchorY, bool PenEdit) {
   const int m = ++FCtlPointCount;
   const std::string relx = Num("relx", m), rely = Num("rely", m), cpx = Num("cpx", m), cpy = Num("cpy", m);
   const std::string ax = Num("x", Anchor), ay = Num("y", Anchor);
@@ -175,7 +179,8 @@ void TCopyGeomEditable::CurveControlPoint(pugi::xml_node SourcePt, pugi::xml_nod
 
 void TCopyGeomEditable::AddLineControlPoints(pugi::xml_node Line, bool Merged, bool PenEdit) {
   if (FPointCount < 2)
-    throw EhxDrawingMLException("lineTo must start from a defined position in a path if we are to add control points.");
+    throw EhxDrawingMLException(
+        "lineTo must start from a defined position in a path if we are to add control points.");
   const int id = ++FPromoLineCount;
   SetAttribute(Line, "hxLineToPromoID", std::to_string(id));
   const int p = FPointCount - 1, q = Merged ? FPathStart.PointNum : FPointCount;
@@ -227,8 +232,10 @@ pugi::xml_node TCopyGeomEditable::AddHandle(const std::string& RefX, const std::
 }
 
 void CopyDrawingMLMakeEditablePoints(pugi::xml_node SourcePathListNode, pugi::xml_node DestPathListNode,
-                                     pugi::xml_node DestAdjustHandleListNode, pugi::xml_node DestAdjustValueListNode) {
-  TCopyGeomEditable copy(SourcePathListNode, DestPathListNode, DestAdjustHandleListNode, DestAdjustValueListNode);
+                                     pugi::xml_node DestAdjustHandleListNode,
+                                     pugi::xml_node DestAdjustValueListNode) {
+  TCopyGeomEditable copy(SourcePathListNode, DestPathListNode, DestAdjustHandleListNode,
+                         DestAdjustValueListNode);
   copy.Execute();
 }
 
@@ -249,7 +256,9 @@ bool HasPtChildren(pugi::xml_node Node, int Count) {
 
 bool IsMoveToCommand(pugi::xml_node Node) { return IsXMLElement(Node, "moveTo") && HasPtChildren(Node, 1); }
 bool IsLineToCommand(pugi::xml_node Node) { return IsXMLElement(Node, "lnTo") && HasPtChildren(Node, 1); }
-bool IsCubicBezToCommand(pugi::xml_node Node) { return IsXMLElement(Node, "cubicBezTo") && HasPtChildren(Node, 3); }
+bool IsCubicBezToCommand(pugi::xml_node Node) {
+  return IsXMLElement(Node, "cubicBezTo") && HasPtChildren(Node, 3);
+}
 
 bool GetPtNames(pugi::xml_node Pt, std::string& X, std::string& Y) {
   if (!IsXMLElement(Pt, "pt") || !Pt.attribute("x") || !Pt.attribute("y")) return false;
@@ -276,9 +285,12 @@ bool CanDeletePointInPath(pugi::xml_node Path) {
   return segments >= (IsPathClosed(Path) ? 3 : 2);
 }
 
-bool IsInPenEditPathHandle(pugi::xml_node HandleNode) { return XMLBoolAttribute(HandleNode, "inPenEditPath"); }
+bool IsInPenEditPathHandle(pugi::xml_node HandleNode) {
+  return XMLBoolAttribute(HandleNode, "inPenEditPath");
+}
 
-void GetNeighbourCommands(pugi::xml_node Path, pugi::xml_node Command, pugi::xml_node& Prev, pugi::xml_node& Next) {
+void GetNeighbourCommands(pugi::xml_node Path, pugi::xml_node Command, pugi::xml_node& Prev,
+                          pugi::xml_node& Next) {
   const std::vector<pugi::xml_node> children = ElementChildren(Path);
   const int n = static_cast<int>(children.size()), i = IndexOf(children, Command);
   const bool closed = IsPathClosed(Path);
@@ -297,7 +309,8 @@ void GetNeighbourCommands(pugi::xml_node Path, pugi::xml_node Command, pugi::xml
 // ---------------------------------------------------------------------------
 // Search
 
-ThxXMLNodeList FindPathPointNodes(pugi::xml_node PathListNode, pugi::xml_node HandleNode, bool OnlyDeletable) {
+ThxXMLNodeList FindPathPointNodes(pugi::xml_node PathListNode, pugi::xml_node HandleNode,
+                                  bool OnlyDeletable) {
   ThxXMLNodeList result;
   std::string ref_x, ref_y, pos_x, pos_y;
   if (!GetHandleGuideRefNames(HandleNode, ref_x, ref_y)) return result;
@@ -396,7 +409,8 @@ bool DeleteLinePoint(pugi::xml_node Next, pugi::xml_node Path, pugi::xml_node Co
   return true;
 }
 
-void SetGuideAlias(pugi::xml_node AdjustValueListNode, const std::string& Name, const std::string& OtherName) {
+void SetGuideAlias(pugi::xml_node AdjustValueListNode, const std::string& Name,
+                   const std::string& OtherName) {
   for (pugi::xml_node gd : ElementChildren(AdjustValueListNode)) {
     if (IsXMLElement(gd, "gd") && Name == gd.attribute("name").value()) {
       SetAttribute(gd, "fmla", "+- " + OtherName + " 0 0");
@@ -438,11 +452,14 @@ bool SplitCurveAt(IhxShapeDrawingML& DrawingML, pugi::xml_node Prev, pugi::xml_n
   return true;
 }
 
-void PromoteLineToCurve(const std::string& ID, pugi::xml_node PathListNode, const ThxXMLNodeList& AdjustHandleNodes) {
+void PromoteLineToCurve(const std::string& ID, pugi::xml_node PathListNode,
+                        const ThxXMLNodeList& AdjustHandleNodes) {
   pugi::xml_node line = FindLineToByPromoID(PathListNode, ID);
   if (!line) throw EhxDrawingMLException("lineTo ID " + ID + " not found");
-  pugi::xml_attribute cp1x = line.attribute("hxLineToPromoUseCP1X"), cp1y = line.attribute("hxLineToPromoUseCP1Y");
-  pugi::xml_attribute cp2x = line.attribute("hxLineToPromoUseCP2X"), cp2y = line.attribute("hxLineToPromoUseCP2Y");
+  pugi::xml_attribute cp1x = line.attribute("hxLineToPromoUseCP1X"),
+                      cp1y = line.attribute("hxLineToPromoUseCP1Y");
+  pugi::xml_attribute cp2x = line.attribute("hxLineToPromoUseCP2X"),
+                      cp2y = line.attribute("hxLineToPromoUseCP2Y");
   pugi::xml_node end = NthPt(line, 0);
   if (!cp1x || !cp1y || !cp2x || !cp2y || !end) throw EhxDrawingMLException("invalid lineTo");
   std::string name(line.name());
@@ -512,7 +529,9 @@ class TGeometryEditor : public IhxDrawingMLGeometryEditor {
   void AppendLineTo(pugi::xml_node PathNode, int X, int Y, pugi::xml_node& Node) override {
     zv::AppendLineTo(PathNode, X, Y, Node);
   }
-  void ClosePathNode(pugi::xml_node PathNode, pugi::xml_node& Node) override { zv::ClosePathNode(PathNode, Node); }
+  void ClosePathNode(pugi::xml_node PathNode, pugi::xml_node& Node) override {
+    zv::ClosePathNode(PathNode, Node);
+  }
   void RemoveLastPathCommand(pugi::xml_node PathNode) override { zv::RemoveLastPathCommand(PathNode); }
   void PromoteLineToCurve(const std::string& ID, pugi::xml_node PathListNode,
                           const ThxXMLNodeList& AdjustHandleNodes) override {

@@ -5,9 +5,8 @@
 // promoting a line to a curve, and the paths of the pen tool.
 #pragma once
 
-#include <string>
-
 #include <pugixml.hpp>
+#include <string>
 
 #include "HX.Shape.DrawingML.PaintStyle.h"
 #include "HX.Shape.DrawingML.h"
@@ -66,7 +65,8 @@ class TCopyGeomEditable {
 };
 
 void CopyDrawingMLMakeEditablePoints(pugi::xml_node SourcePathListNode, pugi::xml_node DestPathListNode,
-                                     pugi::xml_node DestAdjustHandleListNode, pugi::xml_node DestAdjustValueListNode);
+                                     pugi::xml_node DestAdjustHandleListNode,
+                                     pugi::xml_node DestAdjustValueListNode);
 
 // --- command tests --------------------------------------------------------------
 bool HasPtChildren(pugi::xml_node Node, int Count);
@@ -79,7 +79,8 @@ bool IsPathClosed(pugi::xml_node Path);
 bool CanDeletePointInPath(pugi::xml_node Path);
 bool IsInPenEditPathHandle(pugi::xml_node HandleNode);
 // Neighbours along the outline; a closed path wraps around its "close".
-void GetNeighbourCommands(pugi::xml_node Path, pugi::xml_node Command, pugi::xml_node& Prev, pugi::xml_node& Next);
+void GetNeighbourCommands(pugi::xml_node Path, pugi::xml_node Command, pugi::xml_node& Prev,
+                          pugi::xml_node& Next);
 
 // --- search ------------------------------------------------------------------------
 ThxXMLNodeList FindPathPointNodes(pugi::xml_node PathListNode, pugi::xml_node HandleNode, bool OnlyDeletable);
@@ -96,7 +97,8 @@ void SetGuideAlias(pugi::xml_node AdjustValueListNode, const std::string& Name, 
 bool InsertPointInCommand(IhxShapeDrawingML& DrawingML, pugi::xml_node Command, int X, int Y);
 bool InsertLineBefore(pugi::xml_node Path, pugi::xml_node Command, int X, int Y);
 bool SplitCurveAt(IhxShapeDrawingML& DrawingML, pugi::xml_node Prev, pugi::xml_node Command, int X, int Y);
-void PromoteLineToCurve(const std::string& ID, pugi::xml_node PathListNode, const ThxXMLNodeList& AdjustHandleNodes);
+void PromoteLineToCurve(const std::string& ID, pugi::xml_node PathListNode,
+                        const ThxXMLNodeList& AdjustHandleNodes);
 
 // --- pen paths -----------------------------------------------------------------------
 void AppendNewPath(IhxShapeDrawingML& DrawingML, pugi::xml_node PathListNode, int X, int Y,

@@ -103,7 +103,8 @@ void ThxShapeDrawingMLParser::WalkPath(pugi::xml_node Node) {
   const ThxShapePaintFillStyle fill_style = FillModeFromText(fill ? fill.value() : "norm");
   pugi::xml_attribute stroke = Node.attribute("stroke");
   // An XML Schema boolean: "0" and "false" turn the outline off.
-  const bool stroked = !(stroke && (std::string_view(stroke.value()) == "false" || std::string_view(stroke.value()) == "0"));
+  const bool stroked =
+      !(stroke && (std::string_view(stroke.value()) == "false" || std::string_view(stroke.value()) == "0"));
   FCallback->Path_PathEnd(Node, fill_style, stroked, closed);
 }
 

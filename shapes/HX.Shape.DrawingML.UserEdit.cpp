@@ -48,11 +48,16 @@ bool RemovePenPath(const IhxShapeDrawingMLPtr& DrawingML, pugi::xml_node Path) {
 
 std::string ShapeMenuItemCaption(ThxShapeMenuItem Item) {
   switch (Item) {
-    case ThxShapeMenuItem::smiEditPoints: return "Edit Points";
-    case ThxShapeMenuItem::smiAddPointToPath: return "Add Point to Path";
-    case ThxShapeMenuItem::smiDeletePointFromPath: return "Delete Point";
-    case ThxShapeMenuItem::smiFinishPathOpen: return "Finish Path Open";
-    case ThxShapeMenuItem::smiFinishPathClosed: return "Finish Path Closed";
+    case ThxShapeMenuItem::smiEditPoints:
+      return "Edit Points";
+    case ThxShapeMenuItem::smiAddPointToPath:
+      return "Add Point to Path";
+    case ThxShapeMenuItem::smiDeletePointFromPath:
+      return "Delete Point";
+    case ThxShapeMenuItem::smiFinishPathOpen:
+      return "Finish Path Open";
+    case ThxShapeMenuItem::smiFinishPathClosed:
+      return "Finish Path Closed";
   }
   return {};
 }
@@ -129,7 +134,8 @@ bool ThxShapeDMLUserEdit::PenAddNewPath(const IhxShapePtr& Shape, float X, float
   return true;
 }
 
-bool ThxShapeDMLUserEdit::PenAddNewPointToPath(const IhxShapePtr& Shape, const IhxShapeTransformerPtr& Transformer) {
+bool ThxShapeDMLUserEdit::PenAddNewPointToPath(const IhxShapePtr& Shape,
+                                               const IhxShapeTransformerPtr& Transformer) {
   IhxShapeDrawingMLPtr engine = CheckedEngine(Shape, Transformer);
   IhxShapeAdjustmentHandlePtr pen;
   pugi::xml_node path, line;
@@ -194,12 +200,14 @@ std::shared_ptr<ThxPolygonWrap> GetShapeTextWrapPolygons(const IhxShapePtr& Shap
   }
   if (polygons.empty()) {
     const TRectF r = Shape->GetTextRect();
-    polygons.push_back({{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}, {r.Left, r.Top}});
+    polygons.push_back(
+        {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}, {r.Left, r.Top}});
   }
   return std::make_shared<ThxPolygonWrap>(polygons);
 }
 
-std::shared_ptr<IhxUndoActionPropSet> CreateShapeUndoAction(const TGUID& OwnerID, const std::u16string& Caption) {
+std::shared_ptr<IhxUndoActionPropSet> CreateShapeUndoAction(const TGUID& OwnerID,
+                                                            const std::u16string& Caption) {
   std::shared_ptr<IhxUndoActionPropSet> action = NewUndoActionPropSet(OwnerID, Caption);
   action->PropSet().SetPropertyValue(kShapeDataProperty, dtBoolean, ThxVariant::Bool(true));
   return action;
@@ -207,7 +215,8 @@ std::shared_ptr<IhxUndoActionPropSet> CreateShapeUndoAction(const TGUID& OwnerID
 
 bool IsShapeUndoAction(const std::shared_ptr<IhxUndoAction>& Action) {
   auto prop_set = std::dynamic_pointer_cast<IhxUndoActionPropSet>(Action);
-  return prop_set && prop_set->PropSet().GetPropertyValue(kShapeDataProperty, ThxVariant::Bool(false)).ToBoolean();
+  return prop_set &&
+         prop_set->PropSet().GetPropertyValue(kShapeDataProperty, ThxVariant::Bool(false)).ToBoolean();
 }
 
 }  // namespace zv

@@ -20,7 +20,11 @@
 namespace zv {
 
 enum class ThxShapeMenuItem : uint8_t {
-  smiEditPoints, smiAddPointToPath, smiDeletePointFromPath, smiFinishPathOpen, smiFinishPathClosed
+  smiEditPoints,
+  smiAddPointToPath,
+  smiDeletePointFromPath,
+  smiFinishPathOpen,
+  smiFinishPathClosed
 };
 // A set of menu items: one byte, bit n for element n.
 using ThxShapeMenuItems = uint8_t;
@@ -43,23 +47,27 @@ struct ThxShapeMenuEntry {
 // greyed (also when it is enabled too). Nothing when both sets are empty.
 void SetupShapeMenu(std::vector<ThxShapeMenuEntry>& PopupMenu, ThxShapeMenuItems EnabledItems,
                     ThxShapeMenuItems DisabledItems, const ThxShapeMenuNotify& AOnClick);
-using ThxShapeMenuSetupProc = void (*)(std::vector<ThxShapeMenuEntry>& PopupMenu, ThxShapeMenuItems EnabledItems,
-                                       ThxShapeMenuItems DisabledItems, const ThxShapeMenuNotify& AOnClick);
+using ThxShapeMenuSetupProc = void (*)(std::vector<ThxShapeMenuEntry>& PopupMenu,
+                                       ThxShapeMenuItems EnabledItems, ThxShapeMenuItems DisabledItems,
+                                       const ThxShapeMenuNotify& AOnClick);
 
 class ThxShapeDMLUserEdit {
  public:
   ThxShapeDMLUserEdit() = delete;
-  static bool AddPointToPath(const IhxShapePtr& Shape, float X, float Y, const IhxShapeTransformerPtr& Transformer);
+  static bool AddPointToPath(const IhxShapePtr& Shape, float X, float Y,
+                             const IhxShapeTransformerPtr& Transformer);
   static bool CanAddPointToPath(const IhxShapePtr& Shape, float X, float Y,
                                 const IhxShapeTransformerPtr& Transformer);
-  static bool DeletePointForHandle(const IhxShapePtr& Shape, const IhxShapeAdjustmentHandlePtr& AdjustmentHandle,
+  static bool DeletePointForHandle(const IhxShapePtr& Shape,
+                                   const IhxShapeAdjustmentHandlePtr& AdjustmentHandle,
                                    const IhxShapeTransformerPtr& Transformer);
-  static bool PenAddNewPath(const IhxShapePtr& Shape, float X, float Y, const IhxShapeTransformerPtr& Transformer);
+  static bool PenAddNewPath(const IhxShapePtr& Shape, float X, float Y,
+                            const IhxShapeTransformerPtr& Transformer);
   static bool PenAddNewPointToPath(const IhxShapePtr& Shape, const IhxShapeTransformerPtr& Transformer);
   static int PenEditPathSegmentCount(const IhxShapePtr& Shape);
   static bool PenCancelPath(const IhxShapePtr& Shape, const IhxShapeTransformerPtr& Transformer);
-  static bool PenFinishPath(const IhxShapePtr& Shape, const IhxShapeTransformerPtr& Transformer, bool ClosePath,
-                            ThxShapePaintFillStyle FillStyle);
+  static bool PenFinishPath(const IhxShapePtr& Shape, const IhxShapeTransformerPtr& Transformer,
+                            bool ClosePath, ThxShapePaintFillStyle FillStyle);
 };
 
 // The transformer's user space point, each coordinate rounded half to even.
@@ -72,7 +80,8 @@ void GetPenEditContext(const IhxShapeTransformerPtr& Transformer, const IhxShape
 std::shared_ptr<ThxPolygonWrap> GetShapeTextWrapPolygons(const IhxShapePtr& Shape);
 
 // Undo steps whose data is the whole shape carry "ActionFromShapeData" = true.
-std::shared_ptr<IhxUndoActionPropSet> CreateShapeUndoAction(const TGUID& OwnerID, const std::u16string& Caption);
+std::shared_ptr<IhxUndoActionPropSet> CreateShapeUndoAction(const TGUID& OwnerID,
+                                                            const std::u16string& Caption);
 bool IsShapeUndoAction(const std::shared_ptr<IhxUndoAction>& Action);
 
 }  // namespace zv

@@ -206,7 +206,8 @@ void ClearTransformerInsideHandles(const IhxShapeTransformerPtr& Transformer) {
 }
 
 // Gives Shape the flattened geometry F as an editable geometry in DrawingML.
-void TakeFlattenedGeometry(const IhxShapePtr& Shape, const IhxShapePtr& F, const IhxShapeDrawingMLPtr& DrawingML) {
+void TakeFlattenedGeometry(const IhxShapePtr& Shape, const IhxShapePtr& F,
+                           const IhxShapeDrawingMLPtr& DrawingML) {
   ResetShapeDrawingML(DrawingML);
   Shape->SetDesignedSize(F->GetDesignedSize());
   CopyShapeGeometry(EngineOf(F), DrawingML);
@@ -337,7 +338,8 @@ bool IsPenEditPath(pugi::xml_node Node) {
 
 namespace {
 bool IsDrawingCommand(pugi::xml_node Node) {
-  static constexpr std::string_view kCommands[] = {"arcTo", "cubicBezTo", "quadBezTo", "moveTo", "lnTo", "close"};
+  static constexpr std::string_view kCommands[] = {"arcTo",  "cubicBezTo", "quadBezTo",
+                                                   "moveTo", "lnTo",       "close"};
   if (Node.type() != pugi::node_element) return false;
   const std::string_view name = XMLLocalName(Node);
   return std::find(std::begin(kCommands), std::end(kCommands), name) != std::end(kCommands);
@@ -378,7 +380,8 @@ ThxShapePaintFillStyle GetMaxPathFillStyle(IhxShapeDrawingMLSupport* Support, pu
 // ---------------------------------------------------------------------------
 // Cubic curves
 
-void CubicBezierCoefficients(const TPointF& P0, const ThxCubicBezier& Curve, TPointF& A, TPointF& B, TPointF& C) {
+void CubicBezierCoefficients(const TPointF& P0, const ThxCubicBezier& Curve, TPointF& A, TPointF& B,
+                             TPointF& C) {
   C = (Curve[0] - P0) * 3;
   B = (Curve[1] - Curve[0]) * 3 - C;
   A = Curve[2] - P0 - C - B;
@@ -393,7 +396,8 @@ TPointF CubicBezierPointAt(const TPointF& P0, const ThxCubicBezier& Curve, float
 void SplitCubicBezier(const TPointF& P0, const ThxCubicBezier& Curve, float T, ThxCubicBezier& First,
                       ThxCubicBezier& Second) {
   auto between = [T](const TPointF& a, const TPointF& b) { return a + (b - a) * T; };
-  const TPointF p01 = between(P0, Curve[0]), p12 = between(Curve[0], Curve[1]), p23 = between(Curve[1], Curve[2]);
+  const TPointF p01 = between(P0, Curve[0]), p12 = between(Curve[0], Curve[1]),
+                p23 = between(Curve[1], Curve[2]);
   const TPointF p012 = between(p01, p12), p123 = between(p12, p23);
   const TPointF p0123 = between(p012, p123);
   First = {p01, p012, p0123};

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <array>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 #include "HX.Shape.DrawingML.PaintStyle.h"
 #include "HX.Shape.Intf.h"
@@ -94,7 +93,8 @@ ThxShapePaintFillStyle GetMaxPathFillStyle(IhxShapeDrawingMLSupport* Support, pu
 // --- cubic curves --------------------------------------------------------------
 // A curve after its start point: first control point, second, end point.
 using ThxCubicBezier = std::array<TPointF, 3>;
-void CubicBezierCoefficients(const TPointF& P0, const ThxCubicBezier& Curve, TPointF& A, TPointF& B, TPointF& C);
+void CubicBezierCoefficients(const TPointF& P0, const ThxCubicBezier& Curve, TPointF& A, TPointF& B,
+                             TPointF& C);
 TPointF CubicBezierPointAt(const TPointF& P0, const ThxCubicBezier& Curve, float T);
 void SplitCubicBezier(const TPointF& P0, const ThxCubicBezier& Curve, float T, ThxCubicBezier& First,
                       ThxCubicBezier& Second);

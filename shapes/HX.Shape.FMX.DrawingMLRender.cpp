@@ -408,7 +408,8 @@ bool ThxDrawingMLShapeFMXRender::DivertToTrace(pugi::xml_node Node) {
 void ThxDrawingMLShapeFMXRender::Path_LineTo(pugi::xml_node Node, float x, float y) {
   // The pen tool's rubber-band point starts on the point before it; it is kept
   // so that a flattened pen path still has its last point.
-  if (FCurrentPath.Count() > 0 && FCurrentPath.LastPoint() == TPointF(x, y) && !IsPenEditPathEnd(Node)) return;
+  if (FCurrentPath.Count() > 0 && FCurrentPath.LastPoint() == TPointF(x, y) && !IsPenEditPathEnd(Node))
+    return;
   if (DivertToTrace(Node)) {
     FAlternateTracePath->LineTo({x, y});
     FCurrentPath.MoveTo({x, y});

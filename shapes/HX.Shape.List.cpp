@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
-
 #include <pugixml.hpp>
+#include <sstream>
 
 #include "HX.DataSet.h"
 #include "HX.DateTime.h"
@@ -22,14 +21,17 @@ const char16_t* const kCreateScript[] = {
     u"name text unique collate nocase)",
     u"CREATE TABLE file (\"rowid\" integer primary key autoincrement not null unique, filename text, "
     u"modified_date datetime)",
-    u"CREATE TABLE file_category (\"rowid\" integer primary key autoincrement not null unique, file_id integer, "
+    u"CREATE TABLE file_category (\"rowid\" integer primary key autoincrement not null unique, file_id "
+    u"integer, "
     u"category_id integer, order_index integer, "
     u"foreign key (file_id) references file(\"rowid\") on delete cascade on update cascade, "
     u"foreign key (category_id) references category(\"rowid\") on delete cascade on update cascade)",
     u"CREATE TABLE shape_item (\"rowid\" integer primary key autoincrement not null unique, "
     u"file_category_id integer, name text, xml text, type int8, order_index integer, "
-    u"foreign key (file_category_id) references file_category(\"rowid\") on delete cascade on update cascade)",
-    u"CREATE TABLE word_key (\"rowid\" integer primary key not null unique, link_id integer, word_list_id integer, "
+    u"foreign key (file_category_id) references file_category(\"rowid\") on delete cascade on update "
+    u"cascade)",
+    u"CREATE TABLE word_key (\"rowid\" integer primary key not null unique, link_id integer, word_list_id "
+    u"integer, "
     u"field_flag int8, "
     u"foreign key (word_list_id) references word_list(\"rowid\") on delete cascade on update cascade, "
     u"foreign key (link_id) references shape_item(\"rowid\") on delete cascade on update cascade)",
@@ -141,7 +143,8 @@ void ThxShapeList::Synchronise() {
   try {
     FDB->BeginTransactionImmediate();
     std::vector<std::pair<std::u16string, FileRow>> files;
-    std::unique_ptr<ThxDataSet> rows = FDB->ExecSQLResultTable(u"SELECT rowid, filename, modified_date FROM file");
+    std::unique_ptr<ThxDataSet> rows =
+        FDB->ExecSQLResultTable(u"SELECT rowid, filename, modified_date FROM file");
     for (bool more = rows->First(); more && !rows->Eof(); more = rows->Next())
       files.push_back({rows->FieldByName(u"filename")->AsString(),
                        FileRow{rows->FieldByName(u"rowid")->AsInt64(),
@@ -159,10 +162,12 @@ void ThxShapeList::Synchronise() {
     }
     if (FChanged) {
       FDB->ExecSQL(
-          u"DELETE FROM word_list WHERE rowid IN (SELECT word_list.rowid FROM word_list LEFT JOIN word_key ON "
+          u"DELETE FROM word_list WHERE rowid IN (SELECT word_list.rowid FROM word_list LEFT JOIN word_key "
+          u"ON "
           u"word_List.rowid=word_key.word_list_id WHERE word_key.word_list_id IS NULL)");
       FDB->ExecSQL(
-          u"DELETE FROM category WHERE rowid IN (SELECT category.rowid FROM category LEFT JOIN file_category ON "
+          u"DELETE FROM category WHERE rowid IN (SELECT category.rowid FROM category LEFT JOIN file_category "
+          u"ON "
           u"category.rowid=file_category.category_id WHERE file_category.category_id IS NULL)");
     }
     FDB->Commit();
@@ -182,7 +187,8 @@ bool ThxShapeList::ImportFile(const std::string& FileName, bool Main,
   for (auto& [name, row] : Files) {
     if (name != name16) continue;
     row.Touched = true;
-    if (CompareFileDates(file_date, FileTimeToDateTimeSafe(Int64ToFileTime(row.ModifiedDate))) == 0) return true;
+    if (CompareFileDates(file_date, FileTimeToDateTimeSafe(Int64ToFileTime(row.ModifiedDate))) == 0)
+      return true;
     FDB->ExecSQL(FormatSQL(u"DELETE FROM file where rowid=%d", row.ID));
     FChanged = true;
     reuse_id = row.ID;
@@ -201,8 +207,8 @@ bool ThxShapeList::ImportFile(const std::string& FileName, bool Main,
     FDB->ExecSQL(FormatSQL(u"INSERT INTO file (rowid, filename, modified_date) VALUES (%d, %s, %d)", file_id,
                            SingleQuoted(name16), modified));
   } else {
-    FDB->ExecSQLBlob(FormatSQL(u"INSERT INTO file (filename, modified_date) VALUES (%s, %d)", SingleQuoted(name16),
-                               modified),
+    FDB->ExecSQLBlob(FormatSQL(u"INSERT INTO file (filename, modified_date) VALUES (%s, %d)",
+                               SingleQuoted(name16), modified),
                      nullptr, &file_id);
   }
   FChanged = true;
@@ -219,13 +225,15 @@ bool ThxShapeList::ImportFile(const std::string& FileName, bool Main,
       if (item_name.empty() || (content_name != "sppr" && content_name != "svg")) continue;
       if (link_id == 0) {
         const int64_t category_id = CategoryRow(Utf8ToUtf16(category.attribute("name").value()));
-        FDB->ExecSQLBlob(FormatSQL(u"INSERT INTO file_category (file_id, category_id, order_index) VALUES (%d, %d, %d)",
-                                   file_id, category_id, static_cast<int64_t>(++category_number)),
-                         nullptr, &link_id);
+        FDB->ExecSQLBlob(
+            FormatSQL(u"INSERT INTO file_category (file_id, category_id, order_index) VALUES (%d, %d, %d)",
+                      file_id, category_id, static_cast<int64_t>(++category_number)),
+            nullptr, &link_id);
       }
       int64_t item_id = 0;
       FDB->ExecSQLBlob(
-          FormatSQL(u"INSERT INTO shape_item (file_category_id, name, xml, type, order_index) VALUES (%d, %s, %s, %d, %d)",
+          FormatSQL(u"INSERT INTO shape_item (file_category_id, name, xml, type, order_index) VALUES (%d, "
+                    u"%s, %s, %d, %d)",
                     link_id, Quoted(item_name), Quoted(NodeText(content)),
                     static_cast<int64_t>(content_name == "svg" ? 1 : 0), static_cast<int64_t>(++item_number)),
           nullptr, &item_id);
@@ -236,10 +244,12 @@ bool ThxShapeList::ImportFile(const std::string& FileName, bool Main,
 }
 
 int64_t ThxShapeList::CategoryRow(const std::u16string& Name) {
-  const int64_t id = FDB->ExecSQLResultInt(FormatSQL(u"SELECT rowid FROM category WHERE name=%s", SingleQuoted(Name)));
+  const int64_t id =
+      FDB->ExecSQLResultInt(FormatSQL(u"SELECT rowid FROM category WHERE name=%s", SingleQuoted(Name)));
   if (id != 0) return id;
   int64_t added = 0;
-  FDB->ExecSQLBlob(FormatSQL(u"INSERT INTO category (name) VALUES (%s)", SingleQuoted(Name)), nullptr, &added);
+  FDB->ExecSQLBlob(FormatSQL(u"INSERT INTO category (name) VALUES (%s)", SingleQuoted(Name)), nullptr,
+                   &added);
   return added;
 }
 
@@ -248,9 +258,11 @@ void ThxShapeList::AddTags(int64_t ItemID, const std::string& Tags) {
     int64_t word_id =
         FDB->ExecSQLResultInt(FormatSQL(u"SELECT rowid FROM word_list WHERE word=%s", SingleQuoted(word)));
     if (word_id == 0)
-      FDB->ExecSQLBlob(FormatSQL(u"INSERT INTO word_list (word) VALUES (%s)", SingleQuoted(word)), nullptr, &word_id);
-    FDB->ExecSQL(FormatSQL(u"INSERT OR REPLACE INTO word_key (link_id, word_list_id, field_flag) VALUES (%d, %d, %d)",
-                           ItemID, word_id, static_cast<int64_t>(1)));
+      FDB->ExecSQLBlob(FormatSQL(u"INSERT INTO word_list (word) VALUES (%s)", SingleQuoted(word)), nullptr,
+                       &word_id);
+    FDB->ExecSQL(
+        FormatSQL(u"INSERT OR REPLACE INTO word_key (link_id, word_list_id, field_flag) VALUES (%d, %d, %d)",
+                  ItemID, word_id, static_cast<int64_t>(1)));
   }
 }
 
@@ -262,7 +274,8 @@ void ThxShapeList::LoadCategories() {
   FCategories.clear();
   for (bool more = rows->First(); more && !rows->Eof(); more = rows->Next()) {
     const int64_t id = rows->FieldByName(u"rowid")->AsInt64();
-    if (std::any_of(FCategories.begin(), FCategories.end(), [id](const Category& c) { return c.ID == id; })) continue;
+    if (std::any_of(FCategories.begin(), FCategories.end(), [id](const Category& c) { return c.ID == id; }))
+      continue;
     FCategories.push_back({id, rows->FieldByName(u"name")->AsString()});
   }
 }
@@ -285,12 +298,14 @@ void ThxShapeList::SetCategories(std::vector<std::u16string>& List) {
 
 void ThxShapeList::LoadCategoryArray(int64_t CategoryRowID, ThxInt64List& IDArray) {
   std::lock_guard<std::recursive_mutex> guard(FLock);
-  const std::u16string where =
-      CategoryRowID == 0 ? std::u16string() : FormatSQL(u" WHERE file_category.category_id=%d", CategoryRowID);
-  FDB->ExecSQLWithIntArray(u"SELECT shape_item.rowid FROM shape_item INNER JOIN file_category ON "
-                           u"shape_item.file_category_id=file_category.rowid" +
-                               where + u" ORDER BY file_category.file_id, shape_item.order_index",
-                           IDArray, slaCopy, false);
+  const std::u16string where = CategoryRowID == 0
+                                   ? std::u16string()
+                                   : FormatSQL(u" WHERE file_category.category_id=%d", CategoryRowID);
+  FDB->ExecSQLWithIntArray(
+      u"SELECT shape_item.rowid FROM shape_item INNER JOIN file_category ON "
+      u"shape_item.file_category_id=file_category.rowid" +
+          where + u" ORDER BY file_category.file_id, shape_item.order_index",
+      IDArray, slaCopy, false);
 }
 
 }  // namespace zv

@@ -51,7 +51,8 @@ class ThxShapeList {
   };
   void CreateDatabase();
   void Synchronise();
-  bool ImportFile(const std::string& FileName, bool Main, std::vector<std::pair<std::u16string, FileRow>>& Files);
+  bool ImportFile(const std::string& FileName, bool Main,
+                  std::vector<std::pair<std::u16string, FileRow>>& Files);
   int64_t CategoryRow(const std::u16string& Name);
   void AddTags(int64_t ItemID, const std::string& Tags);
   void LoadCategories();

@@ -102,14 +102,16 @@ TEST(PolygonWrap, TextEngineLoadsWrapFiles) {
 TEST(PolygonWrap, ShapeWrapsAroundItsFillsOrItsTextRectangle) {
   EXPECT_EQ(GetShapeTextWrapPolygons(nullptr), nullptr);
   IhxShapePtr filled = CreateDrawingMLShape(test::PixelGeometry(
-      100, 50, "<a:path w=\"100\" h=\"50\"><a:moveTo><a:pt x=\"0\" y=\"0\"/></a:moveTo><a:lnTo><a:pt x=\"100\" "
-               "y=\"0\"/></a:lnTo><a:lnTo><a:pt x=\"0\" y=\"50\"/></a:lnTo><a:close/></a:path>"));
+      100, 50,
+      "<a:path w=\"100\" h=\"50\"><a:moveTo><a:pt x=\"0\" y=\"0\"/></a:moveTo><a:lnTo><a:pt x=\"100\" "
+      "y=\"0\"/></a:lnTo><a:lnTo><a:pt x=\"0\" y=\"50\"/></a:lnTo><a:close/></a:path>"));
   std::shared_ptr<ThxPolygonWrap> wrap = GetShapeTextWrapPolygons(filled);
   ASSERT_EQ(wrap->GetPolygons().size(), 1u);
   EXPECT_FALSE(wrap->IsNonRotatedRectangle());
   IhxShapePtr unfilled = CreateDrawingMLShape(test::PixelGeometry(
-      100, 50, "<a:path w=\"100\" h=\"50\" fill=\"none\"><a:moveTo><a:pt x=\"0\" y=\"0\"/></a:moveTo><a:lnTo><a:pt "
-               "x=\"100\" y=\"50\"/></a:lnTo></a:path>"));
+      100, 50,
+      "<a:path w=\"100\" h=\"50\" fill=\"none\"><a:moveTo><a:pt x=\"0\" y=\"0\"/></a:moveTo><a:lnTo><a:pt "
+      "x=\"100\" y=\"50\"/></a:lnTo></a:path>"));
   wrap = GetShapeTextWrapPolygons(unfilled);
   ASSERT_EQ(wrap->GetPolygons().size(), 1u);
   EXPECT_TRUE(wrap->IsNonRotatedRectangle());

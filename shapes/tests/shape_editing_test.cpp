@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "HX.Shape.DrawingML.GeomEdit.h"
+#include "HX.Shape.DrawingML.Shape.h"
 #include "HX.Shape.DrawingML.UserEdit.h"
+#include "HX.Shape.DrawingML.Utils.h"
+#include "HX.Shape.DrawingML.h"
 #include "HX.Shape.FMX.DrawingMLRender.h"
 #include "HX.Shape.FMX.MLPathExt.h"
 #include "HX.Shape.HandleVisibleProps.h"
 #include "HX.Shape.Transformer.h"
-#include "HX.Shape.DrawingML.Shape.h"
-#include "HX.Shape.DrawingML.Utils.h"
-#include "HX.Shape.DrawingML.h"
 #include "HX.Shape.XMLNS.h"
 #include "shapes_test_util.h"
 
@@ -31,7 +31,9 @@ std::string Geometry(const std::string& paths, const std::string& extent = "cx=\
                          "</a:pathLst></a:custGeom>");
 }
 
-std::string Pt(int x, int y) { return "<a:pt x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"/>"; }
+std::string Pt(int x, int y) {
+  return "<a:pt x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\"/>";
+}
 std::string M(int x, int y) { return "<a:moveTo>" + Pt(x, y) + "</a:moveTo>"; }
 std::string L(int x, int y) { return "<a:lnTo>" + Pt(x, y) + "</a:lnTo>"; }
 std::string C(int x1, int y1, int x2, int y2, int x3, int y3) {
@@ -83,7 +85,8 @@ int CountChildren(pugi::xml_node Node, std::string_view LocalName, const char* A
 // --- utilities ---------------------------------------------------------------
 
 TEST(ShapeUtils, FlatteningWithFittingMovesTheGeometryToTheOrigin) {
-  IhxShapePtr source = CreateDrawingMLShape(Geometry(Path(M(100, 200) + L(300, 200) + L(300, 500) + L(100, 500) + kClose)));
+  IhxShapePtr source =
+      CreateDrawingMLShape(Geometry(Path(M(100, 200) + L(300, 200) + L(300, 500) + L(100, 500) + kClose)));
   float off_x = -1, off_y = -1;
   IhxShapePtr target;
   FlattenDrawingMLShape(source, true, off_x, target, off_y);
@@ -97,13 +100,16 @@ TEST(ShapeUtils, FlatteningWithFittingMovesTheGeometryToTheOrigin) {
   EXPECT_EQ(off_x, 0);
   EXPECT_EQ(off_y, 0);
 
-  EXPECT_EQ(MessageOf([&] { FlattenDrawingMLShape(std::make_shared<test::TSizedShape>(1, 1), true, off_x, target, off_y); }),
+  EXPECT_EQ(MessageOf([&] {
+              FlattenDrawingMLShape(std::make_shared<test::TSizedShape>(1, 1), true, off_x, target, off_y);
+            }),
             "Shape does not support DrawingML");
 }
 
 TEST(ShapeUtils, TrailingMoveTosAndEmptiedPathsGo) {
-  IhxShapeDrawingMLPtr engine = CreateShapeDrawingMLFromSnippet(Geometry(
-      Path(M(0, 0) + L(1, 1) + M(2, 2) + M(3, 3)) + Path(M(1, 1)) + Path(M(2, 2) + M(3, 3)) + Path(M(5, 5) + L(6, 6))));
+  IhxShapeDrawingMLPtr engine =
+      CreateShapeDrawingMLFromSnippet(Geometry(Path(M(0, 0) + L(1, 1) + M(2, 2) + M(3, 3)) + Path(M(1, 1)) +
+                                               Path(M(2, 2) + M(3, 3)) + Path(M(5, 5) + L(6, 6))));
   RemoveTrailingMoveTos(engine);
   EXPECT_EQ(Outline(engine->GetCustGeomPathLstNode(false)), "M 0,0 L 1,1 | M 5,5 L 6,6");
 }
@@ -112,8 +118,8 @@ TEST(ShapeUtils, GeometryCopyRefusals) {
   IhxShapeDrawingMLPtr fixed = CreateShapeDrawingMLFromSnippet(Geometry(Path(M(0, 0) + L(1, 0))));
   IhxShapeDrawingMLPtr filled = CreateShapeDrawingMLFromSnippet(Geometry(Path(M(0, 0) + L(1, 0))));
   EXPECT_EQ(MessageOf([&] { CopyShapeGeometry(fixed, filled); }), "Destination DrawingML is not empty");
-  IhxShapeDrawingMLPtr variable = CreateShapeDrawingMLFromSnippet(
-      test::CustomGeometry(test::Gd("adj", "val 5"), ""));
+  IhxShapeDrawingMLPtr variable =
+      CreateShapeDrawingMLFromSnippet(test::CustomGeometry(test::Gd("adj", "val 5"), ""));
   EXPECT_EQ(MessageOf([&] { CopyShapeGeometry(variable, CreateDefaultShapeDrawingML()); }),
             "Source contains variable geometry");
   // Without paths nothing is written.
@@ -130,7 +136,8 @@ TEST(ShapeUtils, WidestFillMode) {
     std::string paths;
     ThxShapePaintFillStyle expected;
   } cases[] = {
-      {Path(M(0, 0), " fill=\"none\"") + Path(M(0, 0), " fill=\"darken\""), ThxShapePaintFillStyle::spfsDarken},
+      {Path(M(0, 0), " fill=\"none\"") + Path(M(0, 0), " fill=\"darken\""),
+       ThxShapePaintFillStyle::spfsDarken},
       {"", ThxShapePaintFillStyle::spfsClear},
       {Path(M(0, 0), " fill=\"darkenLess\"") + Path(M(0, 0)), ThxShapePaintFillStyle::spfsNorm},
   };
@@ -144,8 +151,9 @@ TEST(ShapeUtils, WidestFillMode) {
 
 TEST(ShapeUtils, PenPathTests) {
   pugi::xml_document doc;
-  LoadXMLText(doc, "<path penEdit=\"1\"><moveTo><pt x=\"0\" y=\"0\"/></moveTo><lnTo><pt x=\"1\" y=\"1\"/></lnTo>"
-                     "<extLst/></path>");
+  LoadXMLText(doc,
+              "<path penEdit=\"1\"><moveTo><pt x=\"0\" y=\"0\"/></moveTo><lnTo><pt x=\"1\" y=\"1\"/></lnTo>"
+              "<extLst/></path>");
   pugi::xml_node path = doc.first_child(), line = path.child("lnTo");
   EXPECT_TRUE(IsPenEditPath(line.first_child()));
   EXPECT_TRUE(IsPenEditPathEnd(line));
@@ -198,7 +206,8 @@ TEST(EditableCopy, ClosedTriangle) {
   // The closing line's first control point lies a third of the way from (0,100) to (0,0).
   EXPECT_TRUE(e->GuideValueExists("cpy5", &v));
   EXPECT_NEAR(v, 66.67, 0.01);
-  pugi::xml_node closing = FindXMLChild(shape, "pathLst").first_child().first_child().next_sibling().next_sibling().next_sibling();
+  pugi::xml_node closing =
+      FindXMLChild(shape, "pathLst").first_child().first_child().next_sibling().next_sibling().next_sibling();
   EXPECT_STREQ(closing.attribute("hxLineToPromoID").value(), "3");
   EXPECT_STREQ(closing.attribute("hxLineToPromoUseCP1X").value(), "cpx5");
   EXPECT_STREQ(closing.attribute("hxLineToPromoUseCP2Y").value(), "cpy6");
@@ -245,8 +254,9 @@ TEST(EditableCopy, CurveControlPointsFollowTheirAnchor) {
 }
 
 TEST(EditableCopy, Refusals) {
-  EXPECT_EQ(MessageOf([] { EditableCopy(Path(M(0, 0) + "<a:arcTo wR=\"1\" hR=\"1\" stAng=\"0\" swAng=\"1\"/>")); }),
-            "Path node name \"arcTo\" is not supported for CopyDrawingMLMakeEditablePoints");
+  EXPECT_EQ(
+      MessageOf([] { EditableCopy(Path(M(0, 0) + "<a:arcTo wR=\"1\" hR=\"1\" stAng=\"0\" swAng=\"1\"/>")); }),
+      "Path node name \"arcTo\" is not supported for CopyDrawingMLMakeEditablePoints");
   EXPECT_EQ(MessageOf([] { EditableCopy(Path(C(0, 0, 1, 1, 2, 2))); }),
             "cubicBezTo must start from a defined position in a path.");
   EXPECT_EQ(MessageOf([] { EditableCopy(Path(L(1, 1))); }),
@@ -277,7 +287,8 @@ TEST(PointEditing, Deleting) {
       // Only two segments left in a closed path: no deletion.
       {Path(M(0, 0) + L(10, 0) + L(0, 0) + kClose), "x2", "refused"},
       // The merged curve keeps the first curve's first and the second's second control point.
-      {Path(M(0, 0) + C(1, 1, 2, 2, 3, 3) + C(4, 4, 5, 5, 6, 6)), "x2", "M x1,y1 C cpx1,cpy1 cpx4,cpy4 x3,y3"},
+      {Path(M(0, 0) + C(1, 1, 2, 2, 3, 3) + C(4, 4, 5, 5, 6, 6)), "x2",
+       "M x1,y1 C cpx1,cpy1 cpx4,cpy4 x3,y3"},
   };
   for (const Case& c : cases) EXPECT_EQ(DeleteByHandle(c.paths, c.handle), c.outline) << c.paths;
 }
@@ -285,7 +296,8 @@ TEST(PointEditing, Deleting) {
 TEST(PointEditing, NeighboursWrapAroundAClosedPath) {
   pugi::xml_document doc;
   LoadXMLText(doc, "<path><moveTo/><lnTo/><lnTo/><close/></path>");
-  pugi::xml_node path = doc.first_child(), move = path.first_child(), last = move.next_sibling().next_sibling();
+  pugi::xml_node path = doc.first_child(), move = path.first_child(),
+                 last = move.next_sibling().next_sibling();
   pugi::xml_node prev, next;
   GetNeighbourCommands(path, move, prev, next);
   EXPECT_EQ(prev, last);
@@ -300,7 +312,8 @@ TEST(PointEditing, NeighboursWrapAroundAClosedPath) {
 }
 
 TEST(PointEditing, InsertingIntoLinesAndCurves) {
-  IhxShapeDrawingMLPtr e = CreateShapeDrawingMLFromSnippet(Geometry(Path(M(0, 0) + L(100, 0) + C(100, 100, 0, 100, 0, 0))));
+  IhxShapeDrawingMLPtr e =
+      CreateShapeDrawingMLFromSnippet(Geometry(Path(M(0, 0) + L(100, 0) + C(100, 100, 0, 100, 0, 0))));
   pugi::xml_node paths = e->GetCustGeomPathLstNode(false);
   pugi::xml_node line = paths.first_child().first_child().next_sibling();
   EXPECT_TRUE(InsertPathPointAt(e, line, 50, 5));
@@ -316,7 +329,8 @@ TEST(PointEditing, PromotingALineToACurve) {
   PromoteLineToCurve("1", paths, e->GetAdjustHandleNodes());
   EXPECT_EQ(Outline(paths), "M x1,y1 C cpx1,cpy1 cpx2,cpy2 x2,y2");
   for (pugi::xml_node handle : e->GetAdjustHandleNodes()) EXPECT_FALSE(handle.attribute("hxLineToPromoID"));
-  EXPECT_EQ(MessageOf([&] { PromoteLineToCurve("1", paths, e->GetAdjustHandleNodes()); }), "lineTo ID 1 not found");
+  EXPECT_EQ(MessageOf([&] { PromoteLineToCurve("1", paths, e->GetAdjustHandleNodes()); }),
+            "lineTo ID 1 not found");
 }
 
 TEST(PointEditing, PenPaths) {
@@ -374,8 +388,8 @@ TEST(EditProbe, Star5ScriptEndsAtTheGoldenShape) {
 TEST(EditProbe, PenDrawnTriangleCloses) {
   test::ProcessResult r = test::RunProbe("zvprobe-shapes", {"edit", test::TestData("edit_pen_triangle.txt")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  for (const char* line : {"pen_path: yes\nsegments: 0", "pen_point: yes\nsegments: 1", "pen_point: yes\nsegments: 2",
-                           "finished: yes"})
+  for (const char* line : {"pen_path: yes\nsegments: 0", "pen_point: yes\nsegments: 1",
+                           "pen_point: yes\nsegments: 2", "finished: yes"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   const std::string final_xml = r.out.substr(r.out.rfind("> pen-close"));
   EXPECT_EQ(final_xml.find("penEdit"), std::string::npos);
@@ -401,9 +415,7 @@ struct PenFixture {
     renderer->SetTransformer(transformer);
     renderer->Render(shape, {0, 0}, srlAllLayers, 1);
   }
-  int PathCount() {
-    return CountChildren(EngineOf(shape)->GetCustGeomPathLstNode(false), "path");
-  }
+  int PathCount() { return CountChildren(EngineOf(shape)->GetCustGeomPathLstNode(false), "path"); }
 };
 
 TEST(UserEdit, PenPathFinishedAtOnceIsRemoved) {
@@ -412,7 +424,8 @@ TEST(UserEdit, PenPathFinishedAtOnceIsRemoved) {
   EXPECT_EQ(f.PathCount(), 2);
   EXPECT_EQ(ThxShapeDMLUserEdit::PenEditPathSegmentCount(f.shape), 0);
   f.Render();
-  EXPECT_TRUE(ThxShapeDMLUserEdit::PenFinishPath(f.shape, f.transformer, false, ThxShapePaintFillStyle::spfsNorm));
+  EXPECT_TRUE(
+      ThxShapeDMLUserEdit::PenFinishPath(f.shape, f.transformer, false, ThxShapePaintFillStyle::spfsNorm));
   EXPECT_EQ(f.PathCount(), 1);
   EXPECT_EQ(ThxShapeDMLUserEdit::PenEditPathSegmentCount(f.shape), 0);
 }
@@ -425,8 +438,10 @@ TEST(UserEdit, ChecksAndMessages) {
   EXPECT_EQ(MessageOf([&] { ThxShapeDMLUserEdit::PenAddNewPath(sized, 0, 0, f.transformer); }),
             "Shape does not support DrawingML");
   EXPECT_EQ(ThxShapeDMLUserEdit::PenEditPathSegmentCount(sized), 0);
-  EXPECT_EQ(MessageOf([&] { ThxShapeDMLUserEdit::PenFinishPath(f.shape, f.transformer, true,
-                                                               ThxShapePaintFillStyle::spfsNorm); }),
+  EXPECT_EQ(MessageOf([&] {
+              ThxShapeDMLUserEdit::PenFinishPath(f.shape, f.transformer, true,
+                                                 ThxShapePaintFillStyle::spfsNorm);
+            }),
             "Pen handle is not valid.");
   EXPECT_FALSE(ThxShapeDMLUserEdit::CanAddPointToPath(f.shape, 50, 50, f.transformer));  // nothing drawn yet
   // The render sets the user space to the geometry's EMU space.
@@ -478,7 +493,8 @@ TEST(UserEdit, PenPathFinishedOpenKeepsItsClickedPoints) {
   FlattenIntoDrawingML(f.shape, f.transformer, EngineOf(f.shape));
   EXPECT_EQ(ThxShapeDMLUserEdit::PenEditPathSegmentCount(f.shape), 2);
   f.Render();
-  EXPECT_TRUE(ThxShapeDMLUserEdit::PenFinishPath(f.shape, f.transformer, false, ThxShapePaintFillStyle::spfsDarken));
+  EXPECT_TRUE(
+      ThxShapeDMLUserEdit::PenFinishPath(f.shape, f.transformer, false, ThxShapePaintFillStyle::spfsDarken));
   EXPECT_EQ(ThxShapeDMLUserEdit::PenEditPathSegmentCount(f.shape), 0);
   pugi::xml_node pen = EngineOf(f.shape)->GetCustGeomPathLstNode(false).last_child();
   EXPECT_FALSE(pen.attribute("penEdit"));

@@ -28,7 +28,9 @@ std::string Category(const std::string& name, const std::string& items) {
   return "<category name=\"" + name + "\">" + items + "</category>";
 }
 
-void Write(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+void Write(const std::string& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
 
 // Moves the file's time stamp on, as an edit would.
 void Touch(const std::string& file) {
@@ -45,7 +47,9 @@ struct Library {
   }
 };
 
-int64_t Int(ThxShapeList& list, const std::u16string& query) { return list.Database()->ExecSQLResultInt(query); }
+int64_t Int(ThxShapeList& list, const std::u16string& query) {
+  return list.Database()->ExecSQLResultInt(query);
+}
 
 std::vector<std::string> Categories(ThxShapeList& list) {
   std::vector<std::u16string> names;
@@ -111,10 +115,10 @@ TEST(ShapeList, MainFileWithoutShapesLeavesTheDatabaseAlone) {
 
 TEST(ShapeList, UnusableItemsTakeNoOrderNumber) {
   Library lib;
-  Write(lib.Main(), ListFile(Category("Basic", Item("Square") + Item("", "", "<spPr/>") +
-                                                  Item("Odd", "", "<picture/>") + Item("Svg", "", "<SVG/>") +
-                                                  Item("Round")) +
-                             Category("Empty", Item("Nameless", "", ""))));
+  Write(lib.Main(),
+        ListFile(Category("Basic", Item("Square") + Item("", "", "<spPr/>") + Item("Odd", "", "<picture/>") +
+                                       Item("Svg", "", "<SVG/>") + Item("Round")) +
+                 Category("Empty", Item("Nameless", "", ""))));
   auto list = lib.Open();
   EXPECT_EQ(Int(*list, u"SELECT count(*) FROM shape_item"), 3);
   EXPECT_EQ(Int(*list, u"SELECT order_index FROM shape_item WHERE name='Round'"), 3);
@@ -155,8 +159,8 @@ TEST(ShapeList, CommittedListFileAndProbe) {
   test::ProcessResult first = test::RunProbe("zvprobe-shapes", {"shapelib", "sync", dir.path(), db});
   ASSERT_EQ(first.exit_code, 0) << first.err;
   EXPECT_NE(first.out.find("changed: yes"), std::string::npos);
-  for (const char* category : {"Basic Shapes: ", "Arrows: ", "Stars and Banners: ", "Callouts: ", "Flowchart: ",
-                               "Other: ", "Our Drawings: "})
+  for (const char* category : {"Basic Shapes: ", "Arrows: ", "Stars and Banners: ", "Callouts: ",
+                               "Flowchart: ", "Other: ", "Our Drawings: "})
     EXPECT_NE(first.out.find(category), std::string::npos) << category;
   const auto stamp = std::filesystem::last_write_time(db);
   test::ProcessResult second = test::RunProbe("zvprobe-shapes", {"shapelib", "sync", dir.path(), db});

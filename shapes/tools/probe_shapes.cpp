@@ -6,24 +6,24 @@
 #include <string>
 
 #include "HX.Bitmap.h"
-#include "HX.PolygonWrap.h"
-#include "HX.Shape.List.h"
 #include "HX.Files.h"
-#include "HX.Strings.h"
+#include "HX.PolygonWrap.h"
 #include "HX.Shape.BVE.SVGObj.h"
 #include "HX.Shape.BitmapFactory.h"
-#include "HX.Shape.Factories.h"
-#include "HX.Shape.DrawingML.PresetGeom.h"
 #include "HX.Shape.DrawingML.AdjustHandles.h"
+#include "HX.Shape.DrawingML.PresetGeom.h"
 #include "HX.Shape.DrawingML.Shape.h"
 #include "HX.Shape.DrawingML.UserEdit.h"
 #include "HX.Shape.DrawingML.Utils.h"
 #include "HX.Shape.DrawingML.h"
 #include "HX.Shape.FMX.DrawingMLRender.h"
 #include "HX.Shape.FMX.MLPathExt.h"
+#include "HX.Shape.Factories.h"
 #include "HX.Shape.HandleVisibleProps.h"
+#include "HX.Shape.List.h"
 #include "HX.Shape.Transformer.h"
 #include "HX.Shape.XMLNS.h"
+#include "HX.Strings.h"
 #include "zvprobe.h"
 
 namespace {
@@ -244,7 +244,8 @@ struct EditSession {
   // The inside handle that stands for point N of the editable geometry.
   zv::IhxShapeAdjustmentHandlePtr PointHandle(long long n) {
     Render();
-    auto inside = std::dynamic_pointer_cast<zv::IhxShapeInsideAdjustHandles>(transformer)->InsideAdjustHandles();
+    auto inside =
+        std::dynamic_pointer_cast<zv::IhxShapeInsideAdjustHandles>(transformer)->InsideAdjustHandles();
     const std::string name = "x" + std::to_string(n);
     for (int i = 0; i < inside->HandleCount(); ++i) {
       zv::IhxShapeAdjustmentHandlePtr handle = inside->GetHandle(i);
@@ -292,25 +293,30 @@ int Edit(const Args& args) {
       s.transformer->InitShape(s.shape, {0, 0}, 1);
     } else if (command == "make-editable") {
       s.Render();
-      zv::FlattenIntoDrawingML(s.shape, s.transformer,
-                               std::dynamic_pointer_cast<zv::IhxShapeDrawingMLSupport>(s.shape)->GetDrawingML());
+      zv::FlattenIntoDrawingML(
+          s.shape, s.transformer,
+          std::dynamic_pointer_cast<zv::IhxShapeDrawingMLSupport>(s.shape)->GetDrawingML());
     } else if (command == "delete-point") {
-      zv::IhxShapeAdjustmentHandlePtr handle = s.PointHandle(zv::probe::ToInt(rest.empty() ? "" : rest[0], "N"));
-      std::printf("deleted: %s\n", YesNo(zv::ThxShapeDMLUserEdit::DeletePointForHandle(s.shape, handle, s.transformer)));
+      zv::IhxShapeAdjustmentHandlePtr handle =
+          s.PointHandle(zv::probe::ToInt(rest.empty() ? "" : rest[0], "N"));
+      std::printf("deleted: %s\n",
+                  YesNo(zv::ThxShapeDMLUserEdit::DeletePointForHandle(s.shape, handle, s.transformer)));
     } else if (command == "insert-point") {
       s.Render();
-      std::printf("inserted: %s\n", YesNo(zv::ThxShapeDMLUserEdit::AddPointToPath(s.shape, number(0), number(1),
-                                                                                   s.transformer)));
+      std::printf("inserted: %s\n", YesNo(zv::ThxShapeDMLUserEdit::AddPointToPath(s.shape, number(0),
+                                                                                  number(1), s.transformer)));
     } else if (command == "pen") {
       const float x = number(0), y = number(1);
       s.Render();
       if (!s.transformer->GetPenEditAdjustHandle(false)) {
-        std::printf("pen_path: %s\n", YesNo(zv::ThxShapeDMLUserEdit::PenAddNewPath(s.shape, x, y, s.transformer)));
+        std::printf("pen_path: %s\n",
+                    YesNo(zv::ThxShapeDMLUserEdit::PenAddNewPath(s.shape, x, y, s.transformer)));
       } else {
         // The rubber-band point follows the pointer to the click, which fixes it.
         s.transformer->MoveHandleXY(s.transformer->GetPenEditAdjustHandle(false), x, y);
         s.Render();
-        std::printf("pen_point: %s\n", YesNo(zv::ThxShapeDMLUserEdit::PenAddNewPointToPath(s.shape, s.transformer)));
+        std::printf("pen_point: %s\n",
+                    YesNo(zv::ThxShapeDMLUserEdit::PenAddNewPointToPath(s.shape, s.transformer)));
       }
       std::printf("segments: %d\n", zv::ThxShapeDMLUserEdit::PenEditPathSegmentCount(s.shape));
     } else if (command == "pen-close" || command == "pen-open") {
@@ -378,16 +384,20 @@ ZV_PROBE_COMMAND("render",
                  "style and print its raster bounds",
                  Render);
 ZV_PROBE_COMMAND("svg", "FILE W H OUT.png [ZOOM]  draw an SVG shape stretched to W x H", Svg);
-ZV_PROBE_COMMAND("edit",
-                 "SCRIPT [--png OUT.png]  run editing lines (preset NAME [W H], make-editable, delete-point N, "
-                 "insert-point X Y, pen X Y, pen-close, pen-open) printing the shape XML after each",
-                 Edit);
-ZV_PROBE_COMMAND("wrap",
-                 "POLYGONFILE MARGIN LINEHEIGHT [MINWIDTH]  the strips text fits into inside JSON fill polygons "
-                 "({\"fills\": [{\"outline\": [[x, y], ...], \"holes\": [...]}]}), minimum width 10 by default",
-                 Wrap);
-ZV_PROBE_COMMAND("shapelib", "sync DIR DBFILE  mirror the shape-list files of DIR into DBFILE, print categories and "
-                 "item counts", ShapeLib);
+ZV_PROBE_COMMAND(
+    "edit",
+    "SCRIPT [--png OUT.png]  run editing lines (preset NAME [W H], make-editable, delete-point N, "
+    "insert-point X Y, pen X Y, pen-close, pen-open) printing the shape XML after each",
+    Edit);
+ZV_PROBE_COMMAND(
+    "wrap",
+    "POLYGONFILE MARGIN LINEHEIGHT [MINWIDTH]  the strips text fits into inside JSON fill polygons "
+    "({\"fills\": [{\"outline\": [[x, y], ...], \"holes\": [...]}]}), minimum width 10 by default",
+    Wrap);
+ZV_PROBE_COMMAND("shapelib",
+                 "sync DIR DBFILE  mirror the shape-list files of DIR into DBFILE, print categories and "
+                 "item counts",
+                 ShapeLib);
 ZV_PROBE_COMMAND("xml-roundtrip", "FILE  read shape XML and write it again; identical: yes when the text is the same",
                  XmlRoundtrip);
 
