@@ -1,0 +1,389 @@
+// Compiled transitions: the ".dfx" file, its source header and the
+// transition object that steps the compiled program.
+#include "HX.DXDFXFile.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "HX.ContextVertex.h"
+#include "HX.PropertySet.h"
+#include "HX.SQLite3Lib.h"
+#include "HX.SQLiteDB.h"
+#include "HX.SysUtils.h"
+
+namespace zv {
+
+// ---- The file ----------------------------------------------------------------------
+
+const char* DFXSchemaSQL() {
+  return "CREATE TABLE info (\n"
+         "\"rowid\"  integer PRIMARY KEY AUTOINCREMENT NOT NULL UNIQUE,\n"
+         "version  integer,\n"
+         "uid      text,\n"
+         "title    text,\n"
+         "fxtype   int8,\n"
+         "data     blob\n"
+         ", modified_date datetime);\n"
+         "CREATE TABLE \"parameter\" (\n"
+         "\"rowid\"       integer PRIMARY KEY AUTOINCREMENT NOT NULL UNIQUE,\n"
+         "info_id       integer,\n"
+         "fieldname     text,\n"
+         "displayname   text,\n"
+         "fieldtype     int8,\n"
+         "minvalue      integer,\n"
+         "maxvalue      integer,\n"
+         "defaultvalue  text,\n"
+         "\"values\"      text,\n"
+         "/* Foreign keys */\n"
+         "FOREIGN KEY (info_id)\n"
+         "REFERENCES info(\"rowid\")\n"
+         "ON DELETE CASCADE\n"
+         "ON UPDATE CASCADE\n"
+         ");\n"
+         "CREATE INDEX parameter_info_id_index\n"
+         "ON parameter\n"
+         "(info_id);";
+}
+
+namespace {
+
+// A statement of one database, finalised with the object.
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql) : FDB(db) {
+    if (SQLite3().sqlite3_prepare(db, sql.c_str(), int(sql.size()), &FStmt, nullptr) != SQLITE_OK)
+      throw Exception("SQLite: " + std::string(SQLite3().sqlite3_errmsg(db)) + " in " + sql);
+  }
+  ~Statement() { SQLite3().sqlite3_finalize(FStmt); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* operator*() const { return FStmt; }
+  bool Step() {
+    const int rc = SQLite3().sqlite3_step(FStmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw Exception("SQLite: " + std::string(SQLite3().sqlite3_errmsg(FDB)));
+  }
+  std::string Text(int column) const {
+    const auto* text = SQLite3().sqlite3_column_text(FStmt, column);
+    return text ? reinterpret_cast<const char*>(text) : std::string();
+  }
+  void BindText(int index, const std::string& value) {
+    if (value.empty()) SQLite3().sqlite3_bind_null(FStmt, index);
+    else SQLite3().sqlite3_bind_text(FStmt, index, value.c_str(), int(value.size()), SQLITE_TRANSIENT);
+  }
+
+ private:
+  sqlite3* FDB;
+  sqlite3_stmt* FStmt = nullptr;
+};
+
+std::string Quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+void Exec(sqlite3* db, const std::string& sql) {
+  char* error = nullptr;
+  if (SQLite3().sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string message = error ? error : "error";
+    SQLite3().sqlite3_free(error);
+    throw Exception("SQLite: " + message);
+  }
+}
+
+}  // namespace
+
+void WriteDFXFile(const std::string& FileName, const ThxDFXInfo& Info) {
+  std::error_code ec;
+  std::filesystem::remove(FileName, ec);
+  ThxSQLiteDB database(FileName, u"en_US");
+  sqlite3* db = database.Handle();
+  Exec(db, DFXSchemaSQL());
+  Exec(db, "BEGIN");
+  try {
+    char sql[4096];
+    std::snprintf(sql, sizeof sql,
+                  "INSERT INTO info (rowid, version, uid, title, fxtype, modified_date, data) values(1, %d, %s, %s, "
+                  "%d, %lld, ?)",
+                  Info.Version, Quoted(Info.Uid).c_str(), Quoted(Info.Title).c_str(), Info.FxType,
+                  static_cast<long long>(Info.ModifiedDate));
+    Statement info(db, sql);
+    SQLite3().sqlite3_bind_blob(*info, 1, Info.Data.data(), int(Info.Data.size()), SQLITE_TRANSIENT);
+    info.Step();
+    for (const ThxDFXParameter& p : Info.Parameters) {
+      Statement row(db,
+                    "INSERT INTO parameter (info_id, fieldname, displayname, fieldtype, minvalue, maxvalue, "
+                    "defaultvalue, \"values\") values(1, ?, ?, ?, ?, ?, ?, ?)");
+      row.BindText(1, p.FieldName);
+      row.BindText(2, p.DisplayName);
+      SQLite3().sqlite3_bind_int(*row, 3, p.FieldType);
+      for (int i = 0; i < 2; ++i) {
+        const std::string& bound = i == 0 ? p.MinValue : p.MaxValue;
+        if (bound.empty()) SQLite3().sqlite3_bind_null(*row, 4 + i);
+        else SQLite3().sqlite3_bind_int64(*row, 4 + i, std::stoll(bound));
+      }
+      row.BindText(6, p.DefaultValue);
+      row.BindText(7, p.Values);
+      row.Step();
+    }
+    Exec(db, "COMMIT");
+  } catch (...) {
+    Exec(db, "ROLLBACK");
+    throw;
+  }
+}
+
+bool ReadDFXFile(const std::string& FileName, ThxDFXInfo& Info) {
+  if (!std::filesystem::exists(FileName)) return false;
+  ThxSQLiteDB database(FileName, u"en_US", true);
+  sqlite3* db = database.Handle();
+  Statement info(db, "SELECT version, uid, title, fxtype, modified_date, data FROM info LIMIT 1");
+  if (!info.Step()) return false;
+  Info = {};
+  Info.Version = SQLite3().sqlite3_column_int(*info, 0);
+  Info.Uid = info.Text(1);
+  Info.Title = info.Text(2);
+  Info.FxType = SQLite3().sqlite3_column_int(*info, 3);
+  Info.ModifiedDate = SQLite3().sqlite3_column_int64(*info, 4);
+  const auto* data = static_cast<const uint8_t*>(SQLite3().sqlite3_column_blob(*info, 5));
+  Info.Data.assign(data, data + SQLite3().sqlite3_column_bytes(*info, 5));
+  Statement rows(db,
+                 "SELECT fieldname, fieldtype, displayname, defaultvalue, minvalue, maxvalue, \"values\" FROM "
+                 "parameter");
+  while (rows.Step()) {
+    ThxDFXParameter p;
+    p.FieldName = rows.Text(0);
+    p.FieldType = SQLite3().sqlite3_column_int(*rows, 1);
+    p.DisplayName = rows.Text(2);
+    p.DefaultValue = rows.Text(3);
+    p.MinValue = rows.Text(4);
+    p.MaxValue = rows.Text(5);
+    p.Values = rows.Text(6);
+    Info.Parameters.push_back(std::move(p));
+  }
+  return true;
+}
+
+int64_t FileTimeOf(const std::string& FileName) {
+  struct stat st {};
+  if (::stat(FileName.c_str(), &st) != 0) return 0;
+  constexpr int64_t kUnixEpochAsFileTime = 116444736000000000LL;
+  return kUnixEpochAsFileTime + int64_t(st.st_mtim.tv_sec) * 10000000LL + int64_t(st.st_mtim.tv_nsec) / 100;
+}
+
+bool DFXFileIsCurrent(const std::string& DFXFile, const std::string& SourceFile) {
+  ThxDFXInfo info;
+  return ReadDFXFile(DFXFile, info) && info.Version == kDFXVersion && info.ModifiedDate == FileTimeOf(SourceFile);
+}
+
+// ---- The source header ---------------------------------------------------------------
+
+namespace {
+
+std::string Trimmed(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return s.substr(a, b - a);
+}
+
+std::string Unescaped(std::string s) {
+  auto replace = [&](const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+      s.replace(at, from.size(), to);
+  };
+  replace("&amp;", "&");
+  replace("&lt;", "<");
+  replace("&gt;", ">");
+  replace("&apos;", "'");
+  replace("&quot;", "\"");
+  return s;
+}
+
+bool IsParameterTag(const std::string& tag) {
+  return tag == "displayname" || tag == "defaultvalue" || tag == "minvalue" || tag == "maxvalue" || tag == "values" ||
+         tag == "summary";
+}
+
+}  // namespace
+
+bool ReadTransitionSourceHeader(const std::string& Source, ThxDFXInfo& Info) {
+  Info = {};
+  bool hasUid = false, hasTitle = false, hasType = false;
+  bool pending = false;  // tags of a parameter seen, its declaration not yet
+  ThxDFXParameter current;
+  std::istringstream lines(Source);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("///", 0) == 0) {
+      for (size_t at = line.find('<', 3); at != std::string::npos; at = line.find('<', at)) {
+        const size_t nameEnd = line.find('>', at);
+        if (nameEnd == std::string::npos) break;
+        std::string tag = line.substr(at + 1, nameEnd - at - 1);
+        if (!tag.empty() && tag[0] == '/') {
+          at = nameEnd;
+          continue;
+        }
+        std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const size_t valueEnd = line.find('<', nameEnd);
+        const std::string value =
+            Unescaped(Trimmed(line.substr(nameEnd + 1, (valueEnd == std::string::npos ? line.size() : valueEnd) - nameEnd - 1)));
+        if (IsParameterTag(tag)) {
+          pending = true;
+          if (tag == "displayname") current.DisplayName = value;
+          else if (tag == "defaultvalue") current.DefaultValue = value;
+          else if (tag == "minvalue") current.MinValue = value;
+          else if (tag == "maxvalue") current.MaxValue = value;
+          else if (tag == "values") current.Values = value;
+        } else if (tag == "uid") {
+          Info.Uid = value, hasUid = true;
+        } else if (tag == "title") {
+          Info.Title = value, hasTitle = true;
+        } else if (tag == "trantype") {
+          Info.FxType = value == "2D" ? 1 : 0, hasType = true;
+        }
+        if (valueEnd == std::string::npos) break;
+        at = line.find('>', valueEnd);  // past the closing tag
+        if (at == std::string::npos) break;
+      }
+      continue;
+    }
+    if (!pending) continue;
+    // The declaration of the parameter whose tags came before.
+    std::string rest = Trimmed(line);
+    if (rest.rfind("uniform ", 0) == 0) rest = Trimmed(rest.substr(8));
+    static const std::pair<const char*, int32_t> kTypes[] = {
+        {"bool ", dxftBool}, {"int ", dxftInt}, {"string ", dxftStr}, {"float ", dxftFloat}};
+    bool declared = false;
+    for (const auto& [word, type] : kTypes) {
+      if (rest.rfind(word, 0) != 0) continue;
+      std::string name = Trimmed(rest.substr(std::strlen(word)));
+      name = name.substr(0, name.find_first_of(" :;="));
+      if (!name.empty() && name != "Progress") {
+        current.FieldName = name;
+        current.FieldType = type;
+        Info.Parameters.push_back(current);
+      }
+      declared = true;
+      break;
+    }
+    (void)declared;  // a line that declares nothing drops the parameter
+    current = {};
+    pending = false;
+  }
+  return hasUid && hasTitle && hasType;
+}
+
+bool MakeDFXFile(const std::string& SourceFile, const std::string& DFXFile, std::string& Errors) {
+  Errors.clear();
+  std::ifstream in(SourceFile, std::ios::binary);
+  if (!in) {
+    Errors = "cannot read " + SourceFile;
+    return false;
+  }
+  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ThxDFXInfo info;
+  if (!ReadTransitionSourceHeader(source, info)) {
+    Errors = "the header lacks uid, title or trantype";
+    return false;
+  }
+  // The program bytes are what the GL device's loader takes: the source.
+  info.Data.assign(source.begin(), source.end());
+  info.ModifiedDate = FileTimeOf(SourceFile);
+  WriteDFXFile(DFXFile, info);
+  return true;
+}
+
+// ---- Transitions -----------------------------------------------------------------------
+
+int32_t ThxDXBaseTransition::InitLow(const IhxContextPtr& Context, int32_t Width, int32_t Height) {
+  FContext = Context;
+  FWidth = Width;
+  FHeight = Height;
+  return 0;
+}
+
+ThxTransitionFilter::ThxTransitionFilter(IhxContextShaderPtr Shader) {
+  FPassCount = 1;
+  FShaders.push_back(std::move(Shader));
+}
+
+IhxContextFilterPtr ThxTransitionFilter::Create(const IhxContextPtr& Context, const IhxContextShaderPtr& Shader) {
+  auto filter = std::make_shared<ThxTransitionFilter>(Shader);
+  return filter->InitFilter(Context) ? filter : nullptr;
+}
+
+void ThxTransitionFilter::PreparePass(int32_t APass) {
+  ThxContextFilter::PreparePass(APass);
+  MoveValuesToShader();
+}
+
+int32_t ThxDXDFXFile::InitLow(const IhxContextPtr& Context, int32_t Width, int32_t Height) {
+  ThxDXBaseTransition::InitLow(Context, Width, Height);
+  ThxDFXInfo info;
+  if (!ReadDFXFile(FFileName, info)) return kTransitionE_UNEXPECTED;
+  TContextShaderSource source;
+  source.Arch = TContextShaderArch::GLSL;
+  source.Code = std::move(info.Data);
+  auto shader = std::make_shared<ThxContextShader>(TContextShaderKind::PixelShader, TContextShaderSourceArray{source});
+  FFilter = ThxTransitionFilter::Create(Context, shader);
+  return FFilter ? 0 : kTransitionE_UNEXPECTED;
+}
+
+bool ThxDXDFXFile::StepLow(float Percent, const IhxTexturePtr& SrcTexture, const IhxTexturePtr& DstTexture) {
+  if (!FFilter || !FContext) return false;
+  FFilter->SetFilterValuesAsFloat("Progress", Percent);
+  FContext->SetTexture(0, DstTexture);
+  FContext->SetTexture(1, SrcTexture);
+  bool drawn = false;
+  try {
+    // Without its pass the frame would be a silent cut: nothing is drawn.
+    if (FFilter->BeginPass(0)) {
+      try {
+        const ThxVectorRectF paint =
+            FContext->GetDims()->ScreenToWorldPaint(ThxVectorRectF::Create({0, 0}, float(FWidth), float(FHeight)));
+        FContext->DrawPrimitive(TPrimitivesKind::Triangles, ThxVertexBuffer::Create3D(paint));
+        drawn = true;
+      } catch (...) {
+        FFilter->EndPass();
+        throw;
+      }
+      FFilter->EndPass();
+    }
+  } catch (...) {
+    FContext->SetTexture(0, nullptr);
+    FContext->SetTexture(1, nullptr);
+    throw;
+  }
+  FContext->SetTexture(0, nullptr);
+  FContext->SetTexture(1, nullptr);
+  return drawn;
+}
+
+void ThxDXDFXFile::SetValuesLow(const ThxPropertySet* ValuesPropertySet) {
+  if (!ValuesPropertySet || !FFilter) return;
+  for (const auto& [name, value] : ValuesPropertySet->Values()) {
+    if (!value) continue;
+    const std::string key = Utf16ToUtf8(name);
+    switch (value->FieldType()) {
+      case dtInt: FFilter->SetFilterValuesAsInteger(key, value->AsInteger()); break;
+      case dtNumeric: FFilter->SetFilterValuesAsFloat(key, float(value->AsDouble())); break;
+      case dtBoolean: FFilter->SetFilterValuesAsBoolean(key, value->AsBoolean()); break;
+      default: break;  // other types do not reach the program
+    }
+  }
+}
+
+}  // namespace zv

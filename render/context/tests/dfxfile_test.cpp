@@ -1,0 +1,126 @@
+// Compiled transitions: the ".dfx" schema and contents, the source header,
+// the current-file rule and the transition object on the software device.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "HX.DXDFXFile.h"
+#include "HX.PropertySet.h"
+#include "HX.SQLite3Lib.h"
+#include "HX.SQLiteDB.h"
+#include "softdraw_fixture.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+std::string Source() { return test::TestData("transitions/wipe.glsl"); }
+
+// The CREATE statements of a database as stored, joined by ";\n".
+std::string Schema(const std::string& file) {
+  ThxSQLiteDB db(file, u"en_US", true);
+  sqlite3_stmt* stmt = nullptr;
+  const std::string sql = "SELECT sql FROM sqlite_master WHERE name <> 'sqlite_sequence' AND sql IS NOT NULL ORDER BY rowid";
+  SQLite3().sqlite3_prepare(db.Handle(), sql.c_str(), int(sql.size()), &stmt, nullptr);
+  std::string out;
+  while (SQLite3().sqlite3_step(stmt) == SQLITE_ROW) {
+    if (!out.empty()) out += ";\n";
+    out += reinterpret_cast<const char*>(SQLite3().sqlite3_column_text(stmt, 0));
+  }
+  SQLite3().sqlite3_finalize(stmt);
+  return out + ";";
+}
+
+TEST(DFXFile, TheSchemaIsCreatedExactlyAsWritten) {
+  test::TempDir dir;
+  std::string errors;
+  ASSERT_TRUE(MakeDFXFile(Source(), dir.file("wipe.dfx"), errors)) << errors;
+  EXPECT_EQ(Schema(dir.file("wipe.dfx")), DFXSchemaSQL());
+}
+
+TEST(DFXFile, MakeStoresTheHeaderTheParametersAndTheProgram) {
+  test::TempDir dir;
+  std::string errors;
+  ASSERT_TRUE(MakeDFXFile(Source(), dir.file("wipe.dfx"), errors));
+  ThxDFXInfo info;
+  ASSERT_TRUE(ReadDFXFile(dir.file("wipe.dfx"), info));
+  EXPECT_EQ(info.Version, 1);
+  EXPECT_EQ(info.Uid, "{6B2F0C1E-7A43-4F0B-9D51-2C8E3A1F5D07}");
+  EXPECT_EQ(info.Title, "Soft wipe & fade");
+  EXPECT_EQ(info.FxType, 1);
+  EXPECT_EQ(info.ModifiedDate, FileTimeOf(Source()));
+  EXPECT_EQ(info.Data.size(), std::filesystem::file_size(Source()));
+  ASSERT_EQ(info.Parameters.size(), 3u);  // "Progress" is no parameter
+  EXPECT_EQ(info.Parameters[0].FieldName, "Direction");
+  EXPECT_EQ(info.Parameters[0].Values, "Left,Right,Up,Down");
+  EXPECT_EQ(info.Parameters[1].FieldName, "EdgeWidth");
+  EXPECT_EQ(info.Parameters[1].MinValue, "0");
+  EXPECT_EQ(info.Parameters[1].MaxValue, "50");
+  EXPECT_EQ(info.Parameters[2].FieldType, dxftBool);
+  EXPECT_EQ(info.Parameters[2].DefaultValue, "");
+}
+
+TEST(DFXFile, AHeaderWithoutUidTitleOrTypeMakesNoFile) {
+  const char* sources[] = {
+      "/// <title>t</title>\n/// <trantype>3D</trantype>\n",
+      "/// <uid>u</uid>\n/// <trantype>3D</trantype>\n",
+      "/// <uid>u</uid>\n/// <title>t</title>\n",
+  };
+  for (const char* text : sources) {
+    ThxDFXInfo info;
+    EXPECT_FALSE(ReadTransitionSourceHeader(text, info)) << text;
+  }
+  ThxDFXInfo info;
+  ASSERT_TRUE(ReadTransitionSourceHeader("/// <uid>u</uid><title>&lt;t&gt;</title>\n/// <trantype>3D</trantype>\n", info));
+  EXPECT_EQ(info.Title, "<t>");
+  EXPECT_EQ(info.FxType, 0);
+}
+
+TEST(DFXFile, AFileIsCurrentWhileItsTimeEqualsTheSources) {
+  test::TempDir dir;
+  const std::string source = dir.file("wipe.glsl"), dfx = dir.file("wipe.dfx");
+  std::filesystem::copy_file(Source(), source);
+  std::string errors;
+  ASSERT_TRUE(MakeDFXFile(source, dfx, errors));
+  EXPECT_TRUE(DFXFileIsCurrent(dfx, source));
+  std::filesystem::last_write_time(source, std::filesystem::last_write_time(source) + std::chrono::seconds(2));
+  EXPECT_FALSE(DFXFileIsCurrent(dfx, source));
+  EXPECT_FALSE(DFXFileIsCurrent(dir.file("none.dfx"), source));
+}
+
+TEST(DFXTransition, InitOnTheSoftwareDeviceAnswersUnexpectedAndLeavesTheStagesUnbound) {
+  test::TempDir dir;
+  std::string errors;
+  ASSERT_TRUE(MakeDFXFile(Source(), dir.file("wipe.dfx"), errors));
+  test::DrawSetup s(8, 8);
+  ThxDXDFXFile transition(dir.file("wipe.dfx"));
+  EXPECT_EQ(uint32_t(transition.Init(s.Context, 8, 8)), 0x8000FFFFu);
+  EXPECT_FALSE(transition.Filter());
+  EXPECT_FALSE(s.Context->BoundTexture(0));
+  EXPECT_FALSE(s.Context->BoundTexture(1));
+  // Stepping it anyway draws nothing and reports it.
+  auto a = test::PixelTexture(s.Context, 1, 1, {0xFFFFFFFF});
+  EXPECT_FALSE(transition.Step(0.5f, a, a));
+  EXPECT_EQ(s.At(4, 4), 0u);
+  EXPECT_FALSE(s.Context->BoundTexture(0));
+  EXPECT_FALSE(s.Context->BoundTexture(1));
+}
+
+TEST(DFXTransition, AFileWithoutInfoRowAnswersUnexpected) {
+  test::TempDir dir;
+  {
+    ThxSQLiteDB db(dir.file("empty.dfx"), u"en_US");
+    char* error = nullptr;
+    SQLite3().sqlite3_exec(db.Handle(), DFXSchemaSQL(), nullptr, nullptr, &error);
+    SQLite3().sqlite3_free(error);
+  }
+  test::DrawSetup s(4, 4);
+  ThxDXDFXFile transition(dir.file("empty.dfx"));
+  EXPECT_EQ(uint32_t(transition.Init(s.Context, 4, 4)), 0x8000FFFFu);
+}
+
+}  // namespace
+}  // namespace zv
