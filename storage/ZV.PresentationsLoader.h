@@ -9,10 +9,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "HX.Base.h"
 #include "HX.Field.h"
 #include "ZV.PresentationsFileConvert.h"
+#include "ZV.PresentationsTypes.h"
 
 namespace zv {
 
@@ -21,6 +23,21 @@ class ThxPropertySet;
 class ThxShowController;
 class ThxPresentation;
 class ThxSlide;
+class ThxDataSet;
+class ThxShowResource;
+class TzvFileMgr;
+
+// A resource or media item between rows and the model: one dataset per
+// table, each with one current row, at fixed positions.
+using ThxDataSetList = std::vector<std::unique_ptr<ThxDataSet>>;
+std::vector<ThxDataSet*> DataSetPointers(const ThxDataSetList& List);
+
+// The condition on resource_dvd_pc.bookmark_os_ver that picks the
+// bookmarks made for this system (Wide false) or any usable one (Wide
+// true); the DVD layer registers it. Without one no bookmark is strict and
+// every one is wide.
+using ThxDVDBookmarkFilter = std::function<std::u16string(bool Wide)>;
+void RegisterDVDBookmarkFilter(ThxDVDBookmarkFilter Filter);
 
 class ThxPresentationsLoader : public ThxObject {
  public:
@@ -65,6 +82,27 @@ class ThxPresentationsLoader : public ThxObject {
   // section or the key is absent, null for a NULL value.
   static ThxVariant ReadProperty(ThxSQLDB& DB, const std::u16string& GroupTable, const std::u16string& PropertyTable,
                                  int64_t LinkID, const std::u16string& Section, const std::u16string& FieldName);
+
+  // A new resource of the kind with the uid; null for a kind without class.
+  static std::unique_ptr<ThxShowResource> CreateResource(ThxShowResourceType ResourceType, const std::u16string& UID);
+  // The media library's SELECT, without a WHERE clause.
+  static std::u16string GetMediaSQL();
+  // The resource dataset list of row RowID (its type read from the row),
+  // or with RowID 0 the template of a new resource of ResourceType.
+  static ThxDataSetList DBToResourceDataSetList(TzvFileMgr* FileMgr, ThxSQLDB& DB, int64_t RowID,
+                                                ThxShowResourceType ResourceType);
+  // The resource of row RowID with its row id set; null for no row.
+  static std::unique_ptr<ThxShowResource> DBToResource(TzvFileMgr* FileMgr, ThxSQLDB& DB, int64_t RowID,
+                                                       const std::u16string& MediaPath,
+                                                       const std::u16string& MediaPathAlt);
+  // Writes the resource's rows; an equal resource already stored (same
+  // hash and the same rows) shares its rows, which are updated. The row id
+  // of the resource row; 0 for a null resource.
+  static int64_t ResourceToDB(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxShowResource* Resource, bool StandAloneDB);
+  // The presentation row by row id (GroupLevel -1) or by group level; 0
+  // when none.
+  static int64_t DBToPresentationData(ThxSQLDB& DB, int64_t RowID, int GroupLevel, std::u16string& UID,
+                                      std::u16string& RevUID);
 
  private:
   std::unique_ptr<ThxSQLDB> FSongDB;

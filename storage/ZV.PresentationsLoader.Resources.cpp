@@ -1,0 +1,297 @@
+// Resources of a presentation database as dataset lists, and their rows.
+#include <algorithm>
+
+#include "HX.DataSet.h"
+#include "HX.SQLiteDB.h"
+#include "HX.Strings.h"
+#include "ZV.Presentations.Resources.h"
+#include "ZV.PresentationsLoader.h"
+
+namespace zv {
+namespace {
+
+// One row by key: LIMIT 1 with a row id, LIMIT 0 (the columns only) without;
+// a blank row is appended when no row id was given or nothing was found.
+void AddQuery(ThxSQLDB& DB, ThxDataSetList& List, const std::u16string& Select, int64_t RowID, bool Blank = true) {
+  std::unique_ptr<ThxDataSet> ds = DB.ExecSQLResultTable(FormatSQL(u"%s LIMIT %d", Select, RowID != 0 ? 1 : 0));
+  if (Blank && (RowID == 0 || ds->Empty())) ds->AddRecord();
+  ds->First();
+  List.push_back(std::move(ds));
+}
+
+int64_t FieldInt(ThxDataSet& ds, const std::u16string& name) {
+  ThxField* f = ds.FindField(name);
+  return f && !f->IsNull() ? f->AsInt64() : 0;
+}
+
+std::u16string FileRowSQL(int64_t FileID) {
+  return FormatSQL(u"SELECT rowid, file_hash, filename, shared_filename FROM file WHERE rowid=%d", FileID);
+}
+
+struct TypedTable {
+  ThxShowResourceType type;
+  const char16_t* table;
+  const char16_t* columns;
+  bool file_row;
+};
+
+// Position 1 of every kind; the kinds with a file_id have the file row at
+// position 2.
+const TypedTable kTypedTables[] = {
+    {rtVideo, u"resource_video",
+     u"rowid, resource_id, file_id, original_filename, filesize, modified_date, start_pos, end_pos, "
+     u"poster_frame_pos, width, height, duration, alpha_channel_mode, video_stream_count, audio_stream_count, "
+     u"video_stream_type, audio_stream_type, audio_stream_profile",
+     true},
+    {rtImage, u"resource_image",
+     u"rowid, resource_id, file_id, original_filename, filesize, modified_date, width, height", true},
+    {rtFeed, u"resource_feed", u"rowid, resource_id, modified_date, feed_type", false},
+    {rtDVD, u"resource_dvd",
+     u"rowid, resource_id, resource_dvd_disk_id, modified_date, start_pos, end_pos, poster_frame_pos, width, "
+     u"height, duration, clip_title, clip_chapter, clip_angle, clip_audio, clip_subpicture, "
+     u"clip_segment_start_pos, clip_segment_duration, clip_fps_flag, thumbnail",
+     false},
+    {rtAudio, u"resource_audio",
+     u"rowid, resource_id, file_id, original_filename, filesize, modified_date, start_pos, end_pos, duration, "
+     u"video_stream_count, audio_stream_count, video_stream_type, audio_stream_type, audio_stream_profile",
+     true},
+    {rtText, u"resource_text", u"rowid, resource_id, rtf", false},
+    {rtColor, u"resource_color", u"rowid, resource_id, color", false},
+    {rtGradient, u"resource_gradient", u"rowid, resource_id, angle, transparent", false},
+    {rtPowerPoint, u"resource_powerpoint",
+     u"rowid, resource_id, file_id, original_filename, filesize, modified_date, width, height", true},
+    {rtWeb, u"resource_web", u"rowid, resource_id, url, remove_scroll_bars", false},
+    {rtShape, u"resource_shape", u"rowid, resource_id, shape_data", false},
+};
+
+const TypedTable* FindTypedTable(ThxShowResourceType Type) {
+  for (const TypedTable& t : kTypedTables)
+    if (t.type == Type) return &t;
+  return nullptr;
+}
+
+ThxDVDBookmarkFilter& BookmarkFilter() {
+  static ThxDVDBookmarkFilter filter;
+  return filter;
+}
+
+std::u16string BookmarkCondition(bool Wide) {
+  if (BookmarkFilter()) return BookmarkFilter()(Wide);
+  return Wide ? u"1=1" : u"0=1";
+}
+
+// Builds the list; the library row (position 3 of the file kinds) is left
+// out without a file manager.
+ThxDataSetList BuildResourceList(TzvFileMgr* /*FileMgr*/, ThxSQLDB& DB, int64_t RowID,
+                                 ThxShowResourceType ResourceType) {
+  ThxDataSetList list;
+  AddQuery(DB, list,
+           FormatSQL(u"SELECT rowid, resource_hash, resource_uid, resource_type, title, author, copyright, "
+                     u"description, tags FROM resource WHERE rowid=%d",
+                     RowID),
+           RowID);
+  if (RowID != 0 && !list[0]->Empty() && !list[0]->FindField(u"resource_type")->IsNull())
+    ResourceType = static_cast<ThxShowResourceType>(list[0]->FindField(u"resource_type")->AsInteger());
+  const TypedTable* typed = FindTypedTable(ResourceType);
+  if (!typed) return list;
+  AddQuery(DB, list, FormatSQL(u"SELECT %s FROM %s WHERE resource_id=%d", typed->columns, typed->table, RowID), RowID);
+  ThxDataSet& first = *list[1];
+  if (typed->file_row) {
+    const int64_t file_id = FieldInt(first, u"file_id");
+    AddQuery(DB, list, FileRowSQL(file_id), file_id);
+  }
+  switch (ResourceType) {
+    case rtFeed:
+      AddQuery(DB, list,
+               FormatSQL(u"SELECT rowid, resource_id, device_name, device_uid, video_standard, color_compression, "
+                         u"frame_rate, input_port, width, height FROM resource_feed_pc WHERE resource_id=%d",
+                         RowID),
+               RowID);
+      break;
+    case rtDVD: {
+      const int64_t disk_id = FieldInt(first, u"resource_dvd_disk_id");
+      AddQuery(DB, list,
+               FormatSQL(u"SELECT rowid, disk_uid, disk_name FROM resource_dvd_disk WHERE rowid=%d", disk_id), disk_id);
+      const std::u16string select =
+          u"SELECT rowid, resource_id, segment_bookmark, clip_bookmark, bookmark_os_ver FROM resource_dvd_pc "
+          u"WHERE resource_id=" + Utf8ToUtf16(std::to_string(RowID)) + u" AND ";
+      std::unique_ptr<ThxDataSet> strict =
+          DB.ExecSQLResultTable(FormatSQL(u"%s%s LIMIT %d", select, BookmarkCondition(false), RowID != 0 ? 1 : 0));
+      if (RowID != 0 && strict->Empty())
+        strict = DB.ExecSQLResultTable(FormatSQL(u"%s%s LIMIT 1", select, BookmarkCondition(true)));
+      if (RowID == 0 || strict->Empty()) strict->AddRecord();
+      strict->First();
+      list.push_back(std::move(strict));
+      break;
+    }
+    case rtGradient:
+      // Every colour row of the resource; no blank row.
+      list.push_back(DB.ExecSQLResultTable(FormatSQL(
+          u"SELECT rowid, resource_id, color_from, color_to, percent_from, percent_to, ramp FROM "
+          u"resource_gradient_color WHERE resource_id=%d ORDER BY rowid",
+          RowID)));
+      list.back()->First();
+      break;
+    default: break;
+  }
+  return list;
+}
+
+bool IsKeyField(const std::u16string& name) {
+  return name == u"rowid" || name == u"resource_uid" ||
+         (name.size() > 3 && name.compare(name.size() - 3, 3, u"_id") == 0);
+}
+
+bool SameRows(ThxDataSet& a, ThxDataSet& b) {
+  if (a.RecordCount() != b.RecordCount()) return false;
+  for (bool ra = a.First(), rb = b.First(); ra && rb; ra = a.Next(), rb = b.Next()) {
+    for (int i = 0; i < a.FieldCount(); ++i) {
+      ThxField* fa = a.GetField(i);
+      if (IsKeyField(fa->FieldName())) continue;
+      ThxField* fb = b.FindField(fa->FieldName());
+      if (!fb || fa->IsNull() != fb->IsNull()) return false;
+      if (!fa->IsNull() && fa->AsString() != fb->AsString()) return false;
+    }
+  }
+  a.First();
+  b.First();
+  return true;
+}
+
+// The stored resource RowID reads back as the same dataset list.
+bool StoredListEquals(ThxSQLDB& DB, int64_t RowID, ThxShowResourceType Type, ThxDataSetList& Wanted) {
+  ThxDataSetList stored = BuildResourceList(nullptr, DB, RowID, Type);
+  if (stored.size() != Wanted.size()) return false;
+  for (size_t i = 0; i < stored.size(); ++i)
+    if (!SameRows(*Wanted[i], *stored[i])) return false;
+  return true;
+}
+
+// Update by Key when the rows are shared, else insert.
+void WriteRow(ThxSQLDB& DB, ThxDataSet& ds, const std::u16string& Table, bool Update, const std::u16string& Key) {
+  if (Update)
+    DB.Update(ds, Table, Key);
+  else
+    DB.Insert(ds, Table, u"rowid");
+}
+
+void SetResourceID(ThxDataSet& ds, int64_t ResourceID) {
+  if (ThxField* f = ds.FindField(u"resource_id")) f->SetAsInt64(ResourceID);
+}
+
+}  // namespace
+
+void RegisterDVDBookmarkFilter(ThxDVDBookmarkFilter Filter) { BookmarkFilter() = std::move(Filter); }
+
+std::vector<ThxDataSet*> DataSetPointers(const ThxDataSetList& List) {
+  std::vector<ThxDataSet*> out;
+  for (const auto& ds : List) out.push_back(ds.get());
+  return out;
+}
+
+std::unique_ptr<ThxShowResource> ThxPresentationsLoader::CreateResource(ThxShowResourceType ResourceType,
+                                                                        const std::u16string& UID) {
+  return ThxShowResource::CreateResource(ResourceType, UID);
+}
+
+std::u16string ThxPresentationsLoader::GetMediaSQL() {
+  return u"SELECT rowid, media_type, media_uid, title, author, copyright, description, tags, folder, path, "
+         u"filename, file_hash, filesize, modified_date, vendor_id, aspect_type, width, height, start_pos, end_pos, "
+         u"poster_frame_pos, duration, mute, volume, repeating_type, alpha_channel_mode, video_stream_count, "
+         u"audio_stream_count, video_stream_type, audio_stream_type, audio_stream_profile, usage_type, "
+         u"layout_revision, revision FROM media";
+}
+
+ThxDataSetList ThxPresentationsLoader::DBToResourceDataSetList(TzvFileMgr* FileMgr, ThxSQLDB& DB, int64_t RowID,
+                                                               ThxShowResourceType ResourceType) {
+  return BuildResourceList(FileMgr, DB, RowID, ResourceType);
+}
+
+std::unique_ptr<ThxShowResource> ThxPresentationsLoader::DBToResource(TzvFileMgr* FileMgr, ThxSQLDB& DB,
+                                                                      int64_t RowID, const std::u16string& MediaPath,
+                                                                      const std::u16string& MediaPathAlt) {
+  ThxDataSetList list = BuildResourceList(FileMgr, DB, RowID, rtNone);
+  ThxDataSet& row = *list[0];
+  if (row.Empty() || FieldInt(row, u"rowid") == 0) return nullptr;
+  std::unique_ptr<ThxShowResource> resource = CreateResource(
+      static_cast<ThxShowResourceType>(FieldInt(row, u"resource_type")), row.FindField(u"resource_uid")->AsString());
+  if (!resource) return nullptr;
+  resource->Assign(FileMgr, DataSetPointers(list), false, &DB, MediaPath, MediaPathAlt);
+  resource->SetRowID(RowID);
+  return resource;
+}
+
+int64_t ThxPresentationsLoader::ResourceToDB(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxShowResource* Resource,
+                                             bool /*StandAloneDB*/) {
+  if (!Resource) return 0;
+  const ThxShowResourceType type = Resource->ResourceType();
+  const int32_t hash = static_cast<int32_t>(Resource->ResourceHash());
+  ThxDataSetList list = BuildResourceList(FileMgr, DB, 0, type);
+  Resource->AssignTo(DataSetPointers(list), false, &DB, nullptr);
+  list[0]->FindField(u"resource_hash")->SetAsInt64(hash);
+  // A row is shared only with an equal resource: the 32-bit hash alone
+  // collides.
+  int64_t found = 0;
+  std::unique_ptr<ThxDataSet> candidates =
+      DB.ExecSQLResultTable(FormatSQL(u"SELECT rowid FROM resource WHERE resource_hash=%d ORDER BY rowid", hash));
+  for (bool ok = candidates->First(); ok && found == 0; ok = candidates->Next()) {
+    const int64_t id = candidates->GetField(0)->AsInt64();
+    if (StoredListEquals(DB, id, type, list)) found = id;
+  }
+  ThxDataSet& resource_row = *list[0];
+  resource_row.SetModified();
+  int64_t resource_id = found;
+  if (found != 0) {
+    resource_row.FindField(u"rowid")->SetAsInt64(found);
+    DB.Update(resource_row, u"resource", u"rowid");
+  } else {
+    DB.Insert(resource_row, u"resource", u"rowid");
+    resource_id = FieldInt(resource_row, u"rowid");
+  }
+  const bool shared = found != 0;
+  const TypedTable* typed = FindTypedTable(type);
+  if (!typed) return resource_id;
+  if (type == rtDVD) {
+    ThxDataSet& disk = *list[2];
+    const int64_t disk_id = DB.ExecSQLResultInt(FormatSQL(u"SELECT rowid FROM resource_dvd_disk WHERE disk_uid=%s",
+                                                          SingleQuoted(disk.FindField(u"disk_uid")->AsString())));
+    if (disk_id != 0) {
+      disk.FindField(u"rowid")->SetAsInt64(disk_id);
+      DB.Update(disk, u"resource_dvd_disk", u"rowid");
+    } else {
+      DB.Insert(disk, u"resource_dvd_disk", u"rowid");
+    }
+    list[1]->FindField(u"resource_dvd_disk_id")->SetAsInt64(FieldInt(disk, u"rowid"));
+  }
+  SetResourceID(*list[1], resource_id);
+  WriteRow(DB, *list[1], typed->table, shared, u"resource_id");
+  if (type == rtFeed) {
+    SetResourceID(*list[2], resource_id);
+    WriteRow(DB, *list[2], u"resource_feed_pc", shared, u"resource_id");
+  } else if (type == rtDVD) {
+    SetResourceID(*list[3], resource_id);
+    WriteRow(DB, *list[3], u"resource_dvd_pc", shared, u"resource_id");
+  } else if (type == rtGradient) {
+    DB.ExecSQL(FormatSQL(u"DELETE FROM resource_gradient_color WHERE resource_id=%d", resource_id));
+    ThxDataSet& colors = *list[2];
+    for (bool ok = colors.First(); ok; ok = colors.Next()) {
+      colors.SetModified();
+      SetResourceID(colors, resource_id);
+      DB.Insert(colors, u"resource_gradient_color", u"rowid");
+    }
+  }
+  return resource_id;
+}
+
+int64_t ThxPresentationsLoader::DBToPresentationData(ThxSQLDB& DB, int64_t RowID, int GroupLevel,
+                                                     std::u16string& UID, std::u16string& RevUID) {
+  const std::u16string where = GroupLevel == -1 ? FormatSQL(u"rowid=%d", RowID) : FormatSQL(u"group_level=%d", GroupLevel);
+  std::unique_ptr<ThxDataSet> row = DB.ExecSQLResultTable(
+      u"SELECT rowid, presentation_uid, presentation_rev_uid FROM presentation WHERE " + where + u" LIMIT 1");
+  if (!row->First()) return 0;
+  UID = row->GetField(1)->AsString();
+  RevUID = row->GetField(2)->AsString();
+  return row->GetField(0)->AsInt64();
+}
+
+}  // namespace zv

@@ -1,0 +1,182 @@
+// Resource rows of a presentation database: the dataset-list layout, reading
+// a resource back, and sharing rows only between equal resources.
+#include <gtest/gtest.h>
+
+#include "HX.DataSet.h"
+#include "HX.SQLiteDB.h"
+#include "ZV.Presentations.Resources.h"
+#include "ZV.PresentationsFile.h"
+#include "ZV.PresentationsLoader.h"
+#include "storage_test_util.h"
+
+namespace zv {
+namespace {
+
+// Colour and gradient kinds for the tests. ForcedHash, when not zero,
+// replaces the content hash so that different resources collide.
+uint32_t gForcedHash = 0;
+
+class TestColor : public ThxShowResource {
+ public:
+  explicit TestColor(const std::u16string& UID) {
+    SetUID(UID);
+    SetResourceType(rtColor);
+  }
+  int32_t Color = 0;
+  void HashResource(uint32_t& Hash) override {
+    ThxShowResource::HashResource(Hash);
+    HashBytes(&Color, sizeof(Color), Hash);
+    if (gForcedHash) Hash = gForcedHash;
+  }
+  void Assign(TzvFileMgr* FileMgr, const std::vector<ThxDataSet*>& Src, bool MediaData, ThxSQLDB* DB,
+              const std::u16string& MediaPath, const std::u16string& MediaPathAlt) override {
+    ThxShowResource::Assign(FileMgr, Src, MediaData, DB, MediaPath, MediaPathAlt);
+    Color = Src[1]->FindField(u"color")->AsInteger();
+  }
+  void AssignTo(const std::vector<ThxDataSet*>& Src, bool MediaData, ThxSQLDB* DB,
+                ThxElementPainter* Painter) override {
+    ThxShowResource::AssignTo(Src, MediaData, DB, Painter);
+    Src[1]->FindField(u"color")->SetAsInteger(Color);
+  }
+};
+
+class TestGradient : public ThxShowResource {
+ public:
+  explicit TestGradient(const std::u16string& UID) {
+    SetUID(UID);
+    SetResourceType(rtGradient);
+  }
+  std::vector<int32_t> Stops;
+  void HashResource(uint32_t& Hash) override {
+    ThxShowResource::HashResource(Hash);
+    for (int32_t s : Stops) HashBytes(&s, sizeof(s), Hash);
+    if (gForcedHash) Hash = gForcedHash;
+  }
+  void AssignTo(const std::vector<ThxDataSet*>& Src, bool MediaData, ThxSQLDB* DB,
+                ThxElementPainter* Painter) override {
+    ThxShowResource::AssignTo(Src, MediaData, DB, Painter);
+    Src[1]->FindField(u"angle")->SetAsInteger(90);
+    for (int32_t s : Stops) {
+      Src[2]->AddRecord();
+      Src[2]->FindField(u"color_from")->SetAsInteger(s);
+      Src[2]->FindField(u"color_to")->SetAsInteger(s + 1);
+    }
+  }
+};
+
+class ResourceRows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gForcedHash = 0;
+    ThxShowResource::RegisterClass(rtColor, [](const std::u16string& uid) { return std::make_unique<TestColor>(uid); });
+    FDB = ThxPresentationFile::CreateDBLow(FDir.file("main.db"), true);
+  }
+  void TearDown() override {
+    gForcedHash = 0;
+    ThxShowResource::UnregisterClass(rtColor);
+  }
+  std::string Sql(const std::string& query) { return test::RunSqlite3(FDir.file("main.db"), query).out; }
+  int64_t WriteColor(const std::u16string& uid, int32_t color) {
+    TestColor c(uid);
+    c.Color = color;
+    return ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, &c, true);
+  }
+
+  test::TempDir FDir;
+  std::unique_ptr<ThxSQLDB> FDB;
+};
+
+TEST_F(ResourceRows, TemplateListsHaveTheirPositionsWithOneBlankRow) {
+  struct Case {
+    ThxShowResourceType type;
+    std::vector<const char16_t*> first_fields;  // first column of each position
+    std::vector<int> rows;
+  };
+  const Case cases[] = {
+      {rtColor, {u"rowid", u"rowid"}, {1, 1}},
+      {rtImage, {u"rowid", u"rowid", u"rowid"}, {1, 1, 1}},
+      {rtFeed, {u"rowid", u"rowid", u"rowid"}, {1, 1, 1}},
+      {rtDVD, {u"rowid", u"rowid", u"rowid", u"rowid"}, {1, 1, 1, 1}},
+      {rtGradient, {u"rowid", u"rowid", u"rowid"}, {1, 1, 0}},
+      {rtNone, {u"rowid"}, {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    ThxDataSetList list = ThxPresentationsLoader::DBToResourceDataSetList(nullptr, *FDB, 0, c.type);
+    ASSERT_EQ(list.size(), c.rows.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(list[i]->RecordCount(), c.rows[i]) << i;
+      EXPECT_EQ(list[i]->GetField(0)->FieldName(), c.first_fields[i]);
+    }
+  }
+  ThxDataSetList image = ThxPresentationsLoader::DBToResourceDataSetList(nullptr, *FDB, 0, rtImage);
+  EXPECT_NE(image[1]->FindField(u"original_filename"), nullptr);
+  EXPECT_NE(image[2]->FindField(u"shared_filename"), nullptr);
+}
+
+TEST_F(ResourceRows, EqualResourcesShareTheirRows) {
+  const int64_t first = WriteColor(u"{C}", 0xFF0000);
+  const int64_t second = WriteColor(u"{C}", 0xFF0000);
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(Sql("SELECT count(*) FROM resource; SELECT count(*) FROM resource_color"), "1\n1\n");
+  std::unique_ptr<ThxShowResource> back = ThxPresentationsLoader::DBToResource(nullptr, *FDB, first, u"", u"");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->RowID(), first);
+  EXPECT_EQ(back->UID(), u"{C}");
+  EXPECT_EQ(static_cast<TestColor*>(back.get())->Color, 0xFF0000);
+  EXPECT_EQ(ThxPresentationsLoader::DBToResource(nullptr, *FDB, first + 10, u"", u""), nullptr);
+}
+
+TEST_F(ResourceRows, CollidingResourcesKeepTheirOwnRows) {
+  gForcedHash = 0x89ABCDEF;  // above the signed range, too
+  const int64_t red = WriteColor(u"{R}", 0xFF0000);
+  const int64_t blue = WriteColor(u"{B}", 0x0000FF);
+  EXPECT_NE(red, blue);
+  EXPECT_EQ(Sql("SELECT DISTINCT resource_hash FROM resource"), std::to_string(int32_t(0x89ABCDEF)) + "\n");
+  EXPECT_EQ(Sql("SELECT resource_id, color FROM resource_color ORDER BY resource_id"),
+            std::to_string(red) + "|16711680\n" + std::to_string(blue) + "|255\n");
+  auto color_of = [&](int64_t id) {
+    std::unique_ptr<ThxShowResource> r = ThxPresentationsLoader::DBToResource(nullptr, *FDB, id, u"", u"");
+    return r ? static_cast<TestColor*>(r.get())->Color : -1;
+  };
+  EXPECT_EQ(color_of(red), 0xFF0000);
+  EXPECT_EQ(color_of(blue), 0x0000FF);
+  // The equal one still finds its row among the colliding ones.
+  EXPECT_EQ(WriteColor(u"{B}", 0x0000FF), blue);
+}
+
+TEST_F(ResourceRows, GradientColourRowsAreRewrittenInFull) {
+  TestGradient g(u"{G}");
+  g.Stops = {1, 2, 3};
+  const int64_t id = ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, &g, true);
+  EXPECT_EQ(ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, &g, true), id);
+  EXPECT_EQ(Sql("SELECT resource_id, color_from, color_to FROM resource_gradient_color ORDER BY rowid"),
+            std::to_string(id) + "|1|2\n" + std::to_string(id) + "|2|3\n" + std::to_string(id) + "|3|4\n");
+  // A different gradient under a colliding hash gets rows of its own.
+  gForcedHash = 77;
+  const int64_t a = ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, &g, true);
+  TestGradient other(u"{G}");
+  other.Stops = {9};
+  const int64_t b = ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, &other, true);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(Sql("SELECT color_from FROM resource_gradient_color WHERE resource_id=" + std::to_string(a) +
+                " ORDER BY rowid"),
+            "1\n2\n3\n");
+  EXPECT_EQ(Sql("SELECT color_from FROM resource_gradient_color WHERE resource_id=" + std::to_string(b)), "9\n");
+}
+
+TEST_F(ResourceRows, PresentationDataByRowOrGroupLevel) {
+  FDB->ExecSQL(u"INSERT INTO presentation (rowid, presentation_uid, presentation_rev_uid, group_level) "
+               u"VALUES (3, '{P}', '{R}', 1), (8, '{Q}', '{S}', 0)");
+  std::u16string uid, rev;
+  EXPECT_EQ(ThxPresentationsLoader::DBToPresentationData(*FDB, 8, -1, uid, rev), 8);
+  EXPECT_EQ(uid, u"{Q}");
+  EXPECT_EQ(rev, u"{S}");
+  EXPECT_EQ(ThxPresentationsLoader::DBToPresentationData(*FDB, 0, 1, uid, rev), 3);
+  EXPECT_EQ(uid, u"{P}");
+  EXPECT_EQ(ThxPresentationsLoader::DBToPresentationData(*FDB, 99, -1, uid, rev), 0);
+}
+
+}  // namespace
+}  // namespace zv
