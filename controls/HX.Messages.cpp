@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "HX.Controls.h"
+#include "Platform.MainThread.h"
 
 namespace zv {
 namespace {
@@ -18,6 +19,7 @@ std::unordered_map<HWND, ThxWinControl*>& Handles() {
 }
 
 std::atomic<int> g_beeps{0};
+int g_posted = 0;  // posted messages not yet delivered
 TShiftState g_shift = 0;
 
 }  // namespace
@@ -55,10 +57,23 @@ LRESULT SendMessage(HWND Handle, uint32_t Msg, WPARAM WParam, LPARAM LParam) {
 bool PostMessage(HWND Handle, uint32_t Msg, WPARAM WParam, LPARAM LParam) {
   if (!FindControl(Handle) || !QCoreApplication::instance()) return false;
   // Looked up again at delivery: a control freed meanwhile gets nothing.
+  ++g_posted;
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [=] { SendMessage(Handle, Msg, WParam, LParam); }, Qt::QueuedConnection);
+      QCoreApplication::instance(),
+      [=] {
+        --g_posted;
+        // Nothing may leave through Qt's loop: the queue's handler reports it.
+        try {
+          SendMessage(Handle, Msg, WParam, LParam);
+        } catch (...) {
+          platform::HandleQueueException(std::current_exception());
+        }
+      },
+      Qt::QueuedConnection);
   return true;
 }
+
+int PendingPostedMessages() { return g_posted; }
 
 uintptr_t SetTimer(HWND Handle, uintptr_t IDEvent, uint32_t Elapse) {
   ThxWinControl* c = FindControl(Handle);

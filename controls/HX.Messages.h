@@ -163,8 +163,11 @@ class ThxWinControl;
 // handle that is not (or no longer) in use.
 LRESULT SendMessage(HWND Handle, uint32_t Msg, WPARAM WParam, LPARAM LParam);
 // Queues the message on the Qt loop; false for an unknown handle. A message
-// whose control is freed before delivery is dropped.
+// whose control is freed before delivery is dropped; an exception of its
+// handling goes to the queue's exception handler.
 bool PostMessage(HWND Handle, uint32_t Msg, WPARAM WParam, LPARAM LParam);
+// Posted messages not yet delivered.
+int PendingPostedMessages();
 // A WM_TIMER with the id every Elapse milliseconds until KillTimer; a
 // repeated id restarts it. Returns the id, 0 for an unknown handle.
 uintptr_t SetTimer(HWND Handle, uintptr_t IDEvent, uint32_t Elapse);

@@ -7,6 +7,9 @@
 #pragma once
 
 #include "HX.Base.h"
+#include "HX.BorderColors.VCL.h"
+#include "HX.Borders.h"
+#include "HX.Canvas.h"
 #include "HX.Persistent.h"
 
 namespace zv {
@@ -23,6 +26,29 @@ class ThxThemes : public ThxObject {
   static int GetThemeState(const ThxThemeState& State);
   static ThxThemeState GetThemeState(int State);
   static ThxThemeState GetMenuPopupItemThemeState(int State);
+
+  // "Segoe UI" 9 pt (fontconfig finds the face that stands for it).
+  static void InitSystemFont(TFont& Font);
+
+  // A two-pixel frame: outer left and top in TopColor1, inner in TopColor2,
+  // outer right and bottom in BottomColor1, inner in BottomColor2.
+  static void Draw3DFrame(ThxCanvas& Canvas, const TRect& DrawRect, TColor TopColor1, TColor BottomColor1,
+                          TColor TopColor2, TColor BottomColor2);
+  // The same, a side drawn only when Colors is null or that side is
+  // clDefault; a clNone colour skips its line; an inner line is one pixel
+  // shorter at each end where the side next to it is drawn.
+  static void DrawFrame3D(ThxCanvas& Canvas, const TRect& DrawRect, TColor TopColor1, TColor BottomColor1,
+                          TColor TopColor2, TColor BottomColor2, const ThxBorderColors* Colors);
+  // The border ring of a style (only the ring is touched), coloured by
+  // the active theme for the state.
+  static void DrawThemedBorders(ThxCanvas& Canvas, const ThxBorderColors* Colors, const ThxThemeState& State,
+                                ThxBorderStyle BorderStyle, const TRect& DrawRect);
+  // The control's state: enabled as the control, selected when it or a
+  // windowed descendant has the focus, or PaintSelected.
+  static void DrawThemedBorders(ThxCanvas& Canvas, ThxWinControl* Control, bool PaintSelected,
+                                const ThxBorderColors* Colors, ThxBorderStyle BorderStyle);
+  // The rectangle inside the border.
+  static void AdjustThemedBorderRect(TRect& aRect, ThxBorderStyle BorderStyle, const ThxBorderColors* Colors);
 
  private:
   ThxOSTheme FOSTheme = osVista;

@@ -1,0 +1,65 @@
+// Window procedures over the control tree: messages sent down the tree,
+// the Qt loop run without user input, the monitor of a rectangle and the
+// place of a drop-down window, outer sizes with margins, menu helpers over
+// QMenu, and the paint-lock flag of the window that holds a control.
+#pragma once
+
+#include "HX.Controls.h"
+
+class QMenu;
+
+namespace zv {
+
+// Implemented by the windows that can hold their painting back (forms,
+// popup containers); the flag of the nearest one up the parent chain counts.
+class IhxPaintLock {
+ public:
+  virtual ~IhxPaintLock() = default;
+  virtual bool InLockPaint() const = 0;
+  virtual void SetInLockPaint(bool Value) = 0;
+};
+
+bool IsFormInLockPaint(ThxControl* Control);
+void SetFormInLockPaint(ThxControl* Control, bool Value);
+
+// Runs what is waiting on the Qt loop except user input (posted messages,
+// paints, timers), only what was queued when called: a message that posts
+// itself again waits for the next call. An exception of a posted message
+// goes to the queue's exception handler. True when anything was waiting.
+bool ProcessNonInputMessage();
+void ProcessNonInputMessages();
+
+// Every descendant, depth first and children before their parent; not the control itself.
+void SendToAllChildren(ThxControl* Control, uint32_t Msg, WPARAM WParam, LPARAM LParam);
+// Every windowed descendant with a handle, then the control; true when any
+// answered 1. False at once (nothing sent) when the control has no handle.
+bool BroadcastToWinControls(ThxWinControl* Control, uint32_t Msg, WPARAM WParam, LPARAM LParam);
+
+bool IsControlShowing(ThxControl* Control);
+int ControlOuterWidth(ThxControl* Control);
+int ControlOuterHeight(ThxControl* Control);
+int ControlOuterRight(ThxControl* Control);
+// A visible control whose right edge (margin included) passes the parent's
+// width less its right padding.
+bool ControlOverflowsParent(ThxControl* Control);
+bool AnyChildOverflowsParent(ThxWinControl* Parent);
+// Directly left of Other, margins included.
+void PlaceControlLeftOf(ThxControl* Control, ThxControl* Other);
+
+// The first monitor whose bounds hold the rectangle's top-left point; 0 when none does.
+int MonitorIndexOfRect(const TRect& Rect);
+// Screen rectangle of a FormWidth x FormHeight drop-down beside the button
+// rectangle (screen coordinates). Mode 0 opens below the button, others
+// over it; mode 1 aligns at the button's right edge, others at its left.
+void GetDropDownFormRect(const TRect& Button, int FormWidth, int FormHeight, int Mode, TRect& Rect, bool& Below,
+                         bool& LeftAligned);
+
+// Menus: an action's tag is its data() as an integer.
+// Tag 1 is left alone; mask 255 shows every other item, else an item is
+// visible when mask and tag share a bit. Sub-menus recursively.
+void ShowMenuItemsByTag(QMenu* Menu, int Mask);
+// Copies of Other's items after a separator (none when Menu is empty);
+// nothing when Other is missing or empty.
+void AppendPopupMenu(QMenu* Menu, QMenu* Other);
+
+}  // namespace zv
