@@ -37,6 +37,20 @@ inline std::string Shown(const std::u16string& text) {
   return Utf16ToUtf8(t);
 }
 
+// CR and LF written as \r and \n, so that line breaks stay on one line.
+inline std::string Escaped(const std::u16string& text) {
+  std::string out;
+  for (char c : Utf16ToUtf8(text)) {
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  return out;
+}
+
 // A file's bytes; a missing file is an Error.
 inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

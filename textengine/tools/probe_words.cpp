@@ -15,20 +15,6 @@ namespace {
 using namespace zv;
 using zv::probe::Args;
 
-// CR and LF written as \r and \n so that a line-break run stays on its line.
-std::string Escaped(const std::u16string& text) {
-  std::string out;
-  for (char c : Utf16ToUtf8(text)) {
-    if (c == '\r')
-      out += "\\r";
-    else if (c == '\n')
-      out += "\\n";
-    else
-      out += c;
-  }
-  return out;
-}
-
 int WordBreakCommand(const Args& args) {
   zv::probe::NeedArgs(args, 1, "wordbreak TEXTFILE");
   std::u16string text = Utf8ToUtf16(probe::ReadBytes(args[0]));
@@ -38,7 +24,7 @@ int WordBreakCommand(const Args& args) {
   for (size_t offset = 1; offset <= text.size();) {
     bool newLine = false;
     std::u16string word = words->GetNextWordAtOffset(static_cast<int32_t>(offset), newLine);
-    std::printf("%zu %s \"%s\"\n", offset, newLine ? "newline" : "word", Escaped(word).c_str());
+    std::printf("%zu %s \"%s\"\n", offset, newLine ? "newline" : "word", probe::Escaped(word).c_str());
     offset += std::max<size_t>(1, word.size());
   }
   return 0;
