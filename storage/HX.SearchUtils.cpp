@@ -530,6 +530,9 @@ namespace {
 // at instead of all the keys of the matching words.
 constexpr int kCandidateProbeLimit = 48;
 constexpr size_t kBroadPatternShare = 40;
+// Looking at one candidate's keys costs about as much as reading this many
+// keys of matching words in storage order.
+constexpr uint64_t kCandidateCostInKeys = 14;
 
 // A set of word ids: a bit per id over their range when that is small, else
 // the sorted ids.
@@ -597,10 +600,12 @@ std::vector<uint64_t> UniqueIDs(const std::vector<uint64_t>& Hits) {
 // Narrows IDs to the ids keyed by a word matching each pattern (within
 // FlagMask): the intersection with every pattern's ids, the order of IDs kept.
 // The narrowest patterns go first; an empty list stays empty. The word list
-// is scanned for each pattern; then either the keys of each matching word are
-// looked up through the word index, or, for few candidates or a pattern that
-// matches much of the word list, each candidate's keys through the link index
-// until one has a matching word. The statements are prepared once.
+// is scanned for each pattern; then the keys of each matching word are looked
+// up through the word index; or, for few candidates, or a pattern that matches
+// much of the word list and has more keys than the candidates cost, each
+// candidate's keys are looked at through the link index until one has a
+// matching word; or, for a broad pattern with many candidates, the matching
+// keys are read in storage order. The statements are prepared once.
 void NarrowToKeyPatterns(const ThxThread* Thread, ThxSQLiteDB& DB, ThxInt64List& IDs, int32_t FlagMask,
                          const ThxStringList& Patterns) {
   std::vector<const std::u16string*> order;
@@ -611,14 +616,18 @@ void NarrowToKeyPatterns(const ThxThread* Thread, ThxSQLiteDB& DB, ThxInt64List&
   // Patterns keep a literal "%" as "\%"; the escape is given to all of them,
   // as no other pattern has a backslash.
   TReusedStatement words(DB, u"SELECT rowid FROM word_list WHERE word LIKE ?1 ESCAPE '\\'");
-  std::unique_ptr<TReusedStatement> wordCount, byWord, candidateKeys, keyFlag;
-  int64_t totalWords = -1;
+  std::unique_ptr<TReusedStatement> byWord, sortedKeys, candidateKeys, keyFlag;
+  int64_t totalWords = -1, totalKeys = 0;
   std::vector<uint64_t> hits;
   const auto readInt = [](int64_t& value) {
     return [&value](sqlite3_stmt* stmt) {
       value = SQLite3().sqlite3_column_int64(stmt, 0);
       return false;
     };
+  };
+  const auto collect = [&hits](sqlite3_stmt* stmt) {
+    hits.push_back(uint64_t(SQLite3().sqlite3_column_int64(stmt, 0)));
+    return true;
   };
   for (const std::u16string* pattern : order) {
     if (IDs.Count() == 0) return;
@@ -629,16 +638,30 @@ void NarrowToKeyPatterns(const ThxThread* Thread, ThxSQLiteDB& DB, ThxInt64List&
       matching.push_back(SQLite3().sqlite3_column_int64(stmt, 0));
       return true;
     });
-    bool perCandidate = IDs.Count() <= kCandidateProbeLimit;
+    bool perCandidate = IDs.Count() <= kCandidateProbeLimit, inStorageOrder = false;
     if (!perCandidate && !matching.empty()) {
       if (totalWords < 0) {
-        wordCount = std::make_unique<TReusedStatement>(DB, u"SELECT count(*) FROM word_list");
-        wordCount->Run(readInt(totalWords));
+        TReusedStatement(DB, u"SELECT count(*) FROM word_list").Run(readInt(totalWords));
+        TReusedStatement(DB, u"SELECT max(rowid) FROM word_key").Run(readInt(totalKeys));
       }
-      perCandidate = matching.size() * kBroadPatternShare >= size_t(totalWords);
+      if (matching.size() * kBroadPatternShare >= size_t(totalWords)) {
+        // A broad pattern: its keys, about as many as its share of the word
+        // list, are read in storage order unless the candidates cost less.
+        const uint64_t keys = uint64_t(std::max<int64_t>(totalKeys, 0)) * matching.size() / uint64_t(totalWords);
+        perCandidate = uint64_t(IDs.Count()) * kCandidateCostInKeys < keys;
+        inStorageOrder = !perCandidate;
+      }
     }
     if (matching.empty()) {
       // No word matches: no id has the pattern.
+    } else if (inStorageOrder) {
+      if (!sortedKeys)
+        sortedKeys = std::make_unique<TReusedStatement>(
+            DB, u"SELECT link_id FROM word_key WHERE rowid IN (SELECT k.rowid FROM word_list w CROSS JOIN word_key k "
+                u"ON k.word_list_id=w.rowid WHERE w.word LIKE ?1 ESCAPE '\\' AND k.field_flag & ?2)");
+      sortedKeys->Bind(1, *pattern);
+      sortedKeys->Bind(2, FlagMask);
+      sortedKeys->Run(collect);
     } else if (!perCandidate) {
       if (!byWord)
         byWord = std::make_unique<TReusedStatement>(
@@ -646,10 +669,7 @@ void NarrowToKeyPatterns(const ThxThread* Thread, ThxSQLiteDB& DB, ThxInt64List&
       byWord->Bind(2, FlagMask);
       for (int64_t word : matching) {
         byWord->Bind(1, word);
-        byWord->Run([&](sqlite3_stmt* stmt) {
-          hits.push_back(uint64_t(SQLite3().sqlite3_column_int64(stmt, 0)));
-          return true;
-        });
+        byWord->Run(collect);
       }
     } else {
       if (!candidateKeys) {

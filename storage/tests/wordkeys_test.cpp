@@ -333,7 +333,7 @@ TEST_F(SongKeys, KeySearchGivesTheIdsOfOneStatementPerPatternForEveryKeystroke) 
                                             u"above",   u"lord", u"love",  u"loving", u"glory",   u"gloria",
                                             u"o",       u"a",    u"50%off", u"sweet", u"sound",   u"saved",
                                             u"see",     u"seen", u"zeal",  u"ab",    u"b"};
-  for (int i = 0; i < 100; ++i) vocabulary.push_back(u"q" + Utf8ToUtf16(std::to_string(i)));
+  for (int i = 0; i < 200; ++i) vocabulary.push_back(u"q" + Utf8ToUtf16(std::to_string(i)));
   std::mt19937 rnd(164);
   const auto words = [&](int count) {
     std::u16string text;
