@@ -10,6 +10,7 @@
 #include "ZV.Presentations.h"
 #include "ZV.RendererView.h"
 #include "ZV.Presentations.Resources.h"
+#include "ZV.PresentationsTextDefaults.h"
 
 namespace zv {
 
@@ -119,9 +120,43 @@ void Fire(const ThxShowController::ThxControllerEvent& Event, ThxShowController&
 
 }  // namespace
 
+// ---- Render states ---------------------------------------------------------
+
+void ThxShowControllerRenderState::SetSlide(ThxSlide* Value) {
+  if (Value == FSlide) return;
+  if (Value) {
+    if (ThxPresentation* presentation = Value->Presentation()) presentation->AquireDeleteLock();
+    Value->ElementList().AquireResourceData();
+  }
+  ThxSlide* old = FSlide;
+  FSlide = Value;
+  if (old) {
+    old->ElementList().ReleaseResourceData();
+    if (ThxPresentation* presentation = old->Presentation()) presentation->ReleaseDeleteLock();
+  }
+}
+
+void ThxShowControllerRenderState::Assign(const ThxShowControllerRenderState& Src) {
+  State = Src.State;
+  PresState = Src.PresState;
+  ClearScreen = Src.ClearScreen;
+  ClearScreenActive = Src.ClearScreenActive;
+  SetSlide(Src.FSlide);
+}
+
+void ThxShowControllerRenderState::Clear() {
+  State = lsNone;
+  PresState = lsNone;
+  SetSlide(nullptr);
+}
+
+// ---- Controller --------------------------------------------------------------
+
 ThxShowController::ThxShowController()
     : FResourceDataList(std::make_shared<ThxShowResourceDataList>(this)),
       FIndex(++gControllerCounter),
+      FPresentationList(std::make_unique<ThxPresentationList>(this)),
+      FTextDefaultHashTable(std::make_shared<ThxTextDefaultHashTable>()),
       FOutputAspect(AspectOf(64, 48)) {
   FMsgHandle = ThxMsgHandler::CreateMsgHandle(
       [this](const IhxMsgHandleMsgPtr& Msg) { MessageProc(Msg->GetMsg()); });
@@ -129,6 +164,7 @@ ThxShowController::ThxShowController()
 
 ThxShowController::~ThxShowController() {
   ThxMsgHandler::RemoveHandle(FMsgHandle);
+  FPresentationList->ClearAll();
   while (FChildren.Count() > 0) FChildren.Items(FChildren.Count() - 1)->SetMasterShowController(nullptr);
   if (FMaster) SetMasterShowController(nullptr);
   if (FResourceDataList && FResourceDataList->ShowController() == this) FResourceDataList->SetShowController(nullptr);
@@ -151,6 +187,43 @@ bool ThxShowController::TryLock() {
   if (!FModelLock.try_lock()) return false;
   ++FLockDepth;
   return true;
+}
+
+ThxSlide* ThxShowController::RenderStateSlide(ThxRenderStateKind Kind) {
+  ThxScopedModelLock<ThxShowController> lock(this);
+  return FStates[Kind].Slide();
+}
+
+void ThxShowController::SetRenderStateSlide(ThxRenderStateKind Kind, ThxSlide* Slide) {
+  ThxScopedModelLock<ThxShowController> lock(this);
+  FStates[Kind].SetSlide(Slide);
+}
+
+void ThxShowController::ClearRenderState(ThxRenderStateKind Kind) {
+  ThxScopedModelLock<ThxShowController> lock(this);
+  FStates[Kind].Clear();
+}
+
+int ThxShowController::PresentationCount() const { return FPresentationList->Count(); }
+
+ThxPresentation* ThxShowController::GetPresentation(int Index) const { return FPresentationList->Items(Index); }
+
+ThxPresentation* ThxShowController::CreatePresentation(ThxPresentationType PresentationType) {
+  return FPresentationList->CreatePresentation(PresentationType);
+}
+
+ThxPresentation* ThxShowController::FindPresentationByDBID(int64_t dbid) {
+  return FPresentationList->FindPresentationByDBID(dbid);
+}
+
+void ThxShowController::ClearPresentations() {
+  AbortThreads();
+  {
+    ThxScopedModelLock<ThxShowController> lock(this);
+    for (ThxRenderStateKind kind : {rskPaused, rskActive, rskCurrent, rskDelayed, rskPrepare, rskBookmark, rskPaint})
+      ClearRenderState(kind);
+  }
+  FPresentationList->Clear();
 }
 
 void ThxShowController::SetMasterShowController(ThxShowController* Value) {

@@ -28,7 +28,9 @@ class IhxContext;
 class IhxRendererView;
 class TaeRenderBitmapCache;
 class ThxPresentation;
+class ThxPresentationList;
 class ThxShowController;
+class ThxTextDefaultHashTable;
 class ThxShowResourceData;
 class ThxShowResourceDataList;
 class ThxSlide;
@@ -77,6 +79,33 @@ enum ThxRenderStateKind : uint8_t {
 };
 constexpr int kRenderStateCount = 8;
 
+// One render state: a slide with the request that put it there. A slide
+// placed here holds its presentation's delete lock and its element list's
+// resource data until it is replaced or the state cleared, so a
+// presentation cannot be freed while a state shows one of its slides.
+class ThxShowControllerRenderState {
+ public:
+  ThxShowControllerRenderState() = default;
+  ~ThxShowControllerRenderState() { Clear(); }
+  ThxShowControllerRenderState(const ThxShowControllerRenderState&) = delete;
+  ThxShowControllerRenderState& operator=(const ThxShowControllerRenderState&) = delete;
+
+  ThxSlide* Slide() const { return FSlide; }
+  void SetSlide(ThxSlide* Value);
+  // The flags, then the slide through SetSlide.
+  void Assign(const ThxShowControllerRenderState& Src);
+  // lsNone and no slide.
+  void Clear();
+
+  ThxGoLiveState State = lsNone;
+  ThxGoLiveState PresState = lsNone;  // lsLogo when shown as part of the logo screen
+  bool ClearScreen = false;
+  bool ClearScreenActive = false;
+
+ private:
+  ThxSlide* FSlide = nullptr;
+};
+
 class ThxShowController : public ThxBeginEndObject {
  public:
   // Takes the next controller number (1 for the first of the process),
@@ -111,10 +140,27 @@ class ThxShowController : public ThxBeginEndObject {
   // True for the theme editor's controller.
   virtual bool IsThemeEditor() const { return false; }
 
-  // The slide of a render state, null when it shows none.
-  virtual ThxSlide* RenderStateSlide(ThxRenderStateKind /*Kind*/) { return nullptr; }
+  // The render states, used under the controller lock.
+  ThxShowControllerRenderState& RenderState(ThxRenderStateKind Kind) { return FStates[Kind]; }
+  // The slide of a render state, null when it shows none (under the lock).
+  virtual ThxSlide* RenderStateSlide(ThxRenderStateKind Kind);
+  // Under the lock: the state shows Slide (null clears it).
+  void SetRenderStateSlide(ThxRenderStateKind Kind, ThxSlide* Slide);
   // Resets the state and gives back its slide's delete lock.
-  virtual void ClearRenderState(ThxRenderStateKind /*Kind*/) {}
+  virtual void ClearRenderState(ThxRenderStateKind Kind);
+
+  // The presentations the controller holds; the list's controller is this.
+  ThxPresentationList& PresentationList() { return *FPresentationList; }
+  int PresentationCount() const;
+  // Raises the list's index error outside 0..PresentationCount-1.
+  ThxPresentation* GetPresentation(int Index) const;
+  ThxPresentation* CreatePresentation(ThxPresentationType PresentationType);
+  ThxPresentation* FindPresentationByDBID(int64_t dbid);
+  // Stops the prepare work, clears the render states under the lock and
+  // frees every presentation.
+  void ClearPresentations();
+  // The text defaults shared by the presentations of this controller.
+  const std::shared_ptr<ThxTextDefaultHashTable>& TextDefaultHashTable() const { return FTextDefaultHashTable; }
   virtual ThxPresentation* BookmarkOptionsPresentation() { return nullptr; }
   virtual void ClearBookmarkOptionsPresentation() {}
   // Stops the worker threads (the prepare thread) and waits for them.
@@ -257,6 +303,9 @@ class ThxShowController : public ThxBeginEndObject {
   int64_t FDuration = 0;
   std::atomic<int> FAnimationCount{0};
 
+  ThxShowControllerRenderState FStates[kRenderStateCount];
+  std::unique_ptr<ThxPresentationList> FPresentationList;
+  std::shared_ptr<ThxTextDefaultHashTable> FTextDefaultHashTable;
   std::recursive_mutex FModelLock;
   std::atomic<int> FLockDepth{0};
   IhxMsgHandlePtr FMsgHandle;

@@ -177,3 +177,59 @@ TEST_F(ShowControllerTest, AShowEndInsideAnUpdateIsDeliveredWhenItEnds) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+class ShowControllerStatesTest : public ::testing::Test {
+ protected:
+  ThxSlide* AddSlide(ThxPresentation& p) { return p.SlideList().Add(std::make_unique<ThxSlide>(&p.SlideList())); }
+};
+
+TEST_F(ShowControllerStatesTest, AStateHoldsItsSlidesPresentationAndResourceData) {
+  ThxShowController c;
+  ThxPresentation* p = c.CreatePresentation(ptPresentation);
+  ThxSlide* first = AddSlide(*p);
+  ThxSlide* second = AddSlide(*p);
+  c.SetRenderStateSlide(rskCurrent, first);
+  EXPECT_EQ(p->DeleteLockCount(), 1);
+  EXPECT_EQ(first->ElementList().AquireCount(), 1);
+  EXPECT_EQ(c.GetCurrentSlide(), first);
+  EXPECT_EQ(c.GetCurrentPresentation(), p);
+
+  c.RenderState(rskCurrent).State = lsSlide;
+  c.RenderState(rskActive).Assign(c.RenderState(rskCurrent));
+  EXPECT_EQ(c.RenderState(rskActive).State, lsSlide);
+  EXPECT_EQ(p->DeleteLockCount(), 2);
+  c.SetRenderStateSlide(rskActive, second);
+  EXPECT_EQ(first->ElementList().AquireCount(), 1);
+  EXPECT_EQ(second->ElementList().AquireCount(), 1);
+  EXPECT_EQ(p->DeleteLockCount(), 2);
+
+  c.ClearRenderState(rskActive);
+  EXPECT_EQ(c.RenderState(rskActive).State, lsNone);
+  EXPECT_EQ(second->ElementList().AquireCount(), 0);
+  EXPECT_EQ(p->DeleteLockCount(), 1);
+  c.ClearPresentations();
+  EXPECT_EQ(c.PresentationCount(), 0);
+  EXPECT_EQ(c.GetCurrentSlide(), nullptr);
+}
+
+TEST_F(ShowControllerStatesTest, PresentationLookups) {
+  ThxShowController c;
+  ThxPresentation* p = c.CreatePresentation(ptSong);
+  EXPECT_EQ(c.PresentationCount(), 1);
+  EXPECT_EQ(c.GetPresentation(0), p);
+  EXPECT_EQ(p->Owner(), &c.PresentationList());
+  EXPECT_THROW(c.GetPresentation(1), EArgumentOutOfRangeException);
+  EXPECT_EQ(c.FindPresentationByDBID(12345), nullptr);
+}
+
+TEST_F(ShowControllerStatesTest, ControllerHasItsOwnTextDefaultTable) {
+  ThxShowController a, b;
+  ASSERT_TRUE(a.TextDefaultHashTable());
+  EXPECT_NE(a.TextDefaultHashTable(), b.TextDefaultHashTable());
+}
+
+}  // namespace
+}  // namespace zv

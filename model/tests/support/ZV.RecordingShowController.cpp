@@ -27,12 +27,9 @@ bool RenderStateFromName(const std::string& Name, ThxRenderStateKind& Kind) {
 
 ThxRecordingShowController::ThxRecordingShowController(ThxPresentationDisplayMode Mode,
                                                        ThxPresentationDisplayType Type)
-    : FPresentationList(std::make_unique<ThxPresentationList>(this)), FDisplayMode(Mode), FDisplayType(Type) {}
+    : FDisplayMode(Mode), FDisplayType(Type) {}
 
-ThxRecordingShowController::~ThxRecordingShowController() {
-  FPresentationList->ClearAll();
-  FPresentationList.reset();
-}
+ThxRecordingShowController::~ThxRecordingShowController() { PresentationList().ClearAll(); }
 
 // A child uses its master's lock.
 void ThxRecordingShowController::Lock() {
@@ -62,32 +59,12 @@ bool ThxRecordingShowController::LockedByThisThread() const {
   return FLockOwner == std::this_thread::get_id();
 }
 
-ThxSlide* ThxRecordingShowController::RenderStateSlide(ThxRenderStateKind Kind) {
-  std::lock_guard guard(FModelLock);
-  return FStates[Kind];
-}
-
-void ThxRecordingShowController::SetRenderStateSlide(ThxRenderStateKind Kind, ThxSlide* Slide) {
-  std::lock_guard guard(FModelLock);
-  ThxSlide* old = FStates[Kind];
-  if (old == Slide) return;
-  if (Slide) {
-    Slide->ElementList().AquireResourceData();
-    if (ThxPresentation* presentation = Slide->Presentation()) presentation->AquireDeleteLock();
-  }
-  FStates[Kind] = Slide;
-  if (old) {
-    old->ElementList().ReleaseResourceData();
-    if (ThxPresentation* presentation = old->Presentation()) presentation->ReleaseDeleteLock();
-  }
-}
-
 void ThxRecordingShowController::ClearRenderState(ThxRenderStateKind Kind) {
   const bool locked = LockedByThisThread();
-  std::lock_guard guard(FModelLock);
-  if (!FStates[Kind]) return;
+  ThxScopedModelLock<ThxShowController> lock(this);
+  if (!RenderState(Kind).Slide()) return;
   Log(std::string("clear ") + RenderStateName(Kind) + (locked ? "" : " (unlocked)"));
-  SetRenderStateSlide(Kind, nullptr);
+  ThxShowController::ClearRenderState(Kind);
 }
 
 void ThxRecordingShowController::ClearBookmarkOptionsPresentation() {

@@ -1,7 +1,6 @@
 // A show controller for the tests and the model probe: a real re-entrant
-// model lock, the eight render states (each holding a delete lock on the
-// presentation of its slide and that slide's resource data, as the product
-// controller's do), and an ordered log of every notice the model sends it.
+// model lock that knows its owning thread, the controller's eight render
+// states, and an ordered log of every notice the model sends it.
 // It paints nothing and runs no threads; its renderer is whatever view the
 // test gives it. A child (AddChild on a master) takes the master's lock.
 #pragma once
@@ -30,8 +29,6 @@ class ThxRecordingShowController : public ThxShowController {
   // Clears the render states and frees the presentations.
   ~ThxRecordingShowController() override;
 
-  ThxPresentationList& PresentationList() { return *FPresentationList; }
-
   void Lock() override;
   void UnLock() override;
   bool TryLock() override;
@@ -45,10 +42,7 @@ class ThxRecordingShowController : public ThxShowController {
   bool IsThemeEditor() const override { return FThemeEditor; }
   void SetThemeEditor(bool Value) { FThemeEditor = Value; }
 
-  ThxSlide* RenderStateSlide(ThxRenderStateKind Kind) override;
-  // Under the lock: the state takes the slide's resource data and a delete
-  // lock on its presentation and gives back the old slide's. Null clears.
-  void SetRenderStateSlide(ThxRenderStateKind Kind, ThxSlide* Slide);
+  // Logs "clear <state>" for a state that showed a slide.
   void ClearRenderState(ThxRenderStateKind Kind) override;
   ThxPresentation* BookmarkOptionsPresentation() override { return FBookmarkOptions; }
   void SetBookmarkOptionsPresentation(ThxPresentation* Value) { FBookmarkOptions = Value; }
@@ -92,8 +86,6 @@ class ThxRecordingShowController : public ThxShowController {
   int FLockDepth = 0;
   std::mutex FLogLock;
   std::vector<std::string> FNotices;
-  std::unique_ptr<ThxPresentationList> FPresentationList;
-  ThxSlide* FStates[kRenderStateCount] = {};
   ThxPresentation* FBookmarkOptions = nullptr;
   IhxRendererView* FRenderer = nullptr;
   ThxPresentationDisplayMode FDisplayMode;
