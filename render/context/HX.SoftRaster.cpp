@@ -18,6 +18,12 @@ constexpr float kInv255 = 1.0f / 255.0f;
 
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
+// floor for coordinates well inside the int32 range, without a library call.
+inline int32_t FloorToInt(float v) {
+  const int32_t i = int32_t(v);
+  return float(i) > v ? i - 1 : i;
+}
+
 inline uint8_t ToByte(float v) { return uint8_t(Clamp01(v) * 255.0f + 0.5f); }
 
 inline ThxSoftColor FromBGRA(uint32_t p) {
@@ -111,12 +117,25 @@ ThxSoftColor ThxSoftSampler::Texel(int32_t X, int32_t Y) const {
 ThxSoftColor ThxSoftSampler::Sample(float U, float V) const {
   if (!FSurface) return {};
   const float fx = U * float(FWidth), fy = V * float(FHeight);
-  if (!FLinear) return Texel(int32_t(std::floor(fx)), int32_t(std::floor(fy)));
+  constexpr float kRange = 1 << 24;  // beyond it a coordinate has no fraction left
+  if (!(std::fabs(fx) < kRange && std::fabs(fy) < kRange)) return {};
+  if (!FLinear) return Texel(FloorToInt(fx), FloorToInt(fy));
   const float x = fx - 0.5f, y = fy - 0.5f;
-  const float x0 = std::floor(x), y0 = std::floor(y);
-  const float tx = x - x0, ty = y - y0;
-  const int32_t ix = int32_t(x0), iy = int32_t(y0);
-  const ThxSoftColor a = Texel(ix, iy), b = Texel(ix + 1, iy), c = Texel(ix, iy + 1), d = Texel(ix + 1, iy + 1);
+  const int32_t ix = FloorToInt(x), iy = FloorToInt(y);
+  const float tx = x - float(ix), ty = y - float(iy);
+  ThxSoftColor a, b, c, d;
+  if (ix >= 0 && iy >= 0 && ix + 1 < int32_t(FWidth) && iy + 1 < int32_t(FHeight) &&
+      FSurface->PF == TPixelFormat::BGRA) {
+    // All four inside: read them straight from the two rows.
+    const uint8_t* row0 = FSurface->Pixels.data() + ptrdiff_t(iy) * FSurface->Pitch + ptrdiff_t(ix) * 4;
+    const uint8_t* row1 = row0 + FSurface->Pitch;
+    uint32_t p[4];
+    std::memcpy(&p[0], row0, 8);
+    std::memcpy(&p[2], row1, 8);
+    a = FromBGRA(p[0]), b = FromBGRA(p[1]), c = FromBGRA(p[2]), d = FromBGRA(p[3]);
+  } else {
+    a = Texel(ix, iy), b = Texel(ix + 1, iy), c = Texel(ix, iy + 1), d = Texel(ix + 1, iy + 1);
+  }
   auto mix = [&](float pa, float pb, float pc, float pd) {
     return (pa * (1 - tx) + pb * tx) * (1 - ty) + (pc * (1 - tx) + pd * tx) * ty;
   };
@@ -133,6 +152,11 @@ ThxSoftColor SoftDefaultProgram(const ThxSoftFragment& Fragment, const ThxSoftSa
 ThxSoftColor SoftBlend(const ThxSoftBlendState& State, const ThxSoftColor& Src, const ThxSoftColor& Dst) {
   if (!State.AlphaBlend || State.BlendOp == rsvBlendOpNone)
     return {Clamp01(Src.R), Clamp01(Src.G), Clamp01(Src.B), Clamp01(Src.A)};
+  if (State.SrcBlend == rsvBlendOne && State.DstBlend == rsvBlendInvSrcAlpha && !State.SeparateAlpha) {
+    const float k = 1 - Src.A;  // premultiplied "over", the usual case
+    return {Clamp01(Src.R + Dst.R * k), Clamp01(Src.G + Dst.G * k), Clamp01(Src.B + Dst.B * k),
+            Clamp01(Src.A + Dst.A * k)};
+  }
   auto channel = [&](float s, float d, ThxRenderStateValues sf, ThxRenderStateValues df) {
     return Clamp01(s * Factor(sf, s, Src.A, d, Dst.A) + d * Factor(df, s, Src.A, d, Dst.A));
   };
