@@ -84,8 +84,9 @@ ThreadPriority GetThreadPriority(uint32_t threadId) {
 void SetProcessPriorityClass(PriorityClass cls) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    const std::string name = entry.path().filename().string();
     char* end = nullptr;
-    long tid = std::strtol(entry.path().filename().c_str(), &end, 10);
+    long tid = std::strtol(name.c_str(), &end, 10);
     if (end && *end == '\0' && tid > 0) setpriority(PRIO_PROCESS, id_t(tid), NiceOf(cls));
   }
 }

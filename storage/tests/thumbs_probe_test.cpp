@@ -83,8 +83,9 @@ TEST_F(ThumbsProbe, ADeletedSongIsNeitherFoundNorWritten) {
 
 TEST_F(ThumbsProbe, TwoHandlesWantingOnePictureRenderItOnce) {
   const std::string song = "song:" + Uid(1);
-  const std::string out = Thumbs("init\nflag 1\nhandle A\nhandle B wantall\nwant A " + song + " 96\nwant B " +
-                                 song + " 96\nwait\nget B " + song + " 96\n");
+  // Both render slowly, so the second asks while the first one's rendering runs.
+  const std::string out = Thumbs("init\nflag 1\nhandle A slow\nhandle B wantall slow\nwant A " + song +
+                                 " 96\nwant B " + song + " 96\nwait\nget B " + song + " 96\n");
   const bool once = Has(out, "renders A: 1\nchanges A: ") && Has(out, "renders B: 0\n");
   const bool onceOther = Has(out, "renders A: 0\nchanges A: ") && Has(out, "renders B: 1\n");
   EXPECT_TRUE(once || onceOther) << out;

@@ -69,9 +69,18 @@ class TThumbScript {
       Need(w, 2);
       THandle h;
       h.handle = FBuilder.CreateHandle();
-      h.handle->WantAllOnChange = w.size() > 2 && w[2] == "wantall";
+      bool slow = false;
+      for (size_t i = 2; i < w.size(); ++i) {
+        if (w[i] == "wantall")
+          h.handle->WantAllOnChange = true;
+        else if (w[i] == "slow")
+          slow = true;  // each rendering takes 300 ms, so others ask meanwhile
+        else
+          throw probe::Error("unknown handle option: " + w[i]);
+      }
       auto renders = h.renders;
-      h.handle->OnThreadBuildImage = [renders](ThxSlideThumbnailBuilderHandle*, ThxSlideThumbnailInfo* info) {
+      h.handle->OnThreadBuildImage = [renders, slow](ThxSlideThumbnailBuilderHandle*, ThxSlideThumbnailInfo* info) {
+        if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ++*renders;
         ThxBitmap& image = info->Image();
         image.SetSize(info->Size, info->Size * 9 / 16);
