@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "HX.Clipboard.h"
 #include "HX.Cursor.h"
 #include "HX.Screens.h"
 #include "HX.ThemeColors.VCL.h"
@@ -77,9 +78,12 @@ ThxControlsStartup::ThxControlsStartup() {
   ThxScreens::RegisterQtScreens();
   RegisterCursorService(std::make_shared<QtCursorService>());
   RegisterSystemColorResolver([](int Index) { return ThemeColorToRGB(Index, VisualThemesOn()); });
+  RegisterDataTypes();
+  ThxClipboard::RegisterDefaultCreateMethod(CreateQtClipboard);
 }
 
 ThxControlsStartup::~ThxControlsStartup() {
+  ThxClipboard::RegisterDefaultCreateMethod(nullptr);
   RegisterSystemColorResolver(nullptr);
   RegisterCursorService(nullptr);
   ThxScreens::UnregisterQtScreens();

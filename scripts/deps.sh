@@ -20,6 +20,8 @@ PACKAGES=(
   # text engine
   libfreetype-dev libfontconfig-dev libharfbuzz-dev unicode-data
   fonts-wine fonts-liberation2 fonts-noto-core fonts-dejavu-core
+  # spell checking: the checker and the US English dictionary
+  libhunspell-dev hunspell-en-us
   # windowed parts of the text engine (canvas painting of rendered text)
   qt6-base-dev
   # software render device: presenting into X11 windows (MIT-SHM), and the
@@ -27,8 +29,9 @@ PACKAGES=(
   libxcb1-dev libxcb-shm0-dev libxcb-image0-dev xvfb xcompmgr
   # shapes: SVG shapes and pictures
   librsvg2-dev libcairo2-dev
-  # controls: typing into test windows on the tests' own X server
-  xdotool
+  # controls: typing into test windows on the tests' own X server, and
+  # reading and writing their clipboard from outside
+  xdotool xclip
 )
 
 missing=()
