@@ -200,5 +200,26 @@ TEST(SoftDraw, LargeDrawsSplitIntoRowsGiveTheSameResultAsOneThread) {
   for (int h : hits) ASSERT_EQ(h, 1);
 }
 
+TEST(SoftDraw, LinesArePixelWideAndPointsOnePixel) {
+  DrawSetup s(8, 8);
+  s.Context->SetRenderState(rsAlphaBlend, rsvFalse);
+  ThxVertexBuffer quad = s.Quad(1, 3, 6, 2);  // corners (1, 3), (7, 3), (1, 5), (7, 5) before the shift
+  ThxVertexBuffer line(quad.Format(), 2);
+  line.SetVertices(0, quad.Vertices(0));
+  line.SetVertices(1, quad.Vertices(1));
+  line.SetColor(0xFFFF0000);
+  s.Context->DrawPrimitive(TPrimitivesKind::Lines, line);
+  // After the half-pixel shift the line runs along y = 2.5 from x = 0.5 to
+  // 6.5: its pixel-wide quad covers the centres of row 2 (top edge) from 1 to 6.
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(s.At(x, y), (y == 2 && x >= 1 && x <= 6) ? 0xFFFF0000u : 0u) << x << "," << y;
+  ThxVertexBuffer point(quad.Format(), 1);
+  point.SetVertices(0, quad.Vertices(3));  // (7, 5), shifted to (6.5, 4.5): rounds to pixel (7, 5)
+  point.SetColor(0xFF00FF00);
+  s.Context->DrawPrimitive(TPrimitivesKind::Points, point);
+  EXPECT_EQ(s.At(7, 5), 0xFF00FF00u);
+  EXPECT_EQ(s.At(6, 4), 0u);
+}
+
 }  // namespace
 }  // namespace zv

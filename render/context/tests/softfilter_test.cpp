@@ -8,6 +8,7 @@
 #include "HX.ContextSoft.h"
 #include "HX.FilterGaussianBlur.h"
 #include "HX.FilterShrink.h"
+#include "HX.DXDFXFile.h"
 #include "HX.FilterTextureStage.h"
 #include "softdraw_fixture.h"
 
@@ -219,6 +220,41 @@ TEST(GaussianBlur, APassSpreadsALineSymmetricallyAndKeepsItsWeight) {
   EXPECT_GT(Read(s.Target, 16, 0) >> 24, Read(s.Target, 15, 0) >> 24);
   EXPECT_GT(Read(s.Target, 15, 0) >> 24, Read(s.Target, 13, 0) >> 24);
   EXPECT_EQ(Read(s.Target, 0, 0), 0u);
+}
+
+TEST(ContextFilterPasses, AHalfTransparentRedVariableReachesTheKernelAsItsFourChannels) {
+  auto c = SoftContext();
+  auto shrink = ThxFilterShrink::Create(c);
+  ASSERT_TRUE(shrink->BeginPass(0));
+  c->SetShaderVariableColor(TContextShaderKind::PixelShader, "Tint", 0x80FF0000);
+  const ThxSoftColor tint = SoftAlphaColor(c->PassVariables().Color("Tint"));
+  EXPECT_FLOAT_EQ(tint.R, 1);
+  EXPECT_FLOAT_EQ(tint.G, 0);
+  EXPECT_FLOAT_EQ(tint.B, 0);
+  EXPECT_FLOAT_EQ(tint.A, 128.0f / 255.0f);
+  shrink->EndPass();
+  // Outside a pass variables go nowhere.
+  c->SetShaderVariable(TContextShaderKind::PixelShader, "Late", 1);
+  EXPECT_EQ(c->PassVariables().Integer("Late"), 0);
+}
+
+TEST(TransitionFilter, EveryValueReachesTheProgramUnderItsNameOnEachPass) {
+  auto c = SoftContext();
+  auto shader = std::make_shared<ThxContextShader>(TContextShaderKind::PixelShader,
+                                                   TContextShaderSourceArray{SoftKernelSource("TextureStage")});
+  auto filter = ThxTransitionFilter::Create(c, shader);
+  ASSERT_TRUE(filter);
+  filter->SetFilterValuesAsFloat("Progress", 0.25f);
+  filter->SetFilterValuesAsInteger("direction", 1);
+  filter->SetFilterValuesAsInteger("Direction", 3);  // the same value
+  filter->SetFilterValuesAsPoint("Centre", {1, 2});  // points do not reach a program
+  ASSERT_TRUE(filter->BeginPass(0));
+  filter->UpdateFilterVariables();
+  EXPECT_FLOAT_EQ(c->PassVariables().Float("Progress"), 0.25f);
+  EXPECT_EQ(c->PassVariables().Integer("DIRECTION"), 3);
+  EXPECT_EQ(c->PassVariables().Integer("Centre"), 0);
+  filter->EndPass();
+  EXPECT_FALSE(ThxTransitionFilter::Create(c, nullptr));
 }
 
 }  // namespace
