@@ -160,10 +160,26 @@ ThxShowController::ThxShowController()
       FOutputAspect(AspectOf(64, 48)) {
   FMsgHandle = ThxMsgHandler::CreateMsgHandle(
       [this](const IhxMsgHandleMsgPtr& Msg) { MessageProc(Msg->GetMsg()); });
+  FPrepareThread = NewThread<ThxThreadLoopProc>(true);
+  FPrepareThread->SetName(PrepareThreadName());
+  FPrepareThread->SetHandlesMessages(true);
+  ThxThreadLoopProc* thread = FPrepareThread.get();
+  FPrepareThread->SetOnLoop([this, thread] { RunPreparePass(*thread); });
 }
 
 ThxShowController::~ThxShowController() {
   ThxMsgHandler::RemoveHandle(FMsgHandle);
+  FDestroying = true;
+  AbortThreads();
+  if (FPrepareThread->Started()) {
+    FPrepareThread->SetAbortThread(true);
+    // A thread that does not end in time is abandoned; a pass it is still
+    // running uses this controller, so wait for that pass to return before
+    // anything it uses goes.
+    ThxThreadLoopProc* thread = FPrepareThread.release();
+    if (!thread->DestroyNoWait(kPrepareDestroyWait)) std::lock_guard pass(FPassLock);
+  }
+  FPrepareThread.reset();
   FPresentationList->ClearAll();
   while (FChildren.Count() > 0) FChildren.Items(FChildren.Count() - 1)->SetMasterShowController(nullptr);
   if (FMaster) SetMasterShowController(nullptr);
@@ -245,6 +261,28 @@ void ThxShowController::SetDisplayMode(ThxPresentationDisplayMode Value) {
   if (FDisplayModeSet && Value == FDisplayMode) return;
   FDisplayMode = Value;
   FDisplayModeSet = true;
+  if (FPrepareThread) FPrepareThread->SetName(PrepareThreadName());
+}
+
+std::string ThxShowController::PrepareThreadRunningName() const {
+  return FPrepareThread ? FPrepareThread->GetName() : std::string();
+}
+
+void ThxShowController::AbortThreads() {
+  if (!FPrepareThread || !FPrepareThread->Started()) return;
+  FPrepareThread->SetAbortThread(true);
+  FPrepareThread->WaitForPause(0);
+  FPrepareThread->SetAbortThread(false);
+}
+
+void ThxShowController::WakePrepareThread() {
+  if (FPrepareThread && !FDestroying) FPrepareThread->UnPauseThread();
+}
+
+void ThxShowController::RunPreparePass(ThxThreadLoopProc& Thread) {
+  std::lock_guard pass(FPassLock);
+  if (FDestroying || Thread.GetAbortThread()) return;
+  PrepareLow(false, true);
 }
 
 std::string ThxShowController::PrepareThreadName() const {

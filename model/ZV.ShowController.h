@@ -20,6 +20,7 @@
 #include "HX.Geometry.h"
 #include "HX.MsgHandler.h"
 #include "HX.Sync.h"
+#include "HX.Thread.h"
 #include "ZV.PresentationsTypes.h"
 
 namespace zv {
@@ -137,6 +138,8 @@ class ThxShowController : public ThxBeginEndObject {
   // "ShowControllerPrepare", then "ShowControllerPrepare (Live)" and the
   // like once the display mode was set.
   std::string PrepareThreadName() const;
+  // The prepare thread's own name (the same text).
+  std::string PrepareThreadRunningName() const;
   // True for the theme editor's controller.
   virtual bool IsThemeEditor() const { return false; }
 
@@ -163,8 +166,15 @@ class ThxShowController : public ThxBeginEndObject {
   const std::shared_ptr<ThxTextDefaultHashTable>& TextDefaultHashTable() const { return FTextDefaultHashTable; }
   virtual ThxPresentation* BookmarkOptionsPresentation() { return nullptr; }
   virtual void ClearBookmarkOptionsPresentation() {}
-  // Stops the worker threads (the prepare thread) and waits for them.
-  virtual void AbortThreads() {}
+  // Asks the prepare thread to abort its pass and waits, without limit,
+  // until it has paused; at once when it never started. On the main thread
+  // the wait keeps serving the main thread's queue.
+  virtual void AbortThreads();
+  // Wakes the prepare thread (its first wake-up starts it): it runs one
+  // prepare pass, PrepareLow (false, true), then pauses.
+  void WakePrepareThread();
+  // How long destruction waits for the prepare thread to end.
+  static constexpr uint32_t kPrepareDestroyWait = 3000;
 
   // Notices: repaint when the current slide or its revisions changed and
   // post the change message; the selection, slide and min/max messages; a
@@ -303,10 +313,17 @@ class ThxShowController : public ThxBeginEndObject {
   int64_t FDuration = 0;
   std::atomic<int> FAnimationCount{0};
 
+  // Runs one prepare pass on the prepare thread unless the controller is
+  // going; destruction waits on FPassLock for a pass still running.
+  void RunPreparePass(ThxThreadLoopProc& Thread);
+
   ThxShowControllerRenderState FStates[kRenderStateCount];
   std::unique_ptr<ThxPresentationList> FPresentationList;
   std::shared_ptr<ThxTextDefaultHashTable> FTextDefaultHashTable;
   std::recursive_mutex FModelLock;
+  std::mutex FPassLock;
+  std::atomic<bool> FDestroying{false};
+  ThxThreadPtr<ThxThreadLoopProc> FPrepareThread;
   std::atomic<int> FLockDepth{0};
   IhxMsgHandlePtr FMsgHandle;
   ThxPresentationDisplayMode FDisplayMode = dmEdit;

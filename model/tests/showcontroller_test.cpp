@@ -6,6 +6,9 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <condition_variable>
+#include <string>
 #include <thread>
 
 #include "HX.MsgHandler.h"
@@ -229,6 +232,51 @@ TEST_F(ShowControllerStatesTest, ControllerHasItsOwnTextDefaultTable) {
   ThxShowController a, b;
   ASSERT_TRUE(a.TextDefaultHashTable());
   EXPECT_NE(a.TextDefaultHashTable(), b.TextDefaultHashTable());
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// Counts its prepare passes and notes the thread's name during each.
+class PassCountingController : public ThxShowController {
+ public:
+  ~PassCountingController() override { AbortThreads(); }
+  void PrepareLow(bool BasicChange, bool InThread) override {
+    std::lock_guard lock(Mutex);
+    ++Passes;
+    ThreadName = PrepareThreadRunningName();
+    OnPrepareThread = InThread && !BasicChange && !ThxThread::IsMainThread();
+    Done.notify_all();
+  }
+  void WaitForPasses(int Count) {
+    std::unique_lock lock(Mutex);
+    Done.wait(lock, [&] { return Passes >= Count; });
+  }
+  std::mutex Mutex;
+  std::condition_variable Done;
+  int Passes = 0;
+  std::string ThreadName;
+  bool OnPrepareThread = false;
+};
+
+TEST_F(ShowControllerTest, ThePrepareThreadRunsOnePassPerWakeUp) {
+  PassCountingController c;
+  c.AbortThreads();  // never started: returns at once
+  c.SetDisplayMode(dmLive);
+  c.WakePrepareThread();
+  c.WaitForPasses(1);
+  c.AbortThreads();
+  {
+    std::lock_guard lock(c.Mutex);
+    EXPECT_EQ(c.Passes, 1);
+    EXPECT_EQ(c.ThreadName, "ShowControllerPrepare (Live)");
+    EXPECT_TRUE(c.OnPrepareThread);
+  }
+  c.WakePrepareThread();
+  c.WaitForPasses(2);
 }
 
 }  // namespace

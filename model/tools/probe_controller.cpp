@@ -97,7 +97,7 @@ class ControllerScript {
         if (controller.get() == c.MasterShowController()) master = other;
       std::printf("  %s index=+%d size=%dx%d aspect=%.4f thread=\"%s\" master=%s\n", name.c_str(),
                   c.Index() - FFirstIndex, c.OutputWidth(), c.OutputHeight(), c.OutputAspect(),
-                  c.PrepareThreadName().c_str(), master.c_str());
+                  c.PrepareThreadRunningName().c_str(), master.c_str());
     }
     std::printf("events:");
     for (const std::string& e : FEvents) std::printf(" %s", e.c_str());
