@@ -2,8 +2,10 @@
 #include <algorithm>
 
 #include "HX.DataSet.h"
+#include "HX.Files.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
+#include "ZV.FileMgr.h"
 #include "ZV.Presentations.Resources.h"
 #include "ZV.PresentationsLoader.h"
 
@@ -142,28 +144,38 @@ bool IsKeyField(const std::u16string& name) {
          (name.size() > 3 && name.compare(name.size() - 3, 3, u"_id") == 0);
 }
 
+bool SameCurrentRow(ThxDataSet& a, ThxDataSet& b) {
+  for (int i = 0; i < a.FieldCount(); ++i) {
+    ThxField* fa = a.GetField(i);
+    if (IsKeyField(fa->FieldName())) continue;
+    ThxField* fb = b.FindField(fa->FieldName());
+    if (!fb || fa->IsNull() != fb->IsNull()) return false;
+    if (!fa->IsNull() && fa->AsString() != fb->AsString()) return false;
+  }
+  return true;
+}
+
+// Moving to another row clears the modified marks that the writes go by, so
+// a list of single rows is compared where it stands; only several rows (the
+// gradient colours, rewritten in full) are walked.
 bool SameRows(ThxDataSet& a, ThxDataSet& b) {
   if (a.RecordCount() != b.RecordCount()) return false;
-  for (bool ra = a.First(), rb = b.First(); ra && rb; ra = a.Next(), rb = b.Next()) {
-    for (int i = 0; i < a.FieldCount(); ++i) {
-      ThxField* fa = a.GetField(i);
-      if (IsKeyField(fa->FieldName())) continue;
-      ThxField* fb = b.FindField(fa->FieldName());
-      if (!fb || fa->IsNull() != fb->IsNull()) return false;
-      if (!fa->IsNull() && fa->AsString() != fb->AsString()) return false;
-    }
-  }
-  a.First();
-  b.First();
-  return true;
+  if (a.RecordCount() <= 1) return a.RecordCount() == 0 || SameCurrentRow(a, b);
+  bool same = true;
+  for (bool ra = a.First(), rb = b.First(); same && ra && rb; ra = a.Next(), rb = b.Next()) same = SameCurrentRow(a, b);
+  return same;
 }
 
 // The stored resource RowID reads back as the same dataset list.
 bool StoredListEquals(ThxSQLDB& DB, int64_t RowID, ThxShowResourceType Type, ThxDataSetList& Wanted) {
   ThxDataSetList stored = BuildResourceList(nullptr, DB, RowID, Type);
   if (stored.size() != Wanted.size()) return false;
-  for (size_t i = 0; i < stored.size(); ++i)
+  // The file row is the file's, found by its hash; the typed row names it.
+  const TypedTable* typed = FindTypedTable(Type);
+  for (size_t i = 0; i < stored.size(); ++i) {
+    if (i == 2 && typed && typed->file_row) continue;
     if (!SameRows(*Wanted[i], *stored[i])) return false;
+  }
   return true;
 }
 
@@ -179,7 +191,88 @@ void SetResourceID(ThxDataSet& ds, int64_t ResourceID) {
   if (ThxField* f = ds.FindField(u"resource_id")) f->SetAsInt64(ResourceID);
 }
 
+ThxResourceFileAccess& FileAccess() {
+  static ThxResourceFileAccess access;
+  return access;
+}
+
+// A stored name from a file row leads into the media folder only when it
+// is a plain file name.
+bool IsPlainFileName(const std::string& Name) {
+  return !Name.empty() && Name != "." && Name != ".." && Name.find('/') == std::string::npos &&
+         Name.find('\\') == std::string::npos;
+}
+
+std::string TokenForm(TzvFileMgr* FileMgr, const std::string& Path) {
+  return FileMgr ? FileMgr->AbsolutePathToRelativePath(Path) : Path;
+}
+
+// The media file of an image-class resource: the file row it is stored
+// under, copying or moving it into the media folder when asked. Sets the
+// typed row's file_id (and original_filename where due) and the resource's
+// fields after UpdatePath.
+void WriteResourceFile(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxShowResource& Resource, ThxDataSet& Typed,
+                       bool StandAloneDB) {
+  ThxResourceFile file;
+  if (!FileAccess().Get || !FileAccess().Get(Resource, file) || file.FileHash.empty()) return;
+  std::unique_ptr<ThxDataSet> row = DB.ExecSQLResultTable(FormatSQL(
+      u"SELECT rowid, filename, shared_filename FROM file WHERE file_hash=%s LIMIT 1", SingleQuoted(file.FileHash)));
+  const bool has_row = row->First();
+  int64_t file_id = has_row ? row->GetField(0)->AsInt64() : 0;
+  const std::string file_name = Utf16ToUtf8(file.FileName);
+  if (file.CopyFile || file.MoveFile) {
+    const std::string media_folder = StandAloneDB ? ExtractFilePath(DB.DBFileName()) + "media/"
+                                     : FileMgr     ? AddPathDelimiter(FileMgr->MediaDataPath())
+                                                   : std::string();
+    std::string stored;
+    bool present = false;
+    if (has_row) {
+      const std::string name = row->GetField(1)->AsUTF8String();
+      if (IsPlainFileName(name)) {
+        stored = media_folder + name;
+        present = FileOrFolderExistsQuiet(stored);
+      }
+    }
+    if (!has_row || !present) {
+      if (!media_folder.empty() && TzvFileMgr::GetRelativePathType(TokenForm(FileMgr, file_name)) == rptNone) {
+        ForceDirectories(media_folder);
+        const std::string target = UniqueFileName(media_folder, "", ExtractFileExt(file_name));
+        const bool done = file.CopyFile ? CopyFileProgress(file_name, target) : MoveFileReplace(file_name, target);
+        if (done) {
+          const std::u16string name = SingleQuoted(Utf8ToUtf16(ExtractFileName(target)));
+          if (has_row) {
+            DB.ExecSQL(FormatSQL(u"UPDATE file SET filename=%s, shared_filename='' WHERE rowid=%d", name, file_id));
+          } else {
+            DB.ExecSQLBlob(FormatSQL(u"INSERT INTO file (file_hash, filename, shared_filename) VALUES (%s, %s, '')",
+                                     SingleQuoted(file.FileHash), name),
+                           nullptr, &file_id);
+          }
+          stored = target;
+          present = true;
+        }
+      }
+    } else if (file.OrgFileName.empty() && !StandAloneDB) {
+      Typed.FindField(u"original_filename")->SetAsString(Utf8ToUtf16(TokenForm(FileMgr, stored)));
+    }
+    if (file.UpdatePath) {
+      file.CopyFile = file.MoveFile = file.UpdatePath = false;
+      if (present) {
+        file.FileName = Utf8ToUtf16(stored);
+        file.OrgFileName = Typed.FindField(u"original_filename")->AsString();
+      }
+      if (FileAccess().Set) FileAccess().Set(Resource, file);
+    }
+  } else if (!has_row && StandAloneDB) {
+    DB.ExecSQLBlob(FormatSQL(u"INSERT INTO file (file_hash, filename, shared_filename) VALUES (%s, '', %s)",
+                             SingleQuoted(file.FileHash), SingleQuoted(Utf8ToUtf16(TokenForm(FileMgr, file_name)))),
+                   nullptr, &file_id);
+  }
+  if (file_id > 0) Typed.FindField(u"file_id")->SetAsInt64(file_id);
+}
+
 }  // namespace
+
+void RegisterResourceFileAccess(ThxResourceFileAccess Access) { FileAccess() = std::move(Access); }
 
 void RegisterDVDBookmarkFilter(ThxDVDBookmarkFilter Filter) { BookmarkFilter() = std::move(Filter); }
 
@@ -222,12 +315,15 @@ std::unique_ptr<ThxShowResource> ThxPresentationsLoader::DBToResource(TzvFileMgr
 }
 
 int64_t ThxPresentationsLoader::ResourceToDB(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxShowResource* Resource,
-                                             bool /*StandAloneDB*/) {
+                                             bool StandAloneDB) {
   if (!Resource) return 0;
   const ThxShowResourceType type = Resource->ResourceType();
-  const int32_t hash = static_cast<int32_t>(Resource->ResourceHash());
-  ThxDataSetList list = BuildResourceList(FileMgr, DB, 0, type);
+  const TypedTable* typed = FindTypedTable(type);
+  ThxDataSetList list = BuildResourceList(nullptr, DB, 0, type);
   Resource->AssignTo(DataSetPointers(list), false, &DB, nullptr);
+  if (typed && typed->file_row) WriteResourceFile(FileMgr, DB, *Resource, *list[1], StandAloneDB);
+  // The hash is read after the file handling, which may change the fields.
+  const int32_t hash = static_cast<int32_t>(Resource->ResourceHash());
   list[0]->FindField(u"resource_hash")->SetAsInt64(hash);
   // A row is shared only with an equal resource: the 32-bit hash alone
   // collides.
@@ -249,7 +345,6 @@ int64_t ThxPresentationsLoader::ResourceToDB(TzvFileMgr* FileMgr, ThxSQLDB& DB, 
     resource_id = FieldInt(resource_row, u"rowid");
   }
   const bool shared = found != 0;
-  const TypedTable* typed = FindTypedTable(type);
   if (!typed) return resource_id;
   if (type == rtDVD) {
     ThxDataSet& disk = *list[2];

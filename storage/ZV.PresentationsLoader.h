@@ -36,6 +36,27 @@ std::vector<ThxDataSet*> DataSetPointers(const ThxDataSetList& List);
 // bookmarks made for this system (Wide false) or any usable one (Wide
 // true); the DVD layer registers it. Without one no bookmark is strict and
 // every one is wide.
+// The file fields of an image-class resource (image, video, audio,
+// PowerPoint): the file used now, where it came from (path-token form), its
+// SHA-256 hex, and the one-shot requests to copy or move it into the
+// database's media folder and then point the resource at the stored copy.
+struct ThxResourceFile {
+  std::u16string FileName;
+  std::u16string OrgFileName;
+  std::u16string FileHash;
+  bool CopyFile = false;
+  bool MoveFile = false;
+  bool UpdatePath = false;
+};
+// How the resource rows reach those fields; the resource classes register
+// it. Get answers false for a resource without file fields; Set changes them
+// (and spoils the resource hash).
+struct ThxResourceFileAccess {
+  std::function<bool(ThxShowResource& Resource, ThxResourceFile& File)> Get;
+  std::function<void(ThxShowResource& Resource, const ThxResourceFile& File)> Set;
+};
+void RegisterResourceFileAccess(ThxResourceFileAccess Access);
+
 using ThxDVDBookmarkFilter = std::function<std::u16string(bool Wide)>;
 void RegisterDVDBookmarkFilter(ThxDVDBookmarkFilter Filter);
 
@@ -96,8 +117,12 @@ class ThxPresentationsLoader : public ThxObject {
                                                        const std::u16string& MediaPath,
                                                        const std::u16string& MediaPathAlt);
   // Writes the resource's rows; an equal resource already stored (same
-  // hash and the same rows) shares its rows, which are updated. The row id
-  // of the resource row; 0 for a null resource.
+  // hash and the same rows) shares its rows, which are updated. A media
+  // file is copied or moved into the media folder (a package's "media"
+  // beside its database when StandAloneDB, else the library media folder)
+  // when asked, and named by a file row; a file row's stored name is used
+  // only when it is a plain file name. The row id of the resource row; 0
+  // for a null resource.
   static int64_t ResourceToDB(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxShowResource* Resource, bool StandAloneDB);
   // The presentation row by row id (GroupLevel -1) or by group level; 0
   // when none.

@@ -2,6 +2,8 @@
 // a resource back, and sharing rows only between equal resources.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "HX.DataSet.h"
 #include "HX.SQLiteDB.h"
 #include "ZV.Presentations.Resources.h"
@@ -64,27 +66,161 @@ class TestGradient : public ThxShowResource {
   }
 };
 
+class TestImage : public ThxShowResource {
+ public:
+  explicit TestImage(const std::u16string& UID) {
+    SetUID(UID);
+    SetResourceType(rtImage);
+  }
+  ThxResourceFile File;
+  void HashResource(uint32_t& Hash) override {
+    ThxShowResource::HashResource(Hash);
+    HashString(File.FileName, Hash);
+    HashString(File.OrgFileName, Hash);
+    HashString(File.FileHash, Hash);
+  }
+  void AssignTo(const std::vector<ThxDataSet*>& Src, bool MediaData, ThxSQLDB* DB,
+                ThxElementPainter* Painter) override {
+    ThxShowResource::AssignTo(Src, MediaData, DB, Painter);
+    Src[1]->FindField(u"original_filename")->SetAsString(File.OrgFileName);
+    Src[1]->FindField(u"width")->SetAsInteger(640);
+  }
+};
+
+void RegisterTestImageFiles() {
+  RegisterResourceFileAccess(
+      {[](ThxShowResource& r, ThxResourceFile& f) {
+         auto* image = dynamic_cast<TestImage*>(&r);
+         if (image) f = image->File;
+         return image != nullptr;
+       },
+       [](ThxShowResource& r, const ThxResourceFile& f) {
+         static_cast<TestImage&>(r).File = f;
+         r.ResourceHashChanged();
+       }});
+}
+
 class ResourceRows : public ::testing::Test {
  protected:
   void SetUp() override {
     gForcedHash = 0;
     ThxShowResource::RegisterClass(rtColor, [](const std::u16string& uid) { return std::make_unique<TestColor>(uid); });
-    FDB = ThxPresentationFile::CreateDBLow(FDir.file("main.db"), true);
+    FDB = ThxPresentationFile::CreateDBLow(FDir.file("pkg/main.db"), true);
+    RegisterTestImageFiles();
+    test::WriteFile(FDir.file("photo.jpg"), "jpeg bytes");
   }
   void TearDown() override {
+    RegisterResourceFileAccess({});
     gForcedHash = 0;
     ThxShowResource::UnregisterClass(rtColor);
   }
-  std::string Sql(const std::string& query) { return test::RunSqlite3(FDir.file("main.db"), query).out; }
+  std::string Sql(const std::string& query) { return test::RunSqlite3(FDir.file("pkg/main.db"), query).out; }
   int64_t WriteColor(const std::u16string& uid, int32_t color) {
     TestColor c(uid);
     c.Color = color;
     return ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, &c, true);
   }
 
+  std::unique_ptr<TestImage> Image(bool copy, bool move, bool update) {
+    auto image = std::make_unique<TestImage>(u"{I}");
+    image->File.FileName = Utf8ToUtf16(FDir.file("photo.jpg"));
+    image->File.OrgFileName = image->File.FileName;
+    image->File.FileHash = u"ab12";
+    image->File.CopyFile = copy;
+    image->File.MoveFile = move;
+    image->File.UpdatePath = update;
+    return image;
+  }
+  std::vector<std::string> MediaFiles() {
+    std::vector<std::string> names;
+    if (!std::filesystem::exists(FDir.file("pkg/media"))) return names;
+    for (const auto& e : std::filesystem::directory_iterator(FDir.file("pkg/media")))
+      names.push_back(e.path().filename().string());
+    return names;
+  }
+
   test::TempDir FDir;
   std::unique_ptr<ThxSQLDB> FDB;
 };
+
+TEST_F(ResourceRows, EqualImagesShareOneResourceRowAndOneFileRow) {
+  auto first = Image(true, false, true);
+  const int64_t a = ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, first.get(), true);
+  ASSERT_EQ(MediaFiles().size(), 1u);
+  const std::string stored = MediaFiles()[0];
+  EXPECT_EQ(stored.substr(stored.size() - 4), ".jpg");
+  EXPECT_EQ(first->File.FileName, Utf8ToUtf16(FDir.file("pkg/media/" + stored)));
+  EXPECT_FALSE(first->File.CopyFile || first->File.UpdatePath);
+  EXPECT_TRUE(std::filesystem::exists(FDir.file("photo.jpg")));
+
+  auto second = Image(true, false, true);
+  EXPECT_EQ(ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, second.get(), true), a);
+  EXPECT_EQ(Sql("SELECT count(*) FROM resource; SELECT count(*) FROM resource_image"), "1\n1\n");
+  EXPECT_EQ(Sql("SELECT rowid, file_hash, filename, shared_filename FROM file"), "1|ab12|" + stored + "|\n");
+  EXPECT_EQ(Sql("SELECT file_id, width FROM resource_image"), "1|640\n");
+  EXPECT_EQ(MediaFiles().size(), 1u);
+}
+
+TEST_F(ResourceRows, FileRowNamesThatAreNoPlainNameCountAsMissing) {
+  test::WriteFile(FDir.file("x"), "outside");
+  for (const char* name : {"../x", "..", ".", "", "sub/x", "..\\x"}) {
+    SCOPED_TRACE(name);
+    FDB->ExecSQL(u"DELETE FROM file; DELETE FROM resource; DELETE FROM resource_image");
+    FDB->ExecSQL(u"INSERT INTO file (rowid, file_hash, filename) VALUES (5, 'ab12', " +
+                 SingleQuoted(Utf8ToUtf16(name)) + u")");
+    auto image = Image(true, false, true);
+    ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, image.get(), true);
+    const std::string row = Sql("SELECT rowid, filename FROM file");
+    ASSERT_EQ(row.substr(0, 2), "5|");
+    const std::string stored = row.substr(2, row.size() - 3);
+    EXPECT_TRUE(stored.find('/') == std::string::npos && stored.find("..") == std::string::npos) << stored;
+    EXPECT_TRUE(std::filesystem::exists(FDir.file("pkg/media/" + stored)));
+    EXPECT_EQ(image->File.FileName, Utf8ToUtf16(FDir.file("pkg/media/" + stored)));
+    EXPECT_EQ(test::ReadFile(FDir.file("x")), "outside");
+  }
+}
+
+TEST_F(ResourceRows, DeletedStoredFileIsCopiedAgainUnderANewName) {
+  auto first = Image(true, false, false);
+  ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, first.get(), true);
+  EXPECT_TRUE(first->File.CopyFile);  // without UpdatePath the requests stay
+  const std::string old_name = MediaFiles().at(0);
+  std::filesystem::remove(FDir.file("pkg/media/" + old_name));
+  auto again = Image(true, false, false);
+  ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, again.get(), true);
+  ASSERT_EQ(MediaFiles().size(), 1u);
+  EXPECT_EQ(Sql("SELECT count(*), filename FROM file"), "1|" + MediaFiles()[0] + "\n");
+}
+
+TEST_F(ResourceRows, MovedOrMerelyNamedFiles) {
+  auto moved = Image(false, true, true);
+  ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, moved.get(), true);
+  EXPECT_FALSE(std::filesystem::exists(FDir.file("photo.jpg")));
+  ASSERT_EQ(MediaFiles().size(), 1u);
+
+  FDB->ExecSQL(u"DELETE FROM file");
+  auto named = Image(false, false, false);
+  named->File.FileHash = u"cd34";
+  ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, named.get(), true);
+  EXPECT_EQ(Sql("SELECT file_hash, quote(filename), shared_filename FROM file"),
+            "cd34|''|" + FDir.file("photo.jpg") + "\n");
+  // A colliding image of other rows gets typed rows of its own, whole.
+  gForcedHash = 5;
+  auto a = Image(false, false, false);
+  auto b = Image(false, false, false);
+  b->File.OrgFileName = u"elsewhere.jpg";
+  const int64_t ra = ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, a.get(), true);
+  const int64_t rb = ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, b.get(), true);
+  EXPECT_NE(ra, rb);
+  EXPECT_EQ(Sql("SELECT original_filename, width, file_id FROM resource_image WHERE resource_id=" + std::to_string(rb)),
+            "elsewhere.jpg|640|2\n");
+  // Equal typed rows under another title: compared, not shared, still whole.
+  auto titled = Image(false, false, false);
+  titled->SetTitle(u"Other");
+  const int64_t rt = ThxPresentationsLoader::ResourceToDB(nullptr, *FDB, titled.get(), true);
+  EXPECT_EQ(Sql("SELECT original_filename, width, file_id FROM resource_image WHERE resource_id=" + std::to_string(rt)),
+            FDir.file("photo.jpg") + "|640|2\n");
+}
 
 TEST_F(ResourceRows, TemplateListsHaveTheirPositionsWithOneBlankRow) {
   struct Case {
@@ -164,6 +300,8 @@ TEST_F(ResourceRows, GradientColourRowsAreRewrittenInFull) {
                 " ORDER BY rowid"),
             "1\n2\n3\n");
   EXPECT_EQ(Sql("SELECT color_from FROM resource_gradient_color WHERE resource_id=" + std::to_string(b)), "9\n");
+  EXPECT_EQ(Sql("SELECT resource_id, angle FROM resource_gradient ORDER BY rowid"),
+            std::to_string(id) + "|90\n" + std::to_string(b) + "|90\n");
 }
 
 TEST_F(ResourceRows, PresentationDataByRowOrGroupLevel) {
