@@ -22,8 +22,10 @@ IhxTexturePtr Filled(ThxContextSoft& c, uint32_t w, uint32_t h, uint32_t seed) {
   IhxTexturePtr t = c.CreateTexture2(w, h, TPixelFormat::BGRA, {rtTexture}, nullptr);
   auto lock = t->LockRect(nullptr, {});
   for (uint32_t y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lock->GetData()) + ptrdiff_t(y) * lock->GetPitch());
-    for (uint32_t x = 0; x < w; ++x) row[x] = 0xFF000000u | ((x * seed) & 0xFF) << 16 | ((y * seed) & 0xFF) << 8 | seed;
+    auto* row =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lock->GetData()) + ptrdiff_t(y) * lock->GetPitch());
+    for (uint32_t x = 0; x < w; ++x)
+      row[x] = 0xFF000000u | ((x * seed) & 0xFF) << 16 | ((y * seed) & 0xFF) << 8 | seed;
   }
   return t;
 }
@@ -50,7 +52,8 @@ void BM_SoftFrame1080p(benchmark::State& state) {
   c.SetRenderTarget(target);
   c.GetDims()->SetScreenSize(float(kW), float(kH), 96);
   c.ResetAllMatrix();
-  const IhxTexturePtr background = Filled(c, kW, kH, 3), text = Filled(c, 800, 120, 7), other = Filled(c, kW, kH, 5);
+  const IhxTexturePtr background = Filled(c, kW, kH, 3), text = Filled(c, 800, 120, 7),
+                      other = Filled(c, kW, kH, 5);
   auto quad = [&](float l, float t, float w, float h) {
     return ThxVertexBuffer::Create3D(c.GetDims()->ScreenToWorldPaint(ThxVectorRectF::Create({l, t}, w, h)));
   };

@@ -2,13 +2,13 @@
 // variables forwarded to the context.
 #include "HX.ContextFilter.h"
 
-#include "HX.ContextBase.h"
-#include "HX.FilterShrink.h"
-#include "HX.FilterTextureStage.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+
+#include "HX.ContextBase.h"
+#include "HX.FilterShrink.h"
+#include "HX.FilterTextureStage.h"
 
 namespace zv {
 
@@ -26,7 +26,8 @@ namespace {
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
@@ -98,10 +99,18 @@ TPointF ThxContextFilter::GetFilterValuesAsPoint(const std::string& Index) const
 void ThxContextFilter::SetFilterValuesAsPoint(const std::string& Index, const TPointF& Value) {
   FValues.Set(Index, Value);
 }
-float ThxContextFilter::GetFilterValuesAsFloat(const std::string& Index) const { return Read<float>(FValues, Index); }
-void ThxContextFilter::SetFilterValuesAsFloat(const std::string& Index, float Value) { FValues.Set(Index, Value); }
-bool ThxContextFilter::GetFilterValuesAsBoolean(const std::string& Index) const { return Read<bool>(FValues, Index); }
-void ThxContextFilter::SetFilterValuesAsBoolean(const std::string& Index, bool Value) { FValues.Set(Index, Value); }
+float ThxContextFilter::GetFilterValuesAsFloat(const std::string& Index) const {
+  return Read<float>(FValues, Index);
+}
+void ThxContextFilter::SetFilterValuesAsFloat(const std::string& Index, float Value) {
+  FValues.Set(Index, Value);
+}
+bool ThxContextFilter::GetFilterValuesAsBoolean(const std::string& Index) const {
+  return Read<bool>(FValues, Index);
+}
+void ThxContextFilter::SetFilterValuesAsBoolean(const std::string& Index, bool Value) {
+  FValues.Set(Index, Value);
+}
 TAlphaColor ThxContextFilter::GetFilterValuesAsColor(const std::string& Index) const {
   return Read<ThxFilterColor>(FValues, Index).Value;
 }
@@ -111,7 +120,9 @@ void ThxContextFilter::SetFilterValuesAsColor(const std::string& Index, TAlphaCo
 int32_t ThxContextFilter::GetFilterValuesAsInteger(const std::string& Index) const {
   return Read<int32_t>(FValues, Index);
 }
-void ThxContextFilter::SetFilterValuesAsInteger(const std::string& Index, int32_t Value) { FValues.Set(Index, Value); }
+void ThxContextFilter::SetFilterValuesAsInteger(const std::string& Index, int32_t Value) {
+  FValues.Set(Index, Value);
+}
 
 bool ThxContextFilter::InitFilter(const IhxContextPtr& Context) {
   if (FPassCount == 0 || !Context) return false;
@@ -129,7 +140,8 @@ int32_t ThxContextFilter::ShaderCount() const {
 
 IhxContextShaderPtr ThxContextFilter::DoGetShader(int32_t APass) const {
   if (APass < 0) return nullptr;
-  if (GetFilterType() == ftShader) return APass < int32_t(FShaders.size()) ? FShaders[size_t(APass)] : nullptr;
+  if (GetFilterType() == ftShader)
+    return APass < int32_t(FShaders.size()) ? FShaders[size_t(APass)] : nullptr;
   if (!FShaders.empty() && FShaders[0] && FShaders[0]->GetShaderType() == stEffect) return FShaders[0];
   return nullptr;
 }
@@ -196,14 +208,16 @@ void ThxContextFilter::SetShaderVariable(TContextShaderKind Kind, const std::str
 void ThxContextFilter::SetShaderVariable(TContextShaderKind Kind, const std::string& Name, bool Value) {
   if (IhxContextPtr c = ValidContext()) c->SetShaderVariable(Kind, Name, Value);
 }
-void ThxContextFilter::SetShaderVariableColor(TContextShaderKind Kind, const std::string& Name, TAlphaColor Value) {
+void ThxContextFilter::SetShaderVariableColor(TContextShaderKind Kind, const std::string& Name,
+                                              TAlphaColor Value) {
   if (IhxContextPtr c = ValidContext()) c->SetShaderVariableColor(Kind, Name, Value);
 }
 void ThxContextFilter::SetShaderVariable(TContextShaderKind Kind, const std::string& Name,
                                          const IhxTexturePtr& Value) {
   if (IhxContextPtr c = ValidContext()) c->SetShaderVariable(Kind, Name, Value);
 }
-void ThxContextFilter::SetShaderVariable(TContextShaderKind Kind, const std::string& Name, const TMatrix3D& Value) {
+void ThxContextFilter::SetShaderVariable(TContextShaderKind Kind, const std::string& Name,
+                                         const TMatrix3D& Value) {
   if (IhxContextPtr c = ValidContext()) c->SetShaderVariable(Kind, Name, Value);
 }
 

@@ -21,7 +21,17 @@
 namespace zv {
 
 enum class TContextShaderArch : int32_t {
-  Undefined, DX9, DX10, DX11_level_9, DX11, Metal, GLSL, Mac, IOS, Android, Software
+  Undefined,
+  DX9,
+  DX10,
+  DX11_level_9,
+  DX11,
+  Metal,
+  GLSL,
+  Mac,
+  IOS,
+  Android,
+  Software
 };
 
 struct TContextShaderVariable {

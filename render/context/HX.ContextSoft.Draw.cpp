@@ -1,6 +1,7 @@
 // The drawing half of the software device: render and sampler states kept
 // for the rasteriser, the texture stages, primitives drawn with the post
 // view port as scissor, frames and lines drawn as quads.
+#include <algorithm>
 #include <cmath>
 
 #include "HX.ContextSoft.h"
@@ -10,28 +11,52 @@ namespace zv {
 
 void ThxContextSoft::SetRenderStateLow(ThxRenderState State, ThxRenderStateValues Value) {
   switch (State) {
-    case rsAlphaBlend: FBlend.AlphaBlend = Value == rsvTrue; break;
-    case rsSeparateAlphaBlend: FBlend.SeparateAlpha = Value == rsvTrue; break;
-    case rsBlendOp: FBlend.BlendOp = Value; break;
-    case rsSrcBlend: FBlend.SrcBlend = Value; break;
-    case rsDstBlend: FBlend.DstBlend = Value; break;
-    case rsSrcBlendAlpha: FBlend.SrcBlendAlpha = Value; break;
-    case rsDstBlendAlpha: FBlend.DstBlendAlpha = Value; break;
-    default: break;  // no depth buffer and no culling: quads are drawn from either side
+    case rsAlphaBlend:
+      FBlend.AlphaBlend = Value == rsvTrue;
+      break;
+    case rsSeparateAlphaBlend:
+      FBlend.SeparateAlpha = Value == rsvTrue;
+      break;
+    case rsBlendOp:
+      FBlend.BlendOp = Value;
+      break;
+    case rsSrcBlend:
+      FBlend.SrcBlend = Value;
+      break;
+    case rsDstBlend:
+      FBlend.DstBlend = Value;
+      break;
+    case rsSrcBlendAlpha:
+      FBlend.SrcBlendAlpha = Value;
+      break;
+    case rsDstBlendAlpha:
+      FBlend.DstBlendAlpha = Value;
+      break;
+    default:
+      break;  // no depth buffer and no culling: quads are drawn from either side
   }
 }
 
 void ThxContextSoft::SetSamplerStateLow(ThxSamplerState State, ThxSamplerStateValue Value) {
   switch (State) {
-    case tsamp_AddressU: FSampler.AddressU = Value; break;
-    case tsamp_AddressV: FSampler.AddressV = Value; break;
+    case tsamp_AddressU:
+      FSampler.AddressU = Value;
+      break;
+    case tsamp_AddressV:
+      FSampler.AddressV = Value;
+      break;
     case tsamp_Filter:
       FSampler.MagFilter = Value;
       FSampler.MinFilter = Value;
       break;
-    case tsamp_MagFilter: FSampler.MagFilter = Value; break;
-    case tsamp_MinFilter: FSampler.MinFilter = Value; break;
-    default: break;  // no mipmaps
+    case tsamp_MagFilter:
+      FSampler.MagFilter = Value;
+      break;
+    case tsamp_MinFilter:
+      FSampler.MinFilter = Value;
+      break;
+    default:
+      break;  // no mipmaps
   }
 }
 
@@ -75,16 +100,24 @@ void ThxContextSoft::DrawPrimitiveLow(TPrimitivesKind Kind, const ThxVertexBuffe
   }
   ThxSoftRaster raster(*target, state, samplers, FProgram);
   switch (Kind) {
-    case TPrimitivesKind::Points: raster.Points(Vertices.Buffer(), Vertices.Length()); break;
-    case TPrimitivesKind::Lines: raster.Lines(Vertices.Buffer(), Vertices.Length()); break;
-    case TPrimitivesKind::Triangles: raster.Quads(Vertices.Buffer(), Vertices.Length()); break;
+    case TPrimitivesKind::Points:
+      raster.Points(Vertices.Buffer(), Vertices.Length());
+      break;
+    case TPrimitivesKind::Lines:
+      raster.Lines(Vertices.Buffer(), Vertices.Length());
+      break;
+    case TPrimitivesKind::Triangles:
+      raster.Quads(Vertices.Buffer(), Vertices.Length());
+      break;
   }
 }
 
 namespace {
 
 // Lines and frames take the colour as it is, whatever texture is bound.
-ThxSoftColor SolidProgram(const ThxSoftFragment& Fragment, const ThxSoftSamplers&) { return Fragment.Diffuse; }
+ThxSoftColor SolidProgram(const ThxSoftFragment& Fragment, const ThxSoftSamplers&) {
+  return Fragment.Diffuse;
+}
 
 }  // namespace
 
@@ -97,11 +130,19 @@ void ThxContextSoft::PaintLineLow(float X1, float Y1, float X2, float Y2, TAlpha
   raster.ThickLine(X1, Y1, X2, Y2, SoftAlphaColor(Color), PenWidth);
 }
 
-void ThxContextSoft::PaintFrameLow(float X1, float Y1, float X2, float Y2, TAlphaColor Color, float PenWidth) {
-  PaintLineLow(X1, Y1, X1, Y2, Color, PenWidth);
-  PaintLineLow(X1, Y2, X2, Y2, Color, PenWidth);
-  PaintLineLow(X2, Y2, X2, Y1, Color, PenWidth);
-  PaintLineLow(X2, Y1, X1, Y1, Color, PenWidth);
+void ThxContextSoft::PaintFrameLow(float X1, float Y1, float X2, float Y2, TAlphaColor Color,
+                                   float PenWidth) {
+  // Four sides that do not overlap, so that a translucent frame has even
+  // corners: the top and bottom sides reach over the corners, the left and
+  // right sides run between them.
+  const float l = std::min(X1, X2), r = std::max(X1, X2), t = std::min(Y1, Y2), b = std::max(Y1, Y2);
+  const float h = std::max(PenWidth, 1.0f) * 0.5f;
+  PaintLineLow(l - h, t, r + h, t, Color, PenWidth);
+  if (b > t) PaintLineLow(l - h, b, r + h, b, Color, PenWidth);
+  if (b - h > t + h) {
+    PaintLineLow(l, t + h, l, b - h, Color, PenWidth);
+    if (r > l) PaintLineLow(r, t + h, r, b - h, Color, PenWidth);
+  }
 }
 
 // ---- Shaders and filter passes -------------------------------------------------------
@@ -168,9 +209,9 @@ void ThxContextSoft::CommitFilterVariablesLow() {
 
 // Only pixel-shader variables reach a kernel; the vertex stage is the fixed
 // transform of the rasteriser.
-#define ZV_SOFT_VARIABLE(TYPE, STORED)                                                              \
+#define ZV_SOFT_VARIABLE(TYPE, STORED)                                                                      \
   void ThxContextSoft::SetShaderVariableLow(TContextShaderKind Kind, const std::string& Name, TYPE Value) { \
-    if (FPassKernel && Kind == TContextShaderKind::PixelShader) FPassVariables.Set(Name, STORED);   \
+    if (FPassKernel && Kind == TContextShaderKind::PixelShader) FPassVariables.Set(Name, STORED);           \
   }
 ZV_SOFT_VARIABLE(int32_t, Value)
 ZV_SOFT_VARIABLE(float, Value)
@@ -179,7 +220,8 @@ ZV_SOFT_VARIABLE(const TMatrix3D&, Value)
 ZV_SOFT_VARIABLE(const IhxTexturePtr&, Value)
 #undef ZV_SOFT_VARIABLE
 
-void ThxContextSoft::SetShaderVariableColorLow(TContextShaderKind Kind, const std::string& Name, TAlphaColor Value) {
+void ThxContextSoft::SetShaderVariableColorLow(TContextShaderKind Kind, const std::string& Name,
+                                               TAlphaColor Value) {
   if (FPassKernel && Kind == TContextShaderKind::PixelShader) FPassVariables.Set(Name, ThxFilterColor{Value});
 }
 

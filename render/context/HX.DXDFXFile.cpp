@@ -75,8 +75,10 @@ class Statement {
     return text ? reinterpret_cast<const char*>(text) : std::string();
   }
   void BindText(int index, const std::string& value) {
-    if (value.empty()) SQLite3().sqlite3_bind_null(FStmt, index);
-    else SQLite3().sqlite3_bind_text(FStmt, index, value.c_str(), int(value.size()), SQLITE_TRANSIENT);
+    if (value.empty())
+      SQLite3().sqlite3_bind_null(FStmt, index);
+    else
+      SQLite3().sqlite3_bind_text(FStmt, index, value.c_str(), int(value.size()), SQLITE_TRANSIENT);
   }
 
  private:
@@ -113,11 +115,12 @@ void WriteDFXFile(const std::string& FileName, const ThxDFXInfo& Info) {
   Exec(db, "BEGIN");
   try {
     char sql[4096];
-    std::snprintf(sql, sizeof sql,
-                  "INSERT INTO info (rowid, version, uid, title, fxtype, modified_date, data) values(1, %d, %s, %s, "
-                  "%d, %lld, ?)",
-                  Info.Version, Quoted(Info.Uid).c_str(), Quoted(Info.Title).c_str(), Info.FxType,
-                  static_cast<long long>(Info.ModifiedDate));
+    std::snprintf(
+        sql, sizeof sql,
+        "INSERT INTO info (rowid, version, uid, title, fxtype, modified_date, data) values(1, %d, %s, %s, "
+        "%d, %lld, ?)",
+        Info.Version, Quoted(Info.Uid).c_str(), Quoted(Info.Title).c_str(), Info.FxType,
+        static_cast<long long>(Info.ModifiedDate));
     Statement info(db, sql);
     SQLite3().sqlite3_bind_blob(*info, 1, Info.Data.data(), int(Info.Data.size()), SQLITE_TRANSIENT);
     info.Step();
@@ -130,8 +133,10 @@ void WriteDFXFile(const std::string& FileName, const ThxDFXInfo& Info) {
       SQLite3().sqlite3_bind_int(*row, 3, p.FieldType);
       for (int i = 0; i < 2; ++i) {
         const std::string& bound = i == 0 ? p.MinValue : p.MaxValue;
-        if (bound.empty()) SQLite3().sqlite3_bind_null(*row, 4 + i);
-        else SQLite3().sqlite3_bind_int64(*row, 4 + i, std::stoll(bound));
+        if (bound.empty())
+          SQLite3().sqlite3_bind_null(*row, 4 + i);
+        else
+          SQLite3().sqlite3_bind_int64(*row, 4 + i, std::stoll(bound));
       }
       row.BindText(6, p.DefaultValue);
       row.BindText(7, p.Values);
@@ -158,9 +163,10 @@ bool ReadDFXFile(const std::string& FileName, ThxDFXInfo& Info) {
   Info.ModifiedDate = SQLite3().sqlite3_column_int64(*info, 4);
   const auto* data = static_cast<const uint8_t*>(SQLite3().sqlite3_column_blob(*info, 5));
   Info.Data.assign(data, data + SQLite3().sqlite3_column_bytes(*info, 5));
-  Statement rows(db,
-                 "SELECT fieldname, fieldtype, displayname, defaultvalue, minvalue, maxvalue, \"values\" FROM "
-                 "parameter");
+  Statement rows(
+      db,
+      "SELECT fieldname, fieldtype, displayname, defaultvalue, minvalue, maxvalue, \"values\" FROM "
+      "parameter");
   while (rows.Step()) {
     ThxDFXParameter p;
     p.FieldName = rows.Text(0);
@@ -184,7 +190,8 @@ int64_t FileTimeOf(const std::string& FileName) {
 
 bool DFXFileIsCurrent(const std::string& DFXFile, const std::string& SourceFile) {
   ThxDFXInfo info;
-  return ReadDFXFile(DFXFile, info) && info.Version == kDFXVersion && info.ModifiedDate == FileTimeOf(SourceFile);
+  return ReadDFXFile(DFXFile, info) && info.Version == kDFXVersion &&
+         info.ModifiedDate == FileTimeOf(SourceFile);
 }
 
 // ---- The source header ---------------------------------------------------------------
@@ -212,8 +219,8 @@ std::string Unescaped(std::string s) {
 }
 
 bool IsParameterTag(const std::string& tag) {
-  return tag == "displayname" || tag == "defaultvalue" || tag == "minvalue" || tag == "maxvalue" || tag == "values" ||
-         tag == "summary";
+  return tag == "displayname" || tag == "defaultvalue" || tag == "minvalue" || tag == "maxvalue" ||
+         tag == "values" || tag == "summary";
 }
 
 }  // namespace
@@ -236,17 +243,23 @@ bool ReadTransitionSourceHeader(const std::string& Source, ThxDFXInfo& Info) {
           at = nameEnd;
           continue;
         }
-        std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::transform(tag.begin(), tag.end(), tag.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
         const size_t valueEnd = line.find('<', nameEnd);
-        const std::string value =
-            Unescaped(Trimmed(line.substr(nameEnd + 1, (valueEnd == std::string::npos ? line.size() : valueEnd) - nameEnd - 1)));
+        const std::string value = Unescaped(Trimmed(line.substr(
+            nameEnd + 1, (valueEnd == std::string::npos ? line.size() : valueEnd) - nameEnd - 1)));
         if (IsParameterTag(tag)) {
           pending = true;
-          if (tag == "displayname") current.DisplayName = value;
-          else if (tag == "defaultvalue") current.DefaultValue = value;
-          else if (tag == "minvalue") current.MinValue = value;
-          else if (tag == "maxvalue") current.MaxValue = value;
-          else if (tag == "values") current.Values = value;
+          if (tag == "displayname")
+            current.DisplayName = value;
+          else if (tag == "defaultvalue")
+            current.DefaultValue = value;
+          else if (tag == "minvalue")
+            current.MinValue = value;
+          else if (tag == "maxvalue")
+            current.MaxValue = value;
+          else if (tag == "values")
+            current.Values = value;
         } else if (tag == "uid") {
           Info.Uid = value, hasUid = true;
         } else if (tag == "title") {
@@ -320,7 +333,8 @@ ThxTransitionFilter::ThxTransitionFilter(IhxContextShaderPtr Shader) {
   FShaders.push_back(std::move(Shader));
 }
 
-IhxContextFilterPtr ThxTransitionFilter::Create(const IhxContextPtr& Context, const IhxContextShaderPtr& Shader) {
+IhxContextFilterPtr ThxTransitionFilter::Create(const IhxContextPtr& Context,
+                                                const IhxContextShaderPtr& Shader) {
   auto filter = std::make_shared<ThxTransitionFilter>(Shader);
   return filter->InitFilter(Context) ? filter : nullptr;
 }
@@ -337,7 +351,8 @@ int32_t ThxDXDFXFile::InitLow(const IhxContextPtr& Context, int32_t Width, int32
   TContextShaderSource source;
   source.Arch = TContextShaderArch::GLSL;
   source.Code = std::move(info.Data);
-  auto shader = std::make_shared<ThxContextShader>(TContextShaderKind::PixelShader, TContextShaderSourceArray{source});
+  auto shader =
+      std::make_shared<ThxContextShader>(TContextShaderKind::PixelShader, TContextShaderSourceArray{source});
   FFilter = ThxTransitionFilter::Create(Context, shader);
   return FFilter ? 0 : kTransitionE_UNEXPECTED;
 }
@@ -352,8 +367,8 @@ bool ThxDXDFXFile::StepLow(float Percent, const IhxTexturePtr& SrcTexture, const
     // Without its pass the frame would be a silent cut: nothing is drawn.
     if (FFilter->BeginPass(0)) {
       try {
-        const ThxVectorRectF paint =
-            FContext->GetDims()->ScreenToWorldPaint(ThxVectorRectF::Create({0, 0}, float(FWidth), float(FHeight)));
+        const ThxVectorRectF paint = FContext->GetDims()->ScreenToWorldPaint(
+            ThxVectorRectF::Create({0, 0}, float(FWidth), float(FHeight)));
         FContext->DrawPrimitive(TPrimitivesKind::Triangles, ThxVertexBuffer::Create3D(paint));
         drawn = true;
       } catch (...) {
@@ -378,10 +393,17 @@ void ThxDXDFXFile::SetValuesLow(const ThxPropertySet* ValuesPropertySet) {
     if (!value) continue;
     const std::string key = Utf16ToUtf8(name);
     switch (value->FieldType()) {
-      case dtInt: FFilter->SetFilterValuesAsInteger(key, value->AsInteger()); break;
-      case dtNumeric: FFilter->SetFilterValuesAsFloat(key, float(value->AsDouble())); break;
-      case dtBoolean: FFilter->SetFilterValuesAsBoolean(key, value->AsBoolean()); break;
-      default: break;  // other types do not reach the program
+      case dtInt:
+        FFilter->SetFilterValuesAsInteger(key, value->AsInteger());
+        break;
+      case dtNumeric:
+        FFilter->SetFilterValuesAsFloat(key, float(value->AsDouble()));
+        break;
+      case dtBoolean:
+        FFilter->SetFilterValuesAsBoolean(key, value->AsBoolean());
+        break;
+      default:
+        break;  // other types do not reach the program
     }
   }
 }

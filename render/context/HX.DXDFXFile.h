@@ -40,7 +40,7 @@ struct ThxDFXParameter {
 struct ThxDFXInfo {
   int32_t Version = kDFXVersion;
   std::string Uid, Title;
-  int32_t FxType = 0;  // 0 three-dimensional, 1 two-dimensional
+  int32_t FxType = 0;        // 0 three-dimensional, 1 two-dimensional
   int64_t ModifiedDate = 0;  // FILETIME: 100 ns steps since 1601-01-01 UTC
   std::vector<ThxDFXParameter> Parameters;
   std::vector<uint8_t> Data;
@@ -68,7 +68,9 @@ class ThxDXBaseTransition {
   virtual ~ThxDXBaseTransition() = default;
   // 0 when ready; any other value is a failure code and the transition
   // must not be stepped.
-  int32_t Init(const IhxContextPtr& Context, int32_t Width, int32_t Height) { return InitLow(Context, Width, Height); }
+  int32_t Init(const IhxContextPtr& Context, int32_t Width, int32_t Height) {
+    return InitLow(Context, Width, Height);
+  }
   // One frame; Percent runs from 0 to 1. False when the frame could not be
   // drawn.
   bool Step(float Percent, const IhxTexturePtr& SrcTexture, const IhxTexturePtr& DstTexture) {

@@ -5,8 +5,8 @@ namespace zv {
 ThxFilterGaussianBlur::ThxFilterGaussianBlur() {
   FPassCount = 2;
   for (const char* kernel : {"GaussianBlurX", "GaussianBlurY"})
-    FShaders.push_back(std::make_shared<ThxContextProgramShader>(TContextShaderKind::PixelShader,
-                                                                 TContextShaderSourceArray{SoftKernelSource(kernel)}));
+    FShaders.push_back(std::make_shared<ThxContextProgramShader>(
+        TContextShaderKind::PixelShader, TContextShaderSourceArray{SoftKernelSource(kernel)}));
 }
 
 IhxContextFilterPtr ThxFilterGaussianBlur::Create(const IhxContextPtr& Context) {

@@ -6,8 +6,8 @@ namespace zv {
 
 ThxFilterShrink::ThxFilterShrink() {
   FPassCount = 1;
-  FShaders.push_back(std::make_shared<ThxContextShader>(TContextShaderKind::PixelShader,
-                                                        TContextShaderSourceArray{SoftKernelSource("shrink")}));
+  FShaders.push_back(std::make_shared<ThxContextShader>(
+      TContextShaderKind::PixelShader, TContextShaderSourceArray{SoftKernelSource("shrink")}));
 }
 
 IhxContextFilterPtr ThxFilterShrink::Create(const IhxContextPtr& Context) {
@@ -21,7 +21,8 @@ void ThxFilterShrink::PreparePass(int32_t APass) {
   const IhxTexturePtr texture = GetFilterValuesAsTexture("SrcTexture");
   const float distX = GetFilterValuesAsFloat("DistX"), distY = GetFilterValuesAsFloat("DistY");
   const int32_t dx = int32_t(std::trunc(distX)), dy = int32_t(std::trunc(distY));
-  const float w = texture ? float(texture->GetWidth()) : 1.0f, h = texture ? float(texture->GetHeight()) : 1.0f;
+  const float w = texture ? float(texture->GetWidth()) : 1.0f,
+              h = texture ? float(texture->GetHeight()) : 1.0f;
   SetShaderVariable(kPixel, "SrcTexture", texture);
   SetShaderVariable(kPixel, "DistanceX", dx);
   SetShaderVariable(kPixel, "DistanceY", dy);

@@ -4,8 +4,8 @@ namespace zv {
 
 ThxFilterTextureStage::ThxFilterTextureStage() {
   FPassCount = 1;
-  FShaders.push_back(std::make_shared<ThxContextShader>(TContextShaderKind::PixelShader,
-                                                        TContextShaderSourceArray{SoftKernelSource("TextureStage")}));
+  FShaders.push_back(std::make_shared<ThxContextShader>(
+      TContextShaderKind::PixelShader, TContextShaderSourceArray{SoftKernelSource("TextureStage")}));
 }
 
 IhxContextFilterPtr ThxFilterTextureStage::Create(const IhxContextPtr& Context) {
@@ -16,10 +16,12 @@ IhxContextFilterPtr ThxFilterTextureStage::Create(const IhxContextPtr& Context) 
 void ThxFilterTextureStage::PreparePass(int32_t APass) {
   ThxContextFilter::PreparePass(APass);
   constexpr auto kPixel = TContextShaderKind::PixelShader;
-  const int32_t colorOp = GetFilterValuesAsInteger("ColorOp"), colorArg1 = GetFilterValuesAsInteger("ColorArg1"),
+  const int32_t colorOp = GetFilterValuesAsInteger("ColorOp"),
+                colorArg1 = GetFilterValuesAsInteger("ColorArg1"),
                 colorArg2 = GetFilterValuesAsInteger("ColorArg2");
   int32_t alphaOp = GetFilterValuesAsInteger("AlphaOp");
-  const int32_t alphaArg1 = GetFilterValuesAsInteger("AlphaArg1"), alphaArg2 = GetFilterValuesAsInteger("AlphaArg2");
+  const int32_t alphaArg1 = GetFilterValuesAsInteger("AlphaArg1"),
+                alphaArg2 = GetFilterValuesAsInteger("AlphaArg2");
   if (alphaOp == colorOp && alphaArg1 == colorArg1 && alphaArg2 == colorArg2) alphaOp = 0;
   SetShaderVariable(kPixel, "AlphaOp", alphaOp);
   SetShaderVariable(kPixel, "ColorOp", colorOp);

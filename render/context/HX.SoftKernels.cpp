@@ -33,7 +33,8 @@ struct ThxKernelTexture {
   ThxSoftSampler Sampler;
 };
 
-std::shared_ptr<ThxKernelTexture> KernelTexture(const IhxTexturePtr& Texture, const ThxSoftSamplerState& State) {
+std::shared_ptr<ThxKernelTexture> KernelTexture(const IhxTexturePtr& Texture,
+                                                const ThxSoftSamplerState& State) {
   auto soft = std::dynamic_pointer_cast<ThxTextureSoft>(Texture);
   auto result = std::make_shared<ThxKernelTexture>();
   result->Surface = soft ? soft->Surface() : nullptr;
@@ -72,8 +73,10 @@ ThxSoftProgram TextureStageKernel(const ThxSoftVariables& v, const ThxContextSof
       } else {
         out = a1;
       }
-      if (alphaOp == 2) out.A = arg(alphaArg1).A * arg(alphaArg2).A;
-      else if (alphaOp != 0) out.A = arg(alphaArg1).A;
+      if (alphaOp == 2)
+        out.A = arg(alphaArg1).A * arg(alphaArg2).A;
+      else if (alphaOp != 0)
+        out.A = arg(alphaArg1).A;
     }
     return ThxSoftColor{Clamp01(out.R), Clamp01(out.G), Clamp01(out.B), Clamp01(out.A)};
   };
@@ -123,8 +126,10 @@ ThxSoftProgram BlurKernel(const ThxSoftVariables& v, bool alongX) {
     for (size_t k = 0; k < weights.size(); ++k) {
       for (int side = k == 0 ? 1 : -1; side <= 1; side += 2) {
         const float o = float(side) * float(k) * step;
-        const ThxSoftColor c = alongX ? texture->Sampler.Sample(f.U0 + o, f.V0) : texture->Sampler.Sample(f.U0, f.V0 + o);
-        sum.R += c.R * weights[k], sum.G += c.G * weights[k], sum.B += c.B * weights[k], sum.A += c.A * weights[k];
+        const ThxSoftColor c =
+            alongX ? texture->Sampler.Sample(f.U0 + o, f.V0) : texture->Sampler.Sample(f.U0, f.V0 + o);
+        sum.R += c.R * weights[k], sum.G += c.G * weights[k], sum.B += c.B * weights[k],
+            sum.A += c.A * weights[k];
       }
     }
     return ThxSoftColor{Clamp01(sum.R), Clamp01(sum.G), Clamp01(sum.B), Clamp01(sum.A)};
@@ -133,7 +138,9 @@ ThxSoftProgram BlurKernel(const ThxSoftVariables& v, bool alongX) {
 
 }  // namespace
 
-int32_t ThxSoftVariables::Integer(const std::string& Name) const { return ReadVariable<int32_t>(FValues, Name); }
+int32_t ThxSoftVariables::Integer(const std::string& Name) const {
+  return ReadVariable<int32_t>(FValues, Name);
+}
 float ThxSoftVariables::Float(const std::string& Name) const { return ReadVariable<float>(FValues, Name); }
 TAlphaColor ThxSoftVariables::Color(const std::string& Name) const {
   return ReadVariable<ThxFilterColor>(FValues, Name).Value;

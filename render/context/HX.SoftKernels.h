@@ -14,8 +14,8 @@
 
 #include <functional>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "HX.ContextFilter.h"
 #include "HX.SoftRaster.h"
@@ -38,7 +38,8 @@ class ThxSoftVariables {
   ThxFilterValueRecArray FValues;
 };
 
-using ThxSoftKernel = std::function<ThxSoftProgram(const ThxSoftVariables& Variables, const ThxContextSoft& Device)>;
+using ThxSoftKernel =
+    std::function<ThxSoftProgram(const ThxSoftVariables& Variables, const ThxContextSoft& Device)>;
 
 // Null for a name no kernel has.
 ThxSoftKernel FindSoftKernel(const std::string& Name);

@@ -32,10 +32,13 @@ inline ThxSoftColor FromBGRA(uint32_t p) {
 }
 
 inline uint32_t ToBGRA(const ThxSoftColor& c) {
-  return uint32_t(ToByte(c.B)) | uint32_t(ToByte(c.G)) << 8 | uint32_t(ToByte(c.R)) << 16 | uint32_t(ToByte(c.A)) << 24;
+  return uint32_t(ToByte(c.B)) | uint32_t(ToByte(c.G)) << 8 | uint32_t(ToByte(c.R)) << 16 |
+         uint32_t(ToByte(c.A)) << 24;
 }
 
-inline bool Writable(const ThxSoftSurface& s) { return s.PF == TPixelFormat::BGRA || s.PF == TPixelFormat::BGRX; }
+inline bool Writable(const ThxSoftSurface& s) {
+  return s.PF == TPixelFormat::BGRA || s.PF == TPixelFormat::BGRX;
+}
 
 inline int32_t Address(int32_t i, int32_t n, ThxSamplerStateValue mode, bool& outside) {
   if (i >= 0 && i < n) return i;
@@ -53,17 +56,28 @@ inline int32_t Address(int32_t i, int32_t n, ThxSamplerStateValue mode, bool& ou
 // The factor of one blend input.
 inline float Factor(ThxRenderStateValues f, float src, float srcA, float dst, float dstA) {
   switch (f) {
-    case rsvBlendZero: return 0;
-    case rsvBlendOne: return 1;
-    case rsvBlendSrcColor: return src;
-    case rsvBlendInvSrcColor: return 1 - src;
-    case rsvBlendSrcAlpha: return srcA;
-    case rsvBlendInvSrcAlpha: return 1 - srcA;
-    case rsvBlendDstColor: return dst;
-    case rsvBlendInvDstColor: return 1 - dst;
-    case rsvBlendDstAlpha: return dstA;
-    case rsvBlendInvDstAlpha: return 1 - dstA;
-    default: return 1;
+    case rsvBlendZero:
+      return 0;
+    case rsvBlendOne:
+      return 1;
+    case rsvBlendSrcColor:
+      return src;
+    case rsvBlendInvSrcColor:
+      return 1 - src;
+    case rsvBlendSrcAlpha:
+      return srcA;
+    case rsvBlendInvSrcAlpha:
+      return 1 - srcA;
+    case rsvBlendDstColor:
+      return dst;
+    case rsvBlendInvDstColor:
+      return 1 - dst;
+    case rsvBlendDstAlpha:
+      return dstA;
+    case rsvBlendInvDstAlpha:
+      return 1 - dstA;
+    default:
+      return 1;
   }
 }
 
@@ -90,7 +104,8 @@ ThxSoftColor SoftAlphaColor(TAlphaColor Color) { return FromBGRA(Color); }
 // ---- Sampler -----------------------------------------------------------------
 
 ThxSoftSampler::ThxSoftSampler(const ThxSoftSurface* Surface, const ThxSoftSamplerState& State)
-    : FSurface(Surface && Writable(*Surface) && Surface->Width > 0 && Surface->Height > 0 ? Surface : nullptr),
+    : FSurface(Surface && Writable(*Surface) && Surface->Width > 0 && Surface->Height > 0 ? Surface
+                                                                                          : nullptr),
       FState(State),
       FWidth(FSurface ? FSurface->Width : 0),
       FHeight(FSurface ? FSurface->Height : 0) {
@@ -162,13 +177,15 @@ ThxSoftColor SoftBlend(const ThxSoftBlendState& State, const ThxSoftColor& Src, 
   };
   const ThxRenderStateValues sa = State.SeparateAlpha ? State.SrcBlendAlpha : State.SrcBlend;
   const ThxRenderStateValues da = State.SeparateAlpha ? State.DstBlendAlpha : State.DstBlend;
-  return {channel(Src.R, Dst.R, State.SrcBlend, State.DstBlend), channel(Src.G, Dst.G, State.SrcBlend, State.DstBlend),
+  return {channel(Src.R, Dst.R, State.SrcBlend, State.DstBlend),
+          channel(Src.G, Dst.G, State.SrcBlend, State.DstBlend),
           channel(Src.B, Dst.B, State.SrcBlend, State.DstBlend), channel(Src.A, Dst.A, sa, da)};
 }
 
 // ---- Rows in parallel -----------------------------------------------------------------
 
-void SoftParallelRows(int32_t First, int32_t Last, int64_t Work, const std::function<void(int32_t, int32_t)>& Body) {
+void SoftParallelRows(int32_t First, int32_t Last, int64_t Work,
+                      const std::function<void(int32_t, int32_t)>& Body) {
   const int32_t rows = Last - First;
   if (rows <= 0) return;
   constexpr int64_t kWorkPerThread = 65536;
@@ -269,12 +286,15 @@ void ThxSoftRaster::Raster(const Projected& A, const Projected& B0, const Projec
   const float minY = std::min({A.Y, B.Y, C.Y}), maxY = std::max({A.Y, B.Y, C.Y});
   const float minX = std::min({A.X, B.X, C.X}), maxX = std::max({A.X, B.X, C.X});
   const int32_t y0 = std::max<int32_t>(FClip.Top, int32_t(std::ceil(std::max(minY, -1.0f))));
-  const int32_t y1 = std::min<int32_t>(FClip.Bottom - 1, int32_t(std::floor(std::min(maxY, float(FClip.Bottom)))));
+  const int32_t y1 =
+      std::min<int32_t>(FClip.Bottom - 1, int32_t(std::floor(std::min(maxY, float(FClip.Bottom)))));
   const int32_t x0 = std::max<int32_t>(FClip.Left, int32_t(std::ceil(std::max(minX, -1.0f))));
-  const int32_t x1 = std::min<int32_t>(FClip.Right - 1, int32_t(std::floor(std::min(maxX, float(FClip.Right)))));
+  const int32_t x1 =
+      std::min<int32_t>(FClip.Right - 1, int32_t(std::floor(std::min(maxX, float(FClip.Right)))));
   if (y1 < y0 || x1 < x0) return;
 
-  const bool tlA = TopLeft(B.X, B.Y, C.X, C.Y), tlB = TopLeft(C.X, C.Y, A.X, A.Y), tlC = TopLeft(A.X, A.Y, B.X, B.Y);
+  const bool tlA = TopLeft(B.X, B.Y, C.X, C.Y), tlB = TopLeft(C.X, C.Y, A.X, A.Y),
+             tlC = TopLeft(A.X, A.Y, B.X, B.Y);
   const float invArea = 1.0f / area;
   const int64_t work = int64_t(y1 - y0 + 1) * int64_t(x1 - x0 + 1);
 
@@ -288,9 +308,12 @@ void ThxSoftRaster::Raster(const Projected& A, const Projected& B0, const Projec
         // E(x) = (Q.X - P.X) * (py - P.Y) - (Q.Y - P.Y) * (x - P.X)
         const float slope = -(Q.Y - P.Y);
         const float at0 = (Q.X - P.X) * (py - P.Y) + (Q.Y - P.Y) * P.X;
-        if (slope > 0) left = std::max(left, std::floor(-at0 / slope) - 1);
-        else if (slope < 0) right = std::min(right, std::ceil(-at0 / slope) + 1);
-        else if (at0 < 0) right = left - 1;
+        if (slope > 0)
+          left = std::max(left, std::floor(-at0 / slope) - 1);
+        else if (slope < 0)
+          right = std::min(right, std::ceil(-at0 / slope) + 1);
+        else if (at0 < 0)
+          right = left - 1;
       };
       cut(B, C);
       cut(C, A);
@@ -366,7 +389,8 @@ void ThxSoftRaster::Points(const ThxVertex* Vertices, int Count) {
   }
 }
 
-void ThxSoftRaster::ThickLine(float X1, float Y1, float X2, float Y2, const ThxSoftColor& Color, float Width) {
+void ThxSoftRaster::ThickLine(float X1, float Y1, float X2, float Y2, const ThxSoftColor& Color,
+                              float Width) {
   const float dx = X2 - X1, dy = Y2 - Y1, len = std::sqrt(dx * dx + dy * dy);
   if (len == 0 || !FDrawable) return;
   const float half = std::max(Width, 1.0f) * 0.5f;

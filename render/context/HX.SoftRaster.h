@@ -90,7 +90,8 @@ struct ThxSoftSamplers {
 };
 
 // A fragment program: the colour of one pixel before blending.
-using ThxSoftProgram = std::function<ThxSoftColor(const ThxSoftFragment& Fragment, const ThxSoftSamplers& Samplers)>;
+using ThxSoftProgram =
+    std::function<ThxSoftColor(const ThxSoftFragment& Fragment, const ThxSoftSamplers& Samplers)>;
 
 // The default program, the plain texture stage: the stage-0 texture as it
 // is, or the vertex colour when no texture is bound.
@@ -162,6 +163,7 @@ class ThxSoftRaster {
 
 // Runs Body(Begin, End) over the rows First .. Last - 1, split among worker
 // threads when Work (pixels) is large enough; otherwise on this thread.
-void SoftParallelRows(int32_t First, int32_t Last, int64_t Work, const std::function<void(int32_t, int32_t)>& Body);
+void SoftParallelRows(int32_t First, int32_t Last, int64_t Work,
+                      const std::function<void(int32_t, int32_t)>& Body);
 
 }  // namespace zv

@@ -1,7 +1,6 @@
 // Compiled transitions: the ".dfx" schema and contents, the source header,
 // the current-file rule and the transition object on the software device.
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -23,7 +22,8 @@ std::string Source() { return test::TestData("transitions/wipe.glsl"); }
 std::string Schema(const std::string& file) {
   ThxSQLiteDB db(file, u"en_US", true);
   sqlite3_stmt* stmt = nullptr;
-  const std::string sql = "SELECT sql FROM sqlite_master WHERE name <> 'sqlite_sequence' AND sql IS NOT NULL ORDER BY rowid";
+  const std::string sql =
+      "SELECT sql FROM sqlite_master WHERE name <> 'sqlite_sequence' AND sql IS NOT NULL ORDER BY rowid";
   SQLite3().sqlite3_prepare(db.Handle(), sql.c_str(), int(sql.size()), &stmt, nullptr);
   std::string out;
   while (SQLite3().sqlite3_step(stmt) == SQLITE_ROW) {
@@ -74,7 +74,8 @@ TEST(DFXFile, AHeaderWithoutUidTitleOrTypeMakesNoFile) {
     EXPECT_FALSE(ReadTransitionSourceHeader(text, info)) << text;
   }
   ThxDFXInfo info;
-  ASSERT_TRUE(ReadTransitionSourceHeader("/// <uid>u</uid><title>&lt;t&gt;</title>\n/// <trantype>3D</trantype>\n", info));
+  ASSERT_TRUE(ReadTransitionSourceHeader(
+      "/// <uid>u</uid><title>&lt;t&gt;</title>\n/// <trantype>3D</trantype>\n", info));
   EXPECT_EQ(info.Title, "<t>");
   EXPECT_EQ(info.FxType, 0);
 }
@@ -86,7 +87,8 @@ TEST(DFXFile, AFileIsCurrentWhileItsTimeEqualsTheSources) {
   std::string errors;
   ASSERT_TRUE(MakeDFXFile(source, dfx, errors));
   EXPECT_TRUE(DFXFileIsCurrent(dfx, source));
-  std::filesystem::last_write_time(source, std::filesystem::last_write_time(source) + std::chrono::seconds(2));
+  std::filesystem::last_write_time(source,
+                                   std::filesystem::last_write_time(source) + std::chrono::seconds(2));
   EXPECT_FALSE(DFXFileIsCurrent(dfx, source));
   EXPECT_FALSE(DFXFileIsCurrent(dir.file("none.dfx"), source));
 }

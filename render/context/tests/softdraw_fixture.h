@@ -28,7 +28,8 @@ inline IhxTexturePtr PixelTexture(const std::shared_ptr<ThxContextSoft>& c, uint
   IhxTexturePtr t = c->CreateTexture(w, h, TPixelFormat::BGRA, {rtTexture}, nullptr);
   auto lock = t->LockRect(nullptr, {});
   for (uint32_t y = 0; y < h; ++y)
-    std::memcpy(static_cast<uint8_t*>(lock->GetData()) + ptrdiff_t(y) * lock->GetPitch(), &pixels[y * w], w * 4);
+    std::memcpy(static_cast<uint8_t*>(lock->GetData()) + ptrdiff_t(y) * lock->GetPitch(), &pixels[y * w],
+                w * 4);
   return t;
 }
 
@@ -53,7 +54,8 @@ struct DrawSetup {
   }
   // A quad over a screen rectangle with the whole texture.
   ThxVertexBuffer Quad(float L, float T, float W, float H) const {
-    return ThxVertexBuffer::Create3D(Context->GetDims()->ScreenToWorldPaint(ThxVectorRectF::Create({L, T}, W, H)));
+    return ThxVertexBuffer::Create3D(
+        Context->GetDims()->ScreenToWorldPaint(ThxVectorRectF::Create({L, T}, W, H)));
   }
   uint32_t At(int x, int y) const { return ReadPixel(Target, x, y); }
   std::shared_ptr<ThxContextSoft> Context;

@@ -116,8 +116,8 @@ TEST(SoftDraw, BlendModes) {
 TEST(SoftDraw, MaskModeOneMultipliesTheTargetByTheTexture) {
   DrawSetup s(2, 1, 0xFF808080);
   auto tex = Texture(s.Context, 2, 1, {0xFFFF0000, 0x00000000});
-  s.Context->RenderTexture(tex, ThxVectorRectF::Create({0, 0}, 2, 1), ThxVectorRectF::Create({0, 0}, 2, 1), false,
-                           false, 1);
+  s.Context->RenderTexture(tex, ThxVectorRectF::Create({0, 0}, 2, 1), ThxVectorRectF::Create({0, 0}, 2, 1),
+                           false, false, 1);
   EXPECT_EQ(s.At(0, 0), 0xFF800000u);  // red kept, green and blue gone, alpha multiplied by 1
   EXPECT_EQ(s.At(1, 0), 0x00000000u);
 }
@@ -169,6 +169,12 @@ TEST(SoftDraw, ThickLinesAndFramesAreQuadsOfThePenWidth) {
   EXPECT_EQ(f.At(4, 2), 0xFF00FF00u);
   EXPECT_EQ(f.At(4, 7), 0xFF00FF00u);
   EXPECT_EQ(f.At(4, 4), 0u);
+
+  DrawSetup g(10, 10);  // a translucent frame: corners blended once like the sides
+  g.Context->PaintFrame(2, 2, 7, 7, 0x80800000, 1);
+  EXPECT_EQ(g.At(4, 2), 0x80800000u);
+  for (auto [x, y] : {std::pair{2, 2}, {7, 2}, {2, 7}, {7, 7}, {2, 4}, {7, 4}})
+    EXPECT_EQ(g.At(x, y), 0x80800000u) << x << "," << y;
 }
 
 TEST(SoftDraw, SixVerticesAsTrianglesDrawOneQuad) {
@@ -212,7 +218,8 @@ TEST(SoftDraw, LinesArePixelWideAndPointsOnePixel) {
   // After the half-pixel shift the line runs along y = 2.5 from x = 0.5 to
   // 6.5: its pixel-wide quad covers the centres of row 2 (top edge) from 1 to 6.
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) EXPECT_EQ(s.At(x, y), (y == 2 && x >= 1 && x <= 6) ? 0xFFFF0000u : 0u) << x << "," << y;
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(s.At(x, y), (y == 2 && x >= 1 && x <= 6) ? 0xFFFF0000u : 0u) << x << "," << y;
   ThxVertexBuffer point(quad.Format(), 1);
   point.SetVertices(0, quad.Vertices(3));  // (7, 5), shifted to (6.5, 4.5): rounds to pixel (7, 5)
   point.SetColor(0xFF00FF00);

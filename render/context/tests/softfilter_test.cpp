@@ -6,9 +6,9 @@
 
 #include "HX.ContextFilter.h"
 #include "HX.ContextSoft.h"
+#include "HX.DXDFXFile.h"
 #include "HX.FilterGaussianBlur.h"
 #include "HX.FilterShrink.h"
-#include "HX.DXDFXFile.h"
 #include "HX.FilterTextureStage.h"
 #include "softdraw_fixture.h"
 
@@ -102,10 +102,11 @@ TEST(ContextFilterPasses, AShaderWithoutASoftwareSourceDoesNotInitialise) {
   auto c = SoftContext();
   TContextShaderSource other;
   other.Arch = TContextShaderArch::GLSL;
-  auto glsl = std::make_shared<ThxContextShader>(TContextShaderKind::PixelShader, TContextShaderSourceArray{other});
+  auto glsl =
+      std::make_shared<ThxContextShader>(TContextShaderKind::PixelShader, TContextShaderSourceArray{other});
   EXPECT_FALSE(c->InitShader(glsl));
-  auto unknown = std::make_shared<ThxContextShader>(TContextShaderKind::PixelShader,
-                                                    TContextShaderSourceArray{SoftKernelSource("no such kernel")});
+  auto unknown = std::make_shared<ThxContextShader>(
+      TContextShaderKind::PixelShader, TContextShaderSourceArray{SoftKernelSource("no such kernel")});
   EXPECT_FALSE(c->InitShader(unknown));
   EXPECT_EQ(unknown->GetHandle(), 0u);
 }
@@ -114,7 +115,8 @@ TEST(ShrinkFilter, TheDistancesBecomeWholeStepsOfSourcePixels) {
   FilterSetup s(2, 2);
   auto shrink = std::dynamic_pointer_cast<ThxContextFilter>(s.Context->ShrinkFilter());
   ASSERT_TRUE(shrink);
-  shrink->SetFilterValuesAsTexture("SrcTexture", s.Context->CreateTexture2(1000, 10, kBGRA, {rtTexture}, nullptr));
+  shrink->SetFilterValuesAsTexture("SrcTexture",
+                                   s.Context->CreateTexture2(1000, 10, kBGRA, {rtTexture}, nullptr));
   shrink->SetFilterValuesAsFloat("DistX", 2.5f);
   shrink->SetFilterValuesAsFloat("DistY", 3.0f);
   shrink->SetFilterValuesAsInteger("Alpha", 51);
@@ -240,8 +242,8 @@ TEST(ContextFilterPasses, AHalfTransparentRedVariableReachesTheKernelAsItsFourCh
 
 TEST(TransitionFilter, EveryValueReachesTheProgramUnderItsNameOnEachPass) {
   auto c = SoftContext();
-  auto shader = std::make_shared<ThxContextShader>(TContextShaderKind::PixelShader,
-                                                   TContextShaderSourceArray{SoftKernelSource("TextureStage")});
+  auto shader = std::make_shared<ThxContextShader>(
+      TContextShaderKind::PixelShader, TContextShaderSourceArray{SoftKernelSource("TextureStage")});
   auto filter = ThxTransitionFilter::Create(c, shader);
   ASSERT_TRUE(filter);
   filter->SetFilterValuesAsFloat("Progress", 0.25f);

@@ -11,11 +11,16 @@ constexpr const char* kUsage = "make SOURCE OUT.dfx | info FILE";
 
 const char* TypeName(int32_t t) {
   switch (t) {
-    case zv::dxftInt: return "int";
-    case zv::dxftFloat: return "float";
-    case zv::dxftBool: return "bool";
-    case zv::dxftStr: return "string";
-    default: return "?";
+    case zv::dxftInt:
+      return "int";
+    case zv::dxftFloat:
+      return "float";
+    case zv::dxftBool:
+      return "bool";
+    case zv::dxftStr:
+      return "string";
+    default:
+      return "?";
   }
 }
 

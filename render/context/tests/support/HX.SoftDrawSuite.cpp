@@ -19,11 +19,13 @@ IhxTexturePtr Pattern(ThxContextSoft& c, uint32_t w, uint32_t h, uint32_t Border
   IhxTexturePtr t = c.CreateTexture2(w, h, kBGRA, {rtTexture}, nullptr);
   auto lock = t->LockRect(nullptr, {});
   for (uint32_t y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lock->GetData()) + ptrdiff_t(y) * lock->GetPitch());
+    auto* row =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lock->GetData()) + ptrdiff_t(y) * lock->GetPitch());
     for (uint32_t x = 0; x < w; ++x) {
       const bool inside = x >= Border && y >= Border && x + Border < w && y + Border < h;
       const uint32_t a = !inside ? 0 : (((x / 8) + (y / 8)) % 2 ? 255 : 128);
-      const uint32_t r = (x * 255 / std::max(w - 1, 1u)) * a / 255, g = (y * 255 / std::max(h - 1, 1u)) * a / 255,
+      const uint32_t r = (x * 255 / std::max(w - 1, 1u)) * a / 255,
+                     g = (y * 255 / std::max(h - 1, 1u)) * a / 255,
                      b = ((x + y) * 255 / std::max(w + h - 2, 1u)) * a / 255;
       row[x] = a << 24 | r << 16 | g << 8 | b;
     }
@@ -107,8 +109,11 @@ std::vector<ThxSoftSuitePicture> DrawSoftSuite(const std::shared_ptr<ThxContextS
   }
   {  // the five combinations of the stage codes, side by side
     IhxTexturePtr t = Begin(c, 5 * 64, 64, 0xFF303030);
-    const uint32_t codes[5][6] = {
-        {1, 16, 0, 1, 16, 0}, {1, 4, 0, 1, 4, 0}, {1, 48, 0, 0, 0, 0}, {1, 4, 0, 2, 16, 8}, {2, 16, 8, 2, 16, 8}};
+    const uint32_t codes[5][6] = {{1, 16, 0, 1, 16, 0},
+                                  {1, 4, 0, 1, 4, 0},
+                                  {1, 48, 0, 0, 0, 0},
+                                  {1, 4, 0, 2, 16, 8},
+                                  {2, 16, 8, 2, 16, 8}};
     for (int i = 0; i < 5; ++i) {
       c.ResetStates();
       c.SetTFactorColor(0x80808080);
@@ -153,7 +158,8 @@ std::vector<ThxSoftSuitePicture> DrawSoftSuite(const std::shared_ptr<ThxContextS
 
 void SaveSoftSuite(const std::vector<ThxSoftSuitePicture>& Pictures, const std::string& OutDir) {
   std::filesystem::create_directories(OutDir);
-  for (const auto& p : Pictures) p.Texture->SaveToFile((std::filesystem::path(OutDir) / (p.Name + ".png")).string());
+  for (const auto& p : Pictures)
+    p.Texture->SaveToFile((std::filesystem::path(OutDir) / (p.Name + ".png")).string());
 }
 
 void SoftSuiteBlurWidths(const std::shared_ptr<ThxContextSoft>& Context, float& Pass0, float& Pass1) {
