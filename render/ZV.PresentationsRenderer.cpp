@@ -1,0 +1,638 @@
+#include "ZV.PresentationsRenderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "HX.SysUtils.h"
+#include "Platform.WindowPresent.h"
+#include "ZV.ShowController.h"
+
+namespace zv {
+
+namespace {
+
+std::mutex gReporterLock;
+ThxPresentationsRenderer::ThxPaintExceptionReporter gReporter;
+
+const char* DisplayModeName(ThxPresentationDisplayMode Mode) {
+  static const char* const names[] = {"Edit",        "Preview",           "PreviewEdit", "Live",
+                                      "FoldBack",    "PreviewTran",       "PreviewEditorTran",
+                                      "Thumbs"};
+  return size_t(Mode) < std::size(names) ? names[Mode] : "unknown";
+}
+
+float RoundedAspect(int32_t Width, int32_t Height) {
+  if (Width <= 0 || Height <= 0) return 0;
+  return float(std::round(double(Width) / double(Height) * 10000.0) / 10000.0);
+}
+
+IhxShowControllerPainting* PaintingOf(ThxShowController* Controller) {
+  return dynamic_cast<IhxShowControllerPainting*>(Controller);
+}
+
+bool CompositionEnabled() {
+  auto ws = platform::GetWindowSystem();
+  return ws && ws->CompositionEnabled();
+}
+
+// Holds the render lock of a renderer for a scope.
+class ThxRenderLock {
+ public:
+  explicit ThxRenderLock(ThxPresentationsRenderer& Renderer) : FRenderer(Renderer) { FRenderer.Lock(); }
+  ~ThxRenderLock() { FRenderer.UnLock(); }
+  ThxRenderLock(const ThxRenderLock&) = delete;
+  ThxRenderLock& operator=(const ThxRenderLock&) = delete;
+
+ private:
+  ThxPresentationsRenderer& FRenderer;
+};
+
+}  // namespace
+
+void ThxPresentationsRenderer::RegisterPaintExceptionReporter(ThxPaintExceptionReporter Reporter) {
+  std::lock_guard<std::mutex> guard(gReporterLock);
+  gReporter = std::move(Reporter);
+}
+
+// ---- Life cycle -----------------------------------------------------------
+
+ThxPresentationsRenderer::ThxPresentationsRenderer(ThxPresentationDisplayMode DisplayMode,
+                                                   ThxPresentationDisplayType DisplayType)
+    : FDisplayMode(DisplayMode), FDisplayType(DisplayType) {
+  FOutputAspect = RoundedAspect(FOutputWidth, FOutputHeight);
+  FMsgHandle = ThxMsgHandler::CreateMsgHandle([this](const IhxMsgHandleMsgPtr& Msg) { HandleMessage(Msg); });
+  FThreadPainter = NewThread<ThxThreadLoopProc>(true);
+  FThreadPainter->SetName(PaintThreadName());
+  FThreadPainter->SetHandlesMessages(false);
+  FThreadPainter->SetOnLoop([this] { PaintThreadLoop(); });
+  FThreadPainter->SetOnExecuteBegin([this](void*) { PaintThreadBegin(); });
+  FThreadPainter->SetOnExecuteEnd([this](void*) { PaintThreadEnd(); });
+  FRenderEvent = ThxEventObj::Create(false);
+  FThreadContextCreate = ThxThread::CurrentThreadID();
+  UpdateThreadContext();
+}
+
+ThxPresentationsRenderer::~ThxPresentationsRenderer() {
+  FDestroying = true;
+  FStopRendering = true;
+  // The paint thread goes first: a pass is bounded (controller locks give
+  // up, presents are retried twice at most), so the join is short, and
+  // nothing the pass uses is freed under it.
+  if (FThreadPainter) {
+    FThreadPainter->SetAutoRepeatTime(-1);
+    FThreadPainter->Terminate();
+    FThreadPainter.release()->DestroyNoWait(5000);
+  }
+  ThxMsgHandler::RemoveHandle(FMsgHandle);
+  {
+    ThxRenderLock lock(*this);
+    if (FContext) DeviceLost();
+    FShowControllerList.clear();
+    FShowControllerListGone = true;
+  }
+  {
+    std::lock_guard<ThxCriticalSection> guard(FPWLock);
+    FPreviewWinList.clear();
+    FPreviewWinListGone = true;
+  }
+  if (FContext) {
+    FContext->SetOnReset(nullptr);
+    FContext->SetOnDeviceLost(nullptr);
+    FContext->SetOnDeviceChanged(nullptr);
+  }
+  FContext.reset();
+}
+
+std::string ThxPresentationsRenderer::PaintThreadName() const {
+  return std::string("ThreadRenderer (") + DisplayModeName(FDisplayMode) + ")";
+}
+
+void ThxPresentationsRenderer::UpdateThreadContext() {
+  // A live master paints on its paint thread, which has an id once it
+  // runs; until then no caller is on it and every request is queued.
+  FThreadContext = IsLive() ? (FThreadPainter ? FThreadPainter->ThreadID() : 0) : FThreadContextCreate;
+}
+
+bool ThxPresentationsRenderer::OnPaintThread() const {
+  const uint32_t id = ThxThread::CurrentThreadID();
+  if (IsLive()) return FThreadPainter && FThreadPainter->Started() && FThreadPainter->ThreadID() == id;
+  return id == FThreadContext;
+}
+
+bool ThxPresentationsRenderer::Init(const IhxContextHandlePtr& OutputHandle, const TRect& OutputSize,
+                                    bool SimpleOutput, bool WantFlipMode, bool WantRetraceChecking) {
+  FSimpleOutput = SimpleOutput;
+  IhxContextPtr context = ThxContext::Create();
+  context->SetOnReset([this](IhxContext*) { return ContextReset(); });
+  context->SetOnDeviceLost([this](IhxContext*) { DeviceLost(); });
+  context->SetOnDeviceChanged([this](IhxContext*) { DeviceChanged(); });
+  if (IhxContextInitParamsPtr params = context->GetInitParams()) {
+    params->SetWantFlipMode(WantFlipMode);
+    params->SetWantRetraceCheck(WantRetraceChecking);
+    params->SetOutputHandle(OutputHandle);
+    context->SetInitParams(params);
+  }
+  if (IhxContextDims* dims = context->GetDims()) {
+    dims->SetOutputSize(ThxVectorRectF::Create(float(OutputSize.Left), float(OutputSize.Top),
+                                               float(OutputSize.Width()), float(OutputSize.Height())));
+    dims->SetSimpleOutput(SimpleOutput);
+    dims->SetZoomAuto(FZoomAuto);
+    if (!FZoomAuto) dims->SetZoom(FZoom);
+  }
+  {
+    ThxRenderLock lock(*this);
+    FContext = context;
+  }
+  const bool result = context->InitContext(nullptr);
+  FOutputSize = OutputSize;
+  OutputSizeChanged();
+  return result;
+}
+
+// ---- Render lock ------------------------------------------------------------
+
+int32_t ThxPresentationsRenderer::Lock() {
+  FLock.Enter();
+  return ++FLockCount;
+}
+
+bool ThxPresentationsRenderer::TryLock() {
+  if (!FLock.TryEnter()) return false;
+  ++FLockCount;
+  return true;
+}
+
+int32_t ThxPresentationsRenderer::UnLock() {
+  const int32_t depth = --FLockCount;
+  FLock.Leave();
+  // Looked at after leaving: a request that failed to get the lock sets
+  // its flag first and then tries again, so between the two one of them
+  // sees the other.
+  if (depth == 0 && !FDestroying) {
+    if (FWantThreadPaint)
+      PaintThread();
+    else if (FWantPaint)
+      Invalidate();
+  }
+  return depth;
+}
+
+bool ThxPresentationsRenderer::LockShowController(ThxShowController* Controller) {
+  if (!Controller) return false;
+  const auto start = std::chrono::steady_clock::now();
+  for (int attempt = 0;; ++attempt) {
+    if (Controller->TryLock()) return true;
+    if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(ControllerLockTimeOut)) return false;
+    if (attempt == 0)
+      std::this_thread::yield();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// ---- Painting -----------------------------------------------------------------
+
+bool ThxPresentationsRenderer::EnterPass(std::atomic<bool>& Want) {
+  if (FStopRendering) {
+    FWantPaint = false;
+    FWantThreadPaint = false;
+    FRenderEvent->SetEvent();
+    return false;
+  }
+  if (!TryLock()) {
+    Want = true;
+    // Once more: the holder may have left between the failed try and the
+    // flag, and then nobody would turn the flag into a paint.
+    if (!TryLock()) return false;
+  }
+  if (FInPaintLow) {
+    Want = true;
+    UnLock();
+    return false;
+  }
+  return true;
+}
+
+void ThxPresentationsRenderer::Paint() {
+  FInvalidated = false;
+  if (!FStopRendering && !OnPaintThread()) {
+    QueueCommand(cmdWake, TOmniValue(), true);
+    return;
+  }
+  if (!EnterPass(FWantPaint)) return;
+  try {
+    RenderFrame(true);
+  } catch (...) {
+    UnLock();
+    throw;
+  }
+  UnLock();
+  SetWantViewPort(FNewViewPort);
+  FRenderEvent->SetEvent();
+}
+
+void ThxPresentationsRenderer::PaintThread() {
+  FWantThreadPaint = true;
+  if (FThreadPainter && !FDestroying) FThreadPainter->UnPauseThread();
+}
+
+void ThxPresentationsRenderer::Invalidate() {
+  if (FInvalidated || IsAnimating()) return;
+  if (OnPaintThread()) {
+    FInvalidated = true;
+    ThxMsgHandler::PostMessage(FMsgHandle, 0, 0, 0);
+  } else {
+    QueueCommand(cmdWake, TOmniValue(), true);
+  }
+}
+
+void ThxPresentationsRenderer::PaintThreadLoop() {
+  if (FDestroying) return;
+  if (FThreadContext != ThxThread::CurrentThreadID()) UpdateThreadContext();
+  do {
+    if (!EnterPass(FWantThreadPaint)) return;
+    try {
+      RenderFrame(true);
+    } catch (...) {
+      std::exception_ptr e = std::current_exception();
+      {
+        std::lock_guard<std::mutex> guard(FExceptionLock);
+        FException = e;
+      }
+      try {
+        std::rethrow_exception(e);
+      } catch (const EAbort&) {
+      } catch (const std::exception& ex) {
+        std::string message = ex.what();
+        FThreadPainter->Queue([message] {
+          std::lock_guard<std::mutex> guard(gReporterLock);
+          if (gReporter) gReporter(message);
+        });
+      } catch (...) {
+      }
+    }
+    // Cleared here so that the unlock below does not wake the thread for
+    // the frame this pass is about to repeat anyway.
+    const bool again = FWantThreadPaint.exchange(false);
+    UnLock();
+    SetWantViewPort(FNewViewPort);
+    FRenderEvent->SetEvent();
+    if (!again) break;
+  } while (!FDestroying);
+}
+
+void ThxPresentationsRenderer::PaintThreadBegin() {
+  // The "Pro Audio" scheduler class does not exist here; the paint thread
+  // keeps its priority and the context boosts it around presents.
+  FMmcssRegistered = false;
+  UpdateThreadContext();
+}
+
+void ThxPresentationsRenderer::PaintThreadEnd() { FMmcssRegistered = false; }
+
+void ThxPresentationsRenderer::FreezeOutput() {
+  {
+    ThxRenderLock lock(*this);
+    FWantFreezeOutput = true;
+    FRenderEvent->ResetEvent();
+  }
+  Invalidate();
+  FRenderEvent->WaitForSet(4000);
+}
+
+bool ThxPresentationsRenderer::WaitForRenderEvent(uint32_t TimeOut) { return FRenderEvent->WaitForSet(TimeOut); }
+
+void ThxPresentationsRenderer::StopRendering() { FStopRendering = true; }
+
+void ThxPresentationsRenderer::Clear(TAlphaColor Color) {
+  if (FContext) FContext->Clear(Color);
+}
+
+std::exception_ptr ThxPresentationsRenderer::LastException() const {
+  std::lock_guard<std::mutex> guard(FExceptionLock);
+  return FException;
+}
+
+void ThxPresentationsRenderer::HandleMessage(const IhxMsgHandleMsgPtr& Msg) {
+  switch (Msg->GetMsg()) {
+    case 0:
+      Paint();
+      break;
+    case 1:
+      if (OnSetRenderViewPort) OnSetRenderViewPort();
+      CheckReadyState();
+      break;
+    default:
+      break;
+  }
+}
+
+void ThxPresentationsRenderer::QueueCommand(uint16_t Msg, const TOmniValue& Value, bool Wake) {
+  FCommandQueue.Enqueue({Msg, Value});  // a full queue drops the command
+  if (Wake && FThreadPainter && !FDestroying) FThreadPainter->UnPauseThread();
+}
+
+void ThxPresentationsRenderer::ProcessCommands() {
+  TOmniMessage msg;
+  while (FCommandQueue.TryDequeue(msg)) {
+    switch (msg.MsgID) {
+      case cmdViewPort:
+        SetViewPort(ThxRenderViewPort(msg.MsgData.AsInt64()));
+        break;
+      default:  // 8 only wakes the thread; unknown numbers are ignored
+        break;
+    }
+  }
+}
+
+// ---- Controllers --------------------------------------------------------------
+
+template <class F>
+void ThxPresentationsRenderer::ForEachController(F Fn) {
+  ThxRenderLock lock(*this);
+  for (ThxShowController* c : FShowControllerList) Fn(c);
+}
+
+void ThxPresentationsRenderer::AddShowController(ThxShowController* Controller) {
+  ThxRenderLock lock(*this);
+  if (!FShowControllerListGone && Controller) FShowControllerList.push_back(Controller);
+}
+
+void ThxPresentationsRenderer::RemoveShowController(ThxShowController* Controller) {
+  ThxRenderLock lock(*this);
+  auto& list = FShowControllerList;
+  list.erase(std::remove(list.begin(), list.end(), Controller), list.end());
+}
+
+void ThxPresentationsRenderer::DoUpdate(uint32_t Flags) {
+  if (IsUpdateFlagSet(Flags, 1)) OutputSizeChanged();
+}
+
+void ThxPresentationsRenderer::OutputSizeChanged() {
+  if (!DoUpdateAction(1)) return;
+  ThxRenderLock lock(*this);
+  FTargetSizeNeedsUpdate = true;
+  const TRect r = OutputSize();
+  FOutputSize = r;
+  FOutputWidth = r.Width();
+  FOutputHeight = r.Height();
+  // An output without width or height has no aspect (0), not a division
+  // by zero.
+  FOutputAspect = RoundedAspect(FOutputWidth, FOutputHeight);
+  for (ThxShowController* c : FShowControllerList) c->OutputSizeChanged();
+}
+
+TRect ThxPresentationsRenderer::OutputSize() const {
+  if (FContext)
+    if (IhxContextDims* dims = FContext->GetDims()) {
+      const ThxVectorRectF r = dims->GetOutputSize();
+      const int left = int(std::lround(r.Left)), top = int(std::lround(r.Top));
+      return TRect(left, top, left + int(std::lround(r.Width)), top + int(std::lround(r.Height)));
+    }
+  return FOutputSize;
+}
+
+void ThxPresentationsRenderer::SetOutputSize(const TRect& Value) {
+  if (Value == FOutputSize && OutputSize() == Value) return;
+  FOutputSize = Value;
+  if (FContext)
+    if (IhxContextDims* dims = FContext->GetDims())
+      dims->SetOutputSize(ThxVectorRectF::Create(float(Value.Left), float(Value.Top), float(Value.Width()),
+                                                 float(Value.Height())));
+  OutputSizeChanged();
+}
+
+void ThxPresentationsRenderer::SetTargetSize(const TRect& Value) {
+  if (Value == FTargetSize) return;
+  FTargetSize = Value;
+  OutputSizeChanged();
+}
+
+TRect ThxPresentationsRenderer::ActualTargetSize() {
+  if (FTargetSizeNeedsUpdate) {
+    const int boxW = FTargetSize.Width(), boxH = FTargetSize.Height();
+    TRect r(0, 0, boxW, boxH);
+    const float boxAspect = RoundedAspect(boxW, boxH);
+    if (FOutputAspect > 0 && boxAspect > 0 && std::round(boxAspect * 100) != std::round(FOutputAspect * 100)) {
+      if (FOutputAspect > boxAspect) {
+        const int h = int(std::lround(boxW / FOutputAspect));
+        r = TRect(0, (boxH - h) / 2, boxW, (boxH - h) / 2 + h);
+      } else {
+        const int w = int(std::lround(boxH * FOutputAspect));
+        r = TRect((boxW - w) / 2, 0, (boxW - w) / 2 + w, boxH);
+      }
+    }
+    FActualTargetSize = r;
+    FTargetSizeNeedsUpdate = false;
+  }
+  return FActualTargetSize;
+}
+
+ThxVectorRectF ThxPresentationsRenderer::DisplayArea() const {
+  if (FContext)
+    if (IhxContextDims* dims = FContext->GetDims()) return dims->GetDisplayArea();
+  return ThxVectorRectF();
+}
+
+bool ThxPresentationsRenderer::ZoomAuto() const {
+  if (FContext)
+    if (IhxContextDims* dims = FContext->GetDims()) return dims->GetZoomAuto();
+  return FZoomAuto;
+}
+
+void ThxPresentationsRenderer::SetZoomAuto(bool Value) {
+  if (Value == ZoomAuto()) return;
+  FZoomAuto = Value;
+  if (FContext)
+    if (IhxContextDims* dims = FContext->GetDims()) dims->SetZoomAuto(Value);
+  ZoomChanged();
+}
+
+float ThxPresentationsRenderer::Zoom() {
+  // Sizes of 0 divide nothing: the zoom stays what it was.
+  if (FSimpleOutput) {
+    if (FZoomBuffering != 0) return FZoomBuffering;
+    const int w = ActualTargetSize().Width();
+    return w > 0 ? float(FOutputWidth) / float(w) : FZoom;
+  }
+  const ThxVectorRectF r = DisplayArea();
+  const long rw = std::lround(r.Width), rh = std::lround(r.Height);
+  if (FOutputWidth <= 0 || FOutputHeight <= 0 || rw <= 0 || rh <= 0) return FZoom;
+  return std::min(float(rw) / float(FOutputWidth), float(rh) / float(FOutputHeight));
+}
+
+void ThxPresentationsRenderer::SetZoom(float Value) {
+  if (Value == FZoom && !FZoomAuto) return;
+  FZoom = Value;
+  FZoomAuto = false;
+  if (FContext)
+    if (IhxContextDims* dims = FContext->GetDims()) dims->SetZoom(Value);
+  ZoomChanged();
+}
+
+void ThxPresentationsRenderer::ZoomChanged() {
+  FZoom = Zoom();
+  ForEachController([](ThxShowController* c) {
+    if (auto* p = PaintingOf(c)) p->ZoomChanged();
+  });
+}
+
+// ---- Context events -----------------------------------------------------------
+
+bool ThxPresentationsRenderer::ContextReset() {
+  const bool paused = PauseAnimation();
+  bool done = false;
+  try {
+    if (paused) {
+      ThxRenderLock lock(*this);
+      ForEachController([](ThxShowController* c) {
+        if (auto* p = PaintingOf(c)) p->Reset();
+      });
+      done = FContext && FContext->ResetLow();
+    }
+  } catch (...) {
+    ResumeAnimation();
+    throw;
+  }
+  ResumeAnimation();
+  // A paint thread that did not pause: not done, the context tries again.
+  return done;
+}
+
+void ThxPresentationsRenderer::DeviceLost() {
+  ThxRenderLock lock(*this);
+  FFreezeTexture.reset();
+  {
+    std::lock_guard<ThxCriticalSection> guard(FPWLock);
+    for (const IhxPaintBufferPtr& r : FPreviewWinList) r->FlushBuffers();
+  }
+  for (ThxShowController* c : FShowControllerList)
+    if (auto* p = PaintingOf(c)) p->DeviceLost();
+}
+
+void ThxPresentationsRenderer::DeviceChanged() {
+  ForEachController([](ThxShowController* c) {
+    if (auto* p = PaintingOf(c)) p->DeviceChanged();
+  });
+}
+
+// ---- Animation ------------------------------------------------------------------
+
+void ThxPresentationsRenderer::StartAnimation() {
+  std::lock_guard<ThxCriticalSection> guard(FAnimationCounterLock);
+  if (FAnimationCounter++ == 0 && FEnabled && !FLockAnimation && FThreadPainter) {
+    FThreadPainter->SetAutoRepeatTime(0);
+    FThreadPainter->UnPauseThread();
+  }
+}
+
+void ThxPresentationsRenderer::StopAnimation() {
+  std::lock_guard<ThxCriticalSection> guard(FAnimationCounterLock);
+  if (FAnimationCounter <= 0) return;  // never below 0
+  if (FAnimationCounter-- == 1 && FEnabled && FThreadPainter) FThreadPainter->SetAutoRepeatTime(-1);
+}
+
+bool ThxPresentationsRenderer::IsAnimating() {
+  std::lock_guard<ThxCriticalSection> guard(FAnimationCounterLock);
+  return FAnimationCounter > 0;
+}
+
+bool ThxPresentationsRenderer::PauseAnimation() {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    {
+      std::lock_guard<ThxCriticalSection> guard(FAnimationCounterLock);
+      FLockAnimation = true;
+      if (!FThreadPainter || !FThreadPainter->Started()) return true;
+      FThreadPainter->SetAutoRepeatTime(-1);
+    }
+    // The paint thread itself is inside its pass: no other pass runs.
+    if (FThreadPainter->ThreadID() == ThxThread::CurrentThreadID()) return true;
+    if (FThreadPainter->WaitForPause(50)) return true;
+    if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(PauseAnimationTimeOut)) return false;
+  }
+}
+
+void ThxPresentationsRenderer::ResumeAnimation() {
+  std::lock_guard<ThxCriticalSection> guard(FAnimationCounterLock);
+  FLockAnimation = false;
+  if (FAnimationCounter > 0 && FEnabled && FThreadPainter) {
+    FThreadPainter->SetAutoRepeatTime(0);
+    FThreadPainter->UnPauseThread();
+  }
+}
+
+void ThxPresentationsRenderer::SetEnabled(bool Value) {
+  std::lock_guard<ThxCriticalSection> guard(FAnimationCounterLock);
+  if (Value == FEnabled) return;
+  const int32_t n = FAnimationCounter;
+  const bool paused = FLockAnimation;
+  for (int32_t i = 0; i < n; ++i) StopAnimation();
+  if (paused) ResumeAnimation();
+  FEnabled = Value;
+  if (paused) {
+    // Paused again as before, without waiting under the counter lock.
+    FLockAnimation = true;
+    if (FThreadPainter) FThreadPainter->SetAutoRepeatTime(-1);
+  }
+  for (int32_t i = 0; i < n; ++i) StartAnimation();
+}
+
+// ---- View port --------------------------------------------------------------------
+
+void ThxPresentationsRenderer::SetWantViewPort(ThxRenderViewPort Value) {
+  if (FWantViewPort.exchange(Value) == Value) return;
+  if (OnPaintThread())
+    SetViewPort(Value);
+  else
+    QueueCommand(cmdViewPort, TOmniValue(int64_t(Value)), true);
+}
+
+void ThxPresentationsRenderer::SetViewPort(ThxRenderViewPort Value) {
+  if (OnPaintThread())
+    ApplyViewPort(Value);
+  else
+    QueueCommand(cmdViewPort, TOmniValue(int64_t(Value)), true);
+}
+
+void ThxPresentationsRenderer::ApplyViewPort(ThxRenderViewPort Value) {
+  if (FDisplayType != dtMain)
+    Value = (Value == rvpPowerPoint || Value == rvpWeb) && CompositionEnabled() ? rvpPreview : rvpDirectX;
+  if (Value == FViewPort) return;
+  FViewPort = Value;
+  // Posted, not sent: the main thread may be waiting for the render lock
+  // this thread holds. The handler raises the event, then checks.
+  if (OnSetRenderViewPort)
+    ThxMsgHandler::PostMessage(FMsgHandle, 1, 0, 0);
+  else
+    CheckReadyState();
+  if (FDisplayType != dtMain && Value == rvpPreview) Invalidate();
+}
+
+void ThxPresentationsRenderer::CheckReadyState() {
+  if (FWantViewPort == FViewPort) {
+    FWaitingForViewPort = false;
+    Invalidate();
+  }
+}
+
+// ---- Frame receivers ------------------------------------------------------------
+
+bool ThxPresentationsRenderer::AddPreviewWin(const IhxPaintBufferPtr& Value) {
+  std::lock_guard<ThxCriticalSection> guard(FPWLock);
+  if (FPreviewWinListGone || !Value ||
+      std::find(FPreviewWinList.begin(), FPreviewWinList.end(), Value) != FPreviewWinList.end())
+    return false;
+  FPreviewWinList.push_back(Value);
+  return true;
+}
+
+void ThxPresentationsRenderer::RemovePreviewWin(const IhxPaintBufferPtr& Value) {
+  std::lock_guard<ThxCriticalSection> guard(FPWLock);
+  auto& list = FPreviewWinList;
+  list.erase(std::remove(list.begin(), list.end(), Value), list.end());
+}
+
+}  // namespace zv

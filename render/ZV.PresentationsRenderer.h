@@ -1,0 +1,247 @@
+// The per-output renderer: owns the render context of its window, keeps the
+// show controllers whose presentations it paints, decides on which thread
+// and when a frame is painted, and presents the frames.
+//
+// A live master (dmLive, dmFoldBack) paints on its own paint thread,
+// "ThreadRenderer (<mode>)"; every other renderer paints on the thread that
+// made it. Requests from other threads go through the command queue. A
+// paint request that finds the render lock busy never blocks: it leaves a
+// want flag that the outermost UnLock turns into a paint.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HX.Base.h"
+#include "HX.Context.h"
+#include "HX.Geometry.h"
+#include "HX.MsgHandler.h"
+#include "HX.OmniQueue.h"
+#include "HX.PaintBuffer.h"
+#include "HX.Sync.h"
+#include "HX.Thread.h"
+#include "ZV.PresentationsTypes.h"
+#include "ZV.RendererView.h"
+
+namespace zv {
+
+class ThxShowController;
+class ThxPresentationsRenderer;
+
+// What the output window shows: the rendered frame, a slide show or web
+// page in its place, or (a child output) the master's bridged content.
+enum ThxRenderViewPort : int32_t { rvpDirectX, rvpPowerPoint, rvpWeb, rvpPreview };
+
+using ThxSetRenderViewPortEvent = std::function<void()>;
+
+// The painting side of a show controller, as the renderer drives it. A
+// controller that has no painting side is locked and left unpainted.
+class IhxShowControllerPainting {
+ public:
+  virtual ~IhxShowControllerPainting() = default;
+  virtual void BeginPaint(ThxPresentationsRenderer& Renderer) = 0;
+  virtual void Prepare() = 0;
+  virtual void Render() = 0;
+  virtual void EndPaint() = 0;
+  // Paints only the alpha mask of the output.
+  virtual bool MaskShowController() const { return false; }
+  virtual bool Ready() const { return true; }
+  // Device events passed on by the renderer.
+  virtual void Reset() {}
+  virtual void DeviceLost() {}
+  virtual void DeviceChanged() {}
+  virtual void ZoomChanged() {}
+};
+
+class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererView {
+ public:
+  ThxPresentationsRenderer(ThxPresentationDisplayMode DisplayMode, ThxPresentationDisplayType DisplayType);
+  ~ThxPresentationsRenderer() override;
+  ThxPresentationsRenderer(const ThxPresentationsRenderer&) = delete;
+  ThxPresentationsRenderer& operator=(const ThxPresentationsRenderer&) = delete;
+
+  // Makes the render context (through the context factory) on the window;
+  // the result is the context's InitContext result.
+  bool Init(const IhxContextHandlePtr& OutputHandle, const TRect& OutputSize, bool SimpleOutput,
+            bool WantFlipMode, bool WantRetraceChecking);
+
+  // ---- Render lock -------------------------------------------------------
+  int32_t Lock();
+  int32_t LockNow() { return Lock(); }
+  bool TryLock();
+  int32_t UnLock();
+  // Takes the controller's lock, backing off (a yield, then 1 ms sleeps);
+  // false after 2 s.
+  bool LockShowController(ThxShowController* Controller);
+  static constexpr uint32_t ControllerLockTimeOut = 2000;
+
+  // ---- Painting ----------------------------------------------------------
+  void Paint();
+  void PaintThread();
+  void Invalidate();
+  void FreezeOutput();
+  bool WaitForRenderEvent(uint32_t TimeOut);
+  void StopRendering();
+  void Clear(TAlphaColor Color);
+
+  // ---- Controllers -------------------------------------------------------
+  void AddShowController(ThxShowController* Controller);
+  void RemoveShowController(ThxShowController* Controller);
+  void OutputSizeChanged();
+  void ZoomChanged();
+
+  // ---- Animation ---------------------------------------------------------
+  void StartAnimation();
+  void StopAnimation();
+  bool IsAnimating();
+  // Gives up after 5 s; false when the paint thread did not pause by then.
+  bool PauseAnimation();
+  void ResumeAnimation();
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  static constexpr uint32_t PauseAnimationTimeOut = 5000;
+
+  // ---- View port ---------------------------------------------------------
+  void CheckReadyState();
+  ThxRenderViewPort ViewPort() const { return FViewPort.load(); }
+  void SetViewPort(ThxRenderViewPort Value);
+  ThxRenderViewPort WantViewPort() const { return FWantViewPort.load(); }
+  void SetWantViewPort(ThxRenderViewPort Value);
+  ThxRenderViewPort NewViewPort() const { return FNewViewPort; }
+  void SetNewViewPort(ThxRenderViewPort Value) { FNewViewPort = Value; }
+  bool WaitingForViewPort() const { return FWaitingForViewPort; }
+  ThxSetRenderViewPortEvent OnSetRenderViewPort;
+
+  // ---- Frame receivers ---------------------------------------------------
+  bool AddPreviewWin(const IhxPaintBufferPtr& Value);
+  void RemovePreviewWin(const IhxPaintBufferPtr& Value);
+
+  // ---- Properties --------------------------------------------------------
+  std::shared_ptr<IhxContext> Context() const override { return FContext; }
+  void SetLockOutput(bool Value) override { FLockOutput = Value; }
+  bool LockOutput() const { return FLockOutput; }
+  bool DXResult() const { return FDXResult; }
+  ThxPresentationDisplayMode DisplayMode() const { return FDisplayMode; }
+  ThxPresentationDisplayType DisplayType() const { return FDisplayType; }
+  bool IsLive() const { return FDisplayMode == dmLive || FDisplayMode == dmFoldBack; }
+  uint32_t ThreadContext() const { return FThreadContext; }
+  // The paint thread's name.
+  std::string PaintThreadName() const;
+  bool SimpleOutput() const { return FSimpleOutput; }
+  const IhxMsgHandlePtr& MsgHandle() const { return FMsgHandle; }
+
+  TRect OutputSize() const;
+  void SetOutputSize(const TRect& Value);
+  int32_t OutputWidth() const { return FOutputWidth; }
+  int32_t OutputHeight() const { return FOutputHeight; }
+  float OutputAspect() const { return FOutputAspect; }
+  TRect TargetSize() const { return FTargetSize; }
+  void SetTargetSize(const TRect& Value);
+  TRect ActualTargetSize();
+  ThxVectorRectF DisplayArea() const;
+  bool ZoomAuto() const;
+  void SetZoomAuto(bool Value);
+  float Zoom();
+  void SetZoom(float Value);
+
+  // Frames painted and presented so far, and the longest pass in
+  // microseconds.
+  uint64_t FramesPainted() const { return FFramesPainted.load(); }
+  uint64_t FramesPresented() const { return FFramesPresented.load(); }
+  uint64_t LongestPassUS() const { return FLongestPassUS.load(); }
+
+  // The last exception caught on the paint thread.
+  std::exception_ptr LastException() const;
+  // Reports an exception of the paint thread on the main thread; the
+  // windowed layer registers the platform's dialog. Abort exceptions are
+  // never reported.
+  using ThxPaintExceptionReporter = std::function<void(const std::string& Message)>;
+  static void RegisterPaintExceptionReporter(ThxPaintExceptionReporter Reporter);
+
+  // Command numbers of the paint thread's queue.
+  enum : uint16_t { cmdViewPort = 1, cmdWake = 8 };
+  static constexpr size_t CommandQueueSize = 1000;
+
+ protected:
+  void DoUpdate(uint32_t Flags) override;
+  // One paint pass; true when the frame was presented.
+  virtual bool RenderFrame(bool Present);
+
+ private:
+  void PaintThreadLoop();
+  // Takes the render lock for a pass; false (Want set where a paint is
+  // still owed) when painting is off, the lock is busy or a frame runs.
+  bool EnterPass(std::atomic<bool>& Want);
+  void PaintThreadBegin();
+  void PaintThreadEnd();
+  void HandleMessage(const IhxMsgHandleMsgPtr& Msg);
+  void QueueCommand(uint16_t Msg, const TOmniValue& Value, bool Wake);
+  void ProcessCommands();
+  void ApplyViewPort(ThxRenderViewPort Value);
+  void UpdateThreadContext();
+  bool OnPaintThread() const;
+  bool PresentFrame(bool FastPass);
+  // Paints the controllers into the current target; false when one raised.
+  void PaintControllers();
+  bool ContextReset();
+  void DeviceLost();
+  void DeviceChanged();
+  template <class F>
+  void ForEachController(F Fn);
+
+  bool FEnabled = true;
+  IhxMsgHandlePtr FMsgHandle;
+  uint32_t FThreadContext = 0;
+  uint32_t FThreadContextCreate = 0;
+  std::vector<ThxShowController*> FShowControllerList;
+  bool FShowControllerListGone = false;
+  int32_t FAnimationCounter = 0;
+  bool FLockAnimation = false;
+  ThxCriticalSection FAnimationCounterLock;
+  ThxCriticalSection FLock;
+  ThxCriticalSection FPWLock;
+  std::atomic<bool> FInvalidated{false};
+  ThxThreadPtr<ThxThreadLoopProc> FThreadPainter;
+  std::atomic<bool> FWantPaint{false}, FWantThreadPaint{false};
+  std::atomic<int32_t> FLockCount{0};
+  const ThxPresentationDisplayMode FDisplayMode;
+  const ThxPresentationDisplayType FDisplayType;
+  std::atomic<bool> FInPaintLow{false};
+  bool FMmcssRegistered = false;
+  IhxTexturePtr FFreezeTexture;
+  bool FWantFreezeOutput = false;
+  IhxEventObjPtr FRenderEvent;
+  std::atomic<bool> FStopRendering{false};
+  std::atomic<bool> FDestroying{false};
+  mutable std::mutex FExceptionLock;
+  std::exception_ptr FException;
+  std::vector<IhxPaintBufferPtr> FPreviewWinList;
+  bool FPreviewWinListGone = false;
+  bool FSimpleOutput = false;
+  TRect FOutputSize{0, 0, 640, 480};
+  int32_t FOutputWidth = 640;
+  int32_t FOutputHeight = 480;
+  float FOutputAspect = 1.3333f;
+  TRect FTargetSize{0, 0, 640, 480};
+  TRect FActualTargetSize;
+  bool FTargetSizeNeedsUpdate = true;
+  bool FZoomAuto = true;
+  float FZoom = 1;
+  float FZoomBuffering = 0;
+  std::atomic<ThxRenderViewPort> FViewPort{rvpDirectX};
+  ThxRenderViewPort FNewViewPort = rvpDirectX;
+  std::atomic<ThxRenderViewPort> FWantViewPort{rvpDirectX};
+  bool FWaitingForViewPort = false;
+  std::atomic<bool> FLockOutput{false};
+  IhxContextPtr FContext;
+  std::atomic<bool> FDXResult{false};
+  TOmniMessageQueue FCommandQueue{CommandQueueSize};
+  std::atomic<uint64_t> FFramesPainted{0}, FFramesPresented{0}, FLongestPassUS{0};
+};
+
+}  // namespace zv

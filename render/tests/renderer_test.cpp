@@ -1,0 +1,178 @@
+// The presentations renderer: its paint thread, the render lock with
+// deferred paints, animation counting, sizes and destruction, on the
+// software device without a window.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "HX.ContextSoft.h"
+#include "ZV.PatternController.h"
+#include "ZV.PresentationsRenderer.h"
+
+namespace zv {
+namespace {
+
+using test::ThxPatternController;
+
+// Waits up to 10 s for Condition, running the main thread's queue.
+bool WaitUntil(const std::function<bool()>& Condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!Condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    if (!ThxThread::CheckSynchronize(0)) std::this_thread::yield();
+  }
+  return true;
+}
+
+// A renderer with an initialised software context and one pattern
+// controller.
+struct RendererFixture {
+  explicit RendererFixture(ThxPresentationDisplayMode Mode, TRect Size = TRect(0, 0, 64, 48)) {
+    ThxContext::RegisterDefaultCreateMethod([] { return ThxContextSoft::CreateContext(); });
+    Renderer = std::make_unique<ThxPresentationsRenderer>(Mode, dtMain);
+    EXPECT_TRUE(Renderer->Init(ThxDirectXHandle::CreateFromHandle(0), Size, false, false, false));
+    Renderer->AddShowController(&Controller);
+  }
+  ~RendererFixture() { Renderer.reset(); }
+
+  ThxPatternController Controller;
+  std::unique_ptr<ThxPresentationsRenderer> Renderer;
+};
+
+TEST(Renderer, ALiveRendererPaintsOnItsOwnThreadAndRequestsFromOthersAreQueued) {
+  RendererFixture f(dmLive);
+  EXPECT_EQ(f.Renderer->PaintThreadName(), "ThreadRenderer (Live)");
+  f.Renderer->Paint();  // from this thread: queued for the paint thread
+  ASSERT_TRUE(f.Renderer->WaitForRenderEvent(5000));
+  ASSERT_TRUE(WaitUntil([&] { return f.Controller.Renders.load() >= 1; }));
+  EXPECT_EQ(f.Controller.PaintThreadName(), "ThreadRenderer ");  // names are cut at 15 characters
+  EXPECT_TRUE(f.Renderer->DXResult());
+  EXPECT_GE(f.Renderer->FramesPresented(), 1u);
+}
+
+TEST(Renderer, RequestsWhileTheRenderLockIsHeldAreNeverLost) {
+  RendererFixture f(dmLive);
+  f.Renderer->SetLockOutput(true);  // painted without waiting for the monitor's pace
+  for (int i = 0; i < 10000; ++i) {
+    const uint64_t before = f.Renderer->FramesPainted();
+    f.Renderer->Lock();
+    f.Renderer->PaintThread();
+    if (i % 2) std::this_thread::yield();  // let the thread find the lock held
+    f.Renderer->UnLock();
+    ASSERT_TRUE(WaitUntil([&] { return f.Renderer->FramesPainted() > before; })) << "request " << i << " lost";
+  }
+}
+
+TEST(Renderer, APaintOnTheOwnerThreadWhileAnotherHoldsTheLockRunsAtTheUnlock) {
+  RendererFixture f(dmEdit);
+  std::atomic<bool> held{false}, release{false};
+  std::thread holder([&] {
+    f.Renderer->Lock();
+    held = true;
+    while (!release) std::this_thread::yield();
+    f.Renderer->UnLock();
+  });
+  while (!held) std::this_thread::yield();
+  f.Renderer->Paint();  // returns at once
+  EXPECT_EQ(f.Controller.Renders.load(), 0);
+  release = true;
+  holder.join();
+  EXPECT_TRUE(WaitUntil([&] { return f.Controller.Renders.load() >= 1; }));
+}
+
+TEST(Renderer, AnimationsAreCountedAndTheCounterNeverGoesBelowZero) {
+  RendererFixture f(dmLive);
+  f.Renderer->StopAnimation();  // nothing running: stays at 0
+  EXPECT_FALSE(f.Renderer->IsAnimating());
+  f.Controller.StartAnimation(*f.Renderer);
+  f.Controller.StartAnimation(*f.Renderer);
+  f.Controller.StopAnimation(*f.Renderer);
+  EXPECT_TRUE(f.Renderer->IsAnimating());
+  const int from = f.Controller.Renders.load();
+  EXPECT_TRUE(WaitUntil([&] { return f.Controller.Renders.load() > from + 20; })) << "painting goes on";
+  f.Controller.StopAnimation(*f.Renderer);
+  EXPECT_FALSE(f.Renderer->IsAnimating());
+  // Paused once the running pass ended: no further frames come.
+  ASSERT_TRUE(f.Renderer->PauseAnimation());
+  f.Renderer->ResumeAnimation();
+  const int stopped = f.Controller.Renders.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(f.Controller.Renders.load(), stopped);
+}
+
+TEST(Renderer, DisablingRemovesTheAnimationsAndEnablingAddsThemBack) {
+  RendererFixture f(dmLive);
+  f.Renderer->StartAnimation();
+  f.Renderer->SetEnabled(false);
+  EXPECT_TRUE(f.Renderer->IsAnimating()) << "its own count stays";
+  f.Renderer->SetEnabled(true);
+  f.Renderer->StopAnimation();
+  EXPECT_FALSE(f.Renderer->IsAnimating());
+}
+
+TEST(Renderer, AControllerWhoseLockCannotBeHadIsSkippedAndAnotherFrameIsAsked) {
+  RendererFixture f(dmEdit);
+  std::atomic<bool> held{false}, release{false};
+  std::thread holder([&] {
+    f.Controller.Lock();
+    held = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    f.Controller.UnLock();
+  });
+  while (!held) std::this_thread::yield();
+  f.Renderer->Paint();  // gives up on the controller after 2 s
+  EXPECT_EQ(f.Controller.Renders.load(), 0);
+  EXPECT_EQ(f.Renderer->FramesPainted(), 1u);
+  release = true;
+  holder.join();
+  EXPECT_TRUE(WaitUntil([&] { return f.Controller.Renders.load() >= 1; })) << "the frame asked for came";
+}
+
+TEST(Renderer, AnOutputWithoutHeightHasNoAspectAndKeepsItsZoom) {
+  RendererFixture f(dmEdit);
+  const float zoom = f.Renderer->Zoom();
+  f.Renderer->SetOutputSize(TRect(0, 0, 640, 0));
+  EXPECT_EQ(f.Renderer->OutputAspect(), 0.0f);
+  EXPECT_EQ(f.Renderer->Zoom(), zoom);
+  f.Renderer->SetOutputSize(TRect(0, 0, 1920, 1080));
+  EXPECT_FLOAT_EQ(f.Renderer->OutputAspect(), 1.7778f);
+}
+
+TEST(Renderer, BeforeInitTheStoredSettingsAnswer) {
+  ThxPresentationsRenderer r(dmPreview, dtMain);
+  EXPECT_TRUE(r.ZoomAuto());
+  EXPECT_EQ(r.OutputWidth(), 640);
+  EXPECT_FLOAT_EQ(r.OutputAspect(), 1.3333f);
+  EXPECT_EQ(r.PaintThreadName(), "ThreadRenderer (Preview)");
+  auto receiver = std::make_shared<ThxPaintBuffer>(16);
+  EXPECT_TRUE(r.AddPreviewWin(receiver));
+  EXPECT_FALSE(r.AddPreviewWin(receiver)) << "listed once";
+}
+
+TEST(Renderer, WithLockedOutputFramesArePaintedNotPresented) {
+  RendererFixture f(dmLive);
+  f.Renderer->SetLockOutput(true);
+  f.Renderer->PaintThread();
+  ASSERT_TRUE(WaitUntil([&] { return f.Renderer->FramesPainted() >= 1; }));
+  EXPECT_TRUE(f.Renderer->DXResult());
+  EXPECT_EQ(f.Renderer->FramesPresented(), 0u);
+}
+
+TEST(Renderer, FreeingAnAnimatingLiveRendererStopsItsThreadFirst) {
+  for (int round = 0; round < 5; ++round) {
+    RendererFixture f(dmLive);
+    f.Renderer->StartAnimation();
+    ASSERT_TRUE(WaitUntil([&] { return f.Controller.Renders.load() >= 3; }));
+    f.Renderer.reset();
+    const int after = f.Controller.Renders.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(f.Controller.Renders.load(), after);
+  }
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,37 @@
+#include "ZV.PatternController.h"
+
+#include <pthread.h>
+
+#include "HX.Context.h"
+
+namespace zv::test {
+
+void ThxPatternController::BeginPaint(ThxPresentationsRenderer& Renderer) {
+  FRenderer = &Renderer;
+  ++BeginPaints;
+  char name[32] = {};
+  pthread_getname_np(pthread_self(), name, sizeof name);
+  std::lock_guard<std::mutex> guard(FNameLock);
+  FThreadName = name;
+}
+
+void ThxPatternController::Render() {
+  ++Renders;
+  IhxContextPtr context = FRenderer ? FRenderer->Context() : nullptr;
+  if (!context) return;
+  IhxTexturePtr target = context->GetRenderTarget();
+  if (!target) return;
+  const float w = float(target->GetWidth()), h = float(target->GetHeight());
+  context->Clear(0xFFC03030, ThxVectorRectF::Create(0, 0, w / 2, h / 2));
+  context->Clear(0xFF30C030, ThxVectorRectF::Create(w / 2, 0, w - w / 2, h / 2));
+  context->Clear(0xFF3030C0, ThxVectorRectF::Create(0, h / 2, w / 2, h - h / 2));
+  context->Clear(0xFFC0C030, ThxVectorRectF::Create(w / 2, h / 2, w - w / 2, h - h / 2));
+  context->Clear(0xFFFFFFFF, ThxVectorRectF::Create(0, h / 2 - h / 16, w, h / 8));
+}
+
+std::string ThxPatternController::PaintThreadName() {
+  std::lock_guard<std::mutex> guard(FNameLock);
+  return FThreadName;
+}
+
+}  // namespace zv::test
