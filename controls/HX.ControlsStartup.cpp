@@ -8,6 +8,7 @@
 
 #include "HX.Clipboard.h"
 #include "HX.Cursor.h"
+#include "HX.DragDrop.DataObject.h"
 #include "HX.Screens.h"
 #include "HX.ThemeColors.VCL.h"
 #include "HX.Themes.VCL.h"
@@ -80,9 +81,11 @@ ThxControlsStartup::ThxControlsStartup() {
   RegisterSystemColorResolver([](int Index) { return ThemeColorToRGB(Index, VisualThemesOn()); });
   RegisterDataTypes();
   ThxClipboard::RegisterDefaultCreateMethod(CreateQtClipboard);
+  ThxDataObject::RegisterDefaultCreateMethod(CreateQtDataObject);
 }
 
 ThxControlsStartup::~ThxControlsStartup() {
+  ThxDataObject::RegisterDefaultCreateMethod(nullptr);
   ThxClipboard::RegisterDefaultCreateMethod(nullptr);
   RegisterSystemColorResolver(nullptr);
   RegisterCursorService(nullptr);

@@ -2,7 +2,7 @@
 // order: the monitor list (Qt's screens with their pixels per inch and work
 // areas, which also makes every DPI helper monitor-aware), the cursor
 // service and the system colours (answered by the active theme), the shared data types
-// and the clipboard over Qt's; all removed again in
+// the clipboard and the drag data object over Qt's; all removed again in
 // reverse when the object goes. Programs without windows register one 96-dpi monitor instead
 // (RegisterSingleMonitorPPI of the text engine).
 #pragma once
