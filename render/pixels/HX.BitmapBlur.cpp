@@ -30,7 +30,8 @@ const TBlurTables& Tables() {
 
 // One pass of the stack blur over `count` values `step` bytes apart, starting
 // at `p`. `stack` has room for 2r + 1 values.
-void BlurLine(uint8_t* p, int count, intptr_t step, int r, uint32_t mul, int shift, std::vector<uint8_t>& stack) {
+void BlurLine(uint8_t* p, int count, intptr_t step, int r, uint32_t mul, int shift,
+              std::vector<uint8_t>& stack) {
   const int div = 2 * r + 1;
   const int last = count - 1;
   uint64_t sum = 0, inSum = 0, outSum = 0;
@@ -65,6 +66,63 @@ void BlurLine(uint8_t* p, int count, intptr_t step, int r, uint32_t mul, int shi
   }
 }
 
+// The pass of BlurLine down `n` neighbouring columns from `x0` at once, row
+// by row, so memory is read along its lines; each column's sums and stack
+// go through exactly the steps BlurLine takes, so the results are the same.
+void BlurColumns(const ThxBitmapData& data, int offset, int x0, int n, int r, uint32_t mul, int shift,
+                 std::vector<uint64_t>& sums, std::vector<uint8_t>& stack) {
+  const int div = 2 * r + 1;
+  const int last = data.Height - 1;
+  const intptr_t bpp = data.BytesPerPixel;
+  uint64_t* sum = sums.data();
+  uint64_t* inSum = sum + n;
+  uint64_t* outSum = inSum + n;
+  std::fill(sums.begin(), sums.begin() + 3 * n, 0);
+  auto row = [&](int y) { return data.LineAddress(y) + intptr_t(x0) * bpp + offset; };
+  const uint8_t* first = row(0);
+  for (int i = 0; i <= r; ++i)
+    for (int c = 0; c < n; ++c) {
+      const uint8_t v = first[c * bpp];
+      stack[size_t(i) * n + c] = v;
+      sum[c] += uint64_t(v) * (i + 1);
+      outSum[c] += v;
+    }
+  for (int i = 1; i <= r; ++i) {
+    const uint8_t* line = row(std::min(i, last));
+    for (int c = 0; c < n; ++c) {
+      const uint8_t v = line[c * bpp];
+      stack[size_t(i + r) * n + c] = v;
+      sum[c] += uint64_t(v) * (r + 1 - i);
+      inSum[c] += v;
+    }
+  }
+  int sp = r;
+  int xp = std::min(r, last);
+  for (int y = 0; y <= last; ++y) {
+    uint8_t* out = row(y);
+    int start = sp + div - r;
+    if (start >= div) start -= div;
+    if (xp < last) ++xp;
+    const uint8_t* in = row(xp);
+    uint8_t* slot = stack.data() + size_t(start) * n;
+    for (int c = 0; c < n; ++c) {
+      out[c * bpp] = uint8_t((sum[c] * mul) >> shift);
+      sum[c] -= outSum[c];
+      outSum[c] -= slot[c];
+      const uint8_t v = in[c * bpp];
+      slot[c] = v;
+      inSum[c] += v;
+      sum[c] += inSum[c];
+    }
+    if (++sp >= div) sp = 0;
+    const uint8_t* next = stack.data() + size_t(sp) * n;
+    for (int c = 0; c < n; ++c) {
+      outSum[c] += next[c];
+      inSum[c] -= next[c];
+    }
+  }
+}
+
 // Both passes over the byte at `offset` of each pixel.
 void BlurChannel(const ThxBitmapData& data, int offset, int radius) {
   const int r = std::min(radius, kMaxRadius);
@@ -72,9 +130,13 @@ void BlurChannel(const ThxBitmapData& data, int offset, int radius) {
   const int shift = Tables().shift[r];
   std::vector<uint8_t> stack(size_t(2 * r + 1));
   const int bpp = data.BytesPerPixel;
-  for (int y = 0; y < data.Height; ++y) BlurLine(data.LineAddress(y) + offset, data.Width, bpp, r, mul, shift, stack);
-  for (int x = 0; x < data.Width; ++x)
-    BlurLine(data.Data + intptr_t(x) * bpp + offset, data.Height, data.Pitch, r, mul, shift, stack);
+  for (int y = 0; y < data.Height; ++y)
+    BlurLine(data.LineAddress(y) + offset, data.Width, bpp, r, mul, shift, stack);
+  constexpr int kColumns = 64;
+  std::vector<uint64_t> sums(3 * kColumns);
+  std::vector<uint8_t> stacks(size_t(2 * r + 1) * kColumns);
+  for (int x = 0; x < data.Width; x += kColumns)
+    BlurColumns(data, offset, x, std::min(kColumns, data.Width - x), r, mul, shift, sums, stacks);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(Gradient, HorizontalRunsTopToBottomAndNinetyMirrorsIt) {
   FillGradientType(px.data, RedToBlue(), ThxGradientType::gtHorizontal);
   EXPECT_TRUE(RowsUniform(px));
   EXPECT_EQ(px.Px(0, 99), 0xFF0000FFu);  // pure blue
-  EXPECT_GT(px.At(0, 0)[2], 240);          // red-ish top
+  EXPECT_GT(px.At(0, 0)[2], 240);        // red-ish top
   EXPECT_LT(px.At(0, 0)[0], 16);
 
   TPixels up(4, 100, TPixelFormat::BGRA);
@@ -195,6 +195,52 @@ TEST(StackBlur, EdgeCases) {
   bgr.data.Clear(0xFFFFFFFF);
   StackBlur(bgr.data, 2, 0, true);
   EXPECT_EQ(bgr.Px(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The stack blur as its definition: each pass is the triangle-weighted sum of
+// the line's values with clamped ends, scaled by the radius's table entries.
+std::vector<uint8_t> ReferenceBlur(std::vector<uint8_t> v, int w, int h, int r) {
+  const uint64_t mul = StackBlurMul(r);
+  const int shift = StackBlurShift(r);
+  auto pass = [&](bool rows) {
+    std::vector<uint8_t> out(v.size());
+    const int lines = rows ? h : w, count = rows ? w : h;
+    for (int line = 0; line < lines; ++line)
+      for (int i = 0; i < count; ++i) {
+        uint64_t sum = 0;
+        for (int k = -r; k <= r; ++k) {
+          const int j = std::clamp(i + k, 0, count - 1);
+          sum += uint64_t(r + 1 - std::abs(k)) * (rows ? v[size_t(line * w + j)] : v[size_t(j * w + line)]);
+        }
+        (rows ? out[size_t(line * w + i)] : out[size_t(i * w + line)]) = uint8_t((sum * mul) >> shift);
+      }
+    v = out;
+  };
+  pass(true);
+  pass(false);
+  return v;
+}
+
+TEST(StackBlur, GreyBlurEqualsItsDefinitionOverBlocksOfColumns) {
+  struct TCase {
+    int w, h, r;
+  };
+  // Widths around the 64-column blocks, heights shorter than the radius.
+  const TCase cases[] = {{1, 9, 3}, {63, 5, 2}, {64, 7, 5}, {65, 3, 4}, {130, 40, 9}, {200, 2, 20}};
+  uint32_t seed = 12345;
+  for (const TCase& c : cases) {
+    TPixels grey(c.w, c.h, TPixelFormat::L, c.w % 2 == 1, 3);
+    std::vector<uint8_t> values(size_t(c.w * c.h));
+    for (auto& v : values) v = uint8_t((seed = seed * 1103515245 + 12345) >> 16);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) *grey.At(x, y) = values[size_t(y * c.w + x)];
+    StackBlurGray(grey.data, c.r);
+    const std::vector<uint8_t> expected = ReferenceBlur(values, c.w, c.h, c.r);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x)
+        ASSERT_EQ(*grey.At(x, y), expected[size_t(y * c.w + x)])
+            << c.w << "x" << c.h << " r" << c.r << " at " << x << "," << y;
+  }
 }
 
 TEST(StackBlur, GreyBlurStaysInsideItsPixelsAndIgnoresOtherSizes) {
