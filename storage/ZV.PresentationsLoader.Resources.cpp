@@ -7,6 +7,7 @@
 #include "HX.Strings.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Presentations.Resources.h"
+#include "ZV.PresentationsShared.h"
 #include "ZV.PresentationsLoader.h"
 
 namespace zv {
@@ -78,8 +79,20 @@ ThxDVDBookmarkFilter& BookmarkFilter() {
 }
 
 std::u16string BookmarkCondition(bool Wide) {
-  if (BookmarkFilter()) return BookmarkFilter()(Wide);
+  if (BookmarkFilter().Condition) return BookmarkFilter().Condition(Wide);
   return Wide ? u"1=1" : u"0=1";
+}
+
+// The bookmark row of an item: the strict filter, and with a row id the
+// wide one when the strict one found nothing.
+void AddBookmarkQuery(ThxSQLDB& DB, ThxDataSetList& List, const std::u16string& Select, int64_t RowID) {
+  std::unique_ptr<ThxDataSet> ds =
+      DB.ExecSQLResultTable(FormatSQL(u"%s AND %s LIMIT %d", Select, BookmarkCondition(false), RowID != 0 ? 1 : 0));
+  if (RowID != 0 && ds->Empty())
+    ds = DB.ExecSQLResultTable(FormatSQL(u"%s AND %s LIMIT 1", Select, BookmarkCondition(true)));
+  if (RowID == 0 || ds->Empty()) ds->AddRecord();
+  ds->First();
+  List.push_back(std::move(ds));
 }
 
 // Builds the list; the library row (position 3 of the file kinds) is left
@@ -114,16 +127,11 @@ ThxDataSetList BuildResourceList(TzvFileMgr* /*FileMgr*/, ThxSQLDB& DB, int64_t 
       const int64_t disk_id = FieldInt(first, u"resource_dvd_disk_id");
       AddQuery(DB, list,
                FormatSQL(u"SELECT rowid, disk_uid, disk_name FROM resource_dvd_disk WHERE rowid=%d", disk_id), disk_id);
-      const std::u16string select =
-          u"SELECT rowid, resource_id, segment_bookmark, clip_bookmark, bookmark_os_ver FROM resource_dvd_pc "
-          u"WHERE resource_id=" + Utf8ToUtf16(std::to_string(RowID)) + u" AND ";
-      std::unique_ptr<ThxDataSet> strict =
-          DB.ExecSQLResultTable(FormatSQL(u"%s%s LIMIT %d", select, BookmarkCondition(false), RowID != 0 ? 1 : 0));
-      if (RowID != 0 && strict->Empty())
-        strict = DB.ExecSQLResultTable(FormatSQL(u"%s%s LIMIT 1", select, BookmarkCondition(true)));
-      if (RowID == 0 || strict->Empty()) strict->AddRecord();
-      strict->First();
-      list.push_back(std::move(strict));
+      AddBookmarkQuery(DB, list,
+                       FormatSQL(u"SELECT rowid, resource_id, segment_bookmark, clip_bookmark, bookmark_os_ver FROM "
+                                 u"resource_dvd_pc WHERE resource_id=%d",
+                                 RowID),
+                       RowID);
       break;
     }
     case rtGradient:
@@ -287,12 +295,125 @@ std::unique_ptr<ThxShowResource> ThxPresentationsLoader::CreateResource(ThxShowR
   return ThxShowResource::CreateResource(ResourceType, UID);
 }
 
+namespace {
+
+// Insert with no row id, else update by Key (its value set first).
+void StoreRow(ThxSQLDB& DB, ThxDataSet& ds, const std::u16string& Table, int64_t RowID, const std::u16string& Key) {
+  if (RowID != 0) {
+    ds.FindField(Key)->SetAsInt64(RowID);
+    DB.Update(ds, Table, Key);
+  } else {
+    DB.Insert(ds, Table, u"rowid");
+  }
+}
+
+}  // namespace
+
 std::u16string ThxPresentationsLoader::GetMediaSQL() {
   return u"SELECT rowid, media_type, media_uid, title, author, copyright, description, tags, folder, path, "
          u"filename, file_hash, filesize, modified_date, vendor_id, aspect_type, width, height, start_pos, end_pos, "
          u"poster_frame_pos, duration, mute, volume, repeating_type, alpha_channel_mode, video_stream_count, "
          u"audio_stream_count, video_stream_type, audio_stream_type, audio_stream_profile, usage_type, "
          u"layout_revision, revision FROM media";
+}
+
+std::unique_ptr<ThxDataSet> ThxPresentationsLoader::MediaDBToDataSet(ThxSQLDB& DB, int64_t RowID) {
+  ThxDataSetList list;
+  AddQuery(DB, list, GetMediaSQL() + FormatSQL(u" WHERE rowid=%d", RowID), RowID);
+  return std::move(list[0]);
+}
+
+ThxDataSetList ThxPresentationsLoader::MediaDBToResourceDataSetList(ThxSQLDB& DB, int64_t RowID,
+                                                                    ThxMediaType MediaType) {
+  ThxDataSetList list;
+  list.push_back(MediaDBToDataSet(DB, RowID));
+  if (RowID != 0) MediaType = static_cast<ThxMediaType>(FieldInt(*list[0], u"media_type"));
+  if (MediaType == mtDVD) {
+    AddQuery(DB, list,
+             FormatSQL(u"SELECT rowid, media_id, dvd_disk_id, clip_title, clip_chapter, clip_angle, clip_audio, "
+                       u"clip_subpicture, clip_segment_start_pos, clip_segment_duration, clip_fps_flag, thumbnail "
+                       u"FROM media_dvd WHERE media_id=%d",
+                       RowID),
+             RowID);
+    const int64_t disk_id = FieldInt(*list[1], u"dvd_disk_id");
+    AddQuery(DB, list, FormatSQL(u"SELECT rowid, disk_uid, disk_name FROM dvd_disk WHERE rowid=%d", disk_id), disk_id);
+    AddBookmarkQuery(DB, list,
+                     FormatSQL(u"SELECT rowid, media_id, segment_bookmark, clip_bookmark, bookmark_os_ver FROM dvd_pc "
+                               u"WHERE media_id=%d",
+                               RowID),
+                     RowID);
+  } else if (MediaType == mtFeed) {
+    AddQuery(DB, list, FormatSQL(u"SELECT rowid, media_id, feed_type FROM media_feed WHERE media_id=%d", RowID), RowID);
+    AddQuery(DB, list,
+             FormatSQL(u"SELECT rowid, media_id, device_name, device_uid, frame_rate, color_compression, "
+                       u"video_standard, input_port FROM feed_pc WHERE media_id=%d",
+                       RowID),
+             RowID);
+  }
+  return list;
+}
+
+std::unique_ptr<ThxShowResource> ThxPresentationsLoader::MediaDBToResource(TzvFileMgr* FileMgr, ThxSQLDB& DB,
+                                                                           int64_t RowID) {
+  ThxDataSetList list = MediaDBToResourceDataSetList(DB, RowID, mtNone);
+  ThxDataSet& row = *list[0];
+  if (row.Empty() || FieldInt(row, u"rowid") == 0) return nullptr;
+  std::unique_ptr<ThxShowResource> resource =
+      CreateResource(MediaTypeToResourceType(static_cast<ThxMediaType>(FieldInt(row, u"media_type"))),
+                     row.FindField(u"media_uid")->AsString());
+  if (resource) resource->Assign(FileMgr, DataSetPointers(list), true, &DB, u"", u"");
+  return resource;
+}
+
+int64_t ThxPresentationsLoader::DataSetListToMediaDB(ThxSQLDB& DB, ThxDataSetList& List, int64_t RowID,
+                                                     ThxMediaType MediaType) {
+  ThxDataSet& media = *List[0];
+  StoreRow(DB, media, u"media", RowID, u"rowid");
+  const int64_t media_id = FieldInt(media, u"rowid");
+  if (MediaType == mtDVD && List.size() >= 4) {
+    ThxDataSet& disk = *List[2];
+    const int64_t disk_id = DB.ExecSQLResultInt(FormatSQL(u"SELECT rowid FROM dvd_disk WHERE disk_uid=%s LIMIT 1",
+                                                          SingleQuoted(disk.FindField(u"disk_uid")->AsString())));
+    StoreRow(DB, disk, u"dvd_disk", disk_id, u"rowid");
+    ThxDataSet& dvd = *List[1];
+    dvd.FindField(u"dvd_disk_id")->SetAsInt64(FieldInt(disk, u"rowid"));
+    dvd.FindField(u"media_id")->SetAsInt64(media_id);
+    if (RowID != 0)
+      DB.Update(dvd, u"media_dvd", u"media_id");
+    else
+      DB.Insert(dvd, u"media_dvd", u"rowid");
+    const std::u16string select = FormatSQL(u"SELECT rowid FROM dvd_pc WHERE media_id=%d AND ", media_id);
+    int64_t bookmark_id = DB.ExecSQLResultInt(select + BookmarkCondition(false));
+    if (bookmark_id == 0) bookmark_id = DB.ExecSQLResultInt(select + BookmarkCondition(true));
+    ThxDataSet& bookmark = *List[3];
+    bookmark.FindField(u"media_id")->SetAsInt64(media_id);
+    bookmark.FindField(u"bookmark_os_ver")->SetAsInteger(BookmarkFilter().OSVersion);
+    StoreRow(DB, bookmark, u"dvd_pc", bookmark_id, u"rowid");
+  } else if (MediaType == mtFeed && List.size() >= 3) {
+    ThxDataSet& feed = *List[1];
+    feed.FindField(u"media_id")->SetAsInt64(media_id);
+    if (RowID != 0)
+      DB.Update(feed, u"media_feed", u"media_id");
+    else
+      DB.Insert(feed, u"media_feed", u"rowid");
+    const int64_t pc_id = DB.ExecSQLResultInt(FormatSQL(u"SELECT rowid FROM feed_pc WHERE media_id=%d LIMIT 1", media_id));
+    ThxDataSet& pc = *List[2];
+    pc.FindField(u"media_id")->SetAsInt64(media_id);
+    StoreRow(DB, pc, u"feed_pc", pc_id, u"rowid");
+  }
+  return media_id;
+}
+
+int64_t ThxPresentationsLoader::PainterToMediaDB(ThxSQLDB& DB, ThxElementPainter* Painter) {
+  ThxShowResource* resource = Painter ? Painter->Resource() : nullptr;
+  if (!resource) return 0;
+  const ThxMediaType type = ResourceTypeToMediaType(resource->ResourceType());
+  if (type == mtNone) return 0;
+  const int64_t found = DB.ExecSQLResultInt(
+      FormatSQL(u"SELECT rowid FROM media WHERE media_uid=%s", SingleQuoted(resource->UID())));
+  ThxDataSetList list = MediaDBToResourceDataSetList(DB, 0, type);
+  resource->AssignTo(DataSetPointers(list), true, &DB, Painter);
+  return DataSetListToMediaDB(DB, list, found, type);
 }
 
 ThxDataSetList ThxPresentationsLoader::DBToResourceDataSetList(TzvFileMgr* FileMgr, ThxSQLDB& DB, int64_t RowID,

@@ -26,16 +26,13 @@ class ThxSlide;
 class ThxDataSet;
 class ThxShowResource;
 class TzvFileMgr;
+class ThxElementPainter;
 
 // A resource or media item between rows and the model: one dataset per
 // table, each with one current row, at fixed positions.
 using ThxDataSetList = std::vector<std::unique_ptr<ThxDataSet>>;
 std::vector<ThxDataSet*> DataSetPointers(const ThxDataSetList& List);
 
-// The condition on resource_dvd_pc.bookmark_os_ver that picks the
-// bookmarks made for this system (Wide false) or any usable one (Wide
-// true); the DVD layer registers it. Without one no bookmark is strict and
-// every one is wide.
 // The file fields of an image-class resource (image, video, audio,
 // PowerPoint): the file used now, where it came from (path-token form), its
 // SHA-256 hex, and the one-shot requests to copy or move it into the
@@ -57,7 +54,15 @@ struct ThxResourceFileAccess {
 };
 void RegisterResourceFileAccess(ThxResourceFileAccess Access);
 
-using ThxDVDBookmarkFilter = std::function<std::u16string(bool Wide)>;
+// Which DVD bookmarks fit this system; the DVD layer registers it.
+// Condition gives the SQL condition on bookmark_os_ver for the bookmarks
+// made for this system (Wide false) or any usable one (Wide true);
+// OSVersion is the code new bookmarks are stored with. Without one no
+// bookmark is strict, every one is wide, and new ones are stored with 0.
+struct ThxDVDBookmarkFilter {
+  std::function<std::u16string(bool Wide)> Condition;
+  int32_t OSVersion = 0;
+};
 void RegisterDVDBookmarkFilter(ThxDVDBookmarkFilter Filter);
 
 class ThxPresentationsLoader : public ThxObject {
@@ -108,6 +113,20 @@ class ThxPresentationsLoader : public ThxObject {
   static std::unique_ptr<ThxShowResource> CreateResource(ThxShowResourceType ResourceType, const std::u16string& UID);
   // The media library's SELECT, without a WHERE clause.
   static std::u16string GetMediaSQL();
+  // One media row, or with RowID 0 the template of a new one.
+  static std::unique_ptr<ThxDataSet> MediaDBToDataSet(ThxSQLDB& DB, int64_t RowID);
+  // The media dataset list of row RowID (its type read from the row), or
+  // with RowID 0 the template of a new item of MediaType.
+  static ThxDataSetList MediaDBToResourceDataSetList(ThxSQLDB& DB, int64_t RowID, ThxMediaType MediaType);
+  // The resource of a media library row; null for no row or a kind
+  // without class.
+  static std::unique_ptr<ThxShowResource> MediaDBToResource(TzvFileMgr* FileMgr, ThxSQLDB& DB, int64_t RowID);
+  // Writes a media dataset list: updates row RowID, or inserts with 0. The
+  // media row id.
+  static int64_t DataSetListToMediaDB(ThxSQLDB& DB, ThxDataSetList& List, int64_t RowID, ThxMediaType MediaType);
+  // Writes the painter's media resource into the library, over the row of
+  // its uid when there is one; 0 when the resource is no media kind.
+  static int64_t PainterToMediaDB(ThxSQLDB& DB, ThxElementPainter* Painter);
   // The resource dataset list of row RowID (its type read from the row),
   // or with RowID 0 the template of a new resource of ResourceType.
   static ThxDataSetList DBToResourceDataSetList(TzvFileMgr* FileMgr, ThxSQLDB& DB, int64_t RowID,

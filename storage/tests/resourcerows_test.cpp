@@ -6,6 +6,7 @@
 
 #include "HX.DataSet.h"
 #include "HX.SQLiteDB.h"
+#include "ZV.DBSchemas.h"
 #include "ZV.Presentations.Resources.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
@@ -82,6 +83,7 @@ class TestImage : public ThxShowResource {
   void AssignTo(const std::vector<ThxDataSet*>& Src, bool MediaData, ThxSQLDB* DB,
                 ThxElementPainter* Painter) override {
     ThxShowResource::AssignTo(Src, MediaData, DB, Painter);
+    if (MediaData) return;
     Src[1]->FindField(u"original_filename")->SetAsString(File.OrgFileName);
     Src[1]->FindField(u"width")->SetAsInteger(640);
   }
@@ -314,6 +316,83 @@ TEST_F(ResourceRows, PresentationDataByRowOrGroupLevel) {
   EXPECT_EQ(ThxPresentationsLoader::DBToPresentationData(*FDB, 0, 1, uid, rev), 3);
   EXPECT_EQ(uid, u"{P}");
   EXPECT_EQ(ThxPresentationsLoader::DBToPresentationData(*FDB, 99, -1, uid, rev), 0);
+}
+
+
+class MediaRows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ThxShowResource::RegisterClass(rtImage, [](const std::u16string& uid) { return std::make_unique<TestImage>(uid); });
+    ASSERT_TRUE(TzvDatabase::CreateDB(ldbMedia, FDir.file("Media.db"), u""));
+    FDB = std::make_unique<ThxSQLDB>(FDir.file("Media.db"), u"", false);
+  }
+  void TearDown() override { ThxShowResource::UnregisterClass(rtImage); }
+  std::string Sql(const std::string& query) { return test::RunSqlite3(FDir.file("Media.db"), query).out; }
+
+  test::TempDir FDir;
+  std::unique_ptr<ThxSQLDB> FDB;
+};
+
+TEST_F(MediaRows, TemplateListsByMediaType) {
+  struct Case {
+    ThxMediaType type;
+    size_t count;
+  };
+  for (const Case& c : {Case{mtDVD, 4}, Case{mtFeed, 3}, Case{mtImage, 1}, Case{mtVideo, 1}}) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    ThxDataSetList list = ThxPresentationsLoader::MediaDBToResourceDataSetList(*FDB, 0, c.type);
+    ASSERT_EQ(list.size(), c.count);
+    for (const auto& ds : list) EXPECT_EQ(ds->RecordCount(), 1);
+  }
+  EXPECT_EQ(ThxPresentationsLoader::MediaDBToDataSet(*FDB, 0)->FieldCount(), 34);
+  EXPECT_EQ(ThxPresentationsLoader::GetMediaSQL().substr(0, 27), u"SELECT rowid, media_type, m");
+}
+
+TEST_F(MediaRows, MediaItemsAreWrittenAndReadBack) {
+  TestImage image(u"{M}");
+  image.SetTitle(u"Sunrise");
+  ThxDataSetList list = ThxPresentationsLoader::MediaDBToResourceDataSetList(*FDB, 0, mtImage);
+  image.AssignTo(DataSetPointers(list), true, FDB.get(), nullptr);
+  const int64_t id = ThxPresentationsLoader::DataSetListToMediaDB(*FDB, list, 0, mtImage);
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(Sql("SELECT media_uid, media_type, title FROM media"), "{M}|2|Sunrise\n");
+  std::unique_ptr<ThxShowResource> back = ThxPresentationsLoader::MediaDBToResource(nullptr, *FDB, id);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->UID(), u"{M}");
+  EXPECT_EQ(back->ResourceType(), rtImage);
+  EXPECT_EQ(back->Title(), u"Sunrise");
+  EXPECT_EQ(ThxPresentationsLoader::MediaDBToResource(nullptr, *FDB, id + 1), nullptr);
+
+  ThxDataSetList again = ThxPresentationsLoader::MediaDBToResourceDataSetList(*FDB, id, mtNone);
+  again[0]->FindField(u"title")->SetAsString(u"Sunset");
+  EXPECT_EQ(ThxPresentationsLoader::DataSetListToMediaDB(*FDB, again, id, mtImage), id);
+  EXPECT_EQ(Sql("SELECT count(*), title FROM media"), "1|Sunset\n");
+}
+
+TEST_F(MediaRows, DvdItemsShareTheirDiskAndKeepOneBookmark) {
+  auto write_dvd = [&](int64_t row_id, const std::u16string& uid) {
+    ThxDataSetList list = ThxPresentationsLoader::MediaDBToResourceDataSetList(*FDB, row_id, mtDVD);
+    list[0]->FindField(u"media_uid")->SetAsString(uid);
+    list[0]->FindField(u"title")->SetAsString(u"Film");
+    list[0]->FindField(u"media_type")->SetAsInteger(mtDVD);
+    list[1]->FindField(u"clip_title")->SetAsInteger(2);
+    list[2]->FindField(u"disk_uid")->SetAsString(u"DISK-1");
+    list[2]->FindField(u"disk_name")->SetAsString(u"Feature");
+    return ThxPresentationsLoader::DataSetListToMediaDB(*FDB, list, row_id, mtDVD);
+  };
+  const int64_t a = write_dvd(0, u"{A}");
+  const int64_t b = write_dvd(0, u"{B}");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(Sql("SELECT count(*) FROM dvd_disk; SELECT count(*) FROM media_dvd; SELECT count(*) FROM dvd_pc"),
+            "1\n2\n2\n");
+  EXPECT_EQ(write_dvd(a, u"{A}"), a);
+  EXPECT_EQ(Sql("SELECT count(*) FROM media_dvd; SELECT count(*) FROM dvd_pc WHERE media_id=" + std::to_string(a)),
+            "2\n1\n");
+  ThxDataSetList back = ThxPresentationsLoader::MediaDBToResourceDataSetList(*FDB, a, mtNone);
+  ASSERT_EQ(back.size(), 4u);
+  EXPECT_EQ(back[1]->FindField(u"clip_title")->AsInteger(), 2);
+  EXPECT_EQ(back[2]->FindField(u"disk_name")->AsString(), u"Feature");
+  EXPECT_EQ(back[3]->FindField(u"media_id")->AsInt64(), a);
 }
 
 }  // namespace
