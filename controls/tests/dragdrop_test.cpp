@@ -9,7 +9,11 @@
 #include <QSysInfo>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "HX.Controls.h"
@@ -17,6 +21,8 @@
 #include "HX.DragDrop.Target.h"
 #include "HX.ThemeColors.h"
 #include "test_app.h"
+#include "xvfb.h"
+#include "zv_test_support.h"
 
 namespace zv {
 namespace {
@@ -197,6 +203,33 @@ TEST_F(DragDropTest, InsertLineAndHighlightInTheThemeColours) {
   EXPECT_EQ(image.pixel(1, 5), ThemeColors().ActiveColorItem()->Highlight);
   EXPECT_EQ(image.pixel(10, 10), 0xFF000000u);
   EXPECT_EQ(image.pixel(10, 5), 0xFFFFFFFFu);  // hollow inside
+}
+
+// Two probe windows on the test's own X server; xdotool drags from one to the other.
+TEST(XDragDrop, ADragBetweenTwoWindowsKnowsItsOwnSource) {
+  test::XvfbServer x;
+  if (x.Display().empty() || std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no Xvfb or xdotool";
+  test::ScopedEnv display("DISPLAY", x.Display());
+  test::ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+  test::ScopedEnv lsan("LSAN_OPTIONS", "suppressions=" + std::string(std::getenv("ZV_TEST_DATA")) +
+                                           "/lsan-qt-xcb.supp:print_suppressions=0");
+  const std::string probe = std::string(std::getenv("ZV_BIN_DIR")) + "/zvprobe-controls";
+  FILE* out = popen((probe + " drag --id 987654321 --timeout 8000 2>&1").c_str(), "r");
+  ASSERT_TRUE(out);
+  std::string text;
+  char line[256];
+  while (std::fgets(line, sizeof line, out)) {
+    text += line;
+    if (std::string(line).rfind("ready: ", 0) != 0) continue;
+    int sx = 0, sy = 0, tx = 0, ty = 0;
+    std::istringstream(line + 7) >> sx >> sy >> tx >> ty;
+    auto at = [](int X, int Y) { return " mousemove " + std::to_string(X) + " " + std::to_string(Y) + " sleep 0.2"; };
+    const std::string moves = "xdotool" + at(sx, sy) + " mousedown 1 sleep 0.3" + at(sx + 20, sy) +
+                              at(sx + 100, sy) + at(tx - 10, ty) + at(tx, ty) + " mouseup 1";
+    if (std::system(moves.c_str()) != 0) text += "xdotool failed\n";
+  }
+  pclose(out);
+  EXPECT_NE(text.find("dropped: dragged text\nis_my_data: true\nis_other_data: false\n"), std::string::npos) << text;
 }
 
 }  // namespace
