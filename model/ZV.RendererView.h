@@ -1,13 +1,21 @@
-// What the presentation model sees of a renderer: only its render context.
-// The renderer itself lives in a higher folder and implements this view, so
-// the model never includes upwards.
+// What the presentation model sees of a renderer: its render context, its
+// output and target rectangles, the controllers it paints, and repaint
+// requests. The renderer itself lives in a higher folder and implements
+// this view (and registers the factory the controllers make renderers
+// with), so the model never includes upwards.
 #pragma once
 
+#include <functional>
 #include <memory>
+
+#include "HX.Geometry.h"
+#include "ZV.PresentationsTypes.h"
 
 namespace zv {
 
 class IhxContext;
+class IhxContextHandle;
+class ThxShowController;
 
 class IhxRendererView {
  public:
@@ -16,6 +24,38 @@ class IhxRendererView {
   virtual std::shared_ptr<IhxContext> Context() const = 0;
   // Clears or sets the output lock flag of the renderer.
   virtual void SetLockOutput(bool /*Value*/) {}
+  virtual TRect OutputSize() const { return {}; }
+  virtual void SetOutputSize(const TRect& /*Value*/) {}
+  virtual TRect TargetSize() const { return {}; }
+  virtual void SetTargetSize(const TRect& /*Value*/) {}
+  // The controllers the renderer paints.
+  virtual void AddShowController(ThxShowController* /*Controller*/) {}
+  virtual void RemoveShowController(ThxShowController* /*Controller*/) {}
+  // Asks for a frame; Paint paints at once.
+  virtual void Invalidate() {}
+  virtual void Paint() {}
 };
+
+// How a controller wants its renderer made.
+struct ThxRendererRequest {
+  ThxShowController* Controller = nullptr;
+  // The master's renderer when the controller is slaved; the new renderer
+  // is slaved to it.
+  IhxRendererView* MasterRenderer = nullptr;
+  ThxPresentationDisplayMode DisplayMode = dmEdit;
+  ThxPresentationDisplayType DisplayType = dtMain;
+  std::shared_ptr<IhxContextHandle> OutputHandle;
+  TRect OutputSize;
+  float ZoomBorder = 0;
+  float MinZoom = 0;
+  float MaxZoom = 10;
+  bool SimpleOutput = false;
+  bool WantFlipMode = false;
+  bool WantRetraceChecking = false;
+};
+// Makes and initialises a renderer for the request.
+using ThxRendererFactory = std::function<std::unique_ptr<IhxRendererView>(const ThxRendererRequest& Request)>;
+// Registers (or, with an empty function, removes) the factory.
+void RegisterRendererFactory(ThxRendererFactory Factory);
 
 }  // namespace zv

@@ -81,6 +81,9 @@ namespace {
 
 std::atomic<int> gControllerCounter{0};
 
+std::mutex gRendererFactoryLock;
+ThxRendererFactory gRendererFactory;
+
 // Update flags of the controller.
 enum : uint32_t {
   kUpdateShowChanged = 0x01,
@@ -180,6 +183,7 @@ ThxShowController::~ThxShowController() {
     if (!thread->DestroyNoWait(kPrepareDestroyWait)) std::lock_guard pass(FPassLock);
   }
   FPrepareThread.reset();
+  SetRenderer(nullptr);
   FPresentationList->ClearAll();
   while (FChildren.Count() > 0) FChildren.Items(FChildren.Count() - 1)->SetMasterShowController(nullptr);
   if (FMaster) SetMasterShowController(nullptr);
@@ -291,20 +295,97 @@ std::string ThxShowController::PrepareThreadName() const {
   return "ShowControllerPrepare (" + std::string(mode.begin(), mode.end()) + ")";
 }
 
+void RegisterRendererFactory(ThxRendererFactory Factory) {
+  std::lock_guard guard(gRendererFactoryLock);
+  gRendererFactory = std::move(Factory);
+}
+
+TRect ThxShowController::OutputSize() const { return FRenderer ? FRenderer->OutputSize() : FOutputSize; }
+TRect ThxShowController::TargetSize() const { return FRenderer ? FRenderer->TargetSize() : FTargetSize; }
+
 void ThxShowController::SetOutputSize(const TRect& Value) {
-  if (Value == FOutputSize) return;
+  if (Value == OutputSize()) return;
   FOutputSize = Value;
-  OutputSizeChanged();
+  if (FRenderer)
+    FRenderer->SetOutputSize(Value);
+  else
+    OutputSizeChanged();
 }
 
 void ThxShowController::SetTargetSize(const TRect& Value) {
-  if (Value == FTargetSize) return;
+  if (Value == TargetSize()) return;
   FTargetSize = Value;
-  OutputSizeChanged();
+  if (FRenderer)
+    FRenderer->SetTargetSize(Value);
+  else
+    OutputSizeChanged();
+}
+
+void ThxShowController::SetRenderer(IhxRendererView* Value) {
+  if (Value == FRenderer) return;
+  if (FRenderer) FRenderer->RemoveShowController(this);
+  std::unique_ptr<IhxRendererView> old =
+      FOwnedRenderer.get() == FRenderer ? std::move(FOwnedRenderer) : nullptr;
+  FRenderer = nullptr;
+  old.reset();
+  if (Value) {
+    FTargetSize = Value->TargetSize();
+    FOutputSize = Value->OutputSize();
+    FRenderer = Value;
+    OutputSizeChanged();
+    Value->AddShowController(this);
+  } else {
+    DeviceLost();
+  }
+}
+
+IhxRendererView* ThxShowController::CreateRenderer(const std::shared_ptr<IhxContextHandle>& OutputHandle,
+                                                   const TRect& OutputSize, bool BufferedOutput) {
+  ThxRendererFactory factory;
+  {
+    std::lock_guard guard(gRendererFactoryLock);
+    factory = gRendererFactory;
+  }
+  if (!factory) throw Exception("No renderer factory is registered: the renderer registers one with RegisterRendererFactory");
+  SetRenderer(nullptr);
+  const ThxPresentationDisplayMode mode = DisplayMode();
+  const bool editing = mode == dmEdit || mode == dmPreviewEditorTransition;
+  ThxRendererRequest request;
+  request.Controller = this;
+  request.MasterRenderer = FMaster ? FMaster->Renderer() : nullptr;
+  request.DisplayMode = mode;
+  request.DisplayType = DisplayType();
+  request.OutputHandle = OutputHandle;
+  request.OutputSize = OutputSize;
+  request.ZoomBorder = editing ? 0.05f : 0;
+  request.MinZoom = editing ? 0.25f : 0;
+  request.MaxZoom = editing ? 2.5f : 10;
+  request.SimpleOutput = BufferedOutput || mode == dmThumbs;
+  request.WantFlipMode = mode == dmLive || mode == dmFoldBack;
+  request.WantRetraceChecking = mode >= dmLive && mode <= dmPreviewEditorTransition;
+  std::unique_ptr<IhxRendererView> renderer = factory(request);
+  if (!renderer) throw Exception("The renderer factory made no renderer");
+  IhxRendererView* made = renderer.get();
+  SetRenderer(made);
+  FOwnedRenderer = std::move(renderer);
+  return made;
+}
+
+void ThxShowController::DeviceLost() {
+  ThxScopedModelLock<ThxShowController> lock(this);
+  FPresentationList->DeviceLost();
+  if (FResourceDataList) FResourceDataList->DeviceLost();
+}
+
+void ThxShowController::DeviceChanged() {
+  ThxScopedModelLock<ThxShowController> lock(this);
+  FPresentationList->DeviceChanged();
+  if (FResourceDataList) FResourceDataList->DeviceChanged();
 }
 
 void ThxShowController::OutputSizeChanged() {
   FTargetSizeNeedsUpdate = true;
+  if (FRenderer) FOutputSize = FRenderer->OutputSize();
   FOutputWidth = FOutputSize.Width();
   FOutputHeight = FOutputSize.Height();
   FOutputAspect = AspectOf(FOutputWidth, FOutputHeight);

@@ -26,6 +26,7 @@
 namespace zv {
 
 class IhxContext;
+class IhxContextHandle;
 class IhxRendererView;
 class TaeRenderBitmapCache;
 class ThxPresentation;
@@ -129,7 +130,19 @@ class ThxShowController : public ThxBeginEndObject {
   int LockDepth() const { return FLockDepth.load(); }
 
   // Null when the controller has no renderer.
-  virtual IhxRendererView* Renderer() const { return nullptr; }
+  virtual IhxRendererView* Renderer() const { return FRenderer; }
+  // Attaches Value (null detaches): a given renderer's target and output
+  // sizes become the controller's; without one the device objects go. A
+  // renderer the controller made is freed when replaced.
+  void SetRenderer(IhxRendererView* Value);
+  // Makes a renderer through the registered factory for this display mode
+  // and type (slaved to the master's renderer), attaches it and owns it.
+  // Raises when no factory is registered.
+  IhxRendererView* CreateRenderer(const std::shared_ptr<IhxContextHandle>& OutputHandle, const TRect& OutputSize,
+                                  bool BufferedOutput);
+  // Device objects: dropped when the device is lost, made again after.
+  virtual void DeviceLost();
+  virtual void DeviceChanged();
   virtual ThxPresentationDisplayMode DisplayMode() const { return FDisplayMode; }
   virtual ThxPresentationDisplayType DisplayType() const { return FDisplayType; }
   // Renames the prepare thread after the mode.
@@ -206,12 +219,12 @@ class ThxShowController : public ThxBeginEndObject {
 
   // Output geometry. The aspect is width / height rounded to 4 decimals,
   // and 0 for an output without width or height.
-  TRect OutputSize() const { return FOutputSize; }
+  TRect OutputSize() const;
   void SetOutputSize(const TRect& Value);
   int OutputWidth() const { return FOutputWidth; }
   int OutputHeight() const { return FOutputHeight; }
   double OutputAspect() const { return FOutputAspect; }
-  TRect TargetSize() const { return FTargetSize; }
+  TRect TargetSize() const;
   void SetTargetSize(const TRect& Value);
   // The target fitted, centred and keeping its aspect, into the output.
   TRect ActualTargetSize();
@@ -317,6 +330,8 @@ class ThxShowController : public ThxBeginEndObject {
   // going; destruction waits on FPassLock for a pass still running.
   void RunPreparePass(ThxThreadLoopProc& Thread);
 
+  IhxRendererView* FRenderer = nullptr;
+  std::unique_ptr<IhxRendererView> FOwnedRenderer;
   ThxShowControllerRenderState FStates[kRenderStateCount];
   std::unique_ptr<ThxPresentationList> FPresentationList;
   std::shared_ptr<ThxTextDefaultHashTable> FTextDefaultHashTable;

@@ -281,3 +281,90 @@ TEST_F(ShowControllerTest, ThePrepareThreadRunsOnePassPerWakeUp) {
 
 }  // namespace
 }  // namespace zv
+
+#include "ZV.OffscreenRendererView.h"
+#include "ZV.RendererView.h"
+
+namespace zv {
+namespace {
+
+class ShowControllerRendererTest : public ShowControllerTest {
+ protected:
+  void TearDown() override {
+    RegisterRendererFactory(nullptr);
+    ShowControllerTest::TearDown();
+  }
+};
+
+TEST_F(ShowControllerRendererTest, CreateRendererNeedsARegisteredFactory) {
+  RegisterRendererFactory(nullptr);
+  ThxShowController c;
+  EXPECT_THROW(c.CreateRenderer(nullptr, {0, 0, 320, 240}, false), Exception);
+  EXPECT_EQ(c.Renderer(), nullptr);
+}
+
+TEST_F(ShowControllerRendererTest, TheRequestFollowsTheDisplayMode) {
+  RegisterRendererFactory(ThxOffscreenRendererView::Factory());
+  struct Case {
+    ThxPresentationDisplayMode Mode;
+    bool Buffered, Simple, Flip, Retrace;
+    float MaxZoom;
+  };
+  for (const Case& k : {Case{dmEdit, false, false, false, false, 2.5f}, Case{dmLive, false, false, true, true, 10},
+                        Case{dmThumbs, false, true, false, false, 10},
+                        Case{dmPreviewEditorTransition, true, true, false, true, 2.5f},
+                        Case{dmFoldBack, false, false, true, true, 10}}) {
+    ThxShowController c;
+    c.SetDisplayMode(k.Mode);
+    auto* view = static_cast<ThxOffscreenRendererView*>(c.CreateRenderer(nullptr, {0, 0, 320, 240}, k.Buffered));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Request().SimpleOutput, k.Simple) << int(k.Mode);
+    EXPECT_EQ(view->Request().WantFlipMode, k.Flip) << int(k.Mode);
+    EXPECT_EQ(view->Request().WantRetraceChecking, k.Retrace) << int(k.Mode);
+    EXPECT_EQ(view->Request().MaxZoom, k.MaxZoom) << int(k.Mode);
+  }
+}
+
+TEST_F(ShowControllerRendererTest, AnAttachedRendererOwnsTheGeometry) {
+  RegisterRendererFactory(ThxOffscreenRendererView::Factory());
+  ThxShowController master, slave;
+  master.SetDisplayMode(dmLive);
+  auto* view = static_cast<ThxOffscreenRendererView*>(master.CreateRenderer(nullptr, {0, 0, 320, 240}, false));
+  EXPECT_EQ(master.Renderer(), view);
+  EXPECT_EQ(master.OutputWidth(), 320);
+  EXPECT_DOUBLE_EQ(master.OutputAspect(), 1.3333);
+  ASSERT_EQ(view->Controllers().size(), 1u);
+  ASSERT_TRUE(master.Context());
+  EXPECT_TRUE(view->RunFrame());
+  EXPECT_EQ(view->Frames(), 1);
+
+  view->SetOutputSize({0, 0, 1920, 1080});
+  EXPECT_EQ(master.OutputSize(), TRect(0, 0, 1920, 1080));
+  EXPECT_DOUBLE_EQ(master.OutputAspect(), 1.7778);
+  master.SetTargetSize({0, 0, 1024, 768});
+  EXPECT_EQ(view->TargetSize(), TRect(0, 0, 1024, 768));
+
+  slave.SetMasterShowController(&master);
+  auto* slaveView = static_cast<ThxOffscreenRendererView*>(slave.CreateRenderer(nullptr, {0, 0, 64, 48}, false));
+  EXPECT_EQ(slaveView->Request().MasterRenderer, view);
+  slave.SetMasterShowController(nullptr);
+
+  master.SetRenderer(nullptr);
+  EXPECT_EQ(master.Renderer(), nullptr);
+  EXPECT_EQ(master.OutputSize(), TRect(0, 0, 1920, 1080)) << "the last output is kept";
+}
+
+TEST_F(ShowControllerRendererTest, AGivenRendererIsNotFreedByTheController) {
+  ThxRendererRequest request;
+  request.OutputSize = {0, 0, 100, 0};
+  auto view = std::make_unique<ThxOffscreenRendererView>(request);
+  {
+    ThxShowController c;
+    c.SetRenderer(view.get());
+    EXPECT_EQ(c.OutputAspect(), 0) << "an output without height divides nothing";
+  }
+  EXPECT_TRUE(view->Controllers().empty());
+}
+
+}  // namespace
+}  // namespace zv

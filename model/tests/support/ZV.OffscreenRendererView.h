@@ -1,0 +1,50 @@
+// An off-screen renderer for the tests and the model probe: a software
+// render context without a window, the output and target rectangles, the
+// controllers it paints, and counts of the repaint requests. It paints
+// nothing by itself; RunFrame runs one frame (begin, clear, end) when the
+// test asks. Register its factory to let controllers make one.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "ZV.RendererView.h"
+
+namespace zv {
+
+class ThxContextSoft;
+
+class ThxOffscreenRendererView : public IhxRendererView {
+ public:
+  explicit ThxOffscreenRendererView(const ThxRendererRequest& Request);
+  ~ThxOffscreenRendererView() override;
+
+  std::shared_ptr<IhxContext> Context() const override;
+  TRect OutputSize() const override { return FOutputSize; }
+  void SetOutputSize(const TRect& Value) override;
+  TRect TargetSize() const override { return FTargetSize; }
+  void SetTargetSize(const TRect& Value) override;
+  void AddShowController(ThxShowController* Controller) override;
+  void RemoveShowController(ThxShowController* Controller) override;
+  void Invalidate() override { ++FInvalidates; }
+  void Paint() override { RunFrame(); }
+
+  // Begins a scene, clears it and ends it; false when the scene could not begin.
+  bool RunFrame();
+  int Frames() const { return FFrames; }
+  int Invalidates() const { return FInvalidates; }
+  const std::vector<ThxShowController*>& Controllers() const { return FControllers; }
+  const ThxRendererRequest& Request() const { return FRequest; }
+
+  static ThxRendererFactory Factory();
+
+ private:
+  ThxRendererRequest FRequest;
+  std::shared_ptr<ThxContextSoft> FContext;
+  TRect FOutputSize, FTargetSize;
+  std::vector<ThxShowController*> FControllers;
+  std::atomic<int> FFrames{0}, FInvalidates{0};
+};
+
+}  // namespace zv
