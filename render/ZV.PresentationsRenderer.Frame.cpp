@@ -1,7 +1,9 @@
 // One paint pass of the renderer.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "HX.ContextSurfaceBuffer.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowController.h"
 
@@ -46,7 +48,12 @@ bool ThxPresentationsRenderer::RenderFrame(bool Present) {
       }
       FNewViewPort = FViewPort;
       try {
-        PaintControllers();
+        PaintScene();
+      } catch (const EFrameSkipped&) {
+        FContext->EndScene();
+        FContext->UnLockPaint();
+        FDXResult = false;
+        break;
       } catch (...) {
         FContext->EndScene();
         FContext->UnLockPaint();
@@ -125,6 +132,100 @@ void ThxPresentationsRenderer::PaintControllers() {
     c->EndUpdate();
     c->UnLock();
   }
+}
+
+void ThxPresentationsRenderer::PaintScene() {
+  const bool buffered = FSimpleOutput || IsLive();
+  if (!buffered) {
+    // Straight into the window's back buffer.
+    PaintControllers();
+    return;
+  }
+  uint32_t w = 0, h = 0;
+  if (FSimpleOutput) {
+    w = uint32_t(std::max(FOutputWidth, 0));
+    h = uint32_t(std::max(FOutputHeight, 0));
+    const int actualWidth = ActualTargetSize().Width();
+    FZoomBuffering = actualWidth > 0 ? float(w) / float(actualWidth) : 0;
+  } else if (IhxTexturePtr target = FContext->GetRenderTarget()) {
+    w = target->GetWidth();
+    h = target->GetHeight();
+  }
+  if (w == 0 || h == 0) {
+    // Nothing to paint: a black frame is the right answer.
+    FContext->Clear(0xFF000000);
+    return;
+  }
+  if (!FTextureBuffer) FTextureBuffer = std::make_unique<ThxContextSurfaceBuffer>(FContext);
+  IhxTexturePtr frame = FTextureBuffer->GetSurface(w, h, TPixelFormat::BGRA, ssltFalse);
+  if (!frame) throw EFrameSkipped();
+  const ThxVectorRectF whole = ThxVectorRectF::Create(0, 0, float(w), float(h));
+  ThxContextRenderTargetInfo info = FContext->SetRenderTarget(frame);
+  try {
+    PaintControllers();
+    FeedReceivers(frame, w, h);
+  } catch (...) {
+    FContext->RestoreRenderTarget(info);
+    throw;
+  }
+  FContext->RestoreRenderTarget(info);
+  {
+    std::lock_guard<std::mutex> guard(FLastFrameLock);
+    FLastFrame = frame;
+  }
+
+  // The buffered frame scaled into the window.
+  FContext->Clear(0xFF000000);
+  ThxVectorRectF area = DisplayArea();
+  if (area.Width <= 0 || area.Height <= 0) area = whole;
+  float screenW = float(w), screenH = float(h);
+  if (IhxContextDims* dims = FContext->GetDims()) {
+    if (dims->GetActualScreenWidth() > 0) screenW = dims->GetActualScreenWidth();
+    if (dims->GetActualScreenHeight() > 0) screenH = dims->GetActualScreenHeight();
+  }
+  FContext->RenderTexture(frame, area, ThxVectorRectF::Create(0, 0, screenW, screenH), true, false, 0);
+}
+
+void ThxPresentationsRenderer::FeedReceivers(const IhxTexturePtr& Frame, uint32_t W, uint32_t H) {
+  std::lock_guard<ThxCriticalSection> guard(FPWLock);
+  IhxPaintBufferPtr sender = SetUpAirSend();
+  if (!sender && FPreviewWinList.empty()) return;
+  if (!FPreviewBuffer) FPreviewBuffer = std::make_unique<ThxContextSurfaceBuffer>(FContext);
+  IhxTexturePtr target = FPreviewBuffer->GetSurface(W, H, TPixelFormat::BGRA, sender ? ssltForce : ssltTrue);
+  if (!target) return;
+  const ThxVectorRectF whole = ThxVectorRectF::Create(0, 0, float(W), float(H));
+  ThxContextRenderTargetInfo info = FContext->SetRenderTarget(target);
+  FContext->Clear(0);
+  FContext->RenderTexture(Frame, whole, whole, false, false, 0);
+  FContext->RestoreRenderTarget(info);
+  // One data object for the sender and every receiver.
+  IhxPaintBufferDataPtr data = sender ? sender->AddFrame(target, 0) : nullptr;
+  for (const IhxPaintBufferPtr& receiver : FPreviewWinList) {
+    if (data)
+      receiver->AddFrame(data);
+    else
+      receiver->AddFrame(target, 0);
+  }
+}
+
+IhxPaintBufferPtr ThxPresentationsRenderer::SetUpAirSend() {
+  if (!FEnableAirSend || !IsLive()) {
+    FAirSend.reset();
+    return nullptr;
+  }
+  if (!FAirSend) {
+    ThxAirSendFactory factory;
+    {
+      std::lock_guard<std::mutex> guard(AirSendFactoryLock());
+      factory = AirSendFactory();
+    }
+    const char* name = FDisplayType == dtAltOutput ? "Zevarinthal Alternate Output"
+                       : FDisplayType == dtFoldBack ? "Zevarinthal FoldBack"
+                                                    : "Zevarinthal Live";
+    FAirSend = factory ? factory(name, FContext->GetVertRetractInterval()) : nullptr;
+    FAirSendAvailable = bool(FAirSend);
+  }
+  return FAirSend;
 }
 
 bool ThxPresentationsRenderer::PresentFrame(bool FastPass) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <thread>
 
+#include "HX.ContextSurfaceBuffer.h"
 #include "HX.SysUtils.h"
 #include "Platform.WindowPresent.h"
 #include "ZV.ShowController.h"
@@ -51,6 +52,26 @@ class ThxRenderLock {
 
 }  // namespace
 
+std::mutex& ThxPresentationsRenderer::AirSendFactoryLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+ThxPresentationsRenderer::ThxAirSendFactory& ThxPresentationsRenderer::AirSendFactory() {
+  static ThxAirSendFactory factory;
+  return factory;
+}
+
+void ThxPresentationsRenderer::RegisterAirSendFactory(ThxAirSendFactory Factory) {
+  std::lock_guard<std::mutex> guard(AirSendFactoryLock());
+  AirSendFactory() = std::move(Factory);
+}
+
+IhxTexturePtr ThxPresentationsRenderer::LastFrame() const {
+  std::lock_guard<std::mutex> guard(FLastFrameLock);
+  return FLastFrame;
+}
+
 void ThxPresentationsRenderer::RegisterPaintExceptionReporter(ThxPaintExceptionReporter Reporter) {
   std::lock_guard<std::mutex> guard(gReporterLock);
   gReporter = std::move(Reporter);
@@ -94,6 +115,7 @@ ThxPresentationsRenderer::~ThxPresentationsRenderer() {
   }
   {
     std::lock_guard<ThxCriticalSection> guard(FPWLock);
+    FAirSend.reset();
     FPreviewWinList.clear();
     FPreviewWinListGone = true;
   }
@@ -508,8 +530,13 @@ void ThxPresentationsRenderer::DeviceLost() {
     std::lock_guard<ThxCriticalSection> guard(FPWLock);
     for (const IhxPaintBufferPtr& r : FPreviewWinList) r->FlushBuffers();
   }
+  if (FAirSend) FAirSend->FlushBuffers();
   for (ThxShowController* c : FShowControllerList)
     if (auto* p = PaintingOf(c)) p->DeviceLost();
+  FTextureBuffer.reset();
+  FPreviewBuffer.reset();
+  std::lock_guard<std::mutex> guard(FLastFrameLock);
+  FLastFrame.reset();
 }
 
 void ThxPresentationsRenderer::DeviceChanged() {

@@ -32,6 +32,7 @@ namespace zv {
 
 class ThxShowController;
 class ThxPresentationsRenderer;
+class ThxContextSurfaceBuffer;
 
 // What the output window shows: the rendered frame, a slide show or web
 // page in its place, or (a child output) the master's bridged content.
@@ -149,6 +150,17 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   float Zoom();
   void SetZoom(float Value);
 
+  // The NDI sender is a paint buffer made by the factory its subsystem
+  // registers; without one the output reports the sender unavailable.
+  using ThxAirSendFactory = std::function<IhxPaintBufferPtr(const std::string& Name, uint32_t FrameTime)>;
+  static void RegisterAirSendFactory(ThxAirSendFactory Factory);
+  bool EnableAirSend() const { return FEnableAirSend; }
+  void SetEnableAirSend(bool Value) { FEnableAirSend = Value; }
+  // False when NDI output is on and no sender could be made.
+  bool AirSendAvailable() const { return !FEnableAirSend || FAirSendAvailable; }
+  // The frame texture of the last buffered frame (live or simple outputs).
+  IhxTexturePtr LastFrame() const;
+
   // Frames painted and presented so far, and the longest pass in
   // microseconds.
   uint64_t FramesPainted() const { return FFramesPainted.load(); }
@@ -186,6 +198,16 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   void UpdateThreadContext();
   bool OnPaintThread() const;
   bool PresentFrame(bool FastPass);
+  // The controllers, into the frame texture of a live or simple output and
+  // on into the receivers and the window, else into the window directly.
+  void PaintScene();
+  void FeedReceivers(const IhxTexturePtr& Frame, uint32_t W, uint32_t H);
+  // The sender when NDI output is on for this live renderer.
+  IhxPaintBufferPtr SetUpAirSend();
+  static std::mutex& AirSendFactoryLock();
+  static ThxAirSendFactory& AirSendFactory();
+  // No frame texture could be had: the scene ends without present.
+  struct EFrameSkipped {};
   // Paints the controllers into the current target; false when one raised.
   void PaintControllers();
   bool ContextReset();
@@ -241,6 +263,12 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   IhxContextPtr FContext;
   std::atomic<bool> FDXResult{false};
   TOmniMessageQueue FCommandQueue{CommandQueueSize};
+  std::unique_ptr<ThxContextSurfaceBuffer> FTextureBuffer, FPreviewBuffer;
+  mutable std::mutex FLastFrameLock;
+  IhxTexturePtr FLastFrame;
+  bool FEnableAirSend = false;
+  bool FAirSendAvailable = false;
+  IhxPaintBufferPtr FAirSend;
   std::atomic<uint64_t> FFramesPainted{0}, FFramesPresented{0}, FLongestPassUS{0};
 };
 

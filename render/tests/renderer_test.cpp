@@ -176,3 +176,46 @@ TEST(Renderer, FreeingAnAnimatingLiveRendererStopsItsThreadFirst) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+using test::ThxRecordingPaintBuffer;
+
+TEST(RendererReceivers, TheSenderAndEveryReceiverGetTheSameFrameDataObject) {
+  auto sender = std::make_shared<ThxRecordingPaintBuffer>();
+  std::string senderName;
+  ThxPresentationsRenderer::RegisterAirSendFactory([&](const std::string& Name, uint32_t) {
+    senderName = Name;
+    return sender;
+  });
+  RendererFixture f(dmLive);
+  auto first = std::make_shared<ThxRecordingPaintBuffer>();
+  auto second = std::make_shared<ThxRecordingPaintBuffer>();
+  ASSERT_TRUE(f.Renderer->AddPreviewWin(first));
+  ASSERT_TRUE(f.Renderer->AddPreviewWin(second));
+  f.Renderer->SetEnableAirSend(true);
+  f.Renderer->PaintThread();
+  ASSERT_TRUE(WaitUntil([&] { return f.Renderer->FramesPresented() >= 1; }));
+  f.Renderer.reset();
+  ThxPresentationsRenderer::RegisterAirSendFactory(nullptr);
+  EXPECT_EQ(senderName, "Zevarinthal Live");
+  ASSERT_FALSE(sender->Frames().empty());
+  EXPECT_EQ(first->Frames(), sender->Frames());
+  EXPECT_EQ(second->Frames(), sender->Frames());
+}
+
+TEST(RendererReceivers, WithoutASenderFactoryNDIOutputIsUnavailableAndReceiversStillGetFrames) {
+  RendererFixture f(dmLive);
+  auto receiver = std::make_shared<ThxRecordingPaintBuffer>();
+  f.Renderer->AddPreviewWin(receiver);
+  f.Renderer->SetEnableAirSend(true);
+  f.Renderer->PaintThread();
+  ASSERT_TRUE(WaitUntil([&] { return f.Renderer->FramesPresented() >= 1; }));
+  EXPECT_FALSE(f.Renderer->AirSendAvailable());
+  EXPECT_TRUE(receiver->Last());
+  EXPECT_EQ(receiver->Last()->GetWidth(), int(f.Renderer->LastFrame()->GetWidth()));
+}
+
+}  // namespace
+}  // namespace zv

@@ -34,4 +34,21 @@ std::string ThxPatternController::PaintThreadName() {
   return FThreadName;
 }
 
+IhxPaintBufferDataPtr ThxRecordingPaintBuffer::Record(IhxPaintBufferDataPtr Data) {
+  std::lock_guard<std::mutex> guard(FLock);
+  FFrames.push_back(Data.get());
+  FLast = Data;
+  return Data;
+}
+
+std::vector<const IhxPaintBufferData*> ThxRecordingPaintBuffer::Frames() {
+  std::lock_guard<std::mutex> guard(FLock);
+  return FFrames;
+}
+
+IhxPaintBufferDataPtr ThxRecordingPaintBuffer::Last() {
+  std::lock_guard<std::mutex> guard(FLock);
+  return FLast;
+}
+
 }  // namespace zv::test

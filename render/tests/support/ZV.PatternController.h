@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowController.h"
@@ -38,6 +39,37 @@ class ThxPatternController : public ThxShowController, public IhxShowControllerP
   ThxPresentationsRenderer* FRenderer = nullptr;
   std::mutex FNameLock;
   std::string FThreadName;
+};
+
+// A frame receiver (or NDI sender) without a thread: records every frame it
+// is given, in order, and keeps the last one.
+class ThxRecordingPaintBuffer : public IhxPaintBuffer {
+ public:
+  ThxPaintBufferOnPaintEvent GetOnPaint() const override { return nullptr; }
+  void SetOnPaint(ThxPaintBufferOnPaintEvent) override {}
+  IhxPaintBufferDataPtr AddFrame(int32_t Width, int32_t Height, TPixelFormat Format, const void* pBits,
+                                 int32_t Pitch, uint64_t TimeStamp) override {
+    return Record(std::make_shared<ThxPaintBufferData>(Width, Height, Format, pBits, Pitch, TimeStamp));
+  }
+  IhxPaintBufferDataPtr AddFrame(ThxBitmap& Bitmap, uint64_t TimeStamp) override {
+    return Record(std::make_shared<ThxPaintBufferData>(Bitmap, TimeStamp));
+  }
+  IhxPaintBufferDataPtr AddFrame(const IhxTexturePtr& Surface, uint64_t TimeStamp) override {
+    return Record(std::make_shared<ThxPaintBufferData>(Surface, TimeStamp));
+  }
+  void AddFrame(const IhxPaintBufferDataPtr& Data) override { Record(Data); }
+  void FlushBuffers() override {}
+  bool WaitForPaint() override { return true; }
+
+  // The data objects received, by identity.
+  std::vector<const IhxPaintBufferData*> Frames();
+  IhxPaintBufferDataPtr Last();
+
+ private:
+  IhxPaintBufferDataPtr Record(IhxPaintBufferDataPtr Data);
+  std::mutex FLock;
+  std::vector<const IhxPaintBufferData*> FFrames;
+  IhxPaintBufferDataPtr FLast;
 };
 
 }  // namespace zv::test
