@@ -1,8 +1,12 @@
 // Resources of a presentation database as dataset lists, and their rows.
 #include <algorithm>
+#include <filesystem>
 
 #include "HX.DataSet.h"
+#include "HX.DateTime.h"
 #include "HX.Files.h"
+#include "HX.GUID.h"
+#include "HX.ShellLink.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "ZV.FileMgr.h"
@@ -351,6 +355,31 @@ ThxDataSetList ThxPresentationsLoader::MediaDBToResourceDataSetList(ThxSQLDB& DB
              RowID);
   }
   return list;
+}
+
+std::unique_ptr<ThxShowResource> ThxPresentationsLoader::MediaFileToResource(TzvFileMgr* /*FileMgr*/,
+                                                                             ThxSQLDB* /*DB*/,
+                                                                             const std::u16string& FileName,
+                                                                             ThxMediaType MediaType) {
+  const std::string path = Utf16ToUtf8(ResolveLinkFile(FileName, false));
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) return nullptr;
+  std::unique_ptr<ThxShowResource> resource = CreateResource(MediaTypeToResourceType(MediaType), CreateUID());
+  if (!resource) return nullptr;
+  resource->SetTitle(Utf8ToUtf16(FileNameNoExt(ExtractFileName(path))));
+  ThxResourceFile file;
+  if (FileAccess().Get && FileAccess().Get(*resource, file) && FileAccess().Set) {
+    file.OrgFileName = Utf8ToUtf16(path);
+    file.FileSize = std::filesystem::is_regular_file(status) ? static_cast<int64_t>(std::filesystem::file_size(path, ec)) : 0;
+    TFileTime stamp{};
+    DateTimeToFileTimeSafe(stamp, GetFileDateUTC(path));
+    file.ModifiedDate = FileTimeToLocalDateTime(stamp);
+    FileAccess().Set(*resource, file);
+  }
+  resource->SetLayoutRev(static_cast<int64_t>(GetGlobalGUID().GetSeq64Int()));
+  resource->SetRevision(static_cast<int64_t>(GetGlobalGUID().GetSeq64Int()));
+  return resource;
 }
 
 std::unique_ptr<ThxShowResource> ThxPresentationsLoader::MediaDBToResource(TzvFileMgr* FileMgr, ThxSQLDB& DB,

@@ -41,6 +41,8 @@ struct ThxResourceFile {
   std::u16string FileName;
   std::u16string OrgFileName;
   std::u16string FileHash;
+  int64_t FileSize = 0;
+  double ModifiedDate = 0;  // the file's time stamp (local time)
   bool CopyFile = false;
   bool MoveFile = false;
   bool UpdatePath = false;
@@ -118,6 +120,11 @@ class ThxPresentationsLoader : public ThxObject {
   // The media dataset list of row RowID (its type read from the row), or
   // with RowID 0 the template of a new item of MediaType.
   static ThxDataSetList MediaDBToResourceDataSetList(ThxSQLDB& DB, int64_t RowID, ThxMediaType MediaType);
+  // A new resource of the media type describing a file on disk (a link is
+  // followed): new uid, the file's name as title, where it came from, its
+  // size and time stamp, fresh revisions. Null when the file is not found.
+  static std::unique_ptr<ThxShowResource> MediaFileToResource(TzvFileMgr* FileMgr, ThxSQLDB* DB,
+                                                              const std::u16string& FileName, ThxMediaType MediaType);
   // The resource of a media library row; null for no row or a kind
   // without class.
   static std::unique_ptr<ThxShowResource> MediaDBToResource(TzvFileMgr* FileMgr, ThxSQLDB& DB, int64_t RowID);

@@ -333,6 +333,26 @@ class MediaRows : public ::testing::Test {
   std::unique_ptr<ThxSQLDB> FDB;
 };
 
+TEST_F(MediaRows, MediaFileBecomesANewResource) {
+  RegisterTestImageFiles();
+  test::WriteFile(FDir.file("Sunrise.photo.jpg"), "12345");
+  std::unique_ptr<ThxShowResource> r = ThxPresentationsLoader::MediaFileToResource(
+      nullptr, nullptr, Utf8ToUtf16(FDir.file("Sunrise.photo.jpg")), mtImage);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->ResourceType(), rtImage);
+  EXPECT_EQ(r->Title(), u"Sunrise.photo");
+  EXPECT_EQ(r->UID().size(), 38u);
+  EXPECT_NE(r->LayoutRev(), 0);
+  EXPECT_GT(r->Revision(), r->LayoutRev());
+  const ThxResourceFile& file = static_cast<TestImage*>(r.get())->File;
+  EXPECT_EQ(file.OrgFileName, Utf8ToUtf16(FDir.file("Sunrise.photo.jpg")));
+  EXPECT_EQ(file.FileSize, 5);
+  EXPECT_GT(file.ModifiedDate, 40000.0);
+  EXPECT_EQ(ThxPresentationsLoader::MediaFileToResource(nullptr, nullptr, Utf8ToUtf16(FDir.file("none.jpg")), mtImage),
+            nullptr);
+  RegisterResourceFileAccess({});
+}
+
 TEST_F(MediaRows, TemplateListsByMediaType) {
   struct Case {
     ThxMediaType type;
