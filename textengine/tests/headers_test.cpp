@@ -5,6 +5,7 @@
 #include "HX.AdvEditBitmapCacheBase.h"
 #include "HX.AdvEditCachedBitmap.h"
 #include "HX.AdvEditClipboard.h"
+#include "HX.AdvEditEditor.h"
 #include "HX.AdvEditFont.h"
 #include "HX.AdvEditFontFallback.h"
 #include "HX.AdvEditFormat.h"
