@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "HX.AdvEditRenderBitmapCache.h"
+#include "HX.Bitmap.h"
+#include "HX.SVGImage.h"
 #include "HX.GUID.h"
 #include "HX.SysUtils.h"
 #include "ZV.Presentations.GarbageCollector.h"
@@ -21,6 +23,9 @@ const std::u16string kActionFromSlide = u"ActionFromSlide";
 const std::u16string kActionFromElementList = u"ActionFromElementList";
 
 std::atomic<int64_t> gTempRowID{-100000};
+
+std::atomic<ThxSVGImage*> gAudioIcon{nullptr};
+std::atomic<ThxSVGImage*> gRotateIcon{nullptr};
 
 // The lock-both section and the text render cache; made and freed by
 // ThxModelStartup, which also makes the garbage collector.
@@ -97,6 +102,49 @@ double EaseInCurve(float X) {
   double x = X;
   for (int i = 0; i < 4; ++i) x = 1 - std::sin((1 - x) * M_PI / 2);
   return x;
+}
+
+void DrawCheckerQuadrants(ThxBitmap& Bitmap, int Offset, int Size, TAlphaColor ColorB, TAlphaColor ColorA) {
+  TBitmapData data;
+  if (!Bitmap.Map(TMapAccess::ReadWrite, data)) return;
+  const int half = Size / 2;
+  for (int y = std::max(0, Offset); y < std::min(data.Height, Offset + Size); ++y) {
+    auto* row = reinterpret_cast<TAlphaColor*>(static_cast<uint8_t*>(data.Data) + ptrdiff_t(y) * data.Pitch);
+    for (int x = std::max(0, Offset); x < std::min(data.Width, Offset + Size); ++x) {
+      const bool top = y - Offset < half, left = x - Offset < half;
+      row[x] = top == left ? ColorA : ColorB;
+    }
+  }
+  Bitmap.Unmap(data);
+}
+
+void InitCheckerBitmap(ThxBitmap& Bitmap, int Size, TAlphaColor ColorA, TAlphaColor ColorB) {
+  Bitmap.SetSize(Size, Size);
+  DrawCheckerQuadrants(Bitmap, 0, Size, ColorB, ColorA);
+}
+
+std::unique_ptr<ThxBitmap> CreateCheckerBitmap(int Size, TAlphaColor ColorA, TAlphaColor ColorB) {
+  auto bitmap = std::make_unique<ThxBitmap>();
+  InitCheckerBitmap(*bitmap, Size, ColorA, ColorB);
+  return bitmap;
+}
+
+std::unique_ptr<ThxBitmap> CreateDarkCheckerBitmap(int Size) { return CreateCheckerBitmap(Size, 0xFF141414, 0xFF000000); }
+
+void SetAudioIconImage(ThxSVGImage* Image) { gAudioIcon.store(Image); }
+void SetRotateIconImage(ThxSVGImage* Image) { gRotateIcon.store(Image); }
+ThxSVGImage* AudioIconImage() { return gAudioIcon.load(); }
+ThxSVGImage* RotateIconImage() { return gRotateIcon.load(); }
+
+bool AudioIconRenderSize(int& Width, int& Height) {
+  Width = Height = 0;
+  ThxSVGImage* image = gAudioIcon.load();
+  if (!image) return false;
+  const float w = image->Width(), h = image->Height();
+  if (!(w > 0) || !(h > 0)) return false;
+  Height = 512;
+  Width = int(std::lround(w / h * 512));
+  return Width > 0;
 }
 
 int64_t NextTempRowID() {

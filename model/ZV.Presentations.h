@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "HX.Base.h"
+#include "HX.Colors.h"
 #include "HX.PropertySet.h"
 #include "HX.Sync.h"
 #include "HX.UndoObject.h"
@@ -50,6 +51,7 @@ class IhxContext;
 class IhxRendererView;
 class TaeRenderBitmapCache;
 class ThxBitmap;
+class ThxSVGImage;
 class ThxPresentation;
 class ThxPresentationList;
 class ThxSlide;
@@ -114,6 +116,25 @@ bool GetTransformedPathBounds(TransformedPath& Transform, unsigned PathId, doubl
   }
   return X1 <= X2 && Y1 <= Y2;
 }
+
+// Checker-board bitmaps: Size x Size, the top-left and bottom-right
+// quadrants (half = Size div 2) in ColorA, the other two in ColorB.
+std::unique_ptr<ThxBitmap> CreateCheckerBitmap(int Size, TAlphaColor ColorA, TAlphaColor ColorB);
+// 0xFF141414 and black.
+std::unique_ptr<ThxBitmap> CreateDarkCheckerBitmap(int Size);
+void InitCheckerBitmap(ThxBitmap& Bitmap, int Size, TAlphaColor ColorA, TAlphaColor ColorB);
+void DrawCheckerQuadrants(ThxBitmap& Bitmap, int Offset, int Size, TAlphaColor ColorB, TAlphaColor ColorA);
+
+// The editor's icons, set by the main window at start-up (null: none). The
+// audio icon renders 512 pixels high at its picture's aspect; a picture
+// with a zero side, or none, gives no icon.
+void SetAudioIconImage(ThxSVGImage* Image);
+void SetRotateIconImage(ThxSVGImage* Image);
+ThxSVGImage* AudioIconImage();
+ThxSVGImage* RotateIconImage();
+// The audio icon's render size; false (0 x 0) when there is no icon. 512 x
+// 512 is the size without an image.
+bool AudioIconRenderSize(int& Width, int& Height);
 
 // Negative temporary row ids for rows not stored yet: -100001, -100002, ...
 int64_t NextTempRowID();

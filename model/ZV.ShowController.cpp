@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "HX.Bitmap.h"
+#include "HX.Context.h"
+#include "HX.SVGImage.h"
 #include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.Presentations.h"
 #include "ZV.RendererView.h"
@@ -262,10 +265,11 @@ void ThxShowController::SetMasterShowController(ThxShowController* Value) {
 }
 
 void ThxShowController::SetDisplayMode(ThxPresentationDisplayMode Value) {
-  if (FDisplayModeSet && Value == FDisplayMode) return;
+  if (FDisplayModeSet && Value == FDisplayMode) return UpdateIconTextures(false);
   FDisplayMode = Value;
   FDisplayModeSet = true;
   if (FPrepareThread) FPrepareThread->SetName(PrepareThreadName());
+  UpdateIconTextures(false);
 }
 
 std::string ThxShowController::PrepareThreadRunningName() const {
@@ -337,6 +341,7 @@ void ThxShowController::SetRenderer(IhxRendererView* Value) {
   } else {
     DeviceLost();
   }
+  UpdateIconTextures(true);
 }
 
 IhxRendererView* ThxShowController::CreateRenderer(const std::shared_ptr<IhxContextHandle>& OutputHandle,
@@ -375,12 +380,83 @@ void ThxShowController::DeviceLost() {
   ThxScopedModelLock<ThxShowController> lock(this);
   FPresentationList->DeviceLost();
   if (FResourceDataList) FResourceDataList->DeviceLost();
+  ReleaseDeviceTextures();
 }
 
 void ThxShowController::DeviceChanged() {
   ThxScopedModelLock<ThxShowController> lock(this);
   FPresentationList->DeviceChanged();
   if (FResourceDataList) FResourceDataList->DeviceChanged();
+  UpdateIconTextures(false);
+}
+
+void ThxShowController::ReleaseDeviceTextures() {
+  FAudioIconTexture.reset();
+  FRotateIconTexture.reset();
+  FCheckerBoardTexture.reset();
+  FSelectionTexture.reset();
+}
+
+namespace {
+
+// The picture rendered at Width x Height as a texture; null for a zero
+// side or without picture or context.
+std::shared_ptr<IhxTexture> IconTexture(const std::shared_ptr<IhxContext>& Context, ThxSVGImage* Image, int Width,
+                                        int Height) {
+  if (!Context || !Image || Width <= 0 || Height <= 0) return nullptr;
+  ThxBitmap bitmap;
+  Image->RenderToBitmap(bitmap, Width, Height, true);
+  return Context->CreateTexture(bitmap, {rtTexture}, nullptr);
+}
+
+std::shared_ptr<IhxTexture> CheckerTexture(const std::shared_ptr<IhxContext>& Context, int Size, TAlphaColor ColorA,
+                                           TAlphaColor ColorB) {
+  if (!Context) return nullptr;
+  std::unique_ptr<ThxBitmap> bitmap = CreateCheckerBitmap(Size, ColorA, ColorB);
+  return Context->CreateTexture(*bitmap, {rtTexture}, nullptr);
+}
+
+}  // namespace
+
+void ThxShowController::UpdateIconTextures(bool Rebuild) {
+  const std::shared_ptr<IhxContext> context = Context();
+  if (DisplayMode() != dmEdit || !context) {
+    FAudioIconTexture.reset();
+    FRotateIconTexture.reset();
+    return;
+  }
+  if (Rebuild) {
+    FAudioIconTexture.reset();
+    FRotateIconTexture.reset();
+  }
+  if (!FAudioIconTexture) {
+    int width = 0, height = 0;
+    if (AudioIconRenderSize(width, height)) FAudioIconTexture = IconTexture(context, AudioIconImage(), width, height);
+  }
+  ThxSVGImage* rotate = RotateIconImage();
+  if (!FRotateIconTexture && rotate) {
+    const float w = rotate->Width(), h = rotate->Height();
+    if (w > 0 && h > 0) {
+      const int width = int(std::lround(w * FScaledFactor));
+      FRotateIconTexture = IconTexture(context, rotate, width, int(std::lround(width / (w / h))));
+    }
+  }
+}
+
+std::shared_ptr<IhxTexture> ThxShowController::GetCheckerBoardTexture() {
+  if (!FCheckerBoardTexture) FCheckerBoardTexture = CheckerTexture(Context(), 16, 0xFF141414, 0xFF000000);
+  return FCheckerBoardTexture;
+}
+
+std::shared_ptr<IhxTexture> ThxShowController::GetSelectionTexture() {
+  if (!FSelectionTexture) FSelectionTexture = CheckerTexture(Context(), 2, 0x50FFFFFF, 0x50000000);
+  return FSelectionTexture;
+}
+
+void ThxShowController::SetScaledFactor(double Value) {
+  if (Value == FScaledFactor) return;
+  FScaledFactor = Value;
+  Invalidate();
 }
 
 void ThxShowController::OutputSizeChanged() {

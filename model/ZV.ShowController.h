@@ -28,6 +28,7 @@ namespace zv {
 class IhxContext;
 class IhxContextHandle;
 class IhxRendererView;
+class IhxTexture;
 class TaeRenderBitmapCache;
 class ThxPresentation;
 class ThxPresentationList;
@@ -143,6 +144,18 @@ class ThxShowController : public ThxBeginEndObject {
   // Device objects: dropped when the device is lost, made again after.
   virtual void DeviceLost();
   virtual void DeviceChanged();
+
+  // The editor's icons as textures: only in dmEdit with a renderer, and
+  // only for an icon picture with two non-zero sides; null otherwise. The
+  // rotate icon is the picture's width times the scale factor wide.
+  std::shared_ptr<IhxTexture> AudioTexture() const { return FAudioIconTexture; }
+  std::shared_ptr<IhxTexture> RotateTexture() const { return FRotateIconTexture; }
+  // Made on first use: a 16-pixel dark checker board, and a 2-pixel checker
+  // of translucent white and black for selections. Null without a context.
+  std::shared_ptr<IhxTexture> GetCheckerBoardTexture();
+  std::shared_ptr<IhxTexture> GetSelectionTexture();
+  double ScaledFactor() const { return FScaledFactor; }
+  void SetScaledFactor(double Value);
   virtual ThxPresentationDisplayMode DisplayMode() const { return FDisplayMode; }
   virtual ThxPresentationDisplayType DisplayType() const { return FDisplayType; }
   // Renames the prepare thread after the mode.
@@ -330,7 +343,14 @@ class ThxShowController : public ThxBeginEndObject {
   // going; destruction waits on FPassLock for a pass still running.
   void RunPreparePass(ThxThreadLoopProc& Thread);
 
+  // Makes the icon textures when missing (all again with Rebuild), or
+  // drops them outside dmEdit or without a renderer.
+  void UpdateIconTextures(bool Rebuild);
+  void ReleaseDeviceTextures();
+
   IhxRendererView* FRenderer = nullptr;
+  std::shared_ptr<IhxTexture> FAudioIconTexture, FRotateIconTexture, FCheckerBoardTexture, FSelectionTexture;
+  double FScaledFactor = 1;
   std::unique_ptr<IhxRendererView> FOwnedRenderer;
   ThxShowControllerRenderState FStates[kRenderStateCount];
   std::unique_ptr<ThxPresentationList> FPresentationList;
