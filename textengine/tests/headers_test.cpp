@@ -24,6 +24,8 @@
 #include "HX.AdvEditScript.h"
 #include "HX.AdvEditSelectionTypes.h"
 #include "HX.AdvEditSpellEngine.h"
+#include "HX.AdvEditStartup.h"
+#include "HX.AdvEditSuperfontList.h"
 #include "HX.AdvEditSpeller.h"
 #include "HX.AdvEditSpellerIntf.h"
 #include "HX.AdvEditTextBuilder.h"
