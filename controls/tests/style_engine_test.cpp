@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "HX.StyleEngine.VCL.h"
+#include "HX.ThemeColors.h"
+#include "test_app.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+class StyleEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::EnsureApp(); }
+  void TearDown() override { ThemeColors().SetInterfaceColor(icLight); }
+};
+
+// The element pictures were made on our stack by the probe; each line of
+// cases.txt is ELEMENT STATE THEME WxH, the golden named after the first three.
+TEST_F(StyleEngineTest, ElementsMatchTheGoldenPictures) {
+  const std::string data = std::string(std::getenv("ZV_TEST_DATA")) + "/style/";
+  std::ifstream cases(data + "cases.txt");
+  ASSERT_TRUE(cases) << data;
+  test::TempDir dir;
+  std::string line;
+  int checked = 0;
+  while (std::getline(cases, line)) {
+    std::istringstream in(line);
+    std::string element, state, theme, size;
+    in >> element >> state >> theme >> size;
+    std::string name = element + "-" + state + "-" + theme + ".png";
+    for (char& c : name)
+      if (c == '+') c = '_';
+    const std::string out = dir.file(name);
+    auto r = test::RunProbe("zvprobe-controls", {"style", element, state, theme, size, out});
+    ASSERT_EQ(r.exit_code, 0) << line << r.err;
+    QImage got(QString::fromStdString(out)), want(QString::fromStdString(data + name));
+    ASSERT_FALSE(want.isNull()) << name;
+    EXPECT_EQ(got.convertToFormat(QImage::Format_ARGB32), want.convertToFormat(QImage::Format_ARGB32)) << name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST_F(StyleEngineTest, PopupMenusAreThreePixelsTaller) {
+  ThxStyle style;
+  std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+  QStyleOptionMenuItem option;
+  const QSize ours = style.sizeFromContents(QStyle::CT_Menu, &option, QSize(100, 60));
+  const QSize theirs = fusion->sizeFromContents(QStyle::CT_Menu, &option, QSize(100, 60));
+  EXPECT_EQ(ours.height(), theirs.height() + 3);
+  EXPECT_EQ(ours.width(), theirs.width());
+}
+
+TEST_F(StyleEngineTest, PaletteFollowsTheTheme) {
+  ThxStyle style;
+  QPalette palette;
+  ThemeColors().SetInterfaceColor(icDark);
+  style.polish(palette);
+  EXPECT_EQ(palette.color(QPalette::Window).rgba(), 0xFF363636u);
+  EXPECT_EQ(palette.color(QPalette::Base).rgba(), 0xFF2C2C2Cu);
+  EXPECT_EQ(palette.color(QPalette::Highlight).rgba(), 0xFF3A6DCEu);
+}
+
+TEST_F(StyleEngineTest, ScrollBarGradientsAreRebuiltWhenTheThemeChanges) {
+  auto gutterPixel = [] {
+    QImage image(17, 40, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    ThxThemeState state;
+    state.Enabled = true;
+    ThxStyle::DrawScrollBarPart(p, sbpGutter, Qt::Vertical, image.rect(), state);
+    p.end();
+    return image.pixel(0, 20);
+  };
+  const QRgb light = gutterPixel();
+  ThemeColors().SetInterfaceColor(icDark);
+  const QRgb dark = gutterPixel();
+  // The gutter's first band starts across the bar (smoothed by the stretch).
+  EXPECT_NEAR(qRed(light), 0xDE, 4);
+  EXPECT_NEAR(qRed(dark), 0x3C, 4);
+}
+
+TEST_F(StyleEngineTest, DarkSeparatorIsTheDividerLine) {
+  ThemeColors().SetInterfaceColor(icDark);
+  QImage image(20, 9, QImage::Format_ARGB32);
+  image.fill(Qt::black);
+  QPainter p(&image);
+  ThxStyle::DrawMenuSeparator(p, image.rect());
+  p.end();
+  EXPECT_EQ(image.pixel(5, 4), 0xFF5D5D5Du);
+  EXPECT_EQ(image.pixel(5, 3), 0xFF000000u);
+}
+
+}  // namespace
+}  // namespace zv
