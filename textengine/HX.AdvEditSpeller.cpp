@@ -1,5 +1,7 @@
 #include "HX.AdvEditSpeller.h"
 
+#include <cmath>
+
 #include "HX.AdvEditFormat.h"
 #include "HX.AdvEditInputManager.h"
 #include "HX.AdvEditTextData.h"
@@ -77,11 +79,63 @@ void TaeSpellControlParser::SetPosition(int32_t XPos, int32_t YPos, TPositionTyp
   (PosType == ptCurrent ? FParsePos : FParsePosEnd) = index;
 }
 
+void TaeSpellControlParser::PlaceOf(int32_t Pos, int32_t& XPos, int32_t& YPos) {
+  auto* data = FInputManager.TextData();
+  YPos = data ? data->GetParagraphAtCharIndex(Pos) : 0;
+  XPos = data ? data->GetIndexInParagraph(Pos) - 1 : 0;
+}
+
 void TaeSpellControlParser::GetPosition(int32_t& XPos, int32_t& YPos) {
   Locked([&] {
-    auto* data = FInputManager.TextData();
-    YPos = data ? data->GetParagraphAtCharIndex(FParsePos) : 0;
-    XPos = data ? data->GetIndexInParagraph(FParsePos) - 1 : 0;
+    PlaceOf(FParsePos, XPos, YPos);
+    return 0;
+  });
+}
+
+void TaeSpellControlParser::GetCursorPosition(int32_t& XPos, int32_t& YPos) {
+  Locked([&] {
+    if (FInputManager.CaretValid())
+      PlaceOf(FInputManager.CaretTextPos().TextDataCharIndex(), XPos, YPos);
+    else
+      PlaceOf(FParsePos, XPos, YPos);
+    return 0;
+  });
+}
+
+void TaeSpellControlParser::GetSelectionPosition(int32_t& XPosStart, int32_t& YPosStart, int32_t& XPosEnd,
+                                                 int32_t& YPosEnd) {
+  Locked([&] {
+    int32_t start = 0, length = 0;
+    FInputManager.GetSelection(start, length);
+    PlaceOf(start, XPosStart, YPosStart);
+    PlaceOf(start + length, XPosEnd, YPosEnd);
+    return 0;
+  });
+}
+
+namespace {
+
+TRect Rounded(const ThxRectF& r) {
+  return TRect{static_cast<int32_t>(std::lround(r.Left)), static_cast<int32_t>(std::lround(r.Top)),
+               static_cast<int32_t>(std::lround(r.Right)), static_cast<int32_t>(std::lround(r.Bottom))};
+}
+
+}  // namespace
+
+void TaeSpellControlParser::GetControlScreenPosition(TRect& ControlPosition) {
+  Locked([&] {
+    ThxRectF bounds;
+    FInputManager.GetScreenEditorBoundingRect(bounds);
+    ControlPosition = Rounded(bounds);
+    return 0;
+  });
+}
+
+void TaeSpellControlParser::GetSelectionScreenPosition(TRect& SelectionPosition) {
+  Locked([&] {
+    ThxRectF bounds;
+    FInputManager.GetScreenSelectionRect(bounds);
+    SelectionPosition = Rounded(bounds);
     return 0;
   });
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HX.AdvEditSpellEngine.h"
+#include "HX.Geometry.h"
 #include "HX.AdvEditSpellerIntf.h"
 
 namespace zv {
@@ -37,6 +38,12 @@ class TaeSpellControlParser {
   void ReplaceWord(const std::u16string& Replacement);
   void IgnoreWord();
   void CenterSelection();
+  // The caret's place when it is valid, else the pass's.
+  void GetCursorPosition(int32_t& XPos, int32_t& YPos);
+  void GetSelectionPosition(int32_t& XPosStart, int32_t& YPosStart, int32_t& XPosEnd, int32_t& YPosEnd);
+  // Screen rectangles of the editor and of the selection, rounded.
+  void GetControlScreenPosition(TRect& ControlPosition);
+  void GetSelectionScreenPosition(TRect& SelectionPosition);
   void UndoLast() {}
   // The pass continues after the 0-based character position.
   void SetCharPosition(int32_t CharPos);
@@ -53,6 +60,8 @@ class TaeSpellControlParser {
  private:
   template <typename F>
   auto Locked(F work);
+  // Paragraph and 0-based column of a 1-based character position.
+  void PlaceOf(int32_t Pos, int32_t& XPos, int32_t& YPos);
   TaeInputManager& FInputManager;
   int32_t FParsePos = 1;
   int32_t FParsePosEnd = -1;

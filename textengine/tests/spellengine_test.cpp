@@ -285,3 +285,35 @@ TEST(SpellProbe, ListsTheKnownMisspellingsAndRemembersAddedWords) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(SpellerOnText, TheTextCursorLocksTheTextWhileItReads) {
+  TaeSpellControlParser parser(m);
+  int locks = 0, unlocks = 0;
+  parser.OnLock = [&] { ++locks; };
+  parser.OnUnLock = [&] { ++unlocks; };
+  EXPECT_EQ(parser.GetChar(), u't');
+  EXPECT_EQ(parser.GetLine().substr(0, 7), u"teh cat");
+  EXPECT_EQ(locks, 2);
+  EXPECT_EQ(unlocks, 2);
+  parser.SetPosition(1, 1, TaeSpellControlParser::ptCurrent);  // the "r" of "wrod"
+  EXPECT_EQ(parser.ParseTextDataPos(), 10);
+  EXPECT_EQ(parser.GetChar(), u'r');
+  int32_t x = -1, y = -1;
+  parser.GetPosition(x, y);
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(y, 1);
+  EXPECT_TRUE(parser.MovePrevious());
+  EXPECT_EQ(parser.ParseTextDataPos(), 9);
+  parser.SetPosition(3, 1, TaeSpellControlParser::ptEnd);
+  parser.SetParseTextDataPos(11);
+  EXPECT_TRUE(parser.MoveNext());
+  EXPECT_FALSE(parser.MoveNext()) << "at the end of the pass";
+  EXPECT_EQ(parser.CharAt(0), 0);
+  EXPECT_EQ(parser.CharAt(1000), 0);
+}
+
+}  // namespace
+}  // namespace zv
