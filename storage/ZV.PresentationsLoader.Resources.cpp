@@ -99,9 +99,33 @@ void AddBookmarkQuery(ThxSQLDB& DB, ThxDataSetList& List, const std::u16string& 
   List.push_back(std::move(ds));
 }
 
-// Builds the list; the library row (position 3 of the file kinds) is left
-// out without a file manager.
-ThxDataSetList BuildResourceList(TzvFileMgr* /*FileMgr*/, ThxSQLDB& DB, int64_t RowID,
+// Position 3 of the file kinds: the library's row of the same uid, read on
+// the connection when the library file is attached to it, else on a
+// connection of its own; no blank row when there is none.
+void AddLibraryRow(TzvFileMgr& FileMgr, ThxSQLDB& DB, ThxDataSetList& List, ThxShowResourceType Type) {
+  const bool ppt = Type == rtPowerPoint;
+  const std::u16string table = ppt ? u"file_item" : u"media";
+  const std::string file = AddPathDelimiter(FileMgr.GetDataPath()) + (ppt ? "Presentations.db" : "Media.db");
+  const std::u16string where =
+      u" WHERE " + table + u"_uid=" + SingleQuoted(List[0]->FindField(u"resource_uid")->AsString());
+  auto select = [&](const std::u16string& qualified) {
+    return u"SELECT rowid, path, filename, file_hash, filesize, modified_date FROM " + qualified + where;
+  };
+  const std::u16string alias = DB.GetAttachName(file, false);
+  if (!alias.empty()) {
+    List.push_back(DB.ExecSQLResultTable(select(alias + u"." + table)));
+  } else if (FileExists(file)) {
+    ThxSQLDB library(file, u"", true);
+    List.push_back(library.ExecSQLResultTable(select(table)));
+  } else {
+    return;
+  }
+  List.back()->First();
+}
+
+// Builds the list; the library row (position 3 of the file kinds) is read
+// only for a stored row and with a file manager.
+ThxDataSetList BuildResourceList(TzvFileMgr* FileMgr, ThxSQLDB& DB, int64_t RowID,
                                  ThxShowResourceType ResourceType) {
   ThxDataSetList list;
   AddQuery(DB, list,
@@ -118,6 +142,7 @@ ThxDataSetList BuildResourceList(TzvFileMgr* /*FileMgr*/, ThxSQLDB& DB, int64_t 
   if (typed->file_row) {
     const int64_t file_id = FieldInt(first, u"file_id");
     AddQuery(DB, list, FileRowSQL(file_id), file_id);
+    if (RowID != 0 && FileMgr && !list[0]->Empty()) AddLibraryRow(*FileMgr, DB, list, ResourceType);
   }
   switch (ResourceType) {
     case rtFeed:

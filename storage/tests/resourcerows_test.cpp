@@ -10,6 +10,7 @@
 #include "ZV.Presentations.Resources.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
+#include "filemgr_fixture.h"
 #include "storage_test_util.h"
 
 namespace zv {
@@ -413,6 +414,39 @@ TEST_F(MediaRows, DvdItemsShareTheirDiskAndKeepOneBookmark) {
   EXPECT_EQ(back[1]->FindField(u"clip_title")->AsInteger(), 2);
   EXPECT_EQ(back[2]->FindField(u"disk_name")->AsString(), u"Feature");
   EXPECT_EQ(back[3]->FindField(u"media_id")->AsInt64(), a);
+}
+
+class LibraryRow : public test::FileMgrTest {};
+
+TEST_F(LibraryRow, StoredFileKindsCarryTheLibraryRowOfTheirUid) {
+  std::unique_ptr<TzvFileMgr> mgr = QuietMgr();
+  MakeProfile(*mgr, "P");
+  ASSERT_EQ(mgr->LoadProfileByName("P"), 0);
+  const std::string media = AddPathDelimiter(mgr->GetDataPath()) + "Media.db";
+  ForceDirectories(ExtractFilePath(media));
+  ASSERT_TRUE(TzvDatabase::CreateDB(ldbMedia, media, u""));
+  {
+    ThxSQLDB library(media, u"", false);
+    library.ExecSQL(u"INSERT INTO media (media_uid, title, path, filename) VALUES ('{I}', 'Photo', 'p/', 'f.jpg')");
+  }
+  test::TempDir dir;
+  std::unique_ptr<ThxSQLDB> db = ThxPresentationFile::CreateDBLow(dir.file("main.db"), true);
+  TestImage image(u"{I}");
+  const int64_t id = ThxPresentationsLoader::ResourceToDB(nullptr, *db, &image, true);
+
+  auto library_row = [&](ThxSQLDB& on) {
+    ThxDataSetList list = ThxPresentationsLoader::DBToResourceDataSetList(mgr.get(), on, id, rtImage);
+    EXPECT_EQ(list.size(), 4u);
+    return list.size() == 4 && list[3]->RecordCount() == 1 ? list[3]->FindField(u"filename")->AsUTF8String()
+                                                            : std::string("none");
+  };
+  EXPECT_EQ(library_row(*db), "f.jpg");
+  db->ExecSQL(u"ATTACH " + SingleQuoted(Utf8ToUtf16(media)) + u" AS media");
+  EXPECT_EQ(library_row(*db), "f.jpg");
+  // No row of that uid: the position stays empty; a template has none.
+  db->ExecSQL(u"UPDATE resource SET resource_uid='{J}'");
+  EXPECT_EQ(library_row(*db), "none");
+  EXPECT_EQ(ThxPresentationsLoader::DBToResourceDataSetList(mgr.get(), *db, 0, rtImage).size(), 3u);
 }
 
 }  // namespace
