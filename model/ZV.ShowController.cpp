@@ -521,10 +521,58 @@ void ThxShowController::ShowEnd() {
   Post(kMsgShowEnd);
 }
 
+bool ThxShowController::Ready() {
+  ThxScopedModelLock<ThxShowController> lock(this);
+  ThxSlide* slide = FStates[rskCurrent].Slide();
+  return !slide || slide->Ready();
+}
+
+ThxGoLiveState ThxShowController::ActiveGoLiveState() {
+  ThxScopedModelLock<ThxShowController> lock(this);
+  return FStates[rskPaint].Slide() ? FStates[rskPaint].State : FStates[rskActive].State;
+}
+
+ThxSlide* ThxShowController::ActiveSlide() {
+  ThxScopedModelLock<ThxShowController> lock(this);
+  return FStates[rskPaused].Slide() ? FStates[rskPaused].Slide() : FStates[rskActive].Slide();
+}
+
+bool ThxShowController::BookMarkActive() { return RenderStateSlide(rskBookmark) != nullptr; }
+
+ThxPresentation* ThxShowController::BookMarkPresentation() {
+  ThxSlide* slide = RenderStateSlide(rskBookmark);
+  return slide ? slide->Presentation() : nullptr;
+}
+
+ThxSlideElementTypes ThxShowController::SelectedTypes() {
+  ThxScopedModelLock<ThxShowController> lock(this);
+  ThxSlide* slide = FStates[rskCurrent].Slide();
+  return slide ? slide->ElementList().SelectedTypes() : 0;
+}
+
+ThxSlideElementType ThxShowController::FocusedType() {
+  ThxScopedModelLock<ThxShowController> lock(this);
+  ThxSlide* slide = FStates[rskCurrent].Slide();
+  return slide ? slide->ElementList().FocusedType() : etNone;
+}
+
+ThxShowResourceData* ThxShowController::GetResourceDataFromType(ThxShowResourceType ResourceType) {
+  return FResourceDataList ? FResourceDataList->GetResourceDataFromType(ResourceType) : nullptr;
+}
+
+void ThxShowController::Invalidate() {
+  if (FRenderer && !FDestroying && DisplayMode() != dmThumbs) FRenderer->Invalidate();
+}
+
+void ThxShowController::Paint() {
+  if (FDestroying || DisplayMode() == dmThumbs || !FRenderer) return;
+  if (DoUpdateAction(kUpdatePaint)) FRenderer->Paint();
+}
+
 void ThxShowController::DoUpdate(uint32_t Flags) {
   // Each notice finds its own flag cleared and acts at once.
   if (Flags & kUpdateSlideBounds) SlideMinMaxChanged(false);
-  if (Flags & kUpdatePaint) Invalidate();
+  if (Flags & kUpdatePaint) Paint();
   if (Flags & kUpdateShowChanged) ShowChanged();
   if (Flags & kUpdateSelection) SelectionChanged();
   if (Flags & kUpdateCaret) {

@@ -210,7 +210,8 @@ class ThxShowController : public ThxBeginEndObject {
   virtual void SelectionChanged();
   virtual void SlideChanged();
   virtual void SlideMinMaxChanged(bool /*WantInline*/) {}
-  virtual void Invalidate() {}
+  // Asks the renderer for a frame (never in dmThumbs, never while going).
+  virtual void Invalidate();
   virtual void PlayBackTypeChange();
   // The presentation passed its last slide without looping. Raised inside
   // an update it is delivered when the update ends.
@@ -300,6 +301,29 @@ class ThxShowController : public ThxBeginEndObject {
   virtual void GoLiveLow(ThxGoLiveState /*GoLiveState*/, ThxSlide* /*Slide*/, bool /*StorePrevious*/,
                          bool /*BasicChange*/, bool /*WantPrepare*/) {}
   virtual void PrepareLow(bool /*BasicChange*/, bool /*InThread*/) {}
+
+  // Readiness of the current slide; true without one.
+  bool Ready();
+  // The paint state's request when it holds a slide, else the active one's.
+  ThxGoLiveState ActiveGoLiveState();
+  // The paused state's slide when it holds one, else the active state's.
+  ThxSlide* ActiveSlide();
+  bool BookMarkActive();
+  ThxPresentation* BookMarkPresentation();
+  // Of the current slide's elements; empty / etNone without a current slide.
+  ThxSlideElementTypes SelectedTypes();
+  ThxSlideElementType FocusedType();
+  // The first live data of the kind in the resource-data list.
+  ThxShowResourceData* GetResourceDataFromType(ThxShowResourceType ResourceType);
+  // Raises the paint flag: at once outside an update, at its end inside one.
+  void Paint();
+
+  // Owner settings read by the model and the windows.
+  bool AutoCleanup = true;
+  bool MainShowController = true;
+  bool HideFeedIcon = false;
+  bool WantCheckerBoard = false;
+  bool ThumbnailResultGood = false;
 
   // The slide of the current render state and that slide's presentation.
   ThxSlide* GetCurrentSlide() { return RenderStateSlide(rskCurrent); }

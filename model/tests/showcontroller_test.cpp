@@ -368,3 +368,51 @@ TEST_F(ShowControllerRendererTest, AGivenRendererIsNotFreedByTheController) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(ShowControllerRendererTest, RepaintsAndQueriesFollowTheStates) {
+  ThxRendererRequest request;
+  request.OutputSize = {0, 0, 64, 48};
+  ThxOffscreenRendererView view(request);
+  ThxShowController c;
+  c.SetRenderer(&view);
+  c.Invalidate();
+  EXPECT_EQ(view.Invalidates(), 1);
+  c.BeginUpdate();
+  c.Paint();
+  EXPECT_EQ(view.Frames(), 0) << "inside an update the frame waits";
+  c.EndUpdate();
+  EXPECT_EQ(view.Frames(), 1);
+  c.SetDisplayMode(dmThumbs);
+  c.Invalidate();
+  c.Paint();
+  EXPECT_EQ(view.Invalidates(), 1);
+  EXPECT_EQ(view.Frames(), 1);
+
+  EXPECT_TRUE(c.Ready()) << "no current slide";
+  EXPECT_EQ(c.SelectedTypes(), 0u);
+  EXPECT_EQ(c.FocusedType(), etNone);
+  ThxPresentation* p = c.CreatePresentation(ptPresentation);
+  ThxSlide* a = p->SlideList().Add(std::make_unique<ThxSlide>(&p->SlideList()));
+  ThxSlide* b = p->SlideList().Add(std::make_unique<ThxSlide>(&p->SlideList()));
+  c.SetRenderStateSlide(rskActive, a);
+  c.RenderState(rskActive).State = lsSlide;
+  EXPECT_EQ(c.ActiveSlide(), a);
+  EXPECT_EQ(c.ActiveGoLiveState(), lsSlide);
+  c.SetRenderStateSlide(rskPaused, b);
+  c.SetRenderStateSlide(rskPaint, b);
+  c.RenderState(rskPaint).State = lsBlack;
+  EXPECT_EQ(c.ActiveSlide(), b);
+  EXPECT_EQ(c.ActiveGoLiveState(), lsBlack);
+  EXPECT_FALSE(c.BookMarkActive());
+  c.SetRenderStateSlide(rskBookmark, a);
+  EXPECT_TRUE(c.BookMarkActive());
+  EXPECT_EQ(c.BookMarkPresentation(), p);
+  c.ClearPresentations();
+  c.SetRenderer(nullptr);
+}
+
+}  // namespace
+}  // namespace zv
