@@ -103,7 +103,7 @@ void ThxSlideThumbnailBuilder::Init(const IzvThumbnailProfile& Profile) {
   if (FActive) Reset(false);
   FActive = true;
   CloseConnections();
-  std::lock_guard db(FDBLock);
+  std::lock_guard flush(FFlushLock);
   FDataPath = Profile.DataPath();
   FThumbDBFileName = OpenSlideThumbDB(Profile.SharedDataOptionsThumbnailPath() + "slide.thumb");
   FMediaThumbDBFileName = OpenMediaThumbDB(Profile.ThumbnailPath() + "media.thumb");
@@ -153,7 +153,7 @@ void ThxSlideThumbnailBuilder::DeInit() {
 }
 
 void ThxSlideThumbnailBuilder::CloseConnections() {
-  std::lock_guard db(FDBLock);
+  std::lock_guard flush(FFlushLock);
   EndFlushTransactions(false);
   FDB.reset();
   FDBShared.reset();
@@ -162,7 +162,7 @@ void ThxSlideThumbnailBuilder::CloseConnections() {
 }
 
 void ThxSlideThumbnailBuilder::EndFlushTransactions(bool Commit) {
-  std::lock_guard db(FDBLock);
+  std::lock_guard flush(FFlushLock);
   auto end = [&](std::unique_ptr<ThxSQLDB>& conn, bool& open) {
     if (!open) return;
     open = false;
@@ -182,7 +182,6 @@ void ThxSlideThumbnailBuilder::EndFlushTransactions(bool Commit) {
 void ThxSlideThumbnailBuilder::ResolveCacheItem(const ThxSlideThumbnailInfo& Info,
                                                 ThxSlideThumbnailType& ItemType, bool CheckRevision,
                                                 int64_t& ItemID) {
-  std::lock_guard db(FDBLock);
   ItemID = 0;
   const ThxPresentationType type = Info.PresentationType;
   if (IsMediaType(type)) {
@@ -255,7 +254,6 @@ bool ThxSlideThumbnailBuilder::FindCachedThumbnail(const ThxSlideThumbnailInfo& 
   int64_t itemID = 0;
   ResolveCacheItem(Info, itemType, false, itemID);
   if (itemID == 0) return false;
-  std::lock_guard db(FDBLock);
   ThxSQLDB* cache = itemType == sttMedia ? FDBShared.get() : FDB.get();
   if (!cache) return false;
   auto row = cache->ExecSQLResultTable(
@@ -302,7 +300,6 @@ void ThxSlideThumbnailBuilder::SaveThumbnail(const ThxSlideThumbnailInfo* Info) 
   int64_t itemID = 0;
   ResolveCacheItem(*Info, itemType, true, itemID);
   if (itemID == 0) return;
-  std::lock_guard db(FDBLock);
   const bool media = itemType == sttMedia;
   ThxSQLDB* cache = media ? FDBShared.get() : FDB.get();
   if (!cache) return;
@@ -349,19 +346,26 @@ void ThxSlideThumbnailBuilder::SaveThumbnail(const ThxSlideThumbnailInfo* Info) 
 void ThxSlideThumbnailBuilder::DeleteThumbnailsNow(ThxSlideThumbnailType ItemType,
                                                    const ThxInt64List& RowIDs) {
   Lock();
-  for (ThxSlideThumbnailBuilderHandle* h : FHandleList) h->DropDeleted(ItemType, RowIDs);
+  DropDeleted(ItemType, RowIDs);
   UnLock();
+  DeleteRows(ItemType, RowIDs);
+}
+
+void ThxSlideThumbnailBuilder::DeleteRows(ThxSlideThumbnailType ItemType, const ThxInt64List& RowIDs) {
   if (RowIDs.Count() == 0) return;
-  std::lock_guard db(FDBLock);
-  ThxSQLDB* cache = ItemType == sttMedia ? FDBShared.get() : FDB.get();
   std::u16string sql = u"DELETE FROM thumbnails WHERE " + SQLIDListCondition(RowIDs, u"item_id");
   if (ItemType != sttMedia) sql += FormatSQL(u" AND item_type=%d", int(ItemType));
-  FLastDeleteSQL = sql;
+  {
+    std::lock_guard last(FLastDeleteLock);
+    FLastDeleteSQL = sql;
+  }
+  std::lock_guard flush(FFlushLock);
+  ThxSQLDB* cache = ItemType == sttMedia ? FDBShared.get() : FDB.get();
   if (cache) cache->ExecSQL(sql);
 }
 
 std::u16string ThxSlideThumbnailBuilder::LastDeleteSQL() {
-  std::lock_guard db(FDBLock);
+  std::lock_guard last(FLastDeleteLock);
   return FLastDeleteSQL;
 }
 

@@ -643,35 +643,29 @@ void ThxSlideThumbnailBuilder::UnLock() {
       return;
     }
   }
-  // The outermost release runs the queued deletions while still holding.
-  try {
-    RunPendingDeletions();
-  } catch (...) {
-    {
-      std::lock_guard lock(FLockState);
-      FLockDepth = 0;
+  // The outermost release takes the queued deletions off the lists while it
+  // still holds the lock; their rows are deleted once it is released, in
+  // turn with the flushes, so a flush's open transaction is never waited
+  // for under the builder lock (the flush waits for that lock in turn).
+  std::vector<std::pair<ThxSlideThumbnailType, ThxInt64List>> pending;
+  {
+    std::lock_guard lock(FDeleteQueueLock);
+    while (!FDeleteQueue.empty()) {
+      pending.push_back(std::move(FDeleteQueue.front()));
+      FDeleteQueue.pop_front();
     }
-    FLockFree.notify_all();
-    throw;
   }
+  for (const auto& [type, ids] : pending) DropDeleted(type, ids);
   {
     std::lock_guard lock(FLockState);
     FLockDepth = 0;
   }
   FLockFree.notify_all();
+  for (const auto& [type, ids] : pending) DeleteRows(type, ids);
 }
 
-void ThxSlideThumbnailBuilder::RunPendingDeletions() {
-  for (;;) {
-    std::pair<ThxSlideThumbnailType, ThxInt64List> entry;
-    {
-      std::lock_guard lock(FDeleteQueueLock);
-      if (FDeleteQueue.empty()) return;
-      entry = std::move(FDeleteQueue.front());
-      FDeleteQueue.pop_front();
-    }
-    DeleteThumbnailsNow(entry.first, entry.second);
-  }
+void ThxSlideThumbnailBuilder::DropDeleted(ThxSlideThumbnailType ItemType, const ThxInt64List& RowIDs) {
+  for (ThxSlideThumbnailBuilderHandle* h : FHandleList) h->DropDeleted(ItemType, RowIDs);
 }
 
 void ThxSlideThumbnailBuilder::DeleteThumbnails(ThxSlideThumbnailType ItemType, const ThxInt64List& List) {
@@ -686,15 +680,8 @@ void ThxSlideThumbnailBuilder::DeleteThumbnails(ThxSlideThumbnailType ItemType, 
     }
   }
   if (!queued) {
-    // A full queue never drops a deletion: it runs now, under the lock.
-    Lock();
-    try {
-      DeleteThumbnailsNow(ItemType, List);
-    } catch (...) {
-      UnLock();
-      throw;
-    }
-    UnLock();
+    // A full queue never drops a deletion: it runs now.
+    DeleteThumbnailsNow(ItemType, List);
     return;
   }
   if (TryLock()) UnLock();

@@ -19,7 +19,8 @@
 //
 // One re-entrant builder lock guards the handles' lists; a thumbnail thread
 // waiting for it sleeps until the outermost release or its own abort.
-// Deletions asked for from any thread run inside the next outermost unlock.
+// Deletions asked for from any thread are taken off the lists inside the
+// next outermost unlock, and their rows deleted right after it.
 #pragma once
 
 #include <atomic>
@@ -282,7 +283,10 @@ class ThxSlideThumbnailBuilder {
   // also ends on a handle's abort.
   bool AcquireLock(bool Wait, const std::atomic<bool>* Abort);
   void NotifyLockWaiters();
-  void RunPendingDeletions();
+  // Off every handle's lists, under the builder lock.
+  void DropDeleted(ThxSlideThumbnailType ItemType, const ThxInt64List& RowIDs);
+  // The rows of the caches, in turn with the flushes (never under the builder lock).
+  void DeleteRows(ThxSlideThumbnailType ItemType, const ThxInt64List& RowIDs);
   void FlushIfMany();
   void SaveMarked();
   ThxSlideThumbnailInfoPtr PopNextToSave(bool& WantSaveCache);
@@ -305,8 +309,10 @@ class ThxSlideThumbnailBuilder {
   std::thread::id FLockOwner;
   int FLockDepth = 0;
 
+  // Serialises flushes, deletions of rows and the swaps of the connections
+  // (the connections themselves lock each statement).
   std::recursive_mutex FFlushLock;
-  std::recursive_mutex FDBLock;  // the connections between threads
+  std::mutex FLastDeleteLock;
   std::vector<ThxSlideThumbnailBuilderHandle*> FHandleList;
   std::u16string FLastGlobalRevUID;
   std::atomic<int64_t> FLastFeatureFlag{-1};

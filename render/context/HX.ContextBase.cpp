@@ -340,6 +340,13 @@ void ThxSwapChain::Resize(float Width, float Height, uint32_t DPI) {
 bool ThxSwapChain::Present(bool FastPass) { return PresentChain(FastPass); }
 
 void ThxSwapChain::Activate(bool Force) {
+  // The context's monitor before the chain's lock, the order the set-up
+  // takes them in (InitContext holds the monitor while it sizes a new
+  // chain); binding the back buffer registers with the context again.
+  std::unique_lock<std::recursive_mutex> monitor;
+  ThxContextResourceListPtr resources;
+  if (auto base = std::dynamic_pointer_cast<ThxContextBase>(GetContext())) resources = base->Resources();
+  if (resources) monitor = std::unique_lock<std::recursive_mutex>(resources->Monitor());
   std::lock_guard<std::recursive_mutex> guard(FLock);
   if (!IsDeviceObjectValid() || FWantResize) {
     BeforeReinit();

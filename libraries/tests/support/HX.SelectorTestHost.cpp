@@ -36,10 +36,10 @@ void TGatedDataSource::Hold() {
 }
 
 void TGatedDataSource::Release() {
-  {
-    std::lock_guard lock(FLock);
-    FHeld = false;
-  }
+  // Notified under the lock: the released pass may end the data source (and
+  // this condition) as soon as it sees the gate open.
+  std::lock_guard lock(FLock);
+  FHeld = false;
   FChanged.notify_all();
 }
 
