@@ -85,7 +85,7 @@ ThxPresentationsRenderer::ThxPresentationsRenderer(ThxPresentationDisplayMode Di
   FOutputAspect = RoundedAspect(FOutputWidth, FOutputHeight);
   FMsgHandle = ThxMsgHandler::CreateMsgHandle([this](const IhxMsgHandleMsgPtr& Msg) { HandleMessage(Msg); });
   FThreadPainter = NewThread<ThxThreadLoopProc>(true);
-  FThreadPainter->SetName(PaintThreadName());
+  FThreadPainter->SetName(std::string("ThreadRenderer (") + DisplayModeName(FDisplayMode) + ")");
   FThreadPainter->SetHandlesMessages(false);
   FThreadPainter->SetOnLoop([this] { PaintThreadLoop(); });
   FThreadPainter->SetOnExecuteBegin([this](void*) { PaintThreadBegin(); });
@@ -128,7 +128,7 @@ ThxPresentationsRenderer::~ThxPresentationsRenderer() {
 }
 
 std::string ThxPresentationsRenderer::PaintThreadName() const {
-  return std::string("ThreadRenderer (") + DisplayModeName(FDisplayMode) + ")";
+  return FThreadPainter ? FThreadPainter->GetName() : std::string();
 }
 
 void ThxPresentationsRenderer::UpdateThreadContext() {
@@ -157,8 +157,7 @@ bool ThxPresentationsRenderer::Init(const IhxContextHandlePtr& OutputHandle, con
     context->SetInitParams(params);
   }
   if (IhxContextDims* dims = context->GetDims()) {
-    dims->SetOutputSize(ThxVectorRectF::Create(float(OutputSize.Left), float(OutputSize.Top),
-                                               float(OutputSize.Width()), float(OutputSize.Height())));
+    dims->SetOutputSize(ThxVectorRectF::Create(OutputSize));
     dims->SetSimpleOutput(SimpleOutput);
     dims->SetZoomAuto(FZoomAuto);
     if (!FZoomAuto) dims->SetZoom(FZoom);
@@ -421,8 +420,7 @@ void ThxPresentationsRenderer::SetOutputSize(const TRect& Value) {
   FOutputSize = Value;
   if (FContext)
     if (IhxContextDims* dims = FContext->GetDims())
-      dims->SetOutputSize(ThxVectorRectF::Create(float(Value.Left), float(Value.Top), float(Value.Width()),
-                                                 float(Value.Height())));
+      dims->SetOutputSize(ThxVectorRectF::Create(Value));
   OutputSizeChanged();
 }
 

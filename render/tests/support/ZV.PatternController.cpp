@@ -22,11 +22,12 @@ void ThxPatternController::Render() {
   IhxTexturePtr target = context->GetRenderTarget();
   if (!target) return;
   const float w = float(target->GetWidth()), h = float(target->GetHeight());
+  // Rectangles are left, top, right, bottom.
   context->Clear(0xFFC03030, ThxVectorRectF::Create(0, 0, w / 2, h / 2));
-  context->Clear(0xFF30C030, ThxVectorRectF::Create(w / 2, 0, w - w / 2, h / 2));
-  context->Clear(0xFF3030C0, ThxVectorRectF::Create(0, h / 2, w / 2, h - h / 2));
-  context->Clear(0xFFC0C030, ThxVectorRectF::Create(w / 2, h / 2, w - w / 2, h - h / 2));
-  context->Clear(0xFFFFFFFF, ThxVectorRectF::Create(0, h / 2 - h / 16, w, h / 8));
+  context->Clear(0xFF30C030, ThxVectorRectF::Create(w / 2, 0, w, h / 2));
+  context->Clear(0xFF3030C0, ThxVectorRectF::Create(0, h / 2, w / 2, h));
+  context->Clear(0xFFC0C030, ThxVectorRectF::Create(w / 2, h / 2, w, h));
+  context->Clear(0xFFFFFFFF, ThxVectorRectF::Create(0, h / 2 - h / 16, w, h / 2 + h / 16));
 }
 
 std::string ThxPatternController::PaintThreadName() {
