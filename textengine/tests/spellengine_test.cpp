@@ -317,3 +317,25 @@ TEST_F(SpellerOnText, TheTextCursorLocksTheTextWhileItReads) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(SpellerOnText, WordsThatCannotBeEditedAreNotChecked) {
+  const int32_t end = text->TextLength();
+  text->AppendImmutable(TaeTextRunImmutableType::itTagText, u"Wrongg", u"{tag}", nullptr);
+  f->Format(*text, 400.0f);
+  m.Attach(*text, *f, false);
+  TaeSpellControlParser parser(m);
+  int32_t tag = end;
+  while (tag <= text->TextLength() && text->GetCharAtIndex(tag) != u'W') ++tag;
+  ASSERT_LE(tag, text->TextLength());
+  EXPECT_EQ(parser.CharAt(tag), 0) << "a tag is not editable";
+  m.SetLiveSpeller(std::make_shared<TaeSpellWrap>(engine));
+  m.DoLiveSpellcheck();
+  ASSERT_EQ(m.MisspelledWordCount(), 2);
+  EXPECT_EQ(m.GetMisspelledWord(1), u"wrod");
+}
+
+}  // namespace
+}  // namespace zv
