@@ -449,5 +449,27 @@ TEST_F(LibraryRow, StoredFileKindsCarryTheLibraryRowOfTheirUid) {
   EXPECT_EQ(ThxPresentationsLoader::DBToResourceDataSetList(mgr.get(), *db, 0, rtImage).size(), 3u);
 }
 
+
+TEST_F(LibraryRow, FilesInTheProfilesResourceFoldersAreNotCopied) {
+  std::unique_ptr<TzvFileMgr> mgr = QuietMgr();
+  MakeProfile(*mgr, "P");
+  ASSERT_EQ(mgr->LoadProfileByName("P"), 0);
+  RegisterTestImageFiles();
+  const std::string source = AddPathDelimiter(mgr->ResImagePath()) + "shared.jpg";
+  ForceDirectories(ExtractFilePath(source));
+  test::WriteFile(source, "jpeg");
+  test::TempDir dir;
+  std::unique_ptr<ThxSQLDB> db = ThxPresentationFile::CreateDBLow(dir.file("main.db"), true);
+  TestImage image(u"{S}");
+  image.File.FileName = Utf8ToUtf16(source);
+  image.File.FileHash = u"ee";
+  image.File.CopyFile = true;
+  ThxPresentationsLoader::ResourceToDB(mgr.get(), *db, &image, true);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("media")));
+  EXPECT_EQ(db->ExecSQLResultInt(u"SELECT count(*) FROM file"), 0);
+  EXPECT_EQ(image.File.FileName, Utf8ToUtf16(source));
+  RegisterResourceFileAccess({});
+}
+
 }  // namespace
 }  // namespace zv
