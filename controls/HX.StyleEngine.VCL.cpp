@@ -9,6 +9,7 @@
 
 #include "HX.Bitmap.VCL.h"
 #include "HX.Canvas.h"
+#include "HX.CustomStyleEngine.VCL.h"
 #include "HX.ThemeColors.h"
 #include "HX.Themes.VCL.h"
 
@@ -143,6 +144,11 @@ ThxThemeState ThxStyle::StateOf(const QStyleOption& Option) {
   s.MouseDown = Option.state & State_Sunken;
   s.Selected = Option.state & (State_Selected | State_HasFocus);
   return s;
+}
+
+void ThxStyle::polish(QWidget* Widget) {
+  QProxyStyle::polish(Widget);
+  ThxCustomStyleEngine::WidgetPolished(Widget);
 }
 
 void ThxStyle::polish(QPalette& Palette) {

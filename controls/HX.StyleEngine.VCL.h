@@ -19,6 +19,8 @@ class ThxStyle : public QProxyStyle {
   ThxStyle();
 
   void polish(QPalette& Palette) override;
+  // Attaches the style hooks of the custom style engine.
+  void polish(QWidget* Widget) override;
   void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
                      const QWidget* Widget = nullptr) const override;
   void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* Painter,

@@ -104,3 +104,81 @@ TEST_F(StyleEngineTest, DarkSeparatorIsTheDividerLine) {
 
 }  // namespace
 }  // namespace zv
+
+#include <QMenu>
+#include <QMessageBox>
+
+#include "HX.CustomStyleEngine.VCL.h"
+
+namespace zv {
+namespace {
+
+class CustomStyleEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureApp();
+    auto make = [this](QWidget* w) {
+      ++FMade;
+      return std::make_unique<ThxSysStyleHook>(w);
+    };
+    ThxCustomStyleEngine::RegisterSysStyleHook("QMenu", make);
+    ThxCustomStyleEngine::RegisterSysStyleHook("QFrame", make);
+  }
+  void TearDown() override {
+    ThxCustomStyleEngine::UnRegisterSysStyleHook("qmenu");
+    ThxCustomStyleEngine::UnRegisterSysStyleHook("QFRAME");
+  }
+  // As at a widget's first show.
+  void Polish(QWidget* Widget) {
+    Widget->setStyle(&FStyle);
+    Widget->ensurePolished();
+  }
+  ThxStyle FStyle;
+  int FMade = 0;
+};
+
+TEST_F(CustomStyleEngineTest, HooksByClassNameGoWithTheirWidget) {
+  auto menu = std::make_unique<QMenu>();
+  Polish(menu.get());
+  ASSERT_NE(ThxCustomStyleEngine::HookOf(menu.get()), nullptr);
+  EXPECT_EQ(ThxCustomStyleEngine::HookOf(menu.get())->Widget(), menu.get());
+  QWidget plain;
+  Polish(&plain);
+  EXPECT_EQ(ThxCustomStyleEngine::HookOf(&plain), nullptr);  // no class registered
+  const QWidget* gone = menu.get();
+  menu.reset();
+  EXPECT_EQ(ThxCustomStyleEngine::HookOf(gone), nullptr);
+}
+
+TEST_F(CustomStyleEngineTest, WindowsMadeWhileAStandardDialogIsOpenGetNoHook) {
+  auto box = std::make_unique<QMessageBox>();
+  Polish(box.get());
+  EXPECT_EQ(ThxCustomStyleEngine::OpenDialogCount(), 1);
+  QMenu during;
+  Polish(&during);
+  EXPECT_EQ(ThxCustomStyleEngine::HookOf(&during), nullptr);
+  box.reset();
+  EXPECT_EQ(ThxCustomStyleEngine::OpenDialogCount(), 0);
+  QMenu after;
+  Polish(&after);
+  EXPECT_NE(ThxCustomStyleEngine::HookOf(&after), nullptr);
+}
+
+TEST_F(CustomStyleEngineTest, AChildOfAHookedWindowGetsARecordThatDiesWithIt) {
+  QFrame parent;
+  Polish(&parent);
+  ASSERT_NE(ThxCustomStyleEngine::HookOf(&parent), nullptr);
+  auto* child = new QFrame(&parent);
+  Polish(child);
+  const ThxChildControlRecord* record = ThxCustomStyleEngine::ChildRecordOf(child);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->Parent, &parent);
+  EXPECT_EQ(ThxCustomStyleEngine::HookOf(child), nullptr);
+  const QWidget* gone = child;
+  delete child;
+  EXPECT_EQ(ThxCustomStyleEngine::ChildRecordOf(gone), nullptr);  // no stale record for a later widget
+  EXPECT_EQ(FMade, 1);
+}
+
+}  // namespace
+}  // namespace zv
