@@ -38,7 +38,9 @@ class ThxOffscreenWindowSystem : public platform::IhxWindowSystem {
     Rect = it->second;
     return true;
   }
-  uint32_t RefreshRate(const platform::WindowRect&) override { return 60; }
+  uint32_t RefreshRate(const platform::WindowRect&) override { return RefreshHz; }
+  // 0: unknown, the device does not pace its presents.
+  uint32_t RefreshHz = 60;
   std::unique_ptr<platform::IhxWindowPresenter> CreatePresenter(platform::NativeWindow Window) override {
     if (!FWindows.count(Window)) return nullptr;
     return std::make_unique<Presenter>(FPictures[Window]);
