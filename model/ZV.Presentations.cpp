@@ -147,6 +147,17 @@ bool AudioIconRenderSize(int& Width, int& Height) {
   return Width > 0;
 }
 
+IhxTextScrollingDataPtr ThxTextScrollingData::Clone() const {
+  auto copy = std::make_shared<ThxTextScrollingData>();
+  copy->Assign(*this);
+  return copy;
+}
+
+void ThxTextScrollingData::Assign(const IhxTextScrollingData& Src) {
+  FTextScrolling = Src.TextScrolling();
+  FTextChanged = Src.TextChanged();
+}
+
 int64_t NextTempRowID() {
   int64_t current = gTempRowID.load();
   while (!gTempRowID.compare_exchange_weak(current, current - 1)) {

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "HX.Base.h"
+#include "HX.AdvEditFormatTypes.h"
 #include "HX.Colors.h"
 #include "HX.PropertySet.h"
 #include "HX.Sync.h"
@@ -135,6 +136,34 @@ ThxSVGImage* RotateIconImage();
 // The audio icon's render size; false (0 x 0) when there is no icon. 512 x
 // 512 is the size without an image.
 bool AudioIconRenderSize(int& Width, int& Height);
+
+// The scrolling state of a text element: how it scrolls and whether its
+// text changed since the scroll was set up.
+class IhxTextScrollingData {
+ public:
+  virtual ~IhxTextScrollingData() = default;
+  virtual TaeTextScrollType TextScrolling() const = 0;
+  virtual void SetTextScrolling(TaeTextScrollType Value) = 0;
+  virtual bool TextChanged() const = 0;
+  virtual void SetTextChanged(bool Value) = 0;
+  virtual std::shared_ptr<IhxTextScrollingData> Clone() const = 0;
+  virtual void Assign(const IhxTextScrollingData& Src) = 0;
+};
+using IhxTextScrollingDataPtr = std::shared_ptr<IhxTextScrollingData>;
+
+class ThxTextScrollingData : public IhxTextScrollingData {
+ public:
+  TaeTextScrollType TextScrolling() const override { return FTextScrolling; }
+  void SetTextScrolling(TaeTextScrollType Value) override { FTextScrolling = Value; }
+  bool TextChanged() const override { return FTextChanged; }
+  void SetTextChanged(bool Value) override { FTextChanged = Value; }
+  IhxTextScrollingDataPtr Clone() const override;
+  void Assign(const IhxTextScrollingData& Src) override;
+
+ private:
+  TaeTextScrollType FTextScrolling = TaeTextScrollType::tstNone;
+  bool FTextChanged = false;
+};
 
 // Negative temporary row ids for rows not stored yet: -100001, -100002, ...
 int64_t NextTempRowID();

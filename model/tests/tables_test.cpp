@@ -205,3 +205,24 @@ TEST(ModelTypesTest, StoredOrdinalsOutsideTheirEnumerationReadAsTheFirstMember) 
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(ModelHelpersTest, TextScrollingDataClonesAndAssignsBothValues) {
+  ThxTextScrollingData data;
+  data.SetTextScrolling(TaeTextScrollType::tstScrollIfNeeded);
+  data.SetTextChanged(true);
+  const IhxTextScrollingDataPtr copy = data.Clone();
+  EXPECT_EQ(copy->TextScrolling(), TaeTextScrollType::tstScrollIfNeeded);
+  EXPECT_TRUE(copy->TextChanged());
+  ThxTextScrollingData other;
+  copy->SetTextChanged(false);
+  other.Assign(*copy);
+  EXPECT_EQ(other.TextScrolling(), TaeTextScrollType::tstScrollIfNeeded);
+  EXPECT_FALSE(other.TextChanged());
+  EXPECT_TRUE(data.TextChanged()) << "the clone is independent";
+}
+
+}  // namespace
+}  // namespace zv
