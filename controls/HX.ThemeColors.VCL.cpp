@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -90,6 +91,101 @@ void ThxThemeColorsVCL::FixFont(TFont& Font) {
     Font.Name = u"Segoe UI Italic";
     Font.Style &= static_cast<TFontStyles>(~fsItalic);
   }
+}
+
+namespace {
+
+ThxThemeImageLookup g_imageLookup;
+
+// A border side takes the colour unless it is switched off.
+void SetSideUnlessOff(ThxBorderColors& Colors, int Side, TAlphaColor Color) {
+  if (Colors.GetColor(Side) != clNone) Colors.SetColor(Side, ToVCL(Color));
+}
+
+void SetSides(IhxThemedBar& Bar, TAlphaColor Top, TAlphaColor Bottom, TAlphaColor Left) {
+  ThxBorderColors& colors = Bar.BarBorderColors();
+  SetSideUnlessOff(colors, 1, Top);
+  SetSideUnlessOff(colors, 3, Bottom);
+  SetSideUnlessOff(colors, 0, Left);
+}
+
+float PixelHeightOf(int Height) { return Height > 0 ? 1.0f / static_cast<float>(Height) : 0.0f; }
+
+}  // namespace
+
+void RegisterThemeImageLookup(ThxThemeImageLookup Lookup) { g_imageLookup = std::move(Lookup); }
+
+void ThxThemeColorsVCL::InitTitleBarColors(IhxThemedBar& ToolBar) {
+  const TColor window = ColorToRGB(SystemColor(COLOR_WINDOW));
+  ToolBar.BarGradient().Clear();
+  ToolBar.BarGradient().AddGradientBar(ThxGradientType::gtHorizontal, ShiftColor(window, 6), ShiftColor(window, -4));
+  ThxBorderColors& colors = ToolBar.BarBorderColors();
+  SetSideUnlessOff(colors, 1, ActiveColorItem()->TitleBarTop);
+  SetSideUnlessOff(colors, 3, ActiveColorItem()->TitleBarBottom);
+  colors.SetColor(0, clNone);
+  colors.SetColor(2, clNone);
+  ToolBar.SetBarBorderStyle(sbsSingle);
+}
+
+void ThxThemeColorsVCL::InitToolBarMainColors(IhxThemedBar& ToolBar, int Style) {
+  const ThxThemeColorItem& item = *ActiveColorItem();
+  ToolBar.BarBorderColors().SetColor(2, clNone);
+  ToolBar.SetBarBorderStyle(sbsSingle);
+  if (Style != 0)
+    SetSides(ToolBar, item.ToolBar1Top, item.ToolBar1Bottom, item.ToolBar1Left);
+  else
+    SetSides(ToolBar, item.ToolBar0Top, item.ToolBar0Bottom, item.ToolBar0Left);
+  const bool top = ToolBar.BarBorderColors().GetColor(1) != clNone;
+  auto colors = item.CreateToolBarGradientColors(Style, top, PixelHeightOf(ToolBar.BarHeight()));
+  ToolBar.BarGradient().Assign(*colors, ThxGradientType::gtHorizontal);
+}
+
+void ThxThemeColorsVCL::InitToolBarMiniColors(IhxThemedBar& ToolBar) {
+  const ThxThemeColorItem& item = *ActiveColorItem();
+  ToolBar.BarGradient().Clear();
+  ToolBar.BarBorderColors().SetColor(2, clNone);
+  ToolBar.SetBarBorderStyle(sbsSingle);
+  SetSides(ToolBar, item.ToolBarMiniTop, item.ToolBarMiniBottom, item.ToolBarMiniLeft);
+  ToolBar.BarGradient().AddGradientBar(ThxGradientType::gtHorizontal, ToVCL(item.ToolBarMiniGradientFrom),
+                                       ToVCL(item.ToolBarMiniGradientTo));
+}
+
+void ThxThemeColorsVCL::InitButtonBarMainColors(IhxThemedBar& ToolBar) {
+  const ThxThemeColorItem& item = *ActiveColorItem();
+  ToolBar.BarGradient().Clear();
+  ToolBar.SetBarColor(ToVCL(item.ButtonFace));
+  ThxBorderColors& colors = ToolBar.BarBorderColors();
+  SetSideUnlessOff(colors, 1, item.ButtonBarTop);
+  colors.SetColor(0, clNone);
+  colors.SetColor(2, clNone);
+  ToolBar.SetBarBorderStyle(sbsSingle);
+}
+
+void ThxThemeColorsVCL::InitTabBarColors(IhxThemedBar& ToolBar, int Style) {
+  const int height = std::max(ToolBar.BarClientHeight(), 0);
+  const int divider = std::max(static_cast<int>((Style != 0 ? 2 : 4) * ToolBar.BarScaleFactor()), 0);
+  const int gradientHeight = std::max(height - divider, 0);
+  InitToolBarMainColors(ToolBar, Style);
+  auto picture = std::make_unique<TVCLBitmap>(1, height);
+  if (height > 0) {
+    QImage& image = picture->Image();
+    QPainter p(&image);
+    // A bar without room for it gets no gradient (its height divides the bands).
+    if (gradientHeight > 0)
+      if (TVCLBitmap* gradient = ToolBar.BarGradient().GetCachedBitmapVCL(1, gradientHeight))
+        p.drawImage(QRect(0, 0, 1, gradientHeight), gradient->Image());
+    TVCLBitmap divide(1, std::max(divider, 1));
+    const std::u16string set =
+        u"svg_" + QString::fromStdU16String(ActiveColorItem()->Name).toLower().toStdU16String();
+    if (divider > 0 && g_imageLookup && g_imageLookup(set, Style != 0 ? u"tab2div" : u"tabdiv", divide)) {
+      p.drawImage(QRect(0, gradientHeight, 1, height - gradientHeight), divide.Image());
+    } else {
+      const QColor lines[] = {ToQColor(ToolBar.BarBorderColors().GetColor(3)), QColor(Qt::white)};
+      for (int y = gradientHeight, i = 0; y < height; ++y, ++i)
+        p.fillRect(QRect(0, y, 1, 1), i < 2 ? lines[i] : QColor(231, 231, 231));
+    }
+  }
+  ToolBar.SetBarBackgroundPicture(std::move(picture));
 }
 
 void ThxThemeColorsVCL::InitWindowColor(ThxControl* Control) {

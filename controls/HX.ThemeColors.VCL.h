@@ -5,8 +5,11 @@
 #pragma once
 
 #include <memory>
+#include <functional>
 #include <string>
 
+#include "HX.BorderColors.VCL.h"
+#include "HX.Borders.h"
 #include "HX.Canvas.h"
 #include "HX.Gradient.VCL.h"
 #include "HX.ThemeColorsBase.h"
@@ -25,6 +28,26 @@ class IhxThemeColorTarget {
   virtual void SwitchImageSet(const std::u16string& From, const std::u16string& To) = 0;
   virtual void SetSplitterColor(TColor Color) {}
 };
+
+// What the bar schemes set on a tool bar; the tool-bar controls implement it.
+class IhxThemedBar {
+ public:
+  virtual ~IhxThemedBar() = default;
+  virtual ThxGradientItems& BarGradient() = 0;
+  virtual ThxBorderColors& BarBorderColors() = 0;
+  virtual void SetBarBorderStyle(ThxBorderStyle Value) = 0;
+  virtual void SetBarColor(TColor Value) = 0;
+  virtual int BarHeight() const = 0;
+  virtual int BarClientHeight() const = 0;
+  virtual double BarScaleFactor() const = 0;
+  virtual void SetBarBackgroundPicture(std::unique_ptr<TVCLBitmap> Picture) = 0;
+};
+
+// Renders the SVG image of an image set into Out at its size; false when
+// the set or the image is unknown. Registered by the image collections.
+using ThxThemeImageLookup =
+    std::function<bool(const std::u16string& SetName, const std::u16string& ImageName, TVCLBitmap& Out)>;
+void RegisterThemeImageLookup(ThxThemeImageLookup Lookup);
 
 enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
 
@@ -57,6 +80,17 @@ class ThxThemeColorsVCL : public ThxThemeColorsBase {
   // A Segoe face with italic becomes the matching italic face.
   static void FixFont(TFont& Font);
   void InitWindowColor(ThxControl* Control);
+  // The bar schemes.
+  void InitTitleBarColors(IhxThemedBar& ToolBar);
+  void InitToolBarMainColors(IhxThemedBar& ToolBar, int Style);
+  void InitToolBarMiniColors(IhxThemedBar& ToolBar);
+  void InitButtonBarMainColors(IhxThemedBar& ToolBar);
+  // The bar's background picture: a 1-pixel-wide gradient over the client
+  // height less the divider, the theme's divider image below it (or drawn
+  // lines without one). A bar without room for the gradient gets none.
+  void InitTabBarColors(IhxThemedBar& ToolBar, int Style);
+  void InitWebBarColors(IhxThemedBar&) {}
+
   // The item's gradients as vertical bands for a vertical scroll bar, else horizontal.
   void InitScrollBarGutterColors(ThxGradientItems* GutterGradient, TScrollBarKind Kind);
   void InitScrollBarThumbColors(ThxGradientItems* ThumbGradient, TScrollBarKind Kind);

@@ -264,3 +264,91 @@ TEST_F(ThemeColorsVCL, SelectionPaintersPaintOnlyPressedOrSelected) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+class FakeBar : public IhxThemedBar {
+ public:
+  ThxGradientItems& BarGradient() override { return Gradient; }
+  ThxBorderColors& BarBorderColors() override { return Borders; }
+  void SetBarBorderStyle(ThxBorderStyle Value) override { Style = Value; }
+  void SetBarColor(TColor Value) override { Color = Value; }
+  int BarHeight() const override { return Height; }
+  int BarClientHeight() const override { return Height; }
+  double BarScaleFactor() const override { return Scale; }
+  void SetBarBackgroundPicture(std::unique_ptr<TVCLBitmap> P) override { Picture = std::move(P); }
+
+  ThxGradientItems Gradient;
+  ThxBorderColors Borders;
+  ThxBorderStyle Style = sbsNone;
+  TColor Color = 0;
+  int Height = 30;
+  double Scale = 1;
+  std::unique_ptr<TVCLBitmap> Picture;
+};
+
+class BarSchemes : public ::testing::Test {
+ protected:
+  void SetUp() override { test::EnsureApp(); }
+  void TearDown() override { RegisterThemeImageLookup(nullptr); }
+  ThxThemeColorsVCL FColors;
+};
+
+TEST_F(BarSchemes, MainBarTakesBordersUnlessOffAndTheGradient) {
+  FakeBar bar;
+  bar.Borders.SetColor(0, clNone);  // left switched off
+  FColors.InitToolBarMainColors(bar, 0);
+  EXPECT_EQ(bar.Style, sbsSingle);
+  EXPECT_EQ(bar.Borders.GetColor(0), clNone);
+  EXPECT_EQ(bar.Borders.GetColor(1), 0x646464u);  // ToolBar0Top: the window frame
+  EXPECT_EQ(bar.Borders.GetColor(2), clNone);
+  ASSERT_EQ(bar.Gradient.Count(), 1);
+  EXPECT_EQ(bar.Gradient.Items(0)->ColorItems().Count(), 3);
+
+  FakeBar dark;
+  dark.Borders.SetColor(1, clNone);  // no top border: the dark bar has no top band
+  FColors.SetInterfaceColor(icDark);
+  FColors.InitToolBarMainColors(dark, 0);
+  EXPECT_EQ(dark.Gradient.Items(0)->ColorItems().Count(), 2);
+  FakeBar mini;
+  FColors.InitToolBarMiniColors(mini);
+  EXPECT_EQ(mini.Borders.GetColor(0), clNone);  // the dark mini bar's left colour is the null colour
+  EXPECT_EQ(mini.Gradient.Items(0)->ColorItems().Items(0)->ColorFrom(), 0x343434u);
+}
+
+TEST_F(BarSchemes, TabBarOfNoHeightSkipsTheGradient) {
+  for (int height : {0, 3}) {
+    FakeBar bar;
+    bar.Height = height;
+    FColors.InitTabBarColors(bar, 0);  // divider 4: no room for the gradient
+    ASSERT_TRUE(bar.Picture) << height;
+    EXPECT_EQ(bar.Picture->Height(), height);
+  }
+  FakeBar small;
+  small.Height = 3;
+  FColors.InitTabBarColors(small, 0);
+  EXPECT_EQ(small.Picture->Image().pixel(0, 1), 0xFFFFFFFFu);  // border line, white line, then grey
+  EXPECT_EQ(small.Picture->Image().pixel(0, 2), 0xFFE7E7E7u);
+}
+
+TEST_F(BarSchemes, TabBarDividerComesFromTheThemeImage) {
+  std::u16string asked;
+  RegisterThemeImageLookup([&](const std::u16string& Set, const std::u16string& Image, TVCLBitmap& Out) {
+    asked = Set + u"/" + Image;
+    Out.Image().fill(0xFFFF0000);
+    return true;
+  });
+  FakeBar bar;
+  bar.Height = 20;
+  bar.Scale = 1.5;
+  FColors.InitTabBarColors(bar, 1);  // divider trunc(2 x 1.5) = 3
+  EXPECT_EQ(asked, u"svg_light/tab2div");
+  const QImage& image = bar.Picture->Image();
+  EXPECT_EQ(image.pixel(0, 17), 0xFFFF0000u);
+  EXPECT_EQ(image.pixel(0, 19), 0xFFFF0000u);
+  EXPECT_NE(image.pixel(0, 16), 0xFFFF0000u);
+}
+
+}  // namespace
+}  // namespace zv
