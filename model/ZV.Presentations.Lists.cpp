@@ -107,6 +107,14 @@ std::unique_ptr<ThxPresentation> ThxPresentationList::Extract(ThxPresentation* P
   return owned;
 }
 
+ThxPresentation* ThxPresentationList::Append(std::unique_ptr<ThxPresentation> Presentation) {
+  if (!Presentation) return nullptr;
+  ThxListLock lock(this);
+  Presentation->FOwner = this;
+  FItems.push_back(std::move(Presentation));
+  return FItems.back().get();
+}
+
 std::unique_ptr<ThxPresentation> ThxPresentationList::TakeOut(const ThxPresentation* Presentation) {
   return detail::TakeItem(FItems, Presentation);
 }

@@ -331,6 +331,9 @@ class ThxPresentationList {
   // Takes the presentation out without freeing it, clearing first every
   // render state that shows one of its slides. Null when it is not listed.
   std::unique_ptr<ThxPresentation> Extract(ThxPresentation* Presentation);
+  // Appends a presentation taken out of another list (or never listed);
+  // this list owns it from then on.
+  ThxPresentation* Append(std::unique_ptr<ThxPresentation> Presentation);
   // Frees, last to first, presentations marked Deleted that no render state
   // or preparation holds and that the active render state does not show.
   void FreeDeleted();

@@ -239,6 +239,25 @@ ThxPresentation* ThxShowController::FindPresentationByDBID(int64_t dbid) {
   return FPresentationList->FindPresentationByDBID(dbid);
 }
 
+ThxPresentation* ThxShowController::TakePresentation(ThxPresentation* aPresentation) {
+  if (!aPresentation) return nullptr;
+  ThxPresentationList* from = aPresentation->Owner();
+  if (from == FPresentationList.get()) return aPresentation;
+  ThxScopedUpdate update(this);
+  ThxShowControllerPair pair;
+  LockShowControllers(this, from ? from->ShowController() : nullptr, pair);
+  try {
+    std::unique_ptr<ThxPresentation> taken = from ? from->Extract(aPresentation) : nullptr;
+    if (!taken) throw Exception("TakePresentation: the presentation is in no list");
+    FPresentationList->Append(std::move(taken));
+  } catch (...) {
+    UnlockShowControllers(pair);
+    throw;
+  }
+  UnlockShowControllers(pair);
+  return aPresentation;
+}
+
 void ThxShowController::ClearPresentations() {
   AbortThreads();
   {

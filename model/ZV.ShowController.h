@@ -185,6 +185,9 @@ class ThxShowController : public ThxBeginEndObject {
   ThxPresentation* GetPresentation(int Index) const;
   ThxPresentation* CreatePresentation(ThxPresentationType PresentationType);
   ThxPresentation* FindPresentationByDBID(int64_t dbid);
+  // Moves a presentation of another controller's list into this one, with
+  // both controllers locked together and an update of this one open.
+  ThxPresentation* TakePresentation(ThxPresentation* aPresentation);
   // Stops the prepare work, clears the render states under the lock and
   // frees every presentation.
   void ClearPresentations();

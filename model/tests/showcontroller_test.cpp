@@ -416,3 +416,25 @@ TEST_F(ShowControllerRendererTest, RepaintsAndQueriesFollowTheStates) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(ShowControllerStatesTest, TakingAPresentationMovesItBetweenControllers) {
+  ThxShowController from, to;
+  ThxPresentation* p = from.CreatePresentation(ptSong);
+  ThxSlide* slide = p->SlideList().Add(std::make_unique<ThxSlide>(&p->SlideList()));
+  from.SetRenderStateSlide(rskCurrent, slide);
+  EXPECT_EQ(to.TakePresentation(p), p);
+  EXPECT_EQ(from.PresentationCount(), 0);
+  EXPECT_EQ(from.GetCurrentSlide(), nullptr) << "the old controller's states let go";
+  EXPECT_EQ(p->DeleteLockCount(), 0);
+  ASSERT_EQ(to.PresentationCount(), 1);
+  EXPECT_EQ(p->Owner(), &to.PresentationList());
+  EXPECT_EQ(p->ShowController(), &to);
+  EXPECT_EQ(to.TakePresentation(p), p) << "already here";
+  EXPECT_EQ(to.PresentationCount(), 1);
+}
+
+}  // namespace
+}  // namespace zv
