@@ -75,6 +75,7 @@ bool ThxPresentationsRenderer::RenderFrame(bool Present) {
             FDXResult = PresentFrame(false);
             if (FDXResult) ++FFramesPresented;
           }
+          FChildren.PaintToScreen(nullptr, ThxPresentationDisplayTypes((1u << dtFoldBack) | (1u << dtAltOutput)));
         } catch (...) {
           if (live) FContext->EndBoost();
           throw;
@@ -230,7 +231,7 @@ IhxPaintBufferPtr ThxPresentationsRenderer::SetUpAirSend() {
 
 bool ThxPresentationsRenderer::PresentFrame(bool FastPass) {
   const bool r = FContext->Present(FastPass);
-  FContext->EndRenderLoop(true);
+  if (!FMasterRenderer) FContext->EndRenderLoop(true);
   return r;
 }
 

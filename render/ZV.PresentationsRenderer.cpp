@@ -80,7 +80,8 @@ void ThxPresentationsRenderer::RegisterPaintExceptionReporter(ThxPaintExceptionR
 // ---- Life cycle -----------------------------------------------------------
 
 ThxPresentationsRenderer::ThxPresentationsRenderer(ThxPresentationDisplayMode DisplayMode,
-                                                   ThxPresentationDisplayType DisplayType)
+                                                   ThxPresentationDisplayType DisplayType,
+                                                   ThxPresentationsRenderer* MasterRenderer)
     : FDisplayMode(DisplayMode), FDisplayType(DisplayType) {
   FOutputAspect = RoundedAspect(FOutputWidth, FOutputHeight);
   FMsgHandle = ThxMsgHandler::CreateMsgHandle([this](const IhxMsgHandleMsgPtr& Msg) { HandleMessage(Msg); });
@@ -92,7 +93,10 @@ ThxPresentationsRenderer::ThxPresentationsRenderer(ThxPresentationDisplayMode Di
   FThreadPainter->SetOnExecuteEnd([this](void*) { PaintThreadEnd(); });
   FRenderEvent = ThxEventObj::Create(false);
   FThreadContextCreate = ThxThread::CurrentThreadID();
-  UpdateThreadContext();
+  if (MasterRenderer)
+    SetMasterRenderer(MasterRenderer);
+  else
+    UpdateThreadContext();
 }
 
 ThxPresentationsRenderer::~ThxPresentationsRenderer() {
@@ -107,8 +111,12 @@ ThxPresentationsRenderer::~ThxPresentationsRenderer() {
     FThreadPainter.release()->DestroyNoWait(5000);
   }
   ThxMsgHandler::RemoveHandle(FMsgHandle);
+  // Off the master first: it may be painting this child right now, and
+  // its lock waits for that frame.
+  if (FMasterRenderer) SetMasterRenderer(nullptr);
   {
     ThxRenderLock lock(*this);
+    while (FChildren.Count() > 0) FChildren.Items(FChildren.Count() - 1)->SetMasterRenderer(nullptr);
     if (FContext) DeviceLost();
     FShowControllerList.clear();
     FShowControllerListGone = true;
@@ -132,12 +140,17 @@ std::string ThxPresentationsRenderer::PaintThreadName() const {
 }
 
 void ThxPresentationsRenderer::UpdateThreadContext() {
+  if (FMasterRenderer) {
+    FThreadContext = FMasterRenderer->FThreadContext;
+    return;
+  }
   // A live master paints on its paint thread, which has an id once it
   // runs; until then no caller is on it and every request is queued.
   FThreadContext = IsLive() ? (FThreadPainter ? FThreadPainter->ThreadID() : 0) : FThreadContextCreate;
 }
 
 bool ThxPresentationsRenderer::OnPaintThread() const {
+  if (FMasterRenderer) return FMasterRenderer->OnPaintThread();
   const uint32_t id = ThxThread::CurrentThreadID();
   if (IsLive()) return FThreadPainter && FThreadPainter->Started() && FThreadPainter->ThreadID() == id;
   return id == FThreadContext;
@@ -166,7 +179,8 @@ bool ThxPresentationsRenderer::Init(const IhxContextHandlePtr& OutputHandle, con
     ThxRenderLock lock(*this);
     FContext = context;
   }
-  const bool result = context->InitContext(nullptr);
+  // A child draws on its master's device.
+  const bool result = context->InitContext(FMasterRenderer ? FMasterRenderer->FContext : nullptr);
   FOutputSize = OutputSize;
   OutputSizeChanged();
   return result;
@@ -175,17 +189,20 @@ bool ThxPresentationsRenderer::Init(const IhxContextHandlePtr& OutputHandle, con
 // ---- Render lock ------------------------------------------------------------
 
 int32_t ThxPresentationsRenderer::Lock() {
+  if (FMasterRenderer) return FMasterRenderer->Lock();
   FLock.Enter();
   return ++FLockCount;
 }
 
 bool ThxPresentationsRenderer::TryLock() {
+  if (FMasterRenderer) return FMasterRenderer->TryLock();
   if (!FLock.TryEnter()) return false;
   ++FLockCount;
   return true;
 }
 
 int32_t ThxPresentationsRenderer::UnLock() {
+  if (FMasterRenderer) return FMasterRenderer->UnLock();
   const int32_t depth = --FLockCount;
   FLock.Leave();
   // Looked at after leaving: a request that failed to get the lock sets
@@ -237,6 +254,7 @@ bool ThxPresentationsRenderer::EnterPass(std::atomic<bool>& Want) {
 }
 
 void ThxPresentationsRenderer::Paint() {
+  if (FMasterRenderer) return FMasterRenderer->Paint();
   FInvalidated = false;
   if (!FStopRendering && !OnPaintThread()) {
     QueueCommand(cmdWake, TOmniValue(), true);
@@ -255,11 +273,13 @@ void ThxPresentationsRenderer::Paint() {
 }
 
 void ThxPresentationsRenderer::PaintThread() {
+  if (FMasterRenderer) return FMasterRenderer->PaintThread();
   FWantThreadPaint = true;
   if (FThreadPainter && !FDestroying) FThreadPainter->UnPauseThread();
 }
 
 void ThxPresentationsRenderer::Invalidate() {
+  if (FMasterRenderer) return FMasterRenderer->Invalidate();
   if (FInvalidated || IsAnimating()) return;
   if (OnPaintThread()) {
     FInvalidated = true;
@@ -270,7 +290,7 @@ void ThxPresentationsRenderer::Invalidate() {
 }
 
 void ThxPresentationsRenderer::PaintThreadLoop() {
-  if (FDestroying) return;
+  if (FDestroying || FMasterRenderer) return;  // a child is painted by its master
   if (FThreadContext != ThxThread::CurrentThreadID()) UpdateThreadContext();
   do {
     if (!EnterPass(FWantThreadPaint)) return;
@@ -352,7 +372,9 @@ void ThxPresentationsRenderer::HandleMessage(const IhxMsgHandleMsgPtr& Msg) {
 
 void ThxPresentationsRenderer::QueueCommand(uint16_t Msg, const TOmniValue& Value, bool Wake) {
   FCommandQueue.Enqueue({Msg, Value});  // a full queue drops the command
-  if (Wake && FThreadPainter && !FDestroying) FThreadPainter->UnPauseThread();
+  if (!Wake || FDestroying) return;
+  ThxPresentationsRenderer* painter = FMasterRenderer ? FMasterRenderer : this;
+  if (painter->FThreadPainter) painter->FThreadPainter->UnPauseThread();
 }
 
 void ThxPresentationsRenderer::ProcessCommands() {
@@ -546,6 +568,15 @@ void ThxPresentationsRenderer::DeviceChanged() {
 // ---- Animation ------------------------------------------------------------------
 
 void ThxPresentationsRenderer::StartAnimation() {
+  if (ThxPresentationsRenderer* m = FMasterRenderer) {
+    std::lock_guard<ThxCriticalSection> guard(m->FAnimationCounterLock);
+    ++FAnimationCounter;
+    if (FEnabled && !FLockAnimation) {
+      ++FAddedToMaster;
+      m->StartAnimation();
+    }
+    return;
+  }
   std::lock_guard<ThxCriticalSection> guard(FAnimationCounterLock);
   if (FAnimationCounter++ == 0 && FEnabled && !FLockAnimation && FThreadPainter) {
     FThreadPainter->SetAutoRepeatTime(0);
@@ -554,17 +585,33 @@ void ThxPresentationsRenderer::StartAnimation() {
 }
 
 void ThxPresentationsRenderer::StopAnimation() {
+  if (ThxPresentationsRenderer* m = FMasterRenderer) {
+    std::lock_guard<ThxCriticalSection> guard(m->FAnimationCounterLock);
+    if (FAnimationCounter <= 0) return;
+    --FAnimationCounter;
+    // Only what this child added comes off its master's counter.
+    if (FAddedToMaster > FAnimationCounter) {
+      --FAddedToMaster;
+      m->StopAnimation();
+    }
+    return;
+  }
   std::lock_guard<ThxCriticalSection> guard(FAnimationCounterLock);
   if (FAnimationCounter <= 0) return;  // never below 0
   if (FAnimationCounter-- == 1 && FEnabled && FThreadPainter) FThreadPainter->SetAutoRepeatTime(-1);
 }
 
 bool ThxPresentationsRenderer::IsAnimating() {
+  if (FMasterRenderer) return FMasterRenderer->IsAnimating();
   std::lock_guard<ThxCriticalSection> guard(FAnimationCounterLock);
   return FAnimationCounter > 0;
 }
 
 bool ThxPresentationsRenderer::PauseAnimation() {
+  if (FMasterRenderer) {
+    FLockAnimation = true;
+    return FMasterRenderer->PauseAnimation();
+  }
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     {
@@ -581,6 +628,11 @@ bool ThxPresentationsRenderer::PauseAnimation() {
 }
 
 void ThxPresentationsRenderer::ResumeAnimation() {
+  if (FMasterRenderer) {
+    FLockAnimation = false;
+    FMasterRenderer->ResumeAnimation();
+    return;
+  }
   std::lock_guard<ThxCriticalSection> guard(FAnimationCounterLock);
   FLockAnimation = false;
   if (FAnimationCounter > 0 && FEnabled && FThreadPainter) {
@@ -590,7 +642,8 @@ void ThxPresentationsRenderer::ResumeAnimation() {
 }
 
 void ThxPresentationsRenderer::SetEnabled(bool Value) {
-  std::lock_guard<ThxCriticalSection> guard(FAnimationCounterLock);
+  ThxPresentationsRenderer* counterOwner = FMasterRenderer ? FMasterRenderer : this;
+  std::lock_guard<ThxCriticalSection> guard(counterOwner->FAnimationCounterLock);
   if (Value == FEnabled) return;
   const int32_t n = FAnimationCounter;
   const bool paused = FLockAnimation;

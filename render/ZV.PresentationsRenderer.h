@@ -59,9 +59,32 @@ class IhxShowControllerPainting {
   virtual void ZoomChanged() {}
 };
 
+// A master's children: the fold-back and alternate outputs it paints right
+// after its own frame. Not owning; every operation runs with the master's
+// render lock held.
+class ThxPresentationsRendererChildren {
+ public:
+  int Count() const { return int(FItems.size()); }
+  ThxPresentationsRenderer* Items(int Index) const { return FItems.at(size_t(Index)); }
+  void Add(ThxPresentationsRenderer* Child) { FItems.push_back(Child); }
+  void Remove(ThxPresentationsRenderer* Child);
+  // Some child is enabled / some enabled child is a fold-back output.
+  bool Enabled() const;
+  bool FoldBackEnabled() const;
+  // Children of that display type want the view port.
+  void UpdateViewPort(ThxRenderViewPort Value, ThxPresentationDisplayType DisplayType);
+  // Paints every enabled child that does not keep its output locked and
+  // presents it; Data, when set, is queued to the children of the types.
+  void PaintToScreen(const IhxPaintBufferDataPtr& Data, ThxPresentationDisplayTypes DisplayTypes);
+
+ private:
+  std::vector<ThxPresentationsRenderer*> FItems;
+};
+
 class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererView {
  public:
-  ThxPresentationsRenderer(ThxPresentationDisplayMode DisplayMode, ThxPresentationDisplayType DisplayType);
+  ThxPresentationsRenderer(ThxPresentationDisplayMode DisplayMode, ThxPresentationDisplayType DisplayType,
+                           ThxPresentationsRenderer* MasterRenderer = nullptr);
   ~ThxPresentationsRenderer() override;
   ThxPresentationsRenderer(const ThxPresentationsRenderer&) = delete;
   ThxPresentationsRenderer& operator=(const ThxPresentationsRenderer&) = delete;
@@ -70,6 +93,15 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   // the result is the context's InitContext result.
   bool Init(const IhxContextHandlePtr& OutputHandle, const TRect& OutputSize, bool SimpleOutput,
             bool WantFlipMode, bool WantRetraceChecking);
+
+  // ---- Master and children -----------------------------------------------
+  // Attaches to (or, with null, detaches from) a master; the counted
+  // animations move from the old master's counter to the new one's.
+  void SetMasterRenderer(ThxPresentationsRenderer* Master);
+  ThxPresentationsRenderer* MasterRenderer() const { return FMasterRenderer; }
+  ThxPresentationsRendererChildren& Children() { return FChildren; }
+  void AddChild(ThxPresentationsRenderer* Child);
+  void RemoveChild(ThxPresentationsRenderer* Child);
 
   // ---- Render lock -------------------------------------------------------
   int32_t Lock();
@@ -183,6 +215,7 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   void DoUpdate(uint32_t Flags) override;
   // One paint pass; true when the frame was presented.
   virtual bool RenderFrame(bool Present);
+  friend class ThxPresentationsRendererChildren;
 
  private:
   void PaintThreadLoop();
@@ -228,6 +261,11 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   ThxCriticalSection FLock;
   ThxCriticalSection FPWLock;
   std::atomic<bool> FInvalidated{false};
+  ThxPresentationsRenderer* FMasterRenderer = nullptr;
+  ThxPresentationsRendererChildren FChildren;
+  // Of a child: how many of its counted animations it added to its
+  // master's counter (a disabled child adds none).
+  int32_t FAddedToMaster = 0;
   ThxThreadPtr<ThxThreadLoopProc> FThreadPainter;
   std::atomic<bool> FWantPaint{false}, FWantThreadPaint{false};
   std::atomic<int32_t> FLockCount{0};

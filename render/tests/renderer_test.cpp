@@ -219,3 +219,55 @@ TEST(RendererReceivers, WithoutASenderFactoryNDIOutputIsUnavailableAndReceiversS
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(RendererChildren, AChildIsPaintedAndPresentedByItsMasterRightAfterTheMastersFrame) {
+  RendererFixture master(dmLive);
+  ThxPatternController childController;
+  ThxPresentationsRenderer child(dmFoldBack, dtFoldBack, master.Renderer.get());
+  ASSERT_TRUE(child.Init(ThxDirectXHandle::CreateFromHandle(0), TRect(0, 0, 64, 48), false, false, false));
+  child.AddShowController(&childController);
+  EXPECT_EQ(master.Renderer->Children().Count(), 1);
+  master.Renderer->PaintThread();
+  ASSERT_TRUE(WaitUntil([&] { return childController.Renders.load() >= 1; }));
+  EXPECT_EQ(childController.PaintThreadName(), master.Controller.PaintThreadName()) << "on the master's thread";
+
+  child.SetLockOutput(true);  // a child keeping its output is not painted
+  const int before = childController.Renders.load();
+  const uint64_t masterBefore = master.Renderer->FramesPainted();
+  master.Renderer->PaintThread();
+  ASSERT_TRUE(WaitUntil([&] { return master.Renderer->FramesPainted() > masterBefore; }));
+  master.Renderer->Lock();  // the pass that painted has ended
+  master.Renderer->UnLock();
+  EXPECT_EQ(childController.Renders.load(), before);
+  child.SetMasterRenderer(nullptr);
+  EXPECT_EQ(master.Renderer->Children().Count(), 0);
+}
+
+TEST(RendererChildren, CountedAnimationsMoveWithTheChildAndOnlyWhatItAddedComesOff) {
+  ThxPresentationsRenderer first(dmLive, dtMain), second(dmLive, dtMain);
+  ThxPresentationsRenderer child(dmFoldBack, dtFoldBack, &first);
+  child.StartAnimation();
+  child.StartAnimation();
+  EXPECT_TRUE(first.IsAnimating());
+  child.SetMasterRenderer(&second);
+  EXPECT_FALSE(first.IsAnimating()) << "both went with the child";
+  EXPECT_TRUE(second.IsAnimating());
+
+  // Disabled, the child's animations leave the master; stopping them
+  // afterwards must not take the master's own animation away.
+  second.StartAnimation();
+  child.SetEnabled(false);
+  child.StopAnimation();
+  child.StopAnimation();
+  child.StopAnimation();  // one more than it has: nothing happens
+  EXPECT_TRUE(second.IsAnimating());
+  second.StopAnimation();
+  EXPECT_FALSE(second.IsAnimating());
+  child.SetMasterRenderer(nullptr);
+}
+
+}  // namespace
+}  // namespace zv
