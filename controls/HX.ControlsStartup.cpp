@@ -11,6 +11,7 @@
 #include "HX.DragDrop.DataObject.h"
 #include "HX.Screens.h"
 #include "HX.ThemeColors.VCL.h"
+#include "HX.ThemeRenderColors.h"
 #include "HX.Themes.VCL.h"
 
 namespace zv {
@@ -79,6 +80,7 @@ ThxControlsStartup::ThxControlsStartup() {
   ThxScreens::RegisterQtScreens();
   RegisterCursorService(std::make_shared<QtCursorService>());
   RegisterSystemColorResolver([](int Index) { return ThemeColorToRGB(Index, VisualThemesOn()); });
+  RegisterThemeRenderColors();
   RegisterDataTypes();
   ThxClipboard::RegisterDefaultCreateMethod(CreateQtClipboard);
   ThxDataObject::RegisterDefaultCreateMethod(CreateQtDataObject);
@@ -87,6 +89,7 @@ ThxControlsStartup::ThxControlsStartup() {
 ThxControlsStartup::~ThxControlsStartup() {
   ThxDataObject::RegisterDefaultCreateMethod(nullptr);
   ThxClipboard::RegisterDefaultCreateMethod(nullptr);
+  UnregisterThemeRenderColors();
   RegisterSystemColorResolver(nullptr);
   RegisterCursorService(nullptr);
   ThxScreens::UnregisterQtScreens();

@@ -1,7 +1,8 @@
 // What a windowed program registers before its first window, in this
 // order: the monitor list (Qt's screens with their pixels per inch and work
 // areas, which also makes every DPI helper monitor-aware), the cursor
-// service and the system colours (answered by the active theme), the shared data types
+// service, the system colours and the text renderer's theme colours
+// (answered by the active theme), the shared data types
 // the clipboard and the drag data object over Qt's; all removed again in
 // reverse when the object goes. Programs without windows register one 96-dpi monitor instead
 // (RegisterSingleMonitorPPI of the text engine).

@@ -352,3 +352,21 @@ TEST_F(BarSchemes, TabBarDividerComesFromTheThemeImage) {
 
 }  // namespace
 }  // namespace zv
+
+
+#include "HX.ThemeRenderColors.h"
+
+namespace zv {
+namespace {
+
+TEST_F(ThemeColorsVCL, RendererSetFollowsTheActiveTheme) {
+  ThemeColors().SetInterfaceColor(icDark);
+  const ThxThemeRenderSet set = ActiveThemeRenderSet();
+  EXPECT_EQ(set.Highlight, 0xFF3A6DCEu);
+  EXPECT_EQ(set.Window, 0xFF2C2C2Cu);
+  EXPECT_EQ(set.TokenFill[0], 0xFF363636u);
+  EXPECT_EQ(set.TokenBorder[0], 0xFF010101u);
+}
+
+}  // namespace
+}  // namespace zv
