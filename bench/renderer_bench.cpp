@@ -1,13 +1,14 @@
 // One paint pass of a live 1920x1080 output on the software device: the
 // pattern controller painted into the frame texture, composed for two
 // frame receivers and blitted into the (memory) window, presented without
-// waiting for a monitor.
+// waiting for a monitor, then its fold-back child painted and presented.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <thread>
 
 #include "HX.ContextSoft.h"
+#include "HX.DPIHelper.h"
 #include "HX.LogList.h"
 #include "HX.MsgHandler.h"
 #include "HX.Sync.h"
@@ -17,10 +18,11 @@
 
 namespace {
 
-void BM_RendererLivePass1080pTwoReceivers(benchmark::State& state) {
+void BM_RendererLivePass1080pTwoReceiversFoldBack(benchmark::State& state) {
   zv::InitializeHXSync();
   zv::InitializeHXMsgHandler();
   zv::InitializeHXLogList();
+  zv::RegisterSingleMonitorPPI(96);
   {
     auto windows = std::make_shared<zv::test::ThxOffscreenWindowSystem>();
     windows->RefreshHz = 0;
@@ -38,12 +40,18 @@ void BM_RendererLivePass1080pTwoReceivers(benchmark::State& state) {
     renderer->AddPreviewWin(first);
     renderer->AddPreviewWin(second);
     renderer->AddShowController(&controller);
+    zv::test::ThxPatternController foldBackController;
+    zv::ThxPresentationsRenderer foldBack(zv::dmFoldBack, zv::dtFoldBack, renderer.get());
+    foldBack.Init(zv::ThxDirectXHandle::CreateFromHandle(windows->AddWindow(1920, 1080)),
+                  zv::TRect(0, 0, 1920, 1080), false, false, false);
+    foldBack.AddShowController(&foldBackController);
     for (auto _ : state) {
       const uint64_t before = renderer->FramesPainted();
       renderer->PaintThread();
       while (renderer->FramesPainted() == before) std::this_thread::yield();
     }
     state.counters["presented"] = double(renderer->FramesPresented());
+    foldBack.SetMasterRenderer(nullptr);
     renderer.reset();
     zv::platform::RegisterWindowSystem(nullptr);
   }
@@ -51,6 +59,6 @@ void BM_RendererLivePass1080pTwoReceivers(benchmark::State& state) {
   zv::FinalizeHXMsgHandler();
   zv::FinalizeHXSync();
 }
-BENCHMARK(BM_RendererLivePass1080pTwoReceivers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RendererLivePass1080pTwoReceiversFoldBack)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -56,6 +56,19 @@ TEST(ProbeRenderer, ALiveOutputPaintsOnItsThreadAndItsFrameEqualsTheGolden) {
   ExpectSamePicture(dir.file("master.png"), zv::test::TestData("frames_live_master.png"));
 }
 
+TEST(ProbeRenderer, ChildrenArePaintedOnTheMastersThreadAndTheirFramesEqualTheGolden) {
+  zv::test::TempDir dir;
+  const auto r = RunProbe("zvprobe-renderer", {"frames", "1", dir.path(), "--children", "foldback,alt"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  for (const char* child : {"foldback", "alt"}) {
+    SCOPED_TRACE(child);
+    EXPECT_GT(std::stoi(ProbeValue(r.out, std::string("child ") + child + " frames presented")), 0);
+    EXPECT_EQ(ProbeValue(r.out, std::string("child ") + child + " painted on"), ProbeValue(r.out, "painted on"));
+    // The children paint the same pattern as the master.
+    ExpectSamePicture(dir.file(std::string(child) + ".png"), zv::test::TestData("frames_live_master.png"));
+  }
+}
+
 TEST(ProbeRenderer, ASimpleOutputIsScaledIntoItsWindowAsTheGoldenShows) {
   zv::test::TempDir dir;
   const auto r = RunProbe("zvprobe-renderer", {"frames", "1", dir.path(), "--simple", "960x540"});

@@ -11,6 +11,7 @@
 
 #include "HX.Bitmap.h"
 #include "HX.ContextSoft.h"
+#include "HX.DPIHelper.h"
 #include "HX.LogList.h"
 #include "HX.MsgHandler.h"
 #include "HX.Sync.h"
@@ -26,13 +27,15 @@ using zv::probe::Args;
 using zv::probe::Error;
 
 constexpr const char* kUsage =
-    "SECONDS OUTDIR [--mode live|foldback|edit|preview] [--simple WxH] [--ndi] [--receivers N] [--lock-output]";
+    "SECONDS OUTDIR [--mode live|foldback|edit|preview] [--simple WxH] [--children foldback,alt] [--ndi] "
+    "[--receivers N] [--lock-output]";
 
 struct Services {
   Services() {
     zv::InitializeHXSync();
     zv::InitializeHXMsgHandler();
     zv::InitializeHXLogList();
+    zv::RegisterSingleMonitorPPI(96);
   }
   ~Services() {
     zv::FinalizeHXLogList();
@@ -65,6 +68,7 @@ int Frames(const Args& args) {
   bool simple = false, ndi = false, lockOutput = false;
   int simpleW = 0, simpleH = 0;
   long long receivers = 0;
+  std::vector<zv::ThxPresentationDisplayType> children;
   for (size_t i = 2; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto next = [&]() -> const std::string& {
@@ -84,7 +88,16 @@ int Frames(const Args& args) {
     } else if (a == "--lock-output") {
       lockOutput = true;
     } else if (a == "--children") {
-      throw Error("child renderers are not available in this build");
+      std::string list = next() + ",";
+      for (size_t pos = 0; (pos = list.find(',')) != std::string::npos; list.erase(0, pos + 1)) {
+        const std::string name = list.substr(0, pos);
+        if (name == "foldback")
+          children.push_back(zv::dtFoldBack);
+        else if (name == "alt")
+          children.push_back(zv::dtAltOutput);
+        else if (!name.empty())
+          throw Error("unknown child: " + name);
+      }
     } else {
       throw Error("unknown option: " + a);
     }
@@ -121,6 +134,25 @@ int Frames(const Args& args) {
   }
   renderer->AddShowController(&controller);
 
+  // Children of the same output size, each with its own window and pattern.
+  struct Child {
+    std::string Name;
+    std::unique_ptr<zv::test::ThxPatternController> Controller;
+    std::unique_ptr<zv::ThxPresentationsRenderer> Renderer;
+  };
+  std::vector<Child> childList;
+  for (zv::ThxPresentationDisplayType type : children) {
+    Child c;
+    c.Name = type == zv::dtFoldBack ? "foldback" : "alt";
+    c.Controller = std::make_unique<zv::test::ThxPatternController>();
+    c.Renderer = std::make_unique<zv::ThxPresentationsRenderer>(zv::dmFoldBack, type, renderer.get());
+    const auto childWindow = windows->AddWindow(1920, 1080);
+    if (!c.Renderer->Init(zv::ThxDirectXHandle::CreateFromHandle(childWindow), output, false, false, false))
+      throw Error("the child's context did not start");
+    c.Renderer->AddShowController(c.Controller.get());
+    childList.push_back(std::move(c));
+  }
+
   controller.StartAnimation(*renderer);
   renderer->Paint();
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
@@ -134,6 +166,18 @@ int Frames(const Args& args) {
     frame->SaveToFile(outDir + "/master.png");
     renderer->Context()->UnLockPaint();
     pngState = outDir + "/master.png";
+  }
+  for (Child& c : childList) {
+    if (zv::IhxTexturePtr frame = c.Renderer->LastFrame()) {
+      renderer->Context()->LockPaint();
+      frame->SaveToFile(outDir + "/" + c.Name + ".png");
+      renderer->Context()->UnLockPaint();
+    }
+    std::printf("child %s frames painted: %llu\n", c.Name.c_str(),
+                static_cast<unsigned long long>(c.Renderer->FramesPainted()));
+    std::printf("child %s frames presented: %llu\n", c.Name.c_str(),
+                static_cast<unsigned long long>(c.Renderer->FramesPresented()));
+    std::printf("child %s painted on: %s\n", c.Name.c_str(), c.Controller->PaintThreadName().c_str());
   }
   std::printf("paint thread: %s\n", renderer->PaintThreadName().c_str());
   std::printf("painted on: %s\n", controller.PaintThreadName().c_str());
@@ -152,6 +196,7 @@ int Frames(const Args& args) {
   if (zv::IhxTexturePtr frame = renderer->LastFrame())
     std::printf("frame size: %ux%u\n", frame->GetWidth(), frame->GetHeight());
   std::printf("master png: %s\n", pngState.c_str());
+  childList.clear();
   renderer.reset();
   {
     auto picture = windows->Picture(window);
