@@ -271,3 +271,21 @@ TEST(RendererChildren, CountedAnimationsMoveWithTheChildAndOnlyWhatItAddedComesO
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(RendererViewPort, TheViewPortEventIsPostedToTheMainThreadNotWaitedFor) {
+  RendererFixture f(dmEdit);
+  int raised = 0;
+  f.Renderer->OnSetRenderViewPort = [&] { ++raised; };
+  f.Renderer->Lock();  // a main thread waiting for this lock would deadlock a sent event
+  f.Renderer->SetWantViewPort(rvpPowerPoint);
+  EXPECT_EQ(f.Renderer->ViewPort(), rvpPowerPoint);
+  EXPECT_EQ(raised, 0);
+  f.Renderer->UnLock();
+  EXPECT_TRUE(WaitUntil([&] { return raised == 1; }));
+}
+
+}  // namespace
+}  // namespace zv
