@@ -10,6 +10,7 @@
 #include "HX.Cursor.h"
 #include "HX.DragDrop.DataObject.h"
 #include "HX.Screens.h"
+#include "HX.StyleEngine.VCL.h"
 #include "HX.ThemeColors.VCL.h"
 #include "HX.ThemeRenderColors.h"
 #include "HX.Themes.VCL.h"
@@ -81,6 +82,7 @@ ThxControlsStartup::ThxControlsStartup() {
   RegisterCursorService(std::make_shared<QtCursorService>());
   RegisterSystemColorResolver([](int Index) { return ThemeColorToRGB(Index, VisualThemesOn()); });
   RegisterThemeRenderColors();
+  InstallApplicationStyle();
   RegisterDataTypes();
   ThxClipboard::RegisterDefaultCreateMethod(CreateQtClipboard);
   ThxDataObject::RegisterDefaultCreateMethod(CreateQtDataObject);
@@ -90,6 +92,7 @@ ThxControlsStartup::~ThxControlsStartup() {
   ThxDataObject::RegisterDefaultCreateMethod(nullptr);
   ThxClipboard::RegisterDefaultCreateMethod(nullptr);
   UnregisterThemeRenderColors();
+  RemoveApplicationStyle();
   RegisterSystemColorResolver(nullptr);
   RegisterCursorService(nullptr);
   ThxScreens::UnregisterQtScreens();

@@ -1,5 +1,6 @@
 #include "HX.StyleEngine.VCL.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -440,6 +441,22 @@ QSize ThxStyle::sizeFromContents(ContentsType Type, const QStyleOption* Option, 
   QSize size = QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
   if (Type == CT_Menu) size.rheight() += 3;
   return size;
+}
+
+class ThxSysPopupStyleHook : public ThxSysStyleHook {
+ public:
+  using ThxSysStyleHook::ThxSysStyleHook;
+};
+
+void InstallApplicationStyle() {
+  ThxCustomStyleEngine::RegisterSysStyleHook(QStringLiteral("QMenu"), [](QWidget* Widget) {
+    return std::make_unique<ThxSysPopupStyleHook>(Widget);
+  });
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setStyle(new ThxStyle());
+}
+
+void RemoveApplicationStyle() {
+  ThxCustomStyleEngine::UnRegisterSysStyleHook(QStringLiteral("QMenu"));
 }
 
 }  // namespace zv

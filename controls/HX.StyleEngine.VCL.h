@@ -49,4 +49,13 @@ class ThxStyle : public QProxyStyle {
   static ThxThemeState StateOf(const QStyleOption& Option);
 };
 
+// Popup menus' own hook (their 3 extra pixels come from the style's menu size).
+class ThxSysPopupStyleHook;
+
+// Makes ThxStyle the application's style (with a QApplication; it stays
+// until the application ends) and registers the popup-menu hook, which the
+// removal unregisters.
+void InstallApplicationStyle();
+void RemoveApplicationStyle();
+
 }  // namespace zv

@@ -127,6 +127,7 @@ class CustomStyleEngineTest : public ::testing::Test {
   void TearDown() override {
     ThxCustomStyleEngine::UnRegisterSysStyleHook("qmenu");
     ThxCustomStyleEngine::UnRegisterSysStyleHook("QFRAME");
+    InstallApplicationStyle();  // the start-up's own registration again
   }
   // As at a widget's first show.
   void Polish(QWidget* Widget) {
@@ -178,6 +179,20 @@ TEST_F(CustomStyleEngineTest, AChildOfAHookedWindowGetsARecordThatDiesWithIt) {
   delete child;
   EXPECT_EQ(ThxCustomStyleEngine::ChildRecordOf(gone), nullptr);  // no stale record for a later widget
   EXPECT_EQ(FMade, 1);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(ApplicationStyle, TheStartUpInstallsTheStyleAndThePopupHook) {
+  test::EnsureApp();
+  EXPECT_NE(dynamic_cast<ThxStyle*>(QApplication::style()), nullptr);
+  QMenu menu;
+  menu.ensurePolished();
+  EXPECT_NE(ThxCustomStyleEngine::HookOf(&menu), nullptr);
 }
 
 }  // namespace
