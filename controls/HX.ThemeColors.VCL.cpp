@@ -11,6 +11,7 @@
 #include "HX.ControlsStartup.h"
 #include "HX.Controls.h"
 #include "HX.ThemeColors.h"
+#include "HX.Themes.VCL.h"
 
 namespace zv {
 namespace {
@@ -188,6 +189,18 @@ void ThxThemeColorsVCL::InitTabBarColors(IhxThemedBar& ToolBar, int Style) {
   ToolBar.SetBarBackgroundPicture(std::move(picture));
 }
 
+void ThxThemeColorsVCL::InitTrackBarColors(IhxThemedTrackBar& TrackBar) {
+  const ThxThemeColorItem& item = *ActiveColorItem();
+  const TAlphaColor thumb[4] = {item.ScrollBarThumbBorderLeft, item.ScrollBarThumbBorderTop,
+                                item.ScrollBarThumbBorderRight, item.ScrollBarThumbBorderBottom};
+  const TAlphaColor gutter[4] = {item.GutterBorderLeft, item.GutterBorderTop, item.GutterBorderRight,
+                                 item.GutterBorderBottom};
+  for (int side = 0; side < 4; ++side) {
+    TrackBar.SetThumbBorderColor(side, ToVCL(thumb[side]));
+    TrackBar.SetGutterBorderColor(side, ToVCL(gutter[side]));
+  }
+}
+
 void ThxThemeColorsVCL::InitWindowColor(ThxControl* Control) {
   if (Control && ActiveColorItem()) Control->SetColor(ToVCL(ActiveColorItem()->Selector));
 }
@@ -253,6 +266,19 @@ void ThxThemeColorsVCL::hxDrawSelection(ThxCanvas& Canvas, const TRect& aRect, T
   const ThxThemeColorItem& item = *ActiveColorItem();
   hxDrawSelectionGradient(Canvas, aRect, State, item.LibrarySelectionStart, item.LibrarySelectionEnd);
   TextColor = ToVCL(item.LibrarySelectionText);
+}
+
+void ThxThemeColorsVCL::hxDrawMenuItem(ThxCanvas& Canvas, const TRect& aRect, TColor& TextColor,
+                                       const ThxThemeState& State) {
+  if (!State.Enabled) return;
+  if (VisualThemesOn()) {
+    if (!(State.MouseDown || State.MouseOver || State.Selected)) return;
+    FillWith(Canvas, aRect, ToVCL(ActiveColorItem()->GetMenu(State)));
+    TextColor = ToVCL(ActiveColorItem()->GetMenuText(State));
+  } else if (State.MouseDown || State.Selected) {
+    FillWith(Canvas, aRect, ColorToRGB(SystemColor(COLOR_MENUHILIGHT)));
+    TextColor = ColorToRGB(SystemColor(COLOR_MENUTEXT));
+  }
 }
 
 void ThxThemeColorsVCL::hxDrawSelectionGradient(ThxCanvas& Canvas, const TRect& aRect, const ThxThemeState& State,

@@ -43,6 +43,15 @@ class IhxThemedBar {
   virtual void SetBarBackgroundPicture(std::unique_ptr<TVCLBitmap> Picture) = 0;
 };
 
+// The border colours of a track bar's thumb and gutter, sides indexed
+// left 0, top 1, right 2, bottom 3; the track-bar controls implement it.
+class IhxThemedTrackBar {
+ public:
+  virtual ~IhxThemedTrackBar() = default;
+  virtual void SetThumbBorderColor(int Side, TColor Color) = 0;
+  virtual void SetGutterBorderColor(int Side, TColor Color) = 0;
+};
+
 // Renders the SVG image of an image set into Out at its size; false when
 // the set or the image is unknown. Registered by the image collections.
 using ThxThemeImageLookup =
@@ -90,6 +99,7 @@ class ThxThemeColorsVCL : public ThxThemeColorsBase {
   // lines without one). A bar without room for the gradient gets none.
   void InitTabBarColors(IhxThemedBar& ToolBar, int Style);
   void InitWebBarColors(IhxThemedBar&) {}
+  void InitTrackBarColors(IhxThemedTrackBar& TrackBar);
 
   // The item's gradients as vertical bands for a vertical scroll bar, else horizontal.
   void InitScrollBarGutterColors(ThxGradientItems* GutterGradient, TScrollBarKind Kind);
@@ -104,6 +114,10 @@ class ThxThemeColorsVCL : public ThxThemeColorsBase {
   void hxDrawListBoxItem(ThxCanvas& Canvas, const TRect& aRect, TColor& TextColor, const ThxThemeState& State);
   void hxDrawSelectionFlat(ThxCanvas& Canvas, const TRect& aRect, TColor& TextColor, const ThxThemeState& State);
   void hxDrawSelection(ThxCanvas& Canvas, const TRect& aRect, TColor& TextColor, const ThxThemeState& State);
+  // Only when enabled: a pressed, hot or selected item gets the themed
+  // popup-item background and its text colour (with visual themes), or the
+  // menu highlight (without, pressed or selected only).
+  void hxDrawMenuItem(ThxCanvas& Canvas, const TRect& aRect, TColor& TextColor, const ThxThemeState& State);
   // A linear gradient Color1 (top) to Color2 (bottom) over the rectangle.
   void hxDrawSelectionGradient(ThxCanvas& Canvas, const TRect& aRect, const ThxThemeState& State,
                                TAlphaColor Color1, TAlphaColor Color2);

@@ -370,3 +370,35 @@ TEST_F(ThemeColorsVCL, RendererSetFollowsTheActiveTheme) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+class FakeTrackBar : public IhxThemedTrackBar {
+ public:
+  void SetThumbBorderColor(int Side, TColor Color) override { Thumb[Side] = Color; }
+  void SetGutterBorderColor(int Side, TColor Color) override { Gutter[Side] = Color; }
+  TColor Thumb[4] = {}, Gutter[4] = {};
+};
+
+TEST_F(ThemeColorsVCL, TrackBarBordersAndMenuItems) {
+  FakeTrackBar bar;
+  ThxThemeColorsVCL colors;
+  colors.InitTrackBarColors(bar);
+  EXPECT_EQ(bar.Thumb[0], 0xC9C9C9u);   // left
+  EXPECT_EQ(bar.Thumb[3], 0x8A8A8Au);   // bottom
+  EXPECT_EQ(bar.Gutter[2], 0xFCFCFCu);  // right
+
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  ThxCanvas canvas(image);
+  TColor text = 1;
+  colors.hxDrawMenuItem(canvas, TRect(0, 0, 4, 4), text, StateOf(false, true, true));
+  EXPECT_EQ(text, 1u);  // disabled: nothing
+  colors.hxDrawMenuItem(canvas, TRect(0, 0, 4, 4), text, StateOf(true, false, true));
+  EXPECT_EQ(image.pixel(1, 1), 0xFFE5F1FBu);  // MenuMouseOver
+  EXPECT_EQ(text, 0x2A2A2Au);
+}
+
+}  // namespace
+}  // namespace zv
