@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QWidget>
 
 #include "HX.Screens.h"
 
@@ -88,6 +89,28 @@ void PlaceControlLeftOf(ThxControl* Control, ThxControl* Other) {
   const int otherLeft = Other->Left() - (Other->AlignWithMargins() ? Other->Margins().Left() : 0);
   const int rightMargin = Control->AlignWithMargins() ? Control->Margins().Right() : 0;
   Control->SetLeft(otherLeft - rightMargin - Control->Width());
+}
+
+void PaintParentInto(ThxControl* Control, ThxWinControl* Parent, ThxCanvas& Canvas) {
+  if (!Control || !Parent) return;
+  const int saved = Canvas.SaveDC();
+  // The parent's window (0, 0) lands where it lies relative to the control.
+  Canvas.MoveWindowOrg(-Control->Left() - Parent->ClientInset().Left, -Control->Top() - Parent->ClientInset().Top);
+  Parent->PaintTo(Canvas, PRF_CLIENT | PRF_ERASEBKGND);
+  Canvas.RestoreDC(saved);
+}
+
+bool IsWindowInside(const QWidget* Window, const QWidget* Parent) {
+  return Window && Parent && (Window == Parent || Parent->isAncestorOf(Window));
+}
+
+void CenterFormOnMonitorOfRect(ThxWinControl* Form, const TRect& Rect) {
+  const auto screens = ThxScreens::Screens();
+  if (!Form || screens.empty()) return;
+  const size_t index = static_cast<size_t>(MonitorIndexOfRect(Rect));
+  const TRect work = ThxScreens::WorkAreaOf(screens[index < screens.size() ? index : 0]);
+  Form->SetBounds(work.Left + (work.Width() - Form->Width()) / 2, work.Top + (work.Height() - Form->Height()) / 2,
+                  Form->Width(), Form->Height());
 }
 
 int MonitorIndexOfRect(const TRect& Rect) {

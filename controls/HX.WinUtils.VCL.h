@@ -4,9 +4,11 @@
 // QMenu, and the paint-lock flag of the window that holds a control.
 #pragma once
 
+#include "HX.Canvas.h"
 #include "HX.Controls.h"
 
 class QMenu;
+class QWidget;
 
 namespace zv {
 
@@ -46,11 +48,19 @@ bool AnyChildOverflowsParent(ThxWinControl* Parent);
 // Directly left of Other, margins included.
 void PlaceControlLeftOf(ThxControl* Control, ThxControl* Other);
 
+// The parent paints its client background and content (not its children)
+// into the control's canvas, as if the control were not there.
+void PaintParentInto(ThxControl* Control, ThxWinControl* Parent, ThxCanvas& Canvas);
+// True when the widget is the parent or one of its descendants.
+bool IsWindowInside(const QWidget* Window, const QWidget* Parent);
+
 // The first monitor whose bounds hold the rectangle's top-left point; 0 when none does.
 int MonitorIndexOfRect(const TRect& Rect);
 // Screen rectangle of a FormWidth x FormHeight drop-down beside the button
 // rectangle (screen coordinates). Mode 0 opens below the button, others
 // over it; mode 1 aligns at the button's right edge, others at its left.
+// Centres the window on the work area of the monitor of the rectangle.
+void CenterFormOnMonitorOfRect(ThxWinControl* Form, const TRect& Rect);
 void GetDropDownFormRect(const TRect& Button, int FormWidth, int FormHeight, int Mode, TRect& Rect, bool& Below,
                          bool& LeftAligned);
 

@@ -275,3 +275,42 @@ TEST_F(ThemesTest, MenuItemsByTagAndAppendedMenus) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(ThemesTest, ParentPaintsItsBackgroundIntoTheChild) {
+  ThxWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 40, 40);
+  parent.SetColor(0x0000FF);  // red as BGR
+  auto* child = new ThxWinControl(&parent);
+  child->SetParent(&parent);
+  child->SetBounds(10, 10, 8, 8);
+  child->SetColor(0x00FF00);
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  {
+    ThxCanvas canvas(image);
+    PaintParentInto(child, &parent, canvas);
+  }
+  EXPECT_EQ(image.pixel(3, 3), 0xFFFF0000u);  // the parent's colour, not the child's
+  EXPECT_TRUE(IsWindowInside(child->Widget(), parent.Widget()));
+  EXPECT_FALSE(IsWindowInside(parent.Widget(), child->Widget()));
+}
+
+TEST_F(ThemesTest, FormsCentreOnTheWorkAreaOfTheirMonitor) {
+  auto left = MakeScreen(1000, 800, 96);
+  left.WorkArea = TRect(0, 0, 1000, 760);
+  auto right = MakeScreen(800, 600, 96, false);
+  right.Info.Left = 1000;
+  ThxScreensOverride screens({left, right});
+  ThxWinControl form(nullptr);
+  form.SetBounds(0, 0, 200, 100);
+  CenterFormOnMonitorOfRect(&form, TRect(1200, 50, 1300, 90));
+  EXPECT_EQ(form.BoundsRect(), TRect(1300, 250, 1500, 350));
+  CenterFormOnMonitorOfRect(&form, TRect(-50, -50, 0, 0));  // on no monitor: the first
+  EXPECT_EQ(form.BoundsRect(), TRect(400, 330, 600, 430));
+}
+
+}  // namespace
+}  // namespace zv
