@@ -181,6 +181,10 @@ void CopyActions(QMenu* Target, QMenu* Source) {
 }
 }  // namespace
 
+void CopyMenuItems(QMenu* Target, QMenu* Source) {
+  if (Target && Source) CopyActions(Target, Source);
+}
+
 void AppendPopupMenu(QMenu* Menu, QMenu* Other) {
   if (!Menu || !Other || Other->actions().isEmpty()) return;
   if (!Menu->actions().isEmpty()) Menu->addSeparator();

@@ -68,6 +68,9 @@ void GetDropDownFormRect(const TRect& Button, int FormWidth, int FormHeight, int
 // Tag 1 is left alone; mask 255 shows every other item, else an item is
 // visible when mask and tag share a bit. Sub-menus recursively.
 void ShowMenuItemsByTag(QMenu* Menu, int Mask);
+// Appends copies of Source's items (sub-menus recursively); a copy's
+// trigger triggers its source item.
+void CopyMenuItems(QMenu* Target, QMenu* Source);
 // Copies of Other's items after a separator (none when Menu is empty);
 // nothing when Other is missing or empty.
 void AppendPopupMenu(QMenu* Menu, QMenu* Other);

@@ -314,3 +314,33 @@ TEST_F(ThemesTest, FormsCentreOnTheWorkAreaOfTheirMonitor) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(ThemesTest, OuterSizesCountTheMarginsWhenAligningWithThem) {
+  ThxWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 100, 50);
+  parent.Padding().SetRight(10);
+  auto* a = new ThxControl(&parent);
+  a->SetParent(&parent);
+  a->SetBounds(60, 0, 25, 20);
+  EXPECT_EQ(ControlOuterWidth(a), 25);
+  EXPECT_FALSE(ControlOverflowsParent(a));  // 85 <= 90
+  a->SetAlignWithMargins(true);           // margins 3 on each side
+  EXPECT_EQ(ControlOuterWidth(a), 31);
+  EXPECT_EQ(ControlOuterHeight(a), 26);
+  EXPECT_EQ(ControlOuterRight(a), 91);
+  EXPECT_FALSE(ControlOverflowsParent(a));  // 85 + 3 <= 90
+  a->SetLeft(63);
+  EXPECT_TRUE(ControlOverflowsParent(a));  // 91 > 90
+  EXPECT_TRUE(AnyChildOverflowsParent(&parent));
+  auto* b = new ThxControl(&parent);
+  b->SetParent(&parent);
+  b->SetBounds(0, 0, 10, 10);
+  PlaceControlLeftOf(b, a);  // a's outer left 60, b's right margin 0
+  EXPECT_EQ(b->Left(), 50);
+}
+
+}  // namespace
+}  // namespace zv
