@@ -402,3 +402,27 @@ TEST_F(ThemeColorsVCL, TrackBarBordersAndMenuItems) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(ThemeProbe, SysColorPrintsTheReroutedColours) {
+  auto r = test::RunProbe("zvprobe-controls", {"syscolor", "--theme", "dark", "5", "13", "22"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "5: 0x2C2C2C\n13: 0xCE6D3A\n22: 0xE3E3E3\n");
+}
+
+TEST(ThemeProbe, BadArgumentsSayError) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"theme", "sepia"}, {"syscolor", "300"},
+                                        {"style", "knob", "normal", "light", "10x10", "/tmp/x.png"},
+                                        {"style", "check", "hot+wobbly", "light", "10x10", "/tmp/x.png"},
+                                        {"style", "check", "normal", "light", "0x10", "/tmp/x.png"},
+                                        {"clip-set", "unicode"}, {"clip-get", "70000"}}) {
+    auto r = test::RunProbe("zvprobe-controls", args);
+    EXPECT_EQ(r.exit_code, 1) << args[0];
+    EXPECT_EQ(r.err.rfind("error:", 0), 0u) << args[0] << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace zv

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -56,6 +57,11 @@ int Style(const Args& args) {
   const int w = static_cast<int>(probe::ToInt(args[3].substr(0, x), "width"));
   const int h = static_cast<int>(probe::ToInt(args[3].substr(x + 1), "height"));
   if (w < 1 || h < 1 || w > 4096 || h > 4096) throw probe::Error("size must be 1..4096 each: " + args[3]);
+  static const std::set<std::string> elements = {
+      "button",      "check",       "radio",          "group",          "edit",       "combo",       "combo-edit",
+      "menu-item",   "menu-check",  "menu-bullet",    "menu-separator", "rebar",      "tab",         "scroll-gutter",
+      "scroll-thumb", "scroll-up",  "scroll-down",    "scroll-left",    "scroll-right"};
+  if (!elements.count(element)) throw probe::Error("unknown element: " + element + "\nusage: " + kUsage);
   probe::TProbeApp app;
   ThemeColors().SetInterfaceColor(args[2] == "dark" ? icDark : icLight);
   ThxStyle style;

@@ -2,6 +2,7 @@
 // system colours as the process answers them under the active theme.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "HX.Colors.h"
 #include "HX.ThemeColors.h"
@@ -40,13 +41,15 @@ int SysColor(const Args& args) {
     }
   }
   probe::NeedArgs(indices, 1, usage);
+  std::vector<int> numbers;
+  for (const std::string& a : indices) {
+    long long index = probe::ToInt(a, "system colour index");
+    if (index < 0 || index > 255) throw probe::Error("system colour index must be 0..255: " + a);
+    numbers.push_back(static_cast<int>(index));
+  }
   probe::TProbeApp app;
   ThemeColors().SetInterfaceColor(theme);
-  for (const std::string& a : indices) {
-    int index = static_cast<int>(probe::ToInt(a, "system colour index"));
-    if (index < 0 || index > 255) throw probe::Error("system colour index must be 0..255: " + a);
-    std::printf("%d: 0x%06X\n", index, ColorToRGB(SystemColor(index)));
-  }
+  for (int index : numbers) std::printf("%d: 0x%06X\n", index, ColorToRGB(SystemColor(index)));
   return 0;
 }
 ZV_PROBE_COMMAND("syscolor", "syscolor [--theme light|dark] INDEX...  system colours (0x00BBGGRR) under the theme",
