@@ -676,16 +676,31 @@ void ThxPresentationsRenderer::SetViewPort(ThxRenderViewPort Value) {
 }
 
 void ThxPresentationsRenderer::ApplyViewPort(ThxRenderViewPort Value) {
+  // A child output shows bridged content through its layered preview
+  // window, which needs composition; one that sends NDI needs the frames.
   if (FDisplayType != dtMain)
-    Value = (Value == rvpPowerPoint || Value == rvpWeb) && CompositionEnabled() ? rvpPreview : rvpDirectX;
+    Value = (Value == rvpPowerPoint || Value == rvpWeb) && !FEnableAirSend && CompositionEnabled() ? rvpPreview
+                                                                                                  : rvpDirectX;
   if (Value == FViewPort) return;
-  FViewPort = Value;
-  // Posted, not sent: the main thread may be waiting for the render lock
-  // this thread holds. The handler raises the event, then checks.
-  if (OnSetRenderViewPort)
-    ThxMsgHandler::PostMessage(FMsgHandle, 1, 0, 0);
-  else
-    CheckReadyState();
+  auto applyOwn = [&] {
+    FViewPort = Value;
+    // Posted, not sent: the main thread may be waiting for the render lock
+    // this thread holds. The handler raises the event, then checks.
+    if (OnSetRenderViewPort)
+      ThxMsgHandler::PostMessage(FMsgHandle, 1, 0, 0);
+    else
+      CheckReadyState();
+  };
+  // Away from the frame the master goes first, back to it the children.
+  if (Value != rvpDirectX) {
+    applyOwn();
+    FChildren.UpdateViewPort(Value, dtFoldBack);
+    FChildren.UpdateViewPort(Value, dtAltOutput);
+  } else {
+    FChildren.UpdateViewPort(Value, dtAltOutput);
+    FChildren.UpdateViewPort(Value, dtFoldBack);
+    applyOwn();
+  }
   if (FDisplayType != dtMain && Value == rvpPreview) Invalidate();
 }
 

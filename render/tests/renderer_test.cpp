@@ -279,12 +279,42 @@ TEST(RendererViewPort, TheViewPortEventIsPostedToTheMainThreadNotWaitedFor) {
   RendererFixture f(dmEdit);
   int raised = 0;
   f.Renderer->OnSetRenderViewPort = [&] { ++raised; };
+  f.Controller.ViewPortWanted = rvpPowerPoint;  // the frames that follow keep it
   f.Renderer->Lock();  // a main thread waiting for this lock would deadlock a sent event
   f.Renderer->SetWantViewPort(rvpPowerPoint);
   EXPECT_EQ(f.Renderer->ViewPort(), rvpPowerPoint);
   EXPECT_EQ(raised, 0);
   f.Renderer->UnLock();
   EXPECT_TRUE(WaitUntil([&] { return raised == 1; }));
+  f.Renderer->OnSetRenderViewPort = nullptr;
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(RendererViewPort, AControllerAsksForTheViewPortWhileItPaintsAndAChildWithoutCompositionKeepsTheFrame) {
+  std::mutex lock;
+  std::vector<ThxRenderViewPort> seen;
+  RendererFixture master(dmLive);
+  ThxPresentationsRenderer child(dmFoldBack, dtFoldBack, master.Renderer.get());
+  master.Renderer->OnSetRenderViewPort = [&] {
+    std::lock_guard<std::mutex> guard(lock);
+    seen.push_back(master.Renderer->ViewPort());
+  };
+  for (ThxRenderViewPort v : {rvpPowerPoint, rvpDirectX}) {
+    master.Controller.ViewPortWanted = v;
+    master.Renderer->PaintThread();
+    ASSERT_TRUE(WaitUntil([&] {
+      std::lock_guard<std::mutex> guard(lock);
+      return !seen.empty() && seen.back() == v;
+    })) << v;
+    EXPECT_EQ(child.ViewPort(), rvpDirectX);
+  }
+  master.Renderer->OnSetRenderViewPort = nullptr;
+  child.SetMasterRenderer(nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ namespace zv::test {
 void ThxPatternController::BeginPaint(ThxPresentationsRenderer& Renderer) {
   FRenderer = &Renderer;
   ++BeginPaints;
+  Renderer.SetNewViewPort(ViewPortWanted.load());
   char name[32] = {};
   pthread_getname_np(pthread_self(), name, sizeof name);
   std::lock_guard<std::mutex> guard(FNameLock);

@@ -34,6 +34,8 @@ class ThxPatternController : public ThxShowController, public IhxShowControllerP
 
   std::atomic<int> BeginPaints{0}, Prepares{0}, Renders{0}, EndPaints{0}, Resets{0}, DeviceLosts{0};
   bool Mask = false;
+  // Asked of the renderer while painting.
+  std::atomic<ThxRenderViewPort> ViewPortWanted{rvpDirectX};
 
  private:
   ThxPresentationsRenderer* FRenderer = nullptr;
