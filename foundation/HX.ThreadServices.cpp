@@ -293,32 +293,4 @@ void ThxThreadTimer::RunTimerLoop(const std::shared_ptr<State>& s, ThxThreadMsg*
   worker->Terminate();  // on its own thread: it ends after this pass and frees itself
 }
 
-// ---- ThxThreadBoost ------------------------------------------------------
-
-TPriorityClass ThxThreadBoost::GrantedClass(TPriorityClass requested) {
-  return requested == TPriorityClass::RealTime ? TPriorityClass::High : requested;
-}
-
-ThxThreadBoost::ThxThreadBoost(TThreadPriority threadPriority) { Boost(false, TPriorityClass::Normal, threadPriority); }
-
-ThxThreadBoost::ThxThreadBoost(TPriorityClass classPriority, TThreadPriority threadPriority) {
-  Boost(true, classPriority, threadPriority);
-}
-
-void ThxThreadBoost::Boost(bool setClass, TPriorityClass classPriority, TThreadPriority threadPriority) {
-  FhThread = platform::CurrentThreadId();
-  FClassPriority = platform::GetProcessPriorityClass();
-  FThreadPriority = platform::GetThreadPriority(FhThread);
-  if (setClass) {
-    platform::SetProcessPriorityClass(GrantedClass(classPriority));
-    FClassChanged = true;
-  }
-  platform::SetThreadPriority(FhThread, threadPriority);
-}
-
-ThxThreadBoost::~ThxThreadBoost() {
-  if (FClassChanged) platform::SetProcessPriorityClass(FClassPriority);
-  platform::SetThreadPriority(FhThread, FThreadPriority);
-}
-
 }  // namespace zv

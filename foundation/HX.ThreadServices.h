@@ -174,28 +174,6 @@ class ThxThreadTimer {
 // Process priority classes; 0 in the original meant "leave it".
 using TPriorityClass = platform::PriorityClass;
 
-// Raises the calling thread's priority (and optionally the process's class)
-// for its lifetime; made and freed on one thread.
-class ThxThreadBoost {
- public:
-  explicit ThxThreadBoost(TThreadPriority threadPriority);
-  ThxThreadBoost(TPriorityClass classPriority, TThreadPriority threadPriority);
-  ~ThxThreadBoost();
-  ThxThreadBoost(const ThxThreadBoost&) = delete;
-  ThxThreadBoost& operator=(const ThxThreadBoost&) = delete;
-
-  TPriorityClass OldClassPriority() const { return FClassPriority; }
-  TThreadPriority OldThreadPriority() const { return FThreadPriority; }
-  // The class a request is turned into: real-time is never granted.
-  static TPriorityClass GrantedClass(TPriorityClass requested);
-
- private:
-  void Boost(bool setClass, TPriorityClass classPriority, TThreadPriority threadPriority);
-
-  uint32_t FhThread = 0;
-  bool FClassChanged = false;
-  TPriorityClass FClassPriority = TPriorityClass::Normal;
-  TThreadPriority FThreadPriority = TThreadPriority::Normal;
-};
+// The priority boost of worker threads is ThxThreadBoost (HX.ThreadBoost).
 
 }  // namespace zv

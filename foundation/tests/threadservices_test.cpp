@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "HX.ThreadBoost.h"
 #include "HX.ThreadServices.h"
 #include "Platform.MainThread.h"
 #include "Platform.Ticks.h"
@@ -233,7 +234,7 @@ TEST(ThreadBoost, RealTimeRequestGetsHighAndOldValuesAreKept) {
   EXPECT_EQ(ThxThreadBoost::GrantedClass(TPriorityClass::Idle), TPriorityClass::Idle);
   std::thread([] {
     ThxThreadBoost boost(TThreadPriority::Lowest);
-    EXPECT_EQ(boost.OldThreadPriority(), TThreadPriority::Normal);
+    EXPECT_EQ(boost.ThreadPriorityFound(), TThreadPriority::Normal);
     EXPECT_EQ(platform::GetThreadPriority(ThxThread::CurrentThreadID()), TThreadPriority::Lowest);
   }).join();
 }

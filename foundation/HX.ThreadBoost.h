@@ -1,7 +1,7 @@
 // A priority boost for the lifetime of an object: ThxThreadBoost raises the
 // process priority class and the calling thread's priority when it is made
 // and puts both back when it goes. The render context boosts its presenting
-// thread this way around presents.
+// thread this way around presents; worker threads use it too.
 //
 // On Linux the process class is the nice value of the process's threads and
 // a thread priority a nice value (or SCHED_IDLE) of one thread (see
@@ -50,6 +50,9 @@ class ThxThreadBoost {
   ~ThxThreadBoost();
   ThxThreadBoost(const ThxThreadBoost&) = delete;
   ThxThreadBoost& operator=(const ThxThreadBoost&) = delete;
+
+  // The class a request is turned into: real-time is never granted.
+  static platform::PriorityClass GrantedClass(platform::PriorityClass Requested);
 
   platform::PriorityClass ClassFound() const { return FClassPriority; }
   platform::ThreadPriority ThreadPriorityFound() const { return FThreadPriority; }

@@ -48,6 +48,10 @@ void SetPriorityControl(std::shared_ptr<IhxPriorityControl> Control) {
   book.Control = Control ? std::move(Control) : std::make_shared<ThxPlatformPriorityControl>();
 }
 
+platform::PriorityClass ThxThreadBoost::GrantedClass(platform::PriorityClass Requested) {
+  return Requested == platform::PriorityClass::RealTime ? platform::PriorityClass::High : Requested;
+}
+
 ThxThreadBoost::ThxThreadBoost(platform::ThreadPriority ThreadPriority)
     : ThxThreadBoost(false, platform::PriorityClass::Normal, ThreadPriority) {}
 
@@ -63,8 +67,7 @@ ThxThreadBoost::ThxThreadBoost(bool HasClass, platform::PriorityClass ClassPrior
   auto& thread = book.Threads[FhThread];
   if (thread.Alive++ == 0) thread.Original = FThreadPriority;
   if (HasClass) {
-    if (ClassPriority == platform::PriorityClass::RealTime) ClassPriority = platform::PriorityClass::High;
-    FControl->SetClass(ClassPriority);
+    FControl->SetClass(GrantedClass(ClassPriority));
   }
   FControl->SetThreadPriority(FhThread, ThreadPriority);
 }
