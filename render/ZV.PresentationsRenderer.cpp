@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "HX.ContextSurfaceBuffer.h"
+#include "HX.LogList.h"
 #include "HX.SysUtils.h"
 #include "Platform.WindowPresent.h"
 #include "ZV.ShowController.h"
@@ -328,6 +329,10 @@ void ThxPresentationsRenderer::PaintThreadBegin() {
   // The "Pro Audio" scheduler class does not exist here; the paint thread
   // keeps its priority and the context boosts it around presents.
   FMmcssRegistered = false;
+  if (IsLive())
+    if (ThxLogList* log = GlobalLogList())
+      log->AddList({u"Renderer: \"Pro Audio\" thread scheduling is not available on this platform; " +
+                    Utf8ToUtf16(PaintThreadName()) + u" keeps its priority"});
   UpdateThreadContext();
 }
 

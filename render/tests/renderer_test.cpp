@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "HX.ContextSoft.h"
+#include "HX.LogList.h"
 #include "ZV.PatternController.h"
 #include "ZV.PresentationsRenderer.h"
 
@@ -52,6 +53,15 @@ TEST(Renderer, ALiveRendererPaintsOnItsOwnThreadAndRequestsFromOthersAreQueued) 
   EXPECT_EQ(f.Controller.PaintThreadName(), "ThreadRenderer ");  // names are cut at 15 characters
   EXPECT_TRUE(f.Renderer->DXResult());
   EXPECT_GE(f.Renderer->FramesPresented(), 1u);
+}
+
+TEST(Renderer, ALiveRendererLogsThatProAudioSchedulingIsNotAvailable) {
+  RendererFixture f(dmFoldBack);
+  f.Renderer->PaintThread();
+  ASSERT_TRUE(WaitUntil([&] { return f.Renderer->FramesPainted() >= 1; }));
+  ASSERT_NE(GlobalLogList(), nullptr);
+  EXPECT_NE(GlobalLogList()->GetText().find(u"\"Pro Audio\" thread scheduling is not available"),
+            std::u16string::npos);
 }
 
 TEST(Renderer, RequestsWhileTheRenderLockIsHeldAreNeverLost) {
