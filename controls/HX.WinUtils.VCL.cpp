@@ -20,7 +20,107 @@ int MarginsWidth(ThxControl* Control) {
   return Control->AlignWithMargins() ? Control->Margins().Left() + Control->Margins().Right() : 0;
 }
 
+QRect ToQ(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
+
+TRect BoxOf(const QRegion& Region) {
+  if (Region.isEmpty()) return TRect();
+  const QRect b = Region.boundingRect();
+  return TRect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
+}
+
+// Where the control's client (0, 0) lies in its own window.
+TPoint ClientInWindow(ThxControl* Control) {
+  auto* win = dynamic_cast<ThxWinControl*>(Control);
+  return win ? TPoint(win->ClientInset().Left, win->ClientInset().Top) : TPoint(0, 0);
+}
+
+bool IsOpaqueChild(ThxControl* Child) { return Child->Visible() && Child->IsWindowed(); }
+
+// Windows lie above every control without one; among equals the later in
+// the parent's list is the higher.
+QRegion LessSiblingsAbove(ThxWinControl* Parent, ThxControl* Control, QRegion Region) {
+  bool above = false;
+  for (int i = 0; i < Parent->ControlCount() && !Region.isEmpty(); ++i) {
+    ThxControl* sibling = Parent->Controls(i);
+    if (sibling == Control) {
+      above = true;
+      continue;
+    }
+    const bool covers = sibling->IsWindowed() ? (above || !Control->IsWindowed()) : (above && !Control->IsWindowed());
+    if (covers && sibling->Visible()) Region -= ToQ(sibling->BoundsRect());
+  }
+  return Region;
+}
+
+// Region in the control's window coordinates, clipped up the parent chain.
+QRegion ThroughParents(ThxControl* Control, QRegion Region) {
+  QPoint moved;
+  for (ThxControl* c = Control; ThxWinControl* parent = c->Parent(); c = parent) {
+    if (!parent->Visible()) return QRegion();
+    const QPoint toParent(c->Left(), c->Top());
+    Region.translate(toParent);
+    moved += toParent;
+    Region &= ToQ(parent->ClientRect());
+    Region = LessSiblingsAbove(parent, c, Region);
+    if (Region.isEmpty()) return Region;
+    const TPoint inset = ClientInWindow(parent);
+    Region.translate(inset.X, inset.Y);
+    moved += QPoint(inset.X, inset.Y);
+  }
+  Region.translate(-moved);
+  return Region;
+}
+
 }  // namespace
+
+QRegion GetVisibleRegion(ThxControl* Control, bool NonClient) {
+  if (!Control || !Control->Visible()) return QRegion();
+  const QRegion window = ThroughParents(Control, QRegion(0, 0, Control->Width(), Control->Height()));
+  const TPoint inset = ClientInWindow(Control);
+  const QRect client = ToQ(Control->ClientRect()).translated(inset.X, inset.Y);
+  if (NonClient) return window - client;
+  return (window & client).translated(-inset.X, -inset.Y);
+}
+
+QRegion GetVisibleClientRegion(ThxControl* Control) { return GetVisibleRegion(Control, false); }
+QRegion GetVisibleNonClientRegion(ThxControl* Control) { return GetVisibleRegion(Control, true); }
+
+void GetVisibleRegionBox(ThxControl* Control, bool NonClient, TRect& Rect) {
+  Rect = BoxOf(GetVisibleRegion(Control, NonClient));
+}
+
+void GetVisibleClientBox(ThxControl* Control, TRect& Rect) { GetVisibleRegionBox(Control, false, Rect); }
+
+void GetOpaqueFreeRect(ThxWinControl* Control, const TRect& Rect, TRect& Result) {
+  QRegion region(ToQ(Rect));
+  for (int i = 0; i < Control->ControlCount() && !region.isEmpty(); ++i)
+    if (IsOpaqueChild(Control->Controls(i))) region -= ToQ(Control->Controls(i)->BoundsRect());
+  Result = BoxOf(region);
+}
+
+void GetClientOpaqueFreeRect(ThxWinControl* Control, TRect& Result) {
+  GetOpaqueFreeRect(Control, Control->ClientRect(), Result);
+}
+
+void SubtractSiblingsAbove(ThxWinControl* Parent, ThxControl* Control, const TRect& Rect, TRect& Result) {
+  Result = BoxOf(LessSiblingsAbove(Parent, Control, QRegion(ToQ(Rect))));
+}
+
+void ClipThroughParents(ThxControl* Control, const TRect& Rect, TRect& Result) {
+  const TPoint inset = ClientInWindow(Control);
+  const QRegion region = ThroughParents(Control, QRegion(ToQ(Rect).translated(inset.X, inset.Y)));
+  Result = BoxOf(region.translated(-inset.X, -inset.Y));
+}
+
+void GetUnobscuredClientRect(ThxWinControl* Panel, TRect& Rect) {
+  Rect = TRect();
+  if (Panel && Panel->Visible()) ClipThroughParents(Panel, Panel->ClientRect(), Rect);
+}
+
+void ExcludeOpaqueChildren(ThxWinControl* Control, ThxCanvas& Canvas) {
+  for (int i = 0; i < Control->ControlCount(); ++i)
+    if (IsOpaqueChild(Control->Controls(i))) Canvas.ExcludeClipRect(Control->Controls(i)->BoundsRect());
+}
 
 bool IsFormInLockPaint(ThxControl* Control) {
   IhxPaintLock* lock = PaintLockOf(Control);

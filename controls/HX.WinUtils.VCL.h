@@ -4,6 +4,8 @@
 // QMenu, and the paint-lock flag of the window that holds a control.
 #pragma once
 
+#include <QRegion>
+
 #include "HX.Canvas.h"
 #include "HX.Controls.h"
 
@@ -20,6 +22,35 @@ class IhxPaintLock {
   virtual bool InLockPaint() const = 0;
   virtual void SetInLockPaint(bool Value) = 0;
 };
+
+// Visible parts of a control over the control tree. A control is covered by
+// the windowed siblings above it (every windowed sibling covers a control
+// without a window of its own), clipped by each parent's client area, and
+// hidden with any hidden parent. The windowed children count as opaque: each
+// paints its whole rectangle.
+//
+// The part of the control that shows: the client area in client coordinates,
+// or with NonClient the ring between window and client rectangle in window
+// coordinates. Empty for a hidden control.
+QRegion GetVisibleRegion(ThxControl* Control, bool NonClient);
+QRegion GetVisibleClientRegion(ThxControl* Control);
+QRegion GetVisibleNonClientRegion(ThxControl* Control);
+void GetVisibleRegionBox(ThxControl* Control, bool NonClient, TRect& Rect);
+void GetVisibleClientBox(ThxControl* Control, TRect& Rect);
+// Bounding box of Rect (client coordinates) less the bounds of every visible
+// opaque child.
+void GetOpaqueFreeRect(ThxWinControl* Control, const TRect& Rect, TRect& Result);
+void GetClientOpaqueFreeRect(ThxWinControl* Control, TRect& Result);
+// Bounding box of Rect (the parent's client coordinates) less the bounds of
+// each visible sibling above the control.
+void SubtractSiblingsAbove(ThxWinControl* Parent, ThxControl* Control, const TRect& Rect, TRect& Result);
+// Rect (the control's client coordinates) clipped by every parent's client
+// area and the siblings above, up the chain; empty when a parent is hidden.
+void ClipThroughParents(ThxControl* Control, const TRect& Rect, TRect& Result);
+// A visible panel's client rectangle clipped through its parents; empty for a hidden one.
+void GetUnobscuredClientRect(ThxWinControl* Panel, TRect& Rect);
+// Takes the bounds of every visible opaque child out of the canvas's clip.
+void ExcludeOpaqueChildren(ThxWinControl* Control, ThxCanvas& Canvas);
 
 bool IsFormInLockPaint(ThxControl* Control);
 void SetFormInLockPaint(ThxControl* Control, bool Value);

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "HX.WinUtils.VCL.h"
+#include "test_app.h"
+
+namespace zv {
+namespace {
+
+class RegionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::EnsureApp(); }
+};
+
+template <class T>
+T* Place(ThxWinControl* Parent, const TRect& Bounds) {
+  auto* c = new T(Parent);
+  c->SetParent(Parent);
+  c->SetBoundsRect(Bounds);
+  return c;
+}
+
+// In list order: a control without a window, two windows, and a second
+// control without a window that comes later in the list but still lies
+// under both windows.
+TEST_F(RegionsTest, SiblingsAboveAreLaterWindowsAndEveryWindowOverPaintedControls) {
+  ThxWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 100, 100);
+  auto* g1 = Place<ThxControl>(&parent, TRect(0, 0, 50, 50));
+  auto* w1 = Place<ThxWinControl>(&parent, TRect(0, 0, 50, 20));
+  auto* w2 = Place<ThxWinControl>(&parent, TRect(0, 30, 50, 50));
+  auto* g2 = Place<ThxControl>(&parent, TRect(0, 0, 50, 100));
+  struct Case {
+    ThxControl* control;
+    bool g2Visible;
+    TRect in, out;
+  } cases[] = {
+      {w1, true, TRect(0, 0, 50, 50), TRect(0, 0, 50, 30)},     // under w2 only
+      {w2, true, TRect(0, 0, 50, 50), TRect(0, 0, 50, 50)},     // the top window
+      {g1, true, TRect(0, 0, 50, 50), TRect()},                 // both windows and g2
+      {g1, false, TRect(0, 0, 50, 50), TRect(0, 20, 50, 30)},   // a hidden sibling covers nothing
+      {g2, true, TRect(0, 0, 50, 100), TRect(0, 20, 50, 100)},  // the windows, not g1 below it
+  };
+  for (const Case& c : cases) {
+    g2->SetVisible(c.g2Visible);
+    TRect r(-1, -1, -1, -1);
+    SubtractSiblingsAbove(&parent, c.control, c.in, r);
+    EXPECT_EQ(r, c.out) << c.control->Left() << "," << c.control->Top() << " g2 " << c.g2Visible;
+  }
+}
+
+// A form with a bordered panel and a window over the panel's lower part; a
+// control in the panel reaches past the panel's client area.
+struct Tree {
+  ThxWinControl form{nullptr};
+  ThxWinControl* panel;
+  ThxWinControl* cover;
+  ThxControl* inner;
+  Tree() {
+    form.SetBounds(0, 0, 100, 100);
+    panel = Place<ThxWinControl>(&form, TRect(10, 10, 70, 70));
+    panel->SetBorderWidth(2);  // client 56 x 56 at (2, 2) of the window
+    cover = Place<ThxWinControl>(&form, TRect(0, 60, 100, 100));
+    inner = Place<ThxControl>(panel, TRect(40, 40, 70, 70));
+  }
+};
+
+TEST_F(RegionsTest, ClippingThroughParentsTakesClientAreasAndSiblingsAboveOnTheWayUp) {
+  Tree t;
+  TRect r;
+  ClipThroughParents(t.inner, TRect(0, 0, 30, 30), r);
+  EXPECT_EQ(r, TRect(0, 0, 16, 8));  // the panel's client edge, then the cover
+  GetUnobscuredClientRect(t.panel, r);
+  EXPECT_EQ(r, TRect(0, 0, 56, 48));
+  t.cover->SetVisible(false);
+  GetUnobscuredClientRect(t.panel, r);
+  EXPECT_EQ(r, TRect(0, 0, 56, 56));
+
+  t.panel->SetVisible(false);
+  ClipThroughParents(t.inner, TRect(0, 0, 30, 30), r);
+  EXPECT_EQ(r, TRect());  // a hidden parent
+  GetUnobscuredClientRect(t.panel, r);
+  EXPECT_EQ(r, TRect());  // a hidden panel
+}
+
+TEST_F(RegionsTest, VisibleRegionsOfClientAndRing) {
+  Tree t;
+  const QRegion client = GetVisibleClientRegion(t.panel);
+  EXPECT_EQ(client, QRegion(0, 0, 56, 48));
+  const QRegion ring = GetVisibleNonClientRegion(t.panel);
+  EXPECT_TRUE(ring.contains(QPoint(1, 1)));
+  EXPECT_TRUE(ring.contains(QPoint(59, 30)));
+  EXPECT_FALSE(ring.contains(QPoint(5, 5)));     // the client area
+  EXPECT_FALSE(ring.contains(QPoint(1, 55)));    // under the cover
+  TRect box;
+  GetVisibleRegionBox(t.panel, true, box);
+  EXPECT_EQ(box, TRect(0, 0, 60, 50));
+  GetVisibleClientBox(t.panel, box);
+  EXPECT_EQ(box, TRect(0, 0, 56, 48));
+  GetVisibleClientBox(t.inner, box);
+  EXPECT_EQ(box, TRect(0, 0, 16, 8));
+  t.panel->SetVisible(false);
+  EXPECT_TRUE(GetVisibleRegion(t.panel, false).isEmpty());
+  EXPECT_TRUE(GetVisibleRegion(t.panel, true).isEmpty());
+}
+
+TEST_F(RegionsTest, OpaqueChildrenAreTheVisibleWindows) {
+  ThxWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 100, 50);
+  auto* window = Place<ThxWinControl>(&parent, TRect(0, 0, 100, 20));
+  Place<ThxControl>(&parent, TRect(0, 20, 100, 50));  // paints over its parent, not opaque
+  TRect r;
+  GetClientOpaqueFreeRect(&parent, r);
+  EXPECT_EQ(r, TRect(0, 20, 100, 50));
+  GetOpaqueFreeRect(&parent, TRect(0, 0, 50, 10), r);
+  EXPECT_EQ(r, TRect());
+
+  QImage image(100, 50, QImage::Format_ARGB32);
+  image.fill(Qt::black);
+  {
+    ThxCanvas canvas(image);
+    ExcludeOpaqueChildren(&parent, canvas);
+    canvas.Brush.Color = 0x0000FF;  // red
+    canvas.FillRect(TRect(0, 0, 100, 50));
+  }
+  EXPECT_EQ(image.pixel(50, 10), 0xFF000000u);  // the window's bounds stay out
+  EXPECT_EQ(image.pixel(50, 30), 0xFFFF0000u);
+
+  window->SetVisible(false);
+  GetClientOpaqueFreeRect(&parent, r);
+  EXPECT_EQ(r, TRect(0, 0, 100, 50));
+}
+
+}  // namespace
+}  // namespace zv
