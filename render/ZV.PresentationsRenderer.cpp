@@ -86,7 +86,8 @@ ThxPresentationsRenderer::ThxPresentationsRenderer(ThxPresentationDisplayMode Di
     : FDisplayMode(DisplayMode), FDisplayType(DisplayType) {
   FOutputAspect = RoundedAspect(FOutputWidth, FOutputHeight);
   FMsgHandle = ThxMsgHandler::CreateMsgHandle([this](const IhxMsgHandleMsgPtr& Msg) { HandleMessage(Msg); });
-  FThreadPainter = NewThread<ThxThreadLoopProc>(true);
+  FThreadOwner = NewThread<ThxThreadLoopProc>(true);
+  FThreadPainter = FThreadOwner.get();
   FThreadPainter->SetName(std::string("ThreadRenderer (") + DisplayModeName(FDisplayMode) + ")");
   FThreadPainter->SetHandlesMessages(false);
   FThreadPainter->SetOnLoop([this] { PaintThreadLoop(); });
@@ -109,7 +110,8 @@ ThxPresentationsRenderer::~ThxPresentationsRenderer() {
   if (FThreadPainter) {
     FThreadPainter->SetAutoRepeatTime(-1);
     FThreadPainter->Terminate();
-    FThreadPainter.release()->DestroyNoWait(5000);
+    FThreadOwner.release()->DestroyNoWait(5000);
+    FThreadPainter = nullptr;
   }
   ThxMsgHandler::RemoveHandle(FMsgHandle);
   // Off the master first: it may be painting this child right now, and

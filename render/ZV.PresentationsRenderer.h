@@ -266,7 +266,10 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   // Of a child: how many of its counted animations it added to its
   // master's counter (a disabled child adds none).
   int32_t FAddedToMaster = 0;
-  ThxThreadPtr<ThxThreadLoopProc> FThreadPainter;
+  // Owns the paint thread; the thread itself and everything else use the
+  // plain pointer, which stays the same until the thread has ended.
+  ThxThreadPtr<ThxThreadLoopProc> FThreadOwner;
+  ThxThreadLoopProc* FThreadPainter = nullptr;
   std::atomic<bool> FWantPaint{false}, FWantThreadPaint{false};
   std::atomic<int32_t> FLockCount{0};
   const ThxPresentationDisplayMode FDisplayMode;
