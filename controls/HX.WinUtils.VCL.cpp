@@ -1,10 +1,12 @@
 #include "HX.WinUtils.VCL.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QWidget>
 
+#include "HX.Controls.Widget.h"
 #include "HX.Screens.h"
 
 namespace zv {
@@ -120,6 +122,30 @@ void GetUnobscuredClientRect(ThxWinControl* Panel, TRect& Rect) {
 void ExcludeOpaqueChildren(ThxWinControl* Control, ThxCanvas& Canvas) {
   for (int i = 0; i < Control->ControlCount(); ++i)
     if (IsOpaqueChild(Control->Controls(i))) Canvas.ExcludeClipRect(Control->Controls(i)->BoundsRect());
+}
+
+void RepaintControlTree(ThxControl* Control) {
+  auto* win = dynamic_cast<ThxWinControl*>(Control);
+  if (!win) return;
+  if (win->HandleAllocated()) win->Invalidate();
+  for (int i = 0; i < win->ControlCount(); ++i) RepaintControlTree(win->Controls(i));
+}
+
+// Qt keeps the region that waits to be painted to itself: a window is
+// painted whole, which leaves a window without waiting paints as it was.
+void UpdateAllForms() {
+  if (!qApp) return;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* own = dynamic_cast<ZvControlWidget*>(w);
+    if (own && own->Control() && w->isVisible()) w->repaint();
+  }
+}
+
+void FlushPaintMessages() { UpdateAllForms(); }
+
+bool IsWindowObscured(ThxWinControl* Window) {
+  if (!Window || !Window->Showing()) return true;
+  return GetVisibleRegion(Window, false).isEmpty() && GetVisibleRegion(Window, true).isEmpty();
 }
 
 bool IsFormInLockPaint(ThxControl* Control) {

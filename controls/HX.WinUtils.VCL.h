@@ -52,6 +52,19 @@ void GetUnobscuredClientRect(ThxWinControl* Panel, TRect& Rect);
 // Takes the bounds of every visible opaque child out of the canvas's clip.
 void ExcludeOpaqueChildren(ThxWinControl* Control, ThxCanvas& Canvas);
 
+// Invalidates the control (ring and client) when it has a window, then every
+// windowed descendant.
+void RepaintControlTree(ThxControl* Control);
+// Paints now what waits to be painted in every visible top-level window of
+// our controls.
+void UpdateAllForms();
+// Delivers every paint that waits: our visible top-level windows are painted
+// now (the enabled state changes at once here, nothing of it waits).
+void FlushPaintMessages();
+// True when nothing of the window shows: hidden itself or through a parent,
+// or covered by the windows above it and clipped away by its parents.
+bool IsWindowObscured(ThxWinControl* Window);
+
 bool IsFormInLockPaint(ThxControl* Control);
 void SetFormInLockPaint(ThxControl* Control, bool Value);
 

@@ -134,3 +134,53 @@ TEST_F(RegionsTest, OpaqueChildrenAreTheVisibleWindows) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+class PaintCounter : public ThxWinControl {
+ public:
+  using ThxWinControl::ThxWinControl;
+  int Paints = 0;
+
+ protected:
+  void PaintWindow(ThxCanvas& Canvas) override {
+    ++Paints;
+    ThxWinControl::PaintWindow(Canvas);
+  }
+};
+
+TEST_F(RegionsTest, WaitingPaintsAreDeliveredWithoutTheLoop) {
+  PaintCounter form(nullptr);
+  form.SetBounds(0, 0, 80, 60);
+  auto* child = Place<PaintCounter>(&form, TRect(10, 10, 40, 40));
+  form.Show();
+  child->HandleNeeded();  // the tree repaints the windows that have a handle
+  test::DrainEvents();
+  form.Paints = child->Paints = 0;
+
+  RepaintControlTree(&form);
+  UpdateAllForms();
+  EXPECT_GE(form.Paints, 1);
+  EXPECT_GE(child->Paints, 1);
+
+  form.Paints = child->Paints = 0;
+  child->Invalidate();
+  FlushPaintMessages();
+  EXPECT_GE(child->Paints, 1);
+  form.SetVisible(false);
+}
+
+TEST_F(RegionsTest, AWindowIsObscuredWhenNothingOfItShows) {
+  Tree t;
+  EXPECT_FALSE(IsWindowObscured(t.panel));
+  t.cover->SetBounds(0, 0, 100, 100);  // over the whole panel
+  EXPECT_TRUE(IsWindowObscured(t.panel));
+  t.cover->SetVisible(false);
+  EXPECT_FALSE(IsWindowObscured(t.panel));
+  t.form.SetVisible(false);
+  EXPECT_TRUE(IsWindowObscured(t.panel));
+}
+
+}  // namespace
+}  // namespace zv
