@@ -1,5 +1,10 @@
 #include "HX.WinUtils.VCL.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -237,6 +242,37 @@ void CenterFormOnMonitorOfRect(ThxWinControl* Form, const TRect& Rect) {
   const TRect work = ThxScreens::WorkAreaOf(screens[index < screens.size() ? index : 0]);
   Form->SetBounds(work.Left + (work.Width() - Form->Width()) / 2, work.Top + (work.Height() - Form->Height()) / 2,
                   Form->Width(), Form->Height());
+}
+
+namespace {
+TRect g_mainWindowRect;
+}
+
+void SaveMainWindowRect(const TRect& Rect) { g_mainWindowRect = Rect; }
+
+void CenterFormOnMainMonitor(ThxWinControl* Form) { CenterFormOnMonitorOfRect(Form, g_mainWindowRect); }
+
+void PaintParentBackground(ThxControl* Control, ThxCanvas& Canvas, bool) {
+  if (Control && Control->Parent()) PaintParentInto(Control, Control->Parent(), Canvas);
+}
+
+std::string GetWindowClassName(HWND Window) {
+  ThxWinControl* control = FindControl(Window);
+  if (!control) return std::string();
+  // The control's own C++ class, without its namespace.
+  int status = 0;
+  char* made = abi::__cxa_demangle(typeid(*control).name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && made ? made : typeid(*control).name();
+  std::free(made);
+  if (const size_t colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+  return name.substr(0, 256);
+}
+
+ThxWinControl* GetOwnerForm(ThxControl* Control) {
+  if (!Control) return nullptr;
+  ThxControl* top = Control;
+  while (top->Parent()) top = top->Parent();
+  return dynamic_cast<ThxWinControl*>(top);
 }
 
 int MonitorIndexOfRect(const TRect& Rect) {

@@ -6,6 +6,8 @@
 
 #include <QRegion>
 
+#include <string>
+
 #include "HX.Canvas.h"
 #include "HX.Controls.h"
 
@@ -107,6 +109,20 @@ int MonitorIndexOfRect(const TRect& Rect);
 void CenterFormOnMonitorOfRect(ThxWinControl* Form, const TRect& Rect);
 void GetDropDownFormRect(const TRect& Button, int FormWidth, int FormHeight, int Mode, TRect& Rect, bool& Below,
                          bool& LeftAligned);
+
+// The main window keeps its rectangle here; other forms centre on its monitor.
+void SaveMainWindowRect(const TRect& Rect);
+void CenterFormOnMainMonitor(ThxWinControl* Form);
+// The parent's background behind the control painted into the canvas. Our
+// style paints no background of its own, so both ways are PaintParentInto.
+void PaintParentBackground(ThxControl* Control, ThxCanvas& Canvas, bool UseStyle);
+// The class name of the control behind a handle (its C++ class without the
+// namespace), at most 256 characters;
+// empty for a handle not in use.
+std::string GetWindowClassName(HWND Window);
+// The top-level window that holds the control (itself when it is one);
+// null for a control placed in no window.
+ThxWinControl* GetOwnerForm(ThxControl* Control);
 
 // Menus: an action's tag is its data() as an integer.
 // Tag 1 is left alone; mask 255 shows every other item, else an item is

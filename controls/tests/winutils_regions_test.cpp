@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include "HX.Screens.h"
 #include "HX.WinUtils.VCL.h"
 #include "test_app.h"
 
@@ -180,6 +181,69 @@ TEST_F(RegionsTest, AWindowIsObscuredWhenNothingOfItShows) {
   EXPECT_FALSE(IsWindowObscured(t.panel));
   t.form.SetVisible(false);
   EXPECT_TRUE(IsWindowObscured(t.panel));
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(RegionsTest, FormsCentreOnTheMonitorOfTheSavedMainWindow) {
+  auto left = MakeScreen(1000, 800, 96);
+  auto right = MakeScreen(800, 600, 96, false);
+  right.Info.Left = 1000;
+  ThxScreensOverride screens({left, right});
+  ThxWinControl form(nullptr);
+  form.SetBounds(0, 0, 200, 100);
+  SaveMainWindowRect(TRect(1100, 100, 1500, 400));
+  CenterFormOnMainMonitor(&form);
+  EXPECT_EQ(form.BoundsRect(), TRect(1300, 250, 1500, 350));
+  SaveMainWindowRect(TRect(10, 10, 300, 300));
+  CenterFormOnMainMonitor(&form);
+  EXPECT_EQ(form.BoundsRect(), TRect(400, 350, 600, 450));
+}
+
+TEST_F(RegionsTest, OwnerFormAndClassNameOfAWindow) {
+  ThxWinControl form(nullptr);
+  auto* panel = Place<ThxWinControl>(&form, TRect(0, 0, 50, 50));
+  auto* inner = Place<ThxControl>(panel, TRect(0, 0, 10, 10));
+  EXPECT_EQ(GetOwnerForm(inner), &form);
+  EXPECT_EQ(GetOwnerForm(panel), &form);
+  EXPECT_EQ(GetOwnerForm(&form), &form);
+  ThxControl loose(nullptr);
+  EXPECT_EQ(GetOwnerForm(&loose), nullptr);
+  EXPECT_EQ(GetWindowClassName(panel->Handle()), "ThxWinControl");
+  EXPECT_EQ(GetWindowClassName(0), "");
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(RegionsTest, ParentBackgroundWithAndWithoutTheStyle) {
+  ThxWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 40, 40);
+  parent.SetColor(0x0000FF);  // red as BGR
+  auto* child = Place<ThxWinControl>(&parent, TRect(10, 10, 18, 18));
+  child->SetColor(0x00FF00);
+  for (bool useStyle : {false, true}) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+      ThxCanvas canvas(image);
+      PaintParentBackground(child, canvas, useStyle);
+    }
+    EXPECT_EQ(image.pixel(3, 3), 0xFFFF0000u) << useStyle;
+  }
+  ThxControl loose(nullptr);
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  ThxCanvas canvas(image);
+  PaintParentBackground(&loose, canvas, true);  // no parent: nothing painted
+  EXPECT_EQ(image.pixel(1, 1), 0xFF000000u);
 }
 
 }  // namespace
