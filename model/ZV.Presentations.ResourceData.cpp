@@ -451,8 +451,25 @@ ThxShowResourceData* ThxShowResourceDataList::GetResourceDataFromType(ThxShowRes
 }
 
 ThxShowResourceChangeFlags ThxShowResourceDataList::ResourceChangedDelay(ThxShowResourceChangeFlags Flags) {
-  std::lock_guard guard(FMonitor);
-  for (size_t i = 0; i < FList.size(); ++i) Flags |= FList[i]->TakeResFlags();
+  // Delivered outside the list's lock: delivery takes the controller's lock,
+  // which other paths take before the list's. Each data is kept busy meanwhile,
+  // so it outlives the delivery even when it leaves the list.
+  std::vector<ThxShowResourceData*> list;
+  {
+    std::lock_guard guard(FMonitor);
+    list.assign(FList.begin(), FList.end());
+    for (ThxShowResourceData* data : list) data->BeginBusy();
+  }
+  size_t next = 0;
+  try {
+    for (; next < list.size(); ++next) {
+      Flags |= list[next]->TakeResFlags();
+      list[next]->EndBusy();
+    }
+  } catch (...) {
+    for (; next < list.size(); ++next) list[next]->EndBusy();
+    throw;
+  }
   return Flags;
 }
 

@@ -22,6 +22,11 @@ class RecordingControl : public IhxPriorityControl {
     std::lock_guard<std::mutex> guard(Lock);
     return Class;
   }
+  // The class before a boost, not counted as a boost's change.
+  void Preset(PriorityClass Value) {
+    std::lock_guard<std::mutex> guard(Lock);
+    Class = Value;
+  }
   void SetClass(PriorityClass Value) override {
     std::lock_guard<std::mutex> guard(Lock);
     Class = Value;
@@ -53,31 +58,31 @@ class ThreadBoostTest : public ::testing::Test {
 };
 
 TEST_F(ThreadBoostTest, TheRealTimeClassBecomesTheHighClassAndBothArePutBack) {
-  control->Class = PriorityClass::BelowNormal;
+  control->Preset(PriorityClass::BelowNormal);
   {
     ThxThreadBoost boost(true, PriorityClass::RealTime, ThreadPriority::TimeCritical);
-    EXPECT_EQ(control->Class, PriorityClass::High);
+    EXPECT_EQ(control->GetClass(), PriorityClass::High);
     EXPECT_EQ(control->Of(self), ThreadPriority::TimeCritical);
     EXPECT_EQ(boost.ClassFound(), PriorityClass::BelowNormal);
   }
-  EXPECT_EQ(control->Class, PriorityClass::BelowNormal);
+  EXPECT_EQ(control->GetClass(), PriorityClass::BelowNormal);
   EXPECT_EQ(control->Of(self), ThreadPriority::Normal);
 }
 
 TEST_F(ThreadBoostTest, AThreadOnlyBoostLeavesTheClassButStillPutsItBack) {
-  control->Class = PriorityClass::AboveNormal;
+  control->Preset(PriorityClass::AboveNormal);
   {
     ThxThreadBoost boost(ThreadPriority::Highest);
     EXPECT_EQ(control->ClassSets, 0);
     EXPECT_EQ(control->Of(self), ThreadPriority::Highest);
   }
   EXPECT_EQ(control->ClassSets, 1);
-  EXPECT_EQ(control->Class, PriorityClass::AboveNormal);
+  EXPECT_EQ(control->GetClass(), PriorityClass::AboveNormal);
 }
 
 TEST_F(ThreadBoostTest, OverlappingBoostsOfTwoThreadsEndingInEitherOrderRestoreTheOriginalClass) {
   for (bool firstEndsFirst : {true, false}) {
-    control->Class = PriorityClass::Normal;
+    control->Preset(PriorityClass::Normal);
     control->Threads.clear();
     platform::Event firstMade(true, false), secondMade(true, false), endFirst(true, false), firstEnded(true, false);
     uint32_t firstId = 0;
@@ -97,18 +102,18 @@ TEST_F(ThreadBoostTest, OverlappingBoostsOfTwoThreadsEndingInEitherOrderRestoreT
       if (firstEndsFirst) {
         endFirst.Set();
         firstEnded.Wait(platform::kInfinite);
-        EXPECT_NE(control->Class, PriorityClass::Normal) << "a boost still runs";
+        EXPECT_NE(control->GetClass(), PriorityClass::Normal) << "a boost still runs";
         EXPECT_EQ(control->Of(firstId), ThreadPriority::Normal);
         boost.reset();
       } else {
         boost.reset();
-        EXPECT_NE(control->Class, PriorityClass::Normal) << "a boost still runs";
+        EXPECT_NE(control->GetClass(), PriorityClass::Normal) << "a boost still runs";
         endFirst.Set();
         firstEnded.Wait(platform::kInfinite);
       }
     }
     first.join();
-    EXPECT_EQ(control->Class, PriorityClass::Normal) << firstEndsFirst;
+    EXPECT_EQ(control->GetClass(), PriorityClass::Normal) << firstEndsFirst;
     EXPECT_EQ(control->Of(self), ThreadPriority::Normal);
     EXPECT_EQ(control->Of(firstId), ThreadPriority::Normal);
   }

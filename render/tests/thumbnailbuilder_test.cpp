@@ -15,7 +15,8 @@ using test::TThumbProfile;
 using test::WaitIdle;
 
 std::string Sqlite(const std::string& file, const std::string& sql) {
-  const test::ProcessResult r = test::RunProcess({"/usr/bin/sqlite3", file, sql});
+  // The builder's connections may hold the file a moment longer.
+  const test::ProcessResult r = test::RunProcess({"/usr/bin/sqlite3", file, ".timeout 10000", sql});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   return r.out;
 }

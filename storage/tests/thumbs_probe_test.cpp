@@ -36,7 +36,7 @@ class ThumbsProbe : public ::testing::Test {
     return Probe({"thumbs", FDir.file("t.txt"), Lib(), Thumbs()});
   }
   std::string Cache(const std::string& sql) {
-    return test::RunSqlite3(Thumbs() + "/slide.thumb.5.db", sql).out;
+    return test::RunProcess({test::Sqlite3Program(), Thumbs() + "/slide.thumb.5.db", ".timeout 10000", sql}).out;
   }
   test::TempDir FDir;
 };
