@@ -13,6 +13,7 @@
 
 #include "HX.Controls.Widget.h"
 #include "HX.Screens.h"
+#include "HX.Themes.VCL.h"
 
 namespace zv {
 namespace {
@@ -242,6 +243,13 @@ void CenterFormOnMonitorOfRect(ThxWinControl* Form, const TRect& Rect) {
   const TRect work = ThxScreens::WorkAreaOf(screens[index < screens.size() ? index : 0]);
   Form->SetBounds(work.Left + (work.Width() - Form->Width()) / 2, work.Top + (work.Height() - Form->Height()) / 2,
                   Form->Width(), Form->Height());
+}
+
+void DrawThemedEditEdge(ThxCanvas& Canvas, TRect& Rect) {
+  ThxThemeState state;
+  state.Enabled = true;
+  ThxThemes::DrawThemedBorders(Canvas, nullptr, state, sbsEdit, Rect);
+  Rect = TRect(Rect.Left + 2, Rect.Top + 2, Rect.Right - 2, Rect.Bottom - 2);
 }
 
 namespace {

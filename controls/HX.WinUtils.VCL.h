@@ -110,6 +110,10 @@ void CenterFormOnMonitorOfRect(ThxWinControl* Form, const TRect& Rect);
 void GetDropDownFormRect(const TRect& Button, int FormWidth, int FormHeight, int Mode, TRect& Rect, bool& Below,
                          bool& LeftAligned);
 
+// The edit border ring of our style (enabled, normal) in the rectangle,
+// its inside (inset 2) untouched; the rectangle shrinks to that inside.
+void DrawThemedEditEdge(ThxCanvas& Canvas, TRect& Rect);
+
 // The main window keeps its rectangle here; other forms centre on its monitor.
 void SaveMainWindowRect(const TRect& Rect);
 void CenterFormOnMainMonitor(ThxWinControl* Form);

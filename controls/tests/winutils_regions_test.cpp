@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "HX.Screens.h"
+#include "HX.ThemeColors.h"
 #include "HX.WinUtils.VCL.h"
 #include "test_app.h"
 
@@ -244,6 +245,26 @@ TEST_F(RegionsTest, ParentBackgroundWithAndWithoutTheStyle) {
   ThxCanvas canvas(image);
   PaintParentBackground(&loose, canvas, true);  // no parent: nothing painted
   EXPECT_EQ(image.pixel(1, 1), 0xFF000000u);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(RegionsTest, EditEdgeIsTheRingAndTheRectangleShrinksInsideIt) {
+  QImage image(10, 10, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  TRect r(0, 0, 10, 10);
+  {
+    ThxCanvas canvas(image);
+    DrawThemedEditEdge(canvas, r);
+  }
+  EXPECT_EQ(r, TRect(2, 2, 8, 8));
+  const ThxThemeColorItem& item = *ThemeColors().ActiveColorItem();
+  EXPECT_EQ(image.pixel(0, 5), item.EditOuter1Normal);
+  EXPECT_EQ(image.pixel(5, 5), 0xFF000000u);  // the inside stays
 }
 
 }  // namespace
