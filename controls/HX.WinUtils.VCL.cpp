@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QWidget>
 
@@ -243,6 +244,10 @@ void CenterFormOnMonitorOfRect(ThxWinControl* Form, const TRect& Rect) {
   const TRect work = ThxScreens::WorkAreaOf(screens[index < screens.size() ? index : 0]);
   Form->SetBounds(work.Left + (work.Width() - Form->Width()) / 2, work.Top + (work.Height() - Form->Height()) / 2,
                   Form->Width(), Form->Height());
+}
+
+int ButtonTextWidth(const ThxControl* Button, const std::u16string& Caption) {
+  return QFontMetrics(Button->Font().ToQFont()).horizontalAdvance(QString::fromStdU16String(Caption));
 }
 
 void DrawThemedEditEdge(ThxCanvas& Canvas, TRect& Rect) {

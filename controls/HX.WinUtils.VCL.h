@@ -110,6 +110,9 @@ void CenterFormOnMonitorOfRect(ThxWinControl* Form, const TRect& Rect);
 void GetDropDownFormRect(const TRect& Button, int FormWidth, int FormHeight, int Mode, TRect& Rect, bool& Below,
                          bool& LeftAligned);
 
+// Width of a button's caption in the button's font on the screen.
+int ButtonTextWidth(const ThxControl* Button, const std::u16string& Caption);
+
 // The edit border ring of our style (enabled, normal) in the rectangle,
 // its inside (inset 2) untouched; the rectangle shrinks to that inside.
 void DrawThemedEditEdge(ThxCanvas& Canvas, TRect& Rect);

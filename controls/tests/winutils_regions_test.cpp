@@ -269,3 +269,24 @@ TEST_F(RegionsTest, EditEdgeIsTheRingAndTheRectangleShrinksInsideIt) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(RegionsTest, ButtonTextWidthMeasuresInTheButtonsFont) {
+  ThxControl small(nullptr), large(nullptr);
+  TFont font = small.Font();
+  font.Height = -11;
+  small.SetFont(font);
+  font.Height = -22;
+  large.SetFont(font);
+  QImage image(4, 4, QImage::Format_RGB32);
+  ThxCanvas canvas(image);
+  canvas.Font = small.Font();
+  EXPECT_EQ(ButtonTextWidth(&small, u"Apply"), canvas.TextWidth(u"Apply"));
+  EXPECT_GT(ButtonTextWidth(&large, u"Apply"), ButtonTextWidth(&small, u"Apply"));
+  EXPECT_EQ(ButtonTextWidth(&small, u""), 0);
+}
+
+}  // namespace
+}  // namespace zv
