@@ -14,6 +14,11 @@ namespace {
 // still running (it then waits on).
 constexpr uint32_t kRefreshEndWait = 4000;
 
+uint64_t NextDataSerial() {
+  static std::atomic<uint64_t> serial{0};
+  return ++serial;
+}
+
 bool IsPlainName(const std::u16string& name) {
   if (name.empty()) return false;
   for (size_t i = 0; i < name.size(); ++i) {
@@ -88,7 +93,8 @@ int ThxSelectorStates::IndexOf(int64_t RecID) const {
 
 ThxDataSourceData::ThxDataSourceData(ThxDataSourceSelector* Parent, bool UseNodes)
     : ThxDataSourceDataBase(UseNodes, UseNodes ? std::make_unique<ThxSelectorRootNode>() : nullptr),
-      FParent(Parent) {}
+      FParent(Parent),
+      FSerial(NextDataSerial()) {}
 
 ThxDataSourceData::~ThxDataSourceData() {
   if (FParent)
@@ -344,11 +350,11 @@ void ThxDataSourceSelector::GetBookMark(int Index, ThxSelectorBookMark& BookMark
 int ThxDataSourceSelector::FindBookMarkIndex(const ThxSelectorBookMark& M, const ThxDataSourceData* Old,
                                              const ThxDataSourceData& New) {
   if (M.Index == -1) return 1;
-  if (FTempVisibleFor != &New) {
+  if (FTempVisibleFor != New.Serial()) {
     FTempVisibleNodeBucketList.reset();
     FTempVisibleIDIndex.clear();
     FTempSelectionList.reset();
-    FTempVisibleFor = &New;
+    FTempVisibleFor = New.Serial();
   }
   if (New.UseNodes()) {
     const ThxDataSourceData* old = Old ? Old : &New;
@@ -392,7 +398,7 @@ int ThxDataSourceSelector::FindBookMarkIndex(const ThxSelectorBookMark& M, const
 }
 
 void ThxDataSourceSelector::ClearBookMarkCaches() {
-  FTempVisibleFor = nullptr;
+  FTempVisibleFor = 0;
   FTempVisibleNodeBucketList.reset();
   FTempVisibleIDIndex.clear();
   FTempSelectionList.reset();

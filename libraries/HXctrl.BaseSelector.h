@@ -84,6 +84,9 @@ class ThxDataSourceData : public ThxDataSourceDataBase {
   ~ThxDataSourceData() override;
 
   ThxDataSourceSelector* Parent() const { return FParent; }
+  // Unique for the process's life: caches made for one buffer never match
+  // a later buffer at the same address.
+  uint64_t Serial() const { return FSerial; }
   ThxSelectorRootNode* RootNode() const {
     return static_cast<ThxSelectorRootNode*>(ThxDataSourceDataBase::RootNode());
   }
@@ -92,6 +95,7 @@ class ThxDataSourceData : public ThxDataSourceDataBase {
 
  private:
   ThxDataSourceSelector* FParent;
+  uint64_t FSerial;
 };
 
 enum ThxSelectorRefreshOption : uint8_t { sroData = 1, sroCollection = 2, sroSort = 4, sroSearch = 8 };
@@ -285,7 +289,7 @@ class ThxDataSourceSelector : public ThxObject {
   uint64_t FThreadPublished = 0;   // of the last published pass
   std::atomic<int> FDiscardedPasses{0};
   // Bookmark caches, each made for one buffer.
-  const ThxDataSourceData* FTempVisibleFor = nullptr;
+  uint64_t FTempVisibleFor = 0;  // serial of the buffer the caches are for
   std::unique_ptr<ThxBucketList> FTempVisibleNodeBucketList;
   std::unordered_map<int64_t, int> FTempVisibleIDIndex;
   std::optional<std::vector<int64_t>> FTempSelectionList;

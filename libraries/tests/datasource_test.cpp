@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "HX.LogList.h"
@@ -112,6 +113,22 @@ TEST(DataSourceSelector, FlatBookmarksFindTheNearestSurvivingOldItem) {
   ThxSelectorBookMark mark;
   mark.Index = 1;
   EXPECT_EQ(f.source.FindBookMarkIndex(mark, nullptr, *fresh), 1);
+}
+
+TEST(DataSourceSelector, BookmarkCachesNeverServeALaterBufferAtTheSameAddress) {
+  TFlat f;
+  auto old = FlatData(f.source, {10, 20, 30});
+  std::optional<ThxDataSourceData> fresh;  // one storage, so the second buffer has the first one's address
+  fresh.emplace(&f.source, false);
+  fresh->VisibleIDs()->Add(30);
+  ThxSelectorBookMark mark;
+  mark.Index = 2;
+  mark.RowID = 20;
+  EXPECT_EQ(f.source.FindBookMarkIndex(mark, old.get(), *fresh), 1);
+  fresh.reset();
+  fresh.emplace(&f.source, false);
+  for (uint64_t id : {5, 6, 30}) fresh->VisibleIDs()->Add(id);
+  EXPECT_EQ(f.source.FindBookMarkIndex(mark, old.get(), *fresh), 3) << "no cache of the freed buffer is used";
 }
 
 void BuildAxy(ThxSelectorRootNode& root) {
