@@ -556,8 +556,8 @@ void ThxPresentationsRenderer::DeviceLost() {
   {
     std::lock_guard<ThxCriticalSection> guard(FPWLock);
     for (const IhxPaintBufferPtr& r : FPreviewWinList) r->FlushBuffers();
+    if (FAirSend) FAirSend->FlushBuffers();
   }
-  if (FAirSend) FAirSend->FlushBuffers();
   for (ThxShowController* c : FShowControllerList)
     if (auto* p = PaintingOf(c)) p->DeviceLost();
   FTextureBuffer.reset();

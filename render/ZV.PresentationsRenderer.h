@@ -309,7 +309,7 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   IhxTexturePtr FLastFrame;
   bool FEnableAirSend = false;
   bool FAirSendAvailable = false;
-  IhxPaintBufferPtr FAirSend;
+  IhxPaintBufferPtr FAirSend;  // under FPWLock, like the preview windows
   std::atomic<uint64_t> FFramesPainted{0}, FFramesPresented{0}, FLongestPassUS{0};
 };
 
