@@ -12,10 +12,12 @@
 
 namespace zv {
 
-namespace {
+bool ShapeIsDrawingML(const IhxShapePtr& Shape) {
+  return std::dynamic_pointer_cast<IhxShapeDrawingMLSupport>(Shape) != nullptr;
+}
+bool ShapeIsSVG(const IhxShapePtr& Shape) { return std::dynamic_pointer_cast<IhxShapeSVGSupport>(Shape) != nullptr; }
 
-bool IsDrawingML(const IhxShapePtr& Shape) { return std::dynamic_pointer_cast<IhxShapeDrawingMLSupport>(Shape) != nullptr; }
-bool IsSVG(const IhxShapePtr& Shape) { return std::dynamic_pointer_cast<IhxShapeSVGSupport>(Shape) != nullptr; }
+namespace {
 
 TRectF IntersectionOrEmpty(const TRectF& A, const TRectF& B) {
   const TRectF r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
@@ -62,21 +64,21 @@ void PrepareBitmap(ThxBitmap& Bitmap, const TSize& Size) {
 // --- TRenderFactory --------------------------------------------------------
 
 IhxShapeRendererPtr TRenderFactory::NewShapeBitmapRenderer(const IhxShapePtr& Shape, ThxBitmap& Bitmap) {
-  if (IsDrawingML(Shape)) return NewDrawingMLBitmapRenderer(Bitmap);
-  if (IsSVG(Shape)) return NewSVGBitmapRenderer(Bitmap);
+  if (ShapeIsDrawingML(Shape)) return NewDrawingMLBitmapRenderer(Bitmap);
+  if (ShapeIsSVG(Shape)) return NewSVGBitmapRenderer(Bitmap);
   throw Exception("No memory renderer available for this shape.");
 }
 
 IhxShapeRendererPtr TRenderFactory::NewShapeMemRenderer(const IhxShapePtr& Shape) {
-  if (IsDrawingML(Shape)) return NewDrawingMLMemRenderer(1, 1);
-  if (IsSVG(Shape)) return NewSVGMemRenderer(1, 1);
+  if (ShapeIsDrawingML(Shape)) return NewDrawingMLMemRenderer(1, 1);
+  if (ShapeIsSVG(Shape)) return NewSVGMemRenderer(1, 1);
   throw Exception("No memory renderer available for this shape.");
 }
 
 // --- ThxShapeBitmapFactory ---------------------------------------------------
 
 ThxShapeNewPathExtProc ThxShapeBitmapFactory::GetPathExtFactoryProcForShape(const IhxShapePtr& Shape) {
-  return IsDrawingML(Shape) ? NewShapeFMXMLPathExt : nullptr;
+  return ShapeIsDrawingML(Shape) ? NewShapeFMXMLPathExt : nullptr;
 }
 
 void ThxShapeBitmapFactory::GetRenderBounds(const IhxShapePtr& Shape, const TPointF& ShapeOrigin,
@@ -116,7 +118,7 @@ void ThxShapeBitmapFactory::RenderShape(const IhxShapePtr& Shape, ThxBitmap& Bit
                                         const TPointF& InternalOriginAdjustment, bool Mask,
                                         ThxShapeRenderLayers RenderLayers, const IhxShapeTransformerPtr& Transformer,
                                         float Zoom) {
-  if (!IsDrawingML(Shape) && !IsSVG(Shape)) throw Exception("Unsupported shape.");
+  if (!ShapeIsDrawingML(Shape) && !ShapeIsSVG(Shape)) throw Exception("Unsupported shape.");
   IhxShapeRendererPtr renderer = TRenderFactory::NewShapeBitmapRenderer(Shape, Bitmap);
   renderer->SetTransformer(Transformer);
   if (Mask)

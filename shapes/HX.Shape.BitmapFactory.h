@@ -18,6 +18,10 @@
 
 namespace zv {
 
+// Which engine a shape belongs to: DrawingML geometry or an SVG picture.
+bool ShapeIsDrawingML(const IhxShapePtr& Shape);
+bool ShapeIsSVG(const IhxShapePtr& Shape);
+
 // The longest side, in pixels, of a shape bitmap.
 inline constexpr int kShapeBitmapMaxSide = 8100;
 

@@ -12,13 +12,6 @@ namespace zv {
 
 namespace {
 
-bool IsDrawingML(const IhxShapePtr& Shape) {
-  return std::dynamic_pointer_cast<IhxShapeDrawingMLSupport>(Shape) != nullptr;
-}
-bool IsSVG(const IhxShapePtr& Shape) {
-  return std::dynamic_pointer_cast<IhxShapeSVGSupport>(Shape) != nullptr;
-}
-
 // Paints into a window bitmap's 32-bit rows for one scene.
 IhxSVGRenderContextPtr CreateSVGVCLContext(TVCLBitmap& Bitmap) {
   auto data = std::make_shared<ThxBitmapData>();
@@ -43,8 +36,8 @@ void CopyInto(ThxBitmap& Source, TVCLBitmap& Dest) {
 }  // namespace
 
 IhxShapeRendererPtr TRenderFactoryVCL::NewShapeBitmapRenderer(const IhxShapePtr& Shape, TVCLBitmap& Bitmap) {
-  if (IsDrawingML(Shape)) throw Exception("Invalid class typecast");
-  if (IsSVG(Shape))
+  if (ShapeIsDrawingML(Shape)) throw Exception("Invalid class typecast");
+  if (ShapeIsSVG(Shape))
     return ThxSVGShapeBVERender::CreateContext(CreateSVGVCLContext(Bitmap), Bitmap.Width(), Bitmap.Height());
   throw Exception("No memory renderer available for this shape.");
 }
@@ -64,7 +57,7 @@ void ThxShapeBitmapFactoryVCL::RenderShape(const IhxShapePtr& Shape, TVCLBitmap&
                                            const TPointF& InternalOriginAdjustment, bool Mask,
                                            ThxShapeRenderLayers RenderLayers,
                                            const IhxShapeTransformerPtr& Transformer, float Zoom) {
-  if (!IsDrawingML(Shape) && !IsSVG(Shape)) throw Exception("Unsupported shape.");
+  if (!ShapeIsDrawingML(Shape) && !ShapeIsSVG(Shape)) throw Exception("Unsupported shape.");
   std::lock_guard lock(Bitmap.Monitor());
   ThxBitmap picture(Bitmap.Width(), Bitmap.Height());
   if (!picture.IsEmpty()) picture.ClearColor(0);
