@@ -51,16 +51,7 @@ class ThxBothResourcesLock {
   ThxShowResource& FB;
 };
 
-class ThxResourceLock {
- public:
-  explicit ThxResourceLock(ThxShowResource& Resource) : FResource(Resource) { FResource.Lock(); }
-  ~ThxResourceLock() { FResource.UnLock(); }
-  ThxResourceLock(const ThxResourceLock&) = delete;
-  ThxResourceLock& operator=(const ThxResourceLock&) = delete;
-
- private:
-  ThxShowResource& FResource;
-};
+using ThxResourceLock = ThxScopedModelLock<ThxShowResource>;
 
 ThxField& NeedField(ThxDataSet& Row, const std::u16string& Name) {
   ThxField* field = Row.FieldByName(Name);
@@ -132,7 +123,7 @@ std::shared_ptr<ThxShowResourceDataList> ThxShowResource::OwnerDataList() const 
 namespace {
 
 void SetText(ThxShowResource& Resource, std::u16string& Field, const std::u16string& Value) {
-  ThxResourceLock lock(Resource);
+  ThxResourceLock lock(&Resource);
   if (Field == Value) return;
   Field = Value;
   Resource.ResourceHashChanged();
@@ -154,7 +145,7 @@ void ThxShowResource::ResourceHashChanged() { FResourceHashValid = false; }
 void ThxShowResource::DataHashChanged() { FDataHashValid = false; }
 
 uint32_t ThxShowResource::ResourceHash() {
-  ThxResourceLock lock(*this);
+  ThxResourceLock lock(this);
   if (!FResourceHashValid) {
     FResourceHash = kFNV1aOffsetBasis;
     HashResource(FResourceHash);
@@ -164,7 +155,7 @@ uint32_t ThxShowResource::ResourceHash() {
 }
 
 uint32_t ThxShowResource::DataHash() {
-  ThxResourceLock lock(*this);
+  ThxResourceLock lock(this);
   if (!FDataHashValid) {
     FDataHash = kFNV1aOffsetBasis;
     HashData(FDataHash);
@@ -207,7 +198,7 @@ void ThxShowResource::Assign(ThxShowResource* Src) {
 void ThxShowResource::Assign(TzvFileMgr* /*FileMgr*/, const std::vector<ThxDataSet*>& Src, bool MediaData,
                              ThxSQLDB* /*DB*/, const std::u16string& /*MediaPath*/,
                              const std::u16string& /*MediaPathAlt*/) {
-  ThxResourceLock lock(*this);
+  ThxResourceLock lock(this);
   if (Src.empty() || !Src[0]) throw EArgumentOutOfRangeException();
   ThxDataSet& row = *Src[0];
   // Read everything first, so that a missing field changes nothing.
@@ -234,7 +225,7 @@ void ThxShowResource::Assign(TzvFileMgr* /*FileMgr*/, const std::vector<ThxDataS
 
 void ThxShowResource::AssignTo(const std::vector<ThxDataSet*>& Src, bool MediaData, ThxSQLDB* /*DB*/,
                                ThxElementPainter* /*Painter*/) {
-  ThxResourceLock lock(*this);
+  ThxResourceLock lock(this);
   if (Src.empty() || !Src[0]) throw EArgumentOutOfRangeException();
   ThxDataSet& row = *Src[0];
   if (MediaData) {

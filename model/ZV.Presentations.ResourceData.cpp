@@ -15,20 +15,7 @@ namespace zv {
 namespace {
 
 // Holds a list's monitor for a scope; nothing without a list.
-class ThxListLock {
- public:
-  explicit ThxListLock(ThxShowResourceDataList* List) : FList(List) {
-    if (FList) FList->Lock();
-  }
-  ~ThxListLock() {
-    if (FList) FList->UnLock();
-  }
-  ThxListLock(const ThxListLock&) = delete;
-  ThxListLock& operator=(const ThxListLock&) = delete;
-
- private:
-  ThxShowResourceDataList* FList;
-};
+using ThxListLock = ThxScopedModelLock<ThxShowResourceDataList>;
 
 // Lowers Counter by one unless it is 0 already; the value before.
 int DecrementToZero(std::atomic<int>& Counter) {
