@@ -268,6 +268,9 @@ bool TaeSpellEngine::Ignored(const std::u16string& Word) const {
 std::u16string TaeSpellEngine::NextSuspectWord(const TaeSpellTextSource& Source, int32_t& Pos, int32_t& Position) {
   const int32_t length = Source.Length();
   if (Pos < 1) Pos = 1;
+  // The end of the last space-delimited token found not to be an address: the words
+  // inside it are not tested again, which would be quadratic in a long token.
+  int32_t plainTokenEnd = 0;
   while (Pos <= length) {
     const char16_t c = Source.GetChar(Pos);
     if (!IsWordChar(c)) {
@@ -276,7 +279,7 @@ std::u16string TaeSpellEngine::NextSuspectWord(const TaeSpellTextSource& Source,
       continue;
     }
     // Internet and mail addresses are skipped whole.
-    if (Options & soInternet) {
+    if ((Options & soInternet) && Pos >= plainTokenEnd) {
       int32_t s = Pos, e = Pos;
       while (s > 1 && Source.GetChar(s - 1) != 0 && !IsSpace(Source.GetChar(s - 1))) --s;
       while (e <= length && Source.GetChar(e) != 0 && !IsSpace(Source.GetChar(e))) ++e;
@@ -287,6 +290,7 @@ std::u16string TaeSpellEngine::NextSuspectWord(const TaeSpellTextSource& Source,
         Pos = e;
         continue;
       }
+      plainTokenEnd = e;
     }
     const int32_t start = Pos;
     std::u16string word;

@@ -57,6 +57,26 @@ TEST_F(SpellEngine, IgnoreRulesFollowTheOptions) {
   EXPECT_TRUE(Suspects(engine, u"the, the").empty()) << "punctuation between parts a repeated pair";
 }
 
+TEST_F(SpellEngine, ALongTokenIsTestedForAnAddressOnce) {
+  // A token of thousands of hyphenated words with no space: each word is checked, but the
+  // token is scanned for an address once, so the reads stay proportional to the text.
+  std::u16string text;
+  for (int i = 0; i < 2000; ++i) text += u"the-";
+  text += u"teh";
+  int64_t reads = 0;
+  TaeSpellTextSource source{[&] { return static_cast<int32_t>(text.size()); },
+                            [&](int32_t pos) {
+                              ++reads;
+                              return text[static_cast<size_t>(pos) - 1];
+                            }};
+  engine.Options = kSpellOptionsOffered;
+  engine.ResetPass();
+  int32_t pos = 1, position = 0;
+  EXPECT_EQ(engine.NextSuspectWord(source, pos, position), u"teh");
+  EXPECT_EQ(position, 8001);
+  EXPECT_LT(reads, 8 * static_cast<int64_t>(text.size()));
+}
+
 TEST_F(SpellEngine, CustomDictionaryListsSurviveARestart) {
   const std::string file = dir.file("sub/custom.dic");
   {
