@@ -669,10 +669,7 @@ void ThxPresentationsRenderer::SetEnabled(bool Value) {
 
 void ThxPresentationsRenderer::SetWantViewPort(ThxRenderViewPort Value) {
   if (FWantViewPort.exchange(Value) == Value) return;
-  if (OnPaintThread())
-    SetViewPort(Value);
-  else
-    QueueCommand(cmdViewPort, TOmniValue(int64_t(Value)), true);
+  SetViewPort(Value);
 }
 
 void ThxPresentationsRenderer::SetViewPort(ThxRenderViewPort Value) {
