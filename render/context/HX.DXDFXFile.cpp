@@ -86,15 +86,6 @@ class Statement {
   sqlite3_stmt* FStmt = nullptr;
 };
 
-std::string Quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') out += '\'';
-    out += c;
-  }
-  return out + "'";
-}
-
 void Exec(sqlite3* db, const std::string& sql) {
   char* error = nullptr;
   if (SQLite3().sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -114,15 +105,17 @@ void WriteDFXFile(const std::string& FileName, const ThxDFXInfo& Info) {
   Exec(db, DFXSchemaSQL());
   Exec(db, "BEGIN");
   try {
-    char sql[4096];
-    std::snprintf(
-        sql, sizeof sql,
-        "INSERT INTO info (rowid, version, uid, title, fxtype, modified_date, data) values(1, %d, %s, %s, "
-        "%d, %lld, ?)",
-        Info.Version, Quoted(Info.Uid).c_str(), Quoted(Info.Title).c_str(), Info.FxType,
-        static_cast<long long>(Info.ModifiedDate));
-    Statement info(db, sql);
-    SQLite3().sqlite3_bind_blob(*info, 1, Info.Data.data(), int(Info.Data.size()), SQLITE_TRANSIENT);
+    // Texts are bound, not spliced: a title of any length or with quotes
+    // goes in whole.
+    Statement info(db,
+                   "INSERT INTO info (rowid, version, uid, title, fxtype, modified_date, data) values(1, ?, ?, ?, "
+                   "?, ?, ?)");
+    SQLite3().sqlite3_bind_int(*info, 1, Info.Version);
+    SQLite3().sqlite3_bind_text(*info, 2, Info.Uid.c_str(), int(Info.Uid.size()), SQLITE_TRANSIENT);
+    SQLite3().sqlite3_bind_text(*info, 3, Info.Title.c_str(), int(Info.Title.size()), SQLITE_TRANSIENT);
+    SQLite3().sqlite3_bind_int(*info, 4, Info.FxType);
+    SQLite3().sqlite3_bind_int64(*info, 5, Info.ModifiedDate);
+    SQLite3().sqlite3_bind_blob(*info, 6, Info.Data.data(), int(Info.Data.size()), SQLITE_TRANSIENT);
     info.Step();
     for (const ThxDFXParameter& p : Info.Parameters) {
       Statement row(db,

@@ -63,6 +63,24 @@ TEST(DFXFile, MakeStoresTheHeaderTheParametersAndTheProgram) {
   EXPECT_EQ(info.Parameters[2].DefaultValue, "");
 }
 
+TEST(DFXFile, WriteKeepsLongAndQuotedTextsWhole) {
+  test::TempDir dir;
+  ThxDFXInfo written;
+  written.Version = kDFXVersion;
+  written.Uid = "{it's}";
+  written.Title = std::string(5000, 'x') + "'s end";
+  written.FxType = 1;
+  written.ModifiedDate = 42;
+  written.Data = {1, 2, 3};
+  WriteDFXFile(dir.file("long.dfx"), written);
+  ThxDFXInfo read;
+  ASSERT_TRUE(ReadDFXFile(dir.file("long.dfx"), read));
+  EXPECT_EQ(read.Uid, written.Uid);
+  EXPECT_EQ(read.Title, written.Title);
+  EXPECT_EQ(read.ModifiedDate, 42);
+  EXPECT_EQ(read.Data, written.Data);
+}
+
 TEST(DFXFile, AHeaderWithoutUidTitleOrTypeMakesNoFile) {
   const char* sources[] = {
       "/// <title>t</title>\n/// <trantype>3D</trantype>\n",
