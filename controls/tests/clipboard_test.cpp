@@ -92,12 +92,9 @@ TEST_F(ClipboardTest, WithoutARegisteredClipboardCreateRaises) {
 class XClipboard : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (FServer.Display().empty() || std::system("command -v xclip > /dev/null") != 0)
+    if (FServer.Display().empty() || !test::HasCommand("xclip"))
       GTEST_SKIP() << "no Xvfb or xclip";
-    FDisplay.emplace("DISPLAY", FServer.Display());
-    FPlatform.emplace("QT_QPA_PLATFORM", "xcb");
-    FLsan.emplace("LSAN_OPTIONS", "suppressions=" + std::string(std::getenv("ZV_TEST_DATA")) +
-                                      "/lsan-qt-xcb.supp:print_suppressions=0");
+    FEnv.emplace(FServer.Display());
   }
   static std::string Run(const std::string& Command) {
     std::string text;
@@ -109,10 +106,9 @@ class XClipboard : public ::testing::Test {
     }
     return text;
   }
-  static std::string Probe() { return std::string(std::getenv("ZV_BIN_DIR")) + "/zvprobe-controls"; }
   // Starts clip-set serving in the background, waits until it has set the data.
   FILE* StartServing(const std::string& Args) {
-    FILE* out = popen((Probe() + " clip-set " + Args + " --serve 8000 2>&1").c_str(), "r");
+    FILE* out = popen((test::ControlsProbe() + " clip-set " + Args + " --serve 8000 2>&1").c_str(), "r");
     char line[256];
     while (out && std::fgets(line, sizeof line, out))
       if (std::string(line).rfind("set: ", 0) == 0) break;
@@ -128,7 +124,7 @@ class XClipboard : public ::testing::Test {
   }
 
   test::XvfbServer FServer;
-  std::optional<test::ScopedEnv> FDisplay, FPlatform, FLsan;
+  std::optional<test::XcbProbeEnv> FEnv;
 };
 
 TEST_F(XClipboard, UnicodeTextIsReadByXclip) {
@@ -149,7 +145,7 @@ TEST_F(XClipboard, TwoSetsInOneSessionOfferBothTypes) {
 TEST_F(XClipboard, RtfPutByXclipComesBack) {
   // xclip serves in the background until the server ends.
   Run("printf '{\\\\rtf1 caf\\351}' | xclip -selection clipboard -t text/rtf -i > /dev/null 2>&1");
-  std::string got = Run(Probe() + " clip-get rtf");
+  std::string got = Run(test::ControlsProbe() + " clip-get rtf");
   EXPECT_NE(got.find("valid: true\ntext: {\\rtf1 caf\xc3\xa9}\n"), std::string::npos) << got;
 }
 

@@ -208,13 +208,9 @@ TEST_F(DragDropTest, InsertLineAndHighlightInTheThemeColours) {
 // Two probe windows on the test's own X server; xdotool drags from one to the other.
 TEST(XDragDrop, ADragBetweenTwoWindowsKnowsItsOwnSource) {
   test::XvfbServer x;
-  if (x.Display().empty() || std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no Xvfb or xdotool";
-  test::ScopedEnv display("DISPLAY", x.Display());
-  test::ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
-  test::ScopedEnv lsan("LSAN_OPTIONS", "suppressions=" + std::string(std::getenv("ZV_TEST_DATA")) +
-                                           "/lsan-qt-xcb.supp:print_suppressions=0");
-  const std::string probe = std::string(std::getenv("ZV_BIN_DIR")) + "/zvprobe-controls";
-  FILE* out = popen((probe + " drag --id 987654321 --timeout 8000 2>&1").c_str(), "r");
+  if (x.Display().empty() || !test::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
+  test::XcbProbeEnv env(x.Display());
+  FILE* out = popen((test::ControlsProbe() + " drag --id 987654321 --timeout 8000 2>&1").c_str(), "r");
   ASSERT_TRUE(out);
   std::string text;
   char line[256];

@@ -14,15 +14,9 @@ namespace {
 // has the focus, types with xdotool and answers what the probe printed.
 std::string TypeIntoProbe(const std::string& display, const std::string& keys, int count,
                           const std::string& command_name = "keys", const std::string& extra = "") {
-  test::ScopedEnv d("DISPLAY", display);
-  test::ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
-  // Sanitizer builds: the D-Bus library Qt's X platform loads keeps one
-  // allocation to the end; it is not ours.
-  test::ScopedEnv lsan("LSAN_OPTIONS", "suppressions=" + std::string(std::getenv("ZV_TEST_DATA")) +
-                                           "/lsan-qt-xcb.supp:print_suppressions=0");
-  std::string probe = std::string(std::getenv("ZV_BIN_DIR")) + "/zvprobe-controls";
-  std::string command =
-      probe + " " + command_name + " --count " + std::to_string(count) + " --timeout 8000 " + extra + " 2>&1";
+  test::XcbProbeEnv env(display);
+  std::string command = test::ControlsProbe() + " " + command_name + " --count " + std::to_string(count) +
+                        " --timeout 8000 " + extra + " 2>&1";
   FILE* out = popen(command.c_str(), "r");
   if (!out) return "popen failed";
   std::string text;
@@ -43,7 +37,7 @@ std::string TypeIntoProbe(const std::string& display, const std::string& keys, i
 
 TEST(ControlsKeys, CtrlShiftBArrivesAsVirtualKey66) {
   test::XvfbServer x;
-  if (x.Display().empty() || std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no Xvfb or xdotool";
+  if (x.Display().empty() || !test::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
   std::string out = TypeIntoProbe(x.Display(), "ctrl+shift+b", 1);
   EXPECT_NE(out.find("vk: 66\nshift: Ctrl+Shift\n"), std::string::npos) << out;
   EXPECT_NE(out.find("exit: 0"), std::string::npos) << out;
@@ -51,7 +45,7 @@ TEST(ControlsKeys, CtrlShiftBArrivesAsVirtualKey66) {
 
 TEST(ControlsKeys, PlainAndNamedKeys) {
   test::XvfbServer x;
-  if (x.Display().empty() || std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no Xvfb or xdotool";
+  if (x.Display().empty() || !test::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
   std::string out = TypeIntoProbe(x.Display(), "a F5 Return alt+Left KP_Add", 5);
   for (const char* want : {"vk: 65\nshift: none\n", "vk: 116\nshift: none\n", "vk: 13\nshift: none\n",
                            "vk: 37\nshift: Alt\n", "vk: 107\nshift: none\n"})
@@ -60,7 +54,7 @@ TEST(ControlsKeys, PlainAndNamedKeys) {
 
 TEST(ControlsKeys, TabWalksTheTabStops) {
   test::XvfbServer x;
-  if (x.Display().empty() || std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no Xvfb or xdotool";
+  if (x.Display().empty() || !test::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
   std::string out = TypeIntoProbe(x.Display(), "Tab Tab shift+Tab", 3, "focus");
   EXPECT_NE(out.find("focus: a\nready: "), std::string::npos) << out;
   std::string order;

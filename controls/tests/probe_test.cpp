@@ -61,7 +61,7 @@ namespace {
 TEST(ControlsProbe, LayoutMatchesTheGoldenBoundsAndPictures) {
   test::EnsureApp();
   test::TempDir dir;
-  const std::string data = std::string(std::getenv("ZV_TEST_DATA")) + "/layout/";
+  const std::string data = test::TestData("layout/");
   for (const char* name : {"dock", "margins"}) {
     std::string png = dir.file(std::string(name) + ".png");
     auto r = test::RunProbe("zvprobe-controls", {"layout", data + name + ".json", "--paint", png});

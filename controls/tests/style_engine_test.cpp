@@ -28,7 +28,7 @@ class StyleEngineTest : public ::testing::Test {
 // The element pictures were made on our stack by the probe; each line of
 // cases.txt is ELEMENT STATE THEME WxH, the golden named after the first three.
 TEST_F(StyleEngineTest, ElementsMatchTheGoldenPictures) {
-  const std::string data = std::string(std::getenv("ZV_TEST_DATA")) + "/style/";
+  const std::string data = test::TestData("style/");
   std::ifstream cases(data + "cases.txt");
   ASSERT_TRUE(cases) << data;
   test::TempDir dir;

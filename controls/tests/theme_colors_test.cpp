@@ -47,7 +47,7 @@ TEST(ThemeColors, AddingAnItemOfTheSameKindReplacesItInPlace) {
 }
 
 TEST(ThemeColors, TheTablesEqualTheGoldenFiles) {
-  const std::string data = std::string(std::getenv("ZV_TEST_DATA")) + "/theme/";
+  const std::string data = test::TestData("theme/");
   for (const char* name : {"light", "dark"}) {
     auto r = test::RunProbe("zvprobe-controls", {"theme", name});
     ASSERT_EQ(r.exit_code, 0) << r.err;

@@ -10,9 +10,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+
+#include "zv_test_support.h"
 
 extern char** environ;
 
@@ -67,5 +70,26 @@ class XvfbServer {
   pid_t FPid = 0;
   std::string FDisplay;
 };
+
+// Whether a program (xdotool, xclip) is on the PATH.
+inline bool HasCommand(const std::string& Name) {
+  return std::system(("command -v " + Name + " > /dev/null").c_str()) == 0;
+}
+
+// The environment of a probe run on the test's own X server. Sanitizer
+// builds: the D-Bus library Qt's X platform loads keeps one allocation to
+// the end; it is not ours.
+class XcbProbeEnv {
+ public:
+  explicit XcbProbeEnv(const std::string& Display)
+      : FDisplay("DISPLAY", Display),
+        FPlatform("QT_QPA_PLATFORM", "xcb"),
+        FLsan("LSAN_OPTIONS", "suppressions=" + TestData("lsan-qt-xcb.supp") + ":print_suppressions=0") {}
+
+ private:
+  ScopedEnv FDisplay, FPlatform, FLsan;
+};
+
+inline std::string ControlsProbe() { return BinDir() + "/zvprobe-controls"; }
 
 }  // namespace zv::test
