@@ -450,27 +450,15 @@ class TWordKeyWriter {
 }  // namespace
 
 void AddWordKey(ThxSQLBase& DB, const TaeSortedStringList& Words, int64_t LinkID) {
-  auto* sqlite = dynamic_cast<ThxSQLiteDB*>(&DB);
-  if (!sqlite) {
-    for (const auto& item : Words.Items()) {
-      const int64_t word_id = GetOrAddRowID(DB, u"word_list", u"word", item.Text);
-      const int64_t bits = item.Data & 0xFF;
-      const int changed = DB.ExecSQL(
-          FormatSQL(u"UPDATE word_key SET field_flag=field_flag|%d WHERE link_id=%d AND word_list_id=%d", bits,
-                    LinkID, word_id));
-      if (changed == 0)
-        DB.ExecSQL(FormatSQL(u"INSERT INTO word_key (link_id, word_list_id, field_flag) VALUES (%d, %d, %d)",
-                             LinkID, word_id, bits));
-    }
-    return;
-  }
   if (Words.Empty()) return;
+  // Every database of the system is an SQLite file.
+  auto& sqlite = dynamic_cast<ThxSQLiteDB&>(DB);
   // The batch is one transaction of its own unless the caller has one open;
   // the caller's counts every write towards its automatic commits.
   const bool own = DB.TransactionLevel() == 0;
   if (own) DB.BeginTransaction();
   try {
-    TWordKeyWriter writer(*sqlite);
+    TWordKeyWriter writer(sqlite);
     for (const auto& item : Words.Items()) writer.Add(item.Text, item.Data & 0xFF, LinkID);
   } catch (...) {
     if (own) DB.Rollback();
