@@ -272,7 +272,7 @@ bool ReadTransitionSourceHeader(const std::string& Source, ThxDFXInfo& Info) {
     if (rest.rfind("uniform ", 0) == 0) rest = Trimmed(rest.substr(8));
     static const std::pair<const char*, int32_t> kTypes[] = {
         {"bool ", dxftBool}, {"int ", dxftInt}, {"string ", dxftStr}, {"float ", dxftFloat}};
-    bool declared = false;
+    // A line that declares nothing drops the parameter.
     for (const auto& [word, type] : kTypes) {
       if (rest.rfind(word, 0) != 0) continue;
       std::string name = Trimmed(rest.substr(std::strlen(word)));
@@ -282,10 +282,8 @@ bool ReadTransitionSourceHeader(const std::string& Source, ThxDFXInfo& Info) {
         current.FieldType = type;
         Info.Parameters.push_back(current);
       }
-      declared = true;
       break;
     }
-    (void)declared;  // a line that declares nothing drops the parameter
     current = {};
     pending = false;
   }
