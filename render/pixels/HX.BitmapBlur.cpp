@@ -28,69 +28,32 @@ const TBlurTables& Tables() {
   return tables;
 }
 
-// One pass of the stack blur over `count` values `step` bytes apart, starting
-// at `p`. `stack` has room for 2r + 1 values.
-void BlurLine(uint8_t* p, int count, intptr_t step, int r, uint32_t mul, int shift,
-              std::vector<uint8_t>& stack) {
+// One pass of the stack blur along `n` neighbouring lines at once: value i
+// of line c is at base + i * step + c * across, `count` values a line. The
+// lines advance together, value by value, so for the pass down the columns
+// memory is read along its rows. `sums` has room for 3n values, `stack` for
+// (2r + 1) n.
+void BlurLines(uint8_t* base, int count, intptr_t step, int n, intptr_t across, int r, uint32_t mul, int shift,
+               std::vector<uint64_t>& sums, std::vector<uint8_t>& stack) {
   const int div = 2 * r + 1;
   const int last = count - 1;
-  uint64_t sum = 0, inSum = 0, outSum = 0;
-  const uint8_t first = p[0];
-  for (int i = 0; i <= r; ++i) {
-    stack[i] = first;
-    sum += uint64_t(first) * (i + 1);
-    outSum += first;
-  }
-  for (int i = 1; i <= r; ++i) {
-    const uint8_t v = p[std::min(i, last) * step];
-    stack[i + r] = v;
-    sum += uint64_t(v) * (r + 1 - i);
-    inSum += v;
-  }
-  int sp = r;
-  int xp = std::min(r, last);
-  for (int x = 0; x < count; ++x) {
-    p[x * step] = uint8_t((sum * mul) >> shift);
-    sum -= outSum;
-    int start = sp + div - r;
-    if (start >= div) start -= div;
-    outSum -= stack[start];
-    if (xp < last) ++xp;
-    const uint8_t v = p[xp * step];
-    stack[start] = v;
-    inSum += v;
-    sum += inSum;
-    if (++sp >= div) sp = 0;
-    outSum += stack[sp];
-    inSum -= stack[sp];
-  }
-}
-
-// The pass of BlurLine down `n` neighbouring columns from `x0` at once, row
-// by row, so memory is read along its lines; each column's sums and stack
-// go through exactly the steps BlurLine takes, so the results are the same.
-void BlurColumns(const ThxBitmapData& data, int offset, int x0, int n, int r, uint32_t mul, int shift,
-                 std::vector<uint64_t>& sums, std::vector<uint8_t>& stack) {
-  const int div = 2 * r + 1;
-  const int last = data.Height - 1;
-  const intptr_t bpp = data.BytesPerPixel;
   uint64_t* sum = sums.data();
   uint64_t* inSum = sum + n;
   uint64_t* outSum = inSum + n;
   std::fill(sums.begin(), sums.begin() + 3 * n, 0);
-  auto row = [&](int y) { return data.LineAddress(y) + intptr_t(x0) * bpp + offset; };
-  const uint8_t* first = row(0);
+  auto at = [&](int i) { return base + intptr_t(i) * step; };
+  const uint8_t* first = at(0);
   for (int i = 0; i <= r; ++i)
     for (int c = 0; c < n; ++c) {
-      const uint8_t v = first[c * bpp];
+      const uint8_t v = first[c * across];
       stack[size_t(i) * n + c] = v;
       sum[c] += uint64_t(v) * (i + 1);
       outSum[c] += v;
     }
   for (int i = 1; i <= r; ++i) {
-    const uint8_t* line = row(std::min(i, last));
+    const uint8_t* line = at(std::min(i, last));
     for (int c = 0; c < n; ++c) {
-      const uint8_t v = line[c * bpp];
+      const uint8_t v = line[c * across];
       stack[size_t(i + r) * n + c] = v;
       sum[c] += uint64_t(v) * (r + 1 - i);
       inSum[c] += v;
@@ -98,18 +61,18 @@ void BlurColumns(const ThxBitmapData& data, int offset, int x0, int n, int r, ui
   }
   int sp = r;
   int xp = std::min(r, last);
-  for (int y = 0; y <= last; ++y) {
-    uint8_t* out = row(y);
+  for (int i = 0; i <= last; ++i) {
+    uint8_t* out = at(i);
     int start = sp + div - r;
     if (start >= div) start -= div;
     if (xp < last) ++xp;
-    const uint8_t* in = row(xp);
+    const uint8_t* in = at(xp);
     uint8_t* slot = stack.data() + size_t(start) * n;
     for (int c = 0; c < n; ++c) {
-      out[c * bpp] = uint8_t((sum[c] * mul) >> shift);
+      out[c * across] = uint8_t((sum[c] * mul) >> shift);
       sum[c] -= outSum[c];
       outSum[c] -= slot[c];
-      const uint8_t v = in[c * bpp];
+      const uint8_t v = in[c * across];
       slot[c] = v;
       inSum[c] += v;
       sum[c] += inSum[c];
@@ -128,15 +91,17 @@ void BlurChannel(const ThxBitmapData& data, int offset, int radius) {
   const int r = std::min(radius, kMaxRadius);
   const uint32_t mul = Tables().mul[r];
   const int shift = Tables().shift[r];
-  std::vector<uint8_t> stack(size_t(2 * r + 1));
   const int bpp = data.BytesPerPixel;
-  for (int y = 0; y < data.Height; ++y)
-    BlurLine(data.LineAddress(y) + offset, data.Width, bpp, r, mul, shift, stack);
-  constexpr int kColumns = 64;
-  std::vector<uint64_t> sums(3 * kColumns);
-  std::vector<uint8_t> stacks(size_t(2 * r + 1) * kColumns);
-  for (int x = 0; x < data.Width; x += kColumns)
-    BlurColumns(data, offset, x, std::min(kColumns, data.Width - x), r, mul, shift, sums, stacks);
+  // Blocks of lines blurred together: rows first, then columns.
+  constexpr int kLines = 64;
+  std::vector<uint64_t> sums(3 * kLines);
+  std::vector<uint8_t> stack(size_t(2 * r + 1) * kLines);
+  for (int y = 0; y < data.Height; y += kLines)
+    BlurLines(data.LineAddress(y) + offset, data.Width, bpp, std::min(kLines, data.Height - y), data.Pitch, r, mul,
+              shift, sums, stack);
+  for (int x = 0; x < data.Width; x += kLines)
+    BlurLines(data.Data + intptr_t(x) * bpp + offset, data.Height, data.Pitch, std::min(kLines, data.Width - x), bpp,
+              r, mul, shift, sums, stack);
 }
 
 }  // namespace

@@ -221,12 +221,13 @@ std::vector<uint8_t> ReferenceBlur(std::vector<uint8_t> v, int w, int h, int r) 
   return v;
 }
 
-TEST(StackBlur, GreyBlurEqualsItsDefinitionOverBlocksOfColumns) {
+TEST(StackBlur, GreyBlurEqualsItsDefinitionOverBlocksOfLines) {
   struct TCase {
     int w, h, r;
   };
-  // Widths around the 64-column blocks, heights shorter than the radius.
-  const TCase cases[] = {{1, 9, 3}, {63, 5, 2}, {64, 7, 5}, {65, 3, 4}, {130, 40, 9}, {200, 2, 20}};
+  // Widths and heights around the blocks of 64 lines, sides shorter than the radius.
+  const TCase cases[] = {{1, 9, 3},  {63, 5, 2}, {64, 7, 5},  {65, 3, 4},   {130, 40, 9},
+                         {200, 2, 20}, {3, 65, 4}, {9, 130, 7}, {70, 129, 2}, {2, 64, 30}};
   uint32_t seed = 12345;
   for (const TCase& c : cases) {
     TPixels grey(c.w, c.h, TPixelFormat::L, c.w % 2 == 1, 3);
