@@ -89,18 +89,6 @@ void MaxFillStyleOfPaths(pugi::xml_node Node, ThxShapePaintFillStyle& Max) {
   }
 }
 
-void MapXY(const TMatrix& M, float& X, float& Y) {
-  const TPointF p = TPointF(X, Y) * M;
-  X = p.X;
-  Y = p.Y;
-}
-
-void ScaleXY(const TMatrix& M, float& X, float& Y) {
-  const TPointF s = MatrixScale(M);
-  X *= s.X;
-  Y *= s.Y;
-}
-
 }  // namespace
 
 ThxShapePaintFillStyle GetMaxPathFillStyle(const IhxShapeDrawingMLPtr& DrawingML) {
@@ -120,16 +108,16 @@ TaeDrawingMLShapeFMXTransformMatrix::TaeDrawingMLShapeFMXTransformMatrix(const T
       FDistance(MatrixWithoutTranslation(Matrix)),
       FDistanceInverse(MatrixInverse(FDistance)) {}
 
-void TaeDrawingMLShapeFMXTransformMatrix::TransformPointToDevice(float& X, float& Y) { MapXY(FMatrix, X, Y); }
+void TaeDrawingMLShapeFMXTransformMatrix::TransformPointToDevice(float& X, float& Y) { MatrixMapXY(FMatrix, X, Y); }
 void TaeDrawingMLShapeFMXTransformMatrix::TransformPointToDevice(TPointF& Point) { Point = Point * FMatrix; }
-void TaeDrawingMLShapeFMXTransformMatrix::TransformPointToShape(float& X, float& Y) { MapXY(FMatrixInverse, X, Y); }
+void TaeDrawingMLShapeFMXTransformMatrix::TransformPointToShape(float& X, float& Y) { MatrixMapXY(FMatrixInverse, X, Y); }
 void TaeDrawingMLShapeFMXTransformMatrix::TransformPointToShape(TPointF& Point) { Point = Point * FMatrixInverse; }
-void TaeDrawingMLShapeFMXTransformMatrix::TransformDistanceToDevice(float& X, float& Y) { MapXY(FDistance, X, Y); }
+void TaeDrawingMLShapeFMXTransformMatrix::TransformDistanceToDevice(float& X, float& Y) { MatrixMapXY(FDistance, X, Y); }
 void TaeDrawingMLShapeFMXTransformMatrix::TransformDistanceToShape(float& X, float& Y) {
-  MapXY(FDistanceInverse, X, Y);
+  MatrixMapXY(FDistanceInverse, X, Y);
 }
-void TaeDrawingMLShapeFMXTransformMatrix::TransformSizeToDevice(float& X, float& Y) { ScaleXY(FMatrix, X, Y); }
-void TaeDrawingMLShapeFMXTransformMatrix::TransformSizeToShape(float& X, float& Y) { ScaleXY(FMatrixInverse, X, Y); }
+void TaeDrawingMLShapeFMXTransformMatrix::TransformSizeToDevice(float& X, float& Y) { MatrixScaleXY(FMatrix, X, Y); }
+void TaeDrawingMLShapeFMXTransformMatrix::TransformSizeToShape(float& X, float& Y) { MatrixScaleXY(FMatrixInverse, X, Y); }
 
 // --- ThxDrawingMLShapeFMXRender: construction ----------------------------
 

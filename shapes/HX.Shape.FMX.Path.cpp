@@ -178,6 +178,18 @@ TPointF MatrixScale(const TMatrix& M) {
   return {Distance(o, TPointF(1, 0) * M), Distance(o, TPointF(0, 1) * M)};
 }
 
+void MatrixMapXY(const TMatrix& M, float& X, float& Y) {
+  const TPointF p = TPointF(X, Y) * M;
+  X = p.X;
+  Y = p.Y;
+}
+
+void MatrixScaleXY(const TMatrix& M, float& X, float& Y) {
+  const TPointF s = MatrixScale(M);
+  X *= s.X;
+  Y *= s.Y;
+}
+
 bool MatrixEqualsIdentity(const TMatrix& M) {
   const TMatrix identity;
   for (int i = 0; i < 3; ++i)

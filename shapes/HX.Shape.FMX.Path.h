@@ -78,6 +78,10 @@ TMatrix MatrixInverse(const TMatrix& M);
 TMatrix MatrixWithoutTranslation(const TMatrix& M);
 // (|(1,0)M - (0,0)M|, |(0,1)M - (0,0)M|).
 TPointF MatrixScale(const TMatrix& M);
+// (X, Y) mapped through M, in place.
+void MatrixMapXY(const TMatrix& M, float& X, float& Y);
+// (X, Y) multiplied by the scale of M, in place.
+void MatrixScaleXY(const TMatrix& M, float& X, float& Y);
 // Every element equal within 1E-5.
 bool MatrixEqualsIdentity(const TMatrix& M);
 

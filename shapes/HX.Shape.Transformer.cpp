@@ -59,18 +59,12 @@ ThxShapeTransformer::~ThxShapeTransformer() {
 
 // ---- conversions ----------------------------------------------------------
 
-void ThxShapeTransformer::TransformPointToDevice(float& X, float& Y) {
-  const TPointF p = TPointF(X, Y) * FMatrix_ShapeToDevice;
-  X = p.X;
-  Y = p.Y;
-}
+void ThxShapeTransformer::TransformPointToDevice(float& X, float& Y) { MatrixMapXY(FMatrix_ShapeToDevice, X, Y); }
 
 void ThxShapeTransformer::TransformPointToDevice(TPointF& Point) { Point = Point * FMatrix_ShapeToDevice; }
 
 void ThxShapeTransformer::TransformPointToShape(float& X, float& Y) {
-  const TPointF p = TPointF(X, Y) * MatrixInverse(FMatrix_ShapeToDevice);
-  X = p.X;
-  Y = p.Y;
+  MatrixMapXY(MatrixInverse(FMatrix_ShapeToDevice), X, Y);
 }
 
 void ThxShapeTransformer::TransformPointToShape(TPointF& Point) {
@@ -78,34 +72,20 @@ void ThxShapeTransformer::TransformPointToShape(TPointF& Point) {
 }
 
 void ThxShapeTransformer::TransformDistanceToDevice(float& X, float& Y) {
-  const TPointF p = TPointF(X, Y) * MatrixWithoutTranslation(FMatrix_ShapeToDevice);
-  X = p.X;
-  Y = p.Y;
+  MatrixMapXY(MatrixWithoutTranslation(FMatrix_ShapeToDevice), X, Y);
 }
 
 void ThxShapeTransformer::TransformDistanceToShape(float& X, float& Y) {
-  const TPointF p = TPointF(X, Y) * MatrixInverse(MatrixWithoutTranslation(FMatrix_ShapeToDevice));
-  X = p.X;
-  Y = p.Y;
+  MatrixMapXY(MatrixInverse(MatrixWithoutTranslation(FMatrix_ShapeToDevice)), X, Y);
 }
 
-void ThxShapeTransformer::TransformSizeToDevice(float& X, float& Y) {
-  const TPointF scale = MatrixScale(FMatrix_ShapeToDevice);
-  X *= scale.X;
-  Y *= scale.Y;
-}
+void ThxShapeTransformer::TransformSizeToDevice(float& X, float& Y) { MatrixScaleXY(FMatrix_ShapeToDevice, X, Y); }
 
 void ThxShapeTransformer::TransformSizeToShape(float& X, float& Y) {
-  const TPointF scale = MatrixScale(MatrixInverse(FMatrix_ShapeToDevice));
-  X *= scale.X;
-  Y *= scale.Y;
+  MatrixScaleXY(MatrixInverse(FMatrix_ShapeToDevice), X, Y);
 }
 
-void ThxShapeTransformer::TransformPointToShapeUser(float& X, float& Y) {
-  const TPointF p = TPointF(X, Y) * FMatrix_DeviceToUser;
-  X = p.X;
-  Y = p.Y;
-}
+void ThxShapeTransformer::TransformPointToShapeUser(float& X, float& Y) { MatrixMapXY(FMatrix_DeviceToUser, X, Y); }
 
 // ---- state ----------------------------------------------------------------
 
