@@ -137,18 +137,29 @@ IhxDPIHelperPtr ThxDPIHelper::Clone() const {
 
 void ThxDPIHelper::Assign(const IhxDPIHelper& source) {
   if (&source == this) return;
-  Guard guard(FLock);
+  // The source's values are read together under its lock, then applied under
+  // this one: the two locks are never held at once, so two helpers assigned
+  // to each other from two threads cannot wait on each other.
   source.Lock();
+  int32_t dpi = 0;
+  TRect outputSize;
+  ThxHelperSizeMethod sizeMethod{};
+  bool hinting = false;
   try {
-    SetDPI(source.GetDPI());
-    SetOutputSize(source.GetOutputSize());
-    SetSizeMethod(source.GetSizeMethod());
-    SetHinting(source.GetHinting());
+    dpi = source.GetDPI();
+    outputSize = source.GetOutputSize();
+    sizeMethod = source.GetSizeMethod();
+    hinting = source.GetHinting();
   } catch (...) {
     source.Unlock();
     throw;
   }
   source.Unlock();
+  Guard guard(FLock);
+  SetDPI(dpi);
+  SetOutputSize(outputSize);
+  SetSizeMethod(sizeMethod);
+  SetHinting(hinting);
 }
 
 double ThxDPIHelper::FontValueToHeight(double fontSize, double fontPercent) const {
@@ -173,13 +184,21 @@ int32_t ThxDPIHelper::FontValueToSizeInt(double fontSize, double fontPercent) co
   return static_cast<int32_t>(Round(FontValueToSize(fontSize, fontPercent)));
 }
 
-double ThxDPIHelper::PercentToPoint(double percent) const { return PercentToPoint(GetOutputSize(), percent); }
+double ThxDPIHelper::PercentToPoint(double percent) const {
+  // The size and the DPI read under one hold, so that they belong together.
+  Guard guard(FLock);
+  return PercentToPoint(FOutputSize, percent);
+}
 
 double ThxDPIHelper::PercentToPoint(const TRect& rect, double percent) const {
   return rect.Height() * percent * 72.0 / GetDPI();
 }
 
-double ThxDPIHelper::PointToPercent(double point) const { return PointToPercent(GetOutputSize(), point); }
+double ThxDPIHelper::PointToPercent(double point) const {
+  // The size and the DPI read under one hold, so that they belong together.
+  Guard guard(FLock);
+  return PointToPercent(FOutputSize, point);
+}
 
 double ThxDPIHelper::PointToPercent(const TRect& rect, double point) const {
   return point / rect.Height() * GetDPI() / 72.0;
