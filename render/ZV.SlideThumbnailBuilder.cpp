@@ -59,12 +59,6 @@ class ThxThumbThread : public IhxThumbThread {
     if (FThreadLoopProc && !FAbort->load()) FThreadLoopProc->UnPauseThread();
   }
 
-  uint32_t ThreadID() const { return FThreadLoopProc ? FThreadLoopProc->ThreadID() : 0; }
-  bool IsCurrentThread() const {
-    return FThreadLoopProc && FThreadLoopProc->Started() &&
-           FThreadLoopProc->ThreadID() == ThxThread::CurrentThreadID();
-  }
-
  private:
   void SignalAbort() {
     FThreadLoopProc->SetAbortThread(true);
@@ -76,6 +70,10 @@ class ThxThumbThread : public IhxThumbThread {
   std::shared_ptr<std::atomic<bool>> FAbort;
   std::function<void()> FWakeLock;
 };
+
+// The handle whose pass runs on this thread, and that pass's abort flag.
+thread_local ThxSlideThumbnailBuilderHandle* tPassHandle = nullptr;
+thread_local const std::atomic<bool>* tPassAbort = nullptr;
 
 bool SameBuildTarget(const ThxSlideThumbnailInfo& a, const ThxSlideThumbnailInfo& b) {
   return a.PresentationUID == b.PresentationUID && a.PresentationRevUID == b.PresentationRevUID &&
@@ -211,31 +209,59 @@ void ThxSlideThumbnailBuilderHandle::Lock() { FOwner->Lock(); }
 void ThxSlideThumbnailBuilderHandle::UnLock() { FOwner->UnLock(); }
 
 bool ThxSlideThumbnailBuilderHandle::TryLock() {
-  auto* thread = static_cast<ThxThumbThread*>(FThumbThread.get());
-  if (!thread || !thread->IsCurrentThread()) {
+  if (tPassHandle != this) {
     FOwner->Lock();
     return true;
   }
-  return FOwner->AcquireLock(true, FAbortEvent.get());
+  return FOwner->AcquireLock(true, tPassAbort);
 }
 
-bool ThxSlideThumbnailBuilderHandle::Aborted() const { return !FAbortEvent || FAbortEvent->load(); }
+bool ThxSlideThumbnailBuilderHandle::Aborted() const {
+  // A pass reads its own thread's flag; the members belong to the main thread.
+  if (tPassHandle == this) return tPassAbort->load();
+  return !FAbortEvent || FAbortEvent->load();
+}
 
+// The thread and its flag are changed under the builder lock (when there is
+// a builder), under which the other handles' threads read them; a pass never
+// reads them but gets its own.
 void ThxSlideThumbnailBuilderHandle::StartThread() {
-  FAbortEvent = std::make_shared<std::atomic<bool>>(false);
+  auto abort = std::make_shared<std::atomic<bool>>(false);
   ThxSlideThumbnailBuilder* owner = FOwner;
-  auto thread = std::make_shared<ThxThumbThread>([this] { ThreadLoop(); }, FAbortEvent,
-                                                 [owner] { owner->NotifyLockWaiters(); });
-  FThumbThread = thread;
-  FThreadContext = thread->ThreadID();
+  auto thread = std::make_shared<ThxThumbThread>([this, abort] { RunPass(abort); }, abort,
+                                                 [owner] {
+                                                   if (owner) owner->NotifyLockWaiters();
+                                                 });
+  if (FOwner) FOwner->Lock();
+  FThumbThread = std::move(thread);
+  FAbortEvent = std::move(abort);
+  if (FOwner) FOwner->UnLock();
 }
 
 void ThxSlideThumbnailBuilderHandle::StopThread() {
-  std::shared_ptr<IhxThumbThread> thread = std::move(FThumbThread);
+  std::shared_ptr<IhxThumbThread> thread;
+  if (FOwner) FOwner->Lock();
+  thread = std::move(FThumbThread);
   FThumbThread.reset();
   FThreadContext = 0;
+  if (FOwner) FOwner->UnLock();
+  // Aborts, wakes a pass waiting for the builder lock, and waits for the end.
   if (thread) thread->Disconnect();
-  FAbortEvent.reset();
+}
+
+void ThxSlideThumbnailBuilderHandle::RunPass(const std::shared_ptr<std::atomic<bool>>& Abort) {
+  struct TPass {
+    TPass(ThxSlideThumbnailBuilderHandle* h, const std::atomic<bool>* a) {
+      tPassHandle = h;
+      tPassAbort = a;
+    }
+    ~TPass() {
+      tPassHandle = nullptr;
+      tPassAbort = nullptr;
+    }
+  } pass(this, Abort.get());
+  FThreadContext = ThxThread::CurrentThreadID();
+  ThreadLoop(*Abort);
 }
 
 ThxSlideThumbnailInfoPtr ThxSlideThumbnailBuilderHandle::CreateThumbnailInfo(ThxPresentation& Presentation,
@@ -468,10 +494,8 @@ void ThxSlideThumbnailBuilderHandle::QueueOnChange() {
   });
 }
 
-void ThxSlideThumbnailBuilderHandle::ThreadLoop() {
-  const std::shared_ptr<IhxThumbThread> thread = FThumbThread;
-  const std::shared_ptr<std::atomic<bool>> abort = FAbortEvent;
-  if (!thread || !abort) return;
+void ThxSlideThumbnailBuilderHandle::ThreadLoop(const std::atomic<bool>& Abort) {
+  const std::atomic<bool>* abort = &Abort;
   DrainSaveQueue();
   if (!PickNextWanted()) return;
   for (;;) {

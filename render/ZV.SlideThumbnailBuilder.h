@@ -191,7 +191,8 @@ class ThxSlideThumbnailBuilderHandle {
 
   void StartThread();
   void StopThread();
-  void ThreadLoop();
+  void RunPass(const std::shared_ptr<std::atomic<bool>>& Abort);
+  void ThreadLoop(const std::atomic<bool>& Abort);
   void DrainSaveQueue();
   bool PickNextWanted();
   bool IsBuildingElsewhere(const ThxSlideThumbnailInfo& Info);
