@@ -7,6 +7,7 @@
 #include "HX.Bitmap.VCL.h"
 #include "HX.Controls.h"
 #include "HX.ThemeColors.h"
+#include "HX.ThemeRenderColors.h"
 #include "HX.Themes.VCL.h"
 #include "test_app.h"
 #include "zv_test_support.h"
@@ -262,12 +263,6 @@ TEST_F(ThemeColorsVCL, SelectionPaintersPaintOnlyPressedOrSelected) {
   EXPECT_NEAR(qRed(image.pixel(2, 7)), 0x21, 12);
 }
 
-}  // namespace
-}  // namespace zv
-
-namespace zv {
-namespace {
-
 class FakeBar : public IhxThemedBar {
  public:
   ThxGradientItems& BarGradient() override { return Gradient; }
@@ -350,15 +345,6 @@ TEST_F(BarSchemes, TabBarDividerComesFromTheThemeImage) {
   EXPECT_NE(image.pixel(0, 16), 0xFFFF0000u);
 }
 
-}  // namespace
-}  // namespace zv
-
-
-#include "HX.ThemeRenderColors.h"
-
-namespace zv {
-namespace {
-
 TEST_F(ThemeColorsVCL, RendererSetFollowsTheActiveTheme) {
   ThemeColors().SetInterfaceColor(icDark);
   const ThxThemeRenderSet set = ActiveThemeRenderSet();
@@ -367,12 +353,6 @@ TEST_F(ThemeColorsVCL, RendererSetFollowsTheActiveTheme) {
   EXPECT_EQ(set.TokenFill[0], 0xFF363636u);
   EXPECT_EQ(set.TokenBorder[0], 0xFF010101u);
 }
-
-}  // namespace
-}  // namespace zv
-
-namespace zv {
-namespace {
 
 class FakeTrackBar : public IhxThemedTrackBar {
  public:
@@ -399,12 +379,6 @@ TEST_F(ThemeColorsVCL, TrackBarBordersAndMenuItems) {
   EXPECT_EQ(image.pixel(1, 1), 0xFFE5F1FBu);  // MenuMouseOver
   EXPECT_EQ(text, 0x2A2A2Au);
 }
-
-}  // namespace
-}  // namespace zv
-
-namespace zv {
-namespace {
 
 TEST(ThemeProbe, SysColorPrintsTheReroutedColours) {
   auto r = test::RunProbe("zvprobe-controls", {"syscolor", "--theme", "dark", "5", "13", "22"});
