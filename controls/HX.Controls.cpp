@@ -1,6 +1,7 @@
 #include "HX.Controls.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QString>
 
@@ -391,9 +392,10 @@ void ThxControl::SetParentColor(bool Value) {
 void ThxControl::ChangeScale(int M, int D) {
   if (M == D || D == 0) return;
   FMargins.ChangeScale(M, D);
-  FConstraints.OnChange = nullptr;
+  // The constraints scale quietly: the bounds are set once, below.
+  auto onChange = std::exchange(FConstraints.OnChange, nullptr);
   FConstraints.ChangeScale(M, D);
-  FConstraints.OnChange = [this] { SetBounds(FLeft, FTop, FWidth, FHeight); };
+  FConstraints.OnChange = std::move(onChange);
   if (!FParentFont) FFont.Height = MulDivRound(FFont.Height, M, D);
   // Right and bottom edges scale too, so adjacent controls stay adjacent.
   int l = MulDivRound(FLeft, M, D), t = MulDivRound(FTop, M, D);

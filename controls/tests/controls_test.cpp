@@ -159,6 +159,20 @@ TEST_F(ControlsTest, ChangeScaleWithZeroDivisorKeepsTheSize) {
   EXPECT_EQ(c->BoundsRect(), TRect(15, 15, 60, 45));
 }
 
+TEST_F(ControlsTest, ChangeScaleScalesTheConstraintsAndKeepsThemLive) {
+  ThxWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 200, 200);
+  auto* c = new ThxControl(&parent);
+  c->SetParent(&parent);
+  c->SetBounds(10, 10, 30, 20);
+  c->Constraints().SetMaxWidth(40);
+  c->ChangeScale(2, 1);
+  EXPECT_EQ(c->Constraints().MaxWidth(), 80);
+  EXPECT_EQ(c->BoundsRect(), TRect(20, 20, 80, 60));
+  c->Constraints().SetMaxWidth(50);  // still applied to the bounds after scaling
+  EXPECT_EQ(c->Width(), 50);
+}
+
 // A windowed control with a 2-pixel ring that records messages.
 class Recorder : public ThxWinControl {
  public:
