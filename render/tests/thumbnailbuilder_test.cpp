@@ -105,14 +105,20 @@ TEST_F(ThumbnailBuilder, TwoHandlesWantingOnePictureRenderItOnce) {
   TRenderCounter otherRenders;
   otherRenders.Attach(*other);
   // Hold the first handle's rendering until the other has asked too.
-  std::atomic<bool> go{false};
+  std::atomic<bool> entered{false}, go{false};
   handle->OnThreadBuildImage = [&, paint = handle->OnThreadBuildImage](ThxSlideThumbnailBuilderHandle* h,
                                                                        ThxSlideThumbnailInfo* info) {
+    entered = true;
     while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     paint(h, info);
   };
   handle->BuildThumbnail(*SongSlide(*handle, u"S3", u"a", 96, 11));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The other asks only once the first handle's thread is rendering.
+  for (int i = 0; i < 5000 && !entered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!entered) {
+    go = true;
+    FAIL() << "the first handle's thread never started rendering";
+  }
   other->BuildThumbnail(*SongSlide(*other, u"S3", u"a", 96, 22));
   go = true;
   ASSERT_TRUE(WaitIdle({handle, other}));
