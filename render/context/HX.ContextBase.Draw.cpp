@@ -31,12 +31,10 @@ bool PlainTextureStage(const IhxContextFilter& filter) {
 }  // namespace
 
 void ThxContextBase::DrawPrimitive(TPrimitivesKind aKind, const ThxVertexBuffer& Vertices) {
-  ThxVertexBuffer copy(Vertices.Format(), Vertices.Length());
+  // One copy per draw, clipped to the view port in place.
+  ThxVertexBuffer copy = Vertices;
   const ThxVectorRectF viewPort = GetViewPort();
-  if (viewPort.IsEmpty())
-    copy = Vertices;
-  else
-    copy.AssignWithViewPort(Vertices, GetDims()->ScreenToWorldPaint(viewPort));
+  if (!viewPort.IsEmpty()) copy.AssignWithViewPort(copy, GetDims()->ScreenToWorldPaint(viewPort));
   const TPointF half = GetDims()->ScreenToWorldPaintDims(TPointF{0.5f, 0.5f});
   copy.Translate(-half.X, -half.Y, 0);
 
