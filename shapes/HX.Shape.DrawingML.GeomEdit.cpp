@@ -14,13 +14,6 @@ namespace {
 constexpr const char* kHandleMin = "-1073741824";
 constexpr const char* kHandleMax = "1073741823";
 
-std::vector<pugi::xml_node> ElementChildren(pugi::xml_node Node) {
-  std::vector<pugi::xml_node> children;
-  for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_element) children.push_back(child);
-  return children;
-}
-
 int ReadInteger(pugi::xml_node Node, const char* Name) {
   const std::string_view text = Node.attribute(Name).value();
   int value = 0;
@@ -57,7 +50,7 @@ int IndexOf(const std::vector<pugi::xml_node>& List, pugi::xml_node Node) {
 
 pugi::xml_node NthPt(pugi::xml_node Command, int N) {
   int seen = 0;
-  for (pugi::xml_node child : ElementChildren(Command))
+  for (pugi::xml_node child : XMLElementChildren(Command))
     if (IsXMLElement(child, "pt") && seen++ == N) return child;
   return {};
 }
@@ -84,7 +77,7 @@ void TCopyGeomEditable::Execute() {
 }
 
 void TCopyGeomEditable::ConvertChildren(pugi::xml_node Source, pugi::xml_node Dest, bool PenEdit) {
-  const std::vector<pugi::xml_node> children = ElementChildren(Source);
+  const std::vector<pugi::xml_node> children = XMLElementChildren(Source);
   for (size_t i = 0; i < children.size(); ++i) {
     const pugi::xml_node c = children[i];
     const bool last =
@@ -149,7 +142,7 @@ bool TCopyGeomEditable::ConvertPoint(pugi::xml_node SourcePt, pugi::xml_node Des
 void TCopyGeomEditable::ConvertCurve(pugi::xml_node Source, pugi::xml_node Dest, bool Last, bool PenEdit) {
   if (FPointCount == 0)
     throw EhxDrawingMLException("cubicBezTo must start from a defined position in a path.");
-  const std::vector<pugi::xml_node> pts = ElementChildren(Source);
+  const std::vector<pugi::xml_node> pts = XMLElementChildren(Source);
   if (pts.size() != 3 || !IsXMLElement(pts[0], "pt") || !IsXMLElement(pts[1], "pt") ||
       !IsXMLElement(pts[2], "pt"))
     throw EhxDrawingMLException("Invalid child nodes");
@@ -243,7 +236,7 @@ void CopyDrawingMLMakeEditablePoints(pugi::xml_node SourcePathListNode, pugi::xm
 // Command tests
 
 bool HasPtChildren(pugi::xml_node Node, int Count) {
-  const std::vector<pugi::xml_node> children = ElementChildren(Node);
+  const std::vector<pugi::xml_node> children = XMLElementChildren(Node);
   if (static_cast<int>(children.size()) < Count) return false;
   int pts = 0;
   for (pugi::xml_node child : children) {
@@ -274,13 +267,13 @@ bool GetCommandEndPointNames(pugi::xml_node Command, std::string& X, std::string
 }
 
 bool IsPathClosed(pugi::xml_node Path) {
-  const std::vector<pugi::xml_node> children = ElementChildren(Path);
+  const std::vector<pugi::xml_node> children = XMLElementChildren(Path);
   return !children.empty() && IsXMLElement(children.back(), "close");
 }
 
 bool CanDeletePointInPath(pugi::xml_node Path) {
   int segments = 0;
-  for (pugi::xml_node child : ElementChildren(Path))
+  for (pugi::xml_node child : XMLElementChildren(Path))
     if (IsXMLElement(child, "lnTo") || IsXMLElement(child, "cubicBezTo")) ++segments;
   return segments >= (IsPathClosed(Path) ? 3 : 2);
 }
@@ -291,7 +284,7 @@ bool IsInPenEditPathHandle(pugi::xml_node HandleNode) {
 
 void GetNeighbourCommands(pugi::xml_node Path, pugi::xml_node Command, pugi::xml_node& Prev,
                           pugi::xml_node& Next) {
-  const std::vector<pugi::xml_node> children = ElementChildren(Path);
+  const std::vector<pugi::xml_node> children = XMLElementChildren(Path);
   const int n = static_cast<int>(children.size()), i = IndexOf(children, Command);
   const bool closed = IsPathClosed(Path);
   Prev = Next = pugi::xml_node();
@@ -316,9 +309,9 @@ ThxXMLNodeList FindPathPointNodes(pugi::xml_node PathListNode, pugi::xml_node Ha
   if (!GetHandleGuideRefNames(HandleNode, ref_x, ref_y)) return result;
   GetHandlePosNames(HandleNode, pos_x, pos_y);
   if (pos_x != ref_x || pos_y != ref_y) return result;
-  for (pugi::xml_node path : ElementChildren(PathListNode)) {
+  for (pugi::xml_node path : XMLElementChildren(PathListNode)) {
     if (!IsXMLElement(path, "path") || (OnlyDeletable && !CanDeletePointInPath(path))) continue;
-    for (pugi::xml_node command : ElementChildren(path)) {
+    for (pugi::xml_node command : XMLElementChildren(path)) {
       std::string x, y;
       if (GetCommandEndPointNames(command, x, y) && x == ref_x && y == ref_y) result.push_back(command);
     }
@@ -334,7 +327,7 @@ bool GetLineToPromoID(pugi::xml_node Node, std::string& ID) {
 }
 
 pugi::xml_node FindLineToByPromoID(pugi::xml_node Node, const std::string& ID) {
-  const std::vector<pugi::xml_node> children = ElementChildren(Node);
+  const std::vector<pugi::xml_node> children = XMLElementChildren(Node);
   std::string id;
   for (pugi::xml_node child : children)
     if (IsXMLElement(child, "lnTo") && GetLineToPromoID(child, id) && id == ID) return child;
@@ -365,7 +358,7 @@ bool DeletePathPoints(pugi::xml_node AdjustValueListNode, const ThxXMLNodeList& 
 
 bool DeleteMoveToPoint(pugi::xml_node Next, pugi::xml_node Path, pugi::xml_node Command) {
   if (!Next) return false;
-  const std::vector<pugi::xml_node> children = ElementChildren(Path);
+  const std::vector<pugi::xml_node> children = XMLElementChildren(Path);
   if (IndexOf(children, Next) <= IndexOf(children, Command)) return false;
   pugi::xml_node moved;
   if (IsXMLElement(Next, "moveTo") || IsXMLElement(Next, "lnTo"))
@@ -411,7 +404,7 @@ bool DeleteLinePoint(pugi::xml_node Next, pugi::xml_node Path, pugi::xml_node Co
 
 void SetGuideAlias(pugi::xml_node AdjustValueListNode, const std::string& Name,
                    const std::string& OtherName) {
-  for (pugi::xml_node gd : ElementChildren(AdjustValueListNode)) {
+  for (pugi::xml_node gd : XMLElementChildren(AdjustValueListNode)) {
     if (IsXMLElement(gd, "gd") && Name == gd.attribute("name").value()) {
       SetAttribute(gd, "fmla", "+- " + OtherName + " 0 0");
       return;

@@ -83,9 +83,7 @@ void CopyXMLNode(pugi::xml_node Dest, pugi::xml_node Source) {
     auto [source, dest] = pending.back();
     pending.pop_back();
     pugi::xml_node target = AppendCopiedElement(dest, source);
-    std::vector<pugi::xml_node> children;
-    for (pugi::xml_node child = source.first_child(); child; child = child.next_sibling())
-      if (child.type() == pugi::node_element) children.push_back(child);
+    const std::vector<pugi::xml_node> children = XMLElementChildren(source);
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(*it, target);
   }
 }

@@ -70,6 +70,13 @@ pugi::xml_node FindXMLChild(pugi::xml_node parent, std::string_view local_name) 
   return pugi::xml_node();
 }
 
+std::vector<pugi::xml_node> XMLElementChildren(pugi::xml_node parent) {
+  std::vector<pugi::xml_node> children;
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element) children.push_back(child);
+  return children;
+}
+
 bool IsXMLNamespaceDeclaration(std::string_view attribute_name) {
   return attribute_name == "xmlns" || attribute_name.rfind("xmlns:", 0) == 0;
 }

@@ -10,6 +10,7 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -29,6 +30,8 @@ inline std::string_view XMLLocalName(pugi::xml_node node) { return XMLLocalName(
 bool IsXMLElement(pugi::xml_node node, std::string_view local_name);
 // The first child element with that local name, or an empty node.
 pugi::xml_node FindXMLChild(pugi::xml_node parent, std::string_view local_name);
+// The element children of parent, in document order.
+std::vector<pugi::xml_node> XMLElementChildren(pugi::xml_node parent);
 // True for "xmlns" and "xmlns:..." attributes.
 bool IsXMLNamespaceDeclaration(std::string_view attribute_name);
 
