@@ -124,6 +124,18 @@ void Fire(const ThxShowController::ThxControllerEvent& Event, ThxShowController&
   if (Event) Event(Sender);
 }
 
+// Holds two controllers (either may be absent) locked together for a scope.
+class ThxScopedControllerPair {
+ public:
+  ThxScopedControllerPair(ThxShowController* A, ThxShowController* B) { LockShowControllers(A, B, FPair); }
+  ~ThxScopedControllerPair() { UnlockShowControllers(FPair); }
+  ThxScopedControllerPair(const ThxScopedControllerPair&) = delete;
+  ThxScopedControllerPair& operator=(const ThxScopedControllerPair&) = delete;
+
+ private:
+  ThxShowControllerPair FPair;
+};
+
 }  // namespace
 
 // ---- Render states ---------------------------------------------------------
@@ -244,17 +256,10 @@ ThxPresentation* ThxShowController::TakePresentation(ThxPresentation* aPresentat
   ThxPresentationList* from = aPresentation->Owner();
   if (from == FPresentationList.get()) return aPresentation;
   ThxScopedUpdate update(this);
-  ThxShowControllerPair pair;
-  LockShowControllers(this, from ? from->ShowController() : nullptr, pair);
-  try {
-    std::unique_ptr<ThxPresentation> taken = from ? from->Extract(aPresentation) : nullptr;
-    if (!taken) throw Exception("TakePresentation: the presentation is in no list");
-    FPresentationList->Append(std::move(taken));
-  } catch (...) {
-    UnlockShowControllers(pair);
-    throw;
-  }
-  UnlockShowControllers(pair);
+  ThxScopedControllerPair pair(this, from ? from->ShowController() : nullptr);
+  std::unique_ptr<ThxPresentation> taken = from ? from->Extract(aPresentation) : nullptr;
+  if (!taken) throw Exception("TakePresentation: the presentation is in no list");
+  FPresentationList->Append(std::move(taken));
   return aPresentation;
 }
 
@@ -271,16 +276,9 @@ void ThxShowController::ClearPresentations() {
 void ThxShowController::SetMasterShowController(ThxShowController* Value) {
   if (Value == FMaster || Value == this) return;
   ThxShowController* old = FMaster;
-  ThxShowControllerPair pair;
-  LockShowControllers(old ? old : (Value ? Value : this), old ? Value : nullptr, pair);
-  try {
-    if (old) old->RemoveChild(this);
-    if (Value) Value->AddChild(this);
-  } catch (...) {
-    UnlockShowControllers(pair);
-    throw;
-  }
-  UnlockShowControllers(pair);
+  ThxScopedControllerPair pair(old ? old : (Value ? Value : this), old ? Value : nullptr);
+  if (old) old->RemoveChild(this);
+  if (Value) Value->AddChild(this);
 }
 
 void ThxShowController::SetDisplayMode(ThxPresentationDisplayMode Value) {
