@@ -68,12 +68,6 @@ IhxTexturePtr ThxContextSoft::BoundTexture(int32_t Stage) const {
   return Stage >= 0 && Stage < 2 ? FStage[Stage] : nullptr;
 }
 
-ThxSoftSampler ThxContextSoft::SamplerOf(const IhxTexturePtr& Texture) const {
-  auto soft = std::dynamic_pointer_cast<ThxTextureSoft>(Texture);
-  ThxSoftSurfacePtr surface = soft ? soft->Surface() : nullptr;
-  return ThxSoftSampler(surface.get(), FSampler);
-}
-
 void ThxContextSoft::DrawPrimitiveLow(TPrimitivesKind Kind, const ThxVertexBuffer& Vertices) {
   ThxSoftSurfacePtr target = DeviceRenderTarget();
   if (!target) return;

@@ -363,8 +363,6 @@ class ThxContextSoft : public ThxContextBase {
   const ThxSoftBlendState& BlendState() const { return FBlend; }
   const ThxSoftSamplerState& SamplerState() const { return FSampler; }
   IhxTexturePtr BoundTexture(int32_t Stage) const;
-  // The sampler of a texture under the current sampler state.
-  ThxSoftSampler SamplerOf(const IhxTexturePtr& Texture) const;
 
   // The table of compiled shaders: slot 0 is a placeholder, so that handle
   // 0 means none; a free slot is reused from the start.
