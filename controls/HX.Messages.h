@@ -8,6 +8,8 @@
 // a newer one. Sent messages are delivered at once on the main thread;
 // posted messages go through the Qt event loop in the order they were
 // posted. Timers are Qt timers that arrive as WM_TIMER with their id.
+// The handle table is not locked: all of these, PostMessage included, are
+// for the main thread only (a worker thread posts through ThxMsgHandler).
 #pragma once
 
 #include <cstdint>
