@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace zv::platform {
@@ -17,6 +19,9 @@ struct ThxX11WindowSystem::Connection {
   xcb_screen_t* screen = nullptr;
   int screenNum = 0;
   bool shm = false;
+  // The colormaps made for translucent windows, freed with their window.
+  std::mutex colormapsLock;
+  std::map<xcb_window_t, xcb_colormap_t> colormaps;
   ~Connection() {
     if (c) xcb_disconnect(c);
   }
@@ -136,7 +141,8 @@ class ThxX11Presenter : public IhxWindowPresenter {
 
   bool PutPlain(const void* pixels, int32_t pitch, int32_t width, int32_t height) {
     const size_t row = size_t(width) * 4;
-    // The request's header is 24 bytes; the maximum length counts 4-byte units.
+    // The request's header is 24 bytes (64 leaves room to spare); the maximum
+    // length counts 4-byte units.
     const size_t maxBytes = size_t(xcb_get_maximum_request_length(conn_->c)) * 4 - 64;
     const int32_t strip = int32_t(std::max<size_t>(1, maxBytes / row));
     std::vector<uint8_t> lines;
@@ -260,23 +266,29 @@ NativeWindow ThxX11WindowSystem::MakeWindow(NativeWindow Parent, int32_t Left, i
   xcb_screen_t* s = connection_->screen;
   if (Width <= 0 || Height <= 0) return 0;
   const xcb_window_t w = xcb_generate_id(c);
-  xcb_void_cookie_t made;
   if (Translucent) {
     const xcb_visualid_t visual = AlphaVisual(s);
     if (!visual) return 0;
     const xcb_colormap_t map = xcb_generate_id(c);
     xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, map, s->root, visual);
     const uint32_t values[] = {0, 0, map};
-    made = xcb_create_window_checked(c, 32, w, xcb_window_t(Parent), int16_t(Left), int16_t(Top), uint16_t(Width),
-                                     uint16_t(Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
-                                     XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP, values);
+    if (!Checked(c, xcb_create_window_checked(c, 32, w, xcb_window_t(Parent), int16_t(Left), int16_t(Top),
+                                              uint16_t(Width), uint16_t(Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                                              visual, XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP,
+                                              values))) {
+      xcb_free_colormap(c, map);
+      return 0;
+    }
+    std::lock_guard<std::mutex> guard(connection_->colormapsLock);
+    connection_->colormaps[w] = map;
   } else {
     const uint32_t values[] = {s->black_pixel};
-    made = xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, w, xcb_window_t(Parent), int16_t(Left), int16_t(Top),
-                                     uint16_t(Width), uint16_t(Height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                                     XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
+    if (!Checked(c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, w, xcb_window_t(Parent), int16_t(Left),
+                                              int16_t(Top), uint16_t(Width), uint16_t(Height), 0,
+                                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL,
+                                              values)))
+      return 0;
   }
-  if (!Checked(c, made)) return 0;
   xcb_map_window(c, w);
   return w;
 }
@@ -315,6 +327,14 @@ bool ThxX11WindowSystem::IsWindowVisible(NativeWindow Window) {
 
 void ThxX11WindowSystem::DestroyWindow(NativeWindow Window) {
   xcb_destroy_window(connection_->c, xcb_window_t(Window));
+  {
+    std::lock_guard<std::mutex> guard(connection_->colormapsLock);
+    const auto it = connection_->colormaps.find(xcb_window_t(Window));
+    if (it != connection_->colormaps.end()) {
+      xcb_free_colormap(connection_->c, it->second);
+      connection_->colormaps.erase(it);
+    }
+  }
   xcb_flush(connection_->c);
 }
 
