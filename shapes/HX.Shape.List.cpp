@@ -112,6 +112,8 @@ void ThxShapeList::CreateDatabase() {
 }
 
 bool ThxShapeList::Init() {
+  // The readers of the categories take the same lock.
+  std::lock_guard<std::recursive_mutex> guard(FLock);
   bool created = false;
   for (int attempt = 0; attempt < 2 && !created; ++attempt) {
     try {
