@@ -33,7 +33,7 @@ void ThxPresentationsRendererChildren::PaintToScreen(const IhxPaintBufferDataPtr
     if (!child->Enabled() || child->LockOutput() || !child->TryLock()) continue;
     try {
       if (Data && (DisplayTypes & (1u << child->DisplayType())))
-        child->QueueCommand(3, TOmniValue::FromInterface<IhxPaintBufferData>(Data), false);
+        child->QueueCommand(ThxPresentationsRenderer::cmdFrame, TOmniValue::FromInterface<IhxPaintBufferData>(Data), false);
       if (child->RenderFrame(false) && child->FContext) {
         if (child->PresentFrame(true)) ++child->FFramesPresented;
       }

@@ -208,7 +208,7 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   static void RegisterPaintExceptionReporter(ThxPaintExceptionReporter Reporter);
 
   // Command numbers of the paint thread's queue.
-  enum : uint16_t { cmdViewPort = 1, cmdWake = 8 };
+  enum : uint16_t { cmdViewPort = 1, cmdFrame = 3, cmdWake = 8 };
   static constexpr size_t CommandQueueSize = 1000;
 
  protected:
