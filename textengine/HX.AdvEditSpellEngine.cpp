@@ -2,6 +2,7 @@
 
 #include <hunspell/hunspell.hxx>
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -58,6 +59,47 @@ bool IsInternetAddress(const std::u16string& token) {
   const size_t at = lower.find(u'@');
   return at != std::u16string::npos && at > 0 && lower.find(u'.', at) != std::u16string::npos;
 }
+
+// Hunspell takes and gives words in its dictionary's own encoding (the SET
+// line of the .aff file): UTF-8 for most, an 8-bit character set for some.
+// An encoding ICU does not know is taken as UTF-8.
+struct TDictionaryConverter {
+  UConverter* conv = nullptr;
+  explicit TDictionaryConverter(const Hunspell& h) {
+    const std::string& encoding = h.get_dict_encoding();
+    if (encoding.empty() || ucnv_compareNames(encoding.c_str(), "UTF-8") == 0) return;
+    UErrorCode err = U_ZERO_ERROR;
+    conv = ucnv_open(encoding.c_str(), &err);
+    if (U_FAILURE(err)) conv = nullptr;
+  }
+  ~TDictionaryConverter() {
+    if (conv) ucnv_close(conv);
+  }
+  TDictionaryConverter(const TDictionaryConverter&) = delete;
+  TDictionaryConverter& operator=(const TDictionaryConverter&) = delete;
+
+  std::string Encode(const std::u16string& w) const {
+    if (!conv) return Utf16ToUtf8(w);
+    UErrorCode err = U_ZERO_ERROR;
+    const auto* src = reinterpret_cast<const UChar*>(w.data());
+    const auto n = static_cast<int32_t>(w.size());
+    const int32_t size = ucnv_fromUChars(conv, nullptr, 0, src, n, &err);
+    std::string out(static_cast<size_t>(size), '\0');
+    err = U_ZERO_ERROR;
+    ucnv_fromUChars(conv, out.data(), size, src, n, &err);
+    return U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING ? Utf16ToUtf8(w) : out;
+  }
+  std::u16string Decode(const std::string& b) const {
+    if (!conv) return Utf8ToUtf16(b);
+    UErrorCode err = U_ZERO_ERROR;
+    const auto n = static_cast<int32_t>(b.size());
+    const int32_t size = ucnv_toUChars(conv, nullptr, 0, b.data(), n, &err);
+    std::u16string out(static_cast<size_t>(size), u'\0');
+    err = U_ZERO_ERROR;
+    ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data()), size, b.data(), n, &err);
+    return U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING ? Utf8ToUtf16(b) : out;
+  }
+};
 
 }  // namespace
 
@@ -231,7 +273,7 @@ bool TaeSpellEngine::CheckWord(const std::u16string& Word) const {
   if (!FHunspell) return true;
   std::u16string w = Word;
   std::replace(w.begin(), w.end(), u'\u2019', u'\'');
-  return FHunspell->spell(Utf16ToUtf8(w));
+  return FHunspell->spell(TDictionaryConverter(*FHunspell).Encode(w));
 }
 
 std::vector<std::u16string> TaeSpellEngine::Suggest(const std::u16string& Word) const {
@@ -242,11 +284,13 @@ std::vector<std::u16string> TaeSpellEngine::Suggest(const std::u16string& Word) 
   if (FCustom) add(FCustom->AutoCorrection(Word));
   if (FLearning)
     for (const auto& s : FLearning->Replacements(Word)) add(s);
-  if (FHunspell)
-    for (const auto& s : FHunspell->suggest(Utf16ToUtf8(Word))) {
-      std::u16string u = Utf8ToUtf16(s);
+  if (FHunspell) {
+    const TDictionaryConverter converter(*FHunspell);
+    for (const auto& s : FHunspell->suggest(converter.Encode(Word))) {
+      std::u16string u = converter.Decode(s);
       if (!FCustom || !FCustom->IsExcluded(u)) add(u);
     }
+  }
   return out;
 }
 

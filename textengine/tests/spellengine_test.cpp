@@ -137,6 +137,28 @@ TEST_F(SpellEngine, DictionariesAreFoundInTheFoldersInOrder) {
   EXPECT_FALSE(engine.OpenDictionary(u"../xx_TEST")) << "a name is not a path";
 }
 
+TEST_F(SpellEngine, WordsPassInTheDictionarysOwnEncoding) {
+  // The same two words in a UTF-8 dictionary and in a Latin-1 one.
+  struct Case {
+    const char* name;
+    std::string aff, dic;
+  } cases[] = {
+      {"xx_UTF", "SET UTF-8\nTRY \xC3\xBC\n", "2\ngr\xC3\xBC\xC3\x9F\ncaf\xC3\xA9\n"},
+      {"xx_LAT", "SET ISO8859-1\nTRY \xFC\n", "2\ngr\xFC\xDF\ncaf\xE9\n"},
+  };
+  engine.DictionaryFolders = {dir.path()};
+  for (const auto& c : cases) {
+    test::WriteFile(dir.file(std::string(c.name) + ".aff"), c.aff);
+    test::WriteFile(dir.file(std::string(c.name) + ".dic"), c.dic);
+    ASSERT_TRUE(engine.OpenDictionary(Utf8ToUtf16(c.name))) << c.name;
+    EXPECT_TRUE(engine.CheckWord(u"gr\u00FC\u00DF")) << c.name;
+    EXPECT_TRUE(engine.CheckWord(u"caf\u00E9")) << c.name;
+    EXPECT_FALSE(engine.CheckWord(u"cafe")) << c.name;
+    const auto suggestions = engine.Suggest(u"gru\u00DF");
+    EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), u"gr\u00FC\u00DF"), suggestions.end()) << c.name;
+  }
+}
+
 TEST(Speller, ConfigurationComesFromTheUserFolderWithSomeOptionsAlwaysOff) {
   test::TempDir user, shared, program;
   const std::string u = user.path() + "/", s = shared.path() + "/", p = program.path() + "/";
