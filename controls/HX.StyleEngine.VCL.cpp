@@ -21,7 +21,6 @@ const ThxThemeColorItem& Item() { return *ThemeColors().ActiveColorItem(); }
 QColor Q(TAlphaColor Color) { return QColor::fromRgba(Color); }
 bool IsNone(TAlphaColor Color) { return (Color >> 24) == 0; }
 TColor Vcl(TAlphaColor Color) { return AlphaColorToColorOrNone(Color); }
-TRect ToT(const QRect& R) { return TRect(R.left(), R.top(), R.right() + 1, R.bottom() + 1); }
 
 void FillRect(QPainter& P, const QRect& R, TAlphaColor Color) {
   if (!IsNone(Color)) P.fillRect(R, Q(Color));
@@ -61,7 +60,7 @@ ScrollBarGradients& Gradients() {
 void Stretch(QPainter& P, const QRect& R, TVCLBitmap& Bitmap) {
   if (R.isEmpty()) return;
   ThxCanvas canvas(P);
-  canvas.StretchDraw(ToT(R), Bitmap);
+  canvas.StretchDraw(FromQRect(R), Bitmap);
 }
 
 // The gutter's border lines along the long side; R shrinks by them.
@@ -123,14 +122,14 @@ void PaintButton(QPainter& P, Qt::Orientation Kind, bool TopLeft, QRect R, const
   QRect arrow = vertical ? R.adjusted(inset, 0, -inset, 0) : R.adjusted(0, inset, 0, -inset);
   const int direction = vertical ? (TopLeft ? 0 : 1) : (TopLeft ? 2 : 3);
   const TAlphaColor colour = State.Enabled ? item.GetScrollBarSortIcon(State) : item.ScrollBarSortIconDisabled;
-  DrawArrowLow(P, ToT(arrow), direction, colour, true);
+  DrawArrowLow(P, FromQRect(arrow), direction, colour, true);
 }
 
 // The group frame: outer and inner lines of the theme's group colours.
 void GroupFrame(QPainter& P, const QRect& R, const ThxBorderColors* Colors) {
   const ThxThemeColorItem& item = Item();
   ThxCanvas canvas(P);
-  ThxThemes::DrawFrame3D(canvas, ToT(R), Vcl(item.GroupOuter1), Vcl(item.GroupOuter2), Vcl(item.GroupInner1),
+  ThxThemes::DrawFrame3D(canvas, FromQRect(R), Vcl(item.GroupOuter1), Vcl(item.GroupOuter2), Vcl(item.GroupInner1),
                          Vcl(item.GroupInner2), Colors);
 }
 
@@ -205,9 +204,9 @@ void ThxStyle::DrawComboBox(QPainter& P, const QRect& R, const QRect& Button, co
   P.save();
   {
     ThxCanvas canvas(P);
-    ThxThemes::DrawThemedBorders(canvas, nullptr, State, sbsCombo, ToT(R));
+    ThxThemes::DrawThemedBorders(canvas, nullptr, State, sbsCombo, FromQRect(R));
   }
-  TRect client = ToT(R);
+  TRect client = FromQRect(R);
   ThxThemes::AdjustThemedBorderRect(client, sbsCombo, nullptr);
   const QRect inner(client.Left, client.Top, client.Width(), client.Height());
   P.fillRect(inner, Q(item.GetCombo(State)));
@@ -216,7 +215,7 @@ void ThxStyle::DrawComboBox(QPainter& P, const QRect& R, const QRect& Button, co
     P.fillRect(QRect(Button.left(), R.top() + 1, 1, R.height() - 2), Q(item.GetComboBorder(State)));
   }
   const QRect arrow = Button.adjusted(4 + 1, 0, -4 + 1, 0);
-  DrawArrowLow(P, ToT(arrow), 1, State.Enabled ? item.GetTextColor(State) : item.DisableThemeFontColor(item.WindowText),
+  DrawArrowLow(P, FromQRect(arrow), 1, State.Enabled ? item.GetTextColor(State) : item.DisableThemeFontColor(item.WindowText),
                true);
   P.restore();
 }
@@ -336,7 +335,7 @@ void ThxStyle::drawPrimitive(PrimitiveElement Element, const QStyleOption* Optio
     case PE_FrameGroupBox: GroupFrame(*Painter, Option->rect, nullptr); return;
     case PE_FrameLineEdit: {
       ThxCanvas canvas(*Painter);
-      ThxThemes::DrawThemedBorders(canvas, nullptr, state, sbsEdit, ToT(Option->rect));
+      ThxThemes::DrawThemedBorders(canvas, nullptr, state, sbsEdit, FromQRect(Option->rect));
       return;
     }
     case PE_PanelMenu:
@@ -344,7 +343,7 @@ void ThxStyle::drawPrimitive(PrimitiveElement Element, const QStyleOption* Optio
       const ThxThemeColorItem& item = Item();
       Painter->fillRect(Option->rect, Q(item.MenuNormal));
       ThxCanvas canvas(*Painter);
-      ThxThemes::DrawFrame3D(canvas, ToT(Option->rect), 0x80000006u, 0x80000006u, Vcl(item.MenuInner1), 0x80000010u,
+      ThxThemes::DrawFrame3D(canvas, FromQRect(Option->rect), 0x80000006u, 0x80000006u, Vcl(item.MenuInner1), 0x80000010u,
                              nullptr);
       return;
     }

@@ -29,12 +29,8 @@ int MarginsWidth(ThxControl* Control) {
   return Control->AlignWithMargins() ? Control->Margins().Left() + Control->Margins().Right() : 0;
 }
 
-QRect ToQ(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
-
 TRect BoxOf(const QRegion& Region) {
-  if (Region.isEmpty()) return TRect();
-  const QRect b = Region.boundingRect();
-  return TRect(b.left(), b.top(), b.left() + b.width(), b.top() + b.height());
+  return Region.isEmpty() ? TRect() : FromQRect(Region.boundingRect());
 }
 
 // Where the control's client (0, 0) lies in its own window.
@@ -56,7 +52,7 @@ QRegion LessSiblingsAbove(ThxWinControl* Parent, ThxControl* Control, QRegion Re
       continue;
     }
     const bool covers = sibling->IsWindowed() ? (above || !Control->IsWindowed()) : (above && !Control->IsWindowed());
-    if (covers && sibling->Visible()) Region -= ToQ(sibling->BoundsRect());
+    if (covers && sibling->Visible()) Region -= ToQRect(sibling->BoundsRect());
   }
   return Region;
 }
@@ -69,7 +65,7 @@ QRegion ThroughParents(ThxControl* Control, QRegion Region) {
     const QPoint toParent(c->Left(), c->Top());
     Region.translate(toParent);
     moved += toParent;
-    Region &= ToQ(parent->ClientRect());
+    Region &= ToQRect(parent->ClientRect());
     Region = LessSiblingsAbove(parent, c, Region);
     if (Region.isEmpty()) return Region;
     const TPoint inset = ClientInWindow(parent);
@@ -86,7 +82,7 @@ QRegion GetVisibleRegion(ThxControl* Control, bool NonClient) {
   if (!Control || !Control->Visible()) return QRegion();
   const QRegion window = ThroughParents(Control, QRegion(0, 0, Control->Width(), Control->Height()));
   const TPoint inset = ClientInWindow(Control);
-  const QRect client = ToQ(Control->ClientRect()).translated(inset.X, inset.Y);
+  const QRect client = ToQRect(Control->ClientRect()).translated(inset.X, inset.Y);
   if (NonClient) return window - client;
   return (window & client).translated(-inset.X, -inset.Y);
 }
@@ -101,9 +97,9 @@ void GetVisibleRegionBox(ThxControl* Control, bool NonClient, TRect& Rect) {
 void GetVisibleClientBox(ThxControl* Control, TRect& Rect) { GetVisibleRegionBox(Control, false, Rect); }
 
 void GetOpaqueFreeRect(ThxWinControl* Control, const TRect& Rect, TRect& Result) {
-  QRegion region(ToQ(Rect));
+  QRegion region(ToQRect(Rect));
   for (int i = 0; i < Control->ControlCount() && !region.isEmpty(); ++i)
-    if (IsOpaqueChild(Control->Controls(i))) region -= ToQ(Control->Controls(i)->BoundsRect());
+    if (IsOpaqueChild(Control->Controls(i))) region -= ToQRect(Control->Controls(i)->BoundsRect());
   Result = BoxOf(region);
 }
 
@@ -112,12 +108,12 @@ void GetClientOpaqueFreeRect(ThxWinControl* Control, TRect& Result) {
 }
 
 void SubtractSiblingsAbove(ThxWinControl* Parent, ThxControl* Control, const TRect& Rect, TRect& Result) {
-  Result = BoxOf(LessSiblingsAbove(Parent, Control, QRegion(ToQ(Rect))));
+  Result = BoxOf(LessSiblingsAbove(Parent, Control, QRegion(ToQRect(Rect))));
 }
 
 void ClipThroughParents(ThxControl* Control, const TRect& Rect, TRect& Result) {
   const TPoint inset = ClientInWindow(Control);
-  const QRegion region = ThroughParents(Control, QRegion(ToQ(Rect).translated(inset.X, inset.Y)));
+  const QRegion region = ThroughParents(Control, QRegion(ToQRect(Rect).translated(inset.X, inset.Y)));
   Result = BoxOf(region.translated(-inset.X, -inset.Y));
 }
 
