@@ -109,8 +109,7 @@ void ThxForm::closeEvent(QCloseEvent* event) {
 }
 
 double ThxForm::WindowScale() const {
-  QRect g = geometry();
-  return GetScaleForDPI(MonitorPPIFromRect(TRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height())));
+  return GetScaleForDPI(MonitorPPIFromRect(FromQRect(geometry())));
 }
 
 void ThxForm::Resize() {
@@ -139,8 +138,7 @@ void ThxForm::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPointF) {
 void ThxForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) { setGeometry(ALeft, ATop, AWidth, AHeight); }
 
 void ThxForm::CheckFitInMonitorWorkArea() {
-  QRect g = geometry();
-  TRect bounds(g.x(), g.y(), g.x() + g.width(), g.y() + g.height());
+  const TRect bounds = FromQRect(geometry());
   TRect work = ThxScreens::WorkAreaOf(ThxScreens::NearestToRect(bounds));
   auto inside = [&](int x, int y) { return x >= work.Left && x <= work.Right && y >= work.Top && y <= work.Bottom; };
   if (inside(bounds.Left, bounds.Top) && inside(bounds.Right, bounds.Bottom)) return;
