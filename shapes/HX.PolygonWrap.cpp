@@ -45,8 +45,6 @@ void Widen(TRectF& R, const TPointF& P) {
   R.Bottom = std::max(R.Bottom, P.Y);
 }
 
-float Distance(const TPointF& A, const TPointF& B) { return std::hypot(A.X - B.X, A.Y - B.Y); }
-
 }  // namespace
 
 ThxPolygonWrap::ThxPolygonWrap(const ThxPolygons& SourcePolygons) : FPolygons(SourcePolygons) { Prepare(); }
@@ -92,7 +90,7 @@ void ThxPolygonWrap::Prepare() {
       Widen(FBounds, p);
     }
   }
-  if (corners.size() == 4 && Distance(corners[0], corners[2]) == Distance(corners[1], corners[3])) {
+  if (corners.size() == 4 && PointDistance(corners[0], corners[2]) == PointDistance(corners[1], corners[3])) {
     const TPointF bound_corners[4] = {{FBounds.Left, FBounds.Top},
                                       {FBounds.Right, FBounds.Top},
                                       {FBounds.Left, FBounds.Bottom},

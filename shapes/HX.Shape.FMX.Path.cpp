@@ -12,8 +12,6 @@ namespace {
 
 constexpr float kEllipseKappa = 0.5522847498f;  // 4/3 (sqrt 2 - 1): a quarter circle as one cubic
 
-float Distance(const TPointF& a, const TPointF& b) { return std::hypot(b.X - a.X, b.Y - a.Y); }
-
 TPointF CubicPoint(const TPointF& p0, const TPointF& p1, const TPointF& p2, const TPointF& p3, float t) {
   const float u = 1 - t;
   const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
@@ -125,7 +123,9 @@ void TPathData::FlattenToPolygon(TPolygon& Polygon, float Flatness) const {
         const TPointF p1 = entry.Point, p2 = FPoints[i + 1].Point, p3 = FPoints[i + 2].Point;
         // The mean of chord and control polygon is close to the curve's length.
         const float length =
-            (Distance(current, p3) + Distance(current, p1) + Distance(p1, p2) + Distance(p2, p3)) / 2;
+            (PointDistance(current, p3) + PointDistance(current, p1) + PointDistance(p1, p2) +
+             PointDistance(p2, p3)) /
+            2;
         const int pieces = std::clamp(static_cast<int>(std::ceil(length / Flatness)), 1, 10000);
         for (int k = 1; k < pieces; ++k) add(CubicPoint(current, p1, p2, p3, static_cast<float>(k) / pieces));
         add(p3);
@@ -173,9 +173,11 @@ TMatrix MatrixWithoutTranslation(const TMatrix& M) {
   return r;
 }
 
+float PointDistance(const TPointF& A, const TPointF& B) { return std::hypot(B.X - A.X, B.Y - A.Y); }
+
 TPointF MatrixScale(const TMatrix& M) {
   const TPointF o = TPointF(0, 0) * M;
-  return {Distance(o, TPointF(1, 0) * M), Distance(o, TPointF(0, 1) * M)};
+  return {PointDistance(o, TPointF(1, 0) * M), PointDistance(o, TPointF(0, 1) * M)};
 }
 
 void MatrixMapXY(const TMatrix& M, float& X, float& Y) {

@@ -85,6 +85,9 @@ void MatrixScaleXY(const TMatrix& M, float& X, float& Y);
 // Every element equal within 1E-5.
 bool MatrixEqualsIdentity(const TMatrix& M);
 
+// The straight-line distance between two points.
+float PointDistance(const TPointF& A, const TPointF& B);
+
 // Rectangle helpers of the platform.
 bool RectIsEmptyF(const TRectF& R);  // width or height not above 0
 TRectF UnionRectF(const TRectF& A, const TRectF& B);

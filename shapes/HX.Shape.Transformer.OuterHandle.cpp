@@ -39,8 +39,6 @@ class ScopedLock {
   bool& FFlag;
 };
 
-float Hypot(const TPointF& a, const TPointF& b) { return std::hypot(b.X - a.X, b.Y - a.Y); }
-
 }  // namespace
 
 TPointF OuterHandleDevicePoint(IhxShapeTransformMatrix& Matrix, IhxShapeTransformer& Transformer,
@@ -196,7 +194,7 @@ void ThxOuterHandle::Move(float aX, float aY) {
 void ThxOuterHandle::Resize(float aX, float aY) {
   const TPointF p{aX, aY};
   auto distance_to = [&](ThxHandleAction other) {
-    return Hypot(p, OuterHandleDevicePoint(Converter(), Owner(), other));
+    return PointDistance(p, OuterHandleDevicePoint(Converter(), Owner(), other));
   };
   // Which handles the new extents are measured from, and whether the dragged
   // side is the left or top one (the opposite side then stays in place).
