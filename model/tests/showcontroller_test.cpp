@@ -122,6 +122,18 @@ TEST_F(ShowControllerTest, MovingBetweenMastersWhileTheyAreBusyDoesNotDeadlock) 
   slave.SetMasterShowController(nullptr);
 }
 
+TEST_F(ShowControllerTest, TakingAPresentationLeavesBothLocksFreeAlsoWhenRefused) {
+  ThxShowController from, to;
+  to.TakePresentation(from.CreatePresentation(ptSong));
+  EXPECT_EQ(from.LockDepth(), 0);
+  EXPECT_EQ(to.LockDepth(), 0);
+  // A presentation in no list is refused, and the refusal unlocks too.
+  ThxPresentation loose(ptSong);
+  EXPECT_ANY_THROW(to.TakePresentation(&loose));
+  EXPECT_EQ(to.LockDepth(), 0);
+  EXPECT_EQ(to.PresentationCount(), 1);
+}
+
 TEST_F(ShowControllerTest, ChildrenWorkOnAfterTheirMasterIsFreed) {
   ThxShowController first, second;
   auto master = std::make_unique<ThxShowController>();
