@@ -4,8 +4,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
 
 #include <cerrno>
 #include <chrono>
@@ -74,13 +72,6 @@ std::string BaseName(const std::string& file_name) {
 }
 
 }  // namespace
-
-bool SameIniName(const std::u16string& a, const std::u16string& b) {
-  UErrorCode err = U_ZERO_ERROR;
-  return u_strCaseCompare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
-                          reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()),
-                          U_FOLD_CASE_DEFAULT, &err) == 0;
-}
 
 ThxMemIniFile::ThxMemIniFile(const std::string& file_name, ThxIniEncoding encoding) : file_name_(file_name) {
   WithRetries([&] {

@@ -89,9 +89,6 @@ class ThxIniFileLock {
   int fd_ = -1;
 };
 
-// Compares two names as INI files do: without regard to letter case.
-bool SameIniName(const std::u16string& a, const std::u16string& b);
-
 // Replaces a file's content atomically: temporary file in the same folder,
 // flushed, renamed over the target, folder flushed. Raises on failure.
 void WriteFileAtomically(const std::string& file_name, const std::string& bytes);
