@@ -2,6 +2,7 @@
 // them, resolving an item to its cache key, lookups by nearest size, batched
 // writes and deletions, and the info table.
 #include <filesystem>
+#include <functional>
 
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
@@ -372,12 +373,19 @@ std::u16string ThxSlideThumbnailBuilder::LastDeleteSQL() {
 // Each store keeps its own column and leaves the other value as it is.
 namespace {
 
-template <typename Read, typename Write>
-void StoreInfoValue(const std::string& fileName, Read read, Write write) {
+// Writes Literal (SQL text) to the info row's Column unless Same says the
+// stored value already is the one wanted.
+void StoreInfoValue(const std::string& fileName, const std::u16string& column, const std::u16string& literal,
+                    const std::function<bool(ThxSQLDB&)>& same) {
   ThxSQLDB db(fileName, u"");
   db.BeginTransactionImmediate();
   try {
-    if (!read(db)) write(db);
+    if (!same(db)) {
+      if (db.ExecSQLResultInt(u"SELECT count(*) FROM info") > 0)
+        db.ExecSQL(u"UPDATE info SET " + column + u"=" + literal);
+      else
+        db.ExecSQL(u"INSERT INTO info (" + column + u") VALUES(" + literal + u")");
+    }
     db.Commit();
   } catch (...) {
     db.Rollback();
@@ -388,31 +396,15 @@ void StoreInfoValue(const std::string& fileName, Read read, Write write) {
 }  // namespace
 
 void ThxSlideThumbnailBuilder::StoreFeatureFlag(const std::string& FileName, int64_t Flag) {
-  StoreInfoValue(
-      FileName,
-      [&](ThxSQLDB& db) {
-        return db.ExecSQLResultInt(u"SELECT last_feature_flag FROM info LIMIT 1") == Flag;
-      },
-      [&](ThxSQLDB& db) {
-        if (db.ExecSQLResultInt(u"SELECT count(*) FROM info") > 0)
-          db.ExecSQL(FormatSQL(u"UPDATE info SET last_feature_flag=%d", Flag));
-        else
-          db.ExecSQL(FormatSQL(u"INSERT INTO info (last_feature_flag) VALUES(%d)", Flag));
-      });
+  StoreInfoValue(FileName, u"last_feature_flag", FormatSQL(u"%d", Flag), [&](ThxSQLDB& db) {
+    return db.ExecSQLResultInt(u"SELECT last_feature_flag FROM info LIMIT 1") == Flag;
+  });
 }
 
 void ThxSlideThumbnailBuilder::StoreGlobalRevUID(const std::u16string& Uid, const std::string& FileName) {
-  StoreInfoValue(
-      FileName,
-      [&](ThxSQLDB& db) {
-        return db.ExecSQLResultString(u"SELECT last_global_rev_uid FROM info LIMIT 1") == Uid;
-      },
-      [&](ThxSQLDB& db) {
-        if (db.ExecSQLResultInt(u"SELECT count(*) FROM info") > 0)
-          db.ExecSQL(FormatSQL(u"UPDATE info SET last_global_rev_uid=%s", Quoted(Uid)));
-        else
-          db.ExecSQL(FormatSQL(u"INSERT INTO info (last_global_rev_uid) VALUES(%s)", Quoted(Uid)));
-      });
+  StoreInfoValue(FileName, u"last_global_rev_uid", Quoted(Uid), [&](ThxSQLDB& db) {
+    return db.ExecSQLResultString(u"SELECT last_global_rev_uid FROM info LIMIT 1") == Uid;
+  });
 }
 
 }  // namespace zv

@@ -173,6 +173,18 @@ TEST(ThumbnailCacheFiles, AnEmptyFileGetsTheSchemaAndInfoStoresKeepTheOtherValue
   builder.DeInit();
 }
 
+TEST(ThumbnailCacheFiles, InfoStoresUpdateTheOneRowInPlaceAndQuoteTheUid) {
+  TThumbProfile profile;
+  const std::string file = ThxSlideThumbnailBuilder::OpenSlideThumbDB(profile.SharedDataOptionsThumbnailPath() +
+                                                                      "slide.thumb");
+  ThxSlideThumbnailBuilder::StoreGlobalRevUID(u"G1", file);
+  ThxSlideThumbnailBuilder::StoreFeatureFlag(file, 7);
+  ThxSlideThumbnailBuilder::StoreGlobalRevUID(u"it's", file);
+  ThxSlideThumbnailBuilder::StoreFeatureFlag(file, 8);
+  ThxSlideThumbnailBuilder::StoreFeatureFlag(file, 8);
+  EXPECT_EQ(Sqlite(file, "SELECT last_global_rev_uid, last_feature_flag FROM info"), "it's|8\n");
+}
+
 TEST(ThumbnailInfo, AssignCopiesIdentityAndContentButNotTheSaveMark) {
   ThxSlideThumbnailInfo a;
   a.PresentationType = ptPresentation;
