@@ -17,13 +17,6 @@ ThxDataSourceDataBase::ThxDataSourceDataBase(bool UseNodes, std::unique_ptr<ThxD
   }
 }
 
-ThxDataSourceDataBase::~ThxDataSourceDataBase() {
-  FRootNode.reset();
-  FBaseIDs.reset();
-  FVisibleIDs.reset();
-  FCollectionIDs.reset();
-  FSearchIDs.reset();
-  WordWrapList.clear();
-}
+ThxDataSourceDataBase::~ThxDataSourceDataBase() = default;
 
 }  // namespace zv
