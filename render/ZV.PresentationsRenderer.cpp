@@ -144,7 +144,7 @@ std::string ThxPresentationsRenderer::PaintThreadName() const {
 
 void ThxPresentationsRenderer::UpdateThreadContext() {
   if (FMasterRenderer) {
-    FThreadContext = FMasterRenderer->FThreadContext;
+    FThreadContext = FMasterRenderer->FThreadContext.load();
     return;
   }
   // A live master paints on its paint thread, which has an id once it

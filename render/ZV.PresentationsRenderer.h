@@ -249,9 +249,9 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   template <class F>
   void ForEachController(F Fn);
 
-  bool FEnabled = true;
+  std::atomic<bool> FEnabled{true};
   IhxMsgHandlePtr FMsgHandle;
-  uint32_t FThreadContext = 0;
+  std::atomic<uint32_t> FThreadContext{0};
   uint32_t FThreadContextCreate = 0;
   std::vector<ThxShowController*> FShowControllerList;
   bool FShowControllerListGone = false;
@@ -307,8 +307,8 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   std::unique_ptr<ThxContextSurfaceBuffer> FTextureBuffer, FPreviewBuffer;
   mutable std::mutex FLastFrameLock;
   IhxTexturePtr FLastFrame;
-  bool FEnableAirSend = false;
-  bool FAirSendAvailable = false;
+  std::atomic<bool> FEnableAirSend{false};
+  std::atomic<bool> FAirSendAvailable{false};
   IhxPaintBufferPtr FAirSend;  // under FPWLock, like the preview windows
   std::atomic<uint64_t> FFramesPainted{0}, FFramesPresented{0}, FLongestPassUS{0};
 };
