@@ -72,8 +72,9 @@ int64_t TruncToInt64(double v) {
 int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 uint8_t Low8(int64_t v) { return static_cast<uint8_t>(v); }
 
-// StrToInt64 of the run-time library: optional sign, decimal or "$"/"0x" hex.
-bool TryTextToInt64(std::u16string_view text, int64_t& value) {
+// StrToInt64 of the run-time library: optional sign, decimal or "$"/"0x" hex
+// (told through Hex when asked).
+bool TryTextToInt64(std::u16string_view text, int64_t& value, bool* hex = nullptr) {
   std::u16string t = Trim(text);
   if (t.empty()) return false;
   size_t i = 0;
@@ -106,6 +107,7 @@ bool TryTextToInt64(std::u16string_view text, int64_t& value) {
   }
   if (base == 10 && acc > (neg ? 9223372036854775808ull : 9223372036854775807ull)) return false;
   value = neg ? static_cast<int64_t>(0 - acc) : static_cast<int64_t>(acc);
+  if (hex) *hex = base == 16;
   return true;
 }
 
@@ -119,11 +121,8 @@ int64_t TextToInt64OrRaise(const std::u16string& text) {
 // hexadecimal one may use all 32 bits ("$FFFFFFFF" is -1) but no more.
 bool TryTextToInt32(std::u16string_view text, int32_t& value) {
   int64_t v = 0;
-  if (!TryTextToInt64(text, v)) return false;
-  const std::u16string t = Trim(text);
-  const size_t digits = !t.empty() && (t[0] == u'+' || t[0] == u'-') ? 1 : 0;
-  const bool hex = digits < t.size() && (t[digits] == u'$' || (digits + 1 < t.size() && t[digits] == u'0' &&
-                                                               (t[digits + 1] == u'x' || t[digits + 1] == u'X')));
+  bool hex = false;
+  if (!TryTextToInt64(text, v, &hex)) return false;
   const int64_t high = hex ? int64_t(0xFFFFFFFF) : int64_t(std::numeric_limits<int32_t>::max());
   if (v < std::numeric_limits<int32_t>::min() || v > high) return false;
   value = Low32(v);
