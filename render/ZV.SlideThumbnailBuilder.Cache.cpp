@@ -46,7 +46,6 @@ const char16_t* const kMediaThumbSchema =
     u");\n"
     u"CREATE INDEX thumbnails_Index01 ON thumbnails (item_id, thumbnail_size);\n";
 
-bool IsMediaType(ThxPresentationType type) { return type >= ptVideo && type <= ptAudio; }
 
 std::u16string Quoted(const std::u16string& text) { return SingleQuoted(text); }
 
@@ -185,7 +184,7 @@ void ThxSlideThumbnailBuilder::ResolveCacheItem(const ThxSlideThumbnailInfo& Inf
                                                 int64_t& ItemID) {
   ItemID = 0;
   const ThxPresentationType type = Info.PresentationType;
-  if (IsMediaType(type)) {
+  if (IsMediaPresentationType(type)) {
     ItemType = sttMedia;
     if (!FDBMedia) return;
     auto row = FDBMedia->ExecSQLResultTable(FormatSQL(u"SELECT rowid, revision FROM %s WHERE %s=%s LIMIT 1",

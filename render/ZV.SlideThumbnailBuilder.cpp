@@ -22,7 +22,6 @@ void Log(const std::u16string& line) {
   if (ThxLogList* log = GlobalLogList()) log->AddList({line});
 }
 
-bool IsMediaType(ThxPresentationType type) { return type >= ptVideo && type <= ptAudio; }
 
 // One "SlideThumbBuilder" loop thread of idle priority.
 class ThxThumbThread : public IhxThumbThread {
@@ -243,7 +242,6 @@ void ThxSlideThumbnailBuilderHandle::StopThread() {
   if (FOwner) FOwner->Lock();
   thread = std::move(FThumbThread);
   FThumbThread.reset();
-  FThreadContext = 0;
   if (FOwner) FOwner->UnLock();
   // Aborts, wakes a pass waiting for the builder lock, and waits for the end.
   if (thread) thread->Disconnect();
@@ -260,7 +258,6 @@ void ThxSlideThumbnailBuilderHandle::RunPass(const std::shared_ptr<std::atomic<b
       tPassAbort = nullptr;
     }
   } pass(this, Abort.get());
-  FThreadContext = ThxThread::CurrentThreadID();
   ThreadLoop(*Abort);
 }
 
@@ -284,7 +281,7 @@ ThxSlideThumbnailInfoPtr ThxSlideThumbnailBuilderHandle::CreateThumbnailInfo(Thx
   info->Handle = this;
   info->Size = Size;
   info->RowID = info->SlideRowID = Slide.RowID();
-  if (!IsMediaType(info->PresentationType)) {
+  if (!IsMediaPresentationType(info->PresentationType)) {
     info->SlideUID = Slide.UID();
     info->Revision = Slide.ThumbDesiredRev();
   }

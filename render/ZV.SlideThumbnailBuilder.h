@@ -120,6 +120,9 @@ class ThxSlideThumbnailInfo {
   std::unique_ptr<ThxMemoryStream> FStream;
 };
 
+// The media item types (ptVideo to ptAudio): their pictures are per item.
+inline bool IsMediaPresentationType(ThxPresentationType Type) { return Type >= ptVideo && Type <= ptAudio; }
+
 // The presentation types whose revision uid identifies their picture.
 bool KeepsPresentationRevUID(ThxPresentationType Type);
 
@@ -213,7 +216,6 @@ class ThxSlideThumbnailBuilderHandle {
   std::unique_ptr<ThxInt64List> FChangeList;
   std::mutex FSaveQueueLock;
   std::deque<ThxSlideThumbnailInfoPtr> FSaveImageQueue;
-  std::atomic<uint32_t> FThreadContext{0};
   std::shared_ptr<std::atomic<bool>> FAbortEvent;
   IhxMsgHandlePtr FMsgHandler;
   std::shared_ptr<IhxThumbThread> FThumbThread;
