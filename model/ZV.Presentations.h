@@ -209,6 +209,12 @@ class ThxModelStartup {
 // A fresh process-wide sequential id, greater than every one drawn before.
 int64_t NewRevisionNumber();
 
+// The style revision counter that slides and elements share: every write,
+// apply, reset and clear of a style section stamps its "$revision$" with
+// the next value. Atomic, so values are unique and increasing across
+// threads; the first value drawn is 1.
+int64_t NextStyleRevision();
+
 // A revision number that a change only marks spoiled: the next read draws a
 // fresh sequential id, so a later state always compares greater.
 class ThxRevision {
@@ -416,6 +422,10 @@ enum : uint32_t {
   kPresentationInvalidate = 0x40,
   kPresentationThumbnail = 0x100,
   kPresentationCurrentSlide = 0x200,
+  // Re-link every slide of the presentation and of its themes.
+  kPresentationFixThemeConnection = 0x10,
+  // Re-link the slides that want it.
+  kPresentationFixThemeSlides = 0x20,
 };
 
 class ThxPresentation : public ThxBeginEndUndoObject {
@@ -506,6 +516,34 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   int Level() const;
   // The presentation that owns the theme chain this one sits in.
   ThxPresentation* TopPresentation();
+
+  // Theme lookups and the re-link of slides with their theme slides.
+  // The presentation itself when its uid is "GLOBAL", else the first
+  // "GLOBAL" of its siblings (for a theme) or of its own theme list.
+  ThxPresentation* GlobalThemeInternal();
+  ThxPresentation* GlobalTheme();
+  // The theme of the slide at SlideIndex, else of the slide before it, else
+  // of the first later slide with one; else the first theme of the list
+  // (the second when the first is "GLOBAL" and there are more).
+  ThxPresentation* GetNearestTheme(int SlideIndex);
+  // Slides of other presentations that use this one as their theme: the
+  // slide's theme becomes this presentation, and drops it on removal.
+  void AddChildSlide(ThxSlide* Slide);
+  void RemoveChildSlide(ThxSlide* Slide);
+  const std::vector<ThxSlide*>& ThemeChildSlides() const { return FChildSlides; }
+  // How many times a slide made this presentation its theme.
+  int SlideThemeSetCount() const { return FSlideThemeSetCount; }
+  void IncSlideThemeSetCount() { ++FSlideThemeSetCount; }
+  // With CheckLock, update action 0x10 (every slide here and in the themes
+  // wants a fix) and 0x20 (only the slides that already want one).
+  void FixThemeConnection(bool CheckLock);
+  void FixThemeConnectionSlides(bool CheckLock);
+  void DoFixThemeConnection();
+  void SetWantFixThemeConnection(bool Value);
+  bool InFixThemeConnection() const { return FInFixThemeConnection; }
+  // Marks this presentation and every one up its theme chain.
+  void WantFixTokens();
+  bool WantFixTokensFlag() const { return FWantFixTokens; }
   std::u16string ContentUID() const { return ContentLayoutName(FPresentationType); }
   // "License_Info" of section "Song_Copyright_Attributes" of element
   // "COPYRIGHT" on slide "SONG"; empty when either is missing.
@@ -620,6 +658,10 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   bool FLooping = false;
   int FOrderIndex = 0;
   bool FModified = false;
+  std::vector<ThxSlide*> FChildSlides;
+  int FSlideThemeSetCount = 0;
+  bool FInFixThemeConnection = false;
+  bool FWantFixTokens = false;
 };
 
 // ---- Slide ---------------------------------------------------------------
@@ -632,6 +674,7 @@ enum : uint32_t {
   kSlideInvalidate = 0x10,
   kSlidePlayBackType = 0x20,
   kSlideThumbnail = 0x40,
+  kSlideFixThemeConnection = 0x04,
 };
 
 class ThxSlide : public ThxBeginEndUndoObject {
@@ -724,6 +767,78 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void SetViewPercent(float Value);
   bool WaitingForUserAction() const { return FWaitingForUserAction; }
   void SetWaitingForUserAction(bool Value) { FWaitingForUserAction = Value; }
+  // Stored layout bits, or when 0 the OR of the visible elements' bits.
+  int LayoutFlag() const;
+  void SetLayoutFlag(int Value) { FLayoutFlag = Value; }
+  // Every element's InvalidateTextStyles.
+  void InvalidateTextStyles();
+
+  // ---- Theme connection ----
+  // The theme presentation, the layout uid asked for, and the theme slide
+  // found for it. Setting the theme or the uid re-links now, or when the
+  // open update ends.
+  ThxPresentation* Theme() const { return FTheme; }
+  void SetTheme(ThxPresentation* Value);
+  const std::u16string& ThemeSlideUID() const { return FThemeSlideUID; }
+  void SetThemeSlideUID(const std::u16string& Value);
+  void SetThemeLow(ThxPresentation* Value);
+  void FixThemeConnection(bool CheckLock);
+  void FixThemeConnectionLow();
+  ThxSlide* FindThemeSlide(ThxPresentation* aTheme, const std::u16string& UID);
+  ThxSlide* MasterSlide() const { return FMasterSlide; }
+  // Matches the elements with the master's, creates followers for master
+  // elements the slide lacks and puts them in the master's layer order.
+  // A master that would close a loop of masters is refused.
+  void SetMasterSlide(ThxSlide* Value);
+  void SetMasterSlideLow(ThxSlide* Value);
+  // On the master, for a follower.
+  void AddChildSlide(ThxSlide* Slide);
+  void RemoveChildSlide(ThxSlide* Slide);
+  const std::vector<ThxSlide*>& ChildSlides() const { return FChildSlides; }
+  void FixThemeElements();
+  ThxPresentation* GetNearestTheme();
+  // 1 outside theme editing; in a theme 8 for "GLOBAL", 4 for its "MASTER"
+  // slide, 2 otherwise.
+  int Level();
+  // The hidden unchanged copy "$" + uid, null when none.
+  ThxSlide* FindSavedTheme();
+  bool IsModifiedTheme() const { return FIsModifiedTheme; }
+  void SetIsModifiedTheme(bool Value) { FIsModifiedTheme = Value; }
+  bool WantFixThemeConnection() const { return FWantFixThemeConnection; }
+  void SetWantFixThemeConnection(bool Value) { FWantFixThemeConnection = Value; }
+  bool WantFixThemeElements() const { return FWantFixThemeElements; }
+  void SetWantFixThemeElements(bool Value) { FWantFixThemeElements = Value; }
+  // Pushes a property-set action of this slide when a sequence is open and
+  // logging is allowed.
+  bool CreateUndoAction(const std::u16string& ActionId, const std::u16string& Caption,
+                        std::shared_ptr<IhxUndoActionPropSet>& Action);
+
+  // ---- Style properties ----
+  // Own value, else the master slide's (a transition parameter only from a
+  // master with the same transition), else the defaults. "$revision$"
+  // answers the largest along the chain, at least 1.
+  ThxVariant GetStylePropertyValue(const std::u16string& Section, const std::u16string& FieldName);
+  ThxVariant GetStyleFromDefaults(const std::u16string& Section, const std::u16string& FieldName);
+  // True when the own field was stored with a changed value; a value equal
+  // to the inherited one is not stored (unless the presentation forces
+  // styles).
+  bool SetStylePropertyValue(const std::u16string& Section, const std::u16string& FieldName,
+                             ThxFieldType FieldType, const ThxVariant& Value);
+  // The bits of the levels at which Section was changed, down the chain.
+  int GetStylePropertySetLevel(const std::u16string& Section);
+  void ApplyStyleProperties(const std::u16string& Section, ThxSlide* FromSlide);
+  void ResetStyleProperties(const std::u16string& Section);
+  // Sets or removes "@changed" of Section; queued while an update is open.
+  void CheckForChange(const std::u16string& Section);
+  void ClearChangedFlag();
+  void ClearTransitionValues(const std::u16string& Section);
+  // The transition parameters ("Value-" fields, without the prefix) of
+  // Section's transition, own ones winning; owned by the caller.
+  std::unique_ptr<ThxPropertySet> CreateTransitionValues(const std::u16string& Section);
+  void CollectTransitionValues(ThxPropertySet& Set, const std::u16string& UID, const std::u16string& Section);
+  bool Looping();
+  void SetLooping(bool Value);
+  bool AlwaysStartFromBeginning();
 
   // Undo: itself, then the element list.
   bool FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject) override;
@@ -793,6 +908,16 @@ class ThxSlide : public ThxBeginEndUndoObject {
   ThxUndoSequenceNesting FLoggingUndoAction;
   float FViewPercent = 1;
   bool FWaitingForUserAction = false;
+  int FLayoutFlag = 0;
+  ThxPresentation* FTheme = nullptr;
+  std::u16string FThemeSlideUID;
+  ThxSlide* FMasterSlide = nullptr;
+  std::vector<ThxSlide*> FChildSlides;
+  bool FIsModifiedTheme = false;
+  bool FWantFixThemeConnection = false;
+  bool FWantFixThemeElements = false;
+  // Sections whose change mark is checked when the open update ends.
+  std::vector<std::u16string> FCheckForChangeSections;
 };
 
 // ---- Slide element list --------------------------------------------------
