@@ -22,6 +22,7 @@ ThxSlideElement::ThxSlideElement(ThxSlideElementList* aOwner) : FOwner(aOwner) {
 ThxSlideElement::~ThxSlideElement() {
   FDestroying = true;
   PrepareForDestroy().release();  // null: the owner let go before freeing
+  ReleaseMasterLinks();
   // Each field is cleared before its painter is freed.
   for (auto* painter : {&FBackgroundPainter, &FForegroundPainter, &FShapePainter}) {
     std::unique_ptr<ThxElementPainter> owned = std::move(*painter);
@@ -115,6 +116,7 @@ void ThxSlideElement::Invalidate1() {
 
 void ThxSlideElement::ContentChanged() {
   if (!DoUpdateAction(kElementContent)) return;
+  PushContentToChildren();
   Changed();
 }
 
@@ -124,6 +126,7 @@ void ThxSlideElement::DoUpdate(uint32_t Flags) {
   if (Flags & kElementChanged) Changed();
   if (Flags & kElementUnPrepared) UnPrepared();
   if (Flags & kElementInvalidate) Invalidate1();
+  if (Flags & kElementCheckForChange) WorkOffCheckForChange();
 }
 
 // ---- Device and live data ------------------------------------------------

@@ -34,14 +34,6 @@ void ThxSlideElement::CreatePainters() {
   FShapePainter->SetPainterType(eptShape);
 }
 
-bool ThxSlideElement::StaticElement() const {
-  return FStyleProperties->GetPropertyValue(u"Element", u"Static", ThxVariant::Bool(false)).ToBoolean();
-}
-
-bool ThxSlideElement::Hidden() const {
-  return FStyleProperties->GetPropertyValue(u"Element", u"Hidden", ThxVariant::Bool(false)).ToBoolean();
-}
-
 namespace {
 
 // Web and PowerPoint content keeps preparing while hidden.

@@ -42,6 +42,7 @@
 #include "HX.UndoObject.h"
 #include "HX.UndoStack.h"
 #include "ZV.PresentationsShared.h"
+#include "ZV.PresentationsTextDefaults.h"
 #include "ZV.PresentationsTypes.h"
 #include "ZV.ShowController.h"
 #include "ZV.Presentations.Resources.h"
@@ -61,6 +62,8 @@ class ThxSlideElementList;
 class ThxSlideList;
 class ThxElementPainter;
 class ThxShowResourceData;
+class TaeTextAttributes;
+class TaeParagraphAttributes;
 
 // ---- Shared helpers ------------------------------------------------------
 
@@ -340,6 +343,10 @@ class ThxPresentationList {
   // Appends a presentation taken out of another list (or never listed);
   // this list owns it from then on.
   ThxPresentation* Append(std::unique_ptr<ThxPresentation> Presentation);
+  // Puts a presentation (taken out of another list, or never listed) at
+  // Index and frees the one that was there. Raises
+  // EArgumentOutOfRangeException outside 0..Count-1.
+  void Put(int Index, std::unique_ptr<ThxPresentation> Presentation);
   // Frees, last to first, presentations marked Deleted that no render state
   // or preparation holds and that the active render state does not show.
   void FreeDeleted();
@@ -502,6 +509,10 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   // Derived properties.
   ThxPresentationList* Owner() const { return FOwner; }
   ThxShowController* ShowController() const;
+  // The top presentation's DPI helper: at creation its controller's, or a
+  // new one without controller. Writing it on a theme changes nothing.
+  std::shared_ptr<IhxDPIHelper> DPIHelper();
+  void SetDPIHelper(std::shared_ptr<IhxDPIHelper> Value);
   IhxRendererView* Renderer() const;
   std::shared_ptr<IhxContext> Context() const;
   ThxPresentationDisplayType DisplayType() const;
@@ -604,10 +615,10 @@ class ThxPresentation : public ThxBeginEndUndoObject {
 
  protected:
   // Acts on the flags gathered while updates were open, in this order:
-  // 0x02 SlideMinMaxChanged, 0x01 Changed, 0x100 ThumbnailChanged, 0x08 the
-  // controller's ShowChanged, 0x200 CurrentSlideChanged, 0x04
-  // SelectionChanged, 0x40 Invalidate. (The copyright and theme-connection
-  // bits, which run first, come with the theme and text handlers.)
+  // 0x02 SlideMinMaxChanged, 0x10 and 0x20 the theme re-links, 0x01
+  // Changed, 0x100 ThumbnailChanged, 0x08 the controller's ShowChanged,
+  // 0x200 CurrentSlideChanged, 0x04 SelectionChanged, 0x40 Invalidate. (The
+  // copyright bit, which runs first, comes with the text handlers.)
   void DoUpdate(uint32_t Flags) override;
 
  private:
@@ -628,6 +639,7 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   bool FDestroying = false;
   ThxPresentationList* FOwner = nullptr;
   std::unique_ptr<ThxPresentationList> FThemes;
+  std::shared_ptr<IhxDPIHelper> FDPIHelper;
   std::unique_ptr<ThxPropertySet> FGlobals;
   std::unique_ptr<ThxSlideList> FSlideList;
   int FLoadCount = 0;
@@ -675,6 +687,8 @@ enum : uint32_t {
   kSlidePlayBackType = 0x20,
   kSlideThumbnail = 0x40,
   kSlideFixThemeConnection = 0x04,
+  // Only makes the hook run for the queued change checks.
+  kSlideCheckForChange = 0x80,
 };
 
 class ThxSlide : public ThxBeginEndUndoObject {
@@ -796,6 +810,10 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void RemoveChildSlide(ThxSlide* Slide);
   const std::vector<ThxSlide*>& ChildSlides() const { return FChildSlides; }
   void FixThemeElements();
+  // Undoable layer move; the followers that keep the master's order move
+  // the same elements.
+  void MoveElement(int CurIndex, int NewIndex);
+  void ReorderChildSlides(const std::u16string& CurUID, const std::u16string& NewUID);
   ThxPresentation* GetNearestTheme();
   // 1 outside theme editing; in a theme 8 for "GLOBAL", 4 for its "MASTER"
   // slide, 2 otherwise.
@@ -876,14 +894,23 @@ class ThxSlide : public ThxBeginEndUndoObject {
 
  protected:
   // Acts on the flags gathered while updates were open, in this order:
-  // 0x02 SlideMinMaxChanged, 0x01 Changed, 0x40 ThumbnailChanged, 0x08
+  // the queued change checks, 0x04 FixThemeConnection, 0x02
+  // SlideMinMaxChanged, 0x01 Changed, 0x40 ThumbnailChanged, 0x08
   // SelectionChanged, 0x10 Invalidate (once, so that a repaint asked for
   // during the update is not lost and no stale frame stays on air), 0x20
   // PlayBackTypeChanged.
   void DoUpdate(uint32_t Flags) override;
 
  private:
+  friend class ThxPresentation;
   bool CanExtendSequence(const std::u16string& SequenceID) const;
+  // Runs the change checks queued while an update was open.
+  void RunQueuedChangeChecks();
+  // The three passes of linking a master slide: match the elements with
+  // the master's, order (and create) the followers, make one follower.
+  void MatchMasterElements();
+  void OrderFollowers();
+  bool CreateFollower(ThxSlideElement* Master, int Index);
   // The update action Flag; acting now, Notice goes to the presentation
   // when this is the current slide.
   void NoticeIfCurrent(uint32_t Flag, void (ThxPresentation::*Notice)());
@@ -1053,6 +1080,8 @@ enum : uint32_t {
   kElementContent = 0x04,
   kElementInvalidate = 0x08,
   kElementUnPrepared = 0x10,
+  // Sections queued for CheckForChange while an update was open.
+  kElementCheckForChange = 0x20,
 };
 
 class ThxSlideElement : public ThxBeginEndUndoObject {
@@ -1087,16 +1116,183 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
     return {FBackgroundPainter.get(), FForegroundPainter.get(), FShapePainter.get()};
   }
 
-  // The element this one follows, and the parts it keeps for itself.
+  // ---- Master elements and overrides (ZV.Presentations.ElementMaster.cpp)
+  // The element this one follows. A master that would close a loop (an
+  // element that already follows this one) is refused, and every walk
+  // along the chain stops at an element it has seen.
   ThxSlideElement* MasterElement() const { return FMasterElement; }
+  // With undo; the old master lets go of this child, the new one takes it.
+  void SetMasterElement(ThxSlideElement* Value);
+  // The link alone: no undo, no child lists.
   void SetMasterElementLow(ThxSlideElement* Value) { FMasterElement = Value; }
-  ThxMasterOverrideFlags MasterOverrides() const { return FMasterOverrides; }
-  void SetMasterOverridesLow(ThxMasterOverrideFlags Value) { FMasterOverrides = Value; }
-  // Style "Element" / "Static" and "Element" / "Hidden".
-  bool StaticElement() const;
+  void AddChildElement(ThxSlideElement* Child);
+  void RemoveChildElement(ThxSlideElement* Child);
+  const std::vector<ThxSlideElement*>& ChildElements() const { return FChildElements; }
+  // The element whose values this one inherits: Scope 2 any master, 0 one
+  // on the slide's master slide, 1 one in that master slide's presentation
+  // (null when the slide has no master slide); the element itself when
+  // there is none or, with MatchStyle, when it plays another role.
+  ThxSlideElement* GetStyleSource(int Scope, bool MatchStyle) const;
+  bool HasStyleSource(int Scope, bool MatchStyle) const;
+  // The element of the slide's master slide this one follows.
+  ThxSlideElement* FindMasterSlideElement() const;
+  // The counterpart in the unchanged copy of a theme slide.
+  ThxSlideElement* FindSavedThemeElement() const;
+  bool BelongsToTheme() const;
+  bool FromMaster() const { return FFromMaster; }
+  void SetFromMaster(bool Value) { FFromMaster = Value; }
+  // The flags stored as True fields of the own section "Overrides"; the
+  // writer logs the section before and after.
+  ThxMasterOverrideFlags MasterOverrides() const;
+  void SetMasterOverrides(ThxMasterOverrideFlags Value);
+  // The same without undo.
+  void SetMasterOverridesLow(ThxMasterOverrideFlags Value);
+  bool IsMasterOverride(ThxMasterOverrideFlag Flag) const { return MasterOverrides() & Flag; }
+  void AddMasterOverride(ThxMasterOverrideFlag Flag, bool ForceLogging = false);
+  // The flags of this element and of every style source up the chain.
+  ThxMasterOverrideFlags ResolvedMasterOverrides() const;
+  virtual void Assign(const ThxSlideElement* Src, ThxPresentationAssignFlags Flags);
+  void Merge(const ThxSlideElement* Src);
+  void AssignResources(const ThxSlideElement* Src, ThxPresentationAssignFlags Flags);
+  // The own set := every value along Src's chain, the nearest one winning.
+  void AssignFlattenedStyleProperties(const ThxSlideElement* Src);
+
+  // ---- Style values (ZV.Presentations.ElementStyle.cpp)
+  // The resolved value: own, master chain, type default, global theme,
+  // built-in defaults; empty when no stage has it. "$revision$" reads the
+  // largest revision along the chain, at least 1.
+  ThxVariant GetStylePropertyValue(const std::u16string& Section, const std::u16string& FieldName) const;
+  ThxVariant GetTextStylePropertyValue(const std::u16string& Section, const std::u16string& FieldName) const {
+    return GetStylePropertyValue(Section, FieldName);
+  }
+  // True when the own set changed; a value equal to the inherited one is
+  // not stored (unless the presentation forces styles).
+  bool SetStylePropertyValue(const std::u16string& Section, const std::u16string& FieldName, ThxFieldType FieldType,
+                             const ThxVariant& Value);
+  bool SetStylePropertyValueLow(const std::u16string& Section, const std::u16string& FieldName,
+                                const ThxVariant& Value, ThxFieldType FieldType);
+  void ApplyStyleProperties(const std::u16string& Section, ThxSlideElement* FromElement);
+  // "Text_Styles" stands for every text template style section.
+  void ResetStyleProperties(const std::u16string& Section);
+  void ResetStyleSections(const std::vector<std::u16string>& Sections);
+  void ResetElement(bool CheckThemeRestore);
+  void ResetStaticElement();
+  void ResetHidden();
+  // The level bits at which the section was changed, along the chain.
+  int GetStylePropertySetLevel(const std::u16string& Section) const;
+  bool IsDefaultText() const;
+  void CheckForChange(const std::u16string& Section);
+  void ClearChangedFlag();
+
+  // Single style values.
   bool Hidden() const;
-  int Rotation() const { return FRotation; }
-  void SetRotationLow(int Value) { FRotation = Value; }
+  void SetHidden(bool Value);
+  int Rotation() const;
+  void SetRotation(int Value);
+  // The stored value alone: no undo, no notices.
+  void SetRotationLow(int Value);
+  uint8_t Opacity() const;
+  void SetOpacity(uint8_t Value);
+  bool ConstrainDims() const;
+  void SetConstrainDims(bool Value);
+  bool StaticElement() const;
+  void SetStaticElement(bool Value);
+  ThxElementBorder Border() const;
+  void SetBorder(ThxElementBorder Value);
+  TColor BorderColor() const;
+  void SetBorderColor(TColor Value);
+  int BorderSize() const;
+  void SetBorderSize(int Value);
+  ThxElementBorderJoin BorderJoin() const;
+  void SetBorderJoin(ThxElementBorderJoin Value);
+  ThxElementBorderPosition BorderPosition() const { return ebpCenter; }
+  void SetBorderPosition(ThxElementBorderPosition Value);
+  uint8_t BorderOpacity() const;
+  void SetBorderOpacity(uint8_t Value);
+  bool Shadow() const;
+  void SetShadow(bool Value);
+  TColor ShadowColor() const;
+  void SetShadowColor(TColor Value);
+  uint8_t ShadowRadius() const;
+  void SetShadowRadius(uint8_t Value);
+  uint8_t ShadowOpacity() const;
+  void SetShadowOpacity(uint8_t Value);
+  int ShadowOffset() const;
+  void SetShadowOffset(int Value);
+  int ShadowAngle() const;
+  void SetShadowAngle(int Value);
+  bool Reflection() const;
+  void SetReflection(bool Value);
+  int ReflectionDistance() const;
+  void SetReflectionDistance(int Value);
+  int ReflectionBlur() const;
+  void SetReflectionBlur(int Value);
+  int ReflectionSize() const;
+  void SetReflectionSize(int Value);
+  uint8_t ReflectionOpacity() const;
+  void SetReflectionOpacity(uint8_t Value);
+  ThxElementTextAutoSize TextAutoSize() const;
+  void SetTextAutoSize(ThxElementTextAutoSize Value);
+  bool NormalizeText() const;
+  void SetNormalizeText(bool Value);
+  TaeTextScrollType TextScrolling() const;
+  void SetTextScrolling(TaeTextScrollType Value);
+  bool WordWrapping() const;
+  void SetWordWrapping(bool Value);
+  int ScrollSpeed() const;
+  void SetScrollSpeed(int Value);
+  ThxElementVertAlignment VertTextAlignment() const;
+  void SetVertTextAlignment(ThxElementVertAlignment Value);
+
+  // ---- Text styles and auto-size (ZV.Presentations.ElementTextStyle.cpp)
+  // The style role: the theme-element row's, else the stored one, else
+  // estText for text, shapes and comments.
+  ThxSlideElementStyleType ElementStyleType() const;
+  // The role's template style number Index (from 0); 0 when none.
+  int GetTemplateStyle(int Index) const;
+  int DefaultTextStyle() const { return GetTemplateStyle(0); }
+  int ResolveTemplateStyle(int ListLevel, int ParaStyle, int TemplateStyle) const;
+  static bool DoesTextStyleExist(int TextStyle);
+  // The resolved text-style set for the revision, cached per style.
+  ThxTextDefaultPropertySetPtr FixTextStyles(const std::u16string& Section, int TextStyle, int64_t Revision);
+  void FreeTextDefaults();
+  // The text is formatted again with fresh styles, here and in every
+  // follower.
+  void InvalidateTextStyles();
+
+  // ---- Text attributes (ZV.Presentations.ElementTextDefaults.cpp)
+  // The character and paragraph attributes of a template style; false (both
+  // null) for a number that is no template style. Revision 0 means the
+  // style's current revision.
+  bool GetTextStyleDefaults(int TextStyle, std::unique_ptr<TaeTextAttributes>& SelTextAttrib,
+                            std::unique_ptr<TaeParagraphAttributes>& SelParaAttrib, int64_t Revision);
+  // Hands the text resource the attributes of the styles it uses (-1: all;
+  // with CheckRev only those whose revision moved on); true when any went.
+  bool UpdateTextStyleDefaults(int TextStyle, bool CheckRev);
+  void FontFallbacksChanged();
+  // Forgets what was handed to the text resource, so every style goes again.
+  void ClearTextStyleRevisions() { FTextStyleRevisions.clear(); }
+  void ForceTextAutoSize();
+  void ForceSiblingsTextAutoSize();
+  void RequestTextAutoSize(bool ForcePrepare, bool Siblings);
+
+  // ---- Undo logging (ZV.Presentations.ElementLogging.cpp)
+  // Every begin is matched by an end. Actions are made only while some
+  // begin (or BeginUndoLogging, which joins a sequence opened elsewhere) is
+  // open and the element can log.
+  bool BeginUndoSequence(bool AllowExtend, const std::u16string& SequenceID, const std::u16string& Caption);
+  void EndUndoSequence();
+  void BeginUndoLogging();
+  void EndUndoLogging();
+  bool CanExtendSequence(const std::u16string& SequenceID) const;
+  bool CreateUndoAction(const std::u16string& ActionID, const std::u16string& Caption,
+                        std::shared_ptr<IhxUndoActionPropSet>& Action);
+  // A copy of the own section, once before a change and once after it.
+  void LogProperties(const std::u16string& Section, bool Before);
+  void LogChildElement(ThxSlideElement* Child, bool Removed);
+  void LogChangedProperties(const std::u16string& Section, bool Before);
+  // The section's "@changed" and "@mofChanged" marks, logged around.
+  void MarkSectionChanged(const std::u16string& Section);
   // The rectangle the element's content is painted into.
   ThxVectorRectF ScreenDims() const;
   bool InternalMute() const { return FInternalMute; }
@@ -1170,8 +1366,12 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   float Width() const { return FWidth; }
   float Height() const { return FHeight; }
   bool Focused() const { return FFocused; }
+  // Logged; focusing one element unfocuses the others of its list.
+  void SetFocused(bool Value);
   void SetFocusedLow(bool Value) { FFocused = Value; }
   bool Selected() const { return FSelected; }
+  // Logged in the shared selection sequence; the slide hears of it.
+  void SetSelected(bool Value);
   void SetSelectedLow(bool Value) { FSelected = Value; }
   bool InternalSelected() const { return FInternalSelected; }
   void SetInternalSelected(bool Value) { FInternalSelected = Value; }
@@ -1194,6 +1394,26 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
  private:
   friend class ThxSlideElementList;
   void SetPositionLow(float X, float Y, float Width, float Height);
+  // Other, or an element up Other's chain of masters, is this element.
+  bool FollowsChainOf(const ThxSlideElement* Other) const;
+  // On destruction: the followers lose their master, the master this child.
+  void ReleaseMasterLinks();
+  // New text and shapes reach the followers that do not keep their own.
+  void PushContentToChildren();
+  // The walk of GetStylePropertyValue; Seen holds the elements visited.
+  ThxVariant GetOwnOrMasterValue(const std::u16string& Section, const std::u16string& FieldName,
+                                 std::vector<const ThxSlideElement*>& Seen) const;
+  ThxVariant GetTypeDefaultValue(const std::u16string& Section, const std::u16string& FieldName) const;
+  ThxVariant GetGlobalThemeValue(const std::u16string& Section, const std::u16string& FieldName) const;
+  int GetStylePropertySetLevel(const std::u16string& Section, std::vector<const ThxSlideElement*>& Seen) const;
+  void ResetStyleSection(const std::u16string& Section);
+  void WorkOffCheckForChange();
+  void InvalidateTextStyles(std::vector<const ThxSlideElement*>& Seen);
+  // Writes a single value through SetStylePropertyValue.
+  void SetStyleValue(const char16_t* Section, const char16_t* FieldName, ThxFieldType FieldType,
+                     const ThxVariant& Value);
+  ThxVariant StyleValue(const char16_t* Section, const char16_t* FieldName) const;
+  ThxPropertySet* OwnSection(const std::u16string& Section) const;
 
   bool FOwnedByUndoAction = false;
   bool FDestroying = false;
@@ -1220,8 +1440,13 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   ThxElementVertAlignment FVertTextAlignment = evaCenter;
   bool FInternalMute = false;
   ThxSlideElement* FMasterElement = nullptr;
-  ThxMasterOverrideFlags FMasterOverrides = 0;
-  int FRotation = 0;
+  std::vector<ThxSlideElement*> FChildElements;
+  bool FFromMaster = false;
+  ThxUndoSequenceNesting FLoggingUndoAction;
+  std::vector<std::u16string> FCheckForChangeSections;
+  std::unique_ptr<ThxTextDefaultItems> FTextDefaultItems;
+  std::vector<int64_t> FTextStyleRevisions;
+  bool FFixingTextStyles = false;
   std::unique_ptr<ThxElementPainter> FBackgroundPainter;
   std::unique_ptr<ThxElementPainter> FForegroundPainter;
   std::unique_ptr<ThxElementPainter> FShapePainter;
