@@ -13,6 +13,15 @@
 
 namespace zv {
 
+ThxBothResourcesLock::ThxBothResourcesLock(ThxShowResource& A, ThxShowResource& B) : FA(A), FB(B) {
+  LockBoth([&A] { return A.TryLock(); }, [&A] { A.UnLock(); }, [&B] { return B.TryLock(); });
+}
+
+ThxBothResourcesLock::~ThxBothResourcesLock() {
+  FB.UnLock();
+  FA.UnLock();
+}
+
 void HashBytes(const void* Data, size_t Length, uint32_t& Hash) { FNV1aUpdate(Data, Length, Hash); }
 
 void HashByte(uint8_t Value, uint32_t& Hash) { FNV1aUpdate(&Value, 1, Hash); }
@@ -32,24 +41,6 @@ std::map<ThxShowResourceType, ThxShowResource::Factory>& Factories() {
   static std::map<ThxShowResourceType, ThxShowResource::Factory> factories;
   return factories;
 }
-
-// Holds two resource locks taken through LockBoth, target first.
-class ThxBothResourcesLock {
- public:
-  ThxBothResourcesLock(ThxShowResource& A, ThxShowResource& B) : FA(A), FB(B) {
-    LockBoth([&A] { return A.TryLock(); }, [&A] { A.UnLock(); }, [&B] { return B.TryLock(); });
-  }
-  ~ThxBothResourcesLock() {
-    FB.UnLock();
-    FA.UnLock();
-  }
-  ThxBothResourcesLock(const ThxBothResourcesLock&) = delete;
-  ThxBothResourcesLock& operator=(const ThxBothResourcesLock&) = delete;
-
- private:
-  ThxShowResource& FA;
-  ThxShowResource& FB;
-};
 
 using ThxResourceLock = ThxScopedModelLock<ThxShowResource>;
 

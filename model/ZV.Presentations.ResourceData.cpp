@@ -423,7 +423,7 @@ bool ThxShowResourceDataList::SetResourceData(ThxElementPainter* ElementPainter,
     const bool matches =
         data->HotDataHash() == DataHash ||
         (data->DataHash() == DataHash && (!exclusive || data->MatchedUID() == ElementPainter->MatchedUID()));
-    if (!matches) continue;
+    if (!matches || !data->SharesWith(*ElementPainter)) continue;
     ElementPainter->SetResourceData(data);
     return true;
   }

@@ -202,6 +202,20 @@ class ThxShowResource : public ThxUndoObject {
   int64_t FRowID = 0;
 };
 
+// Holds two resource locks taken through LockBoth (target first, each by
+// its own TryLock), released in reverse.
+class ThxBothResourcesLock {
+ public:
+  ThxBothResourcesLock(ThxShowResource& A, ThxShowResource& B);
+  ~ThxBothResourcesLock();
+  ThxBothResourcesLock(const ThxBothResourcesLock&) = delete;
+  ThxBothResourcesLock& operator=(const ThxBothResourcesLock&) = delete;
+
+ private:
+  ThxShowResource& FA;
+  ThxShowResource& FB;
+};
+
 // ---- Live resource data ------------------------------------------------------
 
 enum ThxShowResourceChangeFlag : uint8_t { cfInvalidate = 0x01, cfChanged = 0x02, cfDimsChanged = 0x04 };
@@ -369,6 +383,8 @@ class ThxShowResourceData : public ThxBeginEndUndoObject {
   virtual bool DragLeave() { return false; }
   virtual bool DragDrop(ThxDragDataRef /*Data*/, int32_t& /*Effect*/, const TPointF& /*Point*/) { return false; }
   virtual void Changed() { NotifyChange(cfChanged); }
+  // Whether a painter whose hash matches may use this data as well.
+  virtual bool SharesWith(const ThxElementPainter& /*Painter*/) { return true; }
   // Thumbnail data of two thumbnail controllers shares the prepared state
   // and size; PreMultiplied always.
   virtual void Assign(ThxShowResourceData* Src);

@@ -11,12 +11,15 @@
 #include <functional>
 #include <string>
 
+#include "HX.AdvEditFormatTypes.h"
 #include "HX.PropertySet.h"
 #include "ZV.PresentationsTypes.h"
 
 namespace zv {
 
 class ThxPresentation;
+class ThxSlideElement;
+class ThxTextResource;
 
 class ThxPresentationDefaults : public ThxPropertySet {
  public:
@@ -33,6 +36,26 @@ class ThxPresentationDefaults : public ThxPropertySet {
 
 // "Text_Style_" followed by the style number.
 std::u16string TextStyleName(int StyleNo);
+
+// Texts the program writes into its own text elements. Each gives the text
+// to the element's text resource, makes it apply its text styles again,
+// applies the element's defaults of the text's template style whatever
+// their revision, and marks the element unprepared.
+//
+// The copyright line in template style 103: the title, " - " and the author
+// when there is one, "; " and the licence information when there is some,
+// then on a new line the copyright text. Without a title or without a
+// copyright text the element becomes empty and the result is false.
+bool SetCopyrightText(ThxSlideElement* Element, ThxTextResource* Resource, const std::u16string& Title,
+                      const std::u16string& LicenseInfo, const std::u16string& Copyright,
+                      const std::u16string& Author);
+// One run of Text in template style 400 (next slide) or 500 (nursery alert).
+void SetNextSlideText(ThxSlideElement* Element, ThxTextResource* Resource, const std::u16string& Text);
+void SetNurseryAlertText(ThxSlideElement* Element, ThxTextResource* Resource, const std::u16string& Text);
+// The RTF text on one line in template style 600 with the alignment; the
+// element scrolls its text as Scrolling says.
+void SetMessageAlertText(ThxSlideElement* Element, ThxTextResource* Resource, const std::u16string& RTF,
+                         TaeParagraphAlignment Alignment, TaeTextScrollType Scrolling);
 
 // The main window's three global themes, looked up by ptSongTheme,
 // ptScriptureTheme or ptPresentationTheme.

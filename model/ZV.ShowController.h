@@ -39,6 +39,7 @@ class ThxShowResourceDataList;
 class ThxSlide;
 
 // The children of a master controller (further outputs that show what the
+class ThxShowResource;
 // master shows), in the order they were added; not owned. Each operation
 // applies one controller operation to every child in order, reading the
 // count again before each step, so a child that leaves during the walk
@@ -190,6 +191,18 @@ class ThxShowController : public ThxBeginEndObject {
   ThxPresentation* TakePresentation(ThxPresentation* aPresentation);
   // Stops the prepare work, clears the render states under the lock and
   // frees every presentation.
+  // What an edited text tells the controller of its view; the controller
+  // proper (input, caret, live spelling) overrides them.
+  virtual void CaretChanged() {}
+  virtual void LiveSpellUpdate(bool /*TextChanged*/) {}
+  // Popup is the window layer's menu, handed through.
+  virtual void MisspelledWordRightClicked(ThxShowResource* /*Sender*/, const std::u16string& /*MisspelledWord*/,
+                                          int /*MisspelledWordIndex*/, void* /*Popup*/) {}
+  // A resource asks to start an OLE drag once the mouse handling ends.
+  virtual void SetWantDragResource(ThxShowResource* /*Resource*/) {}
+  // Closes the change bracket a mouse drag opened.
+  virtual void MouseChangeEnd() {}
+
   void ClearPresentations();
   // The text defaults shared by the presentations of this controller.
   const std::shared_ptr<ThxTextDefaultHashTable>& TextDefaultHashTable() const { return FTextDefaultHashTable; }
