@@ -1,6 +1,7 @@
 // ThxPresentation: construction and destruction, locking through the show
 // controller, load counting, revisions and the change notices.
 #include "HX.Bitmap.h"
+#include "HX.DPIHelper.h"
 #include "HX.DateTime.h"
 #include "HX.GUID.h"
 #include "ZV.Presentations.h"
@@ -41,11 +42,19 @@ void ThxPresentation::Construct(ThxPresentationList* aOwner) {
     aOwner->FItems.emplace_back(this);
     FOwner = aOwner;
   }
+  ThxShowController* controller = aOwner ? aOwner->ShowController() : nullptr;
+  FDPIHelper = controller && controller->DPIHelper() ? controller->DPIHelper() : ThxDPIHelper::Create();
   FPaintEvent = ThxEventObj::Create(false);
 }
 
 ThxPresentation::~ThxPresentation() {
   FDestroying = true;
+  // Slides of other presentations that use this one as their theme drop it.
+  while (!FChildSlides.empty()) {
+    ThxSlide* user = FChildSlides.back();
+    user->SetThemeLow(nullptr);
+    if (!FChildSlides.empty() && FChildSlides.back() == user) FChildSlides.pop_back();
+  }
   // The controller stays locked from before the detach until every slide
   // has been prepared for destruction, so neither the paint thread nor the
   // prepare thread finds a slide half taken apart.
@@ -223,6 +232,8 @@ void ThxPresentation::CurrentSlideChanged() {
 
 void ThxPresentation::DoUpdate(uint32_t Flags) {
   if (Flags & kPresentationSlideMinMax) SlideMinMaxChanged();
+  if (Flags & kPresentationFixThemeConnection) FixThemeConnection(true);
+  if (Flags & kPresentationFixThemeSlides) FixThemeConnectionSlides(true);
   if (Flags & kPresentationChanged) Changed();
   if (Flags & kPresentationThumbnail) ThumbnailChanged();
   if (Flags & kPresentationRefresh)
@@ -297,6 +308,12 @@ bool ThxPresentation::IsThemeEditor() const {
 int ThxPresentation::Level() const {
   if (!IsThemeEdit()) return 1;
   return IsGlobal() ? 8 : 4;
+}
+
+std::shared_ptr<IhxDPIHelper> ThxPresentation::DPIHelper() { return TopPresentation()->FDPIHelper; }
+
+void ThxPresentation::SetDPIHelper(std::shared_ptr<IhxDPIHelper> Value) {
+  if (!IsTheme()) FDPIHelper = std::move(Value);
 }
 
 ThxPresentation* ThxPresentation::TopPresentation() {

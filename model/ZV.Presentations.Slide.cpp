@@ -32,6 +32,17 @@ ThxSlide::ThxSlide(ThxSlideList* aOwner) : FOwner(aOwner) {
 ThxSlide::~ThxSlide() {
   FDestroying = true;
   PrepareForDestroy().release();  // null: the owner list let go before freeing
+  // Leave the theme and the master, and let every follower go, so that no
+  // slide is left pointing at this one.
+  SetThemeLow(nullptr);
+  while (!FChildSlides.empty()) {
+    ThxSlide* child = FChildSlides.back();
+    if (child->MasterSlide() == this)
+      child->SetMasterSlide(nullptr);
+    else
+      FChildSlides.pop_back();
+  }
+  SetMasterSlide(nullptr);
   std::unique_ptr<ThxSlideElementList> elements = std::move(FElementList);
   elements.reset();
   FThumbnail.reset();
@@ -151,6 +162,7 @@ void ThxSlide::Changed() {
   }
   ThxScopedUpdate update(ShowController());
   if (presentation) presentation->Changed();
+  for (ThxSlide* child : FChildSlides) child->Changed();
 }
 
 void ThxSlide::ThumbnailChanged() {
@@ -158,6 +170,7 @@ void ThxSlide::ThumbnailChanged() {
   ThxPresentation* presentation = Presentation();
   if (presentation && !presentation->Loading()) FThumbDesiredRev.Spoil();
   ThxScopedUpdate update(ShowController());
+  for (ThxSlide* child : FChildSlides) child->ThumbnailChanged();
   if (presentation) presentation->ThumbnailChanged();
 }
 
@@ -171,9 +184,11 @@ void ThxSlide::SelectionChanged() { NoticeIfCurrent(kSlideSelection, &ThxPresent
 
 void ThxSlide::SlideMinMaxChanged() { NoticeIfCurrent(kSlideMinMax, &ThxPresentation::SlideMinMaxChanged); }
 
-void ThxSlide::ElementsChanged(bool /*IncludeChildren: no child slides before the theme connection*/) {
+void ThxSlide::ElementsChanged(bool IncludeChildren) {
   ThxShowController* controller = ShowController();
   ThxScopedUpdate update(controller);
+  if (IncludeChildren)
+    for (ThxSlide* child : FChildSlides) child->ElementsChanged(true);
   Changed();
   if (controller && controller->DisplayMode() == dmEdit) SlideMinMaxChanged();
 }
@@ -184,6 +199,8 @@ void ThxSlide::UnPrepared() {
 }
 
 void ThxSlide::DoUpdate(uint32_t Flags) {
+  RunQueuedChangeChecks();
+  if (Flags & kSlideFixThemeConnection) FixThemeConnection(true);
   if (Flags & kSlideMinMax) SlideMinMaxChanged();
   if (Flags & kSlideChanged) Changed();
   if (Flags & kSlideThumbnail) ThumbnailChanged();
