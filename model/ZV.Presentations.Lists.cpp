@@ -115,6 +115,15 @@ ThxPresentation* ThxPresentationList::Append(std::unique_ptr<ThxPresentation> Pr
   return FItems.back().get();
 }
 
+void ThxPresentationList::Put(int Index, std::unique_ptr<ThxPresentation> Presentation) {
+  ThxListLock lock(this);
+  Items(Index);
+  if (!Presentation) throw Exception("Put: no presentation");
+  Presentation->FOwner = this;
+  FItems.insert(FItems.begin() + Index, std::move(Presentation));
+  FreeAt(Index + 1);
+}
+
 std::unique_ptr<ThxPresentation> ThxPresentationList::TakeOut(const ThxPresentation* Presentation) {
   return detail::TakeItem(FItems, Presentation);
 }

@@ -28,6 +28,9 @@ class IhxRendererView {
   virtual void SetOutputSize(const TRect& /*Value*/) {}
   virtual TRect TargetSize() const { return {}; }
   virtual void SetTargetSize(const TRect& /*Value*/) {}
+  // The target as it lies on the output; by default the target fitted,
+  // centred and keeping its aspect, into the output rectangle.
+  virtual TRect ActualTargetSize();
   // The controllers the renderer paints.
   virtual void AddShowController(ThxShowController* /*Controller*/) {}
   virtual void RemoveShowController(ThxShowController* /*Controller*/) {}
@@ -35,6 +38,10 @@ class IhxRendererView {
   virtual void Invalidate() {}
   virtual void Paint() {}
 };
+
+// Target fitted, centred and keeping its aspect, into Output; empty when
+// either has no width or height.
+TRect FitTargetIntoOutput(const TRect& Output, const TRect& Target);
 
 // How a controller wants its renderer made.
 struct ThxRendererRequest {

@@ -8,6 +8,7 @@
 
 #include "HX.Bitmap.h"
 #include "HX.Context.h"
+#include "HX.DPIHelper.h"
 #include "HX.SVGImage.h"
 #include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.Presentations.h"
@@ -108,8 +109,10 @@ enum : int64_t {
   kMsgSlideChanged = 36893,
   kMsgCaretChanged = 36895,
   kMsgSelectionChanged = 36896,
+  kMsgSlideMinMaxChanged = 36898,
   kMsgDelayedChanges = 36906,
-  kMsgShowEnd = 36907
+  kMsgShowEnd = 36907,
+  kMsgOnSlideMinMaxChanged = 36911
 };
 
 double AspectOf(int Width, int Height) {
@@ -171,13 +174,15 @@ void ThxShowControllerRenderState::Clear() {
 // ---- Controller --------------------------------------------------------------
 
 ThxShowController::ThxShowController()
-    : FResourceDataList(std::make_shared<ThxShowResourceDataList>(this)),
+    : FDPIHelper(ThxDPIHelper::Create()),
+      FResourceDataList(std::make_shared<ThxShowResourceDataList>(this)),
       FIndex(++gControllerCounter),
       FPresentationList(std::make_unique<ThxPresentationList>(this)),
       FTextDefaultHashTable(std::make_shared<ThxTextDefaultHashTable>()),
       FOutputAspect(AspectOf(64, 48)) {
   FMsgHandle = ThxMsgHandler::CreateMsgHandle(
       [this](const IhxMsgHandleMsgPtr& Msg) { MessageProc(Msg->GetMsg()); });
+  FRenderTargetList = std::make_unique<ThxContextClientList>();
   FPrepareThread = NewThread<ThxThreadLoopProc>(true);
   FPrepareThread->SetName(PrepareThreadName());
   FPrepareThread->SetHandlesMessages(true);
@@ -259,8 +264,23 @@ ThxPresentation* ThxShowController::TakePresentation(ThxPresentation* aPresentat
   ThxScopedControllerPair pair(this, from ? from->ShowController() : nullptr);
   std::unique_ptr<ThxPresentation> taken = from ? from->Extract(aPresentation) : nullptr;
   if (!taken) throw Exception("TakePresentation: the presentation is in no list");
+  taken->SetDPIHelper(FDPIHelper);
   FPresentationList->Append(std::move(taken));
   return aPresentation;
+}
+
+void ThxShowController::PutPresentation(int Index, ThxPresentation* Value) {
+  ThxPresentation* replaced = GetPresentation(Index);
+  if (!Value) throw Exception("PutPresentation: no presentation");
+  if (Value == replaced) return;
+  ThxPresentationList* from = Value->Owner();
+  if (from == FPresentationList.get()) throw Exception("PutPresentation: the presentation is already in this list");
+  ThxScopedUpdate update(this);
+  ThxScopedControllerPair pair(this, from ? from->ShowController() : nullptr);
+  std::unique_ptr<ThxPresentation> taken = from ? from->Extract(Value) : nullptr;
+  if (!taken) throw Exception("PutPresentation: the presentation is in no list");
+  taken->SetDPIHelper(FDPIHelper);
+  FPresentationList->Put(Index, std::move(taken));
 }
 
 void ThxShowController::ClearPresentations() {
@@ -398,6 +418,18 @@ void ThxShowController::DeviceLost() {
   FPresentationList->DeviceLost();
   if (FResourceDataList) FResourceDataList->DeviceLost();
   ReleaseDeviceTextures();
+  SetFilterGaussianBlur(nullptr);
+  FRenderTargetList->Clear();
+}
+
+std::shared_ptr<IhxContextFilter> ThxShowController::FilterGaussianBlur() const {
+  std::lock_guard guard(FFilterLock);
+  return FFilterGaussianBlur;
+}
+
+void ThxShowController::SetFilterGaussianBlur(const std::shared_ptr<IhxContextFilter>& Value) {
+  std::lock_guard guard(FFilterLock);
+  FFilterGaussianBlur = Value;
 }
 
 void ThxShowController::DeviceChanged() {
@@ -478,24 +510,33 @@ void ThxShowController::SetScaledFactor(double Value) {
 
 void ThxShowController::OutputSizeChanged() {
   FTargetSizeNeedsUpdate = true;
+  FDPIHelper->SetOutputSize(TargetSize());
   if (FRenderer) FOutputSize = FRenderer->OutputSize();
   FOutputWidth = FOutputSize.Width();
   FOutputHeight = FOutputSize.Height();
   FOutputAspect = AspectOf(FOutputWidth, FOutputHeight);
 }
 
+TRect FitTargetIntoOutput(const TRect& Output, const TRect& Target) {
+  const int tw = Target.Width(), th = Target.Height(), ow = Output.Width(), oh = Output.Height();
+  if (tw <= 0 || th <= 0 || ow <= 0 || oh <= 0) return TRect();
+  const double scale = std::min(double(ow) / tw, double(oh) / th);
+  const int w = int(std::lround(tw * scale)), h = int(std::lround(th * scale));
+  const int left = Output.Left + (ow - w) / 2, top = Output.Top + (oh - h) / 2;
+  return TRect(left, top, left + w, top + h);
+}
+
+TRect IhxRendererView::ActualTargetSize() { return FitTargetIntoOutput(OutputSize(), TargetSize()); }
+
 TRect ThxShowController::ActualTargetSize() {
-  if (!FTargetSizeNeedsUpdate) return FActualTargetSize;
-  FTargetSizeNeedsUpdate = false;
-  const int tw = FTargetSize.Width(), th = FTargetSize.Height();
-  if (tw <= 0 || th <= 0 || FOutputWidth <= 0 || FOutputHeight <= 0) {
-    FActualTargetSize = TRect();
+  if (FRenderer) {
+    FActualTargetSize = FRenderer->ActualTargetSize();
+    FTargetSizeNeedsUpdate = false;
     return FActualTargetSize;
   }
-  const double scale = std::min(double(FOutputWidth) / tw, double(FOutputHeight) / th);
-  const int w = int(std::lround(tw * scale)), h = int(std::lround(th * scale));
-  const int left = FOutputSize.Left + (FOutputWidth - w) / 2, top = FOutputSize.Top + (FOutputHeight - h) / 2;
-  FActualTargetSize = TRect(left, top, left + w, top + h);
+  if (!FTargetSizeNeedsUpdate) return FActualTargetSize;
+  FTargetSizeNeedsUpdate = false;
+  FActualTargetSize = FitTargetIntoOutput(FOutputSize, FTargetSize);
   return FActualTargetSize;
 }
 
@@ -651,9 +692,17 @@ void ThxShowController::MessageProc(int64_t Message) {
     case kMsgPlayBackTypeChange:
       if (Take(FWantPlayBackTypeChange)) Fire(OnPlayBackTypeChange, *this);
       return;
-    case kMsgDelayedChanges:
-      DeliverDelayedChanges();
+    case kMsgSlideMinMaxChanged:
+      if (Take(FWantSlideMinMaxChanged)) SlideMinMaxChanged(true);
       return;
+    case kMsgOnSlideMinMaxChanged:
+      if (Take(FWantOnSlideMinMaxChanged)) Fire(OnSlideMinMaxChanged, *this);
+      return;
+    case kMsgDelayedChanges: {
+      ThxScopedModelLock<ThxShowController> lock(this);
+      ApplyDelayedChanges();
+      return;
+    }
     default:
       return;
   }
@@ -670,9 +719,9 @@ void ThxShowController::AddChild(ThxShowController* Child) {
 void ThxShowController::RemoveChild(ThxShowController* Child) {
   if (!Child || FChildren.IndexOf(Child) < 0) return;
   FChildren.Remove(Child);
+  // The child keeps the master's list: the live data its slides hold stay
+  // where they are, also when the master goes first.
   Child->FMaster = nullptr;
-  // The child goes back to a list of its own.
-  Child->FResourceDataList = std::make_shared<ThxShowResourceDataList>(Child);
 }
 
 ThxPresentation* ThxShowController::GetCurrentPresentation() {
@@ -724,14 +773,55 @@ void ThxShowController::DeliverDelayedChanges() {
     return;
   }
   try {
-    ThxScopedUpdate update(this);
-    const ThxShowResourceChangeFlags flags = FResourceDataList ? FResourceDataList->ResourceChangedDelay(0) : 0;
-    if (flags & cfDimsChanged) SlideMinMaxChanged(false);
+    ApplyDelayedChanges();
   } catch (...) {
     UnLock();
     throw;
   }
   UnLock();
+}
+
+void ThxShowController::PostDelayedChanges() { Post(kMsgDelayedChanges); }
+
+void ThxShowController::ApplyDelayedChanges() {
+  ThxScopedUpdate update(this);
+  const ThxShowResourceChangeFlags flags = FResourceDataList ? FResourceDataList->ResourceChangedDelay(0) : 0;
+  if (flags & cfDimsChanged) SlideMinMaxChanged(false);
+}
+
+void ThxShowController::SlideMinMaxChanged(bool WantInline) {
+  if (!DoUpdateAction(kUpdateSlideBounds)) return;
+  if (FOnChangeLockCount > 0) {
+    // A bracket of changes is open: the bounds follow once with its update.
+    AddUpdateFlag(kUpdateSlideBounds);
+    return;
+  }
+  if (WantInline) {
+    Fire(OnSlideMinMaxChanged, *this);
+  } else {
+    FWantOnSlideMinMaxChanged = true;
+    Post(kMsgOnSlideMinMaxChanged);
+  }
+}
+
+void ThxShowController::PostSlideMinMaxChanged() {
+  FWantSlideMinMaxChanged = true;
+  Post(kMsgSlideMinMaxChanged);
+}
+
+void ThxShowController::Resizing() {
+  if (const std::shared_ptr<IhxContext> context = Context()) {
+    context->LockPaint();
+    try {
+      context->ResetSwapChain();
+    } catch (...) {
+      context->UnLockPaint();
+      throw;
+    }
+    context->UnLockPaint();
+  }
+  if (ThxPresentation* presentation = GetCurrentPresentation()) presentation->Resizing();
+  SlideMinMaxChanged(true);
 }
 
 void ThxShowController::ResourceDataChanged(ThxShowResourceData* Data, uint8_t Flags) {

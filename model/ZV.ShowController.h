@@ -26,7 +26,11 @@
 namespace zv {
 
 class IhxContext;
+class IhxContextFilter;
 class IhxContextHandle;
+class IhxDPIHelper;
+class IhxPresWinResponder;
+class ThxContextClientList;
 class IhxRendererView;
 class IhxTexture;
 class TaeRenderBitmapCache;
@@ -131,6 +135,14 @@ class ThxShowController : public ThxBeginEndObject {
   // Nested holds of this controller's own lock.
   int LockDepth() const { return FLockDepth.load(); }
 
+  // The DPI helper of this output: it follows the target size, and every
+  // presentation the controller makes or takes in uses it.
+  const std::shared_ptr<IhxDPIHelper>& DPIHelper() const { return FDPIHelper; }
+  // The output window's callbacks, not owned: the window clears it before
+  // it goes. Written by an atomic exchange, so any thread may read it.
+  IhxPresWinResponder* ParentWinResponder() const { return FParentWinResponder.load(); }
+  void SetParentWinResponder(IhxPresWinResponder* Value) { FParentWinResponder.exchange(Value); }
+
   // Null when the controller has no renderer.
   virtual IhxRendererView* Renderer() const { return FRenderer; }
   // Attaches Value (null detaches): a given renderer's target and output
@@ -143,8 +155,17 @@ class ThxShowController : public ThxBeginEndObject {
   IhxRendererView* CreateRenderer(const std::shared_ptr<IhxContextHandle>& OutputHandle, const TRect& OutputSize,
                                   bool BufferedOutput);
   // Device objects: dropped when the device is lost, made again after.
+  // Losing the device also empties the render-target pool and drops the
+  // shared blur filter.
   virtual void DeviceLost();
   virtual void DeviceChanged();
+  // Render targets that transitions reuse, so that a frame allocates none.
+  ThxContextClientList& RenderTargetList() { return *FRenderTargetList; }
+  // The blur filter the elements of this controller share: empty until the
+  // first element that needs one stores it, then kept until the device is
+  // lost. Any thread.
+  std::shared_ptr<IhxContextFilter> FilterGaussianBlur() const;
+  void SetFilterGaussianBlur(const std::shared_ptr<IhxContextFilter>& Value);
 
   // The editor's icons as textures: only in dmEdit with a renderer, and
   // only for an icon picture with two non-zero sides; null otherwise. The
@@ -184,6 +205,11 @@ class ThxShowController : public ThxBeginEndObject {
   int PresentationCount() const;
   // Raises the list's index error outside 0..PresentationCount-1.
   ThxPresentation* GetPresentation(int Index) const;
+  // Puts Value at Index in place of the presentation there, which is
+  // freed. Value is taken from its own list as TakePresentation takes it;
+  // raises the list's index error outside 0..PresentationCount-1, and
+  // refuses a presentation in no list or elsewhere in this one.
+  void PutPresentation(int Index, ThxPresentation* Value);
   ThxPresentation* CreatePresentation(ThxPresentationType PresentationType);
   ThxPresentation* FindPresentationByDBID(int64_t dbid);
   // Moves a presentation of another controller's list into this one, with
@@ -225,7 +251,17 @@ class ThxShowController : public ThxBeginEndObject {
   virtual void ShowChanged();
   virtual void SelectionChanged();
   virtual void SlideChanged();
-  virtual void SlideMinMaxChanged(bool /*WantInline*/) {}
+  // The bounds of the current slide changed. Deferred (update flag 0x02)
+  // while an update is open or changes are bracketed; otherwise
+  // OnSlideMinMaxChanged fires now (WantInline) or from message 36911.
+  virtual void SlideMinMaxChanged(bool WantInline);
+  // Asks for SlideMinMaxChanged (true) on the main thread (message 36898).
+  void PostSlideMinMaxChanged();
+  // The view changed size: the swap chain is reset under the context's
+  // paint lock, the current presentation lays itself out again and the
+  // slide bounds follow at once. A zoom change does the same.
+  void Resizing();
+  void ZoomChanged() { Resizing(); }
   // Asks the renderer for a frame (never in dmThumbs, never while going).
   virtual void Invalidate();
   virtual void PlayBackTypeChange();
@@ -256,7 +292,8 @@ class ThxShowController : public ThxBeginEndObject {
   double OutputAspect() const { return FOutputAspect; }
   TRect TargetSize() const;
   void SetTargetSize(const TRect& Value);
-  // The target fitted, centred and keeping its aspect, into the output.
+  // The target fitted, centred and keeping its aspect, into the output;
+  // the renderer's answer while one is attached (a copy is kept).
   TRect ActualTargetSize();
   int TargetArea() const { return (FTargetSize.Width() + FTargetSize.Height()) / 2; }
   virtual void OutputSizeChanged();
@@ -302,10 +339,10 @@ class ThxShowController : public ThxBeginEndObject {
   // when the show ends, false when it restarts because it repeats.
   virtual bool GraphComplete();
   // Delivers the change flags of the live data now when the lock can be
-  // had, else posts itself message 36906 (PostDelayedChanges) to retry on
-  // the main thread.
+  // had, else posts itself message 36906 (PostDelayedChanges), whose
+  // handler waits for the lock on the main thread and delivers them.
   void DeliverDelayedChanges();
-  virtual void PostDelayedChanges() {}
+  virtual void PostDelayedChanges();
   // Live data of one of the slide's elements became ready.
   virtual void SlideReady(ThxSlide* /*Slide*/) {}
   // Passes a change of live data to the painters that use it.
@@ -366,6 +403,8 @@ class ThxShowController : public ThxBeginEndObject {
   }
 
  private:
+  // Made first: the presentation list hands it to its presentations.
+  std::shared_ptr<IhxDPIHelper> FDPIHelper;
   std::shared_ptr<ThxShowResourceDataList> FResourceDataList;
   ThxShowController* FMaster = nullptr;
   ThxShowControllerChildren FChildren;
@@ -387,8 +426,14 @@ class ThxShowController : public ThxBeginEndObject {
   // drops them outside dmEdit or without a renderer.
   void UpdateIconTextures(bool Rebuild);
   void ReleaseDeviceTextures();
+  // Under the lock: the delayed change flags of the live data.
+  void ApplyDelayedChanges();
 
   IhxRendererView* FRenderer = nullptr;
+  std::atomic<IhxPresWinResponder*> FParentWinResponder{nullptr};
+  std::unique_ptr<ThxContextClientList> FRenderTargetList;
+  mutable std::mutex FFilterLock;
+  std::shared_ptr<IhxContextFilter> FFilterGaussianBlur;
   std::shared_ptr<IhxTexture> FAudioIconTexture, FRotateIconTexture, FCheckerBoardTexture, FSelectionTexture;
   double FScaledFactor = 1;
   std::unique_ptr<IhxRendererView> FOwnedRenderer;
@@ -415,7 +460,8 @@ class ThxShowController : public ThxBeginEndObject {
   std::atomic<int> FLoadCount{0};
   std::atomic<bool> FWantOnChange{false}, FWantShowChanged{false}, FWantSlideChanged{false},
       FWantShowEnd{false}, FWantCaretChanged{false}, FWantSelectionChanged{false},
-      FWantPlayBackStateChange{false}, FWantPlayBackTypeChange{false};
+      FWantPlayBackStateChange{false}, FWantPlayBackTypeChange{false}, FWantSlideMinMaxChanged{false},
+      FWantOnSlideMinMaxChanged{false};
 };
 
 // Holds the model lock of a controller, presentation or slide that may be

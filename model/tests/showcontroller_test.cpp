@@ -1,7 +1,9 @@
 // The show controller's own promises: numbering and output geometry, the
 // prepare thread's name, the master's lock serving its slaves, slaving
-// without deadlock, children outliving their master, and change notices
-// gathered in brackets and updates and delivered on the main thread.
+// without deadlock, children outliving their master (keeping its live
+// data), change notices gathered in brackets and updates and delivered on
+// the main thread, and the output side (DPI helper, actual target, device
+// objects, slide bounds, resizing, putting presentations).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -446,6 +448,194 @@ TEST_F(ShowControllerStatesTest, TakingAPresentationMovesItBetweenControllers) {
   EXPECT_EQ(p->ShowController(), &to);
   EXPECT_EQ(to.TakePresentation(p), p) << "already here";
   EXPECT_EQ(to.PresentationCount(), 1);
+}
+
+}  // namespace
+}  // namespace zv
+
+#include "HX.Context.h"
+#include "HX.DPIHelper.h"
+#include "HX.FilterGaussianBlur.h"
+
+// The output side: the DPI helper that follows the target and that the
+// presentations share, the actual target taken from the renderer, the
+// device objects dropped with the device, the slide-bounds notices,
+// resizing, putting a presentation in place of another, and the live-data
+// list a slave keeps when it leaves its master.
+namespace zv {
+namespace {
+
+class ShowControllerOutputTest : public ShowControllerTest {
+ protected:
+  static ThxRendererRequest Request(const TRect& Output) {
+    ThxRendererRequest request;
+    request.OutputSize = Output;
+    return request;
+  }
+};
+
+TEST_F(ShowControllerOutputTest, TheDPIHelperFollowsTheTargetAndIsSharedByThePresentations) {
+  ThxShowController c, other;
+  ASSERT_TRUE(c.DPIHelper());
+  EXPECT_NE(c.DPIHelper(), other.DPIHelper());
+  c.SetOutputSize({0, 0, 1920, 1080});
+  c.SetTargetSize({0, 0, 1280, 720});
+  EXPECT_EQ(c.DPIHelper()->GetOutputSize(), TRect(0, 0, 1280, 720));
+
+  ThxPresentation* made = c.CreatePresentation(ptSong);
+  EXPECT_EQ(made->DPIHelper(), c.DPIHelper());
+  ThxPresentation* theme = made->Themes().CreatePresentation(ptSongTheme);
+  theme->SetDPIHelper(other.DPIHelper());
+  EXPECT_EQ(theme->DPIHelper(), c.DPIHelper()) << "a theme answers with its top presentation's";
+
+  ThxPresentation* moved = other.CreatePresentation(ptPresentation);
+  EXPECT_EQ(moved->DPIHelper(), other.DPIHelper());
+  c.TakePresentation(moved);
+  EXPECT_EQ(moved->DPIHelper(), c.DPIHelper());
+
+  ThxPresentation loose(ptSong);
+  EXPECT_TRUE(loose.DPIHelper()) << "without a controller a presentation has a helper of its own";
+}
+
+TEST_F(ShowControllerOutputTest, TheActualTargetIsTheRenderersWhileOneIsAttached) {
+  // A renderer that places the target its own way.
+  class PlacingView : public ThxOffscreenRendererView {
+   public:
+    using ThxOffscreenRendererView::ThxOffscreenRendererView;
+    TRect ActualTargetSize() override { return {5, 6, 7, 8}; }
+  };
+  ThxShowController c;
+  c.SetOutputSize({0, 0, 200, 100});
+  c.SetTargetSize({0, 0, 400, 300});
+  EXPECT_EQ(c.ActualTargetSize(), TRect(33, 0, 166, 100));
+  {
+    PlacingView placing(Request({0, 0, 200, 100}));
+    c.SetRenderer(&placing);
+    EXPECT_EQ(c.ActualTargetSize(), TRect(5, 6, 7, 8));
+    c.SetRenderer(nullptr);
+  }
+  EXPECT_EQ(c.ActualTargetSize(), TRect(5, 6, 7, 8)) << "the copy stays until the sizes change";
+
+  // A renderer that does not place it itself fits the target into the output.
+  ThxOffscreenRendererView plain(Request({0, 0, 300, 100}));
+  c.SetRenderer(&plain);
+  c.SetTargetSize({0, 0, 100, 100});
+  EXPECT_EQ(c.ActualTargetSize(), TRect(100, 0, 200, 100));
+  c.SetRenderer(nullptr);
+}
+
+TEST_F(ShowControllerOutputTest, LosingTheDeviceEmptiesThePoolAndDropsTheBlurFilter) {
+  ThxOffscreenRendererView view(Request({0, 0, 64, 48}));
+  ThxShowController c;
+  c.SetRenderer(&view);
+  const IhxContextPtr context = c.Context();
+  ASSERT_TRUE(context);
+  EXPECT_EQ(c.FilterGaussianBlur(), nullptr) << "made by the first element that needs one";
+  c.SetFilterGaussianBlur(ThxFilterGaussianBlur::Create(context));
+  EXPECT_NE(c.FilterGaussianBlur(), nullptr);
+  ASSERT_TRUE(context->GetRenderTargetFromBuffer(32, 32, c.RenderTargetList()));
+  EXPECT_EQ(c.RenderTargetList().Count(), 1);
+
+  c.DeviceLost();
+  EXPECT_EQ(c.FilterGaussianBlur(), nullptr);
+  EXPECT_EQ(c.RenderTargetList().Count(), 0);
+  c.SetRenderer(nullptr);
+}
+
+TEST_F(ShowControllerOutputTest, SlideBoundsNoticesFireInlineLaterOrWhenTheUpdateEnds) {
+  ThxShowController c;
+  int fired = 0;
+  c.OnSlideMinMaxChanged = [&](ThxShowController&) { ++fired; };
+  c.SlideMinMaxChanged(true);
+  EXPECT_EQ(fired, 1) << "inline";
+  c.SlideMinMaxChanged(false);
+  EXPECT_EQ(fired, 1);
+  Drain();
+  EXPECT_EQ(fired, 2) << "from message 36911";
+
+  c.BeginUpdate();
+  c.SlideMinMaxChanged(true);
+  c.SlideMinMaxChanged(true);
+  EXPECT_EQ(fired, 2);
+  c.EndUpdate();
+  Drain();
+  EXPECT_EQ(fired, 3) << "once for the update";
+
+  c.ChangeBegin();
+  c.SlideMinMaxChanged(true);
+  c.ChangeEnd();
+  EXPECT_EQ(fired, 3) << "a change bracket defers it to the next update";
+  c.BeginUpdate();
+  c.EndUpdate();
+  Drain();
+  EXPECT_EQ(fired, 4);
+
+  c.PostSlideMinMaxChanged();
+  c.PostSlideMinMaxChanged();
+  EXPECT_EQ(fired, 4);
+  Drain();
+  EXPECT_EQ(fired, 5) << "message 36898 runs it once, inline";
+}
+
+TEST_F(ShowControllerOutputTest, ResizingAndZoomingReportTheSlideBoundsAtOnce) {
+  ThxOffscreenRendererView view(Request({0, 0, 64, 48}));
+  ThxShowController c;
+  int fired = 0;
+  c.OnSlideMinMaxChanged = [&](ThxShowController&) { ++fired; };
+  c.Resizing();
+  EXPECT_EQ(fired, 1) << "also without a renderer";
+  c.SetRenderer(&view);
+  ThxPresentation* p = c.CreatePresentation(ptPresentation);
+  ThxSlide* slide = p->SlideList().Add(std::make_unique<ThxSlide>(&p->SlideList()));
+  c.SetRenderStateSlide(rskCurrent, slide);
+  c.ZoomChanged();
+  EXPECT_EQ(fired, 2);
+  c.ClearPresentations();
+  c.SetRenderer(nullptr);
+}
+
+TEST_F(ShowControllerOutputTest, PuttingAPresentationFreesTheOneItReplaces) {
+  ThxShowController from, to;
+  ThxPresentation* first = to.CreatePresentation(ptSong);
+  ThxPresentation* second = to.CreatePresentation(ptSong);
+  ThxSlide* shown = first->SlideList().Add(std::make_unique<ThxSlide>(&first->SlideList()));
+  to.SetRenderStateSlide(rskCurrent, shown);
+  ThxPresentation* moved = from.CreatePresentation(ptPresentation);
+
+  to.PutPresentation(0, moved);
+  ASSERT_EQ(to.PresentationCount(), 2);
+  EXPECT_EQ(to.GetPresentation(0), moved);
+  EXPECT_EQ(to.GetPresentation(1), second);
+  EXPECT_EQ(to.GetCurrentSlide(), nullptr) << "the freed presentation's slide left the states";
+  EXPECT_EQ(from.PresentationCount(), 0);
+  EXPECT_EQ(moved->ShowController(), &to);
+  EXPECT_EQ(moved->DPIHelper(), to.DPIHelper());
+  EXPECT_EQ(to.LockDepth(), 0);
+  EXPECT_EQ(from.LockDepth(), 0);
+
+  EXPECT_THROW(to.PutPresentation(2, from.CreatePresentation(ptSong)), EArgumentOutOfRangeException);
+  EXPECT_EQ(from.PresentationCount(), 1) << "a refused put takes nothing";
+  EXPECT_ANY_THROW(to.PutPresentation(0, second)) << "already in this list";
+  ThxPresentation loose(ptSong);
+  EXPECT_ANY_THROW(to.PutPresentation(0, &loose));
+  to.PutPresentation(0, moved);
+  EXPECT_EQ(to.PresentationCount(), 2) << "putting a presentation where it is changes nothing";
+}
+
+TEST_F(ShowControllerOutputTest, ASlaveThatLeavesKeepsItsMastersLiveData) {
+  auto master = std::make_unique<ThxShowController>();
+  ThxShowController slave;
+  const auto own = slave.ResourceDataList();
+  slave.SetMasterShowController(master.get());
+  const auto shared = master->ResourceDataList();
+  EXPECT_EQ(slave.ResourceDataList(), shared);
+  slave.SetMasterShowController(nullptr);
+  EXPECT_EQ(slave.ResourceDataList(), shared);
+  EXPECT_NE(slave.ResourceDataList(), own);
+  slave.SetMasterShowController(master.get());
+  master.reset();
+  EXPECT_EQ(slave.ResourceDataList(), shared);
+  EXPECT_EQ(shared->ShowController(), nullptr) << "the list no longer names the freed master";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The services the thumbnail builder uses (the foundation's, the picture
-// codecs of image columns, the SQLite binding) for the whole test program.
+// codecs of image columns, the SQLite binding) and the one 96-dpi monitor of
+// a program without windows (the controllers' DPI helpers follow their
+// output) for the whole test program.
 #include "HX.BitmapFieldImage.h"
+#include "HX.DPIHelper.h"
 #include "HX.SQLite3Lib.h"
 #include "zv_services_env.h"
 
@@ -13,6 +16,7 @@ class RenderEnvironment : public test::TFoundationServices {
     TFoundationServices::SetUp();
     RegisterPixelCodecs();
     ThxSQLite3Dependecies::CheckForErrors();
+    RegisterSingleMonitorPPI(96);
   }
 };
 
