@@ -392,24 +392,22 @@ int64_t GetOrAddRowID(ThxSQLBase& DB, const std::u16string& Table, const std::u1
 
 namespace {
 
-// The key writer of one batch of words, its four statements prepared once.
+// The key writer of one batch of words, its three statements prepared once.
 class TWordKeyWriter {
  public:
   explicit TWordKeyWriter(ThxSQLiteDB& DB)
       : FDB(DB),
         FFindWord(DB, u"SELECT rowid FROM word_list WHERE word=?1"),
         FAddWord(DB, u"INSERT INTO word_list (word) VALUES (?1)"),
-        FJoinBits(DB, u"UPDATE word_key SET field_flag=field_flag|?1 WHERE link_id=?2 AND word_list_id=?3"),
-        FAddKey(DB, u"INSERT INTO word_key (link_id, word_list_id, field_flag) VALUES (?1, ?2, ?3)") {}
+        // A key the link has already joins the new bits; otherwise it is added.
+        // One statement: the unique (link_id, word_list_id) index finds an
+        // existing key while the insert looks for its place anyway.
+        FAddKey(DB,
+                u"INSERT INTO word_key (link_id, word_list_id, field_flag) VALUES (?1, ?2, ?3) "
+                u"ON CONFLICT (link_id, word_list_id) DO UPDATE SET field_flag=field_flag|excluded.field_flag") {}
 
   void Add(const std::u16string& Word, int64_t Bits, int64_t LinkID) {
     const int64_t word_id = WordID(Word);
-    FJoinBits.Bind(1, Bits);
-    FJoinBits.Bind(2, LinkID);
-    FJoinBits.Bind(3, word_id);
-    const int changed = FJoinBits.Run();
-    FDB.CountWriteAction();
-    if (changed != 0) return;
     FAddKey.Bind(1, LinkID);
     FAddKey.Bind(2, word_id);
     FAddKey.Bind(3, Bits);
@@ -444,7 +442,7 @@ class TWordKeyWriter {
   }
 
   ThxSQLiteDB& FDB;
-  TReusedStatement FFindWord, FAddWord, FJoinBits, FAddKey;
+  TReusedStatement FFindWord, FAddWord, FAddKey;
 };
 
 }  // namespace
