@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -95,29 +96,50 @@ bool ThxForegroundWindowLock::IsDeactivateLock() {
   return g_state && g_state->DeactivateLocks > 0;
 }
 
-ThxForegroundWindowLock::ProcessID ThxForegroundWindowLock::WindowProcess(WindowID Window) {
+namespace {
+
+// The first 32-bit value of a property of a window (the root window when
+// Window is 0) on the display of $DISPLAY; false when there is none.
+bool ReadCardinalProperty(uint64_t Window, const char* Name, uint32_t Type, uint32_t& Value) {
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
   if (!c || xcb_connection_has_error(c)) {
     if (c) xcb_disconnect(c);
-    return -1;
+    return false;
   }
-  ProcessID result = -1;
-  const char name[] = "_NET_WM_PID";
+  bool found = false;
+  xcb_window_t window = static_cast<xcb_window_t>(Window);
+  if (window == 0) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    window = screen ? screen->root : 0;
+  }
   xcb_intern_atom_reply_t* atom =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-  if (atom && atom->atom != XCB_ATOM_NONE) {
-    xcb_get_property_reply_t* prop = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(Window), atom->atom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(Name)), Name), nullptr);
+  if (atom && atom->atom != XCB_ATOM_NONE && window != 0) {
+    xcb_get_property_reply_t* prop =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom->atom, Type, 0, 1), nullptr);
     if (prop && prop->format == 32 && xcb_get_property_value_length(prop) >= 4) {
-      uint32_t pid;
-      std::memcpy(&pid, xcb_get_property_value(prop), 4);
-      result = pid;
+      std::memcpy(&Value, xcb_get_property_value(prop), 4);
+      found = true;
     }
     free(prop);
   }
   free(atom);
   xcb_disconnect(c);
-  return result;
+  return found;
+}
+
+}  // namespace
+
+ThxForegroundWindowLock::ProcessID ThxForegroundWindowLock::WindowProcess(WindowID Window) {
+  uint32_t pid = 0;
+  if (Window == 0 || !ReadCardinalProperty(Window, "_NET_WM_PID", XCB_ATOM_CARDINAL, pid)) return -1;
+  return pid;
+}
+
+ThxForegroundWindowLock::WindowID ThxForegroundWindowLock::ForegroundWindow() {
+  if (!std::getenv("DISPLAY")) return 0;
+  uint32_t window = 0;
+  return ReadCardinalProperty(0, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, window) ? window : 0;
 }
 
 }  // namespace zv

@@ -36,6 +36,9 @@ class ThxForegroundWindowLock {
 
   // The process of an X window from _NET_WM_PID; -1 when unknown.
   static ProcessID WindowProcess(WindowID Window);
+  // The desktop's focused window (_NET_ACTIVE_WINDOW of the root); 0 when
+  // there is no display or the window manager does not say.
+  static WindowID ForegroundWindow();
 };
 
 }  // namespace zv

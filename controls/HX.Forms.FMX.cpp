@@ -139,16 +139,8 @@ void ThxForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) { setGeome
 
 void ThxForm::CheckFitInMonitorWorkArea() {
   const TRect bounds = FromQRect(geometry());
-  TRect work = ThxScreens::WorkAreaOf(ThxScreens::NearestToRect(bounds));
-  auto inside = [&](int x, int y) { return x >= work.Left && x <= work.Right && y >= work.Top && y <= work.Bottom; };
-  if (inside(bounds.Left, bounds.Top) && inside(bounds.Right, bounds.Bottom)) return;
-  int w = std::min(bounds.Width(), work.Width()), h = std::min(bounds.Height(), work.Height());
-  int l = bounds.Left, t = bounds.Top;
-  if (l + w > work.Right) l = work.Right - w;
-  if (t + h > work.Bottom) t = work.Bottom - h;
-  if (l < work.Left) l = work.Left;
-  if (t < work.Top) t = work.Top;
-  SetBounds(l, t, w, h);
+  const TRect fitted = ThxScreens::FitIntoWorkArea(bounds);
+  if (!(fitted == bounds)) SetBounds(fitted.Left, fitted.Top, fitted.Width(), fitted.Height());
 }
 
 void ThxForm::ApplyTrackingSize() {

@@ -118,6 +118,19 @@ TRect ThxScreens::WorkAreaOf(const ThxScreen& Screen) {
   return Screen.WorkArea;
 }
 
+TRect ThxScreens::FitIntoWorkArea(const TRect& Bounds) {
+  const TRect work = WorkAreaOf(NearestToRect(Bounds));
+  auto inside = [&](int x, int y) { return x >= work.Left && x <= work.Right && y >= work.Top && y <= work.Bottom; };
+  if (inside(Bounds.Left, Bounds.Top) && inside(Bounds.Right, Bounds.Bottom)) return Bounds;
+  const int w = std::min(Bounds.Width(), work.Width()), h = std::min(Bounds.Height(), work.Height());
+  int l = Bounds.Left, t = Bounds.Top;
+  if (l + w > work.Right) l = work.Right - w;
+  if (t + h > work.Bottom) t = work.Bottom - h;
+  if (l < work.Left) l = work.Left;
+  if (t < work.Top) t = work.Top;
+  return TRect(l, t, l + w, t + h);
+}
+
 ThxScreensOverride::ThxScreensOverride(std::vector<ThxScreen> Screens) {
   std::vector<platform::ThxMonitorInfo> infos;
   for (const auto& s : Screens) infos.push_back(s.Info);

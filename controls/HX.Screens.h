@@ -37,6 +37,9 @@ class ThxScreens {
   // The primary screen's pixels per inch; 96 without screens.
   static int ScreenPPI();
   static TRect WorkAreaOf(const ThxScreen& Screen);
+  // A window rectangle moved and shrunk into the work area of its nearest
+  // monitor; unchanged when both its corners lie inside.
+  static TRect FitIntoWorkArea(const TRect& Bounds);
 };
 
 class ThxScreensOverride {
