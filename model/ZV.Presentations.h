@@ -1365,6 +1365,8 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   float Y() const { return FY; }
   float Width() const { return FWidth; }
   float Height() const { return FHeight; }
+  // Stores the four fields alone: no notice, no undo.
+  void SetPositionLow(float X, float Y, float Width, float Height);
   bool Focused() const { return FFocused; }
   // Logged; focusing one element unfocuses the others of its list.
   void SetFocused(bool Value);
@@ -1393,7 +1395,6 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
 
  private:
   friend class ThxSlideElementList;
-  void SetPositionLow(float X, float Y, float Width, float Height);
   // Other, or an element up Other's chain of masters, is this element.
   bool FollowsChainOf(const ThxSlideElement* Other) const;
   // On destruction: the followers lose their master, the master this child.
