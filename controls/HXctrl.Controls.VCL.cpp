@@ -11,6 +11,7 @@
 #include "HX.SysUtils.h"
 #include "HX.Themes.VCL.h"
 #include "HX.WinUtils.VCL.h"
+#include "HXform.Base.VCL.h"
 
 namespace zv {
 
@@ -81,9 +82,9 @@ class TSavedDC {
 
 }  // namespace
 
-IhxControlForm* GetControlForm(const ThxControl* Control) {
+ThxForm* GetControlForm(const ThxControl* Control) {
   for (const ThxControl* c = Control; c; c = c->Parent())
-    if (auto* form = dynamic_cast<const IhxControlForm*>(c)) return const_cast<IhxControlForm*>(form);
+    if (auto* form = dynamic_cast<const ThxForm*>(c)) return const_cast<ThxForm*>(form);
   return nullptr;
 }
 
@@ -186,13 +187,13 @@ void ThxCustomControl::PaintWindow(ThxCanvas& Canvas) {
 
 int ThxCustomControl::GetDefaultEditSize() const {
   if (!FScaled) return DefaultEditHeight;
-  IhxControlForm* form = GetControlForm(Parent());
+  ThxForm* form = GetControlForm(Parent());
   return form ? form->DefaultEditSize() : DefaultEditHeight;
 }
 
 int ThxCustomControl::GetPixelsPerInch() const {
-  IhxControlForm* form = GetControlForm(Parent());
-  return form ? form->FormPixelsPerInch() : UnscaledPixelsPerInch;
+  ThxForm* form = GetControlForm(Parent());
+  return form ? form->PixelsPerInch() : UnscaledPixelsPerInch;
 }
 
 double ThxCustomControl::GetScaledPercent() const { return FScaled ? GetControlScaledPercent(Parent()) : 1.0; }
@@ -231,19 +232,23 @@ bool ThxCustomControl::ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scr
   return true;
 }
 
+bool ThxPaintLockCount::Unlock() {
+  if (FCount <= 0) {
+    FCount = 0;
+    throw EInvalidOperation("UnLockPaint without LockPaint");
+  }
+  return --FCount == 0;
+}
+
 bool ThxCustomControl::LockPaint() {
-  if (++FLockPaintCount != 1) return false;
+  if (!FLockPaintCount.Lock()) return false;
   FRedrawFlagSet = Visible();
   if (FRedrawFlagSet) Perform(WM_SETREDRAW, 0);
   return true;
 }
 
 bool ThxCustomControl::UnLockPaint() {
-  if (FLockPaintCount <= 0) {
-    FLockPaintCount = 0;
-    throw EInvalidOperation("UnLockPaint without LockPaint");
-  }
-  if (--FLockPaintCount != 0) return false;
+  if (!FLockPaintCount.Unlock()) return false;
   if (FRedrawFlagSet) {
     FRedrawFlagSet = false;
     Perform(WM_SETREDRAW, 1);
@@ -434,7 +439,7 @@ void ThxCustomControlState::WndProc(TMessage& Message) {
 // Shared paint procedures
 
 bool IsFormVisibleReady(ThxControl* Control) {
-  IhxControlForm* form = GetControlForm(Control);
+  ThxForm* form = GetControlForm(Control);
   return !form || form->VisibleReady();
 }
 

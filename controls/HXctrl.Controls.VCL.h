@@ -51,20 +51,23 @@ class IhxNonClientPainter {
   virtual void DrawNonClient(ThxCanvas& DC, TRect& R) = 0;
 };
 
-// What the own controls ask of the form that holds them. The base form
-// implements it; a control inside no such form uses the defaults (21, 96,
-// visible-ready).
-class IhxControlForm {
- public:
-  virtual ~IhxControlForm() = default;
-  virtual int DefaultEditSize() const = 0;
-  virtual int FormPixelsPerInch() const = 0;
-  // The form has been visible at least once.
-  virtual bool VisibleReady() const = 0;
-};
+class ThxForm;
 
-// The nearest form up the parent chain (the control itself included), or null.
-IhxControlForm* GetControlForm(const ThxControl* Control);
+// The nearest base form up the parent chain (the control itself included), or null.
+ThxForm* GetControlForm(const ThxControl* Control);
+
+// The nesting of a paint lock: Lock answers true on the outermost call,
+// Unlock on the call that ends it. An Unlock without its Lock raises and
+// leaves the count at 0, so later locks still balance.
+class ThxPaintLockCount {
+ public:
+  bool Lock() { return ++FCount == 1; }
+  bool Unlock();
+  int Count() const { return FCount; }
+
+ private:
+  int FCount = 0;
+};
 
 using ThxPaintBackgroundProc = std::function<void(ThxControl* Sender, ThxCanvas& DC)>;
 
@@ -83,7 +86,7 @@ class ThxCustomControl : public ThxWinControl, public IhxNonClientPainter {
   // Nested; true on the outermost lock and on the unlock that ends it.
   bool LockPaint();
   bool UnLockPaint();
-  int LockPaintCount() const { return FLockPaintCount; }
+  int LockPaintCount() const { return FLockPaintCount.Count(); }
 
   // Invalidates R of the window (nothing for an empty R); marks the control
   // as wanting a repaint when the window is its own.
@@ -155,7 +158,7 @@ class ThxCustomControl : public ThxWinControl, public IhxNonClientPainter {
   int FInPaint = 0;
   int FLastWidth = 0, FLastHeight = 0;
   bool FWantInvalidate = false;
-  int FLockPaintCount = 0;
+  ThxPaintLockCount FLockPaintCount;
   bool FRedrawFlagSet = false;
   bool FLoaded = false;
   bool FDoubleBuffered = false;

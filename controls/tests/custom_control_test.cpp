@@ -14,6 +14,7 @@
 #include "HX.ControlState.VCL.h"
 #include "HX.Controls.Widget.h"
 #include "HXctrl.Controls.VCL.h"
+#include "HXform.Base.VCL.h"
 #include "test_app.h"
 
 namespace zv {
@@ -42,17 +43,6 @@ class TRecordingControl : public ThxCustomControl {
   int Paints = 0;
   TColor PaintColor = Green;
   std::function<void()> OnPaint;
-};
-
-// A form as the own controls see it.
-class TFakeForm : public ThxWinControl, public IhxControlForm {
- public:
-  using ThxWinControl::ThxWinControl;
-  int DefaultEditSize() const override { return EditSize; }
-  int FormPixelsPerInch() const override { return PPI; }
-  bool VisibleReady() const override { return Ready; }
-  int EditSize = 32, PPI = 144;
-  bool Ready = true;
 };
 
 QImage Grab(ThxWinControl& Control) { return Control.Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -139,12 +129,17 @@ TEST_F(CustomControlTest, UnlockWithoutLockRaisesAndKeepsTheCountAtZero) {
 }
 
 TEST_F(CustomControlTest, FormValuesComeFromTheFormUnlessUnscaled) {
+  ThxForm probe(nullptr);
+  probe.DPIChanged(144, nullptr);
+  const int formEdit = probe.DefaultEditSize();
+  ASSERT_NE(formEdit, 21);
   struct Case {
     bool InForm, Scaled;
     int EditSize, PPI;
-  } cases[] = {{false, true, 21, 96}, {true, true, 32, 144}, {true, false, 21, 144}, {false, false, 21, 96}};
+  } cases[] = {{false, true, 21, 96}, {true, true, formEdit, 144}, {true, false, 21, 144}, {false, false, 21, 96}};
   for (const Case& c : cases) {
-    TFakeForm form(nullptr);
+    ThxForm form(nullptr);
+    form.DPIChanged(144, nullptr);
     auto* control = new TRecordingControl(&form);
     if (c.InForm) control->SetParent(&form);
     control->SetScaled(c.Scaled);
@@ -269,23 +264,28 @@ TEST_F(CustomControlTest, SiblingsBehindShowThroughAtTheirOffset) {
 }
 
 TEST_F(CustomControlTest, EraseOnlyInTheBufferedPassOnceTheFormWasShown) {
-  TFakeForm form(nullptr);
+  ThxForm form(nullptr);
+  form.SetBounds(0, 0, 50, 50);
   auto* control = new TRecordingControl(&form);
   control->SetParent(&form);
   control->SetBounds(0, 0, 10, 10);
   control->SetColor(Red);
-  struct Case {
-    bool Ready, SameDC, Erased;
-  } cases[] = {{true, true, true}, {true, false, false}, {false, false, true}};
-  for (const Case& c : cases) {
-    form.Ready = c.Ready;
+  auto erased = [&](bool SameDC) {
     QImage image(10, 10, QImage::Format_RGB32);
     image.fill(Qt::white);
     ThxCanvas canvas(image);
     auto dc = reinterpret_cast<WPARAM>(&canvas);
-    EXPECT_EQ(control->Perform(WM_ERASEBKGND, dc, c.SameDC ? static_cast<LPARAM>(dc) : 0), 1);
-    EXPECT_EQ(image.pixel(5, 5) == Rgb(Red), c.Erased) << c.Ready << c.SameDC;
-  }
+    EXPECT_EQ(control->Perform(WM_ERASEBKGND, dc, SameDC ? static_cast<LPARAM>(dc) : 0), 1);
+    return image.pixel(5, 5) == Rgb(Red);
+  };
+  ASSERT_FALSE(form.VisibleReady());
+  EXPECT_TRUE(erased(false)) << "before the form was first shown";
+  form.Show();
+  test::DrainEvents();
+  ASSERT_TRUE(form.VisibleReady());
+  EXPECT_FALSE(erased(false));
+  EXPECT_TRUE(erased(true)) << "the buffered pass";
+  form.SetVisible(false);
 }
 
 // Runs the loop until the condition holds (or five seconds pass).
