@@ -29,6 +29,8 @@ PACKAGES=(
   libxcb1-dev libxcb-shm0-dev libxcb-image0-dev xvfb xcompmgr
   # shapes: SVG shapes and pictures
   librsvg2-dev libcairo2-dev
+  # model: EXIF orientation of pictures
+  libexif-dev
   # controls: typing into test windows on the tests' own X server, and
   # reading and writing their clipboard from outside
   xdotool xclip

@@ -1,0 +1,65 @@
+// Colour resources: the 5 by 5 opaque texture, a colour change dropping the
+// texture at once, rows in and out, and media rows left alone.
+#include <gtest/gtest.h>
+
+#include "HX.Context.h"
+#include "HX.DataSet.h"
+#include "media_fixture.h"
+#include "ZV.SlideElementColor.h"
+
+namespace zv::test {
+namespace {
+
+class ColorTest : public MediaTest {};
+
+TEST_F(ColorTest, PreparesAFiveByFiveOpaqueTextureAndDropsItWhenTheColourChanges) {
+  auto* resource = new ThxColorResource(CreateUID());
+  resource->SetColor(0x00332211);
+  ThxSlideElement* element = Show(resource, etNone);
+  auto* data = dynamic_cast<ThxColorResourceData*>(DataOf(element));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->Color(), TColor(0x00332211));
+  EXPECT_FALSE(data->GetSupportsResize());
+  ASSERT_TRUE(data->Prepare(false, element, resource));
+  ASSERT_NE(data->Texture(), nullptr);
+  EXPECT_EQ(data->Texture()->GetWidth(), 5u);
+  ThxBitmap copy(5, 5);
+  data->Texture()->CopyTo(copy);
+  ASSERT_EQ(copy.Width(), 5);
+  TBitmapData map;
+  ASSERT_TRUE(copy.Map(TMapAccess::Read, map));
+  EXPECT_EQ(reinterpret_cast<const uint32_t*>(map.Data)[0], 0xFF112233u);  // BGRA memory, ARGB value
+  copy.Unmap(map);
+  EXPECT_FALSE(data->GetTransparent());
+
+  data->SetColor(0x000000FF);
+  EXPECT_EQ(data->Texture(), nullptr);
+  EXPECT_FALSE(data->Prepared());
+  EXPECT_TRUE(data->Prepare(false, element, resource));
+}
+
+TEST(ColorRows, PresentationRowsCarryTheColourAndMediaRowsAreIgnored) {
+  ThxDataSet resourceRow, colorRow;
+  AddResourceRow(resourceRow);
+  colorRow.AddField(u"color", dtInt);
+  colorRow.AddRecord();
+  ThxColorResource written(u"c");
+  written.SetColor(clNone);
+  written.AssignTo({&resourceRow, &colorRow}, false, nullptr, nullptr);
+  EXPECT_EQ(colorRow.FieldByName(u"color")->AsInteger(), int32_t(clNone));
+
+  ThxColorResource read(u"c");
+  read.Assign(nullptr, {&resourceRow, &colorRow}, false, nullptr, u"", u"");
+  EXPECT_EQ(read.Color(), clNone);
+  EXPECT_EQ(read.DataHash(), written.DataHash());
+
+  // No row at all would raise; the media flag makes it a no-op.
+  ThxColorResource untouched(u"u");
+  untouched.SetTitle(u"kept");
+  untouched.Assign(nullptr, {}, true, nullptr, u"", u"");
+  untouched.AssignTo({}, true, nullptr, nullptr);
+  EXPECT_EQ(untouched.Title(), u"kept");
+}
+
+}  // namespace
+}  // namespace zv::test
