@@ -772,6 +772,15 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void CheckReady();
   // True when every element is prepared (true without elements).
   bool GetPrepared();
+  // Called when a render state takes the slide: nothing once prepared;
+  // a live PowerPoint or web element alone attaches its live data, else
+  // every element does, inside one update of the slide.
+  void InitResourceData();
+  // The element that shows the PowerPoint slide ("POWERPOINT") or the web
+  // page ("WEB") of a slide whose presentation is of that kind and whose
+  // controller is the live main output; null otherwise.
+  ThxSlideElement* GetLivePowerPointElement();
+  ThxSlideElement* GetLiveWebElement();
   // Under the lock: some element that is not internally muted has a
   // background or foreground layer at a volume above 0, not muted, whose
   // resource has sound.

@@ -146,6 +146,7 @@ class ThxScopedControllerPair {
 void ThxShowControllerRenderState::SetSlide(ThxSlide* Value) {
   if (Value == FSlide) return;
   if (Value) {
+    Value->InitResourceData();
     if (ThxPresentation* presentation = Value->Presentation()) presentation->AquireDeleteLock();
     Value->ElementList().AquireResourceData();
   }

@@ -88,7 +88,8 @@ enum ThxRenderStateKind : uint8_t {
 constexpr int kRenderStateCount = 8;
 
 // One render state: a slide with the request that put it there. A slide
-// placed here holds its presentation's delete lock and its element list's
+// placed here first attaches its elements' live data (unless prepared),
+// then holds its presentation's delete lock and its element list's
 // resource data until it is replaced or the state cleared, so a
 // presentation cannot be freed while a state shows one of its slides.
 class ThxShowControllerRenderState {
