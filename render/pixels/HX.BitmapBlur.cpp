@@ -28,80 +28,144 @@ const TBlurTables& Tables() {
   return tables;
 }
 
-// One pass of the stack blur along `n` neighbouring lines at once: value i
-// of line c is at base + i * step + c * across, `count` values a line. The
-// lines advance together, value by value, so for the pass down the columns
-// memory is read along its rows. `sums` has room for 3n values, `stack` for
-// (2r + 1) n.
-void BlurLines(uint8_t* base, int count, intptr_t step, int n, intptr_t across, int r, uint32_t mul, int shift,
-               std::vector<uint64_t>& sums, std::vector<uint8_t>& stack) {
+// Blocks of this many lines are blurred together.
+constexpr int kLines = 64;
+
+// One step of the pass for n lines side by side: writes the value at the
+// centre, takes in the values entering the window, moves the stack.
+void BlurStep(uint8_t* __restrict out, const uint8_t* __restrict in, uint8_t* __restrict slot,
+              const uint8_t* __restrict next, uint32_t* __restrict sum, uint32_t* __restrict inSum,
+              uint32_t* __restrict outSum, int n, uint32_t mul, int shift) {
+  for (int c = 0; c < n; ++c) {
+    out[c] = uint8_t((sum[c] * mul) >> shift);
+    const uint32_t leaving = slot[c];
+    const uint32_t v = in[c];
+    slot[c] = uint8_t(v);
+    const uint32_t inSumNext = inSum[c] + v;
+    // The slot that becomes the centre moves from the incoming half of the
+    // stack to the outgoing one; for r >= 1 it is never the slot just written.
+    const uint32_t centre = next[c];
+    sum[c] = sum[c] - outSum[c] + inSumNext;
+    outSum[c] = outSum[c] - leaving + centre;
+    inSum[c] = inSumNext - centre;
+  }
+}
+
+// One pass of the stack blur (r >= 1) along n <= kLines lines stored side by
+// side: value i of line c is at base[i * step + c], `count` values a line,
+// so every step works on neighbouring bytes.
+//
+// 32 bits hold every sum and product: a sum is at most 255 (r + 1)^2, and
+// with shift = 8 + bit width of (r + 1)^2 the product sum x mul stays below
+// 255 x 2^shift x (1 + 2^-8) < 2^32 for every radius up to 254.
+void BlurLines(uint8_t* base, int count, intptr_t step, int n, int r, uint32_t mul, int shift,
+               std::vector<uint8_t>& stack) {
   const int div = 2 * r + 1;
   const int last = count - 1;
-  uint64_t* sum = sums.data();
-  uint64_t* inSum = sum + n;
-  uint64_t* outSum = inSum + n;
-  std::fill(sums.begin(), sums.begin() + 3 * n, 0);
+  uint32_t sums[3 * kLines] = {};
+  uint32_t* sum = sums;
+  uint32_t* inSum = sum + n;
+  uint32_t* outSum = inSum + n;
+  uint8_t* slots = stack.data();
   auto at = [&](int i) { return base + intptr_t(i) * step; };
   const uint8_t* first = at(0);
   for (int i = 0; i <= r; ++i)
     for (int c = 0; c < n; ++c) {
-      const uint8_t v = first[c * across];
-      stack[size_t(i) * n + c] = v;
-      sum[c] += uint64_t(v) * (i + 1);
+      const uint8_t v = first[c];
+      slots[size_t(i) * n + c] = v;
+      sum[c] += uint32_t(v) * uint32_t(i + 1);
       outSum[c] += v;
     }
   for (int i = 1; i <= r; ++i) {
     const uint8_t* line = at(std::min(i, last));
     for (int c = 0; c < n; ++c) {
-      const uint8_t v = line[c * across];
-      stack[size_t(i + r) * n + c] = v;
-      sum[c] += uint64_t(v) * (r + 1 - i);
+      const uint8_t v = line[c];
+      slots[size_t(i + r) * n + c] = v;
+      sum[c] += uint32_t(v) * uint32_t(r + 1 - i);
       inSum[c] += v;
     }
   }
   int sp = r;
   int xp = std::min(r, last);
-  for (int i = 0; i <= last; ++i) {
-    uint8_t* out = at(i);
+  for (int i = 0; i < last; ++i) {
     int start = sp + div - r;
     if (start >= div) start -= div;
     if (xp < last) ++xp;
-    const uint8_t* in = at(xp);
-    uint8_t* slot = stack.data() + size_t(start) * n;
-    for (int c = 0; c < n; ++c) {
-      out[c * across] = uint8_t((sum[c] * mul) >> shift);
-      sum[c] -= outSum[c];
-      outSum[c] -= slot[c];
-      const uint8_t v = in[c * across];
-      slot[c] = v;
-      inSum[c] += v;
-      sum[c] += inSum[c];
-    }
     if (++sp >= div) sp = 0;
-    const uint8_t* next = stack.data() + size_t(sp) * n;
-    for (int c = 0; c < n; ++c) {
-      outSum[c] += next[c];
-      inSum[c] -= next[c];
-    }
+    BlurStep(at(i), at(xp), slots + size_t(start) * n, slots + size_t(sp) * n, sum, inSum, outSum, n, mul,
+             shift);
   }
+  uint8_t* out = at(last);
+  for (int c = 0; c < n; ++c) out[c] = uint8_t((sum[c] * mul) >> shift);
 }
 
-// Both passes over the byte at `offset` of each pixel.
+// Copies the byte at `offset` of each pixel of n lines (rows when `rows`,
+// else columns) into `lines`, side by side, and back. Rows are copied in
+// tiles of kLines values so that the tile being written stays in the cache.
+class TLineBlock {
+ public:
+  TLineBlock(const ThxBitmapData& Data, int Offset, bool Rows, int First, int N)
+      : FData(Data), FOffset(Offset), FRows(Rows), FFirst(First), FN(N) {}
+  void Gather(uint8_t* Lines, int Count) const {
+    Each(
+        Count, [](uint8_t& line, uint8_t& pixel) { line = pixel; }, Lines);
+  }
+  void Scatter(uint8_t* Lines, int Count) const {
+    Each(
+        Count, [](uint8_t& line, uint8_t& pixel) { pixel = line; }, Lines);
+  }
+
+ private:
+  template <typename TCopy>
+  void Each(int Count, TCopy Copy, uint8_t* Lines) const {
+    const int bpp = FData.BytesPerPixel;
+    const size_t n = size_t(FN);
+    if (FRows) {
+      for (int i0 = 0; i0 < Count; i0 += kLines) {
+        const int i1 = std::min(Count, i0 + kLines);
+        for (int c = 0; c < FN; ++c) {
+          uint8_t* pixel = FData.LineAddress(FFirst + c) + intptr_t(i0) * bpp + FOffset;
+          for (int i = i0; i < i1; ++i, pixel += bpp) Copy(Lines[size_t(i) * n + size_t(c)], *pixel);
+        }
+      }
+      return;
+    }
+    for (int i = 0; i < Count; ++i) {
+      uint8_t* pixel = FData.LineAddress(i) + intptr_t(FFirst) * bpp + FOffset;
+      uint8_t* line = Lines + size_t(i) * n;
+      for (int c = 0; c < FN; ++c, pixel += bpp) Copy(line[c], *pixel);
+    }
+  }
+
+  const ThxBitmapData& FData;
+  int FOffset;
+  bool FRows;
+  int FFirst, FN;
+};
+
+// Both passes over the byte at `offset` of each pixel, rows first. The
+// columns of 1-byte data already lie side by side and are blurred in place;
+// every other block of lines is copied side by side and back.
 void BlurChannel(const ThxBitmapData& data, int offset, int radius) {
   const int r = std::min(radius, kMaxRadius);
   const uint32_t mul = Tables().mul[r];
   const int shift = Tables().shift[r];
-  const int bpp = data.BytesPerPixel;
-  // Blocks of lines blurred together: rows first, then columns.
-  constexpr int kLines = 64;
-  std::vector<uint64_t> sums(3 * kLines);
   std::vector<uint8_t> stack(size_t(2 * r + 1) * kLines);
-  for (int y = 0; y < data.Height; y += kLines)
-    BlurLines(data.LineAddress(y) + offset, data.Width, bpp, std::min(kLines, data.Height - y), data.Pitch, r, mul,
-              shift, sums, stack);
-  for (int x = 0; x < data.Width; x += kLines)
-    BlurLines(data.Data + intptr_t(x) * bpp + offset, data.Height, data.Pitch, std::min(kLines, data.Width - x), bpp,
-              r, mul, shift, sums, stack);
+  std::vector<uint8_t> lines(size_t(std::max(data.Width, data.Height)) * kLines);
+  for (bool rows : {true, false}) {
+    const int lineCount = rows ? data.Height : data.Width, count = rows ? data.Width : data.Height;
+    for (int first = 0; first < lineCount; first += kLines) {
+      const int n = std::min(kLines, lineCount - first);
+      if (!rows && data.BytesPerPixel == 1) {
+        BlurLines(data.Data + first, count, data.Pitch, n, r, mul, shift, stack);
+        continue;
+      }
+      const TLineBlock block(data, offset, rows, first, n);
+      block.Gather(lines.data(), count);
+      BlurLines(lines.data(), count, n, n, r, mul, shift, stack);
+      block.Scatter(lines.data(), count);
+    }
+  }
 }
 
 }  // namespace

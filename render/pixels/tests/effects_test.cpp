@@ -226,7 +226,7 @@ TEST(StackBlur, GreyBlurEqualsItsDefinitionOverBlocksOfLines) {
     int w, h, r;
   };
   // Widths and heights around the blocks of 64 lines, sides shorter than the radius.
-  const TCase cases[] = {{1, 9, 3},  {63, 5, 2}, {64, 7, 5},  {65, 3, 4},   {130, 40, 9},
+  const TCase cases[] = {{1, 9, 3},    {63, 5, 2}, {64, 7, 5},  {65, 3, 4},   {130, 40, 9},
                          {200, 2, 20}, {3, 65, 4}, {9, 130, 7}, {70, 129, 2}, {2, 64, 30}};
   uint32_t seed = 12345;
   for (const TCase& c : cases) {
@@ -242,6 +242,34 @@ TEST(StackBlur, GreyBlurEqualsItsDefinitionOverBlocksOfLines) {
         ASSERT_EQ(*grey.At(x, y), expected[size_t(y * c.w + x)])
             << c.w << "x" << c.h << " r" << c.r << " at " << x << "," << y;
   }
+}
+
+TEST(StackBlur, AlphaBlurOfColourPicturesEqualsTheDefinition) {
+  // The alpha bytes of 4-byte pixels blur as a mask of their own would;
+  // sizes around the blocks of 64 lines, rows of both directions.
+  const int sizes[][3] = {{65, 70, 3}, {7, 129, 5}, {130, 2, 1}};
+  uint32_t seed = 777;
+  for (const auto& c : sizes) {
+    const int w = c[0], h = c[1], r = c[2];
+    TPixels px(w, h, TPixelFormat::BGRA, w % 2 == 0, 8);
+    std::vector<uint8_t> alpha(size_t(w * h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        px.At(x, y)[3] = alpha[size_t(y * w + x)] = uint8_t((seed = seed * 1103515245 + 12345) >> 16);
+    StackBlur(px.data, r, 0x00FFFFFF, false);
+    const std::vector<uint8_t> expected = ReferenceBlur(alpha, w, h, r);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(px.At(x, y)[3], expected[size_t(y * w + x)]) << w << "x" << h << " at " << x << "," << y;
+  }
+}
+
+TEST(StackBlur, TheLargestRadiusKeepsAFullMaskFull) {
+  // The largest sums and products of the 32-bit arithmetic.
+  TPixels full(300, 3, TPixelFormat::A);
+  std::fill(full.bytes.begin(), full.bytes.end(), 255);
+  StackBlurGray(full.data, 254);
+  EXPECT_TRUE(std::all_of(full.bytes.begin(), full.bytes.end(), [](uint8_t b) { return b == 255; }));
 }
 
 TEST(StackBlur, GreyBlurStaysInsideItsPixelsAndIgnoresOtherSizes) {
