@@ -10,6 +10,7 @@
 
 #include "HX.Controls.Widget.h"
 #include "HX.Controls.h"
+#include "HX.DelayedPaint.VCL.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 
@@ -261,10 +262,17 @@ void ThxWinControl::UpdateBoundsLow() {
     x += FParent->FClientInset.Left;
     y += FParent->FClientInset.Top;
   }
+  const QSize oldSize = FWidget->size();
   FWidget->setGeometry(x, y, Width(), Height());
   TRect before = FClientInset;
   RecalcNonClient();
-  if (!(before == FClientInset)) Invalidate();
+  // A new ring repaints, and a resized ring; a control without one is
+  // repainted by Qt (only its new strip when its widget keeps its contents).
+  const bool ringChanged = before.Left != FClientInset.Left || before.Top != FClientInset.Top ||
+                           oldSize.width() - before.Right != Width() - FClientInset.Right ||
+                           oldSize.height() - before.Bottom != Height() - FClientInset.Bottom;
+  const bool hasRing = !(FClientInset == TRect(0, 0, Width(), Height()));
+  if (ringChanged || (hasRing && oldSize != FWidget->size())) Invalidate();
 }
 
 void ThxWinControl::Resize() {
@@ -351,6 +359,8 @@ void ThxWinControl::WndProc(TMessage& Message) {
       if (OnExit) OnExit(this);
       return;
     case WM_SETREDRAW:
+      // A delayed painter decides what repaints; Qt holds painting until the loop runs.
+      if (IsDelayedPaintWatching(this)) return;
       FWidget->setUpdatesEnabled(Message.WParam != 0);
       if (Message.WParam != 0) FWidget->update();
       return;

@@ -279,11 +279,15 @@ void ThxControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   bool sized = AWidth != FWidth || AHeight != FHeight;
   bool moved = ALeft != FLeft || ATop != FTop;
   if (!sized && !moved) return;
-  if (FParent) FParent->Invalidate();
+  // A window's move and size are Qt's to repaint: its pixels move with it
+  // and the parent repaints what it uncovered. A parent-painted control
+  // repaints where it was and where it goes.
+  const bool windowed = IsWindowed();
+  if (!windowed) Invalidate();
   FLeft = ALeft, FTop = ATop, FWidth = AWidth, FHeight = AHeight;
   UpdateBoundsLow();
   if (FParent && !FParent->FAligning) UpdateAnchorRules();
-  Invalidate();
+  if (!windowed) Invalidate();
   if (sized) Resize();
   if (FParent && !FParent->FAligning && (FAlign != alNone)) FParent->Realign();
 }

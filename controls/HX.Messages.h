@@ -110,6 +110,7 @@ enum : uint32_t {
   CM_TEXTCHANGED = CM_BASE + 18,
   CM_MOUSEENTER = CM_BASE + 19,
   CM_MOUSELEAVE = CM_BASE + 20,
+  CM_CHANGED = CM_BASE + 55,  // lParam the control whose value changed
 };
 
 // The program's own messages.

@@ -1,0 +1,106 @@
+// zvprobe-controls repaint: a tree of windowed recording controls shown
+// offscreen, changed under the delayed painter, and for every control the
+// client rectangles it repainted (or "kept" when it painted nothing).
+//
+// Tree: {"name", "left", "top", "width", "height", "flags" (1: repaint
+// whole on a height change, 2: on a width change), "children": [...]}.
+// CHANGE: "NAME=LEFT,TOP,WIDTH,HEIGHT;..." new bounds applied in order.
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "../tests/recording_control.h"
+#include "HX.DelayedPaint.VCL.h"
+#include "probe_controls.h"
+#include "zvprobe.h"
+
+using namespace zv;
+using zv::probe::Args;
+using zv::test::TRecordingControl;
+using nlohmann::json;
+
+namespace {
+
+using TNamed = std::vector<std::pair<std::string, TRecordingControl*>>;
+
+TRecordingControl* Build(const json& j, ThxWinControl* Parent, ThxComponent* Owner, TNamed& Named) {
+  auto* c = new TRecordingControl(Owner, static_cast<uint16_t>(j.value("flags", 0)));
+  Named.emplace_back(j.value("name", "control" + std::to_string(Named.size())), c);
+  if (Parent) c->SetParent(Parent);
+  c->SetBounds(j.value("left", 0), j.value("top", 0), j.value("width", 0), j.value("height", 0));
+  c->HandleNeeded();
+  for (const auto& child : j.value("children", json::array())) Build(child, c, Owner ? Owner : c, Named);
+  return c;
+}
+
+TRecordingControl* Lookup(const TNamed& Named, const std::string& Name) {
+  for (const auto& [name, c] : Named)
+    if (name == Name) return c;
+  throw probe::Error("no control named " + Name);
+}
+
+void ApplyChange(const TNamed& Named, const std::string& Change) {
+  std::stringstream items(Change);
+  std::string item;
+  while (std::getline(items, item, ';')) {
+    if (item.empty()) continue;
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos) throw probe::Error("a change is NAME=LEFT,TOP,WIDTH,HEIGHT: " + item);
+    std::stringstream numbers(item.substr(eq + 1));
+    std::string n;
+    std::vector<int> v;
+    while (std::getline(numbers, n, ',')) v.push_back(static_cast<int>(probe::ToInt(n, "bounds")));
+    if (v.size() != 4) throw probe::Error("a change is NAME=LEFT,TOP,WIDTH,HEIGHT: " + item);
+    Lookup(Named, item.substr(0, eq))->SetBounds(v[0], v[1], v[2], v[3]);
+  }
+}
+
+int Repaint(const Args& args) {
+  probe::NeedArgs(args, 2, "repaint TREE.json CHANGE");
+  std::ifstream in(args[0]);
+  if (!in) throw probe::Error("cannot read " + args[0]);
+  json doc;
+  try {
+    doc = json::parse(in);
+  } catch (const json::exception& e) {
+    throw probe::Error(std::string("bad JSON: ") + e.what());
+  }
+  probe::TProbeApp app;
+  TNamed named;
+  std::unique_ptr<TRecordingControl> root;
+  try {
+    root.reset(Build(doc, nullptr, nullptr, named));
+  } catch (const json::exception& e) {
+    throw probe::Error(std::string("bad tree: ") + e.what());
+  }
+  root->Show();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  for (auto& [name, c] : named) c->Painted.clear();
+  {
+    ThxDelayedPaint painter(root.get());
+    root->Perform(WM_SETREDRAW, 0);
+    ApplyChange(named, args[1]);
+    root->Perform(WM_SETREDRAW, 1);
+    painter.PaintControl(root.get());
+  }
+  for (auto& [name, c] : named) {
+    std::printf("%s:", name.c_str());
+    if (c->Painted.empty()) std::printf(" kept");
+    for (const TRect& r : c->Painted) std::printf(" %d,%d,%d,%d", r.Left, r.Top, r.Right, r.Bottom);
+    std::printf("\n");
+  }
+  return 0;
+}
+
+}  // namespace
+
+ZV_PROBE_COMMAND("repaint", "repaint TREE.json CHANGE  client rectangles each control repainted under the delayed painter",
+                 Repaint);
