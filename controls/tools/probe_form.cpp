@@ -3,6 +3,10 @@
 // inch side by side), moved onto the second and back; after each step the
 // form's DPI state and the bounds of its children.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -90,5 +94,82 @@ int FormDpi(const Args& args) {
   return 0;
 }
 ZV_PROBE_COMMAND("form-dpi", "form-dpi FROM TO  a form moved between monitors of FROM and TO pixels per inch", FormDpi);
+
+}  // namespace
+
+// zvprobe-controls form-modal CASE: the base form's modal states on a real
+// display (run it with QT_QPA_PLATFORM=xcb):
+//   show-result  the show event sets the result: printed without the loop
+//   terminate    the program terminates while the form is modal
+//   others       another window is disabled while the form is modal
+//   rescale      a visible form that is not active rescales on another monitor
+namespace {
+
+class TCountingForm : public ThxForm {
+ public:
+  TCountingForm() : ThxForm(nullptr) { SetBounds(50, 50, 200, 120); }
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == CM_ACTIVATE) ++Activations;
+    ThxForm::WndProc(Message);
+  }
+  int Activations = 0;
+};
+
+// Runs the loop until Done or about three seconds passed.
+template <typename Done>
+bool WaitFor(Done done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return done();
+}
+
+int FormModal(const Args& args) {
+  probe::NeedArgs(args, 1, "form-modal show-result|terminate|others|rescale");
+  const std::string what = args[0];
+  if (what != "show-result" && what != "terminate" && what != "others" && what != "rescale")
+    throw probe::Error("unknown case: " + what);
+  probe::TProbeApp app("xcb");
+  ThxScreensOverride screens({Monitor(0, 96, true, "FAKE-1"), Monitor(1920, 144, false, "FAKE-2")});
+  if (what == "show-result") {
+    TCountingForm form;
+    form.OnShow = [](ThxForm* f) { f->SetModalResult(mrOk); };
+    std::printf("result: %d\n", form.hxShowModal());
+    std::printf("activations: %d\n", form.Activations);
+    std::printf("visible: %d\n", form.Widget()->isVisible() ? 1 : 0);
+  } else if (what == "terminate") {
+    TCountingForm form;
+    QTimer::singleShot(200, [] { ApplicationTerminate(); });
+    std::printf("result: %d\n", form.hxShowModal());
+    std::printf("activations: %d\n", form.Activations);
+  } else if (what == "others") {
+    TCountingForm main, dialog;
+    main.Show();
+    WaitFor([&] { return main.Widget()->isActiveWindow(); });
+    QTimer::singleShot(200, [&] {
+      std::printf("main_enabled_during: %d\n", main.Widget()->isEnabled() ? 1 : 0);
+      std::printf("top_is_dialog: %d\n", ThxForm::TopWindow() == &dialog ? 1 : 0);
+      dialog.SetModalResult(mrOk);
+    });
+    std::printf("result: %d\n", dialog.hxShowModal());
+    std::printf("main_enabled_after: %d\n", main.Widget()->isEnabled() ? 1 : 0);
+  } else {
+    TCountingForm main, other;
+    other.Show();
+    main.Show();
+    main.Widget()->activateWindow();
+    std::printf("main_active: %d\n", WaitFor([&] { return main.Widget()->isActiveWindow(); }) ? 1 : 0);
+    other.SetBounds(1920 + 50, 50, other.Width(), other.Height());
+    WaitFor([&] { return other.Widget()->isVisible() && other.Widget()->windowHandle()->isExposed(); });
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    std::printf("other_text_height: %d\n", other.TextHeight());
+    std::printf("other_visible: %d\n", other.Widget()->isVisible() ? 1 : 0);
+    std::printf("main_still_active: %d\n", main.Widget()->isActiveWindow() ? 1 : 0);
+  }
+  std::fflush(stdout);
+  return 0;
+}
+ZV_PROBE_COMMAND("form-modal", "form-modal show-result|terminate|others|rescale  modal states of the base form on a display",
+                 FormModal);
 
 }  // namespace
