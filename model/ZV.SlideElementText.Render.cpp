@@ -235,7 +235,7 @@ void ThxTextResource::FitHint(TaeTextData& Hint) {
 }
 
 void ThxTextResource::RenderText(ThxThreadMsg* Thread, ThxTextSharedData& Data, TaeTextData& TextData) {
-  const auto aborted = [Thread] { return Thread && Thread->Terminated(); };
+  const auto aborted = [this, Thread] { return Thread && FAbortThreadRender.load(); };
   TaeTextFormatterWin& formatter = Data.TextFormatter();
   if (!formatter.Formatted() || Data.FUsingHint) {
     formatter.Format(TextData, Data.FFormatDims);
@@ -459,6 +459,7 @@ void ThxTextResource::QueueThreadRender() {
   // Reset here, under the lock, so that a close that comes before the new
   // thread ran waits for it.
   FThreadDone->ResetEvent();
+  FAbortThreadRender = false;
   ThxThreadMsg* worker = NewThread<ThxThreadMsg>().release();
   worker->SetName("ThreadTextRenderer");
   worker->SetFreeOnTerminate(true);
@@ -472,7 +473,7 @@ void ThxTextResource::ThreadRenderLoop(ThxThreadMsg* Thread) {
       std::unique_ptr<ThxTextSharedData> job;
       {
         ThxRenderLock render(*FRenderLock);
-        if (FThreadRenderer != Thread || Thread->Terminated()) break;
+        if (FThreadRenderer != Thread || FAbortThreadRender.load()) break;
         job = std::move(FThreadSharedDataIn);
         if (!job) break;
       }
@@ -480,7 +481,7 @@ void ThxTextResource::ThreadRenderLoop(ThxThreadMsg* Thread) {
       ++FThreadRenders;
       ThxRenderLock render(*FRenderLock);
       FThreadSharedDataOut.reset();
-      if (Thread->Terminated()) continue;
+      if (FAbortThreadRender.load()) continue;
       FThreadSharedDataOut = std::move(job);
       if (FResourceData) FResourceData->SetWantUpdate(true);
       FThreadTimer->SetEnabled(true);
@@ -525,7 +526,9 @@ void ThxTextResource::CloseThreadRenderer() {
   IhxEventObjPtr done;
   {
     ThxRenderLock render(*FRenderLock);
-    if (FThreadRenderer) FThreadRenderer->Terminate();
+    // The thread's own flag, not Terminate: a message thread terminated
+    // before it ran the loop would never run it, and never say it is done.
+    if (FThreadRenderer) FAbortThreadRender = true;
     done = FThreadDone;
   }
   if (done) done->WaitForSet(0xFFFFFFFF);

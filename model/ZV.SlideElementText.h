@@ -344,6 +344,8 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   // paragraph's attributes while the hint shows.
   TaeTextData& GetRenderTextData();
   bool WaitingOnThread() const { return FWaitingOnThread.load(); }
+  // Set while no background render is in progress.
+  const IhxEventObjPtr& ThreadDone() const { return FThreadDone; }
   // How many renders ran in place and on the background thread, and how
   // many background results were taken without formatting again.
   int SyncRenders() const { return FSyncRenders.load(); }
@@ -415,6 +417,8 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   std::unique_ptr<ThxCriticalSection> FRenderLock;
   IhxEventObjPtr FThreadDone;
   std::atomic<bool> FWaitingOnThread{false};
+  // Asks the background renderer to stop; set under FRenderLock.
+  std::atomic<bool> FAbortThreadRender{false};
   // A background render failed: the next prepare renders in place.
   std::atomic<bool> FThreadFailed{false};
   std::unique_ptr<ThxThreadTimer> FThreadTimer;
