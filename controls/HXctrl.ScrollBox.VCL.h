@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "HX.Controls.h"
+#include "HX.DelayedPaint.VCL.h"
 
 class QScrollBar;
 
@@ -53,7 +54,7 @@ class ThxScrollBoxBar {
   QScrollBar* FWidget = nullptr;
 };
 
-class ThxScrollBox : public ThxWinControl {
+class ThxScrollBox : public ThxWinControl, public IhxRedrawFlags {
  public:
   explicit ThxScrollBox(ThxComponent* AOwner);
   ~ThxScrollBox() override;
@@ -61,7 +62,9 @@ class ThxScrollBox : public ThxWinControl {
   void WndProc(TMessage& Message) override;
   void Invalidate() override;
   // 3 (repaint on width and height changes) while an invalidation waits.
-  virtual uint16_t GetRedrawFlags() { return FWantInvalidate ? 3 : 0; }
+  uint16_t GetRedrawFlags() override { return FWantInvalidate ? 3 : 0; }
+  // A shown scroll bar repaints with every layout change.
+  bool WantFullRedraw() override { return FHorz.FShown || FVert.FShown; }
   uint16_t RedrawFlags() { return GetRedrawFlags(); }
 
   ThxScrollBoxBar& HorzScrollBar() { return FHorz; }

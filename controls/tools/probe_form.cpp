@@ -1,7 +1,8 @@
 // zvprobe-controls form-dpi: a base form with a panel, an edit and a
-// splitter, shown on the first of two fake monitors (FROM and TO pixels per
-// inch side by side), moved onto the second and back; after each step the
-// form's DPI state and the bounds of its children.
+// splitter area, shown on the first of two fake monitors (FROM and TO pixels
+// per inch side by side), moved onto the second and back; after each step
+// the form's DPI state and the bounds of its children. The panel and the
+// splitter area are plain windowed controls: only their bounds are shown.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "HX.Screens.h"
+#include "HXctrl.Edit.VCL.h"
 #include "HXform.Base.VCL.h"
 #include "probe_controls.h"
 #include "zvprobe.h"
@@ -60,7 +62,7 @@ class TProbeForm : public ThxForm {
     Panel->SetParent(this);
     Panel->SetBounds(0, 0, 400, 41);
     Panel->SetAlign(alTop);
-    Edit = new ThxWinControl(this);
+    Edit = new ThxEdit(this);
     Edit->SetParent(Panel);
     Edit->SetBounds(8, 10, 121, 21);
     Splitter = new ThxWinControl(this);
@@ -69,7 +71,7 @@ class TProbeForm : public ThxForm {
     InitTheme();
   }
   ThxWinControl* Panel;
-  ThxWinControl* Edit;
+  ThxEdit* Edit;
   ThxWinControl* Splitter;
 };
 
