@@ -51,11 +51,15 @@ std::u16string ValueText(ThxPropertyValue& value) {
   switch (value.FieldType()) {
     case dtInt:
     case dtInt64:
-    case dtByte: return Utf8ToUtf16(std::to_string(value.AsInt64()));
-    case dtNumeric: return FormatWith(DotFormatSettings(), u"%g", value.AsDouble());
+    case dtByte:
+      return Utf8ToUtf16(std::to_string(value.AsInt64()));
+    case dtNumeric:
+      return FormatWith(DotFormatSettings(), u"%g", value.AsDouble());
     case dtStr:
-    case dtRTF: return Utf8ToUtf16(value.AsUTF8String());
-    case dtBoolean: return value.AsBoolean() ? u"1" : u"0";
+    case dtRTF:
+      return Utf8ToUtf16(value.AsUTF8String());
+    case dtBoolean:
+      return value.AsBoolean() ? u"1" : u"0";
     case dtDateTime: {
       int64_t stored = 0;
       value.GetData(&stored);
@@ -64,10 +68,11 @@ std::u16string ValueText(ThxPropertyValue& value) {
     case dtBlob: {
       ThxMemoryStream* stream = value.GetBlobStream();
       if (!stream || stream->Size() == 0) return u"";
-      return Utf8ToUtf16(std::string(reinterpret_cast<const char*>(stream->Memory()),
-                                     static_cast<size_t>(stream->Size())));
+      return Utf8ToUtf16(
+          std::string(reinterpret_cast<const char*>(stream->Memory()), static_cast<size_t>(stream->Size())));
     }
-    default: return u"";
+    default:
+      return u"";
   }
 }
 
@@ -80,8 +85,12 @@ void ReadValue(const std::u16string& text, ThxPropertyValue& value) {
       value.SetAsInteger(static_cast<int32_t>(v));
       break;
     }
-    case dtInt64: value.SetAsInt64(ParseInt64(text)); break;
-    case dtByte: value.SetAsByte(static_cast<uint8_t>(ParseInt64(text))); break;
+    case dtInt64:
+      value.SetAsInt64(ParseInt64(text));
+      break;
+    case dtByte:
+      value.SetAsByte(static_cast<uint8_t>(ParseInt64(text)));
+      break;
     case dtNumeric: {
       double v = 0;
       if (!TryTextToFloat(text, v, DotFormatSettings()) && !TryTextToFloat(text, v, SystemFormatSettings()))
@@ -90,8 +99,12 @@ void ReadValue(const std::u16string& text, ThxPropertyValue& value) {
       break;
     }
     case dtStr:
-    case dtRTF: value.SetAsUTF8String(Utf16ToUtf8(text)); break;
-    case dtBoolean: value.SetAsBoolean(ParseBoolean(text)); break;
+    case dtRTF:
+      value.SetAsUTF8String(Utf16ToUtf8(text));
+      break;
+    case dtBoolean:
+      value.SetAsBoolean(ParseBoolean(text));
+      break;
     case dtDateTime: {
       const int64_t stored = ParseInt64(text);
       value.SetData(&stored);
@@ -104,7 +117,8 @@ void ReadValue(const std::u16string& text, ThxPropertyValue& value) {
       stream->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -129,7 +143,8 @@ ThxPresentationsLoader::ThxPresentationsLoader() = default;
 
 ThxPresentationsLoader::~ThxPresentationsLoader() { FreeSongLoading(); }
 
-void ThxPresentationsLoader::InitSongLoading(const std::string& DataPath, bool WantShowController, bool WantKeys) {
+void ThxPresentationsLoader::InitSongLoading(const std::string& DataPath, bool WantShowController,
+                                             bool WantKeys) {
   FreeSongLoading();
   if (WantShowController && ControllerMaker()) FShowController = ControllerMaker()();
   FSongDB = OpenSongDB(AddPathDelimiter(DataPath), true, WantKeys);
@@ -154,13 +169,14 @@ void ThxPresentationsLoader::ReadProperties(ThxSQLDB& DB, const std::u16string& 
                                             const std::u16string& PropertyTable, int64_t LinkID,
                                             ThxPropertySet& PropertySet, bool WantChangeFlag) {
   PropertySet.Clear();
-  std::unique_ptr<ThxDataSet> groups =
-      DB.ExecSQLResultTable(FormatSQL(u"SELECT rowid, group_name FROM %s WHERE link_id=%d;", GroupTable, LinkID));
+  std::unique_ptr<ThxDataSet> groups = DB.ExecSQLResultTable(
+      FormatSQL(u"SELECT rowid, group_name FROM %s WHERE link_id=%d;", GroupTable, LinkID));
   for (bool g = groups->First(); g; g = groups->Next()) {
     const std::u16string section = groups->GetField(1)->AsString();
     ThxPropertySet* set = PropertySet.Field(section, true, dtPropSet)->GetPropSet();
-    std::unique_ptr<ThxDataSet> rows = DB.ExecSQLResultTable(FormatSQL(
-        u"SELECT key, value, value_type FROM %s WHERE group_id=%d;", PropertyTable, groups->GetField(0)->AsInt64()));
+    std::unique_ptr<ThxDataSet> rows =
+        DB.ExecSQLResultTable(FormatSQL(u"SELECT key, value, value_type FROM %s WHERE group_id=%d;",
+                                        PropertyTable, groups->GetField(0)->AsInt64()));
     for (bool r = rows->First(); r; r = rows->Next()) {
       std::u16string key = rows->GetField(0)->AsString();
       if (section == u"Text_Format" && IsAutoSizeKey(key)) key = u"!" + key;
@@ -210,13 +226,15 @@ void ThxPresentationsLoader::WriteProperties(ThxSQLDB& DB, const std::u16string&
 
 ThxVariant ThxPresentationsLoader::ReadProperty(ThxSQLDB& DB, const std::u16string& GroupTable,
                                                 const std::u16string& PropertyTable, int64_t LinkID,
-                                                const std::u16string& Section, const std::u16string& FieldName) {
-  std::unique_ptr<ThxDataSet> group = DB.ExecSQLResultTable(FormatSQL(
-      u"SELECT rowid FROM %s WHERE link_id=%d AND group_name=%s;", GroupTable, LinkID, SingleQuoted(Section)));
+                                                const std::u16string& Section,
+                                                const std::u16string& FieldName) {
+  std::unique_ptr<ThxDataSet> group =
+      DB.ExecSQLResultTable(FormatSQL(u"SELECT rowid FROM %s WHERE link_id=%d AND group_name=%s;", GroupTable,
+                                      LinkID, SingleQuoted(Section)));
   const int64_t group_id = group->First() ? group->GetField(0)->AsInt64() : 0;
-  std::unique_ptr<ThxDataSet> row = DB.ExecSQLResultTable(FormatSQL(
-      u"SELECT key, value, value_type FROM %s WHERE group_id=%d AND key=%s;", PropertyTable, group_id,
-      SingleQuoted(FieldName)));
+  std::unique_ptr<ThxDataSet> row =
+      DB.ExecSQLResultTable(FormatSQL(u"SELECT key, value, value_type FROM %s WHERE group_id=%d AND key=%s;",
+                                      PropertyTable, group_id, SingleQuoted(FieldName)));
   if (!row->First()) return {};
   const ThxField* value = row->GetField(1);
   return value->IsNull() ? ThxVariant::Null() : ThxVariant::Text(value->AsString());
@@ -277,7 +295,14 @@ bool SamePresentationRevision(ThxPresentation* A, ThxPresentation* B) {
 
 bool SameSlideRevision(ThxSlide* A, ThxSlide* B) {
   if (!A || !B) return false;
-  return A->LayoutRev() == B->LayoutRev() && A->ThumbDesiredRev() == B->ThumbDesiredRev();
+  if (A->LayoutRev() != B->LayoutRev() || A->ThumbDesiredRev() != B->ThumbDesiredRev()) return false;
+  // A slide looks as its theme and its presentation's global theme make it.
+  auto globalTheme = [](ThxSlide* Slide) -> ThxPresentation* {
+    ThxPresentation* presentation = Slide->Presentation();
+    return presentation ? presentation->GlobalTheme() : nullptr;
+  };
+  return SamePresentationRevision(A->Theme(), B->Theme()) &&
+         SamePresentationRevision(globalTheme(A), globalTheme(B));
 }
 
 }  // namespace zv

@@ -70,5 +70,29 @@ TEST_F(Revisions, SlidesCompareByTheirRevisions) {
   EXPECT_FALSE(SameSlideRevision(&a, &b));
 }
 
+TEST_F(Revisions, SlidesCompareByTheRevisionsOfTheirThemes) {
+  auto themeA = Make(u"{T}", u"{R1}"), sameTheme = Make(u"{T}", u"{R1}"), newerTheme = Make(u"{T}", u"{R2}");
+  ThxSlide a(nullptr), b(nullptr);
+  // A theme change moves the slide's own revisions on; they are set equal
+  // after each so that only the themes differ.
+  auto sameRevisions = [&] {
+    for (ThxSlide* slide : {&a, &b}) {
+      slide->SetLayoutRev(3);
+      slide->SetThumbDesiredRev(4);
+    }
+  };
+  a.SetThemeLow(themeA.get());
+  sameRevisions();
+  EXPECT_FALSE(SameSlideRevision(&a, &b)) << "one slide without a theme";
+  b.SetThemeLow(sameTheme.get());
+  sameRevisions();
+  EXPECT_TRUE(SameSlideRevision(&a, &b));
+  b.SetThemeLow(newerTheme.get());
+  sameRevisions();
+  EXPECT_FALSE(SameSlideRevision(&a, &b));
+  a.SetThemeLow(nullptr);
+  b.SetThemeLow(nullptr);
+}
+
 }  // namespace
 }  // namespace zv
