@@ -256,6 +256,12 @@ void ThxPresentation::UnprepareSlides() {
   for (int i = 0; i < FSlideList->Count(); ++i) FSlideList->Items(i)->UnPrepared();
 }
 
+void ThxPresentation::FontFallbacksChanged() {
+  ThxControllerLock lock(ShowController());
+  ThxScopedUpdate update(this);
+  for (int i = 0; i < FSlideList->Count(); ++i) FSlideList->Items(i)->FontFallbacksChanged();
+}
+
 // ---- Current slide -------------------------------------------------------
 
 ThxSlide* ThxPresentation::CurrentSlide() {

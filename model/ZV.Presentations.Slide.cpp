@@ -217,6 +217,12 @@ void ThxSlide::DeviceChanged() { FElementList->DeviceChanged(); }
 
 void ThxSlide::SizeChanged() { FElementList->Resizing(); }
 
+void ThxSlide::FontFallbacksChanged() {
+  ThxScopedModelLock<ThxPresentation> lock(Presentation());
+  ThxScopedUpdate update(this);
+  for (int i = 0; i < ElementCount(); ++i) Elements(i)->FontFallbacksChanged();
+}
+
 // ---- Queries -------------------------------------------------------------
 
 bool ThxSlide::Selected() const {

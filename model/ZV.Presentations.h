@@ -493,6 +493,9 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   void DeviceChanged();
   void Resizing();
   void UnprepareSlides();
+  // The font fallbacks changed: under the lock and one update, every slide
+  // hears of it (its text resources format again).
+  void FontFallbacksChanged();
 
   // Under the lock: slide number CurrentSlideNum, null for 0 or past the end.
   ThxSlide* CurrentSlide();
@@ -753,6 +756,8 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void DeviceLost();
   void DeviceChanged();
   void SizeChanged();
+  // Under the presentation's lock and one update of the slide, every element.
+  void FontFallbacksChanged();
   // Under the lock: some element is of kind etDVD.
   bool HasDVD();
 

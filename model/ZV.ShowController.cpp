@@ -15,6 +15,7 @@
 #include "ZV.RendererView.h"
 #include "ZV.Presentations.Resources.h"
 #include "ZV.PresentationsTextDefaults.h"
+#include "ZV.SlideElementText.h"
 
 namespace zv {
 
@@ -267,7 +268,30 @@ ThxPresentation* ThxShowController::TakePresentation(ThxPresentation* aPresentat
   if (!taken) throw Exception("TakePresentation: the presentation is in no list");
   taken->SetDPIHelper(FDPIHelper);
   FPresentationList->Append(std::move(taken));
+  PreparePresentationForShowController(aPresentation);
   return aPresentation;
+}
+
+void ThxShowController::PreparePresentationForShowController(ThxPresentation* Presentation) {
+  if (!Presentation) return;
+  TaeRenderBitmapCache* cache = TextRenderCache();
+  for (int s = 0; s < Presentation->SlideCount(); ++s) {
+    ThxSlide* slide = Presentation->Slides(s);
+    for (int e = 0; e < slide->ElementCount(); ++e) {
+      ThxSlideElement* element = slide->Elements(e);
+      if (!element->HasText()) continue;
+      if (auto* text = dynamic_cast<ThxTextResource*>(element->ForegroundPainter()->Resource())) {
+        text->SetTextRenderCache(cache);
+        text->SetDPIHelper(FDPIHelper);
+      }
+    }
+  }
+  ThxPresentationList& themes = Presentation->Themes();
+  for (int i = 0; i < themes.Count(); ++i) PreparePresentationForShowController(themes.Items(i));
+}
+
+void ThxShowController::FontFallbacksChanged() {
+  for (int i = 0; i < FPresentationList->Count(); ++i) FPresentationList->Items(i)->FontFallbacksChanged();
 }
 
 void ThxShowController::PutPresentation(int Index, ThxPresentation* Value) {
@@ -282,6 +306,7 @@ void ThxShowController::PutPresentation(int Index, ThxPresentation* Value) {
   if (!taken) throw Exception("PutPresentation: the presentation is in no list");
   taken->SetDPIHelper(FDPIHelper);
   FPresentationList->Put(Index, std::move(taken));
+  PreparePresentationForShowController(Value);
 }
 
 void ThxShowController::ClearPresentations() {

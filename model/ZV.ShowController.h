@@ -207,15 +207,23 @@ class ThxShowController : public ThxBeginEndObject {
   // Raises the list's index error outside 0..PresentationCount-1.
   ThxPresentation* GetPresentation(int Index) const;
   // Puts Value at Index in place of the presentation there, which is
-  // freed. Value is taken from its own list as TakePresentation takes it;
+  // freed. Value is taken from its own list and prepared as
+  // TakePresentation takes it;
   // raises the list's index error outside 0..PresentationCount-1, and
   // refuses a presentation in no list or elsewhere in this one.
   void PutPresentation(int Index, ThxPresentation* Value);
   ThxPresentation* CreatePresentation(ThxPresentationType PresentationType);
   ThxPresentation* FindPresentationByDBID(int64_t dbid);
   // Moves a presentation of another controller's list into this one, with
-  // both controllers locked together and an update of this one open.
+  // both controllers locked together and an update of this one open, and
+  // prepares it for this controller.
   ThxPresentation* TakePresentation(ThxPresentation* aPresentation);
+  // Binds a presentation and its themes to this controller: the text
+  // resources of every slide take this controller's glyph-mask cache and
+  // DPI helper.
+  void PreparePresentationForShowController(ThxPresentation* Presentation);
+  // Every presentation hears that the font fallbacks changed.
+  void FontFallbacksChanged();
   // Stops the prepare work, clears the render states under the lock and
   // frees every presentation.
   // What an edited text tells the controller of its view; the controller
