@@ -368,6 +368,35 @@ TEST_F(ShowControllerRendererTest, AnAttachedRendererOwnsTheGeometry) {
   EXPECT_EQ(master.OutputSize(), TRect(0, 0, 1920, 1080)) << "the last output is kept";
 }
 
+TEST_F(ShowControllerRendererTest, AMadeRendererIsFreedWhenReplacedOrWithTheController) {
+  // Counts the renderers the factory made that are still alive.
+  struct CountedView : ThxOffscreenRendererView {
+    CountedView(const ThxRendererRequest& Request, int& Alive) : ThxOffscreenRendererView(Request), FAlive(Alive) {
+      ++FAlive;
+    }
+    ~CountedView() override { --FAlive; }
+    int& FAlive;
+  };
+  int alive = 0;
+  RegisterRendererFactory(
+      [&alive](const ThxRendererRequest& Request) { return std::make_unique<CountedView>(Request, alive); });
+  ThxOffscreenRendererView given(ThxRendererRequest{});
+  {
+    ThxShowController c;
+    c.CreateRenderer(nullptr, {0, 0, 64, 48}, false);
+    EXPECT_EQ(alive, 1);
+    c.CreateRenderer(nullptr, {0, 0, 64, 48}, false);
+    EXPECT_EQ(alive, 1) << "the first one went when the second came";
+    c.SetRenderer(&given);
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(c.Renderer(), &given);
+    c.CreateRenderer(nullptr, {0, 0, 64, 48}, false);
+    EXPECT_TRUE(given.Controllers().empty());
+    EXPECT_EQ(alive, 1);
+  }
+  EXPECT_EQ(alive, 0) << "freed with the controller";
+}
+
 TEST_F(ShowControllerRendererTest, AGivenRendererIsNotFreedByTheController) {
   ThxRendererRequest request;
   request.OutputSize = {0, 0, 100, 0};
