@@ -40,6 +40,7 @@
 #include "HX.Geometry.h"
 #include "HX.Sync.h"
 #include "HX.ThreadServices.h"
+#include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.Presentations.h"
 
 namespace zv {
@@ -352,6 +353,31 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   int ThreadRenders() const { return FThreadRenders.load(); }
   int ResultsTakenWhole() const { return FResultsTakenWhole.load(); }
 
+  // Auto-size. Every element's text resource (its foreground painter's)
+  // is fitted alone; the smallest resulting largest font size (never above
+  // MaxPointSize) becomes the common maximum, and each element is fitted
+  // again under it. Equal texts in equal boxes share one search, and each
+  // resource remembers its last keys, so a repeated pass over unchanged
+  // text searches nothing. TextFormatter is the caller's, for this pass
+  // alone. True when any element's scale changed (its item is marked
+  // Changed). When a pass raises, every element gets its saved scale back.
+  static bool NormalizeTextSizes(const std::vector<ThxAutoSizeElementItem*>& ElementList,
+                                 TaeTextFormatterWin& TextFormatter, float MaxPointSize);
+  // How many fill searches the passes of this process made.
+  static int FillSearchCount();
+  // The first paragraph's scale factor, or the last applied without one.
+  float AutoSizeScaleFactor();
+  void ReScale(float ScaleAdjustment);
+  void UnScale();
+  TaeTextScrollType ActualTextScrolling();
+  void SetActualTextScrolling(TaeTextScrollType Value);
+  bool AutoSizeFactorExists(float& AutoSizeFactor, float& BaseLine, int32_t& TextStyle);
+  void SetAutoSizeFactor(int32_t TextStyle, float BaseLine, float AutoSizeFactor);
+  void ClearAutoSizeFactor();
+  bool CanReAutoSize(int32_t TemplateStyle);
+  bool FontSizeBaseLineExists(int32_t TemplateStyle, float BaseLine);
+  void GetFontSizeBaseLine(int32_t TextStyle, float& BaseLine, float& AutoAdjustFactor);
+
   // Scaling (auto-size) state.
   bool NormalizingText() const { return FNormalizingText; }
   float LastScaleFactor() const { return FLastScaleFactor; }
@@ -405,6 +431,9 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   // Shrinks the hint text to fit the layout box (it never grows).
   void FitHint(TaeTextData& Hint);
   bool LastRenderClippedLow() const;
+  // Gives an unscaled text its scale back without touching its layout box
+  // (which the box's own failure may have left unknown).
+  void RestoreScale(float ScaleFactor);
   // Hands the last render's texture and size to the live data.
   void PassTextureToData(ThxTextSharedData& Data);
 

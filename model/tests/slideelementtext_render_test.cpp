@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HX.AdvEditStartup.h"
+#include "HX.SysUtils.h"
 #include "HX.Context.h"
 #include "ZV.OffscreenRendererView.h"
 #include "ZV.SlideElementText.h"
@@ -26,7 +27,8 @@ class TextRenderTest : public ::testing::Test {
     setenv("FONTCONFIG_FILE", conf.c_str(), 0);
     InitTextEngine();
     // A box of its own size for every element, margins none.
-    RegisterTextTargetDims([](ThxSlideElement&, bool, ThxFormatElementTargetDims& Dims) {
+    RegisterTextTargetDims([](ThxSlideElement& Element, bool, ThxFormatElementTargetDims& Dims) {
+      if (Element.UID() == u"broken") throw Exception(u"no box");
       Dims.Size = {kBoxWidth, kBoxHeight};
     });
   }
@@ -152,6 +154,94 @@ TEST_F(TextRenderTest, AnOutputWithoutAreaRendersNothing) {
   EXPECT_FLOAT_EQ(Text->GetRequestScale(), 0.0f);
   EXPECT_TRUE(Text->PrepareText(Element));
   EXPECT_EQ(Data->Texture(), nullptr);
+}
+
+// ---- Auto-size ------------------------------------------------------------------
+
+class TextAutoSizeTest : public TextRenderTest {
+ protected:
+  ThxTextResource* AddLyric(const std::u16string& Lyric, const std::u16string& UID = std::u16string()) {
+    ThxSlideElement* element = Element->Slide()->CreateElement(etText, -1);
+    if (!UID.empty()) element->SetUID(UID);
+    auto* text = new ThxTextResource(u"lyric-" + Utf8ToUtf16(std::to_string(++FCount)));
+    element->ForegroundPainter()->SetResource(text);
+    text->SetPlainText(Lyric);
+    Items.push_back(std::make_unique<ThxAutoSizeElementItem>(element));
+    return text;
+  }
+  bool Pass() {
+    std::vector<ThxAutoSizeElementItem*> list;
+    for (auto& item : Items) {
+      item->Changed = false;
+      list.push_back(item.get());
+    }
+    return ThxTextResource::NormalizeTextSizes(list, Formatter, 72);
+  }
+
+  TaeTextFormatterWin Formatter;
+  std::vector<std::unique_ptr<ThxAutoSizeElementItem>> Items;
+  int FCount = 0;
+};
+
+TEST_F(TextAutoSizeTest, OneElementIsFittedWithOneSearch) {
+  ThxTextResource* text = AddLyric(u"Amazing grace how sweet the sound");
+  const int before = ThxTextResource::FillSearchCount();
+  EXPECT_TRUE(Pass());
+  EXPECT_EQ(ThxTextResource::FillSearchCount() - before, 1);
+  EXPECT_TRUE(Items[0]->Changed);
+  EXPECT_NE(text->AutoSizeScaleFactor(), 1.0f);
+  EXPECT_FALSE(text->NormalizingText());
+}
+
+TEST_F(TextAutoSizeTest, EqualTextsShareASearchAndTheSecondPassChangesNothing) {
+  ThxTextResource* a = AddLyric(u"That saved a wretch like me");
+  ThxTextResource* b = AddLyric(u"That saved a wretch like me");
+  const int before = ThxTextResource::FillSearchCount();
+  EXPECT_TRUE(Pass());
+  EXPECT_LE(ThxTextResource::FillSearchCount() - before, 2) << "one per pass at most";
+  EXPECT_EQ(a->AutoSizeScaleFactor(), b->AutoSizeScaleFactor());
+  const float factor = a->AutoSizeScaleFactor();
+
+  const int again = ThxTextResource::FillSearchCount();
+  EXPECT_FALSE(Pass());
+  EXPECT_EQ(ThxTextResource::FillSearchCount(), again) << "the resources remember their keys";
+  EXPECT_FALSE(Items[0]->Changed);
+  EXPECT_FALSE(Items[1]->Changed);
+  EXPECT_EQ(a->AutoSizeScaleFactor(), factor);
+}
+
+// The largest font size of a text as it is shown.
+float LargestShown(ThxTextResource& Text) {
+  float smallest = 0, largest = 0;
+  TaeTextData& data = Text.LockTextData();
+  data.GetFontSizeDoubleMinMax(smallest, largest);
+  Text.UnLockTextData();
+  return largest * Text.AutoSizeScaleFactor();
+}
+
+TEST_F(TextAutoSizeTest, ALongerTextLowersTheCommonMaximum) {
+  ThxTextResource* shortText = AddLyric(u"Grace");
+  ThxTextResource* longText =
+      AddLyric(u"I once was lost but now am found, was blind but now I see, and grace my fears relieved");
+  ASSERT_TRUE(Pass());
+  // Alone the short text would grow to the limit; with its companion it
+  // stops at the companion's largest size.
+  EXPECT_LT(LargestShown(*shortText), 72.0f);
+  EXPECT_LE(LargestShown(*shortText), LargestShown(*longText) + 1.0f);
+}
+
+TEST_F(TextAutoSizeTest, AFailedPassGivesEveryElementItsScaleBack) {
+  ThxTextResource* first = AddLyric(u"Through many dangers");
+  ASSERT_TRUE(Pass());
+  const float scaled = first->AutoSizeScaleFactor();
+  ThxTextResource* broken = AddLyric(u"toils and snares");
+  broken->ReScale(0.5f);
+  Items.back()->Element->SetUID(u"broken");
+  EXPECT_ANY_THROW(Pass());
+  EXPECT_EQ(first->AutoSizeScaleFactor(), scaled);
+  EXPECT_EQ(broken->AutoSizeScaleFactor(), 0.5f);
+  EXPECT_FALSE(first->NormalizingText());
+  EXPECT_FALSE(broken->NormalizingText());
 }
 
 class TextEditRenderTest : public TextRenderTest {
