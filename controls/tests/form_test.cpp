@@ -364,3 +364,47 @@ TEST_F(FormTest, TheFormIsTheDPIStateOfItsControls) {
 
 }  // namespace
 }  // namespace zv
+
+#include <QMenuBar>
+
+namespace zv {
+namespace {
+
+TEST_F(FormTest, MainMenuSitsAboveTheClientArea) {
+  ThxScreensOverride screens({Monitor(0, 96, true)});
+  ThxForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  auto* child = new ThxWinControl(&form);
+  child->SetParent(&form);
+  child->SetAlign(alClient);
+  EXPECT_EQ(form.MenuBarRect(), TRect());
+  auto* menu = new QMenuBar;
+  menu->addMenu(QStringLiteral("File"));
+  form.SetMainMenu(menu);
+  EXPECT_EQ(ThxForm::MenuForm(), &form);
+  EXPECT_EQ(form.MenuBarRect(), TRect(0, 0, 300, 20));
+  EXPECT_EQ(form.ClientHeight(), 180);
+  EXPECT_EQ(child->Height(), 180);
+  EXPECT_EQ(menu->geometry(), QRect(0, 0, 300, 20));
+  EXPECT_FALSE(form.MenuScaled());
+  form.SetMainMenu(nullptr);
+  EXPECT_EQ(ThxForm::MenuForm(), nullptr);
+  EXPECT_EQ(form.ClientHeight(), 200);
+}
+
+TEST_F(FormTest, VisibleReadyOnceShownAndTheThemeChangeRefreshesLater) {
+  ThxScreensOverride screens({Monitor(0, 96, true)});
+  TTestForm form;
+  EXPECT_FALSE(form.VisibleReady());
+  form.Show();
+  form.SetVisible(false);
+  EXPECT_TRUE(form.VisibleReady());
+  form.Bar->Refreshes = 0;
+  EXPECT_EQ(form.Perform(WM_THEMECHANGED), 1);
+  EXPECT_EQ(form.Bar->Refreshes, 0);  // posted, not sent
+  test::DrainEvents();
+  EXPECT_EQ(form.Bar->Refreshes, 1);
+}
+
+}  // namespace
+}  // namespace zv
