@@ -408,3 +408,34 @@ TEST_F(FormTest, VisibleReadyOnceShownAndTheThemeChangeRefreshesLater) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(FormTest, CaptionStaysActiveWhileAPopupOfTheFormHasTheFocus) {
+  ThxScreensOverride screens({Monitor(0, 96, true)});
+  TTestForm form, popup;
+  form.Show();
+  form.Perform(WM_NCACTIVATE, 1);
+  EXPECT_TRUE(form.CaptionActive());
+  // Another window of ours takes the focus: the caption goes inactive...
+  popup.Show();
+  popup.Widget()->activateWindow();
+  test::DrainEvents();
+  ASSERT_NE(QApplication::activeWindow(), nullptr);
+  form.Perform(WM_NCACTIVATE, 0);
+  EXPECT_FALSE(form.CaptionActive());
+  // ...unless it is the form's open popup container (only its presence counts here).
+  int container = 0;
+  form.SetActivePopupContainer(reinterpret_cast<ThxPopupContainer*>(&container));
+  form.Perform(WM_NCACTIVATE, 1);
+  form.Perform(WM_NCACTIVATE, 0);
+  EXPECT_TRUE(form.CaptionActive());
+  // The application's deactivation asks again through WM_NCACTIVATE.
+  form.SetActivePopupContainer(nullptr);
+  form.Perform(WM_ACTIVATEAPP, 0);
+  EXPECT_FALSE(form.CaptionActive());
+}
+
+}  // namespace
+}  // namespace zv
