@@ -351,16 +351,6 @@ void ThxSlideElement::ResetStyleSections(const std::vector<std::u16string>& Sect
   for (const std::u16string& section : Sections) ResetStyleProperties(section);
 }
 
-namespace {
-
-bool HintTextShown(const ThxSlideElement&) {
-  // Whether a text shows its hint text is the text resource's to tell; it
-  // is not built yet, so a theme element's text never counts as hint text.
-  return false;
-}
-
-}  // namespace
-
 void ThxSlideElement::ResetStyleSection(const std::u16string& Section) {
   ThxStyleUpdates updates(*this);
   LogProperties(Section, true);
@@ -377,7 +367,7 @@ void ThxSlideElement::ResetStyleSection(const std::u16string& Section) {
     if (!IsThemeType()) {
       ForegroundPainter()->Resource()->Assign(From->ForegroundPainter()->Resource());
       SetMasterOverrides(MasterOverrides() & ~ThxMasterOverrideFlags(mofText));
-    } else if (!(presentation && presentation->IsThemeEdit()) && !HintTextShown(*this)) {
+    } else if (!(presentation && presentation->IsThemeEdit()) && !ShowsHintText()) {
       AddMasterOverride(mofText);
     }
     SetFocused(false);
@@ -528,7 +518,7 @@ bool ThxSlideElement::IsDefaultText() const {
   for (const char16_t* section : {u"Element", u"Background", u"Foreground", u"Border", u"Shadow", u"Reflection",
                                   u"Text_Format", u"Text_Margins", u"Text_Layout"})
     levels |= GetStylePropertySetLevel(section);
-  if (!HintTextShown(*this)) levels |= GetStylePropertySetLevel(u"Text");
+  if (!ShowsHintText()) levels |= GetStylePropertySetLevel(u"Text");
   ThxSlide* slide = Slide();
   const int level = slide ? slide->Level() : 1;
   return levels == 0 || (levels & level) != level;

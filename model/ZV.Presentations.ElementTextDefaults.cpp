@@ -12,12 +12,6 @@
 namespace zv {
 namespace {
 
-ThxTextResource* TextResourceOf(const ThxSlideElement& Element) {
-  if (!Element.HasText()) return nullptr;
-  ThxElementPainter* painter = Element.ForegroundPainter();
-  return painter ? dynamic_cast<ThxTextResource*>(painter->Resource()) : nullptr;
-}
-
 // The rectangle sizes are fractions of: the controller's target, or for a
 // free-standing presentation the output its DPI helper renders to.
 TRect TargetRectOf(ThxPresentation& Presentation) {
@@ -42,6 +36,17 @@ int64_t Whole(const ThxPropertySet& Set, const char16_t* Name) { return ValueOf(
 uint8_t PercentToAlpha(double Percent) { return uint8_t(Round(Percent / 100 * 255)); }
 
 }  // namespace
+
+ThxTextResource* ThxSlideElement::TextResource() const {
+  if (!HasText()) return nullptr;
+  ThxElementPainter* painter = ForegroundPainter();
+  return painter ? dynamic_cast<ThxTextResource*>(painter->Resource()) : nullptr;
+}
+
+bool ThxSlideElement::ShowsHintText() const {
+  ThxTextResource* resource = TextResource();
+  return resource && resource->UsingHint();
+}
 
 bool ThxSlideElement::GetTextStyleDefaults(int TextStyle, std::unique_ptr<TaeTextAttributes>& SelTextAttrib,
                                            std::unique_ptr<TaeParagraphAttributes>& SelParaAttrib,
@@ -104,7 +109,7 @@ bool ThxSlideElement::GetTextStyleDefaults(int TextStyle, std::unique_ptr<TaeTex
 }
 
 bool ThxSlideElement::UpdateTextStyleDefaults(int TextStyle, bool CheckRev) {
-  ThxTextResource* resource = TextResourceOf(*this);
+  ThxTextResource* resource = TextResource();
   if (!resource) return false;
   if (FTextStyleRevisions.size() != size_t(kTemplateStyleCount)) FTextStyleRevisions.assign(kTemplateStyleCount, 0);
   const std::vector<int32_t> used = resource->GetAttributesDefaultTemplateList();
@@ -134,7 +139,7 @@ void ThxSlideElement::InvalidateTextStyles() {
 void ThxSlideElement::InvalidateTextStyles(std::vector<const ThxSlideElement*>& Seen) {
   if (std::find(Seen.begin(), Seen.end(), this) != Seen.end()) return;
   Seen.push_back(this);
-  if (ThxTextResource* resource = TextResourceOf(*this)) {
+  if (ThxTextResource* resource = TextResource()) {
     resource->SetPrepared(false);
     resource->InvalidateTextStyles();
   }

@@ -64,6 +64,7 @@ class ThxElementPainter;
 class ThxShowResourceData;
 class TaeTextAttributes;
 class TaeParagraphAttributes;
+class ThxTextResource;
 
 // ---- Shared helpers ------------------------------------------------------
 
@@ -1283,6 +1284,10 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   // Hands the text resource the attributes of the styles it uses (-1: all;
   // with CheckRev only those whose revision moved on); true when any went.
   bool UpdateTextStyleDefaults(int TextStyle, bool CheckRev);
+  // The text resource of the foreground layer; null without text.
+  ThxTextResource* TextResource() const;
+  // The foreground's text shows its hint rather than a text of its own.
+  bool ShowsHintText() const;
   void FontFallbacksChanged();
   // Forgets what was handed to the text resource, so every style goes again.
   void ClearTextStyleRevisions() { FTextStyleRevisions.clear(); }
