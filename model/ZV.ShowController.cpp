@@ -264,12 +264,18 @@ ThxPresentation* ThxShowController::TakePresentation(ThxPresentation* aPresentat
   if (from == FPresentationList.get()) return aPresentation;
   ThxScopedUpdate update(this);
   ThxScopedControllerPair pair(this, from ? from->ShowController() : nullptr);
-  std::unique_ptr<ThxPresentation> taken = from ? from->Extract(aPresentation) : nullptr;
-  if (!taken) throw Exception("TakePresentation: the presentation is in no list");
-  taken->SetDPIHelper(FDPIHelper);
-  FPresentationList->Append(std::move(taken));
+  FPresentationList->Append(ExtractForThis(from, aPresentation, "TakePresentation"));
   PreparePresentationForShowController(aPresentation);
   return aPresentation;
+}
+
+std::unique_ptr<ThxPresentation> ThxShowController::ExtractForThis(ThxPresentationList* From,
+                                                                   ThxPresentation* Presentation,
+                                                                   const char* Caller) {
+  std::unique_ptr<ThxPresentation> taken = From ? From->Extract(Presentation) : nullptr;
+  if (!taken) throw Exception(std::string(Caller) + ": the presentation is in no list");
+  taken->SetDPIHelper(FDPIHelper);
+  return taken;
 }
 
 void ThxShowController::PreparePresentationForShowController(ThxPresentation* Presentation) {
@@ -302,10 +308,7 @@ void ThxShowController::PutPresentation(int Index, ThxPresentation* Value) {
   if (from == FPresentationList.get()) throw Exception("PutPresentation: the presentation is already in this list");
   ThxScopedUpdate update(this);
   ThxScopedControllerPair pair(this, from ? from->ShowController() : nullptr);
-  std::unique_ptr<ThxPresentation> taken = from ? from->Extract(Value) : nullptr;
-  if (!taken) throw Exception("PutPresentation: the presentation is in no list");
-  taken->SetDPIHelper(FDPIHelper);
-  FPresentationList->Put(Index, std::move(taken));
+  FPresentationList->Put(Index, ExtractForThis(from, Value, "PutPresentation"));
   PreparePresentationForShowController(Value);
 }
 

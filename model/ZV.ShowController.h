@@ -437,6 +437,10 @@ class ThxShowController : public ThxBeginEndObject {
   void ReleaseDeviceTextures();
   // Under the lock: the delayed change flags of the live data.
   void ApplyDelayedChanges();
+  // Under both controllers' locks: Presentation out of its own list, with
+  // this controller's DPI helper. Raises for a presentation in no list.
+  std::unique_ptr<ThxPresentation> ExtractForThis(ThxPresentationList* From, ThxPresentation* Presentation,
+                                                  const char* Caller);
 
   IhxRendererView* FRenderer = nullptr;
   std::atomic<IhxPresWinResponder*> FParentWinResponder{nullptr};
