@@ -20,10 +20,6 @@ class QScrollBar;
 
 namespace zv {
 
-enum : uint32_t {
-  WM_HSCROLL = 0x0114,
-  WM_VSCROLL = 0x0115,
-};
 // Scroll codes (low word of WM_HSCROLL / WM_VSCROLL).
 enum : uint16_t { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBTRACK = 5, SB_ENDSCROLL = 8 };
 

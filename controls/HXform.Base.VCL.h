@@ -45,15 +45,7 @@ namespace zv {
 
 class ThxPopupContainer;
 
-// Window messages of the form that the shared list does not carry.
-enum : uint32_t {
-  WM_CANCELMODE = 0x001F,
-  WM_SYSCOMMAND = 0x0112,
-  WM_ENTERSIZEMOVE = 0x0231,
-  WM_EXITSIZEMOVE = 0x0232,
-  WM_DPICHANGED = 0x02E0,
-  WM_THEMECHANGED = 0x031A,
-};
+// The system command of an interactive resize (WM_SYSCOMMAND).
 constexpr WPARAM SC_SIZE = 0xF000;
 
 // Where a form opens; the centring ones keep the centre when it rescales.
