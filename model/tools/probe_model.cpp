@@ -1,6 +1,10 @@
 // The model probe: "script FILE" runs lines of model operations against a
 // recording show controller and prints, after each line, the elements of the
 // slide in hand, the revisions and the notices the controller received.
+// "links FILE" runs the same lines and prints, after each one, how every
+// slide follows its theme: its theme, layout uid, master slide and level,
+// and per element its master element, overrides and whether it came from
+// the master.
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -31,6 +35,10 @@ const char* const kElementTypes[] = {"etNone",  "etVideo", "etImage",   "etFeed"
                                      "etAudio", "etText",  "etShape",   "etWeb",         "etComment",
                                      "etPlaceHolder", "etFoldBackTarget", "etPowerPoint"};
 
+const std::pair<zv::ThxMasterOverrideFlag, const char*> kOverrideNames[] = {
+    {zv::mofDims, "mofDims"},   {zv::mofBackground, "mofBackground"}, {zv::mofForeground, "mofForeground"},
+    {zv::mofLayerOrder, "mofLayerOrder"}, {zv::mofText, "mofText"},   {zv::mofShape, "mofShape"}};
+
 template <class Enum, size_t N>
 Enum EnumArg(const char* const (&names)[N], const std::string& text, const char* what) {
   for (size_t i = 0; i < N; ++i)
@@ -43,7 +51,7 @@ std::string U8(std::u16string_view text) { return zv::Utf16ToUtf8(text); }
 class Script {
  public:
   Script() { FUndo.AddUndoObject(&FRegistry); }
-  ~Script() {
+  virtual ~Script() {
     FUndo.UndoStack()->Clear();
     FUndo.RemoveUndoObject(&FRegistry);
   }
@@ -103,12 +111,38 @@ class Script {
       std::printf("mirror: %s\n", U8(NeedSlide()->NextUIDMirror(zv::Utf8ToUtf16(arg(1, "uid")))).c_str());
     } else if (op == "free") {
       Free();
+    } else if (op == "slideuid") {
+      NeedSlide()->SetUID(zv::Utf8ToUtf16(arg(1, "uid")));
+    } else if (op == "layout") {
+      NeedSlide()->SetThemeSlideUID(zv::Utf8ToUtf16(arg(1, "layout uid")));
+    } else if (op == "settheme") {
+      NeedSlide()->SetTheme(ThemeArg(arg(1, "theme")));
+    } else if (op == "master") {
+      zv::ThxSlide* master = arg(1, "slide") == "none" ? nullptr : SlideArg(num(1, "slide"));
+      NeedSlide()->SetMasterSlide(master);
+      if (NeedSlide()->MasterSlide() != master) std::printf("refused: master %s\n", arg(1, "slide").c_str());
+    } else if (op == "fix") {
+      NeedSlide()->FixThemeConnection(false);
+    } else if (op == "fixall") {
+      NeedTarget()->FixThemeConnection(false);
+    } else if (op == "top") {
+      FTarget = NeedTarget()->TopPresentation();
+      FSlide = nullptr;
+    } else if (op == "intheme") {
+      FTarget = ThemeArg(arg(1, "theme"));
+      FSlide = nullptr;
+    } else if (op == "goto") {
+      FSlide = SlideArg(num(1, "slide"));
+    } else if (op == "override") {
+      Element(num(1, "index"))->SetMasterOverrides(OverridesArg(arg(2, "overrides")));
+    } else if (op == "slidemove") {
+      NeedSlide()->MoveElement(IndexArg(num(1, "from")), IndexArg(num(2, "to")));
     } else if (op != "show") {
       throw Error("unknown script operation: " + op);
     }
   }
 
-  void Print() {
+  virtual void Print() {
     if (!FSlide) {
       std::printf("elements: none\n");
     } else {
@@ -129,6 +163,9 @@ class Script {
     for (const auto& notice : FController.TakeNotices()) std::printf(" [%s]", notice.c_str());
     std::printf("\n");
   }
+
+ protected:
+  zv::ThxRecordingShowController FController;
 
  private:
   // Finds the presentations of the controller's list for the undo stack.
@@ -164,6 +201,35 @@ class Script {
     return index;
   }
   zv::ThxSlideElement* Element(int index) { return NeedSlide()->Elements(IndexArg(index)); }
+  zv::ThxSlide* SlideArg(int index) {
+    zv::ThxPresentation* p = NeedTarget();
+    if (index < 0 || index >= p->SlideList().Count()) throw Error("no slide at index " + std::to_string(index));
+    return p->SlideList().Items(index);
+  }
+  // "none", "self" (the slide's own presentation) or the index of a theme
+  // in the theme list of the presentation in hand.
+  zv::ThxPresentation* ThemeArg(const std::string& text) {
+    if (text == "none") return nullptr;
+    zv::ThxPresentation* p = NeedTarget();
+    if (text == "self") return p;
+    const int index = int(zv::probe::ToInt(text, "theme"));
+    if (index < 0 || index >= p->Themes().Count()) throw Error("no theme at index " + text);
+    return p->Themes().Items(index);
+  }
+  static zv::ThxMasterOverrideFlags OverridesArg(const std::string& text) {
+    zv::ThxMasterOverrideFlags flags = 0;
+    std::istringstream split(text);
+    for (std::string name; std::getline(split, name, ',');) {
+      bool known = false;
+      for (const auto& [flag, flagName] : kOverrideNames)
+        if (name == flagName) {
+          flags |= flag;
+          known = true;
+        }
+      if (!known && name != "none") throw Error("unknown override: " + name);
+    }
+    return flags;
+  }
 
   void RenderState(const std::string& name, const std::string& slideArg) {
     zv::ThxRenderStateKind kind;
@@ -203,12 +269,72 @@ class Script {
     return it->second;
   }
 
-  zv::ThxRecordingShowController FController;
   Registry FRegistry{FController};
   zv::ThxUndoManager FUndo;
   zv::ThxPresentation* FTarget = nullptr;
   zv::ThxSlide* FSlide = nullptr;
   std::map<std::string, int> FObjects;
+};
+
+// The same lines; after each one every presentation of the controller and
+// its themes, each slide as "S<index>" of "P<index>" or "P<index>.T<index>".
+class LinksScript : public Script {
+ public:
+  void Print() override {
+    std::printf("links:\n");
+    for (int i = 0; i < FController.PresentationList().Count(); ++i) {
+      zv::ThxPresentation* p = FController.PresentationList().Items(i);
+      const std::string name = "P" + std::to_string(i);
+      PrintPresentation(*p, name);
+      for (int t = 0; t < p->Themes().Count(); ++t)
+        PrintPresentation(*p->Themes().Items(t), name + ".T" + std::to_string(t));
+    }
+  }
+
+ private:
+  void PrintPresentation(zv::ThxPresentation& p, const std::string& name) {
+    std::printf("  %s %s\n", name.c_str(), kPresentationTypes[p.PresentationType()]);
+    for (int s = 0; s < p.SlideList().Count(); ++s) {
+      zv::ThxSlide* slide = p.SlideList().Items(s);
+      std::printf("    S%d uid=%s theme=%s layout=%s master=%s level=%d\n", s, U8(slide->UID()).c_str(),
+                  PresentationName(slide->Theme()).c_str(), Text(slide->ThemeSlideUID()).c_str(),
+                  SlideName(slide->MasterSlide()).c_str(), slide->Level());
+      for (int e = 0; e < slide->ElementCount(); ++e) {
+        zv::ThxSlideElement* element = slide->Elements(e);
+        std::printf("      %d %s master=%s overrides=%s frommaster=%d\n", e, U8(element->UID()).c_str(),
+                    ElementName(element->MasterElement()).c_str(), Overrides(element->MasterOverrides()).c_str(),
+                    element->FromMaster() ? 1 : 0);
+      }
+    }
+  }
+  static std::string Text(const std::u16string& value) { return value.empty() ? "-" : U8(value); }
+  std::string PresentationName(zv::ThxPresentation* p) {
+    if (!p) return "none";
+    zv::ThxPresentationList& top = FController.PresentationList();
+    for (int i = 0; i < top.Count(); ++i) {
+      zv::ThxPresentation* owner = top.Items(i);
+      if (owner == p) return "P" + std::to_string(i);
+      const int t = owner->Themes().IndexOf(p);
+      if (t >= 0) return "P" + std::to_string(i) + ".T" + std::to_string(t);
+    }
+    return "other";
+  }
+  std::string SlideName(zv::ThxSlide* slide) {
+    if (!slide) return "none";
+    zv::ThxPresentation* p = slide->Presentation();
+    return PresentationName(p) + ":S" + std::to_string(p ? p->SlideList().IndexOf(slide) : -1);
+  }
+  std::string ElementName(zv::ThxSlideElement* element) {
+    if (!element) return "none";
+    zv::ThxSlide* slide = element->Slide();
+    return SlideName(slide) + "/" + std::to_string(slide ? slide->ElementList().IndexOf(element) : -1);
+  }
+  static std::string Overrides(zv::ThxMasterOverrideFlags flags) {
+    std::string text;
+    for (const auto& [flag, flagName] : kOverrideNames)
+      if (flags & flag) text += (text.empty() ? "" : ",") + std::string(flagName);
+    return text.empty() ? "-" : text;
+  }
 };
 
 constexpr const char* kScriptUsage = "FILE";
@@ -218,6 +344,12 @@ int RunScript(const Args& args) {
   return zv::probe::RunScriptFile<Script>(args[0]);
 }
 
+int RunLinks(const Args& args) {
+  zv::probe::NeedArgs(args, 1, kScriptUsage);
+  return zv::probe::RunScriptFile<LinksScript>(args[0]);
+}
+
 ZV_PROBE_COMMAND("script", kScriptUsage, RunScript);
+ZV_PROBE_COMMAND("links", kScriptUsage, RunLinks);
 
 }  // namespace
