@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "HX.Controls.Widget.h"
 #include "HX.DPIHelper.VCL.h"
 
 namespace zv {
@@ -46,6 +47,19 @@ ThxScrollBox::ThxScrollBox(ThxComponent* AOwner) : ThxWinControl(AOwner) {
       Perform(bar->FVertical ? WM_VSCROLL : WM_HSCROLL, SB_THUMBTRACK | (static_cast<WPARAM>(Value) << 16));
     });
   }
+  // A child that takes the focus comes into view (AutoScrollInView decides).
+  QObject::connect(qApp, &QApplication::focusChanged, FVert.FWidget, [this](QWidget*, QWidget* Now) {
+    for (QWidget* w = Now; w && w != Widget(); w = w->parentWidget()) {
+      auto* own = dynamic_cast<ZvControlWidget*>(w);
+      if (!own || !own->Control()) continue;
+      for (ThxControl* c = own->Control()->Parent(); c; c = c->Parent())
+        if (c == this) {
+          AutoScrollInView(own->Control());
+          return;
+        }
+      return;
+    }
+  });
 }
 
 ThxScrollBox::~ThxScrollBox() {

@@ -27,6 +27,8 @@ class ScrollBoxTest : public ::testing::Test {
   void TearDown() override { QApplication::setWheelScrollLines(FLines); }
   void WheelBy(int Delta) { Box.Perform(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<uint16_t>(Delta)) << 16); }
 
+  // The application comes before the box's widget.
+  bool FAppReady = (test::EnsureApp(), true);
   ThxScreensOverride Screens{{MakeScreen(1920, 1080, 96)}};
   ThxScrollBox Box{nullptr};
   ThxWinControl* Content = nullptr;
@@ -116,6 +118,19 @@ TEST_F(ScrollBoxTest, FocusScrollsOnlyWithAutoScrollFocus) {
   EXPECT_EQ(Box.VertScrollBar().Position(), 0);
   Box.SetAutoScrollFocus(true);
   Box.AutoScrollInView(deep);
+  EXPECT_EQ(Box.VertScrollBar().Position(), 420);
+}
+
+TEST_F(ScrollBoxTest, AChildTakingTheFocusComesIntoView) {
+  auto* deep = new ThxWinControl(&Box);
+  deep->SetParent(Content);
+  deep->SetBounds(0, 500, 50, 20);
+  Box.Show();
+  Box.Widget()->activateWindow();
+  test::DrainEvents();
+  if (!Box.Widget()->isActiveWindow()) GTEST_SKIP() << "the platform gives no window the focus";
+  deep->SetFocus();
+  test::DrainEvents();
   EXPECT_EQ(Box.VertScrollBar().Position(), 420);
 }
 
