@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "HX.ForegroundWindowLock.h"
 #include "xvfb.h"
 #include "zv_test_support.h"
 
@@ -84,6 +88,32 @@ TEST(FormProbe, ModalStatesOnARealDisplay) {
     const std::string out = RunOnDisplay(x.Display(), c.name);
     for (const std::string& line : c.lines) EXPECT_NE(out.find(line + "\n"), std::string::npos) << c.name << "\n" << out;
   }
+}
+
+// What the form's activation rule asks: the desktop's focused window, as
+// the window manager names it on the root window.
+TEST(FormProbe, ForegroundWindowIsTheRootsActiveWindow) {
+  test::XvfbServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  test::ScopedEnv display("DISPLAY", x.Display());
+  EXPECT_EQ(ThxForegroundWindowLock::ForegroundWindow(), 0u);  // no window manager said anything
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(c));
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  xcb_window_t w = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, 0, nullptr);
+  const char name[] = "_NET_ACTIVE_WINDOW";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_WINDOW, 32, 1, &w);
+  free(atom);
+  xcb_flush(c);
+  EXPECT_EQ(ThxForegroundWindowLock::ForegroundWindow(), w);
+  ThxForegroundWindowLock::Init();
+  ThxForegroundWindowLock::AddLockWindow(w);
+  EXPECT_TRUE(ThxForegroundWindowLock::IsLockedWindow(ThxForegroundWindowLock::ForegroundWindow()));
+  ThxForegroundWindowLock::DeInit();
+  xcb_disconnect(c);
 }
 
 }  // namespace
