@@ -189,8 +189,9 @@ class ThxShowController : public ThxBeginEndObject {
   std::string PrepareThreadName() const;
   // The prepare thread's own name (the same text).
   std::string PrepareThreadRunningName() const;
-  // True for the theme editor's controller.
-  virtual bool IsThemeEditor() const { return false; }
+  // True for the theme editor's controller (set by its owner).
+  bool IsThemeEditor() const { return FThemeEditor; }
+  void SetThemeEditor(bool Value) { FThemeEditor = Value; }
 
   // The render states, used under the controller lock.
   ThxShowControllerRenderState& RenderState(ThxRenderStateKind Kind) { return FStates[Kind]; }
@@ -462,6 +463,7 @@ class ThxShowController : public ThxBeginEndObject {
   ThxPresentationDisplayMode FDisplayMode = dmEdit;
   ThxPresentationDisplayType FDisplayType = dtMain;
   bool FDisplayModeSet = false;
+  bool FThemeEditor = false;
   TRect FOutputSize{0, 0, 64, 48};
   int FOutputWidth = 64;
   int FOutputHeight = 48;

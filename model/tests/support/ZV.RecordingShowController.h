@@ -39,8 +39,6 @@ class ThxRecordingShowController : public ThxShowController {
   void SetRenderer(IhxRendererView* Value) { FRenderer = Value; }
   ThxPresentationDisplayMode DisplayMode() const override { return FDisplayMode; }
   ThxPresentationDisplayType DisplayType() const override { return FDisplayType; }
-  bool IsThemeEditor() const override { return FThemeEditor; }
-  void SetThemeEditor(bool Value) { FThemeEditor = Value; }
 
   // Logs "clear <state>" for a state that showed a slide.
   void ClearRenderState(ThxRenderStateKind Kind) override;
@@ -90,7 +88,6 @@ class ThxRecordingShowController : public ThxShowController {
   IhxRendererView* FRenderer = nullptr;
   ThxPresentationDisplayMode FDisplayMode;
   ThxPresentationDisplayType FDisplayType;
-  bool FThemeEditor = false;
 };
 
 }  // namespace zv
