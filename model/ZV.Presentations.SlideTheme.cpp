@@ -76,6 +76,11 @@ ThxPresentation* ThxSlide::GetNearestTheme() {
   return presentation ? presentation->GetNearestTheme(presentation->SlideList().IndexOf(this)) : nullptr;
 }
 
+ThxPresentation* ThxSlide::GetBlankTheme() {
+  ThxPresentation* presentation = Presentation();
+  return presentation ? presentation->BlankTheme() : nullptr;
+}
+
 bool ThxSlide::CreateUndoAction(const std::u16string& ActionId, const std::u16string& Caption,
                                 std::shared_ptr<IhxUndoActionPropSet>& Action) {
   Action.reset();

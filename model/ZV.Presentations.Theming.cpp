@@ -4,6 +4,7 @@
 // theme slide in a fixed order (the GLOBAL theme first, then the other
 // themes, then the presentation's own slides).
 #include "ZV.Presentations.h"
+#include "ZV.PresentationsDefaults.h"
 
 namespace zv {
 
@@ -65,6 +66,8 @@ ThxPresentation* ThxPresentation::GetNearestTheme(int SlideIndex) {
   if (first->IsGlobal() && FThemes->Count() >= 2) return FThemes->Items(1);
   return first;
 }
+
+ThxPresentation* ThxPresentation::BlankTheme() const { return GetDefaultThemeForType(FPresentationType); }
 
 // ---- Theme users -----------------------------------------------------------
 

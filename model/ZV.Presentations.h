@@ -17,9 +17,8 @@
 // update ends. Revisions are 64-bit sequential ids: a change only marks a
 // revision spoiled, and the next read draws a fresh, greater number.
 //
-// Not here yet: painters and what asks them (live data, volumes, play-back),
-// theme connection, styles, geometry, copying, input and the undoable
-// metadata; those build on these classes.
+// Not here yet: geometry, copying, input and the undoable metadata; those
+// build on these classes.
 #pragma once
 
 #include <agg_basics.h>
@@ -541,6 +540,9 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   // of the first later slide with one; else the first theme of the list
   // (the second when the first is "GLOBAL" and there are more).
   ThxPresentation* GetNearestTheme(int SlideIndex);
+  // The built-in default theme of the presentation's type (raises while no
+  // default-theme lookup is registered).
+  ThxPresentation* BlankTheme() const;
   // Slides of other presentations that use this one as their theme: the
   // slide's theme becomes this presentation, and drops it on removal.
   void AddChildSlide(ThxSlide* Slide);
@@ -830,6 +832,8 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void MoveElement(int CurIndex, int NewIndex);
   void ReorderChildSlides(const std::u16string& CurUID, const std::u16string& NewUID);
   ThxPresentation* GetNearestTheme();
+  // The presentation's BlankTheme; null without presentation.
+  ThxPresentation* GetBlankTheme();
   // 1 outside theme editing; in a theme 8 for "GLOBAL", 4 for its "MASTER"
   // slide, 2 otherwise.
   int Level();

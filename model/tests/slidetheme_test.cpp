@@ -3,6 +3,7 @@
 // update ends, refusing a loop of masters, and leaving a theme that goes.
 #include <gtest/gtest.h>
 
+#include "ZV.PresentationsDefaults.h"
 #include "model_fixture.h"
 
 namespace zv::test {
@@ -291,6 +292,18 @@ TEST(SlideLevels, ByPresentationAndUID) {
   EXPECT_EQ(owner.GlobalTheme(), global);
   EXPECT_EQ(theme->GlobalTheme(), global);
   EXPECT_EQ(global->GlobalTheme(), global);
+}
+
+TEST(BlankTheme, TheRegisteredDefaultThemeOfThePresentationsType) {
+  ThxPresentation song(ptSongTheme), scripture(ptScriptureTheme), slides(ptPresentationTheme);
+  RegisterDefaultThemeLookup([&](ThxPresentationType Type) {
+    return Type == ptSongTheme ? &song : Type == ptScriptureTheme ? &scripture : &slides;
+  });
+  ThxPresentation owner(ptScripture);
+  EXPECT_EQ(NewSlide(owner)->GetBlankTheme(), &scripture);
+  EXPECT_EQ(ThxPresentation(ptVideo).BlankTheme(), &slides);
+  RegisterDefaultThemeLookup({});
+  EXPECT_ANY_THROW(owner.BlankTheme());
 }
 
 TEST(NearestTheme, TheSlideBeforeThenLaterSlidesThenTheThemeList) {
