@@ -105,21 +105,6 @@ class ThxElementSequence {
   ThxSlideElement& FElement;
 };
 
-class ThxPresentationLock {
- public:
-  explicit ThxPresentationLock(ThxPresentation* Presentation) : FPresentation(Presentation) {
-    if (FPresentation) FPresentation->Lock();
-  }
-  ~ThxPresentationLock() {
-    if (FPresentation) FPresentation->UnLock();
-  }
-  ThxPresentationLock(const ThxPresentationLock&) = delete;
-  ThxPresentationLock& operator=(const ThxPresentationLock&) = delete;
-
- private:
-  ThxPresentation* FPresentation;
-};
-
 void StoreValue(ThxPropertySet& Set, const std::u16string& Name, ThxFieldType Type, const ThxVariant& Value) {
   Set.Remove(Name);
   Set.Field(Name, true, Type)->SetAsVariant(Value);
@@ -252,7 +237,7 @@ bool ThxSlideElement::SetStylePropertyValue(const std::u16string& Section, const
 bool ThxSlideElement::SetStylePropertyValueLow(const std::u16string& Section, const std::u16string& FieldName,
                                                const ThxVariant& Value, ThxFieldType FieldType) {
   ThxPresentation* presentation = Presentation();
-  ThxPresentationLock lock(presentation);
+  ThxScopedModelLock<ThxPresentation> lock(presentation);
   ThxStyleUpdates updates(*this);
   if (Section == u"Element" && FieldName == u"Static" && Value.ToBoolean() && IsThemeType()) return false;
   const bool isRev = IsRevisionField(FieldName);
@@ -485,11 +470,9 @@ void ThxSlideElement::WorkOffCheckForChange() {
 }
 
 void ThxSlideElement::ClearChangedFlag() {
-  ThxSlide* slide = Slide();
-  if (slide) slide->Lock();
+  ThxScopedModelLock<ThxSlide> lock(Slide());
   FStyleProperties->RemoveRecursive(u"@changed");
   FStyleProperties->RemoveRecursive(u"@mofChanged");
-  if (slide) slide->UnLock();
 }
 
 int ThxSlideElement::GetStylePropertySetLevel(const std::u16string& Section) const {
@@ -719,7 +702,11 @@ bool ThxSlideElement::WordWrapping() const {
 void ThxSlideElement::SetWordWrapping(bool Value) {
   SetStyleValue(u"Text_Format", u"Word_Wrapping", dtBoolean, ThxVariant::Bool(Value));
 }
-int ThxSlideElement::ScrollSpeed() const { return int(StyleValue(u"Text_Format", u"ScrollSpeed").ToInt64()); }
+int ThxSlideElement::ScrollSpeed() const {
+  if (Fuid == u"MESSAGE_ALERT")
+    if (ThxPresentation* presentation = Presentation()) return presentation->MessageScrollSpeed();
+  return int(StyleValue(u"Text_Format", u"ScrollSpeed").ToInt64());
+}
 void ThxSlideElement::SetScrollSpeed(int Value) {
   SetStyleValue(u"Text_Format", u"ScrollSpeed", dtInt, ThxVariant::Int(Value));
 }

@@ -536,6 +536,20 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   // "GLOBAL" of its siblings (for a theme) or of its own theme list.
   ThxPresentation* GlobalThemeInternal();
   ThxPresentation* GlobalTheme();
+  // Global style values by group, section and field (ZV.Presentations.Globals.cpp):
+  // the global theme's globals first, then the built-in defaults of the same
+  // group and section. Globals is null without a global theme.
+  ThxPropertySet* Globals();
+  const ThxPropertySet* GetGlobalStylePropertySet(const std::u16string& Group, const std::u16string& Section);
+  ThxVariant GetGlobalStylePropertyValue(const std::u16string& Group, const std::u16string& Section,
+                                         const std::u16string& FieldName);
+  // False without a global theme; a value of another type never survives.
+  bool SetGlobalStylePropertyValue(const std::u16string& Group, const std::u16string& Section,
+                                   const std::u16string& FieldName, ThxFieldType FieldType, const ThxVariant& Value);
+  bool MessageAlertOptionEnabled();
+  void SetMessageAlertOptionEnabled(bool Value);
+  int MessageScrollSpeed();
+  void SetMessageScrollSpeed(int Value);
   // The theme of the slide at SlideIndex, else of the slide before it, else
   // of the first later slide with one; else the first theme of the list
   // (the second when the first is "GLOBAL" and there are more).
@@ -1413,7 +1427,7 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   // Acts on the flags gathered while updates were open, in this order:
   // 0x02 DimsChanged, 0x04 ContentChanged, 0x01 Changed, 0x10 UnPrepared,
   // 0x08 Invalidate1 (once, so that a repaint asked for during the update
-  // is not lost).
+  // is not lost), 0x20 the change marks of the queued sections.
   void DoUpdate(uint32_t Flags) override;
 
  private:
