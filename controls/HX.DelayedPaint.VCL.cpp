@@ -7,6 +7,8 @@
 #include <map>
 
 #include "HX.WinUtils.VCL.h"
+#include "HXctrl.Controls.VCL.h"
+#include "HXctrl.ScrollBox.VCL.h"
 
 namespace zv {
 
@@ -26,13 +28,25 @@ void ForEachWindowedChild(ThxWinControl* Control, const std::function<void(ThxWi
 }
 
 bool WantsFullRedraw(ThxControl* Control) {
+  if (auto* custom = dynamic_cast<ThxCustomControl*>(Control)) return custom->WantInvalidate();
   auto* client = dynamic_cast<IhxRedrawFlags*>(Control);
   return client && client->WantFullRedraw();
+}
+
+// A moved control that asks for it paints its uncovered strip the quick way.
+void OfferQuickPaint(ThxControl* Control) {
+  if (auto* custom = dynamic_cast<ThxCustomControl*>(Control)) {
+    if (custom->WantQuickPaint()) custom->SetQuickPaint(true);
+  } else if (auto* client = dynamic_cast<IhxRedrawFlags*>(Control); client && client->WantQuickPaint()) {
+    client->SetQuickPaint(true);
+  }
 }
 
 }  // namespace
 
 uint16_t ControlRedrawFlags(ThxControl* Control) {
+  if (auto* custom = dynamic_cast<ThxCustomControl*>(Control)) return custom->GetRedrawFlags();
+  if (auto* box = dynamic_cast<ThxScrollBox*>(Control)) return box->GetRedrawFlags();
   auto* client = dynamic_cast<IhxRedrawFlags*>(Control);
   return client ? client->GetRedrawFlags() : 0;
 }
@@ -114,6 +128,8 @@ void ThxDelayedPaint::Repaint(ThxWinControl* Control) {
   const QRegion visibleClient = VisibleClientRegion(Control);
   const QRegion visibleNonClient = VisibleNonClientRegion(Control);
   const uint16_t flags = ControlRedrawFlags(Control);
+  // The scroll box's bars live in its ring, which may have changed with its range.
+  if (dynamic_cast<ThxScrollBox*>(Control) && !visibleNonClient.isEmpty()) widget->update(visibleNonClient);
   const TRect client = Control->ClientRect();
   const bool widthChanged = client.Right != old->ClientRect.Right;
   const bool heightChanged = client.Bottom != old->ClientRect.Bottom;
@@ -122,8 +138,7 @@ void ThxDelayedPaint::Repaint(ThxWinControl* Control) {
     widget->update();
   } else if (windowRect.Left != old->WindowRect.Left || windowRect.Top != old->WindowRect.Top) {
     // Qt has moved the pixels with the widget and marked what it uncovered.
-    if (auto* client = dynamic_cast<IhxRedrawFlags*>(Control); client && client->WantQuickPaint())
-      client->SetQuickPaint(true);
+    OfferQuickPaint(Control);
   }
   const TRect inset = Control->ClientInset();
   if (visibleClient != old->VisibleClient) {

@@ -17,8 +17,9 @@
 // the exposed parts the painter relies on, and switching them on again
 // would repaint the whole tree). PaintControl paints what waits at once.
 //
-// Redraw flags come only from the controls (IhxRedrawFlags); there are no
-// window-style bits that could add to them. Controls without a handle, and
+// Redraw flags come only from the controls (the own control base, the
+// scroll box, and any control that implements IhxRedrawFlags, such as the
+// edit); there are no window-style bits that could add to them. Controls without a handle, and
 // controls made during the change (no snapshot entry), are left to normal
 // painting. Main thread only; the painter must not outlive the controls it
 // watched.
@@ -39,7 +40,8 @@ namespace zv {
 // Redraw flags: a change of the client height (width) repaints the whole control.
 enum : uint16_t { hxRedrawOnHeight = 1, hxRedrawOnWidth = 2 };
 
-// What a control tells the delayed painter about itself.
+// What a control outside the own control base tells the delayed painter
+// about itself.
 class IhxRedrawFlags {
  public:
   virtual ~IhxRedrawFlags() = default;
@@ -53,7 +55,8 @@ class IhxRedrawFlags {
   virtual void SetQuickPaint(bool Value) {}
 };
 
-// The flags of a control: its own when it has any, else none.
+// The flags of a control: its own when it has any, else none (a plain
+// windowed control keeps its pixels on every change).
 uint16_t ControlRedrawFlags(ThxControl* Control);
 
 class ThxDelayedPaint {

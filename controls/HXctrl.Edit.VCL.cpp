@@ -111,6 +111,7 @@ ThxEdit::ThxEdit(ThxComponent* AOwner) : ThxWinControl(AOwner) {
   SetColor(SystemColor(COLOR_WINDOW));
   QObject::connect(FEdit, &QLineEdit::textChanged, [this] { Change(); });
   SetBounds(0, 0, 121, 21);
+  FControlState = std::make_unique<ThxControlState>(this);
   ApplyFontAndColors();
   ApplyBorderStyle();
 }
@@ -241,14 +242,6 @@ void ThxEdit::ApplyFontAndColors() {
   FEdit->setPalette(palette);
 }
 
-ThxThemeState ThxEdit::CurrentThemeState() const {
-  ThxThemeState state;
-  state.Enabled = Enabled();
-  state.MouseOver = MouseInControl();
-  state.Selected = Focused();
-  return state;
-}
-
 void ThxEdit::DrawNonClient(ThxCanvas& DC) {
   TRect r(0, 0, Width(), Height());
   DrawNonClient(DC, r);
@@ -256,7 +249,7 @@ void ThxEdit::DrawNonClient(ThxCanvas& DC) {
 
 void ThxEdit::DrawNonClient(ThxCanvas& DC, TRect& R) {
   if (FBorderStyle != bsSingle) return;
-  ThxThemes::DrawThemedBorders(DC, nullptr, CurrentThemeState(), sbsEdit, R);
+  ThxThemes::DrawThemedBorders(DC, nullptr, FControlState->CurState(), sbsEdit, R);
   ThxThemes::AdjustThemedBorderRect(R, sbsEdit, nullptr);
 }
 
@@ -362,13 +355,11 @@ void ThxEdit::WndProc(TMessage& Message) {
     case WM_SETFOCUS:
       ThxWinControl::WndProc(Message);
       if (FAutoSelectAll) SelectAll();
-      Invalidate();
-      FEdit->update();
+      FEdit->update();  // the hint goes
       return;
     case WM_KILLFOCUS:
       ThxWinControl::WndProc(Message);
-      Invalidate();
-      FEdit->update();
+      FEdit->update();  // the hint may come back
       return;
     case WM_LBUTTONDOWN:
       FMouseDownFocus = !Focused() || FEdit->FocusFromPress();
@@ -378,11 +369,6 @@ void ThxEdit::WndProc(TMessage& Message) {
       ThxWinControl::WndProc(Message);
       if (FMouseDownFocus && FAutoSelectAll && SelLength() == 0) SelectAll();
       FMouseDownFocus = false;
-      return;
-    case CM_MOUSEENTER:
-    case CM_MOUSELEAVE:
-      ThxWinControl::WndProc(Message);
-      Invalidate();
       return;
     case CM_FONTCHANGED:
     case CM_COLORCHANGED:

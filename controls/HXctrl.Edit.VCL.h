@@ -16,11 +16,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "HX.ControlState.VCL.h"
 #include "HX.Controls.h"
 #include "HX.DelayedPaint.VCL.h"
-#include "HX.Persistent.h"
 
 class QLineEdit;
 
@@ -97,6 +98,8 @@ class ThxEdit : public ThxWinControl, public IhxRedrawFlags {
 
   // The line edit that plays the Windows edit.
   QLineEdit* EditWidget() const;
+  // The hot, pressed, focused and enabled state the ring is drawn in.
+  ThxControlState& ControlState() { return *FControlState; }
 
  protected:
   // The text changed: OnChange only when it differs from the text of the
@@ -115,7 +118,6 @@ class ThxEdit : public ThxWinControl, public IhxRedrawFlags {
   // The hint, drawn over the line edit's area (client coordinates).
   void PaintHint(ThxCanvas& Canvas);
   void PaintTextContent(ThxCanvas& Canvas, bool ShowSelection, bool Active);
-  ThxThemeState CurrentThemeState() const;
 
   TBorderStyle FBorderStyle = bsSingle;
   std::u16string FTextHint;
@@ -125,6 +127,7 @@ class ThxEdit : public ThxWinControl, public IhxRedrawFlags {
   bool FScaled = true;
   TRect FTextMargins{0, 0, 0, 0};
   ZvEditWidget* FEdit = nullptr;
+  std::unique_ptr<ThxControlState> FControlState;
 };
 
 }  // namespace zv

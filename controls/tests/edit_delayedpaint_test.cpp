@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "HX.DelayedPaint.VCL.h"
+#include "HXctrl.Controls.VCL.h"
 #include "HXctrl.Edit.VCL.h"
 #include "recording_control.h"
 #include "test_app.h"
@@ -190,6 +191,21 @@ TEST(Edit, SetSelFollowsTheEditMessageRules) {
   EXPECT_EQ(edit->SelLength(), 6);
 }
 
+TEST(Edit, TheRingIsDrawnInTheFocusedStateWhileTheEditHasTheFocus) {
+  TForm form;
+  auto* other = AddChild<ThxEdit>(form.Root.get(), 10, 50, 120, 21);
+  auto* edit = AddChild<ThxEdit>(form.Root.get(), 10, 10, 120, 21);
+  form.Show();
+  other->SetFocus();
+  DrainEvents();
+  const QRgb unfocused = edit->Widget()->grab().toImage().pixel(0, 10);
+  edit->SetFocus();
+  DrainEvents();
+  EXPECT_TRUE(edit->ControlState().CurState().Selected);
+  const QRgb focused = edit->Widget()->grab().toImage().pixel(0, 10);
+  EXPECT_NE(unfocused, focused);
+}
+
 // --- The delayed painter -------------------------------------------------
 
 struct TLayout : TForm {
@@ -280,6 +296,35 @@ TEST(DelayedPaint, AControlFreedWhileThePainterLivesIsSkipped) {
   l.Moved->SetBounds(30, 30, 50, 50);
   painter.PaintControl(l.Root.get());
   EXPECT_TRUE(l.Moved->Painted.empty());
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+class TCountingCustomControl : public ThxCustomControl {
+ public:
+  using ThxCustomControl::ThxCustomControl;
+  int Paints = 0;
+  void Paint(ThxCanvas&) override { ++Paints; }
+};
+
+TEST(DelayedPaint, AnOwnControlThatWantsInvalidatingRepaintsWholeEvenWhenItOnlyMoved) {
+  TLayout l;
+  auto* wants = AddChild<TCountingCustomControl>(l.Root.get(), 10, 100, 50, 50);
+  auto* keeps = AddChild<TCountingCustomControl>(l.Root.get(), 100, 100, 50, 50);
+  DrainEvents();
+  wants->Paints = keeps->Paints = 0;
+  wants->SetWantInvalidate(true);
+  ThxDelayedPaint painter(l.Root.get());
+  wants->SetBounds(20, 110, 50, 50);
+  keeps->SetBounds(110, 110, 50, 50);
+  EXPECT_EQ(ControlRedrawFlags(wants), 3);  // an invalidation waits
+  painter.PaintControl(l.Root.get());
+  EXPECT_GT(wants->Paints, 0);
+  EXPECT_EQ(keeps->Paints, 0);
 }
 
 }  // namespace
