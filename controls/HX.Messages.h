@@ -140,6 +140,20 @@ enum : uint32_t {
   MK_MBUTTON = 0x0010,
 };
 
+// Scroll codes (low word of WM_HSCROLL / WM_VSCROLL wParam; the position
+// in the high word).
+enum : uint16_t {
+  SB_LINEUP = 0,
+  SB_LINEDOWN = 1,
+  SB_PAGEUP = 2,
+  SB_PAGEDOWN = 3,
+  SB_THUMBPOSITION = 4,
+  SB_THUMBTRACK = 5,
+  SB_TOP = 6,
+  SB_BOTTOM = 7,
+  SB_ENDSCROLL = 8,
+};
+
 // WM_PRINT flags (lParam).
 enum : uint32_t {
   PRF_NONCLIENT = 0x0002,

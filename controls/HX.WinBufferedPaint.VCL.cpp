@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
-
 #include <algorithm>
 #include <map>
 
@@ -40,7 +39,8 @@ void ThxWinBufferedPaint::hxEndBufferedPaint(std::unique_ptr<ThxWinBufferedPaint
 
 bool ThxWinBufferedPaint::Begin() {
   const int l = std::max(FClientRect.Left, FPaintRect.Left), t = std::max(FClientRect.Top, FPaintRect.Top);
-  const int r = std::min(FClientRect.Right, FPaintRect.Right), b = std::min(FClientRect.Bottom, FPaintRect.Bottom);
+  const int r = std::min(FClientRect.Right, FPaintRect.Right),
+            b = std::min(FClientRect.Bottom, FPaintRect.Bottom);
   FOutRect = r > l && b > t ? TRect(l, t, r, b) : TRect(l, t, l, t);
   // An empty rectangle still gets a pixel to paint on; nothing of it is copied.
   FMemBitmap = QImage(std::max(1, FOutRect.Width()), std::max(1, FOutRect.Height()),

@@ -18,7 +18,6 @@
 #pragma once
 
 #include <QImage>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,7 +32,8 @@ class ThxWinBufferedPaint {
  public:
   // Null when buffering could not start.
   static std::unique_ptr<ThxWinBufferedPaint> hxBeginBufferedPaint(ThxWinControl* Control, ThxCanvas& DC,
-                                                                   const TRect& PaintRect, const TRect& ClientRect);
+                                                                   const TRect& PaintRect,
+                                                                   const TRect& ClientRect);
   // Ends buffering (copying onto the target with Copy) and frees the
   // object; nothing without one.
   static void hxEndBufferedPaint(std::unique_ptr<ThxWinBufferedPaint>& BufferedPaint, bool Copy);

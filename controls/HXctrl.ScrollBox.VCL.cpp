@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QSignalBlocker>
-
 #include <algorithm>
 #include <climits>
 
@@ -34,8 +33,10 @@ void ThxScrollBoxBar::SetPosition(int Value) {
   if (Value == FPosition) return;
   const int delta = Value - FPosition;
   FPosition = Value;
-  if (FVertical) FBox->ScrollChildren(0, delta);
-  else FBox->ScrollChildren(delta, 0);
+  if (FVertical)
+    FBox->ScrollChildren(0, delta);
+  else
+    FBox->ScrollChildren(delta, 0);
 }
 
 ThxScrollBox::ThxScrollBox(ThxComponent* AOwner) : ThxWinControl(AOwner) {
@@ -100,12 +101,30 @@ void ThxScrollBox::WndProc(TMessage& Message) {
 
 void ThxScrollBox::ScrollMessage(ThxScrollBoxBar& Bar, uint16_t Code, int Pos) {
   switch (Code) {
-    case SB_LINEUP: Bar.SetPosition(Bar.Position() - LineIncrement); break;
-    case SB_LINEDOWN: Bar.SetPosition(Bar.Position() + LineIncrement); break;
-    case SB_PAGEUP: Bar.SetPosition(Bar.Position() - PageIncrement); break;
-    case SB_PAGEDOWN: Bar.SetPosition(Bar.Position() + PageIncrement); break;
-    case SB_THUMBTRACK: Bar.SetPosition(Pos); break;
-    default: break;
+    case SB_LINEUP:
+      Bar.SetPosition(Bar.Position() - LineIncrement);
+      break;
+    case SB_LINEDOWN:
+      Bar.SetPosition(Bar.Position() + LineIncrement);
+      break;
+    case SB_PAGEUP:
+      Bar.SetPosition(Bar.Position() - PageIncrement);
+      break;
+    case SB_PAGEDOWN:
+      Bar.SetPosition(Bar.Position() + PageIncrement);
+      break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      Bar.SetPosition(Pos);
+      break;
+    case SB_TOP:
+      Bar.SetPosition(0);
+      break;
+    case SB_BOTTOM:
+      Bar.SetPosition(Bar.Range());
+      break;
+    default:
+      break;
   }
 }
 
@@ -221,12 +240,14 @@ void ThxScrollBox::ScrollInView(ThxControl* AControl) {
   const TPoint p = AControl->ClientToParent(TPoint(0, 0), this);
   TRect r(p.X - FHorz.FMargin, p.Y - FVert.FMargin, p.X + AControl->ClientWidth() + FHorz.FMargin,
           p.Y + AControl->ClientHeight() + FVert.FMargin);
-  if (r.Left < 0) FHorz.SetPosition(FHorz.Position() + r.Left);
+  if (r.Left < 0)
+    FHorz.SetPosition(FHorz.Position() + r.Left);
   else if (r.Right > ClientWidth()) {
     if (r.Width() > ClientWidth()) r.Right = r.Left + ClientWidth();
     FHorz.SetPosition(FHorz.Position() + r.Right - ClientWidth());
   }
-  if (r.Top < 0) FVert.SetPosition(FVert.Position() + r.Top);
+  if (r.Top < 0)
+    FVert.SetPosition(FVert.Position() + r.Top);
   else if (r.Bottom > ClientHeight()) {
     if (r.Height() > ClientHeight()) r.Bottom = r.Top + ClientHeight();
     FVert.SetPosition(FVert.Position() + r.Bottom - ClientHeight());

@@ -20,9 +20,6 @@ class QScrollBar;
 
 namespace zv {
 
-// Scroll codes (low word of WM_HSCROLL / WM_VSCROLL).
-enum : uint16_t { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBTRACK = 5, SB_ENDSCROLL = 8 };
-
 class ThxScrollBox;
 
 // One scroll bar of the box: its range follows the children, its position

@@ -1,15 +1,15 @@
 #include "HXform.Base.VCL.h"
 
+#include <unistd.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QMenuBar>
 #include <QWidget>
-
 #include <algorithm>
 #include <atomic>
-#include <unistd.h>
 
 #include "HX.Controls.Widget.h"
 #include "HX.ForegroundWindowLock.h"
@@ -67,9 +67,10 @@ class ThxForm::TWatcher : public QObject {
  public:
   explicit TWatcher(ThxForm* Form) : FForm(Form) {
     Form->Widget()->installEventFilter(this);
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
-      FForm->Perform(WM_ACTIVATEAPP, State == Qt::ApplicationActive ? 1 : 0);
-    });
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
+                     [this](Qt::ApplicationState State) {
+                       FForm->Perform(WM_ACTIVATEAPP, State == Qt::ApplicationActive ? 1 : 0);
+                     });
   }
   bool FRescaling = false;
 
@@ -80,7 +81,8 @@ class ThxForm::TWatcher : public QObject {
       case QEvent::Move: {
         // The window manager moved us: take the place, then ask the monitor.
         const QRect g = FForm->Widget()->geometry();
-        if (g.x() != FForm->Left() || g.y() != FForm->Top()) FForm->SetBounds(g.x(), g.y(), FForm->Width(), FForm->Height());
+        if (g.x() != FForm->Left() || g.y() != FForm->Top())
+          FForm->SetBounds(g.x(), g.y(), FForm->Width(), FForm->Height());
         FForm->CheckMonitorDPI();
         break;
       }
@@ -321,7 +323,8 @@ void ThxForm::CheckMonitorDPI() {
   if (ppi == FPixelsPerInch) return;
   // As the system proposes it: the top-left kept, the size by text heights.
   const int from = GetTextHeightForDPI(FPixelsPerInch), to = GetTextHeightForDPI(ppi);
-  const TRect suggested(Left(), Top(), Left() + MulDivRound(Width(), to, from), Top() + MulDivRound(Height(), to, from));
+  const TRect suggested(Left(), Top(), Left() + MulDivRound(Width(), to, from),
+                        Top() + MulDivRound(Height(), to, from));
   Perform(WM_DPICHANGED, (static_cast<WPARAM>(ppi) << 16) | static_cast<WPARAM>(ppi),
           reinterpret_cast<LPARAM>(&suggested));
 }
@@ -542,8 +545,10 @@ TModalResult ThxForm::RunModal(bool UsehxShow) {
   };
   try {
     FModalResult = mrNone;
-    if (UsehxShow) hxShow();
-    else Show();
+    if (UsehxShow)
+      hxShow();
+    else
+      Show();
     if (!*alive) {
       result = mrCancel;
     } else if (UsehxShow && FModalResult != mrNone) {
@@ -553,8 +558,10 @@ TModalResult ThxForm::RunModal(bool UsehxShow) {
       while (*alive) {
         if (FModalResult == mrNone) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!*alive) break;
-        if (ApplicationTerminated()) FModalResult = mrCancel;
-        else if (FModalResult != mrNone) CloseModal();
+        if (ApplicationTerminated())
+          FModalResult = mrCancel;
+        else if (FModalResult != mrNone)
+          CloseModal();
         if (FModalResult != mrNone) break;
       }
       if (*alive) {
@@ -590,7 +597,8 @@ void ThxForm::CloseUp() {
   if (!FInPopup) return;
   g_topWindow = IfAlive(FSavPopup);
   Perform(CM_DEACTIVATE);
-  if (QApplication::activeWindow() != Widget()) FPopupState->ActiveWindow = nullptr, FPopupState->HadActiveWindow = false;
+  if (QApplication::activeWindow() != Widget())
+    FPopupState->ActiveWindow = nullptr, FPopupState->HadActiveWindow = false;
   LeaveModalState(*FPopupState);
   FPopupState.reset();
   FInPopup = false;

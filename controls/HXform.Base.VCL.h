@@ -27,7 +27,6 @@
 #pragma once
 
 #include <QPointer>
-
 #include <functional>
 #include <memory>
 #include <vector>

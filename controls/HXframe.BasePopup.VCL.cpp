@@ -28,8 +28,10 @@ void TFrame_BasePopup::DPIChanged(int APixelsPerInch) {
 }
 
 void TFrame_BasePopup::ChangeScale(int M, int D) {
-  if (Parent()) ThxWinControl::ChangeScale(M, D);
-  else ScaleParentlessFrame(this, M, D, FLastPixelsPerInch, FPixelsPerInch);
+  if (Parent())
+    ThxWinControl::ChangeScale(M, D);
+  else
+    ScaleParentlessFrame(this, M, D, FLastPixelsPerInch, FPixelsPerInch);
 }
 
 int TFrame_BasePopup::PixelsPerInch() const {

@@ -40,7 +40,8 @@ TEST_F(BufferedPaintTest, ControlsGetAnOpaqueBufferFormsKeepTheirAlpha) {
   for (ThxWinControl* c : {&control, static_cast<ThxWinControl*>(&form)}) {
     Target.fill(Qt::transparent);
     ThxCanvas dc(Target);
-    auto paint = ThxWinBufferedPaint::hxBeginBufferedPaint(c, dc, TRect(10, 10, 30, 20), TRect(0, 0, 100, 60));
+    auto paint =
+        ThxWinBufferedPaint::hxBeginBufferedPaint(c, dc, TRect(10, 10, 30, 20), TRect(0, 0, 100, 60));
     ASSERT_TRUE(paint);
     EXPECT_EQ(paint->OutRect(), TRect(10, 10, 30, 20));
     PaintTranslucent(paint->Canvas(), TRect(0, 0, 100, 60));
@@ -55,7 +56,8 @@ TEST_F(BufferedPaintTest, ControlsGetAnOpaqueBufferFormsKeepTheirAlpha) {
 TEST_F(BufferedPaintTest, OutsideTheClientRectangleNothingIsCopied) {
   ThxWinControl control(nullptr);
   ThxCanvas dc(Target);
-  auto paint = ThxWinBufferedPaint::hxBeginBufferedPaint(&control, dc, TRect(200, 200, 300, 300), TRect(0, 0, 100, 60));
+  auto paint = ThxWinBufferedPaint::hxBeginBufferedPaint(&control, dc, TRect(200, 200, 300, 300),
+                                                         TRect(0, 0, 100, 60));
   ASSERT_TRUE(paint);
   EXPECT_EQ(paint->OutRect().Width(), 0);
   PaintTranslucent(paint->Canvas(), TRect(0, 0, 400, 400));
@@ -74,7 +76,8 @@ TEST_F(BufferedPaintTest, TheCopyLeavesVisibleOpaqueChildrenAlone) {
   child->SetParent(&control);
   child->SetBounds(50, 0, 50, 60);
   ThxCanvas dc(Target);
-  auto paint = ThxWinBufferedPaint::hxBeginBufferedPaint(&control, dc, TRect(0, 0, 100, 60), control.ClientRect());
+  auto paint =
+      ThxWinBufferedPaint::hxBeginBufferedPaint(&control, dc, TRect(0, 0, 100, 60), control.ClientRect());
   ASSERT_TRUE(paint);
   PaintTranslucent(paint->Canvas(), TRect(0, 0, 100, 60));
   ThxWinBufferedPaint::hxEndBufferedPaint(paint, true);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -50,9 +49,10 @@ TEST(FormProbe, At120DpiTheFontScalesByPixelsPerInch) {
 }
 
 TEST(FormProbe, FormDpiRejectsBadArguments) {
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{"form-dpi", "96"}, {"form-dpi", "x", "96"}, {"form-dpi", "0", "96"},
-        {"form-modal", "sideways"}}) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"form-dpi", "96"},
+                                        {"form-dpi", "x", "96"},
+                                        {"form-dpi", "0", "96"},
+                                        {"form-modal", "sideways"}}) {
     auto r = test::RunProbe("zvprobe-controls", args);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err.rfind("error:", 0), 0u) << r.err;
@@ -86,7 +86,8 @@ TEST(FormProbe, ModalStatesOnARealDisplay) {
   };
   for (const Case& c : cases) {
     const std::string out = RunOnDisplay(x.Display(), c.name);
-    for (const std::string& line : c.lines) EXPECT_NE(out.find(line + "\n"), std::string::npos) << c.name << "\n" << out;
+    for (const std::string& line : c.lines)
+      EXPECT_NE(out.find(line + "\n"), std::string::npos) << c.name << "\n" << out;
   }
 }
 
@@ -104,7 +105,8 @@ TEST(FormProbe, ForegroundWindowIsTheRootsActiveWindow) {
   xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     screen->root_visual, 0, nullptr);
   const char name[] = "_NET_ACTIVE_WINDOW";
-  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_WINDOW, 32, 1, &w);
   free(atom);
   xcb_flush(c);

@@ -2,9 +2,9 @@
 
 #include "HX.Screens.h"
 #include "HX.ThemeColors.VCL.h"
+#include "HXform.Base.VCL.h"
 #include "HXframe.Base.VCL.h"
 #include "HXframe.BasePopup.VCL.h"
-#include "HXform.Base.VCL.h"
 #include "test_app.h"
 
 namespace zv {

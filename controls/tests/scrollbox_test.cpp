@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
 #include <climits>
 
 #include "HX.Screens.h"
@@ -25,7 +24,9 @@ class ScrollBoxTest : public ::testing::Test {
     Box.OnScrollVert = [this](ThxScrollBox*) { ++Scrolls; };
   }
   void TearDown() override { QApplication::setWheelScrollLines(FLines); }
-  void WheelBy(int Delta) { Box.Perform(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<uint16_t>(Delta)) << 16); }
+  void WheelBy(int Delta) {
+    Box.Perform(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<uint16_t>(Delta)) << 16);
+  }
 
   // The application comes before the box's widget.
   bool FAppReady = (test::EnsureApp(), true);
@@ -139,7 +140,11 @@ TEST_F(ScrollBoxTest, ScrollMessagesReportTheScroll) {
   EXPECT_EQ(Box.VertScrollBar().Position(), 8);
   Box.Perform(WM_VSCROLL, SB_THUMBTRACK | (300 << 16));
   EXPECT_EQ(Box.VertScrollBar().Position(), 300);
-  EXPECT_EQ(Scrolls, 2);
+  Box.Perform(WM_VSCROLL, SB_BOTTOM);
+  EXPECT_EQ(Box.VertScrollBar().Position(), 900);
+  Box.Perform(WM_VSCROLL, SB_PAGEUP);
+  EXPECT_EQ(Box.VertScrollBar().Position(), 820);
+  EXPECT_EQ(Scrolls, 4);
 }
 
 }  // namespace

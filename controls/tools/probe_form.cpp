@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -95,7 +94,8 @@ int FormDpi(const Args& args) {
   PrintState("back", form, panel, edit, splitter);
   return 0;
 }
-ZV_PROBE_COMMAND("form-dpi", "form-dpi FROM TO  a form moved between monitors of FROM and TO pixels per inch", FormDpi);
+ZV_PROBE_COMMAND("form-dpi", "form-dpi FROM TO  a form moved between monitors of FROM and TO pixels per inch",
+                 FormDpi);
 
 }  // namespace
 
@@ -171,7 +171,8 @@ int FormModal(const Args& args) {
   std::fflush(stdout);
   return 0;
 }
-ZV_PROBE_COMMAND("form-modal", "form-modal show-result|terminate|others|rescale  modal states of the base form on a display",
-                 FormModal);
+ZV_PROBE_COMMAND(
+    "form-modal",
+    "form-modal show-result|terminate|others|rescale  modal states of the base form on a display", FormModal);
 
 }  // namespace
