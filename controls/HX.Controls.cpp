@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QString>
+#include <QWidget>
 
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
@@ -360,6 +361,17 @@ void ThxControl::SetVisible(bool Value) {
   if (FParent) FParent->Invalidate();
   Perform(CM_VISIBLECHANGED, Value ? 1 : 0);
   if (FAlign != alNone) RequestAlign();
+}
+
+void ThxControl::BringToFront() {
+  if (!FParent) return;
+  auto& list = FParent->FControls;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  list.push_back(this);
+  if (IsWindowed()) {
+    if (QWidget* w = static_cast<ThxWinControl*>(this)->Widget()) w->raise();
+  }
+  Invalidate();
 }
 
 void ThxControl::SetEnabled(bool Value) {

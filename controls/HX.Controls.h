@@ -186,6 +186,9 @@ class ThxControl : public ThxComponent {
 
   bool Visible() const { return FVisible; }
   virtual void SetVisible(bool Value);
+  // Last in the parent's list: above its siblings (a window above every
+  // sibling window).
+  void BringToFront();
   // Visible and every parent visible.
   bool Showing() const;
   bool Enabled() const { return FEnabled; }

@@ -163,8 +163,7 @@ void ThxCustomControl::DrawNonClient(ThxCanvas& DC, TRect& R) {
   if (FBorderStyleEx == sbsNone) {
     // The plain window edge of the control library.
     ThxWinControl::PaintNonClient(DC);
-    TRect inset = ClientInset();
-    R = TRect(R.Left + inset.Left, R.Top + inset.Top, R.Left + inset.Right, R.Top + inset.Bottom);
+    ShrinkToClientInset(this, R);
     return;
   }
   ThxThemes::DrawThemedBorders(DC, this, false, FBorderColors.get(), FBorderStyleEx);
@@ -321,13 +320,9 @@ void ThxCustomControl::WndProc(TMessage& Message) {
       return;
     }
     case WM_ERASEBKGND:
-      EraseControlBackground(this, Message, FParentBackground && Parent(),
-                             [this](ThxControl*, ThxCanvas& DC) { PaintBackground(DC); }, this);
-      return;
     case WM_PRINT:
-      if (Message.WParam)
-        PaintControlToDC(this, *reinterpret_cast<ThxCanvas*>(Message.WParam), static_cast<uint32_t>(Message.LParam),
-                         0, 0);
+      HandleOwnPaintMessage(this, Message, FParentBackground && Parent(),
+                            [this](ThxControl*, ThxCanvas& DC) { PaintBackground(DC); });
       return;
     case WM_SIZE:
       WMSize(Message);
@@ -452,6 +447,24 @@ void EraseControlBackground(ThxControl* Control, TMessage& Message, bool ParentB
   if (!bufferedPass && IsFormVisibleReady(Control)) return;
   if (ParentBackground) PaintParentBackground(Control, *dc, true);
   else if (PaintBackground) PaintBackground(Sender, *dc);
+}
+
+void ShrinkToClientInset(const ThxWinControl* Control, TRect& R) {
+  const TRect inset = Control->ClientInset();
+  R = TRect(R.Left + inset.Left, R.Top + inset.Top, R.Left + inset.Right, R.Top + inset.Bottom);
+}
+
+bool HandleOwnPaintMessage(ThxControl* Control, TMessage& Message, bool ParentBackground,
+                           const ThxPaintBackgroundProc& PaintBackground) {
+  if (Message.Msg == WM_ERASEBKGND) {
+    EraseControlBackground(Control, Message, ParentBackground, PaintBackground, Control);
+    return true;
+  }
+  if (Message.Msg != WM_PRINT) return false;
+  if (Message.WParam)
+    PaintControlToDC(Control, *reinterpret_cast<ThxCanvas*>(Message.WParam), static_cast<uint32_t>(Message.LParam), 0,
+                     0);
+  return true;
 }
 
 void PaintControlToDC(ThxControl* Control, ThxCanvas& DC, uint32_t Flags, int Left, int Top, ThxControl* Skip) {

@@ -202,6 +202,13 @@ std::unique_ptr<TVCLBitmap> PaintControlToBitmap(ThxControl* Control);
 // Every windowed sibling behind the control that overlaps it, painted into
 // DC (the control's client coordinates).
 void PaintSiblingsBehind(ThxControl* Control, ThxCanvas& DC);
+// R (the window rectangle) shrunk to the control's client area.
+void ShrinkToClientInset(const ThxWinControl* Control, TRect& R);
+// WM_ERASEBKGND (through EraseControlBackground) and WM_PRINT (through
+// PaintControlToDC) as every own control answers them; false for other
+// messages.
+bool HandleOwnPaintMessage(ThxControl* Control, TMessage& Message, bool ParentBackground,
+                           const ThxPaintBackgroundProc& PaintBackground);
 // VisibleReady of the nearest form up the chain; true without one.
 bool IsFormVisibleReady(ThxControl* Control);
 // The hot-tracking step shared by the control-state classes: which control

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,16 @@ TProbeApp::TProbeApp(const char* Platform) {
 TProbeApp::~TProbeApp() {
   FStartup.reset();
   FApp.reset();
+}
+
+nlohmann::json ReadJsonFile(const std::string& Path) {
+  std::ifstream in(Path);
+  if (!in) throw Error("cannot read " + Path);
+  try {
+    return nlohmann::json::parse(in);
+  } catch (const nlohmann::json::exception& e) {
+    throw Error(std::string("bad JSON: ") + e.what());
+  }
 }
 
 }  // namespace zv::probe

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 class QApplication;
 
@@ -11,6 +14,9 @@ class ThxControlsStartup;
 }
 
 namespace zv::probe {
+
+// A JSON file read whole; a missing file or bad JSON is a probe error.
+nlohmann::json ReadJsonFile(const std::string& Path);
 
 class TProbeApp {
  public:

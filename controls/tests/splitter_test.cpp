@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+
+#include "HXctrl.SplitterPanel.VCL.h"
+#include "HXform.Base.VCL.h"
+#include "test_app.h"
+
+namespace zv {
+namespace {
+
+// A form 300 x 200 filled by a splitter with two panes, shown offscreen.
+class SplitterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureApp();
+    ThxSplitterPanel::SetAnimationsEnabled(false);
+    Form = std::make_unique<ThxForm>(nullptr);
+    Form->SetBounds(0, 0, 300, 200);
+    Splitter = new ThxSplitterPanel(Form.get());
+    Splitter->SetParent(Form.get());
+    Splitter->SetAlign(alClient);
+    Pane1 = new ThxSplitterItem(Splitter);
+    Pane1->SetParent(Splitter);
+    Pane2 = new ThxSplitterItem(Splitter);
+    Pane2->SetParent(Splitter);
+    Splitter->SetPanel1(Pane1);
+    Splitter->SetPanel2(Pane2);
+    Splitter->HandleNeeded();
+    Form->Show();
+    Splitter->ResizePanels(false);
+  }
+  void TearDown() override {
+    Form.reset();
+    ThxSplitterPanel::SetAnimationsEnabled(true);
+  }
+
+  ThxSplitterBar* InnerBar(ThxSplitterItem* Pane, TAlign Align, int Thickness) {
+    auto* bar = new ThxSplitterBar(Pane);
+    bar->SetParent(Pane);
+    bar->SetBounds(0, 0, Thickness, Thickness);
+    bar->SetAlign(Align);
+    return bar;
+  }
+
+  // The bar dragged with the mouse from its top pixel until it lies at Pos.
+  void Drag(ThxSplitterBar* Bar, int Pos) {
+    auto along = [&] { return Bar->ClientToParent(TPoint(0, 0), Splitter).Y; };
+    Bar->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParamPoint(0, 0));
+    Bar->Perform(WM_MOUSEMOVE, MK_LBUTTON, MakeLParamPoint(0, Pos - along()));
+    Bar->Perform(WM_LBUTTONUP, 0, MakeLParamPoint(0, Pos - along()));
+  }
+
+  std::unique_ptr<ThxForm> Form;
+  ThxSplitterPanel* Splitter = nullptr;
+  ThxSplitterItem* Pane1 = nullptr;
+  ThxSplitterItem* Pane2 = nullptr;
+};
+
+bool WaitFor(const std::function<bool()>& Condition) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!Condition() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  return Condition();
+}
+
+void SendMouse(QWidget* Widget, QEvent::Type Type, QPoint Local, Qt::MouseButton Button) {
+  const QPoint global = Widget->mapToGlobal(Local);
+  Qt::MouseButtons buttons = Type == QEvent::MouseButtonPress ? Qt::MouseButtons(Button) : Qt::NoButton;
+  QMouseEvent event(Type, QPointF(Local), QPointF(global), Button, buttons, Qt::NoModifier);
+  QCoreApplication::sendEvent(Widget, &event);
+}
+
+TEST_F(SplitterTest, PercentOutsideTheRangeOrNotANumberIsClamped) {
+  struct Case {
+    float Value, Percent;
+    int BarThickness;
+  } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0, 7}, {-0.5f, 0, 7}, {1.5f, 1, 7}, {0.25f, 50.0f / 199, 1}};
+  for (const Case& c : cases) {
+    Splitter->SetPercent(0.5f);
+    Splitter->SetPercent(c.Value);
+    EXPECT_FLOAT_EQ(Splitter->Percent(), c.Percent) << c.Value;
+    EXPECT_EQ(Splitter->SplitterBar()->Height(), c.BarThickness) << c.Value;
+  }
+  // Not showing: the value is stored, clamped all the same.
+  Form->SetVisible(false);
+  Splitter->SetVisible(false);
+  Splitter->SetPercent(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(Splitter->Percent(), 0.0f);
+}
+
+TEST_F(SplitterTest, CollapsedPaneLeavesASevenPixelGripAndPopupTypeNoBar) {
+  Splitter->SetSplitterSize(4);
+  EXPECT_EQ(Splitter->SplitterBar()->Height(), 4);
+  Splitter->SetPercent(0);
+  EXPECT_EQ(Splitter->ActualSplitterSize(), 7);
+  EXPECT_EQ(Splitter->SplitterBar()->BoundsRect(), TRect(0, 0, 300, 7));
+  EXPECT_EQ(Pane2->BoundsRect(), TRect(0, 7, 300, 200));
+  EXPECT_TRUE(Splitter->SplitterBar()->RedrawFlags() & 2);
+  Splitter->SetPercent(1);
+  EXPECT_EQ(Splitter->SplitterBar()->BoundsRect(), TRect(0, 193, 300, 200));
+  Splitter->SetSplitterType(stPopup);
+  Splitter->SetPopupIndex(1);
+  Splitter->ResizePanels(false);
+  EXPECT_EQ(Splitter->ActualSplitterSize(), 0);
+  EXPECT_EQ(Splitter->GrabSize(), 0);
+  EXPECT_EQ(Pane1->Height(), 0);
+  EXPECT_EQ(Pane2->BoundsRect(), TRect(0, 0, 300, 200));
+}
+
+TEST_F(SplitterTest, GrabRectangleIsEightPixelsCentredOnAThinBar) {
+  EXPECT_EQ(Splitter->SplitterBar()->BoundsRect(), TRect(0, 100, 300, 101));
+  EXPECT_EQ(Splitter->SplitterRect(), TRect(0, 97, 300, 105));
+  Splitter->SetSplitterLayout(slHorizontal);
+  EXPECT_EQ(Splitter->SplitterBar()->BoundsRect(), TRect(150, 0, 151, 200));
+  EXPECT_EQ(Splitter->SplitterRect(), TRect(147, 0, 155, 200));
+}
+
+TEST_F(SplitterTest, DraggingSnapsByThirdsOfTheSnapSize) {
+  Splitter->SetSplitterSnap1(60);
+  struct Case {
+    int Innerbar, DragTo, Pane1Height, Snapped1;
+  } cases[] = {
+      {0, 20, 0, 0},   {0, 21, 60, -1},  {0, 60, 60, -1},  {0, 61, 61, -1},
+      {10, 3, 0, 0},   {10, 4, 10, 10},  {10, 20, 10, 10}, {10, 21, 60, -1},
+  };
+  ThxSplitterBar* inner = nullptr;
+  for (const Case& c : cases) {
+    if (c.Innerbar && !inner) inner = InnerBar(Pane1, alBottom, c.Innerbar);
+    Splitter->SetPercent(0.5f);
+    Drag(Splitter->SplitterBar(), c.DragTo);
+    EXPECT_EQ(Pane1->Height(), c.Pane1Height) << c.Innerbar << " " << c.DragTo;
+    EXPECT_EQ(Splitter->SplitterSnapped1(), c.Snapped1) << c.Innerbar << " " << c.DragTo;
+  }
+}
+
+TEST_F(SplitterTest, InnerBarOfPaneTwoSnapsOntoItself) {
+  ThxSplitterBar* inner = InnerBar(Pane2, alTop, 6);
+  Splitter->SetSplitterSnap2(30);
+  EXPECT_EQ(inner->OwningSplitter(), Splitter);
+  Drag(inner, 195);
+  EXPECT_EQ(Pane2->Height(), 6) << "only the inner bar is left";
+  EXPECT_TRUE(Splitter->BarSnapped());
+  Drag(inner, 100);
+  EXPECT_FALSE(Splitter->BarSnapped());
+  EXPECT_EQ(Pane2->Top(), 100);
+}
+
+TEST_F(SplitterTest, BarInAnotherAlignmentBelongsToNoSplitter) {
+  ThxSplitterBar* stray = InnerBar(Pane1, alTop, 5);
+  EXPECT_EQ(stray->OwningSplitter(), nullptr);
+}
+
+TEST_F(SplitterTest, GrowTypesKeepOnePaneDuringAUserResize) {
+  struct Case {
+    ThxSplitterType Type;
+    bool KeepsPane2;
+  } cases[] = {{stGrow1, true}, {stGrow2, false}};
+  for (const Case& c : cases) {
+    Form->SetBounds(0, 0, 300, 200);
+    Splitter->SetSplitterType(c.Type);
+    Splitter->SetPercent(0.3f);
+    Splitter->SetPercent(0.5f);
+    const int pane1 = Pane1->Height(), pane2 = Pane2->Height();
+    Form->Perform(WM_ENTERSIZEMOVE);
+    Form->SetBounds(0, 0, 300, 320);
+    Form->Perform(WM_EXITSIZEMOVE);
+    if (c.KeepsPane2) EXPECT_EQ(Pane2->Height(), pane2);
+    else EXPECT_EQ(Pane1->Height(), pane1);
+  }
+}
+
+TEST_F(SplitterTest, LayoutUnderAPaintLockedOwnerFiresNoChange) {
+  int changes = 0;
+  Splitter->OnChange = [&](ThxSplitterPanel*) { ++changes; };
+  Splitter->SetPercent(0.3f);
+  EXPECT_EQ(changes, 1);
+  Form->SetInLockPaint(true);
+  Splitter->SetPercent(0.6f);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(Form->InLockPaint()) << "the owner's flag is left as it was";
+  Form->SetInLockPaint(false);
+  EXPECT_TRUE(Splitter->Widget()->updatesEnabled());
+}
+
+TEST_F(SplitterTest, LayoutNoLargerThanTheBarKeepsThePercent) {
+  Splitter->SetPercent(0.3f);
+  const float percent = Splitter->Percent();
+  Splitter->SetSplitterSnap2(20);
+  Splitter->SetSplitterType(stGrow1);
+  Pane2->SetDefaultSnapped(true);
+  Form->SetBounds(0, 0, 300, 1);
+  EXPECT_EQ(Splitter->LayoutSize(), 1);
+  EXPECT_FLOAT_EQ(Splitter->Percent(), percent);
+  EXPECT_FALSE(std::isnan(Splitter->SnapPercent(0.4f)));
+  EXPECT_FLOAT_EQ(Splitter->SnapPercent(0.4f), 0.4f);
+  Form->SetBounds(0, 0, 300, 200);
+  EXPECT_FLOAT_EQ(Splitter->SnapPercent(0.4f), (200.0f - 20 - 1) / 200);
+}
+
+TEST_F(SplitterTest, MouseOverTheGrabRectangleGoesToTheBar) {
+  int paneMoves = 0;
+  Pane1->OnMouseMove = [&](ThxControl*, TShiftState, int, int) { ++paneMoves; };
+  // Two pixels above the one-pixel bar, inside pane 1.
+  SendMouse(Pane1->Widget(), QEvent::MouseMove, QPoint(50, 98), Qt::NoButton);
+  EXPECT_EQ(paneMoves, 0) << "the move was handed to the bar";
+  SendMouse(Pane1->Widget(), QEvent::MouseMove, QPoint(50, 40), Qt::NoButton);
+  EXPECT_EQ(paneMoves, 1);
+  SendMouse(Pane1->Widget(), QEvent::MouseButtonPress, QPoint(50, 98), Qt::LeftButton);
+  EXPECT_TRUE(Splitter->SplitterBar()->Sizing());
+  SendMouse(Pane1->Widget(), QEvent::MouseMove, QPoint(50, 78), Qt::NoButton);
+  SendMouse(Pane1->Widget(), QEvent::MouseButtonRelease, QPoint(50, 78), Qt::LeftButton);
+  EXPECT_FALSE(Splitter->SplitterBar()->Sizing());
+  EXPECT_EQ(Splitter->SplitterBar()->Top(), 80);
+}
+
+TEST_F(SplitterTest, DragWithoutLiveSizingShowsAnInvertedLine) {
+  Splitter->SetShowSizing(false);
+  ThxSplitterBar* bar = Splitter->SplitterBar();
+  bar->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParamPoint(0, 0));
+  ASSERT_EQ(Splitter->DragRects().size(), 1u);
+  EXPECT_EQ(Splitter->DragRects()[0], TRect(0, 100, 300, 103));
+  bar->Perform(WM_MOUSEMOVE, MK_LBUTTON, MakeLParamPoint(0, -40));
+  ASSERT_EQ(Splitter->DragRects().size(), 1u);
+  EXPECT_EQ(Splitter->DragRects()[0].Top, 60);
+  EXPECT_EQ(bar->Top(), 100) << "the panes wait for the button to come up";
+  bar->Perform(WM_LBUTTONUP, 0, MakeLParamPoint(0, -40));
+  EXPECT_TRUE(Splitter->DragRects().empty());
+  EXPECT_EQ(bar->Top(), 60);
+}
+
+// The pane popup: Act runs from the loop once the popup is open.
+class SplitterPopupTest : public SplitterTest {
+ protected:
+  void SetUp() override {
+    SplitterTest::SetUp();
+    Splitter->SetPercent(0);
+    Splitter->SetPopupIndex(1);
+    Splitter->SetPopupSize(80);
+    Splitter->OnClose = [this](ThxSplitterPanel*) { ++Closed; };
+  }
+  void TearDown() override {
+    ResetApplicationTermination();
+    SplitterTest::TearDown();
+  }
+  // Opens the popup, runs Act once it is open, and waits for the loop to end.
+  void RunPopup(const std::function<void()>& Act) {
+    bool acted = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (!acted && ThxSplitterPanel::OpenPopupPane()) {
+        acted = true;
+        Act();
+      }
+    });
+    poll.start(5);
+    // The popup's own loop runs inside this wait, from the posted message.
+    Splitter->Popup();
+    EXPECT_TRUE(WaitFor([&] { return acted && !ThxSplitterPanel::OpenPopupPane(); }));
+  }
+  int Closed = 0;
+};
+
+TEST_F(SplitterPopupTest, ClickOutsideThePaneClosesIt) {
+  int opened = 0;
+  Splitter->OnPopup = [&](ThxSplitterPanel*) { ++opened; };
+  RunPopup([&] {
+    EXPECT_EQ(ThxSplitterPanel::OpenPopupPane(), Pane1);
+    EXPECT_EQ(Pane1->BoundsRect(), TRect(0, 0, 300, 80));
+    SendMouse(Pane1->Widget(), QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    EXPECT_EQ(Pane1->PopupResult(), 0) << "a click inside the pane keeps it open";
+    // A second popup, handled while this one is open, does nothing; the
+    // click outside is queued after it.
+    Splitter->Popup();
+    QMetaObject::invokeMethod(
+        qApp, [this] { SendMouse(Pane2->Widget(), QEvent::MouseButtonPress, QPoint(10, 150), Qt::RightButton); },
+        Qt::QueuedConnection);
+  });
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Closed, 1);
+  EXPECT_EQ(Pane1->PopupResult(), 2);
+  EXPECT_EQ(Pane1->Height(), 0) << "laid out collapsed again";
+  EXPECT_EQ(Splitter->PopupPanel(), nullptr);
+}
+
+TEST_F(SplitterPopupTest, ExemptWindowKeepsItOpenAndDeactivationClosesIt) {
+  Splitter->OnCloseupException = [&](ThxSplitterPanel*, HWND Window) { return Window == Pane2->Handle(); };
+  RunPopup([&] {
+    SendMouse(Pane2->Widget(), QEvent::MouseButtonPress, QPoint(10, 150), Qt::LeftButton);
+    EXPECT_EQ(Pane1->PopupResult(), 0);
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &deactivate);
+  });
+  EXPECT_EQ(Closed, 1);
+}
+
+TEST_F(SplitterPopupTest, TerminationEndsTheLoopWithCancel) {
+  RunPopup([] { ApplicationTerminate(); });
+  EXPECT_EQ(Pane1->PopupResult(), 2);
+}
+
+TEST_F(SplitterPopupTest, PaneFreedDuringItsPopupEndsTheLoop) {
+  RunPopup([&] {
+    delete Pane1;
+    Pane1 = nullptr;
+  });
+  EXPECT_EQ(Splitter->Panel1(), nullptr);
+  EXPECT_EQ(Splitter->PopupPanel(), nullptr);
+}
+
+TEST_F(SplitterPopupTest, SplitterFreedDuringItsPopupEndsTheLoop) {
+  RunPopup([&] {
+    delete Splitter;
+    Splitter = nullptr;
+  });
+  EXPECT_EQ(Closed, 0);
+}
+
+TEST_F(SplitterPopupTest, AnimatedPopupSlidesOutAndBack) {
+  ThxSplitterPanel::SetAnimationsEnabled(true);
+  int frames = 0;
+  Splitter->OnAnimate = [&](ThxSplitterPanel*) { ++frames; };
+  RunPopup([&] {
+    EXPECT_EQ(Pane1->BoundsRect(), TRect(0, 0, 300, 80));
+    EXPECT_EQ(Pane1->BackgroundItem(), nullptr) << "the snapshot goes after the slide";
+    Pane1->SetPopupResult(2);
+  });
+  EXPECT_GT(frames, 1);
+  EXPECT_EQ(Pane1->Height(), 0);
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,170 @@
+// zvprobe-controls splitter: a splitter panel filling a form, laid out
+// offscreen; a list of actions applied in turn, the layout printed after
+// each.
+//
+// TREE.json: {"width", "height", "layout" (vertical|horizontal), "type"
+// (percent|grow1|grow2|popup), "splitterSize", "min1", "min2", "snap1",
+// "snap2", "percent", "popupIndex", "popupSize", "showSizing",
+// "pane1"/"pane2": {"innerBar" (thickness of an inner bar at the edge
+// next to the other pane), "defaultSnapped"}}.
+// ACTIONS, separated by ';': percent=V (a number or nan), size=WxH (the
+// form), drag=POS (the own bar dragged with the mouse to POS), drag1=POS /
+// drag2=POS (the inner bar of pane 1 / pane 2 dragged so that it lies at
+// POS), insize=1|0 (the user's size/move starts or ends), snap=DEFAULT
+// (prints SnapPercent).
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "HXctrl.SplitterPanel.VCL.h"
+#include "HXform.Base.VCL.h"
+#include "probe_controls.h"
+#include "zvprobe.h"
+
+using namespace zv;
+using zv::probe::Args;
+using nlohmann::json;
+
+namespace {
+
+ThxSplitterType ParseType(const std::string& s) {
+  if (s == "percent") return stPercent;
+  if (s == "grow1") return stGrow1;
+  if (s == "grow2") return stGrow2;
+  if (s == "popup") return stPopup;
+  throw probe::Error("unknown splitter type: " + s);
+}
+
+struct TSetup {
+  std::unique_ptr<ThxForm> Form;
+  ThxSplitterPanel* Splitter = nullptr;
+  ThxSplitterBar* Inner[2] = {nullptr, nullptr};
+};
+
+ThxSplitterItem* MakePane(ThxSplitterPanel* Splitter, const json& j, bool First, ThxSplitterBar*& Inner) {
+  auto* pane = new ThxSplitterItem(Splitter);
+  pane->SetParent(Splitter);
+  pane->SetDefaultSnapped(j.value("defaultSnapped", false));
+  if (int bar = j.value("innerBar", 0); bar > 0) {
+    Inner = new ThxSplitterBar(pane);
+    Inner->SetParent(pane);
+    const bool vertical = Splitter->SplitterLayout() == slVertical;
+    Inner->SetBounds(0, 0, bar, bar);
+    Inner->SetAlign(First ? (vertical ? alBottom : alRight) : (vertical ? alTop : alLeft));
+  }
+  return pane;
+}
+
+TSetup Build(const json& doc) {
+  TSetup setup;
+  setup.Form = std::make_unique<ThxForm>(nullptr);
+  ThxForm* form = setup.Form.get();
+  form->SetBounds(0, 0, doc.value("width", 300), doc.value("height", 200));
+  auto* s = new ThxSplitterPanel(form);
+  setup.Splitter = s;
+  s->BeginLoading();
+  s->SetParent(form);
+  s->SetAlign(alClient);
+  s->SetSplitterLayout(doc.value("layout", "vertical") == "horizontal" ? slHorizontal : slVertical);
+  s->SetSplitterType(ParseType(doc.value("type", "percent")));
+  s->SetSplitterSize(doc.value("splitterSize", 1));
+  s->SetSplitterMin1(doc.value("min1", 0));
+  s->SetSplitterMin2(doc.value("min2", 0));
+  s->SetSplitterSnap1(doc.value("snap1", 0));
+  s->SetSplitterSnap2(doc.value("snap2", 0));
+  s->SetPopupIndex(doc.value("popupIndex", 0));
+  s->SetPopupSize(doc.value("popupSize", 0));
+  s->SetShowSizing(doc.value("showSizing", true));
+  s->SetPanel1(MakePane(s, doc.value("pane1", json::object()), true, setup.Inner[0]));
+  s->SetPanel2(MakePane(s, doc.value("pane2", json::object()), false, setup.Inner[1]));
+  s->SetPercent(doc.value("percent", 0.5f));
+  s->Loaded();
+  s->HandleNeeded();
+  form->Show();
+  return setup;
+}
+
+void PrintRect(const char* Key, const TRect& R) {
+  std::printf("%s: %d %d %d %d\n", Key, R.Left, R.Top, R.Width(), R.Height());
+}
+
+void PrintState(ThxSplitterPanel* S) {
+  std::printf("percent: %f\n", S->Percent());
+  PrintRect("bar", S->SplitterBar()->BoundsRect());
+  PrintRect("grab", S->SplitterRect());
+  std::printf("snapped1: %d\nsnapped2: %d\nbar_snapped: %d\n", S->SplitterSnapped1(), S->SplitterSnapped2(),
+              S->BarSnapped() ? 1 : 0);
+  PrintRect("pane1", S->Panel1()->BoundsRect());
+  PrintRect("pane2", S->Panel2()->BoundsRect());
+}
+
+// The bar dragged by the mouse from its top-left pixel until it lies at Pos.
+void Drag(ThxSplitterPanel* S, ThxSplitterBar* Bar, int Pos) {
+  if (!Bar) throw probe::Error("no such bar");
+  const bool vertical = S->SplitterLayout() == slVertical;
+  auto along = [&] {
+    TPoint p = Bar->ClientToParent(TPoint(0, 0), S);
+    return vertical ? p.Y : p.X;
+  };
+  auto point = [&](int Delta) { return vertical ? MakeLParamPoint(0, Delta) : MakeLParamPoint(Delta, 0); };
+  Bar->Perform(WM_LBUTTONDOWN, MK_LBUTTON, point(0));
+  Bar->Perform(WM_MOUSEMOVE, MK_LBUTTON, point(Pos - along()));
+  Bar->Perform(WM_LBUTTONUP, 0, point(Pos - along()));
+}
+
+void Apply(TSetup& Setup, const std::string& Action) {
+  const size_t eq = Action.find('=');
+  if (eq == std::string::npos) throw probe::Error("action without a value: " + Action);
+  const std::string key = Action.substr(0, eq), value = Action.substr(eq + 1);
+  ThxSplitterPanel* s = Setup.Splitter;
+  if (key == "percent") {
+    s->SetPercent(value == "nan" ? std::numeric_limits<float>::quiet_NaN()
+                                 : static_cast<float>(probe::ToDouble(value, "percent")));
+  } else if (key == "size") {
+    const size_t x = value.find('x');
+    if (x == std::string::npos) throw probe::Error("size is WxH: " + value);
+    Setup.Form->SetBounds(0, 0, static_cast<int>(probe::ToInt(value.substr(0, x), "width")),
+                          static_cast<int>(probe::ToInt(value.substr(x + 1), "height")));
+  } else if (key == "drag") {
+    Drag(s, s->SplitterBar(), static_cast<int>(probe::ToInt(value, "position")));
+  } else if (key == "drag1" || key == "drag2") {
+    Drag(s, Setup.Inner[key == "drag1" ? 0 : 1], static_cast<int>(probe::ToInt(value, "position")));
+  } else if (key == "insize") {
+    Setup.Form->Perform(value == "1" ? WM_ENTERSIZEMOVE : WM_EXITSIZEMOVE);
+  } else if (key == "snap") {
+    std::printf("snap_percent: %f\n", s->SnapPercent(static_cast<float>(probe::ToDouble(value, "default"))));
+    return;
+  } else {
+    throw probe::Error("unknown action: " + key);
+  }
+  PrintState(s);
+}
+
+int Splitter(const Args& args) {
+  probe::NeedArgs(args, 2, "splitter TREE.json ACTIONS");
+  const json doc = probe::ReadJsonFile(args[0]);
+  probe::TProbeApp app;
+  TSetup setup;
+  try {
+    setup = Build(doc);
+  } catch (const json::exception& e) {
+    throw probe::Error(std::string("bad tree: ") + e.what());
+  }
+  std::printf("action: start\n");
+  PrintState(setup.Splitter);
+  std::stringstream actions(args[1]);
+  for (std::string action; std::getline(actions, action, ';');) {
+    if (action.empty()) continue;
+    std::printf("action: %s\n", action.c_str());
+    Apply(setup, action);
+  }
+  return 0;
+}
+ZV_PROBE_COMMAND("splitter", "splitter TREE.json ACTIONS  percent, bar, grab, snapped values and panes after each action",
+                 Splitter);
+
+}  // namespace
