@@ -210,13 +210,13 @@ TEST_F(TextAutoSizeTest, EqualTextsShareASearchAndTheSecondPassChangesNothing) {
   EXPECT_EQ(a->AutoSizeScaleFactor(), factor);
 }
 
-// The largest font size of a text as it is shown.
+// The largest font size of a text as it is shown (its scale applied).
 float LargestShown(ThxTextResource& Text) {
   float smallest = 0, largest = 0;
   TaeTextData& data = Text.LockTextData();
   data.GetFontSizeDoubleMinMax(smallest, largest);
   Text.UnLockTextData();
-  return largest * Text.AutoSizeScaleFactor();
+  return largest;
 }
 
 TEST_F(TextAutoSizeTest, ALongerTextLowersTheCommonMaximum) {

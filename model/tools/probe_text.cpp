@@ -1,0 +1,238 @@
+// The model probe's text-element commands:
+//   text RTFFILE W H OUT.png [--scale S] [--then RTFFILE2]
+//     prepares a text element of a W x H box in a dmLive controller whose
+//     output is S times the target, writes its texture and prints size,
+//     revision, input hash and clipping; --then changes the text, prepares
+//     again and prints where each render ran and whether the result was
+//     taken without formatting again;
+//   autosize WxH RTFFILE...
+//     normalises one element per file in a box of that size, twice, and
+//     prints per element the factor, the text's smallest and largest font
+//     size and whether it changed, and per pass the fill searches made;
+//   copyright TITLE AUTHOR LICENCE COPYRIGHT
+//     prints the built copyright text line by line.
+// Fonts are what fontconfig finds (set FONTCONFIG_FILE to pin them).
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HX.AdvEditStartup.h"
+#include "HX.Context.h"
+#include "HX.DPIHelper.h"
+#include "HX.Sync.h"
+#include "HX.SysUtils.h"
+#include "ZV.OffscreenRendererView.h"
+#include "ZV.PresentationsDefaults.h"
+#include "ZV.RecordingShowController.h"
+#include "ZV.SlideElementText.h"
+#include "zvprobe.h"
+
+namespace {
+
+using zv::probe::Args;
+using zv::probe::Error;
+
+std::u16string U16(const std::string& Text) { return zv::Utf8ToUtf16(Text); }
+std::string U8(const std::u16string& Text) { return zv::Utf16ToUtf8(Text); }
+
+std::u16string ReadRTF(const std::string& FileName) {
+  std::ifstream in(FileName, std::ios::binary);
+  if (!in) throw Error("cannot read " + FileName);
+  std::stringstream text;
+  text << in.rdbuf();
+  return U16(text.str());
+}
+
+// The program services a text element needs, made and freed in order.
+class TextServices {
+ public:
+  explicit TextServices(float BoxWidth, float BoxHeight) {
+    zv::InitializeHXSync();
+    zv::RegisterSingleMonitorPPI(96);
+    FModel = std::make_unique<zv::ThxModelStartup>();
+    zv::InitTextEngine();
+    zv::RegisterTextTargetDims([BoxWidth, BoxHeight](zv::ThxSlideElement&, bool, zv::ThxFormatElementTargetDims& Dims) {
+      Dims.Size = {BoxWidth, BoxHeight};
+    });
+  }
+  ~TextServices() {
+    zv::RegisterTextTargetDims(nullptr);
+    zv::DoneTextEngine();
+    FModel.reset();
+    zv::FinalizeHXSync();
+  }
+
+ private:
+  std::unique_ptr<zv::ThxModelStartup> FModel;
+};
+
+// A controller with one slide; elements are added with their text.
+class TextStage {
+ public:
+  TextStage(zv::ThxPresentationDisplayMode Mode, int Width, int Height, float Scale) : FController(Mode) {
+    zv::ThxRendererRequest request;
+    request.OutputSize = zv::TRect(0, 0, int(Width * Scale), int(Height * Scale));
+    request.SimpleOutput = true;
+    FView = std::make_unique<zv::ThxOffscreenRendererView>(request);
+    FController.SetRenderer(FView.get());
+    FController.SetOutputSize(zv::TRect(0, 0, Width, Height));
+    FController.SetTargetSize(zv::TRect(0, 0, Width, Height));
+    zv::ThxPresentation* presentation = FController.PresentationList().CreatePresentation(zv::ptSong);
+    FSlide = presentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&presentation->SlideList()));
+  }
+  ~TextStage() { FController.ClearPresentations(); }
+
+  zv::ThxTextResource* Add(const std::u16string& RTF, zv::ThxSlideElement** Element = nullptr) {
+    zv::ThxSlideElement* element = FSlide->CreateElement(zv::etText, -1);
+    auto* text = new zv::ThxTextResource(zv::CreateUID());
+    element->ForegroundPainter()->SetResource(text);
+    if (!RTF.empty()) text->SetRTF(RTF);
+    element->AttachResourceData();
+    if (Element) *Element = element;
+    return text;
+  }
+
+ private:
+  zv::ThxRecordingShowController FController;
+  std::unique_ptr<zv::ThxOffscreenRendererView> FView;
+  zv::ThxSlide* FSlide = nullptr;
+};
+
+// ---- text ----------------------------------------------------------------------
+
+constexpr const char* kTextUsage = "RTFFILE W H OUT.png [--scale S] [--then RTFFILE2]";
+
+void PrintRender(zv::ThxTextResource& Text, const char* Step) {
+  zv::ThxTextResourceData* data = Text.ResourceData();
+  std::printf("%s size: %dx%d\n", Step, data->Width(), data->Height());
+  std::printf("%s revision: %lld\n", Step, static_cast<long long>(data->Revision()));
+  std::printf("%s input hash: %08x\n", Step, Text.SharedData().InputHash());
+  std::printf("%s clipped: %s\n", Step, Text.LastRenderClipped() ? "yes" : "no");
+}
+
+int RunText(const Args& args) {
+  zv::probe::NeedArgs(args, 4, kTextUsage);
+  const std::u16string rtf = ReadRTF(args[0]);
+  const int width = int(zv::probe::ToInt(args[1], "width"));
+  const int height = int(zv::probe::ToInt(args[2], "height"));
+  if (width <= 0 || height <= 0) throw Error("the box needs a width and a height");
+  float scale = 1;
+  std::string then;
+  for (size_t i = 4; i < args.size(); ++i) {
+    if (args[i] == "--scale" && i + 1 < args.size())
+      scale = float(zv::probe::ToDouble(args[++i], "scale"));
+    else if (args[i] == "--then" && i + 1 < args.size())
+      then = args[++i];
+    else
+      throw Error("unknown option " + args[i]);
+  }
+  const std::u16string second = then.empty() ? std::u16string() : ReadRTF(then);
+  TextServices services{float(width), float(height)};
+  {
+    TextStage stage(zv::dmLive, width, height, scale);
+    zv::ThxSlideElement* element = nullptr;
+    zv::ThxTextResource* text = stage.Add(rtf, &element);
+    text->PrepareText(element);
+    PrintRender(*text, "first");
+    if (!then.empty()) {
+      const std::shared_ptr<zv::IhxTexture> before = text->ResourceData()->Texture();
+      text->SetRTF(second);
+      const bool inPlace = text->PrepareText(element);
+      std::printf("then render: %s\n", inPlace ? "in place" : "background");
+      if (!inPlace) {
+        std::printf("then old texture on show: %s\n", text->ResourceData()->Texture() == before ? "yes" : "no");
+        text->ThreadDone()->WaitForSet(0xFFFFFFFF);
+        text->PrepareText(element);
+        std::printf("then taken whole: %s\n", text->ResultsTakenWhole() > 0 ? "yes" : "no");
+      }
+      PrintRender(*text, "then");
+    }
+    const std::shared_ptr<zv::IhxTexture> texture = text->ResourceData()->Texture();
+    if (!texture) throw Error("no texture was made");
+    texture->SaveToFile(args[3]);
+  }
+  return 0;
+}
+
+ZV_PROBE_COMMAND("text", kTextUsage, RunText);
+
+// ---- autosize ------------------------------------------------------------------
+
+constexpr const char* kAutoSizeUsage = "WxH RTFFILE...";
+
+int RunAutoSize(const Args& args) {
+  zv::probe::NeedArgs(args, 2, kAutoSizeUsage);
+  const size_t x = args[0].find('x');
+  if (x == std::string::npos) throw Error("the box is WxH");
+  const float width = float(zv::probe::ToDouble(args[0].substr(0, x), "width"));
+  const float height = float(zv::probe::ToDouble(args[0].substr(x + 1), "height"));
+  std::vector<std::u16string> texts;
+  for (size_t i = 1; i < args.size(); ++i) texts.push_back(ReadRTF(args[i]));
+  TextServices services(width, height);
+  {
+    TextStage stage(zv::dmEdit, int(width), int(height), 1);
+    std::vector<std::unique_ptr<zv::ThxAutoSizeElementItem>> items;
+    std::vector<zv::ThxTextResource*> resources;
+    for (const std::u16string& rtf : texts) {
+      zv::ThxSlideElement* element = nullptr;
+      resources.push_back(stage.Add(rtf, &element));
+      items.push_back(std::make_unique<zv::ThxAutoSizeElementItem>(element));
+    }
+    zv::TaeTextFormatterWin formatter(zv::ThxDPIHelper::Create());
+    for (int pass = 1; pass <= 2; ++pass) {
+      std::vector<zv::ThxAutoSizeElementItem*> list;
+      for (auto& item : items) {
+        item->Changed = false;
+        list.push_back(item.get());
+      }
+      const int searches = zv::ThxTextResource::FillSearchCount();
+      const bool changed = zv::ThxTextResource::NormalizeTextSizes(list, formatter, 72);
+      std::printf("pass %d: changed %s, searches %d\n", pass, changed ? "yes" : "no",
+                  zv::ThxTextResource::FillSearchCount() - searches);
+      for (size_t i = 0; i < items.size(); ++i) {
+        float smallest = 0, largest = 0;
+        zv::TaeTextData& data = resources[i]->LockTextData();
+        data.GetFontSizeDoubleMinMax(smallest, largest);
+        resources[i]->UnLockTextData();
+        const float factor = resources[i]->AutoSizeScaleFactor();
+        std::printf("  %zu factor %.4f sizes %.2f-%.2f changed %s\n", i + 1, factor, smallest, largest,
+                    items[i]->Changed ? "yes" : "no");
+      }
+    }
+  }
+  return 0;
+}
+
+ZV_PROBE_COMMAND("autosize", kAutoSizeUsage, RunAutoSize);
+
+// ---- copyright -----------------------------------------------------------------
+
+constexpr const char* kCopyrightUsage = "TITLE AUTHOR LICENCE COPYRIGHT";
+
+int RunCopyright(const Args& args) {
+  zv::probe::NeedArgs(args, 4, kCopyrightUsage);
+  TextServices services(100, 100);
+  {
+    TextStage stage(zv::dmEdit, 100, 100, 1);
+    zv::ThxSlideElement* element = nullptr;
+    zv::ThxTextResource* text = stage.Add(std::u16string(), &element);
+    const bool set = zv::SetCopyrightText(element, text, U16(args[0]), U16(args[2]), U16(args[3]), U16(args[1]));
+    std::printf("set: %s\n", set ? "yes" : "no");
+    zv::TaeTextData& data = text->LockTextData();
+    std::printf("lines: %d\n", text->IsEmptyText() ? 0 : int(data.ParagraphCount()));
+    for (int i = 0; !text->IsEmptyText() && i < data.ParagraphCount(); ++i) {
+      std::u16string line = data.Paragraph(i).Text();
+      if (!line.empty() && line.back() == zv::kParaSeparator) line.pop_back();
+      std::printf("line %d: %s\n", i + 1, U8(line).c_str());
+    }
+    text->UnLockTextData();
+  }
+  return 0;
+}
+
+ZV_PROBE_COMMAND("copyright", kCopyrightUsage, RunCopyright);
+
+}  // namespace
