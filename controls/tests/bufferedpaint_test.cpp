@@ -19,6 +19,7 @@ class BufferedPaintTest : public ::testing::Test {
   void TearDown() override {
     SetAnimationsEnabledOverride(std::nullopt);
     SetAnimationClock(nullptr);
+    test::DrainEvents();  // the ended animations' timers go
   }
   QRgb At(int X, int Y) const { return Target.pixel(X, Y); }
 
