@@ -1,8 +1,8 @@
 // zvprobe-controls form-dpi: a base form with a panel, an edit and a
 // splitter area, shown on the first of two fake monitors (FROM and TO pixels
 // per inch side by side), moved onto the second and back; after each step
-// the form's DPI state and the bounds of its children. The panel and the
-// splitter area are plain windowed controls: only their bounds are shown.
+// the form's DPI state and the bounds of its children (the splitter's panes
+// too).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -14,6 +14,8 @@
 
 #include "HX.Screens.h"
 #include "HXctrl.Edit.VCL.h"
+#include "HXctrl.Panel.VCL.h"
+#include "HXctrl.SplitterPanel.VCL.h"
 #include "HXform.Base.VCL.h"
 #include "probe_controls.h"
 #include "zvprobe.h"
@@ -36,7 +38,7 @@ void PrintBounds(const char* Name, const ThxControl* C) {
 }
 
 void PrintState(const char* Step, ThxForm& Form, const ThxControl* Panel, const ThxControl* Edit,
-                const ThxControl* Splitter) {
+                ThxSplitterPanel* Splitter) {
   std::printf("step: %s\n", Step);
   std::printf("ppi: %d\n", Form.PixelsPerInch());
   std::printf("text_height: %d\n", Form.TextHeight());
@@ -48,6 +50,8 @@ void PrintState(const char* Step, ThxForm& Form, const ThxControl* Panel, const 
   PrintBounds("panel", Panel);
   PrintBounds("edit", Edit);
   PrintBounds("splitter", Splitter);
+  PrintBounds("pane1", Splitter->Panel1());
+  PrintBounds("pane2", Splitter->Panel2());
   std::printf("edit_height: %d\n", Edit->Height());
 }
 
@@ -57,21 +61,30 @@ class TProbeForm : public ThxForm {
  public:
   TProbeForm() : ThxForm(nullptr, false) {
     SetBounds(100, 100, 400, 300);
-    Panel = new ThxWinControl(this);
+    Panel = new ThxPanel(this);
     Panel->SetParent(this);
     Panel->SetBounds(0, 0, 400, 41);
     Panel->SetAlign(alTop);
     Edit = new ThxEdit(this);
     Edit->SetParent(Panel);
     Edit->SetBounds(8, 10, 121, 21);
-    Splitter = new ThxWinControl(this);
+    Splitter = new ThxSplitterPanel(this);
     Splitter->SetParent(this);
     Splitter->SetAlign(alClient);
+    for (int i = 0; i < 2; ++i) {
+      auto* pane = new ThxSplitterItem(Splitter);
+      pane->SetParent(Splitter);
+      if (i == 0)
+        Splitter->SetPanel1(pane);
+      else
+        Splitter->SetPanel2(pane);
+    }
+    Splitter->Loaded();
     InitTheme();
   }
-  ThxWinControl* Panel;
+  ThxPanel* Panel;
   ThxEdit* Edit;
-  ThxWinControl* Splitter;
+  ThxSplitterPanel* Splitter;
 };
 
 int FormDpi(const Args& args) {
@@ -82,7 +95,8 @@ int FormDpi(const Args& args) {
   probe::TProbeApp app;
   ThxScreensOverride screens({Monitor(0, from, true, "FAKE-1"), Monitor(1920, to, false, "FAKE-2")});
   TProbeForm form;
-  ThxWinControl *panel = form.Panel, *edit = form.Edit, *splitter = form.Splitter;
+  ThxWinControl *panel = form.Panel, *edit = form.Edit;
+  ThxSplitterPanel* splitter = form.Splitter;
   form.Show();
   QCoreApplication::processEvents();
   PrintState("shown", form, panel, edit, splitter);
