@@ -438,3 +438,28 @@ TEST_F(FormTest, CaptionStaysActiveWhileAPopupOfTheFormHasTheFocus) {
 
 }  // namespace
 }  // namespace zv
+
+#include "HXctrl.Panel.VCL.h"
+
+namespace zv {
+namespace {
+
+TEST_F(FormTest, TheProgramsPanelIsHeldWhileAVisibleFormRescales) {
+  ThxScreensOverride screens({Monitor(0, 96, true), Monitor(1920, 144, false)});
+  ThxForm form(nullptr);
+  form.SetBounds(10, 10, 300, 200);
+  auto* panel = new ThxPanel(&form);
+  panel->SetParent(&form);
+  panel->SetAlign(alClient);
+  form.Show();
+  bool lockedDuring = false;
+  panel->OnResize = [&](ThxControl*) { lockedDuring = lockedDuring || panel->PaintLocked(); };
+  form.SetBounds(1920 + 10, 10, 300, 200);
+  EXPECT_TRUE(lockedDuring);
+  EXPECT_EQ(panel->PaintLockedCount(), 0);
+  EXPECT_EQ(panel->Width(), 440);
+  EXPECT_TRUE(form.Widget()->isVisible());
+}
+
+}  // namespace
+}  // namespace zv
