@@ -8,11 +8,20 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
+#include <vector>
 #include <memory>
 
+#include "HX.Bitmap.VCL.h"
 #include "HXctrl.SplitterPanel.VCL.h"
 #include "HXform.Base.VCL.h"
 #include "test_app.h"
+#include "xvfb.h"
+#include "zv_test_support.h"
+
+#include <cstdio>
+#include <sstream>
+#include <string>
 
 namespace zv {
 namespace {
@@ -114,6 +123,31 @@ TEST_F(SplitterTest, CollapsedPaneLeavesASevenPixelGripAndPopupTypeNoBar) {
   EXPECT_EQ(Splitter->GrabSize(), 0);
   EXPECT_EQ(Pane1->Height(), 0);
   EXPECT_EQ(Pane2->BoundsRect(), TRect(0, 0, 300, 200));
+}
+
+TEST_F(SplitterTest, CollapsedBarPaintsAGripWithTheFrameOnTheOpenSide) {
+  auto rgb = [](TColor C) {
+    C = ColorToRGB(C);
+    return qRgb(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
+  };
+  const TColor frame = 0x80000000 | 6, highlight = 0x80000000 | 20;
+  const TColor shadow = DarkenColor(ColorToRGB(0x80000000 | 15), 0.5);
+  struct Case {
+    float Percent;
+    int FrameRow, DotTop;
+  } cases[] = {{0, 6, 1}, {1, 0, 2}};
+  for (const Case& c : cases) {
+    Splitter->SetPercent(c.Percent);
+    auto bitmap = PaintControlToBitmap(Splitter->SplitterBar());
+    ASSERT_EQ(bitmap->Height(), 7);
+    const QImage& image = bitmap->Image();
+    EXPECT_EQ(image.pixel(10, c.FrameRow) | 0xFF000000, rgb(frame)) << c.Percent;
+    // Five dots 4 pixels apart from (300 - 20) / 2.
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(image.pixel(140 + 4 * i, c.DotTop) | 0xFF000000, rgb(shadow)) << c.Percent << " dot " << i;
+      EXPECT_EQ(image.pixel(142 + 4 * i, c.DotTop + 2) | 0xFF000000, rgb(highlight)) << c.Percent << " dot " << i;
+    }
+  }
 }
 
 TEST_F(SplitterTest, GrabRectangleIsEightPixelsCentredOnAThinBar) {
@@ -335,6 +369,82 @@ TEST_F(SplitterPopupTest, AnimatedPopupSlidesOutAndBack) {
   });
   EXPECT_GT(frames, 1);
   EXPECT_EQ(Pane1->Height(), 0);
+}
+
+// The probe's blocks, one per action: "action: NAME" followed by its lines.
+std::map<std::string, std::string> ProbeBlocks(const std::string& Out) {
+  std::map<std::string, std::string> blocks;
+  std::string name;
+  std::istringstream in(Out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("action: ", 0) == 0) name = line.substr(8);
+    else blocks[name] += line + "\n";
+  }
+  return blocks;
+}
+
+TEST(SplitterProbe, ReproducesTheLayoutCases) {
+  test::TempDir dir;
+  struct Case {
+    std::string Tree, Actions;
+    std::vector<std::pair<std::string, std::string>> Expect;  // action, lines it prints
+  } cases[] = {
+      {R"({"width": 300, "height": 200})",
+       "percent=nan;percent=0.5;percent=-2",
+       {{"start", "bar: 0 100 300 1\ngrab: 0 97 300 8\n"},
+        {"percent=nan", "percent: 0.000000\nbar: 0 0 300 7\n"},
+        {"percent=-2", "percent: 0.000000\nbar: 0 0 300 7\n"}}},
+      {R"({"width": 300, "height": 200, "snap1": 60})",
+       "drag=20;drag=21",
+       {{"drag=20", "snapped1: 0\nsnapped2: -1\nbar_snapped: 0\npane1: 0 0 300 0\n"},
+        {"drag=21", "snapped1: -1\nsnapped2: -1\nbar_snapped: 0\npane1: 0 0 300 60\n"}}},
+      {R"({"width": 300, "height": 200, "snap1": 60, "pane1": {"innerBar": 10}})",
+       "drag=3;drag=4;drag=21",
+       {{"drag=3", "pane1: 0 0 300 0\n"},
+        {"drag=4", "snapped1: 10\nsnapped2: -1\nbar_snapped: 0\npane1: 0 0 300 10\n"},
+        {"drag=21", "pane1: 0 0 300 60\n"}}},
+      {R"({"width": 300, "height": 200, "type": "grow1"})",
+       "insize=1;size=300x400;size=300x250",
+       {{"size=300x400", "pane2: 0 301 300 99\n"}, {"size=300x250", "pane2: 0 151 300 99\n"}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string tree = dir.path() + "/tree" + std::to_string(n++) + ".json";
+    test::WriteFile(tree, c.Tree);
+    auto r = test::RunProbe("zvprobe-controls", {"splitter", tree, c.Actions});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto blocks = ProbeBlocks(r.out);
+    for (const auto& [action, lines] : c.Expect)
+      EXPECT_NE(blocks[action].find(lines), std::string::npos) << action << "\n" << r.out;
+  }
+  auto bad = test::RunProbe("zvprobe-controls", {"splitter", dir.path() + "/tree0.json", "tilt=3"});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_EQ(bad.err.rfind("error:", 0), 0u) << bad.err;
+}
+
+// On the test's own X server: a click inside the open pane keeps it, a
+// click outside closes it with 2.
+TEST(XSplitterPopup, ClickOutsideTheOpenPaneClosesIt) {
+  test::XvfbServer x;
+  if (x.Display().empty() || !test::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
+  test::XcbProbeEnv env(x.Display());
+  FILE* out = popen((test::ControlsProbe() + " splitter-popup --timeout 8000 2>&1").c_str(), "r");
+  ASSERT_TRUE(out);
+  std::string text;
+  char line[256];
+  while (std::fgets(line, sizeof line, out)) {
+    text += line;
+    if (std::string(line).rfind("open: ", 0) != 0) continue;
+    int ix = 0, iy = 0, ox = 0, oy = 0;
+    std::istringstream(line + 6) >> ix >> iy >> ox >> oy;
+    auto click = [](int X, int Y) {
+      return " mousemove " + std::to_string(X) + " " + std::to_string(Y) + " sleep 0.2 click 1 sleep 0.3";
+    };
+    if (std::system(("xdotool" + click(ix, iy) + click(ox, oy)).c_str()) != 0) text += "xdotool failed\n";
+  }
+  pclose(out);
+  EXPECT_NE(text.find("closed: result 2 presses 1\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("timeout"), std::string::npos) << text;
 }
 
 }  // namespace

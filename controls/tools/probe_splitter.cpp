@@ -14,11 +14,18 @@
 // (prints SnapPercent).
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 #include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
 
 #include "HXctrl.SplitterPanel.VCL.h"
 #include "HXform.Base.VCL.h"
@@ -118,7 +125,6 @@ void Drag(ThxSplitterPanel* S, ThxSplitterBar* Bar, int Pos) {
 
 void Apply(TSetup& Setup, const std::string& Action) {
   const size_t eq = Action.find('=');
-  if (eq == std::string::npos) throw probe::Error("action without a value: " + Action);
   const std::string key = Action.substr(0, eq), value = Action.substr(eq + 1);
   ThxSplitterPanel* s = Setup.Splitter;
   if (key == "percent") {
@@ -144,9 +150,27 @@ void Apply(TSetup& Setup, const std::string& Action) {
   PrintState(s);
 }
 
+// The actions, each checked for a known key and a value before anything runs.
+std::vector<std::string> ReadActions(const std::string& Text) {
+  static const char* const Keys[] = {"percent", "size", "drag", "drag1", "drag2", "insize", "snap"};
+  std::vector<std::string> actions;
+  std::stringstream in(Text);
+  for (std::string action; std::getline(in, action, ';');) {
+    if (action.empty()) continue;
+    const size_t eq = action.find('=');
+    if (eq == std::string::npos) throw probe::Error("action without a value: " + action);
+    const std::string key = action.substr(0, eq);
+    if (std::find(std::begin(Keys), std::end(Keys), key) == std::end(Keys))
+      throw probe::Error("unknown action: " + key);
+    actions.push_back(action);
+  }
+  return actions;
+}
+
 int Splitter(const Args& args) {
   probe::NeedArgs(args, 2, "splitter TREE.json ACTIONS");
   const json doc = probe::ReadJsonFile(args[0]);
+  const std::vector<std::string> actions = ReadActions(args[1]);
   probe::TProbeApp app;
   TSetup setup;
   try {
@@ -156,9 +180,7 @@ int Splitter(const Args& args) {
   }
   std::printf("action: start\n");
   PrintState(setup.Splitter);
-  std::stringstream actions(args[1]);
-  for (std::string action; std::getline(actions, action, ';');) {
-    if (action.empty()) continue;
+  for (const std::string& action : actions) {
     std::printf("action: %s\n", action.c_str());
     Apply(setup, action);
   }
@@ -166,5 +188,61 @@ int Splitter(const Args& args) {
 }
 ZV_PROBE_COMMAND("splitter", "splitter TREE.json ACTIONS  percent, bar, grab, snapped values and panes after each action",
                  Splitter);
+
+// A form on the screen with a collapsed pane that slides out: prints
+// "open:" with a screen point inside the pane and one outside it once the
+// popup is open, and "closed:" with the pane's result and the presses the
+// pane itself received when it has closed.
+int SplitterPopup(const Args& args) {
+  int timeout = 10000;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--timeout" && i + 1 < args.size()) timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
+    else throw probe::Error("unknown argument: " + args[i]);
+  }
+  probe::TProbeApp app;
+  ThxForm form(nullptr);
+  form.SetBounds(60, 60, 400, 300);
+  auto* s = new ThxSplitterPanel(&form);
+  s->SetParent(&form);
+  s->SetAlign(alClient);
+  auto* pane1 = new ThxSplitterItem(s);
+  pane1->SetParent(s);
+  auto* pane2 = new ThxSplitterItem(s);
+  pane2->SetParent(s);
+  s->SetPanel1(pane1);
+  s->SetPanel2(pane2);
+  s->SetPopupIndex(1);
+  s->SetPopupSize(120);
+  form.Show();
+  s->SetPercent(0);
+  int presses = 0;
+  pane1->OnMouseDown = [&](ThxControl*, TMouseButton, TShiftState, int, int) { ++presses; };
+  s->OnClose = [&](ThxSplitterPanel*) {
+    std::printf("closed: result %d presses %d\n", pane1->PopupResult(), presses);
+    std::fflush(stdout);
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+  };
+  QTimer poll;
+  bool told = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (told || ThxSplitterPanel::OpenPopupPane() != pane1) return;
+    told = true;
+    const QPoint inside = pane1->Widget()->mapToGlobal(QPoint(pane1->Width() / 2, pane1->Height() / 2));
+    const QPoint outside = pane2->Widget()->mapToGlobal(QPoint(pane2->Width() / 2, pane2->Height() - 20));
+    std::printf("open: %d %d %d %d\n", inside.x(), inside.y(), outside.x(), outside.y());
+    std::fflush(stdout);
+  });
+  poll.start(20);
+  QTimer::singleShot(300, [&] { s->Popup(); });
+  QTimer::singleShot(timeout, [&] {
+    std::printf("timeout\n");
+    ApplicationTerminate();
+    QCoreApplication::quit();
+  });
+  QCoreApplication::exec();
+  return 0;
+}
+ZV_PROBE_COMMAND("splitter-popup", "splitter-popup [--timeout MS]  a collapsed pane's popup on the screen, closed by a click",
+                 SplitterPopup);
 
 }  // namespace
