@@ -1,17 +1,15 @@
 #include "HX.DateFormat.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace zv {
 namespace {
-
-const char16_t* const kShortMonths[] = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
-                                        u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
-const char16_t* const kLongMonths[] = {u"January", u"February", u"March",     u"April",   u"May",      u"June",
-                                       u"July",    u"August",   u"September", u"October", u"November", u"December"};
-const char16_t* const kShortDays[] = {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"};
-const char16_t* const kLongDays[] = {u"Sunday", u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday"};
 
 char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
 
@@ -86,6 +84,54 @@ void CheckIsDateTime(TDateTime value) {
 
 }  // namespace
 
+const TDateNames& EnglishDateNames() {
+  static const TDateNames names{
+      {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"},
+      {u"January", u"February", u"March", u"April", u"May", u"June", u"July", u"August", u"September", u"October",
+       u"November", u"December"},
+      {u"Sun", u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat"},
+      {u"Sunday", u"Monday", u"Tuesday", u"Wednesday", u"Thursday", u"Friday", u"Saturday"}};
+  return names;
+}
+
+namespace {
+
+TDateNames ReadLocaleDateNames() {
+  TDateNames names = EnglishDateNames();
+  locale_t loc = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
+  if (!loc) return names;
+  auto take = [loc](nl_item item, std::u16string& name) {
+    const char* s = nl_langinfo_l(item, loc);
+    if (s && *s) name = Utf8ToUtf16(s);
+  };
+  for (int i = 0; i < 12; ++i) {
+    take(static_cast<nl_item>(ABMON_1 + i), names.ShortMonthNames[i]);
+    take(static_cast<nl_item>(MON_1 + i), names.LongMonthNames[i]);
+  }
+  for (int i = 0; i < 7; ++i) {
+    take(static_cast<nl_item>(ABDAY_1 + i), names.ShortDayNames[i]);
+    take(static_cast<nl_item>(DAY_1 + i), names.LongDayNames[i]);
+  }
+  freelocale(loc);
+  return names;
+}
+
+std::mutex g_date_names_lock;
+std::optional<TDateNames> g_date_names;
+
+}  // namespace
+
+TDateNames SystemDateNames() {
+  std::lock_guard<std::mutex> lock(g_date_names_lock);
+  if (!g_date_names) g_date_names = ReadLocaleDateNames();
+  return *g_date_names;
+}
+
+void SetSystemDateNames(const TDateNames& names) {
+  std::lock_guard<std::mutex> lock(g_date_names_lock);
+  g_date_names = names;
+}
+
 std::u16string FormatDateTimeText(std::u16string_view p, TDateTime value, const TFormatSettings& fs) {
   CheckIsDateTime(value);
   int y, mo, d, h, mi, s, ms;
@@ -119,18 +165,18 @@ std::u16string FormatDateTimeText(std::u16string_view p, TDateTime value, const 
         if (last_was_hour) {
           out += Num(mi, run >= 2 ? 2 : 1);
         } else if (run >= 4) {
-          out += kLongMonths[mo - 1];
+          out += EnglishDateNames().LongMonthNames[mo - 1];
         } else if (run == 3) {
-          out += kShortMonths[mo - 1];
+          out += EnglishDateNames().ShortMonthNames[mo - 1];
         } else {
           out += Num(mo, run);
         }
         break;
       case u'd':
         if (run >= 4)
-          out += kLongDays[dow];
+          out += EnglishDateNames().LongDayNames[dow];
         else if (run == 3)
-          out += kShortDays[dow];
+          out += EnglishDateNames().ShortDayNames[dow];
         else
           out += Num(d, run);
         break;

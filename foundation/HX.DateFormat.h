@@ -3,6 +3,7 @@
 // tolerant reading, and the invariant form files are written in.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,19 @@
 #include "HX.Strings.h"
 
 namespace zv {
+
+// Month names (January first) and weekday names (Sunday first) of a locale.
+struct TDateNames {
+  std::array<std::u16string, 12> ShortMonthNames, LongMonthNames;
+  std::array<std::u16string, 7> ShortDayNames, LongDayNames;
+};
+// The C locale's English names, the ones FormatDateTimeText writes.
+const TDateNames& EnglishDateNames();
+// The process-wide locale's names: read from the environment's LC_TIME on
+// first use (the English ones where the locale has none); tests and the
+// locale options may replace them.
+TDateNames SystemDateNames();
+void SetSystemDateNames(const TDateNames& names);
 
 // Formats a date-time with a pattern: y yy yyyy, m mm mmm mmmm (minutes
 // after h), d dd ddd dddd, h hh, n nn, s ss, z zzz, am/pm, a/p, "/" and ":"
