@@ -10,6 +10,7 @@
 #include "HX.DPIHelper.VCL.h"
 #include "HX.SysUtils.h"
 #include "HX.Themes.VCL.h"
+#include "HX.WinBufferedPaint.VCL.h"
 #include "HX.WinUtils.VCL.h"
 #include "HXform.Base.VCL.h"
 
@@ -23,11 +24,6 @@ constexpr uintptr_t HotTimerId = 1;
 constexpr uint32_t HotTimerInterval = 500;
 
 bool IsEmptyRect(const TRect& R) { return R.Width() <= 0 || R.Height() <= 0; }
-
-TRect IntersectRects(const TRect& A, const TRect& B) {
-  QRect r = ToQRect(A).intersected(ToQRect(B));
-  return r.isEmpty() ? TRect() : FromQRect(r);
-}
 
 // Where the client area lies in the control's window.
 TPoint ClientOffset(const ThxControl* Control) {
@@ -287,26 +283,21 @@ void ThxCustomControl::WMPaint(TMessage& Message) {
     ThxWinControl::WndProc(Message);
     return;
   }
-  const TRect area = IntersectRects(GetPaintRect(), canvas->ClipRect());
-  if (IsEmptyRect(area)) return;
-  QImage buffer(area.Width(), area.Height(), QImage::Format_RGB32);
-  if (buffer.isNull()) {
-    // No memory for the buffer: paint straight on the window rather than
-    // leave the area as it was.
+  std::unique_ptr<ThxWinBufferedPaint> buffer =
+      ThxWinBufferedPaint::hxBeginBufferedPaint(this, *canvas, GetPaintRect(), canvas->ClipRect());
+  if (!buffer) {
+    // No buffer: paint straight on the window rather than leave the area
+    // as it was.
     Perform(WM_ERASEBKGND, Message.WParam, static_cast<LPARAM>(Message.WParam));
     Perform(WM_PRINTCLIENT, Message.WParam, PRF_CLIENT);
     return;
   }
-  {
-    ThxCanvas memory(buffer);
-    memory.SetWindowOrg(area.Left, area.Top);
-    auto dc = reinterpret_cast<WPARAM>(&memory);
-    Perform(WM_ERASEBKGND, dc, static_cast<LPARAM>(dc));
-    Perform(WM_PRINTCLIENT, dc, PRF_CLIENT);
-  }
+  auto dc = reinterpret_cast<WPARAM>(&buffer->Canvas());
+  Perform(WM_ERASEBKGND, dc, static_cast<LPARAM>(dc));
+  Perform(WM_PRINTCLIENT, dc, PRF_CLIENT);
   // An invalidation while painting means another paint follows: this
   // buffer is already out of date.
-  if (!FWantInvalidate) canvas->Painter().drawImage(QPoint(area.Left, area.Top), buffer);
+  ThxWinBufferedPaint::hxEndBufferedPaint(buffer, !FWantInvalidate);
 }
 
 void ThxCustomControl::WndProc(TMessage& Message) {

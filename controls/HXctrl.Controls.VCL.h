@@ -33,6 +33,7 @@
 #include "HX.Borders.h"
 #include "HX.Controls.h"
 #include "HX.Persistent.h"
+#include "HX.WinBufferedPaint.VCL.h"
 
 namespace zv {
 
@@ -71,7 +72,7 @@ class ThxPaintLockCount {
 
 using ThxPaintBackgroundProc = std::function<void(ThxControl* Sender, ThxCanvas& DC)>;
 
-class ThxCustomControl : public ThxWinControl, public IhxNonClientPainter {
+class ThxCustomControl : public ThxWinControl, public IhxNonClientPainter, public IhxDoubleBuffered {
  public:
   explicit ThxCustomControl(ThxComponent* AOwner);
   ~ThxCustomControl() override;
@@ -106,8 +107,8 @@ class ThxCustomControl : public ThxWinControl, public IhxNonClientPainter {
   void SetQuickPaint(bool Value) { FQuickPaint = Value; }
   bool WantInvalidate() const { return FWantInvalidate; }
   void SetWantInvalidate(bool Value) { FWantInvalidate = Value; }
-  bool DoubleBuffered() const { return FDoubleBuffered; }
-  void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+  bool DoubleBuffered() const override { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool Value) override { FDoubleBuffered = Value; }
   bool ParentBackground() const { return FParentBackground; }
   void SetParentBackground(bool Value);
   TRect PaintRect() { return GetPaintRect(); }

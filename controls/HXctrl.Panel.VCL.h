@@ -45,7 +45,10 @@ class IhxMouseTransparent {
 using ThxPaintEvent = std::function<void(ThxControl* Sender, bool& DefaultPaint)>;
 using ThxTrackingEvent = std::function<void(ThxControl* Sender, const ThxThemeState& CurState)>;
 
-class ThxCustomPanel : public ThxWinControl, public IhxNonClientPainter, public IhxFormPanel {
+class ThxCustomPanel : public ThxWinControl,
+                       public IhxNonClientPainter,
+                       public IhxFormPanel,
+                       public IhxDoubleBuffered {
  public:
   explicit ThxCustomPanel(ThxComponent* AOwner);
   ~ThxCustomPanel() override;
@@ -98,8 +101,8 @@ class ThxCustomPanel : public ThxWinControl, public IhxNonClientPainter, public 
   void SetFullRepaint(bool Value) { FFullRepaint = Value; }
   bool Locked() const { return FLocked; }
   void SetLocked(bool Value) { FLocked = Value; }
-  bool DoubleBuffered() const { return FDoubleBuffered; }
-  void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+  bool DoubleBuffered() const override { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool Value) override { FDoubleBuffered = Value; }
 
   ThxPaintEvent OnPaint;
   ThxTrackingEvent OnTracking;

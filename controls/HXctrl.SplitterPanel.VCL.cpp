@@ -34,7 +34,6 @@ constexpr TColor clBtnFace = 0x80000000 | 15;
 constexpr TColor clBtnHighlight = 0x80000000 | 20;
 constexpr TColor clWindowFrame = 0x80000000 | 6;
 
-bool g_AnimationsEnabled = true;
 ThxSplitterItem* g_OpenPopupPane = nullptr;
 ThxSplitterBar* g_SizingBar = nullptr;
 // A pane popup is opening, open or closing somewhere in the process.
@@ -462,8 +461,6 @@ ThxSplitterPanel::~ThxSplitterPanel() {
 }
 
 ThxSplitterItem* ThxSplitterPanel::OpenPopupPane() { return g_OpenPopupPane; }
-void ThxSplitterPanel::SetAnimationsEnabled(bool Value) { g_AnimationsEnabled = Value; }
-bool ThxSplitterPanel::AnimationsEnabled() { return g_AnimationsEnabled; }
 
 int ThxSplitterPanel::LayoutSize() const { return FSplitterLayout == slHorizontal ? ClientWidth() : ClientHeight(); }
 
@@ -882,7 +879,7 @@ void ThxSplitterPanel::CloseUp() {
 void ThxSplitterPanel::Animate(ThxSplitterItem* Pane, int A, int B, bool Closing) {
   Pane->FreeBackground();
   std::shared_ptr<bool> alive = FAlive;
-  if (!g_AnimationsEnabled || ApplicationTerminated()) {
+  if (!AnimationsEnabled() || ApplicationTerminated()) {
     {
       TLayoutSuspend layout(this, HandleAllocated() && !IsFormInLockPaint(this));
       SetBoundsOfPane(Pane, B, FPopupSize);

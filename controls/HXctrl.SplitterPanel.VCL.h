@@ -23,7 +23,7 @@
 // activation, program termination or the pane or splitter being freed; it
 // then slides back. Freed objects are never touched afterwards; the loop
 // ends with 2. One pane popup is open at a time in the process. The slide
-// runs on a frame timer (250 ms, a sine ease). Main thread only.
+// runs on a frame timer (250 ms, a sine ease) when AnimationsEnabled. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -190,9 +190,6 @@ class ThxSplitterPanel : public ThxCustomControl, public IhxThemeColorTarget {
 
   // The pane popup open in the process, or null.
   static ThxSplitterItem* OpenPopupPane();
-  // Pane animation switch (tests and platforms without animation).
-  static void SetAnimationsEnabled(bool Value);
-  static bool AnimationsEnabled();
 
  private:
   friend class ThxSplitterBar;

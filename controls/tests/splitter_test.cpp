@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "HX.Bitmap.VCL.h"
+#include "HX.WinBufferedPaint.VCL.h"
 #include "HXctrl.SplitterPanel.VCL.h"
 #include "HXform.Base.VCL.h"
 #include "test_app.h"
@@ -31,7 +32,7 @@ class SplitterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::EnsureApp();
-    ThxSplitterPanel::SetAnimationsEnabled(false);
+    SetAnimationsEnabledOverride(false);
     Form = std::make_unique<ThxForm>(nullptr);
     Form->SetBounds(0, 0, 300, 200);
     Splitter = new ThxSplitterPanel(Form.get());
@@ -49,7 +50,7 @@ class SplitterTest : public ::testing::Test {
   }
   void TearDown() override {
     Form.reset();
-    ThxSplitterPanel::SetAnimationsEnabled(true);
+    SetAnimationsEnabledOverride(std::nullopt);
   }
 
   ThxSplitterBar* InnerBar(ThxSplitterItem* Pane, TAlign Align, int Thickness) {
@@ -359,7 +360,7 @@ TEST_F(SplitterPopupTest, SplitterFreedDuringItsPopupEndsTheLoop) {
 }
 
 TEST_F(SplitterPopupTest, AnimatedPopupSlidesOutAndBack) {
-  ThxSplitterPanel::SetAnimationsEnabled(true);
+  SetAnimationsEnabledOverride(true);
   int frames = 0;
   Splitter->OnAnimate = [&](ThxSplitterPanel*) { ++frames; };
   RunPopup([&] {
