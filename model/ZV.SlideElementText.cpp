@@ -1022,6 +1022,7 @@ void ThxTextResource::SetFocused(bool Value) {
       FInputManager->UpdateTextFormatterParaIndex();
     } else {
       formatter.SetActiveParaIndex(-1);
+      UpdateHiddenParagraphs();
       formatter.InvalidateFormatting();
       changed = true;
     }

@@ -249,7 +249,7 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   void InvalidateFormatting();
   void InvalidateTextStyles() { FLastRevision = -2; }
   void Reformat();
-  int32_t LastRevision() const { return FLastRevision; }
+  int64_t LastRevision() const { return FLastRevision; }
 
   // Editing and attributes, forwarded to the input manager.
   bool CanFontSizeAdjust(int32_t Value);
@@ -315,6 +315,21 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   bool Editable();
   // The live data exists and the last raster was cut by its clip.
   bool LastRenderClipped();
+
+  // Text styles. UpdateTextStyles applies the element's styles again when
+  // its "Text_Format" revision moved on (or InvalidateTextStyles asked for
+  // it) and its template-style defaults, and recomputes the hidden
+  // paragraphs while not focused; true when anything changed. Runs with the
+  // controller and the resource locked together.
+  bool UpdateTextStyles(ThxSlideElement* Element);
+  // Capitalisation, proper words, word wrap, fixed line height and
+  // scrolling of a formatter from an element's styles.
+  static void UpdateFormatterTransforms(TaeTextFormatterWin& Formatter, ThxSlideElement* Element);
+  // Hidden flags of paragraphs and runs from their template styles and the
+  // presentation's scripture options; the visible scripture references go
+  // to the front ("Reference_Location" 0) or the end. True when a flag
+  // changed (moving paragraphs alone does not count).
+  bool UpdateHiddenParagraphs();
 
   // Preparing the texture of the live data (on the controller's prepare
   // thread): true when the live data now has a current texture, false when
@@ -463,7 +478,7 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   bool FFocused = false;
   bool FSpellCheckingDialog = false;
   bool FNormalizingText = false;
-  int32_t FLastRevision = -1;
+  int64_t FLastRevision = -1;
   bool FHighlightCaretTemplateStyle = false;
   std::u16string FHintText;
   float FLastScaleFactor = 1.0f;

@@ -327,6 +327,82 @@ TEST_F(TextResourceTest, TokensComeFromThePresentationsTokenData) {
   EXPECT_FALSE(text->WantTokenAnimation());
 }
 
+// ---- Styles ------------------------------------------------------------------------
+
+// A scripture text on an output: one paragraph per entry, each of the
+// given template style.
+class ScriptureTextTest : public ::testing::Test {
+ protected:
+  ScriptureTextTest() : Controller(dmLive) {
+    ThxPresentation* presentation = Controller.PresentationList().CreatePresentation(ptScripture);
+    ThxSlide* slide = presentation->SlideList().Add(std::make_unique<ThxSlide>(&presentation->SlideList()));
+    Element = slide->CreateElement(etText, -1);
+    Text = new ThxTextResource(u"scripture");
+    Element->ForegroundPainter()->SetResource(Text);
+  }
+  void SetParagraphs(const std::vector<std::pair<std::u16string, int>>& Paragraphs) {
+    TaeTextBuilder builder;
+    bool first = true;
+    for (const auto& [line, style] : Paragraphs) {
+      if (!first) builder.NewLine();
+      first = false;
+      builder.TemplateStyleNo(style);
+      builder.AddText(line);
+    }
+    Text->SetTextFromBuilder(builder);
+  }
+  std::vector<std::string> Visible() {
+    std::vector<std::string> lines;
+    TaeTextData& text = Text->LockTextData();
+    for (int i = 0; i < text.ParagraphCount(); ++i) {
+      if (text.Paragraph(i).WYSIWYGHidden()) continue;
+      std::u16string line = text.Paragraph(i).Text();
+      if (!line.empty() && line.back() == kParaSeparator) line.pop_back();
+      lines.push_back(U8(line));
+    }
+    Text->UnLockTextData();
+    return lines;
+  }
+
+  ThxRecordingShowController Controller;
+  ThxSlideElement* Element = nullptr;
+  ThxTextResource* Text = nullptr;
+};
+
+TEST_F(ScriptureTextTest, TheVisibleReferenceGoesAfterTheTextByDefault) {
+  SetParagraphs({{u"John 3:16", 202}, {u"For God so loved the world", 201}});
+  ASSERT_EQ(Element->ResolveTemplateStyle(0, 202, 202), 202);
+  Text->UpdateHiddenParagraphs();
+  EXPECT_EQ(Visible(), (std::vector<std::string>{"For God so loved the world", "John 3:16"}));
+  // Running it again keeps the order.
+  Text->UpdateHiddenParagraphs();
+  EXPECT_EQ(Visible(), (std::vector<std::string>{"For God so loved the world", "John 3:16"}));
+}
+
+TEST_F(TextResourceTest, StylesApplyOncePerRevisionUntilInvalidated) {
+  ThxTextResource* text = AddText();
+  text->SetPlainText(u"Holy, holy, holy");
+  EXPECT_TRUE(text->UpdateTextStyles(Element));
+  EXPECT_NE(text->LastRevision(), -1);
+  text->SetPrepared(true);
+  EXPECT_FALSE(text->UpdateTextStyles(Element)) << "the same revision";
+  EXPECT_TRUE(text->Prepared());
+  text->InvalidateTextStyles();
+  EXPECT_TRUE(text->UpdateTextStyles(Element));
+  EXPECT_FALSE(text->Prepared());
+}
+
+TEST_F(TextResourceTest, CapitalisationAndWordWrapComeFromTheElement) {
+  AddText();
+  TaeTextFormatterWin formatter;
+  Element->SetStylePropertyValue(u"Text_Format", u"Capitalize_All", dtBoolean, ThxVariant::Bool(true));
+  ThxTextResource::UpdateFormatterTransforms(formatter, Element);
+  EXPECT_TRUE(formatter.Transforms().Contains(TaeFormatTransform::ftCapAll));
+  EXPECT_FALSE(formatter.Transforms().Contains(TaeFormatTransform::ftCapFirstLineChar));
+  EXPECT_EQ(formatter.WordWrap(), Element->WordWrapping());
+  EXPECT_EQ(formatter.FixedLineHeight(), 0.0f) << "no scrolling";
+}
+
 // ---- The program's own texts ---------------------------------------------------
 
 TEST_F(TextResourceTest, ACopyrightWithoutATitleIsEmpty) {
