@@ -163,6 +163,33 @@ TEST_F(CustomControlTest, UnscaledControlKeepsItsBounds) {
   EXPECT_EQ(fixed->BoundsRect(), TRect(10, 10, 40, 40));
 }
 
+// Repaints whole only for the size changes its flags name.
+class TFlaggedControl : public TRecordingControl {
+ public:
+  using TRecordingControl::TRecordingControl;
+  uint16_t GetRedrawFlags() override { return Flags; }
+  uint16_t Flags = 0;
+};
+
+TEST_F(CustomControlTest, SizeChangesRepaintWholeOnlyAsTheRedrawFlagsSay) {
+  ThxWinControl parent(nullptr);
+  auto* control = new TFlaggedControl(&parent);
+  control->SetParent(&parent);
+  control->SetBounds(0, 0, 40, 30);
+  struct Case {
+    uint16_t Flags;
+    int Width, Height;
+    bool Invalidated;
+  } cases[] = {{2, 50, 30, true}, {2, 50, 40, false}, {1, 50, 50, true}, {1, 60, 50, false}, {0, 70, 60, false},
+               {3, 70, 70, true}};
+  for (const Case& c : cases) {
+    control->Flags = c.Flags;
+    control->SetWantInvalidate(false);
+    control->SetBounds(0, 0, c.Width, c.Height);
+    EXPECT_EQ(control->WantInvalidate(), c.Invalidated) << c.Flags << " " << c.Width << "x" << c.Height;
+  }
+}
+
 TEST_F(CustomControlTest, InvalidateRectExOfAnEmptyRectangleDoesNothing) {
   TRecordingControl control(nullptr);
   control.SetBounds(0, 0, 20, 20);

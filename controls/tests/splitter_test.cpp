@@ -189,6 +189,18 @@ TEST_F(SplitterTest, InnerBarOfPaneTwoSnapsOntoItself) {
   EXPECT_EQ(Pane2->Top(), 100);
 }
 
+TEST_F(SplitterTest, ScalingScalesTheMinimaAndSnapSizes) {
+  Splitter->SetSplitterMin1(10);
+  Splitter->SetSplitterMin2(20);
+  Splitter->SetSplitterSnap1(30);
+  Splitter->SetSplitterSnap2(45);
+  Splitter->ChangeScale(22, 15);
+  EXPECT_EQ(Splitter->SplitterMin1(), 15);
+  EXPECT_EQ(Splitter->SplitterMin2(), 29);
+  EXPECT_EQ(Splitter->SplitterSnap1(), 44);
+  EXPECT_EQ(Splitter->SplitterSnap2(), 66);
+}
+
 TEST_F(SplitterTest, BarInAnotherAlignmentBelongsToNoSplitter) {
   ThxSplitterBar* stray = InnerBar(Pane1, alTop, 5);
   EXPECT_EQ(stray->OwningSplitter(), nullptr);
