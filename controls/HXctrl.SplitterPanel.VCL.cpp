@@ -171,7 +171,10 @@ class ThxSplitterMouseRouter : public QObject {
   static bool RouteToSizingBar(QWidget* Widget, QEvent::Type Type, QMouseEvent* Mouse, const QPoint& Global) {
     ThxSplitterBar* bar = g_SizingBar;
     if (ControlOfWidget(Widget) == bar) return false;  // the bar's own events reach it anyway
-    if (Type == QEvent::MouseMove) Deliver(bar, WM_MOUSEMOVE, Global, true);
+    // A move without the left button means its release went elsewhere:
+    // the drag ends there rather than holding every later mouse event.
+    if (Type == QEvent::MouseMove && !(Mouse->buttons() & Qt::LeftButton)) Deliver(bar, WM_LBUTTONUP, Global, false);
+    else if (Type == QEvent::MouseMove) Deliver(bar, WM_MOUSEMOVE, Global, true);
     else if (Type == QEvent::MouseButtonRelease && Mouse->button() == Qt::LeftButton)
       Deliver(bar, WM_LBUTTONUP, Global, false);
     return true;

@@ -82,9 +82,11 @@ bool WaitFor(const std::function<bool()>& Condition) {
   return Condition();
 }
 
-void SendMouse(QWidget* Widget, QEvent::Type Type, QPoint Local, Qt::MouseButton Button) {
+// Held: the buttons down during the event (a press adds its own).
+void SendMouse(QWidget* Widget, QEvent::Type Type, QPoint Local, Qt::MouseButton Button,
+               Qt::MouseButtons Held = Qt::NoButton) {
   const QPoint global = Widget->mapToGlobal(Local);
-  Qt::MouseButtons buttons = Type == QEvent::MouseButtonPress ? Qt::MouseButtons(Button) : Qt::NoButton;
+  Qt::MouseButtons buttons = Type == QEvent::MouseButtonPress ? (Held | Button) : Held;
   QMouseEvent event(Type, QPointF(Local), QPointF(global), Button, buttons, Qt::NoModifier);
   QCoreApplication::sendEvent(Widget, &event);
 }
@@ -263,10 +265,22 @@ TEST_F(SplitterTest, MouseOverTheGrabRectangleGoesToTheBar) {
   EXPECT_EQ(paneMoves, 1);
   SendMouse(Pane1->Widget(), QEvent::MouseButtonPress, QPoint(50, 98), Qt::LeftButton);
   EXPECT_TRUE(Splitter->SplitterBar()->Sizing());
-  SendMouse(Pane1->Widget(), QEvent::MouseMove, QPoint(50, 78), Qt::NoButton);
+  SendMouse(Pane1->Widget(), QEvent::MouseMove, QPoint(50, 78), Qt::NoButton, Qt::LeftButton);
+  EXPECT_TRUE(Splitter->SplitterBar()->Sizing());
   SendMouse(Pane1->Widget(), QEvent::MouseButtonRelease, QPoint(50, 78), Qt::LeftButton);
   EXPECT_FALSE(Splitter->SplitterBar()->Sizing());
   EXPECT_EQ(Splitter->SplitterBar()->Top(), 80);
+}
+
+TEST_F(SplitterTest, DragWhoseReleaseWentElsewhereEndsAtTheNextMove) {
+  SendMouse(Pane1->Widget(), QEvent::MouseButtonPress, QPoint(50, 98), Qt::LeftButton);
+  ASSERT_TRUE(Splitter->SplitterBar()->Sizing());
+  SendMouse(Pane2->Widget(), QEvent::MouseMove, QPoint(50, 30), Qt::NoButton);
+  EXPECT_FALSE(Splitter->SplitterBar()->Sizing());
+  int moves = 0;
+  Pane2->OnMouseMove = [&](ThxControl*, TShiftState, int, int) { ++moves; };
+  SendMouse(Pane2->Widget(), QEvent::MouseMove, QPoint(50, 60), Qt::NoButton);
+  EXPECT_EQ(moves, 1) << "later events reach their own windows again";
 }
 
 TEST_F(SplitterTest, DragWithoutLiveSizingShowsAnInvertedLine) {
