@@ -37,6 +37,10 @@ class IhxRendererView {
   // Asks for a frame; Paint paints at once.
   virtual void Invalidate() {}
   virtual void Paint() {}
+  // Continuous painting while media play, seeks or drags run: started once
+  // by the first controller request and stopped by the last.
+  virtual void StartAnimation() {}
+  virtual void StopAnimation() {}
 };
 
 // Target fitted, centred and keeping its aspect, into Output; empty when

@@ -763,39 +763,6 @@ std::shared_ptr<IhxContext> ThxShowController::Context() const {
   return renderer ? renderer->Context() : nullptr;
 }
 
-void ThxShowController::SetVolume(int Value) {
-  FVolume = Value;
-  FChildren.DoProcForObject(&ThxShowController::SetVolume, Value);
-}
-
-void ThxShowController::SetPreviewMode(bool Value) {
-  FPreviewMode = Value;
-  FChildren.DoProcForObject(&ThxShowController::SetPreviewMode, Value);
-}
-
-void ThxShowController::SetRepeating(bool Value) {
-  FRepeating = Value;
-  FChildren.DoProcForObject(&ThxShowController::SetRepeating, Value);
-}
-
-void ThxShowController::SetProgress(int64_t Value) {
-  FProgress = Value;
-  FChildren.DoProcForObject(&ThxShowController::SetProgress, Value);
-}
-
-void ThxShowController::StartAnimation() { ++FAnimationCount; }
-
-void ThxShowController::StopAnimation() {
-  int current = FAnimationCount.load();
-  while (current > 0 && !FAnimationCount.compare_exchange_weak(current, current - 1)) {
-  }
-}
-
-bool ThxShowController::GraphComplete() {
-  FChildren.GraphComplete();
-  return !FRepeating;
-}
-
 void ThxShowController::DeliverDelayedChanges() {
   if (!TryLock()) {
     PostDelayedChanges();

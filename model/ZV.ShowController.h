@@ -21,6 +21,7 @@
 #include "HX.MsgHandler.h"
 #include "HX.Sync.h"
 #include "HX.Thread.h"
+#include "HX.ThreadServices.h"
 #include "ZV.PresentationsTypes.h"
 
 namespace zv {
@@ -114,6 +115,41 @@ class ThxShowControllerRenderState {
  private:
   ThxSlide* FSlide = nullptr;
 };
+
+using ThxPlayBackAttributes = uint32_t;
+
+// What the controller's transport asks of the slides it shows: the slide's
+// run-time half (showing, media commands with their reasons, progress,
+// bookmarks) implements it and registers it at start-up. Using the
+// transport on a current slide with nothing registered raises an exception
+// that names what to register.
+class IhxSlidePlayBack {
+ public:
+  virtual ~IhxSlidePlayBack() = default;
+  virtual void Play(ThxSlide& Slide, uint8_t Reason) = 0;
+  virtual void Pause(ThxSlide& Slide, uint8_t Reason) = 0;
+  virtual void Stop(ThxSlide& Slide) = 0;
+  virtual void PlayPrev(ThxSlide& Slide) = 0;
+  virtual void PlayNext(ThxSlide& Slide) = 0;
+  // True when the slide seeks by positions the controller sets.
+  virtual bool SeekStart(ThxSlide& Slide, bool Rewinding) = 0;
+  virtual void SeekEnd(ThxSlide& Slide) = 0;
+  virtual void ProgressStart(ThxSlide& Slide) = 0;
+  virtual void ProgressEnd(ThxSlide& Slide) = 0;
+  virtual void SetProgress(ThxSlide& Slide, int64_t Value) = 0;
+  virtual void VolumeChanged(ThxSlide& Slide) = 0;
+  virtual void SaveBookMark(ThxSlide& Slide) = 0;
+  // Restarts the slide's media from the beginning (a repeating slide).
+  virtual void GotoStart(ThxSlide& Slide) = 0;
+  // The presentation's progress calculation: the current slide's progress
+  // and duration; with AllowAdvance also looping and automatic advance.
+  virtual void CalculateProgress(ThxPresentation& Presentation, bool AllowAdvance, int64_t& Progress,
+                                 int64_t& Duration) = 0;
+  virtual void UpdateFoldBackNextItem(ThxSlide& Slide, const std::u16string& NextItem, int64_t DurationLeft) = 0;
+  virtual void UpdateNurseryAlert(ThxSlide& Slide, const std::u16string& NurseryText) = 0;
+  virtual void AppActivated(ThxSlide& Slide) = 0;
+};
+void RegisterSlidePlayBack(std::shared_ptr<IhxSlidePlayBack> PlayBack);
 
 class ThxShowController : public ThxBeginEndObject {
  public:
@@ -325,28 +361,96 @@ class ThxShowController : public ThxBeginEndObject {
   int Index() const { return FIndex; }
   void SetIndex(int Value) { FIndex = Value; }
 
-  // Play-back settings; the setters pass the value on to the children.
+  // ---- Transport: play-back, volume, progress and seeking ----
+  // Commands act on the current slide (through the slide play-back
+  // service) and then on every child; without a current slide they do
+  // nothing, except that Play and Pause still set the play state. Main
+  // thread, except the animation requests (any thread) and
+  // CalculateProgress (the renderer's frame thread).
   ThxPlayBackState PlayState() const { return FPlayState; }
-  void SetPlayState(ThxPlayBackState Value) { FPlayState = Value; }
+  // A change runs Stop, Pause or Play.
+  void SetPlayState(ThxPlayBackState Value);
+  void Play();
+  void Pause();
+  // Leaves preview mode first.
+  void Stop();
+  void PlayPrev();
+  void PlayNext();
   int Volume() const { return FVolume; }
   virtual void SetVolume(int Value);
   bool Mute() const { return FMute; }
-  void SetMute(bool Value) { FMute = Value; }
+  void SetMute(bool Value);
+  // Tells the current slide; its media read the mix through the data list.
+  void VolumeChanged();
   bool PreviewMode() const { return FPreviewMode; }
+  // Entering while not playing plays (reason 16), leaving while playing
+  // pauses (reason 16).
   virtual void SetPreviewMode(bool Value);
-  bool Repeating() const { return FRepeating; }
+  // The current slide's looping; false without one.
+  bool Repeating();
   virtual void SetRepeating(bool Value);
   int64_t Progress() const { return FProgress; }
+  // Positions the current slide; while black or the logo is shown the
+  // slide's bookmark moves there too, so that leaving black resumes there.
   virtual void SetProgress(int64_t Value);
   int64_t Duration() const { return FDuration; }
   void SetDuration(int64_t Value) { FDuration = Value; }
+  // The current presentation's progress and duration, with looping and
+  // automatic advance when AllowAdvance (playing, unslaved). True when the
+  // values changed since the last calculation.
+  bool CalculateProgress(bool AllowAdvance);
+  bool ProgressValid() const { return FProgressValid; }
+  // Every slide change clears it.
+  void InvalidateProgress() { FProgressValid = false; }
+  // Fires OnProgressChange when the values differ from the last reported.
+  void UpdateProgress();
+  // A progress-bar drag.
+  void ProgressStart();
+  void ProgressEnd();
+  bool InProgress() const { return FInProgress; }
+  // Seeking: ticks come from a 100 ms timer on the main thread; each moves
+  // 0.05 s plus 0.3 s per speed level, the speed rising after 8, 25, 50
+  // and 75 ticks, within 0 .. the duration.
+  void SeekForward();
+  void SeekRewind();
+  void SeekStart(bool Rewinding);
+  void SeekEnd();
+  // The seek timer's handler (the timer queues it to the main thread).
+  void SeekTick();
+  bool InSeek() const { return FInSeek; }
+  bool SeekTimerEnabled() const;
+  int SeekSpeed() const { return FSeekSpeed; }
+  int SeekCount() const { return FSeekCount; }
+  static constexpr uint32_t kSeekInterval = 100;
+  // What the transport of the current slide offers, computed and stored as
+  // the presentation's attributes by PlayBackTypeChange.
+  ThxPlayBackAttributes PresentationPlayBackAttributes() const { return FPlayBackAttributes; }
+  // Recomputes the play-back attributes, then raises the notice.
+  void UpdatePlayBackAttributes();
+  // The live data's attributes of the visible elements, the slide's own and
+  // pbaBlackOrLogo while black or the logo is shown.
+  ThxPlayBackAttributes HotPlayBackAttributes();
+  // Black or the logo is shown on this output.
+  bool BlackOrLogoShown();
+  // Fold-back outputs only; the one-argument forms keep the other value.
+  void UpdateFoldBackNextItem(const std::u16string& NextItem, int64_t DurationLeft);
+  void UpdateFoldBackNextItem(const std::u16string& NextItem);
+  void UpdateFoldBackDurationLeft(int64_t DurationLeft);
+  void UpdateNurseryAlert(const std::u16string& NurseryText);
+  const std::u16string& FoldBackNextItem() const { return FFoldBackNextItem; }
+  int64_t FoldBackDurationLeft() const { return FFoldBackDurationLeft; }
+  void AppActivated();
+  ThxControllerEvent OnProgressChange, OnAfterStateChange;
 
-  // Counted requests to paint continuously.
+  // Counted requests to paint continuously; the first starts the
+  // renderer's animation and the last stops it. The count never goes
+  // below 0.
   void StartAnimation();
   void StopAnimation();
-  int AnimationCount() const { return FAnimationCount.load(); }
-  // The graph of the current slide ended: every child hears of it; true
-  // when the show ends, false when it restarts because it repeats.
+  int AnimationCount() const;
+  // The graph of the current slide ended: a repeating slide ends a running
+  // seek and restarts its media; every child hears of it. True when the
+  // slide does not repeat (the media may end).
   virtual bool GraphComplete();
   // Delivers the change flags of the live data now when the lock can be
   // had, else posts itself message 36906 (PostDelayedChanges), whose
@@ -423,10 +527,33 @@ class ThxShowController : public ThxBeginEndObject {
   int FVolume = 100;
   bool FMute = false;
   bool FPreviewMode = false;
-  bool FRepeating = false;
   int64_t FProgress = 0;
   int64_t FDuration = 0;
-  std::atomic<int> FAnimationCount{0};
+  // Transport state (ZV.ShowController.Playback.cpp).
+  int64_t FLastUpdateProgress = -1, FLastCalculateProgress = -1;
+  int64_t FLastUpdateDuration = -1, FLastCalculateDuration = -1;
+  bool FProgressValid = false;
+  bool FInProgress = false;
+  bool FInSeek = false;
+  std::unique_ptr<ThxThreadTimer> FSeekTimer;
+  std::atomic<bool> FSeekTickQueued{false};
+  int FSeekSpeed = 0;
+  int FSeekCount = 0;
+  int64_t FSeekSavPos = 0;
+  bool FSeekRewinding = false;
+  int FAnimationCounter = 0;
+  mutable std::mutex FAnimationCounterLock;
+  std::u16string FFoldBackNextItem;
+  int64_t FFoldBackDurationLeft = 0;
+  ThxSlide* FBlackLogoSlide = nullptr;
+  ThxPlayBackAttributes FPlayBackAttributes = 0;
+  void PlayLow(uint8_t Reason);
+  void PauseLow(uint8_t Reason);
+  void RaisePlayBackState();
+  void EnableSeekTimer(bool Value);
+  // The slide that black or the logo covers keeps the new position.
+  void StoreBlackLogoBookMark(ThxSlide* Slide);
+
 
   // Runs one prepare pass on the prepare thread unless the controller is
   // going; destruction waits on FPassLock for a pass still running.

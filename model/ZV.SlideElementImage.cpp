@@ -64,6 +64,14 @@ IhxMediaFileNames& MediaFileNames() {
 
 // ---- Default picture loader -------------------------------------------------------------
 
+TDateTime FileModifiedDate(const std::string& FileName) {
+  const TDateTime utc = GetFileDateUTC(FileName);
+  if (utc == 0) return 0;
+  TFileTime stamp{};
+  DateTimeToFileTimeSafe(stamp, utc);
+  return FileTimeToLocalDateTime(stamp);
+}
+
 int ReadExifOrientation(const std::string& FileName) {
   ExifData* data = exif_data_new_from_file(FileName.c_str());
   if (!data) return 1;
@@ -145,6 +153,16 @@ ThxField& ResourceRowField(ThxDataSet& Row, const std::u16string& Name) {
 ThxDataSet& ResourceRow(const std::vector<ThxDataSet*>& Rows, size_t Index) {
   if (Index >= Rows.size() || !Rows[Index]) throw EArgumentOutOfRangeException();
   return *Rows[Index];
+}
+
+bool ShowsMediaLive(ThxShowController* Controller) {
+  if (!Controller) return false;
+  const ThxPresentationDisplayMode mode = Controller->DisplayMode();
+  return Controller->PreviewMode() || mode == dmLive || mode == dmPreviewEdit;
+}
+
+bool InPlainEditor(ThxShowController* Controller) {
+  return Controller && Controller->DisplayMode() == dmEdit && !Controller->PreviewMode();
 }
 
 std::u16string JoinMediaPath(const std::u16string& Path, const std::u16string& FileName) {
@@ -334,7 +352,7 @@ void ThxImageResource::CheckFileOnDisk() {
   const std::string name = FileNameOf(FFileName);
   if (name.empty() || !FileExists(name)) return;
   const int64_t size = int64_t(GetFileSize64(name));
-  const TDateTime stamp = GetFileDateUTC(name);
+  const TDateTime stamp = FileModifiedDate(name);
   if (size == FFileSize && CompareFileDates(stamp, FModifiedDate) == 0) return;
   FFileSize = size;
   FModifiedDate = stamp;

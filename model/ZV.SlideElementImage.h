@@ -77,6 +77,9 @@ class ThxPictureBitmapLoader : public IhxMediaBitmapLoader {
 // Turns a bitmap upright for an EXIF orientation value (1 to 8; others
 // change nothing).
 void ApplyExifOrientation(ThxBitmap& Bitmap, int Orientation);
+// The file's time stamp in local time, as the library stores it; 0 when
+// the file is missing.
+TDateTime FileModifiedDate(const std::string& FileName);
 // The EXIF orientation of a file, 1 when it has none.
 int ReadExifOrientation(const std::string& FileName);
 
@@ -106,6 +109,12 @@ ThxDataSet& ResourceRow(const std::vector<ThxDataSet*>& Rows, size_t Index);
 // "path" with a trailing delimiter (unless it ends in one or in ">") followed
 // by "filename".
 std::u16string JoinMediaPath(const std::u16string& Path, const std::u16string& FileName);
+
+// Media run on this controller rather than showing stills: it is in
+// preview mode or shows dmLive or dmPreviewEdit. False without one.
+bool ShowsMediaLive(ThxShowController* Controller);
+// The editor outside preview mode.
+bool InPlainEditor(ThxShowController* Controller);
 
 // Holds two objects with TryLock/UnLock taken together through LockBoth
 // (first A, then B), for a scope.
@@ -146,6 +155,7 @@ class ThxImageResource : public ThxShowResource {
   void SetFileHash(const std::u16string& Value);
   int64_t FileSize() const { return FFileSize; }
   void SetFileSize(int64_t Value) { FFileSize = Value; }
+  // The file's time stamp in local time.
   TDateTime ModifiedDate() const { return FModifiedDate; }
   void SetModifiedDate(TDateTime Value) { FModifiedDate = Value; }
   // ModifiedDate at the 2-second grain of DOS times.

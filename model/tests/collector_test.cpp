@@ -126,12 +126,10 @@ TEST_F(ChildrenTest, OperationsReachEveryChildInOrder) {
   Master.Children().DoProcForObject(&ThxShowController::Invalidate);
   Master.SetVolume(40);
   Master.SetPreviewMode(true);
-  Master.SetProgress(1234);
   for (auto* child : {&A, &B}) {
     EXPECT_EQ(child->TakeNotices(), (std::vector<std::string>{"GoLiveLow", "Invalidate"}));
     EXPECT_EQ(child->Volume(), 40);
     EXPECT_TRUE(child->PreviewMode());
-    EXPECT_EQ(child->Progress(), 1234);
   }
   EXPECT_EQ(Renderer.OutputUnlocks, 2);
 }
@@ -164,8 +162,8 @@ TEST_F(ChildrenTest, AChildRemovedDuringPreparationEndsTheWalk) {
 }
 
 TEST_F(ChildrenTest, GraphCompleteTellsEveryChild) {
-  Master.SetRepeating(true);
-  EXPECT_FALSE(Master.GraphComplete());
+  // Without a current slide nothing repeats: the media may end.
+  EXPECT_TRUE(Master.GraphComplete());
   EXPECT_EQ(A.Count("GraphComplete"), 1);
   EXPECT_EQ(B.Count("GraphComplete"), 1);
 }

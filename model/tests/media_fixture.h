@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -64,10 +66,49 @@ inline void WritePicture(const std::string& FileName, int Width, int Height, TAl
   bitmap.SaveToFile(FileName);
 }
 
+// A 1920 by 1080 output.
+inline ThxRendererRequest OutputRequest() {
+  ThxRendererRequest request;
+  request.OutputSize = TRect(0, 0, 1920, 1080);
+  return request;
+}
+
+// An APP1 segment holding a little-endian EXIF block with one orientation tag.
+inline std::string ExifSegment(uint16_t Orientation) {
+  const unsigned char tiff[] = {'I', 'I', 0x2A, 0, 8, 0, 0, 0,  // header, IFD at 8
+                                1, 0,                            // one entry
+                                0x12, 0x01, 3, 0, 1, 0, 0, 0,    // orientation, SHORT, count 1
+                                uint8_t(Orientation), 0, 0, 0,   // value
+                                0, 0, 0, 0};                     // no next IFD
+  std::string body = std::string("Exif\0\0", 6) + std::string(reinterpret_cast<const char*>(tiff), sizeof tiff);
+  const size_t length = body.size() + 2;
+  return std::string("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + body;
+}
+
+// A JPEG whose left half is red and right half blue, stored with the
+// orientation tag: the camera held it turned.
+inline void WriteTurnedJpeg(const std::string& FileName, uint16_t Orientation) {
+  ThxBitmap bitmap(64, 32);
+  TBitmapData map;
+  ASSERT_TRUE(bitmap.Map(TMapAccess::Write, map));
+  const ThxBitmapData data(map);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 64; ++x)
+      reinterpret_cast<uint32_t*>(data.LineAddress(y))[x] = x < 32 ? 0xFFFF0000u : 0xFF0000FFu;
+  bitmap.Unmap(map);
+  const std::string plain = FileName + ".plain.jpg";
+  bitmap.SaveToFile(plain);
+  std::ifstream in(plain, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.substr(0, 2), "\xFF\xD8");
+  std::ofstream out(FileName, std::ios::binary);
+  out << bytes.substr(0, 2) << ExifSegment(Orientation) << bytes.substr(2);
+}
+
 class MediaTest : public ModelTest {
  protected:
   explicit MediaTest(ThxPresentationDisplayMode Mode = dmLive)
-      : Live(Mode), View(Request()) {
+      : Live(Mode), View(OutputRequest()) {
     RegisterMediaFileNames(std::make_shared<ThxPlainMediaFileNames>());
     Presentation = Live.PresentationList().CreatePresentation(ptPresentation);
     Slide = AddSlide(*Presentation);
@@ -76,11 +117,6 @@ class MediaTest : public ModelTest {
   ~MediaTest() override {
     Live.SetRenderer(nullptr);
     RegisterMediaFileNames(nullptr);
-  }
-  static ThxRendererRequest Request() {
-    ThxRendererRequest request;
-    request.OutputSize = TRect(0, 0, 1920, 1080);
-    return request;
   }
   // An element of the slide whose foreground shows Resource, with its data.
   ThxSlideElement* Show(ThxShowResource* Resource, ThxSlideElementType Type = etImage) {

@@ -7,17 +7,12 @@
 #include "HX.DataSet.h"
 #include "media_fixture.h"
 #include "ZV.SlideElementGradient.h"
+#include "ZV.TestMedia.h"
 
 namespace zv::test {
 namespace {
 
-// Gradient data on an element of a given screen size.
-class SizedGradientData : public ThxGradientResourceData {
- public:
-  using ThxGradientResourceData::ThxGradientResourceData;
-  void GetScreenRect(ThxSlideElement*, ThxVectorRectF& Rect) override { Rect = Screen; }
-  ThxVectorRectF Screen = ThxVectorRectF::Create(0, 0, 1920, 1080);
-};
+using SizedGradientData = ThxTestSizedGradientData;
 
 class GradientTest : public MediaTest {
  protected:

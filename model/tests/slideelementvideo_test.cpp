@@ -1,0 +1,258 @@
+// Video and audio resources: play ranges and durations, packed alpha
+// sizes, animated kinds, sound, the still shown where nothing plays, the
+// player in the live output, the deferred release that never stops a
+// reopened player, a full release queue, and the editor's double click.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "HX.DataSet.h"
+#include "Platform.VirtualKeys.h"
+#include "media_fixture.h"
+#include "ZV.Presentations.GarbageCollector.h"
+#include "ZV.SlideElementAudio.h"
+#include "zv_test_support.h"
+#include "ZV.TestMedia.h"
+
+namespace zv::test {
+namespace {
+
+constexpr int64_t kSecond = 10000000;
+
+TEST(VideoResource, ThePlayRangeGivesTheDurationBeforeItOpens) {
+  ThxVideoResource video(u"v");
+  video.SetDuration(90 * kSecond);
+  video.SetStartPos(20 * kSecond);
+  video.SetEndPos(50 * kSecond);
+  EXPECT_EQ(video.Duration(), 30 * kSecond);
+  video.SetEndPos(-1);
+  EXPECT_EQ(video.Duration(), 90 * kSecond);
+}
+
+TEST(VideoResource, PackedAlphaHalvesOneSide) {
+  ThxVideoResource video(u"v");
+  video.SetSize(1920, 1080);
+  video.SetAlphaChannelMode(acmSideBySide);
+  EXPECT_EQ(video.Width(), 960);
+  EXPECT_EQ(video.Height(), 1080);
+  video.SetAlphaChannelMode(acmTopToBottom);
+  EXPECT_EQ(video.Width(), 1920);
+  EXPECT_EQ(video.Height(), 540);
+}
+
+TEST(VideoResource, AGifIsAnimatedOnlyWithADuration) {
+  ThxVideoResource gif(u"g");
+  gif.vStreamType = kCodecGIF;
+  EXPECT_FALSE(gif.IsAnimatedType());
+  gif.SetDuration(kSecond);
+  EXPECT_TRUE(gif.IsAnimatedType());
+}
+
+TEST(VideoResource, SoundNeedsAStreamAVolumeAndNoMute) {
+  ThxVideoResource video(u"v");
+  EXPECT_FALSE(video.HasAudio());
+  video.aStreamCount = 1;
+  EXPECT_TRUE(video.HasAudio());
+  video.Mute = true;
+  EXPECT_FALSE(video.HasAudio());
+  video.Mute = false;
+  video.Volume = 0;
+  EXPECT_FALSE(video.HasAudio());
+}
+
+TEST(VideoResource, ThePosterFramePositionIsNotPartOfTheDataHash) {
+  ThxVideoResource a(u"a"), b(u"a");
+  b.SetPosterFramePos(5);
+  EXPECT_EQ(a.DataHash(), b.DataHash());
+  EXPECT_NE(a.ResourceHash(), b.ResourceHash());
+  b.SetStartPos(5);
+  EXPECT_NE(a.DataHash(), b.DataHash());
+}
+
+TEST(VideoResource, RowsRoundTripAndAStrangeAlphaModeReadsAsAuto) {
+  RegisterMediaFileNames(std::make_shared<ThxPlainMediaFileNames>());
+  ThxDataSet resource, kind, file;
+  AddResourceRow(resource);
+  for (const char16_t* name : {u"original_filename"}) kind.AddField(name, dtStr);
+  kind.AddField(u"modified_date", dtDateTime);
+  for (const char16_t* name : {u"filesize", u"start_pos", u"end_pos", u"duration", u"poster_frame_pos"})
+    kind.AddField(name, dtInt64);
+  for (const char16_t* name : {u"width", u"height", u"video_stream_count", u"audio_stream_count", u"video_stream_type",
+                               u"audio_stream_type", u"audio_stream_profile", u"alpha_channel_mode"})
+    kind.AddField(name, dtInt);
+  for (const char16_t* name : {u"filename", u"file_hash", u"shared_filename"}) file.AddField(name, dtStr);
+  kind.AddRecord();
+  file.AddRecord();
+  ThxVideoResource written(u"v");
+  written.SetStartPos(kSecond);
+  written.SetEndPos(3 * kSecond);
+  written.aStreamCount = 2;
+  written.SetAlphaChannelMode(acmTopToBottom);
+  written.AssignTo({&resource, &kind, &file}, false, nullptr, nullptr);
+  ThxVideoResource read(u"v");
+  read.Assign(nullptr, {&resource, &kind, &file}, false, nullptr, u"", u"");
+  EXPECT_EQ(read.Duration(), 2 * kSecond);
+  EXPECT_EQ(read.aStreamCount, 2);
+  EXPECT_EQ(read.AlphaChannelMode(), acmTopToBottom);
+  EXPECT_EQ(read.ResourceHash(), written.ResourceHash());
+  kind.FieldByName(u"alpha_channel_mode")->SetAsInteger(7);
+  read.Assign(nullptr, {&resource, &kind, &file}, false, nullptr, u"", u"");
+  EXPECT_EQ(read.AlphaChannelMode(), acmAuto);
+  RegisterMediaFileNames(nullptr);
+}
+
+class VideoLiveTest : public MediaTest {
+ protected:
+  explicit VideoLiveTest(ThxPresentationDisplayMode Mode = dmLive) : MediaTest(Mode) {
+    Backend = std::make_shared<ThxTestVideoBackend>();
+    RegisterVideoBackend(Backend);
+    Live.SetOutputSize(OutputRequest().OutputSize);
+    Clip = Temp.File("clip.txt");
+    WriteFile(Clip, "duration: 10\nwidth: 640\nheight: 360\n");
+  }
+  ~VideoLiveTest() override {
+    Slide->ClearElements();
+    ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
+    Drain();
+    RegisterVideoBackend(nullptr);
+  }
+  // Waits until the release queue ran everything queued so far.
+  static void Drain() {
+    std::promise<void> done;
+    ThxVideoResourceDataDelayedFRD::Global().Add([&done] { done.set_value(); });
+    done.get_future().wait();
+  }
+  ThxVideoResourceData* ShowClip(ThxSlideElementType Type = etVideo) {
+    ThxVideoResource* resource =
+        Type == etAudio ? new ThxAudioResource(CreateUID()) : new ThxVideoResource(CreateUID());
+    resource->SetFileName(Utf8ToUtf16(Clip));
+    ThxSlideElement* element = Show(resource, Type);
+    auto* data = dynamic_cast<ThxVideoResourceData*>(DataOf(element));
+    EXPECT_NE(data, nullptr);
+    Element = element;
+    Resource = resource;
+    return data;
+  }
+  ThxTestVideoPlayer& PlayerOf(ThxVideoResourceData* Data) { return dynamic_cast<ThxTestVideoPlayer&>(Data->Player()); }
+
+  std::shared_ptr<ThxTestVideoBackend> Backend;
+  std::string Clip;
+  ThxSlideElement* Element = nullptr;
+  ThxVideoResource* Resource = nullptr;
+};
+
+TEST_F(VideoLiveTest, TheLiveOutputOpensThePlayerWithoutAStill) {
+  ThxVideoResourceData* data = ShowClip();
+  ASSERT_TRUE(data->Prepare(false, Element, Resource));
+  EXPECT_TRUE(data->Open());
+  EXPECT_EQ(data->PosterFrameTexture(), nullptr);
+  EXPECT_EQ(Backend->Frames.Fetches, 0);
+  EXPECT_EQ(data->Duration(), 10 * kSecond);
+  EXPECT_EQ(data->Width(), 640);
+  // Not playing yet: the player waits paused.
+  EXPECT_EQ(PlayerOf(data).State(), 1);
+  EXPECT_FALSE(data->Prepare(false, Element, Resource));
+}
+
+TEST_F(VideoLiveTest, AReleaseQueuedBeforeAReopenNeverStopsTheReopenedPlayer) {
+  ThxVideoResourceData* data = ShowClip();
+  ASSERT_TRUE(data->Prepare(false, Element, Resource));
+  // Hold the queue so the release waits behind this.
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  ThxVideoResourceDataDelayedFRD::Global().Add([opened] { opened.wait(); });
+  data->UnPrepare();
+  EXPECT_FALSE(data->Prepared());
+  ASSERT_TRUE(data->Prepare(false, Element, Resource));
+  data->Player().Play();
+  gate.set_value();
+  Drain();
+  EXPECT_EQ(PlayerOf(data).Stops, 0);
+  EXPECT_EQ(PlayerOf(data).State(), 2);
+  EXPECT_TRUE(data->Open());
+}
+
+TEST_F(VideoLiveTest, AReleaseThatRanClosesThePlayer) {
+  ThxVideoResourceData* data = ShowClip();
+  ASSERT_TRUE(data->Prepare(false, Element, Resource));
+  data->UnPrepare();
+  Drain();
+  EXPECT_EQ(PlayerOf(data).Stops, 1);
+  EXPECT_FALSE(data->Open());
+}
+
+TEST_F(VideoLiveTest, AFullReleaseQueueStopsOnTheCaller) {
+  std::promise<void> gate;
+  std::shared_future<void> open = gate.get_future().share();
+  ThxVideoResourceDataDelayedFRD& queue = ThxVideoResourceDataDelayedFRD::Global();
+  queue.Add([open] { open.wait(); });
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> onCaller{0};
+  for (int i = 0; i < 300; ++i)
+    queue.Add([&onCaller, caller] {
+      if (std::this_thread::get_id() == caller) ++onCaller;
+    });
+  EXPECT_GT(onCaller, 0);
+  gate.set_value();
+  Drain();
+}
+
+class VideoEditTest : public VideoLiveTest {
+ protected:
+  VideoEditTest() : VideoLiveTest(dmEdit) {}
+};
+
+TEST_F(VideoEditTest, TheEditorShowsThePosterFrameAndADoubleClickStartsTheClip) {
+  ThxVideoResourceData* data = ShowClip();
+  ASSERT_TRUE(data->Prepare(false, Element, Resource));
+  EXPECT_FALSE(data->Open());
+  ASSERT_NE(data->PosterFrameTexture(), nullptr);
+  EXPECT_EQ(data->PosterFrameTexture()->GetWidth(), 640u);
+  EXPECT_EQ(data->Duration(), 10 * kSecond);
+  ThxCursor cursor = 0;
+  EXPECT_FALSE(data->MouseDown(0, 0, cursor, TPointF(0, 0)));
+  EXPECT_FALSE(data->Open());
+  EXPECT_TRUE(data->MouseDown(0, platform::ssDouble, cursor, TPointF(0, 0)));
+  EXPECT_TRUE(data->Open());
+  EXPECT_EQ(PlayerOf(data).State(), 2);
+  EXPECT_TRUE(data->UsesLivePlayer());
+  // Hiding the element in the editor stops it and shows the still again.
+  data->ElementHidden();
+  EXPECT_FALSE(data->Open());
+  EXPECT_FALSE(data->Prepared());
+}
+
+TEST_F(VideoEditTest, AnAudioElementInTheEditorShowsTheControllersAudioIcon) {
+  ThxVideoResourceData* data = ShowClip(etAudio);
+  ASSERT_NE(dynamic_cast<ThxAudioResourceData*>(data), nullptr);
+  ASSERT_TRUE(data->Prepare(false, Element, Resource));
+  EXPECT_EQ(Backend->Frames.Fetches, 0);
+  EXPECT_EQ(data->PosterFrameTexture(), Live.AudioTexture());
+  EXPECT_TRUE(data->GetTransparent());
+}
+
+class VideoPreviewTest : public VideoLiveTest {
+ protected:
+  VideoPreviewTest() : VideoLiveTest(dmPreview) {}
+};
+
+TEST_F(VideoPreviewTest, AnAudioElementOfAPreviewShowsThePosterFrameOfItsFile) {
+  ThxVideoResourceData* data = ShowClip(etAudio);
+  ASSERT_TRUE(data->Prepare(false, Element, Resource));
+  EXPECT_EQ(Backend->Frames.Fetches, 1);
+  ASSERT_NE(data->PosterFrameTexture(), nullptr);
+  EXPECT_FALSE(data->Open());
+}
+
+TEST(VideoBackendService, AVideoDataWithoutABackendNamesWhatToRegister) {
+  try {
+    ThxVideoResourceData data(nullptr);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_NE(std::string(e.what()).find("RegisterVideoBackend"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace zv::test

@@ -1,0 +1,327 @@
+// The model probe's media commands:
+//   still WHAT W H OUT.png
+//     WHAT is a picture file, "color:RRGGBB" or "gradient:ANGLE:RRGGBB,RRGGBB,..."
+//     (the colours spread evenly); prepared on a W x H element of a live
+//     output; writes the texture and prints the drawing and texture sizes,
+//     transparency, the resource and data hashes and a hash of the texels;
+//   seek CLIP TICKS [--rewind]
+//     seeks a clip of the test play-back ("duration: SECONDS") from its
+//     start (or back from its end) and prints the position after each tick;
+//   feeds SCRIPT
+//     lines "preview A DEV", "live B DEV", "stop B": the outputs' feed data
+//     and every message 36887 they were sent, with its flag.
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HX.Bitmap.h"
+#include "HX.Context.h"
+#include "HX.DPIHelper.h"
+#include "HX.Files.h"
+#include "HX.FileList.h"
+#include "HX.Hash.h"
+#include "HX.MsgHandler.h"
+#include "HX.Sync.h"
+#include "HX.SysUtils.h"
+#include "HX.Thread.h"
+#include "ZV.OffscreenRendererView.h"
+#include "ZV.Presentations.GarbageCollector.h"
+#include "ZV.Presentations.h"
+#include "ZV.RecordingShowController.h"
+#include "ZV.SlideElementColor.h"
+#include "ZV.SlideElementGradient.h"
+#include "ZV.SlideElementImage.h"
+#include "ZV.TestMedia.h"
+#include "probe_lines.h"
+#include "zvprobe.h"
+
+namespace {
+
+using zv::probe::Args;
+using zv::probe::Error;
+
+std::u16string U16(const std::string& Text) { return zv::Utf8ToUtf16(Text); }
+
+// One output of the probe: a controller with an off-screen renderer of the
+// size and a presentation of one slide shown as its current slide.
+struct Output {
+  Output(zv::ThxPresentationDisplayMode Mode, int Width, int Height)
+      : Controller(Mode), View(Request(Width, Height)) {
+    Controller.SetRenderer(&View);
+    Controller.SetOutputSize(zv::TRect(0, 0, Width, Height));
+    Presentation = Controller.PresentationList().CreatePresentation(zv::ptPresentation);
+    Slide = Presentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&Presentation->SlideList()));
+    Controller.SetRenderStateSlide(zv::rskCurrent, Slide);
+  }
+  ~Output() {
+    Controller.ClearRenderState(zv::rskCurrent);
+    Controller.PresentationList().ClearAll();
+    zv::ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
+    Controller.SetRenderer(nullptr);
+  }
+  static zv::ThxRendererRequest Request(int Width, int Height) {
+    zv::ThxRendererRequest request;
+    request.OutputSize = zv::TRect(0, 0, Width, Height);
+    return request;
+  }
+  zv::ThxRecordingShowController Controller;
+  zv::ThxOffscreenRendererView View;
+  zv::ThxPresentation* Presentation = nullptr;
+  zv::ThxSlide* Slide = nullptr;
+};
+
+// A program without windows: one monitor of 96 pixels per inch.
+void RegisterMonitor() { zv::RegisterSingleMonitorPPI(96); }
+
+// The start-up the commands share.
+struct Startup {
+  Startup() {
+    zv::InitializeHXSync();
+    RegisterMonitor();
+  }
+  ~Startup() { zv::FinalizeHXSync(); }
+};
+
+// ---- still -------------------------------------------------------------------
+
+zv::TColor ParseRGB(const std::string& Text) {
+  if (Text.size() != 6) throw Error("bad colour " + Text + " (want RRGGBB)");
+  const long long rgb = std::stoll(Text, nullptr, 16);
+  return zv::TColor((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16);
+}
+
+// A resource for WHAT, owned by the element it is given to.
+zv::ThxShowResource* MakeResource(const std::string& What) {
+  if (What.rfind("color:", 0) == 0) {
+    auto* color = new zv::ThxColorResource(zv::CreateUID());
+    color->SetColor(ParseRGB(What.substr(6)));
+    return color;
+  }
+  if (What.rfind("gradient:", 0) == 0) {
+    const size_t colon = What.find(':', 9);
+    if (colon == std::string::npos) throw Error("gradient wants ANGLE:RRGGBB,RRGGBB,...");
+    std::vector<zv::TColor> stops;
+    std::stringstream list(What.substr(colon + 1));
+    for (std::string stop; std::getline(list, stop, ',');) stops.push_back(ParseRGB(stop));
+    if (stops.size() < 2) throw Error("gradient wants at least two colours");
+    zv::ThxGradientColors colors;
+    for (size_t i = 0; i + 1 < stops.size(); ++i)
+      colors.AddTColor(stops[i], stops[i + 1], float(i) / float(stops.size() - 1),
+                       float(i + 1) / float(stops.size() - 1));
+    auto* gradient = new zv::ThxGradientResource(zv::CreateUID());
+    gradient->SetAngle(int(zv::probe::ToInt(What.substr(9, colon - 9), "angle")));
+    gradient->SetGradientColors(colors);
+    return gradient;
+  }
+  if (!zv::FileExists(What)) throw Error("no such file " + What);
+  auto* image = new zv::ThxImageResource(zv::CreateUID());
+  image->SetFileName(U16(What));
+  image->SetFileSize(int64_t(zv::GetFileSize64(What)));
+  image->SetModifiedDate(zv::FileModifiedDate(What));
+  return image;
+}
+
+uint32_t TexelHash(zv::ThxBitmap& Bitmap) {
+  uint32_t hash = zv::kFNV1aOffsetBasis;
+  zv::TBitmapData map;
+  if (!Bitmap.Map(zv::TMapAccess::Read, map)) return hash;
+  const zv::ThxBitmapData data(map);
+  for (int y = 0; y < data.Height; ++y) zv::FNV1aUpdate(data.LineAddress(y), size_t(data.Width) * 4, hash);
+  Bitmap.Unmap(map);
+  return hash;
+}
+
+int RunStill(const Args& args) {
+  constexpr const char* usage = "WHAT W H OUT.png";
+  zv::probe::NeedArgs(args, 4, usage);
+  const int width = int(zv::probe::ToInt(args[1], "width")), height = int(zv::probe::ToInt(args[2], "height"));
+  if (width <= 0 || height <= 0) throw Error("the element needs a width and a height");
+  Startup startup;
+  {
+    zv::ThxModelStartup model;
+    Output live(zv::dmLive, width, height);
+    zv::ThxSlideElement* element = live.Slide->CreateElement(zv::etImage, -1);
+    zv::ThxShowResource* resource = MakeResource(args[0]);
+    element->ForegroundPainter()->SetResource(resource);
+    zv::ThxShowResourceData* data = nullptr;
+    std::unique_ptr<zv::ThxTestSizedGradientData> sized;
+    if (resource->ResourceType() == zv::rtGradient) {
+      // The element spans the W x H output.
+      sized = std::make_unique<zv::ThxTestSizedGradientData>(live.Controller.ResourceDataList());
+      sized->Screen = zv::ThxVectorRectF::Create(0, 0, float(width), float(height));
+      sized->Assign(resource);
+      data = sized.get();
+    } else {
+      element->AttachResourceData();
+      data = element->ForegroundPainter()->ResourceData();
+    }
+    if (!data) throw Error("no live data for " + args[0]);
+    data->Prepare(false, element, resource);
+    std::shared_ptr<zv::IhxTexture> texture = data->Texture();
+    if (auto* gradient = dynamic_cast<zv::ThxGradientResourceData*>(data))
+      std::printf("drawing: %dx%d\n", gradient->LastDrawWidth(), gradient->LastDrawHeight());
+    else
+      std::printf("drawing: %dx%d\n", data->Width(), data->Height());
+    std::printf("prepared: %s\n", data->Prepared() ? "yes" : "no");
+    if (texture) {
+      zv::ThxBitmap bitmap(int(texture->GetWidth()), int(texture->GetHeight()));
+      texture->CopyTo(bitmap);
+      bitmap.SaveToFile(args[3]);
+      std::printf("texture: %ux%u\n", texture->GetWidth(), texture->GetHeight());
+      std::printf("texture_hash: 0x%08X\n", TexelHash(bitmap));
+    } else {
+      std::printf("texture: none\n");
+    }
+    std::printf("transparent: %s\n", data->GetTransparent() ? "yes" : "no");
+    std::printf("resource_hash: 0x%08X\n", resource->ResourceHash());
+    std::printf("data_hash: 0x%08X\n", resource->PainterDataHash(element->ForegroundPainter()));
+    if (sized) sized->Detach();
+  }
+  return 0;
+}
+
+ZV_PROBE_COMMAND("still", "WHAT W H OUT.png", RunStill);
+
+// ---- seek ----------------------------------------------------------------------
+
+int RunSeek(const Args& args) {
+  constexpr const char* usage = "CLIP TICKS [--rewind]";
+  zv::probe::NeedArgs(args, 2, usage);
+  const int ticks = int(zv::probe::ToInt(args[1], "ticks"));
+  const bool rewind = args.size() > 2 && args[2] == "--rewind";
+  if (args.size() > 2 && !rewind) throw Error("unknown option " + args[2]);
+  auto playBack = std::make_shared<zv::ThxTestClipPlayBack>();
+  try {
+    playBack->Length = zv::ReadClipDuration(args[0]);
+  } catch (const std::exception& e) {
+    throw Error(e.what());
+  }
+  Startup startup;
+  zv::RegisterSlidePlayBack(playBack);
+  {
+    zv::ThxModelStartup model;
+    Output live(zv::dmLive, 64, 48);
+    if (rewind) playBack->Position[live.Slide] = playBack->Length;
+    live.Controller.CalculateProgress(false);
+    live.Controller.SeekStart(rewind);
+    for (int tick = 1; tick <= ticks; ++tick) {
+      live.Controller.SeekTick();
+      // The frame the renderer paints after the tick.
+      live.Controller.CalculateProgress(true);
+      std::printf("tick %d: %.2f\n", tick, double(live.Controller.Progress()) / 10000000.0);
+    }
+    live.Controller.SeekEnd();
+  }
+  zv::RegisterSlidePlayBack(nullptr);
+  return 0;
+}
+
+ZV_PROBE_COMMAND("seek", "CLIP TICKS [--rewind]", RunSeek);
+
+// ---- feeds ----------------------------------------------------------------------
+
+class Feeds {
+ public:
+  Feeds() {
+    zv::InitializeHXMsgHandler();
+    FSetup = std::make_unique<zv::ThxTestFeedSetup>();
+    // Preview mode plays the outputs' slides.
+    zv::RegisterSlidePlayBack(std::make_shared<zv::ThxTestClipPlayBack>());
+  }
+  ~Feeds() {
+    FOutputs.clear();
+    Drain();
+    zv::RegisterSlidePlayBack(nullptr);
+    FSetup.reset();
+    zv::FinalizeHXMsgHandler();
+  }
+
+  void Run(const std::vector<std::string>& words) {
+    const std::string& op = words[0];
+    auto arg = [&](size_t i, const char* what) -> const std::string& {
+      if (i >= words.size()) throw Error(std::string("missing ") + what);
+      return words[i];
+    };
+    if (op == "preview" || op == "live") {
+      const std::string& name = arg(1, "name");
+      const std::u16string device = U16(arg(2, "device"));
+      FSetup->Backend->Devices.insert(device);
+      auto entry = std::make_unique<Entry>(op == "live" ? zv::dmLive : zv::dmPreview, name, FMessages);
+      if (op == "preview") entry->Out.Controller.SetPreviewMode(true);
+      entry->Show(device);
+      FOrder.push_back(name);
+      FOutputs[name] = std::move(entry);
+    } else if (op == "stop") {
+      Need(arg(1, "name")).Data->StopFeed();
+    } else {
+      throw Error("unknown line " + op);
+    }
+  }
+
+  void Print() {
+    Drain();
+    for (const std::string& message : *FMessages) std::printf("message %s\n", message.c_str());
+    FMessages->clear();
+    for (const std::string& name : FOrder) {
+      zv::ThxFeedResourceData* data = FOutputs[name]->Data;
+      std::printf("%s: device=%s priority=%d active=%s in_use=%s\n", name.c_str(),
+                  zv::Utf16ToUtf8(data->CaptureID()).c_str(), data->Priority(), data->Active() ? "yes" : "no",
+                  data->DeviceInUse() ? "yes" : "no");
+    }
+  }
+
+ private:
+  using Log = std::shared_ptr<std::vector<std::string>>;
+  struct Entry {
+    Entry(zv::ThxPresentationDisplayMode Mode, const std::string& Name, const Log& Messages)
+        : Out(Mode, 1920, 1080) {
+      Handle = zv::ThxMsgHandler::CreateMsgHandle([Name, Messages](const zv::IhxMsgHandleMsgPtr& Msg) {
+        if (Msg->GetMsg() != zv::kMsgFeedNotify) return;
+        Messages->push_back(Name + ": flag " + std::to_string(Msg->GetlParam()) + " priority " +
+                            std::to_string(Msg->GetwParam()));
+      });
+    }
+    void Show(const std::u16string& Device) {
+      zv::ThxSlideElement* element = Out.Slide->CreateElement(zv::etFeed, -1);
+      auto* resource = new zv::ThxFeedResource(zv::CreateUID());
+      resource->SetCaptureID(Device);
+      element->ForegroundPainter()->SetResource(resource);
+      element->AttachResourceData();
+      Data = dynamic_cast<zv::ThxFeedResourceData*>(element->ForegroundPainter()->ResourceData());
+      if (!Data) throw Error("no feed data");
+      Data->AddNotifyHandle(Handle);
+      Data->Prepare(false, element, resource);
+    }
+    Output Out;
+    zv::IhxMsgHandlePtr Handle;
+    zv::ThxFeedResourceData* Data = nullptr;
+  };
+
+  Entry& Need(const std::string& Name) {
+    const auto it = FOutputs.find(Name);
+    if (it == FOutputs.end()) throw Error("no output " + Name);
+    return *it->second;
+  }
+  static void Drain() {
+    while (zv::ThxThread::CheckSynchronize()) {
+    }
+  }
+
+  std::unique_ptr<zv::ThxTestFeedSetup> FSetup;
+  Log FMessages = std::make_shared<std::vector<std::string>>();
+  std::map<std::string, std::unique_ptr<Entry>> FOutputs;
+  std::vector<std::string> FOrder;
+};
+
+int RunFeeds(const Args& args) {
+  zv::probe::NeedArgs(args, 1, "SCRIPT");
+  RegisterMonitor();
+  return zv::probe::RunScriptFile<Feeds>(args[0]);
+}
+
+ZV_PROBE_COMMAND("feeds", "SCRIPT", RunFeeds);
+
+}  // namespace
