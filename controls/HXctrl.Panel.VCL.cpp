@@ -196,7 +196,7 @@ void ThxCustomPanel::Paint(ThxCanvas& Canvas) {
   const int h = Canvas.TextHeight(u"W");
   TRect text(r.Left, r.Top + (r.Height() - h) / 2, r.Right, r.Top + (r.Height() - h) / 2 + h);
   static constexpr uint32_t Alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
-  Canvas.DrawText(FCaption, text, Alignments[FAlignment] | DT_VCENTER | DT_SINGLELINE);
+  Canvas.DrawText(FCaption, text, Alignments[FAlignment] | DT_VCENTER);
 }
 
 void ThxCustomPanel::PaintWindow(ThxCanvas& Canvas) { Paint(Canvas); }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 #include "HX.Bitmap.VCL.h"
@@ -63,6 +64,34 @@ TEST_F(PanelTest, PaintDrawsBevelFillAndLetsTheHandlerTakeOver) {
   }
   EXPECT_EQ(image.pixel(20, 15), qRgb(255, 255, 255)) << "the handler took the painting";
   EXPECT_EQ(image.pixel(0, 0), Rgb(ColorToRGB(0x80000000 | 20))) << "the bevel comes first";
+}
+
+TEST_F(PanelTest, CaptionFollowsTheAlignment) {
+  ThxPanel panel(nullptr);
+  panel.SetBounds(0, 0, 120, 30);
+  panel.SetBevelOuter(bvNone);
+  panel.SetColor(0xFFFFFF);
+  TFont font = panel.Font();
+  font.Color = 0x000000;
+  panel.SetFont(font);
+  panel.SetCaption(u"WW");
+  // Dark pixels in the left, middle and right thirds.
+  auto inked = [&](TAlignment Alignment) {
+    panel.SetAlignment(Alignment);
+    auto bitmap = PaintControlToBitmap(&panel);
+    std::array<int, 3> count{};
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 120; ++x)
+        if (qGray(bitmap->Image().pixel(x, y)) < 128) ++count[x / 40];
+    return count;
+  };
+  auto left = inked(taLeftJustify), centre = inked(taCenter), right = inked(taRightJustify);
+  EXPECT_GT(left[0], 0);
+  EXPECT_EQ(left[2], 0);
+  EXPECT_GT(centre[1], 0);
+  EXPECT_EQ(centre[0] + centre[2], 0);
+  EXPECT_GT(right[2], 0);
+  EXPECT_EQ(right[0], 0);
 }
 
 TEST_F(PanelTest, CaptionAsksForFullRepaints) {
