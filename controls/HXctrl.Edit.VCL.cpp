@@ -231,7 +231,7 @@ void ThxEdit::UpdateBoundsLow() {
 }
 
 void ThxEdit::PlaceEditWidget() {
-  if (FEdit) FEdit->setGeometry(ToQRect(ClientInset()));
+  if (FEdit) FEdit->setGeometry(ToQRect(EditWidgetRect()));
 }
 
 void ThxEdit::ApplyFontAndColors() {

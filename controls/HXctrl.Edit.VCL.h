@@ -109,11 +109,16 @@ class ThxEdit : public ThxWinControl, public IhxRedrawFlags {
   void CalcNonClient(TRect& Rect) override;
   void PaintNonClient(ThxCanvas& Canvas) override;
   void UpdateBoundsLow() override;
+  // Where the line edit sits in the window (the client area; a descendant
+  // keeps room for a button), and putting it there again.
+  virtual TRect EditWidgetRect() { return ClientInset(); }
+  void PlaceEditWidget();
+  // The text of the last change notification.
+  std::u16string FLastText;
 
  private:
   friend class ZvEditWidget;
   void ApplyBorderStyle();
-  void PlaceEditWidget();
   void ApplyFontAndColors();
   // The hint, drawn over the line edit's area (client coordinates).
   void PaintHint(ThxCanvas& Canvas);
@@ -121,7 +126,6 @@ class ThxEdit : public ThxWinControl, public IhxRedrawFlags {
 
   TBorderStyle FBorderStyle = bsSingle;
   std::u16string FTextHint;
-  std::u16string FLastText;
   bool FAutoSelectAll = false;
   bool FMouseDownFocus = false;
   bool FScaled = true;

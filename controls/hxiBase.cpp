@@ -1,0 +1,565 @@
+#include "hxiBase.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPolygon>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "HX.DPIHelper.VCL.h"
+#include "HX.Screens.h"
+#include "HX.StyleEngine.VCL.h"
+#include "HX.ThemeColors.VCL.h"
+#include "HX.ThemeColors.h"
+#include "Platform.VirtualKeys.h"
+
+namespace zv {
+
+namespace {
+
+constexpr TColor clOlive = 0x008080;
+constexpr TColor clBtnFace = SystemColor(COLOR_BTNFACE);
+constexpr TColor clBtnShadow = SystemColor(COLOR_BTNSHADOW);
+constexpr TColor clBtnHighlight = SystemColor(COLOR_BTNHIGHLIGHT);
+constexpr TColor clWindowFrame = SystemColor(COLOR_WINDOWFRAME);
+constexpr TColor cl3DLight = SystemColor(22);
+
+// One reclaim of the focus at a time, across all edits.
+bool g_ReclaimInProgress = false;
+
+// A one-pixel frame drawn inward: top and left in TopLeft, bottom and right in BottomRight.
+void Frame3D(ThxCanvas& Canvas, TRect& R, TColor TopLeft, TColor BottomRight) {
+  if (R.Width() <= 0 || R.Height() <= 0) return;
+  Canvas.Brush.Style = bsSolid;
+  Canvas.Brush.Color = TopLeft;
+  Canvas.FillRect(TRect(R.Left, R.Top, R.Right, R.Top + 1));
+  Canvas.FillRect(TRect(R.Left, R.Top, R.Left + 1, R.Bottom));
+  Canvas.Brush.Color = BottomRight;
+  Canvas.FillRect(TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom));
+  Canvas.FillRect(TRect(R.Right - 1, R.Top, R.Right, R.Bottom));
+  R = TRect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
+}
+
+// One frame of a glyph strip with its transparent colour taken out.
+QImage GlyphFrame(const QImage& Strip, bool Enabled) {
+  const int w = Strip.width() / 2;
+  QImage glyph = Strip.copy(Enabled ? 0 : w, 0, w, Strip.height()).convertToFormat(QImage::Format_ARGB32);
+  const QRgb olive = ToQColor(clOlive).rgb();
+  for (int y = 0; y < glyph.height(); ++y)
+    for (int x = 0; x < glyph.width(); ++x)
+      if ((glyph.pixel(x, y) & 0xFFFFFF) == (olive & 0xFFFFFF)) glyph.setPixel(x, y, 0);
+  return glyph;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// ThxiDropDownOptions
+
+ThxiDropDownOptions::ThxiDropDownOptions(ThxiCustomEdit* AParentControl)
+    : FColor(clBtnFace), FParentControl(AParentControl) {
+  if (FParentControl) FFont = FParentControl->Font();
+}
+
+ThxWinControl* ThxiDropDownOptions::DropDownWindow() const {
+  return FParentControl ? FParentControl->BaseDropDownControl() : nullptr;
+}
+
+void ThxiDropDownOptions::SetColor(TColor Value) {
+  if (!FParentControl || !FParentControl->InState(csLoading)) FParentColor = false;
+  SetColorLow(Value);
+}
+
+void ThxiDropDownOptions::SetColorLow(TColor Value) {
+  FColor = Value;
+  if (ThxWinControl* window = DropDownWindow()) window->SetColor(Value);
+}
+
+void ThxiDropDownOptions::SetCtl3D(bool Value) {
+  if (!FParentControl || !FParentControl->InState(csLoading)) FParentCtl3D = false;
+  SetCtl3DLow(Value);
+}
+
+void ThxiDropDownOptions::SetFont(const TFont& Value) {
+  FFont = Value;
+  if (ThxWinControl* window = DropDownWindow()) window->SetFont(Value);
+}
+
+void ThxiDropDownOptions::SetParentColor(bool Value) {
+  if (Value && FParentControl) FColor = FParentControl->Color();
+  if (Value) SetColorLow(FColor);
+  FParentColor = Value;
+}
+
+void ThxiDropDownOptions::SetParentCtl3D(bool Value) { FParentCtl3D = Value; }
+
+void ThxiDropDownOptions::SetParentFont(bool Value) {
+  if (Value && FParentControl) SetFont(FParentControl->Font());
+  FParentFont = Value;
+}
+
+void ThxiDropDownOptions::ApplyToControl() {
+  SetColorLow(FColor);
+  SetCtl3DLow(FCtl3D);
+  SetCursor(FCursor);
+  SetFont(FFont);
+  SetParentColor(FParentColor);
+  SetParentCtl3D(FParentCtl3D);
+  SetParentFont(FParentFont);
+}
+
+// ---------------------------------------------------------------------------
+// ThxiCustomEdit
+
+ThxiCustomEdit::ThxiCustomEdit(ThxComponent* AOwner) : ThxEdit(AOwner) {
+  FCurState.Enabled = true;
+  FButtonWidth = GetSystemMetricsForControl(this, SM_CXVSCROLL);
+  if (FButtonWidth <= 0) FButtonWidth = 17;
+  // Typing by the user is an edit; a text set in code says so through Text.
+  QObject::connect(EditWidget(), &QLineEdit::textEdited, [this] { DoSetEditing(true); });
+  PlaceEditWidget();
+}
+
+ThxiCustomEdit::~ThxiCustomEdit() { Destroying(); }
+
+void ThxiCustomEdit::Loaded() {
+  ThxEdit::Loaded();
+  DoSetEditing(false);
+}
+
+void ThxiCustomEdit::SetButtonDisplay(TButtonDisplay Value) {
+  if (FButtonDisplay == Value) return;
+  FButtonDisplay = Value;
+  ButtonChanged();
+}
+
+void ThxiCustomEdit::SetButtonStyle(TDropDownButtonStyle Value) {
+  // With new-style controls always on, the automatic style is the new combo button.
+  if (Value == bsComboAuto) Value = bsComboNew;
+  if (FButtonStyle == Value) return;
+  FButtonStyle = Value;
+  ButtonChanged();
+}
+
+void ThxiCustomEdit::ButtonChanged() {
+  PlaceEditWidget();
+  Invalidate();
+}
+
+bool ThxiCustomEdit::GetDropDownButtonVisible() const {
+  switch (FButtonDisplay) {
+    case bdAlways: return true;
+    case bdNever: return false;
+    case bdFocused: {
+      if (FInPaintCopy) return false;
+      auto* self = const_cast<ThxiCustomEdit*>(this);
+      return Focused() || InState(csDesigning) || self->DroppedDown();
+    }
+  }
+  return false;
+}
+
+TRect ThxiCustomEdit::ButtonRect() const {
+  if (!GetDropDownButtonVisible()) return TRect();
+  const int w = ClientWidth(), h = ClientHeight();
+  return TRect(std::max(0, w - FButtonWidth), 0, w, h);
+}
+
+TRect ThxiCustomEdit::EditWidgetRect() {
+  TRect r = ClientInset();
+  if (GetDropDownButtonVisible()) r.Right = std::max(r.Left, r.Right - FButtonWidth);
+  return r;
+}
+
+bool ThxiCustomEdit::DroppedDown() {
+  ThxWinControl* window = BaseDropDownControl();
+  return window && window->Widget() && window->Widget()->isVisible();
+}
+
+void ThxiCustomEdit::PaintWindow(ThxCanvas& Canvas) {
+  ThxEdit::PaintWindow(Canvas);
+  const TRect button = ButtonRect();
+  if (button.Width() <= 0 || button.Height() <= 0) return;
+  FCurState.Enabled = Enabled() && CanDropDown();
+  FCurState.MouseDown = FCurState.Selected = FDropDownButtonPressed && !FInPaintCopy;
+  if (DroppedDown()) FCurState.MouseOver = false;
+  ThxThemeState state;
+  state.Enabled = FCurState.Enabled;
+  state.MouseDown = FCurState.MouseDown && (FCurState.MouseOver || FCurState.Selected);
+  state.MouseOver = FCurState.MouseOver;
+  state.Selected = FCurState.Selected;
+  QPainter& painter = Canvas.Painter();
+  const QRect r = ToQRect(button).translated(-Canvas.WindowOrg().X, -Canvas.WindowOrg().Y);
+  ThxStyle::DrawButtonBackground(painter, r, state, false, true);
+  // The drop-down arrow of the theme's combo button.
+  const ThxThemeColorItem& item = *ThemeColors().ActiveColorItem();
+  const QColor ink = ToQColor(AlphaColorToColorOrNone(
+      state.Enabled ? item.GetTextColor(state) : item.DisableThemeFontColor(item.WindowText)));
+  const QPoint c = r.center();
+  painter.save();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(ink);
+  painter.drawPolygon(QPolygon({QPoint(c.x() - 3, c.y() - 1), QPoint(c.x() + 4, c.y() - 1), QPoint(c.x(), c.y() + 3)}));
+  painter.restore();
+  FLastState = FCurState;
+}
+
+void ThxiCustomEdit::DrawButtonFace(ThxCanvas& Canvas, const TRect& Rect, const QImage* Bitmap, bool DeepBevel,
+                                    bool Flat, bool Highlighted, bool Pressed, bool Enabled) {
+  Canvas.SaveDC();
+  Canvas.Brush.Style = bsSolid;
+  Canvas.Brush.Color = clBtnFace;
+  if (Bitmap && !Bitmap->isNull()) {
+    const QImage glyph = GlyphFrame(*Bitmap, Enabled);
+    int x = Rect.Left + (Rect.Width() - glyph.width()) / 2;
+    int y = Rect.Top + (Rect.Height() - glyph.height()) / 2;
+    if (Pressed) ++x, ++y;
+    // The transparent colour shows the brush, as a brush copy of the glyph does.
+    Canvas.FillRect(TRect(x, y, x + glyph.width(), y + glyph.height()));
+    Canvas.Painter().drawImage(QPoint(x - Canvas.WindowOrg().X, y - Canvas.WindowOrg().Y), glyph);
+    Canvas.ExcludeClipRect(TRect(x, y, x + glyph.width(), y + glyph.height()));
+  }
+  TRect r = Rect;
+  if (Pressed && Flat) {
+    Frame3D(Canvas, r, clBtnShadow, clBtnHighlight);
+  } else if (Pressed && DeepBevel) {
+    Frame3D(Canvas, r, clBtnShadow, clBtnHighlight);
+    Frame3D(Canvas, r, clWindowFrame, cl3DLight);
+  } else if (Pressed) {
+    Frame3D(Canvas, r, clBtnShadow, clBtnShadow);
+  } else if (!Flat) {
+    Frame3D(Canvas, r, cl3DLight, clWindowFrame);
+    Frame3D(Canvas, r, clBtnHighlight, clBtnShadow);
+  } else if (Highlighted) {
+    Frame3D(Canvas, r, clBtnHighlight, clBtnShadow);
+  }
+  if (Bitmap || !Highlighted) {
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Brush.Color = clBtnFace;
+    Canvas.FillRect(r);
+  }
+  Canvas.RestoreDC(-1);
+}
+
+TPoint ThxiCustomEdit::PlaceDropDown(const TPoint& ClientOrigin, int ClientHeight, int EditWidth, bool SingleBorder,
+                                     int DropWidth, int DropHeight, TDropDownAlignHorizontally AlignH,
+                                     TDropDownAlignVertically AlignV, const TRect& WorkArea) {
+  const int borderX = GetSystemMetrics(SM_CXBORDER), borderY = GetSystemMetrics(SM_CYBORDER);
+  TPoint origin(ClientOrigin.X, ClientOrigin.Y - borderY);
+  if (SingleBorder) origin.X -= 2 * borderX;
+  const int below = origin.Y + ClientHeight + borderY * (SingleBorder ? 3 : 2);
+  const int above = origin.Y - DropHeight - (SingleBorder ? 1 : 0);
+  const bool roomAbove = above >= WorkArea.Top;
+  int y = (AlignV == daBottom || DropHeight > origin.Y) ? below : above;
+  if (y == below && y + DropHeight > WorkArea.Bottom && roomAbove) y = above;
+  const int leftX = origin.X, rightX = origin.X + EditWidth - DropWidth;
+  const bool left = (AlignH == daLeft && leftX + DropWidth <= WorkArea.Right) || (AlignH == daRight && rightX < 1);
+  return TPoint(left ? leftX : rightX, y);
+}
+
+void ThxiCustomEdit::DropDown(TDropDownState State) {
+  if (!BaseDropDownControl()) CreateDropDownControl();
+  if (!DroppedDown() && OnDropDown) OnDropDown(this, State);
+  try {
+    ShowDropDown(State);
+  } catch (...) {
+    if (OnCloseUp) OnCloseUp(this);
+    HideDropDown();
+    throw;
+  }
+}
+
+void ThxiCustomEdit::ShowDropDown(TDropDownState) {
+  ThxiDropDownOptions* options = BaseDropDownOptions();
+  ThxWinControl* window = BaseDropDownControl();
+  if (!options || !window || DroppedDown()) return;
+  options->ApplyToControl();
+  QWidget* widget = window->Widget();
+  // A window of its own that never takes the focus from the edit.
+  widget->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+  widget->setAttribute(Qt::WA_ShowWithoutActivating);
+  const TPoint origin = ClientOrigin();
+  const TRect work = ThxScreens::WorkAreaOf(
+      ThxScreens::NearestToRect(TRect(origin.X, origin.Y, origin.X + Width(), origin.Y + Height())));
+  const TPoint at = PlaceDropDown(origin, ClientHeight(), Width(), BorderStyle() == bsSingle, window->Width(),
+                                  window->Height(), options->AlignHorizontally(), options->AlignVertically(), work);
+  window->SetBounds(at.X, at.Y, window->Width(), window->Height());
+  window->Show();
+  if (CanFocus() && !Focused()) SetFocus();
+  Invalidate();
+}
+
+void ThxiCustomEdit::CloseUp() {
+  if (!DroppedDown()) return;
+  if (OnCloseUp) OnCloseUp(this);
+  HideDropDown();
+}
+
+void ThxiCustomEdit::HideDropDown() {
+  StopTracking();
+  SetDropDownButtonPressed(false);
+  if (ThxWinControl* window = BaseDropDownControl()) {
+    if (window->Widget()) window->Widget()->hide();
+    FreeDropDownControl();
+  }
+  if (FButtonDisplay == bdFocused) PlaceEditWidget();
+  Invalidate();
+}
+
+void ThxiCustomEdit::SetDropDownButtonPressed(bool Pressed) {
+  if (FDropDownButtonPressed == Pressed) return;
+  FDropDownButtonPressed = Pressed;
+  Invalidate();
+}
+
+void ThxiCustomEdit::TrackButton(int X, int Y) {
+  if (!GetDropDownButtonVisible() && !FFullTrack) return;
+  const TRect area = FFullTrack ? ClientRect() : ButtonRect();
+  const bool over = X >= area.Left && X < area.Right && Y >= area.Top && Y < area.Bottom;
+  if (over == FCurState.MouseOver) return;
+  FCurState.MouseOver = over;
+  SetDropDownButtonPressed(over && FTracking);
+  Invalidate();
+}
+
+void ThxiCustomEdit::StopTracking() {
+  if (!FTracking) return;
+  FTracking = false;
+  SetMouseCapture(false);
+  SetDropDownButtonPressed(false);
+}
+
+void ThxiCustomEdit::ButtonMouseDown(int X, int Y) {
+  FEnteredByPress = true;
+  FTracking = true;
+  if (!Focused() && CanFocus()) SetFocus();
+  FEnteredByPress = false;
+  if (!Focused()) {
+    StopTracking();
+    return;
+  }
+  SetDropDownButtonPressed(true);
+  FCurState.MouseOver = true;
+  if (DroppedDown()) CloseUp();
+  else DropDown(dsUserAction);
+  TrackButton(X, Y);
+}
+
+void ThxiCustomEdit::MouseMoveWhileTracking(int X, int Y) {
+  TrackButton(X, Y);
+  ThxWinControl* window = BaseDropDownControl();
+  if (!window || !DroppedDown()) return;
+  const TPoint origin = ClientOrigin(), target = window->ClientOrigin();
+  const TPoint p(X + origin.X - target.X, Y + origin.Y - target.Y);
+  const TRect client = window->ClientRect();
+  if (p.X < client.Left || p.X >= client.Right || p.Y < client.Top || p.Y >= client.Bottom) return;
+  // Press on the button, drag into the drop-down, release there.
+  StopTracking();
+  window->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParamPoint(p.X, p.Y));
+}
+
+bool ThxiCustomEdit::CanModify() { return !ReadOnly(); }
+
+void ThxiCustomEdit::SetText(const std::u16string& Value) {
+  FCanSetToEdit = true;
+  try {
+    SetTextLow(Value);
+  } catch (...) {
+    FCanSetToEdit = false;
+    throw;
+  }
+  FCanSetToEdit = false;
+}
+
+void ThxiCustomEdit::SetTextLow(const std::u16string& Value) {
+  if (FInSetTextLow) return;
+  FInSetTextLow = true;
+  const bool allowOnChange = FAllowOnChange;
+  FAllowOnChange = false;
+  if (FCanSetToEdit && !InState(csDesigning)) DoSetEditing(true);
+  try {
+    ThxEdit::SetText(Value);
+  } catch (...) {
+    FAllowOnChange = allowOnChange;
+    FInSetTextLow = false;
+    throw;
+  }
+  FAllowOnChange = allowOnChange;
+  FInSetTextLow = false;
+  Change();
+}
+
+void ThxiCustomEdit::Change() {
+  // Held back while the text is set from inside: SetTextLow notifies once afterwards.
+  if (!FAllowOnChange) return;
+  ThxEdit::Change();
+}
+
+void ThxiCustomEdit::StoreOriginal() {
+  FAllowTextChange = true;
+  FAllowOnChange = true;
+  FOrgText = Text();
+  DoSetEditing(false);
+}
+
+void ThxiCustomEdit::UndoChanges() {
+  SetTextLow(FOrgText);
+  DoSetEditing(false);
+}
+
+void ThxiCustomEdit::DoSetIsBlank(bool Value) {
+  if (!InState(csDesigning)) DoSetEditing(true);
+  DoSetIsBlankLow(Value);
+}
+
+void ThxiCustomEdit::SelectRange(int Start, int Length) {
+  // The caret stands at the start, the selection reaching to the right.
+  EditWidget()->setSelection(Start + Length, -Length);
+}
+
+void ThxiCustomEdit::FocusChanged(bool Entering) {
+  if (Entering) {
+    if (FCanInit) {
+      StoreOriginal();
+      if (!FEnteredByPress) SelectAll();
+    }
+    FCanInit = false;
+    if (Focused() && FAutoDropDown == adFocused) DropDown(dsFocused);
+  } else {
+    StopTracking();
+    SetDropDownButtonPressed(false);
+    DoSetEditing(false);
+    FCanInit = true;
+  }
+  if (FButtonDisplay == bdFocused) PlaceEditWidget();
+  Invalidate();
+}
+
+void ThxiCustomEdit::DoExitCheck() {
+  FKeepFocus = false;
+  FocusChanged(false);
+  if (OnExit) OnExit(this);
+  if (FKeepFocus) ReclaimFocus();
+}
+
+void ThxiCustomEdit::ReclaimFocus() {
+  // Another edit reclaiming at this moment wins: two edits that both keep
+  // the focus would otherwise pass it back and forth forever.
+  if (g_ReclaimInProgress) {
+    FKeepFocus = false;
+    return;
+  }
+  FKeepFocus = true;
+  g_ReclaimInProgress = true;
+  QPointer<QWidget> widget = Widget();
+  // Qt cannot move the focus from inside the focus change it is delivering.
+  QTimer::singleShot(0, widget, [this, widget] {
+    if (widget && CanFocus()) SetFocus();
+    g_ReclaimInProgress = false;
+  });
+}
+
+ThxWinControl* ThxiCustomEdit::ParentForm() {
+  ThxWinControl* top = this;
+  while (top->Parent()) top = top->Parent();
+  return top == this ? nullptr : top;
+}
+
+void ThxiCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
+  ThxEdit::KeyDown(Key, Shift);
+  if (Key != 0 && !CanModify()) Key = 0;
+}
+
+void ThxiCustomEdit::KeyPress(char16_t& Key) {
+  // OnKeyPress first; this edit decides about Enter and Escape itself.
+  ThxWinControl::KeyPress(Key);
+  switch (Key) {
+    case 9: Key = 0; return;
+    case 13:
+      if (DroppedDown()) CloseUp();
+      else if (ThxWinControl* form = ParentForm()) form->Perform(CM_DIALOGKEY, platform::VK_RETURN);
+      Key = 0;
+      return;
+    case 27:
+      if (DroppedDown()) {
+        CloseUp();
+      } else {
+        if (!Editing())
+          if (ThxWinControl* form = ParentForm()) form->Perform(CM_DIALOGKEY, platform::VK_ESCAPE);
+        UndoChanges();
+      }
+      Key = 0;
+      return;
+    default:
+      if (!CanModify()) Key = 0;
+  }
+}
+
+void ThxiCustomEdit::WndProc(TMessage& Message) {
+  // While a descendant is being freed its drop-down is no longer asked for.
+  if (InState(csDestroying)) {
+    ThxEdit::WndProc(Message);
+    return;
+  }
+  switch (Message.Msg) {
+    case WM_SETFOCUS:
+      ThxEdit::WndProc(Message);
+      FocusChanged(true);
+      return;
+    case WM_KILLFOCUS:
+      CloseUp();
+      EditWidget()->update();
+      DoExitCheck();
+      return;
+    case CM_CANCELMODE: {
+      auto* sender = reinterpret_cast<ThxControl*>(Message.LParam);
+      if (sender != this && sender != BaseDropDownControl()) CloseUp();
+      return;
+    }
+    case WM_LBUTTONDOWN: {
+      const int x = LParamX(Message.LParam), y = LParamY(Message.LParam);
+      const TRect button = ButtonRect();
+      if (x >= button.Left && x < button.Right && y >= button.Top && y < button.Bottom) {
+        ButtonMouseDown(x, y);
+        return;
+      }
+      ThxEdit::WndProc(Message);
+      return;
+    }
+    case WM_LBUTTONDBLCLK: {
+      const TRect button = ButtonRect();
+      const int x = LParamX(Message.LParam), y = LParamY(Message.LParam);
+      if (x >= button.Left && x < button.Right && y >= button.Top && y < button.Bottom) return;
+      ThxEdit::WndProc(Message);
+      return;
+    }
+    case WM_MOUSEMOVE:
+      if (FTracking) MouseMoveWhileTracking(LParamX(Message.LParam), LParamY(Message.LParam));
+      else TrackButton(LParamX(Message.LParam), LParamY(Message.LParam));
+      ThxEdit::WndProc(Message);
+      return;
+    case WM_LBUTTONUP:
+      StopTracking();
+      ThxEdit::WndProc(Message);
+      return;
+    case CM_FONTCHANGED:
+    case CM_COLORCHANGED:
+      ThxEdit::WndProc(Message);
+      if (ThxiDropDownOptions* options = BaseDropDownOptions()) {
+        if (Message.Msg == CM_FONTCHANGED && options->ParentFont()) options->SetParentFont(true);
+        if (Message.Msg == CM_COLORCHANGED && options->ParentColor()) options->SetParentColor(true);
+      }
+      return;
+    case WM_SIZE:
+      ThxEdit::WndProc(Message);
+      PlaceEditWidget();
+      return;
+    default:
+      ThxEdit::WndProc(Message);
+  }
+}
+
+}  // namespace zv

@@ -1,0 +1,304 @@
+// The drop-down edit base through a small descendant whose drop-down is a
+// plain windowed control: button, opening and closing, placement, editing
+// and undo, dialog keys, focus keeping, and the classic button face.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+#include "HX.ThemeColors.VCL.h"
+#include "hxiBase.h"
+#include "test_app.h"
+
+namespace zv {
+namespace {
+
+using test::DrainEvents;
+using test::EnsureApp;
+
+// The drop-down of the test edit: a window that remembers the presses it got.
+class TDropWindow : public ThxWinControl {
+ public:
+  using ThxWinControl::ThxWinControl;
+  std::vector<TPoint> Presses;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_LBUTTONDOWN) Presses.emplace_back(LParamX(Message.LParam), LParamY(Message.LParam));
+    ThxWinControl::WndProc(Message);
+  }
+};
+
+class TTestEdit : public ThxiCustomEdit {
+ public:
+  explicit TTestEdit(ThxComponent* AOwner) : ThxiCustomEdit(AOwner), FOptions(this) {}
+  ~TTestEdit() override {
+    Destroying();
+    FDrop.reset();
+  }
+  ThxiDropDownControl* BaseDropDownControl() override { return FDrop.get(); }
+  ThxiDropDownOptions* BaseDropDownOptions() override { return &FOptions; }
+  TDropWindow* Drop() const { return FDrop.get(); }
+  int Made = 0, Freed = 0;
+  int DropWidth = 150, DropHeight = 120;
+
+ protected:
+  void CreateDropDownControl() override {
+    FDrop = std::make_unique<TDropWindow>(nullptr);
+    FDrop->SetBounds(0, 0, DropWidth, DropHeight);
+    ++Made;
+  }
+  void FreeDropDownControl() override {
+    FDrop.reset();
+    ++Freed;
+  }
+
+ private:
+  std::unique_ptr<TDropWindow> FDrop;
+  ThxiDropDownOptions FOptions;
+};
+
+// The form: remembers the dialog keys it was sent.
+class TDialogForm : public ThxWinControl {
+ public:
+  using ThxWinControl::ThxWinControl;
+  std::vector<WPARAM> DialogKeys;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == CM_DIALOGKEY) DialogKeys.push_back(Message.WParam);
+    ThxWinControl::WndProc(Message);
+  }
+};
+
+struct TFixture {
+  TFixture() {
+    EnsureApp();
+    Form = std::make_unique<TDialogForm>(nullptr);
+    Form->SetBounds(100, 100, 300, 200);
+    Edit = new TTestEdit(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 10, 140, 21);
+    Other = new ThxEdit(Form.get());
+    Other->SetParent(Form.get());
+    Other->SetBounds(10, 60, 140, 21);
+    Form->Show();
+    DrainEvents();
+    Other->SetFocus();
+    DrainEvents();
+  }
+  void ClickButton() {
+    const TRect b = Edit->ButtonRect();
+    const TRect inset = Edit->ClientInset();
+    QTest::mouseClick(Edit->Widget(), Qt::LeftButton, {},
+                      QPoint(b.Left + inset.Left + b.Width() / 2, b.Top + inset.Top + b.Height() / 2));
+  }
+  std::unique_ptr<TDialogForm> Form;
+  TTestEdit* Edit;
+  ThxEdit* Other;
+};
+
+TEST(DropDownEdit, TheButtonClosesAnOpenDropDownAndOpensANewOneNextTime) {
+  TFixture f;
+  std::vector<TDropDownState> opened;
+  int closed = 0;
+  f.Edit->OnDropDown = [&](ThxiCustomEdit*, TDropDownState S) { opened.push_back(S); };
+  f.Edit->OnCloseUp = [&](ThxiCustomEdit*) { ++closed; };
+  f.ClickButton();
+  EXPECT_TRUE(f.Edit->Focused());
+  ASSERT_TRUE(f.Edit->DroppedDown());
+  EXPECT_EQ(opened, std::vector<TDropDownState>{dsUserAction});
+  f.ClickButton();
+  EXPECT_FALSE(f.Edit->DroppedDown());
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(f.Edit->Freed, 1);
+  f.ClickButton();
+  EXPECT_TRUE(f.Edit->DroppedDown());
+  EXPECT_EQ(f.Edit->Made, 2);
+}
+
+TEST(DropDownEdit, TheButtonTakesItsWidthOffTheTextArea) {
+  TFixture f;
+  const TRect b = f.Edit->ButtonRect();
+  EXPECT_EQ(b.Width(), f.Edit->ButtonWidth());
+  EXPECT_EQ(b.Right, f.Edit->ClientWidth());
+  EXPECT_EQ(b.Height(), f.Edit->ClientHeight());
+  EXPECT_EQ(f.Edit->EditWidget()->geometry().right() + 1, f.Edit->ClientInset().Left + b.Left);
+}
+
+TEST(DropDownEdit, AFocusedButtonShowsOnlyWithTheFocusOrAnOpenDropDown) {
+  TFixture f;
+  f.Edit->SetButtonDisplay(bdFocused);
+  EXPECT_FALSE(f.Edit->DropDownButtonVisible());
+  EXPECT_EQ(f.Edit->ButtonRect().Width(), 0);
+  f.Edit->SetFocus();
+  EXPECT_TRUE(f.Edit->DropDownButtonVisible());
+  f.Other->SetFocus();
+  EXPECT_FALSE(f.Edit->DropDownButtonVisible());
+  f.Edit->SetButtonDisplay(bdNever);
+  f.Edit->SetFocus();
+  EXPECT_FALSE(f.Edit->DropDownButtonVisible());
+}
+
+TEST(DropDownEdit, LosingTheFocusClosesTheDropDown) {
+  TFixture f;
+  f.ClickButton();
+  ASSERT_TRUE(f.Edit->DroppedDown());
+  f.Other->SetFocus();
+  EXPECT_FALSE(f.Edit->DroppedDown());
+  f.ClickButton();
+  ASSERT_TRUE(f.Edit->DroppedDown());
+  f.Edit->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(f.Edit->Drop()));  // from its own drop-down: stays
+  EXPECT_TRUE(f.Edit->DroppedDown());
+  f.Edit->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(f.Other));
+  EXPECT_FALSE(f.Edit->DroppedDown());
+}
+
+TEST(DropDownEdit, EscapeInAnUnchangedEditIsTheFormsAndInAChangedOneUndoes) {
+  TFixture f;
+  f.Edit->SetText(u"start");
+  f.Edit->SetFocus();
+  EXPECT_FALSE(f.Edit->Editing());
+  EXPECT_EQ(f.Edit->OriginalText(), u"start");
+  QTest::keyClick(f.Edit->EditWidget(), Qt::Key_Escape);
+  EXPECT_EQ(f.Form->DialogKeys, std::vector<WPARAM>{platform::VK_ESCAPE});
+  QTest::keyClicks(f.Edit->EditWidget(), "xy");
+  EXPECT_TRUE(f.Edit->Editing());
+  QTest::keyClick(f.Edit->EditWidget(), Qt::Key_Escape);
+  EXPECT_EQ(f.Form->DialogKeys.size(), 1u);  // only undone
+  EXPECT_EQ(f.Edit->Text(), u"start");
+  EXPECT_FALSE(f.Edit->Editing());
+}
+
+TEST(DropDownEdit, EnterWithTheDropDownOpenOnlyClosesIt) {
+  TFixture f;
+  f.ClickButton();
+  ASSERT_TRUE(f.Edit->DroppedDown());
+  QTest::keyClick(f.Edit->EditWidget(), Qt::Key_Return);
+  EXPECT_FALSE(f.Edit->DroppedDown());
+  EXPECT_TRUE(f.Form->DialogKeys.empty());
+  QTest::keyClick(f.Edit->EditWidget(), Qt::Key_Return);
+  EXPECT_EQ(f.Form->DialogKeys, std::vector<WPARAM>{platform::VK_RETURN});
+  f.ClickButton();
+  QTest::keyClick(f.Edit->EditWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(f.Edit->DroppedDown());
+  EXPECT_EQ(f.Form->DialogKeys.size(), 1u);
+}
+
+TEST(DropDownEdit, AReadOnlyEditSwallowsTheKeys) {
+  TFixture f;
+  f.Edit->SetText(u"fixed");
+  f.Edit->SetReadOnly(true);
+  f.Edit->SetFocus();
+  QTest::keyClicks(f.Edit->EditWidget(), "abc");
+  QTest::keyClick(f.Edit->EditWidget(), Qt::Key_Backspace);
+  EXPECT_EQ(f.Edit->Text(), u"fixed");
+  EXPECT_FALSE(f.Edit->CanModify());
+}
+
+TEST(DropDownEdit, ATextSetThroughTextFiresOnChangeOnceAndCountsAsAnEdit) {
+  TFixture f;
+  int changes = 0;
+  f.Edit->OnChange = [&](ThxEdit*) { ++changes; };
+  f.Edit->SetText(u"one");
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(f.Edit->Editing());
+  f.Edit->SetTextLow(u"two");
+  EXPECT_EQ(changes, 2);
+  f.Edit->SetEditing(false);
+  f.Edit->SetIsBlank(false);
+  EXPECT_TRUE(f.Edit->Editing());
+  EXPECT_FALSE(f.Edit->IsBlank());
+}
+
+TEST(DropDownEdit, PressingTheButtonAndDraggingIntoTheDropDownPressesThere) {
+  TFixture f;
+  const TRect b = f.Edit->ButtonRect();
+  f.Edit->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParamPoint(b.Left + 2, b.Top + 2));
+  ASSERT_TRUE(f.Edit->DroppedDown());
+  EXPECT_TRUE(f.Edit->Tracking());
+  TDropWindow* drop = f.Edit->Drop();
+  const TPoint origin = f.Edit->ClientOrigin(), target = drop->ClientOrigin();
+  const TPoint into(target.X + 20 - origin.X, target.Y + 30 - origin.Y);
+  f.Edit->Perform(WM_MOUSEMOVE, MK_LBUTTON, MakeLParamPoint(into.X, into.Y));
+  EXPECT_FALSE(f.Edit->Tracking());
+  ASSERT_EQ(drop->Presses.size(), 1u);
+  EXPECT_EQ(drop->Presses[0], TPoint(20, 30));
+}
+
+TEST(DropDownEdit, PlacementTakesTheSideWithRoom) {
+  const TRect work(0, 0, 1000, 700);
+  // Below, left-aligned when it fits.
+  TPoint p = ThxiCustomEdit::PlaceDropDown(TPoint(100, 100), 17, 120, true, 200, 150, daLeft, daBottom, work);
+  EXPECT_EQ(p, TPoint(98, 99 + 17 + 3));
+  // Too tall for the room below: above the edit.
+  p = ThxiCustomEdit::PlaceDropDown(TPoint(100, 600), 17, 120, true, 200, 150, daLeft, daBottom, work);
+  EXPECT_EQ(p.Y, 599 - 150 - 1);
+  // Without room above either it stays below.
+  p = ThxiCustomEdit::PlaceDropDown(TPoint(100, 100), 17, 120, true, 200, 650, daLeft, daBottom, work);
+  EXPECT_EQ(p.Y, 99 + 17 + 3);
+  // Wider than the screen to the right: right-aligned with the edit.
+  p = ThxiCustomEdit::PlaceDropDown(TPoint(900, 100), 17, 90, true, 200, 150, daLeft, daBottom, work);
+  EXPECT_EQ(p.X, 898 + 90 - 200);
+  // Right alignment that would leave the screen on the left falls back to the left edge.
+  p = ThxiCustomEdit::PlaceDropDown(TPoint(20, 100), 17, 90, true, 200, 150, daRight, daBottom, work);
+  EXPECT_EQ(p.X, 18);
+  // Asked for above with room there.
+  p = ThxiCustomEdit::PlaceDropDown(TPoint(100, 400), 17, 120, false, 200, 150, daLeft, daTop, work);
+  EXPECT_EQ(p, TPoint(100, 399 - 150));
+}
+
+TEST(DropDownEdit, TwoEditsThatBothKeepTheFocusDoNotPassItBackAndForth) {
+  TFixture f;
+  auto* second = new TTestEdit(f.Form.get());
+  second->SetParent(f.Form.get());
+  second->SetBounds(10, 100, 140, 21);
+  int exits = 0;
+  auto keep = [&](ThxWinControl* Sender) {
+    ++exits;
+    static_cast<ThxiCustomEdit*>(Sender)->SetKeepFocus(true);
+  };
+  f.Edit->OnExit = keep;
+  second->OnExit = keep;
+  f.Edit->SetFocus();
+  DrainEvents();
+  second->SetFocus();
+  for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+  EXPECT_LE(exits, 3);
+  EXPECT_TRUE(f.Edit->Focused() || second->Focused());
+}
+
+TEST(DropDownEdit, AnExitHandlerThatKeepsTheFocusGetsItBack) {
+  TFixture f;
+  f.Edit->OnExit = [](ThxWinControl* Sender) { static_cast<ThxiCustomEdit*>(Sender)->SetKeepFocus(true); };
+  f.Edit->SetFocus();
+  f.Other->SetFocus();
+  DrainEvents();
+  EXPECT_TRUE(f.Edit->Focused());
+}
+
+TEST(DropDownEdit, TheClassicFaceDrawsItsBevelAndAGlyphWithoutItsTransparentColour) {
+  EnsureApp();
+  QImage image(20, 20, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QImage strip(8, 4, QImage::Format_RGB32);
+  strip.fill(QColor(0x80, 0x80, 0x00));  // olive: transparent
+  for (int y = 0; y < 4; ++y) strip.setPixel(1, y, qRgb(255, 0, 0));   // enabled frame
+  for (int y = 0; y < 4; ++y) strip.setPixel(5, y, qRgb(0, 0, 255));   // disabled frame
+  {
+    ThxCanvas canvas(image);
+    ThxiCustomEdit::DrawButtonFace(canvas, TRect(0, 0, 20, 20), &strip, false, true, false, true, true);
+  }
+  const QRgb shadow = ToQColor(SystemColor(COLOR_BTNSHADOW)).rgb();
+  const QRgb light = ToQColor(SystemColor(COLOR_BTNHIGHLIGHT)).rgb();
+  const QRgb face = ToQColor(SystemColor(COLOR_BTNFACE)).rgb();
+  EXPECT_EQ(image.pixel(0, 5), shadow);  // pressed and flat: lowered
+  EXPECT_EQ(image.pixel(19, 5), light);
+  // The glyph: 4 x 4 centred at (8, 8), one pixel down and right when pressed.
+  EXPECT_EQ(image.pixel(10, 10), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(9, 10), face);  // olive left the face showing
+  EXPECT_EQ(image.pixel(4, 4), face);
+}
+
+}  // namespace
+}  // namespace zv
