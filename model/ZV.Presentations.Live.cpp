@@ -43,8 +43,6 @@ bool LiveWhileHidden(const ThxSlideElement& Element) {
 
 }  // namespace
 
-ThxVectorRectF ThxSlideElement::ScreenDims() const { return ThxVectorRectF::Create(TPointF(FX, FY), FWidth, FHeight); }
-
 void ThxSlideElement::SetInternalMute(bool Value) {
   if (Value == FInternalMute) return;
   FInternalMute = Value;

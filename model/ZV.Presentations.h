@@ -50,6 +50,9 @@ namespace zv {
 
 class IhxContext;
 class IhxRendererView;
+class ThxContextClientList;
+struct ThxContextBufferingInfo;
+struct ThxContextRenderTargetInfo;
 class TaeRenderBitmapCache;
 class ThxBitmap;
 class ThxSVGImage;
@@ -864,6 +867,34 @@ class ThxSlide : public ThxBeginEndUndoObject {
   bool CreateUndoAction(const std::u16string& ActionId, const std::u16string& Caption,
                         std::shared_ptr<IhxUndoActionPropSet>& Action);
 
+  // ---- Coordinate transforms (ZV.Presentations.ElementGeometry.cpp)
+  // Element space to the render context's spaces through the controller's
+  // renderer; without one they answer empty. The presentation's letterbox factors are not
+  // applied yet: the slide fills the output.
+  ThxVectorRectF ElementToScreen(const ThxVectorRectF& ElementDims) const;
+  ThxVectorRectF ElementToMouse(const ThxVectorRectF& ElementDims) const;
+  ThxVectorRectF ElementToWorld(const ThxVectorRectF& ElementDims) const;
+  ThxVectorRectF ElementToWorldPaint(const ThxVectorRectF& ElementDims) const;
+  // Between element fractions and target pixels; need no render context.
+  TPointF ElementToTargetVal(const TPointF& Value) const;
+  TPointF TargetValToElement(const TPointF& Value) const;
+  TPointF TargetValToScreen(const TPointF& Value, bool ResultZoomed) const;
+  // The whole slide on the screen.
+  ThxVectorRectF OutputRect() const { return ElementToScreen(ThxVectorRectF::Create(0, 0, 1, 1)); }
+
+  // ---- Painting and snapping (ZV.Presentations.SlidePaint.cpp)
+  // Paints the elements in layer order, static ones first (see the source
+  // for the modes); nothing while paint is locked.
+  void Paint(bool ClearScreen, int Mode);
+  void PaintEditFrames();
+  // The offset that snaps the dragged or sized selection to the other
+  // elements and to the screen grid of a multi-screen output; Paint draws
+  // the guide lines of the targets it lies on.
+  void SnapSelection(bool Paint, TPointF& Offset);
+  void LockPaint() { ++FLockPaintCount; }
+  void UnLockPaint() { if (FLockPaintCount > 0) --FLockPaintCount; }
+  bool PaintLocked() const { return FLockPaintCount > 0; }
+
   // ---- Style properties ----
   // Own value, else the master slide's (a transition parameter only from a
   // master with the same transition), else the defaults. "$revision$"
@@ -978,6 +1009,7 @@ class ThxSlide : public ThxBeginEndUndoObject {
   bool FWantFixThemeElements = false;
   // Sections whose change mark is checked when the open update ends.
   std::vector<std::u16string> FCheckForChangeSections;
+  int FLockPaintCount = 0;
 };
 
 // ---- Slide element list --------------------------------------------------
@@ -1106,6 +1138,16 @@ class ThxSlideElementList : public IhxUndoAwareObject {
 
 // ---- Slide element -------------------------------------------------------
 
+// The stage of a style read that gave the value, and the element that held
+// it (own, master and type default: an element of the chain; global theme:
+// the theme's element). FromRootStyle: a text style read its root style.
+enum class ThxStyleStage : uint8_t { ssNone, ssOwn, ssMaster, ssTypeDefault, ssGlobalTheme, ssDefaults };
+struct ThxStyleOrigin {
+  ThxStyleStage Stage = ThxStyleStage::ssNone;
+  const ThxSlideElement* Element = nullptr;
+  bool FromRootStyle = false;
+};
+
 // Update flags of an element.
 enum : uint32_t {
   kElementChanged = 0x01,
@@ -1194,7 +1236,12 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   // The resolved value: own, master chain, type default, global theme,
   // built-in defaults; empty when no stage has it. "$revision$" reads the
   // largest revision along the chain, at least 1.
-  ThxVariant GetStylePropertyValue(const std::u16string& Section, const std::u16string& FieldName) const;
+  ThxVariant GetStylePropertyValue(const std::u16string& Section, const std::u16string& FieldName) const {
+    return GetStylePropertyValue(Section, FieldName, nullptr);
+  }
+  // The same, telling which stage and element answered.
+  ThxVariant GetStylePropertyValue(const std::u16string& Section, const std::u16string& FieldName,
+                                   ThxStyleOrigin* Origin) const;
   ThxVariant GetTextStylePropertyValue(const std::u16string& Section, const std::u16string& FieldName) const {
     return GetStylePropertyValue(Section, FieldName);
   }
@@ -1330,8 +1377,101 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   void LogChangedProperties(const std::u16string& Section, bool Before);
   // The section's "@changed" and "@mofChanged" marks, logged around.
   void MarkSectionChanged(const std::u16string& Section);
-  // The rectangle the element's content is painted into.
+
+  // ---- Geometry (ZV.Presentations.ElementGeometry.cpp)
+  // Where the element is, in element space (the output spans 0..1): its own
+  // fields when it overrides its dims, else its style source's; an audio
+  // element on an output with a renderer is its icon at (FX, FY).
+  ThxVectorRectF Dims() const;
+  void SetDims(const ThxVectorRectF& Value) { SetPosition(Value.Left, Value.Top, Value.Width, Value.Height); }
+  // Index 0..3 of Dims (X, Y, Width, Height); any other index reads 0.
+  float DimsValue(int Index) const;
+  void SetDimsValue(int Index, float Value);
+  // Rounded to 6 decimals, flips made positive, COPYRIGHT kept on the
+  // bottom edge; undoable ("se-set-position"); nothing for equal values.
+  void SetPosition(float X, float Y, float Width, float Height);
+  // Dims in the render context's spaces; empty without a renderer.
   ThxVectorRectF ScreenDims() const;
+  ThxVectorRectF MouseDims() const;
+  ThxVectorRectF WorldDims() const;
+  ThxVectorRectF WorldPaintDims() const;
+  // ScreenDims grown by the border's outer part (line border, no shape).
+  ThxVectorRectF ScreenOuterDims() const;
+  // The bounds of ScreenOuterDims turned by Rotation about its centre.
+  ThxVectorRectF ScreenOuterAngleDimsLow() const;
+  ThxVectorRectF ScreenOuterAngleDims(bool Hot) const;
+  // The far corner of Dims in target pixels.
+  float TargetWidth() const;
+  float TargetHeight() const;
+  // Rotation unless a shape turns itself.
+  int PaintRotation() const { return HasShape() ? 0 : Rotation(); }
+  bool IsSimpleRotation() const;
+  bool WantTextClipping() const;
+  bool WantTextPolygonWrapping() const;
+  ThxVectorRectF RotateIconRect() const;
+  // The screen area the element paints (see the source for the flags).
+  ThxVectorRectF GetPaintBounds(bool Pad, bool Rotated, bool Real, bool WithText) const;
+  ThxVectorRectF MinMaxDims() const { return GetPaintBounds(true, true, false, true); }
+  TPointF OffsetToElement(bool RealDims) const { return GetPaintBounds(false, false, RealDims, true).Location(); }
+  // The part of the element that reaches the screen, with its shadow and
+  // reflection; empty when nothing does.
+  ThxVectorRectF ClipRect() const;
+  // Text margins in target pixels (records of four values, not rectangles).
+  TRectF Margin() const;
+  float MarginLeft() const { return Margin().Left; }
+  float MarginRight() const { return Margin().Right; }
+  float MarginTop() const { return Margin().Top; }
+  float MarginBottom() const { return Margin().Bottom; }
+  TRectF MarginScaled() const;
+  float MarginLeftScaled() const { return MarginScaled().Left; }
+  float MarginRightScaled() const { return MarginScaled().Right; }
+  float MarginTopScaled() const { return MarginScaled().Top; }
+  float MarginBottomScaled() const { return MarginScaled().Bottom; }
+  float MarginXScaled() const;
+  float MarginYScaled() const;
+  float MarginTopPush() const { return MarginPush().Top; }
+  float MarginBottomPush() const { return MarginPush().Bottom; }
+  TRectF MarginPush() const;
+  void GetMarginDetails(TRectF& aMargin, TRectF& aMarginScaled, TRectF& aMarginPush) const;
+  ThxVectorRectF ElementMarginsScaled() const;
+  // The room a content element's text leaves for the small theme texts on
+  // the output's top and bottom edges (element fractions); true when it
+  // differs from the stored push, which Store then writes.
+  bool GetTextPush(float& Top, float& Bottom, bool Store);
+  bool GetTextPush(float& Top, float& Bottom) const;
+  // Screen point into element pixels (turned back by Angle first).
+  void ScreenToElementPoint(TPointF& P, int Angle) const;
+  // A point of the painter's resource pixels into desktop pixels.
+  void ResourceXYToScreen(ThxElementPainter* Painter, TPointF& pt) const;
+  void GetPolygonWrapping(IhxPolygonWrapPtr& PolygonWrap, TPointF& Centerpoint);
+  IhxPolygonWrapPtr GetPolygonWrappingBlendedRotation(int ResourceRotation);
+  // The state an interactive move, size or rotation starts from.
+  void SetBookMark();
+  bool BookMarkSelected() const { return FBookMarkSelected; }
+  bool BookMarkRotated() const { return FBookMarkRotated; }
+  void SetBookMarkRotated(bool Value) { FBookMarkRotated = Value; }
+  const ThxVectorRectF& BookMarkDims() const { return FBookMarkDims; }
+  const ThxVectorRectF& BookMarkOuterDims() const { return FBookMarkOuterDims; }
+  float BookMarkAspect() const { return FBookMarkAspect; }
+  // Set while the user drags the element: a move then overrides the master.
+  bool InDimsChange() const { return FInDimsChange; }
+  void SetInDimsChange(bool Value) { FInDimsChange = Value; }
+  // The line width last painted and the border's growth of the bounds.
+  float LastLineWidth() const { return FLastLineWidth; }
+  void SetLastLineWidth(float Value) { FLastLineWidth = Value; }
+  TPointF LastBorderDiff() const { return FLastBorderDiff; }
+  void SetLastBorderDiff(const TPointF& Value) { FLastBorderDiff = Value; }
+  // The pooled render targets this element keeps in use while it paints.
+  ThxContextClientList& RenderTargetList();
+  // The part of a border line of Width that lies outside the element.
+  float BorderOffset(float Width) const;
+
+  // ---- Painting (ZV.Presentations.ElementEffects.cpp, ElementEdit.cpp)
+  // Draws the element with its effects onto the current render target.
+  void Paint();
+  // Draws the editor's frame and handles of the element.
+  void PaintEditFrame();
+
   bool InternalMute() const { return FInternalMute; }
   // A change tells the three painters' live data.
   void SetInternalMute(bool Value);
@@ -1440,9 +1580,10 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   void PushContentToChildren();
   // The walk of GetStylePropertyValue; Seen holds the elements visited.
   ThxVariant GetOwnOrMasterValue(const std::u16string& Section, const std::u16string& FieldName,
-                                 std::vector<const ThxSlideElement*>& Seen) const;
+                                 std::vector<const ThxSlideElement*>& Seen, ThxStyleOrigin* Origin) const;
   ThxVariant GetTypeDefaultValue(const std::u16string& Section, const std::u16string& FieldName) const;
-  ThxVariant GetGlobalThemeValue(const std::u16string& Section, const std::u16string& FieldName) const;
+  ThxVariant GetGlobalThemeValue(const std::u16string& Section, const std::u16string& FieldName,
+                                 ThxStyleOrigin* Origin) const;
   int GetStylePropertySetLevel(const std::u16string& Section, std::vector<const ThxSlideElement*>& Seen) const;
   void ResetStyleSection(const std::u16string& Section);
   void WorkOffCheckForChange();
@@ -1488,6 +1629,58 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   std::unique_ptr<ThxElementPainter> FBackgroundPainter;
   std::unique_ptr<ThxElementPainter> FForegroundPainter;
   std::unique_ptr<ThxElementPainter> FShapePainter;
+  // Geometry state (ZV.Presentations.ElementGeometry.cpp).
+  bool FInDimsChange = false;
+  float FLastLineWidth = 0;
+  TPointF FLastBorderDiff;
+  bool FBookMarkSelected = false;
+  bool FBookMarkRotated = false;
+  ThxVectorRectF FBookMarkDims;
+  ThxVectorRectF FBookMarkOuterDims;
+  float FBookMarkAspect = 0;
+  std::shared_ptr<ThxContextClientList> FRenderTargetList;
+};
+
+// ---- Element buffer (ZV.Presentations.ElementBuffer.cpp) ----------------
+
+// An off-screen render target for one element while it paints effects that
+// need its own picture as a texture (reflection, shape mask, new shadow):
+// the layers go into the buffer, which is then drawn back one to one over
+// the screen rectangle it was made for. It covers the element's clip
+// rectangle on whole pixels with 4 pixels to spare on every side, starts
+// fully transparent, and never outlives the element's paint of one frame.
+// Rendering thread only, under the controller's lock.
+class ThxSlideElementBuffer {
+ public:
+  // Null when no render target could be had (the element then paints
+  // straight to the output) or the element has no render context.
+  static std::unique_ptr<ThxSlideElementBuffer> CreateBuffer(ThxSlideElement& Element);
+  ~ThxSlideElementBuffer();
+  ThxSlideElementBuffer(const ThxSlideElementBuffer&) = delete;
+  ThxSlideElementBuffer& operator=(const ThxSlideElementBuffer&) = delete;
+
+  // Once each: a second start or end does nothing.
+  void StartBuffering();
+  void EndBuffering();
+  // Ends the buffering and draws the buffer onto the output.
+  void PaintRenderBuffer();
+  bool Buffering() const { return FRenderTargetSet; }
+
+  // ClipRect on whole pixels, grown by 4: the screen area the buffer covers.
+  static ThxVectorRectF BufferScreenDims(const ThxVectorRectF& ClipRect);
+
+  ThxVectorRectF ScreenMinMaxDims;
+  std::shared_ptr<IhxTexture> RenderTexture;
+  TPointF Offset;
+  ThxVectorRectF BufferRect;
+
+ private:
+  ThxSlideElementBuffer() = default;
+
+  std::shared_ptr<IhxContext> FContext;
+  bool FRenderTargetSet = false;
+  std::unique_ptr<ThxContextBufferingInfo> FBufferingInfo;
+  std::unique_ptr<ThxContextRenderTargetInfo> FSavRenderTarget;
 };
 
 }  // namespace zv
