@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -134,8 +135,9 @@ class ThxSplitterMouseRouter : public QObject {
  public:
   explicit ThxSplitterMouseRouter(QObject* Parent) : QObject(Parent) { qApp->installEventFilter(this); }
 
+  // Once per application object (it goes with it).
   static void Install() {
-    static ThxSplitterMouseRouter* router = nullptr;
+    static QPointer<ThxSplitterMouseRouter> router;
     if (!router && qApp) router = new ThxSplitterMouseRouter(qApp);
   }
 

@@ -373,6 +373,15 @@ TEST_F(CustomControlTest, ControlStateTracksFocusAndMouseButton) {
                       Qt::NoModifier);
   QCoreApplication::sendEvent(a->Widget(), &release);
   EXPECT_FALSE(state.CurState().MouseDown);
+  // Without a window nothing shows the old look: the last state follows.
+  a->Widget()->setEnabled(false);
+  EXPECT_FALSE(state.CurState().Enabled);
+  EXPECT_FALSE(state.LastState().Enabled);
+  // On screen, the last painted state stays for the painter to compare.
+  a->HandleNeeded();
+  a->Widget()->setEnabled(true);
+  EXPECT_TRUE(state.CurState().Enabled);
+  EXPECT_FALSE(state.LastState().Enabled);
 }
 
 TEST_F(CustomControlTest, ControlStateLetsGoOfAControlFreedFirst) {
