@@ -545,6 +545,13 @@ void ThxiCustomEdit::WndProc(TMessage& Message) {
       StopTracking();
       ThxEdit::WndProc(Message);
       return;
+    case CM_MOUSELEAVE:
+      ThxEdit::WndProc(Message);
+      if (FCurState.MouseOver && !FTracking) {
+        FCurState.MouseOver = false;
+        Invalidate();
+      }
+      return;
     case CM_FONTCHANGED:
     case CM_COLORCHANGED:
       ThxEdit::WndProc(Message);

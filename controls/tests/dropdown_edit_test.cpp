@@ -140,6 +140,19 @@ TEST(DropDownEdit, AFocusedButtonShowsOnlyWithTheFocusOrAnOpenDropDown) {
   EXPECT_FALSE(f.Edit->DropDownButtonVisible());
 }
 
+TEST(DropDownEdit, AnAutomaticDropDownOpensWhenTheFocusEnters) {
+  TFixture f;
+  std::vector<TDropDownState> opened;
+  f.Edit->OnDropDown = [&](ThxiCustomEdit*, TDropDownState S) { opened.push_back(S); };
+  f.Edit->SetAutoDropDown(adFocused);
+  f.Edit->SetText(u"all of it");
+  f.Edit->SetFocus();
+  EXPECT_TRUE(f.Edit->DroppedDown());
+  EXPECT_EQ(opened, std::vector<TDropDownState>{dsFocused});
+  EXPECT_TRUE(f.Edit->Focused());  // the drop-down never takes the focus
+  EXPECT_EQ(f.Edit->SelLength(), 9);  // a keyboard entry selects the text
+}
+
 TEST(DropDownEdit, LosingTheFocusClosesTheDropDown) {
   TFixture f;
   f.ClickButton();

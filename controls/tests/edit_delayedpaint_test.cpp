@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "HX.DelayedPaint.VCL.h"
+#include "HX.ThemeColors.h"
 #include "HXctrl.Controls.VCL.h"
 #include "HXctrl.Edit.VCL.h"
 #include "recording_control.h"
@@ -204,6 +205,46 @@ TEST(Edit, TheRingIsDrawnInTheFocusedStateWhileTheEditHasTheFocus) {
   EXPECT_TRUE(edit->ControlState().CurState().Selected);
   const QRgb focused = edit->Widget()->grab().toImage().pixel(0, 10);
   EXPECT_NE(unfocused, focused);
+}
+
+bool HasPixel(const QImage& Image, QRgb Color) {
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x)
+      if ((Image.pixel(x, y) & 0xFFFFFF) == (Color & 0xFFFFFF)) return true;
+  return false;
+}
+
+TEST(Edit, PaintTextDrawsTheSelectionInTheThemesColoursAndTheCaretWithout) {
+  TForm form;
+  auto* edit = AddChild<ThxEdit>(form.Root.get(), 10, 10, 120, 21);
+  edit->SetText(u"abc");
+  const ThxThemeColorItem& item = *ThemeColors().ActiveColorItem();
+  const QRgb active = ToQColor(AlphaColorToColorOrNone(item.SelectorSelection)).rgb();
+  const QRgb inactive = ToQColor(AlphaColorToColorOrNone(item.SelectorSelectionInActive)).rgb();
+  auto paint = [&](bool Buffered, bool Show, bool Active) {
+    QImage image(edit->ClientWidth(), edit->ClientHeight(), QImage::Format_RGB32);
+    image.fill(Qt::green);
+    ThxCanvas canvas(image);
+    edit->PaintText(canvas, Buffered, Show, Active);
+    return image;
+  };
+  edit->SetSel(0, 3);
+  for (bool buffered : {false, true}) {
+    EXPECT_TRUE(HasPixel(paint(buffered, true, true), active));
+    EXPECT_FALSE(HasPixel(paint(buffered, true, true), inactive));
+    EXPECT_TRUE(HasPixel(paint(buffered, true, false), inactive));
+    EXPECT_FALSE(HasPixel(paint(buffered, false, true), active));
+    EXPECT_FALSE(HasPixel(paint(buffered, true, true), qRgb(0, 255, 0)));  // the whole client is painted
+  }
+  // Without a selection the active edit shows a one-pixel caret bar.
+  edit->SetSel(3, 3);
+  const QImage caret = paint(false, true, true);
+  QImage measure(1, 1, QImage::Format_RGB32);
+  ThxCanvas m(measure);
+  m.Font = edit->Font();
+  const int x = 1 + m.TextWidth(u"abc");
+  EXPECT_EQ(caret.pixel(x, caret.height() / 2) & 0xFFFFFF, 0u);
+  EXPECT_NE(paint(false, true, false).pixel(x, caret.height() / 2) & 0xFFFFFF, 0u);
 }
 
 // --- The delayed painter -------------------------------------------------
