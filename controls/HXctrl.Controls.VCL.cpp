@@ -218,12 +218,17 @@ bool ThxCustomControl::InvalidateRectEx(HWND Wnd, const TRect& R, bool Erase) {
   return true;
 }
 
-bool ThxCustomControl::ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* ScrollRect) {
+bool ThxCustomControl::ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* ScrollRect, const TRect* ClipRect,
+                                      TRect* UpdateRect) {
   ThxWinControl* target = FindControl(Wnd);
   if (!target || !target->Widget()) return false;
-  TRect inset = target->ClientInset();
-  TRect area = ScrollRect ? *ScrollRect : target->ClientRect();
-  target->Widget()->scroll(DX, DY, ToQRect(area).translated(inset.Left, inset.Top));
+  QRect area = ToQRect(ScrollRect ? *ScrollRect : target->ClientRect());
+  if (ClipRect) area &= ToQRect(*ClipRect);
+  const QRegion uncovered = QRegion(area) - QRegion(area.translated(DX, DY));
+  if (UpdateRect) *UpdateRect = uncovered.isEmpty() ? TRect() : FromQRect(uncovered.boundingRect());
+  if (area.isEmpty()) return true;
+  const TRect inset = target->ClientInset();
+  target->Widget()->scroll(DX, DY, area.translated(inset.Left, inset.Top));
   return true;
 }
 

@@ -92,10 +92,12 @@ class ThxCustomControl : public ThxWinControl, public IhxNonClientPainter, publi
   // Invalidates R of the window (nothing for an empty R); marks the control
   // as wanting a repaint when the window is its own.
   bool InvalidateRectEx(HWND Wnd, const TRect& R, bool Erase);
-  // Moves the pixels of ScrollRect (the client area when null) by DX, DY
-  // within the window; the uncovered strip is repainted. Virtual so that
-  // descendants can watch scrolling.
-  virtual bool ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* ScrollRect);
+  // Moves the pixels of ScrollRect (the client area when null), limited to
+  // ClipRect when given, by DX, DY within the window; the uncovered part is
+  // repainted and its bounding box goes to UpdateRect when given. Virtual
+  // so that descendants can watch scrolling.
+  virtual bool ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* ScrollRect, const TRect* ClipRect = nullptr,
+                              TRect* UpdateRect = nullptr);
   // The top-level window's handle.
   HWND GetTopParentHandle();
 

@@ -200,6 +200,24 @@ TEST_F(CustomControlTest, InvalidateRectExOfAnEmptyRectangleDoesNothing) {
   EXPECT_TRUE(control.WantInvalidate());
 }
 
+TEST_F(CustomControlTest, ScrollingReportsTheUncoveredStrip) {
+  TRecordingControl control(nullptr);
+  control.SetBounds(0, 0, 100, 80);
+  struct Case {
+    int DX, DY;
+    bool Clip;
+    TRect Update;
+  } cases[] = {{0, -10, false, TRect(0, 70, 100, 80)}, {15, 0, false, TRect(0, 0, 15, 80)},
+               {0, 10, true, TRect(10, 10, 50, 20)}, {0, 0, false, TRect()}};
+  for (const Case& c : cases) {
+    const TRect clip(10, 10, 50, 50);
+    TRect update(1, 1, 1, 1);
+    EXPECT_TRUE(control.ScrollWindowEx(control.Handle(), c.DX, c.DY, nullptr, c.Clip ? &clip : nullptr, &update));
+    EXPECT_EQ(update, c.Update) << c.DX << "," << c.DY;
+  }
+  EXPECT_FALSE(control.ScrollWindowEx(0, 0, 5, nullptr));
+}
+
 TEST_F(CustomControlTest, ThemedBorderIsTheNonClientRing) {
   struct Case {
     ThxBorderStyle Style;
