@@ -728,6 +728,8 @@ void ThxShowController::MessageProc(int64_t Message) {
       if (Take(FWantOnSlideMinMaxChanged)) Fire(OnSlideMinMaxChanged, *this);
       return;
     case kMsgDelayedChanges: {
+      // Changes raised from here on need a retry of their own.
+      FDelayedChangesPosted = false;
       ThxScopedModelLock<ThxShowController> lock(this);
       ApplyDelayedChanges();
       return;
@@ -777,7 +779,10 @@ void ThxShowController::DeliverDelayedChanges() {
   UnLock();
 }
 
-void ThxShowController::PostDelayedChanges() { Post(kMsgDelayedChanges); }
+void ThxShowController::PostDelayedChanges() {
+  // One pending retry delivers every change raised before it runs.
+  if (!FDelayedChangesPosted.exchange(true)) Post(kMsgDelayedChanges);
+}
 
 void ThxShowController::ApplyDelayedChanges() {
   ThxScopedUpdate update(this);

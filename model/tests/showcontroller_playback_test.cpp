@@ -4,7 +4,11 @@
 // while black, the fold-back texts and the play-back attributes.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
+#include <thread>
+
+#include "HX.Thread.h"
 
 #include "model_fixture.h"
 #include "ZV.RendererView.h"
@@ -268,6 +272,43 @@ TEST_F(PlayBackTest, ALoopingClipOffersNoChaptersAndIsNotCounted) {
   EXPECT_FALSE(Controller.PresentationPlayBackAttributes() & (pbaChapters | pbaMenu));
   Controller.RenderState(rskActive).State = lsLogo;
   EXPECT_TRUE(Controller.HotPlayBackAttributes() & pbaBlackOrLogo);
+}
+
+// Counts the retries of the delayed changes that reach the main thread.
+class RetryCountingController : public ThxShowController {
+ public:
+  int Retries = 0;
+
+ protected:
+  void MessageProc(int64_t Message) override {
+    if (Message == 36906) ++Retries;
+    ThxShowController::MessageProc(Message);
+  }
+};
+
+TEST(DelayedChanges, WhileTheLockIsBusyAtMostOneRetryIsPending) {
+  InitializeHXMsgHandler();
+  {
+    RetryCountingController controller;
+    for (int round = 1; round <= 2; ++round) {
+      std::promise<void> locked, release;
+      std::thread holder([&] {
+        controller.Lock();
+        locked.set_value();
+        release.get_future().wait();
+        controller.UnLock();
+      });
+      locked.get_future().wait();
+      for (int i = 0; i < 3; ++i) controller.DeliverDelayedChanges();
+      release.set_value();
+      holder.join();
+      while (ThxThread::CheckSynchronize()) {
+      }
+      // The retry that ran lets the next busy lock queue one again.
+      EXPECT_EQ(controller.Retries, round);
+    }
+  }
+  FinalizeHXMsgHandler();
 }
 
 }  // namespace
