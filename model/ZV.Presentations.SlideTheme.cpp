@@ -372,8 +372,11 @@ bool ThxSlide::CreateFollower(ThxSlideElement* Master, int Index) {
 }
 
 void ThxSlide::FixThemeElements() {
+  // A slide without presentation is being taken apart with it (or was never
+  // listed): its followers are not re-matched, since that would make and
+  // delete elements of slides that are going too.
   ThxPresentation* presentation = Presentation();
-  if (presentation && presentation->Destroying()) return;
+  if (FDestroying || !presentation || presentation->Destroying()) return;
   // A copy: a follower that re-links may leave or join the list.
   const std::vector<ThxSlide*> children = FChildSlides;
   for (ThxSlide* child : children)

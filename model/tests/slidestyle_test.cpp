@@ -3,26 +3,14 @@
 // marks, and the transition parameters.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 
+#include "keeping_undo_stack.h"
 #include "model_fixture.h"
 
 namespace zv::test {
 namespace {
-
-// An undo stack that keeps every action pushed on it, so that a test can
-// read what a write logged.
-class ThxKeepingUndoStack : public ThxUndoStack {
- public:
-  using ThxUndoStack::ThxUndoStack;
-  void Push(const IhxUndoActionPtr& Action) override {
-    if (auto kept = std::dynamic_pointer_cast<IhxUndoActionPropSet>(Action);
-        kept && IsActionFromSlide(Action))
-      Pushed.push_back(kept);
-    ThxUndoStack::Push(Action);
-  }
-  std::vector<std::shared_ptr<IhxUndoActionPropSet>> Pushed;
-};
 
 class SlideStyleTest : public ModelTest {
  protected:
@@ -33,13 +21,20 @@ class SlideStyleTest : public ModelTest {
     Master = AddSlide(*Presentation);
     Master->InitUndoStackInfo(Keeping);
   }
-  ~SlideStyleTest() override { Keeping->Clear(); }
+  ~SlideStyleTest() override { Keeping->ClearAll(); }
 
   std::string Text(ThxSlide* Of, const std::u16string& Section, const std::u16string& Field) {
     return U8(Of->GetStylePropertyValue(Section, Field).ToString());
   }
   int64_t Revision(ThxSlide* Of, const std::u16string& Section) {
     return Of->GetStylePropertyValue(Section, u"$revision$").ToInt64();
+  }
+  size_t StyleChanges() const { return Keeping->CountOf(u"sl-undo-action", u"spc-stylepropchange"); }
+  ThxPropertySet& LastStyleChange() {
+    for (auto it = Keeping->Pushed.rbegin(); it != Keeping->Pushed.rend(); ++it)
+      if ((*it)->PropSet().GetPropertyValue(u"sl-undo-action", {}).ToString() == u"spc-stylepropchange")
+        return (*it)->PropSet();
+    throw std::runtime_error("no style change logged");
   }
   bool Owns(ThxSlide* Of, const std::u16string& Section, const std::u16string& Field) {
     return Of->StyleProperties().Contains(Section, Field);
@@ -73,13 +68,12 @@ TEST(SlideStyleDefaults, AlwaysResetIsTrueExceptForPresentations) {
 TEST_F(SlideStyleTest, AValueEqualToTheInheritedOneIsNotStoredYetTheRevisionGrowsAndTheWriteIsLogged) {
   // The counter's last value: the section's new revision lies above it.
   const int64_t before = NextStyleRevision();
-  const size_t actions = Keeping->Pushed.size();
+  const size_t actions = StyleChanges();
   EXPECT_FALSE(Slide->SetStylePropertyValue(u"TransitionIn", u"Duration", dtInt, ThxVariant::Int(500)));
   EXPECT_FALSE(Owns(Slide, u"TransitionIn", u"Duration"));
   EXPECT_GT(Revision(Slide, u"TransitionIn"), before);
-  ASSERT_EQ(Keeping->Pushed.size(), actions + 1);
-  ThxPropertySet& logged = Keeping->Pushed.back()->PropSet();
-  EXPECT_EQ(U8(logged.GetPropertyValue(u"sl-undo-action", {}).ToString()), "spc-stylepropchange");
+  ASSERT_EQ(StyleChanges(), actions + 1);
+  ThxPropertySet& logged = LastStyleChange();
   EXPECT_EQ(U8(logged.GetPropertyValue(u"spc-styleprop-section", {}).ToString()), "TransitionIn");
   EXPECT_EQ(logged.GetPropertyValue(u"spc-styleprop-newvalue", {}).ToInt64(), 500);
   EXPECT_FALSE(logged.GetPropertyValue(u"spc-styleprop-valueexisted", {}).ToBoolean());
@@ -89,13 +83,13 @@ TEST_F(SlideStyleTest, AValueEqualToTheInheritedOneIsNotStoredYetTheRevisionGrow
   EXPECT_EQ(Slide->GetStylePropertyValue(u"TransitionIn", u"Duration").ToInt64(), 800);
   // The same value again: stored as before, nothing changed.
   EXPECT_FALSE(Slide->SetStylePropertyValue(u"TransitionIn", u"Duration", dtInt, ThxVariant::Int(800)));
-  EXPECT_TRUE(Keeping->Pushed.back()->PropSet().GetPropertyValue(u"spc-styleprop-valueexisted", {}).ToBoolean());
-  EXPECT_EQ(Keeping->Pushed.back()->PropSet().GetPropertyValue(u"spc-styleprop-oldvalue", {}).ToInt64(), 800);
+  EXPECT_TRUE(LastStyleChange().GetPropertyValue(u"spc-styleprop-valueexisted", {}).ToBoolean());
+  EXPECT_EQ(LastStyleChange().GetPropertyValue(u"spc-styleprop-oldvalue", {}).ToInt64(), 800);
 }
 
 TEST_F(SlideStyleTest, AValueEqualToTheMastersIsNotStored) {
   Master->SetStylePropertyValue(u"SlideAdvance", u"Delay", dtInt, ThxVariant::Int(3000));
-  Slide->SetMasterSlideLow(Master);
+  Slide->SetMasterSlide(Master);
   EXPECT_EQ(Slide->GetStylePropertyValue(u"SlideAdvance", u"Delay").ToInt64(), 3000);
   EXPECT_FALSE(Slide->SetStylePropertyValue(u"SlideAdvance", u"Delay", dtInt, ThxVariant::Int(3000)));
   EXPECT_FALSE(Owns(Slide, u"SlideAdvance", u"Delay"));
@@ -122,8 +116,8 @@ TEST_F(SlideStyleTest, WritingTheRevisionDrawsACounterValueAndLogsNothing) {
 
 TEST_F(SlideStyleTest, TheRevisionIsTheLargestAlongTheMasterChain) {
   ThxSlide* top = AddSlide(*Presentation);
-  Master->SetMasterSlideLow(top);
-  Slide->SetMasterSlideLow(Master);
+  Master->SetMasterSlide(top);
+  Slide->SetMasterSlide(Master);
   EXPECT_EQ(Revision(Slide, u"TransitionIn"), 1);
   Slide->SetStylePropertyValue(u"TransitionIn", u"Ramp", dtInt, ThxVariant::Int(1));
   const int64_t own = Slide->StyleProperties().GetPropertyValue(u"TransitionIn", u"$revision$", {}).ToInt64();
@@ -151,7 +145,7 @@ TEST_F(SlideStyleTest, ChangingTheTransitionDropsItsParameters) {
 TEST_F(SlideStyleTest, ParametersOfAnotherTransitionAreNotInherited) {
   Master->SetStylePropertyValue(u"TransitionIn", u"UID", dtStr, ThxVariant::Text(u"hxDXWipe"));
   Master->SetStylePropertyValue(u"TransitionIn", u"Value-Angle", dtInt, ThxVariant::Int(45));
-  Slide->SetMasterSlideLow(Master);
+  Slide->SetMasterSlide(Master);
   EXPECT_EQ(Slide->GetStylePropertyValue(u"TransitionIn", u"Value-Angle").ToInt64(), 45);
   Slide->SetStylePropertyValue(u"TransitionIn", u"UID", dtStr, ThxVariant::Text(u"hxDXSlide"));
   EXPECT_TRUE(Slide->GetStylePropertyValue(u"TransitionIn", u"Value-Angle").IsEmpty());
@@ -164,9 +158,9 @@ TEST_F(SlideStyleTest, TransitionValuesCollectOwnFirstThenMastersOfTheSameTransi
   ThxSlide* top = AddSlide(*Presentation);
   top->SetStylePropertyValue(u"TransitionIn", u"UID", dtStr, ThxVariant::Text(u"hxDXWipe"));
   top->SetStylePropertyValue(u"TransitionIn", u"Value-Softness", dtInt, ThxVariant::Int(9));
-  Master->SetMasterSlideLow(top);
+  Master->SetMasterSlide(top);
   Master->SetStylePropertyValue(u"TransitionIn", u"Value-Angle", dtInt, ThxVariant::Int(30));
-  Slide->SetMasterSlideLow(Master);
+  Slide->SetMasterSlide(Master);
   Slide->SetStylePropertyValue(u"TransitionIn", u"Value-Angle", dtInt, ThxVariant::Int(60));
 
   std::unique_ptr<ThxPropertySet> values = Slide->CreateTransitionValues(u"TransitionIn");
@@ -194,7 +188,7 @@ TEST_F(SlideStyleTest, TheChangeMarkWaitsForTheOpenUpdate) {
 }
 
 TEST_F(SlideStyleTest, AFollowerWithNothingOfItsOwnIsUnchanged) {
-  Slide->SetMasterSlideLow(Master);
+  Slide->SetMasterSlide(Master);
   Slide->SetStylePropertyValue(u"SlideAdvance", u"Delay", dtInt, ThxVariant::Int(0));
   EXPECT_FALSE(Owns(Slide, u"SlideAdvance", u"@changed"));
   Slide->SetStylePropertyValue(u"SlideAdvance", u"Delay", dtInt, ThxVariant::Int(10));
@@ -252,8 +246,8 @@ TEST_F(SlideStyleTest, SetLevelsGatherTheChangedSectionsDownTheChain) {
   ThxSlide* themeMaster = AddSlide(*theme);
   themeMaster->SetUID(u"MASTER");
   ThxSlide* layout = AddSlide(*theme);
-  layout->SetMasterSlideLow(themeMaster);
-  Slide->SetMasterSlideLow(layout);
+  layout->SetMasterSlide(themeMaster);
+  Slide->SetMasterSlide(layout);
   EXPECT_EQ(Slide->GetStylePropertySetLevel(u"SlideAdvance"), 0);
   Slide->SetStylePropertyValue(u"SlideAdvance", u"Delay", dtInt, ThxVariant::Int(10));
   EXPECT_EQ(Slide->GetStylePropertySetLevel(u"SlideAdvance"), 1);

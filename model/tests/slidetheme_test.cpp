@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ZV.PresentationsDefaults.h"
+#include "keeping_undo_stack.h"
 #include "model_fixture.h"
 
 namespace zv::test {
@@ -180,6 +181,44 @@ TEST_F(SlideThemeTest, ASlideThatGoesLeavesItsMasterAndItsTheme) {
   Song->SlideList().Delete(Song->SlideList().IndexOf(Verse));
   EXPECT_TRUE(Layout->ChildSlides().empty());
   EXPECT_TRUE(Theme->ThemeChildSlides().empty());
+}
+
+// Freeing a chain of masters must not re-match the followers that go with
+// it: that made and deleted their elements on the way out and logged it on
+// an undo stack that nothing would clear any more.
+TEST(MasterChainTeardown, FollowersAreNotRematchedWhileTheirPresentationGoes) {
+  auto owner = std::make_unique<ThxPresentation>(ptPresentation);
+  auto stack = std::make_shared<ThxKeepingUndoStack>(owner.get());
+  owner->InitUndoStackInfo(stack);
+  ThxSlide* top = NewSlide(*owner);
+  AddText(*top, u"Decoration");
+  ThxSlide* middle = NewSlide(*owner);
+  ThxSlide* bottom = NewSlide(*owner);
+  middle->SetMasterSlide(top);
+  bottom->SetMasterSlide(middle);
+  ASSERT_EQ(Uids(*bottom), (std::vector<std::string>{"BACKGROUND", "AUDIO", "Decoration"}));
+  // The slides go last first, so the chain is taken apart from below...
+  stack->ClearAll();
+  owner.reset();
+  EXPECT_EQ(stack->CountOf(u"sel-undo-action", u"sel-create-element"), 0u);
+  EXPECT_EQ(stack->CountOf(u"sel-undo-action", u"sel-delete"), 0u);
+  stack->ClearAll();
+
+  // ... and from the top.
+  owner = std::make_unique<ThxPresentation>(ptPresentation);
+  owner->InitUndoStackInfo(stack);
+  ThxSlide* lowest = NewSlide(*owner);
+  ThxSlide* between = NewSlide(*owner);
+  ThxSlide* highest = NewSlide(*owner);
+  AddText(*highest, u"Decoration");
+  between->SetMasterSlide(highest);
+  lowest->SetMasterSlide(between);
+  ASSERT_EQ(Uids(*lowest), (std::vector<std::string>{"BACKGROUND", "AUDIO", "Decoration"}));
+  stack->ClearAll();
+  owner.reset();
+  EXPECT_EQ(stack->CountOf(u"sel-undo-action", u"sel-create-element"), 0u);
+  EXPECT_EQ(stack->CountOf(u"sel-undo-action", u"sel-delete"), 0u);
+  stack->ClearAll();
 }
 
 TEST_F(SlideThemeTest, AMissingLayoutLeavesTheSlideWithoutMaster) {
