@@ -1,5 +1,6 @@
 #include "hxiBase.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -456,9 +457,14 @@ void ThxiCustomEdit::ReclaimFocus() {
   g_ReclaimInProgress = true;
   QPointer<QWidget> widget = Widget();
   // Qt cannot move the focus from inside the focus change it is delivering.
-  QTimer::singleShot(0, widget, [this, widget] {
-    if (widget && CanFocus()) SetFocus();
+  // The flag is cleared even when the edit is freed before the turn comes.
+  QTimer::singleShot(0, qApp, [this, widget] {
     g_ReclaimInProgress = false;
+    if (widget && !InState(csDestroying) && CanFocus()) {
+      g_ReclaimInProgress = true;
+      SetFocus();
+      g_ReclaimInProgress = false;
+    }
   });
 }
 

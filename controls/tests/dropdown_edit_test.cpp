@@ -290,6 +290,24 @@ TEST(DropDownEdit, AnExitHandlerThatKeepsTheFocusGetsItBack) {
   EXPECT_TRUE(f.Edit->Focused());
 }
 
+TEST(DropDownEdit, AnEditFreedBeforeItsReclaimLeavesLaterReclaimsPossible) {
+  TFixture f;
+  auto keep = [](ThxWinControl* Sender) { static_cast<ThxiCustomEdit*>(Sender)->SetKeepFocus(true); };
+  f.Edit->OnExit = keep;
+  f.Edit->SetFocus();
+  f.Other->SetFocus();  // the reclaim waits for the loop
+  delete f.Edit;
+  DrainEvents();
+  auto* second = new TTestEdit(f.Form.get());
+  second->SetParent(f.Form.get());
+  second->SetBounds(10, 100, 140, 21);
+  second->OnExit = keep;
+  second->SetFocus();
+  f.Other->SetFocus();
+  DrainEvents();
+  EXPECT_TRUE(second->Focused());
+}
+
 TEST(DropDownEdit, TheClassicFaceDrawsItsBevelAndAGlyphWithoutItsTransparentColour) {
   EnsureApp();
   QImage image(20, 20, QImage::Format_RGB32);
