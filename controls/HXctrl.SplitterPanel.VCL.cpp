@@ -144,7 +144,7 @@ class ThxSplitterMouseRouter : public QObject {
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     const QEvent::Type type = Event->type();
     if (type == QEvent::ApplicationDeactivate && g_OpenPopupPane) {
-      g_OpenPopupPane->SetPopupResult(2);
+      g_OpenPopupPane->SetPopupResult(mrCancel);
       return false;
     }
     if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
@@ -208,7 +208,7 @@ class ThxSplitterMouseRouter : public QObject {
     ThxSplitterItem* pane = g_OpenPopupPane;
     auto* splitter = dynamic_cast<ThxSplitterPanel*>(pane->Parent());
     if (splitter && (splitter->IsInsidePopupPane(Widget) || splitter->IsExempt(Widget))) return;
-    pane->SetPopupResult(2);
+    pane->SetPopupResult(mrCancel);
   }
 };
 
@@ -855,12 +855,12 @@ void ThxSplitterPanel::RunPopup() {
   if (!*alive || FPopupPanel != pane) return;
   PlacePopupBar();
   g_OpenPopupPane = pane;
-  pane->SetPopupResult(0);
+  pane->SetPopupResult(mrNone);
   // The pane may go while the loop runs; then the splitter is not touched.
   ThxSplitterItem* open = pane;
-  while (g_OpenPopupPane == open && open->PopupResult() == 0) {
+  while (g_OpenPopupPane == open && open->PopupResult() == mrNone) {
     if (ApplicationTerminated()) {
-      open->SetPopupResult(2);
+      open->SetPopupResult(mrCancel);
       break;
     }
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -871,7 +871,7 @@ void ThxSplitterPanel::RunPopup() {
 void ThxSplitterPanel::CloseUp() {
   if (!g_OpenPopupPane || (g_OpenPopupPane != FSplitterItem1 && g_OpenPopupPane != FSplitterItem2)) return;
   ThxSplitterItem* pane = g_OpenPopupPane;
-  if (pane->PopupResult() == 0) pane->SetPopupResult(2);
+  if (pane->PopupResult() == mrNone) pane->SetPopupResult(mrCancel);
   g_OpenPopupPane = nullptr;
   std::shared_ptr<bool> alive = FAlive;
   if (FPopupPanel) Animate(FPopupPanel, FPopupEndPos, FPopupStartPos, true);

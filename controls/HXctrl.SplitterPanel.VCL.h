@@ -33,6 +33,7 @@
 #include "HX.Gradient.VCL.h"
 #include "HX.ThemeColors.VCL.h"
 #include "HXctrl.Controls.VCL.h"
+#include "HX.MessageDlg.h"  // TModalResult
 #include "HXctrl.Panel.VCL.h"
 
 namespace zv {
@@ -45,7 +46,6 @@ enum ThxSplitterLayout : uint8_t { slVertical, slHorizontal };
 enum ThxSplitterType : uint8_t { stPercent, stGrow1, stGrow2, stPopup };
 
 using ThxSplitterCloseupExceptionEvent = std::function<bool(ThxSplitterPanel* Sender, HWND aHandle)>;
-using TModalResultValue = int;
 
 class ThxSplitterItem : public ThxCustomControl {
  public:
@@ -57,8 +57,8 @@ class ThxSplitterItem : public ThxCustomControl {
 
   bool DefaultSnapped() const { return FDefaultSnapped; }
   void SetDefaultSnapped(bool Value) { FDefaultSnapped = Value; }
-  TModalResultValue PopupResult() const { return FPopupResult; }
-  void SetPopupResult(TModalResultValue Value) { FPopupResult = Value; }
+  TModalResult PopupResult() const { return FPopupResult; }
+  void SetPopupResult(TModalResult Value) { FPopupResult = Value; }
   ThxSplitterItemBackground* BackgroundItem() const { return FBackgroundItem; }
 
  private:
@@ -66,7 +66,7 @@ class ThxSplitterItem : public ThxCustomControl {
   void PlaceBounds(int ALeft, int ATop, int AWidth, int AHeight);
   void FreeBackground();
 
-  TModalResultValue FPopupResult = 0;
+  TModalResult FPopupResult = 0;
   ThxSplitterItemBackground* FBackgroundItem = nullptr;
   bool FDefaultSnapped = false;
   bool FPlacing = false;
