@@ -30,7 +30,12 @@ class TBenchRendererView : public zv::IhxRendererView {
     auto params = std::make_shared<zv::ThxContextInitParams>();
     params->SetOutputHandle(zv::ThxDirectXHandle::CreateFromHandle(0));
     FContext->SetInitParams(params);
-    if (!FContext->InitContext(nullptr)) FContext.reset();
+    if (!FContext->InitContext(nullptr)) {
+      FContext.reset();
+      return;
+    }
+    FContext->GetDims()->SetSimpleOutput(true);
+    FContext->GetDims()->SetOutputSize(zv::ThxVectorRectF(zv::TRect(0, 0, kOutputWidth, kOutputHeight)));
   }
   std::shared_ptr<zv::IhxContext> Context() const override { return FContext; }
   zv::TRect OutputSize() const override { return zv::TRect(0, 0, kOutputWidth, kOutputHeight); }
@@ -76,6 +81,7 @@ struct TTextRig {
     zv::ThxSlide* slide =
         presentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&presentation->SlideList()));
     Element = slide->CreateElement(zv::etText, -1);
+    Element->SetPosition(0, 0, 1, 1);
     Text = new zv::ThxTextResource(u"bench-lyric");
     Element->ForegroundPainter()->SetResource(Text);
     Element->AttachResourceData();

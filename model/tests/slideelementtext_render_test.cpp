@@ -44,6 +44,7 @@ class TextRenderTest : public ::testing::Test {
     Presentation = Controller.PresentationList().CreatePresentation(ptPresentation);
     ThxSlide* slide = Presentation->SlideList().Add(std::make_unique<ThxSlide>(&Presentation->SlideList()));
     Element = slide->CreateElement(etText, -1);
+    Element->SetPosition(0, 0, 1, 1);
     Text = new ThxTextResource(u"lyric");
     Element->ForegroundPainter()->SetResource(Text);
     Element->AttachResourceData();
@@ -59,6 +60,11 @@ class TextRenderTest : public ::testing::Test {
   // The output the renderer paints; the controller's target stays 640 x 360.
   void SetOutput(int Width, int Height) {
     View.SetOutputSize(TRect(0, 0, Width, Height));
+    // What a renderer tells its context: the output it paints.
+    if (IhxContextDims* dims = View.Context() ? View.Context()->GetDims() : nullptr) {
+      dims->SetSimpleOutput(true);
+      dims->SetOutputSize(ThxVectorRectF(TRect(0, 0, Width, Height)));
+    }
     Controller.SetOutputSize(TRect(0, 0, 640, 360));
     Controller.SetTargetSize(TRect(0, 0, 640, 360));
   }

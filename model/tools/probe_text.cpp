@@ -77,6 +77,11 @@ class TextStage {
     request.OutputSize = zv::TRect(0, 0, int(Width * Scale), int(Height * Scale));
     request.SimpleOutput = true;
     FView = std::make_unique<zv::ThxOffscreenRendererView>(request);
+    // What a renderer tells its context: the output it paints.
+    if (zv::IhxContextDims* dims = FView->Context() ? FView->Context()->GetDims() : nullptr) {
+      dims->SetSimpleOutput(true);
+      dims->SetOutputSize(zv::ThxVectorRectF(request.OutputSize));
+    }
     FController.SetRenderer(FView.get());
     FController.SetOutputSize(zv::TRect(0, 0, Width, Height));
     FController.SetTargetSize(zv::TRect(0, 0, Width, Height));
@@ -87,6 +92,7 @@ class TextStage {
 
   zv::ThxTextResource* Add(const std::u16string& RTF, zv::ThxSlideElement** Element = nullptr) {
     zv::ThxSlideElement* element = FSlide->CreateElement(zv::etText, -1);
+    element->SetPosition(0, 0, 1, 1);
     auto* text = new zv::ThxTextResource(zv::CreateUID());
     element->ForegroundPainter()->SetResource(text);
     if (!RTF.empty()) text->SetRTF(RTF);
