@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "ZV.Presentations.h"
-#include "ZV.PresentationsDefaults.h"
 
 namespace zv {
 namespace {
@@ -177,7 +176,7 @@ ThxSlideElement* ThxSlideElement::FindSavedThemeElement() const {
   if (!presentation) return nullptr;
   ThxSlide* saved = nullptr;
   if (presentation->IsThemeEditor()) {
-    ThxPresentation* blank = GetDefaultThemeForType(presentation->PresentationType());
+    ThxPresentation* blank = presentation->BlankTheme();
     saved = blank ? blank->SlideList().FindSlideByUID(slide->UID()) : nullptr;
   } else {
     saved = presentation->SlideList().FindSlideByUID(u"$" + slide->UID());

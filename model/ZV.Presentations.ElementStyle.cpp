@@ -126,17 +126,19 @@ ThxPropertySet* ThxSlideElement::OwnSection(const std::u16string& Section) const
   return value->GetPropSet();
 }
 
-ThxVariant ThxSlideElement::GetStylePropertyValue(const std::u16string& Section, const std::u16string& FieldName) const {
+ThxVariant ThxSlideElement::GetStylePropertyValue(const std::u16string& Section, const std::u16string& FieldName,
+                                                  ThxStyleOrigin* Origin) const {
   std::vector<const ThxSlideElement*> seen;
-  ThxVariant value = GetOwnOrMasterValue(Section, FieldName, seen);
-  if (value.IsEmpty()) value = GetGlobalThemeValue(Section, FieldName);
+  ThxVariant value = GetOwnOrMasterValue(Section, FieldName, seen, Origin);
+  if (value.IsEmpty()) value = GetGlobalThemeValue(Section, FieldName, Origin);
   const int style = ChildTextStyleOf(Section);
   if (style == 0) return value;
   const std::u16string parent = TextStyleName(0);
   if (value.IsEmpty()) {
+    if (Origin) Origin->FromRootStyle = true;
     if ((style >= 400 && style <= 402) || Fuid == u"FOLDBACK_TARGET" || Fuid == u"ALT_TARGET")
-      return GetGlobalThemeValue(parent, FieldName);
-    return GetStylePropertyValue(parent, FieldName);
+      return GetGlobalThemeValue(parent, FieldName, Origin);
+    return GetStylePropertyValue(parent, FieldName, Origin);
   }
   if (IsRevisionField(FieldName)) {
     const int64_t parentRevision = GetStylePropertyValue(parent, kRevision).ToInt64();
@@ -146,19 +148,28 @@ ThxVariant ThxSlideElement::GetStylePropertyValue(const std::u16string& Section,
 }
 
 ThxVariant ThxSlideElement::GetOwnOrMasterValue(const std::u16string& Section, const std::u16string& FieldName,
-                                                std::vector<const ThxSlideElement*>& Seen) const {
+                                                std::vector<const ThxSlideElement*>& Seen,
+                                                ThxStyleOrigin* Origin) const {
   const bool isRev = IsRevisionField(FieldName);
+  const bool first = Seen.empty();
   Seen.push_back(this);
+  auto answer = [&](ThxStyleStage Stage, const ThxSlideElement* By, const ThxVariant& Value) {
+    if (Origin) {
+      Origin->Stage = Stage;
+      Origin->Element = By;
+    }
+    return Value;
+  };
   int64_t rev = 1;
   const ThxVariant own = zv::GetStylePropertyValue(*FStyleProperties, Section, FieldName, kUnassigned);
   if (!own.IsEmpty()) {
-    if (!isRev) return own;
+    if (!isRev) return answer(first ? ThxStyleStage::ssOwn : ThxStyleStage::ssMaster, this, own);
     rev = own.ToInt64();
   }
   const ThxSlideElement* src = GetStyleSource(2, false);
   if (!isRev && (src == this || src->ElementStyleType() != ElementStyleType())) {
     ThxVariant typeDefault = GetTypeDefaultValue(Section, FieldName);
-    if (!typeDefault.IsEmpty()) return typeDefault;
+    if (!typeDefault.IsEmpty()) return answer(ThxStyleStage::ssTypeDefault, this, typeDefault);
   }
   const bool isHidden = Section == u"Element" && FieldName == u"Hidden";
   // Hidden comes only from a master of the same uid.
@@ -166,9 +177,10 @@ ThxVariant ThxSlideElement::GetOwnOrMasterValue(const std::u16string& Section, c
   if (src != this && std::find(Seen.begin(), Seen.end(), src) == Seen.end()) {
     if (isHidden) {
       ThxSlide* slide = Slide();
-      if (slide && slide->MasterSlide() && !HasStyleSource(0, true) && src->UID() == Fuid) return ThxVariant::Bool(true);
+      if (slide && slide->MasterSlide() && !HasStyleSource(0, true) && src->UID() == Fuid)
+        return answer(ThxStyleStage::ssMaster, src, ThxVariant::Bool(true));
     }
-    const ThxVariant inherited = src->GetOwnOrMasterValue(Section, FieldName, Seen);
+    const ThxVariant inherited = src->GetOwnOrMasterValue(Section, FieldName, Seen, Origin);
     if (!isRev) return inherited;
     rev = std::max(rev, inherited.ToInt64());
   }
@@ -211,7 +223,8 @@ ThxSlideElement* GlobalThemeMatch(ThxSlide& Slide, const ThxSlideElement& Elemen
 
 }  // namespace
 
-ThxVariant ThxSlideElement::GetGlobalThemeValue(const std::u16string& Section, const std::u16string& FieldName) const {
+ThxVariant ThxSlideElement::GetGlobalThemeValue(const std::u16string& Section, const std::u16string& FieldName,
+                                                ThxStyleOrigin* Origin) const {
   if (IsRevisionField(FieldName)) return kUnassigned;
   ThxPresentation* presentation = Presentation();
   ThxPresentation* theme = presentation && !presentation->IsGlobal() ? presentation->GlobalTheme() : nullptr;
@@ -221,10 +234,22 @@ ThxVariant ThxSlideElement::GetGlobalThemeValue(const std::u16string& Section, c
       ThxSlideElement* match = GlobalThemeMatch(*slide, *this);
       if (!match && layout != u"MASTER")
         if (ThxSlide* master = theme->SlideList().FindSlideByUID(u"MASTER")) match = GlobalThemeMatch(*master, *this);
-      if (match) return match->GetStylePropertyValue(Section, FieldName);
+      if (match) {
+        ThxVariant value = match->GetStylePropertyValue(Section, FieldName, Origin);
+        // What the theme's element held itself (or through its chain) counts
+        // as the theme's; what it read from the defaults stays the defaults'.
+        if (Origin && !value.IsEmpty() && Origin->Stage != ThxStyleStage::ssDefaults)
+          Origin->Stage = ThxStyleStage::ssGlobalTheme;
+        return value;
+      }
     }
   }
-  return zv::GetStylePropertyValue(ThxPresentationDefaults::Global(), Section, FieldName, kUnassigned);
+  ThxVariant value = zv::GetStylePropertyValue(ThxPresentationDefaults::Global(), Section, FieldName, kUnassigned);
+  if (Origin && !value.IsEmpty()) {
+    Origin->Stage = ThxStyleStage::ssDefaults;
+    Origin->Element = nullptr;
+  }
+  return value;
 }
 
 // ---- Writing -------------------------------------------------------------

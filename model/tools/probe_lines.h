@@ -44,6 +44,8 @@ int RunScriptFile(const std::string& FileName) {
       }
       runner.Print();
     }
+    // A runner that reports once at the end says so with Finish.
+    if constexpr (requires { runner.Finish(); }) runner.Finish();
   }
   FinalizeHXSync();
   return 0;

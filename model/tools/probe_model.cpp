@@ -6,8 +6,11 @@
 // and per element its master element, overrides and whether it came from
 // the master.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <regex>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,7 +19,10 @@
 #include "HX.SysUtils.h"
 #include "HX.Sync.h"
 #include "HX.UndoStack.h"
+#include "HX.AdvEditAttributes.h"
+#include "HX.DPIHelper.h"
 #include "ZV.Presentations.h"
+#include "ZV.PresentationsDefaults.h"
 #include "ZV.RecordingShowController.h"
 #include "probe_lines.h"
 #include "zvprobe.h"
@@ -38,6 +44,11 @@ const char* const kElementTypes[] = {"etNone",  "etVideo", "etImage",   "etFeed"
 const std::pair<zv::ThxMasterOverrideFlag, const char*> kOverrideNames[] = {
     {zv::mofDims, "mofDims"},   {zv::mofBackground, "mofBackground"}, {zv::mofForeground, "mofForeground"},
     {zv::mofLayerOrder, "mofLayerOrder"}, {zv::mofText, "mofText"},   {zv::mofShape, "mofShape"}};
+
+const char* const kStyleTypes[] = {"estNone",        "estDefault",          "estText",         "estPresentation",
+                                   "estSong",        "estScripture",        "estTitle",        "estSubTitle",
+                                   "estCopyright",   "estMedia",            "estFoldBack",     "estFoldBackNextItem",
+                                   "estFoldBackClock", "estNurseryAlert",   "estMessageAlert", "estFoldBackSI"};
 
 template <class Enum, size_t N>
 Enum EnumArg(const char* const (&names)[N], const std::string& text, const char* what) {
@@ -111,6 +122,8 @@ class Script {
       std::printf("mirror: %s\n", U8(NeedSlide()->NextUIDMirror(zv::Utf8ToUtf16(arg(1, "uid")))).c_str());
     } else if (op == "free") {
       Free();
+    } else if (op == "presentationuid") {
+      NeedTarget()->SetUID(zv::Utf8ToUtf16(arg(1, "uid")));
     } else if (op == "slideuid") {
       NeedSlide()->SetUID(zv::Utf8ToUtf16(arg(1, "uid")));
     } else if (op == "layout") {
@@ -137,6 +150,27 @@ class Script {
       Element(num(1, "index"))->SetMasterOverrides(OverridesArg(arg(2, "overrides")));
     } else if (op == "slidemove") {
       NeedSlide()->MoveElement(IndexArg(num(1, "from")), IndexArg(num(2, "to")));
+    } else if (op == "style") {
+      // style INDEX SECTION FIELD TYPE VALUE: an element's own style value.
+      const std::string& type = arg(4, "field type");
+      const zv::ThxVariant value = StyleValueArg(type, arg(5, "value"));
+      const bool changed = Element(num(1, "index"))
+                               ->SetStylePropertyValue(zv::Utf8ToUtf16(arg(2, "section")),
+                                                       zv::Utf8ToUtf16(arg(3, "field")), FieldTypeArg(type), value);
+      std::printf("style: %s\n", changed ? "stored" : "not stored");
+    } else if (op == "styletype") {
+      Element(num(1, "index"))
+          ->SetElementStyleType(EnumArg<zv::ThxSlideElementStyleType>(kStyleTypes, arg(2, "style type"), "style type"));
+    } else if (op == "elementmaster") {
+      // elementmaster INDEX SLIDE ELEMENT: the element follows an element of
+      // another slide of the presentation in hand.
+      zv::ThxSlide* slide = SlideArg(num(2, "slide"));
+      const int index = num(3, "element");
+      if (index < 0 || index >= slide->ElementCount()) throw Error("no element at index " + arg(3, "element"));
+      zv::ThxSlideElement* e = Element(num(1, "index"));
+      zv::ThxSlideElement* master = slide->Elements(index);
+      e->SetMasterElement(master);
+      if (e->MasterElement() != master) std::printf("refused: element master %s/%d\n", arg(2, "slide").c_str(), index);
     } else if (op != "show") {
       throw Error("unknown script operation: " + op);
     }
@@ -216,6 +250,31 @@ class Script {
     if (index < 0 || index >= p->Themes().Count()) throw Error("no theme at index " + text);
     return p->Themes().Items(index);
   }
+  static zv::ThxFieldType FieldTypeArg(const std::string& text) {
+    static const std::pair<const char*, zv::ThxFieldType> kTypes[] = {
+        {"dtInt", zv::dtInt},         {"dtInt64", zv::dtInt64}, {"dtNumeric", zv::dtNumeric},
+        {"dtStr", zv::dtStr},         {"dtBoolean", zv::dtBoolean}, {"dtByte", zv::dtByte}};
+    for (const auto& [name, type] : kTypes)
+      if (text == name) return type;
+    throw Error("unknown field type: " + text);
+  }
+  static zv::ThxVariant StyleValueArg(const std::string& type, const std::string& text) {
+    if (type == "dtStr") return zv::ThxVariant::Text(zv::Utf8ToUtf16(text));
+    if (type == "dtBoolean") {
+      if (text != "True" && text != "False") throw Error("a boolean is True or False: " + text);
+      return zv::ThxVariant::Bool(text == "True");
+    }
+    if (type == "dtNumeric") {
+      char* end = nullptr;
+      const double value = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end) throw Error("not a number: " + text);
+      return zv::ThxVariant::Double(value);
+    }
+    const int64_t value = zv::probe::ToInt(text, "value");
+    if (type == "dtInt64") return zv::ThxVariant::Int64(value);
+    if (type == "dtByte") return zv::ThxVariant::Byte(uint8_t(value));
+    return zv::ThxVariant::Int(int32_t(value));
+  }
   static zv::ThxMasterOverrideFlags OverridesArg(const std::string& text) {
     zv::ThxMasterOverrideFlags flags = 0;
     std::istringstream split(text);
@@ -291,7 +350,7 @@ class LinksScript : public Script {
     }
   }
 
- private:
+ protected:
   void PrintPresentation(zv::ThxPresentation& p, const std::string& name) {
     std::printf("  %s %s\n", name.c_str(), kPresentationTypes[p.PresentationType()]);
     for (int s = 0; s < p.SlideList().Count(); ++s) {
@@ -337,7 +396,179 @@ class LinksScript : public Script {
   }
 };
 
+// What the style commands ask once the script has run.
+struct TStyleQuery {
+  std::string Path;
+  std::vector<std::string> Names;
+  int TextStyle = 0;
+};
+TStyleQuery gStyleQuery;
+
+// The same lines, printing nothing on the way; at the end the element at
+// PATH ("P<i>[.T<t>]:S<s>/<e>") answers the query.
+class StyleScriptBase : public LinksScript {
+ public:
+  void Print() override {}
+
+ protected:
+  zv::ThxSlideElement* ElementAt(const std::string& path) {
+    static const std::regex kPath(R"(P(\d+)(?:\.T(\d+))?:S(\d+)/(\d+))");
+    std::smatch m;
+    if (!std::regex_match(path, m, kPath)) throw Error("a path is P<i>[.T<t>]:S<s>/<e>: " + path);
+    zv::ThxPresentationList& list = FController.PresentationList();
+    const int p = std::stoi(m[1]);
+    if (p >= list.Count()) throw Error("no presentation " + path);
+    zv::ThxPresentation* presentation = list.Items(p);
+    if (m[2].matched) {
+      const int t = std::stoi(m[2]);
+      if (t >= presentation->Themes().Count()) throw Error("no theme " + path);
+      presentation = presentation->Themes().Items(t);
+    }
+    const int s = std::stoi(m[3]), e = std::stoi(m[4]);
+    if (s >= presentation->SlideList().Count()) throw Error("no slide " + path);
+    zv::ThxSlide* slide = presentation->SlideList().Items(s);
+    if (e >= slide->ElementCount()) throw Error("no element " + path);
+    return slide->Elements(e);
+  }
+  static std::string ValueText(const zv::ThxVariant& value) {
+    if (value.IsEmpty()) return "unassigned";
+    if (value.type == zv::ThxVariant::varBoolean) return value.ToBoolean() ? "True" : "False";
+    return U8(value.ToString());
+  }
+};
+
+// Each NAME (SECTION/FIELD or a property) with its value, the stage that
+// gave it and the section's revision.
+class StylesScript : public StyleScriptBase {
+ public:
+  void Finish() {
+    zv::ThxSlideElement* e = ElementAt(gStyleQuery.Path);
+    std::printf("styles: %s uid=%s\n", gStyleQuery.Path.c_str(), U8(e->UID()).c_str());
+    for (const std::string& name : gStyleQuery.Names) {
+      const size_t slash = name.find('/');
+      std::string section, field, shown;
+      if (slash != std::string::npos) {
+        section = name.substr(0, slash);
+        field = name.substr(slash + 1);
+      } else {
+        const TProperty* property = FindProperty(name);
+        if (!property) throw Error("unknown style property: " + name);
+        section = property->Section;
+        field = property->Field;
+        shown = property->Read(*e);
+      }
+      zv::ThxStyleOrigin origin;
+      const zv::ThxVariant value = e->GetStylePropertyValue(zv::Utf8ToUtf16(section), zv::Utf8ToUtf16(field), &origin);
+      const long long revision = e->GetStylePropertyValue(zv::Utf8ToUtf16(section), u"$revision$").ToInt64();
+      std::printf("  %s", name.c_str());
+      if (!shown.empty()) std::printf(" = %s (%s/%s)", shown.c_str(), section.c_str(), field.c_str());
+      std::printf(": %s stage=%s revision=%lld\n", ValueText(value).c_str(), Stage(origin).c_str(), revision);
+    }
+  }
+
+ private:
+  struct TProperty {
+    const char* Name;
+    const char* Section;
+    const char* Field;
+    std::function<std::string(const zv::ThxSlideElement&)> Read;
+  };
+  static std::string B(bool v) { return v ? "True" : "False"; }
+  static std::string I(long long v) { return std::to_string(v); }
+  static const TProperty* FindProperty(const std::string& name) {
+    using E = const zv::ThxSlideElement&;
+    static const TProperty kProperties[] = {
+        {"Hidden", "Element", "Hidden", [](E e) { return B(e.Hidden()); }},
+        {"Rotation", "Element", "Rotation", [](E e) { return I(e.Rotation()); }},
+        {"Opacity", "Element", "Opacity", [](E e) { return I(e.Opacity()); }},
+        {"ConstrainDims", "Element", "ConstrainDims", [](E e) { return B(e.ConstrainDims()); }},
+        {"StaticElement", "Element", "Static", [](E e) { return B(e.StaticElement()); }},
+        {"Border", "Border", "Style", [](E e) { return I(e.Border()); }},
+        {"BorderColor", "Border", "Color", [](E e) { return I(e.BorderColor()); }},
+        {"BorderSize", "Border", "Size", [](E e) { return I(e.BorderSize()); }},
+        {"BorderJoin", "Border", "Join", [](E e) { return I(e.BorderJoin()); }},
+        {"BorderPosition", "Border", "Position", [](E e) { return I(e.BorderPosition()); }},
+        {"BorderOpacity", "Border", "Opacity", [](E e) { return I(e.BorderOpacity()); }},
+        {"Shadow", "Shadow", "Enabled", [](E e) { return B(e.Shadow()); }},
+        {"ShadowColor", "Shadow", "Color", [](E e) { return I(e.ShadowColor()); }},
+        {"ShadowRadius", "Shadow", "Radius", [](E e) { return I(e.ShadowRadius()); }},
+        {"ShadowOpacity", "Shadow", "Opacity", [](E e) { return I(e.ShadowOpacity()); }},
+        {"ShadowOffset", "Shadow", "Offset", [](E e) { return I(e.ShadowOffset()); }},
+        {"ShadowAngle", "Shadow", "Angle", [](E e) { return I(e.ShadowAngle()); }},
+        {"Reflection", "Reflection", "Enabled", [](E e) { return B(e.Reflection()); }},
+        {"ReflectionDistance", "Reflection", "Distance", [](E e) { return I(e.ReflectionDistance()); }},
+        {"ReflectionBlur", "Reflection", "Blur", [](E e) { return I(e.ReflectionBlur()); }},
+        {"ReflectionSize", "Reflection", "Size", [](E e) { return I(e.ReflectionSize()); }},
+        {"ReflectionOpacity", "Reflection", "Opacity", [](E e) { return I(e.ReflectionOpacity()); }},
+        {"TextAutoSize", "Text_Format", "Auto_Size", [](E e) { return I(e.TextAutoSize()); }},
+        {"NormalizeText", "Text_Format", "Normalize_Text", [](E e) { return B(e.NormalizeText()); }},
+        {"TextScrolling", "Text_Format", "Scrolling", [](E e) { return I(int(e.TextScrolling())); }},
+        {"WordWrapping", "Text_Format", "Word_Wrapping", [](E e) { return B(e.WordWrapping()); }},
+        {"ScrollSpeed", "Text_Format", "ScrollSpeed", [](E e) { return I(e.ScrollSpeed()); }},
+        {"VertTextAlignment", "Text_Layout", "Vertical_Alignment", [](E e) { return I(e.VertTextAlignment()); }},
+    };
+    for (const TProperty& property : kProperties)
+      if (name == property.Name) return &property;
+    return nullptr;
+  }
+  std::string Stage(const zv::ThxStyleOrigin& origin) {
+    std::string text;
+    auto* element = const_cast<zv::ThxSlideElement*>(origin.Element);
+    switch (origin.Stage) {
+      case zv::ThxStyleStage::ssNone: text = "none"; break;
+      case zv::ThxStyleStage::ssOwn: text = "own"; break;
+      case zv::ThxStyleStage::ssMaster: text = "master:" + ElementName(element); break;
+      case zv::ThxStyleStage::ssTypeDefault: text = "type-default"; break;
+      case zv::ThxStyleStage::ssGlobalTheme: text = "global-theme:" + ElementName(element); break;
+      case zv::ThxStyleStage::ssDefaults: text = "defaults"; break;
+    }
+    return origin.FromRootStyle ? text + " via=Text_Style_0" : text;
+  }
+};
+
+// The 31 fields of a template style's resolved set and the attributes it
+// gives at a 1920x1080 target.
+class TextStyleScript : public StyleScriptBase {
+ public:
+  void Finish() {
+    zv::ThxSlideElement* e = ElementAt(gStyleQuery.Path);
+    const int style = gStyleQuery.TextStyle;
+    if (!zv::ThxSlideElement::DoesTextStyleExist(style)) throw Error("no template style " + std::to_string(style));
+    FController.SetTargetSize(zv::TRect{0, 0, 1920, 1080});
+    const std::u16string section = zv::TextStyleName(style);
+    const int64_t revision = e->GetTextStylePropertyValue(section, u"$revision$").ToInt64();
+    const zv::ThxTextDefaultPropertySetPtr set = e->FixTextStyles(section, style, revision);
+    std::printf("textstyle: %s uid=%s style=%d revision=%lld hash=%08X\n", gStyleQuery.Path.c_str(),
+                U8(e->UID()).c_str(), style, (long long)revision, set->Hash());
+    for (int i = 0; i < zv::kTextDefaultPropertyCount; ++i) {
+      const zv::TTextDefaultProperty& field = zv::TextDefaultProperty(i);
+      const zv::ThxPropertyValue* value = set->Field(field.Name);
+      std::printf("  %d %s = %s\n", i, U8(field.Name).c_str(), value ? ValueText(value->AsVariant()).c_str() : "-");
+    }
+    std::unique_ptr<zv::TaeTextAttributes> text;
+    std::unique_ptr<zv::TaeParagraphAttributes> para;
+    if (!e->GetTextStyleDefaults(style, text, para, revision)) throw Error("no attributes for the style");
+    std::printf("attributes: font=%s size=%g color=%06X alpha=%d bold=%d italic=%d underline=%d strike=%d "
+                "super=%d sub=%d\n",
+                U8(text->Font()).c_str(), double(text->Size()), unsigned(text->Color()), int(text->Alpha()),
+                text->IsBold(), text->IsItalic(), text->IsUnderline(), text->IsStrikethrough(), text->IsSuperscript(),
+                text->IsSubscript());
+    std::printf("shadow: on=%d color=%06X angle=%d offsetfactor=%g radiusfactor=%g alpha=%d\n", text->IsShadowed(),
+                unsigned(text->ShadowColor()), int(text->ShadowAngle()), double(text->ShadowOffsetFactor()),
+                double(text->ShadowRadiusFactor()), int(text->ShadowAlpha()));
+    std::printf("stroke: on=%d color=%06X join=%d position=%d widthfactor=%g alpha=%d\n", text->IsStroked(),
+                unsigned(text->StrokeColor()), int(text->StrokeJoin()), int(text->StrokePosition()),
+                double(text->StrokeWidthFactor()), int(text->StrokeAlpha()));
+    std::printf("paragraph: alignment=%d level=%d bullet=%d bullettext=%s margins=%g,%g,%g,%g\n",
+                int(para->Alignment()), int(para->ListLevel()), int(para->ListBulletType()),
+                U8(para->BulletText()).c_str(), double(para->MarginLeft()), double(para->MarginTop()),
+                double(para->MarginRight()), double(para->MarginBottom()));
+  }
+};
+
 constexpr const char* kScriptUsage = "FILE";
+constexpr const char* kStylesUsage = "SCRIPT PATH NAME...";
+constexpr const char* kTextStyleUsage = "SCRIPT PATH STYLE";
 
 int RunScript(const Args& args) {
   zv::probe::NeedArgs(args, 1, kScriptUsage);
@@ -349,7 +580,25 @@ int RunLinks(const Args& args) {
   return zv::probe::RunScriptFile<LinksScript>(args[0]);
 }
 
+int RunStyles(const Args& args) {
+  zv::probe::NeedArgs(args, 3, kStylesUsage);
+  gStyleQuery.Path = args[1];
+  gStyleQuery.Names.assign(args.begin() + 2, args.end());
+  return zv::probe::RunScriptFile<StylesScript>(args[0]);
+}
+
+int RunTextStyle(const Args& args) {
+  zv::probe::NeedArgs(args, 3, kTextStyleUsage);
+  gStyleQuery.Path = args[1];
+  gStyleQuery.TextStyle = int(zv::probe::ToInt(args[2], "style"));
+  // A program without windows: one monitor of 96 pixels per inch.
+  zv::RegisterSingleMonitorPPI(96);
+  return zv::probe::RunScriptFile<TextStyleScript>(args[0]);
+}
+
 ZV_PROBE_COMMAND("script", kScriptUsage, RunScript);
+ZV_PROBE_COMMAND("styles", kStylesUsage, RunStyles);
+ZV_PROBE_COMMAND("textstyle", kTextStyleUsage, RunTextStyle);
 ZV_PROBE_COMMAND("links", kScriptUsage, RunLinks);
 
 }  // namespace
