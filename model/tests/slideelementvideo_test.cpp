@@ -245,6 +245,53 @@ TEST_F(VideoPreviewTest, AnAudioElementOfAPreviewShowsThePosterFrameOfItsFile) {
   EXPECT_FALSE(data->Open());
 }
 
+// A DVD layer whose discs are in no drive.
+class NoDriveDVD : public IhxDVDBackend {
+ public:
+  class Clip : public IhxDVDClipProps {
+   public:
+    void Assign(const IhxDVDClipProps& Src) override { Disc = Src.DVDClipDiskUID(); }
+    void Assign(const std::vector<ThxDataSet*>&, bool) override {}
+    void AssignTo(const std::vector<ThxDataSet*>&, bool) const override {}
+    void UpdateHash(uint32_t& Hash) const override { HashString(Disc, Hash); }
+    std::u16string DVDClipDiskUID() const override { return Disc; }
+    std::u16string Disc;
+  };
+  std::unique_ptr<IhxDVDClipProps> CreateClipProps() override { return std::make_unique<Clip>(); }
+  std::u16string GetDrive(const std::u16string&) override { return u""; }
+};
+
+TEST_F(VideoLiveTest, ADVDClipWhoseDiscIsInNoDriveStaysUnopened) {
+  RegisterDVDBackend(std::make_shared<NoDriveDVD>());
+  auto* resource = new ThxVideoResource(CreateUID(), rtDVD);
+  static_cast<NoDriveDVD::Clip*>(resource->DVDClipProps())->Disc = u"disc-1";
+  ThxSlideElement* element = Show(resource, etDVD);
+  auto* data = dynamic_cast<ThxVideoResourceData*>(DataOf(element));
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(resource->GetPlayBackAttributes() & pbaMenu);
+  ASSERT_TRUE(data->Prepare(false, element, resource));
+  EXPECT_FALSE(data->Open());
+  EXPECT_EQ(PlayerOf(data).Opens, 0);
+  Slide->ClearElements();
+  ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
+  RegisterDVDBackend(nullptr);
+}
+
+TEST(MediaResourceKinds, OneCallRegistersEveryKind) {
+  ThxTestFeedSetup feeds;
+  RegisterMediaResourceKinds();
+  EXPECT_NE(dynamic_cast<ThxImageResource*>(ThxShowResource::CreateResource(rtImage, u"i").get()), nullptr);
+  EXPECT_NE(dynamic_cast<ThxAudioResource*>(ThxShowResource::CreateResource(rtAudio, u"a").get()), nullptr);
+  auto dvd = ThxShowResource::CreateResource(rtDVD, u"d");
+  ASSERT_NE(dvd, nullptr);
+  EXPECT_EQ(dvd->ResourceType(), rtDVD);
+  EXPECT_NE(dynamic_cast<ThxFeedResource*>(ThxShowResource::CreateResource(rtFeed, u"f").get()), nullptr);
+  EXPECT_NE(ThxShowResource::CreateResource(rtColor, u"c"), nullptr);
+  EXPECT_NE(ThxShowResource::CreateResource(rtGradient, u"g"), nullptr);
+  for (ThxShowResourceType type : {rtImage, rtVideo, rtDVD, rtAudio, rtColor, rtGradient})
+    ThxShowResource::UnregisterClass(type);
+}
+
 TEST(VideoBackendService, AVideoDataWithoutABackendNamesWhatToRegister) {
   try {
     ThxVideoResourceData data(nullptr);
