@@ -277,6 +277,20 @@ TEST_F(VideoLiveTest, ADVDClipWhoseDiscIsInNoDriveStaysUnopened) {
   RegisterDVDBackend(nullptr);
 }
 
+TEST_F(VideoLiveTest, PosterFrameDetailsComeFromThePictureTheStoreOrANewFrame) {
+  WritePicture(Temp.File("p.png"), 30, 20, 0xFF000000u);
+  ThxMediaDetailInfo info;
+  GetPosterFrameOrInfo(Temp.File16("p.png"), u"u", acmAuto, info, false, true, 0);
+  EXPECT_EQ(info.Width, 30);
+  EXPECT_EQ(Backend->Frames.Fetches, 0);
+  GetPosterFrameOrInfo(Utf8ToUtf16(Clip), u"u", acmAuto, info, true, false, 0);
+  EXPECT_EQ(info.Duration, 10 * kSecond);
+  EXPECT_EQ(Backend->Frames.Fetches, 0);
+  GetPosterFrameOrInfo(Utf8ToUtf16(Clip), u"u", acmAuto, info, false, false, 0);
+  EXPECT_EQ(info.Width, 640);
+  EXPECT_EQ(Backend->Frames.Fetches, 1);
+}
+
 TEST(MediaResourceKinds, OneCallRegistersEveryKind) {
   ThxTestFeedSetup feeds;
   RegisterMediaResourceKinds();
