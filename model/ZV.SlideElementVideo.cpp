@@ -3,6 +3,7 @@
 #include "ZV.SlideElementVideo.h"
 
 #include "HX.Bitmap.h"
+#include "HX.BitmapFieldImage.h"
 #include "HX.Context.h"
 #include "HX.DataSet.h"
 #include "HX.OmniQueue.h"
@@ -29,6 +30,12 @@ std::unique_ptr<ThxVideoResourceDataDelayedFRD> gQueue;
 std::unique_ptr<IhxDVDClipProps> NewClipProps() {
   std::shared_ptr<IhxDVDBackend> backend = DVDBackend();
   return backend ? backend->CreateClipProps() : nullptr;
+}
+
+// The picture of a DVD item's "thumbnail" column (null for none).
+ThxBitmap* ThumbnailOf(ThxDataSet& Row) {
+  ThxField* field = Row.FieldByName(u"thumbnail");
+  return field ? BitmapOfFieldImage(field->GetBitmap()) : nullptr;
 }
 
 // The packed alpha layouts carry colour and alpha in one frame.
@@ -233,6 +240,10 @@ void ThxVideoResource::Assign(TzvFileMgr* FileMgr, const std::vector<ThxDataSet*
   if (ResourceType() == rtDVD) {
     if (!FDVDClipProps) throw Exception(u"No DVD backend: the DVD layer registers one with RegisterDVDBackend");
     FDVDClipProps->Assign(Src, MediaData);
+    if (ThxBitmap* thumbnail = ThumbnailOf(ResourceRow(Src, 1)))
+      FDVDPosterFrame->Assign(*thumbnail);
+    else
+      FDVDPosterFrame->SetSize(0, 0);
   } else {
     FDVDPosterFrame->SetSize(0, 0);
   }
@@ -264,7 +275,13 @@ void ThxVideoResource::AssignTo(const std::vector<ThxDataSet*>& Src, bool MediaD
     ResourceRowField(row, u"audio_stream_profile").SetAsInteger(aStreamProfile);
   }
   if (ResourceType() != rtAudio) ResourceRowField(row, u"poster_frame_pos").SetAsInt64(FPosterFramePos);
-  if (ResourceType() == rtDVD && FDVDClipProps) FDVDClipProps->AssignTo(Src, MediaData);
+  if (ResourceType() == rtDVD) {
+    if (FDVDClipProps) FDVDClipProps->AssignTo(Src, MediaData);
+    ThxField& thumbnail = ResourceRowField(ResourceRow(Src, 1), u"thumbnail");
+    if (ThxBitmap* picture = BitmapOfFieldImage(thumbnail.GetBitmap())) picture->Assign(*FDVDPosterFrame);
+    // Written even when only the picture changed.
+    thumbnail.SetModified(true);
+  }
   if (ResourceType() == rtVideo) ResourceRowField(row, u"alpha_channel_mode").SetAsInteger(FAlphaChannelMode);
 }
 

@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "HX.BitmapFieldImage.h"
 #include "HX.DataSet.h"
 #include "Platform.VirtualKeys.h"
 #include "media_fixture.h"
@@ -261,6 +262,35 @@ class NoDriveDVD : public IhxDVDBackend {
   std::u16string GetDrive(const std::u16string&) override { return u""; }
 };
 
+TEST(DVDResource, TheThumbnailTravelsWithTheRowsAndShowsWhereNoDiscPlays) {
+  RegisterPixelCodecs();
+  RegisterDVDBackend(std::make_shared<NoDriveDVD>());
+  RegisterMediaFileNames(std::make_shared<ThxPlainMediaFileNames>());
+  ThxDataSet resource, kind, file;
+  AddResourceRow(resource);
+  kind.AddField(u"original_filename", dtStr);
+  kind.AddField(u"modified_date", dtDateTime);
+  for (const char16_t* name : {u"start_pos", u"end_pos", u"duration", u"poster_frame_pos"}) kind.AddField(name, dtInt64);
+  for (const char16_t* name : {u"width", u"height"}) kind.AddField(name, dtInt);
+  kind.AddField(u"thumbnail", dtPNG);
+  kind.AddRecord();
+  file.AddRecord();
+  ThxVideoResource written(u"d", rtDVD);
+  ThxBitmap thumbnail(16, 9);
+  thumbnail.ClearColor(0xFF00FF00u);
+  written.SetDVDPosterFrame(thumbnail);
+  written.AssignTo({&resource, &kind, &file}, false, nullptr, nullptr);
+  EXPECT_TRUE(kind.FieldByName(u"thumbnail")->Modified());
+  ThxVideoResource read(u"d", rtDVD);
+  read.Assign(nullptr, {&resource, &kind, &file}, false, nullptr, u"", u"");
+  ThxBitmap back;
+  read.GetDVDPosterFrame(back);
+  EXPECT_EQ(back.Width(), 16);
+  EXPECT_EQ(back.Height(), 9);
+  RegisterMediaFileNames(nullptr);
+  RegisterDVDBackend(nullptr);
+}
+
 TEST_F(VideoLiveTest, ADVDClipWhoseDiscIsInNoDriveStaysUnopened) {
   RegisterDVDBackend(std::make_shared<NoDriveDVD>());
   auto* resource = new ThxVideoResource(CreateUID(), rtDVD);
@@ -289,6 +319,24 @@ TEST_F(VideoLiveTest, PosterFrameDetailsComeFromThePictureTheStoreOrANewFrame) {
   GetPosterFrameOrInfo(Utf8ToUtf16(Clip), u"u", acmAuto, info, false, false, 0);
   EXPECT_EQ(info.Width, 640);
   EXPECT_EQ(Backend->Frames.Fetches, 1);
+}
+
+TEST_F(VideoEditTest, ADVDClipInTheEditorShowsItsThumbnail) {
+  RegisterDVDBackend(std::make_shared<NoDriveDVD>());
+  auto* resource = new ThxVideoResource(CreateUID(), rtDVD);
+  static_cast<NoDriveDVD::Clip*>(resource->DVDClipProps())->Disc = u"disc-1";
+  ThxBitmap thumbnail(16, 9);
+  thumbnail.ClearColor(0xFF0000FFu);
+  resource->SetDVDPosterFrame(thumbnail);
+  ThxSlideElement* element = Show(resource, etDVD);
+  ThxShowResourceData* data = DataOf(element);
+  ASSERT_TRUE(data->Prepare(false, element, resource));
+  ASSERT_NE(data->PosterFrameTexture(), nullptr);
+  EXPECT_EQ(data->PosterFrameTexture()->GetWidth(), 16u);
+  EXPECT_EQ(Backend->Frames.Fetches, 0);
+  Slide->ClearElements();
+  ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
+  RegisterDVDBackend(nullptr);
 }
 
 TEST(MediaResourceKinds, OneCallRegistersEveryKind) {
