@@ -412,6 +412,10 @@ void ThxVideoResourceData::Stop() {
 bool ThxVideoResourceData::Prepare(bool Force, ThxSlideElement* Element, ThxShowResource* Resource) {
   if (Prepared() && !Force && (UsesLivePlayer() || PosterFrameTexture())) return false;
   if (UsesLivePlayer()) {
+    if (ThxPresentation* presentation = Element ? Element->Presentation() : nullptr)
+      FPlayer->SetUseAutomatic(
+          presentation->GetGlobalStylePropertyValue(u"C", u"Computer_Settings", u"Use_Automatic_DVD_Codecs")
+              .ToBoolean());
     ClearPosterFrame();
     ThxShowController* controller = ShowController();
     OpenPlayer(controller && controller->DisplayMode() == dmLive);

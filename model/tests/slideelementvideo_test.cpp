@@ -153,6 +153,8 @@ TEST_F(VideoLiveTest, TheLiveOutputOpensThePlayerWithoutAStill) {
   EXPECT_EQ(data->Width(), 640);
   // Not playing yet: the player waits paused.
   EXPECT_EQ(PlayerOf(data).State(), 1);
+  // The codec choice of the presentation's global settings reached it.
+  EXPECT_EQ(PlayerOf(data).UseAutomaticCalls, 1);
   EXPECT_FALSE(data->Prepare(false, Element, Resource));
 }
 

@@ -152,7 +152,10 @@ class ThxTestVideoPlayer : public IhxVideoPlayer {
   std::shared_ptr<IhxTexture> Texture() override { return nullptr; }
   int VideoWidth() override { return FWidth; }
   int VideoHeight() override { return FHeight; }
-  void SetUseAutomatic(bool) override {}
+  void SetUseAutomatic(bool Value) override {
+    UseAutomatic = Value;
+    ++UseAutomaticCalls;
+  }
   bool PreMultiplied() override { return true; }
   bool UsingAlpha() override { return false; }
   void SetAlphaChannelMode(ThxVideoAlphaChannelMode) override {}
@@ -161,7 +164,8 @@ class ThxTestVideoPlayer : public IhxVideoPlayer {
   // Moves a playing clip on; at its end OnGraphComplete decides.
   void Advance(int64_t Ticks);
   std::atomic<int> Opens{0}, Stops{0};
-  int Prevs = 0, Nexts = 0, Volume = -1;
+  int Prevs = 0, Nexts = 0, Volume = -1, UseAutomaticCalls = 0;
+  bool UseAutomatic = false;
   bool LockMute = false;
 
  private:
