@@ -24,7 +24,9 @@ void StepRun(TCellType First, TCellType Last, int& CellCount, TCellType& Current
 TCellType Reported(TCellType Type) { return (Type == ctY || Type == ctYYY) ? ctYY : Type; }
 
 // The string the cells are read from: the map when there is one.
-const std::u16string& CellSource(const std::u16string& S, const std::u16string& Map) { return Map.empty() ? S : Map; }
+const std::u16string& CellSource(const std::u16string& S, const std::u16string& Map) {
+  return Map.empty() ? S : Map;
+}
 
 int CountCells(const std::u16string& S) {
   int pos = 1, count = 0;
@@ -47,22 +49,32 @@ std::u16string CellValueText(TCellType Type, int Value) {
   const TDateNames names = SystemDateNames();
   switch (Reported(Type)) {
     case ctM:
-    case ctD: return Number(Value, 1);
+    case ctD:
+      return Number(Value, 1);
     case ctMM:
-    case ctDD: return Number(Value, 2);
-    case ctMMM: return Value >= 1 && Value <= 12 ? names.ShortMonthNames[Value - 1] : u"UKN";
-    case ctMMMM: return Value >= 1 && Value <= 12 ? names.LongMonthNames[Value - 1] : u"Unknown";
-    case ctDDD: return Value >= 1 && Value <= 7 ? names.ShortDayNames[Value - 1] : u"UKN";
-    case ctDDDD: return Value >= 1 && Value <= 7 ? names.LongDayNames[Value - 1] : u"Unknown";
-    case ctYY: return Number(Value - 100 * DatUtils::CenturyOfYear(static_cast<uint16_t>(Value)), 2);
-    case ctYYYY: return Number(Value, 4);
-    default: return u"";
+    case ctDD:
+      return Number(Value, 2);
+    case ctMMM:
+      return Value >= 1 && Value <= 12 ? names.ShortMonthNames[Value - 1] : u"UKN";
+    case ctMMMM:
+      return Value >= 1 && Value <= 12 ? names.LongMonthNames[Value - 1] : u"Unknown";
+    case ctDDD:
+      return Value >= 1 && Value <= 7 ? names.ShortDayNames[Value - 1] : u"UKN";
+    case ctDDDD:
+      return Value >= 1 && Value <= 7 ? names.LongDayNames[Value - 1] : u"Unknown";
+    case ctYY:
+      return Number(Value - 100 * DatUtils::CenturyOfYear(static_cast<uint16_t>(Value)), 2);
+    case ctYYYY:
+      return Number(Value, 4);
+    default:
+      return u"";
   }
 }
 
 // Replaces the characters of cell Index (appends when the text lacks it)
 // with Chars, their map letters those of Type.
-void ReplaceCell(int Index, TCellType Type, std::u16string& Text, std::u16string& Map, const std::u16string& Chars) {
+void ReplaceCell(int Index, TCellType Type, std::u16string& Text, std::u16string& Map,
+                 const std::u16string& Chars) {
   int position = static_cast<int>(Text.size()) + 1;
   if (Index <= TextCellCount(Map)) {
     const int start = CellStart(Index, Text, Map), end = CellEnd(Index, Text, Map);
@@ -78,8 +90,8 @@ void ReplaceCell(int Index, TCellType Type, std::u16string& Text, std::u16string
 
 // Writes Value into every cell of the format whose type Wanted accepts, except LockedCell.
 template <class Pred>
-void UpdateCells(std::u16string& Text, std::u16string& Map, const std::u16string& Format, int LockedCell, int Value,
-                 uint16_t Year, uint16_t Month, uint16_t Day, Pred Wanted) {
+void UpdateCells(std::u16string& Text, std::u16string& Map, const std::u16string& Format, int LockedCell,
+                 int Value, uint16_t Year, uint16_t Month, uint16_t Day, Pred Wanted) {
   const int count = CellCount(Format, u"");
   for (int i = 1; i <= count; ++i) {
     const TCellType type = CellType(i, Format);
@@ -96,9 +108,12 @@ bool IsYearCell(TCellType Type) { return Type >= ctY && Type <= ctYYYY; }
 
 std::u16string DateFormatString(TDateFormat Kind, const std::u16string& CustomFormat) {
   switch (Kind) {
-    case cfWindowsLong: return SystemFormatSettings().LongDateFormat;
-    case cfWindowsShort: return SystemFormatSettings().ShortDateFormat;
-    default: return CustomFormat;
+    case cfWindowsLong:
+      return SystemFormatSettings().LongDateFormat;
+    case cfWindowsShort:
+      return SystemFormatSettings().ShortDateFormat;
+    default:
+      return CustomFormat;
   }
 }
 
@@ -113,9 +128,12 @@ void ScanFormatChar(const std::u16string& S, int& Pos, int& CellCount, TCellType
     return;
   }
   const char16_t upper = UpperAscii(c);
-  if (!Quote && upper == u'M') StepRun(ctM, ctMMMM, CellCount, Current);
-  else if (!Quote && upper == u'D') StepRun(ctD, ctDDDD, CellCount, Current);
-  else if (!Quote && upper == u'Y') StepRun(ctY, ctYYYY, CellCount, Current);
+  if (!Quote && upper == u'M')
+    StepRun(ctM, ctMMMM, CellCount, Current);
+  else if (!Quote && upper == u'D')
+    StepRun(ctD, ctDDDD, CellCount, Current);
+  else if (!Quote && upper == u'Y')
+    StepRun(ctY, ctYYYY, CellCount, Current);
   else if (Quote || !IsSeparatorChar(c)) {
     if (Current != ctText) {
       ++CellCount;
@@ -127,7 +145,9 @@ void ScanFormatChar(const std::u16string& S, int& Pos, int& CellCount, TCellType
   }
 }
 
-int CellCount(const std::u16string& Format, const std::u16string& Map) { return CountCells(CellSource(Format, Map)); }
+int CellCount(const std::u16string& Format, const std::u16string& Map) {
+  return CountCells(CellSource(Format, Map));
+}
 
 TCellType CellType(int Index, const std::u16string& Format) {
   if (Index < 1 || Index > CountCells(Format)) return ctUnknown;
@@ -141,8 +161,10 @@ int CellStartAndType(int Index, const std::u16string& S, const std::u16string& M
   const std::u16string& source = CellSource(S, Map);
   const int count = CountCells(source);
   if (Index == 0 || count == 0) return 0;
-  if (Index > count) Index = 1;
-  else if (Index < 0) Index = count;
+  if (Index > count)
+    Index = 1;
+  else if (Index < 0)
+    Index = count;
   int pos = 1, cells = 0, start = 0;
   TCellType current = ctUnknown;
   bool quote = false;
@@ -174,11 +196,15 @@ int CellStart(int Index, const std::u16string& S, const std::u16string& Map) {
 int CellEnd(int Index, const std::u16string& S, const std::u16string& Map) {
   const int count = CountCells(CellSource(S, Map));
   if (Index == 0 || count == 0) return 0;
-  if (Index > count) Index = 1;
-  else if (Index < 0) Index = count;
+  if (Index > count)
+    Index = 1;
+  else if (Index < 0)
+    Index = count;
   const int start = CellStart(Index, S, Map);
   int end = Index < count ? CellStart(Index + 1, S, Map) - 1 : static_cast<int>(S.size());
-  if (end > start && end >= 1 && end <= static_cast<int>(S.size()) && S[static_cast<size_t>(end - 1)] == u'\'') --end;
+  if (end > start && end >= 1 && end <= static_cast<int>(S.size()) &&
+      S[static_cast<size_t>(end - 1)] == u'\'')
+    --end;
   return end;
 }
 
@@ -189,30 +215,37 @@ std::u16string CellText(int Index, const std::u16string& Text, const std::u16str
   return Text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(end - start + 1));
 }
 
-std::u16string FormatCellText(int Index, const std::u16string& Format) { return CellText(Index, Format, u""); }
+std::u16string FormatCellText(int Index, const std::u16string& Format) {
+  return CellText(Index, Format, u"");
+}
 
 int CellAtPosition(const std::u16string& S, const std::u16string& Map, int Position) {
   const std::u16string& source = CellSource(S, Map);
   int pos = 1, cells = 0;
   TCellType current = ctUnknown;
   bool quote = false;
-  while (pos <= Position && pos <= static_cast<int>(source.size())) ScanFormatChar(source, pos, cells, current, quote);
+  while (pos <= Position && pos <= static_cast<int>(source.size()))
+    ScanFormatChar(source, pos, cells, current, quote);
   return current == ctSeparator ? cells - 1 : cells;
 }
 
 void InsertMapLetters(TCellType Type, std::u16string& Map, int Position, int Count) {
   if (Count <= 0) return;
   char16_t letter = u'T';
-  if (IsMonthCell(Type)) letter = u'M';
-  else if (IsDayCell(Type)) letter = u'D';
-  else if (Type == ctYY || Type == ctYYYY || Type == ctY || Type == ctYYY) letter = u'Y';
-  else if (Type == ctSeparator) letter = u':';
+  if (IsMonthCell(Type))
+    letter = u'M';
+  else if (IsDayCell(Type))
+    letter = u'D';
+  else if (Type == ctYY || Type == ctYYYY || Type == ctY || Type == ctYYY)
+    letter = u'Y';
+  else if (Type == ctSeparator)
+    letter = u':';
   const size_t at = Position < 1 ? 0 : std::min(static_cast<size_t>(Position - 1), Map.size());
   Map.insert(at, static_cast<size_t>(Count), letter);
 }
 
-void WriteCell(int Index, TCellType Type, std::u16string& Text, std::u16string& Map, const std::u16string& Format,
-               int Value, uint16_t Year, uint16_t Month, uint16_t Day) {
+void WriteCell(int Index, TCellType Type, std::u16string& Text, std::u16string& Map,
+               const std::u16string& Format, int Value, uint16_t Year, uint16_t Month, uint16_t Day) {
   if (Index < 1) return;
   if (Map.empty() && !Text.empty()) Text.clear();  // text and map out of step
   const int cells = TextCellCount(Map);
@@ -236,10 +269,14 @@ void FillMissingCells(std::u16string& Text, std::u16string& Map, const std::u16s
     if (cell <= wanted) {
       const TCellType type = CellType(cell, Format);
       int value = 0;
-      if (IsMonthCell(type)) value = Month;
-      else if (IsWeekdayCell(type)) value = DatUtils::WeekdayOfDate(Year, Month, Day);
-      else if (IsDayCell(type)) value = Day;
-      else if (IsYearCell(type)) value = Year;
+      if (IsMonthCell(type))
+        value = Month;
+      else if (IsWeekdayCell(type))
+        value = DatUtils::WeekdayOfDate(Year, Month, Day);
+      else if (IsDayCell(type))
+        value = Day;
+      else if (IsYearCell(type))
+        value = Year;
       WriteCell(cell, type, Text, Map, Format, value, Year, Month, Day);
     }
     const int now = TextCellCount(Map);
@@ -281,10 +318,10 @@ void UpdateYearCells(std::u16string& Text, std::u16string& Map, const std::u16st
   UpdateCells(Text, Map, Format, LockedCell, Year, Year, Month, Day, IsYearCell);
 }
 
-void UpdateWeekdayCells(std::u16string& Text, std::u16string& Map, const std::u16string& Format, int LockedCell,
-                        uint16_t Year, uint16_t Month, uint16_t Day, int WeekStart) {
-  WriteWeekdayCells(Text, Map, Format, DatUtils::WeekdayOfDate(Year, Month, Day), WeekStart, LockedCell, Year, Month,
-                    Day);
+void UpdateWeekdayCells(std::u16string& Text, std::u16string& Map, const std::u16string& Format,
+                        int LockedCell, uint16_t Year, uint16_t Month, uint16_t Day, int WeekStart) {
+  WriteWeekdayCells(Text, Map, Format, DatUtils::WeekdayOfDate(Year, Month, Day), WeekStart, LockedCell, Year,
+                    Month, Day);
 }
 
 bool WriteWeekdayCells(std::u16string& Text, std::u16string& Map, const std::u16string& Format, int Weekday,

@@ -82,8 +82,8 @@ void InsertMapLetters(TCellType Type, std::u16string& Map, int Position, int Cou
 
 // Sets cell Index of the text to Value formatted by Type, first adding the
 // cells before it that the text lacks.
-void WriteCell(int Index, TCellType Type, std::u16string& Text, std::u16string& Map, const std::u16string& Format,
-               int Value, uint16_t Year, uint16_t Month, uint16_t Day);
+void WriteCell(int Index, TCellType Type, std::u16string& Text, std::u16string& Map,
+               const std::u16string& Format, int Value, uint16_t Year, uint16_t Month, uint16_t Day);
 // Appends every cell of the format the text lacks, written from the date.
 void FillMissingCells(std::u16string& Text, std::u16string& Map, const std::u16string& Format, uint16_t Year,
                       uint16_t Month, uint16_t Day);
@@ -101,8 +101,8 @@ void UpdateDayCells(std::u16string& Text, std::u16string& Map, const std::u16str
                     uint16_t Year, uint16_t Month, uint16_t Day);
 void UpdateYearCells(std::u16string& Text, std::u16string& Map, const std::u16string& Format, int LockedCell,
                      uint16_t Year, uint16_t Month, uint16_t Day);
-void UpdateWeekdayCells(std::u16string& Text, std::u16string& Map, const std::u16string& Format, int LockedCell,
-                        uint16_t Year, uint16_t Month, uint16_t Day, int WeekStart);
+void UpdateWeekdayCells(std::u16string& Text, std::u16string& Map, const std::u16string& Format,
+                        int LockedCell, uint16_t Year, uint16_t Month, uint16_t Day, int WeekStart);
 // Writes Weekday into the weekday-name cells except LockedCell and moves the
 // date to that weekday within its week; true when the date moved.
 bool WriteWeekdayCells(std::u16string& Text, std::u16string& Map, const std::u16string& Format, int Weekday,

@@ -46,7 +46,9 @@ int WeekdayPosition(int Weekday, int WeekStart) { return ((Weekday - WeekStart +
 
 bool IsLeapYear(uint16_t Year) { return zv::IsLeapYear(Year); }
 
-uint16_t DaysInMonth(uint16_t Month, uint16_t Year) { return static_cast<uint16_t>(zv::DaysInMonth(Year, Month)); }
+uint16_t DaysInMonth(uint16_t Month, uint16_t Year) {
+  return static_cast<uint16_t>(zv::DaysInMonth(Year, Month));
+}
 
 bool IsValidDate(uint16_t Year, uint16_t Month, uint16_t Day) {
   return Month >= 1 && Month <= 12 && Year != 0 && Day != 0 && Day <= DaysInMonth(Month, Year);

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
-
+#include <functional>
 #include <map>
 
 #include "HX.WinUtils.VCL.h"
@@ -65,7 +65,9 @@ QRegion ThxDelayedPaint::VisibleClientRegion(ThxWinControl* Control) {
   return region;
 }
 
-QRegion ThxDelayedPaint::VisibleNonClientRegion(ThxWinControl* Control) { return GetVisibleNonClientRegion(Control); }
+QRegion ThxDelayedPaint::VisibleNonClientRegion(ThxWinControl* Control) {
+  return GetVisibleNonClientRegion(Control);
+}
 
 TRect ThxDelayedPaint::ScreenWindowRect(ThxWinControl* Control) {
   const TPoint origin = Control->ClientOrigin();
@@ -115,7 +117,8 @@ void ThxDelayedPaint::PaintControl(ThxWinControl* Control) {
   if (!Control) return;
   Repaint(Control);
   // What waits is painted now, not on the next turn of the loop.
-  if (QWidget* widget = Control->Widget()) QCoreApplication::sendPostedEvents(widget->window(), QEvent::UpdateRequest);
+  if (QWidget* widget = Control->Widget())
+    QCoreApplication::sendPostedEvents(widget->window(), QEvent::UpdateRequest);
 }
 
 void ThxDelayedPaint::Repaint(ThxWinControl* Control) {
@@ -145,7 +148,8 @@ void ThxDelayedPaint::Repaint(ThxWinControl* Control) {
     const QRegion exposed = visibleClient - old->VisibleClient;
     if (!exposed.isEmpty()) widget->update(exposed.translated(inset.Left, inset.Top));
   }
-  if (visibleNonClient != old->VisibleNonClient && !visibleNonClient.isEmpty()) widget->update(visibleNonClient);
+  if (visibleNonClient != old->VisibleNonClient && !visibleNonClient.isEmpty())
+    widget->update(visibleNonClient);
 }
 
 }  // namespace zv

@@ -28,7 +28,6 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -74,7 +73,7 @@ class ThxDelayedPaint {
   struct TEntry {
     HWND Handle = 0;
     TRect ClientRect;
-    TRect WindowRect;  // screen coordinates
+    TRect WindowRect;          // screen coordinates
     QRegion VisibleClient;     // client coordinates
     QRegion VisibleNonClient;  // window coordinates
   };

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -75,7 +74,8 @@ class ZvEditWidget : public QLineEdit {
     if (FControl) FControl->Perform(WM_KILLFOCUS);
   }
   void mousePressEvent(QMouseEvent* event) override {
-    if (FControl && event->button() == Qt::LeftButton) FControl->Perform(WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(event));
+    if (FControl && event->button() == Qt::LeftButton)
+      FControl->Perform(WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(event));
     FFocusFromPress = false;
     QLineEdit::mousePressEvent(event);
   }
@@ -151,7 +151,9 @@ void ThxEdit::Change() {
   if (changed && OnChange) OnChange(this);
 }
 
-int ThxEdit::SelStart() const { return FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition(); }
+int ThxEdit::SelStart() const {
+  return FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
+}
 
 int ThxEdit::SelLength() const { return FEdit->hasSelectedText() ? FEdit->selectionLength() : 0; }
 
@@ -293,8 +295,8 @@ void ThxEdit::PaintText(ThxCanvas& DC, bool Buffered, bool ShowSelection, bool A
   DC.SaveDC();
   ExcludeOpaqueChildren(this, DC);
   ThxCanvas source(buffer);
-  DC.BitBlt(copy.Left, copy.Top, copy.Width(), copy.Height(), &source, copy.Left - area.Left, copy.Top - area.Top,
-            SRCCOPY);
+  DC.BitBlt(copy.Left, copy.Top, copy.Width(), copy.Height(), &source, copy.Left - area.Left,
+            copy.Top - area.Top, SRCCOPY);
   DC.RestoreDC(-1);
 }
 
@@ -314,12 +316,14 @@ void ThxEdit::PaintTextContent(ThxCanvas& Canvas, bool ShowSelection, bool Activ
   if (ShowSelection) {
     const ThxThemeColorItem& item = *ThemeColors().ActiveColorItem();
     const TColor fill = VclColor(Active ? item.SelectorSelection : item.SelectorSelectionInActive);
-    const TColor ink = VclColor(Active ? item.SelectorSelectionTextColor : item.SelectorSelectionTextInActive);
+    const TColor ink =
+        VclColor(Active ? item.SelectorSelectionTextColor : item.SelectorSelectionTextInActive);
     const int length = SelLength();
     const int start = std::clamp(SelStart(), 0, static_cast<int>(text.size()));
     const int before = Canvas.TextWidth(text.substr(0, static_cast<size_t>(start)));
     if (length != 0) {
-      const std::u16string selected = text.substr(static_cast<size_t>(start), static_cast<size_t>(std::abs(length)));
+      const std::u16string selected =
+          text.substr(static_cast<size_t>(start), static_cast<size_t>(std::abs(length)));
       TRect sel(textRect.Left + before, textRect.Top, textRect.Left + before + Canvas.TextWidth(selected),
                 textRect.Bottom);
       Canvas.Brush.Style = bsSolid;
@@ -331,7 +335,8 @@ void ThxEdit::PaintTextContent(ThxCanvas& Canvas, bool ShowSelection, bool Activ
     } else if (Active) {
       Canvas.Brush.Style = bsSolid;
       Canvas.Brush.Color = 0x000000;
-      Canvas.FillRect(TRect(textRect.Left + before, textRect.Top, textRect.Left + before + 1, textRect.Bottom));
+      Canvas.FillRect(
+          TRect(textRect.Left + before, textRect.Top, textRect.Left + before + 1, textRect.Bottom));
     }
   }
   Canvas.RestoreDC(-1);

@@ -7,7 +7,6 @@
 #include <QPolygon>
 #include <QTimer>
 #include <QWidget>
-
 #include <algorithm>
 
 #include "HX.DPIHelper.VCL.h"
@@ -152,8 +151,10 @@ void ThxiCustomEdit::ButtonChanged() {
 
 bool ThxiCustomEdit::GetDropDownButtonVisible() const {
   switch (FButtonDisplay) {
-    case bdAlways: return true;
-    case bdNever: return false;
+    case bdAlways:
+      return true;
+    case bdNever:
+      return false;
     case bdFocused: {
       if (FInPaintCopy) return false;
       auto* self = const_cast<ThxiCustomEdit*>(this);
@@ -203,13 +204,14 @@ void ThxiCustomEdit::PaintWindow(ThxCanvas& Canvas) {
   painter.save();
   painter.setPen(Qt::NoPen);
   painter.setBrush(ink);
-  painter.drawPolygon(QPolygon({QPoint(c.x() - 3, c.y() - 1), QPoint(c.x() + 4, c.y() - 1), QPoint(c.x(), c.y() + 3)}));
+  painter.drawPolygon(
+      QPolygon({QPoint(c.x() - 3, c.y() - 1), QPoint(c.x() + 4, c.y() - 1), QPoint(c.x(), c.y() + 3)}));
   painter.restore();
   FLastState = FCurState;
 }
 
-void ThxiCustomEdit::DrawButtonFace(ThxCanvas& Canvas, const TRect& Rect, const QImage* Bitmap, bool DeepBevel,
-                                    bool Flat, bool Highlighted, bool Pressed, bool Enabled) {
+void ThxiCustomEdit::DrawButtonFace(ThxCanvas& Canvas, const TRect& Rect, const QImage* Bitmap,
+                                    bool DeepBevel, bool Flat, bool Highlighted, bool Pressed, bool Enabled) {
   Canvas.SaveDC();
   Canvas.Brush.Style = bsSolid;
   Canvas.Brush.Color = clBtnFace;
@@ -245,9 +247,10 @@ void ThxiCustomEdit::DrawButtonFace(ThxCanvas& Canvas, const TRect& Rect, const 
   Canvas.RestoreDC(-1);
 }
 
-TPoint ThxiCustomEdit::PlaceDropDown(const TPoint& ClientOrigin, int ClientHeight, int EditWidth, bool SingleBorder,
-                                     int DropWidth, int DropHeight, TDropDownAlignHorizontally AlignH,
-                                     TDropDownAlignVertically AlignV, const TRect& WorkArea) {
+TPoint ThxiCustomEdit::PlaceDropDown(const TPoint& ClientOrigin, int ClientHeight, int EditWidth,
+                                     bool SingleBorder, int DropWidth, int DropHeight,
+                                     TDropDownAlignHorizontally AlignH, TDropDownAlignVertically AlignV,
+                                     const TRect& WorkArea) {
   const int borderX = GetSystemMetrics(SM_CXBORDER), borderY = GetSystemMetrics(SM_CYBORDER);
   TPoint origin(ClientOrigin.X, ClientOrigin.Y - borderY);
   if (SingleBorder) origin.X -= 2 * borderX;
@@ -257,7 +260,8 @@ TPoint ThxiCustomEdit::PlaceDropDown(const TPoint& ClientOrigin, int ClientHeigh
   int y = (AlignV == daBottom || DropHeight > origin.Y) ? below : above;
   if (y == below && y + DropHeight > WorkArea.Bottom && roomAbove) y = above;
   const int leftX = origin.X, rightX = origin.X + EditWidth - DropWidth;
-  const bool left = (AlignH == daLeft && leftX + DropWidth <= WorkArea.Right) || (AlignH == daRight && rightX < 1);
+  const bool left =
+      (AlignH == daLeft && leftX + DropWidth <= WorkArea.Right) || (AlignH == daRight && rightX < 1);
   return TPoint(left ? leftX : rightX, y);
 }
 
@@ -285,8 +289,9 @@ void ThxiCustomEdit::ShowDropDown(TDropDownState) {
   const TPoint origin = ClientOrigin();
   const TRect work = ThxScreens::WorkAreaOf(
       ThxScreens::NearestToRect(TRect(origin.X, origin.Y, origin.X + Width(), origin.Y + Height())));
-  const TPoint at = PlaceDropDown(origin, ClientHeight(), Width(), BorderStyle() == bsSingle, window->Width(),
-                                  window->Height(), options->AlignHorizontally(), options->AlignVertically(), work);
+  const TPoint at =
+      PlaceDropDown(origin, ClientHeight(), Width(), BorderStyle() == bsSingle, window->Width(),
+                    window->Height(), options->AlignHorizontally(), options->AlignVertically(), work);
   window->SetBounds(at.X, at.Y, window->Width(), window->Height());
   window->Show();
   if (CanFocus() && !Focused()) SetFocus();
@@ -344,8 +349,10 @@ void ThxiCustomEdit::ButtonMouseDown(int X, int Y) {
   }
   SetDropDownButtonPressed(true);
   FCurState.MouseOver = true;
-  if (DroppedDown()) CloseUp();
-  else DropDown(dsUserAction);
+  if (DroppedDown())
+    CloseUp();
+  else
+    DropDown(dsUserAction);
   TrackButton(X, Y);
 }
 
@@ -483,10 +490,14 @@ void ThxiCustomEdit::KeyPress(char16_t& Key) {
   // OnKeyPress first; this edit decides about Enter and Escape itself.
   ThxWinControl::KeyPress(Key);
   switch (Key) {
-    case 9: Key = 0; return;
+    case 9:
+      Key = 0;
+      return;
     case 13:
-      if (DroppedDown()) CloseUp();
-      else if (ThxWinControl* form = ParentForm()) form->Perform(CM_DIALOGKEY, platform::VK_RETURN);
+      if (DroppedDown())
+        CloseUp();
+      else if (ThxWinControl* form = ParentForm())
+        form->Perform(CM_DIALOGKEY, platform::VK_RETURN);
       Key = 0;
       return;
     case 27:
@@ -543,8 +554,10 @@ void ThxiCustomEdit::WndProc(TMessage& Message) {
       return;
     }
     case WM_MOUSEMOVE:
-      if (FTracking) MouseMoveWhileTracking(LParamX(Message.LParam), LParamY(Message.LParam));
-      else TrackButton(LParamX(Message.LParam), LParamY(Message.LParam));
+      if (FTracking)
+        MouseMoveWhileTracking(LParamX(Message.LParam), LParamY(Message.LParam));
+      else
+        TrackButton(LParamX(Message.LParam), LParamY(Message.LParam));
       ThxEdit::WndProc(Message);
       return;
     case WM_LBUTTONUP:

@@ -21,11 +21,10 @@
 // control exists yet. Main thread only.
 #pragma once
 
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include <QPointer>
 
 #include "HXctrl.Edit.VCL.h"
 
@@ -39,7 +38,15 @@ enum TButtonDisplay : uint8_t { bdNever, bdAlways, bdFocused };
 enum TDropDownState : uint8_t { dsChanged, dsFocused, dsUserAction };
 enum TDropDownAlignHorizontally : uint8_t { daLeft, daRight };
 enum TDropDownAlignVertically : uint8_t { daTop, daBottom };
-enum TDropDownButtonStyle : uint8_t { bsCalendar, bsComboAuto, bsComboNew, bsComboOld, bsCustom, bsEllipsis, bsMemo };
+enum TDropDownButtonStyle : uint8_t {
+  bsCalendar,
+  bsComboAuto,
+  bsComboNew,
+  bsComboOld,
+  bsCustom,
+  bsEllipsis,
+  bsMemo
+};
 
 struct ThxButtonState {
   bool Enabled = false;
@@ -163,8 +170,8 @@ class ThxiCustomEdit : public ThxEdit {
   // The classic button face: a glyph from the left (enabled) or right
   // (disabled) half of Bitmap, centred, clOlive transparent, then the frame
   // of the state and the face colour around the glyph.
-  static void DrawButtonFace(ThxCanvas& Canvas, const TRect& Rect, const QImage* Bitmap, bool DeepBevel, bool Flat,
-                             bool Highlighted, bool Pressed, bool Enabled);
+  static void DrawButtonFace(ThxCanvas& Canvas, const TRect& Rect, const QImage* Bitmap, bool DeepBevel,
+                             bool Flat, bool Highlighted, bool Pressed, bool Enabled);
   // The top-left of a DropWidth x DropHeight drop-down for an edit whose
   // client area starts at ClientOrigin (screen) with the given client
   // height and width, inside the work area: below or above, left- or

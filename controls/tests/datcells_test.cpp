@@ -38,13 +38,15 @@ struct TCell {
 
 std::vector<TCell> FormatCells(const std::u16string& Format) {
   std::vector<TCell> cells;
-  for (int i = 1; i <= CellCount(Format, u""); ++i) cells.push_back({CellType(i, Format), FormatCellText(i, Format)});
+  for (int i = 1; i <= CellCount(Format, u""); ++i)
+    cells.push_back({CellType(i, Format), FormatCellText(i, Format)});
   return cells;
 }
 
 TEST_F(DatCells, ALongDateFormatHasSevenCells) {
-  const std::vector<TCell> expected = {{ctDDDD, u"dddd"}, {ctSeparator, u", "}, {ctMMMM, u"MMMM"}, {ctSeparator, u" "},
-                                       {ctD, u"d"},       {ctSeparator, u", "}, {ctYYYY, u"yyyy"}};
+  const std::vector<TCell> expected = {{ctDDDD, u"dddd"},   {ctSeparator, u", "}, {ctMMMM, u"MMMM"},
+                                       {ctSeparator, u" "}, {ctD, u"d"},          {ctSeparator, u", "},
+                                       {ctYYYY, u"yyyy"}};
   EXPECT_EQ(FormatCells(u"dddd, MMMM d, yyyy"), expected);
 }
 
@@ -66,17 +68,19 @@ TEST_F(DatCells, QuotedTextIsOneCellWithoutItsQuotes) {
   // A quote before the first cell belongs to none; inside quotes the
   // format letters are text; the double quote is a separator.
   EXPECT_EQ(FormatCells(u"'x'dd"), (std::vector<TCell>{{ctText, u"x"}, {ctDD, u"dd"}}));
-  EXPECT_EQ(FormatCells(u"'Md'\"d"), (std::vector<TCell>{{ctText, u"Md"}, {ctSeparator, u"\""}, {ctD, u"d"}}));
+  EXPECT_EQ(FormatCells(u"'Md'\"d"),
+            (std::vector<TCell>{{ctText, u"Md"}, {ctSeparator, u"\""}, {ctD, u"d"}}));
 }
 
 TEST_F(DatCells, YearRunsOfOneAndThreeAreTwoDigitRunsAndLongRunsStayAtFour) {
   struct {
     const char16_t* Format;
     TCellType Type;
-  } cases[] = {{u"y", ctYY},       {u"yy", ctYY},       {u"yyy", ctYY}, {u"yyyy", ctYYYY},
-               {u"yyyyy", ctYYYY}, {u"MMMMM", ctMMMM},  {u"D", ctD},    {u"ddddddd", ctDDDD}};
+  } cases[] = {{u"y", ctYY},       {u"yy", ctYY},      {u"yyy", ctYY}, {u"yyyy", ctYYYY},
+               {u"yyyyy", ctYYYY}, {u"MMMMM", ctMMMM}, {u"D", ctD},    {u"ddddddd", ctDDDD}};
   for (const auto& c : cases) {
-    EXPECT_EQ(CellType(1, c.Format), c.Type) << std::string(c.Format, c.Format + std::char_traits<char16_t>::length(c.Format));
+    EXPECT_EQ(CellType(1, c.Format), c.Type)
+        << std::string(c.Format, c.Format + std::char_traits<char16_t>::length(c.Format));
     TCellType type;
     CellStartAndType(1, c.Format, u"", type);
     EXPECT_EQ(type, c.Type);
@@ -115,11 +119,11 @@ TEST_F(DatCells, NumbersAndNamesAreWrittenByCellType) {
     TCellType Type;
     int Value;
     const char16_t* Text;
-  } cases[] = {{ctYY, 2026, u"26"},     {ctYYYY, 2026, u"2026"},  {ctYY, 0, u"00"},        {ctYYYY, 0, u"0000"},
-               {ctYY, 5, u"05"},        {ctYYYY, 26, u"0026"},    {ctMMM, 0, u"UKN"},      {ctMMMM, 0, u"Unknown"},
-               {ctMM, 0, u"00"},        {ctMMM, 13, u"UKN"},      {ctMMM, 6, u"Jun"},      {ctMMMM, 6, u"June"},
-               {ctM, 7, u"7"},          {ctDD, 7, u"07"},         {ctDDD, 1, u"Sun"},      {ctDDDD, 7, u"Saturday"},
-               {ctDDD, 8, u"UKN"},      {ctDDDD, 0, u"Unknown"},  {ctD, 31, u"31"}};
+  } cases[] = {{ctYY, 2026, u"26"}, {ctYYYY, 2026, u"2026"}, {ctYY, 0, u"00"},   {ctYYYY, 0, u"0000"},
+               {ctYY, 5, u"05"},    {ctYYYY, 26, u"0026"},   {ctMMM, 0, u"UKN"}, {ctMMMM, 0, u"Unknown"},
+               {ctMM, 0, u"00"},    {ctMMM, 13, u"UKN"},     {ctMMM, 6, u"Jun"}, {ctMMMM, 6, u"June"},
+               {ctM, 7, u"7"},      {ctDD, 7, u"07"},        {ctDDD, 1, u"Sun"}, {ctDDDD, 7, u"Saturday"},
+               {ctDDD, 8, u"UKN"},  {ctDDDD, 0, u"Unknown"}, {ctD, 31, u"31"}};
   for (const auto& c : cases) {
     std::u16string text, map;
     WriteCell(1, c.Type, text, map, u"", c.Value, 2026, 1, 1);
@@ -257,7 +261,8 @@ TEST_F(DatCells, WindowsFormatsAreTheLocalePatternsAtTheMomentOfUse) {
 }
 
 TEST_F(DatCells, SeparatorCharactersAreTheTwoPunctuationBlocks) {
-  for (char16_t c = 0; c < 128; ++c) EXPECT_EQ(IsSeparatorChar(c), (c >= 32 && c <= 47) || (c >= 58 && c <= 64)) << int(c);
+  for (char16_t c = 0; c < 128; ++c)
+    EXPECT_EQ(IsSeparatorChar(c), (c >= 32 && c <= 47) || (c >= 58 && c <= 64)) << int(c);
 }
 
 // --- Arithmetic ----------------------------------------------------------
@@ -306,7 +311,7 @@ TEST(DatUtilsTest, MovingToAWeekdayStaysInTheWeekOfTheWeekStart) {
   y = 2025, m = 1, d = 1;
   EXPECT_TRUE(MoveDateToWeekday(1, 2, y, m, d));
   EXPECT_EQ((std::vector<int>{y, m, d}), (std::vector<int>{2025, 1, 5}));
-  EXPECT_FALSE(MoveDateToWeekday(4, 1, y = 2025, m = 1, d = 1));  // already Wednesday
+  EXPECT_FALSE(MoveDateToWeekday(4, 1, y = 2025, m = 1, d = 1));   // already Wednesday
   EXPECT_FALSE(MoveDateToWeekday(3, 1, y = 2023, m = 2, d = 30));  // no weekday
   // Weekday 0 (none known) leaves the date alone rather than moving it.
   y = 2025, m = 1, d = 1;

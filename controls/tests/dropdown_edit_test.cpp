@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
-
 #include <memory>
 #include <vector>
 
@@ -149,7 +148,7 @@ TEST(DropDownEdit, AnAutomaticDropDownOpensWhenTheFocusEnters) {
   f.Edit->SetFocus();
   EXPECT_TRUE(f.Edit->DroppedDown());
   EXPECT_EQ(opened, std::vector<TDropDownState>{dsFocused});
-  EXPECT_TRUE(f.Edit->Focused());  // the drop-down never takes the focus
+  EXPECT_TRUE(f.Edit->Focused());     // the drop-down never takes the focus
   EXPECT_EQ(f.Edit->SelLength(), 9);  // a keyboard entry selects the text
 }
 
@@ -161,7 +160,8 @@ TEST(DropDownEdit, LosingTheFocusClosesTheDropDown) {
   EXPECT_FALSE(f.Edit->DroppedDown());
   f.ClickButton();
   ASSERT_TRUE(f.Edit->DroppedDown());
-  f.Edit->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(f.Edit->Drop()));  // from its own drop-down: stays
+  f.Edit->Perform(CM_CANCELMODE, 0,
+                  reinterpret_cast<LPARAM>(f.Edit->Drop()));  // from its own drop-down: stays
   EXPECT_TRUE(f.Edit->DroppedDown());
   f.Edit->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(f.Other));
   EXPECT_FALSE(f.Edit->DroppedDown());
@@ -313,9 +313,9 @@ TEST(DropDownEdit, TheClassicFaceDrawsItsBevelAndAGlyphWithoutItsTransparentColo
   QImage image(20, 20, QImage::Format_RGB32);
   image.fill(Qt::black);
   QImage strip(8, 4, QImage::Format_RGB32);
-  strip.fill(QColor(0x80, 0x80, 0x00));  // olive: transparent
-  for (int y = 0; y < 4; ++y) strip.setPixel(1, y, qRgb(255, 0, 0));   // enabled frame
-  for (int y = 0; y < 4; ++y) strip.setPixel(5, y, qRgb(0, 0, 255));   // disabled frame
+  strip.fill(QColor(0x80, 0x80, 0x00));                               // olive: transparent
+  for (int y = 0; y < 4; ++y) strip.setPixel(1, y, qRgb(255, 0, 0));  // enabled frame
+  for (int y = 0; y < 4; ++y) strip.setPixel(5, y, qRgb(0, 0, 255));  // disabled frame
   {
     ThxCanvas canvas(image);
     ThxiCustomEdit::DrawButtonFace(canvas, TRect(0, 0, 20, 20), &strip, false, true, false, true, true);

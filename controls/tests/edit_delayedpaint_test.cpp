@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
-
 #include <memory>
 #include <vector>
 
@@ -103,8 +102,10 @@ TEST(Edit, AKeySwallowedByOnKeyPressNeverReachesTheText) {
   TForm form;
   auto* edit = AddChild<ThxEdit>(form.Root.get(), 10, 10, 120, 21);
   edit->OnKeyPress = [](ThxWinControl*, char16_t& Key) {
-    if (Key == u'x') Key = 0;
-    else if (Key == u'a') Key = u'b';
+    if (Key == u'x')
+      Key = 0;
+    else if (Key == u'a')
+      Key = u'b';
   };
   form.Show();
   edit->SetFocus();

@@ -12,7 +12,8 @@ namespace zv::test {
 
 class TRecordingControl : public ThxWinControl, public IhxRedrawFlags {
  public:
-  explicit TRecordingControl(ThxComponent* AOwner, uint16_t Flags = 0) : ThxWinControl(AOwner), FFlags(Flags) {}
+  explicit TRecordingControl(ThxComponent* AOwner, uint16_t Flags = 0)
+      : ThxWinControl(AOwner), FFlags(Flags) {}
   uint16_t GetRedrawFlags() override { return FFlags; }
   std::vector<TRect> Painted;
 

@@ -15,9 +15,9 @@ using zv::probe::Args;
 namespace {
 
 const char* TypeName(TCellType Type) {
-  static const char* const names[] = {"ctM",    "ctMM",   "ctMMM",     "ctMMMM",      "ctD",
-                                      "ctDD",   "ctDDD",  "ctDDDD",    "ctY",         "ctYY",
-                                      "ctYYY",  "ctYYYY", "ctUnknown", "ctSeparator", "ctText"};
+  static const char* const names[] = {"ctM",   "ctMM",   "ctMMM",     "ctMMMM",      "ctD",
+                                      "ctDD",  "ctDDD",  "ctDDDD",    "ctY",         "ctYY",
+                                      "ctYYY", "ctYYYY", "ctUnknown", "ctSeparator", "ctText"};
   return Type <= ctText ? names[Type] : "?";
 }
 
@@ -28,7 +28,8 @@ int DateCells(const Args& args) {
   const std::u16string format = Utf8ToUtf16(args[0]);
   const std::u16string text = args.size() == 3 ? Utf8ToUtf16(args[1]) : format;
   const std::u16string map = args.size() == 3 ? Utf8ToUtf16(args[2]) : u"";
-  if (args.size() == 3 && text.size() != map.size()) throw probe::Error("the map must be as long as the text");
+  if (args.size() == 3 && text.size() != map.size())
+    throw probe::Error("the map must be as long as the text");
   const int count = CellCount(format, map);
   std::printf("cells: %d\n", count);
   for (int i = 1; i <= count; ++i)
@@ -36,7 +37,8 @@ int DateCells(const Args& args) {
                 CellEnd(i, text, map), Utf16ToUtf8(CellText(i, text, map)).c_str());
   if (!map.empty()) {
     std::printf("positions:");
-    for (int pos = 1; pos <= static_cast<int>(text.size()); ++pos) std::printf(" %d:%d", pos, CellAtPosition(text, map, pos));
+    for (int pos = 1; pos <= static_cast<int>(text.size()); ++pos)
+      std::printf(" %d:%d", pos, CellAtPosition(text, map, pos));
     std::printf("\n");
   }
   return 0;
@@ -44,4 +46,5 @@ int DateCells(const Args& args) {
 
 }  // namespace
 
-ZV_PROBE_COMMAND("datecells", "datecells FORMAT [TEXT MAP]  index, type, start, end and text of every cell", DateCells);
+ZV_PROBE_COMMAND("datecells", "datecells FORMAT [TEXT MAP]  index, type, start, end and text of every cell",
+                 DateCells);

@@ -6,16 +6,14 @@
 // whole on a height change, 2: on a width change), "children": [...]}.
 // CHANGE: "NAME=LEFT,TOP,WIDTH,HEIGHT;..." new bounds applied in order.
 #include <QCoreApplication>
-
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "../tests/recording_control.h"
 #include "HX.DelayedPaint.VCL.h"
@@ -23,9 +21,9 @@
 #include "zvprobe.h"
 
 using namespace zv;
+using nlohmann::json;
 using zv::probe::Args;
 using zv::test::TRecordingControl;
-using nlohmann::json;
 
 namespace {
 
@@ -102,5 +100,6 @@ int Repaint(const Args& args) {
 
 }  // namespace
 
-ZV_PROBE_COMMAND("repaint", "repaint TREE.json CHANGE  client rectangles each control repainted under the delayed painter",
-                 Repaint);
+ZV_PROBE_COMMAND(
+    "repaint", "repaint TREE.json CHANGE  client rectangles each control repainted under the delayed painter",
+    Repaint);

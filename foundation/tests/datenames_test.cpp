@@ -14,7 +14,8 @@ TEST(DateNames, TheFormatterWritesTheEnglishTable) {
   EXPECT_EQ(names.ShortDayNames[0], u"Sun");
   EXPECT_EQ(names.LongDayNames[6], u"Saturday");
   const TDateTime christmas = EncodeDateSafe(2026, 12, 25);
-  EXPECT_EQ(FormatDateTimeText(u"dddd ddd mmmm mmm", christmas, InvariantFormatSettings()), u"Friday Fri December Dec");
+  EXPECT_EQ(FormatDateTimeText(u"dddd ddd mmmm mmm", christmas, InvariantFormatSettings()),
+            u"Friday Fri December Dec");
 }
 
 TEST(DateNames, TheLocaleNamesCanBePinnedAndRestored) {
