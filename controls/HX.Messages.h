@@ -156,6 +156,7 @@ enum : uint16_t {
 
 // WM_PRINT flags (lParam).
 enum : uint32_t {
+  PRF_CHECKVISIBLE = 0x0001,
   PRF_NONCLIENT = 0x0002,
   PRF_CLIENT = 0x0004,
   PRF_ERASEBKGND = 0x0008,

@@ -39,8 +39,6 @@ namespace zv {
 
 class TVCLBitmap;
 
-// WM_PRINT flag: hidden controls are left out.
-constexpr uint32_t PRF_CHECKVISIBLE = 0x0001;
 // Every PRF_ flag: what the child steps of a print pass use.
 constexpr uint32_t PRF_ALL = 0xFF;
 
