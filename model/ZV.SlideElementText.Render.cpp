@@ -40,16 +40,47 @@ constexpr float kScrollingClipReach = 50000;
 constexpr uint32_t kThreadTimerInterval = 125;
 constexpr float kHintMinPointSize = 5;
 
+// The element's own box: its size in target pixels less the push of the
+// small theme texts, its margins (with the push added), and its polygon
+// wrap when it wraps its text.
+void ElementTargetDims(ThxSlideElement& Element, bool WithMargins, ThxFormatElementTargetDims& Dims) {
+  TRectF margin, scaled, push;
+  Element.GetMarginDetails(margin, scaled, push);
+  scaled = TRectF(scaled.Left + push.Left, scaled.Top + push.Top, scaled.Right + push.Right,
+                  scaled.Bottom + push.Bottom);
+  Dims.Margin = margin;
+  Dims.MarginScaled = scaled;
+  Dims.MarginPush = push;
+  const ThxSlide* slide = Element.Slide();
+  const TPointF size = slide ? slide->ElementToTargetVal({Element.Width(), Element.Height()}) : TPointF();
+  Dims.Size = {size.X - push.Left - push.Right, size.Y - push.Top - push.Bottom};
+  if (Element.WantTextPolygonWrapping()) {
+    ThxElementPainter* painter = Element.ForegroundPainter();
+    Dims.PolygonWrap = Element.GetPolygonWrappingBlendedRotation(painter ? painter->Rotation() : 0);
+    if (Dims.PolygonWrap) Dims.PolygonWrap->SetMargins(scaled.Left, scaled.Top, scaled.Right, scaled.Bottom);
+    switch (Element.VertTextAlignment()) {
+      case evaCenter: Dims.VAlignPoly = TaeVerticalAlign::fvaCenter; break;
+      case evaBottom: Dims.VAlignPoly = TaeVerticalAlign::fvaBottom; break;
+      default: Dims.VAlignPoly = TaeVerticalAlign::fvaTop; break;
+    }
+  }
+  if (!WithMargins) return;
+  Dims.Size.cx -= Element.MarginXScaled();
+  Dims.Size.cy -= Element.MarginYScaled();
+}
+
 void TargetDims(ThxSlideElement* Element, bool WithMargins, ThxFormatElementTargetDims& Dims) {
   ThxTextTargetDimsMethod method;
   {
     std::lock_guard guard(gTargetDimsLock);
     method = gTargetDims;
   }
-  if (!method) throw Exception(u"No text target dimensions registered: call RegisterTextTargetDims at start-up.");
   Dims = ThxFormatElementTargetDims();
   if (!Element) return;
-  method(*Element, WithMargins, Dims);
+  if (method)
+    method(*Element, WithMargins, Dims);
+  else
+    ElementTargetDims(*Element, WithMargins, Dims);
   // Margins larger than the element leave an empty box, never a negative one.
   Dims.Size.cx = std::max(0.0f, Dims.Size.cx);
   Dims.Size.cy = std::max(0.0f, Dims.Size.cy);

@@ -724,9 +724,10 @@ void ThxTextResource::NewDefaultParagraph(TaeRawParagraph& Paragraph) {
 // ---- Editing ---------------------------------------------------------------------------
 
 bool ThxTextResource::WantTextClipping() {
-  // The element's clipping setting belongs to the element style unit and
-  // is not there yet: text is not clipped.
-  return false;
+  ThxSlideElement* element = Element();
+  if (!element) return false;
+  ThxScopedModelLock<ThxSlide> lock(element->Slide());
+  return element->WantTextClipping();
 }
 
 bool ThxTextResource::Editable() {

@@ -87,11 +87,10 @@ using ThxTokenDataLookup = std::function<IhxTokenData*(ThxPresentation& Presenta
 void RegisterTokenDataLookup(ThxTokenDataLookup Lookup);
 IhxTokenData* TokenDataOf(ThxPresentation* Presentation);
 
-// The box a text element's text is laid out in, from the element's size,
-// margins and polygon wrap (with or without its margins taken off); the
-// element geometry unit registers it. Using it with nothing registered
-// raises "No text target dimensions registered: call
-// RegisterTextTargetDims at start-up."
+// A text element's text is laid out in its box: its size in target pixels,
+// its margins and its polygon wrap (with or without its margins taken off).
+// A registered method replaces the element's own box, for programs that
+// pin the box (tests, probes); an empty one restores the element's.
 using ThxTextTargetDimsMethod =
     std::function<void(ThxSlideElement& Element, bool WithMargins, ThxFormatElementTargetDims& Dims)>;
 void RegisterTextTargetDims(ThxTextTargetDimsMethod Method);

@@ -403,6 +403,23 @@ TEST_F(TextResourceTest, CapitalisationAndWordWrapComeFromTheElement) {
   EXPECT_EQ(formatter.FixedLineHeight(), 0.0f) << "no scrolling";
 }
 
+TEST_F(TextResourceTest, TheLayoutBoxIsTheElementLessItsMarginsAndNeverNegative) {
+  AddText();
+  Controller.SetTargetSize(TRect(0, 0, 640, 360));
+  Element->SetPosition(0, 0, 0.5f, 0.5f);
+  ThxFormatElementTargetDims outer, inner;
+  ThxTextResource::GetFormatTargetDimsNoMargins(Element, outer);
+  ThxTextResource::GetFormatTargetDims(Element, inner);
+  const TPointF size = Slide->ElementToTargetVal({0.5f, 0.5f});
+  EXPECT_FLOAT_EQ(outer.Size.cx, size.X - outer.MarginPush.Left - outer.MarginPush.Right);
+  EXPECT_FLOAT_EQ(inner.Size.cx, std::max(0.0f, outer.Size.cx - Element->MarginXScaled()));
+  EXPECT_FLOAT_EQ(inner.Size.cy, std::max(0.0f, outer.Size.cy - Element->MarginYScaled()));
+  Element->SetPosition(0, 0, 0, 0);
+  ThxTextResource::GetFormatTargetDims(Element, inner);
+  EXPECT_EQ(inner.Size.cx, 0.0f) << "margins larger than the element";
+  EXPECT_EQ(inner.Size.cy, 0.0f);
+}
+
 // ---- The program's own texts ---------------------------------------------------
 
 TEST_F(TextResourceTest, ACopyrightWithoutATitleIsEmpty) {
