@@ -53,7 +53,7 @@ class ThxComponent {
 
   ThxComponent* Owner() const { return FOwner; }
   const std::u16string& Name() const { return FName; }
-  void SetName(const std::u16string& Value) { FName = Value; }
+  virtual void SetName(const std::u16string& Value) { FName = Value; }
   intptr_t Tag = 0;
   uint32_t ComponentState() const { return FComponentState; }
   bool InState(TComponentStateFlag Flag) const { return (FComponentState & Flag) != 0; }
