@@ -17,7 +17,6 @@ constexpr uint8_t kReasonOperator = kPlayTransport;
 constexpr uint8_t kReasonPreview = kPlayForced;
 
 // Update flags of the notices raised here.
-constexpr uint32_t kUpdatePlayBackTypeFlag = 0x40;
 constexpr uint32_t kUpdatePlayBackStateFlag = 0x80;
 
 // Seek steps in 100-ns units: 0.05 s, plus 0.3 s per speed level.
@@ -355,7 +354,6 @@ int ThxShowController::AnimationCount() const {
 // ---- Play-back attributes -----------------------------------------------------------------
 
 void ThxShowController::UpdatePlayBackAttributes() {
-  RaisePlayBackState();
   {
     ThxScopedModelLock<ThxShowController> lock(this);
     if (!GetCurrentPresentation()) return;
@@ -382,7 +380,6 @@ void ThxShowController::UpdatePlayBackAttributes() {
     }
     FPlayBackAttributes = attributes;
   }
-  if (DoUpdateAction(kUpdatePlayBackTypeFlag)) DoUpdate(kUpdatePlayBackTypeFlag);
 }
 
 ThxPlayBackAttributes ThxShowController::HotPlayBackAttributes() {

@@ -597,7 +597,10 @@ void ThxShowController::SlideChanged() {
 }
 
 void ThxShowController::PlayBackTypeChange() {
-  if (!DoUpdateAction(kUpdatePlayBackType) || !OnPlayBackTypeChange) return;
+  if (!DoUpdateAction(kUpdatePlayBackType)) return;
+  RaisePlayBackState();
+  UpdatePlayBackAttributes();
+  if (!OnPlayBackTypeChange) return;
   FWantPlayBackTypeChange = true;
   Post(kMsgPlayBackTypeChange);
 }

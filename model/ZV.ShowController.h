@@ -422,10 +422,11 @@ class ThxShowController : public ThxBeginEndObject {
   int SeekSpeed() const { return FSeekSpeed; }
   int SeekCount() const { return FSeekCount; }
   static constexpr uint32_t kSeekInterval = 100;
-  // What the transport of the current slide offers, computed and stored as
-  // the presentation's attributes by PlayBackTypeChange.
+  // What the transport of the current slide offers: recomputed by
+  // PlayBackTypeChange (with the play-back state notice before and the
+  // type notice after) and kept for the current presentation.
   ThxPlayBackAttributes PresentationPlayBackAttributes() const { return FPlayBackAttributes; }
-  // Recomputes the play-back attributes, then raises the notice.
+  // Recomputes them, without notices.
   void UpdatePlayBackAttributes();
   // The live data's attributes of the visible elements, the slide's own and
   // pbaBlackOrLogo while black or the logo is shown.

@@ -252,7 +252,8 @@ TEST_F(PlayBackTest, TwoMenusOnOneSlideOfferNoMenu) {
   EXPECT_TRUE(Controller.PresentationPlayBackAttributes() & pbaMenu);
   EXPECT_TRUE(Controller.PresentationPlayBackAttributes() & pbaNextPrev);
   add(u"b.vob");
-  Controller.UpdatePlayBackAttributes();
+  // The notice recomputes them (the recording controller only logs it).
+  Controller.ThxShowController::PlayBackTypeChange();
   EXPECT_FALSE(Controller.PresentationPlayBackAttributes() & pbaMenu);
   EXPECT_TRUE(Controller.PresentationPlayBackAttributes() & pbaChapters);
   EXPECT_EQ(Controller.HotPlayBackAttributes() & pbaBlackOrLogo, 0u);
