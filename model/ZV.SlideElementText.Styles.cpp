@@ -171,6 +171,7 @@ bool ThxTextResource::UpdateTextStyles(ThxSlideElement* Element) {
   changed = Element->UpdateTextStyleDefaults(-1, previous != -2) || changed;
   if (!FFocused) changed = UpdateHiddenParagraphs() || changed;
   if (!changed) return false;
+  Element->CheckAutoSizeFactor();
   if (FInputManager->CaretValid())
     FInputManager->DoReformatKeepSelectionExt();
   else
