@@ -315,6 +315,11 @@ void ThxSlideElement::Assign(const ThxSlideElement* Src, ThxPresentationAssignFl
     ThxShowController* controller = ShowController();
     if ((Flags & patSelectionCopy) || (controller && controller->DisplayMode() == dmEdit)) FSelected = Src->FSelected;
     FInternalMute = Src->FInternalMute;
+    for (ThxElementPainterType layer : {eptBackground, eptForeground}) {
+      ThxElementPainter* mine = Painters()[size_t(layer)];
+      ThxElementPainter* theirs = Src->Painters()[size_t(layer)];
+      if (mine && theirs) mine->SetMatchedUID(theirs->MatchedUID());
+    }
   }
   if (!(fromMaster && IsMasterOverride(mofDims) && !flatten)) {
     if (Src->FX != FX || Src->FY != FY || Src->FWidth != FWidth || Src->FHeight != FHeight) {

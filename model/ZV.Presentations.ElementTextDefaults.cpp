@@ -146,6 +146,27 @@ void ThxSlideElement::InvalidateTextStyles(std::vector<const ThxSlideElement*>& 
   for (ThxSlideElement* child : FChildElements) child->InvalidateTextStyles(Seen);
 }
 
+void ThxSlideElement::CheckAutoSizeFactor() {
+  ThxTextResource* resource = TextResource();
+  if (!resource) return;
+  if (TextAutoSize() != tasText) {
+    resource->ClearAutoSizeFactor();
+    FStyleProperties->Remove(u"Text_Format", u"!AutoSizeFactor");
+    return;
+  }
+  float factor = 0, baseline = 0;
+  int32_t style = 0;
+  if (resource->AutoSizeFactorExists(factor, baseline, style)) return;
+  // The role's styles in turn until one has a baseline; the root style 0
+  // is asked last.
+  for (int index = 0;; ++index) {
+    style = GetTemplateStyle(index);
+    resource->GetFontSizeBaseLine(style, baseline, factor);
+    if (baseline != 0 || style == 0) break;
+  }
+  resource->SetAutoSizeFactor(style, baseline, factor);
+}
+
 void ThxSlideElement::FontFallbacksChanged() {
   for (ThxElementPainter* painter : {FForegroundPainter.get(), FBackgroundPainter.get()})
     if (ThxShowResource* resource = painter ? painter->Resource() : nullptr) resource->FontFallbacksChanged();

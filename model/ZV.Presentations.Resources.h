@@ -501,6 +501,9 @@ class ThxElementPainter : public ThxObject {
   // "Background", "Foreground" or "Shape".
   std::u16string SectionName() const;
   int64_t MatchedUID() const { return FMatchedUID; }
+  // An element copy takes its source's number, so that both match the
+  // same live data.
+  void SetMatchedUID(int64_t Value) { FMatchedUID = Value; }
   bool InteractivePreview() const { return FInteractivePreview; }
   void SetInteractivePreview(bool Value) { FInteractivePreview = Value; }
   bool FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& Object);

@@ -1349,6 +1349,10 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   // Hands the text resource the attributes of the styles it uses (-1: all;
   // with CheckRev only those whose revision moved on); true when any went.
   bool UpdateTextStyleDefaults(int TextStyle, bool CheckRev);
+  // With auto-size on, a text without a stored factor stores the one of
+  // the first of the role's styles that has a baseline (else style 0); off,
+  // the factor goes.
+  void CheckAutoSizeFactor();
   // The text resource of the foreground layer; null without text.
   ThxTextResource* TextResource() const;
   // The foreground's text shows its hint rather than a text of its own.

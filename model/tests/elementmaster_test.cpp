@@ -163,6 +163,8 @@ TEST_F(ElementMasterTest, AssignCopiesTheStyleSetAndFlatteningResolvesTheChain) 
   EXPECT_EQ(copy->ShadowAngle(), 40);
   EXPECT_EQ(copy->BorderSize(), 4) << "a plain copy keeps only the own values";
   EXPECT_TRUE(copy->FromMaster());
+  EXPECT_EQ(copy->ForegroundPainter()->MatchedUID(), middle->ForegroundPainter()->MatchedUID())
+      << "the copy matches the same live data";
   ThxSlideElement* flat = NewText(u"Y");
   flat->Assign(middle, patFlatten);
   EXPECT_EQ(flat->ShadowAngle(), 40) << "the nearest element wins";

@@ -167,6 +167,27 @@ TEST_F(ElementTextStyleTest, ForcingTheAutoSizeStampsANewTextFormatRevision) {
   EXPECT_EQ(e->GetStylePropertyValue(u"Text_Format", u"$revision$").ToInt64(), off);
 }
 
+TEST_F(ElementTextStyleTest, ATextWithoutBaselineStoresTheRootStylesFactor) {
+  ThxSlideElement* verse = NewText(u"CONTENT_SONG", 101);
+  float factor = 0, baseline = 0;
+  int32_t style = -1;
+  verse->CheckAutoSizeFactor();
+  ASSERT_TRUE(verse->TextResource()->AutoSizeFactorExists(factor, baseline, style));
+  EXPECT_EQ(style, 101) << "the first of the role's styles with a baseline";
+  ThxSlideElement* song = NewText(u"CONTENT_SONG", 0);
+  ThxTextResource* text = song->TextResource();
+  ASSERT_FALSE(text->AutoSizeFactorExists(factor, baseline, style));
+  song->CheckAutoSizeFactor();
+  ASSERT_TRUE(text->AutoSizeFactorExists(factor, baseline, style));
+  EXPECT_EQ(style, 0) << "101 and 102 have no baseline, so style 0 is asked last";
+  song->SetTextAutoSize(tasNone);
+  song->StyleProperties().Field(u"Text_Format", true, dtPropSet)->GetPropSet()->SetPropertyValue(
+      u"!AutoSizeFactor", dtNumeric, ThxVariant::Double(0.5));
+  song->CheckAutoSizeFactor();
+  EXPECT_FALSE(text->AutoSizeFactorExists(factor, baseline, style));
+  EXPECT_FALSE(song->StyleProperties().Contains(u"Text_Format", u"!AutoSizeFactor"));
+}
+
 TEST_F(ElementTextStyleTest, AMastersNewTextReachesFollowersThatKeepNoTextOfTheirOwn) {
   ThxSlideElement* master = NewText(u"M", 0, u"master text");
   ThxSlideElement* follower = NewText(u"F", 0, u"old");
