@@ -269,3 +269,76 @@ TEST_F(TextEditRenderTest, TheHintRendersInPlaceAndLeavesTheCaretOnTheText) {
 
 }  // namespace
 }  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+// A speller whose modal check runs a probe of the resource and may fail.
+class ProbeSpeller : public IaeSpeller {
+ public:
+  bool ShowConfigDialog() override { return false; }
+  bool WantLiveSpelling() const override { return true; }
+  IaeSpellerParserPtr ParsingEngine_New(TaeInputManager&) override { return std::make_shared<Parser>(); }
+  void ParsingEngine_InitializeForLiveSpelling(IaeSpellerParser&) override {}
+  std::u16string ParsingEngine_NextSuspectWord(IaeSpellerParser&, int32_t&) override { return {}; }
+  void ParsingEngine_SetPosition(IaeSpellerParser&, int32_t) override {}
+  void CheckParserDlg(IaeSpellerParser&) override {
+    if (During) During();
+    if (Fail) throw Exception(u"dialog failed");
+  }
+  bool Checking() const override { return false; }
+  bool GetCanAddWord() override { return false; }
+  void AddWord(const std::u16string&) override {}
+  bool IsAddedWord(const std::u16string&) override { return false; }
+  void RemoveAddedWord(const std::u16string&) override {}
+  void Suggest(const std::u16string&, std::vector<std::u16string>&) override {}
+
+  std::function<void()> During;
+  bool Fail = false;
+
+ private:
+  class Parser : public IaeSpellerParser {
+    void DoDictionaryConfigChange() override {}
+  };
+};
+
+// Counts the live-spelling requests the focused text sends its controller.
+class SpellCountingController : public ThxRecordingShowController {
+ public:
+  void LiveSpellUpdate(bool) override { ++Updates; }
+  int Updates = 0;
+};
+
+TEST(TextSpelling, AFailedModalCheckStillEndsTheSuspensionOfLiveSpelling) {
+  InitTextEngine();
+  RegisterTextTargetDims([](ThxSlideElement&, bool, ThxFormatElementTargetDims& Dims) { Dims.Size = {400, 200}; });
+  {
+    SpellCountingController controller;
+    ThxPresentation* presentation = controller.PresentationList().CreatePresentation(ptPresentation);
+    ThxSlide* slide = presentation->SlideList().Add(std::make_unique<ThxSlide>(&presentation->SlideList()));
+    ThxSlideElement* element = slide->CreateElement(etText, -1);
+    auto* text = new ThxTextResource(u"spelled");
+    element->ForegroundPainter()->SetResource(text);
+    text->SetPlainText(u"Amazzing grace");
+    text->SetFocused(true);
+    auto speller = std::make_shared<ProbeSpeller>();
+    int during = -1;
+    speller->During = [&] {
+      const int before = controller.Updates;
+      text->NotifyLiveSpell(true);
+      during = controller.Updates - before;
+    };
+    speller->Fail = true;
+    EXPECT_ANY_THROW(text->DoFullSpellCheck(speller));
+    EXPECT_EQ(during, 0) << "live spelling waits while the dialog runs";
+    const int before = controller.Updates;
+    text->NotifyLiveSpell(true);
+    EXPECT_EQ(controller.Updates - before, 1) << "and resumes after it, also after a failure";
+    controller.ClearPresentations();
+  }
+  RegisterTextTargetDims(nullptr);
+  DoneTextEngine();
+}
+
+}  // namespace
+}  // namespace zv::test
