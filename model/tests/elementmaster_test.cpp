@@ -187,6 +187,63 @@ TEST_F(ElementMasterTest, MergeKeepsOwnValuesAndAddsTheMissingOnes) {
   EXPECT_EQ(e->UID(), u"B");
 }
 
+// A slide of the presentation that follows the layout slide of a theme.
+class ElementLayoutTest : public ModelTest {
+ protected:
+  ElementLayoutTest() {
+    Theme = Presentation->Themes().CreatePresentation(ptPresentationTheme);
+    Theme->InitUndoStackInfo(Stack);
+    Layout = AddSlide(*Theme);
+    Layout->SetUID(u"LAYOUT");
+    Body = Layout->CreateElement(etText, -1);
+    Body->SetUID(u"BODY");
+    Body->SetPositionLow(0.1f, 0.2f, 0.5f, 0.4f);
+    Body->SetBorderSize(9);
+    Slide->SetThemeSlideUID(u"LAYOUT");
+    Slide->SetTheme(Theme);
+    Follower = Slide->FindElementByUID(u"BODY");
+  }
+  ThxPresentation* Theme = nullptr;
+  ThxSlide* Layout = nullptr;
+  ThxSlideElement* Body = nullptr;
+  ThxSlideElement* Follower = nullptr;
+};
+
+TEST_F(ElementLayoutTest, TheFollowerOfALayoutElementFindsItAndInheritsFromIt) {
+  ASSERT_TRUE(Follower);
+  ASSERT_EQ(Slide->MasterSlide(), Layout);
+  EXPECT_EQ(Follower->FindMasterSlideElement(), Body);
+  EXPECT_EQ(Follower->MasterElement(), Body);
+  EXPECT_EQ(Follower->GetStyleSource(0, true), Body);
+  EXPECT_EQ(Follower->GetStyleSource(1, true), Body);
+  EXPECT_EQ(Follower->BorderSize(), 9);
+  EXPECT_FLOAT_EQ(Follower->X(), 0.1f);
+}
+
+TEST_F(ElementLayoutTest, AMasterOnAnotherThemeSlideIsNoScopeZeroSource) {
+  ThxSlide* other = AddSlide(*Theme);
+  ThxSlideElement* elsewhere = other->CreateElement(etText, -1);
+  elsewhere->SetUID(u"BODY");
+  ASSERT_TRUE(Follower);
+  Follower->SetMasterElement(elsewhere);
+  EXPECT_EQ(Follower->GetStyleSource(0, true), Follower);
+  EXPECT_EQ(Follower->GetStyleSource(1, true), elsewhere) << "the same theme presentation";
+  EXPECT_EQ(Follower->GetStyleSource(2, true), elsewhere);
+  EXPECT_TRUE(Follower->Hidden()) << "its master is not on the slide's master slide";
+}
+
+TEST_F(ElementLayoutTest, ResettingTheElementSectionBringsTheMastersRectangleBack) {
+  ASSERT_TRUE(Follower);
+  Follower->SetPositionLow(0.6f, 0.6f, 0.2f, 0.2f);
+  Follower->AddMasterOverride(mofDims);
+  Follower->AddMasterOverride(mofText);
+  Follower->ResetStyleProperties(u"Element");
+  EXPECT_FALSE(Follower->IsMasterOverride(mofDims));
+  EXPECT_TRUE(Follower->IsMasterOverride(mofText)) << "text and shape overrides stay";
+  EXPECT_FLOAT_EQ(Follower->X(), 0.1f);
+  EXPECT_FLOAT_EQ(Follower->Height(), 0.4f);
+}
+
 TEST_F(ElementMasterTest, ChildLinksAreLogged) {
   ThxSlideElement* master = NewText(u"A");
   ThxSlideElement* child = NewText(u"B");
