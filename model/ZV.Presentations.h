@@ -848,6 +848,25 @@ class ThxSlide : public ThxBeginEndUndoObject {
   // the same elements.
   void MoveElement(int CurIndex, int NewIndex);
   void ReorderChildSlides(const std::u16string& CurUID, const std::u16string& NewUID);
+
+  // ---- Copies, layer moves and forwarding (ZV.Presentations.ElementCopies.cpp)
+  // The layer commands the selection allows. Layers 0 and 1 (background
+  // and audio) and hidden elements never take part.
+  ThxElementSelectionMoveFlags GetSelectionMoveFlags();
+  // Each an undo step that may extend the previous one; a moved element
+  // keeps its layer from then on when its theme is reordered.
+  void SelectedMoveUp();
+  void SelectedMoveDown();
+  void SelectedBringToFront();
+  void SelectedSendToBack();
+  // The 1-based position in the presentation's slide list, hidden slides
+  // before it counted; 0 for a hidden slide or one not in the list, so
+  // that SlideNo - 1 never indexes past the list.
+  int SlideNo();
+  void UnFocusElements();
+  void ElementsHidden();
+  // From the top layer down, the first element that takes the text.
+  bool InsertText(const std::u16string& Text);
   ThxPresentation* GetNearestTheme();
   // The presentation's BlankTheme; null without presentation.
   ThxPresentation* GetBlankTheme();
@@ -1473,8 +1492,50 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   // ---- Painting (ZV.Presentations.ElementEffects.cpp, ElementEdit.cpp)
   // Draws the element with its effects onto the current render target.
   void Paint();
+  // The blur of a shadow or reflection in pixels: none for a style radius
+  // of 0, otherwise the zoomed radius and never less than 1.
+  static int EffectBlurRadius(double Zoom, int StyleRadius);
   // Draws the editor's frame and handles of the element.
   void PaintEditFrame();
+  // The editor's sizing handles are this many pixels square: 8 at the
+  // editor's DPI scale, always odd so that a handle has a centre pixel.
+  static int EditHandleSize(double ScaledFactor);
+  // The handle centres in drawing order: the four corners, the middles
+  // of the top and bottom edges, then of the left and right edges.
+  static std::array<TPointF, 8> EditHandlePoints(const ThxVectorRectF& D);
+  // Focused with text data.
+  bool TextFocused() const;
+  // The foreground text's insertion; false without text data.
+  bool InsertText(const std::u16string& Text);
+  // Whether a screen rectangle touches the element for a rubber-band
+  // selection: the element with the handles' reach, its rotation icon,
+  // and while its text is edited the text's own extent.
+  bool IntersectsWith(const TRectF& aRect) const;
+
+  // ---- Focus, editing and input (ZV.Presentations.ElementInput.cpp)
+  // A copyright element takes the focus only while a theme is edited.
+  bool CanFocus() const;
+  // Text of a theme element in a theme being edited, or of a static
+  // element elsewhere, cannot be edited.
+  bool CanEdit() const;
+  bool WantDBLClick() const;
+  // The caret rectangle in screen pixels; false without renderer or when
+  // the foreground has no caret.
+  bool GetCaretDims(bool DropPoint, ThxVectorRectF& Rect);
+  // Input goes to the shape, then the foreground, then (where it may) the
+  // background layer, each with the point turned back into the element's
+  // unrotated pixels; the first layer that handles it ends the search.
+  bool KeyDown(uint16_t& Key, ThxShiftState Shift);
+  // A handled menu moves Point by as much as the layer moved it.
+  bool ContextMenu(TPointF& Point, ThxMenuRef Menu);
+  bool MouseDown(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point);
+  bool MouseMove(ThxShiftState Shift, const TPointF& Point, ThxCursor& Cursor);
+  bool MouseUp(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point);
+  ThxSlideElementSizer GetSizerAtPoint(const TPointF& Point);
+  bool DragOver(ThxDragDataRef Data, ThxShiftState Shift, int32_t& Effect, const TPointF& Point);
+  bool DragDrop(ThxDragDataRef Data, ThxShiftState Shift, int32_t& Effect, const TPointF& Point);
+  // Every layer is told; always true.
+  bool DragLeave();
 
   bool InternalMute() const { return FInternalMute; }
   // A change tells the three painters' live data.
