@@ -484,6 +484,19 @@ void ThxSlideElement::SetBookMark() {
   FBookMarkAspect = FBookMarkDims.Height != 0 ? FBookMarkDims.Width / FBookMarkDims.Height : 0;
 }
 
+bool ThxSlideElement::HasResource() const {
+  for (ThxElementPainter* painter : Painters())
+    if (painter && painter->Resource()) return true;
+  return false;
+}
+
+bool ThxSlideElement::IsShowing() const {
+  if (Opacity() != 0 && FBackgroundPainter && FBackgroundPainter->Resource() && FBackgroundPainter->Opacity() != 0)
+    return true;
+  return FForegroundPainter && FForegroundPainter->Resource() && FForegroundPainter->Opacity() != 0 &&
+         !ShowsHintText();
+}
+
 ThxContextClientList& ThxSlideElement::RenderTargetList() {
   if (!FRenderTargetList) FRenderTargetList = std::make_shared<ThxContextClientList>();
   return *FRenderTargetList;

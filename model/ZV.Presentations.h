@@ -701,6 +701,18 @@ class ThxPresentation : public ThxBeginEndUndoObject {
 
 // ---- Slide ---------------------------------------------------------------
 
+// What a slide needs of the live data that shows a PowerPoint show or a web
+// page in its live element; the PowerPoint and web layers implement it on
+// their live data.
+class IhxLiveViewData {
+ public:
+  virtual ~IhxLiveViewData() = default;
+  // A transition of the show's own runs: the element is painted meanwhile.
+  virtual bool Transitioning() const = 0;
+  // Shows slide SlideNo (from 1) of the show; web data does nothing.
+  virtual void SetCurrentSlide(int SlideNo) = 0;
+};
+
 // Update flags of a slide.
 enum : uint32_t {
   kSlideChanged = 0x01,
@@ -901,7 +913,7 @@ class ThxSlide : public ThxBeginEndUndoObject {
   // The whole slide on the screen.
   ThxVectorRectF OutputRect() const { return ElementToScreen(ThxVectorRectF::Create(0, 0, 1, 1)); }
 
-  // ---- Painting and snapping (ZV.Presentations.SlidePaint.cpp)
+  // ---- Painting and snapping (ZV.Presentations.SlidePaint.cpp, SlideSnap.cpp)
   // Paints the elements in layer order, static ones first (see the source
   // for the modes); nothing while paint is locked.
   void Paint(bool ClearScreen, int Mode);
@@ -910,6 +922,10 @@ class ThxSlide : public ThxBeginEndUndoObject {
   // elements and to the screen grid of a multi-screen output; Paint draws
   // the guide lines of the targets it lies on.
   void SnapSelection(bool Paint, TPointF& Offset);
+  // The live data of the live PowerPoint or web element, when its data
+  // is of that kind; null otherwise.
+  IhxLiveViewData* GetLivePowerPointResourceData();
+  IhxLiveViewData* GetLiveWebResourceData();
   void LockPaint() { ++FLockPaintCount; }
   void UnLockPaint() { if (FLockPaintCount > 0) --FLockPaintCount; }
   bool PaintLocked() const { return FLockPaintCount > 0; }
@@ -1488,6 +1504,11 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   ThxContextClientList& RenderTargetList();
   // The part of a border line of Width that lies outside the element.
   float BorderOffset(float Width) const;
+  // Some painter holds a resource.
+  bool HasResource() const;
+  // Something of the element shows on the output: a visible background or
+  // a foreground that is no hint text.
+  bool IsShowing() const;
 
   // ---- Painting (ZV.Presentations.ElementEffects.cpp, ElementEdit.cpp)
   // Draws the element with its effects onto the current render target.

@@ -82,6 +82,10 @@ enum ThxPresentationDisplayMode : uint8_t {
 
 enum ThxPresentationDisplayType : uint8_t { dtMain, dtFoldBack, dtAltOutput };
 
+// What a renderer's output shows: its own frames, the PowerPoint or web
+// view laid over them, or a preview.
+enum ThxRenderViewPort : int32_t { rvpDirectX, rvpPowerPoint, rvpWeb, rvpPreview };
+
 enum ThxGoLiveState : uint8_t {
   lsNone,
   lsPaint,

@@ -16,6 +16,7 @@ namespace zv {
 class IhxContext;
 class IhxContextHandle;
 class ThxShowController;
+class ThxSlide;
 
 class IhxRendererView {
  public:
@@ -31,6 +32,11 @@ class IhxRendererView {
   // The target as it lies on the output; by default the target fitted,
   // centred and keeping its aspect, into the output rectangle.
   virtual TRect ActualTargetSize();
+  // What the output shows, and whether the fold-back picture is frozen on
+  // a slide (which one); the model filters elements by them.
+  virtual ThxRenderViewPort ViewPort() const { return rvpDirectX; }
+  virtual bool FoldBackFrozen() const { return false; }
+  virtual const ThxSlide* FoldBackFrozenSlide() const { return nullptr; }
   // The controllers the renderer paints.
   virtual void AddShowController(ThxShowController* /*Controller*/) {}
   virtual void RemoveShowController(ThxShowController* /*Controller*/) {}

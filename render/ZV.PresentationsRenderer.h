@@ -31,12 +31,9 @@
 namespace zv {
 
 class ThxShowController;
+class ThxSlide;
 class ThxPresentationsRenderer;
 class ThxContextSurfaceBuffer;
-
-// What the output window shows: the rendered frame, a slide show or web
-// page in its place, or (a child output) the master's bridged content.
-enum ThxRenderViewPort : int32_t { rvpDirectX, rvpPowerPoint, rvpWeb, rvpPreview };
 
 using ThxSetRenderViewPortEvent = std::function<void()>;
 
@@ -71,8 +68,18 @@ class ThxPresentationsRendererChildren {
   // Some child is enabled / some enabled child is a fold-back output.
   bool Enabled() const;
   bool FoldBackEnabled() const;
+  // Some fold-back child / alternate child / any child needs the master's
+  // frames (see ThxPresentationsRenderer::NeedsFrames).
+  bool FoldBackNeedsFrames() const;
+  bool AltOutputNeedsFrames() const;
+  bool NeedsFrames() const;
   // Children of that display type want the view port.
   void UpdateViewPort(ThxRenderViewPort Value, ThxPresentationDisplayType DisplayType);
+  // Enabled fold-back children: the time left of the current item (the
+  // paint thread is woken) / the frozen state (it is not: the master paints
+  // its children right after in the same pass).
+  void UpdateFoldBackDurationLeft(int64_t DurationLeft);
+  void SetFoldBackRenderersFrozen(bool Value);
   // Paints every enabled child that does not keep its output locked and
   // presents it; Data, when set, is queued to the children of the types.
   void PaintToScreen(const IhxPaintBufferDataPtr& Data, ThxPresentationDisplayTypes DisplayTypes);
@@ -100,6 +107,17 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   void SetMasterRenderer(ThxPresentationsRenderer* Master);
   ThxPresentationsRenderer* MasterRenderer() const { return FMasterRenderer; }
   ThxPresentationsRendererChildren& Children() { return FChildren; }
+  // A child needs its master's frames where its output shows what it cannot
+  // paint itself: media of the master's slide on a fold-back output, and a
+  // slide show or web page that reaches the child by no preview window
+  // (NDI output on, or no desktop composition).
+  bool NeedsFrames() const;
+  // While frozen, a fold-back output keeps showing the slide it showed
+  // when it froze (the one of its first fold-back controller).
+  bool FoldBackFrozen() const { return FFoldBackFrozen; }
+  void SetFoldBackFrozen(bool Value);
+  ThxSlide* FoldBackFrozenSlide() const { return FFoldBackFrozenSlide; }
+  void UpdateFoldBackDurationLeft(int64_t DurationLeft) { FChildren.UpdateFoldBackDurationLeft(DurationLeft); }
   void AddChild(ThxPresentationsRenderer* Child);
   void RemoveChild(ThxPresentationsRenderer* Child);
 
@@ -208,7 +226,13 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   static void RegisterPaintExceptionReporter(ThxPaintExceptionReporter Reporter);
 
   // Command numbers of the paint thread's queue.
-  enum : uint16_t { cmdViewPort = 1, cmdFrame = 3, cmdWake = 8 };
+  enum : uint16_t {
+    cmdViewPort = 1,
+    cmdFrame = 3,
+    cmdFoldBackFrozen = 4,
+    cmdFoldBackDurationLeft = 7,
+    cmdWake = 8
+  };
   static constexpr size_t CommandQueueSize = 1000;
 
  protected:
@@ -266,6 +290,8 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   // Of a child: how many of its counted animations it added to its
   // master's counter (a disabled child adds none).
   int32_t FAddedToMaster = 0;
+  bool FFoldBackFrozen = false;
+  ThxSlide* FFoldBackFrozenSlide = nullptr;
   // Owns the paint thread; the thread itself and everything else use the
   // plain pointer, which stays the same until the thread has ended.
   ThxThreadPtr<ThxThreadLoopProc> FThreadOwner;
