@@ -18,6 +18,38 @@ bool ThxPresentationsRendererChildren::FoldBackEnabled() const {
                      [](ThxPresentationsRenderer* c) { return c->Enabled() && c->DisplayType() == dtFoldBack; });
 }
 
+bool ThxPresentationsRendererChildren::FoldBackNeedsFrames() const {
+  return std::any_of(FItems.begin(), FItems.end(),
+                     [](ThxPresentationsRenderer* c) { return c->DisplayType() == dtFoldBack && c->NeedsFrames(); });
+}
+
+bool ThxPresentationsRendererChildren::AltOutputNeedsFrames() const {
+  return std::any_of(FItems.begin(), FItems.end(),
+                     [](ThxPresentationsRenderer* c) { return c->DisplayType() == dtAltOutput && c->NeedsFrames(); });
+}
+
+bool ThxPresentationsRendererChildren::NeedsFrames() const {
+  return std::any_of(FItems.begin(), FItems.end(), [](ThxPresentationsRenderer* c) { return c->NeedsFrames(); });
+}
+
+void ThxPresentationsRendererChildren::UpdateFoldBackDurationLeft(int64_t DurationLeft) {
+  const int n = Count();
+  for (int i = 0; i < n && i < Count(); ++i) {
+    ThxPresentationsRenderer* child = FItems[size_t(i)];
+    if (child->Enabled() && child->DisplayType() == dtFoldBack)
+      child->QueueCommand(ThxPresentationsRenderer::cmdFoldBackDurationLeft, TOmniValue(DurationLeft), true);
+  }
+}
+
+void ThxPresentationsRendererChildren::SetFoldBackRenderersFrozen(bool Value) {
+  const int n = Count();
+  for (int i = 0; i < n && i < Count(); ++i) {
+    ThxPresentationsRenderer* child = FItems[size_t(i)];
+    if (child->Enabled() && child->DisplayType() == dtFoldBack)
+      child->QueueCommand(ThxPresentationsRenderer::cmdFoldBackFrozen, TOmniValue(int64_t(Value)), false);
+  }
+}
+
 void ThxPresentationsRendererChildren::UpdateViewPort(ThxRenderViewPort Value,
                                                       ThxPresentationDisplayType DisplayType) {
   const int n = Count();

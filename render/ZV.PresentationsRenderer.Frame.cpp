@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "HX.Colors.h"
 #include "HX.ContextSurfaceBuffer.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowController.h"
@@ -146,6 +147,14 @@ void ThxPresentationsRenderer::PaintScene() {
   if (FSimpleOutput) {
     w = uint32_t(std::max(FOutputWidth, 0));
     h = uint32_t(std::max(FOutputHeight, 0));
+    // A window larger than the output gets a frame of its own size (the
+    // output's aspect kept), so that it is not scaled up blurred.
+    if (IhxTexturePtr target = FContext->GetRenderTarget(); target && target->GetWidth() > w && w > 0 && h > 0) {
+      ThxRect fitted;
+      FitSizeAspect(fitted, int(target->GetWidth()), int(target->GetHeight()), double(w), double(h), false, 2);
+      w = uint32_t(std::max(fitted.Width(), 0));
+      h = uint32_t(std::max(fitted.Height(), 0));
+    }
     const int actualWidth = ActualTargetSize().Width();
     FZoomBuffering = actualWidth > 0 ? float(w) / float(actualWidth) : 0;
   } else if (IhxTexturePtr target = FContext->GetRenderTarget()) {

@@ -9,6 +9,7 @@
 #include "HX.LogList.h"
 #include "HX.SysUtils.h"
 #include "Platform.WindowPresent.h"
+#include "ZV.Presentations.h"
 #include "ZV.ShowController.h"
 
 namespace zv {
@@ -391,10 +392,52 @@ void ThxPresentationsRenderer::ProcessCommands() {
       case cmdViewPort:
         SetViewPort(ThxRenderViewPort(msg.MsgData.AsInt64()));
         break;
+      case cmdFoldBackFrozen:
+        SetFoldBackFrozen(msg.MsgData.AsInt64() != 0);
+        break;
+      case cmdFoldBackDurationLeft:
+        if (!FShowControllerList.empty() && FShowControllerList.front()->DisplayType() == dtFoldBack)
+          FShowControllerList.front()->UpdateFoldBackDurationLeft(msg.MsgData.AsInt64());
+        break;
       default:  // 8 only wakes the thread; unknown numbers are ignored
         break;
     }
   }
+}
+
+// ---- Children's frames --------------------------------------------------------
+
+bool ThxPresentationsRenderer::NeedsFrames() const {
+  if (!FEnabled || !FMasterRenderer || FMasterRenderer->FShowControllerList.empty()) return false;
+  ThxSlide* slide = FMasterRenderer->FShowControllerList.front()->ActiveSlide();
+  ThxPresentation* presentation = slide ? slide->Presentation() : nullptr;
+  if (!presentation) return false;
+  switch (presentation->PresentationType()) {
+    case ptVideo:
+    case ptImage:
+    case ptFeed:
+    case ptDVD:
+    case ptAudio:
+    case ptPresentation:
+      return FDisplayType == dtFoldBack;
+    case ptWeb:
+    case ptPowerPoint:
+      return FEnableAirSend || !CompositionEnabled();
+    default:
+      return false;
+  }
+}
+
+void ThxPresentationsRenderer::SetFoldBackFrozen(bool Value) {
+  if (Value == FFoldBackFrozen) return;
+  FFoldBackFrozen = Value;
+  FFoldBackFrozenSlide = nullptr;
+  if (!Value) return;
+  for (ThxShowController* c : FShowControllerList)
+    if (c->DisplayType() == dtFoldBack) {
+      FFoldBackFrozenSlide = c->ActiveSlide();
+      break;
+    }
 }
 
 // ---- Controllers --------------------------------------------------------------

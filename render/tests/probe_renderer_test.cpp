@@ -77,6 +77,13 @@ TEST(ProbeRenderer, ASimpleOutputIsScaledIntoItsWindowAsTheGoldenShows) {
   ExpectSamePicture(dir.file("window.png"), zv::test::TestData("frames_simple_960x540_window.png"));
 }
 
+TEST(ProbeRenderer, ASimpleOutputInAWiderWindowIsBufferedAtTheWindowsSize) {
+  zv::test::TempDir dir;
+  const auto r = RunProbe("zvprobe-renderer", {"frames", "0.3", dir.path(), "--simple", "3840x2160"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(ProbeValue(r.out, "frame size"), "3840x2160");
+}
+
 TEST(ProbeRenderer, NDIAndTwoReceiversShareEachFrameAndALockedOutputPresentsNothing) {
   zv::test::TempDir dir;
   auto r = RunProbe("zvprobe-renderer", {"frames", "1", dir.path(), "--ndi", "--receivers", "2"});

@@ -256,6 +256,42 @@ TEST(RendererChildren, AChildIsPaintedAndPresentedByItsMasterRightAfterTheMaster
   EXPECT_EQ(master.Renderer->Children().Count(), 0);
 }
 
+TEST(RendererChildren, FreezeAndTimeLeftReachOnlyEnabledFoldBackChildrenAtTheirNextPass) {
+  RendererFixture master(dmLive);
+  struct Child {
+    ThxPresentationDisplayType Type;
+    bool Enabled;
+    ThxPatternController Controller;
+    std::unique_ptr<ThxPresentationsRenderer> Renderer;
+  } children[] = {{dtFoldBack, true, {}, nullptr}, {dtFoldBack, false, {}, nullptr}, {dtAltOutput, true, {}, nullptr}};
+  for (Child& c : children) {
+    c.Controller.SetDisplayType(c.Type);
+    c.Renderer = std::make_unique<ThxPresentationsRenderer>(dmFoldBack, c.Type, master.Renderer.get());
+    ASSERT_TRUE(c.Renderer->Init(ThxDirectXHandle::CreateFromHandle(0), TRect(0, 0, 64, 48), false, false, false));
+    c.Renderer->AddShowController(&c.Controller);
+    c.Renderer->SetEnabled(c.Enabled);
+    EXPECT_FALSE(c.Renderer->NeedsFrames()) << "the master shows no slide";
+  }
+  master.Renderer->Lock();
+  master.Renderer->Children().SetFoldBackRenderersFrozen(true);
+  master.Renderer->Children().UpdateFoldBackDurationLeft(42);
+  master.Renderer->UnLock();
+  // The disabled child is enabled only now: what was sent while it was off
+  // never reached it.
+  children[1].Renderer->SetEnabled(true);
+  master.Renderer->PaintThread();
+  for (Child& c : children) ASSERT_TRUE(WaitUntil([&] { return c.Controller.Renders.load() >= 1; }));
+  master.Renderer->Lock();  // the pass that painted the children has ended
+  master.Renderer->UnLock();
+  EXPECT_TRUE(children[0].Renderer->FoldBackFrozen());
+  EXPECT_EQ(children[0].Controller.FoldBackDurationLeft(), 42);
+  for (Child* c : {&children[1], &children[2]}) {
+    EXPECT_FALSE(c->Renderer->FoldBackFrozen());
+    EXPECT_EQ(c->Controller.FoldBackDurationLeft(), 0);
+  }
+  for (Child& c : children) c.Renderer->SetMasterRenderer(nullptr);
+}
+
 TEST(RendererChildren, CountedAnimationsMoveWithTheChildAndOnlyWhatItAddedComesOff) {
   ThxPresentationsRenderer first(dmLive, dtMain), second(dmLive, dtMain);
   ThxPresentationsRenderer child(dmFoldBack, dtFoldBack, &first);
