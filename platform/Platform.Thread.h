@@ -15,7 +15,10 @@ std::string KernelThreadName(const std::string& name);
 
 // The thread priorities of the callers, from idle to time-critical.
 enum class ThreadPriority { Idle, Lowest, Lower, Normal, Higher, Highest, TimeCritical };
-// Idle uses SCHED_IDLE; the others a nice value relative to normal.
+// Idle uses SCHED_IDLE; the others a nice value. As on Windows a thread's
+// priority is its process's class and its own level together: its nice value
+// is the one the program started with, plus the class's offset, plus its
+// level's, so a class change keeps every thread's level.
 void SetThreadPriority(uint32_t threadId, ThreadPriority priority);
 ThreadPriority GetThreadPriority(uint32_t threadId);
 

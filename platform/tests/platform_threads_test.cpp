@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "Platform.Event.h"
@@ -300,6 +300,30 @@ TEST(ThreadName, CutToFifteenBytesAtCharacterBoundary) {
   EXPECT_EQ(KernelThreadName("ThreadTimer"), "ThreadTimer");
   std::string name = "abcdefghijklmn\xC3\xA9xyz";  // é straddles byte 15
   EXPECT_EQ(KernelThreadName(name), "abcdefghijklmn");
+}
+
+}  // namespace
+}  // namespace zv::platform
+
+namespace zv::platform {
+namespace {
+
+// A priority is the process class and the thread's own level together, as
+// on Windows: changing the class keeps each thread's level.
+TEST(ThreadPriorities, AClassChangeKeepsEachThreadsOwnLevel) {
+  const uint32_t self = uint32_t(gettid());
+  const PriorityClass oldClass = GetProcessPriorityClass();
+  const ThreadPriority oldLevel = GetThreadPriority(self);
+  SetThreadPriority(self, ThreadPriority::Lowest);
+  SetProcessPriorityClass(PriorityClass::BelowNormal);
+  EXPECT_EQ(GetProcessPriorityClass(), PriorityClass::BelowNormal);
+  EXPECT_EQ(GetThreadPriority(self), ThreadPriority::Lowest);
+  SetProcessPriorityClass(PriorityClass::Normal);
+  EXPECT_EQ(GetThreadPriority(self), ThreadPriority::Lowest) << "the class change kept the thread's level";
+  SetThreadPriority(self, oldLevel);
+  SetProcessPriorityClass(oldClass);
+  EXPECT_EQ(GetThreadPriority(self), oldLevel);
+  EXPECT_EQ(GetProcessPriorityClass(), oldClass);
 }
 
 }  // namespace
