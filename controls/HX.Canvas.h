@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include "HX.Bitmap.h"
 #include "HX.Colors.h"
 #include "HX.Geometry.h"
 
@@ -27,7 +28,9 @@ namespace zv {
 
 class TVCLBitmap;
 
-enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+// Bold, italic and underline are the pixel layer's font style bits (the same
+// values), so units that draw on both kinds of canvas see one set of names.
+enum TFontStyle : uint8_t { fsStrikeOut = 8 };
 using TFontStyles = uint8_t;
 
 // A font as the controls keep it: Height in pixels (negative: the character

@@ -9,6 +9,7 @@
 #include "HX.Clipboard.h"
 #include "HX.Cursor.h"
 #include "HX.DragDrop.DataObject.h"
+#include "HX.ImageList.h"
 #include "HX.Screens.h"
 #include "HX.StyleEngine.VCL.h"
 #include "HX.ThemeColors.VCL.h"
@@ -86,9 +87,11 @@ ThxControlsStartup::ThxControlsStartup() {
   RegisterDataTypes();
   ThxClipboard::RegisterDefaultCreateMethod(CreateQtClipboard);
   ThxDataObject::RegisterDefaultCreateMethod(CreateQtDataObject);
+  InitializeImageCollectionList();
 }
 
 ThxControlsStartup::~ThxControlsStartup() {
+  FinalizeImageCollectionList();
   ThxDataObject::RegisterDefaultCreateMethod(nullptr);
   ThxClipboard::RegisterDefaultCreateMethod(nullptr);
   UnregisterThemeRenderColors();

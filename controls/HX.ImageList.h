@@ -26,11 +26,15 @@
 #include "HX.Bitmap.h"
 #include "HX.Controls.h"
 #include "HX.Persistent.h"
-#include "HX.SVGImage.h"
-#include "HX.Shape.Intf.h"
 #include "HX.Streams.h"
 
 namespace zv {
+
+// Declared here without the shape headers, whose cursor numbers clash with
+// the window cursors of the controls.
+class ThxSVGImage;
+class IhxShape;
+using IhxShapePtr = std::shared_ptr<IhxShape>;
 
 class ThxImageCollection;
 class ThxImageCollectionItem;
@@ -97,7 +101,7 @@ void FinalizeImageCollectionList();
 // then the bitmap, then the shape. "Present" means assigned and not empty.
 class ThxImageCollectionImage : public ThxPersistent {
  public:
-  explicit ThxImageCollectionImage(ThxImageCollectionItem* AItem = nullptr) : FItem(AItem) {}
+  explicit ThxImageCollectionImage(ThxImageCollectionItem* AItem = nullptr);
   ~ThxImageCollectionImage() override;
   const char* ClassName() const override { return "ThxImageCollectionImage"; }
   void Assign(const ThxPersistent& Source) override;
@@ -240,9 +244,9 @@ class ThxImageCollection : public ThxComponent {
 // Case-insensitive equality of two names (Unicode simple case folding).
 bool SameImageName(const std::u16string& A, const std::u16string& B);
 
-// A collection named after Folder's last component, holding one SVG item
-// per "*.svg" file in name order (the stem the item's name). Raises
-// EFOpenError when the folder cannot be read.
+// A collection named after Folder's last component, holding one item per
+// "*.svg" (an SVG) or "*.png" (a bitmap) file in name order, the stem the
+// item's name. Raises EFOpenError when the folder cannot be read.
 std::unique_ptr<ThxImageCollection> LoadImageCollectionFolder(ThxComponent* AOwner, const std::string& Folder);
 
 // The collections of the program: every sub-folder of Root that holds SVG

@@ -107,7 +107,6 @@ class ThxPictureHelper : public ThxPersistent {
 class ThxPictureHelperTC : public ThxPictureHelper {
  public:
   const char* ClassName() const override { return "ThxPictureHelperTC"; }
-  void AssignTo(ThxPersistent& Dest) const override;
   TColor TextColor() const { return FTextColor; }
   void SetTextColor(TColor V) { SetAndChange(FTextColor, V); }
 
@@ -120,7 +119,6 @@ class ThxPictureHelperBD : public ThxPictureHelper {
  public:
   ThxPictureHelperBD();
   const char* ClassName() const override { return "ThxPictureHelperBD"; }
-  void AssignTo(ThxPersistent& Dest) const override;
   ThxBorders& Borders() { return *FBorders; }
   const ThxBorders& Borders() const { return *FBorders; }
   void SetBorders(const ThxBorders& V) { FBorders->Assign(V); }
