@@ -171,12 +171,17 @@ bool ThxPresentationsRenderer::Init(const IhxContextHandlePtr& OutputHandle, con
     params->SetWantFlipMode(WantFlipMode);
     params->SetWantRetraceCheck(WantRetraceChecking);
     params->SetOutputHandle(OutputHandle);
+    params->SetMarshMode(FMarshMode);
     context->SetInitParams(params);
   }
   if (IhxContextDims* dims = context->GetDims()) {
+    dims->SetScrollPos(FScrollPos);
     dims->SetOutputSize(ThxVectorRectF::Create(OutputSize));
     dims->SetSimpleOutput(SimpleOutput);
     dims->SetZoomAuto(FZoomAuto);
+    dims->SetZoomBorder(FZoomBorder);
+    dims->SetZoomMin(FZoomMin);
+    dims->SetZoomMax(FZoomMax);
     if (!FZoomAuto) dims->SetZoom(FZoom);
   }
   {
@@ -562,6 +567,77 @@ void ThxPresentationsRenderer::SetZoom(float Value) {
   if (FContext)
     if (IhxContextDims* dims = FContext->GetDims()) dims->SetZoom(Value);
   ZoomChanged();
+}
+
+namespace {
+
+// The context's dimensions, or null before Init.
+IhxContextDims* DimsOf(const IhxContextPtr& Context) { return Context ? Context->GetDims() : nullptr; }
+
+// Stores a zoom setting and hands it to the dimensions; an equal value
+// does nothing.
+void StoreDimsValue(float& Field, float Value, float Current, IhxContextDims* Dims,
+                    void (IhxContextDims::*Setter)(float)) {
+  if (Value == Current) return;
+  Field = Value;
+  if (Dims) (Dims->*Setter)(Value);
+}
+
+}  // namespace
+
+float ThxPresentationsRenderer::ZoomBorder() const {
+  IhxContextDims* dims = DimsOf(FContext);
+  return dims ? dims->GetZoomBorder() : FZoomBorder;
+}
+
+void ThxPresentationsRenderer::SetZoomBorder(float Value) {
+  StoreDimsValue(FZoomBorder, Value, ZoomBorder(), DimsOf(FContext), &IhxContextDims::SetZoomBorder);
+}
+
+float ThxPresentationsRenderer::ZoomMin() const {
+  IhxContextDims* dims = DimsOf(FContext);
+  return dims ? dims->GetZoomMin() : FZoomMin;
+}
+
+void ThxPresentationsRenderer::SetZoomMin(float Value) {
+  StoreDimsValue(FZoomMin, Value, ZoomMin(), DimsOf(FContext), &IhxContextDims::SetZoomMin);
+}
+
+float ThxPresentationsRenderer::ZoomMax() const {
+  IhxContextDims* dims = DimsOf(FContext);
+  return dims ? dims->GetZoomMax() : FZoomMax;
+}
+
+void ThxPresentationsRenderer::SetZoomMax(float Value) {
+  StoreDimsValue(FZoomMax, Value, ZoomMax(), DimsOf(FContext), &IhxContextDims::SetZoomMax);
+}
+
+TPointF ThxPresentationsRenderer::ScrollPos() const {
+  IhxContextDims* dims = DimsOf(FContext);
+  return dims ? dims->GetScrollPos() : FScrollPos;
+}
+
+void ThxPresentationsRenderer::SetScrollPos(const TPointF& Value) {
+  const TPointF current = ScrollPos();
+  if (Value.X == current.X && Value.Y == current.Y) return;
+  FScrollPos = Value;
+  if (IhxContextDims* dims = DimsOf(FContext)) dims->SetScrollPos(Value);
+  Paint();
+}
+
+ThxContextMarshMode ThxPresentationsRenderer::MarshMode() const {
+  if (FContext)
+    if (IhxContextInitParamsPtr params = FContext->GetInitParams()) return params->GetMarshMode();
+  return FMarshMode;
+}
+
+void ThxPresentationsRenderer::SetMarshMode(ThxContextMarshMode Value) {
+  FMarshMode = Value;
+  if (FContext)
+    if (IhxContextInitParamsPtr params = FContext->GetInitParams()) {
+      params->SetMarshMode(Value);
+      FContext->SetInitParams(params);
+    }
 }
 
 void ThxPresentationsRenderer::ZoomChanged() {

@@ -199,6 +199,24 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   void SetZoomAuto(bool Value);
   float Zoom();
   void SetZoom(float Value);
+  // Zoom limits and border and the scroll position live in the context's
+  // dimensions once there is a context; before, the stored values answer
+  // and Init hands them on. Setting an equal value does nothing.
+  float ZoomBorder() const;
+  void SetZoomBorder(float Value);
+  float ZoomMin() const;
+  void SetZoomMin(float Value);
+  float ZoomMax() const;
+  void SetZoomMax(float Value);
+  TPointF ScrollPos() const;
+  // Repaints at the new position.
+  void SetScrollPos(const TPointF& Value);
+  ThxContextMarshMode MarshMode() const;
+  void SetMarshMode(ThxContextMarshMode Value);
+  TPointF CursorPos() const { return FCursorPos; }
+  void SetCursorPos(const TPointF& Value) {
+    if (Value.X != FCursorPos.X || Value.Y != FCursorPos.Y) FCursorPos = Value;
+  }
 
   // The NDI sender is a paint buffer made by the factory its subsystem
   // registers; without one the output reports the sender unavailable.
@@ -322,6 +340,12 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   bool FZoomAuto = true;
   float FZoom = 1;
   float FZoomBuffering = 0;
+  float FZoomBorder = 0;
+  float FZoomMin = 1;
+  float FZoomMax = 1;
+  TPointF FScrollPos;
+  TPointF FCursorPos;
+  ThxContextMarshMode FMarshMode = dxmmAuto;
   std::atomic<ThxRenderViewPort> FViewPort{rvpDirectX};
   ThxRenderViewPort FNewViewPort = rvpDirectX;
   std::atomic<ThxRenderViewPort> FWantViewPort{rvpDirectX};

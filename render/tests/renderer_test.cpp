@@ -163,6 +163,29 @@ TEST(Renderer, BeforeInitTheStoredSettingsAnswer) {
   EXPECT_FALSE(r.AddPreviewWin(receiver)) << "listed once";
 }
 
+TEST(Renderer, ZoomLimitsScrollPositionAndMarshModeSetBeforeInitReachTheContext) {
+  ThxContext::RegisterDefaultCreateMethod([] { return ThxContextSoft::CreateContext(); });
+  ThxPresentationsRenderer r(dmEdit, dtMain);
+  r.SetZoomBorder(8);
+  r.SetZoomMin(0.25f);
+  r.SetZoomMax(4);
+  r.SetScrollPos(TPointF(12, 34));
+  r.SetMarshMode(dxmmFixed);
+  ASSERT_TRUE(r.Init(ThxDirectXHandle::CreateFromHandle(0), TRect(0, 0, 64, 48), false, false, false));
+  IhxContextDims* dims = r.Context()->GetDims();
+  ASSERT_NE(dims, nullptr);
+  EXPECT_EQ(dims->GetZoomBorder(), 8);
+  EXPECT_EQ(dims->GetZoomMin(), 0.25f);
+  EXPECT_EQ(dims->GetZoomMax(), 4);
+  // The dimensions keep the scroll position within what the layout allows.
+  EXPECT_EQ(r.ScrollPos(), dims->GetScrollPos());
+  EXPECT_EQ(r.Context()->GetInitParams()->GetMarshMode(), dxmmFixed);
+  // Afterwards the context's values answer and take the changes.
+  r.SetZoomMax(2);
+  EXPECT_EQ(dims->GetZoomMax(), 2);
+  EXPECT_EQ(r.ZoomMax(), 2);
+}
+
 TEST(Renderer, WithLockedOutputFramesArePaintedNotPresented) {
   RendererFixture f(dmLive);
   f.Renderer->SetLockOutput(true);
