@@ -7,6 +7,7 @@
 #include "ZV.OffscreenRendererView.h"
 #include "ZV.SlideElementText.h"
 #include "model_fixture.h"
+#include "zv_test_support.h"
 
 namespace zv::test {
 namespace {
@@ -97,6 +98,39 @@ TEST_F(ElementEditTest, WithoutLiveDataNoLayerTakesInput) {
   ThxVectorRectF caret;
   EXPECT_FALSE(Box->GetCaretDims(false, caret));
   EXPECT_FALSE(Box->CanFocus());
+}
+
+}  // namespace
+}  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+// The probe's hit answers for the fixture's straight box and turned box.
+std::string HitAt(const std::string& X, const std::string& Y) {
+  const ProcessResult result =
+      RunProbe("zvprobe-model", {"hit", TestData("hit-turned-and-straight.txt"), "0", X, Y});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const size_t at = result.out.find("elements:");
+  return at == std::string::npos ? result.out : result.out.substr(at);
+}
+
+TEST(ElementEditProbe, HitAnswersPerElementWithTheTurnedBoxTurned) {
+  EXPECT_EQ(HitAt("475", "400"),
+            "elements: index uid intersects sizer\n  0 BACKGROUND yes esNone\n  1 AUDIO no esNone\n"
+            "  2 box yes esNone\n  3 turned no esNone\n")
+      << "within the handles' reach left of the box";
+  EXPECT_EQ(HitAt("1150", "500"),
+            "elements: index uid intersects sizer\n  0 BACKGROUND yes esNone\n  1 AUDIO no esNone\n"
+            "  2 box no esNone\n  3 turned yes esNone\n")
+      << "above the unturned box, inside the turned one";
+}
+
+TEST(ElementEditProbe, ASlideThatIsNotThereIsAnError) {
+  const ProcessResult result =
+      RunProbe("zvprobe-model", {"hit", TestData("hit-turned-and-straight.txt"), "5", "1", "1"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("error: no slide at index 5"), std::string::npos) << result.err;
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "HX.DPIHelper.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
+#include "HX.Context.h"
+#include "ZV.OffscreenRendererView.h"
 #include "ZV.RecordingShowController.h"
 #include "probe_lines.h"
 #include "zvprobe.h"
@@ -221,6 +223,7 @@ class Script {
     zv::TGUID FID = zv::NewGUID();
   };
 
+ protected:
   zv::ThxPresentation* NeedTarget() {
     if (!FTarget) throw Error("no presentation: start the script with \"presentation TYPE\"");
     return FTarget;
@@ -566,9 +569,73 @@ class TextStyleScript : public StyleScriptBase {
   }
 };
 
+// "hit SCRIPT SLIDE X Y": the lines run on an off-screen 1920x1080 output
+// (with "position INDEX X Y W H", "rotate INDEX DEGREES" and "scale
+// FACTOR" for the editor's scale), quietly; then every element of the
+// slide says whether the pixel at (X, Y) touches it and which handle of
+// it lies there.
+struct THitQuery {
+  int Slide = 0;
+  float X = 0, Y = 0;
+};
+THitQuery gHitQuery;
+
+const char* const kSizerNames[] = {"esNone",        "esMove",         "esHandle",       "esRotate",
+                                   "esTopLeft",     "esTopCenter",    "esTopRight",     "esRightCenter",
+                                   "esBottomRight", "esBottomCenter", "esBottomLeft",   "esLeftCenter"};
+
+class HitScript : public Script {
+ public:
+  HitScript() {
+    zv::ThxRendererRequest request;
+    request.OutputSize = {0, 0, 1920, 1080};
+    FView = std::make_unique<zv::ThxOffscreenRendererView>(request);
+    zv::IhxContextDims* dims = FView->Context()->GetDims();
+    dims->SetSimpleOutput(true);
+    dims->SetOutputSize(zv::ThxVectorRectF(request.OutputSize));
+    FController.SetTargetSize(request.OutputSize);
+    FController.SetRenderer(FView.get());
+  }
+  ~HitScript() override { FController.SetRenderer(nullptr); }
+
+  void Run(const std::vector<std::string>& words) {
+    auto num = [&words](size_t i, const char* what) {
+      if (i >= words.size()) throw Error(std::string("missing ") + what + " for " + words[0]);
+      return zv::probe::ToDouble(words[i], what);
+    };
+    if (words[0] == "position") {
+      Element(int(num(1, "index")))
+          ->SetPositionLow(float(num(2, "x")), float(num(3, "y")), float(num(4, "width")), float(num(5, "height")));
+    } else if (words[0] == "rotate") {
+      Element(int(num(1, "index")))->SetRotationLow(int(num(2, "degrees")));
+    } else if (words[0] == "scale") {
+      FController.SetScaledFactor(num(1, "factor"));
+    } else {
+      Script::Run(words);
+    }
+  }
+  void Print() override {}
+  void Finish() {
+    zv::ThxSlide* slide = SlideArg(gHitQuery.Slide);
+    const zv::TRectF pixel(gHitQuery.X, gHitQuery.Y, gHitQuery.X + 1, gHitQuery.Y + 1);
+    std::printf("hit: slide=%d x=%g y=%g\n", gHitQuery.Slide, double(gHitQuery.X), double(gHitQuery.Y));
+    std::printf("elements: index uid intersects sizer\n");
+    for (int i = 0; i < slide->ElementCount(); ++i) {
+      zv::ThxSlideElement* e = slide->Elements(i);
+      const bool hit = e->IntersectsWith(pixel);
+      const zv::ThxSlideElementSizer sizer = e->GetSizerAtPoint(zv::TPointF(gHitQuery.X, gHitQuery.Y));
+      std::printf("  %d %s %s %s\n", i, U8(e->UID()).c_str(), hit ? "yes" : "no", kSizerNames[sizer]);
+    }
+  }
+
+ private:
+  std::unique_ptr<zv::ThxOffscreenRendererView> FView;
+};
+
 constexpr const char* kScriptUsage = "FILE";
 constexpr const char* kStylesUsage = "SCRIPT PATH NAME...";
 constexpr const char* kTextStyleUsage = "SCRIPT PATH STYLE";
+constexpr const char* kHitUsage = "SCRIPT SLIDE X Y";
 
 int RunScript(const Args& args) {
   zv::probe::NeedArgs(args, 1, kScriptUsage);
@@ -596,9 +663,19 @@ int RunTextStyle(const Args& args) {
   return zv::probe::RunScriptFile<TextStyleScript>(args[0]);
 }
 
+int RunHit(const Args& args) {
+  zv::probe::NeedArgs(args, 4, kHitUsage);
+  gHitQuery.Slide = int(zv::probe::ToInt(args[1], "slide"));
+  gHitQuery.X = float(zv::probe::ToDouble(args[2], "x"));
+  gHitQuery.Y = float(zv::probe::ToDouble(args[3], "y"));
+  zv::RegisterSingleMonitorPPI(96);
+  return zv::probe::RunScriptFile<HitScript>(args[0]);
+}
+
 ZV_PROBE_COMMAND("script", kScriptUsage, RunScript);
 ZV_PROBE_COMMAND("styles", kStylesUsage, RunStyles);
 ZV_PROBE_COMMAND("textstyle", kTextStyleUsage, RunTextStyle);
 ZV_PROBE_COMMAND("links", kScriptUsage, RunLinks);
+ZV_PROBE_COMMAND("hit", kHitUsage, RunHit);
 
 }  // namespace
