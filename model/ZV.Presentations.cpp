@@ -3,6 +3,7 @@
 #include "ZV.Presentations.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <thread>
 
@@ -10,9 +11,13 @@
 #include "HX.Bitmap.h"
 #include "HX.SVGImage.h"
 #include "HX.GUID.h"
+#include "HX.Shape.Color.h"
+#include "HX.Shape.DrawingML.PaintStyle.h"
+#include "HX.Shape.DrawingML.PresetGeom.h"
 #include "HX.SysUtils.h"
 #include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.PresentationsDefaults.h"
+#include "ZV.SlideElementVideo.h"
 
 namespace zv {
 namespace {
@@ -165,17 +170,60 @@ int64_t NextTempRowID() {
   return current - 1;
 }
 
-ThxModelStartup::ThxModelStartup() {
+namespace {
+
+std::atomic<int64_t> gMenuGeneration{0};
+
+IhxShapeColorPtr ShapeColorOf(TAlphaColor Argb) {
+  return std::make_shared<ThxShapeColor>(int32_t((Argb >> 16) & 0xFF), int32_t((Argb >> 8) & 0xFF),
+                                         int32_t(Argb & 0xFF), int32_t(Argb >> 24));
+}
+
+// The look of a new shape unless it brings its own.
+void SetProgramShapePaintStyle() {
+  auto style = std::make_shared<ThxShapeDrawingMLPaintStyle>();
+  style->SetFillColor(ShapeColorOf(0xFF4174C6));
+  style->SetStrokeColor(ShapeColorOf(0xFF202020));
+  style->SetStrokeSize(2.0f);
+  style->SetAllowStroke(true);
+  style->SetAllowFill(true);
+  style->SetTracePaths(false);
+  style->SetAlwaysTracePenPathEnd(true);
+  style->SetTraceColor(ShapeColorOf(0xFFFF0000));
+  SetDefaultShapePaintStyle(style);
+}
+
+}  // namespace
+
+int64_t NewMenuID() { return gMenuGeneration.fetch_add(1) + 1; }
+
+bool IsMenuIDCurrent(int64_t ID) { return ID == gMenuGeneration.load(); }
+
+const std::vector<std::string>& ThxModelStartup::UnitOrder() {
+  static const std::vector<std::string> order = {
+      "ZV.Presentations.GarbageCollector", "ZV.Presentations (lock both)", "ZV.SlideElementVideo",
+      "ZV.PresentationsDefaults",          "HX.AdvEditRenderBitmapCache",  "ZV.SlideElementShape",
+      "ZV.SlideElementAudio"};
+  return order;
+}
+
+ThxModelStartup::ThxModelStartup(const std::string& ShapesPresetFile) {
   if (gLockBothSection.load()) throw Exception("The model start-up (ThxModelStartup) runs once per program");
   ThxGarbageCollector::ExchangeGlobal(NewThread<ThxGarbageCollector>().release());
   gLockBothSection.store(new ThxCriticalSection);
+  ThxVideoResourceDataDelayedFRD::Global();
   ThxPresentationDefaults::CreateGlobal();
   gTextRenderCache.store(new TaeRenderBitmapCache);
+  std::error_code error;
+  if (!ShapesPresetFile.empty() && std::filesystem::exists(ShapesPresetFile, error)) InitPresetGeom(ShapesPresetFile);
+  SetProgramShapePaintStyle();
+  gMenuGeneration.store(1);
 }
 
 ThxModelStartup::~ThxModelStartup() {
   delete gTextRenderCache.exchange(nullptr);
   ThxPresentationDefaults::FreeGlobal();
+  ThxVideoResourceDataDelayedFRD::Shutdown();
   delete gLockBothSection.exchange(nullptr);
   if (ThxGarbageCollector* collector = ThxGarbageCollector::ExchangeGlobal(nullptr)) collector->Destroy();
 }

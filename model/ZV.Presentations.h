@@ -193,14 +193,20 @@ void UnlockShowControllers(ThxShowControllerPair& Pair);
 
 // The model's process-wide objects, made in this order at start-up and
 // freed in reverse by this object's lifetime: the garbage collector of live
-// data (its thread starts at once), the lock-both section, the built-in
-// presentation defaults (read-only from then on), the text render bitmap
-// cache. One per program, made on the main thread before any show
-// controller exists. At the end the collector frees everything handed to it
-// before its thread stops.
+// data (its thread starts at once), the lock-both section, the delayed
+// release queue of video players, the built-in presentation defaults
+// (read-only from then on), the text render bitmap cache, the shapes'
+// preset geometries (from ShapesPresetFile, which the program's file
+// manager names; none when it is empty or missing) and default paint
+// style, and the menu generation counter. One per program, made on the
+// main thread before any show controller exists. At the end the collector
+// frees everything handed to it before its thread stops, and the video
+// queue runs the releases it holds.
 class ThxModelStartup {
  public:
-  ThxModelStartup();
+  explicit ThxModelStartup(const std::string& ShapesPresetFile = std::string());
+  // The units in the order they start.
+  static const std::vector<std::string>& UnitOrder();
   ~ThxModelStartup();
   ThxModelStartup(const ThxModelStartup&) = delete;
   ThxModelStartup& operator=(const ThxModelStartup&) = delete;
@@ -208,6 +214,12 @@ class ThxModelStartup {
   // The shared text render cache; null outside the start-up.
   static TaeRenderBitmapCache* TextRenderCache();
 };
+
+// Menu ids of the media library's property menus: taking one makes every
+// earlier id stale, so a command of an outdated menu is ignored. Atomic;
+// the first id after start-up is 2.
+int64_t NewMenuID();
+bool IsMenuIDCurrent(int64_t ID);
 
 // The nesting of an object's own undo sequences. Every begin is paired with
 // one end, and an end closes a stack sequence exactly when its begin opened

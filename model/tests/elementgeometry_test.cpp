@@ -5,6 +5,8 @@
 
 #include "HX.Context.h"
 #include "HX.PolygonWrap.h"
+#include "HX.Shape.Color.h"
+#include "HX.Shape.DrawingML.PaintStyle.h"
 #include "ZV.OffscreenRendererView.h"
 #include "ZV.SlideElementText.h"
 #include "model_fixture.h"
@@ -224,6 +226,42 @@ TEST_F(ElementGeometryTest, ABufferStartsOnceAndEndsOnce) {
   EXPECT_EQ(context->GetRenderTarget(), before);
   buffer->PaintRenderBuffer();
   EXPECT_EQ(context->GetRenderTarget(), before);
+}
+
+}  // namespace
+}  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+// The test program's start-up (model_env) ran without a shapes preset file.
+TEST(ModelStartup, WithoutAPresetFileTheDefaultShapeStyleIsSetAllTheSame) {
+  const IhxShapePaintStylePtr style = GetDefaultShapePaintStyle();
+  EXPECT_EQ(style->GetFillColor()->GetAlphaColor(), 0xFF4174C6u);
+  EXPECT_EQ(style->GetStrokeColor()->GetAlphaColor(), 0xFF202020u);
+  EXPECT_EQ(style->GetTraceColor()->GetAlphaColor(), 0xFFFF0000u);
+  EXPECT_FLOAT_EQ(style->GetStrokeSize(), 2.0f);
+  EXPECT_TRUE(style->GetAllowStroke());
+  EXPECT_TRUE(style->GetAllowFill());
+  EXPECT_FALSE(style->GetTracePaths());
+  EXPECT_TRUE(style->GetAlwaysTracePenPathEnd());
+}
+
+TEST(ModelStartup, AMenuIdIsCurrentUntilTheNextIsTaken) {
+  const int64_t first = NewMenuID();
+  EXPECT_GE(first, 2) << "the counter starts at 1";
+  EXPECT_TRUE(IsMenuIDCurrent(first));
+  const int64_t second = NewMenuID();
+  EXPECT_EQ(second, first + 1);
+  EXPECT_FALSE(IsMenuIDCurrent(first));
+  EXPECT_TRUE(IsMenuIDCurrent(second));
+}
+
+TEST(ModelStartup, TheUnitsStartInOrder) {
+  const std::vector<std::string>& order = ThxModelStartup::UnitOrder();
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.front(), "ZV.Presentations.GarbageCollector");
+  EXPECT_EQ(order.back(), "ZV.SlideElementAudio");
 }
 
 }  // namespace
