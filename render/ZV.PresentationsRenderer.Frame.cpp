@@ -5,6 +5,7 @@
 
 #include "HX.Colors.h"
 #include "HX.ContextSurfaceBuffer.h"
+#include "ZV.PresentationsRenderer.Layered.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowController.h"
 
@@ -110,30 +111,127 @@ void ThxPresentationsRenderer::PaintControllers() {
     auto* painting = dynamic_cast<IhxShowControllerPainting*>(c);
     if (painting && painting->MaskShowController()) continue;
     ProcessCommands();
-    if (!LockShowController(c)) {
+    if (!PaintController(c)) {
       // Skipped this time; another frame is asked for.
       if (IsLive())
         FWantThreadPaint = true;
       else
         FWantPaint = true;
-      continue;
     }
-    c->BeginUpdate();
-    try {
-      if (painting) {
-        painting->BeginPaint(*this);
-        painting->Prepare();
-        painting->Render();
-        painting->EndPaint();
-      }
-    } catch (...) {
-      c->EndUpdate();
-      c->UnLock();
-      throw;
-    }
-    c->EndUpdate();
-    c->UnLock();
   }
+}
+
+bool ThxPresentationsRenderer::PaintController(ThxShowController* Controller) {
+  if (!LockShowController(Controller)) return false;
+  auto* painting = dynamic_cast<IhxShowControllerPainting*>(Controller);
+  Controller->BeginUpdate();
+  try {
+    if (painting) {
+      painting->BeginPaint(*this);
+      painting->Prepare();
+      painting->Render();
+      painting->EndPaint();
+    }
+  } catch (...) {
+    Controller->EndUpdate();
+    Controller->UnLock();
+    throw;
+  }
+  Controller->EndUpdate();
+  Controller->UnLock();
+  return true;
+}
+
+IhxTexturePtr ThxPresentationsRenderer::PaintMask(const IhxTexturePtr& Frame, uint32_t W, uint32_t H) {
+  auto isMask = [](ThxShowController* c) {
+    auto* painting = dynamic_cast<IhxShowControllerPainting*>(c);
+    return painting && painting->MaskShowController();
+  };
+  auto it = std::find_if(FShowControllerList.begin(), FShowControllerList.end(), isMask);
+  if (it == FShowControllerList.end()) return nullptr;
+  IhxTexturePtr mask = FTextureBuffer->GetSurface(W, H, TPixelFormat::BGRA, ssltFalse);
+  if (!mask || mask == Frame) return nullptr;
+  const ThxVectorRectF whole = ThxVectorRectF::Create(0, 0, float(W), float(H));
+  ThxContextRenderTargetInfo info = FContext->SetRenderTarget(mask);
+  try {
+    FContext->Clear(0);
+    if (!PaintController(*it)) FWantThreadPaint = true;
+  } catch (...) {
+    FContext->RestoreRenderTarget(info);
+    throw;
+  }
+  FContext->RestoreRenderTarget(info);
+  FContext->RenderTexture(mask, whole, whole, false, false, 1);
+  return mask;
+}
+
+void ThxPresentationsRenderer::PaintWindows(const IhxTexturePtr& Frame, const IhxTexturePtr& Mask, uint32_t W,
+                                            uint32_t H) {
+  IhxContextHandlePtr layered = LayeredHandle(), preview = PreviewHandle(), alpha = AlphaHandle();
+  const bool bridged = FNewViewPort == rvpPowerPoint || FNewViewPort == rvpWeb;
+  if (layered && (bridged || FViewPort == rvpPreview || FFreezeTexture)) {
+    if (DesktopCompositionEnabled()) {
+      PaintSwapChain(layered, FLastLayeredHandle, FSwapChainLayered, false, false, false, false, FFreezeTexture,
+                     Frame);
+    } else if (FPreviewBuffer || (FPreviewBuffer = std::make_unique<ThxContextSurfaceBuffer>(FContext))) {
+      // Without composition the window takes a copy with the mask's holes
+      // cut out and the frozen picture below.
+      if (IhxTexturePtr copy = FPreviewBuffer->GetSurface(W, H, TPixelFormat::BGRA, ssltForce)) {
+        const ThxVectorRectF whole = ThxVectorRectF::Create(0, 0, float(W), float(H));
+        ThxContextRenderTargetInfo info = FContext->SetRenderTarget(copy);
+        if (Mask) {
+          FContext->Clear(0xFF000000);
+          FContext->RenderTexture(Mask, whole, whole, false, false, 2);
+        } else {
+          FContext->Clear(0);
+        }
+        if (FFreezeTexture) {
+          const ThxVectorRectF content = ThxVectorRectF::Create(FContentRect);
+          FContext->RenderTexture(FFreezeTexture, content, content, false, false, 0);
+        }
+        FContext->RenderTexture(Frame, whole, whole, false, false, 0);
+        FContext->RestoreRenderTarget(info);
+        UpdateLayeredFromTexture(layered, copy);
+      }
+    }
+  } else {
+    FSwapChainLayered.reset();
+  }
+  PaintSwapChain(preview, FLastPreviewHandle, FSwapChainPreview, false, false, false, true, nullptr, Frame);
+  PaintSwapChain(alpha, FLastAlphaHandle, FSwapChainAlpha, true, false, true, false, nullptr, Frame);
+}
+
+void ThxPresentationsRenderer::PaintSwapChain(const IhxContextHandlePtr& Handle, IhxContextHandlePtr& LastHandle,
+                                              IhxSwapChainPtr& SwapChain, bool FlipMode, bool RetraceCheck,
+                                              bool AlphaOnly, bool Shrink, const IhxTexturePtr& UnderTexture,
+                                              const IhxTexturePtr& Frame) {
+  if (Handle != LastHandle) {
+    SwapChain.reset();
+    LastHandle = Handle;
+  }
+  if (Handle) {
+    if (!Handle->GetIsVisible())
+      SwapChain.reset();
+    else if (!SwapChain)
+      SwapChain = FContext->CreateSwapChain(Handle, FlipMode, RetraceCheck);
+  }
+  if (!SwapChain) return;
+  IhxSwapChainPtr previous = FContext->GetSwapChain();
+  FContext->SetSwapChain(SwapChain);
+  try {
+    FContext->Clear(0);
+    if (UnderTexture) {
+      const ThxVectorRectF content = ThxVectorRectF::Create(FContentRect);
+      FContext->RenderTexture(UnderTexture, content, content, false, false, 0);
+    }
+    const ThxVectorRectF whole =
+        ThxVectorRectF::Create(0, 0, float(SwapChain->GetWidth()), float(SwapChain->GetHeight()));
+    FContext->RenderTexture(Frame, whole, whole, Shrink, AlphaOnly, 0);
+  } catch (...) {
+    FContext->SetSwapChain(previous);
+    throw;
+  }
+  FContext->SetSwapChain(previous);
 }
 
 void ThxPresentationsRenderer::PaintScene() {
@@ -171,14 +269,17 @@ void ThxPresentationsRenderer::PaintScene() {
   if (!frame) throw EFrameSkipped();
   const ThxVectorRectF whole = ThxVectorRectF::Create(0, 0, float(w), float(h));
   ThxContextRenderTargetInfo info = FContext->SetRenderTarget(frame);
+  IhxTexturePtr mask;
   try {
     PaintControllers();
-    FeedReceivers(frame, w, h);
+    if (IsLive()) mask = PaintMask(frame, w, h);
   } catch (...) {
     FContext->RestoreRenderTarget(info);
     throw;
   }
   FContext->RestoreRenderTarget(info);
+  if (IsLive()) PaintWindows(frame, mask, w, h);
+  FeedReceivers(frame, w, h);
   {
     std::lock_guard<std::mutex> guard(FLastFrameLock);
     FLastFrame = frame;
@@ -240,6 +341,8 @@ IhxPaintBufferPtr ThxPresentationsRenderer::SetUpAirSend() {
 
 bool ThxPresentationsRenderer::PresentFrame(bool FastPass) {
   const bool r = FContext->Present(FastPass);
+  for (const IhxSwapChainPtr& chain : {FSwapChainAlpha, FSwapChainPreview, FSwapChainLayered})
+    if (chain) chain->Present(true);
   if (!FMasterRenderer) FContext->EndRenderLoop(true);
   return r;
 }

@@ -35,11 +35,6 @@ IhxShowControllerPainting* PaintingOf(ThxShowController* Controller) {
   return dynamic_cast<IhxShowControllerPainting*>(Controller);
 }
 
-bool CompositionEnabled() {
-  auto ws = platform::GetWindowSystem();
-  return ws && ws->CompositionEnabled();
-}
-
 // Holds the render lock of a renderer for a scope.
 class ThxRenderLock {
  public:
@@ -410,6 +405,48 @@ void ThxPresentationsRenderer::ProcessCommands() {
   }
 }
 
+bool ThxPresentationsRenderer::DesktopCompositionEnabled() {
+  auto ws = platform::GetWindowSystem();
+  return ws && ws->CompositionEnabled();
+}
+
+// ---- Extra windows ------------------------------------------------------------
+
+IhxContextHandlePtr ThxPresentationsRenderer::AlphaHandle() const {
+  std::lock_guard<std::mutex> guard(FHandleLock);
+  return FAlphaHandle;
+}
+
+void ThxPresentationsRenderer::SetAlphaHandle(const IhxContextHandlePtr& Value) {
+  std::lock_guard<std::mutex> guard(FHandleLock);
+  FAlphaHandle = Value;
+}
+
+IhxContextHandlePtr ThxPresentationsRenderer::LayeredHandle() const {
+  std::lock_guard<std::mutex> guard(FHandleLock);
+  return FLayeredHandle;
+}
+
+void ThxPresentationsRenderer::SetLayeredHandle(const IhxContextHandlePtr& Value) {
+  std::lock_guard<std::mutex> guard(FHandleLock);
+  FLayeredHandle = Value;
+}
+
+IhxContextHandlePtr ThxPresentationsRenderer::PreviewHandle() const {
+  std::lock_guard<std::mutex> guard(FHandleLock);
+  return FPreviewHandle;
+}
+
+void ThxPresentationsRenderer::SetPreviewHandle(const IhxContextHandlePtr& Value) {
+  std::lock_guard<std::mutex> guard(FHandleLock);
+  FPreviewHandle = Value;
+}
+
+void ThxPresentationsRenderer::ResetPreview() {
+  ThxRenderLock lock(*this);
+  FSwapChainPreview.reset();
+}
+
 // ---- Children's frames --------------------------------------------------------
 
 bool ThxPresentationsRenderer::NeedsFrames() const {
@@ -427,7 +464,7 @@ bool ThxPresentationsRenderer::NeedsFrames() const {
       return FDisplayType == dtFoldBack;
     case ptWeb:
     case ptPowerPoint:
-      return FEnableAirSend || !CompositionEnabled();
+      return FEnableAirSend || !DesktopCompositionEnabled();
     default:
       return false;
   }
@@ -802,7 +839,7 @@ void ThxPresentationsRenderer::ApplyViewPort(ThxRenderViewPort Value) {
   // A child output shows bridged content through its layered preview
   // window, which needs composition; one that sends NDI needs the frames.
   if (FDisplayType != dtMain)
-    Value = (Value == rvpPowerPoint || Value == rvpWeb) && !FEnableAirSend && CompositionEnabled() ? rvpPreview
+    Value = (Value == rvpPowerPoint || Value == rvpWeb) && !FEnableAirSend && DesktopCompositionEnabled() ? rvpPreview
                                                                                                   : rvpDirectX;
   if (Value == FViewPort) return;
   auto applyOwn = [&] {

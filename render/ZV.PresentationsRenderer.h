@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,19 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   bool WaitForRenderEvent(uint32_t TimeOut);
   void StopRendering();
   void Clear(TAlphaColor Color);
+  // Drops the preview window's swap chain; the next frame makes a new one.
+  void ResetPreview();
+
+  // ---- Extra windows of a live output ------------------------------------
+  // The frame also goes to these windows: the alpha window gets its alpha
+  // channel, the preview window a shrunk copy, the layered window the frame
+  // while a slide show or web page (or a frozen picture) shows below it.
+  IhxContextHandlePtr AlphaHandle() const;
+  void SetAlphaHandle(const IhxContextHandlePtr& Value);
+  IhxContextHandlePtr LayeredHandle() const;
+  void SetLayeredHandle(const IhxContextHandlePtr& Value);
+  IhxContextHandlePtr PreviewHandle() const;
+  void SetPreviewHandle(const IhxContextHandlePtr& Value);
 
   // ---- Controllers -------------------------------------------------------
   void AddShowController(ThxShowController* Controller);
@@ -271,6 +285,8 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   void ProcessCommands();
   void ApplyViewPort(ThxRenderViewPort Value);
   void UpdateThreadContext();
+  // The platform's fixed answer: a compositor runs on the display.
+  static bool DesktopCompositionEnabled();
   bool OnPaintThread() const;
   bool PresentFrame(bool FastPass);
   // The controllers, into the frame texture of a live or simple output and
@@ -285,6 +301,16 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   struct EFrameSkipped {};
   // Paints the controllers into the current target; false when one raised.
   void PaintControllers();
+  // One controller under its lock; false when the lock could not be had.
+  bool PaintController(ThxShowController* Controller);
+  // The first mask controller painted into a texture of the frame's size,
+  // which then multiplies the frame; null without one.
+  IhxTexturePtr PaintMask(const IhxTexturePtr& Frame, uint32_t W, uint32_t H);
+  // The layered, preview and alpha windows.
+  void PaintWindows(const IhxTexturePtr& Frame, const IhxTexturePtr& Mask, uint32_t W, uint32_t H);
+  void PaintSwapChain(const IhxContextHandlePtr& Handle, IhxContextHandlePtr& LastHandle,
+                      IhxSwapChainPtr& SwapChain, bool FlipMode, bool RetraceCheck, bool AlphaOnly, bool Shrink,
+                      const IhxTexturePtr& UnderTexture, const IhxTexturePtr& Frame);
   bool ContextReset();
   void DeviceLost();
   void DeviceChanged();
@@ -321,6 +347,13 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   std::atomic<bool> FInPaintLow{false};
   bool FMmcssRegistered = false;
   IhxTexturePtr FFreezeTexture;
+  // The content rectangle of the bridged picture under the frame.
+  TRect FContentRect;
+  mutable std::mutex FHandleLock;
+  IhxContextHandlePtr FAlphaHandle, FLayeredHandle, FPreviewHandle;
+  // Of the paint pass only (ResetPreview takes the render lock).
+  IhxContextHandlePtr FLastAlphaHandle, FLastLayeredHandle, FLastPreviewHandle;
+  IhxSwapChainPtr FSwapChainAlpha, FSwapChainLayered, FSwapChainPreview;
   bool FWantFreezeOutput = false;
   IhxEventObjPtr FRenderEvent;
   std::atomic<bool> FStopRendering{false};

@@ -11,6 +11,7 @@
 
 #include "HX.ContextSoft.h"
 #include "HX.LogList.h"
+#include "ZV.OffscreenWindows.h"
 #include "ZV.PatternController.h"
 #include "ZV.PresentationsRenderer.h"
 
@@ -184,6 +185,31 @@ TEST(Renderer, ZoomLimitsScrollPositionAndMarshModeSetBeforeInitReachTheContext)
   r.SetZoomMax(2);
   EXPECT_EQ(dims->GetZoomMax(), 2);
   EXPECT_EQ(r.ZoomMax(), 2);
+}
+
+TEST(Renderer, ALiveFrameAlsoGoesToThePreviewAndAlphaWindowsTheAlphaWindowGettingItsAlpha) {
+  auto windows = std::make_shared<test::ThxOffscreenWindowSystem>();
+  const auto previewWindow = windows->AddWindow(32, 24), alphaWindow = windows->AddWindow(64, 48);
+  platform::RegisterWindowSystem(windows);
+  {
+    RendererFixture f(dmLive);
+    f.Renderer->SetPreviewHandle(ThxDirectXHandle::CreateFromHandle(previewWindow));
+    f.Renderer->SetAlphaHandle(ThxDirectXHandle::CreateFromHandle(alphaWindow));
+    f.Renderer->PaintThread();
+    ASSERT_TRUE(WaitUntil([&] { return f.Renderer->FramesPresented() >= 1; }));
+    f.Renderer->Lock();  // the pass has ended
+    f.Renderer->UnLock();
+    auto preview = windows->Picture(previewWindow), alpha = windows->Picture(alphaWindow);
+    std::lock_guard<std::mutex> g1(preview->Lock), g2(alpha->Lock);
+    EXPECT_GE(preview->Presents, 1);
+    EXPECT_EQ(preview->Width, 32) << "shrunk into the window";
+    ASSERT_GE(alpha->Presents, 1);
+    ASSERT_EQ(alpha->Pixels.size(), size_t(64 * 48 * 4));
+    // The pattern is opaque everywhere: its alpha is white.
+    for (size_t i = 0; i < alpha->Pixels.size(); i += 4)
+      ASSERT_TRUE(alpha->Pixels[i] == 255 && alpha->Pixels[i + 1] == 255 && alpha->Pixels[i + 2] == 255) << i;
+  }
+  platform::RegisterWindowSystem(nullptr);
 }
 
 TEST(Renderer, WithLockedOutputFramesArePaintedNotPresented) {
