@@ -9,6 +9,7 @@
 #include "HX.Bitmap.h"
 #include "HX.DPIHelper.VCL.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXctrl.HighlightButton.VCL.h"
 #include "test_app.h"
 
 namespace zv {
@@ -345,6 +346,51 @@ TEST_F(ButtonTest, TheDialAngleReadsBackAndThePressTurnsIt) {
   QTest::mouseRelease(d->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(99, 47));
   d->Perform(WM_MOUSEMOVE, 0, MakeLParamPoint(50, 0));
   EXPECT_EQ(changes, 2) << "moves without the press leave the dial";
+}
+
+// ---------------------------------------------------------------------------
+// Highlight button
+
+void PaintOnce(ThxCustomButtonBase* B) {
+  QImage image(std::max(1, B->Width()), std::max(1, B->Height()), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  ThxCanvas canvas(image);
+  B->PaintToCanvas(canvas);
+}
+
+TEST_F(ButtonTest, TheHighlightGradientIsKeptUntilTheHeightChanges) {
+  auto* b = Make<ThxHighlightButton>(0);
+  b->SetCheckButton(true);
+  b->SelectedNoChange(true);
+  PaintOnce(b);
+  const TVCLBitmap* first = b->Bitmap();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Width(), 1);
+  EXPECT_EQ(first->Height(), 24);
+  PaintOnce(b);
+  EXPECT_EQ(b->Bitmap(), first) << "kept across repaints";
+  b->SetHeight(30);
+  PaintOnce(b);
+  ASSERT_NE(b->Bitmap(), nullptr);
+  EXPECT_EQ(b->Bitmap()->Height(), 30);
+  b->SetHighlightStyle(hbsSolid);
+  PaintOnce(b);
+  EXPECT_EQ(b->Bitmap(), nullptr) << "other styles drop the gradient";
+}
+
+TEST_F(ButtonTest, SelectOnMouseOverSelectsOnlyWhatMayStaySelected) {
+  auto* plain = Make<ThxHighlightButton>(0);
+  auto* check = Make<ThxHighlightButton>(70);
+  check->SetCheckButton(true);
+  for (auto* b : {plain, check}) b->SetSelectOnMouseOver(true);
+  ThxThemeState hot{true, false, true, false};
+  ThxThemeState cold{true, false, false, false};
+  plain->DoTracking(hot);
+  check->DoTracking(hot);
+  EXPECT_FALSE(plain->Selected());
+  EXPECT_TRUE(check->Selected());
+  check->DoTracking(cold);
+  EXPECT_FALSE(check->Selected());
 }
 
 }  // namespace
