@@ -418,4 +418,35 @@ class ThxSpinDial : public ThxImageButton {
   double FRadians = 0;
 };
 
+// The elements of the active style a theme button can draw, and their parts.
+enum TThemedElement : uint8_t { teButton };
+enum : int { BP_PUSHBUTTON = 1, BP_RADIOBUTTON = 2, BP_CHECKBOX = 3 };
+
+// Draws one element of the application style (a push button, radio button
+// or check box face) as its background. Stretched, the element fills the
+// button; otherwise it keeps its own size (ours at 96 dpi, scaled for the
+// window), centred when it fits and from the top-left corner when not.
+class ThxThemeButton : public ThxCustomButton {
+ public:
+  explicit ThxThemeButton(ThxComponent* AOwner);
+  bool Stretch() const { return FStretch; }
+  void SetStretch(bool V) { SetAndRepaint(FStretch, V); }
+  int ThemePart() const { return FThemePart; }
+  void SetThemePart(int V) { SetAndRepaint(FThemePart, V); }
+  TThemedElement ThemedElement() const { return FThemedElement; }
+  void SetThemedElement(TThemedElement V) { SetAndRepaint(FThemedElement, V); }
+  void PaintState(const ThxThemeState& State, bool BackgroundOnly) override;
+  // The element's own size (X wide, Y high) at 96 dpi; 0 x 0 for a part that has none (it
+  // always fills the button).
+  static TPoint ElementSize(TThemedElement Element, int Part);
+  // Where the last paint put the element.
+  const TRect& ElementRect() const { return FElementRect; }
+
+ private:
+  bool FStretch = true;
+  int FThemePart = BP_PUSHBUTTON;
+  TThemedElement FThemedElement = teButton;
+  TRect FElementRect;
+};
+
 }  // namespace zv

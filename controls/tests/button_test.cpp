@@ -393,5 +393,21 @@ TEST_F(ButtonTest, SelectOnMouseOverSelectsOnlyWhatMayStaySelected) {
   EXPECT_FALSE(check->Selected());
 }
 
+TEST_F(ButtonTest, AThemeButtonWithoutStretchKeepsTheElementSize) {
+  auto* b = Make<ThxThemeButton>(0);
+  b->SetThemePart(BP_CHECKBOX);
+  b->SetStretch(false);
+  const int side = ScaleMetricForWindow(b->Handle(), 13);
+  b->SetBounds(0, 0, side + 11, side + 6);
+  PaintOnce(b);
+  EXPECT_EQ(b->ElementRect(), TRect(5, 3, 5 + side, 3 + side)) << "centred when it fits";
+  b->SetBounds(0, 0, side - 3, side - 3);
+  PaintOnce(b);
+  EXPECT_EQ(b->ElementRect(), TRect(0, 0, side, side)) << "full size from the top-left when not";
+  b->SetStretch(true);
+  PaintOnce(b);
+  EXPECT_EQ(b->ElementRect(), TRect(0, 0, side - 3, side - 3));
+}
+
 }  // namespace
 }  // namespace zv
