@@ -5,6 +5,7 @@
 
 #include "HX.Colors.h"
 #include "HX.ContextSurfaceBuffer.h"
+#include "HX.SysUtils.h"
 #include "ZV.PresentationsRenderer.Layered.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowController.h"
@@ -278,7 +279,10 @@ void ThxPresentationsRenderer::PaintScene() {
     throw;
   }
   FContext->RestoreRenderTarget(info);
-  if (IsLive()) PaintWindows(frame, mask, w, h);
+  if (IsLive()) {
+    PaintWindows(frame, mask, w, h);
+    FeedRemoteStream(frame);
+  }
   FeedReceivers(frame, w, h);
   {
     std::lock_guard<std::mutex> guard(FLastFrameLock);
@@ -304,11 +308,7 @@ void ThxPresentationsRenderer::FeedReceivers(const IhxTexturePtr& Frame, uint32_
   if (!FPreviewBuffer) FPreviewBuffer = std::make_unique<ThxContextSurfaceBuffer>(FContext);
   IhxTexturePtr target = FPreviewBuffer->GetSurface(W, H, TPixelFormat::BGRA, sender ? ssltForce : ssltTrue);
   if (!target) return;
-  const ThxVectorRectF whole = ThxVectorRectF::Create(0, 0, float(W), float(H));
-  ThxContextRenderTargetInfo info = FContext->SetRenderTarget(target);
-  FContext->Clear(0);
-  FContext->RenderTexture(Frame, whole, whole, false, false, 0);
-  FContext->RestoreRenderTarget(info);
+  ComposeReceiverFrame(Frame, target, W, H);
   // One data object for the sender and every receiver.
   IhxPaintBufferDataPtr data = sender ? sender->AddFrame(target, 0) : nullptr;
   for (const IhxPaintBufferPtr& receiver : FPreviewWinList) {
@@ -317,6 +317,29 @@ void ThxPresentationsRenderer::FeedReceivers(const IhxTexturePtr& Frame, uint32_
     else
       receiver->AddFrame(target, 0);
   }
+}
+
+void ThxPresentationsRenderer::ComposeReceiverFrame(const IhxTexturePtr& Frame, const IhxTexturePtr& Dest, uint32_t W,
+                                                    uint32_t H) {
+  auto bridged = [](ThxRenderViewPort v) { return v == rvpPowerPoint || v == rvpWeb; };
+  const ThxVectorRectF whole = ThxVectorRectF::Create(0, 0, float(W), float(H));
+  ThxContextRenderTargetInfo info = FContext->SetRenderTarget(Dest);
+  const bool black = bridged(FNewViewPort) || (FMasterRenderer && bridged(FMasterRenderer->FViewPort));
+  FContext->Clear(black ? 0xFF000000 : 0);
+  FContext->RenderTexture(Frame, whole, whole, false, false, 0);
+  FContext->RestoreRenderTarget(info);
+}
+
+void ThxPresentationsRenderer::FeedRemoteStream(const IhxTexturePtr& Frame) {
+  IhxPaintBufferPtr stream = SetUpRemoteStream();
+  if (!stream) return;
+  const uint32_t w = uint32_t(std::max<int64_t>(Round(double(FOutputAspect) * RemoteStreamHeight), 1));
+  const uint32_t h = RemoteStreamHeight;
+  if (!FPreviewBuffer) FPreviewBuffer = std::make_unique<ThxContextSurfaceBuffer>(FContext);
+  IhxTexturePtr image = FPreviewBuffer->GetSurface(w, h, TPixelFormat::BGRA, ssltForce);
+  if (!image) return;
+  ComposeReceiverFrame(Frame, image, w, h);
+  stream->AddFrame(image, 0);
 }
 
 IhxPaintBufferPtr ThxPresentationsRenderer::SetUpAirSend() {

@@ -64,6 +64,47 @@ void ThxPresentationsRenderer::RegisterAirSendFactory(ThxAirSendFactory Factory)
   AirSendFactory() = std::move(Factory);
 }
 
+namespace {
+
+std::mutex& RemoteStreamFactoryLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+ThxPresentationsRenderer::ThxRemoteStreamFactory& RemoteStreamFactoryOf() {
+  static ThxPresentationsRenderer::ThxRemoteStreamFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+void ThxPresentationsRenderer::RegisterRemoteStreamFactory(ThxRemoteStreamFactory Factory) {
+  std::lock_guard<std::mutex> guard(RemoteStreamFactoryLock());
+  RemoteStreamFactoryOf() = std::move(Factory);
+}
+
+void ThxPresentationsRenderer::SetEnableRemoteStream(bool Value) {
+  if (FEnableRemoteStream.exchange(Value) != Value) Invalidate();
+}
+
+IhxPaintBufferPtr ThxPresentationsRenderer::SetUpRemoteStream() {
+  std::lock_guard<ThxCriticalSection> guard(FPWLock);
+  if (!FEnableRemoteStream || !IsLive() || FPreviewWinListGone) {
+    FRemoteStream.reset();
+    return nullptr;
+  }
+  if (!FRemoteStream) {
+    ThxRemoteStreamFactory factory;
+    {
+      std::lock_guard<std::mutex> g(RemoteStreamFactoryLock());
+      factory = RemoteStreamFactoryOf();
+    }
+    FRemoteStream = factory ? factory(FContext->GetVertRetractInterval()) : nullptr;
+    FRemoteStreamAvailable = bool(FRemoteStream);
+  }
+  return FRemoteStream;
+}
+
 IhxTexturePtr ThxPresentationsRenderer::LastFrame() const {
   std::lock_guard<std::mutex> guard(FLastFrameLock);
   return FLastFrame;
@@ -123,6 +164,7 @@ ThxPresentationsRenderer::~ThxPresentationsRenderer() {
   {
     std::lock_guard<ThxCriticalSection> guard(FPWLock);
     FAirSend.reset();
+    FRemoteStream.reset();
     FPreviewWinList.clear();
     FPreviewWinListGone = true;
   }

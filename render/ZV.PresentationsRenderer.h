@@ -240,6 +240,18 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   void SetEnableAirSend(bool Value) { FEnableAirSend = Value; }
   // False when NDI output is on and no sender could be made.
   bool AirSendAvailable() const { return !FEnableAirSend || FAirSendAvailable; }
+  // The remote-control image stream is a paint buffer made by the factory
+  // the remote subsystem registers (given the output's refresh interval);
+  // a live output with the stream on hands it a 192-pixel-high picture of
+  // every frame. Without a factory the output reports the stream
+  // unavailable.
+  using ThxRemoteStreamFactory = std::function<IhxPaintBufferPtr(uint32_t SourceClock)>;
+  static void RegisterRemoteStreamFactory(ThxRemoteStreamFactory Factory);
+  bool EnableRemoteStream() const { return FEnableRemoteStream; }
+  // A change invalidates.
+  void SetEnableRemoteStream(bool Value);
+  bool RemoteStreamAvailable() const { return !FEnableRemoteStream || FRemoteStreamAvailable; }
+  static constexpr int32_t RemoteStreamHeight = 192;
   // The frame texture of the last buffered frame (live or simple outputs).
   IhxTexturePtr LastFrame() const;
 
@@ -295,6 +307,12 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   void FeedReceivers(const IhxTexturePtr& Frame, uint32_t W, uint32_t H);
   // The sender when NDI output is on for this live renderer.
   IhxPaintBufferPtr SetUpAirSend();
+  // The stream when it is on for this live renderer.
+  IhxPaintBufferPtr SetUpRemoteStream();
+  void FeedRemoteStream(const IhxTexturePtr& Frame);
+  // The frame drawn over the whole of Dest (on black while a slide show or
+  // web page is shown, which the frame has holes for).
+  void ComposeReceiverFrame(const IhxTexturePtr& Frame, const IhxTexturePtr& Dest, uint32_t W, uint32_t H);
   static std::mutex& AirSendFactoryLock();
   static ThxAirSendFactory& AirSendFactory();
   // No frame texture could be had: the scene ends without present.
@@ -393,6 +411,9 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   std::atomic<bool> FEnableAirSend{false};
   std::atomic<bool> FAirSendAvailable{false};
   IhxPaintBufferPtr FAirSend;  // under FPWLock, like the preview windows
+  std::atomic<bool> FEnableRemoteStream{false};
+  std::atomic<bool> FRemoteStreamAvailable{false};
+  IhxPaintBufferPtr FRemoteStream;  // under FPWLock
   std::atomic<uint64_t> FFramesPainted{0}, FFramesPresented{0}, FLongestPassUS{0};
 };
 

@@ -241,6 +241,41 @@ namespace {
 
 using test::ThxRecordingPaintBuffer;
 
+TEST(RendererReceivers, ALiveOutputHandsTheRemoteStreamA192PixelHighPictureOfItsAspect) {
+  {
+    RendererFixture f(dmLive);  // 64 x 48
+    f.Renderer->SetEnableRemoteStream(true);
+    f.Renderer->PaintThread();
+    ASSERT_TRUE(WaitUntil([&] { return f.Renderer->FramesPresented() >= 1; }));
+    f.Renderer->Lock();
+    f.Renderer->UnLock();
+    EXPECT_FALSE(f.Renderer->RemoteStreamAvailable()) << "no factory registered";
+  }
+  auto stream = std::make_shared<ThxRecordingPaintBuffer>();
+  ThxPresentationsRenderer::RegisterRemoteStreamFactory([&](uint32_t) { return stream; });
+  {
+    RendererFixture f(dmLive);
+    f.Renderer->SetEnableRemoteStream(true);
+    f.Renderer->PaintThread();
+    ASSERT_TRUE(WaitUntil([&] { return stream->Last() != nullptr; }));
+    f.Renderer->Lock();
+    f.Renderer->UnLock();
+    EXPECT_TRUE(f.Renderer->RemoteStreamAvailable());
+    EXPECT_EQ(stream->Last()->GetWidth(), 256);  // 1.3333 x 192
+    EXPECT_EQ(stream->Last()->GetHeight(), 192);
+  }
+  // An output that is not live hands it nothing.
+  stream = std::make_shared<ThxRecordingPaintBuffer>();
+  {
+    RendererFixture f(dmEdit);
+    f.Renderer->SetEnableRemoteStream(true);
+    f.Renderer->Paint();
+    EXPECT_GE(f.Controller.Renders.load(), 1);
+  }
+  ThxPresentationsRenderer::RegisterRemoteStreamFactory(nullptr);
+  EXPECT_EQ(stream->Last(), nullptr);
+}
+
 TEST(RendererReceivers, TheSenderAndEveryReceiverGetTheSameFrameDataObject) {
   auto sender = std::make_shared<ThxRecordingPaintBuffer>();
   std::string senderName;
