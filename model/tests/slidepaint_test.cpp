@@ -6,6 +6,7 @@
 #include "HX.Context.h"
 #include "ZV.OffscreenRendererView.h"
 #include "model_fixture.h"
+#include "zv_test_support.h"
 
 namespace zv::test {
 namespace {
@@ -106,6 +107,26 @@ TEST_F(SnapTest, AnOutputOfOneScreenHasNoGrid) {
   Use(320, 240);
   Add(107, 100, 10, 10, true);
   EXPECT_FLOAT_EQ(Snap(esMove, nullptr).X, 0) << "no screen lines at thirds or sixths";
+}
+
+std::string SnapProbe(const std::string& DX, const std::string& Sizer) {
+  const ProcessResult result =
+      RunProbe("zvprobe-model", {"snap", TestData("snap-two-boxes.txt"), "0", DX, "0", "--sizer", Sizer});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  const size_t at = result.out.find("snap:");
+  return at == std::string::npos ? result.out : result.out.substr(at);
+}
+
+TEST(SnapProbe, ADragSixPixelsShortSnapsAndAnExactOneStays) {
+  EXPECT_EQ(SnapProbe("-186", "esMove"), "snap: slide=0 dx=-186 dy=0 sizer=esMove\noffset: -6.00 0.00\n");
+  EXPECT_EQ(SnapProbe("-192", "esMove"), "snap: slide=0 dx=-192 dy=0 sizer=esMove\noffset: 0.00 0.00\n");
+}
+
+TEST(SnapProbe, AnUnknownSizerIsAnError) {
+  const ProcessResult result =
+      RunProbe("zvprobe-model", {"snap", TestData("snap-two-boxes.txt"), "0", "1", "0", "--sizer", "esWobble"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("error: unknown sizer: esWobble"), std::string::npos) << result.err;
 }
 
 }  // namespace

@@ -632,6 +632,52 @@ class HitScript : public Script {
   std::unique_ptr<zv::ThxOffscreenRendererView> FView;
 };
 
+// "snap SCRIPT SLIDE DX DY [--sizer NAME]": the hit script's lines, with
+// "select INDEX" marking the selection; the selection is then moved by
+// (DX, DY) screen pixels (sized by the sizer's edges), dragged with the
+// sizer (esMove by default, the first selected element under the mouse)
+// and the snap offset is printed.
+struct TSnapQuery {
+  int Slide = 0;
+  float DX = 0, DY = 0;
+  zv::ThxSlideElementSizer Sizer = zv::esMove;
+};
+TSnapQuery gSnapQuery;
+
+class SnapScript : public HitScript {
+ public:
+  void Run(const std::vector<std::string>& words) {
+    if (words[0] == "select") {
+      if (words.size() < 2) throw Error("missing index for select");
+      Element(int(zv::probe::ToInt(words[1], "index")))->SetSelectedLow(true);
+    } else {
+      HitScript::Run(words);
+    }
+  }
+  void Finish() {
+    zv::ThxSlide* slide = SlideArg(gSnapQuery.Slide);
+    zv::ThxSlideElement* down = nullptr;
+    const zv::TPointF size = slide->ElementToTargetVal(zv::TPointF(1, 1));
+    const float dx = gSnapQuery.DX / size.X, dy = gSnapQuery.DY / size.Y;
+    for (int i = 0; i < slide->ElementCount(); ++i) {
+      zv::ThxSlideElement* e = slide->Elements(i);
+      if (!e->Selected()) continue;
+      if (!down) down = e;
+      e->SetPositionLow(e->X() + dx, e->Y() + dy, e->Width(), e->Height());
+    }
+    FController.SetMouseDragging(true);
+    FController.SetMouseSizer(gSnapQuery.Sizer);
+    FController.SetMouseDownElement(down);
+    zv::TPointF offset;
+    slide->SnapSelection(false, offset);
+    std::printf("snap: slide=%d dx=%g dy=%g sizer=%s\n", gSnapQuery.Slide, double(gSnapQuery.DX),
+                double(gSnapQuery.DY), kSizerNames[gSnapQuery.Sizer]);
+    std::printf("offset: %.2f %.2f\n", double(offset.X), double(offset.Y));
+    FController.SetMouseDragging(false);
+    FController.SetMouseDownElement(nullptr);
+  }
+};
+
 constexpr const char* kScriptUsage = "FILE";
 constexpr const char* kStylesUsage = "SCRIPT PATH NAME...";
 constexpr const char* kTextStyleUsage = "SCRIPT PATH STYLE";
@@ -663,6 +709,21 @@ int RunTextStyle(const Args& args) {
   return zv::probe::RunScriptFile<TextStyleScript>(args[0]);
 }
 
+constexpr const char* kSnapUsage = "SCRIPT SLIDE DX DY [--sizer NAME]";
+
+int RunSnap(const Args& args) {
+  zv::probe::NeedArgs(args, 4, kSnapUsage);
+  gSnapQuery.Slide = int(zv::probe::ToInt(args[1], "slide"));
+  gSnapQuery.DX = float(zv::probe::ToDouble(args[2], "dx"));
+  gSnapQuery.DY = float(zv::probe::ToDouble(args[3], "dy"));
+  for (size_t i = 4; i < args.size(); ++i) {
+    if (args[i] != "--sizer" || i + 1 >= args.size()) throw Error("unknown option: " + args[i]);
+    gSnapQuery.Sizer = EnumArg<zv::ThxSlideElementSizer>(kSizerNames, args[++i], "sizer");
+  }
+  zv::RegisterSingleMonitorPPI(96);
+  return zv::probe::RunScriptFile<SnapScript>(args[0]);
+}
+
 int RunHit(const Args& args) {
   zv::probe::NeedArgs(args, 4, kHitUsage);
   gHitQuery.Slide = int(zv::probe::ToInt(args[1], "slide"));
@@ -677,5 +738,6 @@ ZV_PROBE_COMMAND("styles", kStylesUsage, RunStyles);
 ZV_PROBE_COMMAND("textstyle", kTextStyleUsage, RunTextStyle);
 ZV_PROBE_COMMAND("links", kScriptUsage, RunLinks);
 ZV_PROBE_COMMAND("hit", kHitUsage, RunHit);
+ZV_PROBE_COMMAND("snap", kSnapUsage, RunSnap);
 
 }  // namespace
