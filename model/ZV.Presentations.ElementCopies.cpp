@@ -1,7 +1,11 @@
-// The slide's layer commands (which are allowed, and the four moves), its
+// Copies of elements, the slide's layer commands (which are allowed, and the four moves), its
 // number in the show, and the operations the controller forwards to every
 // element.
+#include "HX.AdvEditSpellerIntf.h"
+#include "HX.Strings.h"
 #include "ZV.Presentations.h"
+#include "ZV.PresentationsShared.h"
+#include "ZV.SlideElementText.h"
 
 namespace zv {
 
@@ -137,6 +141,56 @@ bool ThxSlide::InsertText(const std::u16string& Text) {
   for (int i = ElementCount() - 1; i >= 0; --i)
     if (Elements(i)->InsertText(Text)) return true;
   return false;
+}
+
+ThxSlideElement* ThxSlide::CopyElement(ThxSlideElement* SourceElement) {
+  ThxSlideElement* copy = CreateElement(SourceElement->ElementType(), -1);
+  const ThxSlideElementStyleType styleType = copy->StoredElementStyleType();
+  copy->Assign(SourceElement, patFlatten);
+  const ThxPresentation* presentation = Presentation();
+  if (copy->HasText() && presentation && presentation->IsThemeType() && copy->IsThemeType())
+    copy->TextResource()->SetPlainText(u"");
+  copy->SetElementStyleType(styleType);
+  copy->SetMasterElement(nullptr);
+  copy->SetFromMaster(false);
+  copy->InvalidateTextStyles();
+  copy->SetUID(CreateUID());
+  return copy;
+}
+
+void ThxSlide::CloneSelectedElements() {
+  ThxShowController* controller = ShowController();
+  if (!controller) return;
+  ThxScopedUpdate controllerUpdate(controller);
+  ThxScopedUpdate slideUpdate(this);
+  std::vector<ThxSlideElement*> originals;
+  for (int i = 0; i < ElementCount(); ++i)
+    if (Elements(i)->Selected()) originals.push_back(Elements(i));
+  for (ThxSlideElement* original : originals) original->SetSelected(false);
+  for (ThxSlideElement* original : originals) {
+    ThxSlideElement* copy = CopyElement(original);
+    copy->SetSelected(true);
+    copy->SetBookMark();
+    if (controller->MouseDownElement() == original) controller->SetMouseDownElement(copy);
+  }
+  FixThemeElements();
+}
+
+void ThxSlide::CheckAllMarginLimits() {
+  for (int row = 0; row < kThemeElementCount; ++row) {
+    const TThemeElementInfo& info = ThemeElementRow(row);
+    if (info.PushType != tptTarget) continue;
+    ThxSlideElement* element = FindElementByUID(info.UID);
+    float top = 0, bottom = 0;
+    if (element && element->GetTextPush(top, bottom, true)) element->ForceTextAutoSize();
+  }
+}
+
+void ThxSlide::SpellCheckTextResources(const std::shared_ptr<IaeSpeller>& AddictSpell) {
+  for (int i = 0; i < ElementCount(); ++i) {
+    ThxSlideElement* element = Elements(i);
+    if (element && element->HasText() && !element->Hidden()) element->TextResource()->DoFullSpellCheck(AddictSpell);
+  }
 }
 
 }  // namespace zv

@@ -67,6 +67,7 @@ class ThxShowResourceData;
 class TaeTextAttributes;
 class TaeParagraphAttributes;
 class ThxTextResource;
+class IaeSpeller;
 
 // ---- Shared helpers ------------------------------------------------------
 
@@ -891,6 +892,19 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void ElementsHidden();
   // From the top layer down, the first element that takes the text.
   bool InsertText(const std::u16string& Text);
+  // A new top element like Source with every inherited value made its own,
+  // under a new uid and following no master; a theme's text copy starts
+  // empty.
+  ThxSlideElement* CopyElement(ThxSlideElement* SourceElement);
+  // The selected elements are copied on top and the copies selected in
+  // their place (the originals stay where they were); a drag begun on an
+  // original goes on with its copy.
+  void CloneSelectedElements();
+  // Every content element that takes room from the theme's top and bottom
+  // texts recalculates its push and, when the push changed, its text size.
+  void CheckAllMarginLimits();
+  // A full spelling check of every visible element's text.
+  void SpellCheckTextResources(const std::shared_ptr<IaeSpeller>& AddictSpell);
   ThxPresentation* GetNearestTheme();
   // The presentation's BlankTheme; null without presentation.
   ThxPresentation* GetBlankTheme();

@@ -107,6 +107,35 @@ TEST_F(ElementCopiesTest, AMovedElementKeepsItsLayerAndTheMoveIsOneNamedStep) {
   EXPECT_EQ(U8(Stack->UndoCaption()), "Bring Element(s) to Front");
 }
 
+TEST_F(ElementCopiesTest, ACopyGoesOnTopUnderANewUidWithTheSourcesLook) {
+  E(u"b")->SetRotationLow(30);
+  E(u"b")->SetPositionLow(0.1f, 0.2f, 0.3f, 0.4f);
+  ThxSlideElement* copy = Slide->CopyElement(E(u"b"));
+  ASSERT_EQ(Slide->Elements(Slide->ElementCount() - 1), copy);
+  EXPECT_EQ(copy->ElementType(), etText);
+  EXPECT_NE(U8(copy->UID()), "b");
+  EXPECT_FALSE(copy->UID().empty());
+  EXPECT_EQ(copy->Rotation(), 30);
+  EXPECT_FLOAT_EQ(copy->X(), 0.1f);
+  EXPECT_EQ(copy->MasterElement(), nullptr);
+  EXPECT_FALSE(copy->FromMaster());
+}
+
+TEST_F(ElementCopiesTest, CloningSelectsTheCopiesAndTheDragGoesOnWithThem) {
+  Select({u"a", u"c"});
+  Controller.SetMouseDownElement(E(u"c"));
+  Slide->CloneSelectedElements();
+  ASSERT_EQ(Slide->ElementCount(), 8);
+  EXPECT_EQ(Layers().front(), "a") << "the originals stay where they were";
+  EXPECT_FALSE(E(u"a")->Selected());
+  EXPECT_FALSE(E(u"c")->Selected());
+  ThxSlideElement* copyOfA = Slide->Elements(6);
+  ThxSlideElement* copyOfC = Slide->Elements(7);
+  EXPECT_TRUE(copyOfA->Selected());
+  EXPECT_TRUE(copyOfC->Selected());
+  EXPECT_EQ(Controller.MouseDownElement(), copyOfC);
+}
+
 TEST_F(ElementCopiesTest, SlideNumbersCountHiddenSlidesBeforeAndAreZeroForHiddenOrStraySlides) {
   ThxSlide* second = AddSlide(*Presentation);
   ThxSlide* third = AddSlide(*Presentation);
