@@ -1443,6 +1443,23 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   // The section's "@changed" and "@mofChanged" marks, logged around.
   void MarkSectionChanged(const std::u16string& Section);
 
+  // ---- Undo and redo (ZV.Presentations.ElementUndo.cpp)
+  // Itself, then the resources and live data of the shape, foreground and
+  // background layers.
+  bool FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject) override;
+  // Replays an element action; an unknown id or missing values answer false.
+  bool UndoAction(const IhxUndoActionPtr& Action) override;
+  bool RedoAction(const IhxUndoActionPtr& Action) override;
+  using ThxBeginEndUndoObject::InitUndoStackInfo;
+  void InitUndoStackInfo(const IhxUndoStackPtr& UndoStack) override;
+  // Raises "Incorrect undo object" for an action of another object or kind.
+  std::shared_ptr<IhxUndoActionPropSet> CheckUndoAction(const IhxUndoActionPtr& Action) const;
+  // The own section becomes the copy a "se-log-properties" action holds.
+  void RestoreSectionProperties(IhxUndoActionPropSet& Action);
+  // Only while logging is open: the layer lets go of its resource and live
+  // data, and the logged action keeps the resource until it is undone.
+  void ClearResource(ThxElementPainterType PainterType);
+
   // ---- Geometry (ZV.Presentations.ElementGeometry.cpp)
   // Where the element is, in element space (the output spans 0..1): its own
   // fields when it overrides its dims, else its style source's; an audio
@@ -1705,6 +1722,11 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
                      const ThxVariant& Value);
   ThxVariant StyleValue(const char16_t* Section, const char16_t* FieldName) const;
   ThxPropertySet* OwnSection(const std::u16string& Section) const;
+  bool ProcessUndoAction(const IhxUndoActionPtr& Action, bool Redo);
+  bool ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo);
+  bool UndoStyleChange(IhxUndoActionPropSet& Action);
+  bool SwapResource(IhxUndoActionPropSet& Action);
+  bool ApplyMasterElement(IhxUndoActionPropSet& Action, bool Redo);
 
   bool FOwnedByUndoAction = false;
   bool FDestroying = false;
