@@ -11,9 +11,11 @@
 
 #include "HX.ContextSoft.h"
 #include "HX.LogList.h"
+#include "HX.Bitmap.h"
 #include "ZV.OffscreenWindows.h"
 #include "ZV.PatternController.h"
 #include "ZV.PresentationsRenderer.h"
+#include "zv_test_support.h"
 
 namespace zv {
 namespace {
@@ -210,6 +212,44 @@ TEST(Renderer, ALiveFrameAlsoGoesToThePreviewAndAlphaWindowsTheAlphaWindowGettin
       ASSERT_TRUE(alpha->Pixels[i] == 255 && alpha->Pixels[i + 1] == 255 && alpha->Pixels[i + 2] == 255) << i;
   }
   platform::RegisterWindowSystem(nullptr);
+}
+
+TEST(Renderer, TheMaskControllerMultipliesTheLiveFrame) {
+  auto windows = std::make_shared<test::ThxOffscreenWindowSystem>();
+  const auto window = windows->AddWindow(64, 48);
+  platform::RegisterWindowSystem(windows);
+  ThxContext::RegisterDefaultCreateMethod([] { return ThxContextSoft::CreateContext(); });
+  ThxPatternController controller, mask;
+  mask.Mask = true;
+  test::TempDir dir;
+  {
+    ThxPresentationsRenderer renderer(dmLive, dtMain);
+    ASSERT_TRUE(renderer.Init(ThxDirectXHandle::CreateFromHandle(window), TRect(0, 0, 64, 48), false, false, false));
+    renderer.AddShowController(&controller);
+    renderer.AddShowController(&mask);
+    renderer.PaintThread();
+    ASSERT_TRUE(WaitUntil([&] { return renderer.FramesPresented() >= 1; }));
+    renderer.Lock();
+    renderer.UnLock();
+    EXPECT_GE(mask.Renders.load(), 1);
+    IhxTexturePtr frame = renderer.LastFrame();
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->GetWidth(), 64u);
+    renderer.Context()->LockPaint();
+    frame->SaveToFile(dir.file("frame.png"));
+    renderer.Context()->UnLockPaint();
+  }
+  platform::RegisterWindowSystem(nullptr);
+  auto bitmap = ThxBitmap::CreateFromFile(dir.file("frame.png"));
+  ASSERT_TRUE(bitmap);
+  TBitmapData data;
+  ASSERT_TRUE(bitmap->Map(TMapAccess::Read, data));
+  const uint8_t* px = static_cast<const uint8_t*>(data.Data) + 4 * data.Pitch + 4 * 4;  // in the 0xC03030 quarter
+  const int b = px[0], g = px[1], r = px[2];
+  bitmap->Unmap(data);
+  EXPECT_NEAR(r, 0xC0 * 0xC0 / 255, 1);
+  EXPECT_NEAR(g, 0x30 * 0x30 / 255, 1);
+  EXPECT_NEAR(b, 0x30 * 0x30 / 255, 1);
 }
 
 TEST(Renderer, WithLockedOutputFramesArePaintedNotPresented) {
