@@ -97,7 +97,18 @@ void PointToPolygonDistance(const TPointF& Pt, const TPolygon& Polygon, float& D
   }
 }
 
+namespace {
+
+bool Finite(const TPointF& P) { return std::isfinite(P.X) && std::isfinite(P.Y); }
+
+}  // namespace
+
 bool PolygonIntersectsRect(const TRectF& Rect, const TPolygon& Polygon) {
+  // A coordinate that is not a number compares false both ways and would
+  // count as inside every edge: such a shape touches nothing.
+  if (!Finite(Rect.TopLeft()) || !Finite(Rect.BottomRight()) ||
+      !std::all_of(Polygon.begin(), Polygon.end(), Finite))
+    return false;
   if (PtInPolygon(Rect.TopLeft(), Polygon)) return true;
   return AnyEdge(Polygon, [&](const TPointF& a, const TPointF& b) { return EdgeTouchesRect(Rect, a, b); });
 }
@@ -107,7 +118,8 @@ bool RectInPolygon(const TPolygon& Polygon, const TRectF& Rect) {
   return !AnyEdge(Polygon, [&](const TPointF& a, const TPointF& b) { return EdgeTouchesRect(Rect, a, b); });
 }
 
-bool LineIntersection(const TPointF& A1, const TPointF& A2, const TPointF& B1, const TPointF& B2, TPointF& Pt) {
+bool LineIntersection(const TPointF& A1, const TPointF& A2, const TPointF& B1, const TPointF& B2,
+                      TPointF& Pt) {
   const float ady = A2.Y - A1.Y, adx = A1.X - A2.X;
   const float bdy = B2.Y - B1.Y, bdx = B1.X - B2.X;
   const float d = ady * bdx - bdy * adx;
@@ -169,7 +181,8 @@ void RotatedRectToPolygon(const TRectF& Rect, const TPointF& Center, TPolygon& P
   Polygon.push_back(Polygon.front());
 }
 
-bool RectIntersectsRotatedRect(const TRectF& Rect, const TRectF& RotRect, const TPointF& Center, float AngleDegrees) {
+bool RectIntersectsRotatedRect(const TRectF& Rect, const TRectF& RotRect, const TPointF& Center,
+                               float AngleDegrees) {
   TPolygon polygon;
   RotatedRectToPolygon(RotRect, Center, polygon, AngleDegrees);
   return PolygonIntersectsRect(Rect, polygon);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "HX.PolygonUtils.h"
 
@@ -24,10 +25,9 @@ TEST(PointInPolygon, EdgesFollowTheCrossingRule) {
     bool inside;
   };
   const Case cases[] = {
-      {5, 5, true},   {15, 5, false}, {-1, 5, false},
-      {5, 0, false},  // on the top edge (smaller y): outside
-      {5, 10, true},  // on the bottom edge: inside
-      {10, 5, true},  // on the right edge: x <= the crossing
+      {5, 5, true},  {15, 5, false}, {-1, 5, false}, {5, 0, false},  // on the top edge (smaller y): outside
+      {5, 10, true},                                                 // on the bottom edge: inside
+      {10, 5, true},                                                 // on the right edge: x <= the crossing
       {0, 5, false},  // on the left edge: both vertical edges count as crossings
   };
   for (const Case& c : cases) EXPECT_EQ(PtInPolygon({c.x, c.y}, kSquare), c.inside) << c.x << "," << c.y;
@@ -74,11 +74,11 @@ TEST(PolygonRect, OverlapAndContainment) {
     bool intersects, inside;
   };
   const Case cases[] = {
-      {{2, 2, 4, 4}, true, true},        // wholly inside: its top-left corner is inside
-      {{8, 8, 12, 12}, true, false},     // over a corner
-      {{-5, -5, 15, 15}, true, false},   // around the polygon: edges cross it
-      {{11, 0, 15, 10}, false, false},   // beside it
-      {{-5, 4, 15, 6}, true, false},     // a band through it, no corner inside
+      {{2, 2, 4, 4}, true, true},       // wholly inside: its top-left corner is inside
+      {{8, 8, 12, 12}, true, false},    // over a corner
+      {{-5, -5, 15, 15}, true, false},  // around the polygon: edges cross it
+      {{11, 0, 15, 10}, false, false},  // beside it
+      {{-5, 4, 15, 6}, true, false},    // a band through it, no corner inside
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PolygonIntersectsRect(c.rect, kSquare), c.intersects) << c.rect.Left << "," << c.rect.Top;
@@ -105,8 +105,14 @@ TEST(RectOutCode, BitsAndTolerance) {
     uint32_t code;
   };
   const Case cases[] = {
-      {5, 5, 0},           {-1, 5, ocLeft},           {11, 5, ocRight},           {5, -1, ocTop},
-      {5, 11, ocBottom},   {-1, -1, ocLeft | ocTop},  {11, 11, ocRight | ocBottom}, {-0.00005f, 5, 0},
+      {5, 5, 0},
+      {-1, 5, ocLeft},
+      {11, 5, ocRight},
+      {5, -1, ocTop},
+      {5, 11, ocBottom},
+      {-1, -1, ocLeft | ocTop},
+      {11, 11, ocRight | ocBottom},
+      {-0.00005f, 5, 0},
       {10.00005f, 10.00005f, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(RectOutCode({c.x, c.y}, r), c.code) << c.x << "," << c.y;
@@ -159,6 +165,10 @@ TEST(RotatedRect, IntersectionAtTheCentre) {
   EXPECT_FALSE(RectIntersectsRotatedRectAtCenter({80, 0, 90, 10}, bar, 90));
   EXPECT_TRUE(RectIntersectsRotatedRectAtCenter({48, -40, 52, -30}, bar, 90));
   EXPECT_FALSE(RectIntersectsRotatedRectAtCenter({48, -40, 52, -30}, bar, 0));
+  // A rectangle not yet placed (NaN) touches nothing, either way round.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_FALSE(RectIntersectsRotatedRectAtCenter({48, -40, 52, -30}, {nan, nan, nan, nan}, 30));
+  EXPECT_FALSE(RectIntersectsRotatedRectAtCenter({nan, 0, 1, 1}, bar, 30));
 }
 
 TEST(TransformPolygons, BreaksAreCopied) {
