@@ -716,10 +716,8 @@ void ThxCustomButtonBase::PaintContent(const ThxThemeState& State, bool Backgrou
 
 void ThxCustomButtonBase::DrawCaption(ThxCanvas& Canvas, const ThxThemeState& State, TRect TextRect) {
   const std::u16string text = StripAccelerator(FCaption);
-  const uint32_t format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX |
-                          (GetAlignment() == taRightJustify ? DT_RIGHT
-                           : GetAlignment() == taCenter     ? DT_CENTER
-                                                            : DT_LEFT);
+  // The layout placed the text already; the rectangle only bounds it.
+  const uint32_t format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX | DT_LEFT;
   const TFont savedFont = Canvas.Font;
   if (State.Enabled || FTextEnabledColorSet) {
     if (FUnderlineOnMouseOver && State.MouseOver && !State.Selected && !FHighlightOnMouseOver)
@@ -770,6 +768,7 @@ void ThxCustomButtonBase::PaintStateTo(ThxCanvas& DC, const ThxThemeState& State
   FCanvas = &DC;
   DC.Font = Font();
   FPaintRect = ClientRect();
+  FDropDownWidth = GetDropDownArrowWidth();
   try {
     if (FStyle == bsDropDown) {
       const ThxThemeState& dd = &State == &FLastState ? FLastStateDD : FCurStateDD;

@@ -5,7 +5,7 @@
 // listboxitem|menuitem, "caption", "width", "height" (default 75 x 25),
 // "scale" (percent, default 100), "drawComboArrow", "comboArrowRight",
 // "alignment" (left|right|center), "enabled", "state": {"mouseDown",
-// "mouseOver", "selected"}, "icon": PNG file}.
+// "mouseOver", "selected"}, "icon": PNG file, "theme": light|dark}.
 //
 // zvprobe-controls dial X Y [--ctrl]: the angle of a 1000 x 1000 dial after
 // a press at (X, Y).
@@ -17,6 +17,7 @@
 
 #include "HX.Bitmap.VCL.h"
 #include "HX.DPIHelper.VCL.h"
+#include "HX.ThemeColors.h"
 #include "HXctrl.Button.VCL.h"
 #include "probe_controls.h"
 #include "zvprobe.h"
@@ -75,6 +76,9 @@ int Button(const Args& args) {
   const json doc = probe::ReadJsonFile(args[0]);
   probe::TProbeApp app;
   try {
+    const std::string theme = doc.value("theme", "light");
+    if (theme != "light" && theme != "dark") throw probe::Error("theme must be light or dark: " + theme);
+    ThemeColors().SetInterfaceColor(theme == "dark" ? icDark : icLight);
     const int scale = doc.value("scale", 100);
     if (scale <= 0) throw probe::Error("scale must be positive");
     TScaledHost host(scale / 100.0);
@@ -83,6 +87,12 @@ int Button(const Args& args) {
     auto* b = new TProbeButton(&host);
     b->SetParent(&host);
     b->SetBounds(0, 0, w, h);
+    // The program's fonts carry the theme's text colour.
+    TFont font = b->Font();
+    ThxThemeState normal;
+    normal.Enabled = true;
+    font.Color = AlphaColorToColorOrNone(ThemeColors().ActiveColorItem()->GetTextColor(normal));
+    b->SetFont(font);
     b->SetStyle(ParseStyle(doc.value("style", "normal")));
     b->SetCaption(QString::fromStdString(doc.value("caption", "")).toStdU16String());
     b->SetDrawComboArrow(doc.value("drawComboArrow", false));
@@ -109,7 +119,7 @@ int Button(const Args& args) {
     }
     b->Pose(state);
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    image.fill(ToQColor(SystemColor(COLOR_BTNFACE)));
     {
       ThxCanvas canvas(image);
       b->PaintToCanvas(canvas);
