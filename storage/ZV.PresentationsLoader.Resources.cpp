@@ -186,7 +186,10 @@ bool SameCurrentRow(ThxDataSet& a, ThxDataSet& b) {
     ThxField* fa = a.GetField(i);
     if (IsKeyField(fa->FieldName())) continue;
     ThxField* fb = b.FindField(fa->FieldName());
-    if (!fb || fa->IsNull() != fb->IsNull()) return false;
+    // A column a resource adds for its own readers (the picture's
+    // resource_filename) is never stored, so it cannot differ.
+    if (!fb) continue;
+    if (fa->IsNull() != fb->IsNull()) return false;
     if (!fa->IsNull() && fa->AsString() != fb->AsString()) return false;
   }
   return true;

@@ -56,6 +56,14 @@ struct ThxResourceFileAccess {
 };
 void RegisterResourceFileAccess(ThxResourceFileAccess Access);
 
+// The storage's services for the media resources, registered with the model
+// and the loader at start-up: path forms over the file manager's path tokens
+// (the process-wide manager where a resource passes none; a path without a
+// token is left as it is) and the file fields of the picture, video and
+// audio resources. Unregister takes both back.
+void RegisterMediaStorage();
+void UnregisterMediaStorage();
+
 // Which DVD bookmarks fit this system; the DVD layer registers it.
 // Condition gives the SQL condition on bookmark_os_ver for the bookmarks
 // made for this system (Wide false) or any usable one (Wide true);
