@@ -112,7 +112,7 @@ void ThxPresentationsRenderer::PaintControllers() {
     auto* painting = dynamic_cast<IhxShowControllerPainting*>(c);
     if (painting && painting->MaskShowController()) continue;
     ProcessCommands();
-    if (!PaintController(c)) {
+    if (!PaintController(c, i == 0)) {
       // Skipped this time; another frame is asked for.
       if (IsLive())
         FWantThreadPaint = true;
@@ -122,7 +122,7 @@ void ThxPresentationsRenderer::PaintControllers() {
   }
 }
 
-bool ThxPresentationsRenderer::PaintController(ThxShowController* Controller) {
+bool ThxPresentationsRenderer::PaintController(ThxShowController* Controller, bool First) {
   if (!LockShowController(Controller)) return false;
   auto* painting = dynamic_cast<IhxShowControllerPainting*>(Controller);
   Controller->BeginUpdate();
@@ -131,6 +131,7 @@ bool ThxPresentationsRenderer::PaintController(ThxShowController* Controller) {
       painting->BeginPaint(*this);
       painting->Prepare();
       painting->Render();
+      if (First) FirstControllerWork(Controller);
       painting->EndPaint();
     }
   } catch (...) {
@@ -141,6 +142,18 @@ bool ThxPresentationsRenderer::PaintController(ThxShowController* Controller) {
   Controller->EndUpdate();
   Controller->UnLock();
   return true;
+}
+
+void ThxPresentationsRenderer::FirstControllerWork(ThxShowController* Controller) {
+  auto bridged = [](ThxRenderViewPort v) { return v == rvpPowerPoint || v == rvpWeb; };
+  const bool ready = Controller->Ready();
+  if (!FWaitingForViewPort && ready) FFreezeTexture.reset();
+  const ThxRenderViewPort current = FViewPort;
+  if (FWantFreezeOutput || (current != FNewViewPort && bridged(current) && bridged(FNewViewPort)))
+    FWaitingForViewPort = !(current == FNewViewPort && !FWantFreezeOutput && ready);
+  else if (current == rvpDirectX && bridged(FNewViewPort))
+    FWaitingForViewPort = !(current == FNewViewPort && ready);
+  FWantFreezeOutput = false;
 }
 
 IhxTexturePtr ThxPresentationsRenderer::PaintMask(const IhxTexturePtr& Frame, uint32_t W, uint32_t H) {

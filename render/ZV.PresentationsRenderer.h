@@ -320,7 +320,11 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   // Paints the controllers into the current target; false when one raised.
   void PaintControllers();
   // One controller under its lock; false when the lock could not be had.
-  bool PaintController(ThxShowController* Controller);
+  bool PaintController(ThxShowController* Controller, bool First = false);
+  // After the first controller rendered: the freeze texture is kept while
+  // the output waits for a slide show or web page to show, and a frozen
+  // output (FreezeOutput) waits until its owner finds it ready again.
+  void FirstControllerWork(ThxShowController* Controller);
   // The first mask controller painted into a texture of the frame's size,
   // which then multiplies the frame; null without one.
   IhxTexturePtr PaintMask(const IhxTexturePtr& Frame, uint32_t W, uint32_t H);

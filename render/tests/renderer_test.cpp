@@ -252,6 +252,22 @@ TEST(Renderer, TheMaskControllerMultipliesTheLiveFrame) {
   EXPECT_NEAR(b, 0x30 * 0x30 / 255, 1);
 }
 
+TEST(Renderer, AFrozenOutputWaitsUntilItsOwnerFindsItReadyAndFreezesOnlyOnce) {
+  RendererFixture f(dmLive);
+  f.Renderer->FreezeOutput();  // returns once the frame was painted
+  f.Renderer->Lock();
+  f.Renderer->UnLock();
+  EXPECT_TRUE(f.Renderer->WaitingForViewPort());
+  f.Renderer->CheckReadyState();
+  EXPECT_FALSE(f.Renderer->WaitingForViewPort());
+  const uint64_t before = f.Renderer->FramesPainted();
+  f.Renderer->PaintThread();
+  ASSERT_TRUE(WaitUntil([&] { return f.Renderer->FramesPainted() > before; }));
+  f.Renderer->Lock();
+  f.Renderer->UnLock();
+  EXPECT_FALSE(f.Renderer->WaitingForViewPort()) << "the freeze was asked for once";
+}
+
 TEST(Renderer, WithLockedOutputFramesArePaintedNotPresented) {
   RendererFixture f(dmLive);
   f.Renderer->SetLockOutput(true);
