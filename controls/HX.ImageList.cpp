@@ -19,6 +19,22 @@ std::unique_ptr<ThxImageCollectionList> g_collectionList;
 }  // namespace
 
 bool SameImageName(const std::u16string& A, const std::u16string& B) {
+  // Names are nearly always ASCII: compare those without folding, since a
+  // name is matched on every draw of every picture that refers to it.
+  if (A.size() == B.size()) {
+    bool ascii = true;
+    for (size_t i = 0; i < A.size() && ascii; ++i) {
+      char16_t a = A[i], b = B[i];
+      if (a >= 0x80 || b >= 0x80) {
+        ascii = false;
+        break;
+      }
+      if (a >= 'A' && a <= 'Z') a = char16_t(a + 32);
+      if (b >= 'A' && b <= 'Z') b = char16_t(b + 32);
+      if (a != b) return false;
+    }
+    if (ascii) return true;
+  }
   return FoldCase(A) == FoldCase(B);
 }
 

@@ -72,6 +72,17 @@ TEST_F(ImageCollections, ImageLookupIgnoresCaseAndSkipsItemsWithoutThatContent) 
   EXPECT_EQ(collection.GetSVG(u"other"), nullptr);
 }
 
+TEST(ImageNames, CompareWithoutCase) {
+  struct Case {
+    const char16_t *a, *b;
+    bool same;
+  } cases[] = {
+      {u"Arrow", u"aRROW", true}, {u"arrow", u"arrows", false}, {u"a[", u"A{", false},
+      {u"\u00C4rger", u"\u00E4RGER", true}, {u"\u00C4", u"a", false}, {u"", u"", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SameImageName(c.a, c.b), c.same) << int(c.a[0]);
+}
+
 TEST_F(ImageCollections, NewItemsAreNamedByTheirIndexAndOutOfRangeIndexesReadNone) {
   ThxImageCollection collection(nullptr);
   EXPECT_EQ(collection.Items().Add()->Name(), u"Image0");
