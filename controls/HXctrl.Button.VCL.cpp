@@ -10,6 +10,8 @@
 #include "HX.StyleEngine.VCL.h"
 #include "HX.SysUtils.h"
 #include "HX.ThemeColors.h"
+#include "HX.Themes.VCL.h"
+#include "HX.WinBufferedPaint.VCL.h"
 #include "HX.WinUtils.VCL.h"
 #include "HXform.Base.VCL.h"
 
@@ -794,10 +796,31 @@ void ThxCustomButtonBase::Paint(ThxCanvas& Canvas) {
   if (FStyle == bsDropDown && FCurStateDD.Selected) FCurState.MouseOver = FCurStateDD.MouseOver = true;
   intptr_t data = 0;
   DoBeforePaint(Canvas, FCurState, data);
+  const bool animated = !UpdateDoubleBufferedForAnimation(this, FAnimate) && !DoubleBuffered() &&
+                        FLastState.Selected == FCurState.Selected && FPainted && !InPaintCopy();
+  if (animated) {
+    // Our style keeps no transition times of its own: without a speed of
+    // the button's the state changes at once.
+    const uint32_t duration = FAnimationSpeed != -1 ? static_cast<uint32_t>(FAnimationSpeed) : 0;
+    const ThxThemeState cur = FCurState, last = FLastState;
+    const ThxThemeState curDD = FCurStateDD, lastDD = FLastStateDD;
+    const int curNumber = ThxThemes::GetThemeState(cur);
+    PaintAnimated(
+        this, Canvas, duration, curNumber, ThxThemes::GetThemeState(last),
+        [this, cur, last, curDD, lastDD, curNumber](ThxCanvas& DC, int State) {
+          const bool isCur = State == curNumber;
+          const ThxThemeState savedDD = FCurStateDD;
+          FCurStateDD = isCur ? curDD : lastDD;
+          PaintStateTo(DC, isCur ? cur : last);
+          FCurStateDD = savedDD;
+        },
+        ClientRect());
+  } else {
+    FPainted = true;
+    PaintStateTo(Canvas, FCurState);
+  }
   FLastState = FCurState;
   FLastStateDD = FCurStateDD;
-  FPainted = true;
-  PaintStateTo(Canvas, FCurState);
   DoAfterPaint(Canvas, data);
 }
 

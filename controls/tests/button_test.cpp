@@ -8,6 +8,7 @@
 
 #include "HX.Bitmap.h"
 #include "HX.DPIHelper.VCL.h"
+#include "HX.WinBufferedPaint.VCL.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.HighlightButton.VCL.h"
 #include "test_app.h"
@@ -407,6 +408,32 @@ TEST_F(ButtonTest, AThemeButtonWithoutStretchKeepsTheElementSize) {
   b->SetStretch(true);
   PaintOnce(b);
   EXPECT_EQ(b->ElementRect(), TRect(0, 0, side - 3, side - 3));
+}
+
+TEST_F(ButtonTest, AStateChangeFadesOnlyWithASpeedOfTheButtons) {
+  SetAnimationsEnabledOverride(true);
+  auto* b = Make(0);
+  QImage image(60, 24, QImage::Format_ARGB32_Premultiplied);
+  auto paint = [&] {
+    ThxCanvas canvas(image);
+    b->Paint(canvas);
+  };
+  paint();
+  b->SetEnabled(false);
+  paint();
+  EXPECT_FALSE(AnimationRunning(b)) << "no transition time: the state changes at once";
+  b->SetAnimationSpeed(200);
+  b->SetEnabled(true);
+  paint();
+  EXPECT_TRUE(AnimationRunning(b));
+  EXPECT_EQ(b->LastState(), b->CurState());
+  StopAnimations(b);
+  // A change of the selection never fades.
+  b->SetCheckButton(true);
+  b->SetSelected(true);
+  paint();
+  EXPECT_FALSE(AnimationRunning(b));
+  SetAnimationsEnabledOverride(std::nullopt);
 }
 
 }  // namespace
