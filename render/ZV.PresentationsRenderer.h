@@ -115,9 +115,9 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   bool NeedsFrames() const;
   // While frozen, a fold-back output keeps showing the slide it showed
   // when it froze (the one of its first fold-back controller).
-  bool FoldBackFrozen() const { return FFoldBackFrozen; }
+  bool FoldBackFrozen() const override { return FFoldBackFrozen; }
   void SetFoldBackFrozen(bool Value);
-  ThxSlide* FoldBackFrozenSlide() const { return FFoldBackFrozenSlide; }
+  const ThxSlide* FoldBackFrozenSlide() const override { return FFoldBackFrozenSlide; }
   void UpdateFoldBackDurationLeft(int64_t DurationLeft) { FChildren.UpdateFoldBackDurationLeft(DurationLeft); }
   void AddChild(ThxPresentationsRenderer* Child);
   void RemoveChild(ThxPresentationsRenderer* Child);
@@ -173,7 +173,7 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
 
   // ---- View port ---------------------------------------------------------
   void CheckReadyState();
-  ThxRenderViewPort ViewPort() const { return FViewPort.load(); }
+  ThxRenderViewPort ViewPort() const override { return FViewPort.load(); }
   void SetViewPort(ThxRenderViewPort Value);
   ThxRenderViewPort WantViewPort() const { return FWantViewPort.load(); }
   void SetWantViewPort(ThxRenderViewPort Value);
