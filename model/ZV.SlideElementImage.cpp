@@ -47,7 +47,8 @@ std::shared_ptr<IhxMediaBitmapLoader> MediaBitmapLoader() {
 }
 
 bool LoadMediaBitmap(const std::u16string& FileName, ThxBitmap& Bitmap, ThxMediaDetailInfo* Info) {
-  return MediaBitmapLoader()->LoadMediaBitmap(FileName, Bitmap, kMaxMediaBitmapWidth, kMaxMediaBitmapHeight, Info);
+  return MediaBitmapLoader()->LoadMediaBitmap(FileName, Bitmap, kMaxMediaBitmapWidth, kMaxMediaBitmapHeight,
+                                              Info);
 }
 
 void RegisterMediaFileNames(std::shared_ptr<IhxMediaFileNames> Names) {
@@ -58,7 +59,8 @@ void RegisterMediaFileNames(std::shared_ptr<IhxMediaFileNames> Names) {
 IhxMediaFileNames& MediaFileNames() {
   std::lock_guard guard(gServiceLock);
   if (!gFileNames)
-    throw Exception(u"No media file-name service: the library storage registers one with RegisterMediaFileNames");
+    throw Exception(
+        u"No media file-name service: the library storage registers one with RegisterMediaFileNames");
   return *gFileNames;
 }
 
@@ -101,14 +103,34 @@ void ApplyExifOrientation(ThxBitmap& Bitmap, int Orientation) {
     for (int x = 0; x < dst.Width; ++x) {
       int sx = x, sy = y;
       switch (Orientation) {
-        case 2: sx = w - 1 - x; break;
-        case 3: sx = w - 1 - x; sy = h - 1 - y; break;
-        case 4: sy = h - 1 - y; break;
-        case 5: sx = y; sy = x; break;
-        case 6: sx = y; sy = h - 1 - x; break;
-        case 7: sx = w - 1 - y; sy = h - 1 - x; break;
-        case 8: sx = w - 1 - y; sy = x; break;
-        default: break;
+        case 2:
+          sx = w - 1 - x;
+          break;
+        case 3:
+          sx = w - 1 - x;
+          sy = h - 1 - y;
+          break;
+        case 4:
+          sy = h - 1 - y;
+          break;
+        case 5:
+          sx = y;
+          sy = x;
+          break;
+        case 6:
+          sx = y;
+          sy = h - 1 - x;
+          break;
+        case 7:
+          sx = w - 1 - y;
+          sy = h - 1 - x;
+          break;
+        case 8:
+          sx = w - 1 - y;
+          sy = x;
+          break;
+        default:
+          break;
       }
       out[x] = reinterpret_cast<const uint32_t*>(src.LineAddress(sy))[sx];
     }
@@ -138,7 +160,8 @@ bool ThxPictureBitmapLoader::LoadMediaBitmap(const std::u16string& FileName, Thx
     Info->Width = Bitmap.Width();
     Info->Height = Bitmap.Height();
   }
-  if (Bitmap.Width() > MaxWidth || Bitmap.Height() > MaxHeight) Bitmap.ResizeMaintainScale(MaxWidth, MaxHeight);
+  if (Bitmap.Width() > MaxWidth || Bitmap.Height() > MaxHeight)
+    Bitmap.ResizeMaintainScale(MaxWidth, MaxHeight);
   return !Bitmap.IsEmpty();
 }
 
@@ -166,7 +189,10 @@ bool InPlainEditor(ThxShowController* Controller) {
 }
 
 std::u16string JoinMediaPath(const std::u16string& Path, const std::u16string& FileName) {
-  if (Path.empty() || Path.back() == u'/' || Path.back() == u'>') return Path + FileName;
+  // Stored folders may end in the Windows delimiter; the path service turns
+  // either kind into ours.
+  if (Path.empty() || Path.back() == u'/' || Path.back() == u'\\' || Path.back() == u'>')
+    return Path + FileName;
   return Path + u'/' + FileName;
 }
 
@@ -280,7 +306,8 @@ void ThxImageResource::Assign(ThxShowResource* Src) {
 }
 
 void ThxImageResource::Assign(TzvFileMgr* FileMgr, const std::vector<ThxDataSet*>& Src, bool MediaData,
-                              ThxSQLDB* DB, const std::u16string& MediaPath, const std::u16string& MediaPathAlt) {
+                              ThxSQLDB* DB, const std::u16string& MediaPath,
+                              const std::u16string& MediaPathAlt) {
   ThxResourceLock lock(this);
   ThxShowResource::Assign(FileMgr, Src, MediaData, DB, MediaPath, MediaPathAlt);
   if (MediaData) {
@@ -369,7 +396,8 @@ void ThxImageResource::AssignTo(const std::vector<ThxDataSet*>& Src, bool MediaD
   if (MediaData) {
     ResourceRowField(first, u"revision").SetAsInt64(NewRevisionNumber());
     ResourceRowField(first, u"path").SetAsString(MediaFileNames().RelativePath(nullptr, FOrgFileName));
-    ResourceRowField(first, u"filename").SetAsString(MediaFileNames().RelativeFileName(nullptr, FOrgFileName));
+    ResourceRowField(first, u"filename")
+        .SetAsString(MediaFileNames().RelativeFileName(nullptr, FOrgFileName));
     ResourceRowField(first, u"file_hash").SetAsString(FFileHash);
     ResourceRowField(first, u"filesize").SetAsInt64(FFileSize);
     ResourceRowField(first, u"modified_date").SetAsDateTime(FModifiedDate);

@@ -10,8 +10,8 @@
 #include "HX.Context.h"
 #include "HX.DataSet.h"
 #include "HX.Files.h"
-#include "media_fixture.h"
 #include "ZV.TestResources.h"
+#include "media_fixture.h"
 
 namespace zv::test {
 namespace {
@@ -127,7 +127,8 @@ class ImageRowsTest : public ::testing::Test {
   // Loads a resource whose media copy is "copy.png", shared copy Shared and
   // original file Original, stored with the size and time of Stamp.
   std::unique_ptr<ThxImageResource> Load(const std::u16string& Shared, const std::u16string& Original,
-                                         int64_t Size, TDateTime Stamp, const std::u16string& LibraryFile = u"") {
+                                         int64_t Size, TDateTime Stamp,
+                                         const std::u16string& LibraryFile = u"") {
     PresentationRows rows;
     rows.Kind.FieldByName(u"original_filename")->SetAsString(Original);
     rows.Kind.FieldByName(u"filesize")->SetAsInt64(Size);
@@ -190,7 +191,9 @@ TEST_F(ImageRowsTest, AFileChangedOnDiskIsFlaggedForRefreshButNotWithinTheTwoSec
     TDateTime StoredStamp;
     bool Refresh;
   };
-  const Case cases[] = {{size, stamp, false}, {size, stamp + second, false}, {size, stamp + 3 * second, true},
+  const Case cases[] = {{size, stamp, false},
+                        {size, stamp + second, false},
+                        {size, stamp + 3 * second, true},
                         {size + 1, stamp, true}};
   for (const Case& c : cases) {
     auto resource = Load(u"", Utf8ToUtf16(file), c.StoredSize, c.StoredStamp);
@@ -214,13 +217,14 @@ TEST_F(ImageRowsTest, WritingAndReadingPresentationRowsKeepsTheFileIdentity) {
 
 TEST_F(ImageRowsTest, MediaRowsJoinThePathAndReadStrangeOrdinalsAsTheFirstMember) {
   ThxDataSet media;
-  for (const char16_t* name : {u"title", u"author", u"copyright", u"description", u"tags", u"path", u"filename",
-                               u"file_hash"})
+  for (const char16_t* name :
+       {u"title", u"author", u"copyright", u"description", u"tags", u"path", u"filename", u"file_hash"})
     media.AddField(name, dtStr);
   for (const char16_t* name : {u"vendor_id", u"layout_revision", u"revision", u"filesize"})
     media.AddField(name, dtInt64);
   media.AddField(u"modified_date", dtDateTime);
-  for (const char16_t* name : {u"usage_type", u"aspect_type", u"width", u"height"}) media.AddField(name, dtInt);
+  for (const char16_t* name : {u"usage_type", u"aspect_type", u"width", u"height"})
+    media.AddField(name, dtInt);
   media.AddRecord();
   media.FieldByName(u"path")->SetAsString(u"/pics");
   media.FieldByName(u"filename")->SetAsString(u"a.png");
@@ -234,6 +238,9 @@ TEST_F(ImageRowsTest, MediaRowsJoinThePathAndReadStrangeOrdinalsAsTheFirstMember
   EXPECT_EQ(resource.AspectRatio(), arStretch);
   EXPECT_EQ(JoinMediaPath(u"<videos>", u"b.mp4"), u"<videos>b.mp4");
   EXPECT_EQ(JoinMediaPath(u"/x/", u"b.mp4"), u"/x/b.mp4");
+  EXPECT_EQ(JoinMediaPath(u"<media>sub\\", u"a.png"), u"<media>sub\\a.png")
+      << "a folder stored with a Windows delimiter";
+  EXPECT_EQ(JoinMediaPath(u"/x", u"b.mp4"), u"/x/b.mp4");
 }
 
 // ---- Hashes and live data ------------------------------------------------------------
