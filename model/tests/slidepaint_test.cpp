@@ -131,3 +131,56 @@ TEST(SnapProbe, AnUnknownSizerIsAnError) {
 
 }  // namespace
 }  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+// Live data of a PowerPoint show that records the slides it is told to show.
+class TestLiveShowData : public ThxShowResourceData, public IhxLiveViewData {
+ public:
+  TestLiveShowData() : ThxShowResourceData(nullptr) {}
+  bool Transitioning() const override { return FTransitioning; }
+  void SetCurrentSlide(int SlideNo) override { Shown.push_back(SlideNo); }
+  bool FTransitioning = false;
+  std::vector<int> Shown;
+};
+
+class LivePaintTest : public ::testing::Test {
+ protected:
+  LivePaintTest() {
+    Show = Controller.PresentationList().CreatePresentation(ptPowerPoint);
+    for (int i = 0; i < 2; ++i) {
+      auto slide = std::make_unique<ThxSlide>(&Show->SlideList());
+      Show->SlideList().Add(std::move(slide));
+    }
+    Second = Show->SlideList().Items(1);
+    Live = Second->CreateElement(etPowerPoint, -1);
+    Live->SetUID(u"POWERPOINT");
+    Live->BackgroundPainter()->SetResourceData(&Data);
+    Data.SetPreparedLow(true);
+    Live->SetPreparedLow(true);
+  }
+  ~LivePaintTest() override { Data.Detach(); }
+
+  ThxRecordingShowController Controller{dmLive};
+  ThxPresentation* Show = nullptr;
+  ThxSlide* Second = nullptr;
+  ThxSlideElement* Live = nullptr;
+  TestLiveShowData Data;
+};
+
+TEST_F(LivePaintTest, ThePaintTellsTheShowWhichSlideToShowUnlessPaintIsLocked) {
+  ASSERT_TRUE(Live->Prepared());
+  Second->LockPaint();
+  Second->Paint(false, 0);
+  EXPECT_TRUE(Data.Shown.empty()) << "a locked slide paints nothing";
+  Second->UnLockPaint();
+  Second->Paint(false, 0);
+  EXPECT_EQ(Data.Shown, std::vector<int>{2});
+  Data.FTransitioning = true;
+  Second->Paint(false, 0);
+  EXPECT_EQ(Data.Shown, std::vector<int>{2}) << "during the show's own transition the element is painted instead";
+}
+
+}  // namespace
+}  // namespace zv::test
