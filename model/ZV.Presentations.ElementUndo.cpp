@@ -135,8 +135,9 @@ bool ThxSlideElement::ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo) {
   }
   if (id == u"se-log-properties") {
     // The copy taken before the change is the undo state, the one after it
-    // the redo state; the other half of the pair stays untouched.
-    if (!values.Contains(u"lp-before") || BoolValue(Action, u"lp-before", false) == Redo) return false;
+    // the redo state; the other half of the pair has nothing to do.
+    if (!values.Contains(u"lp-before")) return false;
+    if (BoolValue(Action, u"lp-before", false) == Redo) return true;
     RestoreSectionProperties(Action);
     return true;
   }
@@ -158,7 +159,8 @@ bool ThxSlideElement::ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo) {
   }
   if (id == u"se-set-master-element-low") return ApplyMasterElement(Action, Redo);
   if (id == u"se-setchangedproperties") {
-    if (!values.Contains(u"se-cp-before") || BoolValue(Action, u"se-cp-before", false) == Redo) return false;
+    if (!values.Contains(u"se-cp-before")) return false;
+    if (BoolValue(Action, u"se-cp-before", false) == Redo) return true;
     const std::u16string section = values.GetPropertyValue(u"se-cp-field", ThxVariant::Text(u"")).ToString();
     for (const std::u16string mark : {u"@changed", u"@mofChanged"}) {
       if (BoolValue(Action, mark, false))

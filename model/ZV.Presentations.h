@@ -989,6 +989,17 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void InitUndoStackInfo(const IhxUndoStackPtr& UndoStack) override;
   bool BeginUndoSequence(bool AllowExtend, const std::u16string& SequenceID, const std::u16string& Caption);
   void EndUndoSequence();
+  // Replays a slide action (ZV.Presentations.SlideUndo.cpp); an unknown id
+  // or missing values answer false.
+  bool UndoAction(const IhxUndoActionPtr& Action) override;
+  bool RedoAction(const IhxUndoActionPtr& Action) override;
+  // Raises "Incorrect undo object" for an action of another object or kind.
+  std::shared_ptr<IhxUndoActionPropSet> CheckUndoAction(const IhxUndoActionPtr& Action) const;
+  // Copies of the whole own style set or of one section, logged once before
+  // a change and once after it.
+  void LogAllProperties(bool Before);
+  void LogProperties(const std::u16string& Section, bool Before);
+  void LogChildSlide(ThxSlide* Slide, bool Removed);
 
   ThxSlideList* Owner() const { return FOwner; }
   ThxPresentation* Presentation() const;
@@ -1029,6 +1040,9 @@ class ThxSlide : public ThxBeginEndUndoObject {
  private:
   friend class ThxPresentation;
   bool CanExtendSequence(const std::u16string& SequenceID) const;
+  bool ProcessUndoAction(const IhxUndoActionPtr& Action, bool Redo);
+  bool ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo);
+  bool UndoStyleChange(IhxUndoActionPropSet& Action);
   // Runs the change checks queued while an update was open.
   void RunQueuedChangeChecks();
   // The three passes of linking a master slide: match the elements with

@@ -81,6 +81,27 @@ TEST_F(ElementUndoTest, UndoOfANewFieldRemovesItAndTheInheritedValueAnswers) {
   EXPECT_EQ(Element->BorderSize(), inherited);
 }
 
+TEST_F(ElementUndoTest, ChangeMarksAndSectionCopiesComeBackInPairs) {
+  Element->SetBorderSize(6);
+  Stack->Clear();
+  auto mark = [this] { return Element->StyleProperties().GetPropertyValue(u"Border", u"@mofChanged", {}).ToBoolean(); };
+  ASSERT_TRUE(Element->BeginUndoSequence(false, u"test-pair", u"Pair"));
+  Element->LogProperties(u"Border", true);
+  Element->UndoLogState().DisableUndoLog();
+  Element->SetBorderSize(8);
+  Element->UndoLogState().EnableUndoLog();
+  Element->LogProperties(u"Border", false);
+  Element->MarkSectionChanged(u"Border");
+  Element->EndUndoSequence();
+  ASSERT_TRUE(mark());
+  ASSERT_TRUE(Stack->Undo());
+  EXPECT_EQ(Element->BorderSize(), 6);
+  EXPECT_FALSE(mark());
+  ASSERT_TRUE(Stack->Redo());
+  EXPECT_EQ(Element->BorderSize(), 8);
+  EXPECT_TRUE(mark());
+}
+
 TEST_F(ElementUndoTest, SelectionsOfTwoElementsAreOneUndoStep) {
   ThxSlideElement* other = Slide->CreateElement(etText, -1);
   Stack->Clear();

@@ -1,0 +1,109 @@
+// Slide undo: style writes, layer reorders, master and follower links and
+// the property snapshots undone and redone on the presentation's stack;
+// foreign actions are refused.
+#include <gtest/gtest.h>
+
+#include "model_fixture.h"
+
+namespace zv::test {
+namespace {
+
+class SlideUndoTest : public ModelTest {
+ protected:
+  SlideUndoTest() { Stack->Clear(); }
+
+  std::string Transition() { return U8(Slide->GetStylePropertyValue(u"TransitionIn", u"Name").ToString()); }
+  bool OwnTransition() { return Slide->StyleProperties().Contains(u"TransitionIn", u"Name"); }
+};
+
+TEST_F(SlideUndoTest, AStyleWriteIsUndoneToTheInheritedValueAndRedone) {
+  const std::string inherited = Transition();
+  ASSERT_FALSE(OwnTransition());
+  Slide->SetStylePropertyValue(u"TransitionIn", u"Name", dtStr, ThxVariant::Text(u"Wipe"));
+  ASSERT_EQ(Transition(), "Wipe");
+  ASSERT_TRUE(Stack->Undo());
+  EXPECT_EQ(Transition(), inherited);
+  EXPECT_FALSE(OwnTransition());
+  ASSERT_TRUE(Stack->Redo());
+  EXPECT_EQ(Transition(), "Wipe");
+}
+
+TEST_F(SlideUndoTest, AChangedStyleValueComesBack) {
+  Slide->SetStylePropertyValue(u"TransitionIn", u"Name", dtStr, ThxVariant::Text(u"Wipe"));
+  Stack->Clear();
+  Slide->SetStylePropertyValue(u"TransitionIn", u"Name", dtStr, ThxVariant::Text(u"Fade"));
+  ASSERT_TRUE(Stack->Undo());
+  EXPECT_EQ(Transition(), "Wipe");
+  ASSERT_TRUE(Stack->Redo());
+  EXPECT_EQ(Transition(), "Fade");
+}
+
+TEST_F(SlideUndoTest, RedoThenUndoOfAReorderLeavesTheOrder) {
+  Slide->CreateElement(etText, -1)->SetUID(u"A");
+  Slide->CreateElement(etText, -1)->SetUID(u"B");
+  Stack->Clear();
+  const auto before = Uids(*Slide);
+  Slide->MoveElement(Slide->ElementCount() - 1, Slide->ElementCount() - 2);
+  const auto after = Uids(*Slide);
+  ASSERT_NE(before, after);
+  ASSERT_TRUE(Stack->Undo());
+  EXPECT_EQ(Uids(*Slide), before);
+  ASSERT_TRUE(Stack->Redo());
+  EXPECT_EQ(Uids(*Slide), after);
+  ASSERT_TRUE(Stack->Undo());
+  EXPECT_EQ(Uids(*Slide), before);
+}
+
+TEST_F(SlideUndoTest, MasterSlideLinkIsUndoneAndRedone) {
+  ThxSlide* master = AddSlide(*Presentation);
+  Stack->Clear();
+  Slide->SetMasterSlideLow(master);
+  ASSERT_TRUE(Stack->Undo());
+  EXPECT_EQ(Slide->MasterSlide(), nullptr);
+  ASSERT_TRUE(Stack->Redo());
+  EXPECT_EQ(Slide->MasterSlide(), master);
+}
+
+TEST_F(SlideUndoTest, SectionSnapshotsRestoreTheSectionWithANewRevision) {
+  Slide->SetStylePropertyValue(u"TransitionIn", u"Name", dtStr, ThxVariant::Text(u"Wipe"));
+  Stack->Clear();
+  ASSERT_TRUE(Slide->BeginUndoSequence(false, u"test-snapshot", u"Snapshot"));
+  Slide->LogProperties(u"TransitionIn", true);
+  Slide->UndoLogState().DisableUndoLog();
+  Slide->SetStylePropertyValue(u"TransitionIn", u"Name", dtStr, ThxVariant::Text(u"Fade"));
+  Slide->UndoLogState().EnableUndoLog();
+  Slide->LogProperties(u"TransitionIn", false);
+  Slide->EndUndoSequence();
+  const int64_t revision = Slide->StyleProperties().GetPropertyValue(u"TransitionIn", u"$revision$", {}).ToInt64();
+  ASSERT_TRUE(Stack->Undo());
+  EXPECT_EQ(Transition(), "Wipe");
+  EXPECT_GT(Slide->StyleProperties().GetPropertyValue(u"TransitionIn", u"$revision$", {}).ToInt64(), revision);
+  ASSERT_TRUE(Stack->Redo());
+  EXPECT_EQ(Transition(), "Fade");
+}
+
+TEST_F(SlideUndoTest, ChildSlideLogIsReplayed) {
+  ThxSlide* child = AddSlide(*Presentation);
+  Stack->Clear();
+  Slide->LogChildSlide(child, true);
+  ASSERT_TRUE(Stack->CanUndo());
+  EXPECT_EQ(U8(Stack->UndoCaption()), "(add or remove child slide from slide)");
+  ASSERT_TRUE(Stack->Undo()) << "a removed follower comes back";
+  ASSERT_TRUE(Stack->Redo());
+}
+
+TEST_F(SlideUndoTest, AnActionOfAnotherObjectOrKindIsAnIncorrectUndoObject) {
+  for (const auto& action :
+       {CreateActionFromSlide(NewGUID(), u"x"), CreateActionFromSlideElement(Slide->UndoObjectID(), u"x")}) {
+    try {
+      Slide->UndoAction(action);
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Incorrect undo object");
+    }
+  }
+  EXPECT_FALSE(Slide->UndoLogState().ProcessingUndoAction());
+}
+
+}  // namespace
+}  // namespace zv::test
