@@ -36,15 +36,16 @@ class IhxRendererView;
 class IhxTexture;
 class TaeRenderBitmapCache;
 class ThxPresentation;
+class ThxSlideElement;
 class ThxPresentationList;
 class ThxShowController;
 class ThxTextDefaultHashTable;
 class ThxShowResourceData;
+class ThxShowResource;
 class ThxShowResourceDataList;
 class ThxSlide;
 
 // The children of a master controller (further outputs that show what the
-class ThxShowResource;
 // master shows), in the order they were added; not owned. Each operation
 // applies one controller operation to every child in order, reading the
 // count again before each step, so a child that leaves during the walk
@@ -215,6 +216,16 @@ class ThxShowController : public ThxBeginEndObject {
   std::shared_ptr<IhxTexture> GetSelectionTexture();
   double ScaledFactor() const { return FScaledFactor; }
   void SetScaledFactor(double Value);
+  // The editor's mouse state while the operator drags or sizes elements
+  // (the element under the press, the sizer it grabbed, the keys held).
+  bool MouseDragging() const { return FMouseDragging; }
+  void SetMouseDragging(bool Value) { FMouseDragging = Value; }
+  ThxSlideElementSizer MouseSizer() const { return FMouseSizer; }
+  void SetMouseSizer(ThxSlideElementSizer Value) { FMouseSizer = Value; }
+  ThxSlideElement* MouseDownElement() const { return FMouseDownElement; }
+  void SetMouseDownElement(ThxSlideElement* Value) { FMouseDownElement = Value; }
+  uint16_t ShiftState() const { return FShiftState; }
+  void SetShiftState(uint16_t Value) { FShiftState = Value; }
   virtual ThxPresentationDisplayMode DisplayMode() const { return FDisplayMode; }
   virtual ThxPresentationDisplayType DisplayType() const { return FDisplayType; }
   // Renames the prepare thread after the mode.
@@ -228,6 +239,18 @@ class ThxShowController : public ThxBeginEndObject {
   // True for the theme editor's controller (set by its owner).
   bool IsThemeEditor() const { return FThemeEditor; }
   void SetThemeEditor(bool Value) { FThemeEditor = Value; }
+
+  // What an edited text tells the controller of its view; the controller
+  // proper (input, caret, live spelling) overrides them.
+  virtual void CaretChanged() {}
+  virtual void LiveSpellUpdate(bool /*TextChanged*/) {}
+  // Popup is the window layer's menu, handed through.
+  virtual void MisspelledWordRightClicked(ThxShowResource* /*Sender*/, const std::u16string& /*MisspelledWord*/,
+                                          int /*MisspelledWordIndex*/, void* /*Popup*/) {}
+  // A resource asks to start an OLE drag once the mouse handling ends.
+  virtual void SetWantDragResource(ThxShowResource* /*Resource*/) {}
+  // Closes the change bracket a mouse drag opened.
+  virtual void MouseChangeEnd() {}
 
   // The render states, used under the controller lock.
   ThxShowControllerRenderState& RenderState(ThxRenderStateKind Kind) { return FStates[Kind]; }
@@ -263,18 +286,6 @@ class ThxShowController : public ThxBeginEndObject {
   void FontFallbacksChanged();
   // Stops the prepare work, clears the render states under the lock and
   // frees every presentation.
-  // What an edited text tells the controller of its view; the controller
-  // proper (input, caret, live spelling) overrides them.
-  virtual void CaretChanged() {}
-  virtual void LiveSpellUpdate(bool /*TextChanged*/) {}
-  // Popup is the window layer's menu, handed through.
-  virtual void MisspelledWordRightClicked(ThxShowResource* /*Sender*/, const std::u16string& /*MisspelledWord*/,
-                                          int /*MisspelledWordIndex*/, void* /*Popup*/) {}
-  // A resource asks to start an OLE drag once the mouse handling ends.
-  virtual void SetWantDragResource(ThxShowResource* /*Resource*/) {}
-  // Closes the change bracket a mouse drag opened.
-  virtual void MouseChangeEnd() {}
-
   void ClearPresentations();
   // The text defaults shared by the presentations of this controller.
   const std::shared_ptr<ThxTextDefaultHashTable>& TextDefaultHashTable() const { return FTextDefaultHashTable; }
@@ -557,7 +568,6 @@ class ThxShowController : public ThxBeginEndObject {
   // The slide that black or the logo covers keeps the new position.
   void StoreBlackLogoBookMark(ThxSlide* Slide);
 
-
   // Runs one prepare pass on the prepare thread unless the controller is
   // going; destruction waits on FPassLock for a pass still running.
   void RunPreparePass(ThxThreadLoopProc& Thread);
@@ -580,6 +590,10 @@ class ThxShowController : public ThxBeginEndObject {
   std::shared_ptr<IhxContextFilter> FFilterGaussianBlur;
   std::shared_ptr<IhxTexture> FAudioIconTexture, FRotateIconTexture, FCheckerBoardTexture, FSelectionTexture;
   double FScaledFactor = 1;
+  bool FMouseDragging = false;
+  ThxSlideElementSizer FMouseSizer = esNone;
+  ThxSlideElement* FMouseDownElement = nullptr;
+  uint16_t FShiftState = 0;
   std::unique_ptr<IhxRendererView> FOwnedRenderer;
   ThxShowControllerRenderState FStates[kRenderStateCount];
   std::unique_ptr<ThxPresentationList> FPresentationList;
