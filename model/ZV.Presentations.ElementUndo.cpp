@@ -1,7 +1,8 @@
 // ThxSlideElement: replaying its own undo actions. The logging side
 // (ZV.Presentations.ElementLogging.cpp and the setters) stores each change
 // as a property-set action tagged "se-undo-action"; here each id is
-// applied back in one direction or the other while nothing is logged.
+// applied back in one direction or the other while nothing is logged. The
+// action check and the replay frame that slides share live here too.
 #include "ZV.Presentations.h"
 #include "ZV.Presentations.Resources.h"
 #include "ZV.ShowController.h"
@@ -48,6 +49,26 @@ ThxShowResource* DetachOwnResource(ThxElementPainter& Painter) {
 
 }  // namespace
 
+std::shared_ptr<IhxUndoActionPropSet> CheckedUndoAction(const IhxUndoActionPtr& Action, const TGUID& ObjectID,
+                                                        bool (*IsKind)(const IhxUndoActionPtr&)) {
+  if (!Action || !(Action->UndoObjectID() == ObjectID)) throw Exception("Incorrect undo object");
+  auto propSet = std::dynamic_pointer_cast<IhxUndoActionPropSet>(Action);
+  if (!propSet || !IsKind(Action)) throw Exception("Incorrect undo object");
+  return propSet;
+}
+
+bool ReplayUndoAction(ThxUndoLogState& State, const std::function<bool()>& Replay) {
+  State.BeginProcessUndoAction();
+  try {
+    const bool done = Replay();
+    State.EndProcessUndoAction();
+    return done;
+  } catch (...) {
+    State.EndProcessUndoAction();
+    throw;
+  }
+}
+
 bool ThxSlideElement::FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject) {
   if (ThxBeginEndUndoObject::FindUndoObject(ID, UndoAwareObject)) return true;
   for (ThxElementPainter* painter : {FShapePainter.get(), FForegroundPainter.get(), FBackgroundPainter.get()})
@@ -62,10 +83,7 @@ void ThxSlideElement::InitUndoStackInfo(const IhxUndoStackPtr& UndoStack) {
 }
 
 std::shared_ptr<IhxUndoActionPropSet> ThxSlideElement::CheckUndoAction(const IhxUndoActionPtr& Action) const {
-  if (!Action || !(Action->UndoObjectID() == FUndoObjectID)) throw Exception("Incorrect undo object");
-  auto propSet = std::dynamic_pointer_cast<IhxUndoActionPropSet>(Action);
-  if (!propSet || !IsActionFromSlideElement(Action)) throw Exception("Incorrect undo object");
-  return propSet;
+  return CheckedUndoAction(Action, FUndoObjectID, IsActionFromSlideElement);
 }
 
 bool ThxSlideElement::UndoAction(const IhxUndoActionPtr& Action) { return ProcessUndoAction(Action, false); }
@@ -73,21 +91,14 @@ bool ThxSlideElement::UndoAction(const IhxUndoActionPtr& Action) { return Proces
 bool ThxSlideElement::RedoAction(const IhxUndoActionPtr& Action) { return ProcessUndoAction(Action, true); }
 
 bool ThxSlideElement::ProcessUndoAction(const IhxUndoActionPtr& Action, bool Redo) {
-  FUndoLogState->BeginProcessUndoAction();
-  try {
-    bool done = Redo ? ThxBeginEndUndoObject::RedoAction(Action) : ThxBeginEndUndoObject::UndoAction(Action);
-    if (!done) {
-      std::shared_ptr<IhxUndoActionPropSet> action = CheckUndoAction(Action);
-      ThxScopedModelLock<ThxSlide> lock(Slide());
-      done = ApplyUndoAction(*action, Redo);
-      if (done) Changed();
-    }
-    FUndoLogState->EndProcessUndoAction();
+  return ReplayUndoAction(*FUndoLogState, [&] {
+    if (Redo ? ThxBeginEndUndoObject::RedoAction(Action) : ThxBeginEndUndoObject::UndoAction(Action)) return true;
+    std::shared_ptr<IhxUndoActionPropSet> action = CheckUndoAction(Action);
+    ThxScopedModelLock<ThxSlide> lock(Slide());
+    const bool done = ApplyUndoAction(*action, Redo);
+    if (done) Changed();
     return done;
-  } catch (...) {
-    FUndoLogState->EndProcessUndoAction();
-    throw;
-  }
+  });
 }
 
 bool ThxSlideElement::ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo) {

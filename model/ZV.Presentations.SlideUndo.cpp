@@ -63,10 +63,7 @@ void ThxSlide::LogChildSlide(ThxSlide* Slide, bool Removed) {
 // ---- Replay ----------------------------------------------------------------
 
 std::shared_ptr<IhxUndoActionPropSet> ThxSlide::CheckUndoAction(const IhxUndoActionPtr& Action) const {
-  if (!Action || !(Action->UndoObjectID() == FUndoObjectID)) throw Exception("Incorrect undo object");
-  auto propSet = std::dynamic_pointer_cast<IhxUndoActionPropSet>(Action);
-  if (!propSet || !IsActionFromSlide(Action)) throw Exception("Incorrect undo object");
-  return propSet;
+  return CheckedUndoAction(Action, FUndoObjectID, IsActionFromSlide);
 }
 
 bool ThxSlide::UndoAction(const IhxUndoActionPtr& Action) { return ProcessUndoAction(Action, false); }
@@ -74,22 +71,14 @@ bool ThxSlide::UndoAction(const IhxUndoActionPtr& Action) { return ProcessUndoAc
 bool ThxSlide::RedoAction(const IhxUndoActionPtr& Action) { return ProcessUndoAction(Action, true); }
 
 bool ThxSlide::ProcessUndoAction(const IhxUndoActionPtr& Action, bool Redo) {
-  FUndoLogState->BeginProcessUndoAction();
-  try {
-    bool done = Redo ? ThxBeginEndUndoObject::RedoAction(Action) : ThxBeginEndUndoObject::UndoAction(Action);
-    if (!done) {
-      std::shared_ptr<IhxUndoActionPropSet> action = CheckUndoAction(Action);
-      ThxScopedModelLock<ThxSlide> lock(this);
-      // Only undo gathers the slide's notices into one update.
-      ThxScopedUpdate update(Redo ? nullptr : this);
-      done = ApplyUndoAction(*action, Redo);
-    }
-    FUndoLogState->EndProcessUndoAction();
-    return done;
-  } catch (...) {
-    FUndoLogState->EndProcessUndoAction();
-    throw;
-  }
+  return ReplayUndoAction(*FUndoLogState, [&] {
+    if (Redo ? ThxBeginEndUndoObject::RedoAction(Action) : ThxBeginEndUndoObject::UndoAction(Action)) return true;
+    std::shared_ptr<IhxUndoActionPropSet> action = CheckUndoAction(Action);
+    ThxScopedModelLock<ThxSlide> lock(this);
+    // Only undo gathers the slide's notices into one update.
+    ThxScopedUpdate update(Redo ? nullptr : this);
+    return ApplyUndoAction(*action, Redo);
+  });
 }
 
 bool ThxSlide::ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo) {

@@ -86,6 +86,14 @@ bool IsActionFromPresentation(const IhxUndoActionPtr& Action);
 bool IsActionFromSlide(const IhxUndoActionPtr& Action);
 bool IsActionFromElementList(const IhxUndoActionPtr& Action);
 
+// The property-set action of the object ObjectID and of the kind IsKind
+// tells; raises "Incorrect undo object" for any other.
+std::shared_ptr<IhxUndoActionPropSet> CheckedUndoAction(const IhxUndoActionPtr& Action, const TGUID& ObjectID,
+                                                        bool (*IsKind)(const IhxUndoActionPtr&));
+// Runs Replay with State marked as replaying (so nothing is logged), the
+// mark given back also when Replay raises.
+bool ReplayUndoAction(ThxUndoLogState& State, const std::function<bool()>& Replay);
+
 // A rectangle stored in an action as the reals Prefix + "x", "y", "w", "h";
 // reading answers false unless all four are there.
 void WriteActionRect(IhxUndoActionPropSet& Action, const std::u16string& Prefix, float X, float Y, float W,
