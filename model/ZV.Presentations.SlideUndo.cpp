@@ -172,6 +172,26 @@ bool ThxSlide::ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo) {
     Changed();
     return true;
   }
+  if (id == u"sl-move-element-resource") {
+    // Undo moves the resource from the destination back to the source,
+    // redo from the source to the destination; the giving layer is left
+    // empty.
+    bool hasSource = false, hasDest = false;
+    auto* source = Reference<ThxSlideElement>(Action, u"source-element", hasSource);
+    auto* dest = Reference<ThxSlideElement>(Action, u"dest-element", hasDest);
+    const int64_t type = values.GetPropertyValue(u"painter-type", ThxVariant::Int(-1)).ToInt64();
+    if (!source || !dest || type < eptBackground || type > eptShape) return false;
+    ThxElementPainter* from = (Redo ? source : dest)->Painters()[size_t(type)];
+    ThxElementPainter* to = (Redo ? dest : source)->Painters()[size_t(type)];
+    if (!from || !to) return false;
+    ThxShowResource* moved = from->OwnResource();
+    const bool owned = BoolValue(Action, u"source-owned-resource");
+    // A resource that names no element is not freed when its layer lets go.
+    if (moved && owned) moved->SetElement(nullptr);
+    from->SetResource(nullptr);
+    to->SetResource(moved);
+    return true;
+  }
   if (id == u"sl-hide-theme-element-free") {
     bool done;
     if (Redo) {

@@ -1,8 +1,10 @@
 // Slide undo: style writes, layer reorders, master and follower links and
 // the property snapshots undone and redone on the presentation's stack;
-// foreign actions are refused.
+// a resource moved between elements goes back and forth; foreign actions
+// are refused.
 #include <gtest/gtest.h>
 
+#include "ZV.TestResources.h"
 #include "model_fixture.h"
 
 namespace zv::test {
@@ -90,6 +92,28 @@ TEST_F(SlideUndoTest, ChildSlideLogIsReplayed) {
   EXPECT_EQ(U8(Stack->UndoCaption()), "(add or remove child slide from slide)");
   ASSERT_TRUE(Stack->Undo()) << "a removed follower comes back";
   ASSERT_TRUE(Stack->Redo());
+}
+
+TEST_F(SlideUndoTest, AMovedResourceGoesBackToItsSourceAndAgain) {
+  RegisterTestResourceKinds();
+  ThxSlideElement* source = Slide->CreateElement(etImage, -1);
+  ThxSlideElement* dest = Slide->CreateElement(etImage, -1);
+  auto* resource = new ThxTestStillResource(CreateUID());
+  dest->ForegroundPainter()->SetResource(resource);
+  auto action = CreateActionFromSlide(Slide->UndoObjectID(), u"(move resource)");
+  action->PropSet().SetPropertyValue(u"sl-undo-action", dtStr, ThxVariant::Text(u"sl-move-element-resource"));
+  action->PropSet().SetPropertyValue(u"painter-type", dtInt, ThxVariant::Int(eptForeground));
+  action->PropSet().SetPropertyValue(u"source-owned-resource", dtBoolean, ThxVariant::Bool(true));
+  action->ObjectRefDictionary()[u"source-element"] = source;
+  action->ObjectRefDictionary()[u"dest-element"] = dest;
+  ASSERT_TRUE(Slide->UndoAction(action));
+  EXPECT_EQ(source->ForegroundPainter()->OwnResource(), resource);
+  EXPECT_EQ(resource->Element(), source);
+  EXPECT_EQ(dest->ForegroundPainter()->OwnResource(), nullptr);
+  ASSERT_TRUE(Slide->RedoAction(action));
+  EXPECT_EQ(dest->ForegroundPainter()->OwnResource(), resource) << "the same object, not a copy";
+  EXPECT_EQ(resource->Element(), dest);
+  EXPECT_EQ(source->ForegroundPainter()->OwnResource(), nullptr);
 }
 
 TEST_F(SlideUndoTest, AnActionOfAnotherObjectOrKindIsAnIncorrectUndoObject) {
