@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -47,7 +48,7 @@ class XvfbServer {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
       }
-      if (pid != 0 && std::filesystem::exists(socket)) {
+      if (pid != 0 && std::filesystem::exists(socket) && AcceptsClients(name)) {
         FPid = pid;
         FDisplay = name;
       } else if (pid != 0) {
@@ -67,6 +68,19 @@ class XvfbServer {
   const std::string& Display() const { return FDisplay; }
 
  private:
+  // The socket appears before the server takes connections, and a socket
+  // left by an earlier server of the same number may still be there.
+  static bool AcceptsClients(const std::string& Name) {
+    for (int i = 0; i < 200; ++i) {
+      xcb_connection_t* c = xcb_connect(Name.c_str(), nullptr);
+      const bool ok = xcb_connection_has_error(c) == 0;
+      xcb_disconnect(c);
+      if (ok) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+
   pid_t FPid = 0;
   std::string FDisplay;
 };
