@@ -266,4 +266,17 @@ void ThxCanvas::StretchDraw(const TRect& R, TVCLBitmap& Bitmap) {
   DrawVCLBitmap(*FPainter, R.Left, R.Top, R.Width(), R.Height(), Bitmap, true);
 }
 
+void Frame3D(ThxCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width) {
+  Canvas.Brush.Style = bsSolid;
+  for (int i = 0; i < Width && Rect.Width() > 0 && Rect.Height() > 0; ++i) {
+    Canvas.Brush.Color = TopColor;
+    Canvas.FillRect(TRect(Rect.Left, Rect.Top, Rect.Right, Rect.Top + 1));
+    Canvas.FillRect(TRect(Rect.Left, Rect.Top, Rect.Left + 1, Rect.Bottom));
+    Canvas.Brush.Color = BottomColor;
+    Canvas.FillRect(TRect(Rect.Left, Rect.Bottom - 1, Rect.Right, Rect.Bottom));
+    Canvas.FillRect(TRect(Rect.Right - 1, Rect.Top, Rect.Right, Rect.Bottom));
+    Rect = TRect(Rect.Left + 1, Rect.Top + 1, Rect.Right - 1, Rect.Bottom - 1);
+  }
+}
+
 }  // namespace zv

@@ -164,4 +164,8 @@ QColor ToQColor(TColor Color);
 QRect ToQRect(const TRect& R);
 TRect FromQRect(const QRect& R);
 
+// Width one-pixel rings drawn inward, top and left in TopColor, bottom and
+// right in BottomColor; Rect shrinks inside them (never past empty).
+void Frame3D(ThxCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width = 1);
+
 }  // namespace zv

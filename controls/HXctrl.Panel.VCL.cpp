@@ -18,21 +18,6 @@ constexpr uint32_t TrackingInterval = 100;
 constexpr TColor clBtnHighlight = 0x80000000 | 20;
 constexpr TColor clBtnShadow = 0x80000000 | 16;
 
-// Width one-pixel rings, top and left in TopColor, bottom and right in
-// BottomColor; R shrinks inside them.
-void Frame3D(ThxCanvas& Canvas, TRect& R, TColor TopColor, TColor BottomColor, int Width) {
-  Canvas.Brush.Style = bsSolid;
-  for (int i = 0; i < Width && R.Width() > 0 && R.Height() > 0; ++i) {
-    Canvas.Brush.Color = TopColor;
-    Canvas.FillRect(TRect(R.Left, R.Top, R.Right, R.Top + 1));
-    Canvas.FillRect(TRect(R.Left, R.Top, R.Left + 1, R.Bottom));
-    Canvas.Brush.Color = BottomColor;
-    Canvas.FillRect(TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom));
-    Canvas.FillRect(TRect(R.Right - 1, R.Top, R.Right, R.Bottom));
-    R = TRect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
-  }
-}
-
 void Bevel(ThxCanvas& Canvas, TRect& R, TBevelCut Cut, int Width) {
   if (Cut == bvNone) return;
   TColor top = clBtnHighlight, bottom = clBtnShadow;

@@ -30,19 +30,6 @@ constexpr TColor cl3DLight = SystemColor(22);
 // One reclaim of the focus at a time, across all edits.
 bool g_ReclaimInProgress = false;
 
-// A one-pixel frame drawn inward: top and left in TopLeft, bottom and right in BottomRight.
-void Frame3D(ThxCanvas& Canvas, TRect& R, TColor TopLeft, TColor BottomRight) {
-  if (R.Width() <= 0 || R.Height() <= 0) return;
-  Canvas.Brush.Style = bsSolid;
-  Canvas.Brush.Color = TopLeft;
-  Canvas.FillRect(TRect(R.Left, R.Top, R.Right, R.Top + 1));
-  Canvas.FillRect(TRect(R.Left, R.Top, R.Left + 1, R.Bottom));
-  Canvas.Brush.Color = BottomRight;
-  Canvas.FillRect(TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom));
-  Canvas.FillRect(TRect(R.Right - 1, R.Top, R.Right, R.Bottom));
-  R = TRect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
-}
-
 // One frame of a glyph strip with its transparent colour taken out.
 QImage GlyphFrame(const QImage& Strip, bool Enabled) {
   const int w = Strip.width() / 2;
