@@ -30,7 +30,10 @@ class XvfbServer {
       int number = 200 + (getpid() * 7 + attempt) % 800;
       if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
       std::string name = ":" + std::to_string(number);
-      const char* argv[] = {"/usr/bin/Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+      // -noreset: by default the server resets when its last client leaves,
+      // and a connection made during the reset fails.
+      const char* argv[] = {"/usr/bin/Xvfb", name.c_str(), "-screen",  "0",    "1024x768x24",
+                            "-nolisten",     "tcp",        "-noreset", nullptr};
       posix_spawn_file_actions_t actions;
       posix_spawn_file_actions_init(&actions);
       posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
