@@ -8,7 +8,7 @@
 #include "Platform.Ticks.h"
 #include "Platform.X11Present.h"
 #include "soft_fixture.h"
-#include "xvfb_server.h"
+#include "zv_xvfb.h"
 
 namespace zv {
 namespace {

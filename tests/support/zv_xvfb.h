@@ -1,7 +1,8 @@
 // An X server of the test's own: Xvfb started on a display number it picks
-// itself (-displayfd), so that tests never share a display, and stopped when
-// the object goes; and a program run beside it (a compositor) for the
-// scope.
+// itself (-displayfd), so that tests and parallel test programs never share
+// a display, without resetting when its last client leaves (a connection
+// made during a reset fails), and stopped when the object goes; and a
+// program run beside it (a compositor) for the scope.
 #pragma once
 
 #include <fcntl.h>
@@ -21,11 +22,11 @@ namespace zv::test {
 class XvfbServer {
  public:
   // Extra arguments go to Xvfb ("-extension", "MIT-SHM" turns shared memory off).
-  explicit XvfbServer(std::vector<std::string> extra = {}) {
+  explicit XvfbServer(std::vector<std::string> extra = {}, const std::string& screen = "1280x1024x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+    std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                                      "-nolisten", "tcp", "-noreset"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
