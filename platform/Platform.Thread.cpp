@@ -86,9 +86,11 @@ PriorityClass ClassOfOffset(int n) {
 // priority a program was started with (`nice -n 10`) is its normal one.
 class TPriorities {
  public:
+  // Never freed: threads ending while static objects are destroyed still
+  // set their priorities on the way out.
   static TPriorities& Get() {
-    static TPriorities priorities;
-    return priorities;
+    static TPriorities* const priorities = new TPriorities();
+    return *priorities;
   }
 
   void SetThread(pid_t tid, ThreadPriority priority) {
