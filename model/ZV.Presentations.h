@@ -200,6 +200,19 @@ struct ThxShowControllerPair {
 void LockShowControllers(ThxShowController* A, ThxShowController* B, ThxShowControllerPair& Pair);
 void UnlockShowControllers(ThxShowControllerPair& Pair);
 
+// The library loader's insertion of copies of Src's slides into Dst at
+// Index (advanced past them), both controllers locked and Dst loading; the
+// storage layer registers it. Using it unregistered raises.
+using ThxAddPresentationAtIndexMethod =
+    std::function<void(ThxPresentation& Src, ThxPresentation& Dst, bool ReUseRowIDs, int& Index)>;
+void RegisterAddPresentationAtIndex(ThxAddPresentationAtIndexMethod Method);
+
+// The black colour resource put behind media of the kind (video, image,
+// feed, DVD, PowerPoint, fold-back target, web) on the element's
+// background, with mofBackground written into its overrides (no undo);
+// null, and nothing changed, for every other kind.
+ThxShowResource* CreateBlackBars(ThxSlideElement* Element, ThxShowResourceType ResourceType);
+
 // The model's process-wide objects, made in this order at start-up and
 // freed in reverse by this object's lifetime: the garbage collector of live
 // data (its thread starts at once), the lock-both section, the delayed
@@ -383,6 +396,9 @@ class ThxPresentationList {
   bool FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject);
   void DeviceLost();
   void DeviceChanged();
+  // Frees every own presentation, then holds a deep copy of each of List's,
+  // in order, at its current slide number (ZV.Presentations.PresentationCopy.cpp).
+  void AssignFrom(ThxPresentationList* List);
 
  private:
   friend class ThxPresentation;
@@ -593,6 +609,36 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   // wants a fix) and 0x20 (only the slides that already want one).
   void FixThemeConnection(bool CheckLock);
   void FixThemeConnectionSlides(bool CheckLock);
+
+  // ---- Copies of whole presentations (ZV.Presentations.PresentationCopy.cpp)
+  // The slide with aSlide's uid when Merge finds one, else a new one, made a
+  // copy of aSlide with its theme.
+  ThxSlide* AddOrReplaceSlide(ThxSlide* aSlide, bool Merge, bool SelectionCopy);
+  // Becomes a copy of Src (nothing for itself); Deep also copies the themes
+  // and the slides, with SelectionCopy only the selected slides.
+  void Assign(ThxPresentation* Src, bool Deep, bool SelectionCopy);
+  // Src's slides merged into the slides of the same uid, the others added,
+  // all put in Src's order.
+  void Merge(ThxPresentation* Src);
+  // A deep copy of Src that slides of other presentations following this
+  // one's slides keep following.
+  void ReApply(ThxPresentation* Src);
+  // The library loader inserts Src's slides at Index (one undo step); Index
+  // comes back past them.
+  void AddPresentationAtIndex(ThxPresentation* Src, int& Index, bool ReUseRowIDs);
+  // The library row ids (and with WantSelection the selection) of a saved
+  // copy of this presentation; nothing when it is no copy of this state.
+  void UpdateRowIDsAndSelected(ThxPresentation* Presentation, bool WantSelection);
+  // AddSlide's duplicating branch: a themed copy of every selected slide
+  // after the last selected one, the copies made selected and the last of
+  // them current. Null (nothing done) when no slide is selected.
+  ThxSlide* DuplicateSelectedSlides();
+  // A new resource of the kind from the resource factory; null for a kind
+  // without class.
+  std::unique_ptr<ThxShowResource> CreateResource(ThxShowResourceType ResourceType, const std::u16string& UID);
+  // Inside an update of Element: a new text resource becomes its foreground
+  // (mofText added). Null when no text class is registered.
+  static ThxShowResource* CreateTextResource(ThxSlideElement* Element, const std::u16string& UID);
   void DoFixThemeConnection();
   void SetWantFixThemeConnection(bool Value);
   bool InFixThemeConnection() const { return FInFixThemeConnection; }
@@ -913,6 +959,31 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void CheckAllMarginLimits();
   // A full spelling check of every visible element's text.
   void SpellCheckTextResources(const std::shared_ptr<IaeSpeller>& AddictSpell);
+  // ---- Copies of whole slides (ZV.Presentations.SlideCopy.cpp)
+  // Becomes a copy of Src: NewRowID 0 keeps Src's row id, an empty NewUID
+  // Src's uid. On a fold-back or alternate output the slide becomes the
+  // reduced slide that output shows. The slide ends linked to a theme of
+  // its own presentation (or of its theme list), never to Src's. A slide
+  // assigned onto itself stays as it is.
+  void Assign(ThxSlide* Src, int64_t NewRowID, const std::u16string& NewUID, ThxPresentationAssignFlags Flags);
+  void Assign(ThxSlide* Src, ThxPresentationAssignFlags Flags) { Assign(Src, 0, std::u16string(), Flags); }
+  // Src's values taken without replacing the slide's own; elements the
+  // slide lacks are appended, then all are put in Src's order.
+  void Merge(ThxSlide* Src);
+  // Assign keeping the slide's own uid and row id, theme included.
+  void CopySlide(ThxSlide* Src);
+  // The fold-back texts "NEXT_SLIDE", "FOLDBACK_CLOCK", "FOLDBACK_SI", each
+  // made when missing and given a text when it has none.
+  void CreateFoldBackResources();
+  // A media presentation's slide, or one whose elements are all hidden but
+  // a background and audio layer that play interactive media.
+  bool StandAlone();
+  // Before the first change of a slide of a carried theme: the hidden copy
+  // "$" + uid of its unchanged state and a temporary row id (undoable).
+  bool SaveThemeIfNeeded();
+  // Puts the saved copy back, which then leaves the presentation; false when
+  // the slide was no changed theme slide or has no copy.
+  bool RestoreThemeIfNeeded();
   ThxPresentation* GetNearestTheme();
   // The presentation's BlankTheme; null without presentation.
   ThxPresentation* GetBlankTheme();
@@ -1058,6 +1129,15 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void MatchMasterElements();
   void OrderFollowers();
   bool CreateFollower(ThxSlideElement* Master, int Index);
+  // The conversions of Assign for fold-back and alternate outputs.
+  void AssignElements(ThxSlide* Src, ThxPresentationAssignFlags Flags, std::u16string& ThemeUID);
+  bool CopyTextElement(ThxSlide* Src, const std::u16string& UID, bool AsHidden);
+  void CopyMediaElements(ThxSlide* Src);
+  void AddOutputTarget(const std::u16string& UID, ThxSlideElementStyleType StyleType);
+  void CopyForAltOutput(bool aStandAlone, ThxSlideElement* E);
+  void EnsureTextElement(const std::u16string& UID, ThxSlideElementStyleType StyleType);
+  // Src's theme found (or made) in this slide's presentation or theme list.
+  ThxPresentation* FindOrCopyTheme(ThxSlide* Src, bool& Found);
   // The update action Flag; acting now, Notice goes to the presentation
   // when this is the current slide.
   void NoticeIfCurrent(uint32_t Flag, void (ThxPresentation::*Notice)());

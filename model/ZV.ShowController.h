@@ -278,6 +278,14 @@ class ThxShowController : public ThxBeginEndObject {
   // both controllers locked together and an update of this one open, and
   // prepares it for this controller.
   ThxPresentation* TakePresentation(ThxPresentation* aPresentation);
+  // An independent copy of aPresentation (slides and themes) at its
+  // current slide number, appended to this controller's list; both
+  // controllers are locked together meanwhile.
+  ThxPresentation* AddPresentation(ThxPresentation* aPresentation);
+  // A copy of Presentation for this controller's display type, re-themed
+  // with the two themes when either is given, appended to the list.
+  ThxPresentation* AddPresentationQuick(ThxPresentation* Presentation, ThxPresentation* GlobalTheme,
+                                        ThxPresentation* DefaultTheme);
   // Binds a presentation and its themes to this controller: the text
   // resources of every slide take this controller's glyph-mask cache and
   // DPI helper.
