@@ -600,6 +600,20 @@ class ThxElementPainter : public ThxObject {
   ThxVectorRectF MinMaxDims();
   ThxVectorRectF MinMaxDimsReal();
 
+  // Where text data stands in the element (screen pixels, whole): its left
+  // and top margins, moved down by the vertical alignment, never above the
+  // top margin. (0, 0) for other data and for text wrapped around a shape.
+  TPointF GetTextOffset();
+
+  // Two steps of painting the layer, run by Paint with the live data locked,
+  // in this order, before the rectangle goes into world space
+  // (ZV.Presentations.ElementScroll.cpp). The message alert slides in and
+  // out: Rect and ScreenDims move down by its offset (nothing for other
+  // elements). Text data then moves by its scroll (the scroll phases move
+  // on), or by its text offset when it does not scroll; other data stays.
+  void PaintMessageSlide(ThxVectorRectF& Rect, ThxVectorRectF& ScreenDims);
+  void PaintTextScrolling(ThxVectorRectF& Rect);
+
   // Points between element screen space and the data's pixels.
   TRect GetContentRect();
   void ScreenToResource(TPointF& Point);

@@ -36,6 +36,7 @@
 #include "HX.Base.h"
 #include "HX.AdvEditFormatTypes.h"
 #include "HX.Colors.h"
+#include "HX.Context.h"
 #include "HX.PropertySet.h"
 #include "HX.Sync.h"
 #include "HX.UndoObject.h"
@@ -68,6 +69,10 @@ class TaeTextAttributes;
 class TaeParagraphAttributes;
 class ThxTextResource;
 class IaeSpeller;
+class IhxMessageAlerts;
+class IhxMessageAlertItem;
+class TaeTextFormatterWin;
+class ThxAutoSizeElementItem;
 
 // ---- Shared helpers ------------------------------------------------------
 
@@ -105,6 +110,34 @@ bool ReadActionRect(const IhxUndoActionPropSet& Action, const std::u16string& Pr
 // x := sin(x * pi / 2), respectively x := 1 - sin((1 - x) * pi / 2), four times.
 double EaseOutCurve(float X);
 double EaseInCurve(float X);
+
+// The model's millisecond tick, which scrolling text and the message
+// alerts' slide run on: foundation's GetHighResTickCount unless a program
+// that drives time itself (a test, a tool stepping frame by frame)
+// registered a source of its own; an empty source restores the real one.
+using ThxModelTickSource = std::function<uint32_t()>;
+void RegisterModelTickSource(ThxModelTickSource Source);
+uint32_t ModelTickCount();
+
+// A stopwatch on the model's tick: made stopped at zero; Start runs on from
+// the time it shows, Stop freezes it, Reset stops it at zero.
+class ThxModelStopwatch {
+ public:
+  void Start();
+  void Stop();
+  void Reset();
+  bool Running() const { return FRunning; }
+  uint32_t ElapsedMilliseconds() const;
+
+ private:
+  uint32_t FStarted = 0;
+  uint32_t FElapsed = 0;
+  bool FRunning = false;
+};
+
+// The time left of a schedule item (100-ns units) as "m:ss", or "h:mm:ss"
+// from one hour on.
+std::u16string FormatTimeLeft(int64_t DurationLeft);
 
 // The bounds of path PathId of a transformed AGG path (a conv_transform or
 // any vertex source): every drawing vertex widens the box; false when the
@@ -199,6 +232,31 @@ struct ThxShowControllerPair {
 // Locks two controllers, either of which may be null, without deadlock.
 void LockShowControllers(ThxShowController* A, ThxShowController* B, ThxShowControllerPair& Pair);
 void UnlockShowControllers(ThxShowControllerPair& Pair);
+
+// Holds two controllers (either may be absent) locked together for a scope.
+class ThxScopedControllerPair {
+ public:
+  ThxScopedControllerPair(ThxShowController* A, ThxShowController* B) { LockShowControllers(A, B, FPair); }
+  ~ThxScopedControllerPair() { UnlockShowControllers(FPair); }
+  ThxScopedControllerPair(const ThxScopedControllerPair&) = delete;
+  ThxScopedControllerPair& operator=(const ThxScopedControllerPair&) = delete;
+
+ private:
+  ThxShowControllerPair FPair;
+};
+
+// Keeps a presentation (which may be absent) loading for a scope; the load
+// ends also when the work raises.
+class ThxScopedLoad {
+ public:
+  explicit ThxScopedLoad(ThxPresentation* Presentation);
+  ~ThxScopedLoad();
+  ThxScopedLoad(const ThxScopedLoad&) = delete;
+  ThxScopedLoad& operator=(const ThxScopedLoad&) = delete;
+
+ private:
+  ThxPresentation* FPresentation;
+};
 
 // The library loader's insertion of copies of Src's slides into Dst at
 // Index (advanced past them), both controllers locked and Dst loading; the
@@ -544,10 +602,197 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   // then SelectionChanged.
   void SetCurrentSlideNumLow(int Value);
 
-  // Undo: itself, then the slides, then the themes.
+  // ---- Slides and navigation (ZV.Presentations.Navigation.cpp)
+  // The current number stays 0 or within 1..SlideCount after each of these.
+  // Appends a new slide in one undo step; the first slide of a presentation
+  // without a current slide becomes current (an undoable change).
+  ThxSlide* CreateSlide();
+  // Appends a new slide (temporary row id, the undo stack) and logs its
+  // creation; the current slide stays. MasterSlide is not used.
+  ThxSlide* CreateSlide(ThxSlide* MasterSlide);
+  // Inserts a new slide at Index; Themed takes the layout of the slide
+  // before it ("TITLE_CONTENT" in place of a "TITLE" layout, except in
+  // front of the first slide). The same slide stays current.
+  ThxSlide* CreateSlideAtIndex(int Index, bool Themed);
+  // Undoable; the current number stays, whichever slide now has it.
+  void MoveSlide(int CurIndex, int NewIndex);
+  // Undoable: the action keeps the slide; without logging it is freed.
+  void DeleteSlide(int Index);
+  void ClearSlideListWithLog();
+  int IndexOfSlideByUID(std::u16string_view UID);
+  ThxSlide* FindSlideByUID(std::u16string_view UID);
+  int IndexOfSlideByID(int64_t aRowID);
+  int VisibleIndexOfSlideByID(int64_t aRowID);
+  ThxSlide* FindSlideByID(int64_t aRowID);
+  // Two of at least two slides share a uid (exact comparison).
+  bool ContainsDuplicateUIDs();
+  // RemoveSlide without freeing: the caller owns the slide (null when it
+  // was not listed).
+  std::unique_ptr<ThxSlide> ExtractSlide(ThxSlide* Slide);
+  // Under the lock: the controller's render states that show the slide
+  // hide it and take the new current slide once it is gone; the current
+  // number is pulled back when it points past the end.
+  void RemoveSlide(ThxSlide* Slide);
+  // Through SetCurrentSlideNum; a slide not in the list changes nothing.
+  void SetCurrentSlide(ThxSlide* Slide);
+  // Undoable (consecutive changes make one step) and live: on the
+  // controller's current presentation the slide goes on the output at once.
+  // Numbers outside 1..SlideCount are ignored.
+  void SetCurrentSlideNum(int Value);
+  // No undo: stores the slide's number and tells the controller.
+  void SetCurrentSlideLow(ThxSlide* Slide);
+  ThxSlide* SelectedSlide() { return CurrentSlide(); }
+  // Go live with the target on a presentation the output shows (or the
+  // logo screen shows), else only move the current number.
+  void FirstSlide();
+  void LastSlide();
+  void PrevSlide();
+  // At the last slide: the show ends, or with Looping starts again at
+  // slide 1 (a single slide restarts). ForceRestart restarts the target.
+  void NextSlide(bool ForceRestart = false);
+  void PrevBuild();
+  void NextBuild();
+  bool AtBegOfBuilds();
+  bool AtEndOfBuilds();
+  void ResetSlidesToStart();
+  // The current slide's progress reported to the controller (when
+  // UpdateController) and the automatic advance (when DoAdvance): a slide
+  // whose progress reached its duration advances once. True when the
+  // controller's values changed.
+  bool CalculateProgress(bool DoAdvance, bool UpdateController);
+
+  // ---- Geometry (ZV.Presentations.Geometry.cpp)
+  // The controller's sizes, or without one the presentation's own; writing
+  // one that differs from the own field stores it and runs
+  // OutputSizeChanged.
+  TRect OutputSize() const;
+  void SetOutputSize(const TRect& Value);
+  TRect TargetSize() const;
+  void SetTargetSize(const TRect& Value);
+  TRect ActualTargetSize() const;
+  int OutputWidth() const;
+  int OutputHeight() const;
+  double OutputAspect() const;
+  int TargetArea() const;
+  void OutputSizeChanged();
+  const std::u16string& AspectRatioStr() const { return FAspectRatioStr; }
+  // Undoable; a changed text recomputes the aspect dims under the lock.
+  void SetAspectRatioStr(const std::u16string& Value);
+  double AspectRatio() const { return FAspectRatio; }
+  const ThxContextAspectDims& AspectDims() const { return FAspectDims; }
+  // The letterbox of the presentation's aspect inside its output; with a
+  // renderer, constrained elements keep their own aspect when the
+  // presentation's aspect changes. Re-entered calls return at once.
+  void CalculateAspectDims();
+  // Dims for the output and target sizes and Aspect (0: the output's);
+  // neutral when the output has no width or no height.
+  void ComputeAspectDims(ThxContextAspectDims& Dims, bool UseOutputAspect, double Aspect) const;
+  // The next calculation captures nothing (a copy starts afresh).
+  void ResetCalculateAspectDimsInited() { FCalculateAspectDimsInited = false; }
+  // The whole slide on the screen: the content rectangle.
+  ThxVectorRectF OutputRect() const;
+  // Element space through the letterbox to the render context's spaces;
+  // all but ElementToScreen and the target conversions need a controller
+  // with a renderer (empty answers without one).
+  TPointF ValToElement(const TPointF& Value, bool ValueZoomed) const;
+  TPointF MouseValToElement(const TPointF& Value, bool ValueZoomed) const;
+  TPointF MouseToElement(const TPointF& MousePoint) const;
+  TPointF ElementToVal(const TPointF& Value, bool ResultZoomed) const;
+  TPointF ElementToValPt(const TPointF& Value, bool ResultZoomed) const;
+  TPointF TargetValToElement(const TPointF& Value) const;
+  TPointF ElementToTargetVal(const TPointF& Value) const;
+  TPointF TargetValToScreen(const TPointF& Value, bool ResultZoomed) const;
+  ThxVectorRectF ElementToScreen(const ThxVectorRectF& ElementDims) const;
+  ThxVectorRectF ElementToMouse(const ThxVectorRectF& ElementDims) const;
+  ThxVectorRectF ScreenToElement(const ThxVectorRectF& ScreenRect) const;
+  ThxVectorRectF ElementToWorld(const ThxVectorRectF& ElementDims) const;
+  ThxVectorRectF ElementToWorldPaint(const ThxVectorRectF& ElementDims) const;
+  ThxVectorRectF WorldToElement(const ThxVectorRectF& ElementDims) const;
+
+  // ---- Undo (ZV.Presentations.PresentationUndo.cpp)
+  // Itself, then the slides, then the themes, then the themes in limbo.
   bool FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject) override;
   using ThxBeginEndUndoObject::InitUndoStackInfo;
+  // The stack goes to the theme list (and its themes) and to every slide.
   void InitUndoStackInfo(const IhxUndoStackPtr& UndoStack) override;
+  // Every begin is paired with one end (also when the work raises); an end
+  // closes a stack sequence exactly when its begin opened one. False (no
+  // sequence on the stack) while destroying or when nothing can be logged.
+  bool BeginUndoSequence(bool AllowExtend, const std::u16string& SeqName, const std::u16string& Caption);
+  void EndUndoSequence();
+  // The stack's last sequence may be extended and was begun by this
+  // presentation with tag SeqName (any object's, for "ua-generic-selection").
+  bool CanExtendUndoSequence(const std::u16string& SeqName) const;
+  // Only inside a sequence of this presentation (or an external bracket)
+  // while logging is possible: the action is pushed at once and then given
+  // its "p-undo-action" id; the caller fills in the rest.
+  bool CreateUndoAction(const std::u16string& ActionId, const std::u16string& Caption,
+                        std::shared_ptr<IhxUndoActionPropSet>& Action);
+  // Raises "Incorrect undo object" for an action of another object or kind.
+  std::shared_ptr<IhxUndoActionPropSet> CheckUndoAction(const IhxUndoActionPtr& Action) const;
+  // Lets the presentation create actions inside a sequence a caller opened
+  // on the stack by itself.
+  void BeginUndoLog_External();
+  void EndUndoLog_External();
+  // The shared selection sequence ("ua-generic-selection").
+  bool BeginSelectionUpdate(bool AllowExtend, const std::u16string& Caption);
+  void EndSelectionUpdate(bool CheckDeleteObsolete);
+  // Replays a presentation action; an unknown id or missing values answer
+  // false.
+  bool UndoAction(const IhxUndoActionPtr& Action) override;
+  bool RedoAction(const IhxUndoActionPtr& Action) override;
+  // The slide leaves the list (and every render state) and the action owns
+  // it under Key; false when it is not listed or Key is taken.
+  bool MoveSlideIntoAction(ThxSlide* Slide, IhxUndoActionPropSet& Action, const std::u16string& Key);
+  // The slide the action owns under Key comes back at Index (appended when
+  // Index is past the end); null when the action holds none.
+  ThxSlide* RestoreSlideFromAction(IhxUndoActionPropSet& Action, const std::u16string& Key, int Index);
+  // The undoable metadata: a changed value is logged ("p-setstringproperty",
+  // consecutive changes extending one step), stored, and the copyright
+  // elements and Changed follow.
+  void SetTitle(const std::u16string& Value);
+  void SetAuthor(const std::u16string& Value);
+  void SetCopyright(const std::u16string& Value);
+  void SetAdministrator(const std::u16string& Value);
+  void SetReferenceNumber(const std::u16string& Value);
+  int LoggingUndoAction() const { return FLoggingUndoAction.Depth(); }
+
+  // ---- Theming (ZV.Presentations.PresentationTheming.cpp)
+  // Re-themes the presentation in one undo step ("Update Theme"): a copy of
+  // GlobalTheme becomes (or refreshes) the GLOBAL theme, a copy of
+  // DefaultTheme (made once per uid and revision) the theme of every slide;
+  // on a fold-back or alternate output without DefaultTheme every other
+  // theme leaves the list. Themes no slide uses any more leave undoably.
+  void UpdateTheme(ThxPresentation* aGlobalTheme, ThxPresentation* DefaultTheme, bool ResetLayout);
+  // Logged ("p-set-autotheme") on a presentation that is not a theme; a
+  // theme ignores the write. Re-themes nothing by itself.
+  void SetAutoTheme(bool Value);
+  // The field alone (copies, undo).
+  void SetAutoThemeLow(bool Value) { FAutoTheme = Value; }
+  // True for null, GLOBAL and BLANK themes, and for a theme that is some
+  // slide's theme or holds some slide's master slide.
+  bool IsThemeUsed(ThxPresentation* Theme);
+  // A listed theme that is not used leaves the list: into limbo with an
+  // undo action ("p-delete-theme") when one can be logged, else freed.
+  void DeleteThemeIfNotUsed(ThxPresentation* Theme);
+  // The undoable removal of a theme: out of the theme list (render states
+  // showing it cleared) into the limbo list, owned by Action as "theme-obj"
+  // with "state-undo" true; and back, answering the "state-undo" read first.
+  // (ZV.Presentations.PresentationUndo.cpp, with the other objects that
+  // actions hold.) A theme that is not in the list is left alone.
+  void MoveThemeToLimbo(ThxPresentation* Theme, IhxUndoActionPropSet& Action);
+  bool RestoreThemeFromLimbo(IhxUndoActionPropSet& Action);
+  // The theme Action holds in limbo, null when none.
+  static ThxPresentation* LimboTheme(IhxUndoActionPropSet& Action);
+  // The themes taken out of the list and kept alive by undo actions.
+  const std::vector<ThxPresentation*>& UndoLimboList() const { return FUndoLimboListLow; }
+  bool InUndoLimbo() const { return FUndoLimboListExt != nullptr; }
+  // Inside updates of the controller and the presentation, every slide
+  // re-links its followers' elements.
+  void FixChildSlides();
+  // Rolls the tokens of the master slides' presentations (theirs first)
+  // into this presentation's store, once per WantFixTokens.
+  void FixTokens();
 
   // Derived properties.
   ThxPresentationList* Owner() const { return FOwner; }
@@ -645,6 +890,10 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   // Marks this presentation and every one up its theme chain.
   void WantFixTokens();
   bool WantFixTokensFlag() const { return FWantFixTokens; }
+  void SetWantFixTokensFlag(bool Value) { FWantFixTokens = Value; }
+  // Set while a slide of this presentation auto-sizes its texts.
+  bool InAutoSizeTextElements() const { return FInAutoSizeTextElements; }
+  void SetInAutoSizeTextElements(bool Value) { FInAutoSizeTextElements = Value; }
   std::u16string ContentUID() const { return ContentLayoutName(FPresentationType); }
   // "License_Info" of section "Song_Copyright_Attributes" of element
   // "COPYRIGHT" on slide "SONG"; empty when either is missing.
@@ -725,6 +974,11 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   // Under the lock: the slide leaves every render state and the slide list
   // (handed back when it was still listed).
   std::unique_ptr<ThxSlide> DetachSlide(ThxSlide* Slide);
+  bool ProcessUndoAction(const IhxUndoActionPtr& Action, bool Redo);
+  bool ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo);
+  // The undoable string properties share one logging and one setter table.
+  void SetStringProperty(const std::u16string& Key, const std::u16string& Value);
+  bool SetStringPropertyByKey(const std::u16string& Key, const std::u16string& Value);
 
   bool FDestroying = false;
   ThxPresentationList* FOwner = nullptr;
@@ -764,6 +1018,36 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   int FSlideThemeSetCount = 0;
   bool FInFixThemeConnection = false;
   bool FWantFixTokens = false;
+  bool FInAutoSizeTextElements = false;
+  ThxUndoSequenceNesting FLoggingUndoAction;
+  // Themes in limbo (owned by their undo actions, not by this list), and on
+  // a theme in limbo the list that names it.
+  std::vector<ThxPresentation*> FUndoLimboListLow;
+  std::vector<ThxPresentation*>* FUndoLimboListExt = nullptr;
+  // Geometry (ZV.Presentations.Geometry.cpp).
+  TRect FOutputSize;
+  TRect FTargetSize;
+  TRect FActualTargetSize;
+  int FOutputWidth = 0;
+  int FOutputHeight = 0;
+  double FOutputAspect = 0;
+  std::u16string FAspectRatioStr;
+  double FAspectRatio = 0;
+  double FAspectRatioCalc = 0;
+  ThxContextAspectDims FAspectDims;
+  bool FInCalculateAspectDims = false;
+  bool FCalculateAspectDimsInited = false;
+  TRect FLastOutputSize;
+  TRect FLastTargetSize;
+  void CaptureMaintainSpacing();
+  void RefitConstrainedElements();
+  void RefitAutoSizedTexts();
+  // Navigation (ZV.Presentations.Navigation.cpp).
+  bool NavigationIsLive();
+  void GoToSlideNumber(int Number);
+  void GoLiveWithCurrentSlide(ThxShowController& Controller);
+  std::unique_ptr<ThxSlide> RemoveSlideLow(ThxSlide* Slide);
+  void RestartSlide(ThxSlide* Slide);
 };
 
 // ---- Slide ---------------------------------------------------------------
@@ -778,6 +1062,19 @@ class IhxLiveViewData {
   virtual bool Transitioning() const = 0;
   // Shows slide SlideNo (from 1) of the show; web data does nothing.
   virtual void SetCurrentSlide(int SlideNo) = 0;
+};
+
+// What the slide asks of a live PowerPoint show beside IhxLiveViewData
+// (the PowerPoint layer implements both on its live data): the show steps
+// its own builds while it is not paused, and hears when the program
+// becomes active again.
+class IhxLivePowerPointShow {
+ public:
+  virtual ~IhxLivePowerPointShow() = default;
+  virtual bool Paused() = 0;
+  virtual void PrevBuild() = 0;
+  virtual void NextBuild() = 0;
+  virtual void AppActivated() = 0;
 };
 
 // Update flags of a slide.
@@ -885,6 +1182,83 @@ class ThxSlide : public ThxBeginEndUndoObject {
   // controller is the live main output; null otherwise.
   ThxSlideElement* GetLivePowerPointElement();
   ThxSlideElement* GetLiveWebElement();
+
+  // ---- Run time (ZV.Presentations.SlidePlayback.cpp)
+  // Showing: PrepareShow makes the slide ready to come on (reason 0x01),
+  // ShowSlide puts it on the output (reason 0x02) from its start position
+  // and starts the slide-advance timer while the controller plays;
+  // HideSlide pauses every element (reason 0x02) and stops the timer.
+  void PrepareShow();
+  void ShowSlide();
+  void HideSlide();
+  // Play-back commands. Play and Pause reach the elements only while the
+  // slide shows; Stop resets the progress also when it does not.
+  void Stop();
+  void Play(uint8_t Reason);
+  void Pause(uint8_t Reason);
+  // Play with the operator's reason (0x04).
+  void ResumePlay();
+  void PlayPrev();
+  void PlayNext();
+  // True when any element seeks by positions the controller sets.
+  bool SeekStart(bool Rewinding);
+  void SeekEnd();
+  // The slide-advance timer: it runs while the controller plays, and a
+  // slide that advances by itself holds one animation of the controller
+  // meanwhile, so the renderer keeps painting (and measuring progress).
+  void StartSlideAdvance();
+  void StopSlideAdvance();
+  bool SlideAdvanceStarted() const { return FSlideAdvanceStarted; }
+  // Positions every element, the timer and the slide's own progress.
+  void SetProgress(int64_t Value);
+  // Duration and progress (100-ns units) from the media of the elements,
+  // the advance delay and the transition; a slide that waits for the
+  // operator resumes when its progress falls below its duration again.
+  void CalculateProgress();
+  int64_t Duration() const { return FDuration; }
+  int64_t Progress() const { return FProgress; }
+  // Bookmarks: where the slide resumes when it is shown again.
+  void SaveBookMark();
+  // Continues where Slide (the same slide on another output) stopped.
+  void SetStartPlayBackBookMarks(ThxSlide* Slide);
+  bool BookMarkValid() const { return FBookMarkValid; }
+  bool ForceBookMark() const { return FForceBookMark; }
+  int64_t PlayBackBookMark() const { return FPlayBackBookMark; }
+  // The first element (layer order) whose foreground plays a DVD.
+  ThxShowResourceData* GetDVDResourceData();
+  // Builds: a live PowerPoint show that is not paused steps its own
+  // builds; otherwise the presentation moves to the previous or next slide
+  // (a self-advancing slide that waits for the operator restarts instead of
+  // going back).
+  void PrevBuild();
+  void NextBuild();
+  // Counted holds of the elements' live data, around each preparation.
+  void AquireResourceData();
+  void ReleaseResourceData();
+  // Three phases: shapes, text auto-size (with the controller's lock let go
+  // when InThread), then the layers. A pass in the prepare thread stops
+  // between elements when the thread is asked to abort.
+  void PrepareSlide(bool InThread);
+  // The next PrepareSlide prepares every element again.
+  bool ForcePrepare() const { return FForcePrepare; }
+  void SetForcePrepare(bool Value) { FForcePrepare = Value; }
+  // Fits the auto-sized texts and gives the normalising texts of the
+  // slides that follow one theme slide one common size. True when an
+  // element of an edit view changed its size. False without a controller.
+  bool AutoSizeTextElements();
+  // Waits up to TimeOut ms for the controller's signal that the prepared
+  // slide is ready; true when it came.
+  bool WaitForPrepareEvent(uint32_t TimeOut);
+  // Start position: GotoStart and GotoBookMark on a slide that does not
+  // show only record what is to happen; GotoStartPosition, at show time,
+  // carries it out. Quiet leaves the slide-advance timer stopped.
+  void GotoStart(bool Quiet);
+  void GotoBookMark(bool Quiet);
+  void GotoStartPosition();
+  bool WantGotoStart() const { return FWantGotoStart; }
+  // A progress-bar drag: the slide-advance timer waits meanwhile.
+  void ProgressStart();
+  void ProgressEnd();
   // Under the lock: some element that is not internally muted has a
   // background or foreground layer at a volume above 0, not muted, whose
   // resource has sound.
@@ -894,6 +1268,13 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void SetViewPercent(float Value);
   bool WaitingForUserAction() const { return FWaitingForUserAction; }
   void SetWaitingForUserAction(bool Value) { FWaitingForUserAction = Value; }
+  // The slide starts from its beginning when next shown (no lock, no undo).
+  void ResetSlideToStart();
+  // Its elements' rectangles are the reference the presentation re-fits
+  // constrained elements from when its aspect changes; a position change
+  // clears the mark.
+  bool MaintainSpacing() const { return FMaintainSpacing; }
+  void SetMaintainSpacing(bool Value) { FMaintainSpacing = Value; }
   // Stored layout bits, or when 0 the OR of the visible elements' bits.
   int LayoutFlag() const;
   void SetLayoutFlag(int Value) { FLayoutFlag = Value; }
@@ -959,6 +1340,60 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void CheckAllMarginLimits();
   // A full spelling check of every visible element's text.
   void SpellCheckTextResources(const std::shared_ptr<IaeSpeller>& AddictSpell);
+
+  // ---- Texts and live overlays (ZV.Presentations.SlideText.cpp)
+  // The text queries expect the caller to hold the lock; they lock each
+  // text resource while they read it. Missing elements give empty texts.
+  // The element with the uid when it has text and, with CheckHidden, shows.
+  ThxSlideElement* GetValidTextElement(const std::u16string& ElementUID, bool CheckHidden);
+  // The element whose text stands for the slide: the song or scripture
+  // text, or the first of title, subtitle and the content texts that holds
+  // text (shown ones first when CheckHidden). Checks the media title first.
+  ThxSlideElement* GetMainTextElement(bool CheckHidden);
+  ThxTextResource* GetMainTextResource(bool CheckHidden);
+  ThxTextResource* GetTextResource(const std::u16string& UID);
+  // Title and content of the slide for lists, the outline and the remote:
+  // TextStyle 102 for song text, 202 for scripture, else 300. A PowerPoint
+  // slide without title text is called "Slide" and its number.
+  void GetMainText(std::u16string& Title, std::u16string& Content, int& TextStyle);
+  // The plain text of every element with text, in layer order, each
+  // followed by CR LF; hidden elements are left out but a media title.
+  std::u16string Words();
+  // The first line (two with the "NextLine_Attributes" "Line_Count" above 1)
+  // of the next slide's main text; empty on the last slide and while the
+  // controller's options screen shows.
+  std::u16string GetNextBuildText();
+  // The overlays: each under the presentation's lock and inside an update
+  // of the slide, every element is told (only the overlay elements act).
+  // The next item is "..." and the next slide's first line, or on the last
+  // slide NextItem (the next item of the schedule).
+  void UpdateFoldBackNextItem(const std::u16string& NextItem, int64_t DurationLeft);
+  void UpdateNurseryAlert(const std::u16string& AlertText);
+  void UpdateMessageAlerts(const std::shared_ptr<IhxMessageAlerts>& MessageAlerts);
+  void RefereshMessageAlerts();
+  void UpdateCopyrightInfo();
+  // Media slides carry a hidden "TITLE" holding the title of their media,
+  // so that lists and the outline show one. Remove takes only that hidden
+  // title away (undoably while a sequence is open), never a title the user
+  // typed.
+  void CheckMediaTitle();
+  void SetMediaTitle(const std::u16string& Value);
+  void RemoveMediaTitle();
+  // The "BACKGROUND" element, or else "AUDIO", shows and plays its media
+  // interactively.
+  bool Interactive();
+  // A song slide whose main text is scripture.
+  bool IsScriptureSlide();
+  // "Element" "ScriptureRangeID" of the element "CONTENT_SCRIPTURE"; 0 when
+  // there is none.
+  int64_t GetScriptureRangeID();
+  // A scripture slide shows only its scripture, background and audio (and
+  // on a fold-back output the fold-back overlays).
+  void FixScriptureElements();
+  void FixScriptureElementsLow();
+  // Element's text goes to the element it duplicates and to every other
+  // duplicate ("uid#n"); a change made by the sync starts no other sync.
+  void SyncDuplicateText(ThxSlideElement* Element);
   // ---- Copies of whole slides (ZV.Presentations.SlideCopy.cpp)
   // Becomes a copy of Src: NewRowID 0 keeps Src's row id, an empty NewUID
   // Src's uid. On a fold-back or alternate output the slide becomes the
@@ -1004,13 +1439,19 @@ class ThxSlide : public ThxBeginEndUndoObject {
                         std::shared_ptr<IhxUndoActionPropSet>& Action);
 
   // ---- Coordinate transforms (ZV.Presentations.ElementGeometry.cpp)
-  // Element space to the render context's spaces through the controller's
-  // renderer; without one they answer empty. The presentation's letterbox factors are not
-  // applied yet: the slide fills the output.
+  // The presentation's transforms (through its letterbox); a slide in no
+  // presentation answers empty.
   ThxVectorRectF ElementToScreen(const ThxVectorRectF& ElementDims) const;
   ThxVectorRectF ElementToMouse(const ThxVectorRectF& ElementDims) const;
   ThxVectorRectF ElementToWorld(const ThxVectorRectF& ElementDims) const;
   ThxVectorRectF ElementToWorldPaint(const ThxVectorRectF& ElementDims) const;
+  ThxVectorRectF WorldToElement(const ThxVectorRectF& ElementDims) const;
+  ThxVectorRectF ScreenToElement(const ThxVectorRectF& ScreenRect) const;
+  TPointF ValToElement(const TPointF& Value, bool ValueZoomed) const;
+  TPointF MouseValToElement(const TPointF& Value, bool ValueZoomed) const;
+  TPointF MouseToElement(const TPointF& MousePoint) const;
+  TPointF ElementToVal(const TPointF& Value, bool ResultZoomed) const;
+  TPointF ElementToValPt(const TPointF& Value, bool ResultZoomed) const;
   // Between element fractions and target pixels; need no render context.
   TPointF ElementToTargetVal(const TPointF& Value) const;
   TPointF TargetValToElement(const TPointF& Value) const;
@@ -1068,6 +1509,14 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void InitUndoStackInfo(const IhxUndoStackPtr& UndoStack) override;
   bool BeginUndoSequence(bool AllowExtend, const std::u16string& SequenceID, const std::u16string& Caption);
   void EndUndoSequence();
+  // Joins a sequence opened elsewhere: actions can be made while it is open.
+  void BeginUndoLogging();
+  void EndUndoLogging();
+  // Reverts what depends on the theme (ZV.Presentations.PresentationTheming.cpp):
+  // every element drops its own position and, where its theme source
+  // shows one, its own hidden mark; the background and audio elements
+  // their own layers where the theme holds a resource.
+  void ResetThemeChanged();
   // Replays a slide action (ZV.Presentations.SlideUndo.cpp); an unknown id
   // or missing values answer false.
   bool UndoAction(const IhxUndoActionPtr& Action) override;
@@ -1137,7 +1586,7 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void CopyForAltOutput(bool aStandAlone, ThxSlideElement* E);
   void EnsureTextElement(const std::u16string& UID, ThxSlideElementStyleType StyleType);
   // Src's theme found (or made) in this slide's presentation or theme list.
-  ThxPresentation* FindOrCopyTheme(ThxSlide* Src, bool& Found);
+  ThxPresentation* FindOrCopyTheme(ThxPresentation* TheirTheme, bool CopyInTheme, bool& Found);
   // The update action Flag; acting now, Notice goes to the presentation
   // when this is the current slide.
   void NoticeIfCurrent(uint32_t Flag, void (ThxPresentation::*Notice)());
@@ -1173,6 +1622,29 @@ class ThxSlide : public ThxBeginEndUndoObject {
   // Sections whose change mark is checked when the open update ends.
   std::vector<std::u16string> FCheckForChangeSections;
   int FLockPaintCount = 0;
+  bool FMaintainSpacing = false;
+  // Texts and live overlays (ZV.Presentations.SlideText.cpp).
+  bool FInDuplicateText = false;
+  void CopyDuplicateText(ThxSlideElement* Source, ThxSlideElement* Target);
+  // The plain text of a uid's element on a presentation slide, else empty.
+  std::u16string PresentationText(const std::u16string& UID);
+  // Inside the presentation's lock and an update of the slide, each element.
+  void ForEachElementLocked(const std::function<void(ThxSlideElement&)>& Action);
+  // Run time (ZV.Presentations.SlidePlayback.cpp).
+  bool NormalizeFollowers(ThxSlide* Master, ThxSlideElement* E, std::vector<ThxAutoSizeElementItem*>& Items);
+  bool NormalizeSizes(const std::vector<ThxAutoSizeElementItem*>& Items);
+  void PrepareFoldBackTokens();
+  int64_t FDuration = 0;
+  int64_t FProgress = 0;
+  int64_t FPlayBackBookMark = 0;
+  std::shared_ptr<std::vector<uint8_t>> FPlayBackDVDBookMark;
+  bool FBookMarkValid = false;
+  bool FForceBookMark = false;
+  bool FWantGotoStart = false;
+  bool FSlideAdvanceStarted = false;
+  std::atomic<bool> FForcePrepare{false};
+  // Shared so that the slide frees it without knowing the formatter.
+  std::shared_ptr<TaeTextFormatterWin> FTextNormalizingFormatter;
 };
 
 // ---- Slide element list --------------------------------------------------
@@ -1310,6 +1782,10 @@ struct ThxStyleOrigin {
   const ThxSlideElement* Element = nullptr;
   bool FromRootStyle = false;
 };
+
+// The phase of scrolling text: none, a new line slides in from below, the
+// line moves from right to left, the line stands.
+enum ThxScrollDir : uint8_t { sdNone, sdVert, sdHorz, sdStatic };
 
 // Update flags of an element.
 enum : uint32_t {
@@ -1526,6 +2002,15 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   void ForceTextAutoSize();
   void ForceSiblingsTextAutoSize();
   void RequestTextAutoSize(bool ForcePrepare, bool Siblings);
+  // The slide's text sizing: the "Text_Margins" revision last fitted for,
+  // whether the text was normalised with its followers, and whether it was
+  // ever fitted.
+  int LastMarginRevision() const { return FLastMarginRevision; }
+  void SetLastMarginRevision(int Value) { FLastMarginRevision = Value; }
+  bool WasNormalized() const { return FWasNormalized; }
+  void SetWasNormalized(bool Value) { FWasNormalized = Value; }
+  bool HasBeenAutoSized() const { return FHasBeenAutoSized; }
+  void SetHasBeenAutoSized(bool Value) { FHasBeenAutoSized = Value; }
 
   // ---- Undo logging (ZV.Presentations.ElementLogging.cpp)
   // Every begin is matched by an end. Actions are made only while some
@@ -1655,6 +2140,69 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   // a foreground that is no hint text.
   bool IsShowing() const;
 
+  // ---- Scrolling and live overlays (ZV.Presentations.ElementScroll.cpp)
+  // The scroll state is written on the main thread and read by the paint
+  // thread, always under the element's scrolling lock. Every write acts
+  // only when the value changes.
+  bool Scrolling();
+  // Starts the scroll clock, or stops it.
+  void SetScrolling(bool Value);
+  ThxScrollDir ScrollDir();
+  // A new phase starts from the beginning: no offset carried, the clock
+  // stopped at zero, and (but for sdNone) not completed.
+  void SetScrollDir(ThxScrollDir Value);
+  bool ScrollCompleted();
+  // Completing stops the clock.
+  void SetScrollCompleted(bool Value);
+  // Pixels travelled from the right edge: the output width every period,
+  // which runs from 15 s at speed 0 to 1 s at speed 100 (speeds outside
+  // 0..100 are held to them). A new message speed goes on from where the
+  // text stands.
+  float ScrollPos();
+  // The vertical offset in screen pixels; while a line slides in (sdVert)
+  // it eases from one element height below up to the offset over 3.2 s,
+  // and the pass completes when it arrives.
+  float ScrollVPos();
+  float ScrollVOffset();
+  void SetScrollVOffset(float Value);
+  // The overlays the slide passes on; elements of other uids, and elements
+  // without a text resource, do nothing. Each runs inside an update.
+  // COPYRIGHT: the song's title, author, licence and copyright, or the
+  // master's text when there is nothing to show.
+  void UpdateCopyrightInfo();
+  // NEXT_SLIDE (shown): the first line (or two) of NextItem as wide as the
+  // element, then " in " and the time left when there is any.
+  void UpdateFoldBackNextItem(const std::u16string& NextItem, int64_t DurationLeft);
+  // NURSERY_ALERT (shown): the alert in a box fitted to it at the corner
+  // the presentation's nursery "Location" names.
+  void UpdateNurseryAlert(const std::u16string& AlertText);
+  // MESSAGE_ALERT: the output's queue, a box one line high across the
+  // output, then RefreshMessageAlerts.
+  void UpdateMessageAlerts(const std::shared_ptr<IhxMessageAlerts>& MessageAlerts);
+  // MESSAGE_ALERT: the queue's current message becomes the text (the next
+  // one once a message scrolled through), and the element slides in or out
+  // when the queue starts or stops showing; with message alerts off for
+  // the presentation the element hides.
+  void RefreshMessageAlerts();
+  // The slide in or out starts now; started again in the middle of one, it
+  // reverses from where it stands.
+  void StartMessageTimer();
+  // The box of an alert in output fractions: as wide as AText in the
+  // style's font with the margins (or the whole width), one line high, at
+  // the corner Location names (0..3: top-left, top-right, bottom-left,
+  // bottom-right; other values keep the place). An empty text gives an
+  // empty box; without a target size the box stays as it is.
+  void FitAlertText(const std::u16string& AText, int TextStyle, bool FullWidth, int Location);
+  // The message slide's state, which the painter moves on while it paints.
+  bool MessageShowing() const { return FMessageShowing; }
+  bool MessageTransitioning() const { return FMessageTransitioning; }
+  bool WantMessageTimer() const { return FWantMessageTimer; }
+  float MessageTranPercent() const { return FMessageTranPercent; }
+  uint32_t MessageTranStart() const { return FMessageTranStart; }
+  bool MessageChanged() const { return FMessageChanged; }
+  bool WantTextChanged() const { return FWantTextChanged; }
+  const std::u16string& LastSlideNextItem() const { return FLastSlideNextItem; }
+
   // ---- Painting (ZV.Presentations.ElementEffects.cpp, ElementEdit.cpp)
   // Draws the element with its effects onto the current render target.
   void Paint();
@@ -1775,6 +2323,14 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   float Height() const { return FHeight; }
   // Stores the four fields alone: no notice, no undo.
   void SetPositionLow(float X, float Y, float Width, float Height);
+  // The rectangle (element space) and its aspect in output pixels that a
+  // constrained element keeps when the presentation's aspect changes.
+  const ThxVectorRectF& MaintainSpacingDims() const { return FMaintainSpacingDims; }
+  double MaintainSpacingAspect() const { return FMaintainSpacingAspect; }
+  void SetMaintainSpacing(const ThxVectorRectF& Dims, double Aspect) {
+    FMaintainSpacingDims = Dims;
+    FMaintainSpacingAspect = Aspect;
+  }
   bool Focused() const { return FFocused; }
   // Logged; focusing one element unfocuses the others of its list.
   void SetFocused(bool Value);
@@ -1803,6 +2359,8 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
 
  private:
   friend class ThxSlideElementList;
+  // The painter moves the message slide and the scroll phases on.
+  friend class ThxElementPainter;
   // Other, or an element up Other's chain of masters, is this element.
   bool FollowsChainOf(const ThxSlideElement* Other) const;
   // On destruction: the followers lose their master, the master this child.
@@ -1842,8 +2400,12 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   int FLayoutFlag = 0;
   int FThemeTypeIndex = -1;
   int FLastMarginRevision = 1;
+  bool FWasNormalized = false;
+  bool FHasBeenAutoSized = false;
   std::u16string Fuid;
   float FX = 0, FY = 0, FWidth = 0, FHeight = 0;
+  ThxVectorRectF FMaintainSpacingDims;
+  double FMaintainSpacingAspect = 0;
   bool FFocused = false;
   bool FSelected = false;
   bool FInternalSelected = false;
@@ -1875,6 +2437,36 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   ThxVectorRectF FBookMarkOuterDims;
   float FBookMarkAspect = 0;
   std::shared_ptr<ThxContextClientList> FRenderTargetList;
+  // Scrolling and live overlays (ZV.Presentations.ElementScroll.cpp).
+  void ResetScrolling();
+  void RebaseScrollPosition();
+  // The scroll speed, a new message speed rebasing the position first.
+  int CurrentScrollSpeed();
+  void SetNurseryText(const std::u16string& AlertText);
+  void SetMessageAlertText(const std::u16string& RTF, IhxMessageAlertItem* Item);
+  void StartMessageAnimation();
+  void StopMessageAnimation();
+  // Every child element in a theme presentation, else the element itself.
+  void ForAlertTargets(const std::function<void(ThxSlideElement&)>& Action);
+  std::u16string FLastSlideNextItem;
+  std::shared_ptr<IhxMessageAlerts> FMessageAlerts;
+  bool FWantMessageTimer = false;
+  bool FMessageChanged = false;
+  bool FWantTextChanged = false;
+  bool FMessageTransitioning = false;
+  bool FMessageShowing = false;
+  bool FMessageAnimationStarted = false;
+  float FMessageTranPercent = 0;
+  uint32_t FMessageTranStart = 0;
+  ThxCriticalSection FScrollingLock;
+  bool FScrolling = false;
+  ThxScrollDir FScrollDir = sdNone;
+  ThxModelStopwatch FScrollTime;
+  float FScrollVOffset = 0;
+  float FScrollPosOffset = 0;
+  bool FScrollCompleted = false;
+  int FLastScrollSpeed = 0;
+  float FLastScrollPos = 0;
 };
 
 // ---- Element buffer (ZV.Presentations.ElementBuffer.cpp) ----------------

@@ -127,6 +127,14 @@ std::u16string DisplayModeToStr(ThxPresentationDisplayMode Mode) {
   return unsigned(Mode) < 8 ? kNames[Mode] : u"unknown";
 }
 
+// ---- Resource strings ----------------------------------------------------
+
+const std::u16string& ResourceString(ThxResourceString Id) {
+  static const std::u16string kStrings[] = {u"CLOCK", u"SERVICE INTERVAL", u"Slide"};
+  static const std::u16string kNone;
+  return unsigned(Id) < std::size(kStrings) ? kStrings[Id] : kNone;
+}
+
 // ---- Kinds and file types ----------------------------------------------
 
 namespace {

@@ -49,6 +49,15 @@ std::u16string ContentLayoutName(ThxPresentationType PresentationType);
 // "Edit", "Preview", ... "Thumbs"; "unknown" for any other value.
 std::u16string DisplayModeToStr(ThxPresentationDisplayMode Mode);
 
+// ---- Resource strings ----------------------------------------------------
+
+// The words of the program's own that the model puts on the output: the
+// fold-back clock and service-interval captions and the name of an untitled
+// PowerPoint slide.
+enum ThxResourceString : uint8_t { rsClock, rsServiceInterval, rsSlide };
+// "CLOCK", "SERVICE INTERVAL", "Slide".
+const std::u16string& ResourceString(ThxResourceString Id);
+
 // ---- Kinds and file types ----------------------------------------------
 
 // The type of a file by its extension (from the last "."), tested without

@@ -298,6 +298,10 @@ class ThxShowController : public ThxBeginEndObject {
   // The text defaults shared by the presentations of this controller.
   const std::shared_ptr<ThxTextDefaultHashTable>& TextDefaultHashTable() const { return FTextDefaultHashTable; }
   virtual ThxPresentation* BookmarkOptionsPresentation() { return nullptr; }
+  // The options screen shows on the output (the fold-back's next item then
+  // names no slide).
+  bool OptionsActive() const { return FOptionsActive; }
+  void SetOptionsActive(bool Value) { FOptionsActive = Value; }
   virtual void ClearBookmarkOptionsPresentation() {}
   // Asks the prepare thread to abort its pass and waits, without limit,
   // until it has paused; at once when it never started. On the main thread
@@ -306,6 +310,9 @@ class ThxShowController : public ThxBeginEndObject {
   // Wakes the prepare thread (its first wake-up starts it): it runs one
   // prepare pass, PrepareLow (false, true), then pauses.
   void WakePrepareThread();
+  // The prepare thread is asked to abort its pass (AbortThreads, or the
+  // controller going); a pass stops between elements then.
+  bool PrepareAbortRequested() const;
   // How long destruction waits for the prepare thread to end.
   static constexpr uint32_t kPrepareDestroyWait = 3000;
 
@@ -484,6 +491,19 @@ class ThxShowController : public ThxBeginEndObject {
   // The process-wide text render cache in the edit modes, else null.
   TaeRenderBitmapCache* TextRenderCache() const;
 
+  // Makes Slide the pending state with the request (GoLiveLow without a
+  // basic change).
+  void GoLive(ThxGoLiveState GoLiveState, ThxSlide* Slide, bool StorePrevious, bool WantPrepare) {
+    GoLiveLow(GoLiveState, Slide, StorePrevious, false, WantPrepare);
+  }
+  // Ends text editing of the focused element; the editing controller
+  // overrides it.
+  virtual void KillFocus() {}
+  // Prepares the slide in the calling thread or as the prepare thread's
+  // pass; nothing for null.
+  virtual void PrepareSlide(ThxSlide* Slide, bool InThread);
+  // Every presentation of the list recomputes its letterbox.
+  void CalculateAspectDims();
   // The going-live and prepare steps the master runs for its children.
   virtual void GoLiveLow(ThxGoLiveState /*GoLiveState*/, ThxSlide* /*Slide*/, bool /*StorePrevious*/,
                          bool /*BasicChange*/, bool /*WantPrepare*/) {}
@@ -614,6 +634,7 @@ class ThxShowController : public ThxBeginEndObject {
   IhxMsgHandlePtr FMsgHandle;
   ThxPresentationDisplayMode FDisplayMode = dmEdit;
   ThxPresentationDisplayType FDisplayType = dtMain;
+  bool FOptionsActive = false;
   bool FDisplayModeSet = false;
   bool FThemeEditor = false;
   TRect FOutputSize{0, 0, 64, 48};
