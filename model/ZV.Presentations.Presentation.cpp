@@ -74,6 +74,15 @@ ThxPresentation::~ThxPresentation() {
     FSlideList->SetPresentation(nullptr);
     for (int i = 0; i < FSlideList->Count(); ++i) FSlideList->Items(i)->PrepareForDestroy();
   }
+  // Themes in limbo belong to their undo actions; they only forget this
+  // list. A theme that sits in another presentation's limbo leaves it.
+  for (ThxPresentation* theme : FUndoLimboListLow) theme->FUndoLimboListExt = nullptr;
+  FUndoLimboListLow.clear();
+  if (FUndoLimboListExt) {
+    FUndoLimboListExt->erase(std::remove(FUndoLimboListExt->begin(), FUndoLimboListExt->end(), this),
+                             FUndoLimboListExt->end());
+    FUndoLimboListExt = nullptr;
+  }
   FSlideList.reset();
   FPaintEvent.reset();
   FThemes->SetShowController(nullptr);
@@ -284,7 +293,11 @@ void ThxPresentation::SetCurrentSlideNumLow(int Value) {
 bool ThxPresentation::FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject) {
   if (ThxBeginEndUndoObject::FindUndoObject(ID, UndoAwareObject)) return true;
   if (FSlideList->FindUndoObject(ID, UndoAwareObject)) return true;
-  return FThemes->FindUndoObject(ID, UndoAwareObject);
+  if (FThemes->FindUndoObject(ID, UndoAwareObject)) return true;
+  // A theme in limbo still answers for the actions of its slides.
+  for (ThxPresentation* theme : FUndoLimboListLow)
+    if (theme->FindUndoObject(ID, UndoAwareObject)) return true;
+  return false;
 }
 
 void ThxPresentation::InitUndoStackInfo(const IhxUndoStackPtr& UndoStack) {
