@@ -140,9 +140,8 @@ void ThxSlideElement::RequestTextAutoSize(bool ForcePrepare, bool Siblings) {
     ForceSiblingsTextAutoSize();
   else
     ForceTextAutoSize();
-  // The slide's forced preparation belongs to the slide run-time, which is
-  // not built yet; the new revision already marks the element unprepared.
-  (void)ForcePrepare;
+  if (ForcePrepare)
+    if (ThxSlide* slide = Slide()) slide->SetForcePrepare(true);
 }
 
 }  // namespace zv

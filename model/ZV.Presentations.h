@@ -76,6 +76,11 @@ class ThxAutoSizeElementItem;
 
 // ---- Shared helpers ------------------------------------------------------
 
+// The slide run time's answer to the controller's transport (Play, Pause,
+// progress, bookmarks ...), which a program registers at start-up with
+// RegisterSlidePlayBack.
+std::shared_ptr<IhxSlidePlayBack> CreateSlidePlayBack();
+
 // Property-set undo actions marked by the kind of object that made them
 // ("ActionFromSlideElement", "ActionFromPresentation", "ActionFromSlide",
 // "ActionFromElementList"), and the tests for the marks.

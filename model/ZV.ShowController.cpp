@@ -342,6 +342,10 @@ std::string ThxShowController::PrepareThreadRunningName() const {
   return FPrepareThread ? FPrepareThread->GetName() : std::string();
 }
 
+bool ThxShowController::PrepareAbortRequested() const {
+  return FDestroying || (FPrepareThread && FPrepareThread->GetAbortThread());
+}
+
 void ThxShowController::AbortThreads() {
   if (!FPrepareThread || !FPrepareThread->Started()) return;
   FPrepareThread->SetAbortThread(true);

@@ -92,7 +92,7 @@ void RegisterTextDragStarter(ThxTextDragStarter Starter) { Register(gTextDragSta
 
 void RegisterTokenDataLookup(ThxTokenDataLookup Lookup) { Register(gTokenDataLookup, std::move(Lookup)); }
 
-IhxTokenData* TokenDataOf(ThxPresentation* Presentation) {
+IhxTokenDataPtr TokenDataOf(ThxPresentation* Presentation) {
   const ThxTokenDataLookup lookup = Registered(gTokenDataLookup);
   return Presentation && lookup ? lookup(*Presentation) : nullptr;
 }
@@ -946,7 +946,7 @@ void ThxTextResource::NotifyLiveSpell(bool TextChanged) {
 
 bool ThxTextResource::ParseTokens() {
   if (!Element()) return false;
-  IhxTokenData* tokens = TokenDataOf(Presentation());
+  const IhxTokenDataPtr tokens = TokenDataOf(Presentation());
   int count = 0;
   {
     ThxTextLock lock(this);
@@ -958,7 +958,7 @@ bool ThxTextResource::ParseTokens() {
 
 bool ThxTextResource::MergeTokens() {
   ThxTextLock lock(this);
-  IhxTokenData* tokens = TokenDataOf(Presentation());
+  const IhxTokenDataPtr tokens = TokenDataOf(Presentation());
   if (!tokens || !tokens->MergeTokenTextData(UID(), FSharedData->TextData())) return false;
   SetPrepared(false);
   if (FResourceData) FResourceData->SetTextureValid(false);
@@ -968,7 +968,7 @@ bool ThxTextResource::MergeTokens() {
 
 bool ThxTextResource::WantTokenAnimation() {
   if (!Element()) return false;
-  IhxTokenData* tokens = TokenDataOf(Presentation());
+  const IhxTokenDataPtr tokens = TokenDataOf(Presentation());
   return tokens && tokens->WantAnimation(UID());
 }
 

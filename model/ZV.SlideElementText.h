@@ -70,7 +70,21 @@ using ThxTextDragStarter = std::function<void(const std::u16string& PlainText, c
                                               const std::u16string& SourceIDText)>;
 void RegisterTextDragStarter(ThxTextDragStarter Starter);
 
-// The tokens (clocks, service times) of a presentation.
+// One token of a token store: how a time token shows.
+class IhxTokenItem {
+ public:
+  virtual ~IhxTokenItem() = default;
+  virtual std::u16string Format() const = 0;
+  virtual void SetFormat(const std::u16string& Value) = 0;
+  // The time may run past zero.
+  virtual bool AllowOverRun() const = 0;
+  virtual void SetAllowOverRun(bool Value) = 0;
+};
+
+// The tokens (clocks, service times) of a presentation. The live-output
+// layer owns the stores; a store is handed out shared, so that a prepare
+// pass still reading one never finds it freed when the presentation's
+// store is swapped meanwhile.
 class IhxTokenData {
  public:
   virtual ~IhxTokenData() = default;
@@ -82,10 +96,25 @@ class IhxTokenData {
   // In display mode: the resource shows a time-based token.
   virtual bool WantAnimation(const std::u16string& ResourceUID) = 0;
 };
+  // The store's own lock (re-entrant).
+  virtual void Lock() = 0;
+  virtual void UnLock() = 0;
+  // Null when the store holds no token of that uid.
+  virtual IhxTokenItem* FindTokenItem(const std::u16string& UID) = 0;
+  // True once after the tokens the resource shows changed (the mark is
+  // taken off by asking).
+  virtual bool CheckResourceChanged(const std::u16string& ResourceUID) = 0;
+  // Copies of all of Src's tokens replace the own; Merge adds copies of
+  // those not present; RollUp adds or overwrites with copies of all (Src
+  // wins).
+  virtual void Assign(IhxTokenData& Src) = 0;
+  virtual void Merge(IhxTokenData& Src) = 0;
+  virtual void RollUp(IhxTokenData& Src) = 0;
 // The token data of a presentation, null when it has none.
-using ThxTokenDataLookup = std::function<IhxTokenData*(ThxPresentation& Presentation)>;
+using IhxTokenDataPtr = std::shared_ptr<IhxTokenData>;
+using ThxTokenDataLookup = std::function<IhxTokenDataPtr(ThxPresentation& Presentation)>;
 void RegisterTokenDataLookup(ThxTokenDataLookup Lookup);
-IhxTokenData* TokenDataOf(ThxPresentation* Presentation);
+IhxTokenDataPtr TokenDataOf(ThxPresentation* Presentation);
 
 // A text element's text is laid out in its box: its size in target pixels,
 // its margins and its polygon wrap (with or without its margins taken off).

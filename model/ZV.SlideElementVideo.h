@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "HX.Context.h"
 #include "HX.ThreadServices.h"
@@ -65,6 +66,9 @@ void RegisterDVDBackend(std::shared_ptr<IhxDVDBackend> Backend);
 // Null when nothing is registered (no DVD support).
 std::shared_ptr<IhxDVDBackend> DVDBackend();
 
+// What a player plays (IhxVideoPlayer::MediaType).
+enum ThxPlayerMediaType : int { pmtNone, pmtFile, pmtDVD };
+
 // The media player facade (FFmpeg first, the system player otherwise).
 class IhxVideoPlayer {
  public:
@@ -94,8 +98,12 @@ class IhxVideoPlayer {
   virtual int64_t FileDuration() = 0;
   virtual int64_t Position() = 0;
   virtual void SetPosition(int64_t Value) = 0;
-  // 0 while no media is known.
+  // pmtNone while no media is known.
   virtual int MediaType() = 0;
+  // The DVD player's bookmark of where it is now, null when it plays no
+  // DVD; restoring one answers whether the player resumed there.
+  virtual std::shared_ptr<std::vector<uint8_t>> GetDVDBookMark() = 0;
+  virtual bool SetDVDBookMark(const std::vector<uint8_t>& BookMark) = 0;
   virtual void SetContext(const std::shared_ptr<IhxContext>& Context) = 0;
   virtual std::shared_ptr<IhxTexture> Texture() = 0;
   virtual int VideoWidth() = 0;

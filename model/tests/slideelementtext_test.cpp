@@ -301,14 +301,22 @@ class TestTokens : public IhxTokenData {
     return true;
   }
   bool WantAnimation(const std::u16string& UID) override { return UID == Animated; }
+  void Lock() override {}
+  void UnLock() override {}
+  IhxTokenItem* FindTokenItem(const std::u16string&) override { return nullptr; }
+  bool CheckResourceChanged(const std::u16string&) override { return false; }
+  void Assign(IhxTokenData&) override {}
+  void Merge(IhxTokenData&) override {}
+  void RollUp(IhxTokenData&) override {}
   int Count = 0;
   std::u16string Value;
   std::u16string Animated;
 };
 
 TEST_F(TextResourceTest, TokensComeFromThePresentationsTokenData) {
-  TestTokens tokens;
-  RegisterTokenDataLookup([&tokens](ThxPresentation&) { return &tokens; });
+  auto shared = std::make_shared<TestTokens>();
+  TestTokens& tokens = *shared;
+  RegisterTokenDataLookup([shared](ThxPresentation&) { return shared; });
   ThxTextResource* text = AddText(etText, u"clock");
   EXPECT_FALSE(text->ParseTokens());
   EXPECT_TRUE(text->TokensInited());

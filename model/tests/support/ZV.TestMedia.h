@@ -147,7 +147,9 @@ class ThxTestVideoPlayer : public IhxVideoPlayer {
   int64_t FileDuration() override { return FDuration; }
   int64_t Position() override { return FPosition; }
   void SetPosition(int64_t Value) override { FPosition = Value; }
-  int MediaType() override { return FState ? 1 : 0; }
+  int MediaType() override { return FState ? pmtFile : pmtNone; }
+  std::shared_ptr<std::vector<uint8_t>> GetDVDBookMark() override { return nullptr; }
+  bool SetDVDBookMark(const std::vector<uint8_t>&) override { return false; }
   void SetContext(const std::shared_ptr<IhxContext>&) override {}
   std::shared_ptr<IhxTexture> Texture() override { return nullptr; }
   int VideoWidth() override { return FWidth; }
