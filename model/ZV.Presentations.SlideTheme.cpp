@@ -257,7 +257,7 @@ void ThxSlide::SetMasterSlideLow(ThxSlide* Value) {
 }
 
 void ThxSlide::AddChildSlide(ThxSlide* Slide) {
-  // Logging the follower list for undo comes with the slide undo.
+  LogChildSlide(Slide, false);
   if (std::find(FChildSlides.begin(), FChildSlides.end(), Slide) == FChildSlides.end())
     FChildSlides.push_back(Slide);
   Slide->SetMasterSlideLow(this);
@@ -267,6 +267,7 @@ void ThxSlide::AddChildSlide(ThxSlide* Slide) {
 
 void ThxSlide::RemoveChildSlide(ThxSlide* Slide) {
   for (int i = 0; i < Slide->ElementCount(); ++i) Slide->Elements(i)->SetMasterElement(nullptr);
+  LogChildSlide(Slide, true);
   FChildSlides.erase(std::remove(FChildSlides.begin(), FChildSlides.end(), Slide), FChildSlides.end());
   Slide->SetMasterSlideLow(nullptr);
   Slide->SetThemeLow(nullptr);

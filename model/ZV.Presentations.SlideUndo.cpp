@@ -51,6 +51,9 @@ void ThxSlide::LogProperties(const std::u16string& Section, bool Before) {
 }
 
 void ThxSlide::LogChildSlide(ThxSlide* Slide, bool Removed) {
+  // A follower that is being freed (with its undo action, say) is never
+  // logged: the stack may be letting go of it at that very moment.
+  if (Slide->Destroying()) return;
   BeginUndoSequence(false, u"sl-child-add-or-remove", u"(add or remove child slide from slide)");
   std::shared_ptr<IhxUndoActionPropSet> action;
   if (CreateUndoAction(u"sl-child-add-or-remove", u"(add or remove child slide from slide)", action)) {
@@ -59,6 +62,10 @@ void ThxSlide::LogChildSlide(ThxSlide* Slide, bool Removed) {
   }
   EndUndoSequence();
 }
+
+void ThxSlide::BeginUndoLogging() { FLoggingUndoAction.Open(false, FUndoStack, false, FUndoObjectID, u"", u""); }
+
+void ThxSlide::EndUndoLogging() { FLoggingUndoAction.Close(FUndoStack); }
 
 // ---- Replay ----------------------------------------------------------------
 
@@ -101,11 +108,7 @@ bool ThxSlide::ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo) {
     }
     return true;
   }
-  if (id == u"sl-set-theme") {
-    ThxPresentation* theme = Reference<ThxPresentation>(Action, Redo ? u"new-theme" : u"old-theme", present);
-    if (present) FTheme = theme;
-    return present;
-  }
+  if (id == u"sl-set-theme") return ReplaySetTheme(Action, Redo);
   if (id == u"sl-save-theme" || id == u"sl-restore-theme") {
     const std::u16string rowKey = Redo ? u"rowid-after" : u"rowid-before";
     if (!values.Contains(rowKey)) return false;
@@ -204,6 +207,36 @@ bool ThxSlide::ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo) {
     return done;
   }
   return false;
+}
+
+bool ThxSlide::ReplaySetTheme(IhxUndoActionPropSet& Action, bool Redo) {
+  bool hasOld = false, hasNew = false;
+  ThxPresentation* old = Reference<ThxPresentation>(Action, u"old-theme", hasOld);
+  ThxPresentation* set = Reference<ThxPresentation>(Action, u"new-theme", hasNew);
+  if (!(Redo ? hasNew : hasOld)) return false;
+  // The theme this slide was the first to take came into the theme list
+  // for it: undo takes it out again into limbo, redo brings the same
+  // object back.
+  const bool own = BoolValue(Action, u"own-on-undo");
+  if (!Redo) {
+    FTheme = old;
+    // The presentation whose theme list holds it.
+    if (set && own && set->IsTheme())
+      if (ThxPresentation* holder = set->Owner()->Presentation()) holder->MoveThemeToLimbo(set, Action);
+    return true;
+  }
+  FTheme = set;
+  ThxPresentation* held = own ? ThxPresentation::LimboTheme(Action) : nullptr;
+  if (!held) return true;
+  // The presentation whose limbo holds it: this slide's or one up its
+  // theme chain.
+  for (ThxPresentation* p = Presentation(); p; p = p->IsTheme() ? p->Owner()->Presentation() : nullptr) {
+    const auto& limbo = p->UndoLimboList();
+    if (std::find(limbo.begin(), limbo.end(), held) == limbo.end()) continue;
+    if (p->RestoreThemeFromLimbo(Action)) FTheme = held;
+    break;
+  }
+  return true;
 }
 
 bool ThxSlide::UndoStyleChange(IhxUndoActionPropSet& Action) {

@@ -984,6 +984,9 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   // The undoable string properties share one logging and one setter table.
   void SetStringProperty(const std::u16string& Key, const std::u16string& Value);
   bool SetStringPropertyByKey(const std::u16string& Key, const std::u16string& Value);
+  // The theme leaves the list: into limbo with an action when one can be
+  // logged, else freed.
+  void DropTheme(ThxPresentation* Theme);
 
   bool FDestroying = false;
   ThxPresentationList* FOwner = nullptr;
@@ -1051,7 +1054,9 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   bool NavigationIsLive();
   void GoToSlideNumber(int Number);
   void GoLiveWithCurrentSlide(ThxShowController& Controller);
-  std::unique_ptr<ThxSlide> RemoveSlideLow(ThxSlide* Slide);
+  // RemoveSlide's steps around TakeOut, which takes the slide out of the
+  // list (and may hand it back).
+  std::unique_ptr<ThxSlide> RemoveSlideLow(ThxSlide* Slide, const std::function<std::unique_ptr<ThxSlide>()>& TakeOut);
   void RestartSlide(ThxSlide* Slide);
 };
 
@@ -1576,6 +1581,7 @@ class ThxSlide : public ThxBeginEndUndoObject {
   bool ProcessUndoAction(const IhxUndoActionPtr& Action, bool Redo);
   bool ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo);
   bool UndoStyleChange(IhxUndoActionPropSet& Action);
+  bool ReplaySetTheme(IhxUndoActionPropSet& Action, bool Redo);
   // Runs the change checks queued while an update was open.
   void RunQueuedChangeChecks();
   // The three passes of linking a master slide: match the elements with
