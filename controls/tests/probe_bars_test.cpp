@@ -47,6 +47,14 @@ TEST(ScrollBarProbe, BadActionsAreErrors) {
   EXPECT_TRUE(Has(r.err, "params needs 4 numbers")) << r.err;
 }
 
+TEST(TrackBarProbe, TheStickyZeroReadsZeroInsideItsZone) {
+  auto r = test::RunProbe("zvprobe-controls", {"trackbar", "10", "-10", "-5", "0", "-15"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "snap: 10\nmin: -100\npositions: 0 0 0 -5\nchanges: 1\n")) << r.out;
+  r = test::RunProbe("zvprobe-controls", {"trackbar", "-1", "0"});
+  EXPECT_EQ(r.exit_code, 1);
+}
+
 TEST(CaretLineProbe, ATenPixelLineHasASeventeenPixelNotch) {
   test::TempDir dir;
   const std::string out = dir.file("caret.png");

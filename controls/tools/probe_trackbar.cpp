@@ -1,0 +1,65 @@
+// zvprobe-controls trackbar SNAP RAW... [--paint OUT.png]: a track bar
+// whose sticky zero is SNAP steps (the bar scaled by SNAP / 10), range -100
+// to 100 as read; each RAW value set on the system control in turn, and
+// the positions read back printed with the number of changes reported. With
+// --paint the bar (150 x 45, at the last position) is painted into a PNG.
+#include <cstdio>
+#include <string>
+
+#include "HX.Bitmap.VCL.h"
+#include "HX.ThemeColors.h"
+#include "HXctrl.Controls.VCL.h"
+#include "HXctrl.TrackBar.VCL.h"
+#include "probe_controls.h"
+#include "zvprobe.h"
+
+using namespace zv;
+using zv::probe::Args;
+
+namespace {
+
+int TrackBar(const Args& args) {
+  const char* usage = "trackbar SNAP RAW... [--paint OUT.png]";
+  Args plain;
+  std::string paint;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--paint") {
+      if (i + 1 >= args.size()) throw probe::Error("--paint needs a file");
+      paint = args[++i];
+    } else {
+      plain.push_back(args[i]);
+    }
+  }
+  probe::NeedArgs(plain, 2, usage);
+  const int snap = static_cast<int>(probe::ToInt(plain[0], "snap size"));
+  if (snap < 0) throw probe::Error("the snap size cannot be negative");
+  probe::TProbeApp app;
+  ThxWinControl host(nullptr);
+  host.SetBounds(0, 0, 150, 45);
+  host.SetColor(AlphaColorToColorOrNone(ThemeColors().ActiveColorItem()->Window));
+  auto* bar = new ThxTrackBar(&host);
+  bar->SetParent(&host);
+  bar->ChangeScale(snap, 10);
+  bar->SetBounds(0, 0, 150, 45);
+  bar->SetMax(100);
+  bar->SetMin(-100);
+  bar->ThemeChanged();
+  int changes = 0;
+  bar->OnChange = [&changes](ThxControl*) { ++changes; };
+  std::printf("snap: %d\nmin: %d\n", bar->SnapSize(), bar->Min());
+  std::string positions;
+  for (size_t i = 1; i < plain.size(); ++i) {
+    bar->TTrackBar::SetPosition(static_cast<int>(probe::ToInt(plain[i], "raw position")));
+    positions += (i > 1 ? " " : "") + std::to_string(bar->Position());
+  }
+  std::printf("positions: %s\nchanges: %d\n", positions.c_str(), changes);
+  if (!paint.empty()) {
+    auto bitmap = PaintControlToBitmap(&host);
+    if (!bitmap->Image().save(QString::fromStdString(paint), "PNG")) throw probe::Error("cannot write " + paint);
+  }
+  return 0;
+}
+ZV_PROBE_COMMAND("trackbar", "trackbar SNAP RAW... [--paint OUT.png]  the sticky zero of a track bar read back",
+                 TrackBar);
+
+}  // namespace
