@@ -50,6 +50,7 @@ class TaeDropHandler;
 class TaeRenderAgg;
 class TaeRenderBitmapCache;
 class TaeRTFParser;
+class TaeRTFSong;
 class TaeTextBuilder;
 class ThxTextResource;
 class ThxTextResourceData;
@@ -123,6 +124,10 @@ IhxTokenDataPtr TokenDataOf(ThxPresentation* Presentation);
 using ThxTextTargetDimsMethod =
     std::function<void(ThxSlideElement& Element, bool WithMargins, ThxFormatElementTargetDims& Dims)>;
 void RegisterTextTargetDims(ThxTextTargetDimsMethod Method);
+
+// Gives the text engine's song reader the flagged styles of the model's
+// template style table (paragraphs in them count as plain lyrics lines).
+void RegisterSongTemplateStyles();
 
 // ---- Shared data ------------------------------------------------------------------
 
@@ -260,6 +265,11 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   void SetTextFromTextData(const TaeTextData& TextData);
   // Only when the clipboard holds editor data: its RTF or its text.
   void SetTextFromClipboard();
+  // The paragraphs of one slide of a song become the text (one empty
+  // paragraph when the slide has none or is beyond the song's slides).
+  void RTFSongToResource(const TaeRTFSong& RTFSong, int32_t SlideIndex);
+  // Appends the text to the song as its next slide.
+  void ResourceToRTFSong(TaeRTFSong& RTFSong);
   TaeTextData& LockTextData();
   void UnLockTextData() { UnLock(); }
   // The resource owns NewTextData from then on; the old text data is handed
