@@ -96,7 +96,6 @@ class IhxTokenData {
   virtual bool MergeTokenTextData(const std::u16string& ResourceUID, TaeTextData& TextData) = 0;
   // In display mode: the resource shows a time-based token.
   virtual bool WantAnimation(const std::u16string& ResourceUID) = 0;
-};
   // The store's own lock (re-entrant).
   virtual void Lock() = 0;
   virtual void UnLock() = 0;
@@ -111,8 +110,9 @@ class IhxTokenData {
   virtual void Assign(IhxTokenData& Src) = 0;
   virtual void Merge(IhxTokenData& Src) = 0;
   virtual void RollUp(IhxTokenData& Src) = 0;
-// The token data of a presentation, null when it has none.
+};
 using IhxTokenDataPtr = std::shared_ptr<IhxTokenData>;
+// The token data of a presentation, null when it has none.
 using ThxTokenDataLookup = std::function<IhxTokenDataPtr(ThxPresentation& Presentation)>;
 void RegisterTokenDataLookup(ThxTokenDataLookup Lookup);
 IhxTokenDataPtr TokenDataOf(ThxPresentation* Presentation);
