@@ -159,7 +159,10 @@ void ThxSlideElementList::DeleteElement(int Index) {
     action->ObjectRefDictionary().erase(kElementRef);
     FUndoStack->ForceRemoveUndoActionFromSeq(action);
   }
-  FreeAt(IndexOf(element));
+  detail::FreeOrPark(FSlide ? FSlide->ShowController() : nullptr, TakeOut(element), [](ThxSlideElement& Element) {
+    Element.PrepareForDestroy().release();  // already out of the list
+    Element.ReleaseMasterLinks();
+  });
 }
 
 bool ThxSlideElementList::MoveElementIntoAction(ThxSlideElement* Element, IhxUndoActionPropSet& Action) {

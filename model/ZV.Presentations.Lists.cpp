@@ -193,8 +193,13 @@ ThxSlide* ThxSlideList::Insert(int Index, std::unique_ptr<ThxSlide> Slide) {
 std::unique_ptr<ThxSlide> ThxSlideList::Extract(const ThxSlide* Slide) { return detail::TakeItem(FItems, Slide); }
 
 void ThxSlideList::Delete(int Index) {
-  Items(Index);  // the index check
-  detail::FreeItemAt(FItems, Index);
+  ThxShowController* controller = Items(Index)->ShowController();  // with the index check
+  std::unique_ptr<ThxSlide> owned = std::move(FItems[size_t(Index)]);
+  FItems.erase(FItems.begin() + Index);
+  detail::FreeOrPark(controller, std::move(owned), [](ThxSlide& Slide) {
+    Slide.PrepareForDestroy().release();  // already out of the list
+    Slide.ReleaseSlideLinks();
+  });
 }
 
 void ThxSlideList::Move(int CurIndex, int NewIndex) {

@@ -32,6 +32,16 @@ ThxSlide::ThxSlide(ThxSlideList* aOwner) : FOwner(aOwner) {
 ThxSlide::~ThxSlide() {
   FDestroying = true;
   PrepareForDestroy().release();  // null: the owner list let go before freeing
+  ReleaseSlideLinks();
+  std::unique_ptr<ThxSlideElementList> elements = std::move(FElementList);
+  elements.reset();
+  FThumbnail.reset();
+  FStyleProperties.reset();
+  FStartTime.reset();
+  FPrepareEvent.reset();
+}
+
+void ThxSlide::ReleaseSlideLinks() {
   // Leave the theme and the master, and let every follower go, so that no
   // slide is left pointing at this one.
   SetThemeLow(nullptr);
@@ -43,12 +53,6 @@ ThxSlide::~ThxSlide() {
       FChildSlides.pop_back();
   }
   SetMasterSlide(nullptr);
-  std::unique_ptr<ThxSlideElementList> elements = std::move(FElementList);
-  elements.reset();
-  FThumbnail.reset();
-  FStyleProperties.reset();
-  FStartTime.reset();
-  FPrepareEvent.reset();
 }
 
 std::unique_ptr<ThxSlide> ThxSlide::PrepareForDestroy() {

@@ -68,24 +68,22 @@ class ThxTokenLock {
   IhxTokenData* FTokens;
 };
 
-// Lets go of a controller's lock for a scope and takes it again at the
-// end, also when the work raises. The holds the thread had are restored.
+// Lets go of the controller's lock the prepare thread holds for a scope
+// (as a painter does while its media load) and takes it again at the end,
+// also when the work raises.
 class ThxControllerUnlock {
  public:
   explicit ThxControllerUnlock(ThxShowController* Controller) : FController(Controller) {
-    if (!FController) return;
-    FDepth = FController->LockDepth();
-    for (int i = 0; i < FDepth; ++i) FController->UnLock();
+    if (FController) FController->UnLock();
   }
   ~ThxControllerUnlock() {
-    for (int i = 0; i < FDepth; ++i) FController->Lock();
+    if (FController) FController->Lock();
   }
   ThxControllerUnlock(const ThxControllerUnlock&) = delete;
   ThxControllerUnlock& operator=(const ThxControllerUnlock&) = delete;
 
  private:
   ThxShowController* FController;
-  int FDepth = 0;
 };
 
 // A fold-back time token shown by an element: its uid, the fields of its
@@ -534,8 +532,13 @@ bool ThxSlide::AutoSizeTextElements() {
   ThxAutoSizeItems items;
   bool result = false;
   ThxAutoSizeScope scope(controller, Presentation(), this);
-  for (int i = 0; i < ElementCount(); ++i) {
-    ThxSlideElement& e = *Elements(i);
+  // In the prepare thread this runs without the lock: the main thread may
+  // change the list meanwhile, and an element it deletes stays alive
+  // (parked by the controller) until the pass ends.
+  std::vector<ThxSlideElement*> elements;
+  ForEachElement(*this, [&elements](ThxSlideElement& e) { elements.push_back(&e); });
+  for (ThxSlideElement* element : elements) {
+    ThxSlideElement& e = *element;
     ThxTextResource* text = TextOf(e);
     if (!text) continue;
     const int revision = int(e.GetStylePropertyValue(u"Text_Margins", u"$revision$").ToInt64());

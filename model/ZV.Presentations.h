@@ -388,6 +388,24 @@ std::unique_ptr<T> TakeItem(std::vector<std::unique_ptr<T>>& Items, const T* Ite
 }
 
 // Frees the item at Index after taking it out, so that its destructor
+// Frees an item already out of its list, or, while a prepare pass of the
+// controller runs without the lock, parks it with the controller until the
+// pass ends (the pass may still hold it). Unlink cuts the item's links
+// first, so that it never reaches objects freed before it.
+template <class T, class UnlinkFn>
+void FreeOrPark(ThxShowController* Controller, std::unique_ptr<T> Owned, UnlinkFn&& Unlink) {
+  if (!Owned) return;
+  if (Controller) {
+    T* item = Owned.get();
+    std::shared_ptr<void> held(std::move(Owned));
+    if (Controller->ParkWhilePassRuns(held)) {
+      Unlink(*item);
+      return;
+    }
+    held.reset();
+  }
+}
+
 // never finds itself still listed.
 template <class T>
 void FreeItemAt(std::vector<std::unique_ptr<T>>& Items, int Index) {
@@ -1118,6 +1136,8 @@ class ThxSlide : public ThxBeginEndUndoObject {
   bool TryLock();
 
   ThxSlideElement* Elements(int Index) const;
+  // Leaves its theme, its master and its followers, as destruction does.
+  void ReleaseSlideLinks();
   int ElementCount() const;
   ThxSlideElementList& ElementList() { return *FElementList; }
   ThxSlideElement* CreateElement(ThxSlideElementType ElementType, int InsertIndex);

@@ -360,7 +360,39 @@ void ThxShowController::WakePrepareThread() {
 void ThxShowController::RunPreparePass(ThxThreadLoopProc& Thread) {
   std::lock_guard pass(FPassLock);
   if (FDestroying || Thread.GetAbortThread()) return;
-  PrepareLow(false, true);
+  BeginPreparePass();
+  try {
+    PrepareLow(false, true);
+  } catch (...) {
+    EndPreparePass();
+    throw;
+  }
+  EndPreparePass();
+}
+
+void ThxShowController::BeginPreparePass() {
+  std::lock_guard guard(FParkLock);
+  ++FPreparePasses;
+}
+
+void ThxShowController::EndPreparePass() {
+  std::vector<std::shared_ptr<void>> parked;
+  {
+    std::lock_guard guard(FParkLock);
+    if (FPreparePasses == 0 || --FPreparePasses > 0) return;
+    parked.swap(FParked);
+  }
+  if (parked.empty()) return;
+  ThxScopedModelLock<ThxShowController> lock(this);
+  // Last parked first, as a list frees its items.
+  while (!parked.empty()) parked.pop_back();
+}
+
+bool ThxShowController::ParkWhilePassRuns(std::shared_ptr<void>& Object) {
+  std::lock_guard guard(FParkLock);
+  if (FPreparePasses == 0 || !Object) return false;
+  FParked.push_back(std::move(Object));
+  return true;
 }
 
 std::string ThxShowController::PrepareThreadName() const {

@@ -360,6 +360,14 @@ class ThxShowController : public ThxBeginEndObject {
   TRect OutputSize() const;
   void SetOutputSize(const TRect& Value);
   int OutputWidth() const { return FOutputWidth; }
+  // A prepare pass lets go of the model lock while media load and texts
+  // are sized, so the main thread may delete slides and elements
+  // meanwhile: while a pass runs, what they delete is parked here
+  // (ParkWhilePassRuns answers true and keeps Object) and freed, under the
+  // lock, when the last pass ends. Any thread.
+  void BeginPreparePass();
+  void EndPreparePass();
+  bool ParkWhilePassRuns(std::shared_ptr<void>& Object);
   int OutputHeight() const { return FOutputHeight; }
   double OutputAspect() const { return FOutputAspect; }
   TRect TargetSize() const;
@@ -681,6 +689,9 @@ class ThxScopedUpdate {
     if (FObject) FObject->EndUpdate();
   }
   ThxScopedUpdate(const ThxScopedUpdate&) = delete;
+  std::mutex FParkLock;
+  int FPreparePasses = 0;
+  std::vector<std::shared_ptr<void>> FParked;
   ThxScopedUpdate& operator=(const ThxScopedUpdate&) = delete;
 
  private:

@@ -72,6 +72,16 @@ class ThxTestTimedData : public ThxTestStillData {
   void Pause(uint8_t Reasons) override;
   void Stop() override { ++StopCalls; }
   void VolumeChanged() override { ++VolumeChanges; }
+  // Where the clip is: set from outside (or by the slide), never moved by a
+  // clock.
+  int64_t GetProgress() override { return Position; }
+  void SetProgress(int64_t Value) override { Position = Value; }
+  void GotoStart() override {
+    Position = 0;
+    ++GotoStartCalls;
+  }
+  std::atomic<int64_t> Position{0};
+  std::atomic<int> GotoStartCalls{0};
   // Ends the asynchronous load: SetReady(true) on a thread of its own,
   // waited for.
   void FinishLoading();
