@@ -81,13 +81,23 @@ bool InsertBefore(ThxControl* C1, ThxControl* C2, TAlign AAlign) {
 
 }  // namespace
 
+void ThxWinControl::CustomAlignPosition(ThxControl* Control, int& NewLeft, int& NewTop, int& NewWidth,
+                                        int& NewHeight, TRect&) {
+  if (!Control->OnAlignPosition) return;
+  TRect placed(NewLeft, NewTop, NewLeft + NewWidth, NewTop + NewHeight);
+  Control->OnAlignPosition(Control, placed);
+  NewLeft = placed.Left, NewTop = placed.Top, NewWidth = placed.Width(), NewHeight = placed.Height();
+}
+
 void ThxWinControl::DoAlignGroup(TAlign AAlign, ThxControl* AControl, TRect& Rect) {
   std::vector<ThxControl*> list;
   if (AControl && AControl->Align() == AAlign && AControl->Visible()) list.push_back(AControl);
   for (ThxControl* c : FControls) {
     if (c == AControl || c->Align() != AAlign || !(c->Visible() || InState(csDesigning))) continue;
     size_t j = 0;
-    while (j < list.size() && !InsertBefore(c, list[j], AAlign)) ++j;
+    while (j < list.size() &&
+           !(AAlign == alCustom ? CustomAlignInsertBefore(c, list[j]) : InsertBefore(c, list[j], AAlign)))
+      ++j;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(j), c);
   }
   for (ThxControl* c : list) {
@@ -118,12 +128,7 @@ void ThxWinControl::DoAlignGroup(TAlign AAlign, ThxControl* AControl, TRect& Rec
       case alClient:
         newLeft = Rect.Left, newTop = Rect.Top, newWidth = Rect.Width(), newHeight = Rect.Height();
         break;
-      case alCustom: {
-        TRect placed(newLeft, newTop, newLeft + newWidth, newTop + newHeight);
-        if (c->OnAlignPosition) c->OnAlignPosition(c, placed);
-        newLeft = placed.Left, newTop = placed.Top, newWidth = placed.Width(), newHeight = placed.Height();
-        break;
-      }
+      case alCustom: CustomAlignPosition(c, newLeft, newTop, newWidth, newHeight, Rect); break;
       default:
         break;
     }

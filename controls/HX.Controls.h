@@ -91,6 +91,8 @@ class ThxComponent {
 };
 
 enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+// Text alignment within a control, as the control library names it.
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 enum TAnchorKind : uint8_t { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 using TAnchors = uint8_t;
 constexpr TAnchors DefaultAnchors = akLeft | akTop;
@@ -289,6 +291,13 @@ class ThxWinControl : public ThxControl {
   virtual void AlignControls(ThxControl* AControl, TRect& Rect);
   // The rectangle alignment fills: the client rectangle less the padding.
   virtual void AdjustClientRect(TRect& Rect) const;
+  // The alCustom children: whether C1 goes before C2 (the base keeps the
+  // child order), and where one goes in the rectangle left over, which the
+  // placement may take from (the base asks the child's OnAlignPosition).
+  // The new bounds include the child's margins when it aligns with them.
+  virtual bool CustomAlignInsertBefore(ThxControl* C1, ThxControl* C2) { return false; }
+  virtual void CustomAlignPosition(ThxControl* Control, int& NewLeft, int& NewTop, int& NewWidth, int& NewHeight,
+                                   TRect& AlignRect);
 
   TRect ClientRect() const override;
   TPoint ClientOrigin() const override;
