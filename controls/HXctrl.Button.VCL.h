@@ -49,8 +49,6 @@ enum ThxButtonStyle : uint8_t {
   bsCustom
 };
 
-enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
-
 class ThxCustomButtonBase;
 
 using ThxButtonTrackingEvent =

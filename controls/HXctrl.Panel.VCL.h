@@ -32,7 +32,6 @@ class QObject;
 namespace zv {
 
 enum TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
-enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
 
 // Controls that let the mouse through to what lies under them when the
 // splitter's mouse routing looks for a bar (no capture, clicks or double
