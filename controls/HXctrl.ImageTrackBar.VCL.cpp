@@ -146,6 +146,10 @@ void ThxImageTrackBar::WndProc(TMessage& Message) {
       Repaint();
       ThxCustomControlState::WndProc(Message);
       return;
+    case WM_ERASEBKGND:
+      // The paint covers everything itself.
+      Message.Result = 1;
+      return;
     case WM_SIZE:
       ThxCustomControlState::WndProc(Message);
       FPictureTrackBar->ClearCache();
