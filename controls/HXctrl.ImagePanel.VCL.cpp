@@ -143,9 +143,10 @@ void ThxCustomImagePanel::WndProc(TMessage& Message) {
       return;
     case WM_PAINT:
       ThxCustomPanel::WndProc(Message);
-      if (FAnimating && AnimationsEnabled())
+      // Image buttons stay on top of each frame of a running fade.
+      if (FAnimating && AnimationsEnabled() && AnimationRunning(this))
         for (int i = 0; i < ControlCount(); ++i)
-          if (auto* button = dynamic_cast<ThxImageButton*>(Controls(i))) button->Repaint();
+          if (auto* button = dynamic_cast<ThxImageButton*>(Controls(i))) button->Invalidate();
       return;
     default: ThxCustomPanel::WndProc(Message);
   }

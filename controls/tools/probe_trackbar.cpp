@@ -1,8 +1,10 @@
-// zvprobe-controls trackbar SNAP RAW... [--paint OUT.png]: a track bar
-// whose sticky zero is SNAP steps (the bar scaled by SNAP / 10), range -100
-// to 100 as read; each RAW value set on the system control in turn, and
-// the positions read back printed with the number of changes reported. With
-// --paint the bar (150 x 45, at the last position) is painted into a PNG.
+// zvprobe-controls trackbar SNAP RAW... [--paint OUT.png] [--vertical]
+// [--ticks bottomright|topleft|both] [--nothumb] [--disabled] [--theme
+// light|dark]: a track bar whose sticky zero is SNAP steps (the bar scaled
+// by SNAP / 10), range -100 to 100 as read; each RAW value set on the
+// system control in turn, and the positions read back printed with the
+// number of changes reported. With --paint the bar (150 x 45, or 45 x 150
+// vertical, at the last position) is painted into a PNG.
 #include <cstdio>
 #include <string>
 
@@ -19,13 +21,23 @@ using zv::probe::Args;
 namespace {
 
 int TrackBar(const Args& args) {
-  const char* usage = "trackbar SNAP RAW... [--paint OUT.png]";
+  const char* usage =
+      "trackbar SNAP RAW... [--paint OUT.png] [--vertical] [--ticks bottomright|topleft|both] [--nothumb] "
+      "[--disabled] [--theme light|dark]";
   Args plain;
-  std::string paint;
+  std::string paint, ticks = "bottomright", theme = "light";
+  bool vertical = false, nothumb = false, disabled = false;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--paint") {
-      if (i + 1 >= args.size()) throw probe::Error("--paint needs a file");
-      paint = args[++i];
+    if (args[i] == "--paint" || args[i] == "--ticks" || args[i] == "--theme") {
+      if (i + 1 >= args.size()) throw probe::Error(args[i] + " needs a value");
+      (args[i] == "--paint" ? paint : args[i] == "--ticks" ? ticks : theme) = args[i + 1];
+      ++i;
+    } else if (args[i] == "--vertical") {
+      vertical = true;
+    } else if (args[i] == "--nothumb") {
+      nothumb = true;
+    } else if (args[i] == "--disabled") {
+      disabled = true;
     } else {
       plain.push_back(args[i]);
     }
@@ -33,14 +45,23 @@ int TrackBar(const Args& args) {
   probe::NeedArgs(plain, 2, usage);
   const int snap = static_cast<int>(probe::ToInt(plain[0], "snap size"));
   if (snap < 0) throw probe::Error("the snap size cannot be negative");
+  if (ticks != "bottomright" && ticks != "topleft" && ticks != "both")
+    throw probe::Error("ticks must be bottomright, topleft or both: " + ticks);
+  if (theme != "light" && theme != "dark") throw probe::Error("theme must be light or dark: " + theme);
   probe::TProbeApp app;
+  ThemeColors().SetInterfaceColor(theme == "dark" ? icDark : icLight);
+  const int w = vertical ? 45 : 150, h = vertical ? 150 : 45;
   ThxWinControl host(nullptr);
-  host.SetBounds(0, 0, 150, 45);
+  host.SetBounds(0, 0, w, h);
   host.SetColor(AlphaColorToColorOrNone(ThemeColors().ActiveColorItem()->Window));
   auto* bar = new ThxTrackBar(&host);
   bar->SetParent(&host);
   bar->ChangeScale(snap, 10);
-  bar->SetBounds(0, 0, 150, 45);
+  if (vertical) bar->SetOrientation(trVertical);
+  bar->SetBounds(0, 0, w, h);
+  bar->SetTickMarks(ticks == "both" ? tmBoth : ticks == "topleft" ? tmTopLeft : tmBottomRight);
+  bar->SetSliderVisible(!nothumb);
+  bar->SetEnabled(!disabled);
   bar->SetMax(100);
   bar->SetMin(-100);
   bar->ThemeChanged();
@@ -59,7 +80,7 @@ int TrackBar(const Args& args) {
   }
   return 0;
 }
-ZV_PROBE_COMMAND("trackbar", "trackbar SNAP RAW... [--paint OUT.png]  the sticky zero of a track bar read back",
+ZV_PROBE_COMMAND("trackbar", "trackbar SNAP RAW... [--paint OUT.png] [--vertical] [--ticks bottomright|topleft|both] [--nothumb] [--disabled] [--theme light|dark]  the sticky zero of a track bar read back",
                  TrackBar);
 
 }  // namespace
