@@ -5,7 +5,8 @@
 //
 // Actions: vertical | rtl | size=W,H | lineup | linedown | pageup |
 // pagedown | top | bottom | params=P,MIN,MAX,PAGE | press=X,Y | move=X,Y |
-// release=X,Y | timer (one tick of the repeat timer).
+// release=X,Y | timer (one tick of the repeat timer) | paint=OUT.png (the
+// bar as it looks now).
 #include <QCursor>
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "HX.Bitmap.VCL.h"
 #include "HXctrl.ScrollBar.VCL.h"
 #include "probe_controls.h"
 #include "zvprobe.h"
@@ -74,6 +76,11 @@ void RunAction(ThxScrollBar& Bar, const std::string& Action) {
       Bar.Perform(msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MakeLParamPoint(v[0], v[1]));
       return;
     }
+  if (name == "paint") {
+    if (!PaintControlToBitmap(&Bar)->Image().save(QString::fromStdString(value), "PNG"))
+      throw probe::Error("cannot write " + value);
+    return;
+  }
   if (name == "timer") {
     Bar.Perform(WM_TIMER, ThxScrollBar::RepeatTimerId, 0);
     return;
