@@ -87,23 +87,29 @@ int ThxScrollBar::TrackLength() const {
   return std::max(length - 2 * Thickness(), 0);
 }
 
+// Ranges are taken as 64-bit numbers: Max - Min of two 32-bit values may
+// not fit 32 bits.
+int64_t ThxScrollBar::Range() const { return int64_t(FMax) - FMin; }
+
+int64_t ThxScrollBar::Travel() const { return Range() - FPageSize; }
+
 int ThxScrollBar::ThumbLength() const {
   const int track = TrackLength();
-  const int range = FMax - FMin;
+  const int64_t range = Range();
   if (range <= 0) return track;
   const int length = static_cast<int>(Round(static_cast<double>(FPageSize) / range * track));
   return std::min(std::max(length, Thickness()), track);
 }
 
 int ThxScrollBar::ThumbStart() const {
-  const int travel = FMax - FMin - FPageSize;
+  const int64_t travel = Travel();
   if (travel <= 0) return TrackStart();
-  const double part = static_cast<double>(FPosition - FMin) / travel;
+  const double part = static_cast<double>(int64_t(FPosition) - FMin) / travel;
   return TrackStart() + static_cast<int>(Round(part * (TrackLength() - ThumbLength())));
 }
 
 bool ThxScrollBar::CanDragThumb() const {
-  return FMax - FMin - FPageSize > 0 && TrackLength() - ThumbLength() > 0;
+  return Travel() > 0 && TrackLength() - ThumbLength() > 0;
 }
 
 TRect ThxScrollBar::PrevButtonRect() const { return Span(0, Thickness()); }
@@ -141,9 +147,9 @@ TPoint ThxScrollBar::CursorClientPoint() const {
 
 void ThxScrollBar::SetParams(int APosition, int AMin, int AMax, int aPageSize) {
   if (AMax < AMin) AMax = AMin;
-  if (aPageSize > AMax - AMin) aPageSize = AMax - AMin;
+  if (int64_t(aPageSize) > int64_t(AMax) - AMin) aPageSize = static_cast<int>(int64_t(AMax) - AMin);
   if (APosition < AMin) APosition = AMin;
-  if (APosition > AMax - aPageSize) APosition = AMax - aPageSize;
+  if (int64_t(APosition) > int64_t(AMax) - aPageSize) APosition = static_cast<int>(int64_t(AMax) - aPageSize);
   const bool positionChanged = APosition != FPosition;
   const bool changed = positionChanged || AMin != FMin || AMax != FMax || aPageSize != FPageSize;
   FMin = AMin;
@@ -170,17 +176,17 @@ void ThxScrollBar::Scroll(TScrollCode Code, int& Pos) {
 }
 
 void ThxScrollBar::DoScroll(TScrollCode Code, int Pos) {
-  int newPos = Pos;
+  int64_t step = Pos;
   switch (Code) {
-    case scLineUp: newPos = Pos - FSmallChange * FRTLFactor; break;
-    case scLineDown: newPos = Pos + FSmallChange * FRTLFactor; break;
-    case scPageUp: newPos = Pos - FLargeChange * FRTLFactor; break;
-    case scPageDown: newPos = Pos + FLargeChange * FRTLFactor; break;
-    case scTop: newPos = FMin; break;
-    case scBottom: newPos = FMax - FPageSize; break;
+    case scLineUp: step = int64_t(Pos) - FSmallChange * FRTLFactor; break;
+    case scLineDown: step = int64_t(Pos) + FSmallChange * FRTLFactor; break;
+    case scPageUp: step = int64_t(Pos) - FLargeChange * FRTLFactor; break;
+    case scPageDown: step = int64_t(Pos) + FLargeChange * FRTLFactor; break;
+    case scTop: step = FMin; break;
+    case scBottom: step = int64_t(FMax) - FPageSize; break;
     default: break;
   }
-  newPos = std::min(std::max(newPos, FMin), FMax - FPageSize);
+  int newPos = static_cast<int>(std::clamp<int64_t>(step, FMin, int64_t(FMax) - FPageSize));
   // The handler reads the new position through Position.
   const int old = FPosition;
   FPosition = newPos;
@@ -251,7 +257,8 @@ void ThxScrollBar::WMMouseMove(TMessage& Message) {
     if (!CanDragThumb()) return;
     const double along = Along(p) - FThumbDraggingOffset - TrackStart();
     const double part = along / (TrackLength() - ThumbLength());
-    DoScroll(scTrack, static_cast<int>(Round(FMin + (FMax - FMin - FPageSize) * part)));
+    const double wanted = FMin + static_cast<double>(Travel()) * part;
+    DoScroll(scTrack, static_cast<int>(std::clamp<double>(Round(wanted), FMin, FMax)));
   } else if (code != FLastScrollCode) {
     Invalidate();
     FLastScrollCode = code;

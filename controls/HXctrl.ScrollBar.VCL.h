@@ -115,6 +115,8 @@ class ThxScrollBar : public ThxCustomControlState {
   virtual void Scroll(TScrollCode Code, int& Pos);
 
  private:
+  int64_t Range() const;
+  int64_t Travel() const;
   int Thickness() const;
   int Along(const TPoint& P) const;
   int TrackStart() const;

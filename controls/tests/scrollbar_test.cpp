@@ -82,6 +82,20 @@ TEST_F(ScrollBarTest, SetParamsClampsEveryValue) {
   }
 }
 
+TEST_F(ScrollBarTest, TheWidestRangeKeepsItsArithmetic) {
+  FBar->SetBounds(0, 0, 121, 17);
+  FBar->SetParams(0, INT32_MIN, INT32_MAX, 0);
+  EXPECT_EQ(FBar->ThumbRect(), TRect(52, 0, 69, 17)) << "the middle of the range, the middle of the track";
+  FBar->DoScroll(scBottom, 0);
+  EXPECT_EQ(FBar->Position(), INT32_MAX);
+  FBar->DoScroll(scLineDown, FBar->Position());
+  EXPECT_EQ(FBar->Position(), INT32_MAX) << "no step past the end wraps round";
+  FBar->SetParams(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+  EXPECT_EQ(FBar->PageSize(), INT32_MAX);
+  FBar->DoScroll(scLineUp, FBar->Position());
+  EXPECT_EQ(FBar->Position(), INT32_MIN);
+}
+
 TEST_F(ScrollBarTest, TheSameValuesAgainFireNothing) {
   FBar->SetParams(40, 0, 100, 10);
   ASSERT_EQ(FEvents, std::vector<std::string>{"change 40"});
