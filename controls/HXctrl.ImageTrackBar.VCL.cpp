@@ -1,6 +1,7 @@
 #include "HXctrl.ImageTrackBar.VCL.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "HX.Bitmap.VCL.h"
 #include "HX.SysUtils.h"
@@ -96,7 +97,7 @@ int ThxImageTrackBar::Travel() { return Width() - 2 * FIndent - SliderWidth(); }
 double ThxImageTrackBar::Offset(int Value) {
   const int travel = Travel();
   if (FMax == FMin || travel <= 0) return 0;
-  return static_cast<double>(travel) * (Value - FMin) / (FMax - FMin);
+  return static_cast<double>(travel) * (double(Value) - FMin) / (double(FMax) - FMin);
 }
 
 int ThxImageTrackBar::SliderLeft(int Value) { return static_cast<int>(Offset(Value)) + FIndent; }
@@ -106,12 +107,13 @@ int ThxImageTrackBar::ValueAt(int X) {
   if (FMax == FMin || travel <= 0) return FMin;
   X = std::clamp(X, 0, Width());
   const double part = static_cast<double>(X - FIndent - SliderWidth() / 2) / travel;
-  return std::clamp(static_cast<int>(part * (FMax - FMin)) + FMin, FMin, FMax);
+  return static_cast<int>(std::clamp<double>(std::trunc(part * (double(FMax) - FMin)) + FMin, FMin, FMax));
 }
 
 bool ThxImageTrackBar::OverSlider(int X) {
   const int travel = std::max(Travel(), 0);
-  const int left = static_cast<int>(static_cast<double>(travel + 1) * (FPosition - FMin) / (FMax - FMin + 1)) + FIndent;
+  const int left =
+      static_cast<int>(static_cast<double>(travel + 1) * (double(FPosition) - FMin) / (double(FMax) - FMin + 1)) + FIndent;
   return X >= left && X <= left + SliderWidth();
 }
 
