@@ -246,6 +246,8 @@ void ThxSlideElement::AddMasterOverride(ThxMasterOverrideFlag Flag, bool ForceLo
   try {
     ThxPresentation* presentation = Presentation();
     const bool loading = presentation && presentation->Loading();
+    if (!loading)
+      if (ThxSlide* slide = Slide()) slide->SaveThemeIfNeeded();
     SetMasterOverrides(MasterOverrides() | Flag);
     if (!loading) MarkSectionChanged(OverrideField(Flag).Section);
   } catch (...) {
@@ -280,8 +282,7 @@ void ThxSlideElement::PushContentToChildren() {
       if (ThxShowResource* theirs = child->ForegroundPainter()->Resource(); theirs && theirs != text)
         theirs->Assign(text);
     }
-    // The slide's duplicate-text sync belongs to the slide text handling,
-    // which is not built yet.
+    if (ThxSlide* slide = Slide()) slide->SyncDuplicateText(this);
     ThxScopedUpdate update(ShowController());
     ForceTextAutoSize();
   }

@@ -269,6 +269,11 @@ bool ThxSlideElement::SetStylePropertyValueLow(const std::u16string& Section, co
   std::optional<ThxElementSequence> sequence;
   if (!isRev) {
     sequence.emplace(*this, u"spc-stylepropchange", u"Style Property Change");
+    // The theme copy is saved inside this write's sequence and before its
+    // own action, so that one undo takes back the value, then the copy and
+    // the temporary row id, and replaying the write never saves again.
+    if (!(presentation && presentation->Loading()))
+      if (ThxSlide* slide = Slide()) slide->SaveThemeIfNeeded();
     std::shared_ptr<IhxUndoActionPropSet> action;
     if (CreateUndoAction(u"spc-stylepropchange", u"Style Property Change", action)) {
       ThxPropertySet& values = action->PropSet();
@@ -281,8 +286,6 @@ bool ThxSlideElement::SetStylePropertyValueLow(const std::u16string& Section, co
       if (existed) StoreValue(values, u"spc-styleprop-oldvalue", FieldType, old);
     }
   }
-  // Saving an unchanged copy of a theme slide before its first change
-  // belongs to the theme copying, which is not built yet.
   const bool mark = !isRev && !(presentation && presentation->Loading());
   StampRevision(*FStyleProperties, Section);
   if (isRev) {
@@ -305,6 +308,8 @@ bool ThxSlideElement::SetStylePropertyValueLow(const std::u16string& Section, co
 
 void ThxSlideElement::ApplyStyleProperties(const std::u16string& Section, ThxSlideElement* FromElement) {
   if (!FromElement || FromElement == this) return;
+  if (ThxPresentation* presentation = Presentation(); !(presentation && presentation->Loading()))
+    if (ThxSlide* slide = Slide()) slide->SaveThemeIfNeeded();
   ThxStyleUpdates updates(*this);
   ThxPropertySet* theirs = FromElement->OwnSection(Section);
   if (!theirs) return;
@@ -733,6 +738,12 @@ int ThxSlideElement::ScrollSpeed() const {
   return int(StyleValue(u"Text_Format", u"ScrollSpeed").ToInt64());
 }
 void ThxSlideElement::SetScrollSpeed(int Value) {
+  // The message ticker runs at the speed of the presentation's messages.
+  if (Fuid == u"MESSAGE_ALERT")
+    if (ThxPresentation* presentation = Presentation()) {
+      presentation->SetMessageScrollSpeed(Value);
+      return;
+    }
   SetStyleValue(u"Text_Format", u"ScrollSpeed", dtInt, ThxVariant::Int(Value));
 }
 ThxElementVertAlignment ThxSlideElement::VertTextAlignment() const {

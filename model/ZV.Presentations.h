@@ -61,6 +61,7 @@ class ThxPresentation;
 class ThxPresentationList;
 class ThxSlide;
 class ThxSlideElement;
+class ThxSlideElementBuffer;
 class ThxSlideElementList;
 class ThxSlideList;
 class ThxElementPainter;
@@ -387,7 +388,6 @@ std::unique_ptr<T> TakeItem(std::vector<std::unique_ptr<T>>& Items, const T* Ite
   return owned;
 }
 
-// Frees the item at Index after taking it out, so that its destructor
 // Frees an item already out of its list, or, while a prepare pass of the
 // controller runs without the lock, parks it with the controller until the
 // pass ends (the pass may still hold it). Unlink cuts the item's links
@@ -406,6 +406,7 @@ void FreeOrPark(ThxShowController* Controller, std::unique_ptr<T> Owned, UnlinkF
   }
 }
 
+// Frees the item at Index after taking it out, so that its destructor
 // never finds itself still listed.
 template <class T>
 void FreeItemAt(std::vector<std::unique_ptr<T>>& Items, int Index) {
@@ -637,6 +638,11 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   // before it ("TITLE_CONTENT" in place of a "TITLE" layout, except in
   // front of the first slide). The same slide stays current.
   ThxSlide* CreateSlideAtIndex(int Index, bool Themed);
+  // One undo step: a themed slide right after the current one (at the
+  // front without one) becomes the current slide; with DuplicateSelected
+  // and a selection, copies of the selected slides instead. Answers the
+  // last slide made.
+  ThxSlide* AddSlide(bool DuplicateSelected);
   // Undoable; the current number stays, whichever slide now has it.
   void MoveSlide(int CurIndex, int NewIndex);
   // Undoable: the action keeps the slide; without logging it is freed.
@@ -1130,14 +1136,14 @@ class ThxSlide : public ThxBeginEndUndoObject {
   // and lets every element leave the slide. Hands back the slide when it
   // was still listed, so that it is never left without an owner.
   std::unique_ptr<ThxSlide> PrepareForDestroy();
+  // Leaves its theme, its master and its followers, as destruction does.
+  void ReleaseSlideLinks();
 
   void Lock();
   void UnLock();
   bool TryLock();
 
   ThxSlideElement* Elements(int Index) const;
-  // Leaves its theme, its master and its followers, as destruction does.
-  void ReleaseSlideLinks();
   int ElementCount() const;
   ThxSlideElementList& ElementList() { return *FElementList; }
   ThxSlideElement* CreateElement(ThxSlideElementType ElementType, int InsertIndex);
@@ -1387,7 +1393,8 @@ class ThxSlide : public ThxBeginEndUndoObject {
   // slide without title text is called "Slide" and its number.
   void GetMainText(std::u16string& Title, std::u16string& Content, int& TextStyle);
   // The plain text of every element with text, in layer order, each
-  // followed by CR LF; hidden elements are left out but a media title.
+  // followed by CR LF; hidden elements are left out, but for a hidden
+  // "TITLE" whose foreground plays interactively.
   std::u16string Words();
   // The first line (two with the "NextLine_Attributes" "Line_Count" above 1)
   // of the next slide's main text; empty on the last slide and while the
@@ -2161,6 +2168,8 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   void SetLastLineWidth(float Value) { FLastLineWidth = Value; }
   TPointF LastBorderDiff() const { return FLastBorderDiff; }
   void SetLastBorderDiff(const TPointF& Value) { FLastBorderDiff = Value; }
+  // ClipRect as it was when the kept shadow was made.
+  const ThxVectorRectF& LastShadowClipRect() const { return FLastShadowClipRect; }
   // The pooled render targets this element keeps in use while it paints.
   ThxContextClientList& RenderTargetList();
   // The part of a border line of Width that lies outside the element.
@@ -2235,8 +2244,32 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   const std::u16string& LastSlideNextItem() const { return FLastSlideNextItem; }
 
   // ---- Painting (ZV.Presentations.ElementEffects.cpp, ElementEdit.cpp)
-  // Draws the element with its effects onto the current render target.
+  // Prepares the background and foreground layers and, once every layer is
+  // prepared, the effect textures (line border, reflection mask); a kept
+  // shadow goes when what it was made from changed.
+  void PrepareLayers(bool InThread);
+  // Draws the element with its effects onto the current render target:
+  // shadow, background, foreground with the line border, reflection. An
+  // effect that cannot get its buffer or blur is left out for the frame.
   void Paint();
+  // The mask that cuts the layers to the shape; null unless the shape's
+  // live data has a mask that is not solid.
+  std::shared_ptr<IhxTexture> GetShapeMaskTexture() const;
+  // The painter's live data is video whose alpha channel is in use.
+  static bool UsesVideoAlpha(const ThxElementPainter* Painter);
+  // A border of some size and opacity on an element that is not invisible.
+  bool HasVisibleBorder() const;
+  // Something opaque fills the element: a background, or a foreground that
+  // is no text, showing and not transparent.
+  bool HasSolidFill() const;
+  // The effect textures kept between frames (none before PrepareLayers).
+  const std::shared_ptr<IhxTexture>& BorderTexture() const { return FBorderTexture; }
+  const std::shared_ptr<IhxTexture>& ShadowTexture() const { return FShadowTexture; }
+  const std::shared_ptr<IhxTexture>& ReflectionMask() const { return FReflectionMask; }
+  float LastBorderCutSize() const { return FLastBorderCutSize; }
+  // The screen area of the element buffer of the last paint; empty when it
+  // painted straight to the output.
+  const ThxVectorRectF& LastBufferDims() const { return FLastBufferDims; }
   // The blur of a shadow or reflection in pixels: none for a style radius
   // of 0, otherwise the zoomed radius and never less than 1.
   static int EffectBlurRadius(double Zoom, int StyleRadius);
@@ -2418,6 +2451,17 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   bool UndoStyleChange(IhxUndoActionPropSet& Action);
   bool SwapResource(IhxUndoActionPropSet& Action);
   bool ApplyMasterElement(IhxUndoActionPropSet& Action, bool Redo);
+  // Effect painting (ZV.Presentations.ElementEffects.cpp).
+  void ReleaseEffectTextures();
+  void PrepareReflectionMask(bool Force);
+  void PaintBorder(ThxSlideElementBuffer* Buffer);
+  std::shared_ptr<IhxTexture> MakeBlurredTexture(const ThxVectorRectF& Rect, const std::shared_ptr<IhxTexture>& Source,
+                                                 int Radius);
+  std::shared_ptr<IhxTexture> MakeShadowTexture(ThxSlideElementBuffer* Buffer);
+  void PaintShadow(ThxSlideElementBuffer* Buffer, const std::shared_ptr<IhxTexture>& Texture);
+  std::shared_ptr<IhxTexture> MakeReflectionTexture(ThxSlideElementBuffer* Buffer);
+  void PaintReflection(ThxSlideElementBuffer* Buffer, const std::shared_ptr<IhxTexture>& Texture);
+  double Zoom() const;
 
   bool FOwnedByUndoAction = false;
   bool FDestroying = false;
@@ -2468,6 +2512,19 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   ThxVectorRectF FBookMarkOuterDims;
   float FBookMarkAspect = 0;
   std::shared_ptr<ThxContextClientList> FRenderTargetList;
+  // Effect state (ZV.Presentations.ElementEffects.cpp): the textures and
+  // what they were made for.
+  std::shared_ptr<IhxTexture> FBorderTexture;
+  std::shared_ptr<IhxTexture> FShadowTexture;
+  std::shared_ptr<IhxTexture> FReflectionMask;
+  float FLastBorderCutSize = 0;
+  ThxVectorRectF FLastShadowClipRect;
+  ThxVectorRectF FLastBufferDims;
+  int64_t FBackgroundRevision = 0, FForegroundRevision = 0, FShadowRevision = 0, FBorderRevision = 0,
+          FReflectionRevision = 0, FShapeRevision = 0, FTextRevision = 0;
+  TRect FLastElementDims;
+  int FLastRotation = 0;
+  double FLastZoom = 0;
   // Scrolling and live overlays (ZV.Presentations.ElementScroll.cpp).
   void ResetScrolling();
   void RebaseScrollPosition();
@@ -2496,7 +2553,8 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   float FScrollVOffset = 0;
   float FScrollPosOffset = 0;
   bool FScrollCompleted = false;
-  int FLastScrollSpeed = 0;
+  // -1 until the speed is first read.
+  int FLastScrollSpeed = -1;
   float FLastScrollPos = 0;
 };
 
