@@ -3,6 +3,7 @@
 // prepared state and the counted acquisition of live data.
 #include "HX.GUID.h"
 #include "HX.PropertySet.h"
+#include "HX.Context.h"
 #include "ZV.Presentations.h"
 #include "ZV.RendererView.h"
 
@@ -133,8 +134,10 @@ void ThxSlideElement::DoUpdate(uint32_t Flags) {
 
 void ThxSlideElement::DeviceLost() {
   FPrepared = false;
+  ReleaseEffectTextures();
   for (ThxElementPainter* painter : Painters())
     if (painter) painter->DeviceLost();
+  if (FRenderTargetList) FRenderTargetList->Clear();
 }
 
 void ThxSlideElement::DeviceChanged() {

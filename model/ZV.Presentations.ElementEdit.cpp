@@ -1,9 +1,11 @@
-// The element's share of the editor: the geometry of its sizing handles,
-// the rubber-band hit test, and the two text helpers the controller and
-// the element list call.
+// The element's share of the editor: its frame, sizing handles and
+// rotation icon (drawn with the controller's frame helpers), the rubber-band
+// hit test, and the two text helpers the controller and the element list
+// call.
 #include "HX.PolygonUtils.h"
 #include "HX.SysUtils.h"
 #include "ZV.Presentations.h"
+#include "ZV.Presentations.ShapeView.h"
 #include "ZV.RendererView.h"
 
 namespace zv {
@@ -57,11 +59,44 @@ bool ThxSlideElement::IntersectsWith(const TRectF& aRect) const {
 }  // namespace zv
 
 namespace zv {
-
 void ThxSlideElement::PaintEditFrame() {
-  // The controller's frame helpers (outline, frame texture, texture
-  // drawing) that the frame and handles are drawn with are not built yet;
-  // the geometry they would draw is EditHandleSize and EditHandlePoints.
+  ThxShowController* controller = ShowController();
+  if (!Slide() || !Presentation() || !controller || !controller->Renderer() || !Context()) return;
+  const double scale = controller->ScaledFactor();
+  const int h = EditHandleSize(scale);
+  const ThxVectorRectF D = ScreenDims();
+  const int A = Rotation();
+  const IhxShapeDataView* shape = HasShapeData() ? ShapeDataViewOf(*this) : nullptr;
+  const bool editPoints = shape && shape->EditPointsMode();
+  const bool dragging = controller->MouseDragging();
+  // Something must show where an element without a visible outline is.
+  if (!editPoints && ((HasShape() && !dragging) || (!HasShape() && !HasVisibleBorder())))
+    controller->DrawFrameOutline(D, A, false, D, 2);
+  if (dragging || Focused() || !Selected()) return;
+  if (!controller->MouseHighlight() && controller->OnChangeLockCount() > 0) return;
+
+  std::shared_ptr<IhxTexture> handle;
+  const ThxVectorRectF square = ThxVectorRectF::Create(TPointF(0, 0), float(h), float(h));
+  controller->CreateFrameTexture(&square, 0xFF000000, nullptr, false, nullptr, A, 0, ebjMitter, float(scale),
+                                 0xFFFFFFFF, handle);
+  if (!editPoints && handle && ElementType() != etAudio) {
+    const float w = float(handle->GetWidth()), hh = float(handle->GetHeight());
+    for (const TPointF& p : EditHandlePoints(D)) {
+      TPointF at = D.GetAnglePt(A, p);
+      at += TPointF((1 - w) / 2, (1 - hh) / 2);
+      controller->DrawTexture(ThxVectorRectF::Create(at, w, hh), handle, D, 0, false, 0);
+    }
+  }
+  const std::shared_ptr<IhxTexture> icon = controller->RotateTexture();
+  if (!editPoints && icon && ElementType() != etAudio) {
+    const float w = float(icon->GetWidth()), ih = float(icon->GetHeight());
+    const float x = D.Left + D.Width / 2;
+    const ThxVectorRectF r = ThxVectorRectF::Create(TPointF(x - w / 2, D.Top - ih - float(h - 1) / 2), w, ih);
+    controller->DrawTexture(r, icon, D, A, true, 0);
+  }
+  if (shape)
+    if (const std::shared_ptr<IhxTexture> handles = shape->HandlesTexture())
+      controller->DrawTexture(shape->PaintCordsHandles(*this), handles, D, ShapePainter()->PaintRotation(), false, 0);
 }
 
 }  // namespace zv

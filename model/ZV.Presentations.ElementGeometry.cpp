@@ -503,3 +503,5 @@ ThxContextClientList& ThxSlideElement::RenderTargetList() {
 }
 
 }  // namespace zv
+  // A shadow or a border alone shows where the element is.
+  if (FShadowTexture || FBorderTexture) return true;

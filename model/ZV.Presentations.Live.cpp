@@ -69,8 +69,12 @@ void ThxSlideElement::ReleaseResourceData() {
   if (FAquireCount == 0) return;  // never below 0
   for (ThxElementPainter* painter : Painters())
     if (painter) painter->Release();
-  // The last output to let go also leaves the element unprepared.
-  if (FAquireCount-- == 1) FPrepared = false;
+  // The last output to let go also leaves the element unprepared, and its
+  // effect textures go with it.
+  if (FAquireCount-- == 1) {
+    ReleaseEffectTextures();
+    FPrepared = false;
+  }
 }
 
 int ThxSlideElement::AquireCount() {

@@ -47,6 +47,7 @@ class ThxShowResourceData;
 class ThxShowResourceDataList;
 class ThxSlide;
 class ThxSlideElement;
+class ThxSlideElementBuffer;
 class ThxSQLDB;
 class TzvFileMgr;
 
@@ -613,6 +614,14 @@ class ThxElementPainter : public ThxObject {
   // on), or by its text offset when it does not scroll; other data stays.
   void PaintMessageSlide(ThxVectorRectF& Rect, ThxVectorRectF& ScreenDims);
   void PaintTextScrolling(ThxVectorRectF& Rect);
+
+  // Draws the layer's texture into the current render target of the
+  // controller's context (into Buffer while the element paints through
+  // one): turned by the paint rotation, at the element's and the layer's
+  // opacity, fitted by the aspect ratio, cut to the shape's mask when the
+  // element has one and a buffer. Nothing without live data or renderer.
+  // (ZV.Presentations.PainterPaint.cpp)
+  void Paint(ThxSlideElementBuffer* Buffer);
 
   // Points between element screen space and the data's pixels.
   TRect GetContentRect();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "HX.Base.h"
+#include "HX.ContextTypes.h"
 #include "HX.Geometry.h"
 #include "HX.MsgHandler.h"
 #include "HX.Sync.h"
@@ -34,6 +35,7 @@ class IhxPresWinResponder;
 class ThxContextClientList;
 class IhxRendererView;
 class IhxTexture;
+class ThxBitmap;
 class TaeRenderBitmapCache;
 class ThxPresentation;
 class ThxSlideElement;
@@ -234,6 +236,43 @@ class ThxShowController : public ThxBeginEndObject {
   // "ShowControllerPrepare", then "ShowControllerPrepare (Live)" and the
   // like once the display mode was set.
   std::string PrepareThreadName() const;
+  // Frames and handles are drawn even while change notices are locked.
+  bool MouseHighlight() const { return FMouseHighlight; }
+  void SetMouseHighlight(bool Value) { FMouseHighlight = Value; }
+  // Above 0 while ChangeBegin brackets are open.
+  int OnChangeLockCount() const { return FOnChangeLockCount.load(); }
+
+  // ---- Frame helpers of the elements (ZV.ShowController.Frame.cpp) ----
+  // Output pixels to screen pixels: times the renderer's zoom (with a
+  // renderer), rounded to whole pixels.
+  TPointF ValToScreen(const TPointF& Value) const;
+  // A transparent bitmap with a rectangular frame: Rect (null or empty: a
+  // square sample frame of side 3v + 4 Padding + 6, v the line width
+  // rounded up and at least 4) with Padding pixels to spare on every side,
+  // stroked with LineColor and filled with FillColor (0: none), turned by
+  // Angle about its centre. CutSize gets v + 2 Padding + 2, the corner of
+  // a nine-cut texture made from it. With MeasureOnly nothing is drawn (the
+  // answer is null) and Diff gets, per axis, how much the turned outer
+  // rectangle exceeds the turned stroke's bounds.
+  std::unique_ptr<ThxBitmap> PaintFrameBitmap(const ThxVectorRectF* Rect, TAlphaColor LineColor, TPointF* Diff,
+                                              bool MeasureOnly, float* CutSize, int Angle, int Padding,
+                                              ThxElementBorderJoin Join, float LineWidth, TAlphaColor FillColor);
+  // The same made into a texture of the renderer's context (none with
+  // MeasureOnly or without a context).
+  void CreateFrameTexture(const ThxVectorRectF* Rect, TAlphaColor LineColor, TPointF* Diff, bool MeasureOnly,
+                          float* CutSize, int Angle, int Padding, ThxElementBorderJoin Join, float LineWidth,
+                          TAlphaColor FillColor, std::shared_ptr<IhxTexture>& Texture);
+  // Draws Texture over the screen rectangle Rect, turned by Angle about
+  // RotateAround's centre, with linear or point sampling; a Color other
+  // than 0 tints it (its alpha scales the texture's).
+  void DrawTexture(const ThxVectorRectF& Rect, const std::shared_ptr<IhxTexture>& Texture,
+                   const ThxVectorRectF& RotateAround, int Angle, bool Linear, TAlphaColor Color);
+  // The editor's outline of a screen rectangle turned by Angle about
+  // RotateAround: a white frame of Width times the scale factor drawn
+  // light and then dark half a pixel apart, so that it shows on any
+  // background. Nothing for a rectangle beyond 8000 pixels.
+  void DrawFrameOutline(const ThxVectorRectF& Rect, int Angle, bool Highlight, const ThxVectorRectF& RotateAround,
+                        float Width);
   // The prepare thread's own name (the same text).
   std::string PrepareThreadRunningName() const;
   // True for the theme editor's controller (set by its owner).
@@ -643,6 +682,7 @@ class ThxShowController : public ThxBeginEndObject {
   ThxPresentationDisplayMode FDisplayMode = dmEdit;
   ThxPresentationDisplayType FDisplayType = dtMain;
   bool FOptionsActive = false;
+  bool FMouseHighlight = false;
   bool FDisplayModeSet = false;
   bool FThemeEditor = false;
   TRect FOutputSize{0, 0, 64, 48};

@@ -2,6 +2,8 @@
 // moves with their undo steps, and the slide's number in the show.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "model_fixture.h"
 
 namespace zv::test {
@@ -85,7 +87,10 @@ TEST_F(ElementCopiesTest, EachLayerCommandMovesTheSelection) {
     }
     ASSERT_EQ(Layers(), (Strings{"a", "b", "c", "d"}));
     for (std::u16string_view uid : c.Selected) E(uid)->SetSelectedLow(true);
-    (Slide->*c.Command)();
+    // Not (Slide->*c.Command)(): GCC 12's -fsanitize=vptr checks the
+    // fixture through the wrong address when the object of ->* is a member
+    // reached by the implicit this, and the instrumented call then crashes.
+    std::invoke(c.Command, Slide);
     EXPECT_EQ(Layers(), c.After) << "case " << (&c - cases);
   }
 }

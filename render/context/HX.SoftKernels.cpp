@@ -62,16 +62,18 @@ ThxSoftProgram TextureStageKernel(const ThxSoftVariables& v, const ThxContextSof
       if (a >= 32) c.R = c.G = c.B = c.A;
       return c;
     };
-    ThxSoftColor out;
-    if (colorOp == 0 || (colorOp == 1 && colorArg1 == 16)) {
-      out = t;
-    } else {
-      const ThxSoftColor a1 = arg(colorArg1);
-      if (colorOp == 2) {
-        const ThxSoftColor a2 = arg(colorArg2);
-        out = {a1.R * a2.R, a1.G * a2.G, a1.B * a2.B, a1.A * a2.A};
-      } else {
-        out = a1;
+    ThxSoftColor out = t;
+    if (colorOp != 0) {
+      // The texture's own colour may still take a modulated alpha (a layer
+      // drawn at an opacity).
+      if (colorOp != 1 || colorArg1 != 16) {
+        const ThxSoftColor a1 = arg(colorArg1);
+        if (colorOp == 2) {
+          const ThxSoftColor a2 = arg(colorArg2);
+          out = {a1.R * a2.R, a1.G * a2.G, a1.B * a2.B, a1.A * a2.A};
+        } else {
+          out = a1;
+        }
       }
       if (alphaOp == 2)
         out.A = arg(alphaArg1).A * arg(alphaArg2).A;

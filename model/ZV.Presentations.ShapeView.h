@@ -1,0 +1,40 @@
+// What element painting and the editor's frames read of a shape's live
+// data: its revision, the mask that cuts the element's layers to the
+// shape, the texture of its edit handles and the rectangles they are drawn
+// into. The shape kind's live data implements it; the element finds it on
+// the shape painter's live data, so that nothing here depends on how a
+// shape is drawn. Called with the controller locked, on the paint thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "HX.ContextTypes.h"
+
+namespace zv {
+
+class IhxTexture;
+class ThxSlideElement;
+
+class IhxShapeDataView {
+ public:
+  virtual ~IhxShapeDataView() = default;
+  // Changes with the shape's look.
+  virtual int64_t ShapeRevision() const = 0;
+  // The shape fills its whole rectangle: the layers need no mask.
+  virtual bool SolidMask() const = 0;
+  virtual std::shared_ptr<IhxTexture> MaskTexture() const = 0;
+  virtual std::shared_ptr<IhxTexture> HandlesTexture() const = 0;
+  // The user edits the shape's points (the element's own handles hide).
+  virtual bool EditPointsMode() const = 0;
+  // Screen rectangle of the handles texture.
+  virtual ThxVectorRectF PaintCordsHandles(const ThxSlideElement& Element) const = 0;
+  // The rectangle of the shape's fill for the element turned by Angle.
+  virtual ThxVectorRectF VectorCordsFillRotated(const ThxSlideElement& Element, int Angle) const = 0;
+};
+
+// The view of the element's shape painter's live data; null when it has
+// none or the data is no shape's.
+IhxShapeDataView* ShapeDataViewOf(const ThxSlideElement& Element);
+
+}  // namespace zv
