@@ -35,6 +35,7 @@
 #include "HX.DPIHelper.h"
 #include "HX.WordWrapUtils.ICU.h"
 #include "HX.WordWrapUtils.h"
+#include "ZV.AdvEditRTFSong.h"
 
 #include <gtest/gtest.h>
 
