@@ -25,6 +25,8 @@ namespace {
 // Anti-aliasing room around the border frame, in pixels.
 constexpr int kBorderPadding = 4;
 constexpr int kMaxReflectionMaskHeight = 1024;
+// Beyond the largest side a Direct3D 9 device takes for a texture.
+constexpr float kMaxEffectTextureSide = 16384;
 
 int64_t SectionRevision(const ThxSlideElement& Element, const char16_t* Section) {
   return Element.GetStylePropertyValue(Section, u"$revision$").ToInt64();
@@ -316,8 +318,10 @@ std::shared_ptr<IhxTexture> ThxSlideElement::MakeBlurredTexture(const ThxVectorR
   IhxContextDims* dims = context ? context->GetDims() : nullptr;
   if (!controller || !dims || !Source) return nullptr;
   const float r = float(Radius);
-  const uint32_t width = uint32_t(std::ceil(2 * r + Rect.Width));
-  const uint32_t height = uint32_t(std::ceil(2 * r + Rect.Height));
+  const float w = std::ceil(2 * r + Rect.Width), h = std::ceil(2 * r + Rect.Height);
+  // No device makes a texture this large: the effect is left out.
+  if (!(w >= 1 && h >= 1 && w <= kMaxEffectTextureSide && h <= kMaxEffectTextureSide)) return nullptr;
+  const uint32_t width = uint32_t(w), height = uint32_t(h);
   ThxVectorRectF drawRect = ThxVectorRectF::Create(TPointF(r, r), Rect.Width, Rect.Height);
   if (Radius != 0) drawRect.Offset(0.07f * r, 0.07f * r);
   const std::shared_ptr<IhxTexture> a = PooledTarget(*context, width, height, RenderTargetList());
