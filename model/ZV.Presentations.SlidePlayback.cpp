@@ -477,8 +477,7 @@ void ThxSlide::PrepareSlide(bool InThread) {
     ThxControllerUnlock unlock(InThread ? ShowController() : nullptr);
     AutoSizeTextElements();
   }
-  // The layers' own preparation (painters, border and effect textures)
-  // comes with the element's effect painting.
+  PrepareElements(*this, InThread, [InThread](ThxSlideElement& e) { e.PrepareLayers(InThread); });
 }
 
 // ---- Text sizing ------------------------------------------------------------------------------

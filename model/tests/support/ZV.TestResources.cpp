@@ -78,7 +78,8 @@ bool ThxTestTimedData::Prepare(bool Force, ThxSlideElement* Element, ThxShowReso
   SetPreparedLow(true);
   SetWidth(1920);
   SetHeight(1080);
-  SetDuration(100000000);
+  // A clip is 10 s long unless it was given a length of its own.
+  if (Duration() == 0) SetDuration(100000000);
   // The player opens its media in the background.
   SetReady(false);
   return true;
