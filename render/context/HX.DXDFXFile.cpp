@@ -310,6 +310,18 @@ bool MakeDFXFile(const std::string& SourceFile, const std::string& DFXFile, std:
   return true;
 }
 
+std::vector<uint8_t> CompileEffectFile(const std::string& FileName, std::string& Messages) {
+  Messages.clear();
+  std::ifstream in(FileName, std::ios::binary);
+  if (!in) {
+    Messages = "cannot read " + FileName;
+    return {};
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) Messages = FileName + ": the source is empty";
+  return bytes;
+}
+
 // ---- Transitions -----------------------------------------------------------------------
 
 int32_t ThxDXBaseTransition::InitLow(const IhxContextPtr& Context, int32_t Width, int32_t Height) {

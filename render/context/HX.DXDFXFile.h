@@ -62,6 +62,10 @@ bool ReadDFXFile(const std::string& FileName, ThxDFXInfo& Info);
 bool MakeDFXFile(const std::string& SourceFile, const std::string& DFXFile, std::string& Errors);
 // DFXFile is current for SourceFile.
 bool DFXFileIsCurrent(const std::string& DFXFile, const std::string& SourceFile);
+// Compiles an effect source into the program bytes the device's effect
+// loader takes (on this system the GLSL source itself). Empty bytes, with
+// the compiler's messages, when the source cannot be read or holds nothing.
+std::vector<uint8_t> CompileEffectFile(const std::string& FileName, std::string& Messages);
 
 class ThxDXBaseTransition {
  public:
