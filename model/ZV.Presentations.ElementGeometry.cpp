@@ -493,6 +493,8 @@ bool ThxSlideElement::HasResource() const {
 bool ThxSlideElement::IsShowing() const {
   if (Opacity() != 0 && FBackgroundPainter && FBackgroundPainter->Resource() && FBackgroundPainter->Opacity() != 0)
     return true;
+  // A shadow or a border alone shows where the element is.
+  if (FShadowTexture || FBorderTexture) return true;
   return FForegroundPainter && FForegroundPainter->Resource() && FForegroundPainter->Opacity() != 0 &&
          !ShowsHintText();
 }
@@ -503,5 +505,3 @@ ThxContextClientList& ThxSlideElement::RenderTargetList() {
 }
 
 }  // namespace zv
-  // A shadow or a border alone shows where the element is.
-  if (FShadowTexture || FBorderTexture) return true;

@@ -36,6 +36,8 @@ void ThxPresentation::Construct(ThxPresentationList* aOwner) {
   FThemes->SetPresentation(this);
   Fuid = CreateUID();
   FGlobalUID = FRevUID = Fuid;
+  // Not listed yet, so the letterbox is the presentation's own.
+  CalculateAspectDims();
   FThumbnail = std::make_unique<ThxBitmap>();
   if (aOwner) {
     ThxScopedModelLock<ThxPresentationList> lock(aOwner);

@@ -216,9 +216,14 @@ bool ThxSlide::SetStylePropertyValue(const std::u16string& Section, const std::u
   ThxPropertyValue* old = own ? own->Field(FieldName) : nullptr;
   const bool existed = old != nullptr;
   const ThxVariant oldValue = existed ? old->AsVariant() : ThxVariant();
+  const bool wantCheck = !isRev && !PresentationLoading(*this);
   if (!isRev) {
     BeginUndoSequence(false, u"sl-setpropval", u"Slide Property Change");
     try {
+      // The theme copy is saved inside this write's sequence and before its
+      // own action, so that one undo takes back the value, then the copy
+      // and the temporary row id, and replaying the write never saves again.
+      if (wantCheck) SaveThemeIfNeeded();
       std::shared_ptr<IhxUndoActionPropSet> action;
       if (CreateUndoAction(u"spc-stylepropchange", u"Style Property Change", action)) {
         ThxPropertySet& values = action->PropSet();
@@ -234,10 +239,6 @@ bool ThxSlide::SetStylePropertyValue(const std::u16string& Section, const std::u
     }
     EndUndoSequence();
   }
-  // The hidden copy of a theme slide's unchanged state (SaveThemeIfNeeded)
-  // comes with the theme editing; until then a theme slide is edited in
-  // place.
-  const bool wantCheck = !isRev && !PresentationLoading(*this);
   StampRevision(*FStyleProperties, Section);
   if (isRev) {
     UnPrepared();
@@ -319,14 +320,15 @@ void ThxSlide::ApplyStyleProperties(const std::u16string& Section, ThxSlide* Fro
   ThxSlideUpdates updates(this);
   ThxPropertySet* theirs = FromSlide ? OwnSection(FromSlide->StyleProperties(), Section) : nullptr;
   if (!theirs) return;
-  // Saving the theme copy before the first change and logging the section
-  // before and after come with the theme editing and the slide undo.
+  if (!PresentationLoading(*this)) SaveThemeIfNeeded();
+  LogProperties(Section, true);
   if (Section == u"TransitionIn" &&
       !(GetStylePropertyValue(Section, kUIDField) == FromSlide->GetStylePropertyValue(Section, kUIDField)))
     ClearTransitionValues(Section);
   OwnSectionCreated(*FStyleProperties, Section).Merge(*theirs, true);
   StampRevision(*FStyleProperties, Section);
   CheckForChange(Section);
+  LogProperties(Section, false);
   Changed();
 }
 

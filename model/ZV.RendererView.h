@@ -5,6 +5,7 @@
 // with), so the model never includes upwards.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,9 @@ class IhxRendererView {
   virtual ThxRenderViewPort ViewPort() const { return rvpDirectX; }
   virtual bool FoldBackFrozen() const { return false; }
   virtual const ThxSlide* FoldBackFrozenSlide() const { return nullptr; }
+  virtual void SetFoldBackFrozen(bool /*Value*/) {}
+  // The time left of the main output's item, shown on the fold-back outputs.
+  virtual void UpdateFoldBackDurationLeft(int64_t /*DurationLeft*/) {}
   // The controllers the renderer paints.
   virtual void AddShowController(ThxShowController* /*Controller*/) {}
   virtual void RemoveShowController(ThxShowController* /*Controller*/) {}

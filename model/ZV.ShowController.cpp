@@ -128,18 +128,6 @@ void Fire(const ThxShowController::ThxControllerEvent& Event, ThxShowController&
   if (Event) Event(Sender);
 }
 
-// Holds two controllers (either may be absent) locked together for a scope.
-class ThxScopedControllerPair {
- public:
-  ThxScopedControllerPair(ThxShowController* A, ThxShowController* B) { LockShowControllers(A, B, FPair); }
-  ~ThxScopedControllerPair() { UnlockShowControllers(FPair); }
-  ThxScopedControllerPair(const ThxScopedControllerPair&) = delete;
-  ThxScopedControllerPair& operator=(const ThxScopedControllerPair&) = delete;
-
- private:
-  ThxShowControllerPair FPair;
-};
-
 }  // namespace
 
 // ---- Render states ---------------------------------------------------------
@@ -280,6 +268,7 @@ std::unique_ptr<ThxPresentation> ThxShowController::ExtractForThis(ThxPresentati
 
 void ThxShowController::PreparePresentationForShowController(ThxPresentation* Presentation) {
   if (!Presentation) return;
+  Presentation->CalculateAspectDims();
   TaeRenderBitmapCache* cache = TextRenderCache();
   for (int s = 0; s < Presentation->SlideCount(); ++s) {
     ThxSlide* slide = Presentation->Slides(s);
@@ -580,6 +569,29 @@ void ThxShowController::OutputSizeChanged() {
   FOutputWidth = FOutputSize.Width();
   FOutputHeight = FOutputSize.Height();
   FOutputAspect = AspectOf(FOutputWidth, FOutputHeight);
+  CalculateAspectDims();
+}
+
+void ThxShowController::CalculateAspectDims() {
+  if (!FPresentationList) return;
+  for (int i = 0; i < FPresentationList->Count(); ++i) FPresentationList->Items(i)->CalculateAspectDims();
+}
+
+ThxProgressReport ThxShowController::ReportProgress(int64_t Progress, int64_t Duration, bool DoAdvance) {
+  FDuration = Duration;
+  FProgress = std::min(Progress, Duration);
+  if (FProgressValid && FProgress == FLastCalculateProgress && Duration == FLastCalculateDuration)
+    return ThxProgressReport::prUnchanged;
+  if (!DoAdvance) return ThxProgressReport::prChanged;
+  FProgressValid = true;
+  if (MainShowController && FRenderer) FRenderer->UpdateFoldBackDurationLeft(Duration - FProgress);
+  FLastCalculateProgress = FProgress;
+  FLastCalculateDuration = Duration;
+  return FInProgress ? ThxProgressReport::prChanged : ThxProgressReport::prTaken;
+}
+
+void ThxShowController::PrepareSlide(ThxSlide* Slide, bool InThread) {
+  if (Slide) Slide->PrepareSlide(InThread);
 }
 
 TRect FitTargetIntoOutput(const TRect& Output, const TRect& Target) {

@@ -121,6 +121,14 @@ class ThxShowControllerRenderState {
 
 using ThxPlayBackAttributes = uint32_t;
 
+// What a presentation's progress report did to the controller's values
+// (ThxShowController::ReportProgress).
+enum class ThxProgressReport : uint8_t {
+  prUnchanged,  // valid and equal to the values last reported
+  prChanged,    // changed, but not taken as the new reference (or a drag runs)
+  prTaken       // changed and taken: the automatic advance may follow
+};
+
 // What the controller's transport asks of the slides it shows: the slide's
 // run-time half (showing, media commands with their reasons, progress,
 // bookmarks) implements it and registers it at start-up. Using the
@@ -472,6 +480,11 @@ class ThxShowController : public ThxBeginEndObject {
   // automatic advance when AllowAdvance (playing, unslaved). True when the
   // values changed since the last calculation.
   bool CalculateProgress(bool AllowAdvance);
+  // The current presentation's report of its slide's progress: Duration
+  // and the progress clamped to it are stored; with DoAdvance the values
+  // become valid and the reference for the next report, and the main
+  // output's renderer learns the time left on the fold-back screen.
+  ThxProgressReport ReportProgress(int64_t Progress, int64_t Duration, bool DoAdvance);
   bool ProgressValid() const { return FProgressValid; }
   // Every slide change clears it.
   void InvalidateProgress() { FProgressValid = false; }

@@ -293,6 +293,8 @@ TEST_F(ElementStyleTest, InAThemeBeingEditedAResetWithoutSavedCopyChangesNothing
   ThxPresentation* theme = Presentation->Themes().CreatePresentation(ptPresentationTheme);
   ThxSlide* slide = AddSlide(*theme);
   ThxSlideElement* e = slide->CreateElement(etText, -1);
+  // A changed theme slide whose saved copy is missing.
+  slide->SetIsModifiedTheme(true);
   e->SetBorderSize(6);
   e->ResetStyleProperties(u"Border");
   EXPECT_EQ(e->BorderSize(), 6);

@@ -224,6 +224,8 @@ TEST_F(SlideStyleTest, ResetDropsTheSectionButKeepsItsRevisionGrowing) {
 TEST_F(SlideStyleTest, ResetInAThemeWithoutSavedCopyChangesNothing) {
   ThxPresentation* theme = Presentation->Themes().CreatePresentation(ptSongTheme);
   ThxSlide* layout = AddSlide(*theme);
+  // A changed theme slide whose saved copy is missing.
+  layout->SetIsModifiedTheme(true);
   layout->SetStylePropertyValue(u"SlideAdvance", u"Delay", dtInt, ThxVariant::Int(10));
   const int64_t before = Revision(layout, u"SlideAdvance");
   layout->ResetStyleProperties(u"SlideAdvance");
@@ -251,8 +253,11 @@ TEST_F(SlideStyleTest, SetLevelsGatherTheChangedSectionsDownTheChain) {
   EXPECT_EQ(Slide->GetStylePropertySetLevel(u"SlideAdvance"), 0);
   Slide->SetStylePropertyValue(u"SlideAdvance", u"Delay", dtInt, ThxVariant::Int(10));
   EXPECT_EQ(Slide->GetStylePropertySetLevel(u"SlideAdvance"), 1);
-  // A theme's own changes count only once its slide is a modified theme.
+  // A theme's own changes count only once its slide is a modified theme,
+  // which its first write makes it (saving its unchanged copy).
+  themeMaster->SetIsModifiedTheme(true);
   themeMaster->SetStylePropertyValue(u"SlideAdvance", u"Delay", dtInt, ThxVariant::Int(20));
+  themeMaster->SetIsModifiedTheme(false);
   EXPECT_EQ(Slide->GetStylePropertySetLevel(u"SlideAdvance"), 1);
   themeMaster->SetIsModifiedTheme(true);
   EXPECT_EQ(Slide->GetStylePropertySetLevel(u"SlideAdvance"), 1 | 4);

@@ -1,0 +1,209 @@
+// Presentation copies: deep and selection copies, merging in the source's
+// order, taking back the row ids of a saved copy, duplicating the selected
+// slides, re-applying a theme under its followers, the theme list's copy,
+// the loader's insertion, and the controller's copies of presentations of
+// other outputs.
+#include <gtest/gtest.h>
+
+#include "ZV.SlideElementColor.h"
+#include "ZV.SlideElementText.h"
+#include "ZV.TestResources.h"
+#include "model_fixture.h"
+
+namespace zv::test {
+namespace {
+
+std::vector<std::string> SlideUids(ThxPresentation& P) {
+  std::vector<std::string> uids;
+  for (int i = 0; i < P.SlideCount(); ++i) uids.push_back(U8(P.Slides(i)->UID()));
+  return uids;
+}
+
+std::vector<std::string> SlideTitles(ThxPresentation& P) {
+  std::vector<std::string> titles;
+  for (int i = 0; i < P.SlideCount(); ++i) titles.push_back(U8(P.Slides(i)->Title()));
+  return titles;
+}
+
+class PresentationCopyTest : public ModelTest {
+ protected:
+  PresentationCopyTest() {
+    ThxTextResource::RegisterResourceClass();
+    RegisterColorResourceKind();
+    Other = std::make_unique<ThxRecordingShowController>();
+    Source = Other->PresentationList().CreatePresentation(ptPresentation);
+    for (const char16_t* uid : {u"one", u"two", u"three"}) Named(*Source, uid);
+  }
+  ~PresentationCopyTest() override { RegisterAddPresentationAtIndex(nullptr); }
+
+  static ThxSlide* Named(ThxPresentation& P, const std::u16string& UID) {
+    ThxSlide* slide = AddSlide(P);
+    slide->SetUID(UID);
+    slide->SetTitle(u"title " + UID);
+    return slide;
+  }
+
+  std::unique_ptr<ThxRecordingShowController> Other;
+  ThxPresentation* Source = nullptr;
+};
+
+TEST_F(PresentationCopyTest, ADeepCopyTakesTheMetadataThemesAndSlides) {
+  Source->SetTitle(u"Sunday");
+  Source->SetNotes(u"notes");
+  Source->Setdbid(12);
+  ThxPresentation* theme = Source->Themes().CreatePresentation(ptPresentationTheme);
+  theme->SetUID(u"T");
+  Named(*theme, u"LAYOUT");
+  Source->UpdateRevision();
+  Presentation->Assign(Source, true, false);
+  EXPECT_EQ(U8(Presentation->Title()), "Sunday");
+  EXPECT_EQ(U8(Presentation->Notes()), "notes");
+  EXPECT_EQ(Presentation->dbid(), 12);
+  EXPECT_EQ(Presentation->UID(), Source->UID());
+  EXPECT_EQ(SlideUids(*Presentation), SlideUids(*Source));
+  for (int i = 0; i < Presentation->SlideCount(); ++i) EXPECT_NE(Presentation->Slides(i), Source->Slides(i));
+  ASSERT_EQ(Presentation->Themes().Count(), 1);
+  EXPECT_NE(Presentation->Themes().Items(0), theme);
+  EXPECT_EQ(SlideUids(*Presentation->Themes().Items(0)), std::vector<std::string>{"LAYOUT"});
+  EXPECT_FALSE(Presentation->Modified()) << "a copy is no change";
+
+  // A shallow copy leaves the slides alone.
+  ThxPresentation* shallow = Controller.PresentationList().CreatePresentation(ptSong);
+  shallow->Assign(Source, false, false);
+  EXPECT_EQ(shallow->PresentationType(), ptPresentation);
+  EXPECT_EQ(shallow->SlideCount(), 0);
+}
+
+TEST_F(PresentationCopyTest, ASelectionCopyTakesTheSelectedSlidesAndTheCurrentOne) {
+  Source->SetCurrentSlideNumLow(3);
+  Source->Slides(0)->SetSelectedMark(true);
+  Presentation->Assign(Source, true, true);
+  EXPECT_EQ(SlideUids(*Presentation), (std::vector<std::string>{"one", "three"}));
+  EXPECT_EQ(Presentation->CurrentSlideNum(), 2);
+  EXPECT_TRUE(Presentation->Slides(0)->SelectedMark());
+  EXPECT_TRUE(Presentation->Slides(1)->SelectedMark());
+}
+
+TEST_F(PresentationCopyTest, MergeAddsTheMissingSlidesInTheSourcesOrder) {
+  Slide->SetUID(u"three");
+  ThxSlide* own = Slide;
+  Presentation->Merge(Source);
+  EXPECT_EQ(SlideUids(*Presentation), (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(Presentation->FindSlideByUID(u"three"), own);
+}
+
+TEST_F(PresentationCopyTest, RowIdsComeBackOnlyFromACopyOfTheSameState) {
+  Presentation->Assign(Source, true, false);
+  for (int i = 0; i < Source->SlideCount(); ++i) Source->Slides(i)->SetRowID(100 + i);
+  Source->Setdbid(77);
+  Source->Slides(1)->SetSelectedMark(true);
+  Source->SetLayoutRev(Presentation->LayoutRev());
+  Presentation->UpdateRowIDsAndSelected(Source, true);
+  EXPECT_EQ(Presentation->dbid(), 77);
+  EXPECT_EQ(Presentation->Slides(2)->RowID(), 102);
+  EXPECT_TRUE(Presentation->Slides(1)->SelectedMark());
+
+  Source->Slides(0)->SetRowID(555);
+  Source->SetLayoutRev(NewRevisionNumber());
+  Presentation->UpdateRowIDsAndSelected(Source, false);
+  EXPECT_EQ(Presentation->Slides(0)->RowID(), 100) << "another layout revision is another state";
+}
+
+TEST_F(PresentationCopyTest, DuplicatingPutsCopiesAfterTheLastSelectedSlide) {
+  Presentation->Assign(Source, true, false);
+  Presentation->InitUndoStackInfo(Stack);
+  Presentation->Slides(0)->SetSelectedMark(true);
+  Presentation->Slides(1)->SetSelectedMark(true);
+  ThxSlide* last = Presentation->DuplicateSelectedSlides();
+  EXPECT_EQ(SlideTitles(*Presentation),
+            (std::vector<std::string>{"title one", "title two", "title one", "title two", "title three"}));
+  EXPECT_NE(Presentation->Slides(2)->UID(), Presentation->Slides(0)->UID()) << "a duplicate keeps a uid of its own";
+  EXPECT_EQ(last, Presentation->Slides(3));
+  EXPECT_EQ(Presentation->CurrentSlideNum(), 4);
+  std::vector<bool> marks;
+  for (int i = 0; i < Presentation->SlideCount(); ++i) marks.push_back(Presentation->Slides(i)->SelectedMark());
+  EXPECT_EQ(marks, (std::vector<bool>{false, false, true, true, false}));
+  EXPECT_NE(Presentation->Slides(2), Presentation->Slides(0));
+
+  for (int i = 0; i < Presentation->SlideCount(); ++i) Presentation->Slides(i)->SetSelectedMark(false);
+  Presentation->SetCurrentSlideNumLow(0);
+  EXPECT_EQ(Presentation->DuplicateSelectedSlides(), nullptr);
+}
+
+TEST_F(PresentationCopyTest, TheThemeListCopiesEveryThemeAtItsCurrentSlide) {
+  ThxPresentationList& themes = Source->Themes();
+  for (const char16_t* uid : {u"GLOBAL", u"T"}) {
+    ThxPresentation* theme = themes.CreatePresentation(ptPresentationTheme);
+    theme->SetUID(uid);
+    Named(*theme, u"A");
+    Named(*theme, u"B");
+    theme->SetCurrentSlideNumLow(2);
+  }
+  Presentation->Themes().CreatePresentation(ptTheme);
+  Presentation->Themes().AssignFrom(&themes);
+  ASSERT_EQ(Presentation->Themes().Count(), 2);
+  EXPECT_EQ(U8(Presentation->Themes().Items(0)->UID()), "GLOBAL");
+  EXPECT_EQ(U8(Presentation->Themes().Items(1)->UID()), "T");
+  EXPECT_EQ(Presentation->Themes().Items(1)->CurrentSlideNum(), 2);
+  EXPECT_EQ(SlideUids(*Presentation->Themes().Items(1)), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(PresentationCopyTest, ReApplyKeepsTheFollowersOfOtherPresentations) {
+  ThxPresentation* theme = Presentation->Themes().CreatePresentation(ptPresentationTheme);
+  ThxSlide* layout = Named(*theme, u"LAYOUT");
+  Slide->SetThemeSlideUID(u"LAYOUT");
+  Slide->SetTheme(theme);
+  ASSERT_EQ(Slide->MasterSlide(), layout);
+  ThxPresentation* newer = Other->PresentationList().CreatePresentation(ptPresentationTheme);
+  Named(*newer, u"LAYOUT");
+  theme->ReApply(newer);
+  ASSERT_EQ(theme->SlideCount(), 1);
+  EXPECT_EQ(Slide->Theme(), theme);
+  EXPECT_EQ(Slide->MasterSlide(), theme->Slides(0)) << "the follower re-links with the new slide";
+  EXPECT_NE(theme->Slides(0), newer->Slides(0));
+}
+
+TEST_F(PresentationCopyTest, TheLoaderInsertsWithinOneUndoStepAndMustBeRegistered) {
+  int index = 1;
+  EXPECT_THROW(Presentation->AddPresentationAtIndex(Source, index, false), Exception);
+  ThxPresentation* seenSrc = nullptr;
+  RegisterAddPresentationAtIndex([&](ThxPresentation& Src, ThxPresentation& Dst, bool ReUse, int& Index) {
+    seenSrc = &Src;
+    EXPECT_TRUE(ReUse);
+    for (int i = 0; i < Src.SlideCount(); ++i) Dst.CreateSlideAtIndex(Index++, false);
+  });
+  Stack->Clear();
+  Presentation->AddPresentationAtIndex(Source, index, true);
+  EXPECT_EQ(seenSrc, Source);
+  EXPECT_EQ(index, 4);
+  EXPECT_EQ(Presentation->SlideCount(), 4);
+  EXPECT_EQ(U8(Stack->UndoCaption()), "Add Presentation");
+  ASSERT_TRUE(Stack->Undo());
+  EXPECT_EQ(Presentation->SlideCount(), 1) << "one step takes every inserted slide back";
+}
+
+TEST_F(PresentationCopyTest, TheControllerAddsAnIndependentCopyAtTheSameSlide) {
+  Source->SetCurrentSlideNumLow(2);
+  ThxPresentation* copy = Controller.AddPresentation(Source);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Owner(), &Controller.PresentationList());
+  EXPECT_EQ(copy->CurrentSlideNum(), 2);
+  EXPECT_EQ(SlideUids(*copy), SlideUids(*Source));
+  Other.reset();
+  EXPECT_EQ(copy->SlideCount(), 3) << "the copy outlives the source";
+}
+
+TEST_F(PresentationCopyTest, AQuickAddConvertsTheSlidesForTheOutput) {
+  ThxRecordingShowController foldBack(dmEdit, dtFoldBack);
+  ThxSlideElement* title = Source->Slides(0)->CreateElement(etText, -1);
+  title->SetUID(u"TITLE");
+  ThxPresentation* copy = foldBack.AddPresentationQuick(Source, nullptr, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Owner(), &foldBack.PresentationList());
+  EXPECT_EQ(copy->SlideCount(), 3);
+  EXPECT_NE(copy->Slides(0)->FindElementByUID(u"FOLDBACK_TARGET"), nullptr);
+  EXPECT_NE(copy->Slides(0)->FindElementByUID(u"NEXT_SLIDE"), nullptr);
+}
+
+}  // namespace
+}  // namespace zv::test
