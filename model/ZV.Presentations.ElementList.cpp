@@ -149,6 +149,14 @@ void ThxSlideElementList::DeleteElement(int Index) {
   element->SetFocusedLow(false);
   ThxListSequence sequence(*this, u"sel-delete", u"Delete Element");
   std::shared_ptr<IhxUndoActionPropSet> action;
+  if (sequence.Opened()) {
+    // An element kept by its action lets go of its master and followers
+    // first, in logged steps: a link left to it would be changed later (a
+    // follower re-linking logs on its old master) on an object the stack
+    // cannot reach until the deletion is undone.
+    element->SetMasterElement(nullptr);
+    while (!element->ChildElements().empty()) element->RemoveChildElement(element->ChildElements().back());
+  }
   if (sequence.Opened() && CreateUndoAction(u"sel-delete", u"Delete Element", action)) {
     action->PropSet().SetPropertyValue(kElementIdx, dtInt, ThxVariant::Int(Index));
     action->ObjectRefDictionary()[kElementRef] = element;

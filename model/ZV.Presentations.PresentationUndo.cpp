@@ -204,6 +204,20 @@ bool ThxPresentation::ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo) {
     Changed();
     return true;
   }
+  if (id == u"p-current-slide") {
+    const std::u16string key = Redo ? u"after" : u"before";
+    if (!values.Contains(key)) return false;
+    // The setter ignores a number outside the list (the -1 of a missing
+    // value among them), so the 0 of a presentation that had no current
+    // slide is stored directly: undo leaves none current again.
+    const int number = IntValue(Action, key, -1);
+    if (number == 0)
+      SetCurrentSlideNumLow(0);
+    else
+      SetCurrentSlideNum(number);
+    Changed();
+    return true;
+  }
   if (id == u"p-delete-theme") {
     if (!Redo) {
       ThxPresentation* theme = OwnedObject<ThxPresentation>(Action, u"theme-obj");
@@ -300,6 +314,8 @@ bool ThxPresentation::SetStringPropertyByKey(const std::u16string& Key, const st
     SetAdministrator(Value);
   else if (Key == u"p-setstring-refno")
     SetReferenceNumber(Value);
+  else if (Key == u"p-setstring-aspect")
+    SetAspectRatioStr(Value);
   else
     return false;
   return true;

@@ -292,8 +292,8 @@ void ThxSlide::SetMasterSlide(ThxSlide* Value) {
       OrderFollowers();
       InvalidateTextStyles();
     }
-    // Removing a theme that no slide uses any more comes with the theme
-    // editing.
+    if (presentation && !presentation->Loading() && !same && old)
+      presentation->DeleteThemeIfNotUsed(old->Presentation());
   }
   FLayoutFlag = 0;
   if (presentation) presentation->WantFixTokens();

@@ -27,6 +27,7 @@
 #include "ZV.OffscreenRendererView.h"
 #include "ZV.RecordingShowController.h"
 #include "probe_lines.h"
+#include "probe_names.h"
 #include "zvprobe.h"
 
 namespace {
@@ -34,14 +35,8 @@ namespace {
 using zv::probe::Args;
 using zv::probe::Error;
 
-const char* const kPresentationTypes[] = {
-    "ptNone",   "ptVideo",      "ptImage", "ptFeed",         "ptDVD",           "ptAudio",
-    "ptSong",   "ptScripture",  "ptPresentation", "ptWeb",   "ptPowerPoint",    "ptTheme",
-    "ptPresentationTheme", "ptSongTheme", "ptScriptureTheme", "ptFoldBack", "ptNursery", "ptMessage"};
-
-const char* const kElementTypes[] = {"etNone",  "etVideo", "etImage",   "etFeed",        "etDVD",
-                                     "etAudio", "etText",  "etShape",   "etWeb",         "etComment",
-                                     "etPlaceHolder", "etFoldBackTarget", "etPowerPoint"};
+const auto& kPresentationTypes = zv::probe::kPresentationTypeNames;
+const auto& kElementTypes = zv::probe::kElementTypeNames;
 
 const std::pair<zv::ThxMasterOverrideFlag, const char*> kOverrideNames[] = {
     {zv::mofDims, "mofDims"},   {zv::mofBackground, "mofBackground"}, {zv::mofForeground, "mofForeground"},
@@ -52,12 +47,7 @@ const char* const kStyleTypes[] = {"estNone",        "estDefault",          "est
                                    "estCopyright",   "estMedia",            "estFoldBack",     "estFoldBackNextItem",
                                    "estFoldBackClock", "estNurseryAlert",   "estMessageAlert", "estFoldBackSI"};
 
-template <class Enum, size_t N>
-Enum EnumArg(const char* const (&names)[N], const std::string& text, const char* what) {
-  for (size_t i = 0; i < N; ++i)
-    if (text == names[i]) return Enum(i);
-  throw Error(std::string("unknown ") + what + ": " + text);
-}
+using zv::probe::EnumArg;
 
 std::string U8(std::u16string_view text) { return zv::Utf16ToUtf8(text); }
 

@@ -1,0 +1,29 @@
+// The names the model probe's commands read and print for the model's
+// enumerations, in the enumerations' order, and the parse of one of them
+// (a name that is none of them is a probe error).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "zvprobe.h"
+
+namespace zv::probe {
+
+inline const char* const kPresentationTypeNames[] = {
+    "ptNone",   "ptVideo",      "ptImage", "ptFeed",         "ptDVD",           "ptAudio",
+    "ptSong",   "ptScripture",  "ptPresentation", "ptWeb",   "ptPowerPoint",    "ptTheme",
+    "ptPresentationTheme", "ptSongTheme", "ptScriptureTheme", "ptFoldBack", "ptNursery", "ptMessage"};
+
+inline const char* const kElementTypeNames[] = {"etNone",  "etVideo", "etImage",   "etFeed",        "etDVD",
+                                                "etAudio", "etText",  "etShape",   "etWeb",         "etComment",
+                                                "etPlaceHolder", "etFoldBackTarget", "etPowerPoint"};
+
+template <class Enum, size_t N>
+Enum EnumArg(const char* const (&Names)[N], const std::string& Text, const char* What) {
+  for (size_t i = 0; i < N; ++i)
+    if (Text == Names[i]) return Enum(i);
+  throw Error(std::string("unknown ") + What + ": " + Text);
+}
+
+}  // namespace zv::probe
