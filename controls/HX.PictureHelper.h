@@ -132,4 +132,39 @@ class ThxPictureHelperBD : public ThxPictureHelper {
   int FDefaultHeight = 0;
 };
 
+// A fixed set of state pictures that reports as one: a change of any of them
+// reaches the set's OnChange, and Assign copies all of them inside one update
+// (one report). Only a set of the same kind can be assigned.
+template <typename Helper, int Count>
+class ThxPictureSet : public ThxPersistent {
+ public:
+  ThxPictureSet() {
+    for (auto& p : FPictures) {
+      p = std::make_unique<Helper>();
+      p->OnChange = [this](ThxPersistent*) { Changed(); };
+    }
+  }
+  void AssignTo(ThxPersistent& Dest) const override {
+    auto* dest = dynamic_cast<ThxPictureSet*>(&Dest);
+    if (!dest) {
+      ThxPersistent::AssignTo(Dest);
+      return;
+    }
+    dest->BeginUpdate();
+    try {
+      for (int i = 0; i < Count; ++i) dest->FPictures[i]->Assign(*FPictures[i]);
+    } catch (...) {
+      dest->EndUpdate();
+      throw;
+    }
+    dest->EndUpdate();
+  }
+  void ClearCache() {
+    for (auto& p : FPictures) p->ClearCache();
+  }
+
+ protected:
+  std::unique_ptr<Helper> FPictures[Count];
+};
+
 }  // namespace zv

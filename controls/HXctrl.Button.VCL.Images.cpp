@@ -14,33 +14,6 @@ namespace zv {
 // ---------------------------------------------------------------------------
 // State pictures
 
-ThxButtonPictures::ThxButtonPictures() {
-  for (auto& p : FPictures) {
-    p = std::make_unique<ThxPictureHelperTC>();
-    p->OnChange = [this](ThxPersistent*) { Changed(); };
-  }
-}
-
-void ThxButtonPictures::AssignTo(ThxPersistent& Dest) const {
-  auto* dest = dynamic_cast<ThxButtonPictures*>(&Dest);
-  if (!dest) {
-    ThxPersistent::AssignTo(Dest);
-    return;
-  }
-  dest->BeginUpdate();
-  try {
-    for (int i = 0; i < 7; ++i) dest->FPictures[i]->Assign(*FPictures[i]);
-  } catch (...) {
-    dest->EndUpdate();
-    throw;
-  }
-  dest->EndUpdate();
-}
-
-void ThxButtonPictures::ClearCache() {
-  for (auto& p : FPictures) p->ClearCache();
-}
-
 ThxPictureHelperTC* ThxButtonPictures::GetPictureHelper(const ThxThemeState& State) {
   ThxPictureHelperTC* p = nullptr;
   auto valid = [&] { return ValidPictureHelper(p); };

@@ -354,11 +354,9 @@ class ThxRepeatingSpeedButton : public ThxSpeedButton {
 
 // The seven state pictures of an image button; a change of any of them is
 // reported through OnChange.
-class ThxButtonPictures : public ThxPersistent {
+class ThxButtonPictures : public ThxPictureSet<ThxPictureHelperTC, 7> {
  public:
-  ThxButtonPictures();
   const char* ClassName() const override { return "ThxButtonPictures"; }
-  void AssignTo(ThxPersistent& Dest) const override;
 
   ThxPictureHelperTC& Disabled() { return *FPictures[0]; }
   ThxPictureHelperTC& Down() { return *FPictures[1]; }
@@ -368,12 +366,8 @@ class ThxButtonPictures : public ThxPersistent {
   ThxPictureHelperTC& SelectedDown() { return *FPictures[5]; }
   ThxPictureHelperTC& SelectedOver() { return *FPictures[6]; }
 
-  void ClearCache();
   static bool ValidPictureHelper(const ThxPictureHelper* P) { return P && P->Valid(); }
   ThxPictureHelperTC* GetPictureHelper(const ThxThemeState& State);
-
- private:
-  std::unique_ptr<ThxPictureHelperTC> FPictures[7];
 };
 
 class ThxImageButton : public ThxCustomButton {

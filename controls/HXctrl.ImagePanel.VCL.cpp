@@ -34,33 +34,6 @@ ThxThemeState DecodeState(int V) {
 // ---------------------------------------------------------------------------
 // ThxPanelPictures
 
-ThxPanelPictures::ThxPanelPictures() {
-  for (auto& p : FPictures) {
-    p = std::make_unique<ThxPictureHelper>();
-    p->OnChange = [this](ThxPersistent*) { Changed(); };
-  }
-}
-
-void ThxPanelPictures::AssignTo(ThxPersistent& Dest) const {
-  auto* dest = dynamic_cast<ThxPanelPictures*>(&Dest);
-  if (!dest) {
-    ThxPersistent::AssignTo(Dest);
-    return;
-  }
-  dest->BeginUpdate();
-  try {
-    for (int i = 0; i < 3; ++i) dest->FPictures[i]->Assign(*FPictures[i]);
-  } catch (...) {
-    dest->EndUpdate();
-    throw;
-  }
-  dest->EndUpdate();
-}
-
-void ThxPanelPictures::ClearCache() {
-  for (auto& p : FPictures) p->ClearCache();
-}
-
 ThxPictureHelper* ThxPanelPictures::GetPictureHelper(const ThxThemeState& State) {
   ThxPictureHelper* p = nullptr;
   if (!State.Enabled)

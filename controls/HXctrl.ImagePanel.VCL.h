@@ -21,11 +21,9 @@
 
 namespace zv {
 
-class ThxPanelPictures : public ThxPersistent {
+class ThxPanelPictures : public ThxPictureSet<ThxPictureHelper, 3> {
  public:
-  ThxPanelPictures();
   const char* ClassName() const override { return "ThxPanelPictures"; }
-  void AssignTo(ThxPersistent& Dest) const override;
 
   ThxPictureHelper& Disabled() { return *FPictures[0]; }
   ThxPictureHelper& Normal() { return *FPictures[1]; }
@@ -34,12 +32,8 @@ class ThxPanelPictures : public ThxPersistent {
   void SetNormal(const ThxPictureHelper& V) { FPictures[1]->Assign(V); }
   void SetSelected(const ThxPictureHelper& V) { FPictures[2]->Assign(V); }
 
-  void ClearCache();
   // The state's picture when valid, else Normal.
   ThxPictureHelper* GetPictureHelper(const ThxThemeState& State);
-
- private:
-  std::unique_ptr<ThxPictureHelper> FPictures[3];
 };
 
 class ThxCustomImagePanel : public ThxCustomPanel {

@@ -16,6 +16,7 @@
 #include "HX.Bitmap.h"
 #include "HX.ThemeColors.h"
 #include "HX.WinBufferedPaint.VCL.h"
+#include "HXctrl.Button.VCL.h"
 #include "HXctrl.ImagePanel.VCL.h"
 #include "HXctrl.ToolBar.VCL.h"
 #include "test_app.h"
@@ -245,6 +246,24 @@ ThxThemeState State(bool Enabled, bool Over, bool Selected = false) {
   s.MouseOver = Over;
   s.Selected = Selected;
   return s;
+}
+
+TEST(PanelPicturesTest, AssignCopiesEveryPictureWithOneReport) {
+  test::EnsureApp();
+  ThxPanelPictures source, dest;
+  SetPicture(source.Normal(), 0xFF0000FF);
+  SetPicture(source.Selected(), 0xFFFF8000);
+  int reports = 0;
+  dest.OnChange = [&](ThxPersistent*) { ++reports; };
+  dest.Assign(source);
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(dest.Normal().Valid());
+  EXPECT_TRUE(dest.Selected().Valid());
+  EXPECT_FALSE(dest.Disabled().Valid());
+  ThxButtonPictures other;
+  EXPECT_ANY_THROW(dest.Assign(other)) << "another kind of set";
+  SetPicture(dest.Disabled(), 0xFF808080);
+  EXPECT_EQ(reports, 2) << "a picture's own change reaches the set";
 }
 
 TEST_F(ImagePanelTest, OnlyANormalPictureShowsInEveryStateWithoutHoverTracking) {
