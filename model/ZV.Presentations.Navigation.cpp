@@ -107,6 +107,20 @@ ThxSlide* ThxPresentation::CreateSlideAtIndex(int Index, bool Themed) {
   return slide;
 }
 
+ThxSlide* ThxPresentation::AddSlide(bool DuplicateSelected) {
+  ThxPresentationLock lock(this);
+  ThxPresentationSequence sequence(*this, false, u"p-create-slide2", u"Add or Duplicate Slides");
+  ThxScopedUpdate update(this);
+  if (DuplicateSelected && FSlideList->SelectedCount() > 0)
+    if (ThxSlide* last = DuplicateSelectedSlides()) return last;
+  ThxSlide* slide = CreateSlideAtIndex(FCurrentSlideNum, true);
+  slide->FixThemeConnection(false);
+  slide->UpdateCopyrightInfo();
+  for (int i = 0; i < FSlideList->Count(); ++i) FSlideList->Items(i)->SetSelectedMark(false);
+  SetCurrentSlideNum(slide->SlideNo());
+  return slide;
+}
+
 // ---- Moving and removing slides ------------------------------------------
 
 void ThxPresentation::MoveSlide(int CurIndex, int NewIndex) {

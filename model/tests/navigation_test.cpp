@@ -320,5 +320,14 @@ TEST_F(NavigationTest, DuplicateUidsAreFoundExactly) {
   EXPECT_EQ(Presentation->FindSlideByUID(u"none"), nullptr);
 }
 
+TEST_F(NavigationTest, AddingASlidePutsItAfterTheCurrentOne) {
+  std::vector<ThxSlide*> s = Slides(2);
+  Presentation->SetCurrentSlideNumLow(1);
+  ThxSlide* added = Presentation->AddSlide(false);
+  EXPECT_EQ(Presentation->SlideList().IndexOf(added), 1);
+  EXPECT_EQ(Presentation->CurrentSlide(), added);
+  EXPECT_EQ(U8(Stack->UndoCaption()), "Add or Duplicate Slides");
+}
+
 }  // namespace
 }  // namespace zv::test
