@@ -5,7 +5,7 @@
 // custom-aligned tabs of those widths on it (their bounds printed), --indent
 // sets TabbedIndent, --picture gives a plain bar a background picture.
 //
-// zvprobe-controls imagepanel W H OUT.png --normal PNG [--selected PNG]
+// zvprobe-controls imagepanel W H OUT.png [--normal PNG] [--selected PNG]
 // [--disabled PNG] [--state normal|hot|disabled] [--tile] [--theme
 // light|dark]: an image panel over a window-coloured parent in one state;
 // prints whether it tracks hover and which picture it shows.
@@ -154,7 +154,7 @@ void SetPicture(ThxPictureHelper& Picture, const std::string& Path) {
 
 int ImagePanel(const Args& args) {
   const TOptions o = ParseOptions(args, {"normal", "selected", "disabled", "state", "theme"}, {"tile"});
-  probe::NeedArgs(o.Plain, 3, "imagepanel W H OUT.png --normal PNG [--selected PNG] [--disabled PNG] "
+  probe::NeedArgs(o.Plain, 3, "imagepanel W H OUT.png [--normal PNG] [--selected PNG] [--disabled PNG] "
                               "[--state normal|hot|disabled] [--tile] [--theme light|dark]");
   const int w = static_cast<int>(probe::ToInt(o.Plain[0], "width"));
   const int h = static_cast<int>(probe::ToInt(o.Plain[1], "height"));
@@ -188,7 +188,7 @@ int ImagePanel(const Args& args) {
   SavePicture(*PaintControlToBitmap(panel), o.Plain[2]);
   return 0;
 }
-ZV_PROBE_COMMAND("imagepanel", "imagepanel W H OUT.png --normal PNG [--selected PNG] [--disabled PNG] "
+ZV_PROBE_COMMAND("imagepanel", "imagepanel W H OUT.png [--normal PNG] [--selected PNG] [--disabled PNG] "
                                "[--state normal|hot|disabled] [--tile] [--theme light|dark]  an image panel painted",
                  ImagePanel);
 
