@@ -35,17 +35,6 @@ IhxContextDims* DimsOf(const ThxShowController* Controller) {
   return context ? context->GetDims() : nullptr;
 }
 
-float RendererZoom(const ThxShowController* Controller) {
-  const IhxContextDims* dims = DimsOf(Controller);
-  return dims ? dims->GetZoom() : 1.0f;
-}
-
-// The show controller's ValToScreen: times the renderer's zoom, rounded.
-TPointF ValToScreen(const ThxShowController* Controller, const TPointF& Value) {
-  const float zoom = Controller && Controller->Renderer() ? RendererZoom(Controller) : 1.0f;
-  return {float(Round(Value.X * zoom)), float(Round(Value.Y * zoom))};
-}
-
 float Near(float Value, float Target) { return std::fabs(Value - Target) <= 0.005f; }
 
 bool OverlapsHorizontally(const ThxVectorRectF& A, const ThxVectorRectF& B) {
@@ -60,17 +49,6 @@ ThxVectorRectF PainterBounds(ThxElementPainter* Painter, bool Real, bool Rotated
   if (r.IsEmpty()) return r;
   if (Rotated && Painter->PaintRotation() != 0) r = r.GetAngleRect(Painter->PaintRotation(), Centre);
   return r;
-// The presentation's, through its letterbox.
-
-namespace {
-
-template <class Result, class Transform>
-Result ThroughPresentation(const ThxSlide& Slide, Transform&& Apply) {
-  const ThxPresentation* presentation = Slide.Presentation();
-  return presentation ? Apply(*presentation) : Result();
-}
-
-}  // namespace
 }
 
 void UniteInto(ThxVectorRectF& Result, bool& HasResult, const ThxVectorRectF& R) {
@@ -84,63 +62,43 @@ void UniteInto(ThxVectorRectF& Result, bool& HasResult, const ThxVectorRectF& R)
 // ---- The slide's transforms ---------------------------------------------
 
 ThxVectorRectF ThxSlide::ElementToScreen(const ThxVectorRectF& ElementDims) const {
-  return ThroughPresentation<ThxVectorRectF>(*this, [&](const ThxPresentation& p) { return p.ElementToScreen(ElementDims); });
+  const IhxContextDims* dims = DimsOf(ShowController());
+  return dims ? dims->ElementToScreen(ElementDims) : ThxVectorRectF();
 }
 
 ThxVectorRectF ThxSlide::ElementToMouse(const ThxVectorRectF& ElementDims) const {
-  return ThroughPresentation<ThxVectorRectF>(*this, [&](const ThxPresentation& p) { return p.ElementToMouse(ElementDims); });
+  const IhxContextDims* dims = DimsOf(ShowController());
+  return dims ? dims->ElementToMouse(ElementDims) : ThxVectorRectF();
 }
 
 ThxVectorRectF ThxSlide::ElementToWorld(const ThxVectorRectF& ElementDims) const {
-  return ThroughPresentation<ThxVectorRectF>(*this, [&](const ThxPresentation& p) { return p.ElementToWorld(ElementDims); });
+  const IhxContextDims* dims = DimsOf(ShowController());
+  return dims ? dims->ElementToWorld(ElementDims, ThxContextAspectDims()) : ThxVectorRectF();
 }
 
 ThxVectorRectF ThxSlide::ElementToWorldPaint(const ThxVectorRectF& ElementDims) const {
-  return ThroughPresentation<ThxVectorRectF>(*this,
-                                             [&](const ThxPresentation& p) { return p.ElementToWorldPaint(ElementDims); });
-}
-
-ThxVectorRectF ThxSlide::WorldToElement(const ThxVectorRectF& ElementDims) const {
-  return ThroughPresentation<ThxVectorRectF>(*this, [&](const ThxPresentation& p) { return p.WorldToElement(ElementDims); });
-}
-
-ThxVectorRectF ThxSlide::ScreenToElement(const ThxVectorRectF& ScreenRect) const {
-  return ThroughPresentation<ThxVectorRectF>(*this, [&](const ThxPresentation& p) { return p.ScreenToElement(ScreenRect); });
-}
-
-TPointF ThxSlide::ValToElement(const TPointF& Value, bool ValueZoomed) const {
-  return ThroughPresentation<TPointF>(*this, [&](const ThxPresentation& p) { return p.ValToElement(Value, ValueZoomed); });
-}
-
-TPointF ThxSlide::MouseValToElement(const TPointF& Value, bool ValueZoomed) const {
-  return ThroughPresentation<TPointF>(*this,
-                                      [&](const ThxPresentation& p) { return p.MouseValToElement(Value, ValueZoomed); });
-}
-
-TPointF ThxSlide::MouseToElement(const TPointF& MousePoint) const {
-  return ThroughPresentation<TPointF>(*this, [&](const ThxPresentation& p) { return p.MouseToElement(MousePoint); });
-}
-
-TPointF ThxSlide::ElementToVal(const TPointF& Value, bool ResultZoomed) const {
-  return ThroughPresentation<TPointF>(*this, [&](const ThxPresentation& p) { return p.ElementToVal(Value, ResultZoomed); });
-}
-
-TPointF ThxSlide::ElementToValPt(const TPointF& Value, bool ResultZoomed) const {
-  return ThroughPresentation<TPointF>(*this,
-                                      [&](const ThxPresentation& p) { return p.ElementToValPt(Value, ResultZoomed); });
+  const IhxContextDims* dims = DimsOf(ShowController());
+  return dims ? dims->ElementToWorldPaint(ElementDims, ThxContextAspectDims()) : ThxVectorRectF();
 }
 
 TPointF ThxSlide::ElementToTargetVal(const TPointF& Value) const {
-  return ThroughPresentation<TPointF>(*this, [&](const ThxPresentation& p) { return p.ElementToTargetVal(Value); });
+  const ThxShowController* controller = ShowController();
+  if (!controller) return {};
+  const TRect target = controller->TargetSize();
+  return {float(target.Width()) * Value.X, float(target.Height()) * Value.Y};
 }
 
 TPointF ThxSlide::TargetValToElement(const TPointF& Value) const {
-  return ThroughPresentation<TPointF>(*this, [&](const ThxPresentation& p) { return p.TargetValToElement(Value); });
+  const ThxShowController* controller = ShowController();
+  if (!controller) return {};
+  const TRect target = controller->TargetSize();
+  if (target.Width() == 0 || target.Height() == 0) return {};
+  return {Value.X / float(target.Width()), Value.Y / float(target.Height())};
 }
 
 TPointF ThxSlide::TargetValToScreen(const TPointF& Value, bool ResultZoomed) const {
-  return ThroughPresentation<TPointF>(*this,
-                                      [&](const ThxPresentation& p) { return p.TargetValToScreen(Value, ResultZoomed); });
+  const IhxContextDims* dims = DimsOf(ShowController());
+  return dims ? dims->ElementToValPt(TargetValToElement(Value), ResultZoomed) : TPointF();
 }
 
 // ---- Dims ----------------------------------------------------------------
@@ -199,8 +157,6 @@ void ThxSlideElement::SetPosition(float X, float Y, float Width, float Height) {
     X += Width;
     Width = -Width;
   }
-    // A moved element is the new reference for keeping its spacing.
-    if (ThxSlide* slide = Slide()) slide->SetMaintainSpacing(false);
   if (Fuid == u"COPYRIGHT" && Y + Height != 1) Y = 1 - Height;
   if (X != FX || Y != FY || Width != FWidth || Height != FHeight) {
     BeginUndoSequence(true, u"se-set-position", u"Element Position");
@@ -340,8 +296,8 @@ ThxVectorRectF ThxSlideElement::ClipRect() const {
   const float zoom = dims->GetZoom();
   if (Shadow() && ShadowOpacity() != 0) {
     const ThxPointF polar = PolarPointF(float(ShadowAngle()), float(ShadowOffset()));
-    const TPointF d = ValToScreen(controller, TPointF(polar.X, polar.Y));
-    const float radius = ShadowRadius() == 0 ? 0 : float(std::max<int64_t>(1, Round(zoom * ShadowRadius())));
+    const TPointF d = controller->ValToScreen(TPointF(polar.X, polar.Y));
+    const float radius = float(EffectBlurRadius(zoom, ShadowRadius()));
     ThxVectorRectF s = v;
     s.Inflate(radius, radius);
     s.Offset(-d.X, -d.Y);
