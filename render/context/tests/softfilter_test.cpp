@@ -143,7 +143,7 @@ TEST(ShrinkFilter, AShrunkTextureAveragesItsPixelsAndTakesTheAlpha) {
   EXPECT_EQ(Read(s.Target, 0, 0), 0x80404040u);  // "Alpha" scales all four channels
 }
 
-TEST(TextureStage, TheFiveCombinationsOfTheStageCodes) {
+TEST(TextureStage, TheSixCombinationsOfTheStageCodes) {
   struct Case {
     const char* Name;
     uint32_t ColorOp, ColorArg1, ColorArg2, AlphaOp, AlphaArg1, AlphaArg2;
@@ -156,6 +156,8 @@ TEST(TextureStage, TheFiveCombinationsOfTheStageCodes) {
       {"the texture's alpha as grey", 1, 48, 0, 0, 0, 0, 0x80808080},
       {"vertex colour, texture alpha times the factor's", 1, 4, 0, 2, 16, 8, 0x4000FF00},
       {"texture times the factor", 2, 16, 8, 2, 16, 8, 0x40201008},
+      // A straight-alpha layer at an opacity: its colour kept, its alpha scaled.
+      {"texture colour, texture alpha times the factor's", 1, 16, 0, 2, 16, 8, 0x40402010},
   };
   for (const Case& c : cases) {
     FilterSetup s(1, 1);
