@@ -166,7 +166,9 @@ void ThxSQLBase::CountWriteAction() {
   // Only the thread that owns the open transaction may count towards its
   // automatic commit; another thread's write waits until that one ends.
   std::lock_guard<ThxCriticalSection> guard(FTransactionLock);
-  if (FAutoCommitCount == 0 || FTranLevel == 0) return;
+  // Only the outermost level commits on its own: a commit inside a nested
+  // level would leave that level's savepoint without the rows it guards.
+  if (FAutoCommitCount == 0 || FTranLevel != 1) return;
   if (++FActionCount < FAutoCommitCount) return;
   const int count = FAutoCommitCount;
   const bool immediate = FImmediate;
@@ -268,8 +270,36 @@ void ThxSQLBase::BeginTransaction(int auto_commit_count) {
       FTransactionLock.Release();
       throw;
     }
+  } else {
+    BeginSavepoint();
   }
   ++FTranLevel;
+}
+
+// A nested level is a savepoint named after the level it opens, so that a
+// nested rollback takes back exactly the rows written since its begin and
+// the enclosing transaction goes on without them.
+static std::u16string SavepointName(int level) { return FormatSQL(u"hx_level_%d", level); }
+
+void ThxSQLBase::BeginSavepoint() {
+  try {
+    ExecSQLLow(u"SAVEPOINT " + SavepointName(FTranLevel + 1) + u";", nullptr);
+  } catch (...) {
+    FTransactionLock.Release();
+    throw;
+  }
+}
+
+void ThxSQLBase::EndSavepoint(bool rollback) {
+  const std::u16string name = SavepointName(FTranLevel);
+  try {
+    if (rollback) ExecSQLLow(u"ROLLBACK TO SAVEPOINT " + name + u";", nullptr);
+    ExecSQLLow(u"RELEASE SAVEPOINT " + name + u";", nullptr);
+  } catch (...) {
+    --FTranLevel;
+    FTransactionLock.Release();
+    throw;
+  }
 }
 
 void ThxSQLBase::BeginTransactionImmediate(int auto_commit_count) {
@@ -304,6 +334,8 @@ void ThxSQLBase::BeginTransactionImmediate(int auto_commit_count) {
       FTransactionLock.Release();
       throw;
     }
+  } else {
+    BeginSavepoint();
   }
   ++FTranLevel;
 }
@@ -326,6 +358,8 @@ void ThxSQLBase::Commit() {
       throw;
     }
     ResetCounts();
+  } else {
+    EndSavepoint(false);
   }
   --FTranLevel;
   FTransactionLock.Release();
@@ -342,6 +376,8 @@ void ThxSQLBase::Rollback() {
       FTransactionLock.Release();
       throw;
     }
+  } else {
+    EndSavepoint(true);
   }
   --FTranLevel;
   FTransactionLock.Release();

@@ -1,7 +1,8 @@
 // The engine-neutral half of every database object: the statement and
 // transaction locks, nested deferred and immediate transactions (whose start
 // is serialised between processes and machines by the lock file
-// "hxTranMutex.lck"), dataset inserts, updates and deletes, and the revision
+// "hxTranMutex.lck"; a nested level is a savepoint, so its rollback takes
+// back only its own rows and the outermost level decides the rest), dataset inserts, updates and deletes, and the revision
 // table that tells other processes that library data changed.
 #pragma once
 
@@ -127,6 +128,10 @@ class ThxSQLBase : public ThxObject {
  private:
   void BumpQueuedRevisions();
   void ResetCounts();
+  // The savepoint of a nested level (the transaction lock already held):
+  // opened at its begin, released at its end, returned to on its rollback.
+  void BeginSavepoint();
+  void EndSavepoint(bool rollback);
 
   std::string FDBFileName;
   std::string FDBFilePath;

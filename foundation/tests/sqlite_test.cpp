@@ -126,18 +126,58 @@ TEST_F(SQLiteTest, TransactionsNestAndAutoCommit) {
   EXPECT_EQ(other->ExecSQLResultInt(u"SELECT count(*) FROM n"), 1) << "not visible before commit";
   db->BeginTransaction();
   db->ExecSQL(u"INSERT INTO n VALUES (3)");
-  db->Rollback();  // inner: only counts down
+  db->Rollback();  // inner: back to its own savepoint, the outer goes on
   db->Commit();
-  EXPECT_EQ(other->ExecSQLResultInt(u"SELECT count(*) FROM n"), 3);
+  EXPECT_EQ(other->ExecSQLResultInt(u"SELECT count(*) FROM n"), 2);
 
   db->BeginTransactionImmediate(100);
   for (int i = 0; i < 100; ++i) db->ExecSQL(u"INSERT INTO n VALUES (4)");
-  EXPECT_EQ(other->ExecSQLResultInt(u"SELECT count(*) FROM n"), 103) << "the 100th write committed";
+  EXPECT_EQ(other->ExecSQLResultInt(u"SELECT count(*) FROM n"), 102) << "the 100th write committed";
   db->ExecSQL(u"INSERT INTO n VALUES (5)");
   EXPECT_EQ(db->TransactionLevel(), 1);
   db->Rollback();
-  EXPECT_EQ(other->ExecSQLResultInt(u"SELECT count(*) FROM n"), 103);
+  EXPECT_EQ(other->ExecSQLResultInt(u"SELECT count(*) FROM n"), 102);
   EXPECT_FALSE(std::filesystem::exists(dir.file("hxTranMutex.lck")));
+}
+
+TEST_F(SQLiteTest, NestedLevelsAreSavepointsTheOutermostDecides) {
+  auto db = Open();
+  auto other = Open();
+  db->ExecSQL(u"CREATE TABLE n (v INTEGER)");
+  auto count = [&] { return other->ExecSQLResultInt(u"SELECT count(*) FROM n"); };
+
+  // A writer failing inside a caller's transaction that goes on and commits.
+  db->BeginTransactionImmediate();
+  db->ExecSQL(u"INSERT INTO n VALUES (1)");
+  db->BeginTransactionImmediate();
+  db->ExecSQL(u"INSERT INTO n VALUES (2)");
+  db->BeginTransaction();
+  db->ExecSQL(u"INSERT INTO n VALUES (3)");
+  db->Commit();    // level 3 kept within level 2
+  db->Rollback();  // level 2 takes back 2 and 3
+  db->ExecSQL(u"INSERT INTO n VALUES (4)");
+  db->Commit();
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(db->ExecSQLResultInt(u"SELECT sum(v) FROM n"), 5);
+
+  // An inner commit keeps nothing once the outermost rolls back.
+  db->BeginTransaction();
+  db->BeginTransaction();
+  db->ExecSQL(u"INSERT INTO n VALUES (7)");
+  db->Commit();
+  db->Rollback();
+  EXPECT_EQ(count(), 2);
+
+  // A nested level inside an auto-committing one is not committed under it.
+  db->BeginTransaction(2);
+  db->ExecSQL(u"INSERT INTO n VALUES (8)");
+  db->BeginTransaction();
+  db->ExecSQL(u"INSERT INTO n VALUES (9)");
+  db->ExecSQL(u"INSERT INTO n VALUES (10)");
+  db->Rollback();
+  db->Commit();
+  EXPECT_EQ(count(), 3);
+  EXPECT_EQ(db->TransactionLevel(), 0);
 }
 
 TEST_F(SQLiteTest, ImmediateStartGivesUpWithAClearError) {
