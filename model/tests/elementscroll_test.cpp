@@ -303,5 +303,56 @@ TEST_F(MessageAlertTest, ThePainterScrollsTheMessageAcrossAndCompletesIt) {
   EXPECT_FALSE(Ticker->Scrolling()) << "one line: the pass ends";
 }
 
+TEST_F(MessageAlertTest, AtTheTopTheTickerSlidesUpOutOfSight) {
+  AddGlobalTheme();
+  ASSERT_TRUE(
+      Presentation->SetGlobalStylePropertyValue(u"P", u"Message_Attributes", u"Location", dtByte, ThxVariant::Byte(0)));
+  Queue->Add(u"{\\rtf1 Car 123}");
+  Slide->UpdateMessageAlerts(Queue);
+  EXPECT_FLOAT_EQ(Ticker->Dims().Top, 0);
+  EXPECT_NEAR(PaintedOffset(), -Ticker->ScreenDims().Height, 0.5) << "above the output until it slides in";
+}
+
+TEST_F(ElementScrollTest, StandingLinesFollowEachOtherAndThePassEnds) {
+  ThxSlideElement* element = AddElement(u"text-1");
+  element->SetPosition(0, 0, 1, 0.25f);
+  element->SetTextScrolling(TaeTextScrollType::tstStatic);
+  ThxTextResource* text = element->TextResource();
+  SetLines(text, {{300, u"First line"}, {300, u"Second line"}});
+  ASSERT_TRUE(element->AttachResourceData());
+  text->SharedData().FTextScrollData->SetTextChanged(true);
+  text->PrepareText(element);
+  ASSERT_EQ(text->VisibleLineCount(), 2);
+  ThxElementPainter* painter = element->ForegroundPainter();
+  const float height = element->ScreenDims().Height;
+  auto paint = [&] {
+    ThxVectorRectF rect = element->ScreenDims();
+    painter->PaintTextScrolling(rect);
+    return rect;
+  };
+  paint();
+  EXPECT_EQ(element->ScrollDir(), sdStatic);
+  paint();
+  EXPECT_TRUE(element->Scrolling());
+  Tick += 8100;  // a standing line shows for one period at speed 50
+  paint();
+  EXPECT_EQ(element->ScrollDir(), sdVert) << "done: the next line slides in";
+  EXPECT_FLOAT_EQ(element->ScrollVOffset(), height);
+  EXPECT_TRUE(element->Scrolling());
+  Tick += 1600;
+  const float halfway = paint().Top - element->ScreenDims().Top;
+  EXPECT_LT(halfway, 0);
+  EXPECT_GT(halfway, -height) << "on its way up";
+  Tick += 1600;
+  EXPECT_NEAR(paint().Top, element->ScreenDims().Top - height, 0.01) << "the second line in place";
+  EXPECT_EQ(element->ScrollDir(), sdStatic) << "and standing";
+  EXPECT_TRUE(element->Scrolling());
+  Tick += 8100;
+  paint();
+  EXPECT_FALSE(element->Scrolling()) << "the last line was shown: the pass ends";
+  EXPECT_TRUE(element->ScrollCompleted());
+  EXPECT_EQ(element->ScrollDir(), sdStatic);
+}
+
 }  // namespace
 }  // namespace zv::test

@@ -75,6 +75,12 @@ TEST_F(SlideTextTest, WordsAreEveryShownTextInLayerOrder) {
   AddText(slide, u"SUBTITLE", {{300, u"Hidden"}})->Element()->SetHidden(true);
   AddText(slide, u"CONTENT_PRESENTATION", {{300, u"Body"}});
   EXPECT_EQ(U8(slide->Words()), "Head\r\nBody\r\n");
+  ThxTextResource* media = AddText(slide, u"TITLE#2", {{300, u"Clip"}});
+  media->Element()->SetHidden(true);
+  ThxSlideElement* title = slide->FindElementByUID(u"TITLE");
+  title->SetHidden(true);
+  title->ForegroundPainter()->SetInteractive(true);
+  EXPECT_EQ(U8(slide->Words()), "Head\r\nBody\r\n") << "a hidden title that plays counts";
 }
 
 TEST_F(SlideTextTest, TheNextBuildTextIsTheNextSlidesFirstLinesUntilTheLast) {
