@@ -33,19 +33,17 @@ ThxPresentationDisplayType DisplayTypeOf(const ThxPresentation* Presentation) {
   return Presentation ? Presentation->DisplayType() : dtMain;
 }
 
-bool IsMediaType(ThxPresentationType Type) {
-  switch (Type) {
-    case ptVideo:
-    case ptImage:
-    case ptFeed:
-    case ptDVD:
-    case ptAudio:
-    case ptWeb:
-      return true;
-    default:
-      return false;
-  }
-}
+// Both controllers locked together, this slide's presentation loading and
+// the slide inside an update; undone in reverse, also when the copy raises.
+struct ThxCopyFrame {
+  ThxCopyFrame(ThxSlide& Slide, ThxSlide* Src)
+      : Controllers(Src ? Src->ShowController() : nullptr, Slide.ShowController()),
+        Load(Slide.Presentation()),
+        Update(&Slide) {}
+  ThxScopedControllerPair Controllers;
+  ThxScopedLoad Load;
+  ThxScopedUpdate Update;
+};
 
 bool IsLiveShowKind(ThxSlideElementType Kind) { return Kind == etPowerPoint || Kind == etWeb; }
 
@@ -75,7 +73,7 @@ void CopyThumbnail(ThxBitmap& Own, const ThxBitmap& Theirs, bool Always, int64_t
 // ---- Queries ---------------------------------------------------------------
 
 bool ThxSlide::StandAlone() {
-  if (ThxPresentation* presentation = Presentation(); presentation && IsMediaType(presentation->PresentationType()))
+  if (ThxPresentation* presentation = Presentation(); presentation && IsMediaPresentationType(presentation->PresentationType()))
     return true;
   for (int i = 0; i < ElementCount(); ++i) {
     ThxSlideElement* element = Elements(i);
@@ -95,9 +93,7 @@ void ThxSlide::Assign(ThxSlide* Src, int64_t NewRowID, const std::u16string& New
   if (!Src || Src == this) return;
   ThxPresentation* presentation = Presentation();
   ThxPresentation* source = Src->Presentation();
-  ThxScopedControllerPair controllers(Src->ShowController(), ShowController());
-  ThxScopedLoad load(presentation);
-  ThxScopedUpdate update(this);
+  ThxCopyFrame frame(*this, Src);
   if (DisplayTypeOf(source) != DisplayTypeOf(presentation)) Flags &= ~ThxPresentationAssignFlags(patWantTheme);
   const bool wantTheme = Flags & patWantTheme;
 
@@ -263,9 +259,7 @@ void ThxSlide::Merge(ThxSlide* Src) {
   if (!Src || Src == this) return;
   ThxPresentation* presentation = Presentation();
   ThxPresentation* source = Src->Presentation();
-  ThxScopedControllerPair controllers(Src->ShowController(), ShowController());
-  ThxScopedLoad load(presentation);
-  ThxScopedUpdate update(this);
+  ThxCopyFrame frame(*this, Src);
   FRowID = Src->FRowID;
   FTitle = Src->FTitle;
   Fuid = Src->Fuid;
@@ -322,9 +316,7 @@ ThxPresentation* ThxSlide::FindOrCopyTheme(ThxPresentation* TheirTheme, bool Cop
 }
 
 void ThxSlide::CopySlide(ThxSlide* Src) {
-  ThxScopedControllerPair controllers(Src ? Src->ShowController() : nullptr, ShowController());
-  ThxScopedLoad load(Presentation());
-  ThxScopedUpdate update(this);
+  ThxCopyFrame frame(*this, Src);
   const std::u16string ownUID = Fuid;
   Assign(Src, FRowID, ownUID, patWantTheme);
 }

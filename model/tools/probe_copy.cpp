@@ -25,6 +25,7 @@
 #include "ZV.SlideElementText.h"
 #include "ZV.TestResources.h"
 #include "probe_lines.h"
+#include "probe_names.h"
 #include "zvprobe.h"
 
 namespace {
@@ -32,13 +33,9 @@ namespace {
 using zv::probe::Args;
 using zv::probe::Error;
 
-const char* const kPresentationTypes[] = {
-    "ptNone",   "ptVideo",      "ptImage", "ptFeed",         "ptDVD",           "ptAudio",
-    "ptSong",   "ptScripture",  "ptPresentation", "ptWeb",   "ptPowerPoint",    "ptTheme",
-    "ptPresentationTheme", "ptSongTheme", "ptScriptureTheme", "ptFoldBack", "ptNursery", "ptMessage"};
-const char* const kElementTypes[] = {"etNone",  "etVideo", "etImage",   "etFeed",        "etDVD",
-                                     "etAudio", "etText",  "etShape",   "etWeb",         "etComment",
-                                     "etPlaceHolder", "etFoldBackTarget", "etPowerPoint"};
+using zv::probe::EnumArg;
+const auto& kPresentationTypes = zv::probe::kPresentationTypeNames;
+const auto& kElementTypes = zv::probe::kElementTypeNames;
 const char* const kStyleTypes[] = {"estNone",        "estDefault",          "estText",         "estPresentation",
                                    "estSong",        "estScripture",        "estTitle",        "estSubTitle",
                                    "estCopyright",   "estMedia",            "estFoldBack",     "estFoldBackNextItem",
@@ -46,13 +43,6 @@ const char* const kStyleTypes[] = {"estNone",        "estDefault",          "est
 const std::pair<zv::ThxMasterOverrideFlag, const char*> kOverrideNames[] = {
     {zv::mofDims, "mofDims"},   {zv::mofBackground, "mofBackground"}, {zv::mofForeground, "mofForeground"},
     {zv::mofLayerOrder, "mofLayerOrder"}, {zv::mofText, "mofText"},   {zv::mofShape, "mofShape"}};
-
-template <class Enum, size_t N>
-Enum EnumArg(const char* const (&names)[N], const std::string& text, const char* what) {
-  for (size_t i = 0; i < N; ++i)
-    if (text == names[i]) return Enum(i);
-  throw Error(std::string("unknown ") + what + ": " + text);
-}
 
 std::string U8(std::u16string_view text) { return text.empty() ? "-" : zv::Utf16ToUtf8(text); }
 
