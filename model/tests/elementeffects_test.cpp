@@ -227,6 +227,20 @@ TEST_F(ElementEffectsTest, ALineBorderIsDrawnOnTheElementsEdgeInItsColour) {
   EXPECT_EQ(Pixel(frame, 70, 90), 0xFF000000u) << "outside the line";
 }
 
+TEST_F(ElementEffectsTest, AShadowTooLargeForAnyTextureIsLeftOutAndTheLayerStillPaints) {
+  IhxContextDims* dims = View.Context()->GetDims();
+  dims->SetZoomMax(100);
+  dims->SetZoom(70);
+  Element->SetShadow(true);
+  Element->SetShadowRadius(255);  // 17850 pixels at this zoom
+  Element->SetShadowOpacity(100);
+  Prepare();
+  const std::shared_ptr<IhxTexture> frame = Frame();
+  EXPECT_FALSE(Element->ShadowTexture());
+  EXPECT_FALSE(Element->LastBufferDims().IsEmpty()) << "the layers went through the buffer";
+  EXPECT_EQ(Pixel(frame, 160, 90), 0xFFFF0000u);
+}
+
 TEST_F(ElementEffectsTest, AnOutlineBeyondEightThousandPixelsIsNotDrawn) {
   const std::shared_ptr<IhxContext> context = View.Context();
   const auto outline = [&](float Width) {
