@@ -4,6 +4,7 @@
 // default library's transitions drawn on the software device.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "HX.PropertySet.h"
 #include "HX.SysUtils.h"
 #include "ZV.PresentationsTransition.h"
+#include "zv_test_support.h"
 
 namespace zv {
 namespace {
@@ -26,30 +28,8 @@ namespace fs = std::filesystem;
 
 std::string U8(const std::u16string& Text) { return Utf16ToUtf8(Text); }
 
-std::string BinDir() {
-  const char* dir = std::getenv("ZV_BIN_DIR");
-  return dir ? dir : "";
-}
-
-class TempFolder {
- public:
-  TempFolder() {
-    char name[] = "/tmp/zv-transitions-XXXXXX";
-    FPath = ::mkdtemp(name);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(FPath, ec);
-  }
-  std::string File(const std::string& Name) const { return FPath + "/" + Name; }
-  void Write(const std::string& Name, const std::string& Text) const {
-    std::ofstream(File(Name), std::ios::binary) << Text;
-  }
-  const std::string& Path() const { return FPath; }
-
- private:
-  std::string FPath;
-};
+using test::BinDir;
+using test::TempDir;
 
 std::string Text(const ThxPropertySet& Set, const std::u16string& Name) {
   return U8(Set.GetPropertyValue(Name, ThxVariant()).ToString());
@@ -82,9 +62,9 @@ const char* const kFadeSource =
     "void main() { gl_FragColor = vec4(1.0); }\n";
 
 TEST(TransitionSource, HeaderAndTheUsersParametersInDeclarationOrder) {
-  TempFolder folder;
-  folder.Write("fade.fx", kFadeSource);
-  auto set = ThxPresentationsTransition::CreatePropertySetFromFXFile(folder.File("fade.fx"), false);
+  TempDir folder;
+  test::WriteFile(folder.file("fade.fx"), kFadeSource);
+  auto set = ThxPresentationsTransition::CreatePropertySetFromFXFile(folder.file("fade.fx"), false);
   ASSERT_TRUE(set);
   EXPECT_EQ(Text(*set, u"uid"), "test.fade");
   EXPECT_EQ(Text(*set, u"title"), "Fade & Glow");
@@ -107,39 +87,39 @@ TEST(TransitionSource, HeaderAndTheUsersParametersInDeclarationOrder) {
   EXPECT_EQ(Text(*Param(*set, 0), u"maxvalue"), "10");
   EXPECT_EQ(Text(*Param(*set, 1), u"values"), "Soft,Hard");
 
-  EXPECT_FALSE(ThxPresentationsTransition::CreatePropertySetFromFXFile(folder.File("none.fx"), false));
+  EXPECT_FALSE(ThxPresentationsTransition::CreatePropertySetFromFXFile(folder.file("none.fx"), false));
 }
 
 TEST(TransitionSource, AnEscapedAndAPlainAmpersandReadTheSame) {
-  TempFolder folder;
-  folder.Write("a.fx", "/// <title>Fade &amp; Glow</title>\n");
-  folder.Write("b.fx", "/// <TITLE>   Fade & Glow  </TITLE>\n");
-  auto a = ThxPresentationsTransition::CreatePropertySetFromFXFile(folder.File("a.fx"), false);
-  auto b = ThxPresentationsTransition::CreatePropertySetFromFXFile(folder.File("b.fx"), false);
+  TempDir folder;
+  test::WriteFile(folder.file("a.fx"), "/// <title>Fade &amp; Glow</title>\n");
+  test::WriteFile(folder.file("b.fx"), "/// <TITLE>   Fade & Glow  </TITLE>\n");
+  auto a = ThxPresentationsTransition::CreatePropertySetFromFXFile(folder.file("a.fx"), false);
+  auto b = ThxPresentationsTransition::CreatePropertySetFromFXFile(folder.file("b.fx"), false);
   EXPECT_EQ(Text(*a, u"title"), Text(*b, u"title"));
 }
 
 // The first line is longer than a block and has no line end in its first
 // block: it is read whole (cutting it at its last line end would loop).
 TEST(TransitionSource, AFirstLineLongerThanABlockParses) {
-  TempFolder folder;
+  TempDir folder;
   const std::string source = "/// " + std::string(5000, 'x') +
                              " <uid>long.line</uid>\n/// <title>Long</title>\n/// <trantype>3D</trantype>\n";
-  folder.Write("long.fx", source);
-  auto set = ThxPresentationsTransition::CreatePropertySetFromFXFile(folder.File("long.fx"), false);
+  test::WriteFile(folder.file("long.fx"), source);
+  auto set = ThxPresentationsTransition::CreatePropertySetFromFXFile(folder.file("long.fx"), false);
   ASSERT_TRUE(set);
   EXPECT_EQ(Text(*set, u"uid"), "long.line");
   EXPECT_EQ(Text(*set, u"title"), "Long");
 }
 
 TEST(TransitionSource, TheHeaderAloneStopsAfterTheBlockThatCompletesIt) {
-  TempFolder folder;
+  TempDir folder;
   std::string source = "/// <uid>u</uid>\n/// <title>t</title>\n/// <trantype>3D</trantype>\n";
   for (int i = 0; i < 60; ++i) source += "// filler line of a program body, long enough to pass a block\n";
   source += "/// <displayname>Late</displayname>\nint Late;\n";
-  folder.Write("late.fx", source);
-  auto header = ThxPresentationsTransition::CreatePropertySetFromFXFile(folder.File("late.fx"), true);
-  auto whole = ThxPresentationsTransition::CreatePropertySetFromFXFile(folder.File("late.fx"), false);
+  test::WriteFile(folder.file("late.fx"), source);
+  auto header = ThxPresentationsTransition::CreatePropertySetFromFXFile(folder.file("late.fx"), true);
+  auto whole = ThxPresentationsTransition::CreatePropertySetFromFXFile(folder.file("late.fx"), false);
   EXPECT_EQ(Text(*header, u"uid"), "u");
   EXPECT_FALSE(Param(*header, 0));
   ASSERT_TRUE(Param(*whole, 0));
@@ -160,13 +140,13 @@ FileStamp Stamp(const std::string& File) {
 }
 
 TEST(TransitionCompile, ASourceCompilesOnceAndAgainOnlyWhenTouched) {
-  TempFolder folder;
-  folder.Write("fade.fx", kFadeSource);
-  ThxPresentationsTransition list(folder.Path(), "", false);
-  const std::string dfx = folder.File("fade.dfx");
+  TempDir folder;
+  test::WriteFile(folder.file("fade.fx"), kFadeSource);
+  ThxPresentationsTransition list(folder.path(), "", false);
+  const std::string dfx = folder.file("fade.dfx");
   ASSERT_TRUE(fs::exists(dfx));
   EXPECT_FALSE(fs::exists(dfx + ".tmp"));
-  EXPECT_TRUE(DFXFileIsCurrent(dfx, folder.File("fade.fx")));
+  EXPECT_TRUE(DFXFileIsCurrent(dfx, folder.file("fade.fx")));
 
   auto set = ThxPresentationsTransition::CreatePropertySetFromDFXFile(dfx, false);
   ASSERT_TRUE(set);
@@ -189,42 +169,42 @@ TEST(TransitionCompile, ASourceCompilesOnceAndAgainOnlyWhenTouched) {
   list.RefreshFX();
   EXPECT_EQ(Stamp(dfx), first) << "an up-to-date file is left alone";
 
-  fs::last_write_time(folder.File("fade.fx"), fs::last_write_time(folder.File("fade.fx")) + std::chrono::seconds(5));
+  fs::last_write_time(folder.file("fade.fx"), fs::last_write_time(folder.file("fade.fx")) + std::chrono::seconds(5));
   list.RefreshFX();
   const FileStamp rebuilt = Stamp(dfx);
   EXPECT_NE(rebuilt, first);
-  EXPECT_TRUE(DFXFileIsCurrent(dfx, folder.File("fade.fx")));
+  EXPECT_TRUE(DFXFileIsCurrent(dfx, folder.file("fade.fx")));
   list.RefreshFX();
   EXPECT_EQ(Stamp(dfx), rebuilt) << "rebuilt once";
 }
 
 TEST(TransitionCompile, AFailedWriteKeepsTheOldCompiledFile) {
-  TempFolder folder;
-  folder.Write("fade.fx", kFadeSource);
-  ThxPresentationsTransition list(folder.Path(), "", false);
-  const std::string dfx = folder.File("fade.dfx");
+  TempDir folder;
+  test::WriteFile(folder.file("fade.fx"), kFadeSource);
+  ThxPresentationsTransition list(folder.path(), "", false);
+  const std::string dfx = folder.file("fade.dfx");
   ASSERT_TRUE(fs::exists(dfx));
   // The new file cannot be written where it is made.
   fs::create_directory(dfx + ".tmp");
   std::ofstream(dfx + ".tmp/keep") << "x";
-  fs::last_write_time(folder.File("fade.fx"), fs::last_write_time(folder.File("fade.fx")) + std::chrono::seconds(5));
+  fs::last_write_time(folder.file("fade.fx"), fs::last_write_time(folder.file("fade.fx")) + std::chrono::seconds(5));
   list.RefreshFX();
   ThxDFXInfo info;
   ASSERT_TRUE(ReadDFXFile(dfx, info)) << "the old file is still whole";
   EXPECT_EQ(info.Uid, "test.fade");
-  EXPECT_FALSE(DFXFileIsCurrent(dfx, folder.File("fade.fx")));
+  EXPECT_FALSE(DFXFileIsCurrent(dfx, folder.file("fade.fx")));
 }
 
 TEST(TransitionCompile, ASourceWithoutItsHeaderLeavesNoCompiledFile) {
-  TempFolder folder;
-  folder.Write("fade.fx", kFadeSource);
-  ThxPresentationsTransition list(folder.Path(), "", false);
-  ASSERT_TRUE(fs::exists(folder.File("fade.dfx")));
-  folder.Write("fade.fx", "/// <uid>test.fade</uid>\nvoid main() {}\n");
-  fs::last_write_time(folder.File("fade.fx"), fs::last_write_time(folder.File("fade.fx")) + std::chrono::seconds(5));
+  TempDir folder;
+  test::WriteFile(folder.file("fade.fx"), kFadeSource);
+  ThxPresentationsTransition list(folder.path(), "", false);
+  ASSERT_TRUE(fs::exists(folder.file("fade.dfx")));
+  test::WriteFile(folder.file("fade.fx"), "/// <uid>test.fade</uid>\nvoid main() {}\n");
+  fs::last_write_time(folder.file("fade.fx"), fs::last_write_time(folder.file("fade.fx")) + std::chrono::seconds(5));
   list.RefreshFX();
   list.RefreshData();
-  EXPECT_FALSE(fs::exists(folder.File("fade.dfx")));
+  EXPECT_FALSE(fs::exists(folder.file("fade.dfx")));
   EXPECT_FALSE(list.CreateTranItemByUID(u"test.fade"));
 }
 
@@ -236,13 +216,16 @@ class TransitionLibraries : public ::testing::Test {
     const std::string libs = BinDir() + "/transitions-test/";
     ASSERT_TRUE(fs::exists(libs + "good.so")) << "the test libraries are built with the tests";
     for (const char* name : {"good.so", "initfails.so", "noexport.so"}) {
-      fs::copy_file(libs + name, Folder.File(name));
-      fs::permissions(Folder.File(name), fs::perms(0755));
+      fs::copy_file(libs + name, Folder.file(name));
+      fs::permissions(Folder.file(name), fs::perms(0755));
     }
     // A copy of the good library that others may change is refused.
-    fs::copy_file(libs + "good.so", Folder.File("shared.so"));
-    fs::permissions(Folder.File("shared.so"), fs::perms(0775));
-    Folder.Write("fade.fx", kFadeSource);
+    fs::copy_file(libs + "good.so", Folder.file("shared.so"));
+    fs::permissions(Folder.file("shared.so"), fs::perms(0775));
+    // And so is one of another user (only root can make such a file here).
+    fs::copy_file(libs + "good.so", Folder.file("foreign.so"));
+    if (::chown(Folder.file("foreign.so").c_str(), 12345, 12345) != 0) fs::remove(Folder.file("foreign.so"));
+    test::WriteFile(Folder.file("fade.fx"), kFadeSource);
   }
 
   std::vector<std::string> Listed(ThxPresentationsTransition& List) {
@@ -252,12 +235,12 @@ class TransitionLibraries : public ::testing::Test {
     return names;
   }
 
-  TempFolder Folder;
+  TempDir Folder;
   std::string Default = BinDir() + "/Brindlewipe.so";
 };
 
 TEST_F(TransitionLibraries, TheListHoldsTheWorkingLibrariesAndCompiledSourcesByName) {
-  ThxPresentationsTransition list(Folder.Path(), Default, false);
+  ThxPresentationsTransition list(Folder.path(), Default, false);
   const std::vector<std::string> expected = {
       "another Test test.other so", "Blend hxDXBlend so",        "Fade & Glow test.fade fx",
       "Test Solid test.solid so",   "Wipe Down hxDXWipeDown so", "Wipe Left hxDXWipeLeft so",
@@ -265,17 +248,17 @@ TEST_F(TransitionLibraries, TheListHoldsTheWorkingLibrariesAndCompiledSourcesByN
   EXPECT_EQ(Listed(list), expected);
   auto item = list.CreateTranItemByUID(u"test.solid");
   ASSERT_TRUE(item);
-  EXPECT_EQ(item->FileName, Folder.File("good.so"));
+  EXPECT_EQ(item->FileName, Folder.file("good.so"));
   EXPECT_EQ(item->TranType, dxt2D);
   EXPECT_FALSE(list.CreateTranItemByUID(u"TEST.SOLID")) << "uids match exactly";
 }
 
 TEST_F(TransitionLibraries, EnumerationEndsAndAnEmptyListGivesNothing) {
-  TempFolder empty;
-  ThxPresentationsTransition none(empty.Path(), "", false);
+  TempDir empty;
+  ThxPresentationsTransition none(empty.path(), "", false);
   EXPECT_FALSE(none.EnumFirstItem());
   EXPECT_FALSE(none.EnumNextItem());
-  ThxPresentationsTransition list(Folder.Path(), "", false);
+  ThxPresentationsTransition list(Folder.path(), "", false);
   ASSERT_TRUE(list.EnumFirstItem());
   int count = 1;
   while (list.EnumNextItem()) ++count;
@@ -284,14 +267,14 @@ TEST_F(TransitionLibraries, EnumerationEndsAndAnEmptyListGivesNothing) {
 }
 
 TEST_F(TransitionLibraries, HandlesOnlyForKnownTransitionsOfUsableLibraries) {
-  ThxPresentationsTransition list(Folder.Path(), Default, false);
+  ThxPresentationsTransition list(Folder.path(), Default, false);
   EXPECT_FALSE(list.CreateTransitionHandle(u"no.such"));
   auto handle = list.CreateTransitionHandle(u"test.solid");
   ASSERT_TRUE(handle);
   EXPECT_EQ(handle->Location(), dxlDll);
   EXPECT_TRUE(handle->PropertySet().Values().empty());
   // The library became unusable since the list was made.
-  fs::remove(Folder.File("good.so"));
+  fs::remove(Folder.file("good.so"));
   EXPECT_FALSE(list.CreateTransitionHandle(u"test.solid"));
 }
 
@@ -336,11 +319,11 @@ class TransitionDrawing : public ::testing::Test {
   std::shared_ptr<ThxContextSoft> Context = ThxContextSoft::Create();
   IhxTexturePtr Target, Src, Dst;
   std::string Default = BinDir() + "/Brindlewipe.so";
-  TempFolder Folder;
+  TempDir Folder;
 };
 
 TEST_F(TransitionDrawing, TheDefaultBlendIsAHalfCrossFadeHalfWay) {
-  ThxPresentationsTransition list(Folder.Path(), Default, false);
+  ThxPresentationsTransition list(Folder.path(), Default, false);
   auto handle = list.CreateTransitionHandle(u"hxDXBlend");
   ASSERT_TRUE(handle);
   ASSERT_EQ(handle->Init(Context, 0, 0, kW, kH, 500, trLinear, nullptr), 0);
@@ -360,7 +343,7 @@ TEST_F(TransitionDrawing, TheDefaultBlendIsAHalfCrossFadeHalfWay) {
 }
 
 TEST_F(TransitionDrawing, AWipeShowsTheNewSlideUpToItsEdge) {
-  ThxPresentationsTransition list(Folder.Path(), Default, false);
+  ThxPresentationsTransition list(Folder.path(), Default, false);
   struct Case {
     const char16_t* uid;
     int newX, newY, oldX, oldY;  // a pixel of each slide at a quarter of the run
@@ -378,9 +361,9 @@ TEST_F(TransitionDrawing, AWipeShowsTheNewSlideUpToItsEdge) {
 
 TEST_F(TransitionDrawing, ALibraryDrawsThroughTheTableIntoTheTarget) {
   const std::string libs = BinDir() + "/transitions-test/";
-  fs::copy_file(libs + "good.so", Folder.File("good.so"));
-  fs::permissions(Folder.File("good.so"), fs::perms(0755));
-  ThxPresentationsTransition list(Folder.Path(), "", false);
+  fs::copy_file(libs + "good.so", Folder.file("good.so"));
+  fs::permissions(Folder.file("good.so"), fs::perms(0755));
+  ThxPresentationsTransition list(Folder.path(), "", false);
   auto handle = list.CreateTransitionHandle(u"test.solid");
   ASSERT_TRUE(handle);
   ASSERT_EQ(handle->Init(Context, 0, 0, kW, kH, 500, trLinear, nullptr), 0);
@@ -394,8 +377,8 @@ TEST_F(TransitionDrawing, ALibraryDrawsThroughTheTableIntoTheTarget) {
 }
 
 TEST_F(TransitionDrawing, ACompiledTransitionCannotStartOnTheSoftwareDevice) {
-  Folder.Write("fade.fx", kFadeSource);
-  ThxPresentationsTransition list(Folder.Path(), "", false);
+  test::WriteFile(Folder.file("fade.fx"), kFadeSource);
+  ThxPresentationsTransition list(Folder.path(), "", false);
   auto handle = list.CreateTransitionHandle(u"test.fade");
   ASSERT_TRUE(handle);
   EXPECT_EQ(handle->Init(Context, 0, 0, kW, kH, 500, trLinear, nullptr), kTransitionE_UNEXPECTED);
