@@ -49,11 +49,14 @@ TEST_F(GlobalsTest, TheMessageAlertScrollsAtThePresentationsSpeed) {
   Presentation->SetMessageScrollSpeed(20);
   ThxSlideElement* alert = Slide->CreateElement(etText, -1);
   alert->SetUID(u"MESSAGE_ALERT");
-  alert->SetScrollSpeed(90);
-  ThxSlideElement* other = Slide->CreateElement(etText, -1);
-  other->SetScrollSpeed(90);
   EXPECT_EQ(alert->ScrollSpeed(), 20);
-  EXPECT_EQ(other->ScrollSpeed(), 90);
+  alert->SetScrollSpeed(90);
+  EXPECT_EQ(Presentation->MessageScrollSpeed(), 90) << "the alert's speed is the presentation's";
+  ThxSlideElement* other = Slide->CreateElement(etText, -1);
+  other->SetScrollSpeed(70);
+  EXPECT_EQ(alert->ScrollSpeed(), 90);
+  EXPECT_EQ(other->ScrollSpeed(), 70);
+  EXPECT_EQ(Presentation->MessageScrollSpeed(), 90);
 }
 
 }  // namespace
