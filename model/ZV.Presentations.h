@@ -17,8 +17,9 @@
 // update ends. Revisions are 64-bit sequential ids: a change only marks a
 // revision spoiled, and the next read draws a fresh, greater number.
 //
-// Not here yet: geometry, copying, input and the undoable metadata; those
-// build on these classes.
+// Geometry: slides are laid out in element space, (0, 0)-(1, 1) over the
+// slide; the presentation places that square on its output, letterboxed
+// when its aspect differs, and every transform goes through it.
 #pragma once
 
 #include <agg_basics.h>

@@ -100,6 +100,9 @@ TEST_F(ModelTest, TheAspectTextIsOneUndoStepOfThePresentation) {
   EXPECT_EQ(Stack->ActionCount(), logged + 1) << "the next change extends the same step";
   EXPECT_EQ(U8(Stack->UndoCaption()), "Set Presentation Aspect Ratio");
   EXPECT_DOUBLE_EQ(Presentation->AspectRatio(), 1.7778);
+  Stack->Undo();
+  EXPECT_EQ(U8(Presentation->AspectRatioStr()), "") << "one step back to the text before it";
+  EXPECT_DOUBLE_EQ(Presentation->AspectRatio(), 0);
 }
 
 TEST_F(ModelTest, TheEditViewShowsThePresentationsOwnAspect) {

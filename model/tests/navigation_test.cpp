@@ -202,6 +202,10 @@ TEST_F(NavigationTest, ConsecutiveCurrentSlideChangesAreOneUndoStep) {
   Presentation->SetCurrentSlideNum(4);
   EXPECT_EQ(U8(Stack->UndoCaption()), "Set Current Slide");
   EXPECT_EQ(Stack->ActionCount(), first + 2) << "the later changes join the first one's step";
+  Stack->Undo();
+  EXPECT_EQ(Presentation->CurrentSlideNum(), 1) << "back to the number before the first change";
+  Stack->Redo();
+  EXPECT_EQ(Presentation->CurrentSlideNum(), 4);
 }
 
 TEST_F(NavigationTest, TheSameNumberStillGoesLiveWhenTheOutputShowsAnotherSlide) {
