@@ -241,7 +241,15 @@ void ThxPresentation::CurrentSlideChanged() {
   NoticeIfCurrent(kPresentationCurrentSlide, [](ThxShowController& c) { c.SlideChanged(); });
 }
 
+void ThxPresentation::UpdateCopyrightInfo() {
+  if (!DoUpdateAction(kPresentationCopyright) || IsThemePresentationType(FPresentationType)) return;
+  ThxControllerLock lock(ShowController());
+  ThxScopedUpdate controllerUpdate(ShowController());
+  for (int i = 0; i < FSlideList->Count(); ++i) FSlideList->Items(i)->UpdateCopyrightInfo();
+}
+
 void ThxPresentation::DoUpdate(uint32_t Flags) {
+  if (Flags & kPresentationCopyright) UpdateCopyrightInfo();
   if (Flags & kPresentationSlideMinMax) SlideMinMaxChanged();
   if (Flags & kPresentationFixThemeConnection) FixThemeConnection(true);
   if (Flags & kPresentationFixThemeSlides) FixThemeConnectionSlides(true);

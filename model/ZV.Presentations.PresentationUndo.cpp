@@ -249,15 +249,10 @@ bool ThxPresentation::ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo) {
 bool ThxPresentation::MoveSlideIntoAction(ThxSlide* Slide, IhxUndoActionPropSet& Action, const std::u16string& Key) {
   ThxScopedModelLock<ThxPresentation> lock(this);
   if (Action.ObjectDictionary().count(Key)) return false;
-  std::unique_ptr<ThxSlide> owned = DetachSlide(Slide);
-  if (!owned) return false;
+  if (FSlideList->IndexOf(Slide) < 0) return false;
+  std::unique_ptr<ThxSlide> owned = ExtractSlide(Slide);
   owned->FOwner = nullptr;
   TakeOwned(Action, Key, std::move(owned));
-  // The current number never points past the end of the list.
-  if (FSlideList->Count() < FCurrentSlideNum) {
-    --FCurrentSlideNum;
-    CurrentSlideChanged();
-  }
   return true;
 }
 
@@ -343,6 +338,7 @@ void ThxPresentation::SetStringProperty(const std::u16string& Key, const std::u1
   }
   EndUndoSequence();
   *field = Value;
+  UpdateCopyrightInfo();
   Changed();
 }
 

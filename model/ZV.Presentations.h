@@ -552,6 +552,8 @@ enum : uint32_t {
   kPresentationInvalidate = 0x40,
   kPresentationThumbnail = 0x100,
   kPresentationCurrentSlide = 0x200,
+  // Every slide refreshes its copyright elements.
+  kPresentationCopyright = 0x80,
   // Re-link every slide of the presentation and of its themes.
   kPresentationFixThemeConnection = 0x10,
   // Re-link the slides that want it.
@@ -608,6 +610,9 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   void Invalidate();
   void ThumbnailChanged();
   void CurrentSlideChanged();
+  // Under the lock and an update of the controller, every slide refreshes
+  // its copyright elements (not in a presentation of a theme type).
+  void UpdateCopyrightInfo();
   // Has a controller and, under the lock, is its current presentation.
   bool IsCurrentPresentation();
 
@@ -986,8 +991,8 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   // Acts on the flags gathered while updates were open, in this order:
   // 0x02 SlideMinMaxChanged, 0x10 and 0x20 the theme re-links, 0x01
   // Changed, 0x100 ThumbnailChanged, 0x08 the controller's ShowChanged,
-  // 0x200 CurrentSlideChanged, 0x04 SelectionChanged, 0x40 Invalidate. (The
-  // copyright bit, which runs first, comes with the text handlers.)
+  // 0x200 CurrentSlideChanged, 0x04 SelectionChanged, 0x40 Invalidate, the
+  // copyright bit 0x80 before all of them.
   void DoUpdate(uint32_t Flags) override;
 
  private:
