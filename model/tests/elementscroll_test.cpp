@@ -170,6 +170,9 @@ TEST_F(ElementScrollTest, TheCopyrightLineComesFromTheSong) {
   song->Slides(0)->UpdateCopyrightInfo();
   EXPECT_EQ(Lines(copyright), "Amazing Grace - John Newton\r\nPublic domain");
   EXPECT_TRUE(copyright->Element()->IsMasterOverride(mofText));
+  song->SetCopyright(u"");
+  song->Slides(0)->UpdateCopyrightInfo();
+  EXPECT_EQ(Lines(copyright), "") << "without a copyright nothing of the song shows";
 }
 
 class MessageAlertTest : public ElementScrollTest {

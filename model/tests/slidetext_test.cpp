@@ -90,6 +90,10 @@ TEST_F(SlideTextTest, TheNextBuildTextIsTheNextSlidesFirstLinesUntilTheLast) {
   EXPECT_EQ(U8(song->Slides(1)->GetNextBuildText()), "") << "the last slide has no next";
   SetLineCount(song, 2);
   EXPECT_EQ(U8(song->Slides(0)->GetNextBuildText()), "First line\r\nSecond line");
+  ThxPresentation* talk = NewPresentation(ptPresentation, 2);
+  AddText(talk->Slides(1), u"TITLE", {{300, u"Notices"}});
+  AddText(talk->Slides(1), u"CONTENT_PRESENTATION", {{300, u"Coffee after the service"}});
+  EXPECT_EQ(U8(talk->Slides(0)->GetNextBuildText()), "Notices") << "a presentation names its next title";
   Controller.SetOptionsActive(true);
   EXPECT_EQ(U8(song->Slides(0)->GetNextBuildText()), "") << "the options screen shows";
 }
