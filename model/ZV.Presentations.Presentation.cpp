@@ -298,24 +298,6 @@ void ThxPresentation::SetCurrentSlideNumLow(int Value) {
   SelectionChanged();
 }
 
-// ---- Undo ----------------------------------------------------------------
-
-bool ThxPresentation::FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject) {
-  if (ThxBeginEndUndoObject::FindUndoObject(ID, UndoAwareObject)) return true;
-  if (FSlideList->FindUndoObject(ID, UndoAwareObject)) return true;
-  if (FThemes->FindUndoObject(ID, UndoAwareObject)) return true;
-  // A theme in limbo still answers for the actions of its slides.
-  for (ThxPresentation* theme : FUndoLimboListLow)
-    if (theme->FindUndoObject(ID, UndoAwareObject)) return true;
-  return false;
-}
-
-void ThxPresentation::InitUndoStackInfo(const IhxUndoStackPtr& UndoStack) {
-  FUndoStack = UndoStack;
-  FThemes->SetUndoStack(UndoStack);
-  FSlideList->SetUndoStack(UndoStack);
-}
-
 // ---- Derived properties --------------------------------------------------
 
 ThxShowController* ThxPresentation::ShowController() const { return FOwner ? FOwner->ShowController() : nullptr; }

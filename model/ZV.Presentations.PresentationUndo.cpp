@@ -136,6 +136,23 @@ void ThxPresentation::EndSelectionUpdate(bool CheckDeleteObsolete) {
 
 // ---- Undo-aware object ------------------------------------------------------
 
+bool ThxPresentation::FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject) {
+  if (ThxBeginEndUndoObject::FindUndoObject(ID, UndoAwareObject)) return true;
+  if (FSlideList->FindUndoObject(ID, UndoAwareObject)) return true;
+  if (FThemes->FindUndoObject(ID, UndoAwareObject)) return true;
+  // A theme in limbo still answers for the actions of its slides.
+  for (ThxPresentation* theme : FUndoLimboListLow)
+    if (theme->FindUndoObject(ID, UndoAwareObject)) return true;
+  return false;
+}
+
+void ThxPresentation::InitUndoStackInfo(const IhxUndoStackPtr& UndoStack) {
+  FUndoStack = UndoStack;
+  FThemes->SetUndoStack(UndoStack);
+  FSlideList->SetUndoStack(UndoStack);
+}
+
+
 bool ThxPresentation::UndoAction(const IhxUndoActionPtr& Action) { return ProcessUndoAction(Action, false); }
 
 bool ThxPresentation::RedoAction(const IhxUndoActionPtr& Action) { return ProcessUndoAction(Action, true); }

@@ -113,6 +113,20 @@ TEST_F(FoldBackThemingTest, WithoutADefaultThemeOnlyGlobalStaysAndUndoBringsTheR
   EXPECT_EQ(ThemeUIDs(), std::vector<std::string>{"GLOBAL"});
 }
 
+TEST_F(PresentationThemingTest, AReThemeWithALayoutResetDropsTheOwnPlacementAndUndoKeepsIt) {
+  Song->UpdateTheme(Global.get(), ThemeA.get(), false);
+  ThxSlide* verse = Song->SlideList().Items(0);
+  const int title = verse->IndexOfElementByUID(u"TITLE");
+  ASSERT_GE(title, 0) << "a follower of the layout's title";
+  ThxSlideElement* follower = verse->Elements(title);
+  follower->SetMasterOverrides(mofDims | mofText);
+  Stack->Clear();
+  Song->UpdateTheme(nullptr, ThemeA.get(), true);
+  EXPECT_EQ(follower->MasterOverrides(), ThxMasterOverrideFlags(mofText)) << "only the placement goes";
+  ASSERT_TRUE(Stack->Undo());
+  EXPECT_EQ(follower->MasterOverrides(), ThxMasterOverrideFlags(mofDims | mofText));
+}
+
 TEST_F(PresentationThemingTest, APlayingControllerPlaysAgainAfterTheReTheme) {
   Controller.SetPlayState(pbsPlaying);
   Song->UpdateTheme(Global.get(), ThemeA.get(), false);

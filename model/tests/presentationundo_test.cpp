@@ -155,6 +155,31 @@ TEST_F(PresentationUndoTest, AnUnusedThemeGoesIntoLimboAndComesBackAsTheSameObje
   EXPECT_TRUE(Presentation->UndoLimboList().empty());
 }
 
+TEST_F(PresentationUndoTest, AThemeInLimboOutlivesItsPresentationUntilItsActionGoes) {
+  ThxPresentation* other = Controller.PresentationList().CreatePresentation(ptPresentation);
+  other->InitUndoStackInfo(Stack);
+  ThxPresentation* theme = other->Themes().CreatePresentation(ptPresentationTheme);
+  theme->InitUndoStackInfo(Stack);
+  other->DeleteThemeIfNotUsed(theme);
+  ASSERT_TRUE(theme->InUndoLimbo());
+  Controller.PresentationList().RemoveByUID(other->UID(), other->RevUID());
+  EXPECT_FALSE(theme->InUndoLimbo()) << "the freed presentation's limbo list is gone";
+  Stack->Clear();  // frees the theme with its action
+}
+
+TEST_F(PresentationUndoTest, AnEndedSelectionUpdateDeletesTheObsoleteElementsUndoably) {
+  ThxSlideElement* obsolete = Slide->CreateElement(etText, -1);
+  Stack->Clear();
+  const auto before = Uids(*Slide);
+  obsolete->SetObsoleteDelete(true);
+  ASSERT_TRUE(Presentation->BeginSelectionUpdate(false, u"Element Selection"));
+  Presentation->EndSelectionUpdate(true);
+  EXPECT_EQ(Slide->ElementList().IndexOf(obsolete), -1);
+  EXPECT_EQ(Presentation->LoggingUndoAction(), 0);
+  ASSERT_TRUE(Stack->Undo());
+  EXPECT_EQ(Uids(*Slide), before);
+}
+
 TEST_F(PresentationUndoTest, WithoutLoggingAnUnusedThemeIsFreedAtOnce) {
   NewTheme();
   Presentation->UndoLogState().DisableUndoLog();
