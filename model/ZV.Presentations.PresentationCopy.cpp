@@ -21,6 +21,19 @@ ThxAddPresentationAtIndexMethod& AddPresentationAtIndexMethod() {
   return method;
 }
 
+// The tokens of Src's store copied into the presentation's: all of them, or
+// with OnlyMissing those the presentation lacks. Nothing when either has
+// no store.
+void CopyTokens(ThxPresentation& Own, ThxPresentation& Src, bool OnlyMissing) {
+  IhxTokenDataPtr mine = TokenDataOf(&Own);
+  IhxTokenDataPtr theirs = TokenDataOf(&Src);
+  if (!mine || !theirs || mine == theirs) return;
+  if (OnlyMissing)
+    mine->Merge(*theirs);
+  else
+    mine->Assign(*theirs);
+}
+
 }  // namespace
 
 void RegisterAddPresentationAtIndex(ThxAddPresentationAtIndexMethod Method) {
@@ -118,6 +131,13 @@ void ThxPresentation::Assign(ThxPresentation* Src, bool Deep, bool SelectionCopy
   FReady = Src->FReady;
   FErrorNo = Src->FErrorNo;
   FLayoutRev.Set(Src->LayoutRev());
+  FOutputSize = Src->OutputSize();
+  FTargetSize = Src->TargetSize();
+  CopyTokens(*this, *Src, false);
+  FCalculateAspectDimsInited = false;
+  // The fold-back and alternate outputs fill their own screens.
+  const ThxPresentationDisplayType display = DisplayType();
+  SetAspectRatioStr(display == dtFoldBack || display == dtAltOutput ? std::u16string() : Src->AspectRatioStr());
   if (FThumbnail->IsEmpty() || !Src->FThumbnail->IsEmpty()) {
     FThumbnail->Assign(*Src->FThumbnail);
     FThumbRev = Src->FThumbRev;
@@ -142,6 +162,7 @@ void ThxPresentation::Merge(ThxPresentation* Src) {
   if (!Src || Src == this) return;
   ThxScopedControllerPair controllers(Src->ShowController(), ShowController());
   ThxScopedLoad load(this);
+  CopyTokens(*this, *Src, true);
   for (int i = 0; i < Src->SlideCount(); ++i) {
     ThxSlide* source = Src->Slides(i);
     if (ThxSlide* mine = FindSlideByUID(source->UID()))

@@ -184,10 +184,12 @@ TEST_F(PresentationCopyTest, TheLoaderInsertsWithinOneUndoStepAndMustBeRegistere
 
 TEST_F(PresentationCopyTest, TheControllerAddsAnIndependentCopyAtTheSameSlide) {
   Source->SetCurrentSlideNumLow(2);
+  Source->SetAspectRatioStr(u"16:9");
   ThxPresentation* copy = Controller.AddPresentation(Source);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->Owner(), &Controller.PresentationList());
   EXPECT_EQ(copy->CurrentSlideNum(), 2);
+  EXPECT_EQ(U8(copy->AspectRatioStr()), "16:9");
   EXPECT_EQ(SlideUids(*copy), SlideUids(*Source));
   Other.reset();
   EXPECT_EQ(copy->SlideCount(), 3) << "the copy outlives the source";
@@ -197,10 +199,12 @@ TEST_F(PresentationCopyTest, AQuickAddConvertsTheSlidesForTheOutput) {
   ThxRecordingShowController foldBack(dmEdit, dtFoldBack);
   ThxSlideElement* title = Source->Slides(0)->CreateElement(etText, -1);
   title->SetUID(u"TITLE");
+  Source->SetAspectRatioStr(u"16:9");
   ThxPresentation* copy = foldBack.AddPresentationQuick(Source, nullptr, nullptr);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->Owner(), &foldBack.PresentationList());
   EXPECT_EQ(copy->SlideCount(), 3);
+  EXPECT_EQ(U8(copy->AspectRatioStr()), "") << "the fold-back fills its own screen";
   EXPECT_NE(copy->Slides(0)->FindElementByUID(u"FOLDBACK_TARGET"), nullptr);
   EXPECT_NE(copy->Slides(0)->FindElementByUID(u"NEXT_SLIDE"), nullptr);
 }
