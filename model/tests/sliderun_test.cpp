@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,7 +18,11 @@
 #include "HX.AdvEditStartup.h"
 #include "HX.AdvEditTextData.h"
 #include "HX.WordWrapUtils.h"
+#include "media_fixture.h"
 #include "model_fixture.h"
+#include "zv_test_support.h"
+#include "ZV.SlideElementVideo.h"
+#include "ZV.TestMedia.h"
 #include "ZV.SlideElementText.h"
 #include "ZV.TestResources.h"
 
@@ -335,6 +340,75 @@ TEST_F(LivePowerPointTest, PreparingALivePowerPointSlidePreparesOnlyItsShow) {
   First->PrepareSlide(false);
   EXPECT_TRUE(First->FindElementByUID(u"POWERPOINT")->Prepared());
   EXPECT_FALSE(other->Prepared()) << "the rest of the slide waits";
+}
+
+// ---- DVD bookmarks ---------------------------------------------------------------------------------
+
+// A player that plays its clip as a DVD would: its bookmark is where it is.
+class TestDVDPlayer : public ThxTestVideoPlayer {
+ public:
+  int MediaType() override { return State() ? pmtDVD : pmtNone; }
+  std::shared_ptr<std::vector<uint8_t>> GetDVDBookMark() override {
+    const int64_t at = Position();
+    auto bytes = std::make_shared<std::vector<uint8_t>>(sizeof at);
+    std::memcpy(bytes->data(), &at, sizeof at);
+    return bytes;
+  }
+  bool SetDVDBookMark(const std::vector<uint8_t>& BookMark) override {
+    if (BookMark.size() != sizeof(int64_t)) return false;
+    int64_t at = 0;
+    std::memcpy(&at, BookMark.data(), sizeof at);
+    SetPosition(at);
+    ++Restores;
+    return true;
+  }
+  int Restores = 0;
+};
+
+class TestDVDBackend : public ThxTestVideoBackend {
+ public:
+  std::unique_ptr<IhxVideoPlayer> CreatePlayer() override { return std::make_unique<TestDVDPlayer>(); }
+};
+
+class DVDBookMarkTest : public MediaTest {
+ protected:
+  DVDBookMarkTest() {
+    RegisterSlidePlayBack(CreateSlidePlayBack());
+    RegisterVideoBackend(Backend);
+    Live.SetOutputSize(OutputRequest().OutputSize);
+    const std::string clip = Temp.File("disc.txt");
+    WriteFile(clip, "duration: 60\nwidth: 720\nheight: 576\n");
+    auto* resource = new ThxVideoResource(CreateUID());
+    resource->SetFileName(Utf8ToUtf16(clip));
+    Element = Show(resource, etVideo);
+    Element->ForegroundPainter()->SetInteractive(true);
+    Data = dynamic_cast<ThxVideoResourceData*>(DataOf(Element));
+    Data->Prepare(false, Element, resource);
+  }
+  ~DVDBookMarkTest() override {
+    Slide->ClearElements();
+    ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
+    RegisterVideoBackend(nullptr);
+    RegisterSlidePlayBack(nullptr);
+  }
+  TestDVDPlayer& Player() { return dynamic_cast<TestDVDPlayer&>(Data->Player()); }
+
+  std::shared_ptr<TestDVDBackend> Backend = std::make_shared<TestDVDBackend>();
+  ThxSlideElement* Element = nullptr;
+  ThxVideoResourceData* Data = nullptr;
+};
+
+TEST_F(DVDBookMarkTest, ADVDResumesAtItsOwnBookMark) {
+  ASSERT_TRUE(Data && Data->Open());
+  EXPECT_EQ(Slide->GetDVDResourceData(), Data);
+  Slide->ShowSlide();
+  Player().SetPosition(25 * kSecond);
+  Slide->SaveBookMark();
+  Slide->HideSlide();
+  Player().SetPosition(0);
+  Slide->ShowSlide();
+  EXPECT_EQ(Player().Restores, 1) << "the disc's own bookmark";
+  EXPECT_EQ(Player().Position(), 25 * kSecond);
 }
 
 // ---- The controller's transport ------------------------------------------------------------------
