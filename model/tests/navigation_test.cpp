@@ -8,6 +8,7 @@
 
 #include "HX.MsgHandler.h"
 #include "HX.Thread.h"
+#include "ZV.RendererView.h"
 #include "model_fixture.h"
 
 namespace zv::test {
@@ -331,6 +332,40 @@ TEST_F(NavigationTest, AddingASlidePutsItAfterTheCurrentOne) {
   EXPECT_EQ(Presentation->SlideList().IndexOf(added), 1);
   EXPECT_EQ(Presentation->CurrentSlide(), added);
   EXPECT_EQ(U8(Stack->UndoCaption()), "Add or Duplicate Slides");
+}
+
+// A renderer view that keeps what the fold-back outputs are told.
+class ThxTimeLeftView : public IhxRendererView {
+ public:
+  std::shared_ptr<IhxContext> Context() const override { return nullptr; }
+  void UpdateFoldBackDurationLeft(int64_t DurationLeft) override { TimeLeft.push_back(DurationLeft); }
+  std::vector<int64_t> TimeLeft;
+};
+
+TEST(NavigationProgressTest, TheMainOutputTellsTheFoldBackTheTimeLeft) {
+  ThxMessageQueueScope queue;
+  ThxTimeLeftView view;
+  {
+    ThxShowController controller;
+    controller.SetRenderer(&view);
+    ThxPresentation* p = controller.CreatePresentation(ptPresentation);
+    ThxSlide* slide = p->SlideList().Add(std::make_unique<ThxSlide>(&p->SlideList()));
+    // Five seconds of delay and no transition: 5 s to go.
+    slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte, ThxVariant::Byte(saDelay));
+    slide->SetStylePropertyValue(u"SlideAdvance", u"Delay", dtInt, ThxVariant::Int(5000));
+    slide->SetStylePropertyValue(u"TransitionIn", u"UID", dtStr, ThxVariant::Text(u""));
+    controller.SetRenderStateSlide(rskCurrent, slide);
+    p->SetCurrentSlideNumLow(1);
+    for (int i = 0; i < slide->ElementCount(); ++i) slide->Elements(i)->SetPreparedLow(true);
+    EXPECT_TRUE(p->CalculateProgress(true, true));
+    EXPECT_EQ(controller.Duration(), 50000000);
+    EXPECT_EQ(controller.Progress(), 0);
+    EXPECT_TRUE(controller.ProgressValid());
+    EXPECT_FALSE(p->CalculateProgress(true, true)) << "nothing new to report";
+    EXPECT_EQ(view.TimeLeft, (std::vector<int64_t>{50000000})) << "told once, while the values changed";
+    controller.ClearPresentations();
+    controller.SetRenderer(nullptr);
+  }
 }
 
 }  // namespace
