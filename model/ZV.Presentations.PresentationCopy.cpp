@@ -235,7 +235,12 @@ void ThxPresentation::UpdateRowIDsAndSelected(ThxPresentation* Presentation, boo
 void ThxPresentationList::AssignFrom(ThxPresentationList* List) {
   if (!List || List == this) return;
   ThxScopedControllerPair controllers(ShowController(), List->ShowController());
-  Clear();
+  // The actions the owner's slides logged name the old themes, so with undo
+  // they go into limbo (undoably) rather than being freed under them.
+  if (FPresentation)
+    while (Count() > 0) FPresentation->DropTheme(Items(Count() - 1));
+  else
+    Clear();
   for (int i = 0; i < List->Count(); ++i) {
     ThxPresentation* source = List->Items(i);
     ThxPresentation* copy = CreatePresentation(source->PresentationType());

@@ -148,6 +148,24 @@ TEST_F(PresentationCopyTest, TheThemeListCopiesEveryThemeAtItsCurrentSlide) {
   EXPECT_EQ(SlideUids(*Presentation->Themes().Items(1)), (std::vector<std::string>{"A", "B"}));
 }
 
+TEST_F(PresentationCopyTest, UndoingADeepCopyFindsTheThemesItReplaced) {
+  ThxPresentation* old = Presentation->Themes().CreatePresentation(ptPresentationTheme);
+  old->InitUndoStackInfo(Stack);
+  ThxSlide* layout = Named(*old, u"LAYOUT");
+  Slide->SetThemeSlideUID(u"LAYOUT");
+  Slide->SetTheme(old);
+  ASSERT_EQ(Slide->MasterSlide(), layout);
+  Stack->Clear();
+  Presentation->Assign(Source, true, false);
+  EXPECT_EQ(Presentation->Themes().Count(), 0);
+  while (Stack->CanUndo()) ASSERT_TRUE(Stack->Undo());
+  ASSERT_EQ(Presentation->SlideCount(), 1);
+  EXPECT_EQ(Presentation->Slides(0), Slide);
+  EXPECT_EQ(Presentation->Themes().IndexOf(old), 0) << "the replaced theme is listed again, the same object";
+  EXPECT_EQ(Slide->Theme(), old);
+  EXPECT_EQ(Slide->MasterSlide(), layout);
+}
+
 TEST_F(PresentationCopyTest, ReApplyKeepsTheFollowersOfOtherPresentations) {
   ThxPresentation* theme = Presentation->Themes().CreatePresentation(ptPresentationTheme);
   ThxSlide* layout = Named(*theme, u"LAYOUT");
