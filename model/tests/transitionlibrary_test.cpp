@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "HX.DXDFXFile.h"
 #include "HX.PropertySet.h"
 #include "HX.SysUtils.h"
+#include "HX.Thread.h"
 #include "ZV.PresentationsTransition.h"
 #include "zv_test_support.h"
 
@@ -206,6 +208,27 @@ TEST(TransitionCompile, ASourceWithoutItsHeaderLeavesNoCompiledFile) {
   list.RefreshData();
   EXPECT_FALSE(fs::exists(folder.file("fade.dfx")));
   EXPECT_FALSE(list.CreateTranItemByUID(u"test.fade"));
+}
+
+// A new source in the watched folder is compiled, and its compiled file then
+// joins the list, each on the main thread.
+TEST(TransitionCompile, ANewSourceInTheWatchedFolderJoinsTheList) {
+  TempDir folder;
+  ThxPresentationsTransition list(folder.path(), "", true);
+  EXPECT_FALSE(list.CreateTranItemByUID(u"test.fade"));
+  // The watch's first scan only records what is there, so the source is
+  // written again until a change is seen after it.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto written = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+  while (!list.CreateTranItemByUID(u"test.fade") && std::chrono::steady_clock::now() < end) {
+    if (std::chrono::steady_clock::now() - written > std::chrono::seconds(3)) {
+      test::WriteFile(folder.file("fade.fx"), kFadeSource);
+      written = std::chrono::steady_clock::now();
+    }
+    ThxThread::CheckSynchronize(50);
+  }
+  EXPECT_TRUE(list.CreateTranItemByUID(u"test.fade"));
+  EXPECT_TRUE(fs::exists(folder.file("fade.dfx")));
 }
 
 // ---- Libraries and the list ----------------------------------------------------------
