@@ -241,6 +241,43 @@ TEST_F(SlideCopyTest, ACopyFollowsACopyOfTheSourcesThemeInItsOwnPresentation) {
   EXPECT_EQ(second->Theme(), copied);
 }
 
+TEST_F(SlideCopyTest, BlackBarsGoBehindMediaOnly) {
+  const struct {
+    ThxShowResourceType Type;
+    bool Bars;
+  } kCases[] = {{rtVideo, true},  {rtImage, true}, {rtFeed, true},   {rtDVD, true},  {rtPowerPoint, true},
+                {rtFoldBackTarget, true}, {rtWeb, true}, {rtAudio, false}, {rtText, false}, {rtColor, false}};
+  for (const auto& c : kCases) {
+    ThxSlideElement* e = Slide->CreateElement(etImage, -1);
+    ThxShowResource* bars = CreateBlackBars(e, c.Type);
+    EXPECT_EQ(bars != nullptr, c.Bars) << int(c.Type);
+    EXPECT_EQ(e->IsMasterOverride(mofBackground), c.Bars) << int(c.Type);
+    if (bars) EXPECT_EQ(e->BackgroundPainter()->OwnResource(), bars);
+  }
+}
+
+TEST_F(SlideCopyTest, MergeMergesTheSourcesThemeIntoTheCopyOfIt) {
+  ThxSlide* source = Source(ptSong);
+  ThxPresentation* theirs = source->Presentation()->Themes().CreatePresentation(ptSongTheme);
+  theirs->SetUID(u"T");
+  ThxSlide* layout = AddSlide(*theirs);
+  layout->SetUID(u"LAYOUT");
+  source->SetThemeSlideUID(u"LAYOUT");
+  source->SetTheme(theirs);
+  ThxPresentation* mine = Controller.PresentationList().CreatePresentation(ptSong);
+  ThxSlide* copy = AddSlide(*mine);
+  copy->Merge(source);
+  ASSERT_EQ(mine->Themes().Count(), 1) << "made when missing";
+  ThxPresentation* theme = mine->Themes().Items(0);
+  EXPECT_EQ(copy->Theme(), theme);
+  AddSlide(*theirs)->SetUID(u"OTHER");
+  ThxSlide* again = AddSlide(*mine);
+  again->Merge(source);
+  EXPECT_EQ(mine->Themes().Count(), 1) << "found again";
+  EXPECT_EQ(again->Theme(), theme);
+  EXPECT_NE(theme->FindSlideByUID(u"OTHER"), nullptr) << "the found theme merged the source's";
+}
+
 TEST_F(SlideCopyTest, StandAloneHoldsForMediaAndForSlidesOfHiddenElementsOnly) {
   ThxSlide* video = Source(ptVideo);
   AddText(*video, u"TITLE");
