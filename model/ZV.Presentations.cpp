@@ -15,8 +15,10 @@
 #include "HX.Shape.DrawingML.PaintStyle.h"
 #include "HX.Shape.DrawingML.PresetGeom.h"
 #include "HX.SysUtils.h"
+#include "ZV.AdvEditRTFSong.h"
 #include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.PresentationsDefaults.h"
+#include "ZV.SlideElementText.h"
 #include "ZV.SlideElementVideo.h"
 
 namespace zv {
@@ -218,9 +220,12 @@ ThxModelStartup::ThxModelStartup(const std::string& ShapesPresetFile) {
   if (!ShapesPresetFile.empty() && std::filesystem::exists(ShapesPresetFile, error)) InitPresetGeom(ShapesPresetFile);
   SetProgramShapePaintStyle();
   gMenuGeneration.store(1);
+  // Song lyrics read by any layer know the model's plain template styles.
+  RegisterSongTemplateStyles();
 }
 
 ThxModelStartup::~ThxModelStartup() {
+  RegisterRTFSongTemplateStyleFlags({});
   delete gTextRenderCache.exchange(nullptr);
   ThxPresentationDefaults::FreeGlobal();
   ThxVideoResourceDataDelayedFRD::Shutdown();

@@ -15,15 +15,12 @@ namespace {
 
 class SongTextTest : public ModelTest {
  protected:
+  // The model's start-up has given the song reader the template styles.
   SongTextTest() {
-    RegisterSongTemplateStyles();
     RegisterRTFSongLabelTest(
         [](const std::u16string& Text, bool) { return Text.rfind(u"Verse", 0) == 0 || Text.rfind(u"Chorus", 0) == 0; });
   }
-  ~SongTextTest() override {
-    RegisterRTFSongTemplateStyleFlags({});
-    RegisterRTFSongLabelTest({});
-  }
+  ~SongTextTest() override { RegisterRTFSongLabelTest({}); }
 
   ThxTextResource* AddText(const std::u16string& UID) {
     ThxSlideElement* element = Slide->CreateElement(etText, -1);
@@ -109,7 +106,6 @@ TEST_F(SongTextTest, TheStyleTableDecidesWhichParagraphsArePlain) {
 // A scripture slide with its reference: the element's hidden paragraphs are
 // worked out again, so on an output the reference shows after the verse.
 TEST(SongScriptureText, TheReferenceOfAScriptureSlideMovesAfterTheVerse) {
-  RegisterSongTemplateStyles();
   ThxRecordingShowController controller(dmLive);
   ThxPresentation* presentation = controller.PresentationList().CreatePresentation(ptScripture);
   ThxSlide* slide = presentation->SlideList().Add(std::make_unique<ThxSlide>(&presentation->SlideList()));
@@ -133,7 +129,6 @@ TEST(SongScriptureText, TheReferenceOfAScriptureSlideMovesAfterTheVerse) {
   }
   text->UnLockTextData();
   EXPECT_EQ(visible, (Strings{"For God so loved the world", "John 3:16"}));
-  RegisterRTFSongTemplateStyleFlags({});
 }
 
 }  // namespace
