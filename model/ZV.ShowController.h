@@ -688,6 +688,9 @@ class ThxShowController : public ThxBeginEndObject {
   std::shared_ptr<ThxTextDefaultHashTable> FTextDefaultHashTable;
   std::recursive_mutex FModelLock;
   std::mutex FPassLock;
+  std::mutex FParkLock;
+  int FPreparePasses = 0;
+  std::vector<std::shared_ptr<void>> FParked;
   std::atomic<bool> FDestroying{false};
   ThxThreadPtr<ThxThreadLoopProc> FPrepareThread;
   std::atomic<int> FLockDepth{0};
@@ -742,9 +745,6 @@ class ThxScopedUpdate {
     if (FObject) FObject->EndUpdate();
   }
   ThxScopedUpdate(const ThxScopedUpdate&) = delete;
-  std::mutex FParkLock;
-  int FPreparePasses = 0;
-  std::vector<std::shared_ptr<void>> FParked;
   ThxScopedUpdate& operator=(const ThxScopedUpdate&) = delete;
 
  private:
