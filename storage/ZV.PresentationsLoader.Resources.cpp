@@ -314,6 +314,15 @@ void WriteResourceFile(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxShowResource& Resou
 
 void RegisterResourceFileAccess(ThxResourceFileAccess Access) { FileAccess() = std::move(Access); }
 
+bool GetResourceFileFields(ThxShowResource& Resource, ThxResourceFile& File) {
+  return FileAccess().Get && FileAccess().Get(Resource, File);
+}
+
+std::u16string ResourceTypedTableName(ThxShowResourceType Type) {
+  const TypedTable* typed = FindTypedTable(Type);
+  return typed ? std::u16string(typed->table) : std::u16string();
+}
+
 void RegisterDVDBookmarkFilter(ThxDVDBookmarkFilter Filter) { BookmarkFilter() = std::move(Filter); }
 
 std::vector<ThxDataSet*> DataSetPointers(const ThxDataSetList& List) {

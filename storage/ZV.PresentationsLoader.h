@@ -2,7 +2,19 @@
 // presentation model, shared by every database that stores presentations
 // (the presentation, theme and song-layout libraries, schedules and the
 // "main.db" of a package); the version check of such a database; the typed
-// key/value rows that slide, element and presentation properties live in.
+// key/value rows that slide, element and presentation properties live in;
+// the song data record, the item hashes by which schedules tell a changed
+// library item, and the revision raisers.
+//
+// Guarantees of the reader and writer:
+// - A presentation read into a list is either whole or gone: a failed read
+//   removes and frees what it had built before the error passes on.
+// - A writer runs inside its own (possibly nested) transaction; when it
+//   fails, none of its rows stay, even if the caller's transaction commits.
+// - A stored row id is kept on rewrite only when no other row holds it, so
+//   a rewrite never replaces a slide of another presentation.
+// - Theme rows are followed only when they are of a theme type, so a slide
+//   naming its own presentation as its theme cannot recurse.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +31,8 @@
 namespace zv {
 
 class ThxSQLDB;
+class ThxPresentationList;
+class ThxInt64List;
 class ThxPropertySet;
 class ThxShowController;
 class ThxPresentation;
@@ -55,6 +69,12 @@ struct ThxResourceFileAccess {
   std::function<void(ThxShowResource& Resource, const ThxResourceFile& File)> Set;
 };
 void RegisterResourceFileAccess(ThxResourceFileAccess Access);
+// The file fields of a resource through the registered access; false for a
+// resource without them or with no access registered.
+bool GetResourceFileFields(ThxShowResource& Resource, ThxResourceFile& File);
+// The typed table of a resource kind ("resource_image" ...); empty for a
+// kind without one.
+std::u16string ResourceTypedTableName(ThxShowResourceType Type);
 
 // The storage's services for the media resources, registered with the model
 // and the loader at start-up: path forms over the file manager's path tokens
@@ -74,6 +94,46 @@ struct ThxDVDBookmarkFilter {
   int32_t OSVersion = 0;
 };
 void RegisterDVDBookmarkFilter(ThxDVDBookmarkFilter Filter);
+
+// The token rows of a presentation: the live output owns the token stores
+// and registers how a presentation's store is filled from and written to
+// the token table of a presentation database. Using the loader's reader or
+// writer with none registered raises an exception naming this
+// registration; an empty one takes it back.
+struct ThxPresentationTokenRows {
+  std::function<void(ThxSQLDB& DB, int64_t PresentationID, ThxPresentation& Presentation)> LoadFromDB;
+  std::function<void(ThxSQLDB& DB, int64_t PresentationID, ThxPresentation& Presentation)> SaveToDB;
+};
+void RegisterPresentationTokenRows(ThxPresentationTokenRows Rows);
+const ThxPresentationTokenRows& CheckedPresentationTokenRows();
+
+// A song between the song library, the song history, the loader and the
+// helper program.
+struct ThxSongData {
+  int64_t RowID = 0;
+  int64_t PresentationID = 0;
+  std::u16string ItemUID;
+  std::u16string GlobalUID;
+  std::u16string Title, Author, Copyright, Administrator, Description, Tags, ReferenceNumber;
+  int64_t VendorID = 0;
+  std::u16string Words;
+  bool PlainText = false;
+  int64_t LayoutRev = 0;
+  int64_t Revision = 0;
+  std::u16string SlideUIDs;
+  std::vector<uint64_t> SlideLayoutRevs;
+  std::vector<uint64_t> SlideRevisions;
+};
+using ThxSongDataArray = std::vector<ThxSongData>;
+
+// What a connection update does with the rows that refer to a theme or a
+// media file.
+enum ThxUpdateAction : int {
+  utaUpdate = 0,  // refresh: spoil thumbnails and bump revisions
+  utaDelete = 1,  // the referenced thing is gone
+  utaCheck = 2,   // only answer whether any reference exists
+  utaAdd = 3,     // a file appeared: relink references that lack their file
+};
 
 class ThxPresentationsLoader : public ThxObject {
  public:
@@ -162,8 +222,140 @@ class ThxPresentationsLoader : public ThxObject {
   // when none.
   static int64_t DBToPresentationData(ThxSQLDB& DB, int64_t RowID, int GroupLevel, std::u16string& UID,
                                       std::u16string& RevUID);
+  // The theme's presentation row in DB, found by uid (and revision uid,
+  // except for "GLOBAL" and "BLANK") or written; its row id, which the
+  // theme's database id takes. 0 for no theme and for the library's GLOBAL.
+  int64_t FindOrCreateThemeInDBLow(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentation* Presentation,
+                                   bool StandAloneDB);
+  // Writes the presentation into the package database FileName: a new file
+  // built in a working folder and renamed into place (NewFile, or no file
+  // yet), else added to the existing file in one transaction.
+  static void PresentationToDBFile(TzvFileMgr* FileMgr, const std::string& FileName, ThxPresentation* Presentation,
+                                   int GroupLevel, int OrderIndex, bool ForceNew, bool NewFile);
+  // The presentation of a package database after its version check (and
+  // conversion when it is older); null for a file that must not be opened.
+  static ThxPresentation* DBFileToPresentation(TzvFileMgr* FileMgr, const std::string& FileName,
+                                               ThxPresentationList* PresentationList, ThxPresentation* GlobalTheme,
+                                               ThxPresentation* DefaultTheme, const std::u16string& MediaPath,
+                                               const std::u16string& MediaPathAlt, int64_t PresentationRowID,
+                                               bool PreferDBGlobal);
+
+  // ---- Reading (ZV.PresentationsLoader.Read.cpp)
+  // The presentation of row PresentationRowID (0: the first row), owned by
+  // PresentationList when given, else by the caller; null when no row
+  // matches. SrcDB is the connection, else one is opened on
+  // PresentationFile for the read.
+  static ThxPresentation* DBToPresentation(TzvFileMgr* FileMgr, ThxPresentationList* PresentationList,
+                                           ThxSQLDB* SrcDB, const std::string& PresentationFile,
+                                           ThxPresentation* GlobalTheme, ThxPresentation* DefaultTheme,
+                                           const std::u16string& MediaPath, const std::u16string& MediaPathAlt,
+                                           int64_t PresentationRowID, bool PreferDBGlobal, bool StandAlone);
+  ThxPresentation* DBToPresentationLow(TzvFileMgr* FileMgr, ThxPresentationList* PresentationList,
+                                       ThxSQLDB* SrcDB, const std::string& PresentationFile,
+                                       ThxPresentation* GlobalTheme, ThxPresentation* DefaultTheme,
+                                       const std::u16string& MediaPath, const std::u16string& MediaPathAlt,
+                                       int64_t PresentationRowID, bool PreferDBGlobal, bool StandAlone);
+  // The presentation of a library item (a file_item row); with ReApply an
+  // equal presentation already in the list is refreshed in place and
+  // returned. Null when the item has none (or is not ready with
+  // MustBeReady).
+  static ThxPresentation* PresentationSelectorToPresentation(TzvFileMgr* FileMgr,
+                                                             ThxPresentationList* PresentationList, ThxSQLDB& DB,
+                                                             ThxPresentationType FolderType, int64_t RowID,
+                                                             ThxPresentation* GlobalTheme,
+                                                             ThxPresentation* DefaultTheme, bool MustBeReady,
+                                                             bool PreferDBGlobal, bool ReApply);
+  ThxPresentation* PresentationSelectorToPresentationLow(TzvFileMgr* FileMgr, ThxPresentationList* PresentationList,
+                                                         ThxSQLDB& DB, ThxPresentationType FolderType,
+                                                         int64_t RowID, ThxPresentation* GlobalTheme,
+                                                         ThxPresentation* DefaultTheme, bool MustBeReady,
+                                                         bool PreferDBGlobal, bool ReApply);
+
+  // ---- Writing (ZV.PresentationsLoader.Write.cpp)
+  // Writes the presentation in a transaction of its own (nested in the
+  // caller's when one is open); the new presentation row id. Unless
+  // ForceNew the presentation and its slides take the ids written.
+  static int64_t PresentationToDB(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentation* Presentation, int GroupLevel,
+                                  int OrderIndex, bool ForceNew, bool StandAloneDB);
+  int64_t PresentationToDBLow(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentation* Presentation, int GroupLevel,
+                              int OrderIndex, bool ForceNew, bool StandAloneDB);
+  // Puts Theme onto the stored presentation DstPresRowID: the whole of it
+  // (DstRecType 0) or the slide DstSlideRowID (DstRecType 1).
+  static void ThemeToDB(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentation* GlobalTheme,
+                        ThxPresentation* DefaultTheme, ThxPresentation* Theme, const std::u16string& MediaPath,
+                        const std::u16string& MediaPathAlt, int64_t DstPresRowID, int64_t DstSlideRowID,
+                        int DstRecType, int OrderIndex, bool StandAloneDB, bool PreferDBGlobal);
+  void ThemeToDBLow(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentation* GlobalTheme, ThxPresentation* DefaultTheme,
+                    ThxPresentation* Theme, const std::u16string& MediaPath, const std::u16string& MediaPathAlt,
+                    int64_t DstPresRowID, int64_t DstSlideRowID, int DstRecType, int OrderIndex, bool StandAloneDB,
+                    bool PreferDBGlobal);
+  static void ThemeToPresentation(ThxPresentation* Presentation, ThxPresentation* Theme, int64_t DstSlideRowID,
+                                  int DstRecType, const std::u16string& SlideUID);
+  void ThemeToPresentationLow(ThxPresentation* Presentation, ThxPresentation* Theme, int64_t DstSlideRowID,
+                              int DstRecType, const std::u16string& SlideUID, bool WantThemeReset);
+  // Keeps the rows that refer to a theme or a media file in step; true when
+  // any reference was found.
+  static bool UpdateThemeConnections(ThxSQLDB& DB, int64_t ThemeID, ThxPresentationType ThemeType,
+                                     ThxUpdateAction Action);
+  static bool UpdateResourceConnections(TzvFileMgr* FileMgr, ThxSQLDB& DB, const std::u16string& ResourceUID,
+                                        const std::u16string& FileName, ThxUpdateAction Action, bool StandAlone);
+  // Clean-ups of rows and media files nothing refers to any more.
+  static void CleanupThemes(ThxSQLDB& DB);
+  static void CleanupThemeConnections(ThxSQLDB& DB);
+  static void CleanupResources(ThxSQLDB& DB);
+  static void CleanupFileHash(ThxSQLDB& DB);
+  static void CleanupFileFileNames(ThxSQLDB& DB, const std::string& MediaDataPath);
+  static void CleanupMediaFiles(TzvFileMgr* FileMgr, ThxSQLDB& DB);
+  static void ClearPresentationLayout(ThxSQLDB& DB);
+  static void ResetAllSongThemes(ThxSQLDB& DB);
+  static void CleanupSongLayouts(ThxSQLDB& DB);
+  static void SpoilThumbnails(ThxSQLDB& DB);
+  static void SpoilThumbnails(ThxSQLDB& DB, int64_t ThemeID);
+  static void SpoilThumbnailsForPresentation(ThxSQLDB& DB, int64_t PresentationRowID);
+
+  // ---- Song data, hashes, copies, revisions (ZV.PresentationsLoader.Songs.cpp)
+  static void SongDataToPresentation(const ThxSongData& SongData, ThxPresentation* Presentation);
+  static ThxSongData SongDataSetToSongData(ThxDataSet& DataSet);
+  static void SongDataToSongDataSet(const ThxSongData& SongData, ThxDataSet& DataSet);
+  static void SongDataToSongWordsDataSet(const ThxSongData& SongData, ThxDataSet& DataSet);
+  static ThxSongData SongDBToSongData(ThxSQLDB& DB, int64_t RowID, bool WantWords);
+  static void SongDataToPresentationDB(ThxSQLDB& DB, const ThxSongData& SongData);
+  // The value at Index; past the end the last; 1 for an empty list.
+  static int64_t GetiListValue(const std::vector<uint64_t>& List, int Index);
+  // Lower-case hex SHA-1 of the uid and revisions (see the .cpp for the
+  // texts); equal for a library row and the presentation read from it.
+  static std::u16string SongDBToHash(ThxSQLDB& DB, int64_t RowID);
+  static std::u16string MediaDBToHash(ThxSQLDB& DB, int64_t RowID);
+  static std::u16string PresDBToHash(ThxSQLDB& DB, int64_t RowID);
+  static std::u16string PresentationToHash(ThxPresentation* Presentation);
+  // The text each hash is taken of (what the probe shows).
+  static std::u16string SongDBHashText(ThxSQLDB& DB, int64_t RowID);
+  static std::u16string MediaDBHashText(ThxSQLDB& DB, int64_t RowID);
+  static std::u16string PresDBHashText(ThxSQLDB& DB, int64_t RowID);
+  static std::u16string PresentationHashText(ThxPresentation* Presentation);
+  // A deep copy without owner, at slide SlideNum.
+  static std::unique_ptr<ThxPresentation> CopyPresentation(ThxPresentation* Presentation, int SlideNum);
+  static ThxShowResource* GetPowerPointResource(ThxPresentation* Presentation);
+  static void AssignRowIDs(ThxPresentation* NewPresentation, ThxPresentation* OldPresentation);
+  static void CleanRowIDs(ThxPresentation* Presentation);
+  // Rebuild the word index of one library item.
+  static void AddFileWords(ThxSQLDB& DB, ThxShowResource* Resource, int64_t FileID, const std::u16string& Words);
+  static void AddFileWords(ThxSQLDB& DB, ThxDataSetList& DataSetList, int64_t FileID, const std::u16string& Words);
+  static void AddFileWords(ThxSQLDB& DB, ThxDataSet& DataSet, int64_t FileID, const std::u16string& Words);
+  // New revisions (fresh sequence numbers) for songs and presentations.
+  static int UpdateSongRevisionsFromList(ThxSQLDB& DB, const ThxInt64List& SongList);
+  static void UpdatePresentationRevisionsFromList(ThxSQLDB& DB, const ThxInt64List& PresList);
+  static void UpdatePresentationRevisionsFromRowID(ThxSQLDB& DB, int64_t RowID);
 
  private:
+  // Writes the new sizes, dates and hashes of image-class files that
+  // changed since they were stored, and spoils the thumbnails that show
+  // them; a failure is rolled back and left for the next read.
+  static void RefreshChangedImageFiles(ThxSQLDB& DB, ThxPresentation& Presentation, bool StandAlone);
+  int64_t WriteSlide(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentation& Presentation, ThxSlide& Slide,
+                     int64_t PresentationID, int OrderIndex, bool ForceNew, bool StandAloneDB, bool IdKept,
+                     bool AutoTheme);
+
   std::unique_ptr<ThxSQLDB> FSongDB;
   std::unique_ptr<ThxShowController> FShowController;
   bool FImporting = false;
@@ -185,15 +377,6 @@ class ThxPresentationInfo {
 
  private:
   void Read(ThxSQLDB& DB);
-};
-
-// What a connection update does with the rows that refer to a theme or a
-// media file.
-enum ThxUpdateAction : int {
-  utaUpdate = 0,  // refresh: spoil thumbnails and bump revisions
-  utaDelete = 1,  // the referenced thing is gone
-  utaCheck = 2,   // only answer whether any reference exists
-  utaAdd = 3,     // a file appeared: relink references that lack their file
 };
 
 // Whether an open presentation shows the same revision as another copy:
