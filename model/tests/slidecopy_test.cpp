@@ -365,6 +365,8 @@ TEST_F(SavedThemeTest, RestoringPutsTheSavedCopyBackAndRemovesIt) {
   EXPECT_EQ(ThemeSlides(), (std::vector<std::string>{"LAYOUT", "$LAYOUT hidden"}));
   EXPECT_TRUE(Layout->IsModifiedTheme());
   EXPECT_LT(Layout->RowID(), 0);
+  EXPECT_TRUE(Layout->StyleProperties().Contains(u"Slide", u"Looping")) << "the changed value comes back";
+  EXPECT_EQ(Uids(*Layout), (std::vector<std::string>{"BACKGROUND", "AUDIO", "TITLE"}));
 }
 
 TEST_F(SavedThemeTest, RestoringWithoutUndoTakesTheCopyOutOfTheListBeforeFreeingIt) {
