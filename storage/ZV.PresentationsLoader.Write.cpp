@@ -22,6 +22,7 @@
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsShared.h"
+#include "ZV.SlideElementText.h"
 #include "ZV.ShowController.h"
 
 namespace zv {
@@ -681,5 +682,47 @@ void ThxPresentationsLoader::SpoilThumbnails(ThxSQLDB& DB, int64_t ThemeID) {
 void ThxPresentationsLoader::SpoilThumbnailsForPresentation(ThxSQLDB& DB, int64_t PresentationRowID) {
   InOwnTransaction(DB, [&] { UpdatePresentationRevisionsFromRowID(DB, PresentationRowID); });
 }
+
+// ---- Slides of one presentation into another (in memory) ------------------------
+
+void ThxPresentationsLoader::AddPresentationAtIndex(ThxPresentation& Src, ThxPresentation& Dst, int& Index,
+                                                    bool ReUseRowIDs) {
+  ThxScopedControllerPair locks(Src.ShowController(), Dst.ShowController());
+  ThxScopedLoad load(&Dst);
+  IhxTokenDataPtr src_tokens = TokenDataOf(&Src);
+  IhxTokenDataPtr dst_tokens = TokenDataOf(&Dst);
+  if (src_tokens && dst_tokens && src_tokens != dst_tokens) dst_tokens->Merge(*src_tokens);
+  Index = std::clamp(Index, 0, Dst.SlideList().Count());
+  for (int s = 0; s < Src.SlideList().Count(); ++s) {
+    ThxSlide* source = Src.SlideList().Items(s);
+    if (source->Hidden()) continue;
+    const std::u16string uid = Dst.SlideList().FindSlideByUID(source->UID()) ? CreateUID() : source->UID();
+    ThxSlide* slide = Dst.SlideList().Add(std::make_unique<ThxSlide>(&Dst.SlideList()));
+    const int64_t row_id = ReUseRowIDs ? source->RowID() : NextTempRowID();
+    slide->Assign(source, row_id, uid, 0);
+    slide->SetRowID(row_id);
+    slide->FixThemeConnection(false);
+    for (int e = 0; e < source->ElementCount(); ++e) {
+      ThxSlideElement* from = source->Elements(e);
+      ThxSlideElement* own = slide->FindElementByUID(from->UID());
+      if (own && own->IsThemeType()) own->SetHidden(from->Hidden());
+    }
+    for (int e = 0; e < slide->ElementCount(); ++e) {
+      ThxSlideElement* element = slide->Elements(e);
+      if (!source->FindElementByUID(element->UID())) element->SetHidden(true);
+    }
+    slide->UpdateCopyrightInfo();
+    Dst.SlideList().Move(Dst.SlideList().Count() - 1, Index);
+    ++Index;
+  }
+}
+
+void RegisterLoaderModelServices() {
+  RegisterAddPresentationAtIndex([](ThxPresentation& Src, ThxPresentation& Dst, bool ReUseRowIDs, int& Index) {
+    ThxPresentationsLoader::AddPresentationAtIndex(Src, Dst, Index, ReUseRowIDs);
+  });
+}
+
+void UnregisterLoaderModelServices() { RegisterAddPresentationAtIndex({}); }
 
 }  // namespace zv

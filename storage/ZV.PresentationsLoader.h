@@ -105,6 +105,10 @@ struct ThxPresentationTokenRows {
   std::function<void(ThxSQLDB& DB, int64_t PresentationID, ThxPresentation& Presentation)> SaveToDB;
 };
 void RegisterPresentationTokenRows(ThxPresentationTokenRows Rows);
+// The loader's services to the model (the insertion of one presentation's
+// slides into another), registered at start-up; Unregister takes them back.
+void RegisterLoaderModelServices();
+void UnregisterLoaderModelServices();
 const ThxPresentationTokenRows& CheckedPresentationTokenRows();
 
 // A song between the song library, the song history, the loader and the
@@ -312,6 +316,12 @@ class ThxPresentationsLoader : public ThxObject {
   static void SpoilThumbnails(ThxSQLDB& DB);
   static void SpoilThumbnails(ThxSQLDB& DB, int64_t ThemeID);
   static void SpoilThumbnailsForPresentation(ThxSQLDB& DB, int64_t PresentationRowID);
+  // Copies of Src's visible slides inserted into Dst at Index (clamped;
+  // advanced past them): a slide whose uid Dst already has arrives under a
+  // new one; theme elements keep the source's hidden marks, elements the
+  // source slide lacks are hidden. Row ids are the source's with
+  // ReUseRowIDs, else temporary.
+  static void AddPresentationAtIndex(ThxPresentation& Src, ThxPresentation& Dst, int& Index, bool ReUseRowIDs);
 
   // ---- Song data, hashes, copies, revisions (ZV.PresentationsLoader.Songs.cpp)
   static void SongDataToPresentation(const ThxSongData& SongData, ThxPresentation* Presentation);

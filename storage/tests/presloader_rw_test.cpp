@@ -429,5 +429,56 @@ TEST_F(PresLoaderRW, FileWordsCarryTheFlagsOfEveryFieldTheyAppearIn) {
   EXPECT_EQ(keys.ExecSQLResultInt(u"SELECT count(*) FROM word_key WHERE link_id=9"), 2);
 }
 
+TEST_F(PresLoaderRW, SlidesInsertedAtAnIndexPastTheEndAppendUnderNewUIDsWhereTaken) {
+  RegisterLoaderModelServices();
+  ThxPresentation src(ptPresentation), dst(ptPresentation);
+  AddSlide(src, u"A")->SetRowID(51);
+  AddSlide(src, u"H")->SetHidden(true);
+  AddSlide(src, u"B")->SetRowID(52);
+  AddSlide(dst, u"A");
+  int index = 7;
+  dst.AddPresentationAtIndex(&src, index, true);
+  ASSERT_EQ(dst.SlideList().Count(), 3);
+  EXPECT_EQ(index, 3);
+  EXPECT_EQ(dst.SlideList().Items(0)->UID(), u"A");
+  EXPECT_NE(dst.SlideList().Items(1)->UID(), u"A") << "the taken uid is not used twice";
+  EXPECT_EQ(dst.SlideList().Items(1)->RowID(), 51);
+  EXPECT_EQ(dst.SlideList().Items(2)->UID(), u"B");
+  index = 0;
+  dst.AddPresentationAtIndex(&src, index, false);
+  EXPECT_EQ(index, 2);
+  EXPECT_LT(dst.SlideList().Items(0)->RowID(), 0);
+  UnregisterLoaderModelServices();
+}
+
+TEST_F(PresLoaderRW, PackageFilesAreWrittenWholeAndReadBackAfterTheirVersionCheck) {
+  FinalizeFileMgr();
+  RegisterConvertSettings([](TzvFileMgr&) {});
+  ThxPresentation& p = Fixture();
+  const std::string file = FDir.file("out/Sunday.zvp.db");
+  ThxPresentationsLoader::PresentationToDBFile(&FileMgr(), file, &p, 0, 0, true, true);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  ThxPresentationList list(nullptr);
+  ThxPresentation* read = ThxPresentationsLoader::DBFileToPresentation(nullptr, file, &list, nullptr, nullptr, u"",
+                                                                       u"", 0, false);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Title(), u"Sunday");
+  EXPECT_EQ(read->SlideList().Count(), 3);
+  // Added to the existing file in one transaction.
+  ThxPresentationsLoader::PresentationToDBFile(&FileMgr(), file, &p, 0, 1, true, false);
+  EXPECT_EQ(test::RunSqlite3(file, "SELECT count(*) FROM presentation WHERE group_level=0").out, "2\n");
+  {
+    ThxSQLDB db(file, u"", false);
+    db.ExecSQL(u"UPDATE info SET version_min='99.0.0.0'");
+  }
+  EXPECT_FALSE(ThxPresentationsLoader::DBFileToPresentation(nullptr, file, &list, nullptr, nullptr, u"", u"", 0,
+                                                            false))
+      << "a file that needs a newer program";
+  EXPECT_FALSE(ThxPresentationsLoader::DBFileToPresentation(nullptr, FDir.file("none.db"), &list, nullptr, nullptr,
+                                                            u"", u"", 0, false));
+  FinalizeFileMgr();
+  RegisterConvertSettings(nullptr);
+}
+
 }  // namespace
 }  // namespace zv
