@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "HX.ContextVertex.h"
 #include "HX.DXDFXFile.h"
@@ -137,9 +138,23 @@ struct ThxPresentationsTransitionHandle::DrawHost {
     return Context.GetDims()->ScreenToWorldPaint(ThxVectorRectF::Create({X, Y}, W, H));
   }
 
+  // The calls run inside the library's code: nothing may be thrown back
+  // through it, so a failed draw is logged and leaves the frame as it is.
+  static void Guarded(const char16_t* What, const std::function<void()>& Work) {
+    try {
+      Work();
+    } catch (const std::exception& e) {
+      Log(std::u16string(What) + u" failed: " + Wide(e.what()));
+    } catch (...) {
+      Log(std::u16string(What) + u" failed");
+    }
+  }
+
   static void FillRect(void* Host, float X, float Y, float W, float H, uint32_t Color) {
-    ContextOf(Host).FillRect(TAlphaColor(Color), ThxVectorRectF::Create({X, Y}, W, H));
-    ContextOf(Host).ResetStates();
+    Guarded(u"a transition's fill", [&] {
+      ContextOf(Host).FillRect(TAlphaColor(Color), ThxVectorRectF::Create({X, Y}, W, H));
+      ContextOf(Host).ResetStates();
+    });
   }
   static void Clear(void* Host, uint32_t Color) {
     const hxTransitionDrawTable& table = static_cast<DrawHost*>(Host)->Table;
@@ -149,7 +164,10 @@ struct ThxPresentationsTransitionHandle::DrawHost {
                           float V0, float U1, float V1, int32_t Alpha) {
     const auto* texture = reinterpret_cast<const IhxTexturePtr*>(Texture);
     if (!texture || !*texture || Alpha <= 0) return;
-    IhxContext& context = ContextOf(Host);
+    Guarded(u"a transition's texture", [&] { Draw(ContextOf(Host), *texture, X, Y, W, H, U0, V0, U1, V1, Alpha); });
+  }
+  static void Draw(IhxContext& context, const IhxTexturePtr& Texture, float X, float Y, float W, float H, float U0,
+                   float V0, float U1, float V1, int32_t Alpha) {
     const ThxVertexBuffer quad = ThxVertexBuffer::Create3D(Paint(context, X, Y, W, H), {U0, V0}, {U1, V1});
     context.ResetWorldMatrix();
     context.ResetStates();
@@ -167,7 +185,7 @@ struct ThxPresentationsTransitionHandle::DrawHost {
     }
     const ThxSamplerStateValue previous = context.SetFilterState(tsampv_Linear);
     try {
-      context.RenderTexture(*texture, quad, tsampv_Linear);
+      context.RenderTexture(Texture, quad, tsampv_Linear);
     } catch (...) {
       context.SetFilterState(previous);
       context.ResetStates();
