@@ -725,4 +725,130 @@ void RegisterLoaderModelServices() {
 
 void UnregisterLoaderModelServices() { RegisterAddPresentationAtIndex({}); }
 
+// ---- Merges and reduced copies (in memory) --------------------------------------
+
+namespace {
+
+ThxPresentation* NewDeepCopy(ThxPresentationList* List, ThxPresentationType Type, ThxPresentation* Src,
+                             std::unique_ptr<ThxPresentation>& FreeStanding) {
+  ThxPresentation* copy = nullptr;
+  if (List) {
+    copy = List->CreatePresentation(Type);
+  } else {
+    FreeStanding = std::make_unique<ThxPresentation>(Type);
+    copy = FreeStanding.get();
+  }
+  copy->Assign(Src, true, false);
+  return copy;
+}
+
+ThxSlideElement* LastElementOfType(ThxSlide& Slide, ThxSlideElementType Type) {
+  for (int e = Slide.ElementCount() - 1; e >= 0; --e)
+    if (Slide.Elements(e)->ElementType() == Type) return Slide.Elements(e);
+  return nullptr;
+}
+
+ThxSlideElement* AppendCopy(ThxSlide& Slide, ThxSlideElement& Src, const std::u16string& UID) {
+  ThxSlideElement* copy = Slide.CreateElement(Src.ElementType(), -1);
+  copy->Assign(&Src, 0);
+  copy->SetUID(UID);
+  return copy;
+}
+
+// The media of a media presentation S onto every slide of Result: its
+// media element as "BACKGROUND", its audio element as "AUDIO".
+void CarryMediaOver(ThxPresentation& S, ThxPresentation& Result) {
+  const ThxPresentationType type = S.PresentationType();
+  if ((type != ptVideo && type != ptImage && type != ptFeed && type != ptAudio) || S.SlideList().Count() == 0) return;
+  ThxSlide& first = *S.SlideList().Items(0);
+  ThxSlideElement* found = LastElementOfType(first, static_cast<ThxSlideElementType>(type));
+  ThxSlideElement* audio = type == ptAudio ? found : nullptr;
+  ThxSlideElement* media = type == ptAudio ? nullptr : found;
+  const bool audio_plays = audio && audio->ForegroundPainter() && audio->ForegroundPainter()->Resource();
+  for (int s = 0; s < Result.SlideList().Count(); ++s) {
+    ThxSlide* slide = Result.SlideList().Items(s);
+    ThxScopedUpdate update(slide);
+    if (media) AppendCopy(*slide, *media, u"BACKGROUND")->SetInternalMute(audio_plays);
+    if (audio) AppendCopy(*slide, *audio, u"AUDIO");
+    if (audio && !media)
+      for (int e = 0; e < slide->ElementCount(); ++e)
+        if (slide->Elements(e)->UID() == u"BACKGROUND") slide->Elements(e)->SetInternalMute(true);
+  }
+}
+
+}  // namespace
+
+ThxPresentation* ThxPresentationsLoader::MergePresentations(ThxPresentationList* PresentationList,
+                                                            ThxPresentation* CurPresentation,
+                                                            ThxPresentation* NewPresentation, bool KeepTheme) {
+  ThxPresentationsLoader loader;
+  return loader.MergePresentationsLow(PresentationList, CurPresentation, NewPresentation, KeepTheme);
+}
+
+ThxPresentation* ThxPresentationsLoader::MergePresentationsLow(ThxPresentationList* PresentationList,
+                                                               ThxPresentation* CurPresentation,
+                                                               ThxPresentation* NewPresentation, bool /*KeepTheme*/) {
+  if (!CurPresentation || !NewPresentation) throw Exception("Merging needs both presentations");
+  ThxShowController* controller = PresentationList ? PresentationList->ShowController() : nullptr;
+  ThxScopedModelLock<ThxShowController> lock(controller);
+  ThxScopedUpdate update(controller);
+  std::unique_ptr<ThxPresentation> free_standing;
+  const ThxPresentationType new_type = NewPresentation->PresentationType();
+  if (new_type == ptSong || new_type == ptScripture) {
+    ThxPresentation* result = NewDeepCopy(PresentationList, new_type, NewPresentation, free_standing);
+    CarryMediaOver(*CurPresentation, *result);
+    free_standing.release();
+    return result;
+  }
+  ThxPresentation* result =
+      NewDeepCopy(PresentationList, CurPresentation->PresentationType(), CurPresentation, free_standing);
+  if (NewPresentation->IsThemeType()) {
+    ThxScopedLoad load(result);
+    ThxPresentationList& themes = result->Themes();
+    for (int t = themes.Count() - 1; t >= 0; --t)
+      if (themes.Items(t)->IsGlobal() == NewPresentation->IsGlobal()) themes.Extract(themes.Items(t)).reset();
+    ThxPresentation* copy = themes.CreatePresentation(new_type);
+    copy->Assign(NewPresentation, true, false);
+    if (copy->IsGlobal()) {
+      result->FixThemeConnection(false);
+    } else {
+      for (int s = 0; s < result->SlideList().Count(); ++s) result->SlideList().Items(s)->SetTheme(copy);
+    }
+    if (ShowController()) ShowController()->Invalidate();
+  } else {
+    CarryMediaOver(*NewPresentation, *result);
+  }
+  free_standing.release();
+  return result;
+}
+
+ThxPresentation* ThxPresentationsLoader::RemoveElements(ThxShowController* ShowController,
+                                                        ThxPresentation* CurPresentation, bool RemoveBK,
+                                                        bool RemoveAudio, bool RemoveTheme,
+                                                        ThxPresentation* DefaultTheme) {
+  ThxPresentationsLoader loader;
+  return loader.RemoveElementsLow(ShowController, CurPresentation, RemoveBK, RemoveAudio, RemoveTheme, DefaultTheme);
+}
+
+ThxPresentation* ThxPresentationsLoader::RemoveElementsLow(ThxShowController* ShowController,
+                                                           ThxPresentation* CurPresentation, bool RemoveBK,
+                                                           bool RemoveAudio, bool /*RemoveTheme*/,
+                                                           ThxPresentation* /*DefaultTheme*/) {
+  if (!ShowController || !CurPresentation) throw Exception("Removing elements needs a controller and a presentation");
+  ThxScopedModelLock<ThxShowController> lock(ShowController);
+  ThxScopedUpdate update(ShowController);
+  ThxPresentation* result = ShowController->PresentationList().CreatePresentation(CurPresentation->PresentationType());
+  result->Assign(CurPresentation, true, false);
+  for (int s = 0; s < result->SlideList().Count(); ++s) {
+    ThxSlide* slide = result->SlideList().Items(s);
+    for (int e = slide->ElementCount() - 1; e >= 0; --e) {
+      ThxSlideElement* element = slide->Elements(e);
+      const bool background = element->UID() == u"BACKGROUND";
+      if (background && RemoveAudio) element->SetInternalMute(false);
+      if ((background && RemoveBK) || (element->UID() == u"AUDIO" && RemoveAudio)) element->SetHidden(true);
+    }
+  }
+  return result;
+}
+
 }  // namespace zv

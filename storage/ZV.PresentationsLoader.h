@@ -322,6 +322,22 @@ class ThxPresentationsLoader : public ThxObject {
   // source slide lacks are hidden. Row ids are the source's with
   // ReUseRowIDs, else temporary.
   static void AddPresentationAtIndex(ThxPresentation& Src, ThxPresentation& Dst, int& Index, bool ReUseRowIDs);
+  // A new presentation (in PresentationList when given, else the caller's)
+  // merging the two: a song or scripture NewPresentation copied with
+  // CurPresentation's media, a theme put onto a copy of CurPresentation, or
+  // NewPresentation's media carried onto a copy of CurPresentation.
+  static ThxPresentation* MergePresentations(ThxPresentationList* PresentationList, ThxPresentation* CurPresentation,
+                                             ThxPresentation* NewPresentation, bool KeepTheme);
+  ThxPresentation* MergePresentationsLow(ThxPresentationList* PresentationList, ThxPresentation* CurPresentation,
+                                         ThxPresentation* NewPresentation, bool KeepTheme);
+  // A copy of CurPresentation in the controller's list with the background
+  // (RemoveBK) or the audio (RemoveAudio: the background plays unmuted)
+  // hidden.
+  static ThxPresentation* RemoveElements(ThxShowController* ShowController, ThxPresentation* CurPresentation,
+                                         bool RemoveBK, bool RemoveAudio, bool RemoveTheme,
+                                         ThxPresentation* DefaultTheme);
+  ThxPresentation* RemoveElementsLow(ThxShowController* ShowController, ThxPresentation* CurPresentation,
+                                     bool RemoveBK, bool RemoveAudio, bool RemoveTheme, ThxPresentation* DefaultTheme);
 
   // ---- Song data, hashes, copies, revisions (ZV.PresentationsLoader.Songs.cpp)
   static void SongDataToPresentation(const ThxSongData& SongData, ThxPresentation* Presentation);

@@ -480,5 +480,35 @@ TEST_F(PresLoaderRW, PackageFilesAreWrittenWholeAndReadBackAfterTheirVersionChec
   RegisterConvertSettings(nullptr);
 }
 
+TEST_F(PresLoaderRW, RemovingTheAudioUnmutesTheBackgroundItHadMuted) {
+  ThxShowController controller;
+  ThxPresentation* video = controller.PresentationList().CreatePresentation(ptVideo);
+  ThxSlide* slide = AddSlide(*video, u"V");
+  slide->FindElementByUID(u"BACKGROUND")->SetInternalMuteLow(true);
+  ThxPresentation* result = ThxPresentationsLoader::RemoveElements(&controller, video, false, true, false, nullptr);
+  ASSERT_NE(result, video);
+  EXPECT_EQ(controller.PresentationList().IndexOf(result), 1);
+  ThxSlide* copy = result->SlideList().Items(0);
+  EXPECT_FALSE(copy->FindElementByUID(u"BACKGROUND")->InternalMute());
+  EXPECT_FALSE(copy->FindElementByUID(u"BACKGROUND")->Hidden());
+  EXPECT_TRUE(copy->FindElementByUID(u"AUDIO")->Hidden());
+  EXPECT_TRUE(slide->FindElementByUID(u"BACKGROUND")->InternalMute()) << "the source is left as it was";
+}
+
+TEST_F(PresLoaderRW, MergingAThemeMakesItTheThemeOfEverySlideOfACopy) {
+  ThxPresentation& p = Fixture();
+  ThxPresentation theme(ptPresentationTheme);
+  theme.SetUID(u"{NEW}");
+  AddSlide(theme, u"MASTER");
+  ThxPresentationList list(nullptr);
+  ThxPresentation* merged = ThxPresentationsLoader::MergePresentations(&list, &p, &theme, false);
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(list.IndexOf(merged), 0);
+  ASSERT_TRUE(merged->Themes().FindPresentationByUID(u"{NEW}", u""));
+  for (int i = 0; i < merged->SlideList().Count(); ++i)
+    EXPECT_EQ(merged->SlideList().Items(i)->Theme(), merged->Themes().FindPresentationByUID(u"{NEW}", u""));
+  EXPECT_EQ(merged->Themes().Count(), 1) << "the other non-global themes went";
+}
+
 }  // namespace
 }  // namespace zv
