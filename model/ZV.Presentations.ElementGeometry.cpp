@@ -60,45 +60,76 @@ void UniteInto(ThxVectorRectF& Result, bool& HasResult, const ThxVectorRectF& R)
 }  // namespace
 
 // ---- The slide's transforms ---------------------------------------------
+// The presentation's, through its letterbox.
+
+namespace {
+
+template <class Result, class Transform>
+Result ThroughPresentation(const ThxSlide& Slide, Transform&& Apply) {
+  const ThxPresentation* presentation = Slide.Presentation();
+  return presentation ? Apply(*presentation) : Result();
+}
+
+}  // namespace
 
 ThxVectorRectF ThxSlide::ElementToScreen(const ThxVectorRectF& ElementDims) const {
-  const IhxContextDims* dims = DimsOf(ShowController());
-  return dims ? dims->ElementToScreen(ElementDims) : ThxVectorRectF();
+  return ThroughPresentation<ThxVectorRectF>(*this, [&](const ThxPresentation& p) { return p.ElementToScreen(ElementDims); });
 }
 
 ThxVectorRectF ThxSlide::ElementToMouse(const ThxVectorRectF& ElementDims) const {
-  const IhxContextDims* dims = DimsOf(ShowController());
-  return dims ? dims->ElementToMouse(ElementDims) : ThxVectorRectF();
+  return ThroughPresentation<ThxVectorRectF>(*this, [&](const ThxPresentation& p) { return p.ElementToMouse(ElementDims); });
 }
 
 ThxVectorRectF ThxSlide::ElementToWorld(const ThxVectorRectF& ElementDims) const {
-  const IhxContextDims* dims = DimsOf(ShowController());
-  return dims ? dims->ElementToWorld(ElementDims, ThxContextAspectDims()) : ThxVectorRectF();
+  return ThroughPresentation<ThxVectorRectF>(*this, [&](const ThxPresentation& p) { return p.ElementToWorld(ElementDims); });
 }
 
 ThxVectorRectF ThxSlide::ElementToWorldPaint(const ThxVectorRectF& ElementDims) const {
-  const IhxContextDims* dims = DimsOf(ShowController());
-  return dims ? dims->ElementToWorldPaint(ElementDims, ThxContextAspectDims()) : ThxVectorRectF();
+  return ThroughPresentation<ThxVectorRectF>(*this,
+                                             [&](const ThxPresentation& p) { return p.ElementToWorldPaint(ElementDims); });
+}
+
+ThxVectorRectF ThxSlide::WorldToElement(const ThxVectorRectF& ElementDims) const {
+  return ThroughPresentation<ThxVectorRectF>(*this, [&](const ThxPresentation& p) { return p.WorldToElement(ElementDims); });
+}
+
+ThxVectorRectF ThxSlide::ScreenToElement(const ThxVectorRectF& ScreenRect) const {
+  return ThroughPresentation<ThxVectorRectF>(*this, [&](const ThxPresentation& p) { return p.ScreenToElement(ScreenRect); });
+}
+
+TPointF ThxSlide::ValToElement(const TPointF& Value, bool ValueZoomed) const {
+  return ThroughPresentation<TPointF>(*this, [&](const ThxPresentation& p) { return p.ValToElement(Value, ValueZoomed); });
+}
+
+TPointF ThxSlide::MouseValToElement(const TPointF& Value, bool ValueZoomed) const {
+  return ThroughPresentation<TPointF>(*this,
+                                      [&](const ThxPresentation& p) { return p.MouseValToElement(Value, ValueZoomed); });
+}
+
+TPointF ThxSlide::MouseToElement(const TPointF& MousePoint) const {
+  return ThroughPresentation<TPointF>(*this, [&](const ThxPresentation& p) { return p.MouseToElement(MousePoint); });
+}
+
+TPointF ThxSlide::ElementToVal(const TPointF& Value, bool ResultZoomed) const {
+  return ThroughPresentation<TPointF>(*this, [&](const ThxPresentation& p) { return p.ElementToVal(Value, ResultZoomed); });
+}
+
+TPointF ThxSlide::ElementToValPt(const TPointF& Value, bool ResultZoomed) const {
+  return ThroughPresentation<TPointF>(*this,
+                                      [&](const ThxPresentation& p) { return p.ElementToValPt(Value, ResultZoomed); });
 }
 
 TPointF ThxSlide::ElementToTargetVal(const TPointF& Value) const {
-  const ThxShowController* controller = ShowController();
-  if (!controller) return {};
-  const TRect target = controller->TargetSize();
-  return {float(target.Width()) * Value.X, float(target.Height()) * Value.Y};
+  return ThroughPresentation<TPointF>(*this, [&](const ThxPresentation& p) { return p.ElementToTargetVal(Value); });
 }
 
 TPointF ThxSlide::TargetValToElement(const TPointF& Value) const {
-  const ThxShowController* controller = ShowController();
-  if (!controller) return {};
-  const TRect target = controller->TargetSize();
-  if (target.Width() == 0 || target.Height() == 0) return {};
-  return {Value.X / float(target.Width()), Value.Y / float(target.Height())};
+  return ThroughPresentation<TPointF>(*this, [&](const ThxPresentation& p) { return p.TargetValToElement(Value); });
 }
 
 TPointF ThxSlide::TargetValToScreen(const TPointF& Value, bool ResultZoomed) const {
-  const IhxContextDims* dims = DimsOf(ShowController());
-  return dims ? dims->ElementToValPt(TargetValToElement(Value), ResultZoomed) : TPointF();
+  return ThroughPresentation<TPointF>(*this,
+                                      [&](const ThxPresentation& p) { return p.TargetValToScreen(Value, ResultZoomed); });
 }
 
 // ---- Dims ----------------------------------------------------------------
@@ -168,6 +199,8 @@ void ThxSlideElement::SetPosition(float X, float Y, float Width, float Height) {
       WriteActionRect(*action, u"pos-after-", X, Y, Width, Height);
     }
     SetPositionLow(X, Y, Width, Height);
+    // A moved element is the new reference for keeping its spacing.
+    if (ThxSlide* slide = Slide()) slide->SetMaintainSpacing(false);
     EndUndoSequence();
     DimsChanged();
   }
