@@ -510,5 +510,45 @@ TEST_F(PresLoaderRW, MergingAThemeMakesItTheThemeOfEverySlideOfACopy) {
   EXPECT_EQ(merged->Themes().Count(), 1) << "the other non-global themes went";
 }
 
+TEST_F(PresLoaderRW, LibraryItemsAreReadByTheirFileItemAndRefreshedInPlace) {
+  ThxPresentation& p = Fixture();
+  const int64_t id = ThxPresentationsLoader::PresentationToDB(nullptr, *FDB, &p, 0, 0, false, true);
+  FDB->ExecSQL(u"CREATE TABLE file_item (presentation_id integer, error_no integer DEFAULT 0, ready boolean DEFAULT 1)");
+  FDB->ExecSQL(u"INSERT INTO file_item (rowid, presentation_id, ready) VALUES (1, " + Utf8ToUtf16(std::to_string(id)) +
+               u", 0)");
+  ThxPresentationList list(nullptr);
+  auto select = [&](bool MustBeReady, bool ReApply) {
+    return ThxPresentationsLoader::PresentationSelectorToPresentation(nullptr, &list, *FDB, ptPresentation, 1, nullptr,
+                                                                      nullptr, MustBeReady, false, ReApply);
+  };
+  EXPECT_FALSE(select(true, false)) << "not ready";
+  ThxPresentation* first = select(false, false);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(list.Count(), 1);
+  first->SetTitle(u"edited in memory");
+  EXPECT_EQ(select(false, true), first) << "the same object";
+  EXPECT_EQ(list.Count(), 1) << "the fresh copy does not stay";
+  EXPECT_EQ(first->Title(), u"Sunday");
+}
+
+TEST_F(PresLoaderRW, AThemeIsPutOnOneStoredSlide) {
+  ThxPresentation& p = Fixture();
+  const int64_t id = ThxPresentationsLoader::PresentationToDB(nullptr, *FDB, &p, 0, 0, false, true);
+  ThxPresentation theme(ptPresentationTheme);
+  theme.SetUID(u"{NEW}");
+  theme.SetRevUID(u"{NEW}-rev");
+  AddSlide(theme, u"MASTER");
+  const int64_t slide_id = p.SlideList().Items(1)->RowID();
+  ThxPresentationsLoader::ThemeToDB(nullptr, *FDB, nullptr, nullptr, &theme, u"", u"", id, slide_id, 1, 0, true,
+                                    false);
+  std::unique_ptr<ThxPresentation> read = Read(id);
+  ASSERT_TRUE(read->SlideList().Items(1)->Theme());
+  EXPECT_EQ(read->SlideList().Items(1)->Theme()->UID(), u"{NEW}");
+  EXPECT_EQ(read->SlideList().Items(0)->Theme()->UID(), u"{TA}");
+  EXPECT_THROW(ThxPresentationsLoader::ThemeToDB(nullptr, *FDB, nullptr, nullptr, &theme, u"", u"", 999, 0, 0, 0,
+                                                 true, false),
+               Exception);
+}
+
 }  // namespace
 }  // namespace zv
