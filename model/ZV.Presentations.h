@@ -941,6 +941,8 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   ThxPresentationList& Themes() { return *FThemes; }
   ThxPropertySet& GlobalsPtr() { return *FGlobals; }
   ThxBitmap* Thumbnail() const { return FThumbnail.get(); }
+  // The frame that rendered the thumbnail stores it.
+  void SetThumbnail(std::unique_ptr<ThxBitmap> Value);
 
   // Fields.
   ThxPresentationType PresentationType() const { return FPresentationType; }
@@ -1597,6 +1599,8 @@ class ThxSlide : public ThxBeginEndUndoObject {
   bool Destroying() const { return FDestroying; }
   ThxPropertySet& StyleProperties() { return *FStyleProperties; }
   ThxBitmap* Thumbnail() const { return FThumbnail.get(); }
+  // The frame that rendered the thumbnail stores it.
+  void SetThumbnail(std::unique_ptr<ThxBitmap> Value);
   const IhxEventObjPtr& PrepareEvent() const { return FPrepareEvent; }
 
  protected:

@@ -236,14 +236,6 @@ class ThxShowController : public ThxBeginEndObject {
   void SetMouseDownElement(ThxSlideElement* Value) { FMouseDownElement = Value; }
   uint16_t ShiftState() const { return FShiftState; }
   void SetShiftState(uint16_t Value) { FShiftState = Value; }
-  virtual ThxPresentationDisplayMode DisplayMode() const { return FDisplayMode; }
-  virtual ThxPresentationDisplayType DisplayType() const { return FDisplayType; }
-  // Renames the prepare thread after the mode.
-  void SetDisplayMode(ThxPresentationDisplayMode Value);
-  void SetDisplayType(ThxPresentationDisplayType Value) { FDisplayType = Value; }
-  // "ShowControllerPrepare", then "ShowControllerPrepare (Live)" and the
-  // like once the display mode was set.
-  std::string PrepareThreadName() const;
   // Frames and handles are drawn even while change notices are locked.
   bool MouseHighlight() const { return FMouseHighlight; }
   void SetMouseHighlight(bool Value) { FMouseHighlight = Value; }
@@ -281,6 +273,14 @@ class ThxShowController : public ThxBeginEndObject {
   // background. Nothing for a rectangle beyond 8000 pixels.
   void DrawFrameOutline(const ThxVectorRectF& Rect, int Angle, bool Highlight, const ThxVectorRectF& RotateAround,
                         float Width);
+  virtual ThxPresentationDisplayMode DisplayMode() const { return FDisplayMode; }
+  virtual ThxPresentationDisplayType DisplayType() const { return FDisplayType; }
+  // Renames the prepare thread after the mode.
+  void SetDisplayMode(ThxPresentationDisplayMode Value);
+  void SetDisplayType(ThxPresentationDisplayType Value) { FDisplayType = Value; }
+  // "ShowControllerPrepare", then "ShowControllerPrepare (Live)" and the
+  // like once the display mode was set.
+  std::string PrepareThreadName() const;
   // The prepare thread's own name (the same text).
   std::string PrepareThreadRunningName() const;
   // True for the theme editor's controller (set by its owner).
@@ -360,6 +360,17 @@ class ThxShowController : public ThxBeginEndObject {
   // The prepare thread is asked to abort its pass (AbortThreads, or the
   // controller going); a pass stops between elements then.
   bool PrepareAbortRequested() const;
+  // Asks a running pass to stop after its element (true), or takes the
+  // request back once the pass has picked the newest request up (false).
+  void SetPrepareAbortRequest(bool Value);
+  // A prepare pass lets go of the model lock while media load and texts
+  // are sized, so the main thread may delete slides and elements
+  // meanwhile: while a pass runs, what they delete is parked here
+  // (ParkWhilePassRuns answers true and keeps Object) and freed, under the
+  // lock, when the last pass ends. Any thread.
+  void BeginPreparePass();
+  void EndPreparePass();
+  bool ParkWhilePassRuns(std::shared_ptr<void>& Object);
   // How long destruction waits for the prepare thread to end.
   static constexpr uint32_t kPrepareDestroyWait = 3000;
 
@@ -407,14 +418,6 @@ class ThxShowController : public ThxBeginEndObject {
   TRect OutputSize() const;
   void SetOutputSize(const TRect& Value);
   int OutputWidth() const { return FOutputWidth; }
-  // A prepare pass lets go of the model lock while media load and texts
-  // are sized, so the main thread may delete slides and elements
-  // meanwhile: while a pass runs, what they delete is parked here
-  // (ParkWhilePassRuns answers true and keeps Object) and freed, under the
-  // lock, when the last pass ends. Any thread.
-  void BeginPreparePass();
-  void EndPreparePass();
-  bool ParkWhilePassRuns(std::shared_ptr<void>& Object);
   int OutputHeight() const { return FOutputHeight; }
   double OutputAspect() const { return FOutputAspect; }
   TRect TargetSize() const;
@@ -682,6 +685,7 @@ class ThxShowController : public ThxBeginEndObject {
   ThxSlideElementSizer FMouseSizer = esNone;
   ThxSlideElement* FMouseDownElement = nullptr;
   uint16_t FShiftState = 0;
+  bool FMouseHighlight = false;
   std::unique_ptr<IhxRendererView> FOwnedRenderer;
   ThxShowControllerRenderState FStates[kRenderStateCount];
   std::unique_ptr<ThxPresentationList> FPresentationList;
@@ -698,7 +702,6 @@ class ThxShowController : public ThxBeginEndObject {
   ThxPresentationDisplayMode FDisplayMode = dmEdit;
   ThxPresentationDisplayType FDisplayType = dtMain;
   bool FOptionsActive = false;
-  bool FMouseHighlight = false;
   bool FDisplayModeSet = false;
   bool FThemeEditor = false;
   TRect FOutputSize{0, 0, 64, 48};

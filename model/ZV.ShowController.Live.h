@@ -1,0 +1,181 @@
+// The show controller proper: the model's controller (ZV.ShowController.h)
+// with going live, slide preparation, the frame the renderer paints and the
+// editor view's decorations.
+//
+// Going live (ZV.ShowController.GoLive.cpp): an operator's request moves a
+// slide through the prepare state, the delayed state (a slide whose live
+// data is still loading) and the paint state to the active state, under
+// the controller lock. Preparation runs on the calling thread or as a pass
+// of the prepare thread; a newer request makes a running pass stop after
+// the element it is preparing and start over with the newest request, so
+// only the newest request is painted.
+//
+// The frame (ZV.ShowController.FrameCycle.cpp): BeginPaint promotes the
+// paint state and starts the slide transition its style asks for, Render
+// draws the leaving and the arriving slide through the transition (on
+// render targets of the controller's pool), EndPaint finishes it. Black
+// and the logo hold a new slide off the screen until they are left. In
+// dmThumbs a frame renders the current slide into its thumbnail.
+//
+// The editor view (ZV.ShowController.EditView.cpp): the page on its
+// background with a soft shadow, the caret, the drop caret and the rubber
+// band of a box selection.
+//
+// Threads: requests, SlideReady and AbortGoLive on the main thread; the
+// frame calls on the renderer's frame thread with the controller lock held.
+// AbortThreads is never called with the controller lock held (a pass
+// needs it to end).
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "HX.Geometry.h"
+#include "HX.Sync.h"
+#include "ZV.ShowController.h"
+
+namespace zv {
+
+class IhxTexture;
+class ThxPresentationsTransitionHandle;
+
+// Makes the handle that runs a transition; null when the uid is unknown.
+using ThxTransitionHandleFactory =
+    std::function<std::unique_ptr<ThxPresentationsTransitionHandle>(const std::u16string& UID)>;
+
+// The window layer's answers the editor view needs: whether this program
+// is the active application (the caret blinks only then) and the editor's
+// background colour. Registered at start-up; without one the program counts
+// as active and the background is mid grey.
+class IhxEditViewHost {
+ public:
+  virtual ~IhxEditViewHost() = default;
+  virtual bool ApplicationActive() = 0;
+  virtual TAlphaColor EditorBackgroundColor() = 0;
+};
+void RegisterEditViewHost(std::shared_ptr<IhxEditViewHost> Host);
+
+class ThxLiveShowController : public ThxShowController {
+ public:
+  explicit ThxLiveShowController(ThxPresentationDisplayMode DisplayMode);
+  ~ThxLiveShowController() override;
+
+  // ---- Going live ----------------------------------------------------------
+  void GoLiveLow(ThxGoLiveState GoLiveState, ThxSlide* Slide, bool StorePrevious, bool BasicChange,
+                 bool WantPrepare) override;
+  void GoLivePrepare(ThxGoLiveState GoLiveState, bool BasicChange);
+  void PrepareLow(bool BasicChange, bool InThread) override;
+  void SlideReady(ThxSlide* Slide) override;
+  void AbortGoLive();
+  void Reset() { AbortThreads(); }
+
+  // lsSlide within the current presentation, else lsNextPresentation; a
+  // basic change prepared at once.
+  void SetCurrentSlide(ThxSlide* Slide);
+  bool BlackScreen() const { return FBlackScreen; }
+  bool LogoScreen() const { return FLogoScreen; }
+  bool ClearScreen() const { return FClearScreen; }
+  void SetBlackScreen(bool Value);
+  void SetLogoScreen(bool Value);
+  void SetClearScreen(bool Value);
+  void ResetBlackLogoClearState();
+  // The presentations black and the logo show their current slide of; not owned.
+  ThxPresentation* BlackPresentation = nullptr;
+  ThxPresentation* LogoPresentation = nullptr;
+  ThxPresentation* BookmarkOptionsPresentation() override { return FBookMarkOptionsPresentation; }
+  void ClearBookmarkOptionsPresentation() override { FBookMarkOptionsPresentation = nullptr; }
+  // The presentation freed once the slide that replaces it shows.
+  ThxPresentation* DeletePresentation() const { return FDeletePresentation; }
+
+  // ---- The frame -----------------------------------------------------------
+  void BeginPaint();
+  void Prepare();
+  void Render();
+  void RenderActiveState();
+  void RenderLastState();
+  void EndPaint();
+  // Under the lock, with a current slide: renders it into its thumbnail
+  // (or its presentation's) through a dmThumbs frame.
+  void PaintThumbnail();
+  bool FreezeGDIResources(ThxShowControllerRenderState& FromState, ThxShowControllerRenderState& ToState);
+  void RefreshMessageAlerts();
+  // Stops a transition; with WhenDone only one that reached 100 %.
+  void StopTransition(bool WhenDone);
+  bool TransitionRunning() const { return FdxTransitionHandle != nullptr; }
+  bool BackgroundTransitionRunning() const { return FdxTransitionHandleBK != nullptr; }
+  ThxPresentationsTransitionHandle* TransitionHandle() const { return FdxTransitionHandle.get(); }
+  // Where transition handles come from; the process-wide transition list
+  // unless set. New handles take the tick source when one is set.
+  void SetTransitionHandleFactory(ThxTransitionHandleFactory Factory) { FTransitionFactory = std::move(Factory); }
+  void SetTransitionTickSource(std::function<uint32_t()> Source) { FTransitionTicks = std::move(Source); }
+  ThxSlide* LastSlidePainted() const { return FLastSlidePainted; }
+  int64_t LastRevisionPainted() const { return FLastRevisionPainted; }
+  int64_t LastThumbRevPainted() const { return FLastThumbRevPainted; }
+
+  // ---- The editor view -----------------------------------------------------
+  void DrawPageBackground();
+  void DrawCaret();
+  void DrawDropCaret();
+  void DrawRubberBand();
+  // The caret's blink restarts visible.
+  void ResetCaret();
+  // The element whose caret shows, and the one an OLE drag would drop on.
+  ThxSlideElement* CaretElement = nullptr;
+  ThxSlideElement* DragCaretElement = nullptr;
+  // The box selection being dragged (screen pixels) and whether one is.
+  TPointF MouseDownPos, MouseMovePos;
+  bool RubberBandActive = false;
+  int LastEditZoomShadowRadius() const { return FLastEditZoomShadowRadius; }
+
+  void DeviceLost() override;
+
+ private:
+  bool ApplyRequest(ThxGoLiveState& Request, ThxSlide* Slide, bool BasicChange);
+  void EnterSlide(ThxGoLiveState Request, ThxSlide* Slide, bool BasicChange);
+  void MoveFirstSlideMark(ThxSlide* Slide);
+  void SetEntryPlayState(ThxGoLiveState Request, bool BasicChange);
+  void StoreCurrentBookMark();
+  void FreeDeletedPresentations();
+  void LeaveBlackOrLogo();
+  bool InPreviewToEditorTransition() const;
+  void PaintBySide(bool OnCallingThread);
+
+  void StartTransition();
+  void FinishTransition();
+  std::unique_ptr<ThxPresentationsTransitionHandle> MakeTransition(const std::u16string& UID, const TRect& Area,
+                                                                   TdxTransitionRamp Ramp, int Duration,
+                                                                   const ThxPropertySet* Values);
+  void RenderSlides(ThxGoLiveState GoLiveState, ThxSlide* FromSlide, bool ToClear, bool FromClear,
+                    ThxSlide* ToSlide);
+  void RenderDirect(ThxSlide* ToSlide, bool ToClear);
+  void RenderSlideThumbnail(ThxSlide* Slide, bool Clear, int Height, int Width);
+  void RenderSlideToTexture(ThxSlide* Slide, bool Clear, const std::shared_ptr<IhxTexture>& Texture, int Layers,
+                            const TPoint& Offset);
+  void ClearEditorView();
+
+  bool FBlackScreen = false, FLogoScreen = false, FClearScreen = false;
+  bool FSavedBlack = false, FSavedLogo = false, FSavedClear = false;
+  std::u16string FSavedNextItem;
+  ThxPresentation* FDeletePresentation = nullptr;
+  ThxPresentation* FBookMarkOptionsPresentation = nullptr;
+  ThxSlide* FBlackLogoResumeSlide = nullptr;
+  std::atomic<bool> FInThreadPrepareSlide{false};
+  IhxEventObjPtr FPrepareEvent;
+
+  std::unique_ptr<ThxPresentationsTransitionHandle> FdxTransitionHandle, FdxTransitionHandleBK;
+  bool FdxTransitionLockBK = false;
+  TRect FTransitionRect;
+  ThxTransitionHandleFactory FTransitionFactory;
+  std::function<uint32_t()> FTransitionTicks;
+  ThxSlide* FLastSlidePainted = nullptr;
+  int64_t FLastRevisionPainted = 0, FLastThumbRevPainted = 0;
+
+  uint32_t FCaretInterval = 0;
+  float FLastEditShadowCutSize = 0;
+  int FLastEditZoomShadowRadius = 0;
+  std::shared_ptr<IhxTexture> FEditShadowTexture;
+};
+
+}  // namespace zv

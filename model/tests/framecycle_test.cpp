@@ -1,0 +1,191 @@
+// The frame: a request promoted to the active slide, the transition its
+// style chooses run through the default library on pooled render targets
+// by a clock the test moves, the looks of black and the options view, the
+// outputs and modes without transitions, and thumbnails.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "golive_fixture.h"
+
+namespace zv::test {
+namespace {
+
+constexpr TColor kRed = 0x0000FF, kBlue = 0xFF0000;
+
+// Each channel of two 0xAARRGGBB pixels within one step.
+::testing::AssertionResult Near(uint32_t Actual, uint32_t Expected) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int a = int(Actual >> shift & 0xFF), e = int(Expected >> shift & 0xFF);
+    if (std::abs(a - e) > 1)
+      return ::testing::AssertionFailure() << std::hex << "0x" << Actual << " is not near 0x" << Expected;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+template <ThxPresentationDisplayMode Mode, ThxPresentationDisplayType Type = dtMain>
+class FrameTest : public GoLiveFixture {
+ protected:
+  FrameTest() : GoLiveFixture(Mode, Type) {
+    Show = AddPresentation("show", {kRed, kBlue, kRed});
+    Black = AddPresentation("black", {0x000000});
+    Black->SetCurrentSlideNumLow(1);
+    Controller->BlackPresentation = Black;
+    Controller->PrepareSlide(Black->Slides(0), false);
+    Controller->GoLiveLow(lsNextPresentation, Show->Slides(0), true, true, true);
+    Frame();
+    Requested.clear();
+  }
+  // A request of the operator, its slide prepared beforehand so that the
+  // live output paints it without the prepare thread.
+  void Go(ThxGoLiveState Request, ThxSlide* Slide) {
+    if (Slide) Controller->PrepareSlide(Slide, false);
+    Controller->GoLive(Request, Slide, true, true);
+  }
+
+  ThxPresentation* Show = nullptr;
+  ThxPresentation* Black = nullptr;
+};
+
+using LiveFrame = FrameTest<dmLive>;
+using PreviewFrame = FrameTest<dmPreview>;
+using FoldBackFrame = FrameTest<dmLive, dtFoldBack>;
+
+TEST_F(LiveFrame, ALinearBlendOfHalfASecondIsHalfWayAfterAQuarterSecond) {
+  SetTransition(Show->Slides(1), u"TransitionIn", u"hxDXBlend", 500);
+  Go(lsSlide, Show->Slides(1));
+  EXPECT_TRUE(Near(TexturePixel(Frame(), 160, 90), 0xFFFF0000)) << "the clock starts with the first frame";
+  ASSERT_TRUE(Controller->TransitionRunning());
+  EXPECT_EQ(Uid(rskLastActive), "show.1");
+  Tick += 250;
+  EXPECT_TRUE(Near(TexturePixel(Frame(), 160, 90), 0xFF800080));
+  EXPECT_FLOAT_EQ(Show->Slides(1)->ViewPercent(), 0.5f);
+  EXPECT_FLOAT_EQ(Show->Slides(0)->ViewPercent(), 0.5f);
+  Tick += 250;
+  EXPECT_TRUE(Near(TexturePixel(Frame(), 160, 90), 0xFF0000FF));
+  Frame();
+  EXPECT_FALSE(Controller->TransitionRunning()) << "stopped by the first frame after it reached 100 %";
+  EXPECT_EQ(Uid(rskLastActive), "-");
+  EXPECT_FALSE(Show->Slides(0)->Showing());
+  EXPECT_FLOAT_EQ(Show->Slides(1)->ViewPercent(), 1);
+}
+
+TEST_F(LiveFrame, AWrapOfTheTickCountEndsNoTransitionEarly) {
+  Tick = 0xFFFFFF00u;
+  SetTransition(Show->Slides(1), u"TransitionIn", u"hxDXBlend", 500);
+  Go(lsSlide, Show->Slides(1));
+  Frame();
+  Tick += 0x100 + 150;  // 406 ms later, past the wrap
+  Frame();
+  Frame();
+  EXPECT_TRUE(Controller->TransitionRunning());
+  EXPECT_LT(Controller->TransitionHandle()->LastPercent(), 1);
+}
+
+TEST_F(LiveFrame, LeavingBlackTakesTheBlackSlidesTransition) {
+  SetTransition(Black->Slides(0), u"TransitionInBlack", u"hxDXWipeLeft", 400);
+  SetTransition(Show->Slides(0), u"TransitionInBlack", u"hxDXWipeUp", 400);
+  Go(lsBlack, nullptr);
+  Frame();
+  EXPECT_EQ(Requested, std::vector<std::u16string>{u"hxDXWipeLeft"}) << "entering black: the black slide's";
+  Tick += 1000;
+  Frame();
+  Frame();
+  Requested.clear();
+  Go(lsUnBlack, nullptr);
+  Frame();
+  EXPECT_EQ(Requested, std::vector<std::u16string>{u"hxDXWipeLeft"});
+  EXPECT_EQ(Uid(rskActive), "show.1");
+}
+
+TEST_F(LiveFrame, TheOptionsViewBlendsWhateverTheSlidesSay) {
+  ThxPresentation* options = AddPresentation("options", {kBlue});
+  SetTransition(options->Slides(0), u"TransitionIn", u"hxDXWipeDown", 900, trEaseIn);
+  // The options view plays; its slide waits for the operator.
+  options->Slides(0)->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte, ThxVariant::Byte(saClick));
+  Go(lsOptions, options->Slides(0));
+  EXPECT_TRUE(Near(TexturePixel(Frame(), 160, 90), 0xFFFF0000)) << "from the slide shown before";
+  EXPECT_EQ(Requested, std::vector<std::u16string>{u"hxDXBlend"});
+  Tick += 250;
+  EXPECT_TRUE(Near(TexturePixel(Frame(), 160, 90), 0xFF800080)) << "500 ms, linear";
+}
+
+TEST_F(LiveFrame, AnUnknownTransitionOrNoDurationChangesTheSlideAtOnce) {
+  struct Case {
+    const char16_t* UID;
+    int Duration;
+  };
+  int n = 1;
+  for (const Case& c : {Case{u"no.such", 500}, Case{u"hxDXBlend", 0}, Case{u"", 500}}) {
+    ThxSlide* next = Show->Slides(n);
+    SetTransition(next, u"TransitionIn", c.UID, c.Duration);
+    Go(lsSlide, next);
+    EXPECT_TRUE(Near(TexturePixel(Frame(), 5, 5), n == 1 ? 0xFF0000FF : 0xFFFF0000));
+    EXPECT_FALSE(Controller->TransitionRunning());
+    n = 3 - n;
+  }
+}
+
+TEST_F(LiveFrame, TheBackgroundCrossFadesOnlyUnderAnotherTransition) {
+  SetTransition(Show->Slides(1), u"TransitionIn", u"hxDXWipeLeft", 500);
+  Show->Slides(1)->SetStylePropertyValue(u"TransitionIn", u"LockBackground", dtBoolean, ThxVariant::Bool(true));
+  Go(lsSlide, Show->Slides(1));
+  Frame();
+  EXPECT_TRUE(Controller->BackgroundTransitionRunning());
+  EXPECT_EQ(Requested, (std::vector<std::u16string>{u"hxDXWipeLeft", u"hxDXBlend"}));
+  Tick += 1000;
+  Frame();
+  Frame();
+  SetTransition(Show->Slides(2), u"TransitionIn", u"hxDXBlend", 500);
+  Show->Slides(2)->SetStylePropertyValue(u"TransitionIn", u"LockBackground", dtBoolean, ThxVariant::Bool(true));
+  Go(lsSlide, Show->Slides(2));
+  Frame();
+  EXPECT_TRUE(Controller->TransitionRunning());
+  EXPECT_FALSE(Controller->BackgroundTransitionRunning());
+}
+
+TEST_F(PreviewFrame, AnotherPresentationComesWithoutTransitionAndASlideOfTheSameWithIt) {
+  Controller->AutoCleanup = false;
+  ThxPresentation* other = AddPresentation("other", {kBlue});
+  SetTransition(other->Slides(0), u"TransitionIn", u"hxDXBlend", 500);
+  SetTransition(Show->Slides(1), u"TransitionIn", u"hxDXBlend", 500);
+  Go(lsNextPresentation, other->Slides(0));
+  Frame();
+  EXPECT_FALSE(Controller->TransitionRunning());
+  Go(lsNextPresentation, Show->Slides(0));
+  Frame();
+  Go(lsSlide, Show->Slides(1));
+  Frame();
+  EXPECT_TRUE(Controller->TransitionRunning());
+}
+
+TEST_F(FoldBackFrame, TheFoldBackOutputNeverTransitions) {
+  SetTransition(Show->Slides(1), u"TransitionIn", u"hxDXBlend", 500);
+  Go(lsSlide, Show->Slides(1));
+  EXPECT_TRUE(Near(TexturePixel(Frame(), 160, 90), 0xFF0000FF));
+  EXPECT_FALSE(Controller->TransitionRunning());
+  EXPECT_TRUE(Requested.empty());
+}
+
+class ThumbnailTest : public GoLiveFixture {
+ protected:
+  ThumbnailTest() : GoLiveFixture(dmThumbs) {}
+};
+
+TEST_F(ThumbnailTest, TheCurrentSlideIsRenderedIntoItsThumbnailAtItsDesiredRevision) {
+  ThxPresentation* show = AddPresentation("show", {kBlue});
+  ThxSlide* slide = show->Slides(0);
+  Controller->SetRenderStateSlide(rskCurrent, slide);
+  show->SetCurrentSlideNumLow(1);
+  slide->SetThumbDesiredRev(7);
+  Controller->PaintThumbnail();
+  ASSERT_TRUE(slide->Thumbnail());
+  EXPECT_TRUE(Controller->ThumbnailResultGood);
+  EXPECT_EQ(slide->ThumbRev(), 7);
+  EXPECT_EQ(slide->Thumbnail()->Width(), kFrameWidth);
+  EXPECT_EQ(Controller->DisplayMode(), dmThumbs) << "the mode comes back";
+  EXPECT_EQ(Controller->LastSlidePainted(), slide);
+}
+
+}  // namespace
+}  // namespace zv::test

@@ -1,0 +1,232 @@
+// Going live: how each request moves slides through the controller's
+// states and flags, black, logo and clear held and left, the bookmark and
+// the options view, and preparation on the calling thread or as a pass of
+// the prepare thread.
+#include <gtest/gtest.h>
+
+#include "golive_fixture.h"
+
+namespace zv::test {
+namespace {
+
+class GoLiveTest : public GoLiveFixture {
+ protected:
+  GoLiveTest() {
+    Show = AddPresentation("show", {0x0000FF, 0x00FF00, 0xFF0000});
+    Black = AddPresentation("black", {0x000000});
+    Controller->BlackPresentation = Black;
+    Black->SetCurrentSlideNumLow(1);
+  }
+  // A request prepared on this thread, as writing CurrentSlide does.
+  void Basic(ThxGoLiveState Request, ThxSlide* Slide) { Controller->GoLiveLow(Request, Slide, true, true, true); }
+  // An operator's request, its slide prepared beforehand so that the live
+  // output hands it to the frame without the prepare thread.
+  void Go(ThxGoLiveState Request, ThxSlide* Slide) {
+    if (Slide) Controller->PrepareSlide(Slide, false);
+    Controller->GoLive(Request, Slide, true, true);
+  }
+
+  ThxPresentation* Show = nullptr;
+  ThxPresentation* Black = nullptr;
+};
+
+TEST_F(GoLiveTest, ASlideOfAnotherPresentationBecomesCurrentAndIsPaintedWithoutTransition) {
+  SetTransition(Show->Slides(0), u"TransitionIn", u"hxDXBlend", 500);
+  Controller->SetCurrentSlide(Show->Slides(0));
+  EXPECT_EQ(Uid(rskCurrent), "show.1");
+  EXPECT_EQ(Uid(rskPaint), "show.1");
+  EXPECT_EQ(Controller->RenderState(rskPaint).State, lsPaint);
+  EXPECT_EQ(Show->CurrentSlideNum(), 1);
+  EXPECT_TRUE(Show->Slides(0)->GetPrepared());
+  Frame();
+  EXPECT_EQ(Uid(rskActive), "show.1");
+  EXPECT_EQ(Uid(rskPaint), "-");
+  EXPECT_FALSE(Controller->TransitionRunning());
+  EXPECT_TRUE(Show->Slides(0)->Showing());
+}
+
+TEST_F(GoLiveTest, RequestsWhoseConditionFailsChangeNothing) {
+  Basic(lsNextPresentation, Show->Slides(0));
+  Frame();
+  struct Case {
+    const char* What;
+    ThxGoLiveState Request;
+  };
+  for (const Case& c : {Case{"leave black while not black", lsUnBlack}, Case{"leave logo without one", lsUnLogo},
+                        Case{"logo without a logo presentation", lsLogo}, Case{"restore without bookmark", lsRestoreBookMark},
+                        Case{"leave options never entered", lsRestoreOptions}, Case{"reset while nothing is on", lsReset},
+                        Case{"a paint is never a request", lsPaint}, Case{"a slide request without slide", lsSlide}}) {
+    Basic(c.Request, nullptr);
+    EXPECT_EQ(Uid(rskPaint), "-") << c.What;
+    EXPECT_EQ(Uid(rskPrepare), "-") << c.What;
+    EXPECT_EQ(Uid(rskActive), "show.1") << c.What;
+  }
+  Basic(lsBlack, nullptr);
+  Frame();
+  Basic(lsBlack, nullptr);
+  EXPECT_EQ(Uid(rskPaint), "-") << "black while black";
+}
+
+TEST_F(GoLiveTest, BlackWithoutABlackSlideChangesNothing) {
+  Basic(lsNextPresentation, Show->Slides(0));
+  Frame();
+  Controller->BlackPresentation = AddPresentation("empty", {});
+  Basic(lsBlack, nullptr);
+  EXPECT_FALSE(Controller->BlackScreen());
+  Controller->BlackPresentation = nullptr;
+  Basic(lsBlack, nullptr);
+  EXPECT_FALSE(Controller->BlackScreen());
+  EXPECT_EQ(Uid(rskPaint), "-");
+}
+
+TEST_F(GoLiveTest, TwoRequestsBeforeAFramePaintOnlyTheSecond) {
+  Basic(lsNextPresentation, Show->Slides(0));
+  Frame();
+  Basic(lsSlide, Show->Slides(1));
+  Basic(lsSlide, Show->Slides(2));
+  Frame();
+  EXPECT_EQ(Uid(rskActive), "show.3");
+  EXPECT_EQ(Uid(rskCurrent), "show.3");
+  EXPECT_FALSE(Show->Slides(1)->Showing());
+  EXPECT_FALSE(Show->Slides(0)->Showing()) << "the slide left is hidden once no transition runs";
+}
+
+TEST_F(GoLiveTest, GoingLiveWhileBlackHoldsTheSlideUntilBlackIsLeft) {
+  Basic(lsNextPresentation, Show->Slides(0));
+  Frame();
+  Controller->PrepareSlide(Black->Slides(0), false);
+  Controller->SetBlackScreen(true);
+  Frame();
+  EXPECT_TRUE(Controller->BlackScreen());
+  EXPECT_EQ(Uid(rskActive), "black.1");
+  EXPECT_EQ(Uid(rskPaused), "show.1");
+  Go(lsSlide, Show->Slides(1));
+  Frame();
+  EXPECT_EQ(Uid(rskActive), "black.1") << "black stays on screen";
+  EXPECT_EQ(Uid(rskCurrent), "show.2");
+  EXPECT_FALSE(Show->Slides(1)->Showing());
+  Controller->SetBlackScreen(false);
+  Frame();
+  EXPECT_FALSE(Controller->BlackScreen());
+  EXPECT_EQ(Uid(rskActive), "show.2");
+  EXPECT_EQ(Uid(rskPaused), "-");
+}
+
+TEST_F(GoLiveTest, ClearWhileBlackOnlyRecordsTheFlagAndLeavingBlackShowsTheSlideWithoutText) {
+  Basic(lsNextPresentation, Show->Slides(0));
+  Frame();
+  Basic(lsBlack, nullptr);
+  Frame();
+  Basic(lsClear, nullptr);
+  EXPECT_TRUE(Controller->ClearScreen());
+  EXPECT_EQ(Uid(rskPaint), "-");
+  Basic(lsUnBlack, nullptr);
+  Frame();
+  EXPECT_EQ(Uid(rskActive), "show.1");
+  EXPECT_TRUE(Controller->RenderState(rskActive).ClearScreen);
+  EXPECT_TRUE(Controller->RenderState(rskActive).ClearScreenActive);
+}
+
+TEST_F(GoLiveTest, TheBookmarkReturnsToTheRememberedSlideAndTheShowBetweenIsDeleted) {
+  ThxPresentation* between = AddPresentation("between", {0x808080});
+  Basic(lsNextPresentation, Show->Slides(1));
+  Frame();
+  Controller->GoLiveLow(lsNextPresSaveBookMark, between->Slides(0), true, true, true);
+  Frame();
+  EXPECT_EQ(Uid(rskBookmark), "show.2");
+  EXPECT_EQ(Uid(rskActive), "between.1");
+  Basic(lsRestoreBookMark, nullptr);
+  EXPECT_EQ(Controller->DeletePresentation(), between);
+  Frame();
+  EXPECT_EQ(Uid(rskActive), "show.2");
+  EXPECT_EQ(Uid(rskBookmark), "-");
+  EXPECT_EQ(Controller->PresentationList().IndexOf(between), -1) << "freed once the bookmarked slide shows";
+}
+
+TEST_F(GoLiveTest, OptionsTwiceSaveTheFlagsOnceAndLeavingThemRestoresBlackAsABlackRequest) {
+  ThxPresentation* options = AddPresentation("options", {0x111111, 0x222222});
+  Basic(lsNextPresentation, Show->Slides(0));
+  Frame();
+  Basic(lsBlack, nullptr);
+  Frame();
+  Basic(lsOptions, options->Slides(0));
+  EXPECT_TRUE(Controller->OptionsActive());
+  EXPECT_FALSE(Controller->BlackScreen());
+  Frame();
+  Basic(lsOptions, options->Slides(1));
+  Frame();
+  EXPECT_EQ(Controller->BookmarkOptionsPresentation(), Show);
+  Basic(lsRestoreOptions, nullptr);
+  EXPECT_FALSE(Controller->OptionsActive());
+  EXPECT_TRUE(Controller->BlackScreen());
+  EXPECT_EQ(Uid(rskPrepare), "-");
+  EXPECT_EQ(Uid(rskPaint), "black.1");
+  EXPECT_EQ(Uid(rskCurrent), "show.1");
+}
+
+TEST_F(GoLiveTest, ResetLeavesBlackAndClearForTheCurrentSlide) {
+  Basic(lsNextPresentation, Show->Slides(0));
+  Frame();
+  Basic(lsClear, nullptr);
+  Frame();
+  Basic(lsBlack, nullptr);
+  Frame();
+  Controller->ResetBlackLogoClearState();
+  EXPECT_FALSE(Controller->BlackScreen());
+  EXPECT_FALSE(Controller->ClearScreen());
+  Frame();
+  EXPECT_EQ(Uid(rskActive), "show.1");
+}
+
+TEST_F(GoLiveTest, AbortGoLiveShowsTheWaitingSlideAtOnce) {
+  Basic(lsNextPresentation, Show->Slides(0));
+  Frame();
+  Controller->GoLiveLow(lsSlide, Show->Slides(2), true, true, false);
+  EXPECT_EQ(Uid(rskPrepare), "show.3");
+  Controller->AbortGoLive();
+  EXPECT_EQ(Uid(rskActive), "show.3");
+  EXPECT_EQ(Uid(rskPrepare), "-");
+  EXPECT_FALSE(Show->Slides(0)->Showing());
+}
+
+TEST_F(GoLiveTest, AReadySlideHeldForItsDataIsPaintedWhenItBecomesReady) {
+  Basic(lsNextPresentation, Show->Slides(0));
+  Frame();
+  {
+    ThxScopedModelLock<ThxShowController> lock(Controller.get());
+    Controller->SetRenderStateSlide(rskDelayed, Show->Slides(1));
+  }
+  Controller->SlideReady(Show->Slides(2));
+  EXPECT_EQ(Uid(rskDelayed), "show.2") << "another slide's readiness leaves it waiting";
+  Controller->SlideReady(Show->Slides(1));
+  EXPECT_EQ(Uid(rskDelayed), "-");
+  EXPECT_EQ(Uid(rskPaint), "show.2");
+}
+
+TEST_F(GoLiveTest, TheLiveOutputPreparesANewSlideOnThePrepareThread) {
+  Basic(lsNextPresentation, Show->Slides(0));
+  Frame();
+  ThxSlide* next = Show->Slides(1);
+  Controller->GoLive(lsSlide, next, true, true);
+  ASSERT_TRUE(next->WaitForPrepareEvent(60000));
+  // The pass hands the slide over under the lock it signalled in.
+  ThxScopedModelLock<ThxShowController> lock(Controller.get());
+  EXPECT_EQ(Uid(rskPaint), "show.2");
+  EXPECT_EQ(Controller->RenderState(rskPaint).State, lsSlide);
+  EXPECT_TRUE(next->GetPrepared());
+}
+
+TEST(GoLiveEdit, ARequestInTheEditorEndsTextEditingFirst) {
+  struct Editing : ThxLiveShowController {
+    Editing() : ThxLiveShowController(dmEdit) {}
+    void KillFocus() override { ++Kills; }
+    int Kills = 0;
+  } controller;
+  controller.GoLive(lsSlide, nullptr, true, true);
+  EXPECT_EQ(controller.Kills, 1);
+  controller.GoLive(lsNone, nullptr, true, true);
+  EXPECT_EQ(controller.Kills, 1) << "no request, nothing ended";
+}
+
+}  // namespace
+}  // namespace zv::test
