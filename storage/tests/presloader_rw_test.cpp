@@ -550,5 +550,18 @@ TEST_F(PresLoaderRW, AThemeIsPutOnOneStoredSlide) {
                Exception);
 }
 
+TEST_F(PresLoaderRW, APackageWriteGivesTextResourcesNewUIDsALibraryWriteKeepsThem) {
+  ThxPresentation& p = Fixture();
+  auto text_uid = [&] {
+    return p.SlideList().Items(0)->FindElementByUID(u"CONTENT")->ForegroundPainter()->Resource()->UID();
+  };
+  const std::u16string before = text_uid();
+  ThxPresentationsLoader::PresentationToDB(nullptr, *FDB, &p, 0, 0, false, false);
+  EXPECT_EQ(text_uid(), before);
+  ThxPresentationsLoader::PresentationToDB(nullptr, *FDB, &p, 0, 0, false, true);
+  EXPECT_NE(text_uid(), before);
+  EXPECT_EQ(Count(u"SELECT count(*) FROM resource WHERE resource_uid=" + SingleQuoted(text_uid())), 1);
+}
+
 }  // namespace
 }  // namespace zv
