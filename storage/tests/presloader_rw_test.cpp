@@ -563,5 +563,35 @@ TEST_F(PresLoaderRW, APackageWriteGivesTextResourcesNewUIDsALibraryWriteKeepsThe
   EXPECT_EQ(Count(u"SELECT count(*) FROM resource WHERE resource_uid=" + SingleQuoted(text_uid())), 1);
 }
 
+TEST_F(PresLoaderRW, APictureChangedOnDiskIsRefreshedInItsRowsWhenRead) {
+  FinalizeFileMgr();
+  RegisterConvertSettings([](TzvFileMgr&) {});
+  RegisterMediaResourceKinds();
+  RegisterMediaStorage();
+  const std::string file = FDir.file("photo.png");
+  test::WriteFile(file, "abc");
+  ThxPresentation p(ptPresentation);
+  p.SetUID(u"{PIC}");
+  ThxSlide* slide = AddSlide(p, u"S");
+  ThxSlideElement* element = slide->CreateElement(etImage, -1);
+  element->SetUID(u"PICTURE");
+  std::unique_ptr<ThxShowResource> resource =
+      ThxPresentationsLoader::MediaFileToResource(nullptr, nullptr, Utf8ToUtf16(file), mtImage);
+  ASSERT_TRUE(resource);
+  element->ForegroundPainter()->SetResource(resource.release());
+  const int64_t id = ThxPresentationsLoader::PresentationToDB(nullptr, *FDB, &p, 0, 0, false, true);
+  const int64_t rev = Count(u"SELECT thumbnail_desired_rev FROM slide");
+  test::WriteFile(file, "abcdef");
+  std::unique_ptr<ThxPresentation> read = Read(id);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(Count(u"SELECT filesize FROM resource_image"), 6);
+  EXPECT_NE(Count(u"SELECT thumbnail_desired_rev FROM slide"), rev);
+  EXPECT_EQ(Count(u"SELECT thumbnail_desired_rev FROM slide"), read->SlideList().Items(0)->ThumbDesiredRev());
+  EXPECT_EQ(Count(u"SELECT thumbnail_desired_rev FROM presentation"), read->ThumbDesiredRev());
+  UnregisterMediaStorage();
+  FinalizeFileMgr();
+  RegisterConvertSettings(nullptr);
+}
+
 }  // namespace
 }  // namespace zv
