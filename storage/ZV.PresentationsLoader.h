@@ -37,6 +37,7 @@ class ThxPropertySet;
 class ThxShowController;
 class ThxPresentation;
 class ThxSlide;
+class ThxSlideElement;
 class ThxDataSet;
 class ThxShowResource;
 class TzvFileMgr;
@@ -138,6 +139,13 @@ enum ThxUpdateAction : int {
   utaCheck = 2,   // only answer whether any reference exists
   utaAdd = 3,     // a file appeared: relink references that lack their file
 };
+
+// Whether a presentation stands at the song defaults (no own aspect ratio,
+// not looping, every slide at its theme's defaults): such a song needs no
+// layout presentation. The model registers it; storing a song with none
+// registered raises an exception naming this registration.
+using ThxSongDefaultTest = std::function<bool(ThxPresentation& Presentation)>;
+void RegisterSongDefaultTest(ThxSongDefaultTest Test);
 
 class ThxPresentationsLoader : public ThxObject {
  public:
@@ -372,6 +380,44 @@ class ThxPresentationsLoader : public ThxObject {
   static int UpdateSongRevisionsFromList(ThxSQLDB& DB, const ThxInt64List& SongList);
   static void UpdatePresentationRevisionsFromList(ThxSQLDB& DB, const ThxInt64List& PresList);
   static void UpdatePresentationRevisionsFromRowID(ThxSQLDB& DB, int64_t RowID);
+
+  // ---- Element builders (ZV.PresentationsLoader.Builders.cpp)
+  // A new text element filling the slide, holding a new text resource.
+  static ThxSlideElement* CreateTextElement(ThxSlide* Slide, const std::u16string& UID);
+
+  // ---- Songs as presentations (ZV.PresentationsLoader.SongBuild.cpp)
+  // The song's presentation (its layout topped up with the slides its
+  // words have beyond it), in PresentationList when given; null when the
+  // row does not exist. The song database is left as it was.
+  static ThxPresentation* SongToPresentation(TzvFileMgr* FileMgr, ThxPresentationList* PresentationList,
+                                             const std::string& DataPath, int64_t RowID,
+                                             ThxPresentation* GlobalTheme, ThxPresentation* DefaultTheme);
+  static ThxPresentation* SongToPresentationLow(TzvFileMgr* FileMgr, ThxPresentationList* PresentationList,
+                                                ThxSQLDB& SongDB, int64_t RowID, ThxPresentation* GlobalTheme,
+                                                ThxPresentation* DefaultTheme);
+  // Needs song loading open with a show controller.
+  void SongToDBLow(TzvFileMgr* FileMgr, ThxSQLDB& DB, int64_t RowID, int OrderIndex, ThxPresentation* GlobalTheme,
+                   ThxPresentation* DefaultTheme, bool ForceNew, bool StandAloneDB);
+  // Stores the presentation as song SongID (0: a new song); the song row
+  // id. The old song and its replacement go in one transaction: a failed
+  // write leaves the old song, words and keys in place.
+  static int64_t PresentationToSong(TzvFileMgr* FileMgr, ThxPresentation* Presentation, const std::string& DataPath,
+                                    int64_t SongID);
+  // Needs song loading open with the key database.
+  int64_t PresentationToSongLow(TzvFileMgr* FileMgr, ThxPresentation* Presentation, int64_t SongID,
+                                bool HandleExceptions);
+  int64_t PresentationToSongDB(TzvFileMgr* FileMgr, ThxPresentation* Presentation, ThxSQLDB& SongDB,
+                               int64_t SongID, bool HandleExceptions);
+  // Presentation (null: a new one of PresentationType) gets the song's
+  // slides it lacks and the song's data.
+  static void CreateUpdateSongPresentation(ThxPresentationList* PresentationList, ThxPresentation*& Presentation,
+                                           ThxPresentation* GlobalTheme, ThxPresentation* DefaultTheme,
+                                           const ThxSongData& SongData, ThxPresentationType PresentationType);
+  // Re-keys song RowID's search words with the fields they occur in.
+  static void AddSongDataToDB(ThxSQLDB& SongDB, const ThxSongData& SongData, int64_t RowID);
+  // The song words of the presentation's "CONTENT_SONG" texts.
+  static std::u16string PresentationToRTF(ThxPresentation* Presentation);
+  static ThxSongData PresentationToSongData(ThxPresentation* Presentation);
 
  private:
   // Writes the new sizes, dates and hashes of image-class files that
