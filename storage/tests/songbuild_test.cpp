@@ -227,5 +227,28 @@ TEST_F(SongBuild, StoringWithoutASongDefaultTestRegisteredNamesTheRegistration) 
   }
 }
 
+TEST(SongBuildProbe, SongPresShowsTheSlidesAndSongStoreTheRowAndFieldFlags) {
+  test::TempDir dir;
+  auto run = [](const std::vector<std::string>& args) { return test::RunProbe("zvprobe-storage", args); };
+  ASSERT_EQ(run({"createdb", dir.file("lib"), "en-US"}).exit_code, 0);
+  const std::string rtf = dir.file("song.rtf");
+  test::RunProcess({"/bin/sh", "-c", "printf '%s' '{\\rtf1\\ansi Amazing grace\\par\\par How sweet\\par}' > " + rtf});
+  ASSERT_EQ(run({"addsong", dir.file("lib"), "Grace", "Newton", rtf}).out, "1\n");
+
+  const test::ProcessResult pres = run({"song-pres", dir.file("lib"), "1"});
+  ASSERT_EQ(pres.exit_code, 0) << pres.err;
+  EXPECT_NE(pres.out.find("slides: 2\n"), std::string::npos) << pres.out;
+  EXPECT_NE(pres.out.find("CONTENT_SONG style 4 text: How sweet"), std::string::npos) << pres.out;
+  EXPECT_NE(pres.out.find("COPYRIGHT style 8"), std::string::npos) << pres.out;
+
+  const test::ProcessResult store = run({"song-store", dir.file("lib"), "1"});
+  ASSERT_EQ(store.exit_code, 0) << store.err;
+  EXPECT_NE(store.out.find("song: 1\npresentation_id: 0\n"), std::string::npos) << store.out;
+  EXPECT_NE(store.out.find("word grace field_flag 3\n"), std::string::npos) << store.out;
+  EXPECT_NE(store.out.find("word newton field_flag 4\n"), std::string::npos) << store.out;
+
+  EXPECT_EQ(run({"song-pres", dir.file("lib"), "7"}).exit_code, 1);
+}
+
 }  // namespace
 }  // namespace zv

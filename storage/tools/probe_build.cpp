@@ -1,0 +1,146 @@
+// Probe subcommands of the presentation builders: a song's presentation as
+// built from its words and layout, and the same presentation stored back as
+// the song. The probe stands in for the live output's token stores with the
+// in-tree store over the token table, for the song-label test with "no line
+// is a label", and for the model's song default test with its presentation
+// half only (no own aspect ratio, not looping).
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "HX.DPIHelper.h"
+#include "HX.LogList.h"
+#include "HX.MsgHandler.h"
+#include "HX.SQLite3Lib.h"
+#include "HX.SQLiteDB.h"
+#include "HX.Strings.h"
+#include "HX.Sync.h"
+#include "HX.WordKeysTypes.h"
+#include "ZV.AdvEditRTFSong.h"
+#include "ZV.DBSchemas.h"
+#include "ZV.ProfileDB.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsDefaults.h"
+#include "ZV.PresentationsLoader.h"
+#include "ZV.SlideElementAudio.h"
+#include "ZV.SlideElementColor.h"
+#include "ZV.SlideElementGradient.h"
+#include "ZV.SlideElementImage.h"
+#include "ZV.SlideElementText.h"
+#include "../tests/token_rows_double.h"
+#include "zvprobe.h"
+
+namespace zv {
+namespace {
+
+// The services a song build needs, made in start-up order and freed in
+// reverse.
+class TBuildServices {
+ public:
+  TBuildServices() {
+    InitializeHXSync();
+    InitializeHXMsgHandler();
+    InitializeHXLogList();
+    ThxSQLite3Dependecies::CheckForErrors();
+    RegisterSingleMonitorPPI(96);
+    FModel = std::make_unique<ThxModelStartup>();
+    RegisterMediaResourceKinds();
+    RegisterColorResourceKind();
+    RegisterGradientResourceKind();
+    ThxTextResource::RegisterResourceClass();
+    RegisterMediaStorage();
+    RegisterRTFSongLabelTest([](const std::u16string&, bool) { return false; });
+    RegisterSongDefaultTest([](ThxPresentation& P) { return P.AspectRatio() == 0 && !P.Looping(); });
+    FBlank = std::make_unique<ThxPresentation>(ptSongTheme);
+    FBlank->SetUID(u"BLANK");
+    FBlank->SetRevUID(u"BLANK");
+    RegisterDefaultThemeLookup([this](ThxPresentationType) { return FBlank.get(); });
+  }
+  ~TBuildServices() {
+    RegisterDefaultThemeLookup({});
+    FBlank.reset();
+    RegisterSongDefaultTest({});
+    RegisterRTFSongLabelTest({});
+    UnregisterMediaStorage();
+    FTokens.reset();
+    FModel.reset();
+    FinalizeHXLogList();
+    FinalizeHXMsgHandler();
+    FinalizeHXSync();
+  }
+
+ private:
+  std::unique_ptr<ThxModelStartup> FModel;
+  std::unique_ptr<ThxPresentation> FBlank;
+  std::unique_ptr<test::TokenRowsDouble> FTokens = std::make_unique<test::TokenRowsDouble>();
+};
+
+std::string U8(const std::u16string& Text) { return Utf16ToUtf8(Text); }
+
+// Line breaks shown as "|" so that one element stays on one line.
+std::string OneLine(const std::u16string& Text) {
+  std::string out;
+  for (char c : U8(Text)) {
+    if (c == '\r') continue;
+    out += c == '\n' ? '|' : c;
+  }
+  return out;
+}
+
+std::string DataPath(const std::string& Folder) { return TzvFolderLibraryFiles(Folder).GetDataPath(); }
+
+std::unique_ptr<ThxPresentation> BuildSong(const std::string& Folder, int64_t RowID) {
+  std::unique_ptr<ThxPresentation> song(
+      ThxPresentationsLoader::SongToPresentation(nullptr, nullptr, DataPath(Folder), RowID, nullptr, nullptr));
+  if (!song) throw probe::Error("no song " + std::to_string(RowID));
+  return song;
+}
+
+void PrintSong(ThxPresentation& Song) {
+  std::printf("uid: %s\ntitle: %s\nslides: %d\n", U8(Song.UID()).c_str(), U8(Song.Title()).c_str(),
+              Song.SlideList().Count());
+  for (int s = 0; s < Song.SlideList().Count(); ++s) {
+    ThxSlide* slide = Song.SlideList().Items(s);
+    std::printf("slide %d uid: %s theme: %s\n", s, U8(slide->UID()).c_str(),
+                slide->Theme() ? U8(slide->Theme()->UID()).c_str() : "none");
+    for (int e = 0; e < slide->ElementCount(); ++e) {
+      ThxSlideElement* element = slide->Elements(e);
+      ThxTextResource* text = element->TextResource();
+      std::printf("slide %d element %d %s style %d text: %s\n", s, e, U8(element->UID()).c_str(),
+                  int(element->StoredElementStyleType()), text ? OneLine(text->PlainText()).c_str() : "");
+    }
+  }
+}
+
+int SongPresCommand(const probe::Args& args) {
+  probe::NeedArgs(args, 2, "song-pres DIR ROWID");
+  const int64_t row_id = probe::ToInt(args[1], "ROWID");
+  TBuildServices services;
+  PrintSong(*BuildSong(args[0], row_id));
+  return 0;
+}
+
+int SongStoreCommand(const probe::Args& args) {
+  probe::NeedArgs(args, 2, "song-store DIR ROWID");
+  const int64_t row_id = probe::ToInt(args[1], "ROWID");
+  TBuildServices services;
+  std::unique_ptr<ThxPresentation> song = BuildSong(args[0], row_id);
+  const int64_t stored = ThxPresentationsLoader::PresentationToSong(nullptr, song.get(), DataPath(args[0]), row_id);
+  std::unique_ptr<ThxSQLDB> db = ThxPresentationsLoader::OpenSongDB(DataPath(args[0]), false, true);
+  std::printf("song: %lld\npresentation_id: %lld\n", static_cast<long long>(stored),
+              static_cast<long long>(
+                  db->ExecSQLResultInt(FormatSQL(u"SELECT presentation_id FROM song WHERE rowid=%d", stored))));
+  std::unique_ptr<ThxDataSet> keys = db->ExecSQLResultTable(
+      FormatSQL(u"SELECT w.word, k.field_flag FROM word_list w JOIN word_key k ON w.rowid=k.word_list_id "
+                u"WHERE k.link_id=%d ORDER BY w.word",
+                stored));
+  for (bool ok = keys->First(); ok; ok = keys->Next())
+    std::printf("word %s field_flag %d\n", keys->GetField(0)->AsUTF8String().c_str(), keys->GetField(1)->AsInteger());
+  return 0;
+}
+
+ZV_PROBE_COMMAND("song-pres", "DIR ROWID", SongPresCommand);
+ZV_PROBE_COMMAND("song-store", "DIR ROWID", SongStoreCommand);
+
+}  // namespace
+}  // namespace zv
