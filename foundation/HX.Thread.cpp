@@ -238,10 +238,15 @@ void ThxThreadLoop::TerminatedSet() {
 }
 
 void ThxThreadLoop::UnPauseThread() {
-  if (GetSuspended())
+  if (GetSuspended()) {
     ResumeLow();
-  else
-    FUnPauseEvent->SetEvent();
+    return;
+  }
+  // The pause ends with the wake, not when the loop gets to run: a
+  // WaitForPause that follows waits for the pass this wake asks for.
+  std::lock_guard lock(FPauseLock);
+  FPausedEvent->ResetEvent();
+  FUnPauseEvent->SetEvent();
 }
 
 void ThxThreadLoop::DoExecuteBegin() {
@@ -269,23 +274,41 @@ void ThxThreadLoop::Execute() {
       } catch (...) {
       }
       if (Terminated()) break;
-      int32_t repeat = GetAutoRepeatTime();
-      if (repeat < 0) {
-        if (FOnThreadDone) Queue(FOnThreadDone);
-        FPausedEvent->SetEvent();
-        WaitForEvents(-1);
-      } else if (repeat > 0) {
-        FPausedEvent->SetEvent();
-        WaitForEvents(repeat);
-      } else {
-        WaitForEvents(0);
-      }
-      FPausedEvent->ResetEvent();
-      FUnPauseEvent->ResetEvent();
+      const int32_t repeat = GetAutoRepeatTime();
+      if (repeat < 0 && FOnThreadDone) Queue(FOnThreadDone);
+      PauseBetweenPasses(repeat);
     }
   } catch (...) {
   }
   DoExecuteEnd();
+}
+
+void ThxThreadLoop::PauseBetweenPasses(int32_t waitTime) {
+  const bool signalPause = waitTime != 0;
+  for (;;) {
+    {
+      std::lock_guard lock(FPauseLock);
+      FAtPause = signalPause;
+      // A wake asked during the pass runs the next one at once: no pause.
+      if (signalPause && !FUnPauseEvent->IsSet()) FPausedEvent->SetEvent();
+    }
+    const uint32_t r = WaitForEvents(waitTime);
+    std::lock_guard lock(FPauseLock);
+    // The wake this wait saw was cancelled by WaitForPause before the loop
+    // took it up: the waiter was told the loop pauses, so it keeps pausing.
+    if (signalPause && r == WAIT_OBJECT_0 + 1 && !FUnPauseEvent->IsSet() && !Terminated()) continue;
+    FAtPause = false;
+    FPausedEvent->ResetEvent();
+    FUnPauseEvent->ResetEvent();
+    return;
+  }
+}
+
+void ThxThreadLoop::CancelWake() {
+  std::lock_guard lock(FPauseLock);
+  FUnPauseEvent->ResetEvent();
+  // A wake cleared the paused event; the loop has not left its pause yet.
+  if (FAtPause) FPausedEvent->SetEvent();
 }
 
 void ThxThreadLoop::GetWaitEvents(IhxEventObjPtr* events, int& count) {
@@ -316,7 +339,7 @@ uint32_t ThxThreadLoop::WaitForEvents(int32_t waitTime) {
 bool ThxThreadLoop::ProcessMessage() { return false; }
 
 bool ThxThreadLoop::WaitForPauseNoEvents(uint32_t waitTime, const IhxEventObjPtr& extraAbort) {
-  FUnPauseEvent->ResetEvent();
+  CancelWake();
   if (GetSuspended()) return true;
   IhxEventObjPtr events[3] = {TerminateEvent(), FPausedEvent, extraAbort};
   int count = extraAbort ? 3 : 2;
@@ -336,7 +359,7 @@ IhxEventObjPtr QueueSignalEventObj() {
 
 bool ThxThreadLoop::WaitForPause(uint32_t waitTime, const IhxEventObjPtr& extraAbort) {
   if (!IsMainThread()) return WaitForPauseNoEvents(waitTime, extraAbort);
-  FUnPauseEvent->ResetEvent();
+  CancelWake();
   if (GetSuspended()) return true;
   IhxEventObjPtr events[4] = {TerminateEvent(), FPausedEvent, QueueSignalEventObj(), extraAbort};
   const int count = extraAbort ? 4 : 3;

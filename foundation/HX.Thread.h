@@ -15,6 +15,11 @@
 // thread, so entries still pending when it is freed are dropped). The main
 // thread drains that queue with CheckSynchronize; its waits for workers
 // (WaitForTerminate, WaitForPause) drain it too.
+//
+// A loop thread's pause ends with the wake-up itself: WaitForPause after
+// UnPauseThread waits for the pass that wake asked for, or cancels the wake
+// while the loop has not taken it up yet. Once WaitForPause returned true,
+// no pass starts before the next wake-up.
 #pragma once
 
 #include <atomic>
@@ -206,6 +211,10 @@ class ThxThreadLoop : public ThxThread {
   virtual uint32_t WaitForEvents(int32_t waitTime);
   // There are no per-thread window messages here: never finds one.
   bool ProcessMessage();
+  // The wait after a pass (-1: until woken; 0: no pause signalled).
+  void PauseBetweenPasses(int32_t waitTime);
+  // WaitForPause's first step: a wake the loop has not taken up is undone.
+  void CancelWake();
 
   uint32_t FConcurrencyModel = COINIT_MULTITHREADED;
   IhxEventObjPtr FPausedEvent;
@@ -219,6 +228,10 @@ class ThxThreadLoop : public ThxThread {
  private:
   mutable std::mutex FExtraLock;
   IhxEventObjPtr FExtraEvent;
+  // The paused state and the paused and unpause events change together
+  // under this lock, so a waiter never sees a pause a wake already ended.
+  std::mutex FPauseLock;
+  bool FAtPause = false;
 };
 
 // A loop thread whose pass is a handler.

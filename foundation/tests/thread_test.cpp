@@ -122,6 +122,87 @@ TEST(ThreadLoop, ExtraAbortEventEndsWaitForPause) {
   EXPECT_FALSE(t->WaitForPauseNoEvents(0, abort));
 }
 
+// A loop whose thread can be held at the two moments a pause request can
+// meet it: just after its pause wait saw a wake (before it took the wake
+// up), and inside a pass.
+class HeldLoop : public ThxThreadLoop {
+ public:
+  HeldLoop() : ThxThreadLoop(false) {}
+  std::atomic<int> passes{0};
+  std::atomic<int> passesEnded{0};
+  std::atomic<bool> holdAfterWake{false};
+  std::atomic<bool> holdInPass{false};
+  std::atomic<bool> passSawAbort{false};
+  IhxEventObjPtr held = ThxEventObj::Create();
+  IhxEventObjPtr release = ThxEventObj::Create();
+  IhxEventObjPtr pausing = ThxEventObj::Create();
+
+ protected:
+  void Loop() override {
+    ++passes;
+    Hold(holdInPass);
+    passSawAbort = GetAbortThread();
+    ++passesEnded;
+  }
+  uint32_t WaitForEvents(int32_t waitTime) override {
+    pausing->SetEvent();
+    const uint32_t r = ThxThreadLoop::WaitForEvents(waitTime);
+    Hold(holdAfterWake);
+    return r;
+  }
+
+ private:
+  void Hold(std::atomic<bool>& at) {
+    if (!at.exchange(false)) return;
+    held->SetEvent();
+    release->WaitFor(INFINITE);
+  }
+};
+
+TEST(ThreadLoop, AbortAskedWhileAWakeIsBeingTakenUpRunsNoPassWithoutIt) {
+  auto t = NewThread<HeldLoop>();
+  ASSERT_TRUE(t->WaitForPause(5000));
+  t->holdAfterWake = true;
+  t->UnPauseThread();
+  ASSERT_TRUE(t->held->WaitForSet(5000));
+  // As the show controller aborts its prepare pass: ask, wait, take back.
+  t->SetAbortThread(true);
+  EXPECT_TRUE(t->WaitForPause(5000));
+  t->SetAbortThread(false);
+  t->pausing->ResetEvent();
+  t->release->SetEvent();
+  ASSERT_TRUE(t->pausing->WaitForSet(5000));
+  EXPECT_EQ(t->passes.load(), 1);  // the cancelled wake ran no pass
+  t->UnPauseThread();
+  EXPECT_TRUE(Eventually([&] { return t->passesEnded.load() == 2; }));
+}
+
+TEST(ThreadLoop, PauseAskedDuringAPassWaitsForItsEnd) {
+  auto t = NewThread<HeldLoop>();
+  ASSERT_TRUE(t->WaitForPause(5000));
+  t->holdInPass = true;
+  t->UnPauseThread();
+  ASSERT_TRUE(t->held->WaitForSet(5000));
+  // Let go of the pass only once the main thread is inside its wait.
+  ThxThread::ForceQueue(t.get(), [release = t->release] { release->SetEvent(); });
+  t->SetAbortThread(true);
+  EXPECT_TRUE(t->WaitForPause(0));
+  EXPECT_EQ(t->passesEnded.load(), 2);
+  EXPECT_TRUE(t->passSawAbort.load());
+  t->SetAbortThread(false);
+}
+
+TEST(ThreadLoop, PauseAskedRightAfterAWakeWaitsForThatPass) {
+  auto t = NewThread<HeldLoop>();
+  ASSERT_TRUE(t->WaitForPause(5000));
+  for (int i = 2; i <= 50; ++i) {
+    t->UnPauseThread();
+    ASSERT_TRUE(t->WaitForPause(5000));
+    // Either the pass ran whole or the wake was cancelled before it began.
+    EXPECT_EQ(t->passes.load(), t->passesEnded.load());
+  }
+}
+
 // A worker that synchronises with the main thread as it ends.
 class SyncAtEnd : public ThxThread {
  public:
