@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "HX.Base.h"
+#include "HX.Colors.h"
 #include "HX.Field.h"
 #include "ZV.PresentationsFileConvert.h"
 #include "ZV.PresentationsTypes.h"
@@ -382,8 +383,43 @@ class ThxPresentationsLoader : public ThxObject {
   static void UpdatePresentationRevisionsFromRowID(ThxSQLDB& DB, int64_t RowID);
 
   // ---- Element builders (ZV.PresentationsLoader.Builders.cpp)
+  // Edits of an element's background (Background) or foreground painter.
+  // The painter's override (mofBackground, mofForeground) is added also when
+  // the edit fails: undoably with WantChange, else silently. The video and
+  // image edits take ownership of Resource; in the foreground they put
+  // black bars behind it.
+  // A colour resource "COLOR"; clNone removes the painter's resource: null.
+  static ThxShowResource* SetElementColor(ThxSlideElement* Element, TColor Color, bool Background, bool WantChange);
+  // A gradient resource "GRADIENT"; mirrored: two stops meeting at 0.5.
+  static ThxShowResource* SetElementGradient(ThxSlideElement* Element, int Angle, bool Mirror, TColor FromColor,
+                                             TColor ToColor, bool Background, bool WantChange);
+  static void SetElementVideoResource(ThxSlideElement* Element, ThxShowResource* Resource, int Volume, bool Mute,
+                                      TAspectRatio AspectRatio, bool Interactive, bool Background, bool WantChange);
+  static void SetElementImageResource(ThxSlideElement* Element, ThxShowResource* Resource, TAspectRatio AspectRatio,
+                                      bool Background, bool WantChange);
+  // A new resource of the kind in the element's background or foreground.
+  static ThxShowResource* CreateEmptyResource(ThxSlideElement* Element, ThxShowResourceType ResourceType,
+                                              const std::u16string& UID, bool Background);
+  // A new element filling the slide with an empty resource of the kind,
+  // black bars behind media, interactive for playable media.
+  static ThxSlideElement* CreateGenericElement(ThxSlide* Slide, ThxSlideElementType ElementType,
+                                               ThxShowResourceType ResourceType);
   // A new text element filling the slide, holding a new text resource.
   static ThxSlideElement* CreateTextElement(ThxSlide* Slide, const std::u16string& UID);
+  // A new presentation of the controller with one slide on the copy of
+  // DefaultTheme (a media kind's slide holds its generic element).
+  static ThxPresentation* CreateNewPresentation(ThxShowController* ShowController,
+                                                ThxPresentationType PresentationType, ThxPresentation* GlobalTheme,
+                                                ThxPresentation* DefaultTheme);
+  // A new "Untitled" presentation without owner: one slide on the "TITLE"
+  // slide of the copy of DefaultTheme.
+  static std::unique_ptr<ThxPresentation> CreateBlankPresentation(ThxPresentationType PresentationType,
+                                                                  ThxPresentation* GlobalTheme,
+                                                                  ThxPresentation* DefaultTheme);
+  // Whether the stored slide's "BACKGROUND" or "AUDIO" element (or the
+  // element UID) plays interactive media.
+  static bool IsBackgroundInteractive(ThxSQLDB& DB, int64_t SlideID);
+  static bool IsBackgroundInteractive(ThxSQLDB& DB, int64_t SlideID, const std::u16string& UID);
 
   // ---- Songs as presentations (ZV.PresentationsLoader.SongBuild.cpp)
   // The song's presentation (its layout topped up with the slides its
