@@ -54,6 +54,37 @@ bool RunsTransition(ThxPresentationDisplayMode Mode, ThxGoLiveState Request) {
   }
 }
 
+// The context's dimensions laid out for a render-target texture that shows
+// the output from Area's corner on, for a scope.
+class ThxDimsBuffering {
+ public:
+  ThxDimsBuffering(IhxContextDims& Dims, const ThxVectorRectF& Area) : FDims(Dims), FInfo(Dims.StartBuffering(Area)) {}
+  ~ThxDimsBuffering() { FDims.EndBuffering(FInfo); }
+  ThxDimsBuffering(const ThxDimsBuffering&) = delete;
+  ThxDimsBuffering& operator=(const ThxDimsBuffering&) = delete;
+
+ private:
+  IhxContextDims& FDims;
+  ThxContextBufferingInfo FInfo;
+};
+
+// A transition step into Target: the library draws in pixels of the
+// transition rectangle.
+void StepInto(IhxContext& Context, const std::shared_ptr<IhxTexture>& Target, bool ClearFirst,
+              ThxPresentationsTransitionHandle& Handle, const std::shared_ptr<IhxTexture>& Source,
+              const std::shared_ptr<IhxTexture>& Destination, float Percent) {
+  const ThxContextRenderTargetInfo saved = Context.SetRenderTarget(Target);
+  {
+    ThxDimsBuffering buffering(*Context.GetDims(), ThxVectorRectF::Create(TPointF(0, 0), float(Target->GetWidth()),
+                                                                          float(Target->GetHeight())));
+    Context.ResetWorldMatrix();
+    Context.ResetStates();
+    if (ClearFirst) Context.Clear(0x00000000);
+    Handle.Step(Source, Destination, Percent);
+  }
+  Context.RestoreRenderTarget(saved);
+}
+
 // The smallest whole-pixel rectangle around both.
 TRect UnionInPixels(const ThxVectorRectF& A, const ThxVectorRectF& B) {
   const float left = std::min(A.Left, B.Left), top = std::min(A.Top, B.Top);
@@ -281,13 +312,12 @@ void ThxLiveShowController::RenderSlideToTexture(ThxSlide* Slide, bool Clear,
   const bool opaque = Slide && (Slide->GetLivePowerPointResourceData() || Slide->GetLiveWebResourceData());
   context->Clear(opaque ? 0xFF000000 : 0x00000000);
   if (Slide) {
-    IhxContextDims* dims = context->GetDims();
-    const TMatrix3D world = dims->GetWorldMatrix();
-    if (Offset.X != 0 || Offset.Y != 0)
-      dims->SetWorldMatrix(world * TMatrix3D::CreateTranslation(TPoint3D(-float(Offset.X), -float(Offset.Y), 0)));
+    // The texture shows the output from the transition rectangle's corner.
+    ThxDimsBuffering buffering(*context->GetDims(),
+                               ThxVectorRectF::Create(TPointF(float(Offset.X), float(Offset.Y)),
+                                                      float(Texture->GetWidth()), float(Texture->GetHeight())));
     Slide->Paint(Clear, Layers);
     if (DisplayMode() == dmEdit && !PreviewMode()) Slide->PaintEditFrames();
-    dims->SetWorldMatrix(world);
   }
   context->RestoreRenderTarget(saved);
 }
@@ -332,12 +362,7 @@ void ThxLiveShowController::RenderSlides(ThxGoLiveState GoLiveState, ThxSlide* F
   if (FdxTransitionHandleBK) {
     RenderSlideToTexture(FromSlide, FromClear, source, 1, offset);
     RenderSlideToTexture(ToSlide, ToClear, destination, 1, offset);
-    const ThxContextRenderTargetInfo saved = context->SetRenderTarget(result);
-    context->ResetWorldMatrix();
-    context->ResetStates();
-    context->Clear(0x00000000);
-    FdxTransitionHandleBK->Step(source, destination, percent);
-    context->RestoreRenderTarget(saved);
+    StepInto(*context, result, true, *FdxTransitionHandleBK, source, destination, percent);
     resultFilled = true;
     RenderSlideToTexture(FromSlide, FromClear, source, 2, offset);
     RenderSlideToTexture(ToSlide, ToClear, destination, 2, offset);
@@ -345,23 +370,16 @@ void ThxLiveShowController::RenderSlides(ThxGoLiveState GoLiveState, ThxSlide* F
     RenderSlideToTexture(FromSlide, FromClear, source, 0, offset);
     RenderSlideToTexture(ToSlide, ToClear, destination, 0, offset);
   }
-  {
-    const ThxContextRenderTargetInfo saved = context->SetRenderTarget(result);
-    context->ResetWorldMatrix();
-    context->ResetStates();
-    if (!resultFilled) context->Clear(0x00000000);
-    FdxTransitionHandle->Step(source, destination, percent);
-    context->RestoreRenderTarget(saved);
-  }
+  StepInto(*context, result, !resultFilled, *FdxTransitionHandle, source, destination, percent);
   const ThxPresentationDisplayMode mode = DisplayMode();
   if (mode == dmEdit || mode == dmPreviewEditorTransition) ClearEditorView();
   context->ResetWorldMatrix();
   context->ResetStates();
   const ThxSamplerStateValue filter = context->SetFilterState(ThxSamplerStateValue(3));
   const TRect& area = FTransitionRect;
-  context->RenderTexture(result,
-                         ThxVectorRectF::Create(TPointF(float(area.Left), float(area.Top)), float(result->GetWidth()),
-                                                float(result->GetHeight())),
+  const ThxVectorRectF shown = ThxVectorRectF::Create(TPointF(float(area.Left), float(area.Top)),
+                                                      float(result->GetWidth()), float(result->GetHeight()));
+  context->RenderTexture(result, ThxVertexBuffer::Create3D(context->GetDims()->ScreenToWorldPaint(shown)),
                          tsampv_Linear);
   context->SetFilterState(filter);
 }

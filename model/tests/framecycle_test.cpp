@@ -70,6 +70,18 @@ TEST_F(LiveFrame, ALinearBlendOfHalfASecondIsHalfWayAfterAQuarterSecond) {
   EXPECT_FLOAT_EQ(Show->Slides(1)->ViewPercent(), 1);
 }
 
+TEST_F(LiveFrame, ARequestDuringATransitionStopsItAndBlendsOnFromTheSlideItReached) {
+  SetTransition(Show->Slides(1), u"TransitionIn", u"hxDXBlend", 500);
+  SetTransition(Show->Slides(2), u"TransitionIn", u"hxDXBlend", 500);
+  Go(lsSlide, Show->Slides(1));
+  Frame();
+  Go(lsSlide, Show->Slides(2));
+  EXPECT_TRUE(Near(TexturePixel(Frame(), 160, 90), 0xFF0000FF)) << "the new transition starts from the new slide before";
+  EXPECT_EQ(Uid(rskLastActive), "show.2");
+  Tick += 250;
+  EXPECT_TRUE(Near(TexturePixel(Frame(), 160, 90), 0xFF800080));
+}
+
 TEST_F(LiveFrame, AWrapOfTheTickCountEndsNoTransitionEarly) {
   Tick = 0xFFFFFF00u;
   SetTransition(Show->Slides(1), u"TransitionIn", u"hxDXBlend", 500);

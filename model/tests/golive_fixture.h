@@ -43,7 +43,6 @@ class GoLiveFixture : public ::testing::Test {
   explicit GoLiveFixture(ThxPresentationDisplayMode Mode = dmLive,
                          ThxPresentationDisplayType Type = dtMain)
       : View(Request()), Library(Folder.path(), BinDir() + "/Brindlewipe.so", false) {
-    RegisterBuiltInContextFilters();
     RegisterSlidePlayBack(CreateSlidePlayBack());
     IhxContextDims* dims = View.Context()->GetDims();
     dims->SetSimpleOutput(true);
@@ -118,6 +117,10 @@ class GoLiveFixture : public ::testing::Test {
     return slide ? Utf16ToUtf8(slide->UID()) : "-";
   }
 
+  // Before the view: its context makes its texture-stage filter at once.
+  struct Filters {
+    Filters() { RegisterBuiltInContextFilters(); }
+  } BuiltInFilters;
   TempDir Folder;
   ThxOffscreenRendererView View;
   ThxPresentationsTransition Library;

@@ -85,8 +85,6 @@ class GoLiveScript {
  public:
   GoLiveScript()
       : FView(Request()), FLibrary(gOutDir, zv::DefaultTransitionLibraryFile(), false) {
-    zv::InitializeHXMsgHandler();
-    zv::RegisterBuiltInContextFilters();
     zv::RegisterSingleMonitorPPI(96);
     zv::RegisterSlidePlayBack(zv::CreateSlidePlayBack());
     zv::IhxContextDims* dims = FView.Context()->GetDims();
@@ -223,6 +221,13 @@ class GoLiveScript {
     bitmap.SaveToFile(gOutDir + name);
   }
 
+  // Made before the view: its context takes the texture-stage filter at once.
+  struct Services {
+    Services() {
+      zv::InitializeHXMsgHandler();
+      zv::RegisterBuiltInContextFilters();
+    }
+  } FServices;
   zv::ThxOffscreenRendererView FView;
   zv::ThxPresentationsTransition FLibrary;
   std::unique_ptr<zv::ThxLiveShowController> FController;
