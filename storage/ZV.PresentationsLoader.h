@@ -416,6 +416,25 @@ class ThxPresentationsLoader : public ThxObject {
   static std::unique_ptr<ThxPresentation> CreateBlankPresentation(ThxPresentationType PresentationType,
                                                                   ThxPresentation* GlobalTheme,
                                                                   ThxPresentation* DefaultTheme);
+  // ---- Media presentations (ZV.PresentationsLoader.MediaBuild.cpp)
+  // The presentation of a PowerPoint file whose slides were exported as
+  // JPEG images (a name stem and a slide number) into MediaPath: SlideCount
+  // slides, each a hidden "POWERPOINT" element over the image of its
+  // number (black bars alone when that image is missing); none without
+  // images. Owned by ShowController when given, else by the caller.
+  static ThxPresentation* PowerPointFilesToPresentationLow(TzvFileMgr* FileMgr, ThxShowController* ShowController,
+                                                           const std::u16string& FileName,
+                                                           const std::u16string& MediaPath,
+                                                           const std::u16string& UID, const std::u16string& Title,
+                                                           const std::u16string& Author,
+                                                           const std::u16string& AspectRatioStr, int SlideCount);
+  // Builds and writes it (over the row ids of OrgPresID when not 0); the
+  // row id written.
+  static int64_t PowerPointFilesToDB(TzvFileMgr* FileMgr, ThxSQLDB& DB, const std::u16string& FileName,
+                                     const std::u16string& MediaPath, const std::u16string& UID,
+                                     const std::u16string& Title, const std::u16string& Author,
+                                     const std::u16string& AspectRatioStr, int OrderIndex, int SlideCount,
+                                     bool StandAloneDB, int64_t OrgPresID);
   // Whether the stored slide's "BACKGROUND" or "AUDIO" element (or the
   // element UID) plays interactive media.
   static bool IsBackgroundInteractive(ThxSQLDB& DB, int64_t SlideID);
