@@ -148,6 +148,37 @@ enum ThxUpdateAction : int {
 using ThxSongDefaultTest = std::function<bool(ThxPresentation& Presentation)>;
 void RegisterSongDefaultTest(ThxSongDefaultTest Test);
 
+// The verses of the scripture selector as the scripture builders read
+// them; the libraries register theirs, tests a small table. Indexes are
+// 1-based.
+struct ThxScriptureRun {
+  int Translation = -1;
+  int Book = 0;
+  int Chapter = 0;
+  int Verse = 0;
+  int ThruVerse = 0;  // 0: the run is the one verse
+};
+class IhxScriptureVerses {
+ public:
+  virtual ~IhxScriptureVerses() = default;
+  virtual int Count() = 0;
+  virtual bool Selected(int Index) = 0;
+  // The verse's run, widened to the selected verses of its chapter around it.
+  virtual ThxScriptureRun RunAt(int Index) = 0;
+  // The translation's abbreviation; false when it is not loaded or not valid.
+  virtual bool TranslationAbbreviation(int Translation, std::u16string& Abbreviation) = 0;
+  virtual std::u16string BookName(const ThxScriptureRun& Run, bool Alternative) = 0;
+  virtual std::u16string VerseText(int Index) = 0;
+};
+// One run of selected verses of one chapter with their texts.
+struct ThxGatheredScripture {
+  std::u16string Translation, BookName, AbbrevName;
+  int ChapterNo = 0, VerseNo = 0, ThruVerse = 0;
+  bool HasThruVerse = false;
+  std::vector<std::u16string> Verses;
+  ThxScriptureRun Run;
+};
+
 class ThxPresentationsLoader : public ThxObject {
  public:
   ThxPresentationsLoader();
@@ -416,6 +447,21 @@ class ThxPresentationsLoader : public ThxObject {
   static std::unique_ptr<ThxPresentation> CreateBlankPresentation(ThxPresentationType PresentationType,
                                                                   ThxPresentation* GlobalTheme,
                                                                   ThxPresentation* DefaultTheme);
+  // ---- Scripture and DVD disks (ZV.PresentationsLoader.Scripture.cpp)
+  // The selected runs in order, each completed; gathering stops once more
+  // than kMaxGatheredVerses verses are taken. Every run advances at least
+  // one verse, so a run the source reports empty or reversed cannot stall.
+  static constexpr int kMaxGatheredVerses = 176;
+  static std::vector<ThxGatheredScripture> GatherScripture(IhxScriptureVerses& Verses);
+  // "John 3:16 (ABC)", "John 3:16-18 (ABC)", runs joined by ", ".
+  static std::u16string ScriptureTitle(const std::vector<ThxGatheredScripture>& Groups);
+  // Names the disk of the serial number in the media database: the new
+  // row id, 0 when an existing disk was renamed.
+  static int64_t AddDVDDisk(const std::string& DBFileName, const std::u16string& SerialNumber,
+                            const std::u16string& NewName);
+  // Empty for an unknown disk.
+  static std::u16string GetDVDDiskName(const std::string& DBFileName, const std::u16string& SerialNumber);
+
   // ---- Media presentations (ZV.PresentationsLoader.MediaBuild.cpp)
   // The presentation of a PowerPoint file whose slides were exported as
   // JPEG images (a name stem and a slide number) into MediaPath: SlideCount
