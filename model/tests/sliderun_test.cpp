@@ -640,6 +640,31 @@ TEST_F(SlideRunTest, ThePrepareThreadSizesTextsWithoutTheControllersLock) {
   EXPECT_TRUE(lockedAfter) << "the lock is taken again after the sizing";
 }
 
+// A controller freed while its prepare pass runs lets that pass end before
+// its presentations go.
+TEST_F(SlideRunTest, AControllerFreedDuringAPassKeepsItsPresentationsUntilThePassEnds) {
+  struct PassProbe {
+    IhxEventObjPtr inPass = ThxEventObj::Create(false);
+    IhxEventObjPtr release = ThxEventObj::Create(false);
+    std::atomic<int> presentationsSeen{-1};
+  } probe;
+  auto controller = std::make_unique<ThxRecordingShowController>();
+  AddSlide(*controller->PresentationList().CreatePresentation(ptPresentation));
+  // One pointer: the handler's copy lives inside the controller itself.
+  controller->OnPrepareLow = [p = &probe](ThxRecordingShowController& C) {
+    p->inPass->SetEvent();
+    p->release->WaitFor(INFINITE);
+    p->presentationsSeen = C.PresentationList().Count();
+  };
+  controller->WakePrepareThread();
+  ASSERT_TRUE(probe.inPass->WaitForSet(10000));
+  // Let the pass go on only once the destruction waits for it: that wait
+  // runs the main thread's queue.
+  ThxThread::ForceQueue(nullptr, [release = probe.release] { release->SetEvent(); });
+  controller.reset();
+  EXPECT_EQ(probe.presentationsSeen.load(), 1);
+}
+
 // Two slides that follow one theme slide: the texts of both get one size.
 TEST_F(SlideRunTest, NormalisingTextsAreSizedWithTheOtherFollowersOfTheirThemeSlide) {
   ThxPresentation* song = Controller.PresentationList().CreatePresentation(ptSong);

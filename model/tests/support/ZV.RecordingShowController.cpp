@@ -29,7 +29,12 @@ ThxRecordingShowController::ThxRecordingShowController(ThxPresentationDisplayMod
                                                        ThxPresentationDisplayType Type)
     : FDisplayMode(Mode), FDisplayType(Type) {}
 
-ThxRecordingShowController::~ThxRecordingShowController() { PresentationList().ClearAll(); }
+ThxRecordingShowController::~ThxRecordingShowController() {
+  // A prepare pass still running reads the slides and this controller's
+  // lock: let it end (AbortThreads here only logs) before they go.
+  ThxShowController::AbortThreads();
+  PresentationList().ClearAll();
+}
 
 // A child uses its master's lock.
 void ThxRecordingShowController::Lock() {

@@ -1,8 +1,9 @@
 // A show controller for the tests and the model probe: a real re-entrant
 // model lock that knows its owning thread, the controller's eight render
 // states, and an ordered log of every notice the model sends it.
-// It paints nothing and runs no threads; its renderer is whatever view the
-// test gives it. A child (AddChild on a master) takes the master's lock.
+// It paints nothing and starts no threads of its own (the controller's
+// prepare thread runs when a test wakes it); its renderer is whatever view
+// the test gives it. A child (AddChild on a master) takes the master's lock.
 #pragma once
 
 #include <atomic>
@@ -26,7 +27,8 @@ class ThxRecordingShowController : public ThxShowController {
  public:
   explicit ThxRecordingShowController(ThxPresentationDisplayMode Mode = dmEdit,
                                       ThxPresentationDisplayType Type = dtMain);
-  // Clears the render states and frees the presentations.
+  // Waits for a running prepare pass, then clears the render states and
+  // frees the presentations.
   ~ThxRecordingShowController() override;
 
   void Lock() override;
