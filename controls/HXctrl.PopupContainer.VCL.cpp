@@ -352,7 +352,7 @@ void ThxPopupContainer::Cancel() {
   SetModalResult(mrCancel);
 }
 
-int ThxPopupContainer::Popup(const TRect& ParentRect) {
+void ThxPopupContainer::Place(const TRect& ParentRect) {
   FParentRect = ParentRect;
   const ThxPopupPlacement p =
       PlacePopupRect(ParentRect, WorkAreaForAnchor(ParentRect), Width(), Height(), FAlign);
@@ -362,6 +362,16 @@ int ThxPopupContainer::Popup(const TRect& ParentRect) {
   FWindowRect = p.Bounds;
   if (FMainPanel) FMainPanel->SetBounds(0, 0, ClientWidth(), ClientHeight());
   if (FFrameControl) FFrameControl->DoOnAlign(Anchor());
+}
+
+int ThxPopupContainer::FarCornerEdges() const {
+  if (!FMainPanel) return 0;
+  const int x = FHorzLeft ? Width() - 1 : 0, y = FVertTop ? Height() - 1 : 0;
+  return PopupSizerHitTest(x, y, Width(), Height(), FVertTop, FHorzLeft, FMainPanel->Constraints());
+}
+
+int ThxPopupContainer::Popup(const TRect& ParentRect) {
+  Place(ParentRect);
   std::shared_ptr<bool> alive = FAlive;
   Show();
   Widget()->raise();
@@ -388,6 +398,8 @@ int ThxPopupContainer::Popup(const TRect& ParentRect) {
   if (FOnStack) RemoveFromStack();
   Widget()->hide();
   ThxControl::SetVisible(false);
+  // The popup this one was opened from takes the keys again.
+  if (!g_Stack.empty()) g_Stack.back()->Widget()->activateWindow();
   return FModalResult;
 }
 

@@ -68,6 +68,10 @@ class ThxPopupContainer : public ThxPanel, public IhxPopupHolder, public IhxPain
 
   // Places, shows and runs the popup; answers the modal result.
   int Popup(const TRect& ParentRect);
+  // Sizes and moves the container beside the anchor (the first part of Popup).
+  void Place(const TRect& ParentRect);
+  // The sizing edges a drag at the far corner takes (0 when it cannot size).
+  int FarCornerEdges() const;
   void CloseUp() override;
   void Cancel();
 

@@ -122,7 +122,7 @@ void ThxPopupEdit::SetFocusAll() {
   SetFocus();
   const int n = static_cast<int>(Text().size());
   SetSel(0, n);
-  if (QLineEdit* e = EditWidget()) e->setSelection(n, -n);  // caret at the end, all selected
+  if (QLineEdit* e = EditWidget()) e->setSelection(0, n);  // all selected, the caret at the end
 }
 
 void ThxPopupEdit::ApplyFormattingRect() {
@@ -173,10 +173,8 @@ TModalResult ThxPopupEdit::ShowModal() {
     ApplyFormattingRect();
     SetBoundsRect(FClientRect);
     Show();
-    if (!Parent()) {
-      Widget()->raise();
-      Widget()->activateWindow();
-    }
+    if (!Parent()) Widget()->raise();
+    Widget()->window()->activateWindow();
     SetFocusAll();
     Widget()->update();
     FShowing = true;

@@ -1,0 +1,81 @@
+// Popups on the test's own X server, driven by xdotool: the probe prints
+// the points to click and what came of it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "xvfb.h"
+
+namespace zv {
+namespace {
+
+// Runs a popup-screen scene; Act gets each line the probe prints and
+// answers the xdotool commands for it (empty: none).
+template <class F>
+std::string RunScene(const std::string& Scene, F Act) {
+  test::XvfbServer x;
+  if (x.Display().empty()) return "no display";
+  test::XcbProbeEnv env(x.Display());
+  FILE* out = popen((test::ControlsProbe() + " popup-screen " + Scene + " --timeout 8000 2>&1").c_str(), "r");
+  if (!out) return "no probe";
+  std::string text;
+  char line[256];
+  while (std::fgets(line, sizeof line, out)) {
+    text += line;
+    const std::string commands = Act(std::string(line));
+    if (!commands.empty() && std::system(("xdotool " + commands).c_str()) != 0) text += "xdotool failed\n";
+  }
+  pclose(out);
+  return text;
+}
+
+std::string ClickAt(const std::string& Line) {
+  int x = 0, y = 0;
+  std::istringstream(Line.substr(6)) >> x >> y;
+  return "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click 1 sleep 0.3";
+}
+
+bool Available() { return !test::XvfbServer().Display().empty() && test::HasCommand("xdotool"); }
+
+TEST(XPopup, ClickInAnotherOfOurWindowsClosesThePopupWithoutReachingIt) {
+  if (!Available()) GTEST_SKIP() << "no Xvfb or xdotool";
+  const std::string text = RunScene("outside", [](const std::string& L) {
+    return L.rfind("open: ", 0) == 0 ? ClickAt(L) : std::string();
+  });
+  EXPECT_NE(text.find("closed: result 2 presses 0\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("timeout"), std::string::npos) << text;
+}
+
+TEST(XPopup, EscapeClosesOnlyTheNewestOfTwoNestedPopups) {
+  if (!Available()) GTEST_SKIP() << "no Xvfb or xdotool";
+  const std::string text = RunScene("nested", [](const std::string& L) {
+    if (L.rfind("nested: ", 0) == 0 || L.rfind("inner: ", 0) == 0) return std::string("key Escape sleep 0.2");
+    return std::string();
+  });
+  EXPECT_NE(text.find("inner: result 2 open 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("closed: result 2"), std::string::npos) << text;
+  EXPECT_EQ(text.find("timeout"), std::string::npos) << text;
+}
+
+TEST(XPopup, PopupEditAcceptsOnEnterTabAndAClickElsewhereAndCancelsOnEscape) {
+  if (!Available()) GTEST_SKIP() << "no Xvfb or xdotool";
+  const std::pair<std::string, std::string> cases[] = {
+      {"key Return", "edit: result 1 presses 0\n"},
+      {"key Tab", "edit: result 1 presses 0\n"},
+      {"key Escape", "edit: result 2 presses 0\n"},
+      {"click", "edit: result 1 presses 1\n"},
+  };
+  for (const auto& [action, expected] : cases) {
+    const std::string text = RunScene("edit", [&, action = action](const std::string& L) {
+      if (L.rfind("open: ", 0) != 0) return std::string();
+      return action == "click" ? ClickAt(L) : action + " sleep 0.2";
+    });
+    EXPECT_NE(text.find(expected), std::string::npos) << action << "\n" << text;
+    EXPECT_EQ(text.find("timeout"), std::string::npos) << action << "\n" << text;
+  }
+}
+
+}  // namespace
+}  // namespace zv
