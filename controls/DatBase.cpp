@@ -1,5 +1,7 @@
 #include "DatBase.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
 #include <QTimer>
@@ -61,6 +63,25 @@ const std::array<std::u16string, 7>* DayNames(TCellType Type, const TDateNames& 
 }
 
 }  // namespace
+
+// The line edit passes only single-unit key texts through WM_CHAR; a
+// character outside the basic plane would reach it untouched and put the
+// text out of step with its map, so its two halves are sent as WM_CHAR here.
+class TDateEditPairFilter : public QObject {
+ public:
+  explicit TDateEditPairFilter(TCustomDateEditPlusNoBDE* AEdit) : FEdit(AEdit) {}
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() != QEvent::KeyPress) return false;
+    const QString text = static_cast<QKeyEvent*>(Event)->text();
+    if (text.size() != 2 || !text.at(0).isHighSurrogate()) return false;
+    FEdit->Perform(WM_CHAR, text.at(0).unicode(), 1);
+    FEdit->Perform(WM_CHAR, text.at(1).unicode(), 1);
+    return true;
+  }
+
+ private:
+  TCustomDateEditPlusNoBDE* FEdit;
+};
 
 // ---------------------------------------------------------------------------
 // TCenturyOptions
@@ -214,7 +235,17 @@ void TDropDownCalendar::Release() {
     FWantDestroy = true;
     return;
   }
-  delete this;
+  FreeNow();
+}
+
+void TDropDownCalendar::FreeNow() {
+  FCanDestroy = false;
+  FDateEdit = nullptr;
+  Widget()->hide();
+  // Qt may still be delivering an event to this window (its activation,
+  // the message just ended): the memory is given back on the next turn of
+  // the event loop, when nothing of Qt's refers to the window any more.
+  QTimer::singleShot(0, qApp, [this] { delete this; });
 }
 
 void TDropDownCalendar::WndProc(TMessage& Message) {
@@ -226,12 +257,7 @@ void TDropDownCalendar::WndProc(TMessage& Message) {
     throw;
   }
   --FDepth;
-  if (FDepth == 0 && FWantDestroy && FCanDestroy) {
-    FCanDestroy = false;
-    Widget()->hide();
-    // Qt is still delivering the event to this window: the last step is left to the event loop.
-    QTimer::singleShot(0, [this] { delete this; });
-  }
+  if (FDepth == 0 && FWantDestroy && FCanDestroy) FreeNow();
 }
 
 // ---------------------------------------------------------------------------
@@ -244,11 +270,14 @@ TCustomDateEditPlusNoBDE::TCustomDateEditPlusNoBDE(ThxComponent* AOwner) : ThxiC
   FCurrentFormat = DateFormatString(cfWindowsShort, u"");
   FCalendarOptions = std::make_unique<TCalendarOptions>(this);
   FCenturyOptions = std::make_unique<TCenturyOptions>();
+  FPairFilter = std::make_unique<TDateEditPairFilter>(this);
+  EditWidget()->installEventFilter(FPairFilter.get());
   ClearDate();
 }
 
 TCustomDateEditPlusNoBDE::~TCustomDateEditPlusNoBDE() {
   Destroying();
+  EditWidget()->removeEventFilter(FPairFilter.get());
   FreeDropDownControl();
 }
 

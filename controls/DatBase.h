@@ -69,6 +69,7 @@ struct TCalendarLook {
 };
 
 class TDropDownCalendar;
+class TDateEditPairFilter;
 
 class TCalendarOptions : public ThxiDropDownOptions {
  public:
@@ -116,6 +117,8 @@ class TDropDownCalendar : public TCustomCalendarEdit {
   void StopDayTracking() override;
 
  private:
+  void FreeNow();
+
   TCustomDateEditPlusNoBDE* FDateEdit;
   bool FCanDestroy = true;
   bool FWantDestroy = false;
@@ -226,6 +229,7 @@ class TCustomDateEditPlusNoBDE : public ThxiCustomEdit {
   bool FOrgIsBlank = true;
   std::u16string FFormatMap;
   char16_t FPendingHighSurrogate = 0;
+  std::unique_ptr<TDateEditPairFilter> FPairFilter;
 };
 
 class TDateEditPlusNoBDE : public TCustomDateEditPlusNoBDE {
