@@ -82,14 +82,16 @@ int DateEdit(const Args& args) {
   edit.Perform(WM_SETFOCUS);
   const int beepsBefore = MessageBeepCount();
   const std::u16string keys = Utf8ToUtf16(args[1]);
+  std::u16string keystroke;
   for (char16_t key : keys) {
     edit.Perform(WM_CHAR, key);
+    keystroke += key;
     if (key >= 0xD800 && key <= 0xDBFF) continue;  // the second half completes the keystroke
-    std::printf("key: %s\ntext: %s\nmap: %s\ncell: %d\ndate: %s\nbeeps: %d\n",
-                Utf16ToUtf8(key >= 0xDC00 && key <= 0xDFFF ? std::u16string{} : std::u16string(1, key)).c_str(),
+    std::printf("key: %s\ntext: %s\nmap: %s\ncell: %d\ndate: %s\nbeeps: %d\n", Utf16ToUtf8(keystroke).c_str(),
                 Utf16ToUtf8(edit.Text()).c_str(), Utf16ToUtf8(edit.FormatMap()).c_str(), edit.CurrentCell(),
                 IsoDate(edit.Date(), edit.Year(), edit.Month(), edit.Day()).c_str(),
                 MessageBeepCount() - beepsBefore);
+    keystroke.clear();
   }
   edit.Perform(WM_KILLFOCUS);
   std::printf("left: %s\ndate: %s\n", Utf16ToUtf8(edit.Text()).c_str(),
