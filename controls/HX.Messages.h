@@ -62,6 +62,7 @@ enum : uint32_t {
   WM_NCMBUTTONDOWN = 0x00A7,
   WM_NCMBUTTONUP = 0x00A8,
   WM_NCMBUTTONDBLCLK = 0x00A9,
+  WM_GETDLGCODE = 0x0087,
   WM_KEYDOWN = 0x0100,
   WM_KEYUP = 0x0101,
   WM_CHAR = 0x0102,
@@ -118,7 +119,18 @@ enum : uint32_t {
   CM_TEXTCHANGED = CM_BASE + 18,
   CM_MOUSEENTER = CM_BASE + 19,
   CM_MOUSELEAVE = CM_BASE + 20,
+  CM_WANTSPECIALKEY = CM_BASE + 30,  // wParam the key; non-zero keeps it from the dialog keys
   CM_CHANGED = CM_BASE + 55,  // lParam the control whose value changed
+};
+
+// What a control's WM_GETDLGCODE answers: the keys it keeps from the form's
+// dialog handling (Enter and Escape go to the default and cancel buttons,
+// plain letters to the accelerators, unless the focused control wants them).
+enum : uint32_t {
+  DLGC_WANTARROWS = 0x0001,
+  DLGC_WANTTAB = 0x0002,
+  DLGC_WANTALLKEYS = 0x0004,
+  DLGC_WANTCHARS = 0x0080,
 };
 
 // The program's own messages.

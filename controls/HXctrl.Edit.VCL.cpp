@@ -349,6 +349,10 @@ void ThxEdit::KeyPress(char16_t& Key) {
 
 void ThxEdit::WndProc(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      // Letters are text here, not accelerators; Enter and Escape stay dialog keys.
+      Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS;
+      return;
     case WM_CHAR:
     case WM_SYSCHAR: {
       // The key as it leaves the handlers: 0 when swallowed.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QWidget>
 #include <algorithm>
@@ -19,6 +20,9 @@
 #include "HX.Themes.VCL.h"
 
 namespace zv {
+
+// Kept by the message layer: the modifier keys of the key being delivered.
+void SetKeyboardShiftState(TShiftState State);
 namespace {
 
 std::atomic<bool> g_terminated{false};
@@ -63,10 +67,26 @@ int ApplicationModalLevel() { return g_modalLevel; }
 // What the window system tells the form: moves and screen changes (the DPI
 // check), showing, activation and the close button.
 
+namespace {
+
+// The windows of the controls that show with the form (hidden ones make
+// theirs when they show).
+void AllocateHandles(ThxWinControl* Control) {
+  Control->HandleNeeded();
+  for (int i = 0; i < Control->ControlCount(); ++i)
+    if (auto* win = dynamic_cast<ThxWinControl*>(Control->Controls(i)))
+      if (win->Visible()) AllocateHandles(win);
+}
+
+}  // namespace
+
 class ThxForm::TWatcher : public QObject {
  public:
   explicit TWatcher(ThxForm* Form) : FForm(Form) {
     Form->Widget()->installEventFilter(this);
+    // Key presses go to the focused widget; the form sees them first to
+    // offer Enter, Escape and accelerators to its buttons.
+    qApp->installEventFilter(this);
     QObject::connect(qApp, &QGuiApplication::applicationStateChanged, this,
                      [this](Qt::ApplicationState State) {
                        FForm->Perform(WM_ACTIVATEAPP, State == Qt::ApplicationActive ? 1 : 0);
@@ -76,6 +96,8 @@ class ThxForm::TWatcher : public QObject {
 
  protected:
   bool eventFilter(QObject* Object, QEvent* Event) override {
+    if (Event->type() == QEvent::KeyPress && Object->isWidgetType())
+      return FForm->RouteDialogKey(static_cast<QWidget*>(Object), static_cast<QKeyEvent*>(Event));
     if (Object != FForm->Widget()) return false;
     switch (Event->type()) {
       case QEvent::Move: {
@@ -87,6 +109,9 @@ class ThxForm::TWatcher : public QObject {
         break;
       }
       case QEvent::Show:
+        // As a shown form's controls have their windows: a default button
+        // becomes active when its window is made.
+        AllocateHandles(FForm);
         if (!FRescaling) {
           FForm->ApplyTrackingSize();
           FForm->DoShow();
@@ -256,6 +281,10 @@ void ThxForm::WndProc(TMessage& Message) {
     case WM_NCACTIVATE:
       HandleNCActivate(Message);
       return;
+    case CM_DIALOGKEY:
+    case CM_DIALOGCHAR:
+      Message.Result = OfferDialogMessage(Message);
+      return;
     case WM_ACTIVATEAPP:
       ThxWinControl::WndProc(Message);
       if (Message.WParam == 0 && HandleAllocated()) Perform(WM_NCACTIVATE, 0);
@@ -277,6 +306,91 @@ void ThxForm::HandleNCActivate(TMessage& Message) {
     FCaptionActive = active;
     if (FMainMenu) FMainMenu->update();
   }
+}
+
+// ---------------------------------------------------------------------------
+// Dialog keys: Enter, Escape and accelerators reach the buttons unless the
+// focused control keeps them.
+
+namespace {
+
+// The windowed control a widget belongs to: its own, or the nearest above it
+// (an edit's line edit is a child of the edit's window).
+ThxWinControl* ControlOfWidget(QWidget* Widget) {
+  for (; Widget; Widget = Widget->parentWidget())
+    if (auto* w = dynamic_cast<ZvControlWidget*>(Widget)) return w->Control();
+  return nullptr;
+}
+
+// The character a key press offers as an accelerator, 0 for none. Alt may
+// leave the event without text, so letters and digits come from the key.
+char16_t AcceleratorKey(const QKeyEvent* Event) {
+  if (Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return 0;
+  const QString text = Event->text();
+  if (text.size() == 1 && text.at(0).unicode() > 0x20 && text.at(0).unicode() != 0x7F) return text.at(0).unicode();
+  const int key = Event->key();
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+    return static_cast<char16_t>(key);
+  return 0;
+}
+
+// Offers the message to the controls under Parent, depth first in child
+// order, until one answers; a form inside the tree offers to its own.
+LRESULT BroadcastDialogMessage(ThxWinControl* Parent, const ThxControl* Skip, const TMessage& Message) {
+  for (int i = 0; i < Parent->ControlCount(); ++i) {
+    ThxControl* child = Parent->Controls(i);
+    if (child == Skip) continue;
+    if (LRESULT r = child->Perform(Message.Msg, Message.WParam, Message.LParam)) return r;
+    auto* win = dynamic_cast<ThxWinControl*>(child);
+    if (win && !dynamic_cast<ThxForm*>(win))
+      if (LRESULT r = BroadcastDialogMessage(win, Skip, Message)) return r;
+  }
+  return 0;
+}
+
+// The focused control when it lies inside Form.
+ThxWinControl* FocusedControlIn(ThxForm* Form) {
+  ThxWinControl* c = ControlOfWidget(QApplication::focusWidget());
+  for (ThxControl* p = c; p; p = p->Parent())
+    if (p == Form) return c == Form ? nullptr : c;
+  return nullptr;
+}
+
+}  // namespace
+
+LRESULT ThxForm::OfferDialogMessage(const TMessage& Message) {
+  // The focused button first: a default button elsewhere stays active too,
+  // but Enter belongs to the button that has the focus.
+  ThxWinControl* focused = FocusedControlIn(this);
+  if (focused)
+    if (LRESULT r = focused->Perform(Message.Msg, Message.WParam, Message.LParam)) return r;
+  return BroadcastDialogMessage(this, focused, Message);
+}
+
+bool ThxForm::RouteDialogKey(QWidget* Receiver, QKeyEvent* Event) {
+  if (Receiver->window() != Widget() || InState(csDestroying)) return false;
+  // A key passed up from an unanswering child was offered already.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && focus != Receiver && Receiver->isAncestorOf(focus)) return false;
+  ThxWinControl* control = ControlOfWidget(Receiver);
+  if (!control || control->InState(csDestroying)) return false;
+  const int modifiers = static_cast<int>(Event->modifiers());
+  const TShiftState shift = QtModifiersToShift(modifiers);
+  SetKeyboardShiftState(shift);
+  const uint16_t vk = QtKeyToVK(Event->key(), modifiers);
+  const LRESULT code = control->Perform(WM_GETDLGCODE);
+  const std::shared_ptr<bool> alive = FAlive;
+  if (vk == platform::VK_RETURN || vk == platform::VK_ESCAPE) {
+    if ((code & DLGC_WANTALLKEYS) != 0 || control->Perform(CM_WANTSPECIALKEY, vk) != 0) return false;
+    const bool taken = Perform(CM_DIALOGKEY, vk, 1) != 0;
+    return taken || !*alive;  // a window freed by the click gets no key
+  }
+  const char16_t ch = AcceleratorKey(Event);
+  if (ch == 0) return false;
+  // Plain letters are accelerators only where the focused control types no text.
+  if ((shift & platform::ssAlt) == 0 && (code & DLGC_WANTCHARS) != 0) return false;
+  const bool taken = Perform(CM_DIALOGCHAR, ch, 1) != 0;
+  return taken || !*alive;
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,12 @@
 // (a result, termination, an exception, the form being freed) the form is
 // hidden and cursor, windows, focus and top window are restored.
 //
+// Keys: before the focused control sees a key press, Enter and Escape go to
+// the form's controls as CM_DIALOGKEY (the focused one first, so the default
+// and cancel buttons answer) and letters as CM_DIALOGCHAR (accelerators; with
+// Alt always, plain only when the focused control types no text), unless the
+// focused control keeps them through WM_GETDLGCODE or CM_WANTSPECIALKEY.
+//
 // On X11 the caption and frame belong to the window manager: the rule that
 // keeps the caption active while a popup of the form has the focus feeds
 // only what the form paints itself (CaptionActive). Our window manager
@@ -37,6 +43,7 @@
 #include "HX.MessageDlg.h"  // TModalResult
 #include "HX.WinUtils.VCL.h"
 
+class QKeyEvent;
 class QMenuBar;
 class QWidget;
 
@@ -177,6 +184,11 @@ class ThxForm : public ThxWinControl, public IhxDPIState, public IhxPaintLock {
   void PlaceMainMenu();
   void ApplyTrackingSize();
   void HandleNCActivate(TMessage& Message);
+  // CM_DIALOGKEY/CM_DIALOGCHAR: the focused control, then every control of
+  // the tree, until one takes it.
+  LRESULT OfferDialogMessage(const TMessage& Message);
+  // A key press in this window: true when a dialog key or accelerator took it.
+  bool RouteDialogKey(QWidget* Receiver, QKeyEvent* Event);
 
   bool FInSize = false;
   bool FInLockPaint = false;

@@ -509,6 +509,11 @@ void ThxiCustomEdit::WndProc(TMessage& Message) {
     return;
   }
   switch (Message.Msg) {
+    case WM_GETDLGCODE:
+      // Enter and Escape close the drop-down first; KeyPress passes them on.
+      ThxEdit::WndProc(Message);
+      Message.Result |= DLGC_WANTALLKEYS;
+      return;
     case WM_SETFOCUS:
       ThxEdit::WndProc(Message);
       FocusChanged(true);
