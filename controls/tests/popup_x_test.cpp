@@ -11,13 +11,10 @@
 namespace zv {
 namespace {
 
-// Runs a popup-screen scene; Act gets each line the probe prints and
+// Runs a popup-screen scene on the display of the environment; Act gets each line the probe prints and
 // answers the xdotool commands for it (empty: none).
 template <class F>
-std::string RunScene(const std::string& Scene, F Act) {
-  test::XvfbServer x;
-  if (x.Display().empty()) return "no display";
-  test::XcbProbeEnv env(x.Display());
+std::string RunSceneHere(const std::string& Scene, F Act) {
   FILE* out = popen((test::ControlsProbe() + " popup-screen " + Scene + " --timeout 8000 2>&1").c_str(), "r");
   if (!out) return "no probe";
   std::string text;
@@ -29,6 +26,14 @@ std::string RunScene(const std::string& Scene, F Act) {
   }
   pclose(out);
   return text;
+}
+
+template <class F>
+std::string RunScene(const std::string& Scene, F Act) {
+  test::XvfbServer x;
+  if (x.Display().empty()) return "no display";
+  test::XcbProbeEnv env(x.Display());
+  return RunSceneHere(Scene, Act);
 }
 
 std::string ClickAt(const std::string& Line) {
@@ -44,6 +49,32 @@ TEST(XPopup, ClickInAnotherOfOurWindowsClosesThePopupWithoutReachingIt) {
   const std::string text = RunScene("outside", [](const std::string& L) {
     return L.rfind("open: ", 0) == 0 ? ClickAt(L) : std::string();
   });
+  EXPECT_NE(text.find("closed: result 2 presses 0\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("timeout"), std::string::npos) << text;
+}
+
+// Another program's window takes the focus on a press (as a click-to-focus
+// window manager would): our application is deactivated and the popup
+// cancelled.
+TEST(XPopup, PressInAnotherProgramsWindowCancelsThePopup) {
+  if (!Available()) GTEST_SKIP() << "no Xvfb or xdotool";
+  test::XvfbServer x;
+  test::XcbProbeEnv env(x.Display());
+  FILE* client = popen((test::ControlsProbe() + " popup-client --timeout 8000 2>&1").c_str(), "r");
+  ASSERT_TRUE(client);
+  std::string clientText, at;
+  char line[256];
+  while (at.empty() && std::fgets(line, sizeof line, client)) {
+    clientText += line;
+    if (std::string(line).rfind("client: ", 0) == 0) at = "open: " + std::string(line).substr(8);
+  }
+  ASSERT_FALSE(at.empty()) << clientText;
+  const std::string text = RunSceneHere("outside", [&](const std::string& L) {
+    return L.rfind("open: ", 0) == 0 ? ClickAt(at) : std::string();
+  });
+  while (std::fgets(line, sizeof line, client)) clientText += line;
+  pclose(client);
+  EXPECT_NE(clientText.find("client: pressed"), std::string::npos) << clientText;
   EXPECT_NE(text.find("closed: result 2 presses 0\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("timeout"), std::string::npos) << text;
 }

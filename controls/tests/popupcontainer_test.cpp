@@ -14,6 +14,7 @@
 #include "HXctrl.PopupEdit.VCL.h"
 #include "HXform.Base.VCL.h"
 #include "test_app.h"
+#include "zv_test_support.h"
 
 namespace zv {
 namespace {
@@ -375,6 +376,38 @@ TEST_F(PopupEditTest, EditFreedInItsLoopEndsItWithCancel) {
   EXPECT_EQ(Edit->ShowModal(), 2);
   Edit = nullptr;
   EXPECT_EQ(ThxPopupEdit::ShownPopupEdit(), nullptr);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(PopupPlaceProbe, GivesThePlacementCases) {
+  struct TCase {
+    std::vector<std::string> Args;
+    std::vector<std::string> Lines;
+  };
+  const TCase cases[] = {
+      {{"100,900,200,920", "0,0,1280,1000", "200x300", "normal"},
+       {"rect: 100 599 300 899 (200x300)", "anchor: paBotLeft"}},
+      {{"0,400,100,420", "0,0,1280,1000", "200x900", "normal"}, {"rect: 0 421 200 1000 (200x579)"}},
+      {{"1200,100,1260,120", "0,0,1280,1000", "300x200", "normal"},
+       {"rect: 960 121 1260 321 (300x200)", "anchor: paTopRight"}},
+      {{"100,100,200,120", "0,0,1280,1000", "200x200", "normal", "--max", "0x300", "--drag", "0,500"},
+       {"size: 200x296"}},
+      {{"100,100,200,120", "0,0,1280,1000", "200x150", "side"}, {"rect: 200 101 400 251 (200x150)"}},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> args{"popup-place"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const test::ProcessResult r = test::RunProbe("zvprobe-controls", args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    for (const std::string& line : c.Lines) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
+  }
+  const test::ProcessResult bad = test::RunProbe("zvprobe-controls", {"popup-place", "1,2", "0,0,10,10", "5x5", "up"});
+  EXPECT_NE(bad.exit_code, 0);
 }
 
 }  // namespace

@@ -208,6 +208,34 @@ int PopupScreen(const Args& args) {
   QCoreApplication::exec();
   return 0;
 }
+// A window of another program: a press activates it, as a click-to-focus
+// window manager would; prints "client:" with its centre once shown.
+int PopupClient(const Args& args) {
+  int timeout = 10000;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--timeout" && i + 1 < args.size()) timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
+    else throw probe::Error("unknown argument: " + args[i]);
+  }
+  probe::TProbeApp app("xcb");
+  ThxForm window(nullptr);
+  window.SetBounds(400, 400, 200, 150);
+  auto* area = new ThxPanel(&window);
+  area->SetParent(&window);
+  area->SetAlign(alClient);
+  area->OnMouseDown = [&](ThxControl*, TMouseButton, TShiftState, int, int) {
+    window.Widget()->activateWindow();
+    Say("client: pressed");
+    QTimer::singleShot(500, [] { QCoreApplication::exit(0); });
+  };
+  window.Show();
+  QTimer::singleShot(200, [&] { Say("client: " + Point(window.Widget(), 100, 75)); });
+  QTimer::singleShot(timeout, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+  return 0;
+}
+ZV_PROBE_COMMAND("popup-client", "popup-client [--timeout MS]  a window of another program for the popup X tests",
+                 PopupClient);
+
 ZV_PROBE_COMMAND("popup-screen", "popup-screen outside|nested|edit [--timeout MS]  popups on the screen for X tests",
                  PopupScreen);
 
