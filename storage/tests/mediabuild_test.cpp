@@ -13,17 +13,11 @@
 #include "ZV.SlideElementAudio.h"
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementImage.h"
+#include "powerpoint_resource_double.h"
 #include "storage_test_util.h"
 
 namespace zv {
 namespace {
-
-// The PowerPoint layer's resource in small: a picture-like resource of the
-// PowerPoint kind, holding the file fields.
-class TestPowerPointResource : public ThxImageResource {
- public:
-  explicit TestPowerPointResource(const std::u16string& UID) : ThxImageResource(UID, rtPowerPoint) {}
-};
 
 class MediaBuild : public ::testing::Test {
  protected:
@@ -32,12 +26,11 @@ class MediaBuild : public ::testing::Test {
     FModel = new ThxModelStartup();
     RegisterMediaResourceKinds();
     RegisterColorResourceKind();
-    ThxShowResource::RegisterClass(rtPowerPoint, [](const std::u16string& UID) -> std::unique_ptr<ThxShowResource> {
-      return std::make_unique<TestPowerPointResource>(UID);
-    });
+    FPowerPoint = new test::ScopedPowerPointResource();
   }
   static void TearDownTestSuite() {
-    ThxShowResource::RegisterClass(rtPowerPoint, nullptr);
+    delete FPowerPoint;
+    FPowerPoint = nullptr;
     delete FModel;
     FModel = nullptr;
   }
@@ -59,9 +52,11 @@ class MediaBuild : public ::testing::Test {
   }
 
   static ThxModelStartup* FModel;
+  static test::ScopedPowerPointResource* FPowerPoint;
   test::TempDir FDir;
 };
 ThxModelStartup* MediaBuild::FModel = nullptr;
+test::ScopedPowerPointResource* MediaBuild::FPowerPoint = nullptr;
 
 TEST_F(MediaBuild, SlideImagesTwoToFiveWithCountFiveLeaveTheFifthSlideBlackBarsOnly) {
   std::filesystem::create_directories(FDir.file("slides"));
@@ -98,6 +93,24 @@ TEST_F(MediaBuild, SlideImagesTwoToFiveWithCountFiveLeaveTheFifthSlideBlackBarsO
 TEST_F(MediaBuild, NoImagesGiveNoSlides) {
   std::filesystem::create_directories(FDir.file("slides"));
   EXPECT_EQ(Build(3)->SlideList().Count(), 0);
+}
+
+TEST(BuildProbe, PowerPointSlidesAndDVDDiskNames) {
+  test::TempDir dir;
+  for (int i = 2; i <= 5; ++i) std::ofstream(dir.file("Slide" + std::to_string(i) + ".jpg")) << "x";
+  std::ofstream(dir.file("show.pptx")) << "p";
+  auto run = [](const std::vector<std::string>& args) { return test::RunProbe("zvprobe-storage", args); };
+  const test::ProcessResult ppt = run({"build", "ppt", dir.path(), "5"});
+  ASSERT_EQ(ppt.exit_code, 0) << ppt.err;
+  EXPECT_NE(ppt.out.find("slides: 5\n"), std::string::npos);
+  EXPECT_NE(ppt.out.find("file Slide5.jpg\n"), std::string::npos);
+  EXPECT_NE(ppt.out.find("slide 4 element 3"), std::string::npos);
+  EXPECT_NE(ppt.out.find("background: type 8 uid COLOR foreground: none\n"), std::string::npos) << ppt.out;
+
+  ASSERT_EQ(run({"createdb", dir.file("lib"), "en-US"}).exit_code, 0);
+  EXPECT_EQ(run({"build", "dvd", dir.file("lib/Media.db"), "S1", "Christmas"}).out, "row: 1\nname: Christmas\n");
+  EXPECT_EQ(run({"build", "dvd", dir.file("lib/Media.db"), "S1", "Easter"}).out, "row: 0\nname: Easter\n");
+  EXPECT_EQ(run({"build", "web", "x"}).exit_code, 1);
 }
 
 }  // namespace

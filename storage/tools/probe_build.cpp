@@ -2,8 +2,9 @@
 // built from its words and layout, and the same presentation stored back as
 // the song. The probe stands in for the live output's token stores with the
 // in-tree store over the token table, for the song-label test with "no line
-// is a label", and for the model's song default test with its presentation
-// half only (no own aspect ratio, not looping).
+// is a label", for the model's song default test with its presentation
+// half only (no own aspect ratio, not looping), and for the PowerPoint
+// layer's resource with the in-tree one.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@
 #include "ZV.SlideElementGradient.h"
 #include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementText.h"
+#include "../tests/powerpoint_resource_double.h"
 #include "../tests/token_rows_double.h"
 #include "zvprobe.h"
 
@@ -73,6 +75,7 @@ class TBuildServices {
   std::unique_ptr<ThxModelStartup> FModel;
   std::unique_ptr<ThxPresentation> FBlank;
   std::unique_ptr<test::TokenRowsDouble> FTokens = std::make_unique<test::TokenRowsDouble>();
+  test::ScopedPowerPointResource FPowerPoint;
 };
 
 std::string U8(const std::u16string& Text) { return Utf16ToUtf8(Text); }
@@ -139,8 +142,61 @@ int SongStoreCommand(const probe::Args& args) {
   return 0;
 }
 
+std::string ResourceText(ThxElementPainter* Painter) {
+  ThxShowResource* resource = Painter ? Painter->Resource() : nullptr;
+  if (!resource) return "none";
+  std::string text = "type " + std::to_string(int(resource->ResourceType())) + " uid " + U8(resource->UID());
+  if (auto* file = dynamic_cast<ThxImageResource*>(resource)) {
+    const std::string name = U8(file->FileName());
+    text += " file " + name.substr(name.rfind('/') + 1);
+  }
+  return text;
+}
+
+void PrintSlides(ThxPresentation& P) {
+  std::printf("type: %d\nslides: %d\n", int(P.PresentationType()), P.SlideList().Count());
+  for (int s = 0; s < P.SlideList().Count(); ++s) {
+    ThxSlide* slide = P.SlideList().Items(s);
+    for (int e = 0; e < slide->ElementCount(); ++e) {
+      ThxSlideElement* element = slide->Elements(e);
+      std::printf("slide %d element %d %s type %d dims %g %g %g %g%s background: %s foreground: %s\n", s, e,
+                  U8(element->UID()).c_str(), int(element->ElementType()), double(element->X()),
+                  double(element->Y()), double(element->Width()), double(element->Height()),
+                  element->Hidden() ? " hidden" : "", ResourceText(element->BackgroundPainter()).c_str(),
+                  ResourceText(element->ForegroundPainter()).c_str());
+    }
+  }
+}
+
+int BuildCommand(const probe::Args& args) {
+  probe::NeedArgs(args, 1, "build ppt FOLDER COUNT | dvd DB SERIAL NAME");
+  const std::string& kind = args[0];
+  if (kind == "ppt") {
+    probe::NeedArgs(args, 3, "build ppt FOLDER COUNT");
+    const int count = int(probe::ToInt(args[2], "COUNT"));
+    TBuildServices services;
+    std::string folder = args[1];
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    std::unique_ptr<ThxPresentation> p(ThxPresentationsLoader::PowerPointFilesToPresentationLow(
+        nullptr, nullptr, Utf8ToUtf16(folder + "show.pptx"), Utf8ToUtf16(folder), u"POWERPOINT-FILE", u"", u"",
+        u"", count));
+    PrintSlides(*p);
+    return 0;
+  }
+  if (kind == "dvd") {
+    probe::NeedArgs(args, 4, "build dvd DB SERIAL NAME");
+    ThxSQLite3Dependecies::CheckForErrors();
+    const int64_t row = ThxPresentationsLoader::AddDVDDisk(args[1], Utf8ToUtf16(args[2]), Utf8ToUtf16(args[3]));
+    std::printf("row: %lld\nname: %s\n", static_cast<long long>(row),
+                U8(ThxPresentationsLoader::GetDVDDiskName(args[1], Utf8ToUtf16(args[2]))).c_str());
+    return 0;
+  }
+  throw probe::Error("unknown build kind: " + kind + " (known: ppt, dvd; web and media are not built yet)");
+}
+
 ZV_PROBE_COMMAND("song-pres", "DIR ROWID", SongPresCommand);
 ZV_PROBE_COMMAND("song-store", "DIR ROWID", SongStoreCommand);
+ZV_PROBE_COMMAND("build", "ppt FOLDER COUNT | dvd DB SERIAL NAME", BuildCommand);
 
 }  // namespace
 }  // namespace zv
