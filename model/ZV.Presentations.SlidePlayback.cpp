@@ -646,13 +646,8 @@ class ThxSlidePlayBack : public IhxSlidePlayBack {
   void VolumeChanged(ThxSlide& Slide) override { Slide.VolumeChanged(); }
   void SaveBookMark(ThxSlide& Slide) override { Slide.SaveBookMark(); }
   void GotoStart(ThxSlide& Slide) override { Slide.GotoStart(false); }
-  // The controller stores and reports the values itself.
-  void CalculateProgress(ThxPresentation& Presentation, bool AllowAdvance, int64_t& Progress,
-                         int64_t& Duration) override {
-    Presentation.CalculateProgress(AllowAdvance, false);
-    ThxSlide* slide = Presentation.CurrentSlide();
-    Progress = slide ? slide->Progress() : 0;
-    Duration = slide ? slide->Duration() : 0;
+  bool CalculateProgress(ThxPresentation& Presentation, bool AllowAdvance, bool UpdateController) override {
+    return Presentation.CalculateProgress(AllowAdvance, UpdateController);
   }
   void UpdateFoldBackNextItem(ThxSlide& Slide, const std::u16string& NextItem, int64_t DurationLeft) override {
     Slide.UpdateFoldBackNextItem(NextItem, DurationLeft);

@@ -208,23 +208,12 @@ bool ThxShowController::CalculateProgress(bool AllowAdvance) {
   ThxScopedModelLock<ThxShowController> lock(this);
   ThxPresentation* presentation = GetCurrentPresentation();
   if (!presentation) return false;
-  const bool advance = AllowAdvance && FPlayState == pbsPlaying && !FMaster;
-  int64_t progress = 0, duration = 0;
-  SlidePlayBack().CalculateProgress(*presentation, advance, progress, duration);
-  progress = std::min(progress, duration);
-  FProgress = progress;
-  FDuration = duration;
-  FProgressValid = true;
-  const bool changed = progress != FLastCalculateProgress || duration != FLastCalculateDuration;
-  FLastCalculateProgress = progress;
-  FLastCalculateDuration = duration;
+  // The presentation checks playing and slaving itself before it advances.
+  const bool changed = SlidePlayBack().CalculateProgress(*presentation, AllowAdvance, true);
   // A self-advancing logo keeps advancing behind the current slide.
   ThxSlide* active = ActiveSlide();
   if (ActiveGoLiveState() == lsLogo && active && active != GetCurrentSlide())
-    if (ThxPresentation* logo = active->Presentation()) {
-      int64_t ignoredProgress = 0, ignoredDuration = 0;
-      SlidePlayBack().CalculateProgress(*logo, advance, ignoredProgress, ignoredDuration);
-    }
+    if (ThxPresentation* logo = active->Presentation()) SlidePlayBack().CalculateProgress(*logo, AllowAdvance, false);
   return changed;
 }
 

@@ -152,10 +152,11 @@ class IhxSlidePlayBack {
   virtual void SaveBookMark(ThxSlide& Slide) = 0;
   // Restarts the slide's media from the beginning (a repeating slide).
   virtual void GotoStart(ThxSlide& Slide) = 0;
-  // The presentation's progress calculation: the current slide's progress
-  // and duration; with AllowAdvance also looping and automatic advance.
-  virtual void CalculateProgress(ThxPresentation& Presentation, bool AllowAdvance, int64_t& Progress,
-                                 int64_t& Duration) = 0;
+  // The presentation's progress calculation over its current slide; with
+  // UpdateController the values go to the presentation's controller
+  // (ReportProgress) and the result says whether they changed; with
+  // AllowAdvance also looping and automatic advance.
+  virtual bool CalculateProgress(ThxPresentation& Presentation, bool AllowAdvance, bool UpdateController) = 0;
   virtual void UpdateFoldBackNextItem(ThxSlide& Slide, const std::u16string& NextItem, int64_t DurationLeft) = 0;
   virtual void UpdateNurseryAlert(ThxSlide& Slide, const std::u16string& NurseryText) = 0;
   virtual void AppActivated(ThxSlide& Slide) = 0;
@@ -479,9 +480,10 @@ class ThxShowController : public ThxBeginEndObject {
   virtual void SetProgress(int64_t Value);
   int64_t Duration() const { return FDuration; }
   void SetDuration(int64_t Value) { FDuration = Value; }
-  // The current presentation's progress and duration, with looping and
-  // automatic advance when AllowAdvance (playing, unslaved). True when the
-  // values changed since the last calculation.
+  // The current presentation's progress and duration, reported to this
+  // controller (ReportProgress: the main output tells the fold-back the time
+  // left), with looping and automatic advance when AllowAdvance (playing,
+  // unslaved). True when the values changed since the last calculation.
   bool CalculateProgress(bool AllowAdvance);
   // The current presentation's report of its slide's progress: Duration
   // and the progress clamped to it are stored; with DoAdvance the values

@@ -184,16 +184,51 @@ TEST_F(PlayBackTest, ProgressIsReportedOnlyWhenItChanged) {
   Controller.OnProgressChange = [&reports](ThxShowController&) { ++reports; };
   Controller.UpdateProgress();  // nothing calculated yet
   EXPECT_EQ(reports, 0);
-  EXPECT_TRUE(Controller.CalculateProgress(false));
-  EXPECT_FALSE(Controller.CalculateProgress(false));
+  // As at the end of each painted frame.
+  EXPECT_TRUE(Controller.CalculateProgress(true));
+  EXPECT_FALSE(Controller.CalculateProgress(true));
   Controller.UpdateProgress();
   Controller.UpdateProgress();
   EXPECT_EQ(reports, 1);
   Controller.SetProgress(kSecond);
-  Controller.CalculateProgress(false);
+  Controller.CalculateProgress(true);
   Controller.UpdateProgress();
   EXPECT_EQ(reports, 2);
   EXPECT_EQ(Controller.Duration(), 60 * kSecond);
+}
+
+// A renderer view that keeps what the fold-back outputs are told.
+class TimeLeftRenderer : public CountingRenderer {
+ public:
+  void UpdateFoldBackDurationLeft(int64_t DurationLeft) override { TimeLeft.push_back(DurationLeft); }
+  std::vector<int64_t> TimeLeft;
+};
+
+// The main output's frames, through the registered slide play-back.
+TEST(PlayBackProgressTest, APaintedFrameTellsTheFoldBackTheTimeLeft) {
+  RegisterSlidePlayBack(CreateSlidePlayBack());
+  TimeLeftRenderer view;
+  {
+    ThxShowController controller;
+    controller.SetRenderer(&view);
+    ThxPresentation* p = controller.CreatePresentation(ptPresentation);
+    ThxSlide* slide = p->SlideList().Add(std::make_unique<ThxSlide>(&p->SlideList()));
+    // Five seconds of delay and no transition: 5 s to go.
+    slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte, ThxVariant::Byte(saDelay));
+    slide->SetStylePropertyValue(u"SlideAdvance", u"Delay", dtInt, ThxVariant::Int(5000));
+    slide->SetStylePropertyValue(u"TransitionIn", u"UID", dtStr, ThxVariant::Text(u""));
+    controller.SetRenderStateSlide(rskCurrent, slide);
+    p->SetCurrentSlideNumLow(1);
+    for (int i = 0; i < slide->ElementCount(); ++i) slide->Elements(i)->SetPreparedLow(true);
+    EXPECT_TRUE(controller.CalculateProgress(true));
+    EXPECT_FALSE(controller.CalculateProgress(true)) << "nothing new";
+    EXPECT_EQ(controller.Duration(), 5 * kSecond);
+    EXPECT_TRUE(controller.ProgressValid());
+    EXPECT_EQ(view.TimeLeft, (std::vector<int64_t>{5 * kSecond}));
+    controller.ClearPresentations();
+    controller.SetRenderer(nullptr);
+  }
+  RegisterSlidePlayBack(nullptr);
 }
 
 TEST_F(PlayBackTest, AProgressDragKeepsTheRendererAnimating) {

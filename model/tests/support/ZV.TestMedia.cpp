@@ -97,11 +97,11 @@ void ThxTestClipPlayBack::GotoStart(ThxSlide& Slide) {
   Position[&Slide] = 0;
 }
 
-void ThxTestClipPlayBack::CalculateProgress(ThxPresentation& Presentation, bool, int64_t& Progress,
-                                            int64_t& Duration) {
+bool ThxTestClipPlayBack::CalculateProgress(ThxPresentation& Presentation, bool AllowAdvance, bool UpdateController) {
   ThxSlide* slide = Presentation.SlideList().Count() ? Presentation.SlideList().Items(0) : nullptr;
-  Progress = Position[slide];
-  Duration = Length;
+  ThxShowController* controller = Presentation.ShowController();
+  if (!UpdateController || !controller) return false;
+  return controller->ReportProgress(Position[slide], Length, AllowAdvance) != ThxProgressReport::prUnchanged;
 }
 
 void ThxTestClipPlayBack::UpdateFoldBackNextItem(ThxSlide&, const std::u16string& NextItem, int64_t DurationLeft) {

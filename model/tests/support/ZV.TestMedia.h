@@ -99,9 +99,9 @@ class ThxTestClipPlayBack : public IhxSlidePlayBack {
   void VolumeChanged(ThxSlide&) override { Log.push_back("volume"); }
   void SaveBookMark(ThxSlide& Slide) override { BookMark[&Slide] = Position[&Slide]; }
   void GotoStart(ThxSlide& Slide) override;
-  // The first slide of the presentation plays.
-  void CalculateProgress(ThxPresentation& Presentation, bool AllowAdvance, int64_t& Progress,
-                         int64_t& Duration) override;
+  // The first slide of the presentation plays for Length; its position is
+  // reported to the controller as a presentation reports it.
+  bool CalculateProgress(ThxPresentation& Presentation, bool AllowAdvance, bool UpdateController) override;
   void UpdateFoldBackNextItem(ThxSlide&, const std::u16string& NextItem, int64_t DurationLeft) override;
   void UpdateNurseryAlert(ThxSlide&, const std::u16string& Text) override;
   void AppActivated(ThxSlide&) override { Log.push_back("activated"); }
