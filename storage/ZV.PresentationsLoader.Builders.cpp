@@ -52,7 +52,8 @@ auto EditElement(ThxSlideElement* Element, bool Background, bool WantChange, Wor
 }
 
 template <typename T>
-std::unique_ptr<T> CreateTyped(ThxShowResourceType Type, const std::u16string& UID, const char* Registration) {
+std::unique_ptr<T> CreateTyped(ThxShowResourceType Type, const std::u16string& UID,
+                               const char* Registration) {
   std::unique_ptr<ThxShowResource> created = ThxPresentationsLoader::CreateResource(Type, UID);
   if (!dynamic_cast<T*>(created.get()))
     throw Exception(std::string("No resource class of this kind is registered (") + Registration + ")");
@@ -73,8 +74,8 @@ bool IsInteractiveKind(ThxShowResourceType Type) {
 
 // ---- Element edits ------------------------------------------------------------
 
-ThxShowResource* ThxPresentationsLoader::SetElementColor(ThxSlideElement* Element, TColor Color, bool Background,
-                                                         bool WantChange) {
+ThxShowResource* ThxPresentationsLoader::SetElementColor(ThxSlideElement* Element, TColor Color,
+                                                         bool Background, bool WantChange) {
   return EditElement(Element, Background, WantChange, [&](ThxElementPainter& painter) -> ThxShowResource* {
     if (Color == clNone) {
       if (painter.Resource()) painter.SetResource(nullptr);
@@ -120,9 +121,9 @@ ThxShowResource* ThxPresentationsLoader::SetElementGradient(ThxSlideElement* Ele
   });
 }
 
-void ThxPresentationsLoader::SetElementVideoResource(ThxSlideElement* Element, ThxShowResource* Resource, int Volume,
-                                                     bool Mute, TAspectRatio AspectRatio, bool Interactive,
-                                                     bool Background, bool WantChange) {
+void ThxPresentationsLoader::SetElementVideoResource(ThxSlideElement* Element, ThxShowResource* Resource,
+                                                     int Volume, bool Mute, TAspectRatio AspectRatio,
+                                                     bool Interactive, bool Background, bool WantChange) {
   std::unique_ptr<ThxShowResource> owned(Resource);
   EditElement(Element, Background, WantChange, [&](ThxElementPainter& painter) {
     if (!owned) throw Exception("No video resource to show");
@@ -146,7 +147,8 @@ void ThxPresentationsLoader::SetElementVideoResource(ThxSlideElement* Element, T
 }
 
 void ThxPresentationsLoader::SetElementImageResource(ThxSlideElement* Element, ThxShowResource* Resource,
-                                                     TAspectRatio AspectRatio, bool Background, bool WantChange) {
+                                                     TAspectRatio AspectRatio, bool Background,
+                                                     bool WantChange) {
   std::unique_ptr<ThxShowResource> owned(Resource);
   EditElement(Element, Background, WantChange, [&](ThxElementPainter& painter) {
     if (!owned) throw Exception("No image resource to show");
@@ -173,7 +175,8 @@ ThxShowResource* ThxPresentationsLoader::CreateEmptyResource(ThxSlideElement* El
   ThxPresentation* presentation = Element->Presentation();
   std::unique_ptr<ThxShowResource> resource =
       presentation ? presentation->CreateResource(ResourceType, UID) : CreateResource(ResourceType, UID);
-  if (!resource) throw Exception("No resource class is registered for kind " + std::to_string(int(ResourceType)));
+  if (!resource)
+    throw Exception("No resource class is registered for kind " + std::to_string(int(ResourceType)));
   ThxShowResource* result = resource.get();
   ThxElementPainter* painter = Background ? Element->BackgroundPainter() : Element->ForegroundPainter();
   painter->SetResource(resource.release());
@@ -183,7 +186,8 @@ ThxShowResource* ThxPresentationsLoader::CreateEmptyResource(ThxSlideElement* El
   return result;
 }
 
-ThxSlideElement* ThxPresentationsLoader::CreateGenericElement(ThxSlide* Slide, ThxSlideElementType ElementType,
+ThxSlideElement* ThxPresentationsLoader::CreateGenericElement(ThxSlide* Slide,
+                                                              ThxSlideElementType ElementType,
                                                               ThxShowResourceType ResourceType) {
   ThxScopedUpdate update(Slide);
   ThxSlideElement* element = Slide->CreateElement(ElementType, -1);
@@ -239,9 +243,8 @@ ThxPresentation* ThxPresentationsLoader::CreateNewPresentation(ThxShowController
   return p;
 }
 
-std::unique_ptr<ThxPresentation> ThxPresentationsLoader::CreateBlankPresentation(ThxPresentationType PresentationType,
-                                                                                 ThxPresentation* GlobalTheme,
-                                                                                 ThxPresentation* DefaultTheme) {
+std::unique_ptr<ThxPresentation> ThxPresentationsLoader::CreateBlankPresentation(
+    ThxPresentationType PresentationType, ThxPresentation* GlobalTheme, ThxPresentation* DefaultTheme) {
   auto p = std::make_unique<ThxPresentation>(PresentationType);
   {
     ThxScopedLoad load(p.get());
@@ -282,7 +285,8 @@ bool ThxPresentationsLoader::IsBackgroundInteractive(ThxSQLDB& DB, int64_t Slide
   return DB.ExecSQLResultInt(FormatSQL(kInteractiveSQL, where)) > 0;
 }
 
-bool ThxPresentationsLoader::IsBackgroundInteractive(ThxSQLDB& DB, int64_t SlideID, const std::u16string& UID) {
+bool ThxPresentationsLoader::IsBackgroundInteractive(ThxSQLDB& DB, int64_t SlideID,
+                                                     const std::u16string& UID) {
   const std::u16string where =
       FormatSQL(u"element.element_uid=%s AND element.slide_id=%d", SingleQuoted(UID), SlideID);
   return DB.ExecSQLResultInt(FormatSQL(kInteractiveSQL, where)) > 0;

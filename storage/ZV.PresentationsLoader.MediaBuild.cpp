@@ -33,7 +33,8 @@ struct ThxListedFile {
 };
 
 std::string Lower(std::string Text) {
-  std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(Text.begin(), Text.end(), Text.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   return Text;
 }
 
@@ -60,7 +61,8 @@ std::vector<ThxListedFile> ListJPEGs(const std::string& Folder) {
     ReadFileStamp(file.Path, file.Size, file.ModifiedDate);
     files.push_back(std::move(file));
   }
-  std::sort(files.begin(), files.end(), [](const ThxListedFile& a, const ThxListedFile& b) { return a.Name < b.Name; });
+  std::sort(files.begin(), files.end(),
+            [](const ThxListedFile& a, const ThxListedFile& b) { return a.Name < b.Name; });
   return files;
 }
 
@@ -82,8 +84,9 @@ int64_t SlideNumber(const std::string& Name) {
 
 ThxImageResource& ImageOf(ThxShowResource& Resource) {
   auto* image = dynamic_cast<ThxImageResource*>(&Resource);
-  if (!image) throw Exception("The resource of kind " + std::to_string(int(Resource.ResourceType())) +
-                              " holds no file");
+  if (!image)
+    throw Exception("The resource of kind " + std::to_string(int(Resource.ResourceType())) +
+                    " holds no file");
   return *image;
 }
 
@@ -196,9 +199,11 @@ ThxPresentation* ThxPresentationsLoader::PowerPointFilesToPresentationLow(
   return p;
 }
 
-int64_t ThxPresentationsLoader::PowerPointFilesToDB(TzvFileMgr* FileMgr, ThxSQLDB& DB, const std::u16string& FileName,
-                                                    const std::u16string& MediaPath, const std::u16string& UID,
-                                                    const std::u16string& Title, const std::u16string& Author,
+int64_t ThxPresentationsLoader::PowerPointFilesToDB(TzvFileMgr* FileMgr, ThxSQLDB& DB,
+                                                    const std::u16string& FileName,
+                                                    const std::u16string& MediaPath,
+                                                    const std::u16string& UID, const std::u16string& Title,
+                                                    const std::u16string& Author,
                                                     const std::u16string& AspectRatioStr, int OrderIndex,
                                                     int SlideCount, bool StandAloneDB, int64_t OrgPresID) {
   ThxPresentationsLoader loader;

@@ -59,8 +59,8 @@ int64_t ThxPresentationsLoader::AddDVDDisk(const std::string& DBFileName, const 
   const int64_t row = db.ExecSQLResultInt(
       FormatSQL(u"SELECT rowid FROM dvd_disk WHERE disk_uid=%s LIMIT 1", SingleQuoted(SerialNumber)));
   if (row == 0)
-    db.ExecSQL(FormatSQL(u"INSERT INTO dvd_disk (disk_uid, disk_name) VALUES (%s, %s)", SingleQuoted(SerialNumber),
-                         SingleQuoted(NewName)));
+    db.ExecSQL(FormatSQL(u"INSERT INTO dvd_disk (disk_uid, disk_name) VALUES (%s, %s)",
+                         SingleQuoted(SerialNumber), SingleQuoted(NewName)));
   else
     db.ExecSQL(FormatSQL(u"UPDATE dvd_disk SET disk_name=%s WHERE rowid=%d", SingleQuoted(NewName), row));
   return db.GetLastInsertRowID();

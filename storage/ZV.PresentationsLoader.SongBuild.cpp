@@ -26,8 +26,7 @@ ThxSongDefaultTest& SongDefaultTest() {
 }
 
 bool IsSongDefault(ThxPresentation& Presentation) {
-  if (!SongDefaultTest())
-    throw Exception("No song default test is registered (RegisterSongDefaultTest)");
+  if (!SongDefaultTest()) throw Exception("No song default test is registered (RegisterSongDefaultTest)");
   return SongDefaultTest()(Presentation);
 }
 
@@ -42,7 +41,9 @@ class ScopedControllerUpdate {
   ThxScopedUpdate FUpdate;
 };
 
-ThxShowController* ListController(ThxPresentationList* List) { return List ? List->ShowController() : nullptr; }
+ThxShowController* ListController(ThxPresentationList* List) {
+  return List ? List->ShowController() : nullptr;
+}
 
 // Frees a presentation that was built for a caller who will not get it.
 void FreeBuilt(ThxPresentationList* List, ThxPresentation* Presentation) {
@@ -61,7 +62,8 @@ ThxPresentation* DeepCopyInto(ThxPresentationList& Themes, ThxPresentation* Them
 
 // One song slide as a presentation slide: the lyrics element and, for
 // songs, the copyright line.
-void AddSongSlide(ThxPresentation& Presentation, const TaeRTFSong& Song, int SongSlide, ThxPresentation* Theme) {
+void AddSongSlide(ThxPresentation& Presentation, const TaeRTFSong& Song, int SongSlide,
+                  ThxPresentation* Theme) {
   const bool scripture = Presentation.PresentationType() == ptScripture;
   ThxSlide* slide = Presentation.CreateSlide();
   {
@@ -116,11 +118,18 @@ std::unique_ptr<ThxDataSet> SongKeyFields(const ThxSongData& SongData) {
 
 }  // namespace
 
+// The song's missing slides and its data onto a presentation; a new one
+// first gets the theme copies.
+static void FillSongPresentation(ThxPresentation& p, bool is_new, ThxPresentation* GlobalTheme,
+                                 ThxPresentation* DefaultTheme, const ThxSongData& SongData,
+                                 ThxPresentationType PresentationType);
+
 void RegisterSongDefaultTest(ThxSongDefaultTest Test) { SongDefaultTest() = std::move(Test); }
 
 // ---- Song to presentation ------------------------------------------------------
 
-ThxPresentation* ThxPresentationsLoader::SongToPresentation(TzvFileMgr* FileMgr, ThxPresentationList* PresentationList,
+ThxPresentation* ThxPresentationsLoader::SongToPresentation(TzvFileMgr* FileMgr,
+                                                            ThxPresentationList* PresentationList,
                                                             const std::string& DataPath, int64_t RowID,
                                                             ThxPresentation* GlobalTheme,
                                                             ThxPresentation* DefaultTheme) {
@@ -144,18 +153,18 @@ ThxPresentation* ThxPresentationsLoader::SongToPresentationLow(TzvFileMgr* FileM
       if (song.PresentationID > 0) {
         ThxPresentationsLoader loader;
         const std::u16string media = FileMgr ? Utf8ToUtf16(FileMgr->MediaDataPath()) : std::u16string();
-        presentation = loader.DBToPresentationLow(FileMgr, PresentationList, &SongDB, std::string(), GlobalTheme,
-                                                  DefaultTheme, media, u"", song.PresentationID, false, false);
+        presentation =
+            loader.DBToPresentationLow(FileMgr, PresentationList, &SongDB, std::string(), GlobalTheme,
+                                       DefaultTheme, media, u"", song.PresentationID, false, false);
       }
-      ThxPresentation* built = presentation;
+      const bool read_layout = presentation != nullptr;
       try {
-        CreateUpdateSongPresentation(PresentationList, built, GlobalTheme, DefaultTheme, song, ptSong);
+        CreateUpdateSongPresentation(PresentationList, presentation, GlobalTheme, DefaultTheme, song, ptSong);
       } catch (...) {
-        FreeBuilt(PresentationList, built ? built : presentation);
-        presentation = nullptr;
+        // The layout read here is not handed out half topped up.
+        if (read_layout) FreeBuilt(PresentationList, presentation);
         throw;
       }
-      presentation = built;
     }
   } catch (...) {
     SongDB.Rollback();
@@ -166,12 +175,9 @@ ThxPresentation* ThxPresentationsLoader::SongToPresentationLow(TzvFileMgr* FileM
   return presentation;
 }
 
-void ThxPresentationsLoader::CreateUpdateSongPresentation(ThxPresentationList* PresentationList,
-                                                          ThxPresentation*& Presentation,
-                                                          ThxPresentation* GlobalTheme,
-                                                          ThxPresentation* DefaultTheme,
-                                                          const ThxSongData& SongData,
-                                                          ThxPresentationType PresentationType) {
+void ThxPresentationsLoader::CreateUpdateSongPresentation(
+    ThxPresentationList* PresentationList, ThxPresentation*& Presentation, ThxPresentation* GlobalTheme,
+    ThxPresentation* DefaultTheme, const ThxSongData& SongData, ThxPresentationType PresentationType) {
   ScopedControllerUpdate controller(ListController(PresentationList));
   const bool is_new = Presentation == nullptr;
   std::unique_ptr<ThxPresentation> free_standing;
@@ -183,7 +189,22 @@ void ThxPresentationsLoader::CreateUpdateSongPresentation(ThxPresentationList* P
       Presentation = free_standing.get();
     }
   }
-  ThxPresentation& p = *Presentation;
+  try {
+    FillSongPresentation(*Presentation, is_new, GlobalTheme, DefaultTheme, SongData, PresentationType);
+  } catch (...) {
+    // A presentation made here goes again; the caller's stays the caller's.
+    if (is_new) {
+      if (!free_standing) PresentationList->Extract(Presentation);
+      Presentation = nullptr;
+    }
+    throw;
+  }
+  free_standing.release();
+}
+
+static void FillSongPresentation(ThxPresentation& p, bool is_new, ThxPresentation* GlobalTheme,
+                                 ThxPresentation* DefaultTheme, const ThxSongData& SongData,
+                                 ThxPresentationType PresentationType) {
   TaeRTFSong song;
   song.SetPresentationType(PresentationType);
   if (SongData.PlainText)
@@ -208,17 +229,17 @@ void ThxPresentationsLoader::CreateUpdateSongPresentation(ThxPresentationList* P
     // Words without a slide still give a new song its one slide.
     if (first == 0 && count == 0) AddSongSlide(p, song, 0, theme);
     if (!theme) p.FixThemeConnection(true);
-    SongDataToPresentation(SongData, &p);
+    ThxPresentationsLoader::SongDataToPresentation(SongData, &p);
   }
-  free_standing.release();
 }
 
 void ThxPresentationsLoader::SongToDBLow(TzvFileMgr* FileMgr, ThxSQLDB& DB, int64_t RowID, int OrderIndex,
-                                         ThxPresentation* GlobalTheme, ThxPresentation* DefaultTheme, bool ForceNew,
-                                         bool StandAloneDB) {
+                                         ThxPresentation* GlobalTheme, ThxPresentation* DefaultTheme,
+                                         bool ForceNew, bool StandAloneDB) {
   if (!FSongDB || !FShowController) throw Exception("Song loading is not open with a show controller");
   ThxPresentationList* list = &FShowController->PresentationList();
-  ThxPresentation* presentation = SongToPresentationLow(FileMgr, list, *FSongDB, RowID, GlobalTheme, DefaultTheme);
+  ThxPresentation* presentation =
+      SongToPresentationLow(FileMgr, list, *FSongDB, RowID, GlobalTheme, DefaultTheme);
   if (!presentation) return;
   try {
     PresentationToDBLow(FileMgr, DB, presentation, 0, OrderIndex, ForceNew, StandAloneDB);
@@ -246,7 +267,8 @@ int64_t ThxPresentationsLoader::PresentationToSongLow(TzvFileMgr* FileMgr, ThxPr
 }
 
 int64_t ThxPresentationsLoader::PresentationToSongDB(TzvFileMgr* FileMgr, ThxPresentation* Presentation,
-                                                     ThxSQLDB& SongDB, int64_t SongID, bool HandleExceptions) {
+                                                     ThxSQLDB& SongDB, int64_t SongID,
+                                                     bool HandleExceptions) {
   if (!Presentation) throw Exception("No presentation to store as a song");
   ThxPresentation& p = *Presentation;
   ScopedControllerUpdate controller(p.ShowController());
@@ -261,7 +283,8 @@ int64_t ThxPresentationsLoader::PresentationToSongDB(TzvFileMgr* FileMgr, ThxPre
     if (SongID > 0) song->FindField(u"rowid")->SetAsInt64(SongID);
     SongDB.Insert(*song, u"song", u"rowid");
     const int64_t song_row = SongDB.GetLastInsertRowID();
-    std::unique_ptr<ThxDataSet> word = SongDB.ExecSQLResultTable(FormatSQL(u"SELECT * FROM %s.word LIMIT 0", words));
+    std::unique_ptr<ThxDataSet> word =
+        SongDB.ExecSQLResultTable(FormatSQL(u"SELECT * FROM %s.word LIMIT 0", words));
     word->AddRecord();
     SongDataToSongWordsDataSet(data, *word);
     word->FindField(u"song_id")->SetAsInt64(song_row);
@@ -299,9 +322,10 @@ int64_t ThxPresentationsLoader::PresentationToSongDB(TzvFileMgr* FileMgr, ThxPre
       PresentationToDBLow(FileMgr, SongDB, &p, 0, 0, false, false);
     }
     if (SongID > 0)
-      SongDB.ExecSQL(FormatSQL(u"DELETE FROM song WHERE rowid = %d;\nDELETE FROM %s.word_key WHERE link_id = %d;\n"
-                               u"DELETE FROM %s.word WHERE song_id = %d;",
-                               SongID, keys, SongID, words, SongID));
+      SongDB.ExecSQL(
+          FormatSQL(u"DELETE FROM song WHERE rowid = %d;\nDELETE FROM %s.word_key WHERE link_id = %d;\n"
+                    u"DELETE FROM %s.word WHERE song_id = %d;",
+                    SongID, keys, SongID, words, SongID));
     int64_t row = 0;
     try {
       row = attempt();

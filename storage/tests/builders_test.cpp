@@ -104,8 +104,8 @@ TEST_F(Builders, GenericElementsGetBlackBarsOnlyBehindPictureKindsAndPlayWhenPla
 }
 
 TEST_F(Builders, ABlankPresentationIsUntitledWithOneSlide) {
-  std::unique_ptr<ThxPresentation> blank = ThxPresentationsLoader::CreateBlankPresentation(ptPresentation, nullptr,
-                                                                                           nullptr);
+  std::unique_ptr<ThxPresentation> blank =
+      ThxPresentationsLoader::CreateBlankPresentation(ptPresentation, nullptr, nullptr);
   EXPECT_EQ(blank->Title(), u"Untitled");
   EXPECT_FALSE(blank->UID().empty());
   EXPECT_EQ(blank->SlideList().Count(), 1);
@@ -115,13 +115,16 @@ TEST(BackgroundInteractive, SingleQuotedLiteralsFindTheInteractiveBackground) {
   test::TempDir dir;
   ThxSQLDB db(dir.file("p.db"), u"", false);
   db.ExecSQL(u"CREATE TABLE element (rowid integer PRIMARY KEY, slide_id integer, element_uid text)");
-  db.ExecSQL(u"CREATE TABLE element_property_group (rowid integer PRIMARY KEY, link_id integer, group_name text)");
+  db.ExecSQL(
+      u"CREATE TABLE element_property_group (rowid integer PRIMARY KEY, link_id integer, group_name text)");
   db.ExecSQL(u"CREATE TABLE element_property (rowid integer PRIMARY KEY, group_id integer, key text, value)");
   db.ExecSQL(u"INSERT INTO element VALUES (1, 10, 'BACKGROUND'), (2, 20, 'AUDIO'), (3, 30, 'LOGO')");
-  db.ExecSQL(u"INSERT INTO element_property_group VALUES (1, 1, 'Background'), (2, 2, 'Foreground'), "
-             u"(3, 3, 'Foreground')");
-  db.ExecSQL(u"INSERT INTO element_property VALUES (1, 1, 'Interactive', 0), (2, 2, 'Interactive', 1), "
-             u"(3, 3, 'Interactive', 1)");
+  db.ExecSQL(
+      u"INSERT INTO element_property_group VALUES (1, 1, 'Background'), (2, 2, 'Foreground'), "
+      u"(3, 3, 'Foreground')");
+  db.ExecSQL(
+      u"INSERT INTO element_property VALUES (1, 1, 'Interactive', 0), (2, 2, 'Interactive', 1), "
+      u"(3, 3, 'Interactive', 1)");
   EXPECT_FALSE(ThxPresentationsLoader::IsBackgroundInteractive(db, 10));
   EXPECT_TRUE(ThxPresentationsLoader::IsBackgroundInteractive(db, 20));
   EXPECT_FALSE(ThxPresentationsLoader::IsBackgroundInteractive(db, 30));

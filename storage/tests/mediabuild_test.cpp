@@ -46,7 +46,8 @@ class MediaBuild : public ::testing::Test {
       ThxSlideElement* e = Slide.Elements(i);
       if (e->ElementType() != etImage) continue;
       auto* image = dynamic_cast<ThxImageResource*>(e->ForegroundPainter()->Resource());
-      return image ? Utf16ToUtf8(image->FileName()).substr(Utf16ToUtf8(image->FileName()).rfind('/') + 1) : "bars";
+      return image ? Utf16ToUtf8(image->FileName()).substr(Utf16ToUtf8(image->FileName()).rfind('/') + 1)
+                   : "bars";
     }
     return "none";
   }
@@ -83,7 +84,8 @@ TEST_F(MediaBuild, SlideImagesTwoToFiveWithCountFiveLeaveTheFifthSlideBlackBarsO
       if (slide->Elements(e)->ElementType() == etImage)
         EXPECT_TRUE(slide->Elements(e)->BackgroundPainter()->Resource()) << "black bars on slide " << s;
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Slide2.jpg", "Slide3.jpg", "Slide4.jpg", "Slide5.jpg", "bars"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Slide2.jpg", "Slide3.jpg", "Slide4.jpg", "Slide5.jpg", "bars"}));
   EXPECT_EQ(uids[0], u"PPT-UID");
   for (int s = 1; s < 5; ++s) EXPECT_NE(uids[size_t(s)], uids[0]);
 
@@ -108,7 +110,8 @@ TEST(BuildProbe, PowerPointSlidesAndDVDDiskNames) {
   EXPECT_NE(ppt.out.find("background: type 8 uid COLOR foreground: none\n"), std::string::npos) << ppt.out;
 
   ASSERT_EQ(run({"createdb", dir.file("lib"), "en-US"}).exit_code, 0);
-  EXPECT_EQ(run({"build", "dvd", dir.file("lib/Media.db"), "S1", "Christmas"}).out, "row: 1\nname: Christmas\n");
+  EXPECT_EQ(run({"build", "dvd", dir.file("lib/Media.db"), "S1", "Christmas"}).out,
+            "row: 1\nname: Christmas\n");
   EXPECT_EQ(run({"build", "dvd", dir.file("lib/Media.db"), "S1", "Easter"}).out, "row: 0\nname: Easter\n");
   EXPECT_EQ(run({"build", "web", "x"}).exit_code, 1);
 }

@@ -17,9 +17,10 @@ class TestPowerPointResource : public ThxImageResource {
 class ScopedPowerPointResource {
  public:
   ScopedPowerPointResource() {
-    ThxShowResource::RegisterClass(rtPowerPoint, [](const std::u16string& UID) -> std::unique_ptr<ThxShowResource> {
-      return std::make_unique<TestPowerPointResource>(UID);
-    });
+    ThxShowResource::RegisterClass(rtPowerPoint,
+                                   [](const std::u16string& UID) -> std::unique_ptr<ThxShowResource> {
+                                     return std::make_unique<TestPowerPointResource>(UID);
+                                   });
   }
   ~ScopedPowerPointResource() { ThxShowResource::RegisterClass(rtPowerPoint, nullptr); }
   ScopedPowerPointResource(const ScopedPowerPointResource&) = delete;

@@ -26,7 +26,8 @@ namespace {
 
 std::u16string LyricsRTF(int Slides) {
   std::u16string text;
-  for (int i = 1; i <= Slides; ++i) text += u"Amazing grace line " + Utf8ToUtf16(std::to_string(i)) + u"\r\n\r\n";
+  for (int i = 1; i <= Slides; ++i)
+    text += u"Amazing grace line " + Utf8ToUtf16(std::to_string(i)) + u"\r\n\r\n";
   TaeRTFSong song;
   song.SetText(text);
   return song.RTF();
@@ -120,7 +121,9 @@ TEST_F(SongBuild, FiveLyricSlidesWithoutLayoutGiveFiveSongSlidesOnTheDefaultThem
   EXPECT_NE(theme, FTheme.get());
   for (int i = 0; i < 5; ++i) {
     ThxSlide* slide = read->SlideList().Items(i);
-    EXPECT_EQ(ElementUIDs(*slide), (std::vector<std::string>{"BACKGROUND", "AUDIO", "CONTENT_SONG", "COPYRIGHT"})) << i;
+    EXPECT_EQ(ElementUIDs(*slide),
+              (std::vector<std::string>{"BACKGROUND", "AUDIO", "CONTENT_SONG", "COPYRIGHT"}))
+        << i;
     EXPECT_EQ(slide->Theme(), theme);
     ThxSlideElement* content = slide->FindElementByUID(u"CONTENT_SONG");
     EXPECT_EQ(content->StoredElementStyleType(), estSong);
@@ -146,8 +149,12 @@ TEST_F(SongBuild, AStoredLayoutOfThreeSlidesGetsSlidesFourAndFiveAdded) {
   ASSERT_EQ(read->SlideList().Count(), 5);
   EXPECT_EQ(read->SlideList().Items(0)->UID(), u"KEPT");
   EXPECT_EQ(read->dbid(), layout);
-  EXPECT_NE(read->SlideList().Items(4)->FindElementByUID(u"CONTENT_SONG")->TextResource()->PlainText().find(
-                u"line 5"),
+  EXPECT_NE(read->SlideList()
+                .Items(4)
+                ->FindElementByUID(u"CONTENT_SONG")
+                ->TextResource()
+                ->PlainText()
+                .find(u"line 5"),
             std::u16string::npos);
 
   // Words with fewer slides than the layout keep all of its slides.
@@ -166,11 +173,13 @@ TEST_F(SongBuild, ASongAtTheDefaultsIsStoredWithoutLayoutRowsAndItsWordsKeyedByF
   EXPECT_EQ(Sqlite("Songs.db", "SELECT presentation_id FROM song"), "0\n");
   EXPECT_EQ(Sqlite("PresentationLayouts.db", "SELECT count(*) FROM presentation"), "0\n");
   EXPECT_EQ(Sqlite("SongWords.db", "SELECT count(*) FROM word"), "1\n");
-  EXPECT_EQ(Sqlite("SongKeys.db", "SELECT k.field_flag FROM word_key k JOIN word_list w ON w.rowid=k.word_list_id "
-                                  "WHERE w.word='grace'"),
+  EXPECT_EQ(Sqlite("SongKeys.db",
+                   "SELECT k.field_flag FROM word_key k JOIN word_list w ON w.rowid=k.word_list_id "
+                   "WHERE w.word='grace'"),
             "3\n");
-  EXPECT_EQ(Sqlite("SongKeys.db", "SELECT k.field_flag FROM word_key k JOIN word_list w ON w.rowid=k.word_list_id "
-                                  "WHERE w.word='amazing'"),
+  EXPECT_EQ(Sqlite("SongKeys.db",
+                   "SELECT k.field_flag FROM word_key k JOIN word_list w ON w.rowid=k.word_list_id "
+                   "WHERE w.word='amazing'"),
             "1\n");
 }
 
@@ -198,8 +207,9 @@ TEST_F(SongBuild, AWriteThatFailsLeavesTheOldSongWordsAndKeys) {
   const std::u16string keys = u"SELECT count(*) FROM word_key";
   const int64_t key_count = Int(keys);
   ASSERT_GT(key_count, 0);
-  DB().ExecSQL(u"CREATE TEMP TRIGGER refuse_words BEFORE INSERT ON songwords.word "
-               u"BEGIN SELECT RAISE(ABORT, 'words refused'); END");
+  DB().ExecSQL(
+      u"CREATE TEMP TRIGGER refuse_words BEFORE INSERT ON songwords.word "
+      u"BEGIN SELECT RAISE(ABORT, 'words refused'); END");
   song->SetTitle(u"Changed");
   EXPECT_THROW(Store(*song, row), Exception);
   EXPECT_EQ(DB().TransactionLevel(), 0);
@@ -232,7 +242,8 @@ TEST(SongBuildProbe, SongPresShowsTheSlidesAndSongStoreTheRowAndFieldFlags) {
   auto run = [](const std::vector<std::string>& args) { return test::RunProbe("zvprobe-storage", args); };
   ASSERT_EQ(run({"createdb", dir.file("lib"), "en-US"}).exit_code, 0);
   const std::string rtf = dir.file("song.rtf");
-  test::RunProcess({"/bin/sh", "-c", "printf '%s' '{\\rtf1\\ansi Amazing grace\\par\\par How sweet\\par}' > " + rtf});
+  test::RunProcess(
+      {"/bin/sh", "-c", "printf '%s' '{\\rtf1\\ansi Amazing grace\\par\\par How sweet\\par}' > " + rtf});
   ASSERT_EQ(run({"addsong", dir.file("lib"), "Grace", "Newton", rtf}).out, "1\n");
 
   const test::ProcessResult pres = run({"song-pres", dir.file("lib"), "1"});

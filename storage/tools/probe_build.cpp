@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "../tests/powerpoint_resource_double.h"
+#include "../tests/token_rows_double.h"
 #include "HX.DPIHelper.h"
 #include "HX.LogList.h"
 #include "HX.MsgHandler.h"
@@ -19,17 +21,15 @@
 #include "HX.WordKeysTypes.h"
 #include "ZV.AdvEditRTFSong.h"
 #include "ZV.DBSchemas.h"
-#include "ZV.ProfileDB.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsLoader.h"
+#include "ZV.ProfileDB.h"
 #include "ZV.SlideElementAudio.h"
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementGradient.h"
 #include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementText.h"
-#include "../tests/powerpoint_resource_double.h"
-#include "../tests/token_rows_double.h"
 #include "zvprobe.h"
 
 namespace zv {
@@ -93,8 +93,8 @@ std::string OneLine(const std::u16string& Text) {
 std::string DataPath(const std::string& Folder) { return TzvFolderLibraryFiles(Folder).GetDataPath(); }
 
 std::unique_ptr<ThxPresentation> BuildSong(const std::string& Folder, int64_t RowID) {
-  std::unique_ptr<ThxPresentation> song(
-      ThxPresentationsLoader::SongToPresentation(nullptr, nullptr, DataPath(Folder), RowID, nullptr, nullptr));
+  std::unique_ptr<ThxPresentation> song(ThxPresentationsLoader::SongToPresentation(
+      nullptr, nullptr, DataPath(Folder), RowID, nullptr, nullptr));
   if (!song) throw probe::Error("no song " + std::to_string(RowID));
   return song;
 }
@@ -128,17 +128,19 @@ int SongStoreCommand(const probe::Args& args) {
   const int64_t row_id = probe::ToInt(args[1], "ROWID");
   TBuildServices services;
   std::unique_ptr<ThxPresentation> song = BuildSong(args[0], row_id);
-  const int64_t stored = ThxPresentationsLoader::PresentationToSong(nullptr, song.get(), DataPath(args[0]), row_id);
+  const int64_t stored =
+      ThxPresentationsLoader::PresentationToSong(nullptr, song.get(), DataPath(args[0]), row_id);
   std::unique_ptr<ThxSQLDB> db = ThxPresentationsLoader::OpenSongDB(DataPath(args[0]), false, true);
   std::printf("song: %lld\npresentation_id: %lld\n", static_cast<long long>(stored),
-              static_cast<long long>(
-                  db->ExecSQLResultInt(FormatSQL(u"SELECT presentation_id FROM song WHERE rowid=%d", stored))));
+              static_cast<long long>(db->ExecSQLResultInt(
+                  FormatSQL(u"SELECT presentation_id FROM song WHERE rowid=%d", stored))));
   std::unique_ptr<ThxDataSet> keys = db->ExecSQLResultTable(
       FormatSQL(u"SELECT w.word, k.field_flag FROM word_list w JOIN word_key k ON w.rowid=k.word_list_id "
                 u"WHERE k.link_id=%d ORDER BY w.word",
                 stored));
   for (bool ok = keys->First(); ok; ok = keys->Next())
-    std::printf("word %s field_flag %d\n", keys->GetField(0)->AsUTF8String().c_str(), keys->GetField(1)->AsInteger());
+    std::printf("word %s field_flag %d\n", keys->GetField(0)->AsUTF8String().c_str(),
+                keys->GetField(1)->AsInteger());
   return 0;
 }
 
@@ -178,15 +180,16 @@ int BuildCommand(const probe::Args& args) {
     std::string folder = args[1];
     if (folder.empty() || folder.back() != '/') folder += '/';
     std::unique_ptr<ThxPresentation> p(ThxPresentationsLoader::PowerPointFilesToPresentationLow(
-        nullptr, nullptr, Utf8ToUtf16(folder + "show.pptx"), Utf8ToUtf16(folder), u"POWERPOINT-FILE", u"", u"",
-        u"", count));
+        nullptr, nullptr, Utf8ToUtf16(folder + "show.pptx"), Utf8ToUtf16(folder), u"POWERPOINT-FILE", u"",
+        u"", u"", count));
     PrintSlides(*p);
     return 0;
   }
   if (kind == "dvd") {
     probe::NeedArgs(args, 4, "build dvd DB SERIAL NAME");
     ThxSQLite3Dependecies::CheckForErrors();
-    const int64_t row = ThxPresentationsLoader::AddDVDDisk(args[1], Utf8ToUtf16(args[2]), Utf8ToUtf16(args[3]));
+    const int64_t row =
+        ThxPresentationsLoader::AddDVDDisk(args[1], Utf8ToUtf16(args[2]), Utf8ToUtf16(args[3]));
     std::printf("row: %lld\nname: %s\n", static_cast<long long>(row),
                 U8(ThxPresentationsLoader::GetDVDDiskName(args[1], Utf8ToUtf16(args[2]))).c_str());
     return 0;
