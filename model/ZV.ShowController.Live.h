@@ -78,6 +78,8 @@ class ThxLiveShowController : public ThxShowController {
   bool LogoScreen() const { return FLogoScreen; }
   bool ClearScreen() const { return FClearScreen; }
   void SetBlackScreen(bool Value);
+  // From the flags: the active state's request is spent by the first frame.
+  bool BlackOrLogoShown() override { return FBlackScreen || FLogoScreen; }
   void SetLogoScreen(bool Value);
   void SetClearScreen(bool Value);
   void ResetBlackLogoClearState();

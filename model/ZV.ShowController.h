@@ -523,7 +523,7 @@ class ThxShowController : public ThxBeginEndObject {
   // pbaBlackOrLogo while black or the logo is shown.
   ThxPlayBackAttributes HotPlayBackAttributes();
   // Black or the logo is shown on this output.
-  bool BlackOrLogoShown();
+  virtual bool BlackOrLogoShown();
   // Fold-back outputs only; the one-argument forms keep the other value.
   void UpdateFoldBackNextItem(const std::u16string& NextItem, int64_t DurationLeft);
   void UpdateFoldBackNextItem(const std::u16string& NextItem);

@@ -51,8 +51,9 @@ TEST_F(EditViewTest, TheShadowRadiusFollowsTheZoomAndThePageIsBlack) {
     EXPECT_EQ(Controller->LastEditZoomShadowRadius(), c.Radius) << c.Zoom;
     const ThxVectorRectF area = View.Context()->GetDims()->GetDisplayArea();
     const int cx = int(area.Left + area.Width / 2), cy = int(area.Top + area.Height / 2);
-    if (cx > 0 && cx < kFrameWidth && cy > 0 && cy < kFrameHeight)
+    if (cx > 0 && cx < kFrameWidth && cy > 0 && cy < kFrameHeight) {
       EXPECT_EQ(TexturePixel(view, cx, cy), 0xFF000000u) << "the page itself, zoom " << c.Zoom;
+    }
   }
 }
 

@@ -100,6 +100,7 @@ TEST_F(GoLiveTest, GoingLiveWhileBlackHoldsTheSlideUntilBlackIsLeft) {
   EXPECT_TRUE(Controller->BlackScreen());
   EXPECT_EQ(Uid(rskActive), "black.1");
   EXPECT_EQ(Uid(rskPaused), "show.1");
+  EXPECT_TRUE(Controller->BlackOrLogoShown()) << "also once the frame took the request";
   Go(lsSlide, Show->Slides(1));
   Frame();
   EXPECT_EQ(Uid(rskActive), "black.1") << "black stays on screen";
