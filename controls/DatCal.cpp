@@ -76,6 +76,8 @@ TDateTime DateControlsToday() {
 
 void SetDateControlsClock(std::function<TDateTime()> AClock) { Clock() = std::move(AClock); }
 
+
+
 int FirstCellDayOf(uint16_t Year, uint16_t Month, TStartOfWeek StartOfWeek) {
   const int weekday = DatUtils::WeekdayOfDate(Year, Month, 1);
   if (weekday == 0) return 1;
@@ -119,6 +121,9 @@ TCustomCalendarEdit::TCustomCalendarEdit(ThxComponent* AOwner) : ThxCustomPanel(
   SetColor(clBtnFace);
   FTabStop = TabStop();
   SetTabStop(false);
+  const char* names[4] = {"DateEditPrevMonth", "DateEditNextMonth", "DateEditPrevYear", "DateEditNextYear"};
+  for (int i = 0; i < 4; ++i)
+    FGlyphs[i] = DateGlyph(names[i], i < 2 ? MonthGlyphWidth : YearGlyphWidth, i < 2 ? MonthGlyphHeight : YearGlyphHeight);
   FAutoSize = true;
   UpdateLayout();
 }
@@ -506,7 +511,8 @@ void TCustomCalendarEdit::LayoutTitle(ThxCanvas* Canvas, int& Top) {
       const TRect* rects[4] = {&FPrevMonthRect, &FNextMonthRect, &FPrevYearRect, &FNextYearRect};
       for (int i = 0; i < 4; ++i) {
         if (!ButtonShown(i)) continue;
-        ThxiCustomEdit::DrawButtonFace(*Canvas, *rects[i], nullptr, true, FShowButtonsFlat,
+        ThxiCustomEdit::DrawButtonFace(*Canvas, *rects[i], FGlyphs[i].isNull() ? nullptr : &FGlyphs[i], true,
+                                       FShowButtonsFlat,
                                        FHighlighted[i] || InState(csDesigning), FPressed[i], Enabled());
       }
     }

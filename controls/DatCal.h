@@ -11,9 +11,10 @@
 // (a day 31 in a shorter month keeps the last valid date), its time of day
 // kept. OnChange fires once per change of day, month or year. The year
 // menu never leaves years 1 to 9999. "Today" comes from DateControlsToday,
-// which tests replace. The title buttons keep the sizes of 20 x 10 and
-// 40 x 10 pixel glyph strips; the glyphs themselves are not drawn yet.
-// Main thread only.
+// which tests replace. The title buttons are laid out for 20 x 10 and
+// 40 x 10 pixel glyph strips (enabled left, disabled right), drawn from the
+// SVG files of the glyph folder when one is set (data/controls/date/ of the
+// program's data); without it the buttons show no glyph. Main thread only.
 #pragma once
 
 #include <QImage>
@@ -32,6 +33,11 @@ namespace zv {
 // Today as the date controls see it; tests pin it.
 TDateTime DateControlsToday();
 void SetDateControlsClock(std::function<TDateTime()> Clock);
+
+// The folder of "DateEditPrevMonth.svg" and the other title glyphs.
+void SetDateGlyphFolder(const std::string& Folder);
+// The glyph strip rendered at its size; null when no folder is set or the file is missing.
+QImage DateGlyph(const std::string& Name, int Width, int Height);
 
 enum ThxiDayAlignment : uint8_t { daTopLeft, daTopRight, daBottomLeft, daBottomRight, daCenter };
 
@@ -255,6 +261,7 @@ class TCustomCalendarEdit : public ThxCustomPanel {
   void StepOfButton(int Index);
   void DoPaint(ThxCanvas& Canvas);
 
+  QImage FGlyphs[4];
   bool FInSize = false;
   int FNewWidth = 0, FNewHeight = 0;
   TRect FCurrentTitleButtonRect;

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "DatBase.h"
@@ -121,6 +122,8 @@ int Calendar(const Args& args) {
       throw probe::Error(std::string("usage: ") + usage);
   }
   probe::TProbeApp app;
+  const char* root = std::getenv("ZV_SOURCE_ROOT");
+  SetDateGlyphFolder(std::string(root ? root : ".") + "/data/controls/date");
   TCustomCalendarEdit calendar(nullptr);
   calendar.SetStartOfWeek(static_cast<TStartOfWeek>(start));
   calendar.SetNonMonthDays(nonMonth);
