@@ -28,19 +28,6 @@ constexpr TColor clBlack = 0x000000;
 
 std::vector<ThxPopupContainer*> g_Stack;
 
-ThxWinControl* ControlOfQtWidget(QWidget* Widget) {
-  for (QWidget* w = Widget; w; w = w->parentWidget())
-    if (auto* own = dynamic_cast<ZvControlWidget*>(w); own && own->Control()) return own->Control();
-  return nullptr;
-}
-
-ThxForm* TopFormOf(ThxControl* Control) {
-  ThxForm* form = nullptr;
-  for (ThxControl* c = Control; c; c = c->Parent())
-    if (auto* f = dynamic_cast<ThxForm*>(c)) form = f;
-  return form;
-}
-
 // A combo box's own drop-down list: a click there belongs to the combo box.
 bool IsComboList(QWidget* Widget) {
   QWidget* top = Widget ? Widget->window() : nullptr;
@@ -607,6 +594,19 @@ int FontHeightToPoints(const TFont& Font, int Height) {
   TFont copy = Font;
   copy.Height = Height;
   return MulDivRound(QFontMetrics(copy.ToQFont()).ascent(), 72, 96);
+}
+
+ThxWinControl* ControlOfQtWidget(QWidget* Widget) {
+  for (QWidget* w = Widget; w; w = w->parentWidget())
+    if (auto* own = dynamic_cast<ZvControlWidget*>(w); own && own->Control()) return own->Control();
+  return nullptr;
+}
+
+ThxForm* TopFormOf(ThxControl* Control) {
+  ThxForm* form = nullptr;
+  for (ThxControl* c = Control; c; c = c->Parent())
+    if (auto* f = dynamic_cast<ThxForm*>(c)) form = f;
+  return form;
 }
 
 ThxControl* GetParentFormOrPopup(ThxControl* Control) {

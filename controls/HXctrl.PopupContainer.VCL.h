@@ -185,6 +185,10 @@ void HandleNeededAll(ThxWinControl* Control);
 // both flags are set.
 int GetEditHeightForFont(const TFont& Font, bool A, bool B);
 int FontHeightToPoints(const TFont& Font, int Height);
+// The control whose window holds a Qt widget (its nearest one up), or null.
+ThxWinControl* ControlOfQtWidget(QWidget* Widget);
+// The outermost form up the parents, or null.
+ThxForm* TopFormOf(ThxControl* Control);
 // The first form or popup container up the parents; the topmost parent
 // when there is none.
 ThxControl* GetParentFormOrPopup(ThxControl* Control);

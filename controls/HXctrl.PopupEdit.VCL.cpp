@@ -9,6 +9,7 @@
 
 #include "HX.Controls.Widget.h"
 #include "HX.WinUtils.VCL.h"
+#include "HXctrl.PopupContainer.VCL.h"
 #include "HXform.Base.VCL.h"
 
 namespace zv {
@@ -16,19 +17,6 @@ namespace zv {
 namespace {
 
 ThxPopupEdit* g_Shown = nullptr;
-
-ThxWinControl* ControlBehind(QWidget* Widget) {
-  for (QWidget* w = Widget; w; w = w->parentWidget())
-    if (auto* own = dynamic_cast<ZvControlWidget*>(w); own && own->Control()) return own->Control();
-  return nullptr;
-}
-
-ThxForm* TopForm(ThxControl* Control) {
-  ThxForm* form = nullptr;
-  for (ThxControl* c = Control; c; c = c->Parent())
-    if (auto* f = dynamic_cast<ThxForm*>(c)) form = f;
-  return form;
-}
 
 }  // namespace
 
@@ -136,11 +124,11 @@ void ThxPopupEdit::ApplyFormattingRect() {
 
 TModalResult ThxPopupEdit::ShowModal() {
   if (g_Shown) return mrCancel;
-  FParentForm = TopForm(Parent());
+  FParentForm = TopFormOf(Parent());
   if (FParentForm) {
     FParentForm->FreeNotification(this);
-    ThxWinControl* focused = ControlBehind(QApplication::focusWidget());
-    if (focused && TopForm(focused) == FParentForm) {
+    ThxWinControl* focused = ControlOfQtWidget(QApplication::focusWidget());
+    if (focused && TopFormOf(focused) == FParentForm) {
       FSavActiveControl = focused;
       focused->FreeNotification(this);
     }
