@@ -1,8 +1,8 @@
 #include "HXctrl.PopupContainer.VCL.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -61,7 +61,8 @@ void DeliverThemeRefresh(ThxWinControl* Root) {
 // ---------------------------------------------------------------------------
 // Placement and sizing rules
 
-ThxPopupPlacement PlacePopupRect(const TRect& A, const TRect& W, int Width, int Height, ThxPopupContainerAlign Align) {
+ThxPopupPlacement PlacePopupRect(const TRect& A, const TRect& W, int Width, int Height,
+                                 ThxPopupContainerAlign Align) {
   int w = std::min(Width, W.Width()), h = std::min(Height, W.Height());
   if (Align == pcaNormal) {
     h = std::min(h, std::max(A.Top - W.Top - 1, W.Bottom - A.Bottom - 1));
@@ -91,7 +92,8 @@ ThxPopupPlacement PlacePopupRect(const TRect& A, const TRect& W, int Width, int 
   return p;
 }
 
-int PopupSizerHitTest(int X, int Y, int Width, int Height, bool VertTop, bool HorzLeft, const TSizeConstraints& Panel) {
+int PopupSizerHitTest(int X, int Y, int Width, int Height, bool VertTop, bool HorzLeft,
+                      const TSizeConstraints& Panel) {
   if (X < 0 || Y < 0 || X > Width || Y > Height) return 0;
   const int horz = VertTop ? (Y >= Height - SizerBand ? 2 : 0) : (Y <= SizerBand ? 1 : 0);
   const int vert = HorzLeft ? (X >= Width - SizerBand ? 8 : 0) : (X <= SizerBand ? 4 : 0);
@@ -151,7 +153,8 @@ class ThxPopupContainer::TFilter : public QObject {
       case QEvent::MouseButtonDblClick:
         if (!Watched->isWidgetType()) return false;
         return Mouse(static_cast<QWidget*>(Watched), static_cast<QMouseEvent*>(Event));
-      default: return false;
+      default:
+        return false;
     }
   }
 
@@ -195,8 +198,8 @@ class ThxPopupContainer::TFilter : public QObject {
 // ---------------------------------------------------------------------------
 // ThxPopupContainer
 
-ThxPopupContainer::ThxPopupContainer(ThxComponent* AOwner, ThxPopupPanel* APanel, TFrame_BasePopup* AFrameControl,
-                                     ThxWinControl* AParent)
+ThxPopupContainer::ThxPopupContainer(ThxComponent* AOwner, ThxPopupPanel* APanel,
+                                     TFrame_BasePopup* AFrameControl, ThxWinControl* AParent)
     : ThxPanel(AOwner), FPopupParent(AParent) {
   Widget()->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
   SetVisible(false);
@@ -395,16 +398,18 @@ int ThxPopupContainer::Popup(const TRect& ParentRect) {
 
 bool ThxPopupContainer::HandleSizing(int Type, const TPoint& Global, bool LeftDown) {
   if (FDragging) {
-    if (Type == QEvent::MouseMove) ApplySizing(Global);
-    else if (Type == QEvent::MouseButtonRelease) EndSizing();
+    if (Type == QEvent::MouseMove)
+      ApplySizing(Global);
+    else if (Type == QEvent::MouseButtonRelease)
+      EndSizing();
     return true;
   }
   if (!FAllowSizing || !FMainPanel) {
     if (Type != QEvent::MouseButtonRelease) SetSizeCursor(0);
     return false;
   }
-  const int flags = PopupSizerHitTest(Global.X - Left(), Global.Y - Top(), Width(), Height(), FVertTop, FHorzLeft,
-                                      FMainPanel->Constraints());
+  const int flags = PopupSizerHitTest(Global.X - Left(), Global.Y - Top(), Width(), Height(), FVertTop,
+                                      FHorzLeft, FMainPanel->Constraints());
   if (Type != QEvent::MouseButtonRelease) SetSizeCursor(flags);
   if (Type != QEvent::MouseButtonPress || !LeftDown || !flags) return false;
   FDragging = true;
@@ -436,18 +441,24 @@ void ThxPopupContainer::EndSizing() {
 
 void ThxPopupContainer::SetSizeCursor(int Flags) {
   Qt::CursorShape shape = Qt::ArrowCursor;
-  if (Flags == 1 || Flags == 2) shape = Qt::SizeVerCursor;
-  else if (Flags == 4 || Flags == 8) shape = Qt::SizeHorCursor;
-  else if (Flags == 5 || Flags == 10) shape = Qt::SizeFDiagCursor;
-  else if (Flags == 6 || Flags == 9) shape = Qt::SizeBDiagCursor;
+  if (Flags == 1 || Flags == 2)
+    shape = Qt::SizeVerCursor;
+  else if (Flags == 4 || Flags == 8)
+    shape = Qt::SizeHorCursor;
+  else if (Flags == 5 || Flags == 10)
+    shape = Qt::SizeFDiagCursor;
+  else if (Flags == 6 || Flags == 9)
+    shape = Qt::SizeBDiagCursor;
   if (Flags == 0) {
     if (FCursorSet && qApp) QApplication::restoreOverrideCursor();
     FCursorSet = false;
     return;
   }
   if (!qApp) return;
-  if (FCursorSet) QApplication::changeOverrideCursor(QCursor(shape));
-  else QApplication::setOverrideCursor(QCursor(shape));
+  if (FCursorSet)
+    QApplication::changeOverrideCursor(QCursor(shape));
+  else
+    QApplication::setOverrideCursor(QCursor(shape));
   FCursorSet = true;
 }
 
@@ -518,18 +529,18 @@ TModalResult RunPopup(ThxWinControl* AOwner, ThxPopupPanel* Panel, TFrame_BasePo
 
 }  // namespace
 
-TModalResult PopupFrameRect(ThxWinControl* AOwner, TFrame_BasePopup* Frame, const TRect& Rect, bool WantChildMsgs,
-                            bool AllowSizing, ThxPopupContainerAlign Align) {
+TModalResult PopupFrameRect(ThxWinControl* AOwner, TFrame_BasePopup* Frame, const TRect& Rect,
+                            bool WantChildMsgs, bool AllowSizing, ThxPopupContainerAlign Align) {
   return RunPopup(AOwner, nullptr, Frame, Rect, WantChildMsgs, AllowSizing, Align);
 }
 
-TModalResult PopupFrame(ThxWinControl* AOwner, TFrame_BasePopup* Frame, ThxControl* Control, bool WantChildMsgs,
-                        bool AllowSizing, ThxPopupContainerAlign Align) {
+TModalResult PopupFrame(ThxWinControl* AOwner, TFrame_BasePopup* Frame, ThxControl* Control,
+                        bool WantChildMsgs, bool AllowSizing, ThxPopupContainerAlign Align) {
   return PopupFrameRect(AOwner, Frame, PopupAnchorOf(Control), WantChildMsgs, AllowSizing, Align);
 }
 
-TModalResult PopupPanelRect(ThxWinControl* AOwner, ThxPopupPanel* Panel, const TRect& Rect, bool WantChildMsgs,
-                            bool AllowSizing, ThxPopupContainerAlign Align) {
+TModalResult PopupPanelRect(ThxWinControl* AOwner, ThxPopupPanel* Panel, const TRect& Rect,
+                            bool WantChildMsgs, bool AllowSizing, ThxPopupContainerAlign Align) {
   return RunPopup(AOwner, Panel, nullptr, Rect, WantChildMsgs, AllowSizing, Align);
 }
 
@@ -545,7 +556,8 @@ void SetControlsEnabled(ThxWinControl* Control, bool Enabled) {
   for (int i = 0; i < Control->ControlCount(); ++i) {
     ThxControl* c = Control->Controls(i);
     c->SetEnabled(Enabled);
-    if (auto* win = dynamic_cast<ThxWinControl*>(c); win && win->ControlCount() > 0) SetControlsEnabled(win, Enabled);
+    if (auto* win = dynamic_cast<ThxWinControl*>(c); win && win->ControlCount() > 0)
+      SetControlsEnabled(win, Enabled);
   }
 }
 

@@ -159,13 +159,15 @@ class ThxPopupContainer : public ThxPanel, public IhxPopupHolder, public IhxPain
 // Opens Frame in a popup beside Control (its client rectangle on the screen,
 // widened by half its ring) or beside Rect; the container goes again
 // afterwards, also when the popup raises.
-TModalResult PopupFrame(ThxWinControl* AOwner, TFrame_BasePopup* Frame, ThxControl* Control, bool WantChildMsgs = false,
-                        bool AllowSizing = false, ThxPopupContainerAlign Align = pcaNormal);
+TModalResult PopupFrame(ThxWinControl* AOwner, TFrame_BasePopup* Frame, ThxControl* Control,
+                        bool WantChildMsgs = false, bool AllowSizing = false,
+                        ThxPopupContainerAlign Align = pcaNormal);
 TModalResult PopupFrameRect(ThxWinControl* AOwner, TFrame_BasePopup* Frame, const TRect& Rect,
                             bool WantChildMsgs = false, bool AllowSizing = false,
                             ThxPopupContainerAlign Align = pcaNormal);
-TModalResult PopupPanel(ThxWinControl* AOwner, ThxPopupPanel* Panel, ThxControl* Control, bool WantChildMsgs = false,
-                        bool AllowSizing = false, ThxPopupContainerAlign Align = pcaNormal);
+TModalResult PopupPanel(ThxWinControl* AOwner, ThxPopupPanel* Panel, ThxControl* Control,
+                        bool WantChildMsgs = false, bool AllowSizing = false,
+                        ThxPopupContainerAlign Align = pcaNormal);
 TModalResult PopupPanelRect(ThxWinControl* AOwner, ThxPopupPanel* Panel, const TRect& Rect,
                             bool WantChildMsgs = false, bool AllowSizing = false,
                             ThxPopupContainerAlign Align = pcaNormal);

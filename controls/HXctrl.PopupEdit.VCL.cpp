@@ -36,7 +36,9 @@ class ThxPopupEdit::TFilter : public QObject {
     ThxPopupEdit* edit = g_Shown;
     if (!edit || edit->FModalResult != mrNone) return false;
     switch (Event->type()) {
-      case QEvent::ApplicationDeactivate: edit->FModalResult = mrOk; return false;
+      case QEvent::ApplicationDeactivate:
+        edit->FModalResult = mrOk;
+        return false;
       case QEvent::KeyPress: {
         if (!Watched->isWidgetType()) return false;
         if (!edit->FShowing) {
@@ -60,7 +62,8 @@ class ThxPopupEdit::TFilter : public QObject {
         if (edit->Widget() && !IsWindowInside(w, edit->Widget())) edit->FModalResult = mrOk;
         return false;
       }
-      default: return false;
+      default:
+        return false;
     }
   }
 
@@ -69,7 +72,8 @@ class ThxPopupEdit::TFilter : public QObject {
   static inline QPointer<TFilter> Instance;
 };
 
-ThxPopupEdit::ThxPopupEdit(ThxComponent* AOwner, const TRect& ClientRect) : ThxEdit(AOwner), FClientRect(ClientRect) {
+ThxPopupEdit::ThxPopupEdit(ThxComponent* AOwner, const TRect& ClientRect)
+    : ThxEdit(AOwner), FClientRect(ClientRect) {
   SetVisible(false);
 }
 

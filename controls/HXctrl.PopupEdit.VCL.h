@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "HXctrl.Edit.VCL.h"
 #include "HX.MessageDlg.h"
+#include "HXctrl.Edit.VCL.h"
 
 namespace zv {
 

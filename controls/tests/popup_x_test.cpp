@@ -46,9 +46,8 @@ bool Available() { return !test::XvfbServer().Display().empty() && test::HasComm
 
 TEST(XPopup, ClickInAnotherOfOurWindowsClosesThePopupWithoutReachingIt) {
   if (!Available()) GTEST_SKIP() << "no Xvfb or xdotool";
-  const std::string text = RunScene("outside", [](const std::string& L) {
-    return L.rfind("open: ", 0) == 0 ? ClickAt(L) : std::string();
-  });
+  const std::string text = RunScene(
+      "outside", [](const std::string& L) { return L.rfind("open: ", 0) == 0 ? ClickAt(L) : std::string(); });
   EXPECT_NE(text.find("closed: result 2 presses 0\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("timeout"), std::string::npos) << text;
 }

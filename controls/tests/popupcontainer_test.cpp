@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 
 #include "HX.Screens.h"
@@ -78,20 +77,79 @@ TEST_F(PopupContainerTest, PlacementFollowsTheAlignInsideTheWorkArea) {
   const TRect work(0, 0, 1280, 1000);
   const TPlaceCase cases[] = {
       {"below", {100, 100, 200, 120}, 200, 150, pcaNormal, {100, 121, 300, 271}, true, true},
-      {"near the bottom opens above", {100, 900, 200, 920}, 200, 300, pcaNormal, {100, 599, 300, 899}, false, true},
-      {"taller than both spaces: the larger below", {0, 400, 100, 420}, 200, 900, pcaNormal, {0, 421, 200, 1000}, true,
+      {"near the bottom opens above",
+       {100, 900, 200, 920},
+       200,
+       300,
+       pcaNormal,
+       {100, 599, 300, 899},
+       false,
        true},
-      {"taller than both spaces: the larger above", {0, 600, 100, 620}, 200, 900, pcaNormal, {0, 0, 200, 599}, false,
+      {"taller than both spaces: the larger below",
+       {0, 400, 100, 420},
+       200,
+       900,
+       pcaNormal,
+       {0, 421, 200, 1000},
+       true,
        true},
-      {"near the right edge extends left", {1200, 100, 1260, 120}, 300, 200, pcaNormal, {960, 121, 1260, 321}, true,
+      {"taller than both spaces: the larger above",
+       {0, 600, 100, 620},
+       200,
+       900,
+       pcaNormal,
+       {0, 0, 200, 599},
+       false,
+       true},
+      {"near the right edge extends left",
+       {1200, 100, 1260, 120},
+       300,
+       200,
+       pcaNormal,
+       {960, 121, 1260, 321},
+       true,
        false},
-      {"wider than both sides: the larger, from the left edge", {600, 100, 700, 120}, 1000, 200, pcaNormal,
-       {0, 121, 700, 321}, true, false},
-      {"side opens right of the anchor", {100, 100, 200, 120}, 200, 150, pcaSide, {200, 101, 400, 251}, true, true},
-      {"side at the right edge", {1100, 100, 1200, 120}, 200, 150, pcaSide, {1080, 101, 1280, 251}, true, true},
-      {"side near the bottom moves up", {100, 950, 200, 970}, 200, 150, pcaSide, {200, 850, 400, 1000}, true, true},
+      {"wider than both sides: the larger, from the left edge",
+       {600, 100, 700, 120},
+       1000,
+       200,
+       pcaNormal,
+       {0, 121, 700, 321},
+       true,
+       false},
+      {"side opens right of the anchor",
+       {100, 100, 200, 120},
+       200,
+       150,
+       pcaSide,
+       {200, 101, 400, 251},
+       true,
+       true},
+      {"side at the right edge",
+       {1100, 100, 1200, 120},
+       200,
+       150,
+       pcaSide,
+       {1080, 101, 1280, 251},
+       true,
+       true},
+      {"side near the bottom moves up",
+       {100, 950, 200, 970},
+       200,
+       150,
+       pcaSide,
+       {200, 850, 400, 1000},
+       true,
+       true},
       {"on top over the anchor", {100, 100, 200, 120}, 200, 150, pcaOnTop, {100, 101, 300, 251}, true, true},
-      {"larger than the work area shrinks", {0, 0, 10, 10}, 2000, 2000, pcaOnTop, {0, 0, 1280, 1000}, true, true},
+      {"larger than the work area shrinks",
+       {0, 0, 10, 10},
+       2000,
+       2000,
+       pcaOnTop,
+       {0, 0, 1280, 1000},
+       true,
+       true},
   };
   for (const TPlaceCase& c : cases) {
     const ThxPopupPlacement p = PlacePopupRect(c.Anchor, work, c.W, c.H, c.Align);
@@ -237,6 +295,38 @@ TEST_F(PopupContainerTest, PressOutsideBothClosesTheChildOnlyUnlessItWantsChildM
     const TModalResult outerResult = PopupFrameRect(nullptr, outer.Frame, TRect(300, 300, 400, 320));
     EXPECT_EQ(outerResult, want ? 2 : 1) << "WantChildMsgs " << want;
   }
+}
+
+void SendMouseAt(QWidget* To, QEvent::Type Type, const QPoint& Global, Qt::MouseButtons Buttons) {
+  QMouseEvent e(Type, QPointF(To->mapFromGlobal(Global)), QPointF(Global),
+                Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Buttons, Qt::NoModifier);
+  QApplication::sendEvent(To, &e);
+}
+
+TEST_F(PopupContainerTest, DragAtTheFarCornerResizesUpToTheMaximumLessFour) {
+  TFrameOf f(200, 150);
+  f.Panel->Constraints().SetMaxHeight(300);
+  TRect during;
+  Soon([&] {
+    ThxPopupContainer* popup = ThxPopupContainer::OpenPopups().back();
+    QWidget* w = popup->Widget();
+    const TRect b = popup->BoundsRect();
+    const QPoint corner(b.Right - 2, b.Bottom - 2);
+    SendMouseAt(w, QEvent::MouseButtonPress, corner, Qt::LeftButton);
+    EXPECT_TRUE(popup->Dragging());
+    SendMouseAt(w, QEvent::MouseMove, corner + QPoint(30, 500), Qt::LeftButton);
+    SendMouseAt(w, QEvent::MouseButtonRelease, corner + QPoint(30, 500), Qt::NoButton);
+    EXPECT_FALSE(popup->Dragging());
+    during = popup->BoundsRect();
+    EXPECT_EQ(ThxPopupContainer::OpenPopups().size(), 1u) << "the drag does not close the popup";
+    popup->CloseUp();
+  });
+  EXPECT_EQ(PopupFrameRect(nullptr, f.Frame, TRect(100, 100, 200, 120), false, true), 1);
+  EXPECT_EQ(during.Height(), 296);
+  EXPECT_EQ(during.Width(), 234);
+  // The size the user gave the popup stays with the frame.
+  EXPECT_EQ(f.Frame->Height(), 292);
+  EXPECT_EQ(f.Frame->Width(), 230);
 }
 
 TEST_F(PopupContainerTest, DeactivationCancelsEveryPopup) {
@@ -404,9 +494,11 @@ TEST(PopupPlaceProbe, GivesThePlacementCases) {
     args.insert(args.end(), c.Args.begin(), c.Args.end());
     const test::ProcessResult r = test::RunProbe("zvprobe-controls", args);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    for (const std::string& line : c.Lines) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
+    for (const std::string& line : c.Lines)
+      EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
   }
-  const test::ProcessResult bad = test::RunProbe("zvprobe-controls", {"popup-place", "1,2", "0,0,10,10", "5x5", "up"});
+  const test::ProcessResult bad =
+      test::RunProbe("zvprobe-controls", {"popup-place", "1,2", "0,0,10,10", "5x5", "up"});
   EXPECT_NE(bad.exit_code, 0);
 }
 

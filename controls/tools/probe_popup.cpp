@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
-
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -40,11 +39,16 @@ TRect RectArg(const std::string& Text, const char* What) {
 
 const char* AnchorName(ThxPopupAnchor A) {
   switch (A) {
-    case paTopLeft: return "paTopLeft";
-    case paTopRight: return "paTopRight";
-    case paBotLeft: return "paBotLeft";
-    case paBotRight: return "paBotRight";
-    default: return "paNone";
+    case paTopLeft:
+      return "paTopLeft";
+    case paTopRight:
+      return "paTopRight";
+    case paBotLeft:
+      return "paBotLeft";
+    case paBotRight:
+      return "paBotRight";
+    default:
+      return "paNone";
   }
 }
 
@@ -75,10 +79,14 @@ int PopupPlace(const Args& args) {
       if (i + 1 >= args.size()) throw probe::Error(args[i] + " needs a value");
       return args[++i];
     };
-    if (args[i] == "--min") minSize = Numbers(value(), 'x', 2, "minimum");
-    else if (args[i] == "--max") maxSize = Numbers(value(), 'x', 2, "maximum");
-    else if (args[i] == "--drag") drag = Numbers(value(), ',', 2, "drag");
-    else plain.push_back(args[i]);
+    if (args[i] == "--min")
+      minSize = Numbers(value(), 'x', 2, "minimum");
+    else if (args[i] == "--max")
+      maxSize = Numbers(value(), 'x', 2, "maximum");
+    else if (args[i] == "--drag")
+      drag = Numbers(value(), ',', 2, "drag");
+    else
+      plain.push_back(args[i]);
   }
   probe::NeedArgs(plain, 4, usage);
   const TRect anchor = RectArg(plain[0], "anchor");
@@ -86,10 +94,14 @@ int PopupPlace(const Args& args) {
   const std::vector<int> size = Numbers(plain[2], 'x', 2, "size");
   if (size[0] < 4 || size[1] < 4) throw probe::Error("the size must be at least 4x4");
   ThxPopupContainerAlign align;
-  if (plain[3] == "normal") align = pcaNormal;
-  else if (plain[3] == "side") align = pcaSide;
-  else if (plain[3] == "ontop") align = pcaOnTop;
-  else throw probe::Error("ALIGN is normal, side or ontop: " + plain[3]);
+  if (plain[3] == "normal")
+    align = pcaNormal;
+  else if (plain[3] == "side")
+    align = pcaSide;
+  else if (plain[3] == "ontop")
+    align = pcaOnTop;
+  else
+    throw probe::Error("ALIGN is normal, side or ontop: " + plain[3]);
 
   probe::TProbeApp app;
   ThxScreen screen = MakeScreen(work.Width(), work.Height(), 96);
@@ -111,17 +123,19 @@ int PopupPlace(const Args& args) {
     if (!drag.empty()) {
       const int edges = popup.FarCornerEdges();
       std::printf("edges: %d\n", edges);
-      const TRect r = PopupResizeBounds(popup.BoundsRect(), drag[0], drag[1], edges, setup.Panel->Constraints());
+      const TRect r =
+          PopupResizeBounds(popup.BoundsRect(), drag[0], drag[1], edges, setup.Panel->Constraints());
       std::printf("size: %dx%d\n", r.Width(), r.Height());
     }
   }
   delete setup.Frame;
   return 0;
 }
-ZV_PROBE_COMMAND("popup-place",
-                 "popup-place ANCHOR WORKAREA WxH ALIGN [--min WxH] [--max WxH] [--drag DX,DY]  popup placement "
-                 "(rectangles L,T,R,B), the size after a far-corner drag",
-                 PopupPlace);
+ZV_PROBE_COMMAND(
+    "popup-place",
+    "popup-place ANCHOR WORKAREA WxH ALIGN [--min WxH] [--max WxH] [--drag DX,DY]  popup placement "
+    "(rectangles L,T,R,B), the size after a far-corner drag",
+    PopupPlace);
 
 // ---------------------------------------------------------------------------
 // On the screen
@@ -143,11 +157,14 @@ int PopupScreen(const Args& args) {
   probe::NeedArgs(args, 1, "popup-screen outside|nested|edit [--timeout MS]");
   int timeout = 10000;
   for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--timeout" && i + 1 < args.size()) timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
-    else throw probe::Error("unknown argument: " + args[i]);
+    if (args[i] == "--timeout" && i + 1 < args.size())
+      timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
+    else
+      throw probe::Error("unknown argument: " + args[i]);
   }
   const std::string scene = args[0];
-  if (scene != "outside" && scene != "nested" && scene != "edit") throw probe::Error("unknown scene: " + scene);
+  if (scene != "outside" && scene != "nested" && scene != "edit")
+    throw probe::Error("unknown scene: " + scene);
   probe::TProbeApp app("xcb");
   ThxForm form(nullptr);
   form.SetBounds(40, 40, 300, 200);
@@ -213,8 +230,10 @@ int PopupScreen(const Args& args) {
 int PopupClient(const Args& args) {
   int timeout = 10000;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--timeout" && i + 1 < args.size()) timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
-    else throw probe::Error("unknown argument: " + args[i]);
+    if (args[i] == "--timeout" && i + 1 < args.size())
+      timeout = static_cast<int>(probe::ToInt(args[++i], "timeout"));
+    else
+      throw probe::Error("unknown argument: " + args[i]);
   }
   probe::TProbeApp app("xcb");
   ThxForm window(nullptr);
@@ -233,10 +252,12 @@ int PopupClient(const Args& args) {
   QCoreApplication::exec();
   return 0;
 }
-ZV_PROBE_COMMAND("popup-client", "popup-client [--timeout MS]  a window of another program for the popup X tests",
+ZV_PROBE_COMMAND("popup-client",
+                 "popup-client [--timeout MS]  a window of another program for the popup X tests",
                  PopupClient);
 
-ZV_PROBE_COMMAND("popup-screen", "popup-screen outside|nested|edit [--timeout MS]  popups on the screen for X tests",
+ZV_PROBE_COMMAND("popup-screen",
+                 "popup-screen outside|nested|edit [--timeout MS]  popups on the screen for X tests",
                  PopupScreen);
 
 }  // namespace
