@@ -60,12 +60,6 @@ std::unique_ptr<T> CreateTyped(ThxShowResourceType Type, const std::u16string& U
   return std::unique_ptr<T>(static_cast<T*>(created.release()));
 }
 
-ThxPresentation* DeepCopyInto(ThxPresentationList& Themes, ThxPresentation* Theme) {
-  ThxPresentation* copy = Themes.CreatePresentation(Theme->PresentationType());
-  copy->Assign(Theme, true, false);
-  return copy;
-}
-
 bool IsInteractiveKind(ThxShowResourceType Type) {
   return Type == rtVideo || Type == rtImage || Type == rtFeed || Type == rtDVD || Type == rtAudio;
 }

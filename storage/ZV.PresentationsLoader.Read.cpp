@@ -63,12 +63,6 @@ ThxPresentation* ListedTheme(ThxPresentation& Presentation, const std::u16string
   return themes.FindPresentationByUID(UID, RevUID);
 }
 
-ThxPresentation* DeepCopyInto(ThxPresentationList& List, ThxPresentation* Src) {
-  ThxPresentation* copy = List.CreatePresentation(Src->PresentationType());
-  copy->Assign(Src, true, false);
-  return copy;
-}
-
 constexpr const char16_t* kPresentationSelect =
     u"SELECT rowid, presentation_uid, presentation_rev_uid, presentation_type, order_index, group_level, "
     u"layout_revision, thumbnail_rev, thumbnail_desired_rev, thumbnail, title, author, copyright, administrator, "

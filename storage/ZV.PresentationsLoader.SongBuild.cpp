@@ -54,12 +54,6 @@ void FreeBuilt(ThxPresentationList* List, ThxPresentation* Presentation) {
     delete Presentation;
 }
 
-ThxPresentation* DeepCopyInto(ThxPresentationList& Themes, ThxPresentation* Theme) {
-  ThxPresentation* copy = Themes.CreatePresentation(Theme->PresentationType());
-  copy->Assign(Theme, true, false);
-  return copy;
-}
-
 // One song slide as a presentation slide: the lyrics element and, for
 // songs, the copyright line.
 void AddSongSlide(ThxPresentation& Presentation, const TaeRTFSong& Song, int SongSlide,

@@ -293,6 +293,12 @@ bool SamePresentationRevision(ThxPresentation* A, ThxPresentation* B) {
          A->ThumbDesiredRev() == B->ThumbDesiredRev();
 }
 
+ThxPresentation* DeepCopyInto(ThxPresentationList& List, ThxPresentation* Src) {
+  ThxPresentation* copy = List.CreatePresentation(Src->PresentationType());
+  copy->Assign(Src, true, false);
+  return copy;
+}
+
 bool SameSlideRevision(ThxSlide* A, ThxSlide* B) {
   if (!A || !B) return false;
   if (A->LayoutRev() != B->LayoutRev() || A->ThumbDesiredRev() != B->ThumbDesiredRev()) return false;

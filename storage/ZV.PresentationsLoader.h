@@ -559,4 +559,8 @@ bool SamePresentationRevision(ThxPresentation* A, ThxPresentation* B);
 // Both present with equal layout and desired thumbnail revisions.
 bool SameSlideRevision(ThxSlide* A, ThxSlide* B);
 
+// A deep copy of Src made in List (a presentation's theme list); the list
+// owns it.
+ThxPresentation* DeepCopyInto(ThxPresentationList& List, ThxPresentation* Src);
+
 }  // namespace zv

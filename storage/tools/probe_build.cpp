@@ -30,53 +30,11 @@
 #include "ZV.SlideElementGradient.h"
 #include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementText.h"
+#include "probe_loader_services.h"
 #include "zvprobe.h"
 
 namespace zv {
 namespace {
-
-// The services a song build needs, made in start-up order and freed in
-// reverse.
-class TBuildServices {
- public:
-  TBuildServices() {
-    InitializeHXSync();
-    InitializeHXMsgHandler();
-    InitializeHXLogList();
-    ThxSQLite3Dependecies::CheckForErrors();
-    RegisterSingleMonitorPPI(96);
-    FModel = std::make_unique<ThxModelStartup>();
-    RegisterMediaResourceKinds();
-    RegisterColorResourceKind();
-    RegisterGradientResourceKind();
-    ThxTextResource::RegisterResourceClass();
-    RegisterMediaStorage();
-    RegisterRTFSongLabelTest([](const std::u16string&, bool) { return false; });
-    RegisterSongDefaultTest([](ThxPresentation& P) { return P.AspectRatio() == 0 && !P.Looping(); });
-    FBlank = std::make_unique<ThxPresentation>(ptSongTheme);
-    FBlank->SetUID(u"BLANK");
-    FBlank->SetRevUID(u"BLANK");
-    RegisterDefaultThemeLookup([this](ThxPresentationType) { return FBlank.get(); });
-  }
-  ~TBuildServices() {
-    RegisterDefaultThemeLookup({});
-    FBlank.reset();
-    RegisterSongDefaultTest({});
-    RegisterRTFSongLabelTest({});
-    UnregisterMediaStorage();
-    FTokens.reset();
-    FModel.reset();
-    FinalizeHXLogList();
-    FinalizeHXMsgHandler();
-    FinalizeHXSync();
-  }
-
- private:
-  std::unique_ptr<ThxModelStartup> FModel;
-  std::unique_ptr<ThxPresentation> FBlank;
-  std::unique_ptr<test::TokenRowsDouble> FTokens = std::make_unique<test::TokenRowsDouble>();
-  test::ScopedPowerPointResource FPowerPoint;
-};
 
 std::string U8(const std::u16string& Text) { return Utf16ToUtf8(Text); }
 
@@ -118,7 +76,7 @@ void PrintSong(ThxPresentation& Song) {
 int SongPresCommand(const probe::Args& args) {
   probe::NeedArgs(args, 2, "song-pres DIR ROWID");
   const int64_t row_id = probe::ToInt(args[1], "ROWID");
-  TBuildServices services;
+  probe::TLoaderServices services(ptSongTheme, true);
   PrintSong(*BuildSong(args[0], row_id));
   return 0;
 }
@@ -126,7 +84,7 @@ int SongPresCommand(const probe::Args& args) {
 int SongStoreCommand(const probe::Args& args) {
   probe::NeedArgs(args, 2, "song-store DIR ROWID");
   const int64_t row_id = probe::ToInt(args[1], "ROWID");
-  TBuildServices services;
+  probe::TLoaderServices services(ptSongTheme, true);
   std::unique_ptr<ThxPresentation> song = BuildSong(args[0], row_id);
   const int64_t stored =
       ThxPresentationsLoader::PresentationToSong(nullptr, song.get(), DataPath(args[0]), row_id);
@@ -176,7 +134,7 @@ int BuildCommand(const probe::Args& args) {
   if (kind == "ppt") {
     probe::NeedArgs(args, 3, "build ppt FOLDER COUNT");
     const int count = int(probe::ToInt(args[2], "COUNT"));
-    TBuildServices services;
+    probe::TLoaderServices services(ptSongTheme, true);
     std::string folder = args[1];
     if (folder.empty() || folder.back() != '/') folder += '/';
     std::unique_ptr<ThxPresentation> p(ThxPresentationsLoader::PowerPointFilesToPresentationLow(

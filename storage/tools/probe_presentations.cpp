@@ -26,48 +26,11 @@
 #include "ZV.SlideElementText.h"
 #include "../tests/token_rows_double.h"
 #include "presentation_dump.h"
+#include "probe_loader_services.h"
 #include "zvprobe.h"
 
 namespace zv {
 namespace {
-
-// The services a read or write needs, made in start-up order and freed in
-// reverse.
-class TLoaderServices {
- public:
-  TLoaderServices() {
-    InitializeHXSync();
-    InitializeHXMsgHandler();
-    InitializeHXLogList();
-    ThxSQLite3Dependecies::CheckForErrors();
-    RegisterSingleMonitorPPI(96);
-    FModel = std::make_unique<ThxModelStartup>();
-    RegisterMediaResourceKinds();
-    RegisterColorResourceKind();
-    RegisterGradientResourceKind();
-    ThxTextResource::RegisterResourceClass();
-    RegisterMediaStorage();
-    FBlank = std::make_unique<ThxPresentation>(ptPresentationTheme);
-    FBlank->SetUID(u"BLANK");
-    FBlank->SetRevUID(u"BLANK");
-    RegisterDefaultThemeLookup([this](ThxPresentationType) { return FBlank.get(); });
-  }
-  ~TLoaderServices() {
-    RegisterDefaultThemeLookup({});
-    FBlank.reset();
-    UnregisterMediaStorage();
-    FModel.reset();
-    FinalizeHXLogList();
-    FinalizeHXMsgHandler();
-    FinalizeHXSync();
-  }
-  test::TokenRowsDouble& Tokens() { return *FTokens; }
-
- private:
-  std::unique_ptr<ThxModelStartup> FModel;
-  std::unique_ptr<ThxPresentation> FBlank;
-  std::unique_ptr<test::TokenRowsDouble> FTokens = std::make_unique<test::TokenRowsDouble>();
-};
 
 std::unique_ptr<ThxSQLDB> OpenExisting(const std::string& file) {
   if (!FileExists(file)) throw probe::Error("no such database " + file);
@@ -96,7 +59,7 @@ std::string SlideIDs(ThxPresentation& P) {
 
 int PresDumpCommand(const probe::Args& args) {
   probe::NeedArgs(args, 1, "pres-dump DB [ROWID]");
-  TLoaderServices services;
+  probe::TLoaderServices services(ptPresentationTheme, false);
   std::unique_ptr<ThxSQLDB> db = OpenExisting(args[0]);
   const int64_t row_id = args.size() > 1 ? probe::ToInt(args[1], "ROWID") : 0;
   std::unique_ptr<ThxPresentation> p = ReadPresentation(*db, row_id);
@@ -119,7 +82,7 @@ int PresCopyCommand(const probe::Args& args) {
     else
       throw probe::Error("unknown option " + args[i]);
   }
-  TLoaderServices services;
+  probe::TLoaderServices services(ptPresentationTheme, false);
   std::unique_ptr<ThxSQLDB> src = OpenExisting(args[0]);
   std::unique_ptr<ThxPresentation> p = ReadPresentation(*src, row_id);
   std::unique_ptr<ThxSQLDB> dst = FileExists(args[1]) ? std::make_unique<ThxSQLDB>(args[1], u"", false)
