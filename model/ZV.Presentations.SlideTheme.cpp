@@ -248,6 +248,11 @@ void ThxSlide::SetMasterSlideLow(ThxSlide* Value) {
       action->ObjectRefDictionary()[u"old-master-slide"] = FMasterSlide;
       action->ObjectRefDictionary()[u"new-master-slide"] = Value;
     }
+    // The master left behind forgets this slide: it could otherwise outlive
+    // it (a theme list frees its themes last to first) and reach a freed
+    // follower when it lets its followers go.
+    if (FMasterSlide)
+      std::erase(FMasterSlide->FChildSlides, this);
     FMasterSlide = Value;
   } catch (...) {
     EndUndoSequence();

@@ -183,6 +183,21 @@ TEST_F(SlideThemeTest, ASlideThatGoesLeavesItsMasterAndItsTheme) {
   EXPECT_TRUE(Theme->ThemeChildSlides().empty());
 }
 
+// A slide moved off its master by the plain setter must not stay among the
+// master's followers: freed first (a theme list frees its themes last to
+// first), it left the master a dangling follower to let go of.
+TEST_F(SlideThemeTest, ASlideMovedOffItsMasterLeavesItsFollowers) {
+  Link();
+  ASSERT_EQ(Layout->ChildSlides(), (std::vector<ThxSlide*>{Verse}));
+  ThxSlide* other = AddSlideWithUID(*Theme, u"OTHER");
+  Verse->SetMasterSlideLow(other);
+  EXPECT_TRUE(Layout->ChildSlides().empty());
+  Verse->SetMasterSlideLow(nullptr);
+  Song->SlideList().Delete(Song->SlideList().IndexOf(Verse));
+  EXPECT_TRUE(Layout->ChildSlides().empty());
+  EXPECT_TRUE(other->ChildSlides().empty());
+}
+
 // Freeing a chain of masters must not re-match the followers that go with
 // it: that made and deleted their elements on the way out and logged it on
 // an undo stack that nothing would clear any more.
