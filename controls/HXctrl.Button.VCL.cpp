@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -134,10 +135,18 @@ ThxCustomButtonBase::ThxCustomButtonBase(ThxComponent* AOwner)
   FLastState.Enabled = true;
   FCurStateDD.Enabled = true;
   FLastStateDD.Enabled = true;
+  SetWantFocus(false);
   FIcon->OnChange = [this](ThxPersistent*) {
     FIcon->ClearCache();
     Invalidate();
   };
+}
+
+void ThxCustomButtonBase::SetWantFocus(bool V) {
+  FWantFocus = V;
+  // A press focuses only a button that wants the focus (WM_LBUTTONDOWN); Qt
+  // would otherwise give it to every button clicked.
+  Widget()->setFocusPolicy(V ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 ThxCustomButtonBase::~ThxCustomButtonBase() {
@@ -935,7 +944,7 @@ void ThxSpeedButton::PaintStateDD(const ThxThemeState& State, const ThxThemeStat
 }
 
 ThxButton::ThxButton(ThxComponent* AOwner) : ThxSpeedButton(AOwner) {
-  FWantFocus = true;
+  SetWantFocus(true);
   SetTabStop(true);
   FTransparent = false;
 }

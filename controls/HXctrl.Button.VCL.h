@@ -195,7 +195,7 @@ class ThxCustomButtonBase : public ThxCustomControl {
   bool ShowFocusRect() const { return FShowFocusRect; }
   void SetShowFocusRect(bool V) { SetAndRepaint(FShowFocusRect, V); }
   bool WantFocus() const { return FWantFocus; }
-  void SetWantFocus(bool V) { FWantFocus = V; }
+  void SetWantFocus(bool V);
   bool UnderlineOnMouseOver() const { return FUnderlineOnMouseOver; }
   void SetUnderlineOnMouseOver(bool V) { SetAndRepaint(FUnderlineOnMouseOver, V); }
   bool PaintSiblings() const { return FPaintSiblings; }

@@ -163,7 +163,11 @@ TEST_F(FormDialogKeys, AModalFormEndsWithTheResultOfItsDefaultButton) {
       QTest::keyClick(Edit->EditWidget(), Qt::Key_Return);
     });
   };
-  QTimer::singleShot(5000, [] { ApplicationTerminate(); });
+  // A loop that never ends is stopped; the guard goes with the test.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { ApplicationTerminate(); });
+  guard.start(5000);
   const TModalResult result = Form->hxShowModal();
   ResetApplicationTermination();
   EXPECT_EQ(result, mrOk);
