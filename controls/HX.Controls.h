@@ -398,6 +398,14 @@ class ThxWinControl : public ThxControl {
   friend class ZvControlWidget;
 };
 
+// Controls that let the mouse through to what lies under them when the
+// splitter's mouse routing looks for a bar (no capture, clicks or double
+// clicks of their own): frames and the tab panel.
+class IhxMouseTransparent {
+ public:
+  virtual ~IhxMouseTransparent() = default;
+};
+
 // The Qt key of an event as a virtual-key number; 0 when it has none. With
 // Qt's keypad modifier, digits and operators are the number-pad keys.
 uint16_t QtKeyToVK(int QtKey, int Modifiers = 0);

@@ -33,14 +33,6 @@ namespace zv {
 
 enum TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
 
-// Controls that let the mouse through to what lies under them when the
-// splitter's mouse routing looks for a bar (no capture, clicks or double
-// clicks of their own).
-class IhxMouseTransparent {
- public:
-  virtual ~IhxMouseTransparent() = default;
-};
-
 using ThxPaintEvent = std::function<void(ThxControl* Sender, bool& DefaultPaint)>;
 using ThxTrackingEvent = std::function<void(ThxControl* Sender, const ThxThemeState& CurState)>;
 

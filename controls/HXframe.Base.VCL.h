@@ -5,14 +5,15 @@
 //
 // C++ runs only the base's virtual functions inside the base constructor:
 // a frame class that overrides ThemeChanged passes Themed false and calls
-// ThemeOnCreate at the end of its own constructor. Main thread only.
+// ThemeOnCreate at the end of its own constructor. The splitter's mouse
+// routing looks through a frame for a bar under it. Main thread only.
 #pragma once
 
 #include "HX.Controls.h"
 
 namespace zv {
 
-class TFrame_Base : public ThxWinControl {
+class TFrame_Base : public ThxWinControl, public IhxMouseTransparent {
  public:
   explicit TFrame_Base(ThxComponent* AOwner, bool Themed = true);
   void WndProc(TMessage& Message) override;

@@ -2,7 +2,8 @@
 // parent form the frame keeps its own DPI state (pixels per inch, text
 // height, scale factor), set by the container each time it shows the frame
 // for a form; with a parent the parent chain's values count. The frame is
-// re-themed on every theme refresh through the virtual ThemeChanged.
+// re-themed on every theme refresh through the virtual ThemeChanged. The
+// splitter's mouse routing looks through a frame for a bar under it.
 // Main thread only.
 #pragma once
 
@@ -21,7 +22,7 @@ class IhxPopupHolder {
   virtual void CloseUp() = 0;
 };
 
-class TFrame_BasePopup : public ThxWinControl, public IhxDPIState {
+class TFrame_BasePopup : public ThxWinControl, public IhxDPIState, public IhxMouseTransparent {
  public:
   explicit TFrame_BasePopup(ThxComponent* AOwner);
 

@@ -15,6 +15,8 @@
 #include "HX.Bitmap.VCL.h"
 #include "HX.WinBufferedPaint.VCL.h"
 #include "HXctrl.SplitterPanel.VCL.h"
+#include "HXframe.Base.VCL.h"
+#include "HXframe.BasePopup.VCL.h"
 #include "HXform.Base.VCL.h"
 #include "test_app.h"
 #include "xvfb.h"
@@ -281,6 +283,33 @@ TEST_F(SplitterTest, DragWhoseReleaseWentElsewhereEndsAtTheNextMove) {
   Pane2->OnMouseMove = [&](ThxControl*, TShiftState, int, int) { ++moves; };
   SendMouse(Pane2->Widget(), QEvent::MouseMove, QPoint(50, 60), Qt::NoButton);
   EXPECT_EQ(moves, 1) << "later events reach their own windows again";
+}
+
+// The second walk of the mouse routing looks through frames for a bar under
+// them (a tool frame put on a bar), but stops at other controls.
+TEST_F(SplitterTest, APressOnAFrameOverAnInnerBarStartsItsDrag) {
+  using TMake = std::function<ThxWinControl*(ThxSplitterBar*)>;
+  const struct {
+    const char* Name;
+    TMake Make;
+    bool Drags;
+  } cases[] = {
+      {"frame", [](ThxSplitterBar* B) { return new TFrame_Base(B); }, true},
+      {"popup frame", [](ThxSplitterBar* B) { return new TFrame_BasePopup(B); }, true},
+      {"plain control", [](ThxSplitterBar* B) { return new ThxWinControl(B); }, false},
+  };
+  for (const auto& c : cases) {
+    ThxSplitterBar* inner = InnerBar(Pane2, alTop, 20);
+    ASSERT_EQ(inner->OwningSplitter(), Splitter);
+    ThxWinControl* cover = c.Make(inner);
+    cover->SetParent(inner);
+    cover->SetAlign(alClient);
+    cover->HandleNeeded();
+    SendMouse(cover->Widget(), QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    EXPECT_EQ(inner->Sizing(), c.Drags) << c.Name;
+    SendMouse(cover->Widget(), QEvent::MouseButtonRelease, QPoint(10, 10), Qt::LeftButton);
+    delete inner;
+  }
 }
 
 TEST_F(SplitterTest, DragWithoutLiveSizingShowsAnInvertedLine) {
