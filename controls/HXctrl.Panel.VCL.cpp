@@ -156,6 +156,9 @@ void ThxCustomPanel::DrawNonClient(ThxCanvas& DC, TRect& R) {
 
 void ThxCustomPanel::DrawBevels(ThxCanvas& Canvas, TRect& R) {
   Bevel(Canvas, R, FBevelOuter, FBevelWidth);
+  // Between the bevels a frame of the border width in the panel colour, inside
+  // the ring the same width keeps outside the client area.
+  if (BorderWidth() > 0) Frame3D(Canvas, R, Color(), Color(), BorderWidth());
   Bevel(Canvas, R, FBevelInner, FBevelWidth);
 }
 

@@ -46,6 +46,23 @@ TEST_F(PanelTest, PaintLocksNestAndAnUnbalancedUnlockRaises) {
   EXPECT_TRUE(panel.UnLockPaint());
 }
 
+// The border width keeps a ring outside the client area and a frame of the
+// same width between the outer and inner bevel inside it.
+TEST_F(PanelTest, BorderWidthSeparatesTheInnerBevelFromTheOuterOne) {
+  ThxPanel panel(nullptr);
+  panel.SetBounds(0, 0, 60, 40);
+  panel.SetColor(0x0000FF);
+  panel.SetBevelInner(bvLowered);
+  panel.SetBorderWidth(3);
+  auto bitmap = PaintControlToBitmap(&panel);
+  const int ring = panel.ClientInset().Left;
+  ASSERT_EQ(ring, 3);
+  EXPECT_EQ(PixelOf(*bitmap, ring, ring), Rgb(ColorToRGB(0x80000000 | 20))) << "outer bevel";
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(PixelOf(*bitmap, ring + i, 20), Rgb(0x0000FF)) << "the frame in the panel colour at " << i;
+  EXPECT_EQ(PixelOf(*bitmap, ring + 4, 20), Rgb(ColorToRGB(0x80000000 | 16))) << "inner lowered bevel";
+}
+
 TEST_F(PanelTest, PaintDrawsBevelFillAndLetsTheHandlerTakeOver) {
   ThxPanel panel(nullptr);
   panel.SetBounds(0, 0, 40, 30);
