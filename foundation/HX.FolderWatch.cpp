@@ -366,6 +366,7 @@ std::vector<ThxFileWatchChange> ThxFolderWatch::TakeChanges(int handle) {
 void ThxFolderWatch::OnLoop(ThxThreadFolderWatch* thread) {
   if (thread->GetAbortThread()) return;
   bool any = false;
+  std::vector<ThxThreadFileWatchItem*> handed;
   thread->Lock();
   for (auto& [handle, item] : FFolderList) {
     if (!item->WatchItem || !item->WatchItem->Changed()) continue;
@@ -374,8 +375,11 @@ void ThxFolderWatch::OnLoop(ThxThreadFolderWatch* thread) {
     const auto& found = item->WatchItem->Changes();
     kept.insert(kept.end(), found.begin(), found.end());
     if (kept.size() > kMaxKeptChanges) kept.erase(kept.begin(), kept.end() - ptrdiff_t(kMaxKeptChanges));
+    if (std::find(handed.begin(), handed.end(), item->WatchItem) == handed.end()) handed.push_back(item->WatchItem);
     any = true;
   }
+  // Every registration of a shared item has its copy now.
+  for (ThxThreadFileWatchItem* item : handed) item->ClearChanges();
   thread->UnLock();
   if (any) ThxThread::Queue(thread, [this, thread] { Notify(thread); });
 }

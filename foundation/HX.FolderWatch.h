@@ -137,6 +137,12 @@ class ThxThreadFileWatchItem {
   bool New() const { return FNew; }
   // What made the item changed (read under the watch lock).
   const std::vector<ThxFileWatchChange>& Changes() const { return FChanges; }
+  // Once handed to the registrations (under the watch lock), so that a
+  // second pass before the next scan hands nothing twice.
+  void ClearChanges() {
+    FChanged = false;
+    FChanges.clear();
+  }
 
  private:
   friend class ThxThreadFolderWatch;

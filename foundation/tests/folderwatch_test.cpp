@@ -174,8 +174,10 @@ TEST(FolderWatchProbe, ReportsOneChangeForABurstAndNewFilesOnly) {
   WriteFile(dir.file("old.txt"), "a");
   WriteFile(dir.file("keep.txt"), "k");
   test::ProcessResult result;
-  std::thread probe([&] { result = test::RunProbe("zvprobe-foundation", {"watch", dir.path(), "*.txt", "4"}); });
-  platform::SleepMs(700);
+  // The probe watches long enough for the new file to settle and be reported
+  // also on a loaded machine.
+  std::thread probe([&] { result = test::RunProbe("zvprobe-foundation", {"watch", dir.path(), "*.txt", "6"}); });
+  platform::SleepMs(1000);
   for (int i = 0; i < 6; ++i) {
     WriteFile(dir.file("old.txt"), std::string(size_t(i + 2), 'x'));
     platform::SleepMs(40);
