@@ -248,11 +248,12 @@ void ThxSlide::SetMasterSlideLow(ThxSlide* Value) {
       action->ObjectRefDictionary()[u"old-master-slide"] = FMasterSlide;
       action->ObjectRefDictionary()[u"new-master-slide"] = Value;
     }
-    // The master left behind forgets this slide: it could otherwise outlive
-    // it (a theme list frees its themes last to first) and reach a freed
-    // follower when it lets its followers go.
-    if (FMasterSlide)
-      std::erase(FMasterSlide->FChildSlides, this);
+    // The master left behind forgets this slide and the new one lists it:
+    // whichever of the two goes first (a list frees last to first) then
+    // lets the other go, and neither is left pointing at a freed slide.
+    if (FMasterSlide) std::erase(FMasterSlide->FChildSlides, this);
+    if (Value && std::find(Value->FChildSlides.begin(), Value->FChildSlides.end(), this) == Value->FChildSlides.end())
+      Value->FChildSlides.push_back(this);
     FMasterSlide = Value;
   } catch (...) {
     EndUndoSequence();

@@ -94,8 +94,13 @@ bool ThxSlide::ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo) {
   bool present = false;
   if (id == u"sl-set-master-slide-low") {
     ThxSlide* master = Reference<ThxSlide>(Action, Redo ? u"new-master-slide" : u"old-master-slide", present);
-    if (present) FMasterSlide = master;
-    return present;
+    if (!present) return false;
+    // Replayed like the setter, keeping both masters' followers true.
+    if (FMasterSlide) std::erase(FMasterSlide->FChildSlides, this);
+    if (master && std::find(master->FChildSlides.begin(), master->FChildSlides.end(), this) == master->FChildSlides.end())
+      master->FChildSlides.push_back(this);
+    FMasterSlide = master;
+    return true;
   }
   if (id == u"sl-child-add-or-remove") {
     ThxSlide* child = Reference<ThxSlide>(Action, u"child-slide", present);

@@ -183,15 +183,16 @@ TEST_F(SlideThemeTest, ASlideThatGoesLeavesItsMasterAndItsTheme) {
   EXPECT_TRUE(Theme->ThemeChildSlides().empty());
 }
 
-// A slide moved off its master by the plain setter must not stay among the
-// master's followers: freed first (a theme list frees its themes last to
-// first), it left the master a dangling follower to let go of.
+// The plain master setter keeps the masters' followers true: a slide left
+// among its old master's followers, or missing from its new one's, was
+// reached after it or its master was freed (a list frees last to first).
 TEST_F(SlideThemeTest, ASlideMovedOffItsMasterLeavesItsFollowers) {
   Link();
   ASSERT_EQ(Layout->ChildSlides(), (std::vector<ThxSlide*>{Verse}));
   ThxSlide* other = AddSlideWithUID(*Theme, u"OTHER");
   Verse->SetMasterSlideLow(other);
   EXPECT_TRUE(Layout->ChildSlides().empty());
+  EXPECT_EQ(other->ChildSlides(), (std::vector<ThxSlide*>{Verse}));
   Verse->SetMasterSlideLow(nullptr);
   Song->SlideList().Delete(Song->SlideList().IndexOf(Verse));
   EXPECT_TRUE(Layout->ChildSlides().empty());
