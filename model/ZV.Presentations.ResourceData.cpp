@@ -49,7 +49,8 @@ ThxShowResourceData::~ThxShowResourceData() {
 void ThxShowResourceData::Detach() {
   StopAnimation();
   std::shared_ptr<ThxShowResourceDataList> owner = FOwner;
-  if (!owner) return;
+  // Data outside any list lets its painters go too: they would otherwise
+  // keep pointing at it once it is freed.
   ThxListLock lock(owner.get());
   FAutoDestroy = false;
   while (!FElementPainterList.empty()) {
@@ -58,6 +59,7 @@ void ThxShowResourceData::Detach() {
     // A painter that did not let go (it uses other data) leaves anyway.
     if (!FElementPainterList.empty() && FElementPainterList.back() == painter) FElementPainterList.pop_back();
   }
+  if (!owner) return;
   owner->RemoveResource(this);
   FOwner.reset();
 }
@@ -92,7 +94,6 @@ bool ThxShowResourceData::TryLock() {
 
 int ThxShowResourceData::AddPainter(ThxElementPainter* Painter) {
   std::shared_ptr<ThxShowResourceDataList> owner = FOwner;
-  if (!owner) return 0;
   ThxListLock lock(owner.get());
   if (std::find(FElementPainterList.begin(), FElementPainterList.end(), Painter) == FElementPainterList.end())
     FElementPainterList.push_back(Painter);
