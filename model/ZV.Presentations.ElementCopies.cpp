@@ -137,6 +137,38 @@ void ThxSlide::ElementsHidden() {
   for (int i = 0; i < ElementCount(); ++i) Elements(i)->ElementHidden();
 }
 
+void ThxSlide::ClearSelection(bool AlsoInternal) {
+  ThxScopedUpdate update(this);
+  for (int i = 0; i < ElementCount(); ++i) {
+    ThxSlideElement* element = Elements(i);
+    element->SetSelected(false);
+    if (AlsoInternal) element->SetInternalSelected(false);
+  }
+}
+
+void ThxSlide::UnSelectElements() {
+  BeginUndoSequence(true, u"sl-unselect-elements", u"Unselect Elements");
+  try {
+    ClearSelection(true);
+  } catch (...) {
+    EndUndoSequence();
+    throw;
+  }
+  EndUndoSequence();
+}
+
+void ThxSlide::SelectSingleElement(ThxSlideElement* Element) {
+  BeginUndoSequence(true, u"ua-generic-selection", u"Element Selection");
+  try {
+    UnSelectElements();
+    if (Element) Element->SetSelected(true);
+  } catch (...) {
+    EndUndoSequence();
+    throw;
+  }
+  EndUndoSequence();
+}
+
 bool ThxSlide::InsertText(const std::u16string& Text) {
   for (int i = ElementCount() - 1; i >= 0; --i)
     if (Elements(i)->InsertText(Text)) return true;

@@ -22,6 +22,17 @@ T* Reference(IhxUndoActionPropSet& Action, const std::u16string& Name, bool& Pre
   return Present ? static_cast<T*>(found->second) : nullptr;
 }
 
+// The giving layer's resource, the same object, goes to the taking layer;
+// the giving layer is left empty. A resource its giver owned names no
+// element while it moves, so that letting go does not free it and taking
+// it makes no copy.
+void MoveLayerResource(ThxElementPainter& From, ThxElementPainter& To, bool Owned) {
+  ThxShowResource* moved = From.OwnResource();
+  if (moved && Owned) moved->SetElement(nullptr);
+  From.SetResource(nullptr);
+  To.SetResource(moved);
+}
+
 ThxPropertySet* HeldCopy(IhxUndoActionPropSet& Action) {
   auto found = Action.ObjectDictionary().find(u"lp-section-obj");
   return found == Action.ObjectDictionary().end() ? nullptr : static_cast<ThxPropertySet*>(found->second.get());
@@ -30,6 +41,25 @@ ThxPropertySet* HeldCopy(IhxUndoActionPropSet& Action) {
 }  // namespace
 
 // ---- Logging ---------------------------------------------------------------
+
+void ThxSlide::MoveElementResource(ThxSlideElement* Source, ThxSlideElement* Dest,
+                                   ThxElementPainterType PainterType) {
+  if (!Source || !Dest || Source == Dest) return;
+  Dest->ClearResource(PainterType);
+  ThxElementPainter* from = Source->Painters()[size_t(PainterType)];
+  ThxElementPainter* to = Dest->Painters()[size_t(PainterType)];
+  if (!from || !to) return;
+  ThxShowResource* moved = from->OwnResource();
+  const bool owned = moved && moved->Element() == Source;
+  std::shared_ptr<IhxUndoActionPropSet> action;
+  if (CreateUndoAction(u"sl-move-element-resource", u"(move element resource to different element)", action)) {
+    action->PropSet().SetPropertyValue(u"painter-type", dtInt, ThxVariant::Int(int(from->PainterType())));
+    action->PropSet().SetPropertyValue(u"source-owned-resource", dtBoolean, ThxVariant::Bool(owned));
+    action->ObjectRefDictionary()[u"source-element"] = Source;
+    action->ObjectRefDictionary()[u"dest-element"] = Dest;
+  }
+  MoveLayerResource(*from, *to, owned);
+}
 
 void ThxSlide::LogAllProperties(bool Before) {
   std::shared_ptr<IhxUndoActionPropSet> action;
@@ -192,12 +222,7 @@ bool ThxSlide::ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo) {
     ThxElementPainter* from = (Redo ? source : dest)->Painters()[size_t(type)];
     ThxElementPainter* to = (Redo ? dest : source)->Painters()[size_t(type)];
     if (!from || !to) return false;
-    ThxShowResource* moved = from->OwnResource();
-    const bool owned = BoolValue(Action, u"source-owned-resource");
-    // A resource that names no element is not freed when its layer lets go.
-    if (moved && owned) moved->SetElement(nullptr);
-    from->SetResource(nullptr);
-    to->SetResource(moved);
+    MoveLayerResource(*from, *to, BoolValue(Action, u"source-owned-resource"));
     return true;
   }
   if (id == u"sl-hide-theme-element-free") {

@@ -1369,6 +1369,16 @@ class ThxSlide : public ThxBeginEndUndoObject {
   int SlideNo();
   void UnFocusElements();
   void ElementsHidden();
+  // Every element unselected inside one update of the slide; with
+  // AlsoInternal their internal selection too.
+  void ClearSelection(bool AlsoInternal);
+  // ClearSelection(true) as an undo step that may extend the previous one.
+  void UnSelectElements();
+  // Element alone selected, as one selection step (the editor's press).
+  void SelectSingleElement(ThxSlideElement* Element);
+  // Dest's layer of that type takes Source's resource, the same object;
+  // undoable, inside the caller's undo sequence.
+  void MoveElementResource(ThxSlideElement* Source, ThxSlideElement* Dest, ThxElementPainterType PainterType);
   // From the top layer down, the first element that takes the text.
   bool InsertText(const std::u16string& Text);
   // A new top element like Source with every inherited value made its own,

@@ -116,6 +116,48 @@ TEST_F(SlideUndoTest, AMovedResourceGoesBackToItsSourceAndAgain) {
   EXPECT_EQ(source->ForegroundPainter()->OwnResource(), nullptr);
 }
 
+TEST_F(SlideUndoTest, MovingAResourceToAnotherElementIsUndoneAndRedone) {
+  RegisterTestResourceKinds();
+  ThxSlideElement* source = Slide->CreateElement(etImage, -1);
+  ThxSlideElement* dest = Slide->CreateElement(etImage, -1);
+  auto* resource = new ThxTestStillResource(CreateUID());
+  source->BackgroundPainter()->SetResource(resource);
+  Stack->Clear();
+  Slide->BeginUndoSequence(false, u"test-move", u"Move");
+  Slide->MoveElementResource(source, dest, eptBackground);
+  Slide->EndUndoSequence();
+  EXPECT_EQ(dest->BackgroundPainter()->OwnResource(), resource) << "the same object, not a copy";
+  EXPECT_EQ(resource->Element(), dest);
+  EXPECT_EQ(source->BackgroundPainter()->OwnResource(), nullptr);
+  ASSERT_TRUE(Stack->Undo());
+  EXPECT_EQ(source->BackgroundPainter()->OwnResource(), resource);
+  EXPECT_EQ(resource->Element(), source);
+  EXPECT_EQ(dest->BackgroundPainter()->OwnResource(), nullptr);
+  ASSERT_TRUE(Stack->Redo());
+  EXPECT_EQ(dest->BackgroundPainter()->OwnResource(), resource);
+  EXPECT_EQ(source->BackgroundPainter()->OwnResource(), nullptr);
+}
+
+TEST_F(SlideUndoTest, SelectingOneElementUnselectsTheOthersInOneStep) {
+  ThxSlideElement* a = Slide->CreateElement(etText, -1);
+  ThxSlideElement* b = Slide->CreateElement(etText, -1);
+  a->SetSelected(true);
+  b->SetSelected(true);
+  a->SetInternalSelected(true);
+  Stack->Clear();
+  Slide->SelectSingleElement(b);
+  EXPECT_FALSE(a->Selected());
+  EXPECT_FALSE(a->InternalSelected());
+  EXPECT_TRUE(b->Selected());
+  ASSERT_TRUE(Stack->Undo());
+  EXPECT_TRUE(a->Selected());
+  EXPECT_TRUE(b->Selected());
+  EXPECT_FALSE(Stack->CanUndo()) << "one step";
+  ASSERT_TRUE(Stack->Redo());
+  EXPECT_FALSE(a->Selected());
+  EXPECT_TRUE(b->Selected());
+}
+
 TEST_F(SlideUndoTest, AnActionOfAnotherObjectOrKindIsAnIncorrectUndoObject) {
   for (const auto& action :
        {CreateActionFromSlide(NewGUID(), u"x"), CreateActionFromSlideElement(Slide->UndoObjectID(), u"x")}) {
