@@ -946,6 +946,9 @@ class ThxPresentation : public ThxBeginEndUndoObject {
 
   // Fields.
   ThxPresentationType PresentationType() const { return FPresentationType; }
+  // A media item that takes slides of another presentation becomes a
+  // presentation (the loader's insertion).
+  void SetPresentationType(ThxPresentationType Value) { FPresentationType = Value; }
   bool Modified() const { return FModified; }
   bool Destroying() const { return FDestroying; }
   bool AutoTheme() const { return FAutoTheme; }

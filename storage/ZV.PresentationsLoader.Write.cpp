@@ -689,6 +689,7 @@ void ThxPresentationsLoader::AddPresentationAtIndex(ThxPresentation& Src, ThxPre
                                                     bool ReUseRowIDs) {
   ThxScopedControllerPair locks(Src.ShowController(), Dst.ShowController());
   ThxScopedLoad load(&Dst);
+  if (Dst.PresentationType() >= ptVideo && Dst.PresentationType() <= ptAudio) Dst.SetPresentationType(ptPresentation);
   IhxTokenDataPtr src_tokens = TokenDataOf(&Src);
   IhxTokenDataPtr dst_tokens = TokenDataOf(&Dst);
   if (src_tokens && dst_tokens && src_tokens != dst_tokens) dst_tokens->Merge(*src_tokens);

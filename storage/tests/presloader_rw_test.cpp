@@ -451,6 +451,17 @@ TEST_F(PresLoaderRW, SlidesInsertedAtAnIndexPastTheEndAppendUnderNewUIDsWhereTak
   UnregisterLoaderModelServices();
 }
 
+TEST_F(PresLoaderRW, AMediaItemTakingSlidesBecomesAPresentation) {
+  RegisterLoaderModelServices();
+  ThxPresentation src(ptPresentation), dst(ptVideo);
+  AddSlide(src, u"A");
+  int index = 0;
+  dst.AddPresentationAtIndex(&src, index, false);
+  EXPECT_EQ(dst.PresentationType(), ptPresentation);
+  EXPECT_EQ(dst.SlideList().Count(), 1);
+  UnregisterLoaderModelServices();
+}
+
 TEST_F(PresLoaderRW, PackageFilesAreWrittenWholeAndReadBackAfterTheirVersionCheck) {
   FinalizeFileMgr();
   RegisterConvertSettings([](TzvFileMgr&) {});
