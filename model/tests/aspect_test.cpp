@@ -1,7 +1,9 @@
-// Presentation geometry: the letterbox of a presentation's aspect inside its
-// output, the target factors, the content rectangle, the edit view fitted
-// to the presentation, the transforms through the letterbox, and the re-fit
-// that keeps a constrained element at its own aspect.
+// How a presentation with an aspect of its own sits on a screen of another
+// shape: the bars left and right or above and below, the scale towards the
+// render target, where the slide's content lands, the editor showing the
+// slide in its own shape, points going through the bars both ways, and an
+// element that must keep its own shape staying square when the aspect
+// changes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,8 +30,8 @@ const ThxAspectCase kAspectCases[] = {
     {1920, 1080, u"16:9", 1920, 1080, {0, 0, 1, 1, 1, 1}},
     // A target of another shape moves only the target factors.
     {1920, 1080, u"", 1024, 768, {0, 0, 1, 1, 1, 1.3334}},
-    // Nothing to box on an output without height; a target without height
-    // keeps neutral target factors.
+    // A screen without height gets no bars, and a target without height
+    // leaves the target scale at 1 rather than dividing by zero.
     {1920, 0, u"4:3", 1920, 1080, {0, 0, 1, 1, 1, 1}},
     {1920, 1080, u"4:3", 1920, 0, {0.125, 0, 1.3334, 1, 1, 1}},
 };

@@ -1,5 +1,6 @@
-// The aspect probe: the letterbox fields and the content rectangle it prints
-// for the outputs the issue names, and its refusal of bad arguments.
+// The aspect probe as an operator's set-up meets it: a 4:3 show on a wide
+// screen is pillar-boxed, a wide show on a 4:3 screen letter-boxed, a show
+// without an aspect of its own fills the screen; bad arguments are refused.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -42,7 +43,7 @@ TEST(ProbeAspectTest, AWidePresentationOnAFourThreeOutputIsLetterBoxed) {
   EXPECT_EQ(f["xFactor"], "1");
 }
 
-TEST(ProbeAspectTest, AnEmptyAspectGivesTheNeutralRecord) {
+TEST(ProbeAspectTest, WithoutAnAspectOfItsOwnNothingIsBoxed) {
   auto f = Aspect({"1920", "1080", ""});
   for (const char* key : {"xFactor", "yFactor", "xFactorTar", "yFactorTar"}) EXPECT_EQ(f[key], "1") << key;
   for (const char* key : {"xOffset", "yOffset"}) EXPECT_EQ(f[key], "0") << key;

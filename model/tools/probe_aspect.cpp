@@ -1,8 +1,8 @@
 // "aspect OUTW OUTH ASPECT [TARGETW TARGETH]": a free-standing presentation
 // on an output of OUTW x OUTH pixels (the target the same unless given)
 // with the aspect text ASPECT ("4:3", "1.85", or "" for the output's own);
-// prints the six aspect fields and where the slide's content lies on the
-// output.
+// prints the letterbox offsets, the output and target scale factors and
+// where the slide's content lies on the output.
 #include <cstdio>
 #include <string>
 
