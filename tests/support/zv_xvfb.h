@@ -19,6 +19,14 @@ extern char** environ;
 
 namespace zv::test {
 
+// Ends a child this process started and waits for it.
+inline void EndChild(pid_t Pid) {
+  if (Pid <= 0) return;
+  kill(Pid, SIGTERM);
+  int status;
+  waitpid(Pid, &status, 0);
+}
+
 class XvfbServer {
  public:
   // Extra arguments go to Xvfb ("-extension", "MIT-SHM" turns shared memory off).
@@ -50,13 +58,7 @@ class XvfbServer {
     close(fds[0]);
     if (!number.empty()) display_ = ":" + number;
   }
-  ~XvfbServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status;
-      waitpid(pid_, &status, 0);
-    }
-  }
+  ~XvfbServer() { EndChild(pid_); }
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
 
@@ -81,13 +83,7 @@ class BackgroundProgram {
     if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
-  ~BackgroundProgram() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      int status;
-      waitpid(pid_, &status, 0);
-    }
-  }
+  ~BackgroundProgram() { EndChild(pid_); }
   BackgroundProgram(const BackgroundProgram&) = delete;
   BackgroundProgram& operator=(const BackgroundProgram&) = delete;
   bool Ok() const { return pid_ > 0; }
