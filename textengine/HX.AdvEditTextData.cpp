@@ -518,6 +518,26 @@ void TaeTextData::InsertText(const std::u16string& Text, int32_t Index, bool Use
   // A position before the text is its start, as in the paragraph: the
   // positions that follow each piece count from where it really went.
   if (Index < 1) Index = 1;
+  // The position only moves on, and every change falls in the paragraph it
+  // points into or after it: the paragraphs before a remembered one keep
+  // their lengths, so lookups walk on from there and the total length is
+  // kept by differences. A text of many lines costs one pass, not one pass
+  // a line.
+  int32_t hint = 0, before_hint = 0;  // paragraphs [0, hint) hold before_hint characters
+  int32_t total = TextLength();
+  auto length_of = [this](int32_t p) { return FParagraphs[size_t(p)]->TextLength(); };
+  // The paragraph the position falls in (GetParagraphAtCharIndex).
+  auto paragraph_at = [&](int32_t pos) {
+    const int32_t count = ParagraphCount();
+    while (hint + 1 < count && before_hint + length_of(hint) < pos) before_hint += length_of(hint++);
+    return hint;
+  };
+  // The position of the first character of paragraph p >= hint.
+  auto start_of = [&](int32_t p) {
+    int32_t start = before_hint + 1;
+    for (int32_t i = hint; i < p; ++i) start += length_of(i);
+    return start;
+  };
   size_t i = 0;
   const size_t n = Text.size();
   while (i <= n) {
@@ -525,12 +545,15 @@ void TaeTextData::InsertText(const std::u16string& Text, int32_t Index, bool Use
     while (j < n && Text[j] != u'\r' && Text[j] != u'\n' && Text[j] != kParaSeparator) ++j;
     std::u16string piece = Text.substr(i, j - i);
     if (!piece.empty()) {
-      int32_t length = TextLength();
-      if (Index <= length && length != 0) {
-        auto& p = *FParagraphs[GetParagraphAtCharIndex(Index)];
-        p.InsertText(piece, GetIndexInParagraph(Index), UseLeftAttribute, SourceAttributes, true);
+      if (Index <= total && total != 0) {
+        const int32_t p = paragraph_at(Index);
+        const int32_t was = length_of(p);
+        FParagraphs[size_t(p)]->InsertText(piece, Index - start_of(p) + 1, UseLeftAttribute, SourceAttributes, true);
+        total += length_of(p) - was;
       } else {
+        const int32_t was = FParagraphs.empty() ? 0 : length_of(ParagraphCount() - 1);
         AppendTextNoLineParse(piece, SourceAttributes);
+        total += length_of(ParagraphCount() - 1) - was;
       }
       Index += static_cast<int32_t>(piece.size());
     }
@@ -538,8 +561,35 @@ void TaeTextData::InsertText(const std::u16string& Text, int32_t Index, bool Use
     size_t breakLength = (Text[j] == u'\r' && j + 1 < n && Text[j + 1] == u'\n') ? 2 : 1;
     // A break before any text ends an empty first line: that paragraph must
     // exist before the split, or the line is lost.
-    if (FParagraphs.empty()) NewParagraph(-1, TaeNewParagraphUseAttribute::paNew, nullptr, SourceAttributes);
-    Index = SplitParagraphAtCharIndex(Index, false);
+    if (FParagraphs.empty()) {
+      NewParagraph(-1, TaeNewParagraphUseAttribute::paNew, nullptr, SourceAttributes);
+      total = length_of(0);
+    }
+    // The split of SplitParagraphAtCharIndex, on the remembered lengths.
+    TaeRawParagraph* created;
+    if (Index == total + 1) {
+      created = NewParagraph(-1, TaeNewParagraphUseAttribute::paPrior);
+      const int32_t added = length_of(ParagraphCount() - 1);
+      Index = total + 1;
+      total += added;
+    } else {
+      const int32_t p = paragraph_at(Index);
+      const int32_t k = Index - start_of(p) + 1;
+      const int32_t was = length_of(p);
+      if (k <= 1) {
+        created = NewParagraph(p, TaeNewParagraphUseAttribute::paNext);
+      } else if (k > was) {
+        created = NewParagraph(p + 1, TaeNewParagraphUseAttribute::paPrior);
+      } else {
+        auto tail = FParagraphs[size_t(p)]->SplitParagraph(k);
+        tail->ClearMisspellings();
+        created = tail.get();
+        FParagraphs.insert(FParagraphs.begin() + p + 1, std::move(tail));
+      }
+      total += length_of(p) + length_of(p + 1) - was;
+      Index = start_of(p + 1);
+    }
+    created->SetAsNewline(false);
     i = j + breakLength;
     if (i == n) break;
   }
