@@ -248,18 +248,22 @@ void ThxSlide::SetMasterSlideLow(ThxSlide* Value) {
       action->ObjectRefDictionary()[u"old-master-slide"] = FMasterSlide;
       action->ObjectRefDictionary()[u"new-master-slide"] = Value;
     }
-    // The master left behind forgets this slide and the new one lists it:
-    // whichever of the two goes first (a list frees last to first) then
-    // lets the other go, and neither is left pointing at a freed slide.
-    if (FMasterSlide) std::erase(FMasterSlide->FChildSlides, this);
-    if (Value && std::find(Value->FChildSlides.begin(), Value->FChildSlides.end(), this) == Value->FChildSlides.end())
-      Value->FChildSlides.push_back(this);
-    FMasterSlide = Value;
+    LinkMasterSlide(Value);
   } catch (...) {
     EndUndoSequence();
     throw;
   }
   EndUndoSequence();
+}
+
+// The master left behind forgets this slide and the new one lists it:
+// whichever of the two goes first (a list frees last to first) then lets the
+// other go, and neither is left pointing at a freed slide.
+void ThxSlide::LinkMasterSlide(ThxSlide* Value) {
+  if (FMasterSlide) std::erase(FMasterSlide->FChildSlides, this);
+  if (Value && std::find(Value->FChildSlides.begin(), Value->FChildSlides.end(), this) == Value->FChildSlides.end())
+    Value->FChildSlides.push_back(this);
+  FMasterSlide = Value;
 }
 
 void ThxSlide::AddChildSlide(ThxSlide* Slide) {

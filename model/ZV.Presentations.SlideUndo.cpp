@@ -125,11 +125,7 @@ bool ThxSlide::ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo) {
   if (id == u"sl-set-master-slide-low") {
     ThxSlide* master = Reference<ThxSlide>(Action, Redo ? u"new-master-slide" : u"old-master-slide", present);
     if (!present) return false;
-    // Replayed like the setter, keeping both masters' followers true.
-    if (FMasterSlide) std::erase(FMasterSlide->FChildSlides, this);
-    if (master && std::find(master->FChildSlides.begin(), master->FChildSlides.end(), this) == master->FChildSlides.end())
-      master->FChildSlides.push_back(this);
-    FMasterSlide = master;
+    LinkMasterSlide(master);
     return true;
   }
   if (id == u"sl-child-add-or-remove") {

@@ -1632,6 +1632,8 @@ class ThxSlide : public ThxBeginEndUndoObject {
   bool ApplyUndoAction(IhxUndoActionPropSet& Action, bool Redo);
   bool UndoStyleChange(IhxUndoActionPropSet& Action);
   bool ReplaySetTheme(IhxUndoActionPropSet& Action, bool Redo);
+  // The master link, both masters' follower lists kept true with it.
+  void LinkMasterSlide(ThxSlide* Value);
   // Runs the change checks queued while an update was open.
   void RunQueuedChangeChecks();
   // The three passes of linking a master slide: match the elements with
