@@ -357,6 +357,9 @@ TEST(NavigationProgressTest, TheMainOutputTellsTheFoldBackTheTimeLeft) {
     controller.SetRenderStateSlide(rskCurrent, slide);
     p->SetCurrentSlideNumLow(1);
     for (int i = 0; i < slide->ElementCount(); ++i) slide->Elements(i)->SetPreparedLow(true);
+    // At its start: the slide's clock does not run before it is played, so
+    // the time the set-up took on a slow machine does not count.
+    slide->GotoStart(true);
     EXPECT_TRUE(p->CalculateProgress(true, true));
     EXPECT_EQ(controller.Duration(), 50000000);
     EXPECT_EQ(controller.Progress(), 0);

@@ -632,7 +632,9 @@ TEST_F(SlideRunTest, ThePrepareThreadSizesTextsWithoutTheControllersLock) {
   };
   Controller.WakePrepareThread();
   ASSERT_TRUE(done->WaitForSet(10000));
-  Controller.AbortThreads();
+  // The pass itself must have ended before its hook and the sizing method
+  // go (the recording controller's own AbortThreads only logs).
+  Controller.ThxShowController::AbortThreads();
   Controller.OnPrepareLow = nullptr;
   RegisterTextTargetDims(nullptr);
   EXPECT_GT(unlockedWhileSizing.load(), 0);
