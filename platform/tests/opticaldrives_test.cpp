@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include "Platform.OpticalDrives.h"
+#include "Platform.OpticalDrivesFake.h"
+
+namespace zv::platform {
+namespace {
+
+bool Readable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
+}
+
+TEST(FakeOpticalDrives, EveryChangeWakesTheDescriptorUntilTaken) {
+  ThxFakeOpticalDriveList list;
+  EXPECT_TRUE(list.Drives().empty());
+  EXPECT_FALSE(Readable(list.ChangeFd()));
+
+  list.AddDrive("/dev/sr0", "DVD-RW");
+  EXPECT_TRUE(Readable(list.ChangeFd()));
+  EXPECT_TRUE(list.TakeChanges());
+  EXPECT_FALSE(Readable(list.ChangeFd()));
+  EXPECT_FALSE(list.TakeChanges());
+
+  list.InsertDisc("/dev/sr0", "SUNDAY", "/media/SUNDAY");
+  EXPECT_TRUE(list.TakeChanges());
+  ASSERT_EQ(list.Drives().size(), 1u);
+  EXPECT_EQ(list.Drives()[0], (ThxOpticalDrive{"/dev/sr0", "DVD-RW", true, "SUNDAY", "/media/SUNDAY"}));
+
+  list.EjectDisc("/dev/sr0");
+  EXPECT_TRUE(list.TakeChanges());
+  EXPECT_EQ(list.Drives()[0], (ThxOpticalDrive{"/dev/sr0", "DVD-RW", false, "", ""}));
+
+  list.RemoveDrive("/dev/sr0");
+  EXPECT_TRUE(list.TakeChanges());
+  EXPECT_TRUE(list.Drives().empty());
+}
+
+TEST(FakeOpticalDrives, AFailingListRaisesWithItsReason) {
+  ThxFakeOpticalDriveList list;
+  list.SetFailing(true);
+  EXPECT_THROW(list.Drives(), std::runtime_error);
+  list.SetFailing(false);
+  EXPECT_NO_THROW(list.Drives());
+}
+
+TEST(OpticalDriveRegistry, TheRegisteredListIsTheOneAskedAndTheSystemsComesBackWithout) {
+  auto fake = std::make_shared<ThxFakeOpticalDriveList>();
+  RegisterOpticalDriveList(fake);
+  EXPECT_EQ(GetOpticalDriveList(), fake);
+  RegisterOpticalDriveList(nullptr);
+  EXPECT_NE(GetOpticalDriveList(), fake);
+}
+
+// The machine's own drives, if any: each one is a device node with udev's
+// ordering, and a drive without a disc carries no label or mount point.
+TEST(UdevOpticalDrives, TheSystemsDrivesAreDeviceNodesInOrder) {
+  auto list = CreateUdevOpticalDriveList();
+  const auto drives = list->Drives();
+  for (size_t i = 0; i < drives.size(); ++i) {
+    EXPECT_EQ(drives[i].DeviceNode.rfind("/dev/", 0), 0u) << drives[i].DeviceNode;
+    if (i > 0) {
+      EXPECT_LT(drives[i - 1].DeviceNode, drives[i].DeviceNode);
+    }
+    if (!drives[i].DiscPresent) {
+      EXPECT_TRUE(drives[i].DiscLabel.empty() && drives[i].MountPath.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zv::platform
