@@ -8,16 +8,32 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "HX.Geometry.h"
+#include "ZV.Presentations.Resources.h"
 #include "ZV.PresentationsTypes.h"
 
 namespace zv {
 
 class IhxContext;
 class IhxContextHandle;
+class ThxBitmap;
 class ThxShowController;
 class ThxSlide;
+
+// The output's embedded browser as the web layer registers it on a
+// renderer: taking a page live, a snapshot of what it shows (null when it
+// has none) and the input of a web element. Any of them may be empty.
+struct ThxRendererWebHandlers {
+  std::function<void(const std::u16string& URL, bool RemoveScrollBars)> GoLive;
+  std::function<std::unique_ptr<ThxBitmap>()> Snapshot;
+  std::function<bool(uint16_t& Key, ThxShiftState Shift)> KeyDown;
+  std::function<bool(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point)> MouseDown;
+  std::function<bool(ThxShiftState Shift, const TPointF& Point, ThxCursor& Cursor)> MouseMove;
+  std::function<bool(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point)> MouseUp;
+};
 
 class IhxRendererView {
  public:
@@ -51,6 +67,24 @@ class IhxRendererView {
   // by the first controller request and stopped by the last.
   virtual void StartAnimation() {}
   virtual void StopAnimation() {}
+
+  // The browser of this output (ZV.SlideElementWeb.cpp). The handlers are
+  // copied out under a lock and called outside it, so a handler may run
+  // for long (a snapshot waits for the GUI thread) without blocking a new
+  // registration. Without a handler: no go-live, no snapshot, input false.
+  void SetWebHandlers(ThxRendererWebHandlers Handlers);
+  void GoLiveWeb(const std::u16string& URL, bool RemoveScrollBars);
+  std::unique_ptr<ThxBitmap> CreateBitmapFromBrowser();
+  bool WebKeyDown(uint16_t& Key, ThxShiftState Shift);
+  bool WebMouseDown(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point);
+  bool WebMouseMove(ThxShiftState Shift, const TPointF& Point, ThxCursor& Cursor);
+  bool WebMouseUp(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point);
+
+ private:
+  ThxRendererWebHandlers WebHandlers() const;
+
+  mutable std::mutex FWebLock;
+  ThxRendererWebHandlers FWebHandlers;
 };
 
 // Target fitted, centred and keeping its aspect, into Output; empty when

@@ -1,0 +1,507 @@
+// Web-page resources, their live data and the address rewrites.
+#include "ZV.SlideElementWeb.h"
+
+#include <string_view>
+
+#include "HX.Bitmap.h"
+#include "HX.Context.h"
+#include "HX.ContextSurfaceBridge.h"
+#include "HX.DataSet.h"
+#include "HX.SysUtils.h"
+#include "ZV.Presentations.h"
+#include "ZV.RendererView.h"
+#include "ZV.SlideElementImage.h"
+
+namespace zv {
+namespace {
+
+using ThxResourceLock = ThxScopedModelLock<ThxShowResource>;
+using ThxDataLock = ThxScopedModelLock<ThxShowResourceData>;
+
+// The two video services whose addresses are rewritten into their player
+// form: one table, so a changed domain is changed once.
+struct ThxVideoServiceDomains {
+  std::u16string_view YouTube;
+  std::u16string_view Vimeo;
+};
+constexpr ThxVideoServiceDomains kVideoDomains{u"youtube.com", u"vimeo.com"};
+
+char16_t AsciiLower(char16_t C) { return C >= u'A' && C <= u'Z' ? char16_t(C - u'A' + u'a') : C; }
+
+std::u16string AsciiLowerCase(std::u16string_view Text) {
+  std::u16string out(Text);
+  for (char16_t& c : out) c = AsciiLower(c);
+  return out;
+}
+
+bool IsAsciiAlnum(char16_t C) {
+  return (C >= u'0' && C <= u'9') || (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z');
+}
+
+bool IsHexOrColon(char16_t C) {
+  const char16_t c = AsciiLower(C);
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || c == u':';
+}
+
+bool IsWhiteSpace(char16_t C) { return C == u' ' || C == u'\t' || C == u'\r' || C == u'\n' || C == u'\f'; }
+
+// A video id that may go into an address as it is.
+bool IsSafeVideoID(std::u16string_view ID) {
+  if (ID.empty()) return false;
+  for (char16_t c : ID)
+    if (!IsAsciiAlnum(c) && c != u'-' && c != u'_') return false;
+  return true;
+}
+
+int HexValue(char16_t C) {
+  if (C >= u'0' && C <= u'9') return C - u'0';
+  const char16_t c = AsciiLower(C);
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+// Percent-decoding of UTF-8 bytes ("+" is a space); a broken escape stays
+// as written.
+std::u16string DecodeURLComponent(std::u16string_view Text) {
+  std::string bytes;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const char16_t c = Text[i];
+    if (c == u'+') {
+      bytes += ' ';
+    } else if (c == u'%' && i + 2 < Text.size() && HexValue(Text[i + 1]) >= 0 &&
+               HexValue(Text[i + 2]) >= 0) {
+      bytes += char(HexValue(Text[i + 1]) * 16 + HexValue(Text[i + 2]));
+      i += 2;
+    } else {
+      bytes += Utf16ToUtf8(std::u16string_view(&Text[i], 1));
+    }
+  }
+  return Utf8ToUtf16(bytes);
+}
+
+std::u16string EncodeURLComponent(std::u16string_view Text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::u16string out;
+  for (unsigned char b : Utf16ToUtf8(Text)) {
+    if (IsAsciiAlnum(b) || b == '-' || b == '_' || b == '.' || b == '~') {
+      out += char16_t(b);
+    } else {
+      out += u'%';
+      out += char16_t(kHex[b >> 4]);
+      out += char16_t(kHex[b & 15]);
+    }
+  }
+  return out;
+}
+
+// An address cut into what comes before the query, the query's parameters
+// as written and the fragment (with its "#").
+struct ThxURLParts {
+  std::u16string Base;
+  bool HasQuery = false;
+  std::vector<std::u16string> Params;
+  std::u16string Fragment;
+
+  explicit ThxURLParts(const std::u16string& URL) {
+    const size_t hash = URL.find(u'#');
+    const std::u16string_view head = std::u16string_view(URL).substr(0, hash);
+    if (hash != std::u16string::npos) Fragment = URL.substr(hash);
+    const size_t q = head.find(u'?');
+    Base = std::u16string(head.substr(0, q));
+    if (q == std::u16string_view::npos) return;
+    HasQuery = true;
+    std::u16string_view query = head.substr(q + 1);
+    while (!query.empty()) {
+      const size_t amp = query.find(u'&');
+      const std::u16string_view part = query.substr(0, amp);
+      if (!part.empty()) Params.emplace_back(part);
+      if (amp == std::u16string_view::npos) break;
+      query.remove_prefix(amp + 1);
+    }
+  }
+
+  static std::u16string NameOf(std::u16string_view Param) {
+    return DecodeURLComponent(Param.substr(0, Param.find(u'=')));
+  }
+  static std::u16string ValueOf(std::u16string_view Param) {
+    const size_t eq = Param.find(u'=');
+    return eq == std::u16string_view::npos ? std::u16string() : DecodeURLComponent(Param.substr(eq + 1));
+  }
+
+  std::u16string Join() const {
+    std::u16string out = Base;
+    for (size_t i = 0; i < Params.size(); ++i) {
+      out += i == 0 ? u'?' : u'&';
+      out += Params[i];
+    }
+    if (Params.empty() && HasQuery) out += u'?';
+    return out + Fragment;
+  }
+};
+
+// Where Needle (lower case) starts in Haystack, ignoring case; npos when
+// absent.
+size_t FindText(const std::u16string& Haystack, std::u16string_view Needle, size_t From = 0) {
+  return AsciiLowerCase(Haystack).find(Needle, From);
+}
+
+// "<youtube>/watch_popup?...v=ID" becomes "https://www.<youtube>/embed/ID".
+bool RewriteWatchPopup(std::u16string& URL) {
+  std::u16string marker = std::u16string(kVideoDomains.YouTube) + u"/watch_popup?";
+  if (FindText(URL, marker) == std::u16string::npos) return false;
+  std::u16string id;
+  if (!GetURLParameter(URL, u"v", id) || !IsSafeVideoID(id)) return false;
+  URL = u"https://www." + std::u16string(kVideoDomains.YouTube) + u"/embed/" + id;
+  return true;
+}
+
+bool IsYouTubeEmbed(const std::u16string& URL) {
+  const std::u16string marker = std::u16string(kVideoDomains.YouTube) + u"/embed/";
+  const size_t at = FindText(URL, marker);
+  if (at == std::u16string::npos) return false;
+  const size_t id = at + marker.size();
+  return id < URL.size() && URL[id] != u'/' && URL[id] != u'?' && URL[id] != u'&';
+}
+
+// "player.<vimeo>" then a path without white space whose last segment is
+// hexadecimal digits and colons and ends the address.
+bool IsVimeoPlayer(const std::u16string& URL) {
+  const std::u16string host = u"player." + std::u16string(kVideoDomains.Vimeo);
+  for (size_t at = FindText(URL, host); at != std::u16string::npos; at = FindText(URL, host, at + 1)) {
+    const std::u16string_view path = std::u16string_view(URL).substr(at + host.size());
+    if (path.empty() || path[0] != u'/') continue;
+    bool clean = true;
+    for (char16_t c : path)
+      if (IsWhiteSpace(c) || c == u'?' || c == u'#') clean = false;
+    if (!clean) continue;
+    const std::u16string_view last = path.substr(path.rfind(u'/') + 1);
+    if (last.empty()) continue;
+    bool hex = true;
+    for (char16_t c : last) hex = hex && IsHexOrColon(c);
+    if (hex) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- Address helpers ------------------------------------------------------------
+
+bool GetURLParameter(const std::u16string& URL, const std::u16string& Name, std::u16string& Value) {
+  const ThxURLParts parts(URL);
+  for (const std::u16string& param : parts.Params) {
+    if (ThxURLParts::NameOf(param) != Name) continue;
+    Value = ThxURLParts::ValueOf(param);
+    return true;
+  }
+  return false;
+}
+
+void SetURLParameter(std::u16string& URL, const std::u16string& Name, const std::u16string& Value) {
+  std::u16string current;
+  if (GetURLParameter(URL, Name, current) && current == Value) return;
+  ThxURLParts parts(URL);
+  std::erase_if(parts.Params, [&Name](const std::u16string& p) { return ThxURLParts::NameOf(p) == Name; });
+  parts.HasQuery = !parts.Params.empty();
+  parts.Params.push_back(EncodeURLComponent(Name) + u"=" + EncodeURLComponent(Value));
+  URL = parts.Join();
+}
+
+std::u16string WebURLToGoLive(const std::u16string& URL) {
+  std::u16string out = URL;
+  RewriteWatchPopup(out);
+  if (IsYouTubeEmbed(out)) {
+    SetURLParameter(out, u"autoplay", u"1");
+    SetURLParameter(out, u"autohide", u"1");
+    SetURLParameter(out, u"modestbranding", u"1");
+    SetURLParameter(out, u"rel", u"0");
+  }
+  if (IsVimeoPlayer(out)) {
+    SetURLParameter(out, u"autoplay", u"1");
+    SetURLParameter(out, u"byline", u"0");
+    SetURLParameter(out, u"title", u"0");
+    SetURLParameter(out, u"transparent", u"0");
+  }
+  return out;
+}
+
+// ---- Stored resource --------------------------------------------------------------
+
+ThxWebResource::ThxWebResource(const std::u16string& UID) {
+  SetResourceType(rtWeb);
+  SetUID(UID);
+}
+
+void ThxWebResource::HashFields(uint32_t& Hash) {
+  HashString(URL, Hash);
+  HashByte(RemoveScrollBars ? 1 : 0, Hash);
+}
+
+void ThxWebResource::HashResource(uint32_t& Hash) {
+  ThxShowResource::HashResource(Hash);
+  HashFields(Hash);
+}
+
+void ThxWebResource::HashData(uint32_t& Hash) {
+  ThxShowResource::HashData(Hash);
+  HashFields(Hash);
+}
+
+void ThxWebResource::Assign(ThxShowResource* Src) {
+  if (!Src || Src == this) return;
+  ThxScopedBothLock<ThxShowResource> both(*this, *Src);
+  ThxShowResource::Assign(Src);
+  if (auto* src = dynamic_cast<ThxWebResource*>(Src)) {
+    URL = src->URL;
+    RemoveScrollBars = src->RemoveScrollBars;
+  }
+}
+
+void ThxWebResource::Assign(TzvFileMgr* FileMgr, const std::vector<ThxDataSet*>& Src, bool MediaData, ThxSQLDB* DB,
+                            const std::u16string& MediaPath, const std::u16string& MediaPathAlt) {
+  ThxShowResource::Assign(FileMgr, Src, MediaData, DB, MediaPath, MediaPathAlt);
+  ThxResourceLock lock(this);
+  ThxDataSet& row = ResourceRow(Src, 1);
+  URL = ResourceRowField(row, u"url").AsString();
+  RemoveScrollBars = ResourceRowField(row, u"remove_scroll_bars").AsBoolean();
+}
+
+void ThxWebResource::AssignTo(const std::vector<ThxDataSet*>& Src, bool MediaData, ThxSQLDB* DB,
+                              ThxElementPainter* Painter) {
+  ThxShowResource::AssignTo(Src, MediaData, DB, Painter);
+  ThxDataSet& row = ResourceRow(Src, 1);
+  ResourceRowField(row, u"url").SetAsString(URL);
+  ResourceRowField(row, u"remove_scroll_bars").SetAsBoolean(RemoveScrollBars);
+}
+
+ThxShowResourceData* ThxWebResource::CreateResourceData(uint32_t DataHash) {
+  ThxShowResourceData* data = MakeResourceData<ThxWebResourceData>(DataHash);
+  if (data) data->Assign(static_cast<ThxShowResource*>(this));
+  return data;
+}
+
+// ---- Live data ----------------------------------------------------------------------
+
+ThxWebResourceData::ThxWebResourceData(const std::shared_ptr<ThxShowResourceDataList>& aOwner)
+    : ThxShowResourceData(aOwner), FSurfaceBridge(ThxContextSurfaceBridge::Create()),
+      FLink(std::make_shared<ThxBridgeLink>()) {
+  FLink->Data = this;
+  ThxLinkPtr link = FLink;
+  FSurfaceBridge->SetOnManualUpdate(
+      [link](ThxContextSurfaceBridge*) { CallLinked(link, &ThxWebResourceData::CaptureSnapshot); });
+  FSurfaceBridge->SetOnChanged(
+      [link](ThxContextSurfaceBridge*) { CallLinked(link, &ThxWebResourceData::SurfaceChanged); });
+}
+
+ThxWebResourceData::~ThxWebResourceData() {
+  {
+    std::lock_guard<std::mutex> guard(FLink->Lock);
+    FLink->Data = nullptr;
+  }
+  FSurfaceBridge->SetOnManualUpdate(nullptr);
+  FSurfaceBridge->SetOnChanged(nullptr);
+  FSurfaceBridge.reset();
+}
+
+void ThxWebResourceData::CallLinked(const ThxLinkPtr& Link, void (ThxWebResourceData::*Method)()) {
+  std::lock_guard<std::mutex> guard(Link->Lock);
+  if (Link->Data) (Link->Data->*Method)();
+}
+
+IhxRendererView* ThxWebResourceData::ControllerRenderer() const { return Renderer(); }
+
+void ThxWebResourceData::SetContext(const std::shared_ptr<IhxContext>& Value) {
+  if (!Value || FSurfaceBridge->GetContext()) return;
+  FSurfaceBridge->SetContext(Value);
+  FSurfaceBridge->SetBridgeMode(sbmManual);
+}
+
+std::shared_ptr<IhxContext> ThxWebResourceData::BridgeContext() const { return FSurfaceBridge->GetContext(); }
+bool ThxWebResourceData::ActivePreview() const { return FSurfaceBridge->GetActivePreview(); }
+void ThxWebResourceData::SetActivePreview(bool Value) { FSurfaceBridge->SetActivePreview(Value); }
+uint32_t ThxWebResourceData::PreviewInterval() const { return FSurfaceBridge->GetPreviewInterval(); }
+void ThxWebResourceData::SetPreviewInterval(uint32_t Value) { FSurfaceBridge->SetPreviewInterval(Value); }
+
+void ThxWebResourceData::SetTransitioning(bool Value) {
+  if (FTransitioning == Value) return;
+  FTransitioning = Value;
+  if (Value) FreezeLastSnapshot();
+}
+
+void ThxWebResourceData::FreezeLastSnapshot() {
+  std::shared_ptr<IhxTexture> texture;
+  int width = 0, height = 0;
+  {
+    std::lock_guard<std::mutex> guard(FSnapshotLock);
+    std::shared_ptr<IhxContext> context = Context();
+    if (FLastSnapshot && !FLastSnapshot->IsEmpty() && context) {
+      texture = context->CreateTexture(*FLastSnapshot, {rtTexture}, nullptr);
+      if (texture) {
+        width = FLastSnapshot->Width();
+        height = FLastSnapshot->Height();
+      }
+    }
+  }
+  ThxDataLock lock(this);
+  SetTexture(texture);
+  SetWidth(width);
+  SetHeight(height);
+}
+
+std::unique_ptr<ThxBitmap> ThxWebResourceData::CreatePreview() {
+  IhxRendererView* renderer = ControllerRenderer();
+  return renderer ? renderer->CreateBitmapFromBrowser() : nullptr;
+}
+
+std::shared_ptr<IhxTexture> ThxWebResourceData::GetSurface() { return FSurfaceBridge->GetSurface(); }
+
+void ThxWebResourceData::CaptureSnapshot() {
+  std::unique_ptr<ThxBitmap> snapshot = CreatePreview();
+  if (!snapshot) return;
+  FSurfaceBridge->AddBitmap(*snapshot);
+  std::lock_guard<std::mutex> guard(FSnapshotLock);
+  FLastSnapshot = std::move(snapshot);
+}
+
+void ThxWebResourceData::SurfaceChanged() {
+  ThxSlideElement* element = FElement;
+  ThxShowController* controller = ShowController();
+  if (!element || !controller) return;
+  ThxSlide* slide = element->Slide();
+  ThxPresentation* presentation = slide ? slide->Presentation() : nullptr;
+  if (presentation && presentation == controller->GetCurrentPresentation()) Invalidate();
+}
+
+bool ThxWebResourceData::Prepare(bool Force, ThxSlideElement* Element, ThxShowResource* Resource) {
+  if (Prepared() && !Force) return false;
+  std::u16string url;
+  bool removeScrollBars = false;
+  {
+    ThxDataLock lock(this);
+    FInProgress = true;
+    if (auto* web = dynamic_cast<ThxWebResource*>(Resource)) {
+      URL = web->URL;
+      RemoveScrollBars = web->RemoveScrollBars;
+    }
+    url = URL;
+    removeScrollBars = RemoveScrollBars;
+    SetInteractive(false);
+    ThxPresentation* presentation = Element ? Element->Presentation() : nullptr;
+    SetContext(ThxShowController::ContextOf(presentation ? presentation->ShowController() : nullptr));
+    FElement = Element;
+  }
+  if (IhxRendererView* renderer = ControllerRenderer()) renderer->GoLiveWeb(WebURLToGoLive(url), removeScrollBars);
+  {
+    ThxDataLock lock(this);
+    SetPreparedLow(true);
+    FInProgress = false;
+  }
+  return true;
+}
+
+int ThxWebResourceData::GetWidth() {
+  IhxRendererView* renderer = ShowController() ? ControllerRenderer() : nullptr;
+  return renderer ? renderer->OutputSize().Width() : 0;
+}
+
+int ThxWebResourceData::GetHeight() {
+  IhxRendererView* renderer = ShowController() ? ControllerRenderer() : nullptr;
+  return renderer ? renderer->OutputSize().Height() : 0;
+}
+
+bool ThxWebResourceData::KeyDown(uint16_t& Key, ThxShiftState Shift) {
+  IhxRendererView* renderer = ControllerRenderer();
+  return renderer && renderer->WebKeyDown(Key, Shift);
+}
+
+bool ThxWebResourceData::MouseDown(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor,
+                                   const TPointF& Point) {
+  IhxRendererView* renderer = ControllerRenderer();
+  return renderer && renderer->WebMouseDown(Button, Shift, Cursor, Point);
+}
+
+bool ThxWebResourceData::MouseMove(ThxShiftState Shift, const TPointF& Point, ThxCursor& Cursor) {
+  IhxRendererView* renderer = ControllerRenderer();
+  return renderer && renderer->WebMouseMove(Shift, Point, Cursor);
+}
+
+bool ThxWebResourceData::MouseUp(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor,
+                                 const TPointF& Point) {
+  IhxRendererView* renderer = ControllerRenderer();
+  return renderer && renderer->WebMouseUp(Button, Shift, Cursor, Point);
+}
+
+void ThxWebResourceData::Assign(ThxShowResourceData* Src) {
+  if (!Src || Src == this) return;
+  ThxScopedBothLock<ThxShowResourceData> both(*this, *Src);
+  ThxShowResourceData::Assign(Src);
+  if (auto* src = dynamic_cast<ThxWebResourceData*>(Src)) {
+    URL = src->URL;
+    RemoveScrollBars = src->RemoveScrollBars;
+  }
+}
+
+void ThxWebResourceData::Assign(ThxShowResource* Src) {
+  if (!Src) return;
+  auto* src = dynamic_cast<ThxWebResource*>(Src);
+  if (!src) {
+    ThxShowResourceData::Assign(Src);
+    return;
+  }
+  ThxDataLock dataLock(this);
+  ThxResourceLock resourceLock(Src);
+  ThxShowResourceData::Assign(Src);
+  URL = src->URL;
+  RemoveScrollBars = src->RemoveScrollBars;
+}
+
+void RegisterWebResourceKind() {
+  ThxShowResource::RegisterClass(rtWeb, [](const std::u16string& UID) -> std::unique_ptr<ThxShowResource> {
+    return std::make_unique<ThxWebResource>(UID);
+  });
+}
+
+// ---- The renderer's browser ---------------------------------------------------------
+
+void IhxRendererView::SetWebHandlers(ThxRendererWebHandlers Handlers) {
+  std::lock_guard<std::mutex> guard(FWebLock);
+  FWebHandlers = std::move(Handlers);
+}
+
+ThxRendererWebHandlers IhxRendererView::WebHandlers() const {
+  std::lock_guard<std::mutex> guard(FWebLock);
+  return FWebHandlers;
+}
+
+void IhxRendererView::GoLiveWeb(const std::u16string& URL, bool RemoveScrollBars) {
+  if (auto handler = WebHandlers().GoLive) handler(URL, RemoveScrollBars);
+}
+
+std::unique_ptr<ThxBitmap> IhxRendererView::CreateBitmapFromBrowser() {
+  auto handler = WebHandlers().Snapshot;
+  return handler ? handler() : nullptr;
+}
+
+bool IhxRendererView::WebKeyDown(uint16_t& Key, ThxShiftState Shift) {
+  auto handler = WebHandlers().KeyDown;
+  return handler && handler(Key, Shift);
+}
+
+bool IhxRendererView::WebMouseDown(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor,
+                                   const TPointF& Point) {
+  auto handler = WebHandlers().MouseDown;
+  return handler && handler(Button, Shift, Cursor, Point);
+}
+
+bool IhxRendererView::WebMouseMove(ThxShiftState Shift, const TPointF& Point, ThxCursor& Cursor) {
+  auto handler = WebHandlers().MouseMove;
+  return handler && handler(Shift, Point, Cursor);
+}
+
+bool IhxRendererView::WebMouseUp(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor,
+                                 const TPointF& Point) {
+  auto handler = WebHandlers().MouseUp;
+  return handler && handler(Button, Shift, Cursor, Point);
+}
+
+}  // namespace zv
