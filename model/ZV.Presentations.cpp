@@ -18,6 +18,8 @@
 #include "ZV.AdvEditRTFSong.h"
 #include "ZV.Presentations.GarbageCollector.h"
 #include "ZV.PresentationsDefaults.h"
+#include "ZV.PresentationsTransition.h"
+#include "ZV.SlideElementFeed.h"
 #include "ZV.SlideElementText.h"
 #include "ZV.SlideElementVideo.h"
 
@@ -204,18 +206,23 @@ bool IsMenuIDCurrent(int64_t ID) { return ID == gMenuGeneration.load(); }
 const std::vector<std::string>& ThxModelStartup::UnitOrder() {
   static const std::vector<std::string> order = {
       "ZV.Presentations.GarbageCollector", "ZV.Presentations (lock both)", "ZV.SlideElementVideo",
-      "ZV.PresentationsDefaults",          "HX.AdvEditRenderBitmapCache",  "ZV.SlideElementShape",
-      "ZV.SlideElementAudio"};
+      "ZV.PresentationsDefaults",          "HX.AdvEditRenderBitmapCache",  "ZV.PresentationsTransition",
+      "ZV.SlideElementShape",              "ZV.SlideElementAudio",         "ZV.SlideElementFeed"};
   return order;
 }
 
-ThxModelStartup::ThxModelStartup(const std::string& ShapesPresetFile) {
+ThxModelStartup::ThxModelStartup(const std::string& ShapesPresetFile, const std::string& TransitionsFolder) {
   if (gLockBothSection.load()) throw Exception("The model start-up (ThxModelStartup) runs once per program");
   ThxGarbageCollector::ExchangeGlobal(NewThread<ThxGarbageCollector>().release());
   gLockBothSection.store(new ThxCriticalSection);
   ThxVideoResourceDataDelayedFRD::Global();
   ThxPresentationDefaults::CreateGlobal();
   gTextRenderCache.store(new TaeRenderBitmapCache);
+  if (!TransitionsFolder.empty()) {
+    FOwnsTransitions = true;
+    InitializePresentationsTransition(
+        std::make_unique<ThxPresentationsTransition>(TransitionsFolder, DefaultTransitionLibraryFile()));
+  }
   std::error_code error;
   if (!ShapesPresetFile.empty() && std::filesystem::exists(ShapesPresetFile, error)) InitPresetGeom(ShapesPresetFile);
   SetProgramShapePaintStyle();
@@ -225,7 +232,9 @@ ThxModelStartup::ThxModelStartup(const std::string& ShapesPresetFile) {
 }
 
 ThxModelStartup::~ThxModelStartup() {
+  SetFeedMessageHandle(nullptr);
   RegisterRTFSongTemplateStyleFlags({});
+  if (FOwnsTransitions) FinalizePresentationsTransition();
   delete gTextRenderCache.exchange(nullptr);
   ThxPresentationDefaults::FreeGlobal();
   ThxVideoResourceDataDelayedFRD::Shutdown();

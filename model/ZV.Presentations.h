@@ -282,16 +282,21 @@ ThxShowResource* CreateBlackBars(ThxSlideElement* Element, ThxShowResourceType R
 // freed in reverse by this object's lifetime: the garbage collector of live
 // data (its thread starts at once), the lock-both section, the delayed
 // release queue of video players, the built-in presentation defaults
-// (read-only from then on), the text render bitmap cache, the shapes'
-// preset geometries (from ShapesPresetFile, which the program's file
-// manager names; none when it is empty or missing) and default paint
-// style, and the menu generation counter. One per program, made on the
+// (read-only from then on), the text render bitmap cache, the
+// process-wide transition list (over TransitionsFolder, which the file
+// manager names, and the default library beside the program; none when the
+// folder is empty, so probes and tests make their own), the shapes' preset
+// geometries (from ShapesPresetFile, which the program's file manager
+// names; none when it is empty or missing) and default paint style, the
+// menu generation counter and the live inputs' notify handle (released at
+// the end if the main window left it set). One per program, made on the
 // main thread before any show controller exists. At the end the collector
 // frees everything handed to it before its thread stops, and the video
 // queue runs the releases it holds.
 class ThxModelStartup {
  public:
-  explicit ThxModelStartup(const std::string& ShapesPresetFile = std::string());
+  explicit ThxModelStartup(const std::string& ShapesPresetFile = std::string(),
+                           const std::string& TransitionsFolder = std::string());
   // The units in the order they start.
   static const std::vector<std::string>& UnitOrder();
   ~ThxModelStartup();
@@ -300,6 +305,9 @@ class ThxModelStartup {
 
   // The shared text render cache; null outside the start-up.
   static TaeRenderBitmapCache* TextRenderCache();
+
+ private:
+  bool FOwnsTransitions = false;
 };
 
 // Menu ids of the media library's property menus: taking one makes every

@@ -261,7 +261,10 @@ TEST(ModelStartup, TheUnitsStartInOrder) {
   const std::vector<std::string>& order = ThxModelStartup::UnitOrder();
   ASSERT_FALSE(order.empty());
   EXPECT_EQ(order.front(), "ZV.Presentations.GarbageCollector");
-  EXPECT_EQ(order.back(), "ZV.SlideElementAudio");
+  EXPECT_EQ(order.back(), "ZV.SlideElementFeed");
+  const auto at = [&order](const char* Unit) { return std::find(order.begin(), order.end(), Unit) - order.begin(); };
+  EXPECT_LT(at("ZV.PresentationsDefaults"), at("ZV.PresentationsTransition"));
+  EXPECT_LT(at("ZV.PresentationsTransition"), at("ZV.SlideElementShape"));
 }
 
 }  // namespace
