@@ -22,9 +22,6 @@ class ThxWinControl;
 // The key state of a drag: the mouse-message MK_ bits and Alt.
 enum : uint32_t { MK_ALT = 0x20 };
 
-using HRESULT = int32_t;
-constexpr HRESULT S_OK = 0;
-
 class ThxOleDropTarget : public QObject {
  public:
   ThxOleDropTarget();

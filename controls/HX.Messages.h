@@ -21,6 +21,16 @@ using HWND = uintptr_t;  // 0 = no window
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
+// COM-style result codes (negative: failure), shared by the drop target and
+// the shell procedures.
+using HRESULT = int32_t;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
+constexpr HRESULT HRESULT_FILE_NOT_FOUND = static_cast<HRESULT>(0x80070002);
+constexpr bool SUCCEEDED(HRESULT Result) { return Result >= 0; }
+constexpr bool FAILED(HRESULT Result) { return Result < 0; }
 
 struct TMessage {
   uint32_t Msg = 0;
@@ -94,6 +104,11 @@ enum : uint32_t {
   WM_PRINT = 0x0317,
   WM_PRINTCLIENT = 0x0318,
   WM_THEMECHANGED = 0x031A,
+  WM_CUT = 0x0300,
+  WM_COPY = 0x0301,
+  WM_PASTE = 0x0302,
+  WM_CLEAR = 0x0303,
+  EM_SETSEL = 0x00B1,
   WM_USER = 0x0400,
 };
 
