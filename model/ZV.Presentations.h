@@ -69,6 +69,7 @@ class ThxElementPainter;
 class ThxShowResourceData;
 class TaeTextAttributes;
 class TaeParagraphAttributes;
+enum class TaeAttributeVar : uint8_t;
 class ThxTextResource;
 class IaeSpeller;
 class IhxMessageAlerts;
@@ -277,6 +278,22 @@ void RegisterAddPresentationAtIndex(ThxAddPresentationAtIndexMethod Method);
 // background, with mofBackground written into its overrides (no undo);
 // null, and nothing changed, for every other kind.
 ThxShowResource* CreateBlackBars(ThxSlideElement* Element, ThxShowResourceType ResourceType);
+
+// The library loader's colour and gradient edits of an element's layer
+// (the background layer with Background, else the foreground): the layer
+// gets a new resource of the colour (none for clNone) or of the gradient
+// (one colour pair, or two mirrored ones), and the element the layer's
+// override. The storage layer registers them; the slide's fill commands
+// raise, naming RegisterElementFillBuilders, when they are not registered.
+struct ThxElementFillBuilders {
+  std::function<ThxShowResource*(ThxSlideElement* Element, TColor Color, bool Background, bool WantChange)>
+      SetElementColor;
+  std::function<ThxShowResource*(ThxSlideElement* Element, int Angle, bool Mirror, TColor FromColor,
+                                 TColor ToColor, bool Background, bool WantChange)>
+      SetElementGradient;
+};
+// Empty builders unregister.
+void RegisterElementFillBuilders(ThxElementFillBuilders Builders);
 
 // The model's process-wide objects, made in this order at start-up and
 // freed in reverse by this object's lifetime: the garbage collector of live
@@ -1143,6 +1160,24 @@ enum : uint32_t {
   kSlideCheckForChange = 0x80,
 };
 
+// The levels (bits of ThxSlide::Level) at which the sections of a slide and
+// of its elements carry own values, as GetSetLevels gathers them.
+struct ThxSlideSetLevels {
+  int SlideSetLevel = 0;
+  int BackgroundSetLevel = 0;
+  int SlideAdvance = 0;
+  int TransitionSetLevel = 0;
+  int ElementSetLevel = 0;
+  int ElementBKSetLevel = 0;
+  int ElementFGSetLevel = 0;
+  int BorderSetLevel = 0;
+  int ShadowSetLevel = 0;
+  int ReflectionSetLevel = 0;
+  int TextSetLevel = 0;
+  int TextStylesSetLevel = 0;
+  int ShapeSetLevel = 0;
+};
+
 class ThxSlide : public ThxBeginEndUndoObject {
  public:
   // A slide for the list (which the caller then adds it to), holding the
@@ -1405,6 +1440,62 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void CheckAllMarginLimits();
   // A full spelling check of every visible element's text.
   void SpellCheckTextResources(const std::shared_ptr<IaeSpeller>& AddictSpell);
+
+  // ---- Styles and text attributes of the selection (ZV.Presentations.SlideSelection.cpp)
+  // Below, an element takes part when it is not hidden and is selected or
+  // internally selected.
+  // Sets the selection mark as one undo step; clearing it unselects the
+  // elements too.
+  void SetSelected(bool Value);
+  // The only selected element, null when none or several are; and that
+  // element's foreground live data.
+  ThxSlideElement* SelectedElement() const;
+  ThxShowResourceData* SelectedResource() const;
+  // Adds the slide's and the selected elements' style values to the
+  // caller's set: a field that differs from one already there is marked
+  // with "$" + field = True (the field keeps the last value), and every
+  // section carries the levels it was changed at as "$set_level$".
+  void GetSelectedStyles(ThxPropertySet& StyleProperties);
+  void GetSelectedTextAttributes(TaeTextAttributes& SelTextAttrib, TaeParagraphAttributes& SelParaAttrib);
+  // The slide's own style value, undoably.
+  void SetSlideSectionValue(const std::u16string& Section, const std::u16string& FieldName, ThxFieldType FieldType,
+                            const ThxVariant& Value);
+  // One field of every taking part element (with IsTextProperty only those
+  // with text) in one undo step; text margins arrive in target pixels and
+  // are stored as fractions of the target, never while it has no size.
+  void SetSelectedSectionValue(const std::u16string& Section, const std::u16string& FieldName,
+                               ThxFieldType FieldType, const ThxVariant& Value, bool IsTextProperty);
+  // A rich-text attribute for the taking part text elements: direct text
+  // formatting, or in theme editing a change of the template styles their
+  // selection uses. Nothing without a show controller. TextSize is unused.
+  void SetSelectedTextAttribute(double TextSize, TaeAttributeVar Attrib, const ThxVariant& Value);
+  // Whether every selected text can take the step; false without a show
+  // controller, true without selected text. List levels never step in
+  // theme editing.
+  bool CanFontSizeAdjust(int Value);
+  bool CanFontSizeInc() { return CanFontSizeAdjust(1); }
+  bool CanFontSizeDec() { return CanFontSizeAdjust(-1); }
+  bool CanListLevelAdjust(int Value);
+  bool CanListLevelInc() { return CanListLevelAdjust(1); }
+  bool CanListLevelDec() { return CanListLevelAdjust(-1); }
+  // The set levels of the slide and of the elements Flag picks: 0 every
+  // element with a style source or a saved theme copy, 1 of these the
+  // selected ones, 2 the others, 3 every element, 4 every element with a
+  // style source.
+  ThxSlideSetLevels GetSetLevels(int Flag);
+
+  // ---- Fills of selected elements (ZV.Presentations.SlideFill.cpp)
+  // fsBackground changes the "BACKGROUND" element's foreground (the slide
+  // background), fsElement and fsText the background layer of every taking
+  // part element; audio and hidden elements never change. Each command but
+  // the opacity is one undo step that may extend the previous one. Values
+  // are read from the section FillSectionToStr names; an absent or mixed
+  // value keeps the current state (the colour's default is no colour).
+  void SetSelectedFillOff(ThxFillSection FillSection);
+  void SetSelectedFillColor(ThxFillSection FillSection, const ThxPropertySet& StyleProperties);
+  void SetSelectedFillGradient(ThxFillSection FillSection, const ThxPropertySet& StyleProperties);
+  void SetSelectedFillMedia(ThxFillSection FillSection, const ThxPropertySet& StyleProperties);
+  void SetSelectedFillOpacity(ThxFillSection FillSection, const ThxPropertySet& StyleProperties);
 
   // ---- Texts and live overlays (ZV.Presentations.SlideText.cpp)
   // The text queries expect the caller to hold the lock; they lock each
@@ -1716,6 +1807,23 @@ class ThxSlide : public ThxBeginEndUndoObject {
   std::atomic<bool> FForcePrepare{false};
   // Shared so that the slide frees it without knowing the formatter.
   std::shared_ptr<TaeTextFormatterWin> FTextNormalizingFormatter;
+};
+
+// Holds an undo sequence of a slide for a scope: opened on construction,
+// closed also when the work raises.
+class ThxScopedSlideSequence {
+ public:
+  ThxScopedSlideSequence(ThxSlide& Slide, bool AllowExtend, const std::u16string& SequenceID,
+                         const std::u16string& Caption)
+      : FSlide(Slide) {
+    FSlide.BeginUndoSequence(AllowExtend, SequenceID, Caption);
+  }
+  ~ThxScopedSlideSequence() { FSlide.EndUndoSequence(); }
+  ThxScopedSlideSequence(const ThxScopedSlideSequence&) = delete;
+  ThxScopedSlideSequence& operator=(const ThxScopedSlideSequence&) = delete;
+
+ private:
+  ThxSlide& FSlide;
 };
 
 // ---- Slide element list --------------------------------------------------
@@ -2409,6 +2517,9 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   std::shared_ptr<IhxContext> Context() const;
 
   ThxSlideElementType ElementType() const { return FElementType; }
+  // The kind alone (a fill of the slide background turns its element into
+  // the medium's kind): no undo, no notices.
+  void SetElementType(ThxSlideElementType Value) { FElementType = Value; }
   ThxSlideElementStyleType StoredElementStyleType() const { return FElementStyleType; }
   void SetElementStyleType(ThxSlideElementStyleType Value) { FElementStyleType = Value; }
   bool IsThemeType() const { return FThemeTypeIndex != -1; }

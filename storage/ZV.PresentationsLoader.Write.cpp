@@ -722,9 +722,13 @@ void RegisterLoaderModelServices() {
   RegisterAddPresentationAtIndex([](ThxPresentation& Src, ThxPresentation& Dst, bool ReUseRowIDs, int& Index) {
     ThxPresentationsLoader::AddPresentationAtIndex(Src, Dst, Index, ReUseRowIDs);
   });
+  RegisterElementFillBuilders({&ThxPresentationsLoader::SetElementColor, &ThxPresentationsLoader::SetElementGradient});
 }
 
-void UnregisterLoaderModelServices() { RegisterAddPresentationAtIndex({}); }
+void UnregisterLoaderModelServices() {
+  RegisterAddPresentationAtIndex({});
+  RegisterElementFillBuilders({});
+}
 
 // ---- Merges and reduced copies (in memory) --------------------------------------
 

@@ -108,7 +108,8 @@ struct ThxPresentationTokenRows {
 };
 void RegisterPresentationTokenRows(ThxPresentationTokenRows Rows);
 // The loader's services to the model (the insertion of one presentation's
-// slides into another), registered at start-up; Unregister takes them back.
+// slides into another, the colour and gradient edits of an element's
+// layer), registered at start-up; Unregister takes them back.
 void RegisterLoaderModelServices();
 void UnregisterLoaderModelServices();
 const ThxPresentationTokenRows& CheckedPresentationTokenRows();
