@@ -1,9 +1,11 @@
 // What element painting and the editor's frames read of a shape's live
 // data: its revision, the mask that cuts the element's layers to the
 // shape, the texture of its edit handles and the rectangles they are drawn
-// into. The shape kind's live data implements it; the element finds it on
-// the shape painter's live data, so that nothing here depends on how a
-// shape is drawn. Called with the controller locked, on the paint thread.
+// into, and how a size change of its outer rectangle maps onto its own
+// (for the editor's snapping). The shape kind's live data implements it;
+// the element finds it on the shape painter's live data, so that nothing
+// here depends on how a shape is drawn. Called with the controller
+// locked, on the paint thread or (sizing) the main thread.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,9 @@ class IhxShapeDataView {
   virtual std::shared_ptr<IhxTexture> HandlesTexture() const = 0;
   // The user edits the shape's points (the element's own handles hide).
   virtual bool EditPointsMode() const = 0;
+  // The change of the shape's screen rectangle that changes its outer
+  // rectangle (with the stroke) by Distance, for snapping a sized shape.
+  virtual TPointF GetScreenDimsDistFromOuterDist(const TPointF& Distance) const = 0;
   // Screen rectangle of the handles texture.
   virtual ThxVectorRectF PaintCordsHandles(const ThxSlideElement& Element) const = 0;
   // The rectangle of the shape's fill for the element turned by Angle.

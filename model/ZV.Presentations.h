@@ -1399,6 +1399,40 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void MoveElement(int CurIndex, int NewIndex);
   void ReorderChildSlides(const std::u16string& CurUID, const std::u16string& NewUID);
 
+  // ---- Moving, sizing and rotating the selection (ZV.Presentations.SlideEditing.cpp)
+  // The editor's drags, in screen pixels of the edit view. Each drag
+  // measures from the state every element bookmarked at the press, and
+  // every call of one drag lands in one undo sequence. Without a show
+  // controller (or, for sizing and rotating, its mouse-down element) they
+  // do nothing.
+  void SetBookMarks();
+  // Every selected element at its bookmark (keyboard moves: where it is)
+  // moved by Distance; with WantSnap the selection then snaps to the
+  // other elements' edges and the screen grid.
+  void MoveSelectedElements(const TPointF& Distance, bool WantSnap);
+  // The mouse-down element sized by its handle Sizer (screen orientation),
+  // snapped unless ssCtrl is held, and every other selected element by the
+  // same change from its own bookmark. ssShift inverts the element's
+  // aspect constraint, ssAlt sizes about the centre. An element with a
+  // zero side keeps no aspect.
+  void SizeSelectedElements(const TPointF& Distance, ThxSlideElementSizer Sizer, ThxShiftState Shift);
+  // The angle from the mouse-down element's centre to the mouse (snapped
+  // to 0 and the multiples of 45 within 5 degrees unless ssCtrl is held)
+  // turns every selected element by the same change.
+  void RotateSelectedElements(const TPointF& Distance, ThxSlideElementSizer Sizer, ThxShiftState Shift);
+  // The element under the point, top layer first: an audio element with a
+  // foreground resource, else a comment, else any; never "BACKGROUND".
+  ThxSlideElement* GetElementAtPoint(const TPointF& pt);
+  // The handle of a selected, unfocused element under the point, in
+  // screen orientation, and that element; esNone and null when none.
+  ThxSlideElementSizer GetSizerAtPoint(const TPointF& pt, ThxSlideElement*& Element);
+  // The handle Rotation degrees further against the clockwise order, one
+  // place per 45 degrees counted from 23; the non-frame sizers unchanged.
+  static ThxSlideElementSizer RotateSizer(ThxSlideElementSizer Sizer, int Rotation);
+  // The rubber band from pt1 to pt2 toggles the selection each element
+  // had at the press.
+  void SelectElementsInRange(const TPointF& pt1, const TPointF& pt2);
+
   // ---- Copies, layer moves and forwarding (ZV.Presentations.ElementCopies.cpp)
   // The layer commands the selection allows. Layers 0 and 1 (background
   // and audio) and hidden elements never take part.
@@ -2554,6 +2588,9 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   void SetObsoleteDelete(bool Value) { FObsoleteDelete = Value; }
   bool OwnedByUndoAction() const { return FOwnedByUndoAction; }
   bool Resizing() const { return FResizing; }
+  // Marks an interactive size change; the next paint makes the effect
+  // textures for the new size and clears the mark.
+  void SetResizing(bool Value) { FResizing = Value; }
   bool Destroying() const { return FDestroying; }
   ThxElementVertAlignment StoredVertTextAlignment() const { return FVertTextAlignment; }
   ThxPropertySet& StyleProperties() { return *FStyleProperties; }

@@ -126,8 +126,9 @@ class ThxLiveShowController : public ThxShowController {
   // The element whose caret shows, and the one an OLE drag would drop on.
   ThxSlideElement* CaretElement = nullptr;
   ThxSlideElement* DragCaretElement = nullptr;
-  // The box selection being dragged (screen pixels) and whether one is.
-  TPointF MouseDownPos, MouseMovePos;
+  // The box selection being dragged to MouseMovePos from the press at
+  // MouseDownPos (screen pixels), and whether one is.
+  TPointF MouseMovePos;
   bool RubberBandActive = false;
   int LastEditZoomShadowRadius() const { return FLastEditZoomShadowRadius; }
 

@@ -237,6 +237,8 @@ class ThxShowController : public ThxBeginEndObject {
   void SetMouseDownElement(ThxSlideElement* Value) { FMouseDownElement = Value; }
   uint16_t ShiftState() const { return FShiftState; }
   void SetShiftState(uint16_t Value) { FShiftState = Value; }
+  // Where the press of the drag was, in screen pixels of the edit view.
+  TPointF MouseDownPos;
   // Frames and handles are drawn even while change notices are locked.
   bool MouseHighlight() const { return FMouseHighlight; }
   void SetMouseHighlight(bool Value) { FMouseHighlight = Value; }

@@ -40,9 +40,6 @@ const char* const kStyleTypes[] = {"estNone",        "estDefault",          "est
                                    "estSong",        "estScripture",        "estTitle",        "estSubTitle",
                                    "estCopyright",   "estMedia",            "estFoldBack",     "estFoldBackNextItem",
                                    "estFoldBackClock", "estNurseryAlert",   "estMessageAlert", "estFoldBackSI"};
-const std::pair<zv::ThxMasterOverrideFlag, const char*> kOverrideNames[] = {
-    {zv::mofDims, "mofDims"},   {zv::mofBackground, "mofBackground"}, {zv::mofForeground, "mofForeground"},
-    {zv::mofLayerOrder, "mofLayerOrder"}, {zv::mofText, "mofText"},   {zv::mofShape, "mofShape"}};
 
 std::string U8(std::u16string_view text) { return text.empty() ? "-" : zv::Utf16ToUtf8(text); }
 
@@ -134,12 +131,7 @@ class CopyScript {
   static zv::ThxPresentationType PresentationType(const std::string& text) {
     return EnumArg<zv::ThxPresentationType>(kPresentationTypes, text, "presentation type");
   }
-  static std::string Overrides(zv::ThxMasterOverrideFlags flags) {
-    std::string text;
-    for (const auto& [flag, name] : kOverrideNames)
-      if (flags & flag) text += (text.empty() ? "" : ",") + std::string(name);
-    return text.empty() ? "-" : text;
-  }
+  static std::string Overrides(zv::ThxMasterOverrideFlags flags) { return zv::probe::OverrideNames(flags); }
   // "own" (the copy's presentation), "T<index>" of its theme list, "none",
   // or "other" for a presentation outside the copy's.
   static std::string ThemeName(zv::ThxPresentation* Copy, zv::ThxPresentation* Theme) {

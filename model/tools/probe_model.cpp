@@ -38,9 +38,7 @@ using zv::probe::Error;
 const auto& kPresentationTypes = zv::probe::kPresentationTypeNames;
 const auto& kElementTypes = zv::probe::kElementTypeNames;
 
-const std::pair<zv::ThxMasterOverrideFlag, const char*> kOverrideNames[] = {
-    {zv::mofDims, "mofDims"},   {zv::mofBackground, "mofBackground"}, {zv::mofForeground, "mofForeground"},
-    {zv::mofLayerOrder, "mofLayerOrder"}, {zv::mofText, "mofText"},   {zv::mofShape, "mofShape"}};
+using zv::probe::kOverrideNames;
 
 const char* const kStyleTypes[] = {"estNone",        "estDefault",          "estText",         "estPresentation",
                                    "estSong",        "estScripture",        "estTitle",        "estSubTitle",
@@ -381,12 +379,7 @@ class LinksScript : public Script {
     zv::ThxSlide* slide = element->Slide();
     return SlideName(slide) + "/" + std::to_string(slide ? slide->ElementList().IndexOf(element) : -1);
   }
-  static std::string Overrides(zv::ThxMasterOverrideFlags flags) {
-    std::string text;
-    for (const auto& [flag, flagName] : kOverrideNames)
-      if (flags & flag) text += (text.empty() ? "" : ",") + std::string(flagName);
-    return text.empty() ? "-" : text;
-  }
+  static std::string Overrides(zv::ThxMasterOverrideFlags flags) { return zv::probe::OverrideNames(flags); }
 };
 
 // What the style commands ask once the script has run.
@@ -570,9 +563,7 @@ struct THitQuery {
 };
 THitQuery gHitQuery;
 
-const char* const kSizerNames[] = {"esNone",        "esMove",         "esHandle",       "esRotate",
-                                   "esTopLeft",     "esTopCenter",    "esTopRight",     "esRightCenter",
-                                   "esBottomRight", "esBottomCenter", "esBottomLeft",   "esLeftCenter"};
+using zv::probe::kSizerNames;
 
 class HitScript : public Script {
  public:

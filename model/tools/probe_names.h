@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
+#include "ZV.PresentationsTypes.h"
 #include "zvprobe.h"
 
 namespace zv::probe {
@@ -18,6 +20,22 @@ inline const char* const kPresentationTypeNames[] = {
 inline const char* const kElementTypeNames[] = {"etNone",  "etVideo", "etImage",   "etFeed",        "etDVD",
                                                 "etAudio", "etText",  "etShape",   "etWeb",         "etComment",
                                                 "etPlaceHolder", "etFoldBackTarget", "etPowerPoint"};
+
+inline const char* const kSizerNames[] = {"esNone",        "esMove",         "esHandle",     "esRotate",
+                                          "esTopLeft",     "esTopCenter",    "esTopRight",   "esRightCenter",
+                                          "esBottomRight", "esBottomCenter", "esBottomLeft", "esLeftCenter"};
+
+inline const std::pair<ThxMasterOverrideFlag, const char*> kOverrideNames[] = {
+    {mofDims, "mofDims"},           {mofBackground, "mofBackground"}, {mofForeground, "mofForeground"},
+    {mofLayerOrder, "mofLayerOrder"}, {mofText, "mofText"},           {mofShape, "mofShape"}};
+
+// The flags' names joined by ","; "-" for none.
+inline std::string OverrideNames(ThxMasterOverrideFlags Flags) {
+  std::string text;
+  for (const auto& [flag, name] : kOverrideNames)
+    if (Flags & flag) text += (text.empty() ? "" : ",") + std::string(name);
+  return text.empty() ? "-" : text;
+}
 
 template <class Enum, size_t N>
 Enum EnumArg(const char* const (&Names)[N], const std::string& Text, const char* What) {
