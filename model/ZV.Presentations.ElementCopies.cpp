@@ -137,6 +137,17 @@ void ThxSlide::ElementsHidden() {
   for (int i = 0; i < ElementCount(); ++i) Elements(i)->ElementHidden();
 }
 
+void ThxSlide::DeleteSelectedElements() {
+  ThxScopedUpdate update(this);
+  SaveThemeIfNeeded();
+  FElementList->DeleteSelectedElements();
+}
+
+void ThxSlide::DeleteObsoleteElements() {
+  ThxScopedUpdate update(this);
+  FElementList->DeleteObsoleteElements();
+}
+
 void ThxSlide::ClearSelection(bool AlsoInternal) {
   ThxScopedUpdate update(this);
   for (int i = 0; i < ElementCount(); ++i) {

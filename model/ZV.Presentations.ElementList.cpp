@@ -209,7 +209,7 @@ bool ThxSlideElementList::RestoreElementFromAction(IhxUndoActionPropSet& Action)
   return true;
 }
 
-void ThxSlideElementList::DeleteOrHideElement(ThxSlideElement* Element, int Index, bool /*RestoreTheme*/,
+void ThxSlideElementList::DeleteOrHideElement(ThxSlideElement* Element, int Index, bool RestoreTheme,
                                               bool* MarginCheck) {
   // Callers that walk the list by index pass no element.
   if (!Element && Index >= 0 && Index < Count()) Element = Items(Index);
@@ -219,6 +219,7 @@ void ThxSlideElementList::DeleteOrHideElement(ThxSlideElement* Element, int Inde
     if (Element && Index != -1) {
       pushSource = GetThemeElementInfo(Element->UID()).PushType == tptSource;
       DeleteElement(Index);
+      if (RestoreTheme && FSlide) FSlide->RestoreThemeIfNotModifed();
     }
   } catch (...) {
     if (MarginCheck) *MarginCheck = *MarginCheck || pushSource;
@@ -229,9 +230,12 @@ void ThxSlideElementList::DeleteOrHideElement(ThxSlideElement* Element, int Inde
 
 void ThxSlideElementList::DeleteSelectedElements() {
   bool marginCheck = false;
-  ThxListSequence sequence(*this, u"sel-delete-selected", u"Delete Selected Elements");
-  for (int i = Count() - 1; i >= 0; --i)
-    if (i < Count() && Items(i)->FSelected) DeleteOrHideElement(nullptr, i, false, &marginCheck);
+  {
+    ThxListSequence sequence(*this, u"sel-delete-selected", u"Delete Selected Elements");
+    for (int i = Count() - 1; i >= 0; --i)
+      if (i < Count() && Items(i)->FSelected) DeleteOrHideElement(nullptr, i, false, &marginCheck);
+  }
+  AfterDeletions(marginCheck);
 }
 
 void ThxSlideElementList::DeleteObsoleteElements() {
@@ -241,6 +245,13 @@ void ThxSlideElementList::DeleteObsoleteElements() {
     Items(i)->FObsoleteDelete = false;
     DeleteOrHideElement(nullptr, i, false, &marginCheck);
   }
+  AfterDeletions(marginCheck);
+}
+
+void ThxSlideElementList::AfterDeletions(bool MarginCheck) {
+  if (!FSlide) return;
+  FSlide->RestoreThemeIfNotModifed();
+  if (MarginCheck) FSlide->CheckAllMarginLimits();
 }
 
 void ThxSlideElementList::ClearElements() {

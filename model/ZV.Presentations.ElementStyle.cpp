@@ -437,9 +437,8 @@ void ThxSlideElement::ResetElement(bool CheckThemeRestore) {
                                   u"Text_Margins", u"Text_Layout", u"Text_Styles", u"Shape", u"Element",
                                   u"Background", u"Foreground"})
     ResetStyleProperties(section);
-  // Returning an unchanged theme slide to its theme belongs to the
-  // selection editing, which is not built yet.
-  (void)CheckThemeRestore;
+  if (CheckThemeRestore)
+    if (ThxSlide* slide = Slide()) slide->RestoreThemeIfNotModifed();
 }
 
 void ThxSlideElement::ResetStaticElement() {

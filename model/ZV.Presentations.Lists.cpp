@@ -223,6 +223,14 @@ int ThxSlideList::VisibleCount() const {
   return int(std::count_if(FItems.begin(), FItems.end(), [](const auto& s) { return !s->Hidden(); }));
 }
 
+bool ThxSlideList::IsDefault() const {
+  return std::all_of(FItems.begin(), FItems.end(), [](const auto& s) { return s->IsDefault(); });
+}
+
+bool ThxSlideList::IsThemeDefault() const {
+  return std::all_of(FItems.begin(), FItems.end(), [](const auto& s) { return s->IsThemeDefault(); });
+}
+
 int ThxSlideList::IndexOfSlideByUID(std::u16string_view UID) const {
   return detail::IndexWhere(FItems, [UID](const ThxSlide& s) { return s.UID() == UID; });
 }

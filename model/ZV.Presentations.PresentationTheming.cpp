@@ -131,6 +131,21 @@ void ThxPresentation::SetAutoTheme(bool Value) {
   FAutoTheme = Value;
 }
 
+bool ThxPresentation::IsDefault() {
+  ThxScopedModelLock<ThxPresentation> lock(this);
+  return FAutoTheme && FSlideList->IsDefault();
+}
+
+bool ThxPresentation::IsThemeDefault() {
+  ThxScopedModelLock<ThxPresentation> lock(this);
+  return FAutoTheme && FSlideList->IsThemeDefault();
+}
+
+bool ThxPresentation::IsSongDefault() {
+  ThxScopedModelLock<ThxPresentation> lock(this);
+  return FAspectRatio == 0 && !FLooping && IsDefault();
+}
+
 // ---- The slide's revert of theme-dependent content ---------------------------------
 
 void ThxSlide::ResetThemeChanged() {

@@ -205,6 +205,10 @@ bool ThxSlide::AlwaysStartFromBeginning() {
   return GetStylePropertyValue(u"TransitionIn", u"AlwaysReset").ToBoolean();
 }
 
+void ThxSlide::SetAlwaysStartFromBeginning(bool Value) {
+  SetSlideSectionValue(u"TransitionIn", u"AlwaysReset", dtBoolean, ThxVariant::Bool(Value));
+}
+
 // ---- Writing -------------------------------------------------------------
 
 bool ThxSlide::SetStylePropertyValue(const std::u16string& Section, const std::u16string& FieldName,
@@ -340,10 +344,12 @@ void ThxSlide::ResetStyleProperties(const std::u16string& Section) {
     saved = FindSavedTheme();
     if (!saved) return;
   }
+  LogProperties(Section, true);
   FStyleProperties->Remove(Section);
   if (saved && OwnSection(saved->StyleProperties(), Section))
     FStyleProperties->AssignSection(saved->StyleProperties(), Section);
   StampRevision(*FStyleProperties, Section);
+  LogProperties(Section, false);
   Changed();
 }
 

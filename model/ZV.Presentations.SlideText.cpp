@@ -324,6 +324,7 @@ void ThxSlide::RemoveMediaTitle() {
   SaveThemeIfNeeded();
   // Undoable while a sequence is open: the action then owns the element.
   FElementList->DeleteElement(FElementList->IndexOf(title));
+  RestoreThemeIfNotModifed();
   FixThemeElements();
   Changed();
 }

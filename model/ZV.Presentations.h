@@ -548,6 +548,9 @@ class ThxSlideList {
 
   int SelectedCount() const;
   int VisibleCount() const;
+  // Every slide at its theme's defaults (true for no slides).
+  bool IsDefault() const;
+  bool IsThemeDefault() const;
   int IndexOfSlideByUID(std::u16string_view UID) const;
   ThxSlide* FindSlideByUID(std::u16string_view UID) const;
   int IndexOfSlideByID(int64_t aRowID) const;
@@ -565,6 +568,31 @@ class ThxSlideList {
   std::vector<std::unique_ptr<ThxSlide>> FItems;
   ThxPresentation* FPresentation;
 };
+
+// ---- The presentation clipboard --------------------------------------------
+
+// The editor's holder of the presentation last copied: it owns that
+// presentation and publishes a fresh copy id on the system clipboard, so a
+// paste is valid only while nothing else was copied since. The model
+// reaches it through this interface alone; the editor registers its holder
+// at start-up and unregisters it (null) before freeing it. Without a holder
+// every clipboard operation of the model does nothing, as when the program
+// has no clipboard. Main thread only.
+class IhxPresentationClipboardAccess {
+ public:
+  virtual ~IhxPresentationClipboardAccess() = default;
+  // Takes a free-standing presentation and what it was copied for, and
+  // publishes a new copy id; Presentation is empty afterwards when the
+  // holder took it, else the caller still owns it.
+  virtual void TakeAndCopy(std::unique_ptr<ThxPresentation>& Presentation, ThxPresentationPasteItem PasteItem) = 0;
+  // A presentation is held and the system clipboard still shows its id.
+  virtual bool GetValidPaste() = 0;
+  // The held presentation, still owned by the holder; null when none.
+  virtual ThxPresentation* GetPresentationRef() = 0;
+  virtual ThxPresentationPasteItem PasteItem() const = 0;
+};
+void RegisterPresentationClipboard(IhxPresentationClipboardAccess* Clipboard);
+IhxPresentationClipboardAccess* PresentationClipboard();
 
 // ---- Presentation --------------------------------------------------------
 
@@ -853,6 +881,79 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   // Rolls the tokens of the master slides' presentations (theirs first)
   // into this presentation's store, once per WantFixTokens.
   void FixTokens();
+  // Under the lock: AutoTheme and every slide at its theme's defaults
+  // (IsThemeDefault: with only the elements that follow a theme counted);
+  // IsSongDefault also wants no aspect ratio of its own and no looping.
+  bool IsDefault();
+  bool IsThemeDefault();
+  bool IsSongDefault();
+
+  // ---- Selection editing and clipboard (ZV.Presentations.PresentationSelection.cpp)
+  // The selected slides are the visible ones marked selected, and always
+  // the current slide; each operation walks them in list order under the
+  // lock, inside updates of the controller and the presentation, so their
+  // notices run once at the end. The four apply operations do nothing on a
+  // theme or in the theme editor. Each fill command is one undo step, and
+  // so is each section write.
+  void SetSelectedFillOff(ThxFillSection FillSection);
+  void SetSelectedFillColor(ThxFillSection FillSection, const ThxPropertySet& StyleProperties);
+  void SetSelectedFillGradient(ThxFillSection FillSection, const ThxPropertySet& StyleProperties);
+  void SetSelectedFillMedia(ThxFillSection FillSection, const ThxPropertySet& StyleProperties);
+  void SetSelectedFillOpacity(ThxFillSection FillSection, const ThxPropertySet& StyleProperties);
+  // The slides' own style value.
+  void SetSelectedSlidesSectionValue(const std::u16string& Section, const std::u16string& FieldName,
+                                     ThxFieldType FieldType, const ThxVariant& Value);
+  // One field of the selected elements.
+  void SetSelectedSectionValue(const std::u16string& Section, const std::u16string& FieldName,
+                               ThxFieldType FieldType, const ThxVariant& Value, bool IsTextProperty);
+  void SetSelectedTextAttribute(double TextSize, TaeAttributeVar Attrib, const ThxVariant& Value);
+  // StyleProperties is cleared first, then gathers every selected slide's
+  // styles; the attributes merge those of every selected text.
+  void GetSelectedStyles(ThxPropertySet& StyleProperties);
+  void GetSelectedTextAttributes(TaeTextAttributes& SelTextAttrib, TaeParagraphAttributes& SelParaAttrib);
+  void ApplySelectedSlidesToTheme();
+  void ApplySelectedFillToTheme(ThxFillSection FillSection);
+  void ApplySectionsToTheme(const std::vector<std::u16string>& Sections);
+  // One undo step: the selected elements' fill and sections go to the theme.
+  void ApplySelectedToTheme();
+  // One undo step; SelectedOnly false resets every visible slide.
+  void ResetSlide(bool SelectedOnly);
+  void ResetSelectedFill(ThxFillSection FillSection);
+  void ResetSections(const std::vector<std::u16string>& Sections);
+  void ResetSelected();
+  // The bitwise or of the selected slides' levels (0 when none).
+  int SelectedLevel();
+  // Of the current slide's elements: the kinds selected and the focused
+  // one's (empty and etNone without a current slide).
+  ThxSlideElementTypes SelectedTypes();
+  ThxSlideElementType FocusedType();
+  // Every slide unselected, each as its own undoable change.
+  void UnSelectSlides();
+  // The row ids of the selected slides in list order, and back: a slide is
+  // selected exactly when its row id is listed.
+  std::vector<int64_t> CreateSelectedList();
+  void UpdateSelected(std::vector<int64_t> SelectedList);
+  void DeleteObsoleteElements();
+  // The clipboard: a selection copy of the presentation (only the selected
+  // slides, their themes with them) goes to the registered holder, logging
+  // no undo action. Cutting then deletes the selected elements of the
+  // current slide. Nothing without a holder or a selected slide.
+  void CopyToClipboard(ThxPresentationPasteItem PasteItem);
+  void CopySelectedElementsToClipboard() { CopyToClipboard(piSelectedElements); }
+  void CopySelectedSlidesToClipboard() { CopyToClipboard(piSelectedSlides); }
+  void CutSelectedElementsToClipboard();
+  // One undo step: the selected elements of the held copy's current slide
+  // are copied into the current slide (FlattenSource changes nothing).
+  void PasteElements(bool FlattenSource);
+  bool CanCopySelectedElements();
+  bool CanCutSelectedElements() { return CanCopySelectedElements(); }
+  bool CanCopySelectedSlides();
+  bool CanPasteElements();
+  // Copies of Source's selected elements on top of Dest, selected in place
+  // of Dest's selection; a copy never lies exactly on another element (it
+  // steps 0.025 right and down until free), and a theme element whose
+  // counterpart Dest hides shows that element again instead.
+  void CopySelectedElementsInto(ThxSlide* Source, ThxSlide* Dest);
 
   // Derived properties.
   ThxPresentationList* Owner() const { return FOwner; }
@@ -1121,6 +1222,15 @@ class ThxPresentation : public ThxBeginEndUndoObject {
 };
 
 // ---- Slide ---------------------------------------------------------------
+
+// One row of the slide's list of theme elements: the caption of its row in
+// the theme element table, the element's uid, and whether it shows.
+struct ThxThemeElementItem {
+  std::u16string Title;
+  std::u16string UID;
+  bool Visible = false;
+};
+using ThxThemeElementItems = std::vector<std::unique_ptr<ThxThemeElementItem>>;
 
 // What a slide needs of the live data that shows a PowerPoint show or a web
 // page in its live element; the PowerPoint and web layers implement it on
@@ -1449,6 +1559,10 @@ class ThxSlide : public ThxBeginEndUndoObject {
   int SlideNo();
   void UnFocusElements();
   void ElementsHidden();
+  // Inside an update of the slide, the element list deletes the selected
+  // elements (one undo step), respectively those marked obsolete.
+  void DeleteSelectedElements();
+  void DeleteObsoleteElements();
   // Every element unselected inside one update of the slide; with
   // AlsoInternal their internal selection too.
   void ClearSelection(bool AlsoInternal);
@@ -1693,6 +1807,8 @@ class ThxSlide : public ThxBeginEndUndoObject {
   bool Looping();
   void SetLooping(bool Value);
   bool AlwaysStartFromBeginning();
+  // The slide's own "TransitionIn" "AlwaysReset" (undoable).
+  void SetAlwaysStartFromBeginning(bool Value);
 
   // Undo: itself, then the element list.
   bool FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject) override;
@@ -1708,6 +1824,58 @@ class ThxSlide : public ThxBeginEndUndoObject {
   // shows one, its own hidden mark; the background and audio elements
   // their own layers where the theme holds a resource.
   void ResetThemeChanged();
+
+  // ---- Applying to and reverting to the theme, theme elements
+  // (ZV.Presentations.SlideThemeEdit.cpp)
+  // Each runs under the slide lock inside updates of the controller and
+  // the slide and in one undo sequence of its own; every element changed
+  // logs into it. The apply operations do nothing while the presentation
+  // is a theme or is in the theme editor. SelectedOnly limits the walk to
+  // elements that are selected or internally selected.
+  // The slide's transitions, background, element fills and sections move
+  // up into its theme slide, and the slide inherits them again.
+  void ApplySlideToTheme();
+  // The same for the selected elements' fills and sections.
+  void ApplySelectedToTheme();
+  void ApplySelectedFillToTheme(ThxFillSection FillSection, bool SelectedOnly);
+  // With IncludeHidden a hidden element takes part too; applying "Element"
+  // of an element hidden on the slide removes its theme element.
+  void ApplySectionsToTheme(const std::vector<std::u16string>& Sections, bool SelectedOnly, bool IncludeHidden);
+  // Back to what the theme gives: a changed slide of a carried theme takes
+  // its saved copy back; any other slide drops its own fills and sections.
+  // A reset started from inside a reset does nothing.
+  void ResetSlide();
+  // The selected elements' fills and sections only; the slide's own
+  // transition and the other elements stay.
+  void ResetSelected();
+  void ResetSelectedFill(ThxFillSection FillSection, bool SelectedOnly);
+  void ResetSections(const std::vector<std::u16string>& Sections, bool SelectedOnly);
+  bool Resetting() const { return FResetting; }
+  // The theme elements the slide may show or hide, in the theme element
+  // table's order, each listed once: one the slide lacks but a master slide
+  // holds is listed not visible.
+  void LoadThemeElementList(ThxThemeElementItems& Items, bool CheckHidden);
+  ThxThemeElementItems CreateThemeElementList();
+  // A new top element following the nearest master slide's element with
+  // the uid; null when no master slide holds one.
+  ThxSlideElement* CreateThemeElement(const std::u16string& ThemeUID);
+  // Shows the theme element (made from the master when the slide lacks
+  // it) or hides it; a hidden element from the master that still shows its
+  // default text leaves the slide into the undo action, which gives the
+  // same element back on undo.
+  void ShowHideThemeElement(const std::u16string& ThemeUID, bool Checked);
+  // Every element but "BACKGROUND" and "AUDIO", from the top down: those
+  // from the master and "TITLE" are hidden, the others deleted (undoably:
+  // undo brings back the same element objects).
+  void HideAllElements();
+  // At its theme's defaults: no section and no element was changed at the
+  // slide's level (IsThemeDefault counts only elements with a style
+  // source). A hidden slide is at no default.
+  bool IsDefault();
+  bool IsThemeDefault();
+  // A changed slide of a carried theme that no longer differs from the
+  // theme at its level is reset to it. Always false.
+  bool RestoreThemeIfNotModifed();
   // Replays a slide action (ZV.Presentations.SlideUndo.cpp); an unknown id
   // or missing values answer false.
   bool UndoAction(const IhxUndoActionPtr& Action) override;
@@ -1819,6 +1987,10 @@ class ThxSlide : public ThxBeginEndUndoObject {
   std::vector<std::u16string> FCheckForChangeSections;
   int FLockPaintCount = 0;
   bool FMaintainSpacing = false;
+  // Set while ResetSlide runs, so that a reset reached from inside it (the
+  // theme restore) does nothing.
+  bool FResetting = false;
+  bool IsAtDefaults(int Flag);
   // Texts and live overlays (ZV.Presentations.SlideText.cpp).
   bool FInDuplicateText = false;
   void CopyDuplicateText(ThxSlideElement* Source, ThxSlideElement* Target);
@@ -1966,6 +2138,10 @@ class ThxSlideElementList : public IhxUndoAwareObject {
   void Insert(int Index, std::unique_ptr<ThxSlideElement> Element);
   // Deletes, last first, every element named UID other than Keep.
   void DeleteElementsNamed(std::u16string_view UID, const ThxSlideElement* Keep);
+  // The closing steps of a bulk deletion: a changed theme slide that no
+  // longer differs goes back to its theme, and the theme's top and bottom
+  // texts make room again when a removed element pushed them.
+  void AfterDeletions(bool MarginCheck);
   bool UndoMove(IhxUndoActionPropSet& Action, bool Redo);
   bool ProcessUndoAction(const IhxUndoActionPtr& Action, bool Redo);
   void Move(int CurIndex, int NewIndex);
