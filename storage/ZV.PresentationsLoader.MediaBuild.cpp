@@ -1,6 +1,7 @@
 // Presentations built from media on disk: the exported slide images of a
 // PowerPoint file, shown one image a slide behind the hidden PowerPoint
-// element that plays the file itself.
+// element that plays the file itself, and a web page shown as its snapshot
+// behind the hidden element that shows the page itself.
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -19,6 +20,7 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ShowController.h"
+#include "HX.Bitmap.h"
 #include "ZV.SlideElementImage.h"
 
 namespace zv {
@@ -47,19 +49,24 @@ void ReadFileStamp(const std::string& Path, int64_t& Size, double& ModifiedDate)
   ModifiedDate = FileTimeToLocalDateTime(stamp);
 }
 
+// A file with its digest and stamp.
+ThxListedFile ListedFile(const std::string& Path) {
+  ThxListedFile file;
+  file.Path = Path;
+  file.Name = ExtractFileName(Path);
+  HashFile(hkSHA256, Utf8ToUtf16(Path), file.Hash);
+  ReadFileStamp(Path, file.Size, file.ModifiedDate);
+  return file;
+}
+
 // The JPEG files of a folder, by name, each with its digest and stamp.
 std::vector<ThxListedFile> ListJPEGs(const std::string& Folder) {
   std::vector<ThxListedFile> files;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
-    ThxListedFile file;
-    file.Path = it->path().string();
-    file.Name = it->path().filename().string();
-    if (Lower(ExtractFileExt(file.Name)) != ".jpg") continue;
-    HashFile(hkSHA256, Utf8ToUtf16(file.Path), file.Hash);
-    ReadFileStamp(file.Path, file.Size, file.ModifiedDate);
-    files.push_back(std::move(file));
+    if (Lower(ExtractFileExt(it->path().filename().string())) != ".jpg") continue;
+    files.push_back(ListedFile(it->path().string()));
   }
   std::sort(files.begin(), files.end(),
             [](const ThxListedFile& a, const ThxListedFile& b) { return a.Name < b.Name; });
@@ -96,6 +103,16 @@ std::unique_ptr<ThxShowResource> NewResource(ThxShowResourceType Type, const std
   return resource;
 }
 
+ThxWebResourcePage& WebResourcePage() {
+  static ThxWebResourcePage page;
+  return page;
+}
+
+void SetWebResourcePage(ThxShowResource& Resource, const std::u16string& URL, bool RemoveScrollBars) {
+  if (!WebResourcePage()) throw Exception("No web resource page is registered (RegisterWebResourcePage)");
+  WebResourcePage()(Resource, URL, RemoveScrollBars);
+}
+
 std::unique_ptr<ThxShowResource> PowerPointResource(TzvFileMgr* FileMgr, const std::u16string& FileName,
                                                     const std::u16string& UID) {
   std::unique_ptr<ThxShowResource> resource = NewResource(rtPowerPoint, UID);
@@ -114,7 +131,15 @@ std::unique_ptr<ThxShowResource> PowerPointResource(TzvFileMgr* FileMgr, const s
   return resource;
 }
 
-void AddSlideImage(ThxSlide& Slide, const ThxListedFile* File) {
+// What becomes of a slide's picture file when the presentation is written.
+enum class ThxSlideImageFile {
+  // Exported for this presentation: moved into the media folder.
+  Moved,
+  // A snapshot that stays where it is and is its own origin.
+  Kept,
+};
+
+void AddSlideImage(ThxSlide& Slide, const ThxListedFile* File, ThxSlideImageFile Kind) {
   ThxSlideElement* image = Slide.CreateElement(etImage, -1);
   image->SetPositionLow(0, 0, 1, 1);
   CreateBlackBars(image, rtImage);
@@ -126,9 +151,12 @@ void AddSlideImage(ThxSlide& Slide, const ThxListedFile* File) {
   picture.SetFileHash(File->Hash);
   picture.SetFileSize(File->Size);
   picture.SetModifiedDate(File->ModifiedDate);
-  // Writing the presentation moves the image into the media folder.
-  picture.MoveFile = true;
-  picture.UpdatePath = true;
+  if (Kind == ThxSlideImageFile::Moved) {
+    picture.MoveFile = true;
+    picture.UpdatePath = true;
+  } else {
+    picture.SetOrgFileName(Utf8ToUtf16(File->Path));
+  }
   picture.ResourceHashChanged();
   image->ForegroundPainter()->SetResource(resource.release());
   image->ForegroundPainter()->SetAspectRatio(arMaintain);
@@ -136,6 +164,8 @@ void AddSlideImage(ThxSlide& Slide, const ThxListedFile* File) {
 }
 
 }  // namespace
+
+void RegisterWebResourcePage(ThxWebResourcePage Page) { WebResourcePage() = std::move(Page); }
 
 ThxPresentation* ThxPresentationsLoader::PowerPointFilesToPresentationLow(
     TzvFileMgr* FileMgr, ThxShowController* ShowController, const std::u16string& FileName,
@@ -193,7 +223,7 @@ ThxPresentation* ThxPresentationsLoader::PowerPointFilesToPresentationLow(
     const ThxListedFile* file = nullptr;
     for (const ThxListedFile& f : files)
       if (Lower(f.Name) == wanted) file = &f;
-    AddSlideImage(*slide, file);
+    AddSlideImage(*slide, file, ThxSlideImageFile::Moved);
   }
   owned.release();
   return p;
@@ -219,6 +249,35 @@ int64_t ThxPresentationsLoader::PowerPointFilesToDB(TzvFileMgr* FileMgr, ThxSQLD
     force_new = false;
   }
   return loader.PresentationToDBLow(FileMgr, DB, presentation.get(), 0, OrderIndex, force_new, StandAloneDB);
+}
+
+std::unique_ptr<ThxPresentation> ThxPresentationsLoader::CreateWebPresentation(TzvFileMgr* FileMgr,
+                                                                              const std::u16string& Title,
+                                                                              const std::u16string& URL,
+                                                                              bool RemoveScrollBars,
+                                                                              const ThxBitmap& Image) {
+  std::unique_ptr<ThxShowResource> page = NewResource(rtWeb, u"WEB");
+  SetWebResourcePage(*page, URL, RemoveScrollBars);
+  const std::string folder = (FileMgr ? *FileMgr : zv::FileMgr()).TempPath();
+  const std::string snapshot = UniqueFileName(folder, "", ".jpg");
+  ThxBitmap copy;
+  copy.Assign(Image);
+  copy.SaveToFile(snapshot);
+
+  auto p = std::make_unique<ThxPresentation>(ptWeb);
+  ThxScopedLoad load(p.get());
+  p->SetTitle(Title);
+  ThxSlide* slide = p->CreateSlide();
+  ThxScopedUpdate update(slide);
+  ThxSlideElement* web = slide->CreateElement(etWeb, -1);
+  web->SetUID(u"WEB");
+  web->SetPositionLow(0, 0, 1, 1);
+  web->SetHidden(true);
+  web->SetMasterOverridesLow(mofForeground);
+  web->ForegroundPainter()->SetResource(page.release());
+  const ThxListedFile file = ListedFile(snapshot);
+  AddSlideImage(*slide, &file, ThxSlideImageFile::Kept);
+  return p;
 }
 
 }  // namespace zv

@@ -69,27 +69,6 @@ constexpr const char16_t* kPresentationSelect =
     u"description, notes, tags, reference_number, vendor_id, aspect_ratio, auto_theme, looping, modified_date, "
     u"ready, error_no FROM presentation";
 
-// Holds the show controller of the target list locked and updating for the
-// whole read.
-class ScopedListController {
- public:
-  explicit ScopedListController(ThxPresentationList* List) : FController(List ? List->ShowController() : nullptr) {
-    if (!FController) return;
-    FController->Lock();
-    FController->BeginUpdate();
-  }
-  ~ScopedListController() {
-    if (!FController) return;
-    FController->EndUpdate();
-    FController->UnLock();
-  }
-  ScopedListController(const ScopedListController&) = delete;
-  ScopedListController& operator=(const ScopedListController&) = delete;
-
- private:
-  ThxShowController* FController;
-};
-
 // The stored content of one element row onto a new element at the end of
 // the slide.
 void ReadElement(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxSlide& Slide, ThxDataSet& Row,
@@ -154,7 +133,7 @@ ThxPresentation* ThxPresentationsLoader::DBToPresentationLow(
   }
   ThxSQLDB& db = *SrcDB;
   const ThxPresentationTokenRows& tokens = CheckedPresentationTokenRows();
-  ScopedListController controller(PresentationList);
+  ThxScopedControllerUpdate controller(PresentationList);
 
   std::unique_ptr<ThxDataSet> row = db.ExecSQLResultTable(
       std::u16string(kPresentationSelect) +

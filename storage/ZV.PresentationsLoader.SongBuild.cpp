@@ -30,21 +30,6 @@ bool IsSongDefault(ThxPresentation& Presentation) {
   return SongDefaultTest()(Presentation);
 }
 
-// Holds a show controller (which may be absent) locked and updating for a
-// scope, so that its threads never see a half-built presentation.
-class ScopedControllerUpdate {
- public:
-  explicit ScopedControllerUpdate(ThxShowController* Controller) : FLock(Controller), FUpdate(Controller) {}
-
- private:
-  ThxScopedModelLock<ThxShowController> FLock;
-  ThxScopedUpdate FUpdate;
-};
-
-ThxShowController* ListController(ThxPresentationList* List) {
-  return List ? List->ShowController() : nullptr;
-}
-
 // Frees a presentation that was built for a caller who will not get it.
 void FreeBuilt(ThxPresentationList* List, ThxPresentation* Presentation) {
   if (!Presentation) return;
@@ -138,7 +123,7 @@ ThxPresentation* ThxPresentationsLoader::SongToPresentationLow(TzvFileMgr* FileM
                                                                ThxSQLDB& SongDB, int64_t RowID,
                                                                ThxPresentation* GlobalTheme,
                                                                ThxPresentation* DefaultTheme) {
-  ScopedControllerUpdate controller(ListController(PresentationList));
+  ThxScopedControllerUpdate controller(PresentationList);
   SongDB.BeginTransactionImmediate();
   ThxPresentation* presentation = nullptr;
   try {
@@ -172,7 +157,7 @@ ThxPresentation* ThxPresentationsLoader::SongToPresentationLow(TzvFileMgr* FileM
 void ThxPresentationsLoader::CreateUpdateSongPresentation(
     ThxPresentationList* PresentationList, ThxPresentation*& Presentation, ThxPresentation* GlobalTheme,
     ThxPresentation* DefaultTheme, const ThxSongData& SongData, ThxPresentationType PresentationType) {
-  ScopedControllerUpdate controller(ListController(PresentationList));
+  ThxScopedControllerUpdate controller(PresentationList);
   const bool is_new = Presentation == nullptr;
   std::unique_ptr<ThxPresentation> free_standing;
   if (is_new) {
@@ -265,7 +250,7 @@ int64_t ThxPresentationsLoader::PresentationToSongDB(TzvFileMgr* FileMgr, ThxPre
                                                      bool HandleExceptions) {
   if (!Presentation) throw Exception("No presentation to store as a song");
   ThxPresentation& p = *Presentation;
-  ScopedControllerUpdate controller(p.ShowController());
+  ThxScopedControllerUpdate controller(p.ShowController());
   const std::u16string keys = SongDB.SQLDBPrefix(DatabaseAliasName(ldbSongKeys));
   const std::u16string words = SongDB.SQLDBPrefix(DatabaseAliasName(ldbSongWords));
 

@@ -30,23 +30,15 @@ namespace {
 
 int64_t NextSeq() { return static_cast<int64_t>(GetGlobalGUID().GetSeq64Int()); }
 
-// Runs Work inside an immediate transaction of its own: committed when it
-// ends, rolled back (only its own rows when nested) when it raises.
+// RunInOwnTransaction for work with a result.
 template <typename Work>
 auto InOwnTransaction(ThxSQLDB& DB, Work&& work) {
-  DB.BeginTransactionImmediate();
-  try {
-    if constexpr (std::is_void_v<decltype(work())>) {
-      work();
-      DB.Commit();
-    } else {
-      auto result = work();
-      DB.Commit();
-      return result;
-    }
-  } catch (...) {
-    DB.Rollback();
-    throw;
+  if constexpr (std::is_void_v<decltype(work())>) {
+    RunInOwnTransaction(DB, work);
+  } else {
+    decltype(work()) result{};
+    RunInOwnTransaction(DB, [&] { result = work(); });
+    return result;
   }
 }
 

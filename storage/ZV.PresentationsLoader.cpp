@@ -293,6 +293,40 @@ bool SamePresentationRevision(ThxPresentation* A, ThxPresentation* B) {
          A->ThumbDesiredRev() == B->ThumbDesiredRev();
 }
 
+void RunInOwnTransaction(ThxSQLDB& DB, const std::function<void()>& Work) {
+  DB.BeginTransactionImmediate();
+  try {
+    Work();
+    DB.Commit();
+  } catch (...) {
+    DB.Rollback();
+    throw;
+  }
+}
+
+ThxScopedControllerUpdate::ThxScopedControllerUpdate(ThxShowController* Controller) : FController(Controller) {
+  if (!FController) return;
+  FController->Lock();
+  try {
+    FController->BeginUpdate();
+  } catch (...) {
+    FController->UnLock();
+    throw;
+  }
+}
+
+ThxScopedControllerUpdate::ThxScopedControllerUpdate(ThxPresentationList* List)
+    : ThxScopedControllerUpdate(List ? List->ShowController() : nullptr) {}
+
+ThxScopedControllerUpdate::~ThxScopedControllerUpdate() noexcept(false) {
+  if (!FController) return;
+  struct Unlock {
+    ThxShowController* controller;
+    ~Unlock() { controller->UnLock(); }
+  } unlock{FController};
+  FController->EndUpdate();
+}
+
 ThxPresentation* DeepCopyInto(ThxPresentationList& List, ThxPresentation* Src) {
   ThxPresentation* copy = List.CreatePresentation(Src->PresentationType());
   copy->Assign(Src, true, false);

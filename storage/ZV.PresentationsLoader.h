@@ -25,7 +25,9 @@
 
 #include "HX.Base.h"
 #include "HX.Colors.h"
+#include "HX.AdvEditFormatTypes.h"
 #include "HX.Field.h"
+#include "HX.Geometry.h"
 #include "ZV.PresentationsFileConvert.h"
 #include "ZV.PresentationsTypes.h"
 
@@ -43,6 +45,11 @@ class ThxDataSet;
 class ThxShowResource;
 class TzvFileMgr;
 class ThxElementPainter;
+class ThxBitmap;
+class IhxDPIHelper;
+class TaeTextAttributes;
+class TaeParagraphAttributes;
+class TaeTextData;
 
 // A resource or media item between rows and the model: one dataset per
 // table, each with one current row, at fixed positions.
@@ -178,6 +185,81 @@ struct ThxGatheredScripture {
   bool HasThruVerse = false;
   std::vector<std::u16string> Verses;
   ThxScriptureRun Run;
+};
+
+// The page of a web resource: the web element's layer registers how a
+// resource of kind rtWeb takes its URL and scroll-bar flag (the resource
+// class itself comes from the resource factory). Building a web
+// presentation with none registered raises an exception naming this
+// registration; an empty one takes it back.
+using ThxWebResourcePage =
+    std::function<void(ThxShowResource& Resource, const std::u16string& URL, bool RemoveScrollBars)>;
+void RegisterWebResourcePage(ThxWebResourcePage Page);
+
+// Where a passage's reference goes (the "Reference_Location" setting).
+enum ThxScriptureReferenceLocation : int { srfBeforeSlide = 0, srfAfterSlide = 1, srfGroup = 2 };
+
+// How the gathered verses are flowed into slide texts.
+struct ThxScriptureFlowSettings {
+  bool EnableFlow = false;
+  bool ShowCompletePassage = false;
+  ThxScriptureReferenceLocation ReferenceLocation = srfBeforeSlide;
+  bool ShowReference = false;
+  bool ShowEntireReference = true;  // book names in full
+  bool OneVersePerSlide = false;
+  bool VerseNumbers = false;
+  ThxFormatElementTargetDims TargetDims;
+  int MinFontPt = -1;  // -1: no lower limit
+  int MaxFontPt = 0;
+};
+// The text styles of a scripture element: 203 for the verse numbers, 201
+// for the passage and 202 for the reference (null where the element has no
+// such style).
+struct ThxScriptureStyles {
+  std::unique_ptr<TaeTextAttributes> VerseNumberText;
+  std::unique_ptr<TaeParagraphAttributes> ScripturePara;
+  std::unique_ptr<TaeTextAttributes> ScriptureText;
+  std::unique_ptr<TaeParagraphAttributes> ReferencePara;
+  std::unique_ptr<TaeTextAttributes> ReferenceText;
+};
+// One slide's worth of a flowed passage.
+struct ThxFlowedScripture {
+  std::unique_ptr<TaeTextData> TextData;  // null or empty: no text
+  std::u16string Reference;
+  int64_t RangeID = 0;
+};
+// The flow of verses into slide texts for an element; the scripture
+// library registers it, tests one item per group. Building scripture with
+// none registered raises an exception naming this registration.
+class IhxScriptureFlow {
+ public:
+  virtual ~IhxScriptureFlow() = default;
+  virtual std::vector<ThxFlowedScripture> Flow(IhxDPIHelper& DPIHelper,
+                                               const std::vector<ThxGatheredScripture>& Groups,
+                                               const ThxScriptureFlowSettings& Settings, ThxSlideElement& Element,
+                                               const ThxScriptureStyles& Styles) = 0;
+};
+void RegisterScriptureFlow(std::shared_ptr<IhxScriptureFlow> Flow);
+
+// Runs Work inside an immediate transaction of its own: committed when it
+// ends, rolled back (only its own rows when nested in the caller's) when it
+// raises, and the error passed on.
+void RunInOwnTransaction(ThxSQLDB& DB, const std::function<void()>& Work);
+
+// Holds a show controller (which may be absent) locked and updating for a
+// scope, so that its prepare and render threads never see a half-built
+// presentation; the update ends before the lock goes, also on an error.
+class ThxScopedControllerUpdate {
+ public:
+  explicit ThxScopedControllerUpdate(ThxShowController* Controller);
+  // The controller of the list, when it has one.
+  explicit ThxScopedControllerUpdate(ThxPresentationList* List);
+  ~ThxScopedControllerUpdate() noexcept(false);
+  ThxScopedControllerUpdate(const ThxScopedControllerUpdate&) = delete;
+  ThxScopedControllerUpdate& operator=(const ThxScopedControllerUpdate&) = delete;
+
+ private:
+  ThxShowController* FController;
 };
 
 class ThxPresentationsLoader : public ThxObject {
@@ -463,6 +545,25 @@ class ThxPresentationsLoader : public ThxObject {
   // Empty for an unknown disk.
   static std::u16string GetDVDDiskName(const std::string& DBFileName, const std::u16string& SerialNumber);
 
+  // The presentation of the selected verses (type ptScripture), in the
+  // list of PresentationList when given, else the caller's with the sizes
+  // given: one slide per flowed text, titled by the passages; no slides
+  // when nothing is selected.
+  static ThxPresentation* ScriptureToPresentation(ThxPresentationList* PresentationList,
+                                                  IhxScriptureVerses& ScriptureSelector,
+                                                  ThxPresentation* GlobalTheme, ThxPresentation* DefaultTheme,
+                                                  const TRect& OutputSize, const TRect& TargetSize);
+  ThxPresentation* ScriptureToPresentationLow(ThxPresentationList* PresentationList,
+                                              IhxScriptureVerses& ScriptureSelector, ThxPresentation* GlobalTheme,
+                                              ThxPresentation* DefaultTheme, const TRect& OutputSize,
+                                              const TRect& TargetSize);
+  // The first flowed text of the selected verses into Element (null: a new
+  // scripture element on the slide); the slide's presentation must belong
+  // to a show controller. Null, and the slide left alone, when nothing is
+  // selected.
+  ThxSlideElement* ScriptureToElementLow(ThxSlide* Slide, IhxScriptureVerses& ScriptureSelector,
+                                         ThxSlideElement* Element);
+
   // ---- Media presentations (ZV.PresentationsLoader.MediaBuild.cpp)
   // The presentation of a PowerPoint file whose slides were exported as
   // JPEG images (a name stem and a slide number) into MediaPath: SlideCount
@@ -486,6 +587,72 @@ class ThxPresentationsLoader : public ThxObject {
   // element UID) plays interactive media.
   static bool IsBackgroundInteractive(ThxSQLDB& DB, int64_t SlideID);
   static bool IsBackgroundInteractive(ThxSQLDB& DB, int64_t SlideID, const std::u16string& UID);
+
+  // ---- Media items (ZV.PresentationsLoader.MediaItems.cpp)
+  // The media row RowID of MediaDB into a presentation: a new one (no
+  // DstPres), into DstSlide, into a new slide at SlideOrderIndex
+  // (NewSlide; a media presentation then becomes ptPresentation with a new
+  // uid), or into every slide that plays no media. DstPres or the new one.
+  static ThxPresentation* MediaToPresentation(TzvFileMgr* FileMgr, ThxPresentationList* PresentationList,
+                                              ThxSQLDB& MediaDB, int64_t RowID, ThxPresentation* DstPres,
+                                              ThxSlide* DstSlide, bool NewSlide, int SlideOrderIndex,
+                                              ThxPresentation* GlobalTheme, ThxPresentation* DefaultTheme);
+  // Stores the media row into the stored presentation DstPresRowID (into
+  // slide DstSlideRowID, or a new slide at OrderIndex with DstRecType 1),
+  // or with DstPresRowID 0 as a new presentation; in one transaction.
+  static void MediaToDB(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentation* GlobalTheme,
+                        ThxPresentation* DefaultTheme, const std::u16string& MediaPath,
+                        const std::u16string& MediaPathAlt, int64_t DstPresRowID, int64_t DstSlideRowID,
+                        int DstRecType, ThxSQLDB& MediaDB, int64_t SrcRowID, int OrderIndex, bool PreferDBGlobal);
+  void MediaToDBLow(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentation* GlobalTheme, ThxPresentation* DefaultTheme,
+                    const std::u16string& MediaPath, const std::u16string& MediaPathAlt, int64_t DstPresRowID,
+                    int64_t DstSlideRowID, int DstRecType, ThxSQLDB& MediaDB, int64_t SrcRowID, int OrderIndex,
+                    bool PreferDBGlobal);
+  // The media row as an element of the slide at ElementPos (its centre
+  // when Centered), sized by what the media tells (fitted into the
+  // output); an audio item reuses the slide's empty "AUDIO" element. An
+  // audio item needs the controller's render context.
+  ThxSlideElement* MediaToSlideLow(TzvFileMgr* FileMgr, ThxShowController* ShowController, ThxSlide* Slide,
+                                   ThxSQLDB& MediaDB, int64_t RowID, const TPointF& ElementPos, bool SelectElement,
+                                   bool Centered);
+  // Adds every media resource of the presentation to the media library,
+  // in one transaction.
+  static void PresentationToMediaDB(ThxSQLDB& DB, ThxPresentation* Presentation);
+  void PresentationToMediaDBLow(ThxSQLDB& DB, ThxPresentation* Presentation);
+
+  // ---- Presentations from resources, and shown copies brought up to date
+  // (ZV.PresentationsLoader.Update.cpp)
+  // The resource (owned by the call from then on) into the slide's
+  // "BACKGROUND" element, or "AUDIO" for audio; interactive when asked or
+  // when the slide already plays media, never while a theme is edited or
+  // with ForceNonInteractive.
+  static void UpdateSlideWithResource(ThxSlide* Slide, ThxShowResource* Resource, bool WantInteractive,
+                                      bool ForceNonInteractive, bool IsNewSlide);
+  // Copies of the video, image, feed and audio resources of SrcSlide's
+  // "BACKGROUND" and "AUDIO" elements into DstSlide.
+  static void UpdateSlideWithSlide(ThxSlide* DstSlide, ThxSlide* SrcSlide, bool WantInteractive,
+                                   bool ForceNonInteractive, bool IsNewSlide);
+  // A new ptWeb presentation without owner: a hidden "WEB" element over a
+  // snapshot of the page, saved as JPEG in the temporary folder.
+  static std::unique_ptr<ThxPresentation> CreateWebPresentation(TzvFileMgr* FileMgr, const std::u16string& Title,
+                                                                const std::u16string& URL, bool RemoveScrollBars,
+                                                                const ThxBitmap& Image);
+  // A presentation of the resource's kind showing it (the resource is
+  // owned by the call), in PresentationList when given, else the caller's.
+  static ThxPresentation* CreatePresentationFromResource(ThxPresentationList* PresentationList,
+                                                         ThxShowResource* Resource, ThxPresentation* GlobalTheme,
+                                                         bool ForceNonInteractive);
+  // A copy of BlankTheme whose background is the resource (owned by the
+  // call), with the resource's texts.
+  static ThxPresentation* CreateThemeFromResource(ThxPresentationList* PresentationList, ThxShowResource* Resource,
+                                                  ThxPresentation* BlankTheme);
+  // Brings DstPresentation up to date with SrcPresentation, a newer copy of
+  // the same item: themes, presentation data, slides added, replaced,
+  // removed and put in order. True when anything changed.
+  static bool UpdatePresentation(ThxPresentation* DstPresentation, ThxPresentation* SrcPresentation);
+  // The media of Src's first slide onto Dst's slide DstSlideRowID, or with
+  // 0 onto every slide of Dst that plays no media.
+  static void UpdatePresentationSlide(ThxPresentation* Dst, ThxPresentation* Src, int64_t DstSlideRowID);
 
   // ---- Songs as presentations (ZV.PresentationsLoader.SongBuild.cpp)
   // The song's presentation (its layout topped up with the slides its
