@@ -464,14 +464,19 @@ void ThxSlide::SetSelectedSectionValue(const std::u16string& Section, const std:
   ThxScopedModelLock<ThxSlide> lock(this);
   ThxScopedUpdate update(this);
   ThxScopedSlideSequence sequence(*this, false, u"sl-setselectionval", u"Slide Selection Property Change");
-  const auto logStep = [&](const char16_t* Key) {
+  // Two steps around the elements' own actions, so that the slide's
+  // play-back and volume notices run after the elements changed back (the
+  // first step, on undo) or again (the second, on redo). Each step holds
+  // both marks, the other one false, since a replay reads the mark of its
+  // direction.
+  const auto logStep = [&](bool AfterChange) {
     std::shared_ptr<IhxUndoActionPropSet> action;
     if (!CreateUndoAction(u"sl-setselectionval", u"Slide Selection Property Change", action)) return;
-    action->PropSet().SetPropertyValue(Key, dtBoolean, ThxVariant::Bool(true));
+    action->PropSet().SetPropertyValue(u"sl-setselectionval-fn-undo", dtBoolean, ThxVariant::Bool(!AfterChange));
+    action->PropSet().SetPropertyValue(u"sl-setselectionval-fn-redo", dtBoolean, ThxVariant::Bool(AfterChange));
     action->PropSet().SetPropertyValue(u"sl-setselectionval-fn", dtStr, ThxVariant::Text(FieldName));
   };
-  // The undo of the first step runs last, after the elements' own undo.
-  logStep(u"sl-setselectionval-fn-undo");
+  logStep(false);
   const TRect target = TargetOf(*this);
   for (int i = 0; i < ElementCount(); ++i) {
     ThxSlideElement& e = *Elements(i);
@@ -505,7 +510,7 @@ void ThxSlide::SetSelectedSectionValue(const std::u16string& Section, const std:
     }
     if (FieldName == u"Mute") e.SetInternalMute(false);
   }
-  logStep(u"sl-setselectionval-fn-redo");
+  logStep(true);
 }
 
 void ThxSlide::SetSelectedTextAttribute(double /*TextSize*/, TaeAttributeVar Attrib, const ThxVariant& Value) {
