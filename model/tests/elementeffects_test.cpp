@@ -72,7 +72,10 @@ class ElementEffectsTest : public ModelTest {
     request.OutputSize = {0, 0, 320, 180};
     return request;
   }
+  // Both under the controller's lock, as in the renderer's frame: it is
+  // always taken before any live data's lock.
   void Prepare() {
+    ThxScopedModelLock<ThxShowController> lock(&Controller);
     Element->PrepareShape(false);
     Element->PrepareLayers(false);
   }
@@ -84,7 +87,10 @@ class ElementEffectsTest : public ModelTest {
     const ThxContextRenderTargetInfo saved = context->SetRenderTarget(target);
     EXPECT_TRUE(context->BeginScene());
     context->Clear(0xFF000000);
-    Slide->Paint(false, 0);
+    {
+      ThxScopedModelLock<ThxShowController> lock(&Controller);
+      Slide->Paint(false, 0);
+    }
     context->EndScene();
     context->RestoreRenderTarget(saved);
     return target;

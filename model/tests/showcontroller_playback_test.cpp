@@ -220,6 +220,8 @@ TEST(PlayBackProgressTest, APaintedFrameTellsTheFoldBackTheTimeLeft) {
     controller.SetRenderStateSlide(rskCurrent, slide);
     p->SetCurrentSlideNumLow(1);
     for (int i = 0; i < slide->ElementCount(); ++i) slide->Elements(i)->SetPreparedLow(true);
+    // Held at its start: the time the set-up took on a slow machine is no progress.
+    slide->GotoStart(true);
     EXPECT_TRUE(controller.CalculateProgress(true));
     EXPECT_FALSE(controller.CalculateProgress(true)) << "nothing new";
     EXPECT_EQ(controller.Duration(), 5 * kSecond);

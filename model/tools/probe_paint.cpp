@@ -182,6 +182,8 @@ class PaintScript {
   }
 
   void RenderSlide(zv::ThxSlide* Slide) {
+    // As the renderer's frame does: the controller's lock is taken before any data lock.
+    zv::ThxScopedModelLock<zv::ThxShowController> lock(&FController);
     FController.SetRenderStateSlide(zv::rskCurrent, Slide);
     for (int i = 0; i < Slide->ElementCount(); ++i) {
       zv::ThxSlideElement* e = Slide->Elements(i);
