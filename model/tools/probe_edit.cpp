@@ -13,6 +13,7 @@
 //       select UID... | press X Y | release | move DX DY [--nosnap] |
 //       size HANDLE DX DY [--shift] [--alt] [--ctrl] |
 //       rotate DX DY [--ctrl] | band X1 Y1 X2 Y2 | undo | undo-all
+//     and the lines of the tables other files register (probe_edit.h).
 //   After every line the selected elements, top layer last: uid, screen
 //   rectangle, rotation and master overrides; then the undo caption.
 //   sizer HANDLE ROTATION
@@ -31,6 +32,8 @@
 #include "ZV.OffscreenRendererView.h"
 #include "ZV.Presentations.h"
 #include "ZV.RecordingShowController.h"
+#include "ZV.TestClipboard.h"
+#include "probe_edit.h"
 #include "probe_lines.h"
 #include "probe_names.h"
 #include "zvprobe.h"
@@ -238,6 +241,8 @@ class EditScript {
   std::shared_ptr<zv::ThxUndoStack> FStack;
   zv::ThxPresentation* FPresentation = nullptr;
   zv::ThxSlide* FSlide = nullptr;
+  // The clipboard the copy, cut and paste lines go through.
+  zv::ThxTestPresentationClipboard FClipboard;
 };
 
 const EditScript::TCommand EditScript::kCommands[] = {
@@ -259,8 +264,38 @@ const EditScript::TCommand EditScript::kCommands[] = {
 void EditScript::Run(const Words& words) {
   for (const TCommand& command : kCommands)
     if (words[0] == command.Name) return (this->*command.Run)(words);
+  if (const zv::probe::TEditCommand* command = zv::probe::FindEditCommand(words[0])) {
+    zv::probe::TEditState state{FController, FPresentation, FSlide, FStack};
+    return command->Run(state, words);
+  }
   throw Error("unknown edit line: " + words[0]);
 }
+
+}  // namespace
+
+namespace zv::probe {
+
+namespace {
+std::vector<TEditCommandTable>& Tables() {
+  static std::vector<TEditCommandTable> tables;
+  return tables;
+}
+}  // namespace
+
+TEditCommandsRegistrar::TEditCommandsRegistrar(const TEditCommand* Commands, size_t Count) {
+  Tables().push_back({Commands, Count});
+}
+
+const TEditCommand* FindEditCommand(const std::string& Name) {
+  for (const TEditCommandTable& table : Tables())
+    for (size_t i = 0; i < table.Count; ++i)
+      if (Name == table.Commands[i].Name) return &table.Commands[i];
+  return nullptr;
+}
+
+}  // namespace zv::probe
+
+namespace {
 
 constexpr const char* kEditUsage = "SCRIPT";
 constexpr const char* kSizerUsage = "HANDLE ROTATION";
