@@ -1,0 +1,54 @@
+// The font-family chooser of the text formatting bars: a virtual,
+// owner-drawn drop-down-list combo of every usable installed family (the
+// text engine's font enumeration), each row showing the name in the list's
+// font and a sample of the name in the family itself.
+//
+// Guarantees: rows follow the enumeration's order; finding a name (by
+// SelectedFontName or by type-to-select) is a binary search over a copy
+// sorted without regard to case, duplicates kept once, so it stays fast
+// with thousands of families. The fonts are read when the window is made
+// (LoadFonts reads them again). Main thread only.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HXctrl.ComboBox.VCL.h"
+
+namespace zv {
+
+class ThxFontCombo : public ThxComboBox {
+ public:
+  explicit ThxFontCombo(ThxComponent* AOwner);
+
+  // Text when nothing is selected, else the selected row's family.
+  std::u16string SelectedFontName() const;
+  // Selects the family (ignoring case) and scrolls it to the top; an
+  // unknown name clears the selection.
+  void SetSelectedFontName(const std::u16string& Value);
+  // Reads the installed families and builds the rows.
+  void LoadFonts();
+  // Builds the rows from a list of families (in the order to show).
+  void SetFontList(const std::vector<std::u16string>& Families);
+  const std::vector<std::u16string>& FontList() const { return FFontList; }
+
+  int DoDataFind(TCustomListBox* Control, const std::u16string& FindString) override;
+  void DoData(TCustomListBox* Control, int Index, std::u16string& Data) override;
+  bool DoDrawItem(TCustomListBox* Control, int Index, TOwnerDrawState State, const TRect& Rect) override;
+
+ protected:
+  void CreateWnd() override;
+
+ private:
+  void BuildRows();
+  // The row of the first sorted name not below Text (ignoring case), or the end.
+  size_t LowerBound(const std::u16string& Folded) const;
+
+  std::vector<std::u16string> FFontList;
+  // (folded name, row), sorted by the folded name, one entry per name.
+  std::vector<std::pair<std::u16string, int>> FFontListSorted;
+  std::vector<int> FMenuList;
+};
+
+}  // namespace zv
