@@ -5,7 +5,11 @@
 // from every thread at once, so readers must use the reading helpers that
 // never make sections (GetStylePropertyValue, SectionsEqual, SectionIsEmpty).
 // The unit also finds the global default theme of a presentation type
-// through the lookup the main window registers.
+// through the lookup the main window registers, and builds the built-in
+// themes (TzvThemeBase and its kinds, ZV.PresentationsDefaults.Themes.cpp)
+// that every output and library kind falls back on before the user has
+// made one, with the sample texts that let a theme be judged
+// (ZV.PresentationsDefaults.ThemeTexts.cpp).
 #pragma once
 
 #include <functional>
@@ -13,6 +17,7 @@
 
 #include "HX.AdvEditFormatTypes.h"
 #include "HX.PropertySet.h"
+#include "ZV.Presentations.h"
 #include "ZV.PresentationsTypes.h"
 
 namespace zv {
@@ -66,5 +71,181 @@ void RegisterDefaultThemeLookup(ThxDefaultThemeLookup Lookup);
 // ptScripture and ptScriptureTheme, the presentation theme for every other
 // type. Raises when no lookup is registered.
 ThxPresentation* GetDefaultThemeForType(ThxPresentationType PresentationType);
+
+// ---- Built-in themes ----------------------------------------------------------
+
+enum ThxThemeType : uint8_t {
+  ttLiveGlobals,
+  ttFoldBackGlobals,
+  ttNurseryGlobals,
+  ttSongTheme,
+  ttScriptureTheme,
+  ttPresentationTheme,
+  ttLiveOptions,
+  ttFoldBackOptions,
+  ttNurseryOptions,
+  ttNurseryDisplay,
+  ttMessageGlobals,
+  ttMessageOptions,
+  ttMessageDisplay,
+  ttAltGlobals,
+  ttAltOptions
+};
+
+// A theme built in code, slide by slide, with fixed proportional layouts
+// (fractions of the output). The layouts take the output aspect of the
+// show controller (1.3333 without one), so that the vertical gaps are the
+// same physical distance as the side margins; heights never go below 0 on
+// very wide outputs. The theme is complete when the constructor returns
+// (built between BeginLoad and EndLoad) and then is an ordinary
+// presentation owned by whoever made it: it is not put into the
+// controller's presentation list (Append it there to show it on that
+// controller). Building the fold-back kinds adds the clock tokens to the
+// theme's token store, which the live output makes (raises without its
+// services).
+class TzvThemeBase : public ThxPresentation {
+ public:
+  TzvThemeBase(ThxShowController* ShowController, ThxThemeType ThemeType);
+
+  ThxThemeType ThemeType() const { return FThemeType; }
+  // The aspect the layouts were built for.
+  double LayoutAspect() const { return FAspect; }
+
+  static bool IsValidTheme(ThxPresentation* /*Theme*/) { return true; }
+  // Fills a theme presentation (of a theme type, with slides) with sample
+  // texts, each element found by uid on each slide getting a new text
+  // resource; an element that is not there is skipped. Nothing for other
+  // presentations.
+  static void ThemeContextChanged(ThxPresentation* Presentation);
+
+  // A new element of the type at the end of the slide, placed and named in
+  // one update, its master dimensions overridden by the theme's rule, its
+  // style type stored.
+  ThxSlideElement* AddThemeElement(ThxSlide* Slide, ThxSlideElementType ElementType,
+                                   ThxSlideElementStyleType StyleType, const std::u16string& UID, double X, double Y,
+                                   double W, double H);
+  // The picture "optionsbk.jpg" of the program's folder behind every slide.
+  void SetOptionsBackground();
+  // The named picture of the program's folder behind one slide.
+  void SetSlideBackgroundPicture(ThxSlide* Slide, const std::u16string& FileName);
+
+ private:
+  void CreateNamed(ThxShowController* ShowController, const std::u16string& Title, const std::u16string& UID);
+  void BuildSlides();
+  bool WantsDims(const ThxSlide* Slide, const std::u16string& UID) const;
+  // A new slide with its title, uid and theme link.
+  ThxSlide* NewSlide(const std::u16string& Title, const std::u16string& UID);
+  ThxSlide* MasterSlide();
+  void AddSongSlide(const std::u16string& UID);
+  void AddScriptureSlide();
+  void AddPresentationSlide(ThxSlide* Slide);
+  void AddTitleSlide();
+  void AddTitleContentSlide();
+  void AddContentSlide();
+  void AddBlankSlide();
+  void AddFoldBackSlide(const std::u16string& Title, const std::u16string& UID, const std::u16string& ContentUID,
+                        ThxSlideElementType ContentType, ThxSlideElementStyleType ContentStyle);
+  void AddFoldBackOverlays(ThxSlide* Slide);
+  void AddAlertSlide(const std::u16string& Title, const std::u16string& UID, ThxSlideElementStyleType StyleType);
+  void AddClockTokens();
+  void FillOptionsTransitionSlide(ThxSlide* Slide);
+  bool LinksToTheme() const;
+
+  ThxThemeType FThemeType;
+  double FAspect = 1.3333;
+};
+
+class TzvLiveGlobalTheme : public TzvThemeBase {
+ public:
+  explicit TzvLiveGlobalTheme(ThxShowController* C) : TzvThemeBase(C, ttLiveGlobals) {}
+};
+class TzvFoldBackGlobalTheme : public TzvThemeBase {
+ public:
+  explicit TzvFoldBackGlobalTheme(ThxShowController* C) : TzvThemeBase(C, ttFoldBackGlobals) {}
+};
+class TzvNurseryGlobalTheme : public TzvThemeBase {
+ public:
+  explicit TzvNurseryGlobalTheme(ThxShowController* C) : TzvThemeBase(C, ttNurseryGlobals) {}
+};
+class TzvMessageGlobalTheme : public TzvThemeBase {
+ public:
+  explicit TzvMessageGlobalTheme(ThxShowController* C) : TzvThemeBase(C, ttMessageGlobals) {}
+};
+class TzvAltGlobalTheme : public TzvThemeBase {
+ public:
+  explicit TzvAltGlobalTheme(ThxShowController* C) : TzvThemeBase(C, ttAltGlobals) {}
+};
+class TzvSongTheme : public TzvThemeBase {
+ public:
+  explicit TzvSongTheme(ThxShowController* C) : TzvThemeBase(C, ttSongTheme) {}
+};
+class TzvScriptureTheme : public TzvThemeBase {
+ public:
+  explicit TzvScriptureTheme(ThxShowController* C) : TzvThemeBase(C, ttScriptureTheme) {}
+};
+class TzvPresentationTheme : public TzvThemeBase {
+ public:
+  explicit TzvPresentationTheme(ThxShowController* C) : TzvThemeBase(C, ttPresentationTheme) {}
+};
+class TzvLiveOptionsTheme : public TzvThemeBase {
+ public:
+  explicit TzvLiveOptionsTheme(ThxShowController* C) : TzvThemeBase(C, ttLiveOptions) {}
+};
+class TzvAltOptionsTheme : public TzvThemeBase {
+ public:
+  explicit TzvAltOptionsTheme(ThxShowController* C) : TzvThemeBase(C, ttAltOptions) {}
+};
+class TzvFoldBackOptionsTheme : public TzvThemeBase {
+ public:
+  explicit TzvFoldBackOptionsTheme(ThxShowController* C) : TzvThemeBase(C, ttFoldBackOptions) {}
+};
+class TzvNurseryOptionsTheme : public TzvThemeBase {
+ public:
+  explicit TzvNurseryOptionsTheme(ThxShowController* C) : TzvThemeBase(C, ttNurseryOptions) {}
+};
+class TzvMessageOptionsTheme : public TzvThemeBase {
+ public:
+  explicit TzvMessageOptionsTheme(ThxShowController* C) : TzvThemeBase(C, ttMessageOptions) {}
+};
+class TzvNurseryDisplay : public TzvThemeBase {
+ public:
+  explicit TzvNurseryDisplay(ThxShowController* C) : TzvThemeBase(C, ttNurseryDisplay) {}
+};
+class TzvMessageDisplay : public TzvThemeBase {
+ public:
+  explicit TzvMessageDisplay(ThxShowController* C) : TzvThemeBase(C, ttMessageDisplay) {}
+};
+
+// The folder the theme pictures ("optionsbk.jpg", "optionsbk2.jpg") are
+// taken from: the program's own folder unless one is set (tests and probes
+// set the source tree's data folder); empty sets the program's back.
+void SetThemePictureFolder(const std::u16string& Folder);
+std::u16string ThemePictureFolder();
+
+// The sample texts of the themes (ZV.PresentationsDefaults.ThemeTexts.cpp).
+enum class ThxThemeText : uint8_t {
+  Verse1,
+  SongLine1,
+  SongLine2,
+  SongLine3,
+  SongLine4,
+  ScriptureVerse1,
+  ScriptureVerse2,
+  ScriptureReference,
+  TitleStyle,
+  SubtitleStyle,
+  ContentStyle,
+  NextLine,
+  NextLine1,
+  NextLine2,
+  NurseryAlert,
+  MessageAlert,
+  SampleSongTitle,
+  SampleAuthor,
+  SampleCopyright
+};
+const std::u16string& ThemeText(ThxThemeText Text);
+// "level 2" .. "level 8" for Level 2 .. 8.
+std::u16string ThemeLevelText(int Level);
 
 }  // namespace zv

@@ -38,6 +38,7 @@
 #include "HX.AdvEditTextData.h"
 #include "HX.DPIHelper.h"
 #include "HX.Geometry.h"
+#include "HX.SysUtils.h"
 #include "HX.Sync.h"
 #include "HX.ThreadServices.h"
 #include "ZV.Presentations.GarbageCollector.h"
@@ -72,6 +73,16 @@ using ThxTextDragStarter = std::function<void(const std::u16string& PlainText, c
 void RegisterTextDragStarter(ThxTextDragStarter Starter);
 
 // One token of a token store: how a time token shows.
+// A token to add to a store: its uid, its caption, what it counts and its
+// display format.
+enum ThxTokenType : uint8_t { ttClock, ttServiceAuto };
+struct ThxTokenDef {
+  std::u16string UID;
+  std::u16string Name;
+  ThxTokenType TokenType = ttClock;
+  std::u16string Format;
+};
+
 class IhxTokenItem {
  public:
   virtual ~IhxTokenItem() = default;
@@ -110,6 +121,12 @@ class IhxTokenData {
   virtual void Assign(IhxTokenData& Src) = 0;
   virtual void Merge(IhxTokenData& Src) = 0;
   virtual void RollUp(IhxTokenData& Src) = 0;
+  // Adds a copy of the token, or updates the token of the same uid (the
+  // built-in themes add their clocks so). A store that cannot take new
+  // tokens raises.
+  virtual void AddUpdate(const ThxTokenDef& /*Token*/) {
+    throw Exception("This token store cannot take new tokens (AddUpdate)");
+  }
 };
 using IhxTokenDataPtr = std::shared_ptr<IhxTokenData>;
 // The token data of a presentation, null when it has none.

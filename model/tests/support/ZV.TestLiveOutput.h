@@ -24,6 +24,8 @@ class ThxTestTokenItem : public IhxTokenItem {
   bool AllowOverRun() const override { return FOverRun; }
   void SetAllowOverRun(bool Value) override { FOverRun = Value; }
   std::u16string Value;
+  std::u16string Name;
+  ThxTokenType TokenType = ttClock;
 
  private:
   std::u16string FFormat;
@@ -48,6 +50,13 @@ class ThxTestTokenStore : public IhxTokenData {
   void Merge(IhxTokenData& Src) override { Items.insert(Of(Src).Items.begin(), Of(Src).Items.end()); }
   void RollUp(IhxTokenData& Src) override {
     for (const auto& [uid, item] : Of(Src).Items) Items[uid] = item;
+  }
+
+  void AddUpdate(const ThxTokenDef& Token) override {
+    ThxTestTokenItem& item = Items[Token.UID];
+    item.SetFormat(Token.Format);
+    item.Name = Token.Name;
+    item.TokenType = Token.TokenType;
   }
 
   ThxTokenEditMode EditMode;
