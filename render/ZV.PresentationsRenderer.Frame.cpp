@@ -18,6 +18,10 @@ namespace {
 constexpr int kPresentRepeats = 2;
 constexpr auto kFailedFrameSleep = std::chrono::milliseconds(16);
 
+uint64_t SteadyUS(std::chrono::steady_clock::time_point Time) {
+  return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(Time.time_since_epoch()).count());
+}
+
 }  // namespace
 
 bool ThxPresentationsRenderer::RenderFrame(bool Present) {
@@ -65,6 +69,7 @@ bool ThxPresentationsRenderer::RenderFrame(bool Present) {
       FContext->EndScene();
       FContext->UnLockPaint();
       ++FFramesPainted;
+      const auto painted = std::chrono::steady_clock::now();
 
       FDXResult = true;
       if (Present) {
@@ -76,7 +81,11 @@ bool ThxPresentationsRenderer::RenderFrame(bool Present) {
             FDXResult = true;
           } else {
             FDXResult = PresentFrame(false);
-            if (FDXResult) ++FFramesPresented;
+            if (FDXResult) {
+              ++FFramesPresented;
+              if (FOnFramePresented)
+                FOnFramePresented({SteadyUS(start), SteadyUS(painted), SteadyUS(std::chrono::steady_clock::now())});
+            }
           }
           FChildren.PaintToScreen(nullptr, ThxPresentationDisplayTypes((1u << dtFoldBack) | (1u << dtAltOutput)));
         } catch (...) {

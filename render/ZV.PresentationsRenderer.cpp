@@ -537,6 +537,11 @@ void ThxPresentationsRenderer::AddShowController(ThxShowController* Controller) 
   if (!FShowControllerListGone && Controller) FShowControllerList.push_back(Controller);
 }
 
+void ThxPresentationsRenderer::SetOnFramePresented(ThxFramePresentedEvent Value) {
+  ThxRenderLock lock(*this);
+  FOnFramePresented = std::move(Value);
+}
+
 void ThxPresentationsRenderer::RemoveShowController(ThxShowController* Controller) {
   ThxRenderLock lock(*this);
   auto& list = FShowControllerList;

@@ -260,6 +260,15 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   uint64_t FramesPainted() const { return FFramesPainted.load(); }
   uint64_t FramesPresented() const { return FFramesPresented.load(); }
   uint64_t LongestPassUS() const { return FLongestPassUS.load(); }
+  // Of every frame presented, in microseconds of the steady clock: when
+  // its pass began, when its painting ended and when the present returned.
+  struct ThxFrameTiming {
+    uint64_t PassStartUS = 0, PaintedUS = 0, PresentedUS = 0;
+  };
+  // Told on the painting thread after each present.
+  using ThxFramePresentedEvent = std::function<void(const ThxFrameTiming& Timing)>;
+  // Taken under the render lock, so it may be set at any time.
+  void SetOnFramePresented(ThxFramePresentedEvent Value);
 
   // The last exception caught on the paint thread.
   std::exception_ptr LastException() const;
@@ -419,6 +428,7 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   std::atomic<bool> FRemoteStreamAvailable{false};
   IhxPaintBufferPtr FRemoteStream;  // under FPWLock
   std::atomic<uint64_t> FFramesPainted{0}, FFramesPresented{0}, FLongestPassUS{0};
+  ThxFramePresentedEvent FOnFramePresented;
 };
 
 }  // namespace zv

@@ -19,6 +19,7 @@
 #include "ZV.OffscreenWindows.h"
 #include "ZV.PatternController.h"
 #include "ZV.PresentationsRenderer.h"
+#include "probe_size.h"
 #include "zvprobe.h"
 
 namespace {
@@ -52,14 +53,6 @@ zv::ThxPresentationDisplayMode ParseMode(const std::string& text) {
   throw Error("unknown mode: " + text);
 }
 
-void ParseSize(const std::string& text, int& w, int& h) {
-  const size_t x = text.find('x');
-  if (x == std::string::npos) throw Error("size must be WxH: " + text);
-  w = int(zv::probe::ToInt(text.substr(0, x), "width"));
-  h = int(zv::probe::ToInt(text.substr(x + 1), "height"));
-  if (w <= 0 || h <= 0) throw Error("size must be positive: " + text);
-}
-
 int Frames(const Args& args) {
   zv::probe::NeedArgs(args, 2, kUsage);
   const double seconds = zv::probe::ToDouble(args[0], "SECONDS");
@@ -79,7 +72,7 @@ int Frames(const Args& args) {
       mode = ParseMode(next());
     } else if (a == "--simple") {
       simple = true;
-      ParseSize(next(), simpleW, simpleH);
+      zv::probe::ParseSize(next(), simpleW, simpleH);
     } else if (a == "--ndi") {
       ndi = true;
     } else if (a == "--receivers") {

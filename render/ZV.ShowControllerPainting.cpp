@@ -1,0 +1,49 @@
+#include "ZV.ShowControllerPainting.h"
+
+#include <memory>
+
+#include "HX.SysUtils.h"
+
+namespace zv {
+
+ThxPaintedShowController::ThxPaintedShowController(ThxPresentationDisplayMode DisplayMode)
+    : ThxLiveShowController(DisplayMode) {}
+
+ThxPaintedShowController::~ThxPaintedShowController() {
+  // The renderer finds its controllers by their painting side: it must let
+  // go of this one while all of it still exists. Leaving waits for a pass
+  // that is painting it.
+  AbortThreads();
+  SetRenderer(nullptr);
+}
+
+void ThxPaintedShowController::BeginPaint(ThxPresentationsRenderer& Renderer) {
+  FPaintingRenderer = &Renderer;
+  ThxLiveShowController::BeginPaint();
+}
+
+void ThxPaintedShowController::EndPaint() {
+  ThxLiveShowController::EndPaint();
+  if (FOnFramePainted) FOnFramePainted(*this);
+  FPaintingRenderer = nullptr;
+}
+
+void RegisterPresentationsRendererFactory() {
+  RegisterRendererFactory([](const ThxRendererRequest& Request) -> std::unique_ptr<IhxRendererView> {
+    auto* master = dynamic_cast<ThxPresentationsRenderer*>(Request.MasterRenderer);
+    auto renderer =
+        std::make_unique<ThxPresentationsRenderer>(Request.DisplayMode, Request.DisplayType, master);
+    renderer->SetZoomBorder(Request.ZoomBorder);
+    renderer->SetZoomMin(Request.MinZoom);
+    renderer->SetZoomMax(Request.MaxZoom);
+    if (!renderer->Init(Request.OutputHandle, Request.OutputSize, Request.SimpleOutput, Request.WantFlipMode,
+                        Request.WantRetraceChecking))
+      throw Exception("The render context of the output did not start");
+    renderer->SetTargetSize(Request.OutputSize);
+    return renderer;
+  });
+}
+
+void UnregisterPresentationsRendererFactory() { RegisterRendererFactory(nullptr); }
+
+}  // namespace zv
