@@ -56,6 +56,11 @@ typedef struct hxTransitionDrawTable {
                       float V0, float U1, float V1, int32_t Alpha);
   /* Fills the rectangle X, Y, W, H with the colour, blending off. */
   void (*FillRect)(void* Host, float X, float Y, float W, float H, uint32_t Color);
+  /* As DrawTexture, but the part at an opacity of Alpha is added to what is
+   * there (every channel of the premultiplied colour summed), so that two
+   * adds of Alpha and 255 - Alpha mix two textures, transparent parts too. */
+  void (*AddTexture)(void* Host, hxTransitionTexture* Texture, float X, float Y, float W, float H, float U0,
+                     float V0, float U1, float V1, int32_t Alpha);
 } hxTransitionDrawTable;
 
 typedef void (*hxDXDllTransitionEnumCallback)(const char16_t* UID, const char16_t* Name, int32_t TranType,

@@ -162,15 +162,25 @@ struct ThxPresentationsTransitionHandle::DrawHost {
   }
   static void DrawTexture(void* Host, hxTransitionTexture* Texture, float X, float Y, float W, float H, float U0,
                           float V0, float U1, float V1, int32_t Alpha) {
+    DrawOrAdd(Host, Texture, X, Y, W, H, U0, V0, U1, V1, Alpha, false);
+  }
+  static void AddTexture(void* Host, hxTransitionTexture* Texture, float X, float Y, float W, float H, float U0,
+                         float V0, float U1, float V1, int32_t Alpha) {
+    DrawOrAdd(Host, Texture, X, Y, W, H, U0, V0, U1, V1, Alpha, true);
+  }
+  static void DrawOrAdd(void* Host, hxTransitionTexture* Texture, float X, float Y, float W, float H, float U0,
+                        float V0, float U1, float V1, int32_t Alpha, bool Add) {
     const auto* texture = reinterpret_cast<const IhxTexturePtr*>(Texture);
     if (!texture || !*texture || Alpha <= 0) return;
-    Guarded(u"a transition's texture", [&] { Draw(ContextOf(Host), *texture, X, Y, W, H, U0, V0, U1, V1, Alpha); });
+    Guarded(u"a transition's texture",
+            [&] { Draw(ContextOf(Host), *texture, X, Y, W, H, U0, V0, U1, V1, Alpha, Add); });
   }
   static void Draw(IhxContext& context, const IhxTexturePtr& Texture, float X, float Y, float W, float H, float U0,
-                   float V0, float U1, float V1, int32_t Alpha) {
+                   float V0, float U1, float V1, int32_t Alpha, bool Add) {
     const ThxVertexBuffer quad = ThxVertexBuffer::Create3D(Paint(context, X, Y, W, H), {U0, V0}, {U1, V1});
     context.ResetWorldMatrix();
     context.ResetStates();
+    if (Add) context.SetRenderState(rsDstBlend, rsvBlendOne);
     if (Alpha < 255) {
       // Texture times the factor's alpha in every channel: premultiplied
       // colour at that opacity.
@@ -245,6 +255,7 @@ int32_t ThxPresentationsTransitionHandle::Init(const IhxContextPtr& Context, int
     table.Clear = &DrawHost::Clear;
     table.DrawTexture = &DrawHost::DrawTexture;
     table.FillRect = &DrawHost::FillRect;
+    table.AddTexture = &DrawHost::AddTexture;
     return FDllHandle->Init(HX_DXDLL_VERSION, FUID.c_str(), &table, Width, Height, &FDataObject);
   }
   if (FLocation == dxlFX && FDFXFile) {

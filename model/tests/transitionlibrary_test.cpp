@@ -365,6 +365,20 @@ TEST_F(TransitionDrawing, TheDefaultBlendIsAHalfCrossFadeHalfWay) {
   EXPECT_EQ(At(39, 19), 0xFFFF0000u);
 }
 
+TEST_F(TransitionDrawing, TheBlendHalfWayIsTheMeanAlsoWhereASlideIsClear) {
+  // Words on a clear slide going out, a clear slide coming in: half-way the
+  // words are at half strength, not still whole.
+  ThxPresentationsTransition list(Folder.path(), Default, false);
+  auto handle = list.CreateTransitionHandle(u"hxDXBlend");
+  ASSERT_TRUE(handle);
+  ASSERT_EQ(handle->Init(Context, 0, 0, kW, kH, 500, trLinear, nullptr), 0);
+  const IhxTexturePtr words = Solid(0xC8C8C8C8), clear = Solid(0);
+  handle->Step(words, clear, 0.5f);
+  for (int shift : {0, 8, 16, 24}) EXPECT_NEAR(Channel(At(10, 10), shift), 100, 1) << shift;
+  handle->Step(clear, words, 0.5f);
+  for (int shift : {0, 8, 16, 24}) EXPECT_NEAR(Channel(At(30, 5), shift), 100, 1) << shift;
+}
+
 TEST_F(TransitionDrawing, AWipeShowsTheNewSlideUpToItsEdge) {
   ThxPresentationsTransition list(Folder.path(), Default, false);
   struct Case {

@@ -47,10 +47,15 @@ void StepRun(const BrindleRun& Run, float Percent, hxTransitionTexture* Src, hxT
   // Transparent first: the frame holds the two slides and nothing older.
   draw.Clear(draw.Host, 0);
   switch (Run.Kind) {
-    case BrindleKind::Blend:
-      DrawPart(Run, Src, 0, 0, 1, 1);
-      draw.DrawTexture(draw.Host, Dst, 0, 0, Run.Width, Run.Height, 0, 0, 1, 1, int32_t(p * 255.0f + 0.5f));
+    case BrindleKind::Blend: {
+      // The two slides mixed, so that where one is clear the other fades
+      // too (drawn over the old slide, the new one would leave the old
+      // words at full strength wherever it has none).
+      const int32_t in = int32_t(p * 255.0f + 0.5f);
+      draw.AddTexture(draw.Host, Src, 0, 0, Run.Width, Run.Height, 0, 0, 1, 1, 255 - in);
+      draw.AddTexture(draw.Host, Dst, 0, 0, Run.Width, Run.Height, 0, 0, 1, 1, in);
       break;
+    }
     case BrindleKind::WipeRight:  // the new slide comes in from the left edge
       DrawPart(Run, Dst, 0, 0, p, 1);
       DrawPart(Run, Src, p, 0, 1, 1);
