@@ -291,6 +291,36 @@ TEST(ShellImages, TheSystemListsHoldTheIconsAndBothOverlaysAtTheirSizes) {
   }
 }
 
+TEST(ImageList, APictureIsDrawnOverTheBackgroundWithItsOverlayOnTop) {
+  EnsureApp();
+  TImageList list(4, 4);
+  QImage red(2, 2, QImage::Format_ARGB32_Premultiplied);  // scaled to the list's size
+  red.fill(qRgb(255, 0, 0));
+  QImage corner(4, 4, QImage::Format_ARGB32_Premultiplied);
+  corner.fill(Qt::transparent);
+  corner.setPixel(3, 3, qRgb(0, 0, 255));
+  EXPECT_EQ(list.Add(red), 0);
+  EXPECT_EQ(list.Add(QImage()), 1);  // an empty picture keeps its index
+  EXPECT_EQ(list.Add(corner), 2);
+  EXPECT_FALSE(list.SetOverlayImage(2, 16));
+  EXPECT_FALSE(list.SetOverlayImage(7, 1));
+  ASSERT_TRUE(list.SetOverlayImage(2, 1));
+
+  QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  {
+    ThxCanvas canvas(image);
+    list.Draw(canvas, 0, 0, 0, 1);
+    list.SetBkColor(0x00FF00);
+    list.Draw(canvas, 5, 5, 1);
+    list.Draw(canvas, 5, 0, 9);  // no such picture: nothing
+  }
+  EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(3, 3), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(6, 6), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(6, 1), qRgb(255, 255, 255));
+}
+
 TEST(ShellVersion, OurOwnProgramHasAVersionAndOtherFilesHaveNone) {
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);

@@ -9,6 +9,8 @@
 #include <climits>
 #include <memory>
 
+#include "HX.Bitmap.VCL.h"
+#include "HX.ThemeColors.h"
 #include "HXctrl.SpinEdit.VCL.h"
 #include "Platform.VirtualKeys.h"
 #include "test_app.h"
@@ -216,6 +218,65 @@ TEST(SpinButton, TheUpperHalfIsRoundedUpAndTheLowerOverlapsItByOnePixel) {
   button.Perform(WM_KEYDOWN, platform::VK_DOWN);
   EXPECT_EQ(ups, 1);
   EXPECT_EQ(downs, 2);
+}
+
+TEST_F(SpinEdit, APressOnAnArrowFocusesTheInnerEditAndSpins) {
+  Range(0, 10);
+  Spin->SetValue(3);
+  QTest::mouseClick(Spin->Button()->UpButton()->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 4));
+  DrainEvents();
+  EXPECT_TRUE(Spin->Edit()->Focused());
+  EXPECT_EQ(Spin->Value(), 4);
+  EXPECT_EQ(Spins, 1);
+}
+
+TEST_F(SpinEdit, DisablingDisablesTheEditAndBothArrowsAndTheEditorFlagOnlyTheEdit) {
+  Spin->SetEditorEnabled(false);
+  EXPECT_FALSE(Spin->Edit()->Enabled());
+  EXPECT_TRUE(Spin->Button()->UpButton()->Enabled());
+  Spin->SetEditorEnabled(true);
+  Spin->SetEnabled(false);
+  EXPECT_FALSE(Spin->Edit()->Enabled());
+  EXPECT_FALSE(Spin->Button()->UpButton()->Enabled());
+  EXPECT_FALSE(Spin->Button()->DownButton()->Enabled());
+  Spin->SetEnabled(true);
+  EXPECT_TRUE(Spin->Edit()->Enabled());
+  EXPECT_TRUE(Spin->Button()->DownButton()->Enabled());
+}
+
+QRgb Rgb(TColor C) { return qRgb(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF); }
+
+int PixelsOf(TVCLBitmap& Bitmap, QRgb Color, int Top, int Bottom) {
+  int n = 0;
+  for (int y = Top; y < Bottom; ++y)
+    for (int x = 0; x < Bitmap.Width(); ++x) n += (Bitmap.Image().pixel(x, y) | 0xFF000000) == Color;
+  return n;
+}
+
+// The arrows are drawn in the parent's font colour, and in the disabled
+// text colour of the theme when disabled; up in the upper half, down in the lower.
+TEST(SpinButton, TheArrowsAreDrawnInTheParentsFontColourOrTheDisabledOne) {
+  EnsureApp();
+  ThxWinControl parent(nullptr);
+  parent.SetBounds(0, 0, 100, 100);
+  TFont font = parent.Font();
+  font.Color = 0x0000C0;
+  parent.SetFont(font);
+  auto* button = new ThxSpinButton(&parent);
+  button->SetParent(&parent);
+  button->SetBounds(0, 0, 15, 40);
+  auto up = PaintControlToBitmap(button->UpButton());
+  auto down = PaintControlToBitmap(button->DownButton());
+  EXPECT_GT(PixelsOf(*up, Rgb(0x0000C0), 0, up->Height()), 3);
+  EXPECT_GT(PixelsOf(*down, Rgb(0x0000C0), 0, down->Height()), 3);
+
+  button->UpButton()->SetEnabled(false);
+  auto disabled = PaintControlToBitmap(button->UpButton());
+  EXPECT_EQ(PixelsOf(*disabled, Rgb(0x0000C0), 0, disabled->Height()), 0);
+  ThxThemeColorItem* item = ThemeColors().ActiveColorItem();
+  ASSERT_NE(item, nullptr);
+  const TColor grey = item->DisableThemeFontColorVCL(0x0000C0);
+  EXPECT_GT(PixelsOf(*disabled, Rgb(ColorToRGB(grey)), 0, disabled->Height()), 3);
 }
 
 }  // namespace

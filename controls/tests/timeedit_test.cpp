@@ -251,6 +251,27 @@ TEST_F(TimeEditors, OnlyTheChosenFieldsAreShownWithTheSeparatorsBetweenThem) {
   EXPECT_TRUE(Time->Minutes()->Focused());
 }
 
+TEST_F(TimeEditors, ALetterIsDroppedWithABeepInTheMediaEditorAndSilentlyInTheTimeEdit) {
+  HMSF->SetMaxMediaTime(HoursToTicks(1));
+  Focus(HMSF->Seconds());
+  int beeps = MessageBeepCount();
+  Type(HMSF->Seconds(), "x");
+  EXPECT_EQ(MessageBeepCount(), beeps + 1);
+  EXPECT_EQ(HMSF->Seconds()->Text(), u"00");
+  Focus(Time->Seconds());
+  beeps = MessageBeepCount();
+  Type(Time->Seconds(), "x");
+  EXPECT_EQ(MessageBeepCount(), beeps);
+  EXPECT_EQ(Time->Seconds()->Text(), u"00");
+}
+
+TEST_F(TimeEditors, APressOnTheTimeEditOutsideItsFieldsFocusesTheFirstField) {
+  Time->SetFields(TimeEditFieldSet({tefMinutes, tefSeconds}));
+  Time->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParamPoint(Time->ClientWidth() - 20, 2));
+  DrainEvents();
+  EXPECT_TRUE(Time->Minutes()->Focused());
+}
+
 TEST_F(TimeEditors, TheTimeOfDayGoesInAndOutThroughTheFields) {
   Time->SetTime(EncodeTimeSafe(13, 45, 7, 250));
   EXPECT_EQ(Time->Milliseconds(), 49507250u);
