@@ -27,7 +27,8 @@ ThxElementFillBuilders gFillBuilders;
 ThxElementFillBuilders FillBuilders() {
   std::lock_guard guard(gFillBuildersLock);
   if (!gFillBuilders.SetElementColor || !gFillBuilders.SetElementGradient)
-    throw Exception(u"No element fill builders: the library storage registers them with RegisterElementFillBuilders");
+    throw Exception(
+        u"No element fill builders: the library storage registers them with RegisterElementFillBuilders");
   return gFillBuilders;
 }
 
@@ -35,7 +36,9 @@ ThxElementFillBuilders FillBuilders() {
 // this is held.
 class ThxScopedElementLogging {
  public:
-  explicit ThxScopedElementLogging(ThxSlideElement& Element) : FElement(Element) { FElement.BeginUndoLogging(); }
+  explicit ThxScopedElementLogging(ThxSlideElement& Element) : FElement(Element) {
+    FElement.BeginUndoLogging();
+  }
   ~ThxScopedElementLogging() { FElement.EndUndoLogging(); }
   ThxScopedElementLogging(const ThxScopedElementLogging&) = delete;
   ThxScopedElementLogging& operator=(const ThxScopedElementLogging&) = delete;
@@ -79,8 +82,8 @@ void ForEachFillTarget(ThxSlide& Slide, ThxFillSection Section, Work&& Fill) {
 // update and an undo sequence that may extend the previous one; each target
 // saves its theme copy first and logs into the sequence.
 template <typename Work>
-void RunFillCommand(ThxSlide& Slide, ThxFillSection Section, const char16_t* SequenceID, const char16_t* Caption,
-                    Work&& Fill) {
+void RunFillCommand(ThxSlide& Slide, ThxFillSection Section, const char16_t* SequenceID,
+                    const char16_t* Caption, Work&& Fill) {
   ThxScopedModelLock<ThxSlide> lock(&Slide);
   ThxScopedUpdate update(&Slide);
   ThxScopedSlideSequence sequence(Slide, true, SequenceID, Caption);
@@ -114,7 +117,8 @@ void SlideBackgroundTail(ThxSlide& Slide, ThxSlideElement& Element) {
 // marks it as mixed.
 class ThxFillValues {
  public:
-  ThxFillValues(const ThxPropertySet& Set, ThxFillSection Section) : FSet(Set), FSection(FillSectionToStr(Section)) {}
+  ThxFillValues(const ThxPropertySet& Set, ThxFillSection Section)
+      : FSet(Set), FSection(FillSectionToStr(Section)) {}
   ThxVariant Value(const char16_t* Field, const ThxVariant& Default) const {
     return GetStylePropertyValue(FSet, FSection, Field, Default);
   }
@@ -124,7 +128,9 @@ class ThxFillValues {
   double Real(const char16_t* Field, double Default) const {
     return Value(Field, ThxVariant::Double(Default)).ToDouble();
   }
-  bool Flag(const char16_t* Field, bool Default) const { return Value(Field, ThxVariant::Bool(Default)).ToBoolean(); }
+  bool Flag(const char16_t* Field, bool Default) const {
+    return Value(Field, ThxVariant::Bool(Default)).ToBoolean();
+  }
   std::u16string Text(const char16_t* Field, const std::u16string& Default) const {
     const ThxVariant value = Value(Field, ThxVariant::Text(Default));
     return value.IsNull() ? std::u16string() : value.ToString();
@@ -302,18 +308,19 @@ void RegisterElementFillBuilders(ThxElementFillBuilders Builders) {
 // ---- The fill commands ---------------------------------------------------------------
 
 void ThxSlide::SetSelectedFillOff(ThxFillSection FillSection) {
-  RunFillCommand(*this, FillSection, u"sl-selected-fill-off", u"Slide Selected Fill Off", [&](ThxSlideElement& e) {
-    e.AddMasterOverride(mofBackground, false);
-    DropLayer(e, eptBackground);
-    if (IsSlideBackground(FillSection)) {
-      e.ClearResource(eptForeground);
-      e.AddMasterOverride(mofForeground, false);
-      e.ForegroundPainter()->SetResource(nullptr);
-      e.SetElementType(etNone);
-      RemoveMediaTitle();
-    }
-    e.Changed();
-  });
+  RunFillCommand(*this, FillSection, u"sl-selected-fill-off", u"Slide Selected Fill Off",
+                 [&](ThxSlideElement& e) {
+                   e.AddMasterOverride(mofBackground, false);
+                   DropLayer(e, eptBackground);
+                   if (IsSlideBackground(FillSection)) {
+                     e.ClearResource(eptForeground);
+                     e.AddMasterOverride(mofForeground, false);
+                     e.ForegroundPainter()->SetResource(nullptr);
+                     e.SetElementType(etNone);
+                     RemoveMediaTitle();
+                   }
+                   e.Changed();
+                 });
 }
 
 void ThxSlide::SetSelectedFillColor(ThxFillSection FillSection, const ThxPropertySet& StyleProperties) {
@@ -332,73 +339,76 @@ void ThxSlide::SetSelectedFillColor(ThxFillSection FillSection, const ThxPropert
 void ThxSlide::SetSelectedFillGradient(ThxFillSection FillSection, const ThxPropertySet& StyleProperties) {
   const ThxFillValues values(StyleProperties, FillSection);
   const ThxElementFillBuilders builders = FillBuilders();
-  RunFillCommand(*this, FillSection, u"sl-selected-fill-gradient", u"Slide Selected Fill Gradient",
-                 [&](ThxSlideElement& e) {
-                   ThxScopedUpdate update(&e);
-                   int angle = 0;
-                   bool mirror = false;
-                   TColor first = 0xFF0000, second = 0x000000;
-                   if (auto* current = dynamic_cast<ThxGradientResource*>(FilledPainter(e, FillSection).Resource())) {
-                     ThxGradientColors colors;
-                     current->GetGradientColors(colors);
-                     if (colors.Count() >= 1) {
-                       angle = current->Angle();
-                       first = AlphaColorToColorOrNone(colors.GetItems(0).ColorFrom);
-                       second = AlphaColorToColorOrNone(colors.GetItems(0).ColorTo);
-                       mirror = colors.Count() == 2;
-                     }
-                   }
-                   angle = int(values.Whole(u"GradientAngle", angle));
-                   mirror = values.Flag(u"GradientMirror", mirror);
-                   TColor from = second, to = first;
-                   if (!values.Holds(u"$GradientSwapColors")) {
-                     from = TColor(values.Whole(u"GradientFromColor", first));
-                     to = TColor(values.Whole(u"GradientToColor", second));
-                   }
-                   e.ClearResource(FilledLayer(FillSection));
-                   builders.SetElementGradient(&e, angle, mirror, from, to, !IsSlideBackground(FillSection), true);
-                   if (IsSlideBackground(FillSection)) SlideBackgroundTail(*this, e);
-                 });
+  RunFillCommand(
+      *this, FillSection, u"sl-selected-fill-gradient", u"Slide Selected Fill Gradient",
+      [&](ThxSlideElement& e) {
+        ThxScopedUpdate update(&e);
+        int angle = 0;
+        bool mirror = false;
+        TColor first = 0xFF0000, second = 0x000000;
+        if (auto* current = dynamic_cast<ThxGradientResource*>(FilledPainter(e, FillSection).Resource())) {
+          ThxGradientColors colors;
+          current->GetGradientColors(colors);
+          if (colors.Count() >= 1) {
+            angle = current->Angle();
+            first = AlphaColorToColorOrNone(colors.GetItems(0).ColorFrom);
+            second = AlphaColorToColorOrNone(colors.GetItems(0).ColorTo);
+            mirror = colors.Count() == 2;
+          }
+        }
+        angle = int(values.Whole(u"GradientAngle", angle));
+        mirror = values.Flag(u"GradientMirror", mirror);
+        TColor from = second, to = first;
+        if (!values.Holds(u"$GradientSwapColors")) {
+          from = TColor(values.Whole(u"GradientFromColor", first));
+          to = TColor(values.Whole(u"GradientToColor", second));
+        }
+        e.ClearResource(FilledLayer(FillSection));
+        builders.SetElementGradient(&e, angle, mirror, from, to, !IsSlideBackground(FillSection), true);
+        if (IsSlideBackground(FillSection)) SlideBackgroundTail(*this, e);
+      });
 }
 
 void ThxSlide::SetSelectedFillMedia(ThxFillSection FillSection, const ThxPropertySet& StyleProperties) {
   const ThxFillValues values(StyleProperties, FillSection);
-  RunFillCommand(*this, FillSection, u"sl-selected-fill-media", u"Slide Selected Fill Media", [&](ThxSlideElement& e) {
-    ThxElementPainter& painter = FilledPainter(e, FillSection);
-    ThxMediaFill media = CurrentMedia(painter);
-    ReadMedia(media, values);
-    ThxPresentation* presentation = Presentation();
-    std::unique_ptr<ThxShowResource> created =
-        presentation ? presentation->CreateResource(media.Type, media.UID) : nullptr;
-    AddOverrideOnce(e, mofBackground);
-    if (IsSlideBackground(FillSection)) {
-      AddOverrideOnce(e, mofForeground);
-      e.SetElementType(created ? MediaTypeToElementType(ResourceTypeToMediaType(created->ResourceType())) : etNone);
-    }
-    if (created && created->ResourceType() != rtFeed) media.FeedProps.reset();
-    if (created) {
-      ThxScopedModelLock<ThxShowResource> lock(created.get());
-      WriteMedia(*created, media);
-      painter.SetVolume(media.Volume);
-      painter.SetMute(media.Mute);
-      painter.SetAspectRatio(TAspectRatio(media.AspectRatio));
-      painter.SetRotation(media.Rotation);
-      created->SetPrepared(false);
-    }
-    ThxShowResource* shown = created.get();
-    if (IsSlideBackground(FillSection)) {
-      e.ClearResource(eptForeground);
-      if (created) CreateBlackBars(&e, created->ResourceType());
-      e.ForegroundPainter()->SetResource(created.release());
-    } else {
-      e.ClearResource(eptBackground);
-      e.BackgroundPainter()->SetResource(created.release());
-    }
-    painter.SetRepeatingType(ThxTriState(media.RepeatingType));
-    painter.SetInteractive(media.Interactive);
-    if (IsSlideBackground(FillSection)) SetMediaTitle(shown ? shown->Title() : std::u16string());
-    e.Changed();
-  });
+  RunFillCommand(
+      *this, FillSection, u"sl-selected-fill-media", u"Slide Selected Fill Media", [&](ThxSlideElement& e) {
+        ThxElementPainter& painter = FilledPainter(e, FillSection);
+        ThxMediaFill media = CurrentMedia(painter);
+        ReadMedia(media, values);
+        ThxPresentation* presentation = Presentation();
+        std::unique_ptr<ThxShowResource> created =
+            presentation ? presentation->CreateResource(media.Type, media.UID) : nullptr;
+        AddOverrideOnce(e, mofBackground);
+        if (IsSlideBackground(FillSection)) {
+          AddOverrideOnce(e, mofForeground);
+          e.SetElementType(created ? MediaTypeToElementType(ResourceTypeToMediaType(created->ResourceType()))
+                                   : etNone);
+        }
+        if (created && created->ResourceType() != rtFeed) media.FeedProps.reset();
+        if (created) {
+          ThxScopedModelLock<ThxShowResource> lock(created.get());
+          WriteMedia(*created, media);
+          painter.SetVolume(media.Volume);
+          painter.SetMute(media.Mute);
+          painter.SetAspectRatio(TAspectRatio(media.AspectRatio));
+          painter.SetRotation(media.Rotation);
+          created->SetPrepared(false);
+        }
+        ThxShowResource* shown = created.get();
+        if (IsSlideBackground(FillSection)) {
+          e.ClearResource(eptForeground);
+          if (created) CreateBlackBars(&e, created->ResourceType());
+          e.ForegroundPainter()->SetResource(created.release());
+        } else {
+          e.ClearResource(eptBackground);
+          e.BackgroundPainter()->SetResource(created.release());
+        }
+        painter.SetRepeatingType(ThxTriState(media.RepeatingType));
+        painter.SetInteractive(media.Interactive);
+        if (IsSlideBackground(FillSection)) SetMediaTitle(shown ? shown->Title() : std::u16string());
+        e.Changed();
+      });
 }
 
 void ThxSlide::SetSelectedFillOpacity(ThxFillSection FillSection, const ThxPropertySet& StyleProperties) {

@@ -35,16 +35,16 @@ ThxPropertySet& SectionOf(ThxPropertySet& Set, const std::u16string& Section) {
 
 // A value that differs from one an earlier element gave marks the field as
 // mixed; the field keeps the last value either way.
-void MergeValue(ThxPropertySet& Set, const std::u16string& Section, const std::u16string& Field, ThxFieldType Type,
-           const ThxVariant& Value) {
+void MergeValue(ThxPropertySet& Set, const std::u16string& Section, const std::u16string& Field,
+                ThxFieldType Type, const ThxVariant& Value) {
   ThxPropertySet& section = SectionOf(Set, Section);
   if (ThxPropertyValue* old = section.Field(Field); old && !(old->AsVariant() == Value))
     section.Field(u"$" + Field, true, dtBoolean)->SetAsVariant(ThxVariant::Bool(true));
   section.Field(Field, true, Type)->SetAsVariant(Value);
 }
 
-void PutValue(ThxPropertySet& Set, const std::u16string& Section, const std::u16string& Field, ThxFieldType Type,
-         const ThxVariant& Value) {
+void PutValue(ThxPropertySet& Set, const std::u16string& Section, const std::u16string& Field,
+              ThxFieldType Type, const ThxVariant& Value) {
   SectionOf(Set, Section).Field(Field, true, Type)->SetAsVariant(Value);
 }
 
@@ -116,7 +116,9 @@ class ThxPainterDescription {
   void Merge(const std::u16string& Field, ThxFieldType Type, const ThxVariant& Value) {
     MergeValue(FSet, FSection, Field, Type, Value);
   }
-  void Put(const std::u16string& Field, const ThxVariant& Value) { PutValue(FSet, FSection, Field, dtBoolean, Value); }
+  void Put(const std::u16string& Field, const ThxVariant& Value) {
+    PutValue(FSet, FSection, Field, dtBoolean, Value);
+  }
 
   void DescribeColor(ThxColorResource& Color) {
     Merge(u"FillType", dtByte, Small(1));
@@ -195,10 +197,10 @@ class ThxPainterDescription {
     margin(u"Right", FTarget.Width());
     margin(u"Bottom", FTarget.Height());
     MergeValue(FSet, u"Text_Format", u"Auto_Size", dtByte, Small(FElement.TextAutoSize()));
-    for (const char16_t* field : {u"Normalize_Text", u"Word_Wrapping", u"Capitalize_All", u"Capitalize_First",
-                                  u"Capitalize_Proper"})
+    for (const char16_t* field :
+         {u"Normalize_Text", u"Word_Wrapping", u"Capitalize_All", u"Capitalize_First", u"Capitalize_Proper"})
       MergeValue(FSet, u"Text_Format", field, dtBoolean,
-                Flag(FElement.GetStylePropertyValue(u"Text_Format", field).ToBoolean()));
+                 Flag(FElement.GetStylePropertyValue(u"Text_Format", field).ToBoolean()));
     MergeValue(FSet, u"Text_Layout", u"Vertical_Alignment", dtByte, Small(FElement.VertTextAlignment()));
     MergeValue(FSet, u"Foreground", u"Rotation", dtInt, Whole(FPainter.Rotation()));
   }
@@ -277,42 +279,97 @@ void WriteStyleAttribute(ThxSlideElement& Element, const std::u16string& Sec, Ta
     Element.SetStylePropertyValue(Sec, Field, Type, V);
   };
   const auto fraction = [&](const char16_t* Field) {
-    if (TargetHasArea(Target)) set(Field, dtNumeric, ThxVariant::Double(Value.ToDouble() / TargetArea(Target)));
+    if (TargetHasArea(Target))
+      set(Field, dtNumeric, ThxVariant::Double(Value.ToDouble() / TargetArea(Target)));
   };
   switch (Attrib) {
-    case avFont: set(u"Font_Name", dtStr, Text(Value.ToString())); break;
-    case avSize: set(u"Font_Size", dtNumeric, ThxVariant::Double(Helper.PointToPercent(Value.ToDouble()))); break;
-    case avColor: set(u"Font_Color", dtInt, Whole(Value.ToInt64())); break;
-    case avAlpha: set(u"Font_Opacity", dtByte, OpacityFromAlpha(Value)); break;
-    case avBold: set(u"Font_Bold", dtBoolean, Flag(Value.ToBoolean())); break;
-    case avItalic: set(u"Font_Italic", dtBoolean, Flag(Value.ToBoolean())); break;
-    case avStrikeThrough: set(u"Font_StrikeThrough", dtBoolean, Flag(Value.ToBoolean())); break;
-    case avUnderline: set(u"Font_Underline", dtBoolean, Flag(Value.ToBoolean())); break;
-    case avSuperscript: set(u"Font_Superscript", dtBoolean, Flag(Value.ToBoolean())); break;
-    case avSubscript: set(u"Font_Subscript", dtBoolean, Flag(Value.ToBoolean())); break;
+    case avFont:
+      set(u"Font_Name", dtStr, Text(Value.ToString()));
+      break;
+    case avSize:
+      set(u"Font_Size", dtNumeric, ThxVariant::Double(Helper.PointToPercent(Value.ToDouble())));
+      break;
+    case avColor:
+      set(u"Font_Color", dtInt, Whole(Value.ToInt64()));
+      break;
+    case avAlpha:
+      set(u"Font_Opacity", dtByte, OpacityFromAlpha(Value));
+      break;
+    case avBold:
+      set(u"Font_Bold", dtBoolean, Flag(Value.ToBoolean()));
+      break;
+    case avItalic:
+      set(u"Font_Italic", dtBoolean, Flag(Value.ToBoolean()));
+      break;
+    case avStrikeThrough:
+      set(u"Font_StrikeThrough", dtBoolean, Flag(Value.ToBoolean()));
+      break;
+    case avUnderline:
+      set(u"Font_Underline", dtBoolean, Flag(Value.ToBoolean()));
+      break;
+    case avSuperscript:
+      set(u"Font_Superscript", dtBoolean, Flag(Value.ToBoolean()));
+      break;
+    case avSubscript:
+      set(u"Font_Subscript", dtBoolean, Flag(Value.ToBoolean()));
+      break;
     case avFontSizeAdjust: {
-      const double current = Helper.PercentToPoint(Element.GetStylePropertyValue(Sec, u"Font_Size").ToDouble());
+      const double current =
+          Helper.PercentToPoint(Element.GetStylePropertyValue(Sec, u"Font_Size").ToDouble());
       const double points = std::max(1.0, current + Value.ToDouble());
       set(u"Font_Size", dtNumeric, ThxVariant::Double(Helper.PointToPercent(points)));
       break;
     }
-    case avParaAlignment: set(u"Text_Alignment", dtByte, Small(Value.ToInt64())); break;
-    case avParaListLevel: set(u"Indent_Level", dtInt, Whole(Value.ToInt64())); break;
-    case avParaBulletType: set(u"Bullet_Type", dtByte, Small(Value.ToInt64())); break;
-    case avParaBulletText: set(u"Bullet_Text", dtStr, Text(Value.ToString())); break;
-    case avStroke: set(u"Outline_Enabled", dtBoolean, Flag(Value.ToBoolean())); break;
-    case avStrokeColor: set(u"Outline_Color", dtInt, Whole(Value.ToInt64())); break;
-    case avStrokeAlpha: set(u"Outline_Opacity", dtByte, OpacityFromAlpha(Value)); break;
-    case avStrokeWidth: fraction(u"Outline_Size"); break;
-    case avStrokeJoin: set(u"Outline_Join", dtByte, Small(Value.ToInt64())); break;
-    case avStrokePosition: set(u"Outline_Position", dtByte, Small(Value.ToInt64())); break;
-    case avShadow: set(u"Shadow_Enabled", dtBoolean, Flag(Value.ToBoolean())); break;
-    case avShadowColor: set(u"Shadow_Color", dtInt, Whole(Value.ToInt64())); break;
-    case avShadowAlpha: set(u"Shadow_Opacity", dtByte, OpacityFromAlpha(Value)); break;
-    case avShadowRadius: fraction(u"Shadow_Blur"); break;
-    case avShadowAngle: set(u"Shadow_Angle", dtInt, Whole(Value.ToInt64())); break;
-    case avShadowOffset: fraction(u"Shadow_Offset"); break;
-    default: break;
+    case avParaAlignment:
+      set(u"Text_Alignment", dtByte, Small(Value.ToInt64()));
+      break;
+    case avParaListLevel:
+      set(u"Indent_Level", dtInt, Whole(Value.ToInt64()));
+      break;
+    case avParaBulletType:
+      set(u"Bullet_Type", dtByte, Small(Value.ToInt64()));
+      break;
+    case avParaBulletText:
+      set(u"Bullet_Text", dtStr, Text(Value.ToString()));
+      break;
+    case avStroke:
+      set(u"Outline_Enabled", dtBoolean, Flag(Value.ToBoolean()));
+      break;
+    case avStrokeColor:
+      set(u"Outline_Color", dtInt, Whole(Value.ToInt64()));
+      break;
+    case avStrokeAlpha:
+      set(u"Outline_Opacity", dtByte, OpacityFromAlpha(Value));
+      break;
+    case avStrokeWidth:
+      fraction(u"Outline_Size");
+      break;
+    case avStrokeJoin:
+      set(u"Outline_Join", dtByte, Small(Value.ToInt64()));
+      break;
+    case avStrokePosition:
+      set(u"Outline_Position", dtByte, Small(Value.ToInt64()));
+      break;
+    case avShadow:
+      set(u"Shadow_Enabled", dtBoolean, Flag(Value.ToBoolean()));
+      break;
+    case avShadowColor:
+      set(u"Shadow_Color", dtInt, Whole(Value.ToInt64()));
+      break;
+    case avShadowAlpha:
+      set(u"Shadow_Opacity", dtByte, OpacityFromAlpha(Value));
+      break;
+    case avShadowRadius:
+      fraction(u"Shadow_Blur");
+      break;
+    case avShadowAngle:
+      set(u"Shadow_Angle", dtInt, Whole(Value.ToInt64()));
+      break;
+    case avShadowOffset:
+      fraction(u"Shadow_Offset");
+      break;
+    default:
+      break;
   }
 }
 
@@ -395,10 +452,18 @@ void ThxSlide::GetSelectedStyles(ThxPropertySet& StyleProperties) {
     const ThxVariant value = GetStylePropertyValue(Section, Field);
     ThxVariant typed;
     switch (Type) {
-      case dtStr: typed = Text(value.IsEmpty() || value.IsNull() ? std::u16string() : value.ToString()); break;
-      case dtInt: typed = Whole(value.ToInt64()); break;
-      case dtByte: typed = Small(value.ToInt64()); break;
-      default: typed = Flag(value.ToBoolean()); break;
+      case dtStr:
+        typed = Text(value.IsEmpty() || value.IsNull() ? std::u16string() : value.ToString());
+        break;
+      case dtInt:
+        typed = Whole(value.ToInt64());
+        break;
+      case dtByte:
+        typed = Small(value.ToInt64());
+        break;
+      default:
+        typed = Flag(value.ToBoolean());
+        break;
     }
     MergeValue(set, Section, Field, Type, typed);
   };
@@ -443,12 +508,14 @@ void ThxSlide::GetSelectedStyles(ThxPropertySet& StyleProperties) {
   PutSetLevel(set, u"Shape", levels.ShapeSetLevel);
 }
 
-void ThxSlide::GetSelectedTextAttributes(TaeTextAttributes& SelTextAttrib, TaeParagraphAttributes& SelParaAttrib) {
+void ThxSlide::GetSelectedTextAttributes(TaeTextAttributes& SelTextAttrib,
+                                         TaeParagraphAttributes& SelParaAttrib) {
   ThxScopedModelLock<ThxSlide> lock(this);
   for (int i = 0; i < ElementCount(); ++i) {
     ThxSlideElement& e = *Elements(i);
     if (!TakesPart(e) || !e.HasText()) continue;
-    if (ThxTextResource* text = e.TextResource()) text->UpdateSelectionTextAttributes(SelTextAttrib, SelParaAttrib);
+    if (ThxTextResource* text = e.TextResource())
+      text->UpdateSelectionTextAttributes(SelTextAttrib, SelParaAttrib);
   }
 }
 
@@ -472,8 +539,10 @@ void ThxSlide::SetSelectedSectionValue(const std::u16string& Section, const std:
   const auto logStep = [&](bool AfterChange) {
     std::shared_ptr<IhxUndoActionPropSet> action;
     if (!CreateUndoAction(u"sl-setselectionval", u"Slide Selection Property Change", action)) return;
-    action->PropSet().SetPropertyValue(u"sl-setselectionval-fn-undo", dtBoolean, ThxVariant::Bool(!AfterChange));
-    action->PropSet().SetPropertyValue(u"sl-setselectionval-fn-redo", dtBoolean, ThxVariant::Bool(AfterChange));
+    action->PropSet().SetPropertyValue(u"sl-setselectionval-fn-undo", dtBoolean,
+                                       ThxVariant::Bool(!AfterChange));
+    action->PropSet().SetPropertyValue(u"sl-setselectionval-fn-redo", dtBoolean,
+                                       ThxVariant::Bool(AfterChange));
     action->PropSet().SetPropertyValue(u"sl-setselectionval-fn", dtStr, ThxVariant::Text(FieldName));
   };
   logStep(false);
@@ -489,7 +558,8 @@ void ThxSlide::SetSelectedSectionValue(const std::u16string& Section, const std:
                               ThxVariant::Double(ValueToTargetRatio(extent, Value.ToDouble())));
     } else {
       const bool turnsOrFades = FieldName == u"Rotation" || FieldName == u"Opacity";
-      if (Section == u"Element" && turnsOrFades && (e.ElementType() == etAudio || IsBackgroundElement(e))) continue;
+      if (Section == u"Element" && turnsOrFades && (e.ElementType() == etAudio || IsBackgroundElement(e)))
+        continue;
       if (FieldName == u"Rotation") {
         ThxScopedUpdate elementUpdate(&e);
         if (Section == u"Background") {
@@ -513,7 +583,8 @@ void ThxSlide::SetSelectedSectionValue(const std::u16string& Section, const std:
   logStep(true);
 }
 
-void ThxSlide::SetSelectedTextAttribute(double /*TextSize*/, TaeAttributeVar Attrib, const ThxVariant& Value) {
+void ThxSlide::SetSelectedTextAttribute(double /*TextSize*/, TaeAttributeVar Attrib,
+                                        const ThxVariant& Value) {
   ThxShowController* controller = ShowController();
   if (!controller) return;
   if (Attrib == TaeAttributeVar::avFontSizeAdjust && !CanFontSizeAdjust(int(Value.ToInt64()))) return;
@@ -582,7 +653,8 @@ ThxSlideSetLevels ThxSlide::GetSetLevels(int Flag) {
   for (int i = 0; i < ElementCount(); ++i) {
     const ThxSlideElement& e = *Elements(i);
     if (IsBackgroundElement(e) && Flag != 1) {
-      l.BackgroundSetLevel |= e.GetStylePropertySetLevel(u"Background") | e.GetStylePropertySetLevel(u"Foreground") |
+      l.BackgroundSetLevel |= e.GetStylePropertySetLevel(u"Background") |
+                              e.GetStylePropertySetLevel(u"Foreground") |
                               e.GetStylePropertySetLevel(u"Element");
       continue;
     }

@@ -39,7 +39,8 @@ class SlideFillTest : public ModelTest {
   static std::pair<TColor, TColor> FirstPair(ThxGradientResource* Gradient) {
     ThxGradientColors colors;
     Gradient->GetGradientColors(colors);
-    return {AlphaColorToColorOrNone(colors.GetItems(0).ColorFrom), AlphaColorToColorOrNone(colors.GetItems(0).ColorTo)};
+    return {AlphaColorToColorOrNone(colors.GetItems(0).ColorFrom),
+            AlphaColorToColorOrNone(colors.GetItems(0).ColorTo)};
   }
   static int Pairs(ThxGradientResource* Gradient) {
     ThxGradientColors colors;
@@ -72,7 +73,8 @@ TEST_F(SlideFillTest, HiddenAndAudioElementsAreNeverFilledAndAnInternallySelecte
   EXPECT_FALSE(hidden->BackgroundPainter()->OwnResource());
   EXPECT_FALSE(other->BackgroundPainter()->OwnResource());
   EXPECT_FALSE(audio->BackgroundPainter()->OwnResource());
-  EXPECT_FALSE(Background()->BackgroundPainter()->OwnResource()) << "element fills never reach the background";
+  EXPECT_FALSE(Background()->BackgroundPainter()->OwnResource())
+      << "element fills never reach the background";
 }
 
 TEST_F(SlideFillTest, AColourCommandWithoutAColourOrWithAMixedOneRemovesTheColour) {
@@ -119,10 +121,12 @@ TEST_F(SlideFillTest, SwappingColoursTurnsTheGradientAroundAndStartsFromBlackWit
   Values(fsElement).SetPropertyValue(u"$GradientSwapColors", dtBoolean, ThxVariant::Bool(true));
   Slide->SetSelectedFillGradient(fsElement, Command);
   ASSERT_TRUE(GradientOf(box->BackgroundPainter()));
-  EXPECT_EQ(FirstPair(GradientOf(box->BackgroundPainter())), std::make_pair(TColor(0x000000), TColor(0xFF0000)));
+  EXPECT_EQ(FirstPair(GradientOf(box->BackgroundPainter())),
+            std::make_pair(TColor(0x000000), TColor(0xFF0000)));
 
   Slide->SetSelectedFillGradient(fsElement, Command);
-  EXPECT_EQ(FirstPair(GradientOf(box->BackgroundPainter())), std::make_pair(TColor(0xFF0000), TColor(0x000000)));
+  EXPECT_EQ(FirstPair(GradientOf(box->BackgroundPainter())),
+            std::make_pair(TColor(0xFF0000), TColor(0x000000)));
 }
 
 TEST_F(SlideFillTest, APictureOfUnknownTypeBecomesAnImageWithANewUidAndNoFile) {

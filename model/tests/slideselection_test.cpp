@@ -149,7 +149,8 @@ TEST_F(SlideSelectionTest, TextMarginsAreGatheredInTargetPixelsAndTheSlideBackgr
   EXPECT_EQ(Field(set, u"SlideBackground", u"FillType").ToInt64(), 1);
   EXPECT_EQ(Field(set, u"SlideBackground", u"Color").ToInt64(), 0x123456);
   EXPECT_FALSE(Field(set, u"TransitionIn", u"Duration").IsEmpty());
-  for (const char16_t* section : {u"Slide", u"SlideBackground", u"Element", u"Border", u"Text_Margins", u"Shape"})
+  for (const char16_t* section :
+       {u"Slide", u"SlideBackground", u"Element", u"Border", u"Text_Margins", u"Shape"})
     EXPECT_TRUE(set.Contains(section, u"$set_level$")) << U8(section);
 }
 
@@ -252,7 +253,6 @@ class ThemeTextAttributeTest : public SlideSelectionTest {
   }
   // The template styles the selected text uses.
   std::vector<int> UsedStyles() {
-
     std::unique_ptr<ThxInt32List> list = Text->TextResource()->CreateSelectedTextStyleList();
     std::vector<int> styles;
     for (int i = 0; list && i < list->Count(); ++i) styles.push_back(int(int32_t(list->Items(i))));
@@ -285,7 +285,9 @@ TEST_F(ThemeTextAttributeTest, TheSizeOfAParentStyleSetsItsVisibleDependents) {
   ASSERT_EQ(UsedStyles(), std::vector<int>{201});
   Text->SetStylePropertyValue(TextStyleName(203), u"Hidden", dtBoolean, ThxVariant::Bool(true));
   const double before203 = Points(203);
-  const auto size = [&](int Style) { return Text->GetStylePropertyValue(TextStyleName(Style), u"Font_Size").ToDouble(); };
+  const auto size = [&](int Style) {
+    return Text->GetStylePropertyValue(TextStyleName(Style), u"Font_Size").ToDouble();
+  };
   const double relative = Text->GetStylePropertyValue(TextStyleName(202), u"Font_Relative_Size").ToDouble();
 
   ThemeSlide->SetSelectedTextAttribute(0, TaeAttributeVar::avSize, ThxVariant::Double(40));

@@ -24,7 +24,8 @@ class ThxTestFillBuilders {
   ThxTestFillBuilders& operator=(const ThxTestFillBuilders&) = delete;
 
  private:
-  static ThxShowResource* Put(ThxSlideElement* Element, bool Background, std::unique_ptr<ThxShowResource> Made) {
+  static ThxShowResource* Put(ThxSlideElement* Element, bool Background,
+                              std::unique_ptr<ThxShowResource> Made) {
     ThxScopedUpdate update(Element);
     ThxElementPainter& painter = Background ? *Element->BackgroundPainter() : *Element->ForegroundPainter();
     ThxShowResource* result = Made.get();
@@ -42,8 +43,8 @@ class ThxTestFillBuilders {
     return Put(Element, Background, std::move(made));
   }
 
-  static ThxShowResource* SetGradient(ThxSlideElement* Element, int Angle, bool Mirror, TColor From, TColor To,
-                                      bool Background, bool) {
+  static ThxShowResource* SetGradient(ThxSlideElement* Element, int Angle, bool Mirror, TColor From,
+                                      TColor To, bool Background, bool) {
     std::unique_ptr<ThxShowResource> made = ThxShowResource::CreateResource(rtGradient, u"GRADIENT");
     auto* gradient = static_cast<ThxGradientResource*>(made.get());
     gradient->SetAngle(Angle);
