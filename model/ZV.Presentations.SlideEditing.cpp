@@ -27,33 +27,18 @@ TPointF TurnPoint(const TPointF& Point, int Angle, const TPointF& Centre) {
   return Point * ThxVectorRectF::GetAngleMatrix(Angle, Centre);
 }
 
-// An undo sequence of the slide that may extend the previous one, closed
-// also when the work raises.
-class ThxScopedExtendingSequence {
- public:
-  ThxScopedExtendingSequence(ThxSlide& Slide, const char16_t* SequenceID, const char16_t* Caption) : FSlide(Slide) {
-    FSlide.BeginUndoSequence(true, SequenceID, Caption);
-  }
-  ~ThxScopedExtendingSequence() { FSlide.EndUndoSequence(); }
-  ThxScopedExtendingSequence(const ThxScopedExtendingSequence&) = delete;
-  ThxScopedExtendingSequence& operator=(const ThxScopedExtendingSequence&) = delete;
-
- private:
-  ThxSlide& FSlide;
-};
-
 // The updates of the controller and the slide and the undo sequence that
 // frame one call of a drag, so that the repaint happens once at its end.
 class ThxScopedDragStep {
  public:
   ThxScopedDragStep(ThxShowController* Controller, ThxSlide& Slide, const char16_t* SequenceID,
                     const char16_t* Caption)
-      : FControllerUpdate(Controller), FSlideUpdate(&Slide), FSequence(Slide, SequenceID, Caption) {}
+      : FControllerUpdate(Controller), FSlideUpdate(&Slide), FSequence(Slide, true, SequenceID, Caption) {}
 
  private:
   ThxScopedUpdate FControllerUpdate;
   ThxScopedUpdate FSlideUpdate;
-  ThxScopedExtendingSequence FSequence;
+  ThxScopedSlideSequence FSequence;
 };
 
 // The element records the dimension change it gets meanwhile as its own
@@ -415,7 +400,7 @@ void ThxSlide::SelectElementsInRange(const TPointF& pt1, const TPointF& pt2) {
   const ThxPresentation* presentation = Presentation();
   const bool themeEdit = presentation && presentation->IsThemeEdit();
   const TRectF band(std::min(pt1.X, pt2.X), std::min(pt1.Y, pt2.Y), std::max(pt1.X, pt2.X), std::max(pt1.Y, pt2.Y));
-  ThxScopedExtendingSequence sequence(*this, u"ua-generic-selection", u"Element Selection");
+  ThxScopedSlideSequence sequence(*this, true, u"ua-generic-selection", u"Element Selection");
   for (int i = ElementCount() - 1; i >= 0; --i) {
     ThxSlideElement* element = Elements(i);
     if (element->Hidden() || (element->StaticElement() && !themeEdit) || element->ElementType() == etComment) continue;
