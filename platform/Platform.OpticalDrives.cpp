@@ -2,7 +2,6 @@
 
 #include <libudev.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,21 +15,6 @@
 namespace zv::platform {
 namespace {
 
-// udev writes unsafe bytes of its *_ENC values as "\xNN".
-std::string DecodeUdevText(const char* text) {
-  std::string out;
-  for (const char* p = text; *p; ++p) {
-    if (p[0] == '\\' && p[1] == 'x' && std::isxdigit(static_cast<unsigned char>(p[2])) &&
-        std::isxdigit(static_cast<unsigned char>(p[3]))) {
-      out += static_cast<char>(std::stoi(std::string(p + 2, 2), nullptr, 16));
-      p += 3;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
-}
-
 std::string Trimmed(std::string text) {
   const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
   text.erase(std::find_if(text.rbegin(), text.rend(), notSpace).base(), text.end());
@@ -39,7 +23,7 @@ std::string Trimmed(std::string text) {
 }
 
 std::string Property(udev_device* device, const char* encoded, const char* plain) {
-  if (const char* value = udev_device_get_property_value(device, encoded)) return Trimmed(DecodeUdevText(value));
+  if (const char* value = udev_device_get_property_value(device, encoded)) return DecodeUdevText(value);
   if (const char* value = udev_device_get_property_value(device, plain)) return Trimmed(value);
   return {};
 }
@@ -53,7 +37,8 @@ bool IsOpticalDrive(udev_device* device) {
 std::string DecodeMountField(const std::string& field) {
   std::string out;
   for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size() && std::isdigit(static_cast<unsigned char>(field[i + 1]))) {
+    const auto octal = [&](size_t at) { return at < field.size() && field[at] >= '0' && field[at] <= '7'; };
+    if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
       out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
       i += 3;
     } else {
@@ -61,22 +46,6 @@ std::string DecodeMountField(const std::string& field) {
     }
   }
   return out;
-}
-
-std::string MountPathOf(const std::string& device_node, dev_t device_number) {
-  std::ifstream mounts("/proc/self/mounts");
-  std::string line;
-  while (std::getline(mounts, line)) {
-    std::istringstream fields(line);
-    std::string source, target;
-    if (!(fields >> source >> target)) continue;
-    source = DecodeMountField(source);
-    struct stat st {};
-    const bool same_device = source == device_node || (stat(source.c_str(), &st) == 0 && S_ISBLK(st.st_mode) &&
-                                                       st.st_rdev == device_number);
-    if (same_device) return DecodeMountField(target);
-  }
-  return {};
 }
 
 ThxOpticalDrive DriveOf(udev_device* device) {
@@ -87,7 +56,10 @@ ThxOpticalDrive DriveOf(udev_device* device) {
   drive.DiscPresent = media && std::strcmp(media, "1") == 0;
   if (drive.DiscPresent) {
     drive.DiscLabel = Property(device, "ID_FS_LABEL_ENC", "ID_FS_LABEL");
-    drive.MountPath = MountPathOf(drive.DeviceNode, udev_device_get_devnum(device));
+    std::ifstream mounts("/proc/self/mounts");
+    std::ostringstream table;
+    table << mounts.rdbuf();
+    drive.MountPath = MountPathIn(table.str(), drive.DeviceNode);
   }
   return drive;
 }
@@ -167,6 +139,38 @@ Registry& Global() {
 }
 
 }  // namespace
+
+std::string DecodeUdevText(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2])) && std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
+      out += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      out += text[i];
+    }
+  }
+  return Trimmed(out);
+}
+
+std::string MountPathIn(const std::string& mounts, const std::string& device_node) {
+  struct stat device {};
+  const bool have_device = stat(device_node.c_str(), &device) == 0 && S_ISBLK(device.st_mode);
+  std::istringstream lines(mounts);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string source, target;
+    if (!(fields >> source >> target)) continue;
+    source = DecodeMountField(source);
+    struct stat st {};
+    const bool same_device = source == device_node || (have_device && stat(source.c_str(), &st) == 0 &&
+                                                       S_ISBLK(st.st_mode) && st.st_rdev == device.st_rdev);
+    if (same_device) return DecodeMountField(target);
+  }
+  return {};
+}
 
 std::shared_ptr<IhxOpticalDriveList> CreateUdevOpticalDriveList() { return std::make_shared<UdevOpticalDriveList>(); }
 

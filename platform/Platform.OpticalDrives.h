@@ -47,6 +47,13 @@ class IhxOpticalDriveList {
 // list without ChangeFd.
 std::shared_ptr<IhxOpticalDriveList> CreateUdevOpticalDriveList();
 
+// The mount point of a device in a mount table's text (the format of
+// /proc/self/mounts, its "\ooo" escapes decoded); "" when it is not there.
+// A source that is another path to the same block device counts too.
+std::string MountPathIn(const std::string& mounts, const std::string& device_node);
+// A udev property value with its "\xNN" escapes decoded and blanks trimmed.
+std::string DecodeUdevText(const std::string& text);
+
 // Registers (or, with null, removes) the process's list: tests and probes
 // put the in-tree list in place.
 void RegisterOpticalDriveList(std::shared_ptr<IhxOpticalDriveList> list);

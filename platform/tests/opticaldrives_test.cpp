@@ -53,6 +53,19 @@ TEST(OpticalDriveRegistry, TheRegisteredListIsTheOneAskedAndTheSystemsComesBackW
   EXPECT_NE(GetOpticalDriveList(), fake);
 }
 
+TEST(OpticalDriveTexts, MountPointsAndLabelsComeWithTheirEscapesDecoded) {
+  const std::string mounts =
+      "proc /proc proc rw 0 0\n"
+      "/dev/sr1 /media/user/OTHER iso9660 ro 0 0\n"
+      "/dev/sr0 /media/user/SUNDAY\\040SERVICE udf ro,nosuid 0 0\n";
+  EXPECT_EQ(MountPathIn(mounts, "/dev/sr0"), "/media/user/SUNDAY SERVICE");
+  EXPECT_EQ(MountPathIn(mounts, "/dev/sr2"), "");
+  EXPECT_EQ(MountPathIn("", "/dev/sr0"), "");
+  EXPECT_EQ(DecodeUdevText("HL-DT-ST\\x20DVDRAM\\x20GH24NSD1\\x20\\x20"), "HL-DT-ST DVDRAM GH24NSD1");
+  EXPECT_EQ(DecodeUdevText("EASTER\\x2f2026"), "EASTER/2026");
+  EXPECT_EQ(DecodeUdevText("a\\x2"), "a\\x2");  // a cut escape stays as it is
+}
+
 // The machine's own drives, if any: each one is a device node with udev's
 // ordering, and a drive without a disc carries no label or mount point.
 TEST(UdevOpticalDrives, TheSystemsDrivesAreDeviceNodesInOrder) {
