@@ -30,7 +30,9 @@ bool TImageList::SetOverlayImage(int ImageIndex, int Overlay) {
   return true;
 }
 
-int TImageList::OverlayImage(int Overlay) const { return Overlay >= 1 && Overlay <= 15 ? FOverlays[Overlay] : -1; }
+int TImageList::OverlayImage(int Overlay) const {
+  return Overlay >= 1 && Overlay <= 15 ? FOverlays[Overlay] : -1;
+}
 
 void TImageList::Draw(ThxCanvas& Canvas, int X, int Y, int Index, int Overlay) const {
   if (Index < 0 || Index >= Count()) return;

@@ -1,7 +1,6 @@
 #include "HXctrl.SpinEdit.VCL.h"
 
 #include <QFontMetrics>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -53,7 +52,8 @@ void ThxTimerSpeedButton::PaintStateDD(const ThxThemeState& State, const ThxThem
   r.Right -= inset;
   TColor color = Parent() ? Parent()->Font().Color : Font().Color;
   if (!State.Enabled)
-    if (ThxThemeColorItem* item = ThemeColors().ActiveColorItem()) color = item->DisableThemeFontColorVCL(color);
+    if (ThxThemeColorItem* item = ThemeColors().ActiveColorItem())
+      color = item->DisableThemeFontColorVCL(color);
   DrawUpDownArrowOpaque(canvas->Painter(), r, ThemePart == 1, color);
 }
 
@@ -127,8 +127,10 @@ void ThxSpinButton::ButtonMouseDown() {
 }
 
 void ThxSpinButton::KeyDown(uint16_t& Key, TShiftState Shift) {
-  if (Key == platform::VK_UP) FUpButton->Click();
-  else if (Key == platform::VK_DOWN) FDownButton->Click();
+  if (Key == platform::VK_UP)
+    FUpButton->Click();
+  else if (Key == platform::VK_DOWN)
+    FDownButton->Click();
   ThxCustomControl::KeyDown(Key, Shift);
 }
 

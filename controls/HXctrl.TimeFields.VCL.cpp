@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QObject>
-
 #include <cstdio>
 
 #include "HXctrl.PopupContainer.VCL.h"
@@ -178,7 +177,8 @@ void ThxTimeFieldEdit::WndProc(TMessage& Message) {
       return;
     case WM_LBUTTONDOWN:
       if (FFieldsOwner->OnMouseDown) {
-        const TPoint p = ClientToParent(TPoint(LParamX(Message.LParam), LParamY(Message.LParam)), FFieldsOwner);
+        const TPoint p =
+            ClientToParent(TPoint(LParamX(Message.LParam), LParamY(Message.LParam)), FFieldsOwner);
         FFieldsOwner->OnMouseDown(FFieldsOwner, mbLeft, KeyboardShiftState(), p.X, p.Y);
       }
       ThxEdit::WndProc(Message);
@@ -287,7 +287,8 @@ int ThxTimeFieldsOwner::CaptionWidth(const std::u16string& Caption) const {
 }
 
 void ThxTimeFieldsOwner::PlaceSpinButton() {
-  FSpinButton->SetBounds(ClientWidth() - FSpinButton->Width() + 1, -1, FSpinButton->Width(), ClientHeight() + 2);
+  FSpinButton->SetBounds(ClientWidth() - FSpinButton->Width() + 1, -1, FSpinButton->Width(),
+                         ClientHeight() + 2);
 }
 
 void ThxTimeFieldsOwner::WndProc(TMessage& Message) {

@@ -1,11 +1,11 @@
 #include "UPTShellUtils.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -127,7 +127,9 @@ std::u16string DriveDisplayName(const platform::ThxOpticalDrive& Drive, TPIDLNam
   if (Kind == pnkForParsing) return Utf8ToUtf16(Drive.DeviceNode);
   const std::u16string label = Utf8ToUtf16(Drive.DiscLabel);
   if (Kind == pnkInFolderForEditing) return label;
-  std::u16string name = !label.empty() ? label : Drive.Name.empty() ? u"CD/DVD Drive" : Utf8ToUtf16(Drive.Name);
+  std::u16string name = !label.empty()       ? label
+                        : Drive.Name.empty() ? u"CD/DVD Drive"
+                                             : Utf8ToUtf16(Drive.Name);
   return name + u" (" + BaseName(Utf8ToUtf16(Drive.DeviceNode)) + u")";
 }
 

@@ -56,7 +56,12 @@ enum TPIDLNameKind : uint8_t { pnkNormal, pnkInFolder, pnkForParsing, pnkInFolde
 enum TSysImageSize : uint8_t { sisSmall, sisLarge };
 
 // Flags of GetSysIconIndex, with the shell's numbers.
-enum : uint32_t { SHGFI_LARGEICON = 0x0, SHGFI_SMALLICON = 0x1, SHGFI_PIDL = 0x8, SHGFI_SYSICONINDEX = 0x4000 };
+enum : uint32_t {
+  SHGFI_LARGEICON = 0x0,
+  SHGFI_SMALLICON = 0x1,
+  SHGFI_PIDL = 0x8,
+  SHGFI_SYSICONINDEX = 0x4000
+};
 
 // The pictures of the system image lists, in list order.
 enum TSysIcon : int { siFile, siFolder, siDrive, siDisc, siOverlay1, siOverlay2 };

@@ -67,7 +67,8 @@ ThxOpticalDrive DriveOf(udev_device* device) {
 class UdevOpticalDriveList : public IhxOpticalDriveList {
  public:
   UdevOpticalDriveList() : udev_(udev_new()) {
-    if (!udev_) throw std::runtime_error("the optical drive list cannot open udev: " + std::string(strerror(errno)));
+    if (!udev_)
+      throw std::runtime_error("the optical drive list cannot open udev: " + std::string(strerror(errno)));
     monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
     if (monitor_ && (udev_monitor_filter_add_match_subsystem_devtype(monitor_, "block", "disk") < 0 ||
                      udev_monitor_enable_receiving(monitor_) < 0)) {
@@ -90,14 +91,16 @@ class UdevOpticalDriveList : public IhxOpticalDriveList {
     const int scanned = udev_enumerate_scan_devices(enumerate);
     if (scanned < 0) {
       udev_enumerate_unref(enumerate);
-      throw std::runtime_error("the optical drive list cannot scan udev devices: " + std::string(strerror(-scanned)));
+      throw std::runtime_error("the optical drive list cannot scan udev devices: " +
+                               std::string(strerror(-scanned)));
     }
     udev_list_entry* entry = nullptr;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate)) {
       udev_device* device = udev_device_new_from_syspath(udev_, udev_list_entry_get_name(entry));
       if (!device) continue;
       const char* devtype = udev_device_get_devtype(device);
-      if (devtype && std::strcmp(devtype, "disk") == 0 && udev_device_get_devnode(device) && IsOpticalDrive(device))
+      if (devtype && std::strcmp(devtype, "disk") == 0 && udev_device_get_devnode(device) &&
+          IsOpticalDrive(device))
         drives.push_back(DriveOf(device));
       udev_device_unref(device);
     }
@@ -144,7 +147,8 @@ std::string DecodeUdevText(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2])) && std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
+        std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
       out += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
       i += 3;
     } else {
@@ -172,7 +176,9 @@ std::string MountPathIn(const std::string& mounts, const std::string& device_nod
   return {};
 }
 
-std::shared_ptr<IhxOpticalDriveList> CreateUdevOpticalDriveList() { return std::make_shared<UdevOpticalDriveList>(); }
+std::shared_ptr<IhxOpticalDriveList> CreateUdevOpticalDriveList() {
+  return std::make_shared<UdevOpticalDriveList>();
+}
 
 void RegisterOpticalDriveList(std::shared_ptr<IhxOpticalDriveList> list) {
   std::lock_guard<std::mutex> guard(Global().lock);

@@ -22,11 +22,11 @@
 namespace zv::platform {
 
 struct ThxOpticalDrive {
-  std::string DeviceNode;   // "/dev/sr0"
-  std::string Name;         // the drive's model as the system names it; "" when unknown
+  std::string DeviceNode;  // "/dev/sr0"
+  std::string Name;        // the drive's model as the system names it; "" when unknown
   bool DiscPresent = false;
-  std::string DiscLabel;    // the disc's volume label; "" without disc or label
-  std::string MountPath;    // where the disc's file system is mounted; "" when it is not
+  std::string DiscLabel;  // the disc's volume label; "" without disc or label
+  std::string MountPath;  // where the disc's file system is mounted; "" when it is not
   bool operator==(const ThxOpticalDrive&) const = default;
 };
 

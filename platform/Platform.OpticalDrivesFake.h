@@ -22,7 +22,8 @@ class ThxFakeOpticalDriveList : public IhxOpticalDriveList {
   void AddDrive(const std::string& device_node, const std::string& name);
   void RemoveDrive(const std::string& device_node);
   // A disc with that label (may be empty); mounted at mount_path unless "".
-  void InsertDisc(const std::string& device_node, const std::string& label, const std::string& mount_path = "");
+  void InsertDisc(const std::string& device_node, const std::string& label,
+                  const std::string& mount_path = "");
   void EjectDisc(const std::string& device_node);
   void SetFailing(bool failing);
 

@@ -21,11 +21,13 @@ TEST(SpinProbe, TheTimeEditorsAndTheSpinEditShowWhatTheyHold) {
       {{"hmsf", "25", "37230400000"}, "text: 01:02:03.01\nticks: 37230400000\n"},
       {{"hmsf", "25", "29900000"}, "text: 00:00:03.00\nticks: 29900000\n"},
       {{"hmsf", "25", "37230400000", "--max", "36000000000"}, "text: 01:00:00.00\nticks: 36000000000\n"},
-      {{"timeedit", "600000", "--type", "minutes", "75"}, "text: 00:59:00.00\nshown: 00:59:00.00\nms: 3540000\n"},
+      {{"timeedit", "600000", "--type", "minutes", "75"},
+       "text: 00:59:00.00\nshown: 00:59:00.00\nms: 3540000\n"},
       {{"timeedit", "90000", "minutes,seconds"}, "text: 00:01:30.00\nshown: 01:30\nms: 90000\n"},
       {{"spin", "0", "360", "0", "--wrap", "down"}, "start: 0\nvalue: 360\n"},
       {{"spin", "0", "360", "360", "--wrap", "up", "up"}, "start: 360\nvalue: 0\nvalue: 1\n"},
-      {{"spin", "0", "100", "50", "type:150", "enter", "up"}, "start: 50\nvalue: 150\nvalue: 100\nvalue: 100\n"},
+      {{"spin", "0", "100", "50", "type:150", "enter", "up"},
+       "start: 50\nvalue: 150\nvalue: 100\nvalue: 100\n"},
   };
   for (const TProbeCase& c : cases) {
     auto r = test::RunProbe("zvprobe-controls", c.Args);
@@ -35,7 +37,8 @@ TEST(SpinProbe, TheTimeEditorsAndTheSpinEditShowWhatTheyHold) {
 }
 
 TEST(SpinProbe, TheInTreeDriveShowsTheDiscLabelAfterInsertionAndNothingWithoutDrives) {
-  auto r = test::RunProbe("zvprobe-controls", {"drives", "--fake", "drive:DVD-RW,insert:SUNDAY@/media/SUNDAY,eject,remove"});
+  auto r = test::RunProbe("zvprobe-controls",
+                          {"drives", "--fake", "drive:DVD-RW,insert:SUNDAY@/media/SUNDAY,eject,remove"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out,
             "drives: 0\n"
@@ -46,8 +49,10 @@ TEST(SpinProbe, TheInTreeDriveShowsTheDiscLabelAfterInsertionAndNothingWithoutDr
 }
 
 TEST(SpinProbe, BadArgumentsAreOneErrorLine) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"hmsf", "0", "100"}, {"timeedit", "5", "weeks"}, {"spin", "0", "9", "1", "sideways"}, {"drives", "--fake", "fly"}};
+  const std::vector<std::vector<std::string>> cases = {{"hmsf", "0", "100"},
+                                                       {"timeedit", "5", "weeks"},
+                                                       {"spin", "0", "9", "1", "sideways"},
+                                                       {"drives", "--fake", "fly"}};
   for (const auto& args : cases) {
     auto r = test::RunProbe("zvprobe-controls", args);
     EXPECT_EQ(r.exit_code, 1) << args[0];

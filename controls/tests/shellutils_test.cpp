@@ -81,7 +81,8 @@ TEST_P(ShellIdleRuns, SevenHundredPendingFreesAreWorkedOffInRunsOfFiveHundredPer
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ShellIdleRuns,
-                         ::testing::Values(TIdleRun{10, 0, true}, TIdleRun{250, 0, true}, TIdleRun{251, 200, false}));
+                         ::testing::Values(TIdleRun{10, 0, true}, TIdleRun{250, 0, true},
+                                           TIdleRun{251, 200, false}));
 
 TEST(ShellFree, PIDLsHandedOverAfterTheDeferralObjectWentAreFreedAtOnce) {
   EnsureApp();
@@ -134,7 +135,8 @@ TEST(ShellPaths, EmptyRelativeAndMissingPathsGiveNoPIDL) {
   struct {
     const char16_t* Path;
     HRESULT Result;
-  } cases[] = {{u"", E_INVALIDARG}, {u"relative/file", E_INVALIDARG}, {u"/no/such/file/here", HRESULT_FILE_NOT_FOUND}};
+  } cases[] = {
+      {u"", E_INVALIDARG}, {u"relative/file", E_INVALIDARG}, {u"/no/such/file/here", HRESULT_FILE_NOT_FOUND}};
   for (const auto& c : cases) {
     PItemIDList pidl = reinterpret_cast<PItemIDList>(1);
     EXPECT_EQ(PathToPIDL(c.Path, pidl), c.Result) << Utf16ToUtf8(c.Path);

@@ -98,8 +98,10 @@ TEST_P(SpinFit, SpinsStopAtTheEndsOrWrapThroughTheRange) {
   Spin->SetWrap(c.Wrap);
   Spin->SetIncrement(c.Increment);
   Spin->SetValue(c.Value);
-  if (c.Up) Spin->SpinUp();
-  else Spin->SpinDown();
+  if (c.Up)
+    Spin->SpinUp();
+  else
+    Spin->SpinDown();
   EXPECT_EQ(Spin->Value(), c.Expected);
 }
 

@@ -86,7 +86,9 @@ class TimeEditors : public ::testing::Test {
     Field->SetFocus();
     DrainEvents();
   }
-  void Type(ThxEdit* Field, const char* Keys) { QTest::keyClicks(Field->EditWidget(), QString::fromUtf8(Keys)); }
+  void Type(ThxEdit* Field, const char* Keys) {
+    QTest::keyClicks(Field->EditWidget(), QString::fromUtf8(Keys));
+  }
   void Leave() { Focus(Other); }
 
   std::unique_ptr<ThxWinControl> Form;

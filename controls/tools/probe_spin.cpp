@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -84,8 +83,10 @@ int HMSF(const Args& args) {
   const long long ticks = probe::ToInt(args[1], "TICKS");
   long long max = std::numeric_limits<int64_t>::max();
   for (size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "--max" && i + 1 < args.size()) max = probe::ToInt(args[++i], "--max");
-    else throw probe::Error("unknown argument: " + args[i]);
+    if (args[i] == "--max" && i + 1 < args.size())
+      max = probe::ToInt(args[++i], "--max");
+    else
+      throw probe::Error("unknown argument: " + args[i]);
   }
   if (fps < 1) throw probe::Error("FPS must be at least 1");
   probe::TProbeApp app;
@@ -95,7 +96,8 @@ int HMSF(const Args& args) {
   edit->SetMaxMediaTime(max);
   edit->SetFPS(fps);
   edit->SetMediaTime(ticks);
-  std::printf("text: %s\nticks: %lld\n", Out(edit->Text()).c_str(), static_cast<long long>(edit->MediaTime()));
+  std::printf("text: %s\nticks: %lld\n", Out(edit->Text()).c_str(),
+              static_cast<long long>(edit->MediaTime()));
   return 0;
 }
 
@@ -162,7 +164,8 @@ int TimeEdit(const Args& args) {
   const char16_t* separators[] = {u"", u":", u":", u"."};
   for (int i = 0; i < 4; ++i)
     if (edit->Field(i)->Visible()) shown += (shown.empty() ? u"" : separators[i]) + edit->Field(i)->Text();
-  std::printf("text: %s\nshown: %s\nms: %u\n", Out(edit->Text()).c_str(), Out(shown).c_str(), edit->Milliseconds());
+  std::printf("text: %s\nshown: %s\nms: %u\n", Out(edit->Text()).c_str(), Out(shown).c_str(),
+              edit->Milliseconds());
   return 0;
 }
 
@@ -181,10 +184,12 @@ int Spin(const Args& args) {
   spin->SetMaxValue(max);
   std::vector<std::string> actions;
   for (size_t i = 3; i < args.size(); ++i) {
-    if (args[i] == "--wrap") spin->SetWrap(true);
+    if (args[i] == "--wrap")
+      spin->SetWrap(true);
     else if (args[i] == "--increment" && i + 1 < args.size())
       spin->SetIncrement(static_cast<int>(probe::ToInt(args[++i], "--increment")));
-    else actions.push_back(args[i]);
+    else
+      actions.push_back(args[i]);
   }
   spin->SetValue(value);
   window.Show();
@@ -285,5 +290,7 @@ int Drives(const Args& args) {
 
 ZV_PROBE_COMMAND("hmsf", "hmsf FPS TICKS [--max TICKS]  the text of the media-time editor", HMSF);
 ZV_PROBE_COMMAND("timeedit", "timeedit MS [FIELDS] [--type FIELD KEYS]  the text of the time edit", TimeEdit);
-ZV_PROBE_COMMAND("spin", "spin MIN MAX VALUE [--wrap] [--increment N] ACTIONS...  the spin edit's values", Spin);
-ZV_PROBE_COMMAND("drives", "drives [--fake EVENTS]  the optical drives as the drive combo lists them", Drives);
+ZV_PROBE_COMMAND("spin", "spin MIN MAX VALUE [--wrap] [--increment N] ACTIONS...  the spin edit's values",
+                 Spin);
+ZV_PROBE_COMMAND("drives", "drives [--fake EVENTS]  the optical drives as the drive combo lists them",
+                 Drives);
