@@ -23,29 +23,13 @@
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementText.h"
 #include "ZV.SlideElementVideo.h"
-#include "ZV.TestMedia.h"
 #include "filemgr_fixture.h"
+#include "media_layer_double.h"
 #include "storage_test_util.h"
 #include "token_rows_double.h"
 
 namespace zv {
 namespace {
-
-// A DVD layer whose clips keep nothing of their rows and whose discs are
-// in no drive: enough for a DVD item to become a resource.
-class NoDriveDVD : public IhxDVDBackend {
- public:
-  class Clip : public IhxDVDClipProps {
-   public:
-    void Assign(const IhxDVDClipProps&) override {}
-    void Assign(const std::vector<ThxDataSet*>&, bool) override {}
-    void AssignTo(const std::vector<ThxDataSet*>&, bool) const override {}
-    void UpdateHash(uint32_t&) const override {}
-    std::u16string DVDClipDiskUID() const override { return u""; }
-  };
-  std::unique_ptr<IhxDVDClipProps> CreateClipProps() override { return std::make_unique<Clip>(); }
-  std::u16string GetDrive(const std::u16string&) override { return u""; }
-};
 
 class BuildersMedia : public test::FileMgrTest {
  protected:
@@ -67,8 +51,7 @@ class BuildersMedia : public test::FileMgrTest {
     RegisterConvertSettings([](TzvFileMgr&) {});
     RegisterMediaStorage();
     // Media details come from the in-tree clip descriptions by file name.
-    RegisterVideoBackend(std::make_shared<ThxTestVideoBackend>());
-    RegisterDVDBackend(std::make_shared<NoDriveDVD>());
+    FMediaLayer = std::make_unique<test::ScopedMediaLayer>();
     FBlank = std::make_unique<ThxPresentation>(ptPresentationTheme);
     FBlank->SetUID(u"BLANK");
     RegisterDefaultThemeLookup([this](ThxPresentationType) { return FBlank.get(); });
@@ -82,8 +65,7 @@ class BuildersMedia : public test::FileMgrTest {
     }
     FMedia.reset();
     RegisterDefaultThemeLookup({});
-    RegisterDVDBackend(nullptr);
-    RegisterVideoBackend(nullptr);
+    FMediaLayer.reset();
     UnregisterMediaStorage();
     FinalizeFileMgr();
     RegisterConvertSettings(nullptr);
@@ -135,6 +117,7 @@ class BuildersMedia : public test::FileMgrTest {
   }
 
   static ThxModelStartup* FModel;
+  std::unique_ptr<test::ScopedMediaLayer> FMediaLayer;
   test::TempDir FDir;
   std::unique_ptr<ThxPresentation> FBlank;
   std::unique_ptr<ThxSQLDB> FMedia;
@@ -305,6 +288,23 @@ TEST_F(BuildersMedia, APresentationsMediaGoesIntoTheLibraryOnce) {
   EXPECT_EQ(test::RunSqlite3(FDir.file("Other.db"), "SELECT count(*), media_type, title FROM media").out,
             "1|" + std::to_string(int(mtVideo)) + "|clip.mp4\n")
       << "the black bars are no media";
+}
+
+TEST_F(BuildersMedia, TheProbePlacesAnItemCentredOnAnOutputOfTheSizeAsked) {
+  const int64_t dvd = DVDRow();
+  const int64_t clip = MediaRow(mtVideo, "clip.mp4", "duration: 5\nwidth: 1920\nheight: 1080\n");
+  auto run = [&](int64_t Row) {
+    return test::RunProbe("zvprobe-storage", {"build", "media", FDir.path(), std::to_string(Row), "640", "360"});
+  };
+  const test::ProcessResult placed = run(dvd);
+  ASSERT_EQ(placed.exit_code, 0) << placed.err;
+  EXPECT_NE(placed.out.find("output: 640 x 360\n"), std::string::npos) << placed.out;
+  EXPECT_NE(placed.out.find(" type 4 size 540 x 360\n"), std::string::npos) << placed.out;
+  EXPECT_NE(placed.out.find("dims 0.078125 0 0.84375 1 background: type 8 uid COLOR"), std::string::npos);
+  EXPECT_NE(run(clip).out.find(" type 1 size 640 x 360\n"), std::string::npos);
+  const test::ProcessResult missing = run(clip + 10);
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.err.find("no media item"), std::string::npos) << missing.err;
 }
 
 }  // namespace

@@ -26,21 +26,10 @@
 #include "ZV.SlideElementVideo.h"
 #include "filemgr_fixture.h"
 #include "storage_test_util.h"
+#include "web_resource_double.h"
 
 namespace zv {
 namespace {
-
-// The web element's resource as far as the builder sees it: the page and
-// its scroll-bar flag.
-class WebResourceDouble : public ThxShowResource {
- public:
-  explicit WebResourceDouble(const std::u16string& UID) {
-    SetResourceType(rtWeb);
-    SetUID(UID);
-  }
-  std::u16string URL;
-  bool RemoveScrollBars = false;
-};
 
 class BuildersUpdate : public ::testing::Test {
  protected:
@@ -316,13 +305,9 @@ class WebPresentation : public test::FileMgrTest {
     FModel = std::make_unique<ThxModelStartup>();
     RegisterMediaResourceKinds();
     RegisterColorResourceKind();
-    ThxShowResource::RegisterClass(rtWeb,
-                                   [](const std::u16string& UID) { return std::make_unique<WebResourceDouble>(UID); });
     FMgr = QuietMgr();
   }
   void TearDown() override {
-    RegisterWebResourcePage({});
-    ThxShowResource::UnregisterClass(rtWeb);
     FMgr.reset();
     FModel.reset();
   }
@@ -335,14 +320,11 @@ class WebPresentation : public test::FileMgrTest {
 
   std::unique_ptr<ThxModelStartup> FModel;
   std::unique_ptr<TzvFileMgr> FMgr;
+  test::TempDir FDir;
 };
 
 TEST_F(WebPresentation, AHiddenPageOverItsSnapshotSavedAsJPEGInTheTemporaryFolder) {
-  RegisterWebResourcePage([](ThxShowResource& Resource, const std::u16string& URL, bool RemoveScrollBars) {
-    auto& page = dynamic_cast<WebResourceDouble&>(Resource);
-    page.URL = URL;
-    page.RemoveScrollBars = RemoveScrollBars;
-  });
+  test::ScopedWebResource web_layer(true);
   std::unique_ptr<ThxPresentation> p = Build();
   EXPECT_EQ(p->PresentationType(), ptWeb);
   EXPECT_EQ(p->Title(), u"Notices");
@@ -353,7 +335,7 @@ TEST_F(WebPresentation, AHiddenPageOverItsSnapshotSavedAsJPEGInTheTemporaryFolde
   EXPECT_EQ(web->ElementType(), etWeb);
   EXPECT_TRUE(web->Hidden());
   EXPECT_EQ(web->MasterOverrides(), ThxMasterOverrideFlags(mofForeground));
-  auto* page = dynamic_cast<WebResourceDouble*>(web->ForegroundPainter()->Resource());
+  auto* page = dynamic_cast<test::WebResourceDouble*>(web->ForegroundPainter()->Resource());
   ASSERT_TRUE(page);
   EXPECT_EQ(page->UID(), u"WEB");
   EXPECT_EQ(page->URL, u"https://example.org/");
@@ -379,7 +361,25 @@ TEST_F(WebPresentation, AHiddenPageOverItsSnapshotSavedAsJPEGInTheTemporaryFolde
 }
 
 TEST_F(WebPresentation, WithoutTheWebPageRegisteredNothingIsMade) {
+  test::ScopedWebResource web_class(false);
   EXPECT_THROW(Build(), Exception);
+}
+
+TEST_F(WebPresentation, TheProbeShowsThePageOverItsSnapshot) {
+  const std::string png = FDir.file("page.png");
+  ThxBitmap picture(8, 8);
+  picture.ClearColor(0xFFFFFFFFu);
+  picture.SaveToFile(png);
+  const test::ProcessResult r =
+      test::RunProbe("zvprobe-storage", {"build", "web", "Notices", "https://example.org/", png});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("title: Notices\ntype: 9\nslides: 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("WEB type 8 dims 0 0 1 1 hidden background: none foreground: type 12 uid WEB url "
+                       "https://example.org/ no-scroll-bars\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(".jpg\n"), std::string::npos);
+  EXPECT_EQ(test::RunProbe("zvprobe-storage", {"build", "web", "a", "b", FDir.file("none.png")}).exit_code, 1);
 }
 
 }  // namespace

@@ -4,14 +4,23 @@
 // in-tree store over the token table, for the song-label test with "no line
 // is a label", for the model's song default test with its presentation
 // half only (no own aspect ratio, not looping), and for the PowerPoint
-// layer's resource with the in-tree one.
+// layer's resource with the in-tree one. The build command's web and media
+// kinds stand in for the web element's resource, for the media layer (media
+// details from clip descriptions, DVD discs in no drive) and for the output
+// window (an off-screen renderer of the size asked for) with in-tree ones.
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "../tests/media_layer_double.h"
 #include "../tests/powerpoint_resource_double.h"
 #include "../tests/token_rows_double.h"
+#include "../tests/web_resource_double.h"
+#include "HX.Bitmap.h"
+#include "HX.BitmapFieldImage.h"
+#include "HX.Context.h"
 #include "HX.DPIHelper.h"
+#include "HX.Files.h"
 #include "HX.LogList.h"
 #include "HX.MsgHandler.h"
 #include "HX.SQLite3Lib.h"
@@ -21,6 +30,8 @@
 #include "HX.WordKeysTypes.h"
 #include "ZV.AdvEditRTFSong.h"
 #include "ZV.DBSchemas.h"
+#include "ZV.FileMgr.h"
+#include "ZV.OffscreenRendererView.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsLoader.h"
@@ -110,6 +121,8 @@ std::string ResourceText(ThxElementPainter* Painter) {
     const std::string name = U8(file->FileName());
     text += " file " + name.substr(name.rfind('/') + 1);
   }
+  if (auto* page = dynamic_cast<test::WebResourceDouble*>(resource))
+    text += " url " + U8(page->URL) + (page->RemoveScrollBars ? " no-scroll-bars" : "");
   return text;
 }
 
@@ -128,8 +141,66 @@ void PrintSlides(ThxPresentation& P) {
   }
 }
 
+int BuildWeb(const probe::Args& args) {
+  probe::NeedArgs(args, 4, "build web TITLE URL PNG");
+  probe::TLoaderServices services(ptSongTheme, true);
+  RegisterPixelCodecs();
+  test::ScopedWebResource web(true);
+  ThxBitmap snapshot;
+  if (!snapshot.LoadFromFile(args[3])) throw probe::Error("not a picture: " + args[3]);
+  std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
+  mgr->SetSilentMode(true);
+  mgr->SetIgnoreDBVer(true);
+  std::unique_ptr<ThxPresentation> p = ThxPresentationsLoader::CreateWebPresentation(
+      mgr.get(), Utf8ToUtf16(args[1]), Utf8ToUtf16(args[2]), true, snapshot);
+  std::printf("title: %s\n", U8(p->Title()).c_str());
+  PrintSlides(*p);
+  return 0;
+}
+
+// The item placed, centred, on an empty slide of a controller whose output
+// is OUTW x OUTH.
+int BuildMedia(const probe::Args& args) {
+  probe::NeedArgs(args, 5, "build media DIR ROWID OUTW OUTH");
+  const int64_t row_id = probe::ToInt(args[2], "ROWID");
+  const int width = int(probe::ToInt(args[3], "OUTW")), height = int(probe::ToInt(args[4], "OUTH"));
+  if (width <= 0 || height <= 0) throw probe::Error("the output needs a width and a height");
+  probe::TLoaderServices services(ptSongTheme, true);
+  test::ScopedMediaLayer media;
+  ThxSQLDB db(AddPathDelimiter(DataPath(args[1])) + "Media.db", u"", true);
+
+  ThxRendererRequest request;
+  request.OutputSize = {0, 0, width, height};
+  ThxOffscreenRendererView view(request);
+  IhxContextDims* dims = view.Context()->GetDims();
+  dims->SetSimpleOutput(true);
+  dims->SetOutputSize(ThxVectorRectF(request.OutputSize));
+  ThxShowController controller;
+  controller.SetOutputSize(request.OutputSize);
+  controller.SetTargetSize(request.OutputSize);
+  controller.SetRenderer(&view);
+  struct Detach {
+    ThxShowController& controller;
+    ~Detach() {
+      controller.PresentationList().ClearAll();
+      controller.SetRenderer(nullptr);
+    }
+  } detach{controller};
+
+  ThxPresentation* p = controller.PresentationList().CreatePresentation(ptPresentation);
+  ThxSlide* slide = p->SlideList().Add(std::make_unique<ThxSlide>(&p->SlideList()));
+  ThxPresentationsLoader loader;
+  ThxSlideElement* element =
+      loader.MediaToSlideLow(nullptr, &controller, slide, db, row_id, TPointF(0.5f, 0.5f), true, true);
+  if (!element) throw probe::Error("no media item " + std::to_string(row_id));
+  std::printf("output: %d x %d\nplaced: %s type %d size %g x %g\n", width, height, U8(element->UID()).c_str(),
+              int(element->ElementType()), double(element->Width()) * width, double(element->Height()) * height);
+  PrintSlides(*p);
+  return 0;
+}
+
 int BuildCommand(const probe::Args& args) {
-  probe::NeedArgs(args, 1, "build ppt FOLDER COUNT | dvd DB SERIAL NAME");
+  probe::NeedArgs(args, 1, "build ppt FOLDER COUNT | web TITLE URL PNG | media DIR ROWID OUTW OUTH | dvd DB SERIAL NAME");
   const std::string& kind = args[0];
   if (kind == "ppt") {
     probe::NeedArgs(args, 3, "build ppt FOLDER COUNT");
@@ -143,6 +214,8 @@ int BuildCommand(const probe::Args& args) {
     PrintSlides(*p);
     return 0;
   }
+  if (kind == "web") return BuildWeb(args);
+  if (kind == "media") return BuildMedia(args);
   if (kind == "dvd") {
     probe::NeedArgs(args, 4, "build dvd DB SERIAL NAME");
     ThxSQLite3Dependecies::CheckForErrors();
@@ -152,12 +225,13 @@ int BuildCommand(const probe::Args& args) {
                 U8(ThxPresentationsLoader::GetDVDDiskName(args[1], Utf8ToUtf16(args[2]))).c_str());
     return 0;
   }
-  throw probe::Error("unknown build kind: " + kind + " (known: ppt, dvd; web and media are not built yet)");
+  throw probe::Error("unknown build kind: " + kind + " (known: ppt, web, media, dvd)");
 }
 
 ZV_PROBE_COMMAND("song-pres", "DIR ROWID", SongPresCommand);
 ZV_PROBE_COMMAND("song-store", "DIR ROWID", SongStoreCommand);
-ZV_PROBE_COMMAND("build", "ppt FOLDER COUNT | dvd DB SERIAL NAME", BuildCommand);
+ZV_PROBE_COMMAND("build", "ppt FOLDER COUNT | web TITLE URL PNG | media DIR ROWID OUTW OUTH | dvd DB SERIAL NAME",
+                 BuildCommand);
 
 }  // namespace
 }  // namespace zv

@@ -1,0 +1,46 @@
+// The media layer in small, for the loader's tests and the storage probe:
+// media details from the model's in-tree clip descriptions (a file of
+// "key: value" lines such as "duration: 5", "width: 1920", "height: 1080"),
+// and a DVD layer whose clips keep nothing of their rows and whose discs
+// are in no drive, enough for a DVD item to become a resource.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZV.SlideElementVideo.h"
+#include "ZV.TestMedia.h"
+
+namespace zv::test {
+
+class NoDriveDVD : public IhxDVDBackend {
+ public:
+  class Clip : public IhxDVDClipProps {
+   public:
+    void Assign(const IhxDVDClipProps&) override {}
+    void Assign(const std::vector<ThxDataSet*>&, bool) override {}
+    void AssignTo(const std::vector<ThxDataSet*>&, bool) const override {}
+    void UpdateHash(uint32_t&) const override {}
+    std::u16string DVDClipDiskUID() const override { return u""; }
+  };
+  std::unique_ptr<IhxDVDClipProps> CreateClipProps() override { return std::make_unique<Clip>(); }
+  std::u16string GetDrive(const std::u16string&) override { return u""; }
+};
+
+// Registers both for its lifetime.
+class ScopedMediaLayer {
+ public:
+  ScopedMediaLayer() {
+    RegisterVideoBackend(std::make_shared<ThxTestVideoBackend>());
+    RegisterDVDBackend(std::make_shared<NoDriveDVD>());
+  }
+  ~ScopedMediaLayer() {
+    RegisterDVDBackend(nullptr);
+    RegisterVideoBackend(nullptr);
+  }
+  ScopedMediaLayer(const ScopedMediaLayer&) = delete;
+  ScopedMediaLayer& operator=(const ScopedMediaLayer&) = delete;
+};
+
+}  // namespace zv::test
