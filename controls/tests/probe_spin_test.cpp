@@ -3,6 +3,7 @@
 // disc, and bad arguments.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,16 @@ TEST(SpinProbe, TheInTreeDriveShowsTheDiscLabelAfterInsertionAndNothingWithoutDr
             "event: insert:SUNDAY@/media/SUNDAY\ndevice: /dev/sr0\nname: SUNDAY (sr0)\npath: /media/SUNDAY\n"
             "event: eject\ndevice: /dev/sr0\nname: DVD-RW (sr0)\npath: \n"
             "event: remove\ndrives: 0\n");
+}
+
+TEST(SpinProbe, TheSystemImageListsPicturesGoIntoAStrip) {
+  test::TempDir temp;
+  const std::string file = temp.file("icons.png");
+  auto r = test::RunProbe("zvprobe-controls", {"shellicons", file, "--large"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "count: 6\nsize: 32\n");
+  const QImage strip(QString::fromStdString(file));
+  EXPECT_EQ(strip.size(), QSize(6 * 32, 32));
 }
 
 TEST(SpinProbe, BadArgumentsAreOneErrorLine) {

@@ -13,10 +13,13 @@
 //     (one drive /dev/sr0) runs the comma list of events drive[:NAME],
 //     insert:LABEL[@MOUNT], eject, remove, printing "event:" and the list
 //     after each
+//   shellicons FILE [--large]               the system image list's pictures
+//     side by side into a PNG; count: and size: printed
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -286,11 +289,31 @@ int Drives(const Args& args) {
   return 0;
 }
 
+int ShellIcons(const Args& args) {
+  probe::NeedArgs(args, 1, "shellicons FILE [--large]");
+  const bool large = args.size() > 1 && args[1] == "--large";
+  probe::TProbeApp app;
+  const char* root = std::getenv("ZV_SOURCE_ROOT");
+  SetShellIconFolder(std::string(root ? root : ".") + "/data/controls/shell");
+  TImageList* list = GetSysImageList(large ? sisLarge : sisSmall);
+  QImage strip(list->Width() * list->Count(), list->Height(), QImage::Format_ARGB32_Premultiplied);
+  strip.fill(Qt::white);
+  {
+    ThxCanvas canvas(strip);
+    for (int i = 0; i < list->Count(); ++i) list->Draw(canvas, i * list->Width(), 0, i);
+  }
+  if (!strip.save(QString::fromStdString(args[0]), "PNG")) throw probe::Error("cannot write " + args[0]);
+  std::printf("count: %d\nsize: %d\n", list->Count(), list->Width());
+  return 0;
+}
+
 }  // namespace
 
 ZV_PROBE_COMMAND("hmsf", "hmsf FPS TICKS [--max TICKS]  the text of the media-time editor", HMSF);
 ZV_PROBE_COMMAND("timeedit", "timeedit MS [FIELDS] [--type FIELD KEYS]  the text of the time edit", TimeEdit);
 ZV_PROBE_COMMAND("spin", "spin MIN MAX VALUE [--wrap] [--increment N] ACTIONS...  the spin edit's values",
                  Spin);
+ZV_PROBE_COMMAND("shellicons", "shellicons FILE [--large]  the system image list's pictures into a PNG",
+                 ShellIcons);
 ZV_PROBE_COMMAND("drives", "drives [--fake EVENTS]  the optical drives as the drive combo lists them",
                  Drives);
