@@ -11,6 +11,7 @@
 #include "HX.SysUtils.h"
 #include "Platform.VirtualKeys.h"
 #include "ZV.OffscreenRendererView.h"
+#include "ZV.SlideElementText.h"
 #include "ZV.TestResources.h"
 #include "model_fixture.h"
 
@@ -18,6 +19,22 @@ namespace zv::test {
 namespace {
 
 constexpr float kWidth = 1920, kHeight = 1080;
+
+// A picture whose live data claims a handle of its own everywhere, as a
+// shape or a crop frame does over its own handles.
+class ThxOwnHandleData : public ThxTestStillData {
+ public:
+  using ThxTestStillData::ThxTestStillData;
+  ThxSlideElementSizer GetSizerAtPoint(const TPointF&) override { return esHandle; }
+};
+
+class ThxOwnHandleResource : public ThxTestStillResource {
+ public:
+  using ThxTestStillResource::ThxTestStillResource;
+  ThxShowResourceData* CreateResourceData(uint32_t DataHash) override {
+    return MakeResourceData<ThxOwnHandleData>(DataHash);
+  }
+};
 
 class SlideEditingTest : public ModelTest {
  protected:
@@ -293,6 +310,79 @@ TEST_F(SlideEditingTest, AKeyMoveGoesOnFromWhereTheElementIs) {
   ExpectRect(e->ScreenDims(), 402, 300, 400, 200);
 }
 
+TEST_F(SlideEditingTest, ChangingAPushSourceRecalculatesTheContentsPush) {
+  // The content's push is stored when the margins are checked; a second
+  // check then finds nothing to store.
+  const auto addText = [this](const std::u16string& UID, float L, float T, float W, float H, bool Selected) {
+    ThxSlideElement* e = Add(L, T, W, H, Selected, etText);
+    e->SetUID(UID);
+    auto* resource = new ThxTextResource(UID);
+    e->ForegroundPainter()->SetResource(resource);
+    resource->SetPlainText(u"words");
+    return e;
+  };
+  ThxSlideElement* content = addText(u"CONTENT", 192, 54, 1536, 972, false);
+  ThxSlideElement* image = Add(100, 100, 50, 50, true);
+  float top = 0, bottom = 0;
+  Slide->MoveSelectedElements({10, 0}, false);
+  EXPECT_TRUE(content->GetTextPush(top, bottom, false)) << "moving a plain image checks no margins";
+  ThxSlideElement* copyright = addText(u"COPYRIGHT", 0, 972, 1920, 108, true);
+  image->SetSelectedLow(false);
+  Slide->MoveSelectedElements({-10, 0}, false);
+  EXPECT_FALSE(content->GetTextPush(top, bottom, true)) << "moving the copyright stored the push";
+  EXPECT_NEAR(bottom, 0.05f, 1e-6);
+  (void)copyright;
+}
+
+TEST_F(SlideEditingTest, WithoutAShowControllerTheDragsDoNothing) {
+  ThxPresentation alone(ptPresentation);
+  auto owned = std::make_unique<ThxSlide>(&alone.SlideList());
+  ThxSlide* slide = alone.SlideList().Add(std::move(owned));
+  ThxSlideElement* e = slide->CreateElement(etImage, -1);
+  e->SetPositionLow(0.1f, 0.1f, 0.2f, 0.2f);
+  e->SetSelectedLow(true);
+  slide->MoveSelectedElements({10, 10}, true);
+  slide->SizeSelectedElements({10, 10}, esBottomRight, 0);
+  slide->RotateSelectedElements({10, 10}, esRotate, 0);
+  slide->SelectElementsInRange({0, 0}, {10, 10});
+  EXPECT_FLOAT_EQ(e->X(), 0.1f);
+  EXPECT_FLOAT_EQ(e->Width(), 0.2f);
+  EXPECT_EQ(e->Rotation(), 0);
+  EXPECT_TRUE(e->Selected());
+  ThxSlideElement* found = e;
+  EXPECT_EQ(slide->GetSizerAtPoint({0, 0}, found), esNone);
+  EXPECT_EQ(found, nullptr);
+}
+
+TEST_F(SlideEditingTest, MovingOrRotatingOnAThemesSlideSavesItsUnchangedCopyFirst) {
+  for (const bool rotate : {false, true}) {
+    ThxPresentation* theme = Presentation->Themes().CreatePresentation(ptPresentationTheme);
+    ThxSlide* layout = AddSlide(*theme);
+    layout->SetUID(u"LAYOUT");
+    ThxSlideElement* e = layout->CreateElement(etImage, -1);
+    e->SetPositionLow(0.2f, 0.2f, 0.2f, 0.2f);
+    e->SetSelectedLow(true);
+    layout->SetBookMarks();
+    Controller.MouseDownPos = TPointF(480, 216);
+    Controller.SetMouseDownElement(e);
+    Controller.SetMouseDragging(true);
+    if (rotate)
+      layout->RotateSelectedElements({100, 0}, esRotate, platform::ssCtrl);
+    else
+      layout->MoveSelectedElements({10, 10}, false);
+    Release();
+    SCOPED_TRACE(rotate ? "rotate" : "move");
+    ThxSlide* saved = layout->FindSavedTheme();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE(layout->IsModifiedTheme());
+    ASSERT_EQ(saved->ElementCount(), layout->ElementCount());
+    const ThxSlideElement* copy = saved->Elements(saved->ElementCount() - 1);
+    EXPECT_FLOAT_EQ(copy->X(), 0.2f) << "the copy is the state before the drag";
+    EXPECT_EQ(copy->Rotation(), 0);
+    EXPECT_TRUE(rotate ? e->Rotation() != 0 : e->X() != 0.2f);
+  }
+}
+
 // ---- Hit tests ----
 
 TEST_F(SlideEditingTest, ThePointPicksAudioWithAForegroundThenACommentThenTheTopElement) {
@@ -350,6 +440,23 @@ TEST_F(SlideEditingTest, ATurnedElementsCornerAnswersTheHandleAsTheScreenShowsIt
   ThxSlideElement* found = nullptr;
   EXPECT_EQ(Slide->GetSizerAtPoint(topLeft, found), ThxSlide::RotateSizer(esTopLeft, 90));
   EXPECT_EQ(found, e);
+}
+
+TEST_F(SlideEditingTest, AnElementWithItsOwnHandleReachesFartherAndKeepsItsFrameUnturned) {
+  ThxSlideElement* plain = Add(400, 300, 400, 200, true);
+  ThxSlideElement* found = nullptr;
+  EXPECT_EQ(Slide->GetSizerAtPoint({393, 293}, found), esNone) << "7 pixels off the corner";
+  plain->SetSelectedLow(false);
+  ThxSlideElement* e = Add(400, 300, 400, 200, true);
+  e->ForegroundPainter()->SetResource(new ThxOwnHandleResource(CreateUID()));
+  ASSERT_TRUE(e->AttachResourceData());
+  EXPECT_EQ(Slide->GetSizerAtPoint({393, 293}, found), esTopLeft) << "the frame grows by the tolerance";
+  EXPECT_EQ(found, e);
+  EXPECT_EQ(Slide->GetSizerAtPoint({600, 400}, found), esHandle) << "away from the frame, its own handle";
+  e->SetRotationLow(90);
+  const ThxVectorRectF r = e->ScreenDims();
+  EXPECT_EQ(Slide->GetSizerAtPoint(r.GetAnglePt(90, TPointF(393, 293)), found), esTopLeft)
+      << "its own frame, not turned into screen orientation";
 }
 
 TEST_F(SlideEditingTest, NoRendererNoHandle) {
