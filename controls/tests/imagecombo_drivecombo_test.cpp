@@ -18,6 +18,7 @@
 #include "Platform.OpticalDrivesFake.h"
 #include "UPTImageCombo.h"
 #include "test_app.h"
+#include "zv_test_support.h"
 
 namespace zv {
 namespace {
@@ -120,6 +121,8 @@ class DriveComboTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureApp();
+    // The system image list is made once per process: with the icons, as the program makes it.
+    SetShellIconFolder(test::SourceRoot() + "/data/controls/shell");
     InitializeHXLogList();
     List = std::make_shared<TCountingDriveList>();
     platform::RegisterOpticalDriveList(List);
