@@ -185,7 +185,13 @@ void TzvThemeBase::AddSongSlide(const std::u16string& UID) {
 
 void TzvThemeBase::AddScriptureSlide() {
   ThxSlide* slide = NewSlide(u"Scripture", u"SCRIPTURE");
-  AddThemeElement(slide, etText, estScripture, u"CONTENT_SCRIPTURE", 0, 0, 1, 1)->SetHidden(false);
+  // Stored as its own value, so that a hidden master element does not hide
+  // it (a value equal to the inherited one is otherwise not stored).
+  ThxSlideElement* content = AddThemeElement(slide, etText, estScripture, u"CONTENT_SCRIPTURE", 0, 0, 1, 1);
+  const bool force = ForceStyles();
+  SetForceStyles(true);
+  content->SetStylePropertyValue(u"Element", u"Hidden", dtBoolean, ThxVariant::Bool(false));
+  SetForceStyles(force);
   SetWantFixThemeConnection(true);
 }
 

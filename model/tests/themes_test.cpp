@@ -142,6 +142,12 @@ TEST_F(ThemesTest, OptionsThemesOfAlertsFollowTheirMastersAndKindThemesSkipOnlyT
   EXPECT_FLOAT_EQ(alert->Dims().Width, 0);
 }
 
+TEST_F(ThemesTest, TheScriptureSlideShowsItsTextThoughTheMastersIsHidden) {
+  TzvPresentationTheme theme(nullptr);
+  EXPECT_TRUE(Find(theme, u"MASTER", u"CONTENT_SCRIPTURE")->Hidden());
+  EXPECT_FALSE(Find(theme, u"SCRIPTURE", u"CONTENT_SCRIPTURE")->Hidden());
+}
+
 TEST_F(ThemesTest, FoldBackThemesAddTheirClockTokens) {
   TzvFoldBackOptionsTheme theme(nullptr);
   auto store = std::dynamic_pointer_cast<ThxTestTokenStore>(Output->StoreOf(theme));

@@ -40,10 +40,7 @@ const auto& kElementTypes = zv::probe::kElementTypeNames;
 
 using zv::probe::kOverrideNames;
 
-const char* const kStyleTypes[] = {"estNone",        "estDefault",          "estText",         "estPresentation",
-                                   "estSong",        "estScripture",        "estTitle",        "estSubTitle",
-                                   "estCopyright",   "estMedia",            "estFoldBack",     "estFoldBackNextItem",
-                                   "estFoldBackClock", "estNurseryAlert",   "estMessageAlert", "estFoldBackSI"};
+const auto& kStyleTypes = zv::probe::kStyleTypeNames;
 
 using zv::probe::EnumArg;
 

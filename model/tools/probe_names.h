@@ -21,6 +21,11 @@ inline const char* const kElementTypeNames[] = {"etNone",  "etVideo", "etImage",
                                                 "etAudio", "etText",  "etShape",   "etWeb",         "etComment",
                                                 "etPlaceHolder", "etFoldBackTarget", "etPowerPoint"};
 
+inline const char* const kStyleTypeNames[] = {
+    "estNone",    "estDefault",     "estText",          "estPresentation",  "estSong",        "estScripture",
+    "estTitle",   "estSubTitle",    "estCopyright",     "estMedia",         "estFoldBack",    "estFoldBackNextItem",
+    "estFoldBackClock", "estNurseryAlert", "estMessageAlert", "estFoldBackSI"};
+
 inline const char* const kSizerNames[] = {"esNone",        "esMove",         "esHandle",     "esRotate",
                                           "esTopLeft",     "esTopCenter",    "esTopRight",   "esRightCenter",
                                           "esBottomRight", "esBottomCenter", "esBottomLeft", "esLeftCenter"};
