@@ -11,8 +11,8 @@
 #include "HX.Context.h"
 #include "HX.SysUtils.h"
 #include "Platform.VirtualKeys.h"
-#include "ZV.Presentations.h"
 #include "ZV.Presentations.ShapeView.h"
+#include "ZV.Presentations.h"
 #include "ZV.PresentationsShared.h"
 
 namespace zv {
@@ -20,7 +20,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
-bool HasPushType(const ThxSlideElement& Element) { return GetThemeElementInfo(Element.UID()).PushType != tptNone; }
+bool HasPushType(const ThxSlideElement& Element) {
+  return GetThemeElementInfo(Element.UID()).PushType != tptNone;
+}
 
 // Point turned by Angle whole degrees about Centre, as elements are turned.
 TPointF TurnPoint(const TPointF& Point, int Angle, const TPointF& Centre) {
@@ -45,7 +47,9 @@ class ThxScopedDragStep {
 // (a master override); the mark goes also when the change raises.
 class ThxScopedDimsChange {
  public:
-  explicit ThxScopedDimsChange(ThxSlideElement& Element) : FElement(Element) { FElement.SetInDimsChange(true); }
+  explicit ThxScopedDimsChange(ThxSlideElement& Element) : FElement(Element) {
+    FElement.SetInDimsChange(true);
+  }
   ~ThxScopedDimsChange() { FElement.SetInDimsChange(false); }
   ThxScopedDimsChange(const ThxScopedDimsChange&) = delete;
   ThxScopedDimsChange& operator=(const ThxScopedDimsChange&) = delete;
@@ -211,7 +215,8 @@ struct TElementSizing {
 
 // E sized by the drag D, from its bookmark or (UseCurrent) from where it
 // is; true when it has a push type.
-bool SizeElement(ThxSlide& Slide, ThxSlideElement* E, TPointF D, bool UseCurrent, const TElementSizing& Sizing) {
+bool SizeElement(ThxSlide& Slide, ThxSlideElement* E, TPointF D, bool UseCurrent,
+                 const TElementSizing& Sizing) {
   if (E->ElementType() == etAudio || !E->Selected()) return false;
   E->SetResizing(true);
   const int rot = E->Rotation();
@@ -225,8 +230,8 @@ bool SizeElement(ThxSlide& Slide, ThxSlideElement* E, TPointF D, bool UseCurrent
   drag.Aspect = UseCurrent ? drag.R.Width / drag.R.Height : E->BookMarkAspect();
   // An element with a zero side has no aspect to keep (it would be 0 or
   // infinite and the rectangle NaN): it sizes freely.
-  drag.Constrain = (E->ConstrainDims() != platform::HasShift(Sizing.Shift, platform::ssShift)) && std::isfinite(drag.Aspect) &&
-                   drag.Aspect != 0;
+  drag.Constrain = (E->ConstrainDims() != platform::HasShift(Sizing.Shift, platform::ssShift)) &&
+                   std::isfinite(drag.Aspect) && drag.Aspect != 0;
   drag.Centred = platform::HasShift(Sizing.Shift, platform::ssAlt);
   drag.UseCurrent = UseCurrent;
 
@@ -247,14 +252,16 @@ bool SizeElement(ThxSlide& Slide, ThxSlideElement* E, TPointF D, bool UseCurrent
 
 // From the top layer down, the first element of one of Types (any type
 // when empty) that the editor may pick at pt.
-ThxSlideElement* FindElementAtPoint(ThxSlide& Slide, const TPointF& pt, const std::vector<ThxSlideElementType>& Types) {
+ThxSlideElement* FindElementAtPoint(ThxSlide& Slide, const TPointF& pt,
+                                    const std::vector<ThxSlideElementType>& Types) {
   const ThxPresentation* presentation = Slide.Presentation();
   const bool themeEdit = presentation && presentation->IsThemeEdit();
   const TRectF pixel(pt.X, pt.Y, pt.X + 1, pt.Y + 1);
   for (int i = Slide.ElementCount() - 1; i >= 0; --i) {
     ThxSlideElement* element = Slide.Elements(i);
     if (element->Hidden() || (element->StaticElement() && !themeEdit)) continue;
-    if (!Types.empty() && std::find(Types.begin(), Types.end(), element->ElementType()) == Types.end()) continue;
+    if (!Types.empty() && std::find(Types.begin(), Types.end(), element->ElementType()) == Types.end())
+      continue;
     if (element->UID() == u"BACKGROUND") continue;
     if (element->UID() == u"AUDIO" && !AudioWithResource(*element)) continue;
     if (element->IntersectsWith(pixel) || element->GetSizerAtPoint(pt) != esNone) return element;
@@ -285,7 +292,8 @@ void ThxSlide::MoveSelectedElements(const TPointF& Distance, bool WantSnap) {
   if (moved) CheckAllMarginLimits();
 }
 
-void ThxSlide::SizeSelectedElements(const TPointF& Distance, ThxSlideElementSizer Sizer, ThxShiftState Shift) {
+void ThxSlide::SizeSelectedElements(const TPointF& Distance, ThxSlideElementSizer Sizer,
+                                    ThxShiftState Shift) {
   ThxShowController* controller = ShowController();
   ThxSlideElement* M = controller ? controller->MouseDownElement() : nullptr;
   if (!M) return;
@@ -298,7 +306,8 @@ void ThxSlide::SizeSelectedElements(const TPointF& Distance, ThxSlideElementSize
     SnapSelection(false, snap);
     if (snap.X != 0 || snap.Y != 0) {
       if (M->HasShapeData())
-        if (const IhxShapeDataView* shape = ShapeDataViewOf(*M)) snap = shape->GetScreenDimsDistFromOuterDist(snap);
+        if (const IhxShapeDataView* shape = ShapeDataViewOf(*M))
+          snap = shape->GetScreenDimsDistFromOuterDist(snap);
       changed = SizeElement(*this, M, snap, true, sizing) || changed;
     }
   }
@@ -309,7 +318,8 @@ void ThxSlide::SizeSelectedElements(const TPointF& Distance, ThxSlideElementSize
   if (changed) CheckAllMarginLimits();
 }
 
-void ThxSlide::RotateSelectedElements(const TPointF& Distance, ThxSlideElementSizer /*Sizer*/, ThxShiftState Shift) {
+void ThxSlide::RotateSelectedElements(const TPointF& Distance, ThxSlideElementSizer /*Sizer*/,
+                                      ThxShiftState Shift) {
   ThxShowController* controller = ShowController();
   ThxSlideElement* M = controller ? controller->MouseDownElement() : nullptr;
   if (!M) return;
@@ -399,11 +409,13 @@ void ThxSlide::SelectElementsInRange(const TPointF& pt1, const TPointF& pt2) {
   if (!ShowController()) return;
   const ThxPresentation* presentation = Presentation();
   const bool themeEdit = presentation && presentation->IsThemeEdit();
-  const TRectF band(std::min(pt1.X, pt2.X), std::min(pt1.Y, pt2.Y), std::max(pt1.X, pt2.X), std::max(pt1.Y, pt2.Y));
+  const TRectF band(std::min(pt1.X, pt2.X), std::min(pt1.Y, pt2.Y), std::max(pt1.X, pt2.X),
+                    std::max(pt1.Y, pt2.Y));
   ThxScopedSlideSequence sequence(*this, true, u"ua-generic-selection", u"Element Selection");
   for (int i = ElementCount() - 1; i >= 0; --i) {
     ThxSlideElement* element = Elements(i);
-    if (element->Hidden() || (element->StaticElement() && !themeEdit) || element->ElementType() == etComment) continue;
+    if (element->Hidden() || (element->StaticElement() && !themeEdit) || element->ElementType() == etComment)
+      continue;
     if (element->UID() == u"BACKGROUND") continue;
     if (element->UID() == u"AUDIO" && !AudioWithResource(*element)) continue;
     const bool covered = element->IntersectsWith(band);

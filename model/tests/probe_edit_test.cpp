@@ -32,8 +32,8 @@ std::vector<std::pair<std::string, std::string>> RunEdit(const std::string& Fixt
 }
 
 // The element's printed line after the script line; empty when none.
-std::string ElementAfter(const std::vector<std::pair<std::string, std::string>>& Lines, const std::string& Line,
-                         const std::string& UID, int Occurrence = 0) {
+std::string ElementAfter(const std::vector<std::pair<std::string, std::string>>& Lines,
+                         const std::string& Line, const std::string& UID, int Occurrence = 0) {
   for (const auto& [line, out] : Lines) {
     if (line != Line || Occurrence-- > 0) continue;
     const size_t at = out.find("  " + UID + " ");
@@ -44,12 +44,14 @@ std::string ElementAfter(const std::vector<std::pair<std::string, std::string>>&
 
 TEST(ProbeEditTest, RotatingSnapsWithinFiveDegreesAndNotWithCtrl) {
   const auto lines = RunEdit("edit-rotate.txt");
-  const std::pair<std::string, int> drags[] = {{"rotate -5.2336 0.13705", 0},          {"rotate 5.2336 0.13705", 0},
-                                               {"rotate -66.91306 25.68552", 45},     {"rotate -76.60444 35.72124", 45},
-                                               {"rotate -77.7146 37.06796", 51},      {"rotate -5.2336 0.13705 --ctrl", 3},
-                                               {"rotate -66.91306 25.68552 --ctrl", 42}};
+  const std::pair<std::string, int> drags[] = {
+      {"rotate -5.2336 0.13705", 0},           {"rotate 5.2336 0.13705", 0},
+      {"rotate -66.91306 25.68552", 45},       {"rotate -76.60444 35.72124", 45},
+      {"rotate -77.7146 37.06796", 51},        {"rotate -5.2336 0.13705 --ctrl", 3},
+      {"rotate -66.91306 25.68552 --ctrl", 42}};
   for (const auto& [drag, rotation] : drags)
-    EXPECT_NE(ElementAfter(lines, drag, "BOX").find(" rotation=" + std::to_string(rotation) + " "), std::string::npos)
+    EXPECT_NE(ElementAfter(lines, drag, "BOX").find(" rotation=" + std::to_string(rotation) + " "),
+              std::string::npos)
         << drag << ": " << ElementAfter(lines, drag, "BOX");
   // The whole drag is one undo step after the selection.
   for (const auto& [line, out] : lines)
@@ -57,8 +59,8 @@ TEST(ProbeEditTest, RotatingSnapsWithinFiveDegreesAndNotWithCtrl) {
 }
 
 TEST(ProbeEditTest, TheSizerOfATurnedElement) {
-  const std::pair<std::string, std::string> cases[] = {{"90", "BottomLeft"}, {"-90", "TopRight"}, {"22", "TopLeft"},
-                                                       {"23", "LeftCenter"}};
+  const std::pair<std::string, std::string> cases[] = {
+      {"90", "BottomLeft"}, {"-90", "TopRight"}, {"22", "TopLeft"}, {"23", "LeftCenter"}};
   for (const auto& [rotation, expected] : cases) {
     const ProcessResult result = RunProbe("zvprobe-model", {"sizer", "TopLeft", rotation});
     EXPECT_EQ(result.exit_code, 0) << result.err;
@@ -75,9 +77,8 @@ ThxVectorRectF RectOf(const std::string& Printed, int* Rotation = nullptr) {
   ThxVectorRectF r;
   int rotation = 0;
   const size_t at = Printed.find("rect=");
-  if (at == std::string::npos ||
-      std::sscanf(Printed.c_str() + at, "rect=%f,%f,%f,%f rotation=%d", &r.Left, &r.Top, &r.Width, &r.Height,
-                  &rotation) != 5)
+  if (at == std::string::npos || std::sscanf(Printed.c_str() + at, "rect=%f,%f,%f,%f rotation=%d", &r.Left,
+                                             &r.Top, &r.Width, &r.Height, &rotation) != 5)
     ADD_FAILURE() << "no rectangle in: " << Printed;
   if (Rotation) *Rotation = rotation;
   return r;

@@ -104,10 +104,10 @@ void ExpectRect(const ThxVectorRectF& R, float L, float T, float W, float H) {
 
 TEST(RotateSizerTest, EachFortyFiveDegreesFromTwentyThreeMoveTheHandleOnePlace) {
   const std::tuple<ThxSlideElementSizer, int, ThxSlideElementSizer> cases[] = {
-      {esTopLeft, 90, esBottomLeft},    {esTopLeft, -90, esTopRight},     {esTopLeft, 22, esTopLeft},
-      {esTopLeft, 23, esLeftCenter},    {esTopLeft, -23, esTopCenter},    {esTopLeft, 180, esBottomRight},
-      {esTopLeft, 360, esTopLeft},      {esTopLeft, 383, esLeftCenter},   {esRightCenter, 30, esTopRight},
-      {esLeftCenter, -45, esTopLeft},   {esBottomCenter, 270, esLeftCenter}};
+      {esTopLeft, 90, esBottomLeft},  {esTopLeft, -90, esTopRight},       {esTopLeft, 22, esTopLeft},
+      {esTopLeft, 23, esLeftCenter},  {esTopLeft, -23, esTopCenter},      {esTopLeft, 180, esBottomRight},
+      {esTopLeft, 360, esTopLeft},    {esTopLeft, 383, esLeftCenter},     {esRightCenter, 30, esTopRight},
+      {esLeftCenter, -45, esTopLeft}, {esBottomCenter, 270, esLeftCenter}};
   for (const auto& [sizer, rotation, expected] : cases)
     EXPECT_EQ(ThxSlide::RotateSizer(sizer, rotation), expected) << int(sizer) << " by " << rotation;
 }
@@ -117,17 +117,19 @@ TEST(RotateSizerTest, TheOtherSizersNeverChangeAndOppositeTurnsUndoEachOther) {
     for (int r : {-270, -90, 45, 90, 181}) EXPECT_EQ(ThxSlide::RotateSizer(s, r), s);
   for (int s = esTopLeft; s <= esLeftCenter; ++s)
     for (int r = -720; r <= 720; r += 7)
-      EXPECT_EQ(ThxSlide::RotateSizer(ThxSlide::RotateSizer(ThxSlideElementSizer(s), r), -r), s) << s << " " << r;
+      EXPECT_EQ(ThxSlide::RotateSizer(ThxSlide::RotateSizer(ThxSlideElementSizer(s), r), -r), s)
+          << s << " " << r;
 }
 
 // ---- Rotating ----
 
 TEST_F(SlideEditingTest, RotationSnapsToZeroAndToMultiplesOfFortyFiveWithinFiveDegrees) {
   ThxSlideElement* e = Add(400, 300, 300, 200, true);
-  const std::pair<int, int> snapped[] = {{3, 0}, {357, 0}, {42, 45}, {50, 45}, {51, 51}, {40, 45}, {39, 39},
-                                         {94, 90}, {320, 315}, {200, 200}};
+  const std::pair<int, int> snapped[] = {{3, 0},   {357, 0}, {42, 45}, {50, 45},   {51, 51},
+                                         {40, 45}, {39, 39}, {94, 90}, {320, 315}, {200, 200}};
   for (const auto& [angle, expected] : snapped) EXPECT_EQ(RotateTo(e, angle, 0), expected) << angle;
-  for (int angle : {3, 357, 42, 50}) EXPECT_EQ(RotateTo(e, angle, platform::ssCtrl), angle) << "ctrl " << angle;
+  for (int angle : {3, 357, 42, 50})
+    EXPECT_EQ(RotateTo(e, angle, platform::ssCtrl), angle) << "ctrl " << angle;
 }
 
 TEST_F(SlideEditingTest, EverySelectedElementTurnsByTheMouseDownElementsChange) {
@@ -151,10 +153,10 @@ TEST_F(SlideEditingTest, EachHandleFormMovesItsOwnSidesAndTheOppositeOnesStay) {
     TPointF D;
     float L, T, W, H;
   } const cases[] = {
-      {esTopLeft, {10, 20}, 410, 320, 390, 180},    {esTopCenter, {10, 20}, 400, 320, 400, 180},
-      {esTopRight, {10, 20}, 400, 320, 410, 180},   {esRightCenter, {10, 20}, 400, 300, 410, 200},
+      {esTopLeft, {10, 20}, 410, 320, 390, 180},     {esTopCenter, {10, 20}, 400, 320, 400, 180},
+      {esTopRight, {10, 20}, 400, 320, 410, 180},    {esRightCenter, {10, 20}, 400, 300, 410, 200},
       {esBottomRight, {10, 20}, 400, 300, 410, 220}, {esBottomCenter, {10, 20}, 400, 300, 400, 220},
-      {esBottomLeft, {10, 20}, 410, 300, 390, 220}, {esLeftCenter, {10, 20}, 410, 300, 390, 200},
+      {esBottomLeft, {10, 20}, 410, 300, 390, 220},  {esLeftCenter, {10, 20}, 410, 300, 390, 200},
   };
   for (const auto& c : cases) {
     ThxSlideElement* e = Add(400, 300, 400, 200, true);
@@ -253,7 +255,8 @@ TEST_F(SlideEditingTest, AnElementWithAZeroSideSizesFreelyInsteadOfTurningNaN) {
       const ThxVectorRectF before = e->ScreenDims();
       const ThxVectorRectF r = SizeOne(e, sizer, {10, 20}, 0);
       SCOPED_TRACE(int(sizer));
-      EXPECT_TRUE(std::isfinite(r.Left) && std::isfinite(r.Top) && std::isfinite(r.Width) && std::isfinite(r.Height));
+      EXPECT_TRUE(std::isfinite(r.Left) && std::isfinite(r.Top) && std::isfinite(r.Width) &&
+                  std::isfinite(r.Height));
       EXPECT_FALSE(before == r) << "the handle still sizes the element";
     }
     Slide->ElementList().DeleteElement(Slide->ElementList().IndexOf(e));

@@ -19,6 +19,8 @@
 //   sizer HANDLE ROTATION
 //     The handle a frame handle becomes on an element turned by ROTATION.
 // HANDLE is a sizer name with or without its "es": TopLeft, esRightCenter.
+#include "probe_edit.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -33,7 +35,6 @@
 #include "ZV.Presentations.h"
 #include "ZV.RecordingShowController.h"
 #include "ZV.TestClipboard.h"
-#include "probe_edit.h"
 #include "probe_lines.h"
 #include "probe_names.h"
 #include "zvprobe.h"
@@ -41,8 +42,8 @@
 namespace {
 
 using zv::probe::Args;
-using zv::probe::Error;
 using zv::probe::EnumArg;
+using zv::probe::Error;
 
 std::string U8(std::u16string_view text) { return zv::Utf16ToUtf8(text); }
 std::u16string U16(const std::string& text) { return zv::Utf8ToUtf16(text); }
@@ -51,8 +52,8 @@ constexpr int kViewWidth = 1920;
 constexpr int kViewHeight = 1080;
 
 zv::ThxSlideElementSizer SizerArg(const std::string& Text) {
-  return EnumArg<zv::ThxSlideElementSizer>(zv::probe::kSizerNames, Text.rfind("es", 0) == 0 ? Text : "es" + Text,
-                                           "sizer");
+  return EnumArg<zv::ThxSlideElementSizer>(zv::probe::kSizerNames,
+                                           Text.rfind("es", 0) == 0 ? Text : "es" + Text, "sizer");
 }
 // The sizer's name without its "es".
 const char* SizerName(zv::ThxSlideElementSizer Sizer) { return zv::probe::kSizerNames[Sizer] + 2; }
@@ -93,8 +94,8 @@ class EditScript {
         zv::ThxSlideElement* e = FSlide->Elements(i);
         if (!e->Selected()) continue;
         const zv::ThxVectorRectF r = e->ScreenDims();
-        std::printf("\n  %s rect=%.2f,%.2f,%.2f,%.2f rotation=%d overrides=%s", U8(e->UID()).c_str(), double(r.Left),
-                    double(r.Top), double(r.Width), double(r.Height), e->Rotation(),
+        std::printf("\n  %s rect=%.2f,%.2f,%.2f,%.2f rotation=%d overrides=%s", U8(e->UID()).c_str(),
+                    double(r.Left), double(r.Top), double(r.Width), double(r.Height), e->Rotation(),
                     zv::probe::OverrideNames(e->MasterOverrides()).c_str());
         any = true;
       }
@@ -105,8 +106,8 @@ class EditScript {
  private:
   // ---- Set-up ----
   void Presentation(const Words& words) {
-    FPresentation = FController.PresentationList().CreatePresentation(
-        EnumArg<zv::ThxPresentationType>(zv::probe::kPresentationTypeNames, Arg(words, 1, "type"), "presentation type"));
+    FPresentation = FController.PresentationList().CreatePresentation(EnumArg<zv::ThxPresentationType>(
+        zv::probe::kPresentationTypeNames, Arg(words, 1, "type"), "presentation type"));
     FStack = zv::ThxUndoStack::Create(FPresentation);
     FPresentation->InitUndoStackInfo(FStack);
     FSlide = nullptr;
@@ -119,7 +120,8 @@ class EditScript {
   }
   void Element(const Words& words) {
     zv::ThxSlideElement* e = NeedSlide()->CreateElement(
-        EnumArg<zv::ThxSlideElementType>(zv::probe::kElementTypeNames, Arg(words, 1, "kind"), "element kind"), -1);
+        EnumArg<zv::ThxSlideElementType>(zv::probe::kElementTypeNames, Arg(words, 1, "kind"), "element kind"),
+        -1);
     e->SetUID(U16(Arg(words, 2, "uid")));
     e->SetPositionLow(Num(words, 3, "x") / kViewWidth, Num(words, 4, "y") / kViewHeight,
                       Num(words, 5, "width") / kViewWidth, Num(words, 6, "height") / kViewHeight);
@@ -184,15 +186,14 @@ class EditScript {
     const zv::ThxShiftState shift = ShiftArg(words, 3);
     FController.SetMouseSizer(zv::esRotate);
     FController.SetShiftState(shift);
-    NeedSlide()->RotateSelectedElements(zv::TPointF(Num(words, 1, "dx"), Num(words, 2, "dy")), zv::esRotate, shift);
+    NeedSlide()->RotateSelectedElements(zv::TPointF(Num(words, 1, "dx"), Num(words, 2, "dy")), zv::esRotate,
+                                        shift);
   }
   void Band(const Words& words) {
     NeedSlide()->SelectElementsInRange(zv::TPointF(Num(words, 1, "x1"), Num(words, 2, "y1")),
                                        zv::TPointF(Num(words, 3, "x2"), Num(words, 4, "y2")));
   }
-  void Undo(const Words&) {
-    std::printf("undo: %s\n", NeedStack()->Undo() ? "done" : "nothing");
-  }
+  void Undo(const Words&) { std::printf("undo: %s\n", NeedStack()->Undo() ? "done" : "nothing"); }
   void UndoAll(const Words&) {
     int steps = 0;
     while (NeedStack()->Undo()) ++steps;
