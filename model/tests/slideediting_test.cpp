@@ -274,17 +274,43 @@ TEST_F(SlideEditingTest, SizingSnapsTheSizedEdgeToAnotherElementUnlessCtrlIsHeld
   Release();
 }
 
-TEST_F(SlideEditingTest, ADragOfSeveralSizeStepsIsOneUndoStepAndRecordsTheOverride) {
-  ThxSlideElement* e = Add(400, 300, 400, 200, true);
+TEST_F(SlideEditingTest, EveryStepOfOneDragLandsInOneUndoStep) {
+  const char* const captions[] = {"Move", "Size", "Rotate"};
+  for (int kind = 0; kind < 3; ++kind) {
+    ThxSlideElement* e = Add(400, 300, 400, 200, true);
+    Stack->Clear();
+    Press(e, {800, 500}, kind == 1 ? esBottomRight : esMove);
+    for (float d : {10.0f, 20.0f, 30.0f}) {
+      if (kind == 0) Slide->MoveSelectedElements({d, d}, false);
+      if (kind == 1) Slide->SizeSelectedElements({d, d}, esBottomRight, platform::ssCtrl);
+      if (kind == 2) Slide->RotateSelectedElements({d, d}, esRotate, platform::ssCtrl);
+    }
+    Release();
+    SCOPED_TRACE(captions[kind]);
+    if (kind != 2) EXPECT_TRUE(e->IsMasterOverride(mofDims)) << "a drag makes the position the element's own";
+    EXPECT_EQ(U8(Stack->UndoCaption()), captions[kind]);
+    EXPECT_TRUE(Stack->Undo());
+    ExpectRect(e->ScreenDims(), 400, 300, 400, 200);
+    EXPECT_EQ(e->Rotation(), 0);
+    EXPECT_FALSE(Stack->Undo());
+    e->SetSelectedLow(false);
+  }
+}
+
+TEST_F(SlideEditingTest, TheRubberBandGoesOnInTheSelectionStepBeforeIt) {
+  ThxSlideElement* a = Add(400, 300, 100, 100);
+  ThxSlideElement* b = Add(700, 300, 100, 100);
   Stack->Clear();
-  Press(e, {800, 500}, esBottomRight);
-  for (float d : {10.0f, 20.0f, 30.0f}) Slide->SizeSelectedElements({d, d}, esBottomRight, platform::ssCtrl);
-  Release();
-  EXPECT_TRUE(e->IsMasterOverride(mofDims));
-  EXPECT_EQ(U8(Stack->UndoCaption()), "Size");
+  Slide->SelectSingleElement(a);
+  Slide->SetBookMarks();
+  Slide->SelectElementsInRange({650, 250}, {900, 450});
+  Slide->SelectElementsInRange({350, 250}, {900, 450});
+  EXPECT_FALSE(a->Selected());
+  EXPECT_TRUE(b->Selected());
   EXPECT_TRUE(Stack->Undo());
-  ExpectRect(e->ScreenDims(), 400, 300, 400, 200);
-  EXPECT_FALSE(Stack->Undo());
+  EXPECT_FALSE(a->Selected());
+  EXPECT_FALSE(b->Selected());
+  EXPECT_FALSE(Stack->Undo()) << "the press's selection and the band were one step";
 }
 
 // ---- Moving ----
