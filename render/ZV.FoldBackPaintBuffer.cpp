@@ -82,9 +82,10 @@ IhxPaintBufferDataPtr PaintBufferDataOf(const IhxFoldBackFramePtr& Frame) {
   return frame ? frame->Data() : nullptr;
 }
 
-void RegisterFoldBackPaintBuffer() {
-  RegisterFoldBackPaintBufferFactory(
-      [](uint32_t Interval) -> std::unique_ptr<IhxFoldBackPaintBuffer> { return std::make_unique<ThxFoldBackBuffer>(Interval); });
+std::unique_ptr<IhxFoldBackPaintBuffer> CreateFoldBackPaintBuffer(uint32_t Interval) {
+  return std::make_unique<ThxFoldBackBuffer>(Interval);
 }
+
+void RegisterFoldBackPaintBuffer() { RegisterFoldBackPaintBufferFactory(CreateFoldBackPaintBuffer); }
 
 }  // namespace zv

@@ -18,6 +18,8 @@ namespace zv {
 
 // Registers the factory with the model (an earlier one is replaced).
 void RegisterFoldBackPaintBuffer();
+// What the factory makes: a paint buffer pacing its thread by Interval ms.
+std::unique_ptr<IhxFoldBackPaintBuffer> CreateFoldBackPaintBuffer(uint32_t Interval);
 // The model's view of a frame of this layer, and back (null for a frame
 // that did not come from this layer).
 IhxFoldBackFramePtr FoldBackFrameOf(const IhxPaintBufferDataPtr& Data);
