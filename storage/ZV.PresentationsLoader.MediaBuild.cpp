@@ -22,6 +22,7 @@
 #include "ZV.ShowController.h"
 #include "HX.Bitmap.h"
 #include "ZV.SlideElementImage.h"
+#include "ZV.SlideElementWeb.h"
 
 namespace zv {
 namespace {
@@ -103,16 +104,6 @@ std::unique_ptr<ThxShowResource> NewResource(ThxShowResourceType Type, const std
   return resource;
 }
 
-ThxWebResourcePage& WebResourcePage() {
-  static ThxWebResourcePage page;
-  return page;
-}
-
-void SetWebResourcePage(ThxShowResource& Resource, const std::u16string& URL, bool RemoveScrollBars) {
-  if (!WebResourcePage()) throw Exception("No web resource page is registered (RegisterWebResourcePage)");
-  WebResourcePage()(Resource, URL, RemoveScrollBars);
-}
-
 std::unique_ptr<ThxShowResource> PowerPointResource(TzvFileMgr* FileMgr, const std::u16string& FileName,
                                                     const std::u16string& UID) {
   std::unique_ptr<ThxShowResource> resource = NewResource(rtPowerPoint, UID);
@@ -164,8 +155,6 @@ void AddSlideImage(ThxSlide& Slide, const ThxListedFile* File, ThxSlideImageFile
 }
 
 }  // namespace
-
-void RegisterWebResourcePage(ThxWebResourcePage Page) { WebResourcePage() = std::move(Page); }
 
 ThxPresentation* ThxPresentationsLoader::PowerPointFilesToPresentationLow(
     TzvFileMgr* FileMgr, ThxShowController* ShowController, const std::u16string& FileName,
@@ -257,7 +246,10 @@ std::unique_ptr<ThxPresentation> ThxPresentationsLoader::CreateWebPresentation(T
                                                                               bool RemoveScrollBars,
                                                                               const ThxBitmap& Image) {
   std::unique_ptr<ThxShowResource> page = NewResource(rtWeb, u"WEB");
-  SetWebResourcePage(*page, URL, RemoveScrollBars);
+  auto* web_page = dynamic_cast<ThxWebResource*>(page.get());
+  if (!web_page) throw Exception("The web kind's resource class holds no page (RegisterWebResourceKind)");
+  web_page->URL = URL;
+  web_page->RemoveScrollBars = RemoveScrollBars;
   const std::string folder = (FileMgr ? *FileMgr : zv::FileMgr()).TempPath();
   const std::string snapshot = UniqueFileName(folder, "", ".jpg");
   ThxBitmap copy;

@@ -187,15 +187,6 @@ struct ThxGatheredScripture {
   ThxScriptureRun Run;
 };
 
-// The page of a web resource: the web element's layer registers how a
-// resource of kind rtWeb takes its URL and scroll-bar flag (the resource
-// class itself comes from the resource factory). Building a web
-// presentation with none registered raises an exception naming this
-// registration; an empty one takes it back.
-using ThxWebResourcePage =
-    std::function<void(ThxShowResource& Resource, const std::u16string& URL, bool RemoveScrollBars)>;
-void RegisterWebResourcePage(ThxWebResourcePage Page);
-
 // Where a passage's reference goes (the "Reference_Location" setting).
 enum ThxScriptureReferenceLocation : int { srfBeforeSlide = 0, srfAfterSlide = 1, srfGroup = 2 };
 

@@ -24,9 +24,9 @@
 #include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementText.h"
 #include "ZV.SlideElementVideo.h"
+#include "ZV.SlideElementWeb.h"
 #include "filemgr_fixture.h"
 #include "storage_test_util.h"
-#include "web_resource_double.h"
 
 namespace zv {
 namespace {
@@ -308,6 +308,7 @@ class WebPresentation : public test::FileMgrTest {
     FMgr = QuietMgr();
   }
   void TearDown() override {
+    ThxShowResource::UnregisterClass(rtWeb);
     FMgr.reset();
     FModel.reset();
   }
@@ -324,7 +325,7 @@ class WebPresentation : public test::FileMgrTest {
 };
 
 TEST_F(WebPresentation, AHiddenPageOverItsSnapshotSavedAsJPEGInTheTemporaryFolder) {
-  test::ScopedWebResource web_layer(true);
+  RegisterWebResourceKind();
   std::unique_ptr<ThxPresentation> p = Build();
   EXPECT_EQ(p->PresentationType(), ptWeb);
   EXPECT_EQ(p->Title(), u"Notices");
@@ -335,7 +336,7 @@ TEST_F(WebPresentation, AHiddenPageOverItsSnapshotSavedAsJPEGInTheTemporaryFolde
   EXPECT_EQ(web->ElementType(), etWeb);
   EXPECT_TRUE(web->Hidden());
   EXPECT_EQ(web->MasterOverrides(), ThxMasterOverrideFlags(mofForeground));
-  auto* page = dynamic_cast<test::WebResourceDouble*>(web->ForegroundPainter()->Resource());
+  auto* page = dynamic_cast<ThxWebResource*>(web->ForegroundPainter()->Resource());
   ASSERT_TRUE(page);
   EXPECT_EQ(page->UID(), u"WEB");
   EXPECT_EQ(page->URL, u"https://example.org/");
@@ -360,8 +361,7 @@ TEST_F(WebPresentation, AHiddenPageOverItsSnapshotSavedAsJPEGInTheTemporaryFolde
   ASSERT_TRUE(picture->BackgroundPainter()->Resource()) << "black bars";
 }
 
-TEST_F(WebPresentation, WithoutTheWebPageRegisteredNothingIsMade) {
-  test::ScopedWebResource web_class(false);
+TEST_F(WebPresentation, WithoutTheWebKindRegisteredNothingIsMade) {
   EXPECT_THROW(Build(), Exception);
 }
 

@@ -4,10 +4,10 @@
 // in-tree store over the token table, for the song-label test with "no line
 // is a label", for the model's song default test with its presentation
 // half only (no own aspect ratio, not looping), and for the PowerPoint
-// layer's resource with the in-tree one. The build command's web and media
-// kinds stand in for the web element's resource, for the media layer (media
-// details from clip descriptions, DVD discs in no drive) and for the output
-// window (an off-screen renderer of the size asked for) with in-tree ones.
+// layer's resource with the in-tree one. The build command's media kind
+// stands in for the media layer (media details from clip descriptions, DVD
+// discs in no drive) and for the output window (an off-screen renderer of
+// the size asked for) with in-tree ones.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,7 +15,6 @@
 #include "../tests/media_layer_double.h"
 #include "../tests/powerpoint_resource_double.h"
 #include "../tests/token_rows_double.h"
-#include "../tests/web_resource_double.h"
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
 #include "HX.Context.h"
@@ -41,6 +40,7 @@
 #include "ZV.SlideElementGradient.h"
 #include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementText.h"
+#include "ZV.SlideElementWeb.h"
 #include "probe_loader_services.h"
 #include "zvprobe.h"
 
@@ -121,7 +121,7 @@ std::string ResourceText(ThxElementPainter* Painter) {
     const std::string name = U8(file->FileName());
     text += " file " + name.substr(name.rfind('/') + 1);
   }
-  if (auto* page = dynamic_cast<test::WebResourceDouble*>(resource))
+  if (auto* page = dynamic_cast<ThxWebResource*>(resource))
     text += " url " + U8(page->URL) + (page->RemoveScrollBars ? " no-scroll-bars" : "");
   return text;
 }
@@ -145,7 +145,7 @@ int BuildWeb(const probe::Args& args) {
   probe::NeedArgs(args, 4, "build web TITLE URL PNG");
   probe::TLoaderServices services(ptSongTheme, true);
   RegisterPixelCodecs();
-  test::ScopedWebResource web(true);
+  RegisterWebResourceKind();
   ThxBitmap snapshot;
   if (!snapshot.LoadFromFile(args[3])) throw probe::Error("not a picture: " + args[3]);
   std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
