@@ -213,6 +213,25 @@ TEST_F(IncEditTest, ShiftTabInTheFirstCellLeavesBackwards) {
   EXPECT_FALSE(Edit->Focused());
 }
 
+TEST_F(IncEditTest, ClickSelectsTheCellUnderTheCaret) {
+  Start(kScripture);
+  Type("john 12");
+  QLineEdit* line = Edit->EditWidget();
+  const int y = line->height() / 2;
+  int x = 0;
+  while (x < line->width() && line->cursorPositionAt(QPoint(x, y)) != 6) ++x;
+  ASSERT_LT(x, line->width());
+  QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+  EXPECT_EQ(Edit->CurrentCell(), 3);
+  EXPECT_EQ(Selected(), "12");
+  // A read-only edit selects everything.
+  Edit->SetReadOnly(true);
+  QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+  EXPECT_EQ(Selected(), "John 12");
+  Type("x");
+  EXPECT_EQ(Text(), "John 12");
+}
+
 TEST_F(IncEditTest, SelectAllSelectsOnlyTheCurrentCell) {
   Start(kScripture);
   Type("john 3");
