@@ -608,7 +608,7 @@ void ThxSlide::SetSelectedTextAttribute(double /*TextSize*/, TaeAttributeVar Att
       if (Attrib == TaeAttributeVar::avParaListLevelAdjust) e.InvalidateTextStyles();
     }
   }
-  // RestoreThemeIfNotModifed belongs here once the theme connection has it.
+  RestoreThemeIfNotModifed();
 }
 
 // ---- Enabling tests -----------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "ZV.SlideElementGradient.h"
 #include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementText.h"
+#include "ZV.SlideElementVideo.h"
 #include "model_fixture.h"
 
 namespace zv::test {
@@ -107,18 +108,27 @@ TEST_F(SlideSelectionTest, AnElementWithoutBorderGivesOnlyTheStyleAndLeavesTheOt
   EXPECT_FALSE(Mixed(set, u"Border", u"Color"));
 }
 
-TEST_F(SlideSelectionTest, APictureAndAColourFillMarkTheMediaTitleAsMixed) {
-  RegisterImageResourceKind();
-  ThxSlideElement* picture = AddShape(u"photo");
-  std::unique_ptr<ThxShowResource> image = ThxShowResource::CreateResource(rtImage, u"IMG");
-  image->SetTitle(u"Sunrise");
-  picture->BackgroundPainter()->SetResource(image.release());
-  PutColor(*AddShape(u"colour")->BackgroundPainter(), 0x00FF00);
-  ThxPropertySet& set = Gather();
-  EXPECT_TRUE(Field(set, u"Background", u"Media").ToBoolean());
-  EXPECT_TRUE(Field(set, u"Background", u"AspectValid").ToBoolean());
-  EXPECT_TRUE(Mixed(set, u"Background", u"FillType"));
-  EXPECT_TRUE(Mixed(set, u"Background", u"Title")) << "the colour's empty title counts";
+TEST_F(SlideSelectionTest, AMediumAndAColourFillMarkTheMediaTitleAsMixed) {
+  struct Case {
+    const char* Kind;
+    ThxShowResource* Medium;
+    const char16_t* Valid;
+  };
+  for (const Case& c : {Case{"picture", new ThxImageResource(u"IMG"), u"AspectValid"},
+                        Case{"video", new ThxVideoResource(u"VID"), u"RepeatingValid"}}) {
+    SCOPED_TRACE(c.Kind);
+    Slide->ClearElements();
+    ThxSlideElement* medium = AddShape(u"medium");
+    c.Medium->SetTitle(u"Sunrise");
+    medium->BackgroundPainter()->SetResource(c.Medium);
+    PutColor(*AddShape(u"colour")->BackgroundPainter(), 0x00FF00);
+    ThxPropertySet& set = Gather();
+    EXPECT_TRUE(Field(set, u"Background", u"Media").ToBoolean());
+    EXPECT_TRUE(Field(set, u"Background", c.Valid).ToBoolean());
+    EXPECT_TRUE(Mixed(set, u"Background", u"FillType"));
+    EXPECT_EQ(U8(Field(set, u"Background", u"Title").ToString()), "");
+    EXPECT_TRUE(Mixed(set, u"Background", u"Title")) << "the colour's empty title counts";
+  }
 }
 
 TEST_F(SlideSelectionTest, AGradientOfThreePairsDescribesOnlyItsTypeAndOpacity) {
@@ -306,6 +316,20 @@ TEST_F(ThemeTextAttributeTest, OutlineWidthBecomesAFractionOfTheTargetAreaOnlyWh
   ThemeSlide->SetSelectedTextAttribute(0, TaeAttributeVar::avStrokeWidth, ThxVariant::Double(30));
   EXPECT_DOUBLE_EQ(Text->GetStylePropertyValue(used, u"Outline_Size").ToDouble(), 15.0 / 1500);
   EXPECT_FALSE(Text->StyleProperties().Contains(used, u"Shadow_Offset"));
+}
+
+TEST_F(ThemeTextAttributeTest, AnElementNewOnAChangedThemeSlideMarksTheSlideAtItsLevel) {
+  ThxSlide* master = AddSlide(*Theme);
+  master->SetUID(u"MASTER");
+  ThemeSlide->SetMasterSlide(master);
+  ASSERT_FALSE(Text->HasStyleSource(1, true));
+  EXPECT_EQ(ThemeSlide->Level(), 2);
+  EXPECT_EQ(ThemeSlide->GetSetLevels(0).SlideSetLevel, 0) << "an unchanged theme slide owns all its elements";
+  // A changed theme slide without a saved copy of the element: the element
+  // is new on this slide.
+  ThemeSlide->SetIsModifiedTheme(true);
+  ASSERT_FALSE(Text->BelongsToTheme());
+  EXPECT_EQ(ThemeSlide->GetSetLevels(0).SlideSetLevel, 2);
 }
 
 TEST_F(ThemeTextAttributeTest, ListLevelStepsAreNeverOfferedInThemeEditing) {
