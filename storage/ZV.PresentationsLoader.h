@@ -4,7 +4,9 @@
 // "main.db" of a package); the version check of such a database; the typed
 // key/value rows that slide, element and presentation properties live in;
 // the song data record, the item hashes by which schedules tell a changed
-// library item, and the revision raisers.
+// library item, and the revision raisers; and the builders that make
+// presentations in memory (new, blank, PowerPoint, web, media, song and
+// scripture presentations) or bring a shown one up to date.
 //
 // Guarantees of the reader and writer:
 // - A presentation read into a list is either whole or gone: a failed read
@@ -15,6 +17,17 @@
 //   a rewrite never replaces a slide of another presentation.
 // - Theme rows are followed only when they are of a theme type, so a slide
 //   naming its own presentation as its theme cannot recurse.
+//
+// Guarantees of the builders:
+// - A builder that locks a show controller begins its update after the
+//   lock and ends it before letting the lock go, also on an error; two
+//   controllers are locked together, never one after the other.
+// - The builders of a presentation of one resource and of scripture take a
+//   presentation they built into a list out of it again, and free it, when
+//   they fail.
+// - A resource handed to a builder belongs to it from then on; one that an
+//   element already holds stays there and the builder's element takes a
+//   copy, so that no resource is ever held by two painters.
 #pragma once
 
 #include <cstdint>
