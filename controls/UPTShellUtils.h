@@ -19,8 +19,9 @@
 //   list. ThxShellDriveNotify tells a control that the list changed.
 // - A drive's display name is the disc's label, or without a labelled disc
 //   the drive's model, followed by the device's name in brackets
-//   ("SUNDAY (sr0)"); its path is where the disc is mounted ("" when it is
-//   not). A file's display name is its file name.
+//   ("SUNDAY (sr0)"); for editing it is the label alone and for parsing the
+//   device node. Its path is where the disc is mounted ("" when it is not).
+//   A file's display name is its file name, for parsing its whole path.
 // - The system image list is ours: pictures drawn from the SVG files of the
 //   shell icon folder (data/controls/shell/: file, folder, drive, disc, and
 //   the overlays 1 and 2) at 16 and 32 pixels; a missing file leaves an
