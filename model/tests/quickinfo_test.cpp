@@ -3,6 +3,8 @@
 // copied between lists and renamed with their PowerPoint files.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ZV.PresentationsQuickInfo.h"
 #include "ZV.SlideElementImage.h"
 #include "model_fixture.h"
@@ -135,6 +137,22 @@ TEST_F(QuickInfoTest, AssigningCopiesInOrderAndAssigningFromItselfKeepsTheList) 
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(clone->Count(), 3);
   EXPECT_THROW(clone->Items(3), EArgumentOutOfRangeException);
+}
+
+// Another thread reads the list while the presentation is being read under
+// its lock: the list lock is not held then, so the reader never waits for
+// the presentation (the other order would hang here).
+TEST_F(QuickInfoTest, TheListLockIsFreeWhileThePresentationIsRead) {
+  ThxPresentationsQuickInfoList list;
+  int seen = -1;
+  RegisterPowerPointResourceLookup([&list, &seen](ThxPresentation*) -> ThxShowResource* {
+    std::thread reader([&list, &seen] { seen = list.Count(); });
+    reader.join();
+    return nullptr;
+  });
+  list.AddPresentation(Presentation);
+  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(list.Count(), 3);
 }
 
 TEST(QuickInfoWithoutLookup, FillingAPresentationNamesWhatToRegister) {

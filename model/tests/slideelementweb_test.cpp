@@ -140,6 +140,38 @@ TEST_F(WebTest, TheBridgeSurfaceIsTheUploadedSnapshot) {
   EXPECT_EQ(surface->GetWidth(), uint32_t(ThxTestBrowser::kWidth));
 }
 
+// Counts the repaints it asks for.
+class CountingWebData : public ThxWebResourceData {
+ public:
+  using ThxWebResourceData::ThxWebResourceData;
+  void Invalidate() override { ++Invalidated; }
+  int Invalidated = 0;
+};
+
+TEST_F(WebTest, ANewBridgePictureRepaintsOnlyWhileTheSlideIsTheControllersCurrentOne) {
+  ShowPage(u"https://example.org/");
+  CountingWebData data(Live.ResourceDataList());
+  data.SurfaceChanged();  // not prepared: no element yet
+  ASSERT_TRUE(data.Prepare(false, Element, Resource));
+  data.SurfaceChanged();
+  EXPECT_EQ(data.Invalidated, 0) << "the slide is not shown";
+  Live.SetRenderStateSlide(rskCurrent, Slide);
+  data.SurfaceChanged();
+  EXPECT_EQ(data.Invalidated, 1);
+  Live.SetRenderStateSlide(rskCurrent, nullptr);
+  data.Detach();
+}
+
+TEST_F(WebTest, PreviewSettingsGoToTheBridge) {
+  ThxWebResourceData* data = ShowPage(u"https://example.org/");
+  data->SetPreviewInterval(250);
+  data->SetActivePreview(true);
+  EXPECT_EQ(data->PreviewInterval(), 250u);
+  EXPECT_TRUE(data->ActivePreview());
+  data->SetActivePreview(false);
+  EXPECT_FALSE(data->ActivePreview());
+}
+
 TEST_F(WebTest, KeysAndMouseGoToTheBrowser) {
   ThxWebResourceData* data = ShowPage(u"https://example.org/");
   uint16_t key = 65;
