@@ -69,11 +69,16 @@ bool ThxThread::DestroyNoWait(uint32_t waitTime) {
 }
 
 bool ThxThread::FreeAfterWait(uint32_t waitTime) {
-  if (ThreadID() != 0 && !GetFinished() && !WaitForTerminate(waitTime)) {
-    try {
-      SuspendLow();
-    } catch (...) {
+  if (ThreadID() != 0 && !GetFinished()) {
+    if (!WaitForTerminate(waitTime)) {
+      try {
+        SuspendLow();
+      } catch (...) {
+      }
     }
+    // Looked at under the thread's lock also after a wait that succeeded:
+    // the end event is a descriptor, and the lock is what orders the
+    // thread's last steps before the free below.
     std::unique_lock lock(FThreadLock);
     if (!FFinished.load()) {
       // Still running: never freed while it runs. It keeps its object and
