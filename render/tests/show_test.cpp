@@ -6,14 +6,18 @@
 // library in real time, with its errors.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HX.Bitmap.h"
+#include "HX.Context.h"
 #include "HX.SQLite3Lib.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
@@ -205,6 +209,34 @@ TEST(ShowStartup, AStepThatFailsUndoesTheStepsBeforeIt) {
   // only when the failed one freed it.
   TempDir transitions;
   EXPECT_NO_THROW(ThxShowStartup({transitions.path(), std::string()}));
+}
+
+TEST(PaintedShowController, TheRendererItsFactoryMakesPaintsItOnThePaintThreadUnderItsLock) {
+  TempDir transitions;
+  ThxShowStartup startup({transitions.path(), std::string()});
+  ThxPaintedShowController controller(dmLive);
+  std::mutex lock;
+  std::condition_variable painted;
+  int frames = 0;
+  bool underLock = true, onPaintThread = true;
+  const std::thread::id main = std::this_thread::get_id();
+  controller.SetOnFramePainted([&](ThxPaintedShowController& Painted) {
+    std::lock_guard<std::mutex> guard(lock);
+    ++frames;
+    underLock = underLock && Painted.LockDepth() > 0 && Painted.PaintingRenderer();
+    onPaintThread = onPaintThread && std::this_thread::get_id() != main;
+    painted.notify_all();
+  });
+  auto* renderer = dynamic_cast<ThxPresentationsRenderer*>(
+      controller.CreateRenderer(ThxContextHandle::Create(ThxWindowHandle(0)), TRect(0, 0, 320, 180), true));
+  ASSERT_TRUE(renderer);
+  EXPECT_EQ(renderer->PaintThreadName(), "ThreadRenderer (Live)");
+  EXPECT_EQ(renderer->TargetSize(), TRect(0, 0, 320, 180)) << "the target is the output";
+  renderer->Invalidate();
+  std::unique_lock<std::mutex> guard(lock);
+  ASSERT_TRUE(painted.wait_for(guard, std::chrono::seconds(20), [&] { return frames > 0; }));
+  EXPECT_TRUE(underLock);
+  EXPECT_TRUE(onPaintThread);
 }
 
 // ---- The probe --------------------------------------------------------------------

@@ -1,8 +1,9 @@
 // What the headless show's probe and tests answer in place of the layers
 // above storage that are not part of them: the main window's default
-// themes (an empty "BLANK" theme of each kind, so a song's slides keep
-// their own layout) and the libraries' song-section label test (no line is
-// a label). Made after the show start-up, taken back before it goes.
+// themes (the built-in song, scripture and presentation themes, made as
+// the main window makes them) and the libraries' song-section label test
+// (no line is a label). Made after the show start-up, taken back before it
+// goes.
 #pragma once
 
 #include <memory>
@@ -16,12 +17,9 @@ namespace zv::test {
 class ThxShowStandIns {
  public:
   ThxShowStandIns() {
-    for (ThxPresentationType type : {ptSongTheme, ptScriptureTheme, ptPresentationTheme}) {
-      auto theme = std::make_unique<ThxPresentation>(type);
-      theme->SetUID(u"BLANK");
-      theme->SetRevUID(u"BLANK");
-      FThemes.push_back(std::move(theme));
-    }
+    FThemes.push_back(std::make_unique<TzvSongTheme>(nullptr));
+    FThemes.push_back(std::make_unique<TzvScriptureTheme>(nullptr));
+    FThemes.push_back(std::make_unique<TzvPresentationTheme>(nullptr));
     RegisterDefaultThemeLookup([this](ThxPresentationType Type) -> ThxPresentation* {
       for (auto& theme : FThemes)
         if (theme->PresentationType() == Type) return theme.get();
