@@ -1,5 +1,6 @@
 #include "HXctrl.IncEdit.VCL.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -154,6 +155,16 @@ class ThxCustomIncEdit::TKeyFilter : public QObject {
  public:
   explicit TKeyFilter(ThxCustomIncEdit* AEdit) : FEdit(AEdit) {}
   bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::FocusOut) {
+      // The line edit drops its selection on focus loss; the Windows edit keeps it.
+      QLineEdit* line = FEdit->EditWidget();
+      FEdit->FKeptAnchor = line->hasSelectedText()
+                               ? (line->cursorPosition() == line->selectionStart() ? line->selectionEnd()
+                                                                                  : line->selectionStart())
+                               : line->cursorPosition();
+      FEdit->FKeptCaret = line->cursorPosition();
+      return false;
+    }
     if (Event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(Event);
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -183,6 +194,7 @@ ThxCustomIncEdit::ThxCustomIncEdit(ThxComponent* AOwner) : ThxEdit(AOwner) {
   // The clipboard never changes the text: no paste or cut from a menu either.
   EditWidget()->setContextMenuPolicy(Qt::NoContextMenu);
   UpdateEditRect();
+  UpdateHighlight();
 }
 
 ThxCustomIncEdit::~ThxCustomIncEdit() {
@@ -201,8 +213,25 @@ void ThxCustomIncEdit::Resize() {
 void ThxCustomIncEdit::SetAlwaysShowHighlight(bool Value) {
   if (FAlwaysShowHighlight == Value) return;
   FAlwaysShowHighlight = Value;
+  UpdateHighlight();
   Invalidate();
   EditWidget()->update();
+}
+
+// The line edit draws a selection also without the focus: there it shows
+// only with AlwaysShowHighlight (drawn in the base colours it is invisible).
+void ThxCustomIncEdit::UpdateHighlight() {
+  QLineEdit* line = EditWidget();
+  QPalette palette = line->palette();
+  const QPalette standard = QApplication::palette(line);
+  const bool show = FAlwaysShowHighlight || Focused();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::Highlight,
+                     show ? standard.color(group, QPalette::Highlight) : palette.color(group, QPalette::Base));
+    palette.setColor(group, QPalette::HighlightedText,
+                     show ? standard.color(group, QPalette::HighlightedText) : palette.color(group, QPalette::Text));
+  }
+  line->setPalette(palette);
 }
 
 void ThxCustomIncEdit::SetFormat(const std::u16string& Value) {
@@ -816,11 +845,15 @@ void ThxCustomIncEdit::WndProc(TMessage& Message) {
       FFocusJustArrived = true;
       QTimer::singleShot(0, EditWidget(), [this] { FFocusJustArrived = false; });
       UpdateCaret();
+      UpdateHighlight();
       return;
     }
     case WM_KILLFOCUS:
       ThxEdit::WndProc(Message);
+      if (FKeptAnchor >= 0) SelectRange(FKeptAnchor, FKeptCaret);
+      FKeptAnchor = -1;
       UpdateCaret();
+      UpdateHighlight();
       Invalidate();
       return;
     case WM_LBUTTONDOWN:
@@ -843,6 +876,11 @@ void ThxCustomIncEdit::WndProc(TMessage& Message) {
     case WM_CUT:
     case WM_PASTE:
     case WM_CLEAR:
+      return;
+    case CM_COLORCHANGED:
+    case CM_PARENTCOLORCHANGED:
+      ThxEdit::WndProc(Message);
+      UpdateHighlight();
       return;
     case WM_COPY:
       EditWidget()->copy();

@@ -145,6 +145,7 @@ class ThxCustomIncEdit : public ThxEdit {
   void SelectCellRange(int Cell);
   void MouseReleased();
   void UpdateCaret();
+  void UpdateHighlight();
 
   bool FAllowEditing = false;
   bool FAllowPartialSelect = false;
@@ -164,6 +165,8 @@ class ThxCustomIncEdit : public ThxEdit {
   // A commit is setting the text: its map is already in place.
   bool FCommitting = false;
   TKeyFilter* FKeyFilter = nullptr;
+  // The selection as the focus left (-1: none kept).
+  int FKeptAnchor = -1, FKeptCaret = 0;
 };
 
 }  // namespace zv

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QImage>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTest>
 #include <memory>
 
@@ -230,6 +232,27 @@ TEST_F(IncEditTest, ClickSelectsTheCellUnderTheCaret) {
   EXPECT_EQ(Selected(), "John 12");
   Type("x");
   EXPECT_EQ(Text(), "John 12");
+}
+
+TEST_F(IncEditTest, SelectionShowsWithoutTheFocusOnlyWithAlwaysShowHighlight) {
+  Start(kScripture);
+  Type("john");
+  Key(Qt::Key_Home);
+  Other->SetFocus();
+  DrainEvents();
+  ASSERT_FALSE(Edit->Focused());
+  ASSERT_EQ(Selected(), "John");
+  const QColor highlight = QApplication::palette(Edit->EditWidget()).color(QPalette::Active, QPalette::Highlight);
+  auto shows = [&] {
+    const QImage image = Edit->EditWidget()->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y) == highlight) return true;
+    return false;
+  };
+  EXPECT_FALSE(shows());
+  Edit->SetAlwaysShowHighlight(true);
+  EXPECT_TRUE(shows());
 }
 
 TEST_F(IncEditTest, SelectAllSelectsOnlyTheCurrentCell) {
