@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -229,6 +230,27 @@ TEST_F(ComboBoxTest, EnterInTheOpenListTakesItsItemAndReleasePicksTheRow) {
   EXPECT_EQ(at, 1);
   EXPECT_EQ(Combo->ItemIndex(), 1);
   EXPECT_FALSE(Combo->DroppedDown());
+}
+
+TEST_F(ComboBoxTest, FaceShowsTheSelectedTextBesideTheButton) {
+  MakeList();
+  Combo->SetItemIndex(2);
+  auto paint = [&] {
+    QImage image(Combo->Width(), Combo->Height(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    ThxCanvas canvas(image);
+    Combo->PaintTo(canvas);
+    return image;
+  };
+  const QImage bread = paint();
+  Combo->SetItemIndex(4);
+  const QImage cherry = paint();
+  const int button = Combo->ButtonRect().Left;
+  EXPECT_GT(button, Combo->Width() / 2);
+  // The text differs, the button does not.
+  EXPECT_NE(bread.copy(0, 0, button, Combo->Height()), cherry.copy(0, 0, button, Combo->Height()));
+  EXPECT_EQ(bread.copy(button + 1, 0, Combo->Width() - button - 1, Combo->Height()),
+            cherry.copy(button + 1, 0, Combo->Width() - button - 1, Combo->Height()));
 }
 
 TEST_F(ComboBoxTest, ComboFreedInItsOwnDropDownEndsTheLoop) {
