@@ -8,6 +8,7 @@
 #include <climits>
 #include <vector>
 
+#include "HX.ScopedValue.h"
 #include "HXform.Base.VCL.h"
 
 namespace zv {
@@ -534,11 +535,7 @@ void ThxCustomIncEdit::TypeCharacters(const std::u16string& Chars) {
     for (int i = state.SelStart; i < state.SelStart + state.SelLength && i < static_cast<int>(FFormatMap.size()); ++i)
       if (FFormatMap[static_cast<size_t>(i)] == u':') return;
   }
-  FLockChange = true;
-  struct TUnlock {
-    bool& Flag;
-    ~TUnlock() { Flag = false; }
-  } unlock{FLockChange};
+  const TScopedValue<bool> locked(FLockChange, true);
   const int cell = CurrentCell();
   TIncResult result;
   if (ApplyKeystroke(cell, Chars, state, result)) {
@@ -632,11 +629,7 @@ void ThxCustomIncEdit::DeleteKey() {
   if (ReadOnly() || FCurrentCell == -1) return;
   TIncState state = CurrentState();
   if (state.SelLength == 0) state.SelLength = state.SelStart < static_cast<int>(state.Text.size()) ? 1 : 0;
-  FLockChange = true;
-  struct TUnlock {
-    bool& Flag;
-    ~TUnlock() { Flag = false; }
-  } unlock{FLockChange};
+  const TScopedValue<bool> locked(FLockChange, true);
   TIncResult result;
   if (ApplyKeystroke(CurrentCell(), u"", state, result)) Commit(std::move(result));
 }

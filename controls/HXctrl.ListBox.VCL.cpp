@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "HX.Strings.h"
+#include "HX.ScopedValue.h"
 #include "HX.ThemeColors.VCL.h"
 
 namespace zv {
@@ -187,13 +188,7 @@ void TCustomListBox::PaintListBackground(ThxCanvas& Canvas) {
 
 void TCustomListBox::PaintWindow(ThxCanvas& Canvas) {
   PaintListBackground(Canvas);
-  ThxCanvas* saved = FCanvas;
-  FCanvas = &Canvas;
-  struct TRestore {
-    ThxCanvas*& Target;
-    ThxCanvas* Value;
-    ~TRestore() { Target = Value; }
-  } restore{FCanvas, saved};
+  const TScopedValue<ThxCanvas*> painting(FCanvas, &Canvas);
   const int count = Count();
   const int rows = VisibleRows() + 1;
   for (int i = FTopIndex; i < count && i < FTopIndex + rows; ++i) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "HX.ThemeColors.VCL.h"
+#include "HX.ScopedValue.h"
 #include "HXctrl.Controls.VCL.h"
 #include "HXform.Base.VCL.h"
 #include "UPTUnicode.h"
@@ -189,13 +190,7 @@ void TCustomComboBox::HideList() { FCombo->hidePopup(); }
 bool TCustomComboBox::ListShowing() const { return FCombo->view() && FCombo->view()->isVisible(); }
 
 void TCustomComboBox::PaintItem(ThxCanvas& Canvas, int Index, const TRect& Rect, TOwnerDrawState State) {
-  ThxCanvas* saved = FCanvas;
-  FCanvas = &Canvas;
-  struct TRestore {
-    ThxCanvas*& Target;
-    ThxCanvas* Value;
-    ~TRestore() { Target = Value; }
-  } restore{FCanvas, saved};
+  const TScopedValue<ThxCanvas*> painting(FCanvas, &Canvas);
   Canvas.SaveDC();
   Canvas.Font = Font();
   Canvas.Brush.Style = bsSolid;
@@ -363,9 +358,8 @@ void TPTCustomImageCombo::WndProc(TMessage& Message) {
     case CM_PARENTFONTCHANGED:
       TPTCustomCombobox::WndProc(Message);
       if (!FInWMSetFont) {
-        FInWMSetFont = true;
+        const TScopedValue<bool> inSetFont(FInWMSetFont, true);
         FontChanged();
-        FInWMSetFont = false;
       }
       return;
     case WM_ERASEBKGND:
