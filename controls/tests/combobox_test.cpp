@@ -253,6 +253,30 @@ TEST_F(ComboBoxTest, FaceShowsTheSelectedTextBesideTheButton) {
             cherry.copy(button + 1, 0, Combo->Width() - button - 1, Combo->Height()));
 }
 
+// Opens the window steps a style change runs.
+class TRecreatedCombo : public ThxComboBox {
+ public:
+  using ThxComboBox::ThxComboBox;
+  void Recreate() {
+    DestroyWnd();
+    CreateWnd();
+  }
+};
+
+TEST_F(ComboBoxTest, RecreatingTheWindowKeepsTheSelectedItem) {
+  auto* combo = new TRecreatedCombo(Form.get());
+  combo->SetParent(Form.get());
+  for (const char16_t* s : {u"one", u"two", u"three"}) combo->Items().Add(s);
+  combo->HandleNeeded();
+  combo->SetItemIndex(2);
+  ASSERT_NE(combo->Editor(), nullptr);
+  combo->Recreate();
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  EXPECT_EQ(combo->Text(), u"three");
+  ASSERT_NE(combo->Editor(), nullptr);
+  EXPECT_EQ(combo->Editor()->Text(), u"three");
+}
+
 TEST_F(ComboBoxTest, ComboFreedInItsOwnDropDownEndsTheLoop) {
   Fill();
   ThxComboBox* combo = Combo;
