@@ -172,7 +172,11 @@ std::vector<std::u16string> ThxHeadlessShow::SlideTextLines(ThxSlide& Slide) {
     for (int32_t l = 0; l < int32_t(formatter.Lines().size()); ++l) {
       int32_t first = 0, last = 0;
       formatter.GetLineTextRange(l, first, last);
-      lines.push_back(shared.TextData().TextSpanPlain(first, last, false));
+      std::u16string line = shared.TextData().TextSpanPlain(first, last, false);
+      // The line's words, without the mark that ends its paragraph.
+      while (!line.empty() && (line.back() == u'\r' || line.back() == u'\n' || line.back() == u'\u2029'))
+        line.pop_back();
+      lines.push_back(std::move(line));
     }
   }
   return lines;

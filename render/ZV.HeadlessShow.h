@@ -83,7 +83,8 @@ struct ThxShownSlide {
   int Number = 0;  // 1-based
   ThxSlide* Slide = nullptr;
   std::u16string Title;
-  // The laid-out lines of the slide's text elements, in element order.
+  // The laid-out lines of the slide's text elements, in element order,
+  // each without its paragraph mark (an empty paragraph is an empty line).
   std::vector<std::u16string> Lines;
   std::unique_ptr<ThxBitmap> Settled;
   // Null for the first slide and for a slide that came without transition.

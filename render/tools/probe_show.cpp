@@ -65,7 +65,7 @@ int Show(const Args& args) {
     if (slide.HalfWay) SavePicture(slide.HalfWay.get(), outDir + "/transition-" + n + ".png");
     std::printf("slide %s title: %s\n", n.c_str(), U8(slide.Title).c_str());
     for (const std::u16string& line : slide.Lines)
-      std::printf("slide %s line: %s\n", n.c_str(), U8(line).c_str());
+      if (!line.empty()) std::printf("slide %s line: %s\n", n.c_str(), U8(line).c_str());
     if (slide.HalfWay)
       std::printf("slide %s transition percent: %.3f\n", n.c_str(), double(slide.HalfWayPercent));
     std::printf("slide %s frames: %llu\n", n.c_str(), static_cast<unsigned long long>(slide.Frames));
