@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "HX.Bitmap.h"
 #include "HX.DateTime.h"
 #include "HX.Digest.h"
 #include "HX.Files.h"
@@ -20,7 +21,6 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ShowController.h"
-#include "HX.Bitmap.h"
 #include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementWeb.h"
 
@@ -241,10 +241,10 @@ int64_t ThxPresentationsLoader::PowerPointFilesToDB(TzvFileMgr* FileMgr, ThxSQLD
 }
 
 std::unique_ptr<ThxPresentation> ThxPresentationsLoader::CreateWebPresentation(TzvFileMgr* FileMgr,
-                                                                              const std::u16string& Title,
-                                                                              const std::u16string& URL,
-                                                                              bool RemoveScrollBars,
-                                                                              const ThxBitmap& Image) {
+                                                                               const std::u16string& Title,
+                                                                               const std::u16string& URL,
+                                                                               bool RemoveScrollBars,
+                                                                               const ThxBitmap& Image) {
   std::unique_ptr<ThxShowResource> page = NewResource(rtWeb, u"WEB");
   auto* web_page = dynamic_cast<ThxWebResource*>(page.get());
   if (!web_page) throw Exception("The web kind's resource class holds no page (RegisterWebResourceKind)");

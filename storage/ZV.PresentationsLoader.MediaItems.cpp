@@ -42,8 +42,8 @@ void MediaDetailsSize(ThxShowResource& Resource, ThxMediaSize& Size) {
   if (!file) return;
   auto* video = dynamic_cast<ThxVideoResource*>(&Resource);
   ThxMediaDetailInfo info;
-  GetPosterFrameOrInfo(file->FileName(), Resource.UID(), video ? video->AlphaChannelMode() : acmAuto, info, false,
-                       !video, video ? video->StartPos() : -1);
+  GetPosterFrameOrInfo(file->FileName(), Resource.UID(), video ? video->AlphaChannelMode() : acmAuto, info,
+                       false, !video, video ? video->StartPos() : -1);
   Size.Width = info.Width;
   Size.Height = info.Height;
 }
@@ -99,8 +99,9 @@ TPointF AudioElementSize(ThxShowController& Controller) {
   IhxContextDims* dims = context ? context->GetDims() : nullptr;
   if (!dims) throw Exception("Placing an audio item needs the show controller's render context");
   int icon_width = 0, icon_height = 0;
-  const double ratio =
-      AudioIconRenderSize(icon_width, icon_height) && icon_height > 0 ? double(icon_width) / icon_height : 1.0;
+  const double ratio = AudioIconRenderSize(icon_width, icon_height) && icon_height > 0
+                           ? double(icon_width) / icon_height
+                           : 1.0;
   const TPointF size = dims->WorldValToElement(TPointF(float(kAudioWorldSize * ratio), -kAudioWorldSize));
   return TPointF(std::fabs(size.X), std::fabs(size.Y));
 }
@@ -121,18 +122,16 @@ bool IsMediaPresentationKind(ThxPresentationType Type) { return PresentationType
 
 }  // namespace
 
-ThxPresentation* ThxPresentationsLoader::MediaToPresentation(TzvFileMgr* FileMgr,
-                                                             ThxPresentationList* PresentationList,
-                                                             ThxSQLDB& MediaDB, int64_t RowID,
-                                                             ThxPresentation* DstPres, ThxSlide* DstSlide,
-                                                             bool NewSlide, int SlideOrderIndex,
-                                                             ThxPresentation* GlobalTheme,
-                                                             ThxPresentation* DefaultTheme) {
+ThxPresentation* ThxPresentationsLoader::MediaToPresentation(
+    TzvFileMgr* FileMgr, ThxPresentationList* PresentationList, ThxSQLDB& MediaDB, int64_t RowID,
+    ThxPresentation* DstPres, ThxSlide* DstSlide, bool NewSlide, int SlideOrderIndex,
+    ThxPresentation* GlobalTheme, ThxPresentation* DefaultTheme) {
   ThxScopedControllerUpdate controller(PresentationList);
   std::unique_ptr<ThxShowResource> resource = MediaDBToResource(FileMgr, MediaDB, RowID);
   // No such item: nothing to show, nothing changed.
   if (!resource) return DstPres;
-  if (!DstPres) return CreatePresentationFromResource(PresentationList, resource.release(), GlobalTheme, false);
+  if (!DstPres)
+    return CreatePresentationFromResource(PresentationList, resource.release(), GlobalTheme, false);
 
   bool changed = false;
   if (DstSlide) {
@@ -168,11 +167,11 @@ ThxPresentation* ThxPresentationsLoader::MediaToPresentation(TzvFileMgr* FileMgr
 void ThxPresentationsLoader::MediaToDB(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentation* GlobalTheme,
                                        ThxPresentation* DefaultTheme, const std::u16string& MediaPath,
                                        const std::u16string& MediaPathAlt, int64_t DstPresRowID,
-                                       int64_t DstSlideRowID, int DstRecType, ThxSQLDB& MediaDB, int64_t SrcRowID,
-                                       int OrderIndex, bool PreferDBGlobal) {
+                                       int64_t DstSlideRowID, int DstRecType, ThxSQLDB& MediaDB,
+                                       int64_t SrcRowID, int OrderIndex, bool PreferDBGlobal) {
   ThxPresentationsLoader loader;
-  loader.MediaToDBLow(FileMgr, DB, GlobalTheme, DefaultTheme, MediaPath, MediaPathAlt, DstPresRowID, DstSlideRowID,
-                      DstRecType, MediaDB, SrcRowID, OrderIndex, PreferDBGlobal);
+  loader.MediaToDBLow(FileMgr, DB, GlobalTheme, DefaultTheme, MediaPath, MediaPathAlt, DstPresRowID,
+                      DstSlideRowID, DstRecType, MediaDB, SrcRowID, OrderIndex, PreferDBGlobal);
 }
 
 void ThxPresentationsLoader::MediaToDBLow(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentation* GlobalTheme,
@@ -192,16 +191,17 @@ void ThxPresentationsLoader::MediaToDBLow(TzvFileMgr* FileMgr, ThxSQLDB& DB, Thx
       p->UpdateRevision();
       PresentationToDBLow(FileMgr, DB, p.get(), 0, p->OrderIndex(), false, true);
     } else {
-      p.reset(MediaToPresentation(FileMgr, nullptr, MediaDB, SrcRowID, nullptr, nullptr, false, 0, GlobalTheme,
-                                  DefaultTheme));
+      p.reset(MediaToPresentation(FileMgr, nullptr, MediaDB, SrcRowID, nullptr, nullptr, false, 0,
+                                  GlobalTheme, DefaultTheme));
       if (!p) throw Exception("No media item " + std::to_string(SrcRowID) + " to store");
       PresentationToDBLow(FileMgr, DB, p.get(), 0, OrderIndex, true, true);
     }
   });
 }
 
-ThxSlideElement* ThxPresentationsLoader::MediaToSlideLow(TzvFileMgr* FileMgr, ThxShowController* ShowController,
-                                                         ThxSlide* Slide, ThxSQLDB& MediaDB, int64_t RowID,
+ThxSlideElement* ThxPresentationsLoader::MediaToSlideLow(TzvFileMgr* FileMgr,
+                                                         ThxShowController* ShowController, ThxSlide* Slide,
+                                                         ThxSQLDB& MediaDB, int64_t RowID,
                                                          const TPointF& ElementPos, bool SelectElement,
                                                          bool Centered) {
   if (!ShowController) throw Exception("No show controller to place the media for");
@@ -240,7 +240,8 @@ ThxSlideElement* ThxPresentationsLoader::MediaToSlideLow(TzvFileMgr* FileMgr, Th
     ThxElementPainter* painter = element->ForegroundPainter();
     resource->AssignTo(painter);
     auto* file = dynamic_cast<ThxImageResource*>(resource.get());
-    const bool interactive = file && file->UsageType() != mutAutomatic ? file->UsageType() == mutForeground : true;
+    const bool interactive =
+        file && file->UsageType() != mutAutomatic ? file->UsageType() == mutForeground : true;
     painter->SetResource(resource.release());
     painter->SetInteractive(interactive);
     if (!size.FromResource) CreateBlackBars(element, type);

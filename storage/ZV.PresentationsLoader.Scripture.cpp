@@ -63,8 +63,9 @@ void ReadScriptureFlow(ThxSlideElement& Element, IhxDPIHelper& DPIHelper, ThxPre
   Settings.ShowEntireReference = !value(u"Abbr_Book_Names").ToBoolean();
   Settings.ShowReference = value(u"Show_Reference").ToBoolean();
   const int64_t location = value(u"Reference_Location").ToInt64();
-  Settings.ReferenceLocation =
-      location >= srfBeforeSlide && location <= srfGroup ? ThxScriptureReferenceLocation(location) : srfBeforeSlide;
+  Settings.ReferenceLocation = location >= srfBeforeSlide && location <= srfGroup
+                                   ? ThxScriptureReferenceLocation(location)
+                                   : srfBeforeSlide;
   Settings.ShowCompletePassage = value(u"Show_Complete_Passage").ToBoolean();
   Settings.EnableFlow = value(u"Enable_Scripture_Flow").ToBoolean();
 }
@@ -163,7 +164,8 @@ ThxPresentation* ThxPresentationsLoader::ScriptureToPresentation(ThxPresentation
                                                                  IhxScriptureVerses& ScriptureSelector,
                                                                  ThxPresentation* GlobalTheme,
                                                                  ThxPresentation* DefaultTheme,
-                                                                 const TRect& OutputSize, const TRect& TargetSize) {
+                                                                 const TRect& OutputSize,
+                                                                 const TRect& TargetSize) {
   ThxPresentationsLoader loader;
   return loader.ScriptureToPresentationLow(PresentationList, ScriptureSelector, GlobalTheme, DefaultTheme,
                                            OutputSize, TargetSize);
@@ -207,8 +209,8 @@ ThxPresentation* ThxPresentationsLoader::ScriptureToPresentationLow(ThxPresentat
         ThxPresentation& source = global_copy ? *global_copy : *p;
         ReadScriptureFlow(probe.Element(), dpi, source, settings, styles);
         settings.MinFontPt = std::min(
-            PercentToWholePoints(dpi, source.GetGlobalStylePropertyValue(u"P", u"Text_Attributes",
-                                                                         u"Minimum_Size_Limit")),
+            PercentToWholePoints(
+                dpi, source.GetGlobalStylePropertyValue(u"P", u"Text_Attributes", u"Minimum_Size_Limit")),
             settings.MaxFontPt);
         flowed = CheckedScriptureFlow().Flow(dpi, groups, settings, probe.Element(), styles);
       }
@@ -218,7 +220,8 @@ ThxPresentation* ThxPresentationsLoader::ScriptureToPresentationLow(ThxPresentat
           ThxScopedUpdate update(slide);
           slide->SetTitle(item.Reference);
           ThxSlideElement* element = AddScriptureElement(*slide, kScriptureUID);
-          element->SetStylePropertyValue(u"Element", u"ScriptureRangeID", dtInt64, ThxVariant::Int64(item.RangeID));
+          element->SetStylePropertyValue(u"Element", u"ScriptureRangeID", dtInt64,
+                                         ThxVariant::Int64(item.RangeID));
           if (HasText(item)) SetFlowedText(*element, item);
         }
         // Linked after the element exists, so that the theme's element
@@ -235,7 +238,8 @@ ThxPresentation* ThxPresentationsLoader::ScriptureToPresentationLow(ThxPresentat
   return p;
 }
 
-ThxSlideElement* ThxPresentationsLoader::ScriptureToElementLow(ThxSlide* Slide, IhxScriptureVerses& ScriptureSelector,
+ThxSlideElement* ThxPresentationsLoader::ScriptureToElementLow(ThxSlide* Slide,
+                                                               IhxScriptureVerses& ScriptureSelector,
                                                                ThxSlideElement* Element) {
   ThxPresentation* p = Slide ? Slide->Presentation() : nullptr;
   ThxShowController* controller = p ? p->ShowController() : nullptr;
@@ -248,7 +252,8 @@ ThxSlideElement* ThxPresentationsLoader::ScriptureToElementLow(ThxSlide* Slide, 
   ThxScopedUpdate update(Slide);
   ThxSlideElement* element = Element;
   if (!element) {
-    element = AddScriptureElement(*Slide, p->IsThemeType() ? std::u16string() : Slide->NextUID(kScriptureUID));
+    element =
+        AddScriptureElement(*Slide, p->IsThemeType() ? std::u16string() : Slide->NextUID(kScriptureUID));
   }
   p->FixThemeConnection(false);
   IhxDPIHelper& dpi = CheckedDPIHelper(controller->DPIHelper());
@@ -258,7 +263,8 @@ ThxSlideElement* ThxPresentationsLoader::ScriptureToElementLow(ThxSlide* Slide, 
   settings.EnableFlow = false;
   settings.OneVersePerSlide = false;
   settings.MinFontPt = -1;
-  const std::vector<ThxFlowedScripture> flowed = CheckedScriptureFlow().Flow(dpi, groups, settings, *element, styles);
+  const std::vector<ThxFlowedScripture> flowed =
+      CheckedScriptureFlow().Flow(dpi, groups, settings, *element, styles);
   if (!flowed.empty() && HasText(flowed.front())) SetFlowedText(*element, flowed.front());
   p->FixThemeConnection(true);
   return element;

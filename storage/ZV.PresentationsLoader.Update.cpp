@@ -9,9 +9,9 @@
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsShared.h"
 #include "ZV.ShowController.h"
-#include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementVideo.h"
+#include "ZV.SlideThumbnailBuilder.h"
 
 namespace zv {
 namespace {
@@ -104,8 +104,9 @@ void ThxPresentationsLoader::UpdateSlideWithResource(ThxSlide* Slide, ThxShowRes
   Slide->UpdateCopyrightInfo();
 }
 
-void ThxPresentationsLoader::UpdateSlideWithSlide(ThxSlide* DstSlide, ThxSlide* SrcSlide, bool WantInteractive,
-                                                  bool ForceNonInteractive, bool IsNewSlide) {
+void ThxPresentationsLoader::UpdateSlideWithSlide(ThxSlide* DstSlide, ThxSlide* SrcSlide,
+                                                  bool WantInteractive, bool ForceNonInteractive,
+                                                  bool IsNewSlide) {
   if (!DstSlide || !SrcSlide) return;
   for (const char16_t* uid : {u"BACKGROUND", u"AUDIO"}) {
     ThxSlideElement* element = SrcSlide->FindElementByUID(uid);
@@ -126,7 +127,8 @@ ThxPresentation* ThxPresentationsLoader::CreatePresentationFromResource(ThxPrese
                                                                         bool ForceNonInteractive) {
   std::unique_ptr<ThxShowResource> owned = TakeUnowned(Resource);
   if (!Resource) throw Exception("No resource to make a presentation of");
-  const ThxPresentationType type = MediaTypeToPresentationType(ResourceTypeToMediaType(Resource->ResourceType()));
+  const ThxPresentationType type =
+      MediaTypeToPresentationType(ResourceTypeToMediaType(Resource->ResourceType()));
   ThxScopedControllerUpdate controller(PresentationList);
   std::unique_ptr<ThxPresentation> free_standing;
   ThxPresentation* p = nullptr;

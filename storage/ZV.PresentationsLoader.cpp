@@ -304,7 +304,8 @@ void RunInOwnTransaction(ThxSQLDB& DB, const std::function<void()>& Work) {
   }
 }
 
-ThxScopedControllerUpdate::ThxScopedControllerUpdate(ThxShowController* Controller) : FController(Controller) {
+ThxScopedControllerUpdate::ThxScopedControllerUpdate(ThxShowController* Controller)
+    : FController(Controller) {
   if (!FController) return;
   FController->Lock();
   try {

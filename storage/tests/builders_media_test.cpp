@@ -194,7 +194,8 @@ TEST_F(BuildersMedia, AnAudioItemPlacedTwiceReusesTheEmptyAudioElementOnce) {
 TEST_F(BuildersMedia, AnAudioItemNeedsTheRenderContext) {
   ThxSlide* slide = NewSlide();
   EXPECT_THROW(Place(slide, MediaRow(mtAudio, "hymn.mp3", "duration: 60\n")), Exception);
-  EXPECT_EQ(FLoader.MediaToSlideLow(nullptr, &FController, slide, *FMedia, 999, TPointF(), false, false), nullptr)
+  EXPECT_EQ(FLoader.MediaToSlideLow(nullptr, &FController, slide, *FMedia, 999, TPointF(), false, false),
+            nullptr)
       << "no such item: nothing placed";
 }
 
@@ -214,8 +215,8 @@ TEST_F(BuildersMedia, AMediaItemBecomesAPresentationAndANewSlideMakesAVideoPrese
   const std::u16string uid = video->UID();
 
   const int64_t photo = MediaRow(mtImage, "photo.jpg", "not a picture");
-  EXPECT_EQ(ThxPresentationsLoader::MediaToPresentation(nullptr, nullptr, *FMedia, photo, video.get(), nullptr,
-                                                        true, 0, nullptr, nullptr),
+  EXPECT_EQ(ThxPresentationsLoader::MediaToPresentation(nullptr, nullptr, *FMedia, photo, video.get(),
+                                                        nullptr, true, 0, nullptr, nullptr),
             video.get());
   EXPECT_EQ(video->PresentationType(), ptPresentation);
   EXPECT_NE(video->UID(), uid);
@@ -230,17 +231,18 @@ TEST_F(BuildersMedia, IntoEverySlideThatPlaysNothing) {
   for (int i = 0; i < 3; ++i) p.SlideList().Add(std::make_unique<ThxSlide>(&p.SlideList()));
   const int64_t clip = MediaRow(mtVideo, "clip.mp4", "duration: 5\n");
   ThxPresentationsLoader::UpdateSlideWithResource(
-      p.SlideList().Items(1), ThxPresentationsLoader::MediaDBToResource(nullptr, *FMedia, clip).release(), true,
-      false, false);
+      p.SlideList().Items(1), ThxPresentationsLoader::MediaDBToResource(nullptr, *FMedia, clip).release(),
+      true, false, false);
   ASSERT_TRUE(p.SlideList().Items(1)->Interactive());
   const int64_t photo = MediaRow(mtImage, "photo.jpg", "");
   const int64_t before = p.ThumbDesiredRev();
   p.SetVendorID(7);
-  ThxPresentationsLoader::MediaToPresentation(nullptr, nullptr, *FMedia, photo, &p, nullptr, false, 0, nullptr,
-                                              nullptr);
+  ThxPresentationsLoader::MediaToPresentation(nullptr, nullptr, *FMedia, photo, &p, nullptr, false, 0,
+                                              nullptr, nullptr);
   std::vector<ThxShowResource*> shown;
   for (int i : {0, 1, 2}) {
-    ThxShowResource* r = p.SlideList().Items(i)->FindElementByUID(u"BACKGROUND")->ForegroundPainter()->Resource();
+    ThxShowResource* r =
+        p.SlideList().Items(i)->FindElementByUID(u"BACKGROUND")->ForegroundPainter()->Resource();
     ASSERT_TRUE(r) << i;
     shown.push_back(r);
   }
@@ -257,20 +259,22 @@ TEST_F(BuildersMedia, MediaIsStoredAsANewPresentationOrIntoAStoredOne) {
   test::TokenRowsDouble tokens;
   std::unique_ptr<ThxSQLDB> db = ThxPresentationFile::CreateDBLow(FDir.file("pkg/main.db"), true);
   const int64_t clip = MediaRow(mtVideo, "clip.mp4", "duration: 5\n");
-  ThxPresentationsLoader::MediaToDB(nullptr, *db, nullptr, nullptr, u"", u"", 0, 0, 0, *FMedia, clip, 3, false);
+  ThxPresentationsLoader::MediaToDB(nullptr, *db, nullptr, nullptr, u"", u"", 0, 0, 0, *FMedia, clip, 3,
+                                    false);
   const std::string file = FDir.file("pkg/main.db");
   EXPECT_EQ(test::RunSqlite3(file, "SELECT presentation_type, order_index, title FROM presentation").out,
             std::to_string(int(ptVideo)) + "|3|clip.mp4\n");
   const int64_t id = db->ExecSQLResultInt(u"SELECT rowid FROM presentation");
 
   const int64_t photo = MediaRow(mtImage, "photo.jpg", "");
-  ThxPresentationsLoader::MediaToDB(nullptr, *db, nullptr, nullptr, u"", u"", id, 0, 1, *FMedia, photo, 0, false);
+  ThxPresentationsLoader::MediaToDB(nullptr, *db, nullptr, nullptr, u"", u"", id, 0, 1, *FMedia, photo, 0,
+                                    false);
   EXPECT_EQ(test::RunSqlite3(file, "SELECT count(*), presentation_type FROM presentation").out,
             "1|" + std::to_string(int(ptPresentation)) + "\n");
   EXPECT_EQ(test::RunSqlite3(file, "SELECT count(*) FROM slide").out, "2\n");
 
-  EXPECT_THROW(ThxPresentationsLoader::MediaToDB(nullptr, *db, nullptr, nullptr, u"", u"", id + 5, 0, 1, *FMedia,
-                                                 photo, 0, false),
+  EXPECT_THROW(ThxPresentationsLoader::MediaToDB(nullptr, *db, nullptr, nullptr, u"", u"", id + 5, 0, 1,
+                                                 *FMedia, photo, 0, false),
                Exception);
   EXPECT_EQ(test::RunSqlite3(file, "SELECT count(*) FROM slide").out, "2\n") << "nothing written";
 }
@@ -294,7 +298,8 @@ TEST_F(BuildersMedia, TheProbePlacesAnItemCentredOnAnOutputOfTheSizeAsked) {
   const int64_t dvd = DVDRow();
   const int64_t clip = MediaRow(mtVideo, "clip.mp4", "duration: 5\nwidth: 1920\nheight: 1080\n");
   auto run = [&](int64_t Row) {
-    return test::RunProbe("zvprobe-storage", {"build", "media", FDir.path(), std::to_string(Row), "640", "360"});
+    return test::RunProbe("zvprobe-storage",
+                          {"build", "media", FDir.path(), std::to_string(Row), "640", "360"});
   };
   const test::ProcessResult placed = run(dvd);
   ASSERT_EQ(placed.exit_code, 0) << placed.err;

@@ -135,10 +135,10 @@ TEST_F(BuildersScripture, OneSlidePerFlowedTextTitledByThePassages) {
 TEST_F(BuildersScripture, TheFlowGetsTheGlobalThemesSettingsAndTheElementsSizes) {
   ASSERT_TRUE(FGlobal->SetGlobalStylePropertyValue(u"P", u"Scripture_Attributes", u"Verse_Numbers", dtBoolean,
                                                    ThxVariant::Bool(true)));
-  ASSERT_TRUE(FGlobal->SetGlobalStylePropertyValue(u"P", u"Scripture_Attributes", u"Abbr_Book_Names", dtBoolean,
-                                                   ThxVariant::Bool(true)));
-  ASSERT_TRUE(FGlobal->SetGlobalStylePropertyValue(u"P", u"Scripture_Attributes", u"Reference_Location", dtInt,
-                                                   ThxVariant::Int(int(srfGroup))));
+  ASSERT_TRUE(FGlobal->SetGlobalStylePropertyValue(u"P", u"Scripture_Attributes", u"Abbr_Book_Names",
+                                                   dtBoolean, ThxVariant::Bool(true)));
+  ASSERT_TRUE(FGlobal->SetGlobalStylePropertyValue(u"P", u"Scripture_Attributes", u"Reference_Location",
+                                                   dtInt, ThxVariant::Int(int(srfGroup))));
   Build(FGlobal.get(), FTheme.get());
   const ThxScriptureFlowSettings& s = FFlow->LastSettings;
   EXPECT_TRUE(s.VerseNumbers);
@@ -174,8 +174,8 @@ TEST_F(BuildersScripture, AFlowedItemWithoutTextGivesASlideWithAnEmptyElement) {
 TEST_F(BuildersScripture, WithoutAFlowNothingStaysInTheList) {
   RegisterScriptureFlow(nullptr);
   ThxShowController controller;
-  EXPECT_THROW(ThxPresentationsLoader::ScriptureToPresentation(&controller.PresentationList(), FVerses, nullptr,
-                                                               FTheme.get(), TRect(), TRect()),
+  EXPECT_THROW(ThxPresentationsLoader::ScriptureToPresentation(&controller.PresentationList(), FVerses,
+                                                               nullptr, FTheme.get(), TRect(), TRect()),
                Exception);
   EXPECT_EQ(controller.PresentationList().Count(), 0);
 }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "HX.Bitmap.h"
+#include "HX.BitmapFieldImage.h"
 #include "HX.DPIHelper.h"
 #include "HX.GUID.h"
-#include "HX.BitmapFieldImage.h"
 #include "HX.Strings.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
@@ -108,14 +108,15 @@ TEST_F(BuildersUpdate, InteractiveWhenAskedOrAlreadyPlayingNeverWhenForcedOrByUs
     ThxMediaUsageType usage;
     bool interactive;
   };
-  for (const Case& c : {Case{true, false, false, mutAutomatic, true}, Case{false, false, false, mutAutomatic, false},
-                        Case{false, false, true, mutAutomatic, true}, Case{true, true, false, mutAutomatic, false},
-                        Case{true, false, false, mutBackground, false},
-                        Case{false, false, false, mutForeground, true}}) {
+  for (const Case& c :
+       {Case{true, false, false, mutAutomatic, true}, Case{false, false, false, mutAutomatic, false},
+        Case{false, false, true, mutAutomatic, true}, Case{true, true, false, mutAutomatic, false},
+        Case{true, false, false, mutBackground, false}, Case{false, false, false, mutForeground, true}}) {
     SCOPED_TRACE(testing::Message() << c.want << c.force << c.already << int(c.usage));
     ThxPresentation p(ptPresentation);
     ThxSlide* slide = AddSlide(p, u"S");
-    if (c.already) ThxPresentationsLoader::UpdateSlideWithResource(slide, Media(rtVideo, u"Old"), true, false, false);
+    if (c.already)
+      ThxPresentationsLoader::UpdateSlideWithResource(slide, Media(rtVideo, u"Old"), true, false, false);
     auto* image = static_cast<ThxImageResource*>(Media(rtImage, u"Photo"));
     image->SetUsageType(c.usage);
     ThxPresentationsLoader::UpdateSlideWithResource(slide, image, c.want, c.force, false);
@@ -150,7 +151,8 @@ TEST_F(BuildersUpdate, AnotherSlidesBackgroundAndAudioMediaAreCopiedButNotItsCol
   EXPECT_EQ(Shown(*to, u"AUDIO")->Title(), u"Hymn");
   ThxSlideElement* bars = to->FindElementByUID(u"BACKGROUND");
   ASSERT_TRUE(bars->BackgroundPainter()->Resource());
-  EXPECT_EQ(bars->BackgroundPainter()->Resource()->ResourceType(), rtColor) << "made for the copy, not copied";
+  EXPECT_EQ(bars->BackgroundPainter()->Resource()->ResourceType(), rtColor)
+      << "made for the copy, not copied";
   EXPECT_EQ(Shown(*from, u"BACKGROUND")->Title(), u"Clip");
 }
 
@@ -204,7 +206,8 @@ TEST_F(BuildersUpdate, AThemeOfAResourceIsTheBlankThemeWithTheResourceBehind) {
   ThxShowResource* shown = Shown(*theme->SlideList().Items(0), u"BACKGROUND");
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->ResourceType(), rtImage);
-  EXPECT_FALSE(theme->SlideList().Items(0)->FindElementByUID(u"BACKGROUND")->ForegroundPainter()->Interactive());
+  EXPECT_FALSE(
+      theme->SlideList().Items(0)->FindElementByUID(u"BACKGROUND")->ForegroundPainter()->Interactive());
 }
 
 TEST_F(BuildersUpdate, TwoSongCopiesThatDifferOnlyInTheRevisionUIDAreTheSame) {
@@ -221,7 +224,8 @@ TEST_F(BuildersUpdate, TwoSongCopiesThatDifferOnlyInTheRevisionUIDAreTheSame) {
   AddSlide(deck, u"A");
   std::unique_ptr<ThxPresentation> newer = ThxPresentationsLoader::CopyPresentation(&deck, 1);
   newer->SetRevUID(u"{R2}");
-  EXPECT_TRUE(ThxPresentationsLoader::UpdatePresentation(&deck, newer.get())) << "it counts for presentations";
+  EXPECT_TRUE(ThxPresentationsLoader::UpdatePresentation(&deck, newer.get()))
+      << "it counts for presentations";
   EXPECT_EQ(deck.RevUID(), u"{R2}");
 }
 
@@ -275,10 +279,11 @@ TEST_F(BuildersUpdate, ThemesTheSourceHasAreAddedAndUnusedOnesItDroppedGo) {
 
 TEST_F(BuildersUpdate, OneSlidesMediaGoesOntoTheSlideOfTheRowOrEverySlideThatPlaysNothing) {
   ThxPresentation src(ptVideo), dst(ptPresentation);
-  ThxPresentationsLoader::UpdateSlideWithResource(AddSlide(src, u"M"), Media(rtVideo, u"Clip"), true, false, false);
-  for (const char16_t* uid : {u"A", u"B", u"C"}) AddSlide(dst, uid)->SetRowID(int64_t(uid[0]));
-  ThxPresentationsLoader::UpdateSlideWithResource(dst.FindSlideByUID(u"B"), Media(rtAudio, u"Playing"), true, false,
+  ThxPresentationsLoader::UpdateSlideWithResource(AddSlide(src, u"M"), Media(rtVideo, u"Clip"), true, false,
                                                   false);
+  for (const char16_t* uid : {u"A", u"B", u"C"}) AddSlide(dst, uid)->SetRowID(int64_t(uid[0]));
+  ThxPresentationsLoader::UpdateSlideWithResource(dst.FindSlideByUID(u"B"), Media(rtAudio, u"Playing"), true,
+                                                  false, false);
   dst.SetVendorID(5);
   const int64_t before = dst.ThumbDesiredRev();
   ThxPresentationsLoader::UpdatePresentationSlide(&dst, &src, int64_t(u'C'));
@@ -315,8 +320,8 @@ class WebPresentation : public test::FileMgrTest {
   std::unique_ptr<ThxPresentation> Build() {
     ThxBitmap snapshot(32, 18);
     snapshot.ClearColor(0xFF2060A0u);
-    return ThxPresentationsLoader::CreateWebPresentation(FMgr.get(), u"Notices", u"https://example.org/", true,
-                                                         snapshot);
+    return ThxPresentationsLoader::CreateWebPresentation(FMgr.get(), u"Notices", u"https://example.org/",
+                                                         true, snapshot);
   }
 
   std::unique_ptr<ThxModelStartup> FModel;
@@ -361,9 +366,7 @@ TEST_F(WebPresentation, AHiddenPageOverItsSnapshotSavedAsJPEGInTheTemporaryFolde
   ASSERT_TRUE(picture->BackgroundPainter()->Resource()) << "black bars";
 }
 
-TEST_F(WebPresentation, WithoutTheWebKindRegisteredNothingIsMade) {
-  EXPECT_THROW(Build(), Exception);
-}
+TEST_F(WebPresentation, WithoutTheWebKindRegisteredNothingIsMade) { EXPECT_THROW(Build(), Exception); }
 
 TEST_F(WebPresentation, TheProbeShowsThePageOverItsSnapshot) {
   const std::string png = FDir.file("page.png");
@@ -379,7 +382,8 @@ TEST_F(WebPresentation, TheProbeShowsThePageOverItsSnapshot) {
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find(".jpg\n"), std::string::npos);
-  EXPECT_EQ(test::RunProbe("zvprobe-storage", {"build", "web", "a", "b", FDir.file("none.png")}).exit_code, 1);
+  EXPECT_EQ(test::RunProbe("zvprobe-storage", {"build", "web", "a", "b", FDir.file("none.png")}).exit_code,
+            1);
 }
 
 }  // namespace

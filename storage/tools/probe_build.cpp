@@ -194,13 +194,15 @@ int BuildMedia(const probe::Args& args) {
       loader.MediaToSlideLow(nullptr, &controller, slide, db, row_id, TPointF(0.5f, 0.5f), true, true);
   if (!element) throw probe::Error("no media item " + std::to_string(row_id));
   std::printf("output: %d x %d\nplaced: %s type %d size %g x %g\n", width, height, U8(element->UID()).c_str(),
-              int(element->ElementType()), double(element->Width()) * width, double(element->Height()) * height);
+              int(element->ElementType()), double(element->Width()) * width,
+              double(element->Height()) * height);
   PrintSlides(*p);
   return 0;
 }
 
 int BuildCommand(const probe::Args& args) {
-  probe::NeedArgs(args, 1, "build ppt FOLDER COUNT | web TITLE URL PNG | media DIR ROWID OUTW OUTH | dvd DB SERIAL NAME");
+  probe::NeedArgs(
+      args, 1, "build ppt FOLDER COUNT | web TITLE URL PNG | media DIR ROWID OUTW OUTH | dvd DB SERIAL NAME");
   const std::string& kind = args[0];
   if (kind == "ppt") {
     probe::NeedArgs(args, 3, "build ppt FOLDER COUNT");
@@ -230,7 +232,8 @@ int BuildCommand(const probe::Args& args) {
 
 ZV_PROBE_COMMAND("song-pres", "DIR ROWID", SongPresCommand);
 ZV_PROBE_COMMAND("song-store", "DIR ROWID", SongStoreCommand);
-ZV_PROBE_COMMAND("build", "ppt FOLDER COUNT | web TITLE URL PNG | media DIR ROWID OUTW OUTH | dvd DB SERIAL NAME",
+ZV_PROBE_COMMAND("build",
+                 "ppt FOLDER COUNT | web TITLE URL PNG | media DIR ROWID OUTW OUTH | dvd DB SERIAL NAME",
                  BuildCommand);
 
 }  // namespace
