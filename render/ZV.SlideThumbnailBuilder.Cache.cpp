@@ -184,7 +184,7 @@ void ThxSlideThumbnailBuilder::ResolveCacheItem(const ThxSlideThumbnailInfo& Inf
                                                 int64_t& ItemID) {
   ItemID = 0;
   const ThxPresentationType type = Info.PresentationType;
-  if (IsMediaPresentationType(type)) {
+  if (IsMediaItemType(type)) {
     ItemType = sttMedia;
     if (!FDBMedia) return;
     auto row = FDBMedia->ExecSQLResultTable(FormatSQL(u"SELECT rowid, revision FROM %s WHERE %s=%s LIMIT 1",

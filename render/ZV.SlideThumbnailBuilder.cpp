@@ -281,7 +281,7 @@ ThxSlideThumbnailInfoPtr ThxSlideThumbnailBuilderHandle::CreateThumbnailInfo(Thx
   info->Handle = this;
   info->Size = Size;
   info->RowID = info->SlideRowID = Slide.RowID();
-  if (!IsMediaPresentationType(info->PresentationType)) {
+  if (!IsMediaItemType(info->PresentationType)) {
     info->SlideUID = Slide.UID();
     info->Revision = Slide.ThumbDesiredRev();
   }

@@ -120,8 +120,9 @@ class ThxSlideThumbnailInfo {
   std::unique_ptr<ThxMemoryStream> FStream;
 };
 
-// The media item types (ptVideo to ptAudio): their pictures are per item.
-inline bool IsMediaPresentationType(ThxPresentationType Type) { return Type >= ptVideo && Type <= ptAudio; }
+// The media item types (ptVideo to ptAudio, not the web page the model
+// counts as media too): their pictures are per item.
+inline bool IsMediaItemType(ThxPresentationType Type) { return Type >= ptVideo && Type <= ptAudio; }
 
 // The presentation types whose revision uid identifies their picture.
 bool KeepsPresentationRevUID(ThxPresentationType Type);
