@@ -20,16 +20,6 @@
 namespace zv {
 namespace {
 
-ThxSongDefaultTest& SongDefaultTest() {
-  static ThxSongDefaultTest test;
-  return test;
-}
-
-bool IsSongDefault(ThxPresentation& Presentation) {
-  if (!SongDefaultTest()) throw Exception("No song default test is registered (RegisterSongDefaultTest)");
-  return SongDefaultTest()(Presentation);
-}
-
 // Frees a presentation that was built for a caller who will not get it.
 void FreeBuilt(ThxPresentationList* List, ThxPresentation* Presentation) {
   if (!Presentation) return;
@@ -102,8 +92,6 @@ std::unique_ptr<ThxDataSet> SongKeyFields(const ThxSongData& SongData) {
 static void FillSongPresentation(ThxPresentation& p, bool is_new, ThxPresentation* GlobalTheme,
                                  ThxPresentation* DefaultTheme, const ThxSongData& SongData,
                                  ThxPresentationType PresentationType);
-
-void RegisterSongDefaultTest(ThxSongDefaultTest Test) { SongDefaultTest() = std::move(Test); }
 
 // ---- Song to presentation ------------------------------------------------------
 
@@ -289,7 +277,7 @@ int64_t ThxPresentationsLoader::PresentationToSongDB(TzvFileMgr* FileMgr, ThxPre
   // leaves it, its words and its keys as they were.
   SongDB.BeginTransactionImmediate();
   try {
-    if (IsSongDefault(p)) {
+    if (p.IsSongDefault()) {
       if (p.dbid() > 0) {
         SongDB.ExecSQL(FormatSQL(u"DELETE FROM presentation WHERE rowid = %d", p.dbid()));
         CleanupResources(SongDB);

@@ -64,8 +64,9 @@ void RenewTextResourceUIDs(ThxPresentation& Presentation) {
 // changed theme slides (auto_theme false) or follows the defaults.
 bool AutoThemeValue(ThxPresentation& Presentation, bool StandAloneDB) {
   if (Presentation.IsThemeType() || Presentation.IsThemeEdit()) return true;
-  // "At its theme's defaults": every slide follows the default theme.
-  return Presentation.AutoTheme() && !StandAloneDB;
+  // At its theme's defaults (automatic theme on, no slide changed what it
+  // follows) the slides' themes are not stored: the default theme is.
+  return Presentation.IsThemeDefault() && !StandAloneDB;
 }
 
 bool WritesAsChangedThemeSlide(ThxSlide& Slide) {

@@ -162,13 +162,6 @@ enum ThxUpdateAction : int {
   utaAdd = 3,     // a file appeared: relink references that lack their file
 };
 
-// Whether a presentation stands at the song defaults (no own aspect ratio,
-// not looping, every slide at its theme's defaults): such a song needs no
-// layout presentation. The model registers it; storing a song with none
-// registered raises an exception naming this registration.
-using ThxSongDefaultTest = std::function<bool(ThxPresentation& Presentation)>;
-void RegisterSongDefaultTest(ThxSongDefaultTest Test);
-
 // The verses of the scripture selector as the scripture builders read
 // them; the libraries register theirs, tests a small table. Indexes are
 // 1-based.

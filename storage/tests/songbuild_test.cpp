@@ -60,11 +60,9 @@ class SongBuild : public ::testing::Test {
       ASSERT_TRUE(TzvDatabase::CreateDB(index, Data() + DatabaseFileName(index), u""));
     FLoader.InitSongLoading(Data(), false, true);
     ASSERT_TRUE(FLoader.SongDB());
-    RegisterSongDefaultTest([this](ThxPresentation&) { return FAtDefaults; });
   }
   void TearDown() override {
     FLoader.FreeSongLoading();
-    RegisterSongDefaultTest({});
     RegisterDefaultThemeLookup({});
   }
 
@@ -103,7 +101,6 @@ class SongBuild : public ::testing::Test {
   std::unique_ptr<ThxPresentation> FBlank, FTheme;
   test::TokenRowsDouble FTokens;
   ThxPresentationsLoader FLoader;
-  bool FAtDefaults = true;
 };
 ThxModelStartup* SongBuild::FModel = nullptr;
 
@@ -136,8 +133,9 @@ TEST_F(SongBuild, FiveLyricSlidesWithoutLayoutGiveFiveSongSlidesOnTheDefaultThem
 }
 
 TEST_F(SongBuild, AStoredLayoutOfThreeSlidesGetsSlidesFourAndFiveAdded) {
-  FAtDefaults = false;
   std::unique_ptr<ThxPresentation> song = NewSong(u"Grace", 3);
+  // Looping is no song default: the song keeps a layout of its own.
+  song->SetLooping(true);
   song->SlideList().Items(0)->SetUID(u"KEPT");
   const int64_t row = Store(*song, 0);
   const int64_t layout = Int(FormatSQL(u"SELECT presentation_id FROM song WHERE rowid=%d", row));
@@ -163,11 +161,12 @@ TEST_F(SongBuild, AStoredLayoutOfThreeSlidesGetsSlidesFourAndFiveAdded) {
 }
 
 TEST_F(SongBuild, ASongAtTheDefaultsIsStoredWithoutLayoutRowsAndItsWordsKeyedByField) {
-  FAtDefaults = false;
   std::unique_ptr<ThxPresentation> song = NewSong(u"Grace", 2);
+  song->SetLooping(true);
   const int64_t row = Store(*song, 0);
   ASSERT_GT(song->dbid(), 0);
-  FAtDefaults = true;
+  song->SetLooping(false);
+  ASSERT_TRUE(song->IsSongDefault());
   EXPECT_EQ(Store(*song, row), row);
   EXPECT_EQ(song->dbid(), 0);
   EXPECT_EQ(Sqlite("Songs.db", "SELECT presentation_id FROM song"), "0\n");
@@ -226,15 +225,13 @@ TEST_F(SongBuild, AMissingSongIsNullAndTheRTFOfNoSongTextIsAnEmptySong) {
   EXPECT_EQ(ThxPresentationsLoader::PresentationToRTF(&empty), none.RTF());
 }
 
-TEST_F(SongBuild, StoringWithoutASongDefaultTestRegisteredNamesTheRegistration) {
-  RegisterSongDefaultTest({});
-  std::unique_ptr<ThxPresentation> song = NewSong(u"Grace", 1);
-  try {
-    Store(*song, 0);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_NE(std::string(e.what()).find("RegisterSongDefaultTest"), std::string::npos);
-  }
+TEST_F(SongBuild, ASlideChangedOnTheSongKeepsItsLayoutRow) {
+  std::unique_ptr<ThxPresentation> song = NewSong(u"Grace", 2);
+  song->SlideList().Items(1)->SetStylePropertyValue(u"SlideAdvance", u"Delay", dtInt, ThxVariant::Int(17));
+  EXPECT_FALSE(song->IsSongDefault());
+  Store(*song, 0);
+  EXPECT_GT(song->dbid(), 0);
+  EXPECT_EQ(Sqlite("Songs.db", "SELECT presentation_id FROM song"), std::to_string(song->dbid()) + "\n");
 }
 
 TEST(SongBuildProbe, SongPresShowsTheSlidesAndSongStoreTheRowAndFieldFlags) {

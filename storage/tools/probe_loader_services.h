@@ -46,7 +46,6 @@ class TLoaderServices {
     RegisterMediaStorage();
     if (FSongBuild) {
       RegisterRTFSongLabelTest([](const std::u16string&, bool) { return false; });
-      RegisterSongDefaultTest([](ThxPresentation& P) { return P.AspectRatio() == 0 && !P.Looping(); });
       FPowerPoint.emplace();
     }
     FBlank = std::make_unique<ThxPresentation>(BlankType);
@@ -59,7 +58,6 @@ class TLoaderServices {
     FBlank.reset();
     if (FSongBuild) {
       FPowerPoint.reset();
-      RegisterSongDefaultTest({});
       RegisterRTFSongLabelTest({});
     }
     UnregisterMediaStorage();
