@@ -18,7 +18,8 @@ const std::u16string kThemeTexts[] = {
     u"grace that finds us, grace that fills,",
     u"hope in everything.",
     u"In the beginning God created the heaven and the earth.\u00A0",
-    u"And the earth was without form, and void; and darkness was upon the face of the deep. And the Spirit of God "
+    u"And the earth was without form, and void; and darkness was upon the face of the deep. And the Spirit "
+    u"of God "
     u"moved upon the face of the waters.\u00A0",
     u"Genesis 1:1-2 (KJV)",
     u"title style",
@@ -102,20 +103,21 @@ void FillSampleCopyright(ThxSlideElement* Element) {
   ThxTextResource* resource = NewTextResource(Element);
   const std::u16string licence =
       Element->GetStylePropertyValue(u"Song_Copyright_Attributes", u"License_Info").ToString();
-  SetCopyrightText(Element, resource, T(ThxThemeText::SampleSongTitle), licence, T(ThxThemeText::SampleCopyright),
-                   T(ThxThemeText::SampleAuthor));
+  SetCopyrightText(Element, resource, T(ThxThemeText::SampleSongTitle), licence,
+                   T(ThxThemeText::SampleCopyright), T(ThxThemeText::SampleAuthor));
 }
 
 void FillNextSlide(ThxPresentation* Presentation, ThxSlideElement* Element) {
   ThxTextResource* resource = NewTextResource(Element);
-  const bool twoLines = Presentation->GetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count")
-                            .ToInt64() > 1;
+  const bool twoLines =
+      Presentation->GetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count").ToInt64() > 1;
   SetNextSlideText(Element, resource,
                    twoLines ? T(ThxThemeText::NextLine1) + u"\r\n" + T(ThxThemeText::NextLine2)
                             : T(ThxThemeText::NextLine));
 }
 
-void FillTag(ThxSlideElement* Element, int Style, const std::u16string& TokenUID, const std::u16string& Caption) {
+void FillTag(ThxSlideElement* Element, int Style, const std::u16string& TokenUID,
+             const std::u16string& Caption) {
   TaeTextBuilder builder;
   builder.TemplateStyleNo(Style);
   builder.AddTag(Caption, TokenUID);
@@ -148,7 +150,8 @@ void FillElement(ThxPresentation* Presentation, ThxSlideElement* Element, TaeTex
   } else if (uid == u"NURSERY_ALERT" || uid == u"MESSAGE_ALERT") {
     ThxElementUpdate update(Element);
     const bool nursery = uid == u"NURSERY_ALERT";
-    StyledRun(Builder, nursery ? 500 : 600, T(nursery ? ThxThemeText::NurseryAlert : ThxThemeText::MessageAlert));
+    StyledRun(Builder, nursery ? 500 : 600,
+              T(nursery ? ThxThemeText::NurseryAlert : ThxThemeText::MessageAlert));
     GiveBuiltText(Element, Builder);
   } else if (uid == u"FOLDBACK_CLOCK") {
     ThxElementUpdate update(Element);
@@ -159,9 +162,10 @@ void FillElement(ThxPresentation* Presentation, ThxSlideElement* Element, TaeTex
   }
 }
 
-const char16_t* const kSampleUIDs[] = {u"TITLE",         u"SUBTITLE",   u"CONTENT_SONG",  u"CONTENT_SCRIPTURE",
-                                       u"CONTENT_PRESENTATION", u"COPYRIGHT", u"NEXT_SLIDE", u"NURSERY_ALERT",
-                                       u"MESSAGE_ALERT", u"FOLDBACK_CLOCK", u"FOLDBACK_SI"};
+const char16_t* const kSampleUIDs[] = {
+    u"TITLE",      u"SUBTITLE",   u"CONTENT_SONG",  u"CONTENT_SCRIPTURE", u"CONTENT_PRESENTATION",
+    u"COPYRIGHT",  u"NEXT_SLIDE", u"NURSERY_ALERT", u"MESSAGE_ALERT",     u"FOLDBACK_CLOCK",
+    u"FOLDBACK_SI"};
 
 }  // namespace
 

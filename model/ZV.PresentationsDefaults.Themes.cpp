@@ -45,13 +45,20 @@ std::u16string& PictureFolder() {
 
 ThxPresentationType PresentationTypeOf(ThxThemeType ThemeType) {
   switch (ThemeType) {
-    case ttFoldBackGlobals: return ptFoldBack;
-    case ttSongTheme: return ptSongTheme;
-    case ttScriptureTheme: return ptScriptureTheme;
-    case ttPresentationTheme: return ptPresentationTheme;
-    case ttNurseryDisplay: return ptNursery;
-    case ttMessageDisplay: return ptMessage;
-    default: return ptTheme;
+    case ttFoldBackGlobals:
+      return ptFoldBack;
+    case ttSongTheme:
+      return ptSongTheme;
+    case ttScriptureTheme:
+      return ptScriptureTheme;
+    case ttPresentationTheme:
+      return ptPresentationTheme;
+    case ttNurseryDisplay:
+      return ptNursery;
+    case ttMessageDisplay:
+      return ptMessage;
+    default:
+      return ptTheme;
   }
 }
 
@@ -61,8 +68,10 @@ bool IsGlobalKind(ThxThemeType ThemeType) {
     case ttFoldBackGlobals:
     case ttNurseryGlobals:
     case ttMessageGlobals:
-    case ttAltGlobals: return true;
-    default: return false;
+    case ttAltGlobals:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -123,8 +132,10 @@ bool TzvThemeBase::LinksToTheme() const {
     case ttAltGlobals:
     case ttSongTheme:
     case ttScriptureTheme:
-    case ttPresentationTheme: return true;
-    default: return false;
+    case ttPresentationTheme:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -133,9 +144,11 @@ bool TzvThemeBase::WantsDims(const ThxSlide* Slide, const std::u16string& UID) c
     case ttLiveGlobals:
     case ttAltGlobals:
     case ttNurseryGlobals:
-    case ttMessageGlobals: return true;
+    case ttMessageGlobals:
+      return true;
     case ttNurseryOptions:
-    case ttMessageOptions: return false;
+    case ttMessageOptions:
+      return false;
     default:
       if (FThemeType == ttFoldBackGlobals && Slide && Slide->UID() == kMaster) return true;
       return UID != u"COPYRIGHT" && UID != u"NEXT_SLIDE";
@@ -288,14 +301,14 @@ void TzvThemeBase::BuildSlides() {
       AddFoldBackSlide(u"Presentation", u"PRESENTATION", u"FOLDBACK_TARGET", etFoldBackTarget, estFoldBack);
       break;
     case ttNurseryGlobals:
-      SetBackgroundColor(AddThemeElement(MasterSlide(), etText, estNurseryAlert, u"NURSERY_ALERT", 1, 0, 0,
-                                         kOverlayHeight),
-                         kAlertColor);
+      SetBackgroundColor(
+          AddThemeElement(MasterSlide(), etText, estNurseryAlert, u"NURSERY_ALERT", 1, 0, 0, kOverlayHeight),
+          kAlertColor);
       break;
     case ttMessageGlobals:
-      SetBackgroundColor(AddThemeElement(MasterSlide(), etText, estMessageAlert, u"MESSAGE_ALERT", 1, 0, 0,
-                                         kOverlayHeight),
-                         kAlertColor);
+      SetBackgroundColor(
+          AddThemeElement(MasterSlide(), etText, estMessageAlert, u"MESSAGE_ALERT", 1, 0, 0, kOverlayHeight),
+          kAlertColor);
       break;
     case ttSongTheme: {
       ThxSlide* master = MasterSlide();
@@ -331,9 +344,13 @@ void TzvThemeBase::BuildSlides() {
       break;
     }
     case ttNurseryOptions:
-    case ttNurseryDisplay: AddAlertSlide(u"Nursery Alert", u"NURSERY_ALERT", estNurseryAlert); break;
+    case ttNurseryDisplay:
+      AddAlertSlide(u"Nursery Alert", u"NURSERY_ALERT", estNurseryAlert);
+      break;
     case ttMessageOptions:
-    case ttMessageDisplay: AddAlertSlide(u"Message Alert", u"MESSAGE_ALERT", estMessageAlert); break;
+    case ttMessageDisplay:
+      AddAlertSlide(u"Message Alert", u"MESSAGE_ALERT", estMessageAlert);
+      break;
   }
 }
 

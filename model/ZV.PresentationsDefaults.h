@@ -122,8 +122,8 @@ class TzvThemeBase : public ThxPresentation {
   // one update, its master dimensions overridden by the theme's rule, its
   // style type stored.
   ThxSlideElement* AddThemeElement(ThxSlide* Slide, ThxSlideElementType ElementType,
-                                   ThxSlideElementStyleType StyleType, const std::u16string& UID, double X, double Y,
-                                   double W, double H);
+                                   ThxSlideElementStyleType StyleType, const std::u16string& UID, double X,
+                                   double Y, double W, double H);
   // The picture "optionsbk.jpg" of the program's folder behind every slide.
   void SetOptionsBackground();
   // The named picture of the program's folder behind one slide.
@@ -143,10 +143,12 @@ class TzvThemeBase : public ThxPresentation {
   void AddTitleContentSlide();
   void AddContentSlide();
   void AddBlankSlide();
-  void AddFoldBackSlide(const std::u16string& Title, const std::u16string& UID, const std::u16string& ContentUID,
-                        ThxSlideElementType ContentType, ThxSlideElementStyleType ContentStyle);
+  void AddFoldBackSlide(const std::u16string& Title, const std::u16string& UID,
+                        const std::u16string& ContentUID, ThxSlideElementType ContentType,
+                        ThxSlideElementStyleType ContentStyle);
   void AddFoldBackOverlays(ThxSlide* Slide);
-  void AddAlertSlide(const std::u16string& Title, const std::u16string& UID, ThxSlideElementStyleType StyleType);
+  void AddAlertSlide(const std::u16string& Title, const std::u16string& UID,
+                     ThxSlideElementStyleType StyleType);
   void AddClockTokens();
   void FillOptionsTransitionSlide(ThxSlide* Slide);
   bool LinksToTheme() const;

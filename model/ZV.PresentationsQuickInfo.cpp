@@ -33,8 +33,9 @@ ThxShowResource* FindPowerPointResource(ThxPresentation* Presentation) {
     lookup = Lookup();
   }
   if (!lookup)
-    throw Exception("Presentation quick info: no PowerPoint resource lookup is registered "
-                    "(RegisterPowerPointResourceLookup)");
+    throw Exception(
+        "Presentation quick info: no PowerPoint resource lookup is registered "
+        "(RegisterPowerPointResourceLookup)");
   return lookup(Presentation);
 }
 
@@ -196,7 +197,8 @@ void ThxPresentationsQuickInfoList::Assign(ThxPresentationsQuickInfoList* Src) {
   if (!Src || Src == this) return;
   ThxScopedBothLock<ThxPresentationsQuickInfoList> both(*this, *Src);
   FList.clear();
-  for (const auto& item : Src->FList) FList.push_back(std::make_unique<ThxPresentationsQuickInfo>(item.get()));
+  for (const auto& item : Src->FList)
+    FList.push_back(std::make_unique<ThxPresentationsQuickInfo>(item.get()));
 }
 
 std::unique_ptr<ThxPresentationsQuickInfoList> ThxPresentationsQuickInfoList::Clone() {
@@ -205,8 +207,9 @@ std::unique_ptr<ThxPresentationsQuickInfoList> ThxPresentationsQuickInfoList::Cl
   return list;
 }
 
-std::unique_ptr<ThxPresentationsQuickInfo> ThxPresentationsQuickInfoList::CreateInfo(bool WantPres, int64_t Revision,
-                                                                                   int64_t RowID) {
+std::unique_ptr<ThxPresentationsQuickInfo> ThxPresentationsQuickInfoList::CreateInfo(bool WantPres,
+                                                                                     int64_t Revision,
+                                                                                     int64_t RowID) {
   ThxListLock lock(FLock);
   const int index = IndexOf(WantPres, Revision, RowID);
   return index < 0 ? nullptr : std::make_unique<ThxPresentationsQuickInfo>(FList[size_t(index)].get());

@@ -30,9 +30,11 @@ struct ThxRendererWebHandlers {
   std::function<void(const std::u16string& URL, bool RemoveScrollBars)> GoLive;
   std::function<std::unique_ptr<ThxBitmap>()> Snapshot;
   std::function<bool(uint16_t& Key, ThxShiftState Shift)> KeyDown;
-  std::function<bool(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point)> MouseDown;
+  std::function<bool(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point)>
+      MouseDown;
   std::function<bool(ThxShiftState Shift, const TPointF& Point, ThxCursor& Cursor)> MouseMove;
-  std::function<bool(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point)> MouseUp;
+  std::function<bool(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point)>
+      MouseUp;
 };
 
 class IhxRendererView {

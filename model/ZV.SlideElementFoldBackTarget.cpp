@@ -62,7 +62,8 @@ ThxShowResourceData* ThxFoldBackTargetResource::CreateResourceData(uint32_t Data
 
 // ---- Live data ----------------------------------------------------------------------
 
-ThxFoldBackTargetResourceData::ThxFoldBackTargetResourceData(const std::shared_ptr<ThxShowResourceDataList>& aOwner)
+ThxFoldBackTargetResourceData::ThxFoldBackTargetResourceData(
+    const std::shared_ptr<ThxShowResourceDataList>& aOwner)
     : ThxShowResourceData(aOwner) {
   std::shared_ptr<IhxContext> context = Context();
   FPaintBuffer = MakePaintBuffer(FoldBackPaintInterval(context ? context->GetVertRetractInterval() : 0));
@@ -102,11 +103,14 @@ void ThxFoldBackTargetResourceData::AddFrame(ThxBitmap& Bitmap, IhxFoldBackFrame
   Data = FPaintBuffer->AddFrame(Bitmap);
 }
 
-void ThxFoldBackTargetResourceData::AddFrame(const std::shared_ptr<IhxTexture>& Surface, IhxFoldBackFramePtr& Data) {
+void ThxFoldBackTargetResourceData::AddFrame(const std::shared_ptr<IhxTexture>& Surface,
+                                             IhxFoldBackFramePtr& Data) {
   Data = FPaintBuffer->AddFrame(Surface);
 }
 
-void ThxFoldBackTargetResourceData::AddFrame(const IhxFoldBackFramePtr& Data) { FPaintBuffer->AddFrame(Data); }
+void ThxFoldBackTargetResourceData::AddFrame(const IhxFoldBackFramePtr& Data) {
+  FPaintBuffer->AddFrame(Data);
+}
 
 bool ThxFoldBackTargetResourceData::WaitForPaint() { return FPaintBuffer->WaitForPaint(); }
 

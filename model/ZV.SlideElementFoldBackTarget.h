@@ -91,7 +91,8 @@ class ThxFoldBackTargetResource : public ThxShowResource {
   void HashData(uint32_t& Hash) override;
   // Nothing is stored: loading and writing library rows do nothing.
   void Assign(TzvFileMgr* /*FileMgr*/, const std::vector<ThxDataSet*>& /*Src*/, bool /*MediaData*/,
-              ThxSQLDB* /*DB*/, const std::u16string& /*MediaPath*/, const std::u16string& /*MediaPathAlt*/) override {}
+              ThxSQLDB* /*DB*/, const std::u16string& /*MediaPath*/,
+              const std::u16string& /*MediaPathAlt*/) override {}
   void AssignTo(const std::vector<ThxDataSet*>& /*Src*/, bool /*MediaData*/, ThxSQLDB* /*DB*/,
                 ThxElementPainter* /*Painter*/) override {}
   using ThxShowResource::Assign;

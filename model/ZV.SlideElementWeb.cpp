@@ -68,8 +68,7 @@ std::u16string DecodeURLComponent(std::u16string_view Text) {
     const char16_t c = Text[i];
     if (c == u'+') {
       bytes += ' ';
-    } else if (c == u'%' && i + 2 < Text.size() && HexValue(Text[i + 1]) >= 0 &&
-               HexValue(Text[i + 2]) >= 0) {
+    } else if (c == u'%' && i + 2 < Text.size() && HexValue(Text[i + 1]) >= 0 && HexValue(Text[i + 2]) >= 0) {
       bytes += char(HexValue(Text[i + 1]) * 16 + HexValue(Text[i + 2]));
       i += 2;
     } else {
@@ -257,8 +256,9 @@ void ThxWebResource::Assign(ThxShowResource* Src) {
   }
 }
 
-void ThxWebResource::Assign(TzvFileMgr* FileMgr, const std::vector<ThxDataSet*>& Src, bool MediaData, ThxSQLDB* DB,
-                            const std::u16string& MediaPath, const std::u16string& MediaPathAlt) {
+void ThxWebResource::Assign(TzvFileMgr* FileMgr, const std::vector<ThxDataSet*>& Src, bool MediaData,
+                            ThxSQLDB* DB, const std::u16string& MediaPath,
+                            const std::u16string& MediaPathAlt) {
   ThxShowResource::Assign(FileMgr, Src, MediaData, DB, MediaPath, MediaPathAlt);
   ThxResourceLock lock(this);
   ThxDataSet& row = ResourceRow(Src, 1);
@@ -283,7 +283,8 @@ ThxShowResourceData* ThxWebResource::CreateResourceData(uint32_t DataHash) {
 // ---- Live data ----------------------------------------------------------------------
 
 ThxWebResourceData::ThxWebResourceData(const std::shared_ptr<ThxShowResourceDataList>& aOwner)
-    : ThxShowResourceData(aOwner), FSurfaceBridge(ThxContextSurfaceBridge::Create()),
+    : ThxShowResourceData(aOwner),
+      FSurfaceBridge(ThxContextSurfaceBridge::Create()),
       FLink(std::make_shared<ThxBridgeLink>()) {
   FLink->Data = this;
   ThxLinkPtr link = FLink;
@@ -390,7 +391,8 @@ bool ThxWebResourceData::Prepare(bool Force, ThxSlideElement* Element, ThxShowRe
     SetContext(ThxShowController::ContextOf(presentation ? presentation->ShowController() : nullptr));
     FElement = Element;
   }
-  if (IhxRendererView* renderer = ControllerRenderer()) renderer->GoLiveWeb(WebURLToGoLive(url), removeScrollBars);
+  if (IhxRendererView* renderer = ControllerRenderer())
+    renderer->GoLiveWeb(WebURLToGoLive(url), removeScrollBars);
   {
     ThxDataLock lock(this);
     SetPreparedLow(true);

@@ -114,7 +114,8 @@ class ThxWebResourceData : public ThxShowResourceData {
   int GetWidth() override;
   int GetHeight() override;
   bool KeyDown(uint16_t& Key, ThxShiftState Shift) override;
-  bool MouseDown(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point) override;
+  bool MouseDown(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor,
+                 const TPointF& Point) override;
   bool MouseMove(ThxShiftState Shift, const TPointF& Point, ThxCursor& Cursor) override;
   bool MouseUp(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point) override;
   void Assign(ThxShowResourceData* Src) override;

@@ -32,7 +32,8 @@ class ProbeTheme : public ::testing::Test {
     std::string line, slide;
     while (std::getline(in, line)) {
       if (line.rfind("slide: ", 0) == 0) slide = line.substr(7, line.find(' ', 7) - 7);
-      if ((Slide.empty() || slide == Slide) && line.rfind("  " + UID + " ", 0) == 0) lines.push_back(slide + ":" + line);
+      if ((Slide.empty() || slide == Slide) && line.rfind("  " + UID + " ", 0) == 0)
+        lines.push_back(slide + ":" + line);
     }
     return lines;
   }
@@ -44,7 +45,8 @@ class ProbeTheme : public ::testing::Test {
 };
 
 TEST_F(ProbeTheme, ThePresentationTitleSitsOneGapDownForTheOutputsAspect) {
-  const auto wide = ElementLines(Probe({"theme", "ttLiveGlobals", "--aspect", "1.7778"}), "PRESENTATION", "TITLE");
+  const auto wide =
+      ElementLines(Probe({"theme", "ttLiveGlobals", "--aspect", "1.7778"}), "PRESENTATION", "TITLE");
   ASSERT_EQ(wide.size(), 1u);
   EXPECT_NE(wide[0].find(" 0.020000 0.035556 0.960000 0.150000 mofDims"), std::string::npos) << wide[0];
   const auto plain = ElementLines(Probe({"theme", "ttLiveGlobals"}), "PRESENTATION", "TITLE");
@@ -59,7 +61,8 @@ TEST_F(ProbeTheme, FoldBackNextSlideElementsLackTheirDimsAndAllOthersCarryThem) 
   int checked = 0;
   while (std::getline(in, line)) {
     if (line.rfind("slide: ", 0) == 0) slide = line.substr(7, line.find(' ', 7) - 7);
-    if (line.rfind("  ", 0) != 0 || line.rfind("  BACKGROUND ", 0) == 0 || line.rfind("  AUDIO ", 0) == 0) continue;
+    if (line.rfind("  ", 0) != 0 || line.rfind("  BACKGROUND ", 0) == 0 || line.rfind("  AUDIO ", 0) == 0)
+      continue;
     const bool follows = slide != "MASTER" && line.rfind("  NEXT_SLIDE ", 0) == 0;
     EXPECT_EQ(line.find("mofDims") == std::string::npos, follows) << slide << ":" << line;
     ++checked;
@@ -84,7 +87,8 @@ TEST_F(ProbeTheme, ThumbnailsEqualTheirGoldens) {
     for (const auto& entry : std::filesystem::directory_iterator(goldens)) {
       const std::string name = entry.path().filename().string();
       const std::string slide = name.substr(0, name.find(".golden.png"));
-      EXPECT_EQ(ReadFile(dir + "/" + slide + ".png"), ReadFile(entry.path().string())) << type << " " << slide;
+      EXPECT_EQ(ReadFile(dir + "/" + slide + ".png"), ReadFile(entry.path().string()))
+          << type << " " << slide;
       ++compared;
     }
     EXPECT_EQ(compared, std::string(type) == "ttLiveOptions" ? 4 : 6);
@@ -119,9 +123,10 @@ TEST_F(ProbeTheme, AFoldBackTargetShowsItsNewestFrameInsideItsMarginsAndNothingA
 }
 
 TEST_F(ProbeTheme, BadArgumentsAreOneErrorLine) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"theme", "ttNoSuch"}, {"theme", "ttLiveGlobals", "--aspect", "0"},
-        {"foldback", "x", "a.png"}, {"url"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"theme", "ttNoSuch"},
+                                               {"theme", "ttLiveGlobals", "--aspect", "0"},
+                                               {"foldback", "x", "a.png"},
+                                               {"url"}}) {
     const ProcessResult result = RunProbe("zvprobe-model", args);
     EXPECT_EQ(result.exit_code, 1) << args[0];
     EXPECT_EQ(result.err.rfind("error:", 0), 0u) << result.err;

@@ -15,7 +15,8 @@ namespace {
 class QuickInfoTest : public ModelTest {
  protected:
   QuickInfoTest() {
-    RegisterPowerPointResourceLookup([this](ThxPresentation* P) { return P == Presentation ? PowerPoint : nullptr; });
+    RegisterPowerPointResourceLookup(
+        [this](ThxPresentation* P) { return P == Presentation ? PowerPoint : nullptr; });
     Presentation->Setdbid(7);
     Presentation->SetTitle(u"Sunday");
     Slide->SetRowID(70);
@@ -103,7 +104,6 @@ TEST_F(QuickInfoTest, PowerPointFieldsComeFromTheLoadersResourceAndFollowARename
   EXPECT_EQ(pres.PowerPointUID, u"");
   EXPECT_EQ(pres.PowerPointSize, 0);
   EXPECT_DOUBLE_EQ(pres.PowerPointModifiedDate, 45000.5);
-
 }
 
 TEST_F(QuickInfoTest, RenamingAPowerPointFileUpdatesEveryItemThatNamedIt) {

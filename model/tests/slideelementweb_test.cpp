@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                 u"https://www.youtube.com/embed/a-B_9?autoplay=1&autohide=1&modestbranding=1&rel=0"},
         // An id that is not letters, digits, "-" and "_" is never put into an address.
         UrlCase{u"https://www.youtube.com/watch_popup?v=a/b", u"https://www.youtube.com/watch_popup?v=a/b"},
-        UrlCase{u"https://www.youtube.com/watch_popup?v=a%22%3E", u"https://www.youtube.com/watch_popup?v=a%22%3E"},
+        UrlCase{u"https://www.youtube.com/watch_popup?v=a%22%3E",
+                u"https://www.youtube.com/watch_popup?v=a%22%3E"},
         UrlCase{u"https://www.youtube.com/watch_popup?x=1", u"https://www.youtube.com/watch_popup?x=1"},
         // Embed addresses keep what they have and change what differs.
         UrlCase{u"https://www.youtube.com/embed/xyz?autoplay=1",
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Vimeo player addresses of a hexadecimal id get the player options.
         UrlCase{u"https://player.vimeo.com/video/76979871",
                 u"https://player.vimeo.com/video/76979871?autoplay=1&byline=0&title=0&transparent=0"},
-        UrlCase{u"https://player.vimeo.com/video/ab:12", u"https://player.vimeo.com/video/ab:12?autoplay=1&byline=0&title=0&transparent=0"},
+        UrlCase{u"https://player.vimeo.com/video/ab:12",
+                u"https://player.vimeo.com/video/ab:12?autoplay=1&byline=0&title=0&transparent=0"},
         UrlCase{u"https://player.vimeo.com/video/intro", u"https://player.vimeo.com/video/intro"},
         UrlCase{u"https://player.vimeo.com/video/123?x=1", u"https://player.vimeo.com/video/123?x=1"},
         UrlCase{u"https://player.vimeo.com/video/", u"https://player.vimeo.com/video/"},

@@ -29,7 +29,8 @@ class ThemesTest : public ::testing::Test {
     return uids;
   }
   static std::u16string TextOf(ThxSlideElement* Element) {
-    auto* text = Element ? dynamic_cast<ThxTextResource*>(Element->ForegroundPainter()->OwnResource()) : nullptr;
+    auto* text =
+        Element ? dynamic_cast<ThxTextResource*>(Element->ForegroundPainter()->OwnResource()) : nullptr;
     return text ? text->PlainText() : u"<none>";
   }
 
@@ -65,18 +66,37 @@ TEST_P(ThemeKinds, HaveTheirTypeTitleUidAndSlides) {
 INSTANTIATE_TEST_SUITE_P(
     All, ThemeKinds,
     ::testing::Values(
-        KindCase{ttLiveGlobals, ptTheme, u"Global", u"GLOBAL", {u"MASTER", u"SONG", u"SCRIPTURE", u"PRESENTATION"}},
-        KindCase{ttAltGlobals, ptTheme, u"Global", u"GLOBAL", {u"MASTER", u"SONG", u"SCRIPTURE", u"PRESENTATION"}},
-        KindCase{ttFoldBackGlobals, ptFoldBack, u"Global", u"GLOBAL",
+        KindCase{ttLiveGlobals,
+                 ptTheme,
+                 u"Global",
+                 u"GLOBAL",
+                 {u"MASTER", u"SONG", u"SCRIPTURE", u"PRESENTATION"}},
+        KindCase{
+            ttAltGlobals, ptTheme, u"Global", u"GLOBAL", {u"MASTER", u"SONG", u"SCRIPTURE", u"PRESENTATION"}},
+        KindCase{ttFoldBackGlobals,
+                 ptFoldBack,
+                 u"Global",
+                 u"GLOBAL",
                  {u"MASTER", u"SONG", u"SCRIPTURE", u"PRESENTATION"}},
         KindCase{ttNurseryGlobals, ptTheme, u"Global", u"GLOBAL", {u"MASTER"}},
         KindCase{ttMessageGlobals, ptTheme, u"Global", u"GLOBAL", {u"MASTER"}},
         KindCase{ttSongTheme, ptSongTheme, u"Blank", u"BLANK", {u"MASTER"}},
         KindCase{ttScriptureTheme, ptScriptureTheme, u"Blank", u"BLANK", {u"MASTER"}},
-        KindCase{ttPresentationTheme, ptPresentationTheme, u"Blank", u"BLANK",
+        KindCase{ttPresentationTheme,
+                 ptPresentationTheme,
+                 u"Blank",
+                 u"BLANK",
                  {u"MASTER", u"TITLE", u"TITLE_CONTENT", u"CONTENT", u"BLANK", u"SCRIPTURE"}},
-        KindCase{ttLiveOptions, ptTheme, u"Blank", u"BLANK", {u"SONG", u"SCRIPTURE", u"PRESENTATION", u"TRANSITION1"}},
-        KindCase{ttAltOptions, ptTheme, u"Blank", u"BLANK", {u"SONG", u"SCRIPTURE", u"PRESENTATION", u"TRANSITION1"}},
+        KindCase{ttLiveOptions,
+                 ptTheme,
+                 u"Blank",
+                 u"BLANK",
+                 {u"SONG", u"SCRIPTURE", u"PRESENTATION", u"TRANSITION1"}},
+        KindCase{ttAltOptions,
+                 ptTheme,
+                 u"Blank",
+                 u"BLANK",
+                 {u"SONG", u"SCRIPTURE", u"PRESENTATION", u"TRANSITION1"}},
         KindCase{ttFoldBackOptions, ptTheme, u"Blank", u"BLANK", {u"SONG", u"SCRIPTURE", u"PRESENTATION"}},
         KindCase{ttNurseryOptions, ptTheme, u"Blank", u"BLANK", {u"NURSERY_ALERT"}},
         KindCase{ttMessageOptions, ptTheme, u"Blank", u"BLANK", {u"MESSAGE_ALERT"}},
@@ -119,7 +139,8 @@ TEST_F(ThemesTest, FoldBackNextSlideElementsFollowTheMasterAndAllOthersKeepTheir
       ThxSlideElement* element = slide->Elements(e);
       if (element->UID() == u"BACKGROUND" || element->UID() == u"AUDIO") continue;
       const bool follows = slide->UID() != u"MASTER" && element->UID() == u"NEXT_SLIDE";
-      EXPECT_EQ(element->IsMasterOverride(mofDims), !follows) << U8(slide->UID()) << " " << U8(element->UID());
+      EXPECT_EQ(element->IsMasterOverride(mofDims), !follows)
+          << U8(slide->UID()) << " " << U8(element->UID());
     }
   }
   ThxSlideElement* target = Find(theme, u"PRESENTATION", u"FOLDBACK_TARGET");

@@ -59,9 +59,9 @@ const char* const kUrlUsage = "url URL";
 const char* const kFoldBackUsage = "foldback N OUT.png [--flush]";
 
 const char* const kThemeTypeNames[] = {
-    "ttLiveGlobals",    "ttFoldBackGlobals", "ttNurseryGlobals", "ttSongTheme",      "ttScriptureTheme",
-    "ttPresentationTheme", "ttLiveOptions",  "ttFoldBackOptions", "ttNurseryOptions", "ttNurseryDisplay",
-    "ttMessageGlobals", "ttMessageOptions",  "ttMessageDisplay", "ttAltGlobals",     "ttAltOptions"};
+    "ttLiveGlobals",       "ttFoldBackGlobals", "ttNurseryGlobals",  "ttSongTheme",      "ttScriptureTheme",
+    "ttPresentationTheme", "ttLiveOptions",     "ttFoldBackOptions", "ttNurseryOptions", "ttNurseryDisplay",
+    "ttMessageGlobals",    "ttMessageOptions",  "ttMessageDisplay",  "ttAltGlobals",     "ttAltOptions"};
 
 constexpr int kOutputHeight = 1080;
 constexpr int kThumbWidth = 320, kThumbHeight = 180;
@@ -76,7 +76,8 @@ zv::TAlphaColor FrameColor(long long Frame) {
 uint32_t PixelAt(zv::ThxBitmap& Bitmap, int X, int Y) {
   zv::TBitmapData map;
   if (!Bitmap.Map(zv::TMapAccess::Read, map)) return 0;
-  const uint32_t pixel = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(map.Data) + ptrdiff_t(Y) * map.Pitch)[X];
+  const uint32_t pixel =
+      reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(map.Data) + ptrdiff_t(Y) * map.Pitch)[X];
   Bitmap.Unmap(map);
   return pixel;
 }
@@ -97,9 +98,11 @@ class ProbeServices {
     zv::RegisterFoldBackTargetResourceKind();
     zv::RegisterTestPaintBuffer();
     // Built-in themes hold no PowerPoint file.
-    zv::RegisterPowerPointResourceLookup([](zv::ThxPresentation*) -> zv::ThxShowResource* { return nullptr; });
+    zv::RegisterPowerPointResourceLookup(
+        [](zv::ThxPresentation*) -> zv::ThxShowResource* { return nullptr; });
     FOutput = zv::ThxTestLiveOutput::Register();
-    if (const char* root = std::getenv("ZV_SOURCE_ROOT")) zv::SetThemePictureFolder(zv::Utf8ToUtf16(std::string(root) + "/data/"));
+    if (const char* root = std::getenv("ZV_SOURCE_ROOT"))
+      zv::SetThemePictureFolder(zv::Utf8ToUtf16(std::string(root) + "/data/"));
   }
   ~ProbeServices() {
     zv::SetThemePictureFolder(u"");
@@ -199,8 +202,8 @@ void PrintTheme(zv::TzvThemeBase& Theme) {
               (long long)Theme.ThumbDesiredRev(), Theme.LayoutAspect());
   for (int i = 0; i < Theme.SlideCount(); ++i) {
     zv::ThxSlide* slide = Theme.Slides(i);
-    std::printf("slide: %s title=%s theme=%s layout=%s\n", U8(slide->UID()).c_str(), U8(slide->Title()).c_str(),
-                slide->Theme() ? U8(slide->Theme()->UID()).c_str() : "-",
+    std::printf("slide: %s title=%s theme=%s layout=%s\n", U8(slide->UID()).c_str(),
+                U8(slide->Title()).c_str(), slide->Theme() ? U8(slide->Theme()->UID()).c_str() : "-",
                 slide->ThemeSlideUID().empty() ? "-" : U8(slide->ThemeSlideUID()).c_str());
     for (int e = 0; e < slide->ElementCount(); ++e) PrintElement(slide->Elements(e));
   }
@@ -211,8 +214,7 @@ void PrintQuickInfo(zv::ThxPresentationsQuickInfoList& List) {
   for (int i = 0; i < List.Count(); ++i) {
     const zv::ThxPresentationsQuickInfo item = List.Items(i);
     std::printf("  %s row=%lld slide=%s title=%s style=%d\n", item.IsPres ? "pres" : "slide",
-                (long long)item.RowID, U8(item.SlideTitle).c_str(),
-                U8(item.Title).c_str(), item.TextStyle);
+                (long long)item.RowID, U8(item.SlideTitle).c_str(), U8(item.Title).c_str(), item.TextStyle);
   }
 }
 
@@ -279,7 +281,8 @@ int RunUrl(const Args& args) {
     zv::ThxTestBrowser browser;
     browser.Attach(output.View());
     zv::ThxPresentation* presentation = output.Controller().PresentationList().CreatePresentation(zv::ptWeb);
-    zv::ThxSlide* slide = presentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&presentation->SlideList()));
+    zv::ThxSlide* slide =
+        presentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&presentation->SlideList()));
     zv::ThxSlideElement* element = slide->CreateElement(zv::etWeb, -1);
     auto* resource = new zv::ThxWebResource(zv::CreateUID());
     resource->URL = zv::Utf8ToUtf16(args[0]);
@@ -306,8 +309,10 @@ int RunFoldBack(const Args& args) {
   ProbeServices services;
   {
     ProbeOutput output(kThumbWidth, kThumbHeight);
-    zv::ThxPresentation* presentation = output.Controller().PresentationList().CreatePresentation(zv::ptFoldBack);
-    zv::ThxSlide* slide = presentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&presentation->SlideList()));
+    zv::ThxPresentation* presentation =
+        output.Controller().PresentationList().CreatePresentation(zv::ptFoldBack);
+    zv::ThxSlide* slide =
+        presentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&presentation->SlideList()));
     zv::ThxSlideElement* element = slide->CreateElement(zv::etFoldBackTarget, -1);
     element->SetUID(u"FOLDBACK_TARGET");
     element->SetPositionLow(0, 0, 1, 1);
@@ -316,7 +321,8 @@ int RunFoldBack(const Args& args) {
     auto* resource = new zv::ThxFoldBackTargetResource(u"FOLDBACK_TARGET");
     element->ForegroundPainter()->SetResource(resource);
     element->AttachResourceData();
-    auto* data = dynamic_cast<zv::ThxFoldBackTargetResourceData*>(element->ForegroundPainter()->ResourceData());
+    auto* data =
+        dynamic_cast<zv::ThxFoldBackTargetResourceData*>(element->ForegroundPainter()->ResourceData());
     if (!data) throw Error("the fold-back target has no live data");
     for (long long k = 1; k <= frames; ++k) {
       zv::ThxBitmap frame(64, 36);

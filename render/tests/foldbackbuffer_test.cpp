@@ -89,7 +89,8 @@ TEST(FoldBackPaintBuffer, FramesOfAnotherKindAreNotThisLayers) {
    public:
     int32_t Width() const override { return 1; }
     int32_t Height() const override { return 1; }
-    IhxFoldBackFramePtr CreateTexture(const std::shared_ptr<IhxContext>&, std::shared_ptr<IhxTexture>&) override {
+    IhxFoldBackFramePtr CreateTexture(const std::shared_ptr<IhxContext>&,
+                                      std::shared_ptr<IhxTexture>&) override {
       return nullptr;
     }
   };

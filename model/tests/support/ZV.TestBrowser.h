@@ -21,7 +21,9 @@ class ThxTestBrowser {
   static constexpr int kWidth = 64, kHeight = 36;
 
   // The colour of snapshot Number.
-  static TAlphaColor SnapshotColor(int Number) { return TAlphaColor(0xFF000000u | uint32_t(Number & 0xFFFF)); }
+  static TAlphaColor SnapshotColor(int Number) {
+    return TAlphaColor(0xFF000000u | uint32_t(Number & 0xFFFF));
+  }
 
   void Attach(IhxRendererView& View) {
     ThxRendererWebHandlers handlers;
