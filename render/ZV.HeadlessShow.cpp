@@ -102,25 +102,31 @@ void ThxHeadlessShow::FramePresented(const ThxPresentationsRenderer::ThxFrameTim
 
 // ---- Main thread ----------------------------------------------------------------------
 
-void ThxHeadlessShow::WaitUntil(const std::function<bool()>& Done, const char* What) {
-  const auto guard = std::chrono::steady_clock::now() + kGuardTime;
+void ThxHeadlessShow::WaitUntil(const std::function<bool()>& Done, const char* What, bool Bounded) {
+  auto now = std::chrono::steady_clock::now();
+  const auto limit = now + kGuardTime;
+  auto stalled = now + kGuardTime;
   for (;;) {
     ThxThread::CheckSynchronize(0);
+    bool framed = false;
     {
       std::unique_lock<std::mutex> lock(FLock);
       const uint64_t seen = FFramesSeen;
       // Woken by the next frame; the short bound lets main-thread work
       // queued meanwhile (a slide's ready notice) run.
-      FFrameSignal.wait_for(lock, std::chrono::milliseconds(5), [&] { return FFramesSeen != seen; });
+      framed = FFrameSignal.wait_for(lock, std::chrono::milliseconds(5), [&] { return FFramesSeen != seen; });
     }
     if (Done()) return;
-    if (std::chrono::steady_clock::now() > guard)
+    now = std::chrono::steady_clock::now();
+    if (framed) stalled = now + kGuardTime;
+    if (now > stalled || (Bounded && now > limit))
       throw Exception(std::string("The show stopped before ") + What);
   }
 }
 
 void ThxHeadlessShow::WaitForTicks(uint32_t Until) {
-  WaitUntil([&] { return int32_t(FClock->Ticks() - Until) >= 0; }, "its slide time ran out");
+  // As long as frames come, a slide may be shown for as long as it is asked.
+  WaitUntil([&] { return int32_t(FClock->Ticks() - Until) >= 0; }, "its slide time ran out", false);
 }
 
 void ThxHeadlessShow::CatchSlide(ThxShownSlide& Shown, bool Transition) {
@@ -137,7 +143,7 @@ void ThxHeadlessShow::CatchSlide(ThxShownSlide& Shown, bool Transition) {
           std::lock_guard<std::mutex> guard(FLock);
           return FCapture == cpNone;
         },
-        "the transition reached half-way");
+        "the transition reached half-way", true);
     std::lock_guard<std::mutex> guard(FLock);
     if (!FHalfWayMissed) {
       Shown.HalfWay = std::move(FCaught);
@@ -155,7 +161,7 @@ void ThxHeadlessShow::CatchSlide(ThxShownSlide& Shown, bool Transition) {
         std::lock_guard<std::mutex> guard(FLock);
         return FCapture == cpNone;
       },
-      "the slide settled");
+      "the slide settled", true);
   std::lock_guard<std::mutex> guard(FLock);
   Shown.Settled = std::move(FCaught);
 }

@@ -24,8 +24,9 @@
 //
 // Threads: everything but the frame observers runs on the main thread,
 // which the show keeps pumping (ThxThread::CheckSynchronize) while it
-// waits. A wait for a frame that never comes raises after 20 seconds of
-// real time instead of hanging.
+// waits. When no frame comes for 20 seconds of real time, or a slide does
+// not settle (or reach half-way) within them, the show raises instead of
+// hanging.
 #pragma once
 
 #include <atomic>
@@ -130,8 +131,9 @@ class ThxHeadlessShow {
   void FramePainted(ThxPaintedShowController& Controller);
   void FramePresented(const ThxPresentationsRenderer::ThxFrameTiming& Timing);
   std::unique_ptr<ThxBitmap> CopyRenderTarget(ThxPresentationsRenderer& Renderer);
-  // Pumps the main thread until Done or the guard time runs out.
-  void WaitUntil(const std::function<bool()>& Done, const char* What);
+  // Pumps the main thread until Done; raises when no frame came for the
+  // guard time, and when Bounded also once the guard time has passed.
+  void WaitUntil(const std::function<bool()>& Done, const char* What, bool Bounded);
   void WaitForTicks(uint32_t Until);
   // Catches the settled frame of Slide (and, when Transition, first the
   // half-way frame) into Shown.
