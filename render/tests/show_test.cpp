@@ -24,6 +24,7 @@
 #include "ZV.DBSchemas.h"
 #include "ZV.HeadlessShow.h"
 #include "ZV.Presentations.h"
+#include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ProfileDB.h"
 #include "ZV.ShowStandIns.h"
@@ -196,6 +197,18 @@ TEST_F(HeadlessShowTest, ASongThatIsNotThereOrCannotBeReadRaisesAndLeavesTheList
   EXPECT_THROW(LoadLibrarySong(Folder->path() + "/nowhere", u"Second", Show.Controller().PresentationList()),
                Exception);
   EXPECT_FALSE(std::filesystem::exists(Folder->path() + "/nowhere")) << "no library is made where none was";
+}
+
+TEST_F(ShowLibrary, WithoutADefaultSongThemeNoSongIsLoaded) {
+  TempDir transitions;
+  ThxShowStartup startup({transitions.path(), std::string()});
+  ThxLiveShowController controller(dmLive);
+  RegisterDefaultThemeLookup([](ThxPresentationType) -> ThxPresentation* { return nullptr; });
+  EXPECT_THROW(LoadLibrarySong(Library, u"Second", controller.PresentationList()), Exception) << "none found";
+  RegisterDefaultThemeLookup({});
+  EXPECT_THROW(LoadLibrarySong(Library, u"Second", controller.PresentationList()), Exception)
+      << "none to ask";
+  EXPECT_EQ(controller.PresentationList().Count(), 0);
 }
 
 TEST(ShowStartup, AStepThatFailsUndoesTheStepsBeforeIt) {
