@@ -373,17 +373,13 @@ void ThxWebResourceData::SurfaceChanged() {
   if (presentation && presentation == controller->GetCurrentPresentation()) Invalidate();
 }
 
-bool ThxWebResourceData::Prepare(bool Force, ThxSlideElement* Element, ThxShowResource* Resource) {
+bool ThxWebResourceData::Prepare(bool Force, ThxSlideElement* Element, ThxShowResource* /*Resource*/) {
   if (Prepared() && !Force) return false;
   std::u16string url;
   bool removeScrollBars = false;
   {
     ThxDataLock lock(this);
     FInProgress = true;
-    if (auto* web = dynamic_cast<ThxWebResource*>(Resource)) {
-      URL = web->URL;
-      RemoveScrollBars = web->RemoveScrollBars;
-    }
     url = URL;
     removeScrollBars = RemoveScrollBars;
     SetInteractive(false);
@@ -450,11 +446,19 @@ void ThxWebResourceData::Assign(ThxShowResource* Src) {
     ThxShowResourceData::Assign(Src);
     return;
   }
-  ThxDataLock dataLock(this);
-  ThxResourceLock resourceLock(Src);
-  ThxShowResourceData::Assign(Src);
-  URL = src->URL;
-  RemoveScrollBars = src->RemoveScrollBars;
+  // The data and the resource together, without a lock order between them.
+  LockBoth([this] { return TryLock(); }, [this] { UnLock(); }, [Src] { return Src->TryLock(); });
+  try {
+    ThxShowResourceData::Assign(Src);
+    URL = src->URL;
+    RemoveScrollBars = src->RemoveScrollBars;
+  } catch (...) {
+    Src->UnLock();
+    UnLock();
+    throw;
+  }
+  Src->UnLock();
+  UnLock();
 }
 
 void RegisterWebResourceKind() {
