@@ -677,6 +677,10 @@ class ThxPresentation : public ThxBeginEndUndoObject {
   // The font fallbacks changed: under the lock and one update, every slide
   // hears of it (its text resources format again).
   void FontFallbacksChanged();
+  // The theme editors' preview: a presentation of a theme type fills its
+  // layout slides with the built-in themes' sample texts
+  // (TzvThemeBase::ThemeContextChanged); others change nothing.
+  virtual void ThemeContextChanged();
 
   // Under the lock: slide number CurrentSlideNum, null for 0 or past the end.
   ThxSlide* CurrentSlide();

@@ -197,6 +197,8 @@ void TzvThemeBase::ThemeContextChanged(ThxPresentation* Presentation) {
   Presentation->SetWantFixThemeConnection(true);
 }
 
+void ThxPresentation::ThemeContextChanged() { TzvThemeBase::ThemeContextChanged(this); }
+
 void TzvThemeBase::FillOptionsTransitionSlide(ThxSlide* Slide) {
   if (ThxSlideElement* song = Slide->FindElementByUID(u"CONTENT_SONG")) {
     TaeTextBuilder builder;

@@ -235,7 +235,7 @@ TEST_F(ThemesTest, SampleTextsFillEveryElementFoundByUid) {
 
 TEST_F(ThemesTest, FoldBackSampleTextsAndTagsFillTheOverlays) {
   TzvFoldBackGlobalTheme theme(nullptr);
-  TzvThemeBase::ThemeContextChanged(&theme);
+  static_cast<ThxPresentation&>(theme).ThemeContextChanged();  // the presentation's own handling
   EXPECT_EQ(TextOf(Find(theme, u"SONG", u"NEXT_SLIDE")), u"next line");
   EXPECT_NE(TextOf(Find(theme, u"MASTER", u"FOLDBACK_CLOCK")), u"<none>");
   EXPECT_EQ(TextOf(Find(theme, u"SONG", u"CONTENT_SONG")).substr(0, 7), u"verse 1");
