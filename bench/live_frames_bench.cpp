@@ -179,12 +179,13 @@ void BM_LiveCrossFadeFrame1080p(benchmark::State& state) {
     state.SkipWithError("no cross-fade runs (is Brindlewipe.so beside the benchmark?)");
     return;
   }
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) rig.Frame();
-  const double floor = FloorSeconds();
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["floor_fps"] = 1.0 / floor;
-  state.counters["ratio"] =
-      benchmark::Counter(double(state.iterations()) * floor, benchmark::Counter::kIsRate);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double fps = double(state.iterations()) / seconds, floorFps = 1.0 / FloorSeconds();
+  state.counters["fps"] = fps;
+  state.counters["floor_fps"] = floorFps;
+  state.counters["ratio"] = fps / floorFps;
 }
 BENCHMARK(BM_LiveCrossFadeFrame1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 
