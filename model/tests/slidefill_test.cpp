@@ -7,6 +7,7 @@
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementGradient.h"
 #include "ZV.SlideElementImage.h"
+#include "ZV.SlideElementVideo.h"
 #include "ZV.TestFillBuilders.h"
 #include "model_fixture.h"
 
@@ -146,6 +147,36 @@ TEST_F(SlideFillTest, APictureOfUnknownTypeBecomesAnImageWithANewUidAndNoFile) {
   EXPECT_TRUE(image->FileName().empty());
   EXPECT_EQ(box->BackgroundPainter()->Rotation(), 90);
   EXPECT_TRUE(box->IsMasterOverride(mofBackground));
+}
+
+TEST_F(SlideFillTest, AMediaFillStartsFromTheCurrentClipAndTakesWhatTheCommandGives) {
+  RegisterVideoResourceKinds();
+  ThxSlideElement* box = AddBox(u"box");
+  auto* clip = new ThxVideoResource(u"CLIP");
+  clip->SetTitle(u"Intro");
+  clip->SetStartPos(10);
+  clip->SetEndPos(900);
+  clip->aStreamCount = 1;
+  box->BackgroundPainter()->SetResource(clip);
+  box->BackgroundPainter()->SetVolume(40);
+  Values(fsElement).SetPropertyValue(u"EndPos", dtInt64, ThxVariant::Int64(500));
+  Values(fsElement).SetPropertyValue(u"Volume", dtInt, ThxVariant::Int(70));
+  Values(fsElement).SetPropertyValue(u"$Volume", dtBoolean, ThxVariant::Bool(true));
+
+  Slide->SetSelectedFillMedia(fsElement, Command);
+
+  auto* made = dynamic_cast<ThxVideoResource*>(box->BackgroundPainter()->OwnResource());
+  ASSERT_TRUE(made);
+  EXPECT_NE(made, clip);
+  EXPECT_EQ(U8(made->UID()), "CLIP");
+  EXPECT_EQ(U8(made->Title()), "Intro");
+  EXPECT_EQ(made->StartPos(), 10);
+  EXPECT_EQ(made->EndPos(), 500);
+  EXPECT_EQ(made->aStreamCount, 1);
+  EXPECT_EQ(box->BackgroundPainter()->Volume(), 40) << "a mixed volume keeps the current one";
+
+  while (Stack->CanUndo()) ASSERT_TRUE(Stack->Undo());
+  EXPECT_EQ(box->BackgroundPainter()->OwnResource(), clip);
 }
 
 TEST_F(SlideFillTest, AMediaFillOnTheSlideBackgroundTurnsItIntoThatMediumWithBlackBars) {

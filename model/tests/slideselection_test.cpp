@@ -248,6 +248,29 @@ TEST_F(SlideSelectionTest, AHiddenSlideIsNeverSelectedAndClearingTheMarkUnselect
   EXPECT_TRUE(second->SelectedMark()) << "the mark comes back";
 }
 
+TEST_F(SlideSelectionTest, OutsideThemeEditingAnAttributeFormatsTheSelectedTextsThemselves) {
+  ThxSlideElement* chosen = AddText(*Slide, u"TITLE");
+  ThxSlideElement* other = AddText(*Slide, u"CONTENT", false);
+  for (ThxSlideElement* e : {chosen, other}) e->TextResource()->SetPlainText(u"Amazing grace");
+  const auto colorOf = [](ThxSlideElement& E) {
+    TaeTextAttributes text;
+    TaeParagraphAttributes para;
+    E.TextResource()->UpdateSelectionTextAttributes(text, para);
+    return text.Color();
+  };
+  const TColor before = colorOf(*other);
+
+  Slide->SetSelectedTextAttribute(0, TaeAttributeVar::avColor, ThxVariant::Int(0x0000FF));
+
+  EXPECT_EQ(colorOf(*chosen), TColor(0x0000FF));
+  EXPECT_EQ(colorOf(*other), before);
+  EXPECT_FALSE(chosen->StyleProperties().Contains(TextStyleName(0), u"Font_Color")) << "no style changes";
+  TaeTextAttributes gathered;
+  TaeParagraphAttributes para;
+  Slide->GetSelectedTextAttributes(gathered, para);
+  EXPECT_EQ(gathered.Color(), TColor(0x0000FF));
+}
+
 // ---- Theme editing -------------------------------------------------------------
 
 class ThemeTextAttributeTest : public SlideSelectionTest {
@@ -330,6 +353,14 @@ TEST_F(ThemeTextAttributeTest, AnElementNewOnAChangedThemeSlideMarksTheSlideAtIt
   ThemeSlide->SetIsModifiedTheme(true);
   ASSERT_FALSE(Text->BelongsToTheme());
   EXPECT_EQ(ThemeSlide->GetSetLevels(0).SlideSetLevel, 2);
+}
+
+TEST_F(ThemeTextAttributeTest, EverythingDropsTheOwnTextStylesOfATextThatIsNotBeingEdited) {
+  Text->TextResource()->SetAttribute(TaeAttributeVar::avTemplateStyle, ThxVariant::Int(201));
+  ThemeSlide->SetSelectedTextAttribute(0, TaeAttributeVar::avBold, ThxVariant::Bool(false));
+  ASSERT_TRUE(Text->StyleProperties().Contains(TextStyleName(201), u"Font_Bold"));
+  ThemeSlide->SetSelectedTextAttribute(0, TaeAttributeVar::avEverything, ThxVariant());
+  EXPECT_FALSE(Text->StyleProperties().Contains(TextStyleName(201), u"Font_Bold"));
 }
 
 TEST_F(ThemeTextAttributeTest, ListLevelStepsAreNeverOfferedInThemeEditing) {
