@@ -60,7 +60,8 @@ void ThxHeadlessShow::FramePainted(ThxPaintedShowController& Controller) {
                        !Controller.RenderStateSlide(rskPaint) && active && active->Ready();
   if (FCapture == cpHalfWay) {
     ThxPresentationsTransitionHandle* handle = Controller.TransitionHandle();
-    if (handle && handle->LastPercent() >= 0.5f) {
+    // The transition into the slide asked for, not one that ran before it.
+    if (handle && active == FCaptureSlide && handle->LastPercent() >= 0.5f) {
       FCaught = CopyRenderTarget(*Controller.PaintingRenderer());
       FCaughtPercent = handle->LastPercent();
       FCapture = cpNone;
