@@ -164,27 +164,31 @@ TEST_F(SlideSelectionTest, TextMarginsAreGatheredInTargetPixelsAndTheSlideBackgr
     EXPECT_TRUE(set.Contains(section, u"$set_level$")) << U8(section);
 }
 
-TEST_F(SlideSelectionTest, SetLevelsTellWhichSectionsTheSelectionChangedOnTheSlide) {
+TEST_F(SlideSelectionTest, SetLevelsTellWhichSectionsTheSelectionOrTheOthersChanged) {
   ThxSlide* layout = AddSlide(*Presentation);
-  ThxSlideElement* theirs = AddText(*layout, u"TITLE", false);
-  ThxSlideElement* mine = AddText(*Slide, u"TITLE");
-  mine->SetMasterElement(theirs);
-  ThxSlideElement* other = AddText(*Slide, u"CONTENT", false);
-  other->SetMasterElement(layout->FindElementByUID(u"TITLE"));
-  ASSERT_TRUE(mine->HasStyleSource(2, true));
+  layout->SetUID(u"LAYOUT");
+  AddText(*layout, u"TITLE", false);
+  AddText(*layout, u"CONTENT", false);
+  Slide->SetMasterSlide(layout);
+  ThxSlideElement* mine = Slide->FindElementByUID(u"TITLE");
+  ThxSlideElement* other = Slide->FindElementByUID(u"CONTENT");
+  ASSERT_TRUE(mine && other);
+  ASSERT_TRUE(mine->HasStyleSource(1, true));
+  mine->SetSelectedLow(true);
   mine->SetBorderColor(0x010203);
   other->SetShadowColor(0x040506);
 
-  const ThxSlideSetLevels all = Slide->GetSetLevels(3);
-  EXPECT_NE(all.BorderSetLevel, 0);
-  EXPECT_NE(all.ShadowSetLevel, 0);
-  EXPECT_NE(all.ElementSetLevel, 0) << "element levels include their sections";
-  EXPECT_NE(all.SlideSetLevel, 0) << "slide levels include the element levels";
+  const ThxSlideSetLevels all = Slide->GetSetLevels(0);
+  EXPECT_EQ(all.BorderSetLevel & 1, 1);
+  EXPECT_EQ(all.ShadowSetLevel & 1, 1);
+  EXPECT_EQ(all.ElementSetLevel & 1, 1) << "element levels include their sections";
+  EXPECT_EQ(all.SlideSetLevel & 1, 1) << "slide levels include the element levels";
   const ThxSlideSetLevels selected = Slide->GetSetLevels(1);
-  EXPECT_EQ(selected.BorderSetLevel, all.BorderSetLevel & ~theirs->GetStylePropertySetLevel(u"Border") |
-                                         mine->GetStylePropertySetLevel(u"Border"));
-  EXPECT_EQ(selected.ShadowSetLevel & 1, 0) << "the unselected element's shadow is not counted";
-  EXPECT_EQ(Slide->GetSetLevels(2).BorderSetLevel & 1, 0);
+  EXPECT_EQ(selected.BorderSetLevel & 1, 1);
+  EXPECT_EQ(selected.ShadowSetLevel & 1, 0) << "the unselected element is not counted";
+  const ThxSlideSetLevels others = Slide->GetSetLevels(2);
+  EXPECT_EQ(others.BorderSetLevel & 1, 0);
+  EXPECT_EQ(others.ShadowSetLevel & 1, 1);
 }
 
 TEST_F(SlideSelectionTest, RotationLeavesAudioAndTheBackgroundAloneAndMarginsBecomeFractions) {
