@@ -553,9 +553,12 @@ void ThxSlideElement::SetFocused(bool Value) {
   if (Value && FOwner)
     for (int i = 0; i < FOwner->Count(); ++i)
       if (ThxSlideElement* other = FOwner->Items(i); other != this) other->SetFocused(false);
-  // The caret element of the controller belongs to the editing input,
-  // which is not built yet.
   FFocused = Value;
+  // The editor's caret follows the focus of an element that shows one.
+  if (Value && FWantCaret)
+    controller->SetCaretElement(this);
+  else if (!Value && controller->CaretElement() == this)
+    controller->SetCaretElement(nullptr);
   for (ThxElementPainter* painter : Painters())
     if (painter) painter->SetFocused(Value);
 }

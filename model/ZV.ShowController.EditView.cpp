@@ -119,8 +119,9 @@ void ThxLiveShowController::DrawPageBackground() {
 void ThxLiveShowController::ResetCaret() { FCaretInterval = ModelTickCount(); }
 
 void ThxLiveShowController::DrawCaret() {
-  ThxSlideElement* element = CaretElement;
-  if (!Renderer() || !element || !element->HasText() || !ApplicationActive()) return;
+  ThxSlideElement* element = FCaretElement;
+  // An element that left the slide meanwhile draws nothing.
+  if (!Renderer() || !OnCurrentSlide(element) || !element->HasText() || !ApplicationActive()) return;
   // Unsigned: the blink keeps its phase across a wrap of the tick count.
   if ((ModelTickCount() - FCaretInterval) % kCaretBlinkPeriod >= kCaretOnTime) return;
   ThxVectorRectF caret;
@@ -130,8 +131,8 @@ void ThxLiveShowController::DrawCaret() {
 }
 
 void ThxLiveShowController::DrawDropCaret() {
-  ThxSlideElement* element = DragCaretElement;
-  if (!Renderer() || !element || !element->HasText()) return;
+  ThxSlideElement* element = FDragCaretElement;
+  if (!Renderer() || !OnCurrentSlide(element) || !element->HasText()) return;
   ThxVectorRectF caret;
   if (!element->GetCaretDims(true, caret)) return;
   DrawFrameOutline(caret, element->Rotation(), true,

@@ -21,6 +21,17 @@
 // background with a soft shadow, the caret, the drop caret and the rubber
 // band of a box selection.
 //
+// The editor's input (ZV.ShowController.Input.cpp): in dmEdit the view's
+// keys, mouse and drops edit the current slide: clicks and the rubber band
+// select, drags move, size, rotate or (with Alt) clone the selection, a
+// quick second click gives a text element the editing focus, arrows nudge.
+// Keys come as virtual-key codes with the shift-state bits of
+// Platform.VirtualKeys.h, cursors leave as the window layer's numbers. A
+// drag keeps one change bracket open from its first move to its release,
+// and losing the mouse (KillFocus, LoseMouse) ends it as a release does,
+// so no undo group or bracket outlives the drag. The slide bounds wait for
+// the end of a drag.
+//
 // Threads: requests, SlideReady and AbortGoLive on the main thread; the
 // frame calls on the renderer's frame thread with the controller lock held.
 // AbortThreads is never called with the controller lock held (a pass
@@ -34,6 +45,7 @@
 
 #include "HX.Geometry.h"
 #include "HX.Sync.h"
+#include "ZV.Presentations.Resources.h"
 #include "ZV.ShowController.h"
 
 namespace zv {
@@ -123,9 +135,14 @@ class ThxLiveShowController : public ThxShowController {
   void DrawRubberBand();
   // The caret's blink restarts visible.
   void ResetCaret();
-  // The element whose caret shows, and the one an OLE drag would drop on.
-  ThxSlideElement* CaretElement = nullptr;
-  ThxSlideElement* DragCaretElement = nullptr;
+  // The element whose caret shows: a change stops the old element's
+  // animation request and starts one for the new, so the caret blinks.
+  ThxSlideElement* CaretElement() const override { return FCaretElement; }
+  void SetCaretElement(ThxSlideElement* Value) override;
+  // The element an OLE drag would drop on; a change, or a value still
+  // set, repaints.
+  ThxSlideElement* DragCaretElement() const { return FDragCaretElement; }
+  void SetDragCaretElement(ThxSlideElement* Value);
   // The box selection being dragged to MouseMovePos from the press at
   // MouseDownPos (screen pixels), and whether one is.
   TPointF MouseMovePos;
@@ -133,6 +150,51 @@ class ThxLiveShowController : public ThxShowController {
   int LastEditZoomShadowRadius() const { return FLastEditZoomShadowRadius; }
 
   void DeviceLost() override;
+
+  // ---- The editor's input (ZV.ShowController.Input.cpp) --------------------
+  // Main thread, each under the controller lock; false (and cursor 0)
+  // without a current slide or a renderer. Outside dmEdit only text
+  // insertion reaches the slide. A Boolean answer says the input was used.
+  bool KeyDown(uint16_t& Key, ThxShiftState Shift);
+  bool KeyUp(uint16_t& Key, ThxShiftState Shift);
+  bool InsertText(const std::u16string& Text);
+  bool MouseDown(ThxMouseButton Button, ThxShiftState Shift, const TPointF& pt, ThxCursor& Cursor);
+  // A resource that asked for an OLE drag meanwhile starts it once the
+  // lock is released (the drag runs a modal loop).
+  bool MouseMove(ThxShiftState Shift, const TPointF& pt, ThxCursor& Cursor);
+  bool MouseUp(ThxMouseButton Button, ThxShiftState Shift, const TPointF& pt, ThxCursor& Cursor);
+  // Drops of text from other programs; Data is the window layer's
+  // IaeDropData, kept (not owned) from DragEnter to DragLeave or DragDrop.
+  // KeyState carries the MK_ bits of the drag, Effect the DROPEFFECT value.
+  bool DragEnter(ThxDragDataRef Data, uint32_t KeyState, const TPointF& pt, int32_t& Effect, bool& AllowDrop);
+  bool DragOver(uint32_t KeyState, const TPointF& pt, int32_t& Effect);
+  bool DragLeave();
+  bool DragDrop(ThxDragDataRef Data, uint32_t KeyState, const TPointF& pt, int32_t& Effect);
+  // The view lost the keyboard: a drag ends as its release would, then the
+  // current slide ends its text editing.
+  void KillFocus() override;
+  // The view lost the mouse (it hid, or the capture went elsewhere): a
+  // drag ends as its release would, without focusing anything.
+  void LoseMouse();
+  void CaretChanged() override;
+  // One change bracket per drag.
+  void MouseChangeBegin();
+  void MouseChangeEnd() override;
+  void SetWantDragResource(ThxShowResource* Resource) override { FWantDragResource = Resource; }
+  // Waits for the end of an open update, a drag or a change bracket; then
+  // gives the view's dimensions the slide's world extent (the page and
+  // every element) so that the view scrolls to every element, and tells
+  // the owner.
+  void SlideMinMaxChanged(bool WantInline) override;
+  // Asked before a quick second click focuses Element; true: the owner
+  // edits the element itself and the controller does nothing more.
+  std::function<bool(ThxShowController& Sender, ThxSlideElement* Element)> OnEditElement;
+  // What a press left for the drag (for the probes and tests).
+  bool MouseIsDown() const { return FMouseDown; }
+  bool MouseCanDrag() const { return FMouseCanDrag; }
+  bool MouseCanFocus() const { return FMouseCanFocus; }
+  bool CloningElements() const { return FCloningElements; }
+  ThxSlideElement* MouseCaptureElement() const { return FMouseCaptureElement; }
 
  private:
   bool ApplyRequest(ThxGoLiveState& Request, ThxSlide* Slide, bool BasicChange);
@@ -176,6 +238,36 @@ class ThxLiveShowController : public ThxShowController {
   int64_t FLastRevisionPainted = 0, FLastThumbRevPainted = 0;
 
   uint32_t FCaretInterval = 0;
+  ThxSlideElement* FCaretElement = nullptr;
+  ThxSlideElement* FDragCaretElement = nullptr;
+
+  // The editor's input.
+  bool MouseMoveLocked(ThxShiftState Shift, const TPointF& pt, ThxCursor& Cursor);
+  void DragStep(ThxSlide& Slide, ThxShiftState Shift, const TPointF& pt);
+  void PressOnElement(ThxSlide& Slide, ThxSlideElement& Element, ThxMouseButton Button, ThxShiftState Shift,
+                      const TPointF& pt, ThxCursor& Cursor, bool& Handled);
+  void FocusOnRelease(ThxSlide& Slide, ThxMouseButton Button, ThxShiftState Shift, const TPointF& pt,
+                      ThxCursor& Cursor);
+  // What a release and a lost mouse share: the clone group and the change
+  // bracket close, a waiting slide-bounds update runs.
+  void EndMouseDrag();
+  void ClearMouseFlags();
+  void ReplayMouseMove();
+  void StartWantedDrag();
+  bool OnCurrentSlide(const ThxSlideElement* Element);
+  bool FMouseDown = false;
+  TPointF FClickPoint;
+  uint32_t FMouseDownTime = 0;
+  bool FMouseCanDrag = false;
+  bool FMouseDragStepped = false;
+  bool FInMouseChange = false;
+  ThxSlideElement* FMouseCaptureElement = nullptr;
+  bool FMouseCanFocus = false;
+  uint16_t FLastKey = 0;
+  ThxShowResource* FWantDragResource = nullptr;
+  bool FCloningElements = false;
+  ThxSlide* FCloneSlide = nullptr;
+  ThxDragDataRef FDragDataObject = nullptr;
   float FLastEditShadowCutSize = 0;
   int FLastEditZoomShadowRadius = 0;
   std::shared_ptr<IhxTexture> FEditShadowTexture;

@@ -301,6 +301,11 @@ class ThxShowController : public ThxBeginEndObject {
   virtual void SetWantDragResource(ThxShowResource* /*Resource*/) {}
   // Closes the change bracket a mouse drag opened.
   virtual void MouseChangeEnd() {}
+  // The element whose text caret blinks: an element that takes the editing
+  // focus names itself here and one that loses it clears itself; the
+  // editing controller keeps it, others answer null.
+  virtual ThxSlideElement* CaretElement() const { return nullptr; }
+  virtual void SetCaretElement(ThxSlideElement* /*Value*/) {}
 
   // The render states, used under the controller lock.
   ThxShowControllerRenderState& RenderState(ThxRenderStateKind Kind) { return FStates[Kind]; }

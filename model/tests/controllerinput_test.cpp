@@ -1,0 +1,314 @@
+// The editor's input on a dmEdit controller's 320 x 180 view: a quick
+// second click focuses a selected text, the drag threshold, Alt-drags
+// cloning once in one undo group, arrow nudges, Escape, a lost mouse
+// ending the drag with its group and change bracket, and the slide bounds
+// waiting for the end of a drag.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "HX.MsgHandler.h"
+#include "HX.SysUtils.h"
+#include "HX.Thread.h"
+#include "HX.UndoStack.h"
+#include "Platform.VirtualKeys.h"
+#include "ZV.SlideElementText.h"
+#include "golive_fixture.h"
+
+namespace zv::test {
+namespace {
+
+constexpr ThxMouseButton kLeft = 0;
+
+std::string U8(std::u16string_view Text) { return Utf16ToUtf8(Text); }
+
+// Before the controller, which takes its message handle when it is made.
+struct ThxMessagesScope {
+  ThxMessagesScope() { InitializeHXMsgHandler(); }
+  ~ThxMessagesScope() { FinalizeHXMsgHandler(); }
+};
+
+class ControllerInputTest : private ThxMessagesScope, public GoLiveFixture {
+ protected:
+  ControllerInputTest() : GoLiveFixture(dmEdit) {
+    RegisterModelTickSource([this] { return Now; });
+    Presentation = Controller->PresentationList().CreatePresentation(ptPresentation);
+    Slide = Presentation->SlideList().Add(std::make_unique<ThxSlide>(&Presentation->SlideList()));
+    Stack = ThxUndoStack::Create(Presentation);
+    Presentation->InitUndoStackInfo(Stack);
+    Controller->SetRenderStateSlide(rskCurrent, Slide);
+    Presentation->SetCurrentSlideNumLow(1);
+  }
+  ~ControllerInputTest() override {
+    Drain();
+    Stack->Clear();
+    RegisterModelTickSource(nullptr);
+    Controller->AbortThreads();
+    Controller->ClearPresentations();
+    Drain();
+  }
+  static void Drain() {
+    while (ThxThread::CheckSynchronize()) {
+    }
+  }
+
+  // A picture element given in view pixels.
+  ThxSlideElement* AddBox(float Left, float Top, float W, float H, bool Selected) {
+    ThxSlideElement* element = Slide->CreateElement(etImage, -1);
+    element->SetPositionLow(Left / kFrameWidth, Top / kFrameHeight, W / kFrameWidth, H / kFrameHeight);
+    element->SetSelectedLow(Selected);
+    return element;
+  }
+  ThxSlideElement* AddText(float Left, float Top, float W, float H, bool Selected) {
+    ThxSlideElement* element = Slide->CreateElement(etText, -1);
+    element->ForegroundPainter()->SetResource(new ThxTextResource(u"text-1"));
+    element->SetPositionLow(Left / kFrameWidth, Top / kFrameHeight, W / kFrameWidth, H / kFrameHeight);
+    element->SetSelectedLow(Selected);
+    element->AttachResourceData();
+    return element;
+  }
+
+  bool Press(float X, float Y, ThxShiftState Shift = 0) {
+    ThxCursor cursor = 0;
+    return Controller->MouseDown(kLeft, Shift, TPointF(X, Y), cursor);
+  }
+  bool Move(float X, float Y, ThxShiftState Shift = 0) {
+    ThxCursor cursor = 0;
+    return Controller->MouseMove(Shift, TPointF(X, Y), cursor);
+  }
+  bool Release(float X, float Y, ThxShiftState Shift = 0) {
+    ThxCursor cursor = 0;
+    return Controller->MouseUp(kLeft, Shift, TPointF(X, Y), cursor);
+  }
+  bool Key(uint16_t Code, ThxShiftState Shift = 0) { return Controller->KeyDown(Code, Shift); }
+
+  uint32_t Now = 5000;
+  ThxPresentation* Presentation = nullptr;
+  ThxSlide* Slide = nullptr;
+  std::shared_ptr<ThxUndoStack> Stack;
+};
+
+void ExpectAt(const ThxSlideElement* E, float Left, float Top) {
+  EXPECT_NEAR(E->ScreenDims().Left, Left, 0.01) << "left";
+  EXPECT_NEAR(E->ScreenDims().Top, Top, 0.01) << "top";
+}
+
+TEST_F(ControllerInputTest, AQuickSecondClickFocusesASelectedTextAndASlowOneKeepsItSelected) {
+  struct Case {
+    uint32_t Held;
+    bool Focused;
+  };
+  for (const Case& c : {Case{399, true}, Case{400, true}, Case{401, false}}) {
+    ThxSlideElement* text = AddText(80, 40, 120, 60, true);
+    Press(140, 70);
+    EXPECT_TRUE(Controller->MouseCanFocus()) << "a press on a selected element";
+    Now += c.Held;
+    Release(140, 70);
+    EXPECT_EQ(text->Focused(), c.Focused) << c.Held << " ms";
+    EXPECT_TRUE(text->Selected()) << c.Held << " ms";
+    EXPECT_EQ(Controller->CaretElement(), c.Focused ? text : nullptr) << c.Held << " ms";
+    text->SetFocused(false);
+    Slide->ElementList().DeleteElement(Slide->ElementList().IndexOf(text));
+  }
+}
+
+TEST_F(ControllerInputTest, TheOwnerMayEditTheElementItself) {
+  ThxSlideElement* text = AddText(80, 40, 120, 60, true);
+  ThxSlideElement* asked = nullptr;
+  Controller->OnEditElement = [&](ThxShowController&, ThxSlideElement* Element) {
+    asked = Element;
+    return true;
+  };
+  Press(140, 70);
+  Release(140, 70);
+  EXPECT_EQ(asked, text);
+  EXPECT_FALSE(text->Focused());
+}
+
+TEST_F(ControllerInputTest, APressTurnsIntoADragOnlyBeyondSixPixelsTimesTheScale) {
+  struct Case {
+    double Scale;
+    float Distance;
+    bool Drags;
+  };
+  for (const Case& c : {Case{1, 5, false}, Case{1, 6, false}, Case{1, 7, true}, Case{2, 11, false},
+                        Case{2, 13, true}}) {
+    Controller->SetScaledFactor(c.Scale);
+    ThxSlideElement* box = AddBox(100, 60, 60, 40, true);
+    Press(130, 80);
+    Move(130 + c.Distance, 80, platform::ssCtrl);
+    EXPECT_EQ(Controller->MouseDragging(), c.Drags) << c.Scale << " x " << c.Distance;
+    Release(130 + c.Distance, 80);
+    if (c.Drags)
+      EXPECT_GT(box->ScreenDims().Left, 100) << c.Scale << " x " << c.Distance;
+    else
+      ExpectAt(box, 100, 60);
+    Slide->ElementList().DeleteElement(Slide->ElementList().IndexOf(box));
+  }
+}
+
+TEST_F(ControllerInputTest, APressOnAnUnselectedElementSelectsOnlyItAndDragsIt) {
+  ThxSlideElement* other = AddBox(10, 10, 30, 30, true);
+  ThxSlideElement* box = AddBox(100, 60, 60, 40, false);
+  Press(130, 80);
+  EXPECT_TRUE(box->Selected());
+  EXPECT_FALSE(other->Selected());
+  EXPECT_FALSE(Controller->MouseCanFocus()) << "it was not selected before";
+  Move(150, 90, platform::ssCtrl);
+  Release(150, 90, platform::ssCtrl);
+  ExpectAt(box, 120, 70);
+  ExpectAt(other, 10, 10);
+  EXPECT_EQ(U8(Stack->UndoCaption()), "Move");
+}
+
+TEST_F(ControllerInputTest, PressingCtrlDuringADragTurnsSnappingOffAtOnce) {
+  ThxSlideElement* box = AddBox(100, 60, 60, 40, true);
+  Press(130, 80);
+  Move(137, 80);
+  ExpectAt(box, 100, 60);  // snapped back to where it started
+  EXPECT_FALSE(Key(platform::VK_CONTROL, platform::ssCtrl));
+  ExpectAt(box, 107, 60);
+  uint16_t ctrl = platform::VK_CONTROL;
+  Controller->KeyUp(ctrl, 0);
+  ExpectAt(box, 100, 60);
+  Release(137, 80);
+}
+
+TEST_F(ControllerInputTest, AnAltDragClonesTheSelectionOnceInsideOneCloneGroup) {
+  ThxSlideElement* box = AddBox(100, 60, 60, 40, true);
+  const int before = Slide->ElementCount();
+  Press(130, 80, platform::ssAlt);
+  for (float x : {140.0f, 150.0f, 160.0f}) Move(x, 80, platform::ssAlt | platform::ssCtrl);
+  EXPECT_TRUE(Controller->CloningElements());
+  Release(160, 80, platform::ssAlt | platform::ssCtrl);
+  ASSERT_EQ(Slide->ElementCount(), before + 1) << "one copy for three drag steps";
+  ThxSlideElement* copy = Slide->Elements(Slide->ElementCount() - 1);
+  ExpectAt(box, 100, 60);
+  ExpectAt(copy, 130, 60);
+  EXPECT_TRUE(copy->Selected());
+  EXPECT_FALSE(box->Selected());
+  ThxUndoSequenceInfo info;
+  ASSERT_TRUE(Stack->GetUndoSeqInfo(info));
+  EXPECT_EQ(U8(info.Tag), "sl-clone-elements");
+  EXPECT_EQ(U8(Stack->UndoCaption()), "Clone");
+  EXPECT_FALSE(Controller->CloningElements());
+  ASSERT_TRUE(Stack->Undo());
+  EXPECT_EQ(Slide->ElementCount(), before) << "the copy and its move are one step";
+}
+
+TEST_F(ControllerInputTest, ArrowsNudgeTheSelectionByOneAndWithShiftByTen) {
+  ThxSlideElement* box = AddBox(100, 60, 60, 40, true);
+  struct Case {
+    uint16_t Key;
+    ThxShiftState Shift;
+    float Left, Top;
+  };
+  const Case cases[] = {{platform::VK_RIGHT, 0, 101, 60},
+                        {platform::VK_DOWN, 0, 101, 61},
+                        {platform::VK_LEFT, platform::ssShift, 91, 61},
+                        {platform::VK_UP, platform::ssShift, 91, 51}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Key(c.Key, c.Shift));
+    ExpectAt(box, c.Left, c.Top);
+  }
+}
+
+TEST_F(ControllerInputTest, ArrowsNudgeWithoutSnapping) {
+  // One pixel left of a neighbour's edge: a snapping move would jump to it.
+  AddBox(162, 60, 40, 40, false);
+  ThxSlideElement* box = AddBox(100, 60, 60, 40, true);
+  Key(platform::VK_RIGHT);
+  ExpectAt(box, 101, 60);
+}
+
+TEST_F(ControllerInputTest, EscapeFirstEndsTextEditingThenClearsTheSelection) {
+  ThxSlideElement* text = AddText(80, 40, 120, 60, true);
+  text->SetFocused(true);
+  ASSERT_EQ(Controller->CaretElement(), text);
+  EXPECT_TRUE(Key(platform::VK_ESCAPE));
+  EXPECT_FALSE(text->Focused());
+  EXPECT_TRUE(text->Selected());
+  EXPECT_EQ(Controller->CaretElement(), nullptr);
+  EXPECT_TRUE(Key(platform::VK_ESCAPE));
+  EXPECT_FALSE(text->Selected());
+  EXPECT_FALSE(Key(platform::VK_ESCAPE)) << "nothing left to end";
+}
+
+TEST_F(ControllerInputTest, DeleteRemovesTheSelectedElements) {
+  AddBox(10, 10, 30, 30, false);
+  AddBox(100, 60, 60, 40, true);
+  const int before = Slide->ElementCount();
+  EXPECT_TRUE(Key(platform::VK_DELETE));
+  EXPECT_EQ(Slide->ElementCount(), before - 1);
+}
+
+TEST_F(ControllerInputTest, ARubberBandSelectsWhatItCovers) {
+  ThxSlideElement* a = AddBox(20, 20, 30, 30, false);
+  ThxSlideElement* b = AddBox(200, 100, 30, 30, false);
+  EXPECT_FALSE(Press(5, 5));
+  EXPECT_TRUE(Controller->RubberBandActive);
+  Move(100, 100);
+  EXPECT_TRUE(a->Selected());
+  EXPECT_FALSE(b->Selected());
+  Release(100, 100);
+  EXPECT_FALSE(Controller->RubberBandActive);
+}
+
+// Losing the mouse in the middle of a drag closes what the drag opened, as
+// a release does: the clone group (else the next change joins it) and the
+// change bracket (else OnChange never fires again).
+TEST_F(ControllerInputTest, LosingTheMouseMidDragEndsItLikeARelease) {
+  for (bool viaKillFocus : {false, true}) {
+    ThxSlideElement* box = AddBox(100, 60, 60, 40, true);
+    int changes = 0;
+    Controller->OnChange = [&](ThxShowController&) { ++changes; };
+    Press(130, 80, platform::ssAlt);
+    Move(150, 80, platform::ssAlt);
+    ASSERT_GT(Controller->OnChangeLockCount(), 0);
+    if (viaKillFocus)
+      Controller->KillFocus();
+    else
+      Controller->LoseMouse();
+    EXPECT_EQ(Controller->OnChangeLockCount(), 0) << viaKillFocus;
+    EXPECT_FALSE(Controller->MouseDragging());
+    EXPECT_FALSE(Controller->CloningElements());
+    EXPECT_EQ(U8(Stack->UndoCaption()), "Clone");
+    Drain();
+    changes = 0;
+    Controller->ShowChanged();
+    Drain();
+    EXPECT_EQ(changes, 1) << "the next change is told, " << viaKillFocus;
+    Move(200, 80, platform::ssAlt);
+    ExpectAt(Slide->Elements(Slide->ElementCount() - 1), 120, 60);
+    ASSERT_TRUE(Stack->Undo()) << "no group is left open";
+    Controller->OnChange = nullptr;
+    for (int i = Slide->ElementCount() - 1; i >= 0; --i)
+      if (Slide->Elements(i) == box) Slide->ElementList().DeleteElement(i);
+  }
+}
+
+TEST_F(ControllerInputTest, TheSlideBoundsWaitForTheDragAndThenReachEveryElement) {
+  IhxContextDims* dims = View.Context()->GetDims();
+  ThxSlideElement* box = AddBox(100, 60, 60, 40, true);
+  int told = 0;
+  Controller->OnSlideMinMaxChanged = [&](ThxShowController&) { ++told; };
+  Press(130, 80);
+  Move(530, 80, platform::ssCtrl);
+  Controller->SlideMinMaxChanged(true);
+  Drain();
+  EXPECT_EQ(told, 0) << "not during the drag";
+  Release(530, 80, platform::ssCtrl);
+  Drain();
+  EXPECT_EQ(told, 1);
+  ExpectAt(box, 500, 60);
+  const ThxVectorRectF world = dims->GetMinMaxDims();
+  const ThxVectorRectF element = dims->ScreenToWorld(box->MinMaxDims());
+  EXPECT_GE(world.Left + world.Width, element.Left + element.Width - 0.001f) << "the element off the page";
+  const ThxVectorRectF page = dims->CalculateMinMaxDims();
+  EXPECT_LE(world.Left, page.Left + 0.001f) << "and the page";
+  Controller->OnSlideMinMaxChanged = nullptr;
+}
+
+}  // namespace
+}  // namespace zv::test
