@@ -185,11 +185,15 @@ void ThxComboBox::DestroyWnd() {
 
 void ThxComboBox::ApplyDefaultSelection() {
   if (Style() != csDropDownList || FItemIndex != -1 || ItemCount() == 0) return;
-  if (FBlankSet) TextChanged(false);
-  else SetItemIndex(0);
+  if (FBlankSet)
+    TextChanged(false);
+  else
+    SetItemIndex(0);
 }
 
-int ThxComboBox::ItemCount() const { return IsVirtualListStyle(FListBoxStyle) ? FItemCount : FItems->Count(); }
+int ThxComboBox::ItemCount() const {
+  return IsVirtualListStyle(FListBoxStyle) ? FItemCount : FItems->Count();
+}
 
 void ThxComboBox::SetItemCount(int Value) {
   FItemCount = std::max(Value, 0);
@@ -314,8 +318,10 @@ bool ThxComboBox::DoDropDown() {
   FListBox->SetParentColor(true);
   FListBox->SetParentFont(true);
   FListBox->SetSorted(FSorted);
-  if (IsVirtualListStyle(FListBoxStyle)) FListBox->SetCount(FItemCount);
-  else FListBox->SetItems(FItems->Strings(), FItems->Objects());
+  if (IsVirtualListStyle(FListBoxStyle))
+    FListBox->SetCount(FItemCount);
+  else
+    FListBox->SetItems(FItems->Strings(), FItems->Objects());
   FListBox->SetAutoCompleteDelay(static_cast<int>(kTypeToSelectDelay));
   FListBox->OnData = [this](TCustomListBox* c, int i, std::u16string& d) { DoData(c, i, d); };
   FListBox->OnDataFind = [this](TCustomListBox* c, const std::u16string& s) { return DoDataFind(c, s); };
@@ -324,7 +330,8 @@ bool ThxComboBox::DoDropDown() {
   FListBox->SetItemIndex(FItemIndex);
   FListBox->SetTopIndex(FTopIndex);
 
-  const int width = FDropDownWidth != 0 ? FDropDownWidth : static_cast<int>(std::nearbyint(Width() / scale)) - 2;
+  const int width =
+      FDropDownWidth != 0 ? FDropDownWidth : static_cast<int>(std::nearbyint(Width() / scale)) - 2;
   const int height = static_cast<int>(std::trunc(ActualDropDownCount() * FListBox->ItemHeight())) + 1;
   FPopupPanel->SetBounds(0, 0, width, height);
   panel->SetAlign(alClient);
@@ -393,7 +400,9 @@ bool ThxComboBox::HandleKeyDown(TMessage& Message) {
   return true;
 }
 
-bool ThxComboBox::HandleKeyUp(TMessage& Message) { return IsNavigationKey(static_cast<uint16_t>(Message.WParam)); }
+bool ThxComboBox::HandleKeyUp(TMessage& Message) {
+  return IsNavigationKey(static_cast<uint16_t>(Message.WParam));
+}
 
 bool ThxComboBox::HandleChar(TMessage& Message) {
   if (Style() != csDropDownList) return false;
@@ -472,7 +481,8 @@ void ThxComboListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState Sta
 
 void ThxComboListBox::KeyDown(uint16_t& Key, TShiftState Shift) {
   ThxListBox::KeyDown(Key, Shift);
-  if (Key == platform::VK_TAB || Key == platform::VK_RETURN || Key == platform::VK_ESCAPE) FComboBox->CloseUp();
+  if (Key == platform::VK_TAB || Key == platform::VK_RETURN || Key == platform::VK_ESCAPE)
+    FComboBox->CloseUp();
 }
 
 void ThxComboListBox::WndProc(TMessage& Message) {
@@ -511,8 +521,8 @@ void ThxComboListBox::WndProc(TMessage& Message) {
       const auto key = static_cast<uint16_t>(Message.WParam);
       const bool paging = key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN;
       if (!paging) {
-        const bool forwarded = Message.Msg == WM_KEYDOWN ? FComboBox->ForwardKeyDown(Message)
-                                                         : FComboBox->ForwardKeyUp(Message);
+        const bool forwarded =
+            Message.Msg == WM_KEYDOWN ? FComboBox->ForwardKeyDown(Message) : FComboBox->ForwardKeyUp(Message);
         if (forwarded) {
           Message.Result = 0;
           return;

@@ -120,8 +120,10 @@ void ThxCustomCombo::SetStyle(TComboBoxStyle Value) {
   if (FStyle == Value) return;
   FStyle = Value;
   if (HandleAllocated()) {
-    if (FStyle == csDropDown) CreateEditor();
-    else FreeEditor();
+    if (FStyle == csDropDown)
+      CreateEditor();
+    else
+      FreeEditor();
   }
   ApplyTabOrder();
   Invalidate();
@@ -178,14 +180,18 @@ void ThxCustomCombo::SetText(const std::u16string& Value) {
 
 void ThxCustomCombo::SetTextNoChange(const std::u16string& Value) {
   FLastText = Value;
-  if (FText != Value) SetText(Value);
-  else TextChanged(false);
+  if (FText != Value)
+    SetText(Value);
+  else
+    TextChanged(false);
   Repaint();
 }
 
 void ThxCustomCombo::TextChanged(bool ForceChange) {
-  if (ForceChange || FText != FLastText) DoChange();
-  else Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this));
+  if (ForceChange || FText != FLastText)
+    DoChange();
+  else
+    Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this));
   FLastText = FText;
   if (FEditor) {
     FEditor->SetCellValueNoChange(1, FText);
@@ -438,7 +444,7 @@ void ThxCustomComboEdit::WndProc(TMessage& Message) {
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR: {
-      const bool handled = Message.Msg == WM_KEYDOWN  ? FCombo->HandleKeyDown(Message)
+      const bool handled = Message.Msg == WM_KEYDOWN ? FCombo->HandleKeyDown(Message)
                            : Message.Msg == WM_KEYUP ? FCombo->HandleKeyUp(Message)
                                                      : FCombo->HandleChar(Message);
       if (handled) {

@@ -53,11 +53,9 @@ void ThxFontCombo::BuildRows() {
 }
 
 size_t ThxFontCombo::LowerBound(const std::u16string& Folded) const {
-  const auto found =
-      std::lower_bound(FFontListSorted.begin(), FFontListSorted.end(), Folded,
-                       [](const std::pair<std::u16string, int>& Entry, const std::u16string& Key) {
-                         return Entry.first < Key;
-                       });
+  const auto found = std::lower_bound(FFontListSorted.begin(), FFontListSorted.end(), Folded,
+                                      [](const std::pair<std::u16string, int>& Entry,
+                                         const std::u16string& Key) { return Entry.first < Key; });
   return static_cast<size_t>(found - FFontListSorted.begin());
 }
 

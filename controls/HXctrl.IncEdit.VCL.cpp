@@ -113,8 +113,10 @@ int IncCellAtPos(std::u16string_view S, int Pos, bool Map, bool SkipSeparators) 
   const int count = static_cast<int>(cells.size());
   int found = 0;
   for (int k = 1; k <= count; ++k)
-    if (Pos >= cells[static_cast<size_t>(k - 1)].Start && Pos <= cells[static_cast<size_t>(k - 1)].End) found = k;
-  if (!SkipSeparators || found == 0 || cells[static_cast<size_t>(found - 1)].Type != ictSeparator) return found;
+    if (Pos >= cells[static_cast<size_t>(k - 1)].Start && Pos <= cells[static_cast<size_t>(k - 1)].End)
+      found = k;
+  if (!SkipSeparators || found == 0 || cells[static_cast<size_t>(found - 1)].Type != ictSeparator)
+    return found;
   for (int k = found + 1; k <= count; ++k)
     if (cells[static_cast<size_t>(k - 1)].Type != ictSeparator) return k;
   for (int k = found - 1; k >= 1; --k)
@@ -161,7 +163,7 @@ class ThxCustomIncEdit::TKeyFilter : public QObject {
       QLineEdit* line = FEdit->EditWidget();
       FEdit->FKeptAnchor = line->hasSelectedText()
                                ? (line->cursorPosition() == line->selectionStart() ? line->selectionEnd()
-                                                                                  : line->selectionStart())
+                                                                                   : line->selectionStart())
                                : line->cursorPosition();
       FEdit->FKeptCaret = line->cursorPosition();
       return false;
@@ -227,10 +229,12 @@ void ThxCustomIncEdit::UpdateHighlight() {
   const QPalette standard = QApplication::palette(line);
   const bool show = FAlwaysShowHighlight || Focused();
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-    palette.setColor(group, QPalette::Highlight,
-                     show ? standard.color(group, QPalette::Highlight) : palette.color(group, QPalette::Base));
-    palette.setColor(group, QPalette::HighlightedText,
-                     show ? standard.color(group, QPalette::HighlightedText) : palette.color(group, QPalette::Text));
+    palette.setColor(
+        group, QPalette::Highlight,
+        show ? standard.color(group, QPalette::Highlight) : palette.color(group, QPalette::Base));
+    palette.setColor(
+        group, QPalette::HighlightedText,
+        show ? standard.color(group, QPalette::HighlightedText) : palette.color(group, QPalette::Text));
   }
   line->setPalette(palette);
 }
@@ -340,8 +344,10 @@ void ThxCustomIncEdit::ReplaceCell(int CellNumber, const std::u16string& Value, 
 void ThxCustomIncEdit::SetTextAndMap(const std::u16string& aText, const std::u16string& aMap, bool NoChange) {
   FFormatMap = aMap;
   FCommitting = true;
-  if (NoChange) SetTextNoChange(aText);
-  else SetText(aText);
+  if (NoChange)
+    SetTextNoChange(aText);
+  else
+    SetText(aText);
   FCommitting = false;
 }
 
@@ -459,7 +465,8 @@ bool ThxCustomIncEdit::ApplyKeystroke(int Cell, const std::u16string& Insert, co
   const size_t at = static_cast<size_t>(std::clamp(State.SelStart, 0, static_cast<int>(text.size())));
   const size_t removed = std::min(static_cast<size_t>(std::max(State.SelLength, 0)), text.size() - at);
   text.replace(at, removed, Insert);
-  map.replace(at, std::min(removed, map.size() - std::min(at, map.size())), std::u16string(Insert.size(), letter));
+  map.replace(at, std::min(removed, map.size() - std::min(at, map.size())),
+              std::u16string(Insert.size(), letter));
   int p = static_cast<int>(at + Insert.size());
 
   // Where the cell begins: as the old map had it (a typed selection may
@@ -532,7 +539,8 @@ void ThxCustomIncEdit::TypeCharacters(const std::u16string& Chars) {
   const TIncState state = CurrentState();
   const int textLength = static_cast<int>(state.Text.size());
   if (!(state.SelStart == 0 && state.SelLength == textLength)) {
-    for (int i = state.SelStart; i < state.SelStart + state.SelLength && i < static_cast<int>(FFormatMap.size()); ++i)
+    for (int i = state.SelStart;
+         i < state.SelStart + state.SelLength && i < static_cast<int>(FFormatMap.size()); ++i)
       if (FFormatMap[static_cast<size_t>(i)] == u':') return;
   }
   const TScopedValue<bool> locked(FLockChange, true);
@@ -542,8 +550,8 @@ void ThxCustomIncEdit::TypeCharacters(const std::u16string& Chars) {
     Commit(std::move(result));
     return;
   }
-  const bool separatorKey = Chars.size() == 1 && TypeOfChar(Chars[0], false) == ictSeparator &&
-                            Chars[0] != u'\\';
+  const bool separatorKey =
+      Chars.size() == 1 && TypeOfChar(Chars[0], false) == ictSeparator && Chars[0] != u'\\';
   const int next = cell < 0 ? IncCellCount(FFormatMap, true) + 1 : cell + 1;
   if (separatorKey && IncCellTypeOf(FFormat, next, false) == ictSeparator) {
     TIncState advanced = state;
@@ -637,7 +645,8 @@ void ThxCustomIncEdit::DeleteKey() {
 void ThxCustomIncEdit::PassTabToForm(bool GoForward) {
   ThxWinControl* top = this;
   while (top->Parent()) top = top->Parent();
-  if (top->Perform(CM_DIALOGKEY, platform::VK_TAB, GoForward ? 1 : 0) == 0) top->SelectNext(this, GoForward, true);
+  if (top->Perform(CM_DIALOGKEY, platform::VK_TAB, GoForward ? 1 : 0) == 0)
+    top->SelectNext(this, GoForward, true);
 }
 
 void ThxCustomIncEdit::TabKey(TShiftState Shift) {
@@ -647,14 +656,18 @@ void ThxCustomIncEdit::TabKey(TShiftState Shift) {
   if ((Shift & platform::ssShift) != 0) {
     --cell;
     while (cell >= 1 && IncCellTypeOf(FFormatMap, cell, true) == ictSeparator) --cell;
-    if (cell < 1) PassTabToForm(false);
-    else SetCurrentCell(cell);
+    if (cell < 1)
+      PassTabToForm(false);
+    else
+      SetCurrentCell(cell);
     return;
   }
   ++cell;
   while (cell <= count && IncCellTypeOf(FFormatMap, cell, true) == ictSeparator) ++cell;
-  if (cell > count) PassTabToForm(true);
-  else SetCurrentCell(cell);
+  if (cell > count)
+    PassTabToForm(true);
+  else
+    SetCurrentCell(cell);
 }
 
 // Shift with partial selection: a selection grows only inside one cell.
@@ -769,7 +782,8 @@ void ThxCustomIncEdit::KeyUp(uint16_t& Key, TShiftState Shift) {
   using namespace platform;
   const bool caretKey = Key == VK_END || Key == VK_HOME || Key == VK_LEFT || Key == VK_RIGHT;
   if (FAllowEditing && caretKey) return;
-  const bool ask = (Key != VK_LEFT && Key != VK_RIGHT && Key != VK_TAB) || IncCellCount(FFormatMap, true) <= 1;
+  const bool ask =
+      (Key != VK_LEFT && Key != VK_RIGHT && Key != VK_TAB) || IncCellCount(FFormatMap, true) <= 1;
   if ((ask && DoProcessKeyUp(Key, Shift)) || Key == VK_TAB || ReadOnly()) Key = 0;
 }
 
@@ -799,8 +813,8 @@ void ThxCustomIncEdit::MouseReleased() {
   const int selStart = SelStart(), selEnd = SelStart() + SelLength();
   const bool rightwards = CaretPos() == selEnd;
   const int anchor = rightwards ? selStart : selEnd;
-  int cell = IncCellAtPos(FFormatMap, std::clamp(rightwards ? anchor + 1 : anchor, 1, std::max(length, 1)), true,
-                          false);
+  int cell = IncCellAtPos(FFormatMap, std::clamp(rightwards ? anchor + 1 : anchor, 1, std::max(length, 1)),
+                          true, false);
   if (cell < 1) cell = 1;
   if (!FAllowPartialSelect || IncCellTypeOf(FFormatMap, cell, true) == ictSeparator) {
     SetCurrentCell(IncCellAtPos(FFormatMap, IncCellStart(FFormatMap, cell, true), true, true));
@@ -810,8 +824,10 @@ void ThxCustomIncEdit::MouseReleased() {
   const int end = IncCellEnd(FFormatMap, cell, true);
   const bool spans = selStart < start || selEnd > end;
   if (spans) {
-    if (rightwards) SelectRange(anchor, end);
-    else SelectRange(anchor, start);
+    if (rightwards)
+      SelectRange(anchor, end);
+    else
+      SelectRange(anchor, start);
   } else {
     SelectRange(end, selStart);
   }
@@ -861,8 +877,10 @@ void ThxCustomIncEdit::WndProc(TMessage& Message) {
     case EM_SETSEL: {
       const int start = static_cast<int>(Message.WParam);
       const int end = static_cast<int>(Message.LParam);
-      if (end == -1 && !ReadOnly()) SelectCellRange(CurrentCell());
-      else SetSel(start, end);
+      if (end == -1 && !ReadOnly())
+        SelectCellRange(CurrentCell());
+      else
+        SetSel(start, end);
       EditWidget()->update();
       return;
     }

@@ -27,7 +27,14 @@
 
 namespace zv {
 
-enum TIncCellType : uint8_t { ictOther, ictAlpha, ictAlphaClosed, ictNumeric, ictNumericClosed, ictSeparator };
+enum TIncCellType : uint8_t {
+  ictOther,
+  ictAlpha,
+  ictAlphaClosed,
+  ictNumeric,
+  ictNumericClosed,
+  ictSeparator
+};
 
 // The cell queries on a format (Map false: backslashes skipped) or on a
 // format map (Map true: the map's own letters). Cell k runs from
@@ -48,7 +55,8 @@ char16_t IncCellLetter(TIncCellType Type);
 int IncOptionalCellNumber(std::u16string_view Format);
 
 // (CellNumber, var aText, var NewSelStart): false rejects the keystroke.
-using ThxIncEditLookupValueEvent = std::function<bool(int CellNumber, std::u16string& aText, int& NewSelStart)>;
+using ThxIncEditLookupValueEvent =
+    std::function<bool(int CellNumber, std::u16string& aText, int& NewSelStart)>;
 // (var aText, var aFormatMap, var NewSelStart) before a change is applied.
 using ThxIncEditValidateDataEvent =
     std::function<void(std::u16string& aText, std::u16string& aFormatMap, int& NewSelStart)>;
@@ -84,7 +92,8 @@ class ThxCustomIncEdit : public ThxEdit {
   void SetFocus();
 
   // The characters of aText that cell CellNumber of aFormat covers.
-  static std::u16string GetCellValue(int CellNumber, const std::u16string& aText, const std::u16string& aFormat);
+  static std::u16string GetCellValue(int CellNumber, const std::u16string& aText,
+                                     const std::u16string& aFormat);
   void SetCellValue(int CellNumber, const std::u16string& Value);
   void SetCellValueNoChange(int CellNumber, const std::u16string& Value);
   void SetCellValue(int CellNumber, const std::u16string& Value, std::u16string& NewText,

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "HX.Strings.h"
 #include "HX.ScopedValue.h"
+#include "HX.Strings.h"
 #include "HX.ThemeColors.VCL.h"
 
 namespace zv {
@@ -91,7 +91,9 @@ void TCustomListBox::Clear() {
   Invalidate();
 }
 
-int TCustomListBox::Count() const { return IsVirtualListStyle(FStyle) ? FCount : static_cast<int>(FItems.size()); }
+int TCustomListBox::Count() const {
+  return IsVirtualListStyle(FStyle) ? FCount : static_cast<int>(FItems.size());
+}
 
 void TCustomListBox::SetCount(int Value) {
   FCount = std::max(Value, 0);
@@ -176,8 +178,10 @@ TRect TCustomListBox::ItemRect(int Index) const {
 
 void TCustomListBox::MakeVisible(int Index) {
   if (Index < 0) return;
-  if (Index < FTopIndex) SetTopIndex(Index);
-  else if (Index >= FTopIndex + VisibleRows()) SetTopIndex(Index - VisibleRows() + 1);
+  if (Index < FTopIndex)
+    SetTopIndex(Index);
+  else if (Index >= FTopIndex + VisibleRows())
+    SetTopIndex(Index - VisibleRows() + 1);
 }
 
 void TCustomListBox::PaintListBackground(ThxCanvas& Canvas) {

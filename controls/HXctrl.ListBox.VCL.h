@@ -23,7 +23,13 @@
 
 namespace zv {
 
-enum TListBoxStyle : uint8_t { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
+enum TListBoxStyle : uint8_t {
+  lbStandard,
+  lbOwnerDrawFixed,
+  lbOwnerDrawVariable,
+  lbVirtual,
+  lbVirtualOwnerDraw
+};
 
 // The state a row is drawn in.
 enum : uint16_t {
@@ -53,7 +59,8 @@ bool IsVirtualListStyle(TListBoxStyle Style);
 int FindItemByPrefixOrdinal(const std::vector<std::u16string>& Items, std::u16string_view Prefix);
 
 class TCustomListBox;
-using TDrawItemEvent = std::function<void(TCustomListBox* Control, int Index, const TRect& Rect, TOwnerDrawState State)>;
+using TDrawItemEvent =
+    std::function<void(TCustomListBox* Control, int Index, const TRect& Rect, TOwnerDrawState State)>;
 using TLBGetDataEvent = std::function<void(TCustomListBox* Control, int Index, std::u16string& Data)>;
 using TLBFindDataEvent = std::function<int(TCustomListBox* Control, const std::u16string& FindString)>;
 using TLBGetDataObjectEvent = std::function<void(TCustomListBox* Control, int Index, void*& DataObject)>;

@@ -179,8 +179,8 @@ void ThxCustomMemo::DrawNonClient(ThxCanvas& DC) {
 void ThxCustomMemo::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_ERASEBKGND:
-      EraseControlBackground(this, Message, false, [this](ThxControl*, ThxCanvas& DC) { PaintBackground(DC); },
-                             this);
+      EraseControlBackground(
+          this, Message, false, [this](ThxControl*, ThxCanvas& DC) { PaintBackground(DC); }, this);
       return;
     case WM_HX_THEMEREFRESH:
       // The memo keeps its own colours through a theme change.

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "HX.ThemeColors.VCL.h"
 #include "HX.ScopedValue.h"
+#include "HX.ThemeColors.VCL.h"
 #include "HXctrl.Controls.VCL.h"
 #include "HXform.Base.VCL.h"
 #include "UPTUnicode.h"
@@ -20,7 +20,8 @@ namespace zv {
 // The rows of the open list, drawn by the control.
 class ZvImageComboDelegate : public QStyledItemDelegate {
  public:
-  ZvImageComboDelegate(TCustomComboBox* Control, QObject* Parent) : QStyledItemDelegate(Parent), FControl(Control) {}
+  ZvImageComboDelegate(TCustomComboBox* Control, QObject* Parent)
+      : QStyledItemDelegate(Parent), FControl(Control) {}
   void Detach() { FControl = nullptr; }
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
     if (!FControl || !FControl->OwnerDraw()) return QStyledItemDelegate::paint(Painter, Option, Index);
@@ -87,7 +88,8 @@ class ZvImageComboWidget : public QComboBox {
     option.currentText.clear();
     option.currentIcon = QIcon();
     style()->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, this);
-    const QRect edit = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect edit =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     ThxCanvas canvas(painter);
     TOwnerDrawState state = odComboBoxEdit;
     if (hasFocus() && currentIndex() >= 0) state |= odSelected | odFocused;
@@ -199,8 +201,10 @@ void TCustomComboBox::PaintItem(ThxCanvas& Canvas, int Index, const TRect& Rect,
     Canvas.Brush.Color = SystemColor(COLOR_HIGHLIGHT);
     Canvas.Font.Color = SystemColor(COLOR_HIGHLIGHTTEXT);
   }
-  if (Index < 0 || Count() == 0) Canvas.FillRect(Rect);
-  else DrawItem(Index, Rect, State);
+  if (Index < 0 || Count() == 0)
+    Canvas.FillRect(Rect);
+  else
+    DrawItem(Index, Rect, State);
   Canvas.RestoreDC(-1);
 }
 
@@ -284,7 +288,8 @@ TPTCustomImageCombo::~TPTCustomImageCombo() {
   Clear();
 }
 
-TPTImageComboItem* TPTCustomImageCombo::AddItem(const std::u16string& ACaption, int AImageIndex, int AIndent) {
+TPTImageComboItem* TPTCustomImageCombo::AddItem(const std::u16string& ACaption, int AImageIndex,
+                                                int AIndent) {
   auto* item = new TPTImageComboItem(this);
   item->FCaption = ACaption;
   item->FImageIndex = AImageIndex;

@@ -35,7 +35,9 @@ class TCustomComboBox : public ThxWinControl {
 
   int Count() const { return static_cast<int>(FStrings.size()); }
   const std::u16string& Strings(int Index) const { return FStrings.at(static_cast<size_t>(Index)); }
-  void* Objects(int Index) const { return Index >= 0 && Index < Count() ? FObjects[static_cast<size_t>(Index)] : nullptr; }
+  void* Objects(int Index) const {
+    return Index >= 0 && Index < Count() ? FObjects[static_cast<size_t>(Index)] : nullptr;
+  }
   int AddObject(const std::u16string& S, void* AObject);
   // Deletes the row; its data is handed to DeleteItemData first.
   void Delete(int Index);

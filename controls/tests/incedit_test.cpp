@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QTest>
@@ -242,7 +242,8 @@ TEST_F(IncEditTest, SelectionShowsWithoutTheFocusOnlyWithAlwaysShowHighlight) {
   DrainEvents();
   ASSERT_FALSE(Edit->Focused());
   ASSERT_EQ(Selected(), "John");
-  const QColor highlight = QApplication::palette(Edit->EditWidget()).color(QPalette::Active, QPalette::Highlight);
+  const QColor highlight =
+      QApplication::palette(Edit->EditWidget()).color(QPalette::Active, QPalette::Highlight);
   auto shows = [&] {
     const QImage image = Edit->EditWidget()->grab().toImage();
     for (int y = 0; y < image.height(); ++y)
@@ -346,12 +347,13 @@ TEST_F(IncEditTest, CharacterOutsideTheBasicPlaneIsOneKeystroke) {
 }
 
 TEST(IncEditProbe, TypesTheScriptureCases) {
-  const auto r = test::RunProbe("zvprobe-controls",
-                                {"incedit", "A nn:nn\\-nn)", "j 3:16-17{BS}{BS}{DEL}", "--lookup", "Genesis,John"});
+  const auto r = test::RunProbe(
+      "zvprobe-controls", {"incedit", "A nn:nn\\-nn)", "j 3:16-17{BS}{BS}{DEL}", "--lookup", "Genesis,John"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("key: j\ntext: John\nmap: AAAA\nsel: 1 3\ncell: 1\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("key:  \ntext: John \nmap: AAAA:\nsel: 5 0\ncell: 3\n"), std::string::npos);
-  EXPECT_NE(r.out.find("key: {DEL}\ntext: John 3:16\nmap: AAAA:n:nn\nsel: 7 2\ncell: 5\n"), std::string::npos);
+  EXPECT_NE(r.out.find("key: {DEL}\ntext: John 3:16\nmap: AAAA:n:nn\nsel: 7 2\ncell: 5\n"),
+            std::string::npos);
   const auto bad = test::RunProbe("zvprobe-controls", {"incedit", "A", "{NOPE}"});
   EXPECT_NE(bad.exit_code, 0);
 }

@@ -64,7 +64,9 @@ TEST_F(ListBoxTest, FocusStateReachesTheDrawingOnlyWithShowFocused) {
 TEST_F(ListBoxTest, VirtualListAsksForItsRows) {
   List->SetStyle(lbVirtual);
   List->SetCount(1000);
-  List->OnData = [](TCustomListBox*, int Index, std::u16string& Data) { Data = u"row " + std::u16string(1, u'0' + Index % 10); };
+  List->OnData = [](TCustomListBox*, int Index, std::u16string& Data) {
+    Data = u"row " + std::u16string(1, u'0' + Index % 10);
+  };
   EXPECT_EQ(List->Count(), 1000);
   EXPECT_EQ(List->ItemText(123), u"row 3");
   EXPECT_EQ(List->ItemText(1000), u"");

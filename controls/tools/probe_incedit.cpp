@@ -75,7 +75,8 @@ std::vector<std::u16string> ParseWords(const std::string& Words) {
   size_t start = 0;
   while (start <= Words.size()) {
     const size_t comma = Words.find(',', start);
-    const std::string word = Words.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const std::string word =
+        Words.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (!word.empty()) out.push_back(Utf8ToUtf16(word));
     if (comma == std::string::npos) break;
     start = comma + 1;
