@@ -6,6 +6,7 @@
 #include "ZV.Presentations.h"
 #include "ZV.RendererView.h"
 #include "ZV.Presentations.Resources.h"
+#include "ZV.SlideElementShape.h"
 
 namespace zv {
 namespace {
@@ -107,6 +108,13 @@ void ThxSlideElement::PrepareShape(bool InThread) {
   if (!AttachResourceData()) {
     FPrepared = true;
     return;
+  }
+  // The border is drawn by the shape: it takes the border's style first.
+  if (auto* shape = HasShape() ? dynamic_cast<ThxShapeResource*>(FShapePainter->Resource()) : nullptr) {
+    shape->SetStrokeEnabled(Border() == ebLine);
+    shape->SetStrokeColor(ColorToOpaqueAlphaColor(BorderColor()));
+    shape->SetStrokeSize(float(BorderSize()));
+    shape->SetStrokeJoin(BorderJoin());
   }
   if (FShapePainter && FShapePainter->Prepare(InThread)) FPrepared = false;
 }

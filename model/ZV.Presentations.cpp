@@ -14,6 +14,7 @@
 #include "HX.Shape.Color.h"
 #include "HX.Shape.DrawingML.PaintStyle.h"
 #include "HX.Shape.DrawingML.PresetGeom.h"
+#include "HX.Shape.Factories.h"
 #include "HX.SysUtils.h"
 #include "ZV.AdvEditRTFSong.h"
 #include "ZV.Presentations.GarbageCollector.h"
@@ -225,6 +226,9 @@ ThxModelStartup::ThxModelStartup(const std::string& ShapesPresetFile, const std:
   }
   std::error_code error;
   if (!ShapesPresetFile.empty() && std::filesystem::exists(ShapesPresetFile, error)) InitPresetGeom(ShapesPresetFile);
+  // Presets become shape XML (the default shape of every element) through
+  // the shape factories' writer.
+  RegisterShapeToXMLProc([](const IhxShapePtr& Shape) { return ShapeToXML(Shape); });
   SetProgramShapePaintStyle();
   gMenuGeneration.store(1);
   // Song lyrics read by any layer know the model's plain template styles.
@@ -235,6 +239,7 @@ ThxModelStartup::~ThxModelStartup() {
   SetFeedMessageHandle(nullptr);
   RegisterRTFSongTemplateStyleFlags({});
   if (FOwnsTransitions) FinalizePresentationsTransition();
+  RegisterShapeToXMLProc(nullptr);
   delete gTextRenderCache.exchange(nullptr);
   ThxPresentationDefaults::FreeGlobal();
   ThxVideoResourceDataDelayedFRD::Shutdown();

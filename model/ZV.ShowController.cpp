@@ -887,4 +887,13 @@ TaeRenderBitmapCache* ThxShowController::TextRenderCache() const {
   return mode == dmEdit || mode == dmPreviewEditorTransition ? ThxModelStartup::TextRenderCache() : nullptr;
 }
 
+float OutputRequestScale(ThxShowController* Controller) {
+  IhxRendererView* renderer = ThxShowController::RendererOf(Controller);
+  if (!Controller || !renderer) return 0;
+  const TRect output = renderer->OutputSize();
+  const TRect target = Controller->ActualTargetSize();
+  if (output.Width() <= 0 || output.Height() <= 0 || target.Width() <= 0 || target.Height() <= 0) return 0;
+  return std::min(float(output.Width()) / float(target.Width()), float(output.Height()) / float(target.Height()));
+}
+
 }  // namespace zv

@@ -728,6 +728,12 @@ class ThxShowController : public ThxBeginEndObject {
       FWantOnSlideMinMaxChanged{false};
 };
 
+// The scale a prepare draws its textures at for the controller's output:
+// the smaller of output width over target width and output height over
+// target height. 0 without controller or renderer, and when the output or
+// the target has no area, so that nothing divides by an empty side.
+float OutputRequestScale(ThxShowController* Controller);
+
 // Holds the model lock of a controller, presentation or slide that may be
 // absent, for a scope.
 template <class T>

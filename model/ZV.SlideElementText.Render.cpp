@@ -127,15 +127,7 @@ void ThxTextResource::GetFormatTargetDimsNoMargins(ThxSlideElement* Element, Thx
 
 // ---- Scales and rectangles ---------------------------------------------------------
 
-float ThxTextResource::GetRequestScale() {
-  ThxShowController* controller = ShowController();
-  IhxRendererView* renderer = Renderer();
-  if (!controller || !renderer) return 0;
-  const TRect output = renderer->OutputSize();
-  const TRect target = controller->ActualTargetSize();
-  if (output.Width() <= 0 || output.Height() <= 0 || target.Width() <= 0 || target.Height() <= 0) return 0;
-  return std::min(float(output.Width()) / float(target.Width()), float(output.Height()) / float(target.Height()));
-}
+float ThxTextResource::GetRequestScale() { return OutputRequestScale(ShowController()); }
 
 float ThxTextResource::GetPostScale() {
   ThxTextLock lock(this);

@@ -27,6 +27,7 @@
 #include "ZV.SlideElementAudio.h"
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementGradient.h"
+#include "ZV.SlideElementShape.h"
 #include "ZV.SlideElementText.h"
 
 namespace zv {
@@ -73,6 +74,7 @@ const std::vector<TStartupStep>& Steps() {
          RegisterColorResourceKind();
          RegisterGradientResourceKind();
          ThxTextResource::RegisterResourceClass();
+         ThxShapeResource::RegisterResourceClass();
        },
        Nothing},
       {"ZV.ShowController (slide play-back)",
