@@ -256,6 +256,31 @@ TEST_F(IncEditTest, SelectionShowsWithoutTheFocusOnlyWithAlwaysShowHighlight) {
   EXPECT_TRUE(shows());
 }
 
+TEST_F(IncEditTest, DragSelectionStaysInsideTheCellWhereItBegan) {
+  Start(kScripture);
+  Type("john 12");
+  QLineEdit* line = Edit->EditWidget();
+  auto drag = [&](int Anchor, int Caret) {
+    line->setSelection(Anchor, Caret - Anchor);
+    Edit->Perform(WM_LBUTTONUP, 0, 0);
+  };
+  drag(1, 6);  // from inside the book across into the chapter
+  EXPECT_EQ(Selected(), "John");
+  EXPECT_EQ(Edit->CurrentCell(), 1);
+  Edit->SetAllowPartialSelect(true);
+  drag(1, 6);
+  EXPECT_EQ(Selected(), "ohn");
+  EXPECT_EQ(Edit->CurrentCell(), 1);
+  drag(6, 2);  // leftwards from inside the chapter
+  EXPECT_EQ(Selected(), "1");
+  EXPECT_EQ(Edit->CurrentCell(), 3);
+  drag(2, 3);  // inside one cell: on to the cell's end
+  EXPECT_EQ(Selected(), "hn");
+  drag(4, 5);  // begun on the separator: the nearest cell whole
+  EXPECT_EQ(Selected(), "12");
+  EXPECT_EQ(Edit->CurrentCell(), 3);
+}
+
 TEST_F(IncEditTest, SelectAllSelectsOnlyTheCurrentCell) {
   Start(kScripture);
   Type("john 3");
