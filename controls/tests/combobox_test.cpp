@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -275,6 +276,45 @@ TEST_F(ComboBoxTest, RecreatingTheWindowKeepsTheSelectedItem) {
   EXPECT_EQ(combo->Text(), u"three");
   ASSERT_NE(combo->Editor(), nullptr);
   EXPECT_EQ(combo->Editor()->Text(), u"three");
+}
+
+class TCountingCombo : public ThxComboBox {
+ public:
+  using ThxComboBox::ThxComboBox;
+  bool DoDropDown() override {
+    ++Opened;
+    return ThxComboBox::DoDropDown();
+  }
+  int Opened = 0;
+};
+
+TEST_F(ComboBoxTest, PressThatClosesTheListOverTheComboDoesNotOpenItAgain) {
+  auto* combo = new TCountingCombo(Form.get());
+  combo->SetParent(Form.get());
+  combo->SetBounds(10, 60, 150, 23);
+  combo->SetStyle(csDropDownList);
+  combo->Items().Add(u"one");
+  combo->Show();
+  DrainEvents();
+  const QPoint inside(combo->Width() - 5, combo->Height() / 2);
+  auto press = [&](QEvent::Type Type) {
+    QMouseEvent event(Type, QPointF(inside), QPointF(combo->Widget()->mapToGlobal(inside)), Qt::LeftButton,
+                      Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(combo->Widget(), &event);
+  };
+  int presses = 0;
+  combo->OnMouseDown = [&](ThxControl*, TMouseButton, TShiftState, int, int) { ++presses; };
+  Soon([&] {
+    EXPECT_TRUE(combo->DroppedDown());
+    press(QEvent::MouseButtonPress);
+    press(QEvent::MouseButtonRelease);
+  });
+  combo->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParamPoint(inside.x(), inside.y()));
+  DrainEvents();
+  EXPECT_EQ(combo->Opened, 1);
+  EXPECT_EQ(presses, 1);  // the opening press only: the closing one never reached the combo
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_TRUE(ThxPopupContainer::OpenPopups().empty());
 }
 
 TEST_F(ComboBoxTest, ComboFreedInItsOwnDropDownEndsTheLoop) {
