@@ -317,6 +317,46 @@ TEST_F(ComboBoxTest, PressThatClosesTheListOverTheComboDoesNotOpenItAgain) {
   EXPECT_TRUE(ThxPopupContainer::OpenPopups().empty());
 }
 
+// A popup menu that records where it was shown and what the combo said then.
+class TRecordingMenu : public IhxComboDropdownMenu {
+ public:
+  explicit TRecordingMenu(ThxCustomCombo* ACombo) : FCombo(ACombo) {}
+  void Popup(int X, int Y) override {
+    Shown = TPoint(X, Y);
+    DroppedWhileShown = FCombo->DroppedDown();
+  }
+  TPoint Shown{-1, -1};
+  bool DroppedWhileShown = false;
+
+ private:
+  ThxCustomCombo* FCombo;
+};
+
+TEST_F(ComboBoxTest, FrameDropsDownItsHandlerOrItsMenuBelowItself) {
+  ThxCustomCombo frame(nullptr);
+  frame.SetBounds(200, 300, 120, 23);
+  int closed = 0, handled = 0;
+  frame.OnCloseUp = [&](ThxCustomCombo*) { ++closed; };
+  frame.DropDown();  // nothing to show
+  EXPECT_EQ(closed, 0);
+  TRecordingMenu menu(&frame);
+  frame.SetDropdownMenu(&menu);
+  frame.DropDown();
+  EXPECT_EQ(menu.Shown.X, frame.ClientOrigin().X - 2);
+  EXPECT_EQ(menu.Shown.Y, frame.ClientOrigin().Y - 2 + frame.Height());
+  EXPECT_TRUE(menu.DroppedWhileShown);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(frame.DroppedDown());
+  frame.OnDropDown = [&](ThxCustomCombo* c) {
+    ++handled;
+    EXPECT_TRUE(c->LockDropDown());
+    c->DropDown();  // a second one while one runs opens nothing
+  };
+  frame.DropDown();
+  EXPECT_EQ(handled, 1);
+  EXPECT_FALSE(frame.LockDropDown());
+}
+
 TEST_F(ComboBoxTest, ComboFreedInItsOwnDropDownEndsTheLoop) {
   Fill();
   ThxComboBox* combo = Combo;
