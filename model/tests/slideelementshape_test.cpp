@@ -265,6 +265,12 @@ TEST_F(ShapePen, ATriangleClosedWithinTenPixelsSurvivesSaveAndReload) {
   ASSERT_TRUE(Scene.Move(607, 356, Cursor));
   ASSERT_TRUE(Scene.Press(607, 356, Cursor));
   EXPECT_EQ(Pen(), paNone);
+  // The element now spans the drawn outline.
+  const ThxVectorRectF spans = Scene.Element->ScreenDims();
+  EXPECT_NEAR(spans.Left, 600, 1);
+  EXPECT_NEAR(spans.Top, 350, 1);
+  EXPECT_NEAR(spans.Width, 200, 1);
+  EXPECT_NEAR(spans.Height, 150, 1);
   EXPECT_EQ(U8(Scene.Stack->UndoCaption()), "Add Point with Pen");
   const std::u16string saved = Scene.Save();
   ASSERT_FALSE(saved.empty());
@@ -302,10 +308,30 @@ TEST_F(ShapePen, EachPointIsAnUndoStepAndUndoGoesBackToTheEmptyShape) {
   EXPECT_TRUE(Scene.Data()->IsEmptyCustomShape());
 }
 
-TEST_F(ShapePen, AnEmptyDrawnShapeIsMarkedForDeletionWhenDeselected) {
+TEST_F(ShapePen, ClosingIsOneUndoStepThatTakesBackTheSavedShape) {
+  const std::u16string empty = Scene.Shape->ShapeData();
+  Click(600, 350);
+  Click(800, 350);
+  Click(700, 500);
+  ASSERT_TRUE(Scene.Move(600, 352, Cursor));
+  ASSERT_TRUE(Scene.Press(600, 352, Cursor));
+  ASSERT_NE(Scene.Shape->ShapeData(), empty);
+  ASSERT_TRUE(Scene.Stack->Undo());
+  EXPECT_EQ(Scene.Shape->ShapeData(), empty);
+  EXPECT_EQ(Pen(), paClosePath);
+  ASSERT_TRUE(Scene.Stack->Redo());
+  EXPECT_EQ(Pen(), paNone);
+  EXPECT_NE(U8(Scene.Shape->ShapeData()).find("close"), std::string::npos);
+}
+
+TEST_F(ShapePen, AnEmptyDrawnShapeIsMarkedForDeletionWhenDeselectedButNotDuringAnUndo) {
   Scene.Element->SetSelected(false);
   EXPECT_TRUE(Scene.Element->WantObsoleteDelete());
   Scene.Element->SetSelected(true);
+  EXPECT_FALSE(Scene.Element->WantObsoleteDelete());
+  Scene.Data()->UndoLogState().BeginProcessUndoAction();
+  Scene.Element->SetSelected(false);
+  Scene.Data()->UndoLogState().EndProcessUndoAction();
   EXPECT_FALSE(Scene.Element->WantObsoleteDelete());
 }
 
