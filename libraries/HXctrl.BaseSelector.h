@@ -6,11 +6,26 @@
 // the selector's name; the finished buffer replaces the shown one on the main
 // thread. Requests carry generations: only the newest request's pass
 // publishes, and a stale pass's buffer is freed. Everything but the loader
-// runs on the main thread. The selector control is reached only through
-// IhxBaseSelector, so this unit has no window code.
+// runs on the main thread. The data source reaches its control only
+// through IhxBaseSelector.
+//
+// ThxBaseSelector is that control: the list, grid and outline window every
+// library browser is built on. It draws the rows of its data source through
+// one of its layouts, keeps a multi-selection with a focused item, and per
+// library or collection its selection and first visible item. Work asked
+// for inside BeginUpdate/EndUpdate is only recorded and runs once, in a
+// fixed order, at the outermost EndUpdate: layout change, refreshes, the
+// waiting buffer, repaint, re-align, scroll-into-view, selection notice. A
+// row that cannot be read while painting asks for one reload; until that
+// reload has run, such a row is painted empty instead of asking again. A
+// bookmark that resolves outside 1..Count selects nothing. Main thread only.
+// On Linux the window styles are the control's non-client ring and the
+// quick-paint timer is a window timer (WM_TIMER).
 //
 // Names some callers use for the same operations: LoadRowData is
-// PrepareRowData, LoadMeasureRowData is GetVarRowData.
+// PrepareRowData, LoadMeasureRowData is GetVarRowData; DeleteSelectedRows is
+// DeleteSelected, HandleMessage is HandleSelectorMsg, Save/LoadCustomSettings
+// are SaveSettings/LoadLayoutSettings.
 #pragma once
 
 #include <atomic>
@@ -28,6 +43,7 @@
 #include "HX.MsgHandler.h"
 #include "HX.SelectorNodes.h"
 #include "HX.Thread.h"
+#include "HXctrl.Controls.VCL.h"
 #include "Platform.VirtualKeys.h"
 
 namespace zv {
@@ -307,5 +323,343 @@ void PostRegisteredSelectorMessages();
 // Drops the parked messages of a handle (its selector is going).
 void DropParkedSelectorMessages(const IhxMsgHandle* Handle);
 int ParkedSelectorMessageCount();
+
+// ---------------------------------------------------------------------------
+// The selector control
+
+class ThxSelectorLayout;
+class ThxSelectorView;
+class ThxSelectorContainer;
+class ThxScrollBar;
+class ThxPanel;
+class ThxField;
+
+enum ThxSelectorPopupMenuOption : uint8_t { spmiRefresh = 1, spmiView = 2, spmiSort = 4 };
+using ThxSelectorPopupMenuOptions = uint8_t;
+
+enum ThxSelectorSettingsSaveFlag : uint8_t {
+  sfShareLibSettings = 1,
+  sfShareLibLayout = 2,
+  sfShareColSettings = 4,
+  sfShareColLayout = 8,
+  sfShareLibSelections = 16,
+};
+using ThxSelectorSettingsSaveFlags = uint8_t;
+
+// Window messages of the control.
+constexpr uint32_t WM_SELECTOR_REALIGN = 36867;  // re-align the active layout and repaint
+constexpr uint32_t WM_SELECTOR_INIT = 36870;     // initialise once the window exists
+// Window timer ids.
+constexpr uintptr_t kSelectorQuickPaintTimer = 1;
+constexpr uint32_t kSelectorQuickPaintInterval = 30;
+
+using ThxNotifyEvent = std::function<void(ThxComponent* Sender)>;
+
+class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
+ public:
+  explicit ThxBaseSelector(ThxComponent* AOwner);
+  // The message handle goes first, so no data-change message arrives while
+  // the rest is freed.
+  ~ThxBaseSelector() override;
+
+  // IhxBaseSelector
+  std::string ComponentName() const override;
+  bool Destroying() const override { return InState(csDestroying); }
+  std::u16string SearchText() const override { return FSearchText; }
+  int32_t SearchFlag() const override { return FSearchFlag; }
+  int32_t LibraryID() const override { return FLibraryID; }
+  int64_t CollectionID() const override { return FCollectionID; }
+  ThxCollectionLoadContext CollectionLoadCtx() const override { return FCollectionLoadCtx; }
+  void DoBeforeDataChange() override;
+  void GetSettingsIDs(int64_t& SettingsID, int64_t& LayoutID) override;
+  int64_t LastRestoredSettingsID() const override { return FLastRestoreDataSettingsID; }
+  void LoadSortSettings(std::u16string& SortField, ThxSortOrder& SortOrder) override;
+  void LoadLayoutSettings() override;
+  void SetActiveLayoutSortColumn(const std::u16string& SortField, ThxSortOrder SortOrder) override;
+  void InitLocator() override {}
+  void RefreshData() override;
+  void RefreshSort() override;
+  void DataChanged(std::unique_ptr<ThxDataSourceData> NewData) override;
+  void PostMessage(uint32_t Msg, int64_t wParam, int64_t lParam) override;
+  void BeginUpdate() override;
+  // Below zero raises EInvalidOperation "LockCount < 0".
+  void EndUpdate() override;
+  std::vector<int64_t> BuildSelectionList() override;
+  void ReapplyData(const std::vector<int64_t>* SelectionList) override;
+  bool IsSelected(int Index) const override { return GetSelected(Index); }
+  void SetSelected(int Index, bool Value) override;
+  int ItemIndex() const override { return FSelectedIndex; }
+  void SetSelectedIndex(int Index) override;
+  void SetSelectedIndexLow(int Index) override;
+  void ClearSelection() override;
+  void ScrollIntoViewTop(int Index) override;
+  void UpdateLocatorValue() override;
+
+  // Virtual operations this class adds.
+  virtual void SaveState(ThxDataSourceData* Data, std::unique_ptr<ThxSelectorState>& State);
+  virtual std::unique_ptr<ThxSelectorState> CreateState();
+  virtual void RestoreState(ThxSelectorState& State);
+  virtual void UpdateLayouts() {}
+  // Every derived selector creates its data source and layouts here.
+  virtual void InitSelector() = 0;
+  virtual void PrepareSharedState(ThxDataSourceData* Data, ThxSelectorState& State) {}
+  virtual void RefreshMenuClick(ThxComponent* Sender) { RefreshData(); }
+  virtual void ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> Data);
+  virtual void DoSelChange();
+  virtual bool DoDeleteSelected() { return false; }
+  virtual void PaintOverlay(ThxCanvas& Canvas) {}
+  virtual int GetCount() const;
+  virtual void HandleSelectorMsg(const IhxMsgHandleMsgPtr& Msg);
+  virtual bool CanDelete();
+  virtual bool CanDragLow() { return FCanDrag; }
+  virtual bool LookUpValue(int Cell, std::u16string& Text, int& Caret);
+  virtual void ValidateData(std::u16string& Text, std::u16string& FormatMap, int& Caret);
+  virtual void GroupNavigate(ThxLookupGroupNavOp NavOp);
+  virtual void BeginCollectionChange();
+  virtual void EndCollectionChange();
+
+  // Overrides of the control.
+  void WndProc(TMessage& Message) override;
+  void Loaded() override;
+  void Notification(ThxComponent* AComponent, TOperation Operation) override;
+  TRect ClientRect() const override;
+  void Invalidate() override;
+  void Paint(ThxCanvas& Canvas) override;
+  void DoThemeChanged() override;
+  uint16_t GetRedrawFlags() override;
+  void ChangeScale(int M, int D) override;
+  bool WantQuickPaint() override;
+
+  // Update lock.
+  bool Locked() const { return FLockCount > 0; }
+  int LockCount() const { return FLockCount; }
+
+  // Refresh requests.
+  void RefreshCollection();
+  void RefreshSearch();
+  void RefreshNow(ThxSelectorRefreshOptions Option);
+  // Takes List; its rows are selected once the data is applied.
+  void RefreshDataInline(std::unique_ptr<ThxBucketList> List);
+  void SetSearchText(const std::u16string& Text, int32_t Flag);
+  void ClearBookMarks();
+
+  // Preloading: a preloaded selector is filled synchronously before it is
+  // first shown.
+  void BeginPreLoad() { ++FPreLoading; }
+  void EndPreLoad() { --FPreLoading; }
+  bool IsPreLoading() const { return FPreLoading > 0; }
+  void PreLoadSelector();
+
+  // Layouts (owned).
+  void AddLayout(std::unique_ptr<ThxSelectorLayout> Layout);
+  // Takes the layout out of the list without freeing it.
+  std::unique_ptr<ThxSelectorLayout> RemoveLayout(ThxSelectorLayout* Layout);
+  int LayoutCount() const { return int(FLayoutList.size()); }
+  ThxSelectorLayout* Layouts(int Index) const;
+  int IndexOfLayout(const std::u16string& Name) const;
+  ThxSelectorLayout* ActiveLayout() const { return FActiveLayout; }
+  void SetActiveLayout(ThxSelectorLayout* Layout);
+  void LayoutChanged();
+
+  // What the layouts read and ask of the selector.
+  ThxDataSourceSelector* DataSource() const { return FDataSource; }
+  void SetDataSource(ThxDataSourceSelector* Value) { FDataSource = Value; }
+  bool WantReAlign() const { return FWantReAlign; }
+  void SetWantReAlign(bool Value) { FWantReAlign = Value; }
+  // A repaint: recorded while locked, else Invalidate.
+  void Changed();
+  ThxScrollBar* HorzScrollBar() const { return FHorzScrollBar; }
+  ThxScrollBar* VertScrollBar() const { return FVertScrollBar; }
+  ThxPanel* ScrollBarSpacer() const { return FScrollBarSpacer; }
+  int LastHScrollPos() const { return FLastHScrollPos; }
+  void SetLastHScrollPos(int Value) { FLastHScrollPos = Value; }
+  int LastVScrollPos() const { return FLastVScrollPos; }
+  void SetLastVScrollPos(int Value) { FLastVScrollPos = Value; }
+  bool InVScroll() const { return FInVScroll; }
+  int ScrollIndex() const { return FScrollIndex; }
+  void SetScrollIndex(int Value) { FScrollIndex = Value; }
+  int ScrollOffset() const { return FScrollOffset; }
+  int OutlineWidth() const { return FOutlineWidth; }
+  int DefaultHeight() const { return DefaultEditSize(); }
+  bool InQuickPaint() const { return FInQuickPaint; }
+  bool InPopupEdit() const { return FInPopupEdit; }
+  void SetInPopupEdit(bool Value) { FInPopupEdit = Value; }
+  bool AlwaysShowFocused() const { return FAlwaysShowFocused; }
+  void SetAlwaysShowFocused(bool Value) { FAlwaysShowFocused = Value; }
+  int DragHightlightIndex() const { return FDragHightlightIndex; }
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  int Zoom() const;
+  void SetZoom(int Value);
+  const TFont& CaptionFont() const { return FCaptionFont; }
+  void SetCaptionFont(const TFont& Value);
+  const TFont& ColumnFont() const { return FColumnFont; }
+  void SetColumnFont(const TFont& Value);
+  const std::u16string& Caption() const { return FCaption; }
+  void SetCaption(const std::u16string& Value);
+
+  // Item geometry, in client coordinates (moved by the scroll positions).
+  TRect GetItemRect(int Index) const;
+  int GetRow(int Index) const;
+  int GetPrevRowItemIndex(int Index) const;
+  int GetNextRowItemIndex(int Index) const;
+  void InvalidateIndex(int Index);
+  bool IsRowIDInView(int64_t RowID) const;
+  void ClearThumbnailCache(bool WipeRevisionOnly);
+  void ClearThumbnailCache(const ThxInt64List& RowIDs);
+  // Scrolls so that the item is visible; the minimal move.
+  void ScrollInView(int Index);
+
+  // Data access.
+  int Count() const { return GetCount(); }
+  // A field of one item through a one-row cache; null when absent.
+  ThxField* RowField(int Index, const std::u16string& FieldName);
+  bool UpdateRowData();
+  std::unique_ptr<ThxDataSet> GetRowData(int Index);
+  void SetRowData(int Index, ThxDataSet& Data);
+  std::unique_ptr<ThxInt64List> BuildAllRowIDList() const;
+
+  // Selection (the bits and the focused item).
+  bool GetSelected(int Index) const;
+  int SelectedCount() const { return FSelectedCount; }
+  int SelectedIndex() const { return FSelectedIndex; }
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool Value);
+  bool NoSelectionValid() const { return FNoSelectionValid; }
+  void SetNoSelectionValid(bool Value) { FNoSelectionValid = Value; }
+  void LockSelection() { ++FSelChangedLocked; }
+  void UnLockSelection() { --FSelChangedLocked; }
+  // The notice of a changed selection: recorded while locked (the update
+  // lock or LockSelection), else DoSelChange.
+  void SelectionChanged();
+  const ThxSelectorBookMark& SelectedBookMark() const { return FSelectedBookMark; }
+  const ThxSelectorBookMark& ScrollBookMark() const { return FScrollBookMark; }
+  int64_t NextRowID() const { return FNextRowID; }
+  void SetNextRowID(int64_t Value) { FNextRowID = Value; }
+  int64_t LastMouseRowID() const { return FLastMouseRowID; }
+
+  // Library and collection shown (the setters do not reload).
+  void SetLibraryID(int32_t Value);
+  void SetCollectionID(int64_t Value);
+  void SetCollectionLoadCtx(ThxCollectionLoadContext Value) { FCollectionLoadCtx = Value; }
+  bool InCollectionChange() const { return FInCollectionChange; }
+  ThxLibraryResourceType LibraryResourceType() const { return FLibraryResourceType; }
+  void SetLibraryResourceType(ThxLibraryResourceType Value) { FLibraryResourceType = Value; }
+  ThxSelectorSettingsSaveFlags SettingsSaveFlags() const { return FSettingsSaveFlags; }
+  void SetSettingsSaveFlags(ThxSelectorSettingsSaveFlags Value) { FSettingsSaveFlags = Value; }
+  int64_t UserID() const { return FUserID; }
+  void SetUserID(int64_t Value) { FUserID = Value; }
+  bool InEditData() const { return FInEditData; }
+  void SetInEditData(bool Value) { FInEditData = Value; }
+  ThxSelectorStates& SelectorStates() { return FSelectorStates; }
+  // The key a buffer's view state is saved under.
+  int64_t StateKey(const ThxDataSourceData& Data) const;
+
+  ThxNotifyEvent OnBeforeDataChange, OnDataChange, OnSelChange;
+
+ protected:
+  void CreateWnd() override;
+  void ApplyData(std::unique_ptr<ThxDataSourceData> NewData, std::unique_ptr<ThxBucketList>& List);
+  void ApplyState(ThxSelectorState& State, bool Force, ThxDataSourceData* NewData, ThxDataSourceData* OldData,
+                  int PrevScrollIndex);
+  std::unique_ptr<ThxSelectorState> CreateStateForData(ThxDataSourceData& Data, ThxDataSourceData* OldData,
+                                                       const ThxSelectorBookMark& FocusedMark,
+                                                       const ThxSelectorBookMark& ScrollMark);
+  // Sort and layouts of the library or collection; not stored without a
+  // settings database.
+  virtual void SaveSettings(ThxDataSourceData* Data) {}
+  // The window timer of the quick-paint pass; tests drive it by WM_TIMER.
+  void StartQuickPaintTimer();
+  void StopQuickPaintTimer();
+
+ private:
+  void PaintItems(ThxCanvas& Canvas);
+  // False when the paint must stop (below the item area or a row that
+  // cannot be read).
+  bool PaintIndex(ThxCanvas& Canvas, int Index);
+  TRect GetEmptyTextRect(ThxCanvas* Canvas) const;
+  void BeginQuickPaintPass();
+  void EndQuickPaintPass();
+  void NoteQuickPaint(int Index, bool Painted);
+  void QuickPaintTimerFired();
+  void ClearSelectionBits();
+  void SetSelectedBit(int Index, bool Value);
+  void WMSelectorInit();
+  void WMSelectorReload();
+  void EnsureRowCache();
+  int ItemAreaBottom() const;
+
+  bool FInVScroll = false;
+  bool FAutoSize = false;
+  bool FCanDrag = false;
+  TFont FCaptionFont;
+  TFont FColumnFont;
+  std::u16string FCaption;
+  ThxDataSourceSelector* FDataSource = nullptr;
+  bool FAllowsDelete = false;
+  bool FMultiSelect = true;
+  bool FNoSelectionValid = false;
+  bool FInQuickPaint = false;
+  std::u16string FSearchText;
+  int32_t FSearchFlag = 0;
+  int64_t FUserID = 0;
+  int FPreLoading = 0;
+  bool FWantSelectionScroll = false;
+  int32_t FLibraryID = -1;
+  int64_t FCollectionID = -1;
+  ThxCollectionLoadContext FCollectionLoadCtx = clcAll;
+  ThxScrollBar* FHorzScrollBar = nullptr;
+  ThxScrollBar* FVertScrollBar = nullptr;
+  ThxPanel* FScrollBarSpacer = nullptr;
+  int FLastHScrollPos = 0;
+  int FLastVScrollPos = 0;
+  int FScrollItemIndex = 0;
+  int FLockCount = 0;
+  bool FWantDataChange = false;
+  ThxSelectorRefreshOptions FWantRefreshOptions = 0;
+  bool FWantChange = false;
+  bool FWantPreSelChange = false;
+  bool FWantSelChange = false;
+  bool FWantReAlign = false;
+  bool FWantLayoutChanged = false;
+  int FScrollInViewIndex = 0;
+  std::vector<std::unique_ptr<ThxSelectorLayout>> FLayoutList;
+  ThxSelectorLayout* FActiveLayout = nullptr;
+  TRect FLastTextRect;
+  int FScrollIndex = 0;
+  int FScrollOffset = 0;
+  ThxSelectorBookMark FScrollBookMark;
+  int64_t FLastMouseRowID = 0;
+  int FOutlineWidth = 16;
+  int FSelChangedLocked = 0;
+  int FSelectedIndex = 0;
+  std::vector<uint8_t> FSelectedItems;
+  int FSelectedCount = 0;
+  ThxSelectorBookMark FSelectedBookMark;
+  // Items of the quick-paint passes, with whether the current pass painted
+  // them.
+  std::vector<std::pair<int, bool>> FQuickPaintIndexes;
+  bool FQuickPaintTimerOn = false;
+  std::unique_ptr<ThxDataSet> FFieldDataSet;
+  int FFieldDataSetIndex = -1;
+  bool FSavEnabled = true;
+  bool FInCollectionChange = false;
+  bool FInEditData = false;
+  bool FInPopupEdit = false;
+  bool FAlwaysShowFocused = false;
+  int FDragHightlightIndex = -1;
+  ThxSelectorStates FSelectorStates;
+  ThxLibraryResourceType FLibraryResourceType = lrtNone;
+  ThxSelectorSettingsSaveFlags FSettingsSaveFlags = 0;
+  int64_t FLastRestoreDataSettingsID = 0;
+  std::unique_ptr<ThxBucketList> FInlineSelectionList;
+  int64_t FNextRowID = -1;
+  IhxMsgHandlePtr FMsgHandle;
+  // A row that cannot be read asks for one reload; once that reload has run,
+  // such rows are painted empty until a paint reads every row again.
+  enum class TUnreadableReload : uint8_t { None, Asked, Ran };
+  TUnreadableReload FUnreadableReload = TUnreadableReload::None;
+};
+
 
 }  // namespace zv
