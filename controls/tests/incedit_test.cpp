@@ -13,6 +13,7 @@
 #include <QPalette>
 #include <QTest>
 #include <memory>
+#include <vector>
 
 #include "HX.Strings.h"
 #include "HXctrl.IncEdit.VCL.h"
@@ -279,6 +280,31 @@ TEST_F(IncEditTest, DragSelectionStaysInsideTheCellWhereItBegan) {
   drag(4, 5);  // begun on the separator: the nearest cell whole
   EXPECT_EQ(Selected(), "12");
   EXPECT_EQ(Edit->CurrentCell(), 3);
+}
+
+TEST_F(IncEditTest, KeyEventsMayTakeKeysAndLocateValueTypesLikeAKey) {
+  Start(kScripture);
+  Type("john 3");
+  std::vector<uint16_t> asked;
+  Edit->OnProcessKeyDownEvent = [&](uint16_t& Key, TShiftState) {
+    asked.push_back(Key);
+    return Key == platform::VK_HOME;
+  };
+  Key(Qt::Key_Home);  // taken by the handler: the cell stays
+  EXPECT_EQ(Edit->CurrentCell(), 3);
+  Key(Qt::Key_Left);  // never asked: moves on
+  EXPECT_EQ(Edit->CurrentCell(), 1);
+  EXPECT_EQ(asked, std::vector<uint16_t>{platform::VK_HOME});
+  Edit->OnProcessKeyDownEvent = nullptr;
+
+  Edit->SetText(u"");
+  std::u16string last;
+  EXPECT_TRUE(Edit->LocateValue(u'g', last));
+  EXPECT_EQ(last, u"Genesis");
+  EXPECT_TRUE(Edit->LocateValue(u'e', last));
+  EXPECT_EQ(Selected(), "nesis");
+  EXPECT_FALSE(Edit->LocateValue(u'x', last));  // no book: nothing changes
+  EXPECT_EQ(last, u"Genesis");
 }
 
 TEST_F(IncEditTest, SelectAllSelectsOnlyTheCurrentCell) {
