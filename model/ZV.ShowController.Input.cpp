@@ -51,7 +51,8 @@ ThxShiftState DragShiftState(uint32_t KeyState) {
 // without a presentation.
 class ThxScopedSelectionUpdate {
  public:
-  ThxScopedSelectionUpdate(ThxSlide& Slide, const std::u16string& Caption) : FPresentation(Slide.Presentation()) {
+  ThxScopedSelectionUpdate(ThxSlide& Slide, const std::u16string& Caption)
+      : FPresentation(Slide.Presentation()) {
     if (FPresentation) FPresentation->BeginSelectionUpdate(true, Caption);
   }
   ~ThxScopedSelectionUpdate() noexcept(false) {
@@ -84,9 +85,12 @@ struct TWorldBounds {
       Valid = true;
       return;
     }
-    Left = std::min(Left, l), Right = std::max(Right, r), Top = std::max(Top, t), Bottom = std::min(Bottom, b);
+    Left = std::min(Left, l), Right = std::max(Right, r), Top = std::max(Top, t),
+    Bottom = std::min(Bottom, b);
   }
-  ThxVectorRectF Rect() const { return ThxVectorRectF::Create(TPointF(Left, Top), Right - Left, Bottom - Top); }
+  ThxVectorRectF Rect() const {
+    return ThxVectorRectF::Create(TPointF(Left, Top), Right - Left, Bottom - Top);
+  }
 };
 
 // The page and every element that shows, in world units.
@@ -221,11 +225,20 @@ bool ThxLiveShowController::KeyDown(uint16_t& Key, ThxShiftState Shift) {
     }
     TPointF distance;
     switch (Key) {
-      case platform::VK_LEFT: distance = TPointF(-step, 0); break;
-      case platform::VK_UP: distance = TPointF(0, -step); break;
-      case platform::VK_RIGHT: distance = TPointF(step, 0); break;
-      case platform::VK_DOWN: distance = TPointF(0, step); break;
-      default: break;
+      case platform::VK_LEFT:
+        distance = TPointF(-step, 0);
+        break;
+      case platform::VK_UP:
+        distance = TPointF(0, -step);
+        break;
+      case platform::VK_RIGHT:
+        distance = TPointF(step, 0);
+        break;
+      case platform::VK_DOWN:
+        distance = TPointF(0, step);
+        break;
+      default:
+        break;
     }
     if ((distance.X != 0 || distance.Y != 0) && SelectedCount(*slide) > 0) {
       slide->MoveSelectedElements(distance, false);
@@ -460,7 +473,8 @@ void ThxLiveShowController::LoseMouse() {
   if (!FMouseDown && !FInMouseChange && !FCloningElements) return;
   FMouseDown = false;
   // The element that held the mouse hears the release it will not get.
-  if (ThxSlideElement* capture = std::exchange(FMouseCaptureElement, nullptr); capture && OnCurrentSlide(capture)) {
+  if (ThxSlideElement* capture = std::exchange(FMouseCaptureElement, nullptr);
+      capture && OnCurrentSlide(capture)) {
     ThxCursor cursor = kDefaultCursor;
     capture->MouseUp(0, ShiftState(), cursor, MouseMovePos);
   }
@@ -517,7 +531,8 @@ bool ThxLiveShowController::DragLeave() {
   return true;
 }
 
-bool ThxLiveShowController::DragDrop(ThxDragDataRef Data, uint32_t KeyState, const TPointF& pt, int32_t& Effect) {
+bool ThxLiveShowController::DragDrop(ThxDragDataRef Data, uint32_t KeyState, const TPointF& pt,
+                                     int32_t& Effect) {
   ThxScopedModelLock<ThxShowController> lock(this);
   ThxSlide* slide = GetCurrentSlide();
   if (!slide || !Renderer() || DisplayMode() != dmEdit) return false;

@@ -132,8 +132,8 @@ TEST_F(ControllerInputTest, APressTurnsIntoADragOnlyBeyondSixPixelsTimesTheScale
     float Distance;
     bool Drags;
   };
-  for (const Case& c : {Case{1, 5, false}, Case{1, 6, false}, Case{1, 7, true}, Case{2, 11, false},
-                        Case{2, 13, true}}) {
+  for (const Case& c :
+       {Case{1, 5, false}, Case{1, 6, false}, Case{1, 7, true}, Case{2, 11, false}, Case{2, 13, true}}) {
     Controller->SetScaledFactor(c.Scale);
     ThxSlideElement* box = AddBox(100, 60, 60, 40, true);
     Press(130, 80);

@@ -1,9 +1,11 @@
 // The model probe's editor view:
-//   editview ZOOM OUT.png [--band X1 Y1 X2 Y2]
+//   editview ZOOM OUT.png [--band X1 Y1 X2 Y2] [--caret]
 //     draws the editor's page on its background (a 640 x 400 view of a
 //     320 x 180 slide at the zoom, its shadow radius printed) and, with
 //     --band, the rubber band from the press to the move point (view
-//     pixels); writes the view to OUT.png.
+//     pixels); with --caret a text in the middle of the slide, focused by
+//     a quick second click on it, and its caret in the on-phase of its
+//     blink (the caret rectangle printed); writes the view to OUT.png.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "ZV.OffscreenRendererView.h"
 #include "ZV.Presentations.h"
 #include "ZV.ShowController.Live.h"
+#include "ZV.SlideElementText.h"
 #include "zvprobe.h"
 
 namespace {
@@ -23,14 +26,47 @@ namespace {
 using zv::probe::Args;
 using zv::probe::Error;
 
-const char* const kEditViewUsage = "editview ZOOM OUT.png [--band X1 Y1 X2 Y2]";
+const char* const kEditViewUsage = "editview ZOOM OUT.png [--band X1 Y1 X2 Y2] [--caret]";
 constexpr int kViewWidth = 640, kViewHeight = 400;
+
+// A text across the middle of the slide, given the focus the way the
+// operator gives it: a quick second click on it while it is selected.
+zv::ThxSlideElement* AddFocusedText(zv::ThxLiveShowController& Controller) {
+  zv::ThxPresentation* presentation = Controller.PresentationList().CreatePresentation(zv::ptPresentation);
+  zv::ThxSlide* slide = presentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&presentation->SlideList()));
+  Controller.SetRenderStateSlide(zv::rskCurrent, slide);
+  presentation->SetCurrentSlideNumLow(1);
+  zv::ThxSlideElement* text = slide->CreateElement(zv::etText, -1);
+  auto* resource = new zv::ThxTextResource(u"caret-text");
+  text->ForegroundPainter()->SetResource(resource);
+  text->SetPositionLow(0.25f, 0.25f, 0.5f, 0.5f);
+  text->AttachResourceData();
+  resource->SetPlainText(u"Amazing grace");
+  resource->PrepareText(text);
+  text->SetSelectedLow(true);
+  const zv::TPointF centre = text->ScreenDims().CenterPoint();
+  zv::ThxCursor cursor = 0;
+  Controller.MouseDown(0, 0, centre, cursor);
+  Controller.MouseUp(0, 0, centre, cursor);
+  // The caret's rectangle is known once the text is laid out again.
+  resource->PrepareText(text);
+  return text;
+}
+
+void PrintCaret(zv::ThxSlideElement& Text) {
+  zv::ThxVectorRectF rect;
+  if (!Text.Focused() || !Text.GetCaretDims(false, rect)) {
+    std::printf("caret: none\n");
+    return;
+  }
+  std::printf("caret: %g %g %g %g\n", double(rect.Left), double(rect.Top), double(rect.Width), double(rect.Height));
+}
 
 int RunEditView(const Args& args) {
   zv::probe::NeedArgs(args, 2, kEditViewUsage);
   const double zoom = zv::probe::ToDouble(args[0], "zoom");
   if (!(zoom > 0 && zoom <= 10)) throw Error("the zoom must lie above 0 and at most 10");
-  bool band = false;
+  bool band = false, caret = false;
   zv::TPointF from, to;
   for (size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--band" && i + 4 < args.size()) {
@@ -38,6 +74,8 @@ int RunEditView(const Args& args) {
       from = zv::TPointF(float(zv::probe::ToDouble(args[i + 1], "X1")), float(zv::probe::ToDouble(args[i + 2], "Y1")));
       to = zv::TPointF(float(zv::probe::ToDouble(args[i + 3], "X2")), float(zv::probe::ToDouble(args[i + 4], "Y2")));
       i += 4;
+    } else if (args[i] == "--caret") {
+      caret = true;
     } else {
       throw Error(std::string("unknown option ") + args[i] + "; usage: " + kEditViewUsage);
     }
@@ -63,6 +101,7 @@ int RunEditView(const Args& args) {
       zv::ThxLiveShowController controller(zv::dmEdit);
       controller.SetTargetSize(request.OutputSize);
       controller.SetRenderer(&view);
+      zv::ThxSlideElement* text = caret ? AddFocusedText(controller) : nullptr;
       controller.MouseDownPos = from;
       controller.MouseMovePos = to;
       std::shared_ptr<zv::IhxTexture> target = context->CreateTexture2(
@@ -72,12 +111,18 @@ int RunEditView(const Args& args) {
       context->Clear(0xFF808080);
       controller.DrawPageBackground();
       if (band) controller.DrawRubberBand();
+      if (text) {
+        controller.ResetCaret();
+        controller.DrawCaret();
+      }
       context->EndScene();
       context->RestoreRenderTarget(saved);
       zv::ThxBitmap bitmap(kViewWidth, kViewHeight);
       target->CopyTo(bitmap);
       bitmap.SaveToFile(args[1]);
       std::printf("zoom: %g\nshadow radius: %d\n", double(dims->GetZoom()), controller.LastEditZoomShadowRadius());
+      if (text) PrintCaret(*text);
+      controller.ClearPresentations();
       controller.SetRenderer(nullptr);
     }
     while (zv::ThxThread::CheckSynchronize()) {
