@@ -7,6 +7,7 @@
 #include "HX.Context.h"
 #include "HX.Shape.DrawingML.PresetGeom.h"
 #include "HX.Shape.DrawingML.Shape.h"
+#include "HX.Shape.DrawingML.UserEdit.h"
 #include "HX.Shape.DrawingML.Utils.h"
 #include "HX.Shape.Factories.h"
 #include "HX.Shape.Transformer.h"

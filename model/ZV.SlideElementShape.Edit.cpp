@@ -2,6 +2,7 @@
 // the "shape-state" snapshots that undo and redo both.
 #include <cmath>
 
+#include "HX.Shape.DrawingML.UserEdit.h"
 #include "HX.Shape.DrawingML.Utils.h"
 #include "HX.Shape.Factories.h"
 #include "HX.Shape.Transformer.h"
@@ -293,13 +294,20 @@ bool ThxShapeResourceData::FinishPenPath(bool ClosePath) {
     InvalidateTextures();
     return true;
   }
+  bool finished = false;
   {
     BeginUndoSequence(false, kPenPointTag, kPenPointCaption);
     ThxShapeSequence sequence([this] { EndUndoSequence(); });
     LogShapeState(true, true, true);
     const ThxShapePaintFillStyle fill =
         ClosePath ? ThxShapePaintFillStyle::spfsNorm : ThxShapePaintFillStyle::spfsClear;
-    ThxShapeDMLUserEdit::PenFinishPath(GetShape(), FTransformer, ClosePath, fill);
+    // A path that cannot be finished (its pen handle is gone) is kept as
+    // drawn: the pen mode ends either way, so the element can be left.
+    try {
+      finished = ThxShapeDMLUserEdit::PenFinishPath(GetShape(), FTransformer, ClosePath, fill);
+    } catch (const std::exception&) {
+      finished = false;
+    }
     FPenAction = paNone;
     FPointsEditChanged = false;
     SaveShapeToResource();
@@ -307,7 +315,7 @@ bool ThxShapeResourceData::FinishPenPath(bool ClosePath) {
   }
   InvalidateTextures();
   Changed();
-  return true;
+  return finished;
 }
 
 void ThxShapeResourceData::SaveShapeToResource() {

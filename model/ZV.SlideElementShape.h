@@ -35,7 +35,6 @@
 #include "HX.PolygonWrap.h"
 #include "HX.Shape.BitmapFactory.h"
 #include "HX.Shape.DrawingML.PaintStyle.h"
-#include "HX.Shape.DrawingML.UserEdit.h"
 #include "HX.Shape.Intf.h"
 #include "ZV.Presentations.ShapeView.h"
 #include "ZV.Presentations.h"
@@ -230,8 +229,9 @@ class ThxShapeResourceData : public ThxImageResourceDataBase, public IhxShapeDat
   void SetInteracting(bool Value);
   // Pen drawing: the next press starts a path.
   void StartPenDrawing();
-  // Ends the path being drawn (closed or open), saves the shape to the
-  // resource in one undo step; false when no pen drawing was under way.
+  // Ends the path being drawn (closed or open) and saves the shape to the
+  // resource in one undo step; false when no pen drawing was under way or
+  // the path could not be finished (the pen mode ends all the same).
   bool FinishPenPath(bool ClosePath);
   // Ends a handle drag as a release would (the mouse was lost).
   bool FinishHandleMove();
