@@ -22,6 +22,7 @@ using platform::HasShift;
 
 constexpr uint32_t kUpdateSlideBounds = 0x02;
 constexpr uint32_t kUpdateCaret = 0x10;
+constexpr uint32_t kUpdateLiveSpell = 0x100;
 constexpr ThxCursor kDefaultCursor = 0;
 // A release this soon after the press on a selected element focuses it.
 constexpr uint32_t kFocusClickTime = 400;
@@ -126,6 +127,27 @@ void ThxLiveShowController::SetDragCaretElement(ThxSlideElement* Value) {
 
 void ThxLiveShowController::CaretChanged() {
   if (DoUpdateAction(kUpdateCaret)) DoUpdate(kUpdateCaret);
+}
+
+// ---- Live spelling --------------------------------------------------------------
+
+void ThxLiveShowController::LiveSpellUpdate(bool TextChanged) {
+  FLiveSpellTextChanged = TextChanged;
+  if (DoUpdateAction(kUpdateLiveSpell) && OnLiveSpellUpdate)
+    OnLiveSpellUpdate(*this, lsusFocusedElement, FLiveSpellTextChanged);
+}
+
+void ThxLiveShowController::MisspelledWordRightClicked(ThxShowResource* Sender,
+                                                       const std::u16string& MisspelledWord,
+                                                       int MisspelledWordIndex, void* Popup) {
+  if (OnMisspelledWordRightClick)
+    OnMisspelledWordRightClick(*this, Sender, MisspelledWord, MisspelledWordIndex, Popup);
+}
+
+void ThxLiveShowController::DoUpdate(uint32_t Flags) {
+  ThxShowController::DoUpdate(Flags & ~kUpdateLiveSpell);
+  if ((Flags & kUpdateLiveSpell) && OnLiveSpellUpdate)
+    OnLiveSpellUpdate(*this, lsusFocusedElement, FLiveSpellTextChanged);
 }
 
 bool ThxLiveShowController::OnCurrentSlide(const ThxSlideElement* Element) {

@@ -151,6 +151,11 @@ class ThxLiveShowController : public ThxShowController {
 
   void DeviceLost() override;
 
+ protected:
+  // The base's notices and the live spelling (0x100).
+  void DoUpdate(uint32_t Flags) override;
+
+ public:
   // ---- The editor's input (ZV.ShowController.Input.cpp) --------------------
   // Main thread, each under the controller lock; false (and cursor 0)
   // without a current slide or a renderer. Outside dmEdit only text
@@ -189,6 +194,18 @@ class ThxLiveShowController : public ThxShowController {
   // Asked before a quick second click focuses Element; true: the owner
   // edits the element itself and the controller does nothing more.
   std::function<bool(ThxShowController& Sender, ThxSlideElement* Element)> OnEditElement;
+  // The focused element's live spelling changed (its text too, when
+  // TextChanged): OnLiveSpellUpdate hears it at once, or at the end of an
+  // open update with the last value given.
+  void LiveSpellUpdate(bool TextChanged) override;
+  std::function<void(ThxShowController& Sender, ThxLiveSpellUpdateState State, bool TextChanged)>
+      OnLiveSpellUpdate;
+  // Handed on to OnMisspelledWordRightClick; Popup is the window layer's menu.
+  void MisspelledWordRightClicked(ThxShowResource* Sender, const std::u16string& MisspelledWord,
+                                  int MisspelledWordIndex, void* Popup) override;
+  std::function<void(ThxShowController& Sender, ThxShowResource* Resource, const std::u16string& MisspelledWord,
+                     int MisspelledWordIndex, void* Popup)>
+      OnMisspelledWordRightClick;
   // What a press left for the drag (for the probes and tests).
   bool MouseIsDown() const { return FMouseDown; }
   bool MouseCanDrag() const { return FMouseCanDrag; }
@@ -255,6 +272,7 @@ class ThxLiveShowController : public ThxShowController {
   void ReplayMouseMove();
   void StartWantedDrag();
   bool OnCurrentSlide(const ThxSlideElement* Element);
+  bool FLiveSpellTextChanged = false;
   bool FMouseDown = false;
   TPointF FClickPoint;
   uint32_t FMouseDownTime = 0;

@@ -8,11 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "HX.AdvEditEditor.h"
 #include "HX.MsgHandler.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
 #include "HX.UndoStack.h"
 #include "Platform.VirtualKeys.h"
+#include "ZV.PresentationsShared.h"
 #include "ZV.SlideElementText.h"
 #include "golive_fixture.h"
 
@@ -308,6 +310,86 @@ TEST_F(ControllerInputTest, TheSlideBoundsWaitForTheDragAndThenReachEveryElement
   const ThxVectorRectF page = dims->CalculateMinMaxDims();
   EXPECT_LE(world.Left, page.Left + 0.001f) << "and the page";
   Controller->OnSlideMinMaxChanged = nullptr;
+}
+
+TEST_F(ControllerInputTest, TheHoverCursorNamesTheHandleUnderTheMouse) {
+  AddBox(100, 60, 60, 40, true);
+  struct Case {
+    float X, Y;
+    ThxCursor Cursor;
+  };
+  for (const Case& c : {Case{100, 60, ThxCursor(SizerToCursor(esTopLeft))},
+                        Case{160, 80, ThxCursor(SizerToCursor(esRightCenter))}, Case{10, 170, 0}}) {
+    ThxCursor cursor = 99;
+    EXPECT_FALSE(Controller->MouseMove(0, TPointF(c.X, c.Y), cursor));
+    EXPECT_EQ(cursor, c.Cursor) << c.X << "," << c.Y;
+  }
+}
+
+TEST_F(ControllerInputTest, AFocusedTextKeepsTheMouseAndTakesTypedText) {
+  ThxSlideElement* text = AddText(80, 40, 120, 60, true);
+  text->SetFocused(true);
+  Press(140, 70);
+  EXPECT_EQ(Controller->MouseCaptureElement(), text);
+  Move(190, 90);
+  Release(190, 90);
+  ExpectAt(text, 80, 40);
+  EXPECT_TRUE(Controller->InsertText(u"Amen"));
+  auto* resource = static_cast<ThxTextResource*>(text->ForegroundPainter()->Resource());
+  EXPECT_NE(resource->PlainText().find(u"Amen"), std::u16string::npos);
+  text->SetFocused(false);
+  EXPECT_FALSE(Controller->InsertText(u"Amen")) << "nothing has the focus";
+}
+
+// Text dragged in from another program.
+class ThxPlainDrop : public IaeDropData {
+ public:
+  bool HasFormat(TFormat Format) override { return Format == dfUnicodeText; }
+  std::u16string GetAsString(TFormat) override { return u"Hallelujah"; }
+  bool IsMyData(uint64_t) override { return false; }
+};
+
+TEST_F(ControllerInputTest, TextDropsOnAnEditableTextAndNowhereElse) {
+  ThxSlideElement* text = AddText(80, 40, 120, 60, false);
+  ThxSlideElement* fixed = AddText(220, 120, 80, 40, false);
+  fixed->SetStaticElement(true);
+  auto* resource = static_cast<ThxTextResource*>(text->ForegroundPainter()->Resource());
+  resource->SetPlainText(u"Amazing grace");
+  ASSERT_TRUE(resource->PrepareText(text));
+  ThxPlainDrop drop;
+  int32_t effect = -1;
+  bool allow = false;
+  EXPECT_TRUE(Controller->DragEnter(&drop, 0, TPointF(140, 70), effect, allow));
+  EXPECT_TRUE(allow);
+  EXPECT_FALSE(Controller->DragOver(0, TPointF(250, 140), effect));
+  EXPECT_EQ(effect, 0) << "the static text is refused";
+  EXPECT_EQ(Controller->DragCaretElement(), nullptr);
+  EXPECT_TRUE(Controller->DragOver(0, TPointF(140, 70), effect));
+  EXPECT_NE(effect, 0);
+  EXPECT_EQ(Controller->DragCaretElement(), text);
+  EXPECT_FALSE(Controller->DragDrop(&drop, 0, TPointF(250, 140), effect));
+  EXPECT_EQ(Controller->DragCaretElement(), nullptr);
+  EXPECT_FALSE(Controller->DragLeave()) << "the drop ended the drag";
+  Controller->DragEnter(&drop, 0, TPointF(140, 70), effect, allow);
+  Controller->DragOver(0, TPointF(140, 70), effect);
+  EXPECT_TRUE(Controller->DragDrop(&drop, 0, TPointF(140, 70), effect));
+  EXPECT_NE(resource->PlainText().find(u"Hallelujah"), std::u16string::npos);
+}
+
+TEST_F(ControllerInputTest, LiveSpellingIsToldAtOnceOrWhenTheUpdateEnds) {
+  std::vector<bool> told;
+  Controller->OnLiveSpellUpdate = [&](ThxShowController&, ThxLiveSpellUpdateState State, bool TextChanged) {
+    EXPECT_EQ(State, lsusFocusedElement);
+    told.push_back(TextChanged);
+  };
+  Controller->LiveSpellUpdate(true);
+  ASSERT_EQ(told, std::vector<bool>{true});
+  Controller->BeginUpdate();
+  Controller->LiveSpellUpdate(false);
+  EXPECT_EQ(told.size(), 1u) << "deferred";
+  Controller->EndUpdate();
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  Controller->OnLiveSpellUpdate = nullptr;
 }
 
 }  // namespace
