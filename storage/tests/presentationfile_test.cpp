@@ -1,0 +1,319 @@
+// Package files: what a save puts into the archive (one packed file per
+// distinct content, videos stored, the rest deflated), that a second save
+// copies and hashes nothing, that a package's own file rows cannot pull in
+// files outside its working folder, and that failed or cancelled saves leave
+// the earlier package as it was.
+#include <fcntl.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "HX.Files.h"
+#include "HX.SQLBase.h"
+#include "HX.SQLiteDB.h"
+#include "HX.Strings.h"
+#include "ZV.FileMgr.h"
+#include "ZV.PresentationsFile.h"
+#include "ZV.PresentationsTypes.h"
+#include "filemgr_fixture.h"
+
+namespace zv::test {
+namespace {
+
+// entry name -> compression method
+std::map<std::string, int> ZipEntries(const std::string& file) {
+  std::map<std::string, int> entries;
+  int error = 0;
+  zip_t* za = zip_open(file.c_str(), ZIP_RDONLY, &error);
+  if (!za) return entries;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(za, zip_uint64_t(i), 0, &st) == 0) entries[st.name] = st.comp_method;
+  }
+  zip_close(za);
+  return entries;
+}
+
+int MediaEntryCount(const std::map<std::string, int>& entries) {
+  int count = 0;
+  for (const auto& [name, method] : entries)
+    if (name.rfind("media/", 0) == 0 && name.size() > 6) ++count;
+  return count;
+}
+
+class PresentationFileTest : public FileMgrTest {
+ protected:
+  void SetUp() override {
+    mgr = QuietMgr();
+    src = home.path() + "/src/";
+    ForceDirectories(src);
+  }
+
+  std::string Src(const std::string& name) const { return src + name; }
+
+  // A resource row of the kind with its typed row naming the original file
+  // (and, when file_id is given, that file row).
+  static int64_t AddResource(ThxSQLDB& db, ThxShowResourceType type, const std::string& uid,
+                             const std::string& original, int64_t file_id = 0) {
+    int64_t resource = 0;
+    db.ExecSQLBlob(FormatSQL(u"INSERT INTO resource (resource_uid, resource_type) VALUES (%s, %d)",
+                             SingleQuoted(Utf8ToUtf16(uid)), static_cast<int>(type)),
+                   nullptr, &resource);
+    const std::u16string table = type == rtVideo ? u"resource_video" : type == rtAudio ? u"resource_audio" : u"resource_image";
+    db.ExecSQL(FormatSQL(u"INSERT INTO %s (resource_id, file_id, original_filename) VALUES (%d, %s, %s)", table,
+                         resource, IDToSQL(file_id), SingleQuoted(Utf8ToUtf16(original))));
+    return resource;
+  }
+
+  // Progress of the preparation in bytes: the largest total planned.
+  ThxPresentationFileProgressEvent RecordPreparation(int64_t& planned) {
+    return [&planned](ThxPresentationFile*, const std::u16string& status, int64_t total, int64_t) {
+      if (status == ThxPresentationFile::kStatusPreparing) planned = std::max(planned, total);
+      return false;
+    };
+  }
+
+  std::string Out(const std::string& name) const { return home.path() + "/" + name; }
+
+  std::unique_ptr<TzvFileMgr> mgr;
+  std::string src;
+};
+
+TEST_F(PresentationFileTest, OneMediaEntryPerContentVideoStoredImagesDeflated) {
+  WriteFile(Src("clip.mp4"), std::string(40000, 'v'));
+  WriteFile(Src("a.jpg"), std::string(30000, 'i'));
+  WriteFile(Src("copy-of-a.jpg"), std::string(30000, 'i'));
+  ThxPresentationFile package;
+  {
+    std::unique_ptr<ThxSQLDB> db = package.CreateDB(mgr.get());
+    AddResource(*db, rtVideo, "V1", Src("clip.mp4"));
+    AddResource(*db, rtImage, "I1", Src("a.jpg"));
+    AddResource(*db, rtImage, "I2", Src("a.jpg"));          // the same source file
+    AddResource(*db, rtImage, "I3", Src("copy-of-a.jpg"));  // equal bytes, another file
+  }
+  ASSERT_TRUE(package.SaveAs(mgr.get(), Out("p.zvpx"), nullptr));
+  EXPECT_FALSE(FileExists(Out("p.zvpx.tmp")));
+
+  const std::map<std::string, int> entries = ZipEntries(Out("p.zvpx"));
+  ASSERT_EQ(entries.count("main.db"), 1u);
+  EXPECT_EQ(entries.at("main.db"), ZIP_CM_DEFLATE);
+  EXPECT_EQ(MediaEntryCount(entries), 2);
+  for (const auto& [name, method] : entries) {
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".mp4") EXPECT_EQ(method, ZIP_CM_STORE) << name;
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".jpg") EXPECT_EQ(method, ZIP_CM_DEFLATE) << name;
+  }
+
+  ThxPresentationFile reopened;
+  reopened.SetCleanUpOnClose(true);
+  ASSERT_TRUE(reopened.Open(Out("p.zvpx"), mgr->GetNewPresentationDir()));
+  EXPECT_TRUE(reopened.PackFiles());
+  ThxSQLDB db(reopened.DBFileName(), u"", true);
+  EXPECT_EQ(db.ExecSQLResultInt(u"SELECT COUNT(*) FROM file"), 2);
+  EXPECT_EQ(db.ExecSQLResultInt(u"SELECT COUNT(DISTINCT file_id) FROM resource_image"), 1);
+  const std::u16string packed = db.ExecSQLResultString(
+      u"SELECT f.filename FROM resource_image r JOIN file f ON f.rowid=r.file_id LIMIT 1");
+  EXPECT_EQ(ReadFile(reopened.Location() + "media/" + Utf16ToUtf8(packed)), std::string(30000, 'i'));
+}
+
+TEST_F(PresentationFileTest, SecondSaveNeitherCopiesNorHashesAndNeedsNoSources) {
+  WriteFile(Src("clip.mp4"), std::string(20000, 'v'));
+  ThxPresentationFile package;
+  int64_t planned = 0;
+  package.SetOnProgress(RecordPreparation(planned));
+  package.CreateDB(mgr.get())->ExecSQL(u"SELECT 1");
+  {
+    ThxSQLDB db(package.DBFileName(), u"", false);
+    AddResource(db, rtVideo, "V1", Src("clip.mp4"));
+  }
+  ASSERT_TRUE(package.SaveAs(mgr.get(), Out("p.zvpx"), nullptr));
+  EXPECT_EQ(planned, 40000);  // read once for the hash, once for the copy
+  const auto media_files = [&] {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(package.Location() + "media")) n += entry.is_regular_file();
+    return n;
+  };
+  EXPECT_EQ(media_files(), 1);
+
+  DeleteFileName(Src("clip.mp4"));
+  planned = 0;
+  ASSERT_TRUE(package.Save(mgr.get()));
+  EXPECT_EQ(planned, 0);
+  EXPECT_EQ(media_files(), 1);
+  EXPECT_EQ(MediaEntryCount(ZipEntries(Out("p.zvpx"))), 1);
+}
+
+TEST_F(PresentationFileTest, FileRowNamingAPathIsNotTakenAsPacked) {
+  ThxPresentationFile package;
+  {
+    std::unique_ptr<ThxSQLDB> db = package.CreateDB(mgr.get());
+    WriteFile(package.Location() + "secret.txt", "private");
+    WriteFile(home.path() + "/outside.jpg", "private");
+    int64_t file_id = 0;
+    db->ExecSQLBlob(u"INSERT INTO file (file_hash, filename) VALUES ('00', '../secret.txt')", nullptr, &file_id);
+    AddResource(*db, rtImage, "I1", Src("missing.jpg"), file_id);
+    db->ExecSQLBlob(u"INSERT INTO file (file_hash, filename) VALUES ('01', '" +
+                        Utf8ToUtf16(std::string("../../") + std::filesystem::path(home.path()).filename().string() +
+                                    "/outside.jpg") +
+                        u"')",
+                    nullptr, &file_id);
+    AddResource(*db, rtImage, "I2", Src("missing2.jpg"), file_id);
+  }
+  ASSERT_TRUE(package.SaveAs(mgr.get(), Out("p.zvpx"), nullptr));
+  const std::map<std::string, int> entries = ZipEntries(Out("p.zvpx"));
+  for (const auto& [name, method] : entries) {
+    EXPECT_EQ(name.find("secret"), std::string::npos) << name;
+    EXPECT_EQ(name.find("outside"), std::string::npos) << name;
+  }
+  EXPECT_EQ(MediaEntryCount(entries), 0);
+}
+
+TEST_F(PresentationFileTest, CancelledCompressionLeavesNoTmpAndTheEarlierPackage) {
+  WriteFile(Src("a.jpg"), std::string(3 << 20, 'a'));
+  ThxPresentationFile package;
+  {
+    std::unique_ptr<ThxSQLDB> db = package.CreateDB(mgr.get());
+    AddResource(*db, rtImage, "I1", Src("a.jpg"));
+  }
+  ASSERT_TRUE(package.SaveAs(mgr.get(), Out("p.zvpx"), nullptr));
+  const std::string before = ReadFile(Out("p.zvpx"));
+  {
+    ThxSQLDB db(package.DBFileName(), u"", false);
+    db.ExecSQL(u"UPDATE resource SET title='changed'");
+  }
+  package.SetOnProgress([](ThxPresentationFile*, const std::u16string& status, int64_t total, int64_t written) {
+    return status == ThxPresentationFile::kStatusSaving && total == 100 && written > 0;
+  });
+  EXPECT_FALSE(package.Save(mgr.get()));
+  EXPECT_TRUE(package.Cancelled());
+  EXPECT_FALSE(FileExists(Out("p.zvpx.tmp")));
+  EXPECT_EQ(ReadFile(Out("p.zvpx")), before);
+}
+
+TEST_F(PresentationFileTest, SourceWrittenByAnotherHolderFailsTheSaveAndLocksEndWithIt) {
+  WriteFile(Src("a.jpg"), "image");
+  ThxPresentationFile package;
+  {
+    std::unique_ptr<ThxSQLDB> db = package.CreateDB(mgr.get());
+    AddResource(*db, rtImage, "I1", Src("a.jpg"));
+  }
+  const int writer = ::open(Src("a.jpg").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  struct flock lk {};
+  lk.l_type = F_WRLCK;
+  lk.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(writer, F_OFD_SETLK, &lk), 0);
+  EXPECT_TRUE(ThxPresentationFile::IsFileLocked(Src("a.jpg")));
+  EXPECT_FALSE(package.SaveAs(mgr.get(), Out("p.zvpx"), nullptr));
+  EXPECT_FALSE(FileExists(Out("p.zvpx")));
+  EXPECT_FALSE(FileExists(Out("p.zvpx.tmp")));
+  ::close(writer);
+  EXPECT_FALSE(ThxPresentationFile::IsFileLocked(Src("a.jpg")));
+
+  ASSERT_TRUE(package.LockFile(Src("a.jpg")));
+  EXPECT_TRUE(ThxPresentationFile::IsFileLocked(Src("a.jpg")));
+  package.UnLockFile(Src("A.JPG"));  // names compare without case
+  EXPECT_FALSE(ThxPresentationFile::IsFileLocked(Src("a.jpg")));
+  EXPECT_FALSE(ThxPresentationFile::IsFileLocked(Src("none.jpg")));
+}
+
+TEST_F(PresentationFileTest, WorkingFolderGoesWithItsLastUser) {
+  const std::string folder = mgr->GetNewPresentationDir();
+  WriteFile(folder + "keep.txt", "x");
+  {
+    ThxPresentationFile first, second;
+    first.SetCleanUpOnClose(true);
+    second.SetCleanUpOnClose(true);
+    first.QuickOpen(Out("none.zvpx"), folder);
+    std::string upper = folder;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ThxPresentationFile::LockFolder(upper);
+    EXPECT_EQ(ThxPresentationFile::FolderUseCount(folder), 2);
+    ThxPresentationFile::UnLockFolder(upper, false);
+    second.QuickOpen(Out("none.zvpx"), folder);
+    first.Close();
+    EXPECT_TRUE(FileExists(folder + "keep.txt"));
+    ThxPresentationFile::UnLockFolder(Out("never-locked/"), true);
+  }
+  EXPECT_FALSE(DirectoryExists(folder));
+  EXPECT_EQ(ThxPresentationFile::FolderUseCount(folder), 0);
+}
+
+TEST_F(PresentationFileTest, PackageWithoutMediaStaysWithoutMedia) {
+  ThxPresentationFile package;
+  package.SetPackFiles(false);
+  package.CreateDB(mgr.get());
+  WriteFile(package.Location() + "media/stray.jpg", "x");
+  ASSERT_TRUE(package.SaveAs(mgr.get(), Out("p.zvpx"), nullptr));
+  const std::map<std::string, int> entries = ZipEntries(Out("p.zvpx"));
+  EXPECT_EQ(entries.size(), 1u);
+  ThxPresentationFile reopened;
+  reopened.SetCleanUpOnClose(true);
+  ASSERT_TRUE(reopened.Open(Out("p.zvpx"), mgr->GetNewPresentationDir()));
+  EXPECT_FALSE(reopened.PackFiles());
+  EXPECT_TRUE(DirectoryExists(reopened.Location() + "media/"));
+}
+
+TEST_F(PresentationFileTest, OpenBringsStoredMediaDatesInStep) {
+  WriteFile(Src("a.jpg"), "image");
+  ThxPresentationFile package;
+  {
+    std::unique_ptr<ThxSQLDB> db = package.CreateDB(mgr.get());
+    AddResource(*db, rtImage, "I1", Src("a.jpg"));
+  }
+  ASSERT_TRUE(package.SaveAs(mgr.get(), Out("p.zvpx"), nullptr));
+  ThxPresentationFile reopened;
+  reopened.SetCleanUpOnClose(true);
+  ASSERT_TRUE(reopened.Open(Out("p.zvpx"), mgr->GetNewPresentationDir()));
+  ThxSQLDB db(reopened.DBFileName(), u"", true);
+  const std::u16string packed = db.ExecSQLResultString(u"SELECT filename FROM file LIMIT 1");
+  EXPECT_EQ(db.ExecSQLResultInt(u"SELECT modified_date FROM resource_image"),
+            DateTimeUTCToSQLTime(GetFileDateUTC(reopened.Location() + "media/" + Utf16ToUtf8(packed))));
+}
+
+TEST_F(PresentationFileTest, PresentationFilesAreZvpxAndZvtxZipArchives) {
+  ThxPresentationFile package;
+  package.CreateDB(mgr.get());
+  ASSERT_TRUE(package.SaveAs(mgr.get(), Out("p.zvpx"), nullptr));
+  ASSERT_TRUE(package.SaveAs(mgr.get(), Out("t.ZVTX"), nullptr));
+  ASSERT_TRUE(package.SaveAs(mgr.get(), Out("s.zvsx"), nullptr));
+  WriteFile(Out("fake.zvpx"), "not a zip");
+  EXPECT_TRUE(ThxPresentationFile::IsPresentationFile(Out("p.zvpx")));
+  EXPECT_TRUE(ThxPresentationFile::IsPresentationFile(Out("t.ZVTX")));
+  EXPECT_FALSE(ThxPresentationFile::IsPresentationFile(Out("s.zvsx")));
+  EXPECT_FALSE(ThxPresentationFile::IsPresentationFile(Out("fake.zvpx")));
+  EXPECT_TRUE(ThxPresentationFile::IsValidFile(Out("s.zvsx"), ".zvsx"));
+}
+
+TEST_F(PresentationFileTest, InfoOfAnOldPackageReadsItsRowAndAutoForZero) {
+  ThxPresentationFile package;
+  {
+    std::unique_ptr<ThxSQLDB> db = package.CreateDB(mgr.get());
+    db->ExecSQL(
+        u"INSERT INTO presentation (presentation_uid, presentation_rev_uid, presentation_type, title, author, "
+        u"aspect_ratio) VALUES ('P1', 'R1', 1, 'Title', 'Author', '0')");
+    db->ExecSQL(u"UPDATE info SET version='6.0.0.0', version_min='6.0.0.0'");
+  }
+  ASSERT_TRUE(package.SaveAs(mgr.get(), Out("p.zvpx"), nullptr));
+  ThxPresentationType type = ptSong;
+  std::u16string uid, rev, title, author, words = u"kept", aspect;
+  ASSERT_TRUE(ThxPresentationFile::GetPresentationInfo(mgr.get(), Out("p.zvpx"), type, uid, rev, title, author,
+                                                       words, aspect));
+  EXPECT_EQ(uid, u"P1");
+  EXPECT_EQ(rev, u"R1");
+  EXPECT_EQ(type, static_cast<ThxPresentationType>(1));
+  EXPECT_EQ(title, u"Title");
+  EXPECT_EQ(author, u"Author");
+  EXPECT_EQ(aspect, u"Auto");
+  EXPECT_EQ(words, u"kept");
+  EXPECT_FALSE(ThxPresentationFile::GetPresentationInfo(mgr.get(), Out("none.zvpx"), type, uid, rev, title, author,
+                                                        words, aspect));
+}
+
+}  // namespace
+}  // namespace zv::test
