@@ -147,6 +147,10 @@ ThxSlideElement* ThxSlideElementList::CreateElement(ThxSlideElementType ElementT
 void ThxSlideElementList::DeleteElement(int Index) {
   ThxSlideElement* element = Items(Index);
   element->SetFocusedLow(false);
+  // The editor's caret leaves with the element (it would blink on, and
+  // keep the view painting, for an element that is gone).
+  if (ThxShowController* controller = FSlide ? FSlide->ShowController() : nullptr)
+    if (controller->CaretElement() == element) controller->SetCaretElement(nullptr);
   ThxListSequence sequence(*this, u"sel-delete", u"Delete Element");
   std::shared_ptr<IhxUndoActionPropSet> action;
   if (sequence.Opened()) {

@@ -110,9 +110,19 @@ TEST_F(ControllerInputTest, AQuickSecondClickFocusesASelectedTextAndASlowOneKeep
     EXPECT_EQ(text->Focused(), c.Focused) << c.Held << " ms";
     EXPECT_TRUE(text->Selected()) << c.Held << " ms";
     EXPECT_EQ(Controller->CaretElement(), c.Focused ? text : nullptr) << c.Held << " ms";
-    text->SetFocused(false);
     Slide->ElementList().DeleteElement(Slide->ElementList().IndexOf(text));
   }
+}
+
+TEST_F(ControllerInputTest, TheCaretBlinksOnlyWhileAFocusedTextIsThere) {
+  ThxSlideElement* text = AddText(80, 40, 120, 60, true);
+  const int before = Controller->AnimationCount();
+  text->SetFocused(true);
+  EXPECT_EQ(Controller->CaretElement(), text);
+  EXPECT_EQ(Controller->AnimationCount(), before + 1) << "the view paints on for the blink";
+  Slide->ElementList().DeleteElement(Slide->ElementList().IndexOf(text));
+  EXPECT_EQ(Controller->CaretElement(), nullptr) << "deleted while focused";
+  EXPECT_EQ(Controller->AnimationCount(), before);
 }
 
 TEST_F(ControllerInputTest, TheOwnerMayEditTheElementItself) {
