@@ -187,6 +187,22 @@ TEST_F(ControllerInputTest, PressingCtrlDuringADragTurnsSnappingOffAtOnce) {
   Release(137, 80);
 }
 
+TEST_F(ControllerInputTest, APressOnAHandleSizesTheSelectionWithTheHandlesCursor) {
+  ThxSlideElement* box = AddBox(100, 60, 60, 40, true);
+  ThxCursor cursor = 0;
+  EXPECT_TRUE(Controller->MouseDown(kLeft, 0, TPointF(160, 100), cursor));
+  EXPECT_EQ(cursor, ThxCursor(SizerToCursor(esBottomRight)));
+  EXPECT_EQ(Controller->MouseSizer(), esBottomRight);
+  Move(170, 105, platform::ssCtrl);
+  Move(180, 110, platform::ssCtrl);
+  Release(180, 110, platform::ssCtrl);
+  ExpectAt(box, 100, 60);
+  EXPECT_NEAR(box->ScreenDims().Width, 80, 0.01);
+  EXPECT_NEAR(box->ScreenDims().Height, 50, 0.01);
+  EXPECT_EQ(U8(Stack->UndoCaption()), "Size");
+  EXPECT_EQ(Controller->MouseSizer(), esNone) << "the release forgets the handle";
+}
+
 TEST_F(ControllerInputTest, AnAltDragClonesTheSelectionOnceInsideOneCloneGroup) {
   ThxSlideElement* box = AddBox(100, 60, 60, 40, true);
   const int before = Slide->ElementCount();
