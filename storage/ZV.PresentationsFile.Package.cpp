@@ -270,7 +270,7 @@ bool ThxPresentationFile::SaveAs(TzvFileMgr* FileMgr, const std::string& NewFile
   zip->SetBaseDir(FLocation);
   if (!zip->Open(fmCreate)) return false;
   zip->AddFiles("main.db", false);
-  if (FPackFiles) zip->AddFiles("media", false);
+  if (FPackFiles) zip->AddFiles("media/", false);  // the folder entry itself
   FCancelled = false;
   std::unique_ptr<ThxPresentationsQuickInfoList> info;
   if (PresentationInfo) info = PresentationInfo->Clone();

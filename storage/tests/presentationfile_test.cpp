@@ -171,6 +171,11 @@ TEST_F(PresentationFileTest, FileRowNamingAPathIsNotTakenAsPacked) {
     EXPECT_EQ(name.find("outside"), std::string::npos) << name;
   }
   EXPECT_EQ(MediaEntryCount(entries), 0);
+  EXPECT_EQ(entries.count("media/"), 1u);  // still a package that carries media
+  ThxPresentationFile reopened;
+  reopened.SetCleanUpOnClose(true);
+  ASSERT_TRUE(reopened.Open(Out("p.zvpx"), mgr->GetNewPresentationDir()));
+  EXPECT_TRUE(reopened.PackFiles());
 }
 
 TEST_F(PresentationFileTest, CancelledCompressionLeavesNoTmpAndTheEarlierPackage) {

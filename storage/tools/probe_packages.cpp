@@ -1,5 +1,8 @@
-// Probe subcommands for package databases: creation, the version check,
-// stamping and conversion.
+// Probe subcommands for package databases (creation, the version check,
+// stamping and conversion) and package files (packing a database with its
+// media, reading a package's summary).
+#include <zip.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -10,6 +13,7 @@
 #include "HX.Files.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
+#include "ZV.FileMgr.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
 #include "zvprobe.h"
@@ -110,6 +114,94 @@ int PropsCommand(const probe::Args& args) {
   return 0;
 }
 
+std::unique_ptr<TzvFileMgr> PackageFileMgr() {
+  std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
+  mgr->SetSilentMode(true);
+  mgr->SetIgnoreDBVer(true);
+  return mgr;
+}
+
+void PrintEntries(const std::string& file) {
+  int error = 0;
+  zip_t* za = zip_open(file.c_str(), ZIP_RDONLY, &error);
+  if (!za) return;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0) continue;
+    std::printf("entry: %s %s\n", st.comp_method == ZIP_CM_STORE ? "stored" : "deflated", st.name);
+  }
+  zip_close(za);
+}
+
+// Copies the database into a new working folder and saves it as a package
+// with its media (or without, --no-media); --cancel-at answers cancel once
+// the archive's progress reaches that percentage.
+int PackCommand(const probe::Args& args) {
+  probe::NeedArgs(args, 2, "pack DB OUT.zvpx [--no-media] [--cancel-at PERCENT]");
+  ThxSQLite3Dependecies::CheckForErrors();
+  bool media = true;
+  long long cancel_at = -1;
+  for (size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--no-media") {
+      media = false;
+    } else if (args[i] == "--cancel-at" && i + 1 < args.size()) {
+      cancel_at = probe::ToInt(args[++i], "PERCENT");
+    } else {
+      throw probe::Error("unknown option " + args[i]);
+    }
+  }
+  std::unique_ptr<TzvFileMgr> mgr = PackageFileMgr();
+  ThxPresentationFile package;
+  package.SetCleanUpOnClose(true);
+  package.CreateDB(mgr.get());
+  if (!CopyFileProgress(args[0], package.DBFileName())) throw probe::Error("cannot read " + args[0]);
+  package.SetPackFiles(media);
+  int last_percent = -1;
+  package.SetOnProgress([&](ThxPresentationFile*, const std::u16string& status, int64_t total, int64_t written) {
+    if (status == ThxPresentationFile::kStatusPreparing) {
+      std::printf("progress: prepare %lld/%lld\n", static_cast<long long>(written), static_cast<long long>(total));
+      return false;
+    }
+    if (total != 100) return false;
+    if (written != last_percent) std::printf("progress: save %d%%\n", static_cast<int>(written));
+    last_percent = static_cast<int>(written);
+    return cancel_at >= 0 && written >= cancel_at;
+  });
+  const bool saved = package.SaveAs(mgr.get(), args[1], nullptr);
+  std::printf("saved: %s\n", saved ? "true" : "false");
+  std::printf("tmp: %s\n", FileExists(args[1] + ".tmp") ? "present" : "absent");
+  if (saved) {
+    PrintEntries(args[1]);
+    ThxSQLDB db(package.DBFileName(), u"", true);
+    std::unique_ptr<ThxDataSet> rows = db.ExecSQLResultTable(u"SELECT rowid, file_hash, filename FROM file ORDER BY rowid");
+    for (bool more = rows->First(); more; more = rows->Next())
+      std::printf("file: %lld %s %s\n", static_cast<long long>(rows->GetField(0)->AsInt64()),
+                  Utf16ToUtf8(rows->GetField(1)->AsString()).c_str(), Utf16ToUtf8(rows->GetField(2)->AsString()).c_str());
+  }
+  return saved ? 0 : 1;
+}
+
+int PkgInfoCommand(const probe::Args& args) {
+  probe::NeedArgs(args, 1, "pkginfo FILE");
+  ThxSQLite3Dependecies::CheckForErrors();
+  std::unique_ptr<TzvFileMgr> mgr = PackageFileMgr();
+  ThxPresentationType type = ptPresentation;
+  std::u16string uid, rev, title, author, words, aspect;
+  if (!ThxPresentationFile::GetPresentationInfo(mgr.get(), args[0], type, uid, rev, title, author, words, aspect)) {
+    std::printf("info: none\n");
+    return 1;
+  }
+  std::printf("type: %d\n", static_cast<int>(type));
+  std::printf("uid: %s\n", Utf16ToUtf8(uid).c_str());
+  std::printf("title: %s\n", Utf16ToUtf8(title).c_str());
+  std::printf("author: %s\n", Utf16ToUtf8(author).c_str());
+  std::printf("aspect: %s\n", Utf16ToUtf8(aspect).c_str());
+  std::printf("words: %s\n", Utf16ToUtf8(words).c_str());
+  return 0;
+}
+
+ZV_PROBE_COMMAND("pack", "DB OUT.zvpx [--no-media] [--cancel-at PERCENT]", PackCommand);
+ZV_PROBE_COMMAND("pkginfo", "FILE", PkgInfoCommand);
 ZV_PROBE_COMMAND("props", "DB LINKID INIFILE [--flags]", PropsCommand);
 ZV_PROBE_COMMAND("pkgdb", "create|info|stamp|convert FILE", PkgDBCommand);
 
