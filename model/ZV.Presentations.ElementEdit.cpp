@@ -2,6 +2,8 @@
 // rotation icon (drawn with the controller's frame helpers), the rubber-band
 // hit test, and the two text helpers the controller and the element list
 // call.
+#include <algorithm>
+
 #include "HX.PolygonUtils.h"
 #include "HX.SysUtils.h"
 #include "ZV.Presentations.h"
@@ -52,6 +54,17 @@ bool ThxSlideElement::IntersectsWith(const TRectF& aRect) const {
     const ThxVectorRectF O = ThxVectorRectF::Union(ScreenOuterDims(), FForegroundPainter->MinMaxDims());
     if (RectIntersectsRotatedRect(aRect, TRectF(O), E.CenterPoint(), float(360 - FForegroundPainter->Rotation())))
       return true;
+  }
+  if (IhxShapeDataView* shape = HasShapeData() && FShapePainter ? ShapeDataViewOf(*this) : nullptr) {
+    // Near the shape, the shape's own outline decides.
+    const ThxVectorRectF O = ThxVectorRectF::Union(ScreenOuterDims(), FShapePainter->MinMaxDims());
+    const int turn = FShapePainter->PaintRotation();
+    if (RectIntersectsRotatedRect(aRect, TRectF(O), E.CenterPoint(), float(360 - turn))) {
+      TPointF a = aRect.TopLeft(), b = aRect.BottomRight();
+      ScreenToElementPoint(a, turn);
+      ScreenToElementPoint(b, turn);
+      return shape->MouseOver(TRectF(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)));
+    }
   }
   return false;
 }

@@ -13,6 +13,7 @@
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "ZV.Presentations.h"
+#include "ZV.Presentations.ShapeView.h"
 #include "ZV.PresentationsWinResponder.h"
 #include "ZV.SlideElementText.h"
 
@@ -251,9 +252,13 @@ ThxVectorRectF ThxSlideElement::ScreenOuterAngleDimsLow() const {
   return r;
 }
 
-// Shape resource data turns its own outline; until it is there the
-// element's rectangle stands for it.
-ThxVectorRectF ThxSlideElement::ScreenOuterAngleDims(bool /*Hot*/) const { return ScreenOuterAngleDimsLow(); }
+// Shape data turns its own outline; without it the element's rectangle
+// stands for it.
+ThxVectorRectF ThxSlideElement::ScreenOuterAngleDims(bool Hot) const {
+  if (IhxShapeDataView* shape = HasShapeData() ? ShapeDataViewOf(*this) : nullptr)
+    return shape->ScreenOuterAngleDims(*this, Hot);
+  return ScreenOuterAngleDimsLow();
+}
 
 float ThxSlideElement::TargetWidth() const {
   const ThxSlide* slide = Slide();
@@ -476,6 +481,19 @@ void ThxSlideElement::GetPolygonWrapping(IhxPolygonWrapPtr& PolygonWrap, TPointF
   PolygonWrap = nullptr;
   if (!slide) return;
   slide->Lock();
+  // Text wraps inside the shape's outline when there is one.
+  if (HasShape() && ShowController() && FShapePainter) {
+    if (!HasShapeData()) FShapePainter->UpdateResourceData();
+    if (IhxShapeDataView* shape = ShapeDataViewOf(*this)) {
+      std::shared_ptr<ThxPolygonWrap> wrap = shape->ShapeWrap();
+      if (wrap && !wrap->GetPolygons().empty()) {
+        Centerpoint = shape->RotationCenter();
+        PolygonWrap = std::move(wrap);
+        slide->UnLock();
+        return;
+      }
+    }
+  }
   const TPointF size = slide->ElementToTargetVal(TPointF(Width(), Height()));
   slide->UnLock();
   const TPolygon box = {TPointF(0, 0), TPointF(size.X, 0), TPointF(size.X, size.Y), TPointF(0, size.Y),

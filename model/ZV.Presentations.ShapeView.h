@@ -16,6 +16,7 @@
 namespace zv {
 
 class IhxTexture;
+class ThxPolygonWrap;
 class ThxSlideElement;
 
 class IhxShapeDataView {
@@ -36,6 +37,15 @@ class IhxShapeDataView {
   virtual ThxVectorRectF PaintCordsHandles(const ThxSlideElement& Element) const = 0;
   // The rectangle of the shape's fill for the element turned by Angle.
   virtual ThxVectorRectF VectorCordsFillRotated(const ThxSlideElement& Element, int Angle) const = 0;
+  // The screen rectangle of the shape's outline turned with the element;
+  // Hot measures it now instead of taking the last drawn one.
+  virtual ThxVectorRectF ScreenOuterAngleDims(const ThxSlideElement& Element, bool Hot) = 0;
+  // The shape's outline as polygons for text to wrap in (null or empty
+  // when there is none) and the point the shape turns about.
+  virtual std::shared_ptr<ThxPolygonWrap> ShapeWrap() = 0;
+  virtual TPointF RotationCenter() = 0;
+  // The shape's own hit test of a rectangle in element mouse coordinates.
+  virtual bool MouseOver(const TRectF& Rect) = 0;
 };
 
 // The view of the element's shape painter's live data; null when it has

@@ -152,8 +152,8 @@ class ThxShapeResourceData : public ThxImageResourceDataBase, public IhxShapeDat
   bool IsEmptyCustomShape();
   bool Interacting() const { return FInteracting; }
   bool LastRenderRectWasClipped();
-  std::shared_ptr<ThxPolygonWrap> ShapeWrap();
-  TPointF RotationCenter();
+  std::shared_ptr<ThxPolygonWrap> ShapeWrap() override;
+  TPointF RotationCenter() override;
   int64_t Revision() const { return FRevision; }
   // The bounds of the last measure: the unrotated shape, the shape with
   // its handles, the turned shape.
@@ -182,7 +182,7 @@ class ThxShapeResourceData : public ThxImageResourceDataBase, public IhxShapeDat
 
   // Screen geometry for the slide's sizing and hit tests.
   ThxVectorRectF PaintCordsRotated(const ThxSlideElement& Element, int Rotation);
-  ThxVectorRectF ScreenOuterAngleDims(const ThxSlideElement& Element, bool Hot);
+  ThxVectorRectF ScreenOuterAngleDims(const ThxSlideElement& Element, bool Hot) override;
 
   // Overrides of the live data.
   void DeviceChanged() override;
@@ -224,7 +224,7 @@ class ThxShapeResourceData : public ThxImageResourceDataBase, public IhxShapeDat
   // 2 on a handle, else 0.
   int HitTest(const TPointF& Point);
   bool MouseOver(const TPointF& Point);
-  bool MouseOver(const TRectF& Rect);
+  bool MouseOver(const TRectF& Rect) override;
   bool CursorAtPoint(const TPointF& Point, ThxCursor& Cursor);
   void SetInteracting(bool Value);
   // Pen drawing: the next press starts a path.

@@ -1,0 +1,51 @@
+// The element's geometry where a shape takes part: the turned outline, the
+// polygons text wraps in come from the shape's live data once it has some,
+// and from the element's box without.
+#include <gtest/gtest.h>
+
+#include "HX.PolygonWrap.h"
+#include "ZV.TestShapeScene.h"
+
+namespace zv::test {
+namespace {
+
+TEST(ElementShapeGeometry, TheTurnedOutlineIsTheShapesOnceItHasLiveData) {
+  ThxTestShapeScene scene;
+  scene.Element->SetRotationLow(30);
+  scene.Element->SetBorder(ebNone);
+  ThxShapeResourceData* data = scene.Prepare();
+  ASSERT_NE(data, nullptr);
+  const ThxVectorRectF own = data->ScreenOuterAngleDims(*scene.Element, false);
+  const ThxVectorRectF seen = scene.Element->ScreenOuterAngleDims(false);
+  EXPECT_FLOAT_EQ(seen.Left, own.Left);
+  EXPECT_FLOAT_EQ(seen.Top, own.Top);
+  EXPECT_FLOAT_EQ(seen.Width, own.Width);
+  EXPECT_FLOAT_EQ(seen.Height, own.Height);
+  EXPECT_GT(seen.Width, 960) << "a turned 960 x 540 box is wider than itself";
+}
+
+TEST(ElementShapeGeometry, TextWrapsInAnEllipseAndInTheBoxWithoutAShape) {
+  ThxTestShapeScene scene;
+  scene.Shape->SetShapeData(u"ellipse");
+  scene.Prepare();
+  IhxPolygonWrapPtr wrap;
+  TPointF centre;
+  scene.Element->GetPolygonWrapping(wrap, centre);
+  auto* polygons = dynamic_cast<ThxPolygonWrap*>(wrap.get());
+  ASSERT_NE(polygons, nullptr);
+  ASSERT_FALSE(polygons->GetPolygons().empty());
+  EXPECT_GT(polygons->GetPolygons().front().size(), 5u) << "the ellipse's outline, not the 5-point box";
+
+  ThxSlideElement* plain = scene.Slide->CreateElement(etImage, -1);
+  plain->SetPositionLow(0, 0, 0.5f, 0.5f);
+  plain->GetPolygonWrapping(wrap, centre);
+  polygons = dynamic_cast<ThxPolygonWrap*>(wrap.get());
+  ASSERT_NE(polygons, nullptr);
+  ASSERT_EQ(polygons->GetPolygons().size(), 1u);
+  EXPECT_EQ(polygons->GetPolygons().front().size(), 5u);
+  EXPECT_FLOAT_EQ(centre.X, 480);
+  EXPECT_FLOAT_EQ(centre.Y, 270);
+}
+
+}  // namespace
+}  // namespace zv::test
