@@ -15,6 +15,7 @@
 #include "HX.ThemeColors.VCL.h"
 #include "HX.ThemeRenderColors.h"
 #include "HX.Themes.VCL.h"
+#include "HXform.MessageDlg.VCL.h"
 
 namespace zv {
 namespace {
@@ -87,11 +88,13 @@ ThxControlsStartup::ThxControlsStartup() {
   RegisterDataTypes();
   ThxClipboard::RegisterDefaultCreateMethod(CreateQtClipboard);
   ThxDataObject::RegisterDefaultCreateMethod(CreateQtDataObject);
+  ThxMessageDlg::RegisterDefaultCreateMethod(ThxMessageDlgVcl::CreateMessageDlg);
   InitializeImageCollectionList();
 }
 
 ThxControlsStartup::~ThxControlsStartup() {
   FinalizeImageCollectionList();
+  ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
   ThxDataObject::RegisterDefaultCreateMethod(nullptr);
   ThxClipboard::RegisterDefaultCreateMethod(nullptr);
   UnregisterThemeRenderColors();
