@@ -33,35 +33,4 @@ void SetDefaultHotKeys(ThxPropertySet& Settings) {
     Settings.Field(u"Settings", name, dtBoolean, true)->SetAsBoolean(true);
 }
 
-std::u16string HotKeyToText(TShortCut ShortCut) {
-  std::u16string text;
-  if (ShortCut & scCtrl) text += u'C';
-  if (ShortCut & scAlt) text += u'A';
-  if (ShortCut & scShift) text += u'S';
-  if (!text.empty()) text += u'-';
-  return text + Utf8ToUtf16(std::to_string(ShortCut & 0xFF));
-}
-
-TShortCut TextToHotKey(const std::u16string& Text) {
-  TShortCut result = 0;
-  std::u16string key = Text;
-  const size_t dash = Text.find(u'-');
-  if (dash != std::u16string::npos) {
-    for (char16_t c : Text.substr(0, dash)) {
-      if (c == u'C' || c == u'c') result |= scCtrl;
-      if (c == u'A' || c == u'a') result |= scAlt;
-      if (c == u'S' || c == u's') result |= scShift;
-    }
-    key = Text.substr(dash + 1);
-  }
-  key = Trim(key);
-  if (key.empty() || key.size() > 5) return result;
-  int code = 0;
-  for (char16_t c : key) {
-    if (c < u'0' || c > u'9') return result;
-    code = code * 10 + (c - u'0');
-  }
-  return static_cast<TShortCut>(result | (code & 0xFF));
-}
-
 }  // namespace zv
