@@ -83,11 +83,13 @@ void ToUpper(std::u16string& Text) {
     if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
 }
 
-// A key number: decimal digits only, 0 to 255.
+// A key number: decimal digits after any leading blanks, 0 to 255.
 bool ParseKey(const std::u16string& Text, uint16_t& Key) {
-  if (Text.empty()) return false;
+  size_t start = 0;
+  while (start < Text.size() && Text[start] == u' ') ++start;
+  if (start == Text.size()) return false;
   unsigned value = 0;
-  for (char16_t c : Text) {
+  for (char16_t c : Text.substr(start)) {
     if (c < u'0' || c > u'9') return false;
     value = value * 10 + (c - u'0');
     if (value > 255) return false;

@@ -9,7 +9,8 @@
 // key-name table (there is no platform shortcut text to ask on Linux).
 // A stored key number outside 0 to 255 is not a key: the text then yields
 // its modifiers alone, so a damaged file cannot forge modifier bits through
-// the number. Plain functions without state, safe from any thread.
+// the number. Below every window, so the settings store and the controls
+// share it. Plain functions without state, safe from any thread.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +22,9 @@ namespace zv {
 
 using TShortCut = uint16_t;
 
-constexpr TShortCut scShift = 0x2000;
-constexpr TShortCut scCtrl = 0x4000;
-constexpr TShortCut scAlt = 0x8000;
+inline constexpr TShortCut scShift = 0x2000;
+inline constexpr TShortCut scCtrl = 0x4000;
+inline constexpr TShortCut scAlt = 0x8000;
 
 // "C", "A", "S" for the modifiers present, "-" after them, the key in decimal.
 std::u16string HotKeyToText(TShortCut HotKey);
