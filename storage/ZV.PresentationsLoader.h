@@ -259,6 +259,45 @@ class ThxScopedControllerUpdate {
   ThxShowController* FController;
 };
 
+// What an import does when the item is already in the library; passed in
+// and out: afterwards it says what was done (None: the stored item kept,
+// Replace: overwritten, Add: added, AddNew: added as a separate copy).
+enum class ThxImportFlag { None, Replace, Add, AddNew, AddIfNotExist };
+
+// The media files a presentation brings into the libraries, one media
+// dataset list per resource uid (position 0 also carries resource_uid,
+// resource_type and resource_filename); the list owns its items.
+class ThxMediaImportList {
+ public:
+  int Count() const { return static_cast<int>(FItems.size()); }
+  ThxDataSetList& Items(int Index) { return FItems[static_cast<size_t>(Index)]; }
+  // The item whose resource_uid is UID (exact comparison); -1 when none.
+  int IndexOf(const std::u16string& UID) const;
+  // Adds or replaces the item of the painter's media resource (video,
+  // image, feed, DVD, audio): a listed item is replaced with Force or by a
+  // later modified one. With WantNew the item gets a new uid. Its index;
+  // -1 for a painter without media.
+  int AddPainter(TzvFileMgr* FileMgr, ThxElementPainter* Painter, ThxSQLDB& DB, bool Force, bool WantNew);
+
+ private:
+  std::vector<ThxDataSetList> FItems;
+};
+
+// The summary of one library presentation or theme (a file_item row).
+struct ThxPresentationSelectorInfo {
+  int64_t RowID = 0;
+  std::u16string FileName;
+  int64_t PresentationID = 0;
+  std::u16string FileUID;
+  bool FileBased = false;
+  bool Ready = false;
+  int64_t VendorID = 0;
+  int ErrorNo = 0;
+  double ModifiedDate = 0;
+  std::u16string Title, Author, Copyright, Description, Tags;
+  ThxPresentationType PresentationType = ptPresentation;
+};
+
 class ThxPresentationsLoader : public ThxObject {
  public:
   ThxPresentationsLoader();
@@ -650,6 +689,30 @@ class ThxPresentationsLoader : public ThxObject {
   // The media of Src's first slide onto Dst's slide DstSlideRowID, or with
   // 0 onto every slide of Dst that plays no media.
   static void UpdatePresentationSlide(ThxPresentation* Dst, ThxPresentation* Src, int64_t DstSlideRowID);
+
+  // ---- Media import and library file items (ZV.PresentationsLoader.Import.cpp)
+  // Gathers the media of the presentation (and of its slides' own themes)
+  // into MediaImportList, made when null; nothing for a PowerPoint.
+  static void BuildMediaImportList(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentation* Presentation,
+                                   std::unique_ptr<ThxMediaImportList>& MediaImportList, bool WantNew);
+  // Imports every item in one transaction (rolled back and raised again on
+  // any error); the last item's media row id, 0 for an empty list.
+  static int64_t ImportMediaFromImportList(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxMediaImportList& MediaImportList,
+                                           bool StandAloneDB);
+  // Copies a new or changed media file into the profile's resource folders
+  // (beside the target, then renamed over it, so a failed copy leaves no
+  // torn file), writes its media row and points the item at the library
+  // copy. A copy that fails raises. The media row id.
+  static int64_t ImportMediaFromImportListItem(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxDataSetList& Item,
+                                               bool StandAloneDB);
+  // Brings the library file item of a presentation or theme in step with it
+  // (found by RowID, or with 0 by the presentation's row); its rowid, 0 for
+  // other presentation types.
+  static int64_t UpdatePresentationInfo(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentation* Presentation,
+                                        const std::u16string& FileName, int64_t RowID, bool FileBased);
+  // Fills Info from the file item RowID; false when there is no such row.
+  static bool GetPresentationInfo(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentationType FolderType, int64_t RowID,
+                                  ThxPresentationSelectorInfo& Info, bool Quick);
 
   // ---- Songs as presentations (ZV.PresentationsLoader.SongBuild.cpp)
   // The song's presentation (its layout topped up with the slides its
