@@ -202,6 +202,25 @@ TEST_F(SlideThemeEditTest, ResettingAChangedThemeSlidePutsItsSavedCopyBack) {
   EXPECT_EQ(BorderColor(*Theirs(u"TITLE")), themeColor);
 }
 
+TEST_F(SlideThemeEditTest, AResetReachedFromInsideAResetDoesNothing) {
+  // The layout follows the theme's master in every element, and is marked
+  // changed but has no saved copy: it cannot be put back, and since none
+  // of its elements differs from the master, each step of the reset asks
+  // for a reset again.
+  ThxSlide* master = AddSlide(*Theme);
+  master->SetUID(u"MASTER");
+  for (const char16_t* uid : {u"TITLE", u"CONTENT", u"FOOTER"}) AddText(*master, uid);
+  Layout->SetThemeSlideUID(u"MASTER");
+  Layout->FixThemeConnection(false);
+  ASSERT_EQ(Layout->MasterSlide(), master);
+  Layout->SetIsModifiedTheme(true);
+  ASSERT_EQ(Layout->FindSavedTheme(), nullptr);
+  Theirs(u"TITLE")->SetSelected(true);
+  Layout->ResetSlide();
+  EXPECT_FALSE(Layout->Resetting());
+  EXPECT_TRUE(Layout->IsModifiedTheme());
+}
+
 TEST_F(SlideThemeEditTest, AChangedThemeSlideWithoutChangesLeftGoesBackToItsTheme) {
   const int64_t row = Layout->RowID();
   ThxSlideElement* title = Theirs(u"TITLE");
