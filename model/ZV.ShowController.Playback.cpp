@@ -218,10 +218,15 @@ bool ThxShowController::CalculateProgress(bool AllowAdvance) {
 }
 
 void ThxShowController::UpdateProgress() {
-  if (FDestroying || FMaster || !FProgressValid) return;
-  if (FProgress == FLastUpdateProgress && FDuration == FLastUpdateDuration) return;
-  FLastUpdateProgress = FProgress;
-  FLastUpdateDuration = FDuration;
+  {
+    // The paint thread reports progress under the lock while this runs on
+    // the main thread.
+    ThxScopedModelLock<ThxShowController> lock(this);
+    if (FDestroying || FMaster || !FProgressValid) return;
+    if (FProgress == FLastUpdateProgress && FDuration == FLastUpdateDuration) return;
+    FLastUpdateProgress = FProgress;
+    FLastUpdateDuration = FDuration;
+  }
   if (OnProgressChange) OnProgressChange(*this);
 }
 
