@@ -15,9 +15,12 @@ namespace zv {
 
 namespace {
 
-// Long enough for a slow machine to prepare a slide; short enough that a
-// show that stopped painting ends with a message instead of hanging.
+// Without a frame for this long the show has stopped painting; it ends
+// with a message instead of hanging.
 constexpr auto kGuardTime = std::chrono::seconds(20);
+// Long enough for a slow (or sanitized) build to prepare a slide and run
+// its transition.
+constexpr auto kSettleTime = std::chrono::seconds(90);
 
 }  // namespace
 
@@ -105,7 +108,7 @@ void ThxHeadlessShow::FramePresented(const ThxPresentationsRenderer::ThxFrameTim
 
 void ThxHeadlessShow::WaitUntil(const std::function<bool()>& Done, const char* What, bool Bounded) {
   auto now = std::chrono::steady_clock::now();
-  const auto limit = now + kGuardTime;
+  const auto limit = now + kSettleTime;
   auto stalled = now + kGuardTime;
   for (;;) {
     ThxThread::CheckSynchronize(0);

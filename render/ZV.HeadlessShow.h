@@ -25,7 +25,7 @@
 // Threads: everything but the frame observers runs on the main thread,
 // which the show keeps pumping (ThxThread::CheckSynchronize) while it
 // waits. When no frame comes for 20 seconds of real time, or a slide does
-// not settle (or reach half-way) within them, the show raises instead of
+// not settle (or reach half-way) within 90, the show raises instead of
 // hanging.
 #pragma once
 
@@ -132,7 +132,7 @@ class ThxHeadlessShow {
   void FramePresented(const ThxPresentationsRenderer::ThxFrameTiming& Timing);
   std::unique_ptr<ThxBitmap> CopyRenderTarget(ThxPresentationsRenderer& Renderer);
   // Pumps the main thread until Done; raises when no frame came for the
-  // guard time, and when Bounded also once the guard time has passed.
+  // guard time, and when Bounded also once the settle time has passed.
   void WaitUntil(const std::function<bool()>& Done, const char* What, bool Bounded);
   void WaitForTicks(uint32_t Until);
   // Catches the settled frame of Slide (and, when Transition, first the
