@@ -9,6 +9,7 @@
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXform.MessageDlg.VCL.h"
+#include "ZVform.Base.VCL.h"
 #include "test_app.h"
 #include "zv_test_support.h"
 
@@ -103,6 +104,22 @@ TEST_F(MessageDlgTest, WindowHeightFitsALongMessage) {
   EXPECT_EQ(form.Panel_Message->ClientRect().Height(),
             form.Label_Msg->Height() + std::abs(form.Label_Msg->Font().Height));
   form.SetVisible(false);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(FormBase, OnePanelFillsTheClientArea) {
+  test::EnsureApp();
+  TForm_Base form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  EXPECT_EQ(form.Widget()->windowTitle().toStdString(), "Form_Base");
+  ASSERT_EQ(form.ControlCount(), 1);
+  EXPECT_EQ(form.Controls(0), form.Panel_Form);
+  EXPECT_EQ(form.Panel_Form->BoundsRect(), form.ClientRect());
 }
 
 }  // namespace
