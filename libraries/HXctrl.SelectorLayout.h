@@ -155,6 +155,7 @@ class ThxSelectorColumn : public ThxObject {
   ThxSelectorHeaderColumn* HeaderColumn() const;
 
  private:
+  friend class ThxSelectorLayout;
   ThxSelectorLayout* FLayout;
   int FID = 0;
   std::u16string FName;

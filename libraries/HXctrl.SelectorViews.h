@@ -40,6 +40,7 @@ class ThxSelectorLayout;
 class ThxSelectorView;
 class ThxSpeedButton;
 class ThxBitmap;
+class TVCLBitmap;
 
 #ifndef ZV_TVERTICALALIGNMENT_DEFINED
 #define ZV_TVERTICALALIGNMENT_DEFINED
@@ -150,6 +151,8 @@ class ThxSelectorContainer : public ThxObject {
   // True when this container is a view and Child is bound to one of the
   // layout's columns.
   bool IsColumnChild(const ThxSelectorContainer& Child) const;
+  // Frees the children without realigning (the tree is going).
+  void DeleteChildren();
   void PaintChildren(ThxCanvas& Canvas, int Index, const TRect& Rect, bool Highlighted, bool Focused, int Pass);
   void Invalidate();
 
@@ -256,10 +259,11 @@ class ThxSelectorTextCell : public ThxSelectorCell {
   ThxSelectorTextFormat TextFormat = stfPlain;
   int TextSizeOffset = 0;
   ThxOnFormatTextEvent OnFormatText;
-  // Per item (index - 1): the line breaks of its text (start offsets of
-  // every line after the first), and the line counts of variable-height
+  // Per item (index - 1): the widths of the text's breakable pieces (a word
+  // with its trailing blanks; -1 a hard line break), from which its line
+  // count at any width follows; and the line counts of variable-height
   // cells without word wrap.
-  std::vector<std::vector<uint8_t>> WordWrapList;
+  std::vector<std::vector<int>> WordWrapList;
   std::vector<int> LineCountList;
 
   std::u16string GetText(ThxDataSet* DataSet) const;
@@ -299,8 +303,6 @@ class ThxSelectorImageCell : public ThxSelectorCell {
   bool Transparent = false;
 
   bool ThumbnailExistsInCache(int64_t Revision, int64_t RowID) const;
-  void PaintSelf(ThxCanvas& Canvas, int Index, const TRect& Rect, bool Highlighted, bool Focused,
-                 int Pass) override;
 };
 
 enum ThxSelectorPaintWhen : uint8_t { spwAlways, spwHighlighted, spwNotHighlighted };
@@ -319,7 +321,7 @@ class ThxSelectorImagePanel : public ThxSelectorContainer {
                  int Pass) override;
 
  private:
-  std::unique_ptr<ThxBitmap> FShadow;
+  std::unique_ptr<TVCLBitmap> FShadow;
   TColor FShadowBitmapColor = clNone;
 };
 
