@@ -14,14 +14,21 @@
 //   hide I             the column menu's item for column I is chosen
 // Every event is printed as it fires; at the end the order, widths, hidden
 // columns, selected column and its sort order.
+// header-live [--timeout MS] shows that header in a window of its own,
+// prints "ready: X Y" (the screen point of its top-left corner) and waits
+// for a real drag: the drag, the image x while it runs and the order after
+// the release are printed, then the program ends.
 #include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
 
 #include "HXctrl.HeaderControl.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
@@ -164,5 +171,48 @@ int Header(const Args& args) {
 }
 ZV_PROBE_COMMAND("header", "header SCRIPT  clicks, drags and resizes on a header; order, widths, selection, events",
                  Header);
+
+void Say(const std::string& Line) {
+  std::printf("%s\n", Line.c_str());
+  std::fflush(stdout);
+}
+
+int HeaderLive(const Args& args) {
+  int timeout = 10000;
+  for (size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "--timeout") timeout = ToInt(args[i + 1]);
+  probe::TProbeApp app("xcb");
+  ThxWinControl host(nullptr);
+  host.SetBounds(0, 0, 400, 20);
+  auto* header = new ThxHeaderControl(&host);
+  header->SetParent(&host);
+  SetColumns(*header, "Name:80,Size:60,Date:100");
+  int widest = -1;
+  header->OnColumnDrag = [&](ThxHeaderControl*, ThxHeaderColumn* From, ThxHeaderColumn* To) {
+    Say("drag: " + Utf8(From->Text()) + " -> " + Utf8(To->Text()) + " image x " + std::to_string(widest));
+    QTimer::singleShot(0, [&] {
+      std::string order = "order:";
+      for (int i = 0; i < header->Columns().Count(); ++i) order += " " + Utf8(header->Columns().Items(i)->Text());
+      Say(order);
+      QCoreApplication::exit(0);
+    });
+  };
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] { widest = std::max(widest, header->MouseMoveX()); });
+  watch.start(5);
+  host.Show();
+  QTimer::singleShot(timeout, [] {
+    Say("timeout");
+    QCoreApplication::exit(0);
+  });
+  QTimer::singleShot(300, [&] {
+    const QPoint p = header->Widget()->mapToGlobal(QPoint(0, 0));
+    Say("ready: " + std::to_string(p.x()) + " " + std::to_string(p.y()));
+  });
+  QCoreApplication::exec();
+  return 0;
+}
+ZV_PROBE_COMMAND("header-live", "header-live [--timeout MS]  a header on the screen, waiting for a real column drag",
+                 HeaderLive);
 
 }  // namespace
