@@ -14,6 +14,7 @@
 #include "HX.Digest.h"
 #include "HX.FileList.h"
 #include "HX.Files.h"
+#include "HX.LockFile.h"
 #include "HX.SQLBase.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
@@ -23,6 +24,8 @@
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsQuickInfo.h"
+#include "ZV.DBSchemas.h"
+#include "ZV.ProfileDB.h"
 
 namespace zv {
 namespace {
@@ -718,6 +721,82 @@ bool ThxPresentationFile::GetPresentationInfo(TzvFileMgr* FileMgr, const std::st
   if (AspectRatioStr == u"0") AspectRatioStr = u"Auto";
   package.Close();
   return result;
+}
+
+}  // namespace zv
+
+// ---- Import into the libraries ---------------------------------------------
+
+namespace zv {
+
+int ThxPresentationFile::ImportPresentation(TzvFileMgr* FileMgr, const std::string& FileName, int64_t RowID,
+                                            const std::u16string& FileUID, int64_t PresID,
+                                            const std::string& TempPath, ThxPresentationType PresentationType) {
+  const bool presentation = PresentationType == ptPresentation;
+  // The folder scanner takes the same lock; lock names are lower case so
+  // that both name one file on a case-sensitive file system.
+  const std::string lock_name =
+      FileMgr->SharedDataLocksPath() + "fb." + (presentation ? "presentations" : "themes") + ".lck";
+  ThxLockFileInfo lock;
+  if (!TakeLockFileExclusive(lock_name, lock, 0)) return 2;
+  std::string folder;
+  auto finish = [&](int result) {
+    ReleaseLockFile(lock);
+    if (!folder.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(ExcludeTrailingPathDelimiter(folder), ec);
+    }
+    return result;
+  };
+  if (!IsValidFile(FileName, presentation ? ".zvpx" : ".zvtx")) return finish(301);
+  try {
+    folder = CreateUniqueFolder(AddPathDelimiter(TempPath) + "pcImport", Utf16ToUtf8(FileUID) + "-") + "/";
+  } catch (const std::exception&) {
+    return finish(302);
+  }
+  ThxPresentationFile package;
+  package.SetCleanUpOnClose(true);
+  if (!package.Open(FileName, folder) || !FileExists(package.DBFileName())) return finish(302);
+  const ThxPresentationInfo info(nullptr, package.DBFileName());
+  if (!info.Valid || info.ConvertType == ctConvertBlock || info.ConvertType == ctConvertUpgradeReq) return finish(304);
+  if (info.ConvertType == ctConvertUP && !ConvertDB(package.DBFileName(), nullptr)) return finish(305);
+  std::unique_ptr<ThxPresentation> loaded;
+  try {
+    ThxSQLDB db(package.DBFileName(), u"", false);
+    db.ExecSQL(u"PRAGMA synchronous=OFF");
+    loaded.reset(ThxPresentationsLoader::DBToPresentation(FileMgr, nullptr, &db, "", nullptr, nullptr,
+                                                          Utf8ToUtf16(package.Location() + "media/"), u"", 0, false,
+                                                          true));
+  } catch (const std::exception&) {
+    loaded.reset();
+  }
+  if (!loaded) return finish(302);
+  ThxImportFlag flag = PresID != 0 ? ThxImportFlag::Replace : ThxImportFlag::Add;
+  // A failed import must not go on: saving the package without its media
+  // would lose them for good while the library kept nothing of them.
+  if (ThxPresentationsLoader::ImportPresentation(FileMgr, loaded.get(), flag, false, nullptr, RowID, PresID) == 0)
+    return finish(303);
+  try {
+    package.SetPackFiles(false);
+    if (!package.SaveAs(FileMgr, FileName, nullptr)) return finish(303);
+    std::unique_ptr<ThxSQLDB> library = TzvDatabase::OpenFileTypeDB(
+        FileMgr->DataPath(), std::vector<int>{presentation ? ldbPresentations : ldbThemes,
+                                              presentation ? ldbPresentationKeys : ldbThemeKeys});
+    if (!library) return finish(303);
+    library->AddRevisionTableToUpdate(u"main.file_item", 0);
+    library->BeginTransaction();
+    try {
+      ThxPresentationsLoader::UpdatePresentationInfo(FileMgr, *library, loaded.get(), Utf8ToUtf16(FileName), RowID,
+                                                     true);
+      library->Commit();
+    } catch (const std::exception&) {
+      library->Rollback();
+      return finish(303);
+    }
+  } catch (const std::exception&) {
+    return finish(303);
+  }
+  return finish(0);
 }
 
 }  // namespace zv

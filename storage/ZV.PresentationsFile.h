@@ -85,6 +85,18 @@ class ThxPresentationFile {
                                   std::u16string& Title, std::u16string& Author, std::u16string& Words,
                                   std::u16string& AspectRatioStr);
 
+  // Takes a package already placed in the library folder (FileName, its
+  // library row RowID) into the presentation (ptPresentation) or theme
+  // library, over the presentation row PresID (0: a new one). Results: 0
+  // imported; 2 the library folder's lock is taken; 301 wrong extension or
+  // not a zip archive; 302 the package or its database cannot be opened;
+  // 303 the import or the library row failed (the package file is then left
+  // as it was); 304 the database is not valid or needs a newer program; 305
+  // it could not be converted.
+  static int ImportPresentation(TzvFileMgr* FileMgr, const std::string& FileName, int64_t RowID,
+                                const std::u16string& FileUID, int64_t PresID, const std::string& TempPath,
+                                ThxPresentationType PresentationType);
+
   // A working folder (with "media/") locked for this object, holding a new
   // package database with its info row; the open database is the caller's.
   std::unique_ptr<ThxSQLDB> CreateDB(const std::string& aLocation);

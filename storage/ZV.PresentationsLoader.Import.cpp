@@ -17,6 +17,9 @@
 #include "ZV.Presentations.h"
 #include "ZV.Presentations.Resources.h"
 #include "ZV.PresentationsLoader.h"
+#include "ZV.ProfileDB.h"
+#include "ZV.ShowController.h"
+#include "ZV.SlideElementImage.h"
 
 namespace zv {
 namespace {
@@ -359,6 +362,225 @@ bool ThxPresentationsLoader::GetPresentationInfo(TzvFileMgr* FileMgr, ThxSQLDB& 
   Info.Description = Text(*row, u"description");
   Info.Tags = Text(*row, u"tags");
   return true;
+}
+
+}  // namespace zv
+
+// ---- Importing a presentation ----------------------------------------------
+
+namespace zv {
+namespace {
+
+bool IsMediaPresentation(ThxPresentationType Type) {
+  return Type == ptVideo || Type == ptImage || Type == ptFeed || Type == ptDVD || Type == ptAudio;
+}
+
+bool IsBuiltInTheme(const std::u16string& UID) { return UID == u"GLOBAL" || UID == u"BLANK"; }
+
+// The fix-up of one painter: the resource names the library copy of its
+// media (or, in a PowerPoint, the library copy of the PowerPoint file).
+// False when the PowerPoint file could not be copied.
+bool FixPainter(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentation& Presentation, int SlideIndex,
+                ThxElementPainter* Painter, ThxMediaImportList* List, ThxImportFlag Flag,
+                std::u16string& PowerPointFile) {
+  ThxShowResource* resource = Painter ? Painter->OwnResource() : nullptr;
+  if (!resource) return true;
+  const ThxShowResourceType type = resource->ResourceType();
+  if (type != rtVideo && type != rtImage && type != rtAudio && type != rtPowerPoint) return true;
+  auto* file = dynamic_cast<ThxImageResource*>(resource);
+  if (!file) return true;
+  if (Presentation.PresentationType() != ptPowerPoint) {
+    const int index = List ? List->IndexOf(resource->UID()) : -1;
+    if (index < 0) return true;
+    ThxDataSet& item = *List->Items(index)[0];
+    file->SetFileHash(Text(item, u"file_hash"));
+    file->SetFileSize(Int(item, u"filesize"));
+    if (ThxField* f = item.FindField(u"modified_date"); f && !f->IsNull()) file->SetModifiedDate(f->AsDateTime());
+    file->SetOrgFileName(Utf8ToUtf16(AddPathDelimiter(Utf16ToUtf8(Text(item, u"path")))) + Text(item, u"filename"));
+    file->SetFileName(Text(item, u"resource_filename"));
+    return true;
+  }
+  if (type == rtImage) {
+    file->CopyFile = true;
+    file->UpdatePath = true;
+    return true;
+  }
+  if (type != rtPowerPoint) return true;
+  if (SlideIndex == 0 || PowerPointFile.empty()) {
+    const std::string source = Utf16ToUtf8(file->FileName());
+    std::string target;
+    if (Flag == ThxImportFlag::Replace) {
+      std::unique_ptr<ThxDataSet> row = DB.ExecSQLResultTable(
+          FormatSQL(u"SELECT rowid, path, filename FROM %s WHERE file_item_uid=%s",
+                    LibraryTable(DB, ldbPresentations), SingleQuoted(resource->UID())));
+      if (row->First() && !row->Eof()) target = AbsoluteFile(FileMgr, Text(*row, u"path"), Text(*row, u"filename"));
+    }
+    if (target.empty()) {
+      const std::string original = FileMgr->RelativePathToAbsolutePath(Utf16ToUtf8(file->OrgFileName()));
+      const std::string folder = FileMgr->ResPresentationPath();
+      ForceDirectories(folder);
+      target = NumberedFileName(folder, FileNameNoExt(ExtractFileName(original)), ExtractFileExt(original), "(%d)",
+                               true);
+    }
+    try {
+      CopyOver(source, target);
+    } catch (const Exception&) {
+      return false;
+    }
+    PowerPointFile = Utf8ToUtf16(target);
+  }
+  file->SetFileName(PowerPointFile);
+  file->SetOrgFileName(Utf8ToUtf16(FileMgr->AbsolutePathToRelativePath(Utf16ToUtf8(PowerPointFile))));
+  return true;
+}
+
+// One presentation into the opened libraries (runs again for each slide
+// theme); the row id written, the stored one when nothing was written.
+int64_t ImportPresentationStep(ThxPresentationsLoader& Loader, TzvFileMgr* FileMgr, ThxSQLDB& DB,
+                               ThxPresentation& Presentation, ThxImportFlag& Flag, bool StandAloneDB,
+                               ThxMediaImportList* List, int64_t RowID, int64_t PresID) {
+  const ThxPresentationType type = Presentation.PresentationType();
+  const bool theme = type == ptPresentationTheme || type == ptSongTheme || type == ptScriptureTheme;
+  int64_t stored_song = 0, stored_pres = 0;
+  if (type == ptSong) {
+    std::unique_ptr<ThxDataSet> row = DB.ExecSQLResultTable(
+        FormatSQL(u"SELECT rowid, presentation_id FROM song WHERE song_item_uid=%s", SingleQuoted(Presentation.UID())));
+    if (row->First() && !row->Eof()) {
+      stored_song = Int(*row, u"rowid");
+      stored_pres = Int(*row, u"presentation_id");
+    }
+  } else if (type == ptPresentation || type == ptPowerPoint) {
+    stored_pres = PresID != 0 ? PresID
+                              : DB.ExecSQLResultInt(FormatSQL(u"SELECT rowid FROM presentation WHERE presentation_uid=%s LIMIT 1",
+                                                              SingleQuoted(Presentation.UID())));
+  } else if (theme && !IsBuiltInTheme(Presentation.UID())) {
+    std::unique_ptr<ThxDataSet> row = DB.ExecSQLResultTable(
+        PresID == 0 ? FormatSQL(u"SELECT rowid, group_level FROM presentation WHERE presentation_uid=%s AND "
+                                u"presentation_rev_uid=%s LIMIT 1",
+                                SingleQuoted(Presentation.UID()), SingleQuoted(Presentation.RevUID()))
+                    : FormatSQL(u"SELECT rowid, group_level FROM presentation WHERE rowid=%d LIMIT 1", PresID));
+    if (row->First() && !row->Eof()) {
+      stored_pres = Int(*row, u"rowid");
+      if (Int(*row, u"group_level") != 0 && Flag == ThxImportFlag::Add) Flag = ThxImportFlag::Replace;
+    }
+  } else {
+    return 0;
+  }
+  const bool found = stored_song > 0 || stored_pres > 0;
+  switch (Flag) {
+    case ThxImportFlag::Replace:
+    case ThxImportFlag::Add:
+      if (Flag == ThxImportFlag::Replace && !found) Flag = ThxImportFlag::Add;
+      else if (Flag == ThxImportFlag::Add && found) Flag = ThxImportFlag::AddNew;
+      break;
+    case ThxImportFlag::AddIfNotExist:
+      if (found) {
+        Flag = ThxImportFlag::None;
+        return type == ptSong ? stored_song : stored_pres;
+      }
+      Flag = ThxImportFlag::Add;
+      break;
+    default:
+      break;
+  }
+  if (Flag == ThxImportFlag::AddNew) {
+    Presentation.UpdateRevision();
+    if (!theme && type != ptTheme) Presentation.SetUID(Presentation.RevUID());
+    stored_song = 0;
+    stored_pres = 0;
+  }
+  if (!Presentation.IsThemeEdit() && !(Presentation.IsThemeDefault() && !StandAloneDB)) {
+    for (int s = 0; s < Presentation.SlideList().Count(); ++s) {
+      ThxPresentation* slide_theme = Presentation.SlideList().Items(s)->Theme();
+      if (!slide_theme || slide_theme == &Presentation || IsBuiltInTheme(slide_theme->UID())) continue;
+      ThxImportFlag theme_flag = ThxImportFlag::AddIfNotExist;
+      ImportPresentationStep(Loader, FileMgr, DB, *slide_theme, theme_flag, StandAloneDB, List, 0, 0);
+    }
+  }
+  std::u16string powerpoint_file;
+  for (int s = 0; s < Presentation.SlideList().Count(); ++s) {
+    ThxSlide* slide = Presentation.SlideList().Items(s);
+    for (int e = 0; e < slide->ElementCount(); ++e) {
+      ThxSlideElement* element = slide->Elements(e);
+      for (ThxElementPainter* painter : {element->BackgroundPainter(), element->ForegroundPainter()})
+        if (!FixPainter(FileMgr, DB, Presentation, s, painter, List, Flag, powerpoint_file)) return 0;
+    }
+  }
+  if (stored_pres > 0) {
+    std::unique_ptr<ThxPresentation> old(ThxPresentationsLoader::DBToPresentation(
+        FileMgr, nullptr, &DB, "", nullptr, nullptr, Utf8ToUtf16(FileMgr->MediaDataPath()), u"", stored_pres, false,
+        false));
+    if (old) ThxPresentationsLoader::AssignRowIDs(&Presentation, old.get());
+    else stored_pres = 0;
+  }
+  Presentation.Setdbid(stored_pres);
+  if (type == ptSong) return Loader.PresentationToSongDB(FileMgr, &Presentation, DB, stored_song, false);
+  const int library = theme ? ldbThemes : ldbPresentations;
+  int64_t file_item = theme ? 0 : RowID;
+  if (!theme && file_item == 0 && stored_pres > 0)
+    file_item = DB.ExecSQLResultInt(FormatSQL(u"SELECT rowid FROM %s WHERE presentation_id=%d", LibraryTable(DB, library),
+                                              stored_pres));
+  const int64_t row_id = Loader.PresentationToDBLow(FileMgr, DB, &Presentation, 0, 0, false, false);
+  Presentation.Setdbid(row_id);
+  std::u16string file_name;
+  if (type == ptPowerPoint)
+    if (ThxShowResource* ppt = ThxPresentationsLoader::GetPowerPointResource(&Presentation))
+      if (auto* file = dynamic_cast<ThxImageResource*>(ppt)) file_name = file->FileName();
+  ThxPresentationsLoader::UpdatePresentationInfo(FileMgr, DB, &Presentation, file_name, file_item,
+                                                 !file_name.empty());
+  return row_id;
+}
+
+std::unique_ptr<ThxSQLDB> OpenLibraries(TzvFileMgr* FileMgr, std::initializer_list<int> Files) {
+  std::vector<int> list(Files);
+  return TzvDatabase::OpenFileTypeDB(FileMgr->DataPath(), list);
+}
+
+}  // namespace
+
+int64_t ThxPresentationsLoader::ImportPresentation(TzvFileMgr* FileMgr, ThxPresentation* Presentation,
+                                                   ThxImportFlag& ImportFlag, bool StandAloneDB,
+                                                   ThxMediaImportList* aMediaImportList, int64_t RowID,
+                                                   int64_t PresID) {
+  if (!Presentation) return 0;
+  ThxPresentationsLoader loader;
+  loader.SetImporting(true);
+  ThxScopedModelLock<ThxPresentation> lock(Presentation);
+  const bool media = IsMediaPresentation(Presentation->PresentationType());
+  std::unique_ptr<ThxMediaImportList> own_list;
+  ThxMediaImportList* list = aMediaImportList;
+  int64_t media_row = 0;
+  if (!list) {
+    // Media.db has the lowest number of the set, so it is the main file.
+    std::unique_ptr<ThxSQLDB> db =
+        OpenLibraries(FileMgr, {ldbMedia, ldbMediaKeys, ldbPresentations, ldbThemes, ldbPresentationLayouts});
+    if (db) {
+      db->AddRevisionTableToUpdate(u"main.media", 0);
+      BuildMediaImportList(FileMgr, *db, Presentation, own_list, media && ImportFlag == ThxImportFlag::AddNew);
+      if (own_list) media_row = ImportMediaFromImportList(FileMgr, *db, *own_list, StandAloneDB);
+    }
+    list = own_list.get();
+  }
+  if (media) return media_row;
+  std::unique_ptr<ThxSQLDB> db =
+      OpenLibraries(FileMgr, {ldbSongs, ldbSongKeys, ldbSongWords, ldbPresentationLayouts, ldbMedia, ldbMediaKeys,
+                              ldbThemes, ldbThemeKeys, ldbPresentations, ldbPresentationKeys});
+  if (!db) return 0;
+  for (int index : {ldbSongs, ldbPresentations, ldbThemes, ldbMedia}) {
+    const std::u16string alias = db->GetAttachName(DatabaseFileName(index), true);
+    if (!alias.empty())
+      db->AddRevisionTableToUpdate(db->SQLDBPrefix(alias) + (index == ldbSongs ? u".song" : index == ldbMedia ? u".media" : u".file_item"), 0);
+  }
+  int64_t result = 0;
+  db->BeginTransactionImmediate(500);
+  try {
+    result = ImportPresentationStep(loader, FileMgr, *db, *Presentation, ImportFlag, StandAloneDB, list, RowID, PresID);
+    db->Commit();
+  } catch (const std::exception&) {
+    db->Rollback();
+    result = 0;
+  }
+  return result;
 }
 
 }  // namespace zv

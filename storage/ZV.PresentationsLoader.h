@@ -710,6 +710,14 @@ class ThxPresentationsLoader : public ThxObject {
   // other presentation types.
   static int64_t UpdatePresentationInfo(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentation* Presentation,
                                         const std::u16string& FileName, int64_t RowID, bool FileBased);
+  // Takes a presentation from outside into the profile's libraries: its
+  // media first (unless the caller gives the list), then, in one
+  // transaction, its slides' own themes and itself as the flag settles
+  // (ImportFlag says afterwards what was done). The row id written; 0 when
+  // the presentation step failed (rolled back, nothing of it written).
+  static int64_t ImportPresentation(TzvFileMgr* FileMgr, ThxPresentation* Presentation, ThxImportFlag& ImportFlag,
+                                    bool StandAloneDB, ThxMediaImportList* aMediaImportList, int64_t RowID,
+                                    int64_t PresID);
   // Fills Info from the file item RowID; false when there is no such row.
   static bool GetPresentationInfo(TzvFileMgr* FileMgr, ThxSQLDB& DB, ThxPresentationType FolderType, int64_t RowID,
                                   ThxPresentationSelectorInfo& Info, bool Quick);

@@ -21,7 +21,12 @@
 #include "ZV.FileMgr.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsTypes.h"
+#include "HX.LockFile.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsDefaults.h"
+#include "ZV.PresentationsLoader.h"
 #include "filemgr_fixture.h"
+#include "token_rows_double.h"
 
 namespace zv::test {
 namespace {
@@ -318,6 +323,83 @@ TEST_F(PresentationFileTest, InfoOfAnOldPackageReadsItsRowAndAutoForZero) {
   EXPECT_EQ(words, u"kept");
   EXPECT_FALSE(ThxPresentationFile::GetPresentationInfo(mgr.get(), Out("none.zvpx"), type, uid, rev, title, author,
                                                         words, aspect));
+}
+
+}  // namespace
+}  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+class PackageImportTest : public PresentationFileTest {
+ protected:
+  // The token rows of presentations stay in memory; the blank theme is the
+  // default of every kind.
+  TokenRowsDouble tokens;
+  std::unique_ptr<ThxModelStartup> model = std::make_unique<ThxModelStartup>();
+  std::unique_ptr<ThxPresentation> blank;
+
+  void TearDown() override {
+    RegisterDefaultThemeLookup({});
+    FinalizeFileMgr();
+    RegisterConvertSettings(nullptr);
+  }
+
+  void SetUp() override {
+    FinalizeFileMgr();
+    RegisterConvertSettings([](TzvFileMgr&) {});
+    blank = std::make_unique<ThxPresentation>(ptPresentationTheme);
+    blank->SetUID(u"BLANK");
+    RegisterDefaultThemeLookup([this](ThxPresentationType) { return blank.get(); });
+    PresentationFileTest::SetUp();
+    MakeProfile(*mgr, "P");
+    ASSERT_EQ(mgr->LoadProfileByName("P"), 0);
+  }
+
+  // A package holding one empty presentation of the uid.
+  std::string MakePackage(const std::string& name, const std::u16string& uid) {
+    ThxPresentationFile package;
+    package.SetCleanUpOnClose(true);
+    {
+      std::unique_ptr<ThxSQLDB> db = package.CreateDB(mgr.get());
+      ThxPresentation presentation(ptPresentation);
+      presentation.SetUID(uid);
+      presentation.SetTitle(u"Harvest");
+      ThxPresentationsLoader::PresentationToDB(mgr.get(), *db, &presentation, 0, 0, false, true);
+    }
+    EXPECT_TRUE(package.SaveAs(mgr.get(), Out(name), nullptr));
+    return Out(name);
+  }
+};
+
+TEST_F(PackageImportTest, ThemePackageAsPresentationIsRefused) {
+  const std::string file = MakePackage("t.zvtx", u"T1");
+  EXPECT_EQ(ThxPresentationFile::ImportPresentation(mgr.get(), file, 1, u"F1", 0, home.path() + "/tmp/", ptPresentation),
+            301);
+  WriteFile(Out("junk.zvpx"), "not a zip");
+  EXPECT_EQ(ThxPresentationFile::ImportPresentation(mgr.get(), Out("junk.zvpx"), 1, u"F1", 0, home.path() + "/tmp/",
+                                                    ptPresentation),
+            301);
+}
+
+TEST_F(PackageImportTest, TakenFolderLockGivesTwo) {
+  const std::string file = MakePackage("p.zvpx", u"P1");
+  ThxLockFileInfo held;
+  ASSERT_TRUE(TakeLockFileExclusive(mgr->SharedDataLocksPath() + "fb.presentations.lck", held, 0));
+  EXPECT_EQ(ThxPresentationFile::ImportPresentation(mgr.get(), file, 1, u"F1", 0, home.path() + "/tmp/", ptPresentation),
+            2);
+  ReleaseLockFile(held);
+}
+
+TEST_F(PackageImportTest, FailedLibraryImportLeavesThePackageAndGives303) {
+  const std::string file = MakePackage("p.zvpx", u"P1");
+  const std::string before = ReadFile(file);
+  // No library databases in the data folder: the library import writes nothing.
+  EXPECT_EQ(ThxPresentationFile::ImportPresentation(mgr.get(), file, 1, u"F1", 0, home.path() + "/tmp/", ptPresentation),
+            303);
+  EXPECT_EQ(ReadFile(file), before);
+  EXPECT_FALSE(DirectoryExists(home.path() + "/tmp/pcImport/") &&
+               !std::filesystem::is_empty(home.path() + "/tmp/pcImport/"));
 }
 
 }  // namespace
