@@ -3,6 +3,7 @@
 // volume notices, play-back relays and the "Has..." queries.
 #include <algorithm>
 
+#include "HX.GUID.h"
 #include "ZV.Presentations.h"
 #include "ZV.RendererView.h"
 #include "ZV.Presentations.Resources.h"
@@ -126,6 +127,21 @@ void ThxSlideElement::CheckResourcesPrepared() {
 
 bool ThxSlideElement::HasShape() const { return ResourceIs(FShapePainter.get(), rtShape); }
 bool ThxSlideElement::HasShapeData() const { return DataIs(FShapePainter.get(), rtShape); }
+
+void ThxSlideElement::AddDefaultShapeIfNeeded() {
+  if (HasShape() || !FShapePainter || Fuid == u"BACKGROUND" || Fuid == u"AUDIO") return;
+  switch (FElementType) {
+    case etVideo: case etImage: case etFeed: case etDVD: case etText: case etShape: case etComment: break;
+    default: return;
+  }
+  ThxPresentation* presentation = Presentation();
+  if (!presentation) return;
+  std::unique_ptr<ThxShowResource> resource = presentation->CreateResource(rtShape, CreateUID());
+  auto* shape = dynamic_cast<ThxShapeResource*>(resource.get());
+  if (!shape) return;
+  shape->LoadDefaultShape();
+  FShapePainter->SetResource(resource.release());
+}
 bool ThxSlideElement::HasText() const { return ResourceIs(FForegroundPainter.get(), rtText); }
 bool ThxSlideElement::HasTextData() const { return DataIs(FForegroundPainter.get(), rtText); }
 bool ThxSlideElement::HasLinearFill() const { return ResourceIs(FBackgroundPainter.get(), rtGradient); }

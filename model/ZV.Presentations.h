@@ -2688,6 +2688,9 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   void PrepareShape(bool InThread);
   void CheckResourcesPrepared();
   bool HasShape() const;
+  // Media, text, shape and comment elements (but "BACKGROUND" and "AUDIO")
+  // without a shape get the default rectangle as a new shape resource.
+  void AddDefaultShapeIfNeeded();
   bool HasShapeData() const;
   bool HasText() const;
   bool HasTextData() const;

@@ -49,3 +49,41 @@ TEST(ElementShapeGeometry, TextWrapsInAnEllipseAndInTheBoxWithoutAShape) {
 
 }  // namespace
 }  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+TEST(ElementDefaultShape, MediaTextShapeAndCommentElementsGetTheDefaultRectangle) {
+  EnsureTestShapePresets();
+  // The program registers the shape kind at start-up; here for this test only.
+  const bool registered = ThxShowResource::CreateResource(rtShape, u"probe") != nullptr;
+  ThxShapeResource::RegisterResourceClass();
+  ThxRecordingShowController controller{dmEdit};
+  ThxPresentation* presentation = controller.PresentationList().CreatePresentation(ptPresentation);
+  ThxSlide* slide = presentation->SlideList().Add(std::make_unique<ThxSlide>(&presentation->SlideList()));
+  const std::pair<ThxSlideElementType, bool> cases[] = {
+      {etImage, true}, {etVideo, true}, {etText, true}, {etShape, true}, {etComment, true}, {etAudio, false}};
+  for (const auto& [type, shaped] : cases) {
+    ThxSlideElement* element = slide->CreateElement(type, -1);
+    element->ShapePainter()->SetResource(nullptr);
+    element->AddDefaultShapeIfNeeded();
+    EXPECT_EQ(element->HasShape(), shaped) << int(type);
+    if (!shaped) continue;
+    auto* shape = dynamic_cast<ThxShapeResource*>(element->ShapePainter()->Resource());
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->ShapeData(), shape->GetDefaultShapeData()) << int(type);
+    const std::u16string uid = shape->UID();
+    element->AddDefaultShapeIfNeeded();
+    EXPECT_EQ(element->ShapePainter()->Resource()->UID(), uid) << "a second call keeps the shape";
+  }
+  ThxSlideElement* background = slide->CreateElement(etImage, -1);
+  background->ShapePainter()->SetResource(nullptr);
+  background->SetUID(u"BACKGROUND");
+  background->AddDefaultShapeIfNeeded();
+  EXPECT_FALSE(background->HasShape());
+  controller.ClearPresentations();
+  if (!registered) ThxShowResource::UnregisterClass(rtShape);
+}
+
+}  // namespace
+}  // namespace zv::test
