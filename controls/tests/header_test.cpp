@@ -200,5 +200,32 @@ TEST_F(HeaderTest, TheDragImageIsBlendedAtHalfOpacity) {
   Send(WM_LBUTTONUP, 320);
 }
 
+TEST_F(HeaderTest, OnlyTheSelectedSortableColumnShowsTheArrow) {
+  ThemeColors().SetInterfaceColor(icLight);
+  for (int i = 0; i < 3; ++i) Col(i)->SetText(u"");
+  auto paint = [&] {
+    QImage image(400, 20, QImage::Format_ARGB32_Premultiplied);
+    ThxCanvas canvas(image);
+    FHeader->Paint(canvas);
+    return image;
+  };
+  auto inkIn = [](const QImage& Image, int Left, int Right) {
+    const QColor header = ToQColor(AlphaColorToColorOrNone(ThemeColors().ActiveColorItem()->Header));
+    int ink = 0;
+    for (int x = Left; x < Right; ++x)
+      for (int y = 2; y < 17; ++y) ink += Image.pixelColor(x, y) != header;
+    return ink;
+  };
+  QImage plain = paint();
+  EXPECT_EQ(inkIn(plain, 82, 138), 0);
+  FHeader->SetSortColumn(Col(1)->ID(), soAscending);
+  QImage sorted = paint();
+  EXPECT_GT(inkIn(sorted, 82, 138), 0) << "the arrow";
+  EXPECT_EQ(inkIn(sorted, 2, 78), 0);
+  Col(1)->SetOptions(Col(1)->Options() & ~hcoSortable);
+  EXPECT_EQ(inkIn(paint(), 82, 138), 0) << "no arrow on a column that does not sort";
+  EXPECT_EQ(FHeader->LastColumnLeft(), 140);
+}
+
 }  // namespace
 }  // namespace zv
