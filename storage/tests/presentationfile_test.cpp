@@ -24,6 +24,8 @@
 #include "HX.LockFile.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
+#include "ZV.DBSchemas.h"
+#include "ZV.ProfileDB.h"
 #include "ZV.PresentationsLoader.h"
 #include "filemgr_fixture.h"
 #include "token_rows_double.h"
@@ -400,6 +402,59 @@ TEST_F(PackageImportTest, FailedLibraryImportLeavesThePackageAndGives303) {
   EXPECT_EQ(ReadFile(file), before);
   EXPECT_FALSE(DirectoryExists(home.path() + "/tmp/pcImport/") &&
                !std::filesystem::is_empty(home.path() + "/tmp/pcImport/"));
+}
+
+}  // namespace
+}  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+class LibraryImportTest : public PackageImportTest {
+ protected:
+  void SetUp() override {
+    PackageImportTest::SetUp();
+    ForceDirectories(mgr->DataPath());
+    for (int i : {ldbSongs, ldbSongKeys, ldbSongWords, ldbMedia, ldbMediaKeys, ldbPresentations, ldbPresentationKeys,
+                  ldbThemes, ldbThemeKeys, ldbPresentationLayouts})
+      ASSERT_TRUE(TzvDatabase::CreateDB(i, mgr->DataPath() + DatabaseFileName(i), u""));
+  }
+  int64_t Count(const std::u16string& sql) {
+    ThxSQLDB db(mgr->DataPath() + DatabaseFileName(ldbPresentationLayouts), u"", true);
+    return db.ExecSQLResultInt(sql);
+  }
+};
+
+TEST_F(LibraryImportTest, AddOfAKnownUidAddsASecondPresentation) {
+  ThxPresentation presentation(ptPresentation);
+  presentation.SetUID(u"P1");
+  presentation.SetTitle(u"Harvest");
+  ThxImportFlag flag = ThxImportFlag::Add;
+  EXPECT_GT(ThxPresentationsLoader::ImportPresentation(mgr.get(), &presentation, flag, false, nullptr, 0, 0), 0);
+  EXPECT_EQ(flag, ThxImportFlag::Add);
+  ThxPresentation again(ptPresentation);
+  again.SetUID(u"P1");
+  flag = ThxImportFlag::Add;
+  EXPECT_GT(ThxPresentationsLoader::ImportPresentation(mgr.get(), &again, flag, false, nullptr, 0, 0), 0);
+  EXPECT_EQ(flag, ThxImportFlag::AddNew);
+  EXPECT_NE(again.UID(), u"P1");
+  EXPECT_EQ(Count(u"SELECT COUNT(*) FROM presentation WHERE presentation_type=8"), 2);
+
+  ThxPresentation third(ptPresentation);
+  third.SetUID(u"P1");
+  flag = ThxImportFlag::AddIfNotExist;
+  EXPECT_GT(ThxPresentationsLoader::ImportPresentation(mgr.get(), &third, flag, false, nullptr, 0, 0), 0);
+  EXPECT_EQ(flag, ThxImportFlag::None);
+  EXPECT_EQ(Count(u"SELECT COUNT(*) FROM presentation WHERE presentation_type=8"), 2);
+}
+
+TEST_F(LibraryImportTest, PackageImportWritesTheLibraryRowAndDropsTheMedia) {
+  const std::string file = MakePackage("p.zvpx", u"P1");
+  EXPECT_EQ(ThxPresentationFile::ImportPresentation(mgr.get(), file, 0, u"F1", 0, home.path() + "/tmp/", ptPresentation),
+            0);
+  ThxSQLDB items(mgr->DataPath() + DatabaseFileName(ldbPresentations), u"", true);
+  EXPECT_EQ(items.ExecSQLResultString(u"SELECT title FROM file_item LIMIT 1"), u"Harvest");
+  EXPECT_EQ(ZipEntries(file).count("media/"), 0u);
 }
 
 }  // namespace
