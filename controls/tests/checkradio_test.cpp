@@ -263,5 +263,16 @@ TEST_F(CheckRadioTest, ADisabledCheckedBoxShowsAnEmptyBox) {
   EXPECT_EQ(disabled, PaintFace(*box, {"disabled", s, false}));
 }
 
+TEST_F(CheckRadioTest, TheHookTextColourIsDisabledExactlyInTheDisabledStates) {
+  ThxThemeState on, off;
+  on.Enabled = true;
+  const ThxThemeColorItem& item = *ThemeColors().ActiveColorItem();
+  const TColor enabled = AlphaColorToColorOrNone(item.GetTextColor(on));
+  const TColor disabled = AlphaColorToColorOrNone(item.GetTextColor(off));
+  ASSERT_NE(enabled, disabled);
+  for (int state = 1; state <= 12; ++state)
+    EXPECT_EQ(ThxCheckBoxStyleHook::TextColor(state), state % 4 == 0 ? disabled : enabled) << state;
+}
+
 }  // namespace
 }  // namespace zv
