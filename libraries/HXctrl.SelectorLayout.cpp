@@ -874,6 +874,8 @@ void ThxSelectorLayout::UpdateVarDims() {
   if (!source) return;
   FLastItemRectIndex = -1;
   FHeightBuffer.clear();
+  // The flags follow the tree, which may have changed since the last realign.
+  UpdateVarFlags();
   if (AutoVarDims && (FUseVarHeight || FUseVarWidth) && !FViews.empty()) {
     const int count = ItemCount();
     if (ViewCount() == 1) {
