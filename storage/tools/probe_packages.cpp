@@ -16,6 +16,7 @@
 #include "ZV.FileMgr.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
+#include "probe_loader_services.h"
 #include "zvprobe.h"
 
 namespace zv {
@@ -183,7 +184,7 @@ int PackCommand(const probe::Args& args) {
 
 int PkgInfoCommand(const probe::Args& args) {
   probe::NeedArgs(args, 1, "pkginfo FILE");
-  ThxSQLite3Dependecies::CheckForErrors();
+  probe::TLoaderServices services(ptPresentationTheme, false);
   std::unique_ptr<TzvFileMgr> mgr = PackageFileMgr();
   ThxPresentationType type = ptPresentation;
   std::u16string uid, rev, title, author, words, aspect;
