@@ -10,6 +10,8 @@
 #include "HX.Context.h"
 #include "HX.ContextVertex.h"
 #include "HX.SysUtils.h"
+#include "HX.Thread.h"
+#include "Platform.MainThread.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsTransition.h"
 #include "ZV.RendererView.h"
@@ -299,7 +301,14 @@ void ThxLiveShowController::EndPaint() {
   }
   const bool changed = CalculateProgress(PlayState() == pbsPlaying && !MasterShowController());
   RemoveUpdateFlag(kUpdatePaint);
-  if (changed) ThxThread::Queue(nullptr, [this] { UpdateProgress(); });
+  if (changed) {
+    // Queued under this controller's name, so that freeing it drops a notice
+    // the main thread has not run yet.
+    if (ThxThread::IsMainThread())
+      UpdateProgress();
+    else
+      platform::QueueProc([this] { UpdateProgress(); }, this);
+  }
 }
 
 // ---- Drawing the slides -------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "HX.Bitmap.h"
+#include "Platform.MainThread.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsTransition.h"
 #include "ZV.RendererView.h"
@@ -62,6 +63,8 @@ ThxLiveShowController::ThxLiveShowController(ThxPresentationDisplayMode DisplayM
 ThxLiveShowController::~ThxLiveShowController() {
   // A pass may still run: stop it before the states it uses go.
   AbortThreads();
+  // A progress notice a frame queued for the main thread would reach a freed controller.
+  platform::RemoveQueuedProcs(this);
   ThxScopedModelLock<ThxShowController> lock(this);
   FdxTransitionHandle.reset();
   FdxTransitionHandleBK.reset();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "golive_fixture.h"
 
@@ -197,6 +198,30 @@ TEST_F(ThumbnailTest, TheCurrentSlideIsRenderedIntoItsThumbnailAtItsDesiredRevis
   EXPECT_EQ(slide->Thumbnail()->Width(), kFrameWidth);
   EXPECT_EQ(Controller->DisplayMode(), dmThumbs) << "the mode comes back";
   EXPECT_EQ(Controller->LastSlidePainted(), slide);
+}
+
+}  // namespace
+}  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+// A frame painted off the main thread tells the progress to the main thread
+// later; a controller freed before then takes that notice with it.
+TEST_F(LiveFrame, AProgressNoticeOfAFrameOffTheMainThreadGoesWithItsController) {
+  ThxSlide* slide = Show->Slides(1);
+  slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte, ThxVariant::Byte(saDelay));
+  slide->SetStylePropertyValue(u"SlideAdvance", u"Delay", dtInt, ThxVariant::Int(5000));
+  Go(lsSlide, slide);
+  while (ThxThread::CheckSynchronize()) {
+  }
+  std::thread([this] { Frame(); }).join();
+  Controller->AbortThreads();
+  Controller->SetRenderer(nullptr);
+  Controller->ClearPresentations();
+  Controller.reset();
+  EXPECT_FALSE(ThxThread::CheckSynchronize()) << "nothing left to run for the freed controller";
+  Controller = std::make_unique<ThxLiveShowController>(dmLive);
 }
 
 }  // namespace
