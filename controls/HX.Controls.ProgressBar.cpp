@@ -9,6 +9,8 @@ namespace zv {
 
 namespace {
 constexpr int GlideInterval = 30;
+constexpr int MarqueeInterval = 30;
+constexpr int MarqueeStep = 4;
 }
 
 TProgressBar::TProgressBar(ThxComponent* AOwner) : ThxWinControl(AOwner), FTimer(new QTimer()) {
@@ -19,7 +21,29 @@ TProgressBar::TProgressBar(ThxComponent* AOwner) : ThxWinControl(AOwner), FTimer
 
 TProgressBar::~TProgressBar() {
   Destroying();
+  delete FMarqueeTimer;
   delete FTimer;
+}
+
+void TProgressBar::SetStyle(TProgressBarStyle Value) {
+  if (FStyle == Value) return;
+  FStyle = Value;
+  if (Value == pbstMarquee) {
+    if (!FMarqueeTimer) {
+      FMarqueeTimer = new QTimer();
+      FMarqueeTimer->setInterval(MarqueeInterval);
+      QObject::connect(FMarqueeTimer, &QTimer::timeout, [this] {
+        // The block runs out at the right and comes in again at the left.
+        FMarqueeOffset = FMarqueeOffset + MarqueeStep > Width() ? -Width() / 4 : FMarqueeOffset + MarqueeStep;
+        Invalidate();
+      });
+    }
+    FMarqueeOffset = 0;
+    FMarqueeTimer->start();
+  } else if (FMarqueeTimer) {
+    FMarqueeTimer->stop();
+  }
+  Invalidate();
 }
 
 void TProgressBar::SetMin(int Value) {
@@ -73,6 +97,13 @@ void TProgressBar::PaintWindow(ThxCanvas& Canvas) {
   const TRect inner(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
   Canvas.Brush.Color = AlphaColorToColorOrNone(item.Window);
   Canvas.FillRect(inner);
+  if (FStyle == pbstMarquee) {
+    Canvas.Brush.Color = AlphaColorToColorOrNone(item.SelectorSelection);
+    const int left = std::max(inner.Left, inner.Left + FMarqueeOffset);
+    const int right = std::min(inner.Right, inner.Left + FMarqueeOffset + inner.Width() / 4);
+    if (right > left) Canvas.FillRect(TRect(left, inner.Top, right, inner.Bottom));
+    return;
+  }
   const int range = FMax - FMin;
   if (range <= 0 || inner.Width() <= 0) return;
   const int filled = static_cast<int>(static_cast<int64_t>(inner.Width()) * (FShown - FMin) / range);

@@ -14,6 +14,10 @@ class QTimer;
 
 namespace zv {
 
+// pbstMarquee: no position, a block that keeps running through the bar to
+// say that work goes on.
+enum TProgressBarStyle : uint8_t { pbstNormal, pbstMarquee };
+
 class TProgressBar : public ThxWinControl {
  public:
   explicit TProgressBar(ThxComponent* AOwner);
@@ -27,6 +31,10 @@ class TProgressBar : public ThxWinControl {
   virtual void SetPosition(int Value);
   // The position the bar shows at the moment.
   int ShownPosition() const { return FShown; }
+  TProgressBarStyle Style() const { return FStyle; }
+  void SetStyle(TProgressBarStyle Value);
+  // Where the running block starts, in pixels from the bar's left.
+  int MarqueeOffset() const { return FMarqueeOffset; }
   // How many ticks a forward move takes to show fully.
   static constexpr int GlideSteps = 8;
 
@@ -41,6 +49,9 @@ class TProgressBar : public ThxWinControl {
   void Glide();
   int FMin = 0, FMax = 100, FPosition = 0, FShown = 0;
   QTimer* FTimer = nullptr;
+  TProgressBarStyle FStyle = pbstNormal;
+  int FMarqueeOffset = 0;
+  QTimer* FMarqueeTimer = nullptr;
 };
 
 }  // namespace zv

@@ -16,6 +16,7 @@
 #include "HX.ThemeRenderColors.h"
 #include "HX.Themes.VCL.h"
 #include "HXform.MessageDlg.VCL.h"
+#include "HXform.PleaseWait.VCL.h"
 
 namespace zv {
 namespace {
@@ -89,11 +90,13 @@ ThxControlsStartup::ThxControlsStartup() {
   ThxClipboard::RegisterDefaultCreateMethod(CreateQtClipboard);
   ThxDataObject::RegisterDefaultCreateMethod(CreateQtDataObject);
   ThxMessageDlg::RegisterDefaultCreateMethod(ThxMessageDlgVcl::CreateMessageDlg);
+  ThxPleaseWaitDlg::RegisterDefaultCreateMethod(ThxPleaseWaitDlgVcl::CreatePleaseWaitDlg);
   InitializeImageCollectionList();
 }
 
 ThxControlsStartup::~ThxControlsStartup() {
   FinalizeImageCollectionList();
+  ThxPleaseWaitDlg::RegisterDefaultCreateMethod(nullptr);
   ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
   ThxDataObject::RegisterDefaultCreateMethod(nullptr);
   ThxClipboard::RegisterDefaultCreateMethod(nullptr);

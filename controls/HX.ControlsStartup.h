@@ -3,7 +3,7 @@
 // areas, which also makes every DPI helper monitor-aware), the cursor
 // service, the system colours and the text renderer's theme colours
 // (answered by the active theme), the shared data types
-// the clipboard and the drag data object over Qt's, the message box window, and
+// the clipboard and the drag data object over Qt's, the message box and please-wait windows, and
 // the application style with our painters; all removed again in
 // reverse when the object goes. Programs without windows register one 96-dpi monitor instead
 // (RegisterSingleMonitorPPI of the text engine).
