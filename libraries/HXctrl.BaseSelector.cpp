@@ -157,9 +157,10 @@ void ThxDataSourceSelector::EndRefreshThread(ThxThreadPtr<ThxThreadLoopProc>& Th
   Thread.reset();
 }
 
-void ThxDataSourceSelector::SetData(std::unique_ptr<ThxDataSourceData> NewData) {
-  if (!NewData) return;
-  FData = std::move(NewData);
+std::unique_ptr<ThxDataSourceData> ThxDataSourceSelector::SetData(std::unique_ptr<ThxDataSourceData> NewData) {
+  if (!NewData) return nullptr;
+  std::swap(FData, NewData);
+  return NewData;
 }
 
 void ThxDataSourceSelector::SetSortField(const std::u16string& Value) {

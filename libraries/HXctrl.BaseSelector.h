@@ -183,8 +183,9 @@ class ThxDataSourceSelector : public ThxObject {
 
   IhxBaseSelector* Selector() const { return FSelector; }
   ThxDataSourceData* Data() const { return FData.get(); }
-  // The control's apply step: the new buffer replaces the shown one.
-  void SetData(std::unique_ptr<ThxDataSourceData> NewData);
+  // The control's apply step: the new buffer replaces the shown one, which
+  // is handed back (null when NewData is null: nothing changes).
+  std::unique_ptr<ThxDataSourceData> SetData(std::unique_ptr<ThxDataSourceData> NewData);
   // The buffer parked while the control is locked.
   std::unique_ptr<ThxDataSourceData>& NewData() { return FNewData; }
   bool OutlineView() const { return FOutlineView; }
@@ -422,7 +423,9 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   void WndProc(TMessage& Message) override;
   void Loaded() override;
   void Notification(ThxComponent* AComponent, TOperation Operation) override;
-  TRect ClientRect() const override;
+  // The client rectangle with its top below the active layout's header
+  // (ClientRect stays the window's, as the layouts measure from it).
+  TRect ItemClientRect() const;
   void Invalidate() override;
   void Paint(ThxCanvas& Canvas) override;
   void DoThemeChanged() override;
@@ -450,9 +453,23 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   bool IsPreLoading() const { return FPreLoading > 0; }
   void PreLoadSelector();
 
-  // Layouts (owned).
+  // Layouts (owned; the first one added becomes active).
+  //
+  // What the selector asks of its layouts: Name, ViewCount/Views(i) (each
+  // view's ChangeScale(M, D), Fields(), GetFieldsWithinClipRegion(Canvas,
+  // ItemRect), DataSet()/SetDataSet()), GetViewByRecType, HeaderControl()
+  // (a windowed control or null), HeaderSizing(), HeaderSize(),
+  // SetSortColumn, ReAlign, UpdateVarDims, SetDimsChanged(true) and
+  // UpdateDims, Zoom/SetZoom, ClearThumbnailCache (both forms), the colour
+  // setters (SetColor, SetSelectionColor, SetSelectionTextColor,
+  // SetSelectionColorInActive, SetSelectionTextColorInActive, SetTextColor,
+  // SetLineColor), Color(), Options() with sloQuickPaint, GetItemRect
+  // (content coordinates), GetRow, GetPrevRowItemIndex,
+  // GetNextRowItemIndex, GetNearestItemIndexFromOffset, ScrollItemIndex and
+  // PaintItem(Canvas, Index, Rect, View, NoOutlineButtons, Disabled).
   void AddLayout(std::unique_ptr<ThxSelectorLayout> Layout);
-  // Takes the layout out of the list without freeing it.
+  // Takes the layout out of the list without freeing it (null when it is
+  // not in the list); when it was active, the first remaining one is.
   std::unique_ptr<ThxSelectorLayout> RemoveLayout(ThxSelectorLayout* Layout);
   int LayoutCount() const { return int(FLayoutList.size()); }
   ThxSelectorLayout* Layouts(int Index) const;
@@ -506,7 +523,7 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   void InvalidateIndex(int Index);
   bool IsRowIDInView(int64_t RowID) const;
   void ClearThumbnailCache(bool WipeRevisionOnly);
-  void ClearThumbnailCache(const ThxInt64List& RowIDs);
+  void ClearThumbnailCache(const ThxBucketList& RowIDs);
   // Scrolls so that the item is visible; the minimal move.
   void ScrollInView(int Index);
 
@@ -572,21 +589,31 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   void StartQuickPaintTimer();
   void StopQuickPaintTimer();
 
+ public:
+  // The items a quick paint left for the timer's full repaint.
+  int QuickPaintPending() const { return int(FQuickPaintIndexes.size()); }
+  bool QuickPaintTimerActive() const { return FQuickPaintTimerOn; }
+
  private:
   void PaintItems(ThxCanvas& Canvas);
   // False when the paint must stop (below the item area or a row that
-  // cannot be read).
-  bool PaintIndex(ThxCanvas& Canvas, int Index);
+  // cannot be read); AllRead is cleared by a row that cannot be read.
+  bool PaintIndex(ThxCanvas& Canvas, int Index, bool& AllRead);
   TRect GetEmptyTextRect(ThxCanvas* Canvas) const;
   void BeginQuickPaintPass();
   void EndQuickPaintPass();
-  void NoteQuickPaint(int Index, bool Painted);
+  void NoteQuickPaint(int Index, bool InClip);
   void QuickPaintTimerFired();
   void ClearSelectionBits();
   void SetSelectedBit(int Index, bool Value);
   void WMSelectorInit();
   void WMSelectorReload();
-  void EnsureRowCache();
+  // The active layout's re-align, variable-size measuring, and recompute
+  // after its dimensions changed; nothing without a layout.
+  void LayoutReAlign();
+  void LayoutUpdateVarDims();
+  void LayoutDimsChanged();
+  void FreeLayouts();
   int ItemAreaBottom() const;
 
   bool FInVScroll = false;

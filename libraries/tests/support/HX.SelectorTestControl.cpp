@@ -1,0 +1,159 @@
+#include "HX.SelectorTestControl.h"
+
+#include <QCoreApplication>
+
+#include "HX.DataSet.h"
+#include "HX.Messages.h"
+#include "HX.SelectorTestHost.h"
+#include "HX.SysUtils.h"
+#include "HX.Thread.h"
+
+namespace zv::test {
+
+TJsonRowsSource::TJsonRowsSource(IhxBaseSelector* Host, nlohmann::json Document)
+    : ThxDataSourceSelector(Host, false), FDocument(std::move(Document)) {}
+
+TJsonRowsSource::~TJsonRowsSource() { EndRefresh(); }
+
+void TJsonRowsSource::SetUnreadable(int64_t RowID, bool Value) {
+  std::lock_guard lock(FLock);
+  if (Value)
+    FUnreadable.insert(RowID);
+  else
+    FUnreadable.erase(RowID);
+}
+
+int TJsonRowsSource::ReadFailures() const {
+  std::lock_guard lock(FLock);
+  return FReadFailures;
+}
+
+void TJsonRowsSource::RequestRefresh(ThxSelectorRefreshOptions Options, bool Synchronous) {
+  if (OnRequest)
+    OnRequest("request: " + RefreshOptionsText(Options) + " sync=" + (Synchronous ? "1" : "0"));
+  ThxDataSourceSelector::RequestRefresh(Options, Synchronous);
+}
+
+void TJsonRowsSource::LoadRowIDs(ThxThread*, ThxSelectorRefreshOptions, ThxDataSourceData& NewData, int32_t,
+                                 const std::u16string&) {
+  std::lock_guard lock(FLock);
+  const auto collections = FDocument.find("collections");
+  if (collections == FDocument.end()) return;
+  const auto rows = collections->find(std::to_string(NewData.CollectionID));
+  if (rows == collections->end()) return;
+  for (const auto& row : *rows) NewData.VisibleIDs()->Add(uint64_t(row.value("rowid", int64_t(0))));
+}
+
+const nlohmann::json* TJsonRowsSource::FindRow(int64_t RowID) const {
+  const auto collections = FDocument.find("collections");
+  if (collections == FDocument.end()) return nullptr;
+  for (const auto& [key, rows] : collections->items())
+    for (const auto& row : rows)
+      if (row.value("rowid", int64_t(0)) == RowID) return &row;
+  return nullptr;
+}
+
+bool TJsonRowsSource::DoPrepareRowData(int Index, const std::vector<std::u16string>& FieldNames, ThxDataSet& Data) {
+  const int64_t id = GetRowID(Index);
+  std::lock_guard lock(FLock);
+  const nlohmann::json* row = id ? FindRow(id) : nullptr;
+  if (!row || FUnreadable.count(id)) {
+    ++FReadFailures;
+    return false;
+  }
+  std::vector<std::pair<ThxField*, const nlohmann::json*>> fields;
+  for (const auto& [key, value] : row->items()) {
+    const std::u16string name = Utf8ToUtf16(key);
+    const bool wanted = FieldNames.empty() || name == u"rowid" ||
+                        std::find(FieldNames.begin(), FieldNames.end(), name) != FieldNames.end();
+    if (!wanted || Data.FindField(name)) continue;
+    const ThxFieldType type = value.is_boolean() ? dtBoolean : value.is_number() ? dtInt64 : dtStr;
+    fields.push_back({Data.AddField(name, type), &value});
+  }
+  Data.AddRecord();
+  for (auto& [field, value] : fields) {
+    if (value->is_boolean())
+      field->SetAsBoolean(value->get<bool>());
+    else if (value->is_number())
+      field->SetAsInt64(value->get<int64_t>());
+    else if (value->is_string())
+      field->SetAsString(Utf8ToUtf16(value->get<std::string>()));
+  }
+  return true;
+}
+
+int TJsonRowsSource::GetRecType(int Index) {
+  const int64_t id = GetRowID(Index);
+  std::lock_guard lock(FLock);
+  const nlohmann::json* row = id ? FindRow(id) : nullptr;
+  return row ? row->value("$rectype", 0) : 0;
+}
+
+int TJsonRowsSource::FindBookMarkIndex(const ThxSelectorBookMark& M, const ThxDataSourceData* Old,
+                                       const ThxDataSourceData& New) {
+  if (BookMarkAnswer) return BookMarkAnswer();
+  return ThxDataSourceSelector::FindBookMarkIndex(M, Old, New);
+}
+
+TTestSelector::TTestSelector(ThxComponent* AOwner, nlohmann::json Document)
+    : ThxBaseSelector(AOwner), FDocument(std::move(Document)) {
+  SetName(u"TestSelector");
+}
+
+TTestSelector::~TTestSelector() {
+  // The data source goes before the control's parts it calls back into.
+  if (FSource) FSource->EndRefresh();
+  SetDataSource(nullptr);
+  FSource.reset();
+}
+
+void TTestSelector::InitSelector() {
+  ++FInitCount;
+  FSource = std::make_unique<TJsonRowsSource>(this, FDocument);
+  FSource->OnRequest = [this](const std::string& line) { Events.push_back(line); };
+  SetDataSource(FSource.get());
+  if (OnAddLayouts) OnAddLayouts(*this);
+}
+
+void TTestSelector::Invalidate() {
+  Events.push_back("repaint");
+  ThxBaseSelector::Invalidate();
+}
+
+void TTestSelector::DoSelChange() {
+  Events.push_back("selchange: " + SelectionText(*this));
+  ThxBaseSelector::DoSelChange();
+}
+
+void TTestSelector::ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> Data) {
+  std::string ids;
+  const int count = Data ? Data->VisibleIDs()->Count() : 0;
+  for (int i = 0; i < count; ++i) ids += (i ? "," : "") + std::to_string(int64_t(Data->VisibleIDs()->Items(i)));
+  Events.push_back("applied: collection=" + std::to_string(Data ? Data->CollectionID : 0) + " ids=" + ids);
+  ThxBaseSelector::ApplyRefreshedData(std::move(Data));
+}
+
+void TTestSelector::PaintOverlay(ThxCanvas& Canvas) {
+  Events.push_back("overlay");
+  ThxBaseSelector::PaintOverlay(Canvas);
+}
+
+void DrainSelector(ThxBaseSelector& Selector) {
+  for (int quiet = 0; quiet < 3;) {
+    if (Selector.DataSource()) Selector.DataSource()->WaitRefreshIdle();
+    bool busy = ThxThread::CheckSynchronize(10);
+    const int pending = PendingPostedMessages();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    busy = busy || pending > 0;
+    quiet = busy ? 0 : quiet + 1;
+  }
+}
+
+std::string SelectionText(const ThxBaseSelector& Selector) {
+  std::string selected;
+  for (int i = 1; i <= Selector.Count(); ++i)
+    if (Selector.GetSelected(i)) selected += (selected.empty() ? "" : ",") + std::to_string(i);
+  return "index=" + std::to_string(Selector.SelectedIndex()) + " selected=" + (selected.empty() ? "-" : selected);
+}
+
+}  // namespace zv::test

@@ -1,0 +1,88 @@
+// A data source that serves rows from a JSON document, and a selector
+// control over it that writes down what happens, in order, for the tests
+// and the probe.
+//
+// The document: {"collections": {"1": [{"rowid": 11, "title": "A"}, ...],
+// "2": [...]}}. A load gives the rows of the buffer's collection id; every
+// other member of a row is a field (numbers as 64-bit integers, strings,
+// booleans). A row made unreadable fails every read of its data, as a row
+// deleted under the selector does.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "HXctrl.BaseSelector.h"
+
+namespace zv::test {
+
+class TJsonRowsSource : public ThxDataSourceSelector {
+ public:
+  TJsonRowsSource(IhxBaseSelector* Host, nlohmann::json Document);
+  ~TJsonRowsSource() override;
+
+  void SetUnreadable(int64_t RowID, bool Value);
+  // One line per request: "request: data|sort sync=0".
+  std::function<void(const std::string&)> OnRequest;
+  int ReadFailures() const;
+  // When set, answers every bookmark lookup (a data source whose lookups
+  // fall outside the items).
+  std::function<int()> BookMarkAnswer;
+
+  void RequestRefresh(ThxSelectorRefreshOptions Options, bool Synchronous) override;
+  bool DoPrepareRowData(int Index, const std::vector<std::u16string>& FieldNames, ThxDataSet& Data) override;
+  int GetRecType(int Index) override;
+  int FindBookMarkIndex(const ThxSelectorBookMark& M, const ThxDataSourceData* Old,
+                        const ThxDataSourceData& New) override;
+
+ protected:
+  void LoadRowIDs(ThxThread* Thread, ThxSelectorRefreshOptions Options, ThxDataSourceData& NewData,
+                  int32_t SearchFlag, const std::u16string& SearchText) override;
+
+ private:
+  const nlohmann::json* FindRow(int64_t RowID) const;
+
+  mutable std::mutex FLock;
+  nlohmann::json FDocument;
+  std::set<int64_t> FUnreadable;
+  int FReadFailures = 0;
+};
+
+// The selector the tests and the probe drive. Events: "request: …",
+// "applied: ids=…", "repaint", "selchange: index=N selected=N",
+// "overlay" (a paint went through every visible item).
+class TTestSelector : public ThxBaseSelector {
+ public:
+  TTestSelector(ThxComponent* AOwner, nlohmann::json Document);
+  ~TTestSelector() override;
+
+  std::vector<std::string> Events;
+  // Adds layouts to a selector being initialised (none without).
+  std::function<void(TTestSelector&)> OnAddLayouts;
+  TJsonRowsSource* Source() const { return FSource.get(); }
+  int InitCount() const { return FInitCount; }
+
+  void InitSelector() override;
+  void Invalidate() override;
+  void DoSelChange() override;
+  void ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> Data) override;
+  void PaintOverlay(ThxCanvas& Canvas) override;
+
+ private:
+  nlohmann::json FDocument;
+  std::unique_ptr<TJsonRowsSource> FSource;
+  int FInitCount = 0;
+};
+
+// Runs the main thread's queues (synchronised calls, the message handler,
+// posted window messages) until the data source is idle and nothing more
+// arrives for a moment.
+void DrainSelector(ThxBaseSelector& Selector);
+std::string SelectionText(const ThxBaseSelector& Selector);
+
+}  // namespace zv::test
