@@ -448,6 +448,25 @@ TEST_F(LibraryImportTest, AddOfAKnownUidAddsASecondPresentation) {
   EXPECT_EQ(Count(u"SELECT COUNT(*) FROM presentation WHERE presentation_type=8"), 2);
 }
 
+TEST_F(LibraryImportTest, AddIfNotExistOfAKnownSongWritesNothing) {
+  ThxPresentation song(ptSong);
+  song.SetUID(u"S1");
+  song.SetTitle(u"Amazing");
+  ThxImportFlag flag = ThxImportFlag::Add;
+  const int64_t row = ThxPresentationsLoader::ImportPresentation(mgr.get(), &song, flag, false, nullptr, 0, 0);
+  ASSERT_GT(row, 0);
+  const std::string songs = mgr->DataPath() + DatabaseFileName(ldbSongs);
+  const std::string before = ReadFile(songs);
+  const std::string layouts_before = ReadFile(mgr->DataPath() + DatabaseFileName(ldbPresentationLayouts));
+  ThxPresentation again(ptSong);
+  again.SetUID(u"S1");
+  flag = ThxImportFlag::AddIfNotExist;
+  EXPECT_EQ(ThxPresentationsLoader::ImportPresentation(mgr.get(), &again, flag, false, nullptr, 0, 0), row);
+  EXPECT_EQ(flag, ThxImportFlag::None);
+  EXPECT_EQ(ReadFile(songs), before);
+  EXPECT_EQ(ReadFile(mgr->DataPath() + DatabaseFileName(ldbPresentationLayouts)), layouts_before);
+}
+
 TEST_F(LibraryImportTest, PackageImportWritesTheLibraryRowAndDropsTheMedia) {
   const std::string file = MakePackage("p.zvpx", u"P1");
   EXPECT_EQ(ThxPresentationFile::ImportPresentation(mgr.get(), file, 0, u"F1", 0, home.path() + "/tmp/", ptPresentation),
