@@ -18,6 +18,7 @@
 #include "HX.WordWrapUtils.ICU.h"
 #include "HX.WordWrapUtils.h"
 #include "ZV.Presentations.h"
+#include "ZV.FoldBackPaintBuffer.h"
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsTransition.h"
@@ -28,7 +29,9 @@
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementGradient.h"
 #include "ZV.SlideElementShape.h"
+#include "ZV.SlideElementFoldBackTarget.h"
 #include "ZV.SlideElementText.h"
+#include "ZV.SlideElementWeb.h"
 
 namespace zv {
 
@@ -75,8 +78,11 @@ const std::vector<TStartupStep>& Steps() {
          RegisterGradientResourceKind();
          ThxTextResource::RegisterResourceClass();
          ThxShapeResource::RegisterResourceClass();
+         RegisterWebResourceKind();
+         RegisterFoldBackTargetResourceKind();
        },
        Nothing},
+      {"ZV.FoldBackPaintBuffer", [](auto&, auto&, auto&) { RegisterFoldBackPaintBuffer(); }, Nothing},
       {"ZV.ShowController (slide play-back)",
        [](auto&, auto&, auto&) { RegisterSlidePlayBack(CreateSlidePlayBack()); },
        [](auto&) { RegisterSlidePlayBack(nullptr); }},
