@@ -351,6 +351,19 @@ bool ThxPresentationFile::PrepareDBForSave(TzvFileMgr* FileMgr, IhxZip& Zip, Thx
     ThxSQLDB db(FDBFileName, u"", false);
     db.BeginTransactionImmediate();
     try {
+      if (FGlobalTheme) {
+        // The package's global theme row (group level 2) follows the theme
+        // it is saved with; themes and resources left unused go.
+        std::u16string uid, rev;
+        const int64_t found = ThxPresentationsLoader::DBToPresentationData(db, 0, 2, uid, rev);
+        if (found == 0 || rev != FGlobalTheme->RevUID()) {
+          FGlobalTheme->Setdbid(found);
+          ThxPresentationsLoader writer;
+          writer.PresentationToDBLow(FileMgr, db, FGlobalTheme, 2, 0, found == 0, true);
+        }
+        ThxPresentationsLoader::CleanupThemes(db);
+        ThxPresentationsLoader::CleanupResources(db);
+      }
       if (FPackFiles) answer = PrepareMediaFiles(FileMgr, db, Zip, Info);
       ThxPresentationsLoader::CleanupFileHash(db);
       db.Commit();

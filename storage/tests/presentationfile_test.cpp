@@ -374,6 +374,25 @@ class PackageImportTest : public PresentationFileTest {
   }
 };
 
+TEST_F(PackageImportTest, SavedGlobalThemeFollowsItsRevision) {
+  ThxPresentationFile package;
+  package.CreateDB(mgr.get());
+  ThxPresentation global(ptPresentationTheme);
+  global.SetUID(u"GLOBAL");
+  global.SetRevUID(u"R1");
+  package.SetGlobalTheme(&global);
+  ASSERT_TRUE(package.SaveAs(mgr.get(), Out("g.zvpx"), nullptr));
+  auto global_rows = [&] {
+    ThxSQLDB db(package.DBFileName(), u"", true);
+    return Utf16ToUtf8(db.ExecSQLResultString(
+        u"SELECT group_concat(presentation_rev_uid) FROM presentation WHERE group_level=2"));
+  };
+  EXPECT_EQ(global_rows(), "R1");
+  global.SetRevUID(u"R2");
+  ASSERT_TRUE(package.Save(mgr.get()));
+  EXPECT_EQ(global_rows(), "R2");
+}
+
 TEST_F(PackageImportTest, ThemePackageAsPresentationIsRefused) {
   const std::string file = MakePackage("t.zvtx", u"T1");
   EXPECT_EQ(ThxPresentationFile::ImportPresentation(mgr.get(), file, 1, u"F1", 0, home.path() + "/tmp/", ptPresentation),
