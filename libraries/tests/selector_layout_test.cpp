@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include "../../controls/tests/test_app.h"
+#include "HX.DataSet.h"
 #include "HX.SelectorTestControl.h"
 #include "HXctrl.SelectorLayout.h"
 
@@ -209,6 +210,82 @@ TEST_F(SelectorLayoutTest, ColumnCellsFollowTheirColumns) {
   EXPECT_EQ(view->Children(1)->Left(), 50);
   EXPECT_EQ(view->Children(1)->Width(), 250);
   EXPECT_EQ(view->Fields(), (std::vector<std::u16string>{u"a", u"b"}));
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(SelectorLayoutTest, ContainersStackByAlignmentAndCentreTheRest) {
+  ThxSelectorContainer* top = nullptr;
+  ThxSelectorContainer* left = nullptr;
+  ThxSelectorContainer* middle = nullptr;
+  Start(1, 300, 200, [&](ThxSelectorLayout& L) {
+    auto* view = new ThxSelectorView(&L, u"icon");
+    view->SetMinWidth(100);
+    view->SetMinHeight(80);
+    view->Padding().SetLeft(2);
+    top = new ThxSelectorContainer(view, u"top");
+    top->SetMinHeight(10);
+    top->SetAlign(alTop);
+    left = new ThxSelectorContainer(view, u"left");
+    left->SetMinWidth(20);
+    left->SetAlign(alLeft);
+    middle = new ThxSelectorContainer(view, u"middle");
+    middle->SetMinWidth(30);
+    middle->SetMinHeight(10);
+  }, sltIcon);
+  EXPECT_EQ(TRect(top->Left(), top->Top(), top->Width(), top->Height()), TRect(2, 0, 98, 10));
+  EXPECT_EQ(TRect(left->Left(), left->Top(), left->Width(), left->Height()), TRect(2, 10, 20, 70));
+  // The rest runs from x 22 to 100 and y 10 to 80: 30 x 10 centred.
+  EXPECT_EQ(TRect(middle->Left(), middle->Top(), middle->Width(), middle->Height()), TRect(46, 40, 30, 10));
+}
+
+TEST_F(SelectorLayoutTest, TextCellsTakeStaticTextSuffixAndFormattedZero) {
+  ThxSelectorTextCell* title = nullptr;
+  ThxSelectorTextCell* label = nullptr;
+  ThxSelectorTextCell* number = nullptr;
+  Start(1, 300, 200, [&](ThxSelectorLayout& L) {
+    auto* view = new ThxSelectorView(&L, u"icon");
+    title = new ThxSelectorTextCell(view, u"title");
+    title->Sufix = u" (live)";
+    label = new ThxSelectorTextCell(view, u"label");
+    label->StaticText = u"Key";
+    label->Sufix = u"!";
+    number = new ThxSelectorTextCell(view, u"count");
+    number->FormatStr = u"0.00";
+  }, sltIcon);
+  ThxDataSet data;
+  data.AddField(u"title", dtStr);
+  data.AddField(u"count", dtNumeric);
+  data.AddRecord();
+  data.FindField(u"title")->SetAsString(u"Amazing Grace");
+  EXPECT_EQ(title->GetText(&data), u"Amazing Grace (live)");
+  EXPECT_EQ(label->GetText(&data), u"Key");
+  EXPECT_EQ(number->GetText(&data), u"0.00");
+  EXPECT_EQ(title->GetText(nullptr), u"");
+  EXPECT_EQ(Layout->Views(0)->Fields(), (std::vector<std::u16string>{u"title", u"count"}));
+}
+
+TEST_F(SelectorLayoutTest, WordWrappedHeightFollowsTheLinesAtTheCellWidth) {
+  ThxSelectorTextCell* cell = nullptr;
+  Start(1, 300, 200, [&](ThxSelectorLayout& L) {
+    auto* view = new ThxSelectorView(&L, u"icon");
+    cell = new ThxSelectorTextCell(view, u"title");
+    cell->SetWordWrap(true);
+  }, sltIcon);
+  cell->SetBounds(0, 0, 96, 20);  // 96 - 6 leaves 90: two pieces of 40 a line
+  cell->WordWrapList = {{40, 40, 40}};
+  EXPECT_TRUE(cell->UpdateVarHeight(1));
+  const int line = Selector->DefaultHeight() - 4;
+  EXPECT_EQ(cell->VarHeight, 4 + 2 * line);
+  cell->WordWrapList = {{40, -1, 40, 40, 40}};
+  cell->UpdateVarHeight(1);
+  EXPECT_EQ(cell->VarHeight, 4 + 3 * line);
+  EXPECT_TRUE(cell->UpdateVarHeight(2));
+  EXPECT_EQ(cell->VarHeight, 0) << "no codes for item 2";
 }
 
 }  // namespace
