@@ -200,7 +200,10 @@ void TForm_MessageDlg::DoShow() {
   // The window fits the icon or the message, whichever is higher.
   const int overhead = Height() - Panel_Message->ClientRect().Height();
   Label_Msg->SetHeight(Label_Msg->TextHeight());
-  const int content = std::max(Icon->Height(), Label_Msg->Height() + std::abs(Label_Msg->Font().Height));
+  int content = std::max(Icon->Height(), Label_Msg->Height() + std::abs(Label_Msg->Font().Height));
+  // What a derived dialog adds below the message (a check box) comes on top.
+  for (int i = 0; i < Panel_Message->ControlCount(); ++i)
+    if (ThxControl* c = Panel_Message->Controls(i); c != Label_Msg && c->Visible()) content += c->Height();
   SetHeight(content + overhead);
   CenterFormOnMainMonitor(this);
   ThxForm::DoShow();
