@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "HX.HeaderColumnTypes.h"
 #include "HXctrl.Controls.VCL.h"
 
 class QMenu;
@@ -33,22 +34,6 @@ namespace zv {
 
 enum ThxHeaderOption : uint8_t { hoMovable = 1, hoResizable = 2, hoClickable = 4 };
 using ThxHeaderOptions = uint8_t;
-// The library lists' layout declares the same column options and track
-// states under the same guard, so either header may come first.
-#ifndef ZV_THXHEADERCOLUMNOPTION_DEFINED
-#define ZV_THXHEADERCOLUMNOPTION_DEFINED
-enum ThxHeaderColumnOption : uint8_t {
-  hcoMovable = 1,
-  hcoResizable = 2,
-  hcoClickable = 4,
-  hcoSortable = 8,
-  hcoHidden = 16,
-  hcoHidable = 32,
-  hcoNotMenuable = 64,
-};
-using ThxHeaderColumnOptions = uint8_t;
-enum ThxColumnTrackState : uint8_t { ctsTrackBegin, ctsTrackResize, ctsTrackEnd };
-#endif
 using ThxHeaderColumnTrackState = ThxColumnTrackState;
 constexpr ThxHeaderColumnOptions DefaultHeaderColumnOptions =
     hcoMovable | hcoResizable | hcoClickable | hcoSortable | hcoHidable;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "HX.Colors.h"
+#include "HX.HeaderColumnTypes.h"
 #include "HXctrl.SelectorViews.h"
 
 namespace zv {
@@ -53,20 +54,6 @@ using ThxSelectorLayoutOptions = uint16_t;
 
 enum ThxAutoResizeColumnFlag : uint8_t { arcfNone, arcfFirst, arcfLast, arcfSpecific, arcfAll };
 
-#ifndef ZV_THXHEADERCOLUMNOPTION_DEFINED
-#define ZV_THXHEADERCOLUMNOPTION_DEFINED
-enum ThxHeaderColumnOption : uint8_t {
-  hcoMovable = 1,
-  hcoResizable = 2,
-  hcoClickable = 4,
-  hcoSortable = 8,
-  hcoHidden = 16,
-  hcoHidable = 32,
-  hcoNotMenuable = 64,
-};
-using ThxHeaderColumnOptions = uint8_t;
-enum ThxColumnTrackState : uint8_t { ctsTrackBegin, ctsTrackResize, ctsTrackEnd };
-#endif
 
 // One column of a layout's header.
 struct ThxSelectorHeaderColumn {
