@@ -28,15 +28,6 @@ nlohmann::json Document() {
   return {{"collections", {{"1", Rows(11, 10)}, {"2", Rows(31, 5)}, {"3", nlohmann::json::array()}}}};
 }
 
-// One list layout: a title column, rows 20 pixels high.
-void AddListLayout(test::TTestSelector& S) {
-  ThxSelectorLayout* layout = ThxSelectorLayout::Create(&S, sltList, u"list");
-  auto* view = new ThxSelectorView(layout, u"row");
-  view->SetMinHeight(20);
-  new ThxSelectorColumn(layout, hcoResizable, 100, 0, u"title", u"title");
-  new ThxSelectorTextCell(view, u"title");
-}
-
 class SelectorControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -151,7 +142,7 @@ TEST_F(SelectorControlTest, UnbalancedEndUpdateRaises) {
 }
 
 TEST_F(SelectorControlTest, SwitchingAwayAndBackRestoresSelectionAndFirstVisibleItem) {
-  Selector->OnAddLayouts = AddListLayout;
+  Selector->OnAddLayouts = test::AddTestListLayout;
   Selector->SetBounds(0, 0, 300, 100);  // five of the ten rows show
   Start(1);
   Selector->SetSelectedIndex(3);
@@ -182,7 +173,7 @@ TEST_F(SelectorControlTest, SwitchingAwayAndBackRestoresSelectionAndFirstVisible
 // that reload has run the row is painted empty and the paint goes on,
 // without asking again.
 TEST_F(SelectorControlTest, UnreadableRowAsksForOneRefreshNotAStream) {
-  Selector->OnAddLayouts = AddListLayout;
+  Selector->OnAddLayouts = test::AddTestListLayout;
   Start(1);
   Selector->Source()->SetUnreadable(13, true);
   PaintOnce();
@@ -208,7 +199,7 @@ TEST_F(SelectorControlTest, UnreadableRowAsksForOneRefreshNotAStream) {
 
 TEST_F(SelectorControlTest, QuickPaintLeavesItsItemsForTheTimer) {
   Selector->OnAddLayouts = [](test::TTestSelector& S) {
-    AddListLayout(S);
+    test::AddTestListLayout(S);
     S.ActiveLayout()->SetOptions(sloQuickPaint);
   };
   Start(1);

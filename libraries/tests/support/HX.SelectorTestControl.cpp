@@ -1,8 +1,14 @@
 #include "HX.SelectorTestControl.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
+#include "HX.ControlsStartup.h"
 #include "HX.DataSet.h"
+#include "HX.LogList.h"
+#include "HX.MsgHandler.h"
+#include "HX.Sync.h"
+#include "HXctrl.SelectorLayout.h"
 #include "HX.Messages.h"
 #include "HX.SelectorTestHost.h"
 #include "HX.SysUtils.h"
@@ -136,6 +142,46 @@ void TTestSelector::ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> Data) 
 void TTestSelector::PaintOverlay(ThxCanvas& Canvas) {
   Events.push_back("overlay");
   ThxBaseSelector::PaintOverlay(Canvas);
+}
+
+void AddTestListLayout(TTestSelector& Selector) {
+  ThxSelectorLayout* layout = ThxSelectorLayout::Create(&Selector, sltList, u"list");
+  auto* view = new ThxSelectorView(layout, u"row");
+  view->SetMinHeight(20);
+  new ThxSelectorColumn(layout, hcoResizable, 100, 0, u"title", u"title");
+  new ThxSelectorTextCell(view, u"title");
+}
+
+struct TSelectorProbeApp::TParts {
+  struct TServices {
+    TServices() {
+      InitializeHXSync();
+      InitializeHXMsgHandler();
+      InitializeHXLogList();
+    }
+    ~TServices() {
+      FinalizeHXLogList();
+      FinalizeHXMsgHandler();
+      FinalizeHXSync();
+    }
+  } Services;
+  int Argc = 1;
+  char Name[20] = "zvprobe-libraries";
+  char* Argv[2] = {Name, nullptr};
+  std::unique_ptr<QApplication> App;
+  std::unique_ptr<ThxControlsStartup> Startup;
+};
+
+TSelectorProbeApp::TSelectorProbeApp() : FParts(std::make_unique<TParts>()) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  ThxControlsStartup::PrepareQtApplication();
+  FParts->App = std::make_unique<QApplication>(FParts->Argc, FParts->Argv);
+  FParts->Startup = std::make_unique<ThxControlsStartup>();
+}
+
+TSelectorProbeApp::~TSelectorProbeApp() {
+  FParts->Startup.reset();
+  FParts->App.reset();
 }
 
 void DrainSelector(ThxBaseSelector& Selector) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -77,6 +78,24 @@ class TTestSelector : public ThxBaseSelector {
   nlohmann::json FDocument;
   std::unique_ptr<TJsonRowsSource> FSource;
   int FInitCount = 0;
+};
+
+// A list layout of one title column with rows 20 pixels high.
+void AddTestListLayout(TTestSelector& Selector);
+
+// What a probe command that drives a selector needs: the foundation's
+// services and an offscreen Qt application with the controls' start-up,
+// made in that order and freed in reverse.
+class TSelectorProbeApp {
+ public:
+  TSelectorProbeApp();
+  ~TSelectorProbeApp();
+  TSelectorProbeApp(const TSelectorProbeApp&) = delete;
+  TSelectorProbeApp& operator=(const TSelectorProbeApp&) = delete;
+
+ private:
+  struct TParts;
+  std::unique_ptr<TParts> FParts;
 };
 
 // Runs the main thread's queues (synchronised calls, the message handler,
