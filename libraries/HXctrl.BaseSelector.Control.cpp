@@ -81,8 +81,12 @@ void ThxBaseSelector::Loaded() {
   SelectionChanged();
 }
 
+// A removed component may be held by a layout's cells (an image button's
+// button).
 void ThxBaseSelector::Notification(ThxComponent* AComponent, TOperation Operation) {
   ThxCustomControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  for (const auto& layout : FLayoutList) layout->Notification(AComponent, Operation);
 }
 
 // ---------------------------------------------------------------------------
