@@ -531,12 +531,19 @@ int64_t ImportPresentationStep(ThxPresentationsLoader& Loader, TzvFileMgr* FileM
   return row_id;
 }
 
+ThxSongHistoryRecorder& SongHistory() {
+  static ThxSongHistoryRecorder recorder;
+  return recorder;
+}
+
 std::unique_ptr<ThxSQLDB> OpenLibraries(TzvFileMgr* FileMgr, std::initializer_list<int> Files) {
   std::vector<int> list(Files);
   return TzvDatabase::OpenFileTypeDB(FileMgr->DataPath(), list);
 }
 
 }  // namespace
+
+void RegisterSongHistoryRecorder(ThxSongHistoryRecorder Recorder) { SongHistory() = std::move(Recorder); }
 
 int64_t ThxPresentationsLoader::ImportPresentation(TzvFileMgr* FileMgr, ThxPresentation* Presentation,
                                                    ThxImportFlag& ImportFlag, bool StandAloneDB,
@@ -578,7 +585,15 @@ int64_t ThxPresentationsLoader::ImportPresentation(TzvFileMgr* FileMgr, ThxPrese
     db->Commit();
   } catch (const std::exception&) {
     db->Rollback();
-    result = 0;
+    return 0;
+  }
+  if (Presentation->PresentationType() == ptSong && result > 0) {
+    const ThxSongHistoryRecorder& history = SongHistory();
+    if (!history.UpdateSongData || !history.AddCopyAction)
+      throw Exception("No song history registered: the libraries register one with RegisterSongHistoryRecorder");
+    const ThxSongData data = PresentationToSongData(Presentation);
+    if (ImportFlag == ThxImportFlag::Replace) history.UpdateSongData(data);
+    else history.AddCopyAction(data);
   }
   return result;
 }

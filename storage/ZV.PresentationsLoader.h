@@ -283,6 +283,17 @@ class ThxMediaImportList {
   std::vector<ThxDataSetList> FItems;
 };
 
+// The song history lives with the libraries, above this layer: it registers
+// how an imported song is recorded. A replaced song only updates its stored
+// details; any other imported song adds a use of kind "copy".
+struct ThxSongHistoryRecorder {
+  std::function<void(const ThxSongData& SongData)> UpdateSongData;
+  std::function<void(const ThxSongData& SongData)> AddCopyAction;
+};
+// An empty recorder unregisters; importing a song with none registered
+// raises after the song is written.
+void RegisterSongHistoryRecorder(ThxSongHistoryRecorder Recorder);
+
 // The summary of one library presentation or theme (a file_item row).
 struct ThxPresentationSelectorInfo {
   int64_t RowID = 0;

@@ -431,7 +431,18 @@ namespace {
 
 class LibraryImportTest : public PackageImportTest {
  protected:
+  // The song history as the libraries keep it: "copy TITLE" or "update TITLE".
+  std::vector<std::string> history;
+
+  void TearDown() override {
+    RegisterSongHistoryRecorder({});
+    PackageImportTest::TearDown();
+  }
+
   void SetUp() override {
+    RegisterSongHistoryRecorder(
+        {[this](const ThxSongData& d) { history.push_back("update " + Utf16ToUtf8(d.Title)); },
+         [this](const ThxSongData& d) { history.push_back("copy " + Utf16ToUtf8(d.Title)); }});
     PackageImportTest::SetUp();
     ForceDirectories(mgr->DataPath());
     for (int i : {ldbSongs, ldbSongKeys, ldbSongWords, ldbMedia, ldbMediaKeys, ldbPresentations, ldbPresentationKeys,
@@ -467,7 +478,7 @@ TEST_F(LibraryImportTest, AddOfAKnownUidAddsASecondPresentation) {
   EXPECT_EQ(Count(u"SELECT COUNT(*) FROM presentation WHERE presentation_type=8"), 2);
 }
 
-TEST_F(LibraryImportTest, AddIfNotExistOfAKnownSongWritesNothing) {
+TEST_F(LibraryImportTest, AddIfNotExistOfAKnownSongWritesNothingAndEverySongReachesTheHistory) {
   ThxPresentation song(ptSong);
   song.SetUID(u"S1");
   song.SetTitle(u"Amazing");
@@ -484,6 +495,14 @@ TEST_F(LibraryImportTest, AddIfNotExistOfAKnownSongWritesNothing) {
   EXPECT_EQ(flag, ThxImportFlag::None);
   EXPECT_EQ(ReadFile(songs), before);
   EXPECT_EQ(ReadFile(mgr->DataPath() + DatabaseFileName(ldbPresentationLayouts)), layouts_before);
+
+  ThxPresentation replaced(ptSong);
+  replaced.SetUID(u"S1");
+  replaced.SetTitle(u"Amazing Grace");
+  flag = ThxImportFlag::Replace;
+  EXPECT_EQ(ThxPresentationsLoader::ImportPresentation(mgr.get(), &replaced, flag, false, nullptr, 0, 0), row);
+  EXPECT_EQ(flag, ThxImportFlag::Replace);
+  EXPECT_EQ(history, (std::vector<std::string>{"copy Amazing", "copy ", "update Amazing Grace"}));
 }
 
 TEST_F(LibraryImportTest, PackageImportWritesTheLibraryRowAndDropsTheMedia) {

@@ -60,6 +60,12 @@ int ImportCommand(const probe::Args& args) {
   const bool with_flag = args.size() > 3 && args[2] == "--flag";
   ThxImportFlag flag = with_flag ? ParseFlag(args[3]) : ThxImportFlag::Add;
   probe::TLoaderServices services(ptPresentationTheme, false);
+  RegisterSongHistoryRecorder(
+      {[](const ThxSongData& d) { std::printf("history: update %s\n", Utf16ToUtf8(d.Title).c_str()); },
+       [](const ThxSongData& d) { std::printf("history: copy %s\n", Utf16ToUtf8(d.Title).c_str()); }});
+  struct Unregister {
+    ~Unregister() { RegisterSongHistoryRecorder({}); }
+  } unregister;
   std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
   mgr->SetSilentMode(true);
   mgr->SetIgnoreDBVer(true);
