@@ -1244,6 +1244,9 @@ class IhxLiveViewData {
   virtual ~IhxLiveViewData() = default;
   // A transition of the show's own runs: the element is painted meanwhile.
   virtual bool Transitioning() const = 0;
+  // Set by the live controller while a slide transition leaves or enters
+  // the show: the data keeps a still picture meanwhile.
+  virtual void SetTransitioning(bool Value) = 0;
   // Shows slide SlideNo (from 1) of the show; web data does nothing.
   virtual void SetCurrentSlide(int SlideNo) = 0;
 };

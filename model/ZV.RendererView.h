@@ -54,6 +54,14 @@ class IhxRendererView {
   // What the output shows, and whether the fold-back picture is frozen on
   // a slide (which one); the model filters elements by them.
   virtual ThxRenderViewPort ViewPort() const { return rvpDirectX; }
+  // The output the renderer is to switch to (the PowerPoint or web window,
+  // or back to its own); views without other outputs stay on their own.
+  virtual ThxRenderViewPort NewViewPort() const { return rvpDirectX; }
+  virtual void SetNewViewPort(ThxRenderViewPort /*Value*/) {}
+  // Holds the animation's frames while a go-live is taken back; false when
+  // the pause could not be had in time (then no resume is owed).
+  virtual bool PauseAnimation() { return true; }
+  virtual void ResumeAnimation() {}
   virtual bool FoldBackFrozen() const { return false; }
   virtual const ThxSlide* FoldBackFrozenSlide() const { return nullptr; }
   virtual void SetFoldBackFrozen(bool /*Value*/) {}

@@ -124,6 +124,17 @@ void ThxLiveShowController::BeginPaint() {
     active.Assign(paint);
     paint.Clear();
     FreezeGDIResources(RenderState(rskLastActive), active);
+    // A main output hands its screen to the PowerPoint or web window while
+    // such a slide is live.
+    if (!MasterShowController()) {
+      ThxRenderViewPort next = rvpDirectX;
+      const ThxPresentation* shown = active.Slide() ? active.Slide()->Presentation() : nullptr;
+      if (shown && DisplayMode() == dmLive && DisplayType() == dtMain) {
+        if (shown->PresentationType() == ptPowerPoint) next = rvpPowerPoint;
+        if (shown->PresentationType() == ptWeb) next = rvpWeb;
+      }
+      Renderer()->SetNewViewPort(next);
+    }
     active.ClearScreen = FClearScreen && !FLogoScreen;
   } else {
     StopTransition(true);
@@ -140,11 +151,21 @@ bool ThxLiveShowController::FreezeGDIResources(ThxShowControllerRenderState& Fro
   if (!fromPresentation || fromPresentation == (to ? to->Presentation() : nullptr)) return false;
   const ThxPresentationType type = fromPresentation->PresentationType();
   if (type != ptPowerPoint && type != ptWeb) return false;
-  // The live data keeps its last picture on its own while the slide is
-  // hidden; the transitioning mark belongs to the PowerPoint and web layers.
+  // The leaving show keeps a still picture while the transition runs.
   from->HideSlide();
-  return type == ptPowerPoint ? from->GetLivePowerPointResourceData() != nullptr
-                              : from->GetLiveWebResourceData() != nullptr;
+  if (type == ptPowerPoint) {
+    IhxLiveViewData* data = from->GetLivePowerPointResourceData();
+    IhxLiveViewData* toData = to && to->Presentation() && to->Presentation()->PresentationType() == ptPowerPoint
+                                  ? to->GetLivePowerPointResourceData()
+                                  : nullptr;
+    if (!data || data == toData) return false;
+    data->SetTransitioning(true);
+    return true;
+  }
+  IhxLiveViewData* data = from->GetLiveWebResourceData();
+  if (!data) return false;
+  data->SetTransitioning(true);
+  return true;
 }
 
 std::unique_ptr<ThxPresentationsTransitionHandle> ThxLiveShowController::MakeTransition(
@@ -219,6 +240,12 @@ void ThxLiveShowController::FinishTransition() {
   ThxSlide* activeSlide = active.Slide();
   ThxSlide* last = RenderStateSlide(rskLastActive);
   const bool left = last != nullptr;
+  // The shows on both sides of the transition move again.
+  for (ThxSlide* slide : {activeSlide, last}) {
+    if (!slide) continue;
+    if (IhxLiveViewData* data = slide->GetLivePowerPointResourceData()) data->SetTransitioning(false);
+    if (IhxLiveViewData* data = slide->GetLiveWebResourceData()) data->SetTransitioning(false);
+  }
   if (last && last != activeSlide) {
     last->HideSlide();
     last->SetViewPercent(0);

@@ -494,6 +494,10 @@ void ThxLiveShowController::SlideReady(ThxSlide* Slide) {
 void ThxLiveShowController::AbortGoLive() {
   // Never with the lock held: the pass needs it to end.
   AbortThreads();
+  // No frame runs on while the states change under it; resumed below only
+  // when the pause was had.
+  IhxRendererView* renderer = Renderer();
+  const bool paused = renderer && renderer->PauseAnimation();
   {
     ThxScopedModelLock<ThxShowController> lock(this);
     StopTransition(false);
@@ -514,6 +518,7 @@ void ThxLiveShowController::AbortGoLive() {
     ClearRenderState(rskPaint);
     Paint();
   }
+  if (paused) renderer->ResumeAnimation();
 }
 
 }  // namespace zv

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "ZV.Presentations.Resources.h"
+#include "ZV.Presentations.h"
 
 namespace zv {
 
@@ -73,7 +74,7 @@ class ThxWebResource : public ThxShowResource {
 
 // ---- Live data ----------------------------------------------------------------------
 
-class ThxWebResourceData : public ThxShowResourceData {
+class ThxWebResourceData : public ThxShowResourceData, public IhxLiveViewData {
  public:
   explicit ThxWebResourceData(const std::shared_ptr<ThxShowResourceDataList>& aOwner);
   // The bridge's events are cut off and the bridge freed first.
@@ -96,8 +97,10 @@ class ThxWebResourceData : public ThxShowResourceData {
 
   // Set by the show controller around a transition. Set: the last snapshot
   // becomes the data's texture and size (no snapshot: no texture, 0 by 0).
-  bool Transitioning() const { return FTransitioning; }
-  void SetTransitioning(bool Value);
+  bool Transitioning() const override { return FTransitioning; }
+  void SetTransitioning(bool Value) override;
+  // A web page has no slides of its own.
+  void SetCurrentSlide(int /*SlideNo*/) override {}
   // A new snapshot of the renderer's browser; null without a controller,
   // a renderer or a snapshot handler. The caller owns it.
   std::unique_ptr<ThxBitmap> CreatePreview();

@@ -165,8 +165,8 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   void StopAnimation();
   bool IsAnimating();
   // Gives up after 5 s; false when the paint thread did not pause by then.
-  bool PauseAnimation();
-  void ResumeAnimation();
+  bool PauseAnimation() override;
+  void ResumeAnimation() override;
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value);
   static constexpr uint32_t PauseAnimationTimeOut = 5000;
@@ -177,8 +177,8 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   void SetViewPort(ThxRenderViewPort Value);
   ThxRenderViewPort WantViewPort() const { return FWantViewPort.load(); }
   void SetWantViewPort(ThxRenderViewPort Value);
-  ThxRenderViewPort NewViewPort() const { return FNewViewPort; }
-  void SetNewViewPort(ThxRenderViewPort Value) { FNewViewPort = Value; }
+  ThxRenderViewPort NewViewPort() const override { return FNewViewPort; }
+  void SetNewViewPort(ThxRenderViewPort Value) override { FNewViewPort = Value; }
   bool WaitingForViewPort() const { return FWaitingForViewPort; }
   ThxSetRenderViewPortEvent OnSetRenderViewPort;
 

@@ -226,3 +226,30 @@ TEST_F(LiveFrame, AProgressNoticeOfAFrameOffTheMainThreadGoesWithItsController) 
 
 }  // namespace
 }  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+// Going live on a PowerPoint show's slide hands the main output's screen
+// to the show's window; our own slide after it takes the screen back.
+TEST_F(LiveFrame, AShowsSlideTakesTheScreenForItsWindowAndOurOwnSlideTakesItBack) {
+  ThxPresentation* show = Controller->PresentationList().CreatePresentation(ptPowerPoint);
+  ThxSlide* slide = show->SlideList().Add(std::make_unique<ThxSlide>(&show->SlideList()));
+  slide->SetUID(u"ppt.1");
+  show->SetCurrentSlideNumLow(1);
+  Controller->PrepareSlide(slide, false);
+  Controller->GoLiveLow(lsNextPresentation, slide, true, true, true);
+  Frame();
+  ASSERT_EQ(Uid(rskActive), "ppt.1");
+  EXPECT_EQ(View.NewViewPort(), rvpPowerPoint);
+
+  ThxPresentation* own = AddPresentation("own", {kBlue});
+  Controller->PrepareSlide(own->Slides(0), false);
+  Controller->GoLiveLow(lsNextPresentation, own->Slides(0), true, true, true);
+  Frame();
+  ASSERT_EQ(Uid(rskActive), "own.1");
+  EXPECT_EQ(View.NewViewPort(), rvpDirectX);
+}
+
+}  // namespace
+}  // namespace zv::test

@@ -140,6 +140,7 @@ class TestLiveShowData : public ThxShowResourceData, public IhxLiveViewData {
  public:
   TestLiveShowData() : ThxShowResourceData(nullptr) {}
   bool Transitioning() const override { return FTransitioning; }
+  void SetTransitioning(bool Value) override { FTransitioning = Value; }
   void SetCurrentSlide(int SlideNo) override { Shown.push_back(SlideNo); }
   bool FTransitioning = false;
   std::vector<int> Shown;

@@ -271,6 +271,7 @@ class TestLiveShow : public ThxShowResourceData, public IhxLiveViewData, public 
  public:
   TestLiveShow() : ThxShowResourceData(nullptr) {}
   bool Transitioning() const override { return false; }
+  void SetTransitioning(bool) override {}
   void SetCurrentSlide(int) override {}
   bool Paused() override { return FPaused; }
   void PrevBuild() override { Steps.push_back("prev"); }

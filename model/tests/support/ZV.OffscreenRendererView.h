@@ -34,6 +34,9 @@ class ThxOffscreenRendererView : public IhxRendererView {
   bool RunFrame();
   int Frames() const { return FFrames; }
   int Invalidates() const { return FInvalidates; }
+  // The output the controller last asked the renderer to switch to.
+  ThxRenderViewPort NewViewPort() const override { return FNewViewPort; }
+  void SetNewViewPort(ThxRenderViewPort Value) override { FNewViewPort = Value; }
   const std::vector<ThxShowController*>& Controllers() const { return FControllers; }
   const ThxRendererRequest& Request() const { return FRequest; }
 
@@ -45,6 +48,7 @@ class ThxOffscreenRendererView : public IhxRendererView {
   TRect FOutputSize, FTargetSize;
   std::vector<ThxShowController*> FControllers;
   std::atomic<int> FFrames{0}, FInvalidates{0};
+  ThxRenderViewPort FNewViewPort = rvpDirectX;
 };
 
 }  // namespace zv
