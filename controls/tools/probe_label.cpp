@@ -67,9 +67,9 @@ int ToInt(const std::string& S) {
   throw probe::Error("not a number: " + S);
 }
 
-void SetColumns(ThxHeaderControl& Header, const std::string& Spec) {
+void SetColumns(ThxHeaderControl& Header, const std::string& Columns) {
   Header.Columns().Clear();
-  std::istringstream in(Spec);
+  std::istringstream in(Columns);
   std::string item;
   while (std::getline(in, item, ',')) {
     const size_t colon = item.find(':');
