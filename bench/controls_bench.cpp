@@ -11,22 +11,11 @@
 #include <memory>
 
 #include "HX.Controls.h"
-#include "HX.ControlsStartup.h"
+#include "bench_qt.h"
 
 namespace {
 
-void EnsureApp() {
-  static std::unique_ptr<QApplication> app;
-  static std::unique_ptr<zv::ThxControlsStartup> startup;
-  if (app) return;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  zv::ThxControlsStartup::PrepareQtApplication();
-  static int argc = 1;
-  static char name[] = "zv_bench";
-  static char* argv[] = {name, nullptr};
-  app = std::make_unique<QApplication>(argc, argv);
-  startup = std::make_unique<zv::ThxControlsStartup>();
-}
+using zv::bench::EnsureQtApp;
 
 class TBox : public zv::ThxControl {
  public:
@@ -62,7 +51,7 @@ std::unique_ptr<zv::ThxWinControl> MakeTree() {
 }
 
 void BM_ControlsLayout1000(benchmark::State& state) {
-  EnsureApp();
+  EnsureQtApp();
   auto form = MakeTree();
   int width = 800;
   for (auto _ : state) {
@@ -73,7 +62,7 @@ void BM_ControlsLayout1000(benchmark::State& state) {
 BENCHMARK(BM_ControlsLayout1000);
 
 void BM_ControlsPrint1000(benchmark::State& state) {
-  EnsureApp();
+  EnsureQtApp();
   auto form = MakeTree();
   QImage image(800, 3000, QImage::Format_RGB32);
   for (auto _ : state) {

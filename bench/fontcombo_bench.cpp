@@ -10,24 +10,13 @@
 #include <memory>
 
 #include "HX.AdvEditFont.h"
-#include "HX.ControlsStartup.h"
+#include "bench_qt.h"
 #include "HX.Strings.h"
 #include "HXctrl.FontCombo.VCL.h"
 
 namespace {
 
-void EnsureApp() {
-  static std::unique_ptr<QApplication> app;
-  static std::unique_ptr<zv::ThxControlsStartup> startup;
-  if (app || QApplication::instance()) return;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  zv::ThxControlsStartup::PrepareQtApplication();
-  static int argc = 1;
-  static char name[] = "zv_bench";
-  static char* argv[] = {name, nullptr};
-  app = std::make_unique<QApplication>(argc, argv);
-  startup = std::make_unique<zv::ThxControlsStartup>();
-}
+using zv::bench::EnsureQtApp;
 
 zv::ThxStringList Families() {
   zv::ThxStringList families;
@@ -36,7 +25,7 @@ zv::ThxStringList Families() {
 }
 
 void BM_FontComboBuildRows(benchmark::State& state) {
-  EnsureApp();
+  EnsureQtApp();
   const zv::ThxStringList families = Families();
   zv::ThxFontCombo combo(nullptr);
   for (auto _ : state) {
@@ -48,7 +37,7 @@ void BM_FontComboBuildRows(benchmark::State& state) {
 BENCHMARK(BM_FontComboBuildRows)->Unit(benchmark::kMicrosecond);
 
 void BM_FontComboLoadFontsCold(benchmark::State& state) {
-  EnsureApp();
+  EnsureQtApp();
   zv::ThxFontCombo combo(nullptr);
   for (auto _ : state) {
     zv::TaeFontEnumerator::Reset();
@@ -60,7 +49,7 @@ void BM_FontComboLoadFontsCold(benchmark::State& state) {
 BENCHMARK(BM_FontComboLoadFontsCold)->Unit(benchmark::kMillisecond);
 
 void BM_FontComboFindEveryFamily(benchmark::State& state) {
-  EnsureApp();
+  EnsureQtApp();
   const zv::ThxStringList families = Families();
   zv::ThxFontCombo combo(nullptr);
   combo.SetFontList(families);

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QWidget>
 
 #include "HX.Bitmap.VCL.h"
 #include "HX.SysUtils.h"
@@ -277,6 +278,18 @@ void Frame3D(ThxCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor
     Canvas.FillRect(TRect(Rect.Right - 1, Rect.Top, Rect.Right, Rect.Bottom));
     Rect = TRect(Rect.Left + 1, Rect.Top + 1, Rect.Right - 1, Rect.Bottom - 1);
   }
+}
+
+}  // namespace zv
+
+namespace zv {
+
+void ApplyWidgetFontAndColors(QWidget& Widget, const TFont& Font, TColor Background) {
+  Widget.setFont(Font.ToQFont());
+  QPalette palette = Widget.palette();
+  palette.setColor(QPalette::Base, ToQColor(Background));
+  palette.setColor(QPalette::Text, ToQColor(Font.Color));
+  Widget.setPalette(palette);
 }
 
 }  // namespace zv

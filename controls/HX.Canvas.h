@@ -23,6 +23,7 @@
 #include "HX.Geometry.h"
 
 class QImage;
+class QWidget;
 
 namespace zv {
 
@@ -161,6 +162,8 @@ class ThxCanvas {
 
 // GDI's colour to Qt's, system colours resolved.
 QColor ToQColor(TColor Color);
+// A text widget shows the font, its colour as text and Background behind.
+void ApplyWidgetFontAndColors(QWidget& Widget, const TFont& Font, TColor Background);
 QRect ToQRect(const TRect& R);
 TRect FromQRect(const QRect& R);
 

@@ -237,11 +237,7 @@ void ThxEdit::PlaceEditWidget() {
 }
 
 void ThxEdit::ApplyFontAndColors() {
-  FEdit->setFont(Font().ToQFont());
-  QPalette palette = FEdit->palette();
-  palette.setColor(QPalette::Base, ToQColor(Color()));
-  palette.setColor(QPalette::Text, ToQColor(Font().Color));
-  FEdit->setPalette(palette);
+  ApplyWidgetFontAndColors(*FEdit, Font(), Color());
 }
 
 void ThxEdit::DrawNonClient(ThxCanvas& DC) {

@@ -119,11 +119,7 @@ void TCustomMemo::UpdateBoundsLow() {
 }
 
 void TCustomMemo::ApplyFontAndColors() {
-  FEdit->setFont(Font().ToQFont());
-  QPalette palette = FEdit->palette();
-  palette.setColor(QPalette::Base, ToQColor(Color()));
-  palette.setColor(QPalette::Text, ToQColor(Font().Color));
-  FEdit->setPalette(palette);
+  ApplyWidgetFontAndColors(*FEdit, Font(), Color());
 }
 
 void TCustomMemo::WndProc(TMessage& Message) {
