@@ -554,6 +554,10 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   int64_t NextRowID() const { return FNextRowID; }
   void SetNextRowID(int64_t Value) { FNextRowID = Value; }
   int64_t LastMouseRowID() const { return FLastMouseRowID; }
+  bool AllowsDelete() const { return FAllowsDelete; }
+  void SetAllowsDelete(bool Value) { FAllowsDelete = Value; }
+  // The handle revision monitors and data messages reach the selector by.
+  const IhxMsgHandlePtr& MsgHandle() const { return FMsgHandle; }
 
   // Library and collection shown (the setters do not reload).
   void SetLibraryID(int32_t Value);
