@@ -29,7 +29,7 @@ struct TSize {
 };
 
 // Mouse cursors by their VCL numbers, as the handles report them.
-using TCursor = int;
+using TCursor = int16_t;  // one type with foundation's cursor numbers (HX.Cursor.h)
 inline constexpr TCursor crDefault = 0;
 inline constexpr TCursor crCross = -3;
 inline constexpr TCursor crSizeNESW = -6;
