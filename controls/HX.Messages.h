@@ -73,6 +73,7 @@ enum : uint32_t {
   WM_NCMBUTTONUP = 0x00A8,
   WM_NCMBUTTONDBLCLK = 0x00A9,
   WM_GETDLGCODE = 0x0087,
+  WM_CONTEXTMENU = 0x007B,  // lParam the screen point, (-1, -1) from the keyboard
   WM_KEYDOWN = 0x0100,
   WM_KEYUP = 0x0101,
   WM_CHAR = 0x0102,

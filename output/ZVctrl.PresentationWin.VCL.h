@@ -41,6 +41,7 @@
 #include <QImage>
 
 #include "HX.Context.h"
+#include "HX.Shape.Intf.h"
 #include "HX.Strings.h"
 #include "HX.UndoObject.h"
 #include "HXctrl.Controls.VCL.h"
@@ -57,6 +58,7 @@ namespace zv {
 class IhxScriptureVerses;
 class IhxSelectorSelection;
 class ThxOleDropTarget;
+class ZvPresentPanel;
 class ThxPaintedShowController;
 class ThxPresentationsRenderer;
 class ThxShowController;
@@ -65,10 +67,8 @@ class ThxSlide;
 class ThxSlideElement;
 class ThxTextResourceData;
 
-// Cursors as the controller hands them back (the control library's
-// numbers).
-constexpr ThxCursor crDefault = 0;
-constexpr ThxCursor crNone = -1;
+// The hidden cursor of the outputs, beside the shapes' cursor numbers.
+inline constexpr TCursor crNone = -1;
 
 // Asked before the controller hears that the window lost the focus.
 using ThxShowKillFocusEvent = std::function<void(ThxControl* Sender, bool& Allow)>;
@@ -198,7 +198,7 @@ class ThxPresentationWin : public ThxCustomControl, public IhxPresWinResponder, 
   // The native window the renderer presents into; 0 before the window
   // exists.
   uintptr_t PresentWindow() const;
-  QWidget* PresentPanel() const { return FPresentPanel; }
+  ZvPresentPanel* PresentPanel() const { return FPresentPanel; }
 
   const ThxDragImageList* GetDragImages() const { return FDragImageList.get(); }
 
@@ -221,6 +221,10 @@ class ThxPresentationWin : public ThxCustomControl, public IhxPresWinResponder, 
   virtual void BeginDrag(bool Immediate);
   // Shows the context popup at a screen point.
   virtual void PopupAt(QMenu& Menu, const TPoint& ScreenPoint);
+  // Lets the main controller fill the popup for a client point; true when
+  // it is to be shown. The controller offers no menu of its own yet, so
+  // the control's own popup menu is shown.
+  virtual bool ControllerContextMenu(const TPointF& Point, QMenu& Popup);
 
  private:
   std::unique_ptr<ThxPaintedShowController> CreateLayerShowController(ThxPresentationDisplayType DisplayType);
@@ -265,9 +269,11 @@ class ThxPresentationWin : public ThxCustomControl, public IhxPresWinResponder, 
   TGUID FUndoObjectID;
   std::shared_ptr<IhxUndoStack> FUndoStack;
   // The window layer's pieces.
-  QWidget* FPresentPanel = nullptr;
+  ZvPresentPanel* FPresentPanel = nullptr;
   QMenu* FPopupMenu = nullptr;
   ThxCursor FCursor = crDefault;
+  // The press being handled is the second of a right or middle double click.
+  bool FPressIsDouble = false;
 };
 
 }  // namespace zv

@@ -1,0 +1,687 @@
+// The display control: set-up and tear-down, properties, the window
+// messages and the mouse. The editing operations are in
+// ZVctrl.PresentationWin.VCL.Editing.cpp.
+#include "ZVctrl.PresentationWin.VCL.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleHints>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <mutex>
+
+#include "HX.Bitmap.h"
+#include "HX.DragDrop.Target.h"
+#include "HXctrl.DirectXWin.VCL.h"
+#include "HX.WinUtils.VCL.h"
+#include "Platform.Ticks.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsDefaults.h"
+#include "ZV.PresentationsRenderer.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZV.SlideElementText.h"
+
+namespace zv {
+
+namespace {
+
+std::mutex& TickLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::function<uint32_t()>& TickSource() {
+  static std::function<uint32_t()> source;
+  return source;
+}
+
+uint32_t DoubleClickTime() { return uint32_t(std::max(QGuiApplication::styleHints()->mouseDoubleClickInterval(), 0)); }
+
+bool IsOutputMode(ThxPresentationDisplayMode Mode) {
+  return Mode == dmLive || Mode == dmFoldBack || Mode == dmPreviewTransition || Mode == dmPreviewEditorTransition;
+}
+
+Qt::CursorShape CursorShape(ThxCursor Cursor) {
+  // The control library's cursor numbers.
+  switch (Cursor) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case -4: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+// The bitmap's pixels (premultiplied BGRA) as a Qt image of its own.
+QImage BitmapToImage(ThxBitmap& Bitmap) {
+  TBitmapData data;
+  if (!Bitmap.Map(TMapAccess::Read, data)) return QImage();
+  QImage image(data.Width, data.Height, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < data.Height; ++y)
+    std::copy_n(static_cast<const uint8_t*>(data.Data) + ptrdiff_t(y) * data.Pitch, size_t(data.Width) * 4,
+                image.scanLine(y));
+  Bitmap.Unmap(data);
+  return image;
+}
+
+}  // namespace
+
+// ---- Construction -----------------------------------------------------------------
+
+ThxPresentationWin::ThxPresentationWin(ThxComponent* AOwner)
+    : ThxCustomControl(AOwner), FUndoObjectID(NewGUID()) {
+  FMouseTimer = std::make_unique<QTimer>();
+  FMouseTimer->setSingleShot(false);
+  FMouseTimer->setInterval(int(DoubleClickTime() + 5));
+  QObject::connect(FMouseTimer.get(), &QTimer::timeout, [this] { MouseTimerExpired(); });
+  FResizeTimer = std::make_unique<QTimer>();
+  FResizeTimer->setInterval(150);
+  QObject::connect(FResizeTimer.get(), &QTimer::timeout, [this] { ResizeTimerExpired(); });
+}
+
+ThxPresentationWin::~ThxPresentationWin() {
+  Destroying();
+  FResizeTimer.reset();
+  FMouseTimer.reset();
+  FContextPopup.reset();
+  DeInit();
+  FDropTarget.reset();
+}
+
+void ThxPresentationWin::SetTickSource(std::function<uint32_t()> Source) {
+  std::lock_guard<std::mutex> guard(TickLock());
+  TickSource() = std::move(Source);
+}
+
+uint32_t ThxPresentationWin::GetTickCount() {
+  {
+    std::lock_guard<std::mutex> guard(TickLock());
+    if (TickSource()) return TickSource()();
+  }
+  return uint32_t(platform::MonotonicMs());
+}
+
+// ---- Init and DeInit --------------------------------------------------------------
+
+std::unique_ptr<ThxPaintedShowController> ThxPresentationWin::CreateLayerShowController(
+    ThxPresentationDisplayType DisplayType) {
+  auto controller = std::make_unique<ThxPaintedShowController>(DisplayMode());
+  controller->SetScaledFactor(ScaledPercent());
+  controller->SetParentWinResponder(this);
+  controller->SetDisplayMode(DisplayMode());
+  controller->SetDisplayType(DisplayType);
+  controller->OnSlideMinMaxChanged = [this](ThxShowController&) {
+    if (OnScrollDimsChanged) OnScrollDimsChanged(this);
+  };
+  controller->SetRenderer(FRenderer.get());
+  return controller;
+}
+
+void ThxPresentationWin::CreateLayer(std::unique_ptr<ThxPaintedShowController>& Layer, bool Options, bool Nursery) {
+  Layer = CreateLayerShowController(dtMain);
+  Layer->MainShowController = false;
+  ThxShowController* c = Layer.get();
+  std::unique_ptr<ThxPresentation> theme;
+  if (Nursery) theme = Options ? std::unique_ptr<ThxPresentation>(std::make_unique<TzvNurseryOptionsTheme>(c))
+                               : std::make_unique<TzvNurseryDisplay>(c);
+  else theme = Options ? std::unique_ptr<ThxPresentation>(std::make_unique<TzvMessageOptionsTheme>(c))
+                       : std::make_unique<TzvMessageDisplay>(c);
+  ThxPresentation* presentation = c->PresentationList().Append(std::move(theme));
+  c->PreparePresentationForShowController(presentation);
+  if (presentation->SlideCount() == 0) return;
+  ThxSlide* slide = presentation->Slides(0);
+  if (ThxSlideElement* element = slide->FindElementByUID(Nursery ? u"NURSERY_ALERT" : u"MESSAGE_ALERT"))
+    ThxPresentation::CreateTextResource(element, CreateUID());
+}
+
+void ThxPresentationWin::Init(ThxPresentationDisplayType DisplayType, ThxShowController* MasterShowController) {
+  if (FRenderer) return;
+  const ThxPresentationDisplayMode mode = FDisplayMode;
+  auto* masterRenderer =
+      dynamic_cast<ThxPresentationsRenderer*>(ThxShowController::RendererOf(MasterShowController));
+  FRenderer = std::make_unique<ThxPresentationsRenderer>(mode, DisplayType, masterRenderer);
+  if (DisplayType == dtMain) FRenderer->SetEnabled(true);
+  if (mode == dmEdit) {
+    FRenderer->SetZoomBorder(0.05f);
+    FRenderer->SetZoomMin(0.25f);
+    FRenderer->SetZoomMax(2.5f);
+  } else {
+    FRenderer->SetZoomMax(10);
+  }
+  FRenderer->SetZoomAuto(true);
+  FRenderer->SetTargetSize(FTargetSize);
+  FRenderer->SetMarshMode(FMarshMode);
+  HandleNeeded();
+  FRenderer->Init(ThxContextHandle::Create(ThxWindowHandle(PresentWindow())), FOutputSize,
+                  mode == dmThumbs || FSimpleOutput, mode == dmLive || mode == dmFoldBack, IsOutputMode(mode));
+  FShowController = CreateLayerShowController(DisplayType);
+  FShowController->SetMasterShowController(MasterShowController);
+  if (mode == dmLive || mode == dmFoldBack || FWantMessageLayer)
+    CreateLayer(FShowControllerMessage, FWantOptions, false);
+  if (mode == dmLive || FWantNurseryLayer) CreateLayer(FShowControllerNursery, FWantOptions, true);
+  Invalidate();
+}
+
+void ThxPresentationWin::DeInit() {
+  // A timer that fired after this point would reach freed controllers.
+  if (FMouseTimer) FMouseTimer->stop();
+  if (FResizeTimer) FResizeTimer->stop();
+  FMouseClicked = false;
+  for (auto* layer : {&FShowController, &FShowControllerMessage, &FShowControllerNursery}) {
+    if (!*layer) continue;
+    (*layer)->SetParentWinResponder(nullptr);
+    (*layer)->AbortThreads();
+    (*layer)->SetRenderer(nullptr);
+    (*layer)->ClearPresentations();
+    layer->reset();
+  }
+  FRenderer.reset();
+  FLastWidth = FLastHeight = 0;
+}
+
+void ThxPresentationWin::BeginUpdate() {
+  if (FRenderer) FRenderer->BeginUpdate();
+  for (ThxShowController* c : {static_cast<ThxShowController*>(FShowController.get()),
+                               static_cast<ThxShowController*>(FShowControllerNursery.get()),
+                               static_cast<ThxShowController*>(FShowControllerMessage.get())})
+    if (c) c->BeginUpdate();
+}
+
+void ThxPresentationWin::EndUpdate() {
+  for (ThxShowController* c : {static_cast<ThxShowController*>(FShowController.get()),
+                               static_cast<ThxShowController*>(FShowControllerNursery.get()),
+                               static_cast<ThxShowController*>(FShowControllerMessage.get())})
+    if (c) c->EndUpdate();
+  if (FRenderer) FRenderer->EndUpdate();
+}
+
+bool ThxPresentationWin::IsRenderReady() const { return FRenderer && FRenderer->Context() && FShowController; }
+
+uintptr_t ThxPresentationWin::PresentWindow() const { return FPresentPanel ? FPresentPanel->NativeWindow() : 0; }
+
+// ---- Properties -------------------------------------------------------------------
+
+ThxPresentationDisplayMode ThxPresentationWin::DisplayMode() const {
+  return FShowController ? FShowController->DisplayMode() : FDisplayMode;
+}
+
+void ThxPresentationWin::SetDisplayMode(ThxPresentationDisplayMode Value) {
+  if (Value == DisplayMode()) return;
+  FDisplayMode = Value;
+  if (FShowController) FShowController->SetDisplayMode(Value);
+}
+
+void ThxPresentationWin::SetMarshMode(ThxContextMarshMode Value) {
+  FMarshMode = Value;
+  if (FRenderer) FRenderer->SetMarshMode(Value);
+}
+
+TRect ThxPresentationWin::OutputSize() const { return FRenderer ? FRenderer->OutputSize() : FOutputSize; }
+
+void ThxPresentationWin::SetOutputSize(const TRect& Value) {
+  if (!(Value == OutputSize())) ApplyOutputSize(Value);
+}
+
+void ThxPresentationWin::ApplyOutputSize(const TRect& Rect) {
+  FOutputSize = Rect;
+  if (FRenderer) FRenderer->SetOutputSize(Rect);
+}
+
+TRect ThxPresentationWin::TargetSize() const { return FRenderer ? FRenderer->TargetSize() : FTargetSize; }
+
+void ThxPresentationWin::SetTargetSize(const TRect& Value) {
+  if (Value == TargetSize()) return;
+  FTargetSize = Value;
+  if (FRenderer) FRenderer->SetTargetSize(Value);
+}
+
+float ThxPresentationWin::Zoom() const { return FRenderer ? FRenderer->Zoom() : 1.0f; }
+
+void ThxPresentationWin::SetZoom(float Value) {
+  if (FRenderer) FRenderer->SetZoom(Value);
+}
+
+bool ThxPresentationWin::ZoomAuto() const { return IsRenderReady() && FRenderer->ZoomAuto(); }
+
+void ThxPresentationWin::SetZoomAuto(bool Value) {
+  if (IsRenderReady()) FRenderer->SetZoomAuto(Value);
+}
+
+TPointF ThxPresentationWin::CursorPos() const { return IsRenderReady() ? FRenderer->CursorPos() : TPointF(0, 0); }
+
+void ThxPresentationWin::SetCursorPos(const TPointF& Value) {
+  if (IsRenderReady()) FRenderer->SetCursorPos(Value);
+}
+
+TPointF ThxPresentationWin::ScrollPos() const { return IsRenderReady() ? FRenderer->ScrollPos() : TPointF(0, 0); }
+
+void ThxPresentationWin::SetScrollPos(const TPointF& Value) {
+  if (IsRenderReady()) FRenderer->SetScrollPos(Value);
+}
+
+ThxSlide* ThxPresentationWin::CurrentSlide() const {
+  return FShowController ? FShowController->GetCurrentSlide() : nullptr;
+}
+
+ThxShowResourceData* ThxPresentationWin::SelectedResource() const {
+  ThxSlide* slide = CurrentSlide();
+  return slide ? slide->SelectedResource() : nullptr;
+}
+
+ThxTextResourceData* ThxPresentationWin::SelectedTextResource() const {
+  return dynamic_cast<ThxTextResourceData*>(SelectedResource());
+}
+
+void ThxPresentationWin::SetCursor(ThxCursor Value) {
+  FCursor = Value;
+  if (!HandleAllocated()) return;
+  Widget()->setCursor(CursorShape(Value));
+  if (FPresentPanel) FPresentPanel->setCursor(CursorShape(Value));
+}
+
+// ---- Responder and undo -------------------------------------------------------------
+
+void ThxPresentationWin::ResetCursor() { SetCursor(crDefault); }
+
+TPointF ThxPresentationWin::ClientToScreen(const TPointF& Point) {
+  const TPoint origin = ClientOrigin();
+  return TPointF(float(origin.X + int(std::lround(Point.X))), float(origin.Y + int(std::lround(Point.Y))));
+}
+
+bool ThxPresentationWin::FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject) {
+  if (!(ID == FUndoObjectID)) return false;
+  UndoAwareObject = this;
+  return true;
+}
+
+void ThxPresentationWin::InitUndoStackInfo(const std::shared_ptr<IhxUndoStack>& UndoStack) { FUndoStack = UndoStack; }
+
+void ThxPresentationWin::InitUndoStackInfo(const std::shared_ptr<IhxUndoStack>& UndoStack, const TGUID& ID) {
+  FUndoObjectID = ID;
+  FUndoStack = UndoStack;
+}
+
+// ---- Window -----------------------------------------------------------------------
+
+void ThxPresentationWin::CreateWnd() {
+  ThxCustomControl::CreateWnd();
+  FPresentPanel = new ZvPresentPanel(Widget());
+  FPresentPanel->setGeometry(0, 0, std::max(ClientWidth(), 1), std::max(ClientHeight(), 1));
+  FPresentPanel->setCursor(CursorShape(FCursor));
+  FPresentPanel->show();
+  UpdateDropTarget();
+}
+
+void ThxPresentationWin::DestroyWnd() {
+  FDropTarget.reset();
+  FDragImageList.reset();
+  FPresentPanel = nullptr;  // goes with the widget
+  ThxCustomControl::DestroyWnd();
+}
+
+void ThxPresentationWin::UpdateDropTarget() {
+  FDropTarget = std::make_unique<ThxOleDropTarget>();
+  FDropTarget->SetTargetHandle(FPresentPanel);
+  auto toClient = [this](const TPoint& Screen) {
+    const TPoint origin = ClientOrigin();
+    return TPointF(float(Screen.X - origin.X), float(Screen.Y - origin.Y));
+  };
+  auto answer = [](bool Handled) { return Handled ? S_OK : S_FALSE; };
+  FDropTarget->OnDragEnter = [this, toClient, answer](IhxDataObject& Data, int32_t KeyState, const TPoint& Pt,
+                                                      int32_t& Effect, bool& AllowDrop) {
+    if (!FShowController) return S_FALSE;
+    return answer(FShowController->DragEnter(&Data, uint32_t(KeyState), toClient(Pt), Effect, AllowDrop));
+  };
+  FDropTarget->OnDragOver = [this, toClient, answer](int32_t KeyState, const TPoint& Pt, int32_t& Effect) {
+    if (!FShowController) return S_FALSE;
+    return answer(FShowController->DragOver(uint32_t(KeyState), toClient(Pt), Effect));
+  };
+  FDropTarget->OnDragLeave = [this, answer] {
+    if (!FShowController) return S_FALSE;
+    return answer(FShowController->DragLeave());
+  };
+  FDropTarget->OnDragDrop = [this, toClient, answer](IhxDataObject& Data, int32_t KeyState, const TPoint& Pt,
+                                                     int32_t& Effect) {
+    if (!FShowController) return S_FALSE;
+    return answer(FShowController->DragDrop(&Data, uint32_t(KeyState), toClient(Pt), Effect));
+  };
+}
+
+void ThxPresentationWin::Resize() {
+  if (FPresentPanel) FPresentPanel->setGeometry(0, 0, std::max(ClientWidth(), 1), std::max(ClientHeight(), 1));
+  ThxCustomControl::Resize();
+}
+
+void ThxPresentationWin::ChangeScale(int M, int D) {
+  ThxCustomControl::ChangeScale(M, D);
+  if (FShowController) FShowController->SetScaledFactor(ScaledPercent());
+}
+
+void ThxPresentationWin::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SIZE:
+      WMSize(Message);
+      return;
+    case WM_ERASEBKGND:
+      if (!FShowController && DisplayMode() != dmThumbs) ThxCustomControl::WndProc(Message);
+      Message.Result = 1;
+      return;
+    case WM_PAINT:
+      WMPaint(Message);
+      return;
+    case WM_GETDLGCODE:
+      Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+      return;
+    case CM_DIALOGCHAR:
+      if (Message.WParam == 27) {
+        Message.Result = 1;
+        return;
+      }
+      break;
+    case WM_CHAR:
+      WMChar(Message);
+      return;
+    case CM_FOCUSCHANGED:
+      ThxCustomControl::WndProc(Message);
+      CheckForKillFocus();
+      return;
+    case WM_CONTEXTMENU:
+      WMContextMenu(Message);
+      return;
+    case WM_LBUTTONDOWN:
+      if (FFocusedControl && FFocusedControl->CanFocus()) FFocusedControl->SetFocus();
+      else if (CanFocus()) SetFocus();
+      ThxCustomControl::WndProc(Message);
+      FClickPoint = TPoint(LParamX(Message.LParam), LParamY(Message.LParam));
+      FWantDrag = true;
+      return;
+    case WM_LBUTTONUP:
+      FWantDrag = false;
+      break;
+    case WM_LBUTTONDBLCLK:
+      ThxCustomControl::WndProc(Message);
+      if (OnDblClick) OnDblClick(this);
+      return;
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+      // A second press of these buttons is a double click too.
+      FPressIsDouble = true;
+      ThxCustomControl::WndProc(Message);
+      FPressIsDouble = false;
+      return;
+    case WM_RBUTTONUP: {
+      ThxCustomControl::WndProc(Message);
+      // The release of the right button asks for the context menu, as the
+      // window system's default handling does.
+      const TPoint origin = ClientOrigin();
+      Perform(WM_CONTEXTMENU, WPARAM(Handle()),
+              MakeLParamPoint(origin.X + LParamX(Message.LParam), origin.Y + LParamY(Message.LParam)));
+      return;
+    }
+    case WM_MOUSEMOVE:
+      ThxCustomControl::WndProc(Message);
+      if (FCanDrag && FWantDrag) {
+        const double scale = double(PixelsPerInch()) / 96.0;
+        const int dx = int(std::lround(QGuiApplication::styleHints()->startDragDistance() * scale));
+        const int dy = dx;
+        const int x = LParamX(Message.LParam), y = LParamY(Message.LParam);
+        if (x < FClickPoint.X - dx || x > FClickPoint.X + dx || y < FClickPoint.Y - dy || y > FClickPoint.Y + dy) {
+          FWantDrag = false;
+          StartSlideDrag();
+        }
+      }
+      return;
+    default:
+      break;
+  }
+  ThxCustomControl::WndProc(Message);
+}
+
+void ThxPresentationWin::WMSize(TMessage& Message) {
+  if (DisplayMode() != dmThumbs && IsRenderReady()) {
+    const int w = ClientWidth(), h = ClientHeight();
+    if (w != FLastWidth || h != FLastHeight) {
+      FLastWidth = w;
+      FLastHeight = h;
+      FRenderer->Context()->Resize(float(w), float(h), uint32_t(PixelsPerInch()));
+      FResizeTimer->start();
+    }
+    if (Message.WParam == 0 && HandleAllocated()) PostMessage(Handle(), WM_PAINT, 0, 0);
+  }
+  ThxCustomControl::WndProc(Message);
+}
+
+void ThxPresentationWin::ResizeTimerExpired() {
+  FResizeTimer->stop();
+  const int w = ClientWidth(), h = ClientHeight();
+  if (w == FLastResizeWidth && h == FLastResizeHeight) return;
+  FLastResizeWidth = w;
+  FLastResizeHeight = h;
+  if (FShowController) FShowController->Resizing();
+  if (OnPresentationResize) OnPresentationResize(this);
+}
+
+void ThxPresentationWin::WMPaint(TMessage& Message) {
+  if (!FShowController) {
+    ThxCustomControl::WndProc(Message);
+    return;
+  }
+  Message.Result = 1;
+  if (DisplayMode() == dmThumbs) return;
+  auto* canvas = reinterpret_cast<ThxCanvas*>(Message.WParam);
+  // The window system's pass: the renderer's thread repaints the panel.
+  if (!canvas || (InPaintPass() && !InPaintCopy())) {
+    if (FRenderer) FRenderer->Invalidate();
+    return;
+  }
+  // A print or capture of the control: the current slide's thumbnail.
+  ThxSlide* slide = CurrentSlide();
+  if (!slide || !FShowController->GetCurrentPresentation()) return;
+  FShowController->PaintThumbnail();
+  if (ThxBitmap* thumb = slide->Thumbnail()) {
+    const QImage image = BitmapToImage(*thumb);
+    canvas->Painter().drawImage(QRect(0, 0, Width(), Height()), image);
+  }
+}
+
+void ThxPresentationWin::WMChar(TMessage& Message) {
+  Message.Result = 0;
+  const char16_t ch = char16_t(Message.WParam);
+  if (!IsRenderReady() || ch <= 31 || ch == 127) return;
+  FShowController->InsertText(std::u16string(1, ch));
+}
+
+// ---- Keys and focus ---------------------------------------------------------------
+
+void ThxPresentationWin::KeyDown(uint16_t& Key, TShiftState Shift) {
+  if (IsRenderReady()) FShowController->KeyDown(Key, Shift);
+  ThxCustomControl::KeyDown(Key, Shift);
+}
+
+void ThxPresentationWin::KeyUp(uint16_t& Key, TShiftState Shift) {
+  if (IsRenderReady()) FShowController->KeyUp(Key, Shift);
+  ThxCustomControl::KeyUp(Key, Shift);
+  // The menu key and Shift+F10 ask for the context menu at the caret.
+  if (Key == platform::VK_APPS || (Key == platform::VK_F1 + 9 && (Shift & platform::ssShift)))
+    Perform(WM_CONTEXTMENU, WPARAM(Handle()), MakeLParamPoint(-1, -1));
+}
+
+void ThxPresentationWin::CheckForKillFocus() {
+  if (Focused() || !FShowController) return;
+  bool allow = true;
+  if (OnShowKillFocus) OnShowKillFocus(this, allow);
+  if (allow) FShowController->KillFocus();
+}
+
+// ---- Context menu -----------------------------------------------------------------
+
+void ThxPresentationWin::WMContextMenu(TMessage& Message) {
+  TPoint screen(LParamX(Message.LParam), LParamY(Message.LParam));
+  if (screen.X == -1 && screen.Y == -1) {
+    const QPoint p = QCursor::pos();
+    screen = TPoint(p.x(), p.y());
+  }
+  FContextPopup = std::make_unique<QMenu>();
+  const TPoint origin = ClientOrigin();
+  TPointF client(float(screen.X - origin.X), float(screen.Y - origin.Y));
+  if (IsRenderReady() && ControllerContextMenu(client, *FContextPopup)) {
+    if (FPopupMenu) AppendPopupMenu(FContextPopup.get(), FPopupMenu);
+    if (!FContextPopup->actions().isEmpty()) PopupAt(*FContextPopup, screen);
+    Message.Result = 1;
+    return;
+  }
+  if (FPopupMenu) {
+    PopupAt(*FPopupMenu, screen);
+    Message.Result = 1;
+  }
+}
+
+bool ThxPresentationWin::ControllerContextMenu(const TPointF&, QMenu&) { return false; }
+
+void ThxPresentationWin::PopupAt(QMenu& Menu, const TPoint& ScreenPoint) { Menu.popup(QPoint(ScreenPoint.X, ScreenPoint.Y)); }
+
+// ---- Mouse ------------------------------------------------------------------------
+
+ThxCursor ThxPresentationWin::OutputCursor(ThxCursor Cursor, bool ShowMouse) const {
+  return IsOutputMode(DisplayMode()) && !ShowMouse ? crNone : Cursor;
+}
+
+bool ThxPresentationWin::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y, ThxCursor& Cursor,
+                                   bool ShowMouse) {
+  const bool dbl = (Shift & platform::ssDouble) != 0;
+  FMouseClicked = !dbl;
+  FMouseButton = Button;
+  FMouseClickedTime = GetTickCount();
+  if (dbl) FMouseTimer->stop();
+  if (IsRenderReady()) {
+    Cursor = crDefault;
+    if (FShowController->MouseDown(ThxMouseButton(Button), Shift, TPointF(float(X), float(Y)), Cursor))
+      FMouseClicked = false;
+  }
+  Cursor = OutputCursor(Cursor, ShowMouse);
+  return true;
+}
+
+bool ThxPresentationWin::MouseMove(TShiftState Shift, int X, int Y, ThxCursor& Cursor, bool ShowMouse) {
+  if (IsRenderReady()) {
+    Cursor = crDefault;
+    FShowController->MouseMove(Shift, TPointF(float(X), float(Y)), Cursor);
+  }
+  Cursor = OutputCursor(Cursor, ShowMouse);
+  return true;
+}
+
+bool ThxPresentationWin::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y, ThxCursor& Cursor,
+                                 bool ShowMouse) {
+  if (IsRenderReady()) {
+    Cursor = crDefault;
+    if (FShowController->MouseUp(ThxMouseButton(Button), Shift, TPointF(float(X), float(Y)), Cursor))
+      FMouseClicked = false;
+    Invalidate();
+  }
+  Cursor = OutputCursor(Cursor, ShowMouse);
+  if (FMouseClicked) {
+    FMouseTimer->stop();
+    const uint32_t elapsed = GetTickCount() - FMouseClickedTime;
+    const uint32_t dblTime = DoubleClickTime();
+    if (elapsed < dblTime) {
+      FMouseTimer->setInterval(int(dblTime - elapsed));
+      FMouseTimer->start();
+    } else {
+      ClickBuild(FMouseButton);
+    }
+  }
+  return true;
+}
+
+void ThxPresentationWin::MouseTimerExpired() {
+  FMouseTimer->stop();
+  ClickBuild(FMouseButton);
+}
+
+void ThxPresentationWin::ClickBuild(TMouseButton Button) {
+  if (!FShowController || FShowController->DisplayMode() == dmEdit) return;
+  ThxSlide* slide = FShowController->GetCurrentSlide();
+  if (!slide) return;
+  if (Button == mbLeft) slide->NextBuild();
+  else if (Button == mbRight) slide->PrevBuild();
+}
+
+void ThxPresentationWin::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FPressIsDouble) Shift |= platform::ssDouble;
+  ThxCursor cursor = FCursor;
+  MouseDown(Button, Shift, X, Y, cursor, FShowMouse);
+  SetCursor(cursor);
+  ThxCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void ThxPresentationWin::MouseMove(TShiftState Shift, int X, int Y) {
+  ThxCustomControl::MouseMove(Shift, X, Y);
+  ThxCursor cursor = FCursor;
+  MouseMove(Shift, X, Y, cursor, FShowMouse);
+  SetCursor(cursor);
+}
+
+void ThxPresentationWin::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  ThxCustomControl::MouseUp(Button, Shift, X, Y);
+  ThxCursor cursor = FCursor;
+  MouseUp(Button, Shift, X, Y, cursor, FShowMouse);
+  SetCursor(cursor);
+}
+
+// ---- Slide drag -------------------------------------------------------------------
+
+void ThxPresentationWin::StartSlideDrag() {
+  if (!FShowController) return;
+  ThxSlide* slide = FShowController->GetCurrentSlide();
+  ThxPresentation* presentation = FShowController->GetCurrentPresentation();
+  if (!slide || !presentation) return;
+  FShowController->PaintThumbnail();
+  ThxBitmap* thumb = slide->Thumbnail();
+  if (!thumb || thumb->IsEmpty()) return;
+  int w = Width(), h = Height();
+  if (w > 80) {
+    h = int(std::lround(double(Height()) / double(Width()) * 80.0));
+    w = 80;
+  }
+  if (w <= 0 || h <= 0) return;
+  const QImage copy = BitmapToImage(*thumb).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const int n = std::clamp(presentation->SlideCount(), 1, 3);
+  const int side = 3 * (n - 1);
+  auto list = std::make_unique<ThxDragImageList>();
+  list->Image = QImage(w + side, h + side, QImage::Format_RGB888);
+  list->Image.fill(Qt::white);
+  list->Mask = QImage(w + side, h + side, QImage::Format_RGB888);
+  list->Mask.fill(Qt::white);
+  {
+    QPainter image(&list->Image), mask(&list->Mask);
+    for (int i = n - 1; i >= 0; --i) {
+      image.drawImage(QPoint(3 * i, 3 * i), copy);
+      mask.fillRect(QRect(3 * i, 3 * i, w, h), Qt::black);
+    }
+  }
+  list->HotSpot = TPoint(std::min(FClickPoint.X - Left(), list->Image.width()),
+                         std::min(FClickPoint.Y - Top(), list->Image.height()));
+  FDragImageList = std::move(list);
+  BeginDrag(false);
+}
+
+void ThxPresentationWin::BeginDrag(bool /*Immediate*/) {
+  if (!FDragImageList) return;
+  std::shared_ptr<IhxDataObject> data = ThxDataObject::Create(nullptr);
+  QImage picture = FDragImageList->Image.convertToFormat(QImage::Format_ARGB32);
+  data->BeginDragDrop(QPointF(FDragImageList->HotSpot.X, FDragImageList->HotSpot.Y), 1 /* copy */, &picture,
+                      Widget());
+}
+
+}  // namespace zv
