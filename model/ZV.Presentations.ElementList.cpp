@@ -139,6 +139,7 @@ ThxSlideElement* ThxSlideElementList::CreateElement(ThxSlideElementType ElementT
     }
   }
   element->InitUndoStackInfo(FUndoStack);
+  element->AddDefaultShapeIfNeeded();
   std::lock_guard guard(*FAquireLock);
   for (int i = 0; i < FAquireCount; ++i) element->AquireResourceData();
   return element;

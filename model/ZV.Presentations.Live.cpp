@@ -2,8 +2,10 @@
 // creation, acquisition of live data, preparation, readiness, device and
 // volume notices, play-back relays and the "Has..." queries.
 #include <algorithm>
+#include <mutex>
 
 #include "HX.GUID.h"
+#include "HX.LogList.h"
 #include "ZV.Presentations.h"
 #include "ZV.RendererView.h"
 #include "ZV.Presentations.Resources.h"
@@ -136,10 +138,22 @@ void ThxSlideElement::AddDefaultShapeIfNeeded() {
   }
   ThxPresentation* presentation = Presentation();
   if (!presentation) return;
+  // Without the preset geometry there is no default rectangle: an empty shape
+  // would show the missing-shape placeholder and mask the element's content
+  // away, so the element stays without a shape.
+  const std::u16string data = ThxShapeResource::GetDefaultShapeData();
+  if (data.empty()) {
+    static std::once_flag logged;
+    std::call_once(logged, [] {
+      if (ThxLogList* log = GlobalLogList())
+        log->AddList({u"Elements get no default shape: the preset shape geometry is not loaded"});
+    });
+    return;
+  }
   std::unique_ptr<ThxShowResource> resource = presentation->CreateResource(rtShape, CreateUID());
   auto* shape = dynamic_cast<ThxShapeResource*>(resource.get());
   if (!shape) return;
-  shape->LoadDefaultShape();
+  shape->SetShapeData(data);
   FShapePainter->SetResource(resource.release());
 }
 bool ThxSlideElement::HasText() const { return ResourceIs(FForegroundPainter.get(), rtText); }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "HX.PolygonWrap.h"
+#include "HX.Shape.DrawingML.PresetGeom.h"
+#include "HX.Shape.DrawingML.Utils.h"
 #include "ZV.TestShapeScene.h"
 
 namespace zv::test {
@@ -81,6 +83,30 @@ TEST(ElementDefaultShape, MediaTextShapeAndCommentElementsGetTheDefaultRectangle
   background->SetUID(u"BACKGROUND");
   background->AddDefaultShapeIfNeeded();
   EXPECT_FALSE(background->HasShape());
+  controller.ClearPresentations();
+  if (!registered) ThxShowResource::UnregisterClass(rtShape);
+}
+
+
+TEST(ElementDefaultShape, ANewTextElementGetsTheRectangleOnlyWhenThePresetGeometryIsLoaded) {
+  EnsureTestShapePresets();
+  const bool registered = ThxShowResource::CreateResource(rtShape, u"probe") != nullptr;
+  ThxShapeResource::RegisterResourceClass();
+  ThxRecordingShowController controller{dmEdit};
+  ThxPresentation* presentation = controller.PresentationList().CreatePresentation(ptPresentation);
+  ThxSlide* slide = presentation->SlideList().Add(std::make_unique<ThxSlide>(&presentation->SlideList()));
+  EXPECT_TRUE(slide->CreateElement(etText, -1)->HasShape()) << "made with its default rectangle";
+  EXPECT_FALSE(slide->Elements(0)->HasShape()) << "the background keeps none";
+
+  // Without the geometry an empty shape would paint the missing-shape
+  // placeholder and mask the text away: the element gets none.
+  const IhxShapeDrawingMLPresetGeomsPtr presets = GetPresetGeoms();
+  SetPresetGeoms(nullptr);
+  ClearPresetShapeXMLCache();
+  ThxSlideElement* bare = slide->CreateElement(etText, -1);
+  SetPresetGeoms(presets);
+  ClearPresetShapeXMLCache();
+  EXPECT_FALSE(bare->HasShape());
   controller.ClearPresentations();
   if (!registered) ThxShowResource::UnregisterClass(rtShape);
 }

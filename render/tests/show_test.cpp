@@ -89,7 +89,13 @@ std::map<std::string, int64_t> ShowLibrary::Rows;
 // 50 ms with every frame.
 class HeadlessShowTest : public ShowLibrary {
  protected:
-  HeadlessShowTest() : Startup({Transitions.path(), std::string()}), Show(Options()) {}
+  HeadlessShowTest() : Startup({Transitions.path(), PresetFile()}), Show(Options()) {}
+  // The committed preset geometry, so that text elements get their default
+  // rectangle as they do in the program.
+  static std::string PresetFile() {
+    const char* root = std::getenv("ZV_SOURCE_ROOT");
+    return std::string(root ? root : ".") + "/data/presetShapeDefinitions.xml";
+  }
   static ThxHeadlessShowOptions Options() {
     ThxHeadlessShowOptions options;
     options.Width = 640;

@@ -6,6 +6,7 @@
 // lines and its frame count; at the end the frame statistics. The probe
 // stands in for the main window's default themes and the libraries' label
 // test (ZV.ShowStandIns.h).
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -53,7 +54,8 @@ int Show(const Args& args) {
   if (ec) throw Error("cannot make " + outDir + ": " + ec.message());
 
   // No transition files of our own: the folder is only looked at.
-  zv::ThxShowStartup startup({outDir, std::string()});
+  const char* presets = std::getenv("ZV_PRESET_FILE");
+  zv::ThxShowStartup startup({outDir, presets ? std::string(presets) : std::string(ZV_DEFAULT_PRESET_FILE)});
   zv::test::ThxShowStandIns standIns;
   zv::ThxHeadlessShow show(options);
   zv::ThxPresentation* song =
