@@ -1,0 +1,146 @@
+#include "ZVform.Splash7.VCL.h"
+
+#include <QWidget>
+
+#include "HX.Screens.h"
+#include "HX.Strings.h"
+#include "HX.VersionInfo.h"
+#include "HXctrl.LabelCtrl.VCL.h"
+#include "HXctrl.Panel.VCL.h"
+#include "Platform.Ticks.h"
+#include "ZV.MainServices.h"
+#include "Zevarinthal.h"
+
+namespace zv {
+
+namespace {
+
+std::unique_ptr<TForm_Splash7>& SplashForm() {
+  static std::unique_ptr<TForm_Splash7> form;
+  return form;
+}
+
+uint64_t& LastShownMs() {
+  static uint64_t ms = 0;
+  return ms;
+}
+
+std::function<void()>& BibleTranslationsMaker() {
+  static std::function<void()> maker;
+  return maker;
+}
+
+// The monitor holding the top-left corner of the stored main window, else
+// the first one.
+ThxScreen SplashScreen() {
+  const std::vector<ThxScreen> screens = ThxScreens::Screens();
+  if (screens.empty()) return MakeScreen(1024, 768, 96);
+  const TRect& stored = StoredMainWindowRect();
+  for (const ThxScreen& screen : screens) {
+    const TRect bounds = screen.Bounds();
+    if (stored.Left >= bounds.Left && stored.Left < bounds.Right && stored.Top >= bounds.Top && stored.Top < bounds.Bottom)
+      return screen;
+  }
+  return screens.front();
+}
+
+}  // namespace
+
+TForm_Splash7* Splash() { return SplashForm().get(); }
+uint64_t SplashShownMs() { return LastShownMs(); }
+
+void RegisterBibleTranslationsMaker(std::function<void()> Maker) { BibleTranslationsMaker() = std::move(Maker); }
+
+TForm_Splash7::TForm_Splash7(ThxComponent* AOwner) : ThxForm(AOwner, false) {
+  SetName(u"Form_Splash7");
+  Widget()->setWindowTitle(QStringLiteral("Zevarinthal"));
+  // A splash has no frame of its own.
+  Widget()->setWindowFlag(Qt::FramelessWindowHint, true);
+  SetBounds(0, 0, 500, 300);
+  Panel_Main = new ThxPanel(this);
+  Panel_Main->SetName(u"Panel_Main");
+  Panel_Main->SetParent(this);
+  Panel_Main->SetBevelOuter(bvNone);
+  Panel_Main->SetAlign(alClient);
+  Panel_Version = new ThxPanel(this);
+  Panel_Version->SetName(u"Panel_Version");
+  Panel_Version->SetParent(Panel_Main);
+  Panel_Version->SetBevelOuter(bvNone);
+  Panel_Version->SetAlign(alBottom);
+  Panel_Version->SetHeight(48);
+  Label_Version = new ThxLabel(this);
+  Label_Version->SetName(u"Label_Version");
+  Label_Version->SetParent(Panel_Version);
+  Label_Version->SetBounds(16, 4, 460, 18);
+  Label_Copyright = new ThxLabel(this);
+  Label_Copyright->SetName(u"Label_Copyright");
+  Label_Copyright->SetParent(Panel_Version);
+  Label_Copyright->SetBounds(16, 24, 460, 18);
+  OnShow = [this](ThxForm*) { FormShow(); };
+  OnCloseQuery = [this](ThxForm*, bool& CanClose) { FormCloseQuery(CanClose); };
+  InitTheme();
+  FormCreate();
+}
+
+TForm_Splash7::~TForm_Splash7() { FormClose(); }
+
+void TForm_Splash7::CreateWnd() {
+  // The extended style WS_EX_APPWINDOW has no counterpart to set: a
+  // top-level window on X11 has its own task-bar entry.
+  ThxForm::CreateWnd();
+}
+
+void TForm_Splash7::FormCreate() { FMsgHandle = ThxMsgHandler::CreateMethodHandle(); }
+
+void TForm_Splash7::FormShow() { FStartTime = platform::MonotonicMs(); }
+
+void TForm_Splash7::FormCloseQuery(bool& CanClose) {
+  const uint64_t elapsed = platform::MonotonicMs() - FStartTime;
+  if (elapsed < kMinimumShowMs) platform::SleepMs(static_cast<uint32_t>(kMinimumShowMs - elapsed));
+  CanClose = true;
+}
+
+void TForm_Splash7::FormClose() {
+  if (FMsgHandle) ThxMsgHandler::RemoveHandle(FMsgHandle);
+}
+
+void TForm_Splash7::WndProc(TMessage& Message) {
+  ThxForm::WndProc(Message);
+  if (Message.Msg == WM_ACTIVATEAPP && Message.WParam != 0) {
+    ThxForm* top = ThxForm::TopWindow();
+    if (top && top != this && top->Visible() && top->CanFocus()) top->SetFocus();
+  }
+}
+
+bool TForm_Splash7::LaunchSplash() {
+  if (BibleTranslationsMaker())
+    BibleTranslationsMaker()();
+  else
+    LogOnce("bible-translations", "Bible translations: no Bible subsystem registered its list; skipped");
+  SplashForm() = std::make_unique<TForm_Splash7>(nullptr);
+  TForm_Splash7& form = *SplashForm();
+  form.HandleNeeded();
+  const TVersionInfo& version = VersionInfo();
+  form.Label_Version->SetCaption(Format(u"Version %s Build %s", version.ProductVersion, version.ProductBuild));
+  form.Label_Copyright->SetCaption(version.LegalCopyright);
+  const ThxScreen screen = SplashScreen();
+  form.SetPosition(poDesigned);
+  form.SetWantCentered(true);
+  form.DPIChanged(screen.PixelsPerInch, nullptr);
+  const TRect bounds = screen.Bounds();
+  form.SetBounds(bounds.Left + (bounds.Width() - form.Width()) / 2, bounds.Top + (bounds.Height() - form.Height()) / 2,
+                 form.Width(), form.Height());
+  form.Show();
+  form.Repaint();
+  return true;
+}
+
+void TForm_Splash7::CloseSplash() {
+  std::unique_ptr<TForm_Splash7>& form = SplashForm();
+  if (!form) return;
+  form->Close();
+  LastShownMs() = platform::MonotonicMs() - form->StartTime();
+  form.reset();
+}
+
+}  // namespace zv

@@ -1,0 +1,68 @@
+// The splash window: shown by the entry before the main window is made,
+// kept up while the main window is built and shown, and closed by the main
+// window's first activation. It shows the version, the build and the
+// copyright of the program's version block, centred on the monitor of the
+// stored main-window rectangle (else the first monitor) and scaled for that
+// monitor's pixels per inch.
+//
+// Guarantees: at most one splash per run (Splash() is it, null once it is
+// closed); it stays visible at least one second: a close asked earlier
+// waits on the main thread for the rest. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "HXform.Base.VCL.h"
+#include "HX.MsgHandler.h"
+
+namespace zv {
+
+class ThxLabel;
+class ThxPanel;
+
+class TForm_Splash7 : public ThxForm {
+ public:
+  explicit TForm_Splash7(ThxComponent* AOwner);
+  ~TForm_Splash7() override;
+
+  // Creates and shows the splash; always true.
+  static bool LaunchSplash();
+  // Closes and frees the splash (the main window's first activation).
+  static void CloseSplash();
+
+  void WndProc(TMessage& Message) override;
+
+  ThxPanel* Panel_Main;
+  ThxPanel* Panel_Version;
+  ThxLabel* Label_Version;
+  ThxLabel* Label_Copyright;
+
+  uint64_t StartTime() const { return FStartTime; }
+  // The least time the splash stays up.
+  static constexpr uint64_t kMinimumShowMs = 1000;
+
+ protected:
+  void CreateWnd() override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void FormCloseQuery(bool& CanClose);
+  void FormClose();
+
+  uint64_t FStartTime = 0;
+  IhxMsgHandlePtr FMsgHandle;
+};
+
+// The splash while it exists, else null.
+TForm_Splash7* Splash();
+// How long the last splash was shown, in milliseconds (0 before one closed).
+uint64_t SplashShownMs();
+
+// Makes the process-wide Bible translation list when it does not exist yet;
+// registered by the Bible subsystem (null removes it).
+void RegisterBibleTranslationsMaker(std::function<void()> Maker);
+
+}  // namespace zv

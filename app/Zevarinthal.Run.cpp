@@ -1,0 +1,163 @@
+// The entry's run: the steps in their order, the windowing parts included.
+#include <QApplication>
+#include <QMetaObject>
+
+#include <cstdio>
+#include <iostream>
+
+#include "HX.ControlsStartup.h"
+#include "HX.ICULib.h"
+#include "HX.LibLoader.h"
+#include "HX.LogList.h"
+#include "HX.MessageDlg.h"
+#include "HX.MsgHandler.h"
+#include "HX.SQLite3Lib.h"
+#include "HX.Screens.h"
+#include "HX.Sync.h"
+#include "HX.SysUtils.h"
+#include "Platform.MainThread.h"
+#include "ZV.ConvertSettingsBase.h"
+#include "ZV.FileMgr.h"
+#include "ZV.MainServices.h"
+#include "ZV.Options.h"
+#include "ZVform.Splash7.VCL.h"
+#include "Zevarinthal.h"
+#include "main.h"
+
+namespace zv {
+
+namespace {
+
+// The foundation's services, made first and freed last.
+class TFoundationServices {
+ public:
+  TFoundationServices() {
+    InitializeHXSync();
+    InitializeHXMsgHandler();
+    InitializeHXLogList();
+  }
+  ~TFoundationServices() {
+    FinalizeHXLogList();
+    FinalizeHXMsgHandler();
+    FinalizeHXSync();
+  }
+};
+
+// The process-wide objects of the settings and the file manager, freed at
+// the end in reverse of their making.
+class TSettingsServices {
+ public:
+  TSettingsServices() { RegisterSettingsConversion(); }
+  ~TSettingsServices() {
+    FinalizeGlobalOptions();
+    FinalizeFileMgr();
+    RegisterConvertSettings(nullptr);
+  }
+};
+
+void RaiseTimerResolution() {
+  // The multimedia timer's period means nothing here: the clocks we use are
+  // exact to the millisecond already.
+  LogOnce("timer-resolution", "Timer resolution: not needed on this platform");
+}
+
+void InitCloudController() {
+  LogOnce("cloud-controller", "Cloud browser controller: no web subsystem in this build; skipped");
+}
+
+std::unique_ptr<ThxScreensOverride> TestMonitors() {
+  const char* text = std::getenv("ZV_TEST_MONITORS");
+  if (!text || !*text) return nullptr;
+  const std::vector<ThxTestMonitor> monitors = ParseTestMonitors(text);
+  if (monitors.empty()) {
+    std::cerr << "zevarinthal: ZV_TEST_MONITORS is not of the form WxH+X+Y[,...]; ignored\n";
+    return nullptr;
+  }
+  std::vector<ThxScreen> screens;
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    ThxScreen screen = MakeScreen(monitors[i].Width, monitors[i].Height, 96, i == 0);
+    screen.Info.MonitorNum = static_cast<int>(i);
+    screen.Info.Left = monitors[i].Left;
+    screen.Info.Top = monitors[i].Top;
+    screens.push_back(screen);
+  }
+  return std::make_unique<ThxScreensOverride>(std::move(screens));
+}
+
+// ICU and SQLite: an error box, a line on standard error, exit code 1.
+bool LibrariesUsable() {
+  try {
+    ThxICUDependecies::CheckForErrors();
+    ThxSQLite3Dependecies::CheckForErrors();
+    return true;
+  } catch (const LibraryLoadException& e) {
+    std::cerr << "zevarinthal: " << e.what() << "\n";
+    ThxMessageDlg::hxMessageDlg(Utf8ToUtf16(e.what()), mtError, {mbOK}, 0, mrOk);
+    return false;
+  }
+}
+
+void LoadStoredPlacement(TWindowState& State, TRect& Rect) {
+  State = wsMaximized;
+  Rect = TRect(0, 0, 1024, 768);
+  try {
+    GlobalOptions().LoadWindowRect(u"Main_Window", nullptr, true, State, Rect);
+  } catch (const std::exception& e) {
+    LogOnce("main-placement", std::string("Main window placement not read: ") + e.what());
+  }
+}
+
+}  // namespace
+
+int RunZevarinthal(int argc, char** argv) {
+  std::vector<std::u16string> params;
+  for (int i = 1; i < argc; ++i) params.push_back(Utf8ToUtf16(argv[i]));
+  SetParamStrings(std::move(params));
+
+  TFoundationServices foundation;
+  RaiseTimerResolution();
+  if (FindCmdLineSwitch(u"PreCheck")) {
+    PreCheckRegistry();
+    return 0;
+  }
+
+  // The windowing application comes before the single-instance check here:
+  // a refusal box of a second start needs it.
+  ThxControlsStartup::PrepareQtApplication();
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  platform::SetWakeMainThread([] {
+    QMetaObject::invokeMethod(qApp, [] { platform::CheckSynchronize(); }, Qt::QueuedConnection);
+  });
+  int result = 0;
+  {
+    ThxControlsStartup controls;
+    std::unique_ptr<ThxScreensOverride> monitors = TestMonitors();
+    TzvSingleInstance instance;
+    if (instance.CheckSingleInstance()) {
+      InitCloudController();
+      if (!LibrariesUsable()) {
+        result = 1;
+      } else {
+        TSettingsServices settings;
+        TWindowState state;
+        TRect rect;
+        LoadStoredPlacement(state, rect);
+        SetStoredMainWindowRect(rect);
+        QApplication::setApplicationName(QStringLiteral("Zevarinthal"));
+        TForm_Splash7::LaunchSplash();
+        auto form = std::make_unique<TFormZevarinthalMain>(nullptr);
+        form->StartRequestLink();
+        ApplyStoredPlacement(*form, rect, state);
+        form->OnClosed = [] { QApplication::quit(); };
+        result = app.exec();
+        form.reset();
+        TForm_Splash7::CloseSplash();
+      }
+    }
+    platform::SetWakeMainThread(nullptr);
+  }
+  return result;
+}
+
+}  // namespace zv

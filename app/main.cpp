@@ -1,0 +1,387 @@
+#include "main.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+#include <algorithm>
+#include <sstream>
+
+#include "HX.Files.h"
+#include "HX.MessageDlg.h"
+#include "HX.Strings.h"
+#include "HX.SysUtils.h"
+#include "HX.ThemeColors.h"
+#include "HXctrl.Panel.VCL.h"
+#include "Platform.MainThread.h"
+#include "Platform.Thread.h"
+#include "ZV.FileMgr.h"
+#include "ZV.MainLink.h"
+#include "ZV.MainServices.h"
+#include "ZV.Options.h"
+#include "ZVform.Splash7.VCL.h"
+#include "Zevarinthal.h"
+#include "mainIntf_Remote.h"
+
+namespace zv {
+
+using platform::ThxPipeFrame;
+
+namespace {
+
+ThxScheduleOpener& ScheduleOpener() {
+  static ThxScheduleOpener opener;
+  return opener;
+}
+
+constexpr int kLoadResultNoFolderRights = 5;
+
+// Tells the form when its window is closed (by the window manager, or by
+// the form's own Close).
+class TCloseWatcher : public QObject {
+ public:
+  explicit TCloseWatcher(std::function<void()> Closed) : FClosed(std::move(Closed)) {}
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Close && FClosed)
+      QMetaObject::invokeMethod(qApp, FClosed, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  std::function<void()> FClosed;
+};
+
+}  // namespace
+
+void RegisterScheduleOpener(ThxScheduleOpener Opener) { ScheduleOpener() = std::move(Opener); }
+
+std::u16string MainWindowCaption(const std::u16string& ProfileName) {
+  return ProfileName.empty() ? u"Zevarinthal" : u"Zevarinthal - " + ProfileName;
+}
+
+TFormZevarinthalMain::TFormZevarinthalMain(ThxComponent* AOwner) : TzvMain(AOwner, false) {
+  SetName(u"FormZevarinthalMain");
+  FFirstShow = true;
+  FGoLiveContext = glcResource;
+  try {
+    ThxPropertySet* user = GlobalOptions().UserSettings();
+    const ThxPropertyValue* mode = user->Field(u"User_Settings", u"InterfaceMode");
+    const ThxPropertyValue* contiguous = user->Field(u"User_Settings", u"ContiguousScheduleEnabled");
+    FInterfaceMode = static_cast<ThxInterfaceMode>(std::clamp(mode ? int(mode->AsInteger()) : 0, 0, 3));
+    FContiguousScheduleEnabled = contiguous ? contiguous->AsBoolean() : true;
+  } catch (const std::exception& e) {
+    // Settings that cannot be read leave the defaults; the store reports
+    // its own errors when it is used again.
+    LogOnce("main-settings", std::string("Main window: user settings not read: ") + e.what());
+    FContiguousScheduleEnabled = true;
+  }
+  Panel_Form = new ThxPanel(this);
+  Panel_Form->SetName(u"Panel_Form");
+  Panel_Form->SetParent(this);
+  Panel_Form->SetBevelOuter(bvNone);
+  Panel_Form->SetAlign(alClient);
+  Panel_Background = new ThxPanel(this);
+  Panel_Background->SetName(u"Panel_Background");
+  Panel_Background->SetParent(Panel_Form);
+  Panel_Background->SetBevelOuter(bvNone);
+  Panel_Background->SetAlign(alClient);
+  Panel_Main = new ThxPanel(this);
+  Panel_Main->SetName(u"Panel_Main");
+  Panel_Main->SetParent(Panel_Form);
+  Panel_Main->SetBevelOuter(bvNone);
+  Panel_Main->SetAlign(alClient);
+  Panel_Main->SetVisible(false);
+  BuildMainMenu();
+  SetCaption(MainWindowCaption({}));
+  OnShow = [this](ThxForm*) { FormShow(); };
+  InitTheme();
+  FormCreate();
+  FMsgHandle = ThxMsgHandler::CreateMsgHandle([this](const IhxMsgHandleMsgPtr& Msg) { HandleMessage(Msg); });
+  FCloseWatcher = std::make_unique<TCloseWatcher>([this] {
+    if (OnClosed) OnClosed();
+  });
+  Widget()->installEventFilter(FCloseWatcher.get());
+}
+
+void TFormZevarinthalMain::StartRequestLink() {
+  FLink = std::make_unique<ThxMainWindowLink>(
+      [this](const ThxPipeFrame& Request, ThxPipeFrame& Reply) { AnswerRequest(Request, Reply); });
+  try {
+    FLink->Start();
+  } catch (const std::exception& e) {
+    LogOnce("main-link", std::string("Main window: requests of other programs not served: ") + e.what());
+    FLink.reset();
+  }
+}
+
+TFormZevarinthalMain::~TFormZevarinthalMain() { FormDestroy(); }
+
+void TFormZevarinthalMain::FormCreate() {
+  platform::SetCurrentThreadName("main");
+  SetMainWindowIntf(this);
+  ThxForm::SetTopWindow(this);
+  SetApplicationMainForm(this);
+  for (const char* service : {"start-up downloads", "live feed list", "DVD drive list", "slide thumbnail builder",
+                              "main show controller", "remote delegate"})
+    LogOnce(std::string("main-") + service,
+            std::string("Main window: ") + service + " is not part of this build; skipped");
+}
+
+void TFormZevarinthalMain::FormDestroy() {
+  if (FCloseWatcher) Widget()->removeEventFilter(FCloseWatcher.get());
+  platform::RemoveQueuedProcs(this);
+  if (MainWindowIntf() == this) SetMainWindowIntf(nullptr);
+  if (FLink) FLink->Stop();
+  FLink.reset();
+  if (FMsgHandle) ThxMsgHandler::RemoveHandle(FMsgHandle);
+  if (ThxForm::TopWindow() == this) ThxForm::SetTopWindow(nullptr);
+  if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);
+}
+
+void TFormZevarinthalMain::BuildMainMenu() {
+  auto* bar = new QMenuBar();
+  // Only the items tagged 2 exist in this build: File with Exit, Profiles
+  // with the profiles manager, Help with its contents.
+  QMenu* file = bar->addMenu(QStringLiteral("&File"));
+  file->addAction(QStringLiteral("E&xit"), [this] { Widget()->close(); });
+  QMenu* profiles = bar->addMenu(QStringLiteral("&Profiles"));
+  profiles->addSeparator();
+  profiles->addAction(QStringLiteral("Profiles &Manager..."));
+  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+  help->addAction(QStringLiteral("&Contents"));
+  FMenus = {{file, 2}, {profiles, 2}, {help, 2}};
+  SetMainMenu(bar);
+}
+
+void TFormZevarinthalMain::ShowMenuItemsByTag(int Mask) {
+  for (TMenuItem& item : FMenus) {
+    if (item.Tag == 1) continue;
+    item.Menu->menuAction()->setVisible(Mask == 255 || (Mask & item.Tag) != 0);
+  }
+}
+
+std::vector<std::u16string> TFormZevarinthalMain::VisibleMenuTitles() const {
+  std::vector<std::u16string> titles;
+  for (const TMenuItem& item : FMenus)
+    if (item.Menu->menuAction()->isVisible()) titles.push_back(item.Menu->title().toStdU16String());
+  return titles;
+}
+
+void TFormZevarinthalMain::SetCaption(const std::u16string& Value) {
+  FCaption = Value;
+  Widget()->setWindowTitle(QString::fromStdU16String(Value));
+}
+
+ThxInterfaceColorType TFormZevarinthalMain::InterfaceColorType() { return ThemeColors().InterfaceColor(); }
+
+void TFormZevarinthalMain::GoLivePresentation(ThxPresentation*, bool, bool, bool) {
+  LogOnce("main-golive", "Main window: no live output exists in this build; a go-live request was not shown");
+}
+
+void TFormZevarinthalMain::WebReady() {
+  // The live output takes the web panel's look once it exists.
+  FWantWebReady = true;
+}
+
+// ---- Messages ---------------------------------------------------------------------
+
+void TFormZevarinthalMain::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case kMsgMainDeferredStart:
+      DeferredStart();
+      return;
+    case kMsgMainOpenCommandLine:
+      OpenCommandLineFile();
+      return;
+    case kMsgMainFindTopWindow: {
+      TForm_Splash7* splash = Splash();
+      Message.Result = static_cast<LRESULT>(splash && splash->Widget() ? splash->Widget()->winId()
+                                                                        : Widget()->winId());
+      return;
+    }
+    default:
+      break;
+  }
+  TzvMain::WndProc(Message);
+  if (Message.Msg == WM_NCACTIVATE && Message.WParam != 0) FormActivate();
+}
+
+void TFormZevarinthalMain::HandleMessage(const IhxMsgHandleMsgPtr& Msg) {
+  // The handlers of the update notices, the helper's messages and the
+  // notices of 37074 belong to subsystems not in this build.
+  LogOnce("main-msg-" + std::to_string(Msg->GetMsg()), "Main window: message " + std::to_string(Msg->GetMsg()) +
+                                                        " has no handler in this build; ignored");
+}
+
+void TFormZevarinthalMain::FormShow() {
+  if (FFirstShow) PostMessage(Handle(), kMsgMainDeferredStart, 0, 0);
+  FFirstShow = false;
+  LogOnce("fpu-precision", "FPU precision control: not needed on this platform");
+}
+
+void TFormZevarinthalMain::FormActivate() {
+  if (FInitialActivated) return;
+  FInitialActivated = true;
+  TForm_Splash7::CloseSplash();
+  LogOnce("autoplay-inhibitor", "AutoPlay inhibitor: no DVD subsystem in this build; skipped");
+}
+
+void TFormZevarinthalMain::DeferredStart() {
+  if (FInitialShown) return;
+  for (const char* service : {"remote control", "MIDI controls", "helper program", "resource preview"})
+    LogOnce(std::string("main-") + service,
+            std::string("Main window: ") + service + " is not part of this build; skipped");
+  FLockUpdate = true;
+  LoadProfileFromCommandLine();
+  ProfileChanged();
+  FLockUpdate = false;
+  FInitialShown = true;
+  Repaint();
+  OpenCommandLineFile();
+}
+
+void TFormZevarinthalMain::LoadProfileFromCommandLine() {
+  const std::u16string name = Trim(GetParamValue(u"ProfileName", u"="));
+  try {
+    TzvFileMgr& files = FileMgr();
+    ProfileLoadResult(name.empty() ? files.LoadDefaultProfile() : files.LoadProfileByName(Utf16ToUtf8(name)));
+  } catch (const EzvServiceMissing& e) {
+    LogOnce("main-profile", std::string("Main window: no profile loaded: ") + e.what());
+  } catch (const std::exception& e) {
+    ThxMessageDlg::hxMessageDlg(Utf8ToUtf16(e.what()), mtError, {mbOK}, 0, mrOk);
+  }
+}
+
+int TFormZevarinthalMain::ProfileLoadResult(int Result) {
+  if (Result == kLoadResultNoFolderRights)
+    ThxMessageDlg::hxMessageDlg(u"Failed to load profile due to insufficient folder rights.", mtWarning, {mbOK}, 0,
+                                mrOk);
+  return Result;
+}
+
+void TFormZevarinthalMain::ProfileChanged() {
+  ShowWorkingArea();
+  std::u16string profile;
+  try {
+    profile = Utf8ToUtf16(FileMgr().ActiveProfileName());
+  } catch (const std::exception&) {
+  }
+  SetCaption(MainWindowCaption(profile));
+  if (profile.empty()) ShowMenuItemsByTag(2);
+  // Opening the profiles manager (message 37067) belongs to the settings
+  // subsystem, not in this build.
+}
+
+bool TFormZevarinthalMain::WorkingAreaShown() const { return Panel_Main->Visible(); }
+
+void TFormZevarinthalMain::ShowWorkingArea() {
+  bool active = false;
+  try {
+    active = FileMgr().ActiveProfile() != nullptr;
+  } catch (const std::exception&) {
+  }
+  Panel_Main->SetVisible(active);
+  Panel_Background->SetVisible(!active);
+}
+
+void TFormZevarinthalMain::OpenCommandLineFile() { OpenCommandLineFile({}); }
+
+void TFormZevarinthalMain::OpenCommandLineFile(const std::u16string& HandedOver) {
+  std::u16string name = HandedOver;
+  if (name.empty()) name = TakeHandedOverPath();
+  if (name.empty()) name = FirstExistingFileParam();
+  if (name.empty() || !FileExists(Utf16ToUtf8(name))) return;
+  FLastCommandLineFile = name;
+  if (ScheduleOpener() && ScheduleOpener()(name)) return;
+  ThxMessageDlg::hxMessageDlg(u"Unable to open " + name + u": opening files is not available in this build.",
+                              mtWarning, {mbOK}, 0, mrOk);
+}
+
+void TFormZevarinthalMain::ActivateFromRequest() {
+  QWidget* window = Widget();
+  if (window->isMinimized()) window->showNormal();
+  QWidget* popup = QApplication::activeModalWidget();
+  QWidget* target = popup ? popup : window;
+  target->raise();
+  target->activateWindow();
+}
+
+void TFormZevarinthalMain::AnswerRequest(const ThxPipeFrame& Request, ThxPipeFrame& Reply) {
+  Reply.ID = Request.ID;
+  if (Request.ID == "37073") {
+    ActivateFromRequest();
+    const std::u16string path = Utf8ToUtf16(PipeText(Request, "Path"));
+    AddPipeBoolean(Reply, "Handled", true);
+    // Opened after the reply: a box it shows must not keep the second start
+    // waiting.
+    if (!path.empty())
+      platform::QueueProc([this, path] { OpenCommandLineFile(path); }, this);
+  } else if (Request.ID == "37068") {
+    TMessage message{kMsgMainFindTopWindow, 0, 0};
+    WndProc(message);
+    AddPipeInt64(Reply, "Window", static_cast<int64_t>(message.Result));
+  } else if (Request.ID == kMainLinkStatusRequest) {
+    AddPipeText(Reply, "Status", StatusText());
+  } else {
+    AddPipeText(Reply, "Error", "unknown request " + Request.ID);
+  }
+}
+
+std::string TFormZevarinthalMain::StatusText() {
+  std::ostringstream out;
+  out << "caption: " << Utf16ToUtf8(FCaption) << "\n";
+  out << "splash_ms: " << SplashShownMs() << "\n";
+  out << "splash_open: " << (Splash() ? "true" : "false") << "\n";
+  out << "working_area: " << (WorkingAreaShown() ? "true" : "false") << "\n";
+  std::string menus;
+  for (const std::u16string& title : VisibleMenuTitles()) {
+    std::u16string plain;
+    for (char16_t c : title)
+      if (c != u'&') plain += c;
+    menus += (menus.empty() ? "" : ",") + Utf16ToUtf8(plain);
+  }
+  out << "menus: " << menus << "\n";
+  out << "command_line_file: " << Utf16ToUtf8(FLastCommandLineFile) << "\n";
+  // Outputs, schedule list and live presentation do not exist in this
+  // build: none is reported.
+  out << "outputs: 0\n";
+  return out.str();
+}
+
+// ---- Placement ------------------------------------------------------------------
+
+TRect TFormZevarinthalMain::GetNormalRect() const { return FNormalRect; }
+
+void TFormZevarinthalMain::SetNormalRect(const TRect& Rect) {
+  FNormalRect = Rect;
+  if (!Widget()->isMaximized()) ThxWinControl::SetBoundsRect(Rect);
+}
+
+TWindowState TFormZevarinthalMain::GetWindowState() const {
+  if (Widget()->isMaximized()) return wsMaximized;
+  if (Widget()->isMinimized()) return wsMinimized;
+  return wsNormal;
+}
+
+void TFormZevarinthalMain::SetWindowState(TWindowState State) {
+  if (State == wsMaximized) {
+    SetVisible(true);
+    Widget()->showMaximized();
+  } else if (State == wsMinimized) {
+    Widget()->showMinimized();
+  } else {
+    Show();
+    Widget()->showNormal();
+    ThxWinControl::SetBoundsRect(FNormalRect);
+  }
+}
+
+void TFormZevarinthalMain::BringToTop() {
+  Widget()->raise();
+  Widget()->activateWindow();
+}
+
+}  // namespace zv

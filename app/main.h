@@ -1,0 +1,176 @@
+// TFormZevarinthalMain: the program's only main form. What is built here:
+// the form's creation (its settings, its message handle, publishing itself
+// as MainWindowIntf), the deferred start once it is first shown (the data
+// profile of the command line or the default one, the command-line file),
+// the working area or the background after each profile change, the first
+// activation closing the splash, and the requests other programs send
+// (ZV.MainLink): the window to bring forward, a second start's file, and
+// our read-only status report.
+//
+// The subsystems the form will hold later (output windows, schedule list,
+// library trees, remote control, MIDI, web panel, onboarding, updates) do
+// not exist in this build: the form holds none of them, each counts as not
+// visible, and each registration point is skipped and logged once.
+// Opening a command-line file goes through the schedule list's opener once
+// that subsystem registers it; until then the file is refused with a
+// message.
+//
+// Main thread only.
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "HX.MsgHandler.h"
+#include "ZV.Main.h"
+#include "ZV.OptionsBase.h"
+#include "mainIntf.h"
+
+class QMenu;
+
+namespace zv {
+
+class ThxMainWindowLink;
+class ThxPanel;
+namespace platform {
+struct ThxPipeFrame;
+}
+
+// Opens a schedule file in the schedule list; true when it opened. The
+// schedule list registers it (null removes it).
+using ThxScheduleOpener = std::function<bool(const std::u16string& FileName)>;
+void RegisterScheduleOpener(ThxScheduleOpener Opener);
+
+// The main window's caption for a profile ("Zevarinthal" without one).
+std::u16string MainWindowCaption(const std::u16string& ProfileName);
+
+class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWindow {
+ public:
+  explicit TFormZevarinthalMain(ThxComponent* AOwner);
+  ~TFormZevarinthalMain() override;
+
+  void WndProc(TMessage& Message) override;
+
+  // ---- TzvMain: no tab panels, library trees or lists exist yet.
+  int ResourceTab() override { return FResourceTab; }
+  void SetResourceTab(int Value) override { FResourceTab = Value; }
+  int SongSelectorTab() override { return FSongSelectorTab; }
+  void SetSongSelectorTab(int Value) override { FSongSelectorTab = Value; }
+  int ScriptureSelectorTab() override { return FScriptureSelectorTab; }
+  void SetScriptureSelectorTab(int Value) override { FScriptureSelectorTab = Value; }
+  int MediaSelectorTab() override { return FMediaSelectorTab; }
+  void SetMediaSelectorTab(int Value) override { FMediaSelectorTab = Value; }
+  IzvLibraryTreeView* SongLibraryCtrl() override { return nullptr; }
+  IzvLibraryTreeView* ScriptureLibraryCtrl() override { return nullptr; }
+  IzvLibraryTreeView* MediaLibraryCtrl() override { return nullptr; }
+  IzvLibraryTreeView* PresentationLibraryCtrl() override { return nullptr; }
+  IzvLibraryTreeView* ThemeLibraryCtrl() override { return nullptr; }
+  IzvItemListView* ScheduleSelectorCtrl() override { return nullptr; }
+  IzvItemListView* SongSelectorCtrl() override { return nullptr; }
+  IzvItemListView* ScriptureSelectorCtrl() override { return nullptr; }
+  IzvItemListView* ScriptureDownloadSelectorCtrl() override { return nullptr; }
+  IzvItemListView* MediaSelectorCtrl() override { return nullptr; }
+  IzvItemListView* PresentationSelectorCtrl() override { return nullptr; }
+  IzvItemListView* ThemeSelectorCtrl() override { return nullptr; }
+  IzvOnlinePageView* SongSelectorWebCtrl() override { return nullptr; }
+  IzvOnlinePageView* MediaSelectorWebCtrl() override { return nullptr; }
+  ThxInterfaceColorType InterfaceColorType() override;
+  // No schedule list or library list exists to preview from.
+  void GoLiveContextChanged() override {}
+
+  // ---- IhxMain
+  std::u16string GetDefaultFontFamilyName() override { return DefaultFontFamilyName(); }
+  ThxInterfaceMode GetInterfaceMode() override { return InterfaceMode(); }
+  // No output global themes exist yet.
+  ThxPresentation* GetLiveGlobalTheme() override { return nullptr; }
+  ThxPresentation* GetSongTheme() override { return nullptr; }
+  ThxPresentation* GetLiveMessageGlobalTheme() override { return nullptr; }
+  ThxInterfaceColorType GetInterfaceColorType() override { return InterfaceColorType(); }
+  // The song and schedule lists do not exist yet.
+  ThxSongSelector* GetSongSelectorCtrl() override { return nullptr; }
+  ThxScheduleSelector* GetScheduleSelectorCtrl() override { return nullptr; }
+  ThxResourceContext GetLibraryResourceType() override { return LibraryResourceType(); }
+  void GoLivePresentation(ThxPresentation* Presentation, bool IsResource, bool FromRemote, bool WantPrev) override;
+  void WebReady() override;
+  void ViewInSongLibrary(bool SwitchTo, int64_t RowID) override { TzvMain::ViewInSongLibrary(SwitchTo, RowID); }
+  void ViewInMediaLibrary(bool SwitchTo, int64_t RowID) override { TzvMain::ViewInMediaLibrary(SwitchTo, RowID); }
+
+  // ---- IzvPlacedWindow (the entry's placement)
+  TRect GetNormalRect() const override;
+  void SetNormalRect(const TRect& Rect) override;
+  TWindowState GetWindowState() const override;
+  void SetWindowState(TWindowState State) override;
+  TRect GetBoundsRect() const override { return BoundsRect(); }
+  void SetBoundsRect(const TRect& Rect) override { ThxWinControl::SetBoundsRect(Rect); }
+  void BringToTop() override;
+  double GetScaleFactor() const override { return 1.0; }
+
+  // ---- Start and profile data
+  void OpenCommandLineFile();
+  // Opens the file handed over by a second start (empty: the key store's
+  // hand-over, else the command line's first existing file).
+  void OpenCommandLineFile(const std::u16string& HandedOver);
+  // Brings the window (or its last active pop-up) forward, restoring it
+  // when minimised.
+  void ActivateFromRequest();
+  // The answer to a request of another program.
+  void AnswerRequest(const platform::ThxPipeFrame& Request, platform::ThxPipeFrame& Reply);
+
+  const std::u16string& Caption() const { return FCaption; }
+  bool InitialShown() const { return FInitialShown; }
+  bool InitialActivated() const { return FInitialActivated; }
+  bool WorkingAreaShown() const;
+  // The menu titles shown now, in order.
+  std::vector<std::u16string> VisibleMenuTitles() const;
+  // The last file a second start or the command line asked to open.
+  const std::u16string& LastCommandLineFile() const { return FLastCommandLineFile; }
+
+  ThxPanel* Panel_Form;
+  ThxPanel* Panel_Background;
+  ThxPanel* Panel_Main;
+
+  // Serves the requests of other programs (ZV.MainLink); a failure is
+  // logged and the program runs without them.
+  void StartRequestLink();
+  // The window was closed (the entry ends the event loop).
+  std::function<void()> OnClosed;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void FormActivate();
+  void FormDestroy();
+  void DeferredStart();
+  void LoadProfileFromCommandLine();
+  int ProfileLoadResult(int Result);
+  void ProfileChanged();
+  void ShowWorkingArea();
+  void SetCaption(const std::u16string& Value);
+  void BuildMainMenu();
+  void ShowMenuItemsByTag(int Mask);
+  void HandleMessage(const IhxMsgHandleMsgPtr& Msg);
+  std::string StatusText();
+
+  bool FFirstShow = true;
+  bool FInitialShown = false;
+  bool FInitialActivated = false;
+  bool FDataLoaded = false;
+  bool FLockUpdate = false;
+  bool FWantWebReady = false;
+  int FResourceTab = 0, FSongSelectorTab = 0, FScriptureSelectorTab = 0, FMediaSelectorTab = 0;
+  std::u16string FCaption;
+  std::u16string FLastCommandLineFile;
+  TRect FNormalRect;
+  IhxMsgHandlePtr FMsgHandle;
+  std::unique_ptr<ThxMainWindowLink> FLink;
+  struct TMenuItem {
+    QMenu* Menu;
+    int Tag;
+  };
+  std::vector<TMenuItem> FMenus;
+  std::unique_ptr<QObject> FCloseWatcher;
+};
+
+}  // namespace zv
