@@ -1,5 +1,5 @@
 # make test   installs what is missing, builds and runs every test
-# make run    installs what is missing, builds and starts the program
+# make run    installs what is missing, builds and starts the program (ARGS=...)
 # make bench  builds and runs the benchmarks
 # make sanitize / make tsan  the tests under Address+UB or Thread Sanitizer
 BUILD   ?= build
@@ -28,8 +28,9 @@ test: build
 bench: build
 	@if [ -x $(BUILD)/bin/zv_bench ]; then $(BUILD)/bin/zv_bench; else echo "no benchmarks built"; fi
 
-run: build
-	@echo "The main program is not built yet; the probes are in $(BUILD)/bin."
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target zevarinthal
+	$(BUILD)/bin/zevarinthal $(ARGS)
 
 sanitize:
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp \
