@@ -213,6 +213,7 @@ void ApplyStoredPlacement(IzvPlacedWindow& Window, const TRect& StoredRect, TWin
 
 std::vector<ThxTestMonitor> ParseTestMonitors(const std::string& Text) {
   std::vector<ThxTestMonitor> monitors;
+  if (!Text.empty() && Text.back() == ',') return {};
   size_t start = 0;
   while (start < Text.size()) {
     size_t end = Text.find(',', start);

@@ -1,0 +1,61 @@
+#include "app_env.h"
+
+#include <gtest/gtest.h>
+
+#include "zv_services_env.h"
+#include "zv_test_support.h"
+
+namespace zv::test {
+
+namespace {
+
+class TAppEnvironment : public TFoundationServices {
+ public:
+  void SetUp() override {
+    FHome = std::make_unique<IsolatedHome>();
+    TFoundationServices::SetUp();
+  }
+  void TearDown() override {
+    TFoundationServices::TearDown();
+    FHome.reset();
+  }
+
+ private:
+  std::unique_ptr<IsolatedHome> FHome;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new TAppEnvironment);
+
+}  // namespace
+
+QApplication& EnsureAppTestQt() {
+  static int argc = 1;
+  static char name[] = "zv_app_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    ThxControlsStartup::PrepareQtApplication();
+    auto* made = new QApplication(argc, argv);
+    static ThxControlsStartup startup;
+    return made;
+  }();
+  return *app;
+}
+
+std::shared_ptr<RecordingMessageDlg> RecordingMessageDlg::Register() {
+  auto dialog = std::make_shared<RecordingMessageDlg>();
+  std::weak_ptr<RecordingMessageDlg> weak = dialog;
+  ThxMessageDlg::RegisterDefaultCreateMethod([weak] { return std::shared_ptr<IhxMessageDlg>(weak.lock()); });
+  return dialog;
+}
+
+RecordingMessageDlg::~RecordingMessageDlg() { ThxMessageDlg::RegisterDefaultCreateMethod(nullptr); }
+
+TModalResult RecordingMessageDlg::hxMessageDlgEx(const std::u16string& Title, const std::u16string& Msg,
+                                                 TMsgDlgType AType, const ThxDlgButtons&, const ThxDlgButtons&,
+                                                 int32_t, TModalResult DefaultResult) {
+  Shown.push_back({Title, Msg, AType});
+  if (OnShown) OnShown();
+  return DefaultResult;
+}
+
+}  // namespace zv::test

@@ -1,0 +1,39 @@
+// The test program's own home, runtime folder and key-store hives, made
+// once before any test (the runtime folder is fixed for a process once it
+// is used), an offscreen Qt application with the controls' start-up, and a
+// message dialog that records what it was shown.
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HX.ControlsStartup.h"
+#include "HX.MessageDlg.h"
+
+namespace zv::test {
+
+QApplication& EnsureAppTestQt();
+
+struct ShownBox {
+  std::u16string Title, Msg;
+  TMsgDlgType Type;
+};
+
+// Registered for its lifetime; answers each message with its default
+// result after running OnShown (when set).
+class RecordingMessageDlg : public IhxMessageDlg {
+ public:
+  static std::shared_ptr<RecordingMessageDlg> Register();
+  ~RecordingMessageDlg() override;
+  TModalResult hxMessageDlgEx(const std::u16string& Title, const std::u16string& Msg, TMsgDlgType AType,
+                              const ThxDlgButtons&, const ThxDlgButtons&, int32_t,
+                              TModalResult DefaultResult) override;
+  std::vector<ShownBox> Shown;
+  std::function<void()> OnShown;
+};
+
+}  // namespace zv::test
