@@ -1,0 +1,129 @@
+// zvprobe-output place: an output window (and its key window) placed over
+// fake monitors, as the options window would set it up; prints where the
+// windows landed and the output size the renderer gets.
+//
+//   place --monitors "X,Y,W,H[,primary];..." --output N [--alpha M]
+//         [--custom X,Y,W,H] [--margins L,T,R,B]
+//
+// Rectangles print as WxH+X+Y. Without a monitor marked primary the first
+// one is.
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HX.ControlsStartup.h"
+#include "HX.Screens.h"
+#include "ZVform.AlphaOutput.VCL.h"
+#include "ZVform.LiveOutput.VCL.h"
+#include "zvprobe.h"
+
+using namespace zv;
+using zv::probe::Args;
+
+namespace {
+
+std::vector<std::string> Split(const std::string& Text, char Separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(Text);
+  std::string part;
+  while (std::getline(in, part, Separator)) parts.push_back(part);
+  return parts;
+}
+
+// Four integers "A,B,C,D" (and what follows them).
+std::vector<long long> Numbers(const std::string& Text, const char* What, size_t Count) {
+  std::vector<std::string> parts = Split(Text, ',');
+  if (parts.size() < Count) throw probe::Error(std::string(What) + " needs " + std::to_string(Count) + " numbers: " + Text);
+  std::vector<long long> out;
+  for (size_t i = 0; i < Count; ++i) out.push_back(probe::ToInt(parts[i], What));
+  return out;
+}
+
+std::vector<ThxScreen> ParseMonitors(const std::string& Text) {
+  std::vector<ThxScreen> screens;
+  bool anyPrimary = false;
+  for (const std::string& item : Split(Text, ';')) {
+    if (item.empty()) continue;
+    std::vector<long long> n = Numbers(item, "monitor", 4);
+    std::vector<std::string> parts = Split(item, ',');
+    const bool primary = parts.size() > 4 && parts[4] == "primary";
+    if (parts.size() > 5 || (parts.size() == 5 && !primary)) throw probe::Error("bad monitor: " + item);
+    if (n[2] <= 0 || n[3] <= 0) throw probe::Error("a monitor needs a size: " + item);
+    ThxScreen s = MakeScreen(int(n[2]), int(n[3]), 96, primary);
+    s.Info.MonitorNum = int(screens.size());
+    s.Info.Left = int(n[0]);
+    s.Info.Top = int(n[1]);
+    anyPrimary |= primary;
+    screens.push_back(s);
+  }
+  if (!anyPrimary && !screens.empty()) screens[0].Info.Primary = true;
+  return screens;
+}
+
+std::string Rect(const TRect& R) {
+  return std::to_string(R.Width()) + "x" + std::to_string(R.Height()) + (R.Left < 0 ? "" : "+") +
+         std::to_string(R.Left) + (R.Top < 0 ? "" : "+") + std::to_string(R.Top);
+}
+
+int Place(const Args& args) {
+  const char* usage = "place --monitors \"X,Y,W,H[,primary];...\" --output N [--alpha M] [--custom X,Y,W,H] "
+                      "[--margins L,T,R,B]";
+  std::string monitors, custom, margins;
+  long long output = 0, alpha = 0;
+  bool haveOutput = false, haveMonitors = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (i + 1 >= args.size()) throw probe::Error(std::string("missing value after ") + a + "\nusage: " + usage);
+    const std::string& v = args[++i];
+    if (a == "--monitors") monitors = v, haveMonitors = true;
+    else if (a == "--output") output = probe::ToInt(v, "output"), haveOutput = true;
+    else if (a == "--alpha") alpha = probe::ToInt(v, "alpha");
+    else if (a == "--custom") custom = v;
+    else if (a == "--margins") margins = v;
+    else throw probe::Error("unknown argument: " + a + "\nusage: " + usage);
+  }
+  if (!haveMonitors || !haveOutput) throw probe::Error(std::string("usage: ") + usage);
+  std::vector<ThxScreen> screens = ParseMonitors(monitors);
+
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ThxControlsStartup::PrepareQtApplication();
+  int argc = 1;
+  char name[] = "zvprobe-output";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  ThxControlsStartup startup;
+  ThxScreensOverride override(screens);
+
+  TForm_LiveOutput form(nullptr);
+  if (!custom.empty()) {
+    std::vector<long long> c = Numbers(custom, "custom", 4);
+    const TRect r{int32_t(c[0]), int32_t(c[1]), int32_t(c[0] + c[2]), int32_t(c[1] + c[3])};
+    if (!form.SetCustomOutputRect(r))
+      throw probe::Error("custom rectangle refused (each side 1 to 16384 pixels): " + custom);
+  }
+  if (!margins.empty()) {
+    std::vector<long long> m = Numbers(margins, "margins", 4);
+    form.SetScreenMargins(TRect(int32_t(m[0]), int32_t(m[1]), int32_t(m[2]), int32_t(m[3])));
+  }
+  form.SetOutputMonitor(int32_t(output));
+  form.SetAlphaMonitor(int32_t(alpha));
+
+  std::printf("output_monitor: %d\n", form.OutputMonitor());
+  std::printf("alpha_monitor: %d\n", form.AlphaMonitor());
+  std::printf("output_rect: %s\n", Rect(form.BoundsRect()).c_str());
+  std::printf("alpha_rect: %s\n", form.AlphaOutputForm() ? Rect(form.AlphaOutputForm()->BoundsRect()).c_str() : "none");
+  std::printf("side_by_side: %d\n", form.AlphaOutputForm() && form.AlphaSideBySide() ? 1 : 0);
+  std::printf("output_size: %s\n", Rect(form.OutputSize()).c_str());
+  return 0;
+}
+ZV_PROBE_COMMAND("place",
+                 "place --monitors \"X,Y,W,H[,primary];...\" --output N [--alpha M] [--custom X,Y,W,H] "
+                 "[--margins L,T,R,B]  where an output window and its key window land",
+                 Place);
+
+}  // namespace
