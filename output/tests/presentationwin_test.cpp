@@ -22,36 +22,15 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowControllerPainting.h"
-#include "ZV.ShowStandIns.h"
-#include "ZV.ShowStartup.h"
 #include "ZV.SlideElementText.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "support/memory_window_system.h"
+#include "support/shared_show_library.h"
 #include "test_app.h"
 #include "zv_test_support.h"
 
 namespace zv {
 namespace {
-
-// The show's services for every test of this file, with the Qt
-// application first.
-class ShowServices {
- public:
-  static void Ensure() {
-    static ShowServices* services = new ShowServices;
-    (void)services;
-  }
-
- private:
-  ShowServices() : Startup({Transitions.path(), PresetFile()}) { test::EnsureApp(); }
-  static std::string PresetFile() {
-    const char* root = std::getenv("ZV_SOURCE_ROOT");
-    return std::string(root ? root : ".") + "/data/presetShapeDefinitions.xml";
-  }
-  test::TempDir Transitions;
-  ThxShowStartup Startup;
-  test::ThxShowStandIns StandIns;
-};
 
 // Runs the main thread's queues until Condition holds (10 s at most).
 bool WaitUntil(const std::function<bool()>& Condition) {
@@ -69,7 +48,7 @@ uint32_t gNow = 1000;
 class PresentationWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ShowServices::Ensure();
+    static test::TShowServices services("");
     Windows = test::TMemoryWindowSystem::Install();
     ThxPresentationWin::SetTickSource([] { return gNow; });
   }

@@ -48,11 +48,14 @@ class TSharedShowLibrary {
   TempDir FFolder;
 };
 
-// The services of a program that shows library items, for one test suite.
+// The services of a program that shows library items. The show start-up
+// runs once per program, so every suite shares one, made by the first
+// suite that asks (over a transitions folder of its own) and kept to the
+// end of the program; each suite holds its own songs.
 class TShowServices {
  public:
-  explicit TShowServices(const std::string& Transitions)
-      : FStartup({Transitions, std::string(ZV_DEFAULT_PRESET_FILE)}) {
+  explicit TShowServices(const std::string& /*Transitions*/) {
+    Shared();
     EnsureApp();
   }
 
@@ -63,8 +66,15 @@ class TShowServices {
   }
 
  private:
-  ThxShowStartup FStartup;
-  ThxShowStandIns FStandIns;
+  struct TShared {
+    TempDir Transitions;
+    ThxShowStartup Startup{{Transitions.path(), std::string(ZV_DEFAULT_PRESET_FILE)}};
+    ThxShowStandIns StandIns;
+  };
+  static TShared& Shared() {
+    static TShared* shared = new TShared;
+    return *shared;
+  }
   ThxShowController FSongs;
 };
 
