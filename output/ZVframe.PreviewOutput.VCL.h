@@ -57,6 +57,7 @@ class TFrame_PreviewOuput : public TFrame_Base {
   void Loaded() override;
   void Notification(ThxComponent* AComponent, TOperation Operation) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void ThemeChanged() override;
 
   // Nested; the last unlock brings the picture up to date once.
   void LockPreview();
