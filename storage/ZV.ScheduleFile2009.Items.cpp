@@ -243,12 +243,7 @@ std::unique_ptr<ThxPresentation> Tzv2009ScheduleFile::MediaItem(TRecord& Record,
     }
     case ptImage: {
       SkipBitmap(Record);  // the thumbnail
-      std::u16string hash;
-      const std::u16string saved = SavePicture(Record, path, hash);
-      SetImage(element,
-               MakeMediaResource(saved, path, hash, Record.UInt32(fMediaDate),
-                                 int64_t(GetFileSize64(Utf16ToUtf8(saved))), rtImage),
-               arAuto);
+      SetImage(element, PictureResource(Record, path, Record.UInt32(fMediaDate)), arAuto);
       break;
     }
     case ptFeed:
@@ -389,12 +384,7 @@ bool Tzv2009ScheduleFile::SongBackground(TRecord& Record, ThxSlideElement* Backg
       return false;
     }
     case bkImage: {
-      std::u16string hash;
-      const std::u16string saved = SavePicture(Record, path, hash);
-      SetImage(Background,
-               MakeMediaResource(saved, path, hash, Record.UInt32(fMediaDate),
-                                 int64_t(GetFileSize64(Utf16ToUtf8(saved))), rtImage),
-               aspect);
+      SetImage(Background, PictureResource(Record, path, Record.UInt32(fMediaDate)), aspect);
       return false;
     }
     case bkVideo: {

@@ -267,14 +267,19 @@ void Tzv2009ScheduleFile::NeedData(const TRecord& Record, int64_t Count, const c
                                  " bytes at offset " + Decimal64(Record.DataPos) + " runs past its end.");
 }
 
-std::u16string Tzv2009ScheduleFile::ReadWords(TRecord& Record) {
-  NeedData(Record, 4, "the length of the song words");
+int32_t Tzv2009ScheduleFile::ReadLength(TRecord& Record, const char* What) {
+  NeedData(Record, 4, What);
   FFileStream->SetPosition(Record.DataPos);
   uint8_t prefix[4];
   FFileStream->ReadBuffer(prefix, 4);
   Record.DataPos += 4;
   const int32_t length = static_cast<int32_t>(LE32(prefix));
-  NeedData(Record, length, "the song words");
+  NeedData(Record, length, What);
+  return length;
+}
+
+std::u16string Tzv2009ScheduleFile::ReadWords(TRecord& Record) {
+  const int32_t length = ReadLength(Record, "the song words");
   std::string bytes(size_t(length), '\0');
   FFileStream->ReadBuffer(bytes.data(), length);
   Record.DataPos += length;
@@ -290,16 +295,7 @@ std::u16string Tzv2009ScheduleFile::ReadWords(TRecord& Record) {
   return Utf8ToUtf16(convert(text, FCodePage));
 }
 
-void Tzv2009ScheduleFile::SkipBitmap(TRecord& Record) {
-  NeedData(Record, 4, "the length of a picture");
-  FFileStream->SetPosition(Record.DataPos);
-  uint8_t prefix[4];
-  FFileStream->ReadBuffer(prefix, 4);
-  Record.DataPos += 4;
-  const int32_t length = static_cast<int32_t>(LE32(prefix));
-  NeedData(Record, length, "a picture");
-  Record.DataPos += length;
-}
+void Tzv2009ScheduleFile::SkipBitmap(TRecord& Record) { Record.DataPos += ReadLength(Record, "a picture"); }
 
 void Tzv2009ScheduleFile::ReadBitmap(TRecord& Record, ThxBitmap& Bitmap) {
   // The length is checked first, so the picture never reads into what
@@ -312,16 +308,17 @@ void Tzv2009ScheduleFile::ReadBitmap(TRecord& Record, ThxBitmap& Bitmap) {
   Bitmap.ReadData(*FFileStream);
 }
 
-std::u16string Tzv2009ScheduleFile::SavePicture(TRecord& Record, const std::u16string& ExtensionFrom,
-                                                std::u16string& Hash) {
+std::unique_ptr<ThxShowResource> Tzv2009ScheduleFile::PictureResource(TRecord& Record, const std::u16string& Path,
+                                                                     uint32_t DosDate) {
   ThxBitmap picture;
   ReadBitmap(Record, picture);
   const std::string folder = MediaFolder();
   ForceDirectories(folder);
-  const std::string name = UniqueFileName(folder, "", ExtractFileExt(Utf16ToUtf8(LegacyPathFileName(ExtensionFrom))));
+  const std::string name = UniqueFileName(folder, "", ExtractFileExt(Utf16ToUtf8(LegacyPathFileName(Path))));
   picture.SaveToFile(name);
-  if (!HashFile(hkSHA256, Utf8ToUtf16(name), Hash)) throw Exception("Cannot read the saved picture " + name);
-  return Utf8ToUtf16(name);
+  std::u16string hash;
+  if (!HashFile(hkSHA256, Utf8ToUtf16(name), hash)) throw Exception("Cannot read the saved picture " + name);
+  return MakeMediaResource(Utf8ToUtf16(name), Path, hash, DosDate, int64_t(GetFileSize64(name)), rtImage);
 }
 
 // ---- Media files -------------------------------------------------------------------------

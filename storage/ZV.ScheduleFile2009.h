@@ -206,9 +206,11 @@ class Tzv2009ScheduleFile {
   void NeedData(const TRecord& Record, int64_t Count, const char* What);
   void SkipBitmap(TRecord& Record);
   void ReadBitmap(TRecord& Record, ThxBitmap& Bitmap);
-  // The next picture saved into the media folder with the extension of
-  // ExtensionFrom; its name and hash.
-  std::u16string SavePicture(TRecord& Record, const std::u16string& ExtensionFrom, std::u16string& Hash);
+  // A 32-bit length at the data position, checked to fit the file.
+  int32_t ReadLength(TRecord& Record, const char* What);
+  // The next picture saved into the media folder (named with the extension
+  // of Path) and hashed, as an image resource.
+  std::unique_ptr<ThxShowResource> PictureResource(TRecord& Record, const std::u16string& Path, uint32_t DosDate);
 
   // The file of a record's media: embedded (extracted once) or referenced.
   TMediaFile ResolveMediaFile(const std::u16string& Path, const std::string& Folder, uint32_t DosDate,

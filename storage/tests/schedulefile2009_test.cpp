@@ -29,6 +29,7 @@
 #include "ZV.ScheduleFile2009.h"
 #include "ZV.SlideElementAudio.h"
 #include "ZV.SlideElementFeed.h"
+#include "ZV.SlideElementGradient.h"
 #include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementText.h"
 #include "ZV.SlideElementVideo.h"
@@ -393,9 +394,15 @@ TEST_F(ScheduleFile2009, SongTextSettingsAndGradientGoOntoTheThemeMaster) {
   EXPECT_EQ(content->GetStylePropertyValue(u"Text_Style_101", u"Text_Alignment").ToInt64(), 2);
   EXPECT_NE(content->GetStylePropertyValue(u"Text_Style_102", u"Text_Alignment").ToInt64(), 2)
       << "alignments go to the first style only";
-  ThxShowResource* gradient = master->FindElementByUID(u"BACKGROUND")->ForegroundPainter()->Resource();
+  auto* gradient =
+      dynamic_cast<ThxGradientResource*>(master->FindElementByUID(u"BACKGROUND")->ForegroundPainter()->Resource());
   ASSERT_TRUE(gradient);
-  EXPECT_EQ(gradient->ResourceType(), rtGradient);
+  EXPECT_EQ(gradient->Angle(), 315) << "direction 2";
+  ThxGradientColors colors;
+  gradient->GetGradientColors(colors);
+  ASSERT_EQ(colors.Count(), 2) << "style 3 is mirrored";
+  EXPECT_EQ(colors.GetItems(0).ColorFrom, 0xFF0000FFu) << "style 3 runs from colour 2 (blue) to colour 1 (red)";
+  EXPECT_EQ(colors.GetItems(0).ColorTo, 0xFFFF0000u);
 }
 
 // ---- Media items ---------------------------------------------------------------------------
