@@ -14,6 +14,7 @@
 #include "HX.Shape.Color.h"
 #include "HX.Shape.DrawingML.PaintStyle.h"
 #include "HX.Shape.DrawingML.PresetGeom.h"
+#include "HX.Shape.DrawingML.Utils.h"
 #include "HX.Shape.Factories.h"
 #include "HX.SysUtils.h"
 #include "ZV.AdvEditRTFSong.h"
@@ -225,7 +226,10 @@ ThxModelStartup::ThxModelStartup(const std::string& ShapesPresetFile, const std:
         std::make_unique<ThxPresentationsTransition>(TransitionsFolder, DefaultTransitionLibraryFile()));
   }
   std::error_code error;
-  if (!ShapesPresetFile.empty() && std::filesystem::exists(ShapesPresetFile, error)) InitPresetGeom(ShapesPresetFile);
+  if (!ShapesPresetFile.empty() && std::filesystem::exists(ShapesPresetFile, error)) {
+    InitPresetGeom(ShapesPresetFile);
+    FOwnsPresets = true;
+  }
   // Presets become shape XML (the default shape of every element) through
   // the shape factories' writer.
   RegisterShapeToXMLProc([](const IhxShapePtr& Shape) { return ShapeToXML(Shape); });
@@ -240,6 +244,12 @@ ThxModelStartup::~ThxModelStartup() {
   RegisterRTFSongTemplateStyleFlags({});
   if (FOwnsTransitions) FinalizePresentationsTransition();
   RegisterShapeToXMLProc(nullptr);
+  // The geometry it loaded goes with it, so a later start-up without a
+  // preset file makes no default shapes from it.
+  if (FOwnsPresets) {
+    SetPresetGeoms(nullptr);
+    ClearPresetShapeXMLCache();
+  }
   delete gTextRenderCache.exchange(nullptr);
   ThxPresentationDefaults::FreeGlobal();
   ThxVideoResourceDataDelayedFRD::Shutdown();

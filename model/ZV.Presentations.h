@@ -325,6 +325,7 @@ class ThxModelStartup {
 
  private:
   bool FOwnsTransitions = false;
+  bool FOwnsPresets = false;
 };
 
 // Menu ids of the media library's property menus: taking one makes every

@@ -245,6 +245,7 @@ ThxSlideElement* ThxPresentationsLoader::MediaToSlideLow(TzvFileMgr* FileMgr,
     painter->SetResource(resource.release());
     painter->SetInteractive(interactive);
     if (!size.FromResource) CreateBlackBars(element, type);
+    element->AddDefaultShapeIfNeeded();
     Slide->FixThemeElements();
     element->Changed();
   }

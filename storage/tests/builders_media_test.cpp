@@ -4,6 +4,7 @@
 // presentations, and a presentation's media written to the library.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "ZV.ShowController.h"
 #include "ZV.SlideElementAudio.h"
 #include "ZV.SlideElementColor.h"
+#include "ZV.SlideElementShape.h"
 #include "ZV.SlideElementText.h"
 #include "ZV.SlideElementVideo.h"
 #include "filemgr_fixture.h"
@@ -35,10 +37,14 @@ class BuildersMedia : public test::FileMgrTest {
  protected:
   static void SetUpTestSuite() {
     RegisterSingleMonitorPPI(96);
-    FModel = new ThxModelStartup();
+    // With the committed preset geometry, so that placed media get their
+    // default rectangle as in the program.
+    const char* root = std::getenv("ZV_SOURCE_ROOT");
+    FModel = new ThxModelStartup(std::string(root ? root : ".") + "/data/presetShapeDefinitions.xml");
     RegisterMediaResourceKinds();
     RegisterColorResourceKind();
     ThxTextResource::RegisterResourceClass();
+    ThxShapeResource::RegisterResourceClass();
   }
   static void TearDownTestSuite() {
     delete FModel;
@@ -145,6 +151,7 @@ TEST_F(BuildersMedia, ADVDItemOnASmallOutputIs720By480FittedDownWithBars) {
   ASSERT_TRUE(e->BackgroundPainter()->Resource()) << "black bars behind a size the resource did not give";
   EXPECT_EQ(e->BackgroundPainter()->Resource()->ResourceType(), rtColor);
   EXPECT_EQ(e->UID().size(), 38u);
+  EXPECT_TRUE(e->HasShape()) << "placed with the default rectangle";
 }
 
 TEST_F(BuildersMedia, SizesComeFromTheMediaAndFitTheOutput) {
