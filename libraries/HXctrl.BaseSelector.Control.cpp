@@ -30,6 +30,8 @@ ThxBaseSelector::ThxBaseSelector(ThxComponent* AOwner)
     bar->SetDoubleBuffered(false);
     bar->SetBounds(0, 0, 0, 0);
   }
+  FVertScrollBar->OnScroll = [this](ThxControl*, TScrollCode Code, int& Pos) { VertScrollBarScroll(Code, Pos); };
+  FHorzScrollBar->OnScroll = [this](ThxControl*, TScrollCode Code, int& Pos) { HorzScrollBarScroll(Code, Pos); };
   FScrollBarSpacer = new ThxPanel(this);
   FScrollBarSpacer->SetParent(this);
   FScrollBarSpacer->SetVisible(false);
@@ -45,6 +47,8 @@ ThxBaseSelector::~ThxBaseSelector() {
   DropParkedSelectorMessages(FMsgHandle.get());
   ThxMsgHandler::RemoveHandle(FMsgHandle);
   StopQuickPaintTimer();
+  StopQuickLocateTimer();
+  DetachLocator();
   FreeLayouts();
   FInlineSelectionList.reset();
 }
@@ -194,24 +198,6 @@ void ThxBaseSelector::DoBeforeDataChange() {
   if (OnBeforeDataChange) OnBeforeDataChange(this);
 }
 
-void ThxBaseSelector::GetSettingsIDs(int64_t& SettingsID, int64_t& LayoutID) {
-  SettingsID = FCollectionID;
-  LayoutID = FCollectionID;
-  const ThxLibrarySelectorRowIDConsts ids = LibrarySelectorRowIDConsts(FLibraryResourceType);
-  if (FLibraryID == -1) {
-    if (FSettingsSaveFlags & sfShareColSettings) SettingsID = ids.RowIDCollections;
-    if (FSettingsSaveFlags & sfShareColLayout) LayoutID = ids.RowIDCollections;
-  } else {
-    if (FSettingsSaveFlags & sfShareLibSettings) SettingsID = ids.RowIDLibrary;
-    if (FSettingsSaveFlags & sfShareLibLayout) LayoutID = ids.RowIDLibrary;
-  }
-}
-
-// Without a settings database there is no saved sort: the data source keeps
-// its own.
-void ThxBaseSelector::LoadSortSettings(std::u16string& SortField, ThxSortOrder& SortOrder) {}
-void ThxBaseSelector::LoadLayoutSettings() {}
-
 // ---------------------------------------------------------------------------
 // Receiving data
 
@@ -355,8 +341,8 @@ std::unique_ptr<ThxSelectorState> ThxBaseSelector::CreateStateForData(ThxDataSou
   state->SelectedBookMark.Index = 0;
   state->ScrollBookMark.Index = 0;
   int64_t settingsID = 0, layoutID = 0;
-  GetSettingsIDs(settingsID, layoutID);
-  LoadLayoutSettings();
+  GetSettingsIDs(Data.CollectionID, Data.LibraryID, settingsID, layoutID);
+  LoadLayoutSettings(layoutID);
   return state;
 }
 
@@ -426,8 +412,10 @@ void ThxBaseSelector::ApplyState(ThxSelectorState& State, bool Force, ThxDataSou
     UnLockSelection();
     throw;
   }
+  // Every apply announces the selection once, when the lock ends.
+  FWantSelChange = true;
+  FWantInMouseSelect = FInMouseSelect;
   UnLockSelection();
-  SelectionChanged();
   if (Force && FSelectedIndex)
     ScrollInView(FSelectedIndex);
   else if (FScrollIndex != PrevScrollIndex)
@@ -463,77 +451,15 @@ void ThxBaseSelector::ClearSelectionBits() {
   FSelectedCount = 0;
 }
 
-void ThxBaseSelector::SetSelected(int Index, bool Value) {
-  if (GetSelected(Index) == Value || Index < 1 || Index > Count()) return;
-  SetSelectedBit(Index, Value);
-  InvalidateIndex(Index);
-  FWantSelChange = true;
-  SelectionChanged();
-}
-
-void ThxBaseSelector::ClearSelection() {
-  if (FSelectedCount == 0) return;
-  ClearSelectionBits();
-  Changed();
-  FWantSelChange = true;
-  SelectionChanged();
-}
-
-void ThxBaseSelector::SetSelectedIndexLow(int Index) {
-  if (Index < 0 || Index > Count()) Index = 0;
-  if (Index == FSelectedIndex) return;
-  InvalidateIndex(FSelectedIndex);
-  FSelectedIndex = Index;
-  if (FDataSource && Index) FDataSource->GetBookMark(Index, FSelectedBookMark);
-  FSelectedBookMark.Selection = true;
-  InvalidateIndex(Index);
-  FWantSelChange = true;
-}
-
-void ThxBaseSelector::SetSelectedIndex(int Index) {
-  if (Index < 0 || Index > Count()) Index = 0;
-  ClearSelectionBits();
-  Changed();
-  SetSelectedIndexLow(Index);
-  if (Index) SetSelectedBit(Index, true);
-  FWantSelChange = true;
-  SelectionChanged();
-}
-
 void ThxBaseSelector::SetMultiSelect(bool Value) {
   if (Value == FMultiSelect) return;
   FMultiSelect = Value;
   Invalidate();
 }
 
-std::vector<int64_t> ThxBaseSelector::BuildSelectionList() {
-  std::vector<int64_t> list;
-  if (!FDataSource) return list;
-  const int count = Count();
-  for (int i = 1; i <= count; ++i)
-    if (GetSelected(i)) list.push_back(FDataSource->GetRowID(i));
-  return list;
-}
-
-void ThxBaseSelector::SelectionChanged() {
-  if (Locked() || FSelChangedLocked > 0) {
-    FWantSelChange = true;
-    return;
-  }
-  FWantPreSelChange = false;
-  FWantSelChange = false;
-  DoSelChange();
-}
-
-void ThxBaseSelector::DoSelChange() {
-  if (OnSelChange) OnSelChange(this);
-}
-
 void ThxBaseSelector::UpdateLocatorValue() {
   if (FDataSource) FDataSource->UpdateLocatorValue();
 }
-
-bool ThxBaseSelector::CanDelete() { return FAllowsDelete && FSelectedCount > 0; }
 
 bool ThxBaseSelector::LookUpValue(int Cell, std::u16string& Text, int& Caret) {
   return FDataSource && FDataSource->LookUpValue(Cell, Text, Caret);
@@ -645,6 +571,29 @@ void ThxBaseSelector::WndProc(TMessage& Message) {
     case WM_TIMER:
       if (Message.WParam == kSelectorQuickPaintTimer) {
         QuickPaintTimerFired();
+        return;
+      }
+      if (Message.WParam == kSelectorQuickLocateTimer) {
+        StopQuickLocateTimer();
+        FQuickLocateString.clear();
+        return;
+      }
+      break;
+    case WM_GETDLGCODE:
+      ThxCustomControl::WndProc(Message);
+      Message.Result |= DLGC_WANTARROWS;
+      return;
+    case WM_SETFOCUS:
+      ThxCustomControl::WndProc(Message);
+      WMSetFocus();
+      return;
+    case WM_KILLFOCUS:
+      ThxCustomControl::WndProc(Message);
+      WMKillFocus();
+      return;
+    case WM_MOUSEWHEEL:
+      if (MouseWheelScroll(int16_t(uint16_t(Message.WParam >> 16)))) {
+        Message.Result = 1;
         return;
       }
       break;

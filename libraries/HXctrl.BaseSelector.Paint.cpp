@@ -212,8 +212,10 @@ int ThxBaseSelector::GetNextRowItemIndex(int Index) const {
 void ThxBaseSelector::InvalidateIndex(int Index) {
   if (Index < 1 || !Visible() || !HandleAllocated()) return;
   const TRect r = GetItemRect(Index);
-  if (r.Width() > 0 && r.Height() > 0) InvalidateChildArea(r);
+  if (r.Width() > 0 && r.Height() > 0) InvalidateItemArea(r);
 }
+
+void ThxBaseSelector::InvalidateItemArea(const TRect& R) { InvalidateChildArea(R); }
 
 bool ThxBaseSelector::IsRowIDInView(int64_t RowID) const {
   if (!FDataSource) return false;
@@ -227,39 +229,6 @@ std::unique_ptr<ThxDataSet> ThxBaseSelector::GetRowData(int Index) {
   if (ThxSelectorView* view = FActiveLayout->GetViewByRecType(FDataSource->GetRecType(Index)))
     FDataSource->PrepareRowData(Index, view->Fields(), *data);
   return data;
-}
-
-void ThxBaseSelector::ScrollInView(int Index) {
-  if (Index < 1 || Index > Count() || !FActiveLayout) return;
-  if (Locked()) {
-    FScrollInViewIndex = Index;
-    return;
-  }
-  const TRect r = FActiveLayout->GetItemRect(Index);
-  const int header = FActiveLayout->HeaderSize();
-  const int page = ItemAreaBottom() - header;
-  int pos = FLastVScrollPos;
-  if (r.Top - header < pos)
-    pos = r.Top - header;
-  else if (r.Bottom - header > pos + page)
-    pos = r.Bottom - header - page;
-  if (pos != FLastVScrollPos) ScrollIntoViewTop(FActiveLayout->GetNearestItemIndexFromOffset(0, pos + header));
-}
-
-void ThxBaseSelector::ScrollIntoViewTop(int Index) {
-  if (Index < 1 || Index > Count() || !FActiveLayout) return;
-  const TRect r = FActiveLayout->GetItemRect(Index);
-  int pos = std::max(0, r.Top - FActiveLayout->HeaderSize());
-  if (FVertScrollBar && FVertScrollBar->Visible()) {
-    pos = std::min(pos, std::max(0, FVertScrollBar->Max() - FVertScrollBar->PageSize() + 1));
-    FVertScrollBar->SetPosition(pos);
-  } else {
-    pos = 0;
-  }
-  FScrollIndex = Index;
-  if (pos == FLastVScrollPos) return;
-  FLastVScrollPos = pos;
-  Invalidate();
 }
 
 // ---------------------------------------------------------------------------

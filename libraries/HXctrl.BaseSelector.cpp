@@ -513,7 +513,7 @@ bool ThxDataSourceSelector::ExpandCollapseAllItems(bool Collapse) {
     }
     for (int i = 0; i < root.ChildCount(); ++i)
       changed = root.Children(i)->ExpandCollapse(Collapse, true) || changed;
-    if (changed) selection = FSelector->BuildSelectionList();
+    if (changed) selection = FSelector->SelectedRowIDs();
   } catch (...) {
     root.EndUpdate();
     throw;
@@ -536,7 +536,7 @@ bool ThxDataSourceSelector::ExpandCollapseItem(int Index) {
   try {
     if (node->Expanded()) SelectNodeIfChildrenSelected(node);
     changed = node->ExpandCollapse(node->Expanded(), false);
-    if (changed) selection = FSelector->BuildSelectionList();
+    if (changed) selection = FSelector->SelectedRowIDs();
   } catch (...) {
     root.EndUpdate();
     throw;

@@ -18,7 +18,13 @@
 // waiting buffer, repaint, re-align, scroll-into-view, selection notice. A
 // row that cannot be read while painting asks for one reload; until that
 // reload has run, such a row is painted empty instead of asking again. A
-// bookmark that resolves outside 1..Count selects nothing. Main thread only.
+// bookmark that resolves outside 1..Count selects nothing. Selection
+// notices are announced once per change (a range of any length repaints the
+// control once); Delete removes rows only when CanDelete answers true. The
+// sort and layout of each library or collection are kept per user as two
+// XML documents in DataSettingsFile; a failed write is rolled back whole and
+// logged, a document that cannot be read leaves the defaults. Main thread
+// only.
 // On Linux the window styles are the control's non-client ring and the
 // quick-paint timer is a window timer (WM_TIMER).
 //
@@ -43,7 +49,10 @@
 #include "HX.MsgHandler.h"
 #include "HX.SelectorNodes.h"
 #include "HX.Thread.h"
+#include "HX.XMLUtils.h"
 #include "HXctrl.Controls.VCL.h"
+#include "HXctrl.Locator.VCL.h"
+#include "HXctrl.ScrollBar.VCL.h"
 #include "Platform.VirtualKeys.h"
 
 namespace zv {
@@ -117,8 +126,6 @@ class ThxDataSourceData : public ThxDataSourceDataBase {
 enum ThxSelectorRefreshOption : uint8_t { sroData = 1, sroCollection = 2, sroSort = 4, sroSearch = 8 };
 using ThxSelectorRefreshOptions = uint8_t;
 
-enum class ThxLookupGroupNavOp { noPrev, noNext, noClear };
-
 // Message numbers the data sources send or receive.
 constexpr uint32_t WM_SELECTOR_RELOAD = 36868;            // reload a selector's data
 constexpr uint32_t WM_SELECTOR_REVISION_CHANGED = 36869;  // a monitored table's revision changed
@@ -159,7 +166,8 @@ class IhxBaseSelector {
   // Selection and focus.
   virtual void BeginUpdate() = 0;
   virtual void EndUpdate() = 0;
-  virtual std::vector<int64_t> BuildSelectionList() = 0;
+  // The row ids of the selected items, in display order.
+  virtual std::vector<int64_t> SelectedRowIDs() = 0;
   // With no list the selection is kept as it is.
   virtual void ReapplyData(const std::vector<int64_t>* SelectionList) = 0;
   virtual bool IsSelected(int Index) const = 0;
@@ -353,6 +361,8 @@ constexpr uint32_t WM_SELECTOR_INIT = 36870;     // initialise once the window e
 // Window timer ids.
 constexpr uintptr_t kSelectorQuickPaintTimer = 1;
 constexpr uint32_t kSelectorQuickPaintInterval = 30;
+constexpr uintptr_t kSelectorQuickLocateTimer = 2;
+constexpr uint32_t kSelectorQuickLocateInterval = 1250;
 
 using ThxNotifyEvent = std::function<void(ThxComponent* Sender)>;
 
@@ -377,7 +387,7 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   void LoadSortSettings(std::u16string& SortField, ThxSortOrder& SortOrder) override;
   void LoadLayoutSettings() override;
   void SetActiveLayoutSortColumn(const std::u16string& SortField, ThxSortOrder SortOrder) override;
-  void InitLocator() override {}
+  void InitLocator() override;
   void RefreshData() override;
   void RefreshSort() override;
   void DataChanged(std::unique_ptr<ThxDataSourceData> NewData) override;
@@ -385,7 +395,7 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   void BeginUpdate() override;
   // Below zero raises EInvalidOperation "LockCount < 0".
   void EndUpdate() override;
-  std::vector<int64_t> BuildSelectionList() override;
+  std::vector<int64_t> SelectedRowIDs() override;
   void ReapplyData(const std::vector<int64_t>* SelectionList) override;
   bool IsSelected(int Index) const override { return GetSelected(Index); }
   void SetSelected(int Index, bool Value) override;
@@ -395,6 +405,24 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   void ClearSelection() override;
   void ScrollIntoViewTop(int Index) override;
   void UpdateLocatorValue() override;
+
+  // Saved layout settings (the "setting" and "setting_data" tables of
+  // DataSettingsFile). The id-less forms use the shown library and
+  // collection.
+  void GetSettingsIDs(int64_t ACollectionID, int32_t ALibraryID, int64_t& SettingsID, int64_t& LayoutID) const;
+  void LoadSortSettings(std::u16string& SortField, ThxSortOrder& SortOrder, int64_t SettingsID);
+  virtual void LoadLayoutSettings(int64_t LayoutID);
+  // Writes the sort and layout documents of the buffer (null: the shown
+  // one); a failed write is rolled back and logged, never raised.
+  void SaveSettings(ThxDataSourceData* Data);
+  const std::string& DataSettingsFile() const { return FDataSettingsFile; }
+  void SetDataSettingsFile(const std::string& Value) { FDataSettingsFile = Value; }
+  int64_t LastRestoreDataSettingsID() const { return FLastRestoreDataSettingsID; }
+  // Hooks of derived selectors: further elements of the two documents.
+  virtual void WriteExtraSettings(ThxXMLDocument& Doc, pugi::xml_node Root) {}
+  virtual void WriteExtraLayoutSettings(ThxXMLDocument& Doc, pugi::xml_node Root) {}
+  virtual void ReadExtraSettings(ThxXMLDocument& Doc, pugi::xml_node Root) {}
+  virtual void ReadExtraLayoutSettings(ThxXMLDocument& Doc, pugi::xml_node Root) {}
 
   // Virtual operations this class adds.
   virtual void SaveState(ThxDataSourceData* Data, std::unique_ptr<ThxSelectorState>& State);
@@ -524,8 +552,19 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   bool IsRowIDInView(int64_t RowID) const;
   void ClearThumbnailCache(bool WipeRevisionOnly);
   void ClearThumbnailCache(const ThxBucketList& RowIDs);
-  // Scrolls so that the item is visible; the minimal move.
-  void ScrollInView(int Index);
+  // Scrolls so that the item (or the span of items) is visible: the minimal
+  // move, or the item at the top when AnchorTop is set and it ends below.
+  void ScrollInView(int Index, bool AnchorTop = false);
+  void ScrollInView(int FirstIndex, int LastIndex, bool AnchorTop);
+  void SetVertScrollPos(int Value);
+  int ScrollItemIndex() const { return FScrollItemIndex; }
+  // The item under a client point (0: none), and the nearest one (may be
+  // Count + 1 below the last item).
+  int GetItemIndexFromPos(int X, int Y) const;
+  int GetNearestItemIndexFromPos(int X, int Y) const;
+  bool IsIndexExpandable(int Index) const;
+  void ExpandAllItems();
+  void CollapseAllItems();
 
   // Data access.
   int Count() const { return GetCount(); }
@@ -544,18 +583,66 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   void SetMultiSelect(bool Value);
   bool NoSelectionValid() const { return FNoSelectionValid; }
   void SetNoSelectionValid(bool Value) { FNoSelectionValid = Value; }
+  // Nested; the unlock that ends the nesting fires a pending notice.
   void LockSelection() { ++FSelChangedLocked; }
-  void UnLockSelection() { --FSelChangedLocked; }
-  // The notice of a changed selection: recorded while locked (the update
-  // lock or LockSelection), else DoSelChange.
+  void UnLockSelection();
+  void ResetWantSelChange();
+  // The notice of a changed selection: pending while locked (the update
+  // lock or LockSelection) or, for the change itself, while a mouse button
+  // holds the selection; else the pre-change and the change run at once.
   void SelectionChanged();
+  bool InMouseSelect() const { return FInMouseSelect; }
+  // Zeroes the selection bits (the focused item stays).
+  void ClearSelectedItems();
+  // Index clamped to 1..Count; every keyboard move goes through it.
+  virtual void SelectIndex(int Index, TShiftState Shift, bool KeyEvent);
+  // Shift extends from the anchor, Ctrl toggles (never emptying the
+  // selection), neither selects the item alone. From a key, Ctrl is ignored.
+  void SetMultiSelectIndex(int Value, TShiftState Shift, bool AnchorTop, bool KeyEvent);
+  void SelectAll();
+  // Caller owns the lists; null without data source.
+  std::unique_ptr<ThxBucketList> BuildSelectionList() const;
+  std::unique_ptr<ThxInt64List> BuildSelectionOrderedList() const;
+  std::unique_ptr<ThxInt32List> BuildSelectionOrderedIndexList() const;
+  // A condition on "rowid" matching exactly the selected rows.
+  std::u16string GetSelectedWhereSQL() const;
+  // Only when CanDelete: the derived selector deletes, the data reloads.
+  void DeleteSelected();
+  bool ProcessingDeleteSelected() const { return FProcessingDeleteSelected; }
+  bool AllowsDelete() const { return FAllowsDelete; }
+  void SetAllowsDelete(bool Value) { FAllowsDelete = Value; }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value) { FReadOnly = Value; }
+  bool BackSpaceDelete() const { return FBackSpaceDelete; }
+  void SetBackSpaceDelete(bool Value) { FBackSpaceDelete = Value; }
+  bool SelectWhenPaging() const { return FSelectWhenPaging; }
+  void SetSelectWhenPaging(bool Value) { FSelectWhenPaging = Value; }
+  int LastShiftSelect() const { return FLastShiftSelect; }
+  int LastSelectStart() const { return FLastSelectStart; }
+  int LastSelectEnd() const { return FLastSelectEnd; }
+  bool Dragging() const { return FDragging; }
+
+  // Keyboard and locator.
+  // The locator's key events: OnKeyDown first, then ProcessKeyDownLow.
+  bool ProcessKeyDown(uint16_t& Key, TShiftState Shift);
+  bool ProcessKeyUp(uint16_t& Key, TShiftState Shift);
+  // Arrows, Home, End, Page Up and Down; true when handled.
+  virtual bool ProcessKeyDownLow(uint16_t& Key, TShiftState Shift);
+  virtual void First(TShiftState Shift);
+  virtual void Last(TShiftState Shift);
+  virtual void PageUp(TShiftState Shift);
+  virtual void PageDown(TShiftState Shift);
+  ThxLocator* Locator() const { return FLocator; }
+  void SetLocator(ThxLocator* Value);
+  virtual void LocatorFocusChanged();
+  const std::u16string& QuickLocateString() const { return FQuickLocateString; }
+  bool QuickLocateTimerActive() const { return FQuickLocateTimerOn; }
+  uint32_t FocusTickCount() const { return FFocusTickCount; }
   const ThxSelectorBookMark& SelectedBookMark() const { return FSelectedBookMark; }
   const ThxSelectorBookMark& ScrollBookMark() const { return FScrollBookMark; }
   int64_t NextRowID() const { return FNextRowID; }
   void SetNextRowID(int64_t Value) { FNextRowID = Value; }
   int64_t LastMouseRowID() const { return FLastMouseRowID; }
-  bool AllowsDelete() const { return FAllowsDelete; }
-  void SetAllowsDelete(bool Value) { FAllowsDelete = Value; }
   // The handle revision monitors and data messages reach the selector by.
   const IhxMsgHandlePtr& MsgHandle() const { return FMsgHandle; }
 
@@ -586,9 +673,11 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   std::unique_ptr<ThxSelectorState> CreateStateForData(ThxDataSourceData& Data, ThxDataSourceData* OldData,
                                                        const ThxSelectorBookMark& FocusedMark,
                                                        const ThxSelectorBookMark& ScrollMark);
-  // Sort and layouts of the library or collection; not stored without a
-  // settings database.
-  virtual void SaveSettings(ThxDataSourceData* Data) {}
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyPress(char16_t& Key) override;
+  // Repaints a rectangle of the item area; the one way selection changes
+  // repaint single items.
+  virtual void InvalidateItemArea(const TRect& R);
   // The window timer of the quick-paint pass; tests drive it by WM_TIMER.
   void StartQuickPaintTimer();
   void StopQuickPaintTimer();
@@ -612,6 +701,26 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   void SetSelectedBit(int Index, bool Value);
   void WMSelectorInit();
   void WMSelectorReload();
+  // Selection, keys and scrolling.
+  void DoPreSelChange();
+  bool SetRangeSelected(int From, int To, bool Value);
+  void InvalidateSelectedItem(int Index);
+  void StartQuickLocateTimer();
+  void StopQuickLocateTimer();
+  void DetachLocator();
+  void ApplyVertScrollPos(int Pos, bool RepaintNow);
+  void VertScrolled(int Pos);
+  void VertScrollBarScroll(TScrollCode ScrollCode, int& ScrollPos);
+  void HorzScrollBarScroll(TScrollCode ScrollCode, int& ScrollPos);
+  bool MouseWheelScroll(int WheelDelta);
+  void WMSetFocus();
+  void WMKillFocus();
+  TRect ItemPaintArea() const;
+  // Settings documents.
+  std::unique_ptr<ThxXMLDocument> ReadSettingsDocument(int DataType, int64_t Key) const;
+  std::string BuildSortDocument(const ThxDataSourceData& Data);
+  std::string BuildLayoutDocument();
+  void ApplyLayoutDocument(pugi::xml_node Root);
   // The active layout's re-align, variable-size measuring, and recompute
   // after its dimensions changed; nothing without a layout.
   void LayoutReAlign();
@@ -628,6 +737,12 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   std::u16string FCaption;
   ThxDataSourceSelector* FDataSource = nullptr;
   bool FAllowsDelete = false;
+  bool FSelectWhenPaging = false;
+  bool FBackSpaceDelete = false;
+  bool FReadOnly = false;
+  ThxLocator* FLocator = nullptr;
+  uint32_t FFocusTickCount = 0;
+  std::string FDataSettingsFile;
   bool FMultiSelect = true;
   bool FNoSelectionValid = false;
   bool FInQuickPaint = false;
@@ -662,7 +777,18 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   ThxSelectorBookMark FScrollBookMark;
   int64_t FLastMouseRowID = 0;
   int FOutlineWidth = 16;
+  bool FInMouseSelect = false;
+  bool FWantInMouseSelect = false;
+  bool FProcessingDeleteSelected = false;
+  bool FDragging = false;
+  bool FSelMouseLocked = false;
   int FSelChangedLocked = 0;
+  int FLastShiftSelect = 0;
+  int FLastSelectStart = 0;
+  int FLastSelectEnd = 0;
+  bool FSelectRangeQuick = false;
+  std::u16string FQuickLocateString;
+  bool FQuickLocateTimerOn = false;
   int FSelectedIndex = 0;
   std::vector<uint8_t> FSelectedItems;
   int FSelectedCount = 0;

@@ -214,6 +214,7 @@ class ThxSelectorLayout : public ThxObject {
   int HeaderSize() const { return FHeaderSize; }
   bool HeaderSizing() const { return FHeaderSizing; }
   bool ResizeSnapped() const { return FResizeSnapped; }
+  void SetResizeSnapped(bool Value) { FResizeSnapped = Value; }
   bool ScrollBarCrack() const { return FScrollBarCrack; }
   int ScrollWidth() const { return FScrollWidth; }
   int TotalHeight() const { return FTotalHeight; }

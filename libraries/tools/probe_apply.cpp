@@ -55,13 +55,7 @@ int ApplyCommand(const probe::Args& args) {
   test::TSelectorProbeApp app;
   test::TTestSelector selector(nullptr, document);
   selector.SetBounds(0, 0, 300, 100);
-  selector.OnAddLayouts = test::AddTestListLayout;
-  selector.HandleNeeded();
-  test::DrainSelector(selector);
-  selector.SetCollectionID(1);
-  selector.RefreshCollection();
-  test::DrainSelector(selector);
-  selector.Events.clear();
+  test::ShowTestCollection(selector, 1);
 
   std::string line;
   while (std::getline(script, line)) {

@@ -50,6 +50,19 @@ void TJsonRowsSource::LoadRowIDs(ThxThread*, ThxSelectorRefreshOptions, ThxDataS
   for (const auto& row : *rows) NewData.VisibleIDs()->Add(uint64_t(row.value("rowid", int64_t(0))));
 }
 
+void TJsonRowsSource::DeleteRows(const std::vector<int64_t>& RowIDs) {
+  std::lock_guard lock(FLock);
+  const auto collections = FDocument.find("collections");
+  if (collections == FDocument.end()) return;
+  for (auto& [key, rows] : collections->items()) {
+    nlohmann::json kept = nlohmann::json::array();
+    for (const auto& row : rows)
+      if (std::find(RowIDs.begin(), RowIDs.end(), row.value("rowid", int64_t(0))) == RowIDs.end())
+        kept.push_back(row);
+    rows = std::move(kept);
+  }
+}
+
 const nlohmann::json* TJsonRowsSource::FindRow(int64_t RowID) const {
   const auto collections = FDocument.find("collections");
   if (collections == FDocument.end()) return nullptr;
@@ -144,12 +157,55 @@ void TTestSelector::PaintOverlay(ThxCanvas& Canvas) {
   ThxBaseSelector::PaintOverlay(Canvas);
 }
 
+bool TTestSelector::DoDeleteSelected() {
+  const std::vector<int64_t> ids = SelectedRowIDs();
+  std::string text;
+  for (int64_t id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
+  Events.push_back("delete: ids=" + text);
+  if (!DeletesRows || !FSource) return false;
+  FSource->DeleteRows(ids);
+  return true;
+}
+
+bool TTestSelector::LookUpValue(int Cell, std::u16string& Text, int& Caret) {
+  Events.push_back("lookup: " + Utf16ToUtf8(Text));
+  auto lower = [](std::u16string S) {
+    for (char16_t& c : S)
+      if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+    return S;
+  };
+  const std::u16string wanted = lower(Text);
+  for (int i = 1; i <= Count(); ++i) {
+    ThxField* title = RowField(i, u"title");
+    if (title && lower(title->AsString()).rfind(wanted, 0) == 0) {
+      SetSelectedIndex(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TTestSelector::InvalidateItemArea(const TRect& R) {
+  ++ItemRepaints;
+  ThxBaseSelector::InvalidateItemArea(R);
+}
+
 void AddTestListLayout(TTestSelector& Selector) {
   ThxSelectorLayout* layout = ThxSelectorLayout::Create(&Selector, sltList, u"list");
   auto* view = new ThxSelectorView(layout, u"row");
   view->SetMinHeight(20);
   new ThxSelectorColumn(layout, hcoResizable, 100, 0, u"title", u"title");
   new ThxSelectorTextCell(view, u"title");
+}
+
+void ShowTestCollection(TTestSelector& Selector, int64_t Collection) {
+  Selector.OnAddLayouts = AddTestListLayout;
+  Selector.HandleNeeded();
+  DrainSelector(Selector);
+  Selector.SetCollectionID(Collection);
+  Selector.RefreshCollection();
+  DrainSelector(Selector);
+  Selector.Events.clear();
 }
 
 struct TSelectorProbeApp::TParts {

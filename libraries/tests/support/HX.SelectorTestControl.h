@@ -31,6 +31,8 @@ class TJsonRowsSource : public ThxDataSourceSelector {
   // One line per request: "request: data|sort sync=0".
   std::function<void(const std::string&)> OnRequest;
   int ReadFailures() const;
+  // Takes the rows out of the document (the next load no longer has them).
+  void DeleteRows(const std::vector<int64_t>& RowIDs);
   // When set, answers every bookmark lookup (a data source whose lookups
   // fall outside the items).
   std::function<int()> BookMarkAnswer;
@@ -74,6 +76,20 @@ class TTestSelector : public ThxBaseSelector {
   void ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> Data) override;
   void PaintOverlay(ThxCanvas& Canvas) override;
 
+  // A key or a character as the window delivers it, with the given keys held.
+  void PressKey(uint16_t Key, TShiftState Shift) { KeyDown(Key, Shift); }
+  void TypeChar(char16_t Key) { KeyPress(Key); }
+  // With DeletesRows set, deleting takes the selected rows out of the
+  // document; "delete: ids=…" is written down either way.
+  bool DeletesRows = false;
+  bool DoDeleteSelected() override;
+  // Quick locate: "lookup: TEXT"; accepted when a title starts with it
+  // (ignoring case), and that row is selected.
+  bool LookUpValue(int Cell, std::u16string& Text, int& Caret) override;
+  // Single items repainted (a whole repaint is the "repaint" event).
+  int ItemRepaints = 0;
+  void InvalidateItemArea(const TRect& R) override;
+
  private:
   nlohmann::json FDocument;
   std::unique_ptr<TJsonRowsSource> FSource;
@@ -82,6 +98,9 @@ class TTestSelector : public ThxBaseSelector {
 
 // A list layout of one title column with rows 20 pixels high.
 void AddTestListLayout(TTestSelector& Selector);
+// Initialises the selector with that layout and shows the collection, with
+// the events of the start left out.
+void ShowTestCollection(TTestSelector& Selector, int64_t Collection);
 
 // What a probe command that drives a selector needs: the foundation's
 // services and an offscreen Qt application with the controls' start-up,

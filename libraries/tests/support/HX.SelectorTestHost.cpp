@@ -102,7 +102,7 @@ void TSelectorTestHost::DataChanged(std::unique_ptr<ThxDataSourceData> NewData) 
   }
 }
 
-std::vector<int64_t> TSelectorTestHost::BuildSelectionList() {
+std::vector<int64_t> TSelectorTestHost::SelectedRowIDs() {
   std::vector<int64_t> ids;
   if (Source)
     for (int index : Selected) ids.push_back(Source->GetRowID(index));

@@ -93,7 +93,7 @@ class TSelectorTestHost : public IhxBaseSelector {
   void PostMessage(uint32_t Msg, int64_t, int64_t) override { Posted.push_back(std::to_string(Msg)); }
   void BeginUpdate() override {}
   void EndUpdate() override {}
-  std::vector<int64_t> BuildSelectionList() override;
+  std::vector<int64_t> SelectedRowIDs() override;
   void ReapplyData(const std::vector<int64_t>*) override { ++Reapplied; }
   bool IsSelected(int Index) const override { return Selected.count(Index) > 0; }
   void SetSelected(int Index, bool Value) override;

@@ -1,0 +1,242 @@
+// Probe subcommand "select": a selector over N rows (row id i for item i,
+// 20 pixels high, ten visible) driven by a script of steps; after each step
+// it prints the notices the step caused, how often the control and single
+// items were repainted, then the focus, the selection, the last range and
+// the anchor.
+#include <QImage>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "HX.Canvas.h"
+#include "HX.Messages.h"
+#include "HX.SysUtils.h"
+#include "HXctrl.BaseSelector.h"
+#include "probe_select.h"
+#include "zvprobe.h"
+
+namespace zv::probe {
+
+namespace {
+
+std::vector<TSelectStepEntry>& StepTable() {
+  static std::vector<TSelectStepEntry> table;
+  return table;
+}
+
+const TSelectStepEntry* FindStep(const std::string& Name) {
+  for (const TSelectStepEntry& entry : StepTable())
+    if (entry.Name == Name) return &entry;
+  return nullptr;
+}
+
+int IntWord(const std::vector<std::string>& Words, size_t Index, const char* What) {
+  if (Words.size() <= Index) throw Error(Words[0] + " needs " + What);
+  return int(ToInt(Words[Index], What));
+}
+
+// "shift", "ctrl" or "alt" among the words from Index on.
+TShiftState ShiftWords(const std::vector<std::string>& Words, size_t Index) {
+  TShiftState shift = 0;
+  for (size_t i = Index; i < Words.size(); ++i) {
+    if (Words[i] == "shift")
+      shift |= platform::ssShift;
+    else if (Words[i] == "ctrl")
+      shift |= platform::ssCtrl;
+    else if (Words[i] == "alt")
+      shift |= platform::ssAlt;
+    else
+      throw Error("unknown key: " + Words[i]);
+  }
+  return shift;
+}
+
+// "shift+down", "ctrl+a", "page-down", "delete".
+void ParseKey(const std::string& Spec, uint16_t& Key, TShiftState& Shift) {
+  static const std::map<std::string, uint16_t> keys = {
+      {"down", platform::VK_DOWN},     {"up", platform::VK_UP},         {"left", platform::VK_LEFT},
+      {"right", platform::VK_RIGHT},   {"home", platform::VK_HOME},     {"end", platform::VK_END},
+      {"page-up", platform::VK_PRIOR}, {"page-down", platform::VK_NEXT}, {"delete", platform::VK_DELETE},
+      {"backspace", platform::VK_BACK}};
+  Shift = 0;
+  std::string rest = Spec;
+  for (size_t plus; (plus = rest.find('+')) != std::string::npos; rest = rest.substr(plus + 1))
+    Shift |= ShiftWords({"key", rest.substr(0, plus)}, 1);
+  if (const auto it = keys.find(rest); it != keys.end()) {
+    Key = it->second;
+  } else if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
+    Key = uint16_t(std::toupper(static_cast<unsigned char>(rest[0])));
+  } else {
+    throw Error("unknown key: " + Spec);
+  }
+}
+
+bool OnOff(const std::vector<std::string>& Words) {
+  if (Words.size() < 3 || (Words[2] != "0" && Words[2] != "1")) throw Error("set needs NAME 0|1");
+  return Words[2] == "1";
+}
+
+void SetStep(TSelectProbe& Probe, const std::vector<std::string>& Words) {
+  if (Words.size() < 2) throw Error("set needs NAME 0|1");
+  test::TTestSelector& s = Probe.Selector;
+  const std::string& name = Words[1];
+  const bool value = OnOff(Words);
+  if (name == "multiselect")
+    s.SetMultiSelect(value);
+  else if (name == "allows-delete")
+    s.SetAllowsDelete(value);
+  else if (name == "readonly")
+    s.SetReadOnly(value);
+  else if (name == "backspace-delete")
+    s.SetBackSpaceDelete(value);
+  else if (name == "select-when-paging")
+    s.SetSelectWhenPaging(value);
+  else if (name == "deletes-rows")
+    s.DeletesRows = value;
+  else
+    throw Error("unknown setting: " + name);
+}
+
+std::string Ranges(const ThxBaseSelector& Selector) {
+  std::string text;
+  const int count = Selector.Count();
+  for (int i = 1; i <= count; ++i) {
+    if (!Selector.GetSelected(i)) continue;
+    int j = i;
+    while (j < count && Selector.GetSelected(j + 1)) ++j;
+    text += (text.empty() ? "" : ",") + std::to_string(i) + (j > i ? "-" + std::to_string(j) : "");
+    i = j;
+  }
+  return text.empty() ? "-" : text;
+}
+
+std::vector<std::string> Words(const std::string& Line) {
+  std::istringstream in(Line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+void PrintStep(TSelectProbe& Probe, int ItemRepaintsBefore) {
+  test::TTestSelector& s = Probe.Selector;
+  int repaints = 0;
+  for (const std::string& event : s.Events) {
+    if (event == "repaint")
+      ++repaints;
+    else
+      std::printf("%s\n", event.c_str());
+  }
+  s.Events.clear();
+  for (const std::string& line : Probe.Lines) std::printf("%s\n", line.c_str());
+  Probe.Lines.clear();
+  std::printf("repaints: %d\n", repaints);
+  std::printf("item_repaints: %d\n", s.ItemRepaints - ItemRepaintsBefore);
+  std::printf("focus: %d\n", s.SelectedIndex());
+  std::printf("selection: %s\n", Ranges(s).c_str());
+  std::printf("range: %d-%d\n", s.LastSelectStart(), s.LastSelectEnd());
+  std::printf("anchor: %d\n", s.LastShiftSelect());
+  std::printf("scroll: %d\n", s.LastVScrollPos());
+}
+
+nlohmann::json NumberedRows(int Count) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (int i = 1; i <= Count; ++i) rows.push_back({{"rowid", i}, {"title", "Row " + std::to_string(i)}});
+  return rows;
+}
+
+int SelectCommand(const Args& args) {
+  const char* usage = "select N SCRIPT";
+  NeedArgs(args, 2, usage);
+  const int rows = int(ToInt(args[0], "row count"));
+  if (rows < 0) throw Error("row count must not be negative");
+  std::ifstream script(args[1]);
+  if (!script) throw Error("cannot read " + args[1]);
+
+  test::TSelectorProbeApp app;
+  test::TTestSelector selector(nullptr, {{"collections", {{"1", NumberedRows(rows)}}}});
+  selector.SetBounds(0, 0, 300, 200);
+  test::ShowTestCollection(selector, 1);
+
+  TSelectProbe probe{selector, {}};
+  for (std::string line; std::getline(script, line);) {
+    const std::vector<std::string> words = Words(line);
+    if (words.empty() || words[0][0] == '#') continue;
+    const TSelectStepEntry* step = FindStep(words[0]);
+    if (!step) throw Error("unknown step: " + words[0]);
+    std::printf("> %s\n", line.c_str());
+    const int itemRepaints = selector.ItemRepaints;
+    step->Run(probe, words);
+    test::DrainSelector(selector);
+    PrintStep(probe, itemRepaints);
+  }
+  return 0;
+}
+
+}  // namespace
+
+TSelectStepRegistrar::TSelectStepRegistrar(const char* Name, const char* Help, TSelectStep Run) {
+  StepTable().push_back({Name, Help, std::move(Run)});
+}
+
+const std::vector<TSelectStepEntry>& SelectSteps() { return StepTable(); }
+
+ZV_SELECT_STEP("key", "SPEC: a key with shift+, ctrl+ or alt+ (down, up, left, right, home, end, page-up, "
+                      "page-down, delete, backspace, a letter)",
+               [](TSelectProbe& Probe, const std::vector<std::string>& W) {
+                 if (W.size() < 2) throw Error("key needs SPEC");
+                 uint16_t key = 0;
+                 TShiftState shift = 0;
+                 ParseKey(W[1], key, shift);
+                 Probe.Selector.PressKey(key, shift);
+               });
+ZV_SELECT_STEP("select", "I [shift] [ctrl]: selects item I as a click with those keys would, after the press",
+               [](TSelectProbe& Probe, const std::vector<std::string>& W) {
+                 Probe.Selector.SetMultiSelectIndex(IntWord(W, 1, "an item"), ShiftWords(W, 2), false, false);
+               });
+ZV_SELECT_STEP("page-down", "[shift]", [](TSelectProbe& Probe, const std::vector<std::string>& W) {
+  Probe.Selector.PageDown(ShiftWords(W, 1));
+});
+ZV_SELECT_STEP("page-up", "[shift]", [](TSelectProbe& Probe, const std::vector<std::string>& W) {
+  Probe.Selector.PageUp(ShiftWords(W, 1));
+});
+ZV_SELECT_STEP("type", "TEXT: the characters as typed (quick locate)",
+               [](TSelectProbe& Probe, const std::vector<std::string>& W) {
+                 if (W.size() < 2) throw Error("type needs TEXT");
+                 for (char16_t c : Utf8ToUtf16(W[1])) Probe.Selector.TypeChar(c);
+                 Probe.Lines.push_back("locate: " + Utf16ToUtf8(Probe.Selector.QuickLocateString()));
+               });
+ZV_SELECT_STEP("locate-timeout", ": the quick-locate timer fires",
+               [](TSelectProbe& Probe, const std::vector<std::string>&) {
+                 Probe.Selector.Perform(WM_TIMER, kSelectorQuickLocateTimer);
+                 Probe.Lines.push_back("locate: " + Utf16ToUtf8(Probe.Selector.QuickLocateString()));
+               });
+ZV_SELECT_STEP("where", ": prints the SQL condition of the selected rows",
+               [](TSelectProbe& Probe, const std::vector<std::string>&) {
+                 Probe.Lines.push_back("where: " + Utf16ToUtf8(Probe.Selector.GetSelectedWhereSQL()));
+               });
+ZV_SELECT_STEP("select-all", "", [](TSelectProbe& Probe, const std::vector<std::string>&) {
+  Probe.Selector.SelectAll();
+});
+ZV_SELECT_STEP("clear", "", [](TSelectProbe& Probe, const std::vector<std::string>&) {
+  Probe.Selector.ClearSelection();
+});
+ZV_SELECT_STEP("wheel", "DELTA: a wheel turn (120 a notch, up positive)",
+               [](TSelectProbe& Probe, const std::vector<std::string>& W) {
+                 const int delta = IntWord(W, 1, "a delta");
+                 Probe.Selector.Perform(WM_MOUSEWHEEL, WPARAM(uint16_t(int16_t(delta))) << 16, 0);
+               });
+ZV_SELECT_STEP("set",
+               "NAME 0|1: multiselect, allows-delete, readonly, backspace-delete, select-when-paging, "
+               "deletes-rows",
+               SetStep);
+
+int SelectCommandEntry(const Args& args) { return SelectCommand(args); }
+
+ZV_PROBE_COMMAND("select",
+                 "N SCRIPT: steps key SPEC, select I [shift] [ctrl], page-down, page-up, type TEXT, "
+                 "locate-timeout, where, select-all, clear, wheel DELTA, set NAME 0|1 (and those other probe "
+                 "sources add)",
+                 SelectCommandEntry);
+
+}  // namespace zv::probe

@@ -1,0 +1,41 @@
+// The steps of the probe subcommand "select": each script line names a step
+// (its first word) that drives the selector; the subcommand then prints what
+// the step caused and the selection. Other probe sources add their own steps
+// (mouse, drag and drop, menus) with ZV_SELECT_STEP.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "HX.SelectorTestControl.h"
+#include "zvprobe.h"
+
+namespace zv::probe {
+
+struct TSelectProbe {
+  test::TTestSelector& Selector;
+  // Printed after the step's notices, before the selection lines.
+  std::vector<std::string> Lines;
+};
+
+// Words: the script line split at blanks, the step's name first. A bad
+// line throws probe::Error.
+using TSelectStep = std::function<void(TSelectProbe& Probe, const std::vector<std::string>& Words)>;
+
+struct TSelectStepEntry {
+  std::string Name;
+  std::string Help;
+  TSelectStep Run;
+};
+
+struct TSelectStepRegistrar {
+  TSelectStepRegistrar(const char* Name, const char* Help, TSelectStep Run);
+};
+
+const std::vector<TSelectStepEntry>& SelectSteps();
+
+}  // namespace zv::probe
+
+#define ZV_SELECT_STEP(name, help, fn) \
+  static ::zv::probe::TSelectStepRegistrar ZV_PROBE_CONCAT(zv_select_step_, __LINE__)(name, help, fn)
