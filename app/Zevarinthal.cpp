@@ -206,9 +206,10 @@ void SetStoredMainWindowRect(const TRect& Value) { StoredRect() = Value; }
 
 void ApplyStoredPlacement(IzvPlacedWindow& Window, const TRect& StoredRect, TWindowState StoredState) {
   Window.SetNormalRect(StoredRect);
-  const TWindowState state = StoredState == wsMaximized ? wsMaximized : wsNormal;
+  // Shown in its state first: a window can go to the top and take the
+  // focus only once it is shown.
+  Window.SetWindowState(StoredState == wsMaximized ? wsMaximized : wsNormal);
   Window.BringToTop();
-  Window.SetWindowState(state);
 }
 
 std::vector<ThxTestMonitor> ParseTestMonitors(const std::string& Text) {

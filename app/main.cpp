@@ -6,12 +6,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
+#include <QWindow>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
 
 #include "HX.Files.h"
 #include "HX.MessageDlg.h"
+#include "HX.Screens.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HX.ThemeColors.h"
@@ -332,6 +336,7 @@ void TFormZevarinthalMain::AnswerRequest(const ThxPipeFrame& Request, ThxPipeFra
 
 std::string TFormZevarinthalMain::StatusText() {
   std::ostringstream out;
+  out << "pid: " << getpid() << "\n";
   out << "caption: " << Utf16ToUtf8(FCaption) << "\n";
   out << "splash_ms: " << SplashShownMs() << "\n";
   out << "splash_open: " << (Splash() ? "true" : "false") << "\n";
@@ -368,6 +373,9 @@ TWindowState TFormZevarinthalMain::GetWindowState() const {
 
 void TFormZevarinthalMain::SetWindowState(TWindowState State) {
   if (State == wsMaximized) {
+    // Without a window manager nothing maximises the window: it takes the
+    // whole monitor of its normal rectangle itself.
+    ThxWinControl::SetBoundsRect(ThxScreens::NearestToRect(FNormalRect).Bounds());
     SetVisible(true);
     Widget()->showMaximized();
   } else if (State == wsMinimized) {
@@ -382,6 +390,7 @@ void TFormZevarinthalMain::SetWindowState(TWindowState State) {
 void TFormZevarinthalMain::BringToTop() {
   Widget()->raise();
   Widget()->activateWindow();
+  if (QWindow* window = Widget()->windowHandle()) window->requestActivate();
 }
 
 }  // namespace zv
