@@ -84,19 +84,6 @@ std::unique_ptr<ThxScreensOverride> TestMonitors() {
   return std::make_unique<ThxScreensOverride>(std::move(screens));
 }
 
-// ICU and SQLite: an error box, a line on standard error, exit code 1.
-bool LibrariesUsable() {
-  try {
-    ThxICUDependecies::CheckForErrors();
-    ThxSQLite3Dependecies::CheckForErrors();
-    return true;
-  } catch (const LibraryLoadException& e) {
-    std::cerr << "zevarinthal: " << e.what() << "\n";
-    ThxMessageDlg::hxMessageDlg(Utf8ToUtf16(e.what()), mtError, {mbOK}, 0, mrOk);
-    return false;
-  }
-}
-
 void LoadStoredPlacement(TWindowState& State, TRect& Rect) {
   State = wsMaximized;
   Rect = TRect(0, 0, 1024, 768);
@@ -108,6 +95,22 @@ void LoadStoredPlacement(TWindowState& State, TRect& Rect) {
 }
 
 }  // namespace
+
+bool CheckLibraryDependencies() {
+  try {
+    ThxICUDependecies::CheckForErrors();
+    ThxSQLite3Dependecies::CheckForErrors();
+    return true;
+  } catch (const LibraryLoadException& e) {
+    // One line on standard error: the message without its line breaks.
+    std::string line = e.what();
+    for (char& c : line)
+      if (c == '\r' || c == '\n') c = ' ';
+    std::cerr << "zevarinthal:" << line << "\n";
+    ThxMessageDlg::hxMessageDlg(Utf8ToUtf16(e.what()), mtError, {mbOK}, 0, mrOk);
+    return false;
+  }
+}
 
 int RunZevarinthal(int argc, char** argv) {
   std::vector<std::u16string> params;
@@ -136,7 +139,7 @@ int RunZevarinthal(int argc, char** argv) {
     TzvSingleInstance instance;
     if (instance.CheckSingleInstance()) {
       InitCloudController();
-      if (!LibrariesUsable()) {
+      if (!CheckLibraryDependencies()) {
         result = 1;
       } else {
         TSettingsServices settings;

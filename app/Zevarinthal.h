@@ -119,6 +119,11 @@ class TzvSingleInstance {
   std::unique_ptr<platform::NamedMutex> FMutex;
 };
 
+// ---- Libraries ----------------------------------------------------------------
+// ICU and SQLite usable; otherwise an error box with the loader's message,
+// the same message on standard error, and false.
+bool CheckLibraryDependencies();
+
 // ---- Placement -------------------------------------------------------------------
 // Applies the stored placement to the main window: the stored rectangle
 // becomes its normal rectangle, a stored maximised state maximises it and

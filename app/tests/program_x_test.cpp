@@ -176,5 +176,23 @@ TEST_F(ProgramX, RestartTakesOverFromAnInstanceThatEnds) {
   EXPECT_FALSE(status.empty());
 }
 
+TEST_F(ProgramX, MissingSQLiteShowsAnErrorBoxAndEndsWithOne) {
+  if (!test::HasCommand("xdotool")) GTEST_SKIP() << "no xdotool";
+  // A library of that name that cannot load comes first on the search path.
+  std::filesystem::create_directories(FHome.file("lib"));
+  std::ofstream(FHome.file("lib/libsqlite3.so.0")) << "";
+  test::ScopedEnv path("LD_LIBRARY_PATH", FHome.file("lib"));
+  Started broken({Program()});
+  const test::ProcessResult found =
+      test::RunProcess({"/usr/bin/timeout", "15", "/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^Error$"});
+  ASSERT_EQ(found.exit_code, 0);
+  const std::string id = found.out.substr(0, found.out.find('\n'));
+  test::RunProcess({"/usr/bin/xdotool", "windowactivate", "--sync", id, "key", "Return"});
+  test::RunProcess({"/usr/bin/xdotool", "key", "--window", id, "Return"});
+  EXPECT_EQ(broken.Wait(10000), 1);
+  // No window of the program was made.
+  EXPECT_NE(test::RunProcess({"/usr/bin/xdotool", "search", "--name", "^Zevarinthal"}).exit_code, 0);
+}
+
 }  // namespace
 }  // namespace zv
