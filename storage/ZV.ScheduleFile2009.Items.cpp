@@ -111,6 +111,14 @@ int GradientAngle(uint8_t Direction) {
   }
 }
 
+// A position made of two numbers of the file, which may be anything.
+int64_t AddOffsets(int64_t Base, int64_t Offset) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(Base, Offset, &sum))
+    throw EzvScheduleFileDamaged("The schedule file is damaged: an offset lies outside the file.");
+  return sum;
+}
+
 void SetVideo(ThxSlideElement* Element, std::unique_ptr<ThxShowResource> Resource, TAspectRatio AspectRatio,
               bool Interactive) {
   // A file that is neither in the schedule nor on this computer leaves
@@ -267,7 +275,7 @@ std::unique_ptr<ThxPresentation> Tzv2009ScheduleFile::PowerPointItem(TRecord& Re
   // 4 bytes, a 48-byte block with the slide count at 40, then one 16-byte
   // entry per slide.
   TRecord cursor;
-  cursor.DataPos = Record.DataPos + Record.Int64(fMediaSize);
+  cursor.DataPos = AddOffsets(Record.DataPos, Record.Int64(fMediaSize));
   NeedData(cursor, 60, "the slide image table");
   const int64_t anchor = cursor.DataPos + 8;
   uint8_t block[48];
@@ -286,10 +294,10 @@ std::unique_ptr<ThxPresentation> Tzv2009ScheduleFile::PowerPointItem(TRecord& Re
     FFileStream->SetPosition(entries + int64_t(i) * 16);
     FFileStream->ReadBuffer(entry, sizeof entry);
     TRecord image;
-    image.DataPos = anchor + static_cast<int64_t>(uint64_t(entry[0]) | uint64_t(entry[1]) << 8 |
+    image.DataPos = AddOffsets(anchor, static_cast<int64_t>(uint64_t(entry[0]) | uint64_t(entry[1]) << 8 |
                                                   uint64_t(entry[2]) << 16 | uint64_t(entry[3]) << 24 |
                                                   uint64_t(entry[4]) << 32 | uint64_t(entry[5]) << 40 |
-                                                  uint64_t(entry[6]) << 48 | uint64_t(entry[7]) << 56);
+                                                  uint64_t(entry[6]) << 48 | uint64_t(entry[7]) << 56));
     NeedData(image, 1, "a slide image");
     uint8_t present = 0;
     FFileStream->SetPosition(image.DataPos);

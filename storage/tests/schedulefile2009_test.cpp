@@ -625,6 +625,18 @@ TEST_F(ScheduleFile2009, ClaimsPastTheEndFailTheirItemWithAClearErrorAndTheNextI
                                      std::string(4, '\0'));
          item.Type(zvs::PowerPoint).I64(zvs::MediaOffset, show).Data(table);
        }},
+      {"slide table beyond every offset",
+       [](T2009ScheduleWriter& w, test::T2009Item& item) {
+         item.Type(zvs::PowerPoint).I64(zvs::MediaOffset, w.AddEmbedded("pptx")).Data(w.DataStart())
+             .I64(zvs::MediaSize, INT64_MAX);
+       }},
+      {"slide image beyond every offset",
+       [](T2009ScheduleWriter& w, test::T2009Item& item) {
+         const int64_t show = w.AddEmbedded("pptx");
+         const int64_t table = w.Add(std::string(52, '\0') + T2009ScheduleWriter::LE32(1) + std::string(4, '\0') +
+                                     T2009ScheduleWriter::LE64(uint64_t(INT64_MAX)) + std::string(8, '\0'));
+         item.Type(zvs::PowerPoint).I64(zvs::MediaOffset, show).Data(table);
+       }},
   };
   for (const Case& c : cases) {
     T2009ScheduleWriter writer(2);
