@@ -474,7 +474,7 @@ void ThxFileBuilderWork::DeleteVanishedRow(Library& Lib, const std::string& Key,
   const std::u16string key = Utf8ToUtf16(Key);
   if (Lib.Media())
     ResourceConnectionUpdate(*Lib.DB, Text(row, Lib.UIDField.c_str()), key, utaUpdate);
-  else if (IsPptFile(key) && !IsPptxFile(key))
+  else if (IsPptFile(key))
     PowerPointConnectionUpdate(key, utaUpdate);
   Lib.DB->ExecSQL(FormatSQL(u"DELETE FROM %s WHERE rowid=%d", Lib.Table, row_id));
   ++FCounts.Deleted;

@@ -24,29 +24,11 @@
 #include "ZV.DBSchemas.h"
 #include "ZV.FileBuilder6.h"
 #include "ZV.FileMgr.h"
+#include "filebuilder_services_double.h"
 #include "filemgr_fixture.h"
 
 namespace zv::test {
 namespace {
-
-class RecordingPosterFrames : public IhxPosterFrameCache {
- public:
-  void DeletePosterFrame(const std::u16string& UID) override {
-    std::lock_guard guard(lock);
-    deleted.push_back(UID);
-  }
-  std::mutex lock;
-  std::vector<std::u16string> deleted;
-};
-
-// As the PowerPoint layer answers on Linux.
-class NoPowerPoint : public IhxPowerPointInfoReader {
- public:
-  bool GetPowerPointInfo(const std::u16string&, std::u16string&, std::u16string&, std::u16string&,
-                         std::u16string&) override {
-    return false;
-  }
-};
 
 struct Notice {
   std::u16string Profile;
@@ -65,8 +47,7 @@ class FileBuilderTest : public FileMgrTest {
     ForceDirectories(mgr->DataPath());
     for (int i = 0; i < kLibraryDBCount; ++i)
       ASSERT_TRUE(TzvDatabase::CreateDB(i, mgr->DataPath() + DatabaseFileName(i), u""));
-    RegisterPosterFrameCache(posters);
-    RegisterPowerPointInfoReader(std::make_shared<NoPowerPoint>());
+    services = std::make_unique<ScopedFileBuilderServices>(posters);
     builder = std::make_unique<ThxFileBuilder6>();
     Bind(*builder);
     videos = mgr->ResVideoPath();
@@ -76,8 +57,7 @@ class FileBuilderTest : public FileMgrTest {
 
   void TearDown() override {
     builder.reset();
-    RegisterPowerPointInfoReader(nullptr);
-    RegisterPosterFrameCache(nullptr);
+    services.reset();
     FinalizeFileMgr();
     RegisterConvertSettings(nullptr);
   }
@@ -131,6 +111,7 @@ class FileBuilderTest : public FileMgrTest {
 
   std::unique_ptr<TzvFileMgr> mgr;
   std::shared_ptr<RecordingPosterFrames> posters = std::make_shared<RecordingPosterFrames>();
+  std::unique_ptr<ScopedFileBuilderServices> services;
   std::unique_ptr<ThxFileBuilder6> builder;
   std::string videos, src;
   std::mutex notice_lock;
@@ -225,11 +206,11 @@ TEST_F(FileBuilderTest, AFolderMovedAwayDeletesNoRowAVanishedFileDoes) {
   EXPECT_EQ(builder->LastCounts().Deleted, 0);
   std::filesystem::rename(moved, ExcludeTrailingPathDelimiter(videos));
   DeleteFileName(videos + "gone.mp4");
-  const size_t posters_before = posters->deleted.size();
+  const size_t posters_before = posters->Deleted().size();
   Rescan();
   EXPECT_EQ(MediaRows(), 1);
   EXPECT_EQ(Count(ldbMedia, u"SELECT count(*) FROM media WHERE filename='keep.mp4'"), 1);
-  EXPECT_EQ(posters->deleted.size(), posters_before + 1);
+  EXPECT_EQ(posters->Deleted().size(), posters_before + 1);
 }
 
 TEST_F(FileBuilderTest, AnUnreadableFolderDeletesNoRow) {
