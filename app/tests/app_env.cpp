@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_app.h"
 #include "zv_services_env.h"
 #include "zv_test_support.h"
 
@@ -28,18 +29,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new TAppEnv
 
 }  // namespace
 
-QApplication& EnsureAppTestQt() {
-  static int argc = 1;
-  static char name[] = "zv_app_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    ThxControlsStartup::PrepareQtApplication();
-    auto* made = new QApplication(argc, argv);
-    static ThxControlsStartup startup;
-    return made;
-  }();
-  return *app;
-}
+QApplication& EnsureAppTestQt() { return EnsureApp(); }
 
 std::shared_ptr<RecordingMessageDlg> RecordingMessageDlg::Register() {
   auto dialog = std::make_shared<RecordingMessageDlg>();
