@@ -429,6 +429,7 @@ bool ThxBaseSelector::GetSelected(int Index) const {
   if (Index < 1) return false;
   const size_t byte = size_t(Index - 1) / 8;
   if (byte >= FSelectedItems.size()) return false;
+  if (!FMultiSelect && Index == FSelectedIndex) return true;
   return (FSelectedItems[byte] >> ((Index - 1) % 8)) & 1;
 }
 

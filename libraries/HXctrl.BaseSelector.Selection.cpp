@@ -59,7 +59,8 @@ void ThxBaseSelector::InvalidateSelectedItem(int Index) {
 
 void ThxBaseSelector::SetSelected(int Index, bool Value) {
   if (Index < 1 || size_t(Index - 1) / 8 >= FSelectedItems.size()) return;
-  if (GetSelected(Index) == Value) return;
+  // The bit itself: without MultiSelect the focused item reads as selected.
+  if (bool((FSelectedItems[size_t(Index - 1) / 8] >> ((Index - 1) % 8)) & 1) == Value) return;
   SetSelectedBit(Index, Value);
   if (!FSelectRangeQuick) InvalidateSelectedItem(Index);
 }

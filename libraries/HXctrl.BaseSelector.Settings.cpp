@@ -265,7 +265,7 @@ void ThxBaseSelector::ApplyLayoutDocument(pugi::xml_node Root) {
         column->SetOptions(ThxHeaderColumnOptions(column->Options() & ~hcoHidden));
       int64_t width = 0;
       if (ParseInt(item.attribute("width").value(), width))
-        column->SetWidth(int(std::clamp<int64_t>(width, column->MinWidth(), kMaxColumnWidth)));
+        layout->SetColumnWidth(index, int(std::clamp<int64_t>(width, column->MinWidth(), kMaxColumnWidth)));
       layout->MoveColumn(index, position);
       ++position;
       unplaced.erase(waiting);

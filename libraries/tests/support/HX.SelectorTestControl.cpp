@@ -198,6 +198,23 @@ void AddTestListLayout(TTestSelector& Selector) {
   new ThxSelectorTextCell(view, u"title");
 }
 
+void AddTestSettingsLayouts(TTestSelector& Selector) {
+  ThxSelectorLayout* details = ThxSelectorLayout::Create(&Selector, sltList, u"details");
+  auto* row = new ThxSelectorView(details, u"row");
+  row->SetMinHeight(20);
+  const ThxHeaderColumnOptions fixed = hcoResizable | hcoMovable;
+  new ThxSelectorColumn(details, fixed, 100, 20, u"A", u"a");
+  new ThxSelectorColumn(details, fixed, 80, 20, u"B", u"b");
+  new ThxSelectorColumn(details, fixed | hcoHidable, 60, 20, u"C", u"c");
+  new ThxSelectorTextCell(row, u"a");
+  // No column takes up the spare width, so the widths stay as set.
+  details->SetAutoResizeColumnFlag(arcfNone);
+  ThxSelectorLayout* icons = ThxSelectorLayout::Create(&Selector, sltIcon, u"icons");
+  auto* icon = new ThxSelectorView(icons, u"icon");
+  icon->SetMinHeight(40);
+  icon->SetMinWidth(40);
+}
+
 void ShowTestCollection(TTestSelector& Selector, int64_t Collection) {
   Selector.OnAddLayouts = AddTestListLayout;
   Selector.HandleNeeded();

@@ -98,6 +98,10 @@ class TTestSelector : public ThxBaseSelector {
 
 // A list layout of one title column with rows 20 pixels high.
 void AddTestListLayout(TTestSelector& Selector);
+// The layouts of the settings cases: "details", a list with the columns
+// "a", "b" and "c" (only "c" may be hidden), 100, 80 and 60 pixels wide with
+// a minimum of 20; and "icons", without columns.
+void AddTestSettingsLayouts(TTestSelector& Selector);
 // Initialises the selector with that layout and shows the collection, with
 // the events of the start left out.
 void ShowTestCollection(TTestSelector& Selector, int64_t Collection);
