@@ -1583,6 +1583,18 @@ class ThxSlide : public ThxBeginEndUndoObject {
   void MoveElementResource(ThxSlideElement* Source, ThxSlideElement* Dest, ThxElementPainterType PainterType);
   // From the top layer down, the first element that takes the text.
   bool InsertText(const std::u16string& Text);
+  // Input outside the editor (a live web page, an interactive element),
+  // from the top layer down until an element uses it. Presses, moves and
+  // menus go to an element under the point (its painted bounds, turned
+  // with it, or one of its handles); a release is offered to each in turn.
+  // False (cursor 0) without a controller or renderer.
+  bool KeyDown(uint16_t& Key, ThxShiftState Shift);
+  bool MouseDown(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point);
+  bool MouseMove(ThxShiftState Shift, const TPointF& Point, ThxCursor& Cursor);
+  bool MouseUp(ThxMouseButton Button, ThxShiftState Shift, ThxCursor& Cursor, const TPointF& Point);
+  bool ContextMenu(TPointF& Point, ThxMenuRef Menu);
+  // Every element forgets the drag; true.
+  bool DragLeave();
   // A new top element like Source with every inherited value made its own,
   // under a new uid and following no master; a theme's text copy starts
   // empty.

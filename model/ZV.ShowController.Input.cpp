@@ -204,7 +204,8 @@ bool ThxLiveShowController::KeyDown(uint16_t& Key, ThxShiftState Shift) {
   {
     ThxScopedModelLock<ThxShowController> lock(this);
     ThxSlide* slide = GetCurrentSlide();
-    if (!slide || !Renderer() || DisplayMode() != dmEdit) return false;
+    if (!slide || !Renderer()) return false;
+    if (DisplayMode() != dmEdit) return slide->KeyDown(Key, Shift);
     SetShiftState(Shift);
     if (!MouseHighlight() && !FMouseCanDrag) {
       ThxSlideElement* focused = FocusedSelection(*slide);
@@ -304,7 +305,8 @@ bool ThxLiveShowController::MouseDown(ThxMouseButton Button, ThxShiftState Shift
   Cursor = kDefaultCursor;
   ThxScopedModelLock<ThxShowController> lock(this);
   ThxSlide* slide = GetCurrentSlide();
-  if (!slide || !Renderer() || DisplayMode() != dmEdit) return false;
+  if (!slide || !Renderer()) return false;
+  if (DisplayMode() != dmEdit) return slide->MouseDown(Button, Shift, Cursor, pt);
   FMouseDown = true;
   FClickPoint = pt;
   MouseDownPos = pt;
@@ -386,7 +388,7 @@ bool ThxLiveShowController::MouseMoveLocked(ThxShiftState Shift, const TPointF& 
   if (FMouseCaptureElement && OnCurrentSlide(FMouseCaptureElement) &&
       FMouseCaptureElement->MouseMove(Shift, pt, Cursor))
     return true;
-  if (DisplayMode() != dmEdit) return false;
+  if (DisplayMode() != dmEdit) return Renderer() && slide->MouseMove(Shift, pt, Cursor);
   bool handled = false;
   if (FMouseCanDrag && !MouseDragging()) {
     const TPointF d = pt - FClickPoint;
@@ -439,6 +441,7 @@ bool ThxLiveShowController::MouseUp(ThxMouseButton Button, ThxShiftState Shift, 
   ThxScopedModelLock<ThxShowController> lock(this);
   FMouseDown = false;
   ThxSlide* slide = GetCurrentSlide();
+  if (slide && Renderer() && DisplayMode() != dmEdit) return slide->MouseUp(Button, Shift, Cursor, pt);
   bool handled = false;
   if (slide && Renderer() && DisplayMode() == dmEdit) {
     if (FMouseCaptureElement && OnCurrentSlide(FMouseCaptureElement))
@@ -549,8 +552,15 @@ bool ThxLiveShowController::DragLeave() {
   if (!slide || !Renderer() || DisplayMode() != dmEdit || !FDragDataObject) return false;
   FDragDataObject = nullptr;
   SetDragCaretElement(nullptr);
-  for (int i = 0; i < slide->ElementCount(); ++i) slide->Elements(i)->DragLeave();
-  return true;
+  return slide->DragLeave();
+}
+
+bool ThxLiveShowController::ContextMenu(TPointF& pt, ThxMenuRef Popup) {
+  ThxScopedModelLock<ThxShowController> lock(this);
+  ThxSlide* slide = GetCurrentSlide();
+  if (!slide || !Renderer()) return false;
+  if (DisplayMode() != dmEdit) return true;
+  return slide->ContextMenu(pt, Popup);
 }
 
 bool ThxLiveShowController::DragDrop(ThxDragDataRef Data, uint32_t KeyState, const TPointF& pt,

@@ -158,8 +158,10 @@ class ThxLiveShowController : public ThxShowController {
  public:
   // ---- The editor's input (ZV.ShowController.Input.cpp) --------------------
   // Main thread, each under the controller lock; false (and cursor 0)
-  // without a current slide or a renderer. Outside dmEdit only text
-  // insertion reaches the slide. A Boolean answer says the input was used.
+  // without a current slide or a renderer. Outside dmEdit keys, mouse and
+  // text go to the current slide (a live web page or interactive element
+  // takes them there) and drops do nothing. A Boolean answer says the
+  // input was used.
   bool KeyDown(uint16_t& Key, ThxShiftState Shift);
   bool KeyUp(uint16_t& Key, ThxShiftState Shift);
   bool InsertText(const std::u16string& Text);
@@ -175,6 +177,9 @@ class ThxLiveShowController : public ThxShowController {
   bool DragOver(uint32_t KeyState, const TPointF& pt, int32_t& Effect);
   bool DragLeave();
   bool DragDrop(ThxDragDataRef Data, uint32_t KeyState, const TPointF& pt, int32_t& Effect);
+  // True when the caller is to show its own menu: always outside dmEdit;
+  // in the editor, what the slide answers when it fills Popup for pt.
+  bool ContextMenu(TPointF& pt, ThxMenuRef Popup);
   // The view lost the keyboard: a drag ends as its release would, then the
   // current slide ends its text editing.
   void KillFocus() override;
