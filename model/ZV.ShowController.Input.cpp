@@ -527,7 +527,10 @@ bool ThxLiveShowController::DragEnter(ThxDragDataRef Data, uint32_t /*KeyState*/
   ThxScopedModelLock<ThxShowController> lock(this);
   if (!GetCurrentSlide() || !Renderer() || DisplayMode() != dmEdit) return false;
   auto* data = static_cast<IaeDropData*>(Data);
-  AllowDrop = data && (data->HasFormat(IaeDropData::dfText) || data->HasFormat(IaeDropData::dfUnicodeText));
+  // Plain or UTF-16 text, or the first format the program registers
+  // ("Rich Text Format").
+  AllowDrop = data && (data->HasFormat(IaeDropData::dfText) || data->HasFormat(IaeDropData::dfUnicodeText) ||
+                       data->HasFormat(IaeDropData::dfRTF));
   FDragDataObject = Data;
   Effect = kDropEffectCopy;
   return true;

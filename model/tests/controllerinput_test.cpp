@@ -375,6 +375,33 @@ class ThxPlainDrop : public IaeDropData {
   bool IsMyData(uint64_t) override { return false; }
 };
 
+// Data offering one format only (or none).
+class ThxOneFormatDrop : public IaeDropData {
+ public:
+  explicit ThxOneFormatDrop(int Format) : FFormat(Format) {}
+  bool HasFormat(TFormat Format) override { return int(Format) == FFormat; }
+  std::u16string GetAsString(TFormat) override { return u"x"; }
+  bool IsMyData(uint64_t) override { return false; }
+
+ private:
+  int FFormat;
+};
+
+TEST_F(ControllerInputTest, DropsOfPlainUnicodeOrRichTextAreAllowedAndNothingElse) {
+  const std::pair<int, bool> cases[] = {{IaeDropData::dfText, true},
+                                        {IaeDropData::dfUnicodeText, true},
+                                        {IaeDropData::dfRTF, true},
+                                        {-1, false}};
+  for (const auto& [format, allowed] : cases) {
+    ThxOneFormatDrop drop(format);
+    int32_t effect = -1;
+    bool allow = !allowed;
+    EXPECT_TRUE(Controller->DragEnter(&drop, 0, TPointF(140, 70), effect, allow));
+    EXPECT_EQ(allow, allowed) << format;
+    Controller->DragLeave();
+  }
+}
+
 TEST_F(ControllerInputTest, TextDropsOnAnEditableTextAndNowhereElse) {
   ThxSlideElement* text = AddText(80, 40, 120, 60, false);
   ThxSlideElement* fixed = AddText(220, 120, 80, 40, false);
