@@ -21,11 +21,15 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "HX.Geometry.h"
 #include "HX.MsgHandler.h"
+#include "HX.PropertySet.h"
 #include "ZV.Main.h"
 #include "ZV.OptionsBase.h"
+#include "ZV.PresentationsTypes.h"
 #include "mainIntf.h"
 
 class QMenu;
@@ -37,6 +41,44 @@ class ThxPanel;
 namespace platform {
 struct ThxPipeFrame;
 }
+
+// ---- Output windows. Where an output window goes is read from the
+// computer settings (group "C") of its global theme: the NDI choice, the custom
+// rectangle, the output and key monitors and the screen margins; and the
+// size of the shared live picture sent to remote clients.
+//
+// Guarantees (faults of the stored values mended):
+// - NDI enabled while no NDI runtime is registered (always so here) places
+//   the output as without NDI, and says so once in the log, rather than
+//   sending frames to nothing.
+// - A margin fraction is clamped to 0 to 0.5 of the window's side, so
+//   margins never cover or exceed the window.
+// - A live output of zero height gives a shared picture of width 0.
+
+// The NDI runtime's output formats: the resolution of a format, placed at
+// (0, 0); registered by the NDI subsystem when its runtime is present (null
+// removes it). Absent: no NDI.
+using ThxNDIFormatResolution = std::function<std::optional<TRect>(int32_t Format)>;
+void RegisterNDIFormatResolution(ThxNDIFormatResolution Resolution);
+
+struct ThxOutputWindowSettings {
+  bool NDI = false;
+  TRect CustomOutputRect;
+  int32_t OutputMonitor = 0;  // -1: the custom rectangle
+  int32_t AlphaMonitor = 0;
+  TRect ScreenMargins;  // left, top, right, bottom in pixels
+  bool operator==(const ThxOutputWindowSettings&) const = default;
+};
+
+// Group: the global theme's group "C"; Prefix "Live", "Alt" or "FoldBack";
+// WindowWidth and WindowHeight the output window's size for the margins.
+ThxOutputWindowSettings ReadOutputWindowSettings(ThxPropertySet& Group, const std::u16string& Prefix,
+                                                 ThxPresentationDisplayType DisplayType, int WindowWidth,
+                                                 int WindowHeight);
+
+// The shared live picture: height round(ScaleFactor x 192), width from the
+// live output's aspect (0 for a live output without height).
+TPoint SharedLivePictureSize(double ScaleFactor, int LiveWidth, int LiveHeight);
 
 // Opens a schedule file in the schedule list; true when it opened. The
 // schedule list registers it (null removes it).
