@@ -1,0 +1,145 @@
+// The select and settings probes over scripts: what they print is what the
+// selector did with its selection and its saved layouts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+test::ProcessResult RunLibrariesProbe(const std::vector<std::string>& Args) {
+  return test::RunProbe("zvprobe-libraries", Args);
+}
+
+// The lines printed after the Nth (1-based) script line Command.
+std::vector<std::string> After(const std::string& Out, const std::string& Command, int Nth = 1) {
+  std::istringstream in(Out);
+  std::vector<std::string> lines;
+  bool inside = false;
+  int seen = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("> ", 0) == 0) {
+      if (inside) break;
+      inside = line == "> " + Command && ++seen == Nth;
+      continue;
+    }
+    if (inside) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string Value(const std::vector<std::string>& Lines, const std::string& Key) {
+  for (const std::string& line : Lines)
+    if (line.rfind(Key + ": ", 0) == 0) return line.substr(Key.size() + 2);
+  return "(none)";
+}
+
+std::string Select(int Rows, const std::string& Script) {
+  test::TempDir dir;
+  test::WriteFile(dir.file("script.txt"), Script);
+  const test::ProcessResult r = RunLibrariesProbe({"select", std::to_string(Rows), dir.file("script.txt")});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  return r.out;
+}
+
+TEST(LibrariesSelectProbe, ShiftDownThreeTimesThenShiftUp) {
+  const std::string out = Select(20, "select 5\nkey shift+down\nkey shift+down\nkey shift+down\nkey shift+up\n");
+  const auto third = After(out, "key shift+down", 3);
+  EXPECT_EQ(Value(third, "selection"), "5-8") << out;
+  EXPECT_EQ(Value(third, "focus"), "8");
+  EXPECT_EQ(Value(third, "anchor"), "5");
+  const auto up = After(out, "key shift+up");
+  EXPECT_EQ(Value(up, "selection"), "5-7");
+  EXPECT_EQ(Value(up, "focus"), "7");
+}
+
+TEST(LibrariesSelectProbe, CtrlOnTheFocusedOfThreeFocusesTheNearestBefore) {
+  const std::string out = Select(20, "select 3\nselect 9 ctrl\nselect 7 ctrl\nselect 7 ctrl\n");
+  const auto last = After(out, "select 7 ctrl", 2);
+  EXPECT_EQ(Value(last, "selection"), "3,9") << out;
+  EXPECT_EQ(Value(last, "focus"), "3");
+}
+
+TEST(LibrariesSelectProbe, ARangeOfTwoHundredRepaintsOnce) {
+  const std::string out = Select(250, "select 1\nselect 200 shift\nselect 190 shift\n");
+  const auto range = After(out, "select 200 shift");
+  EXPECT_EQ(Value(range, "selection"), "1-200") << out;
+  EXPECT_EQ(Value(range, "repaints"), "1");
+  // Not from a key: the earlier range stays.
+  EXPECT_EQ(Value(After(out, "select 190 shift"), "selection"), "1-200");
+}
+
+TEST(LibrariesSelectProbe, WhereConditionOfTheSelectedRows) {
+  const std::string out =
+      Select(20, "clear\nwhere\nselect 3\nselect 4 ctrl\nselect 5 ctrl\nselect 9 ctrl\nwhere\n");
+  EXPECT_EQ(Value(After(out, "where", 1), "where"), "rowid IN ()") << out;
+  EXPECT_EQ(Value(After(out, "where", 2), "where"), "(rowid BETWEEN 3 AND 5 OR rowid IN (9))");
+}
+
+TEST(LibrariesSelectProbe, DeleteWithDeletingOffDeletesNothing) {
+  const std::string out =
+      Select(10, "set deletes-rows 1\nselect 4\nkey delete\nset allows-delete 1\nkey delete\n");
+  const auto refused = After(out, "key delete", 1);
+  EXPECT_EQ(Value(refused, "delete"), "(none)") << out;
+  EXPECT_EQ(Value(refused, "selection"), "4");
+  const auto deleted = After(out, "key delete", 2);
+  EXPECT_EQ(Value(deleted, "delete"), "ids=4");
+}
+
+TEST(LibrariesSelectProbe, QuickLocateStartsOverAfterTheTimer) {
+  const std::string out = Select(20, "type ro\nlocate-timeout\ntype r\n");
+  EXPECT_EQ(Value(After(out, "type ro"), "locate"), "ro") << out;
+  EXPECT_EQ(Value(After(out, "locate-timeout"), "locate"), "");
+  EXPECT_EQ(Value(After(out, "type r"), "locate"), "r");
+}
+
+TEST(LibrariesSelectProbe, BadLinesAreErrors) {
+  test::TempDir dir;
+  for (const std::string& script : {"bogus\n", "key hyper+down\n", "select\n"}) {
+    test::WriteFile(dir.file("script.txt"), script);
+    const test::ProcessResult r = RunLibrariesProbe({"select", "5", dir.file("script.txt")});
+    EXPECT_EQ(r.exit_code, 1) << script;
+    EXPECT_NE(r.err.find("error: "), std::string::npos) << r.err;
+  }
+}
+
+std::string Settings(const std::string& Db, const std::string& Script) {
+  test::TempDir dir;
+  test::WriteFile(dir.file("script.txt"), Script);
+  const test::ProcessResult r = RunLibrariesProbe({"settings", Db, dir.file("script.txt")});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  return r.out;
+}
+
+TEST(LibrariesSettingsProbe, SavedOrderReadBackHidesTheUnnamedHidableColumn) {
+  test::TempDir dir;
+  const std::string out = Settings(dir.file("collections.db"),
+                                   "create\nuser 7\ncollection 1\nmove b 0\nhide c\nsave\nreset\nload\n");
+  const auto saved = After(out, "save");
+  EXPECT_EQ(Value(saved, "document"), "setting=1 key=1 user=7 type=0") << out;
+  EXPECT_EQ(Value(After(out, "reset"), "layout"), "details active snapped=0 columns: a(258) b(80) c(60)");
+  EXPECT_EQ(Value(After(out, "load"), "layout"), "details active snapped=0 columns: b(80) a(258) c(60,hidden)");
+}
+
+TEST(LibrariesSettingsProbe, TwoUsersStayApart) {
+  test::TempDir dir;
+  const std::string out = Settings(dir.file("collections.db"),
+                                   "create\nuser 1\ncollection 1\nmove c 0\nsave\n"
+                                   "user 2\nreset\nload\nsave\nuser 1\nload\n");
+  EXPECT_EQ(Value(After(out, "load", 1), "layout"), "details active snapped=0 columns: a(258) b(80) c(60)") << out;
+  EXPECT_EQ(Value(After(out, "load", 2), "layout"), "details active snapped=0 columns: c(60) a(258) b(80)");
+}
+
+TEST(LibrariesSettingsProbe, WithoutResourceTypeTheFileIsNeverMade) {
+  test::TempDir dir;
+  const std::string db = dir.file("collections.db");
+  const std::string out = Settings(db, "type none\ncollection 1\nsave\nload\ncollection 2\n");
+  EXPECT_EQ(Value(After(out, "collection 2"), "db"), "missing") << out;
+  EXPECT_FALSE(std::filesystem::exists(db));
+}
+
+}  // namespace
+}  // namespace zv
