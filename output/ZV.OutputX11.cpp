@@ -144,4 +144,24 @@ std::vector<uintptr_t> StackingOrder() {
   return order;
 }
 
+bool ServerWindowRect(uintptr_t Window, int32_t& Left, int32_t& Top, int32_t& Right, int32_t& Bottom) {
+  xcb_connection_t* c = QtConnection();
+  if (!c || !Window) return false;
+  const auto w = static_cast<xcb_window_t>(Window);
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+  if (!g) return false;
+  xcb_translate_coordinates_reply_t* t =
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, RootOf(c), 0, 0), nullptr);
+  const bool ok = t != nullptr;
+  if (ok) {
+    Left = t->dst_x;
+    Top = t->dst_y;
+    Right = Left + g->width;
+    Bottom = Top + g->height;
+  }
+  std::free(t);
+  std::free(g);
+  return ok;
+}
+
 }  // namespace zv

@@ -29,11 +29,16 @@ void SetOutputWindowFlags(QWidget* Window);
 // Keeps the window off the task bar and the pager; false without X.
 bool SetSkipTaskbarAndPager(QWidget* Window);
 // Puts Window directly below Sibling; false without X or when either is 0.
+// Qt raises a window whenever it maps it, so a restack has to come after
+// the window is shown.
 bool RestackBelow(uintptr_t Window, uintptr_t Sibling);
 
 // For tests and probes: the atom names of the window's _NET_WM_STATE, and
 // the top-level windows of the screen from bottom to top.
 std::vector<std::string> WindowStateNames(uintptr_t Window);
 std::vector<uintptr_t> StackingOrder();
+// The window's rectangle on the screen as the X server has it (left, top,
+// right, bottom); false without X or for an unknown window.
+bool ServerWindowRect(uintptr_t Window, int32_t& Left, int32_t& Top, int32_t& Right, int32_t& Bottom);
 
 }  // namespace zv

@@ -41,9 +41,10 @@ void TForm_LayeredWindow::CreateWnd() {
 
 void TForm_LayeredWindow::SetUpWindow() {
   SetBounds(0, 0, 1, 1);  // X has no empty windows: the smallest there is
-  if (FPopupParent) RestackBelow(NativeWindowOf(this), NativeWindowOf(FPopupParent));
+  // Qt raises a window it maps: shown first, then stacked.
   if (OutputCompositionEnabled()) ShowNoActivate();
   else SetVisible(false);
+  if (FPopupParent) RestackBelow(NativeWindowOf(this), NativeWindowOf(FPopupParent));
 }
 
 void TForm_LayeredWindow::ShowNoActivate() {

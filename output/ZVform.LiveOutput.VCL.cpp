@@ -84,13 +84,15 @@ void TForm_LiveOutput::ShowWindowNoActivate(ThxWinControl* Window) {
   Window->Show();
 }
 
-void TForm_LiveOutput::FixStyles(ThxWinControl* Parent) {
+void TForm_LiveOutput::FixStyles(ThxWinControl* Parent) { FixStylesOf(this, Parent); }
+
+void TForm_LiveOutput::FixStylesOf(ThxWinControl* Window, ThxWinControl* Parent) {
   // Directly behind the parent, at (0, 0) and as small as X allows until
-  // placed.
-  SetBounds(0, 0, 1, 1);
-  if (Parent) RestackBelow(NativeWindowOf(this), NativeWindowOf(Parent));
-  ShowWindowNoActivate(this);
-  if (!OutputCompositionEnabled()) SetVisible(false);
+  // placed; Qt raises a window it maps, so the restack comes after.
+  Window->SetBounds(0, 0, 1, 1);
+  ShowWindowNoActivate(Window);
+  if (Parent) RestackBelow(NativeWindowOf(Window), NativeWindowOf(Parent));
+  if (!OutputCompositionEnabled()) Window->SetVisible(false);
 }
 
 void TForm_LiveOutput::Init(ThxPresentationDisplayType DisplayType, ThxShowController* MasterShowController) {
@@ -250,10 +252,7 @@ void TForm_LiveOutput::PlaceAlphaOutput() {
   if (!place) return;
   if (!FAlphaOutputForm) {
     FAlphaOutputForm = new TForm_AlphaOutput(nullptr);
-    ThxForm* main = FMainForm ? FMainForm->Form() : nullptr;
-    FAlphaOutputForm->SetBounds(0, 0, 1, 1);
-    if (main) RestackBelow(NativeWindowOf(FAlphaOutputForm), NativeWindowOf(main));
-    if (OutputCompositionEnabled()) ShowWindowNoActivate(FAlphaOutputForm);
+    FixStylesOf(FAlphaOutputForm, FMainForm ? FMainForm->Form() : nullptr);
     HideAlphaOutput();
     FAlphaOutputForm->SetTransparencyEnabled(Frame_LiveOutput->ViewPort() == rvpDirectX);
   }

@@ -50,6 +50,8 @@ class TForm_LiveOutput : public ThxForm {
 
   TFrame_LiveOutput* Frame_LiveOutput;
 
+  // Stacks the window directly behind Parent (the main window) at (0, 0),
+  // shown without activation only while a compositor runs.
   void FixStyles(ThxWinControl* Parent);
   void Init(ThxPresentationDisplayType DisplayType, ThxShowController* MasterShowController);
 
@@ -96,6 +98,8 @@ class TForm_LiveOutput : public ThxForm {
   void WndProc(TMessage& Message) override;
 
  private:
+  // Behind Parent at (0, 0), mapped only under a compositor.
+  void FixStylesOf(ThxWinControl* Window, ThxWinControl* Parent);
   void PlaceOutput();
   void PlaceAlphaOutput();
   // The screen rectangle of an output number: the custom rectangle for -1,

@@ -1,8 +1,10 @@
 #include "ZVframe.LiveOutputBase.VCL.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include "HX.WinUtils.VCL.h"
+#include "HXctrl.DirectXWin.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 
 namespace zv {
@@ -104,15 +106,31 @@ uintptr_t NativeWindowOf(ThxWinControl* Control) {
   return static_cast<uintptr_t>(Control->Widget()->winId());
 }
 
+namespace {
+
+// Keeps a present panel over the whole of its parent widget.
+class TPresentPanelSizer : public QObject {
+ public:
+  TPresentPanelSizer(QWidget* Parent, ZvPresentPanel* Panel) : QObject(Panel), FPanel(Panel) {
+    Parent->installEventFilter(this);
+    Panel->setGeometry(Parent->rect());
+  }
+  bool eventFilter(QObject* Object, QEvent* Event) override {
+    if (Event->type() == QEvent::Resize) FPanel->setGeometry(static_cast<QWidget*>(Object)->rect());
+    return false;
+  }
+
+ private:
+  ZvPresentPanel* FPanel;
+};
+
+}  // namespace
+
 uintptr_t MakePresentingWindow(ThxWinControl* Panel) {
-  QWidget* w = Panel->Widget();
-  w->setAttribute(Qt::WA_NativeWindow);
-  w->setAttribute(Qt::WA_PaintOnScreen);
-  w->setAttribute(Qt::WA_NoSystemBackground);
-  w->setAttribute(Qt::WA_OpaquePaintEvent);
-  // The renderer owns every pixel: Qt neither erases nor paints it.
-  w->setUpdatesEnabled(false);
-  return NativeWindowOf(Panel);
+  auto* present = new ZvPresentPanel(Panel->Widget());
+  new TPresentPanelSizer(Panel->Widget(), present);
+  present->show();
+  return present->NativeWindow();
 }
 
 }  // namespace zv

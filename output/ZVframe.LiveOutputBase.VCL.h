@@ -76,8 +76,8 @@ class TFrame_LiveOutputBase : public TFrame_Base {
   void SizeMarginPanels();
 };
 
-// Marks a panel as a native child window that Qt never paints, so that a
-// renderer can present into it; answers its window id.
+// Covers a panel with a native child window that Qt never paints, so that
+// a renderer can present into it; answers that window's id.
 uintptr_t MakePresentingWindow(ThxWinControl* Panel);
 // The X window id of a windowed control (made on first use).
 uintptr_t NativeWindowOf(ThxWinControl* Control);

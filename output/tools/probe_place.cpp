@@ -3,12 +3,16 @@
 // windows landed and the output size the renderer gets.
 //
 //   place --monitors "X,Y,W,H[,primary];..." --output N [--alpha M]
-//         [--custom X,Y,W,H] [--margins L,T,R,B]
+//         [--custom X,Y,W,H] [--margins L,T,R,B] [--show]
 //
 // Rectangles print as WxH+X+Y. Without a monitor marked primary the first
-// one is.
+// one is. With --show (on an X server: QT_QPA_PLATFORM=xcb) a main window is
+// made, the output stacked behind it and shown, and what the X server holds
+// is printed too: the windows' rectangles, the output's window states and
+// whether it lies below the main window.
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +22,9 @@
 
 #include "HX.ControlsStartup.h"
 #include "HX.Screens.h"
+#include "HX.WinUtils.VCL.h"
+#include "ZV.OutputX11.h"
+#include "ZVframe.LiveOutputBase.VCL.h"
 #include "ZVform.AlphaOutput.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "zvprobe.h"
@@ -70,14 +77,40 @@ std::string Rect(const TRect& R) {
          std::to_string(R.Left) + (R.Top < 0 ? "" : "+") + std::to_string(R.Top);
 }
 
+std::string ServerRect(ThxWinControl* Window) {
+  TRect r;
+  if (!Window || !ServerWindowRect(NativeWindowOf(Window), r.Left, r.Top, r.Right, r.Bottom)) return "none";
+  return Rect(r);
+}
+
+// Whether the X server stacks Window below Other.
+bool StackedBelow(ThxWinControl* Window, ThxWinControl* Other) {
+  const std::vector<uintptr_t> order = StackingOrder();
+  auto at = [&](uintptr_t w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+  return at(NativeWindowOf(Window)) < at(NativeWindowOf(Other));
+}
+
+void PrintServerView(TForm_LiveOutput& Output, bool BelowMain) {
+  std::printf("x_output_rect: %s\n", ServerRect(&Output).c_str());
+  std::printf("x_alpha_rect: %s\n", ServerRect(Output.AlphaOutputForm()).c_str());
+  std::string states;
+  for (const std::string& s : WindowStateNames(NativeWindowOf(&Output))) states += (states.empty() ? "" : " ") + s;
+  std::printf("x_states: %s\n", states.c_str());
+  std::printf("x_below_main: %d\n", BelowMain ? 1 : 0);
+}
+
 int Place(const Args& args) {
   const char* usage = "place --monitors \"X,Y,W,H[,primary];...\" --output N [--alpha M] [--custom X,Y,W,H] "
-                      "[--margins L,T,R,B]";
+                      "[--margins L,T,R,B] [--show]";
   std::string monitors, custom, margins;
   long long output = 0, alpha = 0;
-  bool haveOutput = false, haveMonitors = false;
+  bool haveOutput = false, haveMonitors = false, show = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a == "--show") {
+      show = true;
+      continue;
+    }
     if (i + 1 >= args.size()) throw probe::Error(std::string("missing value after ") + a + "\nusage: " + usage);
     const std::string& v = args[++i];
     if (a == "--monitors") monitors = v, haveMonitors = true;
@@ -99,7 +132,17 @@ int Place(const Args& args) {
   ThxControlsStartup startup;
   ThxScreensOverride override(screens);
 
+  ThxForm main(nullptr);
   TForm_LiveOutput form(nullptr);
+  if (show) {
+    main.SetBounds(0, 0, 200, 100);
+    main.Show();
+    ProcessNonInputMessages();
+    form.FixStyles(&main);
+    app.processEvents();
+  }
+  // Where the output was made: directly behind the main window.
+  const bool belowMain = show && StackedBelow(&form, &main);
   if (!custom.empty()) {
     std::vector<long long> c = Numbers(custom, "custom", 4);
     const TRect r{int32_t(c[0]), int32_t(c[1]), int32_t(c[0] + c[2]), int32_t(c[1] + c[3])};
@@ -112,6 +155,10 @@ int Place(const Args& args) {
   }
   form.SetOutputMonitor(int32_t(output));
   form.SetAlphaMonitor(int32_t(alpha));
+  if (show) {
+    form.WantShow();
+    for (int i = 0; i < 20; ++i) app.processEvents();
+  }
 
   std::printf("output_monitor: %d\n", form.OutputMonitor());
   std::printf("alpha_monitor: %d\n", form.AlphaMonitor());
@@ -119,11 +166,12 @@ int Place(const Args& args) {
   std::printf("alpha_rect: %s\n", form.AlphaOutputForm() ? Rect(form.AlphaOutputForm()->BoundsRect()).c_str() : "none");
   std::printf("side_by_side: %d\n", form.AlphaOutputForm() && form.AlphaSideBySide() ? 1 : 0);
   std::printf("output_size: %s\n", Rect(form.OutputSize()).c_str());
+  if (show) PrintServerView(form, belowMain);
   return 0;
 }
 ZV_PROBE_COMMAND("place",
                  "place --monitors \"X,Y,W,H[,primary];...\" --output N [--alpha M] [--custom X,Y,W,H] "
-                 "[--margins L,T,R,B]  where an output window and its key window land",
+                 "[--margins L,T,R,B] [--show]  where an output window and its key window land",
                  Place);
 
 }  // namespace
