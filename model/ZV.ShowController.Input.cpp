@@ -407,7 +407,18 @@ bool ThxLiveShowController::MouseMoveLocked(ThxShiftState Shift, const TPointF& 
     handled = true;
   } else {
     ThxSlideElement* element = nullptr;
-    Cursor = ThxCursor(SizerToCursor(slide->GetSizerAtPoint(pt, element)));
+    const ThxSlideElementSizer sizer = slide->GetSizerAtPoint(pt, element);
+    Cursor = ThxCursor(SizerToCursor(sizer));
+    // Off the frame handles the elements themselves answer the hover (a
+    // shape's own handles, text's I-beam), except while a theme is edited.
+    const ThxPresentation* presentation = slide->Presentation();
+    if ((sizer == esNone || sizer == esHandle) && !FMouseCanDrag && !(presentation && presentation->IsThemeEdit())) {
+      ThxCursor hover = 0;
+      if (slide->MouseMove(Shift, pt, hover)) {
+        Cursor = hover;
+        handled = true;
+      }
+    }
   }
   MouseMovePos = pt;
   return handled;

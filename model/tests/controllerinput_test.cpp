@@ -352,6 +352,17 @@ TEST_F(ControllerInputTest, TheHoverCursorNamesTheHandleUnderTheMouse) {
   }
 }
 
+TEST_F(ControllerInputTest, OffTheHandlesTheElementUnderTheMouseAnswersTheHover) {
+  ThxSlideElement* text = AddText(80, 40, 120, 60, false);
+  ThxCursor cursor = 99;
+  EXPECT_FALSE(Controller->MouseMove(0, TPointF(140, 70), cursor)) << "an unfocused text leaves the hover";
+  text->SetFocused(true);
+  cursor = 99;
+  EXPECT_TRUE(Controller->MouseMove(0, TPointF(140, 70), cursor)) << "the text being edited answers it";
+  EXPECT_NE(cursor, 99);
+  text->SetFocused(false);
+}
+
 TEST_F(ControllerInputTest, AFocusedTextKeepsTheMouseAndTakesTypedText) {
   ThxSlideElement* text = AddText(80, 40, 120, 60, true);
   text->SetFocused(true);
