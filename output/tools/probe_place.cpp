@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "ZVframe.LiveOutputBase.VCL.h"
 #include "ZVform.AlphaOutput.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
+#include "probe_output.h"
 #include "zvprobe.h"
 
 using namespace zv;
@@ -34,53 +34,24 @@ using zv::probe::Args;
 
 namespace {
 
-std::vector<std::string> Split(const std::string& Text, char Separator) {
-  std::vector<std::string> parts;
-  std::stringstream in(Text);
-  std::string part;
-  while (std::getline(in, part, Separator)) parts.push_back(part);
-  return parts;
-}
-
-// Four integers "A,B,C,D" (and what follows them).
-std::vector<long long> Numbers(const std::string& Text, const char* What, size_t Count) {
-  std::vector<std::string> parts = Split(Text, ',');
-  if (parts.size() < Count) throw probe::Error(std::string(What) + " needs " + std::to_string(Count) + " numbers: " + Text);
+// Four integers "A,B,C,D".
+std::vector<long long> FourNumbers(const std::string& Text, const char* What) {
+  if (std::count(Text.begin(), Text.end(), ',') != 3)
+    throw probe::Error(std::string(What) + " needs 4 numbers: " + Text);
   std::vector<long long> out;
-  for (size_t i = 0; i < Count; ++i) out.push_back(probe::ToInt(parts[i], What));
-  return out;
-}
-
-std::vector<ThxScreen> ParseMonitors(const std::string& Text) {
-  std::vector<ThxScreen> screens;
-  bool anyPrimary = false;
-  for (const std::string& item : Split(Text, ';')) {
-    if (item.empty()) continue;
-    std::vector<long long> n = Numbers(item, "monitor", 4);
-    std::vector<std::string> parts = Split(item, ',');
-    const bool primary = parts.size() > 4 && parts[4] == "primary";
-    if (parts.size() > 5 || (parts.size() == 5 && !primary)) throw probe::Error("bad monitor: " + item);
-    if (n[2] <= 0 || n[3] <= 0) throw probe::Error("a monitor needs a size: " + item);
-    ThxScreen s = MakeScreen(int(n[2]), int(n[3]), 96, primary);
-    s.Info.MonitorNum = int(screens.size());
-    s.Info.Left = int(n[0]);
-    s.Info.Top = int(n[1]);
-    anyPrimary |= primary;
-    screens.push_back(s);
+  size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = Text.find(',', start);
+    out.push_back(probe::ToInt(Text.substr(start, comma == std::string::npos ? comma : comma - start), What));
+    start = comma + 1;
   }
-  if (!anyPrimary && !screens.empty()) screens[0].Info.Primary = true;
-  return screens;
-}
-
-std::string Rect(const TRect& R) {
-  return std::to_string(R.Width()) + "x" + std::to_string(R.Height()) + (R.Left < 0 ? "" : "+") +
-         std::to_string(R.Left) + (R.Top < 0 ? "" : "+") + std::to_string(R.Top);
+  return out;
 }
 
 std::string ServerRect(ThxWinControl* Window) {
   TRect r;
   if (!Window || !ServerWindowRect(NativeWindowOf(Window), r.Left, r.Top, r.Right, r.Bottom)) return "none";
-  return Rect(r);
+  return probe::RectText(r);
 }
 
 // Whether the X server stacks Window below Other.
@@ -121,7 +92,7 @@ int Place(const Args& args) {
     else throw probe::Error("unknown argument: " + a + "\nusage: " + usage);
   }
   if (!haveMonitors || !haveOutput) throw probe::Error(std::string("usage: ") + usage);
-  std::vector<ThxScreen> screens = ParseMonitors(monitors);
+  std::vector<ThxScreen> screens = probe::ParseMonitorList(monitors);
 
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ThxControlsStartup::PrepareQtApplication();
@@ -144,13 +115,13 @@ int Place(const Args& args) {
   // Where the output was made: directly behind the main window.
   const bool belowMain = show && StackedBelow(&form, &main);
   if (!custom.empty()) {
-    std::vector<long long> c = Numbers(custom, "custom", 4);
+    std::vector<long long> c = FourNumbers(custom, "custom");
     const TRect r{int32_t(c[0]), int32_t(c[1]), int32_t(c[0] + c[2]), int32_t(c[1] + c[3])};
     if (!form.SetCustomOutputRect(r))
       throw probe::Error("custom rectangle refused (each side 1 to 16384 pixels): " + custom);
   }
   if (!margins.empty()) {
-    std::vector<long long> m = Numbers(margins, "margins", 4);
+    std::vector<long long> m = FourNumbers(margins, "margins");
     form.SetScreenMargins(TRect(int32_t(m[0]), int32_t(m[1]), int32_t(m[2]), int32_t(m[3])));
   }
   form.SetOutputMonitor(int32_t(output));
@@ -162,10 +133,10 @@ int Place(const Args& args) {
 
   std::printf("output_monitor: %d\n", form.OutputMonitor());
   std::printf("alpha_monitor: %d\n", form.AlphaMonitor());
-  std::printf("output_rect: %s\n", Rect(form.BoundsRect()).c_str());
-  std::printf("alpha_rect: %s\n", form.AlphaOutputForm() ? Rect(form.AlphaOutputForm()->BoundsRect()).c_str() : "none");
+  std::printf("output_rect: %s\n", probe::RectText(form.BoundsRect()).c_str());
+  std::printf("alpha_rect: %s\n", form.AlphaOutputForm() ? probe::RectText(form.AlphaOutputForm()->BoundsRect()).c_str() : "none");
   std::printf("side_by_side: %d\n", form.AlphaOutputForm() && form.AlphaSideBySide() ? 1 : 0);
-  std::printf("output_size: %s\n", Rect(form.OutputSize()).c_str());
+  std::printf("output_size: %s\n", probe::RectText(form.OutputSize()).c_str());
   if (show) PrintServerView(form, belowMain);
   return 0;
 }
