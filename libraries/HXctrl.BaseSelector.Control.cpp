@@ -90,6 +90,8 @@ void ThxBaseSelector::Loaded() {
 void ThxBaseSelector::Notification(ThxComponent* AComponent, TOperation Operation) {
   ThxCustomControl::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  // A locator going away is only forgotten: its events go with it.
+  if (AComponent == FLocator) FLocator = nullptr;
   for (const auto& layout : FLayoutList) layout->Notification(AComponent, Operation);
 }
 

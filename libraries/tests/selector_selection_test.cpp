@@ -7,6 +7,7 @@
 
 #include "HX.Messages.h"
 #include "HX.SelectorTestControl.h"
+#include "HX.SelectorTestHost.h"
 #include "HXctrl.ScrollBar.VCL.h"
 #include "HXctrl.SelectorLayout.h"
 #include "test_app.h"
@@ -346,6 +347,108 @@ TEST_F(SelectorSelectionTest, ItemUnderAPoint) {
   EXPECT_EQ(Selector->GetItemIndexFromPos(r.Left + 5, r.Top + 5), 2);
   EXPECT_EQ(Selector->GetItemIndexFromPos(5, Selector->Height() - 2), 0);  // below the last item
   EXPECT_EQ(Selector->GetItemIndexFromPos(-50, -50), Selector->GetItemIndexFromPos(0, 0));
+}
+
+// An outline over X, A (expanded, with 1 to 4) and Y.
+class TOutlineSelector : public ThxBaseSelector {
+ public:
+  TOutlineSelector() : ThxBaseSelector(nullptr) { SetName(u"OutlineSelector"); }
+  ~TOutlineSelector() override {
+    if (FSource) FSource->EndRefresh();
+    SetDataSource(nullptr);
+  }
+  void InitSelector() override {
+    FSource = std::make_unique<test::TGatedDataSource>(this, true);
+    FSource->SetTree([](ThxSelectorRootNode& Root) {
+      Root.AddChild(100);
+      ThxSelectorNode* a = Root.AddChild(101);
+      Root.AddChild(102);
+      a->SetExpanded(true);
+      for (int64_t id : {1, 2, 3, 4}) a->AddChild(id);
+      Root.DimsChanged();
+    });
+    SetDataSource(FSource.get());
+    ThxSelectorLayout* layout = ThxSelectorLayout::Create(this, sltOutline, u"outline");
+    (new ThxSelectorView(layout, u"row"))->SetMinHeight(20);
+  }
+  void PressKey(uint16_t Key) { KeyDown(Key, 0); }
+
+ private:
+  std::unique_ptr<test::TGatedDataSource> FSource;
+};
+
+TEST(SelectorOutlineKeys, LeftSelectsTheParentThenCollapsesAndRightExpandsInPlace) {
+  test::EnsureApp();
+  TOutlineSelector selector;
+  selector.SetBounds(0, 0, 300, 200);
+  selector.HandleNeeded();
+  test::DrainSelector(selector);
+  selector.SetCollectionID(1);
+  selector.RefreshCollection();
+  test::DrainSelector(selector);
+  ASSERT_EQ(selector.Count(), 7);
+  selector.SetSelectedIndex(4);  // the child 2
+  selector.PressKey(platform::VK_LEFT);
+  EXPECT_EQ(selector.SelectedIndex(), 2);
+  selector.PressKey(platform::VK_LEFT);
+  EXPECT_EQ(selector.Count(), 3);
+  EXPECT_EQ(selector.SelectedIndex(), 2);
+  selector.PressKey(platform::VK_RIGHT);
+  EXPECT_EQ(selector.Count(), 7);
+  EXPECT_EQ(selector.SelectedIndex(), 2);
+  selector.PressKey(platform::VK_RIGHT);  // expanded: the next item
+  EXPECT_EQ(selector.SelectedIndex(), 3);
+  selector.SetSelectedIndex(1);
+  selector.PressKey(platform::VK_LEFT);  // a top item: stays at the first
+  EXPECT_EQ(selector.SelectedIndex(), 1);
+  EXPECT_TRUE(selector.IsIndexExpandable(2));
+  EXPECT_FALSE(selector.IsIndexExpandable(1));
+  selector.CollapseAllItems();
+  EXPECT_EQ(selector.Count(), 3);
+  selector.ExpandAllItems();
+  EXPECT_EQ(selector.Count(), 7);
+}
+
+TEST_F(SelectorSelectionTest, TheLocatorsKeysMoveTheSelectionUntilItIsDetached) {
+  Start(20);
+  auto locator = std::make_unique<ThxLocator>(nullptr);
+  Selector->SetLocator(locator.get());
+  ThxCustomIncEdit* edit = locator->IncEdit();
+  ASSERT_TRUE(edit->OnProcessKeyDownEvent);
+  Click(3);
+  uint16_t key = platform::VK_DOWN;
+  EXPECT_TRUE(edit->OnProcessKeyDownEvent(key, 0));
+  EXPECT_EQ(Selector->SelectedIndex(), 4);
+  // The control's own handler sees the key first and may take it.
+  Selector->OnKeyDown = [](ThxWinControl*, uint16_t& Key, TShiftState) { Key = 0; };
+  key = platform::VK_DOWN;
+  EXPECT_TRUE(edit->OnProcessKeyDownEvent(key, 0));
+  EXPECT_EQ(Selector->SelectedIndex(), 4);
+  Selector->OnKeyDown = nullptr;
+  key = 'X';
+  EXPECT_FALSE(edit->OnProcessKeyDownEvent(key, 0));
+  EXPECT_FALSE(edit->OnProcessKeyUpEvent(key, 0));
+
+  // The focus switches the locator's highlight.
+  Selector->Perform(WM_SETFOCUS);
+  EXPECT_TRUE(locator->AlwaysShowHighlight());
+  Selector->Perform(WM_KILLFOCUS);
+  EXPECT_FALSE(locator->AlwaysShowHighlight());
+
+  Selector->SetLocator(nullptr);
+  EXPECT_FALSE(edit->OnProcessKeyDownEvent);
+  EXPECT_FALSE(edit->OnLookupValueEvent);
+  EXPECT_FALSE(locator->OnGroupNavigate);
+}
+
+TEST_F(SelectorSelectionTest, AFreedLocatorIsForgotten) {
+  Start(20);
+  auto locator = std::make_unique<ThxLocator>(nullptr);
+  Selector->SetLocator(locator.get());
+  locator.reset();
+  EXPECT_EQ(Selector->Locator(), nullptr);
+  Selector->TypeChar(u'r');  // quick locate without a locator
+  EXPECT_EQ(Selector->QuickLocateString(), u"r");
 }
 
 }  // namespace
