@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "HX.Files.h"
+#include "HX.HelperConnection.h"
 #include "HX.MessageDlg.h"
 #include "HX.Screens.h"
 #include "HX.Strings.h"
@@ -43,13 +44,21 @@ ThxScheduleOpener& ScheduleOpener() {
 
 constexpr int kLoadResultNoFolderRights = 5;
 
+TzvProfile* ActiveProfileOrNull() {
+  try {
+    return FileMgr().ActiveProfile();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 // Tells the form when its window is closed (by the window manager, or by
 // the form's own Close).
 class TCloseWatcher : public QObject {
  public:
   explicit TCloseWatcher(std::function<void()> Closed) : FClosed(std::move(Closed)) {}
   bool eventFilter(QObject*, QEvent* Event) override {
-    if (Event->type() == QEvent::Close && FClosed)
+    if (Event->type() == QEvent::Close && FClosed && Event->isAccepted())
       QMetaObject::invokeMethod(qApp, FClosed, Qt::QueuedConnection);
     return false;
   }
@@ -105,6 +114,7 @@ TFormZevarinthalMain::TFormZevarinthalMain(ThxComponent* AOwner) : TzvMain(AOwne
   FormCreate();
   FMsgHandle = ThxMsgHandler::CreateMsgHandle([this](const IhxMsgHandleMsgPtr& Msg) { HandleMessage(Msg); });
   FCloseWatcher = std::make_unique<TCloseWatcher>([this] {
+    FormClose();
     if (OnClosed) OnClosed();
   });
   Widget()->installEventFilter(FCloseWatcher.get());
@@ -134,10 +144,22 @@ void TFormZevarinthalMain::FormCreate() {
             std::string("Main window: ") + service + " is not part of this build; skipped");
 }
 
+void TFormZevarinthalMain::FormClose() {
+  if (ParamExists(u"closehelperonexit")) GetHelperConnection().CloseHelper();
+}
+
 void TFormZevarinthalMain::FormDestroy() {
+  if (MainWindowIntf() == this) SetMainWindowIntf(nullptr);
+  if (FProfileEventsBound) {
+    TzvFileMgr& files = FileMgr();
+    files.OnBeforeChange = nullptr;
+    files.OnChange = nullptr;
+    files.OnAfterChange = nullptr;
+    FProfileEventsBound = false;
+  }
+  UnloadProfileData(false);
   if (FCloseWatcher) Widget()->removeEventFilter(FCloseWatcher.get());
   platform::RemoveQueuedProcs(this);
-  if (MainWindowIntf() == this) SetMainWindowIntf(nullptr);
   if (FLink) FLink->Stop();
   FLink.reset();
   if (FMsgHandle) ThxMsgHandler::RemoveHandle(FMsgHandle);
@@ -235,13 +257,24 @@ void TFormZevarinthalMain::FormActivate() {
 
 void TFormZevarinthalMain::DeferredStart() {
   if (FInitialShown) return;
-  for (const char* service : {"remote control", "MIDI controls", "helper program", "resource preview"})
+  for (const char* service : {"remote control", "MIDI controls", "helper program", "resource preview",
+                              "custom font fallbacks"})
     LogOnce(std::string("main-") + service,
             std::string("Main window: ") + service + " is not part of this build; skipped");
   FLockUpdate = true;
   LoadProfileFromCommandLine();
+  // The first profile is treated like any later change.
   ProfileChanged();
-  FLockUpdate = false;
+  ProfileAfterChange();
+  try {
+    TzvFileMgr& files = FileMgr();
+    files.OnBeforeChange = [this](TzvFileMgr&) { ProfileBeforeChange(); };
+    files.OnChange = [this](TzvFileMgr&) { ProfileChanged(); };
+    files.OnAfterChange = [this](TzvFileMgr&) { ProfileAfterChange(); };
+    FProfileEventsBound = true;
+  } catch (const std::exception& e) {
+    LogOnce("main-profile-events", std::string("Main window: profile changes not followed: ") + e.what());
+  }
   FInitialShown = true;
   Repaint();
   OpenCommandLineFile();
@@ -266,17 +299,65 @@ int TFormZevarinthalMain::ProfileLoadResult(int Result) {
   return Result;
 }
 
+void TFormZevarinthalMain::ProfileBeforeChange() {
+  // Closing the schedule (which may cancel the change) belongs to the
+  // schedule list, not in this build: there is no schedule to keep.
+  FLockUpdate = true;
+  UnloadProfileData(true);
+}
+
 void TFormZevarinthalMain::ProfileChanged() {
   ShowWorkingArea();
-  std::u16string profile;
-  try {
-    profile = Utf8ToUtf16(FileMgr().ActiveProfileName());
-  } catch (const std::exception&) {
+  if (ActiveProfileOrNull()) {
+    ProfileSetup();
+  } else {
+    ShowMenuItemsByTag(2);
+    // The profiles manager (message 37067) belongs to the settings
+    // subsystem, not in this build.
+    LogOnce("main-profiles-manager", "Main window: no profile is active and no profiles manager exists in this build");
   }
-  SetCaption(MainWindowCaption(profile));
-  if (profile.empty()) ShowMenuItemsByTag(2);
-  // Opening the profiles manager (message 37067) belongs to the settings
-  // subsystem, not in this build.
+}
+
+void TFormZevarinthalMain::ProfileAfterChange() {
+  LoadProfileData();
+  FLockUpdate = false;
+}
+
+void TFormZevarinthalMain::ProfileSetup() {
+  LogOnce("main-profile-setup",
+          "Main window: global themes, user records and the helper's data notice are not part of this build");
+  ShowMenuItemsByTag(255);
+}
+
+void TFormZevarinthalMain::UnloadProfileData(bool Save) {
+  // The lists, library trees and the thumbnail builder that would be
+  // unloaded (and their settings saved) do not exist in this build.
+  FDataLoaded = false;
+}
+
+void TFormZevarinthalMain::LoadProfileData() {
+  TzvProfile* profile = ActiveProfileOrNull();
+  if (FDataLoaded || !profile) return;
+  LogOnce("main-profile-data", "Main window: service intervals, settings watch, lists and library trees are not "
+                               "part of this build");
+  CreateOutputs();
+  FDataLoaded = true;
+  SelectStartTabs();
+  SetCaption(MainWindowCaption(Utf8ToUtf16(profile->CurrentProfile())));
+}
+
+void TFormZevarinthalMain::SelectStartTabs() {
+  SetResourceTab(0);
+  if (FMsgHandle) FMsgHandle->PostMessage(kMsgMainNotify, kMainNotifyDemoDataCheck, 0);
+  FGoLiveContext = glcResource;
+  GoLiveContextChanged();
+}
+
+void TFormZevarinthalMain::CreateOutputs() {
+  // The output windows take their places from the global themes' computer
+  // settings (ReadOutputWindowSettings); the global themes are not part of
+  // this build, so no output window is made.
+  LogOnce("main-outputs", "Main window: no global themes in this build; output windows not created");
 }
 
 bool TFormZevarinthalMain::WorkingAreaShown() const { return Panel_Main->Visible(); }

@@ -166,6 +166,7 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   bool WorkingAreaShown() const;
   // The menu titles shown now, in order.
   std::vector<std::u16string> VisibleMenuTitles() const;
+  bool DataLoaded() const { return FDataLoaded; }
   // The last file a second start or the command line asked to open.
   const std::u16string& LastCommandLineFile() const { return FLastCommandLineFile; }
 
@@ -184,10 +185,18 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void FormShow();
   void FormActivate();
   void FormDestroy();
+  void FormClose();
   void DeferredStart();
   void LoadProfileFromCommandLine();
   int ProfileLoadResult(int Result);
+  void ProfileBeforeChange();
   void ProfileChanged();
+  void ProfileAfterChange();
+  void ProfileSetup();
+  void LoadProfileData();
+  void UnloadProfileData(bool Save);
+  void SelectStartTabs();
+  void CreateOutputs();
   void ShowWorkingArea();
   void SetCaption(const std::u16string& Value);
   void BuildMainMenu();
@@ -201,6 +210,7 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   bool FDataLoaded = false;
   bool FLockUpdate = false;
   bool FWantWebReady = false;
+  bool FProfileEventsBound = false;
   int FResourceTab = 0, FSongSelectorTab = 0, FScriptureSelectorTab = 0, FMediaSelectorTab = 0;
   std::u16string FCaption;
   std::u16string FLastCommandLineFile;
