@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "HX.Bitmap.h"
 #include "HX.Context.h"
@@ -146,6 +147,37 @@ TEST_F(SharedWindowTest, FirstRequestQueuesTheSlideThenItsPictureIsAnswered) {
   EXPECT_LT(picture->GetLuminaceCoverage(), 100);
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(NewImages, 1);
+}
+
+TEST_F(SharedWindowTest, EverySlideAskedForWhileOthersAreBuiltIsAnswered) {
+  ThxPresentation* copy = Window->LoadFromPresentation(LoadSong(u"Second"));
+  ASSERT_NE(copy, nullptr);
+  const int count = copy->SlideCount();
+  std::vector<int64_t> rows;
+  for (int i = 0; i < count; ++i) rows.push_back(copy->Slides(i)->RowID());
+  // The client keeps asking while the builder's thread paints: the main
+  // thread's requests and the thread's painting take turns at the lock.
+  std::vector<bool> answered(rows.size(), false);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  size_t done = 0;
+  while (done < rows.size() && std::chrono::steady_clock::now() < deadline) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (answered[i]) continue;
+      if (std::unique_ptr<ThxBitmap> picture = Window->RequestRemoteThumbnail(copy->dbid(), rows[i])) {
+        EXPECT_EQ(picture->Height(), 192);
+        answered[i] = true;
+        ++done;
+      }
+    }
+    ThxThread::CheckSynchronize(1);
+  }
+  EXPECT_EQ(done, rows.size());
+  // A painted slide is answered from the copy's own picture at once; the
+  // notice follows on the builder's thread.
+  EXPECT_TRUE(WaitForNewImages(count));
+  ASSERT_TRUE(WaitIdle());
+  std::lock_guard<std::mutex> guard(Lock);
+  EXPECT_EQ(NewImages, count);
 }
 
 TEST_F(SharedWindowTest, ThePresentationItselfIsPaintedFromItsFirstSlide) {
