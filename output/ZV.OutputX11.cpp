@@ -164,4 +164,36 @@ bool ServerWindowRect(uintptr_t Window, int32_t& Left, int32_t& Top, int32_t& Ri
   return ok;
 }
 
+bool GrabScreenArea(int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t& OutWidth,
+                    int32_t& OutHeight, std::vector<uint8_t>& Pixels) {
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (!c || xcb_connection_has_error(c)) {
+    if (c) xcb_disconnect(c);
+    return false;
+  }
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const int32_t l = std::max(Left, 0), t = std::max(Top, 0);
+  const int32_t r = std::min<int32_t>(Left + Width, screen->width_in_pixels);
+  const int32_t b = std::min<int32_t>(Top + Height, screen->height_in_pixels);
+  bool ok = false;
+  if (r > l && b > t && screen->root_depth >= 24) {
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(l), int16_t(t), uint16_t(r - l),
+                      uint16_t(b - t), ~0u),
+        nullptr);
+    const size_t bytes = size_t(r - l) * size_t(b - t) * 4;
+    if (image && size_t(xcb_get_image_data_length(image)) >= bytes) {
+      Pixels.assign(xcb_get_image_data(image), xcb_get_image_data(image) + bytes);
+      for (size_t i = 3; i < Pixels.size(); i += 4) Pixels[i] = 0xFF;
+      OutWidth = r - l;
+      OutHeight = b - t;
+      ok = true;
+    }
+    std::free(image);
+  }
+  xcb_disconnect(c);
+  return ok;
+}
+
 }  // namespace zv

@@ -33,6 +33,12 @@ bool SetSkipTaskbarAndPager(QWidget* Window);
 // the window is shown.
 bool RestackBelow(uintptr_t Window, uintptr_t Sibling);
 
+// Copies a rectangle of the screen of $DISPLAY (clipped to it) as BGRA
+// rows, alpha opaque; false when nothing could be read. Any thread: it
+// opens a connection of its own.
+bool GrabScreenArea(int32_t Left, int32_t Top, int32_t Width, int32_t Height, int32_t& OutWidth,
+                    int32_t& OutHeight, std::vector<uint8_t>& Pixels);
+
 // For tests and probes: the atom names of the window's _NET_WM_STATE, and
 // the top-level windows of the screen from bottom to top.
 std::vector<std::string> WindowStateNames(uintptr_t Window);

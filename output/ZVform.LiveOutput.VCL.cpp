@@ -60,6 +60,7 @@ TForm_LiveOutput::TForm_LiveOutput(ThxComponent* AOwner) : ThxForm(AOwner, false
   if (TForm_LayeredWindow* layered = Frame_LiveOutput->LayeredForm()) layered->SetPopupParent(this);
   SetSkipTaskbarAndPager(Widget());
   FActivateWatch = std::make_unique<TActivateWatch>(this);
+  SetUpSnapshots();
   InitTheme();
   FOutputMonitor = -2;
   FAlphaMonitor = 0;
@@ -67,6 +68,7 @@ TForm_LiveOutput::TForm_LiveOutput(ThxComponent* AOwner) : ThxForm(AOwner, false
 
 TForm_LiveOutput::~TForm_LiveOutput() {
   Destroying();
+  EndSnapshots();
   FActivateWatch.reset();
   if (TForm_LayeredWindow* layered = Frame_LiveOutput->LayeredForm()) layered->SetVisible(false);
   if (ThxPresentationWin* win = Frame_LiveOutput->PresentationWin()) win->DeInit();

@@ -36,6 +36,7 @@
 namespace zv {
 
 class IhxOutputMainForm;
+class ThxBitmap;
 class TForm_AlphaOutput;
 class TFrame_LiveOutput;
 class ThxShowController;
@@ -91,6 +92,17 @@ class TForm_LiveOutput : public ThxForm {
   // The renderer's view port reached the output.
   void ViewPortChanged();
 
+  // The renderer's request for a picture of the web page shown: a copy of
+  // the screen under the window while that lies on a monitor; otherwise,
+  // off the main thread only, the browser's snapshot, asked for on the main
+  // thread and awaited at most SnapshotTimeOut ms. Null when neither came
+  // or the snapshot does not decode. Any thread.
+  std::unique_ptr<ThxBitmap> CreateBitmapFromBrowser();
+  // The browser's snapshot (encoded image): kept for the request waiting
+  // for it, dropped when none waits (it came too late).
+  void SnapshotCompleted(std::vector<uint8_t> Image);
+  static constexpr uint32_t SnapshotTimeOut = 1000;
+
   // The screen index of an output monitor number; the first monitor when
   // the number names none (-1 only without any monitor).
   static int MonitorFromOutputNumber(int32_t OutputNumber);
@@ -110,6 +122,11 @@ class TForm_LiveOutput : public ThxForm {
   void FreeAlphaOutput();
   void ShowWindowNoActivate(ThxWinControl* Window);
 
+  std::unique_ptr<ThxBitmap> CopyScreenUnderWindow();
+  void SetUpSnapshots();
+  // Drops the queued snapshot request and wakes a waiting one.
+  void EndSnapshots();
+
   IhxOutputMainForm* FMainForm = nullptr;
   TForm_AlphaOutput* FAlphaOutputForm = nullptr;
   bool FAlphaSideBySide = false;
@@ -122,6 +139,11 @@ class TForm_LiveOutput : public ThxForm {
   bool FIsVisible = false;
   ThxPresentationDisplayMode FDisplayMode = dmLive;
   std::unique_ptr<class QObject> FActivateWatch;
+  // Shared with a waiting request, which may outlive the form.
+  struct TSnapshotState;
+  std::shared_ptr<TSnapshotState> FSnapshot;
+  // The window is on an X server the screen copy can read ($DISPLAY).
+  bool FScreenCopyAllowed = false;
 };
 
 }  // namespace zv
