@@ -90,7 +90,7 @@ TFrame_PreviewOuput::TFrame_PreviewOuput(ThxComponent* AOwner)
 TFrame_PreviewOuput::~TFrame_PreviewOuput() {
   Destroying();
   UnregisterThumbnails();
-  // A renderer that outlives the frame must not feed a freed window.
+  // The output goes on painting: it stops feeding a buffer nobody shows.
   RemovePreview();
   ApplyFrameLiveOutput(nullptr);
   ApplyPresentationWinControls(nullptr);
