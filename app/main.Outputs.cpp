@@ -63,6 +63,25 @@ ThxOutputWindowSettings ReadOutputWindowSettings(ThxPropertySet& Group, const st
   return result;
 }
 
+std::vector<uintptr_t> LiveOutputStackingOrder(const ThxStackingWindows& W, bool LiveOutputOnTop) {
+  const std::vector<uintptr_t> outputs = {W.LivePreview, W.LiveOverlay, W.Live, W.FoldBackOverlay, W.FoldBack,
+                                          W.AltOverlay, W.Alt, W.LiveAlpha, W.AltAlpha};
+  const std::vector<uintptr_t> main = {W.TopWindow != W.Main ? W.TopWindow : 0, W.Main};
+  std::vector<uintptr_t> order;
+  auto add = [&order](const std::vector<uintptr_t>& Windows) {
+    for (uintptr_t window : Windows)
+      if (window) order.push_back(window);
+  };
+  if (LiveOutputOnTop) {
+    add(outputs);
+    add(main);
+  } else if (W.Live) {
+    add(main);
+    add(outputs);
+  }
+  return order;
+}
+
 TPoint SharedLivePictureSize(double ScaleFactor, int LiveWidth, int LiveHeight) {
   const int height = static_cast<int>(Round(ScaleFactor * 192));
   const int width = LiveHeight > 0 ? static_cast<int>(Round(double(height) * LiveWidth / LiveHeight)) : 0;

@@ -25,6 +25,7 @@
 #include "Platform.Thread.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainLink.h"
+#include "ZV.OutputX11.h"
 #include "ZV.MainServices.h"
 #include "ZV.Options.h"
 #include "ZVform.Splash7.VCL.h"
@@ -433,8 +434,24 @@ std::string TFormZevarinthalMain::StatusText() {
   out << "command_line_file: " << Utf16ToUtf8(FLastCommandLineFile) << "\n";
   // Outputs, schedule list and live presentation do not exist in this
   // build: none is reported.
+  out << "schedule: \n";
+  out << "items: 0\n";
   out << "outputs: 0\n";
+  out << "live: \n";
   return out.str();
+}
+
+// ---- Output stacking --------------------------------------------------------------
+
+void TFormZevarinthalMain::UpdateLiveOutputZOrder() {
+  ThxStackingWindows windows;
+  windows.Main = static_cast<uintptr_t>(Widget()->winId());
+  ThxForm* top = ThxForm::TopWindow();
+  if (top && top != this && top->Widget()) windows.TopWindow = static_cast<uintptr_t>(top->Widget()->winId());
+  const std::vector<uintptr_t> order = LiveOutputStackingOrder(windows, FLiveOutputOnTop);
+  // The first keeps its place; each further one goes directly below the one
+  // before, without moving, sizing or activating.
+  for (size_t i = 1; i < order.size(); ++i) RestackBelow(order[i], order[i - 1]);
 }
 
 // ---- Placement ------------------------------------------------------------------

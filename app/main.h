@@ -28,6 +28,7 @@
 #include "HX.MsgHandler.h"
 #include "HX.PropertySet.h"
 #include "ZV.Main.h"
+#include "ZV.OutputMainForm.h"
 #include "ZV.OptionsBase.h"
 #include "ZV.PresentationsTypes.h"
 #include "mainIntf.h"
@@ -80,6 +81,20 @@ ThxOutputWindowSettings ReadOutputWindowSettings(ThxPropertySet& Group, const st
 // live output's aspect (0 for a live output without height).
 TPoint SharedLivePictureSize(double ScaleFactor, int LiveWidth, int LiveHeight);
 
+// ---- Output stacking. The windows that take part, as X window ids; 0 for
+// one that does not exist.
+struct ThxStackingWindows {
+  uintptr_t LivePreview = 0, LiveOverlay = 0, Live = 0, FoldBackOverlay = 0, FoldBack = 0, AltOverlay = 0, Alt = 0,
+            LiveAlpha = 0, AltAlpha = 0;
+  // The main window's top window (a dialog over it), 0 when it is its own.
+  uintptr_t TopWindow = 0;
+  uintptr_t Main = 0;
+};
+// The windows from top to bottom: the outputs above the main window while
+// they are on top, else below it; empty (nothing to restack) when the
+// outputs are not on top and there is no live output.
+std::vector<uintptr_t> LiveOutputStackingOrder(const ThxStackingWindows& Windows, bool LiveOutputOnTop);
+
 // Opens a schedule file in the schedule list; true when it opened. The
 // schedule list registers it (null removes it).
 using ThxScheduleOpener = std::function<bool(const std::u16string& FileName)>;
@@ -88,7 +103,7 @@ void RegisterScheduleOpener(ThxScheduleOpener Opener);
 // The main window's caption for a profile ("Zevarinthal" without one).
 std::u16string MainWindowCaption(const std::u16string& ProfileName);
 
-class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWindow {
+class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWindow, public IhxOutputMainForm {
  public:
   explicit TFormZevarinthalMain(ThxComponent* AOwner);
   ~TFormZevarinthalMain() override;
@@ -148,6 +163,16 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void SetBoundsRect(const TRect& Rect) override { ThxWinControl::SetBoundsRect(Rect); }
   void BringToTop() override;
   double GetScaleFactor() const override { return 1.0; }
+
+  // ---- IhxOutputMainForm
+  ThxForm* Form() override { return this; }
+  // The options window belongs to the settings subsystem, not in this build.
+  bool OptionsWindowOpen() override { return false; }
+  // Restacks the output windows with the main window. The form holds no
+  // output window in this build, so at most its top window and itself are
+  // restacked.
+  void UpdateLiveOutputZOrder() override;
+  bool LiveOutputOnTop() const { return FLiveOutputOnTop; }
 
   // ---- Start and profile data
   void OpenCommandLineFile();
@@ -210,6 +235,7 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   bool FDataLoaded = false;
   bool FLockUpdate = false;
   bool FWantWebReady = false;
+  bool FLiveOutputOnTop = false;
   bool FProfileEventsBound = false;
   int FResourceTab = 0, FSongSelectorTab = 0, FScriptureSelectorTab = 0, FMediaSelectorTab = 0;
   std::u16string FCaption;

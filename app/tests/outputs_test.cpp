@@ -91,3 +91,37 @@ TEST(SharedLivePicture, FollowsTheLiveAspectAndZeroHeightGivesZeroWidth) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(OutputStacking, OutputsAboveOrBelowTheMainWindow) {
+  ThxStackingWindows w;
+  w.Live = 10;
+  w.LiveOverlay = 11;
+  w.FoldBack = 20;
+  w.Alt = 30;
+  w.AltAlpha = 31;
+  w.Main = 1;
+  EXPECT_EQ(LiveOutputStackingOrder(w, true), (std::vector<uintptr_t>{11, 10, 20, 30, 31, 1}));
+  EXPECT_EQ(LiveOutputStackingOrder(w, false), (std::vector<uintptr_t>{1, 11, 10, 20, 30, 31}));
+  w.TopWindow = 2;
+  w.LivePreview = 5;
+  EXPECT_EQ(LiveOutputStackingOrder(w, true), (std::vector<uintptr_t>{5, 11, 10, 20, 30, 31, 2, 1}));
+  EXPECT_EQ(LiveOutputStackingOrder(w, false), (std::vector<uintptr_t>{2, 1, 5, 11, 10, 20, 30, 31}));
+  // The main window as its own top window counts once.
+  w.TopWindow = 1;
+  EXPECT_EQ(LiveOutputStackingOrder(w, false).front(), 1u);
+  EXPECT_EQ(LiveOutputStackingOrder(w, false).size(), 7u);
+}
+
+TEST(OutputStacking, NothingToRestackWithoutALiveOutputBelowTheMainWindow) {
+  ThxStackingWindows w;
+  w.Main = 1;
+  w.FoldBack = 20;
+  EXPECT_TRUE(LiveOutputStackingOrder(w, false).empty());
+  EXPECT_EQ(LiveOutputStackingOrder(w, true), (std::vector<uintptr_t>{20, 1}));
+}
+
+}  // namespace
+}  // namespace zv
