@@ -30,6 +30,10 @@ void TFrame_LiveOutput::Init(ThxPresentationDisplayType DisplayType, ThxShowCont
     renderer->SetLayeredHandle(ThxContextHandle::Create(NativeWindowOf(FLayeredForm)));
 }
 
+bool TFrame_LiveOutput::IsPresentationWin(const ThxComponent* Component) const {
+  return FPresentationWin && Component == FPresentationWin;
+}
+
 TRect TFrame_LiveOutput::GetTargetSizeRect() {
   return FPresentationWin ? FPresentationWin->TargetSize() : TFrame_LiveOutputBase::GetTargetSizeRect();
 }

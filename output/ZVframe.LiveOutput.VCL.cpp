@@ -99,7 +99,7 @@ void TFrame_LiveOutput::Notification(ThxComponent* AComponent, TOperation Operat
   TFrame_LiveOutputBase::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FLayeredForm) FLayeredForm = nullptr;
-  if (AComponent == reinterpret_cast<ThxComponent*>(FPresentationWin)) FPresentationWin = nullptr;
+  if (IsPresentationWin(AComponent)) FPresentationWin = nullptr;
 }
 
 void TFrame_LiveOutput::RunOnMainThread(std::function<void()> Proc) {

@@ -113,6 +113,7 @@ class TFrame_LiveOutput : public TFrame_LiveOutputBase {
 
  private:
   void ApplyViewPort(ThxRenderViewPort Value);
+  bool IsPresentationWin(const ThxComponent* Component) const;
   // Step inside the display control's BeginUpdate/EndUpdate (alone without one).
   void WithinDisplayUpdate(const std::function<void()>& Step);
   // Back or forward in the browser's history, then the focus to it; a

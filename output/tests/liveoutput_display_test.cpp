@@ -8,12 +8,16 @@
 
 #include "HX.Screens.h"
 #include "HXctrl.Panel.VCL.h"
+#include "HXctrl.ToolBar.VCL.h"
+#include "ZV.Presentations.h"
 #include "ZV.PresentationsRenderer.h"
+#include "ZV.ShowControllerPainting.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVform.AlphaOutput.VCL.h"
 #include "ZVform.LayeredWindow.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
+#include "ZVframe.PreviewOutput.VCL.h"
 #include "support/memory_window_system.h"
 #include "support/shared_show_library.h"
 
@@ -115,6 +119,31 @@ TEST_F(OutputDisplayTest, AMoveReachesTheRenderersOutputSize) {
   EXPECT_EQ(win->Renderer()->OutputSize(), TRect(320, 0, 960, 360));
   Output->SetScreenMargins(TRect(10, 20, 30, 40));
   EXPECT_EQ(win->Renderer()->OutputSize(), TRect(330, 20, 930, 320));
+}
+
+TEST_F(OutputDisplayTest, TheFloatingPreviewFollowsTheFoldBackTarget) {
+  Output->SetDisplayMode(dmFoldBack);
+  Output->SetOutputMonitor(1);
+  Output->Init(dtFoldBack, nullptr);
+  TFrame_LiveOutput* frame = Output->Frame_LiveOutput;
+  ThxPaintedShowController* c = frame->PresentationWin()->ShowController();
+  ASSERT_NE(c, nullptr);
+  ThxPresentation* p = c->CreatePresentation(ptPresentation);
+  ThxSlide* slide = p->CreateSlide();
+  c->SetCurrentSlide(slide);
+  ThxWinControl* floating = frame->Frame_PreviewOuput->Panel_PreviewOutput;
+  const TRect before = floating->BoundsRect();
+  frame->UpdateFloatingPosition();
+  EXPECT_EQ(floating->BoundsRect(), before);  // no target: left where it was
+
+  ThxSlideElement* target = slide->CreateElement(etFoldBackTarget, -1);
+  target->SetUID(u"FOLDBACK_TARGET");
+  target->SetDims(ThxVectorRectF::Create(TPointF(0.5f, 0.25f), 0.5f, 0.5f));
+  frame->SetViewPort(rvpPreview);
+  EXPECT_TRUE(frame->Frame_PreviewOuput->Visible());
+  const TRect expected = target->ScreenDims().Round();
+  EXPECT_GT(expected.Width(), 0);
+  EXPECT_EQ(floating->BoundsRect(), expected);
 }
 
 TEST_F(OutputDisplayTest, ClosingTheWindowEndsTheDisplayControl) {
