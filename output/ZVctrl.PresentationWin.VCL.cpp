@@ -498,7 +498,21 @@ void ThxPresentationWin::WMChar(TMessage& Message) {
   Message.Result = 0;
   const char16_t ch = char16_t(Message.WParam);
   if (!IsRenderReady() || ch <= 31 || ch == 127) return;
-  FShowController->InsertText(std::u16string(1, ch));
+  // A character beyond the basic plane comes as its two halves; it is
+  // inserted whole, and a half without its partner is dropped.
+  if (ch >= 0xD800 && ch <= 0xDBFF) {
+    FPendingHighSurrogate = ch;
+    return;
+  }
+  std::u16string text;
+  if (ch >= 0xDC00 && ch <= 0xDFFF) {
+    if (!FPendingHighSurrogate) return;
+    text = {FPendingHighSurrogate, ch};
+  } else {
+    text = std::u16string(1, ch);
+  }
+  FPendingHighSurrogate = 0;
+  FShowController->InsertText(text);
 }
 
 // ---- Keys and focus ---------------------------------------------------------------

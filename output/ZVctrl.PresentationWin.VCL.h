@@ -274,6 +274,8 @@ class ThxPresentationWin : public ThxCustomControl, public IhxPresWinResponder, 
   ThxCursor FCursor = crDefault;
   // The press being handled is the second of a right or middle double click.
   bool FPressIsDouble = false;
+  // The first half of a character beyond the basic plane, until its second.
+  char16_t FPendingHighSurrogate = 0;
 };
 
 }  // namespace zv

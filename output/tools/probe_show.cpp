@@ -232,8 +232,9 @@ int Show(const Args& args) {
       throw Error("cannot write " + outFile);
     if (preview) {
       Pump([&] { return preview->HasFrame(); }, "a frame in the preview");
-      // The preview shows what the output shows now.
+      // The preview shows what the output shows now: one more frame.
       preview->FlushBuffers();
+      win.Renderer()->Invalidate();
       Pump([&] { return preview->HasFrame(); }, "a frame of the settled slide in the preview");
       PumpFor(100);
       if (!ReadBack(preview->PresentPanel()->NativeWindow(), 640, 360).save(QString::fromStdString(previewFile)))
