@@ -22,6 +22,7 @@
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsTransition.h"
 #include "ZV.SlideElementFeed.h"
+#include "ZV.SlideElementShape.h"
 #include "ZV.SlideElementText.h"
 #include "ZV.SlideElementVideo.h"
 
@@ -233,6 +234,7 @@ ThxModelStartup::ThxModelStartup(const std::string& ShapesPresetFile, const std:
   // Presets become shape XML (the default shape of every element) through
   // the shape factories' writer.
   RegisterShapeToXMLProc([](const IhxShapePtr& Shape) { return ShapeToXML(Shape); });
+  ThxShapeResourceData::SetShapeMenuSetupProc(&SetupShapeMenu);
   SetProgramShapePaintStyle();
   gMenuGeneration.store(1);
   // Song lyrics read by any layer know the model's plain template styles.
@@ -244,6 +246,7 @@ ThxModelStartup::~ThxModelStartup() {
   RegisterRTFSongTemplateStyleFlags({});
   if (FOwnsTransitions) FinalizePresentationsTransition();
   RegisterShapeToXMLProc(nullptr);
+  ThxShapeResourceData::SetShapeMenuSetupProc(nullptr);
   // The geometry it loaded goes with it, so a later start-up without a
   // preset file makes no default shapes from it.
   if (FOwnsPresets) {

@@ -2784,6 +2784,10 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   void SetInternalSelected(bool Value) { FInternalSelected = Value; }
   bool WantCaret() const { return FWantCaret; }
   bool WantObsoleteDelete() const { return FObsoleteDelete; }
+  // True only while the controller hands the focus to an element a click
+  // found selected (the slide's elements are unselected meanwhile).
+  bool GainingFocus() const { return FGainingFocus; }
+  void SetGainingFocus(bool Value) { FGainingFocus = Value; }
   void SetObsoleteDelete(bool Value) { FObsoleteDelete = Value; }
   bool OwnedByUndoAction() const { return FOwnedByUndoAction; }
   bool Resizing() const { return FResizing; }
@@ -2866,6 +2870,7 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   bool FInternalSelected = false;
   bool FWantCaret = false;
   bool FObsoleteDelete = false;
+  bool FGainingFocus = false;
   std::unique_ptr<ThxPropertySet> FStyleProperties;
   TGUID FNoMessageAlert;
   TGUID FLastMessageAlert;

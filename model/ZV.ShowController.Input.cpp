@@ -475,7 +475,16 @@ void ThxLiveShowController::FocusOnRelease(ThxSlide& Slide, ThxMouseButton Butto
   ThxSlideElement* element = Slide.GetElementAtPoint(pt);
   if (!element || !element->Selected() || !element->CanFocus()) return;
   if (OnEditElement && OnEditElement(*this, element)) return;
-  Slide.UnSelectElements();
+  // A shape drawn empty in this session is not taken for an abandoned one
+  // while its element goes from selected to focused.
+  element->SetGainingFocus(true);
+  try {
+    Slide.UnSelectElements();
+  } catch (...) {
+    element->SetGainingFocus(false);
+    throw;
+  }
+  element->SetGainingFocus(false);
   element->SetFocused(true);
   element->SetSelected(true);
   element->MouseDown(Button, Shift, Cursor, pt);

@@ -1,6 +1,7 @@
 // Live shape data: the shape and its placeholder, the stroke as drawn, the
 // bounds at the output's scale, the three textures and the screen geometry.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "HX.Bitmap.h"
@@ -61,6 +62,13 @@ std::shared_ptr<IhxTexture> TextureOf(const std::shared_ptr<IhxContext>& Context
 }
 
 }  // namespace
+
+namespace {
+std::atomic<ThxShapeMenuSetupProc> gShapeMenuSetupProc{nullptr};
+}  // namespace
+
+void ThxShapeResourceData::SetShapeMenuSetupProc(ThxShapeMenuSetupProc Proc) { gShapeMenuSetupProc.store(Proc); }
+ThxShapeMenuSetupProc ThxShapeResourceData::ShapeMenuSetupProc() { return gShapeMenuSetupProc.load(); }
 
 bool HasZeroDefaultRectAdjustValues(const IhxShapePtr& Shape) {
   IhxShapeDrawingMLPtr ml = DrawingMLOf(Shape);

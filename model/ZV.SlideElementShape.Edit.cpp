@@ -62,7 +62,7 @@ bool IsDragHandle(const IhxShapeAdjustmentHandlePtr& Handle) {
 
 void ThxShapeResourceData::MarkEmptyUserShapeObsolete() {
   ThxSlideElement* element = Element();
-  if (!element || !FResource || !FResource->SessionUserCreated()) return;
+  if (!element || element->GainingFocus() || !FResource || !FResource->SessionUserCreated()) return;
   if (UndoLogState().ProcessingUndoAction() || (FUndoStack && FUndoStack->ProcessingActions())) return;
   if (IsEmptyCustomShape()) element->SetObsoleteDelete(true);
 }

@@ -35,6 +35,7 @@
 #include "HX.PolygonWrap.h"
 #include "HX.Shape.BitmapFactory.h"
 #include "HX.Shape.DrawingML.PaintStyle.h"
+#include "HX.Shape.DrawingML.UserEdit.h"
 #include "HX.Shape.Intf.h"
 #include "ZV.Presentations.ShapeView.h"
 #include "ZV.Presentations.h"
@@ -131,6 +132,13 @@ class ThxShapeResourceData : public ThxImageResourceDataBase, public IhxShapeDat
   ThxShapeResourceData(const std::shared_ptr<ThxShowResourceDataList>& aOwner,
                        ThxShapeResource* ShapeResource);
   ~ThxShapeResourceData() override;
+
+  // The process-wide set-up of a shape's context menu, registered by the
+  // model start-up with the shape editing unit's. Nothing here calls it (the
+  // live data's ContextMenu answers false); a window layer may build a
+  // shape menu with it. Nil when none is registered.
+  static void SetShapeMenuSetupProc(ThxShapeMenuSetupProc Proc);
+  static ThxShapeMenuSetupProc ShapeMenuSetupProc();
 
   // ---- The shape and its state (ZV.SlideElementShape.Data.cpp)
   // The element's width and height in target pixels.

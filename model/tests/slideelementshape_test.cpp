@@ -333,6 +333,11 @@ TEST_F(ShapePen, AnEmptyDrawnShapeIsMarkedForDeletionWhenDeselectedButNotDuringA
   Scene.Element->SetSelected(false);
   Scene.Data()->UndoLogState().EndProcessUndoAction();
   EXPECT_FALSE(Scene.Element->WantObsoleteDelete());
+  Scene.Element->SetSelected(true);
+  Scene.Element->SetGainingFocus(true);
+  Scene.Element->SetSelected(false);
+  Scene.Element->SetGainingFocus(false);
+  EXPECT_FALSE(Scene.Element->WantObsoleteDelete()) << "nor while it goes from selected to focused";
 }
 
 // ---- Undo safety ------------------------------------------------------------------------------
@@ -368,6 +373,21 @@ TEST(ShapeUndo, AnActionOfAnotherObjectOrKindIsRefused) {
       EXPECT_STREQ(E.what(), "Incorrect undo object");
     }
   }
+}
+
+}  // namespace
+}  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+TEST(ShapeMenu, TheModelStartUpRegistersTheShapeMenuSetUp) {
+  ASSERT_NE(ThxShapeResourceData::ShapeMenuSetupProc(), nullptr) << "the test program's model start-up";
+  std::vector<ThxShapeMenuEntry> menu;
+  ThxShapeResourceData::ShapeMenuSetupProc()(menu, ShapeMenuItemBit(ThxShapeMenuItem::smiEditPoints), 0,
+                                             [](int) {});
+  ASSERT_EQ(menu.size(), 1u);
+  EXPECT_TRUE(menu[0].Enabled);
 }
 
 }  // namespace
