@@ -256,11 +256,16 @@ void TFrame_PreviewOuput::UpdateThumbnailPreviewProps() {
     return;
   }
   // Without composition (always on X) the paint-buffer window shows the
-  // picture; fold-back mode has no such fallback.
-  if (!FPreviewVisible)
+  // picture. Fold-back mode has no such fallback: a picture fed before the
+  // mode was switched on goes too, so that nothing is shown.
+  if (!FPreviewVisible) {
     RemovePreview();
-  else if (!FFoldBackMode)
+  } else if (FFoldBackMode) {
+    RemovePreview();
+    DirectXOutput->SetVisible(false);
+  } else {
     FeedPreview();
+  }
   DWMOuput->SetVisible(false);
   UnregisterThumbnails();
 }

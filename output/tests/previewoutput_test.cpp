@@ -146,10 +146,20 @@ TEST_F(PreviewOutputTest, FoldBackModeShowsNothingWithoutComposition) {
   EXPECT_EQ(Preview->Panel_Output->BorderWidth(), 0);
   EXPECT_EQ(Preview->Color(), TColor(0));
   Preview->SetFoldBackMode(false);
+  EXPECT_TRUE(Preview->DirectXOutput->Visible());
   EXPECT_EQ(Preview->Border(), TFrame_PreviewOuput::DesignBorder);
   EXPECT_EQ(Preview->Panel_Output->BorderWidth(), 1);
   EXPECT_EQ(Preview->Color(), TFrame_PreviewOuput::FrameColor);
   EXPECT_TRUE(Preview->PreviewSet());
+}
+
+TEST_F(PreviewOutputTest, SwitchingToFoldBackModeTakesAShownPictureAway) {
+  Show();
+  ASSERT_TRUE(FedAgain());
+  Preview->SetFoldBackMode(true);
+  EXPECT_FALSE(Preview->PreviewSet());
+  EXPECT_FALSE(Preview->DirectXOutput->Visible());
+  EXPECT_FALSE(FedWhileOutputPaints(3));
 }
 
 TEST_F(PreviewOutputTest, NestedLocksUpdateOnceAtTheLastUnlock) {
