@@ -505,8 +505,11 @@ void ThxBaseSelector::VertScrolled(int Pos) {
   if (HandleAllocated()) ScrollWindowEx(Handle(), 0, FLastVScrollPos - Pos, &area, &area);
   FLastVScrollPos = Pos;
   if (FActiveLayout) {
+    // As a paint would leave them, so that a re-align before the next
+    // paint keeps this position.
     FScrollItemIndex = FActiveLayout->ScrollItemIndex();
     FScrollIndex = FScrollItemIndex;
+    if (FScrollIndex >= 1) FScrollOffset = GetItemRect(FScrollIndex).Top;
   }
 }
 

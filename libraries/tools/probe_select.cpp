@@ -3,7 +3,9 @@
 // it prints the notices the step caused, how often the control and single
 // items were repainted, then the focus, the selection, the last range and
 // the anchor.
-#include <QImage>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -173,6 +175,74 @@ int SelectCommand(const Args& args) {
   return 0;
 }
 
+void Say(const std::string& Line) {
+  std::printf("%s\n", Line.c_str());
+  std::fflush(stdout);
+}
+
+// The selector in a window of its own with the focus, for real keys: every
+// selection notice and delete is printed; Escape prints the end state and
+// quits.
+int SelectLiveCommand(const Args& args) {
+  const char* usage = "select-live N [--timeout MS] [--allows-delete] [--deletes-rows]";
+  NeedArgs(args, 1, usage);
+  const int rows = int(ToInt(args[0], "row count"));
+  if (rows < 0) throw Error("row count must not be negative");
+  int timeout = 10000;
+  bool allowsDelete = false, deletesRows = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--timeout" && i + 1 < args.size())
+      timeout = int(ToInt(args[++i], "timeout"));
+    else if (args[i] == "--allows-delete")
+      allowsDelete = true;
+    else if (args[i] == "--deletes-rows")
+      deletesRows = true;
+    else
+      throw Error("unknown argument: " + args[i]);
+  }
+  test::TSelectorProbeApp app;
+  ThxWinControl host(nullptr);
+  host.SetBounds(0, 0, 320, 220);
+  test::TTestSelector selector(&host, {{"collections", {{"1", NumberedRows(rows)}}}});
+  selector.SetParent(&host);
+  selector.SetBounds(10, 10, 300, 200);
+  selector.SetTabStop(true);
+  selector.SetAllowsDelete(allowsDelete);
+  selector.DeletesRows = deletesRows;
+  test::ShowTestCollection(selector, 1);
+  auto report = [&](const std::string& What) {
+    for (const std::string& event : selector.Events)
+      if (event.rfind("delete: ", 0) == 0) Say(event);
+    selector.Events.clear();
+    Say(What + ": focus=" + std::to_string(selector.SelectedIndex()) + " selection=" + Ranges(selector) +
+        " count=" + std::to_string(selector.Count()));
+  };
+  selector.OnSelChange = [&](ThxComponent*) { report("selchange"); };
+  selector.OnKeyDown = [&](ThxWinControl*, uint16_t& Key, TShiftState) {
+    if (Key != platform::VK_ESCAPE) return;
+    Key = 0;
+    QTimer::singleShot(0, [&] {
+      test::DrainSelector(selector);
+      report("end");
+      QCoreApplication::exit(0);
+    });
+  };
+  host.Show();
+  selector.SetFocus();
+  QTimer::singleShot(timeout, [] {
+    Say("timeout");
+    QCoreApplication::exit(0);
+  });
+  QTimer::singleShot(300, [&] {
+    host.Widget()->activateWindow();
+    selector.SetFocus();
+    const QPoint p = selector.Widget()->mapToGlobal(QPoint(0, 0));
+    Say("ready: " + std::to_string(p.x()) + " " + std::to_string(p.y()));
+  });
+  QCoreApplication::exec();
+  return 0;
+}
+
 }  // namespace
 
 TSelectStepRegistrar::TSelectStepRegistrar(const char* Name, const char* Help, TSelectStep Run) {
@@ -232,6 +302,12 @@ ZV_SELECT_STEP("set",
                SetStep);
 
 int SelectCommandEntry(const Args& args) { return SelectCommand(args); }
+int SelectLiveCommandEntry(const Args& args) { return SelectLiveCommand(args); }
+
+ZV_PROBE_COMMAND("select-live",
+                 "N [--timeout MS] [--allows-delete] [--deletes-rows]: the selector on the screen with the focus, "
+                 "printing each selection notice and delete; Escape ends",
+                 SelectLiveCommandEntry);
 
 ZV_PROBE_COMMAND("select",
                  "N SCRIPT: steps key SPEC, select I [shift] [ctrl], page-down, page-up, type TEXT, "
