@@ -294,9 +294,15 @@ void TForm_LiveOutput::WndProc(TMessage& Message) {
 void TForm_LiveOutput::HideCursor() {
   std::function<void(ThxWinControl*)> blank = [&](ThxWinControl* Control) {
     Control->Widget()->setCursor(Qt::BlankCursor);
-    if (Control == Frame_LiveOutput->ToolBar_Web) return;  // the web tool bar keeps its cursors
-    for (int i = 0; i < Control->ControlCount(); ++i)
-      if (auto* child = dynamic_cast<ThxWinControl*>(Control->Controls(i))) blank(child);
+    const bool toolBar = Control == Frame_LiveOutput->ToolBar_Web;
+    for (int i = 0; i < Control->ControlCount(); ++i) {
+      auto* child = dynamic_cast<ThxWinControl*>(Control->Controls(i));
+      if (!child) continue;
+      if (!toolBar) blank(child);
+      // The web tool bar's controls keep their cursors; Qt would hand them
+      // the bar's otherwise.
+      else if (!child->Widget()->testAttribute(Qt::WA_SetCursor)) child->Widget()->setCursor(Qt::ArrowCursor);
+    }
   };
   blank(this);
 }

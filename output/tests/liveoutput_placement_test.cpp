@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "HX.Screens.h"
+#include "HX.Strings.h"
+#include "HXctrl.Button.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "ZVform.AlphaOutput.VCL.h"
 #include "ZVform.LayeredWindow.VCL.h"
@@ -269,6 +271,16 @@ TEST_F(PlacementTest, AClickActivationIsReported) {
   EXPECT_EQ(activations, 0);
   Output->Perform(WM_ACTIVATE, 2);
   EXPECT_EQ(activations, 1);
+}
+
+TEST_F(PlacementTest, TheCursorHidesEverywhereButOnTheWebToolBarsButtons) {
+  Output->HideCursor();
+  TFrame_LiveOutput* frame = Output->Frame_LiveOutput;
+  for (ThxWinControl* c : {static_cast<ThxWinControl*>(Output.get()), static_cast<ThxWinControl*>(frame),
+                           static_cast<ThxWinControl*>(frame->Panel_Output), static_cast<ThxWinControl*>(frame->Panel_Black),
+                           static_cast<ThxWinControl*>(frame->ToolBar_Web)})
+    EXPECT_EQ(c->Widget()->cursor().shape(), Qt::BlankCursor) << Utf16ToUtf8(c->Name());
+  EXPECT_NE(frame->Button_Back->Widget()->cursor().shape(), Qt::BlankCursor);
 }
 
 }  // namespace
