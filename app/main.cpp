@@ -30,7 +30,6 @@
 #include "ZV.Options.h"
 #include "ZVform.Splash7.VCL.h"
 #include "Zevarinthal.h"
-#include "mainIntf_Remote.h"
 
 namespace zv {
 
@@ -60,7 +59,8 @@ class TCloseWatcher : public QObject {
   explicit TCloseWatcher(std::function<void()> Closed) : FClosed(std::move(Closed)) {}
   bool eventFilter(QObject*, QEvent* Event) override {
     if (Event->type() == QEvent::Close && FClosed && Event->isAccepted())
-      QMetaObject::invokeMethod(qApp, FClosed, Qt::QueuedConnection);
+      // Queued on the watcher: a form freed meanwhile takes the call with it.
+      QMetaObject::invokeMethod(this, FClosed, Qt::QueuedConnection);
     return false;
   }
 
@@ -244,16 +244,23 @@ void TFormZevarinthalMain::HandleMessage(const IhxMsgHandleMsgPtr& Msg) {
 }
 
 void TFormZevarinthalMain::FormShow() {
-  if (FFirstShow) PostMessage(Handle(), kMsgMainDeferredStart, 0, 0);
-  FFirstShow = false;
+  if (!FDeferredStartPosted) PostMessage(Handle(), kMsgMainDeferredStart, 0, 0);
+  FDeferredStartPosted = true;
   LogOnce("fpu-precision", "FPU precision control: not needed on this platform");
 }
 
 void TFormZevarinthalMain::FormActivate() {
-  if (FInitialActivated) return;
+  if (!FInitialActivated) {
+    TForm_Splash7::CloseSplash();
+    LogOnce("autoplay-inhibitor", "AutoPlay inhibitor: no DVD subsystem in this build; skipped");
+  }
+  // No output window is being made in this build, so the stacking check is
+  // never blocked.
   FInitialActivated = true;
-  TForm_Splash7::CloseSplash();
-  LogOnce("autoplay-inhibitor", "AutoPlay inhibitor: no DVD subsystem in this build; skipped");
+  if (FLiveOutputOnTop) {
+    FLiveOutputOnTop = false;
+    UpdateLiveOutputZOrder();
+  }
 }
 
 void TFormZevarinthalMain::DeferredStart() {
@@ -364,13 +371,21 @@ void TFormZevarinthalMain::CreateOutputs() {
 bool TFormZevarinthalMain::WorkingAreaShown() const { return Panel_Main->Visible(); }
 
 void TFormZevarinthalMain::ShowWorkingArea() {
-  bool active = false;
-  try {
-    active = FileMgr().ActiveProfile() != nullptr;
-  } catch (const std::exception&) {
+  if (ActiveProfileOrNull()) {
+    if (Panel_Main->Visible()) return;
+    if (FFirstShow) {
+      // The stored splitter sizes and list settings belong to controls not
+      // in this build.
+      LogOnce("main-layout", "Main window: splitters and lists are not part of this build; no layout loaded");
+      FFirstShow = false;
+    }
+    Panel_Main->SetVisible(true);
+    Panel_Background->SetVisible(false);
+    Repaint();
+  } else if (!Panel_Background->Visible() || Panel_Main->Visible()) {
+    Panel_Background->SetVisible(true);
+    Panel_Main->SetVisible(false);
   }
-  Panel_Main->SetVisible(active);
-  Panel_Background->SetVisible(!active);
 }
 
 void TFormZevarinthalMain::OpenCommandLineFile() { OpenCommandLineFile({}); }

@@ -230,6 +230,7 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   std::string StatusText();
 
   bool FFirstShow = true;
+  bool FDeferredStartPosted = false;
   bool FInitialShown = false;
   bool FInitialActivated = false;
   bool FDataLoaded = false;
