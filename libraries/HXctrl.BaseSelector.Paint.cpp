@@ -288,6 +288,7 @@ void ThxBaseSelector::Paint(ThxCanvas& Canvas) {
   FLastTextRect = GetEmptyTextRect(&Canvas);
   if (Count() > 0 && FDataSource) {
     PaintItems(Canvas);
+    PaintDragMarker(Canvas);
     return;
   }
   if (!FCaption.empty() && Intersects(FLastTextRect, clip)) {

@@ -622,6 +622,55 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   int LastSelectEnd() const { return FLastSelectEnd; }
   bool Dragging() const { return FDragging; }
 
+  // Mouse, dragging rows and drops onto the control. Without a drag manager
+  // of the controls, a row drag runs inside the control: once started, its
+  // mouse moves are drag-overs and its release a drop.
+  bool DragDropNoSelect() const { return FDragDropNoSelect; }
+  void SetDragDropNoSelect(bool Value) { FDragDropNoSelect = Value; }
+  bool AutoExpandOnDragOver() const { return FAutoExpandOnDragOver; }
+  void SetAutoExpandOnDragOver(bool Value) { FAutoExpandOnDragOver = Value; }
+  void SetCanDrag(bool Value) { FCanDrag = Value; }
+  int MouseIndex() const { return FMouseIndex; }
+  bool WantEdit() const { return FWantEdit; }
+  // The drop position of the last drag-over and what kind of drop it is.
+  int DragIndex() const { return FDragIndex; }
+  bool DropNew() const { return FDropNew; }
+  bool DropOver() const { return FDropOver; }
+  bool DropNode() const { return FDropNode; }
+  bool DropNodeBot() const { return FDropNodeBot; }
+  ThxSelectorNode* DropNodeParent() const { return FDropNodeParent; }
+  // The marker drawn (code 0 to 4, -1 none) and its item.
+  int DragLineCode() const { return FLastDragLinePos; }
+  int DragLineIndex() const { return FLastDragLineIndex; }
+  int DragOverIndex() const { return FDragOverIndex; }
+  bool EditTimerActive() const;
+  bool DragOverTimerActive() const;
+  // The timers' handlers (what their window timers run).
+  void EditTimerFired();
+  void DragOverTimerFired();
+  void DragScrollTimerFired();
+  // Shows the point's item when the active layout is an outline and the
+  // point lies in the item's outline button column.
+  bool IsButtonPos(int X, int Y);
+  virtual void StartDrag(TPoint ClickPoint);
+  void BeginDragDropDelayed() { StartDrag(FClickPoint); }
+  virtual void DoDragOverEx(ThxComponent* Source, int X, int Y, int Index, int State, bool& AcceptNew,
+                            bool& AcceptOver, bool& AcceptNode);
+  // State: 0 entering, 1 leaving, 2 moving.
+  virtual void DragOver(ThxComponent* Source, int X, int Y, int State, bool& Accept);
+  virtual void DragDrop(ThxComponent* Source, int X, int Y);
+  virtual void DoEndDrag(ThxComponent* Target, int X, int Y);
+  void EndMouseSelect(bool Restore);
+  void RemoveDragLine();
+  using TDragOverExEvent = std::function<void(ThxBaseSelector* Sender, ThxComponent* Source, int X, int Y, int Index,
+                                              int State, bool& AcceptNew, bool& AcceptOver, bool& AcceptNode)>;
+  TDragOverExEvent OnDragOverEx;
+  std::function<void(ThxBaseSelector* Sender, ThxComponent* Source, int X, int Y)> OnDragDrop;
+  ThxNotifyEvent OnBeforeDrag, OnDBLClick;
+  // The millisecond clock the focus age is measured on (the one the focus
+  // time is taken from).
+  virtual uint32_t MouseTickCount() const;
+
   // Keyboard and locator.
   // The locator's key events: OnKeyDown first, then ProcessKeyDownLow.
   bool ProcessKeyDown(uint16_t& Key, TShiftState Shift);
@@ -667,6 +716,9 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
 
  protected:
   void CreateWnd() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
   void ApplyData(std::unique_ptr<ThxDataSourceData> NewData, std::unique_ptr<ThxBucketList>& List);
   void ApplyState(ThxSelectorState& State, bool Force, ThxDataSourceData* NewData, ThxDataSourceData* OldData,
                   int PrevScrollIndex);
@@ -782,6 +834,44 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   bool FProcessingDeleteSelected = false;
   bool FDragging = false;
   bool FSelMouseLocked = false;
+  // Mouse and drag state.
+  int FMouseIndex = 0;
+  TShiftState FMouseShift = 0;
+  int FMouseShiftIndex = 0;
+  TPoint FClickPoint{0, 0};
+  TPoint FCursorPos{0, 0};
+  ThxSelectorContainer* FLastContainer = nullptr;
+  bool FWantDrag = false;
+  bool FWantEdit = false;
+  bool FDragDropNoSelect = false;
+  bool FAutoExpandOnDragOver = true;
+  std::unique_ptr<ThxSelectorState> FSavState;
+  int FDragIndex = 0;
+  bool FDropNew = false, FDropOver = false, FDropNode = false, FDropNodeBot = false;
+  ThxSelectorNode* FDropNodeParent = nullptr;
+  int FLastDragLinePos = -1;
+  int FLastDragLineIndex = -1;
+  TRect FDragLineRect;
+  int FDragOverIndex = 0;
+  bool FDragAccepted = false;
+  // The window timers of the edit, drag-over expanding and drag scrolling.
+  struct TMouseTimers;
+  struct TMouseTimersDeleter {
+    void operator()(TMouseTimers* Timers) const;
+  };
+  std::unique_ptr<TMouseTimers, TMouseTimersDeleter> FMouseTimers;
+  TMouseTimers& MouseTimers();
+  void LeftButtonDown(TShiftState Shift, int X, int Y);
+  void LeftButtonUp(TShiftState Shift, int X, int Y);
+  void LeftButtonDblClk(TShiftState Shift, int X, int Y);
+  void RightButtonDown(TShiftState Shift, int X, int Y);
+  void ToggleItem(int Index);
+  int ItemAtPoint(int X, int Y);
+  bool WithinDragThreshold(int X, int Y) const;
+  void OfferDragOverExpand(int Index);
+  void CancelDragOverExpand();
+  void DrawDragMarker(int Index, const TRect& R, int Code);
+  void PaintDragMarker(ThxCanvas& Canvas);
   int FSelChangedLocked = 0;
   int FLastShiftSelect = 0;
   int FLastSelectStart = 0;

@@ -1,0 +1,195 @@
+// The selector and the mouse over numbered rows (row id i for item i):
+// postponed selection, the slow second click that edits, a drag that keeps
+// a multi-selection, and the drop positions a drag-over decides.
+#include <gtest/gtest.h>
+
+#include "HX.Messages.h"
+#include "HX.SelectorTestControl.h"
+#include "HXctrl.SelectorLayout.h"
+#include "test_app.h"
+
+namespace zv {
+namespace {
+
+nlohmann::json NumberedRows(int Count) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (int i = 1; i <= Count; ++i) rows.push_back({{"rowid", i}, {"title", "Row " + std::to_string(i)}});
+  return rows;
+}
+
+// A text cell whose in-place edit is written down instead of shown.
+class TEditRecordingCell : public ThxSelectorTextCell {
+ public:
+  TEditRecordingCell(ThxSelectorContainer* Parent, std::vector<int>* Edits)
+      : ThxSelectorTextCell(Parent, u"title"), FEdits(Edits) {
+    SetOptions(scoEditable);
+  }
+  bool DoEditData(int Index) override {
+    FEdits->push_back(Index);
+    return false;
+  }
+
+ private:
+  std::vector<int>* FEdits;
+};
+
+// The focus is as old as the test says.
+class TMouseSelector : public test::TTestSelector {
+ public:
+  using test::TTestSelector::TTestSelector;
+  uint32_t FocusAge = 0;
+  uint32_t MouseTickCount() const override { return FocusTickCount() + FocusAge; }
+};
+
+class SelectorMouseTest : public ::testing::Test {
+ protected:
+  void Start(int Rows) {
+    test::EnsureApp();
+    Selector = std::make_unique<TMouseSelector>(nullptr, nlohmann::json{{"collections", {{"1", NumberedRows(Rows)}}}});
+    Selector->SetBounds(0, 0, 300, 200);
+    Selector->OnAddLayouts = [this](test::TTestSelector& S) {
+      ThxSelectorLayout* layout = ThxSelectorLayout::Create(&S, sltList, u"list");
+      auto* view = new ThxSelectorView(layout, u"row");
+      view->SetMinHeight(20);
+      new ThxSelectorColumn(layout, hcoResizable, 100, 0, u"title", u"title");
+      new TEditRecordingCell(view, &Edits);
+    };
+    test::ShowTestCollection(*Selector, 1);
+  }
+  void TearDown() override { Selector.reset(); }
+
+  std::string Selection() const {
+    std::string text;
+    for (int i = 1; i <= Selector->Count(); ++i)
+      if (Selector->GetSelected(i)) text += (text.empty() ? "" : ",") + std::to_string(i);
+    return text;
+  }
+  TPoint Centre(int Index) const {
+    const TRect r = Selector->GetItemRect(Index);
+    return TPoint(r.Left + 20, (r.Top + r.Bottom) / 2);
+  }
+  void Press(TPoint P, uint32_t Keys = 0) {
+    Selector->Perform(WM_LBUTTONDOWN, MK_LBUTTON | Keys, MakeLParamPoint(P.X, P.Y));
+  }
+  void Release(TPoint P, uint32_t Keys = 0) { Selector->Perform(WM_LBUTTONUP, Keys, MakeLParamPoint(P.X, P.Y)); }
+  void Move(TPoint P) { Selector->Perform(WM_MOUSEMOVE, MK_LBUTTON, MakeLParamPoint(P.X, P.Y)); }
+  void Click(int Index, uint32_t Keys = 0) {
+    Press(Centre(Index), Keys);
+    Release(Centre(Index), Keys);
+  }
+
+  std::unique_ptr<TMouseSelector> Selector;
+  std::vector<int> Edits;
+};
+
+TEST_F(SelectorMouseTest, ACtrlClickOnASelectedRowTakesItOutAndFocusesTheNearestBefore) {
+  Start(20);
+  Click(3);
+  Click(7, MK_CONTROL);
+  Click(9, MK_CONTROL);
+  ASSERT_EQ(Selection(), "3,7,9");
+  Press(Centre(7), MK_CONTROL);
+  EXPECT_EQ(Selection(), "3,7,9") << "waits for the release";
+  Release(Centre(7), MK_CONTROL);
+  EXPECT_EQ(Selection(), "3,9");
+  EXPECT_EQ(Selector->SelectedIndex(), 3);
+}
+
+TEST_F(SelectorMouseTest, PressingOneRowOfASelectionSelectsItAloneOnlyOnRelease) {
+  Start(20);
+  Click(3);
+  Click(4, MK_SHIFT);
+  Click(5, MK_SHIFT);
+  ASSERT_EQ(Selection(), "3,4,5");
+  Press(Centre(4));
+  EXPECT_EQ(Selection(), "3,4,5");
+  Release(Centre(4));
+  EXPECT_EQ(Selection(), "4");
+}
+
+TEST_F(SelectorMouseTest, DraggingFromAMultiSelectionKeepsIt) {
+  Start(20);
+  Selector->SetCanDrag(true);
+  Click(3);
+  Click(5, MK_SHIFT);
+  Press(Centre(4));
+  Move(TPoint(Centre(4).X, Centre(4).Y + 30));
+  EXPECT_TRUE(Selector->Dragging());
+  Release(TPoint(Centre(4).X, Centre(4).Y + 30));
+  EXPECT_FALSE(Selector->Dragging());
+  EXPECT_EQ(Selection(), "3,4,5");
+}
+
+TEST_F(SelectorMouseTest, OnlyASlowSecondClickOfAFocusedControlEdits) {
+  Start(20);
+  Selector->FocusAge = 0;  // the click that focuses
+  Click(4);
+  Click(4);
+  EXPECT_FALSE(Selector->EditTimerActive()) << "focused too recently";
+  Selector->FocusAge = 100000;
+  Click(4);
+  if (!Selector->Focused()) GTEST_SKIP() << "the offscreen platform gives no focus";
+  ASSERT_TRUE(Selector->EditTimerActive());
+  Selector->EditTimerFired();
+  EXPECT_EQ(Edits, std::vector<int>{4});
+  // A double click in between cancels it.
+  Click(4);
+  ASSERT_TRUE(Selector->EditTimerActive());
+  Selector->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MakeLParamPoint(Centre(4).X, Centre(4).Y));
+  EXPECT_FALSE(Selector->EditTimerActive());
+}
+
+struct TDropCase {
+  const char* Where;
+  int Item;
+  int Offset;  // from the item's top; -1 below the last item
+  int Code;
+  int DragIndex;
+};
+
+TEST_F(SelectorMouseTest, ADragOverTheQuarterMiddleAndBottomGivesCodesZeroTwoAndFour) {
+  Start(10);
+  Selector->OnDragOverEx = [](ThxBaseSelector*, ThxComponent*, int, int, int, int, bool& New, bool& Over, bool&) {
+    New = true;
+    Over = true;
+  };
+  // Rows are 21 pixels from top to bottom: a quarter is 5, the middle band
+  // 11.
+  ASSERT_EQ(Selector->GetItemRect(3).Height(), 21);
+  const TDropCase cases[] = {
+      {"top quarter", 3, 2, 0, 3},
+      {"middle", 3, 10, 2, 3},
+      {"bottom quarter", 3, 18, 4, 4},
+      {"below the last", 10, -1, 4, 11},
+  };
+  for (const TDropCase& c : cases) {
+    const TRect r = Selector->GetItemRect(c.Item);
+    const int y = c.Offset < 0 ? r.Bottom + 5 : r.Top + c.Offset;
+    bool accept = false;
+    Selector->DragOver(Selector.get(), 30, y, 2, accept);
+    EXPECT_TRUE(accept) << c.Where;
+    EXPECT_EQ(Selector->DragLineCode(), c.Code) << c.Where;
+    EXPECT_EQ(Selector->DragIndex(), c.DragIndex) << c.Where;
+    EXPECT_EQ(Selector->DropNew(), c.Code != 2) << c.Where;
+    EXPECT_EQ(Selector->DropOver(), c.Code == 2) << c.Where;
+  }
+}
+
+TEST_F(SelectorMouseTest, ADragNobodyAcceptsIsRefusedAndLeavesNoMarker) {
+  Start(10);
+  bool accept = true;
+  Selector->DragOver(Selector.get(), 30, Selector->GetItemRect(2).Top + 2, 2, accept);
+  EXPECT_FALSE(accept);
+  EXPECT_EQ(Selector->DragLineCode(), -1);
+  // Only the drop onto the item allowed: the top quarter gives it too.
+  Selector->OnDragOverEx = [](ThxBaseSelector*, ThxComponent*, int, int, int, int, bool&, bool& Over, bool&) {
+    Over = true;
+  };
+  Selector->DragOver(Selector.get(), 30, Selector->GetItemRect(2).Top + 2, 2, accept);
+  EXPECT_TRUE(accept);
+  EXPECT_EQ(Selector->DragLineCode(), 2);
+  EXPECT_EQ(Selector->DragHightlightIndex(), 2);
+}
+
+}  // namespace
+}  // namespace zv
