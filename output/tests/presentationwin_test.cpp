@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QMenu>
 #include <QTimer>
 
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowControllerPainting.h"
+#include "ZV.SlideElementShape.h"
 #include "ZV.SlideElementText.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "support/memory_window_system.h"
@@ -336,6 +338,68 @@ TEST_F(PresentationWinTest, ASlideDragCarriesUpToThreeStackedThumbnails) {
   EXPECT_EQ(QColor(list->Mask.pixel(85, 0)), QColor(Qt::white)) << "right of the first copy";
   win->Perform(WM_MOUSEMOVE, MK_LBUTTON, MakeLParamPoint(90, 40));
   EXPECT_EQ(win->Drags, 1) << "one drag per press";
+}
+
+TEST_F(PresentationWinTest, ShapesGetAShapeResourceOfTheirOwn) {
+  Make(dmEdit);
+  Slides(1);
+  ThxSlideElement* empty = Win->AddEmptyShape(100, 50, false);
+  ASSERT_TRUE(empty);
+  auto* shape = dynamic_cast<ThxShapeResource*>(empty->ShapePainter()->OwnResource());
+  ASSERT_TRUE(shape);
+  EXPECT_FALSE(shape->ShapeData().empty()) << "an empty path, as XML";
+  EXPECT_NE(shape->ShapeData(), ThxShapeResource::GetDefaultShapeData()) << "not the default rectangle";
+  EXPECT_TRUE(empty->IsMasterOverride(mofShape));
+
+  const std::u16string xml = ThxShapeResource::GetDefaultShapeData();
+  ThxSlideElement* loaded = Win->AddXMLShape(xml, 100, 50);
+  ASSERT_TRUE(loaded);
+  shape = dynamic_cast<ThxShapeResource*>(loaded->ShapePainter()->OwnResource());
+  ASSERT_TRUE(shape);
+  EXPECT_EQ(shape->ShapeData(), xml);
+  EXPECT_TRUE(loaded->Selected());
+  EXPECT_FALSE(empty->Selected()) << "only the newest element stays selected";
+}
+
+TEST_F(PresentationWinTest, ClientPointsAreRoundedBeforeTheyBecomeScreenPoints) {
+  Make(dmPreview);
+  Win->SetBounds(100, 50, 320, 180);
+  const TPoint origin = Win->ClientOrigin();
+  const TPointF screen = Win->ClientToScreen(TPointF(10.6f, 20.4f));
+  EXPECT_EQ(screen.X, float(origin.X + 11));
+  EXPECT_EQ(screen.Y, float(origin.Y + 20));
+}
+
+// Records where popups would open instead of running their menu loop.
+class RecordingPopupWin : public ThxPresentationWin {
+ public:
+  using ThxPresentationWin::ThxPresentationWin;
+  std::vector<std::pair<QMenu*, TPoint>> Popups;
+
+ protected:
+  void PopupAt(QMenu& Menu, const TPoint& ScreenPoint) override { Popups.push_back({&Menu, ScreenPoint}); }
+};
+
+TEST_F(PresentationWinTest, ARightClickOpensTheControlsPopupMenuAtTheMouse) {
+  auto* win = new RecordingPopupWin(nullptr);
+  Win.reset(win);
+  win->SetBounds(0, 0, 320, 180);
+  win->SetDisplayMode(dmPreview);
+  win->Init(dtMain);
+  QMenu menu;
+  menu.addAction("Item");
+  win->SetPopupMenu(&menu);
+  win->Perform(WM_RBUTTONDOWN, MK_RBUTTON, MakeLParamPoint(40, 30));
+  win->Perform(WM_RBUTTONUP, 0, MakeLParamPoint(40, 30));
+  ASSERT_EQ(win->Popups.size(), 1u);
+  EXPECT_EQ(win->Popups[0].first, &menu);
+  const TPoint origin = win->ClientOrigin();
+  EXPECT_EQ(win->Popups[0].second.X, origin.X + 40);
+  EXPECT_EQ(win->Popups[0].second.Y, origin.Y + 30);
+  EXPECT_EQ(win->Perform(WM_CONTEXTMENU, 0, MakeLParamPoint(5, 6)), LRESULT(1));
+  EXPECT_EQ(win->Popups.size(), 2u);
+  win->SetPopupMenu(nullptr);
+  EXPECT_EQ(win->Perform(WM_CONTEXTMENU, 0, MakeLParamPoint(5, 6)), LRESULT(0)) << "no menu to show";
 }
 
 }  // namespace
