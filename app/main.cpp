@@ -52,6 +52,16 @@ TzvProfile* ActiveProfileOrNull() {
   }
 }
 
+// A borderless panel filling its parent, owned by the form.
+ThxPanel* NewPanel(ThxForm& Owner, const std::u16string& Name, ThxWinControl* Parent) {
+  auto* panel = new ThxPanel(&Owner);
+  panel->SetName(Name);
+  panel->SetParent(Parent);
+  panel->SetBevelOuter(bvNone);
+  panel->SetAlign(alClient);
+  return panel;
+}
+
 // Tells the form when its window is closed (by the window manager, or by
 // the form's own Close).
 class TCloseWatcher : public QObject {
@@ -92,21 +102,9 @@ TFormZevarinthalMain::TFormZevarinthalMain(ThxComponent* AOwner) : TzvMain(AOwne
     LogOnce("main-settings", std::string("Main window: user settings not read: ") + e.what());
     FContiguousScheduleEnabled = true;
   }
-  Panel_Form = new ThxPanel(this);
-  Panel_Form->SetName(u"Panel_Form");
-  Panel_Form->SetParent(this);
-  Panel_Form->SetBevelOuter(bvNone);
-  Panel_Form->SetAlign(alClient);
-  Panel_Background = new ThxPanel(this);
-  Panel_Background->SetName(u"Panel_Background");
-  Panel_Background->SetParent(Panel_Form);
-  Panel_Background->SetBevelOuter(bvNone);
-  Panel_Background->SetAlign(alClient);
-  Panel_Main = new ThxPanel(this);
-  Panel_Main->SetName(u"Panel_Main");
-  Panel_Main->SetParent(Panel_Form);
-  Panel_Main->SetBevelOuter(bvNone);
-  Panel_Main->SetAlign(alClient);
+  Panel_Form = NewPanel(*this, u"Panel_Form", this);
+  Panel_Background = NewPanel(*this, u"Panel_Background", Panel_Form);
+  Panel_Main = NewPanel(*this, u"Panel_Main", Panel_Form);
   Panel_Main->SetVisible(false);
   BuildMainMenu();
   SetCaption(MainWindowCaption({}));
