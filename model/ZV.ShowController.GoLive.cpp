@@ -10,6 +10,7 @@
 #include "ZV.PresentationsTransition.h"
 #include "ZV.RendererView.h"
 #include "ZV.ShowController.Live.h"
+#include "ZV.SlideElementText.h"
 
 namespace zv {
 namespace {
@@ -92,6 +93,9 @@ void ThxLiveShowController::GoLiveLow(ThxGoLiveState GoLiveState, ThxSlide* Slid
       ClearRenderState(rskPrepare);
       return;
     }
+    if (ThxSlide* prepared = RenderStateSlide(rskPrepare))
+      if (IhxTokenDataPtr tokens = TokenDataOf(prepared->Presentation()))
+        tokens->SetEditMode(IsLiveOrFoldBack(DisplayMode()) || DisplayMode() == dmPreviewTransition);
     UpdateFoldBackNextItem(FoldBackNextItem());
     RenderState(rskPrepare).State = BasicChange ? lsPaint : request;
   }

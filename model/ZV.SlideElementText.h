@@ -121,6 +121,9 @@ class IhxTokenData {
   virtual void Assign(IhxTokenData& Src) = 0;
   virtual void Merge(IhxTokenData& Src) = 0;
   virtual void RollUp(IhxTokenData& Src) = 0;
+  // Set by the show controller when a slide of the presentation goes live:
+  // true on live, fold-back and transition-preview outputs.
+  virtual void SetEditMode(bool Value) = 0;
   // Adds a copy of the token, or updates the token of the same uid (the
   // built-in themes add their clocks so). A store that cannot take new
   // tokens raises.

@@ -4,6 +4,7 @@
 // the prepare thread.
 #include <gtest/gtest.h>
 
+#include "ZV.TestLiveOutput.h"
 #include "golive_fixture.h"
 
 namespace zv::test {
@@ -228,6 +229,44 @@ TEST(GoLiveEdit, ARequestInTheEditorEndsTextEditingFirst) {
   controller.GoLive(lsNone, nullptr, true, true);
   EXPECT_EQ(controller.Kills, 1) << "no request, nothing ended";
 }
+
+}  // namespace
+}  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+// The token store of the presentation going live learns whether it shows
+// on an output (live, fold-back, transition preview) or in a view.
+struct TokenModeCase {
+  ThxPresentationDisplayMode Mode;
+  bool EditMode;
+};
+
+class GoLiveTokenModeTest : public GoLiveFixture, public ::testing::WithParamInterface<TokenModeCase> {
+ protected:
+  GoLiveTokenModeTest() : GoLiveFixture(GetParam().Mode) {
+    RegisterTokenDataLookup([this](ThxPresentation& P) -> IhxTokenDataPtr {
+      return &P == Show ? Store : nullptr;
+    });
+    Show = AddPresentation("show", {0x0000FF, 0x00FF00});
+  }
+  ~GoLiveTokenModeTest() override { RegisterTokenDataLookup(nullptr); }
+
+  std::shared_ptr<ThxTestTokenStore> Store = std::make_shared<ThxTestTokenStore>();
+  ThxPresentation* Show = nullptr;
+};
+
+TEST_P(GoLiveTokenModeTest, TheSlideGoingLiveSetsItsPresentationsTokenMode) {
+  Store->LiveEditMode = !GetParam().EditMode;
+  Controller->SetCurrentSlide(Show->Slides(1));
+  EXPECT_EQ(Store->LiveEditMode, GetParam().EditMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GoLiveTokenModeTest,
+                         ::testing::Values(TokenModeCase{dmLive, true}, TokenModeCase{dmFoldBack, true},
+                                           TokenModeCase{dmPreviewTransition, true},
+                                           TokenModeCase{dmPreview, false}, TokenModeCase{dmEdit, false}));
 
 }  // namespace
 }  // namespace zv::test

@@ -156,6 +156,8 @@ class RollUpStore : public IhxTokenData {
   void Assign(IhxTokenData&) override {}
   void Merge(IhxTokenData&) override {}
   void RollUp(IhxTokenData& Src) override { FLog.push_back(static_cast<RollUpStore&>(Src).FName + ">" + FName); }
+  void SetEditMode(bool Value) override { EditMode = Value; }
+  bool EditMode = false;
 
  private:
   std::string FName;

@@ -308,6 +308,8 @@ class TestTokens : public IhxTokenData {
   void Assign(IhxTokenData&) override {}
   void Merge(IhxTokenData&) override {}
   void RollUp(IhxTokenData&) override {}
+  void SetEditMode(bool Value) override { EditMode = Value; }
+  bool EditMode = false;
   int Count = 0;
   std::u16string Value;
   std::u16string Animated;

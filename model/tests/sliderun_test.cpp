@@ -457,6 +457,8 @@ class TestTokenStore : public IhxTokenData {
   void Assign(IhxTokenData&) override {}
   void Merge(IhxTokenData&) override {}
   void RollUp(IhxTokenData&) override {}
+  void SetEditMode(bool Value) override { EditMode = Value; }
+  bool EditMode = false;
   std::map<std::u16string, TestTokenItem> Items;
   std::map<std::u16string, bool> Changed;
   std::vector<std::u16string> Merged;

@@ -52,6 +52,8 @@ class ThxTestTokenStore : public IhxTokenData {
     for (const auto& [uid, item] : Of(Src).Items) Items[uid] = item;
   }
 
+  void SetEditMode(bool Value) override { LiveEditMode = Value; }
+
   void AddUpdate(const ThxTokenDef& Token) override {
     ThxTestTokenItem& item = Items[Token.UID];
     item.SetFormat(Token.Format);
@@ -60,6 +62,8 @@ class ThxTestTokenStore : public IhxTokenData {
   }
 
   ThxTokenEditMode EditMode;
+  // What the show controller set when a slide went live.
+  bool LiveEditMode = false;
   std::map<std::u16string, ThxTestTokenItem> Items;
 
  private:
