@@ -64,6 +64,8 @@ class EzvScheduleFileDamaged : public Exception {
 
 // ---- Compressed strings ---------------------------------------------------------
 
+// The same form carries the book texts of the Bible files, whose reader can
+// share this decoder.
 // What a compressed string may inflate to before it counts as damaged.
 constexpr size_t kMaxDecodedStringSize = size_t(64) << 20;
 // A byte string that ends in the compression trailer (the last 2 bytes an
