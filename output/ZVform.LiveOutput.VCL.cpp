@@ -200,7 +200,11 @@ int TForm_LiveOutput::MonitorFromOutputNumber(int32_t OutputNumber) {
 }
 
 std::optional<TRect> TForm_LiveOutput::RectOfOutputNumber(int32_t OutputNumber) const {
-  if (OutputNumber == -1) return FCustomOutputRect;
+  // No custom rectangle was ever given: there is nowhere to go.
+  if (OutputNumber == -1) {
+    if (!CustomRectAllowed(FCustomOutputRect)) return std::nullopt;
+    return FCustomOutputRect;
+  }
   const auto monitors = platform::GetMonitors();
   const int index = MonitorFromOutputNumber(OutputNumber);
   if (index < 0) return std::nullopt;

@@ -10,9 +10,10 @@
 // A number above the monitor count is stored as 0; a number whose monitor
 // is gone falls back to the first monitor; without any monitor nothing is
 // placed. A custom rectangle with a side of 0 or less, or above 16384
-// pixels, is refused. A new custom rectangle moves nothing until the output
-// monitor is set to -1 again. Key monitor 0 means no key window; key
-// monitor -1 beside a numbered output leaves the key window as it is.
+// pixels, is refused; without one, -1 places nothing. A new custom
+// rectangle moves nothing until the output monitor is set to -1 again. Key
+// monitor 0 means no key window; key monitor -1 beside a numbered output
+// leaves the key window as it is.
 //
 // While a compositor runs a hidden output window stays mapped at
 // (-32000, -32000) with its size and moves back when shown; without one it
@@ -23,10 +24,8 @@
 // Main thread only, except CreateBitmapFromBrowser (see there).
 #pragma once
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -115,7 +114,7 @@ class TForm_LiveOutput : public ThxForm {
   void PlaceOutput();
   void PlaceAlphaOutput();
   // The screen rectangle of an output number: the custom rectangle for -1,
-  // else its monitor's bounds; none without monitors.
+  // else its monitor's bounds; none without monitors or custom rectangle.
   std::optional<TRect> RectOfOutputNumber(int32_t OutputNumber) const;
   void MoveWindow(ThxWinControl* Window, int32_t Left, int32_t Top);
   void SetWindowBounds(ThxWinControl* Window, const TRect& R);

@@ -107,6 +107,13 @@ TEST_F(PlacementTest, WithoutMonitorsNothingIsPlaced) {
   EXPECT_EQ(Output->AlphaOutputForm(), nullptr);
 }
 
+TEST_F(PlacementTest, TheCustomRectangleUnsetPlacesNothing) {
+  Output->SetOutputMonitor(-1);
+  Output->SetAlphaMonitor(-1);
+  EXPECT_EQ(Bounds(Output.get()), TRect(0, 0, 640, 480));
+  EXPECT_EQ(Output->AlphaOutputForm(), nullptr);
+}
+
 TEST_F(PlacementTest, KeyOnTheSameMonitorTakesTheRightHalf) {
   Output->SetOutputMonitor(2);
   Output->SetAlphaMonitor(2);
