@@ -114,7 +114,7 @@ uint32_t ThxPresentationWin::GetTickCount() {
 // ---- Init and DeInit --------------------------------------------------------------
 
 std::unique_ptr<ThxPaintedShowController> ThxPresentationWin::CreateLayerShowController(
-    ThxPresentationDisplayType DisplayType) {
+    ThxPresentationDisplayType DisplayType, ThxShowController* MasterShowController) {
   auto controller = std::make_unique<ThxPaintedShowController>(DisplayMode());
   controller->SetScaledFactor(ScaledPercent());
   controller->SetParentWinResponder(this);
@@ -124,11 +124,13 @@ std::unique_ptr<ThxPaintedShowController> ThxPresentationWin::CreateLayerShowCon
     if (OnScrollDimsChanged) OnScrollDimsChanged(this);
   };
   controller->SetRenderer(FRenderer.get());
+  controller->SetMasterShowController(MasterShowController);
   return controller;
 }
 
-void ThxPresentationWin::CreateLayer(std::unique_ptr<ThxPaintedShowController>& Layer, bool Options, bool Nursery) {
-  Layer = CreateLayerShowController(dtMain);
+void ThxPresentationWin::CreateLayer(std::unique_ptr<ThxPaintedShowController>& Layer, bool Options, bool Nursery,
+                                     ThxShowController* MasterShowController) {
+  Layer = CreateLayerShowController(dtMain, MasterShowController);
   Layer->MainShowController = false;
   ThxShowController* c = Layer.get();
   std::unique_ptr<ThxPresentation> theme;
@@ -164,11 +166,11 @@ void ThxPresentationWin::Init(ThxPresentationDisplayType DisplayType, ThxShowCon
   HandleNeeded();
   FRenderer->Init(ThxContextHandle::Create(ThxWindowHandle(PresentWindow())), FOutputSize,
                   mode == dmThumbs || FSimpleOutput, mode == dmLive || mode == dmFoldBack, IsOutputMode(mode));
-  FShowController = CreateLayerShowController(DisplayType);
-  FShowController->SetMasterShowController(MasterShowController);
+  FShowController = CreateLayerShowController(DisplayType, MasterShowController);
   if (mode == dmLive || mode == dmFoldBack || FWantMessageLayer)
-    CreateLayer(FShowControllerMessage, FWantOptions, false);
-  if (mode == dmLive || FWantNurseryLayer) CreateLayer(FShowControllerNursery, FWantOptions, true);
+    CreateLayer(FShowControllerMessage, FWantOptions, false, MasterShowController);
+  if (mode == dmLive || FWantNurseryLayer)
+    CreateLayer(FShowControllerNursery, FWantOptions, true, MasterShowController);
   Invalidate();
 }
 

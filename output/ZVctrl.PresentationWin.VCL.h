@@ -227,8 +227,10 @@ class ThxPresentationWin : public ThxCustomControl, public IhxPresWinResponder, 
   virtual bool ControllerContextMenu(const TPointF& Point, QMenu& Popup);
 
  private:
-  std::unique_ptr<ThxPaintedShowController> CreateLayerShowController(ThxPresentationDisplayType DisplayType);
-  void CreateLayer(std::unique_ptr<ThxPaintedShowController>& Layer, bool Options, bool Nursery);
+  std::unique_ptr<ThxPaintedShowController> CreateLayerShowController(ThxPresentationDisplayType DisplayType,
+                                                                      ThxShowController* MasterShowController);
+  void CreateLayer(std::unique_ptr<ThxPaintedShowController>& Layer, bool Options, bool Nursery,
+                   ThxShowController* MasterShowController);
   void ClickBuild(TMouseButton Button);
   void StartSlideDrag();
   void UpdateDropTarget();
