@@ -516,6 +516,7 @@ bool ThxDataSourceLibrary::GetIndexInfo(int Index, ThxBitmap* Image, std::u16str
 ThxLibrarySelector::ThxLibrarySelector(ThxComponent* AOwner)
     : ThxBaseSelector(AOwner), FLibraryTitle(sLibraryTitle) {
   SetAllowsDelete(true);
+  SetBackSpaceDelete(true);
   SetMultiSelect(false);
 }
 

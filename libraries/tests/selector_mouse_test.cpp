@@ -7,6 +7,7 @@
 #include "HX.SelectorTestControl.h"
 #include "HXctrl.SelectorLayout.h"
 #include "test_app.h"
+#include "zv_test_support.h"
 
 namespace zv {
 namespace {
@@ -189,6 +190,23 @@ TEST_F(SelectorMouseTest, ADragNobodyAcceptsIsRefusedAndLeavesNoMarker) {
   EXPECT_TRUE(accept);
   EXPECT_EQ(Selector->DragLineCode(), 2);
   EXPECT_EQ(Selector->DragHightlightIndex(), 2);
+}
+
+// The probe's mouse steps: rows are 21 pixels high, item 3 from y 42.
+TEST(SelectorMouseProbe, CtrlClickFocusAndDropCodes) {
+  test::TempDir dir;
+  test::WriteFile(dir.file("s.txt"),
+                  "select 3\nclick 7 ctrl\nclick 9 ctrl\nclick 7 ctrl\ndrag-over 30 44\ndrag-over 30 52\n"
+                  "drag-over 30 60\n");
+  const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"select", "20", dir.file("s.txt")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string& out = r.out;
+  const size_t last = out.rfind("> click 7 ctrl");
+  ASSERT_NE(last, std::string::npos) << out;
+  EXPECT_NE(out.find("focus: 3\nselection: 3,9\n", last), std::string::npos) << out;
+  EXPECT_NE(out.find("drop: accept=1 code=0 drag_index=3 new=1 over=0"), std::string::npos) << out;
+  EXPECT_NE(out.find("drop: accept=1 code=2 drag_index=3 new=0 over=1"), std::string::npos) << out;
+  EXPECT_NE(out.find("drop: accept=1 code=4 drag_index=4 new=1 over=0"), std::string::npos) << out;
 }
 
 }  // namespace
