@@ -1,0 +1,233 @@
+// The schedule list: the outline of the open schedule's items with their
+// slides, the data source that reads it from the schedule package's
+// database, and the item cache the list answers its queries from.
+//
+// ThxDataSourceSchedule reads the package database ("main.db" of the
+// schedule's working folder) on the selector's refresh thread and fills the
+// rows on the main thread. Item rows carry the item's database row id, slide
+// rows the slide's row id with bit 63 set. Guarantees:
+// - one outline pass reads in one read transaction, so an item whose slides
+//   another connection is still writing is never taken for slide-less;
+// - the connections are shared: a refresh pass that CloseDB abandoned keeps
+//   its connection until it ends, the last user closes it;
+// - requested field names reach the SQL only as quoted plain identifiers,
+//   other names are ignored;
+// - SaveEditedRow answers false when nothing could be written, so the typed
+//   text is not taken for saved.
+//
+// ThxScheduleItemCache answers what the views ask about items without
+// loading whole presentations: the current presentation (the focused item,
+// loaded whole, only touched under FPresLock), a quick-info cache keyed by
+// row id and thumbnail desired revision, and the queries built on them. The
+// schedule list control (ThxScheduleSelector) is a ThxBaseSelector and a
+// ThxScheduleItemCache at once; the cache reaches the list's selection only
+// through IhxBaseSelector. Main thread only, except LoadRowIDs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "HX.Sync.h"
+#include "HXctrl.BaseSelector.h"
+#include "ZV.PresentationsQuickInfo.h"
+#include "ZV.PresentationsTypes.h"
+
+namespace zv {
+
+class ThxPresentation;
+class ThxSQLDB;
+class ThxSlideThumbnailBuilderHandle;
+class ThxScheduleItemCache;
+
+// ---------------------------------------------------------------------------
+// Row ids
+
+enum ThxScheduleViewType : uint8_t { vtPresentation = 0, vtSlide = 1 };
+
+constexpr uint64_t kScheduleSlideRowBit = uint64_t(1) << 63;
+
+inline int GetRecTypeRowID(int64_t RowID) { return (uint64_t(RowID) & kScheduleSlideRowBit) ? 1 : 0; }
+inline int64_t GetTrueRowID(int64_t RowID) { return int64_t(uint64_t(RowID) & ~kScheduleSlideRowBit); }
+inline int64_t DBRowIDToRowID(int64_t DBRowID, int RecType) {
+  return RecType != 0 ? int64_t(uint64_t(DBRowID) | kScheduleSlideRowBit) : DBRowID;
+}
+
+// ---------------------------------------------------------------------------
+// The row table remote clients are given
+
+enum ThxRSClientRecordType : uint8_t { rsrtNone = 0, rsrtSchedule = 1 };
+
+struct ThxRSClientRowItem {
+  int64_t RowID = 0;  // database row id, never with bit 63
+  int64_t Revision = 0;
+  std::vector<ThxRSClientRowItem> Slides;
+};
+
+struct ThxRSClientRowItems {
+  ThxRSClientRecordType RecordType = rsrtNone;
+  std::vector<ThxRSClientRowItem> Items;
+};
+
+// Where the remote layer takes the row table of each refresh. With nothing
+// registered nothing is published.
+class IhxRemoteDelegate {
+ public:
+  virtual ~IhxRemoteDelegate() = default;
+  virtual void ScheduleRowsChanged(std::unique_ptr<ThxRSClientRowItems> Rows) = 0;
+};
+void RegisterRemoteDelegate(std::shared_ptr<IhxRemoteDelegate> Delegate);
+std::shared_ptr<IhxRemoteDelegate> RemoteDelegate();
+
+// What one refresh hands from the refresh thread to the control; the
+// consumer may take either list (leaving null).
+class ThxScheduleExtraData : public ThxObject {
+ public:
+  explicit ThxScheduleExtraData(int Count);
+  ~ThxScheduleExtraData() override;
+
+  std::unique_ptr<ThxRSClientRowItems> RevList;
+  std::unique_ptr<ThxBucketList> ErrorList;
+  // The items of ErrorList in schedule order (the bucket list is a set).
+  std::vector<int64_t> ErrorOrder;
+};
+
+// ---------------------------------------------------------------------------
+// The data source
+
+class ThxDataSourceSchedule : public ThxDataSourceSelector {
+ public:
+  // ParentSelector is the list's cache side, Selector its control side (the
+  // same object in the product; a stand-in pair in tests).
+  ThxDataSourceSchedule(ThxScheduleItemCache* ParentSelector, IhxBaseSelector* Selector);
+  ~ThxDataSourceSchedule() override;
+
+  // Closes what is open, then opens the file twice (the list's connection
+  // and the thumbnail thread's) with DataPath's libraries attached; false
+  // when it cannot be opened (nothing is open then).
+  bool OpenDB(const std::string& AFileName, const std::string& DataPath);
+  void CloseDB();
+  bool Active() const { return FActive; }
+  ThxSQLDB* DB() const { return FDB.get(); }
+  ThxSQLDB* ThreadDB() const { return FThreadDB.get(); }
+  ThxScheduleItemCache* ScheduleSelector() const { return FScheduleSelector; }
+  ThxSlideThumbnailBuilderHandle* ThumbnailBuilder() const { return FThumbnailBuilder; }
+  // A builder handle to use (not owned); OpenDB makes none by itself until
+  // the thumbnail side registers its maker.
+  void SetThumbnailBuilder(ThxSlideThumbnailBuilderHandle* Value) { FThumbnailBuilder = Value; }
+
+  void GetPresIDAndSlideNumFromIndex(int Index, int64_t& PresID, int& SlideNum) const;
+  int64_t GetSlideNodeRowID(int64_t PresRowID, int Index) const;
+  using ThxDataSourceSelector::PrepareRowData;
+  bool PrepareRowData(int64_t PresRowID, int Index, const std::vector<std::u16string>& Fields, ThxDataSet& DataSet);
+  void GetThumbnail(ThxSlideThumbnailBuilderHandle* ThumbnailBuilder, int64_t RowID, int64_t NodeRowID,
+                    int64_t PresRowID, int64_t SlideRowID, int ThumbWidth, int ThumbHeight, ThxDataSet& DataSet);
+
+  // Overrides.
+  void LoadRowIDs(ThxThread* Thread, ThxSelectorRefreshOptions Options, ThxDataSourceData& NewData,
+                  int32_t SearchFlag, const std::u16string& SearchText) override;
+  int GetRecType(int Index) override;
+  bool SaveEditedRow(ThxDataSet& Data, int64_t RowID) override;
+  bool DoPrepareRowData(int Index, const std::vector<std::u16string>& FieldNames, ThxDataSet& Data) override;
+  void DoPrepareEnd() override;
+
+  // The item node of a listed item, null when it is not listed.
+  ThxSelectorNode* FindItemNode(int64_t PresRowID) const;
+
+ private:
+  bool FillRowData(ThxSelectorNode* Node, int Position, ThxDataSet& DataSet,
+                   const std::vector<std::u16string>& Fields);
+  std::shared_ptr<ThxSQLDB> SharedDB() const;
+
+  ThxScheduleItemCache* FScheduleSelector;
+  // Guards the two connection pointers (not their use): a refresh pass
+  // takes its own reference under it.
+  mutable std::mutex FDBLock;
+  std::shared_ptr<ThxSQLDB> FDB;
+  std::shared_ptr<ThxSQLDB> FThreadDB;
+  bool FActive = false;
+  std::u16string FLastPresHash;
+  bool FTNBTranStarted = false;
+  ThxSlideThumbnailBuilderHandle* FThumbnailBuilder = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Item cache and queries
+
+class ThxScheduleItemCache {
+ public:
+  explicit ThxScheduleItemCache(IhxBaseSelector* Selector);
+  virtual ~ThxScheduleItemCache();
+  ThxScheduleItemCache(const ThxScheduleItemCache&) = delete;
+  ThxScheduleItemCache& operator=(const ThxScheduleItemCache&) = delete;
+
+  ThxDataSourceSchedule* ScheduleDataSource() const { return FScheduleDataSource; }
+  void SetScheduleDataSource(ThxDataSourceSchedule* Value) { FScheduleDataSource = Value; }
+  ThxPresentationsQuickInfoList& PresenationInfo() { return FPresenationInfo; }
+  std::u16string SelectedPresHash();
+
+  // The control's side; the list control gives the real ones.
+  virtual ThxPresentation* GetDefaultTheme(ThxPresentationType PresentationType) { return nullptr; }
+  virtual ThxPresentation* GlobalTheme() { return nullptr; }
+  virtual void SetModified() {}
+  virtual void NotifyConnections() {}
+  virtual bool IsRowIDInView(int64_t RowID) { return true; }
+  // The slide view's "title" cell as a slide row wants it drawn.
+  virtual void SetSlideTitleCellStyle(TColor FillColor, TColor TextColor, const std::u16string& EmptyText,
+                                      bool Bold) {}
+
+  std::unique_ptr<ThxPresentation> LoadFromScheduleDB(int64_t PresID);
+  std::unique_ptr<ThxPresentation> LoadFromSchedule(int64_t PresID, int SlideNum);
+  ThxPresentation* LockPresentation();
+  void UnLockPresentation();
+  void RefreshCurrentPresentation(int64_t FilterPresRowID = 0);
+  bool LoadPresentationIfNeeded(ThxPresentationType PresentationType, int RecType, int64_t PresRowID,
+                                int64_t SlideRowID, int64_t Revision,
+                                std::unique_ptr<ThxPresentationsQuickInfo>& PresInfo);
+
+  bool GetScheduleInfo(int64_t RowID, ThxPresentationType& PresentationType, bool& Ready, int& ErrorNo,
+                       int64_t& ThumbDesiredRev);
+  bool GetScheduleInfo(int64_t RowID, ThxPresentationType& PresentationType);
+  bool GetScheduleInfo(int Index, ThxPresentationType& PresentationType, int64_t& PresRowID, int64_t& SlideRowID,
+                       bool& Interactive);
+  // The found slide's Interactive flag is reported (also for an item row id).
+  bool GetScheduleInfo(int64_t PresRowID, int SlideNum, ThxPresentationType& PresentationType, int64_t& SlideRowID,
+                       bool& Interactive);
+  bool GetScheduleInfo(int64_t PresRowID, int64_t SlideRowID, std::u16string& Title, std::u16string& Content,
+                       int& TextStyle);
+  bool IsInteractive(int64_t SlideRowID);
+
+  void UpdateSelected(ThxPresentation* Presentation);
+  // SlideSelector's rows are this list's row ids.
+  void UpdateSelected(int64_t PresRowID, IhxBaseSelector* SlideSelector);
+  void UpdatePresentationSelected(ThxPresentation* Presentation);
+
+  // The owner's fields the data source reads.
+  std::u16string FImageCollectionName;
+  int FIconSize = 16;
+  int FErrorIconSize = 16;
+  int FThumbWidth = 64;
+  int FThumbHeight = 36;
+  bool FScheduleCheckView = false;
+  std::unique_ptr<ThxBucketList> FScheduleCheckList;
+  bool FPreferDBGlobal = false;
+  std::function<std::u16string(int64_t PresRowID)> OnGetActionStr;
+
+ protected:
+  IhxBaseSelector* FCacheSelector;
+  ThxDataSourceSchedule* FScheduleDataSource = nullptr;
+  std::unique_ptr<ThxPresentation> FPresentation;
+  std::u16string FLastHash;
+  ThxCriticalSection FPresLock;
+  ThxPresentationsQuickInfoList FPresenationInfo;
+
+ private:
+  std::unique_ptr<ThxPresentation> LoadItem(int64_t PresID, ThxPresentation* GlobalTheme,
+                                            ThxPresentation* DefaultTheme);
+  void SelectRows(const std::vector<int64_t>& SlideRowIDs, int64_t FocusedRowID, int64_t PresRowID);
+};
+
+}  // namespace zv
