@@ -402,5 +402,22 @@ TEST_F(PresentationWinTest, ARightClickOpensTheControlsPopupMenuAtTheMouse) {
   EXPECT_EQ(win->Perform(WM_CONTEXTMENU, 0, MakeLParamPoint(5, 6)), LRESULT(0)) << "no menu to show";
 }
 
+TEST_F(PresentationWinTest, LosingTheFocusAsksBeforeTheControllerHearsOfIt) {
+  Make(dmEdit);
+  Slides(1);
+  int asked = 0;
+  Win->OnShowKillFocus = [&](ThxControl* Sender, bool& Allow) {
+    EXPECT_EQ(Sender, Win.get());
+    EXPECT_TRUE(Allow) << "allowed unless the handler says otherwise";
+    Allow = false;
+    ++asked;
+  };
+  Win->Perform(CM_FOCUSCHANGED);
+  EXPECT_EQ(asked, 1) << "the control does not have the focus";
+  Win->DeInit();
+  Win->Perform(CM_FOCUSCHANGED);
+  EXPECT_EQ(asked, 1) << "nothing to tell without a controller";
+}
+
 }  // namespace
 }  // namespace zv
