@@ -191,6 +191,20 @@ TEST_F(GoLiveTest, AbortGoLiveShowsTheWaitingSlideAtOnce) {
   EXPECT_FALSE(Show->Slides(0)->Showing());
 }
 
+TEST_F(GoLiveTest, AbortGoLiveHoldsTheAnimationMeanwhileAndResumesOnlyAPauseItGot) {
+  for (const bool allowed : {true, false}) {
+    SCOPED_TRACE(allowed);
+    View.AnimationLog.clear();
+    View.AllowPause = allowed;
+    Controller->GoLiveLow(lsSlide, Show->Slides(1), true, true, false);
+    Controller->AbortGoLive();
+    const std::vector<std::string> expected =
+        allowed ? std::vector<std::string>{"pause", "resume"} : std::vector<std::string>{"pause refused"};
+    EXPECT_EQ(View.AnimationLog, expected);
+  }
+  View.AllowPause = true;
+}
+
 TEST_F(GoLiveTest, AReadySlideHeldForItsDataIsPaintedWhenItBecomesReady) {
   Basic(lsNextPresentation, Show->Slides(0));
   Frame();

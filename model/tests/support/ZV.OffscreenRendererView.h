@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ZV.RendererView.h"
@@ -29,6 +30,17 @@ class ThxOffscreenRendererView : public IhxRendererView {
   void RemoveShowController(ThxShowController* Controller) override;
   void Invalidate() override { ++FInvalidates; }
   void Paint() override { RunFrame(); }
+  // The animation pause a controller asks for around a state change; a
+  // refused pause (AllowPause false) must not be resumed.
+  bool PauseAnimation() override {
+    AnimationLog.push_back(AllowPause ? "pause" : "pause refused");
+    return AllowPause;
+  }
+  void ResumeAnimation() override {
+    AnimationLog.push_back("resume");
+  }
+  bool AllowPause = true;
+  std::vector<std::string> AnimationLog;
 
   // Begins a scene, clears it and ends it; false when the scene could not begin.
   bool RunFrame();
@@ -45,6 +57,7 @@ class ThxOffscreenRendererView : public IhxRendererView {
  private:
   ThxRendererRequest FRequest;
   std::shared_ptr<ThxContextSoft> FContext;
+
   TRect FOutputSize, FTargetSize;
   std::vector<ThxShowController*> FControllers;
   std::atomic<int> FFrames{0}, FInvalidates{0};
