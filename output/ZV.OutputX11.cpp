@@ -144,6 +144,11 @@ std::vector<uintptr_t> StackingOrder() {
   return order;
 }
 
+bool ServerWindowMapped(uintptr_t Window) {
+  xcb_connection_t* c = QtConnection();
+  return c && Window && IsMapped(c, static_cast<xcb_window_t>(Window));
+}
+
 bool ServerWindowRect(uintptr_t Window, int32_t& Left, int32_t& Top, int32_t& Right, int32_t& Bottom) {
   xcb_connection_t* c = QtConnection();
   if (!c || !Window) return false;

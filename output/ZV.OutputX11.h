@@ -43,6 +43,8 @@ bool GrabScreenArea(int32_t Left, int32_t Top, int32_t Width, int32_t Height, in
 // the top-level windows of the screen from bottom to top.
 std::vector<std::string> WindowStateNames(uintptr_t Window);
 std::vector<uintptr_t> StackingOrder();
+// The X server has the window mapped.
+bool ServerWindowMapped(uintptr_t Window);
 // The window's rectangle on the screen as the X server has it (left, top,
 // right, bottom); false without X or for an unknown window.
 bool ServerWindowRect(uintptr_t Window, int32_t& Left, int32_t& Top, int32_t& Right, int32_t& Bottom);

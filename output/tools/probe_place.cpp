@@ -3,13 +3,15 @@
 // windows landed and the output size the renderer gets.
 //
 //   place --monitors "X,Y,W,H[,primary];..." --output N [--alpha M]
-//         [--custom X,Y,W,H] [--margins L,T,R,B] [--show]
+//         [--custom X,Y,W,H] [--margins L,T,R,B] [--show [--viewport V]]
 //
 // Rectangles print as WxH+X+Y. Without a monitor marked primary the first
 // one is. With --show (on an X server: QT_QPA_PLATFORM=xcb) a main window is
 // made, the output stacked behind it and shown, and what the X server holds
-// is printed too: the windows' rectangles, the output's window states and
-// whether it lies below the main window.
+// is printed too: the windows' rectangles, the output's window states,
+// whether it lies below the main window, whether a compositor runs and
+// whether the overlay is mapped. --viewport (slides, powerpoint, web,
+// preview) puts that in front of the shown output first.
 #include <QApplication>
 
 #include <algorithm>
@@ -22,9 +24,11 @@
 #include "HX.ControlsStartup.h"
 #include "HX.Screens.h"
 #include "HX.WinUtils.VCL.h"
+#include "Platform.X11Present.h"
 #include "ZV.OutputX11.h"
-#include "ZVframe.LiveOutputBase.VCL.h"
+#include "ZVframe.LiveOutput.VCL.h"
 #include "ZVform.AlphaOutput.VCL.h"
+#include "ZVform.LayeredWindow.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "probe_output.h"
 #include "zvprobe.h"
@@ -54,6 +58,14 @@ std::string ServerRect(ThxWinControl* Window) {
   return probe::RectText(r);
 }
 
+ThxRenderViewPort ParseViewPort(const std::string& Name) {
+  if (Name == "slides") return rvpDirectX;
+  if (Name == "powerpoint") return rvpPowerPoint;
+  if (Name == "web") return rvpWeb;
+  if (Name == "preview") return rvpPreview;
+  throw probe::Error("--viewport takes slides, powerpoint, web or preview: " + Name);
+}
+
 // Whether the X server stacks Window below Other.
 bool StackedBelow(ThxWinControl* Window, ThxWinControl* Other) {
   const std::vector<uintptr_t> order = StackingOrder();
@@ -68,14 +80,20 @@ void PrintServerView(TForm_LiveOutput& Output, bool BelowMain) {
   for (const std::string& s : WindowStateNames(NativeWindowOf(&Output))) states += (states.empty() ? "" : " ") + s;
   std::printf("x_states: %s\n", states.c_str());
   std::printf("x_below_main: %d\n", BelowMain ? 1 : 0);
+  std::printf("x_composition: %d\n", OutputCompositionEnabled() ? 1 : 0);
+  // Without a compositor the overlay could show no alpha: never mapped.
+  TForm_LayeredWindow* layered = Output.Frame_LiveOutput->LayeredForm();
+  std::printf("x_layered_mapped: %d\n", layered && ServerWindowMapped(NativeWindowOf(layered)) ? 1 : 0);
+  std::printf("x_layered_rect: %s\n", ServerRect(layered).c_str());
 }
 
 int Place(const Args& args) {
   const char* usage = "place --monitors \"X,Y,W,H[,primary];...\" --output N [--alpha M] [--custom X,Y,W,H] "
-                      "[--margins L,T,R,B] [--show]";
+                      "[--margins L,T,R,B] [--show [--viewport slides|powerpoint|web|preview]]";
   std::string monitors, custom, margins;
   long long output = 0, alpha = 0;
   bool haveOutput = false, haveMonitors = false, show = false;
+  std::string viewport = "slides";
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--show") {
@@ -89,10 +107,12 @@ int Place(const Args& args) {
     else if (a == "--alpha") alpha = probe::ToInt(v, "alpha");
     else if (a == "--custom") custom = v;
     else if (a == "--margins") margins = v;
+    else if (a == "--viewport") viewport = v;
     else throw probe::Error("unknown argument: " + a + "\nusage: " + usage);
   }
   if (!haveMonitors || !haveOutput) throw probe::Error(std::string("usage: ") + usage);
   std::vector<ThxScreen> screens = probe::ParseMonitorList(monitors);
+  const ThxRenderViewPort port = ParseViewPort(viewport);
 
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ThxControlsStartup::PrepareQtApplication();
@@ -102,6 +122,15 @@ int Place(const Args& args) {
   QApplication app(argc, argv);
   ThxControlsStartup startup;
   ThxScreensOverride override(screens);
+  std::shared_ptr<platform::ThxX11WindowSystem> x11;
+  if (show) {
+    try {
+      x11 = platform::ThxX11WindowSystem::Connect();
+    } catch (const platform::EX11Unavailable& e) {
+      throw probe::Error(e.what());
+    }
+    platform::RegisterWindowSystem(x11);
+  }
 
   ThxForm main(nullptr);
   TForm_LiveOutput form(nullptr);
@@ -128,6 +157,7 @@ int Place(const Args& args) {
   form.SetAlphaMonitor(int32_t(alpha));
   if (show) {
     form.WantShow();
+    form.Frame_LiveOutput->SetViewPort(port);
     for (int i = 0; i < 20; ++i) app.processEvents();
   }
 
@@ -138,11 +168,12 @@ int Place(const Args& args) {
   std::printf("side_by_side: %d\n", form.AlphaOutputForm() && form.AlphaSideBySide() ? 1 : 0);
   std::printf("output_size: %s\n", probe::RectText(form.OutputSize()).c_str());
   if (show) PrintServerView(form, belowMain);
+  platform::RegisterWindowSystem(nullptr);
   return 0;
 }
 ZV_PROBE_COMMAND("place",
                  "place --monitors \"X,Y,W,H[,primary];...\" --output N [--alpha M] [--custom X,Y,W,H] "
-                 "[--margins L,T,R,B] [--show]  where an output window and its key window land",
+                 "[--margins L,T,R,B] [--show [--viewport V]]  where an output window and its key window land",
                  Place);
 
 }  // namespace
