@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "HX.Colors.h"
 #include "HX.Sync.h"
 #include "HXctrl.BaseSelector.h"
 #include "ZV.PresentationsQuickInfo.h"
@@ -42,6 +43,7 @@ class ThxPresentation;
 class ThxSQLDB;
 class ThxSlideThumbnailBuilderHandle;
 class ThxScheduleItemCache;
+class TzvFileMgr;
 
 // ---------------------------------------------------------------------------
 // Row ids
@@ -175,6 +177,7 @@ class ThxScheduleItemCache {
   virtual void SetModified() {}
   virtual void NotifyConnections() {}
   virtual bool IsRowIDInView(int64_t RowID) { return true; }
+  virtual void ScrollFocusedIntoView() {}
   // The slide view's "title" cell as a slide row wants it drawn.
   virtual void SetSlideTitleCellStyle(TColor FillColor, TColor TextColor, const std::u16string& EmptyText,
                                       bool Bold) {}
@@ -202,7 +205,7 @@ class ThxScheduleItemCache {
 
   void UpdateSelected(ThxPresentation* Presentation);
   // SlideSelector's rows are this list's row ids.
-  void UpdateSelected(int64_t PresRowID, IhxBaseSelector* SlideSelector);
+  void UpdateSelected(int64_t PresRowID, ThxBaseSelector* SlideSelector);
   void UpdatePresentationSelected(ThxPresentation* Presentation);
 
   // The owner's fields the data source reads.
@@ -214,6 +217,7 @@ class ThxScheduleItemCache {
   bool FScheduleCheckView = false;
   std::unique_ptr<ThxBucketList> FScheduleCheckList;
   bool FPreferDBGlobal = false;
+  TzvFileMgr* FFileMgr = nullptr;
   std::function<std::u16string(int64_t PresRowID)> OnGetActionStr;
 
  protected:
