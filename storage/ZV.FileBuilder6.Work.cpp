@@ -550,6 +550,22 @@ bool SameFolder(const std::string& A, const std::string& B) {
 
 }  // namespace
 
+void ThxFileBuilderWork::FindLibraryRows(Library& Lib, const std::string& Key) {
+  const std::u16string columns =
+      Lib.Media() ? std::u16string(u"rowid, path, filename, alias_filename, media_uid, filesize, modified_date")
+                  : FormatSQL(u"rowid, path, filename, alias_filename, %s, filesize, modified_date", Lib.UIDField);
+  // The file name column ignores letter case; file names here do not.
+  std::u16string where =
+      IsShortcutKey(Key)
+          ? FormatSQL(u"alias_filename=%s", SingleQuoted(Utf8ToUtf16(Key)))
+          : FormatSQL(u"path=%s AND filename=%s COLLATE BINARY",
+                      SingleQuoted(Utf8ToUtf16(TzvFileMgr::ExtractRelativePath(Key))),
+                      SingleQuoted(Utf8ToUtf16(TzvFileMgr::ExtractRelativeFileName(Key))));
+  if (Lib.Media()) where += FormatSQL(u" AND media_type=%d", static_cast<int>(Lib.FileType));
+  Lib.DB->ExecSQLWithTable(FormatSQL(u"SELECT %s FROM %s WHERE %s", columns, Lib.Table, where), Lib.Row, false);
+  Lib.Row.LoadingData = false;
+}
+
 void ThxFileBuilderWork::AddFiles(const ThxFileBuilderFolder& Folder, const std::vector<std::string>& SrcFiles,
                                   ThxBucketList& SelectedList, bool ShortCutsOnly, int64_t UserID) {
   // The add goes on without the lock; it keeps another pass out when it has it.
@@ -583,20 +599,7 @@ void ThxFileBuilderWork::AddFiles(const ThxFileBuilderFolder& Folder, const std:
       DeleteFileName(marker);
       const bool other_folder = !SameFolder(source, destination);
       const std::string key = ToRelative(other_folder ? destination : source);
-      const std::u16string columns = lib->Media() ? u"rowid, path, filename, alias_filename, media_uid, filesize, modified_date"
-                                                  : FormatSQL(u"rowid, path, filename, alias_filename, %s, filesize, modified_date",
-                                                              lib->UIDField);
-      std::u16string where;
-      if (IsShortcutKey(key)) {
-        where = FormatSQL(u"alias_filename=%s", SingleQuoted(Utf8ToUtf16(key)));
-      } else {
-        const std::string token = key;
-        where = FormatSQL(u"path=%s AND filename=%s", SingleQuoted(Utf8ToUtf16(TzvFileMgr::ExtractRelativePath(token))),
-                          SingleQuoted(Utf8ToUtf16(TzvFileMgr::ExtractRelativeFileName(token))));
-      }
-      if (lib->Media()) where += FormatSQL(u" AND media_type=%d", static_cast<int>(lib->FileType));
-      lib->DB->ExecSQLWithTable(FormatSQL(u"SELECT %s FROM %s WHERE %s", columns, lib->Table, where), row, false);
-      row.LoadingData = false;
+      FindLibraryRows(*lib, key);
       const std::string resolved = Utf16ToUtf8(ResolveLinkFile(Utf8ToUtf16(destination), false));
       if (resolved == source || !other_folder) {
         for (bool more = row.First(); more && !row.Eof(); more = row.Next())
@@ -740,7 +743,7 @@ bool ThxFileBuilderWork::DeleteFilesLow(const ThxInt64List& SelectedList, ThxPre
                           SingleQuoted(Utf8ToUtf16(item.File)));
       } else {
         users = FormatSQL(
-            u"SELECT count(rowid) FROM %s WHERE path=%s and filename=%s AND (alias_filename IS NULL OR "
+            u"SELECT count(rowid) FROM %s WHERE path=%s and filename=%s COLLATE BINARY AND (alias_filename IS NULL OR "
             u"alias_filename='') LIMIT 1",
             lib->Table, SingleQuoted(item.Path), SingleQuoted(item.FileName));
       }

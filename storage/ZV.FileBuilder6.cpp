@@ -49,15 +49,17 @@ struct ThxFileBuilder6::Shared {
   ThxFileBuilderEvents Events;
   uint64_t ScanCount = 0;
   ThxFileBuilderCounts LastCounts;
+  std::string LastError;
 
   ThxFileBuilderEvents CopyEvents() const {
     std::lock_guard guard(Lock);
     return Events;
   }
-  void Finished(const ThxFileBuilderCounts& Counts, bool Complete) {
+  void Finished(const ThxFileBuilderCounts& Counts, bool Complete, const std::string& Error = std::string()) {
     {
       std::lock_guard guard(Lock);
       LastCounts = Counts;
+      LastError = Error;
       if (Complete) ++ScanCount;
     }
     ScanDone.notify_all();
@@ -145,13 +147,15 @@ void ThxFileBuilder6::MakeThread() {
   FFileThread->SetOnLoop([thread, shared = FShared, slot = FSlot] {
     const std::shared_ptr<ThxFileBuilderSetup> setup = slot->Get();
     ThxFileBuilderCounts counts;
-    bool complete = false;
+    std::string error;
+    // A step counts as done unless an abort cut it short (one that failed is done too).
     struct Report {
       Shared& S;
+      ThxThreadFolderWatch& Thread;
       const ThxFileBuilderCounts& C;
-      const bool& Done;
-      ~Report() { S.Finished(C, Done); }
-    } report{*shared, counts, complete};
+      const std::string& Error;
+      ~Report() { S.Finished(C, !Thread.GetAbortThread(), Error); }
+    } report{*shared, *thread, counts, error};
     if (!setup || !setup->FileMgr) return;
     ThxFPUGuard fpu(ThxFPUGuard::fpDouble);
     const bool initial = setup->InitialScan.load();
@@ -161,14 +165,18 @@ void ThxFileBuilder6::MakeThread() {
       ThxFileBuilderWork work(*setup, shared->CopyEvents(), [thread] { return thread->GetAbortThread(); });
       try {
         work.FolderPass(*folder);
+      } catch (const std::exception& e) {
+        AddCounts(counts, work.Counts());
+        error = e.what();
+        throw;
       } catch (...) {
         AddCounts(counts, work.Counts());
+        error = "unknown error";
         throw;
       }
       AddCounts(counts, work.Counts());
     }
     setup->InitialScan = false;
-    complete = !thread->GetAbortThread();
   });
 }
 
@@ -332,6 +340,11 @@ bool ThxFileBuilder6::WaitForScanCount(uint64_t Count, uint32_t TimeoutMs) const
 ThxFileBuilderCounts ThxFileBuilder6::LastCounts() const {
   std::lock_guard guard(FShared->Lock);
   return FShared->LastCounts;
+}
+
+std::string ThxFileBuilder6::LastScanError() const {
+  std::lock_guard guard(FShared->Lock);
+  return FShared->LastError;
 }
 
 // ---- The process's scanner -------------------------------------------------------------------

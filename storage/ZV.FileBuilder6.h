@@ -215,8 +215,10 @@ class ThxFileBuilder6 {
   // be reached (false after TimeoutMs); what tests and the probe wait on.
   uint64_t ScanCount() const;
   bool WaitForScanCount(uint64_t Count, uint32_t TimeoutMs) const;
-  // The counts of the last scan step, add and delete.
+  // The counts of the last scan step, add and delete, and the error that
+  // ended the last one ("" when none; the loop itself swallows it).
   ThxFileBuilderCounts LastCounts() const;
+  std::string LastScanError() const;
 
   static constexpr uint32_t kPauseWaitMs = 8000;
   static constexpr uint32_t kAbandonWaitMs = 1000;
@@ -309,6 +311,8 @@ class ThxFileBuilderWork {
   std::unique_ptr<Library> OpenLibrary(ThxPresentationType FileType);
   bool ListFolder(const std::string& Folder, Listing& Files);
   void ReadRows(Library& Lib);
+  // The rows of a library file by its key (a shortcut by its alias).
+  void FindLibraryRows(Library& Lib, const std::string& Key);
   bool UpdateRow(Library& Lib, const ListedFile& File);
   void InsertRow(Library& Lib, const ListedFile& File);
   // Writes the current record describing File (listed or added under Key)

@@ -24,6 +24,7 @@
 #include "ZV.DBSchemas.h"
 #include "ZV.FileBuilder6.h"
 #include "ZV.FileMgr.h"
+#include "ZV.PresentationsFile.h"
 #include "filebuilder_services_double.h"
 #include "filemgr_fixture.h"
 
@@ -287,10 +288,35 @@ TEST_F(FileBuilderTest, PresentationFilesGetRowsAndVanishedOnesTakeTheirPresenta
   EXPECT_EQ(Count(ldbPresentationLayouts, u"SELECT count(*) FROM presentation WHERE rowid=77"), 0);
 }
 
-TEST_F(FileBuilderTest, AFileThatIsNoThemePackageGetsNoThemeRow) {
-  WriteFile(mgr->ResThemePath() + "plain.txt", "text");
+// A package of an older database version, whose summary is read from its row.
+void WritePackage(TzvFileMgr& mgr, const std::string& file, const char16_t* uid, ThxPresentationType type) {
+  ThxPresentationFile package;
+  {
+    std::unique_ptr<ThxSQLDB> db = package.CreateDB(&mgr);
+    db->ExecSQL(FormatSQL(u"INSERT INTO presentation (presentation_uid, presentation_rev_uid, presentation_type, "
+                          u"title, author, aspect_ratio) VALUES ('%s', 'R1', %d, 'Packed', 'Someone', '16:9')",
+                          uid, static_cast<int>(type)));
+    db->ExecSQL(u"UPDATE info SET version='6.0.0.0', version_min='6.0.0.0'");
+  }
+  ASSERT_TRUE(package.SaveAs(&mgr, file, nullptr));
+}
+
+TEST_F(FileBuilderTest, OnlyThemePackagesGetThemeRowsAndANewRowTakesThePackageUID) {
+  const std::string themes = mgr->ResThemePath();
+  WriteFile(themes + "plain.txt", "text");
+  WritePackage(*mgr, themes + "talk.zvtx", u"PRES", ptPresentation);
+  WritePackage(*mgr, themes + "look.zvtx", u"LOOK", ptTheme);
   Reset({{"themes", ptTheme}});
-  EXPECT_EQ(Count(ldbThemes, u"SELECT count(*) FROM file_item"), 0);
+  auto rows = Rows(ldbThemes, u"SELECT * FROM file_item");
+  ASSERT_EQ(rows->RecordCount(), 1);
+  rows->First();
+  EXPECT_EQ(Str(*rows, u"filename"), "look.zvtx");
+  EXPECT_EQ(Str(*rows, u"file_item_uid"), "LOOK");
+  EXPECT_EQ(Int(*rows, u"presentation_type"), ptTheme);
+  EXPECT_EQ(Str(*rows, u"title"), "Packed");
+  EXPECT_EQ(Str(*rows, u"author"), "Someone");
+  EXPECT_EQ(Str(*rows, u"aspect_ratio"), "16:9");
+  EXPECT_EQ(Int(*rows, u"ready"), 0);
 }
 
 TEST_F(FileBuilderTest, AddedFilesGetRowsWithTheirSourceOrAShortcut) {
@@ -326,6 +352,18 @@ TEST_F(FileBuilderTest, AddedFilesGetRowsWithTheirSourceOrAShortcut) {
   Rescan();  // the shortcut's row is found by its key and is unchanged
   EXPECT_EQ(Count(ldbMedia, u"SELECT revision FROM media WHERE alias_filename<>''"), revision);
   EXPECT_EQ(Count(ldbMedia, u"SELECT count(*) FROM media WHERE alias_filename<>''"), 1);
+}
+
+TEST_F(FileBuilderTest, AnAddedFileDoesNotTakeTheRowOfANameInAnotherCase) {
+  WriteFile(videos + "A.mp4", "upper");
+  Reset();
+  WriteFile(src + "a.mp4", "lower");
+  ThxBucketList selected(16, 4);
+  builder->AddFiles({src + "a.mp4"}, ptVideo, selected, false, 7);
+  EXPECT_EQ(MediaRows(), 2);
+  EXPECT_EQ(Count(ldbMedia, u"SELECT count(*) FROM media WHERE filename='A.mp4' COLLATE BINARY AND "
+                            u"source_filename IS NULL"),
+            1);
 }
 
 TEST_F(FileBuilderTest, AnAddCancelledByTheOverwriteQuestionWritesNothing) {

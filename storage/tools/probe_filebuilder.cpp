@@ -134,6 +134,7 @@ int ScanCommand(const probe::Args& args) {
     builder.ResetBuilder(*mgr, {{folder, type}});
     if (!builder.WaitForScanCount(count + 1, 60000)) throw probe::Error("the scan did not finish in 60 s");
     builder.ResetThread();
+    if (!builder.LastScanError().empty()) throw probe::Error("the scan failed: " + builder.LastScanError());
     PrintCounts("scan", builder.LastCounts());
     if (!adds.empty()) {
       ThxBucketList selected(64, 8);
