@@ -7,14 +7,16 @@
 //
 // Layout: Panel_Main fills the frame; the four margin panels sit on its
 // edges and Panel_Output takes what they leave. Panel_GDI and
-// Panel_Presentation fill Panel_Output; whichever is in front shows.
-// Panel_Presentation is a native child window that Qt never paints: a
-// renderer presents into it. Panel_Hidden stays hidden (host of windows a
-// renderer needs but nobody sees).
+// Panel_Presentation fill Panel_Output; whichever is in front shows (the
+// display control, or on the key window the native window the renderer
+// presents into, lives in Panel_Presentation). Panel_Hidden stays hidden
+// (host of windows a renderer needs but nobody sees).
 //
 // Whenever Panel_Output changes size the output size becomes the panel's
-// screen rectangle (an empty panel counts as 64 x 32; while the window is
-// parked off screen at -32000 the stored top-left is kept). Main thread
+// screen rectangle: the screen point of its own top-left corner (not its
+// Left/Top converted once more, which would count the margins twice) with
+// its size; an empty panel counts as 64 x 32, and while the window is
+// parked off screen at -32000 the stored top-left is kept. Main thread
 // only.
 #pragma once
 
