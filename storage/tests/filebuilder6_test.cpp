@@ -473,5 +473,28 @@ TEST_F(FileBuilderTest, AScannerFreedDuringAPassLeavesThePassItsFolderList) {
   EXPECT_EQ(MediaRows(), 1);
 }
 
+// The probe over a data folder from createdb: a file dropped into its
+// resource folder gets a row, a second pass writes nothing, and a delete by
+// row id takes row and file.
+TEST(FileBuilderProbe, ScanAddsAFileThenLeavesItAloneAndDeletesIt) {
+  IsolatedHome home;
+  const std::string dir = home.path() + "/library";
+  ASSERT_EQ(RunProbe("zvprobe-storage", {"createdb", dir, "en_US"}).exit_code, 0);
+  ForceDirectories(dir + "/Resources/Videos/");
+  WriteFile(dir + "/Resources/Videos/clip.mp4", "clip");
+  ProcessResult first = RunProbe("zvprobe-storage", {"scan", dir});
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_EQ(ProbeValue(first.out, "scan inserted"), "1");
+  EXPECT_NE(first.out.find("\t<videos>\tclip.mp4\t"), std::string::npos) << first.out;
+  ProcessResult second = RunProbe("zvprobe-storage", {"scan", dir, "--folder", "videos"});
+  ASSERT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(ProbeValue(second.out, "scan inserted"), "0");
+  EXPECT_EQ(ProbeValue(second.out, "scan updated"), "0");
+  ProcessResult deleted = RunProbe("zvprobe-storage", {"scan", dir, "--delete", "1"});
+  ASSERT_EQ(deleted.exit_code, 0) << deleted.err;
+  EXPECT_EQ(ProbeValue(deleted.out, "delete result"), "1");
+  EXPECT_FALSE(FileExists(dir + "/Resources/Videos/clip.mp4"));
+}
+
 }  // namespace
 }  // namespace zv::test
