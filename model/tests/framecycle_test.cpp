@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "ZV.SlideElementWeb.h"
+#include "ZV.TestBrowser.h"
 #include "golive_fixture.h"
 
 namespace zv::test {
@@ -249,6 +251,50 @@ TEST_F(LiveFrame, AShowsSlideTakesTheScreenForItsWindowAndOurOwnSlideTakesItBack
   Frame();
   ASSERT_EQ(Uid(rskActive), "own.1");
   EXPECT_EQ(View.NewViewPort(), rvpDirectX);
+}
+
+}  // namespace
+}  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+// A web page leaving the live output holds its last picture while the
+// transition into the next slide runs, and moves again once it ended.
+TEST_F(LiveFrame, ALeavingWebPageIsMarkedTransitioningUntilTheTransitionEnds) {
+  ThxTestBrowser browser;
+  browser.Attach(View);
+  ThxPresentation* web = Controller->PresentationList().CreatePresentation(ptWeb);
+  ThxSlide* page = web->SlideList().Add(std::make_unique<ThxSlide>(&web->SlideList()));
+  page->SetUID(u"web.1");
+  auto* resource = new ThxWebResource(CreateUID());
+  resource->URL = u"https://example.org/";
+  ThxSlideElement* element = page->CreateElement(etWeb, -1);
+  element->SetUID(u"WEB");
+  element->SetPositionLow(0, 0, 1, 1);
+  element->ForegroundPainter()->SetResource(resource);
+  web->SetCurrentSlideNumLow(1);
+  Go(lsNextPresentation, page);
+  Frame();
+  ASSERT_EQ(Uid(rskActive), "web.1");
+  IhxLiveViewData* data = page->GetLiveWebResourceData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->Transitioning());
+
+  // The show before it went with the page's arrival: a new one follows.
+  ThxPresentation* own = AddPresentation("own", {kBlue});
+  SetTransition(own->Slides(0), u"TransitionIn", u"hxDXBlend", 500);
+  own->SetCurrentSlideNumLow(1);
+  Go(lsNextPresentation, own->Slides(0));
+  Frame();
+  ASSERT_TRUE(Controller->TransitionRunning());
+  EXPECT_TRUE(data->Transitioning()) << "the leaving page is held still";
+  Tick += 600;
+  Frame();
+  Frame();
+  EXPECT_FALSE(Controller->TransitionRunning());
+  EXPECT_FALSE(data->Transitioning()) << "the transition's end lets it go";
+  View.SetWebHandlers({});
 }
 
 }  // namespace
