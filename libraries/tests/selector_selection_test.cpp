@@ -441,6 +441,54 @@ TEST_F(SelectorSelectionTest, TheLocatorsKeysMoveTheSelectionUntilItIsDetached) 
   EXPECT_FALSE(locator->OnGroupNavigate);
 }
 
+TEST_F(SelectorSelectionTest, TypedCharactersGoThroughAVisibleLocatorWithoutTheTimer) {
+  Start(20);
+  auto locator = std::make_unique<ThxLocator>(nullptr);
+  Selector->SetLocator(locator.get());
+  Selector->Events.clear();
+  Selector->TypeChar(u'r');
+  EXPECT_EQ(Selector->QuickLocateString(), u"r");
+  EXPECT_FALSE(Selector->QuickLocateTimerActive());
+  EXPECT_EQ(CountOf("lookup: "), 1);
+  Selector->SetLocator(nullptr);
+}
+
+TEST_F(SelectorSelectionTest, TheScrollBarsMoveTheContents) {
+  Start(50);
+  ThxScrollBar* bar = Selector->VertScrollBar();
+  ASSERT_TRUE(bar->Visible());
+  bar->DoScroll(scPageDown, bar->Position());
+  EXPECT_EQ(Selector->LastVScrollPos(), bar->Position());
+  EXPECT_GT(Selector->LastVScrollPos(), 0);
+  EXPECT_EQ(Selector->ScrollItemIndex(), Selector->GetNearestItemIndexFromPos(0, Selector->ItemClientRect().Top));
+  EXPECT_EQ(Selector->ScrollIndex(), Selector->ScrollItemIndex());
+  Selector->SetVertScrollPos(0);
+  EXPECT_EQ(Selector->LastVScrollPos(), 0);
+  EXPECT_EQ(Selector->ScrollItemIndex(), 1);
+}
+
+TEST(SelectorHorzScroll, TheHorizontalBarMovesTheHeaderWithTheItems) {
+  test::EnsureApp();
+  test::TTestSelector selector(nullptr, nlohmann::json{{"collections", {{"1", NumberedRows(5)}}}});
+  selector.SetBounds(0, 0, 200, 150);
+  selector.OnAddLayouts = [](test::TTestSelector& S) {
+    test::AddTestSettingsLayouts(S);
+    ThxSelectorLayout* details = S.Layouts(0);
+    details->SetOptions(details->Options() | sloShowColumns);
+    details->SetColumnWidth(0, 600);
+  };
+  test::ShowTestCollection(selector, 1);
+  ThxSelectorLayout* details = selector.ActiveLayout();
+  details->ReAlign();
+  details->UpdateDims();
+  ThxScrollBar* bar = selector.HorzScrollBar();
+  ASSERT_TRUE(bar->Visible());
+  bar->DoScroll(scLineDown, bar->Position());
+  EXPECT_GT(bar->Position(), 0);
+  EXPECT_EQ(selector.LastHScrollPos(), bar->Position());
+  EXPECT_EQ(details->HeaderControl()->Left(), -bar->Position());
+}
+
 TEST_F(SelectorSelectionTest, AFreedLocatorIsForgotten) {
   Start(20);
   auto locator = std::make_unique<ThxLocator>(nullptr);

@@ -216,7 +216,7 @@ void AddTestSettingsLayouts(TTestSelector& Selector) {
 }
 
 void ShowTestCollection(TTestSelector& Selector, int64_t Collection) {
-  Selector.OnAddLayouts = AddTestListLayout;
+  if (!Selector.OnAddLayouts) Selector.OnAddLayouts = AddTestListLayout;
   Selector.HandleNeeded();
   DrainSelector(Selector);
   Selector.SetCollectionID(Collection);

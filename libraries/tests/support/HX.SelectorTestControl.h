@@ -102,7 +102,8 @@ void AddTestListLayout(TTestSelector& Selector);
 // "a", "b" and "c" (only "c" may be hidden), 100, 80 and 60 pixels wide with
 // a minimum of 20; and "icons", without columns.
 void AddTestSettingsLayouts(TTestSelector& Selector);
-// Initialises the selector with that layout and shows the collection, with
+// Initialises the selector (with the list layout unless OnAddLayouts says
+// otherwise) and shows the collection, with
 // the events of the start left out.
 void ShowTestCollection(TTestSelector& Selector, int64_t Collection);
 
