@@ -1,0 +1,75 @@
+// Schedules for the tests and the probe: the services the package reader
+// and writer need, a schedule written by the package writer with the items
+// the schedule list must tell apart, and a schedule list stand-in (the item
+// cache over a selector test host) that loads its outline synchronously.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HX.SelectorTestHost.h"
+#include "ZVctrl.ScheduleSelector.h"
+
+namespace zv {
+class ThxModelStartup;
+}
+
+namespace zv::test {
+
+// Made once per program, before any schedule is read or written.
+class TScheduleServices {
+ public:
+  TScheduleServices();
+  ~TScheduleServices();
+  TScheduleServices(const TScheduleServices&) = delete;
+  TScheduleServices& operator=(const TScheduleServices&) = delete;
+
+ private:
+  std::unique_ptr<ThxModelStartup> FModel;
+  std::unique_ptr<ThxPresentation> FBlank;
+};
+
+// The row ids of the fixture's items, in schedule order.
+struct TScheduleFixture {
+  int64_t Song = 0;        // 4 slides, the fourth without text
+  int64_t Video = 0;       // 3 slides
+  int64_t ThemeOnly = 0;   // every slide carries a modified_theme_id
+  int64_t PowerPoint = 0;  // 2 slides
+  int64_t Image = 0;       // 1 slide, with a resource row of its uid
+};
+
+// Writes the schedule as FileName (a new package database); raises on
+// failure.
+TScheduleFixture WriteScheduleFixture(const std::string& FileName);
+// Writes one more item of the type with SlideCount slides at OrderIndex.
+int64_t WriteScheduleItem(ThxSQLDB& DB, ThxPresentationType Type, const std::u16string& Title, int SlideCount,
+                          int OrderIndex);
+
+class TScheduleTestList : public ThxScheduleItemCache {
+ public:
+  TScheduleTestList();
+  ~TScheduleTestList() override;
+
+  bool Open(const std::string& FileName);
+  // One synchronous outline pass, then every item expanded.
+  void Load();
+  ThxScheduleExtraData* Extra() const;
+
+  void SetModified() override { ++Modified; }
+  void NotifyConnections() override { ++Notified; }
+  void SetSlideTitleCellStyle(TColor FillColor, TColor TextColor, const std::u16string& EmptyText,
+                              bool Bold) override {
+    LastEmptyText = EmptyText;
+    LastBold = Bold;
+  }
+
+  TSelectorTestHost Host;
+  std::unique_ptr<ThxDataSourceSchedule> Source;
+  int Modified = 0;
+  int Notified = 0;
+  std::u16string LastEmptyText;
+  bool LastBold = false;
+};
+
+}  // namespace zv::test
