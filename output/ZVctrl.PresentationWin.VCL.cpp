@@ -562,7 +562,12 @@ void ThxPresentationWin::WMContextMenu(TMessage& Message) {
   }
 }
 
-bool ThxPresentationWin::ControllerContextMenu(const TPointF&, QMenu&) { return false; }
+bool ThxPresentationWin::ControllerContextMenu(const TPointF& Point, QMenu& Popup) {
+  // The popup travels as the model's menu handle; a misspelt word's
+  // suggestions are filled into it by the owner's handler.
+  TPointF at = Point;
+  return FShowController && FShowController->ContextMenu(at, &Popup);
+}
 
 void ThxPresentationWin::PopupAt(QMenu& Menu, const TPoint& ScreenPoint) { Menu.popup(QPoint(ScreenPoint.X, ScreenPoint.Y)); }
 
