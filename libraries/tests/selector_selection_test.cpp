@@ -325,6 +325,20 @@ TEST_F(SelectorSelectionTest, ScrollInViewMovesTheLeastOrAnchorsAtTheTop) {
   EXPECT_EQ(Selector->GetItemRect(42).Bottom, Selector->ItemClientRect().Bottom);
 }
 
+TEST_F(SelectorSelectionTest, ScrollingInsideAnUpdateWaitsForItsEnd) {
+  Start(50);
+  Selector->BeginUpdate();
+  Click(40);
+  EXPECT_EQ(Selector->LastVScrollPos(), 0);
+  Selector->EndUpdate();
+  EXPECT_EQ(Selector->GetItemRect(40).Bottom, Selector->ItemClientRect().Bottom);
+}
+
+TEST_F(SelectorSelectionTest, TheWindowKeepsTheArrowKeys) {
+  Start(5);
+  EXPECT_TRUE(Selector->Perform(WM_GETDLGCODE) & DLGC_WANTARROWS);
+}
+
 TEST_F(SelectorSelectionTest, WheelScrollsByLinesWithinTheRange) {
   Start(50);
   ThxScrollBar* bar = Selector->VertScrollBar();
