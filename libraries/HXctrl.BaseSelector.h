@@ -525,6 +525,8 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   void SetScrollIndex(int Value) { FScrollIndex = Value; }
   int ScrollOffset() const { return FScrollOffset; }
   int OutlineWidth() const { return FOutlineWidth; }
+  // The caller marks its layouts' dimensions changed.
+  void SetOutlineWidth(int Value) { FOutlineWidth = Value; }
   int DefaultHeight() const { return DefaultEditSize(); }
   bool InQuickPaint() const { return FInQuickPaint; }
   bool InPopupEdit() const { return FInPopupEdit; }

@@ -138,6 +138,9 @@ class ThxDataSourceSchedule : public ThxDataSourceSelector {
 
   // The item node of a listed item, null when it is not listed.
   ThxSelectorNode* FindItemNode(int64_t PresRowID) const;
+  // Forgets which item the thumbnail thread loaded last, so the next
+  // thumbnail loads its item again (themes changed).
+  void ClearLastPresHash() { FLastPresHash.clear(); }
 
  private:
   bool FillRowData(ThxSelectorNode* Node, int Position, ThxDataSet& DataSet,
@@ -232,6 +235,162 @@ class ThxScheduleItemCache {
   std::unique_ptr<ThxPresentation> LoadItem(int64_t PresID, ThxPresentation* GlobalTheme,
                                             ThxPresentation* DefaultTheme);
   void SelectRows(const std::vector<int64_t>& SlideRowIDs, int64_t FocusedRowID, int64_t PresRowID);
+};
+
+// ---------------------------------------------------------------------------
+// The list control
+
+class ThxScheduleSelector;
+
+// Files offered by a drag from the desktop: what a drop of them would do.
+enum class ThxScheduleFileDrop : uint8_t { sfdNone, sfdOpenSchedule, sfdAddFiles };
+
+using ThxScheduleCanCloseEvent = std::function<void(ThxScheduleSelector* Sender, bool& CanClose)>;
+using ThxScheduleActionToggleEvent =
+    std::function<void(ThxScheduleSelector* Sender, int64_t RowID, const TRect& R)>;
+
+// The operator's schedule list: an outline of the open schedule's items
+// (thumbnail, type icon, error mark, title, notes) with one row per slide
+// under items of several slides. Layout "Thumbnail" has the item view
+// "Presentation" and the slide view "Slide"; UserZoom -1 is the compact
+// layout. Thumbnails are always built at Round(scale x 192) pixels high, the
+// cells scale them. The four item themes are copies shared with the
+// thumbnail thread: they are replaced only under FPresLock and a reader
+// takes its own reference. Views registered with AddConnection hear
+// WM_SELECTOR_SCHEDULE_CHANGED when the database closes; a view may
+// unregister itself while it is told. In the schedule-check view each item
+// row has a check box and an action button. Main thread only.
+class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache {
+ public:
+  explicit ThxScheduleSelector(ThxComponent* AOwner);
+  ~ThxScheduleSelector() override;
+
+  // State.
+  bool Active() const;
+  bool GetActive() const { return Active(); }
+  bool Busy() const { return FBusy; }
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value);
+  void SetModified() override { SetModified(true); }
+  bool ForceSaveAs() const { return FForceSaveAs; }
+  void SetForceSaveAs(bool Value) { FForceSaveAs = Value; }
+  bool Cancelled() const { return FCancelled; }
+  ThxDataSourceSchedule* DataSourceSchedule() const { return FDataSourceSchedule.get(); }
+  const std::string& DBLocation() const { return FDBLocation; }
+  const std::string& DBFile() const { return FDBFile; }
+  const std::string& FileName() const { return FFileName; }
+  void SetFileName(const std::string& Value);
+  bool PackFiles() const { return FPackFiles; }
+  void SetPackFiles(bool Value) { FPackFiles = Value; }
+  const IhxMsgHandlePtr& UpdateHandle() const { return FUpdateHandle; }
+  void SetUpdateHandle(IhxMsgHandlePtr Value) { FUpdateHandle = std::move(Value); }
+
+  // Look.
+  const TRect& OutputSize() const { return FOutputSize; }
+  void SetOutputSize(const TRect& Value);
+  double ScreenAspectRatio() const { return FScreenAspectRatio; }
+  int UserZoom() const { return FUserZoom; }
+  void SetUserZoom(int Value);
+  const std::u16string& ImageCollectionName() const { return FImageCollectionName; }
+  void SetImageCollectionName(const std::u16string& Value);
+  bool PreferDBGlobal() const { return FPreferDBGlobal; }
+  void SetPreferDBGlobal(bool Value);
+  bool ScheduleCheckView() const { return FScheduleCheckView; }
+  // Before the content is made.
+  void SetScheduleCheckView(bool Value);
+  ThxBucketList* ScheduleCheckList() const { return FScheduleCheckList.get(); }
+  int ThumbWidth() const { return FThumbWidth; }
+  int ThumbHeight() const { return FThumbHeight; }
+  int IconSize() const { return FIconSize; }
+  int ErrorIconSize() const { return FErrorIconSize; }
+
+  // Items and navigation. Item numbers count items only (1-based).
+  ThxScheduleViewType ViewTypeForIndex(int Index);
+  int PresentationCount() const;
+  int64_t GetPresentationRowID(int Index) const;
+  ThxPresentationType GetPresentationType(int Index);
+  void Prev();
+  void Next();
+  // The named cell of the row's view edited in place; true when found.
+  bool EditFieldAtIndex(const std::u16string& FieldName, int Index);
+  bool EditTitleAtIndex(int Index) { return EditFieldAtIndex(u"title", Index); }
+  bool EditNoteAtIndex(int Index) { return EditFieldAtIndex(u"notes", Index); }
+
+  // Item themes.
+  void SetGlobals(ThxPresentation* AGlobalTheme, ThxPresentation* PresentationTheme, ThxPresentation* SongTheme,
+                  ThxPresentation* ScriptureTheme);
+  ThxPresentation* GetDefaultTheme(ThxPresentationType PresentationType) override;
+  ThxPresentation* GlobalTheme() override;
+  ThxPresentation* GetGlobalTheme() { return GlobalTheme(); }
+  // The reference a thread holds while it draws with a theme.
+  std::shared_ptr<ThxPresentation> DefaultThemeRef(ThxPresentationType PresentationType);
+  std::shared_ptr<ThxPresentation> GlobalThemeRef();
+  // After a package was opened or imported: its thumbnails are spoilt when
+  // its stored global theme is not the program's.
+  void CheckGlobalThemeOfDB(ThxSQLDB& DB);
+
+  // Check boxes of the schedule-check view: 0 none checked, 1 all, -1 some.
+  int GetCheckBoxStatus() const;
+  void SelectCheckBox(int64_t RowID, bool Checked);
+  void SelectAllCheckBoxes();
+  void DeSelectAllCheckBoxes();
+
+  // Views told when the schedule database closes.
+  void AddConnection(const IhxMsgHandlePtr& MsgHandler);
+  void RemoveConnection(const IhxMsgHandlePtr& MsgHandler);
+  int ConnectionCount() const;
+  void NotifyConnections() override;
+
+  // A slide of a PowerPoint item is focused while its item row is not
+  // selected (such a slide is neither deleted nor dragged alone).
+  bool IsPowerPointSlideSelected();
+  // What dropping these files would do (shortcuts already resolved).
+  ThxScheduleFileDrop FileDropAction(const std::vector<std::u16string>& FileNames) const;
+  static bool IsAcceptableDropFile(const std::u16string& FileName);
+
+  // Overrides.
+  void InitSelector() override;
+  void UpdateLayouts() override;
+  void DoThemeChanged() override;
+  void Loaded() override;
+  void ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> Data) override;
+  void DoSelChange() override;
+  bool CanDelete() override;
+  bool CanDragLow() override;
+  void WndProc(TMessage& Message) override;
+  bool IsRowIDInView(int64_t RowID) override { return ThxBaseSelector::IsRowIDInView(RowID); }
+  void ScrollFocusedIntoView() override;
+  void SetSlideTitleCellStyle(TColor FillColor, TColor TextColor, const std::u16string& EmptyText,
+                              bool Bold) override;
+
+  ThxNotifyEvent OnZoomChange, OnActiveChange, OnModifiedChange, OnFileNameChanged, OnCheckChange;
+  ThxScheduleCanCloseEvent OnCloseSchedule;
+  ThxScheduleActionToggleEvent OnActionToggle;
+
+ private:
+  void AddScheduleView(ThxSelectorLayout* Layout, const std::u16string& Name, bool ItemView, double Scale);
+  void SizeView(ThxSelectorView* View, bool ItemView, float T, double Scale);
+  void CheckViewClick(int X, int Y);
+  void ToggleCheckBox(int64_t RowID);
+  void CheckListChanged();
+  int64_t ItemRowIDOfIndex(int Index) const;
+
+  std::string FDBLocation;
+  std::string FDBFile;
+  std::unique_ptr<ThxDataSourceSchedule> FDataSourceSchedule;
+  TRect FOutputSize{0, 0, 640, 480};
+  double FScreenAspectRatio = 640.0 / 480.0;
+  bool FCancelled = false;
+  bool FBusy = false;
+  bool FPackFiles = true;
+  std::shared_ptr<ThxPresentation> FIGlobalTheme, FISongTheme, FIScriptureTheme, FIPresentationTheme;
+  int FUserZoom = 0;
+  bool FModified = false;
+  bool FForceSaveAs = false;
+  std::string FFileName;
+  IhxMsgHandlePtr FUpdateHandle;
+  std::vector<IhxMsgHandlePtr> FConnectionHandles;
+  mutable std::mutex FConnectionLock;
 };
 
 }  // namespace zv
