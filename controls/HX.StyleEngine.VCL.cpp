@@ -13,6 +13,8 @@
 #include "HX.CustomStyleEngine.VCL.h"
 #include "HX.ThemeColors.h"
 #include "HX.Themes.VCL.h"
+#include "HXctrl.CheckBox.VCL.h"
+#include "HXctrl.RadioButton.VCL.h"
 
 namespace zv {
 namespace {
@@ -220,39 +222,17 @@ void ThxStyle::DrawComboBox(QPainter& P, const QRect& R, const QRect& Button, co
   P.restore();
 }
 
+// Standard check boxes and radio buttons take the program's own marks
+// (the style hooks' drawing, which the own check box and radio use too).
 void ThxStyle::DrawCheckBox(QPainter& P, const QRect& R, const ThxThemeState& State, Qt::CheckState Check) {
-  const ThxThemeColorItem& item = Item();
-  P.save();
-  P.fillRect(R, Q(item.GetEdit(State)));
-  P.setPen(QPen(Q(item.GetEditOuter1(State)), 1));
-  P.setBrush(Qt::NoBrush);
-  P.drawRect(QRectF(R).adjusted(0.5, 0.5, -0.5, -0.5));
-  const QColor mark = Q(item.GetTextColor(State));
-  if (Check == Qt::Checked) {
-    P.setRenderHint(QPainter::Antialiasing, true);
-    P.setPen(QPen(mark, qMax(1.5, R.width() / 8.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QRectF m = QRectF(R).adjusted(R.width() * 0.22, R.height() * 0.25, -R.width() * 0.22, -R.height() * 0.25);
-    P.drawPolyline(QPolygonF({QPointF(m.left(), m.center().y()), QPointF(m.left() + m.width() * 0.38, m.bottom()),
-                              QPointF(m.right(), m.top())}));
-  } else if (Check == Qt::PartiallyChecked) {
-    P.fillRect(R.adjusted(R.width() / 4, R.height() / 4, -R.width() / 4, -R.height() / 4), mark);
-  }
-  P.restore();
+  ThxCanvas canvas(P);
+  const int mark = Check == Qt::Checked ? 1 : Check == Qt::PartiallyChecked ? 2 : 0;
+  ThxCheckBoxStyleHook::DrawCheckBox(canvas, FromQRect(R), CheckThemeState(State.Enabled, State, mark));
 }
 
 void ThxStyle::DrawRadioButton(QPainter& P, const QRect& R, const ThxThemeState& State, bool Checked) {
-  const ThxThemeColorItem& item = Item();
-  P.save();
-  P.setRenderHint(QPainter::Antialiasing, true);
-  P.setPen(QPen(Q(item.GetEditOuter1(State)), 1));
-  P.setBrush(Q(item.GetEdit(State)));
-  P.drawEllipse(QRectF(R).adjusted(0.5, 0.5, -0.5, -0.5));
-  if (Checked) {
-    P.setPen(Qt::NoPen);
-    P.setBrush(Q(item.GetTextColor(State)));
-    P.drawEllipse(QRectF(R).adjusted(R.width() * 0.3, R.height() * 0.3, -R.width() * 0.3, -R.height() * 0.3));
-  }
-  P.restore();
+  ThxCanvas canvas(P);
+  ThxRadioButtonStyleHook::DrawRadioButton(canvas, FromQRect(R), CheckThemeState(State.Enabled, State, Checked ? 1 : 0));
 }
 
 void ThxStyle::DrawScrollBarPart(QPainter& P, ThxScrollBarPart Part, Qt::Orientation Kind, const QRect& R,

@@ -92,10 +92,7 @@ void ThxCheckBox::UpdateLinkedControl() {
 }
 
 int ThxCheckBox::GetThemeState(const ThxThemeState& State) {
-  int n = !Enabled() ? 4 : State.MouseDown ? 3 : State.MouseOver ? 2 : 1;
-  if (FState == cbChecked) n += 4;
-  if (FState == cbGrayed) n += 8;
-  return n;
+  return CheckThemeState(Enabled(), State, FState == cbChecked ? 1 : FState == cbGrayed ? 2 : 0);
 }
 
 void ThxCheckBox::GetCheckSize(ThxCanvas&, TPoint& Size) { Size = StyleCheckFaceSize(); }

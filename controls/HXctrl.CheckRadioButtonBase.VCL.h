@@ -17,6 +17,12 @@
 
 namespace zv {
 
+// The theme state number of a check or radio mark: 1 normal, 2 hot,
+// 3 pressed, 4 disabled; plus 4 per Mark (1 checked, 2 grayed).
+inline int CheckThemeState(bool Enabled, const ThxThemeState& State, int Mark) {
+  return (!Enabled ? 4 : State.MouseDown ? 3 : State.MouseOver ? 2 : 1) + 4 * Mark;
+}
+
 class ThxCheckRadioButtonBase : public ThxCustomButtonBase {
  public:
   explicit ThxCheckRadioButtonBase(ThxComponent* AOwner);
@@ -41,7 +47,7 @@ class ThxCheckRadioButtonBase : public ThxCustomButtonBase {
   bool InSpaceDown() const { return FInSpaceDown; }
 
   // The theme state number of the check: 1 normal, 2 hot, 3 pressed,
-  // 4 disabled; + 4 checked; + 8 grayed.
+  // 4 disabled; + 4 checked; + 8 grayed (CheckThemeState).
   virtual int GetThemeState(const ThxThemeState& State) = 0;
   virtual void GetCheckSize(ThxCanvas& Canvas, TPoint& Size) = 0;
   virtual void DrawCheck(ThxCanvas& DC, const TRect& Rect, int ThemeState) = 0;

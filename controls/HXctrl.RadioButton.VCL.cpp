@@ -7,9 +7,7 @@
 namespace zv {
 
 int ThxRadioButton::GetThemeState(const ThxThemeState& State) {
-  int n = !Enabled() ? 4 : State.MouseDown ? 3 : State.MouseOver ? 2 : 1;
-  if (FChecked) n += 4;
-  return n;
+  return CheckThemeState(Enabled(), State, FChecked ? 1 : 0);
 }
 
 void ThxRadioButton::GetCheckSize(ThxCanvas&, TPoint& Size) { Size = StyleCheckFaceSize(); }
