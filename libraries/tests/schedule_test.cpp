@@ -1,0 +1,309 @@
+// The schedule list's data source and item cache over schedules written by
+// the package writer: the outline and what it leaves out, row data, in-place
+// edits and their failures, the schedule info queries and the selection
+// handed between the list and loaded items.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "HX.DataSet.h"
+#include "HX.SQLiteDB.h"
+#include "HX.Strings.h"
+#include "ZV.Presentations.h"
+#include "ZV.ProfileDB.h"
+#include "ZV.ScheduleTestList.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+std::string Bytes(const std::string& FileName) {
+  std::ifstream in(FileName, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ScheduleList : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { FServices = new test::TScheduleServices(); }
+  static void TearDownTestSuite() {
+    delete FServices;
+    FServices = nullptr;
+  }
+  void SetUp() override {
+    FFile = FDir.file("schedule/main.db");
+    FFixture = test::WriteScheduleFixture(FFile);
+  }
+  std::unique_ptr<test::TScheduleTestList> OpenList(bool CheckView = false) {
+    auto list = std::make_unique<test::TScheduleTestList>();
+    if (CheckView) {
+      list->FScheduleCheckView = true;
+      list->FScheduleCheckList = std::make_unique<ThxBucketList>(16, 16);
+    }
+    EXPECT_TRUE(list->Open(FFile));
+    list->Load();
+    return list;
+  }
+  std::unique_ptr<ThxSQLDB> Connect() { return TzvDatabase::OpenPresentationLayout(FFile, FDir.path()); }
+  static std::vector<int64_t> Rows(test::TScheduleTestList& List) {
+    std::vector<int64_t> rows;
+    for (int i = 1; i <= List.Source->RecordCount(); ++i) rows.push_back(List.Source->GetRowID(i));
+    return rows;
+  }
+  int64_t SlideID(int64_t PresID, int OrderIndex) {
+    return Connect()->ExecSQLResultInt(
+        FormatSQL(u"SELECT rowid FROM slide WHERE presentation_id=%d AND order_index=%d", PresID, OrderIndex));
+  }
+
+  static test::TScheduleServices* FServices;
+  test::TempDir FDir;
+  std::string FFile;
+  test::TScheduleFixture FFixture;
+};
+test::TScheduleServices* ScheduleList::FServices = nullptr;
+
+TEST_F(ScheduleList, OutlineListsSlideRowsWithBit63AndLeavesMediaSlidesToTheRemoteTable) {
+  auto list = OpenList();
+  const int64_t bit = int64_t(uint64_t(1) << 63);
+  std::vector<int64_t> expected = {FFixture.Song};
+  for (int i = 0; i < 4; ++i) expected.push_back(SlideID(FFixture.Song, i) | bit);
+  expected.push_back(FFixture.Video);
+  expected.push_back(FFixture.PowerPoint);
+  for (int i = 0; i < 2; ++i) expected.push_back(SlideID(FFixture.PowerPoint, i) | bit);
+  expected.push_back(FFixture.Image);
+  EXPECT_EQ(Rows(*list), expected);
+  for (int i = 2; i <= 5; ++i) {
+    EXPECT_LT(list->Source->GetRowID(i), 0) << "a slide row is negative as a signed number";
+    EXPECT_EQ(list->Source->GetRecType(i), 1);
+  }
+  EXPECT_EQ(list->Source->GetRecType(1), 0);
+  EXPECT_TRUE(list->Source->FindItemNode(FFixture.Song)->Options() & snoAlwaysShowButton);
+  EXPECT_FALSE(list->Source->FindItemNode(FFixture.Video)->Options() & snoAlwaysShowButton);
+
+  ThxScheduleExtraData* extra = list->Extra();
+  ASSERT_TRUE(extra);
+  EXPECT_EQ(extra->ErrorOrder, std::vector<int64_t>{FFixture.ThemeOnly}) << "its only slides are theme changes";
+  EXPECT_TRUE(extra->ErrorList->Exists(FFixture.ThemeOnly));
+  ASSERT_EQ(extra->RevList->Items.size(), 4u);
+  EXPECT_EQ(extra->RevList->RecordType, rsrtSchedule);
+  const ThxRSClientRowItem& video = extra->RevList->Items[1];
+  EXPECT_EQ(video.RowID, FFixture.Video);
+  ASSERT_EQ(video.Slides.size(), 3u) << "the video's slides are published without being listed";
+  EXPECT_EQ(video.Slides[0].RowID, SlideID(FFixture.Video, 0)) << "remote rows carry database ids";
+}
+
+TEST_F(ScheduleList, CheckViewListsItemsOnlyAndReportsNothingBroken) {
+  auto list = OpenList(true);
+  EXPECT_EQ(Rows(*list), (std::vector<int64_t>{FFixture.Song, FFixture.Video, FFixture.PowerPoint, FFixture.Image}));
+  EXPECT_EQ(list->Extra()->ErrorList->Count(), 0);
+  for (const ThxRSClientRowItem& item : list->Extra()->RevList->Items) EXPECT_TRUE(item.Slides.empty());
+}
+
+TEST_F(ScheduleList, ItemWhoseSlidesSitInAnotherConnectionsOpenTransactionIsNotReportedBroken) {
+  std::unique_ptr<ThxSQLDB> writer = Connect();
+  writer->BeginTransactionImmediate();
+  writer->ExecSQL(FormatSQL(u"DELETE FROM slide WHERE presentation_id=%d", FFixture.Song));
+  auto list = OpenList();
+  EXPECT_TRUE(list->Extra()->ErrorList->Exists(FFixture.ThemeOnly));
+  EXPECT_FALSE(list->Extra()->ErrorList->Exists(FFixture.Song));
+  EXPECT_EQ(list->Source->FindItemNode(FFixture.Song)->ChildCount(), 4);
+  writer->Rollback();
+}
+
+TEST_F(ScheduleList, IndexesAndSlideNodesOfTheOutline) {
+  auto list = OpenList();
+  int64_t presID = -1;
+  int slideNum = -1;
+  list->Source->GetPresIDAndSlideNumFromIndex(0, presID, slideNum);
+  EXPECT_EQ(presID, 0);
+  EXPECT_EQ(slideNum, 1);
+  list->Source->GetPresIDAndSlideNumFromIndex(4, presID, slideNum);
+  EXPECT_EQ(presID, FFixture.Song);
+  EXPECT_EQ(slideNum, 3);
+  list->Source->GetPresIDAndSlideNumFromIndex(6, presID, slideNum);
+  EXPECT_EQ(presID, FFixture.Video);
+  EXPECT_EQ(slideNum, 1);
+
+  EXPECT_EQ(list->Source->GetSlideNodeRowID(FFixture.Song, 5), FFixture.Song) << "past the slides: the item";
+  EXPECT_EQ(list->Source->GetSlideNodeRowID(FFixture.Song, 2), DBRowIDToRowID(SlideID(FFixture.Song, 1), 1));
+  EXPECT_EQ(list->Source->GetSlideNodeRowID(FFixture.ThemeOnly, 1), 0) << "not listed";
+}
+
+TEST_F(ScheduleList, UntitledFourthSlideShowsSlide4NotBold) {
+  auto list = OpenList();
+  ThxDataSet data;
+  ASSERT_TRUE(list->Source->PrepareRowData(FFixture.Song, 4, {u"title", u"content", u"slide_no"}, data));
+  EXPECT_EQ(data.FindField(u"slide_no")->AsInteger(), 4);
+  EXPECT_EQ(data.FindField(u"title")->AsString(), u"");
+  EXPECT_EQ(data.FindField(u"rectype")->AsInteger(), 1);
+  EXPECT_EQ(list->LastEmptyText, u"Slide 4");
+  EXPECT_FALSE(list->LastBold);
+  EXPECT_TRUE(data.FindField(u"$enabled")->AsBoolean());
+}
+
+TEST_F(ScheduleList, RequestedNamesReachTheQueryOnlyAsPlainColumns) {
+  auto list = OpenList();
+  ThxDataSet data;
+  ASSERT_TRUE(list->Source->PrepareRowData(
+      1, {u"notes", u"order_index", u"title FROM slide; DROP TABLE presentation; --", u"x\"y"}, data));
+  EXPECT_TRUE(data.FindField(u"notes"));
+  EXPECT_EQ(data.FindField(u"order_index")->AsInteger(), 0);
+  EXPECT_FALSE(data.FindField(u"x\"y"));
+  EXPECT_EQ(Connect()->ExecSQLResultInt(u"SELECT count(*) FROM presentation WHERE group_level=0"), 5);
+}
+
+TEST_F(ScheduleList, TitleEditOfAnImageReachesItsResourceAndANewRevisionUid) {
+  auto list = OpenList();
+  auto before = Connect()->ExecSQLResultTable(FormatSQL(
+      u"SELECT presentation_rev_uid, thumbnail_desired_rev, presentation_uid FROM presentation WHERE rowid=%d",
+      FFixture.Image));
+  ASSERT_TRUE(before->First());
+  const int index = list->Source->GetIndex(FFixture.Image);
+  ThxDataSet data;
+  ASSERT_TRUE(list->Source->PrepareRowData(index, {u"title"}, data));
+  data.FindField(u"title")->SetAsString(u"Notices");
+  data.FindField(u"title")->SetModified(true);
+  EXPECT_TRUE(list->Source->UpdateRowData(data, FFixture.Image));
+  EXPECT_FALSE(data.FindField(u"title")->Modified());
+  EXPECT_EQ(list->Modified, 1);
+
+  auto db = Connect();
+  auto after = db->ExecSQLResultTable(FormatSQL(
+      u"SELECT title, presentation_rev_uid, thumbnail_desired_rev FROM presentation WHERE rowid=%d", FFixture.Image));
+  ASSERT_TRUE(after->First());
+  EXPECT_EQ(after->FindField(u"title")->AsString(), u"Notices");
+  EXPECT_NE(after->FindField(u"presentation_rev_uid")->AsString(),
+            before->FindField(u"presentation_rev_uid")->AsString());
+  EXPECT_EQ(after->FindField(u"thumbnail_desired_rev")->AsInt64(),
+            before->FindField(u"thumbnail_desired_rev")->AsInt64());
+  EXPECT_EQ(db->ExecSQLResultString(FormatSQL(u"SELECT title FROM resource WHERE resource_uid=%s",
+                                              SingleQuoted(before->FindField(u"presentation_uid")->AsString()))),
+            u"Notices");
+  // The revision did not change, so the cached quick info must carry the new title.
+  std::u16string title, content;
+  int textStyle = 0;
+  EXPECT_TRUE(list->GetScheduleInfo(FFixture.Image, 0, title, content, textStyle));
+  EXPECT_EQ(title, u"Notices");
+}
+
+TEST_F(ScheduleList, FailedTitleWriteAnswersFalseAndLeavesTheFile) {
+  Connect()->ExecSQL(
+      u"CREATE TRIGGER refuse BEFORE UPDATE ON presentation BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  const std::string bytes = Bytes(FFile);
+  auto list = OpenList();
+  ThxDataSet data;
+  ASSERT_TRUE(list->Source->PrepareRowData(1, {u"title"}, data));
+  data.FindField(u"title")->SetAsString(u"Lost?");
+  data.FindField(u"title")->SetModified(true);
+  EXPECT_FALSE(list->Source->UpdateRowData(data, FFixture.Song));
+  EXPECT_TRUE(list->Host.Posted.empty()) << "no refresh for an edit that was not saved";
+  EXPECT_EQ(list->Modified, 0);
+  list.reset();
+  EXPECT_EQ(Bytes(FFile), bytes);
+}
+
+TEST_F(ScheduleList, SlideRowsAndUnmodifiedFieldsAreNotSaved) {
+  auto list = OpenList();
+  ThxDataSet data;
+  ASSERT_TRUE(list->Source->PrepareRowData(2, {u"title"}, data));
+  data.FindField(u"title")->SetModified(true);
+  EXPECT_FALSE(list->Source->SaveEditedRow(data, list->Source->GetRowID(2)));
+  ThxDataSet item;
+  ASSERT_TRUE(list->Source->PrepareRowData(1, {u"title"}, item));
+  EXPECT_FALSE(list->Source->SaveEditedRow(item, FFixture.Song));
+}
+
+TEST_F(ScheduleList, ScheduleInfoAnswers) {
+  auto list = OpenList();
+  ThxPresentationType type = ptNone;
+  int64_t presRowID = 0, slideRowID = 0;
+  bool interactive = true;
+  EXPECT_TRUE(list->GetScheduleInfo(1, type, presRowID, slideRowID, interactive));
+  EXPECT_EQ(type, ptSong);
+  EXPECT_EQ(presRowID, FFixture.Song);
+  EXPECT_EQ(slideRowID, SlideID(FFixture.Song, 0)) << "an item row gives its first slide";
+  EXPECT_FALSE(interactive);
+
+  EXPECT_TRUE(list->GetScheduleInfo(FFixture.Song, 3, type, slideRowID, interactive));
+  EXPECT_EQ(slideRowID, SlideID(FFixture.Song, 2));
+  EXPECT_TRUE(list->GetScheduleInfo(FFixture.Song, 9, type, slideRowID, interactive));
+  EXPECT_EQ(slideRowID, 0);
+
+  bool ready = false;
+  int errorNo = -1;
+  int64_t revision = -1;
+  EXPECT_FALSE(list->GetScheduleInfo(999, type, ready, errorNo, revision));
+  EXPECT_EQ(type, ptNone);
+  EXPECT_EQ(revision, 0);
+  EXPECT_FALSE(list->GetScheduleInfo(0, type));
+
+  std::u16string title = u"x", content = u"x";
+  int textStyle = 0;
+  EXPECT_FALSE(list->GetScheduleInfo(999, 0, title, content, textStyle));
+  EXPECT_EQ(textStyle, 300);
+  EXPECT_TRUE(title.empty());
+  EXPECT_TRUE(list->GetScheduleInfo(FFixture.Song, 0, title, content, textStyle));
+  EXPECT_EQ(title, u"Amazing Grace");
+}
+
+TEST_F(ScheduleList, LoadFromScheduleCopiesTheFocusedItemWithTheListsSelection) {
+  auto list = OpenList();
+  list->Host.SetSelectedIndex(3);  // second slide of the song
+  list->Host.SetSelected(4, true);
+  std::unique_ptr<ThxPresentation> copy = list->LoadFromSchedule(FFixture.Song, 2);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->dbid(), FFixture.Song);
+  EXPECT_EQ(copy->CurrentSlideNum(), 2);
+  ASSERT_EQ(copy->SlideCount(), 4);
+  EXPECT_FALSE(copy->Slides(0)->SelectedMark());
+  EXPECT_TRUE(copy->Slides(1)->SelectedMark());
+  EXPECT_TRUE(copy->Slides(2)->SelectedMark());
+  EXPECT_FALSE(copy->Slides(3)->SelectedMark());
+  EXPECT_FALSE(list->SelectedPresHash().empty());
+
+  std::unique_ptr<ThxPresentation> other = list->LoadFromSchedule(FFixture.PowerPoint, 2);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->dbid(), FFixture.PowerPoint);
+  EXPECT_EQ(other->CurrentSlideNum(), 2);
+  EXPECT_FALSE(list->LoadFromSchedule(999, 1));
+}
+
+TEST_F(ScheduleList, UpdateSelectedSelectsThePresentationsSlides) {
+  auto list = OpenList();
+  std::unique_ptr<ThxPresentation> song = list->LoadFromScheduleDB(FFixture.Song);
+  ASSERT_TRUE(song);
+  song->Slides(1)->SetSelectedMark(true);
+  song->Slides(2)->SetSelectedMark(true);
+  song->SetCurrentSlideNumLow(3);
+  list->UpdateSelected(song.get());
+  EXPECT_EQ(list->Host.Selected, (std::set<int>{3, 4}));
+  EXPECT_EQ(list->Host.Focused, 4);
+
+  std::unique_ptr<ThxPresentation> video = list->LoadFromScheduleDB(FFixture.Video);
+  ASSERT_TRUE(video);
+  for (int i = 0; i < video->SlideCount(); ++i) video->Slides(i)->SetSelectedMark(true);
+  list->UpdateSelected(video.get());
+  EXPECT_EQ(list->Host.Selected, (std::set<int>{6})) << "slides without rows select the item";
+  EXPECT_EQ(list->Host.Focused, 6);
+}
+
+TEST_F(ScheduleList, ClosedScheduleAnswersNothing) {
+  auto list = OpenList();
+  list->Source->CloseDB();
+  EXPECT_EQ(list->Notified, 1);
+  EXPECT_FALSE(list->Source->Active());
+  EXPECT_EQ(list->Source->GetRecType(2), 0);
+  ThxDataSet data;
+  EXPECT_FALSE(list->Source->PrepareRowData(1, {u"title"}, data));
+  ThxPresentationType type = ptNone;
+  EXPECT_FALSE(list->GetScheduleInfo(FFixture.Song, type));
+  EXPECT_FALSE(list->LoadFromScheduleDB(FFixture.Song));
+  EXPECT_EQ(list->Source->GetSlideNodeRowID(FFixture.Song, 1), 0);
+  list->Load();
+  EXPECT_EQ(list->Source->RecordCount(), 0);
+}
+
+}  // namespace
+}  // namespace zv
