@@ -2,17 +2,14 @@
 // the folder, reads the rows and compares sizes, times and sub-folders, and
 // writes nothing. The time should grow in step with the files.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "../storage/tests/filebuilder_services_double.h"
+#include "bench_home.h"
 #include "HX.Files.h"
 #include "HX.SQLite3Lib.h"
 #include "HX.Sync.h"
@@ -22,25 +19,10 @@
 
 namespace {
 
-constexpr std::pair<const char*, const char*> kHome[] = {
-    {"HOME", ""},          {"XDG_CONFIG_HOME", "config"},   {"XDG_DATA_HOME", "data"},
-    {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"}, {"XDG_RUNTIME_DIR", "runtime"},
-    {"ZV_COMMON_APPDATA", "common"}, {"ZV_COMMON_DOCUMENTS", "docs"}};
-
 constexpr int kFiles = 10000;
 
 struct TScanRig {
   TScanRig() {
-    char pattern[] = "/tmp/zv-filebuilder-bench-XXXXXX";
-    Dir = mkdtemp(pattern);
-    for (const char* sub : {"config", "data", "cache", "state", "runtime", "common", "docs"})
-      std::filesystem::create_directories(Dir + "/" + sub);
-    std::filesystem::permissions(Dir + "/runtime", std::filesystem::perms::owner_all);
-    for (const auto& [name, sub] : kHome) {
-      const char* old = getenv(name);
-      Saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-      setenv(name, (Dir + "/" + sub).c_str(), 1);
-    }
     zv::ThxSQLite3Dependecies::CheckForErrors();
     zv::InitializeHXSync();
     zv::RegisterConvertSettings([](zv::TzvFileMgr&) {});
@@ -70,18 +52,9 @@ struct TScanRig {
     zv::FinalizeFileMgr();
     zv::RegisterConvertSettings(nullptr);
     zv::FinalizeHXSync();
-    std::error_code ec;
-    std::filesystem::remove_all(Dir, ec);
-    for (const auto& [name, value] : Saved) {
-      if (value)
-        setenv(name, value->c_str(), 1);
-      else
-        unsetenv(name);
-    }
   }
 
-  std::string Dir;
-  std::vector<std::pair<const char*, std::optional<std::string>>> Saved;
+  TBenchHome Home{"zv-filebuilder-bench"};
   std::unique_ptr<zv::TzvFileMgr> Mgr;
   std::unique_ptr<zv::test::ScopedFileBuilderServices> Services;
   std::unique_ptr<zv::ThxFileBuilder6> Builder;
@@ -98,6 +71,7 @@ void BM_FileBuilderUnchangedPass(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
-BENCHMARK(BM_FileBuilderUnchangedPass)->Unit(benchmark::kMillisecond);
+// The pass runs on the scanner thread: wall time is what it takes.
+BENCHMARK(BM_FileBuilderUnchangedPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
