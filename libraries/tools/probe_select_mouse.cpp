@@ -1,9 +1,14 @@
 // Steps of the probe subcommand "select" that use the mouse: clicks on an
 // item, and a drag held over a point with the drop kinds the owner allows.
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <cstdio>
 #include <string>
 
 #include "HX.Messages.h"
+#include "HXctrl.SelectorLayout.h"
 #include "probe_select.h"
 
 namespace zv::probe {
@@ -73,7 +78,109 @@ void DragOverStep(TSelectProbe& Probe, const std::vector<std::string>& W) {
                         " node=" + std::to_string(Probe.Selector.DropNode() ? 1 : 0));
 }
 
+void Say(const std::string& Line) {
+  std::printf("%s\n", Line.c_str());
+  std::fflush(stdout);
+}
+
+nlohmann::json NumberedRows(int Count) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (int i = 1; i <= Count; ++i) rows.push_back({{"rowid", i}, {"title", "Row " + std::to_string(i)}});
+  return rows;
+}
+
+// An editable title whose in-place edit is printed instead of shown.
+class TEditSayingCell : public ThxSelectorTextCell {
+ public:
+  explicit TEditSayingCell(ThxSelectorContainer* Parent) : ThxSelectorTextCell(Parent, u"title") {
+    SetOptions(scoEditable);
+  }
+  bool DoEditData(int Index) override {
+    Say("edit: " + std::to_string(Index));
+    return false;
+  }
+};
+
+std::string SelectionList(const ThxBaseSelector& Selector) {
+  std::string text;
+  for (int i = 1; i <= Selector.Count(); ++i)
+    if (Selector.GetSelected(i)) text += (text.empty() ? "" : ",") + std::to_string(i);
+  return text;
+}
+
+// mouse-live N [--timeout MS]: N rows of 21 pixels on the screen for real
+// mouse input; rows drag, and a drag is accepted anywhere as an insertion.
+int MouseLiveCommand(const Args& args) {
+  NeedArgs(args, 1, "mouse-live N [--timeout MS]");
+  const int rows = int(ToInt(args[0], "row count"));
+  int timeout = 10000;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--timeout" && i + 1 < args.size())
+      timeout = int(ToInt(args[++i], "timeout"));
+    else
+      throw Error("unknown argument: " + args[i]);
+  }
+  test::TSelectorProbeApp app;
+  ThxWinControl host(nullptr);
+  host.SetBounds(0, 0, 320, 240);
+  test::TTestSelector selector(&host, {{"collections", {{"1", NumberedRows(rows)}}}});
+  selector.SetParent(&host);
+  selector.SetBounds(10, 10, 300, 220);
+  selector.SetTabStop(true);
+  selector.SetCanDrag(true);
+  selector.OnAddLayouts = [](test::TTestSelector& S) {
+    ThxSelectorLayout* layout = ThxSelectorLayout::Create(&S, sltList, u"list");
+    auto* view = new ThxSelectorView(layout, u"row");
+    view->SetMinHeight(20);
+    new ThxSelectorColumn(layout, hcoResizable, 100, 0, u"title", u"title");
+    new TEditSayingCell(view);
+  };
+  test::ShowTestCollection(selector, 1);
+  bool dragging = false;
+  selector.OnSelChange = [&](ThxComponent*) {
+    Say("selchange: focus=" + std::to_string(selector.SelectedIndex()) + " selection=" + SelectionList(selector));
+  };
+  selector.OnDragOverEx = [&](ThxBaseSelector*, ThxComponent*, int, int, int, int, bool& New, bool&, bool&) {
+    if (!dragging) Say("drag: start");
+    dragging = true;
+    New = true;
+  };
+  selector.OnDragDrop = [&](ThxBaseSelector* S, ThxComponent*, int, int) {
+    Say("drop: code=" + std::to_string(S->DragLineCode()) + " drag_index=" + std::to_string(S->DragIndex()));
+    dragging = false;
+  };
+  selector.OnKeyDown = [&](ThxWinControl*, uint16_t& Key, TShiftState) {
+    if (Key != platform::VK_ESCAPE) return;
+    Key = 0;
+    QTimer::singleShot(0, [&] {
+      test::DrainSelector(selector);
+      Say("end: focus=" + std::to_string(selector.SelectedIndex()) + " selection=" + SelectionList(selector) +
+          " dragging=" + std::to_string(selector.Dragging() ? 1 : 0));
+      QCoreApplication::exit(0);
+    });
+  };
+  host.Show();
+  selector.SetFocus();
+  QTimer::singleShot(timeout, [] {
+    Say("timeout");
+    QCoreApplication::exit(0);
+  });
+  QTimer::singleShot(300, [&] {
+    host.Widget()->activateWindow();
+    selector.SetFocus();
+    const QPoint p = selector.Widget()->mapToGlobal(QPoint(0, 0));
+    Say("ready: " + std::to_string(p.x()) + " " + std::to_string(p.y()));
+  });
+  QCoreApplication::exec();
+  return 0;
+}
+
 }  // namespace
+
+ZV_PROBE_COMMAND("mouse-live",
+                 "N [--timeout MS]: N rows on the screen with the focus for real mouse input, printing selection "
+                 "notices, edits, drag starts and drops; Escape ends",
+                 MouseLiveCommand);
 
 ZV_SELECT_STEP("click", "I [shift] [ctrl]: a left press and release on item I", Click);
 ZV_SELECT_STEP("drag-over", "X Y [new] [over] [node]: a drag held at the point, the owner allowing those drops "

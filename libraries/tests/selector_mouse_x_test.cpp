@@ -1,0 +1,70 @@
+// The real mouse on the test's own X server, moved by xdotool over the
+// selector of the mouse-live probe (rows 21 pixels high from its top).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "xvfb.h"
+
+namespace zv {
+namespace {
+
+// Runs the probe; once it is on the screen, Steps (given the selector's
+// screen origin) gives the xdotool arguments to run, and Escape ends it.
+std::string DriveMouse(const std::function<std::string(int X, int Y)>& Steps) {
+  test::XvfbServer x;
+  if (x.Display().empty() || !test::HasCommand("xdotool")) return "skip";
+  test::XcbProbeEnv env(x.Display());
+  FILE* out = popen((test::BinDir() + "/zvprobe-libraries mouse-live 20 --timeout 9000 2>&1").c_str(), "r");
+  if (!out) return "no probe";
+  std::string text;
+  char line[512];
+  while (std::fgets(line, sizeof line, out)) {
+    text += line;
+    int left = 0, top = 0;
+    if (std::sscanf(line, "ready: %d %d", &left, &top) != 2) continue;
+    const std::string cmd = "xdotool " + Steps(left, top) + " key Escape";
+    if (std::system(cmd.c_str()) != 0) text += "xdotool failed\n";
+  }
+  pclose(out);
+  return text;
+}
+
+// The xdotool words that put the pointer on item I.
+std::string To(int X, int Y, int Item, int Down = 0) {
+  return "mousemove " + std::to_string(X + 60) + " " + std::to_string(Y + (Item - 1) * 21 + 10 + Down) + " ";
+}
+
+TEST(XSelectorMouse, DraggingFromAMultiSelectionKeepsIt) {
+  const std::string text = DriveMouse([](int X, int Y) {
+    return To(X, Y, 3) + "click 1 " + To(X, Y, 5) + "keydown shift click 1 keyup shift sleep 0.2 " + To(X, Y, 4) +
+           "mousedown 1 " + To(X, Y, 4, 8) + To(X, Y, 4, 30) + To(X, Y, 8) + "sleep 0.2 mouseup 1 sleep 0.2";
+  });
+  if (text == "skip") GTEST_SKIP() << "no Xvfb or xdotool";
+  EXPECT_NE(text.find("drag: start"), std::string::npos) << text;
+  EXPECT_NE(text.find("drop: "), std::string::npos) << text;
+  EXPECT_NE(text.find("end: focus=5 selection=3,4,5 dragging=0"), std::string::npos) << text;
+}
+
+TEST(XSelectorMouse, ASlowSecondClickEdits) {
+  // The pauses are the user's: slower than a double click, and the edit
+  // timer's double-click time after the release.
+  const std::string text = DriveMouse([](int X, int Y) {
+    return "sleep 0.6 " + To(X, Y, 4) + "click 1 sleep 0.8 click 1 sleep 1";
+  });
+  if (text == "skip") GTEST_SKIP() << "no Xvfb or xdotool";
+  EXPECT_NE(text.find("edit: 4"), std::string::npos) << text;
+  EXPECT_NE(text.find("end: focus=4 selection=4"), std::string::npos) << text;
+}
+
+TEST(XSelectorMouse, AQuickSecondClickDoesNotEdit) {
+  const std::string text = DriveMouse([](int X, int Y) { return "sleep 0.6 " + To(X, Y, 4) + "click --repeat 2 1 sleep 1"; });
+  if (text == "skip") GTEST_SKIP() << "no Xvfb or xdotool";
+  EXPECT_EQ(text.find("edit: "), std::string::npos) << text;
+  EXPECT_NE(text.find("end: focus=4"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace zv
