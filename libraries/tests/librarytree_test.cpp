@@ -306,6 +306,31 @@ TEST_F(LibraryTreeTest, IndexInfoGivesTitleAndPathDownFromTheTopFolder) {
   EXPECT_FALSE(Selector->GetIndexInfo(Selector->Count() + 1, nullptr, image, collection, title, path));
 }
 
+TEST_F(LibraryTreeTest, AFolderHoveredByADragExpandsWhenTheTimerFires) {
+  Exec(u"INSERT INTO collection (rowid, parent_id, collection_type, name) VALUES (1, -1001, 0, 'A'), (2, 1, 1, "
+       u"'B'), (3, -1001, 0, 'C'), (4, 3, 1, 'D')");
+  Start(0);
+  const int shared = Selector->DataSource()->GetIndex(Ids.RowIDCollections);
+  Selector->DataSource()->ExpandCollapseItem(shared);
+  Drain();
+  const int a = Selector->DataSource()->GetIndex(1), c = Selector->DataSource()->GetIndex(3);
+  ASSERT_GT(a, 0);
+  ASSERT_FALSE(Selector->DataSource()->IsExpanded(a));
+  auto hover = [&](int Index) {
+    const TRect r = Selector->GetItemRect(Index);
+    bool accept = false;
+    Selector->DragOver(Selector.get(), r.Left + 40, (r.Top + r.Bottom) / 2, 2, accept);
+  };
+  hover(c);
+  EXPECT_TRUE(Selector->DragOverTimerActive());
+  hover(a);  // moving on first cancels C's
+  EXPECT_EQ(Selector->DragOverIndex(), a);
+  Selector->DragOverTimerFired();
+  EXPECT_TRUE(Selector->DataSource()->IsExpanded(a));
+  EXPECT_FALSE(Selector->DataSource()->IsExpanded(Selector->DataSource()->GetIndex(3)));
+  EXPECT_FALSE(Selector->DragOverTimerActive());
+}
+
 TEST_F(LibraryTreeTest, AnUnbalancedEndUpdateRaises) {
   Start(0);
   EXPECT_THROW(Selector->EndUpdate(), EInvalidOperation);
