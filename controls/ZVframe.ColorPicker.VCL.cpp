@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QTimer>
+#include <QWidget>
 
 #include "HX.Persistent.h"
 #include "HXctrl.HighlightButton.VCL.h"
@@ -135,6 +136,9 @@ ThxHighlightButton* TFrame_ColorPicker::AddCell(ThxPanel* Row, int Index, const 
   swatch->SetAlignWithMargins(true);
   swatch->SetAlign(alClient);
   swatch->Tag = Tag;
+  // The swatch covers most of the cell: the press and the hover belong to
+  // the cell under it.
+  if (QWidget* w = swatch->Widget()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
   cell->OnClick = [this, cell](ThxComponent*) { CellClick(cell); };
   cell->OnTracking = [this, cell](ThxCustomButtonBase*, const ThxThemeState& State) {
     CellTracking(cell, State.MouseOver);
