@@ -422,7 +422,7 @@ void ThxScheduleSelector::Prev() {
   const int64_t item = ItemRowIDOfIndex(ItemIndex());
   if (item == 0) return;
   ThxSelectorRootNode* root = FDataSourceSchedule->Data()->RootNode();
-  const int position = root->IndexOf(item);
+  const int position = root->ThxSelectorNode::IndexOf(item);  // among the items, not the rows
   if (position > 0) SetSelectedIndex(FDataSourceSchedule->GetIndex(root->Children(position - 1)->RowID()));
 }
 
@@ -430,7 +430,7 @@ void ThxScheduleSelector::Next() {
   const int64_t item = ItemRowIDOfIndex(ItemIndex());
   if (item == 0) return;
   ThxSelectorRootNode* root = FDataSourceSchedule->Data()->RootNode();
-  const int position = root->IndexOf(item);
+  const int position = root->ThxSelectorNode::IndexOf(item);  // among the items, not the rows
   if (position >= 0 && position + 1 < root->ChildCount())
     SetSelectedIndex(FDataSourceSchedule->GetIndex(root->Children(position + 1)->RowID()));
 }
