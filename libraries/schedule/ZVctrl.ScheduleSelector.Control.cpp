@@ -379,7 +379,8 @@ void ThxScheduleSelector::SetSlideTitleCellStyle(TColor FillColor, TColor TextCo
   ThxSelectorView* view = layout ? layout->GetViewByRecType(vtSlide) : nullptr;
   auto* title = view ? dynamic_cast<ThxSelectorTextCell*>(view->GetItemByName(u"title")) : nullptr;
   if (!title) return;
-  title->FillColor = FillColor;
+  // Without a label colour (clDefault) the cell is not filled.
+  title->FillColor = FillColor == clDefault ? clNone : FillColor;
   title->TextColorNoChange(TextColor);
   title->EmptyTextNoChange(EmptyText);
   // The compact layout keeps slide titles plain.

@@ -4,11 +4,18 @@
 // answers for one row); "schedule-edit" saves an in-place edit of an item's
 // title or notes and prints what was written; "schedule-fixture" writes the
 // test schedule with the package writer.
+#include <QApplication>
+#include <QImage>
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "HX.Canvas.h"
+#include "HX.ControlsStartup.h"
 #include "HX.DataSet.h"
+#include "HX.SelectorTestControl.h"
+#include "HXctrl.SelectorLayout.h"
 #include "HX.LogList.h"
 #include "HX.MsgHandler.h"
 #include "HX.SQLite3Lib.h"
@@ -112,14 +119,73 @@ void PrintInfo(test::TScheduleTestList& List, int Index) {
               Text(content).c_str(), textStyle);
 }
 
+// The list control itself, sized to Width x Height, every item expanded:
+// the zoom's thumbnail sizes, and with OutFile its client area as a PNG.
+void ShowControl(const std::string& FileName, bool Check, int Zoom, const std::string& OutFile, int Width,
+                 int Height) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  ThxControlsStartup::PrepareQtApplication();
+  static int argc = 1;
+  static char name[] = "zvprobe-libraries";
+  static char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  ThxControlsStartup startup;
+  ThxScheduleSelector selector(nullptr);
+  selector.SetBounds(0, 0, Width, Height);
+  selector.SetBounds(0, 0, 2 * Width - selector.ClientWidth(), 2 * Height - selector.ClientHeight());
+  if (Check) selector.SetScheduleCheckView(true);
+  selector.HandleNeeded();
+  test::DrainSelector(selector);
+  if (!selector.DataSourceSchedule() ||
+      !selector.DataSourceSchedule()->OpenDB(FileName, std::filesystem::path(FileName).parent_path().string()))
+    throw probe::Error("cannot open " + FileName);
+  selector.SetUserZoom(Zoom);
+  selector.RefreshData();
+  test::DrainSelector(selector);
+  selector.ExpandAllItems();
+  test::DrainSelector(selector);
+  std::printf("zoom: %d\nbuild: %dx%d\n", selector.UserZoom(), selector.ThumbWidth(), selector.ThumbHeight());
+  ThxSelectorLayout* layout = selector.ActiveLayout();
+  for (int v = 0; layout && v < layout->ViewCount(); ++v) {
+    ThxSelectorContainer* cell = layout->Views(v)->GetItemByName(u"thumbnail");
+    if (cell) std::printf("cell %s: %dx%d\n", Text(layout->Views(v)->Name()).c_str(), cell->MinWidth(), cell->MinHeight());
+  }
+  if (OutFile.empty()) return;
+  QImage image(selector.ClientWidth(), selector.ClientHeight(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  {
+    ThxCanvas canvas(image);
+    canvas.Font = selector.Font();
+    selector.Paint(canvas);
+  }
+  if (!image.save(QString::fromStdString(OutFile), "PNG")) throw probe::Error("cannot write " + OutFile);
+  std::printf("painted: %s\n", OutFile.c_str());
+}
+
 int ScheduleCommand(const probe::Args& args) {
-  const char* usage = "schedule MAIN.db [--check] [--info I]";
+  const char* usage = "schedule MAIN.db [--check] [--zoom Z] [--info I] [--paint OUT.png WxH]";
   probe::NeedArgs(args, 1, usage);
   bool check = false;
   int info = 0;
+  bool control = false;
+  int zoom = 0, width = 0, height = 0;
+  std::string paint;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--check") {
       check = true;
+    } else if (args[i] == "--zoom" && i + 1 < args.size()) {
+      zoom = int(probe::ToInt(args[++i], "zoom"));
+      if (zoom < -1) throw probe::Error("zoom must be -1 or more: " + args[i]);
+      control = true;
+    } else if (args[i] == "--paint" && i + 2 < args.size()) {
+      paint = args[++i];
+      const std::string& size = args[++i];
+      const size_t x = size.find('x');
+      if (x == std::string::npos) throw probe::Error("size must be WxH: " + size);
+      width = int(probe::ToInt(size.substr(0, x), "width"));
+      height = int(probe::ToInt(size.substr(x + 1), "height"));
+      if (width <= 0 || height <= 0 || width > 8192 || height > 8192) throw probe::Error("bad size: " + size);
+      control = true;
     } else if (args[i] == "--info" && i + 1 < args.size()) {
       info = int(probe::ToInt(args[++i], "row index"));
     } else {
@@ -140,6 +206,7 @@ int ScheduleCommand(const probe::Args& args) {
     if (info > list.Source->RecordCount()) throw probe::Error("no row " + std::to_string(info));
     PrintInfo(list, info);
   }
+  if (control) ShowControl(args[0], check, zoom, paint, width > 0 ? width : 400, height > 0 ? height : 600);
   return 0;
 }
 
@@ -180,7 +247,7 @@ int ScheduleFixtureCommand(const probe::Args& args) {
 }  // namespace
 
 ZV_PROBE_COMMAND("schedule-fixture", "OUT.db", ScheduleFixtureCommand);
-ZV_PROBE_COMMAND("schedule", "MAIN.db [--check] [--info I]", ScheduleCommand);
+ZV_PROBE_COMMAND("schedule", "MAIN.db [--check] [--zoom Z] [--info I] [--paint OUT.png WxH]", ScheduleCommand);
 ZV_PROBE_COMMAND("schedule-edit", "MAIN.db INDEX title|notes TEXT", ScheduleEditCommand);
 
 }  // namespace zv
