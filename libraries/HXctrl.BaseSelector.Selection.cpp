@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <algorithm>
-#include <chrono>
 
 #include "HX.SQLiteDB.h"
 #include "HX.SysUtils.h"
@@ -39,11 +38,6 @@ void ForEachSelected(const ThxBaseSelector& Selector, F Visit) {
   const int count = Selector.Count();
   for (int i = 1; i <= count; ++i)
     if (Selector.GetSelected(i)) Visit(i);
-}
-
-uint32_t TickCount() {
-  using namespace std::chrono;
-  return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 }  // namespace
@@ -472,7 +466,8 @@ void ThxBaseSelector::LocatorFocusChanged() { InvalidateItemArea(ItemPaintArea()
 
 void ThxBaseSelector::WMSetFocus() {
   InvalidateItemArea(ItemPaintArea());
-  FFocusTickCount = TickCount();
+  // On the mouse's clock: a press compares its own time with this one.
+  FFocusTickCount = MouseTickCount();
   if (FLocator) FLocator->SetAlwaysShowHighlight(true);
 }
 
