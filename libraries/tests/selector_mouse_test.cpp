@@ -1,6 +1,7 @@
 // The selector and the mouse over numbered rows (row id i for item i):
-// postponed selection, the slow second click that edits, a drag that keeps
-// a multi-selection, and the drop positions a drag-over decides.
+// postponed selection, a drag that keeps a multi-selection, and the drop
+// positions a drag-over decides. The slow second click needs the focus a
+// real display gives: selector_mouse_x_test.cpp.
 #include <gtest/gtest.h>
 
 #include "HX.Messages.h"
@@ -18,43 +19,13 @@ nlohmann::json NumberedRows(int Count) {
   return rows;
 }
 
-// A text cell whose in-place edit is written down instead of shown.
-class TEditRecordingCell : public ThxSelectorTextCell {
- public:
-  TEditRecordingCell(ThxSelectorContainer* Parent, std::vector<int>* Edits)
-      : ThxSelectorTextCell(Parent, u"title"), FEdits(Edits) {
-    SetOptions(scoEditable);
-  }
-  bool DoEditData(int Index) override {
-    FEdits->push_back(Index);
-    return false;
-  }
-
- private:
-  std::vector<int>* FEdits;
-};
-
-// The focus is as old as the test says.
-class TMouseSelector : public test::TTestSelector {
- public:
-  using test::TTestSelector::TTestSelector;
-  uint32_t FocusAge = 0;
-  uint32_t MouseTickCount() const override { return FocusTickCount() + FocusAge; }
-};
-
 class SelectorMouseTest : public ::testing::Test {
  protected:
   void Start(int Rows) {
     test::EnsureApp();
-    Selector = std::make_unique<TMouseSelector>(nullptr, nlohmann::json{{"collections", {{"1", NumberedRows(Rows)}}}});
+    Selector =
+        std::make_unique<test::TTestSelector>(nullptr, nlohmann::json{{"collections", {{"1", NumberedRows(Rows)}}}});
     Selector->SetBounds(0, 0, 300, 200);
-    Selector->OnAddLayouts = [this](test::TTestSelector& S) {
-      ThxSelectorLayout* layout = ThxSelectorLayout::Create(&S, sltList, u"list");
-      auto* view = new ThxSelectorView(layout, u"row");
-      view->SetMinHeight(20);
-      new ThxSelectorColumn(layout, hcoResizable, 100, 0, u"title", u"title");
-      new TEditRecordingCell(view, &Edits);
-    };
     test::ShowTestCollection(*Selector, 1);
   }
   void TearDown() override { Selector.reset(); }
@@ -79,8 +50,7 @@ class SelectorMouseTest : public ::testing::Test {
     Release(Centre(Index), Keys);
   }
 
-  std::unique_ptr<TMouseSelector> Selector;
-  std::vector<int> Edits;
+  std::unique_ptr<test::TTestSelector> Selector;
 };
 
 TEST_F(SelectorMouseTest, ACtrlClickOnASelectedRowTakesItOutAndFocusesTheNearestBefore) {
@@ -119,25 +89,6 @@ TEST_F(SelectorMouseTest, DraggingFromAMultiSelectionKeepsIt) {
   Release(TPoint(Centre(4).X, Centre(4).Y + 30));
   EXPECT_FALSE(Selector->Dragging());
   EXPECT_EQ(Selection(), "3,4,5");
-}
-
-TEST_F(SelectorMouseTest, OnlyASlowSecondClickOfAFocusedControlEdits) {
-  Start(20);
-  Selector->FocusAge = 0;  // the click that focuses
-  Click(4);
-  Click(4);
-  EXPECT_FALSE(Selector->EditTimerActive()) << "focused too recently";
-  Selector->FocusAge = 100000;
-  Click(4);
-  if (!Selector->Focused()) GTEST_SKIP() << "the offscreen platform gives no focus";
-  ASSERT_TRUE(Selector->EditTimerActive());
-  Selector->EditTimerFired();
-  EXPECT_EQ(Edits, std::vector<int>{4});
-  // A double click in between cancels it.
-  Click(4);
-  ASSERT_TRUE(Selector->EditTimerActive());
-  Selector->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MakeLParamPoint(Centre(4).X, Centre(4).Y));
-  EXPECT_FALSE(Selector->EditTimerActive());
 }
 
 struct TDropCase {

@@ -4,8 +4,12 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 
+#include "HX.SQLiteDB.h"
+#include "ZV.DBSchemas.h"
 #include "xvfb.h"
 
 namespace zv {
@@ -64,6 +68,46 @@ TEST(XSelectorMouse, AQuickSecondClickDoesNotEdit) {
   if (text == "skip") GTEST_SKIP() << "no Xvfb or xdotool";
   EXPECT_EQ(text.find("edit: "), std::string::npos) << text;
   EXPECT_NE(text.find("end: focus=4"), std::string::npos) << text;
+}
+
+// A drag held over a collapsed folder of the library tree expands it after
+// twice the double-click time.
+TEST(XSelectorMouse, AHoveredFolderExpands) {
+  test::TempDir dir;
+  const std::string file = dir.file(DatabaseFileName(ldbCollections));
+  ASSERT_TRUE(TzvDatabase::CreateDB(ldbCollections, file, u""));
+  {
+    ThxSQLDB db(file, u"");
+    db.ExecSQL(u"INSERT INTO collection (rowid, parent_id, collection_type, name) VALUES (1, -1001, 0, 'A'), (2, 1, "
+               u"1, 'B'), (3, -1001, 1, 'C')");
+  }
+  test::XvfbServer x;
+  if (x.Display().empty() || !test::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
+  test::XcbProbeEnv env(x.Display());
+  FILE* out =
+      popen((test::BinDir() + "/zvprobe-libraries tree-live " + dir.path() + " --timeout 9000 2>&1").c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  std::map<int64_t, int> rowY;
+  char line[512];
+  while (std::fgets(line, sizeof line, out)) {
+    text += line;
+    long long row = 0;
+    int index = 0, y = 0, left = 0, top = 0;
+    if (std::sscanf(line, "row: %d %lld %d", &index, &row, &y) == 3) rowY[row] = y;
+    if (std::sscanf(line, "ready: %d %d", &left, &top) != 2) continue;
+    if (!rowY.count(1) || !rowY.count(3)) break;
+    auto to = [&](int64_t Row, int Down) {
+      return "mousemove " + std::to_string(left + 60) + " " + std::to_string(top + rowY[Row] + Down) + " ";
+    };
+    // Press on C, drag up onto A and hold there.
+    const std::string cmd = "xdotool " + to(3, 0) + "mousedown 1 " + to(3, -6) + to(3, -12) + to(1, 0) +
+                            "sleep 0.1 " + to(1, 1) + "sleep 1.5 mouseup 1 sleep 0.2 key Escape";
+    if (std::system(cmd.c_str()) != 0) text += "xdotool failed\n";
+  }
+  pclose(out);
+  ASSERT_TRUE(rowY.count(1)) << text;
+  EXPECT_NE(text.find("end: count=6 dragging=0"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HX.Messages.h"
+#include "HXctrl.LibrarySelector.VCL.h"
 #include "HXctrl.SelectorLayout.h"
 #include "probe_select.h"
 
@@ -175,7 +176,84 @@ int MouseLiveCommand(const Args& args) {
   return 0;
 }
 
+// The modal name edit is left out.
+class TLiveLibrarySelector : public ThxLibrarySelector {
+ public:
+  using ThxLibrarySelector::ThxLibrarySelector;
+
+ protected:
+  void EditItemName(int) override {}
+};
+
+// tree-live DATADIR [--timeout MS]: the song library's tree of DATADIR's
+// folders on the screen, the shared folders shown; rows drag and may be
+// dropped onto any row. Prints each row's top once shown, and the row count
+// whenever the data changes.
+int TreeLiveCommand(const Args& args) {
+  NeedArgs(args, 1, "tree-live DATADIR [--timeout MS]");
+  int timeout = 10000;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--timeout" && i + 1 < args.size())
+      timeout = int(ToInt(args[++i], "timeout"));
+    else
+      throw Error("unknown argument: " + args[i]);
+  }
+  test::TSelectorProbeApp app;
+  ThxWinControl host(nullptr);
+  host.SetBounds(0, 0, 260, 320);
+  TLiveLibrarySelector selector(&host);
+  selector.SetParent(&host);
+  selector.SetBounds(10, 10, 240, 300);
+  selector.SetTabStop(true);
+  selector.SetCanDrag(true);
+  selector.SetResourceType(lrtSongs);
+  selector.AddLibraryItem(u"All Songs", u"songs", 0);
+  selector.HandleNeeded();
+  selector.SetDataPath(args[0]);
+  test::DrainSelector(selector);
+  const int shared = selector.DataSource()->GetIndex(selector.RowIDConsts().RowIDCollections);
+  if (shared > 0 && !selector.DataSource()->IsExpanded(shared)) selector.DataSource()->ExpandCollapseItem(shared);
+  test::DrainSelector(selector);
+  selector.OnDataChange = [&](ThxComponent*) { Say("count: " + std::to_string(selector.Count())); };
+  selector.OnDragOverEx = [](ThxBaseSelector*, ThxComponent*, int, int, int, int, bool&, bool& Over, bool&) {
+    Over = true;
+  };
+  selector.OnKeyDown = [&](ThxWinControl*, uint16_t& Key, TShiftState) {
+    if (Key != platform::VK_ESCAPE) return;
+    Key = 0;
+    QTimer::singleShot(0, [&] {
+      test::DrainSelector(selector);
+      Say("end: count=" + std::to_string(selector.Count()) + " dragging=" + std::to_string(selector.Dragging() ? 1 : 0));
+      QCoreApplication::exit(0);
+    });
+  };
+  host.Show();
+  selector.SetFocus();
+  QTimer::singleShot(timeout, [] {
+    Say("timeout");
+    QCoreApplication::exit(0);
+  });
+  QTimer::singleShot(300, [&] {
+    host.Widget()->activateWindow();
+    selector.SetFocus();
+    for (int i = 1; i <= selector.Count(); ++i) {
+      const TRect r = selector.GetItemRect(i);
+      Say("row: " + std::to_string(i) + " " + std::to_string(selector.DataSource()->GetRowID(i)) + " " +
+          std::to_string((r.Top + r.Bottom) / 2));
+    }
+    const QPoint p = selector.Widget()->mapToGlobal(QPoint(0, 0));
+    Say("ready: " + std::to_string(p.x()) + " " + std::to_string(p.y()));
+  });
+  QCoreApplication::exec();
+  return 0;
+}
+
 }  // namespace
+
+ZV_PROBE_COMMAND("tree-live",
+                 "DATADIR [--timeout MS]: the library tree on the screen for real mouse input, printing its rows, "
+                 "the row count on every data change; Escape ends",
+                 TreeLiveCommand);
 
 ZV_PROBE_COMMAND("mouse-live",
                  "N [--timeout MS]: N rows on the screen with the focus for real mouse input, printing selection "
