@@ -1,12 +1,16 @@
 // The schedule list at a full service's size: one outline refresh of 200
 // items of 10 slides each from the package database, and the row data of
-// the rows a first paint shows.
+// the rows a first paint shows, and the first paint of the list control.
 #include <benchmark/benchmark.h>
+
+#include <QImage>
 
 #include <filesystem>
 #include <memory>
 
+#include "HX.Canvas.h"
 #include "HX.DataSet.h"
+#include "HX.SelectorTestControl.h"
 #include "HX.LogList.h"
 #include "HX.MsgHandler.h"
 #include "HX.SQLite3Lib.h"
@@ -15,6 +19,7 @@
 #include "ZV.PresentationsFile.h"
 #include "ZV.ScheduleTestList.h"
 #include "bench_home.h"
+#include "bench_qt.h"
 
 namespace {
 
@@ -74,5 +79,29 @@ void BM_ScheduleFirstRows(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScheduleFirstRows)->Unit(benchmark::kMillisecond);
+
+// A freshly opened list control, every item expanded, painted once at zoom
+// 0: the layout's measuring and the row data of every visible row.
+void BM_ScheduleFirstPaint(benchmark::State& state) {
+  zv::bench::EnsureQtApp();
+  const std::string folder = Rig().Home.Dir + "/schedule";
+  QImage image(400, 800, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    state.PauseTiming();
+    zv::ThxScheduleSelector selector(nullptr);
+    selector.SetBounds(0, 0, 400, 800);
+    selector.HandleNeeded();
+    zv::test::DrainSelector(selector);
+    selector.DataSourceSchedule()->OpenDB(Rig().FileName, folder);
+    selector.RefreshData();
+    zv::test::DrainSelector(selector);
+    selector.ExpandAllItems();
+    zv::test::DrainSelector(selector);
+    state.ResumeTiming();
+    zv::ThxCanvas canvas(image);
+    selector.Paint(canvas);
+  }
+}
+BENCHMARK(BM_ScheduleFirstPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
