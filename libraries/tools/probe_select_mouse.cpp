@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "HX.Messages.h"
@@ -109,6 +110,36 @@ std::string SelectionList(const ThxBaseSelector& Selector) {
   return text;
 }
 
+// Shows the host with the selector focused until Escape (which prints End's
+// line once everything arrived) or the timeout; Ready runs before the
+// "ready: X Y" line that gives the selector's screen origin.
+void RunLive(ThxWinControl& Host, ThxBaseSelector& Selector, int Timeout, const std::function<std::string()>& End,
+             const std::function<void()>& Ready) {
+  Selector.OnKeyDown = [&](ThxWinControl*, uint16_t& Key, TShiftState) {
+    if (Key != platform::VK_ESCAPE) return;
+    Key = 0;
+    QTimer::singleShot(0, [&] {
+      test::DrainSelector(Selector);
+      Say(End());
+      QCoreApplication::exit(0);
+    });
+  };
+  Host.Show();
+  Selector.SetFocus();
+  QTimer::singleShot(Timeout, [] {
+    Say("timeout");
+    QCoreApplication::exit(0);
+  });
+  QTimer::singleShot(300, [&] {
+    Host.Widget()->activateWindow();
+    Selector.SetFocus();
+    if (Ready) Ready();
+    const QPoint p = Selector.Widget()->mapToGlobal(QPoint(0, 0));
+    Say("ready: " + std::to_string(p.x()) + " " + std::to_string(p.y()));
+  });
+  QCoreApplication::exec();
+}
+
 // mouse-live N [--timeout MS]: N rows of 21 pixels on the screen for real
 // mouse input; rows drag, and a drag is accepted anywhere as an insertion.
 int MouseLiveCommand(const Args& args) {
@@ -150,29 +181,10 @@ int MouseLiveCommand(const Args& args) {
     Say("drop: code=" + std::to_string(S->DragLineCode()) + " drag_index=" + std::to_string(S->DragIndex()));
     dragging = false;
   };
-  selector.OnKeyDown = [&](ThxWinControl*, uint16_t& Key, TShiftState) {
-    if (Key != platform::VK_ESCAPE) return;
-    Key = 0;
-    QTimer::singleShot(0, [&] {
-      test::DrainSelector(selector);
-      Say("end: focus=" + std::to_string(selector.SelectedIndex()) + " selection=" + SelectionList(selector) +
-          " dragging=" + std::to_string(selector.Dragging() ? 1 : 0));
-      QCoreApplication::exit(0);
-    });
-  };
-  host.Show();
-  selector.SetFocus();
-  QTimer::singleShot(timeout, [] {
-    Say("timeout");
-    QCoreApplication::exit(0);
-  });
-  QTimer::singleShot(300, [&] {
-    host.Widget()->activateWindow();
-    selector.SetFocus();
-    const QPoint p = selector.Widget()->mapToGlobal(QPoint(0, 0));
-    Say("ready: " + std::to_string(p.x()) + " " + std::to_string(p.y()));
-  });
-  QCoreApplication::exec();
+  RunLive(host, selector, timeout, [&] {
+    return "end: focus=" + std::to_string(selector.SelectedIndex()) + " selection=" + SelectionList(selector) +
+           " dragging=" + std::to_string(selector.Dragging() ? 1 : 0);
+  }, nullptr);
   return 0;
 }
 
@@ -218,33 +230,19 @@ int TreeLiveCommand(const Args& args) {
   selector.OnDragOverEx = [](ThxBaseSelector*, ThxComponent*, int, int, int, int, bool&, bool& Over, bool&) {
     Over = true;
   };
-  selector.OnKeyDown = [&](ThxWinControl*, uint16_t& Key, TShiftState) {
-    if (Key != platform::VK_ESCAPE) return;
-    Key = 0;
-    QTimer::singleShot(0, [&] {
-      test::DrainSelector(selector);
-      Say("end: count=" + std::to_string(selector.Count()) + " dragging=" + std::to_string(selector.Dragging() ? 1 : 0));
-      QCoreApplication::exit(0);
-    });
-  };
-  host.Show();
-  selector.SetFocus();
-  QTimer::singleShot(timeout, [] {
-    Say("timeout");
-    QCoreApplication::exit(0);
-  });
-  QTimer::singleShot(300, [&] {
-    host.Widget()->activateWindow();
-    selector.SetFocus();
-    for (int i = 1; i <= selector.Count(); ++i) {
-      const TRect r = selector.GetItemRect(i);
-      Say("row: " + std::to_string(i) + " " + std::to_string(selector.DataSource()->GetRowID(i)) + " " +
-          std::to_string((r.Top + r.Bottom) / 2));
-    }
-    const QPoint p = selector.Widget()->mapToGlobal(QPoint(0, 0));
-    Say("ready: " + std::to_string(p.x()) + " " + std::to_string(p.y()));
-  });
-  QCoreApplication::exec();
+  RunLive(
+      host, selector, timeout,
+      [&] {
+        return "end: count=" + std::to_string(selector.Count()) +
+               " dragging=" + std::to_string(selector.Dragging() ? 1 : 0);
+      },
+      [&] {
+        for (int i = 1; i <= selector.Count(); ++i) {
+          const TRect r = selector.GetItemRect(i);
+          Say("row: " + std::to_string(i) + " " + std::to_string(selector.DataSource()->GetRowID(i)) + " " +
+              std::to_string((r.Top + r.Bottom) / 2));
+        }
+      });
   return 0;
 }
 
