@@ -55,14 +55,14 @@ TShiftState ShiftWords(const std::vector<std::string>& Words, size_t Index) {
 }
 
 // "shift+down", "ctrl+a", "page-down", "delete".
-void ParseKey(const std::string& Spec, uint16_t& Key, TShiftState& Shift) {
+void ParseKey(const std::string& KeyName, uint16_t& Key, TShiftState& Shift) {
   static const std::map<std::string, uint16_t> keys = {
       {"down", platform::VK_DOWN},     {"up", platform::VK_UP},         {"left", platform::VK_LEFT},
       {"right", platform::VK_RIGHT},   {"home", platform::VK_HOME},     {"end", platform::VK_END},
       {"page-up", platform::VK_PRIOR}, {"page-down", platform::VK_NEXT}, {"delete", platform::VK_DELETE},
       {"backspace", platform::VK_BACK}};
   Shift = 0;
-  std::string rest = Spec;
+  std::string rest = KeyName;
   for (size_t plus; (plus = rest.find('+')) != std::string::npos; rest = rest.substr(plus + 1))
     Shift |= ShiftWords({"key", rest.substr(0, plus)}, 1);
   if (const auto it = keys.find(rest); it != keys.end()) {
@@ -70,7 +70,7 @@ void ParseKey(const std::string& Spec, uint16_t& Key, TShiftState& Shift) {
   } else if (rest.size() == 1 && std::isalnum(static_cast<unsigned char>(rest[0]))) {
     Key = uint16_t(std::toupper(static_cast<unsigned char>(rest[0])));
   } else {
-    throw Error("unknown key: " + Spec);
+    throw Error("unknown key: " + KeyName);
   }
 }
 
@@ -251,10 +251,10 @@ TSelectStepRegistrar::TSelectStepRegistrar(const char* Name, const char* Help, T
 
 const std::vector<TSelectStepEntry>& SelectSteps() { return StepTable(); }
 
-ZV_SELECT_STEP("key", "SPEC: a key with shift+, ctrl+ or alt+ (down, up, left, right, home, end, page-up, "
+ZV_SELECT_STEP("key", "KEY: a key with shift+, ctrl+ or alt+ (down, up, left, right, home, end, page-up, "
                       "page-down, delete, backspace, a letter)",
                [](TSelectProbe& Probe, const std::vector<std::string>& W) {
-                 if (W.size() < 2) throw Error("key needs SPEC");
+                 if (W.size() < 2) throw Error("key needs KEY");
                  uint16_t key = 0;
                  TShiftState shift = 0;
                  ParseKey(W[1], key, shift);
@@ -310,7 +310,7 @@ ZV_PROBE_COMMAND("select-live",
                  SelectLiveCommandEntry);
 
 ZV_PROBE_COMMAND("select",
-                 "N SCRIPT: steps key SPEC, select I [shift] [ctrl], page-down, page-up, type TEXT, "
+                 "N SCRIPT: steps key KEY, select I [shift] [ctrl], page-down, page-up, type TEXT, "
                  "locate-timeout, where, select-all, clear, wheel DELTA, set NAME 0|1 (and those other probe "
                  "sources add)",
                  SelectCommandEntry);
