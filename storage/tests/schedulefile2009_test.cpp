@@ -18,6 +18,7 @@
 #include "HX.DPIHelper.h"
 #include "HX.Digest.h"
 #include "HX.Files.h"
+#include "HX.MessageDlg.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "ZV.AdvEditRTFSong.h"
@@ -427,6 +428,44 @@ TEST_F(ScheduleFile2009, AnEmbeddedFileOfNoBytesIsNotWrittenAndKeepsOnlyItsName)
   EXPECT_TRUE(file->FileHash().empty());
   EXPECT_FALSE(file->MoveFile);
   EXPECT_FALSE(file->UpdatePath);
+}
+
+// Records the messages shown.
+class RecordingMessageDlg : public IhxMessageDlg {
+ public:
+  explicit RecordingMessageDlg(std::vector<std::u16string>& Shown) : FShown(Shown) {}
+  TModalResult hxMessageDlgEx(const std::u16string&, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
+                              const ThxDlgButtons&, int32_t, TModalResult DefaultResult) override {
+    FShown.push_back(Msg);
+    return DefaultResult;
+  }
+
+ private:
+  std::vector<std::u16string>& FShown;
+};
+
+TEST_F(ScheduleFile2009, AnEmbeddedFileThatCannotBeWrittenWarnsAndFailsItsItem) {
+  T2009ScheduleWriter writer(2);
+  const int64_t clip = writer.AddEmbedded("clip");
+  for (int i = 0; i < 2; ++i)
+    writer.Item(i).Type(zvs::Video).Text(zvs::MediaPath, "C:\\v\\clip.mp4").Byte(zvs::Embedded, 1)
+        .I64(zvs::MediaOffset, clip);
+  Open(writer);
+  // A folder where the file should go: it cannot be created.
+  const std::string target = dest + "media/" + std::to_string(clip) + ".clip.mp4";
+  ForceDirectories(target + "/");
+  std::vector<std::u16string> shown;
+  ThxMessageDlg::RegisterDefaultCreateMethod([&] { return std::make_shared<RecordingMessageDlg>(shown); });
+  EXPECT_EQ(Item(0), nullptr);
+  ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
+  EXPECT_EQ(shown, std::vector<std::u16string>{u"Unable to save the file to your computer!"});
+  EXPECT_FALSE(FReader->LastItemError().empty());
+  EXPECT_TRUE(FReader->FileHashList().empty()) << "a failed file is not remembered";
+
+  std::filesystem::remove(target);
+  std::unique_ptr<ThxPresentation> retried = Item(1);
+  ASSERT_TRUE(retried) << U8(FReader->LastItemError());
+  EXPECT_EQ(ReadFile(target), "clip");
 }
 
 TEST_F(ScheduleFile2009, AReferencedVideoThatMovedIsFoundByNameBelowTheVideoFolder) {
