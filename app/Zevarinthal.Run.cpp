@@ -17,6 +17,7 @@
 #include "HX.SysUtils.h"
 #include "Platform.MainThread.h"
 #include "ZV.ConvertSettingsBase.h"
+#include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainServices.h"
 #include "ZV.Options.h"
@@ -44,13 +45,18 @@ class TFoundationServices {
 };
 
 // The process-wide objects of the settings and the file manager, freed at
-// the end in reverse of their making.
+// the end in reverse of their making. The data check is registered before
+// the file manager loads its first profile.
 class TSettingsServices {
  public:
-  TSettingsServices() { RegisterSettingsConversion(); }
+  TSettingsServices() {
+    RegisterSettingsConversion();
+    RegisterProfileDataCheck();
+  }
   ~TSettingsServices() {
     FinalizeGlobalOptions();
     FinalizeFileMgr();
+    RegisterDatabaseCheck(nullptr);
     RegisterConvertSettings(nullptr);
   }
 };
