@@ -121,6 +121,9 @@ void ThxBaseSelector::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 void ThxBaseSelector::LeftButtonDown(TShiftState Shift, int X, int Y) {
   FWantDrag = false;
   FWantEdit = false;
+  // A selection postponed by an earlier press that never came to its
+  // release (a drag took it) must not run at this press's release.
+  FMouseShiftIndex = 0;
   FSelMouseLocked = true;
   if (FDragDropNoSelect) FSavState = CreateState();
   // The click that focuses the control never edits.
@@ -224,6 +227,7 @@ void ThxBaseSelector::LeftButtonDblClk(TShiftState Shift, int X, int Y) {
 void ThxBaseSelector::RightButtonDown(TShiftState Shift, int X, int Y) {
   FWantDrag = false;
   FWantEdit = false;
+  FMouseShiftIndex = 0;
   ThxCustomControl::MouseDown(mbRight, Shift, X, Y);
   if (CanFocus() && !Focused()) SetFocus();
   FMouseShift = Shift & (platform::ssShift | platform::ssCtrl | platform::ssAlt);

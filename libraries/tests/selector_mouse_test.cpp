@@ -91,6 +91,20 @@ TEST_F(SelectorMouseTest, DraggingFromAMultiSelectionKeepsIt) {
   EXPECT_EQ(Selection(), "3,4,5");
 }
 
+TEST_F(SelectorMouseTest, AfterADragTheNextClickSelectsOnlyItsOwnRow) {
+  Start(20);
+  Selector->SetCanDrag(true);
+  Click(3);
+  Click(5, MK_SHIFT);
+  Press(Centre(4));
+  Move(TPoint(Centre(4).X, Centre(4).Y + 30));
+  Release(TPoint(Centre(4).X, Centre(4).Y + 30));
+  ASSERT_EQ(Selection(), "3,4,5");
+  Click(8);
+  EXPECT_EQ(Selection(), "8");
+  EXPECT_EQ(Selector->SelectedIndex(), 8);
+}
+
 struct TDropCase {
   const char* Where;
   int Item;
