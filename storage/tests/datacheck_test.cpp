@@ -321,5 +321,26 @@ TEST_F(DataCheckTest, AConversionThatNeverSettlesStopsAfterThreeRounds) {
   EXPECT_EQ(profile->HeldLockType(), pltNone);
 }
 
+// ---- The probe
+
+TEST_F(DataCheckTest, ProbeRunsTheCheckWithScriptedAnswers) {
+  MakeCurrent();
+  profile->UnLockDB();
+  fs::remove(Data() + "Songs.db");
+  test::ProcessResult cancel = test::RunProbe("zvprobe-storage", {"convert-check", "P", "--answer", "2"});
+  ASSERT_EQ(cancel.exit_code, 0) << cancel.err;
+  EXPECT_EQ(test::ProbeValue(cancel.out, "round 1"), "library ctConvertFIX profile ctNone");
+  EXPECT_NE(cancel.out.find("box: Fix Data: "), std::string::npos);
+  EXPECT_EQ(test::ProbeValue(cancel.out, "result"), "false");
+
+  WriteVersion(Data(), "6.5.1.0", "6.5.1.0");
+  test::ProcessResult upgrade = test::RunProbe("zvprobe-storage", {"convert-check", "P"});
+  ASSERT_EQ(upgrade.exit_code, 0) << upgrade.err;
+  EXPECT_EQ(test::ProbeValue(upgrade.out, "step"), "library ctConvertUP");
+  EXPECT_TRUE(std::regex_search(upgrade.out, std::regex(R"(backup: .*/\d{4}\.\d{2}\.\d{2} \d{2}\.\d{2}\.\d{2} \(v6\.5\.1\.0\)\n)")))
+      << upgrade.out;
+  EXPECT_EQ(test::ProbeValue(upgrade.out, "result"), "true");
+}
+
 }  // namespace
 }  // namespace zv

@@ -1,0 +1,129 @@
+// Probe subcommand convert-check: the data check of a profile with scripted
+// answers to its boxes; prints each round's kinds, every box shown, the
+// conversions run, the backup folders made and the result. The helper
+// program is neither closed nor started: its requests are printed.
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "HX.MessageDlg.h"
+#include "HX.Strings.h"
+#include "ZV.DatabaseCheck.h"
+#include "ZV.FileMgr.h"
+#include "zvprobe.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string OneLine(const std::u16string& text) {
+  std::string out;
+  for (char c : Utf16ToUtf8(text)) {
+    if (c == '\r') continue;
+    out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  }
+  return out;
+}
+
+std::string Buttons(const ThxDlgButtons& buttons) {
+  std::string text;
+  for (const ThxDlgButton& b : buttons)
+    text += (text.empty() ? "" : ",") + Utf16ToUtf8(b.Caption) + "=" + std::to_string(b.Result);
+  return text;
+}
+
+// Answers from the queue, else with the box's default result.
+class AnsweringMessageDlg : public IhxMessageDlg {
+ public:
+  explicit AnsweringMessageDlg(std::deque<TModalResult>& answers) : FAnswers(answers) {}
+  TModalResult hxMessageDlgEx(const std::u16string& Title, const std::u16string& Msg, TMsgDlgType AType,
+                              const ThxDlgButtons& LeftButtons, const ThxDlgButtons& RightButtons, int32_t,
+                              TModalResult DefaultResult) override {
+    TModalResult answer = DefaultResult;
+    if (!FAnswers.empty()) {
+      answer = FAnswers.front();
+      FAnswers.pop_front();
+    }
+    std::printf("box: %s: %s [%s|%s] -> %d\n", OneLine(Title).c_str(), OneLine(Msg).c_str(),
+                Buttons(LeftButtons).c_str(), Buttons(RightButtons).c_str(), answer);
+    if (AType == mtWarning && Title == ThxMessageDlg::TypeToTitle(mtWarning))
+      std::printf("error: %s\n", OneLine(Msg).c_str());
+    return answer;
+  }
+
+ private:
+  std::deque<TModalResult>& FAnswers;
+};
+
+class PrintingHost : public IzvDataCheckHost {
+ public:
+  void CloseHelper() override { std::printf("helper: close\n"); }
+  void CreateHelper() override { std::printf("helper: start\n"); }
+  void RepaintMainForm() override {}
+  void RoundDetermined(TzvDatabaseConvertType main, TzvDatabaseConvertType profile) override {
+    std::printf("round %d: library %s profile %s\n", ++FRound, ConvertTypeName(main), ConvertTypeName(profile));
+  }
+  void ConversionStarting(const char* name, TzvDatabaseConvertType kind) override {
+    std::printf("step: %s %s\n", name, ConvertTypeName(kind));
+  }
+
+ private:
+  int FRound = 0;
+};
+
+std::set<std::string> Folders(const std::string& parent) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec))
+    names.insert(it->path().filename().string());
+  return names;
+}
+
+void PrintNewBackups(const std::string& archive, const std::set<std::string>& before) {
+  for (const std::string& name : Folders(archive))
+    if (!before.count(name)) std::printf("backup: %s%s\n", archive.c_str(), name.c_str());
+}
+
+int ConvertCheckCommand(const probe::Args& given) {
+  std::deque<TModalResult> answers;
+  probe::Args args;
+  for (size_t i = 0; i < given.size(); ++i) {
+    if (given[i] != "--answer") {
+      args.push_back(given[i]);
+      continue;
+    }
+    if (i + 1 >= given.size()) throw probe::Error("missing value after --answer");
+    answers.push_back(static_cast<TModalResult>(probe::ToInt(given[++i], "answer")));
+  }
+  if (args.size() != 1) throw probe::Error("usage: convert-check PROFILE [--answer N]...");
+
+  std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
+  TzvProfile profile(mgr.get());
+  const int loaded = profile.LoadByName(args[0]);
+  if (loaded != 0) throw probe::Error("profile " + args[0] + " does not load: result " + std::to_string(loaded));
+
+  ThxMessageDlg::RegisterDefaultCreateMethod(
+      [&answers] { return std::make_shared<AnsweringMessageDlg>(answers); });
+  struct Unregister {
+    ~Unregister() { ThxMessageDlg::RegisterDefaultCreateMethod(nullptr); }
+  } unregister;
+
+  const std::set<std::string> library_before = Folders(profile.ArchivePath());
+  const std::set<std::string> options_before = Folders(profile.SharedDataOptionsProfileArchivePath());
+  PrintingHost host;
+  const bool ok = TzvDatabase::CheckDatabase(*mgr, profile, host);
+  PrintNewBackups(profile.ArchivePath(), library_before);
+  PrintNewBackups(profile.SharedDataOptionsProfileArchivePath(), options_before);
+  std::printf("result: %s\n", ok ? "true" : "false");
+  return 0;
+}
+
+}  // namespace
+
+ZV_PROBE_COMMAND("convert-check", "PROFILE [--answer N]...", ConvertCheckCommand);
+
+}  // namespace zv
