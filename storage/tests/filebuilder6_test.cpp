@@ -473,6 +473,52 @@ TEST_F(FileBuilderTest, AScannerFreedDuringAPassLeavesThePassItsFolderList) {
   EXPECT_EQ(MediaRows(), 1);
 }
 
+// A pass held up in a notice keeps the scanner from pausing: after its wait
+// the scanner leaves that thread to end on its own and makes a new one
+// with the folders registered again, which scans them on a refresh.
+TEST_F(FileBuilderTest, AThreadThatDoesNotPauseIsReplacedByANewOne) {
+  WriteFile(videos + "one.mp4", "1");
+  WriteFile(videos + "two.mp4", "2");
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool entered = false, open = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  std::promise<void> finished;
+  struct Sentinel {
+    explicit Sentinel(std::promise<void>* d) : done(d) {}
+    ~Sentinel() { done->set_value(); }
+    std::promise<void>* done;
+  };
+  {
+    auto sentinel = std::make_shared<Sentinel>(&finished);
+    builder->SetOnDataChanged([gate, sentinel](const std::u16string&, int32_t, int64_t) {
+      std::unique_lock guard(gate->lock);
+      gate->entered = true;
+      gate->changed.notify_all();
+      gate->changed.wait(guard, [&] { return gate->open; });
+    });
+  }
+  builder->ResetBuilder(*mgr, {{"videos", ptVideo}});
+  {
+    std::unique_lock guard(gate->lock);
+    gate->changed.wait(guard, [&] { return gate->entered; });
+  }
+  builder->ResetThread();  // gives up on the held thread after its wait
+  {
+    std::lock_guard guard(gate->lock);
+    gate->open = true;
+  }
+  gate->changed.notify_all();
+  Bind(*builder);  // the held notice's last copy now goes with the old pass
+  finished.get_future().wait();
+
+  WriteFile(videos + "three.mp4", "3");
+  Rescan();
+  EXPECT_EQ(MediaRows(), 3);
+}
+
 // The probe over a data folder from createdb: a file dropped into its
 // resource folder gets a row, a second pass writes nothing, and a delete by
 // row id takes row and file.
