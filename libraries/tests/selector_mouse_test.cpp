@@ -105,6 +105,35 @@ TEST_F(SelectorMouseTest, AfterADragTheNextClickSelectsOnlyItsOwnRow) {
   EXPECT_EQ(Selector->SelectedIndex(), 8);
 }
 
+TEST_F(SelectorMouseTest, ARightClickOnASelectedRowKeepsTheSelection) {
+  Start(20);
+  Click(3);
+  Click(5, MK_SHIFT);
+  const TPoint p = Centre(4);
+  Selector->Perform(WM_RBUTTONDOWN, MK_RBUTTON, MakeLParamPoint(p.X, p.Y));
+  Selector->Perform(WM_RBUTTONUP, 0, MakeLParamPoint(p.X, p.Y));
+  EXPECT_EQ(Selection(), "3,4,5");
+  // On an unselected row the selection moves there at the release.
+  const TPoint q = Centre(9);
+  Selector->Perform(WM_RBUTTONDOWN, MK_RBUTTON, MakeLParamPoint(q.X, q.Y));
+  EXPECT_EQ(Selection(), "3,4,5");
+  Selector->Perform(WM_RBUTTONUP, 0, MakeLParamPoint(q.X, q.Y));
+  EXPECT_EQ(Selection(), "9");
+}
+
+TEST_F(SelectorMouseTest, WithDragDropNoSelectADraggedRowLeavesTheSelectionAsItWas) {
+  Start(20);
+  Selector->SetCanDrag(true);
+  Selector->SetDragDropNoSelect(true);
+  Click(3);
+  Click(5, MK_SHIFT);
+  Press(Centre(8));
+  Move(TPoint(Centre(8).X, Centre(8).Y + 30));
+  Release(TPoint(Centre(8).X, Centre(8).Y + 30));
+  EXPECT_FALSE(Selector->Dragging());
+  EXPECT_EQ(Selection(), "3,4,5");
+}
+
 struct TDropCase {
   const char* Where;
   int Item;
