@@ -321,6 +321,93 @@ TEST_F(DataCheckTest, AConversionThatNeverSettlesStopsAfterThreeRounds) {
   EXPECT_EQ(profile->HeldLockType(), pltNone);
 }
 
+TEST_F(DataCheckTest, AnUpgradeShowsTheConvertingDialogWithItsProgress) {
+  MakeCurrent();
+  WriteVersion(Data(), "6.5.1.0", "6.5.1.0");
+  std::vector<std::shared_ptr<test::RecordingPleaseWaitDlg>> made;
+  std::vector<std::u16string> titles;
+  ThxPleaseWaitDlg::RegisterDefaultCreateMethod([&](const std::u16string& title) {
+    titles.push_back(title);
+    made.push_back(std::make_shared<test::RecordingPleaseWaitDlg>(std::make_shared<uint32_t>(0)));
+    return made.back();
+  });
+  const bool ok = Check();
+  ThxPleaseWaitDlg::RegisterDefaultCreateMethod(nullptr);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(dialog->Shown.empty());
+  EXPECT_EQ(titles, (std::vector<std::u16string>{u"Converting Database"}));
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->GetProgressStatus(), u"Backing up data...");
+  EXPECT_GT(made[0]->GetProgressMax(), 0);
+  EXPECT_EQ(made.back().use_count(), 1);  // closed by the check
+}
+
+// ---- The profile's options folder
+
+TEST_F(DataCheckTest, OldNamedSettingsFilesAreCopiedIntoANewOptionsFolder) {
+  MakeCurrent();
+  const std::string options = profile->SharedDataOptionsProfilePath();
+  const std::string data = profile->SharedDataOptionsProfileDataPath();
+  fs::remove_all(data);
+  {
+    ThxSQLDB old(options + "LiveSettings.db", u"", false);
+    old.ExecSQL(u"CREATE TABLE marker (a INTEGER)");
+  }
+  TzvConvertProfile convert(mgr.get(), profile.get());
+  ASSERT_EQ(convert.ConvertType(), ctNoDB);
+  ASSERT_TRUE(convert.Convert(ctNoDB));
+  ThxSQLDB copy(data + "Live.Settings.db", u"", false);
+  EXPECT_EQ(copy.ExecSQLResultInt(u"SELECT count(*) FROM sqlite_master WHERE name='marker'"), 1);
+  for (int i = 0; i < kProfileDBCount; ++i) EXPECT_TRUE(fs::exists(data + ProfileDBFileName(i))) << i;
+}
+
+class OldOptionsTest : public DataCheckTest {
+ protected:
+  void SetUp() override {
+    DataCheckTest::SetUp();
+    MakeCurrent();
+    fs::remove_all(profile->SharedDataOptionsProfileDataPath());
+    ForceDirectories(ExtractFilePath(profile->OldDataOptionsFile()));
+    std::ofstream(profile->OldDataOptionsFile()) << "[Options]\n";
+  }
+  void TearDown() override {
+    RegisterOldOptionsImport(nullptr);
+    DataCheckTest::TearDown();
+  }
+};
+
+TEST_F(OldOptionsTest, ImportingOptionsWritesTheFiveSettingsFilesThroughTheOptionsWindow) {
+  std::vector<int> imported;
+  RegisterOldOptionsImport([&](TzvFileMgr*, TzvProfile&, int index, const std::string& file) {
+    imported.push_back(index);
+    ThxSQLDB db(file, u"", false);
+    db.ExecSQL(u"CREATE TABLE imported (a INTEGER)");
+    return true;
+  });
+  dialog->Answer(mrOk);
+  ASSERT_TRUE(Check());
+  EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"Import Profile Options"}));
+  EXPECT_EQ(host.Rounds[0], std::make_pair(ctNone, ctConvertOldData));
+  EXPECT_EQ(imported, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(fs::exists(profile->SharedDataOptionsProfileDataPath() + "ServiceIntervals.db"));
+}
+
+TEST_F(OldOptionsTest, CreateEmptySkipsTheImport) {
+  dialog->Answer(mrIgnore);
+  ASSERT_TRUE(Check());
+  EXPECT_EQ(host.Steps, (std::vector<std::string>{"library ctNone", "profile ctConvertFIX"}));
+  for (int i = 0; i < kProfileDBCount; ++i)
+    EXPECT_TRUE(fs::exists(profile->SharedDataOptionsProfileDataPath() + ProfileDBFileName(i))) << i;
+}
+
+TEST_F(OldOptionsTest, WithoutARegisteredImportTheCheckRaisesAndLeavesTheProfileUnlocked) {
+  dialog->Answer(mrOk);
+  EXPECT_THROW(Check(), EzvServiceMissing);
+  EXPECT_EQ(profile->HeldLockType(), pltNone);
+  EXPECT_EQ(host.Created, 1);
+  EXPECT_FALSE(fs::exists(profile->SharedDataOptionsProfilePath() + "$conversion_temp"));
+}
+
 // ---- The probe
 
 TEST_F(DataCheckTest, ProbeRunsTheCheckWithScriptedAnswers) {
