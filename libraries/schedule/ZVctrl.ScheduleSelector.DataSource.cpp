@@ -248,18 +248,18 @@ bool ThxDataSourceSchedule::DoPrepareRowData(int Index, const std::vector<std::u
   if (!FActive) return false;
   ThxSelectorNode* node = GetNodeAtIndex(Index);
   if (!node) return false;
-  return FillRowData(node, Index - 1, Data, FieldNames);
+  return FillRowData(node, Data, FieldNames);
 }
 
 bool ThxDataSourceSchedule::PrepareRowData(int64_t PresRowID, int Index, const std::vector<std::u16string>& Fields,
                                            ThxDataSet& DataSet) {
   ThxSelectorNode* item = FindItemNode(PresRowID);
   if (!item) return false;
-  if (Index >= 1 && Index <= item->ChildCount()) return FillRowData(item->Children(Index - 1), Index - 1, DataSet, Fields);
-  return FillRowData(item, Index - 1, DataSet, Fields);
+  if (Index >= 1 && Index <= item->ChildCount()) return FillRowData(item->Children(Index - 1), DataSet, Fields);
+  return FillRowData(item, DataSet, Fields);
 }
 
-bool ThxDataSourceSchedule::FillRowData(ThxSelectorNode* Node, int Position, ThxDataSet& DataSet,
+bool ThxDataSourceSchedule::FillRowData(ThxSelectorNode* Node, ThxDataSet& DataSet,
                                         const std::vector<std::u16string>& Fields) {
   if (!FActive || !Node) return false;
   std::shared_ptr<ThxSQLDB> db = SharedDB();
@@ -361,7 +361,7 @@ bool ThxDataSourceSchedule::FillRowData(ThxSelectorNode* Node, int Position, Thx
       const std::u16string text =
           FScheduleSelector->OnGetActionStr ? FScheduleSelector->OnGetActionStr(presRowID) : std::u16string();
       action->SetAsString(text);
-      actionVisible->SetAsBoolean(!text.empty() && (checked || Position + 1 == Selector()->ItemIndex()));
+      actionVisible->SetAsBoolean(!text.empty() && (checked || GetIndex(rowID) == Selector()->ItemIndex()));
     }
   }
   ready = IntOf(DataSet, u"ready") != 0;

@@ -143,8 +143,7 @@ class ThxDataSourceSchedule : public ThxDataSourceSelector {
   void ClearLastPresHash() { FLastPresHash.clear(); }
 
  private:
-  bool FillRowData(ThxSelectorNode* Node, int Position, ThxDataSet& DataSet,
-                   const std::vector<std::u16string>& Fields);
+  bool FillRowData(ThxSelectorNode* Node, ThxDataSet& DataSet, const std::vector<std::u16string>& Fields);
   std::shared_ptr<ThxSQLDB> SharedDB() const;
 
   ThxScheduleItemCache* FScheduleSelector;

@@ -4,6 +4,8 @@
 // handed between the list and loaded items.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -303,6 +305,78 @@ TEST_F(ScheduleList, ClosedScheduleAnswersNothing) {
   EXPECT_EQ(list->Source->GetSlideNodeRowID(FFixture.Song, 1), 0);
   list->Load();
   EXPECT_EQ(list->Source->RecordCount(), 0);
+}
+
+TEST_F(ScheduleList, CheckViewRowsShowTheCheckAndTheActionOfCheckedOrFocusedItems) {
+  auto list = OpenList(true);
+  list->FScheduleCheckList->Add(FFixture.Song);
+  list->OnGetActionStr = [this](int64_t PresRowID) { return PresRowID == FFixture.Image ? u"" : u"Play"; };
+  list->Host.SetSelectedIndex(2);  // the video
+  struct TCase {
+    int Index;
+    const char16_t* Check;
+    bool Visible;
+  };
+  for (const TCase& c : {TCase{1, u"\u2714", true}, TCase{2, u"", true}, TCase{3, u"", false},
+                         TCase{4, u"", false}}) {
+    ThxDataSet data;
+    ASSERT_TRUE(list->Source->PrepareRowData(c.Index, {u"checkbox", u"action", u"title"}, data)) << c.Index;
+    EXPECT_EQ(data.FindField(u"checkbox")->AsString(), c.Check) << c.Index;
+    EXPECT_EQ(data.FindField(u"action:visible")->AsBoolean(), c.Visible) << c.Index;
+  }
+}
+
+TEST_F(ScheduleList, ItemThatIsNotReadyIsDisabledWithItsSlides) {
+  Connect()->ExecSQL(FormatSQL(u"UPDATE presentation SET ready=0 WHERE rowid=%d", FFixture.PowerPoint));
+  auto list = OpenList();
+  for (int64_t rowID : {FFixture.PowerPoint, DBRowIDToRowID(SlideID(FFixture.PowerPoint, 1), 1), FFixture.Song}) {
+    ThxDataSet data;
+    ASSERT_TRUE(list->Source->PrepareRowData(list->Source->GetIndex(rowID), {u"title"}, data));
+    EXPECT_EQ(data.FindField(u"$enabled")->AsBoolean(), rowID == FFixture.Song) << rowID;
+  }
+}
+
+TEST_F(ScheduleList, ProbeShowsTheOutlineTheLeftOutItemAndTheRemoteTable) {
+  const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"schedule", FFile, "--info", "1"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(test::ProbeValue(r.out, "errorlist"), std::to_string(FFixture.ThemeOnly));
+  EXPECT_NE(r.out.find("5 8000000000000004 rectype=1 depth=1 slide_no=4 title=\"\" content=\"\" empty=\"Slide 4\" "
+                       "bold=0"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("6 0000000000000002 rectype=0 depth=0 title=\"Welcome video\" $enabled=1\n"
+                       "7 0000000000000004 rectype=0"),
+            std::string::npos)
+      << "the video has no child rows\n"
+      << r.out;
+  EXPECT_NE(r.out.find("  item 2 rev="), std::string::npos);
+  EXPECT_NE(r.out.find(" slides=3\n    slide 5 rev="), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("info index: found=1 type=6 pres=1 slide=1 interactive=0"), std::string::npos) << r.out;
+}
+
+TEST_F(ScheduleList, ProbeEditOfAReadOnlyFileSavesNothing) {
+  const std::string before = Bytes(FFile);
+  ASSERT_EQ(chmod(FDir.path().c_str(), 0755), 0);
+  // The folder stays writable: the transaction lock file lives beside the
+  // database, only the database itself is read-only.
+  ASSERT_EQ(chmod((FDir.path() + "/schedule").c_str(), 0777), 0);
+  ASSERT_EQ(chmod(FFile.c_str(), 0444), 0);
+  const int rc = test::RunAsOrdinaryUser([this] {
+    const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"schedule-edit", FFile, "1", "title", "X"});
+    return r.exit_code == 0 && test::ProbeValue(r.out, "saved") == "0" ? 0 : 1;
+  });
+  if (rc == -1) GTEST_SKIP() << "needs root to become an ordinary user";
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(Bytes(FFile), before);
+}
+
+TEST_F(ScheduleList, ProbeEditPrintsTheSavedColumn) {
+  const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"schedule-edit", FFile, "1", "notes", "Key G"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(test::ProbeValue(r.out, "saved"), "1");
+  EXPECT_EQ(test::ProbeValue(r.out, "changed"), "notes");
+  EXPECT_EQ(Connect()->ExecSQLResultString(FormatSQL(u"SELECT notes FROM presentation WHERE rowid=%d", FFixture.Song)),
+            u"Key G");
 }
 
 }  // namespace
