@@ -60,6 +60,19 @@ std::u16string LowerExt(const std::u16string& FileName) {
   return ext;
 }
 
+// A square transparent image cell at the right of a holder along one edge;
+// answers the holder.
+ThxSelectorContainer* AddCornerIcon(ThxSelectorContainer* Parent, TAlign Edge, const char16_t* Name, int Size) {
+  auto* holder = new ThxSelectorContainer(Parent, u"TopInner");
+  holder->SetAlign(Edge);
+  auto* icon = new ThxSelectorImageCell(holder, Name);
+  icon->SetAlign(alRight);
+  icon->Transparent = true;
+  icon->SetMinWidth(Size);
+  icon->SetMinHeight(Size);
+  return holder;
+}
+
 std::shared_ptr<ThxPresentation> CopyTheme(ThxPresentation* Theme) {
   if (!Theme) return nullptr;
   auto copy = std::make_shared<ThxPresentation>(Theme->PresentationType());
@@ -171,21 +184,8 @@ void ThxScheduleSelector::AddScheduleView(ThxSelectorLayout* Layout, const std::
     // error mark at the bottom.
     auto* inner2 = new ThxSelectorContainer(left, u"LeftInner2");
     inner2->SetAlign(alClient);
-    auto* top = new ThxSelectorContainer(inner2, u"TopInner");
-    top->SetAlign(alTop);
-    auto* icon = new ThxSelectorImageCell(top, u"icon");
-    icon->SetAlign(alRight);
-    icon->Transparent = true;
-    icon->SetMinWidth(FIconSize);
-    icon->SetMinHeight(FIconSize);
-    auto* bottom = new ThxSelectorContainer(inner2, u"TopInner");
-    bottom->SetAlign(alBottom);
-    bottom->Padding().SetBottom(TruncScaled(Scale, 4));
-    auto* error = new ThxSelectorImageCell(bottom, u"error_icon");
-    error->SetAlign(alRight);
-    error->Transparent = true;
-    error->SetMinWidth(FErrorIconSize);
-    error->SetMinHeight(FErrorIconSize);
+    AddCornerIcon(inner2, alTop, u"icon", FIconSize);
+    AddCornerIcon(inner2, alBottom, u"error_icon", FErrorIconSize)->Padding().SetBottom(TruncScaled(Scale, 4));
   }
 
   auto* right = new ThxSelectorContainer(main, u"RightHolder");
