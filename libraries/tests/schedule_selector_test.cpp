@@ -237,6 +237,30 @@ TEST_F(ScheduleSelectorTest, CheckBoxStatusFollowsTheCheckedSet) {
   EXPECT_EQ(changes, 3);
 }
 
+TEST_F(ScheduleSelectorTest, APressOnTheCheckBoxTogglesItsItem) {
+  Make(true);
+  int changes = 0;
+  Selector->OnCheckChange = [&](ThxComponent*) { ++changes; };
+  const int index = IndexOf(FFixture.Video);
+  ASSERT_GT(index, 0);
+  const TRect r = Cell(vtPresentation, u"checkbox")->GetClientRect(index);
+  ASSERT_GT(r.Width(), 0);
+  const TPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  Selector->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParamPoint(p.X, p.Y));
+  Selector->Perform(WM_LBUTTONUP, 0, MakeLParamPoint(p.X, p.Y));
+  EXPECT_TRUE(Selector->ScheduleCheckList()->Exists(FFixture.Video));
+  EXPECT_EQ(Selector->ScheduleCheckList()->Count(), 1);
+  Selector->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParamPoint(p.X, p.Y));
+  Selector->Perform(WM_LBUTTONUP, 0, MakeLParamPoint(p.X, p.Y));
+  EXPECT_FALSE(Selector->ScheduleCheckList()->Exists(FFixture.Video));
+  EXPECT_EQ(changes, 2);
+  // A press on the title checks nothing.
+  const TRect t = Cell(vtPresentation, u"title")->GetClientRect(index);
+  Selector->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParamPoint(t.Left + 2, (t.Top + t.Bottom) / 2));
+  Selector->Perform(WM_LBUTTONUP, 0, MakeLParamPoint(t.Left + 2, (t.Top + t.Bottom) / 2));
+  EXPECT_EQ(Selector->ScheduleCheckList()->Count(), 0);
+}
+
 TEST_F(ScheduleSelectorTest, CheckBoxesDoNothingOutsideTheCheckView) {
   Make();
   int changes = 0;
