@@ -342,6 +342,21 @@ TEST_F(DataCheckTest, AnUpgradeShowsTheConvertingDialogWithItsProgress) {
   EXPECT_EQ(made.back().use_count(), 1);  // closed by the check
 }
 
+TEST_F(DataCheckTest, ADesiredLocaleRebuildsTheLibraryWithoutAskingAndIsThenForgotten) {
+  MakeCurrent();
+  const TzvProfilesMgr profiles(mgr.get());
+  const TzvProfileRec rec = profiles.GetProfileDataByName("P");
+  ASSERT_TRUE(profiles.UpdateProfile("P", "P", rec.DataInstPath, rec.Options, "de"));
+  profile = LoadedProfile(*mgr, "P");
+  ASSERT_TRUE(Check());
+  EXPECT_TRUE(dialog->Shown.empty());
+  EXPECT_EQ(host.Rounds[0], std::make_pair(ctConvertLocale, ctNone));
+  EXPECT_EQ(host.Steps[0], "library ctConvertLocale");
+  EXPECT_EQ(TzvDatabase::GetLocaleName(Data()), u"de");
+  EXPECT_EQ(profiles.GetProfileDataByName("P").DesiredLocale, kNoLocaleSelected);
+  EXPECT_FALSE(fs::is_empty(profile->ArchivePath()));
+}
+
 // ---- The profile's options folder
 
 TEST_F(DataCheckTest, OldNamedSettingsFilesAreCopiedIntoANewOptionsFolder) {
