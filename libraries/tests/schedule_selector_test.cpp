@@ -223,6 +223,42 @@ TEST_F(ScheduleSelectorTest, ThemeReferenceOutlivesReplacement) {
   EXPECT_EQ(Selector->GlobalTheme()->UID(), u"second");
 }
 
+// The schedule's stored global theme against the program's: thumbnails are
+// spoilt only when they differ and the program's theme is preferred.
+TEST_F(ScheduleSelectorTest, ThumbnailsAreSpoiltWhenTheStoredGlobalThemeDiffers) {
+  Make();
+  ThxSQLDB& db = *Selector->DataSourceSchedule()->DB();
+  auto desired = [&] {
+    return db.ExecSQLResultString(
+        u"SELECT group_concat(thumbnail_desired_rev) FROM presentation WHERE group_level=0");
+  };
+  std::u16string before = desired();
+  Selector->CheckGlobalThemeOfDB(db);  // neither has a global theme
+  EXPECT_EQ(desired(), before);
+
+  db.ExecSQL(u"INSERT INTO presentation (presentation_uid, presentation_rev_uid, presentation_type, group_level) "
+             u"VALUES ('G', 'R1', 11, 2)");
+  ThxPresentation global(ptTheme);
+  global.SetUID(u"G");
+  global.SetRevUID(u"R1");
+  Selector->SetGlobals(&global, nullptr, nullptr, nullptr);
+  before = desired();
+  Selector->CheckGlobalThemeOfDB(db);  // the same theme
+  EXPECT_EQ(desired(), before);
+
+  global.SetRevUID(u"R2");
+  Selector->SetPreferDBGlobal(true);
+  Selector->SetGlobals(&global, nullptr, nullptr, nullptr);
+  before = desired();
+  Selector->CheckGlobalThemeOfDB(db);  // the schedule's own theme is used
+  EXPECT_EQ(desired(), before);
+
+  Selector->SetPreferDBGlobal(false);
+  before = desired();
+  Selector->CheckGlobalThemeOfDB(db);  // another revision
+  EXPECT_NE(desired(), before);
+}
+
 TEST_F(ScheduleSelectorTest, CheckBoxStatusFollowsTheCheckedSet) {
   Make(true);
   int changes = 0;
