@@ -297,6 +297,25 @@ TEST_F(ScheduleSelectorTest, APressOnTheCheckBoxTogglesItsItem) {
   EXPECT_EQ(Selector->ScheduleCheckList()->Count(), 0);
 }
 
+TEST_F(ScheduleSelectorTest, APressOnTheActionButtonReportsItsItemAndScreenRectangle) {
+  Make(true);
+  std::vector<int64_t> toggled;
+  TRect screen;
+  Selector->OnActionToggle = [&](ThxScheduleSelector*, int64_t RowID, const TRect& R) {
+    toggled.push_back(RowID);
+    screen = R;
+  };
+  const int index = IndexOf(FFixture.Song);
+  const TRect r = Cell(vtPresentation, u"action")->GetClientRect(index);
+  ASSERT_GT(r.Width(), 0);
+  const TPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  Selector->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParamPoint(p.X, p.Y));
+  Selector->Perform(WM_LBUTTONUP, 0, MakeLParamPoint(p.X, p.Y));
+  EXPECT_EQ(toggled, (std::vector<int64_t>{FFixture.Song}));
+  const TPoint origin = Selector->ClientOrigin();
+  EXPECT_EQ(screen, TRect(origin.X + r.Left, origin.Y + r.Top, origin.X + r.Right, origin.Y + r.Bottom));
+}
+
 TEST_F(ScheduleSelectorTest, CheckBoxesDoNothingOutsideTheCheckView) {
   Make();
   int changes = 0;
