@@ -587,7 +587,7 @@ void ThxSelectorLayout::ApplyVertBar(int Spacing, ThxSelectorView* View) {
     int pos = bar->Position();
     const int anchor = FSelector->ScrollIndex();
     if (!FSelector->InVScroll() && anchor >= 1 && anchor <= ItemCount())
-      pos = GetItemRect(anchor).Top - FHeaderSize - FSelector->ScrollOffset();
+      pos = GetItemRect(anchor).Top - FSelector->ScrollOffset();
     pos = std::max(0, std::min(pos, maxV - page + 1));
     bar->SetParams(pos, 0, maxV, std::min(page, maxV));
     bar->SetSmallChange(TScrollBarInc(FUseCalcMethod ? Spacing + View->Height() : FSelector->DefaultHeight()));

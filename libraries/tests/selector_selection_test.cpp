@@ -503,6 +503,31 @@ TEST(SelectorHorzScroll, TheHorizontalBarMovesTheHeaderWithTheItems) {
   EXPECT_EQ(details->HeaderControl()->Left(), -bar->Position());
 }
 
+// With the column header shown, laying out again after a scroll keeps the
+// scrolled position.
+TEST(SelectorVertScroll, ARealignAfterAScrollKeepsThePositionUnderAHeader) {
+  test::EnsureApp();
+  test::TTestSelector selector(nullptr, nlohmann::json{{"collections", {{"1", NumberedRows(60)}}}});
+  selector.SetBounds(0, 0, 200, 150);
+  selector.OnAddLayouts = [](test::TTestSelector& S) {
+    test::AddTestSettingsLayouts(S);
+    ThxSelectorLayout* details = S.Layouts(0);
+    details->SetOptions(details->Options() | sloShowColumns);
+  };
+  test::ShowTestCollection(selector, 1);
+  ThxSelectorLayout* details = selector.ActiveLayout();
+  details->ReAlign();
+  ASSERT_GT(details->HeaderSize(), 0);
+  ThxScrollBar* bar = selector.VertScrollBar();
+  ASSERT_TRUE(bar->Visible());
+  bar->DoScroll(scPageDown, bar->Position());
+  const int scrolled = bar->Position();
+  ASSERT_GT(scrolled, 0);
+  for (int i = 0; i < 3; ++i) details->ReAlign();
+  EXPECT_EQ(bar->Position(), scrolled);
+  EXPECT_EQ(selector.LastVScrollPos(), scrolled);
+}
+
 TEST_F(SelectorSelectionTest, AFreedLocatorIsForgotten) {
   Start(20);
   auto locator = std::make_unique<ThxLocator>(nullptr);
