@@ -114,6 +114,21 @@ TEST_F(ScheduleList, ItemWhoseSlidesSitInAnotherConnectionsOpenTransactionIsNotR
   writer->Rollback();
 }
 
+// A pass that is still reading when the schedule closes keeps the connection
+// it took: the close abandons it after its wait, and the pass ends on a live
+// connection once it can go on.
+TEST_F(ScheduleList, CloseLeavesAnAbandonedRefreshPassItsConnection) {
+  auto list = OpenList();
+  ThxSQLDB* db = list->Source->DB();
+  db->BeginTransaction();  // the pass waits for this transaction to end
+  list->Source->RequestRefresh(sroData, false);
+  list->Source->CloseDB();
+  EXPECT_FALSE(list->Source->Active());
+  EXPECT_EQ(list->Source->DB(), nullptr);
+  db->Rollback();  // still the pass's connection
+  list.reset();    // waits for the abandoned pass
+}
+
 TEST_F(ScheduleList, IndexesAndSlideNodesOfTheOutline) {
   auto list = OpenList();
   int64_t presID = -1;
