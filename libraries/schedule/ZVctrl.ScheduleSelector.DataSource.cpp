@@ -7,6 +7,7 @@
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
 #include "HXctrl.LibrarySelector.VCL.h"
+#include "HXctrl.SelectorViews.h"
 #include "ZV.ProfileDB.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZVctrl.ScheduleSelector.h"
@@ -372,8 +373,9 @@ bool ThxDataSourceSchedule::FillRowData(ThxSelectorNode* Node, ThxDataSet& DataS
       LoadLibraryIcon(FScheduleSelector->FImageCollectionName, name, FScheduleSelector->FIconSize, *bitmap);
   }
   if (thumbnail && FThumbnailBuilder)
-    GetThumbnail(FThumbnailBuilder, rowID, Node->RowID(), presRowID, slideRow ? GetTrueRowID(rowID) : 0,
-                 FScheduleSelector->FThumbWidth, FScheduleSelector->FThumbHeight, DataSet);
+    GetThumbnail(FThumbnailBuilder, FScheduleSelector->GetThumbnailCell(slideRow ? 1 : 0), rowID, Node->RowID(),
+                 presRowID, slideRow ? GetTrueRowID(rowID) : 0, FScheduleSelector->FThumbWidth,
+                 FScheduleSelector->FThumbHeight, DataSet);
   if (errorIcon && errorNo != 0) {
     if (ThxBitmap* bitmap = BitmapOfFieldImage(errorIcon->GetBitmap()))
       LoadLibraryIcon(FScheduleSelector->FImageCollectionName, u"exclamation", FScheduleSelector->FErrorIconSize,
@@ -383,9 +385,10 @@ bool ThxDataSourceSchedule::FillRowData(ThxSelectorNode* Node, ThxDataSet& DataS
   return true;
 }
 
-void ThxDataSourceSchedule::GetThumbnail(ThxSlideThumbnailBuilderHandle* ThumbnailBuilder, int64_t RowID,
-                                         int64_t NodeRowID, int64_t PresRowID, int64_t SlideRowID, int ThumbWidth,
-                                         int ThumbHeight, ThxDataSet& DataSet) {
+void ThxDataSourceSchedule::GetThumbnail(ThxSlideThumbnailBuilderHandle* ThumbnailBuilder,
+                                         ThxSelectorImageCell* ThumbnailCell, int64_t RowID, int64_t NodeRowID,
+                                         int64_t PresRowID, int64_t SlideRowID, int ThumbWidth, int ThumbHeight,
+                                         ThxDataSet& DataSet) {
   ThxField* cacheRev = DefaultField(DataSet, u"$cache_rev_thumbnail", dtInt64, false);
   cacheRev->SetAsInt64(0);
   std::shared_ptr<ThxSQLDB> db = SharedDB();
@@ -394,6 +397,7 @@ void ThxDataSourceSchedule::GetThumbnail(ThxSlideThumbnailBuilderHandle* Thumbna
                                                                        ThumbHeight);
   if (!info) return;
   cacheRev->SetAsInt64(info->Revision);
+  if (ThumbnailCell && ThumbnailCell->ThumbnailExistsInCache(info->Revision, RowID)) return;
   ThxField* thumbnail = DataSet.FindField(u"thumbnail");
   ThxBitmap* bitmap = thumbnail ? BitmapOfFieldImage(thumbnail->GetBitmap()) : nullptr;
   if (!bitmap) return;
@@ -402,7 +406,6 @@ void ThxDataSourceSchedule::GetThumbnail(ThxSlideThumbnailBuilderHandle* Thumbna
     ThumbnailBuilder->BuildThumbnail(*info);
   }
   if (bitmap->IsEmpty()) bitmap->SetSize(ThumbWidth, ThumbHeight);
-  (void)RowID;
 }
 
 void ThxDataSourceSchedule::DoPrepareEnd() {

@@ -42,6 +42,7 @@ namespace zv {
 class ThxPresentation;
 class ThxSQLDB;
 class ThxSlideThumbnailBuilderHandle;
+class ThxSelectorImageCell;
 class ThxScheduleItemCache;
 class TzvFileMgr;
 
@@ -125,8 +126,11 @@ class ThxDataSourceSchedule : public ThxDataSourceSelector {
   int64_t GetSlideNodeRowID(int64_t PresRowID, int Index) const;
   using ThxDataSourceSelector::PrepareRowData;
   bool PrepareRowData(int64_t PresRowID, int Index, const std::vector<std::u16string>& Fields, ThxDataSet& DataSet);
-  void GetThumbnail(ThxSlideThumbnailBuilderHandle* ThumbnailBuilder, int64_t RowID, int64_t NodeRowID,
-                    int64_t PresRowID, int64_t SlideRowID, int ThumbWidth, int ThumbHeight, ThxDataSet& DataSet);
+  // Nothing is loaded when ThumbnailCell (may be null) already holds the
+  // revision for RowID.
+  void GetThumbnail(ThxSlideThumbnailBuilderHandle* ThumbnailBuilder, ThxSelectorImageCell* ThumbnailCell,
+                    int64_t RowID, int64_t NodeRowID, int64_t PresRowID, int64_t SlideRowID, int ThumbWidth,
+                    int ThumbHeight, ThxDataSet& DataSet);
 
   // Overrides.
   void LoadRowIDs(ThxThread* Thread, ThxSelectorRefreshOptions Options, ThxDataSourceData& NewData,
@@ -180,6 +184,9 @@ class ThxScheduleItemCache {
   virtual void NotifyConnections() {}
   virtual bool IsRowIDInView(int64_t RowID) { return true; }
   virtual void ScrollFocusedIntoView() {}
+  // The active layout's "thumbnail" cell of the record type's view; null
+  // when there is none.
+  virtual ThxSelectorImageCell* GetThumbnailCell(int RecType) { return nullptr; }
   // The slide view's "title" cell as a slide row wants it drawn.
   virtual void SetSlideTitleCellStyle(TColor FillColor, TColor TextColor, const std::u16string& EmptyText,
                                       bool Bold) {}
