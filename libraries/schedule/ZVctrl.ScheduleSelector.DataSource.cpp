@@ -8,6 +8,7 @@
 #include "HX.BitmapFieldImage.h"
 #include "HXctrl.LibrarySelector.VCL.h"
 #include "HXctrl.SelectorViews.h"
+#include "ZV.IconNames.h"
 #include "ZV.ProfileDB.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZVctrl.ScheduleSelector.h"
@@ -68,22 +69,6 @@ bool IsPlainIdentifier(const std::u16string& Name) {
 
 void Log(const std::u16string& Text) {
   if (ThxLogList* log = GlobalLogList()) log->AddList({Text});
-}
-
-std::u16string TypeIconName(ThxPresentationType Type) {
-  switch (Type) {
-    case ptVideo: return u"video";
-    case ptImage: return u"image";
-    case ptFeed: return u"feed";
-    case ptDVD: return u"dvd";
-    case ptAudio: return u"audio";
-    case ptSong: return u"song";
-    case ptScripture: return u"scripture";
-    case ptPresentation: return u"presentation";
-    case ptWeb: return u"web";
-    case ptPowerPoint: return u"powerpoint";
-    default: return u"";
-  }
 }
 
 }  // namespace
@@ -368,7 +353,7 @@ bool ThxDataSourceSchedule::FillRowData(ThxSelectorNode* Node, ThxDataSet& DataS
   ready = IntOf(DataSet, u"ready") != 0;
   errorNo = int(IntOf(DataSet, u"error_no"));
   if (icon && !FScheduleSelector->FImageCollectionName.empty()) {
-    const std::u16string name = TypeIconName(type);
+    const std::u16string name = GetPresentationTypeIconName(type);
     if (ThxBitmap* bitmap = BitmapOfFieldImage(icon->GetBitmap()); bitmap && !name.empty())
       LoadLibraryIcon(FScheduleSelector->FImageCollectionName, name, FScheduleSelector->FIconSize, *bitmap);
   }
