@@ -23,6 +23,7 @@
 #include "HXctrl.Panel.VCL.h"
 #include "Platform.MainThread.h"
 #include "Platform.Thread.h"
+#include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainLink.h"
 #include "ZV.OutputX11.h"
@@ -112,6 +113,10 @@ TFormZevarinthalMain::TFormZevarinthalMain(ThxComponent* AOwner) : TzvMain(AOwne
   InitTheme();
   FormCreate();
   FMsgHandle = ThxMsgHandler::CreateMsgHandle([this](const IhxMsgHandleMsgPtr& Msg) { HandleMessage(Msg); });
+  // The data check asks the main window for an update check and a repaint
+  // while it converts a profile's data.
+  SetMainWindowHandle(FMsgHandle);
+  RegisterMainFormRepaint([this] { Repaint(); });
   FCloseWatcher = std::make_unique<TCloseWatcher>([this] {
     FormClose();
     if (OnClosed) OnClosed();
@@ -161,6 +166,10 @@ void TFormZevarinthalMain::FormDestroy() {
   platform::RemoveQueuedProcs(this);
   if (FLink) FLink->Stop();
   FLink.reset();
+  if (MainWindowHandle() == FMsgHandle) {
+    SetMainWindowHandle(nullptr);
+    RegisterMainFormRepaint(nullptr);
+  }
   if (FMsgHandle) ThxMsgHandler::RemoveHandle(FMsgHandle);
   if (ThxForm::TopWindow() == this) ThxForm::SetTopWindow(nullptr);
   if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);

@@ -120,12 +120,25 @@ TEST_F(ProgramX, StartsWithItsCaptionAndKeepsTheSplashASecond) {
   Started first({Program(), "ProfileName=Test"});
   const std::string status = StatusWhen([](const std::string& s) { return Value(s, "splash_open") == "false"; });
   ASSERT_FALSE(status.empty());
-  // No profile loads in this build (the data check is not registered):
-  // the caption names none and the background shows.
+  // No profile of that name exists here: the caption names none and the
+  // background shows.
   EXPECT_EQ(Value(status, "caption"), "Zevarinthal");
   EXPECT_GE(std::stoll(Value(status, "splash_ms")), 1000);
   EXPECT_EQ(Value(status, "working_area"), "false");
   EXPECT_EQ(Value(status, "menus"), "File,Profiles,Help");
+}
+
+TEST_F(ProgramX, AProfileNamedOnTheCommandLineLoadsThroughTheDataCheck) {
+  const std::string data = FHome.path() + "/profile-data/";
+  std::filesystem::create_directories(data);
+  const test::ProcessResult made =
+      test::RunProcess({test::BinDir() + "/zvprobe-storage", "profile", "create", "Test", data, "Test"});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  Started first({Program(), "ProfileName=Test"});
+  const std::string status =
+      StatusWhen([](const std::string& s) { return Value(s, "caption") == "Zevarinthal - Test"; });
+  ASSERT_FALSE(status.empty()) << "the profile's data was checked, made and loaded";
+  EXPECT_EQ(Value(status, "working_area"), "true");
 }
 
 TEST_F(ProgramX, ASecondStartHandsItsFileOverAndEnds) {
