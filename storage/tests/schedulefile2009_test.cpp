@@ -215,7 +215,7 @@ TEST_F(ScheduleFile2009, MissingShortAndUnopenedFiles) {
   EXPECT_EQ(FReader->ItemCount(), 0);
 }
 
-// ---- The fixture of the done-when list -------------------------------------------------
+// ---- The mixed fixture: songs, media, feeds and discs -------------------------------------------------
 
 TEST_F(ScheduleFile2009, NumberedSongSharedEmbeddedFileDVDAndUnknownFeed) {
   T2009ScheduleWriter writer(5);
