@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <utility>
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -228,6 +229,11 @@ void ThxThreadFolderWatch::WaitStable(TDateTime newest) {
   if (rest > 0) platform::SleepMs(uint32_t(rest + 0.5));
 }
 
+void ThxThreadFolderWatch::Loop() {
+  FMarksSeen = true;
+  ThxThreadLoopProc::Loop();
+}
+
 void ThxThreadFolderWatch::GetWaitEvents(IhxEventObjPtr* events, int& count) {
   ThxThreadLoopProc::GetWaitEvents(events, count);
   FResetOffset = count - 1;
@@ -237,16 +243,19 @@ void ThxThreadFolderWatch::GetWaitEvents(IhxEventObjPtr* events, int& count) {
     FWakeEvent->ResetEvent();
     FHandleOffset = count;
     newest = NowUTC() - kStableMs / kMsPerDay;
+    // The list is built again without a pass between when the wake-up event
+    // ends a wait, or a cancelled unpause resumes it: what the scans marked
+    // meanwhile is still unseen and must reach the next pass. A kept mark
+    // makes the scan below report a change, so that wait ends at once.
+    const bool clear_marks = std::exchange(FMarksSeen, false);
     for (size_t i = 0; i < FFolderList.size() && count < MAXIMUM_WAIT_OBJECTS;) {
       ThxThreadFolderWatchItem& folder = *FFolderList[i];
       if (folder.FFileList.empty()) {
         FFolderList.erase(FFolderList.begin() + ptrdiff_t(i));
         continue;
       }
-      for (ThxThreadFileWatchItem* item : folder.FFileList) {
-        item->FChanged = false;
-        item->FChanges.clear();
-      }
+      if (clear_marks)
+        for (ThxThreadFileWatchItem* item : folder.FFileList) item->ClearChanges();
       if (folder.FChanged) {
         UpdateChangeHandle(folder);
         folder.FChanged = false;

@@ -5,8 +5,9 @@
 // - ThxThreadFolderWatch: a loop thread holding watched folders and file
 //   patterns; it waits on their notifications, rescans the folders, marks
 //   the patterns that really changed (by name, size and time as each asks)
-//   and lets its loop procedure react. The marks hold until the thread
-//   builds its next wait list.
+//   and lets its loop procedure react. The marks hold until a pass has run
+//   and the thread builds its next wait list: a list rebuilt before any pass
+//   (a registration woke the thread) keeps them.
 // - ThxFolderWatch: the process-wide watcher ("GlobalFolderWatch") that
 //   hands out registration handles and calls each registration's callback
 //   on the main thread once per batch of changes.
@@ -131,7 +132,8 @@ class ThxThreadFileWatchItem {
   const std::string& FileName() const { return FFileName; }
   ThxFolderWatchFlags ChangeFlags() const { return FChangeFlags; }
   bool SubTree() const { return FSubTree; }
-  // Set by a scan that found a relevant change; cleared before the next wait.
+  // Set by a scan that found a relevant change; cleared when the wait list
+  // is built after a pass.
   bool Changed() const { return FChanged; }
   void SetChanged(bool value) { FChanged = value; }
   bool New() const { return FNew; }
@@ -198,6 +200,7 @@ class ThxThreadFolderWatch : public ThxThreadLoopProc {
 
  protected:
   ~ThxThreadFolderWatch() override;
+  void Loop() override;
   void GetWaitEvents(IhxEventObjPtr* events, int& count) override;
   uint32_t WaitForEvents(int32_t waitTime) override;
 
@@ -214,6 +217,8 @@ class ThxThreadFolderWatch : public ThxThreadLoopProc {
   int FResetOffset = 0;
   ThxThreadFolderWatchItem* FValidIndex[MAXIMUM_WAIT_OBJECTS] = {};
   IhxEventObjPtr FWakeEvent;
+  // A pass ran since the marks were last cleared (watch thread only).
+  bool FMarksSeen = true;
 };
 
 // ---- The process-wide watcher ------------------------------------------------------

@@ -2,8 +2,11 @@
 // whom. The waits are the watch's own settling time (about 1.1 s) plus room.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 
@@ -168,6 +171,82 @@ TEST_P(FolderWatchSharing, AMissingFolderIsCreatedWithItsParents) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inotify, FolderWatchSharing, ::testing::Values(false));
+
+// A watch thread that tells when it has built a wait list, and lets a
+// registration arrive from another caller between a build and its wait.
+class ObservedFolderWatch : public ThxThreadFolderWatch {
+ public:
+  using ThxThreadFolderWatch::ThxThreadFolderWatch;
+  std::function<void()> AfterNextList;  // set and run on the watch thread
+  std::mutex Lock;
+  std::condition_variable Signal;
+  int Lists = 0;
+  std::vector<bool> Passes;  // the watched item's mark, as each pass saw it
+
+  template <class P>
+  bool AwaitUntil(P done) {
+    std::unique_lock guard(Lock);
+    return Signal.wait_for(guard, std::chrono::seconds(6), done);
+  }
+
+ protected:
+  void GetWaitEvents(IhxEventObjPtr* events, int& count) override {
+    ThxThreadFolderWatch::GetWaitEvents(events, count);
+    if (auto hook = std::exchange(AfterNextList, nullptr)) hook();
+    {
+      std::lock_guard guard(Lock);
+      ++Lists;
+    }
+    Signal.notify_all();
+  }
+};
+
+// Where the registration that arrives after the build is made.
+class FolderWatchRebuild : public ::testing::TestWithParam<bool> {};
+
+// A file that appears during a pass is found by the scan of the next wait
+// list; a registration arriving before that wait begins rebuilds the list,
+// and the mark must survive the rebuild until a pass has seen it.
+TEST_P(FolderWatchRebuild, AChangeFoundBeforeARebuildReachesTheNextPass) {
+  const bool same_folder = GetParam();
+  TempDir dir, other;
+  ThxThreadPtr<ObservedFolderWatch> thread(NewThread<ObservedFolderWatch>(true));
+  ThxThreadFileWatchItem* item = thread->AquireFileItem(dir.path(), "*.txt", 0, kAll, false);
+  ThxThreadFileWatchItem* late = nullptr;
+  ObservedFolderWatch* t = thread.get();
+  thread->SetOnLoop([&, t] {
+    size_t pass;
+    {
+      std::lock_guard guard(t->Lock);
+      t->Passes.push_back(item->Changed());
+      pass = t->Passes.size();
+    }
+    t->Signal.notify_all();
+    if (pass != 2) return;
+    WriteFile(dir.file("new.txt"), "n");
+    t->AfterNextList = [&, t] {
+      late = t->AquireFileItem(same_folder ? dir.path() : other.path(), "*.dat", 0, kAll, false);
+    };
+  });
+  thread->UnPauseThread();
+  // The first list scans the folder once, so that the file counts as new.
+  ASSERT_TRUE(thread->AwaitUntil([&] { return thread->Lists >= 1; }));
+  thread->UnPauseThread();
+  thread->AwaitUntil([&] { return thread->Passes.size() >= 3; });
+  std::vector<bool> passes;
+  {
+    std::lock_guard guard(thread->Lock);
+    passes = thread->Passes;
+  }
+  thread.reset();
+  item->Release();
+  if (late) late->Release();
+  ASSERT_GE(passes.size(), 3u) << "no pass followed the change";
+  EXPECT_TRUE(passes[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Registration, FolderWatchRebuild, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "SameFolder" : "OtherFolder"; });
 
 TEST(FolderWatchProbe, ReportsOneChangeForABurstAndNewFilesOnly) {
   TempDir dir;
