@@ -57,6 +57,7 @@ std::string ThxBaseSelector::ComponentName() const { return Utf16ToUtf8(Name());
 
 void ThxBaseSelector::CreateWnd() {
   ThxCustomControl::CreateWnd();
+  UpdateOleDropTarget();
   if (FLayoutList.empty() && !IsPreLoading()) {
     Invalidate();
     zv::PostMessage(Handle(), WM_SELECTOR_INIT, 0, 0);

@@ -9,7 +9,11 @@
 // hints, the timers are Qt timers owned by the control, and the drag image
 // is never hidden while the marker is drawn (that was needed before Vista
 // only).
+#include <QAction>
+#include <QActionGroup>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QStyleHints>
 #include <QTimer>
 
@@ -18,6 +22,7 @@
 #include "HX.DataSet.h"
 #include "HX.SysUtils.h"
 #include "HX.DragDrop.Target.h"
+#include "HX.WinUtils.VCL.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.ScrollBar.VCL.h"
 #include "HXctrl.SelectorLayout.h"
@@ -43,10 +48,15 @@ constexpr int kDropOnto = 2;
 
 }  // namespace
 
+// With the timers, what else of the mouse side needs Qt: the drop target
+// and the menus the control refers to without owning them.
 struct ThxBaseSelector::TMouseTimers {
   QTimer Edit;
   QTimer DragOver;
   QTimer DragScroll;
+  std::unique_ptr<ThxOleDropTarget> DropTarget;
+  QPointer<QMenu> PopupMenu;
+  QPointer<QMenu> ViewPopupMenu;
 };
 
 void ThxBaseSelector::TMouseTimersDeleter::operator()(TMouseTimers* Timers) const { delete Timers; }
@@ -165,6 +175,13 @@ void ThxBaseSelector::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     SelectIndex(index, FMouseShift, false);
   }
   ThxCustomControl::MouseUp(Button, Shift, X, Y);
+  if (Button != mbRight) return;
+  bool handled = false;
+  DoContextPopup(TPoint(X, Y), handled);
+  if (!handled && PopupMenu()) {
+    const TPoint origin = ClientOrigin();
+    PopupMenu()->popup(QPoint(origin.X + X, origin.Y + Y));
+  }
 }
 
 void ThxBaseSelector::LeftButtonUp(TShiftState Shift, int X, int Y) {
@@ -467,7 +484,7 @@ void ThxBaseSelector::DragScrollTimerFired() {
   const TRect client = ItemClientRect();
   const TRect whole = ClientRect();
   const bool inside = p.X >= whole.Left && p.X < whole.Right && p.Y >= whole.Top && p.Y < whole.Bottom;
-  if (!FDragging || !inside) {
+  if ((!FDragging && !FInOleDrag) || !inside) {
     RemoveDragLine();
     if (FMouseTimers) FMouseTimers->DragScroll.stop();
     return;
@@ -513,6 +530,202 @@ void ThxBaseSelector::DragOverTimerFired() {
     ScrollInView(index, FDataSource->GetLastItemIndex(index), false);
     Invalidate();
   }
+}
+
+// ---------------------------------------------------------------------------
+// Drops from other programs
+
+ThxOleDropTarget* ThxBaseSelector::OleDropTarget() const {
+  return FMouseTimers ? FMouseTimers->DropTarget.get() : nullptr;
+}
+
+void ThxBaseSelector::UpdateOleDropTarget() {
+  TMouseTimers& timers = MouseTimers();
+  if (!timers.DropTarget) {
+    timers.DropTarget = std::make_unique<ThxOleDropTarget>();
+    ThxOleDropTarget& target = *timers.DropTarget;
+    // The target's answer is only whether someone handled the event.
+    auto answer = [](int Result) { return Result != 0 ? S_OK : S_FALSE; };
+    target.OnDragEnter = [this, answer](IhxDataObject& Data, int32_t KeyState, const TPoint& Pt, int32_t& Effect,
+                                        bool& AllowDrop) {
+      return answer(DoOleDragEnter(Data, KeyState, Pt, Effect, AllowDrop));
+    };
+    target.OnDragOver = [this, answer](int32_t KeyState, const TPoint& Pt, int32_t& Effect) {
+      return answer(DoOleDragOver(KeyState, Pt, Effect));
+    };
+    target.OnDragLeave = [this, answer] { return answer(DoOleDragLeave()); };
+    target.OnDragDrop = [this, answer](IhxDataObject& Data, int32_t KeyState, const TPoint& Pt, int32_t& Effect) {
+      return answer(DoOleDragDrop(Data, KeyState, Pt, Effect));
+    };
+  }
+  // The window's widget exists here; asking the target to make it would
+  // create the window a second time.
+  timers.DropTarget->SetTargetHandle(Widget());
+}
+
+TPoint ThxBaseSelector::ScreenToItemClient(const TPoint& Pt) const {
+  const TPoint origin = ClientOrigin();
+  return TPoint(Pt.X - origin.X, Pt.Y - origin.Y);
+}
+
+int ThxBaseSelector::DoOleDragEnter(IhxDataObject& Data, int32_t KeyState, const TPoint& Pt, int32_t& Effect,
+                                    bool& AllowDrop) {
+  FCurDragDropFileList.clear();
+  if (!FActiveLayout || !FDataSource) return 0;
+  if (std::unique_ptr<std::vector<std::u16string>> files = Data.GetAsStringList(DataTypeShellIDList))
+    FCurDragDropFileList = std::move(*files);
+  FInOleDrag = true;
+  FCursorPos = ScreenToItemClient(Pt);
+  MouseTimers().DragScroll.start(kDragScrollInterval);
+  return OnOleDragEnter ? OnOleDragEnter(this, Data, KeyState, Pt, Effect, AllowDrop) : 0;
+}
+
+int ThxBaseSelector::DoOleDragOver(int32_t KeyState, const TPoint& Pt, int32_t& Effect) {
+  if (!FActiveLayout || !FDataSource) return 0;
+  const TPoint p = ScreenToItemClient(Pt);
+  FCursorPos = p;
+  OfferDragOverExpand(GetItemIndexFromPos(p.X, p.Y));
+  return OnOleDragOver ? OnOleDragOver(this, KeyState, Pt, Effect) : 0;
+}
+
+int ThxBaseSelector::DoOleDragLeave() {
+  FCurDragDropFileList.clear();
+  FInOleDrag = false;
+  if (!FActiveLayout || !FDataSource) return 0;
+  CancelDragOverExpand();
+  return OnOleDragLeave ? OnOleDragLeave(this) : 0;
+}
+
+int ThxBaseSelector::DoOleDragDrop(IhxDataObject& Data, int32_t KeyState, const TPoint& Pt, int32_t& Effect) {
+  FInOleDrag = false;
+  // The files belong to this drag alone, also when the owner's handler raises.
+  struct TClearFiles {
+    std::vector<std::u16string>& Files;
+    ~TClearFiles() { Files.clear(); }
+  } clearFiles{FCurDragDropFileList};
+  if (!FActiveLayout || !FDataSource) return 0;
+  CancelDragOverExpand();
+  return OnOleDragDrop ? OnOleDragDrop(this, Data, KeyState, Pt, Effect) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// The context menu
+
+namespace {
+
+constexpr int kMenuSeparatorTag = 996;
+constexpr int kMenuViewTag = 997;
+constexpr int kMenuSortTag = 998;
+constexpr int kMenuRefreshTag = 999;
+
+const char16_t* const kAscendingCaption = u"&Ascending";
+const char16_t* const kDescendingCaption = u"&Descending";
+
+QString QStr(const std::u16string& Text) { return QString::fromStdU16String(Text); }
+
+QAction* FindTagged(QMenu* Menu, int Tag) {
+  for (QAction* action : Menu->actions())
+    if (action->data().isValid() && action->data().toInt() == Tag) return action;
+  return nullptr;
+}
+
+// A sub-menu item of Menu with the tag, added at the end when missing.
+QMenu* TaggedSubMenu(QMenu* Menu, QAction* Found, int Tag, const char16_t* Caption) {
+  if (Found && Found->menu()) return Found->menu();
+  QMenu* sub = new QMenu(QStr(Caption), Menu);
+  sub->menuAction()->setData(Tag);
+  Menu->addMenu(sub);
+  return sub;
+}
+
+}  // namespace
+
+QMenu* ThxBaseSelector::PopupMenu() const { return FMouseTimers ? FMouseTimers->PopupMenu.data() : nullptr; }
+void ThxBaseSelector::SetPopupMenu(QMenu* Value) { MouseTimers().PopupMenu = Value; }
+QMenu* ThxBaseSelector::ViewPopupMenu() const {
+  return FMouseTimers ? FMouseTimers->ViewPopupMenu.data() : nullptr;
+}
+void ThxBaseSelector::SetViewPopupMenu(QMenu* Value) { MouseTimers().ViewPopupMenu = Value; }
+
+void ThxBaseSelector::DoContextPopup(TPoint MousePos, bool& Handled) {
+  if (OnContextPopup) OnContextPopup(this, MousePos, Handled);
+  if (!Handled && PopupMenu()) AppendPopupMenuItems(PopupMenu());
+}
+
+void ThxBaseSelector::AppendPopupMenuItems(QMenu* Menu) {
+  if (!Menu) return;
+  QAction* separator = FindTagged(Menu, kMenuSeparatorTag);
+  QAction* view = FindTagged(Menu, kMenuViewTag);
+  QAction* sort = FindTagged(Menu, kMenuSortTag);
+  QAction* refresh = FindTagged(Menu, kMenuRefreshTag);
+  if (FPopupMenuOptions == 0) return;
+  if (!separator) {
+    separator = Menu->addSeparator();
+    separator->setData(kMenuSeparatorTag);
+  }
+  QMenu* viewMenu = nullptr;
+  if (FPopupMenuOptions & spmiView) viewMenu = TaggedSubMenu(Menu, view, kMenuViewTag, u"&View");
+  QMenu* sortMenu = nullptr;
+  if (FPopupMenuOptions & spmiSort) sortMenu = TaggedSubMenu(Menu, sort, kMenuSortTag, u"&Sort by");
+  if ((FPopupMenuOptions & spmiRefresh) && !refresh) {
+    refresh = Menu->addAction(QStr(u"&Refresh"));
+    refresh->setData(kMenuRefreshTag);
+    QObject::connect(refresh, &QAction::triggered, [this] { RefreshMenuClick(this); });
+  }
+
+  if (viewMenu) {
+    viewMenu->clear();
+    CopyMenuItems(viewMenu, ViewPopupMenu());
+  }
+  if (sortMenu) {
+    sortMenu->clear();
+    const std::u16string field = FDataSource ? FDataSource->SortField() : std::u16string();
+    const ThxSortOrder order = FDataSource ? FDataSource->SortOrder() : soAscending;
+    int sortable = 0;
+    auto* columns = new QActionGroup(sortMenu);
+    for (int i = 0; FActiveLayout && i < FActiveLayout->ColumnCount(); ++i) {
+      ThxSelectorColumn* column = FActiveLayout->Columns(i);
+      if (!(column->Options() & hcoSortable)) continue;
+      QAction* item = sortMenu->addAction(QStr(column->Text()));
+      item->setData(i);
+      item->setCheckable(true);
+      item->setChecked(column->Name() == field);
+      columns->addAction(item);
+      QObject::connect(item, &QAction::triggered, [this, item] { SortColumnMenuClick(item); });
+      ++sortable;
+    }
+    if (sortable > 0) {
+      sortMenu->addSeparator();
+      auto* orders = new QActionGroup(sortMenu);
+      for (const char16_t* caption : {kAscendingCaption, kDescendingCaption}) {
+        QAction* item = sortMenu->addAction(QStr(caption));
+        item->setCheckable(true);
+        item->setChecked((caption == kDescendingCaption) == (order == soDescending));
+        orders->addAction(item);
+        QObject::connect(item, &QAction::triggered, [this, item] { SortOrderMenuClick(item); });
+      }
+    }
+  }
+}
+
+void ThxBaseSelector::SortColumnMenuClick(QAction* Item) {
+  if (!Item || !FDataSource || !FActiveLayout) return;
+  const int index = Item->data().toInt();
+  // The layout may have changed since the menu was filled.
+  if (index < 0 || index >= FActiveLayout->ColumnCount()) return;
+  const std::u16string name = FActiveLayout->Columns(index)->Name();
+  ThxSortOrder order = FDataSource->SortOrder();
+  if (name == FDataSource->SortField()) order = order == soAscending ? soDescending : soAscending;
+  FDataSource->SetSort(name, order);
+  SetActiveLayoutSortColumn(name, order);
+}
+
+void ThxBaseSelector::SortOrderMenuClick(QAction* Item) {
+  if (!Item || !FDataSource) return;
+  const ThxSortOrder order = Item->text() == QStr(kAscendingCaption) ? soAscending : soDescending;
+  const std::u16string field = FDataSource->SortField();
+  FDataSource->SetSort(field, order);
+  SetActiveLayoutSortColumn(field, order);
 }
 
 }  // namespace zv

@@ -55,6 +55,9 @@
 #include "HXctrl.ScrollBar.VCL.h"
 #include "Platform.VirtualKeys.h"
 
+class QAction;
+class QMenu;
+
 namespace zv {
 
 class ThxDataSet;
@@ -338,6 +341,8 @@ int ParkedSelectorMessageCount();
 
 class ThxSelectorLayout;
 class ThxSelectorView;
+class IhxDataObject;
+class ThxOleDropTarget;
 class ThxSelectorContainer;
 class ThxScrollBar;
 class ThxPanel;
@@ -673,6 +678,48 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   // time is taken from).
   virtual uint32_t MouseTickCount() const;
 
+  // Drops from other programs, through the control's drop target (points in
+  // screen coordinates). Each answers the owner's result, 0 when nothing
+  // handled it; the local files of the drag are known from its entry until
+  // it leaves or drops.
+  virtual int DoOleDragEnter(IhxDataObject& Data, int32_t KeyState, const TPoint& Pt, int32_t& Effect,
+                             bool& AllowDrop);
+  virtual int DoOleDragOver(int32_t KeyState, const TPoint& Pt, int32_t& Effect);
+  virtual int DoOleDragLeave();
+  virtual int DoOleDragDrop(IhxDataObject& Data, int32_t KeyState, const TPoint& Pt, int32_t& Effect);
+  const std::vector<std::u16string>& CurDragDropFileList() const { return FCurDragDropFileList; }
+  bool InOleDrag() const { return FInOleDrag; }
+  // A screen point of a drop in client coordinates.
+  TPoint ScreenToItemClient(const TPoint& Pt) const;
+  // Null until the window exists.
+  ThxOleDropTarget* OleDropTarget() const;
+  std::function<int(ThxBaseSelector* Sender, IhxDataObject& Data, int32_t KeyState, const TPoint& Pt,
+                    int32_t& Effect, bool& AllowDrop)>
+      OnOleDragEnter;
+  std::function<int(ThxBaseSelector* Sender, int32_t KeyState, const TPoint& Pt, int32_t& Effect)> OnOleDragOver;
+  std::function<int(ThxBaseSelector* Sender)> OnOleDragLeave;
+  std::function<int(ThxBaseSelector* Sender, IhxDataObject& Data, int32_t KeyState, const TPoint& Pt,
+                    int32_t& Effect)>
+      OnOleDragDrop;
+
+  // The context menu (not owned). A right-button release pops it up after
+  // the standard items were added: a separator, "&View" (a copy of the view
+  // menu), "&Sort by" (the sortable columns and the order) and "&Refresh",
+  // each found again by its tag (996 to 999, kept as the action's data) so
+  // that repeated pop-ups never add them twice.
+  QMenu* PopupMenu() const;
+  void SetPopupMenu(QMenu* Value);
+  QMenu* ViewPopupMenu() const;
+  void SetViewPopupMenu(QMenu* Value);
+  ThxSelectorPopupMenuOptions PopupMenuOptions() const { return FPopupMenuOptions; }
+  void SetPopupMenuOptions(ThxSelectorPopupMenuOptions Value) { FPopupMenuOptions = Value; }
+  // MousePos in client coordinates ((-1, -1) from the keyboard).
+  virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+  virtual void AppendPopupMenuItems(QMenu* Menu);
+  virtual void SortColumnMenuClick(QAction* Item);
+  virtual void SortOrderMenuClick(QAction* Item);
+  std::function<void(ThxBaseSelector* Sender, TPoint MousePos, bool& Handled)> OnContextPopup;
+
   // Keyboard and locator.
   // The locator's key events: OnKeyDown first, then ProcessKeyDownLow.
   bool ProcessKeyDown(uint16_t& Key, TShiftState Shift);
@@ -856,6 +903,9 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   TRect FDragLineRect;
   int FDragOverIndex = 0;
   bool FDragAccepted = false;
+  std::vector<std::u16string> FCurDragDropFileList;
+  bool FInOleDrag = false;
+  ThxSelectorPopupMenuOptions FPopupMenuOptions = spmiRefresh | spmiView | spmiSort;
   // The window timers of the edit, drag-over expanding and drag scrolling.
   struct TMouseTimers;
   struct TMouseTimersDeleter {
@@ -863,6 +913,8 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   };
   std::unique_ptr<TMouseTimers, TMouseTimersDeleter> FMouseTimers;
   TMouseTimers& MouseTimers();
+  // The drop target serving the window, made with it.
+  void UpdateOleDropTarget();
   void LeftButtonDown(TShiftState Shift, int X, int Y);
   void LeftButtonUp(TShiftState Shift, int X, int Y);
   void LeftButtonDblClk(TShiftState Shift, int X, int Y);

@@ -9,6 +9,7 @@
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
 #include "HX.DataSet.h"
+#include "HX.DragDrop.DataObject.h"
 #include "HX.Gradient.VCL.h"
 #include "HX.HashedStringList.h"
 #include "HX.MessageDlg.h"
@@ -799,6 +800,25 @@ const ThxLibraryItem* ThxLibrarySelector::SelectedLibraryItem() const {
 
 bool ThxLibrarySelector::CanDelete() {
   return ThxBaseSelector::CanDelete() && SelectedType() != ltLibrary;
+}
+
+int ThxLibrarySelector::DoOleDragEnter(IhxDataObject& Data, int32_t KeyState, const TPoint& Pt, int32_t& Effect,
+                                       bool& AllowDrop) {
+  const int result = ThxBaseSelector::DoOleDragEnter(Data, KeyState, Pt, Effect, AllowDrop);
+  AllowDrop = true;
+  Effect = DropEffectNone;
+  return result;
+}
+
+int ThxLibrarySelector::DoOleDragOver(int32_t KeyState, const TPoint& Pt, int32_t& Effect) {
+  const int result = ThxBaseSelector::DoOleDragOver(KeyState, Pt, Effect);
+  Effect = DropEffectNone;
+  if (DataSource()) {
+    const TPoint p = ScreenToItemClient(Pt);
+    const int index = GetItemIndexFromPos(p.X, p.Y);
+    if (index != 0 && DataSource()->CanSelect(index)) SetSelectedIndex(index);
+  }
+  return result;
 }
 
 bool ThxLibrarySelector::DoDeleteSelected() {

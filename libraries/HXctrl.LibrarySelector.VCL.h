@@ -156,6 +156,11 @@ class ThxLibrarySelector : public ThxBaseSelector {
   void ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> Data) override;
   bool DoDeleteSelected() override;
   bool CanDelete() override;
+  // A drag from another program is accepted without a drop effect; the
+  // library or collection it moves over opens on the right.
+  int DoOleDragEnter(IhxDataObject& Data, int32_t KeyState, const TPoint& Pt, int32_t& Effect,
+                     bool& AllowDrop) override;
+  int DoOleDragOver(int32_t KeyState, const TPoint& Pt, int32_t& Effect) override;
   void DoThemeChanged() override;
   void BeginUpdate() override;
   // Below zero raises EInvalidOperation "LockCount < 0".
