@@ -90,6 +90,8 @@ class IhxPowerPointInfoReader {
                                  std::u16string& Words, std::u16string& Author) = 0;
 };
 void RegisterPowerPointInfoReader(std::shared_ptr<IhxPowerPointInfoReader> Reader);
+// The registered reader; null while none is.
+std::shared_ptr<IhxPowerPointInfoReader> RegisteredPowerPointInfoReader();
 
 // ---- Types -----------------------------------------------------------------------
 
