@@ -15,6 +15,8 @@
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "ZV.DBSchemas.h"
+#include "ZV.FileBuilder6.h"
+#include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsLoader.h"
@@ -22,6 +24,7 @@
 #include "ZV.RebuildKeys.h"
 #include "ZV.SlideElementText.h"
 #include "storage_test_util.h"
+#include "token_rows_double.h"
 
 namespace zv {
 namespace {
@@ -170,6 +173,116 @@ TEST_F(RebuildKeys, AMissingLibraryFileIsAFailureReported) {
   EXPECT_THROW(ThxRebuildKeys::RebuildMediaKeys(Path(), Recorder()), Exception);
   const std::vector<TReport> expected{{kMediaWorking, 0, 0}, {u"Error rebuilding Media search keys!", 0, 0}};
   EXPECT_EQ(reports, expected);
+}
+
+
+// A library presentation item with the slide words of its stored
+// presentation, or of its PowerPoint file when that can be read.
+class RebuildPresentationKeys : public RebuildKeys {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterSingleMonitorPPI(96);
+    FModel = new ThxModelStartup();
+    ThxTextResource::RegisterResourceClass();
+  }
+  static void TearDownTestSuite() {
+    delete FModel;
+    FModel = nullptr;
+  }
+  void SetUp() override {
+    RebuildKeys::SetUp();
+    FBlank = std::make_unique<ThxPresentation>(ptPresentationTheme);
+    FBlank->SetUID(u"BLANK");
+    RegisterDefaultThemeLookup([this](ThxPresentationType) { return FBlank.get(); });
+  }
+  void TearDown() override {
+    RegisterDefaultThemeLookup({});
+    RegisterPowerPointInfoReader(nullptr);
+  }
+
+  // Stores a one-slide presentation showing Text and an item for it; the
+  // item's row id.
+  int64_t AddItem(ThxSQLDB& DB, const std::u16string& Title, const std::u16string& Text, const std::u16string& Path,
+                  const std::u16string& FileName) {
+    ThxPresentation p(ptPresentation);
+    p.SetUID(CreateUID());
+    p.SetRevUID(CreateUID());
+    p.SetTitle(Title);
+    ThxSlide* slide = p.SlideList().Add(std::make_unique<ThxSlide>(&p.SlideList()));
+    slide->SetUID(u"S1");
+    ThxSlideElement* element = slide->CreateElement(etText, -1);
+    element->SetUID(u"CONTENT");
+    ThxPresentation::CreateTextResource(element, CreateUID());
+    element->TextResource()->SetPlainText(Text);
+    const int64_t stored = ThxPresentationsLoader::PresentationToDB(nullptr, DB, &p, 0, 0, false, false);
+    DB.ExecSQL(FormatSQL(u"INSERT INTO file_item (file_item_uid, presentation_id, title, path, filename) "
+                         u"VALUES (%s, %d, %s, %s, %s)",
+                         SingleQuoted(CreateUID()), stored, SingleQuoted(Title), SingleQuoted(Path),
+                         SingleQuoted(FileName)));
+    return DB.ExecSQLResultInt(u"SELECT max(rowid) FROM file_item");
+  }
+
+  std::unique_ptr<ThxSQLDB> OpenPresentations() {
+    std::u16string table, uid;
+    return TzvDatabase::OpenFileTypeDB(Path(), ptPresentation, false, table, uid);
+  }
+
+  static ThxModelStartup* FModel;
+  test::TokenRowsDouble FTokens;
+  std::unique_ptr<ThxPresentation> FBlank;
+};
+ThxModelStartup* RebuildPresentationKeys::FModel = nullptr;
+
+TEST_F(RebuildPresentationKeys, AnItemWithoutAFilePathTakesTheWordsOfItsStoredPresentation) {
+  std::unique_ptr<ThxSQLDB> db = OpenPresentations();
+  const int64_t id = AddItem(*db, u"Sunday", u"hallelujah chorus", u"", u"");
+  AddStaleKey(*db, u"presentationkeys", id);
+  db.reset();
+
+  ThxRebuildKeys::RebuildPresentationKeys(nullptr, ptPresentation, Recorder(), Path());
+  const std::vector<TReport> expected{{kPresWorking, 0, 0}, {kPresWorking, 1, 0}, {kPresWorking, 1, 1},
+                                      {kPresWorking, 1, 1}};
+  EXPECT_EQ(reports, expected);
+  db = OpenPresentations();
+  EXPECT_EQ(Flag(*db, id, u"hallelujah"), wkfWords);
+  EXPECT_EQ(Flag(*db, id, u"sunday"), wkfTitle);
+  EXPECT_EQ(Flag(*db, id, u"stale"), 0);
+}
+
+
+class ReaderOfOneDeck : public IhxPowerPointInfoReader {
+ public:
+  bool GetPowerPointInfo(const std::u16string& FileName, std::u16string&, std::u16string&, std::u16string& Words,
+                         std::u16string&) override {
+    Asked.push_back(FileName);
+    if (FileName.ends_with(u"unreadable.pptx")) return false;
+    Words = u"projector words";
+    return true;
+  }
+  std::vector<std::u16string> Asked;
+};
+
+TEST_F(RebuildPresentationKeys, APowerPointFileGivesItsOwnWordsWhenItsInformationCanBeRead) {
+  test::IsolatedHome home;
+  test::ScopedEnv common{"ZV_COMMON_APPDATA", home.path() + "/common"};
+  test::ScopedEnv docs{"ZV_COMMON_DOCUMENTS", home.path() + "/docs"};
+  std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
+  auto reader = std::make_shared<ReaderOfOneDeck>();
+  RegisterPowerPointInfoReader(reader);
+  for (const char* name : {"deck.pptx", "unreadable.pptx"}) test::WriteFile(dir.file(name), "x");
+
+  std::unique_ptr<ThxSQLDB> db = OpenPresentations();
+  const std::u16string folder = Utf8ToUtf16(dir.path());
+  const int64_t deck = AddItem(*db, u"Deck", u"stored words", folder, u"deck.pptx");
+  const int64_t unreadable = AddItem(*db, u"Other", u"kept words", folder, u"unreadable.pptx");
+  db.reset();
+  ThxRebuildKeys::RebuildPresentationKeys(mgr.get(), ptPresentation, {}, Path());
+
+  EXPECT_EQ(reader->Asked.size(), 2u);
+  db = OpenPresentations();
+  EXPECT_EQ(Flag(*db, deck, u"projector"), wkfWords);
+  EXPECT_EQ(Flag(*db, deck, u"stored"), 0);
+  EXPECT_EQ(Flag(*db, unreadable, u"kept"), wkfWords) << "an unreadable file falls back to the stored presentation";
 }
 
 }  // namespace
