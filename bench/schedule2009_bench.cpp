@@ -58,7 +58,6 @@ struct TScheduleRig {
     zv::RegisterMediaStorage();
     zv::RegisterConvertSettings([](zv::TzvFileMgr&) {});
     zv::RegisterRTFSongLabelTest([](const std::u16string&, bool) { return false; });
-    zv::RegisterLegacyRTFConversion([](std::string_view Text, int32_t) { return std::string(Text); });
     SongTheme = std::make_unique<zv::TzvSongTheme>(nullptr);
     zv::RegisterDefaultThemeLookup([this](zv::ThxPresentationType) { return SongTheme.get(); });
     Mgr = zv::TzvFileMgr::CreateFileMgrDefaultProfile();
@@ -72,7 +71,6 @@ struct TScheduleRig {
     Mgr.reset();
     zv::RegisterDefaultThemeLookup({});
     SongTheme.reset();
-    zv::RegisterLegacyRTFConversion({});
     zv::RegisterRTFSongLabelTest({});
     zv::FinalizeFileMgr();
     zv::RegisterConvertSettings(nullptr);

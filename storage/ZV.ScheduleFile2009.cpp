@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "HX.Bitmap.h"
 #include "HX.CodePages.h"
+#include "HX.DataSetParadox.h"
 #include "HX.DateTime.h"
 #include "HX.Digest.h"
 #include "HX.FileList.h"
@@ -40,15 +40,6 @@ uint32_t LE32(const uint8_t* P) {
   return uint32_t(P[0]) | uint32_t(P[1]) << 8 | uint32_t(P[2]) << 16 | uint32_t(P[3]) << 24;
 }
 uint64_t LE64(const uint8_t* P) { return uint64_t(LE32(P)) | uint64_t(LE32(P + 4)) << 32; }
-
-std::mutex& ConversionLock() {
-  static std::mutex lock;
-  return lock;
-}
-TzvLegacyRTFConversion& Conversion() {
-  static TzvLegacyRTFConversion conversion;
-  return conversion;
-}
 
 bool HeaderTextValid(const uint8_t* Header) {
   for (int i = 0; i < kHeaderTextSize; ++i) {
@@ -121,11 +112,6 @@ std::string DecodeCompressedString(std::string_view Bytes, size_t MaxSize) {
   if (rc != Z_STREAM_END) throw EzvScheduleFileDamaged("The compressed text is damaged.");
   out.resize(produced);
   return out;
-}
-
-void RegisterLegacyRTFConversion(TzvLegacyRTFConversion Conversion_) {
-  std::lock_guard lock(ConversionLock());
-  Conversion() = std::move(Conversion_);
 }
 
 // ---- The counting stream ---------------------------------------------------------------
@@ -285,14 +271,7 @@ std::u16string Tzv2009ScheduleFile::ReadWords(TRecord& Record) {
   Record.DataPos += length;
 
   const std::string text = DecodeCompressedString(bytes);
-  TzvLegacyRTFConversion convert;
-  {
-    std::lock_guard lock(ConversionLock());
-    convert = Conversion();
-  }
-  if (!convert)
-    throw EzvServiceMissing("The words of older songs need the legacy RTF conversion (RegisterLegacyRTFConversion)");
-  return Utf8ToUtf16(convert(text, FCodePage));
+  return Utf8ToUtf16(ConvertLegacyRTF(text, FCodePage));
 }
 
 void Tzv2009ScheduleFile::SkipBitmap(TRecord& Record) { Record.DataPos += ReadLength(Record, "a picture"); }

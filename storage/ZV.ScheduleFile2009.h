@@ -26,12 +26,10 @@
 // for by its exact name below the profile's resource folder of its kind; the
 // exclusive open of the original is an ordinary read-only open.
 //
-// Two services are not in this tree yet and are registered by their owners:
-// the legacy RTF conversion of foundation (RegisterLegacyRTFConversion) for
-// the words of songs and scripture, and, as for every loader builder, the
-// default themes of the main window (RegisterDefaultThemeLookup). Reading a
-// song without the conversion fails that item with a message naming the
-// registration.
+// The words of songs and scripture are older rich text, rewritten by the
+// legacy RTF conversion of foundation (ConvertLegacyRTF) in that code page.
+// As for every loader builder, the default themes come from the main window
+// (RegisterDefaultThemeLookup).
 #pragma once
 
 #include <cstddef>
@@ -82,14 +80,6 @@ std::string DecodeCompressedString(std::string_view Bytes, size_t MaxSize = kMax
 std::u16string LegacyPathFileName(const std::u16string& Path);
 // A DOS date and time (local time); false for impossible components.
 bool DosDateTimeToDateTime(uint32_t DosDateTime, TDateTime& Value);
-
-// ---- The legacy RTF conversion --------------------------------------------------
-
-// Rewrites the older RTF form (code-page escapes, font sizes, paragraph
-// alignments) for the given code page; the result is UTF-8.
-using TzvLegacyRTFConversion = std::function<std::string(std::string_view Text, int32_t CodePage)>;
-// An empty function unregisters.
-void RegisterLegacyRTFConversion(TzvLegacyRTFConversion Conversion);
 
 // ---- The counting stream --------------------------------------------------------
 

@@ -15,6 +15,8 @@
 
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
+#include "HX.CodePages.h"
+#include "HX.DataSetParadox.h"
 #include "HX.DPIHelper.h"
 #include "HX.Digest.h"
 #include "HX.Files.h"
@@ -103,15 +105,11 @@ class ScheduleFile2009 : public test::FileMgrTest {
       if (Type == ptScripture || Type == ptScriptureTheme) return FScriptureTheme.get();
       return FPresentationTheme.get();
     });
-    // The older RTF of these fixtures is plain ASCII, which the conversion
-    // leaves as it is.
-    RegisterLegacyRTFConversion([](std::string_view Text, int32_t) { return std::string(Text); });
     dest = home.path() + "/work/";
     FReader = std::make_unique<Tzv2009ScheduleFile>(mgr.get());
   }
   void TearDown() override {
     FReader.reset();
-    RegisterLegacyRTFConversion({});
     RegisterDefaultThemeLookup({});
     FSongTheme.reset();
     FScriptureTheme.reset();
@@ -313,7 +311,9 @@ TEST_F(ScheduleFile2009, UnnumberedSongsGetTheHashOfTheirTextsAsUid) {
   Open(writer);
   std::unique_ptr<ThxPresentation> first = Item(0), second = Item(1), third = Item(2);
   ASSERT_TRUE(first && second && third) << U8(FReader->LastItemError());
-  const std::string joined = "Visiontrad.public domainnone0" + words;
+  // The hash covers the words as converted (their single font size dropped).
+  const std::string joined =
+      "Visiontrad.public domainnone0" + ConvertLegacyRTF(words, TaeRTFSong::GetKeyboardCodePage());
   EXPECT_EQ(U8(first->UID()), "PCI-" + U8(HashBytes(hkSHA1, joined.data(), joined.size())));
   EXPECT_EQ(first->UID(), second->UID());
   EXPECT_NE(first->UID(), third->UID());
@@ -716,13 +716,23 @@ TEST(ScheduleCompressedString, TrailerRulesAndTheInflationCap) {
   EXPECT_THROW(DecodeCompressedString(broken), EzvScheduleFileDamaged);
 }
 
-TEST_F(ScheduleFile2009, WordsWithoutTheLegacyConversionFailNamingIt) {
-  RegisterLegacyRTFConversion({});
+TEST_F(ScheduleFile2009, CodePageEscapesOfTheWordsReadAsTheirLetters) {
+  // The older program wrote letters outside ASCII as escapes of bytes in the
+  // keyboard's code page.
+  std::string words = LyricsRTF({u"For God so loved"});
+  const size_t loved = words.find("loved");
+  ASSERT_NE(loved, std::string::npos);
+  words.replace(loved, 5, "lov\\'e9d");
   T2009ScheduleWriter writer(1);
-  writer.Item(0).Type(zvs::Song).Data(writer.AddPrefixed(LyricsRTF({u"x"})));
+  writer.Item(0).Type(zvs::Scripture).Text(zvs::Title, "John 3:16").Data(writer.AddPrefixed(words));
   Open(writer);
-  EXPECT_EQ(Item(0), nullptr);
-  EXPECT_NE(U8(FReader->LastItemError()).find("RegisterLegacyRTFConversion"), std::string::npos);
+  std::unique_ptr<ThxPresentation> p = Item(0);
+  ASSERT_TRUE(p) << U8(FReader->LastItemError());
+  ThxSlideElement* content = p->SlideList().Items(0)->FindElementByUID(u"CONTENT_SCRIPTURE");
+  ASSERT_TRUE(content && content->TextResource());
+  const std::u16string letter = CodePageToUtf16("\xe9", TaeRTFSong::GetKeyboardCodePage());
+  EXPECT_NE(content->TextResource()->PlainText().find(u"lov" + letter + u"d"), std::u16string::npos)
+      << U8(content->TextResource()->PlainText());
 }
 
 TEST_F(ScheduleFile2009, ProgressCountsFromWhereItWasSetUpToTheFileSize) {

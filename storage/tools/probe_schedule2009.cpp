@@ -52,7 +52,6 @@ int LegacyScheduleCommand(const probe::Args& args) {
   RegisterPixelCodecs();
   RegisterWebResourceKind();
   RegisterConvertSettings([](TzvFileMgr&) {});
-  RegisterLegacyRTFConversion([](std::string_view Text, int32_t) { return std::string(Text); });
   TzvSongTheme song(nullptr);
   TzvScriptureTheme scripture(nullptr);
   TzvPresentationTheme presentation(nullptr);
@@ -64,7 +63,6 @@ int LegacyScheduleCommand(const probe::Args& args) {
   struct Unregister {
     ~Unregister() {
       RegisterDefaultThemeLookup({});
-      RegisterLegacyRTFConversion({});
       FinalizeFileMgr();
       RegisterConvertSettings(nullptr);
     }
