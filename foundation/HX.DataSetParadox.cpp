@@ -65,8 +65,10 @@ bool HasSingleFontSize(std::string_view Text) {
     const size_t length = FontSizeAt(Text, pos);
     if (length == 0) continue;
     const std::string_view digits = SizeDigits(Text.substr(pos, length));
-    if (!first) first = digits;
-    else if (*first != digits) return false;
+    if (!first)
+      first = digits;
+    else if (*first != digits)
+      return false;
     pos += length - 1;
   }
   return true;

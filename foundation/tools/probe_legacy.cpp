@@ -26,4 +26,5 @@ int LegacyRTF(const Args& args) {
 
 }  // namespace
 
-ZV_PROBE_COMMAND("legacy-rtf", "TEXT CODEPAGE: the text with code-page escapes as Unicode escapes", LegacyRTF);
+ZV_PROBE_COMMAND("legacy-rtf", "TEXT CODEPAGE: the text with code-page escapes as Unicode escapes",
+                 LegacyRTF);
