@@ -176,6 +176,25 @@ TEST_F(RebuildKeys, AMissingLibraryFileIsAFailureReported) {
 }
 
 
+TEST_F(RebuildKeys, TheProbePrintsEveryReportAndTheFailure) {
+  std::unique_ptr<ThxSQLDB> db = Open({ldbSongs, ldbSongKeys, ldbSongWords});
+  AddSong(*db, u"Amazing Grace", u"how sweet");
+  db.reset();
+  const test::ProcessResult ok = test::RunProbe("zvprobe-storage", {"rebuild-keys", dir.path()});
+  EXPECT_EQ(ok.exit_code, 0) << ok.err;
+  EXPECT_NE(ok.out.find("Rebuilding Song search keys. Please wait...: 1 0\n"
+                        "Rebuilding Song search keys. Please wait...: 1 1\n"),
+            std::string::npos)
+      << ok.out;
+  EXPECT_TRUE(ok.out.ends_with("Rebuilding Theme search keys. Please wait...: 0 0\n")) << ok.out;
+
+  std::filesystem::remove(Path() + DatabaseFileName(ldbThemes));
+  const test::ProcessResult failed = test::RunProbe("zvprobe-storage", {"rebuild-keys", dir.path()});
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_TRUE(failed.out.ends_with("Error rebuilding Theme search keys!: 0 0\n")) << failed.out;
+  EXPECT_NE(failed.err.find("error: "), std::string::npos);
+}
+
 // A library presentation item with the slide words of its stored
 // presentation, or of its PowerPoint file when that can be read.
 class RebuildPresentationKeys : public RebuildKeys {
