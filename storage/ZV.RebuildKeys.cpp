@@ -85,6 +85,22 @@ void RunRebuild(ThxSQLDB* DB, const std::string& DataPath, const TLibraryTexts& 
   }
 }
 
+// Media and songs: the items table lives in the set's first file and the
+// keys in its second, each named through its attachment prefix.
+void RebuildAttachedLibrary(const std::string& DataPath, std::vector<int> Files, const char16_t* ItemsTable,
+                            const TLibraryTexts& Texts, std::function<void(ThxSQLDB& DB, int64_t RowID)> KeyItem,
+                            const ThxRebuildKeysProgressEvent& Progress) {
+  std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(DataPath, Files);
+  RunRebuild(db.get(), DataPath, Texts, [&](ThxSQLDB& DB) {
+    const std::u16string keys = DB.SQLDBPrefix(DatabaseAliasName(Files[1]));
+    TRebuildPlan plan;
+    plan.IdsSQL = FormatSQL(u"SELECT rowid FROM %s.%s", DB.SQLDBPrefix(DatabaseAliasName(Files[0])), ItemsTable);
+    plan.EmptySQL = {FormatSQL(u"DELETE FROM %s.word_list", keys), FormatSQL(u"DELETE FROM %s.word_key", keys)};
+    plan.KeyItem = KeyItem;
+    return plan;
+  }, Progress);
+}
+
 std::u16string PresentationSlideWords(ThxPresentation& Presentation) {
   std::u16string words;
   for (int i = 0; i < Presentation.SlideList().Count(); ++i)
@@ -129,34 +145,21 @@ void ThxRebuildKeys::RebuildKeys(TzvFileMgr* FileMgr, const std::string& DataPat
 }
 
 void ThxRebuildKeys::RebuildMediaKeys(const std::string& DataPath, const ThxRebuildKeysProgressEvent& Progress) {
-  const int files[] = {ldbMedia, ldbMediaKeys};
-  std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(DataPath, files);
-  RunRebuild(db.get(), DataPath, kMediaTexts, [](ThxSQLDB& DB) {
-    const std::u16string keys = DB.SQLDBPrefix(DatabaseAliasName(ldbMediaKeys));
-    TRebuildPlan plan;
-    plan.IdsSQL = FormatSQL(u"SELECT rowid FROM %s.media", DB.SQLDBPrefix(DatabaseAliasName(ldbMedia)));
-    plan.EmptySQL = {FormatSQL(u"DELETE FROM %s.word_list", keys), FormatSQL(u"DELETE FROM %s.word_key", keys)};
-    plan.KeyItem = [](ThxSQLDB& DB, int64_t RowID) {
-      std::unique_ptr<ThxDataSet> row = ThxPresentationsLoader::MediaDBToDataSet(DB, RowID);
-      if (row && row->First()) ThxPresentationsLoader::AddFileWords(DB, *row, RowID, u"");
-    };
-    return plan;
-  }, Progress);
+  RebuildAttachedLibrary(DataPath, {ldbMedia, ldbMediaKeys}, u"media", kMediaTexts,
+                         [](ThxSQLDB& DB, int64_t RowID) {
+                           std::unique_ptr<ThxDataSet> row = ThxPresentationsLoader::MediaDBToDataSet(DB, RowID);
+                           if (row && row->First()) ThxPresentationsLoader::AddFileWords(DB, *row, RowID, u"");
+                         },
+                         Progress);
 }
 
 void ThxRebuildKeys::RebuildSongKeys(const std::string& DataPath, const ThxRebuildKeysProgressEvent& Progress) {
-  const int files[] = {ldbSongs, ldbSongKeys, ldbSongWords};
-  std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(DataPath, files);
-  RunRebuild(db.get(), DataPath, kSongTexts, [](ThxSQLDB& DB) {
-    const std::u16string keys = DB.SQLDBPrefix(DatabaseAliasName(ldbSongKeys));
-    TRebuildPlan plan;
-    plan.IdsSQL = FormatSQL(u"SELECT rowid FROM %s.song", DB.SQLDBPrefix(DatabaseAliasName(ldbSongs)));
-    plan.EmptySQL = {FormatSQL(u"DELETE FROM %s.word_list", keys), FormatSQL(u"DELETE FROM %s.word_key", keys)};
-    plan.KeyItem = [](ThxSQLDB& DB, int64_t RowID) {
-      ThxPresentationsLoader::AddSongDataToDB(DB, ThxPresentationsLoader::SongDBToSongData(DB, RowID, true), RowID);
-    };
-    return plan;
-  }, Progress);
+  RebuildAttachedLibrary(DataPath, {ldbSongs, ldbSongKeys, ldbSongWords}, u"song", kSongTexts,
+                         [](ThxSQLDB& DB, int64_t RowID) {
+                           ThxPresentationsLoader::AddSongDataToDB(
+                               DB, ThxPresentationsLoader::SongDBToSongData(DB, RowID, true), RowID);
+                         },
+                         Progress);
 }
 
 void ThxRebuildKeys::RebuildPresentationKeys(TzvFileMgr* FileMgr, ThxPresentationType ItemKind,
