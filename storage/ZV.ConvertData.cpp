@@ -19,6 +19,7 @@
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsTypes.h"
 #include "ZV.ProfileDB.h"
+#include "ZV.RebuildKeys.h"
 
 namespace zv {
 namespace {
@@ -30,20 +31,11 @@ constexpr int kSettingsDBCount = 5;  // the output settings files come first
 
 std::mutex g_import_lock;
 TzvOldOptionsImportMethod g_old_options_import;
-TzvSearchKeyRebuildMethod g_key_rebuild;
 std::shared_ptr<IzvDemoContentFixes> g_demo_fixes;
 
 constexpr char16_t kUpdateFailed[] = u"Unable to update data to match this version.";
 constexpr int kMediaTypeVideo = 1;
 constexpr int kMediaTypeAudio = 5;
-
-TzvSearchKeyRebuildMethod KeyRebuild() {
-  std::lock_guard guard(g_import_lock);
-  if (!g_key_rebuild)
-    throw EzvServiceMissing(
-        "no search-key rebuild registered (ThxRebuildKeys): register one with zv::RegisterSearchKeyRebuild");
-  return g_key_rebuild;
-}
 
 std::shared_ptr<IzvDemoContentFixes> DemoFixes() {
   std::lock_guard guard(g_import_lock);
@@ -124,11 +116,6 @@ TzvOldOptionsImportMethod OldOptionsImport() {
 void RegisterOldOptionsImport(TzvOldOptionsImportMethod Method) {
   std::lock_guard guard(g_import_lock);
   g_old_options_import = std::move(Method);
-}
-
-void RegisterSearchKeyRebuild(TzvSearchKeyRebuildMethod Method) {
-  std::lock_guard guard(g_import_lock);
-  g_key_rebuild = std::move(Method);
 }
 
 void RegisterDemoContentFixes(std::shared_ptr<IzvDemoContentFixes> Fixes) {
@@ -278,10 +265,12 @@ bool TzvConvertMain::PurgeOrphanPresentations() {
 
 bool TzvConvertMain::RebuildSearchKeys() {
   try {
-    KeyRebuild()(TempPath(), [this](int64_t position, int64_t maximum) {
-      SetProgressMax(maximum);
-      SetProgress(position);
-    });
+    ThxRebuildKeys::RebuildKeys(FzvFileMgr, TempPath(),
+                                [this](const std::u16string& text, int64_t maximum, int64_t position) {
+                                  if (!text.empty()) SetProgressText(text);
+                                  SetProgressMax(maximum);
+                                  SetProgress(position);
+                                });
   } catch (const std::exception& error) {
     FErrorResult = ReasonOf(error);
     return false;

@@ -6,10 +6,9 @@
 //
 // The library's in-place upgrade steps run by data version after the copy
 // into fresh databases; a failing step fails the whole upgrade before the
-// live folder is touched. The search-key rebuild and the demo-content fixes
-// of very old songs come from other units through the registrations below;
-// a step that needs one with nothing registered fails with a message
-// naming it. The import of the older generation's Paradox tables raises
+// live folder is touched. The demo-content fixes of very old songs come
+// from a higher layer through the registration below; with nothing
+// registered that step fails with a message naming it. The import of the older generation's Paradox tables raises
 // until a Paradox table reader exists, so that it never reports empty
 // databases as imported data.
 //
@@ -34,12 +33,6 @@ class TzvFileMgr;
 class TzvProfile;
 class ThxDataSet;
 class ThxSQLDB;
-
-// Rebuilds every search key of the library folder DataPath, reporting
-// (position, maximum) as it goes; raises on failure.
-using TzvSearchKeyRebuildMethod =
-    std::function<void(const std::string& DataPath, const std::function<void(int64_t, int64_t)>& Progress)>;
-void RegisterSearchKeyRebuild(TzvSearchKeyRebuildMethod Method);
 
 // The demo-content helper's part in upgrading songs older than 6.2.2.0.
 class IzvDemoContentFixes {

@@ -46,13 +46,8 @@ class ConvertMainTest : public FileMgrTest {
     RemakeLibrary();
     RegisterRTFSongTemplateStyleFlags([](int32_t) { return false; });
     RegisterRTFSongLabelTest([](const std::u16string&, bool) { return false; });
-    RegisterSearchKeyRebuild([this](const std::string& folder, const std::function<void(int64_t, int64_t)>& progress) {
-      rebuilt_in.push_back(folder);
-      progress(3, 3);
-    });
   }
   void TearDown() override {
-    RegisterSearchKeyRebuild(nullptr);
     RegisterDemoContentFixes(nullptr);
     RegisterRTFSongTemplateStyleFlags({});
     RegisterRTFSongLabelTest({});
@@ -61,8 +56,10 @@ class ConvertMainTest : public FileMgrTest {
     fs::remove_all(profile->DataPath());
     TzvConvertMain fresh(mgr.get(), profile.get());
     ASSERT_TRUE(fresh.Convert(ctNoDB));
-    rebuilt_in.clear();
   }
+  // The rows inserted here come without keys: keys after the upgrade mean
+  // the rebuild ran.
+  bool SongKeysRebuilt() { return Query("SongKeys.db", u"SELECT count(*) FROM word_key") > 0; }
   // An upgrade as the data check runs it: the kind first, then the conversion.
   bool Upgrade(TzvConvertMain& convert) {
     EXPECT_EQ(convert.ConvertType(), ctConvertUP);
@@ -92,13 +89,12 @@ class ConvertMainTest : public FileMgrTest {
          u"(2, 'picture', 0)");
     Exec("Songs.db", u"INSERT INTO song (title) VALUES ('Amazing Grace')");
     Exec("SongWords.db", u"INSERT INTO word (song_id, words) VALUES (1, '{\\rtf1 Amazing grace\\par}')");
-    Exec("PresentationLayouts.db", u"INSERT INTO presentation (presentation_type) VALUES (10), (10)");
-    Exec("Presentations.db", u"INSERT INTO file_item (presentation_id, title) VALUES (2, 'kept')");
+    // An orphaned PowerPoint item goes, a song layout nothing lists stays.
+    Exec("PresentationLayouts.db", u"INSERT INTO presentation (presentation_type) VALUES (10), (6)");
   }
 
   std::unique_ptr<TzvFileMgr> mgr;
   std::unique_ptr<TzvProfile> profile;
-  std::vector<std::string> rebuilt_in;
 };
 
 TEST_F(ConvertMainTest, TheStepsRunAccordingToTheDataVersion) {
@@ -122,8 +118,7 @@ TEST_F(ConvertMainTest, TheStepsRunAccordingToTheDataVersion) {
     const std::u16string uids = QueryText("SongWords.db", u"SELECT ifnull(slide_uids, '') FROM word");
     EXPECT_EQ(uids.rfind(u"1-", 0) == 0, c.slide_ids) << Utf16ToUtf8(uids);
     EXPECT_EQ(Query("PresentationLayouts.db", u"SELECT count(*) FROM presentation"), c.purge ? 1 : 2);
-    EXPECT_EQ(rebuilt_in.size(), c.rebuild ? 1u : 0u);
-    if (c.rebuild) EXPECT_EQ(rebuilt_in[0], convert.TempPath());
+    EXPECT_EQ(SongKeysRebuilt(), c.rebuild);
     EXPECT_EQ(QueryText("Media.db", u"SELECT group_concat(want_mediainfo, ',') FROM "
                                     u"(SELECT want_mediainfo FROM media ORDER BY rowid)"),
               c.media_info ? u"1,1,0" : u"0,0,0");
@@ -136,7 +131,7 @@ TEST_F(ConvertMainTest, AMissingVersionFileRunsEveryStep) {
   fs::remove(Data() + "version.dat");
   TzvConvertMain convert(mgr.get(), profile.get());
   ASSERT_TRUE(Upgrade(convert)) << Utf16ToUtf8(convert.ErrorResult());
-  EXPECT_EQ(rebuilt_in.size(), 1u);
+  EXPECT_TRUE(SongKeysRebuilt());
   EXPECT_EQ(Query("PresentationLayouts.db", u"SELECT count(*) FROM presentation"), 1);
   EXPECT_EQ(Query("Media.db", u"SELECT sum(want_mediainfo) FROM media"), 2);
 }
@@ -163,31 +158,22 @@ TEST_F(ConvertMainTest, AKeptLayoutGivesTheWordsRowItsSlideIdsAndRevisions) {
   EXPECT_EQ(values(u"slide_revisions"), (std::vector<int64_t>{4, 6}));
 }
 
-// Keys built for an older format would leave search broken while the
-// upgrade claimed success, so without a rebuild the upgrade stops before
-// anything is backed up or replaced.
-TEST_F(ConvertMainTest, WithoutASearchKeyRebuildAnOldUpgradeFailsAndKeepsTheData) {
-  RegisterSearchKeyRebuild(nullptr);
-  FillOldRows();
-  WriteVersion("6.7.10.0");
-  TzvConvertMain convert(mgr.get(), profile.get());
-  EXPECT_FALSE(Upgrade(convert));
-  const std::string error = Utf16ToUtf8(convert.ErrorResult());
-  EXPECT_EQ(error.rfind("Unable to update data to match this version.", 0), 0u) << error;
-  EXPECT_NE(error.find("RegisterSearchKeyRebuild"), std::string::npos) << error;
-  EXPECT_FALSE(fs::exists(profile->ArchivePath()) && !fs::is_empty(profile->ArchivePath()));
-  std::ifstream in(Data() + "version.dat");
-  std::string line;
-  std::getline(in, line);
-  EXPECT_EQ(line, "6.7.10.0\r");
-}
-
+// A step without its service stops the upgrade before anything is backed
+// up or replaced, and the box names what is missing.
 TEST_F(ConvertMainTest, SongsOlderThanTheDemoFixNeedTheDemoContentHelper) {
   FillOldRows();
   WriteVersion("6.2.0.0");
   TzvConvertMain convert(mgr.get(), profile.get());
   EXPECT_FALSE(Upgrade(convert));
-  EXPECT_NE(Utf16ToUtf8(convert.ErrorResult()).find("RegisterDemoContentFixes"), std::string::npos);
+  const std::string error = Utf16ToUtf8(convert.ErrorResult());
+  EXPECT_EQ(error.rfind("Unable to update data to match this version.", 0), 0u) << error;
+  EXPECT_NE(error.find("RegisterDemoContentFixes"), std::string::npos) << error;
+  // Nothing backed up or replaced, and the later steps never ran.
+  EXPECT_TRUE(!fs::exists(profile->ArchivePath()) || fs::is_empty(profile->ArchivePath()));
+  std::ifstream in(Data() + "version.dat");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "6.2.0.0\r");
   EXPECT_EQ(Query("Media.db", u"SELECT sum(want_mediainfo) FROM media"), 0);
 }
 

@@ -83,13 +83,8 @@ class DataCheckTest : public FileMgrTest {
     ASSERT_TRUE(TzvProfilesMgr(mgr.get()).CreateNewProfile("P", Location("p"), "Main", kNoLocaleSelected, true));
     profile = LoadedProfile(*mgr, "P");
     dialog = test::ScriptedMessageDlg::Register();
-    // The upgrades here come from data old enough to need a search-key
-    // rebuild; what it does is tested with the upgrade steps.
-    RegisterSearchKeyRebuild(
-        [](const std::string&, const std::function<void(int64_t, int64_t)>& progress) { progress(1, 1); });
   }
   void TearDown() override {
-    RegisterSearchKeyRebuild(nullptr);
     dialog.reset();
     SetMainWindowHandle(nullptr);
   }
@@ -328,7 +323,8 @@ TEST_F(DataCheckTest, AConversionThatNeverSettlesStopsAfterThreeRounds) {
 
 TEST_F(DataCheckTest, AnUpgradeShowsTheConvertingDialogWithItsProgress) {
   MakeCurrent();
-  WriteVersion(Data(), "6.5.1.0", "6.5.1.0");
+  // Past the in-place steps, so the copy's progress is the last one shown.
+  WriteVersion(Data(), "7.0.0.0", "6.5.1.0");
   std::vector<std::shared_ptr<test::RecordingPleaseWaitDlg>> made;
   std::vector<std::u16string> titles;
   ThxPleaseWaitDlg::RegisterDefaultCreateMethod([&](const std::u16string& title) {
@@ -440,11 +436,11 @@ TEST_F(DataCheckTest, ProbeRunsTheCheckWithScriptedAnswers) {
   EXPECT_NE(cancel.out.find("box: Fix Data: "), std::string::npos);
   EXPECT_EQ(test::ProbeValue(cancel.out, "result"), "false");
 
-  WriteVersion(Data(), "6.8.1.0", "6.5.1.0");
+  WriteVersion(Data(), "6.5.1.0", "6.5.1.0");
   test::ProcessResult upgrade = test::RunProbe("zvprobe-storage", {"convert-check", "P"});
   ASSERT_EQ(upgrade.exit_code, 0) << upgrade.err;
   EXPECT_EQ(test::ProbeValue(upgrade.out, "step"), "library ctConvertUP");
-  EXPECT_TRUE(std::regex_search(upgrade.out, std::regex(R"(backup: .*/\d{4}\.\d{2}\.\d{2} \d{2}\.\d{2}\.\d{2} \(v6\.8\.1\.0\)\n)")))
+  EXPECT_TRUE(std::regex_search(upgrade.out, std::regex(R"(backup: .*/\d{4}\.\d{2}\.\d{2} \d{2}\.\d{2}\.\d{2} \(v6\.5\.1\.0\)\n)")))
       << upgrade.out;
   EXPECT_EQ(test::ProbeValue(upgrade.out, "result"), "true");
 }
