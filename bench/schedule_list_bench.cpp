@@ -16,6 +16,7 @@
 #include "HX.SQLite3Lib.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Sync.h"
+#include "ZV.FileMgr.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.ScheduleTestList.h"
 #include "bench_home.h"
@@ -29,6 +30,8 @@ struct TScheduleListRig {
     zv::InitializeHXMsgHandler();
     zv::InitializeHXLogList();
     zv::ThxSQLite3Dependecies::CheckForErrors();
+    // The file manager the list reaches converts no older settings here.
+    zv::RegisterConvertSettings([](zv::TzvFileMgr&) {});
     Services = std::make_unique<zv::test::TScheduleServices>();
     FileName = Home.Dir + "/schedule/main.db";
     std::filesystem::create_directories(Home.Dir + "/schedule");
@@ -39,6 +42,7 @@ struct TScheduleListRig {
   }
   ~TScheduleListRig() {
     Services.reset();
+    zv::RegisterConvertSettings(nullptr);
     zv::FinalizeHXLogList();
     zv::FinalizeHXMsgHandler();
     zv::FinalizeHXSync();
