@@ -40,6 +40,8 @@ void AddSortableLayout(test::TTestSelector& Selector) {
 
 class SelectorMenuDropTest : public ::testing::Test {
  protected:
+  // The menu below is a widget: the application comes first.
+  static void SetUpTestSuite() { test::EnsureApp(); }
   void Start(bool WithLayout = true) {
     test::EnsureApp();
     Selector = std::make_unique<test::TTestSelector>(nullptr, nlohmann::json{{"collections", {{"1", Rows(5)}}}});
@@ -49,22 +51,6 @@ class SelectorMenuDropTest : public ::testing::Test {
   }
   void TearDown() override { Selector.reset(); }
 
-  // The menu's items as text: sub-menus in brackets, separators "-", a
-  // checked item with "*".
-  static std::string Outline(QMenu* Menu) {
-    std::string text;
-    for (QAction* a : Menu->actions()) {
-      if (!text.empty()) text += " ";
-      if (a->isSeparator()) {
-        text += "-";
-        continue;
-      }
-      text += a->text().toStdString();
-      if (a->isChecked()) text += "*";
-      if (a->menu()) text += "[" + Outline(a->menu()) + "]";
-    }
-    return text;
-  }
   static QAction* Item(QMenu* Menu, const QString& Text) {
     for (QAction* a : Menu->actions())
       if (a->text() == Text) return a;
@@ -73,7 +59,7 @@ class SelectorMenuDropTest : public ::testing::Test {
   std::string Popup() {
     bool handled = false;
     Selector->DoContextPopup(TPoint(10, 10), handled);
-    return Outline(&Menu);
+    return test::MenuOutline(Menu);
   }
 
   QMenu Menu;
@@ -238,6 +224,18 @@ TEST_F(SelectorMenuDropTest, TheWindowHasADropTargetOnItsWidget) {
   Start();
   ASSERT_NE(Selector->OleDropTarget(), nullptr);
   EXPECT_EQ(Selector->OleDropTarget()->TargetHandle(), Selector->Widget());
+}
+
+// The probe's menu step: the same menu pops up twice with the items once.
+TEST(SelectorMenuProbe, TheMenuStepPrintsTheStandardItemsOnce) {
+  test::TempDir dir;
+  test::WriteFile(dir.file("s.txt"), "menu\nmenu sortable\n");
+  const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"select", "5", dir.file("s.txt")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("> menu\nmenu: Open - &View[] &Sort by[] &Refresh\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("> menu sortable\nmenu: Open - &View[] &Sort by[title - &Ascending* &Descending] &Refresh\n"),
+            std::string::npos)
+      << r.out;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "HX.SelectorTestControl.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
 
 #include "HX.ControlsStartup.h"
 #include "HX.DataSet.h"
@@ -266,6 +268,21 @@ void DrainSelector(ThxBaseSelector& Selector) {
     busy = busy || pending > 0;
     quiet = busy ? 0 : quiet + 1;
   }
+}
+
+std::string MenuOutline(const QMenu& Menu) {
+  std::string text;
+  for (QAction* a : Menu.actions()) {
+    if (!text.empty()) text += " ";
+    if (a->isSeparator()) {
+      text += "-";
+      continue;
+    }
+    text += a->text().toStdString();
+    if (a->isChecked()) text += "*";
+    if (a->menu()) text += "[" + MenuOutline(*a->menu()) + "]";
+  }
+  return text;
 }
 
 std::string SelectionText(const ThxBaseSelector& Selector) {

@@ -20,6 +20,8 @@
 
 #include "HXctrl.BaseSelector.h"
 
+class QMenu;
+
 namespace zv::test {
 
 class TJsonRowsSource : public ThxDataSourceSelector {
@@ -127,5 +129,8 @@ class TSelectorProbeApp {
 // arrives for a moment.
 void DrainSelector(ThxBaseSelector& Selector);
 std::string SelectionText(const ThxBaseSelector& Selector);
+// A menu's items on one line: separators "-", a checked item with "*", a
+// sub-menu's items in brackets after its caption.
+std::string MenuOutline(const QMenu& Menu);
 
 }  // namespace zv::test
