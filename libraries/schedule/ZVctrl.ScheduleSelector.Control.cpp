@@ -14,6 +14,7 @@
 #include "HX.ThemeColors.h"
 #include "HXctrl.SelectorLayout.h"
 #include "HXctrl.SelectorViews.h"
+#include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsShared.h"
@@ -87,6 +88,10 @@ std::shared_ptr<ThxPresentation> CopyTheme(ThxPresentation* Theme) {
 
 ThxScheduleSelector::ThxScheduleSelector(ThxComponent* AOwner)
     : ThxBaseSelector(AOwner), ThxScheduleItemCache(this) {
+  FPackFiles = GlobalOptions()
+                   .ComputerSettings()
+                   ->GetPropertyValue(u"Computer_Settings", u"Default_Pack_Files", ThxVariant::Bool(true))
+                   .ToBoolean();
   SetAllowsDelete(true);
   SetBackSpaceDelete(true);
   SetMultiSelect(true);

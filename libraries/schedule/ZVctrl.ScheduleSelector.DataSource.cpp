@@ -4,12 +4,14 @@
 #include "HX.GUID.h"
 #include "HX.LogList.h"
 #include "HX.Strings.h"
+#include "HX.ThemeColors.h"
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
 #include "HXctrl.LibrarySelector.VCL.h"
 #include "HXctrl.SelectorViews.h"
 #include "ZV.IconNames.h"
 #include "ZV.ProfileDB.h"
+#include "ZV.SongLabels.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZVctrl.ScheduleSelector.h"
 
@@ -331,11 +333,15 @@ bool ThxDataSourceSchedule::FillRowData(ThxSelectorNode* Node, ThxDataSet& DataS
     const std::u16string slideTitle = FirstLine(info->Title);
     if (title) title->SetAsString(slideTitle);
     if (content) content->SetAsString(info->Content);
-    // Song-label colours come with the label lookup of the settings store;
-    // until the list registers one, the cell keeps the default colours.
+    // The slide's song label (verse, chorus...) colours its title; a slide
+    // without any text shows its number in the default colours instead.
+    const std::unique_ptr<TzvLabelInfo> label =
+        slideTitle.empty() ? GetEmptyLabelInfo() : GetSongLabelInfo(slideTitle, info->TextStyle, false);
+    const int interfaceColor = ThemeColors().InterfaceColor();
     const bool hasText = !slideTitle.empty() || !info->Content.empty();
+    const TColor labelText = label ? label->TXColor(interfaceColor) : kDefaultColor;
     FScheduleSelector->SetSlideTitleCellStyle(
-        kDefaultColor, kDefaultColor,
+        label ? label->BKColor(interfaceColor) : kDefaultColor, hasText ? labelText : kDefaultColor,
         hasText ? std::u16string() : u"Slide " + FormatSQL(u"%d", IntOf(DataSet, u"order_index") + 1), hasText);
     if (wantTextStyle) textStyle->SetAsInteger(info->TextStyle);
   }

@@ -1,7 +1,13 @@
 // The foundation services the data sources use, and the SQLite binding,
-// for the whole test program.
+// for the whole test program. The program runs in a private home: the
+// schedule list reads the settings store, which reads and writes the
+// settings files of the home it finds.
 #include "HX.SQLite3Lib.h"
+#include "ZV.ConvertSettingsBase.h"
+#include "ZV.FileMgr.h"
+#include "ZV.Options.h"
 #include "zv_services_env.h"
+#include "zv_test_support.h"
 
 namespace zv {
 namespace {
@@ -9,9 +15,21 @@ namespace {
 class LibrariesEnvironment : public test::TFoundationServices {
  public:
   void SetUp() override {
+    FHome = std::make_unique<test::IsolatedHome>();
     TFoundationServices::SetUp();
     ThxSQLite3Dependecies::CheckForErrors();
+    RegisterSettingsConversion();
   }
+  void TearDown() override {
+    FinalizeGlobalOptions();
+    FinalizeFileMgr();
+    RegisterConvertSettings(nullptr);
+    TFoundationServices::TearDown();
+    FHome.reset();
+  }
+
+ private:
+  std::unique_ptr<test::IsolatedHome> FHome;
 };
 
 [[maybe_unused]] ::testing::Environment* const kLibrariesEnvironment =

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "HX.MsgHandler.h"
 #include "HX.SelectorTestControl.h"
@@ -13,6 +14,7 @@
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.SelectorLayout.h"
+#include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.ScheduleTestList.h"
 #include "test_app.h"
@@ -463,6 +465,21 @@ TEST_F(ScheduleSelectorTest, ModifiedAndFileNameFireOnlyOnChange) {
   Selector->SetFileName("/s/a.zvsx");
   EXPECT_EQ(modified, 2);
   EXPECT_EQ(named, 1);
+}
+
+// The computer's settings file decides whether a new schedule packs its
+// files; a store read again after the file changes gives the new answer.
+TEST_F(ScheduleSelectorTest, PackingFilesFollowsTheComputerSetting) {
+  const std::string file = GlobalOptions().ScopeFileName(u"C");
+  for (const char* text : {"0", "1"}) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << "[Computer_Settings]\r\nDefault_Pack_Files=" << text << "\r\n";
+    FinalizeGlobalOptions();
+    Make(false, false);
+    EXPECT_EQ(Selector->PackFiles(), std::string(text) == "1") << text;
+    Selector.reset();
+  }
+  FinalizeGlobalOptions();
 }
 
 }  // namespace

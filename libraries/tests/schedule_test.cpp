@@ -12,9 +12,11 @@
 #include "HX.DataSet.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
+#include "HX.ThemeColors.h"
 #include "ZV.Presentations.h"
 #include "ZV.ProfileDB.h"
 #include "ZV.ScheduleTestList.h"
+#include "ZV.SongLabels.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -158,6 +160,70 @@ TEST_F(ScheduleList, UntitledFourthSlideShowsSlide4NotBold) {
   EXPECT_EQ(list->LastEmptyText, u"Slide 4");
   EXPECT_FALSE(list->LastBold);
   EXPECT_TRUE(data.FindField(u"$enabled")->AsBoolean());
+}
+
+// The label table the program loads from the user settings, and label-word
+// functions standing in for the libraries layer's (one kind: "Slide").
+class ScheduleListLabels : public ScheduleList {
+ protected:
+  void SetUp() override {
+    ScheduleList::SetUp();
+    RegisterLabelKindFunctions({[](const std::u16string& a, const std::u16string& b) {
+                                  return IsSlideWord(a) && IsSlideWord(b);
+                                },
+                                [](const std::u16string& a) { return IsSlideWord(a) ? a.substr(0, 5) : u""; }});
+  }
+  void TearDown() override {
+    TzvLabelInfos empty;
+    LabelInfos().TakeList(empty);
+    RegisterLabelKindFunctions({});
+    ThemeColors().SetInterfaceColor(icLight);
+  }
+  static bool IsSlideWord(const std::u16string& Text) { return FoldCase(Text.substr(0, 5)) == u"slide"; }
+  static void UseLabels(bool WithSlide, bool WithEmpty) {
+    TzvLabelInfos table;
+    if (WithSlide) table.AddLabelInfo(u"Slide", 0x000050, 0x000051, 0x000052, 0x000053, u"");
+    if (WithEmpty) table.AddLabelInfo(u"<empty>", 0x000060, 0x000061, 0x000062, 0x000063, u"");
+    LabelInfos().TakeList(table);
+  }
+  // The title cell style of a slide row: PowerPoint slides are titled
+  // "Slide N", the song's fourth slide has no text.
+  void Style(test::TScheduleTestList& List, int64_t PresRowID, int SlideNum) {
+    ThxDataSet data;
+    ASSERT_TRUE(List.Source->PrepareRowData(PresRowID, SlideNum, {u"title", u"content"}, data));
+  }
+};
+
+TEST_F(ScheduleListLabels, SlideTitlesTakeTheirSongLabelsColours) {
+  constexpr TColor kDefault = 0x20000000;
+  struct Case {
+    bool withSlide, withEmpty, dark, powerPointSlide;
+    TColor fill, text;
+    bool bold;
+  };
+  const Case cases[] = {
+      {true, true, false, true, 0x000050, 0x000051, true},
+      {true, true, true, true, 0x000052, 0x000053, true},
+      {false, true, false, true, kDefault, kDefault, true},  // a title naming no label
+      {true, true, false, false, 0x000060, kDefault, false},  // no text: the empty label's fill only
+      {true, true, true, false, 0x000062, kDefault, false},
+      {true, false, false, false, kDefault, kDefault, false},
+  };
+  auto list = OpenList();
+  for (const Case& c : cases) {
+    UseLabels(c.withSlide, c.withEmpty);
+    ThemeColors().SetInterfaceColor(c.dark ? icDark : icLight);
+    list->LastFillColor = list->LastTextColor = 0;
+    if (c.powerPointSlide)
+      Style(*list, FFixture.PowerPoint, 1);
+    else
+      Style(*list, FFixture.Song, 4);
+    const int n = int(&c - cases);
+    EXPECT_EQ(list->LastFillColor, c.fill) << n;
+    EXPECT_EQ(list->LastTextColor, c.text) << n;
+    EXPECT_EQ(list->LastBold, c.bold) << n;
+    EXPECT_EQ(list->LastEmptyText, c.powerPointSlide ? u"" : u"Slide 4") << n;
+  }
 }
 
 TEST_F(ScheduleList, RequestedNamesReachTheQueryOnlyAsPlainColumns) {

@@ -22,6 +22,9 @@
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "HX.Sync.h"
+#include "ZV.ConvertSettingsBase.h"
+#include "ZV.FileMgr.h"
+#include "ZV.Options.h"
 #include "ZV.ScheduleTestList.h"
 #include "zvprobe.h"
 
@@ -34,8 +37,13 @@ struct TProbeServices {
     InitializeHXMsgHandler();
     InitializeHXLogList();
     ThxSQLite3Dependecies::CheckForErrors();
+    // The list control reads the settings store, as in the program.
+    RegisterSettingsConversion();
   }
   ~TProbeServices() {
+    FinalizeGlobalOptions();
+    FinalizeFileMgr();
+    RegisterConvertSettings(nullptr);
     FinalizeHXLogList();
     FinalizeHXMsgHandler();
     FinalizeHXSync();

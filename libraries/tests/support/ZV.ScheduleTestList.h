@@ -60,6 +60,8 @@ class TScheduleTestList : public ThxScheduleItemCache {
   void NotifyConnections() override { ++Notified; }
   void SetSlideTitleCellStyle(TColor FillColor, TColor TextColor, const std::u16string& EmptyText,
                               bool Bold) override {
+    LastFillColor = FillColor;
+    LastTextColor = TextColor;
     LastEmptyText = EmptyText;
     LastBold = Bold;
   }
@@ -68,6 +70,8 @@ class TScheduleTestList : public ThxScheduleItemCache {
   std::unique_ptr<ThxDataSourceSchedule> Source;
   int Modified = 0;
   int Notified = 0;
+  TColor LastFillColor = 0;
+  TColor LastTextColor = 0;
   std::u16string LastEmptyText;
   bool LastBold = false;
 };
