@@ -3,10 +3,14 @@
 // process changed the table.
 #include <gtest/gtest.h>
 
+#include <QMimeData>
+#include <QUrl>
+
 #include <cstdlib>
 #include <fstream>
 
 #include "HX.DataSet.h"
+#include "HX.DragDrop.DataObject.h"
 #include "HX.MessageDlg.h"
 #include "HX.SQLiteDB.h"
 #include "HX.SelectorTestControl.h"
@@ -329,6 +333,40 @@ TEST_F(LibraryTreeTest, AFolderHoveredByADragExpandsWhenTheTimerFires) {
   EXPECT_TRUE(Selector->DataSource()->IsExpanded(a));
   EXPECT_FALSE(Selector->DataSource()->IsExpanded(Selector->DataSource()->GetIndex(3)));
   EXPECT_FALSE(Selector->DragOverTimerActive());
+}
+
+// A drag from another program: accepted without an effect, the folder it
+// moves over opens on the right (is selected) and waits to expand; leaving
+// forgets the expansion.
+TEST_F(LibraryTreeTest, ADragFromAnotherProgramSelectsTheFolderItMovesOver) {
+  Exec(u"INSERT INTO collection (rowid, parent_id, collection_type, name) VALUES (1, -1001, 0, 'A'), (2, 1, 1, "
+       u"'B')");
+  Start(0);
+  const int shared = Selector->DataSource()->GetIndex(Ids.RowIDCollections);
+  Selector->DataSource()->ExpandCollapseItem(shared);
+  Drain();
+  const int a = Selector->DataSource()->GetIndex(1);
+  ASSERT_GT(a, 0);
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile("/tmp/x.txt")});
+  std::shared_ptr<IhxDataObject> data = CreateQtDataObject(&mime);
+  int32_t effect = DropEffectCopy;
+  bool allow = false;
+  const TPoint origin = Selector->ClientOrigin();
+  Selector->DoOleDragEnter(*data, 0, origin, effect, allow);
+  EXPECT_TRUE(allow);
+  EXPECT_EQ(effect, DropEffectNone);
+  const TRect r = Selector->GetItemRect(a);
+  effect = DropEffectCopy;
+  Selector->DoOleDragOver(0, TPoint(origin.X + r.Left + 40, origin.Y + (r.Top + r.Bottom) / 2), effect);
+  EXPECT_EQ(effect, DropEffectNone);
+  EXPECT_EQ(Selector->SelectedIndex(), a);
+  EXPECT_EQ(Selector->DragOverIndex(), a);
+  EXPECT_TRUE(Selector->DragOverTimerActive());
+  Selector->DoOleDragLeave();
+  EXPECT_EQ(Selector->DragOverIndex(), 0);
+  EXPECT_FALSE(Selector->DragOverTimerActive());
+  EXPECT_FALSE(Selector->DataSource()->IsExpanded(a));
 }
 
 TEST_F(LibraryTreeTest, AnUnbalancedEndUpdateRaises) {
