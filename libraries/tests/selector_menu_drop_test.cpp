@@ -12,6 +12,7 @@
 
 #include "HX.DragDrop.DataObject.h"
 #include "HX.DragDrop.Target.h"
+#include "HX.Messages.h"
 #include "HX.SelectorTestControl.h"
 #include "HXctrl.SelectorLayout.h"
 #include "test_app.h"
@@ -42,9 +43,9 @@ class SelectorMenuDropTest : public ::testing::Test {
  protected:
   // The menu below is a widget: the application comes first.
   static void SetUpTestSuite() { test::EnsureApp(); }
-  void Start(bool WithLayout = true) {
+  void Start(bool WithLayout = true, int RowCount = 5) {
     test::EnsureApp();
-    Selector = std::make_unique<test::TTestSelector>(nullptr, nlohmann::json{{"collections", {{"1", Rows(5)}}}});
+    Selector = std::make_unique<test::TTestSelector>(nullptr, nlohmann::json{{"collections", {{"1", Rows(RowCount)}}}});
     Selector->OnAddLayouts = WithLayout ? AddSortableLayout : [](test::TTestSelector&) {};
     Selector->SetBounds(0, 0, 300, 200);
     test::ShowTestCollection(*Selector, 1);
@@ -218,6 +219,38 @@ TEST_F(SelectorMenuDropTest, WithoutALayoutADragFromAnotherProgramIsNotHandled) 
   EXPECT_FALSE(called);
   EXPECT_TRUE(Selector->CurDragDropFileList().empty());
   EXPECT_FALSE(Selector->InOleDrag());
+}
+
+TEST_F(SelectorMenuDropTest, ARightButtonReleasePopsUpTheMenuWithTheStandardItems) {
+  Start();
+  Selector->SetPopupMenu(&Menu);
+  Selector->SetPopupMenuOptions(spmiRefresh);
+  Selector->Perform(WM_RBUTTONDOWN, MK_RBUTTON, MakeLParamPoint(20, 10));
+  Selector->Perform(WM_RBUTTONUP, 0, MakeLParamPoint(20, 10));
+  EXPECT_EQ(test::MenuOutline(Menu), "- &Refresh");
+  EXPECT_TRUE(Menu.isVisible());
+  Menu.close();
+}
+
+// Near the bottom of the items a drag from another program scrolls the
+// list down; once it left, the timer scrolls no more.
+TEST_F(SelectorMenuDropTest, ADragFromAnotherProgramScrollsAtTheBottomEdgeUntilItLeaves) {
+  Start(true, 40);
+  ASSERT_TRUE(Selector->VertScrollBar()->Visible());
+  OleDrop drop;
+  int32_t effect = DropEffectCopy;
+  bool allow = true;
+  const TPoint origin = Selector->ClientOrigin();
+  const TRect items = Selector->ItemClientRect();
+  const TPoint nearBottom(origin.X + 30, origin.Y + items.Bottom - 3);
+  Selector->DoOleDragEnter(*drop.Data, 0, nearBottom, effect, allow);
+  Selector->DoOleDragOver(0, nearBottom, effect);
+  Selector->DragScrollTimerFired();
+  const int scrolled = Selector->VertScrollBar()->Position();
+  EXPECT_GT(scrolled, 0);
+  Selector->DoOleDragLeave();
+  Selector->DragScrollTimerFired();
+  EXPECT_EQ(Selector->VertScrollBar()->Position(), scrolled);
 }
 
 TEST_F(SelectorMenuDropTest, TheWindowHasADropTargetOnItsWidget) {
