@@ -74,13 +74,6 @@ TDateTime FileStampLocal(const std::string& file) {
   return FileTimeToLocalDateTime(stamp);
 }
 
-// Each slide's words followed by CR LF, in slide order.
-std::u16string PresentationWords(ThxPresentation& presentation) {
-  std::u16string words;
-  for (int i = 0; i < presentation.SlideList().Count(); ++i) words += presentation.SlideList().Items(i)->Words() + u"\r\n";
-  return words;
-}
-
 // An open-file-description lock spans the whole file and belongs to the
 // descriptor, so two package objects of one process exclude each other too.
 bool SetOFDLock(int fd, short type) {
@@ -710,7 +703,7 @@ bool ThxPresentationFile::GetPresentationInfo(TzvFileMgr* FileMgr, const std::st
         Title = presentation->Title();
         Author = presentation->Author();
         AspectRatioStr = presentation->AspectRatioStr();
-        Words = PresentationWords(*presentation);
+        Words = PresentationSlideWords(*presentation);
         result = true;
       }
     } else if (FileExists(package.DBFileName())) {

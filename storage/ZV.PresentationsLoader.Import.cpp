@@ -319,9 +319,7 @@ int64_t ThxPresentationsLoader::UpdatePresentationInfo(TzvFileMgr* FileMgr, ThxS
     DB.Update(row, table, u"rowid");
   }
   const int64_t row_id = Int(row, u"rowid");
-  std::u16string words;
-  for (int i = 0; i < Presentation->SlideList().Count(); ++i) words += Presentation->SlideList().Items(i)->Words() + u"\r\n";
-  AddFileWords(DB, row, row_id, words);
+  AddFileWords(DB, row, row_id, PresentationSlideWords(*Presentation));
   return row_id;
 }
 
@@ -596,6 +594,13 @@ int64_t ThxPresentationsLoader::ImportPresentation(TzvFileMgr* FileMgr, ThxPrese
     else history.AddCopyAction(data);
   }
   return result;
+}
+
+std::u16string PresentationSlideWords(ThxPresentation& Presentation) {
+  std::u16string words;
+  for (int i = 0; i < Presentation.SlideList().Count(); ++i)
+    words += Presentation.SlideList().Items(i)->Words() + u"\r\n";
+  return words;
 }
 
 }  // namespace zv

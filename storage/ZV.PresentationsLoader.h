@@ -810,4 +810,8 @@ bool SameSlideRevision(ThxSlide* A, ThxSlide* B);
 // owns it.
 ThxPresentation* DeepCopyInto(ThxPresentationList& List, ThxPresentation* Src);
 
+// Each slide's words followed by CR LF, in slide order: the text a stored
+// presentation's search keys are made from.
+std::u16string PresentationSlideWords(ThxPresentation& Presentation);
+
 }  // namespace zv

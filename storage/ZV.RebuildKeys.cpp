@@ -101,13 +101,6 @@ void RebuildAttachedLibrary(const std::string& DataPath, std::vector<int> Files,
   }, Progress);
 }
 
-std::u16string PresentationSlideWords(ThxPresentation& Presentation) {
-  std::u16string words;
-  for (int i = 0; i < Presentation.SlideList().Count(); ++i)
-    words += Presentation.SlideList().Items(i)->Words() + u"\r\n";
-  return words;
-}
-
 bool IsRegularFile(const std::string& File) {
   std::error_code ec;
   return std::filesystem::is_regular_file(File, ec);
