@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "HX.Bitmap.VCL.h"
+#include "HX.BitmapFieldImage.h"
+#include "HX.Colors.h"
 #include "HX.DataSet.h"
 #include "HX.DateFormat.h"
 #include "HX.Strings.h"
@@ -404,6 +406,114 @@ bool ThxSelectorImageCell::ThumbnailExistsInCache(int64_t Revision, int64_t RowI
   ThxSelectorLayout* l = Layout();
   if (!CacheImage || !l) return false;
   return l->ThumbnailCache().ThumbnailExistsInCache(RowID, FieldName(), Revision, TPoint{FWidth, FHeight});
+}
+
+namespace {
+
+// Decimal digits to which the picture's and the cell's ratios are compared.
+constexpr int kImageFitDigits = 2;
+
+bool IsImageField(const ThxField& Field) {
+  const ThxFieldType t = Field.FieldType();
+  return t == dtJPEG || t == dtBMP || t == dtPNG || t == dtIMG;
+}
+
+// The row's own fitting; a value outside the known modes fits as auto.
+TAspectRatio RowAspect(const ThxDataSet& Data) {
+  const ThxField* f = Data.FindField(u"$aspect_ratio");
+  if (!f || f->IsNull()) return arAuto;
+  const uint8_t v = f->AsByte();
+  return v <= arZoom ? TAspectRatio(v) : arAuto;
+}
+
+// The field's picture, null for a null or non-picture field (asking an
+// empty field for its picture would make one).
+ThxBitmap* FieldPicture(ThxField* Field) {
+  if (!Field || !IsImageField(*Field) || Field->IsNull()) return nullptr;
+  ThxBitmap* b = BitmapOfFieldImage(Field->GetBitmap());
+  return b && !b->IsEmpty() ? b : nullptr;
+}
+
+}  // namespace
+
+void ThxSelectorImageCell::PaintSelf(ThxCanvas& Canvas, int Index, const TRect& Rect, bool Highlighted,
+                                     bool Focused, int Pass) {
+  ThxSelectorCell::PaintSelf(Canvas, Index, Rect, Highlighted, Focused, Pass);
+  if (Pass != 1 || !IsShowing()) return;
+  ThxSelectorView* view = View();
+  ThxDataSet* data = view ? view->DataSet() : nullptr;
+  if (!data) return;
+  ThxBaseSelector* s = Selector();
+  ThxDataSourceSelector* source = s ? s->DataSource() : nullptr;
+  ThxSelectorLayout* l = Layout();
+
+  // The cache is keyed by the cell's size, not the picture's fitted size.
+  const TPoint cellSize{FWidth, FHeight};
+  ThxField* revField = CacheImage && l && source ? data->FindField(u"$cache_rev_" + FieldName()) : nullptr;
+  ThxThumbnailCache* cache = revField ? &l->ThumbnailCache() : nullptr;
+  int64_t rowID = 0, rev = 0;
+  ThxBitmap cached;
+  bool hit = false, store = false;
+  if (cache) {
+    rowID = source->GetRowID(Index);
+    if (revField->IsNull()) {
+      cache->RemoveThumbnailInCache(rowID, FieldName(), cellSize);
+    } else {
+      rev = revField->AsInt64();
+      hit = cache->FindThumbnailInCache(rowID, FieldName(), rev, cellSize, cached) && !cached.IsEmpty();
+      store = !hit;
+    }
+  }
+
+  ThxField* field = data->FindField(FieldName());
+  if (!field && !hit) return;
+  ThxBitmap* picture = FieldPicture(field);
+  ThxBitmap* bitmap = hit ? &cached : picture;
+  if (!bitmap) return;
+  const ThxBitmap& sized = picture ? *picture : cached;
+
+  const TAspectRatio aspect = RowAspect(*data);
+  TRect target;
+  FitRectAspect(Rect, sized.Width(), sized.Height(), target, kImageFitDigits, aspect);
+  if (target.Width() <= 0 || target.Height() <= 0) return;
+
+  std::unique_ptr<ThxBitmap> thumb;
+  if (bitmap->Width() != target.Width() || bitmap->Height() != target.Height()) {
+    // A cached picture of another size is remade from the field's, which
+    // is then worth keeping; without one the cached picture is scaled and
+    // the cache keeps what it had.
+    if (bitmap == &cached && picture) {
+      bitmap = picture;
+      store = true;
+    } else if (bitmap == &cached) {
+      store = false;
+    }
+    const ThxResampleQuality quality =
+        s && s->InQuickPaint() ? ThxResampleQuality::rqLow : ThxResampleQuality::rqHigh;
+    thumb = bitmap->CreateThumbnail(target.Width(), target.Height(), quality);
+    if (!thumb || thumb->IsEmpty()) return;
+    bitmap = thumb.get();
+  }
+  if (store && cache) cache->AddOrUpdateThumbnailInCache(rowID, FieldName(), rev, cellSize, *bitmap);
+
+  TVCLBitmap shown;
+  SaveToVCLBitmap(*bitmap, shown);
+  if (aspect == arZoom) {
+    // Only the part over the cell shows.
+    const int saved = Canvas.SaveDC();
+    Canvas.IntersectClipRect(Rect);
+    Canvas.Draw(target.Left, target.Top, shown);
+    Canvas.RestoreDC(saved);
+    return;
+  }
+  if (!Transparent && (aspect == arAuto || aspect == arMaintain)) {
+    const TBrush brush = Canvas.Brush;
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Brush.Color = TColor(0x000000);
+    Canvas.FillRect(Rect);
+    Canvas.Brush = brush;
+  }
+  Canvas.Draw(target.Left, target.Top, shown);
 }
 
 // ---------------------------------------------------------------------------

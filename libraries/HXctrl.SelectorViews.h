@@ -303,6 +303,12 @@ class ThxSelectorImageCell : public ThxSelectorCell {
   bool Transparent = false;
 
   bool ThumbnailExistsInCache(int64_t Revision, int64_t RowID) const;
+  // The item's picture fitted into the cell by the row's "$aspect_ratio"
+  // (black bars around a kept ratio unless Transparent; a zoomed picture is
+  // cropped to the cell), taken from and kept in the layout's thumbnail
+  // cache when CacheImage is set and the row carries a revision.
+  void PaintSelf(ThxCanvas& Canvas, int Index, const TRect& Rect, bool Highlighted, bool Focused,
+                 int Pass) override;
 };
 
 enum ThxSelectorPaintWhen : uint8_t { spwAlways, spwHighlighted, spwNotHighlighted };
