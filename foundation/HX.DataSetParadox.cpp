@@ -1,10 +1,16 @@
 #include "HX.DataSetParadox.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "HX.CodePages.h"
+#include "HX.DateTime.h"
+#include "HX.Files.h"
 #include "HX.Streams.h"
+#include "HX.SysUtils.h"
 
 namespace zv {
 namespace {
@@ -193,6 +199,354 @@ void ConvertLegacyRTF(TStream& Stream, int32_t CodePage) {
   Stream.SetSize(0);
   Stream.WriteBuffer(converted.data(), static_cast<int64_t>(converted.size()));
   Stream.SetPosition(0);
+}
+
+}  // namespace zv
+
+// ---------------------------------------------------------------------------
+// ThxDataSetParadox
+
+namespace zv {
+namespace {
+
+constexpr int kHeaderRead = 630;
+constexpr int kBlockHeader = 6;
+constexpr int kBlobDescriptor = 10;
+constexpr int kBcdWidth = 17;
+// Time stamps count milliseconds from 0001-01-01 as day 1; beyond 9999-12-31
+// no date can be made of them.
+constexpr double kMsPerDay = 86400000.0;
+constexpr double kLastTimeStampMs = 3652060.0 * kMsPerDay;
+
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The type that keeps field types 0, 2, 3 and 5 of the newer files apart.
+bool HasNewerLayout(uint8_t file_type, uint8_t version) {
+  return version >= 5 && (file_type == 0 || file_type == 2 || file_type == 3 || file_type == 5);
+}
+
+ThxFieldType DataSetType(uint8_t paradox_type) {
+  switch (paradox_type) {
+    case 1: return dtStr;
+    case 2:
+    case 20:
+    case 21: return dtDateTime;
+    case 3: return dtInt;
+    case 4:
+    case 22: return dtInt64;
+    case 5:
+    case 6:
+    case 23: return dtNumeric;
+    case 9: return dtBoolean;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 24: return dtBlob;
+    default: return dtStr;
+  }
+}
+
+// Numbers are stored most significant byte first with the top bit inverted;
+// all zero bytes mean zero.
+template <size_t N>
+std::array<uint8_t, N> NumberBytes(const uint8_t* data) {
+  std::array<uint8_t, N> out{};
+  bool any = false;
+  for (size_t i = 0; i < N; ++i) any = any || data[i] != 0;
+  if (!any) return out;
+  for (size_t i = 0; i < N; ++i) out[i] = data[N - 1 - i];
+  out[N - 1] ^= 0x80;
+  return out;
+}
+
+std::string TextOf(std::string_view bytes, int32_t code_page, bool rich) {
+  if (rich) return ConvertLegacyRTF(bytes, code_page);
+  return Utf16ToUtf8(CodePageToUtf16(bytes, code_page));
+}
+
+bool ReadAt(TStream& stream, int64_t offset, void* buffer, int64_t count) {
+  if (stream.Seek(offset, soBeginning) != offset) return false;
+  return stream.Read(buffer, count) == count;
+}
+
+}  // namespace
+
+ThxParadoxField::ThxParadoxField(ThxBaseDataSet* dataset, const std::u16string& name, ThxFieldType type)
+    : ThxField(dataset, name, type), FBlobStream(std::make_unique<ThxMemoryStream>()) {}
+
+ThxParadoxField::~ThxParadoxField() = default;
+
+ThxDataSetParadox::ThxDataSetParadox(const std::u16string& table_name) : FTableName(table_name) {}
+
+ThxDataSetParadox::~ThxDataSetParadox() { CloseTable(); }
+
+void ThxDataSetParadox::SetActive(bool value) {
+  if (value)
+    OpenTable();
+  else
+    CloseTable();
+}
+
+void ThxDataSetParadox::SetTableName(const std::u16string& name) {
+  if (name == FTableName) return;
+  CloseTable();
+  FTableName = name;
+}
+
+int ThxDataSetParadox::GetRecordCount() const { return Active() ? FHeaderRecords : 0; }
+
+int32_t ThxDataSetParadox::CodePage() const { return AnsiCodePage == 0 ? kSystemAnsiCodePage : AnsiCodePage; }
+
+std::unique_ptr<ThxField> ThxDataSetParadox::CreateField(const std::u16string& name, ThxFieldType type) {
+  return std::make_unique<ThxParadoxField>(this, name, type);
+}
+
+bool ThxDataSetParadox::OpenTable() {
+  if (Active()) return true;
+  if (FTableName.empty()) return false;
+  try {
+    const std::string db_name = Utf16ToUtf8(FTableName);
+    FDB = std::make_unique<TFileStream>(db_name, fmOpenRead | fmShareDenyWrite);
+    FDBSize = FDB->Size();
+    const size_t dot = db_name.find_last_of('.');
+    const size_t slash = db_name.find_last_of('/');
+    const std::string stem =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? db_name.substr(0, dot) : db_name;
+    for (const char* ext : {".MB", ".mb"}) {
+      if (FileExists(stem + ext)) {
+        FMB = std::make_unique<TFileStream>(stem + ext, fmOpenRead | fmShareDenyWrite);
+        FMBSize = FMB->Size();
+        break;
+      }
+    }
+    if (!ReadHeader()) {
+      CloseTable();
+      return false;
+    }
+    First();
+    return true;
+  } catch (...) {
+    CloseTable();
+    return false;
+  }
+}
+
+bool ThxDataSetParadox::ReadHeader() {
+  std::vector<uint8_t> head(kHeaderRead);
+  if (FDBSize < kHeaderRead || !ReadAt(*FDB, 0, head.data(), kHeaderRead)) return false;
+  const uint8_t* h = head.data();
+  const int record_size = U16(h + 0);
+  const int header_size = U16(h + 2);
+  const uint8_t file_type = h[4];
+  const int block_kib = h[5];
+  const uint8_t version = h[57];
+  const int field_count = U16(h + 33);
+  if (block_kib < 1 || block_kib > 4) return false;
+  const bool newer = HasNewerLayout(file_type, version);
+  if ((version > 4 && newer ? U32(h + 92) : U32(h + 37)) != 0) return false;
+  // A record of no bytes would leave every block holding a division by zero.
+  if (record_size == 0 || field_count == 0) return false;
+  // The field table must lie within the header the file declares and holds.
+  const int64_t descriptors = (newer ? 120 : 88) + 2LL * field_count;
+  const int64_t names = 385 + 6LL * field_count;
+  if (descriptors > header_size || names >= header_size || header_size > FDBSize) return false;
+  FHeader.assign(static_cast<size_t>(header_size), 0);
+  if (!ReadAt(*FDB, 0, FHeader.data(), header_size)) return false;
+  h = FHeader.data();
+
+  FRecordSize = record_size;
+  FHeaderSize = header_size;
+  FBlockSize = block_kib * 1024;
+  if (record_size > FBlockSize - kBlockHeader) return false;
+  const int64_t blocks_in_file = (FDBSize - header_size) / FBlockSize;
+  FBlockLimit = static_cast<int>(std::min<int64_t>(U16(h + 12), blocks_in_file));
+  FHeaderRecords = static_cast<int>(std::min<uint32_t>(U32(h + 6), 0x7FFFFFFF));
+
+  size_t name_pos = static_cast<size_t>(names);
+  int offset = 0;
+  const uint8_t* desc = h + (newer ? 120 : 88);
+  for (int i = 0; i < field_count; ++i) {
+    const uint8_t type = desc[2 * i];
+    const int size = desc[2 * i + 1];
+    const int width = type == 23 ? kBcdWidth : size;
+    const auto* begin = reinterpret_cast<const char*>(h + name_pos);
+    const void* nul = std::memchr(begin, 0, FHeader.size() - name_pos);
+    if (!nul) return false;  // a name running past the header
+    const std::string_view name(begin, static_cast<const char*>(nul) - begin);
+    name_pos += name.size() + 1;
+    // Fields wider than the record would read into the next record or past the block.
+    if (offset + width > record_size) return false;
+    auto* field = static_cast<ThxParadoxField*>(
+        AddDefaultField(CodePageToUtf16(name, CodePage()), DataSetType(type), false));
+    field->FParadoxType = type;
+    field->FParadoxSize = width;
+    field->FOffset = offset;
+    offset += width;
+  }
+  return true;
+}
+
+void ThxDataSetParadox::CloseTable() {
+  FRecNo = 0;
+  FHeader.clear();
+  FBlock.clear();
+  FBlockIndex = -1;
+  FRunningCounts.clear();
+  FDB.reset();
+  FMB.reset();
+  FDBSize = FMBSize = 0;
+  FFields.clear();
+  FLastFieldNo = 0;
+  FNextSlot = 0;
+}
+
+int ThxDataSetParadox::FindBlock(int n) const {
+  while ((FRunningCounts.empty() || FRunningCounts.back() < n) &&
+         static_cast<int>(FRunningCounts.size()) < FBlockLimit) {
+    const int i = static_cast<int>(FRunningCounts.size());
+    uint8_t head[kBlockHeader];
+    if (!ReadAt(*FDB, FHeaderSize + static_cast<int64_t>(i) * FBlockSize, head, kBlockHeader)) break;
+    const int added = static_cast<int16_t>(U16(head + 4));
+    // A block holds no more records than fit in it.
+    const int fit = (FBlockSize - kBlockHeader) / FRecordSize;
+    const int records = std::clamp(added / FRecordSize + 1, 0, fit);
+    FRunningCounts.push_back((FRunningCounts.empty() ? 0 : FRunningCounts.back()) + records);
+  }
+  const int start = FBlockIndex >= 0 && FBlockIndex < static_cast<int>(FRunningCounts.size()) &&
+                            n > (FBlockIndex > 0 ? FRunningCounts[static_cast<size_t>(FBlockIndex) - 1] : 0)
+                        ? FBlockIndex
+                        : 0;
+  for (int i = start; i < static_cast<int>(FRunningCounts.size()); ++i)
+    if (FRunningCounts[static_cast<size_t>(i)] >= n) return i;
+  return -1;
+}
+
+bool ThxDataSetParadox::LoadBlock(int index) const {
+  if (index == FBlockIndex) return true;
+  FBlock.assign(static_cast<size_t>(FBlockSize), 0);
+  if (!ReadAt(*FDB, FHeaderSize + static_cast<int64_t>(index) * FBlockSize, FBlock.data(), FBlockSize)) {
+    FBlockIndex = -1;
+    return false;
+  }
+  FBlockIndex = index;
+  return true;
+}
+
+bool ThxDataSetParadox::ReadBlob(const ThxParadoxField& field, const uint8_t* data) const {
+  ThxMemoryStream& blob = field.BlobStream();
+  blob.Clear();
+  const int lead = field.FParadoxSize - kBlobDescriptor;
+  if (lead < 0) return true;  // no room for a descriptor: empty
+  const uint8_t* d = data + lead;
+  const uint32_t raw = U32(d);
+  const uint32_t length = U32(d + 4);
+  std::vector<uint8_t> bytes;
+  if (raw == 0) {
+    bytes.assign(data, data + lead);
+  } else if (FMB) {
+    const uint8_t index = raw & 0xFF;
+    const int64_t block = raw & 0xFFFFFF00u;
+    if (index == 255) {
+      uint8_t head[9];
+      if (block + 9 + static_cast<int64_t>(length) <= FMBSize && ReadAt(*FMB, block, head, 9) && head[0] == 2 &&
+          U32(head + 3) == length) {
+        bytes.resize(length);
+        if (!ReadAt(*FMB, block + 9, bytes.data(), length)) bytes.clear();
+      }
+    } else {
+      uint8_t head[12];
+      uint8_t entry[5];
+      if (ReadAt(*FMB, block, head, 12) && head[0] == 3 && ReadAt(*FMB, block + 12 + 5LL * index, entry, 5) &&
+          entry[1] * 16LL + entry[4] - 16 == static_cast<int64_t>(length)) {
+        const int64_t start = block + entry[0] * 16LL;
+        if (start + static_cast<int64_t>(length) <= FMBSize) {
+          bytes.resize(length);
+          if (!ReadAt(*FMB, start, bytes.data(), length)) bytes.clear();
+        }
+      }
+    }
+  }
+  if (field.FParadoxType == 12 && !bytes.empty()) {
+    const std::string text = TextOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                    CodePage(), field.RichTextFormat);
+    blob.Write(text.data(), static_cast<int64_t>(text.size()));
+  } else if (!bytes.empty()) {
+    blob.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  }
+  blob.SetPosition(0);
+  return true;
+}
+
+bool ThxDataSetParadox::GetData(const ThxField& field, void* dest) const {
+  const auto* pf = dynamic_cast<const ThxParadoxField*>(&field);
+  if (!Active() || BOF() || Eof() || !pf || pf->FParadoxSize == 0) return ThxBaseDataSet::GetData(field, dest);
+  const int n = FRecNo;
+  const int block = FindBlock(n);
+  if (block < 0 || !LoadBlock(block)) return ThxBaseDataSet::GetData(field, dest);
+  const int before = block > 0 ? FRunningCounts[static_cast<size_t>(block) - 1] : 0;
+  const int64_t record = kBlockHeader + static_cast<int64_t>(n - before - 1) * FRecordSize;
+  if (record + FRecordSize > FBlockSize) return ThxBaseDataSet::GetData(field, dest);
+  const uint8_t* data = FBlock.data() + record + pf->FOffset;
+  const int size = pf->FParadoxSize;
+  switch (pf->FParadoxType) {
+    case 1: {
+      const auto* text = reinterpret_cast<const char*>(data);
+      const void* nul = std::memchr(text, 0, static_cast<size_t>(size));
+      const size_t len = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : static_cast<size_t>(size);
+      if (dest) *static_cast<std::string*>(dest) = TextOf(std::string_view(text, len), CodePage(), pf->RichTextFormat);
+      return true;
+    }
+    case 3: {
+      if (size < 2) break;
+      const auto b = NumberBytes<2>(data);
+      if (dest) *static_cast<int32_t*>(dest) = static_cast<int16_t>(U16(b.data()));
+      return true;
+    }
+    case 4:
+    case 22: {
+      if (size < 4) break;
+      const auto b = NumberBytes<4>(data);
+      if (dest) *static_cast<int64_t*>(dest) = static_cast<int32_t>(U32(b.data()));
+      return true;
+    }
+    case 5:
+    case 6:
+    case 21: {
+      if (size < 8) break;
+      const auto b = NumberBytes<8>(data);
+      double value;
+      std::memcpy(&value, b.data(), 8);
+      if (pf->FParadoxType != 21) {
+        if (dest) *static_cast<double*>(dest) = value;
+        return true;
+      }
+      TFileTime ft{};
+      // A time stamp that is no finite number, or lies outside the years
+      // 1 to 9999, is no time.
+      if (std::isfinite(value) && value >= kMsPerDay && value < kLastTimeStampMs) TimeStampMsToSQLTime64(ft, value);
+      if (dest) *static_cast<int64_t*>(dest) = FileTimeToInt64(ft);
+      return true;
+    }
+    case 9: {
+      const auto b = NumberBytes<1>(data);
+      if (dest) *static_cast<uint8_t*>(dest) = b[0] != 0 ? 1 : 0;
+      return true;
+    }
+    case 12:
+    case 13: {
+      ReadBlob(*pf, data);
+      if (dest) *static_cast<ThxMemoryStream**>(dest) = &pf->BlobStream();
+      return true;
+    }
+    default: break;
+  }
+  return ThxBaseDataSet::GetData(field, dest);
 }
 
 }  // namespace zv

@@ -1,4 +1,13 @@
-// Legacy library data: the rich text that the older program generation kept
+// Legacy library data: the Paradox tables of the older program generation
+// and the rich text it kept in them and in its schedule files.
+//
+// ThxDataSetParadox reads a ".DB" table (with its ".MB" memo file) as a
+// read-only dataset, straight from the files. It never trusts them: a
+// header, field table, block or blob descriptor that does not fit the sizes
+// of the header and the files makes the open fail or the value read empty,
+// never a read outside what was read from disk.
+//
+// The rich text that the older program generation kept
 // in its tables and schedule files. That text wrote every non-ASCII character
 // as an escape of a byte in the table's code page (\'e9), carried paragraph
 // alignments that the current program sets itself, and repeated one font
@@ -23,12 +32,80 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "HX.DataSet.h"
 
 namespace zv {
 
 class TStream;
+class TFileStream;
+class ThxMemoryStream;
+
+class ThxParadoxField : public ThxField {
+ public:
+  ThxParadoxField(ThxBaseDataSet* dataset, const std::u16string& name, ThxFieldType type);
+  ~ThxParadoxField() override;
+
+  // The memo or blob of the current record; reused for every record.
+  ThxMemoryStream& BlobStream() const { return *FBlobStream; }
+  // Set by the caller: the field's text is legacy rich text.
+  bool RichTextFormat = false;
+
+ private:
+  friend class ThxDataSetParadox;
+  std::unique_ptr<ThxMemoryStream> FBlobStream;
+  uint8_t FParadoxType = 0;
+  int FParadoxSize = 0;  // bytes in the record
+  int FOffset = 0;       // from the record's start
+};
+
+class ThxDataSetParadox : public ThxBaseDataSet {
+ public:
+  explicit ThxDataSetParadox(const std::u16string& table_name = u"");
+  ~ThxDataSetParadox() override;
+
+  // True when open (or already open); false, closed, on any failure. Never raises.
+  bool OpenTable();
+  void CloseTable();
+  bool Active() const { return FDB != nullptr && !FHeader.empty(); }
+  void SetActive(bool value);
+  const std::u16string& TableName() const { return FTableName; }
+  void SetTableName(const std::u16string& name);
+  // The code page of the table's text; 0 = the system's ANSI code page.
+  int32_t AnsiCodePage = 0;
+
+  int GetRecordCount() const override;
+  bool GetData(const ThxField& field, void* dest) const override;
+  bool SetData(ThxField&, const void*) override { return false; }
+  std::unique_ptr<ThxField> CreateField(const std::u16string& name, ThxFieldType type) override;
+
+ private:
+  bool ReadHeader();
+  // The index of the block holding record n (1-based), or -1.
+  int FindBlock(int n) const;
+  bool LoadBlock(int index) const;
+  bool ReadBlob(const ThxParadoxField& field, const uint8_t* data) const;
+  int32_t CodePage() const;
+
+  std::u16string FTableName;
+  std::unique_ptr<TFileStream> FDB;
+  std::unique_ptr<TFileStream> FMB;
+  int64_t FDBSize = 0;
+  int64_t FMBSize = 0;
+  std::vector<uint8_t> FHeader;
+  int FRecordSize = 0;
+  int FHeaderSize = 0;
+  int FBlockSize = 0;
+  int FBlockLimit = 0;  // blocks that both the header counts and the file holds
+  int FHeaderRecords = 0;
+  mutable std::vector<uint8_t> FBlock;
+  mutable int FBlockIndex = -1;
+  mutable std::vector<int> FRunningCounts;  // records in blocks 0..i
+};
 
 // Converts legacy rich text in CodePage (0: the system's ANSI code page);
 // everything between the rewritten control words is copied unchanged.
