@@ -351,7 +351,7 @@ bool ThxDataSetParadox::ReadHeader() {
   const bool newer = HasNewerLayout(file_type, version);
   if ((version > 4 && newer ? U32(h + 92) : U32(h + 37)) != 0) return false;
   // A record of no bytes would leave every block holding a division by zero.
-  if (record_size == 0 || field_count == 0) return false;
+  if (record_size == 0) return false;
   // The field table must lie within the header the file declares and holds.
   const int64_t descriptors = (newer ? 120 : 88) + 2LL * field_count;
   const int64_t names = 385 + 6LL * field_count;
