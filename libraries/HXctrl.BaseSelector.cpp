@@ -19,18 +19,18 @@ uint64_t NextDataSerial() {
   return ++serial;
 }
 
-bool IsPlainName(const std::u16string& name) {
-  if (name.empty()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const char16_t c = name[i];
+}  // namespace
+
+bool IsPlainSQLName(const std::u16string& Name) {
+  if (Name.empty()) return false;
+  for (size_t i = 0; i < Name.size(); ++i) {
+    const char16_t c = Name[i];
     const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
     const bool digit = c >= u'0' && c <= u'9';
     if (!letter && !(digit && i > 0)) return false;
   }
   return true;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // ThxSelectorState(s)
@@ -623,7 +623,7 @@ std::u16string ThxDataSourceSelector::OrderBy(const std::u16string& SortField, T
                                               const std::u16string& Leading) {
   // The sort field comes from saved settings: only a plain column name is
   // let into the statement, and quoted.
-  if (!IsPlainName(SortField)) return u"";
+  if (!IsPlainSQLName(SortField)) return u"";
   std::u16string result = u" order by ";
   if (!Leading.empty()) result += Leading + u",";
   result += u"\"" + SortField + u"\"";

@@ -63,6 +63,11 @@ namespace zv {
 class ThxDataSet;
 class ThxDataSourceSelector;
 
+// Only a plain identifier (letters, digits, underscore; no leading digit)
+// names a column in the selectors' statements; anything else never reaches
+// them.
+bool IsPlainSQLName(const std::u16string& Name);
+
 // A position that survives a reload.
 struct ThxSelectorBookMark {
   int Index = 0;  // 1-based; 0 none, -1 no position at all

@@ -57,18 +57,6 @@ bool IsMediaType(ThxPresentationType Type) {
 
 bool ShowsNoSlideRows(ThxPresentationType Type) { return IsMediaType(Type) || Type == ptWeb; }
 
-// Only a plain identifier (letters, digits, underscore; no leading digit)
-// names a column; anything else never reaches the statement.
-bool IsPlainIdentifier(const std::u16string& Name) {
-  if (Name.empty()) return false;
-  for (size_t i = 0; i < Name.size(); ++i) {
-    const char16_t c = Name[i];
-    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
-    if (!letter && !(c >= u'0' && c <= u'9' && i > 0)) return false;
-  }
-  return true;
-}
-
 void Log(const std::u16string& Text) {
   if (ThxLogList* log = GlobalLogList()) log->AddList({Text});
 }
@@ -269,7 +257,7 @@ bool ThxDataSourceSchedule::FillRowData(ThxSelectorNode* Node, ThxDataSet& DataS
     else if (name == u"textstyle") wantTextStyle = true;
     else if (name == u"content") wantText = true;
     else if (name == u"title" && slideRow) wantText = true;
-    else if (IsPlainIdentifier(name))
+    else if (IsPlainSQLName(name))
       columns += u", " + (name == u"presentation_type" ? std::u16string(u"presentation.") : table) +
                  QuoteSQLName(name);
   }
