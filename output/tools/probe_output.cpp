@@ -1,7 +1,11 @@
 #include "probe_output.h"
 
+#include <QApplication>
+
+#include <cstdlib>
 #include <sstream>
 
+#include "HX.ControlsStartup.h"
 #include "zvprobe.h"
 
 namespace zv::probe {
@@ -45,6 +49,18 @@ std::vector<ThxScreen> ParseMonitorList(const std::string& Text) {
 std::string RectText(const TRect& R) {
   return std::to_string(R.Width()) + "x" + std::to_string(R.Height()) + (R.Left < 0 ? "" : "+") +
          std::to_string(R.Left) + (R.Top < 0 ? "" : "+") + std::to_string(R.Top);
+}
+
+TOutputProbeApp::TOutputProbeApp(const char* Platform) {
+  setenv("QT_QPA_PLATFORM", Platform, 0);
+  ThxControlsStartup::PrepareQtApplication();
+  FApp = std::make_unique<QApplication>(FArgc, FArgv);
+  FStartup = std::make_unique<ThxControlsStartup>();
+}
+
+TOutputProbeApp::~TOutputProbeApp() {
+  FStartup.reset();
+  FApp.reset();
 }
 
 }  // namespace zv::probe

@@ -114,13 +114,7 @@ int Place(const Args& args) {
   std::vector<ThxScreen> screens = probe::ParseMonitorList(monitors);
   const ThxRenderViewPort port = ParseViewPort(viewport);
 
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ThxControlsStartup::PrepareQtApplication();
-  int argc = 1;
-  char name[] = "zvprobe-output";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  ThxControlsStartup startup;
+  probe::TOutputProbeApp app("offscreen");
   ThxScreensOverride override(screens);
   std::shared_ptr<platform::ThxX11WindowSystem> x11;
   if (show) {
@@ -139,7 +133,7 @@ int Place(const Args& args) {
     main.Show();
     ProcessNonInputMessages();
     form.FixStyles(&main);
-    app.processEvents();
+    QApplication::processEvents();
   }
   // Where the output was made: directly behind the main window.
   const bool belowMain = show && StackedBelow(&form, &main);
@@ -158,7 +152,7 @@ int Place(const Args& args) {
   if (show) {
     form.WantShow();
     form.Frame_LiveOutput->SetViewPort(port);
-    for (int i = 0; i < 20; ++i) app.processEvents();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
   }
 
   std::printf("output_monitor: %d\n", form.OutputMonitor());

@@ -161,13 +161,7 @@ int Show(const Args& args) {
   ThxShowStartup startup({outFolder.string(), presets ? std::string(presets) : std::string(ZV_DEFAULT_PRESET_FILE)});
   test::ThxShowStandIns standIns;
 
-  setenv("QT_QPA_PLATFORM", "xcb", 0);
-  ThxControlsStartup::PrepareQtApplication();
-  int argc = 1;
-  char name[] = "zvprobe-output";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  ThxControlsStartup controls;
+  probe::TOutputProbeApp app("xcb");
   std::shared_ptr<platform::ThxX11WindowSystem> x11;
   try {
     x11 = platform::ThxX11WindowSystem::Connect();
