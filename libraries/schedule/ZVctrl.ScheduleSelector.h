@@ -34,6 +34,7 @@
 #include "HX.Colors.h"
 #include "HX.Sync.h"
 #include "HXctrl.BaseSelector.h"
+#include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsQuickInfo.h"
 #include "ZV.PresentationsTypes.h"
 
@@ -354,6 +355,33 @@ class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache 
   ThxScheduleFileDrop FileDropAction(const std::vector<std::u16string>& FileNames) const;
   static bool IsAcceptableDropFile(const std::u16string& FileName);
 
+  // Schedule files. A package (".zvsx") is worked on as its extracted copy
+  // in a private "pres-" folder; a legacy ".zvs" file becomes a new package
+  // database and must be saved with a new name (ForceSaveAs). Refusals warn
+  // with a message box. FileName changes only when a file was opened or
+  // written; a failed open or save leaves the open schedule as it was,
+  // except that the package and legacy paths close it before reading.
+  bool CreateNewSchedule();
+  // True when the file was opened.
+  bool OpenSchedule(const std::string& AFileName);
+  bool SaveSchedule() { return SaveScheduleAs(FFileName, FPackFiles); }
+  // True when written.
+  bool SaveScheduleAs(const std::string& AFileName, bool PackFiles);
+  // The answer of OnCloseSchedule (true without a handler or a schedule).
+  bool CloseSchedule();
+  // Adds the items of another schedule file to DB at OrderIndex; the number
+  // added. A file that cannot be read appends its line to Errors.
+  int ImportScheduleFile(ThxSQLDB& DB, const std::string& FileName, int OrderIndex, std::u16string& Errors);
+  // Stores the items of a legacy file in DB from OrderIndex on, its media
+  // extracted below MediaFolder; the number stored.
+  int ReadLegacySchedule(ThxSQLDB& DB, const std::string& FileName, int OrderIndex, const std::string& MediaFolder);
+  // Extracts a package into Folder and checks its database's version (the
+  // version boxes); false when it must not be used. With CloseOnFailure a
+  // refused version closes the open schedule.
+  bool OpenPackageFile(ThxPresentationFile& PresentationFile, const std::string& AFileName, bool CloseOnFailure,
+                       const std::string& ADBFile, const std::string& Folder);
+  ThxPresentationFile* PresentationFile() const { return FPresentationFile.get(); }
+
   // Overrides.
   void InitSelector() override;
   void UpdateLayouts() override;
@@ -380,9 +408,17 @@ class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache 
   void ToggleCheckBox(int64_t RowID);
   void CheckListChanged();
   int64_t ItemRowIDOfIndex(int Index) const;
+  bool EnsureContent();
+  bool OpenPackageSchedule(const std::string& AFileName);
+  bool OpenLegacySchedule(const std::string& AFileName);
+  int ImportPackageSchedule(ThxSQLDB& DB, const std::string& FileName, int OrderIndex);
+  int ImportLegacySchedule(ThxSQLDB& DB, const std::string& FileName, int OrderIndex);
+  // Opens the data source on the working database and shows its items.
+  bool ShowOpenedSchedule();
 
   std::string FDBLocation;
   std::string FDBFile;
+  std::unique_ptr<ThxPresentationFile> FPresentationFile;
   std::unique_ptr<ThxDataSourceSchedule> FDataSourceSchedule;
   TRect FOutputSize{0, 0, 640, 480};
   double FScreenAspectRatio = 640.0 / 480.0;
