@@ -39,6 +39,9 @@ namespace zv {
 
 class ThxMainWindowLink;
 class ThxPanel;
+class ThxPaintedShowController;
+class ThxSlide;
+class TForm_LiveOutput;
 namespace platform {
 struct ThxPipeFrame;
 }
@@ -154,6 +157,70 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void ViewInSongLibrary(bool SwitchTo, int64_t RowID) override { TzvMain::ViewInSongLibrary(SwitchTo, RowID); }
   void ViewInMediaLibrary(bool SwitchTo, int64_t RowID) override { TzvMain::ViewInMediaLibrary(SwitchTo, RowID); }
 
+  // ---- Going live (main.GoLive.cpp, main.LiveSwitching.cpp). Each output
+  // gets its own themed copy of what goes live; the caller keeps and frees
+  // the presentation it passes. Outputs, lists and views that do not exist
+  // count as not visible: their steps are skipped.
+  void GoLiveSlide(ThxGoLiveState LiveState, ThxGoLiveState AltState, ThxSlide* FoldBackSlide, ThxSlide* AltSlide,
+                   ThxSlide* Slide, ThxGoLiveState FoldBackState);
+  // A slide of the live presentation, with the same slide number on the
+  // switched-on alternate and fold-back outputs.
+  void GoLiveSlide(ThxSlide* Slide);
+  void GoLiveSchedule(bool WantPrev);
+  void GoLiveLibrary(bool WantPrev);
+  // Remote control: false only for a slide row id the item does not hold.
+  bool GoLiveScheduleItemAtSlideID(int64_t SlideRowID, int64_t PresID);
+  bool GoLiveScheduleItemAtSlideNo(int Index, int SlideNo);
+  void ActivateLibraryItem();
+  void AddSelectedToSchedule();
+  bool AltEnabled() const { return FAltEnabled; }
+  void SetAltEnabled(bool Value);
+  bool FoldBackEnabled() const { return FFoldBackEnabled; }
+  void SetFoldBackEnabled(bool Value);
+  // The forced forms: they act also when the value does not change.
+  void ApplyAltEnabled(bool Value);
+  void ApplyFoldBackEnabled(bool Value);
+  bool PreventDVDSpinDown() const { return FPreventDVDSpinDown; }
+  void SetPreventDVDSpinDown(bool Value);
+  void UpdateFoldBackNextItem(const std::u16string& NextItem);
+  const std::u16string& FoldBackNextItem() const { return FFoldBackNextItem; }
+  void UpdateNurseryAlert(const std::u16string& AlertText);
+  void UpdateLiveFoldBackOutputButton();
+  // The live output's and the resource preview's slide changes.
+  void LiveSlideChanged();
+  void PreviewSlideChanged();
+  void SyncLiveSelection();
+  void SendLiveSlideImage();
+  bool IsLiveSameAsSelector();
+  bool IsLiveSameAsSchedule();
+  bool RemoteStreamWanted();
+  ThxPresentation* PreviewPresentation();
+  ThxPresentation* LiveListPresentation();
+  ThxPresentationType PrevPresentationType();
+  ThxPresentationType LivePresentationType();
+  void SetLiveScriptureRange(int64_t BibleIDRange);
+  void SyncScriptureToRange(int64_t BibleIDRange);
+  int64_t LiveScriptureRangeID() const { return FLiveScriptureRangeID; }
+  ThxRSRecordType LastGoLiveRecType() const { return FLastGoLiveRecType; }
+  const std::u16string& LastLiveHash() const { return FLastLiveHash; }
+  void SetWantLastSlide(bool Value) { FWantLastSlide = Value; }
+
+  // ---- Output switching actions
+  bool ShowLiveOutputChecked() const { return FShowLiveOutputChecked; }
+  // Toggles the outputs' shown state (the Live button).
+  void Action_ShowLiveOutputExecute();
+  // Shows or hides the outputs as Action_ShowLiveOutput is checked; the
+  // options window checks it while it previews on the live output.
+  void ShowOrHideLiveWindow();
+  void SetShowLiveOutputChecked(bool Value) { FShowLiveOutputChecked = Value; }
+  // Sends the go-live context's item live.
+  void Action_GoLiveExecute();
+  // Back to the live output's bookmarked presentation.
+  void Action_GoBackExecute();
+  bool GoBackEnabled() const { return FGoBackEnabled; }
+  bool PreviewingAlt() const { return FPreviewingAlt; }
+  bool PreviewingFoldBack() const { return FPreviewingFoldBack; }
+
   // ---- IzvPlacedWindow (the entry's placement)
   TRect GetNormalRect() const override;
   void SetNormalRect(const TRect& Rect) override;
@@ -228,6 +295,32 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void ShowMenuItemsByTag(int Mask);
   void HandleMessage(const IhxMsgHandleMsgPtr& Msg);
   std::string StatusText();
+
+  // ---- Going live
+  // The show controllers of the output windows; null without the window.
+  ThxPaintedShowController* LiveController() const;
+  ThxPaintedShowController* AltController() const;
+  ThxPaintedShowController* FoldBackController() const;
+  // The fold-back line that announces the next item.
+  std::u16string FoldBackNextItemLine(ThxPresentation* Presentation);
+  // Switches an alternate or fold-back output on or off (ApplyAltEnabled).
+  void ApplyOutputEnabled(TForm_LiveOutput* Output, bool Value, ThxPresentation* GlobalTheme, bool WithDefaultTheme);
+  int FLockSlideSelector_LiveSelChange = 0;
+  std::u16string FLastLiveHash;
+  std::u16string FLastPrevHash;
+  ThxRSRecordType FLastGoLiveRecType = kRSRecordSchedule;
+  ThxRSRecordType FRemoteLastGoLiveRecType = kRSRecordSchedule;
+  std::u16string FFoldBackNextItem;
+  bool FAltEnabled = false;
+  bool FFoldBackEnabled = false;
+  bool FPreventDVDSpinDown = false;
+  bool FPreviewingAlt = false;
+  bool FPreviewingFoldBack = false;
+  int64_t FLiveScriptureRangeID = 0;
+  bool FWantLastSlide = false;
+  int FRemoteScheduleIndex = 0;
+  bool FShowLiveOutputChecked = false;
+  bool FGoBackEnabled = false;
 
   bool FFirstShow = true;
   bool FDeferredStartPosted = false;

@@ -23,6 +23,14 @@ enum ThxInterfaceMode : uint8_t {
 
 enum ThxGoLiveContext : uint8_t { glcSchedule = 0, glcResource = 1, glcWeb = 2 };
 
+// The tables remote clients are told about: the schedule's and the live
+// output's, numbered as the clients see them. The remote layer owns the
+// enumeration; the schedule list's row table spells its own record type
+// with the same first name, so the main window names the two values here.
+enum ThxRSRecordType : uint8_t;
+inline constexpr ThxRSRecordType kRSRecordSchedule = ThxRSRecordType(0);
+inline constexpr ThxRSRecordType kRSRecordLive = ThxRSRecordType(1);
+
 // Window messages of the main window.
 inline constexpr uint32_t kMsgMainEditAlerts = 36881;      // runs Edit Alerts
 inline constexpr uint32_t kMsgMainDeferredStart = 37066;   // posted to itself when first shown
