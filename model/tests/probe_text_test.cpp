@@ -40,6 +40,27 @@ TEST_F(ProbeText, ALyricMatchesItsGoldenAtScaleOneAndTwo) {
   }
 }
 
+TEST_F(ProbeText, ReferenceLocationZeroShowsTheReferenceFirst) {
+  const std::string rtf = Fixture("scripture.rtf");
+  const std::string byDefault = Probe({"text", rtf, "640", "360", Temp.path() + "/a.png"});
+  EXPECT_EQ(ProbeValue(byDefault, "paragraph 1"), "style 201: For God so loved the world");
+  EXPECT_EQ(ProbeValue(byDefault, "paragraph 3"), "style 202: John 3:16");
+  const std::string first =
+      Probe({"text", rtf, "640", "360", Temp.path() + "/b.png", "--style", Fixture("reference-first.style")});
+  EXPECT_EQ(ProbeValue(first, "paragraph 1"), "style 202: John 3:16");
+  EXPECT_EQ(ProbeValue(first, "paragraph 2"), "style 201: For God so loved the world");
+  EXPECT_EQ(ProbeValue(first, "paragraph 3"), "style 201: that he gave his only Son");
+}
+
+TEST_F(ProbeText, ABadStyleLineIsAClearError) {
+  const std::string style = Temp.path() + "/bad.style";
+  WriteFile(style, "P Scripture_Attributes Reference_Location byte 300\n");
+  const ProcessResult result =
+      RunProbe("zvprobe-model", {"text", Fixture("scripture.rtf"), "640", "360", Temp.path() + "/c.png", "--style", style});
+  EXPECT_NE(result.exit_code, 0);
+  EXPECT_NE(result.err.find("bad.style:1: a byte is 0 to 255"), std::string::npos) << result.err;
+}
+
 TEST_F(ProbeText, AChangedTextRendersInTheBackgroundAndIsTakenWhole) {
   const std::string printed = Probe(
       {"text", Fixture("lyric.rtf"), "640", "360", Temp.path() + "/then.png", "--then", Fixture("lyric2.rtf")});

@@ -344,7 +344,7 @@ TEST_F(TextResourceTest, TokensComeFromThePresentationsTokenData) {
 class ScriptureTextTest : public ::testing::Test {
  protected:
   ScriptureTextTest() : Controller(dmLive) {
-    ThxPresentation* presentation = Controller.PresentationList().CreatePresentation(ptScripture);
+    presentation = Controller.PresentationList().CreatePresentation(ptScripture);
     ThxSlide* slide = presentation->SlideList().Add(std::make_unique<ThxSlide>(&presentation->SlideList()));
     Element = slide->CreateElement(etText, -1);
     Text = new ThxTextResource(u"scripture");
@@ -375,6 +375,7 @@ class ScriptureTextTest : public ::testing::Test {
   }
 
   ThxRecordingShowController Controller;
+  ThxPresentation* presentation = nullptr;
   ThxSlideElement* Element = nullptr;
   ThxTextResource* Text = nullptr;
 };
@@ -387,6 +388,19 @@ TEST_F(ScriptureTextTest, TheVisibleReferenceGoesAfterTheTextByDefault) {
   // Running it again keeps the order.
   Text->UpdateHiddenParagraphs();
   EXPECT_EQ(Visible(), (std::vector<std::string>{"For God so loved the world", "John 3:16"}));
+}
+
+TEST_F(ScriptureTextTest, ReferenceLocationZeroPutsTheVisibleReferenceFirst) {
+  presentation->Themes().CreatePresentation(ptPresentationTheme)->SetUID(u"GLOBAL");
+  // Reference_Location is stored as a byte in the built-in scripture settings.
+  ASSERT_TRUE(presentation->SetGlobalStylePropertyValue(u"P", u"Scripture_Attributes", u"Reference_Location", dtByte,
+                                                        ThxVariant::Byte(0)));
+  SetParagraphs({{u"For God so loved the world", 201}, {u"that he gave his only Son", 201}, {u"John 3:16", 202}});
+  Text->UpdateHiddenParagraphs();
+  const std::vector<std::string> first{"John 3:16", "For God so loved the world", "that he gave his only Son"};
+  EXPECT_EQ(Visible(), first);
+  Text->UpdateHiddenParagraphs();
+  EXPECT_EQ(Visible(), first) << "a second pass keeps the order";
 }
 
 TEST_F(TextResourceTest, StylesApplyOncePerRevisionUntilInvalidated) {

@@ -1,10 +1,13 @@
 // The model probe's text-element commands:
-//   text RTFFILE W H OUT.png [--scale S] [--then RTFFILE2]
+//   text RTFFILE W H OUT.png [--scale S] [--style FILE] [--then RTFFILE2]
 //     prepares a text element of a W x H box in a dmLive controller whose
 //     output is S times the target, writes its texture and prints size,
-//     revision, input hash and clipping; --then changes the text, prepares
-//     again and prints where each render ran and whether the result was
-//     taken without formatting again;
+//     revision, input hash, clipping and the visible paragraphs in order;
+//     --style sets global style values first, one a line:
+//     "GROUP SECTION FIELD TYPE VALUE" (TYPE bool, byte, int or text; blank
+//     lines and lines starting with '#' are skipped); --then changes the
+//     text, prepares again and prints where each render ran and whether the
+//     result was taken without formatting again;
 //   autosize WxH RTFFILE...
 //     normalises one element per file in a box of that size, twice, and
 //     prints per element the factor, the text's smallest and largest font
@@ -85,10 +88,11 @@ class TextStage {
     FController.SetRenderer(FView.get());
     FController.SetOutputSize(zv::TRect(0, 0, Width, Height));
     FController.SetTargetSize(zv::TRect(0, 0, Width, Height));
-    zv::ThxPresentation* presentation = FController.PresentationList().CreatePresentation(zv::ptSong);
-    FSlide = presentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&presentation->SlideList()));
+    FPresentation = FController.PresentationList().CreatePresentation(zv::ptSong);
+    FSlide = FPresentation->SlideList().Add(std::make_unique<zv::ThxSlide>(&FPresentation->SlideList()));
   }
   ~TextStage() { FController.ClearPresentations(); }
+  zv::ThxPresentation& Presentation() { return *FPresentation; }
 
   zv::ThxTextResource* Add(const std::u16string& RTF, zv::ThxSlideElement** Element = nullptr) {
     zv::ThxSlideElement* element = FSlide->CreateElement(zv::etText, -1);
@@ -104,12 +108,66 @@ class TextStage {
  private:
   zv::ThxRecordingShowController FController;
   std::unique_ptr<zv::ThxOffscreenRendererView> FView;
+  zv::ThxPresentation* FPresentation = nullptr;
   zv::ThxSlide* FSlide = nullptr;
 };
 
 // ---- text ----------------------------------------------------------------------
 
-constexpr const char* kTextUsage = "RTFFILE W H OUT.png [--scale S] [--then RTFFILE2]";
+constexpr const char* kTextUsage = "RTFFILE W H OUT.png [--scale S] [--style FILE] [--then RTFFILE2]";
+
+struct StyleValue {
+  std::u16string Group, Section, Field;
+  zv::ThxFieldType Type;
+  zv::ThxVariant Value;
+};
+
+std::vector<StyleValue> ReadStyleFile(const std::string& FileName) {
+  std::ifstream in(FileName);
+  if (!in) throw Error("cannot read " + FileName);
+  std::vector<StyleValue> values;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    std::istringstream words(line);
+    std::string group, section, field, type, value;
+    if (!(words >> group) || group[0] == '#') continue;
+    const std::string where = FileName + ":" + std::to_string(number);
+    if (!(words >> section >> field >> type)) throw Error(where + ": expected GROUP SECTION FIELD TYPE VALUE");
+    std::getline(words >> std::ws, value);
+    StyleValue v{U16(group), U16(section), U16(field), zv::dtStr, {}};
+    if (type == "bool") {
+      if (value != "true" && value != "false") throw Error(where + ": a bool is true or false");
+      v.Type = zv::dtBoolean;
+      v.Value = zv::ThxVariant::Bool(value == "true");
+    } else if (type == "byte") {
+      const int64_t n = zv::probe::ToInt(value, "byte value");
+      if (n < 0 || n > 255) throw Error(where + ": a byte is 0 to 255");
+      v.Type = zv::dtByte;
+      v.Value = zv::ThxVariant::Byte(uint8_t(n));
+    } else if (type == "int") {
+      v.Type = zv::dtInt;
+      v.Value = zv::ThxVariant::Int(int32_t(zv::probe::ToInt(value, "int value")));
+    } else if (type == "text") {
+      v.Value = zv::ThxVariant::Text(U16(value));
+    } else {
+      throw Error(where + ": unknown type " + type);
+    }
+    values.push_back(std::move(v));
+  }
+  return values;
+}
+
+void PrintVisibleParagraphs(zv::ThxTextResource& Text) {
+  zv::TaeTextData& text = Text.LockTextData();
+  for (int32_t i = 0, shown = 0; i < text.ParagraphCount(); ++i) {
+    if (text.Paragraph(i).WYSIWYGHidden()) continue;
+    std::u16string line = text.Paragraph(i).Text();
+    if (!line.empty() && line.back() == zv::kParaSeparator) line.pop_back();
+    std::printf("paragraph %d: style %d: %s\n", ++shown,
+                int(text.Paragraph(i).ReadParagraphAttributes().TemplateStyle()), U8(line).c_str());
+  }
+  Text.UnLockTextData();
+}
 
 void PrintRender(zv::ThxTextResource& Text, const char* Step) {
   zv::ThxTextResourceData* data = Text.ResourceData();
@@ -126,23 +184,37 @@ int RunText(const Args& args) {
   const int height = int(zv::probe::ToInt(args[2], "height"));
   if (width <= 0 || height <= 0) throw Error("the box needs a width and a height");
   float scale = 1;
-  std::string then;
+  std::string then, styleFile;
   for (size_t i = 4; i < args.size(); ++i) {
     if (args[i] == "--scale" && i + 1 < args.size())
       scale = float(zv::probe::ToDouble(args[++i], "scale"));
     else if (args[i] == "--then" && i + 1 < args.size())
       then = args[++i];
+    else if (args[i] == "--style" && i + 1 < args.size())
+      styleFile = args[++i];
     else
       throw Error("unknown option " + args[i]);
   }
   const std::u16string second = then.empty() ? std::u16string() : ReadRTF(then);
+  const std::vector<StyleValue> styles = styleFile.empty() ? std::vector<StyleValue>() : ReadStyleFile(styleFile);
   TextServices services{float(width), float(height)};
   {
     TextStage stage(zv::dmLive, width, height, scale);
+    if (!styles.empty()) {
+      zv::ThxPresentation& presentation = stage.Presentation();
+      presentation.Themes().CreatePresentation(zv::ptPresentationTheme)->SetUID(u"GLOBAL");
+      for (const StyleValue& v : styles)
+        if (!presentation.SetGlobalStylePropertyValue(v.Group, v.Section, v.Field, v.Type, v.Value))
+          throw Error("the style value " + U8(v.Group + u" " + v.Section + u" " + v.Field) + " was refused");
+    }
     zv::ThxSlideElement* element = nullptr;
     zv::ThxTextResource* text = stage.Add(rtf, &element);
+    // What the slide's own preparation does before the text is drawn: the
+    // element's styles and hidden paragraphs first.
+    text->UpdateTextStyles(element);
     text->PrepareText(element);
     PrintRender(*text, "first");
+    PrintVisibleParagraphs(*text);
     if (!then.empty()) {
       const std::shared_ptr<zv::IhxTexture> before = text->ResourceData()->Texture();
       text->SetRTF(second);
