@@ -27,6 +27,8 @@
 #include "ZV.FileMgr.h"
 #include "ZV.MainLink.h"
 #include "ZV.OutputX11.h"
+#include "ZV.Presentations.h"
+#include "ZV.ShowController.h"
 #include "ZV.MainServices.h"
 #include "ZV.Options.h"
 #include "ZVform.Splash7.VCL.h"

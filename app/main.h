@@ -38,6 +38,8 @@ class QMenu;
 namespace zv {
 
 class ThxMainWindowLink;
+class ThxShowController;
+struct ThxLockFileInfo;
 class ThxPanel;
 class ThxPaintedShowController;
 class ThxSlide;
@@ -103,6 +105,30 @@ std::vector<uintptr_t> LiveOutputStackingOrder(const ThxStackingWindows& Windows
 using ThxScheduleOpener = std::function<bool(const std::u16string& FileName)>;
 void RegisterScheduleOpener(ThxScheduleOpener Opener);
 
+// ---- Output global themes: the change set holds one bit per theme.
+enum ThxGlobalThemeBit : uint8_t {
+  gtbLive = 0,
+  gtbFoldBack = 1,
+  gtbLiveNursery = 2,
+  gtbLiveMessage = 3,
+  gtbFoldBackMessage = 4,
+  gtbAlt = 5,
+  gtbAltOutMessage = 6,
+  gtbAltOutNursery = 7
+};
+using ThxGlobalThemeChanges = uint8_t;
+constexpr ThxGlobalThemeChanges kAllGlobalThemes = 0xFF;
+
+// What tells a changed settings file: its modification time in
+// nanoseconds, its size and its inode. A missing file has MTimeNs -1.
+struct ThxFileAge {
+  int64_t MTimeNs = -1;
+  int64_t Size = -1;
+  uint64_t Inode = 0;
+  bool operator==(const ThxFileAge&) const = default;
+};
+ThxFileAge FileAgeOf(const std::string& FileName);
+
 // The main window's caption for a profile ("Zevarinthal" without one).
 std::u16string MainWindowCaption(const std::u16string& ProfileName);
 
@@ -143,10 +169,9 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   // ---- IhxMain
   std::u16string GetDefaultFontFamilyName() override { return DefaultFontFamilyName(); }
   ThxInterfaceMode GetInterfaceMode() override { return InterfaceMode(); }
-  // No output global themes exist yet.
-  ThxPresentation* GetLiveGlobalTheme() override { return nullptr; }
+  ThxPresentation* GetLiveGlobalTheme() override { return FLiveGlobalTheme.get(); }
   ThxPresentation* GetSongTheme() override { return nullptr; }
-  ThxPresentation* GetLiveMessageGlobalTheme() override { return nullptr; }
+  ThxPresentation* GetLiveMessageGlobalTheme() override { return FLiveMessageGlobalTheme.get(); }
   ThxInterfaceColorType GetInterfaceColorType() override { return InterfaceColorType(); }
   // The song and schedule lists do not exist yet.
   ThxSongSelector* GetSongSelectorCtrl() override { return nullptr; }
@@ -241,6 +266,49 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void UpdateLiveOutputZOrder() override;
   bool LiveOutputOnTop() const { return FLiveOutputOnTop; }
 
+  // ---- Output global themes (main.GlobalThemes.cpp). Eight themes, one
+  // settings database each in the profile's data folder; the main window
+  // owns them (null until the first load). A file's age is its nanosecond
+  // modification time, size and inode, so a rewrite within the same second
+  // is seen. Loading and saving run under the profile lock and never
+  // re-enter: a reload asked for meanwhile (the folder watch firing inside
+  // the lock's Retry box) or while the options window is open waits and
+  // runs afterwards. A save writes beside the file and renames over it, and
+  // marks as known only the ages of files unchanged since the last load, so
+  // another process's change is still loaded.
+  ThxShowController* ShowController() const { return FShowController.get(); }
+  ThxPresentation* LiveGlobalTheme() const { return FLiveGlobalTheme.get(); }
+  ThxPresentation* AltGlobalTheme() const { return FAltGlobalTheme.get(); }
+  ThxPresentation* FoldBackGlobalTheme() const { return FFoldBackGlobalTheme.get(); }
+  ThxPresentation* LiveNurseryGlobalTheme() const { return FLiveNurseryGlobalTheme.get(); }
+  ThxPresentation* LiveMessageGlobalTheme() const { return FLiveMessageGlobalTheme.get(); }
+  ThxPresentation* FoldBackMessageGlobalTheme() const { return FFoldBackMessageGlobalTheme.get(); }
+  ThxPresentation* AltOutMessageGlobalTheme() const { return FAltOutMessageGlobalTheme.get(); }
+  ThxPresentation* AltOutNurseryGlobalTheme() const { return FAltOutNurseryGlobalTheme.get(); }
+  // The built-in themes made on the main show controller.
+  ThxPresentation* BuiltInPresentationTheme() const { return FBuiltInPresentationTheme.get(); }
+  ThxPresentation* BuiltInSongTheme() const { return FBuiltInSongTheme.get(); }
+  ThxPresentation* BuiltInScriptureTheme() const { return FBuiltInScriptureTheme.get(); }
+  void LoadGlobalThemes();
+  // The change set of the themes written (empty when cancelled or busy).
+  ThxGlobalThemeChanges SaveGlobalThemes();
+  void ApplyGlobalThemeSettings(ThxGlobalThemeChanges Changed);
+  bool NurseryEnabled();
+  bool AltNurseryEnabled();
+  bool MessageAlertEnabled();
+  bool AltMessageAlertEnabled();
+  bool FoldBackMessageAlertEnabled();
+  // A reload waits for the load or save running, or for the options window.
+  bool GlobalThemesReloadWaiting() const { return FGlobalThemesReloadWanted; }
+  // The options window closed: a reload that waited for it runs now.
+  void OptionsWindowClosed();
+
+  // ---- Output windows (main.Outputs.cpp); not owned, null until the first
+  // profile load made them.
+  TForm_LiveOutput* FormLiveOutput() const { return FFormLiveOutput; }
+  TForm_LiveOutput* FormAltOutput() const { return FFormAltOutput; }
+  TForm_LiveOutput* FormFoldBackOutput() const { return FFormFoldBackOutput; }
+
   // ---- Start and profile data
   void OpenCommandLineFile();
   // Opens the file handed over by a second start (empty: the key store's
@@ -321,6 +389,47 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   int FRemoteScheduleIndex = 0;
   bool FShowLiveOutputChecked = false;
   bool FGoBackEnabled = false;
+
+  // ---- Output global themes
+  struct TGlobalThemeSlot;
+  static const std::vector<TGlobalThemeSlot>& GlobalThemeSlots();
+  bool TakeProfileLock(ThxLockFileInfo& Lock);
+  void LoadGlobalThemesLow();
+  ThxGlobalThemeChanges SaveGlobalThemesLow();
+  void ReloadWhenFree();
+  void OpenSettingsWatch();
+  void CloseSettingsWatch();
+  void RefreshOverlay(ThxGlobalThemeChanges Changed, int Bit, TForm_LiveOutput* Output, int Layer,
+                      ThxPresentation* GlobalTheme);
+  std::unique_ptr<ThxShowController> FShowController;
+  std::unique_ptr<ThxPresentation> FBuiltInPresentationTheme, FBuiltInSongTheme, FBuiltInScriptureTheme;
+  std::unique_ptr<ThxPresentation> FLiveGlobalTheme, FAltGlobalTheme, FFoldBackGlobalTheme, FLiveNurseryGlobalTheme,
+      FLiveMessageGlobalTheme, FFoldBackMessageGlobalTheme, FAltOutMessageGlobalTheme, FAltOutNurseryGlobalTheme;
+  ThxFileAge FLastLiveAge, FLastAltAge, FLastFoldAge, FLastLiveNurseryAge, FLastLiveMessageAge,
+      FLastFoldBackMessageAge, FLastAltOutMessageAge, FLastAltOutNurseryAge;
+  bool FLastLiveAgeInited = false, FLastAltAgeInited = false, FLastFoldAgeInited = false,
+       FLastLiveNurseryAgeInited = false, FLastLiveMessageAgeInited = false, FLastFoldBackMessageAgeInited = false,
+       FLastAltOutMessageAgeInited = false, FLastAltOutNurseryAgeInited = false;
+  int64_t FLastLiveGlobalThemeRev = 0, FLastAltGlobalThemeRev = 0, FLastFoldBackGlobalThemeRev = 0,
+          FLastLiveNurseryGlobalThemeRev = 0, FLastLiveMessageGlobalThemeRev = 0, FFoldBackMessageGlobalThemeRev = 0,
+          FAltOutMessageGlobalThemeRev = 0, FAltOutNurseryGlobalThemeRev = 0;
+  int FFileWatchProfileHandle = 0;
+  bool FGlobalThemesBusy = false;
+  bool FGlobalThemesReloadWanted = false;
+
+  // ---- Output windows
+  TForm_LiveOutput* CreateOutputWindow(ThxPresentation* GlobalTheme, const std::u16string& Prefix,
+                                       ThxShowController* MasterShowController,
+                                       ThxPresentationDisplayType DisplayType,
+                                       ThxPresentationDisplayMode DisplayMode);
+  // De-initialises the display controls, the alternate and fold-back ones
+  // before the live one, their master.
+  void DeInitOutputs();
+  bool FBlockZOrderCheck = false;
+  TForm_LiveOutput* FFormLiveOutput = nullptr;
+  TForm_LiveOutput* FFormAltOutput = nullptr;
+  TForm_LiveOutput* FFormFoldBackOutput = nullptr;
+  TForm_LiveOutput* FFormLivePreview = nullptr;
 
   bool FFirstShow = true;
   bool FDeferredStartPosted = false;
