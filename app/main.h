@@ -129,6 +129,27 @@ struct ThxFileAge {
 };
 ThxFileAge FileAgeOf(const std::string& FileName);
 
+// ---- A default-theme slot: a loaded theme it owns, or a built-in theme it
+// only points at.
+class ThxDefaultThemeSlot {
+ public:
+  ThxDefaultThemeSlot();
+  ~ThxDefaultThemeSlot();
+  ThxDefaultThemeSlot(const ThxDefaultThemeSlot&) = delete;
+  ThxDefaultThemeSlot& operator=(const ThxDefaultThemeSlot&) = delete;
+  ThxPresentation* Get() const { return FTheme; }
+  bool Owned() const { return FOwned != nullptr; }
+  // Points at a presentation it does not own (a built-in theme).
+  void Borrow(ThxPresentation* Theme);
+  // Takes a loaded theme; the one held before is freed unless borrowed.
+  void Take(std::unique_ptr<ThxPresentation> Theme);
+  void Clear();
+
+ private:
+  ThxPresentation* FTheme = nullptr;
+  std::unique_ptr<ThxPresentation> FOwned;
+};
+
 // The main window's caption for a profile ("Zevarinthal" without one).
 std::u16string MainWindowCaption(const std::u16string& ProfileName);
 
@@ -170,7 +191,7 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   std::u16string GetDefaultFontFamilyName() override { return DefaultFontFamilyName(); }
   ThxInterfaceMode GetInterfaceMode() override { return InterfaceMode(); }
   ThxPresentation* GetLiveGlobalTheme() override { return FLiveGlobalTheme.get(); }
-  ThxPresentation* GetSongTheme() override { return nullptr; }
+  ThxPresentation* GetSongTheme() override { return GetDefaultTheme(ptSong); }
   ThxPresentation* GetLiveMessageGlobalTheme() override { return FLiveMessageGlobalTheme.get(); }
   ThxInterfaceColorType GetInterfaceColorType() override { return InterfaceColorType(); }
   // The song and schedule lists do not exist yet.
@@ -245,6 +266,89 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   bool GoBackEnabled() const { return FGoBackEnabled; }
   bool PreviewingAlt() const { return FPreviewingAlt; }
   bool PreviewingFoldBack() const { return FPreviewingFoldBack; }
+
+  // ---- Default themes and the logo background (main.DefaultThemes.cpp).
+  // One default theme per kind (song, scripture, presentation) for the
+  // live and for the alternate output, chosen in the theme library (or
+  // made from a media item) and kept in the output's global theme, so that
+  // every program sharing the profile uses it. A slot holds the built-in
+  // theme of its kind while nothing else is chosen. Database errors roll
+  // back and propagate; the global themes are saved only after the
+  // library's transaction ended, so the profile lock's wait and its box
+  // never hold a write transaction.
+  // The live slot for ptSong, ptScripture, else the presentation slot.
+  ThxPresentation* GetDefaultTheme(ThxPresentationType PresentationType) const;
+  // The alternate slot; null for ptWeb and ptPowerPoint.
+  ThxPresentation* GetDefaultAltTheme(ThxPresentationType PresentationType) const;
+  // FileType 0 and ID 0: the stored choice; anything else a new choice
+  // (the current default chosen again clears it). True when Slot now holds
+  // another presentation. Nothing without the output window.
+  bool ResolveDefaultTheme(TForm_LiveOutput* Output, ThxPresentation* GlobalTheme, bool UpdateConnections,
+                           bool Reload, ThxPresentationType FileType, int64_t ID, ThxPresentation* Kind,
+                           ThxDefaultThemeSlot& Slot);
+  // The set-as-default actions, with the row id of the theme selected in
+  // the theme library.
+  void Action_ResourceThemeSetAsSongTheme(int64_t ThemeRowID);
+  void Action_ResourceThemeSetAsScriptureTheme(int64_t ThemeRowID);
+  void Action_ResourceThemeSetAsPresentationTheme(int64_t ThemeRowID);
+  void Action_ResourceThemeSetAsAltSongTheme(int64_t ThemeRowID);
+  void Action_ResourceThemeSetAsAltScriptureTheme(int64_t ThemeRowID);
+  void Action_ResourceThemeSetAsAltPresentationTheme(int64_t ThemeRowID);
+  // Toggles the logo background: the item that already is it clears it.
+  void SetLogoBackground(ThxPresentationType FileType, int64_t ID);
+  // The selected media item (its row id and its media kind's presentation
+  // type) or presentation as logo background.
+  void Action_ResourceMediaSetAsLogoBK(ThxPresentationType MediaFileType, int64_t MediaRowID);
+  void Action_ResourcePresentationSetAsLogoBK(int64_t PresentationRowID);
+
+  // ---- Black and logo screens, refresh of the defaults (main.BlackLogo.cpp).
+  // The live and alternate outputs each keep a black and a logo
+  // presentation on their show controller, themed with the output's global
+  // theme; they are re-themed under the controller's lock, since the
+  // renderer's thread paints them.
+  // A ptPresentation "EMPTYBLACK" with one empty slide on Controller,
+  // carrying a copy of GlobalTheme when one is given.
+  ThxPresentation* CreateEmptyBlackPresentation(ThxShowController* Controller, ThxPresentation* GlobalTheme);
+  void UpdateBlackPresentations();
+  void UpdateLogoPresentations();
+  // The live global theme and the live defaults to the lists that draw
+  // thumbnails.
+  void UpdateSelectorGlobals();
+  // After a theme was edited and saved: whatever uses it is refreshed.
+  void RefreshDefaultsForTheme(ThxPresentation* Theme);
+  // Black and logo presentations and the six default themes; Force
+  // reloads the defaults and rebuilds the previews.
+  void RefreshOutputDefaults(bool Force);
+
+  // ---- Live output switches (main.Switches.cpp): Black, Logo and Clear
+  // Text keep the live and the switched-on alternate output in step. Black
+  // and Logo exclude each other.
+  bool IsBlackScreen() const { return FIsBlackScreen; }
+  void SetIsBlackScreen(bool Value);
+  bool IsLogoScreen() const { return FIsLogoScreen; }
+  void SetIsLogoScreen(bool Value);
+  bool ClearTextChecked() const { return FClearTextChecked; }
+  bool ClearTextEnabled() const { return FClearTextEnabled; }
+  bool MainCanLogoScreen() const { return FMainCanLogoScreen; }
+  void SetMainCanLogoScreen(bool Value);
+  // Read as true only while the alternate output is enabled.
+  bool AltCanLogoScreen() const { return FAltCanLogoScreen && FAltEnabled; }
+  void SetAltCanLogoScreen(bool Value);
+  // The logo button and the two set-as-logo actions are shown.
+  bool LogoOffered() const { return FLogoOffered; }
+  void Action_BackoutLiveOutputExecute();
+  void Action_LogoOnLiveOutputExecute();
+  void Action_ClearTextOnLiveOutputExecute();
+  // Each checked switch is executed, so switched off with all its effects.
+  void ClearLiveSwitches();
+  // Clear Text is enabled only while a song, scripture or presentation is
+  // live.
+  void UpdateClearTextAvailability();
+  // Sends the black and logo states the switches ask for to the live and
+  // the switched-on alternate output.
+  void ApplyBlackAndLogo();
+  // The alternate output just switched on takes black, logo and clear text.
+  void ApplyLiveSwitchesToAlt();
 
   // ---- IzvPlacedWindow (the entry's placement)
   TRect GetNormalRect() const override;
@@ -389,6 +493,29 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   int FRemoteScheduleIndex = 0;
   bool FShowLiveOutputChecked = false;
   bool FGoBackEnabled = false;
+
+  // ---- Default themes
+  ThxDefaultThemeSlot FLiveSongTheme, FLiveScriptureTheme, FLivePresentationTheme, FAltSongTheme,
+      FAltScriptureTheme, FAltPresentationTheme;
+  // Resolves a slot with a new choice and gives the lists and previews
+  // the change.
+  void SetAsDefaultTheme(bool Alt, ThxDefaultThemeSlot& Slot, ThxPresentation* Kind, int64_t ThemeRowID);
+  // Re-resolves one slot from its stored choice; true when it changed.
+  bool ReResolveSlot(bool Alt, ThxDefaultThemeSlot& Slot, ThxPresentation* Kind, bool Reload,
+                     bool UpdateConnections);
+  // The preview of a kind is brought up to date (no preview in this build).
+  void UpdateKindPreview(ThxPresentation* Kind);
+
+  // ---- Live output switches
+  ThxGoLiveState BlackLogoState(ThxPaintedShowController* Controller, bool Black, bool Logo) const;
+  void UpdateLogoAvailability();
+  bool FIsBlackScreen = false;
+  bool FIsLogoScreen = false;
+  bool FClearTextChecked = false;
+  bool FClearTextEnabled = false;
+  bool FMainCanLogoScreen = false;
+  bool FAltCanLogoScreen = false;
+  bool FLogoOffered = false;
 
   // ---- Output global themes
   struct TGlobalThemeSlot;
