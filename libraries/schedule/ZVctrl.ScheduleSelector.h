@@ -409,6 +409,7 @@ class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache 
   void CheckListChanged();
   int64_t ItemRowIDOfIndex(int Index) const;
   bool EnsureContent();
+  TzvFileMgr& FileManager() const;
   bool OpenPackageSchedule(const std::string& AFileName);
   bool OpenLegacySchedule(const std::string& AFileName);
   int ImportPackageSchedule(ThxSQLDB& DB, const std::string& FileName, int OrderIndex);
