@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "HX.AdvEditRTF.h"
+#include "HX.AdvEditSpeller.h"
 #include "HX.AdvEditTextBuilder.h"
 #include "HX.DataSet.h"
 #include "ZV.PresentationsDefaults.h"
@@ -335,6 +336,27 @@ TEST_F(TextResourceTest, TokensComeFromThePresentationsTokenData) {
   EXPECT_TRUE(text->WantTokenAnimation());
   RegisterTokenDataLookup(nullptr);
   EXPECT_FALSE(text->WantTokenAnimation());
+}
+
+// ---- Spelling -----------------------------------------------------------------------
+
+TEST_F(TextResourceTest, LiveSpellingOverHunspellMarksTheSuspectWordsAndClearingTakesThemOff) {
+  auto engine = std::make_shared<TaeSpellEngine>();
+  ASSERT_TRUE(engine->OpenDictionary(u"en_US")) << "the en_US Hunspell dictionary";
+  ThxTextResource* text = AddText();
+  text->SetPlainText(u"teh cat sat\r\non the wrod");
+  // Live spelling follows the editor, which shows formatted text.
+  Attach(text);
+  text->PrepareText(Element);
+  const std::string words = Plain(*text);
+  text->DoLiveSpelling(std::make_shared<TaeSpellWrap>(engine));
+  TaeInputManager& input = text->InputManager();
+  ASSERT_EQ(input.MisspelledWordCount(), 2);
+  EXPECT_EQ(input.GetMisspelledWord(0), u"teh");
+  EXPECT_EQ(input.GetMisspelledWord(1), u"wrod");
+  EXPECT_EQ(Plain(*text), words) << "marking never changes the words";
+  text->ClearLiveSpelling();
+  EXPECT_EQ(input.MisspelledWordCount(), 0);
 }
 
 // ---- Styles ------------------------------------------------------------------------
