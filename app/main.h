@@ -33,6 +33,7 @@
 #include "ZV.PresentationsTypes.h"
 #include "mainIntf.h"
 
+class QAction;
 class QMenu;
 
 namespace zv {
@@ -41,6 +42,7 @@ class ThxMainWindowLink;
 class ThxShowController;
 struct ThxLockFileInfo;
 class ThxPanel;
+class ThxLabel;
 class ThxPaintedShowController;
 class ThxSlide;
 class TForm_LiveOutput;
@@ -174,7 +176,7 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   IzvLibraryTreeView* MediaLibraryCtrl() override { return nullptr; }
   IzvLibraryTreeView* PresentationLibraryCtrl() override { return nullptr; }
   IzvLibraryTreeView* ThemeLibraryCtrl() override { return nullptr; }
-  IzvItemListView* ScheduleSelectorCtrl() override { return nullptr; }
+  IzvItemListView* ScheduleSelectorCtrl() override { return FScheduleListView.get(); }
   IzvItemListView* SongSelectorCtrl() override { return nullptr; }
   IzvItemListView* ScriptureSelectorCtrl() override { return nullptr; }
   IzvItemListView* ScriptureDownloadSelectorCtrl() override { return nullptr; }
@@ -196,7 +198,7 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   ThxInterfaceColorType GetInterfaceColorType() override { return InterfaceColorType(); }
   // The song and schedule lists do not exist yet.
   ThxSongSelector* GetSongSelectorCtrl() override { return nullptr; }
-  ThxScheduleSelector* GetScheduleSelectorCtrl() override { return nullptr; }
+  ThxScheduleSelector* GetScheduleSelectorCtrl() override { return ScheduleSelector; }
   ThxResourceContext GetLibraryResourceType() override { return LibraryResourceType(); }
   void GoLivePresentation(ThxPresentation* Presentation, bool IsResource, bool FromRemote, bool WantPrev) override;
   void WebReady() override;
@@ -349,6 +351,65 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void ApplyBlackAndLogo();
   // The alternate output just switched on takes black, logo and clear text.
   void ApplyLiveSwitchesToAlt();
+
+  // ---- Schedule list (main.Schedule.cpp): the form's schedule list, the
+  // answers to its events, and the one rule deciding what a dragged object
+  // may do when dropped on the schedule list, a slide list or the strip.
+  // Enter and a double click send the selected item live; a key held in
+  // the list defers the preview until it is released. Drag sources the
+  // form does not hold (the library lists, the theme popup, the strip) and
+  // the schedule list itself (its selected-types query is not built) are
+  // refused.
+  ThxPanel* Panel_Schedule = nullptr;
+  ThxLabel* Label_Schedule = nullptr;
+  ThxScheduleSelector* ScheduleSelector = nullptr;
+  // The schedule list's view-size menu (tags 100, 50, 0, -1).
+  QMenu* PopupMenu_ScheduleViews = nullptr;
+  // The drop rule: what Carried may do on a target of TargetType (ptNone:
+  // no item under the mouse). Writes the three acceptances.
+  void GetDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive, bool& AcceptNode, bool& AcceptOver,
+                         bool& AcceptNew, ThxMediaUsageType Usage, bool NeedKeyValidation, bool CanDropNode,
+                         bool WantOver, ThxPresentationTypes Carried);
+  // The rule for slide lists: the node answer is their new acceptance.
+  void GetSlideListDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive, bool& AcceptOver,
+                                  bool& AcceptNew, ThxMediaUsageType Usage, bool WantOver,
+                                  ThxPresentationTypes Carried);
+  static bool MediaCanDropOver(ThxPresentationType First, ThxPresentationType TargetType, bool TargetInteractive,
+                               ThxMediaUsageType Usage);
+  static bool ThemeFitsPresentationType(ThxPresentationType TargetType, ThxPresentationType ThemeType);
+  // The schedule list's events.
+  void ScheduleSelectorKeyDown(uint16_t& Key, TShiftState Shift);
+  void ScheduleSelectorKeyUp(uint16_t& Key, TShiftState Shift);
+  void ScheduleSelectorMouseUp();
+  void ScheduleSelectorSelChange();
+  void ScheduleSelectorDBLClick();
+  void ScheduleSelectorModifiedChange();
+  void ScheduleSelectorActiveChange();
+  void ScheduleSelectorFileNameChanged();
+  void ScheduleSelectorCloseSchedule(bool& CanClose);
+  void ScheduleSelectorDragOverEx(ThxComponent* Source, int Index, bool& AcceptNew, bool& AcceptOver,
+                                  bool& AcceptNode);
+  void ScheduleSelectorDragDrop(ThxComponent* Source);
+  void ScheduleSelectorZoomChange() { UpdateScheduleViewSizerIcon(); }
+  // The schedule's preview: deferred while a key is held in the list.
+  void SchedulePreviewChanged();
+  bool SchedulePreviewLocked() const { return FLockSchedulePreview; }
+  bool SchedulePreviewWaiting() const { return FWantSchedulePreviewChanged; }
+  // "Schedule", " - " and the file's name (or "UNTITLED" for a new one).
+  std::u16string ScheduleCaption() const;
+  // The view-size button's icon name for the list's zoom, the menu item
+  // that chooses a zoom, and the button's click stepping through them.
+  void UpdateScheduleViewSizerIcon();
+  const std::u16string& ScheduleViewSizerIcon() const { return FScheduleViewSizerIcon; }
+  void ScheduleViewMenuClick(int Tag);
+  void ScheduleViewSizerClick();
+  // Opens a schedule file in the list (the form's schedule opener).
+  bool OpenScheduleFile(const std::u16string& FileName);
+
+  // ---- Profiles menu (main.Profiles.cpp): one radio entry per profile,
+  // the active one checked; choosing another loads it.
+  void ProfileMenuClick(QAction* Item);
+  QMenu* MItem_Profiles() const;
 
   // ---- IzvPlacedWindow (the entry's placement)
   TRect GetNormalRect() const override;
@@ -543,6 +604,15 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   int FFileWatchProfileHandle = 0;
   bool FGlobalThemesBusy = false;
   bool FGlobalThemesReloadWanted = false;
+
+  // ---- Schedule list
+  void CreateScheduleSelector();
+  void FreeScheduleSelector();
+  bool FLockSchedulePreview = false;
+  bool FWantSchedulePreviewChanged = false;
+  ThxGoLiveContext FWantGoLiveContext = glcSchedule;
+  std::u16string FScheduleViewSizerIcon;
+  std::unique_ptr<IzvItemListView> FScheduleListView;
 
   // ---- Output windows
   TForm_LiveOutput* CreateOutputWindow(ThxPresentation* GlobalTheme, const std::u16string& Prefix,
