@@ -213,10 +213,6 @@ void TFormZevarinthalMain::SetCaption(const std::u16string& Value) {
 
 ThxInterfaceColorType TFormZevarinthalMain::InterfaceColorType() { return ThemeColors().InterfaceColor(); }
 
-void TFormZevarinthalMain::GoLivePresentation(ThxPresentation*, bool, bool, bool) {
-  LogOnce("main-golive", "Main window: no live output exists in this build; a go-live request was not shown");
-}
-
 void TFormZevarinthalMain::WebReady() {
   // The live output takes the web panel's look once it exists.
   FWantWebReady = true;

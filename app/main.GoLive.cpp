@@ -1,0 +1,507 @@
+// Going live from the main window: an item previewed or sent to the
+// outputs, a slide moved on all outputs together, the schedule's and the
+// library's items, the remote-control go-lives, the fold-back "next item"
+// line and the handlers that follow the live output's slide.
+//
+// Every output receives its own themed copy (AddPresentationQuick); the
+// caller keeps what it passed. Views this build does not hold (the live and
+// preview slide lists, the ledger views, the contiguous strip, the resource
+// preview, the library lists, the web panel, the remote delegate, the song
+// activity) count as not visible: their steps are skipped and said once in
+// the log.
+#include <memory>
+
+#include "HX.Strings.h"
+#include "HX.SysUtils.h"
+#include "ZV.MainServices.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsLoader.h"
+#include "ZV.PresentationsRenderer.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVctrl.ScheduleSelector.h"
+#include "ZVform.LiveOutput.VCL.h"
+#include "ZVframe.LiveOutput.VCL.h"
+#include "main.h"
+
+namespace zv {
+
+namespace {
+
+ThxPresentationWin* DisplayOf(TForm_LiveOutput* Output) {
+  return Output && Output->Frame_LiveOutput ? Output->Frame_LiveOutput->PresentationWin() : nullptr;
+}
+
+ThxPaintedShowController* ControllerOf(TForm_LiveOutput* Output) {
+  ThxPresentationWin* display = DisplayOf(Output);
+  return display ? display->ShowController() : nullptr;
+}
+
+ThxPresentationsRenderer* RendererOf(TForm_LiveOutput* Output) {
+  ThxPresentationWin* display = DisplayOf(Output);
+  return display ? display->Renderer() : nullptr;
+}
+
+// Raises the live-list lock for a scope; lowered also when a step raises.
+class TLiveSelChangeLock {
+ public:
+  explicit TLiveSelChangeLock(int& Counter) : FCounter(Counter) { ++FCounter; }
+  ~TLiveSelChangeLock() { --FCounter; }
+  TLiveSelChangeLock(const TLiveSelChangeLock&) = delete;
+  TLiveSelChangeLock& operator=(const TLiveSelChangeLock&) = delete;
+
+ private:
+  int& FCounter;
+};
+
+std::u16string HashOf(ThxPresentation* Presentation) {
+  return Presentation ? ThxPresentationsLoader::PresentationToHash(Presentation) : std::u16string();
+}
+
+// The slide at a 1-based number, null outside the presentation.
+ThxSlide* SlideAt(ThxPresentation* Presentation, int SlideNo) {
+  if (!Presentation || SlideNo < 1 || SlideNo > Presentation->SlideCount()) return nullptr;
+  return Presentation->Slides(SlideNo - 1);
+}
+
+void NotVisible(const char* What) {
+  LogOnce(std::string("golive-") + What, std::string("Main window: ") + What + " is not part of this build; skipped");
+}
+
+}  // namespace
+
+// The no-break space of the fold-back prefixes.
+static constexpr char16_t kNbsp = u'\u00A0';
+
+ThxPaintedShowController* TFormZevarinthalMain::LiveController() const { return ControllerOf(FFormLiveOutput); }
+ThxPaintedShowController* TFormZevarinthalMain::AltController() const { return ControllerOf(FFormAltOutput); }
+ThxPaintedShowController* TFormZevarinthalMain::FoldBackController() const {
+  return ControllerOf(FFormFoldBackOutput);
+}
+
+std::u16string TFormZevarinthalMain::FoldBackNextItemLine(ThxPresentation* Presentation) {
+  if (!Presentation) return {};
+  std::u16string word;
+  switch (Presentation->PresentationType()) {
+    case ptVideo: word = u"VIDEO"; break;
+    case ptImage: word = u"IMAGE"; break;
+    case ptFeed: word = u"FEED"; break;
+    case ptDVD: word = u"DVD"; break;
+    case ptAudio: word = u"AUDIO"; break;
+    case ptSong: word = u"SONG"; break;
+    case ptScripture: word = u"SCRIPTURE"; break;
+    case ptPresentation:
+    case ptPowerPoint: word = u"PRES"; break;
+    case ptWeb: word = u"WEB"; break;
+    default: break;
+  }
+  std::u16string prefix;
+  if (!word.empty()) {
+    prefix = u"NEXT" + std::u16string(1, kNbsp) + word + u":" + std::u16string(1, kNbsp);
+    ThxPresentation* theme = FFoldBackGlobalTheme.get();
+    if (theme && theme->GetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count").ToInt64() > 1)
+      prefix += u"\r\n";
+  }
+  return prefix + Presentation->Title();
+}
+
+// ---- The central go-live ------------------------------------------------------------
+
+void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, bool IsResource, bool FromRemote,
+                                              bool WantPrev) {
+  bool updateLists = !FromRemote;
+  const ThxInterfaceMode mode = InterfaceMode();
+  if (WantPrev) {
+    FLastPreviewItemResourceType = PreviewItemResourceType();
+    UpdateFoldBackNextItem(FoldBackNextItemLine(Presentation));
+  }
+  if (!Presentation) return;
+
+  const bool stacked = mode == imStacked || mode == imStackedContiguous;
+  if (!WantPrev || stacked) {
+    // A remote command in the stacked mode continues the item shown only
+    // when the live list shows what the clients were told about last.
+    if (FromRemote) updateLists = mode != imStacked || (LiveListPresentation() && HashOf(LiveListPresentation()) == FLastLiveHash);
+  }
+  if (updateLists || WantPrev) NotVisible("live and preview slide lists, their labels and settings");
+
+  TLiveSelChangeLock selLock(FLockSlideSelector_LiveSelChange);
+  if (WantPrev) {
+    // The lists that show the preview are not part of this build; the
+    // stacked modes still bring the live selection in step.
+    if (stacked) SyncLiveSelection();
+    if ((IsResource && mode == imResourcePreview) || mode == imSideBySide) NotVisible("resource preview");
+    return;
+  }
+
+  ThxPaintedShowController* live = LiveController();
+  if (!live) {
+    LogOnce("golive-no-output", "Main window: no live output exists yet; the item was not sent live");
+    return;
+  }
+  const int curNum = Presentation->CurrentSlideNum();
+  ThxGoLiveState liveState = lsNone;
+  ThxPresentation* livePres = nullptr;
+  {
+    ThxScopedModelLock<ThxShowController> lock(live);
+    if (live->BookMarkActive() && live->BookMarkPresentation() == Presentation) {
+      liveState = lsRestoreBookMark;
+      livePres = Presentation;
+    }
+  }
+  if (!livePres) {
+    livePres = live->AddPresentationQuick(Presentation, nullptr, nullptr);
+    livePres->SetCurrentSlideNumLow(curNum);
+  }
+  if ((IsResource && mode == imResourcePreview) || mode == imSideBySide) NotVisible("resource preview");
+
+  ThxSlide* foldSlide = nullptr;
+  ThxSlide* altSlide = nullptr;
+  if (FFoldBackEnabled) {
+    if (ThxPaintedShowController* fold = FoldBackController()) {
+      ThxPresentation* foldPres = fold->AddPresentationQuick(Presentation, FFoldBackGlobalTheme.get(), nullptr);
+      foldPres->SetCurrentSlideNumLow(curNum);
+      foldSlide = foldPres->CurrentSlide();
+      fold->UpdateFoldBackNextItem(FFoldBackNextItem);
+    }
+  }
+  if (FAltEnabled) {
+    if (ThxPaintedShowController* alt = AltController()) {
+      ThxPresentation* altPres = alt->AddPresentationQuick(Presentation, FAltGlobalTheme.get(),
+                                                           GetDefaultAltTheme(Presentation->PresentationType()));
+      altPres->SetCurrentSlideNumLow(curNum);
+      altSlide = altPres->CurrentSlide();
+    }
+  }
+  if (liveState == lsNone)
+    liveState = livePres->PresentationType() == ptScripture ? lsNextPresSaveBookMark : lsNextPresentation;
+  FLastGoLiveRecType = GoLiveContext() == glcSchedule ? kRSRecordSchedule : kRSRecordLive;
+  if (!FromRemote) FRemoteLastGoLiveRecType = FLastGoLiveRecType;
+
+  ThxSlide* liveSlide = livePres->CurrentSlide();
+  GoLiveSlide(liveState, altSlide ? liveState : lsNone, foldSlide, altSlide, liveSlide,
+              foldSlide ? liveState : lsNone);
+
+  if (updateLists && FLastGoLiveRecType == kRSRecordSchedule && stacked) {
+    ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
+    if (schedule && schedule->SelectedPresHash() != HashOf(livePres)) schedule->UpdateSelected(livePres);
+  }
+  NotVisible("shared remote presentation window");
+  Repaint();
+  UpdateLiveFoldBackOutputButton();
+  if (livePres->PresentationType() == ptSong) NotVisible("song activity");
+}
+
+void TFormZevarinthalMain::GoLiveSlide(ThxGoLiveState LiveState, ThxGoLiveState AltState, ThxSlide* FoldBackSlide,
+                                       ThxSlide* AltSlide, ThxSlide* Slide, ThxGoLiveState FoldBackState) {
+  ThxPaintedShowController* live = LiveController();
+  if (!live) return;
+  ThxPaintedShowController* alt = AltState != lsNone ? AltController() : nullptr;
+  ThxPaintedShowController* fold = FoldBackState != lsNone ? FoldBackController() : nullptr;
+  {
+    // The outputs that follow hold their frames until the live output has
+    // its new slide, so all show the change in the same frame.
+    ThxPresentationsRenderer* liveRenderer = RendererOf(FFormLiveOutput);
+    if (liveRenderer) liveRenderer->Lock();
+    try {
+      if (alt)
+        if (ThxPresentationsRenderer* r = RendererOf(FFormAltOutput)) r->SetLockOutput(true);
+      if (fold)
+        if (ThxPresentationsRenderer* r = RendererOf(FFormFoldBackOutput)) r->SetLockOutput(true);
+      live->GoLive(LiveState, Slide, true, false);
+      if (alt) alt->GoLive(AltState, AltSlide, true, false);
+      if (fold) fold->GoLiveLow(FoldBackState, FoldBackSlide, true, false, false);
+    } catch (...) {
+      if (liveRenderer) liveRenderer->UnLock();
+      throw;
+    }
+    if (liveRenderer) liveRenderer->UnLock();
+  }
+  live->GoLivePrepare(LiveState, false);
+}
+
+void TFormZevarinthalMain::GoLiveSlide(ThxSlide* Slide) {
+  ThxPaintedShowController* live = LiveController();
+  if (!live || !Slide) return;
+  const int slideNo = Slide->SlideNo();
+  auto sameNumberOn = [slideNo](bool Enabled, ThxPaintedShowController* Controller) -> ThxSlide* {
+    if (!Enabled || !Controller) return nullptr;
+    ThxScopedModelLock<ThxShowController> lock(Controller);
+    return SlideAt(Controller->GetCurrentPresentation(), slideNo);
+  };
+  ThxSlide* altSlide = sameNumberOn(FAltEnabled, AltController());
+  ThxSlide* foldSlide = sameNumberOn(FFoldBackEnabled, FoldBackController());
+  GoLiveSlide(lsSlide, altSlide ? lsSlide : lsNone, foldSlide, altSlide, Slide, foldSlide ? lsSlide : lsNone);
+}
+
+// ---- Schedule and library ---------------------------------------------------------
+
+void TFormZevarinthalMain::GoLiveSchedule(bool WantPrev) {
+  if (ComponentState() & csDestroying) return;
+  ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
+  FRemoteScheduleIndex = schedule ? schedule->ItemIndex() : 0;
+  const ThxInterfaceMode mode = InterfaceMode();
+  ThxDataSourceSchedule* source = schedule ? schedule->DataSourceSchedule() : nullptr;
+  if (!source || !source->Active() || source->RecordCount() == 0) {
+    if (ContiguousScheduleShown(true)) NotVisible("contiguous schedule strip");
+    if (WantPrev || mode != imSideBySide) return;
+  }
+  if (WantPrev && mode != imResourcePreview && GoLiveContext() != glcSchedule) return;
+
+  int64_t presID = 0;
+  int slideNum = 1;
+  if (source) source->GetPresIDAndSlideNumFromIndex(schedule->ItemIndex(), presID, slideNum);
+  if (mode == imStackedContiguous) NotVisible("contiguous schedule strip");
+
+  std::unique_ptr<ThxPresentation> item;
+  if (WantPrev) {
+    if (presID != 0) item = schedule->LoadFromSchedule(presID, slideNum);
+    FLastPrevHash = HashOf(item.get());
+    if (ThxSlide* slide = SlideAt(item.get(), slideNum)) SyncScriptureToRange(slide->GetScriptureRangeID());
+  } else if (mode != imSideBySide) {
+    if (presID != 0) item = schedule->LoadFromSchedule(presID, slideNum);
+    if (item) item->SetCurrentSlideNumLow(slideNum);
+  } else {
+    // Side by side sends what the preview list shows.
+    NotVisible("preview slide list");
+  }
+  if (item && mode == imStackedContiguous && FWantLastSlide) {
+    slideNum = item->VisibleSlideCount();
+    item->SetCurrentSlideNumLow(slideNum);
+    FWantLastSlide = false;
+  }
+  // A schedule item that cannot be loaded is skipped.
+  if (item) GoLivePresentation(item.get(), false, false, WantPrev);
+  item.reset();
+
+  if (!WantPrev && (mode == imSideBySide || mode == imResourcePreview) && schedule) {
+    ThxPresentation* theme = FLiveGlobalTheme.get();
+    if (theme &&
+        theme->GetGlobalStylePropertyValue(u"U", u"User_Settings", u"Advance_Schedule_Automatically").ToBoolean())
+      schedule->Next();
+  }
+}
+
+void TFormZevarinthalMain::GoLiveLibrary(bool WantPrev) {
+  const ThxResourceContext kind = PreviewItemResourceType();
+  if (kind == rSongOnline || kind == rMediaOnline) {
+    NotVisible("online song and media pages");
+    return;
+  }
+  if (!WantPrev) {
+    const ThxInterfaceMode mode = InterfaceMode();
+    ThxPresentation* presentation =
+        mode == imStacked || mode == imStackedContiguous ? LiveListPresentation() : PreviewPresentation();
+    if (presentation) {
+      std::unique_ptr<ThxPresentation> copy =
+          ThxPresentationsLoader::CopyPresentation(presentation, presentation->CurrentSlideNum());
+      if (copy) GoLivePresentation(copy.get(), true, false, false);
+    }
+    return;
+  }
+  if (InterfaceMode() != imResourcePreview && GoLiveContext() != glcResource) return;
+  // The library lists and the resource preview the item is built from and
+  // shown in are not part of this build.
+  NotVisible("library lists and resource preview");
+}
+
+bool TFormZevarinthalMain::GoLiveScheduleItemAtSlideID(int64_t SlideRowID, int64_t PresID) {
+  ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
+  // The item is freed on every way out.
+  std::unique_ptr<ThxPresentation> item = schedule ? schedule->LoadFromSchedule(PresID, 1) : nullptr;
+  if (!item) return true;
+  if (SlideRowID != 0) {
+    const int index = item->IndexOfSlideByID(SlideRowID);
+    if (index < 0) return false;
+    item->SetCurrentSlideNumLow(index + 1);
+  }
+  GoLivePresentation(item.get(), false, true, false);
+  return true;
+}
+
+bool TFormZevarinthalMain::GoLiveScheduleItemAtSlideNo(int Index, int SlideNo) {
+  ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
+  if (!schedule) return true;
+  const int64_t presID = schedule->GetPresentationRowID(Index);
+  if (ThxPaintedShowController* live = LiveController()) {
+    ThxSlide* slide = nullptr;
+    bool isLive = false;
+    {
+      ThxScopedModelLock<ThxShowController> lock(live);
+      ThxPresentation* current = live->GetCurrentPresentation();
+      isLive = current && current->dbid() == presID;
+      if (isLive) slide = SlideAt(current, SlideNo);
+    }
+    if (isLive) {
+      // All outputs move to the slide together, as with any other slide
+      // of the live item.
+      if (slide) GoLiveSlide(slide);
+      return true;
+    }
+  }
+  std::unique_ptr<ThxPresentation> item = schedule->LoadFromSchedule(presID, SlideNo);
+  if (item) {
+    item->SetCurrentSlideNumLow(SlideNo);
+    GoLivePresentation(item.get(), false, true, false);
+  }
+  return true;
+}
+
+void TFormZevarinthalMain::ActivateLibraryItem() {
+  if (ComponentState() & csDestroying) return;
+  if (FShowLiveOutputChecked)
+    GoLiveLibrary(false);
+  else
+    AddSelectedToSchedule();
+  NotVisible("library locators");
+}
+
+void TFormZevarinthalMain::AddSelectedToSchedule() {
+  if (SelectedItemResourceType() == rNone) return;
+  // Every kind is added from a library list or the resource preview, none
+  // of which is part of this build.
+  NotVisible("library lists and resource preview");
+}
+
+// ---- Fold-back line, nursery, output button -----------------------------------------
+
+void TFormZevarinthalMain::UpdateFoldBackNextItem(const std::u16string& NextItem) {
+  FFoldBackNextItem = NextItem;
+  if (!FFoldBackEnabled) return;
+  ThxPaintedShowController* fold = FoldBackController();
+  if (!fold) return;
+  ThxScopedUpdate update(fold);
+  ThxScopedModelLock<ThxShowController> lock(fold);
+  fold->UpdateFoldBackNextItem(NextItem);
+}
+
+void TFormZevarinthalMain::UpdateNurseryAlert(const std::u16string& AlertText) {
+  ThxPresentationWin* display = DisplayOf(FFormLiveOutput);
+  if (ThxPaintedShowController* nursery = display ? display->ShowControllerNursery() : nullptr)
+    nursery->UpdateNurseryAlert(AlertText);
+}
+
+void TFormZevarinthalMain::UpdateLiveFoldBackOutputButton() {
+  ThxPaintedShowController* live = LiveController();
+  {
+    ThxScopedModelLock<ThxShowController> lock(live);
+    FGoBackEnabled = live && live->BookMarkActive();
+  }
+  if (!FFoldBackEnabled) FPreviewingFoldBack = false;
+  if (!FAltEnabled) FPreviewingAlt = false;
+  // The go-back tool bar, the output chooser button and the live panel's
+  // preview frame are not part of this build.
+  NotVisible("live panel's output preview and its chooser");
+}
+
+// ---- Following the live output ------------------------------------------------------
+
+void TFormZevarinthalMain::LiveSlideChanged() {
+  ThxPaintedShowController* live = LiveController();
+  if (!live) return;
+  ThxPresentation* livePres = nullptr;
+  {
+    ThxScopedModelLock<ThxShowController> lock(live);
+    if (!live->GetCurrentSlide()) return;
+    livePres = live->GetCurrentPresentation();
+  }
+  TLiveSelChangeLock selLock(FLockSlideSelector_LiveSelChange);
+  const std::u16string hash = HashOf(livePres);
+  // The remote clients' row list and slide images go through the remote
+  // delegate, a registration point this build leaves empty.
+  NotVisible("remote delegate");
+  if (hash != FLastLiveHash) FLastLiveHash = hash;
+  if (ThxPresentationsRenderer* renderer = RendererOf(FFormLiveOutput))
+    renderer->SetEnableRemoteStream(RemoteStreamWanted());
+  SyncLiveSelection();
+}
+
+void TFormZevarinthalMain::PreviewSlideChanged() {
+  if (InterfaceMode() != imSideBySide) return;
+  NotVisible("preview slide list and ledger view");
+}
+
+void TFormZevarinthalMain::SyncLiveSelection() {
+  ThxPaintedShowController* live = LiveController();
+  if (!live) return;
+  int64_t range = 0;
+  {
+    ThxScopedModelLock<ThxShowController> lock(live);
+    ThxSlide* slide = live->GetCurrentSlide();
+    if (!slide) return;
+    range = slide->GetScriptureRangeID();
+  }
+  TLiveSelChangeLock selLock(FLockSlideSelector_LiveSelChange);
+  NotVisible("live slide list, ledger view and contiguous strip");
+  SetLiveScriptureRange(range);
+}
+
+void TFormZevarinthalMain::SendLiveSlideImage() {
+  ThxPaintedShowController* live = LiveController();
+  if (!live) return;
+  TLiveSelChangeLock selLock(FLockSlideSelector_LiveSelChange);
+  NotVisible("remote delegate");
+}
+
+bool TFormZevarinthalMain::IsLiveSameAsSelector() {
+  // The strip, the live ledger view and the live slide list are not part
+  // of this build: none shows the live item.
+  return false;
+}
+
+bool TFormZevarinthalMain::IsLiveSameAsSchedule() {
+  ThxPaintedShowController* live = LiveController();
+  ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
+  if (!live || !schedule || !schedule->Active()) return false;
+  ThxDataSourceSchedule* source = schedule->DataSourceSchedule();
+  if (!source || source->RecordCount() == 0) return false;
+  ThxPresentation* livePres = nullptr;
+  {
+    ThxScopedModelLock<ThxShowController> lock(live);
+    if (!live->GetCurrentSlide()) return false;
+    livePres = live->GetCurrentPresentation();
+  }
+  int64_t presID = 0;
+  int slideNum = 0;
+  source->GetPresIDAndSlideNumFromIndex(schedule->ItemIndex(), presID, slideNum);
+  return livePres && schedule->SelectedPresHash() == HashOf(livePres) && presID == livePres->dbid();
+}
+
+bool TFormZevarinthalMain::RemoteStreamWanted() {
+  // Without a remote delegate no client wants the live preview.
+  return false;
+}
+
+ThxPresentation* TFormZevarinthalMain::PreviewPresentation() {
+  const ThxInterfaceMode mode = InterfaceMode();
+  if (mode == imStacked || mode == imStackedContiguous) return LiveListPresentation();
+  return nullptr;  // the resource preview is not part of this build
+}
+
+ThxPresentation* TFormZevarinthalMain::LiveListPresentation() {
+  // No live slide list or live ledger view in this build.
+  return nullptr;
+}
+
+ThxPresentationType TFormZevarinthalMain::LivePresentationType() {
+  ThxPresentation* presentation = InterfaceMode() == imStackedContiguous ? nullptr : LiveListPresentation();
+  return presentation ? presentation->PresentationType() : ptNone;
+}
+
+ThxPresentationType TFormZevarinthalMain::PrevPresentationType() {
+  const ThxInterfaceMode mode = InterfaceMode();
+  if (mode == imStacked || mode == imStackedContiguous) return LivePresentationType();
+  ThxPresentation* presentation = PreviewPresentation();
+  return presentation ? presentation->PresentationType() : ptNone;
+}
+
+void TFormZevarinthalMain::SetLiveScriptureRange(int64_t BibleIDRange) {
+  FLiveScriptureRangeID = BibleIDRange;
+  // The scripture search bar's sync button is not part of this build.
+}
+
+void TFormZevarinthalMain::SyncScriptureToRange(int64_t BibleIDRange) {
+  if (BibleIDRange != 0) NotVisible("scripture list and library");
+}
+
+}  // namespace zv

@@ -1,0 +1,330 @@
+// zvprobe-app golive: the main window offscreen on a data profile, driven
+// by a script, printing after each line what the outputs show.
+//
+//   golive HOME PROFILE SCRIPT
+//
+// HOME becomes the home folder (the profiles, settings and key store are
+// found under it). Script lines, one command each ('#' starts a comment):
+//   schedule FILE          open a schedule file
+//   select N               select row N of the schedule list
+//   enter                  Enter in the schedule list (sends it live)
+//   preview                preview the selected schedule item (schedule context)
+//   alt on|off, foldback on|off
+//   black on|off, logo on|off, clear on|off
+//   default song|scripture|presentation [alt] ROWID
+//   logo-bk TYPE ROWID     toggle the logo background (TYPE a presentation type number)
+//   save, reload           the output global themes
+//   frame live|alt|foldback OUT.png   the output's picture once its slide settled
+// After each line: live:, alt:, foldback: (uid, title, slide, state),
+// black:, logo:, clear:, go_back:, next_item:.
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "HX.ContextTypes.h"
+#include "HX.ControlsStartup.h"
+#include "HX.LogList.h"
+#include "HX.MsgHandler.h"
+#include "HX.Strings.h"
+#include "HX.Sync.h"
+#include "HX.SysUtils.h"
+#include "HX.Thread.h"
+#include "Platform.MainThread.h"
+#include "Platform.VirtualKeys.h"
+#include "ZV.ConvertSettingsBase.h"
+#include "ZV.DatabaseCheck.h"
+#include "ZV.FileMgr.h"
+#include "ZV.Options.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsRenderer.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZV.ShowStartup.h"
+#include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVctrl.ScheduleSelector.h"
+#include "ZVform.LiveOutput.VCL.h"
+#include "ZVframe.LiveOutput.VCL.h"
+#include "Zevarinthal.h"
+#include "main.h"
+#include "zvprobe.h"
+
+using namespace zv;
+using zv::probe::Args;
+using zv::probe::Error;
+
+namespace {
+
+constexpr const char* kUsage = "HOME PROFILE SCRIPT";
+
+void Pump(const std::function<bool()>& Done, const std::string& What) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!Done()) {
+    if (std::chrono::steady_clock::now() > end) throw Error("timed out waiting for " + What);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ThxThread::CheckSynchronize(1);
+  }
+}
+
+void PumpFor(int Ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+  Pump([&] { return std::chrono::steady_clock::now() >= end; }, "the loop");
+}
+
+const char* StateName(ThxGoLiveState State) {
+  static const char* const names[] = {"none",   "paint",  "next_presentation", "slide",  "black",
+                                      "unblack", "clear", "unclear",           "logo",   "unlogo",
+                                      "next_pres_save_bookmark", "restore_bookmark", "options",
+                                      "restore_options", "reset"};
+  return State < sizeof(names) / sizeof(names[0]) ? names[State] : "?";
+}
+
+ThxPresentationWin* DisplayOf(TForm_LiveOutput* Output) {
+  return Output && Output->Frame_LiveOutput ? Output->Frame_LiveOutput->PresentationWin() : nullptr;
+}
+
+std::string OutputLine(TForm_LiveOutput* Output) {
+  ThxPresentationWin* display = DisplayOf(Output);
+  ThxPaintedShowController* c = display ? display->ShowController() : nullptr;
+  if (!c) return "none";
+  ThxScopedModelLock<ThxShowController> lock(c);
+  ThxPresentation* p = c->GetCurrentPresentation();
+  std::ostringstream out;
+  if (!p) {
+    out << "- - 0";
+  } else {
+    ThxSlide* slide = c->GetCurrentSlide();
+    int number = 0;
+    for (int i = 0; i < p->SlideCount(); ++i)
+      if (p->Slides(i) == slide) number = i + 1;
+    out << Utf16ToUtf8(p->UID()) << " \"" << Utf16ToUtf8(p->Title()) << "\" " << number;
+  }
+  out << " " << StateName(c->ActiveGoLiveState());
+  if (c->BlackScreen()) out << " black";
+  if (c->LogoScreen()) out << " logo";
+  return out.str();
+}
+
+// No-break spaces and line breaks made visible.
+std::string Visible(const std::u16string& Text) {
+  std::u16string out;
+  for (char16_t ch : Text) {
+    if (ch == u'\u00A0') out += u"<nbsp>";
+    else if (ch == u'\r') out += u"\\r";
+    else if (ch == u'\n') out += u"\\n";
+    else out += ch;
+  }
+  return Utf16ToUtf8(out);
+}
+
+void PrintState(TFormZevarinthalMain& Form) {
+  std::cout << "live: " << OutputLine(Form.FormLiveOutput()) << "\n";
+  std::cout << "alt: " << (Form.AltEnabled() ? "" : "(off) ") << OutputLine(Form.FormAltOutput()) << "\n";
+  std::cout << "foldback: " << (Form.FoldBackEnabled() ? "" : "(off) ") << OutputLine(Form.FormFoldBackOutput())
+            << "\n";
+  std::cout << "black: " << (Form.IsBlackScreen() ? 1 : 0) << "\n";
+  std::cout << "logo: " << (Form.IsLogoScreen() ? 1 : 0) << "\n";
+  std::cout << "clear: " << (Form.ClearTextChecked() ? 1 : 0) << "\n";
+  std::cout << "go_back: " << (Form.GoBackEnabled() ? 1 : 0) << "\n";
+  std::cout << "next_item: " << Visible(Form.FoldBackNextItem()) << "\n";
+  std::cout.flush();
+}
+
+bool OnOff(const std::string& Word) {
+  if (Word == "on") return true;
+  if (Word == "off") return false;
+  throw Error("on or off expected: " + Word);
+}
+
+// The output has no request waiting and no transition running.
+bool Settled(ThxPaintedShowController& C) {
+  ThxScopedModelLock<ThxShowController> lock(&C);
+  return !C.RenderStateSlide(rskPrepare) && !C.RenderStateSlide(rskDelayed) && !C.RenderStateSlide(rskPaint) &&
+         !C.TransitionRunning() && (!C.GetCurrentSlide() || C.Ready());
+}
+
+void SaveFrame(TForm_LiveOutput* Output, const std::string& Name, const std::string& File) {
+  ThxPresentationWin* display = DisplayOf(Output);
+  if (!display || !display->ShowController() || !display->Renderer()) throw Error("no " + Name + " output");
+  ThxPresentationsRenderer* renderer = display->Renderer();
+  Pump([&] { return Settled(*display->ShowController()); }, "the " + Name + " output to settle");
+  const uint64_t painted = renderer->FramesPainted();
+  renderer->Invalidate();
+  Pump([&] { return renderer->FramesPainted() > painted; }, "a frame of the " + Name + " output");
+  IhxTexturePtr frame = renderer->LastFrame();
+  if (!frame || !renderer->Context()) throw Error("the " + Name + " output has no frame");
+  renderer->Context()->LockPaint();
+  frame->SaveToFile(File);
+  renderer->Context()->UnLockPaint();
+}
+
+TForm_LiveOutput* OutputNamed(TFormZevarinthalMain& Form, const std::string& Name) {
+  if (Name == "live") return Form.FormLiveOutput();
+  if (Name == "alt") return Form.FormAltOutput();
+  if (Name == "foldback") return Form.FormFoldBackOutput();
+  throw Error("live, alt or foldback expected: " + Name);
+}
+
+void SetDefault(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
+  if (W.size() < 3) throw Error("default KIND [alt] ROWID");
+  const bool alt = W.size() > 3 && W[2] == "alt";
+  const int64_t row = probe::ToInt(W.back(), "row id");
+  const std::string& kind = W[1];
+  if (kind == "song") alt ? Form.Action_ResourceThemeSetAsAltSongTheme(row) : Form.Action_ResourceThemeSetAsSongTheme(row);
+  else if (kind == "scripture")
+    alt ? Form.Action_ResourceThemeSetAsAltScriptureTheme(row) : Form.Action_ResourceThemeSetAsScriptureTheme(row);
+  else if (kind == "presentation")
+    alt ? Form.Action_ResourceThemeSetAsAltPresentationTheme(row)
+        : Form.Action_ResourceThemeSetAsPresentationTheme(row);
+  else
+    throw Error("song, scripture or presentation expected: " + kind);
+}
+
+void RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
+  const std::string& c = W[0];
+  auto need = [&](size_t N) {
+    if (W.size() < N) throw Error(c + " needs " + std::to_string(N - 1) + " argument(s)");
+  };
+  if (c == "schedule") {
+    need(2);
+    Form.OpenCommandLineFile(Utf8ToUtf16(std::filesystem::absolute(W[1]).string()));
+    ThxScheduleSelector* schedule = Form.GetScheduleSelectorCtrl();
+    if (!schedule || !schedule->Active()) throw Error("the schedule did not open: " + W[1]);
+    Pump([&] { return !schedule->Busy() && schedule->DataSourceSchedule() && schedule->DataSourceSchedule()->RecordCount() > 0; },
+         "the schedule's rows");
+  } else if (c == "select") {
+    need(2);
+    ThxScheduleSelector* schedule = Form.GetScheduleSelectorCtrl();
+    if (!schedule || !schedule->Active()) throw Error("no schedule is open");
+    schedule->SetSelectedIndex(int(probe::ToInt(W[1], "row")));
+  } else if (c == "enter") {
+    uint16_t key = platform::VK_RETURN;
+    Form.ScheduleSelectorKeyDown(key, {});
+  } else if (c == "preview") {
+    Form.SetGoLiveContext(glcSchedule);
+    Form.GoLiveSchedule(true);
+  } else if (c == "alt") {
+    need(2);
+    Form.SetAltEnabled(OnOff(W[1]));
+  } else if (c == "foldback") {
+    need(2);
+    Form.SetFoldBackEnabled(OnOff(W[1]));
+  } else if (c == "black") {
+    need(2);
+    Form.SetIsBlackScreen(OnOff(W[1]));
+  } else if (c == "logo") {
+    need(2);
+    Form.SetIsLogoScreen(OnOff(W[1]));
+  } else if (c == "clear") {
+    need(2);
+    if (OnOff(W[1]) != Form.ClearTextChecked()) Form.Action_ClearTextOnLiveOutputExecute();
+  } else if (c == "default") {
+    SetDefault(Form, W);
+  } else if (c == "logo-bk") {
+    need(3);
+    Form.SetLogoBackground(ThxPresentationType(probe::ToInt(W[1], "type")), probe::ToInt(W[2], "row id"));
+  } else if (c == "save") {
+    Form.SaveGlobalThemes();
+  } else if (c == "reload") {
+    Form.LoadGlobalThemes();
+  } else if (c == "frame") {
+    need(3);
+    SaveFrame(OutputNamed(Form, W[1]), W[1], W[2]);
+  } else {
+    throw Error("unknown script command: " + c);
+  }
+}
+
+std::vector<std::vector<std::string>> ReadScript(const std::string& File) {
+  std::ifstream in(File);
+  if (!in) throw Error("cannot read the script " + File);
+  std::vector<std::vector<std::string>> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (!w.empty()) lines.push_back(std::move(w));
+  }
+  return lines;
+}
+
+// The services the program's entry makes, in its order, freed in reverse.
+struct TProbeServices {
+  TProbeServices() {
+    InitializeHXSync();
+    InitializeHXMsgHandler();
+    InitializeHXLogList();
+  }
+  ~TProbeServices() {
+    FinalizeGlobalOptions();
+    FinalizeFileMgr();
+    RegisterDatabaseCheck(nullptr);
+    RegisterConvertSettings(nullptr);
+    FinalizeHXLogList();
+    FinalizeHXMsgHandler();
+    FinalizeHXSync();
+  }
+};
+
+int GoLive(const Args& args) {
+  probe::NeedArgs(args, 3, kUsage);
+  const std::vector<std::vector<std::string>> script = ReadScript(args[2]);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(args[0], ec)) throw Error("no home folder " + args[0]);
+  const std::string home = std::filesystem::absolute(args[0]).string();
+  setenv("HOME", home.c_str(), 1);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) unsetenv(name);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+  SetParamStrings({u"ProfileName=" + Utf8ToUtf16(args[1])});
+  TProbeServices services;
+  ThxControlsStartup::PrepareQtApplication();
+  int argc = 1;
+  char name[] = "zvprobe-app";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  platform::SetWakeMainThread([] {
+    QMetaObject::invokeMethod(qApp, [] { platform::CheckSynchronize(); }, Qt::QueuedConnection);
+  });
+  int result = 0;
+  {
+    ThxControlsStartup controls;
+    const std::filesystem::path transitions = std::filesystem::temp_directory_path() / "zvprobe-golive-transitions";
+    std::filesystem::create_directories(transitions, ec);
+    const char* presets = std::getenv("ZV_PRESET_FILE");
+    ThxShowStartup show({transitions.string(), presets ? std::string(presets) : std::string(ZV_DEFAULT_PRESET_FILE)});
+    RegisterSettingsConversion();
+    RegisterProfileDataCheck();
+    {
+      TFormZevarinthalMain form(nullptr);
+      form.Perform(kMsgMainDeferredStart);
+      if (!form.DataLoaded()) throw Error("the profile did not load: " + args[1]);
+      if (!form.FormLiveOutput()) throw Error("the profile load made no outputs");
+      PumpFor(50);
+      for (const std::vector<std::string>& line : script) {
+        std::string joined;
+        for (const std::string& w : line) joined += (joined.empty() ? "" : " ") + w;
+        std::cout << "> " << joined << "\n";
+        RunLine(form, line);
+        PumpFor(20);
+        PrintState(form);
+      }
+    }
+  }
+  platform::SetWakeMainThread(nullptr);
+  return result;
+}
+
+}  // namespace
+
+ZV_PROBE_COMMAND("golive", kUsage, GoLive);
