@@ -19,6 +19,7 @@
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsShared.h"
 #include "ZV.SlideThumbnailBuilder.h"
+#include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 
 namespace zv {
@@ -107,6 +108,8 @@ ThxScheduleSelector::~ThxScheduleSelector() {
   SetDataSource(nullptr);
   SetScheduleDataSource(nullptr);
   FDataSourceSchedule.reset();
+  // Its thumbnail thread ended with the data source.
+  FPresentationWinTN.reset();
   std::lock_guard<ThxCriticalSection> lock(FPresLock);
   FPresentation.reset();
   FIGlobalTheme.reset();
@@ -456,6 +459,7 @@ bool ThxScheduleSelector::EditFieldAtIndex(const std::u16string& FieldName, int 
 
 void ThxScheduleSelector::SetGlobals(ThxPresentation* AGlobalTheme, ThxPresentation* PresentationTheme,
                                      ThxPresentation* SongTheme, ThxPresentation* ScriptureTheme) {
+  CreateThumbnailWindow();
   if (!FPreferDBGlobal && FDataSourceSchedule) FDataSourceSchedule->ClearLastPresHash();
   std::shared_ptr<ThxPresentation> global = CopyTheme(AGlobalTheme);
   std::shared_ptr<ThxPresentation> presentation = CopyTheme(PresentationTheme);

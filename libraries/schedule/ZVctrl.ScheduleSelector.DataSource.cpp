@@ -112,7 +112,9 @@ bool ThxDataSourceSchedule::OpenDB(const std::string& AFileName, const std::stri
     FDB = std::move(db);
     FThreadDB = std::move(threadDB);
   }
+  FDataPath = DataPath;
   FActive = true;
+  InstallThumbnailBuilder();
   return true;
 }
 
@@ -121,7 +123,7 @@ bool ThxDataSourceSchedule::OpenDB(const std::string& AFileName, const std::stri
 void ThxDataSourceSchedule::CloseDB() {
   if (!FActive) return;
   RestartRefreshThread();
-  if (FThumbnailBuilder) FThumbnailBuilder->Reset(true);
+  FreeThumbnailBuilder();
   FActive = false;
   FLastPresHash.clear();
   FScheduleSelector->NotifyConnections();
@@ -346,6 +348,9 @@ bool ThxDataSourceSchedule::FillRowData(ThxSelectorNode* Node, ThxDataSet& DataS
   }
   ready = IntOf(DataSet, u"ready") != 0;
   errorNo = int(IntOf(DataSet, u"error_no"));
+  // Slide rows are checked with their item's summary: a slide's own carries
+  // no PowerPoint file.
+  if (type == ptPowerPoint) CheckPowerPointItem(itemInfo.get(), ready, errorNo, GetIndex(rowID), !slideRow);
   if (icon && !FScheduleSelector->FImageCollectionName.empty()) {
     const std::u16string name = GetPresentationTypeIconName(type);
     if (ThxBitmap* bitmap = BitmapOfFieldImage(icon->GetBitmap()); bitmap && !name.empty())

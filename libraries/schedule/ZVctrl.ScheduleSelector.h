@@ -22,6 +22,17 @@
 // schedule list control (ThxScheduleSelector) is a ThxBaseSelector and a
 // ThxScheduleItemCache at once; the cache reaches the list's selection only
 // through IhxBaseSelector. Main thread only, except LoadRowIDs.
+//
+// Thumbnails: each row's picture is rendered on the builder handle's thread
+// by the list's hidden display control (dmThumbs), stored back in the
+// schedule database in batches (so a saved schedule carries them) and
+// scaled by the cells. That thread uses only the second connection, the
+// display control's show controller under its lock and FPresLock.
+// PowerPoint items show pictures extracted from their file; on Linux the
+// extractor is a registration point that the PowerPoint layer fills, and
+// with none registered an import fails with a message naming it. The
+// extracted pictures wait in a "pcPPT" folder of the runtime temporary
+// folder, deleted after every import.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +40,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HX.Colors.h"
 #include "HX.Sync.h"
 #include "HXctrl.BaseSelector.h"
+#include "ZV.FileMgr.h"
 #include "ZV.PresentationsFile.h"
+#include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsQuickInfo.h"
 #include "ZV.PresentationsTypes.h"
 
@@ -42,6 +56,13 @@ namespace zv {
 
 class ThxPresentation;
 class ThxSQLDB;
+class ThxBitmap;
+class ThxPresentationWin;
+class ThxShowController;
+class ThxPaintedShowController;
+class ThxSlideThumbnailBuilder;
+class ThxSlideThumbnailInfo;
+class ThxWinControl;
 class ThxSlideThumbnailBuilderHandle;
 class ThxSelectorImageCell;
 class ThxScheduleItemCache;
@@ -82,9 +103,51 @@ class IhxRemoteDelegate {
  public:
   virtual ~IhxRemoteDelegate() = default;
   virtual void ScheduleRowsChanged(std::unique_ptr<ThxRSClientRowItems> Rows) = 0;
+  // A thumbnail the list just rendered (SlideRowID 0: the item's), on the
+  // thumbnail thread; a delegate that keeps no pictures ignores it.
+  virtual void UpdateSlideImage(const ThxBitmap& Image, int64_t SlideRowID, int64_t PresRowID) {}
 };
 void RegisterRemoteDelegate(std::shared_ptr<IhxRemoteDelegate> Delegate);
 std::shared_ptr<IhxRemoteDelegate> RemoteDelegate();
+
+// ---------------------------------------------------------------------------
+// Slide pictures of PowerPoint files
+
+// What an extraction tells of the file besides its pictures.
+struct ThxPowerPointExtractInfo {
+  int SlideCount = 0;
+  std::u16string AspectRatio;
+  std::u16string Author;
+  std::u16string Title;
+  std::u16string ErrorMessage;
+};
+
+// Exports one picture per slide of a PowerPoint file into a folder, named
+// by a common stem and the slide number ("Slide1.jpg" ...), as the
+// presentations loader reads them. The PowerPoint layer registers it at
+// start-up; without it no PowerPoint item of a schedule becomes ready.
+class IhxPowerPointThumbnailExtractor {
+ public:
+  virtual ~IhxPowerPointThumbnailExtractor() = default;
+  // UseFullPowerPoint: through PowerPoint itself rather than the viewer.
+  // 0 on success; otherwise Info.ErrorMessage says why.
+  virtual int ExtractThumbnails(ThxWinControl* Parent, int Width, bool UseFullPowerPoint, const std::string& Folder,
+                                const std::string& FileName, ThxPowerPointExtractInfo& Info) = 0;
+};
+void RegisterPowerPointThumbnailExtractor(std::shared_ptr<IhxPowerPointThumbnailExtractor> Extractor);
+std::shared_ptr<IhxPowerPointThumbnailExtractor> PowerPointThumbnailExtractor();
+// The registered extractor's answer; with none registered it fails with a
+// message naming the registration.
+int ExtractPowerPointThumbnails(ThxWinControl* Parent, int Width, bool UseFullPowerPoint, const std::string& Folder,
+                                const std::string& FileName, ThxPowerPointExtractInfo& Info);
+
+// What the thumbnail side did, for tests and the probe.
+struct ThxScheduleThumbCounts {
+  int Renders = 0;      // pictures rendered
+  int Saves = 0;        // pictures written into the schedule
+  int Imports = 0;      // PowerPoint imports tried
+  int StateWrites = 0;  // PowerPoint item states written by the paint check
+};
 
 // What one refresh hands from the refresh thread to the control; the
 // consumer may take either list (leaving null).
@@ -115,13 +178,49 @@ class ThxDataSourceSchedule : public ThxDataSourceSelector {
   bool OpenDB(const std::string& AFileName, const std::string& DataPath);
   void CloseDB();
   bool Active() const { return FActive; }
+  // The data path OpenDB was given.
+  const std::string& DataPath() const { return FDataPath; }
   ThxSQLDB* DB() const { return FDB.get(); }
   ThxSQLDB* ThreadDB() const { return FThreadDB.get(); }
   ThxScheduleItemCache* ScheduleSelector() const { return FScheduleSelector; }
   ThxSlideThumbnailBuilderHandle* ThumbnailBuilder() const { return FThumbnailBuilder; }
-  // A builder handle to use (not owned); OpenDB makes none by itself until
-  // the thumbnail side registers its maker.
-  void SetThumbnailBuilder(ThxSlideThumbnailBuilderHandle* Value) { FThumbnailBuilder = Value; }
+  // The program's thumbnail builder (not owned), of which OpenDB makes the
+  // schedule's handle; without one the rows show empty thumbnails.
+  ThxSlideThumbnailBuilder* ThumbnailBuilderOwner() const { return FThumbnailBuilderOwner; }
+  void SetThumbnailBuilderOwner(ThxSlideThumbnailBuilder* Value) { FThumbnailBuilderOwner = Value; }
+
+  // Thumbnails and PowerPoint items (ZVctrl.ScheduleSelector.Thumbs.cpp).
+  // The stored picture of Info: Column and RevColumn of the item's row (no
+  // slide uid) or of its slide's, at the info's revision.
+  static std::u16string BuildThumbnailQuery(const std::u16string& Column, const std::u16string& RevColumn,
+                                            const ThxSlideThumbnailInfo& Info);
+  bool DoFindImage(ThxSlideThumbnailInfo& Info, ThxBitmap* Image);
+  // One call per picture, then one without (Info null) ending the batch.
+  // A failed write rolls the batch back; the show controller lock taken at
+  // its first picture is always given back at its end, also when the
+  // schedule closed meanwhile, and a batch left open is ended before the
+  // thread renders again.
+  void DoThreadSaveImages(ThxSlideThumbnailInfo* Info);
+  void DoThreadBuildImage(ThxSlideThumbnailInfo& Info, int ThumbWidth, int ThumbHeight);
+  void ThumbnailsChanged();
+  // Corrects Ready and ErrorNo of a painted row of a PowerPoint item from
+  // its file (Info is the item's quick info). Item rows store a changed
+  // state; nothing is written when the stored state stays.
+  void CheckPowerPointItem(const ThxPresentationsQuickInfo* Info, bool& Ready, int& ErrorNo, int Index, bool ItemRow);
+  // Stores the pictures of Presentation's PowerPoint file over its row
+  // (Presentation is the item loaded on the thumbnail show controller); on
+  // success the controller's items are cleared, so that the stored item is
+  // loaded next. False when the file gave no pictures or the row went. A
+  // failed import is not tried again until the file's size or time changes
+  // or the item is refreshed.
+  bool ImportPowerPointForThumbnail(ThxSQLDB& DB, const std::u16string& PowerPointFile, ThxPresentation* Presentation,
+                                    ThxRelativePathType PathType);
+  // Forgets a failed import of the item, so that it is tried again.
+  void ForgetFailedImport(int64_t PresRowID);
+  ThxScheduleThumbCounts ThumbCounts() const;
+  // How many times an item is loaded again for a slide it lacks before
+  // that slide is given up.
+  static constexpr int kMissingSlideReloads = 1;
 
   void GetPresIDAndSlideNumFromIndex(int Index, int64_t& PresID, int& SlideNum) const;
   int64_t GetSlideNodeRowID(int64_t PresRowID, int Index) const;
@@ -150,6 +249,17 @@ class ThxDataSourceSchedule : public ThxDataSourceSelector {
  private:
   bool FillRowData(ThxSelectorNode* Node, ThxDataSet& DataSet, const std::vector<std::u16string>& Fields);
   std::shared_ptr<ThxSQLDB> SharedDB() const;
+  std::shared_ptr<ThxSQLDB> SharedThreadDB() const;
+  // Made by OpenDB, freed by CloseDB (after saving what is pending).
+  void InstallThumbnailBuilder();
+  void FreeThumbnailBuilder();
+  // Ends the open save batch: commits it (Commit) or rolls it back, and
+  // gives the show controller lock back.
+  void EndThumbnailBatch(bool Commit);
+  bool ImportFailedBefore(int64_t PresRowID, const std::u16string& FileName);
+  void RememberFailedImport(int64_t PresRowID, const std::u16string& FileName);
+  // Runs on the main thread, later.
+  void QueueOnMainThread(std::function<void()> Work);
 
   ThxScheduleItemCache* FScheduleSelector;
   // Guards the two connection pointers (not their use): a refresh pass
@@ -158,9 +268,28 @@ class ThxDataSourceSchedule : public ThxDataSourceSelector {
   std::shared_ptr<ThxSQLDB> FDB;
   std::shared_ptr<ThxSQLDB> FThreadDB;
   bool FActive = false;
+  std::string FDataPath;
   std::u16string FLastPresHash;
   bool FTNBTranStarted = false;
   ThxSlideThumbnailBuilderHandle* FThumbnailBuilder = nullptr;
+  ThxSlideThumbnailBuilder* FThumbnailBuilderOwner = nullptr;
+  // The open save batch: its connection and the controller it locked.
+  std::shared_ptr<ThxSQLDB> FTNBTranDB;
+  ThxPaintedShowController* FTNBLockedController = nullptr;
+  std::thread::id FTNBThread;
+  // Failed PowerPoint imports: the item row id, the file and its size and
+  // time when it failed.
+  struct TFailedImport {
+    int64_t PresRowID;
+    std::u16string FileName;
+    uint64_t Size;
+    double Time;
+  };
+  mutable std::mutex FFailedImportLock;
+  std::vector<TFailedImport> FFailedImports;
+  mutable std::mutex FCountLock;
+  ThxScheduleThumbCounts FThumbCounts;
+  IhxMsgHandlePtr FMainThreadHandle;
 };
 
 // ---------------------------------------------------------------------------
@@ -191,6 +320,24 @@ class ThxScheduleItemCache {
   // The slide view's "title" cell as a slide row wants it drawn.
   virtual void SetSlideTitleCellStyle(TColor FillColor, TColor TextColor, const std::u16string& EmptyText,
                                       bool Bold) {}
+  // The thumbnail side's view of the list: the hidden display control's
+  // show controller (null: nothing is rendered), the live output's size,
+  // the themes a thread draws with (its own references), the window an
+  // extraction is parented to, and the repaints and refreshes it asks for
+  // (on the main thread).
+  virtual ThxPaintedShowController* ThumbnailShowController() { return nullptr; }
+  virtual TRect ThumbnailTargetSize() { return TRect(0, 0, 640, 480); }
+  virtual std::shared_ptr<ThxPresentation> DefaultThemeRef(ThxPresentationType PresentationType) { return nullptr; }
+  virtual std::shared_ptr<ThxPresentation> GlobalThemeRef() { return nullptr; }
+  virtual ThxWinControl* ThumbnailParentWindow() { return nullptr; }
+  virtual void RepaintThumbnailRow(int64_t RowID) {}
+  virtual void ScheduleRepaint() {}
+  virtual void ScheduleRefresh() {}
+  // A rendered thumbnail of the current presentation: taken into its
+  // matching slide (or itself) under FPresLock.
+  void TakeThreadThumbnail(ThxSlideThumbnailInfo& Info);
+  // Before OpenDB makes the thumbnail builder handle (main thread).
+  virtual void PrepareThumbnails() {}
 
   std::unique_ptr<ThxPresentation> LoadFromScheduleDB(int64_t PresID);
   std::unique_ptr<ThxPresentation> LoadFromSchedule(int64_t PresID, int SlideNum);
@@ -330,8 +477,8 @@ class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache 
   ThxPresentation* GlobalTheme() override;
   ThxPresentation* GetGlobalTheme() { return GlobalTheme(); }
   // The reference a thread holds while it draws with a theme.
-  std::shared_ptr<ThxPresentation> DefaultThemeRef(ThxPresentationType PresentationType);
-  std::shared_ptr<ThxPresentation> GlobalThemeRef();
+  std::shared_ptr<ThxPresentation> DefaultThemeRef(ThxPresentationType PresentationType) override;
+  std::shared_ptr<ThxPresentation> GlobalThemeRef() override;
   // After a package was opened or imported: its thumbnails are spoilt when
   // its stored global theme is not the program's.
   void CheckGlobalThemeOfDB(ThxSQLDB& DB);
@@ -394,6 +541,32 @@ class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache 
   void WndProc(TMessage& Message) override;
   bool IsRowIDInView(int64_t RowID) override { return ThxBaseSelector::IsRowIDInView(RowID); }
   void ScrollFocusedIntoView() override;
+
+  // Thumbnails (ZVctrl.ScheduleSelector.Thumbs.cpp). The hidden display
+  // control renders them; it is made once, at the first new, open or
+  // SetGlobals, and lives as long as the list.
+  void CreateThumbnailWindow();
+  ThxPresentationWin* ThumbnailWindow() const { return FPresentationWinTN.get(); }
+  // The program's thumbnail builder, handed to the data source.
+  void SetThumbnailBuilderOwner(ThxSlideThumbnailBuilder* Value);
+  // Rebuilds the thumbnails of the selected items (of the first selected
+  // slide's item when only slides are selected).
+  void RefreshThumbnails();
+  // A new bitmap of the cached thumbnail (the caller owns it), or null
+  // when it is not built yet (its build is queued). Width and Height do not
+  // change the picture.
+  std::unique_ptr<ThxBitmap> RequestRemoteThumbnail(int64_t PresRowID, int64_t SlideRowID, int Width, int Height);
+  bool UpdateResourceConnections(const std::u16string& MediaUID, const std::u16string& FileName,
+                                 ThxUpdateAction Action);
+  bool UpdatePowerPointConnections(const std::u16string& FileName, ThxUpdateAction Action);
+  void UpdatePowerPointReadyStatus();
+  ThxPaintedShowController* ThumbnailShowController() override;
+  void PrepareThumbnails() override { CreateThumbnailWindow(); }
+  TRect ThumbnailTargetSize() override { return FOutputSize; }
+  ThxWinControl* ThumbnailParentWindow() override;
+  void RepaintThumbnailRow(int64_t RowID) override;
+  void ScheduleRepaint() override;
+  void ScheduleRefresh() override;
   void SetSlideTitleCellStyle(TColor FillColor, TColor TextColor, const std::u16string& EmptyText,
                               bool Bold) override;
 
@@ -434,6 +607,7 @@ class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache 
   IhxMsgHandlePtr FUpdateHandle;
   std::vector<IhxMsgHandlePtr> FConnectionHandles;
   mutable std::mutex FConnectionLock;
+  std::unique_ptr<ThxPresentationWin> FPresentationWinTN;
 };
 
 }  // namespace zv
