@@ -15,12 +15,15 @@
 #include "HX.Screens.h"
 #include "HX.Sync.h"
 #include "HX.SysUtils.h"
+#include "HX.WebBrowser.SongSelect.DLLFuncs.h"
 #include "Platform.MainThread.h"
+#include "ZV.AdvEditRTFSong.h"
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainServices.h"
 #include "ZV.Options.h"
+#include "ZV.SongLabels.h"
 #include "ZVform.Splash7.VCL.h"
 #include "Zevarinthal.h"
 #include "main.h"
@@ -52,10 +55,18 @@ class TSettingsServices {
   TSettingsServices() {
     RegisterSettingsConversion();
     RegisterProfileDataCheck();
+    // Song section labels: the label table's kinds, and the test the song
+    // reader uses to take a first line as a section title.
+    RegisterSongLabelKinds();
+    RegisterRTFSongLabelTest([](const std::u16string& Text, bool AllowGeneric) {
+      return IsSongLabelText(Text, AllowGeneric);
+    });
   }
   ~TSettingsServices() {
     FinalizeGlobalOptions();
     FinalizeFileMgr();
+    RegisterRTFSongLabelTest({});
+    RegisterLabelKindFunctions({});
     RegisterDatabaseCheck(nullptr);
     RegisterConvertSettings(nullptr);
   }
