@@ -1,25 +1,42 @@
 #include "ZV.ConvertData.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <set>
+#include <span>
+#include <utility>
 
+#include "HX.Bitmap.h"
 #include "HX.DataSet.h"
+#include "HX.DataSetParadox.h"
+#include "HX.Digest.h"
 #include "HX.Field.h"
 #include "HX.Files.h"
+#include "HX.SQLBase.h"
 #include "HX.SQLiteDB.h"
+#include "HX.SearchUtils.h"
 #include "HX.Streams.h"
 #include "HX.Strings.h"
 #include "HX.VersionInfo.h"
 #include "ZV.AdvEditRTFSong.h"
 #include "ZV.DBSchemas.h"
+#include "ZV.FileBuilder6.h"
 #include "ZV.FileMgr.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsTypes.h"
 #include "ZV.ProfileDB.h"
 #include "ZV.RebuildKeys.h"
+#include "ZV.ScheduleFile2009.h"
+#include "ZV.ShowController.h"
+#include "ZV.SlideElementImage.h"
+#include "ZV.SlideElementVideo.h"
 
 namespace zv {
 namespace {
@@ -301,15 +318,472 @@ bool TzvConvertMain::RequestMediaInfo() {
   return true;
 }
 
-// The older generation keeps its library in Paradox tables; without a
-// reader for them nothing can be imported, and empty databases must not
-// pass for imported data. The temporary folder goes, the live one stays.
+// A failed import leaves nothing half-imported behind: the temporary
+// folder goes before the error passes on, and the live folder stays.
 bool TzvConvertMain::ConvertData() {
+  try {
+    ImportOldData();
+  } catch (...) {
+    std::error_code ec;
+    std::filesystem::remove_all(ExcludeTrailingPathDelimiter(TempPath()), ec);
+    throw;
+  }
+  return true;
+}
+
+// ---- Import of the older generation
+
+namespace {
+
+constexpr char16_t kConvertingText[] = u"Converting database to latest version...";
+
+// The older generation's table files.
+constexpr char kOldSongsTable[] = "Songs.db";
+constexpr char kOldHistoryTable[] = "SongHistory.DB";
+constexpr char kOldBackgroundsTable[] = "Backgrounds.db";
+
+// "BK Type" of a background.
+enum TOldBackgroundKind : int { obkColor = 0, obkGradient = 1, obkImage = 3, obkVideo = 4 };
+
+constexpr uint8_t kDefaultFlag = 2;
+constexpr uint8_t kDefaultAlignment = 3;
+
+// The song and scripture text styles the settings go into, the first one
+// with the alignments.
+constexpr int kSongStyles[] = {101, 102};
+constexpr int kScriptureStyles[] = {201, 202, 203};
+
+// The folders of the older generation were copied from Windows: a table is
+// found by its name in any letter case.
+std::string FindNoCase(const std::string& Folder, const std::string& Name) {
   std::error_code ec;
-  std::filesystem::remove_all(ExcludeTrailingPathDelimiter(TempPath()), ec);
-  throw Exception(
-      "Importing the older program's data needs the Paradox table reader (ThxDataSetParadox), which this build "
-      "does not have: nothing was imported.");
+  if (FileExists(Folder + Name)) return Folder + Name;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder, ec)) {
+    const std::string candidate = entry.path().filename().string();
+    if (candidate.size() == Name.size() &&
+        std::equal(candidate.begin(), candidate.end(), Name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        }))
+      return Folder + candidate;
+  }
+  return {};
+}
+
+// A field every old table of its kind has; a table without it is not one
+// of the older generation's.
+ThxField& OldField(ThxBaseDataSet& Table, const char16_t* Name) {
+  ThxField* field = Table.FieldByName(Name);
+  if (!field) throw Exception(u"The older program's table has no field \"" + std::u16string(Name) + u"\".");
+  return *field;
+}
+std::u16string OldText(ThxBaseDataSet& Table, const char16_t* Name) { return OldField(Table, Name).AsString(); }
+int64_t OldInt(ThxBaseDataSet& Table, const char16_t* Name) { return OldField(Table, Name).AsInt64(); }
+bool OldBool(ThxBaseDataSet& Table, const char16_t* Name) { return OldField(Table, Name).AsBoolean(); }
+double OldPercent(ThxBaseDataSet& Table, const char16_t* Name) { return OldField(Table, Name).AsDouble() / 100; }
+TColor OldColor(ThxBaseDataSet& Table, const char16_t* Name) { return static_cast<TColor>(OldInt(Table, Name)); }
+uint8_t OldByte(ThxBaseDataSet& Table, const char16_t* Name) { return static_cast<uint8_t>(OldInt(Table, Name)); }
+
+TAspectRatio OldAspectRatio(ThxBaseDataSet& Table) {
+  const int64_t value = OldInt(Table, u"BK AspectRatio");
+  return value >= arAuto && value <= arZoom ? static_cast<TAspectRatio>(value) : arAuto;
+}
+
+TzvLegacyTextSettings OldTextSettings(ThxBaseDataSet& Table) {
+  TzvLegacyTextSettings s;
+  s.FontNameSet = !OldBool(Table, u"Font Name Default");
+  if (s.FontNameSet) s.FontName = OldText(Table, u"Font Name");
+  s.FontColorSet = !OldBool(Table, u"Text Color Default");
+  if (s.FontColorSet) s.FontColor = OldColor(Table, u"Text Color");
+  s.Shadow = OldByte(Table, u"Shadow Text");
+  s.ShadowColorSet = !OldBool(Table, u"Shadow Color Default");
+  if (s.ShadowColorSet) s.ShadowColor = OldColor(Table, u"Shadow Color");
+  s.Outline = OldByte(Table, u"Outline Text");
+  s.OutlineColorSet = !OldBool(Table, u"Outline Color Default");
+  if (s.OutlineColorSet) s.OutlineColor = OldColor(Table, u"Outline Color");
+  s.Bold = OldByte(Table, u"Bold Text");
+  s.Italic = OldByte(Table, u"Italic Text");
+  s.TextAlignment = OldByte(Table, u"Text Alignment");
+  s.VertAlignment = OldByte(Table, u"Vert Alignment");
+  return s;
+}
+
+void AddPackage(std::vector<int64_t>& Packages, int64_t VendorID) {
+  if (VendorID != 0 && std::find(Packages.begin(), Packages.end(), VendorID) == Packages.end())
+    Packages.push_back(VendorID);
+}
+
+// The ids of an old song: its number when it has one, else a digest of its
+// texts, so that the same song imported twice gets the same ids.
+std::u16string OldSongUID(const ThxSongData& Song) {
+  if (!Song.ReferenceNumber.empty()) return u"CCLI-" + Song.ReferenceNumber;
+  return u"PCI-" + HashText(hkSHA1, Song.Title + Song.Author + Song.Copyright + Song.Administrator +
+                                        std::u16string() + Num(Song.VendorID) + Song.Words);
+}
+
+std::u16string FileTitle(const std::string& FileName) { return Utf8ToUtf16(FileNameNoExt(ExtractFileName(FileName))); }
+
+}  // namespace
+
+namespace {
+
+void ApplyLegacyTextStyle(ThxSlideElement& Content, const TzvLegacyTextSettings& Settings, int StyleNo,
+                          bool WithAlignment) {
+  const std::u16string section = TextStyleName(StyleNo);
+  const auto flag = [&](const char16_t* Name, uint8_t Value) {
+    if (Value != kDefaultFlag) Content.SetStylePropertyValue(section, Name, dtBoolean, ThxVariant::Bool(Value != 0));
+  };
+  const auto color = [&](const char16_t* Name, bool Set, TColor Value) {
+    if (Set) Content.SetStylePropertyValue(section, Name, dtInt, ThxVariant::Int(static_cast<int32_t>(Value)));
+  };
+  if (Settings.FontNameSet)
+    Content.SetStylePropertyValue(section, u"Font_Name", dtStr, ThxVariant::Text(Settings.FontName));
+  color(u"Font_Color", Settings.FontColorSet, Settings.FontColor);
+  flag(u"Shadow_Enabled", Settings.Shadow);
+  color(u"Shadow_Color", Settings.ShadowColorSet, Settings.ShadowColor);
+  flag(u"Outline_Enabled", Settings.Outline);
+  color(u"Outline_Color", Settings.OutlineColorSet, Settings.OutlineColor);
+  flag(u"Font_Bold", Settings.Bold);
+  flag(u"Font_Italic", Settings.Italic);
+  if (!WithAlignment) return;
+  if (Settings.TextAlignment != kDefaultAlignment)
+    Content.SetStylePropertyValue(section, u"Text_Alignment", dtByte, ThxVariant::Byte(Settings.TextAlignment));
+  if (Settings.VertAlignment != kDefaultAlignment)
+    Content.SetStylePropertyValue(u"Text_Layout", u"Vertical_Alignment", dtByte,
+                                  ThxVariant::Byte(Settings.VertAlignment));
+}
+
+}  // namespace
+
+void ApplyLegacyTextSettings(ThxSlideElement& Content, const TzvLegacyTextSettings& Settings, bool Scripture) {
+  bool first = true;
+  for (const int style : Scripture ? std::span<const int>(kScriptureStyles) : std::span<const int>(kSongStyles))
+    ApplyLegacyTextStyle(Content, Settings, style, std::exchange(first, false));
+}
+
+void SetLegacyGradient(ThxSlideElement* Background, int Variant, int Shading, TColor Color1, TColor Color2) {
+  const bool reversed = Variant == 1 || Variant == 3;
+  int angle = 0;
+  switch (Shading) {
+    case 0: angle = 270; break;
+    case 2: angle = 315; break;
+    case 3: angle = 45; break;
+    default: break;
+  }
+  ThxPresentationsLoader::SetElementGradient(Background, angle, Variant >= 2, reversed ? Color2 : Color1,
+                                             reversed ? Color1 : Color2, false, true);
+}
+
+TzvConvertMain::~TzvConvertMain() = default;
+
+ThxPresentation* TzvConvertMain::DefaultSongTheme() {
+  if (!FSongTheme) FSongTheme = std::make_unique<TzvSongTheme>(nullptr);
+  return FSongTheme.get();
+}
+
+ThxPresentation* TzvConvertMain::DefaultScriptureTheme() {
+  if (!FScriptureTheme) FScriptureTheme = std::make_unique<TzvScriptureTheme>(nullptr);
+  return FScriptureTheme.get();
+}
+
+std::string TzvConvertMain::MediaWorkFolder() {
+  if (FMediaWorkFolder.empty()) {
+    const std::string parent = FProfile ? FProfile->DataCacheTempPath() : std::string();
+    if (parent.empty()) throw Exception("The profile has no data-cache folder to take old pictures into.");
+    FMediaWorkFolder = AddPathDelimiter(CreateUniqueFolder(AddPathDelimiter(parent), "pcMedia."));
+  }
+  return FMediaWorkFolder;
+}
+
+std::string TzvConvertMain::ExpandOldPath(const std::u16string& Path) const {
+  const std::string path = Utf16ToUtf8(Path);
+  return FProfile ? FProfile->RelativePathToAbsolutePath(path) : path;
+}
+
+std::unique_ptr<ThxDataSetParadox> TzvConvertMain::OpenOldTable(const std::string& FileName) const {
+  const std::string folder = FProfile ? AddPathDelimiter(FProfile->OldDataPath()) : std::string();
+  const std::string file = folder.empty() ? std::string() : FindNoCase(folder, FileName);
+  auto table = std::make_unique<ThxDataSetParadox>(Utf8ToUtf16(file));
+  table->AnsiCodePage = TaeRTFSong::GetKeyboardCodePage();
+  if (file.empty() || !table->OpenTable())
+    throw EFOpenError("The older program's table \"" + FileName + "\" in \"" + folder + "\" cannot be opened.");
+  return table;
+}
+
+void TzvConvertMain::ImportOldData() {
+  MediaWorkFolder();
+  std::unique_ptr<ThxDataSetParadox> songs = OpenOldTable(kOldSongsTable);
+  if (auto* words = dynamic_cast<ThxParadoxField*>(songs->FieldByName(u"words"))) words->RichTextFormat = true;
+  std::unique_ptr<ThxDataSetParadox> history = OpenOldTable(kOldHistoryTable);
+  std::unique_ptr<ThxDataSetParadox> backgrounds = OpenOldTable(kOldBackgroundsTable);
+
+  SetProgress(0);
+  SetProgressMax(int64_t(songs->RecordCount()) + history->RecordCount() + backgrounds->RecordCount());
+  SetProgressText(kConvertingText);
+
+  std::vector<int64_t> packages;
+  ImportThemes(*backgrounds, packages);
+  ImportSongsAndHistory(*songs, *history, packages);
+  for (const int64_t number : packages) DemoFixes()->SetInstalled(TempPath(), number, NowAsDays());
+}
+
+void TzvConvertMain::ImportThemes(ThxDataSetParadox& Backgrounds, std::vector<int64_t>& Packages) {
+  std::unique_ptr<ThxSQLDB> db = OpenFastDB(TempPath(), {ldbThemes, ldbThemeKeys, ldbPresentationLayouts});
+  const struct {
+    ThxPresentation* Template;
+    ThxPresentationType Kind;
+  } kinds[] = {{DefaultSongTheme(), ptSongTheme}, {DefaultScriptureTheme(), ptScriptureTheme}};
+  db->BeginTransactionImmediate();
+  try {
+    for (Backgrounds.First(); !Backgrounds.Eof(); Backgrounds.Next()) {
+      for (const auto& kind : kinds) {
+        auto theme = std::make_unique<ThxPresentation>(kind.Template->PresentationType());
+        theme->Assign(kind.Template, true, false);
+        theme->SetUID(CreateUID());
+        theme->SetRevUID(CreateUID());
+        // Each theme in a savepoint of its own: one that fails anywhere
+        // leaves none of its rows, and the next is converted.
+        db->BeginTransaction();
+        try {
+          ConvertBackground(theme.get(), Backgrounds, kind.Kind);
+          const int64_t vendor = OldInt(Backgrounds, u"Vendor ID");
+          theme->SetVendorID(vendor);
+          AddPackage(Packages, vendor);
+          theme->Setdbid(ThxPresentationsLoader::PresentationToDB(FzvFileMgr, *db, theme.get(), 0, 0, false, false));
+          ThxFileBuilder6::UpdatePresentationInfo(FzvFileMgr, *db, theme.get(), u"", 0, false);
+          db->Commit();
+        } catch (const std::exception&) {
+          db->Rollback();
+        }
+      }
+      SetProgress(Progress() + 1);
+    }
+    ThxPresentationsLoader::CleanupMediaFiles(FzvFileMgr, *db);
+    db->Commit();
+  } catch (...) {
+    db->Rollback();
+    throw;
+  }
+}
+
+void TzvConvertMain::ImportSongsAndHistory(ThxDataSetParadox& Songs, ThxDataSetParadox& History,
+                                           std::vector<int64_t>& Packages) {
+  std::set<int64_t> history_songs;
+  for (History.First(); !History.Eof(); History.Next()) history_songs.insert(OldInt(History, u"SongID"));
+
+  std::unique_ptr<ThxSQLDB> history_db = OpenFastDB(TempPath(), {ldbSongHistory});
+  ThxPresentationsLoader loader;
+  loader.InitSongLoading(TempPath(), false, true);
+  ThxSQLDB* song_db = loader.SongDB();
+  if (!song_db) throw EFOpenError("Cannot open the song library in \"" + TempPath() + "\"");
+  song_db->ExecSQL(u"PRAGMA journal_mode=OFF");
+  song_db->ExecSQL(u"PRAGMA synchronous=OFF");
+  const std::u16string words_prefix = song_db->SQLDBPrefix(DatabaseAliasName(ldbSongWords));
+  std::map<int64_t, int64_t> history_rows;  // old RecID -> history song rowid
+
+  history_db->BeginTransactionImmediate();
+  try {
+    song_db->BeginTransactionImmediate();
+    try {
+      for (Songs.First(); !Songs.Eof(); Songs.Next()) {
+        ThxSongData song;
+        song.Title = OldText(Songs, u"title");
+        song.Author = OldText(Songs, u"author");
+        song.Copyright = OldText(Songs, u"copyright");
+        song.Administrator = OldText(Songs, u"administrator");
+        song.ReferenceNumber = OldText(Songs, u"Song Number");
+        song.VendorID = OldInt(Songs, u"Vendor ID");
+        AddPackage(Packages, song.VendorID);
+        song.Words = OldText(Songs, u"words");
+        song.LayoutRev = 1;
+        song.Revision = 1;
+        song.GlobalUID = song.ItemUID = OldSongUID(song);
+
+        if (!OldBool(Songs, u"Default Background") || OldBool(Songs, u"Override Enabled")) {
+          ThxPresentation* built = nullptr;
+          ThxPresentationsLoader::CreateUpdateSongPresentation(nullptr, built, nullptr, DefaultSongTheme(), song,
+                                                               ptSong);
+          std::unique_ptr<ThxPresentation> presentation(built);
+          try {
+            ConvertBackground(presentation.get(), Songs, ptSong);
+          } catch (const std::exception&) {
+            // The song keeps its words without the background it cannot have.
+          }
+          loader.PresentationToSongLow(FzvFileMgr, presentation.get(), 0, true);
+        } else {
+          std::unique_ptr<ThxDataSet> row = song_db->ExecSQLResultTable(u"SELECT * FROM song LIMIT 0");
+          row->AddRecord();
+          ThxPresentationsLoader::SongDataToSongDataSet(song, *row);
+          bool inserted = true;
+          try {
+            song_db->Insert(*row, u"song", u"rowid");
+          } catch (const std::exception&) {
+            // Another song holds the item id (two songs of one number).
+            row->FieldByName(u"song_item_uid")->SetAsString(CreateUID());
+            try {
+              song_db->Insert(*row, u"song", u"rowid");
+            } catch (const std::exception&) {
+              inserted = false;
+            }
+          }
+          if (inserted) {
+            const int64_t song_row = song_db->GetLastInsertRowID();
+            song_db->ExecSQL(FormatSQL(u"INSERT INTO %s.word (song_id, words, slide_uids) VALUES(%d, %s, %s)",
+                                       words_prefix, song_row, SingleQuoted(song.Words),
+                                       SingleQuoted(NewSlideUIDs(song.Words))));
+            row->AddDefaultField(u"words", dtStr, true)->SetAsString(song.Words);
+            TzvDatabase::AddSongWords(*song_db, *row, song_row);
+          }
+        }
+
+        const int64_t rec_id = OldInt(Songs, u"RecID");
+        if (history_songs.erase(rec_id) > 0) {
+          try {
+            history_db->ExecSQL(FormatSQL(
+                u"INSERT INTO song (song_uid, title, author, copyright, administrator, reference_number) "
+                u"VALUES(%s, %s, %s, %s, %s, %s)",
+                SingleQuoted(song.GlobalUID), SingleQuoted(song.Title), SingleQuoted(song.Author),
+                SingleQuoted(song.Copyright), SingleQuoted(song.Administrator), SingleQuoted(song.ReferenceNumber)));
+            history_rows[rec_id] = history_db->GetLastInsertRowID();
+          } catch (const std::exception&) {
+            // Its history stays out with it.
+          }
+        }
+        SetProgress(Progress() + 1);
+      }
+      song_db->Commit();
+    } catch (...) {
+      song_db->Rollback();
+      throw;
+    }
+
+    std::unique_ptr<ThxDataSet> action = history_db->ExecSQLResultTable(u"SELECT * FROM action LIMIT 0");
+    for (History.First(); !History.Eof(); History.Next()) {
+      const auto song_row = history_rows.find(OldInt(History, u"SongID"));
+      if (song_row != history_rows.end()) {
+        action->AddRecord();
+        action->FieldByName(u"song_id")->SetAsInt64(song_row->second);
+        action->FieldByName(u"date")->SetAsSQLTime(OldField(History, u"Date").AsSQLTime());
+        action->FieldByName(u"action_type")->SetAsInt64(OldInt(History, u"Action"));
+        history_db->Insert(*action, u"action", u"rowid");
+      }
+      SetProgress(Progress() + 1);
+    }
+    history_db->Commit();
+  } catch (...) {
+    history_db->Rollback();
+    throw;
+  }
+}
+
+void TzvConvertMain::ConvertBackground(ThxPresentation* Presentation, ThxBaseDataSet& Table, ThxPresentationType Kind) {
+  if (!Presentation || (Kind != ptSong && Kind != ptSongTheme && Kind != ptScriptureTheme)) return;
+  const bool is_theme = Kind != ptSong;
+  const bool scripture = Kind == ptScriptureTheme;
+  ThxScopedUpdate update(Presentation);
+  ThxPresentation* theme = Presentation;
+  if (!is_theme) {
+    ThxPresentation* song_theme = DefaultSongTheme();
+    theme = Presentation->Themes().FindPresentationByUID(song_theme->UID(), song_theme->RevUID());
+  }
+  ThxSlide* master = theme ? theme->SlideList().FindSlideByUID(u"MASTER") : nullptr;
+  if (!master) return;
+  ThxSlideElement* background = master->FindElementByUID(u"BACKGROUND");
+  ThxSlideElement* content = master->FindElementByUID(scripture ? u"CONTENT_SCRIPTURE" : u"CONTENT_SONG");
+  ThxScopedUpdate content_update(content);
+
+  const ThxField* default_background = Table.FieldByName(u"Default Background");
+  if ((!default_background || !default_background->AsBoolean()) && background) {
+    const auto title = [&](const char16_t* Text) {
+      if (is_theme) Presentation->SetTitle(Text);
+    };
+    switch (OldInt(Table, u"BK Type")) {
+      case obkColor:
+        title(u"Color");
+        ThxPresentationsLoader::SetElementColor(background, OldColor(Table, u"BK Color"), false, true);
+        break;
+      case obkGradient:
+        title(u"Gradient");
+        SetLegacyGradient(background, static_cast<int>(OldInt(Table, u"BK Gradient Variant")),
+                          static_cast<int>(OldInt(Table, u"BK Gradient Shading")),
+                          OldColor(Table, u"BK Gradient Color1"), OldColor(Table, u"BK Gradient Color2"));
+        break;
+      case obkImage:
+        title(u"Image");
+        SetPictureBackground(background, Table);
+        break;
+      case obkVideo:
+        title(u"Video");
+        SetVideoBackground(background, Table);
+        break;
+      default:
+        break;
+    }
+  }
+
+  if (!content || !OldBool(Table, u"Override Enabled")) return;
+  if (!OldBool(Table, u"Text Percent Rect Default")) {
+    const double left = OldPercent(Table, u"Text Percentage Left"), top = OldPercent(Table, u"Text Percentage Top");
+    content->SetPosition(float(left), float(top), float(OldPercent(Table, u"Text Percentage Right") - left),
+                         float(OldPercent(Table, u"Text Percentage Bottom") - top));
+    content->AddMasterOverride(mofDims);
+  }
+  ApplyLegacyTextSettings(*content, OldTextSettings(Table), scripture);
+}
+
+void TzvConvertMain::SetPictureBackground(ThxSlideElement* Background, ThxBaseDataSet& Table) {
+  const std::u16string old_name = OldText(Table, u"BK Bitmap Name");
+  std::string file = ExpandOldPath(old_name);
+  std::u16string digest;
+  if (!FileExists(file)) {
+    file.clear();
+    ThxMemoryStream* stored = nullptr;
+    ThxBitmap picture;
+    if (OldField(Table, u"BK Bitmap").GetData(&stored) && stored && stored->Size() > 0) {
+      stored->SetPosition(0);
+      if (picture.LoadFromStream(*stored)) {
+        const std::string base = FileNameNoExt(Utf16ToUtf8(LegacyPathFileName(old_name)));
+        file = NumberedFileName(MediaWorkFolder(), base, ".JPG", "(%d)", true);
+        picture.SaveToFile(file);
+        if (!HashFile(hkSHA256, Utf8ToUtf16(file), digest)) digest.clear();
+      }
+    }
+  }
+  if (file.empty() || !FileExists(file)) throw EAbort("The background picture cannot be found.");
+  std::unique_ptr<ThxShowResource> resource = ThxPresentationsLoader::CreateResource(rtImage, CreateUID());
+  auto* image = dynamic_cast<ThxImageResource*>(resource.get());
+  if (!image) throw Exception("No picture resource class is registered (RegisterMediaResourceKinds)");
+  {
+    ThxScopedModelLock<ThxShowResource> lock(resource.get());
+    resource->SetTitle(FileTitle(file));
+    image->SetFileName(Utf8ToUtf16(file));
+    if (!digest.empty()) {
+      image->SetFileHash(digest);
+      image->MoveFile = true;
+      image->UpdatePath = true;
+    } else {
+      image->SetOrgFileName(Utf8ToUtf16(FProfile ? FProfile->AbsolutePathToRelativePath(file) : file));
+    }
+  }
+  ThxPresentationsLoader::SetElementImageResource(Background, resource.release(), OldAspectRatio(Table), false, true);
+}
+
+void TzvConvertMain::SetVideoBackground(ThxSlideElement* Background, ThxBaseDataSet& Table) {
+  const std::string file = ExpandOldPath(OldText(Table, u"BK Bitmap Name"));
+  if (!FileExists(file)) throw EAbort("The background video cannot be found.");
+  std::unique_ptr<ThxShowResource> resource = ThxPresentationsLoader::CreateResource(rtVideo, CreateUID());
+  auto* video = dynamic_cast<ThxVideoResource*>(resource.get());
+  if (!video) throw Exception("No video resource class is registered (RegisterMediaResourceKinds)");
+  {
+    ThxScopedModelLock<ThxShowResource> lock(resource.get());
+    resource->SetTitle(FileTitle(file));
+    video->SetFileName(Utf8ToUtf16(file));
+    video->SetOrgFileName(Utf8ToUtf16(FProfile ? FProfile->AbsolutePathToRelativePath(file) : file));
+    video->SetStartPos(-1);
+    video->SetEndPos(-1);
+    video->SetPosterFramePos(-1);
+  }
+  ThxPresentationsLoader::SetElementVideoResource(Background, resource.release(), 100, false, OldAspectRatio(Table),
+                                                  false, false, true);
 }
 
 // ---- The profile's options data folder

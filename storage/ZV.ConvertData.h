@@ -8,9 +8,17 @@
 // into fresh databases; a failing step fails the whole upgrade before the
 // live folder is touched. The demo-content fixes of very old songs come
 // from a higher layer through the registration below; with nothing
-// registered that step fails with a message naming it. The import of the older generation's Paradox tables raises
-// until a Paradox table reader exists, so that it never reports empty
-// databases as imported data.
+// registered that step fails with a message naming it.
+//
+// The import of the older generation reads its Paradox tables (songs, song
+// history, backgrounds; found in its data folder whatever their letter
+// case) into the fresh databases of the temporary folder: every background
+// becomes a song theme and a scripture theme, every old song a song (with a
+// layout of its own when it had its own background or text settings), and
+// the history follows the songs it names. A song's ids come from its
+// number or from a digest of its texts, so importing the same data twice
+// gives the same ids. A theme that fails leaves no rows behind; a missing
+// table fails the whole import, and the temporary folder goes with it.
 //
 // Creating the settings files of an older generation's import needs the
 // default themes and the options window's copy of the old options, which
@@ -25,14 +33,20 @@
 #include <string>
 #include <vector>
 
+#include "HX.Colors.h"
 #include "ZV.PresentationsFileConvert.h"
+#include "ZV.PresentationsTypes.h"
 
 namespace zv {
 
 class TzvFileMgr;
 class TzvProfile;
 class ThxDataSet;
+class ThxBaseDataSet;
 class ThxSQLDB;
+class ThxPresentation;
+class ThxSlideElement;
+class ThxDataSetParadox;
 
 // The demo-content helper's part in upgrading songs older than 6.2.2.0.
 class IzvDemoContentFixes {
@@ -53,9 +67,51 @@ using TzvOldOptionsImportMethod =
     std::function<bool(TzvFileMgr* FileMgr, TzvProfile& Profile, int Index, const std::string& FileName)>;
 void RegisterOldOptionsImport(TzvOldOptionsImportMethod Method);
 
+// The text settings the older generation kept with a song, a background or
+// a schedule item. Its tri-state flags hold 0 (off), 1 (on) or 2 (the
+// default); its alignments 3 for the default. A setting left at its default
+// is not written.
+struct TzvLegacyTextSettings {
+  bool FontNameSet = false;
+  std::u16string FontName;
+  bool FontColorSet = false;
+  TColor FontColor = 0;
+  uint8_t Shadow = 2;
+  bool ShadowColorSet = false;
+  TColor ShadowColor = 0;
+  uint8_t Outline = 2;
+  bool OutlineColorSet = false;
+  TColor OutlineColor = 0;
+  uint8_t Bold = 2;
+  uint8_t Italic = 2;
+  uint8_t TextAlignment = 3;
+  uint8_t VertAlignment = 3;
+};
+// Writes the settings into the song text styles of Content (101 with the
+// alignments, then 102), or with Scripture into the scripture styles (201
+// with the alignments, then 202 and 203). The vertical alignment goes into
+// "Text_Layout".
+void ApplyLegacyTextSettings(ThxSlideElement& Content, const TzvLegacyTextSettings& Settings, bool Scripture);
+// The older generation's gradient on Background: variants 1 and 3 run from
+// the second colour to the first, variants 2 and above are mirrored, and the
+// shading gives the angle (0: 270, 2: 315, 3: 45, any other: 0).
+void SetLegacyGradient(ThxSlideElement* Background, int Variant, int Shading, TColor Color1, TColor Color2);
+
 class TzvConvertMain : public TzvConvertBase {
  public:
   TzvConvertMain(TzvFileMgr* FileMgr, TzvProfile* Profile);
+  ~TzvConvertMain() override;
+
+  // Puts the background and text settings of the current record of an
+  // older-generation table onto Presentation: for ptSong onto its copy of
+  // the default song theme, for ptSongTheme and ptScriptureTheme onto the
+  // theme itself; any other kind changes nothing. A picture or video whose
+  // file cannot be found (nor, for a picture, be taken from the record)
+  // stops the conversion with EAbort; what was changed before stays.
+  void ConvertBackground(ThxPresentation* Presentation, ThxBaseDataSet& Table, ThxPresentationType Kind);
+  // The built-in themes every imported song and theme starts from.
+  ThxPresentation* DefaultSongTheme();
+  ThxPresentation* DefaultScriptureTheme();
 
  protected:
   std::string GetItems(int Index) const override;
@@ -76,6 +132,21 @@ class TzvConvertMain : public TzvConvertBase {
   bool RequestMediaInfo();
   // Counts every changed row of DB into the progress.
   void CountRowsAsProgress(ThxSQLDB& DB);
+
+  // The import's steps, in their order.
+  void ImportOldData();
+  std::unique_ptr<ThxDataSetParadox> OpenOldTable(const std::string& FileName) const;
+  void ImportThemes(ThxDataSetParadox& Backgrounds, std::vector<int64_t>& Packages);
+  void ImportSongsAndHistory(ThxDataSetParadox& Songs, ThxDataSetParadox& History, std::vector<int64_t>& Packages);
+  // Where pictures taken out of the old records are saved, made on first use.
+  std::string MediaWorkFolder();
+  std::string ExpandOldPath(const std::u16string& Path) const;
+  void SetPictureBackground(ThxSlideElement* Background, ThxBaseDataSet& Table);
+  void SetVideoBackground(ThxSlideElement* Background, ThxBaseDataSet& Table);
+
+  std::string FMediaWorkFolder;
+  std::unique_ptr<ThxPresentation> FSongTheme;
+  std::unique_ptr<ThxPresentation> FScriptureTheme;
 };
 
 class TzvConvertProfile : public TzvConvertBase {

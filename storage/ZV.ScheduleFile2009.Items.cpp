@@ -18,6 +18,7 @@
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "ZV.AdvEditRTFSong.h"
+#include "ZV.ConvertData.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
@@ -88,27 +89,12 @@ enum TField : int {
 // The background kinds of a song item.
 enum TBackgroundKind : uint8_t { bkColor = 0, bkGradient = 1, bkImage = 3, bkVideo = 4, bkFeed = 5 };
 
-// The flag bytes that say "not set" (a boolean, an alignment).
-constexpr uint8_t kUnsetFlag = 2;
-constexpr uint8_t kUnsetAlignment = 3;
 constexpr uint32_t kNoDosDate = 0x7FFFFFFF;
 
-// The style numbers the text settings go to: with the alignments first.
-constexpr int kSongStyles[] = {101, 102};
-constexpr int kScriptureStyles[] = {201, 202, 203};
 constexpr int kScriptureReferenceStyle = 202;
 
 TAspectRatio RecordAspectRatio(uint8_t Value) {
   return Value <= arZoom ? static_cast<TAspectRatio>(Value) : arAuto;
-}
-
-int GradientAngle(uint8_t Direction) {
-  switch (Direction) {
-    case 0: return 270;
-    case 2: return 315;
-    case 3: return 45;
-    default: return 0;
-  }
 }
 
 // A position made of two numbers of the file, which may be anything.
@@ -382,15 +368,10 @@ bool Tzv2009ScheduleFile::SongBackground(TRecord& Record, ThxSlideElement* Backg
     case bkColor:
       ThxPresentationsLoader::SetElementColor(Background, Record.UInt32(fBackgroundColor), false, true);
       return false;
-    case bkGradient: {
-      const uint8_t style = Record.Byte(fGradientStyle);
-      const bool reversed = style == 1 || style == 3;
-      const TColor first = Record.UInt32(fGradientColor1), second = Record.UInt32(fGradientColor2);
-      ThxPresentationsLoader::SetElementGradient(Background, GradientAngle(Record.Byte(fGradientDirection)),
-                                                 style >= 2, reversed ? second : first, reversed ? first : second,
-                                                 false, true);
+    case bkGradient:
+      SetLegacyGradient(Background, Record.Byte(fGradientStyle), Record.Byte(fGradientDirection),
+                        Record.UInt32(fGradientColor1), Record.UInt32(fGradientColor2));
       return false;
-    }
     case bkImage: {
       SetImage(Background, PictureResource(Record, path, Record.UInt32(fMediaDate)), aspect);
       return false;
@@ -440,43 +421,22 @@ void Tzv2009ScheduleFile::SongTextSettings(const TRecord& Record, ThxSlideElemen
                          1 - float(Record.Int32(fBottomMargin)) / 100 - top);
     Content->AddMasterOverride(mofDims);
   }
-  const auto write = [&](int StyleNo, bool Alignments) {
-    const std::u16string section = TextStyleName(StyleNo);
-    if (Record.Byte(fFontNameUnset) == 0)
-      Content->SetStylePropertyValue(section, u"Font_Name", dtStr,
-                                     ThxVariant::Text(RecordText(Record, fFontName, fFontColorUnset)));
-    if (Record.Byte(fFontColorUnset) == 0)
-      Content->SetStylePropertyValue(section, u"Font_Color", dtInt, ThxVariant::Int(Record.Int32(fFontColor)));
-    if (Record.Byte(fShadowOn) != kUnsetFlag)
-      Content->SetStylePropertyValue(section, u"Shadow_Enabled", dtBoolean,
-                                     ThxVariant::Bool(Record.Byte(fShadowOn) != 0));
-    if (Record.Byte(fShadowColorUnset) == 0)
-      Content->SetStylePropertyValue(section, u"Shadow_Color", dtInt, ThxVariant::Int(Record.Int32(fShadowColor)));
-    if (Record.Byte(fOutlineOn) != kUnsetFlag)
-      Content->SetStylePropertyValue(section, u"Outline_Enabled", dtBoolean,
-                                     ThxVariant::Bool(Record.Byte(fOutlineOn) != 0));
-    if (Record.Byte(fOutlineColorUnset) == 0)
-      Content->SetStylePropertyValue(section, u"Outline_Color", dtInt,
-                                     ThxVariant::Int(Record.Int32(fOutlineColor)));
-    if (Record.Byte(fBold) != kUnsetFlag)
-      Content->SetStylePropertyValue(section, u"Font_Bold", dtBoolean, ThxVariant::Bool(Record.Byte(fBold) != 0));
-    if (Record.Byte(fItalic) != kUnsetFlag)
-      Content->SetStylePropertyValue(section, u"Font_Italic", dtBoolean,
-                                     ThxVariant::Bool(Record.Byte(fItalic) != 0));
-    if (!Alignments) return;
-    if (Record.Byte(fTextAlignment) != kUnsetAlignment)
-      Content->SetStylePropertyValue(section, u"Text_Alignment", dtByte,
-                                     ThxVariant::Byte(Record.Byte(fTextAlignment)));
-    if (Record.Byte(fVerticalAlignment) != kUnsetAlignment)
-      Content->SetStylePropertyValue(u"Text_Layout", u"Vertical_Alignment", dtByte,
-                                     ThxVariant::Byte(Record.Byte(fVerticalAlignment)));
-  };
-  bool first = true;
-  if (Type == ptScripture) {
-    for (int style : kScriptureStyles) write(style, std::exchange(first, false));
-  } else {
-    for (int style : kSongStyles) write(style, std::exchange(first, false));
-  }
+  TzvLegacyTextSettings settings;
+  settings.FontNameSet = Record.Byte(fFontNameUnset) == 0;
+  if (settings.FontNameSet) settings.FontName = RecordText(Record, fFontName, fFontColorUnset);
+  settings.FontColorSet = Record.Byte(fFontColorUnset) == 0;
+  settings.FontColor = static_cast<TColor>(Record.Int32(fFontColor));
+  settings.Shadow = Record.Byte(fShadowOn);
+  settings.ShadowColorSet = Record.Byte(fShadowColorUnset) == 0;
+  settings.ShadowColor = static_cast<TColor>(Record.Int32(fShadowColor));
+  settings.Outline = Record.Byte(fOutlineOn);
+  settings.OutlineColorSet = Record.Byte(fOutlineColorUnset) == 0;
+  settings.OutlineColor = static_cast<TColor>(Record.Int32(fOutlineColor));
+  settings.Bold = Record.Byte(fBold);
+  settings.Italic = Record.Byte(fItalic);
+  settings.TextAlignment = Record.Byte(fTextAlignment);
+  settings.VertAlignment = Record.Byte(fVerticalAlignment);
+  ApplyLegacyTextSettings(*Content, settings, Type == ptScripture);
 }
 
 }  // namespace zv

@@ -1,8 +1,7 @@
 // The library's in-place upgrade steps chosen by the data version (song
 // slide ids, the purge of orphaned PowerPoint items, the search-key rebuild,
-// the media-information request), their failure before anything is backed
-// up, and the import of the older generation that refuses to pass empty
-// databases off as imported data.
+// the media-information request) and their failure before anything is
+// backed up.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -189,22 +188,6 @@ TEST_F(ConvertMainTest, TheDemoContentHelperMendsOldSongsAndRecordsTheirPackages
   ASSERT_EQ(fixes->installed.size(), 1u);
   EXPECT_EQ(fixes->installed[0].second, 42);
   EXPECT_EQ(fixes->installed[0].first, convert.TempPath());
-}
-
-TEST_F(ConvertMainTest, ImportingTheOlderGenerationRaisesInsteadOfMakingEmptyDatabases) {
-  fs::remove_all(profile->DataPath());
-  ASSERT_TRUE(fs::create_directories(profile->OldDataPath()));
-  std::ofstream(profile->OldDataPath() + "version.dat") << "5.0\r\n5.0\r\n";
-  TzvConvertMain convert(mgr.get(), profile.get());
-  ASSERT_EQ(convert.ConvertType(), ctConvertOldData);
-  try {
-    convert.Convert(ctConvertOldData);
-    FAIL() << "the import reported success";
-  } catch (const Exception& error) {
-    EXPECT_NE(std::string(error.what()).find("ThxDataSetParadox"), std::string::npos) << error.what();
-  }
-  EXPECT_FALSE(fs::exists(Data() + "Songs.db"));
-  EXPECT_FALSE(fs::exists(convert.TempPath()));
 }
 
 }  // namespace
