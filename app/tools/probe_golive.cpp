@@ -54,6 +54,7 @@
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
 #include "Zevarinthal.h"
+#include "../../model/tests/support/ZV.TestLiveOutput.h"
 #include "main.h"
 #include "zvprobe.h"
 
@@ -305,6 +306,11 @@ int GoLive(const Args& args) {
     ThxShowStartup show({transitions.string(), presets ? std::string(presets) : std::string(ZV_DEFAULT_PRESET_FILE)});
     RegisterSettingsConversion();
     RegisterProfileDataCheck();
+    // The live output's token stores belong to a subsystem not in this
+    // build; the model's small stand-in answers for them unless the
+    // program's start-up registered its own.
+    std::shared_ptr<ThxTestLiveOutput> tokens;
+    if (!LiveOutputServicesRegistered()) tokens = ThxTestLiveOutput::Register();
     {
       TFormZevarinthalMain form(nullptr);
       form.Perform(kMsgMainDeferredStart);
@@ -320,6 +326,7 @@ int GoLive(const Args& args) {
         PrintState(form);
       }
     }
+    if (tokens) ThxTestLiveOutput::Unregister();
   }
   platform::SetWakeMainThread(nullptr);
   return result;

@@ -1,0 +1,244 @@
+// Going live from the main window, offscreen over the software device and
+// the in-memory window system: a profile is loaded, the outputs are made,
+// and items built on the main window's own show controller go live.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "HX.Screens.h"
+#include "HX.Thread.h"
+#include "ZV.ConvertSettingsBase.h"
+#include "ZV.FileMgr.h"
+#include "ZV.Options.h"
+#include "ZV.Presentations.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZV.ShowStartup.h"
+#include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVform.LiveOutput.VCL.h"
+#include "ZVframe.LiveOutput.VCL.h"
+#include "Zevarinthal.h"
+#include "app_env.h"
+#include "main.h"
+#include "../../model/tests/support/ZV.TestLiveOutput.h"
+#include "../../output/tests/support/memory_window_system.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+ThxPaintedShowController* ControllerOf(TForm_LiveOutput* Output) {
+  return Output ? Output->Frame_LiveOutput->PresentationWin()->ShowController() : nullptr;
+}
+
+// Serves the Qt loop and the main thread's queue until Done holds; false
+// when it never did.
+bool PumpUntil(const std::function<bool()>& Done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!Done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ThxThread::CheckSynchronize(1);
+  }
+  return true;
+}
+
+ThxPresentation* CurrentOf(ThxShowController* Controller) {
+  ThxScopedModelLock<ThxShowController> lock(Controller);
+  return Controller->GetCurrentPresentation();
+}
+
+bool Shows(ThxShowController* Controller, const std::u16string& Title, int SlideNo) {
+  ThxScopedModelLock<ThxShowController> lock(Controller);
+  ThxPresentation* p = Controller->GetCurrentPresentation();
+  return p && p->Title() == Title && p->CurrentSlide() == Controller->GetCurrentSlide() &&
+         p->CurrentSlideNum() == SlideNo;
+}
+
+class MainGoLive : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static TShared* shared = new TShared;  // the show start-up runs once per program
+    (void)shared;
+  }
+  void SetUp() override {
+    test::EnsureAppTestQt();
+    FDialog = test::RecordingMessageDlg::Register();
+    FWindows = test::TMemoryWindowSystem::Install();
+    // The live output's token stores are a later subsystem's: a small
+    // double stands in.
+    FLiveOutput = ThxTestLiveOutput::Register();
+    ThxScreen second = MakeScreen(640, 360, 96, false);
+    second.Info.Left = 640;
+    FScreens = std::make_unique<ThxScreensOverride>(std::vector<ThxScreen>{MakeScreen(640, 360, 96), second});
+    RegisterSettingsConversion();
+    RegisterDatabaseCheck([](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
+    if (!TzvProfilesMgr(&FileMgr()).ProfileExistsByName("GoLive"))
+      ASSERT_TRUE(TzvProfilesMgr(&FileMgr()).CreateNewProfile("GoLive", FData.path() + "/GoLive/", "Main", "en_US",
+                                                              true));
+    SetParamStrings({u"ProfileName=GoLive"});
+    FForm = std::make_unique<TFormZevarinthalMain>(nullptr);
+    FForm->Perform(kMsgMainDeferredStart);
+    ASSERT_NE(FForm->FormLiveOutput(), nullptr) << "the profile load makes the outputs";
+    Live = ControllerOf(FForm->FormLiveOutput());
+    Alt = ControllerOf(FForm->FormAltOutput());
+    Fold = ControllerOf(FForm->FormFoldBackOutput());
+    ASSERT_TRUE(Live && Alt && Fold);
+    FItems = std::make_unique<ThxShowController>();
+  }
+  void TearDown() override {
+    // The live output's prepare pass also prepares its children's slides;
+    // it ends before the outputs go.
+    if (Live) Live->AbortThreads();
+    FItems.reset();
+    FForm.reset();
+    FinalizeGlobalOptions();
+    FinalizeFileMgr();
+    RegisterDatabaseCheck(nullptr);
+    RegisterConvertSettings(nullptr);
+    FScreens.reset();
+    if (FWindows) FWindows->Uninstall();
+    ThxTestLiveOutput::Unregister();
+  }
+
+  // An item of the type with Slides slides, at slide CurrentSlide.
+  ThxPresentation* Item(ThxPresentationType Type, const std::u16string& Title, int Slides, int CurrentSlide = 1) {
+    ThxPresentation* p = FItems->CreatePresentation(Type);
+    p->SetTitle(Title);
+    for (int i = 0; i < Slides; ++i) p->CreateSlide();
+    p->SetCurrentSlideNumLow(CurrentSlide);
+    return p;
+  }
+  void SendLive(ThxPresentation* P) { FForm->GoLivePresentation(P, false, false, false); }
+
+  struct TShared {
+    test::TempDir Transitions;
+    ThxShowStartup Startup{{Transitions.path(), std::string(ZV_DEFAULT_PRESET_FILE)}};
+  };
+
+  test::TempDir FData;
+  std::shared_ptr<test::RecordingMessageDlg> FDialog;
+  std::shared_ptr<test::TMemoryWindowSystem> FWindows;
+  std::shared_ptr<ThxTestLiveOutput> FLiveOutput;
+  std::unique_ptr<ThxScreensOverride> FScreens;
+  std::unique_ptr<TFormZevarinthalMain> FForm;
+  std::unique_ptr<ThxShowController> FItems;
+  ThxPaintedShowController* Live = nullptr;
+  ThxPaintedShowController* Alt = nullptr;
+  ThxPaintedShowController* Fold = nullptr;
+};
+
+TEST_F(MainGoLive, EachSwitchedOnOutputShowsItsOwnCopyAtTheItemsSlide) {
+  FForm->SetFoldBackEnabled(true);
+  FForm->SetAltEnabled(false);
+  ThxPresentation* song = Item(ptSong, u"Amazing Grace", 3, 2);
+  SendLive(song);
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Amazing Grace", 2) && Shows(Fold, u"Amazing Grace", 2); }));
+  EXPECT_NE(CurrentOf(Live), song);
+  EXPECT_NE(CurrentOf(Fold), CurrentOf(Live));
+  // The alternate output is off: it receives nothing.
+  ThxPresentation* alt = CurrentOf(Alt);
+  EXPECT_TRUE(!alt || alt->Title() != u"Amazing Grace");
+  // The caller's item is untouched and still its own.
+  EXPECT_EQ(song->CurrentSlideNum(), 2);
+  EXPECT_EQ(FForm->LastGoLiveRecType(), kRSRecordLive);
+}
+
+TEST_F(MainGoLive, ScriptureOverASongKeepsTheSongAsBookmarkAndGoBackRestoresIt) {
+  SendLive(Item(ptSong, u"Song", 2));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Song", 1); }));
+  ThxPresentation* liveSong = CurrentOf(Live);
+  EXPECT_FALSE(FForm->GoBackEnabled());
+  SendLive(Item(ptScripture, u"John 3:16", 1));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"John 3:16", 1); }));
+  EXPECT_TRUE(FForm->GoBackEnabled());
+  {
+    ThxScopedModelLock<ThxShowController> lock(Live);
+    EXPECT_EQ(Live->BookMarkPresentation(), liveSong);
+  }
+  // Going back restores the bookmark itself, not a copy of it.
+  const int count = Live->PresentationCount();
+  FForm->Action_GoBackExecute();
+  ASSERT_TRUE(PumpUntil([&] { return CurrentOf(Live) == liveSong; }));
+  EXPECT_LE(Live->PresentationCount(), count);
+}
+
+TEST_F(MainGoLive, ASongOverASongKeepsNoBookmark) {
+  SendLive(Item(ptSong, u"First", 1));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"First", 1); }));
+  SendLive(Item(ptSong, u"Second", 1));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Second", 1); }));
+  EXPECT_FALSE(FForm->GoBackEnabled());
+}
+
+TEST_F(MainGoLive, ThePreviewAnnouncesTheNextItemOnTheFoldBackLine) {
+  const std::u16string nbsp(1, u'\u00A0');
+  struct TCase {
+    ThxPresentationType Type;
+    int LineCount;
+    std::u16string Line;
+  } cases[] = {
+      {ptSong, 1, u"NEXT" + nbsp + u"SONG:" + nbsp + u"Title"},
+      {ptSong, 2, u"NEXT" + nbsp + u"SONG:" + nbsp + u"\r\nTitle"},
+      {ptPowerPoint, 1, u"NEXT" + nbsp + u"PRES:" + nbsp + u"Title"},
+      {ptScripture, 1, u"NEXT" + nbsp + u"SCRIPTURE:" + nbsp + u"Title"},
+      {ptTheme, 2, u"Title"},
+  };
+  ThxPresentation* fold = FForm->FoldBackGlobalTheme();
+  ASSERT_NE(fold, nullptr);
+  for (const TCase& c : cases) {
+    fold->SetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count", dtInt,
+                                      ThxVariant::Int(c.LineCount));
+    FForm->GoLivePresentation(Item(c.Type, u"Title", 1), false, false, true);
+    EXPECT_EQ(FForm->FoldBackNextItem(), c.Line);
+  }
+  // Previewing nothing empties the line.
+  FForm->GoLivePresentation(nullptr, false, false, true);
+  EXPECT_EQ(FForm->FoldBackNextItem(), u"");
+}
+
+TEST_F(MainGoLive, TheAlternateOutputSwitchedOnTakesTheLiveItemAndOffShowsBlack) {
+  SendLive(Item(ptSong, u"Live Song", 3, 3));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Live Song", 3); }));
+  FForm->SetAltEnabled(true);
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Alt, u"Live Song", 3); }));
+  EXPECT_NE(CurrentOf(Alt), CurrentOf(Live));
+  // A slide of the live item moves the alternate output to the same number.
+  ThxSlide* first = nullptr;
+  {
+    ThxScopedModelLock<ThxShowController> lock(Live);
+    first = CurrentOf(Live)->Slides(0);
+  }
+  FForm->GoLiveSlide(first);
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Live Song", 1) && Shows(Alt, u"Live Song", 1); }));
+  FForm->SetAltEnabled(false);
+  ASSERT_NE(Alt->BlackPresentation, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return CurrentOf(Alt) == Alt->BlackPresentation; }));
+  EXPECT_EQ(Alt->BlackPresentation->UID(), u"EMPTYBLACK");
+}
+
+TEST_F(MainGoLive, TheLiveButtonShowsAndHidesTheSwitchedOnOutputs) {
+  FForm->SetAltEnabled(true);
+  FForm->SetFoldBackEnabled(false);
+  // The profile may show the outputs at start-up already.
+  if (FForm->ShowLiveOutputChecked()) FForm->Action_ShowLiveOutputExecute();
+  EXPECT_FALSE(FForm->FormLiveOutput()->IsVisible());
+  FForm->Action_ShowLiveOutputExecute();
+  EXPECT_TRUE(FForm->ShowLiveOutputChecked());
+  EXPECT_TRUE(FForm->FormLiveOutput()->IsVisible());
+  EXPECT_TRUE(FForm->FormAltOutput()->IsVisible());
+  EXPECT_FALSE(FForm->FormFoldBackOutput()->IsVisible());
+  // Switching an output on while they are shown shows it too.
+  FForm->SetFoldBackEnabled(true);
+  EXPECT_TRUE(FForm->FormFoldBackOutput()->IsVisible());
+  FForm->Action_ShowLiveOutputExecute();
+  EXPECT_FALSE(FForm->FormLiveOutput()->IsVisible());
+  EXPECT_FALSE(FForm->FormAltOutput()->IsVisible());
+  EXPECT_FALSE(FForm->FormFoldBackOutput()->IsVisible());
+}
+
+}  // namespace
+}  // namespace zv
