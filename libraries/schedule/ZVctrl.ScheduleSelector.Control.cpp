@@ -89,10 +89,7 @@ std::shared_ptr<ThxPresentation> CopyTheme(ThxPresentation* Theme) {
 
 ThxScheduleSelector::ThxScheduleSelector(ThxComponent* AOwner)
     : ThxBaseSelector(AOwner), ThxScheduleItemCache(this) {
-  FPackFiles = GlobalOptions()
-                   .ComputerSettings()
-                   ->GetPropertyValue(u"Computer_Settings", u"Default_Pack_Files", ThxVariant::Bool(true))
-                   .ToBoolean();
+  FPackFiles = DefaultPackFiles();
   SetAllowsDelete(true);
   SetBackSpaceDelete(true);
   SetMultiSelect(true);

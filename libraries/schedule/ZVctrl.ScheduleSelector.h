@@ -583,6 +583,8 @@ class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache 
   int64_t ItemRowIDOfIndex(int Index) const;
   bool EnsureContent();
   TzvFileMgr& FileManager() const;
+  // The computer setting "Default_Pack_Files" (true when unset).
+  static bool DefaultPackFiles();
   bool OpenPackageSchedule(const std::string& AFileName);
   bool OpenLegacySchedule(const std::string& AFileName);
   int ImportPackageSchedule(ThxSQLDB& DB, const std::string& FileName, int OrderIndex);

@@ -1,0 +1,189 @@
+// Probe subcommand "schedule-file": runs a script of schedule file steps on
+// the schedule list and prints the list's state after each step (active,
+// file, modified, cancelled, items) with the warnings it showed. Steps, one
+// a line: "new", "open F", "save [F] [--pack]" (without F the plain save),
+// "import F...", "close", and "build F DATADIR TITLE..." that makes a
+// schedule of the named songs of the song library in DATADIR and saves it as
+// F with its media packed.
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HX.Files.h"
+#include "HX.MessageDlg.h"
+#include "HX.SQLite3Lib.h"
+#include "HX.SQLiteDB.h"
+#include "HX.SelectorTestControl.h"
+#include "HX.Strings.h"
+#include "ZV.AdvEditRTFSong.h"
+#include "ZV.ConvertSettingsBase.h"
+#include "ZV.FileMgr.h"
+#include "ZV.Options.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsLoader.h"
+#include "ZV.ScheduleTestList.h"
+#include "zvprobe.h"
+
+namespace zv {
+namespace {
+
+// The settings store, the file manager and the song-label test the list
+// and the song builder use, over the selector probe's services and Qt
+// application.
+struct TSettingsServices {
+  TSettingsServices() {
+    ThxSQLite3Dependecies::CheckForErrors();
+    RegisterSettingsConversion();
+    // Standing in for the song-label table of the program's settings: no
+    // first line of a song's words is taken as a section label.
+    RegisterRTFSongLabelTest([](const std::u16string&, bool) { return false; });
+  }
+  ~TSettingsServices() {
+    RegisterRTFSongLabelTest({});
+    FinalizeGlobalOptions();
+    FinalizeFileMgr();
+    RegisterConvertSettings(nullptr);
+  }
+};
+
+// Prints each message box and takes its default answer.
+class TPrintingMessageDlg : public IhxMessageDlg {
+ public:
+  TModalResult hxMessageDlgEx(const std::u16string& Title, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
+                              const ThxDlgButtons&, int32_t, TModalResult DefaultResult) override {
+    std::string text = Utf16ToUtf8(Msg);
+    for (char& c : text)
+      if (c == '\r' || c == '\n') c = ' ';
+    std::printf("warning: %s: %s\n", Utf16ToUtf8(Title).c_str(), text.c_str());
+    return DefaultResult;
+  }
+};
+
+std::vector<std::vector<std::string>> ReadSteps(const std::string& File) {
+  std::ifstream in(File);
+  if (!in) throw probe::Error("cannot read " + File);
+  std::vector<std::vector<std::string>> steps;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (!w.empty() && w[0][0] != '#') steps.push_back(std::move(w));
+  }
+  return steps;
+}
+
+int ItemCount(ThxScheduleSelector& List) {
+  ThxSQLDB* db = List.Active() ? List.DataSourceSchedule()->DB() : nullptr;
+  return db ? int(db->ExecSQLResultInt(u"SELECT count(*) FROM presentation WHERE group_level=0")) : 0;
+}
+
+void PrintState(ThxScheduleSelector& List) {
+  std::printf("active: %d\nfile: %s\nmodified: %d\ncancelled: %d\nitems: %d\n", List.Active() ? 1 : 0,
+              List.FileName().c_str(), List.Modified() ? 1 : 0, List.Cancelled() ? 1 : 0, ItemCount(List));
+}
+
+int64_t SongRowID(ThxSQLDB& SongDB, const std::string& Title) {
+  const int64_t rowID = SongDB.ExecSQLResultInt(
+      FormatSQL(u"SELECT rowid FROM song WHERE title=%s ORDER BY rowid LIMIT 1", SingleQuoted(Utf8ToUtf16(Title))));
+  if (rowID == 0) throw probe::Error("no song titled " + Title);
+  return rowID;
+}
+
+// A new schedule holding the songs in the order given, saved packed.
+void BuildSchedule(ThxScheduleSelector& List, const std::vector<std::string>& W) {
+  if (W.size() < 4) throw probe::Error("build F DATADIR TITLE...");
+  const std::string dataPath = AddPathDelimiter(W[2]);
+  std::unique_ptr<ThxSQLDB> songs = ThxPresentationsLoader::OpenSongDB(dataPath, false, false);
+  if (!songs) throw probe::Error("no song library in " + W[2]);
+  if (!List.CreateNewSchedule()) throw probe::Error("cannot make a new schedule");
+  ThxSQLDB& db = *List.DataSourceSchedule()->DB();
+  for (size_t i = 3; i < W.size(); ++i) {
+    std::unique_ptr<ThxPresentation> song(ThxPresentationsLoader::SongToPresentation(
+        nullptr, nullptr, dataPath, SongRowID(*songs, W[i]), List.GlobalTheme(), List.GetDefaultTheme(ptSong)));
+    if (!song) throw probe::Error("cannot build song " + W[i]);
+    ThxPresentationsLoader::PresentationToDB(nullptr, db, song.get(), 0, int(i - 3), true, true);
+  }
+  List.SetModified(true);
+  if (!List.SaveScheduleAs(W[1], true)) throw probe::Error("cannot save " + W[1]);
+}
+
+void ImportFiles(ThxScheduleSelector& List, const std::vector<std::string>& W) {
+  if (W.size() < 2) throw probe::Error("import F...");
+  ThxSQLDB* db = List.Active() ? List.DataSourceSchedule()->DB() : nullptr;
+  if (!db) throw probe::Error("import needs an open schedule");
+  std::u16string errors;
+  int added = 0;
+  for (size_t i = 1; i < W.size(); ++i) added += List.ImportScheduleFile(*db, W[i], ItemCount(List), errors);
+  std::printf("imported: %d\n", added);
+  std::istringstream lines(Utf16ToUtf8(errors));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::printf("import error: %s\n", line.c_str());
+  }
+  if (added > 0) List.SetModified(true);
+}
+
+bool RunStep(ThxScheduleSelector& List, const std::vector<std::string>& W) {
+  const std::string& step = W[0];
+  if (step == "new") return List.CreateNewSchedule();
+  if (step == "open") {
+    if (W.size() != 2) throw probe::Error("open F");
+    return List.OpenSchedule(W[1]);
+  }
+  if (step == "save") {
+    std::string file;
+    bool pack = false;
+    for (size_t i = 1; i < W.size(); ++i) {
+      if (W[i] == "--pack")
+        pack = true;
+      else
+        file = W[i];
+    }
+    return file.empty() ? List.SaveSchedule() : List.SaveScheduleAs(file, pack);
+  }
+  if (step == "close") return List.CloseSchedule();
+  if (step == "import") {
+    ImportFiles(List, W);
+    return true;
+  }
+  if (step == "build") {
+    BuildSchedule(List, W);
+    return true;
+  }
+  throw probe::Error("unknown step: " + step + " (known: new, open, save, import, close, build)");
+}
+
+int ScheduleFileCommand(const probe::Args& args) {
+  probe::NeedArgs(args, 1, "schedule-file SCRIPT");
+  const std::vector<std::vector<std::string>> steps = ReadSteps(args[0]);
+  test::TSelectorProbeApp app;
+  TSettingsServices services;
+  test::TScheduleServices schedule;
+  auto printer = std::make_shared<TPrintingMessageDlg>();
+  ThxMessageDlg::RegisterDefaultCreateMethod([printer] { return printer; });
+  ThxScheduleSelector list(nullptr);
+  list.SetBounds(0, 0, 400, 600);
+  for (const std::vector<std::string>& w : steps) {
+    std::printf("> %s\n", w[0].c_str());
+    std::fflush(stdout);
+    const bool done = RunStep(list, w);
+    test::DrainSelector(list);
+    std::printf("result: %d\n", done ? 1 : 0);
+    PrintState(list);
+    std::fflush(stdout);
+  }
+  list.CloseSchedule();
+  ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
+  return 0;
+}
+
+}  // namespace
+
+ZV_PROBE_COMMAND("schedule-file", "SCRIPT (new | open F | save [F] [--pack] | import F... | close | build F DATADIR TITLE...)",
+                 ScheduleFileCommand);
+
+}  // namespace zv
