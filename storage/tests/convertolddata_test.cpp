@@ -298,6 +298,23 @@ TEST_F(OldDataImport, ASongKeepsItsWordsWhenItsBackgroundCannotBeShown) {
   EXPECT_EQ(Sql("SongWords.db", "SELECT count(*) FROM word"), "3\n");
 }
 
+// The data check of the probe finds the older data and imports it when the
+// box is answered with its import button.
+TEST_F(OldDataImport, TheProbesDataCheckImportsTheOlderData) {
+  WriteSongs({Song(1, "Amazing Grace", "12345")});
+  WriteHistory({OldRecord().Long("SongID", 1).Stamp("Date", 39600.5).Short("Action", 1)});
+  WriteBackgrounds({OldRecord().Short("BK Type", 0).Long("BK Color", 0xFF)});
+  profile->UnLockDB();
+  const test::ProcessResult run = test::RunProbe("zvprobe-storage", {"convert-check", "P", "--answer", "1"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("box: Import Data: "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("step: library ctConvertOldData\n"), std::string::npos) << run.out;
+  EXPECT_EQ(test::ProbeValue(run.out, "result"), "true") << run.out;
+  EXPECT_EQ(Sql("Songs.db", "SELECT song_uid FROM song"), "CCLI-12345\n");
+  EXPECT_EQ(Sql("SongHistory.db", "SELECT count(*) FROM action"), "1\n");
+  EXPECT_EQ(Sql("Themes.db", "SELECT count(*) FROM file_item"), "2\n");
+}
+
 // ---- The background conversion on a theme
 
 class ConvertBackgroundTest : public OldDataImport {

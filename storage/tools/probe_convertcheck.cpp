@@ -1,7 +1,9 @@
 // Probe subcommand convert-check: the data check of a profile with scripted
 // answers to its boxes; prints each round's kinds, every box shown, the
 // conversions run, the backup folders made and the result. The helper
-// program is neither closed nor started: its requests are printed.
+// program is neither closed nor started: its requests are printed. An import
+// of the older generation's data runs with the loader's probe services and
+// the picture codecs.
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -9,10 +11,12 @@
 #include <set>
 #include <string>
 
+#include "HX.BitmapFieldImage.h"
 #include "HX.MessageDlg.h"
 #include "HX.Strings.h"
 #include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
+#include "probe_loader_services.h"
 #include "zvprobe.h"
 
 namespace zv {
@@ -101,6 +105,8 @@ int ConvertCheckCommand(const probe::Args& given) {
   }
   if (args.size() != 1) throw probe::Error("usage: convert-check PROFILE [--answer N]...");
 
+  probe::TLoaderServices services(ptSongTheme, true);
+  RegisterPixelCodecs();
   std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
   TzvProfile profile(mgr.get());
   const int loaded = profile.LoadByName(args[0]);
