@@ -350,7 +350,12 @@ bool ThxDataSourceSchedule::FillRowData(ThxSelectorNode* Node, ThxDataSet& DataS
   errorNo = int(IntOf(DataSet, u"error_no"));
   // Slide rows are checked with their item's summary: a slide's own carries
   // no PowerPoint file.
-  if (type == ptPowerPoint) CheckPowerPointItem(itemInfo.get(), ready, errorNo, GetIndex(rowID), !slideRow);
+  if (type == ptPowerPoint) {
+    CheckPowerPointItem(itemInfo.get(), ready, errorNo, GetIndex(rowID), !slideRow);
+    // The row shows the checked state.
+    if (ThxField* f = DataSet.FindField(u"ready")) f->SetAsInteger(ready ? 1 : 0);
+    if (ThxField* f = DataSet.FindField(u"error_no")) f->SetAsInteger(errorNo);
+  }
   if (icon && !FScheduleSelector->FImageCollectionName.empty()) {
     const std::u16string name = GetPresentationTypeIconName(type);
     if (ThxBitmap* bitmap = BitmapOfFieldImage(icon->GetBitmap()); bitmap && !name.empty())

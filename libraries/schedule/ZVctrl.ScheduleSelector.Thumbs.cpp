@@ -294,6 +294,8 @@ void ThxDataSourceSchedule::DoThreadSaveImages(ThxSlideThumbnailInfo* Info) {
   try {
     if (!Info) {
       if (FTNBTranStarted) EndThumbnailBatch(true);
+      std::lock_guard<std::mutex> lock(FCountLock);
+      FThumbCounts.BuildsAtBatchEnd = FThumbCounts.Builds;
       return;
     }
     std::shared_ptr<ThxSQLDB> db = FTNBTranStarted ? FTNBTranDB : SharedThreadDB();
@@ -366,6 +368,10 @@ static bool RenderScheduleThumbnail(ThxDataSourceSchedule& Source, ThxScheduleIt
 
 void ThxDataSourceSchedule::DoThreadBuildImage(ThxSlideThumbnailInfo& Info, int ThumbWidth, int ThumbHeight) {
   if (FTNBTranStarted && FTNBThread == std::this_thread::get_id()) EndThumbnailBatch(true);
+  {
+    std::lock_guard<std::mutex> lock(FCountLock);
+    ++FThumbCounts.Builds;
+  }
   std::shared_ptr<ThxSQLDB> db = SharedThreadDB();
   ThxPaintedShowController* controller = FScheduleSelector->ThumbnailShowController();
   if (!FActive || !db || !controller || Info.PresRowID == 0) return;

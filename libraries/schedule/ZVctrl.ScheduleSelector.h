@@ -147,6 +147,10 @@ struct ThxScheduleThumbCounts {
   int Saves = 0;        // pictures written into the schedule
   int Imports = 0;      // PowerPoint imports tried
   int StateWrites = 0;  // PowerPoint item states written by the paint check
+  int Builds = 0;       // thumbnails the thread was asked to render
+  // Builds when the thread last ended a save batch: equal to Builds once
+  // everything asked for was offered for storing.
+  int BuildsAtBatchEnd = 0;
 };
 
 // What one refresh hands from the refresh thread to the control; the

@@ -1,0 +1,379 @@
+// Probe subcommands of the schedule list's thumbnails.
+//
+//   thumbs MAIN.db OUTDIR [--ppt-fake N] [--paints K]
+//
+// Opens the schedule in the list control (offscreen) with a thumbnail
+// builder over scratch caches, paints every row K times (default 1), each
+// time waiting until the thumbnail thread has rendered and offered for
+// storing what the paint asked for, and prints per paint the items whose
+// stored state (desired revision, ready, error) was written, the PowerPoint
+// imports tried, the renders and the stored pictures ("paint: K writes=W
+// imports=I renders=R saves=S"). Then it closes the
+// schedule and prints each item and slide row with its thumbnail_rev, its
+// desired revision and the stored picture's height, writing the pictures as
+// OUTDIR/itemI.png and OUTDIR/itemI-slideS.png (I and S 1-based positions).
+// The last paint also prints the state each item row shows ("shown: itemI
+// ready=R error=E").
+// With --ppt-fake a stand-in of the PowerPoint layer exports N JPEG slides
+// of distinct colours; without it no extractor is registered.
+//
+//   thumbs-fixture OUT.db DATADIR PPTFILE
+//
+// Writes a schedule of the library songs "First" and "Second" of the data
+// profile DATADIR and one PowerPoint item of PPTFILE (one slide, not ready).
+#include <QApplication>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "../../model/tests/support/ZV.TestLiveOutput.h"
+#include "../../storage/tests/powerpoint_resource_double.h"
+#include "HX.Bitmap.h"
+#include "HX.BitmapFieldImage.h"
+#include "HX.ControlsStartup.h"
+#include "HX.DataSet.h"
+#include "HX.SQLiteDB.h"
+#include "HX.SelectorTestControl.h"
+#include "HX.Strings.h"
+#include "HX.Thread.h"
+#include "ZV.ConvertSettingsBase.h"
+#include "ZV.FileMgr.h"
+#include "ZV.Options.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsDefaults.h"
+#include "ZV.PresentationsFile.h"
+#include "ZV.PresentationsLoader.h"
+#include "ZV.PresentationsQuickInfo.h"
+#include "ZV.ShowController.h"
+#include "ZV.ShowStandIns.h"
+#include "ZV.ShowStartup.h"
+#include "ZV.SlideThumbnailBuilder.h"
+#include "ZV.ThumbnailProfile.h"
+#include "ZVctrl.ScheduleSelector.h"
+#include "zvprobe.h"
+
+namespace zv {
+namespace {
+
+constexpr auto kIdleWait = std::chrono::seconds(60);
+
+// A folder removed with what it holds.
+class TScratchFolder {
+ public:
+  TScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zvprobe-schedule-thumbs-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw probe::Error("cannot make a temporary folder");
+    FPath = pattern;
+  }
+  ~TScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(FPath, ec);
+  }
+  std::string Make(const std::string& Name) const {
+    const std::string folder = FPath + "/" + Name + "/";
+    std::filesystem::create_directories(folder);
+    return folder;
+  }
+
+ private:
+  std::string FPath;
+};
+
+// The layers a program showing schedules starts, up to the settings store
+// and the windows; what the layers above answer comes from the stand-ins.
+class TThumbsServices {
+ public:
+  explicit TThumbsServices(const std::string& Transitions)
+      : FStartup({Transitions, ZV_DEFAULT_PRESET_FILE}) {
+    RegisterSettingsConversion();
+    // The live output's token stores, as its stand-in keeps them.
+    FLiveOutput = ThxTestLiveOutput::Register();
+    RegisterPowerPointResourceLookup(
+        [](ThxPresentation* Presentation) { return ThxPresentationsLoader::GetPowerPointResource(Presentation); });
+    // Schedules of the probe hold no tokens.
+    RegisterPresentationTokenRows({[](ThxSQLDB&, int64_t, ThxPresentation&) {},
+                                   [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
+  }
+  ~TThumbsServices() {
+    RegisterPresentationTokenRows({});
+    RegisterPowerPointResourceLookup({});
+    ThxTestLiveOutput::Unregister();
+    FinalizeGlobalOptions();
+    FinalizeFileMgr();
+    RegisterConvertSettings(nullptr);
+  }
+  TThumbsServices(const TThumbsServices&) = delete;
+  TThumbsServices& operator=(const TThumbsServices&) = delete;
+
+ private:
+  ThxShowStartup FStartup;
+  test::ThxShowStandIns FStandIns;
+  // The PowerPoint layer's resource kind.
+  test::ScopedPowerPointResource FPowerPointResource;
+  std::shared_ptr<ThxTestLiveOutput> FLiveOutput;
+};
+
+class TQtApplication {
+ public:
+  TQtApplication() {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ThxControlsStartup::PrepareQtApplication();
+    FApp = std::make_unique<QApplication>(FArgc, FArgv);
+    FControls = std::make_unique<ThxControlsStartup>();
+  }
+  ~TQtApplication() {
+    FControls.reset();
+    FApp.reset();
+  }
+
+ private:
+  int FArgc = 1;
+  char FName[18] = "zvprobe-libraries";
+  char* FArgv[2] = {FName, nullptr};
+  std::unique_ptr<QApplication> FApp;
+  std::unique_ptr<ThxControlsStartup> FControls;
+};
+
+// The PowerPoint layer's part as the probe plays it: Count slides, each a
+// JPEG of its own colour at the asked width and a 4:3 height.
+class TFakeExtractor : public IhxPowerPointThumbnailExtractor {
+ public:
+  explicit TFakeExtractor(int Count) : FCount(Count) {}
+  int ExtractThumbnails(ThxWinControl*, int Width, bool, const std::string& Folder, const std::string& FileName,
+                        ThxPowerPointExtractInfo& Info) override {
+    if (!std::filesystem::exists(FileName)) {
+      Info.ErrorMessage = u"The file does not exist";
+      return 1;
+    }
+    static const TAlphaColor kColors[] = {0xFFC00000, 0xFF00C000, 0xFF0000C0, 0xFFC0C000, 0xFFC000C0, 0xFF00C0C0};
+    for (int i = 1; i <= FCount; ++i) {
+      ThxBitmap slide;
+      slide.SetSize(Width, Width * 3 / 4);
+      slide.ClearColor(kColors[(i - 1) % 6]);
+      slide.SaveToFile(Folder + "Slide" + std::to_string(i) + ".jpg");
+    }
+    Info.SlideCount = FCount;
+    Info.AspectRatio = u"4:3";
+    Info.Title = Utf8ToUtf16(std::filesystem::path(FileName).stem().string());
+    Info.Author = u"Probe";
+    return 0;
+  }
+
+ private:
+  int FCount;
+};
+
+std::string Text(const std::u16string& Value) { return Utf16ToUtf8(Value); }
+
+// Every row painted once: the row data the cells ask for. With Print, the
+// state each item row shows.
+void PaintRows(ThxScheduleSelector& Selector, bool Print) {
+  ThxDataSourceSchedule* source = Selector.DataSourceSchedule();
+  int item = 0;
+  for (int index = 1; index <= source->RecordCount(); ++index) {
+    ThxDataSet data;
+    const bool filled = source->PrepareRowData(index, {u"title", u"thumbnail", u"error_icon"}, data);
+    if (!Print || GetRecTypeRowID(source->GetRowID(index)) != 0) continue;
+    ++item;
+    ThxField* ready = data.FindField(u"ready");
+    ThxField* error = data.FindField(u"error_no");
+    std::printf("shown: item%d ready=%d error=%d\n", item, filled && ready ? ready->AsInteger() : -1,
+                filled && error ? error->AsInteger() : -1);
+  }
+}
+
+// Serves the main thread until the thumbnail thread has nothing left to
+// build and has offered everything it built for storing.
+void WaitThumbnailsIdle(ThxScheduleSelector& Selector) {
+  ThxDataSourceSchedule* source = Selector.DataSourceSchedule();
+  const auto deadline = std::chrono::steady_clock::now() + kIdleWait;
+  for (;;) {
+    test::DrainSelector(Selector);
+    ThxSlideThumbnailBuilderHandle* handle = source->ThumbnailBuilder();
+    const ThxScheduleThumbCounts counts = source->ThumbCounts();
+    if (!handle || (handle->WantedCount() == 0 && counts.Builds == counts.BuildsAtBatchEnd)) return;
+    if (std::chrono::steady_clock::now() > deadline) throw probe::Error("the thumbnails were not built in time");
+    ThxThread::CheckSynchronize(10);
+  }
+}
+
+// Each item's stored state (desired thumbnail revision, ready, error) by
+// row id, as one text.
+std::map<int64_t, std::string> ItemStates(ThxSQLDB& DB) {
+  std::map<int64_t, std::string> states;
+  std::unique_ptr<ThxDataSet> rows = DB.ExecSQLResultTable(
+      u"SELECT rowid, thumbnail_desired_rev, ready, error_no FROM presentation WHERE group_level=0");
+  for (bool more = rows->First(); more; more = rows->Next())
+    states[rows->FieldByName(u"rowid")->AsInt64()] =
+        Text(rows->FieldByName(u"thumbnail_desired_rev")->AsString() + u" " + rows->FieldByName(u"ready")->AsString() +
+             u" " + rows->FieldByName(u"error_no")->AsString());
+  return states;
+}
+
+// The items whose stored state differs between two readings.
+int ChangedItems(const std::map<int64_t, std::string>& Before, const std::map<int64_t, std::string>& After) {
+  int changed = 0;
+  for (const auto& [rowID, state] : After) {
+    const auto old = Before.find(rowID);
+    if (old != Before.end() && old->second != state) ++changed;
+  }
+  return changed;
+}
+
+int StoredHeight(ThxDataSet& Row, const std::string& PngFile) {
+  ThxField* field = Row.FindField(u"thumbnail");
+  IhxFieldImage* image = field ? field->GetBitmap() : nullptr;
+  ThxBitmap* picture = image ? BitmapOfFieldImage(image) : nullptr;
+  if (!picture || picture->IsEmpty()) return 0;
+  picture->SaveToFile(PngFile);
+  return picture->Height();
+}
+
+void PrintStoredRows(const std::string& FileName, const std::string& OutDir) {
+  ThxSQLDB db(FileName, u"", true);
+  std::unique_ptr<ThxDataSet> items = db.ExecSQLResultTable(
+      u"SELECT rowid, presentation_type, ready, error_no, thumbnail_rev, thumbnail_desired_rev, thumbnail FROM "
+      u"presentation WHERE group_level=0 ORDER BY order_index");
+  int position = 0;
+  for (bool more = items->First(); more; more = items->Next()) {
+    ++position;
+    const int64_t rowID = items->FieldByName(u"rowid")->AsInt64();
+    const std::string item = "item" + std::to_string(position);
+    const int height = StoredHeight(*items, OutDir + "/" + item + ".png");
+    std::printf("%s rowid=%" PRId64 " type=%d ready=%d error=%d thumbnail_rev=%" PRId64 " desired=%" PRId64
+                " height=%d\n",
+                item.c_str(), rowID, items->FieldByName(u"presentation_type")->AsInteger(),
+                items->FieldByName(u"ready")->AsInteger(), items->FieldByName(u"error_no")->AsInteger(),
+                items->FieldByName(u"thumbnail_rev")->AsInt64(),
+                items->FieldByName(u"thumbnail_desired_rev")->AsInt64(), height);
+    std::unique_ptr<ThxDataSet> slides = db.ExecSQLResultTable(FormatSQL(
+        u"SELECT rowid, thumbnail_rev, thumbnail_desired_rev, thumbnail FROM slide WHERE presentation_id=%d AND "
+        u"modified_theme_id is NULL ORDER BY order_index",
+        rowID));
+    int slidePosition = 0;
+    for (bool slide = slides->First(); slide; slide = slides->Next()) {
+      ++slidePosition;
+      const std::string name = item + "-slide" + std::to_string(slidePosition);
+      const int slideHeight = StoredHeight(*slides, OutDir + "/" + name + ".png");
+      std::printf("  %s rowid=%" PRId64 " thumbnail_rev=%" PRId64 " desired=%" PRId64 " height=%d\n", name.c_str(),
+                  slides->FieldByName(u"rowid")->AsInt64(), slides->FieldByName(u"thumbnail_rev")->AsInt64(),
+                  slides->FieldByName(u"thumbnail_desired_rev")->AsInt64(), slideHeight);
+    }
+  }
+}
+
+int ThumbsCommand(const probe::Args& args) {
+  const char* usage = "thumbs MAIN.db OUTDIR [--ppt-fake N] [--paints K]";
+  probe::NeedArgs(args, 2, usage);
+  int fakeSlides = -1;
+  int paints = 1;
+  for (size_t i = 2; i < args.size(); ++i) {
+    if (i + 1 >= args.size()) throw probe::Error(args[i] + " needs a value");
+    if (args[i] == "--ppt-fake") {
+      fakeSlides = int(probe::ToInt(args[++i], "slide count"));
+      if (fakeSlides < 1 || fakeSlides > 100) throw probe::Error("slide count must be 1 to 100");
+    } else if (args[i] == "--paints") {
+      paints = int(probe::ToInt(args[++i], "paints"));
+      if (paints < 1 || paints > 1000) throw probe::Error("paints must be 1 to 1000");
+    } else {
+      throw probe::Error("unknown option: " + args[i]);
+    }
+  }
+  const std::string fileName = std::filesystem::absolute(args[0]).string();
+  if (!std::filesystem::exists(fileName)) throw probe::Error("no schedule " + args[0]);
+  const std::string outDir = args[1];
+  std::filesystem::create_directories(outDir);
+
+  TScratchFolder scratch;
+  TThumbsServices services(scratch.Make("transitions"));
+  TQtApplication app;
+  if (fakeSlides > 0) RegisterPowerPointThumbnailExtractor(std::make_shared<TFakeExtractor>(fakeSlides));
+  const std::string dataPath = std::filesystem::path(fileName).parent_path().string() + "/";
+  std::map<int64_t, std::string> states;
+  {
+    ThxSQLDB db(fileName, u"", true);
+    states = ItemStates(db);
+  }
+  TzvThumbnailProfile profile(dataPath, scratch.Make("shared"), scratch.Make("thumbs"));
+  ThxSlideThumbnailBuilder builder;
+  builder.Init(profile);
+  {
+    ThxScheduleSelector selector(nullptr);
+    selector.SetBounds(0, 0, 400, 600);
+    selector.HandleNeeded();
+    test::DrainSelector(selector);
+    if (!selector.DataSourceSchedule()) throw probe::Error("the list made no data source");
+    selector.SetThumbnailBuilderOwner(&builder);
+    selector.SetGlobals(nullptr, GetDefaultThemeForType(ptPresentation), GetDefaultThemeForType(ptSong),
+                        GetDefaultThemeForType(ptScripture));
+    if (!selector.DataSourceSchedule()->OpenDB(fileName, dataPath)) throw probe::Error("cannot open " + args[0]);
+    selector.RefreshData();
+    test::DrainSelector(selector);
+    selector.ExpandAllItems();
+    test::DrainSelector(selector);
+    std::printf("build: %dx%d\n", selector.ThumbWidth(), selector.ThumbHeight());
+    ThxDataSourceSchedule* source = selector.DataSourceSchedule();
+    // The first paint counts what the list did since it opened the file.
+    ThxScheduleThumbCounts last;
+    for (int paint = 1; paint <= paints; ++paint) {
+      PaintRows(selector, paint == paints);
+      WaitThumbnailsIdle(selector);
+      const ThxScheduleThumbCounts now = source->ThumbCounts();
+      const std::map<int64_t, std::string> current = ItemStates(*source->DB());
+      std::printf("paint: %d writes=%d imports=%d renders=%d saves=%d\n", paint, ChangedItems(states, current),
+                  now.Imports - last.Imports, now.Renders - last.Renders, now.Saves - last.Saves);
+      states = current;
+      last = now;
+    }
+    std::printf("renders: %d\n", last.Renders);
+    source->CloseDB();
+  }
+  RegisterPowerPointThumbnailExtractor(nullptr);
+  builder.DeInit();
+  PrintStoredRows(fileName, outDir);
+  std::fflush(stdout);
+  return 0;
+}
+
+int ThumbsFixtureCommand(const probe::Args& args) {
+  probe::NeedArgs(args, 3, "thumbs-fixture OUT.db DATADIR PPTFILE");
+  const std::string fileName = std::filesystem::absolute(args[0]).string();
+  const std::string pptFile = std::filesystem::absolute(args[2]).string();
+  if (!std::filesystem::exists(pptFile)) throw probe::Error("no file " + args[2]);
+  TScratchFolder scratch;
+  TThumbsServices services(scratch.Make("transitions"));
+  std::filesystem::create_directories(std::filesystem::path(fileName).parent_path());
+  std::unique_ptr<ThxSQLDB> db = ThxPresentationFile::CreateDBLow(fileName, true);
+  ThxShowController songs;
+  int order = 0;
+  for (const char16_t* title : {u"First", u"Second"}) {
+    ThxPresentation* song = LoadLibrarySong(args[1], title, songs.PresentationList());
+    const int64_t rowID = ThxPresentationsLoader::PresentationToDB(nullptr, *db, song, 0, order++, true, true);
+    std::printf("song: %s %" PRId64 "\n", Text(title).c_str(), rowID);
+  }
+  // One exported slide, so that the item is listed before its import.
+  const std::string slides = scratch.Make("slides");
+  ThxBitmap first;
+  first.SetSize(64, 48);
+  first.ClearColor(0xFF808080);
+  first.SaveToFile(slides + "Slide1.jpg");
+  const int64_t ppt = ThxPresentationsLoader::PowerPointFilesToDB(
+      nullptr, *db, Utf8ToUtf16(pptFile), Utf8ToUtf16(slides), CreateUID(), u"Sermon slides", u"", u"4:3", order, 1,
+      true, 0);
+  db->ExecSQL(FormatSQL(u"UPDATE presentation SET ready=0, error_no=0 WHERE rowid=%d", ppt));
+  std::printf("powerpoint: %" PRId64 "\n", ppt);
+  return 0;
+}
+
+}  // namespace
+
+ZV_PROBE_COMMAND("thumbs", "MAIN.db OUTDIR [--ppt-fake N] [--paints K]", ThumbsCommand);
+ZV_PROBE_COMMAND("thumbs-fixture", "OUT.db DATADIR PPTFILE", ThumbsFixtureCommand);
+
+}  // namespace zv
