@@ -417,14 +417,10 @@ void AddPackage(std::vector<int64_t>& Packages, int64_t VendorID) {
 std::u16string OldSongUID(const ThxSongData& Song) {
   if (!Song.ReferenceNumber.empty()) return u"CCLI-" + Song.ReferenceNumber;
   return u"PCI-" + HashText(hkSHA1, Song.Title + Song.Author + Song.Copyright + Song.Administrator +
-                                        std::u16string() + Num(Song.VendorID) + Song.Words);
+                                        Song.ReferenceNumber + Num(Song.VendorID) + Song.Words);
 }
 
 std::u16string FileTitle(const std::string& FileName) { return Utf8ToUtf16(FileNameNoExt(ExtractFileName(FileName))); }
-
-}  // namespace
-
-namespace {
 
 void ApplyLegacyTextStyle(ThxSlideElement& Content, const TzvLegacyTextSettings& Settings, int StyleNo,
                           bool WithAlignment) {

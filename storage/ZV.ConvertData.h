@@ -18,7 +18,12 @@
 // the history follows the songs it names. A song's ids come from its
 // number or from a digest of its texts, so importing the same data twice
 // gives the same ids. A theme that fails leaves no rows behind; a missing
-// table fails the whole import, and the temporary folder goes with it.
+// table fails the whole import, and the temporary folder goes with it. The
+// content packages the imported items came from are recorded through the
+// same demo-content helper. The import reads song words, so the song
+// reader's template-style and section-label tests must be registered
+// (ZV.AdvEditRTFSong.h), as must the default-theme lookup and the token rows
+// the presentation writer uses.
 //
 // Creating the settings files of an older generation's import needs the
 // default themes and the options window's copy of the old options, which
