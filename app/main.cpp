@@ -31,6 +31,7 @@
 #include "ZV.ShowController.h"
 #include "ZV.MainServices.h"
 #include "ZV.Options.h"
+#include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.Splash7.VCL.h"
 #include "Zevarinthal.h"
 
@@ -115,6 +116,7 @@ TFormZevarinthalMain::TFormZevarinthalMain(ThxComponent* AOwner) : TzvMain(AOwne
   InitTheme();
   FormCreate();
   FMsgHandle = ThxMsgHandler::CreateMsgHandle([this](const IhxMsgHandleMsgPtr& Msg) { HandleMessage(Msg); });
+  CreateScheduleSelector();
   // The data check asks the main window for an update check and a repaint
   // while it converts a profile's data.
   SetMainWindowHandle(FMsgHandle);
@@ -156,6 +158,7 @@ void TFormZevarinthalMain::FormClose() {
 
 void TFormZevarinthalMain::FormDestroy() {
   if (MainWindowIntf() == this) SetMainWindowIntf(nullptr);
+  FreeScheduleSelector();
   if (FProfileEventsBound) {
     TzvFileMgr& files = FileMgr();
     files.OnBeforeChange = nullptr;
@@ -313,8 +316,8 @@ int TFormZevarinthalMain::ProfileLoadResult(int Result) {
 }
 
 void TFormZevarinthalMain::ProfileBeforeChange() {
-  // Closing the schedule (which may cancel the change) belongs to the
-  // schedule list, not in this build: there is no schedule to keep.
+  // The user kept the modified schedule: the old profile stays loaded.
+  if (ScheduleSelector && !ScheduleSelector->CloseSchedule()) throw EAbort("profile change cancelled");
   FLockUpdate = true;
   UnloadProfileData(true);
 }
@@ -452,10 +455,9 @@ std::string TFormZevarinthalMain::StatusText() {
   }
   out << "menus: " << menus << "\n";
   out << "command_line_file: " << Utf16ToUtf8(FLastCommandLineFile) << "\n";
-  // Outputs, schedule list and live presentation do not exist in this
-  // build: none is reported.
-  out << "schedule: \n";
-  out << "items: 0\n";
+  out << "schedule: " << (ScheduleSelector ? ScheduleSelector->FileName() : std::string()) << "\n";
+  out << "items: " << (ScheduleSelector && ScheduleSelector->Active() ? ScheduleSelector->PresentationCount() : 0)
+      << "\n";
   out << "outputs: 0\n";
   out << "live: \n";
   return out.str();

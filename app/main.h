@@ -102,8 +102,9 @@ struct ThxStackingWindows {
 // outputs are not on top and there is no live output.
 std::vector<uintptr_t> LiveOutputStackingOrder(const ThxStackingWindows& Windows, bool LiveOutputOnTop);
 
-// Opens a schedule file in the schedule list; true when it opened. The
-// schedule list registers it (null removes it).
+// Opens a schedule file in the schedule list; true when it took the file
+// (a schedule file: the list reports its own failures), false for other
+// kinds. The main window registers it over its list (null removes it).
 using ThxScheduleOpener = std::function<bool(const std::u16string& FileName)>;
 void RegisterScheduleOpener(ThxScheduleOpener Opener);
 
@@ -366,12 +367,13 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   // The schedule list's view-size menu (tags 100, 50, 0, -1).
   QMenu* PopupMenu_ScheduleViews = nullptr;
   // The drop rule: what Carried may do on a target of TargetType (ptNone:
-  // no item under the mouse). Writes the three acceptances.
-  void GetDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive, bool& AcceptNode, bool& AcceptOver,
+  // no item under the mouse). Writes the three acceptances; reads only the
+  // Ctrl key.
+  static void GetDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive, bool& AcceptNode, bool& AcceptOver,
                          bool& AcceptNew, ThxMediaUsageType Usage, bool NeedKeyValidation, bool CanDropNode,
                          bool WantOver, ThxPresentationTypes Carried);
   // The rule for slide lists: the node answer is their new acceptance.
-  void GetSlideListDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive, bool& AcceptOver,
+  static void GetSlideListDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive, bool& AcceptOver,
                                   bool& AcceptNew, ThxMediaUsageType Usage, bool WantOver,
                                   ThxPresentationTypes Carried);
   static bool MediaCanDropOver(ThxPresentationType First, ThxPresentationType TargetType, bool TargetInteractive,

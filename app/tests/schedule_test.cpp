@@ -1,0 +1,395 @@
+// The main window's schedule list: the drop rule, the deferred preview
+// while a key is held, the title, the closing of a modified schedule (also
+// around a profile change), the view size, the schedule opener and the
+// status lines.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../../model/tests/support/ZV.TestLiveOutput.h"
+#include "HX.SQLiteDB.h"
+#include "HX.SelectorTestControl.h"
+#include "HX.Strings.h"
+#include "HXctrl.Panel.VCL.h"
+#include "Platform.PipeTransport.h"
+#include "ZV.ConvertSettingsBase.h"
+#include "ZV.FileMgr.h"
+#include "ZV.MainLink.h"
+#include "ZV.Options.h"
+#include "ZV.PresentationsFile.h"
+#include "ZV.PresentationsLoader.h"
+#include "ZV.ScheduleTestList.h"
+#include "ZVctrl.ScheduleSelector.h"
+#include "Zevarinthal.h"
+#include "app_env.h"
+#include "main.h"
+#include "scripted_dialogs.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+constexpr ThxPresentationTypes Bits(std::initializer_list<ThxPresentationType> Types) {
+  ThxPresentationTypes bits = 0;
+  for (ThxPresentationType t : Types) bits |= PresentationTypeBit(t);
+  return bits;
+}
+
+// ---- The drop rule ----------------------------------------------------------------
+
+struct DropCase {
+  const char* Name;
+  ThxPresentationType Target;
+  bool Interactive;
+  ThxMediaUsageType Usage;
+  bool NeedKeyValidation, CanDropNode, WantOver;
+  ThxPresentationTypes Carried;
+  bool Node, Over, New;
+};
+
+class DropRule : public ::testing::TestWithParam<DropCase> {};
+
+// The arguments are the ones each source passes: media selector (no key,
+// node, over for one item), song selector (key validation, no over), theme
+// selector (no node, over for one item).
+const DropCase kDropCases[] = {
+    {"EmptyScheduleTakesNewItemsOnly", ptNone, true, mutAutomatic, true, true, false, Bits({ptSong}), false, false,
+     true},
+    {"ThemesAreNeverNewItems", ptNone, true, mutAutomatic, false, false, true, Bits({ptSongTheme}), false, false,
+     false},
+    {"SongIntoSongNeedsCtrl", ptSong, false, mutAutomatic, true, true, false, Bits({ptSong}), false, false, true},
+    {"MediaIntoSongNeedsNoKey", ptSong, false, mutAutomatic, false, true, true, Bits({ptImage}), true, true, true},
+    {"BackgroundImageOverPlainItem", ptImage, false, mutBackground, false, true, true, Bits({ptImage}), true, true,
+     true},
+    {"BackgroundImageNotOverInteractive", ptImage, true, mutBackground, false, true, true, Bits({ptImage}), true,
+     false, true},
+    {"ForegroundImageOverInteractive", ptImage, true, mutForeground, false, true, true, Bits({ptImage}), true, true,
+     true},
+    {"ForegroundImageNotOverPlainItem", ptImage, false, mutForeground, false, true, true, Bits({ptImage}), true, false,
+     true},
+    {"AutomaticImageOverInteractive", ptVideo, true, mutAutomatic, false, true, true, Bits({ptImage}), true, true,
+     true},
+    {"DVDNeverOverAnItem", ptSong, false, mutAutomatic, false, true, true, Bits({ptDVD}), true, false, true},
+    {"NothingOverADVDItem", ptDVD, false, mutAutomatic, false, true, true, Bits({ptImage}), true, false, true},
+    {"SongThemeOverSong", ptSong, false, mutAutomatic, false, false, true, Bits({ptSongTheme}), false, true, false},
+    {"SongThemeNotOverScripture", ptScripture, false, mutAutomatic, false, false, true, Bits({ptSongTheme}), false,
+     false, false},
+    {"SeveralMediaMakeNewItems", ptVideo, false, mutAutomatic, false, true, false, Bits({ptImage, ptVideo}), true,
+     false, true},
+    {"SeveralThemesAreRefused", ptSong, false, mutAutomatic, false, false, false,
+     Bits({ptSongTheme, ptScriptureTheme}), false, false, false},
+    {"SongNotIntoScripture", ptScripture, false, mutAutomatic, false, true, false, Bits({ptSong}), false, false, true},
+    {"LowestCarriedTypeDecidesOver", ptSong, false, mutAutomatic, false, true, true, Bits({ptImage, ptSongTheme}),
+     false, true, false},
+};
+
+TEST_P(DropRule, AnswersAsTheSourceAndTargetSay) {
+  const DropCase& c = GetParam();
+  bool node = false, over = false, added = false;
+  // The rule reads only the Ctrl key, which no test holds.
+  test::EnsureAppTestQt();
+  TFormZevarinthalMain::GetDropAcceptance(c.Target, c.Interactive, node, over, added, c.Usage, c.NeedKeyValidation, c.CanDropNode,
+                         c.WantOver, c.Carried);
+  EXPECT_EQ(node, c.Node) << "node";
+  EXPECT_EQ(over, c.Over) << "over";
+  EXPECT_EQ(added, c.New) << "new";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DropRule, ::testing::ValuesIn(kDropCases),
+                         [](const ::testing::TestParamInfo<DropCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(DropRuleSlideLists, TheNodeAnswerIsTheNewAcceptanceAndAnEmptyTargetKeepsIt) {
+  test::EnsureAppTestQt();
+  auto& rule = TFormZevarinthalMain::GetSlideListDropAcceptance;
+  bool over = false, added = false;
+  // A song dropped between a song's slides: the key is not asked for.
+  rule(ptSong, false, over, added, mutAutomatic, false, Bits({ptSong}));
+  EXPECT_TRUE(added);
+  EXPECT_FALSE(over);
+  rule(ptScripture, false, over, added, mutAutomatic, true, Bits({ptSong}));
+  EXPECT_FALSE(added);
+  // A theme over a presentation's slides: the rule's own new answer (false
+  // for themes) does not reach the list.
+  added = true;
+  rule(ptPresentation, false, over, added, mutAutomatic, true,
+                                  Bits({ptPresentationTheme}));
+  EXPECT_FALSE(added);
+  EXPECT_TRUE(over);
+  added = true;
+  over = false;
+  rule(ptNone, false, over, added, mutAutomatic, true, Bits({ptPresentationTheme}));
+  EXPECT_TRUE(added);
+  EXPECT_FALSE(over);
+}
+
+TEST(ThemeFits, ByKindAndMediaFitEveryThemedKind) {
+  struct Case {
+    ThxPresentationType Target, Theme;
+    bool Fits;
+  } cases[] = {{ptSong, ptSongTheme, true},
+               {ptSong, ptScriptureTheme, false},
+               {ptScripture, ptScriptureTheme, true},
+               {ptPresentation, ptPresentationTheme, true},
+               {ptPresentation, ptSongTheme, false},
+               {ptSong, ptVideo, true},
+               {ptScripture, ptImage, true},
+               {ptPresentation, ptFeed, true},
+               {ptSong, ptAudio, true},
+               {ptSong, ptDVD, false},
+               {ptVideo, ptImage, false},
+               {ptWeb, ptSongTheme, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(TFormZevarinthalMain::ThemeFitsPresentationType(c.Target, c.Theme), c.Fits)
+        << int(c.Target) << " " << int(c.Theme);
+}
+
+// ---- The form's schedule list -----------------------------------------------------
+
+class MainSchedule : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureAppTestQt();
+    test::EnsureShowStartup();
+    // The token stores of the themes' texts belong to the live output.
+    if (!LiveOutputServicesRegistered()) FLiveOutput = ThxTestLiveOutput::Register();
+    // The schedules written here hold no tokens.
+    RegisterPresentationTokenRows({[](ThxSQLDB&, int64_t, ThxPresentation&) {},
+                                   [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
+    FDialog = test::ScriptedMessageDlg::Register();
+    RegisterSettingsConversion();
+    RegisterDatabaseCheck([](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
+    for (const char* name : {"Test", "Second"}) {
+      if (!TzvProfilesMgr(&FileMgr()).ProfileExistsByName(name)) {
+        ASSERT_TRUE(TzvProfilesMgr(&FileMgr()).CreateNewProfile(name, FData.path() + "/" + name + "/", "Main",
+                                                                "en_US", true));
+      }
+    }
+    SetParamStrings({u"ProfileName=Test"});
+    Form = std::make_unique<TFormZevarinthalMain>(nullptr);
+    Form->Perform(kMsgMainDeferredStart);
+    List = Form->ScheduleSelector;
+    ASSERT_TRUE(List);
+  }
+  void TearDown() override {
+    Form.reset();
+    FinalizeGlobalOptions();
+    FinalizeFileMgr();
+    RegisterDatabaseCheck(nullptr);
+    RegisterConvertSettings(nullptr);
+    SetParamStrings({});
+    RegisterPresentationTokenRows({});
+    if (FLiveOutput) ThxTestLiveOutput::Unregister();
+  }
+
+  // A package of three songs, as ".zvsx".
+  std::string WritePackage(const std::string& Name) {
+    ThxPresentationFile file;
+    file.SetCleanUpOnClose(true);
+    std::unique_ptr<ThxSQLDB> db = file.CreateDB(&FileMgr());
+    for (int i = 0; i < 3; ++i)
+      test::WriteScheduleItem(*db, ptSong, u"Song " + Utf8ToUtf16(std::to_string(i + 1)), 2, i);
+    db.reset();
+    const std::string package = FData.path() + "/" + Name + ".zvsx";
+    EXPECT_TRUE(file.SaveAs(&FileMgr(), package, nullptr)) << "package not written";
+    file.Close();
+    return package;
+  }
+  void Drain() { test::DrainSelector(*List); }
+  std::string Status() {
+    platform::ThxPipeFrame request, reply;
+    request.ID = kMainLinkStatusRequest;
+    Form->AnswerRequest(request, reply);
+    return PipeText(reply, "Status");
+  }
+
+  test::TempDir FData;
+  std::shared_ptr<ThxTestLiveOutput> FLiveOutput;
+  std::shared_ptr<test::ScriptedMessageDlg> FDialog;
+  std::unique_ptr<TFormZevarinthalMain> Form;
+  ThxScheduleSelector* List = nullptr;
+};
+
+TEST_F(MainSchedule, TheListIsTheFormsScheduleListAndItsTitleFollowsTheFile) {
+  EXPECT_EQ(Form->GetScheduleSelectorCtrl(), List);
+  ASSERT_TRUE(Form->ScheduleSelectorCtrl());
+  EXPECT_EQ(Form->ScheduleSelectorCtrl()->AsBaseSelector(), List);
+  EXPECT_EQ(Form->ScheduleCaption(), u"Schedule");
+  ASSERT_TRUE(List->CreateNewSchedule());
+  EXPECT_EQ(Form->ScheduleCaption(), u"Schedule - UNTITLED");
+  const std::string package = WritePackage("Evening");
+  ASSERT_TRUE(List->OpenSchedule(package));
+  Drain();
+  EXPECT_EQ(Form->ScheduleCaption(), u"Schedule - Evening.zvsx");
+  const std::string status = Status();
+  EXPECT_NE(status.find("schedule: " + package + "\n"), std::string::npos) << status;
+  EXPECT_NE(status.find("items: 3\n"), std::string::npos) << status;
+}
+
+TEST_F(MainSchedule, TheCommandLineOpensScheduleFilesAndRefusesOtherKinds) {
+  const std::string package = WritePackage("Morning");
+  Form->OpenCommandLineFile(Utf8ToUtf16(package));
+  Drain();
+  EXPECT_EQ(List->FileName(), package);
+  EXPECT_TRUE(FDialog->Shown.empty());
+  const std::string other = FData.file("notes.txt");
+  { std::ofstream(other) << "x"; }
+  Form->OpenCommandLineFile(Utf8ToUtf16(other));
+  ASSERT_EQ(FDialog->Shown.size(), 1u);
+  EXPECT_NE(FDialog->Shown[0].Msg.find(u"notes.txt"), std::u16string::npos);
+  EXPECT_EQ(List->FileName(), package);
+}
+
+TEST_F(MainSchedule, AKeyHeldDefersThePreviewUntilItIsReleased) {
+  const std::string package = WritePackage("Keys");
+  ASSERT_TRUE(List->OpenSchedule(package));
+  Drain();
+  uint16_t key = 'A';
+  Form->ScheduleSelectorKeyDown(key, 0);
+  EXPECT_TRUE(Form->SchedulePreviewLocked());
+  Form->ScheduleSelectorSelChange();
+  EXPECT_TRUE(Form->SchedulePreviewWaiting());
+  Form->ScheduleSelectorKeyUp(key, 0);
+  EXPECT_FALSE(Form->SchedulePreviewLocked());
+  EXPECT_FALSE(Form->SchedulePreviewWaiting());
+  // Modifier keys and Delete leave the preview alone; a mouse release
+  // unlocks without previewing.
+  for (uint16_t ignored : {uint16_t(16), uint16_t(17), uint16_t(18), uint16_t(46)}) {
+    Form->ScheduleSelectorKeyDown(ignored, 0);
+    EXPECT_FALSE(Form->SchedulePreviewLocked()) << ignored;
+  }
+  key = 'B';
+  Form->ScheduleSelectorKeyDown(key, 0);
+  Form->ScheduleSelectorSelChange();
+  Form->ScheduleSelectorMouseUp();
+  EXPECT_FALSE(Form->SchedulePreviewLocked());
+  EXPECT_TRUE(Form->SchedulePreviewWaiting());
+}
+
+TEST_F(MainSchedule, EnterIsSwallowedAndDoesNotLockThePreview) {
+  const std::string package = WritePackage("Enter");
+  ASSERT_TRUE(List->OpenSchedule(package));
+  Drain();
+  uint16_t key = 13;
+  Form->ScheduleSelectorKeyDown(key, 0);
+  EXPECT_EQ(key, 0);
+  EXPECT_FALSE(Form->SchedulePreviewLocked());
+}
+
+TEST_F(MainSchedule, SelectingInTheFocusedListMakesTheScheduleTheGoLiveContext) {
+  const std::string package = WritePackage("Context");
+  ASSERT_TRUE(List->OpenSchedule(package));
+  Drain();
+  Form->Show();
+  List->SetFocus();
+  Drain();
+  if (!List->Focused()) GTEST_SKIP() << "the offscreen platform gave no focus";
+  EXPECT_EQ(Form->GoLiveContext(), glcResource);
+  List->SetSelectedIndex(2);
+  Drain();
+  EXPECT_EQ(Form->GoLiveContext(), glcSchedule);
+}
+
+struct CloseCase {
+  const char* Name;
+  TModalResult Answer;
+  bool WithFile;
+  bool Closes;
+};
+
+class MainScheduleClose : public MainSchedule, public ::testing::WithParamInterface<CloseCase> {};
+
+const CloseCase kCloseCases[] = {
+    {"CancelKeepsIt", mrCancel, true, false},
+    {"NoDropsTheChanges", mrNo, true, true},
+    {"YesSavesUnderItsName", mrYes, true, true},
+    {"YesWithoutAFileNameKeepsItOpen", mrYes, false, false},
+};
+
+TEST_P(MainScheduleClose, AModifiedScheduleAsksFirst) {
+  const CloseCase& c = GetParam();
+  std::string package;
+  if (c.WithFile) {
+    package = WritePackage("Close");
+    ASSERT_TRUE(List->OpenSchedule(package));
+  } else {
+    ASSERT_TRUE(List->CreateNewSchedule());
+  }
+  Drain();
+  List->SetModified(true);
+  FDialog->Answer(c.Answer);
+  EXPECT_EQ(List->CloseSchedule(), c.Closes);
+  ASSERT_EQ(FDialog->Shown.size(), 1u);
+  EXPECT_EQ(FDialog->Shown[0].Msg, u"The current Schedule is not saved. Would you like to save it now?");
+  EXPECT_EQ(FDialog->Shown[0].Type, mtConfirmation);
+  EXPECT_EQ(List->Active(), !c.Closes);
+  if (!c.Closes) {
+    EXPECT_TRUE(List->Modified());
+  }
+  // An unmodified schedule closes without a question.
+  if (List->Active()) {
+    List->SetModified(false);
+    EXPECT_TRUE(List->CloseSchedule());
+    EXPECT_EQ(FDialog->Shown.size(), 1u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MainScheduleClose, ::testing::ValuesIn(kCloseCases),
+                         [](const ::testing::TestParamInfo<CloseCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(MainSchedule, KeepingAModifiedScheduleKeepsTheOldProfile) {
+  ASSERT_TRUE(List->CreateNewSchedule());
+  List->SetModified(true);
+  FDialog->Answer(mrCancel);
+  EXPECT_NE(FileMgr().LoadProfileByName("Second"), 0);
+  EXPECT_EQ(Form->Caption(), u"Zevarinthal - Test");
+  EXPECT_TRUE(Form->DataLoaded());
+  EXPECT_TRUE(List->Active());
+  FDialog->Answer(mrNo);
+  EXPECT_EQ(FileMgr().LoadProfileByName("Second"), 0);
+  EXPECT_EQ(Form->Caption(), u"Zevarinthal - Second");
+  EXPECT_FALSE(List->Active());
+}
+
+TEST_F(MainSchedule, TheViewSizeStepsThroughItsFourSizes) {
+  auto checkedTag = [&] {
+    for (QAction* item : Form->PopupMenu_ScheduleViews->actions())
+      if (item->isChecked()) return item->data().toInt();
+    return -99;
+  };
+  Form->ScheduleViewMenuClick(100);
+  EXPECT_EQ(List->UserZoom(), 100);
+  EXPECT_EQ(Form->ScheduleViewSizerIcon(), u"view_large");
+  EXPECT_EQ(checkedTag(), 100);
+  const std::pair<int, const char16_t*> steps[] = {
+      {50, u"view_medium"}, {0, u"view_small"}, {-1, u"view_details"}, {100, u"view_large"}};
+  for (const auto& [zoom, icon] : steps) {
+    Form->ScheduleViewSizerClick();
+    EXPECT_EQ(List->UserZoom(), zoom);
+    EXPECT_EQ(Form->ScheduleViewSizerIcon(), icon);
+    EXPECT_EQ(checkedTag(), zoom);
+  }
+  // A zoom between the menu's sizes checks none of them.
+  List->SetUserZoom(40);
+  EXPECT_EQ(Form->ScheduleViewSizerIcon(), u"view_medium");
+  EXPECT_EQ(checkedTag(), -99);
+}
+
+TEST_F(MainSchedule, OnlyAShownPresentationMayBeDroppedAndADropMakesASchedule) {
+  ThxPanel other(nullptr);
+  bool added = true, over = true, node = true;
+  Form->ScheduleSelectorDragOverEx(&other, 0, added, over, node);
+  EXPECT_FALSE(added);
+  EXPECT_FALSE(over);
+  EXPECT_FALSE(node);
+  EXPECT_FALSE(List->Active());
+  Form->ScheduleSelectorDragDrop(&other);
+  EXPECT_TRUE(List->Active());
+  EXPECT_EQ(Form->ScheduleCaption(), u"Schedule - UNTITLED");
+}
+
+}  // namespace
+}  // namespace zv
