@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "HX.Bitmap.VCL.h"
 #include "HX.BitmapFieldImage.h"
@@ -9,6 +10,7 @@
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HX.ThumbnailCache.h"
+#include "HX.WordWrapUtils.VCL.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.PopupEdit.VCL.h"
@@ -18,6 +20,9 @@
 namespace zv {
 
 namespace {
+
+// The pixels a word broken over lines costs on each line it continues on.
+constexpr int kBrokenWordExtra = 5;
 
 bool ContainsCRLF(const std::u16string& Text) { return Text.find(u"\r\n") != std::u16string::npos; }
 
@@ -42,48 +47,6 @@ std::u16string FormatNumber(const std::u16string& Pattern, double Value) {
     text += u"." + Utf8ToUtf16(frac);
   }
   return text;
-}
-
-// Greedy line count of pieces at a width; a hard break (-1) ends a line.
-int CountLines(const std::vector<int>& Pieces, int Width) {
-  int lines = 1, x = 0;
-  for (int w : Pieces) {
-    if (w < 0) {
-      ++lines;
-      x = 0;
-      continue;
-    }
-    if (x > 0 && x + w > Width) {
-      ++lines;
-      x = 0;
-    }
-    x += w;
-  }
-  return lines;
-}
-
-// The text as breakable pieces: each word with the blanks after it, a hard
-// break at every CR LF (or lone LF).
-std::vector<std::u16string> SplitPieces(const std::u16string& Text) {
-  std::vector<std::u16string> out;
-  std::u16string cur;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    const char16_t c = Text[i];
-    if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n') ++i;
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-      out.push_back(u"\n");
-      continue;
-    }
-    if (c != u' ' && !cur.empty() && cur.back() == u' ') {
-      out.push_back(cur);
-      cur.clear();
-    }
-    cur += c;
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
 }
 
 }  // namespace
@@ -201,25 +164,12 @@ void ThxSelectorTextCell::DrawCellText(ThxCanvas& Canvas, const TRect& Rect, con
   Canvas.DrawText(Text, r, flags);
 }
 
-std::vector<std::u16string> ThxSelectorTextCell::SplitLines(ThxCanvas& Canvas, const std::u16string& Text,
+std::vector<std::u16string> ThxSelectorTextCell::SplitLines(const TFont& Font, const std::u16string& Text,
                                                               int TextWidth) const {
-  std::vector<std::u16string> lines(1);
-  int x = 0;
-  for (const std::u16string& piece : SplitPieces(Text)) {
-    if (piece == u"\n") {
-      lines.emplace_back();
-      x = 0;
-      continue;
-    }
-    const int w = Canvas.TextWidth(piece);
-    if (FWordWrap && x > 0 && x + w > TextWidth) {
-      lines.emplace_back();
-      x = 0;
-    }
-    lines.back() += piece;
-    x += w;
-  }
-  return lines;
+  if (!FWordWrap) return zv::SplitLines(Text);
+  std::u16string wrapped;
+  WrapTextToWidthVCL(Text, Font, TextWidth, wrapped);
+  return zv::SplitLines(wrapped);
 }
 
 void ThxSelectorTextCell::Paint(ThxCanvas& Canvas, int Index, const TRect& ParentRect, bool Highlighted,
@@ -260,7 +210,7 @@ void ThxSelectorTextCell::Paint(ThxCanvas& Canvas, int Index, const TRect& Paren
     DrawCellText(Canvas, textRect, text);
   } else {
     const int step = s->DefaultHeight() - 2 * v;
-    const auto lines = SplitLines(Canvas, text, FWidth - p.Left - p.Right - 2 * h);
+    const auto lines = SplitLines(Canvas.Font, text, FWidth - p.Left - p.Right - 2 * h);
     for (size_t k = 0; k < lines.size(); ++k) {
       const int top = textRect.Top + int(k) * step;
       DrawCellText(Canvas, TRect(textRect.Left, top, textRect.Right, top + s->DefaultHeight() - v), lines[k]);
@@ -268,6 +218,13 @@ void ThxSelectorTextCell::Paint(ThxCanvas& Canvas, int Index, const TRect& Paren
   }
   Canvas.Font = savedFont;
   Canvas.Brush.Style = savedBrush;
+}
+
+TFont ThxSelectorTextCell::MeasureFont() const {
+  ThxBaseSelector* s = Selector();
+  TFont font = s ? s->Font() : TFont();
+  font.Style = FFontStyle;
+  return font;
 }
 
 void ThxSelectorTextCell::CalcVarDims(int Index) {
@@ -280,6 +237,8 @@ void ThxSelectorTextCell::CalcVarDims(int Index) {
   ThxBaseSelector* s = Selector();
   ThxDataSourceSelector* source = s ? s->DataSource() : nullptr;
   if (!source || !(FUseVarHeight || FUseVarWidth) || Index < 1) return;
+  // An index past the count still gets its entry, so nothing writes past
+  // the lists.
   const size_t count = size_t(std::max(source->RecordCount(), Index));
   if (FWordWrap) {
     if (WordWrapList.size() < count) WordWrapList.resize(count);
@@ -290,45 +249,55 @@ void ThxSelectorTextCell::CalcVarDims(int Index) {
   ThxDataSet* data = view ? view->DataSet() : nullptr;
   ThxDataSet temp;
   if (!data) {
-    if (!source->GetVarRowData(Index, temp)) return;
+    if (!source->GetVarRowData(Index, temp) && FWordWrap) {
+      // The data source measured the row itself.
+      source->GetWordWrapData(Index - 1, WordWrapList[size_t(Index - 1)]);
+      return;
+    }
     data = &temp;
   }
   const std::u16string text = GetText(data);
-  auto canvasImage = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-  ThxCanvas canvas(canvasImage);
-  canvas.Font = s->Font();
-  canvas.Font.Style = FFontStyle;
-  int w = 0;
+  const TFont font = MeasureFont();
+  int32_t w = 0;
   if (FWordWrap) {
-    std::vector<int> pieces;
-    for (const std::u16string& piece : SplitPieces(text)) pieces.push_back(piece == u"\n" ? -1 : canvas.TextWidth(piece));
-    WordWrapList[size_t(Index - 1)] = std::move(pieces);
+    GetWordWidthCodesVCL(text, font, WordWrapList[size_t(Index - 1)]);
   } else if (FUseVarHeight) {
-    const auto lines = SplitLines(canvas, text, 0);
-    LineCountList[size_t(Index - 1)] = int(lines.size());
-    for (const auto& line : lines) w = std::max(w, canvas.TextWidth(line));
+    int32_t lines = 0;
+    GetTextLineCountAndWidthVCL(text, font, lines, w);
+    LineCountList[size_t(Index - 1)] = lines;
   } else {
+    // Only the width varies: as wide as the window draws the text.
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    ThxCanvas canvas(image);
+    canvas.Font = font;
     w = canvas.TextWidth(text) + int(std::trunc(s->ScaledPercent() * 6));
   }
-  if (FUseVarWidth) VarWidth = std::max(VarWidth, w);
+  if (FUseVarWidth) VarWidth = std::max(VarWidth, int(w));
 }
 
 bool ThxSelectorTextCell::UpdateVarHeight(int Index) {
   int value = 0;
   ThxBaseSelector* s = Selector();
   ThxSelectorLayout* l = Layout();
+  ThxDataSourceSelector* source = s ? s->DataSource() : nullptr;
   if (FUseVarHeight && s && l && Index >= 1) {
     const bool scaled = s->ScaledPercent() != 1.0;
     const int m = scaled ? int(std::trunc(s->ScaledPercent() * 6)) : 6;
     const int v = scaled ? int(std::trunc(s->ScaledPercent() * 2)) : 2;
-    int n = 0;
+    const TRect p = ClientPadding();
+    const int lineWidth = FWidth - p.Left - p.Right - m;
+    std::optional<int> n;
     if (!FWordWrap) {
       if (size_t(Index) <= LineCountList.size()) n = LineCountList[size_t(Index - 1)];
-    } else if (l->AutoVarDims && size_t(Index) <= WordWrapList.size()) {
-      const TRect p = ClientPadding();
-      n = CountLines(WordWrapList[size_t(Index - 1)], FWidth - p.Left - p.Right - m);
+    } else if (l->AutoVarDims) {
+      if (size_t(Index) <= WordWrapList.size())
+        n = CountWrappedLinesInt(WordWrapList[size_t(Index - 1)], lineWidth, kBrokenWordExtra);
+    } else if (source) {
+      ThxWordWidthCodes codes;
+      source->GetWordWrapData(Index - 1, codes);
+      n = CountWrappedLinesInt(codes, lineWidth, kBrokenWordExtra);
     }
-    if (n > 0) value = 2 * v + n * (s->DefaultHeight() - 2 * v);
+    if (n) value = 2 * v + *n * (s->DefaultHeight() - 2 * v);
   }
   const bool changed = value != VarHeight;
   VarHeight = value;

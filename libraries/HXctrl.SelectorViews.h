@@ -259,11 +259,10 @@ class ThxSelectorTextCell : public ThxSelectorCell {
   ThxSelectorTextFormat TextFormat = stfPlain;
   int TextSizeOffset = 0;
   ThxOnFormatTextEvent OnFormatText;
-  // Per item (index - 1): the widths of the text's breakable pieces (a word
-  // with its trailing blanks; -1 a hard line break), from which its line
-  // count at any width follows; and the line counts of variable-height
-  // cells without word wrap.
-  std::vector<std::vector<int>> WordWrapList;
+  // Per item (index - 1): the word-width codes of its text (one byte per
+  // word, HX.WordWrapUtils), from which its line count at any width
+  // follows; and the line counts of variable-height cells without word wrap.
+  TMultiByteDynArray WordWrapList;
   std::vector<int> LineCountList;
 
   std::u16string GetText(ThxDataSet* DataSet) const;
@@ -283,7 +282,10 @@ class ThxSelectorTextCell : public ThxSelectorCell {
   int InsetH() const;
   int InsetV() const;
   // The lines of Text as the cell shows them at a text width.
-  std::vector<std::u16string> SplitLines(ThxCanvas& Canvas, const std::u16string& Text, int TextWidth) const;
+  std::vector<std::u16string> SplitLines(const TFont& Font, const std::u16string& Text, int TextWidth) const;
+  // The selector's font with the cell's style: what variable sizes are
+  // measured with.
+  TFont MeasureFont() const;
 
   TColor FTextColor = clDefault;
   TColor FSelectionTextColor = clDefault;

@@ -22,8 +22,12 @@ CreateMethodSlot& Slot() {
   return slot;
 }
 
-int32_t MeasureWord(const TBitmapCanvas& canvas, const std::u16string& word) {
-  return static_cast<int32_t>(Round(canvas.TextWidth(word)));
+int32_t MeasureWord(const ThxTextWidthFunc& TextWidth, const std::u16string& word) {
+  return static_cast<int32_t>(Round(TextWidth(word)));
+}
+
+ThxTextWidthFunc WidthOn(const TBitmapCanvas& Canvas) {
+  return [&Canvas](const std::u16string& Text) { return double(Canvas.TextWidth(Text)); };
 }
 
 size_t Advance(const std::u16string& word) { return std::max<size_t>(1, word.size()); }
@@ -108,6 +112,11 @@ void GetWordWidthCodes(std::u16string_view Text, const TBitmapCanvas& Canvas, Th
 
 void GetWordWidthCodesCached(std::u16string_view Text, const TBitmapCanvas& Canvas, ThxWordWidthCache* WidthCache,
                              ThxWordWidthCodes& Codes) {
+  GetWordWidthCodesCached(Text, WidthOn(Canvas), WidthCache, Codes);
+}
+
+void GetWordWidthCodesCached(std::u16string_view Text, const ThxTextWidthFunc& TextWidth,
+                             ThxWordWidthCache* WidthCache, ThxWordWidthCodes& Codes) {
   Codes.clear();
   Codes.reserve(50);
   ForEachWord(Text, [&](std::u16string& word, bool newLine) {
@@ -119,7 +128,7 @@ void GetWordWidthCodesCached(std::u16string_view Text, const TBitmapCanvas& Canv
       if (WidthCache && cached != WidthCache->end()) {
         width = cached->second;
       } else {
-        width = MeasureWord(Canvas, word);
+        width = MeasureWord(TextWidth, word);
         if (WidthCache) (*WidthCache)[word] = width;
       }
       width = std::max(width, 0);
@@ -179,6 +188,11 @@ int32_t CountWrappedLinesInt(const ThxWordWidthCodes& Codes, int32_t LineWidth, 
 // --- wrapping and measuring ------------------------------------------------------------
 
 void WrapTextToWidth(std::u16string_view Text, const TBitmapCanvas& Canvas, std::u16string& Result, double Width) {
+  WrapTextToWidth(Text, WidthOn(Canvas), Result, Width);
+}
+
+void WrapTextToWidth(std::u16string_view Text, const ThxTextWidthFunc& TextWidth, std::u16string& Result,
+                     double Width) {
   Result.clear();
   std::u16string line;
   double used = 0;
@@ -192,7 +206,7 @@ void WrapTextToWidth(std::u16string_view Text, const TBitmapCanvas& Canvas, std:
     if (newLine) {
       endLine();
     } else {
-      double width = MeasureWord(Canvas, word);
+      double width = MeasureWord(TextWidth, word);
       while (true) {
         if (used + width <= Width) {
           line += word;
@@ -206,7 +220,7 @@ void WrapTextToWidth(std::u16string_view Text, const TBitmapCanvas& Canvas, std:
         // Alone on its line and still too wide: cut it; the rest comes back as the next word.
         while (CharacterCount(word) >= 2 && width > Width) {
           DropLastCharacter(word);
-          width = MeasureWord(Canvas, word);
+          width = MeasureWord(TextWidth, word);
         }
         line = word;
         endLine();
@@ -219,16 +233,26 @@ void WrapTextToWidth(std::u16string_view Text, const TBitmapCanvas& Canvas, std:
 }
 
 void MeasureTextLines(std::u16string_view Text, const TBitmapCanvas& Canvas, int32_t& LineCount, double& MaxWidth) {
+  MeasureTextLines(Text, WidthOn(Canvas), LineCount, MaxWidth);
+}
+
+void MeasureTextLines(std::u16string_view Text, const ThxTextWidthFunc& TextWidth, int32_t& LineCount,
+                      double& MaxWidth) {
   ThxStringList lines = SplitLines(Text);
   LineCount = static_cast<int32_t>(lines.size());
   MaxWidth = 0;
-  for (const auto& line : lines) MaxWidth = std::max(MaxWidth, static_cast<double>(Canvas.TextWidth(line)));
+  for (const auto& line : lines) MaxWidth = std::max(MaxWidth, TextWidth(line));
 }
 
 int32_t GetTextLineCountAndWidth(std::u16string_view Text, const TBitmapCanvas& Canvas, int32_t& LineCount,
                                  int32_t& Width) {
+  return GetTextLineCountAndWidth(Text, WidthOn(Canvas), LineCount, Width);
+}
+
+int32_t GetTextLineCountAndWidth(std::u16string_view Text, const ThxTextWidthFunc& TextWidth, int32_t& LineCount,
+                                 int32_t& Width) {
   double maxWidth = 0;
-  MeasureTextLines(Text, Canvas, LineCount, maxWidth);
+  MeasureTextLines(Text, TextWidth, LineCount, maxWidth);
   Width = static_cast<int32_t>(Round(maxWidth));
   return Width;
 }

@@ -60,6 +60,12 @@ class ThxFixedPitchMeasurer : public IhxTextMeasurer {
   float TextWidth(const TCanvasFont& Font, const std::u16string& Text) override;
 };
 
+// The procedures below measure on a bitmap canvas; each has a form that
+// measures with a function instead (widths in pixels, rounded by the
+// procedure), for surfaces whose text is drawn by another text stack, such as
+// the window canvas of the controls.
+using ThxTextWidthFunc = std::function<double(const std::u16string& Text)>;
+
 // Word-width codes: one byte per word in text order. 0..253 is the word's
 // width in pixels; a wider word is written as one 254 per whole 254 pixels
 // followed by the rest; 255 stands for a line break.
@@ -72,6 +78,8 @@ using ThxWordWidthCache = std::unordered_map<std::u16string, int32_t>;
 void GetWordWidthCodes(std::u16string_view Text, const TBitmapCanvas& Canvas, ThxWordWidthCodes& Codes);
 void GetWordWidthCodesCached(std::u16string_view Text, const TBitmapCanvas& Canvas, ThxWordWidthCache* WidthCache,
                              ThxWordWidthCodes& Codes);
+void GetWordWidthCodesCached(std::u16string_view Text, const ThxTextWidthFunc& TextWidth,
+                             ThxWordWidthCache* WidthCache, ThxWordWidthCodes& Codes);
 
 // The number of lines the words take at LineWidth pixels; a word broken
 // over lines costs Extra pixels per break (the library grids pass 5).
@@ -81,11 +89,17 @@ int32_t CountWrappedLinesInt(const ThxWordWidthCodes& Codes, int32_t LineWidth, 
 // The text with CR LF inserted so that no line is wider than Width pixels
 // (a single character wider than Width stays whole on its own line).
 void WrapTextToWidth(std::u16string_view Text, const TBitmapCanvas& Canvas, std::u16string& Result, double Width);
+void WrapTextToWidth(std::u16string_view Text, const ThxTextWidthFunc& TextWidth, std::u16string& Result,
+                     double Width);
 
 // Lines of a multi-line text (CR LF, CR or LF) and the width of the widest.
 void MeasureTextLines(std::u16string_view Text, const TBitmapCanvas& Canvas, int32_t& LineCount, double& MaxWidth);
+void MeasureTextLines(std::u16string_view Text, const ThxTextWidthFunc& TextWidth, int32_t& LineCount,
+                      double& MaxWidth);
 // The same with the width rounded (halves to even), also returned.
 int32_t GetTextLineCountAndWidth(std::u16string_view Text, const TBitmapCanvas& Canvas, int32_t& LineCount,
+                                 int32_t& Width);
+int32_t GetTextLineCountAndWidth(std::u16string_view Text, const ThxTextWidthFunc& TextWidth, int32_t& LineCount,
                                  int32_t& Width);
 
 }  // namespace zv

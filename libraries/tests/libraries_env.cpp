@@ -3,6 +3,7 @@
 // schedule list reads the settings store, which reads and writes the
 // settings files of the home it finds.
 #include "HX.SQLite3Lib.h"
+#include "HX.WordWrapUtils.ICU.h"
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Options.h"
@@ -19,6 +20,8 @@ class LibrariesEnvironment : public test::TFoundationServices {
     TFoundationServices::SetUp();
     ThxSQLite3Dependecies::CheckForErrors();
     RegisterSettingsConversion();
+    // Word-wrapping cells break texts into words.
+    RegisterICUWordBreaks();
   }
   void TearDown() override {
     FinalizeGlobalOptions();

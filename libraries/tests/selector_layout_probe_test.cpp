@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "zv_test_support.h"
 
@@ -45,15 +48,56 @@ TEST(SelectorLayoutProbe, BoundaryBetweenVariableHeightsBelongsToTheUpperItem) {
   EXPECT_TRUE(Has(out, "hit 5,50: item=2 container=title\n")) << out;
 }
 
+TEST(SelectorLayoutProbe, OutlineIndentsItsRowsAndHidesWhatIsClosed) {
+  const std::string out = Layout({test::TestData("layout-outline.json"), "200x120", "--hit", "30,40", "60,40"});
+  // Row 6 is under the closed folder 5.
+  EXPECT_TRUE(Has(out, "rows: 6\n")) << out;
+  EXPECT_TRUE(Has(out, "item 6: 0 90 200 108\n")) << out;
+  // Item 3 is two levels down: its title starts after three indent cells.
+  EXPECT_TRUE(Has(out, "hit 30,40: item=3 container=row\n")) << out;
+  EXPECT_TRUE(Has(out, "hit 60,40: item=3 container=title\n")) << out;
+}
+
+bool SameImage(const std::string& Got, const std::string& Want) {
+  const QImage got(QString::fromStdString(Got));
+  const QImage want(QString::fromStdString(Want));
+  return !got.isNull() && !want.isNull() &&
+         got.convertToFormat(QImage::Format_ARGB32) == want.convertToFormat(QImage::Format_ARGB32);
+}
+
 TEST(SelectorLayoutProbe, PaintingsEqualTheGoldens) {
   test::TempDir dir;
-  for (const char* name : {"layout-icons-packed", "layout-list-last-hidden", "layout-multi-height"}) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"layout-icons-packed", "200x120"}, {"layout-list-last-hidden", "200x120"},
+      {"layout-multi-height", "200x120"}, {"layout-outline", "200x120"},
+      {"layout-wordwrap", "200x160"}};
+  for (const auto& [name, size] : cases) {
     const std::string out = dir.file(std::string(name) + ".png");
-    Layout({test::TestData(std::string(name) + ".json"), "200x120", "--paint", out});
-    const QImage got(QString::fromStdString(out));
-    const QImage want(QString::fromStdString(test::TestData(std::string(name) + ".png")));
-    ASSERT_FALSE(want.isNull()) << name;
-    EXPECT_EQ(got.convertToFormat(QImage::Format_ARGB32), want.convertToFormat(QImage::Format_ARGB32)) << name;
+    Layout({test::TestData(std::string(name) + ".json"), size, "--paint", out});
+    EXPECT_TRUE(SameImage(out, test::TestData(std::string(name) + ".png"))) << name;
+  }
+}
+
+// The word-wrapped rows come out the same whether the cell measures its
+// text, the cell takes the data source's codes, or every height asks the
+// data source (no measuring ahead).
+TEST(SelectorLayoutProbe, WordWrapIsTheSameWhoeverMeasures) {
+  test::TempDir dir;
+  std::ifstream in(test::TestData("layout-wordwrap.json"));
+  const nlohmann::json fixture = nlohmann::json::parse(in);
+  const std::string golden = Layout({test::TestData("layout-wordwrap.json"), "200x160"});
+  EXPECT_TRUE(Has(golden, "item 2: 0 21 200 59\n")) << "two lines: " << golden;
+  const nlohmann::json variants[] = {{{"varrows", false}, {"sourcewrap", "title"}},
+                                     {{"varrows", false}, {"sourcewrap", "title"}, {"autovardims", false}}};
+  int n = 0;
+  for (const nlohmann::json& v : variants) {
+    nlohmann::json f = fixture;
+    f.update(v);
+    const std::string file = dir.file("variant" + std::to_string(++n) + ".json");
+    std::ofstream(file) << f.dump();
+    const std::string png = dir.file("variant" + std::to_string(n) + ".png");
+    EXPECT_EQ(Layout({file, "200x160", "--paint", png}), golden + "painted: " + png + "\n") << v.dump();
+    EXPECT_TRUE(SameImage(png, test::TestData("layout-wordwrap.png"))) << v.dump();
   }
 }
 

@@ -11,6 +11,8 @@
 #include "HX.DataSet.h"
 #include "HX.SelectorTestControl.h"
 #include "HXctrl.SelectorLayout.h"
+#include "HX.SysUtils.h"
+#include "HX.WordWrapUtils.VCL.h"
 
 namespace zv {
 namespace {
@@ -35,8 +37,12 @@ class SelectorLayoutTest : public ::testing::Test {
   // A selector of Count rows whose first layout Build makes.
   void Start(int Count, int Width, int Height, std::function<void(ThxSelectorLayout&)> Build,
              ThxSelectorLayoutType Type, int RecTypeEvery = 0) {
-    Selector = std::make_unique<test::TTestSelector>(
-        nullptr, nlohmann::json{{"collections", {{"1", Rows(Count, RecTypeEvery)}}}});
+    StartWith(nlohmann::json{{"collections", {{"1", Rows(Count, RecTypeEvery)}}}}, Width, Height, Build, Type);
+  }
+  // The same over a document of the JSON rows selector.
+  void StartWith(nlohmann::json Document, int Width, int Height, std::function<void(ThxSelectorLayout&)> Build,
+                 ThxSelectorLayoutType Type) {
+    Selector = std::make_unique<test::TTestSelector>(nullptr, std::move(Document));
     // Sized so that the client area inside the control's ring is Width x Height.
     Selector->SetBounds(0, 0, Width, Height);
     Selector->SetBounds(0, 0, 2 * Width - Selector->ClientWidth(), 2 * Height - Selector->ClientHeight());
@@ -276,16 +282,81 @@ TEST_F(SelectorLayoutTest, WordWrappedHeightFollowsTheLinesAtTheCellWidth) {
     cell = new ThxSelectorTextCell(view, u"title");
     cell->SetWordWrap(true);
   }, sltIcon);
-  cell->SetBounds(0, 0, 96, 20);  // 96 - 6 leaves 90: two pieces of 40 a line
-  cell->WordWrapList = {{40, 40, 40}};
-  EXPECT_TRUE(cell->UpdateVarHeight(1));
+  cell->SetBounds(0, 0, 96, 20);  // 96 - 6 leaves 90: two words of 40 a line
   const int line = Selector->DefaultHeight() - 4;
-  EXPECT_EQ(cell->VarHeight, 4 + 2 * line);
-  cell->WordWrapList = {{40, -1, 40, 40, 40}};
-  cell->UpdateVarHeight(1);
-  EXPECT_EQ(cell->VarHeight, 4 + 3 * line);
+  struct TCase {
+    ThxWordWidthCodes Codes;
+    int Lines;
+  };
+  const TCase cases[] = {
+      {{40, 40, 40}, 2},
+      {{40, kWordWidthLineBreak, 40, 40, 40}, 3},
+      // A word of 300 pixels: 90 on the first line, 85 on each further
+      // (5 for the break), 45 left on the fourth.
+      {{kWordWidthPart, 46}, 4},
+      {{}, 0},
+  };
+  for (const TCase& c : cases) {
+    cell->WordWrapList = {c.Codes};
+    cell->UpdateVarHeight(1);
+    EXPECT_EQ(cell->VarHeight, 4 + c.Lines * line) << c.Lines;
+  }
   EXPECT_TRUE(cell->UpdateVarHeight(2));
   EXPECT_EQ(cell->VarHeight, 0) << "no codes for item 2";
+}
+
+// Rows whose titles wrap in a list column 100 pixels wide, measured by the
+// cell or by the data source.
+class WordWrapSource : public SelectorLayoutTest {
+ protected:
+  void StartWrapped(nlohmann::json Document, bool AutoVarDims) {
+    StartWith(std::move(Document), 200, 300, [=, this](ThxSelectorLayout& L) {
+      L.AutoVarDims = AutoVarDims;
+      new ThxSelectorColumn(&L, hcoResizable, 100, 0, u"title", u"title");
+      L.SetAutoResizeColumnFlag(arcfNone);
+      auto* view = new ThxSelectorView(&L, u"row");
+      Cell = new ThxSelectorTextCell(view, u"title");
+      Cell->SetWordWrap(true);
+    }, sltList);
+  }
+  static nlohmann::json Titles(const char* WordWrapField, bool VarRows) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (const char* t : kTitles) rows.push_back({{"rowid", rows.size() + 1}, {"title", t}});
+    return {{"collections", {{"1", rows}}}, {"wordwrap", WordWrapField}, {"varrows", VarRows}};
+  }
+  // The lines a title takes in the cell, from its own codes.
+  int LinesOf(int Index) {
+    ThxWordWidthCodes codes;
+    TFont font = Selector->Font();
+    GetWordWidthCodesVCL(Utf8ToUtf16(kTitles[Index - 1]), font, codes);
+    return CountWrappedLinesInt(codes, Cell->Width() - 6, 5);
+  }
+  std::vector<int> Heights() {
+    std::vector<int> out;
+    for (int i = 1; i <= Selector->Count(); ++i) out.push_back(Layout->GetItemRect(i).Height());
+    return out;
+  }
+  static constexpr const char* kTitles[] = {"One", "A title long enough to wrap over lines",
+                                            "Two\r\nlines", ""};
+  ThxSelectorTextCell* Cell = nullptr;
+};
+
+TEST_F(WordWrapSource, HeightsAreTheSameWhoeverMeasures) {
+  StartWrapped(Titles("", true), true);
+  const std::vector<int> byCell = Heights();
+  ASSERT_EQ(byCell.size(), 4u);
+  const int line = Selector->DefaultHeight() - 4;
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(Cell->WordWrapList.at(size_t(i - 1)).empty(), i == 4) << i;
+  EXPECT_GT(LinesOf(2), 1);
+  EXPECT_EQ(byCell[1], 4 + LinesOf(2) * line);
+  EXPECT_EQ(byCell[2], 4 + 2 * line);
+  // Without row data for measuring, the cell takes the data source's codes;
+  // without measuring ahead, every height asks the data source.
+  for (bool autoVarDims : {true, false}) {
+    StartWrapped(Titles("title", false), autoVarDims);
+    EXPECT_EQ(Heights(), byCell) << "AutoVarDims " << autoVarDims;
+    EXPECT_EQ(Cell->WordWrapList.empty(), !autoVarDims);
+  }
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 // "colorAlt": "#RRGGBB", "columns": [{"name", "width", "min", "hidden"}],
 // "views": [{"name", "width", "height", "cells": [{"name", "kind":
 // "text|panel", "client", "wordwrap", "fill": "#RRGGBB", "align": "left|right|center",
-// "static"}]}], "rows": [{"rowid": 1, "title": "...", "$rectype": 0}],
-// "tree": [[parent row id or 0, row id], ...], "select": [1, 2]}.
+// "static"}]}], "rows": [{"rowid": 1, "title": "...", "$rectype": 0,
+// "$parent": 0, "$expanded": false}], "select": [1, 2], "autovardims": true,
+// "sourcewrap": FIELD (the data source measures the rows' word widths),
+// "varrows": false (the data source serves rows for measuring)}. An
+// outline layout gets an outline data source ("$parent", "$expanded").
 #include <QApplication>
 #include <QImage>
 #include <cstdio>
@@ -24,6 +27,7 @@
 #include "HX.Sync.h"
 #include "HX.SysUtils.h"
 #include "HX.ThemeColors.h"
+#include "HX.WordWrapUtils.ICU.h"
 #include "HXctrl.ScrollBar.VCL.h"
 #include "HXctrl.SelectorLayout.h"
 #include "zvprobe.h"
@@ -36,6 +40,7 @@ struct TLayoutServices {
     InitializeHXSync();
     InitializeHXMsgHandler();
     InitializeHXLogList();
+    RegisterICUWordBreaks();
   }
   ~TLayoutServices() {
     FinalizeHXLogList();
@@ -99,6 +104,7 @@ void BuildLayout(test::TTestSelector& S, const nlohmann::json& F) {
   L->SetAutoResizeColumnFlag(flag->second);
   L->SetOptions(ParseOptions(F.value("options", nlohmann::json::array())));
   L->SetMinItemSpacing(F.value("spacing", 0));
+  L->AutoVarDims = F.value("autovardims", true);
   L->SetColor(0xFFFFFF);
   L->SetTextColor(0);
   if (F.contains("colorAlt")) L->ColorAlt = ParseColor(F["colorAlt"]);
@@ -165,7 +171,11 @@ int LayoutCommand(const probe::Args& args) {
   ThxControlsStartup startup;
 
   nlohmann::json rows = fixture.value("rows", nlohmann::json::array());
-  test::TTestSelector selector(nullptr, nlohmann::json{{"collections", {{"1", rows}}}});
+  nlohmann::json document{{"collections", {{"1", rows}}},
+                          {"outline", fixture.value("type", "list") == "outline"},
+                          {"wordwrap", fixture.value("sourcewrap", "")},
+                          {"varrows", fixture.value("varrows", false)}};
+  test::TTestSelector selector(nullptr, document);
   selector.SetBounds(0, 0, width, height);
   selector.SetBounds(0, 0, 2 * width - selector.ClientWidth(), 2 * height - selector.ClientHeight());
   selector.OnAddLayouts = [&](test::TTestSelector& S) { BuildLayout(S, fixture); };

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
+#include <map>
 
 #include "HX.ControlsStartup.h"
 #include "HX.DataSet.h"
@@ -15,11 +16,13 @@
 #include "HX.SelectorTestHost.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
+#include "HX.WordWrapUtils.ICU.h"
+#include "HX.WordWrapUtils.VCL.h"
 
 namespace zv::test {
 
 TJsonRowsSource::TJsonRowsSource(IhxBaseSelector* Host, nlohmann::json Document)
-    : ThxDataSourceSelector(Host, false), FDocument(std::move(Document)) {}
+    : ThxDataSourceSelector(Host, Document.value("outline", false)), FDocument(std::move(Document)) {}
 
 TJsonRowsSource::~TJsonRowsSource() { EndRefresh(); }
 
@@ -49,7 +52,73 @@ void TJsonRowsSource::LoadRowIDs(ThxThread*, ThxSelectorRefreshOptions, ThxDataS
   if (collections == FDocument.end()) return;
   const auto rows = collections->find(std::to_string(NewData.CollectionID));
   if (rows == collections->end()) return;
-  for (const auto& row : *rows) NewData.VisibleIDs()->Add(uint64_t(row.value("rowid", int64_t(0))));
+  if (NewData.UseNodes()) {
+    LoadTree(*rows, NewData);
+    return;
+  }
+  const std::string wrapField = FDocument.value("wordwrap", "");
+  for (const auto& row : *rows) {
+    NewData.VisibleIDs()->Add(uint64_t(row.value("rowid", int64_t(0))));
+    if (wrapField.empty()) continue;
+    NewData.WordWrapList.emplace_back();
+    GetWordWidthCodesVCL(Utf8ToUtf16(row.value(wrapField, "")), FWordWrapFont, NewData.WordWrapList.back());
+  }
+}
+
+void TJsonRowsSource::LoadTree(const nlohmann::json& Rows, ThxDataSourceData& NewData) const {
+  ThxSelectorRootNode& root = *NewData.RootNode();
+  std::map<int64_t, ThxSelectorNode*> nodes;
+  root.BeginUpdate();
+  for (const auto& row : Rows) {
+    const int64_t id = row.value("rowid", int64_t(0));
+    const auto parent = nodes.find(row.value("$parent", int64_t(0)));
+    ThxSelectorNode* node = (parent == nodes.end() ? static_cast<ThxSelectorNode&>(root) : *parent->second).AddChild(id);
+    node->SetExpanded(row.value("$expanded", false));
+    nodes[id] = node;
+  }
+  root.EndUpdate();
+}
+
+bool TJsonRowsSource::GetVarRowData(int Index, ThxDataSet& Data) {
+  bool serves;
+  {
+    std::lock_guard lock(FLock);
+    serves = FDocument.value("varrows", false);
+  }
+  return serves && DoPrepareRowData(Index, {}, Data);
+}
+
+void TJsonRowsSource::GetWordWrapData(int Index, std::vector<uint8_t>& Data) {
+  const ThxDataSourceData* data = ThxDataSourceSelector::Data();
+  if (data && Index >= 0 && size_t(Index) < data->WordWrapList.size())
+    Data = data->WordWrapList[size_t(Index)];
+  else
+    Data.clear();
+}
+
+bool TJsonRowsSource::SaveEditedRow(ThxDataSet& Data, int64_t RowID) {
+  std::string line = "save: rowid=" + std::to_string(RowID);
+  bool saved = false;
+  {
+    std::lock_guard lock(FLock);
+    auto* row = const_cast<nlohmann::json*>(FindRow(RowID));
+    saved = row && FailSaves <= 0;
+    if (FailSaves > 0) --FailSaves;
+    for (int i = 0; i < Data.FieldCount(); ++i) {
+      ThxField* f = Data.GetField(i);
+      if (f->FieldName() == u"rowid" || f->FieldType() != dtStr) continue;
+      const std::string name = Utf16ToUtf8(f->FieldName()), text = Utf16ToUtf8(f->AsString());
+      line += " " + name + "=" + text;
+      if (saved) (*row)[name] = text;
+    }
+  }
+  if (OnRequest) OnRequest(line + (saved ? " ok" : " failed"));
+  return saved;
+}
+
+void TJsonRowsSource::SetWordWrapFont(const TFont& Font) {
+  std::lock_guard lock(FLock);
+  FWordWrapFont = Font;
 }
 
 void TJsonRowsSource::DeleteRows(const std::vector<int64_t>& RowIDs) {
@@ -132,6 +201,7 @@ void TTestSelector::InitSelector() {
   ++FInitCount;
   FSource = std::make_unique<TJsonRowsSource>(this, FDocument);
   FSource->OnRequest = [this](const std::string& line) { Events.push_back(line); };
+  FSource->SetWordWrapFont(Font());
   SetDataSource(FSource.get());
   if (OnAddLayouts) OnAddLayouts(*this);
 }
@@ -148,8 +218,14 @@ void TTestSelector::DoSelChange() {
 
 void TTestSelector::ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> Data) {
   std::string ids;
-  const int count = Data ? Data->VisibleIDs()->Count() : 0;
-  for (int i = 0; i < count; ++i) ids += (i ? "," : "") + std::to_string(int64_t(Data->VisibleIDs()->Items(i)));
+  if (Data && Data->UseNodes()) {
+    const ThxSelectorRootNode& root = *Data->RootNode();
+    for (int i = 0; i < root.VisibleCount(); ++i)
+      ids += (i ? "," : "") + std::to_string(root.GetNodeAtIndex(i)->RowID());
+  } else if (Data) {
+    for (int i = 0; i < Data->VisibleIDs()->Count(); ++i)
+      ids += (i ? "," : "") + std::to_string(int64_t(Data->VisibleIDs()->Items(i)));
+  }
   Events.push_back("applied: collection=" + std::to_string(Data ? Data->CollectionID : 0) + " ids=" + ids);
   ThxBaseSelector::ApplyRefreshedData(std::move(Data));
 }
@@ -233,7 +309,8 @@ struct TSelectorProbeApp::TParts {
       InitializeHXSync();
       InitializeHXMsgHandler();
       InitializeHXLogList();
-    }
+      RegisterICUWordBreaks();
+      }
     ~TServices() {
       FinalizeHXLogList();
       FinalizeHXMsgHandler();

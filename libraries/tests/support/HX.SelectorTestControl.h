@@ -7,6 +7,14 @@
 // other member of a row is a field (numbers as 64-bit integers, strings,
 // booleans). A row made unreadable fails every read of its data, as a row
 // deleted under the selector does.
+//
+// With "outline": true the rows are an outline tree in document order: a
+// row with "$parent": ID hangs under that earlier row (0 or none: at the
+// top), "$expanded": true opens it. With "wordwrap": FIELD a load measures
+// the word-width codes of that field of every row with the selector's font
+// (flat lists only), and GetWordWrapData answers from the buffer, as a data
+// source that measures its own rows does. With "varrows": true
+// GetVarRowData serves a row's fields; otherwise it has none.
 #pragma once
 
 #include <functional>
@@ -18,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HX.Canvas.h"
 #include "HXctrl.BaseSelector.h"
 
 class QMenu;
@@ -42,6 +51,14 @@ class TJsonRowsSource : public ThxDataSourceSelector {
   void RequestRefresh(ThxSelectorRefreshOptions Options, bool Synchronous) override;
   bool DoPrepareRowData(int Index, const std::vector<std::u16string>& FieldNames, ThxDataSet& Data) override;
   int GetRecType(int Index) override;
+  bool GetVarRowData(int Index, ThxDataSet& Data) override;
+  void GetWordWrapData(int Index, std::vector<uint8_t>& Data) override;
+  // Writes the edited text fields into the row, "save: rowid=N FIELD=TEXT
+  // ok|failed" to OnRequest; the next FailSaves saves fail.
+  bool SaveEditedRow(ThxDataSet& Data, int64_t RowID) override;
+  int FailSaves = 0;
+  // The font the loads measure with ("wordwrap").
+  void SetWordWrapFont(const TFont& Font);
   int FindBookMarkIndex(const ThxSelectorBookMark& M, const ThxDataSourceData* Old,
                         const ThxDataSourceData& New) override;
 
@@ -51,11 +68,13 @@ class TJsonRowsSource : public ThxDataSourceSelector {
 
  private:
   const nlohmann::json* FindRow(int64_t RowID) const;
+  void LoadTree(const nlohmann::json& Rows, ThxDataSourceData& NewData) const;
 
   mutable std::mutex FLock;
   nlohmann::json FDocument;
   std::set<int64_t> FUnreadable;
   int FReadFailures = 0;
+  TFont FWordWrapFont;
 };
 
 // The selector the tests and the probe drive. Events: "request: …",
