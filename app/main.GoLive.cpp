@@ -9,6 +9,8 @@
 // preview, the library lists, the web panel, the remote delegate, the song
 // activity) count as not visible: their steps are skipped and said once in
 // the log.
+#include "main.h"
+
 #include <memory>
 
 #include "HX.Strings.h"
@@ -22,7 +24,6 @@
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
-#include "main.h"
 
 namespace zv {
 
@@ -65,7 +66,8 @@ ThxSlide* SlideAt(ThxPresentation* Presentation, int SlideNo) {
 }
 
 void NotVisible(const char* What) {
-  LogOnce(std::string("golive-") + What, std::string("Main window: ") + What + " is not part of this build; skipped");
+  LogOnce(std::string("golive-") + What,
+          std::string("Main window: ") + What + " is not part of this build; skipped");
 }
 
 }  // namespace
@@ -73,7 +75,9 @@ void NotVisible(const char* What) {
 // The no-break space of the fold-back prefixes.
 static constexpr char16_t kNbsp = u'\u00A0';
 
-ThxPaintedShowController* TFormZevarinthalMain::LiveController() const { return ControllerOf(FFormLiveOutput); }
+ThxPaintedShowController* TFormZevarinthalMain::LiveController() const {
+  return ControllerOf(FFormLiveOutput);
+}
 ThxPaintedShowController* TFormZevarinthalMain::AltController() const { return ControllerOf(FFormAltOutput); }
 ThxPaintedShowController* TFormZevarinthalMain::FoldBackController() const {
   return ControllerOf(FFormFoldBackOutput);
@@ -83,23 +87,43 @@ std::u16string TFormZevarinthalMain::FoldBackNextItemLine(ThxPresentation* Prese
   if (!Presentation) return {};
   std::u16string word;
   switch (Presentation->PresentationType()) {
-    case ptVideo: word = u"VIDEO"; break;
-    case ptImage: word = u"IMAGE"; break;
-    case ptFeed: word = u"FEED"; break;
-    case ptDVD: word = u"DVD"; break;
-    case ptAudio: word = u"AUDIO"; break;
-    case ptSong: word = u"SONG"; break;
-    case ptScripture: word = u"SCRIPTURE"; break;
+    case ptVideo:
+      word = u"VIDEO";
+      break;
+    case ptImage:
+      word = u"IMAGE";
+      break;
+    case ptFeed:
+      word = u"FEED";
+      break;
+    case ptDVD:
+      word = u"DVD";
+      break;
+    case ptAudio:
+      word = u"AUDIO";
+      break;
+    case ptSong:
+      word = u"SONG";
+      break;
+    case ptScripture:
+      word = u"SCRIPTURE";
+      break;
     case ptPresentation:
-    case ptPowerPoint: word = u"PRES"; break;
-    case ptWeb: word = u"WEB"; break;
-    default: break;
+    case ptPowerPoint:
+      word = u"PRES";
+      break;
+    case ptWeb:
+      word = u"WEB";
+      break;
+    default:
+      break;
   }
   std::u16string prefix;
   if (!word.empty()) {
     prefix = u"NEXT" + std::u16string(1, kNbsp) + word + u":" + std::u16string(1, kNbsp);
     ThxPresentation* theme = FFoldBackGlobalTheme.get();
-    if (theme && theme->GetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count").ToInt64() > 1)
+    if (theme &&
+        theme->GetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count").ToInt64() > 1)
       prefix += u"\r\n";
   }
   return prefix + Presentation->Title();
@@ -121,7 +145,9 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
   if (!WantPrev || stacked) {
     // A remote command in the stacked mode continues the item shown only
     // when the live list shows what the clients were told about last.
-    if (FromRemote) updateLists = mode != imStacked || (LiveListPresentation() && HashOf(LiveListPresentation()) == FLastLiveHash);
+    if (FromRemote)
+      updateLists =
+          mode != imStacked || (LiveListPresentation() && HashOf(LiveListPresentation()) == FLastLiveHash);
   }
   if (updateLists || WantPrev) NotVisible("live and preview slide lists, their labels and settings");
 
@@ -159,7 +185,8 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
   ThxSlide* altSlide = nullptr;
   if (FFoldBackEnabled) {
     if (ThxPaintedShowController* fold = FoldBackController()) {
-      ThxPresentation* foldPres = fold->AddPresentationQuick(Presentation, FFoldBackGlobalTheme.get(), nullptr);
+      ThxPresentation* foldPres =
+          fold->AddPresentationQuick(Presentation, FFoldBackGlobalTheme.get(), nullptr);
       foldPres->SetCurrentSlideNumLow(curNum);
       foldSlide = foldPres->CurrentSlide();
       fold->UpdateFoldBackNextItem(FFoldBackNextItem);
@@ -167,8 +194,8 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
   }
   if (FAltEnabled) {
     if (ThxPaintedShowController* alt = AltController()) {
-      ThxPresentation* altPres = alt->AddPresentationQuick(Presentation, FAltGlobalTheme.get(),
-                                                           GetDefaultAltTheme(Presentation->PresentationType()));
+      ThxPresentation* altPres = alt->AddPresentationQuick(
+          Presentation, FAltGlobalTheme.get(), GetDefaultAltTheme(Presentation->PresentationType()));
       altPres->SetCurrentSlideNumLow(curNum);
       altSlide = altPres->CurrentSlide();
     }
@@ -192,8 +219,9 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
   if (livePres->PresentationType() == ptSong) NotVisible("song activity");
 }
 
-void TFormZevarinthalMain::GoLiveSlide(ThxGoLiveState LiveState, ThxGoLiveState AltState, ThxSlide* FoldBackSlide,
-                                       ThxSlide* AltSlide, ThxSlide* Slide, ThxGoLiveState FoldBackState) {
+void TFormZevarinthalMain::GoLiveSlide(ThxGoLiveState LiveState, ThxGoLiveState AltState,
+                                       ThxSlide* FoldBackSlide, ThxSlide* AltSlide, ThxSlide* Slide,
+                                       ThxGoLiveState FoldBackState) {
   ThxPaintedShowController* live = LiveController();
   if (!live) return;
   ThxPaintedShowController* alt = AltState != lsNone ? AltController() : nullptr;
@@ -276,8 +304,8 @@ void TFormZevarinthalMain::GoLiveSchedule(bool WantPrev) {
 
   if (!WantPrev && (mode == imSideBySide || mode == imResourcePreview) && schedule) {
     ThxPresentation* theme = FLiveGlobalTheme.get();
-    if (theme &&
-        theme->GetGlobalStylePropertyValue(u"U", u"User_Settings", u"Advance_Schedule_Automatically").ToBoolean())
+    if (theme && theme->GetGlobalStylePropertyValue(u"U", u"User_Settings", u"Advance_Schedule_Automatically")
+                     .ToBoolean())
       schedule->Next();
   }
 }

@@ -8,6 +8,8 @@
 // renderer's lock always comes first. An alternate output switched on
 // takes the Black, Logo and Clear Text switches at once, so a black-out
 // stays black on it.
+#include "main.h"
+
 #include <vector>
 
 #include "ZV.MainServices.h"
@@ -18,7 +20,6 @@
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
-#include "main.h"
 
 namespace zv {
 
@@ -82,15 +83,16 @@ void TFormZevarinthalMain::ApplyFoldBackEnabled(bool Value) {
   ApplyOutputEnabled(FFormFoldBackOutput, Value, FFoldBackGlobalTheme.get(), false);
 }
 
-void TFormZevarinthalMain::ApplyOutputEnabled(TForm_LiveOutput* Output, bool Value, ThxPresentation* GlobalTheme,
-                                              bool WithDefaultTheme) {
+void TFormZevarinthalMain::ApplyOutputEnabled(TForm_LiveOutput* Output, bool Value,
+                                              ThxPresentation* GlobalTheme, bool WithDefaultTheme) {
   ThxPaintedShowController* controller = Output == FFormAltOutput ? AltController() : FoldBackController();
   ThxPresentationsRenderer* renderer = RendererOfOutput(Output);
   if (!controller || !renderer) return;
   ThxPaintedShowController* live = LiveController();
-  TRendererLocks locks(
-      {RendererOfOutput(FFormLiveOutput), RendererOfOutput(FFormFoldBackOutput), RendererOfOutput(FFormAltOutput)});
-  if (!controller->BlackPresentation) controller->BlackPresentation = CreateEmptyBlackPresentation(controller, nullptr);
+  TRendererLocks locks({RendererOfOutput(FFormLiveOutput), RendererOfOutput(FFormFoldBackOutput),
+                        RendererOfOutput(FFormAltOutput)});
+  if (!controller->BlackPresentation)
+    controller->BlackPresentation = CreateEmptyBlackPresentation(controller, nullptr);
   // While the options window is open it shows its own settings on the
   // outputs: what they show stays.
   const bool optionsOpen = OptionsWindowOpen();
@@ -104,7 +106,8 @@ void TFormZevarinthalMain::ApplyOutputEnabled(TForm_LiveOutput* Output, bool Val
       }
       if (current) {
         ThxPresentation* copy = controller->AddPresentationQuick(
-            current, GlobalTheme, WithDefaultTheme ? GetDefaultAltTheme(current->PresentationType()) : nullptr);
+            current, GlobalTheme,
+            WithDefaultTheme ? GetDefaultAltTheme(current->PresentationType()) : nullptr);
         copy->SetCurrentSlideNumLow(current->CurrentSlideNum());
         controller->SetCurrentSlide(copy->CurrentSlide());
       } else {
@@ -151,13 +154,15 @@ void TFormZevarinthalMain::ShowOrHideLiveWindow() {
       FFormLiveOutput->WantShow();
     }
     ThxPresentationsRenderer* fold = RendererOfOutput(FFormFoldBackOutput);
-    if (FFoldBackEnabled && FFormFoldBackOutput && !(fold && fold->EnableAirSend())) FFormFoldBackOutput->WantShow();
+    if (FFoldBackEnabled && FFormFoldBackOutput && !(fold && fold->EnableAirSend()))
+      FFormFoldBackOutput->WantShow();
     ThxPresentationsRenderer* alt = RendererOfOutput(FFormAltOutput);
     if (FAltEnabled && FFormAltOutput && !(alt && alt->EnableAirSend())) FFormAltOutput->WantShow();
     UpdateLiveOutputZOrder();
     ThxPresentation* theme = FLiveGlobalTheme.get();
     SetPreventDVDSpinDown(
-        theme && theme->GetGlobalStylePropertyValue(u"C", u"Computer_Settings", u"Prevent_DVD_Spindown").ToBoolean());
+        theme &&
+        theme->GetGlobalStylePropertyValue(u"C", u"Computer_Settings", u"Prevent_DVD_Spindown").ToBoolean());
   } else {
     for (TForm_LiveOutput* output : {FFormLiveOutput, FFormAltOutput, FFormFoldBackOutput, FFormLivePreview})
       if (output) output->WantHide();

@@ -3,48 +3,36 @@
 // and items built on the main window's own show controller go live.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
-#include <chrono>
 #include <functional>
 #include <memory>
 
+#include "../../model/tests/support/ZV.TestLiveOutput.h"
+#include "../../output/tests/support/memory_window_system.h"
+#include "HX.SQLiteDB.h"
 #include "HX.Screens.h"
-#include "HX.Thread.h"
+#include "HX.SelectorTestControl.h"
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
+#include "ZV.PresentationsFile.h"
+#include "ZV.PresentationsLoader.h"
+#include "ZV.ScheduleTestList.h"
 #include "ZV.ShowControllerPainting.h"
-#include "ZV.ShowStartup.h"
 #include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
 #include "Zevarinthal.h"
 #include "app_env.h"
+#include "live_outputs.h"
 #include "main.h"
-#include "../../model/tests/support/ZV.TestLiveOutput.h"
-#include "../../output/tests/support/memory_window_system.h"
 #include "zv_test_support.h"
 
 namespace zv {
 namespace {
 
-ThxPaintedShowController* ControllerOf(TForm_LiveOutput* Output) {
-  return Output ? Output->Frame_LiveOutput->PresentationWin()->ShowController() : nullptr;
-}
-
-// Serves the Qt loop and the main thread's queue until Done holds; false
-// when it never did.
-bool PumpUntil(const std::function<bool()>& Done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!Done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ThxThread::CheckSynchronize(1);
-  }
-  return true;
-}
+using test::PumpUntil;
 
 ThxPresentation* CurrentOf(ThxShowController* Controller) {
   ThxScopedModelLock<ThxShowController> lock(Controller);
@@ -60,32 +48,34 @@ bool Shows(ThxShowController* Controller, const std::u16string& Title, int Slide
 
 class MainGoLive : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static TShared* shared = new TShared;  // the show start-up runs once per program
-    (void)shared;
-  }
   void SetUp() override {
     test::EnsureAppTestQt();
+    test::EnsureShowStartup();
     FDialog = test::RecordingMessageDlg::Register();
     FWindows = test::TMemoryWindowSystem::Install();
     // The live output's token stores are a later subsystem's: a small
     // double stands in.
-    FLiveOutput = ThxTestLiveOutput::Register();
+    if (!LiveOutputServicesRegistered()) FLiveOutput = ThxTestLiveOutput::Register();
+    // Schedule items read their token rows through the live output too:
+    // items without tokens here.
+    RegisterPresentationTokenRows(
+        {[](ThxSQLDB&, int64_t, ThxPresentation&) {}, [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
     ThxScreen second = MakeScreen(640, 360, 96, false);
     second.Info.Left = 640;
     FScreens = std::make_unique<ThxScreensOverride>(std::vector<ThxScreen>{MakeScreen(640, 360, 96), second});
     RegisterSettingsConversion();
-    RegisterDatabaseCheck([](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
+    RegisterDatabaseCheck(
+        [](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
     if (!TzvProfilesMgr(&FileMgr()).ProfileExistsByName("GoLive"))
-      ASSERT_TRUE(TzvProfilesMgr(&FileMgr()).CreateNewProfile("GoLive", FData.path() + "/GoLive/", "Main", "en_US",
-                                                              true));
+      ASSERT_TRUE(TzvProfilesMgr(&FileMgr())
+                      .CreateNewProfile("GoLive", FData.path() + "/GoLive/", "Main", "en_US", true));
     SetParamStrings({u"ProfileName=GoLive"});
     FForm = std::make_unique<TFormZevarinthalMain>(nullptr);
     FForm->Perform(kMsgMainDeferredStart);
     ASSERT_NE(FForm->FormLiveOutput(), nullptr) << "the profile load makes the outputs";
-    Live = ControllerOf(FForm->FormLiveOutput());
-    Alt = ControllerOf(FForm->FormAltOutput());
-    Fold = ControllerOf(FForm->FormFoldBackOutput());
+    Live = test::OutputController(FForm->FormLiveOutput());
+    Alt = test::OutputController(FForm->FormAltOutput());
+    Fold = test::OutputController(FForm->FormFoldBackOutput());
     ASSERT_TRUE(Live && Alt && Fold);
     FItems = std::make_unique<ThxShowController>();
   }
@@ -101,11 +91,13 @@ class MainGoLive : public ::testing::Test {
     RegisterConvertSettings(nullptr);
     FScreens.reset();
     if (FWindows) FWindows->Uninstall();
-    ThxTestLiveOutput::Unregister();
+    RegisterPresentationTokenRows({});
+    if (FLiveOutput) ThxTestLiveOutput::Unregister();
   }
 
   // An item of the type with Slides slides, at slide CurrentSlide.
-  ThxPresentation* Item(ThxPresentationType Type, const std::u16string& Title, int Slides, int CurrentSlide = 1) {
+  ThxPresentation* Item(ThxPresentationType Type, const std::u16string& Title, int Slides,
+                        int CurrentSlide = 1) {
     ThxPresentation* p = FItems->CreatePresentation(Type);
     p->SetTitle(Title);
     for (int i = 0; i < Slides; ++i) p->CreateSlide();
@@ -114,10 +106,27 @@ class MainGoLive : public ::testing::Test {
   }
   void SendLive(ThxPresentation* P) { FForm->GoLivePresentation(P, false, false, false); }
 
-  struct TShared {
-    test::TempDir Transitions;
-    ThxShowStartup Startup{{Transitions.path(), std::string(ZV_DEFAULT_PRESET_FILE)}};
-  };
+  // A schedule of three two-slide songs, "Song 1" to "Song 3", open in the
+  // form's schedule list with every item expanded.
+  ThxScheduleSelector* OpenSchedule() {
+    ThxPresentationFile file;
+    file.SetCleanUpOnClose(true);
+    std::unique_ptr<ThxSQLDB> db = file.CreateDB(&FileMgr());
+    for (int i = 0; i < 3; ++i)
+      test::WriteScheduleItem(*db, ptSong, u"Song " + Utf8ToUtf16(std::to_string(i + 1)), 2, i);
+    db.reset();
+    const std::string package = FData.path() + "/Service.zvsx";
+    EXPECT_TRUE(file.SaveAs(&FileMgr(), package, nullptr));
+    file.Close();
+    ThxScheduleSelector* list = FForm->GetScheduleSelectorCtrl();
+    EXPECT_TRUE(list && list->OpenSchedule(package));
+    if (list) test::DrainSelector(*list);
+    return list;
+  }
+  // The list's row of item Number (1-based), the item rows counted alone.
+  int RowOfItem(ThxScheduleSelector& List, int Number) {
+    return List.DataSourceSchedule()->GetIndex(List.GetPresentationRowID(Number));
+  }
 
   test::TempDir FData;
   std::shared_ptr<test::RecordingMessageDlg> FDialog;
@@ -136,7 +145,8 @@ TEST_F(MainGoLive, EachSwitchedOnOutputShowsItsOwnCopyAtTheItemsSlide) {
   FForm->SetAltEnabled(false);
   ThxPresentation* song = Item(ptSong, u"Amazing Grace", 3, 2);
   SendLive(song);
-  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Amazing Grace", 2) && Shows(Fold, u"Amazing Grace", 2); }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return Shows(Live, u"Amazing Grace", 2) && Shows(Fold, u"Amazing Grace", 2); }));
   EXPECT_NE(CurrentOf(Live), song);
   EXPECT_NE(CurrentOf(Fold), CurrentOf(Live));
   // The alternate output is off: it receives nothing.
@@ -238,6 +248,58 @@ TEST_F(MainGoLive, TheLiveButtonShowsAndHidesTheSwitchedOnOutputs) {
   EXPECT_FALSE(FForm->FormLiveOutput()->IsVisible());
   EXPECT_FALSE(FForm->FormAltOutput()->IsVisible());
   EXPECT_FALSE(FForm->FormFoldBackOutput()->IsVisible());
+}
+
+TEST_F(MainGoLive, TheAlternateOutputSwitchedOnDuringABlackOutShowsBlack) {
+  SendLive(Item(ptSong, u"Song", 2));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Song", 1); }));
+  FForm->SetIsBlackScreen(true);
+  ASSERT_TRUE(PumpUntil([&] { return Live->BlackScreen(); }));
+  FForm->SetAltEnabled(true);
+  EXPECT_TRUE(PumpUntil([&] { return Alt->BlackScreen(); }));
+}
+
+TEST_F(MainGoLive, TheSelectedScheduleItemGoesLiveAtItsSlideAndTheScheduleAdvances) {
+  ThxScheduleSelector* list = OpenSchedule();
+  ASSERT_TRUE(list && list->Active());
+  FForm->SetStoredInterfaceMode(imResourcePreview);
+  FForm->SetGoLiveContext(glcSchedule);
+  ThxPresentation* theme = FForm->GetLiveGlobalTheme();
+  theme->SetGlobalStylePropertyValue(u"U", u"User_Settings", u"Advance_Schedule_Automatically", dtBoolean,
+                                     ThxVariant::Bool(true));
+  ASSERT_TRUE(theme->GetGlobalStylePropertyValue(u"U", u"User_Settings", u"Advance_Schedule_Automatically")
+                  .ToBoolean());
+  // The second slide row of the second item.
+  ThxDataSourceSchedule& source = *list->DataSourceSchedule();
+  const int item = RowOfItem(*list, 2);
+  if (!source.IsExpanded(item)) source.ExpandCollapseItem(item);
+  const int row = source.GetIndex(source.GetSlideNodeRowID(list->GetPresentationRowID(2), 2));
+  ASSERT_GT(row, item);
+  list->SetSelectedIndex(row);
+  FForm->Action_GoLiveExecute();
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Song 2", 2); }));
+  EXPECT_EQ(FForm->LastGoLiveRecType(), kRSRecordSchedule);
+  EXPECT_EQ(list->ItemIndex(), RowOfItem(*list, 3));
+  EXPECT_FALSE(FForm->IsLiveSameAsSchedule());
+}
+
+TEST_F(MainGoLive, RemoteGoLivesFindTheItemAndSlideOrRefuseAnUnknownSlide) {
+  ThxScheduleSelector* list = OpenSchedule();
+  ASSERT_TRUE(list && list->Active());
+  const int64_t third = list->GetPresentationRowID(3);
+  EXPECT_FALSE(FForm->GoLiveScheduleItemAtSlideID(987654, third));
+  EXPECT_TRUE(FForm->GoLiveScheduleItemAtSlideID(0, third));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Song 3", 1); }));
+  ThxPresentation* shown = CurrentOf(Live);
+  // The live item moves to its slide; no new copy is made.
+  EXPECT_TRUE(FForm->GoLiveScheduleItemAtSlideNo(3, 2));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Song 3", 2); }));
+  EXPECT_EQ(CurrentOf(Live), shown);
+  EXPECT_TRUE(FForm->GoLiveScheduleItemAtSlideNo(1, 2));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Song 1", 2); }));
+  // An item that is not in the schedule sends nothing.
+  EXPECT_TRUE(FForm->GoLiveScheduleItemAtSlideID(0, 424242));
+  EXPECT_EQ(CurrentOf(Live)->Title(), u"Song 1");
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 // black:, logo:, clear:, go_back:, next_item:.
 #include <QApplication>
 #include <QCoreApplication>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +30,7 @@
 #include <sstream>
 #include <string>
 
+#include "../../model/tests/support/ZV.TestLiveOutput.h"
 #include "HX.ContextTypes.h"
 #include "HX.ControlsStartup.h"
 #include "HX.LogList.h"
@@ -54,7 +54,6 @@
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
 #include "Zevarinthal.h"
-#include "../../model/tests/support/ZV.TestLiveOutput.h"
 #include "main.h"
 #include "zvprobe.h"
 
@@ -81,10 +80,21 @@ void PumpFor(int Ms) {
 }
 
 const char* StateName(ThxGoLiveState State) {
-  static const char* const names[] = {"none",   "paint",  "next_presentation", "slide",  "black",
-                                      "unblack", "clear", "unclear",           "logo",   "unlogo",
-                                      "next_pres_save_bookmark", "restore_bookmark", "options",
-                                      "restore_options", "reset"};
+  static const char* const names[] = {"none",
+                                      "paint",
+                                      "next_presentation",
+                                      "slide",
+                                      "black",
+                                      "unblack",
+                                      "clear",
+                                      "unclear",
+                                      "logo",
+                                      "unlogo",
+                                      "next_pres_save_bookmark",
+                                      "restore_bookmark",
+                                      "options",
+                                      "restore_options",
+                                      "reset"};
   return State < sizeof(names) / sizeof(names[0]) ? names[State] : "?";
 }
 
@@ -118,10 +128,14 @@ std::string OutputLine(TForm_LiveOutput* Output) {
 std::string Visible(const std::u16string& Text) {
   std::u16string out;
   for (char16_t ch : Text) {
-    if (ch == u'\u00A0') out += u"<nbsp>";
-    else if (ch == u'\r') out += u"\\r";
-    else if (ch == u'\n') out += u"\\n";
-    else out += ch;
+    if (ch == u'\u00A0')
+      out += u"<nbsp>";
+    else if (ch == u'\r')
+      out += u"\\r";
+    else if (ch == u'\n')
+      out += u"\\n";
+    else
+      out += ch;
   }
   return Utf16ToUtf8(out);
 }
@@ -129,8 +143,8 @@ std::string Visible(const std::u16string& Text) {
 void PrintState(TFormZevarinthalMain& Form) {
   std::cout << "live: " << OutputLine(Form.FormLiveOutput()) << "\n";
   std::cout << "alt: " << (Form.AltEnabled() ? "" : "(off) ") << OutputLine(Form.FormAltOutput()) << "\n";
-  std::cout << "foldback: " << (Form.FoldBackEnabled() ? "" : "(off) ") << OutputLine(Form.FormFoldBackOutput())
-            << "\n";
+  std::cout << "foldback: " << (Form.FoldBackEnabled() ? "" : "(off) ")
+            << OutputLine(Form.FormFoldBackOutput()) << "\n";
   std::cout << "black: " << (Form.IsBlackScreen() ? 1 : 0) << "\n";
   std::cout << "logo: " << (Form.IsLogoScreen() ? 1 : 0) << "\n";
   std::cout << "clear: " << (Form.ClearTextChecked() ? 1 : 0) << "\n";
@@ -148,8 +162,8 @@ bool OnOff(const std::string& Word) {
 // The output has no request waiting and no transition running.
 bool Settled(ThxPaintedShowController& C) {
   ThxScopedModelLock<ThxShowController> lock(&C);
-  return !C.RenderStateSlide(rskPrepare) && !C.RenderStateSlide(rskDelayed) && !C.RenderStateSlide(rskPaint) &&
-         !C.TransitionRunning() && (!C.GetCurrentSlide() || C.Ready());
+  return !C.RenderStateSlide(rskPrepare) && !C.RenderStateSlide(rskDelayed) &&
+         !C.RenderStateSlide(rskPaint) && !C.TransitionRunning() && (!C.GetCurrentSlide() || C.Ready());
 }
 
 void SaveFrame(TForm_LiveOutput* Output, const std::string& Name, const std::string& File) {
@@ -179,9 +193,11 @@ void SetDefault(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
   const bool alt = W.size() > 3 && W[2] == "alt";
   const int64_t row = probe::ToInt(W.back(), "row id");
   const std::string& kind = W[1];
-  if (kind == "song") alt ? Form.Action_ResourceThemeSetAsAltSongTheme(row) : Form.Action_ResourceThemeSetAsSongTheme(row);
+  if (kind == "song")
+    alt ? Form.Action_ResourceThemeSetAsAltSongTheme(row) : Form.Action_ResourceThemeSetAsSongTheme(row);
   else if (kind == "scripture")
-    alt ? Form.Action_ResourceThemeSetAsAltScriptureTheme(row) : Form.Action_ResourceThemeSetAsScriptureTheme(row);
+    alt ? Form.Action_ResourceThemeSetAsAltScriptureTheme(row)
+        : Form.Action_ResourceThemeSetAsScriptureTheme(row);
   else if (kind == "presentation")
     alt ? Form.Action_ResourceThemeSetAsAltPresentationTheme(row)
         : Form.Action_ResourceThemeSetAsPresentationTheme(row);
@@ -199,8 +215,12 @@ void RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     Form.OpenCommandLineFile(Utf8ToUtf16(std::filesystem::absolute(W[1]).string()));
     ThxScheduleSelector* schedule = Form.GetScheduleSelectorCtrl();
     if (!schedule || !schedule->Active()) throw Error("the schedule did not open: " + W[1]);
-    Pump([&] { return !schedule->Busy() && schedule->DataSourceSchedule() && schedule->DataSourceSchedule()->RecordCount() > 0; },
-         "the schedule's rows");
+    Pump(
+        [&] {
+          return !schedule->Busy() && schedule->DataSourceSchedule() &&
+                 schedule->DataSourceSchedule()->RecordCount() > 0;
+        },
+        "the schedule's rows");
   } else if (c == "select") {
     need(2);
     ThxScheduleSelector* schedule = Form.GetScheduleSelectorCtrl();
@@ -284,7 +304,8 @@ int GoLive(const Args& args) {
   if (!std::filesystem::is_directory(args[0], ec)) throw Error("no home folder " + args[0]);
   const std::string home = std::filesystem::absolute(args[0]).string();
   setenv("HOME", home.c_str(), 1);
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) unsetenv(name);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+    unsetenv(name);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
   SetParamStrings({u"ProfileName=" + Utf8ToUtf16(args[1])});
@@ -295,15 +316,18 @@ int GoLive(const Args& args) {
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
   platform::SetWakeMainThread([] {
-    QMetaObject::invokeMethod(qApp, [] { platform::CheckSynchronize(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { platform::CheckSynchronize(); }, Qt::QueuedConnection);
   });
   int result = 0;
   {
     ThxControlsStartup controls;
-    const std::filesystem::path transitions = std::filesystem::temp_directory_path() / "zvprobe-golive-transitions";
+    const std::filesystem::path transitions =
+        std::filesystem::temp_directory_path() / "zvprobe-golive-transitions";
     std::filesystem::create_directories(transitions, ec);
     const char* presets = std::getenv("ZV_PRESET_FILE");
-    ThxShowStartup show({transitions.string(), presets ? std::string(presets) : std::string(ZV_DEFAULT_PRESET_FILE)});
+    ThxShowStartup show(
+        {transitions.string(), presets ? std::string(presets) : std::string(ZV_DEFAULT_PRESET_FILE)});
     RegisterSettingsConversion();
     RegisterProfileDataCheck();
     // The live output's token stores belong to a subsystem not in this
