@@ -1,0 +1,152 @@
+// zvprobe-app fixture: a home folder holding a data profile with songs, a
+// schedule of them and the output settings, ready for the program to be
+// started on (HOME=HOME zevarinthal ProfileName=NAME). Each song is titled
+// by its file name without extension. The library and the
+// schedule are made by the storage and library probes beside this one, the
+// settings through the program's settings store.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "HX.Strings.h"
+#include "Platform.Process.h"
+#include "ZV.ConvertSettingsBase.h"
+#include "ZV.FileMgr.h"
+#include "ZV.Options.h"
+#include "zvprobe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "fixture HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live]";
+
+struct TFixtureArgs {
+  std::string Home, Name, Schedule;
+  std::vector<std::string> Songs;
+  int OutputMonitor = 0;
+  int Mode = -1;
+  bool ShowLive = false;
+};
+
+TFixtureArgs ParseArgs(const zv::probe::Args& args) {
+  TFixtureArgs a;
+  std::vector<std::string> plain;
+  bool monitorGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (arg == "--schedule" && hasValue) {
+      a.Schedule = args[++i];
+    } else if (arg == "--output-monitor" && hasValue) {
+      a.OutputMonitor = int(zv::probe::ToInt(args[++i], "output monitor"));
+      monitorGiven = true;
+    } else if (arg == "--mode" && hasValue) {
+      a.Mode = int(zv::probe::ToInt(args[++i], "mode"));
+      if (a.Mode < 0 || a.Mode > 3) throw zv::probe::Error("mode must be 0 to 3: " + args[i]);
+    } else if (arg == "--show-live") {
+      a.ShowLive = true;
+    } else if (arg.rfind("--", 0) == 0) {
+      throw zv::probe::Error(std::string("unknown or incomplete option: ") + arg + "\nusage: " + kUsage);
+    } else {
+      plain.push_back(arg);
+    }
+  }
+  if (plain.size() < 3 || a.Schedule.empty() || !monitorGiven) throw zv::probe::Error(std::string("usage: ") + kUsage);
+  a.Home = fs::absolute(plain[0]).string();
+  a.Name = plain[1];
+  for (size_t i = 2; i < plain.size(); ++i) {
+    if (!fs::is_regular_file(plain[i])) throw zv::probe::Error("no such song file: " + plain[i]);
+    a.Songs.push_back(fs::absolute(plain[i]).string());
+  }
+  a.Schedule = fs::absolute(a.Schedule).string();
+  return a;
+}
+
+// A probe beside this one, with its output kept out of ours.
+void RunProbe(const std::string& Probe, std::vector<std::string> Args) {
+  const std::string program = (fs::read_symlink("/proc/self/exe").parent_path() / Probe).string();
+  Args.insert(Args.begin(), program);
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  dup2(quiet, STDOUT_FILENO);
+  std::string error;
+  const pid_t pid = zv::platform::SpawnProcess(Args, {}, error);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  close(quiet);
+  if (pid < 0) throw zv::probe::Error("cannot start " + program + ": " + error);
+  int code = -1;
+  zv::platform::WaitProcess(pid, -1, code);
+  if (code != 0) {
+    std::string line;
+    for (size_t i = 1; i < Args.size(); ++i) line += " " + Args[i];
+    throw zv::probe::Error(Probe + line + ": exit " + std::to_string(code));
+  }
+}
+
+// The program's folders follow HOME alone.
+void UseHome(const std::string& Home) {
+  fs::create_directories(Home);
+  setenv("HOME", Home.c_str(), 1);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) unsetenv(name);
+}
+
+void WriteSettings(const TFixtureArgs& A) {
+  zv::RegisterSettingsConversion();
+  zv::TzvOptions& options = zv::GlobalOptions();
+  options.ComputerSettings()
+      ->Field(u"Live_Output_Monitor", u"Monitor_Number", zv::dtInt, true)
+      ->SetAsInteger(A.OutputMonitor);
+  if (A.ShowLive)
+    options.UserSettings()->Field(u"User_Settings", u"Show_Live_On_Startup", zv::dtBoolean, true)->SetAsBoolean(true);
+  if (A.Mode >= 0)
+    options.UserSettings()->Field(u"User_Settings", u"InterfaceMode", zv::dtInt, true)->SetAsInteger(A.Mode);
+  options.SaveOptions(options);
+  zv::FinalizeGlobalOptions();
+  zv::FinalizeFileMgr();
+  zv::RegisterConvertSettings(nullptr);
+}
+
+int Fixture(const zv::probe::Args& args) {
+  const TFixtureArgs a = ParseArgs(args);
+  UseHome(a.Home);
+  const std::string data = a.Home + "/profiles/" + a.Name + "/";
+  RunProbe("zvprobe-storage", {"profile", "create", a.Name, data, a.Name});
+  RunProbe("zvprobe-storage", {"createdb", data, "en_US"});
+  std::vector<std::string> titles;
+  for (const std::string& song : a.Songs) {
+    // The schedule script splits its words at blanks.
+    const std::string title = fs::path(song).stem().string();
+    if (title.find_first_of(" \t") != std::string::npos)
+      throw zv::probe::Error("a song's file name is its title and must not hold blanks: " + song);
+    RunProbe("zvprobe-storage", {"addsong", data, title, "", song});
+    titles.push_back(title);
+  }
+  const std::string script = a.Home + "/fixture-schedule.txt";
+  {
+    std::ofstream out(script);
+    out << "build " << a.Schedule << " " << data;
+    for (const std::string& title : titles) out << " " << title;
+    out << "\n";
+    if (!out) throw zv::probe::Error("cannot write " + script);
+  }
+  RunProbe("zvprobe-libraries", {"schedule-file", script});
+  if (!fs::is_regular_file(a.Schedule)) throw zv::probe::Error("the schedule was not written: " + a.Schedule);
+  WriteSettings(a);
+  std::printf("home: %s\nprofile: %s\ndata: %s\nsongs: %zu\nschedule: %s\noutput_monitor: %d\n", a.Home.c_str(),
+              a.Name.c_str(), data.c_str(), titles.size(), a.Schedule.c_str(), a.OutputMonitor);
+  if (a.Mode >= 0) std::printf("mode: %d\n", a.Mode);
+  std::printf("show_live: %s\n", a.ShowLive ? "true" : "false");
+  return 0;
+}
+
+ZV_PROBE_COMMAND("fixture", "HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live]", Fixture);
+
+}  // namespace
