@@ -29,6 +29,7 @@
 #include "ZV.PresentationsFileConvert.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ScheduleFile2009.h"
+#include "ZV.ShowControllerPainting.h"
 #include "ZV.SlideElementImage.h"
 #include "ZVctrl.ScheduleSelector.h"
 
@@ -113,6 +114,23 @@ class TScopedFlag {
   bool FOld;
 };
 
+// The thumbnail thread writes only between pictures under this lock, so a
+// save holding it packs a database nobody writes to.
+class TThumbnailWriteLock {
+ public:
+  explicit TThumbnailWriteLock(ThxPaintedShowController* Controller) : FController(Controller) {
+    if (FController) FController->Lock();
+  }
+  ~TThumbnailWriteLock() {
+    if (FController) FController->UnLock();
+  }
+  TThumbnailWriteLock(const TThumbnailWriteLock&) = delete;
+  TThumbnailWriteLock& operator=(const TThumbnailWriteLock&) = delete;
+
+ private:
+  ThxPaintedShowController* FController;
+};
+
 // Names compare as the files they are: here a name differing only in case
 // is another file.
 bool SameFile(const std::string& A, const std::string& B) {
@@ -187,6 +205,7 @@ bool ThxScheduleSelector::ShowOpenedSchedule() {
 bool ThxScheduleSelector::CreateNewSchedule() {
   if (!EnsureContent()) return false;
   if (!CloseSchedule()) return false;
+  CreateThumbnailWindow();
   SetFileName("");
   FPackFiles = DefaultPackFiles();
   FPresentationFile = std::make_unique<ThxPresentationFile>();
@@ -237,6 +256,7 @@ bool ThxScheduleSelector::OpenPackageSchedule(const std::string& AFileName) {
   FDBFile = dbFile;
   SetFileName(AFileName);
   FPackFiles = FPresentationFile->PackFiles();
+  CreateThumbnailWindow();
   if (!ShowOpenedSchedule()) {
     Warn(kOpenFailedMsg);
     SetFileName("");
@@ -327,6 +347,7 @@ bool ThxScheduleSelector::OpenLegacySchedule(const std::string& AFileName) {
   FDBFile = FPresentationFile->DBFileName();
   FForceSaveAs = true;
   SetFileName(AFileName);
+  CreateThumbnailWindow();
   if (!ShowOpenedSchedule()) {
     Warn(kOpenFailedMsg);
     SetFileName("");
@@ -395,6 +416,7 @@ bool ThxScheduleSelector::SaveScheduleAs(const std::string& AFileName, bool Pack
   std::u16string failure;
   {
     TPackageProgress progress(*FPresentationFile, kSavingTitle);
+    TThumbnailWriteLock thumbnailLock(ThumbnailShowController());
     try {
       written = FPresentationFile->SaveAs(&FileManager(), AFileName, &FPresenationInfo);
     } catch (const std::exception& E) {

@@ -19,6 +19,7 @@
 
 #include "../../foundation/tests/scripted_dialogs.h"
 #include "../../storage/tests/support/schedule2009_writer.h"
+#include "HX.ContextSoft.h"
 #include "HX.Files.h"
 #include "HX.MsgHandler.h"
 #include "HX.SQLiteDB.h"
@@ -31,6 +32,8 @@
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ScheduleFile2009.h"
 #include "ZV.ScheduleTestList.h"
+#include "ZV.ShowController.h"
+#include "ZV.ShowControllerPainting.h"
 #include "ZV.SlideElementAudio.h"
 #include "test_app.h"
 #include "zv_test_support.h"
@@ -134,10 +137,16 @@ class ScheduleFiles : public ::testing::Test {
     FServices = new test::TScheduleServices();
     RegisterMediaResourceKinds();
     RegisterMediaStorage();
+    // The list's hidden thumbnail display renders on the software device.
+    RegisterSoftContext();
+    RegisterPresentationsRendererFactory();
+    RegisterSlidePlayBack(CreateSlidePlayBack());
     RegisterRTFSongLabelTest([](const std::u16string&, bool) { return false; });
   }
   static void TearDownTestSuite() {
     RegisterRTFSongLabelTest({});
+    RegisterSlidePlayBack(nullptr);
+    UnregisterPresentationsRendererFactory();
     UnregisterMediaStorage();
     delete FServices;
     FServices = nullptr;

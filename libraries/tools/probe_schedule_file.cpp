@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "HX.ContextSoft.h"
 #include "HX.Files.h"
 #include "HX.MessageDlg.h"
 #include "HX.SQLite3Lib.h"
@@ -26,23 +27,31 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ScheduleTestList.h"
+#include "ZV.ShowController.h"
+#include "ZV.ShowControllerPainting.h"
 #include "zvprobe.h"
 
 namespace zv {
 namespace {
 
-// The settings store, the file manager and the song-label test the list
-// and the song builder use, over the selector probe's services and Qt
-// application.
-struct TSettingsServices {
-  TSettingsServices() {
+// The settings store, the file manager, the song-label test and the
+// thumbnail rendering the list and the song builder use, over the selector
+// probe's services and Qt application.
+struct TListServices {
+  TListServices() {
     ThxSQLite3Dependecies::CheckForErrors();
     RegisterSettingsConversion();
     // Standing in for the song-label table of the program's settings: no
     // first line of a song's words is taken as a section label.
     RegisterRTFSongLabelTest([](const std::u16string&, bool) { return false; });
+    // The list's hidden thumbnail display renders on the software device.
+    RegisterSoftContext();
+    RegisterPresentationsRendererFactory();
+    RegisterSlidePlayBack(CreateSlidePlayBack());
   }
-  ~TSettingsServices() {
+  ~TListServices() {
+    RegisterSlidePlayBack(nullptr);
+    UnregisterPresentationsRendererFactory();
     RegisterRTFSongLabelTest({});
     FinalizeGlobalOptions();
     FinalizeFileMgr();
@@ -161,7 +170,7 @@ int ScheduleFileCommand(const probe::Args& args) {
   probe::NeedArgs(args, 1, "schedule-file SCRIPT");
   const std::vector<std::vector<std::string>> steps = ReadSteps(args[0]);
   test::TSelectorProbeApp app;
-  TSettingsServices services;
+  TListServices services;
   test::TScheduleServices schedule;
   auto printer = std::make_shared<TPrintingMessageDlg>();
   ThxMessageDlg::RegisterDefaultCreateMethod([printer] { return printer; });
