@@ -706,7 +706,14 @@ void ThxScheduleSelector::CreateThumbnailWindow() {
   window->SetTargetSize(FOutputSize);
   window->SetDisplayMode(dmThumbs);
   window->SetSimpleOutput(true);
-  window->Init(dtMain, nullptr);
+  // Without a render device the rows show empty thumbnails; a later open
+  // tries again.
+  try {
+    window->Init(dtMain, nullptr);
+  } catch (const std::exception& E) {
+    Log(u"Schedule: the thumbnail display could not be made: " + ErrorText(E));
+    return;
+  }
   if (ThxPaintedShowController* controller = window->ShowController()) {
     controller->MainShowController = true;
     controller->HideFeedIcon = true;
