@@ -22,6 +22,7 @@
 #include "HX.ContextSoft.h"
 #include "HX.Files.h"
 #include "HX.MsgHandler.h"
+#include "HXform.PleaseWait.VCL.h"
 #include "HX.SQLiteDB.h"
 #include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
@@ -202,7 +203,25 @@ class ScheduleFiles : public ::testing::Test {
     ASSERT_TRUE(List->SaveScheduleAs(FileName, true));
   }
 
+  // Please-wait dialogs that record what they were told and, with Cancel,
+  // cancel at their first progress; the windowed ones come back at the end.
+  void RecordPleaseWaits(bool Cancel) {
+    ThxPleaseWaitDlg::RegisterDefaultCreateMethod([this, Cancel](const std::u16string& Title) {
+      auto dialog = std::make_shared<test::RecordingPleaseWaitDlg>(std::make_shared<uint32_t>(0));
+      dialog->SetTitle(Title);
+      dialog->CancelAnswer = Cancel;
+      PleaseWaits.push_back(dialog);
+      return dialog;
+    });
+    FRestorePleaseWait = true;
+  }
+  ~ScheduleFiles() override {
+    if (FRestorePleaseWait) ThxPleaseWaitDlg::RegisterDefaultCreateMethod(ThxPleaseWaitDlgVcl::CreatePleaseWaitDlg);
+  }
+
   static test::TScheduleServices* FServices;
+  std::vector<std::shared_ptr<test::RecordingPleaseWaitDlg>> PleaseWaits;
+  bool FRestorePleaseWait = false;
   test::TempDir FDir;
   std::shared_ptr<test::ScriptedMessageDlg> Dialog;
   std::unique_ptr<ThxScheduleSelector> List;
@@ -319,6 +338,50 @@ TEST_F(ScheduleFiles, AFailedSaveAsKeepsTheNameAndModifiedAndSaysWhy) {
   // The plain save still goes to the file the schedule came from.
   EXPECT_TRUE(List->SaveSchedule());
   EXPECT_FALSE(List->Modified());
+}
+
+TEST_F(ScheduleFiles, ACancelledSaveOrOpenShowsNoMessageAndTellsTheCaller) {
+  const std::string open = FDir.file("open.zvsx");
+  SaveSongAndImage(open);
+  List->SetModified(true);
+  RecordPleaseWaits(true);
+  Dialog->Shown.clear();
+  const std::string other = FDir.file("other.zvsx");
+  EXPECT_FALSE(List->SaveScheduleAs(other, true));
+  EXPECT_TRUE(List->Cancelled());
+  EXPECT_TRUE(Dialog->Shown.empty());
+  EXPECT_EQ(List->FileName(), open);
+  EXPECT_TRUE(List->Modified());
+  EXPECT_FALSE(FileExists(other));
+  ASSERT_FALSE(PleaseWaits.empty());
+  EXPECT_EQ(PleaseWaits.back()->GetTitle(), u"Saving Schedule File");
+  EXPECT_TRUE(PleaseWaits.back()->GetAllowCancel());
+
+  // Opening closes the schedule first, so a cancelled extraction leaves none.
+  EXPECT_FALSE(List->OpenSchedule(open));
+  EXPECT_TRUE(List->Cancelled());
+  EXPECT_TRUE(Dialog->Shown.empty());
+  EXPECT_FALSE(List->Active());
+  EXPECT_EQ(PleaseWaits.back()->GetTitle(), u"Opening Schedule File");
+}
+
+TEST_F(ScheduleFiles, ALegacyFileOver50MiBShowsItsProgressAtOnce) {
+  struct Case {
+    int64_t Size;
+    bool AtOnce;
+  };
+  for (const Case c : {Case{100000, false}, Case{52428800, false}, Case{60000000, true}}) {
+    test::T2009ScheduleWriter writer(1);
+    const std::string file = FDir.file("big-" + std::to_string(c.Size) + ".zvs");
+    writer.Save(file);
+    std::filesystem::resize_file(file, uintmax_t(c.Size));
+    PleaseWaits.clear();
+    RecordPleaseWaits(false);
+    ASSERT_TRUE(List->OpenSchedule(file)) << c.Size;
+    ASSERT_EQ(PleaseWaits.size(), 1u) << c.Size;
+    EXPECT_EQ(PleaseWaits[0]->GetTitle(), u"Opening Schedule File");
+    EXPECT_EQ(PleaseWaits[0]->GetNoDelay(), c.AtOnce) << c.Size;
+  }
 }
 
 TEST_F(ScheduleFiles, ProbeSaveIntoAReadOnlyFolderLeavesTheScheduleAndWarns) {
