@@ -45,6 +45,7 @@ class ThxPanel;
 class ThxLabel;
 class ThxPaintedShowController;
 class ThxSlide;
+class ThxSQLDB;
 class TForm_LiveOutput;
 namespace platform {
 struct ThxPipeFrame;
@@ -138,6 +139,32 @@ class ThxDefaultThemeSlot {
  public:
   ThxDefaultThemeSlot();
   ~ThxDefaultThemeSlot();
+// ---- A library item chosen in a global theme (group "P", sections
+// "Default_Song_BK", "Default_Scripture_BK", "Default_Presentation_BK" and
+// "Default_Logo_BK"): the row id of its file entry and its presentation
+// type (ptTheme for a theme row, a media kind, or ptPresentation for the
+// logo). ID 0: no choice.
+struct ThxLibraryChoice {
+  int64_t ID = 0;
+  ThxPresentationType FileType = ptNone;
+};
+extern const std::u16string kLogoChoiceSection;
+// The section of a kind's default (ptSongTheme, ptScriptureTheme, else
+// the presentation default).
+std::u16string DefaultChoiceSection(ThxPresentationType KindType);
+ThxLibraryChoice ReadLibraryChoice(ThxPresentation* GlobalTheme, const std::u16string& Section);
+// "ID" as dtInt64, "FileType" as dtByte; the section's other values stay.
+void WriteLibraryChoice(ThxPresentation* GlobalTheme, const std::u16string& Section, const ThxLibraryChoice& Choice);
+// The presentation row of a library file entry that is ready and without
+// error; none otherwise. FileTable is the library's file table.
+struct ThxLibraryPresentationRow {
+  int64_t PresentationID = 0;
+  ThxPresentationType Type = ptNone;
+  std::u16string UID, RevUID;
+};
+std::optional<ThxLibraryPresentationRow> ReadyLibraryPresentationRow(ThxSQLDB& DB, const std::u16string& FileTable,
+                                                                     int64_t FileItemID);
+
   ThxDefaultThemeSlot(const ThxDefaultThemeSlot&) = delete;
   ThxDefaultThemeSlot& operator=(const ThxDefaultThemeSlot&) = delete;
   ThxPresentation* Get() const { return FTheme; }
@@ -303,6 +330,12 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   // type) or presentation as logo background.
   void Action_ResourceMediaSetAsLogoBK(ThxPresentationType MediaFileType, int64_t MediaRowID);
   void Action_ResourcePresentationSetAsLogoBK(int64_t PresentationRowID);
+  // A new default for a kind (ptSongTheme, ptScriptureTheme or
+  // ptPresentationTheme) of the live or the alternate output: a theme row
+  // (ptTheme) or a media item (its kind's presentation type), which becomes
+  // a new theme of the library. The lists and the preview follow a changed
+  // live default. True when the slot changed.
+  bool SetDefaultChoice(bool Alt, ThxPresentationType KindType, ThxPresentationType FileType, int64_t ID);
 
   // ---- Black and logo screens, refresh of the defaults (main.BlackLogo.cpp).
   // The live and alternate outputs each keep a black and a logo
@@ -560,9 +593,13 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   // ---- Default themes
   ThxDefaultThemeSlot FLiveSongTheme, FLiveScriptureTheme, FLivePresentationTheme, FAltSongTheme,
       FAltScriptureTheme, FAltPresentationTheme;
-  // Resolves a slot with a new choice and gives the lists and previews
-  // the change.
-  void SetAsDefaultTheme(bool Alt, ThxDefaultThemeSlot& Slot, ThxPresentation* Kind, int64_t ThemeRowID);
+  // The slot and the built-in theme of a kind (ptSongTheme,
+  // ptScriptureTheme, else the presentation kind).
+  ThxDefaultThemeSlot& DefaultSlot(bool Alt, ThxPresentationType KindType);
+  ThxPresentation* BuiltInThemeOf(ThxPresentationType KindType) const;
+  // The model's lookup of the built-in theme of a presentation type
+  // answers with this window's built-in themes (false takes it back).
+  void PublishBuiltInThemes(bool Publish);
   // Re-resolves one slot from its stored choice; true when it changed.
   bool ReResolveSlot(bool Alt, ThxDefaultThemeSlot& Slot, ThxPresentation* Kind, bool Reload,
                      bool UpdateConnections);

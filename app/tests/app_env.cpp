@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ZV.ShowStartup.h"
 #include "test_app.h"
 #include "zv_services_env.h"
 #include "zv_test_support.h"
@@ -30,6 +31,15 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new TAppEnv
 }  // namespace
 
 QApplication& EnsureAppTestQt() { return EnsureApp(); }
+
+void EnsureShowStartup() {
+  struct TShared {
+    TempDir Transitions;
+    ThxShowStartup Startup{{Transitions.path(), std::string(ZV_DEFAULT_PRESET_FILE)}};
+  };
+  static TShared* shared = new TShared;  // one per program, never taken down
+  (void)shared;
+}
 
 std::shared_ptr<RecordingMessageDlg> RecordingMessageDlg::Register() {
   auto dialog = std::make_shared<RecordingMessageDlg>();

@@ -18,6 +18,11 @@ namespace zv::test {
 
 QApplication& EnsureAppTestQt();
 
+// The show services the output windows need (ThxShowStartup over a
+// temporary transitions folder and the source tree's shape presets), made
+// once for the test program and kept to its end.
+void EnsureShowStartup();
+
 struct ShownBox {
   std::u16string Title, Msg;
   TMsgDlgType Type;

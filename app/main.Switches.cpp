@@ -1,0 +1,108 @@
+#include "main.h"
+
+#include "ZV.MainServices.h"
+#include "ZV.Presentations.h"
+#include "ZV.ShowControllerPainting.h"
+
+namespace zv {
+
+// ---- Black and logo ----------------------------------------------------------------
+
+ThxGoLiveState TFormZevarinthalMain::BlackLogoState(ThxPaintedShowController* Controller, bool Black,
+                                                    bool Logo) const {
+  if (Black) return Controller->BlackScreen() ? lsNone : lsBlack;
+  if (Logo) return Controller->LogoScreen() ? lsNone : lsLogo;
+  if (Controller->BlackScreen()) return lsUnBlack;
+  if (Controller->LogoScreen()) return lsUnLogo;
+  return lsNone;
+}
+
+// Black and logo share one group: checking one unchecks the other.
+void TFormZevarinthalMain::SetIsBlackScreen(bool Value) {
+  FIsBlackScreen = Value;
+  if (Value) FIsLogoScreen = false;
+  ApplyBlackAndLogo();
+}
+
+void TFormZevarinthalMain::SetIsLogoScreen(bool Value) {
+  FIsLogoScreen = Value;
+  if (Value) FIsBlackScreen = false;
+  ApplyBlackAndLogo();
+}
+
+void TFormZevarinthalMain::Action_BackoutLiveOutputExecute() { SetIsBlackScreen(!FIsBlackScreen); }
+
+void TFormZevarinthalMain::Action_LogoOnLiveOutputExecute() { SetIsLogoScreen(!FIsLogoScreen); }
+
+void TFormZevarinthalMain::ApplyBlackAndLogo() {
+  if (!FormLiveOutput() || !FormAltOutput()) return;
+  ThxPaintedShowController* live = LiveController();
+  ThxPaintedShowController* alt = AltController();
+  if (!live || !alt) return;
+  const ThxGoLiveState liveState = BlackLogoState(live, FIsBlackScreen, FIsLogoScreen && FMainCanLogoScreen);
+  const ThxGoLiveState altState =
+      FAltEnabled ? BlackLogoState(alt, FIsBlackScreen, FIsLogoScreen && AltCanLogoScreen()) : lsNone;
+  if (liveState != lsNone || altState != lsNone) GoLiveSlide(liveState, altState, nullptr, nullptr, nullptr, lsNone);
+  // The remote delegate's status and the live picture stream for remote
+  // clients follow the switches once the remote subsystem registers its
+  // delegate.
+  LogOnce("main-switches-remote",
+          "Main window: no remote delegate in this build; black, logo and clear text are not reported to clients");
+}
+
+void TFormZevarinthalMain::ApplyLiveSwitchesToAlt() {
+  if (!FAltEnabled || !FormAltOutput()) return;
+  ThxPaintedShowController* alt = AltController();
+  if (!alt) return;
+  alt->SetClearScreen(FClearTextChecked);
+  const ThxGoLiveState altState = BlackLogoState(alt, FIsBlackScreen, FIsLogoScreen && AltCanLogoScreen());
+  if (altState != lsNone) GoLiveSlide(lsNone, altState, nullptr, nullptr, nullptr, lsNone);
+}
+
+// ---- Clear text -------------------------------------------------------------------
+
+void TFormZevarinthalMain::Action_ClearTextOnLiveOutputExecute() {
+  FClearTextChecked = !FClearTextChecked;
+  if (ThxPaintedShowController* live = FormLiveOutput() ? LiveController() : nullptr)
+    live->SetClearScreen(FClearTextChecked);
+  if (FAltEnabled)
+    if (ThxPaintedShowController* alt = FormAltOutput() ? AltController() : nullptr)
+      alt->SetClearScreen(FClearTextChecked);
+}
+
+void TFormZevarinthalMain::ClearLiveSwitches() {
+  if (FIsLogoScreen) Action_LogoOnLiveOutputExecute();
+  if (FIsBlackScreen) Action_BackoutLiveOutputExecute();
+  if (FClearTextChecked) Action_ClearTextOnLiveOutputExecute();
+}
+
+void TFormZevarinthalMain::UpdateClearTextAvailability() {
+  ThxPaintedShowController* live = FormLiveOutput() ? LiveController() : nullptr;
+  ThxPresentationType type = ptNone;
+  if (live) {
+    ThxScopedModelLock<ThxShowController> lock(live);
+    if (ThxPresentation* presentation = live->GetCurrentPresentation()) type = presentation->PresentationType();
+  }
+  FClearTextEnabled = type == ptSong || type == ptScripture || type == ptPresentation;
+}
+
+// ---- Logo availability ------------------------------------------------------------
+
+void TFormZevarinthalMain::SetMainCanLogoScreen(bool Value) {
+  FMainCanLogoScreen = Value;
+  UpdateLogoAvailability();
+}
+
+void TFormZevarinthalMain::SetAltCanLogoScreen(bool Value) {
+  FAltCanLogoScreen = Value;
+  UpdateLogoAvailability();
+}
+
+void TFormZevarinthalMain::UpdateLogoAvailability() {
+  // The logo tool button and the two set-as-logo actions follow this; the
+  // main tool bar is not part of this build.
+  FLogoOffered = FMainCanLogoScreen || AltCanLogoScreen();
+  if (!FLogoOffered) SetIsLogoScreen(false);
+}
+
+}  // namespace zv
