@@ -406,7 +406,8 @@ bool ThxScheduleSelector::SaveScheduleAs(const std::string& AFileName, bool Pack
   FPackFiles = PackFiles;
   if (!Active() || !FPresentationFile || AFileName.empty()) return false;
   if (!FDataSourceSchedule->WaitRefreshIdle()) {
-    Log(u"Schedule: the list did not pause its refresh; not saved");
+    Log(u"Schedule: the list did not pause its refresh; " + Utf8ToUtf16(AFileName) + u" not saved");
+    Warn(std::u16string(kSaveFailedMsg) + u" The schedule is still being read; try again.");
     return false;
   }
   std::shared_ptr<ThxPresentation> globalTheme = GlobalThemeRef();

@@ -33,6 +33,15 @@
 // with none registered an import fails with a message naming it. The
 // extracted pictures wait in a "pcPPT" folder of the runtime temporary
 // folder, deleted after every import.
+//
+// Schedule files: the list works on an extracted copy of its package
+// (".zvsx": "main.db" and "media/") in a private "pres-" folder of the
+// temporary folder, or on a new package database filled from an older
+// ".zvs" file. FileName changes only when a file was opened or written; an
+// open refused by a lock, a file that is no schedule or an unsupported
+// version leaves the open schedule as it was, and a failed save keeps the
+// name and Modified and says why. Names compare exactly once made absolute,
+// so names that differ only in case are different files.
 #pragma once
 
 #include <cstdint>
