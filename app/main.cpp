@@ -282,6 +282,7 @@ void TFormZevarinthalMain::DeferredStart() {
   // The first profile is treated like any later change.
   ProfileChanged();
   ProfileAfterChange();
+  FillProfilesMenu(MItem_Profiles(), [this](QAction* Item) { ProfileMenuClick(Item); });
   try {
     TzvFileMgr& files = FileMgr();
     files.OnBeforeChange = [this](TzvFileMgr&) { ProfileBeforeChange(); };

@@ -109,6 +109,12 @@ std::vector<uintptr_t> LiveOutputStackingOrder(const ThxStackingWindows& Windows
 using ThxScheduleOpener = std::function<bool(const std::u16string& FileName)>;
 void RegisterScheduleOpener(ThxScheduleOpener Opener);
 
+// ---- The profiles menu: takes Menu's entries tagged 4 (their data) out
+// and puts one checkable entry per profile at its top, in the order of the
+// profile list, the active profile's checked (names compared without case).
+constexpr int kProfileMenuTag = 4;
+void FillProfilesMenu(QMenu* Menu, const std::function<void(QAction*)>& OnClick);
+
 // ---- Output global themes: the change set holds one bit per theme.
 enum ThxGlobalThemeBit : uint8_t {
   gtbLive = 0,
