@@ -148,6 +148,8 @@ class ScheduleFiles : public ::testing::Test {
     RegisterRTFSongLabelTest({});
     RegisterSlidePlayBack(nullptr);
     UnregisterPresentationsRendererFactory();
+    ThxContextHandle::RegisterDefaultCreateMethod(nullptr);
+    ThxContext::RegisterDefaultCreateMethod(nullptr);
     UnregisterMediaStorage();
     delete FServices;
     FServices = nullptr;
