@@ -375,6 +375,7 @@ void ThxDataSourceSchedule::DoThreadBuildImage(ThxSlideThumbnailInfo& Info, int 
   std::shared_ptr<ThxSQLDB> db = SharedThreadDB();
   ThxPaintedShowController* controller = FScheduleSelector->ThumbnailShowController();
   if (!FActive || !db || !controller || Info.PresRowID == 0) return;
+  if (FForgetLastPresHash.exchange(false)) FLastPresHash.clear();
   // A device that fails again after its reset is left alone: the row keeps
   // an empty thumbnail and a later paint queues it again.
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -593,7 +594,8 @@ bool ThxDataSourceSchedule::ImportPowerPointForThumbnail(ThxSQLDB& DB, const std
 
 void ThxDataSourceSchedule::CheckPowerPointItem(const ThxPresentationsQuickInfo* Info, bool& Ready, int& ErrorNo,
                                                 int Index, bool ItemRow) {
-  if (!Info || !FActive) return;
+  // An item without a PowerPoint file has nothing to check.
+  if (!Info || !FActive || Info->PowerPointFileName.empty()) return;
   const TFileState file = LookUpFile(Info->PowerPointFileName);
   if (!file.Found) {
     Ready = true;

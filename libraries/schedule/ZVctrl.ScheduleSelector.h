@@ -44,6 +44,7 @@
 // so names that differ only in case are different files.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -257,7 +258,8 @@ class ThxDataSourceSchedule : public ThxDataSourceSelector {
   ThxSelectorNode* FindItemNode(int64_t PresRowID) const;
   // Forgets which item the thumbnail thread loaded last, so the next
   // thumbnail loads its item again (themes changed).
-  void ClearLastPresHash() { FLastPresHash.clear(); }
+  // Any thread; the thumbnail thread takes it up before its next render.
+  void ClearLastPresHash() { FForgetLastPresHash = true; }
 
  private:
   bool FillRowData(ThxSelectorNode* Node, ThxDataSet& DataSet, const std::vector<std::u16string>& Fields);
@@ -282,7 +284,9 @@ class ThxDataSourceSchedule : public ThxDataSourceSelector {
   std::shared_ptr<ThxSQLDB> FThreadDB;
   bool FActive = false;
   std::string FDataPath;
+  // The thumbnail thread's alone (and CloseDB's, once the thread ended).
   std::u16string FLastPresHash;
+  std::atomic<bool> FForgetLastPresHash{false};
   bool FTNBTranStarted = false;
   ThxSlideThumbnailBuilderHandle* FThumbnailBuilder = nullptr;
   ThxSlideThumbnailBuilder* FThumbnailBuilderOwner = nullptr;

@@ -13,8 +13,10 @@
 // In the process, over a schedule of the package writer: the stored-picture
 // queries, save batches that roll back a failed write and always give the
 // show controller lock back (also when the schedule closed in the middle),
-// a slide that no longer exists is given up, and the PowerPoint connection
-// check answers without writing.
+// a slide that no longer exists is given up. In the list control: the
+// PowerPoint connection check answers without writing and the updates mark
+// the items by their file, the thumbnail refresh, and a remote thumbnail not
+// built yet answers none and is queued.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -27,15 +29,20 @@
 #include <string>
 #include <vector>
 
+#include "../../storage/tests/powerpoint_resource_double.h"
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
 #include "HX.SQLiteDB.h"
+#include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsFile.h"
+#include "ZV.PresentationsLoader.h"
+#include "ZV.SlideElementImage.h"
 #include "ZV.ScheduleTestList.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZV.SlideThumbnailBuilder.h"
+#include "ZV.ThumbnailProfile.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "test_app.h"
 #include "zv_test_support.h"
@@ -417,6 +424,143 @@ TEST_F(ScheduleThumbsInProcess, ASlideThatNoLongerExistsIsGivenUp) {
   EXPECT_EQ(counts.Builds, 1);
   EXPECT_EQ(counts.Renders, 0);
   EXPECT_TRUE(ControllerFreeElsewhere());
+}
+
+// The list control over the probe's schedule of two songs and a PowerPoint
+// item (its file a resource without a local copy), with a thumbnail builder
+// over caches of the test.
+class ScheduleThumbsSelector : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Shared = new test::TempDir;
+    test::ProcessResult r = test::RunProbe("zvprobe-storage", {"createdb", Shared->file("library"), "en-US"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (const char* title : {"First", "Second"}) {
+      const std::string words = test::SourceRoot() + "/render/tests/data/" +
+                                (std::string(title) == "First" ? "first" : "second") + "-song.rtf";
+      r = test::RunProbe("zvprobe-storage", {"addsong", Shared->file("library"), title, "Ann Author", words});
+      ASSERT_EQ(r.exit_code, 0) << r.err;
+    }
+    Services = new test::TScheduleServices;
+    PowerPoint = new test::ScopedPowerPointResource;
+    // PowerPoint items keep their file as media.
+    RegisterMediaStorage();
+  }
+  static void TearDownTestSuite() {
+    RegisterMediaFileNames(nullptr);
+    delete PowerPoint;
+    PowerPoint = nullptr;
+    delete Services;
+    Services = nullptr;
+    delete Shared;
+    Shared = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(Shared, nullptr);
+    test::EnsureApp();
+    test::WriteFile(Talk(), "a presentation");
+    std::filesystem::create_directories(Folder.file("schedule"));
+    const test::ProcessResult r = test::RunProbe(
+        "zvprobe-libraries", {"thumbs-fixture", Db(), Shared->file("library"), Talk()});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    Profile = std::make_unique<TzvThumbnailProfile>(Folder.file("schedule") + "/", Folder.file("shared") + "/",
+                                                    Folder.file("thumbs") + "/");
+    std::filesystem::create_directories(Folder.file("shared"));
+    std::filesystem::create_directories(Folder.file("thumbs"));
+    Builder.Init(*Profile);
+    Selector = std::make_unique<ThxScheduleSelector>(nullptr);
+    Selector->SetBounds(0, 0, 400, 600);
+    Selector->HandleNeeded();
+    test::DrainSelector(*Selector);
+    Selector->SetThumbnailBuilderOwner(&Builder);
+    ASSERT_TRUE(Selector->DataSourceSchedule()->OpenDB(Db(), Folder.file("schedule")));
+    Selector->RefreshData();
+    test::DrainSelector(*Selector);
+    Selector->ExpandAllItems();
+    test::DrainSelector(*Selector);
+    PowerPointItem = std::stoll(Sql(Db(), "SELECT rowid FROM presentation WHERE presentation_type=10"));
+    SongItem = std::stoll(Sql(Db(), "SELECT rowid FROM presentation WHERE presentation_type=6 LIMIT 1"));
+  }
+  void TearDown() override {
+    Selector.reset();
+    Builder.DeInit();
+  }
+
+  std::string Db() const { return Folder.file("schedule/main.db"); }
+  std::string Talk() const { return Folder.file("talk.pptx"); }
+  std::string ItemState(int64_t RowID) {
+    return Sql(Db(), "SELECT ready, error_no, thumbnail_desired_rev FROM presentation WHERE rowid=" +
+                         std::to_string(RowID));
+  }
+  void Select(int64_t RowID) {
+    Selector->SetSelectedIndex(Selector->DataSourceSchedule()->GetIndex(RowID));
+    test::DrainSelector(*Selector);
+  }
+
+  static inline test::TempDir* Shared = nullptr;
+  static inline test::TScheduleServices* Services = nullptr;
+  static inline test::ScopedPowerPointResource* PowerPoint = nullptr;
+  test::TempDir Folder;
+  std::unique_ptr<TzvThumbnailProfile> Profile;
+  ThxSlideThumbnailBuilder Builder;
+  std::unique_ptr<ThxScheduleSelector> Selector;
+  int64_t PowerPointItem = 0;
+  int64_t SongItem = 0;
+};
+
+TEST_F(ScheduleThumbsSelector, APowerPointConnectionCheckAnswersWithoutWriting) {
+  const std::string before = ItemState(PowerPointItem);
+  EXPECT_TRUE(Selector->UpdatePowerPointConnections(Utf8ToUtf16(Talk()), utaCheck));
+  EXPECT_EQ(ItemState(PowerPointItem), before);
+  EXPECT_FALSE(Selector->UpdatePowerPointConnections(Utf8ToUtf16(Folder.file("other.pptx")), utaCheck));
+}
+
+TEST_F(ScheduleThumbsSelector, APowerPointConnectionUpdateMarksItsItemsByTheFile) {
+  Sql(Db(), "UPDATE presentation SET ready=1 WHERE rowid=" + std::to_string(PowerPointItem));
+  EXPECT_TRUE(Selector->UpdatePowerPointConnections(Utf8ToUtf16(Talk()), utaUpdate));
+  EXPECT_EQ(ItemState(PowerPointItem).substr(0, 4), "0|0|");
+  std::filesystem::remove(Talk());
+  EXPECT_TRUE(Selector->UpdatePowerPointConnections(Utf8ToUtf16(Talk()), utaUpdate));
+  EXPECT_EQ(ItemState(PowerPointItem).substr(0, 6), "0|107|");
+  EXPECT_TRUE(Selector->UpdatePowerPointConnections(Utf8ToUtf16(Talk()), utaDelete));
+  EXPECT_EQ(ItemState(PowerPointItem), "");
+}
+
+TEST_F(ScheduleThumbsSelector, RefreshingAPowerPointItemMakesItNotReadyWithANewRevision) {
+  Sql(Db(), "UPDATE presentation SET ready=1, error_no=5 WHERE rowid=" + std::to_string(PowerPointItem));
+  const std::string before = ItemState(PowerPointItem);
+  Select(PowerPointItem);
+  Selector->RefreshThumbnails();
+  const std::string after = ItemState(PowerPointItem);
+  EXPECT_EQ(after.substr(0, 4), "0|0|");
+  EXPECT_NE(after.substr(4), before.substr(4));
+}
+
+TEST_F(ScheduleThumbsSelector, RefreshingAPowerPointItemWhoseFileIsGoneMarksError107) {
+  std::filesystem::remove(Talk());
+  Select(PowerPointItem);
+  Selector->RefreshThumbnails();
+  EXPECT_EQ(ItemState(PowerPointItem).substr(0, 6), "1|107|");
+}
+
+TEST_F(ScheduleThumbsSelector, RefreshingASongSpoilsItsThumbnails) {
+  const std::string slides = "SELECT group_concat(thumbnail_desired_rev) FROM slide WHERE presentation_id=" +
+                             std::to_string(SongItem);
+  const std::string item = ItemState(SongItem), slide = Sql(Db(), slides);
+  Select(SongItem);
+  Selector->RefreshThumbnails();
+  EXPECT_NE(ItemState(SongItem), item);
+  EXPECT_NE(Sql(Db(), slides), slide);
+}
+
+TEST_F(ScheduleThumbsSelector, ARemoteThumbnailNotYetBuiltIsNoneAndQueued) {
+  ThxSlideThumbnailBuilderHandle* handle = Selector->DataSourceSchedule()->ThumbnailBuilder();
+  ASSERT_NE(handle, nullptr);
+  // No render device here: what is queued stays wanted.
+  EXPECT_EQ(Selector->RequestRemoteThumbnail(SongItem, 0, 320, 240), nullptr);
+  EXPECT_GE(handle->WantedCount() + Selector->DataSourceSchedule()->ThumbCounts().Builds, 1);
+  Selector->DataSourceSchedule()->CloseDB();
+  EXPECT_EQ(Selector->RequestRemoteThumbnail(SongItem, 0, 320, 240), nullptr);
 }
 
 TEST(ScheduleThumbsExtractor, WithNothingRegisteredTheExtractionFailsNamingTheRegistration) {
