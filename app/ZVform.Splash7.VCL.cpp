@@ -2,9 +2,12 @@
 
 #include <QWidget>
 
+#include "HX.ImageList.h"
+#include "HX.PictureHelper.h"
 #include "HX.Screens.h"
 #include "HX.Strings.h"
 #include "HX.VersionInfo.h"
+#include "HXctrl.ImagePanel.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "Platform.Ticks.h"
@@ -44,6 +47,14 @@ ThxScreen SplashScreen() {
   return screens.front();
 }
 
+// The colour of the picture's bottom strip, which the version labels sit on.
+constexpr TColor kVersionStripColor = 0x381222;
+
+std::string SplashPictureFolder() {
+  const char* data = std::getenv("ZV_DATA_DIR");
+  return std::string(data && *data ? data : ZV_DEFAULT_DATA_DIR) + "/controls/IC_Splash";
+}
+
 }  // namespace
 
 TForm_Splash7* Splash() { return SplashForm().get(); }
@@ -57,17 +68,27 @@ TForm_Splash7::TForm_Splash7(ThxComponent* AOwner) : ThxForm(AOwner, false) {
   // A splash has no frame of its own.
   Widget()->setWindowFlag(Qt::FramelessWindowHint, true);
   SetBounds(0, 0, 500, 300);
-  Panel_Main = new ThxPanel(this);
+  try {
+    IC_Splash = LoadImageCollectionFolder(this, SplashPictureFolder());
+  } catch (const std::exception& e) {
+    LogOnce("splash-picture", std::string("Splash: no picture: ") + e.what());
+  }
+  Panel_Main = new ThxCustomImagePanel(this);
   Panel_Main->SetName(u"Panel_Main");
   Panel_Main->SetParent(this);
   Panel_Main->SetBevelOuter(bvNone);
   Panel_Main->SetAlign(alClient);
+  if (IC_Splash) {
+    Panel_Main->Pictures().Normal().SetImageCollectionName(IC_Splash->Name());
+    Panel_Main->Pictures().Normal().SetImageName(u"splash7");
+  }
   Panel_Version = new ThxPanel(this);
   Panel_Version->SetName(u"Panel_Version");
   Panel_Version->SetParent(Panel_Main);
   Panel_Version->SetBevelOuter(bvNone);
   Panel_Version->SetAlign(alBottom);
   Panel_Version->SetHeight(48);
+  Panel_Version->SetColor(kVersionStripColor);
   Label_Version = new ThxLabel(this);
   Label_Version->SetName(u"Label_Version");
   Label_Version->SetParent(Panel_Version);
@@ -76,6 +97,12 @@ TForm_Splash7::TForm_Splash7(ThxComponent* AOwner) : ThxForm(AOwner, false) {
   Label_Copyright->SetName(u"Label_Copyright");
   Label_Copyright->SetParent(Panel_Version);
   Label_Copyright->SetBounds(16, 24, 460, 18);
+  for (ThxLabel* label : {Label_Version, Label_Copyright}) {
+    TFont font = label->Font();
+    font.Color = 0xFFFFFF;
+    label->SetFont(font);
+    label->SetTransparent(true);
+  }
   OnShow = [this](ThxForm*) { FormShow(); };
   OnCloseQuery = [this](ThxForm*, bool& CanClose) { FormCloseQuery(CanClose); };
   InitTheme();

@@ -1,9 +1,11 @@
 // The splash window: shown by the entry before the main window is made,
 // kept up while the main window is built and shown, and closed by the main
-// window's first activation. It shows the version, the build and the
-// copyright of the program's version block, centred on the monitor of the
-// stored main-window rectangle (else the first monitor) and scaled for that
-// monitor's pixels per inch.
+// window's first activation. It shows the product picture ("splash7" of its
+// image collection IC_Splash, read from the program's data folder: the
+// folder ZV_DATA_DIR names, else the source tree's data/), the version, the
+// build and the copyright of the program's version block, centred on the
+// monitor of the stored main-window rectangle (else the first monitor) and
+// scaled for that monitor's pixels per inch.
 //
 // Guarantees: at most one splash per run (Splash() is it, null once it is
 // closed); it stays visible at least one second: a close asked earlier
@@ -19,6 +21,8 @@
 
 namespace zv {
 
+class ThxCustomImagePanel;
+class ThxImageCollection;
 class ThxLabel;
 class ThxPanel;
 
@@ -34,7 +38,9 @@ class TForm_Splash7 : public ThxForm {
 
   void WndProc(TMessage& Message) override;
 
-  ThxPanel* Panel_Main;
+  // Without its picture file the splash shows its labels alone.
+  std::unique_ptr<ThxImageCollection> IC_Splash;
+  ThxCustomImagePanel* Panel_Main;
   ThxPanel* Panel_Version;
   ThxLabel* Label_Version;
   ThxLabel* Label_Copyright;
