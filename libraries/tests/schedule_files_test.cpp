@@ -525,6 +525,19 @@ TEST_F(ScheduleFiles, APackageOfAnOlderVersionIsRefusedWithItsBox) {
   EXPECT_FALSE(List->Active());
 }
 
+TEST_F(ScheduleFiles, APackageOfAnEarlierReadableVersionIsConvertedAndOpened) {
+  const std::string file = FDir.file("earlier.zvsx");
+  SaveSongAndImage(file);
+  ASSERT_TRUE(List->CloseSchedule());
+  RestampPackage(file, "7.0.0.0", "6.5.1.0");
+  Dialog->Shown.clear();
+  ASSERT_TRUE(List->OpenSchedule(file));
+  EXPECT_TRUE(Dialog->Shown.empty());
+  EXPECT_EQ(Utf16ToUtf8(DB().ExecSQLResultString(u"SELECT version FROM info WHERE rowid=1")),
+            ThxPresentationFile::kFormatVersion);
+  EXPECT_EQ(Items(), 2);
+}
+
 TEST_F(ScheduleFiles, AZipWithoutScheduleDatabaseIsInvalidAndLeavesNoWorkingFolder) {
   const std::string file = FDir.file("empty.zvsx");
   Shell("cd '" + FDir.path() + "' && echo x > readme.txt && zip -q empty.zvsx readme.txt");
