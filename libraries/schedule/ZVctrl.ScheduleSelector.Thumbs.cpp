@@ -53,19 +53,6 @@ void Log(const std::u16string& Text) {
 
 std::u16string ErrorText(const std::exception& E) { return Utf8ToUtf16(E.what()); }
 
-// The types whose stored pictures belong to one revision uid of the item.
-bool QueriesRevUID(ThxPresentationType Type) {
-  switch (Type) {
-    case ptPresentation:
-    case ptPowerPoint:
-    case ptTheme:
-    case ptPresentationTheme:
-    case ptSongTheme:
-    case ptScriptureTheme: return true;
-    default: return false;
-  }
-}
-
 struct TFileState {
   bool Found = false;
   uint64_t Size = 0;
@@ -235,7 +222,7 @@ std::u16string ThxDataSourceSchedule::BuildThumbnailQuery(const std::u16string& 
                                                           const std::u16string& RevColumn,
                                                           const ThxSlideThumbnailInfo& Info) {
   const std::u16string revUID =
-      QueriesRevUID(Info.PresentationType)
+      KeepsPresentationRevUID(Info.PresentationType)
           ? FormatSQL(u"AND presentation.presentation_rev_uid=%s", SingleQuoted(Info.PresentationRevUID))
           : std::u16string();
   if (!Info.SlideUID.empty())
