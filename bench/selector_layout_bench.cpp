@@ -1,5 +1,7 @@
-// A list layout of 10,000 rows of two heights (the height buffer path): one
-// re-align, and painting every page from top to bottom.
+// A list layout of 10,000 rows of two heights (the height buffer path), and
+// one of 10,000 rows whose titles word-wrap to one to four lines (variable
+// heights): one re-align, painting every page from top to bottom, and for
+// the wrapped rows measuring every row ahead.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include "HX.Sync.h"
 #include "HXctrl.ScrollBar.VCL.h"
 #include "HXctrl.SelectorLayout.h"
+#include "HX.WordWrapUtils.ICU.h"
 
 namespace zv {
 namespace {
@@ -22,6 +25,7 @@ void EnsureSelectorApp() {
     InitializeHXSync();
     InitializeHXMsgHandler();
     InitializeHXLogList();
+    RegisterICUWordBreaks();
     if (!QCoreApplication::instance()) {
       if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
       ThxControlsStartup::PrepareQtApplication();
@@ -36,16 +40,22 @@ void EnsureSelectorApp() {
   (void)ready;
 }
 
-std::unique_ptr<test::TTestSelector> MakeSelector(int Rows) {
+// With WordWrap one view whose title wraps in its column; otherwise two
+// views of fixed, different heights.
+std::unique_ptr<test::TTestSelector> MakeSelector(int Rows, bool WordWrap) {
+  static const char* const kWords[] = {"Amazing", "grace", "how", "sweet", "the", "sound", "that", "saved", "a"};
   nlohmann::json rows = nlohmann::json::array();
   for (int i = 1; i <= Rows; ++i) {
-    nlohmann::json row = {{"rowid", i}, {"title", "Song " + std::to_string(i)}, {"artist", "Artist"}};
-    if (i % 3 == 0) row["$rectype"] = 1;
+    std::string title = "Song " + std::to_string(i);
+    for (int w = 0; WordWrap && w < (i * 7) % 40; ++w) title += std::string(" ") + kWords[(i + w) % 9];
+    nlohmann::json row = {{"rowid", i}, {"title", title}, {"artist", "Artist"}};
+    if (!WordWrap && i % 3 == 0) row["$rectype"] = 1;
     rows.push_back(row);
   }
-  auto selector = std::make_unique<test::TTestSelector>(nullptr, nlohmann::json{{"collections", {{"1", rows}}}});
+  nlohmann::json document{{"collections", {{"1", rows}}}, {"varrows", WordWrap}};
+  auto selector = std::make_unique<test::TTestSelector>(nullptr, document);
   selector->SetBounds(0, 0, 400, 600);
-  selector->OnAddLayouts = [](test::TTestSelector& S) {
+  selector->OnAddLayouts = [WordWrap](test::TTestSelector& S) {
     S.BeginUpdate();
     ThxSelectorLayout* L = ThxSelectorLayout::Create(&S, sltList, u"bench");
     new ThxSelectorColumn(L, hcoResizable, 200, 0, u"Title", u"title");
@@ -53,8 +63,11 @@ std::unique_ptr<test::TTestSelector> MakeSelector(int Rows) {
     for (int h : {20, 34}) {
       auto* view = new ThxSelectorView(L, u"row");
       view->SetMinHeight(h);
-      (new ThxSelectorTextCell(view, u"title"))->SetMinHeight(16);
+      auto* title = new ThxSelectorTextCell(view, u"title");
+      title->SetMinHeight(16);
+      title->SetWordWrap(WordWrap);
       (new ThxSelectorTextCell(view, u"artist"))->SetMinHeight(16);
+      if (WordWrap) break;
     }
     S.EndUpdate();
   };
@@ -68,7 +81,7 @@ std::unique_ptr<test::TTestSelector> MakeSelector(int Rows) {
 
 void BM_SelectorLayoutReAlign(benchmark::State& state) {
   EnsureSelectorApp();
-  auto selector = MakeSelector(int(state.range(0)));
+  auto selector = MakeSelector(int(state.range(0)), state.range(1) != 0);
   ThxSelectorLayout* layout = selector->ActiveLayout();
   for (auto _ : state) {
     layout->ReAlign();
@@ -76,11 +89,11 @@ void BM_SelectorLayoutReAlign(benchmark::State& state) {
     benchmark::DoNotOptimize(layout->TotalHeight());
   }
 }
-BENCHMARK(BM_SelectorLayoutReAlign)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectorLayoutReAlign)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
 void BM_SelectorLayoutPaintPages(benchmark::State& state) {
   EnsureSelectorApp();
-  auto selector = MakeSelector(int(state.range(0)));
+  auto selector = MakeSelector(int(state.range(0)), state.range(1) != 0);
   ThxSelectorLayout* layout = selector->ActiveLayout();
   layout->ReAlign();
   layout->UpdateDims();
@@ -99,7 +112,20 @@ void BM_SelectorLayoutPaintPages(benchmark::State& state) {
   }
   state.counters["pages"] = benchmark::Counter(pages, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SelectorLayoutPaintPages)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectorLayoutPaintPages)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+
+// Measuring every wrapped row ahead, as a new buffer asks for.
+void BM_SelectorLayoutWordWrapMeasure(benchmark::State& state) {
+  EnsureSelectorApp();
+  auto selector = MakeSelector(int(state.range(0)), true);
+  ThxSelectorLayout* layout = selector->ActiveLayout();
+  for (auto _ : state) {
+    layout->UpdateVarDims();
+    layout->UpdateDims();
+    benchmark::DoNotOptimize(layout->TotalHeight());
+  }
+}
+BENCHMARK(BM_SelectorLayoutWordWrapMeasure)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zv

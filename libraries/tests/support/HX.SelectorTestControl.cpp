@@ -132,15 +132,22 @@ void TJsonRowsSource::DeleteRows(const std::vector<int64_t>& RowIDs) {
         kept.push_back(row);
     rows = std::move(kept);
   }
+  FRowIndexValid = false;
 }
 
 const nlohmann::json* TJsonRowsSource::FindRow(int64_t RowID) const {
-  const auto collections = FDocument.find("collections");
-  if (collections == FDocument.end()) return nullptr;
-  for (const auto& [key, rows] : collections->items())
-    for (const auto& row : rows)
-      if (row.value("rowid", int64_t(0)) == RowID) return &row;
-  return nullptr;
+  // Indexed once per document shape: a paint or a re-align asks for every
+  // row, which a walk of the document would make quadratic.
+  if (!FRowIndexValid) {
+    FRowIndex.clear();
+    const auto collections = FDocument.find("collections");
+    if (collections != FDocument.end())
+      for (const auto& [key, rows] : collections->items())
+        for (const auto& row : rows) FRowIndex.emplace(row.value("rowid", int64_t(0)), &row);
+    FRowIndexValid = true;
+  }
+  const auto it = FRowIndex.find(RowID);
+  return it == FRowIndex.end() ? nullptr : it->second;
 }
 
 bool TJsonRowsSource::DoPrepareRowData(int Index, const std::vector<std::u16string>& FieldNames, ThxDataSet& Data) {

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -75,6 +76,9 @@ class TJsonRowsSource : public ThxDataSourceSelector {
   std::set<int64_t> FUnreadable;
   int FReadFailures = 0;
   TFont FWordWrapFont;
+  // Row id to its row in the document (the first of that id), under FLock.
+  mutable std::unordered_map<int64_t, const nlohmann::json*> FRowIndex;
+  mutable bool FRowIndexValid = false;
 };
 
 // The selector the tests and the probe drive. Events: "request: …",
