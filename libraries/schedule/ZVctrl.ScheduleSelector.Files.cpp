@@ -193,6 +193,13 @@ bool ThxScheduleSelector::DefaultPackFiles() {
 
 TzvFileMgr& ThxScheduleSelector::FileManager() const { return FFileMgr ? *FFileMgr : FileMgr(); }
 
+void ThxScheduleSelector::CloseWorkingCopy() {
+  if (FPresentationFile) FPresentationFile->Close();  // removes the working folder
+  FPresentationFile.reset();
+  FDBLocation.clear();
+  FDBFile.clear();
+}
+
 bool ThxScheduleSelector::ShowOpenedSchedule() {
   if (!FDataSourceSchedule->OpenDB(FDBFile, FileManager().GetDataPath())) return false;
   if (CanFocus()) SetFocus();
@@ -214,7 +221,7 @@ bool ThxScheduleSelector::CreateNewSchedule() {
   FDBLocation = FPresentationFile->Location();
   FDBFile = FPresentationFile->DBFileName();
   if (!ShowOpenedSchedule()) {
-    FPresentationFile->Close();
+    CloseWorkingCopy();
     return false;
   }
   RefreshData();
@@ -260,7 +267,7 @@ bool ThxScheduleSelector::OpenPackageSchedule(const std::string& AFileName) {
   if (!ShowOpenedSchedule()) {
     Warn(kOpenFailedMsg);
     SetFileName("");
-    FPresentationFile->Close();
+    CloseWorkingCopy();
     return false;
   }
   if (ThxSQLDB* db = FDataSourceSchedule->DB()) {
@@ -352,7 +359,7 @@ bool ThxScheduleSelector::OpenLegacySchedule(const std::string& AFileName) {
     Warn(kOpenFailedMsg);
     SetFileName("");
     FForceSaveAs = false;
-    FPresentationFile->Close();
+    CloseWorkingCopy();
     return false;
   }
   RefreshNow(sroData);
@@ -451,10 +458,7 @@ bool ThxScheduleSelector::CloseSchedule() {
   if (!canClose) return false;
   FDataSourceSchedule->RestartRefreshThread();
   FDataSourceSchedule->CloseDB();  // saves the pending thumbnails first
-  if (FPresentationFile) FPresentationFile->Close();
-  FPresentationFile.reset();
-  FDBLocation.clear();
-  FDBFile.clear();
+  CloseWorkingCopy();
   SetFileName("");
   ClearThumbnailCache(false);
   FPresenationInfo.Clear();

@@ -608,6 +608,8 @@ class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache 
   int ImportLegacySchedule(ThxSQLDB& DB, const std::string& FileName, int OrderIndex);
   // Opens the data source on the working database and shows its items.
   bool ShowOpenedSchedule();
+  // Lets go of the package object and its working folder.
+  void CloseWorkingCopy();
 
   std::string FDBLocation;
   std::string FDBFile;
