@@ -12,7 +12,8 @@
 //
 // In the process, over a schedule of the package writer: the stored-picture
 // queries, save batches that roll back a failed write and always give the
-// show controller lock back (also when the schedule closed in the middle),
+// show controller lock back (also when the schedule closed in the middle,
+// and before the thread renders again),
 // a slide that no longer exists is given up. In the list control: the
 // PowerPoint connection check answers without writing and the updates mark
 // the items by their file, the thumbnail refresh, and a remote thumbnail not
@@ -397,6 +398,19 @@ TEST_F(ScheduleThumbsInProcess, ABatchEndsWhenTheScheduleClosedInItsMiddle) {
   List.Source->DoThreadSaveImages(nullptr);
   EXPECT_TRUE(ControllerFreeElsewhere());
   EXPECT_GT(StoredThumbnailBytes(), 0) << "what the batch wrote before the close is kept";
+}
+
+TEST_F(ScheduleThumbsInProcess, ABatchLeftOpenIsEndedBeforeTheThreadRendersAgain) {
+  ThxSlideThumbnailInfo picture;
+  SongPicture(picture, 48);
+  List.Source->DoThreadSaveImages(&picture);
+  ThxSlideThumbnailInfo next;
+  next.PresRowID = Fixture.Song;
+  next.RowID = Fixture.Song;
+  next.Size = 48;
+  List.Source->DoThreadBuildImage(next, 64, 48);
+  EXPECT_TRUE(ControllerFreeElsewhere());
+  EXPECT_GT(StoredThumbnailBytes(), 0);
 }
 
 TEST_F(ScheduleThumbsInProcess, APictureThatWasNotRenderedIsNotStoredAsDone) {
