@@ -523,6 +523,9 @@ void TzvConvertMain::ImportOldData() {
 }
 
 void TzvConvertMain::ImportThemes(ThxDataSetParadox& Backgrounds, std::vector<int64_t>& Packages) {
+  // A failing theme is skipped, but a writer service nobody registered
+  // would fail every theme alike: that must end the import, not empty it.
+  CheckedPresentationTokenRows();
   std::unique_ptr<ThxSQLDB> db = OpenFastDB(TempPath(), {ldbThemes, ldbThemeKeys, ldbPresentationLayouts});
   const struct {
     ThxPresentation* Template;

@@ -298,6 +298,24 @@ TEST_F(OldDataImport, ASongKeepsItsWordsWhenItsBackgroundCannotBeShown) {
   EXPECT_EQ(Sql("SongWords.db", "SELECT count(*) FROM word"), "3\n");
 }
 
+// A writer service that nobody registered is no failure of one theme:
+// swallowing it would drop every theme and report the import a success.
+TEST_F(OldDataImport, WithoutTheTokenRowsTheImportFailsInsteadOfDroppingEveryTheme) {
+  WriteSongs({Song(1, "Plain")});
+  WriteHistory({});
+  WriteBackgrounds({OldRecord().Short("BK Type", 0).Long("BK Color", 0x00FF00)});
+  RegisterPresentationTokenRows({});
+  TzvConvertMain convert(mgr.get(), profile);
+  ASSERT_EQ(convert.ConvertType(), ctConvertOldData);
+  try {
+    convert.Convert(ctConvertOldData);
+    FAIL() << "the import reported success";
+  } catch (const Exception& error) {
+    EXPECT_NE(std::string(error.what()).find("RegisterPresentationTokenRows"), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(fs::exists(Data() + "Themes.db"));
+}
+
 // The data check of the probe finds the older data and imports it when the
 // box is answered with its import button.
 TEST_F(OldDataImport, TheProbesDataCheckImportsTheOlderData) {
