@@ -89,6 +89,7 @@ ThxDataSourceSchedule::ThxDataSourceSchedule(ThxScheduleItemCache* ParentSelecto
 ThxDataSourceSchedule::~ThxDataSourceSchedule() {
   CloseDB();
   EndRefresh();
+  if (FMainThreadHandle) FMainThreadHandle->Disconnect();
 }
 
 std::shared_ptr<ThxSQLDB> ThxDataSourceSchedule::SharedDB() const {

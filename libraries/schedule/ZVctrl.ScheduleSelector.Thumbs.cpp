@@ -154,6 +154,8 @@ int ExtractPowerPointThumbnails(ThxWinControl* Parent, int Width, bool UseFullPo
 // The builder handle
 
 void ThxDataSourceSchedule::InstallThumbnailBuilder() {
+  if (!FMainThreadHandle)
+    if (IhxMsgHandlerPtr handler = GlobalMsgHandler()) FMainThreadHandle = handler->NewMethodHandle();
   if (!FThumbnailBuilderOwner || FThumbnailBuilder) return;
   FScheduleSelector->PrepareThumbnails();
   ThxSlideThumbnailBuilderHandle* handle = FThumbnailBuilderOwner->CreateHandle();
@@ -193,10 +195,10 @@ std::shared_ptr<ThxSQLDB> ThxDataSourceSchedule::SharedThreadDB() const {
   return FThreadDB;
 }
 
+// The handle is made on the main thread (InstallThumbnailBuilder) and
+// disconnected when the data source goes, so that nothing queued runs on a
+// freed list.
 void ThxDataSourceSchedule::QueueOnMainThread(std::function<void()> Work) {
-  if (!FMainThreadHandle) {
-    if (IhxMsgHandlerPtr handler = GlobalMsgHandler()) FMainThreadHandle = handler->NewMethodHandle();
-  }
   if (FMainThreadHandle) FMainThreadHandle->Queue(std::move(Work));
 }
 
