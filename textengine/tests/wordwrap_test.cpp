@@ -168,6 +168,28 @@ TEST_F(WordWrap, MeasureTextLines) {
   EXPECT_EQ(rounded, 2);
 }
 
+// The forms that measure with a function round what it answers as the
+// canvas forms round the canvas, and ask it nothing else.
+TEST_F(WordWrap, AMeasuringFunctionStandsInForTheCanvas) {
+  int calls = 0;
+  const ThxTextWidthFunc width = [&calls](const std::u16string& Text) {
+    ++calls;
+    return 10.4 * double(Text.size());
+  };
+  ThxWordWidthCodes codes;
+  GetWordWidthCodesCached(u"ab cd\r\nefghijklmnopqrstuvwxyzABCD", width, nullptr, codes);  // 270.4
+  EXPECT_EQ(codes, (ThxWordWidthCodes{31, 21, kWordWidthLineBreak, 254, 16}));
+  EXPECT_EQ(measurer->calls, 0);
+  std::u16string out;
+  WrapTextToWidth(u"ab cd ef", width, out, 65);
+  EXPECT_EQ(out, u"ab cd \r\nef");
+  int32_t lines = 0, rounded = 0;
+  EXPECT_EQ(GetTextLineCountAndWidth(u"abc\nab", width, lines, rounded), 31);
+  EXPECT_EQ(lines, 2);
+  EXPECT_GT(calls, 0);
+  EXPECT_EQ(measurer->calls, 0) << "the canvas measurer is never asked";
+}
+
 TEST(FontMeasurer, WidthsFromTheFont) {
   ThxFontTextMeasurer measurer;
   TCanvasFont tahoma{u"Tahoma", 20, 0};
