@@ -6,6 +6,8 @@
 #include <iostream>
 
 #include "HX.ControlsStartup.h"
+#include "HX.DPIHelper.h"
+#include "HX.Files.h"
 #include "HX.ICULib.h"
 #include "HX.LibLoader.h"
 #include "HX.LogList.h"
@@ -23,6 +25,7 @@
 #include "ZV.FileMgr.h"
 #include "ZV.MainServices.h"
 #include "ZV.Options.h"
+#include "ZV.ShowStartup.h"
 #include "ZV.SongLabels.h"
 #include "ZVform.Splash7.VCL.h"
 #include "Zevarinthal.h"
@@ -70,6 +73,28 @@ class TSettingsServices {
     RegisterDatabaseCheck(nullptr);
     RegisterConvertSettings(nullptr);
   }
+};
+
+// What the outputs show with: the model, the software render device, the
+// transitions of the computer's folder, the renderer factory and the
+// loader's services (ZV.ShowStartup), made after the file manager whose
+// folder it reads and freed before it. The show start-up assumes one
+// 96-dpi monitor; this program has its real monitors, so their densities
+// are registered again over it.
+class TShowServices {
+ public:
+  TShowServices() : FStartup(Options()) {
+    RegisterMonitorPPIFromRect([](const TRect& r) { return ThxScreens::MonitorPPIFromRect(r); });
+  }
+
+ private:
+  static ThxShowStartupOptions Options() {
+    const std::string transitions = FileMgr().TransitionsPath();
+    ForceDirectories(transitions);
+    const char* presets = std::getenv("ZV_PRESET_FILE");
+    return {transitions, presets && *presets ? std::string(presets) : std::string(ZV_DEFAULT_PRESET_FILE)};
+  }
+  ThxShowStartup FStartup;
 };
 
 void RaiseTimerResolution() {
@@ -160,6 +185,7 @@ int RunZevarinthal(int argc, char** argv) {
         result = 1;
       } else {
         TSettingsServices settings;
+        TShowServices show;
         TWindowState state;
         TRect rect;
         LoadStoredPlacement(state, rect);

@@ -1,10 +1,25 @@
+// The output windows of the main window: where each goes (read from its
+// global theme's computer settings), their making at the first profile
+// load with their overlay layers, their closing order, and the stacking of
+// outputs and main window.
 #include "main.h"
+
+#include <QWidget>
 
 #include <algorithm>
 
 #include "HX.SysUtils.h"
 #include "ZV.MainServices.h"
 #include "ZV.OptionsBase.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsRenderer.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVform.AlphaOutput.VCL.h"
+#include "ZVform.LayeredWindow.VCL.h"
+#include "ZVform.LiveOutput.VCL.h"
+#include "ZVframe.LiveOutput.VCL.h"
+#include "ZVframe.PreviewOutput.VCL.h"
 
 namespace zv {
 
@@ -23,6 +38,49 @@ ThxPropertySet* SetOf(ThxPropertySet& Group, const std::u16string& Name) {
 int MarginOf(const ThxPropertySet* Margins, const std::u16string& Name, int Side) {
   const double fraction = std::clamp(ReadSetFloat(Margins, Name, 0.0), 0.0, 0.5);
   return static_cast<int>(Round(fraction * Side));
+}
+
+ThxPresentationWin* DisplayOf(TForm_LiveOutput* Output) {
+  return Output && Output->Frame_LiveOutput ? Output->Frame_LiveOutput->PresentationWin() : nullptr;
+}
+
+ThxPropertySet* ComputerGroupOf(ThxPresentation* GlobalTheme) {
+  ThxPropertySet* globals = GlobalTheme ? GlobalTheme->Globals() : nullptr;
+  return globals ? SetOf(*globals, u"C") : nullptr;
+}
+
+// An overlay layer shows its display presentation themed with a copy of
+// the output's global theme, its first slide live.
+void ThemeOverlayLayer(ThxPaintedShowController* Layer, ThxPresentation* GlobalTheme) {
+  if (!Layer || !GlobalTheme) return;
+  ThxScopedModelLock<ThxShowController> lock(Layer);
+  if (Layer->PresentationList().Count() == 0) return;
+  ThxPresentation* display = Layer->PresentationList().Items(0);
+  ThxPresentation* theme = display->Themes().CreatePresentation(GlobalTheme->PresentationType());
+  theme->Assign(GlobalTheme, true, false);
+  display->Lock();
+  display->FixThemeConnection(false);
+  display->UnLock();
+  if (display->SlideCount() > 0) Layer->GoLive(lsSlide, display->Slides(0), false, true);
+}
+
+// The fold-back and alternate outputs' previews follow the live output.
+void FollowLiveOutput(TForm_LiveOutput* Output, TForm_LiveOutput* Live) {
+  TFrame_PreviewOuput* preview = Output->Frame_LiveOutput->Frame_PreviewOuput;
+  if (!preview) return;
+  preview->SetFoldBackMode(true);
+  preview->SetOutputSize(Live->OutputSize());
+  preview->SetFrameLiveOutput(Live->Frame_LiveOutput);
+}
+
+void DeInitOutput(TForm_LiveOutput* Output) {
+  ThxPresentationWin* display = DisplayOf(Output);
+  if (!display) return;
+  if (ThxPresentationsRenderer* renderer = display->Renderer()) {
+    renderer->PauseAnimation();
+    renderer->StopRendering();
+  }
+  display->DeInit();
 }
 
 }  // namespace
@@ -86,6 +144,145 @@ TPoint SharedLivePictureSize(double ScaleFactor, int LiveWidth, int LiveHeight) 
   const int height = static_cast<int>(Round(ScaleFactor * 192));
   const int width = LiveHeight > 0 ? static_cast<int>(Round(double(height) * LiveWidth / LiveHeight)) : 0;
   return TPoint(width, height);
+}
+
+// ---- Making the output windows ------------------------------------------------------
+
+TForm_LiveOutput* TFormZevarinthalMain::CreateOutputWindow(ThxPresentation* GlobalTheme, const std::u16string& Prefix,
+                                                           ThxShowController* MasterShowController,
+                                                           ThxPresentationDisplayType DisplayType,
+                                                           ThxPresentationDisplayMode DisplayMode) {
+  auto* output = new TForm_LiveOutput(nullptr);
+  output->HideCursor();
+  output->Widget()->setWindowTitle(QStringLiteral("Live Output"));
+  output->FixStyles(this);
+  ThxPropertySet empty;
+  ThxPropertySet* group = ComputerGroupOf(GlobalTheme);
+  ThxOutputWindowSettings settings =
+      ReadOutputWindowSettings(group ? *group : empty, Prefix, DisplayType, output->Width(), output->Height());
+  output->SetCustomOutputRect(settings.CustomOutputRect);
+  output->SetOutputMonitor(settings.OutputMonitor);
+  if (!settings.NDI) {
+    // The margins are fractions of the placed window's sides.
+    settings = ReadOutputWindowSettings(group ? *group : empty, Prefix, DisplayType, output->Width(),
+                                        output->Height());
+  }
+  output->SetScreenMargins(settings.ScreenMargins);
+  output->SetDisplayMode(DisplayMode);
+  output->Init(DisplayType, MasterShowController);
+  output->WantHide();
+  output->SetAlphaMonitor(settings.AlphaMonitor);
+  if (ThxPresentationsRenderer* renderer = DisplayOf(output) ? DisplayOf(output)->Renderer() : nullptr) {
+    renderer->Lock();
+    renderer->SetEnableAirSend(settings.NDI);
+    renderer->UnLock();
+    if (Prefix == u"Live") renderer->SetEnableRemoteStream(RemoteStreamWanted());
+  }
+  return output;
+}
+
+void TFormZevarinthalMain::CreateOutputs() {
+  if (FFormLiveOutput || !FLiveGlobalTheme) return;
+  struct TBlock {
+    bool& Flag;
+    explicit TBlock(bool& F) : Flag(F) { Flag = true; }
+    ~TBlock() { Flag = false; }
+  } block(FBlockZOrderCheck);
+  FFormLiveOutput = CreateOutputWindow(FLiveGlobalTheme.get(), u"Live", nullptr, dtMain, dmLive);
+  ThxShowController* master = LiveController();
+  FFormAltOutput = CreateOutputWindow(FAltGlobalTheme.get(), u"Alt", master, dtAltOutput, dmLive);
+  FFormFoldBackOutput = CreateOutputWindow(FFoldBackGlobalTheme.get(), u"FoldBack", master, dtFoldBack, dmFoldBack);
+  FollowLiveOutput(FFormFoldBackOutput, FFormLiveOutput);
+  if (ThxPaintedShowController* alt = AltController()) alt->SetMute(true);
+  FollowLiveOutput(FFormAltOutput, FFormLiveOutput);
+  LogOnce("main-outputs-absent",
+          "Main window: the shrink-filter switch, the slide lists, the resource preview and the shared remote "
+          "picture are not part of this build; their output steps are skipped");
+  if (ThxPaintedShowController* live = LiveController())
+    live->OnSlideChange = [this](ThxShowController&) { LiveSlideChanged(); };
+  FFormLiveOutput->SetMainForm(this);
+  FFormFoldBackOutput->SetMainForm(this);
+  // The main show controller makes its themes for the live output's size.
+  FShowController->SetOutputSize(FFormLiveOutput->OutputSize());
+  FShowController->SetTargetSize(FFormLiveOutput->OutputSize());
+  UpdateLiveFoldBackOutputButton();
+  SetAltEnabled(FAltGlobalTheme->GetGlobalStylePropertyValue(u"C", u"Computer_Settings", u"Alt_Enabled").ToBoolean());
+  SetFoldBackEnabled(
+      FFoldBackGlobalTheme->GetGlobalStylePropertyValue(u"C", u"Computer_Settings", u"FoldBack_Enabled").ToBoolean());
+  Repaint();
+  if (FLiveGlobalTheme->GetGlobalStylePropertyValue(u"U", u"User_Settings", u"Show_Live_On_Startup").ToBoolean())
+    Action_ShowLiveOutputExecute();
+  FFormLiveOutput->Frame_LiveOutput->OnUpdateZOrder = [this](TFrame_LiveOutput*) { UpdateLiveOutputZOrder(); };
+  for (TForm_LiveOutput* output : {FFormFoldBackOutput, FFormAltOutput})
+    if (TFrame_PreviewOuput* preview = output->Frame_LiveOutput->Frame_PreviewOuput) preview->SetReady(true);
+  auto layer = [](TForm_LiveOutput* Output, bool Nursery) -> ThxPaintedShowController* {
+    ThxPresentationWin* display = DisplayOf(Output);
+    if (!display) return nullptr;
+    return Nursery ? display->ShowControllerNursery() : display->ShowControllerMessage();
+  };
+  ThemeOverlayLayer(layer(FFormLiveOutput, true), FLiveNurseryGlobalTheme.get());
+  ThemeOverlayLayer(layer(FFormAltOutput, true), FAltOutNurseryGlobalTheme.get());
+  ThemeOverlayLayer(layer(FFormLiveOutput, false), FLiveMessageGlobalTheme.get());
+  ThemeOverlayLayer(layer(FFormFoldBackOutput, false), FFoldBackMessageGlobalTheme.get());
+  ThemeOverlayLayer(layer(FFormAltOutput, false), FAltOutMessageGlobalTheme.get());
+  LogOnce("main-outputs-alerts", "Main window: the nursery lists and message-alert queues are not part of this "
+                                 "build; the overlay layers show their themes only");
+  if (FWantWebReady) WebReady();
+}
+
+std::string TFormZevarinthalMain::OutputsStatusText() {
+  std::string text;
+  const std::pair<const char*, TForm_LiveOutput*> outputs[] = {
+      {"live", FFormLiveOutput}, {"alt", FFormAltOutput}, {"foldback", FFormFoldBackOutput}};
+  for (const auto& [name, output] : outputs) {
+    if (!output) continue;
+    // Where it shows: a hidden output may wait off the screen.
+    const TRect r = output->BoundsRect();
+    const TPoint place = output->MainPlace();
+    text += std::string("output_") + name + ": " + std::to_string(r.Width()) + "x" + std::to_string(r.Height()) +
+            "+" + std::to_string(place.X) + "+" + std::to_string(place.Y) + " " +
+            (output->IsVisible() ? "shown" : "hidden") + "\n";
+  }
+  return text;
+}
+
+void TFormZevarinthalMain::FillOutputStackingWindows(ThxStackingWindows& Windows) {
+  const auto id = [](ThxWinControl* Control) -> uintptr_t {
+    return Control && Control->Widget() ? static_cast<uintptr_t>(Control->Widget()->winId()) : 0;
+  };
+  const auto overlay = [&id](TForm_LiveOutput* Output) -> uintptr_t {
+    return Output && Output->Frame_LiveOutput->LayeredFormActive() ? id(Output->Frame_LiveOutput->LayeredForm())
+                                                                    : 0;
+  };
+  Windows.LivePreview = id(FFormLivePreview);
+  Windows.Live = id(FFormLiveOutput);
+  Windows.LiveOverlay = overlay(FFormLiveOutput);
+  if (FFoldBackEnabled) {
+    Windows.FoldBack = id(FFormFoldBackOutput);
+    Windows.FoldBackOverlay = overlay(FFormFoldBackOutput);
+  }
+  if (FAltEnabled) {
+    Windows.Alt = id(FFormAltOutput);
+    Windows.AltOverlay = overlay(FFormAltOutput);
+  }
+  Windows.LiveAlpha = FFormLiveOutput ? id(FFormLiveOutput->AlphaOutputForm()) : 0;
+  Windows.AltAlpha = FFormAltOutput && FAltEnabled ? id(FFormAltOutput->AlphaOutputForm()) : 0;
+}
+
+void TFormZevarinthalMain::DeInitOutputs() {
+  // The alternate and fold-back display controls are children of the live
+  // one: they go first, so none is left attached to a freed master.
+  DeInitOutput(FFormAltOutput);
+  DeInitOutput(FFormFoldBackOutput);
+  DeInitOutput(FFormLiveOutput);
+}
+
+void TFormZevarinthalMain::FreeOutputs() {
+  DeInitOutputs();
+  for (TForm_LiveOutput** output : {&FFormAltOutput, &FFormFoldBackOutput, &FFormLivePreview, &FFormLiveOutput}) {
+    delete *output;
+    *output = nullptr;
+  }
 }
 
 }  // namespace zv

@@ -66,22 +66,6 @@ ThxPanel* NewPanel(ThxForm& Owner, const std::u16string& Name, ThxWinControl* Pa
   return panel;
 }
 
-// Tells the form when its window is closed (by the window manager, or by
-// the form's own Close).
-class TCloseWatcher : public QObject {
- public:
-  explicit TCloseWatcher(std::function<void()> Closed) : FClosed(std::move(Closed)) {}
-  bool eventFilter(QObject*, QEvent* Event) override {
-    if (Event->type() == QEvent::Close && FClosed && Event->isAccepted())
-      // Queued on the watcher: a form freed meanwhile takes the call with it.
-      QMetaObject::invokeMethod(this, FClosed, Qt::QueuedConnection);
-    return false;
-  }
-
- private:
-  std::function<void()> FClosed;
-};
-
 }  // namespace
 
 void RegisterScheduleOpener(ThxScheduleOpener Opener) { ScheduleOpener() = std::move(Opener); }
@@ -121,11 +105,8 @@ TFormZevarinthalMain::TFormZevarinthalMain(ThxComponent* AOwner) : TzvMain(AOwne
   // while it converts a profile's data.
   SetMainWindowHandle(FMsgHandle);
   RegisterMainFormRepaint([this] { Repaint(); });
-  FCloseWatcher = std::make_unique<TCloseWatcher>([this] {
-    FormClose();
-    if (OnClosed) OnClosed();
-  });
-  Widget()->installEventFilter(FCloseWatcher.get());
+  // The window manager's close button and Close both ask here.
+  OnCloseQuery = [this](ThxForm*, bool& CanClose) { FormCloseQuery(CanClose); };
 }
 
 void TFormZevarinthalMain::StartRequestLink() {
@@ -147,9 +128,25 @@ void TFormZevarinthalMain::FormCreate() {
   ThxForm::SetTopWindow(this);
   SetApplicationMainForm(this);
   for (const char* service : {"start-up downloads", "live feed list", "DVD drive list", "slide thumbnail builder",
-                              "main show controller", "remote delegate"})
+                              "remote delegate"})
     LogOnce(std::string("main-") + service,
             std::string("Main window: ") + service + " is not part of this build; skipped");
+  CreateMainShowController();
+}
+
+void TFormZevarinthalMain::FormCloseQuery(bool& CanClose) {
+  // The schedule list's close (a modified schedule may keep the window)
+  // comes first once it is wired here.
+  if (!CanClose) return;
+  DeInitOutputs();
+  // After the form is hidden; queued on the form, so a form freed meanwhile
+  // takes the call with it.
+  platform::QueueProc(
+      [this] {
+        FormClose();
+        if (OnClosed) OnClosed();
+      },
+      this);
 }
 
 void TFormZevarinthalMain::FormClose() {
@@ -167,7 +164,6 @@ void TFormZevarinthalMain::FormDestroy() {
     FProfileEventsBound = false;
   }
   UnloadProfileData(false);
-  if (FCloseWatcher) Widget()->removeEventFilter(FCloseWatcher.get());
   platform::RemoveQueuedProcs(this);
   if (FLink) FLink->Stop();
   FLink.reset();
@@ -178,6 +174,9 @@ void TFormZevarinthalMain::FormDestroy() {
   if (FMsgHandle) ThxMsgHandler::RemoveHandle(FMsgHandle);
   if (ThxForm::TopWindow() == this) ThxForm::SetTopWindow(nullptr);
   if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);
+  // Last: the outputs' and the defaults' copies refer to these themes.
+  FreeOutputs();
+  FreeGlobalThemes();
 }
 
 void TFormZevarinthalMain::BuildMainMenu() {
@@ -262,8 +261,7 @@ void TFormZevarinthalMain::FormActivate() {
     TForm_Splash7::CloseSplash();
     LogOnce("autoplay-inhibitor", "AutoPlay inhibitor: no DVD subsystem in this build; skipped");
   }
-  // No output window is being made in this build, so the stacking check is
-  // never blocked.
+  if (FBlockZOrderCheck) return;
   FInitialActivated = true;
   if (FLiveOutputOnTop) {
     FLiveOutputOnTop = false;
@@ -341,23 +339,27 @@ void TFormZevarinthalMain::ProfileAfterChange() {
 }
 
 void TFormZevarinthalMain::ProfileSetup() {
-  LogOnce("main-profile-setup",
-          "Main window: global themes, user records and the helper's data notice are not part of this build");
+  LoadGlobalThemes();
+  CopyCopyrightStyleToAlt();
+  LogOnce("main-profile-setup", "Main window: user records and the helper's data notice are not part of this build");
   ShowMenuItemsByTag(255);
 }
 
 void TFormZevarinthalMain::UnloadProfileData(bool Save) {
   // The lists, library trees and the thumbnail builder that would be
   // unloaded (and their settings saved) do not exist in this build.
+  CloseSettingsWatch();
   FDataLoaded = false;
 }
 
 void TFormZevarinthalMain::LoadProfileData() {
   TzvProfile* profile = ActiveProfileOrNull();
   if (FDataLoaded || !profile) return;
-  LogOnce("main-profile-data", "Main window: service intervals, settings watch, lists and library trees are not "
-                               "part of this build");
+  LogOnce("main-profile-data", "Main window: service intervals, lists and library trees are not part of this build");
+  OpenSettingsWatch();
   CreateOutputs();
+  // The black and logo screens and the default themes need the outputs.
+  RefreshOutputDefaults(true);
   FDataLoaded = true;
   SelectStartTabs();
   SetCaption(MainWindowCaption(Utf8ToUtf16(profile->CurrentProfile())));
@@ -368,13 +370,6 @@ void TFormZevarinthalMain::SelectStartTabs() {
   if (FMsgHandle) FMsgHandle->PostMessage(kMsgMainNotify, kMainNotifyDemoDataCheck, 0);
   FGoLiveContext = glcResource;
   GoLiveContextChanged();
-}
-
-void TFormZevarinthalMain::CreateOutputs() {
-  // The output windows take their places from the global themes' computer
-  // settings (ReadOutputWindowSettings); the global themes are not part of
-  // this build, so no output window is made.
-  LogOnce("main-outputs", "Main window: no global themes in this build; output windows not created");
 }
 
 bool TFormZevarinthalMain::WorkingAreaShown() const { return Panel_Main->Visible(); }
@@ -459,7 +454,7 @@ std::string TFormZevarinthalMain::StatusText() {
   out << "schedule: " << (ScheduleSelector ? ScheduleSelector->FileName() : std::string()) << "\n";
   out << "items: " << (ScheduleSelector && ScheduleSelector->Active() ? ScheduleSelector->PresentationCount() : 0)
       << "\n";
-  out << "outputs: 0\n";
+  out << OutputsStatusText();
   out << "live: \n";
   return out.str();
 }
@@ -469,6 +464,7 @@ std::string TFormZevarinthalMain::StatusText() {
 void TFormZevarinthalMain::UpdateLiveOutputZOrder() {
   ThxStackingWindows windows;
   windows.Main = static_cast<uintptr_t>(Widget()->winId());
+  FillOutputStackingWindows(windows);
   ThxForm* top = ThxForm::TopWindow();
   if (top && top != this && top->Widget()) windows.TopWindow = static_cast<uintptr_t>(top->Widget()->winId());
   const std::vector<uintptr_t> order = LiveOutputStackingOrder(windows, FLiveOutputOnTop);

@@ -551,6 +551,7 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void FormShow();
   void FormActivate();
   void FormDestroy();
+  void FormCloseQuery(bool& CanClose);
   void FormClose();
   void DeferredStart();
   void LoadProfileFromCommandLine();
@@ -667,6 +668,20 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   // De-initialises the display controls, the alternate and fold-back ones
   // before the live one, their master.
   void DeInitOutputs();
+  // De-initialises and frees the output windows.
+  void FreeOutputs();
+  // FormCreate: the main show controller (it owns the themes; it paints
+  // nothing, so it has no renderer) and the built-in themes on it.
+  void CreateMainShowController();
+  // FormDestroy: the eight global themes, the built-in themes, then the
+  // main show controller.
+  void FreeGlobalThemes();
+  // The COPYRIGHT element of the live theme's SONG slide styles the
+  // alternate theme's.
+  void CopyCopyrightStyleToAlt();
+  // One line per output window: its rectangle and whether it is shown.
+  std::string OutputsStatusText();
+  void FillOutputStackingWindows(ThxStackingWindows& Windows);
   bool FBlockZOrderCheck = false;
   TForm_LiveOutput* FFormLiveOutput = nullptr;
   TForm_LiveOutput* FFormAltOutput = nullptr;
@@ -693,7 +708,6 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
     int Tag;
   };
   std::vector<TMenuItem> FMenus;
-  std::unique_ptr<QObject> FCloseWatcher;
 };
 
 }  // namespace zv

@@ -5,6 +5,7 @@
 #include "ZV.Options.h"
 #include "Zevarinthal.h"
 #include "app_env.h"
+#include "main_doubles.h"
 #include "main.h"
 #include "zv_test_support.h"
 
@@ -17,24 +18,25 @@ class MainProfiles : public ::testing::Test {
  protected:
   void SetUp() override {
     test::EnsureAppTestQt();
+    test::EnsureShowStartup();
     FDialog = test::RecordingMessageDlg::Register();
-    RegisterSettingsConversion();
-    RegisterDatabaseCheck([](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
+    FDoubles = std::make_unique<test::TMainWindowDoubles>();
+    FProfiles = std::make_unique<test::TProfileServices>();
     for (const char* name : {"Test", "Second"})
       if (!TzvProfilesMgr(&FileMgr()).ProfileExistsByName(name))
         ASSERT_TRUE(TzvProfilesMgr(&FileMgr()).CreateNewProfile(name, FData.path() + "/" + name + "/", "Main",
                                                                 "en_US", true));
   }
   void TearDown() override {
-    FinalizeGlobalOptions();
-    FinalizeFileMgr();
-    RegisterDatabaseCheck(nullptr);
-    RegisterConvertSettings(nullptr);
+    FProfiles.reset();
+    FDoubles.reset();
   }
   static void DeferredStart(TFormZevarinthalMain& Form) { Form.Perform(kMsgMainDeferredStart); }
 
   test::TempDir FData;
   std::shared_ptr<test::RecordingMessageDlg> FDialog;
+  std::unique_ptr<test::TMainWindowDoubles> FDoubles;
+  std::unique_ptr<test::TProfileServices> FProfiles;
 };
 
 TEST_F(MainProfiles, TheCommandLineProfileLoadsAndLaterChangesAreFollowed) {

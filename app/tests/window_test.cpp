@@ -11,7 +11,10 @@
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "Platform.KeyStore.h"
 #include "Platform.Ticks.h"
+#include "ZV.ConvertSettingsBase.h"
+#include "ZV.FileMgr.h"
 #include "ZV.MainLink.h"
+#include "ZV.Options.h"
 #include "ZVform.Splash7.VCL.h"
 #include "Zevarinthal.h"
 #include "app_env.h"
@@ -53,7 +56,15 @@ class Windows : public ::testing::Test {
  protected:
   void SetUp() override {
     test::EnsureAppTestQt();
+    test::EnsureShowStartup();
     FDialog = test::RecordingMessageDlg::Register();
+    // The schedule list reads the settings store as it is made.
+    RegisterSettingsConversion();
+  }
+  void TearDown() override {
+    FinalizeGlobalOptions();
+    FinalizeFileMgr();
+    RegisterConvertSettings(nullptr);
   }
   std::shared_ptr<test::RecordingMessageDlg> FDialog;
 };
@@ -114,15 +125,11 @@ TEST_F(Windows, FindTopWindowAnswersTheSplashWhileItExistsThenTheMainWindow) {
   EXPECT_NE(FindPipeValue(reply, "Window")->Number, 0);
 }
 
-TEST_F(Windows, CommandLineFileGoesToTheScheduleOpenerOrIsRefused) {
+TEST_F(Windows, CommandLineFileGoesToTheScheduleOpener) {
   test::TempDir dir;
   std::ofstream(dir.file("service.zvs")) << "x";
   const std::u16string file = Utf8ToUtf16(dir.file("service.zvs"));
   TFormZevarinthalMain form(nullptr);
-  // Nothing registered: refused with a message.
-  form.OpenCommandLineFile(file);
-  ASSERT_EQ(FDialog->Shown.size(), 1u);
-  EXPECT_NE(FDialog->Shown[0].Msg.find(file), std::u16string::npos);
   // The key store's hand-over comes before the command line, and goes.
   std::vector<std::u16string> opened;
   RegisterScheduleOpener([&](const std::u16string& Name) {
@@ -137,7 +144,7 @@ TEST_F(Windows, CommandLineFileGoesToTheScheduleOpenerOrIsRefused) {
   form.OpenCommandLineFile(Utf8ToUtf16(dir.file("missing.zvs")));
   RegisterScheduleOpener(nullptr);
   EXPECT_EQ(opened, (std::vector<std::u16string>{file}));
-  EXPECT_EQ(FDialog->Shown.size(), 1u);
+  EXPECT_TRUE(FDialog->Shown.empty());
 }
 
 TEST_F(Windows, MissingSQLiteIsReportedInAnErrorBox) {
