@@ -1,12 +1,13 @@
 // The profiles menu of the main window: one entry per data profile, the
 // active one checked; choosing another loads it.
+#include "main.h"
+
 #include <QAction>
 #include <QMenu>
 
 #include "HX.MessageDlg.h"
 #include "HX.Strings.h"
 #include "ZV.FileMgr.h"
-#include "main.h"
 
 namespace zv {
 

@@ -2,11 +2,12 @@
 // its events (keys, mouse, selection, double click, open and modified
 // state, closing a modified schedule, drags and drops, the view size) and
 // the drop rule that the schedule list, the slide lists and the strip share.
+#include "main.h"
+
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QWidget>
-
 #include <algorithm>
 #include <cctype>
 
@@ -20,7 +21,6 @@
 #include "ZV.PresentationsShared.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
-#include "main.h"
 
 namespace zv {
 
@@ -31,8 +31,9 @@ constexpr uint16_t kVKShift = 16;
 constexpr uint16_t kVKMenu = 18;
 constexpr uint16_t kVKDelete = 46;
 
-constexpr ThxPresentationTypes kThemeTypes = PresentationTypeBit(ptTheme) | PresentationTypeBit(ptPresentationTheme) |
-                                             PresentationTypeBit(ptSongTheme) | PresentationTypeBit(ptScriptureTheme);
+constexpr ThxPresentationTypes kThemeTypes =
+    PresentationTypeBit(ptTheme) | PresentationTypeBit(ptPresentationTheme) |
+    PresentationTypeBit(ptSongTheme) | PresentationTypeBit(ptScriptureTheme);
 
 // Video, image, feed and audio: the media a drop may lay over an item (a
 // DVD never).
@@ -113,7 +114,8 @@ void TFormZevarinthalMain::CreateScheduleSelector() {
     QAction* item = PopupMenu_ScheduleViews->addAction(QString::fromUtf8(caption));
     item->setCheckable(true);
     item->setData(tag);
-    QObject::connect(item, &QAction::triggered, PopupMenu_ScheduleViews, [this, tag] { ScheduleViewMenuClick(tag); });
+    QObject::connect(item, &QAction::triggered, PopupMenu_ScheduleViews,
+                     [this, tag] { ScheduleViewMenuClick(tag); });
   }
   ScheduleSelector->SetViewPopupMenu(PopupMenu_ScheduleViews);
 
@@ -171,7 +173,8 @@ bool TFormZevarinthalMain::OpenScheduleFile(const std::u16string& FileName) {
   if (!ScheduleSelector || (ext != ".zvsx" && ext != ".zvs")) return false;
   // The list warns about a file it cannot open; the file was taken either
   // way.
-  if (ScheduleSelector->OpenSchedule(Utf16ToUtf8(FileName)) && ScheduleSelector->CanFocus()) ScheduleSelector->SetFocus();
+  if (ScheduleSelector->OpenSchedule(Utf16ToUtf8(FileName)) && ScheduleSelector->CanFocus())
+    ScheduleSelector->SetFocus();
   return true;
 }
 
@@ -179,8 +182,8 @@ bool TFormZevarinthalMain::OpenScheduleFile(const std::u16string& FileName) {
 
 void TFormZevarinthalMain::GetDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive,
                                              bool& AcceptNode, bool& AcceptOver, bool& AcceptNew,
-                                             ThxMediaUsageType Usage, bool NeedKeyValidation, bool CanDropNode,
-                                             bool WantOver, ThxPresentationTypes Carried) {
+                                             ThxMediaUsageType Usage, bool NeedKeyValidation,
+                                             bool CanDropNode, bool WantOver, ThxPresentationTypes Carried) {
   AcceptNew = (Carried & kThemeTypes) == 0;
   if (TargetType == ptNone) return;
   const bool allow = !(NeedKeyValidation && !CtrlKeyHeld());
@@ -190,10 +193,12 @@ void TFormZevarinthalMain::GetDropAcceptance(ThxPresentationType TargetType, boo
 }
 
 void TFormZevarinthalMain::GetSlideListDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive,
-                                                      bool& AcceptOver, bool& AcceptNew, ThxMediaUsageType Usage,
-                                                      bool WantOver, ThxPresentationTypes Carried) {
+                                                      bool& AcceptOver, bool& AcceptNew,
+                                                      ThxMediaUsageType Usage, bool WantOver,
+                                                      ThxPresentationTypes Carried) {
   bool node = AcceptNew, ruleNew = false;
-  GetDropAcceptance(TargetType, TargetInteractive, node, AcceptOver, ruleNew, Usage, false, true, WantOver, Carried);
+  GetDropAcceptance(TargetType, TargetInteractive, node, AcceptOver, ruleNew, Usage, false, true, WantOver,
+                    Carried);
   AcceptNew = node;
 }
 
@@ -205,15 +210,21 @@ bool TFormZevarinthalMain::MediaCanDropOver(ThxPresentationType First, ThxPresen
     case ptVideo:
     case ptImage:
     case ptFeed:
-    case ptAudio: return media;
-    case ptSong: return media || First == ptSongTheme;
-    case ptScripture: return media || First == ptScriptureTheme;
-    case ptPresentation: return media || First == ptPresentationTheme;
-    default: return false;
+    case ptAudio:
+      return media;
+    case ptSong:
+      return media || First == ptSongTheme;
+    case ptScripture:
+      return media || First == ptScriptureTheme;
+    case ptPresentation:
+      return media || First == ptPresentationTheme;
+    default:
+      return false;
   }
 }
 
-bool TFormZevarinthalMain::ThemeFitsPresentationType(ThxPresentationType TargetType, ThxPresentationType ThemeType) {
+bool TFormZevarinthalMain::ThemeFitsPresentationType(ThxPresentationType TargetType,
+                                                     ThxPresentationType ThemeType) {
   if (TargetType != ptSong && TargetType != ptScripture && TargetType != ptPresentation) return false;
   if (IsOverlayMedia(ThemeType)) return true;
   return (ThemeType == ptSongTheme && TargetType == ptSong) ||
@@ -234,8 +245,9 @@ void TFormZevarinthalMain::ScheduleSelectorDragOverEx(ThxComponent* Source, int 
   // The library lists, the theme popup and the strip are not held by the
   // form, and the list's own rows need its selected-types query, which the
   // list does not have: every such drag is refused.
-  LogOnce("main-schedule-drag", "Main window: dragging into the schedule list is only offered from a presentation "
-                                "view in this build; other sources are refused");
+  LogOnce("main-schedule-drag",
+          "Main window: dragging into the schedule list is only offered from a presentation "
+          "view in this build; other sources are refused");
 }
 
 void TFormZevarinthalMain::ScheduleSelectorDragDrop(ThxComponent* Source) {
@@ -289,6 +301,13 @@ void TFormZevarinthalMain::SchedulePreviewChanged() {
   GoLiveSchedule(true);
 }
 
+void TFormZevarinthalMain::GoLiveContextChanged() {
+  if (FGoLiveContext == glcSchedule)
+    GoLiveSchedule(true);
+  else if (FGoLiveContext == glcResource)
+    GoLiveLibrary(true);
+}
+
 // ---- State of the schedule --------------------------------------------------------
 
 void TFormZevarinthalMain::ScheduleSelectorModifiedChange() {
@@ -297,13 +316,16 @@ void TFormZevarinthalMain::ScheduleSelectorModifiedChange() {
 }
 
 void TFormZevarinthalMain::ScheduleSelectorActiveChange() {
-  LogOnce("main-schedule-file-actions", "Main window: the schedule's close, print and save actions are not part of "
-                                        "this build; their enabled state is not kept");
+  LogOnce("main-schedule-file-actions",
+          "Main window: the schedule's close, print and save actions are not part of "
+          "this build; their enabled state is not kept");
   Label_Schedule->SetCaption(ScheduleCaption());
   FRemoteScheduleIndex = 0;
 }
 
-void TFormZevarinthalMain::ScheduleSelectorFileNameChanged() { Label_Schedule->SetCaption(ScheduleCaption()); }
+void TFormZevarinthalMain::ScheduleSelectorFileNameChanged() {
+  Label_Schedule->SetCaption(ScheduleCaption());
+}
 
 std::u16string TFormZevarinthalMain::ScheduleCaption() const {
   std::u16string caption = u"Schedule";
@@ -332,8 +354,9 @@ void TFormZevarinthalMain::ScheduleSelectorCloseSchedule(bool& CanClose) {
     if (!ScheduleSelector->FileName().empty() && !ScheduleSelector->ForceSaveAs())
       ScheduleSelector->SaveSchedule();
     else
-      LogOnce("main-schedule-save-as", "Main window: the schedule save dialog is not part of this build; a "
-                                       "schedule without a file name is not saved");
+      LogOnce("main-schedule-save-as",
+              "Main window: the schedule save dialog is not part of this build; a "
+              "schedule without a file name is not saved");
     CanClose = !ScheduleSelector->Modified();
   } else {
     CanClose = true;

@@ -220,8 +220,9 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   IzvOnlinePageView* SongSelectorWebCtrl() override { return nullptr; }
   IzvOnlinePageView* MediaSelectorWebCtrl() override { return nullptr; }
   ThxInterfaceColorType InterfaceColorType() override;
-  // No schedule list or library list exists to preview from.
-  void GoLiveContextChanged() override {}
+  // Previews the selected schedule item (glcSchedule) or library item
+  // (glcResource); nothing for glcWeb.
+  void GoLiveContextChanged() override;
 
   // ---- IhxMain
   std::u16string GetDefaultFontFamilyName() override { return DefaultFontFamilyName(); }
@@ -408,13 +409,13 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   // The drop rule: what Carried may do on a target of TargetType (ptNone:
   // no item under the mouse). Writes the three acceptances; reads only the
   // Ctrl key.
-  static void GetDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive, bool& AcceptNode, bool& AcceptOver,
-                         bool& AcceptNew, ThxMediaUsageType Usage, bool NeedKeyValidation, bool CanDropNode,
-                         bool WantOver, ThxPresentationTypes Carried);
+  static void GetDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive, bool& AcceptNode,
+                                bool& AcceptOver, bool& AcceptNew, ThxMediaUsageType Usage, bool NeedKeyValidation,
+                                bool CanDropNode, bool WantOver, ThxPresentationTypes Carried);
   // The rule for slide lists: the node answer is their new acceptance.
   static void GetSlideListDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive, bool& AcceptOver,
-                                  bool& AcceptNew, ThxMediaUsageType Usage, bool WantOver,
-                                  ThxPresentationTypes Carried);
+                                         bool& AcceptNew, ThxMediaUsageType Usage, bool WantOver,
+                                         ThxPresentationTypes Carried);
   static bool MediaCanDropOver(ThxPresentationType First, ThxPresentationType TargetType, bool TargetInteractive,
                                ThxMediaUsageType Usage);
   static bool ThemeFitsPresentationType(ThxPresentationType TargetType, ThxPresentationType ThemeType);

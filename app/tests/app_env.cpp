@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "HX.SQLiteDB.h"
+#include "HX.Strings.h"
+#include "ZV.FileMgr.h"
+#include "ZV.PresentationsFile.h"
+#include "ZV.ScheduleTestList.h"
 #include "ZV.ShowStartup.h"
 #include "test_app.h"
 #include "zv_services_env.h"
@@ -39,6 +44,18 @@ void EnsureShowStartup() {
   };
   static TShared* shared = new TShared;  // one per program, never taken down
   (void)shared;
+}
+
+bool WriteSongSchedule(const std::string& FileName, int Count) {
+  ThxPresentationFile file;
+  file.SetCleanUpOnClose(true);
+  std::unique_ptr<ThxSQLDB> db = file.CreateDB(&FileMgr());
+  for (int i = 0; i < Count; ++i)
+    WriteScheduleItem(*db, ptSong, u"Song " + Utf8ToUtf16(std::to_string(i + 1)), 2, i);
+  db.reset();
+  const bool saved = file.SaveAs(&FileMgr(), FileName, nullptr);
+  file.Close();
+  return saved;
 }
 
 std::shared_ptr<RecordingMessageDlg> RecordingMessageDlg::Register() {

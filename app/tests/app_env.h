@@ -23,6 +23,10 @@ QApplication& EnsureAppTestQt();
 // once for the test program and kept to its end.
 void EnsureShowStartup();
 
+// Writes a schedule package of Count two-slide songs, "Song 1" to "Song N",
+// as FileName (a ".zvsx"); false when it could not be written.
+bool WriteSongSchedule(const std::string& FileName, int Count);
+
 struct ShownBox {
   std::u16string Title, Msg;
   TMsgDlgType Type;

@@ -25,11 +25,12 @@ class ProfilesMenu : public ::testing::Test {
     if (!LiveOutputServicesRegistered()) FLiveOutput = ThxTestLiveOutput::Register();
     FDialog = test::RecordingMessageDlg::Register();
     RegisterSettingsConversion();
-    RegisterDatabaseCheck([](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
+    RegisterDatabaseCheck(
+        [](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
     for (const char* name : {"Choir", "Evening"}) {
       if (!TzvProfilesMgr(&FileMgr()).ProfileExistsByName(name)) {
-        ASSERT_TRUE(TzvProfilesMgr(&FileMgr()).CreateNewProfile(name, FData.path() + "/" + name + "/", "Main",
-                                                                "en_US", true));
+        ASSERT_TRUE(TzvProfilesMgr(&FileMgr())
+                        .CreateNewProfile(name, FData.path() + "/" + name + "/", "Main", "en_US", true));
       }
     }
   }
@@ -46,6 +47,15 @@ class ProfilesMenu : public ::testing::Test {
     std::vector<std::string> entries;
     for (QAction* item : Menu.actions())
       entries.push_back(item->isSeparator() ? "-" : item->text().toStdString() + (item->isChecked() ? "*" : ""));
+    return entries;
+  }
+  // What the menu should hold: every profile (other tests leave theirs in
+  // the shared home), Active checked, then the menu's own items.
+  static std::vector<std::string> Expected(const std::string& Active, const std::vector<std::string>& Own) {
+    std::vector<std::string> entries;
+    for (const std::string& name : TzvProfilesMgr(&FileMgr()).GetProfilesList())
+      entries.push_back(name + (name == Active ? "*" : ""));
+    entries.insert(entries.end(), Own.begin(), Own.end());
     return entries;
   }
   static QAction* Entry(QMenu& Menu, const char* Name) {
@@ -67,7 +77,7 @@ TEST_F(ProfilesMenu, EntriesGoAboveTheMenusOwnItemsAndARefillReplacesThem) {
   int clicks = 0;
   FillProfilesMenu(&menu, [&](QAction*) { ++clicks; });
   FillProfilesMenu(&menu, [&](QAction*) { ++clicks; });
-  EXPECT_EQ(Entries(menu), (std::vector<std::string>{"Choir", "Evening*", "-", "Profiles Manager..."}));
+  EXPECT_EQ(Entries(menu), Expected("Evening", {"-", "Profiles Manager..."}));
   Entry(menu, "Choir")->trigger();
   EXPECT_EQ(clicks, 1);
 }
@@ -78,13 +88,13 @@ TEST_F(ProfilesMenu, ChoosingAnEntryLoadsItsProfileAndMovesTheCheck) {
   form.Perform(kMsgMainDeferredStart);
   QMenu* menu = form.MItem_Profiles();
   ASSERT_TRUE(menu);
-  EXPECT_EQ(Entries(*menu), (std::vector<std::string>{"Choir", "Evening*", "-", "Profiles &Manager..."}));
+  EXPECT_EQ(Entries(*menu), Expected("Evening", {"-", "Profiles &Manager..."}));
   Entry(*menu, "Choir")->trigger();
   EXPECT_EQ(form.Caption(), u"Zevarinthal - Choir");
-  EXPECT_EQ(Entries(*menu), (std::vector<std::string>{"Choir*", "Evening", "-", "Profiles &Manager..."}));
+  EXPECT_EQ(Entries(*menu), Expected("Choir", {"-", "Profiles &Manager..."}));
   // The active profile chosen again loads nothing.
   Entry(*menu, "Choir")->trigger();
-  EXPECT_EQ(Entries(*menu), (std::vector<std::string>{"Choir*", "Evening", "-", "Profiles &Manager..."}));
+  EXPECT_EQ(Entries(*menu), Expected("Choir", {"-", "Profiles &Manager..."}));
   EXPECT_TRUE(FDialog->Shown.empty());
 }
 

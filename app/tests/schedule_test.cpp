@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QMenu>
-
 #include <filesystem>
 #include <fstream>
 
@@ -57,34 +56,39 @@ class DropRule : public ::testing::TestWithParam<DropCase> {};
 // node, over for one item), song selector (key validation, no over), theme
 // selector (no node, over for one item).
 const DropCase kDropCases[] = {
-    {"EmptyScheduleTakesNewItemsOnly", ptNone, true, mutAutomatic, true, true, false, Bits({ptSong}), false, false,
-     true},
-    {"ThemesAreNeverNewItems", ptNone, true, mutAutomatic, false, false, true, Bits({ptSongTheme}), false, false,
-     false},
-    {"SongIntoSongNeedsCtrl", ptSong, false, mutAutomatic, true, true, false, Bits({ptSong}), false, false, true},
-    {"MediaIntoSongNeedsNoKey", ptSong, false, mutAutomatic, false, true, true, Bits({ptImage}), true, true, true},
-    {"BackgroundImageOverPlainItem", ptImage, false, mutBackground, false, true, true, Bits({ptImage}), true, true,
-     true},
-    {"BackgroundImageNotOverInteractive", ptImage, true, mutBackground, false, true, true, Bits({ptImage}), true,
+    {"EmptyScheduleTakesNewItemsOnly", ptNone, true, mutAutomatic, true, true, false, Bits({ptSong}), false,
      false, true},
-    {"ForegroundImageOverInteractive", ptImage, true, mutForeground, false, true, true, Bits({ptImage}), true, true,
-     true},
-    {"ForegroundImageNotOverPlainItem", ptImage, false, mutForeground, false, true, true, Bits({ptImage}), true, false,
-     true},
-    {"AutomaticImageOverInteractive", ptVideo, true, mutAutomatic, false, true, true, Bits({ptImage}), true, true,
-     true},
-    {"DVDNeverOverAnItem", ptSong, false, mutAutomatic, false, true, true, Bits({ptDVD}), true, false, true},
-    {"NothingOverADVDItem", ptDVD, false, mutAutomatic, false, true, true, Bits({ptImage}), true, false, true},
-    {"SongThemeOverSong", ptSong, false, mutAutomatic, false, false, true, Bits({ptSongTheme}), false, true, false},
-    {"SongThemeNotOverScripture", ptScripture, false, mutAutomatic, false, false, true, Bits({ptSongTheme}), false,
+    {"ThemesAreNeverNewItems", ptNone, true, mutAutomatic, false, false, true, Bits({ptSongTheme}), false,
      false, false},
-    {"SeveralMediaMakeNewItems", ptVideo, false, mutAutomatic, false, true, false, Bits({ptImage, ptVideo}), true,
-     false, true},
+    {"SongIntoSongNeedsCtrl", ptSong, false, mutAutomatic, true, true, false, Bits({ptSong}), false, false,
+     true},
+    {"MediaIntoSongNeedsNoKey", ptSong, false, mutAutomatic, false, true, true, Bits({ptImage}), true, true,
+     true},
+    {"BackgroundImageOverPlainItem", ptImage, false, mutBackground, false, true, true, Bits({ptImage}), true,
+     true, true},
+    {"BackgroundImageNotOverInteractive", ptImage, true, mutBackground, false, true, true, Bits({ptImage}),
+     true, false, true},
+    {"ForegroundImageOverInteractive", ptImage, true, mutForeground, false, true, true, Bits({ptImage}), true,
+     true, true},
+    {"ForegroundImageNotOverPlainItem", ptImage, false, mutForeground, false, true, true, Bits({ptImage}),
+     true, false, true},
+    {"AutomaticImageOverInteractive", ptVideo, true, mutAutomatic, false, true, true, Bits({ptImage}), true,
+     true, true},
+    {"DVDNeverOverAnItem", ptSong, false, mutAutomatic, false, true, true, Bits({ptDVD}), true, false, true},
+    {"NothingOverADVDItem", ptDVD, false, mutAutomatic, false, true, true, Bits({ptImage}), true, false,
+     true},
+    {"SongThemeOverSong", ptSong, false, mutAutomatic, false, false, true, Bits({ptSongTheme}), false, true,
+     false},
+    {"SongThemeNotOverScripture", ptScripture, false, mutAutomatic, false, false, true, Bits({ptSongTheme}),
+     false, false, false},
+    {"SeveralMediaMakeNewItems", ptVideo, false, mutAutomatic, false, true, false, Bits({ptImage, ptVideo}),
+     true, false, true},
     {"SeveralThemesAreRefused", ptSong, false, mutAutomatic, false, false, false,
      Bits({ptSongTheme, ptScriptureTheme}), false, false, false},
-    {"SongNotIntoScripture", ptScripture, false, mutAutomatic, false, true, false, Bits({ptSong}), false, false, true},
-    {"LowestCarriedTypeDecidesOver", ptSong, false, mutAutomatic, false, true, true, Bits({ptImage, ptSongTheme}),
-     false, true, false},
+    {"SongNotIntoScripture", ptScripture, false, mutAutomatic, false, true, false, Bits({ptSong}), false,
+     false, true},
+    {"LowestCarriedTypeDecidesOver", ptSong, false, mutAutomatic, false, true, true,
+     Bits({ptImage, ptSongTheme}), false, true, false},
 };
 
 TEST_P(DropRule, AnswersAsTheSourceAndTargetSay) {
@@ -92,15 +96,17 @@ TEST_P(DropRule, AnswersAsTheSourceAndTargetSay) {
   bool node = false, over = false, added = false;
   // The rule reads only the Ctrl key, which no test holds.
   test::EnsureAppTestQt();
-  TFormZevarinthalMain::GetDropAcceptance(c.Target, c.Interactive, node, over, added, c.Usage, c.NeedKeyValidation, c.CanDropNode,
-                         c.WantOver, c.Carried);
+  TFormZevarinthalMain::GetDropAcceptance(c.Target, c.Interactive, node, over, added, c.Usage,
+                                          c.NeedKeyValidation, c.CanDropNode, c.WantOver, c.Carried);
   EXPECT_EQ(node, c.Node) << "node";
   EXPECT_EQ(over, c.Over) << "over";
   EXPECT_EQ(added, c.New) << "new";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DropRule, ::testing::ValuesIn(kDropCases),
-                         [](const ::testing::TestParamInfo<DropCase>& Info) { return std::string(Info.param.Name); });
+                         [](const ::testing::TestParamInfo<DropCase>& Info) {
+                           return std::string(Info.param.Name);
+                         });
 
 TEST(DropRuleSlideLists, TheNodeAnswerIsTheNewAcceptanceAndAnEmptyTargetKeepsIt) {
   test::EnsureAppTestQt();
@@ -115,8 +121,7 @@ TEST(DropRuleSlideLists, TheNodeAnswerIsTheNewAcceptanceAndAnEmptyTargetKeepsIt)
   // A theme over a presentation's slides: the rule's own new answer (false
   // for themes) does not reach the list.
   added = true;
-  rule(ptPresentation, false, over, added, mutAutomatic, true,
-                                  Bits({ptPresentationTheme}));
+  rule(ptPresentation, false, over, added, mutAutomatic, true, Bits({ptPresentationTheme}));
   EXPECT_FALSE(added);
   EXPECT_TRUE(over);
   added = true;
@@ -157,15 +162,16 @@ class MainSchedule : public ::testing::Test {
     // The token stores of the themes' texts belong to the live output.
     if (!LiveOutputServicesRegistered()) FLiveOutput = ThxTestLiveOutput::Register();
     // The schedules written here hold no tokens.
-    RegisterPresentationTokenRows({[](ThxSQLDB&, int64_t, ThxPresentation&) {},
-                                   [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
+    RegisterPresentationTokenRows(
+        {[](ThxSQLDB&, int64_t, ThxPresentation&) {}, [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
     FDialog = test::ScriptedMessageDlg::Register();
     RegisterSettingsConversion();
-    RegisterDatabaseCheck([](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
+    RegisterDatabaseCheck(
+        [](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
     for (const char* name : {"Test", "Second"}) {
       if (!TzvProfilesMgr(&FileMgr()).ProfileExistsByName(name)) {
-        ASSERT_TRUE(TzvProfilesMgr(&FileMgr()).CreateNewProfile(name, FData.path() + "/" + name + "/", "Main",
-                                                                "en_US", true));
+        ASSERT_TRUE(TzvProfilesMgr(&FileMgr())
+                        .CreateNewProfile(name, FData.path() + "/" + name + "/", "Main", "en_US", true));
       }
     }
     SetParamStrings({u"ProfileName=Test"});
@@ -187,15 +193,8 @@ class MainSchedule : public ::testing::Test {
 
   // A package of three songs, as ".zvsx".
   std::string WritePackage(const std::string& Name) {
-    ThxPresentationFile file;
-    file.SetCleanUpOnClose(true);
-    std::unique_ptr<ThxSQLDB> db = file.CreateDB(&FileMgr());
-    for (int i = 0; i < 3; ++i)
-      test::WriteScheduleItem(*db, ptSong, u"Song " + Utf8ToUtf16(std::to_string(i + 1)), 2, i);
-    db.reset();
     const std::string package = FData.path() + "/" + Name + ".zvsx";
-    EXPECT_TRUE(file.SaveAs(&FileMgr(), package, nullptr)) << "package not written";
-    file.Close();
+    EXPECT_TRUE(test::WriteSongSchedule(package, 3)) << "package not written";
     return package;
   }
   void Drain() { test::DrainSelector(*List); }
@@ -338,7 +337,9 @@ TEST_P(MainScheduleClose, AModifiedScheduleAsksFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, MainScheduleClose, ::testing::ValuesIn(kCloseCases),
-                         [](const ::testing::TestParamInfo<CloseCase>& Info) { return std::string(Info.param.Name); });
+                         [](const ::testing::TestParamInfo<CloseCase>& Info) {
+                           return std::string(Info.param.Name);
+                         });
 
 TEST_F(MainSchedule, KeepingAModifiedScheduleKeepsTheOldProfile) {
   ASSERT_TRUE(List->CreateNewSchedule());

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-
 #include <cstdlib>
 
 #include "HX.Canvas.h"
@@ -42,7 +41,8 @@ TEST_F(SplashPicture, ThePanelShowsTheProductPicture) {
   ASSERT_TRUE(splash->IC_Splash);
   EXPECT_EQ(splash->IC_Splash->Name(), u"IC_Splash");
   EXPECT_EQ(splash->Panel_Main->Pictures().Normal().ImageName(), u"splash7");
-  QImage image(splash->Panel_Main->Width(), splash->Panel_Main->Height(), QImage::Format_ARGB32_Premultiplied);
+  QImage image(splash->Panel_Main->Width(), splash->Panel_Main->Height(),
+               QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::black);
   {
     ThxCanvas canvas(image);

@@ -57,7 +57,8 @@ TFixtureArgs ParseArgs(const zv::probe::Args& args) {
       plain.push_back(arg);
     }
   }
-  if (plain.size() < 3 || a.Schedule.empty() || !monitorGiven) throw zv::probe::Error(std::string("usage: ") + kUsage);
+  if (plain.size() < 3 || a.Schedule.empty() || !monitorGiven)
+    throw zv::probe::Error(std::string("usage: ") + kUsage);
   a.Home = fs::absolute(plain[0]).string();
   a.Name = plain[1];
   for (size_t i = 2; i < plain.size(); ++i) {
@@ -95,7 +96,8 @@ void RunProbe(const std::string& Probe, std::vector<std::string> Args) {
 void UseHome(const std::string& Home) {
   fs::create_directories(Home);
   setenv("HOME", Home.c_str(), 1);
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) unsetenv(name);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+    unsetenv(name);
 }
 
 void WriteSettings(const TFixtureArgs& A) {
@@ -105,7 +107,9 @@ void WriteSettings(const TFixtureArgs& A) {
       ->Field(u"Live_Output_Monitor", u"Monitor_Number", zv::dtInt, true)
       ->SetAsInteger(A.OutputMonitor);
   if (A.ShowLive)
-    options.UserSettings()->Field(u"User_Settings", u"Show_Live_On_Startup", zv::dtBoolean, true)->SetAsBoolean(true);
+    options.UserSettings()
+        ->Field(u"User_Settings", u"Show_Live_On_Startup", zv::dtBoolean, true)
+        ->SetAsBoolean(true);
   if (A.Mode >= 0)
     options.UserSettings()->Field(u"User_Settings", u"InterfaceMode", zv::dtInt, true)->SetAsInteger(A.Mode);
   options.SaveOptions(options);
@@ -140,13 +144,15 @@ int Fixture(const zv::probe::Args& args) {
   RunProbe("zvprobe-libraries", {"schedule-file", script});
   if (!fs::is_regular_file(a.Schedule)) throw zv::probe::Error("the schedule was not written: " + a.Schedule);
   WriteSettings(a);
-  std::printf("home: %s\nprofile: %s\ndata: %s\nsongs: %zu\nschedule: %s\noutput_monitor: %d\n", a.Home.c_str(),
-              a.Name.c_str(), data.c_str(), titles.size(), a.Schedule.c_str(), a.OutputMonitor);
+  std::printf("home: %s\nprofile: %s\ndata: %s\nsongs: %zu\nschedule: %s\noutput_monitor: %d\n",
+              a.Home.c_str(), a.Name.c_str(), data.c_str(), titles.size(), a.Schedule.c_str(),
+              a.OutputMonitor);
   if (a.Mode >= 0) std::printf("mode: %d\n", a.Mode);
   std::printf("show_live: %s\n", a.ShowLive ? "true" : "false");
   return 0;
 }
 
-ZV_PROBE_COMMAND("fixture", "HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live]", Fixture);
+ZV_PROBE_COMMAND("fixture", "HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live]",
+                 Fixture);
 
 }  // namespace
