@@ -729,6 +729,36 @@ void TzvConvertMain::ConvertBackground(ThxPresentation* Presentation, ThxBaseDat
   ApplyLegacyTextSettings(*content, OldTextSettings(Table), scripture);
 }
 
+namespace {
+
+// A picture or video resource with a new id for File, titled with its base
+// name. A file with a digest is moved into the media store when the
+// resource is saved; any other keeps its place, remembered in token form.
+std::unique_ptr<ThxShowResource> NewFileResource(ThxShowResourceType Type, const std::string& File,
+                                                 const std::u16string& Digest, const TzvProfile* Profile) {
+  std::unique_ptr<ThxShowResource> resource = ThxPresentationsLoader::CreateResource(Type, CreateUID());
+  auto* file = dynamic_cast<ThxImageResource*>(resource.get());
+  if (!file) throw Exception("No media resource class is registered (RegisterMediaResourceKinds)");
+  ThxScopedModelLock<ThxShowResource> lock(resource.get());
+  resource->SetTitle(FileTitle(File));
+  file->SetFileName(Utf8ToUtf16(File));
+  if (!Digest.empty()) {
+    file->SetFileHash(Digest);
+    file->MoveFile = true;
+    file->UpdatePath = true;
+  } else {
+    file->SetOrgFileName(Utf8ToUtf16(Profile ? Profile->AbsolutePathToRelativePath(File) : File));
+  }
+  if (auto* video = dynamic_cast<ThxVideoResource*>(file)) {
+    video->SetStartPos(-1);
+    video->SetEndPos(-1);
+    video->SetPosterFramePos(-1);
+  }
+  return resource;
+}
+
+}  // namespace
+
 void TzvConvertMain::SetPictureBackground(ThxSlideElement* Background, ThxBaseDataSet& Table) {
   const std::u16string old_name = OldText(Table, u"BK Bitmap Name");
   std::string file = ExpandOldPath(old_name);
@@ -748,41 +778,15 @@ void TzvConvertMain::SetPictureBackground(ThxSlideElement* Background, ThxBaseDa
     }
   }
   if (file.empty() || !FileExists(file)) throw EAbort("The background picture cannot be found.");
-  std::unique_ptr<ThxShowResource> resource = ThxPresentationsLoader::CreateResource(rtImage, CreateUID());
-  auto* image = dynamic_cast<ThxImageResource*>(resource.get());
-  if (!image) throw Exception("No picture resource class is registered (RegisterMediaResourceKinds)");
-  {
-    ThxScopedModelLock<ThxShowResource> lock(resource.get());
-    resource->SetTitle(FileTitle(file));
-    image->SetFileName(Utf8ToUtf16(file));
-    if (!digest.empty()) {
-      image->SetFileHash(digest);
-      image->MoveFile = true;
-      image->UpdatePath = true;
-    } else {
-      image->SetOrgFileName(Utf8ToUtf16(FProfile ? FProfile->AbsolutePathToRelativePath(file) : file));
-    }
-  }
-  ThxPresentationsLoader::SetElementImageResource(Background, resource.release(), OldAspectRatio(Table), false, true);
+  ThxPresentationsLoader::SetElementImageResource(Background, NewFileResource(rtImage, file, digest, FProfile).release(),
+                                                  OldAspectRatio(Table), false, true);
 }
 
 void TzvConvertMain::SetVideoBackground(ThxSlideElement* Background, ThxBaseDataSet& Table) {
   const std::string file = ExpandOldPath(OldText(Table, u"BK Bitmap Name"));
   if (!FileExists(file)) throw EAbort("The background video cannot be found.");
-  std::unique_ptr<ThxShowResource> resource = ThxPresentationsLoader::CreateResource(rtVideo, CreateUID());
-  auto* video = dynamic_cast<ThxVideoResource*>(resource.get());
-  if (!video) throw Exception("No video resource class is registered (RegisterMediaResourceKinds)");
-  {
-    ThxScopedModelLock<ThxShowResource> lock(resource.get());
-    resource->SetTitle(FileTitle(file));
-    video->SetFileName(Utf8ToUtf16(file));
-    video->SetOrgFileName(Utf8ToUtf16(FProfile ? FProfile->AbsolutePathToRelativePath(file) : file));
-    video->SetStartPos(-1);
-    video->SetEndPos(-1);
-    video->SetPosterFramePos(-1);
-  }
-  ThxPresentationsLoader::SetElementVideoResource(Background, resource.release(), 100, false, OldAspectRatio(Table),
-                                                  false, false, true);
+  ThxPresentationsLoader::SetElementVideoResource(Background, NewFileResource(rtVideo, file, u"", FProfile).release(),
+                                                  100, false, OldAspectRatio(Table), false, false, true);
 }
 
 // ---- The profile's options data folder

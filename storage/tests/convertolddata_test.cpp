@@ -147,6 +147,19 @@ class OldDataImport : public test::FileMgrTest {
     temp_path = convert.TempPath();
     return ok;
   }
+  // The message of an import that must fail; empty when it did not raise.
+  std::string ImportError() {
+    TzvConvertMain convert(mgr.get(), profile);
+    EXPECT_EQ(convert.ConvertType(), ctConvertOldData);
+    temp_path = convert.TempPath();
+    try {
+      convert.Convert(ctConvertOldData);
+    } catch (const Exception& error) {
+      return error.what();
+    }
+    ADD_FAILURE() << "the import reported success";
+    return {};
+  }
   std::string Sql(const std::string& File, const std::string& Query) {
     const test::ProcessResult result = test::RunSqlite3(Data() + File, Query);
     EXPECT_EQ(result.exit_code, 0) << result.err;
@@ -245,16 +258,10 @@ TEST_F(OldDataImport, TablesAreFoundWhateverTheirLetterCase) {
 TEST_F(OldDataImport, AMissingTableEndsTheImportAndLeavesNothingBehind) {
   WriteSongs({Song(1, "Grace")});
   WriteBackgrounds({});
-  TzvConvertMain convert(mgr.get(), profile);
-  ASSERT_EQ(convert.ConvertType(), ctConvertOldData);
-  try {
-    convert.Convert(ctConvertOldData);
-    FAIL() << "the import reported success";
-  } catch (const Exception& error) {
-    EXPECT_NE(std::string(error.what()).find("SongHistory.DB"), std::string::npos) << error.what();
-  }
+  const std::string error = ImportError();
+  EXPECT_NE(error.find("SongHistory.DB"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(Data() + "Songs.db"));
-  EXPECT_FALSE(fs::exists(convert.TempPath()));
+  EXPECT_FALSE(fs::exists(temp_path));
 }
 
 TEST_F(OldDataImport, EachBackgroundBecomesASongAndAScriptureTheme) {
@@ -305,14 +312,8 @@ TEST_F(OldDataImport, WithoutTheTokenRowsTheImportFailsInsteadOfDroppingEveryThe
   WriteHistory({});
   WriteBackgrounds({OldRecord().Short("BK Type", 0).Long("BK Color", 0x00FF00)});
   RegisterPresentationTokenRows({});
-  TzvConvertMain convert(mgr.get(), profile);
-  ASSERT_EQ(convert.ConvertType(), ctConvertOldData);
-  try {
-    convert.Convert(ctConvertOldData);
-    FAIL() << "the import reported success";
-  } catch (const Exception& error) {
-    EXPECT_NE(std::string(error.what()).find("RegisterPresentationTokenRows"), std::string::npos) << error.what();
-  }
+  const std::string error = ImportError();
+  EXPECT_NE(error.find("RegisterPresentationTokenRows"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(Data() + "Themes.db"));
 }
 
