@@ -135,8 +135,11 @@ void TFormZevarinthalMain::FormCreate() {
 }
 
 void TFormZevarinthalMain::FormCloseQuery(bool& CanClose) {
-  // The schedule list's close (a modified schedule may keep the window)
-  // comes first once it is wired here.
+  // A modified schedule the user keeps (or fails to save) keeps the window.
+  if (ScheduleSelector) {
+    ScheduleSelector->CloseSchedule();
+    CanClose = !ScheduleSelector->Modified();
+  }
   if (!CanClose) return;
   DeInitOutputs();
   // After the form is hidden; queued on the form, so a form freed meanwhile

@@ -355,6 +355,21 @@ TEST_F(MainSchedule, KeepingAModifiedScheduleKeepsTheOldProfile) {
   EXPECT_FALSE(List->Active());
 }
 
+TEST_F(MainSchedule, AModifiedScheduleKeptOpenKeepsTheWindow) {
+  Form->Show();
+  ASSERT_TRUE(List->CreateNewSchedule());
+  List->SetModified(true);
+  FDialog->Answer(mrCancel);
+  Form->Close();
+  EXPECT_TRUE(Form->Visible());
+  EXPECT_TRUE(List->Active());
+  FDialog->Answer(mrNo);
+  Form->Close();
+  EXPECT_FALSE(Form->Visible());
+  EXPECT_FALSE(List->Active());
+  EXPECT_EQ(FDialog->Shown.size(), 2u);
+}
+
 TEST_F(MainSchedule, TheViewSizeStepsThroughItsFourSizes) {
   auto checkedTag = [&] {
     for (QAction* item : Form->PopupMenu_ScheduleViews->actions())
