@@ -63,6 +63,13 @@ std::shared_ptr<IzvDemoContentFixes> DemoFixes() {
   return g_demo_fixes;
 }
 
+// Journal and synchronous writes off; with Undoable the journal stays, in
+// memory, so that savepoints can still be rolled back.
+void SetFastWrites(ThxSQLDB& DB, bool Undoable) {
+  DB.ExecSQL(Undoable ? u"PRAGMA journal_mode=MEMORY" : u"PRAGMA journal_mode=OFF");
+  DB.ExecSQL(u"PRAGMA synchronous=OFF");
+}
+
 uint64_t Packed(const char* version) { return PackVersion(Utf8ToUtf16(version)); }
 
 // A data version that does not parse is treated as the oldest, so every
@@ -162,11 +169,11 @@ bool TzvConvertMain::CreateNewDB(int Index, const std::string& FileName, TzvData
   return TzvDatabase::CreateDB(Index, FileName, LocaleDesired());
 }
 
-std::unique_ptr<ThxSQLDB> TzvConvertMain::OpenFastDB(const std::string& DataPath, std::initializer_list<int> FileTypes) {
+std::unique_ptr<ThxSQLDB> TzvConvertMain::OpenFastDB(const std::string& DataPath, std::initializer_list<int> FileTypes,
+                                                     bool Undoable) {
   std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(DataPath, std::span<const int>(FileTypes.begin(), FileTypes.size()));
   if (!db) throw EFOpenError("Cannot open the library files in \"" + DataPath + "\"");
-  db->ExecSQL(u"PRAGMA journal_mode=OFF");
-  db->ExecSQL(u"PRAGMA synchronous=OFF");
+  SetFastWrites(*db, Undoable);
   return db;
 }
 
@@ -526,7 +533,7 @@ void TzvConvertMain::ImportThemes(ThxDataSetParadox& Backgrounds, std::vector<in
   // A failing theme is skipped, but a writer service nobody registered
   // would fail every theme alike: that must end the import, not empty it.
   CheckedPresentationTokenRows();
-  std::unique_ptr<ThxSQLDB> db = OpenFastDB(TempPath(), {ldbThemes, ldbThemeKeys, ldbPresentationLayouts});
+  std::unique_ptr<ThxSQLDB> db = OpenFastDB(TempPath(), {ldbThemes, ldbThemeKeys, ldbPresentationLayouts}, true);
   const struct {
     ThxPresentation* Template;
     ThxPresentationType Kind;
@@ -574,8 +581,8 @@ void TzvConvertMain::ImportSongsAndHistory(ThxDataSetParadox& Songs, ThxDataSetP
   loader.InitSongLoading(TempPath(), false, true);
   ThxSQLDB* song_db = loader.SongDB();
   if (!song_db) throw EFOpenError("Cannot open the song library in \"" + TempPath() + "\"");
-  song_db->ExecSQL(u"PRAGMA journal_mode=OFF");
-  song_db->ExecSQL(u"PRAGMA synchronous=OFF");
+  // The song writer undoes a failed attempt before it retries.
+  SetFastWrites(*song_db, true);
   const std::u16string words_prefix = song_db->SQLDBPrefix(DatabaseAliasName(ldbSongWords));
   std::map<int64_t, int64_t> history_rows;  // old RecID -> history song rowid
 

@@ -129,7 +129,10 @@ class TzvConvertMain : public TzvConvertBase {
  private:
   // The given library files of DataPath with journal and synchronous
   // writes off, as every conversion step writes into a throw-away copy.
-  static std::unique_ptr<ThxSQLDB> OpenFastDB(const std::string& DataPath, std::initializer_list<int> FileTypes);
+  // Where a step rolls back part of its work and goes on (Undoable), the
+  // journal is kept in memory instead: without one SQLite cannot roll back.
+  static std::unique_ptr<ThxSQLDB> OpenFastDB(const std::string& DataPath, std::initializer_list<int> FileTypes,
+                                              bool Undoable = false);
   // Each step answers false on failure, its reason in FErrorResult.
   bool UpdateSongSlideUIDs(uint64_t DataVersion);
   bool PurgeOrphanPresentations();

@@ -317,6 +317,27 @@ TEST_F(OldDataImport, WithoutTheTokenRowsTheImportFailsInsteadOfDroppingEveryThe
   EXPECT_FALSE(fs::exists(Data() + "Themes.db"));
 }
 
+// The first theme's library entry fails after its presentation rows were
+// written (a trigger made while they are written refuses the entry): its
+// savepoint takes the rows with it, and the scripture theme of the same
+// background is still converted.
+TEST_F(OldDataImport, AThemeWhoseLibraryEntryFailsLeavesNoRows) {
+  WriteSongs({});
+  WriteHistory({});
+  WriteBackgrounds({OldRecord().Short("BK Type", 0).Long("BK Color", 0x00FF00)});
+  int written = 0;
+  RegisterPresentationTokenRows({[](ThxSQLDB&, int64_t, ThxPresentation&) {},
+                                 [&written](ThxSQLDB& DB, int64_t, ThxPresentation&) {
+                                   if (written++ == 0)
+                                     DB.ExecSQL(u"CREATE TEMP TRIGGER refuse BEFORE INSERT ON file_item "
+                                                u"BEGIN SELECT RAISE(ABORT, 'refused'); END");
+                                 }});
+  ASSERT_TRUE(Import());
+  EXPECT_EQ(written, 2);
+  EXPECT_EQ(Sql("Themes.db", "SELECT presentation_type FROM file_item"), "14\n");
+  EXPECT_EQ(Sql("PresentationLayouts.db", "SELECT presentation_type FROM presentation"), "14\n");
+}
+
 // The data check of the probe finds the older data and imports it when the
 // box is answered with its import button.
 TEST_F(OldDataImport, TheProbesDataCheckImportsTheOlderData) {
