@@ -28,6 +28,7 @@ constexpr const char* kUsage =
 
 struct TFixtureArgs {
   std::string Home, Name, Schedule;
+  std::string Data;  // the profile's library folder
   std::vector<std::string> Songs;
   int OutputMonitor = 0;
   int Mode = -1;
@@ -66,6 +67,7 @@ TFixtureArgs ParseArgs(const zv::probe::Args& args) {
     a.Songs.push_back(fs::absolute(plain[i]).string());
   }
   a.Schedule = fs::absolute(a.Schedule).string();
+  a.Data = a.Home + "/profiles/" + a.Name + "/";
   return a;
 }
 
@@ -92,16 +94,28 @@ void RunProbe(const std::string& Probe, std::vector<std::string> Args) {
   }
 }
 
-// The program's folders follow HOME alone.
+// Everything the fixture makes stays below HOME: the user's folders and,
+// unless the caller named one, the computer-wide folder (the profile list
+// and the computer settings), so that no other profile or setting of the
+// machine is touched. The program must be started with the same two.
 void UseHome(const std::string& Home) {
+  if (fs::exists(Home) && !fs::is_empty(Home)) throw zv::probe::Error("HOME must be new or empty: " + Home);
   fs::create_directories(Home);
   setenv("HOME", Home.c_str(), 1);
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
     unsetenv(name);
+  const char* common = std::getenv("ZV_COMMON_APPDATA");
+  if (!common || !*common) {
+    fs::create_directories(Home + "/common");
+    setenv("ZV_COMMON_APPDATA", (Home + "/common").c_str(), 1);
+  }
 }
 
 void WriteSettings(const TFixtureArgs& A) {
   zv::RegisterSettingsConversion();
+  // The storage probe answers success also for a name it refused.
+  const zv::TzvProfileRec made = zv::TzvProfilesMgr(&zv::FileMgr()).GetProfileDataByName(A.Name);
+  if (made.DataInstPath != A.Data) throw zv::probe::Error("the profile " + A.Name + " was not made");
   zv::TzvOptions& options = zv::GlobalOptions();
   options.ComputerSettings()
       ->Field(u"Live_Output_Monitor", u"Monitor_Number", zv::dtInt, true)
@@ -121,7 +135,7 @@ void WriteSettings(const TFixtureArgs& A) {
 int Fixture(const zv::probe::Args& args) {
   const TFixtureArgs a = ParseArgs(args);
   UseHome(a.Home);
-  const std::string data = a.Home + "/profiles/" + a.Name + "/";
+  const std::string& data = a.Data;
   RunProbe("zvprobe-storage", {"profile", "create", a.Name, data, a.Name});
   RunProbe("zvprobe-storage", {"createdb", data, "en_US"});
   std::vector<std::string> titles;
@@ -144,6 +158,7 @@ int Fixture(const zv::probe::Args& args) {
   RunProbe("zvprobe-libraries", {"schedule-file", script});
   if (!fs::is_regular_file(a.Schedule)) throw zv::probe::Error("the schedule was not written: " + a.Schedule);
   WriteSettings(a);
+  std::printf("env: HOME=%s ZV_COMMON_APPDATA=%s\n", a.Home.c_str(), std::getenv("ZV_COMMON_APPDATA"));
   std::printf("home: %s\nprofile: %s\ndata: %s\nsongs: %zu\nschedule: %s\noutput_monitor: %d\n",
               a.Home.c_str(), a.Name.c_str(), data.c_str(), titles.size(), a.Schedule.c_str(),
               a.OutputMonitor);
