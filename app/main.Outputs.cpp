@@ -182,7 +182,7 @@ TForm_LiveOutput* TFormZevarinthalMain::CreateOutputWindow(ThxPresentation* Glob
 }
 
 void TFormZevarinthalMain::CreateOutputs() {
-  if (FFormLiveOutput || !FLiveGlobalTheme) return;
+  if (FFormLiveOutput || !FLiveGlobalTheme || !FAltGlobalTheme || !FFoldBackGlobalTheme) return;
   struct TBlock {
     bool& Flag;
     explicit TBlock(bool& F) : Flag(F) { Flag = true; }

@@ -342,7 +342,14 @@ void TFormZevarinthalMain::ProfileAfterChange() {
 }
 
 void TFormZevarinthalMain::ProfileSetup() {
-  LoadGlobalThemes();
+  try {
+    LoadGlobalThemes();
+  } catch (const std::exception& e) {
+    // A theme needs a later subsystem's services (the live output's token
+    // stores): without the themes the outputs are not made, and the rest
+    // of the profile loads.
+    LogOnce("main-global-themes", std::string("Main window: output global themes not loaded: ") + e.what());
+  }
   CopyCopyrightStyleToAlt();
   LogOnce("main-profile-setup", "Main window: user records and the helper's data notice are not part of this build");
   ShowMenuItemsByTag(255);

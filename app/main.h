@@ -2,18 +2,19 @@
 // the form's creation (its settings, its message handle, publishing itself
 // as MainWindowIntf), the deferred start once it is first shown (the data
 // profile of the command line or the default one, the command-line file),
-// the working area or the background after each profile change, the first
+// the working area or the background after each profile change, the
+// profile's output global themes and, at the first profile load, the live,
+// alternate and fold-back output windows made from them, the first
 // activation closing the splash, and the requests other programs send
 // (ZV.MainLink): the window to bring forward, a second start's file, and
 // our read-only status report.
 //
-// The subsystems the form will hold later (output windows, schedule list,
-// library trees, remote control, MIDI, web panel, onboarding, updates) do
-// not exist in this build: the form holds none of them, each counts as not
-// visible, and each registration point is skipped and logged once.
-// Opening a command-line file goes through the schedule list's opener once
-// that subsystem registers it; until then the file is refused with a
-// message.
+// The subsystems the form will hold later (library trees, remote control,
+// MIDI, web panel, onboarding, updates) do not exist in this build: the
+// form holds none of them, each counts as not visible, and each
+// registration point is skipped and logged once. Opening a command-line
+// file goes through the schedule list's opener; without one the file is
+// refused with a message.
 //
 // Main thread only.
 #pragma once

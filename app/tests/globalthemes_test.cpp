@@ -25,6 +25,7 @@
 #include "Platform.MainThread.h"
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.FileMgr.h"
+#include "ZV.MainServices.h"
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
@@ -389,6 +390,17 @@ TEST_F(MainGlobalThemes, AReloadAskedForInsideTheLockBoxWaitsAndRunsAfterwards) 
   EXPECT_TRUE(PumpUntil([&] { return FForm->AltGlobalTheme() != alt; }));
   EXPECT_EQ(MarkOf(FForm->AltGlobalTheme()), u"theirs");
   EXPECT_FALSE(FForm->GlobalThemesReloadWaiting());
+}
+
+TEST_F(MainGlobalThemes, ThemesThatCannotBeMadeAreLoggedAndTheProfileLoadsWithoutOutputs) {
+  // The fold-back themes' clock tokens need the live output's stores.
+  ThxTestLiveOutput::Unregister();
+  ResetLogOnce();
+  Open();
+  EXPECT_FALSE(LogOnce("main-global-themes", "")) << "logged already";
+  EXPECT_TRUE(FDialog->Shown.empty());
+  EXPECT_FALSE(FForm->FormLiveOutput());
+  EXPECT_EQ(FForm->Caption(), u"Zevarinthal - " + Utf8ToUtf16(FProfile));
 }
 
 // ---- Output windows ----------------------------------------------------------------------
