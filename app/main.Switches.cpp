@@ -2,7 +2,11 @@
 
 #include "ZV.MainServices.h"
 #include "ZV.Presentations.h"
+#include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVform.LiveOutput.VCL.h"
+#include "ZVframe.LiveOutput.VCL.h"
 
 namespace zv {
 
@@ -43,11 +47,13 @@ void TFormZevarinthalMain::ApplyBlackAndLogo() {
   const ThxGoLiveState altState =
       FAltEnabled ? BlackLogoState(alt, FIsBlackScreen, FIsLogoScreen && AltCanLogoScreen()) : lsNone;
   if (liveState != lsNone || altState != lsNone) GoLiveSlide(liveState, altState, nullptr, nullptr, nullptr, lsNone);
-  // The remote delegate's status and the live picture stream for remote
-  // clients follow the switches once the remote subsystem registers its
-  // delegate.
+  // The remote delegate's status follows the switches once the remote
+  // subsystem registers its delegate.
   LogOnce("main-switches-remote",
           "Main window: no remote delegate in this build; black, logo and clear text are not reported to clients");
+  if (ThxPresentationWin* display = FormLiveOutput()->Frame_LiveOutput->PresentationWin())
+    if (ThxPresentationsRenderer* renderer = display->Renderer())
+      renderer->SetEnableRemoteStream(RemoteStreamWanted());
 }
 
 void TFormZevarinthalMain::ApplyLiveSwitchesToAlt() {

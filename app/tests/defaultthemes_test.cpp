@@ -6,17 +6,13 @@
 // choices are read back from its global themes and its outputs.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
-#include <chrono>
 #include <fstream>
-#include <functional>
 #include <memory>
 
+#include "HX.LockFile.h"
 #include "HX.Screens.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
-#include "HX.Thread.h"
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
@@ -28,11 +24,10 @@
 #include "ZV.ProfileDB.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZV.SlideElementImage.h"
-#include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
-#include "ZVframe.LiveOutput.VCL.h"
 #include "Zevarinthal.h"
 #include "app_env.h"
+#include "live_outputs.h"
 #include "main.h"
 #include "../../model/tests/support/ZV.TestLiveOutput.h"
 #include "../../output/tests/support/memory_window_system.h"
@@ -42,19 +37,7 @@
 namespace zv {
 namespace {
 
-ThxPaintedShowController* ControllerOf(TForm_LiveOutput* Output) {
-  return Output ? Output->Frame_LiveOutput->PresentationWin()->ShowController() : nullptr;
-}
-
-bool PumpUntil(const std::function<bool()>& Done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!Done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ThxThread::CheckSynchronize(1);
-  }
-  return true;
-}
+using test::PumpUntil;
 
 // The global theme's copy inside a black or logo presentation.
 ThxPresentation* GlobalCopyIn(ThxPresentation* Presentation, ThxPresentationType GlobalType) {
@@ -86,8 +69,8 @@ class MainDefaults : public ::testing::Test {
     FForm = std::make_unique<TFormZevarinthalMain>(nullptr);
     FForm->Perform(kMsgMainDeferredStart);
     ASSERT_NE(FForm->FormLiveOutput(), nullptr) << "the profile load makes the outputs";
-    Live = ControllerOf(FForm->FormLiveOutput());
-    Alt = ControllerOf(FForm->FormAltOutput());
+    Live = test::OutputController(FForm->FormLiveOutput());
+    Alt = test::OutputController(FForm->FormAltOutput());
     ASSERT_TRUE(Live && Alt);
     for (int index = 0; index < kLibraryDBCount; ++index)
       if (!TzvDatabase::LibraryDBScript(index).empty())
@@ -270,6 +253,31 @@ TEST_F(MainDefaults, AnImageAsDefaultSongBackgroundBecomesOneNewSongTheme) {
   FForm->RefreshOutputDefaults(true);
   EXPECT_EQ(Count(ptTheme, u"file_item"), before + 1);
   EXPECT_EQ(FForm->GetDefaultTheme(ptSong)->Title(), u"sunrise.jpg");
+}
+
+TEST_F(MainDefaults, TheGlobalThemesAreSavedAfterTheLibrarysTransactionEnded) {
+  // Another program holds the profile lock, so the save waits and asks;
+  // meanwhile the theme library must be free for writers.
+  const int64_t image = ImageRow("dawn.jpg");
+  ThxLockFileInfo held;
+  ASSERT_TRUE(TakeLockFileExclusive(FileMgr().SharedDataLocksPath() + "profile.lck", held, 0));
+  int asked = 0, libraryFree = 0;
+  FDialog->OnShown = [&] {
+    ++asked;
+    try {
+      std::unique_ptr<ThxSQLDB> other = Library(ptTheme);
+      other->ExecSQL(u"PRAGMA busy_timeout=0");
+      other->BeginTransactionImmediate();
+      other->Rollback();
+      ++libraryFree;
+    } catch (const std::exception&) {
+    }
+  };
+  FForm->SetDefaultChoice(false, ptSongTheme, ptImage, image);
+  FDialog->OnShown = nullptr;
+  ReleaseLockFile(held);
+  EXPECT_EQ(asked, 1) << "one save, which waited for the profile lock";
+  EXPECT_EQ(libraryFree, asked);
 }
 
 // ---- Black and logo presentations ------------------------------------------------------
