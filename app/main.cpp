@@ -132,6 +132,7 @@ void TFormZevarinthalMain::FormCreate() {
     LogOnce(std::string("main-") + service,
             std::string("Main window: ") + service + " is not part of this build; skipped");
   CreateMainShowController();
+  PublishBuiltInThemes(true);
 }
 
 void TFormZevarinthalMain::FormCloseQuery(bool& CanClose) {
@@ -179,6 +180,7 @@ void TFormZevarinthalMain::FormDestroy() {
   if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);
   // Last: the outputs' and the defaults' copies refer to these themes.
   FreeOutputs();
+  PublishBuiltInThemes(false);
   FreeGlobalThemes();
 }
 
