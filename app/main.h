@@ -140,12 +140,6 @@ struct ThxFileAge {
 };
 ThxFileAge FileAgeOf(const std::string& FileName);
 
-// ---- A default-theme slot: a loaded theme it owns, or a built-in theme it
-// only points at.
-class ThxDefaultThemeSlot {
- public:
-  ThxDefaultThemeSlot();
-  ~ThxDefaultThemeSlot();
 // ---- A library item chosen in a global theme (group "P", sections
 // "Default_Song_BK", "Default_Scripture_BK", "Default_Presentation_BK" and
 // "Default_Logo_BK"): the row id of its file entry and its presentation
@@ -172,6 +166,12 @@ struct ThxLibraryPresentationRow {
 std::optional<ThxLibraryPresentationRow> ReadyLibraryPresentationRow(ThxSQLDB& DB, const std::u16string& FileTable,
                                                                      int64_t FileItemID);
 
+// ---- A default-theme slot: a loaded theme it owns, or a built-in theme it
+// only points at.
+class ThxDefaultThemeSlot {
+ public:
+  ThxDefaultThemeSlot();
+  ~ThxDefaultThemeSlot();
   ThxDefaultThemeSlot(const ThxDefaultThemeSlot&) = delete;
   ThxDefaultThemeSlot& operator=(const ThxDefaultThemeSlot&) = delete;
   ThxPresentation* Get() const { return FTheme; }
@@ -332,18 +332,18 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void Action_ResourceThemeSetAsAltSongTheme(int64_t ThemeRowID);
   void Action_ResourceThemeSetAsAltScriptureTheme(int64_t ThemeRowID);
   void Action_ResourceThemeSetAsAltPresentationTheme(int64_t ThemeRowID);
-  // Toggles the logo background: the item that already is it clears it.
-  void SetLogoBackground(ThxPresentationType FileType, int64_t ID);
-  // The selected media item (its row id and its media kind's presentation
-  // type) or presentation as logo background.
-  void Action_ResourceMediaSetAsLogoBK(ThxPresentationType MediaFileType, int64_t MediaRowID);
-  void Action_ResourcePresentationSetAsLogoBK(int64_t PresentationRowID);
   // A new default for a kind (ptSongTheme, ptScriptureTheme or
   // ptPresentationTheme) of the live or the alternate output: a theme row
   // (ptTheme) or a media item (its kind's presentation type), which becomes
   // a new theme of the library. The lists and the preview follow a changed
   // live default. True when the slot changed.
   bool SetDefaultChoice(bool Alt, ThxPresentationType KindType, ThxPresentationType FileType, int64_t ID);
+  // Toggles the logo background: the item that already is it clears it.
+  void SetLogoBackground(ThxPresentationType FileType, int64_t ID);
+  // The selected media item (its row id and its media kind's presentation
+  // type) or presentation as logo background.
+  void Action_ResourceMediaSetAsLogoBK(ThxPresentationType MediaFileType, int64_t MediaRowID);
+  void Action_ResourcePresentationSetAsLogoBK(int64_t PresentationRowID);
 
   // ---- Black and logo screens, refresh of the defaults (main.BlackLogo.cpp).
   // The live and alternate outputs each keep a black and a logo
