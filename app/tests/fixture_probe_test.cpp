@@ -1,0 +1,109 @@
+// The fixture probe: a home folder with a profile of the given songs, a
+// schedule of them and the output settings, all below that home.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& File) {
+  std::ifstream in(File, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The one file of that name below Folder ("" when there is none).
+fs::path FindFile(const fs::path& Folder, const std::string& Name) {
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Folder))
+    if (entry.path().filename() == Name) return entry.path();
+  return {};
+}
+
+// The INI section's lines up to the next section.
+std::string Section(const std::string& Ini, const std::string& Name) {
+  const size_t start = Ini.find("[" + Name + "]");
+  if (start == std::string::npos) return {};
+  const size_t end = Ini.find("\n[", start + 1);
+  std::string text = Ini.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+TEST(FixtureProbe, MakesTheProfileSongsScheduleAndSettingsBelowItsHome) {
+  test::TempDir dir;
+  const std::string home = dir.path() + "/home";
+  const std::string common = dir.path() + "/machine";
+  test::ScopedEnv machine("ZV_COMMON_APPDATA", common);
+  const std::string grace = dir.file("Grace.rtf"), vision = dir.file("Vision.rtf");
+  std::ofstream(grace) << "{\\rtf1\\ansi Amazing grace\\par How sweet the sound\\par}";
+  std::ofstream(vision) << "{\\rtf1\\ansi Be thou my vision\\par}";
+  const std::string schedule = dir.file("Evening.zvsx");
+  const test::ProcessResult r =
+      test::RunProbe("zvprobe-app", {"fixture", home, "Test", grace, vision, "--schedule", schedule,
+                                     "--output-monitor", "2", "--mode", "2", "--show-live"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(test::ProbeValue(r.out, "env"), "HOME=" + home + " ZV_COMMON_APPDATA=" + common);
+  EXPECT_EQ(test::ProbeValue(r.out, "songs"), "2");
+
+  // The profile names its library below the home.
+  const fs::path profile = FindFile(common, "Test.zvp");
+  ASSERT_FALSE(profile.empty());
+  EXPECT_NE(ReadAll(profile).find(home + "/profiles/Test/"), std::string::npos);
+  EXPECT_TRUE(fs::exists(home + "/profiles/Test/Songs.db"));
+
+  // The schedule holds the two songs in the order given.
+  const std::string unpacked = dir.file("unpacked");
+  ASSERT_EQ(test::RunProcess({"/usr/bin/unzip", "-q", schedule, "main.db", "-d", unpacked}).exit_code, 0);
+  const test::ProcessResult titles =
+      test::RunProcess({"/usr/bin/sqlite3", unpacked + "/main.db",
+                        "SELECT title FROM presentation WHERE group_level=0 ORDER BY order_index"});
+  EXPECT_EQ(titles.out, "Grace\nVision\n");
+
+  // The live output's monitor is a computer setting, the mode and the
+  // show-live choice user settings.
+  const fs::path computer = FindFile(common, "ComputerSettings.ini");
+  ASSERT_FALSE(computer.empty());
+  EXPECT_NE(Section(ReadAll(computer), "Live_Output_Monitor").find("\nMonitor_Number=2\n"),
+            std::string::npos);
+  const fs::path user = FindFile(home, "UserSettings.ini");
+  ASSERT_FALSE(user.empty());
+  const std::string settings = Section(ReadAll(user), "User_Settings");
+  EXPECT_NE(settings.find("\nInterfaceMode=2\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\nShow_Live_On_Startup=1\n"), std::string::npos) << settings;
+
+  // A home already in use is refused, so nothing of it is overwritten.
+  const test::ProcessResult again = test::RunProbe(
+      "zvprobe-app", {"fixture", home, "Test", grace, "--schedule", schedule, "--output-monitor", "1"});
+  EXPECT_NE(again.exit_code, 0);
+  EXPECT_NE(again.err.find("HOME must be new or empty"), std::string::npos) << again.err;
+}
+
+TEST(FixtureProbe, RefusesMissingArgumentsAndSongFiles) {
+  test::TempDir dir;
+  const std::string song = dir.file("Grace.rtf");
+  std::ofstream(song) << "{\\rtf1\\ansi Grace\\par}";
+  const std::vector<std::vector<std::string>> bad = {
+      {"fixture", dir.file("h1"), "Test", song, "--output-monitor", "2"},
+      {"fixture", dir.file("h2"), "Test", song, "--schedule", dir.file("s.zvsx")},
+      {"fixture", dir.file("h3"), "Test", dir.file("none.rtf"), "--schedule", dir.file("s.zvsx"),
+       "--output-monitor", "2"},
+      {"fixture", dir.file("h4"), "Test", song, "--schedule", dir.file("s.zvsx"), "--output-monitor", "2",
+       "--mode", "7"}};
+  for (const std::vector<std::string>& args : bad) {
+    const test::ProcessResult r = test::RunProbe("zvprobe-app", args);
+    EXPECT_NE(r.exit_code, 0) << args.back();
+    EXPECT_FALSE(fs::exists(dir.file("s.zvsx")));
+  }
+}
+
+}  // namespace
+}  // namespace zv
