@@ -14,6 +14,7 @@
 #include "ZVform.AlphaOutput.VCL.h"
 #include "ZVform.LayeredWindow.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
+#include "ZVframe.PreviewOutput.VCL.h"
 
 namespace zv {
 namespace {
@@ -68,6 +69,10 @@ TForm_LiveOutput::TForm_LiveOutput(ThxComponent* AOwner) : ThxForm(AOwner, false
 
 TForm_LiveOutput::~TForm_LiveOutput() {
   Destroying();
+  // The renderer outlives this part of the form by a little (it goes with
+  // the frame): its paint thread must not reach the form any more.
+  if (ThxPresentationWin* win = Frame_LiveOutput->PresentationWin())
+    if (ThxPresentationsRenderer* renderer = win->Renderer()) renderer->SetWebHandlers({});
   EndSnapshots();
   FActivateWatch.reset();
   if (TForm_LayeredWindow* layered = Frame_LiveOutput->LayeredForm()) layered->SetVisible(false);
@@ -104,12 +109,26 @@ void TForm_LiveOutput::Init(ThxPresentationDisplayType DisplayType, ThxShowContr
       Frame_LiveOutput->PresentationWin() ? Frame_LiveOutput->PresentationWin()->Renderer() : nullptr;
   if (!renderer) return;
   renderer->OnSetRenderViewPort = [this] { ViewPortChanged(); };
-  Frame_LiveOutput->Panel_PowerPoint->HandleNeeded();
-  Frame_LiveOutput->Panel_Hidden->HandleNeeded();
+  renderer->OnUpdatePreview = [this] { UpdatePreview(); };
+  // Input of a web element is not taken by the output's page: the key and
+  // mouse handlers stay empty, which answers "not handled".
+  ThxRendererWebHandlers web;
+  web.GoLive = [frame = Frame_LiveOutput](const std::u16string& URL, bool RemoveScrollBars) {
+    frame->GoLiveWeb(URL, RemoveScrollBars);
+  };
+  web.Snapshot = [this] { return CreateBitmapFromBrowser(); };
+  renderer->SetWebHandlers(std::move(web));
+  renderer->SetPPHandle(Frame_LiveOutput->Panel_PowerPoint->Handle());
+  renderer->SetHiddenHandle(Frame_LiveOutput->Panel_Hidden->Handle());
   if (FAlphaOutputForm) {
     renderer->SetAlphaHandle(ThxContextHandle::Create(FAlphaOutputForm->PresentationWindow()));
     FAlphaOutputForm->SetRenderer(renderer);
   }
+}
+
+void TForm_LiveOutput::UpdatePreview() {
+  if (InState(csDestroying) || Frame_LiveOutput->ViewPort() != rvpPreview) return;
+  if (TFrame_PreviewOuput* preview = Frame_LiveOutput->Frame_PreviewOuput) preview->UpdateThumbnailPreviewProps();
 }
 
 void TForm_LiveOutput::ViewPortChanged() {

@@ -90,6 +90,9 @@ class TForm_LiveOutput : public ThxForm {
 
   // The renderer's view port reached the output.
   void ViewPortChanged();
+  // The renderer asks for a new preview picture: the floating preview
+  // refreshes while the output shows its master's content through it.
+  void UpdatePreview();
 
   // The renderer's request for a picture of the web page shown: a copy of
   // the screen under the window while that lies on a monitor; otherwise,

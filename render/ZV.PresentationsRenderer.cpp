@@ -415,6 +415,9 @@ void ThxPresentationsRenderer::HandleMessage(const IhxMsgHandleMsgPtr& Msg) {
       if (OnSetRenderViewPort) OnSetRenderViewPort();
       CheckReadyState();
       break;
+    case 2:
+      if (OnUpdatePreview) OnUpdatePreview();
+      break;
     default:
       break;
   }
@@ -908,7 +911,15 @@ void ThxPresentationsRenderer::ApplyViewPort(ThxRenderViewPort Value) {
     FChildren.UpdateViewPort(Value, dtFoldBack);
     applyOwn();
   }
-  if (FDisplayType != dtMain && Value == rvpPreview) Invalidate();
+  if (FDisplayType != dtMain && Value == rvpPreview) {
+    Invalidate();
+    UpdatePreview();
+  }
+}
+
+void ThxPresentationsRenderer::UpdatePreview() {
+  // Posted behind the view-port message, so the owner sees the new port.
+  if (!FDestroying && FMsgHandle) ThxMsgHandler::PostMessage(FMsgHandle, 2, 0, 0);
 }
 
 void ThxPresentationsRenderer::CheckReadyState() {

@@ -37,6 +37,7 @@ class ThxPresentationsRenderer;
 class ThxContextSurfaceBuffer;
 
 using ThxSetRenderViewPortEvent = std::function<void()>;
+using ThxUpdatePreviewEvent = std::function<void()>;
 
 // The painting side of a show controller, as the renderer drives it. A
 // controller that has no painting side is locked and left unpainted.
@@ -180,7 +181,14 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   ThxRenderViewPort NewViewPort() const override { return FNewViewPort; }
   void SetNewViewPort(ThxRenderViewPort Value) override { FNewViewPort = Value; }
   bool WaitingForViewPort() const { return FWaitingForViewPort; }
+  // Both raised on the main thread (posted from any thread), only while the
+  // renderer lives; set them on the main thread.
   ThxSetRenderViewPortEvent OnSetRenderViewPort;
+  ThxUpdatePreviewEvent OnUpdatePreview;
+  // Asks the output's owner to take a new preview picture: a child output
+  // raises it when it starts showing its master's slide show or web page
+  // through its preview window.
+  void UpdatePreview();
 
   // ---- Frame receivers ---------------------------------------------------
   bool AddPreviewWin(const IhxPaintBufferPtr& Value);
@@ -199,6 +207,12 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   std::string PaintThreadName() const;
   bool SimpleOutput() const { return FSimpleOutput; }
   const IhxMsgHandlePtr& MsgHandle() const { return FMsgHandle; }
+  // The output's windows for a PowerPoint slide show: the one it is shown
+  // in and the one it is hidden in. Only kept here, for the player.
+  ThxWindowHandle PPHandle() const { return FPPHandle; }
+  void SetPPHandle(ThxWindowHandle Value) { FPPHandle = Value; }
+  ThxWindowHandle HiddenHandle() const { return FHiddenHandle; }
+  void SetHiddenHandle(ThxWindowHandle Value) { FHiddenHandle = Value; }
 
   TRect OutputSize() const;
   void SetOutputSize(const TRect& Value);
@@ -415,6 +429,7 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   std::atomic<ThxRenderViewPort> FWantViewPort{rvpDirectX};
   bool FWaitingForViewPort = false;
   std::atomic<bool> FLockOutput{false};
+  std::atomic<ThxWindowHandle> FPPHandle{0}, FHiddenHandle{0};
   IhxContextPtr FContext;
   std::atomic<bool> FDXResult{false};
   TOmniMessageQueue FCommandQueue{CommandQueueSize};

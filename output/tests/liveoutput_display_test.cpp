@@ -4,11 +4,18 @@
 // port, and the output size reaching the renderer after a move.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 
+#include <QBuffer>
+#include <QImage>
+
+#include "HX.Bitmap.h"
 #include "HX.Screens.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ToolBar.VCL.h"
+#include "Platform.MainThread.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowControllerPainting.h"
@@ -18,6 +25,7 @@
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
 #include "ZVframe.PreviewOutput.VCL.h"
+#include "support/fake_web_browser.h"
 #include "support/memory_window_system.h"
 #include "support/shared_show_library.h"
 
@@ -153,6 +161,62 @@ TEST_F(OutputDisplayTest, ClosingTheWindowEndsTheDisplayControl) {
   Output->WantShow();
   Output.reset();
   SUCCEED();
+}
+
+// The output's browser behind the renderer: the web element's hooks
+// reach the frame and the form.
+class OutputWebHooksTest : public OutputDisplayTest {
+ protected:
+  void SetUp() override {
+    Web = std::make_unique<test::TScopedFakeWeb>();
+    OutputDisplayTest::SetUp();
+  }
+  void TearDown() override {
+    OutputDisplayTest::TearDown();
+    Web.reset();
+  }
+  std::unique_ptr<test::TScopedFakeWeb> Web;
+};
+
+TEST_F(OutputWebHooksTest, InitHandsTheRendererTheOutputsWebPageAndSlideShowWindows) {
+  Output->SetOutputMonitor(1);
+  ThxPresentationWin* win = Init();
+  ThxPresentationsRenderer* renderer = win->Renderer();
+  TFrame_LiveOutput* frame = Output->Frame_LiveOutput;
+  EXPECT_NE(renderer->PPHandle(), 0u);
+  EXPECT_EQ(renderer->PPHandle(), frame->Panel_PowerPoint->Handle());
+  EXPECT_EQ(renderer->HiddenHandle(), frame->Panel_Hidden->Handle());
+
+  renderer->GoLiveWeb(u"https://example.org/hymns", true);
+  EXPECT_EQ(frame->GoLiveWebPage(), u"https://example.org/hymns");
+
+  // The snapshot is the form's: asked for from the paint thread, taken
+  // from the browser on the main thread.
+  test::TFakeWebBrowser* browser = Web->Browser;
+  auto result = std::async(std::launch::async, [renderer] { return renderer->CreateBitmapFromBrowser(); });
+  while (browser->Snapshots == 0 && result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+    platform::CheckSynchronize();
+  ASSERT_EQ(browser->Snapshots, 1);
+  QImage page(32, 18, QImage::Format_ARGB32);
+  page.fill(Qt::blue);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  page.save(&buffer, "PNG");
+  browser->OnSnapshotCompleted(std::vector<uint8_t>(png.begin(), png.end()));
+  std::unique_ptr<ThxBitmap> picture = result.get();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width(), 32);
+
+  // The output's page takes no input of a web element.
+  uint16_t key = 'A';
+  ThxCursor cursor = crDefault;
+  EXPECT_FALSE(renderer->WebKeyDown(key, 0));
+  EXPECT_FALSE(renderer->WebMouseDown(mbLeft, 0, cursor, TPointF(1, 1)));
+  EXPECT_FALSE(renderer->WebMouseMove(0, TPointF(1, 1), cursor));
+  EXPECT_FALSE(renderer->WebMouseUp(mbLeft, 0, cursor, TPointF(1, 1)));
+  ASSERT_TRUE(renderer->OnUpdatePreview);
+  renderer->OnUpdatePreview();  // slides in front: nothing to refresh
 }
 
 }  // namespace

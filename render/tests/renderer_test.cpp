@@ -505,3 +505,24 @@ TEST(RendererViewPort, AControllerAsksForTheViewPortWhileItPaintsAndAChildWithou
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(RendererViewPort, APreviewRequestFromAnyThreadReachesTheMainThreadOnly) {
+  RendererFixture f(dmLive);
+  std::atomic<int> raised{0};
+  const std::thread::id main = std::this_thread::get_id();
+  f.Renderer->OnUpdatePreview = [&] {
+    EXPECT_EQ(std::this_thread::get_id(), main);
+    ++raised;
+  };
+  std::thread([&] { f.Renderer->UpdatePreview(); }).join();
+  EXPECT_EQ(raised, 0) << "posted, not called on the asking thread";
+  EXPECT_TRUE(WaitUntil([&] { return raised == 1; }));
+  f.Renderer->OnUpdatePreview = nullptr;
+  f.Renderer->UpdatePreview();  // without a handler nothing is raised
+}
+
+}  // namespace
+}  // namespace zv
