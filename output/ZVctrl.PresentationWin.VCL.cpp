@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "HX.AdvEditEditor.h"
 #include "HX.Bitmap.h"
 #include "HX.DragDrop.Target.h"
 #include "HXctrl.DirectXWin.VCL.h"
@@ -73,6 +74,28 @@ QImage BitmapToImage(ThxBitmap& Bitmap) {
   Bitmap.Unmap(data);
   return image;
 }
+
+// What a drag offers, as the controller and the text elements read it,
+// over the window layer's data object.
+class ThxDropData : public IaeDropData {
+ public:
+  explicit ThxDropData(std::shared_ptr<IhxDataObject> Data) : FData(std::move(Data)) {}
+  bool HasFormat(TFormat Format) override { return FData && FData->IsValidType(DataTypeOf(Format)); }
+  std::u16string GetAsString(TFormat Format) override {
+    return FData ? FData->GetAsString(DataTypeOf(Format)) : std::u16string();
+  }
+  bool IsMyData(uint64_t SourceID) override { return FData && FData->IsMyData(int64_t(SourceID)); }
+
+ private:
+  static ThxDataType DataTypeOf(TFormat Format) {
+    switch (Format) {
+      case dfText: return DataTypeText;
+      case dfUnicodeText: return DataTypeUnicodeText;
+      default: return DataTypeRTF;
+    }
+  }
+  std::shared_ptr<IhxDataObject> FData;
+};
 
 }  // namespace
 
@@ -326,6 +349,7 @@ void ThxPresentationWin::CreateWnd() {
 
 void ThxPresentationWin::DestroyWnd() {
   FDropTarget.reset();
+  FDragData.reset();
   FDragImageList.reset();
   FPresentPanel = nullptr;  // goes with the widget
   ThxCustomControl::DestroyWnd();
@@ -339,23 +363,44 @@ void ThxPresentationWin::UpdateDropTarget() {
     return TPointF(float(Screen.X - origin.X), float(Screen.Y - origin.Y));
   };
   auto answer = [](bool Handled) { return Handled ? S_OK : S_FALSE; };
+  // The controller keeps the entered data for the moves that follow, and
+  // the drop target's object lives only through the enter event: the
+  // window keeps a data object of its own over the same drag until the
+  // drag leaves or drops. Where the controller takes nothing (not an
+  // editor, nothing under the point) the drag source hears "none", so that
+  // a source that moves its data never deletes what was not dropped.
   FDropTarget->OnDragEnter = [this, toClient, answer](IhxDataObject& Data, int32_t KeyState, const TPoint& Pt,
                                                       int32_t& Effect, bool& AllowDrop) {
     if (!FShowController) return S_FALSE;
-    return answer(FShowController->DragEnter(&Data, uint32_t(KeyState), toClient(Pt), Effect, AllowDrop));
+    FDragData = std::make_unique<ThxDropData>(ThxDataObject::Create(Data.GetDataObject()));
+    const bool handled =
+        FShowController->DragEnter(FDragData.get(), uint32_t(KeyState), toClient(Pt), Effect, AllowDrop);
+    if (!handled) {
+      AllowDrop = false;
+      FDragData.reset();
+    }
+    return answer(handled);
   };
   FDropTarget->OnDragOver = [this, toClient, answer](int32_t KeyState, const TPoint& Pt, int32_t& Effect) {
     if (!FShowController) return S_FALSE;
-    return answer(FShowController->DragOver(uint32_t(KeyState), toClient(Pt), Effect));
+    const bool handled = FShowController->DragOver(uint32_t(KeyState), toClient(Pt), Effect);
+    if (!handled) Effect = DropEffectNone;
+    return answer(handled);
   };
   FDropTarget->OnDragLeave = [this, answer] {
     if (!FShowController) return S_FALSE;
-    return answer(FShowController->DragLeave());
+    const bool handled = FShowController->DragLeave();
+    FDragData.reset();
+    return answer(handled);
   };
   FDropTarget->OnDragDrop = [this, toClient, answer](IhxDataObject& Data, int32_t KeyState, const TPoint& Pt,
                                                      int32_t& Effect) {
     if (!FShowController) return S_FALSE;
-    return answer(FShowController->DragDrop(&Data, uint32_t(KeyState), toClient(Pt), Effect));
+    ThxDropData dropped(ThxDataObject::Create(Data.GetDataObject()));
+    const bool handled = FShowController->DragDrop(&dropped, uint32_t(KeyState), toClient(Pt), Effect);
+    if (!handled) Effect = DropEffectNone;
+    FDragData.reset();
+    return answer(handled);
   };
 }
 

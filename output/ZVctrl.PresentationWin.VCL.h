@@ -55,6 +55,7 @@ class QWidget;
 
 namespace zv {
 
+class IaeDropData;
 class IhxScriptureVerses;
 class IhxSelectorSelection;
 class ThxOleDropTarget;
@@ -253,6 +254,8 @@ class ThxPresentationWin : public ThxCustomControl, public IhxPresWinResponder, 
   TRect FOutputSize{0, 0, 640, 480};
   TRect FTargetSize;
   std::unique_ptr<ThxOleDropTarget> FDropTarget;
+  // What is dragged over the window, from the enter to the leave or drop.
+  std::unique_ptr<IaeDropData> FDragData;
   std::unique_ptr<QMenu> FContextPopup;
   std::unique_ptr<QTimer> FMouseTimer;
   TMouseButton FMouseButton = mbLeft;

@@ -10,6 +10,9 @@
 #include <QStyleHints>
 #include <QMenu>
 #include <QTimer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 
 #include <chrono>
 #include <cstdlib>
@@ -17,15 +20,24 @@
 #include <memory>
 #include <thread>
 
+#include "HX.AdvEditEditor.h"
+#include "HX.AdvEditTextData.h"
+#include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "HX.Thread.h"
 #include "HXctrl.DirectXWin.VCL.h"
+#include "ZV.DBSchemas.h"
+#include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
+#include "ZV.PresentationsFile.h"
+#include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZV.SlideElementShape.h"
+#include "ZV.SlideElementImage.h"
 #include "ZV.SlideElementText.h"
 #include "ZVctrl.PresentationWin.VCL.h"
+#include "ZV.SelectorSelection.h"
 #include "support/memory_window_system.h"
 #include "support/shared_show_library.h"
 #include "test_app.h"
@@ -417,6 +429,401 @@ TEST_F(PresentationWinTest, LosingTheFocusAsksBeforeTheControllerHearsOfIt) {
   Win->DeInit();
   Win->Perform(CM_FOCUSCHANGED);
   EXPECT_EQ(asked, 1) << "nothing to tell without a controller";
+}
+
+
+// ---- Library items put onto the slide ----------------------------------------------
+
+// A selector's answers, as the library lists give them.
+class TSelection : public IhxSelectorSelection {
+ public:
+  std::vector<int64_t> Ids;
+  int64_t Selected = 0;
+  ThxSQLDB* DB = nullptr;
+  ThxPresentationType Folder = ptPresentationTheme;
+  std::vector<int64_t> BuildSelectionOrderedList() override { return Ids; }
+  int64_t SelectedRowID() override { return Selected; }
+  ThxSQLDB* Database() override { return DB; }
+  ThxPresentationType FolderType() override { return Folder; }
+};
+
+class PresentationWinLibraryTest : public PresentationWinTest {
+ protected:
+  void SetUp() override {
+    PresentationWinTest::SetUp();
+    // The media's path forms go through the process-wide file manager,
+    // made here in a private home; the settings store and the live output's
+    // token stores are not part of this program.
+    Home = std::make_unique<test::IsolatedHome>();
+    FinalizeFileMgr();
+    RegisterConvertSettings([](TzvFileMgr&) {});
+    RegisterPresentationTokenRows({[](ThxSQLDB&, int64_t, ThxPresentation&) {},
+                                   [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
+    ASSERT_TRUE(TzvDatabase::CreateDB(ldbMedia, Dir.file("Media.db"), u""));
+    Media = std::make_unique<ThxSQLDB>(Dir.file("Media.db"), u"", false);
+  }
+  void TearDown() override {
+    PresentationWinTest::TearDown();
+    Media.reset();
+    Themes.reset();
+    RegisterPresentationTokenRows({});
+    FinalizeFileMgr();
+    RegisterConvertSettings(nullptr);
+    Home.reset();
+  }
+  // A picture of the library, W x H pixels, titled Title.
+  int64_t PictureRow(const std::u16string& Title, int W, int H) {
+    std::unique_ptr<ThxShowResource> resource = ThxShowResource::CreateResource(rtImage, CreateUID());
+    resource->SetTitle(Title);
+    auto& image = dynamic_cast<ThxImageResource&>(*resource);
+    const std::u16string file = Utf8ToUtf16(Dir.file(Utf16ToUtf8(Title) + ".png"));
+    image.SetFileName(file);
+    image.SetOrgFileName(file);
+    image.SetSize(W, H);
+    ThxDataSetList list = ThxPresentationsLoader::MediaDBToResourceDataSetList(*Media, 0, mtImage);
+    resource->AssignTo(DataSetPointers(list), true, Media.get(), nullptr);
+    return ThxPresentationsLoader::DataSetListToMediaDB(*Media, list, 0, mtImage);
+  }
+  static TPointF Centre(ThxSlideElement* Element) {
+    const ThxVectorRectF d = Element->Dims();
+    return TPointF(d.Left + d.Width / 2, d.Top + d.Height / 2);
+  }
+  // The slide's elements that show a library picture, in slide order.
+  static std::vector<ThxSlideElement*> Pictures(ThxSlide* Slide) {
+    std::vector<ThxSlideElement*> found;
+    for (int i = 0; i < Slide->ElementCount(); ++i)
+      if (Slide->Elements(i)->ElementType() == etImage) found.push_back(Slide->Elements(i));
+    return found;
+  }
+  static std::u16string TitleOf(ThxSlideElement* Element) {
+    ThxShowResource* resource = Element->ForegroundPainter()->OwnResource();
+    return resource ? resource->Title() : u"";
+  }
+  // A library of one presentation theme of one slide, listed as file item 1.
+  void ThemeLibrary(const std::u16string& UID) {
+    Themes = ThxPresentationFile::CreateDBLow(Dir.file("Themes.db"), true);
+    ThxPresentation theme(ptPresentationTheme);
+    theme.SetUID(UID);
+    theme.SetRevUID(UID + u"-rev");
+    ThxSlide* slide = theme.SlideList().Add(std::make_unique<ThxSlide>(&theme.SlideList()));
+    slide->SetUID(u"MASTER");
+    slide->SetRowID(NextTempRowID());
+    const int64_t id = ThxPresentationsLoader::PresentationToDB(nullptr, *Themes, &theme, 0, 0, false, true);
+    Themes->ExecSQL(u"CREATE TABLE file_item (presentation_id integer, error_no integer DEFAULT 0, "
+                    u"ready boolean DEFAULT 1)");
+    Themes->ExecSQL(u"INSERT INTO file_item (rowid, presentation_id) VALUES (1, " + Utf8ToUtf16(std::to_string(id)) +
+                    u")");
+  }
+
+  std::unique_ptr<test::IsolatedHome> Home;
+  test::TempDir Dir;
+  std::unique_ptr<ThxSQLDB> Media, Themes;
+};
+
+TEST_F(PresentationWinLibraryTest, ThreeMediaDroppedCentredCascadeAroundTheMiddle) {
+  Make(dmEdit);
+  Slides(1);
+  ThxSlide* slide = Win->ShowController()->GetCurrentSlide();
+  TSelection selection;
+  selection.DB = Media.get();
+  // Picked in this order, not the rows' order.
+  selection.Ids = {PictureRow(u"c", 64, 36), PictureRow(u"a", 64, 36), PictureRow(u"b", 64, 36)};
+  std::swap(selection.Ids[0], selection.Ids[2]);
+  Win->AddMedia(selection, TPoint(5, 5), true);
+  const std::vector<ThxSlideElement*> placed = Pictures(slide);
+  ASSERT_EQ(placed.size(), 3u);
+  const TPointF step = slide->MouseValToElement(TPointF(25, 25), false);
+  ASSERT_GT(step.X, 0);
+  const char16_t* titles[] = {u"b", u"a", u"c"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(TitleOf(placed[size_t(i)]), titles[i]) << "in the order they were picked";
+    EXPECT_NEAR(Centre(placed[size_t(i)]).X, 0.5f + float(i - 1) * step.X, 1e-5);
+    EXPECT_NEAR(Centre(placed[size_t(i)]).Y, 0.5f + float(i - 1) * step.Y, 1e-5);
+    EXPECT_TRUE(placed[size_t(i)]->Selected());
+  }
+}
+
+TEST_F(PresentationWinLibraryTest, MediaDroppedAtAPointStartThereAndUnselectTheOthers) {
+  Make(dmEdit);
+  Slides(1);
+  ThxSlide* slide = Win->ShowController()->GetCurrentSlide();
+  ThxSlideElement* before = Win->AddElement(etText, 40, 20);
+  ASSERT_TRUE(before->Selected());
+  TSelection selection;
+  selection.DB = Media.get();
+  selection.Ids = {PictureRow(u"one", 32, 18), PictureRow(u"two", 32, 18)};
+  Win->AddMedia(selection, TPoint(80, 40), false);
+  const std::vector<ThxSlideElement*> placed = Pictures(slide);
+  ASSERT_EQ(placed.size(), 2u);
+  const TPointF start = slide->MouseToElement(TPointF(80, 40));
+  const TPointF step = slide->MouseValToElement(TPointF(25, 25), false);
+  EXPECT_NEAR(placed[0]->Dims().Left, start.X, 1e-5);
+  EXPECT_NEAR(placed[0]->Dims().Top, start.Y, 1e-5);
+  EXPECT_NEAR(placed[1]->Dims().Left, start.X + step.X, 1e-5);
+  EXPECT_NEAR(placed[1]->Dims().Top, start.Y + step.Y, 1e-5);
+  EXPECT_FALSE(before->Selected());
+}
+
+TEST_F(PresentationWinLibraryTest, MediaWithoutSelectionDatabaseOrSlideAddNothing) {
+  Make(dmEdit);
+  TSelection selection;
+  selection.DB = Media.get();
+  selection.Ids = {PictureRow(u"p", 32, 18)};
+  Win->AddMedia(selection, TPoint(), true);  // no slide yet
+  Slides(1);
+  ThxSlide* slide = Win->ShowController()->GetCurrentSlide();
+  const int count = slide->ElementCount();
+  TSelection none;
+  none.DB = Media.get();
+  Win->AddMedia(none, TPoint(), true);
+  TSelection noDatabase;
+  noDatabase.Ids = selection.Ids;
+  Win->AddMedia(noDatabase, TPoint(), true);
+  EXPECT_EQ(slide->ElementCount(), count);
+}
+
+TEST_F(PresentationWinLibraryTest, ALibraryThemeGoesOnEverySlideOrOnlyOnTheCurrentOne) {
+  Make(dmEdit);
+  ThemeLibrary(u"{LIB-THEME}");
+  TSelection selection;
+  selection.DB = Themes.get();
+  selection.Selected = 1;
+  for (bool all : {true, false}) {
+    SCOPED_TRACE(all);
+    Win->ShowController()->PresentationList().ClearAll();
+    ThxPresentation* p = Slides(3);
+    Win->ShowController()->SetCurrentSlide(p->Slides(1));
+    Win->AddTheme(selection, all);
+    ThxPresentation* theme = p->Themes().FindPresentationByUID(u"{LIB-THEME}", u"{LIB-THEME}-rev");
+    ASSERT_TRUE(theme) << "loaded into the presentation's themes";
+    for (int i = 0; i < 3; ++i) {
+      const bool themed = all || i == 1;
+      EXPECT_EQ(p->Slides(i)->Theme() == theme, themed) << i;
+    }
+  }
+}
+
+TEST_F(PresentationWinLibraryTest, AThemeNotInTheLibraryChangesNothing) {
+  Make(dmEdit);
+  ThemeLibrary(u"{LIB-THEME}");
+  ThxPresentation* p = Slides(2);
+  ThxPresentation* before = p->Slides(0)->Theme();
+  TSelection selection;
+  selection.DB = Themes.get();
+  selection.Selected = 7;
+  Win->AddTheme(selection, true);
+  EXPECT_EQ(p->Slides(0)->Theme(), before);
+  EXPECT_FALSE(p->Themes().FindPresentationByUID(u"{LIB-THEME}", u"{LIB-THEME}-rev"));
+}
+
+// Verses of John 3 as the scripture selector lists them, all selected.
+class TVerses : public IhxScriptureVerses {
+ public:
+  int Count() override { return 2; }
+  bool Selected(int) override { return true; }
+  ThxScriptureRun RunAt(int Index) override { return {0, 43, 3, 15 + Index, 0}; }
+  bool TranslationAbbreviation(int, std::u16string& Abbreviation) override {
+    Abbreviation = u"ABC";
+    return true;
+  }
+  std::u16string BookName(const ThxScriptureRun&, bool Alternative) override { return Alternative ? u"Jn" : u"John"; }
+  std::u16string VerseText(int Index) override { return Index == 1 ? u"For God so loved" : u"the world"; }
+};
+
+// The flow of the scripture layer: one text of all the verses.
+class TJoiningFlow : public IhxScriptureFlow {
+ public:
+  std::vector<ThxFlowedScripture> Flow(IhxDPIHelper&, const std::vector<ThxGatheredScripture>& Groups,
+                                       const ThxScriptureFlowSettings&, ThxSlideElement&,
+                                       const ThxScriptureStyles&) override {
+    std::u16string text;
+    for (const ThxGatheredScripture& g : Groups)
+      for (const std::u16string& verse : g.Verses) text += (text.empty() ? u"" : u" ") + verse;
+    ThxFlowedScripture item;
+    item.TextData = std::make_unique<TaeTextData>();
+    item.TextData->SetText(text);
+    std::vector<ThxFlowedScripture> items;
+    items.push_back(std::move(item));
+    return items;
+  }
+};
+
+TEST_F(PresentationWinLibraryTest, ScriptureBecomesAnElementCentredOrAtTheDropPoint) {
+  RegisterScriptureFlow(std::make_shared<TJoiningFlow>());
+  Make(dmEdit);
+  Slides(1);
+  ThxSlide* slide = Win->ShowController()->GetCurrentSlide();
+  ThxSlideElement* other = Win->AddElement(etText, 40, 20);
+  TVerses verses;
+  const TPointF size = slide->ValToElement(TPointF(160, 90), false);
+
+  ThxSlideElement* centred = Win->AddScripture(verses, TPoint(10, 10), 160, 90, true, nullptr);
+  ASSERT_TRUE(centred);
+  EXPECT_FALSE(other->Selected());
+  EXPECT_NEAR(centred->Dims().Left, 0.5f - size.X / 2, 1e-5);
+  EXPECT_NEAR(centred->Dims().Top, 0.5f - size.Y / 2, 1e-5);
+  EXPECT_NEAR(centred->Dims().Width, size.X, 1e-5);
+  ASSERT_TRUE(centred->TextResource());
+  EXPECT_EQ(centred->TextResource()->PlainText().substr(0, 26), u"For God so loved the world");
+
+  ThxSlideElement* dropped = Win->AddScripture(verses, TPoint(80, 40), 160, 90, false, nullptr);
+  ASSERT_TRUE(dropped);
+  EXPECT_NE(dropped, centred);
+  const TPointF at = slide->MouseToElement(TPointF(80, 40));
+  EXPECT_NEAR(dropped->Dims().Left, at.X, 1e-5);
+  EXPECT_NEAR(dropped->Dims().Top, at.Y, 1e-5);
+
+  // A given element is filled where it is.
+  const ThxVectorRectF kept = centred->Dims();
+  EXPECT_EQ(Win->AddScripture(verses, TPoint(200, 100), 10, 10, false, centred), centred);
+  EXPECT_EQ(centred->Dims().Left, kept.Left);
+  EXPECT_EQ(centred->Dims().Width, kept.Width);
+  RegisterScriptureFlow(nullptr);
+}
+
+// ---- Drops and characters -----------------------------------------------------------
+
+// Qt's drag events on the presenting panel, as a drag from another program
+// sends them; points in the control's client coordinates.
+struct TDrag {
+  QWidget* Panel;
+  QMimeData Data;
+  bool Enter(QPoint At) {
+    QDragEnterEvent e(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Panel, &e);
+    return e.isAccepted() && e.dropAction() != Qt::IgnoreAction;
+  }
+  Qt::DropAction Move(QPoint At) {
+    QDragMoveEvent e(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Panel, &e);
+    return e.isAccepted() ? e.dropAction() : Qt::IgnoreAction;
+  }
+  void Leave() {
+    QDragLeaveEvent e;
+    QCoreApplication::sendEvent(Panel, &e);
+  }
+  bool Drop(QPoint At) {
+    QDropEvent e(QPointF(At), Qt::CopyAction, &Data, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Panel, &e);
+    return e.isAccepted() && e.dropAction() != Qt::IgnoreAction;
+  }
+};
+
+class PresentationWinInputTest : public PresentationWinTest {
+ protected:
+  // An editor with one text element over the middle of the slide, its text
+  // prepared, and the element's centre in client pixels.
+  ThxTextResource* EditorWithText(const std::u16string& Text, QPoint& Centre) {
+    Make(dmEdit);
+    Slides(1);
+    ThxSlideElement* element = Win->AddElement(etText, 200, 100);
+    auto* text = dynamic_cast<ThxTextResource*>(element->ForegroundPainter()->OwnResource());
+    text->SetPlainText(Text);
+    EXPECT_TRUE(text->PrepareText(element));
+    Element = element;
+    Centre = QPoint(160, 90);
+    return text;
+  }
+  ThxSlideElement* Element = nullptr;
+};
+
+TEST_F(PresentationWinInputTest, TextDraggedOntoATextElementIsDroppedIntoIt) {
+  QPoint centre;
+  ThxTextResource* text = EditorWithText(u"Amazing grace", centre);
+  TDrag drag{Win->PresentPanel(), {}};
+  drag.Data.setText("Hallelujah");
+  ASSERT_TRUE(drag.Enter(centre));
+  // The moves read the data kept from the enter.
+  EXPECT_EQ(drag.Move(QPoint(2, 2)), Qt::IgnoreAction) << "outside the element";
+  EXPECT_EQ(drag.Move(centre), Qt::CopyAction);
+  EXPECT_TRUE(drag.Drop(centre));
+  std::u16string now = text->PlainText();
+  const size_t at = now.find(u"Hallelujah");
+  ASSERT_NE(at, std::u16string::npos);
+  EXPECT_EQ(now.erase(at, 10).substr(0, 13), u"Amazing grace") << "inserted at the drop point";
+}
+
+TEST_F(PresentationWinInputTest, ADragThatLeavesDropsNothingAndTheNextStartsAfresh) {
+  QPoint centre;
+  ThxTextResource* text = EditorWithText(u"Amazing grace", centre);
+  {
+    TDrag drag{Win->PresentPanel(), {}};
+    drag.Data.setText("Hallelujah");
+    ASSERT_TRUE(drag.Enter(centre));
+    drag.Move(centre);
+    drag.Leave();
+  }
+  EXPECT_EQ(text->PlainText().find(u"Hallelujah"), std::u16string::npos);
+  TDrag image{Win->PresentPanel(), {}};
+  image.Data.setData("application/x-zv-none", "x");
+  image.Enter(centre);
+  EXPECT_EQ(image.Move(centre), Qt::IgnoreAction) << "nothing a text takes";
+  image.Leave();
+}
+
+TEST_F(PresentationWinInputTest, NoDropOutsideTheEditor) {
+  Make(dmPreview);
+  Slides(1);
+  TDrag drag{Win->PresentPanel(), {}};
+  drag.Data.setText("Hallelujah");
+  drag.Enter(QPoint(160, 90));
+  EXPECT_EQ(drag.Move(QPoint(160, 90)), Qt::IgnoreAction);
+  EXPECT_FALSE(drag.Drop(QPoint(160, 90)));
+}
+
+TEST_F(PresentationWinInputTest, TypedCharactersReachTheFocusedTextWholeAndControlCodesNever) {
+  QPoint centre;
+  ThxTextResource* text = EditorWithText(u"", centre);
+  Element->SetFocused(true);
+  ASSERT_TRUE(text->Focused());
+  struct Case {
+    std::vector<char16_t> Units;
+    std::u16string Inserted;
+  };
+  const Case cases[] = {
+      {{u'a'}, u"a"},
+      {{0xD83D, 0xDE00}, u"\U0001F600"},  // both halves of one character
+      {{9}, u""},
+      {{13}, u""},
+      {{127}, u""},
+      {{0xDE00}, u""},          // a second half alone
+      {{0xD83D, u'b'}, u"b"},   // a first half left alone is dropped
+  };
+  for (const Case& c : cases) {
+    const std::u16string before = text->PlainText();
+    for (char16_t unit : c.Units) EXPECT_EQ(Win->Perform(WM_CHAR, WPARAM(unit)), LRESULT(0));
+    const std::u16string after = text->PlainText();
+    SCOPED_TRACE(int(c.Units[0]));
+    ASSERT_GE(after.size(), before.size());
+    std::u16string added = after;
+    for (char16_t ch : before) {
+      const size_t at = added.find(ch);
+      if (at != std::u16string::npos) added.erase(at, 1);
+    }
+    EXPECT_EQ(added, c.Inserted);
+  }
+}
+
+TEST_F(PresentationWinInputTest, CharactersBeforeTheControlIsRenderReadyAreDropped) {
+  Win = std::make_unique<ThxPresentationWin>(nullptr);
+  Win->SetBounds(0, 0, 64, 36);
+  Win->SetDisplayMode(dmEdit);
+  EXPECT_EQ(Win->Perform(WM_CHAR, WPARAM(u'a')), LRESULT(0));  // no controller to reach
+  Win->Init(dtMain);
+  EXPECT_TRUE(Win->IsRenderReady());
+}
+
+// A comment gets its notes as text and a background of its own kind, for
+// which no resource class exists: the background painter stays empty.
+TEST_F(PresentationWinTest, ACommentsBackgroundHasNoResource) {
+  Make(dmEdit);
+  Slides(1);
+  ThxSlideElement* comment = Win->AddElement(etComment, 100, 50);
+  ASSERT_TRUE(comment);
+  EXPECT_EQ(ThxShowResource::CreateResource(rtCommentBK, u"COMMENTBK"), nullptr);
+  EXPECT_EQ(comment->BackgroundPainter()->OwnResource(), nullptr);
+  EXPECT_TRUE(comment->IsMasterOverride(mofBackground));
 }
 
 }  // namespace
