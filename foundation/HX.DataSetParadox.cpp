@@ -448,7 +448,12 @@ bool ThxDataSetParadox::ReadBlob(const ThxParadoxField& field, const uint8_t* da
   const uint32_t length = U32(d + 4);
   std::vector<uint8_t> bytes;
   if (raw == 0) {
-    bytes.assign(data, data + lead);
+    // The whole blob sits in the field's leading part; the descriptor's
+    // length says how much of it is the blob (the rest is padding, which
+    // read as text put NULs into an empty memo). A length the part cannot
+    // hold takes the part whole.
+    const size_t n = length <= uint32_t(lead) ? size_t(length) : size_t(lead);
+    bytes.assign(data, data + n);
   } else if (FMB) {
     const uint8_t index = raw & 0xFF;
     const int64_t block = raw & 0xFFFFFF00u;

@@ -174,18 +174,20 @@ TEST_F(ParadoxTest, MemosFromTheFieldAndTheMemoFile) {
   w.AddRecord({BlobDescriptor(size, {}, 8192 | 1, 9), {}});  // entry length disagrees
   w.AddRecord({BlobDescriptor(size, {}, 4096 | 0xFF, 11), {}});  // block length disagrees
   w.AddRecord({{}, BlobDescriptor(size, {}, 4096 | 0xFF, static_cast<uint32_t>(single.size()))});
+  w.AddRecord({BlobDescriptor(size, Text("leadpart"), 0, 500), {}});  // longer than the part: the part
   WriteBytes(db(), w.Bytes());
 
   ThxDataSetParadox ds(db16());
   ASSERT_TRUE(ds.OpenTable());
   ThxField* memo = ds.GetField(0);
-  const std::string lead = "lead" + std::string(size - 10 - 4, '\0');
-  // The last record's descriptor is all zero: the field's own (zero) bytes.
-  const std::string expect[] = {lead, single, sub, "", "", std::string(size - 10, '\0')};
-  for (int rec = 1; rec <= 6; ++rec) {
+  // A blob in the field's leading part is as long as its descriptor says,
+  // without the padding; the last record's descriptor is all zero: empty.
+  const std::string expect[] = {"lead", single, sub, "", "", "", "leadpart" + std::string(size - 10 - 8, '\0')};
+  for (int rec = 1; rec <= 7; ++rec) {
     ds.SetRecNo(rec);
     EXPECT_EQ(Blob(memo), expect[rec - 1]) << rec;
   }
+  ds.SetRecNo(6);
   EXPECT_EQ(Blob(ds.GetField(1)), single);
 }
 
