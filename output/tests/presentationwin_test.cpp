@@ -689,13 +689,14 @@ TEST_F(PresentationWinLibraryTest, ScriptureBecomesAnElementCentredOrAtTheDropPo
 struct TDrag {
   QWidget* Panel;
   QMimeData Data;
+  Qt::DropActions Actions = Qt::CopyAction;
   bool Enter(QPoint At) {
-    QDragEnterEvent e(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent e(At, Actions, &Data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(Panel, &e);
     return e.isAccepted() && e.dropAction() != Qt::IgnoreAction;
   }
   Qt::DropAction Move(QPoint At) {
-    QDragMoveEvent e(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent e(At, Actions, &Data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(Panel, &e);
     return e.isAccepted() ? e.dropAction() : Qt::IgnoreAction;
   }
@@ -704,7 +705,7 @@ struct TDrag {
     QCoreApplication::sendEvent(Panel, &e);
   }
   bool Drop(QPoint At) {
-    QDropEvent e(QPointF(At), Qt::CopyAction, &Data, Qt::NoButton, Qt::NoModifier);
+    QDropEvent e(QPointF(At), Actions, &Data, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(Panel, &e);
     return e.isAccepted() && e.dropAction() != Qt::IgnoreAction;
   }
@@ -762,14 +763,17 @@ TEST_F(PresentationWinInputTest, ADragThatLeavesDropsNothingAndTheNextStartsAfre
   image.Leave();
 }
 
-TEST_F(PresentationWinInputTest, NoDropOutsideTheEditor) {
+TEST_F(PresentationWinInputTest, OutsideTheEditorTheSourceHearsNothingWasDropped) {
   Make(dmPreview);
   Slides(1);
-  TDrag drag{Win->PresentPanel(), {}};
-  drag.Data.setText("Hallelujah");
-  drag.Enter(QPoint(160, 90));
-  EXPECT_EQ(drag.Move(QPoint(160, 90)), Qt::IgnoreAction);
-  EXPECT_FALSE(drag.Drop(QPoint(160, 90)));
+  // A source that can only move would delete what it hears was dropped.
+  for (Qt::DropActions actions : {Qt::DropActions(Qt::CopyAction), Qt::DropActions(Qt::MoveAction)}) {
+    TDrag drag{Win->PresentPanel(), {}, actions};
+    drag.Data.setText("Hallelujah");
+    EXPECT_FALSE(drag.Enter(QPoint(160, 90)));
+    EXPECT_EQ(drag.Move(QPoint(160, 90)), Qt::IgnoreAction);
+    EXPECT_FALSE(drag.Drop(QPoint(160, 90)));
+  }
 }
 
 TEST_F(PresentationWinInputTest, TypedCharactersReachTheFocusedTextWholeAndControlCodesNever) {
