@@ -15,6 +15,7 @@
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.AlphaOutput.VCL.h"
 #include "ZVform.LayeredWindow.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
@@ -202,10 +203,7 @@ void TFormZevarinthalMain::CreateOutputs() {
     live->OnSlideChange = [this](ThxShowController&) { LiveSlideChanged(); };
   FFormLiveOutput->SetMainForm(this);
   FFormFoldBackOutput->SetMainForm(this);
-  // The main show controller makes its themes for the live output's size.
-  FShowController->SetOutputSize(FFormLiveOutput->OutputSize());
-  FShowController->SetTargetSize(FFormLiveOutput->OutputSize());
-  UpdateLiveFoldBackOutputButton();
+  OutputSizeChanged();
   SetAltEnabled(FAltGlobalTheme->GetGlobalStylePropertyValue(u"C", u"Computer_Settings", u"Alt_Enabled").ToBoolean());
   SetFoldBackEnabled(
       FFoldBackGlobalTheme->GetGlobalStylePropertyValue(u"C", u"Computer_Settings", u"FoldBack_Enabled").ToBoolean());
@@ -228,6 +226,21 @@ void TFormZevarinthalMain::CreateOutputs() {
   LogOnce("main-outputs-alerts", "Main window: the nursery lists and message-alert queues are not part of this "
                                  "build; the overlay layers show their themes only");
   if (FWantWebReady) WebReady();
+}
+
+void TFormZevarinthalMain::OutputSizeChanged() {
+  if (!FFormLiveOutput) return;
+  const TRect size = FFormLiveOutput->OutputSize();
+  FShowController->SetOutputSize(size);
+  FShowController->SetTargetSize(size);
+  if (ScheduleSelector) ScheduleSelector->SetOutputSize(size);
+  for (TForm_LiveOutput* output : {FFormFoldBackOutput, FFormAltOutput})
+    if (TFrame_PreviewOuput* preview = output ? output->Frame_LiveOutput->Frame_PreviewOuput : nullptr)
+      preview->SetOutputSize(size);
+  LogOnce("main-output-size-absent", "Main window: the shared remote picture, the slide lists, the resource "
+                                     "preview, the library lists and the ledger views are not part of this build; "
+                                     "they get no output size");
+  UpdateLiveFoldBackOutputButton();
 }
 
 std::string TFormZevarinthalMain::OutputsStatusText() {

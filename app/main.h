@@ -516,6 +516,9 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   TForm_LiveOutput* FormLiveOutput() const { return FFormLiveOutput; }
   TForm_LiveOutput* FormAltOutput() const { return FFormAltOutput; }
   TForm_LiveOutput* FormFoldBackOutput() const { return FFormFoldBackOutput; }
+  // The live output's size reached the views that draw for it: the main
+  // show controller, the schedule list and the other outputs' previews.
+  void OutputSizeChanged();
 
   // ---- Start and profile data
   void OpenCommandLineFile();

@@ -32,6 +32,7 @@
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
 #include "Zevarinthal.h"
@@ -419,6 +420,10 @@ TEST_F(MainGlobalThemes, OutputsAreMadeOnceHiddenWhereTheLiveThemePlacesThem) {
   EXPECT_EQ(live->BoundsRect().Width(), 640);
   EXPECT_EQ(live->BoundsRect().Height(), 360);
   EXPECT_EQ(FForm->FormAltOutput()->Frame_LiveOutput->PresentationWin()->ShowController()->Mute(), true);
+  // What draws for the live output takes its size.
+  EXPECT_EQ(FForm->ShowController()->OutputSize(), live->OutputSize());
+  ASSERT_TRUE(FForm->GetScheduleSelectorCtrl());
+  EXPECT_EQ(FForm->GetScheduleSelectorCtrl()->OutputSize(), live->OutputSize());
   // Another profile keeps the windows.
   ASSERT_EQ(FileMgr().LoadProfileByName(FOther), 0);
   EXPECT_EQ(FForm->FormLiveOutput(), live);
