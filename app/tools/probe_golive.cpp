@@ -19,6 +19,8 @@
 // black:, logo:, clear:, go_back:, next_item:.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,24 +33,30 @@
 #include <string>
 
 #include "../../model/tests/support/ZV.TestLiveOutput.h"
+#include "../../output/tests/support/memory_window_system.h"
 #include "HX.ContextTypes.h"
 #include "HX.ControlsStartup.h"
 #include "HX.LogList.h"
 #include "HX.MsgHandler.h"
+#include "HX.Screens.h"
 #include "HX.Strings.h"
 #include "HX.Sync.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
+#include "HX.WebBrowser.SongSelect.DLLFuncs.h"
 #include "Platform.MainThread.h"
 #include "Platform.VirtualKeys.h"
+#include "ZV.AdvEditRTFSong.h"
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
+#include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZV.ShowStartup.h"
+#include "ZV.SongLabels.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.LiveOutput.VCL.h"
@@ -166,19 +174,22 @@ bool Settled(ThxPaintedShowController& C) {
          !C.RenderStateSlide(rskPaint) && !C.TransitionRunning() && (!C.GetCurrentSlide() || C.Ready());
 }
 
-void SaveFrame(TForm_LiveOutput* Output, const std::string& Name, const std::string& File) {
+// The output's picture as it last reached its window, once its slide has
+// settled and one more frame was presented.
+void SaveFrame(test::TMemoryWindowSystem& Windows, TForm_LiveOutput* Output, const std::string& Name,
+               const std::string& File) {
   ThxPresentationWin* display = DisplayOf(Output);
   if (!display || !display->ShowController() || !display->Renderer()) throw Error("no " + Name + " output");
-  ThxPresentationsRenderer* renderer = display->Renderer();
   Pump([&] { return Settled(*display->ShowController()); }, "the " + Name + " output to settle");
-  const uint64_t painted = renderer->FramesPainted();
-  renderer->Invalidate();
-  Pump([&] { return renderer->FramesPainted() > painted; }, "a frame of the " + Name + " output");
-  IhxTexturePtr frame = renderer->LastFrame();
-  if (!frame || !renderer->Context()) throw Error("the " + Name + " output has no frame");
-  renderer->Context()->LockPaint();
-  frame->SaveToFile(File);
-  renderer->Context()->UnLockPaint();
+  const platform::NativeWindow window = display->PresentWindow();
+  const int presents = Windows.Presents(window);
+  display->Renderer()->Invalidate();
+  Pump([&] { return Windows.Presents(window) > presents; }, "a frame of the " + Name + " output");
+  const test::TMemoryPicture picture = Windows.Picture(window);
+  QImage image(picture.Pixels.data(), picture.Width, picture.Height, picture.Width * 4,
+               QImage::Format_ARGB32);
+  if (image.isNull() || !image.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(File)))
+    throw Error("cannot write " + File);
 }
 
 TForm_LiveOutput* OutputNamed(TFormZevarinthalMain& Form, const std::string& Name) {
@@ -205,7 +216,8 @@ void SetDefault(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     throw Error("song, scripture or presentation expected: " + kind);
 }
 
-void RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
+void RunLine(TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows,
+             const std::vector<std::string>& W) {
   const std::string& c = W[0];
   auto need = [&](size_t N) {
     if (W.size() < N) throw Error(c + " needs " + std::to_string(N - 1) + " argument(s)");
@@ -258,7 +270,7 @@ void RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     Form.LoadGlobalThemes();
   } else if (c == "frame") {
     need(3);
-    SaveFrame(OutputNamed(Form, W[1]), W[1], W[2]);
+    SaveFrame(Windows, OutputNamed(Form, W[1]), W[1], W[2]);
   } else {
     throw Error("unknown script command: " + c);
   }
@@ -277,6 +289,25 @@ std::vector<std::vector<std::string>> ReadScript(const std::string& File) {
     if (!w.empty()) lines.push_back(std::move(w));
   }
   return lines;
+}
+
+// The monitors ZV_TEST_MONITORS lays out ("WxH+X+Y,..."), as the program
+// takes them; none without it.
+std::unique_ptr<ThxScreensOverride> TestMonitors() {
+  const char* text = std::getenv("ZV_TEST_MONITORS");
+  if (!text || !*text) return nullptr;
+  const std::vector<ThxTestMonitor> monitors = ParseTestMonitors(text);
+  if (monitors.empty())
+    throw Error(std::string("ZV_TEST_MONITORS is not of the form WxH+X+Y[,...]: ") + text);
+  std::vector<ThxScreen> screens;
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    ThxScreen screen = MakeScreen(monitors[i].Width, monitors[i].Height, 96, i == 0);
+    screen.Info.MonitorNum = int(i);
+    screen.Info.Left = monitors[i].Left;
+    screen.Info.Top = monitors[i].Top;
+    screens.push_back(screen);
+  }
+  return std::make_unique<ThxScreensOverride>(std::move(screens));
 }
 
 // The services the program's entry makes, in its order, freed in reverse.
@@ -322,6 +353,7 @@ int GoLive(const Args& args) {
   int result = 0;
   {
     ThxControlsStartup controls;
+    std::unique_ptr<ThxScreensOverride> monitors = TestMonitors();
     const std::filesystem::path transitions =
         std::filesystem::temp_directory_path() / "zvprobe-golive-transitions";
     std::filesystem::create_directories(transitions, ec);
@@ -330,27 +362,49 @@ int GoLive(const Args& args) {
         {transitions.string(), presets ? std::string(presets) : std::string(ZV_DEFAULT_PRESET_FILE)});
     RegisterSettingsConversion();
     RegisterProfileDataCheck();
+    // As the program reads songs: the label table's kinds and the test
+    // that takes a first line as a section title.
+    RegisterSongLabelKinds();
+    RegisterRTFSongLabelTest(
+        [](const std::u16string& Text, bool AllowGeneric) { return IsSongLabelText(Text, AllowGeneric); });
     // The live output's token stores belong to a subsystem not in this
     // build; the model's small stand-in answers for them unless the
     // program's start-up registered its own.
     std::shared_ptr<ThxTestLiveOutput> tokens;
-    if (!LiveOutputServicesRegistered()) tokens = ThxTestLiveOutput::Register();
+    if (!LiveOutputServicesRegistered()) {
+      tokens = ThxTestLiveOutput::Register();
+      // Its token rows too: schedule items are read without tokens.
+      RegisterPresentationTokenRows(
+          {[](ThxSQLDB&, int64_t, ThxPresentation&) {}, [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
+    }
+    // Offscreen the outputs present into memory, where frame reads them.
+    std::shared_ptr<test::TMemoryWindowSystem> windows = test::TMemoryWindowSystem::Install();
     {
       TFormZevarinthalMain form(nullptr);
       form.Perform(kMsgMainDeferredStart);
       if (!form.DataLoaded()) throw Error("the profile did not load: " + args[1]);
       if (!form.FormLiveOutput()) throw Error("the profile load made no outputs");
+      for (TForm_LiveOutput* output :
+           {form.FormLiveOutput(), form.FormAltOutput(), form.FormFoldBackOutput()})
+        if (ThxPresentationWin* display = DisplayOf(output))
+          if (QWidget* panel = QWidget::find(WId(display->PresentWindow()))) windows->Track(panel);
       PumpFor(50);
       for (const std::vector<std::string>& line : script) {
         std::string joined;
         for (const std::string& w : line) joined += (joined.empty() ? "" : " ") + w;
         std::cout << "> " << joined << "\n";
-        RunLine(form, line);
+        RunLine(form, *windows, line);
         PumpFor(20);
         PrintState(form);
       }
     }
-    if (tokens) ThxTestLiveOutput::Unregister();
+    windows->Uninstall();
+    if (tokens) {
+      RegisterPresentationTokenRows({});
+      ThxTestLiveOutput::Unregister();
+    }
+    RegisterRTFSongLabelTest({});
+    RegisterLabelKindFunctions({});
   }
   platform::SetWakeMainThread(nullptr);
   return result;
