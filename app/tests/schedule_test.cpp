@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -276,6 +277,26 @@ TEST_F(MainSchedule, EnterIsSwallowedAndDoesNotLockThePreview) {
   Form->ScheduleSelectorKeyDown(key, 0);
   EXPECT_EQ(key, 0);
   EXPECT_FALSE(Form->SchedulePreviewLocked());
+}
+
+// The schedule advances after its item went live (the program's default),
+// which shows that the key and the double click reached the go-live.
+TEST_F(MainSchedule, EnterAndADoubleClickInTheListSendTheSelectedItemLive) {
+  const std::string package = WritePackage("Live");
+  ASSERT_TRUE(List->OpenSchedule(package));
+  Drain();
+  List->SetSelectedIndex(1);
+  Drain();
+  const int first = List->ItemIndex();
+  QTest::keyClick(List->Widget(), Qt::Key_Return);
+  Drain();
+  const int second = List->ItemIndex();
+  EXPECT_GT(second, first);
+  EXPECT_FALSE(Form->SchedulePreviewLocked());
+  ASSERT_TRUE(List->OnDBLClick);
+  List->OnDBLClick(List);
+  Drain();
+  EXPECT_GT(List->ItemIndex(), second);
 }
 
 TEST_F(MainSchedule, SelectingInTheFocusedListMakesTheScheduleTheGoLiveContext) {
