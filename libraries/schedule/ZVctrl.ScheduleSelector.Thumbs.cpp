@@ -395,6 +395,7 @@ static bool RenderScheduleThumbnail(ThxDataSourceSchedule& Source, ThxScheduleIt
   ThxPresentation* item = nullptr;
   ThxSlide* slide = nullptr;
   int reloads = 0;
+  bool imported = false;
   for (;;) {
     TItemState state;
     if (!ReadItemState(DB, Info.PresRowID, state)) return false;
@@ -417,7 +418,10 @@ static bool RenderScheduleThumbnail(ThxDataSourceSchedule& Source, ThxScheduleIt
           TzvFileMgr::GetRelativePathType(Utf16ToUtf8(OrgFileName(resource)));
       // A file of the presentation library is imported by the library.
       if (kind != rptPresentations) {
-        if (!Source.ImportPowerPointForThumbnail(DB, ImageFileName(resource), item, kind)) return false;
+        // One import per render: a stored item that is still not ready is
+        // left to the next paint.
+        if (imported || !Source.ImportPowerPointForThumbnail(DB, ImageFileName(resource), item, kind)) return false;
+        imported = true;
         LastPresHash.clear();
         continue;
       }
