@@ -76,6 +76,18 @@ class TScheduleListView : public IzvItemListView {
   ThxScheduleSelector& FList;
 };
 
+// The list as the settings store keeps it: its zoom, under its name.
+class TScheduleZoomSettings : public IzvZoomList {
+ public:
+  explicit TScheduleZoomSettings(ThxScheduleSelector& List) : FList(List) {}
+  std::u16string GetName() const override { return FList.Name(); }
+  int32_t GetUserZoom() const override { return FList.UserZoom(); }
+  void SetUserZoom(int32_t Zoom) override { FList.SetUserZoom(Zoom); }
+
+ private:
+  ThxScheduleSelector& FList;
+};
+
 }  // namespace
 
 // ---- The control ------------------------------------------------------------------
@@ -149,8 +161,30 @@ void TFormZevarinthalMain::CreateScheduleSelector() {
   UpdateScheduleViewSizerIcon();
 }
 
+void TFormZevarinthalMain::LoadScheduleSelectorSettings() {
+  TScheduleZoomSettings settings(*ScheduleSelector);
+  try {
+    GlobalOptions().LoadScheduleSelectorSettings(settings);
+  } catch (const std::exception& e) {
+    LogOnce("main-schedule-settings", std::string("Main window: schedule settings not read: ") + e.what());
+  }
+}
+
+void TFormZevarinthalMain::SaveScheduleSelectorSettings() {
+  TScheduleZoomSettings settings(*ScheduleSelector);
+  try {
+    GlobalOptions().SaveScheduleSelectorSettings(settings);
+  } catch (const std::exception& e) {
+    LogOnce("main-schedule-settings-save",
+            std::string("Main window: schedule settings not saved: ") + e.what());
+  }
+}
+
 void TFormZevarinthalMain::FreeScheduleSelector() {
   if (!ScheduleSelector) return;
+  // Only a window that showed its working area read the settings it would
+  // write back.
+  if (!FFirstShow) SaveScheduleSelectorSettings();
   RegisterScheduleOpener(nullptr);
   // The list outlives the form's own fields: nothing it reports may reach
   // the form any more.

@@ -390,9 +390,10 @@ void TFormZevarinthalMain::ShowWorkingArea() {
   if (ActiveProfileOrNull()) {
     if (Panel_Main->Visible()) return;
     if (FFirstShow) {
-      // The stored splitter sizes and list settings belong to controls not
-      // in this build.
+      // The stored splitter sizes and the other lists' settings belong to
+      // controls not in this build.
       LogOnce("main-layout", "Main window: splitters and lists are not part of this build; no layout loaded");
+      LoadScheduleSelectorSettings();
       FFirstShow = false;
     }
     Panel_Main->SetVisible(true);

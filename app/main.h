@@ -448,6 +448,10 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void ScheduleViewSizerClick();
   // Opens a schedule file in the list (the form's schedule opener).
   bool OpenScheduleFile(const std::u16string& FileName);
+  // The list's view size kept in the settings store: loaded when the
+  // working area is first shown, saved when the window goes.
+  void LoadScheduleSelectorSettings();
+  void SaveScheduleSelectorSettings();
 
   // ---- Profiles menu (main.Profiles.cpp): one radio entry per profile,
   // the active one checked; choosing another loads it.

@@ -415,6 +415,16 @@ TEST_F(MainSchedule, TheViewSizeStepsThroughItsFourSizes) {
   EXPECT_EQ(checkedTag(), -99);
 }
 
+TEST_F(MainSchedule, TheViewSizeIsKeptForTheNextStart) {
+  Form->ScheduleViewMenuClick(100);
+  Form.reset();
+  Form = std::make_unique<TFormZevarinthalMain>(nullptr);
+  EXPECT_EQ(Form->ScheduleSelector->UserZoom(), 0);
+  Form->Perform(kMsgMainDeferredStart);
+  EXPECT_EQ(Form->ScheduleSelector->UserZoom(), 100);
+  EXPECT_EQ(Form->ScheduleViewSizerIcon(), u"view_large");
+}
+
 TEST_F(MainSchedule, OnlyAShownPresentationMayBeDroppedAndADropMakesASchedule) {
   ThxPanel other(nullptr);
   bool added = true, over = true, node = true;
