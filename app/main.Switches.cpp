@@ -92,6 +92,13 @@ void TFormZevarinthalMain::UpdateClearTextAvailability() {
   FClearTextEnabled = type == ptSong || type == ptScripture || type == ptPresentation;
 }
 
+void TFormZevarinthalMain::WatchLiveOutputType() {
+  ThxPaintedShowController* live = FormLiveOutput() ? LiveController() : nullptr;
+  if (!live) return;
+  live->OnPlayBackTypeChange = [this](ThxShowController&) { UpdateClearTextAvailability(); };
+  UpdateClearTextAvailability();
+}
+
 // ---- Logo availability ------------------------------------------------------------
 
 void TFormZevarinthalMain::SetMainCanLogoScreen(bool Value) {

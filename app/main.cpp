@@ -370,6 +370,7 @@ void TFormZevarinthalMain::LoadProfileData() {
   LogOnce("main-profile-data", "Main window: service intervals, lists and library trees are not part of this build");
   OpenSettingsWatch();
   CreateOutputs();
+  WatchLiveOutputType();
   // The black and logo screens and the default themes need the outputs.
   RefreshOutputDefaults(true);
   FDataLoaded = true;

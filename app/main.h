@@ -624,6 +624,9 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
 
   // ---- Live output switches
   ThxGoLiveState BlackLogoState(ThxPaintedShowController* Controller, bool Black, bool Logo) const;
+  // Clear Text's availability follows the type of what the live output
+  // shows (its show controller's type-change notice).
+  void WatchLiveOutputType();
   void UpdateLogoAvailability();
   bool FIsBlackScreen = false;
   bool FIsLogoScreen = false;

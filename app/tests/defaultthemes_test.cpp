@@ -62,9 +62,10 @@ class MainDefaults : public ::testing::Test {
     FScreens = std::make_unique<ThxScreensOverride>(std::vector<ThxScreen>{MakeScreen(640, 360, 96), second});
     RegisterSettingsConversion();
     RegisterDatabaseCheck([](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
-    if (!TzvProfilesMgr(&FileMgr()).ProfileExistsByName("Defaults"))
+    if (!TzvProfilesMgr(&FileMgr()).ProfileExistsByName("Defaults")) {
       ASSERT_TRUE(TzvProfilesMgr(&FileMgr()).CreateNewProfile("Defaults", FData.path() + "/Defaults/", "Main",
                                                               "en_US", true));
+    }
     SetParamStrings({u"ProfileName=Defaults"});
     FForm = std::make_unique<TFormZevarinthalMain>(nullptr);
     FForm->Perform(kMsgMainDeferredStart);
@@ -72,9 +73,10 @@ class MainDefaults : public ::testing::Test {
     Live = test::OutputController(FForm->FormLiveOutput());
     Alt = test::OutputController(FForm->FormAltOutput());
     ASSERT_TRUE(Live && Alt);
-    for (int index = 0; index < kLibraryDBCount; ++index)
-      if (!TzvDatabase::LibraryDBScript(index).empty())
-        ASSERT_TRUE(TzvDatabase::CreateDB(index, DataPath() + DatabaseFileName(index), u"")) << index;
+    for (int index = 0; index < kLibraryDBCount; ++index) {
+      if (TzvDatabase::LibraryDBScript(index).empty()) continue;
+      ASSERT_TRUE(TzvDatabase::CreateDB(index, DataPath() + DatabaseFileName(index), u"")) << index;
+    }
   }
   void TearDown() override {
     FForm.reset();
@@ -464,8 +466,8 @@ TEST_F(MainSwitches, ClearTextIsOfferedForSongsScripturesAndPresentationsOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.Type));
     SendLive(c.Type, u"Item " + Utf8ToUtf16(std::to_string(int(c.Type))));
-    FForm->UpdateClearTextAvailability();
-    EXPECT_EQ(FForm->ClearTextEnabled(), c.Enabled);
+    // The live output's type-change notice keeps it up to date.
+    EXPECT_TRUE(PumpUntil([&] { return FForm->ClearTextEnabled() == c.Enabled; }));
   }
 }
 
