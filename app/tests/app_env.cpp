@@ -4,7 +4,9 @@
 
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
+#include "ZV.ConvertSettingsBase.h"
 #include "ZV.FileMgr.h"
+#include "ZV.Options.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.ScheduleTestList.h"
 #include "ZV.ShowStartup.h"
@@ -46,6 +48,23 @@ void EnsureShowStartup() {
   (void)shared;
 }
 
+void BeginTestProfiles(const std::string& Folder, const std::vector<std::string>& Names) {
+  RegisterSettingsConversion();
+  RegisterDatabaseCheck(
+      [](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
+  const TzvProfilesMgr profiles(&FileMgr());
+  for (const std::string& name : Names)
+    if (!profiles.ProfileExistsByName(name))
+      ASSERT_TRUE(profiles.CreateNewProfile(name, Folder + "/" + name + "/", "Main", "en_US", true)) << name;
+}
+
+void EndTestProfiles() {
+  FinalizeGlobalOptions();
+  FinalizeFileMgr();
+  RegisterDatabaseCheck(nullptr);
+  RegisterConvertSettings(nullptr);
+}
+
 bool WriteSongSchedule(const std::string& FileName, int Count) {
   ThxPresentationFile file;
   file.SetCleanUpOnClose(true);
@@ -68,8 +87,8 @@ std::shared_ptr<RecordingMessageDlg> RecordingMessageDlg::Register() {
 RecordingMessageDlg::~RecordingMessageDlg() { ThxMessageDlg::RegisterDefaultCreateMethod(nullptr); }
 
 TModalResult RecordingMessageDlg::hxMessageDlgEx(const std::u16string& Title, const std::u16string& Msg,
-                                                 TMsgDlgType AType, const ThxDlgButtons&, const ThxDlgButtons&,
-                                                 int32_t, TModalResult DefaultResult) {
+                                                 TMsgDlgType AType, const ThxDlgButtons&,
+                                                 const ThxDlgButtons&, int32_t, TModalResult DefaultResult) {
   Shown.push_back({Title, Msg, AType});
   if (OnShown) OnShown();
   return DefaultResult;

@@ -23,6 +23,14 @@ QApplication& EnsureAppTestQt();
 // once for the test program and kept to its end.
 void EnsureShowStartup();
 
+// Profiles for a form to load: the settings conversion and a data check
+// double (it takes the profile's use lock, as the real check does)
+// registered, and the named profiles made below Folder where they do not
+// exist yet. EndTestProfiles frees the settings store and file manager and
+// takes both registrations back.
+void BeginTestProfiles(const std::string& Folder, const std::vector<std::string>& Names);
+void EndTestProfiles();
+
 // Writes a schedule package of Count two-slide songs, "Song 1" to "Song N",
 // as FileName (a ".zvsx"); false when it could not be written.
 bool WriteSongSchedule(const std::string& FileName, int Count);

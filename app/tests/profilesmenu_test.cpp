@@ -24,21 +24,10 @@ class ProfilesMenu : public ::testing::Test {
     test::EnsureShowStartup();
     if (!LiveOutputServicesRegistered()) FLiveOutput = ThxTestLiveOutput::Register();
     FDialog = test::RecordingMessageDlg::Register();
-    RegisterSettingsConversion();
-    RegisterDatabaseCheck(
-        [](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
-    for (const char* name : {"Choir", "Evening"}) {
-      if (!TzvProfilesMgr(&FileMgr()).ProfileExistsByName(name)) {
-        ASSERT_TRUE(TzvProfilesMgr(&FileMgr())
-                        .CreateNewProfile(name, FData.path() + "/" + name + "/", "Main", "en_US", true));
-      }
-    }
+    test::BeginTestProfiles(FData.path(), {"Choir", "Evening"});
   }
   void TearDown() override {
-    FinalizeGlobalOptions();
-    FinalizeFileMgr();
-    RegisterDatabaseCheck(nullptr);
-    RegisterConvertSettings(nullptr);
+    test::EndTestProfiles();
     SetParamStrings({});
     if (FLiveOutput) ThxTestLiveOutput::Unregister();
   }
@@ -46,7 +35,8 @@ class ProfilesMenu : public ::testing::Test {
   static std::vector<std::string> Entries(QMenu& Menu) {
     std::vector<std::string> entries;
     for (QAction* item : Menu.actions())
-      entries.push_back(item->isSeparator() ? "-" : item->text().toStdString() + (item->isChecked() ? "*" : ""));
+      entries.push_back(item->isSeparator() ? "-"
+                                            : item->text().toStdString() + (item->isChecked() ? "*" : ""));
     return entries;
   }
   // What the menu should hold: every profile (other tests leave theirs in

@@ -166,15 +166,7 @@ class MainSchedule : public ::testing::Test {
     RegisterPresentationTokenRows(
         {[](ThxSQLDB&, int64_t, ThxPresentation&) {}, [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
     FDialog = test::ScriptedMessageDlg::Register();
-    RegisterSettingsConversion();
-    RegisterDatabaseCheck(
-        [](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
-    for (const char* name : {"Test", "Second"}) {
-      if (!TzvProfilesMgr(&FileMgr()).ProfileExistsByName(name)) {
-        ASSERT_TRUE(TzvProfilesMgr(&FileMgr())
-                        .CreateNewProfile(name, FData.path() + "/" + name + "/", "Main", "en_US", true));
-      }
-    }
+    test::BeginTestProfiles(FData.path(), {"Test", "Second"});
     SetParamStrings({u"ProfileName=Test"});
     Form = std::make_unique<TFormZevarinthalMain>(nullptr);
     Form->Perform(kMsgMainDeferredStart);
@@ -183,10 +175,7 @@ class MainSchedule : public ::testing::Test {
   }
   void TearDown() override {
     Form.reset();
-    FinalizeGlobalOptions();
-    FinalizeFileMgr();
-    RegisterDatabaseCheck(nullptr);
-    RegisterConvertSettings(nullptr);
+    test::EndTestProfiles();
     SetParamStrings({});
     RegisterPresentationTokenRows({});
     if (FLiveOutput) ThxTestLiveOutput::Unregister();
