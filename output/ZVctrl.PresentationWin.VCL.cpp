@@ -19,6 +19,7 @@
 #include "HX.AdvEditEditor.h"
 #include "HX.Bitmap.h"
 #include "HX.DragDrop.Target.h"
+#include "HX.SysUtils.h"
 #include "HXctrl.DirectXWin.VCL.h"
 #include "HX.WinUtils.VCL.h"
 #include "Platform.Ticks.h"
@@ -320,7 +321,7 @@ void ThxPresentationWin::ResetCursor() { SetCursor(crDefault); }
 
 TPointF ThxPresentationWin::ClientToScreen(const TPointF& Point) {
   const TPoint origin = ClientOrigin();
-  return TPointF(float(origin.X + int(std::lround(Point.X))), float(origin.Y + int(std::lround(Point.Y))));
+  return TPointF(float(origin.X + int32_t(Round(Point.X))), float(origin.Y + int32_t(Round(Point.Y))));
 }
 
 bool ThxPresentationWin::FindUndoObject(const TGUID& ID, IhxUndoAwareObject*& UndoAwareObject) {
@@ -588,10 +589,7 @@ void ThxPresentationWin::CheckForKillFocus() {
 
 void ThxPresentationWin::WMContextMenu(TMessage& Message) {
   TPoint screen(LParamX(Message.LParam), LParamY(Message.LParam));
-  if (screen.X == -1 && screen.Y == -1) {
-    const QPoint p = QCursor::pos();
-    screen = TPoint(p.x(), p.y());
-  }
+  if (screen.X == -1 && screen.Y == -1) screen = KeyboardMenuPoint();
   FContextPopup = std::make_unique<QMenu>();
   const TPoint origin = ClientOrigin();
   TPointF client(float(screen.X - origin.X), float(screen.Y - origin.Y));
@@ -605,6 +603,21 @@ void ThxPresentationWin::WMContextMenu(TMessage& Message) {
     PopupAt(*FPopupMenu, screen);
     Message.Result = 1;
   }
+}
+
+TPoint ThxPresentationWin::KeyboardMenuPoint() {
+  // A menu asked for from the keyboard opens at the caret of the text
+  // being edited, else under the mouse.
+  ThxSlide* slide = CurrentSlide();
+  ThxSlideElement* element = slide ? slide->SelectedElement() : nullptr;
+  ThxVectorRectF caret;
+  if (element && dynamic_cast<ThxTextResourceData*>(element->ForegroundPainter()->ResourceData()) &&
+      element->GetCaretDims(false, caret)) {
+    const TPointF at = ClientToScreen(TPointF(caret.Left, caret.Top));
+    return TPoint(int32_t(at.X), int32_t(at.Y));
+  }
+  const QPoint p = QCursor::pos();
+  return TPoint(p.x(), p.y());
 }
 
 bool ThxPresentationWin::ControllerContextMenu(const TPointF& Point, QMenu& Popup) {

@@ -236,6 +236,8 @@ class ThxPresentationWin : public ThxCustomControl, public IhxPresWinResponder, 
   void StartSlideDrag();
   void UpdateDropTarget();
   void WMContextMenu(TMessage& Message);
+  // Where a menu asked for from the keyboard opens, on the screen.
+  TPoint KeyboardMenuPoint();
   void WMSize(TMessage& Message);
   void WMPaint(TMessage& Message);
   void WMChar(TMessage& Message);

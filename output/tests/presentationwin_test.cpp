@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QCursor>
 #include <QMenu>
 #include <QTimer>
 #include <QDragEnterEvent>
@@ -24,6 +25,7 @@
 #include "HX.AdvEditTextData.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
+#include "HX.SysUtils.h"
 #include "HX.Thread.h"
 #include "HXctrl.DirectXWin.VCL.h"
 #include "ZV.DBSchemas.h"
@@ -412,6 +414,44 @@ TEST_F(PresentationWinTest, ARightClickOpensTheControlsPopupMenuAtTheMouse) {
   EXPECT_EQ(win->Popups.size(), 2u);
   win->SetPopupMenu(nullptr);
   EXPECT_EQ(win->Perform(WM_CONTEXTMENU, 0, MakeLParamPoint(5, 6)), LRESULT(0)) << "no menu to show";
+}
+
+TEST_F(PresentationWinTest, AMenuFromTheKeyboardOpensAtTheCaretOfTheEditedText) {
+  auto* win = new RecordingPopupWin(nullptr);
+  Win.reset(win);
+  win->SetBounds(0, 0, 320, 180);
+  win->SetDisplayMode(dmEdit);
+  win->SetOutputSize(TRect(0, 0, 320, 180));
+  win->SetTargetSize(TRect(0, 0, 320, 180));
+  win->HandleNeeded();
+  Windows->Track(win->PresentPanel());
+  win->Show();
+  win->Init(dtMain);
+  Slides(1);
+  QMenu menu;
+  menu.addAction("Item");
+  win->SetPopupMenu(&menu);
+  const LPARAM keyboard = MakeLParamPoint(-1, -1);
+
+  win->Perform(WM_CONTEXTMENU, 0, keyboard);
+  ASSERT_EQ(win->Popups.size(), 1u);
+  const QPoint mouse = QCursor::pos();
+  EXPECT_EQ(win->Popups[0].second.X, mouse.x()) << "no text edited: under the mouse";
+  EXPECT_EQ(win->Popups[0].second.Y, mouse.y());
+
+  ThxSlideElement* element = win->AddElement(etText, 200, 100);
+  auto* text = dynamic_cast<ThxTextResource*>(element->ForegroundPainter()->OwnResource());
+  text->SetPlainText(u"Amazing grace");
+  ASSERT_TRUE(text->PrepareText(element));
+  element->SetFocused(true);
+  win->Renderer()->Paint();
+  ThxVectorRectF caret;
+  ASSERT_TRUE(element->GetCaretDims(false, caret));
+  win->Perform(WM_CONTEXTMENU, 0, keyboard);
+  ASSERT_EQ(win->Popups.size(), 2u);
+  const TPoint origin = win->ClientOrigin();
+  EXPECT_EQ(win->Popups[1].second.X, origin.X + int(Round(caret.Left)));
+  EXPECT_EQ(win->Popups[1].second.Y, origin.Y + int(Round(caret.Top)));
 }
 
 TEST_F(PresentationWinTest, LosingTheFocusAsksBeforeTheControllerHearsOfIt) {
