@@ -53,9 +53,11 @@ void BeginTestProfiles(const std::string& Folder, const std::vector<std::string>
   RegisterDatabaseCheck(
       [](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
   const TzvProfilesMgr profiles(&FileMgr());
-  for (const std::string& name : Names)
-    if (!profiles.ProfileExistsByName(name))
+  for (const std::string& name : Names) {
+    if (!profiles.ProfileExistsByName(name)) {
       ASSERT_TRUE(profiles.CreateNewProfile(name, Folder + "/" + name + "/", "Main", "en_US", true)) << name;
+    }
+  }
 }
 
 void EndTestProfiles() {
