@@ -282,7 +282,8 @@ class ThxDataSourceSchedule : public ThxDataSourceSelector {
   mutable std::mutex FDBLock;
   std::shared_ptr<ThxSQLDB> FDB;
   std::shared_ptr<ThxSQLDB> FThreadDB;
-  bool FActive = false;
+  // Read by the thumbnail thread while the main thread opens and closes.
+  std::atomic<bool> FActive{false};
   std::string FDataPath;
   // The thumbnail thread's alone (and CloseDB's, once the thread ended).
   std::u16string FLastPresHash;
