@@ -13,10 +13,8 @@
 #include "HX.Screens.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
-#include "ZV.ConvertSettingsBase.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
-#include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.Presentations.Resources.h"
 #include "ZV.PresentationsDefaults.h"
@@ -60,12 +58,8 @@ class MainDefaults : public ::testing::Test {
     ThxScreen second = MakeScreen(640, 360, 96, false);
     second.Info.Left = 640;
     FScreens = std::make_unique<ThxScreensOverride>(std::vector<ThxScreen>{MakeScreen(640, 360, 96), second});
-    RegisterSettingsConversion();
-    RegisterDatabaseCheck([](TzvFileMgr& Mgr, TzvProfile& Profile) { return Profile.LockDBMsg(Mgr, pltUseLock); });
-    if (!TzvProfilesMgr(&FileMgr()).ProfileExistsByName("Defaults")) {
-      ASSERT_TRUE(TzvProfilesMgr(&FileMgr()).CreateNewProfile("Defaults", FData.path() + "/Defaults/", "Main",
-                                                              "en_US", true));
-    }
+    test::BeginTestProfiles(FData.path(), {"Defaults"});
+    if (HasFatalFailure()) return;
     SetParamStrings({u"ProfileName=Defaults"});
     FForm = std::make_unique<TFormZevarinthalMain>(nullptr);
     FForm->Perform(kMsgMainDeferredStart);
@@ -80,10 +74,7 @@ class MainDefaults : public ::testing::Test {
   }
   void TearDown() override {
     FForm.reset();
-    FinalizeGlobalOptions();
-    FinalizeFileMgr();
-    RegisterDatabaseCheck(nullptr);
-    RegisterConvertSettings(nullptr);
+    test::EndTestProfiles();
     FScreens.reset();
     if (FWindows) FWindows->Uninstall();
     FTokenRows.reset();
