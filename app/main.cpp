@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "HX.Files.h"
+#include "HX.FolderWatch.h"
 #include "HX.HelperConnection.h"
 #include "HX.MessageDlg.h"
 #include "HX.Screens.h"
@@ -358,8 +359,11 @@ void TFormZevarinthalMain::ProfileSetup() {
 }
 
 void TFormZevarinthalMain::UnloadProfileData(bool Save) {
-  // The lists, library trees and the thumbnail builder that would be
-  // unloaded (and their settings saved) do not exist in this build.
+  // No folder change reaches the profile's users while it changes; the SQL
+  // revision monitor, the lists, library trees and the thumbnail builder
+  // that would be unloaded (and their settings saved) do not exist in this
+  // build.
+  GetGlobalFolderWatch().Pause();
   CloseSettingsWatch();
   FDataLoaded = false;
 }
@@ -376,6 +380,7 @@ void TFormZevarinthalMain::LoadProfileData() {
   FDataLoaded = true;
   SelectStartTabs();
   SetCaption(MainWindowCaption(Utf8ToUtf16(profile->CurrentProfile())));
+  GetGlobalFolderWatch().Resume();
 }
 
 void TFormZevarinthalMain::SelectStartTabs() {

@@ -379,12 +379,16 @@ TEST_F(MainGlobalThemes, AReloadAskedForInsideTheLockBoxWaitsAndRunsAfterwards) 
   ASSERT_TRUE(other.Held());
   // The folder watch fires while the box is up.
   bool waitingInBox = false;
+  ThxGlobalThemeChanges savedInBox = 0xFF;
   FDialog->Answer(mrCancel, [&] {
     FForm->LoadGlobalThemes();
     waitingInBox = FForm->GlobalThemesReloadWaiting();
+    Mark(FForm->LiveGlobalTheme(), u"ours");
+    savedInBox = FForm->SaveGlobalThemes();
   });
   FForm->LoadGlobalThemes();
   EXPECT_TRUE(waitingInBox);
+  EXPECT_EQ(savedInBox, 0) << "no save inside a load";
   EXPECT_EQ(FDialog->Shown.size(), 1u) << "no second box from inside the first";
   EXPECT_EQ(FForm->AltGlobalTheme(), alt) << "cancelled";
   other.Release();
@@ -464,6 +468,18 @@ TEST_F(MainGlobalThemes, EachOverlayLayerShowsItsGlobalThemeAndIsRefreshedOnlyBy
     FForm->ApplyGlobalThemeSettings(ThxGlobalThemeChanges(1u << c.Bit));
     EXPECT_EQ(MarkOf(overlayTheme), u"new");
   }
+}
+
+TEST_F(MainGlobalThemes, AReloadOfTheAlternateMessageThemeRefreshesTheAlternateOverlay) {
+  Open();
+  ThxPaintedShowController* layer =
+      FForm->FormAltOutput()->Frame_LiveOutput->PresentationWin()->ShowControllerMessage();
+  ASSERT_TRUE(layer);
+  WriteForeignTheme<TzvMessageGlobalTheme>(FileMgr().SharedDataOptionsAltOutMessageFile(), u"theirs");
+  FForm->LoadGlobalThemes();
+  EXPECT_EQ(MarkOf(FForm->AltOutMessageGlobalTheme()), u"theirs");
+  ThxScopedModelLock<ThxShowController> lock(layer);
+  EXPECT_EQ(MarkOf(layer->PresentationList().Items(0)->Themes().Items(0)), u"theirs");
 }
 
 TEST_F(MainGlobalThemes, ClosingDeInitialisesEveryOutputsDisplay) {
