@@ -224,6 +224,10 @@ int ThxCanvas::DrawText(const std::u16string& Text, TRect& R, uint32_t Format) {
   if (!single && (Format & DT_WORDBREAK)) flags |= Qt::TextWordWrap;
   if (single) text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
   if (!(Format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
+  if (Format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
+  // Qt would mirror a left or right alignment along with the reading order.
+  const bool rtl = (Format & DT_RTLREADING) != 0;
+  if (rtl) flags |= Qt::AlignAbsolute;
   if (Format & DT_END_ELLIPSIS) text = fm.elidedText(text, Qt::ElideRight, R.Width());
   QRect box = ToQRect(R);
   if (Format & DT_CALCRECT) {
@@ -237,6 +241,7 @@ int ThxCanvas::DrawText(const std::u16string& Text, TRect& R, uint32_t Format) {
   if (!(Format & DT_NOCLIP)) FPainter->setClipRect(box, Qt::IntersectClip);
   FPainter->setFont(font);
   FPainter->setPen(ToQColor(Font.Color));
+  if (rtl) FPainter->setLayoutDirection(Qt::RightToLeft);
   QRect used;
   FPainter->drawText(box, flags, text, &used);
   FPainter->restore();

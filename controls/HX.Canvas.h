@@ -71,10 +71,12 @@ enum : uint32_t {
   DT_BOTTOM = 0x0008,
   DT_WORDBREAK = 0x0010,
   DT_SINGLELINE = 0x0020,
+  DT_EXPANDTABS = 0x0040,
   DT_NOCLIP = 0x0100,
   DT_CALCRECT = 0x0400,
   DT_NOPREFIX = 0x0800,
   DT_END_ELLIPSIS = 0x8000,
+  DT_RTLREADING = 0x20000,  // right-to-left reading order; the alignment flags keep their sides
 };
 
 // Raster operations of BitBlt.

@@ -13,6 +13,7 @@
 #include "HX.DelayedPaint.VCL.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
+#include "HX.WinUtils.VCL.h"
 
 namespace zv {
 
@@ -241,6 +242,11 @@ void ThxWinControl::RecalcNonClient() {
 }
 
 void ThxWinControl::CalcNonClient(TRect& Rect) {
+  const int edge = (FExStyle & WS_EX_CLIENTEDGE) ? 2 : (FWindowStyle & WS_BORDER) ? 1 : 0;
+  Rect.Left += edge;
+  Rect.Top += edge;
+  Rect.Right -= edge;
+  Rect.Bottom -= edge;
   Rect.Left += FBorderWidth;
   Rect.Top += FBorderWidth;
   Rect.Right -= FBorderWidth;
@@ -251,6 +257,22 @@ void ThxWinControl::SetBorderWidth(int Value) {
   if (Value < 0) Value = 0;
   if (FBorderWidth == Value) return;
   FBorderWidth = Value;
+  NonClientChanged();
+}
+
+void ThxWinControl::SetWindowStyle(uint32_t Value) {
+  if (FWindowStyle == Value) return;
+  FWindowStyle = Value;
+  NonClientChanged();
+}
+
+void ThxWinControl::SetExStyle(uint32_t Value) {
+  if (FExStyle == Value) return;
+  FExStyle = Value;
+  NonClientChanged();
+}
+
+void ThxWinControl::NonClientChanged() {
   RecalcNonClient();
   Realign();
   Invalidate();
@@ -426,7 +448,11 @@ void ThxWinControl::DeliverPaint(QPainter& Painter, const QRect& Area) {
 
 void ThxWinControl::PaintNonClient(ThxCanvas& Canvas) {
   if (FClientInset == TRect(0, 0, Width(), Height())) return;
+  TRect ring(0, 0, Width(), Height());
+  DrawControlEdge(Canvas, this, ring);
+  if (ring == FClientInset) return;
   Canvas.SaveDC();
+  Canvas.IntersectClipRect(ring);
   Canvas.ExcludeClipRect(FClientInset);
   Canvas.Brush.Style = bsSolid;
   Canvas.Brush.Color = DarkenColor(ColorToRGB(Color()), 0.5);

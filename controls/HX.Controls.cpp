@@ -405,6 +405,30 @@ void ThxControl::SetParentColor(bool Value) {
   if (Value) Perform(CM_PARENTCOLORCHANGED);
 }
 
+TBiDiMode ThxControl::BiDiMode() const {
+  return FParentBiDiMode && FParent ? FParent->BiDiMode() : FBiDiMode;
+}
+
+void ThxControl::SetBiDiMode(TBiDiMode Value) {
+  const TBiDiMode old = BiDiMode();
+  FBiDiMode = Value;
+  FParentBiDiMode = false;
+  if (old != Value) Invalidate();
+}
+
+void ThxControl::SetParentBiDiMode(bool Value) {
+  if (FParentBiDiMode == Value) return;
+  const TBiDiMode old = BiDiMode();
+  FParentBiDiMode = Value;
+  if (old != BiDiMode()) Invalidate();
+}
+
+uint32_t ThxControl::DrawTextBiDiModeFlags(uint32_t Flags) const {
+  if (UseRightToLeftAlignment() && !(Flags & DT_CENTER)) Flags ^= DT_RIGHT;
+  if (UseRightToLeftReading()) Flags |= DT_RTLREADING;
+  return Flags;
+}
+
 void ThxControl::ChangeScale(int M, int D) {
   if (M == D || D == 0) return;
   FMargins.ChangeScale(M, D);

@@ -141,7 +141,15 @@ class TSizeConstraints {
 
 class ThxWinControl;
 
+// The edge styles of a window: each keeps a ring in the non-client area.
+enum : uint32_t {
+  WS_BORDER = 0x00800000,        // a flat 1-pixel outer edge
+  WS_EX_CLIENTEDGE = 0x00000200,  // a sunken 2-pixel edge
+};
+
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+// Reading order and alignment of text for right-to-left scripts.
+enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 class ThxControl : public ThxComponent {
  public:
@@ -204,6 +212,17 @@ class ThxControl : public ThxComponent {
   void SetColor(TColor Value);
   bool ParentColor() const { return FParentColor; }
   void SetParentColor(bool Value);
+  // The parent's mode while ParentBiDiMode is on (the default); setting a
+  // mode switches ParentBiDiMode off.
+  TBiDiMode BiDiMode() const;
+  void SetBiDiMode(TBiDiMode Value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  bool UseRightToLeftReading() const { return BiDiMode() != bdLeftToRight; }
+  bool UseRightToLeftAlignment() const { return BiDiMode() == bdRightToLeft; }
+  // DrawText flags mirrored for the mode: right-to-left alignment swaps left
+  // and right (centred text stays), right-to-left reading adds DT_RTLREADING.
+  uint32_t DrawTextBiDiModeFlags(uint32_t Flags) const;
 
   // Scales position, size, margins, constraints and font by M / D; with D = 0
   // nothing changes.
@@ -223,6 +242,10 @@ class ThxControl : public ThxComponent {
   std::function<void(ThxControl*)> OnResize;
   // The alCustom placement: receives the rectangle left over and may move it.
   std::function<void(ThxControl*, TRect&)> OnAlignPosition;
+  // Dragging of the control library over and onto the control: State 0
+  // entering, 1 leaving, 2 moving; Accept says whether a drop is taken.
+  std::function<void(ThxControl* Sender, ThxComponent* Source, int X, int Y, int State, bool& Accept)> OnDragOver;
+  std::function<void(ThxControl* Sender, ThxComponent* Source, int X, int Y)> OnDragDrop;
 
   bool MouseInControl() const { return FMouseInControl; }
   bool MouseCapture() const;
@@ -256,6 +279,8 @@ class ThxControl : public ThxComponent {
   bool FParentFont = true;
   TColor FColor = 0x80000000 | 15;  // clBtnFace
   bool FParentColor = false;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
   bool FMouseInControl = false;
   // Anchor rules: the bounds and the parent client size they were set at.
   TRect FAnchorBounds;
@@ -365,6 +390,11 @@ class ThxWinControl : public ThxControl {
  public:
   void SetBorderWidth(int Value);
   int BorderWidth() const { return FBorderWidth; }
+  // WS_BORDER and WS_EX_CLIENTEDGE; the edge lies outside the BorderWidth ring.
+  uint32_t WindowStyle() const { return FWindowStyle; }
+  void SetWindowStyle(uint32_t Value);
+  uint32_t ExStyle() const { return FExStyle; }
+  void SetExStyle(uint32_t Value);
 
  private:
   friend class ThxControl;
@@ -372,12 +402,16 @@ class ThxWinControl : public ThxControl {
   void RemoveControl(ThxControl* AControl);
   void PaintControls(ThxCanvas& Canvas, uint32_t Flags);
   void RecalcNonClient();
+  // The ring changed: the client area, the children's places and the paint follow.
+  void NonClientChanged();
   void DoAlignGroup(TAlign AAlign, ThxControl* AControl, TRect& Rect);
   void ApplyAnchors();
   void PaintClient(ThxCanvas& Canvas, uint32_t Flags);
 
   QWidget* FWidget = nullptr;
   HWND FHandle = 0;
+  uint32_t FWindowStyle = 0;
+  uint32_t FExStyle = 0;
   std::vector<ThxControl*> FControls;  // z-order, first at the bottom
   std::vector<ThxWinControl*> FTabList;
   TMargins FPadding{0};

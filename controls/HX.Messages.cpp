@@ -5,7 +5,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <list>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "HX.Controls.h"
 #include "Platform.MainThread.h"
@@ -19,8 +22,60 @@ std::unordered_map<HWND, ThxWinControl*>& Handles() {
 }
 
 std::atomic<int> g_beeps{0};
-int g_posted = 0;  // posted messages not yet delivered
 TShiftState g_shift = 0;
+
+struct PostedMessage {
+  HWND Handle;
+  TMessage Message;
+};
+using PostedEntry = std::shared_ptr<PostedMessage>;
+
+// Posted messages not yet delivered, oldest first. Each also has its own
+// call queued on the Qt loop; an entry taken out early (a filtered delivery
+// or removal) leaves that call with nothing to do.
+std::list<PostedEntry>& Posted() {
+  static std::list<PostedEntry> posted;
+  return posted;
+}
+
+bool TakePosted(const PostedEntry& Entry) {
+  auto& posted = Posted();
+  // The loop delivers in posting order, so the entry is nearly always first.
+  if (!posted.empty() && posted.front() == Entry) {
+    posted.pop_front();
+    return true;
+  }
+  for (auto it = posted.begin(); it != posted.end(); ++it)
+    if (*it == Entry) {
+      posted.erase(it);
+      return true;
+    }
+  return false;
+}
+
+void DeliverPosted(const PostedMessage& Entry) {
+  // Nothing may leave through Qt's loop: the queue's handler reports it.
+  try {
+    SendMessage(Entry.Handle, Entry.Message.Msg, Entry.Message.WParam, Entry.Message.LParam);
+  } catch (...) {
+    platform::HandleQueueException(std::current_exception());
+  }
+}
+
+// The entries waiting now that the filter accepts, taken out of the queue.
+std::vector<PostedEntry> TakeMatching(const std::function<bool(const TMessage&)>& Filter) {
+  std::vector<PostedEntry> taken;
+  auto& posted = Posted();
+  for (auto it = posted.begin(); it != posted.end();) {
+    if (Filter((*it)->Message)) {
+      taken.push_back(*it);
+      it = posted.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return taken;
+}
 
 }  // namespace
 
@@ -57,23 +112,28 @@ LRESULT SendMessage(HWND Handle, uint32_t Msg, WPARAM WParam, LPARAM LParam) {
 bool PostMessage(HWND Handle, uint32_t Msg, WPARAM WParam, LPARAM LParam) {
   if (!FindControl(Handle) || !QCoreApplication::instance()) return false;
   // Looked up again at delivery: a control freed meanwhile gets nothing.
-  ++g_posted;
+  auto entry = std::make_shared<PostedMessage>(PostedMessage{Handle, TMessage{Msg, WParam, LParam, 0}});
+  Posted().push_back(entry);
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
-      [=] {
-        --g_posted;
-        // Nothing may leave through Qt's loop: the queue's handler reports it.
-        try {
-          SendMessage(Handle, Msg, WParam, LParam);
-        } catch (...) {
-          platform::HandleQueueException(std::current_exception());
-        }
+      [entry] {
+        if (TakePosted(entry)) DeliverPosted(*entry);
       },
       Qt::QueuedConnection);
   return true;
 }
 
-int PendingPostedMessages() { return g_posted; }
+int PendingPostedMessages() { return static_cast<int>(Posted().size()); }
+
+int DispatchPostedMessages(const std::function<bool(const TMessage&)>& Filter) {
+  const std::vector<PostedEntry> taken = TakeMatching(Filter);
+  for (const PostedEntry& entry : taken) DeliverPosted(*entry);
+  return static_cast<int>(taken.size());
+}
+
+int RemovePostedMessages(const std::function<bool(const TMessage&)>& Filter) {
+  return static_cast<int>(TakeMatching(Filter).size());
+}
 
 uintptr_t SetTimer(HWND Handle, uintptr_t IDEvent, uint32_t Elapse) {
   ThxWinControl* c = FindControl(Handle);

@@ -222,6 +222,13 @@ LRESULT SendMessage(HWND Handle, uint32_t Msg, WPARAM WParam, LPARAM LParam);
 bool PostMessage(HWND Handle, uint32_t Msg, WPARAM WParam, LPARAM LParam);
 // Posted messages not yet delivered.
 int PendingPostedMessages();
+// Delivers now, in the order they were posted, the posted messages waiting
+// at the call that the filter accepts (what their handlers post waits for
+// the loop); an exception of one goes to the queue's exception handler and
+// the others are still delivered. Answers how many were taken.
+int DispatchPostedMessages(const std::function<bool(const TMessage&)>& Filter);
+// Drops the waiting posted messages that the filter accepts, undelivered.
+int RemovePostedMessages(const std::function<bool(const TMessage&)>& Filter);
 // A WM_TIMER with the id every Elapse milliseconds until KillTimer; a
 // repeated id restarts it. Returns the id, 0 for an unknown handle.
 uintptr_t SetTimer(HWND Handle, uintptr_t IDEvent, uint32_t Elapse);

@@ -5,14 +5,18 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "HX.Bitmap.VCL.h"
 #include "HX.Canvas.h"
 #include "HX.CustomStyleEngine.VCL.h"
 #include "HX.ThemeColors.h"
+#include "HX.ThemeColors.VCL.h"
 #include "HX.Themes.VCL.h"
+#include "HX.DPIHelper.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
 #include "HXctrl.RadioButton.VCL.h"
 
@@ -284,6 +288,18 @@ void ThxStyle::DrawRebarBackground(QPainter& P, const QRect& R) {
   P.fillRect(R, gradient);
 }
 
+void ThxStyle::DrawRebarGripper(QPainter& P, const QRect& R) {
+  const int w = R.width() / 4 * 4, h = R.height() / 4 * 4;
+  const int left = R.left() + (R.width() - w) / 2, top = R.top() + (R.height() - h) / 2;
+  const ThxThemeColorItem& item = Item();
+  const TAlphaColor shade = (item.ButtonFace & 0xFF000000u) | ((item.ButtonFace >> 1) & 0x007F7F7Fu);
+  for (int y = top + 1; y < top + h; y += 4)
+    for (int x = left; x < left + w; x += 4) {
+      P.fillRect(QRect(x + 1, y + 1, 2, 2), Q(item.ButtonHighlight));
+      P.fillRect(QRect(x, y, 2, 2), Q(shade));
+    }
+}
+
 void ThxStyle::DrawTabItem(QPainter& P, const QRect& R, bool Selected) {
   const ThxThemeColorItem& item = Item();
   P.fillRect(R, Q(Selected ? item.ButtonFace : ShiftAlphaColor(item.ButtonFace, -15)));
@@ -327,6 +343,7 @@ void ThxStyle::drawPrimitive(PrimitiveElement Element, const QStyleOption* Optio
                              nullptr);
       return;
     }
+    case PE_IndicatorToolBarHandle: DrawRebarGripper(*Painter, Option->rect); return;
     case PE_FrameTabWidget:
       Painter->fillRect(Option->rect, Q(Item().ButtonFace));
       GroupFrame(*Painter, Option->rect, nullptr);
@@ -420,6 +437,40 @@ QSize ThxStyle::sizeFromContents(ContentsType Type, const QStyleOption* Option, 
   QSize size = QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
   if (Type == CT_Menu) size.rheight() += 3;
   return size;
+}
+
+TRect TComboBoxStyleHookExt::GetClientRect(const ThxControl* Control) {
+  TRect r = Control->ClientRect();
+  ThxThemes::AdjustThemedBorderRect(r, sbsCombo, nullptr);
+  return r;
+}
+
+TRect TComboBoxStyleHookExt::GetButtonRect(const ThxControl* Control) {
+  const TRect client = GetClientRect(Control);
+  const int width = std::min(GetSystemMetricsForControl(Control, SM_CXVSCROLL), client.Width());
+  if (Control->UseRightToLeftAlignment()) return TRect(client.Left, client.Top, client.Left + width, client.Bottom);
+  return TRect(client.Right - width, client.Top, client.Right, client.Bottom);
+}
+
+void TComboBoxStyleHookExt::DrawCaption(const ThxControl* Control, const std::u16string& Caption, double ScaledPercent,
+                                        int ButtonWidth, ThxCanvas& Canvas) {
+  const int indent = static_cast<int>(std::trunc(ScaledPercent * 4));
+  TRect r = GetClientRect(Control);
+  r.Left += indent;
+  r.Right -= ButtonWidth + indent;
+  constexpr uint32_t flags = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+  const int saved = Canvas.SaveDC();
+  const TColor colour = Canvas.Font.Color;
+  Canvas.Brush.Style = bsClear;
+  if (!Control->Enabled()) {
+    TRect raised(r.Left + 1, r.Top + 1, r.Right + 1, r.Bottom + 1);
+    Canvas.Font.Color = SystemColor(COLOR_BTNHIGHLIGHT);
+    Canvas.DrawText(Caption, raised, flags);
+    Canvas.Font.Color = SystemColor(COLOR_BTNSHADOW);
+  }
+  Canvas.DrawText(Caption, r, flags);
+  Canvas.Font.Color = colour;
+  Canvas.RestoreDC(saved);
 }
 
 class ThxSysPopupStyleHook : public ThxSysStyleHook {

@@ -7,6 +7,10 @@
 
 #include <QProxyStyle>
 
+#include <string>
+
+#include "HX.Canvas.h"
+#include "HX.Controls.h"
 #include "HX.Persistent.h"
 #include "HX.ThemeColorsBase.h"
 
@@ -43,10 +47,31 @@ class ThxStyle : public QProxyStyle {
   static void DrawMenuSeparator(QPainter& Painter, const QRect& R);
   static void DrawMenuCheck(QPainter& Painter, const QRect& R, bool Bullet, TColor FontColor);
   static void DrawRebarBackground(QPainter& Painter, const QRect& R);
+  // The tool bar's gripper: a grid of 2 x 2 dots every 4 pixels in the
+  // rectangle trimmed to multiples of 4 and centred, each a highlight dot
+  // one pixel down and right under a dot of half the face colour.
+  static void DrawRebarGripper(QPainter& Painter, const QRect& R);
   static void DrawTabItem(QPainter& Painter, const QRect& R, bool Selected);
 
   // Qt's state flags as a theme state.
   static ThxThemeState StateOf(const QStyleOption& Option);
+};
+
+// The combo-box geometry and caption that the own combo controls share
+// with the style.
+class TComboBoxStyleHookExt {
+ public:
+  // The control's client rectangle inside an sbsCombo border.
+  static TRect GetClientRect(const ThxControl* Control);
+  // The end of that rectangle as wide as the control's scroll-bar width:
+  // the right end, the left one for right-to-left alignment.
+  static TRect GetButtonRect(const ThxControl* Control);
+  // The caption in the client rectangle, indented by the truncated scale x 4
+  // on the left and ending ButtonWidth plus that indent before the right
+  // edge: one line, vertically centred, cut with an ellipsis, on a clear
+  // brush in the canvas font; a disabled control's caption embossed.
+  static void DrawCaption(const ThxControl* Control, const std::u16string& Caption, double ScaledPercent,
+                          int ButtonWidth, ThxCanvas& Canvas);
 };
 
 // Popup menus' own hook (their 3 extra pixels come from the style's menu size).

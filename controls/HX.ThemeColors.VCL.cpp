@@ -45,7 +45,9 @@ void FillWith(ThxCanvas& Canvas, const TRect& R, TColor Color) {
 
 }  // namespace
 
-void ThxThemeColorsVCL::InitFonts(ThxControl* Control, const TFont& Font, int DefaultPPI, int PixelsPerInch) {
+void ThxThemeColorsVCL::InitFonts(ThxControl* Control, const TFont& Font, std::unique_ptr<ThxDefaultColorList>& List,
+                                  int DefaultPPI, int PixelsPerInch) {
+  List = std::make_unique<ThxDefaultColorList>();
   const double f = PixelsPerInch / 96.0;
   const double c = std::abs(Font.Height) / (DefaultPPI / 96.0);
   WalkTree(Control, [&](ThxControl& control) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "HX.BorderColors.VCL.h"
 #include "HX.Borders.h"
@@ -78,12 +79,18 @@ enum : int {
 };
 constexpr TColor SystemColor(int Index) { return 0x80000000u | static_cast<TColor>(Index); }
 
+// The theme's default colours of a themed window (forms, stand-alone frames
+// and popup panels own one).
+using ThxDefaultColorList = std::vector<TColor>;
+
 class ThxThemeColorsVCL : public ThxThemeColorsBase {
  public:
   // Fonts of the control and its windowed descendants follow Font, the
   // application font made at its own pixels per inch (DefaultPPI), for a
-  // tree shown at PixelsPerInch.
-  void InitFonts(ThxControl* Control, const TFont& Font, int DefaultPPI, int PixelsPerInch);
+  // tree shown at PixelsPerInch. List is replaced by a new empty list on
+  // every call (the one it held is freed).
+  void InitFonts(ThxControl* Control, const TFont& Font, std::unique_ptr<ThxDefaultColorList>& List, int DefaultPPI,
+                 int PixelsPerInch);
   // Image sets "svg_light" / "svg_dark" and splitter colours of the tree.
   void InitColors(ThxControl* Control);
   // A Segoe face with italic becomes the matching italic face.

@@ -86,6 +86,17 @@ void ThxThemes::Draw3DFrame(ThxCanvas& Canvas, const TRect& R, TColor TopColor1,
   DrawFrame3D(Canvas, R, TopColor1, BottomColor1, TopColor2, BottomColor2, nullptr);
 }
 
+void ThxThemes::Draw3DFrame(ThxCanvas& Canvas, ThxWinControl* Control, ThxBorderStyle BorderStyleEx) {
+  if (!Control) return;
+  const TRect r(0, 0, Control->Width(), Control->Height());
+  if (BorderStyleEx == sbsEdit) DrawSunkenEdge(Canvas, r);
+  else if (BorderStyleEx == sbsGroup) Draw3DFrame(Canvas, r, clBtnShadow, clBtnShadow, clBtnHighlight, cl3DLight);
+}
+
+void ThxThemes::DrawSunkenEdge(ThxCanvas& Canvas, const TRect& DrawRect) {
+  DrawFrame3D(Canvas, DrawRect, clBtnShadow, clBtnHighlight, cl3DDkShadow, cl3DLight, nullptr);
+}
+
 void ThxThemes::DrawFrame3D(ThxCanvas& Canvas, const TRect& R, TColor TopColor1, TColor BottomColor1,
                             TColor TopColor2, TColor BottomColor2, const ThxBorderColors* Colors) {
   const bool left = SideDrawn(Colors, 0), top = SideDrawn(Colors, 1), right = SideDrawn(Colors, 2),

@@ -39,6 +39,13 @@ class ThxThemes : public ThxObject {
   // shorter at each end where the side next to it is drawn.
   static void DrawFrame3D(ThxCanvas& Canvas, const TRect& DrawRect, TColor TopColor1, TColor BottomColor1,
                           TColor TopColor2, TColor BottomColor2, const ThxBorderColors* Colors);
+  // The control's whole window rectangle: sbsEdit a sunken edge, sbsGroup
+  // the frame with shadow outside and highlight / light inside; other
+  // styles nothing.
+  static void Draw3DFrame(ThxCanvas& Canvas, ThxWinControl* Control, ThxBorderStyle BorderStyleEx);
+  // The classic sunken two-line edge: shadow and highlight outside, dark
+  // shadow and light inside.
+  static void DrawSunkenEdge(ThxCanvas& Canvas, const TRect& DrawRect);
   // The border ring of a style (only the ring is touched), coloured by
   // the active theme for the state.
   static void DrawThemedBorders(ThxCanvas& Canvas, const ThxBorderColors* Colors, const ThxThemeState& State,

@@ -14,6 +14,7 @@
 
 #include "HX.Controls.Widget.h"
 #include "HX.Screens.h"
+#include "HX.ThemeColors.VCL.h"
 #include "HX.Themes.VCL.h"
 
 namespace zv {
@@ -144,7 +145,22 @@ void UpdateAllForms() {
   }
 }
 
-void FlushPaintMessages() { UpdateAllForms(); }
+namespace {
+bool IsEnableMessage(const TMessage& M) { return M.Msg == WM_ENABLE || M.Msg == CM_ENABLEDCHANGED; }
+}  // namespace
+
+void FlushPaintMessages() {
+  DispatchPostedMessages(IsEnableMessage);
+  UpdateAllForms();
+}
+
+void FlushActivationMessages() {
+  DispatchPostedMessages(
+      [](const TMessage& M) { return M.Msg == WM_HX_FORMDEFERRED || IsEnableMessage(M) || M.Msg == WM_NCPAINT; });
+  // The paint below erases whatever it paints.
+  RemovePostedMessages([](const TMessage& M) { return M.Msg == WM_ERASEBKGND; });
+  UpdateAllForms();
+}
 
 bool IsWindowObscured(ThxWinControl* Window) {
   if (!Window || !Window->Showing()) return true;
@@ -220,6 +236,17 @@ void PlaceControlLeftOf(ThxControl* Control, ThxControl* Other) {
   Control->SetLeft(otherLeft - rightMargin - Control->Width());
 }
 
+void PropagateDragEvents(ThxControl* Control) {
+  auto* win = dynamic_cast<ThxWinControl*>(Control);
+  if (!win) return;
+  for (int i = 0; i < win->ControlCount(); ++i) {
+    ThxControl* child = win->Controls(i);
+    child->OnDragOver = Control->OnDragOver;
+    child->OnDragDrop = Control->OnDragDrop;
+    PropagateDragEvents(child);
+  }
+}
+
 void PaintParentInto(ThxControl* Control, ThxWinControl* Parent, ThxCanvas& Canvas) {
   if (!Control || !Parent) return;
   const int saved = Canvas.SaveDC();
@@ -251,6 +278,25 @@ void DrawThemedEditEdge(ThxCanvas& Canvas, TRect& Rect) {
   state.Enabled = true;
   ThxThemes::DrawThemedBorders(Canvas, nullptr, state, sbsEdit, Rect);
   Rect = TRect(Rect.Left + 2, Rect.Top + 2, Rect.Right - 2, Rect.Bottom - 2);
+}
+
+void DrawControlEdge(ThxCanvas& Canvas, ThxWinControl* Control, TRect& Rect) {
+  if (!Control) return;
+  if (Control->ExStyle() & WS_EX_CLIENTEDGE) {
+    if (VisualThemesOn()) {
+      DrawThemedEditEdge(Canvas, Rect);
+      return;
+    }
+    ThxThemes::DrawSunkenEdge(Canvas, Rect);
+    Rect = TRect(Rect.Left + 2, Rect.Top + 2, Rect.Right - 2, Rect.Bottom - 2);
+  } else if (Control->WindowStyle() & WS_BORDER) {
+    const int saved = Canvas.SaveDC();
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Brush.Color = SystemColor(COLOR_WINDOWFRAME);
+    Canvas.FrameRect(Rect);
+    Canvas.RestoreDC(saved);
+    Rect = TRect(Rect.Left + 1, Rect.Top + 1, Rect.Right - 1, Rect.Bottom - 1);
+  }
 }
 
 namespace {

@@ -60,9 +60,13 @@ void RepaintControlTree(ThxControl* Control);
 // Paints now what waits to be painted in every visible top-level window of
 // our controls.
 void UpdateAllForms();
-// Delivers every paint that waits: our visible top-level windows are painted
-// now (the enabled state changes at once here, nothing of it waits).
+// Delivers the enabled-state messages posted and waiting, then every paint
+// that waits: our visible top-level windows are painted now.
 void FlushPaintMessages();
+// What an activated form must show at once: the posted form-deferred,
+// enabled-state and ring-paint messages that wait are delivered, waiting
+// background erasures dropped (the paint erases), then the windows painted.
+void FlushActivationMessages();
 // True when nothing of the window shows: hidden itself or through a parent,
 // or covered by the windows above it and clipped away by its parents.
 bool IsWindowObscured(ThxWinControl* Window);
@@ -93,6 +97,9 @@ bool ControlOverflowsParent(ThxControl* Control);
 bool AnyChildOverflowsParent(ThxWinControl* Parent);
 // Directly left of Other, margins included.
 void PlaceControlLeftOf(ThxControl* Control, ThxControl* Other);
+// Every descendant takes the control's drag-over and drag-drop handlers
+// (also when they are empty).
+void PropagateDragEvents(ThxControl* Control);
 
 // The parent paints its client background and content (not its children)
 // into the control's canvas, as if the control were not there.
@@ -116,6 +123,11 @@ int ButtonTextWidth(const ThxControl* Button, const std::u16string& Caption);
 // The edit border ring of our style (enabled, normal) in the rectangle,
 // its inside (inset 2) untouched; the rectangle shrinks to that inside.
 void DrawThemedEditEdge(ThxCanvas& Canvas, TRect& Rect);
+// The window edge of the control's styles in Rect, which shrinks inside it:
+// WS_EX_CLIENTEDGE a sunken edge (the themed edit edge with visual themes
+// on, else the classic two-line sunken edge), otherwise WS_BORDER a flat
+// 1-pixel edge in the window-frame colour, otherwise nothing.
+void DrawControlEdge(ThxCanvas& Canvas, ThxWinControl* Control, TRect& Rect);
 
 // The main window keeps its rectangle here; other forms centre on its monitor.
 void SaveMainWindowRect(const TRect& Rect);

@@ -184,7 +184,7 @@ void ThxCustomPanel::Paint(ThxCanvas& Canvas) {
   const int h = Canvas.TextHeight(u"W");
   TRect text(r.Left, r.Top + (r.Height() - h) / 2, r.Right, r.Top + (r.Height() - h) / 2 + h);
   static constexpr uint32_t Alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
-  Canvas.DrawText(FCaption, text, Alignments[FAlignment] | DT_VCENTER);
+  Canvas.DrawText(FCaption, text, DrawTextBiDiModeFlags(Alignments[FAlignment] | DT_EXPANDTABS | DT_VCENTER));
 }
 
 void ThxCustomPanel::PaintWindow(ThxCanvas& Canvas) { Paint(Canvas); }
@@ -322,7 +322,7 @@ void ThxPopupPanel::DPIChanged(int PixelsPerInch) {
   if (FScaled && !FStandAlone) return;
   FStandAlone = true;
   SetParentFont(false);
-  ThemeColors().InitFonts(this, ApplicationDefaultFont(), 96, FPixelsPerInch);
+  ThemeColors().InitFonts(this, ApplicationDefaultFont(), FDefaultColorList, 96, FPixelsPerInch);
   ThemeColors().InitColors(this);
   if (PixelsPerInch == FPixelsPerInch) return;
   FLastPixelsPerInch = FPixelsPerInch;

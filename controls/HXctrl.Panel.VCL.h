@@ -163,6 +163,8 @@ class ThxPopupPanel : public ThxPanel, public IhxDPIState {
   double ScaledPercent() const override;
   bool StandAlone() const { return FStandAlone; }
   int TextHeight() const { return FTextHeight; }
+  // Null until the panel first took the theme fonts on its own.
+  const ThxDefaultColorList* DefaultColorList() const { return FDefaultColorList.get(); }
 
  private:
   double FScaledPercent = 1.0;
@@ -171,6 +173,7 @@ class ThxPopupPanel : public ThxPanel, public IhxDPIState {
   int FTextHeight = 15;
   bool FStandAlone = false;
   bool FScaled = false;
+  std::unique_ptr<ThxDefaultColorList> FDefaultColorList;
 };
 
 }  // namespace zv

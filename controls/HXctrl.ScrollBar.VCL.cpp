@@ -56,17 +56,7 @@ void ThxScrollBar::SetKind(TScrollBarKind V) {
   if (FKind == V) return;
   FKind = V;
   if (!Loading()) SetBounds(Left(), Top(), Height(), Width());
-  UpdateRTLFactor();
   Invalidate();
-}
-
-void ThxScrollBar::SetBiDiMode(TBiDiMode V) {
-  FBiDiMode = V;
-  UpdateRTLFactor();
-}
-
-void ThxScrollBar::UpdateRTLFactor() {
-  FRTLFactor = FKind == sbHorizontal && FBiDiMode == bdRightToLeft ? -1 : 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -178,10 +168,10 @@ void ThxScrollBar::Scroll(TScrollCode Code, int& Pos) {
 void ThxScrollBar::DoScroll(TScrollCode Code, int Pos) {
   int64_t step = Pos;
   switch (Code) {
-    case scLineUp: step = int64_t(Pos) - FSmallChange * FRTLFactor; break;
-    case scLineDown: step = int64_t(Pos) + FSmallChange * FRTLFactor; break;
-    case scPageUp: step = int64_t(Pos) - FLargeChange * FRTLFactor; break;
-    case scPageDown: step = int64_t(Pos) + FLargeChange * FRTLFactor; break;
+    case scLineUp: step = int64_t(Pos) - FSmallChange * RTLFactor(); break;
+    case scLineDown: step = int64_t(Pos) + FSmallChange * RTLFactor(); break;
+    case scPageUp: step = int64_t(Pos) - FLargeChange * RTLFactor(); break;
+    case scPageDown: step = int64_t(Pos) + FLargeChange * RTLFactor(); break;
     case scTop: step = FMin; break;
     case scBottom: step = int64_t(FMax) - FPageSize; break;
     default: break;

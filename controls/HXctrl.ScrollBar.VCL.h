@@ -40,8 +40,6 @@ enum TScrollCode : uint8_t {
   scEndScroll
 };
 
-enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft };
-
 using TScrollBarInc = int16_t;
 using TScrollEvent = std::function<void(ThxControl* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
 
@@ -85,9 +83,9 @@ class ThxScrollBar : public ThxCustomControlState {
   void SetSmallChange(TScrollBarInc V) { FSmallChange = V; }
   TScrollBarInc LargeChange() const { return FLargeChange; }
   void SetLargeChange(TScrollBarInc V) { FLargeChange = V; }
-  TBiDiMode BiDiMode() const { return FBiDiMode; }
-  void SetBiDiMode(TBiDiMode V);
-  int RTLFactor() const { return FRTLFactor; }
+  // The direction of the line and page steps: -1 for a horizontal bar
+  // aligned right to left.
+  int RTLFactor() const { return FKind == sbHorizontal && BiDiMode() == bdRightToLeft ? -1 : 1; }
 
   // Geometry in client coordinates.
   TRect PrevButtonRect() const;
@@ -126,7 +124,6 @@ class ThxScrollBar : public ThxCustomControlState {
   bool CanDragThumb() const;
   TRect Span(int Start, int Length) const;
   void ApplySystemThickness();
-  void UpdateRTLFactor();
   TPoint CursorClientPoint() const;
   void StartThumbDrag(const TPoint& P);
   void WMLButtonDown(TMessage& Message);
@@ -140,8 +137,6 @@ class ThxScrollBar : public ThxCustomControlState {
   int FMin = 0;
   int FMax = 100;
   int FPageSize = 0;
-  int FRTLFactor = 1;
-  TBiDiMode FBiDiMode = bdLeftToRight;
   TScrollBarInc FSmallChange = 1;
   TScrollBarInc FLargeChange = 10;
   bool FMouseDown = false;

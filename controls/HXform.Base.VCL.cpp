@@ -228,8 +228,8 @@ void ThxForm::WndProc(TMessage& Message) {
       return;
     case CM_ACTIVATE:
       ThxWinControl::WndProc(Message);
-      // Enabled states and paints that wait are delivered now.
-      FlushPaintMessages();
+      // Enabled states, deferred messages and paints that wait are delivered now.
+      FlushActivationMessages();
       return;
     case WM_THEMECHANGED:
       Themes().ThemeChanged();
@@ -397,7 +397,7 @@ bool ThxForm::RouteDialogKey(QWidget* Receiver, QKeyEvent* Event) {
 // Theme and DPI
 
 void ThxForm::InitTheme() {
-  ThemeColors().InitFonts(this, ApplicationDefaultFont(), 96, FPixelsPerInch);
+  ThemeColors().InitFonts(this, ApplicationDefaultFont(), FDefaultColorList, 96, FPixelsPerInch);
   ThemeColors().InitColors(this);
   SetColor(ColorToRGB(Color()));
   const auto screens = ThxScreens::Screens();

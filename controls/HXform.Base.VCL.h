@@ -40,6 +40,7 @@
 #include "HX.Controls.h"
 #include "HX.Cursor.h"
 #include "HX.DPIHelper.VCL.h"
+#include "HX.ThemeColors.VCL.h"
 #include "HX.MessageDlg.h"  // TModalResult
 #include "HX.WinUtils.VCL.h"
 
@@ -206,6 +207,7 @@ class ThxForm : public ThxWinControl, public IhxDPIState, public IhxPaintLock {
   ThxForm* FSavPopup = nullptr;
   ThxPopupContainer* FActivePopupContainer = nullptr;
   bool FMenuScaled = false;
+  std::unique_ptr<ThxDefaultColorList> FDefaultColorList;
 
   bool FModal = false;
   TModalResult FModalResult = mrNone;

@@ -15,7 +15,7 @@ void TFrame_BasePopup::WndProc(TMessage& Message) {
 void TFrame_BasePopup::DPIChanged(int APixelsPerInch) {
   if (Parent()) return;
   SetParentFont(false);
-  ThemeColors().InitFonts(this, ApplicationDefaultFont(), 96, APixelsPerInch);
+  ThemeColors().InitFonts(this, ApplicationDefaultFont(), FDefaultColorList, 96, APixelsPerInch);
   ThemeColors().InitColors(this);
   if (APixelsPerInch == FPixelsPerInch) return;
   FLastPixelsPerInch = FPixelsPerInch;

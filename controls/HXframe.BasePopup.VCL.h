@@ -9,6 +9,7 @@
 
 #include "HX.Controls.h"
 #include "HX.DPIHelper.VCL.h"
+#include "HX.ThemeColors.VCL.h"
 
 namespace zv {
 
@@ -52,6 +53,7 @@ class TFrame_BasePopup : public ThxWinControl, public IhxDPIState, public IhxMou
   int FLastPixelsPerInch = 96;
   int FTextHeight = 15;
   ThxWinControl* FPopupPanel = nullptr;
+  std::unique_ptr<ThxDefaultColorList> FDefaultColorList;
 };
 
 }  // namespace zv

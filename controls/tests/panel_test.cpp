@@ -109,6 +109,18 @@ TEST_F(PanelTest, CaptionFollowsTheAlignment) {
   EXPECT_EQ(centre[0] + centre[2], 0);
   EXPECT_GT(right[2], 0);
   EXPECT_EQ(right[0], 0);
+  // Right-to-left alignment mirrors the sides; reading order alone does not.
+  panel.SetBiDiMode(bdRightToLeft);
+  auto mirroredLeft = inked(taLeftJustify), mirroredRight = inked(taRightJustify), mirroredCentre = inked(taCenter);
+  EXPECT_GT(mirroredLeft[2], 0);
+  EXPECT_EQ(mirroredLeft[0], 0);
+  EXPECT_GT(mirroredRight[0], 0);
+  EXPECT_EQ(mirroredRight[2], 0);
+  EXPECT_EQ(mirroredCentre[0] + mirroredCentre[2], 0);
+  panel.SetBiDiMode(bdRightToLeftReadingOnly);
+  auto readingOnly = inked(taLeftJustify);
+  EXPECT_GT(readingOnly[0], 0);
+  EXPECT_EQ(readingOnly[2], 0);
 }
 
 TEST_F(PanelTest, CaptionAsksForFullRepaints) {

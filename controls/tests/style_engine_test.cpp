@@ -7,11 +7,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include "HX.DPIHelper.VCL.h"
 #include "HX.StyleEngine.VCL.h"
+#include "HX.ThemeColors.VCL.h"
 #include "HX.ThemeColors.h"
 #include "test_app.h"
 #include "zv_test_support.h"
@@ -100,6 +103,76 @@ TEST_F(StyleEngineTest, DarkSeparatorIsTheDividerLine) {
   p.end();
   EXPECT_EQ(image.pixel(5, 4), 0xFF5D5D5Du);
   EXPECT_EQ(image.pixel(5, 3), 0xFF000000u);
+}
+
+TEST_F(StyleEngineTest, RebarGripperIsAGridOfDotsInTheTrimmedCentre) {
+  // 13 x 10 trims to 12 x 8 from (0, 1); the grid rows start one below that.
+  QImage image(13, 10, QImage::Format_ARGB32);
+  image.fill(Qt::black);
+  QPainter p(&image);
+  ThxStyle::DrawRebarGripper(p, image.rect());
+  p.end();
+  const ThxThemeColorItem& item = *ThemeColors().ActiveColorItem();
+  const QRgb shade = (item.ButtonFace & 0xFF000000u) | ((item.ButtonFace >> 1) & 0x007F7F7Fu);
+  const QRgb light = item.ButtonHighlight;
+  for (int x : {0, 4, 8})
+    for (int y : {2, 6}) {
+      EXPECT_EQ(image.pixel(x, y), shade) << x << "," << y;
+      EXPECT_EQ(image.pixel(x + 1, y + 1), shade);
+      EXPECT_EQ(image.pixel(x + 2, y + 2), light);
+      EXPECT_EQ(image.pixel(x + 2, y + 1), light);
+      EXPECT_EQ(image.pixel(x + 3, y), 0xFF000000u);
+    }
+  for (int x = 0; x < 13; ++x) {
+    EXPECT_EQ(image.pixel(x, 1), 0xFF000000u) << "above the first row";
+    EXPECT_EQ(image.pixel(x, 9), 0xFF000000u) << "below the trimmed grid";
+  }
+  EXPECT_EQ(image.pixel(12, 2), 0xFF000000u) << "right of the trimmed grid";
+}
+
+TEST_F(StyleEngineTest, ComboRectanglesAndCaption) {
+  ThxWinControl combo(nullptr);
+  combo.SetBounds(0, 0, 100, 24);
+  const int button = GetSystemMetricsForControl(&combo, SM_CXVSCROLL);
+  ASSERT_GT(button, 0);
+  EXPECT_EQ(TComboBoxStyleHookExt::GetClientRect(&combo), TRect(2, 2, 98, 22));
+  EXPECT_EQ(TComboBoxStyleHookExt::GetButtonRect(&combo), TRect(98 - button, 2, 98, 22));
+  combo.SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(TComboBoxStyleHookExt::GetButtonRect(&combo), TRect(2, 2, 2 + button, 22));
+  combo.SetBiDiMode(bdLeftToRight);
+
+  // A long caption stays between the indent and the button; a disabled one
+  // is embossed in highlight and shadow.
+  auto paint = [&] {
+    QImage image(100, 24, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    ThxCanvas canvas(image);
+    canvas.Font.Color = 0x00FF00;
+    TComboBoxStyleHookExt::DrawCaption(&combo, u"WWWWWWWWWWWWWWWWWWWWWWWWWWWW", 1.0, button, canvas);
+    return image;
+  };
+  // The first and last column holding a pixel the test accepts.
+  auto columns = [](const QImage& Image, const std::function<bool(QRgb)>& Inked) {
+    int first = -1, last = -1;
+    for (int x = 0; x < Image.width(); ++x)
+      for (int y = 0; y < Image.height(); ++y)
+        if (Inked(Image.pixel(x, y))) {
+          if (first < 0) first = x;
+          last = x;
+        }
+    return std::make_pair(first, last);
+  };
+  auto anyInk = [](QRgb C) { return (C & 0xFFFFFFu) != 0; };
+  auto greenish = [](QRgb C) { return qGreen(C) > qRed(C) + 40 && qGreen(C) > qBlue(C) + 40; };
+  const auto [first, last] = columns(paint(), anyInk);
+  EXPECT_GE(first, 2 + 4);
+  EXPECT_LT(last, 98 - button - 4);
+  combo.SetEnabled(false);
+  const QImage disabled = paint();
+  EXPECT_GE(columns(disabled, anyInk).first, 2 + 4);
+  EXPECT_EQ(columns(disabled, greenish).first, -1) << "not in the font colour";
+  const QRgb shadow = ToQColor(SystemColor(COLOR_BTNSHADOW)).rgb();
+  EXPECT_GE(columns(disabled, [&](QRgb C) { return C == shadow; }).first, 0) << "the shadow text in place";
 }
 
 }  // namespace

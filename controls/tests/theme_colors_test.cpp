@@ -173,7 +173,12 @@ TEST_F(ThemeColorsVCL, InitFontsKeepsTheDifferenceToTwelvePixels) {
   f.Name = u"Wingdings";
   symbols->SetFont(f);
   ThxThemeColorsVCL colors;
-  colors.InitFonts(&root, app, 96, 96);
+  std::unique_ptr<ThxDefaultColorList> list = std::make_unique<ThxDefaultColorList>(ThxDefaultColorList{0x0000FF});
+  const ThxDefaultColorList* old = list.get();
+  colors.InitFonts(&root, app, list, 96, 96);
+  ASSERT_TRUE(list);
+  EXPECT_NE(list.get(), old);  // a new list, the old one freed
+  EXPECT_TRUE(list->empty());
   EXPECT_EQ(same->Font().Height, -30);  // same face and boldness: untouched
   EXPECT_EQ(larger->Font().Name, u"Segoe UI");
   EXPECT_EQ(larger->Font().Height, -17);
