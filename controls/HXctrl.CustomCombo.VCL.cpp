@@ -85,11 +85,8 @@ void ThxCustomCombo::PlaceEditor() {
 }
 
 void ThxCustomCombo::UpdateButtonRect() {
-  FButtonWidth = GetSystemMetricsForControl(this, SM_CXVSCROLL);
-  if (FButtonWidth <= 0) FButtonWidth = 17;
-  TRect inner(0, 0, Width(), Height());
-  ThxThemes::AdjustThemedBorderRect(inner, sbsCombo, nullptr);
-  FButtonRect = TRect(std::max(inner.Left, inner.Right - FButtonWidth), inner.Top, inner.Right, inner.Bottom);
+  FButtonRect = TComboBoxStyleHookExt::GetButtonRect(this);
+  FButtonWidth = FButtonRect.Width();
 }
 
 void ThxCustomCombo::Resize() {
