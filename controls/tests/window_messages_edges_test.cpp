@@ -10,6 +10,7 @@
 #include "HX.ThemeColors.h"
 #include "HX.Themes.VCL.h"
 #include "HX.WinUtils.VCL.h"
+#include "HXform.Base.VCL.h"
 #include "Platform.MainThread.h"
 #include "test_app.h"
 
@@ -111,6 +112,18 @@ TEST_F(WindowProceduresTest, AnExceptionInAFlushGoesToTheHandlerAndTheRestStillA
   platform::SetQueueExceptionHandler(nullptr);
   EXPECT_EQ(errors, (std::vector<std::string>{"deferred failed"}));
   EXPECT_EQ(log, (std::vector<uint32_t>{WM_HX_FORMDEFERRED, WM_ENABLE}));
+}
+
+TEST_F(WindowProceduresTest, AnActivatedFormDeliversTheWaitingActivationMessages) {
+  std::vector<uint32_t> log;
+  ThxForm form(nullptr);
+  auto* child = new Recorder(&log);
+  child->SetParent(&form);
+  PostAll(child->Handle(), {WM_USER + 7, WM_HX_FORMDEFERRED, WM_ERASEBKGND});
+  form.Perform(CM_ACTIVATE);
+  EXPECT_EQ(log, (std::vector<uint32_t>{WM_HX_FORMDEFERRED}));
+  test::DrainEvents();
+  EXPECT_EQ(log, (std::vector<uint32_t>{WM_HX_FORMDEFERRED, WM_USER + 7}));
 }
 
 TEST_F(WindowProceduresTest, MessagesOfAFreedControlAreDroppedByTheFlush) {
