@@ -204,8 +204,10 @@ void TFormZevarinthalMain::CreateOutputs() {
   FFormLiveOutput->SetMainForm(this);
   FFormFoldBackOutput->SetMainForm(this);
   OutputSizeChanged();
-  SetAltEnabled(FAltGlobalTheme->GetGlobalStylePropertyValue(u"C", u"Computer_Settings", u"Alt_Enabled").ToBoolean());
-  SetFoldBackEnabled(
+  // The forced forms: a new output takes its state (an alternate output
+  // switched off gets its black presentation) whatever the field held.
+  ApplyAltEnabled(FAltGlobalTheme->GetGlobalStylePropertyValue(u"C", u"Computer_Settings", u"Alt_Enabled").ToBoolean());
+  ApplyFoldBackEnabled(
       FFoldBackGlobalTheme->GetGlobalStylePropertyValue(u"C", u"Computer_Settings", u"FoldBack_Enabled").ToBoolean());
   Repaint();
   if (FLiveGlobalTheme->GetGlobalStylePropertyValue(u"U", u"User_Settings", u"Show_Live_On_Startup").ToBoolean())
@@ -283,6 +285,9 @@ void TFormZevarinthalMain::FillOutputStackingWindows(ThxStackingWindows& Windows
 }
 
 void TFormZevarinthalMain::DeInitOutputs() {
+  // The live controller's prepare pass also prepares its children's slides:
+  // it ends before any of their presentations go.
+  if (ThxPaintedShowController* live = LiveController()) live->AbortThreads();
   // The alternate and fold-back display controls are children of the live
   // one: they go first, so none is left attached to a freed master.
   DeInitOutput(FFormAltOutput);

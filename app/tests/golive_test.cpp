@@ -80,9 +80,6 @@ class MainGoLive : public ::testing::Test {
     FItems = std::make_unique<ThxShowController>();
   }
   void TearDown() override {
-    // The live output's prepare pass also prepares its children's slides;
-    // it ends before the outputs go.
-    if (Live) Live->AbortThreads();
     FItems.reset();
     FForm.reset();
     FinalizeGlobalOptions();
@@ -228,6 +225,14 @@ TEST_F(MainGoLive, TheAlternateOutputSwitchedOnTakesTheLiveItemAndOffShowsBlack)
   ASSERT_NE(Alt->BlackPresentation, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return CurrentOf(Alt) == Alt->BlackPresentation; }));
   EXPECT_EQ(Alt->BlackPresentation->UID(), u"EMPTYBLACK");
+}
+
+TEST_F(MainGoLive, AnAlternateOutputSwitchedOffFromTheStartShowsBlack) {
+  // The profile's alternate theme leaves "Alt_Enabled" off: the new output
+  // takes that state, though the form's field already read off.
+  ASSERT_FALSE(FForm->AltEnabled());
+  ASSERT_NE(Alt->BlackPresentation, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return CurrentOf(Alt) == Alt->BlackPresentation; }));
 }
 
 TEST_F(MainGoLive, TheLiveButtonShowsAndHidesTheSwitchedOnOutputs) {
