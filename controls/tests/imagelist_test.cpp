@@ -233,6 +233,12 @@ TEST_F(ImageCollections, TheProgramCollectionsAreDrawnSVGsOnly) {
   std::set<std::u16string> names;
   for (const auto& c : images.Collections()) {
     names.insert(c->Name());
+    // The splash picture is the one bitmap the program ships.
+    if (c->Name() == u"IC_Splash") {
+      ASSERT_EQ(c->Items().Count(), 1);
+      EXPECT_NE(c->Items().Items(0)->Image().GetBitmap(), nullptr);
+      continue;
+    }
     for (int i = 0; i < c->Items().Count(); ++i) {
       const ThxImageCollectionItem* item = c->Items().Items(i);
       ASSERT_NE(item->Image().GetSVG(), nullptr) << c->Items().Items(i)->GetDisplayName().size();
