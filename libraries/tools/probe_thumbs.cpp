@@ -63,27 +63,6 @@ namespace {
 
 constexpr auto kIdleWait = std::chrono::seconds(60);
 
-// A folder removed with what it holds.
-class TScratchFolder {
- public:
-  TScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zvprobe-schedule-thumbs-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw probe::Error("cannot make a temporary folder");
-    FPath = pattern;
-  }
-  ~TScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(FPath, ec);
-  }
-  std::string Make(const std::string& Name) const {
-    const std::string folder = FPath + "/" + Name + "/";
-    std::filesystem::create_directories(folder);
-    return folder;
-  }
-
- private:
-  std::string FPath;
-};
 
 // The layers a program showing schedules starts, up to the settings store
 // and the windows; what the layers above answer comes from the stand-ins.
@@ -290,8 +269,8 @@ int ThumbsCommand(const probe::Args& args) {
   const std::string outDir = args[1];
   std::filesystem::create_directories(outDir);
 
-  TScratchFolder scratch;
-  TThumbsServices services(scratch.Make("transitions"));
+  probe::ScratchFolder scratch("zvprobe-schedule-thumbs");
+  TThumbsServices services(scratch.Make("transitions") + "/");
   TQtApplication app;
   if (fakeSlides > 0) RegisterPowerPointThumbnailExtractor(std::make_shared<TFakeExtractor>(fakeSlides));
   const std::string dataPath = std::filesystem::path(fileName).parent_path().string() + "/";
@@ -300,7 +279,7 @@ int ThumbsCommand(const probe::Args& args) {
     ThxSQLDB db(fileName, u"", true);
     states = ItemStates(db);
   }
-  TzvThumbnailProfile profile(dataPath, scratch.Make("shared"), scratch.Make("thumbs"));
+  TzvThumbnailProfile profile(dataPath, scratch.Make("shared") + "/", scratch.Make("thumbs") + "/");
   ThxSlideThumbnailBuilder builder;
   builder.Init(profile);
   {
@@ -346,8 +325,8 @@ int ThumbsFixtureCommand(const probe::Args& args) {
   const std::string fileName = std::filesystem::absolute(args[0]).string();
   const std::string pptFile = std::filesystem::absolute(args[2]).string();
   if (!std::filesystem::exists(pptFile)) throw probe::Error("no file " + args[2]);
-  TScratchFolder scratch;
-  TThumbsServices services(scratch.Make("transitions"));
+  probe::ScratchFolder scratch("zvprobe-schedule-thumbs");
+  TThumbsServices services(scratch.Make("transitions") + "/");
   std::filesystem::create_directories(std::filesystem::path(fileName).parent_path());
   std::unique_ptr<ThxSQLDB> db = ThxPresentationFile::CreateDBLow(fileName, true);
   ThxShowController songs;
@@ -358,7 +337,7 @@ int ThumbsFixtureCommand(const probe::Args& args) {
     std::printf("song: %s %" PRId64 "\n", Text(title).c_str(), rowID);
   }
   // One exported slide, so that the item is listed before its import.
-  const std::string slides = scratch.Make("slides");
+  const std::string slides = scratch.Make("slides") + "/";
   ThxBitmap first;
   first.SetSize(64, 48);
   first.ClearColor(0xFF808080);

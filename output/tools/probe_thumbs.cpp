@@ -46,27 +46,6 @@ constexpr const char* kUsage = "DATADIR TITLE [--slide N] [--out FILE.png]";
 constexpr int kSharedSize = 192;
 constexpr auto kBuildWait = std::chrono::seconds(20);
 
-// A folder removed with what it holds.
-class TScratchFolder {
- public:
-  TScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zvprobe-thumbs-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw probe::Error("cannot make a temporary folder");
-    FPath = pattern;
-  }
-  ~TScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(FPath, ec);
-  }
-  std::string Make(const std::string& Name) const {
-    const std::string folder = FPath + "/" + Name;
-    std::filesystem::create_directories(folder);
-    return folder;
-  }
-
- private:
-  std::string FPath;
-};
 
 // The pictures the builder tells of, handed from its thread.
 class TNewImages {
@@ -118,7 +97,7 @@ int Thumbs(const Args& args) {
     }
   }
 
-  TScratchFolder scratch;
+  probe::ScratchFolder scratch("zvprobe-thumbs");
   const char* presets = std::getenv("ZV_PRESET_FILE");
   ThxShowStartup startup({scratch.Make("transitions"), presets ? std::string(presets) : ZV_DEFAULT_PRESET_FILE});
   zv::test::ThxShowStandIns standIns;

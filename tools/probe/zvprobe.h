@@ -25,6 +25,23 @@ long long ToInt(const std::string& text, const char* what);
 double ToDouble(const std::string& text, const char* what);
 void NeedArgs(const Args& args, size_t min, const char* usage);
 
+// A fresh folder below the system's temporary folder ("<Prefix>-XXXXXX"),
+// removed with what it holds when the object goes.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& Prefix);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  // Makes (if needed) the named folder inside; its path, without a
+  // trailing delimiter.
+  std::string Make(const std::string& Name) const;
+  const std::string& Path() const { return FPath; }
+
+ private:
+  std::string FPath;
+};
+
 }  // namespace zv::probe
 
 #define ZV_PROBE_CONCAT2(a, b) a##b

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <map>
 
 namespace zv::probe {
@@ -49,6 +50,23 @@ double ToDouble(const std::string& text, const char* what) {
 
 void NeedArgs(const Args& args, size_t min, const char* usage) {
   if (args.size() < min) throw Error(std::string("usage: ") + usage);
+}
+
+ScratchFolder::ScratchFolder(const std::string& Prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (Prefix + "-XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) throw Error("cannot make a temporary folder");
+  FPath = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(FPath, ec);
+}
+
+std::string ScratchFolder::Make(const std::string& Name) const {
+  const std::string folder = FPath + "/" + Name;
+  std::filesystem::create_directories(folder);
+  return folder;
 }
 
 }  // namespace zv::probe
