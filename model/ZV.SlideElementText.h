@@ -75,7 +75,9 @@ void RegisterTextDragStarter(ThxTextDragStarter Starter);
 // One token of a token store: how a time token shows.
 // A token to add to a store: its uid, its caption, what it counts and its
 // display format.
-enum ThxTokenType : uint8_t { ttClock, ttServiceAuto };
+// The stored type numbers: 0 is a text the operator types, the others are
+// time-based.
+enum ThxTokenType : uint8_t { ttText, ttClock, ttServiceStart, ttServiceEnd, ttServiceAuto, ttSpecific, ttTimer };
 struct ThxTokenDef {
   std::u16string UID;
   std::u16string Name;

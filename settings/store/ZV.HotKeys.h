@@ -21,4 +21,13 @@ class ThxPropertySet;
 // hot-key scope, creating both sets as needed.
 void SetDefaultHotKeys(ThxPropertySet& Settings);
 
+class TaeTextData;
+
+// The plain text of a rich text as the slide lists show a slide's main
+// text: each paragraph taken (TemplateStyle -1: all; otherwise those of that
+// template style, or with Exclude all the others) without its embedded
+// objects, its separators as CR LF and other control characters as blanks,
+// trimmed and followed by CR LF; the whole trimmed.
+std::u16string TextDataToPlainText(const TaeTextData& TextData, int TemplateStyle, bool Exclude);
+
 }  // namespace zv
