@@ -23,6 +23,7 @@
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
+#include "ZV.LiveOutputServices.h"
 #include "ZV.MainServices.h"
 #include "ZV.Options.h"
 #include "ZV.ShowStartup.h"
@@ -61,6 +62,9 @@ class TSettingsServices {
     // Song section labels: the label table's kinds, and the test the song
     // reader uses to take a first line as a section title.
     RegisterSongLabelKinds();
+    // The token stores of the presentations and their rows, which the
+    // loader reads with every presentation.
+    RegisterLiveOutputStartup();
     RegisterRTFSongLabelTest([](const std::u16string& Text, bool AllowGeneric) {
       return IsSongLabelText(Text, AllowGeneric);
     });
@@ -70,6 +74,7 @@ class TSettingsServices {
     FinalizeFileMgr();
     RegisterRTFSongLabelTest({});
     RegisterLabelKindFunctions({});
+    UnregisterLiveOutputStartup();
     RegisterDatabaseCheck(nullptr);
     RegisterConvertSettings(nullptr);
   }
