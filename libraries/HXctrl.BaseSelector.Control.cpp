@@ -44,6 +44,7 @@ ThxBaseSelector::ThxBaseSelector(ThxComponent* AOwner)
 
 ThxBaseSelector::~ThxBaseSelector() {
   Destroying();
+  LeaveDrag();
   DropParkedSelectorMessages(FMsgHandle.get());
   ThxMsgHandler::RemoveHandle(FMsgHandle);
   StopQuickPaintTimer();
@@ -595,6 +596,9 @@ void ThxBaseSelector::WndProc(TMessage& Message) {
       ThxCustomControl::WndProc(Message);
       WMKillFocus();
       return;
+    case CM_MOUSELEAVE:
+      RemoveDragLine();
+      break;
     case WM_MOUSEWHEEL:
       if (MouseWheelScroll(int16_t(uint16_t(Message.WParam >> 16)))) {
         Message.Result = 1;

@@ -1,9 +1,10 @@
 // The selector and the mouse: clicks that select and focus (a press on a
 // selected row of a multi-selection waits for the release, so a drag keeps
 // the selection), outline buttons, double clicks, the slow second click that
-// edits in place, dragging rows, and what a drag over the control decides:
-// the drop position and its marker, scrolling at the edges and expanding a
-// hovered folder.
+// edits in place, and what a drag over the control decides: the drop
+// position and its marker, scrolling at the edges and expanding a hovered
+// folder. The drag of rows itself, its picture and its way between
+// selectors are in HXctrl.BaseSelector.Drag.cpp.
 //
 // On Linux the double-click time and the drag distance are Qt's style
 // hints, the timers are Qt timers owned by the control, and the drag image
@@ -34,10 +35,6 @@ namespace {
 uint32_t DoubleClickTime() {
   const int ms = QGuiApplication::styleHints() ? QGuiApplication::styleHints()->mouseDoubleClickInterval() : 400;
   return uint32_t(std::max(ms, 1));
-}
-
-int DragDistance() {
-  return QGuiApplication::styleHints() ? QGuiApplication::styleHints()->startDragDistance() : 4;
 }
 
 constexpr int kDragScrollInterval = 10;
@@ -185,12 +182,8 @@ void ThxBaseSelector::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
 }
 
 void ThxBaseSelector::LeftButtonUp(TShiftState Shift, int X, int Y) {
-  if (FDragging) {
-    // The drag inside the control ends here: a drop where the last
-    // drag-over accepted one.
-    if (FDragAccepted) DragDrop(this, X, Y);
-    DoEndDrag(FDragAccepted ? this : nullptr, X, Y);
-  }
+  // The drop lands where the last mouse move took the drag.
+  if (FDragging) EndDrag(true);
   FInMouseSelect = true;
   try {
     ThxCustomControl::MouseUp(mbLeft, Shift, X, Y);
@@ -242,6 +235,10 @@ void ThxBaseSelector::LeftButtonDblClk(TShiftState Shift, int X, int Y) {
 }
 
 void ThxBaseSelector::RightButtonDown(TShiftState Shift, int X, int Y) {
+  if (FDragging) {
+    EndDrag(false);
+    return;
+  }
   FWantDrag = false;
   FWantEdit = false;
   FMouseShiftIndex = 0;
@@ -281,14 +278,13 @@ void ThxBaseSelector::EndMouseSelect(bool Restore) {
 }
 
 // ---------------------------------------------------------------------------
-// Dragging rows out
+// Starting a drag of rows
 
 void ThxBaseSelector::MouseMove(TShiftState Shift, int X, int Y) {
   ThxCustomControl::MouseMove(Shift, X, Y);
+  FLastMovePoint = TPoint(X, Y);
   if (FDragging) {
-    bool accept = false;
-    DragOver(this, X, Y, 2, accept);
-    FDragAccepted = accept;
+    DragMouseMove(X, Y);
     return;
   }
   if (FWantDrag && CanDragLow() && !WithinDragThreshold(X, Y)) {
@@ -297,27 +293,11 @@ void ThxBaseSelector::MouseMove(TShiftState Shift, int X, int Y) {
   }
 }
 
-void ThxBaseSelector::StartDrag(TPoint ClickPoint) {
-  if (OnBeforeDrag) OnBeforeDrag(this);
-  if (!FDataSource || !FActiveLayout || FMouseIndex == 0) return;
-  ThxSelectorView* view = FActiveLayout->ViewOfItem(FMouseIndex);
-  if (!view) return;
-  ThxDataSet data;
-  if (!FDataSource->PrepareRowData(FMouseIndex, view->Fields(), data)) {
-    PostMessage(WM_SELECTOR_RELOAD, 0, 0);
-    return;
-  }
-  FMouseIndex = 0;
-  FDragging = true;
-  FDragAccepted = false;
-  bool accept = false;
-  DragOver(this, ClickPoint.X, ClickPoint.Y, 0, accept);
-  FDragAccepted = accept;
-}
-
+// The source's side of the end of a drag: whatever this control showed as
+// a target goes, and with DragDropNoSelect the selection from before the
+// press comes back.
 void ThxBaseSelector::DoEndDrag(ThxComponent* Target, int X, int Y) {
   FDragging = false;
-  FDragAccepted = false;
   RemoveDragLine();
   CancelDragOverExpand();
   if (FMouseTimers) FMouseTimers->DragScroll.stop();
@@ -477,32 +457,46 @@ void ThxBaseSelector::PaintDragMarker(ThxCanvas& Canvas) {
 // ---------------------------------------------------------------------------
 // Scrolling and expanding under a drag
 
+namespace {
+
+// The scroll position a cursor at P asks for on one axis: within Band of
+// the start (Lo) the contents move back by Step plus half the distance
+// from the start, within Band of the end (Hi) forward by Step plus half
+// the depth into the band; elsewhere they stay.
+int DragScrollTarget(int P, int Lo, int Hi, int Band, int Step, int Pos, int MaxPos) {
+  if (P >= Lo && P < Lo + Band) return std::max(0, Pos - (Step + (P - Lo) / 2));
+  if (P >= Hi - Band && P < Hi) return std::max(Pos, std::min(MaxPos, Pos + Step + (P - (Hi - Band)) / 2));
+  return Pos;
+}
+
+}  // namespace
+
 // Near an edge of the item area the contents scroll, the faster the deeper
-// the cursor is in the band.
+// the cursor is in the band; each bar on its own axis.
 void ThxBaseSelector::DragScrollTimerFired() {
   const TPoint p = FCursorPos;
-  const TRect client = ItemClientRect();
   const TRect whole = ClientRect();
   const bool inside = p.X >= whole.Left && p.X < whole.Right && p.Y >= whole.Top && p.Y < whole.Bottom;
-  if ((!FDragging && !FInOleDrag) || !inside) {
+  if ((!DragSource() && !FInOleDrag) || !inside) {
     RemoveDragLine();
     if (FMouseTimers) FMouseTimers->DragScroll.stop();
     return;
   }
-  if (!FVertScrollBar->Visible()) return;
+  const TRect area = ItemPaintArea();
   const int band = int(Round(ScaledPercent() * 10));
   const int step = int(Round(ScaledPercent() * 1));
-  const int bottom = client.Bottom - (FHorzScrollBar->Visible() ? FHorzScrollBar->Height() : 0);
-  const int pos = FVertScrollBar->Position();
-  int target = pos;
-  if (p.Y >= client.Top && p.Y < client.Top + band)
-    target = std::max(0, pos - (step + (p.Y - client.Top) / 2));
-  else if (p.Y >= bottom - band && p.Y < bottom)
-    target = std::min(FVertScrollBar->Max() - FVertScrollBar->PageSize(), pos + step + (p.Y - (bottom - band)) / 2);
-  if (target == pos) return;
-  if (FMouseTimers) FMouseTimers->DragOver.stop();
-  RemoveDragLine();
-  SetVertScrollPos(target);
+  // Each scroll pauses the expanding and takes the marker away first.
+  auto scroll = [&](ThxScrollBar* Bar, int P, int Lo, int Hi, void (ThxBaseSelector::*SetPos)(int)) {
+    if (!Bar->Visible()) return;
+    const int pos = Bar->Position();
+    const int target = DragScrollTarget(P, Lo, Hi, band, step, pos, Bar->Max() - Bar->PageSize());
+    if (target == pos) return;
+    if (FMouseTimers) FMouseTimers->DragOver.stop();
+    RemoveDragLine();
+    (this->*SetPos)(target);
+  };
+  scroll(FVertScrollBar, p.Y, area.Top, area.Bottom, &ThxBaseSelector::SetVertScrollPos);
+  scroll(FHorzScrollBar, p.X, area.Left, area.Right, &ThxBaseSelector::SetHorzScrollPos);
 }
 
 void ThxBaseSelector::OfferDragOverExpand(int Index) {
@@ -525,6 +519,12 @@ void ThxBaseSelector::DragOverTimerFired() {
   FDragOverIndex = 0;
   if (!FAutoExpandOnDragOver || index == 0 || !FDataSource || index > Count()) return;
   if (FDataSource->IsExpanded(index)) return;
+  // Only while the cursor still rests on that item (it may have left the
+  // control since the last drag-over).
+  const TPoint p = FCursorPos;
+  const TRect client = ClientRect();
+  if (p.X < client.Left || p.X >= client.Right || p.Y < client.Top || p.Y >= client.Bottom) return;
+  if (GetItemIndexFromPos(p.X, p.Y) != index) return;
   RemoveDragLine();
   if (FDataSource->ExpandCollapseItem(index)) {
     ScrollInView(index, FDataSource->GetLastItemIndex(index), false);
@@ -618,6 +618,11 @@ constexpr int kMenuViewTag = 997;
 constexpr int kMenuSortTag = 998;
 constexpr int kMenuRefreshTag = 999;
 
+// The captions of the standard items. The program has no table of
+// translatable strings, so they are kept here, in one place.
+const char16_t* const kViewCaption = u"&View";
+const char16_t* const kSortByCaption = u"&Sort by";
+const char16_t* const kRefreshCaption = u"&Refresh";
 const char16_t* const kAscendingCaption = u"&Ascending";
 const char16_t* const kDescendingCaption = u"&Descending";
 
@@ -664,11 +669,11 @@ void ThxBaseSelector::AppendPopupMenuItems(QMenu* Menu) {
     separator->setData(kMenuSeparatorTag);
   }
   QMenu* viewMenu = nullptr;
-  if (FPopupMenuOptions & spmiView) viewMenu = TaggedSubMenu(Menu, view, kMenuViewTag, u"&View");
+  if (FPopupMenuOptions & spmiView) viewMenu = TaggedSubMenu(Menu, view, kMenuViewTag, kViewCaption);
   QMenu* sortMenu = nullptr;
-  if (FPopupMenuOptions & spmiSort) sortMenu = TaggedSubMenu(Menu, sort, kMenuSortTag, u"&Sort by");
+  if (FPopupMenuOptions & spmiSort) sortMenu = TaggedSubMenu(Menu, sort, kMenuSortTag, kSortByCaption);
   if ((FPopupMenuOptions & spmiRefresh) && !refresh) {
-    refresh = Menu->addAction(QStr(u"&Refresh"));
+    refresh = Menu->addAction(QStr(kRefreshCaption));
     refresh->setData(kMenuRefreshTag);
     QObject::connect(refresh, &QAction::triggered, [this] { RefreshMenuClick(this); });
   }

@@ -359,18 +359,24 @@ bool ThxBaseSelector::PaintIndex(ThxCanvas& Canvas, int Index, bool& AllRead) {
     // The reload has run and the row still cannot be read: it stays empty.
     shown = &empty;
   }
-  ThxField* enabled = shown->FindField(u"$enabled");
+  PaintItemData(Canvas, Index, r, view, *shown, false);
+  return true;
+}
+
+// A row whose "$enabled" field is false is painted dimmed.
+void ThxBaseSelector::PaintItemData(ThxCanvas& Canvas, int Index, const TRect& R, ThxSelectorView* View,
+                                    ThxDataSet& Data, bool NoOutlineButtons) {
+  ThxField* enabled = Data.FindField(u"$enabled");
   const bool disabled = enabled && !enabled->AsBoolean();
-  ThxDataSet* lent = view->DataSet();
-  view->SetDataSet(shown);
+  ThxDataSet* lent = View->DataSet();
+  View->SetDataSet(&Data);
   try {
-    FActiveLayout->PaintItem(Canvas, Index, r, view, false, disabled);
+    FActiveLayout->PaintItem(Canvas, Index, R, View, NoOutlineButtons, disabled);
   } catch (...) {
-    view->SetDataSet(lent);
+    View->SetDataSet(lent);
     throw;
   }
-  view->SetDataSet(lent);
-  return true;
+  View->SetDataSet(lent);
 }
 
 }  // namespace zv

@@ -339,6 +339,12 @@ bool ThxBaseSelector::ProcessKeyDownLow(uint16_t& Key, TShiftState Shift) {
 }
 
 void ThxBaseSelector::KeyDown(uint16_t& Key, TShiftState Shift) {
+  // Escape belongs to a running drag of this selector's rows.
+  if (FDragging && Key == platform::VK_ESCAPE) {
+    Key = 0;
+    EndDrag(false);
+    return;
+  }
   ThxCustomControl::KeyDown(Key, Shift);
   if (Key == 0 || ProcessKeyDownLow(Key, Shift)) return;
   if (Key == 'A' && (Shift & platform::ssCtrl)) {
@@ -586,13 +592,20 @@ void ThxBaseSelector::VertScrollBarScroll(TScrollCode ScrollCode, int& ScrollPos
 void ThxBaseSelector::HorzScrollBarScroll(TScrollCode ScrollCode, int& ScrollPos) {
   if (CanFocus()) SetFocus();
   if (!FActiveLayout) return;
-  const int pos = FHorzScrollBar->Position();
-  TRect area = ItemClientRect();
-  if (FVertScrollBar->Visible()) area.Right = std::max(area.Left, area.Right - FVertScrollBar->Width());
-  if (FHorzScrollBar->Visible()) area.Bottom = std::max(area.Top, area.Bottom - FHorzScrollBar->Height());
-  if (HandleAllocated() && pos != FLastHScrollPos) ScrollWindowEx(Handle(), FLastHScrollPos - pos, 0, &area, &area);
-  FLastHScrollPos = pos;
-  FActiveLayout->HeaderControl()->SetLeft(-pos);
+  HorzScrolled(FHorzScrollBar->Position());
+}
+
+void ThxBaseSelector::SetHorzScrollPos(int Value) {
+  FHorzScrollBar->SetPosition(std::max(0, Value));
+  if (FActiveLayout && FHorzScrollBar->Position() != FLastHScrollPos) HorzScrolled(FHorzScrollBar->Position());
+}
+
+// The contents and the header move together.
+void ThxBaseSelector::HorzScrolled(int Pos) {
+  const TRect area = ItemPaintArea();
+  if (HandleAllocated() && Pos != FLastHScrollPos) ScrollWindowEx(Handle(), FLastHScrollPos - Pos, 0, &area, &area);
+  FLastHScrollPos = Pos;
+  FActiveLayout->HeaderControl()->SetLeft(-Pos);
   FActiveLayout->HeaderControl()->Invalidate();
   if (WantQuickPaint()) SetQuickPaint(true);
   Update();

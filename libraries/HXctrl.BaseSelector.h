@@ -57,6 +57,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace zv {
 
@@ -352,6 +353,19 @@ class ThxSelectorContainer;
 class ThxScrollBar;
 class ThxPanel;
 class ThxField;
+class TVCLBitmap;
+
+// The picture a drag of rows carries: the pressed row painted as the layout
+// paints it (at most 600 pixels wide), up to three stacked copies for a
+// multi-selection on white, the mask black under each copy, and the hot
+// spot: where the press lay in the row.
+struct ThxSelectorDragImages {
+  ThxSelectorDragImages();
+  ~ThxSelectorDragImages();
+  std::unique_ptr<TVCLBitmap> Image;
+  std::unique_ptr<TVCLBitmap> Mask;
+  TPoint HotSpot{0, 0};
+};
 
 enum ThxSelectorPopupMenuOption : uint8_t { spmiRefresh = 1, spmiView = 2, spmiSort = 4 };
 using ThxSelectorPopupMenuOptions = uint8_t;
@@ -569,6 +583,9 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   void ScrollInView(int Index, bool AnchorTop = false);
   void ScrollInView(int FirstIndex, int LastIndex, bool AnchorTop);
   void SetVertScrollPos(int Value);
+  // Moves the contents and the header to the position (held within the
+  // bar's range).
+  void SetHorzScrollPos(int Value);
   int ScrollItemIndex() const { return FScrollItemIndex; }
   // The item under a client point (0: none), and the nearest one (may be
   // Count + 1 below the last item).
@@ -634,9 +651,13 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   int LastSelectEnd() const { return FLastSelectEnd; }
   bool Dragging() const { return FDragging; }
 
-  // Mouse, dragging rows and drops onto the control. Without a drag manager
-  // of the controls, a row drag runs inside the control: once started, its
-  // mouse moves are drag-overs and its release a drop.
+  // Mouse, dragging rows and drops onto the control. A drag of rows runs
+  // between the selectors of the program (this one included): once begun it
+  // follows the source's mouse, which Qt keeps sending to the source while
+  // the button is held; the selector under the cursor gets the drag-overs
+  // (entering, moving, leaving) and, at the release, the drop when its last
+  // drag-over accepted; Escape or the right button cancel. The source then
+  // hears the end with the target, or null when nothing was dropped.
   bool DragDropNoSelect() const { return FDragDropNoSelect; }
   void SetDragDropNoSelect(bool Value) { FDragDropNoSelect = Value; }
   bool AutoExpandOnDragOver() const { return FAutoExpandOnDragOver; }
@@ -666,6 +687,28 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   bool IsButtonPos(int X, int Y);
   virtual void StartDrag(TPoint ClickPoint);
   void BeginDragDropDelayed() { StartDrag(FClickPoint); }
+  // Begins a drag of rows from this selector, with its drag images when it
+  // has any. Without Immediate the drag waits until the cursor has moved the
+  // system drag distance from where it is now; released before, it ends
+  // with nothing dropped. Nothing when a drag runs already.
+  void BeginDrag(bool Immediate);
+  // Ends this selector's drag: with Drop, dropped where the target's last
+  // drag-over accepted; else cancelled.
+  void EndDrag(bool Drop);
+  // The drag of rows running now: its source and the selector under the
+  // cursor (null: none), and the window showing its picture (null while
+  // nothing is shown).
+  static ThxBaseSelector* DragSource();
+  static ThxBaseSelector* DragTarget();
+  static QWidget* DragImageWindow();
+  // The images of the last drag this selector started (null before one).
+  const ThxSelectorDragImages* GetDragImages() const { return FDragImageList.get(); }
+  // The system drag distance (Qt's style hint) a press or a begun drag must
+  // leave before the drag goes on.
+  static int DragDistance();
+  // A client point of this control's window on the screen, and back.
+  TPoint ClientToScreenPoint(const TPoint& P) const;
+  TPoint ScreenToClientPoint(const TPoint& P) const;
   virtual void DoDragOverEx(ThxComponent* Source, int X, int Y, int Index, int State, bool& AcceptNew,
                             bool& AcceptOver, bool& AcceptNode);
   // State: 0 entering, 1 leaving, 2 moving.
@@ -894,6 +937,8 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   int FMouseShiftIndex = 0;
   TPoint FClickPoint{0, 0};
   TPoint FCursorPos{0, 0};
+  // Where the last mouse move over the control was (client coordinates).
+  TPoint FLastMovePoint{0, 0};
   ThxSelectorContainer* FLastContainer = nullptr;
   bool FWantDrag = false;
   bool FWantEdit = false;
@@ -907,7 +952,7 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   int FLastDragLineIndex = -1;
   TRect FDragLineRect;
   int FDragOverIndex = 0;
-  bool FDragAccepted = false;
+  std::unique_ptr<ThxSelectorDragImages> FDragImageList;
   std::vector<std::u16string> FCurDragDropFileList;
   bool FInOleDrag = false;
   ThxSelectorPopupMenuOptions FPopupMenuOptions = spmiRefresh | spmiView | spmiSort;
@@ -926,11 +971,22 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   void RightButtonDown(TShiftState Shift, int X, int Y);
   void ToggleItem(int Index);
   int ItemAtPoint(int X, int Y);
+  // Whether a point is still within the drag distance of the press.
   bool WithinDragThreshold(int X, int Y) const;
   void OfferDragOverExpand(int Index);
   void CancelDragOverExpand();
   void DrawDragMarker(int Index, const TRect& R, int Code);
   void PaintDragMarker(ThxCanvas& Canvas);
+  // The drag of rows: the source's mouse moves it on; a freed selector
+  // leaves it (as its source the drag ends without a word to it).
+  void DragMouseMove(int X, int Y);
+  void LeaveDrag();
+  // The pressed row painted into a bitmap; false when its row cannot be read.
+  bool BuildDragImages(const TPoint& ClickPoint);
+  // Paints one item with its row's fields lent to the view.
+  void PaintItemData(ThxCanvas& Canvas, int Index, const TRect& R, ThxSelectorView* View, ThxDataSet& Data,
+                     bool NoOutlineButtons);
+  void HorzScrolled(int Pos);
   int FSelChangedLocked = 0;
   int FLastShiftSelect = 0;
   int FLastSelectStart = 0;

@@ -43,8 +43,11 @@ std::string To(int X, int Y, int Item, int Down = 0) {
 
 TEST(XSelectorMouse, DraggingFromAMultiSelectionKeepsIt) {
   const std::string text = DriveMouse([](int X, int Y) {
+    // The drag begins 30 pixels down and goes on at item 8; the pauses keep
+    // Qt from merging the moves.
     return To(X, Y, 3) + "click 1 " + To(X, Y, 5) + "keydown shift click 1 keyup shift sleep 0.2 " + To(X, Y, 4) +
-           "mousedown 1 " + To(X, Y, 4, 8) + To(X, Y, 4, 30) + To(X, Y, 8) + "sleep 0.2 mouseup 1 sleep 0.2";
+           "mousedown 1 " + To(X, Y, 4, 8) + "sleep 0.05 " + To(X, Y, 4, 30) + "sleep 0.05 " + To(X, Y, 8) +
+           "sleep 0.2 mouseup 1 sleep 0.2";
   });
   if (text == "skip") GTEST_SKIP() << "no Xvfb or xdotool";
   EXPECT_NE(text.find("drag: start"), std::string::npos) << text;
@@ -100,9 +103,12 @@ TEST(XSelectorMouse, AHoveredFolderExpands) {
     auto to = [&](int64_t Row, int Down) {
       return "mousemove " + std::to_string(left + 60) + " " + std::to_string(top + rowY[Row] + Down) + " ";
     };
-    // Press on C, drag up onto A and hold there.
-    const std::string cmd = "xdotool " + to(3, 0) + "mousedown 1 " + to(3, -6) + to(3, -12) + to(1, 0) +
-                            "sleep 0.1 " + to(1, 1) + "sleep 1.5 mouseup 1 sleep 0.2 key Escape";
+    // Press on C, drag up onto A and hold there. The drag begun 12 pixels
+    // up goes on once the cursor has moved the drag distance again; the
+    // pauses keep Qt from merging the moves.
+    const std::string cmd = "xdotool " + to(3, 0) + "mousedown 1 " + to(3, -6) + "sleep 0.05 " + to(3, -12) +
+                            "sleep 0.05 " + to(1, -6) + "sleep 0.1 " + to(1, -5) +
+                            "sleep 1.5 mouseup 1 sleep 0.2 key Escape";
     if (std::system(cmd.c_str()) != 0) text += "xdotool failed\n";
   }
   pclose(out);
