@@ -42,7 +42,7 @@ TEST(ProbeLegacy, ParadoxPrintsFieldsAndRecords) {
             "record 2\n"
             "  Title: \"{x\\u233?}\"\n"
             "  Num: 0\n"
-            "  Notes: <2 bytes>\n");
+            "  Notes: \"\"\n");  // an empty memo, without its padding
 }
 
 TEST(ProbeLegacy, ParadoxReportsATableThatDoesNotOpen) {
