@@ -444,9 +444,17 @@ TEST_F(PresentationWinTest, AMenuFromTheKeyboardOpensAtTheCaretOfTheEditedText) 
   text->SetPlainText(u"Amazing grace");
   ASSERT_TRUE(text->PrepareText(element));
   element->SetFocused(true);
-  win->Renderer()->Paint();
+  // The focused text may render on its background thread first: the caret
+  // is known once the result was taken by a paint.
   ThxVectorRectF caret;
-  ASSERT_TRUE(element->GetCaretDims(false, caret));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool known = false;
+  while (!(known = element->GetCaretDims(false, caret)) && std::chrono::steady_clock::now() < end) {
+    win->Renderer()->Paint();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ThxThread::CheckSynchronize(1);
+  }
+  ASSERT_TRUE(known);
   win->Perform(WM_CONTEXTMENU, 0, keyboard);
   ASSERT_EQ(win->Popups.size(), 2u);
   const TPoint origin = win->ClientOrigin();
