@@ -6,6 +6,7 @@
 #include "HX.GUID.h"
 #include "ZV.Presentations.h"
 #include "ZV.RendererView.h"
+#include "ZV.SlideElementText.h"
 
 namespace zv {
 namespace {
@@ -92,6 +93,7 @@ ThxPresentation::~ThxPresentation() {
   FThemes.reset();
   FGlobals.reset();
   FThumbnail.reset();
+  ReleaseTokenDataOf(*this);
 }
 
 std::unique_ptr<ThxSlide> ThxPresentation::DetachSlide(ThxSlide* Slide) {

@@ -23,6 +23,7 @@ std::mutex gRegistrationLock;
 ThxKeyDownPendingQuery gKeyDownPendingQuery;
 ThxTextDragStarter gTextDragStarter;
 ThxTokenDataLookup gTokenDataLookup;
+ThxTokenDataRelease gTokenDataRelease;
 
 template <class T>
 T Registered(const T& Value) {
@@ -95,6 +96,12 @@ void RegisterTokenDataLookup(ThxTokenDataLookup Lookup) { Register(gTokenDataLoo
 IhxTokenDataPtr TokenDataOf(ThxPresentation* Presentation) {
   const ThxTokenDataLookup lookup = Registered(gTokenDataLookup);
   return Presentation && lookup ? lookup(*Presentation) : nullptr;
+}
+
+void RegisterTokenDataRelease(ThxTokenDataRelease Release) { Register(gTokenDataRelease, std::move(Release)); }
+
+void ReleaseTokenDataOf(ThxPresentation& Presentation) {
+  if (const ThxTokenDataRelease release = Registered(gTokenDataRelease)) release(Presentation);
 }
 
 // ---- Shared data ---------------------------------------------------------------------

@@ -138,6 +138,12 @@ using IhxTokenDataPtr = std::shared_ptr<IhxTokenData>;
 using ThxTokenDataLookup = std::function<IhxTokenDataPtr(ThxPresentation& Presentation)>;
 void RegisterTokenDataLookup(ThxTokenDataLookup Lookup);
 IhxTokenDataPtr TokenDataOf(ThxPresentation* Presentation);
+// Told as a presentation is destroyed, so that the owner of the stores lets
+// go of its store (and a later presentation at the same address never finds
+// it); without a registered one nothing happens.
+using ThxTokenDataRelease = std::function<void(ThxPresentation& Presentation)>;
+void RegisterTokenDataRelease(ThxTokenDataRelease Release);
+void ReleaseTokenDataOf(ThxPresentation& Presentation);
 
 // A text element's text is laid out in its box: its size in target pixels,
 // its margins and its polygon wrap (with or without its margins taken off).

@@ -58,6 +58,9 @@ void RegisterLiveOutputStartup() {
     const auto own = weak.lock();
     return own ? own->StoreOf(Presentation) : nullptr;
   });
+  RegisterTokenDataRelease([weak](ThxPresentation& Presentation) {
+    if (const auto own = weak.lock()) own->SetPresentationTokenData(Presentation, nullptr);
+  });
   RegisterPresentationTokenRows(
       {[weak](ThxSQLDB& DB, int64_t PresentationID, ThxPresentation& Presentation) {
          const auto own = weak.lock();
@@ -73,6 +76,7 @@ void RegisterLiveOutputStartup() {
 
 void UnregisterLiveOutputStartup() {
   RegisterPresentationTokenRows({});
+  RegisterTokenDataRelease(nullptr);
   RegisterTokenDataLookup(nullptr);
   RegisterLiveOutputServices(nullptr);
 }

@@ -10,10 +10,8 @@
 //   reader (the prepare thread) with a live object until it lets go.
 // - A presentation read from a database gets a store of its own, filled
 //   from its token rows; writing a presentation writes its store's rows.
-//
-// Not yet: presentations are known to the services by address only, so a
-// store stays until the services go (the model does not report a
-// presentation's end).
+// - A presentation's store goes with the presentation (the model reports
+//   its end), so no later presentation at the same address inherits it.
 #pragma once
 
 #include <map>
@@ -41,7 +39,8 @@ class ThxLiveOutputServices : public IhxLiveOutputServices {
   std::map<ThxPresentation*, IhxTokenDataPtr> FStores;
 };
 
-// Registers the services, the token lookup and the presentation token rows.
+// Registers the services, the token lookup and release, and the
+// presentation token rows.
 void RegisterLiveOutputStartup();
 void UnregisterLiveOutputStartup();
 

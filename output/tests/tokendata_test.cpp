@@ -10,18 +10,17 @@
 
 #include "HX.AdvEditTextData.h"
 #include "HX.AdvEditTextUtils.h"
-#include "HX.DPIHelper.h"
 #include "HX.DataSet.h"
 #include "HX.SQLiteDB.h"
 #include "ZV.Clock.h"
 #include "ZV.HotKeys.h"
 #include "ZV.LiveOutputServices.h"
 #include "ZV.Presentations.h"
-#include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.SlideElementText.h"
 #include "ZV.TokenData.h"
+#include "support/shared_show_library.h"
 
 namespace zv {
 namespace {
@@ -244,28 +243,19 @@ TEST(TextDataToPlainText, TakesParagraphsByTemplateStyle) {
 
 class TokenRows : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    RegisterSingleMonitorPPI(96);
-    FModel = new ThxModelStartup();
-  }
-  static void TearDownTestSuite() {
-    delete FModel;
-    FModel = nullptr;
-  }
+  // The model and its default themes, shared with the other suites of the
+  // program.
+  static void SetUpTestSuite() { static test::TShowServices services(""); }
   void SetUp() override {
     char pattern[] = "/tmp/zv-tokens-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     FDir = pattern;
-    FBlank = std::make_unique<ThxPresentation>(ptPresentationTheme);
-    FBlank->SetUID(u"BLANK");
-    RegisterDefaultThemeLookup([this](ThxPresentationType) { return FBlank.get(); });
     RegisterLiveOutputStartup();
     FDB = ThxPresentationFile::CreateDBLow(FDir + "/main.db", true);
   }
   void TearDown() override {
     FDB.reset();
     UnregisterLiveOutputStartup();
-    RegisterDefaultThemeLookup({});
     std::filesystem::remove_all(FDir);
   }
   ThxTokenData& StoreOf(ThxPresentation& P) {
@@ -285,12 +275,9 @@ class TokenRows : public ::testing::Test {
   }
   int64_t Int(const std::u16string& Query) { return FDB->ExecSQLResultInt(Query); }
 
-  static ThxModelStartup* FModel;
   std::string FDir;
-  std::unique_ptr<ThxPresentation> FBlank;
   std::unique_ptr<ThxSQLDB> FDB;
 };
-ThxModelStartup* TokenRows::FModel = nullptr;
 
 TEST_F(TokenRows, WrittenAndReadBackWithValuesTimesAndRowIDs) {
   ThxPresentation p(ptPresentation);
@@ -328,6 +315,18 @@ TEST_F(TokenRows, WrittenAndReadBackWithValuesTimesAndRowIDs) {
   back.SaveToDB(*FDB, id);
   EXPECT_EQ(Int(u"SELECT rowid" + where + u" AND uid='{NAME}'"), name_row);
   EXPECT_EQ(Int(u"SELECT count(*) FROM token"), 2);
+}
+
+TEST_F(TokenRows, AStoreGoesWithItsPresentation) {
+  auto p = std::make_unique<ThxPresentation>(ptPresentation);
+  std::weak_ptr<IhxTokenData> store;
+  {
+    StoreOf(*p).AddUpdate(Token(u"A", ttText, u"", u"1"));
+    store = TokenDataOf(p.get());
+  }
+  ASSERT_FALSE(store.expired());
+  p.reset();
+  EXPECT_TRUE(store.expired()) << "nothing keeps the store of a freed presentation";
 }
 
 TEST_F(TokenRows, LegacyAndDuplicateRowsAreRepairedOnLoad) {
