@@ -102,6 +102,22 @@ class TShowServices {
   ThxShowStartup FStartup;
 };
 
+// An exception must not leave a Qt event handler (Qt ends the program
+// then): one raised while an event is handled goes to the main thread's
+// exception handler, as one of a queued procedure does, and the loop runs on.
+class TProgramApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* Receiver, QEvent* Event) override {
+    try {
+      return QApplication::notify(Receiver, Event);
+    } catch (...) {
+      platform::HandleQueueException(std::current_exception());
+      return false;
+    }
+  }
+};
+
 void RaiseTimerResolution() {
   // The multimedia timer's period means nothing here: the clocks we use are
   // exact to the millisecond already.
@@ -174,7 +190,7 @@ int RunZevarinthal(int argc, char** argv) {
   // The windowing application comes before the single-instance check here:
   // a refusal box of a second start needs it.
   ThxControlsStartup::PrepareQtApplication();
-  QApplication app(argc, argv);
+  TProgramApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   platform::SetWakeMainThread([] {
     QMetaObject::invokeMethod(qApp, [] { platform::CheckSynchronize(); }, Qt::QueuedConnection);

@@ -21,6 +21,7 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
+#include "ZV.PresentationsQuickInfo.h"
 #include "ZV.PresentationsShared.h"
 #include "ZV.SlideElementText.h"
 #include "ZV.ShowController.h"
@@ -716,11 +717,16 @@ void RegisterLoaderModelServices() {
     ThxPresentationsLoader::AddPresentationAtIndex(Src, Dst, Index, ReUseRowIDs);
   });
   RegisterElementFillBuilders({&ThxPresentationsLoader::SetElementColor, &ThxPresentationsLoader::SetElementGradient});
+  // The schedule's quick summaries find a presentation's PowerPoint
+  // resource through the loader.
+  RegisterPowerPointResourceLookup(
+      [](ThxPresentation* Presentation) { return ThxPresentationsLoader::GetPowerPointResource(Presentation); });
 }
 
 void UnregisterLoaderModelServices() {
   RegisterAddPresentationAtIndex({});
   RegisterElementFillBuilders({});
+  RegisterPowerPointResourceLookup({});
 }
 
 // ---- Merges and reduced copies (in memory) --------------------------------------
