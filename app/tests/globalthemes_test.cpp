@@ -293,12 +293,16 @@ TEST_F(MainGlobalThemes, TheFolderWatchLoadsAnotherProgramsSave) {
   // The other program saves now and then: the watch takes the folder's
   // state when it starts and tells of the saves after that, once a burst
   // of changes is over.
+  // The gaps between saves grow (1, 2, 4, 8 s, then 8 s), so that however
+  // slowly a loaded machine runs the watch, a burst ends and is told.
   int saves = 0;
-  auto last = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  auto gap = std::chrono::seconds(1);
+  auto last = std::chrono::steady_clock::now() - gap;
   const auto save = [&] {
-    if (std::chrono::steady_clock::now() - last < std::chrono::seconds(1)) return;
+    if (std::chrono::steady_clock::now() - last < gap) return;
     WriteForeignTheme<TzvAltGlobalTheme>(AltFile(), u"theirs " + Utf8ToUtf16(std::to_string(++saves)));
     last = std::chrono::steady_clock::now();
+    if (gap < std::chrono::seconds(8)) gap *= 2;
   };
   // The watch's thread runs at idle priority: on a busy machine it may
   // take a while.
