@@ -31,4 +31,28 @@ void RegisterCursorService(std::shared_ptr<IhxCursorService> service);
 // ECursorServiceMissing when no cursor service is registered.
 TCursor SetPlatformCursor(TCursor cursor);
 
+// The hour-glass for a scope, where a cursor service is registered
+// (command-line programs and background jobs have none); the cursor it
+// replaced comes back at the end.
+class ThxScopedHourGlass {
+ public:
+  ThxScopedHourGlass() {
+    try {
+      FPrevious = SetPlatformCursor(kHourGlass);
+      FSet = true;
+    } catch (const ECursorServiceMissing&) {
+    }
+  }
+  ~ThxScopedHourGlass() {
+    if (FSet) SetPlatformCursor(FPrevious);
+  }
+  ThxScopedHourGlass(const ThxScopedHourGlass&) = delete;
+  ThxScopedHourGlass& operator=(const ThxScopedHourGlass&) = delete;
+
+ private:
+  static constexpr TCursor kHourGlass = -11;
+  TCursor FPrevious = 0;
+  bool FSet = false;
+};
+
 }  // namespace zv

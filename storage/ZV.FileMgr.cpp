@@ -92,29 +92,6 @@ std::string GUIDToRegistryText(const TGUID& g) {
   return buf;
 }
 
-// The hour-glass for a scope, where a cursor service is registered
-// (command-line programs and background jobs have none).
-class HourGlass {
- public:
-  HourGlass() {
-    try {
-      FPrevious = SetPlatformCursor(kHourGlass);
-      FSet = true;
-    } catch (const ECursorServiceMissing&) {
-    }
-  }
-  ~HourGlass() {
-    if (FSet) SetPlatformCursor(FPrevious);
-  }
-  HourGlass(const HourGlass&) = delete;
-  HourGlass& operator=(const HourGlass&) = delete;
-
- private:
-  static constexpr TCursor kHourGlass = -11;
-  TCursor FPrevious = 0;
-  bool FSet = false;
-};
-
 // Renames unless the target exists (a plain rename would replace it).
 void RenameNoReplace(const std::string& from, const std::string& to) {
   if (!FileOrFolderExists(to)) std::rename(from.c_str(), to.c_str());
@@ -326,7 +303,7 @@ int TzvFileMgr::LoadProfileByName(const std::string& ProfileName) {
 }
 
 int TzvFileMgr::LoadProfileByFile(const std::string& Profile) {
-  const HourGlass busy;
+  const ThxScopedHourGlass busy;
   auto profile = std::make_unique<TzvProfile>(this);
   const int loaded = profile->LoadByFile(Profile);
   if (loaded != 0) return loaded;

@@ -55,27 +55,6 @@ void Log(const std::u16string& Text) {
   if (ThxLogList* log = GlobalLogList()) log->AddList({Text});
 }
 
-// The hour-glass for a scope, where a cursor service is registered.
-class TScopedHourGlass {
- public:
-  TScopedHourGlass() {
-    try {
-      FPrevious = SetPlatformCursor(-11);
-      FSet = true;
-    } catch (const ECursorServiceMissing&) {
-    }
-  }
-  ~TScopedHourGlass() {
-    if (FSet) SetPlatformCursor(FPrevious);
-  }
-  TScopedHourGlass(const TScopedHourGlass&) = delete;
-  TScopedHourGlass& operator=(const TScopedHourGlass&) = delete;
-
- private:
-  TCursor FPrevious = 0;
-  bool FSet = false;
-};
-
 // A cancellable please-wait dialog (none when no window system registered
 // one) whose progress reaches the package object for the dialog's life.
 class TPackageProgress {
@@ -191,7 +170,7 @@ bool ThxScheduleSelector::DefaultPackFiles() {
       .ToBoolean();
 }
 
-TzvFileMgr& ThxScheduleSelector::FileManager() const { return FFileMgr ? *FFileMgr : FileMgr(); }
+TzvFileMgr& ThxScheduleItemCache::FileManager() const { return FFileMgr ? *FFileMgr : FileMgr(); }
 
 void ThxScheduleSelector::CloseWorkingCopy() {
   if (FPresentationFile) FPresentationFile->Close();  // removes the working folder
@@ -285,7 +264,7 @@ bool ThxScheduleSelector::OpenPackageSchedule(const std::string& AFileName) {
 bool ThxScheduleSelector::OpenPackageFile(ThxPresentationFile& PresentationFile, const std::string& AFileName,
                                           bool CloseOnFailure, const std::string& ADBFile,
                                           const std::string& Folder) {
-  TScopedHourGlass hourGlass;
+  ThxScopedHourGlass hourGlass;
   TPackageProgress progress(PresentationFile, kOpeningTitle);
   auto refuse = [&](const std::u16string& Msg) {
     if (CloseOnFailure) CloseSchedule();
@@ -369,7 +348,7 @@ bool ThxScheduleSelector::OpenLegacySchedule(const std::string& AFileName) {
 
 int ThxScheduleSelector::ReadLegacySchedule(ThxSQLDB& DB, const std::string& FileName, int OrderIndex,
                                             const std::string& MediaFolder) {
-  TScopedHourGlass hourGlass;
+  ThxScopedHourGlass hourGlass;
   IhxPleaseWaitDlgPtr dialog = ThxPleaseWaitDlg::CreatePleaseWaitDlg(kOpeningTitle);
   if (dialog) dialog->SetAllowCancel(true);
   Tzv2009ScheduleFile reader(&FileManager());
@@ -408,7 +387,7 @@ int ThxScheduleSelector::ReadLegacySchedule(ThxSQLDB& DB, const std::string& Fil
 
 bool ThxScheduleSelector::SaveScheduleAs(const std::string& AFileName, bool PackFiles) {
   TScopedFlag busy(FBusy);
-  TScopedHourGlass hourGlass;
+  ThxScopedHourGlass hourGlass;
   FCancelled = false;
   FPackFiles = PackFiles;
   if (!Active() || !FPresentationFile || AFileName.empty()) return false;

@@ -72,7 +72,6 @@ TFileState LookUpFile(const std::u16string& FileName) {
   return state;
 }
 
-TzvFileMgr& FileMgrOf(TzvFileMgr* Given) { return Given ? *Given : FileMgr(); }
 
 bool UserSetting(const char16_t* Name) {
   ThxPropertySet* user = GlobalOptions().UserSettings();
@@ -521,7 +520,7 @@ bool ThxDataSourceSchedule::ImportPowerPointForThumbnail(ThxSQLDB& DB, const std
     std::lock_guard<std::mutex> lock(FCountLock);
     ++FThumbCounts.Imports;
   }
-  TzvFileMgr& fileMgr = FileMgrOf(FScheduleSelector->FFileMgr);
+  TzvFileMgr& fileMgr = FScheduleSelector->FileManager();
   std::string folder;
   try {
     folder = AddPathDelimiter(CreateUniqueFolder(fileMgr.TempPath() + "pcPPT", Utf16ToUtf8(CreateUID()) + "-"));
@@ -605,7 +604,7 @@ void ThxDataSourceSchedule::CheckPowerPointItem(const ThxPresentationsQuickInfo*
   }
   std::shared_ptr<ThxSQLDB> db = SharedDB();
   if (!db) return;
-  TzvFileMgr& fileMgr = FileMgrOf(FScheduleSelector->FFileMgr);
+  TzvFileMgr& fileMgr = FScheduleSelector->FileManager();
   const std::string relative = fileMgr.AbsolutePathToRelativePath(Utf16ToUtf8(Info->PowerPointFileName));
   if (TzvFileMgr::GetRelativePathType(relative) == rptPresentations) {
     try {
@@ -787,7 +786,7 @@ void ThxScheduleSelector::RefreshThumbnails() {
       errorNo = 0;
       std::u16string newRevision = FormatSQL(u", thumbnail_desired_rev=%d", NewSequenceNumber());
       if (LookUpFile(info->PowerPointFileName).Found) {
-        TzvFileMgr& fileMgr = FileMgrOf(FFileMgr);
+        TzvFileMgr& fileMgr = FileManager();
         const std::string relative = fileMgr.AbsolutePathToRelativePath(Utf16ToUtf8(info->PowerPointFileName));
         if (TzvFileMgr::GetRelativePathType(relative) == rptPresentations) {
           db->ExecSQL(FormatSQL(
@@ -876,7 +875,7 @@ bool ThxScheduleSelector::UpdatePowerPointConnections(const std::u16string& File
       case utaDelete: db->ExecSQL(FormatSQL(u"DELETE FROM presentation WHERE %s;", rows)); break;
       case utaAdd: db->ExecSQL(FormatSQL(u"UPDATE presentation SET ready=0, error_no=0 WHERE %s;", rows)); break;
       case utaUpdate: {
-        const std::string absolute = FileMgrOf(FFileMgr).RelativePathToAbsolutePath(Utf16ToUtf8(FileName));
+        const std::string absolute = FileManager().RelativePathToAbsolutePath(Utf16ToUtf8(FileName));
         if (LookUpFile(Utf8ToUtf16(absolute)).Found)
           db->ExecSQL(FormatSQL(u"UPDATE presentation SET ready=0, error_no=0 WHERE %s;", rows));
         else

@@ -319,6 +319,8 @@ class ThxScheduleItemCache {
   virtual ~ThxScheduleItemCache();
   ThxScheduleItemCache(const ThxScheduleItemCache&) = delete;
   ThxScheduleItemCache& operator=(const ThxScheduleItemCache&) = delete;
+  // The list's file manager, else the process-wide one.
+  TzvFileMgr& FileManager() const;
 
   ThxDataSourceSchedule* ScheduleDataSource() const { return FScheduleDataSource; }
   void SetScheduleDataSource(ThxDataSourceSchedule* Value) { FScheduleDataSource = Value; }
@@ -600,7 +602,6 @@ class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache 
   void CheckListChanged();
   int64_t ItemRowIDOfIndex(int Index) const;
   bool EnsureContent();
-  TzvFileMgr& FileManager() const;
   // The computer setting "Default_Pack_Files" (true when unset).
   static bool DefaultPackFiles();
   bool OpenPackageSchedule(const std::string& AFileName);
