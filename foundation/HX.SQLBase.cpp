@@ -123,7 +123,9 @@ std::u16string ThxSQLBase::GetAttachName(const std::string& file_name, bool part
     return SameFieldName(Utf8ToUtf16(a), Utf8ToUtf16(b));
   };
   auto base = [](const std::string& f) { return std::filesystem::path(f).filename().string(); };
-  if (same(file_name, FDBFileName) || (partial && same(file_name, base(FDBFileName)))) return u"main";
+  // The file opened as main, not the name the connection answers to: a set
+  // opened on its lowest existing file may be named after an attached one.
+  if (same(file_name, FMainDBFileName) || (partial && same(file_name, base(FMainDBFileName)))) return u"main";
   std::unique_ptr<ThxDataSet> list = ExecSQLResultTable(u"pragma database_list");
   for (bool ok = list->First(); ok; ok = list->Next()) {
     ThxField* name = list->FindField(u"name");

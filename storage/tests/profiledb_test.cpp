@@ -59,6 +59,10 @@ TEST_F(LibraryFolder, LowestExistingFileIsTheMainFileAndTheRestAreAttached) {
   EXPECT_EQ(db->DBFileName(), files.GetDataPath() + "Media.db") << "the connection reads as the set's first file";
   EXPECT_EQ(db->MainDBFileName(), files.GetDataPath() + "Songs.db");
   EXPECT_EQ(Attached(*db), (std::vector<std::string>{"main", "songwords", "media", "mediakeys"}));
+  // Writers find a file's schema by its name: the named file is attached.
+  EXPECT_EQ(db->GetAttachName("Media.db", true), u"media");
+  EXPECT_EQ(db->GetAttachName("Songs.db", true), u"main");
+  EXPECT_EQ(db->GetAttachName(files.GetDataPath() + "Media.db", false), u"media");
   // Without extras only the media files are opened.
   auto plain = TzvDatabase::OpenFileTypeDB(files.GetDataPath(), kVideo, false, table, field);
   EXPECT_EQ(plain->MainDBName(), u"media");
