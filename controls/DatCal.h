@@ -27,17 +27,13 @@
 #include "DatMisc.h"
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.Panel.VCL.h"
+#include "hxiBase.h"
 
 namespace zv {
 
 // Today as the date controls see it; tests pin it.
 TDateTime DateControlsToday();
 void SetDateControlsClock(std::function<TDateTime()> Clock);
-
-// The folder of "DateEditPrevMonth.svg" and the other title glyphs.
-void SetDateGlyphFolder(const std::string& Folder);
-// The glyph strip rendered at its size; null when no folder is set or the file is missing.
-QImage DateGlyph(const std::string& Name, int Width, int Height);
 
 enum ThxiDayAlignment : uint8_t { daTopLeft, daTopRight, daBottomLeft, daBottomRight, daCenter };
 

@@ -109,6 +109,7 @@ enum : uint32_t {
   WM_COPY = 0x0301,
   WM_PASTE = 0x0302,
   WM_CLEAR = 0x0303,
+  WM_UNDO = 0x0304,
   EM_SETSEL = 0x00B1,
   WM_USER = 0x0400,
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPolygon>
@@ -26,6 +27,9 @@ constexpr TColor clBtnShadow = SystemColor(COLOR_BTNSHADOW);
 constexpr TColor clBtnHighlight = SystemColor(COLOR_BTNHIGHLIGHT);
 constexpr TColor clWindowFrame = SystemColor(COLOR_WINDOWFRAME);
 constexpr TColor cl3DLight = SystemColor(22);
+constexpr TColor clHighlight = SystemColor(COLOR_HIGHLIGHT);
+constexpr TColor clHighlightText = SystemColor(COLOR_HIGHLIGHTTEXT);
+constexpr TColor clGray = 0x808080;
 
 // One reclaim of the focus at a time, across all edits.
 bool g_ReclaimInProgress = false;
@@ -42,6 +46,23 @@ QImage GlyphFrame(const QImage& Strip, bool Enabled) {
 }
 
 }  // namespace
+
+// Qt moves the focus on Tab before the edit sees the key; inside a grid the
+// key belongs to the grid, so it is taken to the edit's key handling first.
+class ThxiGridTabFilter : public QObject {
+ public:
+  explicit ThxiGridTabFilter(ThxiCustomEdit* AEdit) : FEdit(AEdit) {}
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() != QEvent::KeyPress || !FEdit->InGrid()) return false;
+    auto* key = static_cast<QKeyEvent*>(Event);
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+    FEdit->Perform(WM_KEYDOWN, platform::VK_TAB, 1);
+    return true;
+  }
+
+ private:
+  ThxiCustomEdit* FEdit;
+};
 
 // ---------------------------------------------------------------------------
 // ThxiDropDownOptions
@@ -107,10 +128,16 @@ ThxiCustomEdit::ThxiCustomEdit(ThxComponent* AOwner) : ThxEdit(AOwner) {
   if (FButtonWidth <= 0) FButtonWidth = 17;
   // Typing by the user is an edit; a text set in code says so through Text.
   QObject::connect(EditWidget(), &QLineEdit::textEdited, [this] { DoSetEditing(true); });
+  FButtonBitmap = ButtonStyleGlyph(bsComboNew);
+  FGridTabFilter = std::make_unique<ThxiGridTabFilter>(this);
+  EditWidget()->installEventFilter(FGridTabFilter.get());
   PlaceEditWidget();
 }
 
-ThxiCustomEdit::~ThxiCustomEdit() { Destroying(); }
+ThxiCustomEdit::~ThxiCustomEdit() {
+  Destroying();
+  EditWidget()->removeEventFilter(FGridTabFilter.get());
+}
 
 void ThxiCustomEdit::Loaded() {
   ThxEdit::Loaded();
@@ -128,12 +155,123 @@ void ThxiCustomEdit::SetButtonStyle(TDropDownButtonStyle Value) {
   if (Value == bsComboAuto) Value = bsComboNew;
   if (FButtonStyle == Value) return;
   FButtonStyle = Value;
+  FButtonBitmap = ButtonStyleGlyph(Value);
   ButtonChanged();
+}
+
+void ThxiCustomEdit::SetButtonBitmap(const QImage& Value) {
+  FButtonBitmap = Value;
+  if (!InState(csLoading)) FButtonStyle = bsCustom;
+  ButtonChanged();
+}
+
+void ThxiCustomEdit::SetReadOnly(bool Value) {
+  ThxEdit::SetReadOnly(Value);
+  RepaintGrid();
 }
 
 void ThxiCustomEdit::ButtonChanged() {
   PlaceEditWidget();
   Invalidate();
+  RepaintGrid();
+}
+
+// ---------------------------------------------------------------------------
+// Grid hosting
+
+IhxiGridHost* ThxiCustomEdit::GridHost() const { return dynamic_cast<IhxiGridHost*>(Parent()); }
+
+bool ThxiCustomEdit::InGrid() const {
+  IhxiGridHost* host = GridHost();
+  return host && !host->IsControlGridPanel();
+}
+
+bool ThxiCustomEdit::InControlGridPanel() const {
+  IhxiGridHost* host = GridHost();
+  return host && host->IsControlGridPanel();
+}
+
+void ThxiCustomEdit::RepaintGrid() {
+  if (IhxiGridHost* host = GridHost())
+    if (ThxWinControl* grid = host->GridWindow()) grid->Invalidate();
+}
+
+void ThxiCustomEdit::FloatOverGrid(const TRect& Rect, bool Focus) {
+  SetBounds(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
+  SetVisible(true);
+  BringToFront();
+  if (Focus && CanFocus()) SetFocus();
+}
+
+void ThxiCustomEdit::PassKeyToGrid(uint16_t Key, LPARAM LParam, bool KeyFirst) {
+  IhxiGridHost* host = GridHost();
+  ThxWinControl* grid = host ? host->GridWindow() : nullptr;
+  if (!grid) return;
+  if (KeyFirst) grid->Perform(WM_KEYDOWN, Key, LParam);
+  if (grid->CanFocus()) grid->SetFocus();
+  // An OnExit handler that keeps the focus keeps the key from the grid too.
+  if (!KeyFirst && !FKeepFocus) grid->Perform(WM_KEYDOWN, Key, LParam);
+}
+
+void ThxiCustomEdit::LeaveGrid() {
+  IhxiGridHost* host = GridHost();
+  ThxWinControl* grid = host ? host->GridWindow() : nullptr;
+  if (!InGrid() || !grid || FKeepFocus) return;
+  Invalidate();
+  SetVisible(false);
+  // The grid is what the form activates next when it is not the active form.
+  QWidget* window = Widget()->window();
+  if (window && !window->isActiveWindow() && grid->CanFocus()) grid->Widget()->setFocus(Qt::OtherFocusReason);
+  if (!grid->Focused()) grid->Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void ThxiCustomEdit::PaintCopy(ThxCanvas& Canvas) {
+  if (!CanPaintCopy()) return;
+  FInPaintCopy = true;
+  try {
+    PaintTo(Canvas);
+  } catch (...) {
+    FInPaintCopy = false;
+    throw;
+  }
+  FInPaintCopy = false;
+}
+
+void ThxiCustomEdit::SetNormalColors(ThxCanvas& Canvas) {
+  Canvas.Brush.Style = bsSolid;
+  Canvas.Brush.Color = Color();
+  Canvas.Font = Font();
+  if (!Enabled()) Canvas.Font.Color = clGray;
+}
+
+void ThxiCustomEdit::SetPaintColors(ThxCanvas& Canvas) {
+  SetNormalColors(Canvas);
+  if (InGrid() && !Focused() && !InState(csDesigning) && (!FInPaintCopy || CanPaintCopyHighlight())) {
+    Canvas.Brush.Color = clHighlight;
+    Canvas.Font.Color = clHighlightText;
+  }
+}
+
+void ThxiCustomEdit::GetDisplayText(bool, std::u16string& AText) { AText = Text(); }
+
+void ThxiCustomEdit::PaintBackground(ThxCanvas& Canvas, bool) {
+  Canvas.SaveDC();
+  const TRect button = ButtonRect();
+  if (button.Width() > 0) Canvas.ExcludeClipRect(button);
+  SetPaintColors(Canvas);
+  Canvas.FillRect(ClientRect());
+  Canvas.RestoreDC(-1);
+}
+
+void ThxiCustomEdit::PaintCopyText(ThxCanvas& Canvas, const TRect& Rect, int X, int Y, const std::u16string& AText) {
+  Canvas.SaveDC();
+  Canvas.IntersectClipRect(Rect);
+  Canvas.Brush.Style = bsClear;
+  Canvas.TextOut(X, Y, AText);
+  Canvas.RestoreDC(-1);
 }
 
 bool ThxiCustomEdit::GetDropDownButtonVisible() const {
@@ -169,31 +307,33 @@ bool ThxiCustomEdit::DroppedDown() {
 }
 
 void ThxiCustomEdit::PaintWindow(ThxCanvas& Canvas) {
-  ThxEdit::PaintWindow(Canvas);
+  if (FInPaintCopy) {
+    PaintBackground(Canvas, true);
+    std::u16string text;
+    GetDisplayText(true, text);
+    SetPaintColors(Canvas);
+    const TRect button = ButtonRect();
+    TRect area = ClientRect();
+    if (button.Width() > 0) {
+      if (UseRightToLeftAlignment())
+        area.Left = button.Right;
+      else
+        area.Right = button.Left;
+    }
+    const int margin = TextMargins().Left + 1;
+    const int y = (area.Height() - Canvas.TextHeight(text)) / 2;
+    const int x = UseRightToLeftAlignment() ? area.Right - margin - Canvas.TextWidth(text) : area.Left + margin;
+    PaintCopyText(Canvas, area, x, area.Top + y, text);
+  } else {
+    ThxEdit::PaintWindow(Canvas);
+  }
   const TRect button = ButtonRect();
   if (button.Width() <= 0 || button.Height() <= 0) return;
   FCurState.Enabled = Enabled() && CanDropDown();
   FCurState.MouseDown = FCurState.Selected = FDropDownButtonPressed && !FInPaintCopy;
   if (DroppedDown()) FCurState.MouseOver = false;
-  ThxThemeState state;
-  state.Enabled = FCurState.Enabled;
-  state.MouseDown = FCurState.MouseDown && (FCurState.MouseOver || FCurState.Selected);
-  state.MouseOver = FCurState.MouseOver;
-  state.Selected = FCurState.Selected;
-  QPainter& painter = Canvas.Painter();
-  const QRect r = ToQRect(button).translated(-Canvas.WindowOrg().X, -Canvas.WindowOrg().Y);
-  ThxStyle::DrawButtonBackground(painter, r, state, false, true);
-  // The drop-down arrow of the theme's combo button.
-  const ThxThemeColorItem& item = *ThemeColors().ActiveColorItem();
-  const QColor ink = ToQColor(AlphaColorToColorOrNone(
-      state.Enabled ? item.GetTextColor(state) : item.DisableThemeFontColor(item.WindowText)));
-  const QPoint c = r.center();
-  painter.save();
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(ink);
-  painter.drawPolygon(
-      QPolygon({QPoint(c.x() - 3, c.y() - 1), QPoint(c.x() + 4, c.y() - 1), QPoint(c.x(), c.y() + 3)}));
-  painter.restore();
+  DrawButtonFace(Canvas, button, FButtonBitmap.isNull() ? nullptr : &FButtonBitmap, false, false,
+                 FCurState.MouseOver, FCurState.MouseDown, FCurState.Enabled);
   FLastState = FCurState;
 }
 
@@ -356,7 +496,11 @@ void ThxiCustomEdit::MouseMoveWhileTracking(int X, int Y) {
   window->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParamPoint(p.X, p.Y));
 }
 
-bool ThxiCustomEdit::CanModify() { return !ReadOnly(); }
+bool ThxiCustomEdit::CanModify() {
+  if (ReadOnly()) return false;
+  IhxiGridHost* host = InGrid() ? GridHost() : nullptr;
+  return !host || (!host->GridReadOnly() && host->GridAllowsEditing());
+}
 
 void ThxiCustomEdit::SetText(const std::u16string& Value) {
   FCanSetToEdit = true;
@@ -470,7 +614,26 @@ ThxWinControl* ThxiCustomEdit::ParentForm() {
 
 void ThxiCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   ThxEdit::KeyDown(Key, Shift);
-  if (Key != 0 && !CanModify()) Key = 0;
+  if (Key == 0) return;
+  const bool grid = InGrid();
+  if (Key == platform::VK_TAB && ((Shift & platform::ssAlt) != 0 || !grid)) {
+    ThxWinControl* form = ParentForm();
+    if (form && form->Perform(CM_DIALOGKEY, Key, (Shift & platform::ssShift) ? 0 : 1) == 0)
+      form->SelectNext(this, (Shift & platform::ssShift) == 0, true);
+    Key = 0;
+  } else if (grid && Key == platform::VK_DELETE && (Shift & platform::ssCtrl) != 0) {
+    PassKeyToGrid(Key, 16, true);
+    Key = 0;
+  } else if (grid && (Key == platform::VK_TAB || Key == platform::VK_INSERT)) {
+    PassKeyToGrid(Key, 0, false);
+    Key = 0;
+  } else if (Key == 'Z' && (Shift & (platform::ssCtrl | platform::ssAlt | platform::ssShift)) == platform::ssCtrl) {
+    // The line edit's own undo would change the text behind the edit's back.
+    Perform(WM_UNDO);
+    Key = 0;
+  } else if (!CanModify()) {
+    Key = 0;
+  }
 }
 
 void ThxiCustomEdit::KeyPress(char16_t& Key) {
@@ -483,6 +646,8 @@ void ThxiCustomEdit::KeyPress(char16_t& Key) {
     case 13:
       if (DroppedDown())
         CloseUp();
+      else if (InGrid())
+        PassKeyToGrid(platform::VK_RETURN, 0, false);
       else if (ThxWinControl* form = ParentForm())
         form->Perform(CM_DIALOGKEY, platform::VK_RETURN);
       Key = 0;
@@ -491,8 +656,12 @@ void ThxiCustomEdit::KeyPress(char16_t& Key) {
       if (DroppedDown()) {
         CloseUp();
       } else {
-        if (!Editing())
-          if (ThxWinControl* form = ParentForm()) form->Perform(CM_DIALOGKEY, platform::VK_ESCAPE);
+        if (!Editing()) {
+          if (InGrid())
+            PassKeyToGrid(platform::VK_ESCAPE, 0, true);
+          else if (ThxWinControl* form = ParentForm())
+            form->Perform(CM_DIALOGKEY, platform::VK_ESCAPE);
+        }
         UndoChanges();
       }
       Key = 0;
@@ -513,6 +682,7 @@ void ThxiCustomEdit::WndProc(TMessage& Message) {
       // Enter and Escape close the drop-down first; KeyPress passes them on.
       ThxEdit::WndProc(Message);
       Message.Result |= DLGC_WANTALLKEYS;
+      if (!InControlGridPanel()) Message.Result |= DLGC_WANTTAB;
       return;
     case WM_SETFOCUS:
       ThxEdit::WndProc(Message);
@@ -522,6 +692,15 @@ void ThxiCustomEdit::WndProc(TMessage& Message) {
       CloseUp();
       EditWidget()->update();
       DoExitCheck();
+      LeaveGrid();
+      return;
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+      if (CanModify()) ThxEdit::WndProc(Message);
+      return;
+    case WM_UNDO:
+      UndoChanges();
       return;
     case CM_CANCELMODE: {
       auto* sender = reinterpret_cast<ThxControl*>(Message.LParam);
@@ -563,9 +742,14 @@ void ThxiCustomEdit::WndProc(TMessage& Message) {
         Invalidate();
       }
       return;
+    case CM_ENABLEDCHANGED:
+      ThxEdit::WndProc(Message);
+      RepaintGrid();
+      return;
     case CM_FONTCHANGED:
     case CM_COLORCHANGED:
       ThxEdit::WndProc(Message);
+      RepaintGrid();
       if (ThxiDropDownOptions* options = BaseDropDownOptions()) {
         if (Message.Msg == CM_FONTCHANGED && options->ParentFont()) options->SetParentFont(true);
         if (Message.Msg == CM_COLORCHANGED && options->ParentColor()) options->SetParentColor(true);

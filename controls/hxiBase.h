@@ -13,22 +13,29 @@
 // another is in progress, so two edits that both keep the focus cannot pass
 // it back and forth forever.
 //
-// On our platform visual styles are always on, so the button is drawn with
-// the theme's drop-down-button look and no glyph bitmap; DrawButtonFace is
-// the classic face the calendar draws its buttons with. The Tab key moves
-// the focus through Qt's focus chain, which the control tree already
-// follows. In-place editing inside a grid is not built here: no grid
-// control exists yet. Main thread only.
+// The edit also serves as the in-place editor of a grid: a parent that
+// implements IhxiGridHost gets back the focus and the keys that end or
+// leave the edit (Enter, Escape, Tab, Insert, Ctrl+Delete), decides with
+// its own read-only state whether the edit may change, and may draw copies
+// of the edit into its cells (PaintCopy).
+//
+// The button shows the glyph of its style, drawn by DrawButtonFace from the
+// SVG files of the date glyph folder (data/controls/date/ of the program's
+// data) at the sizes of the classic glyph strips; without the folder the
+// face has no glyph. The Tab key outside a grid moves the focus through
+// Qt's focus chain, which the control tree already follows. Main thread
+// only.
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "HXctrl.Edit.VCL.h"
 
-class QImage;
 class QWidget;
 
 namespace zv {
@@ -57,7 +64,33 @@ struct ThxButtonState {
 };
 
 class ThxiCustomEdit;
+class ThxiGridTabFilter;
 using ThxiDropDownControl = ThxWinControl;
+
+// The folder of the SVG glyphs of the drop-down buttons and the calendar
+// ("HXICALENDARBUTTON.svg", "DateEditPrevMonth.svg" …).
+void SetDateGlyphFolder(const std::string& Folder);
+// A glyph strip rendered at its size; null when no folder is set or the file is missing.
+QImage DateGlyph(const std::string& Name, int Width, int Height);
+// The glyph strip of a button style (two frames: enabled left, disabled
+// right); null for bsCustom and bsComboAuto.
+QImage ButtonStyleGlyph(TDropDownButtonStyle Style);
+
+// What an edit floated over a grid cell needs of the grid that hosts it:
+// the edit's parent implements it beside being a window. A control grid
+// panel (a parent that paints copies of its controls into its rows) says so.
+class IhxiGridHost {
+ public:
+  virtual ~IhxiGridHost() = default;
+  // The window that takes back the focus and the keys the edit passes on.
+  virtual ThxWinControl* GridWindow() = 0;
+  // The grid's own "ReadOnly" property; false when it has none.
+  virtual bool GridReadOnly() { return false; }
+  // The grid's options include editing.
+  virtual bool GridAllowsEditing() { return true; }
+  // A control grid panel rather than a grid.
+  virtual bool IsControlGridPanel() { return false; }
+};
 
 // How the drop-down window looks, owned by the edit; values reach the
 // window when one exists (Ctl3D and the cursor are kept for descendants,
@@ -122,7 +155,12 @@ class ThxiCustomEdit : public ThxEdit {
   virtual void SetButtonDisplay(TButtonDisplay Value);
   TDropDownButtonStyle ButtonStyle() const { return FButtonStyle; }
   virtual void SetButtonStyle(TDropDownButtonStyle Value);
+  // The glyph strip the button shows; assigning one switches the style to
+  // bsCustom (unless the form is being loaded).
+  const QImage& ButtonBitmap() const { return FButtonBitmap; }
+  virtual void SetButtonBitmap(const QImage& Value);
   int ButtonWidth() const { return FButtonWidth; }
+  void SetReadOnly(bool Value);
   int ButtonCursor() const { return FButtonCursor; }
   void SetButtonCursor(int Value) { FButtonCursor = Value; }
   bool CanBeBlank() const { return FCanBeBlank; }
@@ -147,6 +185,18 @@ class ThxiCustomEdit : public ThxEdit {
   // Setting Text counts as an edit; TextLow does not.
   void SetText(const std::u16string& Value);
   void SetTextLow(const std::u16string& Value);
+
+  // The grid the edit is floated over (its parent), or null.
+  IhxiGridHost* GridHost() const;
+  bool InGrid() const;
+  bool InControlGridPanel() const;
+  // Places the edit on a grid cell (parent coordinates), in front of the
+  // grid, and focuses it when asked.
+  void FloatOverGrid(const TRect& Rect, bool Focus);
+  // Draws the edit into Canvas (origin at the edit's top-left) as a control
+  // grid draws it into its rows: the display text in the paint colours, no
+  // live line edit and no pressed button.
+  void PaintCopy(ThxCanvas& Canvas);
 
   // The button's rectangle in client coordinates; empty while hidden.
   TRect ButtonRect() const;
@@ -196,6 +246,17 @@ class ThxiCustomEdit : public ThxEdit {
   virtual void DoSetIsBlank(bool Value);
   virtual void DoSetIsBlankLow(bool Value) { FIsBlank = Value; }
 
+  // Painting: the text of a copy clipped to Rect, the client area around
+  // the button, the text to paint, and the canvas colours.
+  virtual void PaintCopyText(ThxCanvas& Canvas, const TRect& Rect, int X, int Y, const std::u16string& Text);
+  virtual void PaintBackground(ThxCanvas& Canvas, bool APaintCopy);
+  virtual void GetDisplayText(bool APaintCopy, std::u16string& Text);
+  virtual void SetPaintColors(ThxCanvas& Canvas);
+  virtual void SetNormalColors(ThxCanvas& Canvas);
+  virtual bool IsButtonBitmapStored() const { return FButtonStyle == bsCustom; }
+  virtual bool CanPaintCopy() { return true; }
+  virtual bool CanPaintCopyHighlight() { return true; }
+
   void Change() override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(char16_t& Key) override;
@@ -208,6 +269,10 @@ class ThxiCustomEdit : public ThxEdit {
   void ButtonMouseDown(int X, int Y);
   void MouseMoveWhileTracking(int X, int Y);
   void ButtonChanged();
+  void RepaintGrid();
+  // Hands a key to the grid: the grid gets the focus first unless KeyFirst.
+  void PassKeyToGrid(uint16_t Key, LPARAM LParam, bool KeyFirst);
+  void LeaveGrid();
   ThxWinControl* ParentForm();
 
   TAutoDropDown FAutoDropDown = adNever;
@@ -231,6 +296,8 @@ class ThxiCustomEdit : public ThxEdit {
   bool FIsBlank = true;
   bool FInSetTextLow = false;
   bool FEnteredByPress = false;
+  QImage FButtonBitmap;
+  std::unique_ptr<ThxiGridTabFilter> FGridTabFilter;
   std::u16string FOrgText;
 };
 

@@ -12,6 +12,7 @@
 #include "HX.ThemeColors.VCL.h"
 #include "hxiBase.h"
 #include "test_app.h"
+#include "zv_test_support.h"
 
 namespace zv {
 namespace {
@@ -329,6 +330,230 @@ TEST(DropDownEdit, TheClassicFaceDrawsItsBevelAndAGlyphWithoutItsTransparentColo
   EXPECT_EQ(image.pixel(10, 10), qRgb(255, 0, 0));
   EXPECT_EQ(image.pixel(9, 10), face);  // olive left the face showing
   EXPECT_EQ(image.pixel(4, 4), face);
+}
+
+// A grid that hosts the edit: remembers the keys it was handed, whether it
+// had the focus when each came, and how often it was asked to repaint.
+class TGridDouble : public ThxWinControl, public IhxiGridHost {
+ public:
+  using ThxWinControl::ThxWinControl;
+  struct TKey {
+    WPARAM Key;
+    LPARAM LParam;
+    bool HadFocus;
+    bool operator==(const TKey&) const = default;
+  };
+  std::vector<TKey> Keys;
+  bool ReadOnlyProperty = false, AllowsEditing = true, Panel = false;
+  int Repaints = 0;
+  ThxWinControl* GridWindow() override { return this; }
+  bool GridReadOnly() override { return ReadOnlyProperty; }
+  bool GridAllowsEditing() override { return AllowsEditing; }
+  bool IsControlGridPanel() override { return Panel; }
+  void Invalidate() override {
+    ++Repaints;
+    ThxWinControl::Invalidate();
+  }
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_KEYDOWN) Keys.push_back({Message.WParam, Message.LParam, Focused()});
+    ThxWinControl::WndProc(Message);
+  }
+};
+
+struct TGridFixture {
+  TGridFixture() {
+    EnsureApp();
+    Form = std::make_unique<TDialogForm>(nullptr);
+    Form->SetBounds(100, 100, 400, 300);
+    Grid = new TGridDouble(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(10, 10, 300, 200);
+    Edit = new TTestEdit(Grid);
+    Edit->SetParent(Grid);
+    Form->Show();
+    DrainEvents();
+    Edit->FloatOverGrid(TRect(40, 20, 160, 41), true);
+  }
+  std::unique_ptr<TDialogForm> Form;
+  TGridDouble* Grid;
+  TTestEdit* Edit;
+};
+
+TEST(DropDownEditInGrid, FloatingOverACellPlacesAndFocusesTheEdit) {
+  TGridFixture f;
+  EXPECT_EQ(f.Edit->BoundsRect(), TRect(40, 20, 160, 41));
+  EXPECT_TRUE(f.Edit->Visible());
+  EXPECT_TRUE(f.Edit->Focused());
+  EXPECT_TRUE(f.Edit->InGrid());
+}
+
+// Each key that ends or leaves the edit reaches the grid, before or after
+// the grid takes the focus; none reaches the form.
+TEST(DropDownEditInGrid, KeysThatLeaveTheEditGoToTheGrid) {
+  struct TCase {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    TGridDouble::TKey Expected;
+  };
+  const TCase cases[] = {
+      {Qt::Key_Return, Qt::NoModifier, {platform::VK_RETURN, 0, true}},
+      {Qt::Key_Escape, Qt::NoModifier, {platform::VK_ESCAPE, 0, false}},
+      {Qt::Key_Tab, Qt::NoModifier, {platform::VK_TAB, 0, true}},
+      {Qt::Key_Insert, Qt::NoModifier, {platform::VK_INSERT, 0, true}},
+      {Qt::Key_Delete, Qt::ControlModifier, {platform::VK_DELETE, 16, false}},
+  };
+  for (const TCase& c : cases) {
+    TGridFixture f;
+    QTest::keyClick(f.Edit->EditWidget(), c.Key, c.Modifiers);
+    EXPECT_EQ(f.Grid->Keys, std::vector<TGridDouble::TKey>{c.Expected}) << c.Key;
+    EXPECT_TRUE(f.Grid->Focused()) << c.Key;
+    EXPECT_TRUE(f.Form->DialogKeys.empty()) << c.Key;
+  }
+}
+
+TEST(DropDownEditInGrid, EscapeInAChangedEditOnlyUndoes) {
+  TGridFixture f;
+  QTest::keyClicks(f.Edit->EditWidget(), "ab");
+  QTest::keyClick(f.Edit->EditWidget(), Qt::Key_Escape);
+  EXPECT_TRUE(f.Grid->Keys.empty());
+  EXPECT_EQ(f.Edit->Text(), u"");
+  EXPECT_TRUE(f.Edit->Focused());
+}
+
+TEST(DropDownEditInGrid, AnExitHandlerThatKeepsTheFocusKeepsTheTabFromTheGrid) {
+  TGridFixture f;
+  f.Edit->OnExit = [](ThxWinControl* Sender) { static_cast<ThxiCustomEdit*>(Sender)->SetKeepFocus(true); };
+  QTest::keyClick(f.Edit->EditWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(f.Grid->Keys.empty());
+  DrainEvents();
+  EXPECT_TRUE(f.Edit->Focused());
+  EXPECT_TRUE(f.Edit->Visible());
+}
+
+TEST(DropDownEditInGrid, TheGridsReadOnlyStateAndOptionsDecideWhetherTheEditChanges) {
+  struct TCase {
+    bool ReadOnlyProperty, AllowsEditing, CanModify;
+  };
+  for (const TCase c : {TCase{false, true, true}, TCase{true, true, false}, TCase{false, false, false}}) {
+    TGridFixture f;
+    f.Grid->ReadOnlyProperty = c.ReadOnlyProperty;
+    f.Grid->AllowsEditing = c.AllowsEditing;
+    EXPECT_EQ(f.Edit->CanModify(), c.CanModify);
+    QTest::keyClicks(f.Edit->EditWidget(), "x");
+    EXPECT_EQ(f.Edit->Text(), c.CanModify ? u"x" : u"");
+  }
+}
+
+TEST(DropDownEditInGrid, LosingTheFocusHidesTheEdit) {
+  TGridFixture f;
+  f.Grid->SetFocus();
+  EXPECT_FALSE(f.Edit->Visible());
+  // Outside a grid the edit stays.
+  TFixture plain;
+  plain.Edit->SetFocus();
+  plain.Other->SetFocus();
+  EXPECT_TRUE(plain.Edit->Visible());
+}
+
+TEST(DropDownEditInGrid, TabIsTheEditsExceptInAControlGridPanel) {
+  TGridFixture f;
+  EXPECT_NE(f.Edit->Perform(WM_GETDLGCODE) & DLGC_WANTTAB, 0);
+  f.Grid->Panel = true;
+  EXPECT_EQ(f.Edit->Perform(WM_GETDLGCODE) & DLGC_WANTTAB, 0);
+  EXPECT_NE(f.Edit->Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS, 0);
+}
+
+TEST(DropDownEditInGrid, ButtonChangesRepaintTheGrid) {
+  TGridFixture f;
+  const int before = f.Grid->Repaints;
+  f.Edit->SetButtonDisplay(bdNever);
+  f.Edit->SetReadOnly(true);
+  EXPECT_GE(f.Grid->Repaints, before + 2);
+}
+
+// A copy drawn into a grid row: the display text in the paint colours, the
+// highlight for an unfocused edit in a grid.
+TEST(DropDownEditInGrid, APaintCopyDrawsTheTextInThePaintColours) {
+  TGridFixture f;
+  f.Edit->SetTextLow(u"WWWW");
+  f.Grid->SetFocus();  // the edit hides; a grid paints copies of it
+  QImage image(f.Edit->Width(), f.Edit->Height(), QImage::Format_RGB32);
+  image.fill(Qt::black);
+  {
+    ThxCanvas canvas(image);
+    f.Edit->PaintCopy(canvas);
+  }
+  EXPECT_FALSE(f.Edit->InPaintCopy());
+  const TRect inset = f.Edit->ClientInset();
+  const QRgb highlight = ToQColor(SystemColor(COLOR_HIGHLIGHT)).rgb();
+  EXPECT_EQ(image.pixel(inset.Left + 1, inset.Top + 1), highlight);
+  // Light text on the highlight (anti-aliased, so brighter rather than one colour).
+  int inked = 0;
+  for (int x = inset.Left; x < inset.Left + 40; ++x)
+    for (int y = inset.Top; y < inset.Top + f.Edit->ClientHeight(); ++y) inked += qGray(image.pixel(x, y)) > 200;
+  EXPECT_GT(inked, 10);
+}
+
+// The glyph of each button style, at the size of its classic strip.
+TEST(DropDownEditGlyphs, EachStyleHasItsGlyphAtItsSize) {
+  EnsureApp();
+  SetDateGlyphFolder(test::SourceRoot() + "/data/controls/date");
+  const std::pair<TDropDownButtonStyle, QSize> sizes[] = {
+      {bsCalendar, {20, 11}}, {bsComboNew, {20, 7}}, {bsComboOld, {16, 11}},
+      {bsEllipsis, {18, 4}},  {bsMemo, {20, 11}},
+  };
+  for (const auto& [style, size] : sizes) {
+    const QImage glyph = ButtonStyleGlyph(style);
+    ASSERT_FALSE(glyph.isNull()) << style;
+    EXPECT_EQ(glyph.size(), size) << style;
+  }
+  EXPECT_TRUE(ButtonStyleGlyph(bsCustom).isNull());
+  SetDateGlyphFolder("");
+}
+
+TEST(DropDownEditGlyphs, TheButtonShowsItsStylesGlyphEnabledOrDisabled) {
+  SetDateGlyphFolder(test::SourceRoot() + "/data/controls/date");
+  TFixture f;
+  f.Edit->SetButtonStyle(bsCalendar);
+  auto inkOfButton = [&](QRgb Ink) {
+    QImage image(f.Edit->Width(), f.Edit->Height(), QImage::Format_RGB32);
+    {
+      ThxCanvas canvas(image);
+      f.Edit->PaintTo(canvas);
+    }
+    const TRect b = f.Edit->ButtonRect(), inset = f.Edit->ClientInset();
+    int n = 0;
+    for (int x = b.Left; x < b.Right; ++x)
+      for (int y = b.Top; y < b.Bottom; ++y) n += image.pixel(inset.Left + x, inset.Top + y) == Ink;
+    return n;
+  };
+  EXPECT_GT(inkOfButton(qRgb(0, 0, 0)), 10);
+  f.Edit->SetEnabled(false);
+  EXPECT_EQ(inkOfButton(qRgb(0, 0, 0)), 0);
+  EXPECT_GT(inkOfButton(qRgb(0x80, 0x80, 0x80)), 10);
+  SetDateGlyphFolder("");
+}
+
+TEST(DropDownEditGlyphs, AnAssignedBitmapMakesTheStyleCustomAndTheCustomStyleClearsIt) {
+  TFixture f;
+  QImage strip(8, 4, QImage::Format_RGB32);
+  strip.fill(Qt::red);
+  f.Edit->SetButtonBitmap(strip);
+  EXPECT_EQ(f.Edit->ButtonStyle(), bsCustom);
+  EXPECT_EQ(f.Edit->ButtonBitmap().size(), QSize(8, 4));
+  f.Edit->SetButtonStyle(bsEllipsis);
+  f.Edit->SetButtonStyle(bsCustom);
+  EXPECT_TRUE(f.Edit->ButtonBitmap().isNull());
+}
+
+TEST(DropDownEdit, ControlZUndoesToTheTextAtEntry) {
+  TFixture f;
+  f.Edit->SetText(u"start");
+  f.Edit->SetFocus();
+  QTest::keyClicks(f.Edit->EditWidget(), "xy");
+  QTest::keyClick(f.Edit->EditWidget(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(f.Edit->Text(), u"start");
+  EXPECT_FALSE(f.Edit->Editing());
 }
 
 }  // namespace
