@@ -4,12 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "HX.SysUtils.h"
 
@@ -200,94 +195,6 @@ void CombineMaskScaled(const ThxBitmapData& Src, const ThxBitmapData& Dst, int32
   const int32_t a = int32_t(Alpha) + 1;
   int32_t w = 0, h = 0;
   ForOverlap(Src, Dst, X, Y, w, h, [a](uint8_t& d, uint8_t s) { d = std::max<uint8_t>(d, uint8_t((a * s) >> 8)); });
-}
-
-void BlendPixel(uint8_t* Pixel, const uint8_t* ColorBytes, uint8_t Alpha, uint8_t Coverage) {
-  if (Alpha == 255 && Coverage == 255) {
-    Pixel[0] = ColorBytes[0];
-    Pixel[1] = ColorBytes[1];
-    Pixel[2] = ColorBytes[2];
-    Pixel[3] = 255;
-    return;
-  }
-  const int32_t w = Alpha == 255 ? Coverage : ((int32_t(Alpha) + 1) * Coverage) >> 8;
-  for (int i = 0; i < 3; ++i) {
-    const int32_t d = Pixel[i];
-    // An arithmetic shift floors negative products, as the blend requires.
-    Pixel[i] = uint8_t(std::clamp(d + (((int32_t(ColorBytes[i]) - d) * w) >> 8), 0, 255));
-  }
-  const int32_t a = Pixel[3];
-  Pixel[3] = uint8_t(std::clamp(a + w - ((w * a + 255) >> 8), 0, 255));
-}
-
-// The blend in one form for every pixel: the weight W is the coverage scaled
-// by Alpha, and 256 for full coverage at full alpha. Each colour channel d
-// becomes (d * (256 - W) + c * W) >> 8, which equals d + Floor((c - d) * W / 256)
-// and is exactly c at W = 256; the alpha channel a becomes a + W -
-// ((W * a + 255) >> 8), at most 255 except at W = 256, where it is limited to
-// 255. A weight of 0 leaves the pixel as it is. Every intermediate value fits
-// in 16 unsigned bits.
-namespace {
-
-#if defined(__SSE2__)
-// Four pixels: Dest's 16 bytes and the four coverage bytes at Mask.
-inline void BlendFourPixels(uint8_t* Dest, const uint8_t* Mask, __m128i Color16, __m128i AlphaLanes, bool FullAlpha,
-                            __m128i Scale) {
-  const __m128i zero = _mm_setzero_si128();
-  int32_t m4;
-  std::memcpy(&m4, Mask, 4);
-  __m128i m = _mm_cvtsi32_si128(m4);
-  m = _mm_unpacklo_epi8(m, m);
-  m = _mm_unpacklo_epi16(m, m);  // each coverage byte four times
-  __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dest));
-  __m128i out[2];
-  for (int half = 0; half < 2; ++half) {
-    const __m128i m16 = half ? _mm_unpackhi_epi8(m, zero) : _mm_unpacklo_epi8(m, zero);
-    const __m128i d16 = half ? _mm_unpackhi_epi8(d, zero) : _mm_unpacklo_epi8(d, zero);
-    const __m128i w = FullAlpha ? _mm_sub_epi16(m16, _mm_cmpeq_epi16(m16, _mm_set1_epi16(255)))
-                                : _mm_srli_epi16(_mm_mullo_epi16(m16, Scale), 8);
-    const __m128i colour = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(_mm_set1_epi16(256), w)), _mm_mullo_epi16(Color16, w)), 8);
-    const __m128i alpha = _mm_sub_epi16(
-        _mm_add_epi16(d16, w), _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(w, d16), _mm_set1_epi16(255)), 8));
-    out[half] = _mm_or_si128(_mm_and_si128(AlphaLanes, alpha), _mm_andnot_si128(AlphaLanes, colour));
-  }
-  // The pack limits the alpha of W = 256 to 255; every other value is below 256.
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest), _mm_packus_epi16(out[0], out[1]));
-}
-#endif
-
-}  // namespace
-
-void BlendMaskRow(uint8_t* Dest, const uint8_t* Mask, int32_t Count, const uint8_t* ColorBytes, uint8_t Alpha) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i color16 = _mm_setr_epi16(ColorBytes[0], ColorBytes[1], ColorBytes[2], 0, ColorBytes[0],
-                                         ColorBytes[1], ColorBytes[2], 0);
-  const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-  const __m128i scale = _mm_set1_epi16(int16_t(int32_t(Alpha) + 1));
-  const bool fullAlpha = Alpha == 255;
-  while (i + 16 <= Count) {
-    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Mask + i));
-    const int empty = _mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_setzero_si128()));
-    if (empty == 0xFFFF) {  // sixteen empty pixels
-      i += 16;
-      continue;
-    }
-    for (int k = 0; k < 16; k += 4) {
-      if (((empty >> k) & 0xF) == 0xF) continue;
-      BlendFourPixels(Dest + intptr_t(i + k) * 4, Mask + i + k, color16, alphaLanes, fullAlpha, scale);
-    }
-    i += 16;
-  }
-  for (; i + 4 <= Count; i += 4) {
-    int32_t m4;
-    std::memcpy(&m4, Mask + i, 4);
-    if (m4 != 0) BlendFourPixels(Dest + intptr_t(i) * 4, Mask + i, color16, alphaLanes, fullAlpha, scale);
-  }
-#endif
-  for (; i < Count; ++i)
-    if (Mask[i] != 0) BlendPixel(Dest + intptr_t(i) * 4, ColorBytes, Alpha, Mask[i]);
 }
 
 void BlendMaskColor(const ThxBitmapData& Mask, const ThxBitmapData& Dest, int32_t X, int32_t Y, TColor Color,

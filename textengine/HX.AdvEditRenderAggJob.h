@@ -150,8 +150,18 @@ void BlendMaskColor(const ThxBitmapData& Mask, const ThxBitmapData& Dest, int32_
 // colour (bytes in the same order) at coverage Coverage.
 void BlendPixel(uint8_t* Pixel, const uint8_t* ColorBytes, uint8_t Alpha, uint8_t Coverage);
 // BlendPixel for Count destination pixels from Dest through the Count
-// coverage bytes at Mask, many pixels per step, empty coverage passed over.
+// coverage bytes at Mask, many pixels per step, empty coverage passed over;
+// the widest variant the processor runs.
 void BlendMaskRow(uint8_t* Dest, const uint8_t* Mask, int32_t Count, const uint8_t* ColorBytes, uint8_t Alpha);
+// Every variant of the row blender this processor can run, each giving the
+// bytes of BlendPixel, so that tests hold each one to it.
+using TaeBlendMaskRowProc = void (*)(uint8_t* Dest, const uint8_t* Mask, int32_t Count, const uint8_t* ColorBytes,
+                                     uint8_t Alpha);
+struct TaeBlendMaskRowVariant {
+  const char* Name;
+  TaeBlendMaskRowProc Blend;
+};
+std::vector<TaeBlendMaskRowVariant> BlendMaskRowVariants();
 
 // The whole pixels a path covers when its points p land on (p ± Expand) * Scale + Origin.
 void PathPixelBounds(TaeAggPath& Path, const ThxPointF& Origin, ThxRect& Rect, double Expand, double Scale);

@@ -125,18 +125,60 @@ TEST(RenderJobBlend, RowBlenderMatchesThePixelReferenceOverRandomMasks) {
   }
 }
 
+TEST(RenderJobBlend, EveryRowBlenderVariantMatchesThePixelBlend) {
+  // Rows of every length around the step widths, at odd offsets, with runs
+  // of empty, full and partial coverage (whole steps of each included).
+  std::mt19937 rnd(2163);
+  const auto byte = [&] { return uint8_t(rnd() & 0xFF); };
+  const std::vector<TaeBlendMaskRowVariant> variants = BlendMaskRowVariants();
+  ASSERT_GE(variants.size(), 1u);
+  for (int round = 0; round < 600; ++round) {
+    const int count = round < 100 ? round : int(rnd() % 300);
+    const int offset = int(rnd() % 7);
+    std::vector<uint8_t> mask(size_t(count + offset));
+    for (size_t i = 0; i < mask.size();) {
+      const size_t run = 1 + rnd() % 40;
+      const int kind = int(rnd() % 4);
+      for (size_t k = 0; k < run && i < mask.size(); ++k, ++i) mask[i] = kind == 0 ? 0 : kind == 1 ? 255 : byte();
+    }
+    std::vector<uint8_t> dest(size_t(count + offset) * 4 + 4);
+    for (auto& b : dest) b = rnd() % 4 == 0 ? 0 : rnd() % 4 == 0 ? 255 : byte();
+    const uint8_t alphas[] = {255, 255, 0, 1, 127, 128, 254, byte()};
+    const uint8_t alpha = alphas[rnd() % std::size(alphas)];
+    const uint8_t color[3] = {byte(), byte(), byte()};
+    std::vector<uint8_t> expected = dest;
+    for (int i = 0; i < count; ++i)
+      if (mask[size_t(offset + i)] != 0)
+        BlendPixel(expected.data() + (offset + i) * 4, color, alpha, mask[size_t(offset + i)]);
+    for (const TaeBlendMaskRowVariant& v : variants) {
+      std::vector<uint8_t> got = dest;
+      v.Blend(got.data() + offset * 4, mask.data() + offset, count, color, alpha);
+      ASSERT_EQ(got, expected) << v.Name << " round " << round << " count " << count << " alpha " << int(alpha);
+    }
+  }
+}
+
 TEST(RenderJobBlend, RowBlenderMatchesEveryCoverageAlphaAndDestination) {
-  // Every coverage against every destination channel value, for a few alphas
-  // and colours: one row of 256 coverages per destination value.
+  // Every coverage against every destination channel value, for every alpha
+  // and a few colours, through every variant: one row of 256 coverages per
+  // destination value (its alpha byte running the other way).
   TPixels mask(256, 1, TPixelFormat::L);
   for (int m = 0; m < 256; ++m) mask.Bytes[size_t(m)] = uint8_t(m);
-  for (int alpha : {255, 254, 128, 1}) {
+  const std::vector<TaeBlendMaskRowVariant> variants = BlendMaskRowVariants();
+  for (int alpha = 0; alpha < 256; ++alpha) {
     for (TColor color : {TColor(0x000000), TColor(0xFFFFFF), TColor(0x80FF01)}) {
+      const uint8_t c[3] = {uint8_t(color), uint8_t(color >> 8), uint8_t(color >> 16)};
       for (int value = 0; value < 256; value += 3) {
-        TPixels dest(256, 1, TPixelFormat::RGBA, uint8_t(value)), expected(256, 1, TPixelFormat::RGBA, uint8_t(value));
+        TPixels dest(256, 1, TPixelFormat::RGBA, uint8_t(value));
+        for (int i = 0; i < 256; ++i) dest.At(i, 0)[3] = uint8_t(255 - value);
+        TPixels expected(256, 1, TPixelFormat::RGBA);
+        expected.Bytes = dest.Bytes;
         ReferenceBlendMaskColor(mask.Data, expected.Data, 0, 0, color, uint8_t(alpha), ThxRect{}, 0);
-        BlendMaskColor(mask.Data, dest.Data, 0, 0, color, uint8_t(alpha), ThxRect{}, 0);
-        ASSERT_EQ(dest.Bytes, expected.Bytes) << "alpha " << alpha << " value " << value;
+        for (const TaeBlendMaskRowVariant& v : variants) {
+          std::vector<uint8_t> got = dest.Bytes;
+          v.Blend(got.data(), mask.Bytes.data(), 256, c, uint8_t(alpha));
+          ASSERT_EQ(got, expected.Bytes) << v.Name << " alpha " << alpha << " value " << value;
+        }
       }
     }
   }

@@ -1,0 +1,242 @@
+// Blending a colour through a row of coverage bytes into 32-bit pixels: the
+// one-pixel blend that defines the result, and row blenders that give the
+// same bytes many pixels per step (SSE2 everywhere on x86-64, AVX2 where the
+// processor has it, chosen once at run time).
+#include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define ZV_BLEND_X86 1
+#endif
+
+#include "HX.AdvEditRenderAggJob.h"
+
+namespace zv {
+
+void BlendPixel(uint8_t* Pixel, const uint8_t* ColorBytes, uint8_t Alpha, uint8_t Coverage) {
+  if (Alpha == 255 && Coverage == 255) {
+    Pixel[0] = ColorBytes[0];
+    Pixel[1] = ColorBytes[1];
+    Pixel[2] = ColorBytes[2];
+    Pixel[3] = 255;
+    return;
+  }
+  const int32_t w = Alpha == 255 ? Coverage : ((int32_t(Alpha) + 1) * Coverage) >> 8;
+  for (int i = 0; i < 3; ++i) {
+    const int32_t d = Pixel[i];
+    // An arithmetic shift floors negative products, as the blend requires.
+    Pixel[i] = uint8_t(std::clamp(d + (((int32_t(ColorBytes[i]) - d) * w) >> 8), 0, 255));
+  }
+  const int32_t a = Pixel[3];
+  Pixel[3] = uint8_t(std::clamp(a + w - ((w * a + 255) >> 8), 0, 255));
+}
+
+namespace {
+
+void BlendMaskRowPlain(uint8_t* Dest, const uint8_t* Mask, int32_t Count, const uint8_t* ColorBytes, uint8_t Alpha) {
+  for (int32_t i = 0; i < Count; ++i)
+    if (Mask[i] != 0) BlendPixel(Dest + intptr_t(i) * 4, ColorBytes, Alpha, Mask[i]);
+}
+
+#if ZV_BLEND_X86
+// The vector blenders use one form of the blend for every pixel and channel,
+// so that no pixel needs a test of its own:
+//   - the weight W is the coverage scaled by the alpha ((Alpha + 1) * m >> 8),
+//     or the coverage itself at full alpha, where full coverage weighs 256;
+//   - each byte v becomes (v * (256 - W) + C * W + A) >> 8, where C is the
+//     colour's byte and A is 0 for the colour channels, while the alpha
+//     channel has C = 255 and A = W.
+// For a colour channel this is v + Floor((c - v) * W / 256); for the alpha
+// channel it is a + W - Ceil(W * a / 256), which is a + W - ((W * a + 255) >> 8).
+// The sums stay below 65536 except for the alpha of W = 256, where they reach
+// 65536 and the saturating add keeps 65535, which gives 255: the 16-bit lanes
+// need no clamp. A weight of 0 gives v back, so empty coverage changes nothing.
+//
+// Sixteen pixels go through each step: sixteen empty coverage bytes are
+// passed over, sixteen full ones at full alpha store the colour, and the
+// remainder of a row goes through the same step on a copy.
+constexpr int32_t kStep = 16;
+
+struct TBlendColor {
+  uint8_t Bytes[4];  // the colour in storage order, 255 in the alpha byte
+  uint8_t Alpha;
+};
+
+// The Count (< kStep) last pixels of a row through a full step on copies,
+// padded with empty coverage.
+template <class Step>
+void BlendTail(uint8_t* Dest, const uint8_t* Mask, int32_t Count, const Step& BlendStep) {
+  if (Count <= 0) return;
+  alignas(64) uint8_t pixels[kStep * 4];
+  alignas(16) uint8_t coverage[kStep] = {};
+  std::memcpy(coverage, Mask, size_t(Count));
+  std::memcpy(pixels, Dest, size_t(Count) * 4);
+  BlendStep(pixels, coverage);
+  std::memcpy(Dest, pixels, size_t(Count) * 4);
+}
+
+// 8-bit pixel bytes as 16-bit lanes: (v * (256 - W) + C * W + A) >> 8.
+inline __m128i BlendLanes128(__m128i V, __m128i W, __m128i C, __m128i AlphaLanes) {
+  const __m128i keep = _mm_mullo_epi16(V, _mm_sub_epi16(_mm_set1_epi16(256), W));
+  const __m128i sum = _mm_adds_epu16(_mm_adds_epu16(keep, _mm_mullo_epi16(C, W)), _mm_and_si128(W, AlphaLanes));
+  return _mm_srli_epi16(sum, 8);
+}
+
+class TBlendSse2 {
+ public:
+  explicit TBlendSse2(const TBlendColor& Color)
+      : FColor(_mm_setr_epi16(Color.Bytes[0], Color.Bytes[1], Color.Bytes[2], 255, Color.Bytes[0], Color.Bytes[1],
+                              Color.Bytes[2], 255)),
+        FAlphaLanes(_mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1)),
+        FScale(_mm_set1_epi16(int16_t(int32_t(Color.Alpha) + 1))),
+        FFullAlpha(Color.Alpha == 255) {}
+
+  // Sixteen pixels at Dest through sixteen coverage bytes at Mask.
+  void operator()(uint8_t* Dest, const uint8_t* Mask) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Mask));
+    for (int half = 0; half < 2; ++half) {
+      const __m128i m16 = half ? _mm_unpackhi_epi8(m, zero) : _mm_unpacklo_epi8(m, zero);
+      const __m128i w = Weights(m16);
+      const __m128i w4[2] = {_mm_unpacklo_epi16(w, w), _mm_unpackhi_epi16(w, w)};
+      for (int quarter = 0; quarter < 2; ++quarter) {
+        uint8_t* p = Dest + (half * 8 + quarter * 4) * 4;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lo = BlendLanes128(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(w4[quarter], w4[quarter]),
+                                         FColor, FAlphaLanes);
+        const __m128i hi = BlendLanes128(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(w4[quarter], w4[quarter]),
+                                         FColor, FAlphaLanes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+      }
+    }
+  }
+
+ private:
+  __m128i Weights(__m128i M16) const {
+    if (FFullAlpha) return _mm_sub_epi16(M16, _mm_cmpeq_epi16(M16, _mm_set1_epi16(255)));
+    return _mm_srli_epi16(_mm_mullo_epi16(M16, FScale), 8);
+  }
+
+  __m128i FColor, FAlphaLanes, FScale;
+  bool FFullAlpha;
+};
+
+// The row loop shared by the vector blenders: empty steps passed over, full
+// steps at full alpha filled with the colour.
+template <class Step, class Fill>
+void BlendRowSteps(uint8_t* Dest, const uint8_t* Mask, int32_t Count, const TBlendColor& Color, const Step& BlendStep,
+                   const Fill& FillStep) {
+  const bool fullAlpha = Color.Alpha == 255;
+  int32_t i = 0;
+  for (; i + kStep <= Count; i += kStep) {
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Mask + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_setzero_si128())) == 0xFFFF) continue;
+    uint8_t* p = Dest + intptr_t(i) * 4;
+    if (fullAlpha && _mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_set1_epi8(-1))) == 0xFFFF)
+      FillStep(p);
+    else
+      BlendStep(p, Mask + i);
+  }
+  BlendTail(Dest + intptr_t(i) * 4, Mask + i, Count - i, BlendStep);
+}
+
+uint32_t OpaqueColorWord(const TBlendColor& Color) {
+  uint32_t v;
+  std::memcpy(&v, Color.Bytes, 4);
+  return v;
+}
+
+void BlendMaskRowSse2(uint8_t* Dest, const uint8_t* Mask, int32_t Count, const uint8_t* ColorBytes, uint8_t Alpha) {
+  const TBlendColor color{{ColorBytes[0], ColorBytes[1], ColorBytes[2], 255}, Alpha};
+  const __m128i opaque = _mm_set1_epi32(int32_t(OpaqueColorWord(color)));
+  BlendRowSteps(Dest, Mask, Count, color, TBlendSse2(color), [opaque](uint8_t* p) {
+    for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * k), opaque);
+  });
+}
+
+// The AVX2 step: the same lanes, twice as wide. A 256-bit load of eight
+// pixels unpacks into pixels (0, 1 | 4, 5) and (2, 3 | 6, 7), so the weights
+// are spread in that order.
+class TBlendAvx2 {
+ public:
+  __attribute__((target("avx2"))) explicit TBlendAvx2(const TBlendColor& Color)
+      : FColor(_mm256_setr_epi16(Color.Bytes[0], Color.Bytes[1], Color.Bytes[2], 255, Color.Bytes[0],
+                                 Color.Bytes[1], Color.Bytes[2], 255, Color.Bytes[0], Color.Bytes[1],
+                                 Color.Bytes[2], 255, Color.Bytes[0], Color.Bytes[1], Color.Bytes[2], 255)),
+        FAlphaLanes(_mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1)),
+        FScale(_mm256_set1_epi16(int16_t(int32_t(Color.Alpha) + 1))),
+        FFullAlpha(Color.Alpha == 255) {}
+
+  __attribute__((target("avx2"))) void operator()(uint8_t* Dest, const uint8_t* Mask) const {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i m16 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Mask)));
+    const __m256i w = FFullAlpha ? _mm256_sub_epi16(m16, _mm256_cmpeq_epi16(m16, _mm256_set1_epi16(255)))
+                                 : _mm256_srli_epi16(_mm256_mullo_epi16(m16, FScale), 8);
+    // Weights of pixels 0-3, 8-11 | 4-7, 12-15, each doubled, then each four times.
+    const __m256i order = _mm256_permute4x64_epi64(w, _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256i pairs[2] = {_mm256_unpacklo_epi16(order, order), _mm256_unpackhi_epi16(order, order)};
+    for (int half = 0; half < 2; ++half) {
+      uint8_t* p = Dest + half * 32;
+      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      const __m256i lo = Lanes(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(pairs[half], pairs[half]));
+      const __m256i hi = Lanes(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(pairs[half], pairs[half]));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_packus_epi16(lo, hi));
+    }
+  }
+
+ private:
+  __attribute__((target("avx2"))) __m256i Lanes(__m256i V, __m256i W) const {
+    const __m256i keep = _mm256_mullo_epi16(V, _mm256_sub_epi16(_mm256_set1_epi16(256), W));
+    const __m256i sum =
+        _mm256_adds_epu16(_mm256_adds_epu16(keep, _mm256_mullo_epi16(FColor, W)), _mm256_and_si256(W, FAlphaLanes));
+    return _mm256_srli_epi16(sum, 8);
+  }
+
+  __m256i FColor, FAlphaLanes, FScale;
+  bool FFullAlpha;
+};
+
+struct TFillAvx2 {
+  __m256i Opaque;
+  __attribute__((target("avx2"))) void operator()(uint8_t* p) const {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), Opaque);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 32), Opaque);
+  }
+};
+
+// Flattened, so that the shared row loop and the steps compile as AVX2 code in one piece.
+__attribute__((target("avx2"), flatten)) void BlendMaskRowAvx2(uint8_t* Dest, const uint8_t* Mask, int32_t Count,
+                                                                const uint8_t* ColorBytes, uint8_t Alpha) {
+  const TBlendColor color{{ColorBytes[0], ColorBytes[1], ColorBytes[2], 255}, Alpha};
+  BlendRowSteps(Dest, Mask, Count, color, TBlendAvx2(color),
+                TFillAvx2{_mm256_set1_epi32(int32_t(OpaqueColorWord(color)))});
+}
+#endif
+
+TaeBlendMaskRowProc ChooseBlendMaskRow() {
+#if ZV_BLEND_X86
+  if (__builtin_cpu_supports("avx2")) return BlendMaskRowAvx2;
+  return BlendMaskRowSse2;
+#else
+  return BlendMaskRowPlain;
+#endif
+}
+
+}  // namespace
+
+void BlendMaskRow(uint8_t* Dest, const uint8_t* Mask, int32_t Count, const uint8_t* ColorBytes, uint8_t Alpha) {
+  static const TaeBlendMaskRowProc blend = ChooseBlendMaskRow();
+  blend(Dest, Mask, Count, ColorBytes, Alpha);
+}
+
+std::vector<TaeBlendMaskRowVariant> BlendMaskRowVariants() {
+  std::vector<TaeBlendMaskRowVariant> variants{{"plain", BlendMaskRowPlain}};
+#if ZV_BLEND_X86
+  variants.push_back({"sse2", BlendMaskRowSse2});
+  if (__builtin_cpu_supports("avx2")) variants.push_back({"avx2", BlendMaskRowAvx2});
+#endif
+  return variants;
+}
+
+}  // namespace zv
