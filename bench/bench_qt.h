@@ -1,27 +1,27 @@
 // One offscreen Qt application with the controls' start-up for the
-// benchmarks that make widgets; made once per process, kept to its end.
+// benchmarks that make widgets; made once per process, never ended.
 #pragma once
 
 #include <QApplication>
 
 #include <cstdlib>
-#include <memory>
 
 #include "HX.ControlsStartup.h"
 
 namespace zv::bench {
 
 inline void EnsureQtApp() {
-  static std::unique_ptr<QApplication> app;
-  static std::unique_ptr<ThxControlsStartup> startup;
-  if (app || QApplication::instance()) return;
+  if (QApplication::instance()) return;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ThxControlsStartup::PrepareQtApplication();
   static int argc = 1;
   static char name[] = "zv_bench";
   static char* argv[] = {name, nullptr};
-  app = std::make_unique<QApplication>(argc, argv);
-  startup = std::make_unique<ThxControlsStartup>();
+  // Never ended: an application ended at exit goes after Qt's own statics
+  // (its widgets' surfaces then look up a freed per-thread store and crash).
+  // The process's end takes both.
+  new QApplication(argc, argv);
+  new ThxControlsStartup();
 }
 
 }  // namespace zv::bench

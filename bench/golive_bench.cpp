@@ -110,6 +110,9 @@ struct TGoLiveRig {
     if (ThxPaintedShowController* live = Live()) live->AbortThreads();
     Items.reset();
     Form.reset();
+    // The outputs go by deferred deletion; left to the application's end they
+    // would be destroyed after Qt's own statics.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FinalizeGlobalOptions();
     FinalizeFileMgr();
     RegisterRTFSongLabelTest({});
