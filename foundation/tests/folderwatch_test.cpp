@@ -257,10 +257,9 @@ TEST(FolderWatchProbe, ReportsOneChangeForABurstAndNewFilesOnly) {
   // also on a loaded machine.
   std::thread probe([&] { result = test::RunProbe("zvprobe-foundation", {"watch", dir.path(), "*.txt", "6"}); });
   platform::SleepMs(1000);
-  for (int i = 0; i < 6; ++i) {
-    WriteFile(dir.file("old.txt"), std::string(size_t(i + 2), 'x'));
-    platform::SleepMs(40);
-  }
+  // Back to back: on a loaded machine even short sleeps between the writes
+  // can grow past the watch's quiet time and split the burst.
+  for (int i = 0; i < 6; ++i) WriteFile(dir.file("old.txt"), std::string(size_t(i + 2), 'x'));
   platform::SleepMs(1700);
   WriteFile(dir.file("new.txt"), "n");
   probe.join();
