@@ -123,18 +123,22 @@ void FillBitmapDataRect(const ThxBitmapData& Data, const ThxRect& R, const uint8
   const bool allZero = std::all_of(px, px + bpp, [](uint8_t b) { return b == 0; });
   const bool allFull = std::all_of(px, px + bpp, [](uint8_t b) { return b == 255; });
   const size_t rowBytes = size_t(R.Width()) * size_t(bpp);
-  for (int y = R.Top; y < R.Bottom; ++y) {
-    uint8_t* row = Data.LineAddress(y) + intptr_t(R.Left) * bpp;
-    if (allZero || allFull) {
-      std::memset(row, allZero ? 0 : 255, rowBytes);
-    } else if (bpp == 4) {
-      uint32_t v;
-      std::memcpy(&v, px, 4);
-      for (int x = 0; x < R.Width(); ++x) std::memcpy(row + 4 * x, &v, 4);
-    } else {
-      for (int x = 0; x < R.Width(); ++x) std::memcpy(row + size_t(x) * bpp, px, bpp);
-    }
+  const size_t pitch = size_t(Data.Pitch < 0 ? -intptr_t(Data.Pitch) : intptr_t(Data.Pitch));
+  if ((allZero || allFull) && R.Left == 0 && rowBytes == pitch) {
+    // Whole rows that follow each other in memory: one block, from its lowest address.
+    uint8_t* low = Data.LineAddress(Data.Pitch < 0 ? R.Bottom - 1 : R.Top);
+    std::memset(low, allZero ? 0 : 255, pitch * size_t(R.Height()));
+    return;
   }
+  uint8_t* first = Data.LineAddress(R.Top) + intptr_t(R.Left) * bpp;
+  if (allZero || allFull) {
+    std::memset(first, allZero ? 0 : 255, rowBytes);
+  } else {
+    for (int x = 0; x < R.Width(); ++x) std::memcpy(first + size_t(x) * bpp, px, bpp);
+  }
+  // The other rows are copies of the first.
+  for (int y = R.Top + 1; y < R.Bottom; ++y)
+    std::memcpy(Data.LineAddress(y) + intptr_t(R.Left) * bpp, first, rowBytes);
 }
 
 TPixelFormat BitmapDataFormatFromVCL(TVCLPixelFormat format) {

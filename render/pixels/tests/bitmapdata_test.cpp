@@ -89,6 +89,36 @@ TEST(BitmapData, ClearRectFillsOnlyTheClippedInside) {
   }
 }
 
+TEST(BitmapData, FillRectWritesExactlyItsPixelsTopDownAndBottomUp) {
+  // A 5 x 4 view in a block with guard bytes around it, with and without
+  // padding at the end of each row, in both row orders; whole rows, whole
+  // height, and a part; values that fill by bytes and by pixels.
+  const ThxRect rects[] = {{0, 0, 5, 4}, {0, 1, 5, 3}, {1, 1, 4, 4}, {0, 3, 5, 4}};
+  const std::vector<uint8_t> colours[] = {{0, 0, 0, 0}, {255, 255, 255, 255}, {1, 2, 3, 4}};
+  for (int padding : {0, 4}) {
+    const int pitch = 5 * 4 + padding;
+    for (bool bottomUp : {false, true}) {
+      for (const ThxRect& r : rects) {
+        for (const std::vector<uint8_t>& colour : colours) {
+          std::vector<uint8_t> block(size_t(pitch) * 4 + 32, 0xAA);
+          uint8_t* rows = block.data() + 16;
+          ThxBitmapData data = bottomUp ? ThxBitmapData(rows + pitch * 3, -pitch, 5, 4, TPixelFormat::BGRA)
+                                        : ThxBitmapData(rows, pitch, 5, 4, TPixelFormat::BGRA);
+          std::vector<uint8_t> expected = block;
+          for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+              std::copy(colour.begin(), colour.end(),
+                        expected.begin() + (data.LineAddress(y) - block.data()) + x * 4);
+          FillBitmapDataRect(data, r, colour.data());
+          EXPECT_EQ(block, expected) << "padding " << padding << " bottom-up " << bottomUp << " rect " << r.Left
+                                     << "," << r.Top << "," << r.Right << "," << r.Bottom << " colour "
+                                     << int(colour[0]);
+        }
+      }
+    }
+  }
+}
+
 TEST(BitmapData, ClearPremultipliesAndLaysOutBytesByFormat) {
   struct Case {
     TPixelFormat format;
