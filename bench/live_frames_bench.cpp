@@ -17,7 +17,8 @@
 #include "HX.Bitmap.h"
 #include "HX.Context.h"
 #include "HX.GUID.h"
-#include "HX.SoftRaster.h"
+#include "HX.ContextSoft.h"
+#include "HX.SoftWorkers.h"
 #include "HX.Strings.h"
 #include "ZV.OffscreenRendererView.h"
 #include "ZV.Presentations.h"
@@ -138,15 +139,15 @@ struct TLiveRig {
   }
 };
 
-// Seconds of one full-frame read and write over the worker threads (the
-// best of a few runs).
-double FloorSeconds() {
+// Seconds of one full-frame read and write over the device's worker
+// threads (the best of a few runs).
+double FloorSeconds(ThxSoftWorkers& Workers) {
   const size_t pitch = size_t(kWidth) * 4;
   std::vector<uint8_t> from(pitch * kHeight, 0x5A), to(pitch * kHeight);
   double best = 1;
   for (int run = 0; run < 20; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    SoftParallelRows(0, kHeight, int64_t(kWidth) * kHeight, [&](int32_t Begin, int32_t End) {
+    Workers.Rows(0, kHeight, int64_t(kWidth) * kHeight, [&](int32_t Begin, int32_t End) {
       std::memcpy(to.data() + size_t(Begin) * pitch, from.data() + size_t(Begin) * pitch,
                   size_t(End - Begin) * pitch);
     });
@@ -182,7 +183,12 @@ void BM_LiveCrossFadeFrame1080p(benchmark::State& state) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) rig.Frame();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double fps = double(state.iterations()) / seconds, floorFps = 1.0 / FloorSeconds();
+  auto soft = std::dynamic_pointer_cast<ThxContextSoft>(rig.View->Context());
+  if (!soft) {
+    state.SkipWithError("the renderer's context is not the software device");
+    return;
+  }
+  const double fps = double(state.iterations()) / seconds, floorFps = 1.0 / FloorSeconds(soft->Workers());
   state.counters["fps"] = fps;
   state.counters["floor_fps"] = floorFps;
   state.counters["ratio"] = fps / floorFps;

@@ -84,15 +84,17 @@ void ThxContextSoft::DrawPrimitiveLow(TPrimitivesKind Kind, const ThxVertexBuffe
   }
   CommitFilterVariables();
   ThxSoftSamplers samplers;
-  std::vector<ThxSoftSurfacePtr> keep;
+  ThxSoftSurfacePtr keep[2];
   for (int32_t stage = 0; stage < 2; ++stage) {
     auto soft = std::dynamic_pointer_cast<ThxTextureSoft>(FStage[stage]);
     ThxSoftSurfacePtr surface = soft ? soft->Surface() : nullptr;
     if (surface == target) surface = nullptr;  // a target cannot be read while it is drawn
-    if (surface) keep.push_back(surface);
+    keep[stage] = surface;
     samplers.Stage[stage] = ThxSoftSampler(surface.get(), FSampler);
   }
-  ThxSoftRaster raster(*target, state, samplers, FProgram);
+  ThxSoftSourceForm form;
+  const bool known = SoftProgramForm(FProgram, form);
+  ThxSoftRaster raster(*target, state, samplers, FProgram, &Workers(), known ? &form : nullptr);
   switch (Kind) {
     case TPrimitivesKind::Points:
       raster.Points(Vertices.Buffer(), Vertices.Length());
@@ -120,7 +122,7 @@ void ThxContextSoft::PaintLineLow(float X1, float Y1, float X2, float Y2, TAlpha
   if (!target) return;
   ThxSoftRasterState state;
   state.Blend = FBlend;
-  ThxSoftRaster raster(*target, state, ThxSoftSamplers{}, SolidProgram);
+  ThxSoftRaster raster(*target, state, ThxSoftSamplers{}, SolidProgram, &Workers());
   raster.ThickLine(X1, Y1, X2, Y2, SoftAlphaColor(Color), PenWidth);
 }
 

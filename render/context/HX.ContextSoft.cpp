@@ -144,13 +144,16 @@ void CopyRows(uint8_t* dst, const uint8_t* src, int32_t pitch, const TRect& r, i
 }
 
 // Fills the rectangle with a colour given as premultiplied ARGB.
-void FillSurface(ThxSoftSurface& s, TAlphaColor color, const TRect& r) {
+void FillSurface(ThxSoftSurface& s, TAlphaColor color, const TRect& r, ThxSoftWorkers& workers) {
   std::lock_guard<std::mutex> guard(s.Lock);
   if (s.PF == TPixelFormat::BGRA || s.PF == TPixelFormat::BGRX) {
-    for (int32_t y = r.Top; y < r.Bottom; ++y) {
-      auto* line = reinterpret_cast<uint32_t*>(s.Pixels.data() + ptrdiff_t(y) * s.Pitch);
-      std::fill(line + r.Left, line + r.Right, uint32_t(color));
-    }
+    // A fill is bound by memory: the rows are shared out as a draw's are.
+    workers.Rows(r.Top, r.Bottom, int64_t(r.Width()) * r.Height(), [&](int32_t Begin, int32_t End) {
+      for (int32_t y = Begin; y < End; ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(s.Pixels.data() + ptrdiff_t(y) * s.Pitch);
+        std::fill(line + r.Left, line + r.Right, uint32_t(color));
+      }
+    });
     return;
   }
   std::vector<uint32_t> row(size_t(r.Width()), uint32_t(color));
@@ -551,6 +554,11 @@ TPoint ThxContextSoft::DepthStencilSize() const {
   return FDepthStencil;
 }
 
+ThxSoftWorkers& ThxContextSoft::Workers() {
+  std::call_once(FWorkersOnce, [this] { FWorkers = std::make_unique<ThxSoftWorkers>(); });
+  return *FWorkers;
+}
+
 ThxSoftSurfacePtr ThxContextSoft::DeviceRenderTarget() const {
   std::lock_guard<std::mutex> guard(FTargetLock);
   return FDeviceRenderTarget;
@@ -579,7 +587,8 @@ void ThxContextSoft::RenderTargetChanged() {
 }
 
 void ThxContextSoft::ClearLow(TAlphaColor Color) {
-  if (auto s = DeviceRenderTarget()) FillSurface(*s, Color, TRect(0, 0, int32_t(s->Width), int32_t(s->Height)));
+  if (auto s = DeviceRenderTarget())
+    FillSurface(*s, Color, TRect(0, 0, int32_t(s->Width), int32_t(s->Height)), Workers());
 }
 
 void ThxContextSoft::ClearRectLow(TAlphaColor Color, const ThxVectorRectF& Rect) {
@@ -591,7 +600,7 @@ void ThxContextSoft::ClearRectLow(TAlphaColor Color, const ThxVectorRectF& Rect)
   r.Top = std::max(r.Top, 0);
   r.Right = std::min(r.Right, int32_t(s->Width));
   r.Bottom = std::min(r.Bottom, int32_t(s->Height));
-  if (r.Right > r.Left && r.Bottom > r.Top) FillSurface(*s, Color, r);
+  if (r.Right > r.Left && r.Bottom > r.Top) FillSurface(*s, Color, r, Workers());
 }
 
 // ---- Boost and present ----------------------------------------------------------------

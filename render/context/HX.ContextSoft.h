@@ -288,6 +288,9 @@ class ThxContextSoft : public ThxContextBase {
   void ForceNewStencilSurface() { FForceNewStencilSurface = true; }
   // The pixels the device renders into now.
   ThxSoftSurfacePtr DeviceRenderTarget() const;
+  // The device's standing worker threads, made at the first pass that
+  // asks for them; every draw and clear of the device runs its rows there.
+  ThxSoftWorkers& Workers();
   // A boost object is alive.
   bool Boosted() const { return FThreadBoost != nullptr; }
   // How often a device was made (a reset in place makes none).
@@ -395,6 +398,8 @@ class ThxContextSoft : public ThxContextBase {
   bool FForceNewStencilSurface = false;
   std::unique_ptr<ThxThreadBoost> FThreadBoost;
   ThxSoftPacer FPacer;
+  std::once_flag FWorkersOnce;
+  std::unique_ptr<ThxSoftWorkers> FWorkers;
   mutable std::mutex FEventLock;
   ThxResourceEvent FOnResourceEvent;
 };

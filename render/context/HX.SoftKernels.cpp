@@ -44,44 +44,105 @@ std::shared_ptr<ThxKernelTexture> KernelTexture(const IhxTexturePtr& Texture,
 
 // ---- Texture stage ---------------------------------------------------------------
 
-ThxSoftProgram TextureStageKernel(const ThxSoftVariables& v, const ThxContextSoft& device) {
-  const int32_t colorOp = v.Integer("ColorOp"), colorArg1 = v.Integer("ColorArg1"),
-                colorArg2 = v.Integer("ColorArg2");
-  const int32_t alphaOp = v.Integer("AlphaOp"), alphaArg1 = v.Integer("AlphaArg1"),
-                alphaArg2 = v.Integer("AlphaArg2");
-  const ThxSoftColor factor = SoftAlphaColor(v.Color("TFactorColor"));
-  // The stage's texture: the one sent, else the texture bound to stage 0.
-  std::shared_ptr<ThxKernelTexture> texture;
-  if (IhxTexturePtr sent = v.Texture("texture0")) texture = KernelTexture(sent, device.SamplerState());
-  return [=](const ThxSoftFragment& f, const ThxSoftSamplers& samplers) {
-    const ThxSoftSampler& sampler = texture ? texture->Sampler : samplers.Stage[0];
+// The texture stage as a program object, so that its source form can be
+// read back from the program (SoftProgramForm).
+struct ThxTextureStageProgram {
+  int32_t ColorOp, ColorArg1, ColorArg2, AlphaOp, AlphaArg1, AlphaArg2;
+  ThxSoftColor Factor;
+  TAlphaColor FactorColor;
+  std::shared_ptr<ThxKernelTexture> Texture;  // the one sent, else stage 0
+
+  ThxSoftColor operator()(const ThxSoftFragment& f, const ThxSoftSamplers& samplers) const {
+    const ThxSoftSampler& sampler = Texture ? Texture->Sampler : samplers.Stage[0];
     const ThxSoftColor t = sampler.Sample(f.U0, f.V0);
     auto arg = [&](int32_t a) {
       const int32_t base = a >= 32 ? a - 32 : a;
-      ThxSoftColor c = base == 4 ? f.Diffuse : (base == 8 ? factor : t);
+      ThxSoftColor c = base == 4 ? f.Diffuse : (base == 8 ? Factor : t);
       if (a >= 32) c.R = c.G = c.B = c.A;
       return c;
     };
     ThxSoftColor out = t;
-    if (colorOp != 0) {
+    if (ColorOp != 0) {
       // The texture's own colour may still take a modulated alpha (a layer
       // drawn at an opacity).
-      if (colorOp != 1 || colorArg1 != 16) {
-        const ThxSoftColor a1 = arg(colorArg1);
-        if (colorOp == 2) {
-          const ThxSoftColor a2 = arg(colorArg2);
+      if (ColorOp != 1 || ColorArg1 != 16) {
+        const ThxSoftColor a1 = arg(ColorArg1);
+        if (ColorOp == 2) {
+          const ThxSoftColor a2 = arg(ColorArg2);
           out = {a1.R * a2.R, a1.G * a2.G, a1.B * a2.B, a1.A * a2.A};
         } else {
           out = a1;
         }
       }
-      if (alphaOp == 2)
-        out.A = arg(alphaArg1).A * arg(alphaArg2).A;
-      else if (alphaOp != 0)
-        out.A = arg(alphaArg1).A;
+      if (AlphaOp == 2)
+        out.A = arg(AlphaArg1).A * arg(AlphaArg2).A;
+      else if (AlphaOp != 0)
+        out.A = arg(AlphaArg1).A;
     }
     return ThxSoftColor{Clamp01(out.R), Clamp01(out.G), Clamp01(out.B), Clamp01(out.A)};
-  };
+  }
+
+  // One argument as a term of the form: the texel (Texel set) or a factor;
+  // false for the texel's alpha spread over the colour channels.
+  static bool Term(int32_t a, bool alpha, bool& texel, ThxSoftSourceForm::TFactor& factor) {
+    const int32_t base = a >= 32 ? a - 32 : a;
+    const bool spread = a >= 32 && !alpha;
+    texel = false;
+    if (base == 4) {
+      factor = spread ? ThxSoftSourceForm::sfDiffuseAlpha : ThxSoftSourceForm::sfDiffuse;
+    } else if (base == 8) {
+      factor = spread ? ThxSoftSourceForm::sfConstantAlpha : ThxSoftSourceForm::sfConstant;
+    } else {
+      factor = ThxSoftSourceForm::sfOne;
+      texel = true;
+      return !spread;
+    }
+    return true;
+  }
+
+  // A product of one or two terms with at most one texel and one factor.
+  static bool Product(int32_t op, int32_t a1, int32_t a2, bool alpha, bool& texel,
+                      ThxSoftSourceForm::TFactor& factor) {
+    bool t1, t2;
+    ThxSoftSourceForm::TFactor f1, f2;
+    if (!Term(a1, alpha, t1, f1)) return false;
+    if (op != 2) {
+      texel = t1, factor = f1;
+      return true;
+    }
+    if (!Term(a2, alpha, t2, f2) || (t1 && t2) || (!t1 && !t2)) return false;
+    texel = true;
+    factor = t1 ? f2 : f1;
+    return true;
+  }
+
+  bool Form(ThxSoftSourceForm& form) const {
+    form = ThxSoftSourceForm{};
+    form.Texture = Texture ? &Texture->Sampler : nullptr;
+    form.Constant = FactorColor;
+    form.TexelColor = form.TexelAlpha = true;
+    if (ColorOp == 0) return true;
+    if (ColorOp != 1 || ColorArg1 != 16) {
+      if (!Product(ColorOp, ColorArg1, ColorArg2, false, form.TexelColor, form.ColorFactor)) return false;
+      // The alpha follows the colour's arguments unless an alpha op says.
+      if (!Product(ColorOp, ColorArg1, ColorArg2, true, form.TexelAlpha, form.AlphaFactor)) return false;
+    }
+    if (AlphaOp != 0) return Product(AlphaOp, AlphaArg1, AlphaArg2, true, form.TexelAlpha, form.AlphaFactor);
+    return true;
+  }
+};
+
+ThxSoftProgram TextureStageKernel(const ThxSoftVariables& v, const ThxContextSoft& device) {
+  ThxTextureStageProgram program;
+  program.ColorOp = v.Integer("ColorOp"), program.ColorArg1 = v.Integer("ColorArg1"),
+  program.ColorArg2 = v.Integer("ColorArg2");
+  program.AlphaOp = v.Integer("AlphaOp"), program.AlphaArg1 = v.Integer("AlphaArg1"),
+  program.AlphaArg2 = v.Integer("AlphaArg2");
+  program.FactorColor = v.Color("TFactorColor");
+  program.Factor = SoftAlphaColor(program.FactorColor);
+  // The stage's texture: the one sent, else the texture bound to stage 0.
+  if (IhxTexturePtr sent = v.Texture("texture0")) program.Texture = KernelTexture(sent, device.SamplerState());
+  return program;
 }
 
 // ---- Shrink -----------------------------------------------------------------------
@@ -167,6 +228,11 @@ const std::vector<float>& SoftBlurWeights() {
     return result;
   }();
   return weights;
+}
+
+bool SoftProgramForm(const ThxSoftProgram& Program, ThxSoftSourceForm& Form) {
+  if (const auto* stage = Program.target<ThxTextureStageProgram>()) return stage->Form(Form);
+  return SoftDefaultProgramForm(Program, Form);
 }
 
 ThxSoftKernel FindSoftKernel(const std::string& Name) {

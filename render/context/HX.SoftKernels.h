@@ -44,6 +44,11 @@ using ThxSoftKernel =
 // Null for a name no kernel has.
 ThxSoftKernel FindSoftKernel(const std::string& Name);
 
+// What a program computes when it is the default program or one made by
+// the "TextureStage" kernel with a form the rectangle path takes; false
+// for any other.
+bool SoftProgramForm(const ThxSoftProgram& Program, ThxSoftSourceForm& Form);
+
 // The weights of the blur taps, centre first (offset 0, 1, 2, ...), summing
 // to one over both sides.
 const std::vector<float>& SoftBlurWeights();

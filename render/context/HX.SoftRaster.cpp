@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "HX.ContextSoft.h"
@@ -40,19 +39,6 @@ inline bool Writable(const ThxSoftSurface& s) {
   return s.PF == TPixelFormat::BGRA || s.PF == TPixelFormat::BGRX;
 }
 
-inline int32_t Address(int32_t i, int32_t n, ThxSamplerStateValue mode, bool& outside) {
-  if (i >= 0 && i < n) return i;
-  switch (mode) {
-    case tsampv_Wrap:
-      return ((i % n) + n) % n;
-    case tsampv_Border:
-      outside = true;
-      return 0;
-    default:
-      return i < 0 ? 0 : n - 1;
-  }
-}
-
 // The factor of one blend input.
 inline float Factor(ThxRenderStateValues f, float src, float srcA, float dst, float dstA) {
   switch (f) {
@@ -85,6 +71,20 @@ inline float Edge(float ax, float ay, float bx, float by, float px, float py) {
   return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
 }
 
+// The edge function of P -> Q, computed from the endpoints in one fixed
+// order, so that two triangles sharing an edge get values of exactly
+// opposite sign: a pixel on or beside the shared edge is inside exactly one
+// of them (computed from each side, rounding could leave it in neither).
+struct TEdge {
+  float ax, ay, bx, by, sign;
+  TEdge(float px, float py, float qx, float qy) {
+    const bool swap = px > qx || (px == qx && py > qy);
+    ax = swap ? qx : px, ay = swap ? qy : py, bx = swap ? px : qx, by = swap ? py : qy;
+    sign = swap ? -1.0f : 1.0f;
+  }
+  float At(float px, float py) const { return sign * Edge(ax, ay, bx, by, px, py); }
+};
+
 // Top and left edges of a triangle of positive area in Y-down space own
 // the pixels that lie exactly on them.
 inline bool TopLeft(float ax, float ay, float bx, float by) {
@@ -100,6 +100,19 @@ ThxSoftColor SoftVertexColor(uint32_t Color) {
 }
 
 ThxSoftColor SoftAlphaColor(TAlphaColor Color) { return FromBGRA(Color); }
+
+int32_t SoftAddress(int32_t I, int32_t N, ThxSamplerStateValue Mode, bool& Outside) {
+  if (I >= 0 && I < N) return I;
+  switch (Mode) {
+    case tsampv_Wrap:
+      return ((I % N) + N) % N;
+    case tsampv_Border:
+      Outside = true;
+      return 0;
+    default:
+      return I < 0 ? 0 : N - 1;
+  }
+}
 
 // ---- Sampler -----------------------------------------------------------------
 
@@ -120,8 +133,8 @@ void ThxSoftSampler::SetMinifying(bool Value) {
 ThxSoftColor ThxSoftSampler::Texel(int32_t X, int32_t Y) const {
   if (!FSurface) return {};
   bool outside = false;
-  const int32_t x = Address(X, int32_t(FWidth), FState.AddressU, outside);
-  const int32_t y = Address(Y, int32_t(FHeight), FState.AddressV, outside);
+  const int32_t x = SoftAddress(X, int32_t(FWidth), FState.AddressU, outside);
+  const int32_t y = SoftAddress(Y, int32_t(FHeight), FState.AddressV, outside);
   if (outside) return {};
   uint32_t p;
   std::memcpy(&p, FSurface->Pixels.data() + ptrdiff_t(y) * FSurface->Pitch + ptrdiff_t(x) * 4, 4);
@@ -164,6 +177,20 @@ ThxSoftColor SoftDefaultProgram(const ThxSoftFragment& Fragment, const ThxSoftSa
   return Samplers.Stage[0].Sample(Fragment.U0, Fragment.V0);
 }
 
+bool SoftDefaultProgramForm(const ThxSoftProgram& Program, ThxSoftSourceForm& Form) {
+  using TPlain = ThxSoftColor (*)(const ThxSoftFragment&, const ThxSoftSamplers&);
+  if (Program) {
+    const TPlain* plain = Program.target<TPlain>();
+    if (!plain || *plain != &SoftDefaultProgram) return false;
+  }
+  // The texel as it is; the diffuse colour when no texture is bound (the
+  // rasteriser decides which by the stage-0 sampler).
+  Form = ThxSoftSourceForm{};
+  Form.TexelColor = Form.TexelAlpha = true;
+  Form.DiffuseWithoutTexture = true;
+  return true;
+}
+
 ThxSoftColor SoftBlend(const ThxSoftBlendState& State, const ThxSoftColor& Src, const ThxSoftColor& Dst) {
   if (!State.AlphaBlend || State.BlendOp == rsvBlendOpNone)
     return {Clamp01(Src.R), Clamp01(Src.G), Clamp01(Src.B), Clamp01(Src.A)};
@@ -182,38 +209,22 @@ ThxSoftColor SoftBlend(const ThxSoftBlendState& State, const ThxSoftColor& Src, 
           channel(Src.B, Dst.B, State.SrcBlend, State.DstBlend), channel(Src.A, Dst.A, sa, da)};
 }
 
-// ---- Rows in parallel -----------------------------------------------------------------
-
-void SoftParallelRows(int32_t First, int32_t Last, int64_t Work,
-                      const std::function<void(int32_t, int32_t)>& Body) {
-  const int32_t rows = Last - First;
-  if (rows <= 0) return;
-  constexpr int64_t kWorkPerThread = 65536;
-  const unsigned hw = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-  const int32_t parts = int32_t(std::min<int64_t>({int64_t(hw), Work / kWorkPerThread, int64_t(rows)}));
-  if (parts <= 1) {
-    Body(First, Last);
-    return;
-  }
-  std::vector<std::thread> workers;
-  workers.reserve(size_t(parts - 1));
-  const int32_t step = (rows + parts - 1) / parts;
-  for (int32_t begin = First + step; begin < Last; begin += step)
-    workers.emplace_back([&Body, begin, end = std::min(Last, begin + step)] { Body(begin, end); });
-  Body(First, std::min(Last, First + step));
-  for (auto& worker : workers) worker.join();
-}
-
 // ---- Rasteriser ---------------------------------------------------------------------
 
 ThxSoftRaster::ThxSoftRaster(ThxSoftSurface& Target, const ThxSoftRasterState& State,
-                             const ThxSoftSamplers& Samplers, ThxSoftProgram Program)
+                             const ThxSoftSamplers& Samplers, ThxSoftProgram Program, ThxSoftWorkers* Workers,
+                             const ThxSoftSourceForm* Form)
     : FTarget(Target),
       FState(State),
       FSamplers(Samplers),
       FProgram(Program ? std::move(Program) : ThxSoftProgram(SoftDefaultProgram)),
       FClip(0, 0, int32_t(Target.Width), int32_t(Target.Height)),
-      FDrawable(Writable(Target)) {
+      FDrawable(Writable(Target)),
+      FWorkers(Workers) {
+  if (Form) {
+    FForm = *Form;
+    FHasForm = FRectPath = true;
+  }
   if (State.Scissor) {
     FClip.Left = std::max(FClip.Left, State.ScissorRect.Left);
     FClip.Top = std::max(FClip.Top, State.ScissorRect.Top);
@@ -262,6 +273,10 @@ void ThxSoftRaster::ScreenTriangle(const ThxVertex& A, const ThxVertex& B, const
 void ThxSoftRaster::Quads(const ThxVertex* Vertices, int Count) {
   std::lock_guard<std::mutex> guard(FTarget.Lock);
   for (int i = 0; i + 3 < Count; i += 4) {
+    if (FRectPath && FDrawable && RectQuad(Vertices + i)) {
+      ++FRectQuads;
+      continue;
+    }
     Triangle(Vertices[i], Vertices[i + 1], Vertices[i + 2]);
     Triangle(Vertices[i + 2], Vertices[i + 1], Vertices[i + 3]);
   }
@@ -293,12 +308,13 @@ void ThxSoftRaster::Raster(const Projected& A, const Projected& B0, const Projec
       std::min<int32_t>(FClip.Right - 1, int32_t(std::floor(std::min(maxX, float(FClip.Right)))));
   if (y1 < y0 || x1 < x0) return;
 
+  const TEdge edgeA(B.X, B.Y, C.X, C.Y), edgeB(C.X, C.Y, A.X, A.Y), edgeC(A.X, A.Y, B.X, B.Y);
   const bool tlA = TopLeft(B.X, B.Y, C.X, C.Y), tlB = TopLeft(C.X, C.Y, A.X, A.Y),
              tlC = TopLeft(A.X, A.Y, B.X, B.Y);
   const float invArea = 1.0f / area;
   const int64_t work = int64_t(y1 - y0 + 1) * int64_t(x1 - x0 + 1);
 
-  SoftParallelRows(y0, y1 + 1, work, [&](int32_t rowBegin, int32_t rowEnd) {
+  Rows(y0, y1 + 1, work, [&](int32_t rowBegin, int32_t rowEnd) {
     ThxSoftFragment f;
     for (int32_t y = rowBegin; y < rowEnd; ++y) {
       const float py = float(y);
@@ -320,11 +336,13 @@ void ThxSoftRaster::Raster(const Projected& A, const Projected& B0, const Projec
       cut(A, B);
       for (int32_t x = int32_t(left); x <= int32_t(right); ++x) {
         const float px = float(x);
+        // Inside by the shared-edge functions; weighted by the plain ones.
+        const float ea = edgeA.At(px, py), eb = edgeB.At(px, py), ec = edgeC.At(px, py);
+        if (ea < 0 || eb < 0 || ec < 0) continue;
+        if ((ea == 0 && !tlA) || (eb == 0 && !tlB) || (ec == 0 && !tlC)) continue;
         const float wa = Edge(B.X, B.Y, C.X, C.Y, px, py);
         const float wb = Edge(C.X, C.Y, A.X, A.Y, px, py);
         const float wc = Edge(A.X, A.Y, B.X, B.Y, px, py);
-        if (wa < 0 || wb < 0 || wc < 0) continue;
-        if ((wa == 0 && !tlA) || (wb == 0 && !tlB) || (wc == 0 && !tlC)) continue;
         const float ba = wa * invArea, bb = wb * invArea, bc = wc * invArea;
         const float invW = ba * A.InvW + bb * B.InvW + bc * C.InvW;
         const float w = 1.0f / invW;

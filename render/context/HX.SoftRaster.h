@@ -18,7 +18,18 @@
 // A triangle with a vertex at or behind the eye (w <= 0) is not drawn.
 //
 // Colours are premultiplied. Rows of one triangle are shaded in parallel
-// when the triangle is large.
+// on the device's worker threads when the triangle is large.
+//
+// The common quad (an axis-aligned rectangle on the target, its texture
+// mapped without rotation, one diffuse colour, a program that tells its
+// source form, and the blend of copy, additive or premultiplied "over")
+// takes a rectangle path that walks whole rows in integer arithmetic. It
+// covers the same pixels as the two triangles would and gives the exactly
+// rounded result of the same formulas; where the triangles' float
+// interpolation lands a sample a hair off a texel centre, their byte may
+// round the other way (by one). A texture drawn scaled is sampled
+// bilinearly to a byte first, which also stays within one. Point-sampled
+// scaling, other blends and other programs take the triangles.
 #pragma once
 
 #include <cstdint>
@@ -27,10 +38,12 @@
 #include "HX.Context.h"
 #include "HX.ContextVertex.h"
 #include "HX.Geometry.h"
+#include "HX.SoftWorkers.h"
 
 namespace zv {
 
 struct ThxSoftSurface;
+class ThxSoftWorkers;
 
 // A colour of the pipeline: premultiplied, each channel 0 .. 1.
 struct ThxSoftColor {
@@ -68,6 +81,10 @@ class ThxSoftSampler {
   ThxSoftColor Texel(int32_t X, int32_t Y) const;  // address mode applied
   uint32_t Width() const { return FWidth; }
   uint32_t Height() const { return FHeight; }
+  const ThxSoftSurface* Surface() const { return FSurface; }
+  const ThxSoftSamplerState& State() const { return FState; }
+  // The filter the next samples use (after SetMinifying).
+  bool Linear() const { return FLinear; }
 
  private:
   const ThxSoftSurface* FSurface = nullptr;
@@ -97,6 +114,31 @@ using ThxSoftProgram =
 // is, or the vertex colour when no texture is bound.
 ThxSoftColor SoftDefaultProgram(const ThxSoftFragment& Fragment, const ThxSoftSamplers& Samplers);
 
+// What a program computes, for the programs that can tell it: the colour
+// channels are the texel's (or one) times ColorFactor, the alpha is the
+// texel's (or one) times AlphaFactor. A factor is one, the diffuse colour,
+// its alpha, the constant or the constant's alpha (for the alpha channel
+// the "alpha" factors are the same as the plain ones).
+struct ThxSoftSourceForm {
+  enum TFactor : uint8_t { sfOne, sfDiffuse, sfDiffuseAlpha, sfConstant, sfConstantAlpha };
+  bool TexelColor = false, TexelAlpha = false;
+  TFactor ColorFactor = sfOne, AlphaFactor = sfOne;
+  uint32_t Constant = 0;  // premultiplied BGRA bytes (a TAlphaColor)
+  // The texture the texel comes from; null: the stage-0 sampler.
+  const ThxSoftSampler* Texture = nullptr;
+  // The default program: without a stage-0 texture it gives the diffuse
+  // colour (any other program reads transparent black then).
+  bool DiffuseWithoutTexture = false;
+};
+
+// The form of the default program (a null program is the default one);
+// false for any other program.
+bool SoftDefaultProgramForm(const ThxSoftProgram& Program, ThxSoftSourceForm& Form);
+
+// The index a texel coordinate reads through an address mode on an axis of
+// N texels; Outside is set for a border read outside the texture.
+int32_t SoftAddress(int32_t I, int32_t N, ThxSamplerStateValue Mode, bool& Outside);
+
 // Blending of the output merger.
 struct ThxSoftBlendState {
   bool AlphaBlend = true;
@@ -124,8 +166,15 @@ struct ThxSoftRasterState {
 class ThxSoftRaster {
  public:
   // Target must be a BGRA (or BGRX) surface; others are not drawn into.
+  // Rows run on Workers (null: this thread); Form, when given, is what
+  // Program computes and lets quads take the rectangle path.
   ThxSoftRaster(ThxSoftSurface& Target, const ThxSoftRasterState& State, const ThxSoftSamplers& Samplers,
-                ThxSoftProgram Program);
+                ThxSoftProgram Program, ThxSoftWorkers* Workers = nullptr,
+                const ThxSoftSourceForm* Form = nullptr);
+  // Quads take only the triangles (to compare the two paths).
+  void SetRectanglePath(bool Value) { FRectPath = Value && FHasForm; }
+  // How many quads the rectangle path drew.
+  int RectangleQuads() const { return FRectQuads; }
 
   // One triangle of three vertices.
   void Triangle(const ThxVertex& A, const ThxVertex& B, const ThxVertex& C);
@@ -152,6 +201,11 @@ class ThxSoftRaster {
   void Shade(int32_t X, int32_t Y, const ThxSoftFragment& Fragment);
   // Draws a triangle given in target pixels (the matrix not applied).
   void ScreenTriangle(const ThxVertex& A, const ThxVertex& B, const ThxVertex& C);
+  // The quad through the rectangle path; false (nothing drawn) when it is
+  // not a quad that path takes.
+  bool RectQuad(const ThxVertex* V);
+  template <class F>
+  void Rows(int32_t First, int32_t Last, int64_t Work, F&& Body);
 
   ThxSoftSurface& FTarget;
   ThxSoftRasterState FState;
@@ -159,11 +213,19 @@ class ThxSoftRaster {
   ThxSoftProgram FProgram;
   TRect FClip;  // the target, cut by the scissor
   bool FDrawable;
+  ThxSoftWorkers* FWorkers;
+  ThxSoftSourceForm FForm;
+  bool FHasForm = false;
+  bool FRectPath = false;
+  int FRectQuads = 0;
 };
 
-// Runs Body(Begin, End) over the rows First .. Last - 1, split among worker
-// threads when Work (pixels) is large enough; otherwise on this thread.
-void SoftParallelRows(int32_t First, int32_t Last, int64_t Work,
-                      const std::function<void(int32_t, int32_t)>& Body);
+template <class F>
+void ThxSoftRaster::Rows(int32_t First, int32_t Last, int64_t Work, F&& Body) {
+  if (FWorkers)
+    FWorkers->Rows(First, Last, Work, Body);
+  else
+    Body(First, Last);
+}
 
 }  // namespace zv

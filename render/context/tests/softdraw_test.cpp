@@ -198,13 +198,6 @@ TEST(SoftDraw, SixVerticesAsTrianglesDrawOneQuad) {
   EXPECT_EQ(s.At(3, 0), 0u);
 }
 
-TEST(SoftDraw, LargeDrawsSplitIntoRowsGiveTheSameResultAsOneThread) {
-  std::vector<int> hits(1000, 0);
-  SoftParallelRows(0, 1000, int64_t(1) << 30, [&](int32_t begin, int32_t end) {
-    for (int32_t y = begin; y < end; ++y) ++hits[size_t(y)];
-  });
-  for (int h : hits) ASSERT_EQ(h, 1);
-}
 
 TEST(SoftDraw, LinesArePixelWideAndPointsOnePixel) {
   DrawSetup s(8, 8);

@@ -1,0 +1,270 @@
+// The rasteriser's rectangle path against its triangles: random quads,
+// textures, sampler and blend states and texture-stage programs are drawn
+// both ways onto the same random target, and every pixel is compared.
+//
+// Where the two may differ, and why: the triangles interpolate texture
+// coordinates through float barycentric weights, so at one texel per pixel
+// their bilinear sample lands up to about 1e-4 texel off the centre and
+// mixes in that much of the neighbour; at an edge of strong contrast their
+// byte can then round the other way. The rectangle path reads the texel
+// itself and rounds exactly. A texture drawn scaled is sampled to a byte
+// before it is blended, one more rounding. Either way a channel may differ
+// by one, and only rarely.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "HX.ContextSoft.h"
+#include "HX.SoftKernels.h"
+#include "HX.SoftRaster.h"
+
+namespace zv {
+namespace {
+
+// Premultiplied: no colour channel above the alpha.
+uint32_t RandomPixel(std::mt19937& rng, bool opaque = false) {
+  const uint32_t a = opaque ? 255 : (rng() % 4 == 0 ? 255 : rng() % 256);
+  uint32_t p = a << 24;
+  for (int c = 0; c < 3; ++c) p |= (a == 0 ? 0 : rng() % (a + 1)) << (8 * c);
+  return p;
+}
+
+void Fill(ThxSoftSurface& s, std::mt19937& rng) {
+  for (uint32_t y = 0; y < s.Height; ++y)
+    for (uint32_t x = 0; x < s.Width; ++x) {
+      const uint32_t p = RandomPixel(rng);
+      std::memcpy(s.Pixels.data() + ptrdiff_t(y) * s.Pitch + x * 4, &p, 4);
+    }
+}
+
+// Target pixels as the vertex positions (w = 1).
+TMatrix3D PixelSpace(uint32_t W, uint32_t H) {
+  TMatrix3D m;
+  m.m[0][0] = 2.0f / float(W);
+  m.m[1][1] = -2.0f / float(H);
+  m.m[3][0] = -1;
+  m.m[3][1] = 1;
+  return m;
+}
+
+struct TCase {
+  ThxSoftRasterState State;
+  ThxSoftSamplerState Sampler;
+  ThxSoftProgram Program;
+  ThxVertex Quad[4];
+  bool Texture = true;
+};
+
+ThxSoftBlendState RandomBlend(std::mt19937& rng) {
+  ThxSoftBlendState b;
+  switch (rng() % 5) {
+    case 0:
+      b.AlphaBlend = false;
+      break;
+    case 1:
+      b.BlendOp = rsvBlendOpNone;
+      break;
+    case 2:
+      b.DstBlend = rsvBlendOne;
+      break;
+    default:
+      break;  // premultiplied over
+  }
+  if (rng() % 4 == 0) {
+    b.SeparateAlpha = true;
+    b.SrcBlendAlpha = b.SrcBlend;
+    b.DstBlendAlpha = b.DstBlend;
+  }
+  return b;
+}
+
+// A texture-stage program of random codes, or the default program.
+ThxSoftProgram RandomProgram(std::mt19937& rng, const ThxContextSoft& device) {
+  if (rng() % 3 == 0) return nullptr;
+  static const int32_t kArgs[] = {16, 16, 4, 8, 36, 40, 48};
+  auto arg = [&] { return kArgs[rng() % std::size(kArgs)]; };
+  ThxSoftVariables v;
+  v.Set("ColorOp", int32_t(rng() % 3));
+  v.Set("ColorArg1", arg());
+  v.Set("ColorArg2", arg());
+  v.Set("AlphaOp", int32_t(rng() % 3));
+  v.Set("AlphaArg1", arg());
+  v.Set("AlphaArg2", arg());
+  v.Set("TFactorColor", ThxFilterColor{RandomPixel(rng)});
+  return FindSoftKernel("TextureStage")(v, device);
+}
+
+// A quad over whole or half pixels, its texture one to one, mirrored,
+// scaled or reaching past the texture's edges. True when every pixel
+// reads one texel's centre.
+bool RandomQuad(std::mt19937& rng, uint32_t tw, uint32_t th, ThxVertex* q) {
+  bool centred = true;
+  auto coordinate = [&](float at) {
+    if (rng() % 3 != 0) return at - 0.5f;
+    centred = false;
+    return at + float(rng() % 8) / 8.0f;
+  };
+  const float left = coordinate(float(int(rng() % 60) - 10)), top = coordinate(float(int(rng() % 40) - 8));
+  float w = float(tw), h = float(th);
+  bool oneToOne = true;
+  if (rng() % 3 == 0) {
+    w = float(1 + rng() % 70) + (rng() % 2 ? 0.25f : 0.0f);
+    oneToOne = w == float(tw);
+  }
+  if (rng() % 3 == 0) {
+    h = float(1 + rng() % 50);
+    oneToOne = oneToOne && h == float(th);
+  }
+  float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+  if (rng() % 4 == 0) std::swap(u0, u1);
+  if (rng() % 4 == 0) std::swap(v0, v1);
+  if (rng() % 4 == 0) {
+    // Whole texels past both edges, still one texel per pixel.
+    const int extra = 1 + int(rng() % 4);
+    u0 = -float(extra) / float(tw), u1 = 1 + float(extra) / float(tw);
+    w = float(tw + 2 * extra);
+    oneToOne = oneToOne && h == float(th);
+  }
+  const uint32_t color = RandomPixel(rng);
+  const float xs[4] = {left, left + w, left, left + w}, ys[4] = {top, top, top + h, top + h};
+  const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) {
+    q[i] = ThxVertex{};
+    q[i].X = xs[i], q[i].Y = ys[i], q[i].Z = 0;
+    q[i].U0 = us[i], q[i].V0 = vs[i];
+    q[i].Color = color;
+  }
+  return centred && oneToOne;
+}
+
+TEST(SoftRectanglePath, RandomQuadsMatchTheTrianglesWithinOneAndRarelyDiffer) {
+  std::mt19937 rng(20261220);
+  auto device = ThxContextSoft::Create();
+  ThxSoftWorkers workers(3);
+  constexpr uint32_t kW = 67, kH = 45;
+  // Channels compared and differing, of quads read one texel per pixel on
+  // its centre [0] and of the others [1].
+  int64_t channels[2] = {0, 0}, differing[2] = {0, 0};
+  int rectangles = 0;
+  for (int round = 0; round < 600; ++round) {
+    SCOPED_TRACE(round);
+    const bool bgrx = rng() % 6 == 0;
+    const uint32_t tw = 1 + rng() % 40, th = 1 + rng() % 30;
+    ThxSoftSurface texture(tw, th, bgrx ? TPixelFormat::BGRX : TPixelFormat::BGRA);
+    Fill(texture, rng);
+    ThxSoftSurface general(kW, kH, rng() % 8 == 0 ? TPixelFormat::BGRX : TPixelFormat::BGRA);
+    Fill(general, rng);
+    ThxSoftSurface rect(kW, kH, general.PF);
+    rect.Pixels = general.Pixels;
+
+    TCase c;
+    c.State.Blend = RandomBlend(rng);
+    c.State.WorldViewProj = PixelSpace(kW, kH);
+    if (rng() % 4 == 0) {
+      c.State.Scissor = true;
+      c.State.ScissorRect = TRect(int32_t(rng() % 20), int32_t(rng() % 15), int32_t(30 + rng() % 40),
+                                  int32_t(20 + rng() % 30));
+    }
+    static const ThxSamplerStateValue kAddress[] = {tsampv_Clamp, tsampv_Wrap, tsampv_Border};
+    c.Sampler.AddressU = kAddress[rng() % 3];
+    c.Sampler.AddressV = kAddress[rng() % 3];
+    c.Sampler.MagFilter = rng() % 2 ? tsampv_Linear : tsampv_Point;
+    c.Sampler.MinFilter = rng() % 2 ? tsampv_Linear : tsampv_Point;
+    c.Program = RandomProgram(rng, *device);
+    const int kind = RandomQuad(rng, tw, th, c.Quad) ? 0 : 1;
+    ThxSoftSamplers samplers;
+    if (rng() % 6 != 0) samplers.Stage[0] = ThxSoftSampler(&texture, c.Sampler);
+
+    ThxSoftSourceForm form;
+    const bool known = SoftProgramForm(c.Program, form);
+    ThxSoftRaster triangles(general, c.State, samplers, c.Program, nullptr, known ? &form : nullptr);
+    triangles.SetRectanglePath(false);
+    triangles.Quads(c.Quad, 4);
+    ThxSoftRaster fast(rect, c.State, samplers, c.Program, &workers, known ? &form : nullptr);
+    fast.Quads(c.Quad, 4);
+    rectangles += fast.RectangleQuads();
+
+    for (size_t i = 0; i < general.Pixels.size(); ++i) {
+      const int d = std::abs(int(general.Pixels[i]) - int(rect.Pixels[i]));
+      ASSERT_LE(d, 1) << "pixel " << (i / 4) % kW << "," << (i / 4) / kW << " channel " << i % 4;
+      differing[kind] += d != 0;
+    }
+    channels[kind] += int64_t(general.Pixels.size());
+  }
+  // Most cases are the rectangle path's (a vacuous comparison would pass).
+  EXPECT_GT(rectangles, 200);
+  EXPECT_LT(double(differing[0]) / double(channels[0]), 1e-4) << differing[0] << " of " << channels[0];
+  EXPECT_LT(double(differing[1]) / double(channels[1]), 0.01) << differing[1] << " of " << channels[1];
+}
+
+TEST(SoftRectanglePath, OneToOneCopiesAndBlendsAreExact) {
+  // The exactly rounded results of the blends the transitions and text use.
+  struct Case {
+    ThxSoftBlendState Blend;
+    uint32_t Texel, Target, Expected;
+  };
+  ThxSoftBlendState copy, add, over;
+  copy.AlphaBlend = false;
+  add.DstBlend = rsvBlendOne;
+  const Case cases[] = {
+      {copy, 0x80402010, 0xFFFFFFFF, 0x80402010},
+      {add, 0x80402010, 0x90F0E0D0, 0xFFFFFFE0},
+      // 0x20 + 0x80 * (255 - 0x80) / 255 = 0x20 + 63.75, rounded to 0x60
+      {over, 0x80402020, 0xFF808080, 0xFF806060},
+  };
+  for (const Case& c : cases) {
+    ThxSoftSurface texture(3, 2, TPixelFormat::BGRA), target(3, 2, TPixelFormat::BGRA);
+    for (int i = 0; i < 6; ++i) {
+      std::memcpy(texture.Pixels.data() + i * 4, &c.Texel, 4);
+      std::memcpy(target.Pixels.data() + i * 4, &c.Target, 4);
+    }
+    ThxSoftRasterState state;
+    state.Blend = c.Blend;
+    state.WorldViewProj = PixelSpace(3, 2);
+    ThxSoftSamplers samplers;
+    samplers.Stage[0] = ThxSoftSampler(&texture, ThxSoftSamplerState{});
+    ThxSoftSourceForm form;
+    ASSERT_TRUE(SoftProgramForm(nullptr, form));
+    ThxSoftRaster raster(target, state, samplers, nullptr, nullptr, &form);
+    ThxVertex q[4];
+    const float xs[4] = {-0.5f, 2.5f, -0.5f, 2.5f}, ys[4] = {-0.5f, -0.5f, 1.5f, 1.5f};
+    for (int i = 0; i < 4; ++i) {
+      q[i].X = xs[i], q[i].Y = ys[i];
+      q[i].U0 = i % 2 ? 1.0f : 0.0f, q[i].V0 = i / 2 ? 1.0f : 0.0f;
+      q[i].Color = 0xFFFFFFFF;
+    }
+    raster.Quads(q, 4);
+    EXPECT_EQ(raster.RectangleQuads(), 1);
+    for (int i = 0; i < 6; ++i) {
+      uint32_t p;
+      std::memcpy(&p, target.Pixels.data() + i * 4, 4);
+      EXPECT_EQ(p, c.Expected) << std::hex << c.Texel << " onto " << c.Target;
+    }
+  }
+}
+
+TEST(SoftRectanglePath, TheDiagonalOfAQuadIsDrawnOnceByTheTriangles) {
+  // Additive: a pixel drawn twice shows twice the colour, one missed none.
+  for (const auto& [w, h] : {std::pair{64, 64}, std::pair{160, 37}, std::pair{5, 91}}) {
+    ThxSoftSurface target(uint32_t(w), uint32_t(h), TPixelFormat::BGRA);
+    ThxSoftRasterState state;
+    state.Blend.DstBlend = rsvBlendOne;
+    state.WorldViewProj = PixelSpace(uint32_t(w), uint32_t(h));
+    ThxSoftRaster raster(target, state, ThxSoftSamplers{}, nullptr, nullptr, nullptr);
+    ThxVertex q[4];
+    const float xs[4] = {-0.5f, float(w) - 0.5f, -0.5f, float(w) - 0.5f};
+    const float ys[4] = {-0.5f, -0.5f, float(h) - 0.5f, float(h) - 0.5f};
+    for (int i = 0; i < 4; ++i) q[i].X = xs[i], q[i].Y = ys[i], q[i].Color = 0x10101010;
+    raster.Quads(q, 4);
+    EXPECT_EQ(raster.RectangleQuads(), 0);
+    for (size_t i = 0; i < target.Pixels.size(); ++i)
+      ASSERT_EQ(target.Pixels[i], 0x10) << w << "x" << h << " pixel " << (i / 4) % size_t(w) << ","
+                                        << (i / 4) / size_t(w);
+  }
+}
+
+}  // namespace
+}  // namespace zv
