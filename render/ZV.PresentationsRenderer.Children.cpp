@@ -1,7 +1,11 @@
 // The master/child relation of the fold-back and alternate outputs.
 #include <algorithm>
 
+#include "ZV.FoldBackPaintBuffer.h"
+#include "ZV.Presentations.h"
 #include "ZV.PresentationsRenderer.h"
+#include "ZV.ShowController.h"
+#include "ZV.SlideElementFoldBackTarget.h"
 
 namespace zv {
 
@@ -57,6 +61,41 @@ void ThxPresentationsRendererChildren::UpdateViewPort(ThxRenderViewPort Value,
     if (FItems[size_t(i)]->DisplayType() == DisplayType) FItems[size_t(i)]->SetWantViewPort(Value);
 }
 
+void ThxPresentationsRendererChildren::RenderBuffer(const IhxPaintBufferDataPtr& Data,
+                                                    ThxPresentationDisplayTypes DisplayTypes, bool ForceFrame) {
+  const int n = Count();
+  for (int i = 0; i < n && i < Count(); ++i) {
+    ThxPresentationsRenderer* child = FItems[size_t(i)];
+    if (!child->Enabled() || !(DisplayTypes & (1u << child->DisplayType()))) continue;
+    if (ForceFrame || child->NeedsFrames())
+      child->QueueCommand(ThxPresentationsRenderer::cmdFrame, TOmniValue::FromInterface<IhxPaintBufferData>(Data),
+                          false);
+  }
+}
+
+void ThxPresentationsRendererChildren::SetCurrentSlide(ThxSlide* Value) {
+  if (!Value) return;
+  const int32_t number = Value->SlideNo();
+  // A slide moved to another number is announced again.
+  if (Value == FLastSlide && number == FLastSlideNo) return;
+  FLastSlide = Value;
+  FLastSlideNo = number;
+  const int n = Count();
+  for (int i = 0; i < n && i < Count(); ++i) {
+    ThxPresentationsRenderer* child = FItems[size_t(i)];
+    if (child->Enabled() && child->DisplayType() != dtMain)
+      child->QueueCommand(ThxPresentationsRenderer::cmdCurrentSlide, TOmniValue(int64_t(number)), false);
+  }
+}
+
+void ThxPresentationsRendererChildren::FlushBuffers() {
+  const int n = Count();
+  for (int i = 0; i < n && i < Count(); ++i) {
+    ThxPresentationsRenderer* child = FItems[size_t(i)];
+    if (child->Enabled() && child->DisplayType() != dtMain) child->FlushFoldBackTarget();
+  }
+}
+
 void ThxPresentationsRendererChildren::PaintToScreen(const IhxPaintBufferDataPtr& Data,
                                                      ThxPresentationDisplayTypes DisplayTypes) {
   const int n = Count();
@@ -75,6 +114,59 @@ void ThxPresentationsRendererChildren::PaintToScreen(const IhxPaintBufferDataPtr
     }
     child->UnLock();
   }
+}
+
+bool ThxPresentationsRenderer::WithFoldBackTargetData(
+    const std::function<void(ThxFoldBackTargetResourceData& Data)>& Fn) {
+  if (FDisplayType != dtFoldBack && FDisplayType != dtAltOutput) return false;
+  Lock();
+  bool found = false;
+  try {
+    ThxShowController* first = FShowControllerList.empty() ? nullptr : FShowControllerList.front();
+    if (first && LockShowController(first)) {
+      try {
+        ThxSlide* slide = first->GetCurrentSlide();
+        ThxSlideElement* element =
+            slide ? slide->FindElementByUID(FDisplayType == dtFoldBack ? u"FOLDBACK_TARGET" : u"ALT_TARGET")
+                  : nullptr;
+        ThxElementPainter* painter = element ? element->ForegroundPainter() : nullptr;
+        if (auto* data = painter ? dynamic_cast<ThxFoldBackTargetResourceData*>(painter->ResourceData()) : nullptr) {
+          Fn(*data);
+          found = true;
+        }
+      } catch (...) {
+        first->UnLock();
+        throw;
+      }
+      first->UnLock();
+    }
+  } catch (...) {
+    UnLock();
+    throw;
+  }
+  UnLock();
+  return found;
+}
+
+void ThxPresentationsRenderer::FlushFoldBackTarget() {
+  if (OnPaintThread())
+    WithFoldBackTargetData([](ThxFoldBackTargetResourceData& Data) { Data.FlushBuffers(); });
+  else
+    QueueCommand(cmdFlushFoldBackTarget, TOmniValue(), true);
+}
+
+void ThxPresentationsRenderer::ShowSlideNumber(int64_t SlideNo) {
+  ThxShowController* first = FShowControllerList.empty() ? nullptr : FShowControllerList.front();
+  if (!first || SlideNo < 1 || !LockShowController(first)) return;
+  try {
+    ThxPresentation* presentation = first->GetCurrentPresentation();
+    if (presentation && presentation->CurrentSlideNum() != SlideNo && presentation->SlideCount() >= SlideNo)
+      first->GoLive(lsSlide, presentation->Slides(int(SlideNo - 1)), false, true);
+  } catch (...) {
+    first->UnLock();
+    throw;
+  }
+  first->UnLock();
 }
 
 void ThxPresentationsRenderer::AddChild(ThxPresentationsRenderer* Child) {

@@ -7,6 +7,7 @@
 #include "HX.ContextSurfaceBuffer.h"
 #include "HX.SysUtils.h"
 #include "ZV.PresentationsRenderer.Layered.h"
+#include "ZV.Presentations.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowController.h"
 
@@ -54,20 +55,25 @@ bool ThxPresentationsRenderer::RenderFrame(bool Present) {
         break;
       }
       FNewViewPort = FViewPort;
+      FPass = ThxPassValues();
+      FPass.AnimatingAtStart = IsAnimating();
+      auto endScene = [&] {
+        FContext->EndScene();
+        EndFrameBuffering();
+        FPass.BridgeSurface.reset();
+        FContext->UnLockPaint();
+      };
       try {
         PaintScene();
       } catch (const EFrameSkipped&) {
-        FContext->EndScene();
-        FContext->UnLockPaint();
+        endScene();
         FDXResult = false;
         break;
       } catch (...) {
-        FContext->EndScene();
-        FContext->UnLockPaint();
+        endScene();
         throw;
       }
-      FContext->EndScene();
-      FContext->UnLockPaint();
+      endScene();
       ++FFramesPainted;
       const auto painted = std::chrono::steady_clock::now();
 
@@ -87,7 +93,7 @@ bool ThxPresentationsRenderer::RenderFrame(bool Present) {
                 FOnFramePresented({SteadyUS(start), SteadyUS(painted), SteadyUS(std::chrono::steady_clock::now())});
             }
           }
-          FChildren.PaintToScreen(nullptr, ThxPresentationDisplayTypes((1u << dtFoldBack) | (1u << dtAltOutput)));
+          FChildren.PaintToScreen(FPass.FrameData, FPass.ChildTypes);
         } catch (...) {
           if (live) FContext->EndBoost();
           throw;
@@ -96,12 +102,14 @@ bool ThxPresentationsRenderer::RenderFrame(bool Present) {
       } else {
         FContext->EndRenderLoop(false);
       }
+      FPass = ThxPassValues();
       if (FDXResult) {
         result = true;
         break;
       }
     }
   } catch (...) {
+    FPass = ThxPassValues();
     FDXResult = false;
     endPass();
     throw;
@@ -134,13 +142,18 @@ void ThxPresentationsRenderer::PaintControllers() {
 bool ThxPresentationsRenderer::PaintController(ThxShowController* Controller, bool First) {
   if (!LockShowController(Controller)) return false;
   auto* painting = dynamic_cast<IhxShowControllerPainting*>(Controller);
+  const bool backFrozen = FLastFoldBackFrozen;
   Controller->BeginUpdate();
   try {
     if (painting) {
       painting->BeginPaint(*this);
+      if (First && !Controller->OptionsActive()) {
+        FoldBackFreezeCheck(Controller, backFrozen);
+        FChildren.SetCurrentSlide(Controller->ActiveSlide());
+      }
       painting->Prepare();
       painting->Render();
-      if (First) FirstControllerWork(Controller);
+      if (First) FirstControllerWork(Controller, backFrozen);
       painting->EndPaint();
     }
   } catch (...) {
@@ -153,16 +166,230 @@ bool ThxPresentationsRenderer::PaintController(ThxShowController* Controller, bo
   return true;
 }
 
-void ThxPresentationsRenderer::FirstControllerWork(ThxShowController* Controller) {
-  auto bridged = [](ThxRenderViewPort v) { return v == rvpPowerPoint || v == rvpWeb; };
+namespace {
+
+bool Bridged(ThxRenderViewPort ViewPort) { return ViewPort == rvpPowerPoint || ViewPort == rvpWeb; }
+
+constexpr ThxPresentationDisplayTypes TypeBit(ThxPresentationDisplayType Type) {
+  return ThxPresentationDisplayTypes(1u << Type);
+}
+
+// Draws into Target as the current render target, restoring the one before
+// (also when drawing raises).
+template <class F>
+void DrawInto(IhxContext& Context, const IhxTexturePtr& Target, F Draw) {
+  ThxContextRenderTargetInfo info = Context.SetRenderTarget(Target);
+  try {
+    Draw();
+  } catch (...) {
+    Context.RestoreRenderTarget(info);
+    throw;
+  }
+  Context.RestoreRenderTarget(info);
+}
+
+}  // namespace
+
+void ThxPresentationsRenderer::FirstControllerWork(ThxShowController* Controller, bool BackFrozen) {
+  UpdateBridgePreview(Controller, FNewViewPort);
+  // The frame after the last animation ended goes to the remote stream
+  // too, so that it shows where the animation came to rest.
+  if (FEnableRemoteStream && FPass.AnimatingAtStart && !IsAnimating()) FPass.Remote = true;
   const bool ready = Controller->Ready();
-  if (!FWaitingForViewPort && ready) FFreezeTexture.reset();
+  if (!FWaitingForViewPort && ready) {
+    if (FFreezeTexture && FViewPort == rvpPowerPoint)
+      if (IhxBridgedContent* show = BridgedContentOf(Controller, rvpPowerPoint)) show->UnFreeze();
+    FFreezeTexture.reset();
+  }
   const ThxRenderViewPort current = FViewPort;
-  if (FWantFreezeOutput || (current != FNewViewPort && bridged(current) && bridged(FNewViewPort)))
+  if (FWantFreezeOutput || (current != FNewViewPort && Bridged(current) && Bridged(FNewViewPort))) {
+    // The picture of the content shown now stands in until the next one is
+    // ready: the grabbed one where someone takes its frames anyway, else
+    // one grabbed only for this.
+    GrabBridgeSurface(Controller, current, false, true);
+    if (FPass.BridgeSurface) {
+      FFreezeTexture = FPass.BridgeSurface;
+    } else {
+      GrabBridgeSurface(Controller, current, true, true);
+      if (FPass.BridgeSurface) {
+        FFreezeTexture = FPass.BridgeSurface;
+        FPass.BridgeSurface.reset();
+      }
+    }
     FWaitingForViewPort = !(current == FNewViewPort && !FWantFreezeOutput && ready);
-  else if (current == rvpDirectX && bridged(FNewViewPort))
-    FWaitingForViewPort = !(current == FNewViewPort && ready);
+  } else {
+    GrabBridgeSurface(Controller, current, false, false);
+    if (current == rvpDirectX && Bridged(FNewViewPort)) {
+      // About to show the slide show or page: its window takes a moment,
+      // the last frame stands in meanwhile.
+      FFreezeTexture = RenderFreezeTexture(Controller);
+      FContentRect = TRect(0, 0, int(FPass.W), int(FPass.H));
+      FWaitingForViewPort = !(current == FNewViewPort && ready);
+    }
+  }
   FWantFreezeOutput = false;
+  const ThxPresentationDisplayTypes types = (BackFrozen ? 0 : TypeBit(dtFoldBack)) | TypeBit(dtAltOutput);
+  FPass.ChildTypes = RenderChildFrames(Controller, current, false, false, types);
+}
+
+void ThxPresentationsRenderer::FoldBackFreezeCheck(ThxShowController* First, bool BackFrozen) {
+  const ThxGoLiveState state = First->ActiveGoLiveState();
+  if ((state == lsBlack || state == lsLogo) && !BackFrozen) {
+    if (GrabBridgeSurface(First, FViewPort, true, false)) {
+      // The fold-back outputs keep the show's last picture while the main
+      // output is black.
+      RenderChildFrames(First, FViewPort, true, true, TypeBit(dtFoldBack));
+      FPass.BridgeSurface.reset();
+      SetLastFoldBackFrozen(true);
+    }
+  } else if (state == lsUnBlack || state == lsUnLogo) {
+    SetLastFoldBackFrozen(false);
+  } else {
+    ThxPresentation* presentation = First->GetCurrentPresentation();
+    if (!presentation || (presentation->PresentationType() != ptPowerPoint &&
+                          presentation->PresentationType() != ptWeb))
+      SetLastFoldBackFrozen(false);
+  }
+}
+
+void ThxPresentationsRenderer::SetLastFoldBackFrozen(bool Value) {
+  if (Value == FLastFoldBackFrozen) return;
+  FLastFoldBackFrozen = Value;
+  FChildren.SetFoldBackRenderersFrozen(Value);
+}
+
+IhxBridgedContent* ThxPresentationsRenderer::BridgedContentOf(ThxShowController* First, ThxRenderViewPort Kind) {
+  auto* painting = dynamic_cast<IhxShowControllerPainting*>(First);
+  return painting ? painting->BridgedContent(Kind) : nullptr;
+}
+
+bool ThxPresentationsRenderer::SetUpFrameReceivers() {
+  uint32_t interval = FContext->GetVertRetractInterval();
+  // Frame times of 0 say nothing about the pace.
+  auto lower = [&](const IhxPaintBufferPtr& Buffer) {
+    if (auto* paced = dynamic_cast<ThxPaintBuffer*>(Buffer.get()))
+      if (paced->FrameTime() > 0 && (interval == 0 || paced->FrameTime() < interval)) interval = paced->FrameTime();
+  };
+  const bool live = IsLive();
+  bool result = false;
+  {
+    std::lock_guard<ThxCriticalSection> guard(FPWLock);
+    IhxPaintBufferPtr sender = SetUpAirSend();
+    if (FEnableAirSend && live) {
+      result = true;
+      lower(sender);
+    }
+  }
+  IhxPaintBufferPtr stream = SetUpRemoteStream();
+  FPass.Remote = FEnableRemoteStream && live;
+  if (FPass.Remote) {
+    result = true;
+    lower(stream);
+  }
+  FPass.FrameInterval = interval;
+  return result;
+}
+
+bool ThxPresentationsRenderer::UpdateBridgePreview(ThxShowController* First, ThxRenderViewPort ViewPort) {
+  if (!IsLive()) return false;
+  bool result = SetUpFrameReceivers();
+  IhxBridgedContent* show = BridgedContentOf(First, rvpPowerPoint);
+  IhxBridgedContent* page = BridgedContentOf(First, rvpWeb);
+  if (!show && !page) return result;
+  result = result || FChildren.NeedsFrames();
+  for (auto [content, kind] : {std::pair{show, rvpPowerPoint}, std::pair{page, rvpWeb}}) {
+    if (!content) continue;
+    if (ViewPort == kind && result) {
+      content->SetPreviewInterval(FPass.FrameInterval);
+      content->SetActivePreview(true);
+    } else {
+      content->SetActivePreview(false);
+    }
+  }
+  return result;
+}
+
+bool ThxPresentationsRenderer::GrabBridgeSurface(ThxShowController* First, ThxRenderViewPort ViewPort, bool Force,
+                                                 bool Freeze) {
+  FPass.BridgeSurface.reset();
+  if (!IsLive() || !Bridged(ViewPort)) return false;
+  if (!Force && !FEnableAirSend && !FPass.Remote && !FChildren.NeedsFrames()) return false;
+  ThxSlide* slide = First ? First->ActiveSlide() : nullptr;
+  if (!slide) return false;
+  IhxBridgedContent* content = BridgedContentOf(First, ViewPort);
+  if (!content) return false;
+  if (Freeze) content->Freeze();
+  FPass.BridgeSurface = content->Surface();
+  if (FPass.BridgeSurface) {
+    const ThxVectorRectF r = slide->OutputRect();
+    FContentRect = TRect(int(Round(r.Left)), int(Round(r.Top)), int(Round(r.Right())), int(Round(r.Bottom())));
+  }
+  return true;
+}
+
+ThxPresentationDisplayTypes ThxPresentationsRenderer::RenderChildFrames(ThxShowController* First,
+                                                                        ThxRenderViewPort ViewPort, bool ForceFrame,
+                                                                        bool SendNow,
+                                                                        ThxPresentationDisplayTypes Types) {
+  if (!IsLive() || (!FPass.BridgeSurface && Bridged(ViewPort))) return 0;
+  if (!ForceFrame) {
+    if (!FChildren.FoldBackNeedsFrames()) Types &= ThxPresentationDisplayTypes(~TypeBit(dtFoldBack));
+    if (!FChildren.AltOutputNeedsFrames()) Types &= ThxPresentationDisplayTypes(~TypeBit(dtAltOutput));
+    if (!Types) return 0;
+  }
+  IhxPaintBufferDataPtr data;
+  if (FPass.BridgeSurface) {
+    data = std::make_shared<ThxPaintBufferData>(FPass.BridgeSurface, 0);
+  } else if (Types & TypeBit(dtFoldBack)) {
+    // The fold-back outputs show the slide's media without what the main
+    // output lays over it: the active state painted on its own.
+    auto* painting = dynamic_cast<IhxShowControllerPainting*>(First);
+    if (!FFoldBackBuffer && FPass.W > 0 && FPass.H > 0)
+      FFoldBackBuffer = std::make_unique<ThxContextSurfaceBuffer>(FContext);
+    IhxTexturePtr target =
+        FFoldBackBuffer && painting ? FFoldBackBuffer->GetSurface(FPass.W, FPass.H, TPixelFormat::BGRA, ssltTrue)
+                                    : nullptr;
+    if (target) {
+      DrawInto(*FContext, target, [&] {
+        FContext->Clear(0);
+        painting->RenderActiveState();
+      });
+      data = std::make_shared<ThxPaintBufferData>(target, 0);
+    }
+  }
+  if (SendNow) {
+    if (data) {
+      FChildren.RenderBuffer(data, Types, ForceFrame);
+      return 0;
+    }
+    return Types;
+  }
+  if (data) FPass.FrameData = data;
+  return Types;
+}
+
+IhxTexturePtr ThxPresentationsRenderer::GetFrameTexture(uint32_t W, uint32_t H) {
+  if (W == 0 || H == 0) return nullptr;
+  if (!FTextureBuffer) FTextureBuffer = std::make_unique<ThxContextSurfaceBuffer>(FContext);
+  return FTextureBuffer->GetSurface(W, H, TPixelFormat::BGRA, ssltFalse);
+}
+
+IhxTexturePtr ThxPresentationsRenderer::RenderFreezeTexture(ThxShowController* First) {
+  auto* painting = dynamic_cast<IhxShowControllerPainting*>(First);
+  IhxTexturePtr texture = painting ? GetFrameTexture(FPass.W, FPass.H) : nullptr;
+  if (!texture) return nullptr;
+  DrawInto(*FContext, texture, [&] {
+    FContext->Clear(0xFF000000);
+    painting->RenderLastState();
+  });
+  return texture;
+}
+
+void ThxPresentationsRenderer::EndFrameBuffering() {
+  if (!FPass.Buffering) return;
+  FPass.Buffering = false;
+  if (IhxContextDims* dims = FContext ? FContext->GetDims() : nullptr) dims->EndBuffering(FPass.BufferingInfo);
+  FZoomBuffering = 0;
 }
 
 IhxTexturePtr ThxPresentationsRenderer::PaintMask(const IhxTexturePtr& Frame, uint32_t W, uint32_t H) {
@@ -172,7 +399,7 @@ IhxTexturePtr ThxPresentationsRenderer::PaintMask(const IhxTexturePtr& Frame, ui
   };
   auto it = std::find_if(FShowControllerList.begin(), FShowControllerList.end(), isMask);
   if (it == FShowControllerList.end()) return nullptr;
-  IhxTexturePtr mask = FTextureBuffer->GetSurface(W, H, TPixelFormat::BGRA, ssltFalse);
+  IhxTexturePtr mask = GetFrameTexture(W, H);
   if (!mask || mask == Frame) return nullptr;
   const ThxVectorRectF whole = ThxVectorRectF::Create(0, 0, float(W), float(H));
   ThxContextRenderTargetInfo info = FContext->SetRenderTarget(mask);
@@ -191,8 +418,7 @@ IhxTexturePtr ThxPresentationsRenderer::PaintMask(const IhxTexturePtr& Frame, ui
 void ThxPresentationsRenderer::PaintWindows(const IhxTexturePtr& Frame, const IhxTexturePtr& Mask, uint32_t W,
                                             uint32_t H) {
   IhxContextHandlePtr layered = LayeredHandle(), preview = PreviewHandle(), alpha = AlphaHandle();
-  const bool bridged = FNewViewPort == rvpPowerPoint || FNewViewPort == rvpWeb;
-  if (layered && (bridged || FViewPort == rvpPreview || FFreezeTexture)) {
+  if (layered && (Bridged(FNewViewPort) || FViewPort == rvpPreview || FFreezeTexture)) {
     if (DesktopCompositionEnabled()) {
       PaintSwapChain(layered, FLastLayeredHandle, FSwapChainLayered, false, false, false, false, FFreezeTexture,
                      Frame);
@@ -278,6 +504,14 @@ void ThxPresentationsRenderer::PaintScene() {
     }
     const int actualWidth = ActualTargetSize().Width();
     FZoomBuffering = actualWidth > 0 ? float(w) / float(actualWidth) : 0;
+    // The controllers lay the slide out for the frame's size while it is
+    // painted, not for the window's.
+    IhxContextDims* dims = FContext->GetDims();
+    if (dims && w > 0 && h > 0) {
+      FPass.BufferingInfo = dims->StartBuffering(ThxVectorRectF::Create(0, 0, float(w), float(h)));
+      FPass.Buffering = true;
+      FContext->TextureDims(w, h);
+    }
   } else if (IhxTexturePtr target = FContext->GetRenderTarget()) {
     w = target->GetWidth();
     h = target->GetHeight();
@@ -287,8 +521,9 @@ void ThxPresentationsRenderer::PaintScene() {
     FContext->Clear(0xFF000000);
     return;
   }
-  if (!FTextureBuffer) FTextureBuffer = std::make_unique<ThxContextSurfaceBuffer>(FContext);
-  IhxTexturePtr frame = FTextureBuffer->GetSurface(w, h, TPixelFormat::BGRA, ssltFalse);
+  FPass.W = w;
+  FPass.H = h;
+  IhxTexturePtr frame = GetFrameTexture(w, h);
   if (!frame) throw EFrameSkipped();
   const ThxVectorRectF whole = ThxVectorRectF::Create(0, 0, float(w), float(h));
   ThxContextRenderTargetInfo info = FContext->SetRenderTarget(frame);
@@ -303,15 +538,16 @@ void ThxPresentationsRenderer::PaintScene() {
   FContext->RestoreRenderTarget(info);
   if (IsLive()) {
     PaintWindows(frame, mask, w, h);
-    FeedRemoteStream(frame);
+    FeedRemoteStream(frame, mask);
   }
-  FeedReceivers(frame, w, h);
+  FeedReceivers(frame, mask, w, h);
   {
     std::lock_guard<std::mutex> guard(FLastFrameLock);
     FLastFrame = frame;
   }
 
   // The buffered frame scaled into the window.
+  EndFrameBuffering();
   FContext->Clear(0xFF000000);
   ThxVectorRectF area = DisplayArea();
   if (area.Width <= 0 || area.Height <= 0) area = whole;
@@ -323,14 +559,15 @@ void ThxPresentationsRenderer::PaintScene() {
   FContext->RenderTexture(frame, area, ThxVectorRectF::Create(0, 0, screenW, screenH), true, false, 0);
 }
 
-void ThxPresentationsRenderer::FeedReceivers(const IhxTexturePtr& Frame, uint32_t W, uint32_t H) {
+void ThxPresentationsRenderer::FeedReceivers(const IhxTexturePtr& Frame, const IhxTexturePtr& Mask, uint32_t W,
+                                             uint32_t H) {
   std::lock_guard<ThxCriticalSection> guard(FPWLock);
   IhxPaintBufferPtr sender = SetUpAirSend();
   if (!sender && FPreviewWinList.empty()) return;
   if (!FPreviewBuffer) FPreviewBuffer = std::make_unique<ThxContextSurfaceBuffer>(FContext);
   IhxTexturePtr target = FPreviewBuffer->GetSurface(W, H, TPixelFormat::BGRA, sender ? ssltForce : ssltTrue);
   if (!target) return;
-  ComposeReceiverFrame(Frame, target, W, H);
+  ComposeReceiverFrame(Frame, target, Mask, W, H);
   // One data object for the sender and every receiver.
   IhxPaintBufferDataPtr data = sender ? sender->AddFrame(target, 0) : nullptr;
   for (const IhxPaintBufferPtr& receiver : FPreviewWinList) {
@@ -341,18 +578,22 @@ void ThxPresentationsRenderer::FeedReceivers(const IhxTexturePtr& Frame, uint32_
   }
 }
 
-void ThxPresentationsRenderer::ComposeReceiverFrame(const IhxTexturePtr& Frame, const IhxTexturePtr& Dest, uint32_t W,
-                                                    uint32_t H) {
-  auto bridged = [](ThxRenderViewPort v) { return v == rvpPowerPoint || v == rvpWeb; };
+void ThxPresentationsRenderer::ComposeReceiverFrame(const IhxTexturePtr& Frame, const IhxTexturePtr& Dest,
+                                                    const IhxTexturePtr& Mask, uint32_t W, uint32_t H) {
   const ThxVectorRectF whole = ThxVectorRectF::Create(0, 0, float(W), float(H));
-  ThxContextRenderTargetInfo info = FContext->SetRenderTarget(Dest);
-  const bool black = bridged(FNewViewPort) || (FMasterRenderer && bridged(FMasterRenderer->FViewPort));
-  FContext->Clear(black ? 0xFF000000 : 0);
-  FContext->RenderTexture(Frame, whole, whole, false, false, 0);
-  FContext->RestoreRenderTarget(info);
+  const bool black = Bridged(FNewViewPort) || (FMasterRenderer && Bridged(FMasterRenderer->FViewPort));
+  DrawInto(*FContext, Dest, [&] {
+    FContext->Clear(black ? 0xFF000000 : 0);
+    if (FPass.BridgeSurface) {
+      FContext->RenderTexture(FPass.BridgeSurface, ThxVectorRectF::Create(FContentRect), whole, false, false, 0);
+      if (Mask) FContext->RenderTexture(Mask, whole, whole, false, false, 1);
+    }
+    FContext->RenderTexture(Frame, whole, whole, false, false, 0);
+  });
 }
 
-void ThxPresentationsRenderer::FeedRemoteStream(const IhxTexturePtr& Frame) {
+void ThxPresentationsRenderer::FeedRemoteStream(const IhxTexturePtr& Frame, const IhxTexturePtr& Mask) {
+  if (!FPass.Remote) return;
   IhxPaintBufferPtr stream = SetUpRemoteStream();
   if (!stream) return;
   const uint32_t w = uint32_t(std::max<int64_t>(Round(double(FOutputAspect) * RemoteStreamHeight), 1));
@@ -360,7 +601,7 @@ void ThxPresentationsRenderer::FeedRemoteStream(const IhxTexturePtr& Frame) {
   if (!FPreviewBuffer) FPreviewBuffer = std::make_unique<ThxContextSurfaceBuffer>(FContext);
   IhxTexturePtr image = FPreviewBuffer->GetSurface(w, h, TPixelFormat::BGRA, ssltForce);
   if (!image) return;
-  ComposeReceiverFrame(Frame, image, w, h);
+  ComposeReceiverFrame(Frame, image, Mask, w, h);
   stream->AddFrame(image, 0);
 }
 

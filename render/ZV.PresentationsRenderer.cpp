@@ -9,6 +9,7 @@
 #include "HX.LogList.h"
 #include "HX.SysUtils.h"
 #include "Platform.WindowPresent.h"
+#include "ZV.FoldBackPaintBuffer.h"
 #include "ZV.Presentations.h"
 #include "ZV.ShowController.h"
 
@@ -158,7 +159,13 @@ ThxPresentationsRenderer::~ThxPresentationsRenderer() {
     ThxRenderLock lock(*this);
     while (FChildren.Count() > 0) FChildren.Items(FChildren.Count() - 1)->SetMasterRenderer(nullptr);
     if (FContext) DeviceLost();
-    FShowControllerList.clear();
+    // Each controller lets go of this renderer, so none keeps pointing at
+    // it once it is freed (one that owns it has let go already).
+    while (!FShowControllerList.empty()) {
+      ThxShowController* c = FShowControllerList.back();
+      FShowControllerList.pop_back();
+      if (c->Renderer() == static_cast<IhxRendererView*>(this)) c->SetRenderer(nullptr);
+    }
     FShowControllerListGone = true;
   }
   {
@@ -432,21 +439,38 @@ void ThxPresentationsRenderer::QueueCommand(uint16_t Msg, const TOmniValue& Valu
 
 void ThxPresentationsRenderer::ProcessCommands() {
   TOmniMessage msg;
-  while (FCommandQueue.TryDequeue(msg)) {
-    switch (msg.MsgID) {
-      case cmdViewPort:
-        SetViewPort(ThxRenderViewPort(msg.MsgData.AsInt64()));
-        break;
-      case cmdFoldBackFrozen:
-        SetFoldBackFrozen(msg.MsgData.AsInt64() != 0);
-        break;
-      case cmdFoldBackDurationLeft:
-        if (!FShowControllerList.empty() && FShowControllerList.front()->DisplayType() == dtFoldBack)
-          FShowControllerList.front()->UpdateFoldBackDurationLeft(msg.MsgData.AsInt64());
-        break;
-      default:  // 8 only wakes the thread; unknown numbers are ignored
-        break;
+  while (FCommandQueue.TryDequeue(msg)) HandleCommand(msg);
+}
+
+void ThxPresentationsRenderer::HandleCommand(const TOmniMessage& Msg) {
+  switch (Msg.MsgID) {
+    case cmdViewPort:
+      SetViewPort(ThxRenderViewPort(Msg.MsgData.AsInt64()));
+      break;
+    case cmdFlushFoldBackTarget:
+      WithFoldBackTargetData([](ThxFoldBackTargetResourceData& Data) { Data.FlushBuffers(); });
+      break;
+    case cmdFrame: {
+      // The master's frame: kept for this output's own children, and shown
+      // by its fold-back target.
+      IhxPaintBufferDataPtr data = Msg.MsgData.AsInterface<IhxPaintBufferData>();
+      FPass.FrameData = data;
+      if (IhxFoldBackFramePtr frame = FoldBackFrameOf(data))
+        WithFoldBackTargetData([&](ThxFoldBackTargetResourceData& Target) { Target.AddFrame(frame); });
+      break;
     }
+    case cmdFoldBackFrozen:
+      SetFoldBackFrozen(Msg.MsgData.AsInt64() != 0);
+      break;
+    case cmdCurrentSlide:
+      ShowSlideNumber(Msg.MsgData.AsInt64());
+      break;
+    case cmdFoldBackDurationLeft:
+      if (!FShowControllerList.empty() && FShowControllerList.front()->DisplayType() == dtFoldBack)
+        FShowControllerList.front()->UpdateFoldBackDurationLeft(Msg.MsgData.AsInt64());
+      break;
+    default:  // 8 only wakes the thread; unknown numbers are ignored
+      break;
   }
 }
 
@@ -710,6 +734,13 @@ void ThxPresentationsRenderer::SetScrollPos(const TPointF& Value) {
   FScrollPos = Value;
   if (IhxContextDims* dims = DimsOf(FContext)) dims->SetScrollPos(Value);
   Paint();
+  ScreenScrollPosChanged();
+}
+
+void ThxPresentationsRenderer::ScreenScrollPosChanged() {
+  ForEachController([](ThxShowController* c) {
+    if (auto* p = PaintingOf(c)) p->UpdateClipping();
+  });
 }
 
 ThxContextMarshMode ThxPresentationsRenderer::MarshMode() const {
@@ -758,6 +789,9 @@ bool ThxPresentationsRenderer::ContextReset() {
 
 void ThxPresentationsRenderer::DeviceLost() {
   ThxRenderLock lock(*this);
+  FSwapChainAlpha.reset();
+  FSwapChainPreview.reset();
+  FSwapChainLayered.reset();
   FFreezeTexture.reset();
   {
     std::lock_guard<ThxCriticalSection> guard(FPWLock);
@@ -766,8 +800,10 @@ void ThxPresentationsRenderer::DeviceLost() {
   }
   for (ThxShowController* c : FShowControllerList)
     if (auto* p = PaintingOf(c)) p->DeviceLost();
+  FlushChildBuffers();
   FTextureBuffer.reset();
   FPreviewBuffer.reset();
+  FFoldBackBuffer.reset();
   std::lock_guard<std::mutex> guard(FLastFrameLock);
   FLastFrame.reset();
 }

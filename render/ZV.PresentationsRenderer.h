@@ -7,6 +7,16 @@
 // made it. Requests from other threads go through the command queue. A
 // paint request that finds the render lock busy never blocks: it leaves a
 // want flag that the outermost UnLock turns into a paint.
+//
+// A live master paints its fold-back and alternate children right after
+// its own frame: they follow its slide number, and where they cannot paint
+// what its slide shows (its media on a fold-back output, a slide show or
+// web page without a compositor or with NDI) they are given its frames,
+// which their fold-back targets show. A child's fold-back target is looked
+// up under its controller's lock each time it is used and never kept, so a
+// slide change cannot leave a pointer to a freed target behind. While the
+// output switches to a slide show or web page, or is frozen, a picture of
+// what it showed stands in until the new content is ready.
 #pragma once
 
 #include <atomic>
@@ -35,9 +45,29 @@ class ThxShowController;
 class ThxSlide;
 class ThxPresentationsRenderer;
 class ThxContextSurfaceBuffer;
+class ThxFoldBackTargetResourceData;
 
 using ThxSetRenderViewPortEvent = std::function<void()>;
 using ThxUpdatePreviewEvent = std::function<void()>;
+
+// A slide show or web page shown in place of a live output, as the renderer
+// reaches it: the live data of the active slide's PowerPoint or web
+// element. The PowerPoint layer implements it on its live data; the web
+// page's data is reached through the painted controller.
+class IhxBridgedContent {
+ public:
+  virtual ~IhxBridgedContent() = default;
+  // The last picture of the show or page; null while there is none.
+  virtual IhxTexturePtr Surface() = 0;
+  // While active, snapshots are taken every Interval ms (someone needs the
+  // frames of the content: NDI, the remote stream or a child output).
+  virtual void SetActivePreview(bool Value) = 0;
+  virtual void SetPreviewInterval(uint32_t Value) = 0;
+  // A slide show stops advancing while its last picture stands in for it,
+  // and hears when its screen is ready again; a web page needs neither.
+  virtual void Freeze() {}
+  virtual void UnFreeze() {}
+};
 
 // The painting side of a show controller, as the renderer drives it. A
 // controller that has no painting side is locked and left unpainted.
@@ -48,6 +78,18 @@ class IhxShowControllerPainting {
   virtual void Prepare() = 0;
   virtual void Render() = 0;
   virtual void EndPaint() = 0;
+  // The active (or paused) slide, and the slide shown before it, painted
+  // into the current render target without a transition: the picture a
+  // fold-back output is sent, and the picture kept while the output
+  // switches to a slide show or web page.
+  virtual void RenderActiveState() = 0;
+  virtual void RenderLastState() = 0;
+  // The content of that kind (rvpPowerPoint or rvpWeb) on the active
+  // slide; null when it has none. Asked, and used, only while the
+  // controller's lock is held.
+  virtual IhxBridgedContent* BridgedContent(ThxRenderViewPort /*Kind*/) { return nullptr; }
+  // The view scrolled: what the controller clips to follows.
+  virtual void UpdateClipping() {}
   // Paints only the alpha mask of the output.
   virtual bool MaskShowController() const { return false; }
   virtual bool Ready() const { return true; }
@@ -85,9 +127,23 @@ class ThxPresentationsRendererChildren {
   // Paints every enabled child that does not keep its output locked and
   // presents it; Data, when set, is queued to the children of the types.
   void PaintToScreen(const IhxPaintBufferDataPtr& Data, ThxPresentationDisplayTypes DisplayTypes);
+  // Enabled children of the types that need frames (all of them with
+  // ForceFrame) are queued the frame for their next pass. A disabled child
+  // is given none: it is not painted, so its queue would only fill.
+  void RenderBuffer(const IhxPaintBufferDataPtr& Data, ThxPresentationDisplayTypes DisplayTypes, bool ForceFrame);
+  // Announces the master's slide to the enabled fold-back and alternate
+  // children (their next pass shows the same slide number); the same slide
+  // at the same number is announced once.
+  void SetCurrentSlide(ThxSlide* Value);
+  // The enabled fold-back and alternate children drop the frames their
+  // fold-back targets hold.
+  void FlushBuffers();
 
  private:
   std::vector<ThxPresentationsRenderer*> FItems;
+  // Compared only, never followed: the slide may be gone since.
+  const ThxSlide* FLastSlide = nullptr;
+  int32_t FLastSlideNo = 0;
 };
 
 class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererView {
@@ -122,6 +178,11 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   void UpdateFoldBackDurationLeft(int64_t DurationLeft) { FChildren.UpdateFoldBackDurationLeft(DurationLeft); }
   void AddChild(ThxPresentationsRenderer* Child);
   void RemoveChild(ThxPresentationsRenderer* Child);
+  // The fold-back target of this fold-back or alternate output drops the
+  // frames it holds: at once on the painting thread, else by a command to
+  // the paint thread.
+  void FlushFoldBackTarget();
+  void FlushChildBuffers() { FChildren.FlushBuffers(); }
 
   // ---- Render lock -------------------------------------------------------
   int32_t Lock();
@@ -160,6 +221,8 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   void RemoveShowController(ThxShowController* Controller);
   void OutputSizeChanged();
   void ZoomChanged();
+  // Every controller's clipping follows the new scroll position.
+  void ScreenScrollPosChanged();
 
   // ---- Animation ---------------------------------------------------------
   void StartAnimation();
@@ -295,8 +358,10 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   // Command numbers of the paint thread's queue.
   enum : uint16_t {
     cmdViewPort = 1,
+    cmdFlushFoldBackTarget = 2,
     cmdFrame = 3,
     cmdFoldBackFrozen = 4,
+    cmdCurrentSlide = 6,
     cmdFoldBackDurationLeft = 7,
     cmdWake = 8
   };
@@ -327,15 +392,53 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   // The controllers, into the frame texture of a live or simple output and
   // on into the receivers and the window, else into the window directly.
   void PaintScene();
-  void FeedReceivers(const IhxTexturePtr& Frame, uint32_t W, uint32_t H);
+  void FeedReceivers(const IhxTexturePtr& Frame, const IhxTexturePtr& Mask, uint32_t W, uint32_t H);
   // The sender when NDI output is on for this live renderer.
   IhxPaintBufferPtr SetUpAirSend();
   // The stream when it is on for this live renderer.
   IhxPaintBufferPtr SetUpRemoteStream();
-  void FeedRemoteStream(const IhxTexturePtr& Frame);
-  // The frame drawn over the whole of Dest (on black while a slide show or
-  // web page is shown, which the frame has holes for).
-  void ComposeReceiverFrame(const IhxTexturePtr& Frame, const IhxTexturePtr& Dest, uint32_t W, uint32_t H);
+  void FeedRemoteStream(const IhxTexturePtr& Frame, const IhxTexturePtr& Mask);
+  // The frame drawn over the whole of Dest, on the bridged picture (cut by
+  // the mask) when there is one, on black while a slide show or web page
+  // is shown (which the frame has holes for).
+  void ComposeReceiverFrame(const IhxTexturePtr& Frame, const IhxTexturePtr& Dest, const IhxTexturePtr& Mask,
+                            uint32_t W, uint32_t H);
+  // The sender and the stream made or freed as they are switched; the
+  // pass's frame interval and remote flag. True when either is on.
+  bool SetUpFrameReceivers();
+  // Snapshots of the bridged content are taken only while someone needs
+  // its frames, at the frame interval. True when someone does.
+  bool UpdateBridgePreview(ThxShowController* First, ThxRenderViewPort ViewPort);
+  // The content of the kind on the first controller's active slide.
+  static IhxBridgedContent* BridgedContentOf(ThxShowController* First, ThxRenderViewPort Kind);
+  // The pass's bridge surface: the last picture of the slide show or page
+  // shown for ViewPort (frozen first with Freeze), when it is needed
+  // (Force, or someone needs its frames). False when there is no such
+  // content to grab.
+  bool GrabBridgeSurface(ThxShowController* First, ThxRenderViewPort ViewPort, bool Force, bool Freeze);
+  // The frame the children of the types get this pass: the bridged picture,
+  // or for fold-back children the first controller's active state painted
+  // on its own. With SendNow it is queued to them at once (and nothing is
+  // left to send); else the types still to be sent.
+  ThxPresentationDisplayTypes RenderChildFrames(ThxShowController* First, ThxRenderViewPort ViewPort,
+                                                bool ForceFrame, bool SendNow, ThxPresentationDisplayTypes Types);
+  // The last state of the first controller painted on black.
+  IhxTexturePtr RenderFreezeTexture(ThxShowController* First);
+  // Black or the logo over a slide show or page sends its last picture to
+  // the fold-back outputs and freezes them there; leaving them, or a
+  // presentation of another kind, unfreezes them.
+  void FoldBackFreezeCheck(ThxShowController* First, bool BackFrozen);
+  void SetLastFoldBackFrozen(bool Value);
+  // Runs Fn on the live data of this output's fold-back target, found
+  // under the first controller's lock and used before it is released (the
+  // slide may change once it is). False when there is none.
+  bool WithFoldBackTargetData(const std::function<void(ThxFoldBackTargetResourceData& Data)>& Fn);
+  // The first controller shows slide number SlideNo of its presentation.
+  void ShowSlideNumber(int64_t SlideNo);
+  void HandleCommand(const TOmniMessage& Msg);
+  IhxTexturePtr GetFrameTexture(uint32_t W, uint32_t H);
+  // The context's dimensions stop buffering the simple output's frame.
+  void EndFrameBuffering();
   static std::mutex& AirSendFactoryLock();
   static ThxAirSendFactory& AirSendFactory();
   // No frame texture could be had: the scene ends without present.
@@ -347,10 +450,25 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   // After the first controller rendered: the freeze texture is kept while
   // the output waits for a slide show or web page to show, and a frozen
   // output (FreezeOutput) waits until its owner finds it ready again.
-  void FirstControllerWork(ThxShowController* Controller);
+  void FirstControllerWork(ThxShowController* Controller, bool BackFrozen);
   // The first mask controller painted into a texture of the frame's size,
   // which then multiplies the frame; null without one.
   IhxTexturePtr PaintMask(const IhxTexturePtr& Frame, uint32_t W, uint32_t H);
+  // What one paint pass shares between its steps; reset as it starts,
+  // released as it ends.
+  struct ThxPassValues {
+    uint32_t W = 0, H = 0;
+    IhxTexturePtr BridgeSurface;
+    // The frame the children get after the master's present.
+    IhxPaintBufferDataPtr FrameData;
+    ThxPresentationDisplayTypes ChildTypes = 0;
+    bool Remote = false;
+    bool AnimatingAtStart = false;
+    uint32_t FrameInterval = 0;
+    bool Buffering = false;
+    ThxContextBufferingInfo BufferingInfo;
+  };
+  ThxPassValues FPass;
   // The layered, preview and alpha windows.
   void PaintWindows(const IhxTexturePtr& Frame, const IhxTexturePtr& Mask, uint32_t W, uint32_t H);
   void PaintSwapChain(const IhxContextHandlePtr& Handle, IhxContextHandlePtr& LastHandle,
@@ -433,7 +551,9 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   IhxContextPtr FContext;
   std::atomic<bool> FDXResult{false};
   TOmniMessageQueue FCommandQueue{CommandQueueSize};
-  std::unique_ptr<ThxContextSurfaceBuffer> FTextureBuffer, FPreviewBuffer;
+  std::unique_ptr<ThxContextSurfaceBuffer> FTextureBuffer, FPreviewBuffer, FFoldBackBuffer;
+  // The fold-back children were last told to freeze (of the paint pass).
+  bool FLastFoldBackFrozen = false;
   mutable std::mutex FLastFrameLock;
   IhxTexturePtr FLastFrame;
   std::atomic<bool> FEnableAirSend{false};

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "HX.SysUtils.h"
+#include "ZV.Presentations.h"
+#include "ZV.SlideElementWeb.h"
 
 namespace zv {
 
@@ -26,6 +28,25 @@ void ThxPaintedShowController::EndPaint() {
   ThxLiveShowController::EndPaint();
   if (FOnFramePainted) FOnFramePainted(*this);
   FPaintingRenderer = nullptr;
+}
+
+IhxBridgedContent* ThxPaintedShowController::BridgedContent(ThxRenderViewPort Kind) {
+  ThxSlide* slide = ActiveSlide();
+  if (!slide) return nullptr;
+  if (Kind == rvpPowerPoint) return dynamic_cast<IhxBridgedContent*>(slide->GetLivePowerPointResourceData());
+  if (Kind != rvpWeb) return nullptr;
+  FWebContent.Data = dynamic_cast<ThxWebResourceData*>(slide->GetLiveWebResourceData());
+  return FWebContent.Data ? &FWebContent : nullptr;
+}
+
+IhxTexturePtr ThxPaintedShowController::ThxWebContent::Surface() { return Data ? Data->GetSurface() : nullptr; }
+
+void ThxPaintedShowController::ThxWebContent::SetActivePreview(bool Value) {
+  if (Data) Data->SetActivePreview(Value);
+}
+
+void ThxPaintedShowController::ThxWebContent::SetPreviewInterval(uint32_t Value) {
+  if (Data) Data->SetPreviewInterval(Value);
 }
 
 void RegisterPresentationsRendererFactory() {

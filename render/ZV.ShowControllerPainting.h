@@ -9,6 +9,11 @@
 // paint thread under the controller's lock with the frame still the
 // current render target) lets a caller see what each frame showed.
 //
+// The slide show or web page on the active slide reaches the renderer as
+// its bridged content: the PowerPoint layer's live data answers for itself
+// (it implements IhxBridgedContent); a web page's data is answered for by
+// this controller.
+//
 // Guarantees: the controller leaves its renderer (and stops its prepare
 // thread) before any of it is freed, so a paint pass never reaches a
 // controller half destroyed.
@@ -28,6 +33,7 @@
 namespace zv {
 
 class ThxPaintedShowController;
+class ThxWebResourceData;
 
 // Called once per painted frame, on the paint thread.
 using ThxFramePaintedEvent = std::function<void(ThxPaintedShowController& Controller)>;
@@ -52,6 +58,9 @@ class ThxPaintedShowController : public ThxLiveShowController, public IhxShowCon
   // ThxLiveShowController::Reset.
   void Reset() override {}
   using ThxShowController::Ready;
+  void RenderActiveState() override { ThxLiveShowController::RenderActiveState(); }
+  void RenderLastState() override { ThxLiveShowController::RenderLastState(); }
+  IhxBridgedContent* BridgedContent(ThxRenderViewPort Kind) override;
 
   // The renderer painting this frame; null outside a paint pass.
   ThxPresentationsRenderer* PaintingRenderer() const { return FPaintingRenderer; }
@@ -59,8 +68,19 @@ class ThxPaintedShowController : public ThxLiveShowController, public IhxShowCon
   void SetOnFramePainted(ThxFramePaintedEvent Value) { FOnFramePainted = std::move(Value); }
 
  private:
+  // The web page's data as bridged content; it names the data of the
+  // last answer only (the renderer uses it under this controller's lock).
+  class ThxWebContent : public IhxBridgedContent {
+   public:
+    IhxTexturePtr Surface() override;
+    void SetActivePreview(bool Value) override;
+    void SetPreviewInterval(uint32_t Value) override;
+    ThxWebResourceData* Data = nullptr;
+  };
+
   ThxPresentationsRenderer* FPaintingRenderer = nullptr;
   ThxFramePaintedEvent FOnFramePainted;
+  ThxWebContent FWebContent;
 };
 
 // Registers (and Unregister removes) the factory the model's controllers

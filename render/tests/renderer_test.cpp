@@ -15,6 +15,7 @@
 #include "ZV.OffscreenWindows.h"
 #include "ZV.PatternController.h"
 #include "ZV.PresentationsRenderer.h"
+#include "ZV.WaitUntil.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -22,15 +23,7 @@ namespace {
 
 using test::ThxPatternController;
 
-// Waits up to 10 s for Condition, running the main thread's queue.
-bool WaitUntil(const std::function<bool()>& Condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!Condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    if (!ThxThread::CheckSynchronize(0)) std::this_thread::yield();
-  }
-  return true;
-}
+using test::WaitUntil;
 
 // A renderer with an initialised software context and one pattern
 // controller.

@@ -2,9 +2,71 @@
 
 #include <pthread.h>
 
+#include "HX.Bitmap.h"
 #include "HX.Context.h"
+#include "ZV.Presentations.h"
 
 namespace zv::test {
+
+ThxBridgedPicture::ThxBridgedPicture(const IhxContextPtr& Context, int Width, int Height, TAlphaColor Color)
+    : FBridge(ThxContextSurfaceBridge::Create()) {
+  FBridge->SetContext(Context);
+  FBridge->SetOutputDims(TRect(0, 0, Width, Height));
+  FBridge->SetOnManualUpdate([Width, Height, Color](ThxContextSurfaceBridge* Sender) {
+    ThxBitmap picture(Width, Height);
+    picture.ClearColor(Color);
+    Sender->AddBitmap(picture);
+  });
+  FBridge->SetReady(true);
+}
+
+ThxBridgedPicture::~ThxBridgedPicture() { FBridge->SetOnManualUpdate(nullptr); }
+
+ThxPatternController::~ThxPatternController() {
+  if (PresentationCount() > 0) ClearPresentations();
+}
+
+namespace {
+
+void FillTarget(ThxPresentationsRenderer* Renderer, TAlphaColor Color) {
+  IhxContextPtr context = Renderer ? Renderer->Context() : nullptr;
+  IhxTexturePtr target = context ? context->GetRenderTarget() : nullptr;
+  if (target)
+    context->Clear(Color, ThxVectorRectF::Create(0, 0, float(target->GetWidth()), float(target->GetHeight())));
+}
+
+}  // namespace
+
+void ThxPatternController::RenderActiveState() {
+  ++ActiveStateRenders;
+  FillTarget(FRenderer, ActiveStateColor);
+}
+
+void ThxPatternController::RenderLastState() {
+  ++LastStateRenders;
+  FillTarget(FRenderer, LastStateColor);
+}
+
+IhxBridgedContent* ThxPatternController::BridgedContent(ThxRenderViewPort Kind) {
+  return Kind == BridgeKind && Bridge && ActiveSlide() ? Bridge.get() : nullptr;
+}
+
+ThxPresentation* ThxPatternController::ShowSlides(ThxPresentationType Type, int Count) {
+  ThxPresentation* presentation = PresentationList().CreatePresentation(Type);
+  for (int i = 0; i < Count; ++i)
+    presentation->SlideList().Add(std::make_unique<ThxSlide>(&presentation->SlideList()));
+  GoLiveLow(lsSlide, presentation->Slides(0), false, false, false);
+  GoLives = 0;
+  return presentation;
+}
+
+void ThxPatternController::GoLiveLow(ThxGoLiveState GoLiveState, ThxSlide* Slide, bool, bool, bool) {
+  ++GoLives;
+  SetRenderStateSlide(rskActive, Slide);
+  SetRenderStateSlide(rskCurrent, Slide);
+  RenderState(rskActive).State = GoLiveState;
+  if (Slide && Slide->Presentation()) Slide->Presentation()->SetCurrentSlideNumLow(Slide->SlideNo());
+}
 
 void ThxPatternController::BeginPaint(ThxPresentationsRenderer& Renderer) {
   FRenderer = &Renderer;
@@ -18,6 +80,7 @@ void ThxPatternController::BeginPaint(ThxPresentationsRenderer& Renderer) {
 
 void ThxPatternController::Render() {
   ++Renders;
+  if (OnRender) OnRender();
   IhxContextPtr context = FRenderer ? FRenderer->Context() : nullptr;
   if (!context) return;
   IhxTexturePtr target = context->GetRenderTarget();

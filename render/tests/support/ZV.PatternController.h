@@ -1,22 +1,50 @@
 // A show controller for the renderer's tests and probe: paints a fixed test
-// picture (four coloured quarters and a white bar across the middle),
-// counts the renderer's calls, records the thread it was painted on, and
-// asks its renderer for animation on request.
+// picture (four coloured quarters and a white bar across the middle), its
+// active state in one colour and its last state in another, counts the
+// renderer's calls, records the thread it was painted on, and asks its
+// renderer for animation on request. It can show a presentation of plain
+// slides, go live with one of them (the slide becomes active and current at
+// once), and show a slide show or web page: a picture of one colour that a
+// surface bridge in manual mode delivers.
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "HX.ContextSurfaceBridge.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.ShowController.h"
 
 namespace zv::test {
 
+// A slide show or web page whose picture is one colour, snapshot by a
+// manual-mode surface bridge on the renderer's context.
+class ThxBridgedPicture : public IhxBridgedContent {
+ public:
+  ThxBridgedPicture(const IhxContextPtr& Context, int Width, int Height, TAlphaColor Color);
+  ~ThxBridgedPicture() override;
+  IhxTexturePtr Surface() override { return FBridge->GetSurface(); }
+  void SetActivePreview(bool Value) override { FBridge->SetActivePreview(Value); }
+  void SetPreviewInterval(uint32_t Value) override { FBridge->SetPreviewInterval(Value); }
+  void Freeze() override { ++Freezes; }
+  void UnFreeze() override { ++UnFreezes; }
+  bool ActivePreview() const { return FBridge->GetActivePreview(); }
+  uint32_t PreviewInterval() const { return FBridge->GetPreviewInterval(); }
+
+  std::atomic<int> Freezes{0}, UnFreezes{0};
+
+ private:
+  std::shared_ptr<ThxContextSurfaceBridge> FBridge;
+};
+
 class ThxPatternController : public ThxShowController, public IhxShowControllerPainting {
  public:
   ThxPatternController() = default;
+  ~ThxPatternController() override;
 
   void BeginPaint(ThxPresentationsRenderer& Renderer) override;
   void Prepare() override { ++Prepares; }
@@ -25,6 +53,24 @@ class ThxPatternController : public ThxShowController, public IhxShowControllerP
   bool MaskShowController() const override { return Mask; }
   void Reset() override { ++Resets; }
   void DeviceLost() override { ++DeviceLosts; }
+  void RenderActiveState() override;
+  void RenderLastState() override;
+  IhxBridgedContent* BridgedContent(ThxRenderViewPort Kind) override;
+  void UpdateClipping() override { ++ClippingUpdates; }
+
+  // A presentation of that type with Count plain slides; the first is
+  // active and current. Set before painting starts.
+  ThxPresentation* ShowSlides(ThxPresentationType Type, int Count);
+  void GoLiveLow(ThxGoLiveState GoLiveState, ThxSlide* Slide, bool StorePrevious, bool BasicChange,
+                 bool WantPrepare) override;
+  // The content the active slide shows for that view port (none without an
+  // active slide). Set before painting starts.
+  ThxRenderViewPort BridgeKind = rvpDirectX;
+  std::unique_ptr<ThxBridgedPicture> Bridge;
+  static constexpr TAlphaColor ActiveStateColor = 0xFF208080;
+  static constexpr TAlphaColor LastStateColor = 0xFF802080;
+  // Told on the painting thread as each frame renders (set before painting starts).
+  std::function<void()> OnRender;
 
   // Renderer-side animation requests of this controller.
   void StartAnimation(ThxPresentationsRenderer& Renderer) { Renderer.StartAnimation(); }
@@ -33,6 +79,7 @@ class ThxPatternController : public ThxShowController, public IhxShowControllerP
   std::string PaintThreadName();
 
   std::atomic<int> BeginPaints{0}, Prepares{0}, Renders{0}, EndPaints{0}, Resets{0}, DeviceLosts{0};
+  std::atomic<int> ActiveStateRenders{0}, LastStateRenders{0}, ClippingUpdates{0}, GoLives{0};
   bool Mask = false;
   // Asked of the renderer while painting.
   std::atomic<ThxRenderViewPort> ViewPortWanted{rvpDirectX};

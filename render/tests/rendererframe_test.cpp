@@ -1,0 +1,298 @@
+// The frame pass of a live output with its fold-back and alternate
+// children: the slide number the children follow, the frames they are
+// given (a slide show's bridged picture, the media of the slide painted on
+// its own), the fold-back freeze of black over a slide show, the picture
+// kept while the output switches to a slide show, the snapshots of bridged
+// content, flushing the children's targets, the simple output's buffered
+// dimensions and the scroll position's clipping. On the software device,
+// without a window.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <list>
+#include <memory>
+#include <thread>
+
+#include "HX.Bitmap.h"
+#include "HX.ContextSoft.h"
+#include "ZV.FoldBackPaintBuffer.h"
+#include "ZV.OffscreenWindows.h"
+#include "ZV.PatternController.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsRenderer.h"
+#include "ZV.WaitUntil.h"
+#include "ZV.SlideElementFoldBackTarget.h"
+
+namespace zv {
+namespace {
+
+using test::ThxBridgedPicture;
+using test::ThxPatternController;
+
+using test::WaitUntil;
+
+uint32_t FirstPixel(const IhxTexturePtr& Texture) {
+  IhxTextureLockPtr lock = Texture ? Texture->LockRect(nullptr, {tlfReadOnly}) : nullptr;
+  uint32_t pixel = 0;
+  if (lock) std::memcpy(&pixel, lock->GetData(), 4);
+  return pixel;
+}
+
+void GoLive(ThxPatternController& Controller, ThxSlide* Slide, ThxGoLiveState State = lsSlide) {
+  Controller.Lock();
+  Controller.GoLive(State, Slide, false, false);
+  Controller.UnLock();
+}
+
+constexpr TAlphaColor kShowColor = 0xFFC02020;
+
+// A fold-back or alternate output attached to the master. Its controller
+// shows a slide whose fold-back target takes the frames it is given.
+struct ChildOutput {
+  ChildOutput(ThxPresentationsRenderer& Master, ThxPresentationDisplayType Type, int Slides,
+              platform::NativeWindow Window) {
+    Controller.SetDisplayType(Type);
+    Renderer = std::make_unique<ThxPresentationsRenderer>(dmFoldBack, Type, &Master);
+    EXPECT_TRUE(
+        Renderer->Init(ThxDirectXHandle::CreateFromHandle(Window), TRect(0, 0, 64, 48), false, false, false));
+    Controller.SetRenderer(Renderer.get());
+    ThxPresentation* shown = Controller.ShowSlides(ptSong, Slides);
+    const std::u16string uid = Type == dtFoldBack ? u"FOLDBACK_TARGET" : u"ALT_TARGET";
+    ThxSlideElement* element = shown->Slides(0)->CreateElement(etFoldBackTarget, -1);
+    element->ForegroundPainter()->SetResource(new ThxFoldBackTargetResource(uid));
+    element->AttachResourceData();
+    element->SetUID(uid);
+    Target = dynamic_cast<ThxFoldBackTargetResourceData*>(element->ForegroundPainter()->ResourceData());
+  }
+  // The first pixel of the frame the target shows: read from the frame's
+  // own copy when it has one (the frame keeps its surface locked for it).
+  uint32_t TargetPixel() {
+    IhxPaintBufferDataPtr frame = PaintBufferDataOf(Target->PaintBufferData());
+    if (frame && frame->GetBuffer()) {
+      uint32_t pixel = 0;
+      std::memcpy(&pixel, frame->GetBuffer(), 4);
+      return pixel;
+    }
+    return FirstPixel(Target->Texture());
+  }
+
+  ThxPatternController Controller;
+  std::unique_ptr<ThxPresentationsRenderer> Renderer;
+  ThxFoldBackTargetResourceData* Target = nullptr;
+};
+
+// A live master with a pattern controller and its children, each in an
+// off-screen window of 64 by 48 pixels (no compositor).
+struct LiveOutputs {
+  LiveOutputs() : Windows(std::make_shared<test::ThxOffscreenWindowSystem>()) {
+    platform::RegisterWindowSystem(Windows);
+    RegisterFoldBackPaintBuffer();
+    ThxContext::RegisterDefaultCreateMethod([] { return ThxContextSoft::CreateContext(); });
+    Master = std::make_unique<ThxPresentationsRenderer>(dmLive, dtMain);
+    EXPECT_TRUE(Master->Init(ThxDirectXHandle::CreateFromHandle(Windows->AddWindow(64, 48)), TRect(0, 0, 64, 48),
+                             false, false, false));
+    Master->AddShowController(&Controller);
+  }
+  ~LiveOutputs() {
+    Children.clear();
+    Master.reset();
+    RegisterFoldBackPaintBufferFactory(nullptr);
+    platform::RegisterWindowSystem(nullptr);
+  }
+  ChildOutput& AddChild(ThxPresentationDisplayType Type, int Slides = 1) {
+    return Children.emplace_back(*Master, Type, Slides, Windows->AddWindow(64, 48));
+  }
+  // The master shows a slide show: a picture of one colour.
+  void ShowSlideShow() {
+    Controller.ShowSlides(ptPowerPoint, 1);
+    Controller.Bridge = std::make_unique<ThxBridgedPicture>(Master->Context(), 32, 18, kShowColor);
+    Controller.BridgeKind = rvpPowerPoint;
+  }
+  // One pass of the master and its children, ended.
+  void Paint() {
+    const uint64_t before = Master->FramesPainted();
+    Master->PaintThread();
+    ASSERT_TRUE(WaitUntil([&] { return Master->FramesPainted() > before; }));
+    Master->Lock();
+    Master->UnLock();
+  }
+  // Passes until the view port was taken.
+  void SwitchTo(ThxRenderViewPort ViewPort) {
+    Controller.ViewPortWanted = ViewPort;
+    Paint();
+    ASSERT_TRUE(WaitUntil([&] { return Master->ViewPort() == ViewPort; }));
+    Paint();
+  }
+
+  std::shared_ptr<test::ThxOffscreenWindowSystem> Windows;
+  // Slides and their elements need the model's services.
+  ThxModelStartup Model;
+  ThxPatternController Controller;
+  std::unique_ptr<ThxPresentationsRenderer> Master;
+  std::list<ChildOutput> Children;
+};
+
+TEST(RendererFrame, ChildrenFollowTheMastersSlideNumberOnceAndOnlyWithinTheirSlides) {
+  LiveOutputs o;
+  ThxPresentation* shown = o.Controller.ShowSlides(ptSong, 3);
+  ChildOutput& foldBack = o.AddChild(dtFoldBack, 3);
+  ChildOutput& alt = o.AddChild(dtAltOutput, 1);
+  ChildOutput& off = o.AddChild(dtFoldBack, 3);
+  off.Renderer->SetEnabled(false);
+  GoLive(o.Controller, shown->Slides(1));
+  o.Paint();
+  o.Paint();  // the children's passes run after the master's own frame
+  EXPECT_EQ(foldBack.Controller.GetCurrentPresentation()->CurrentSlideNum(), 2);
+  EXPECT_EQ(foldBack.Controller.GoLives.load(), 1);
+  EXPECT_EQ(alt.Controller.GoLives.load(), 0) << "the number is beyond its slides";
+  EXPECT_EQ(off.Controller.GoLives.load(), 0) << "a disabled child is told nothing";
+
+  // The same slide at the same number is announced once.
+  GoLive(foldBack.Controller, foldBack.Controller.GetCurrentPresentation()->Slides(0));
+  o.Paint();
+  o.Paint();
+  EXPECT_EQ(foldBack.Controller.GetCurrentPresentation()->CurrentSlideNum(), 1);
+
+  // The slide moved to another number: announced again.
+  o.Controller.Lock();
+  shown->SlideList().Insert(0, std::make_unique<ThxSlide>(&shown->SlideList()));
+  o.Controller.UnLock();
+  o.Paint();
+  o.Paint();
+  EXPECT_EQ(foldBack.Controller.GetCurrentPresentation()->CurrentSlideNum(), 3);
+}
+
+TEST(RendererFrame, AFoldBackOutputGetsTheSlidesMediaPaintedOnItsOwnAndAnAlternateOutputDoesNot) {
+  LiveOutputs o;
+  o.Controller.ShowSlides(ptVideo, 1);
+  ChildOutput& foldBack = o.AddChild(dtFoldBack);
+  ChildOutput& alt = o.AddChild(dtAltOutput);
+  EXPECT_TRUE(foldBack.Renderer->NeedsFrames());
+  EXPECT_FALSE(alt.Renderer->NeedsFrames());
+  o.Paint();
+  EXPECT_GE(o.Controller.ActiveStateRenders.load(), 1);
+  ASSERT_TRUE(WaitUntil([&] { return foldBack.TargetPixel() == ThxPatternController::ActiveStateColor; }));
+  EXPECT_EQ(alt.Target->PaintBufferData(), nullptr);
+}
+
+TEST(RendererFrame, ChildrenWithoutACompositorGetTheSlideShowsPicture) {
+  LiveOutputs o;
+  o.ShowSlideShow();
+  ChildOutput& foldBack = o.AddChild(dtFoldBack);
+  ChildOutput& alt = o.AddChild(dtAltOutput);
+  o.SwitchTo(rvpPowerPoint);
+  EXPECT_EQ(foldBack.Renderer->ViewPort(), rvpDirectX) << "no preview window without a compositor";
+  for (ChildOutput* c : {&foldBack, &alt})
+    EXPECT_TRUE(WaitUntil([&] { return c->TargetPixel() == kShowColor; })) << c->Renderer->DisplayType();
+  EXPECT_TRUE(o.Controller.Bridge->ActivePreview()) << "the children need the show's frames";
+}
+
+TEST(RendererFrame, BlackOverASlideShowFreezesTheEnabledFoldBackOutputsUntilItIsLeft) {
+  LiveOutputs o;
+  o.ShowSlideShow();
+  ChildOutput& foldBack = o.AddChild(dtFoldBack);
+  ChildOutput& off = o.AddChild(dtFoldBack);
+  off.Renderer->SetEnabled(false);
+  ChildOutput& alt = o.AddChild(dtAltOutput);
+  o.SwitchTo(rvpPowerPoint);
+  EXPECT_FALSE(foldBack.Renderer->FoldBackFrozen());
+
+  GoLive(o.Controller, o.Controller.ActiveSlide(), lsBlack);
+  o.Paint();
+  o.Paint();
+  EXPECT_TRUE(foldBack.Renderer->FoldBackFrozen());
+  EXPECT_TRUE(WaitUntil([&] { return foldBack.TargetPixel() == kShowColor; })) << "the show's last picture stays";
+  EXPECT_FALSE(off.Renderer->FoldBackFrozen());
+  EXPECT_FALSE(alt.Renderer->FoldBackFrozen());
+
+  GoLive(o.Controller, o.Controller.ActiveSlide(), lsUnBlack);
+  o.Paint();
+  o.Paint();
+  EXPECT_FALSE(foldBack.Renderer->FoldBackFrozen());
+}
+
+TEST(RendererFrame, LeavingTheFrameForASlideShowKeepsTheLastStateUntilTheShowIsShownThenUnfreezesIt) {
+  LiveOutputs o;
+  o.ShowSlideShow();
+  o.SwitchTo(rvpPowerPoint);
+  EXPECT_EQ(o.Controller.LastStateRenders.load(), 1) << "painted once, as the switch began";
+  EXPECT_FALSE(o.Master->WaitingForViewPort());
+  EXPECT_EQ(o.Controller.Bridge->UnFreezes.load(), 1) << "the show hears its screen is ready";
+  EXPECT_FALSE(o.Controller.Bridge->ActivePreview()) << "nobody needs the show's frames";
+
+  // Frozen while the show is shown: the show pauses, its picture stands in.
+  std::thread freezer([&] { o.Master->FreezeOutput(); });
+  ASSERT_TRUE(WaitUntil([&] { return o.Controller.Bridge->Freezes.load() == 1; }));
+  freezer.join();
+  EXPECT_EQ(o.Controller.LastStateRenders.load(), 1);
+}
+
+TEST(RendererFrame, SnapshotsOfTheShowRunAtTheSendersPaceOnlyWhileItsFramesAreSent) {
+  ThxPresentationsRenderer::RegisterAirSendFactory([](const std::string&, uint32_t) {
+    return std::make_shared<ThxPaintBuffer>(40);
+  });
+  {
+    LiveOutputs o;
+    o.ShowSlideShow();
+    o.Master->SetEnableAirSend(true);
+    o.SwitchTo(rvpPowerPoint);
+    EXPECT_TRUE(o.Controller.Bridge->ActivePreview());
+    const uint32_t retrace = o.Master->Context()->GetVertRetractInterval();
+    EXPECT_EQ(o.Controller.Bridge->PreviewInterval(), retrace > 0 && retrace < 40 ? retrace : 40u);
+    o.Master->SetEnableAirSend(false);
+    o.Paint();
+    EXPECT_FALSE(o.Controller.Bridge->ActivePreview());
+  }
+  ThxPresentationsRenderer::RegisterAirSendFactory(nullptr);
+}
+
+TEST(RendererFrame, FlushingTheChildrenEmptiesTheirTargetsOnThePaintThread) {
+  LiveOutputs o;
+  o.Controller.ShowSlides(ptSong, 1);
+  ChildOutput& foldBack = o.AddChild(dtFoldBack);
+  ThxBitmap frame(8, 8);
+  frame.ClearColor(0xFF102030);
+  IhxFoldBackFramePtr queued;
+  foldBack.Target->AddFrame(frame, queued);
+  ASSERT_TRUE(foldBack.Target->WaitForPaint());
+  ASSERT_TRUE(WaitUntil([&] { return foldBack.Target->PaintBufferData() != nullptr; }));
+  o.Master->Lock();
+  o.Master->FlushChildBuffers();  // not the paint thread: queued to it
+  o.Master->UnLock();
+  EXPECT_TRUE(WaitUntil([&] { return foldBack.Target->PaintBufferData() == nullptr; }));
+}
+
+TEST(RendererFrame, ASimpleOutputsControllersPaintIntoBufferedDimensionsThatEndWithThePass) {
+  ThxContext::RegisterDefaultCreateMethod([] { return ThxContextSoft::CreateContext(); });
+  ThxPatternController controller;
+  std::atomic<int> buffered{0};
+  ThxPresentationsRenderer renderer(dmPreview, dtMain);
+  ASSERT_TRUE(renderer.Init(ThxDirectXHandle::CreateFromHandle(0), TRect(0, 0, 192, 108), true, false, false));
+  renderer.SetTargetSize(TRect(0, 0, 96, 54));
+  controller.OnRender = [&] {
+    if (renderer.Context()->GetDims()->GetBuffering()) ++buffered;
+  };
+  renderer.AddShowController(&controller);
+  renderer.Paint();
+  EXPECT_EQ(buffered.load(), 1);
+  EXPECT_FALSE(renderer.Context()->GetDims()->GetBuffering());
+  EXPECT_FLOAT_EQ(renderer.Zoom(), 2.0f) << "output width over the target's once buffering ended";
+}
+
+TEST(RendererFrame, ScrollingUpdatesEveryControllersClipping) {
+  ThxContext::RegisterDefaultCreateMethod([] { return ThxContextSoft::CreateContext(); });
+  ThxPatternController first, second;
+  ThxPresentationsRenderer renderer(dmEdit, dtMain);
+  ASSERT_TRUE(renderer.Init(ThxDirectXHandle::CreateFromHandle(0), TRect(0, 0, 64, 48), false, false, false));
+  renderer.AddShowController(&first);
+  renderer.AddShowController(&second);
+  renderer.SetScrollPos(TPointF{10, 5});
+  renderer.SetScrollPos(TPointF{10, 5});  // unchanged: nothing
+  EXPECT_EQ(first.ClippingUpdates.load(), 1);
+  EXPECT_EQ(second.ClippingUpdates.load(), 1);
+}
+
+}  // namespace
+}  // namespace zv
