@@ -245,6 +245,52 @@ void TFormZevarinthalMain::OutputSizeChanged() {
   UpdateLiveFoldBackOutputButton();
 }
 
+namespace {
+
+const char* GoLiveStateName(ThxGoLiveState State) {
+  static const char* const names[] = {"none",
+                                      "paint",
+                                      "next_presentation",
+                                      "slide",
+                                      "black",
+                                      "unblack",
+                                      "clear",
+                                      "unclear",
+                                      "logo",
+                                      "unlogo",
+                                      "next_pres_save_bookmark",
+                                      "restore_bookmark",
+                                      "options",
+                                      "restore_options",
+                                      "reset"};
+  return State < sizeof(names) / sizeof(names[0]) ? names[State] : "?";
+}
+
+}  // namespace
+
+std::string TFormZevarinthalMain::OutputShowText(TForm_LiveOutput* Output) {
+  ThxPresentationWin* display =
+      Output && Output->Frame_LiveOutput ? Output->Frame_LiveOutput->PresentationWin() : nullptr;
+  ThxPaintedShowController* c = display ? display->ShowController() : nullptr;
+  if (!c) return "none";
+  ThxScopedModelLock<ThxShowController> lock(c);
+  ThxPresentation* p = c->GetCurrentPresentation();
+  std::string text;
+  if (!p) {
+    text = "- - 0";
+  } else {
+    ThxSlide* slide = c->GetCurrentSlide();
+    int number = 0;
+    for (int i = 0; i < p->SlideCount(); ++i)
+      if (p->Slides(i) == slide) number = i + 1;
+    text = Utf16ToUtf8(p->UID()) + " \"" + Utf16ToUtf8(p->Title()) + "\" " + std::to_string(number);
+  }
+  text += std::string(" ") + GoLiveStateName(c->ActiveGoLiveState());
+  if (c->BlackScreen()) text += " black";
+  if (c->LogoScreen()) text += " logo";
+  return text;
+}
+
 std::string TFormZevarinthalMain::OutputsStatusText() {
   std::string text;
   const std::pair<const char*, TForm_LiveOutput*> outputs[] = {

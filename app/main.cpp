@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "HX.Controls.Widget.h"
 #include "HX.Files.h"
 #include "HX.FolderWatch.h"
 #include "HX.HelperConnection.h"
@@ -474,8 +475,16 @@ std::string TFormZevarinthalMain::StatusText() {
   out << "items: " << (ScheduleSelector && ScheduleSelector->Active() ? ScheduleSelector->PresentationCount() : 0)
       << "\n";
   out << OutputsStatusText();
-  out << "live: \n";
+  out << "focus: " << FocusedControlName() << "\n";
+  out << "live: " << OutputShowText(FFormLiveOutput) << "\n";
   return out.str();
+}
+
+std::string TFormZevarinthalMain::FocusedControlName() {
+  const auto* widget = dynamic_cast<const ZvControlWidget*>(QApplication::focusWidget());
+  if (!widget) return QApplication::focusWidget() ? "(other)" : "";
+  if (!widget->Control()) return "(gone)";
+  return Utf16ToUtf8(widget->Control()->Name());
 }
 
 // ---- Output stacking --------------------------------------------------------------

@@ -520,6 +520,10 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   TForm_LiveOutput* FormLiveOutput() const { return FFormLiveOutput; }
   TForm_LiveOutput* FormAltOutput() const { return FFormAltOutput; }
   TForm_LiveOutput* FormFoldBackOutput() const { return FFormFoldBackOutput; }
+  // What an output shows: the presentation's uid, its title in quotes, the
+  // slide's number from 1 (0 for none), the show's go-live state and
+  // "black" or "logo" while either screen is on; "none" without the output.
+  static std::string OutputShowText(TForm_LiveOutput* Output);
   // The live output's size reached the views that draw for it: the main
   // show controller, the schedule list and the other outputs' previews.
   void OutputSizeChanged();
@@ -579,6 +583,7 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void ShowMenuItemsByTag(int Mask);
   void HandleMessage(const IhxMsgHandleMsgPtr& Msg);
   std::string StatusText();
+  static std::string FocusedControlName();
 
   // ---- Going live
   // The show controllers of the output windows; null without the window.

@@ -571,7 +571,11 @@ bool ThxWinControl::Focused() const { return FWidget && FWidget->hasFocus(); }
 
 void ThxWinControl::SetFocus() {
   if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
-  FWidget->setFocus(Qt::OtherFocusReason);
+  // A form that gets the focus hands it to the control last focused inside
+  // it, as a form activates onto its active control; taking it itself would
+  // leave that control without keys.
+  QWidget* inner = FWidget->isWindow() ? FWidget->focusWidget() : nullptr;
+  (inner && FWidget->isAncestorOf(inner) ? inner : FWidget)->setFocus(Qt::OtherFocusReason);
 }
 
 namespace {
