@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <emmintrin.h>
+
 #include "bench_slide.h"
 
 namespace {
@@ -22,8 +24,31 @@ using zv_bench::kWidth;
 using zv_bench::TSlideRig;
 using zv_bench::Verse;
 
+// Source-over of premultiplied pixels, four at a time: each 8-bit channel of
+// d is scaled by 255 - the source alpha (>> 8) and s added. The channel
+// products fit 16 bits, so pairs of channels go through 16-bit lanes.
+void BlendSourceOver(uint32_t* Dst, const uint32_t* Src, size_t Count) {
+  const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF), highBytes = _mm_set1_epi32(int32_t(0xFF00FF00));
+  const __m128i full = _mm_set1_epi32(255);
+  size_t i = 0;
+  for (; i + 4 <= Count; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dst + i));
+    const __m128i inv32 = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
+    const __m128i inv = _mm_or_si128(inv32, _mm_slli_epi32(inv32, 16));
+    const __m128i rb = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, lowBytes), inv), 8);
+    const __m128i ag = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(d, 8), inv), highBytes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + i), _mm_add_epi32(s, _mm_add_epi32(rb, ag)));
+  }
+  for (; i < Count; ++i) {
+    const uint32_t s = Src[i], d = Dst[i], inv = 255 - (s >> 24);
+    Dst[i] = s + ((((d & 0x00FF00FF) * inv) >> 8) & 0x00FF00FF) + ((((d >> 8) & 0x00FF00FF) * inv) & 0xFF00FF00);
+  }
+}
+
 // One clear and one source-over blend of a premultiplied full frame, in
-// milliseconds: the least of a few runs.
+// milliseconds: the least of a few runs. Both passes run at the speed of
+// memory, so this is what any full-frame draw costs at least.
 double FloorMilliseconds() {
   static const double floor = [] {
     std::vector<uint32_t> src(size_t(kWidth) * kHeight), dst(src.size());
@@ -35,12 +60,7 @@ double FloorMilliseconds() {
     for (int run = 0; run < 20; ++run) {
       const auto start = std::chrono::steady_clock::now();
       std::fill(dst.begin(), dst.end(), 0u);
-      for (size_t i = 0; i < src.size(); ++i) {
-        const uint32_t s = src[i], d = dst[i], inv = 255 - (s >> 24);
-        const uint32_t rb = (((d & 0x00FF00FF) * inv) >> 8) & 0x00FF00FF;
-        const uint32_t ag = (((d >> 8) & 0x00FF00FF) * inv) & 0xFF00FF00;
-        dst[i] = s + rb + ag;
-      }
+      BlendSourceOver(dst.data(), src.data(), src.size());
       benchmark::DoNotOptimize(dst.data());
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       best = std::min(best, ms);
