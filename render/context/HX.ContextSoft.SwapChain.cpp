@@ -124,8 +124,13 @@ bool ThxSwapChainSoft::IsDeviceObjectValid() const {
 }
 
 ThxSoftSurfacePtr ThxSwapChainSoft::BackBuffer() const {
-  std::lock_guard<std::mutex> guard(FChainLock);
-  return FBackBuffer;
+  ThxSoftSurfacePtr back;
+  {
+    std::lock_guard<std::mutex> guard(FChainLock);
+    back = FBackBuffer;
+  }
+  if (back) back->Settle();
+  return back;
 }
 
 void ThxSwapChainSoft::CreateChain(const IhxContextHandlePtr& Handle) {
@@ -188,6 +193,7 @@ bool ThxSwapChainSoft::PresentChain(bool FastPass) {
   ThxSoftSurface& back = *FBackBuffer;
   for (int attempt = 0; attempt < kPutAttempts; ++attempt) {
     std::lock_guard<std::mutex> pixels(back.Lock);
+    back.SettleLocked();
     if (FPresenter->Put(back.Pixels.data(), back.Pitch, int32_t(back.Width), int32_t(back.Height))) return !lost;
   }
   // The window keeps refusing: the chain is given up and made again at the

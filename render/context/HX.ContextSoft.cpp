@@ -94,6 +94,31 @@ ThxSoftSurface::ThxSoftSurface(uint32_t AWidth, uint32_t AHeight, TPixelFormat A
   Pixels.assign(size_t(Pitch) * AHeight, 0);
 }
 
+void ThxSoftSurface::DeferClear(uint32_t Color) {
+  ClearColor = Color;
+  ClearPending.store(true, std::memory_order_release);
+}
+
+void ThxSoftSurface::Settle(ThxSoftWorkers* Workers) {
+  if (!ClearPending.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> guard(Lock);
+  SettleLocked(Workers);
+}
+
+void ThxSoftSurface::SettleLocked(ThxSoftWorkers* Workers) {
+  if (!ClearPending.load(std::memory_order_acquire)) return;
+  const uint32_t color = ClearColor;
+  auto rows = [&](int32_t Begin, int32_t End) {
+    for (int32_t y = Begin; y < End; ++y)
+      SoftFillRow(reinterpret_cast<uint32_t*>(Pixels.data() + ptrdiff_t(y) * Pitch), int32_t(Width), color);
+  };
+  if (Workers)
+    Workers->Rows(0, int32_t(Height), int64_t(Width) * Height, rows);
+  else
+    rows(0, int32_t(Height));
+  ClearPending.store(false, std::memory_order_release);
+}
+
 namespace {
 
 // Shareable surfaces by handle; a handle opens the same memory.
@@ -147,12 +172,15 @@ void CopyRows(uint8_t* dst, const uint8_t* src, int32_t pitch, const TRect& r, i
 void FillSurface(ThxSoftSurface& s, TAlphaColor color, const TRect& r, ThxSoftWorkers& workers) {
   std::lock_guard<std::mutex> guard(s.Lock);
   if (s.PF == TPixelFormat::BGRA || s.PF == TPixelFormat::BGRX) {
-    // A fill is bound by memory: the rows are shared out as a draw's are.
+    if (r == TRect(0, 0, int32_t(s.Width), int32_t(s.Height))) {
+      s.DeferClear(color);
+      return;
+    }
+    s.SettleLocked(&workers);
     workers.Rows(r.Top, r.Bottom, int64_t(r.Width()) * r.Height(), [&](int32_t Begin, int32_t End) {
-      for (int32_t y = Begin; y < End; ++y) {
-        auto* line = reinterpret_cast<uint32_t*>(s.Pixels.data() + ptrdiff_t(y) * s.Pitch);
-        std::fill(line + r.Left, line + r.Right, uint32_t(color));
-      }
+      for (int32_t y = Begin; y < End; ++y)
+        SoftFillRow(reinterpret_cast<uint32_t*>(s.Pixels.data() + ptrdiff_t(y) * s.Pitch) + r.Left, r.Width(),
+                    uint32_t(color));
     });
     return;
   }
@@ -173,6 +201,12 @@ ThxTextureSoft::ThxTextureSoft(ThxSoftSurfacePtr Surface, ThxSoftSurfaceKind Kin
 }
 
 ThxTextureSoft::~ThxTextureSoft() { DetachAndFree(); }
+
+ThxSoftSurfacePtr ThxTextureSoft::Surface() const {
+  ThxSoftSurfacePtr surface = FSurface.load();
+  if (surface) surface->Settle();
+  return surface;
+}
 
 bool ThxTextureSoft::LocksInPlace() const {
   return FResourceFlags.Contains(rfLockable) || FKind == ThxSoftSurfaceKind::OffScreen;
@@ -218,6 +252,8 @@ ThxTextureLockSoft::~ThxTextureLockSoft() { Release(); }
 void ThxTextureLockSoft::Release() {
   if (!FSurface) return;
   std::lock_guard<std::mutex> guard(FSurface->Lock);
+  // A clear deferred while the lock was held comes before what it writes.
+  FSurface->SettleLocked();
   if (HoldsCopy() && !GetFlags().Contains(tlfReadOnly))
     CopyRows(FSurface->Pixels.data(), FCopy.data(), FSurface->Pitch, FRect, BitmapPixelFormatBytes(FSurface->PF));
   FSurface->Locked = false;

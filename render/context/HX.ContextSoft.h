@@ -110,6 +110,13 @@ struct ThxPresentParamsEx {
 // ---- Surfaces and textures ------------------------------------------------------
 
 // One block of pixel memory. Pitch is positive (top line first).
+//
+// A clear of a whole BGRA (or BGRX) surface is kept as a colour and not
+// written at once (ClearPending): a draw that then covers the surface
+// writes it with its own rows, so that a clear and the picture drawn over
+// it cost one pass over the memory instead of two. Whatever reads or
+// changes part of the pixels settles the clear first; Surface() of a
+// texture and BackBuffer() of a swap chain hand out settled surfaces.
 struct ThxSoftSurface {
   ThxSoftSurface(uint32_t AWidth, uint32_t AHeight, TPixelFormat APF);
   uint32_t Width;
@@ -119,6 +126,16 @@ struct ThxSoftSurface {
   std::vector<uint8_t> Pixels;
   std::mutex Lock;  // guards Pixels during copies and Locked
   bool Locked = false;
+  std::atomic<bool> ClearPending{false};
+  uint32_t ClearColor = 0;  // the pending clear's pixel; written under Lock
+
+  // The whole surface becomes Color, for now only as the pending clear
+  // (the caller holds Lock).
+  void DeferClear(uint32_t Color);
+  // Writes a pending clear out (rows on Workers when given); Settle takes
+  // the lock, SettleLocked is for a caller that holds it.
+  void Settle(ThxSoftWorkers* Workers = nullptr);
+  void SettleLocked(ThxSoftWorkers* Workers = nullptr);
 };
 using ThxSoftSurfacePtr = std::shared_ptr<ThxSoftSurface>;
 
@@ -129,7 +146,8 @@ class ThxTextureSoft : public ThxTexture {
   ThxTextureSoft(ThxSoftSurfacePtr Surface, ThxSoftSurfaceKind Kind, ThxResourceFlags Flags,
                  uintptr_t SharedHandle = 0);
   ~ThxTextureSoft() override;
-  ThxSoftSurfacePtr Surface() const { return FSurface.load(); }
+  // The texture's memory, any pending clear written out.
+  ThxSoftSurfacePtr Surface() const;
   ThxSoftSurfaceKind Kind() const { return FKind; }
   // 0 when the texture cannot be shared.
   uintptr_t SharedHandle() const { return FSharedHandle; }

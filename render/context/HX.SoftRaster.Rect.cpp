@@ -93,8 +93,8 @@ inline __m128i OverX4(__m128i s, __m128i d) {
 }
 #endif
 
-// One row: Dst[i] = Src[i] blended onto Dst[i].
-void ShadeRow(uint32_t* dst, const uint32_t* src, int32_t n, const TRowShade& shade) {
+// One row: Dst[i] = Src[i] blended onto Under[i] (Under may be Dst).
+void ShadeRow(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t n, const TRowShade& shade) {
   int32_t i = 0;
   const uint8_t* k = shade.K;
   switch (shade.Blend) {
@@ -127,23 +127,23 @@ void ShadeRow(uint32_t* dst, const uint32_t* src, int32_t n, const TRowShade& sh
             ScaledX4(s, kv, lo, hi);
             s = _mm_packus_epi16(lo, hi);
           }
-          Store(dst + i, _mm_adds_epu8(s, Load(dst + i)));
+          Store(dst + i, _mm_adds_epu8(s, Load(under + i)));
         }
       }
 #endif
-      for (; i < n; ++i) dst[i] = Add(shade.KOne ? src[i] : Scaled(src[i], k), dst[i]);
+      for (; i < n; ++i) dst[i] = Add(shade.KOne ? src[i] : Scaled(src[i], k), under[i]);
       break;
     case TRowBlend::Over:
       if (!shade.KOne) {
         // The factor scales the source and its alpha alike: one rounding
         // of the whole sum, in 32 bits.
-        for (; i < n; ++i) dst[i] = OverScaled(src[i], dst[i], k);
+        for (; i < n; ++i) dst[i] = OverScaled(src[i], under[i], k);
         break;
       }
 #if defined(__SSE2__)
-      for (; i + 4 <= n; i += 4) Store(dst + i, OverX4(Load(src + i), Load(dst + i)));
+      for (; i + 4 <= n; i += 4) Store(dst + i, OverX4(Load(src + i), Load(under + i)));
 #endif
-      for (; i < n; ++i) dst[i] = Over(src[i], dst[i]);
+      for (; i < n; ++i) dst[i] = Over(src[i], under[i]);
       break;
   }
   if (shade.ForceAlpha)
@@ -269,6 +269,15 @@ std::vector<uint32_t>& ScratchRow(size_t n) {
 
 }  // namespace
 
+void SoftFillRow(uint32_t* Row, int32_t Count, uint32_t Color) {
+  if (Count <= 0) return;
+  if (Color == (Color & 0xFF) * 0x01010101u) {
+    std::memset(Row, int(Color & 0xFF), size_t(Count) * 4);
+    return;
+  }
+  std::fill(Row, Row + Count, Color);
+}
+
 bool ThxSoftRaster::RectQuad(const ThxVertex* V) {
   Projected p[4];
   for (int i = 0; i < 4; ++i)
@@ -322,6 +331,7 @@ bool ThxSoftRaster::RectQuad(const ThxVertex* V) {
   const int32_t y1 = std::min(FClip.Bottom, int32_t(std::ceil(bottom)));
   if (x1 <= x0 || y1 <= y0) return true;
   const int32_t width = x1 - x0;
+  const bool whole = x0 == 0 && y0 == 0 && x1 == int32_t(FTarget.Width) && y1 == int32_t(FTarget.Height);
 
   TAxis ax, ay;
   uint32_t opaque = 0;  // the texture keeps no alpha
@@ -352,11 +362,27 @@ bool ThxSoftRaster::RectQuad(const ThxVertex* V) {
     (void)border;
   }
 
+  // A colour copied over the whole target is a clear; a draw over the
+  // whole target writes a pending clear with its rows; any other settles it.
+  if (whole && !texel && shade.Blend == TRowBlend::Copy) {
+    FTarget.DeferClear(constantSource | (shade.ForceAlpha ? 0xFF000000u : 0u));
+    return true;
+  }
+  const bool cleared = whole && FTarget.ClearPending.load(std::memory_order_acquire);
+  const uint32_t clearColor = FTarget.ClearColor;
+  if (cleared)
+    FTarget.ClearPending.store(false, std::memory_order_release);
+  else
+    FTarget.SettleLocked(FWorkers);
+
   const int64_t work = int64_t(width) * (y1 - y0);
   Rows(y0, y1, work, [&](int32_t rowBegin, int32_t rowEnd) {
-    std::vector<uint32_t>& scratch = ScratchRow(size_t(width));
+    // The source row, and the pending clear's row the first draw blends onto.
+    std::vector<uint32_t>& scratch = ScratchRow(size_t(width) * (cleared ? 2 : 1));
     uint32_t* row = scratch.data();
-    if (!texel) std::fill(row, row + width, constantSource);
+    uint32_t* clearRow = cleared ? row + width : nullptr;
+    if (!texel) SoftFillRow(row, width, constantSource);
+    if (cleared) SoftFillRow(clearRow, width, clearColor);
     for (int32_t y = rowBegin; y < rowEnd; ++y) {
       auto* dst = reinterpret_cast<uint32_t*>(FTarget.Pixels.data() + ptrdiff_t(y) * FTarget.Pitch) + x0;
       const uint32_t* src = row;
@@ -395,7 +421,7 @@ bool ThxSoftRaster::RectQuad(const ThxVertex* V) {
           row[i] = Mix(a, b, cc, d, wx, wy) | forced;
         }
       }
-      ShadeRow(dst, src, width, shade);
+      ShadeRow(dst, src, cleared ? clearRow : dst, width, shade);
     }
   });
   return true;

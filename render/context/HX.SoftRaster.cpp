@@ -277,6 +277,7 @@ void ThxSoftRaster::Quads(const ThxVertex* Vertices, int Count) {
       ++FRectQuads;
       continue;
     }
+    FTarget.SettleLocked(FWorkers);
     Triangle(Vertices[i], Vertices[i + 1], Vertices[i + 2]);
     Triangle(Vertices[i + 2], Vertices[i + 1], Vertices[i + 3]);
   }
@@ -374,6 +375,7 @@ void ThxSoftRaster::Shade(int32_t X, int32_t Y, const ThxSoftFragment& Fragment)
 
 void ThxSoftRaster::Lines(const ThxVertex* Vertices, int Count) {
   std::lock_guard<std::mutex> guard(FTarget.Lock);
+  FTarget.SettleLocked(FWorkers);
   for (int i = 0; i + 1 < Count; i += 2) {
     Projected a, b;
     if (!FDrawable || !Project(Vertices[i], a) || !Project(Vertices[i + 1], b)) continue;
@@ -394,6 +396,7 @@ void ThxSoftRaster::Lines(const ThxVertex* Vertices, int Count) {
 
 void ThxSoftRaster::Points(const ThxVertex* Vertices, int Count) {
   std::lock_guard<std::mutex> guard(FTarget.Lock);
+  FTarget.SettleLocked(FWorkers);
   for (int i = 0; i < Count && FDrawable; ++i) {
     Projected p;
     if (!Project(Vertices[i], p)) continue;
@@ -422,6 +425,7 @@ void ThxSoftRaster::ThickLine(float X1, float Y1, float X2, float Y2, const ThxS
   q[2].X = X2 + nx, q[2].Y = Y2 + ny;
   q[3].X = X2 - nx, q[3].Y = Y2 - ny;
   std::lock_guard<std::mutex> guard(FTarget.Lock);
+  FTarget.SettleLocked(FWorkers);
   ScreenTriangle(q[0], q[1], q[2]);
   ScreenTriangle(q[2], q[1], q[3]);
 }

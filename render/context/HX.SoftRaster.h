@@ -135,6 +135,9 @@ struct ThxSoftSourceForm {
 // false for any other program.
 bool SoftDefaultProgramForm(const ThxSoftProgram& Program, ThxSoftSourceForm& Form);
 
+// Count pixels of a row set to Color (a byte fill where it can be).
+void SoftFillRow(uint32_t* Row, int32_t Count, uint32_t Color);
+
 // The index a texel coordinate reads through an address mode on an axis of
 // N texels; Outside is set for a border read outside the texture.
 int32_t SoftAddress(int32_t I, int32_t N, ThxSamplerStateValue Mode, bool& Outside);

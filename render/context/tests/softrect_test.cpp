@@ -17,9 +17,11 @@
 #include <random>
 #include <vector>
 
+#include "HX.Bitmap.h"
 #include "HX.ContextSoft.h"
 #include "HX.SoftKernels.h"
 #include "HX.SoftRaster.h"
+#include "softdraw_fixture.h"
 
 namespace zv {
 namespace {
@@ -264,6 +266,85 @@ TEST(SoftRectanglePath, TheDiagonalOfAQuadIsDrawnOnceByTheTriangles) {
       ASSERT_EQ(target.Pixels[i], 0x10) << w << "x" << h << " pixel " << (i / 4) % size_t(w) << ","
                                         << (i / 4) / size_t(w);
   }
+}
+
+// A random frame of clears, fills, draws over the whole target or part of
+// it and lines; Settle writes every clear out at once, as an eager device
+// would. The pixels read back must not tell the two apart.
+std::vector<uint32_t> ClearsAndDraws(uint32_t seed, bool settle) {
+  std::mt19937 rng(seed);
+  constexpr uint32_t kW = 48, kH = 32;
+  test::DrawSetup s(kW, kH, 0xFF102030);
+  std::vector<uint32_t> texels(kW * kH);
+  for (uint32_t& t : texels) t = RandomPixel(rng);
+  IhxTexturePtr picture = test::PixelTexture(s.Context, kW, kH, texels);
+  auto settled = [&] {
+    if (settle) std::dynamic_pointer_cast<ThxTextureSoft>(s.Target)->Surface();
+  };
+  for (int step = 0; step < 12; ++step) {
+    s.Context->ResetStates();
+    switch (rng() % 7) {
+      case 0:
+        s.Context->Clear(RandomPixel(rng));
+        settled();
+        break;
+      case 1:
+        s.Context->Clear(RandomPixel(rng), ThxVectorRectF::Create({4, 3}, 20, 11));
+        break;
+      case 2:
+        s.Context->FillRect(RandomPixel(rng), ThxVectorRectF::Create({0, 0}, kW, kH));
+        settled();
+        break;
+      case 3:
+        if (rng() % 2) s.Context->SetRenderState(rsDstBlend, rsvBlendOne);
+        s.Context->RenderTexture(picture, s.Quad(0, 0, kW, kH), tsampv_Point);
+        break;
+      case 4:
+        s.Context->RenderTexture(picture, s.Quad(5, 7, kW / 2, kH / 2), tsampv_Linear);
+        break;
+      case 5:
+        s.Context->PaintLine(2, 2, 40, 25, RandomPixel(rng), 3);
+        break;
+      default:
+        s.Context->FillRect(RandomPixel(rng), ThxVectorRectF::Create({10, 10}, 9, 9));
+        break;
+    }
+  }
+  std::vector<uint32_t> out;
+  for (uint32_t y = 0; y < kH; ++y)
+    for (uint32_t x = 0; x < kW; ++x) out.push_back(s.At(int(x), int(y)));
+  return out;
+}
+
+TEST(SoftRectanglePath, APendingClearReadsAsIfItHadBeenWrittenAtOnce) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) ASSERT_EQ(ClearsAndDraws(seed, false), ClearsAndDraws(seed, true)) << seed;
+}
+
+TEST(SoftRectanglePath, AClearDrawnOverIsWrittenWithTheDrawAndACopyOrLockSeesIt) {
+  test::DrawSetup s(16, 8);
+  s.Context->Clear(0xFF204060);
+  auto surface = s.Context->DeviceRenderTarget();
+  EXPECT_TRUE(surface->ClearPending);
+  // A half-transparent colour over the whole target: the clear under it
+  // is blended, not lost.
+  ThxVertexBuffer quad = s.Quad(0, 0, 16, 8);
+  quad.SetColor(0x80800000);  // red at half
+  s.Context->RenderTexture(nullptr, quad, tsampv_Point);
+  EXPECT_FALSE(surface->ClearPending);
+  // Red 0x80 + 0x20 * 127 / 255 -> 0x90; 0x40 -> 0x20; 0x60 -> 0x30.
+  EXPECT_EQ(s.At(0, 0), 0xFF902030u);
+  EXPECT_EQ(s.At(15, 7), 0xFF902030u);
+  s.Context->Clear(0x11223344);
+  EXPECT_TRUE(surface->ClearPending);
+  ThxBitmap copy(16, 8);
+  s.Target->CopyTo(copy);
+  TBitmapData map;
+  ASSERT_TRUE(copy.Map(TMapAccess::Read, map));
+  uint32_t pixel;
+  std::memcpy(&pixel, static_cast<const uint8_t*>(map.Data) + 3 * map.Pitch + 3 * 4, 4);
+  copy.Unmap(map);
+  EXPECT_EQ(pixel, 0x11223344u);
+  EXPECT_FALSE(surface->ClearPending);
 }
 
 }  // namespace
