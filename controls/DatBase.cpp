@@ -348,9 +348,19 @@ void TCustomDateEditPlusNoBDE::ResetDateFormat() {
 void TCustomDateEditPlusNoBDE::ApplyFormat(const std::u16string& Format) {
   FCurrentFormat = Format;
   if (IsBlank()) return;
-  FFormatMap.clear();
-  SetTextLow(u"");
-  SetCells(FMonth, FDay, FYear);
+  // One notification for the rebuilt text, none for the empty one between.
+  const bool allowOnChange = AllowOnChange();
+  SetAllowOnChange(false);
+  try {
+    FFormatMap.clear();
+    SetTextLow(u"");
+    SetCells(FMonth, FDay, FYear);
+  } catch (...) {
+    SetAllowOnChange(allowOnChange);
+    throw;
+  }
+  SetAllowOnChange(allowOnChange);
+  if (allowOnChange) Change();
 }
 
 void TCustomDateEditPlusNoBDE::SetCells(uint16_t AMonth, uint16_t ADay, uint16_t AYear) {

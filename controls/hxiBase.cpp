@@ -432,6 +432,7 @@ void ThxiCustomEdit::CloseUp() {
 }
 
 void ThxiCustomEdit::HideDropDown() {
+  FMouseToDropDown = false;
   StopTracking();
   SetDropDownButtonPressed(false);
   if (ThxWinControl* window = BaseDropDownControl()) {
@@ -491,9 +492,24 @@ void ThxiCustomEdit::MouseMoveWhileTracking(int X, int Y) {
   const TPoint p(X + origin.X - target.X, Y + origin.Y - target.Y);
   const TRect client = window->ClientRect();
   if (p.X < client.Left || p.X >= client.Right || p.Y < client.Top || p.Y >= client.Bottom) return;
-  // Press on the button, drag into the drop-down, release there.
+  // Press on the button, drag into the drop-down, release there. The
+  // drop-down takes the mouse from here on, as it would take the capture:
+  // Qt keeps delivering the held mouse to the edit.
   StopTracking();
   window->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParamPoint(p.X, p.Y));
+  FMouseToDropDown = DroppedDown();
+}
+
+void ThxiCustomEdit::ForwardMouseToDropDown(const TMessage& Message) {
+  ThxWinControl* window = BaseDropDownControl();
+  if (!window || !DroppedDown()) {
+    FMouseToDropDown = false;
+    return;
+  }
+  const TPoint origin = ClientOrigin(), target = window->ClientOrigin();
+  window->Perform(Message.Msg, Message.WParam,
+                  MakeLParamPoint(LParamX(Message.LParam) + origin.X - target.X,
+                                  LParamY(Message.LParam) + origin.Y - target.Y));
 }
 
 bool ThxiCustomEdit::CanModify() {
@@ -725,6 +741,10 @@ void ThxiCustomEdit::WndProc(TMessage& Message) {
       return;
     }
     case WM_MOUSEMOVE:
+      if (FMouseToDropDown) {
+        ForwardMouseToDropDown(Message);
+        return;
+      }
       if (FTracking)
         MouseMoveWhileTracking(LParamX(Message.LParam), LParamY(Message.LParam));
       else
@@ -732,6 +752,11 @@ void ThxiCustomEdit::WndProc(TMessage& Message) {
       ThxEdit::WndProc(Message);
       return;
     case WM_LBUTTONUP:
+      if (FMouseToDropDown) {
+        FMouseToDropDown = false;
+        ForwardMouseToDropDown(Message);
+        return;
+      }
       StopTracking();
       ThxEdit::WndProc(Message);
       return;

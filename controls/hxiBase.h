@@ -257,6 +257,10 @@ class ThxiCustomEdit : public ThxEdit {
   virtual bool CanPaintCopy() { return true; }
   virtual bool CanPaintCopyHighlight() { return true; }
 
+  // OnChange held back (false) while a descendant rebuilds the text.
+  bool AllowOnChange() const { return FAllowOnChange; }
+  void SetAllowOnChange(bool Value) { FAllowOnChange = Value; }
+
   void Change() override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(char16_t& Key) override;
@@ -268,6 +272,7 @@ class ThxiCustomEdit : public ThxEdit {
   void StopTracking();
   void ButtonMouseDown(int X, int Y);
   void MouseMoveWhileTracking(int X, int Y);
+  void ForwardMouseToDropDown(const TMessage& Message);
   void ButtonChanged();
   void RepaintGrid();
   // Hands a key to the grid: the grid gets the focus first unless KeyFirst.
@@ -296,6 +301,8 @@ class ThxiCustomEdit : public ThxEdit {
   bool FIsBlank = true;
   bool FInSetTextLow = false;
   bool FEnteredByPress = false;
+  // The held mouse belongs to the drop-down after a press dragged into it.
+  bool FMouseToDropDown = false;
   QImage FButtonBitmap;
   std::unique_ptr<ThxiGridTabFilter> FGridTabFilter;
   std::u16string FOrgText;

@@ -249,5 +249,32 @@ TEST_F(DateEdit, TheDropDownCalendarFollowsTheTextAndAPickedDayComesBack) {
   EXPECT_EQ(Edit->Day(), 20);
 }
 
+TEST_F(DateEdit, SwitchingTheFormatNotifiesOnceWithTheRebuiltText) {
+  Edit->SetCustomEditFormat(u"MM/DD/YYYY");
+  Edit->SetCustomDisplayFormat(u"MMMM d, yyyy");
+  Edit->SetDate(EncodeDateSafe(2026, 3, 5));
+  std::vector<std::u16string> seen;
+  Edit->OnChange = [&](ThxEdit* Sender) { seen.push_back(Sender->Text()); };
+  Edit->SetFocus();
+  DrainEvents();
+  EXPECT_EQ(seen, std::vector<std::u16string>{u"03/05/2026"});
+  Leave();
+  EXPECT_EQ(seen, (std::vector<std::u16string>{u"03/05/2026", u"March 5, 2026"}));
+}
+
+// A handler that sets the date while a date is being set does not start the
+// format switch over again inside the one in progress.
+TEST_F(DateEdit, ADateSetFromItsOwnChangeHandlerEndsInThatDate) {
+  Edit->SetCustomEditFormat(u"MM/DD/YYYY");
+  int calls = 0;
+  Edit->OnChange = [&](ThxEdit*) {
+    if (++calls == 1) Edit->SetDate(EncodeDateSafe(2027, 7, 4));
+  };
+  Edit->SetDate(EncodeDateSafe(2026, 3, 5));
+  EXPECT_EQ(Edit->Text(), u"07/04/2027");
+  EXPECT_EQ(Edit->Date(), EncodeDateSafe(2027, 7, 4));
+  EXPECT_LE(calls, 3);
+}
+
 }  // namespace
 }  // namespace zv

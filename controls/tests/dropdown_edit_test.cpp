@@ -20,13 +20,17 @@ namespace {
 using test::DrainEvents;
 using test::EnsureApp;
 
-// The drop-down of the test edit: a window that remembers the presses it got.
+// The drop-down of the test edit: a window that remembers the presses,
+// moves and releases it got.
 class TDropWindow : public ThxWinControl {
  public:
   using ThxWinControl::ThxWinControl;
-  std::vector<TPoint> Presses;
+  std::vector<TPoint> Presses, Moves, Releases;
   void WndProc(TMessage& Message) override {
-    if (Message.Msg == WM_LBUTTONDOWN) Presses.emplace_back(LParamX(Message.LParam), LParamY(Message.LParam));
+    const TPoint p(LParamX(Message.LParam), LParamY(Message.LParam));
+    if (Message.Msg == WM_LBUTTONDOWN) Presses.push_back(p);
+    if (Message.Msg == WM_MOUSEMOVE) Moves.push_back(p);
+    if (Message.Msg == WM_LBUTTONUP) Releases.push_back(p);
     ThxWinControl::WndProc(Message);
   }
 };
@@ -238,6 +242,13 @@ TEST(DropDownEdit, PressingTheButtonAndDraggingIntoTheDropDownPressesThere) {
   EXPECT_FALSE(f.Edit->Tracking());
   ASSERT_EQ(drop->Presses.size(), 1u);
   EXPECT_EQ(drop->Presses[0], TPoint(20, 30));
+  // The held mouse goes on to the drop-down, and so does its release.
+  f.Edit->Perform(WM_MOUSEMOVE, MK_LBUTTON, MakeLParamPoint(into.X + 5, into.Y + 6));
+  f.Edit->Perform(WM_LBUTTONUP, 0, MakeLParamPoint(into.X + 5, into.Y + 6));
+  EXPECT_EQ(drop->Moves, std::vector<TPoint>{TPoint(25, 36)});
+  EXPECT_EQ(drop->Releases, std::vector<TPoint>{TPoint(25, 36)});
+  f.Edit->Perform(WM_MOUSEMOVE, 0, MakeLParamPoint(into.X, into.Y));
+  EXPECT_EQ(drop->Moves.size(), 1u);
 }
 
 TEST(DropDownEdit, PlacementTakesTheSideWithRoom) {
