@@ -118,9 +118,12 @@ int TCenturyOptions::Year() {
 // TCalendarOptions
 
 TCalendarOptions::TCalendarOptions(TCustomDateEditPlusNoBDE* ADateEdit)
-    : ThxiDropDownOptions(ADateEdit), FDateEdit(ADateEdit) {}
+    : ThxiDropDownOptions(ADateEdit), FDateEdit(ADateEdit) {
+  FontsFromEdit();
+}
 
 TDropDownCalendar* TCalendarOptions::Calendar() const { return FDateEdit ? FDateEdit->Calendar() : nullptr; }
+TCustomCalendarEdit* TCalendarOptions::CalendarBase() const { return Calendar(); }
 
 std::u16string TCalendarOptions::CustomDateFormat() const {
   return DateFormatString(FLook.DateFormat, FLook.CustomDateFormat);
@@ -132,53 +135,48 @@ void TCalendarOptions::SetCustomDateFormat(const std::u16string& Value) {
   if (TDropDownCalendar* c = Calendar()) c->SetCustomDateFormat(Value);
 }
 
-void TCalendarOptions::SetDateFormat(TDateFormat Value) {
-  FLook.DateFormat = Value;
-  if (TDropDownCalendar* c = Calendar()) c->SetDateFormat(Value);
+void TCalendarOptions::FontsFromEdit() {
+  const TFont font = FDateEdit ? FDateEdit->Font() : TFont();
+  FLook.DateFont = FLook.DayFont = FLook.DayHeaderFont = FLook.SelectedDayFont = font;
+  FLook.DayHeaderFont.Style |= fsBold;
+  FLook.SelectedDayFont.Color = 0xFFFFFF;
 }
 
-void TCalendarOptions::SetNonMonthDays(bool Value) {
-  FLook.NonMonthDays = Value;
-  if (TDropDownCalendar* c = Calendar()) c->SetNonMonthDays(Value);
+void TCalendarOptions::SetParentFont(bool Value) {
+  ThxiDropDownOptions::SetParentFont(Value);
+  if (!Value) return;
+  FontsFromEdit();
+  if (TDropDownCalendar* c = Calendar()) c->ParentFontChanged(FLook.DayFont);
 }
 
-void TCalendarOptions::SetNonMonthDaysSelectable(bool Value) {
-  FLook.NonMonthDaysSelectable = Value;
-  if (TDropDownCalendar* c = Calendar()) c->SetNonMonthDaysSelectable(Value);
-}
-
-void TCalendarOptions::SetShowButtonsFlat(bool Value) {
-  FLook.ShowButtonsFlat = Value;
-  if (TDropDownCalendar* c = Calendar()) c->SetShowButtonsFlat(Value);
-}
-
-void TCalendarOptions::SetShowMonthButtons(bool Value) {
-  FLook.ShowMonthButtons = Value;
-  if (TDropDownCalendar* c = Calendar()) c->SetShowMonthButtons(Value);
-}
-
-void TCalendarOptions::SetShowTitleButtons(bool Value) {
-  FLook.ShowTitleButtons = Value;
-  if (TDropDownCalendar* c = Calendar()) c->SetShowTitleButtons(Value);
-}
-
-void TCalendarOptions::SetShowYearButtons(bool Value) {
-  FLook.ShowYearButtons = Value;
-  if (TDropDownCalendar* c = Calendar()) c->SetShowYearButtons(Value);
-}
-
-void TCalendarOptions::SetStartOfWeek(TStartOfWeek Value) {
-  FLook.StartOfWeek = Value;
-  if (TDropDownCalendar* c = Calendar()) c->SetStartOfWeek(Value);
-}
-
-void TCalendarOptions::ApplyLook(TDropDownCalendar& C) const {
+void TCalendarOptions::ApplyLook(TCustomCalendarEdit& C) const {
   C.SetCustomDateFormat(FLook.CustomDateFormat);
   C.SetDateFormat(FLook.DateFormat);
+  if (!ParentFont()) C.SetDateFont(FLook.DateFont);
   C.SetDayAlignment(FLook.DayAlignment);
+  C.SetDayBevel(FLook.DayBevel);
+  C.SetDayBevelWidth(FLook.DayBevelWidth);
+  C.SetDayBorderStyle(FLook.DayBorderStyle);
+  C.SetDayColor(FLook.DayColor);
+  if (!ParentFont()) C.SetDayFont(FLook.DayFont);
+  C.SetDayHeaderBevel(FLook.DayHeaderBevel);
+  C.SetDayHeaderBevelWidth(FLook.DayHeaderBevelWidth);
+  C.SetDayHeaderColor(FLook.DayHeaderColor);
+  if (!ParentFont()) C.SetDayHeaderFont(FLook.DayHeaderFont);
+  C.SetMonthBevel(FLook.MonthBevel);
+  C.SetMonthBevelWidth(FLook.MonthBevelWidth);
   C.SetNonMonthDays(FLook.NonMonthDays);
+  C.SetNonMonthDaysBevel(FLook.NonMonthDaysBevel);
+  C.SetNonMonthDaysBevelWidth(FLook.NonMonthDaysBevelWidth);
+  C.SetNonMonthDaysColorBK(FLook.NonMonthDaysColorBK);
+  C.SetNonMonthDaysColorText(FLook.NonMonthDaysColorText);
   C.SetNonMonthDaysSelectable(FLook.NonMonthDaysSelectable);
   C.SetSaturdayTextColor(FLook.SaturdayTextColor);
+  C.SetSelectedDayBevel(FLook.SelectedDayBevel);
+  C.SetSelectedDayBevelWidth(FLook.SelectedDayBevelWidth);
+  C.SetSelectedDayBorderStyle(FLook.SelectedDayBorderStyle);
+  C.SetSelectedDayColor(FLook.SelectedDayColor);
+  if (!ParentFont()) C.SetSelectedDayFont(FLook.SelectedDayFont);
   C.SetShowMonthButtons(FLook.ShowMonthButtons);
   C.SetShowTitleButtons(FLook.ShowTitleButtons);
   C.SetShowYearButtons(FLook.ShowYearButtons);

@@ -60,40 +60,148 @@ class TCenturyOptions {
 struct TCalendarLook {
   std::u16string CustomDateFormat = DateFormatString(cfWindowsLong, u"");
   TDateFormat DateFormat = cfWindowsLong;
+  TFont DateFont, DayFont, DayHeaderFont, SelectedDayFont;
+  ThxiDayAlignment DayAlignment = daCenter;
+  TBevelCut DayBevel = bvNone;
+  int DayBevelWidth = 1;
+  TBorderStyle DayBorderStyle = bsNone;
+  TColor DayColor = SystemColor(COLOR_BTNFACE);
+  TBevelCut DayHeaderBevel = bvRaised;
+  int DayHeaderBevelWidth = 1;
+  TColor DayHeaderColor = SystemColor(COLOR_BTNFACE);
+  TBevelCut MonthBevel = bvNone;
+  int MonthBevelWidth = 1;
   bool NonMonthDays = false;
+  TBevelCut NonMonthDaysBevel = bvNone;
+  int NonMonthDaysBevelWidth = 1;
+  TColor NonMonthDaysColorBK = SystemColor(COLOR_BTNFACE);
+  TColor NonMonthDaysColorText = 0;
   bool NonMonthDaysSelectable = false;
+  TColor SaturdayTextColor = 0;
+  TBevelCut SelectedDayBevel = bvRaised;
+  int SelectedDayBevelWidth = 1;
+  TBorderStyle SelectedDayBorderStyle = bsSingle;
+  TColor SelectedDayColor = 0xFF0000;
   bool ShowMonthButtons = true, ShowTitleButtons = true, ShowYearButtons = true, ShowButtonsFlat = false;
   TStartOfWeek StartOfWeek = swSunday;
-  ThxiDayAlignment DayAlignment = daCenter;
-  TColor SaturdayTextColor = 0, SundayTextColor = 0;
+  TColor SundayTextColor = 0;
 };
 
 class TDropDownCalendar;
 class TDateEditPairFilter;
 
+// Every setter stores the value and passes it to the calendar when one is open.
 class TCalendarOptions : public ThxiDropDownOptions {
  public:
   explicit TCalendarOptions(TCustomDateEditPlusNoBDE* ADateEdit);
 
   void ApplyToControl() override;
+  // The four fonts follow the edit's font while ParentFont is on.
+  void SetParentFont(bool Value) override;
   const TCalendarLook& Look() const { return FLook; }
   // The effective title format: the locale's for cfWindowsLong/Short.
   std::u16string CustomDateFormat() const;
   void SetCustomDateFormat(const std::u16string& Value);
   TDateFormat DateFormat() const { return FLook.DateFormat; }
-  void SetDateFormat(TDateFormat Value);
-  void SetNonMonthDays(bool Value);
-  void SetNonMonthDaysSelectable(bool Value);
-  void SetShowButtonsFlat(bool Value);
-  void SetShowMonthButtons(bool Value);
-  void SetShowTitleButtons(bool Value);
-  void SetShowYearButtons(bool Value);
+  void SetDateFormat(TDateFormat V) { Pass(FLook.DateFormat, V, &TCustomCalendarEdit::SetDateFormat); }
+  const TFont& DateFont() const { return FLook.DateFont; }
+  void SetDateFont(const TFont& V) { PassFont(FLook.DateFont, V, &TCustomCalendarEdit::SetDateFont); }
+  ThxiDayAlignment DayAlignment() const { return FLook.DayAlignment; }
+  void SetDayAlignment(ThxiDayAlignment V) { Pass(FLook.DayAlignment, V, &TCustomCalendarEdit::SetDayAlignment); }
+  TBevelCut DayBevel() const { return FLook.DayBevel; }
+  void SetDayBevel(TBevelCut V) { Pass(FLook.DayBevel, V, &TCustomCalendarEdit::SetDayBevel); }
+  int DayBevelWidth() const { return FLook.DayBevelWidth; }
+  void SetDayBevelWidth(int V) { Pass(FLook.DayBevelWidth, V, &TCustomCalendarEdit::SetDayBevelWidth); }
+  TBorderStyle DayBorderStyle() const { return FLook.DayBorderStyle; }
+  void SetDayBorderStyle(TBorderStyle V) { Pass(FLook.DayBorderStyle, V, &TCustomCalendarEdit::SetDayBorderStyle); }
+  TColor DayColor() const { return FLook.DayColor; }
+  void SetDayColor(TColor V) { Pass(FLook.DayColor, V, &TCustomCalendarEdit::SetDayColor); }
+  const TFont& DayFont() const { return FLook.DayFont; }
+  void SetDayFont(const TFont& V) { PassFont(FLook.DayFont, V, &TCustomCalendarEdit::SetDayFont); }
+  TBevelCut DayHeaderBevel() const { return FLook.DayHeaderBevel; }
+  void SetDayHeaderBevel(TBevelCut V) { Pass(FLook.DayHeaderBevel, V, &TCustomCalendarEdit::SetDayHeaderBevel); }
+  int DayHeaderBevelWidth() const { return FLook.DayHeaderBevelWidth; }
+  void SetDayHeaderBevelWidth(int V) {
+    Pass(FLook.DayHeaderBevelWidth, V, &TCustomCalendarEdit::SetDayHeaderBevelWidth);
+  }
+  TColor DayHeaderColor() const { return FLook.DayHeaderColor; }
+  void SetDayHeaderColor(TColor V) { Pass(FLook.DayHeaderColor, V, &TCustomCalendarEdit::SetDayHeaderColor); }
+  const TFont& DayHeaderFont() const { return FLook.DayHeaderFont; }
+  void SetDayHeaderFont(const TFont& V) { PassFont(FLook.DayHeaderFont, V, &TCustomCalendarEdit::SetDayHeaderFont); }
+  TBevelCut MonthBevel() const { return FLook.MonthBevel; }
+  void SetMonthBevel(TBevelCut V) { Pass(FLook.MonthBevel, V, &TCustomCalendarEdit::SetMonthBevel); }
+  int MonthBevelWidth() const { return FLook.MonthBevelWidth; }
+  void SetMonthBevelWidth(int V) { Pass(FLook.MonthBevelWidth, V, &TCustomCalendarEdit::SetMonthBevelWidth); }
+  bool NonMonthDays() const { return FLook.NonMonthDays; }
+  void SetNonMonthDays(bool V) { Pass(FLook.NonMonthDays, V, &TCustomCalendarEdit::SetNonMonthDays); }
+  TBevelCut NonMonthDaysBevel() const { return FLook.NonMonthDaysBevel; }
+  void SetNonMonthDaysBevel(TBevelCut V) {
+    Pass(FLook.NonMonthDaysBevel, V, &TCustomCalendarEdit::SetNonMonthDaysBevel);
+  }
+  int NonMonthDaysBevelWidth() const { return FLook.NonMonthDaysBevelWidth; }
+  void SetNonMonthDaysBevelWidth(int V) {
+    Pass(FLook.NonMonthDaysBevelWidth, V, &TCustomCalendarEdit::SetNonMonthDaysBevelWidth);
+  }
+  TColor NonMonthDaysColorBK() const { return FLook.NonMonthDaysColorBK; }
+  void SetNonMonthDaysColorBK(TColor V) {
+    Pass(FLook.NonMonthDaysColorBK, V, &TCustomCalendarEdit::SetNonMonthDaysColorBK);
+  }
+  TColor NonMonthDaysColorText() const { return FLook.NonMonthDaysColorText; }
+  void SetNonMonthDaysColorText(TColor V) {
+    Pass(FLook.NonMonthDaysColorText, V, &TCustomCalendarEdit::SetNonMonthDaysColorText);
+  }
+  bool NonMonthDaysSelectable() const { return FLook.NonMonthDaysSelectable; }
+  void SetNonMonthDaysSelectable(bool V) {
+    Pass(FLook.NonMonthDaysSelectable, V, &TCustomCalendarEdit::SetNonMonthDaysSelectable);
+  }
+  TColor SaturdayTextColor() const { return FLook.SaturdayTextColor; }
+  void SetSaturdayTextColor(TColor V) { Pass(FLook.SaturdayTextColor, V, &TCustomCalendarEdit::SetSaturdayTextColor); }
+  TBevelCut SelectedDayBevel() const { return FLook.SelectedDayBevel; }
+  void SetSelectedDayBevel(TBevelCut V) { Pass(FLook.SelectedDayBevel, V, &TCustomCalendarEdit::SetSelectedDayBevel); }
+  int SelectedDayBevelWidth() const { return FLook.SelectedDayBevelWidth; }
+  void SetSelectedDayBevelWidth(int V) {
+    Pass(FLook.SelectedDayBevelWidth, V, &TCustomCalendarEdit::SetSelectedDayBevelWidth);
+  }
+  TBorderStyle SelectedDayBorderStyle() const { return FLook.SelectedDayBorderStyle; }
+  void SetSelectedDayBorderStyle(TBorderStyle V) {
+    Pass(FLook.SelectedDayBorderStyle, V, &TCustomCalendarEdit::SetSelectedDayBorderStyle);
+  }
+  TColor SelectedDayColor() const { return FLook.SelectedDayColor; }
+  void SetSelectedDayColor(TColor V) { Pass(FLook.SelectedDayColor, V, &TCustomCalendarEdit::SetSelectedDayColor); }
+  const TFont& SelectedDayFont() const { return FLook.SelectedDayFont; }
+  void SetSelectedDayFont(const TFont& V) {
+    PassFont(FLook.SelectedDayFont, V, &TCustomCalendarEdit::SetSelectedDayFont);
+  }
+  bool ShowMonthButtons() const { return FLook.ShowMonthButtons; }
+  void SetShowMonthButtons(bool V) { Pass(FLook.ShowMonthButtons, V, &TCustomCalendarEdit::SetShowMonthButtons); }
+  bool ShowTitleButtons() const { return FLook.ShowTitleButtons; }
+  void SetShowTitleButtons(bool V) { Pass(FLook.ShowTitleButtons, V, &TCustomCalendarEdit::SetShowTitleButtons); }
+  bool ShowYearButtons() const { return FLook.ShowYearButtons; }
+  void SetShowYearButtons(bool V) { Pass(FLook.ShowYearButtons, V, &TCustomCalendarEdit::SetShowYearButtons); }
+  bool ShowButtonsFlat() const { return FLook.ShowButtonsFlat; }
+  void SetShowButtonsFlat(bool V) { Pass(FLook.ShowButtonsFlat, V, &TCustomCalendarEdit::SetShowButtonsFlat); }
   TStartOfWeek StartOfWeek() const { return FLook.StartOfWeek; }
-  void SetStartOfWeek(TStartOfWeek Value);
+  void SetStartOfWeek(TStartOfWeek V) { Pass(FLook.StartOfWeek, V, &TCustomCalendarEdit::SetStartOfWeek); }
+  TColor SundayTextColor() const { return FLook.SundayTextColor; }
+  void SetSundayTextColor(TColor V) { Pass(FLook.SundayTextColor, V, &TCustomCalendarEdit::SetSundayTextColor); }
 
  private:
-  void ApplyLook(TDropDownCalendar& Calendar) const;
+  template <typename T, typename S>
+  void Pass(T& Field, const T& Value, S Setter) {
+    Field = Value;
+    if (TCustomCalendarEdit* c = CalendarBase()) (c->*Setter)(Value);
+  }
+  // A font of its own: the calendar's fonts no longer follow the edit's.
+  template <typename S>
+  void PassFont(TFont& Field, const TFont& Value, S Setter) {
+    ThxiDropDownOptions::SetParentFont(false);
+    Pass(Field, Value, Setter);
+  }
+  // The edit's font in the four roles: the header bold, the selected day white.
+  void FontsFromEdit();
+  void ApplyLook(TCustomCalendarEdit& Calendar) const;
   TDropDownCalendar* Calendar() const;
+  TCustomCalendarEdit* CalendarBase() const;
 
   TCustomDateEditPlusNoBDE* FDateEdit;
   TCalendarLook FLook;

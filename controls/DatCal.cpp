@@ -152,9 +152,30 @@ int TCustomCalendarEdit::GridLeft() const {
 
 void TCustomCalendarEdit::SetAFont(TFont& Field, const TFont& Value) {
   Field = Value;
-  SetParentFont(false);
+  if (!FLockParentFontChange) SetParentFont(false);
   UpdateLayout();
   Invalidate();
+}
+
+void TCustomCalendarEdit::ParentFontChanged(const TFont& AFont) {
+  FLockParentFontChange = true;
+  FDayFont = FDateFont = FDayHeaderFont = FSelectedDayFont = AFont;
+  FDayHeaderFont.Style |= fsBold;
+  FSelectedDayFont.Color = clWhite;
+  FLockParentFontChange = false;
+  UpdateLayout();
+  Invalidate();
+}
+
+void TCustomCalendarEdit::Loaded() {
+  ThxCustomPanel::Loaded();
+  // Resizes while loading were left alone.
+  if (FAutoSize) UpdateLayout();
+}
+
+void TCustomCalendarEdit::InvalidateDayCell(int DayNumber) {
+  TRect r;
+  if (DayCellRect(DayNumber, r)) InvalidateChildArea(r);
 }
 
 void TCustomCalendarEdit::SetCustomDateFormat(const std::u16string& Value) {
@@ -197,6 +218,7 @@ void TCustomCalendarEdit::SetAutoSize(bool V) {
 
 void TCustomCalendarEdit::SetCtl3D(bool V) {
   FCtl3D = V;
+  FParentCtl3D = false;
   SetBevelInner(V ? bvRaised : bvNone);
   SetBevelOuter(V ? bvRaised : bvNone);
   Invalidate();
@@ -240,8 +262,12 @@ void TCustomCalendarEdit::SetDayLow(uint16_t ADay) {
     } catch (...) {
     }
   }
+  const uint16_t oldDay = FDay;
   FDay = ADay;
-  Invalidate();
+  // The old day's cell (day 1 carries the focus mark when none was set) and the new one.
+  if (oldDay == 0 || oldDay <= DatUtils::DaysInMonth(FMonth, FYear)) InvalidateDayCell(oldDay == 0 ? 1 : oldDay);
+  InvalidateDayCell(ADay);
+  InvalidateChildArea(FDateRect);
   SetEditing(true);
 }
 
@@ -264,7 +290,8 @@ void TCustomCalendarEdit::SetMonthLow(uint16_t AMonth) {
     }
   }
   FMonth = AMonth;
-  Invalidate();
+  InvalidateChildArea(FDaysRect);
+  InvalidateChildArea(FDateRect);
   SetEditing(true);
 }
 
@@ -287,7 +314,8 @@ void TCustomCalendarEdit::SetYearLow(uint16_t AYear) {
     }
   }
   FYear = AYear;
-  Invalidate();
+  InvalidateChildArea(FDaysRect);
+  InvalidateChildArea(FDateRect);
   SetEditing(true);
 }
 
@@ -547,6 +575,10 @@ void TCustomCalendarEdit::DrawDateText(ThxCanvas* Canvas) {
   Canvas->IntersectClipRect(FDateRect);
   Canvas->TextOut(FDateRect.Left + offset, FDateRect.Top + 1, text);
   Canvas->RestoreDC(-1);
+  // The title part under the mouse: a flat hot frame over its text.
+  if (FShowTitleButtons && FTitleButtonTracking >= 0 && FTitleButtonTracking < static_cast<int>(FButtonWidths.size()))
+    ThxiCustomEdit::DrawButtonFace(*Canvas, FCurrentTitleButtonRect, nullptr, false, true, true, FTitleButtonPressed,
+                                   Enabled());
 }
 
 void TCustomCalendarEdit::LayoutDayHeader(ThxCanvas* Canvas, int& Top) {
@@ -901,12 +933,14 @@ void TCustomCalendarEdit::TrackTitleButton(int X, int Y, bool Pressed) {
       }
     }
   }
-  if (found != FTitleButtonTracking) Invalidate();
+  if (found != FTitleButtonTracking || Pressed != FTitleButtonPressed) InvalidateChildArea(FCurrentTitleButtonRect);
   FTitleButtonTracking = found;
+  FTitleButtonPressed = found >= 0 && Pressed;
   if (found < 0) return;
   const TButtonWidthItem& item = FButtonWidths[found];
   FCurrentTitleButtonRect = TRect(FDateRect.Left + item.StartOffset - 3, FDateRect.Top,
                                   FDateRect.Left + item.EndOffset + 3, FDateRect.Bottom);
+  InvalidateChildArea(FCurrentTitleButtonRect);
   if (Pressed) ShowTitleMenu(item.CellType, FCurrentTitleButtonRect);
 }
 
@@ -1008,6 +1042,10 @@ void TCustomCalendarEdit::WndProc(TMessage& Message) {
       StoreOriginalDate();
       ThxCustomPanel::WndProc(Message);
       Invalidate();
+      return;
+    case CM_PARENTFONTCHANGED:
+      ThxCustomPanel::WndProc(Message);
+      if (ParentFont() && Parent()) ParentFontChanged(Parent()->Font());
       return;
     case WM_KILLFOCUS:
     case CM_ENABLEDCHANGED:

@@ -155,6 +155,12 @@ class TCustomCalendarEdit : public ThxCustomPanel {
   void SetCtl3D(bool V);
   bool CanGetFocus() const { return FCanGetFocus; }
   void SetCanGetFocus(bool V);
+  bool ParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool V) { FParentCtl3D = V; }
+  // The parent's font into the four fonts (the header bold, the selected
+  // day white), which then still count as the parent's.
+  void ParentFontChanged(const TFont& AFont);
+  void Loaded() override;
 
   // The part rectangles of the last layout and the title parts.
   const TRect& PrevMonthRect() const { return FPrevMonthRect; }
@@ -241,11 +247,13 @@ class TCustomCalendarEdit : public ThxCustomPanel {
     Field = Value;
     Invalidate();
   }
+  // Only the selected day's cell shows these.
   template <typename T>
   void StoreSelected(T& Field, T Value) {
     Field = Value;
-    Invalidate();
+    InvalidateChildArea(FSelectedDayRect);
   }
+  void InvalidateDayCell(int DayNumber);
   void SetAFont(TFont& Field, const TFont& Value);
   std::u16string TitleFormat() const;
   int GridLeft() const;
@@ -258,10 +266,12 @@ class TCustomCalendarEdit : public ThxCustomPanel {
   void DoPaint(ThxCanvas& Canvas);
 
   QImage FGlyphs[4];
+  bool FLockParentFontChange = false;
   bool FInSize = false;
   int FNewWidth = 0, FNewHeight = 0;
   TRect FCurrentTitleButtonRect;
   int FTitleButtonTracking = -1;
+  bool FTitleButtonPressed = false;
   TPoint FYearPopupPoint;
   bool FAutoSize = false;
   TDateTime FDate = 0;
@@ -311,6 +321,7 @@ class TCustomCalendarEdit : public ThxCustomPanel {
   int FTimerId = 0;
   int FUpdateCount = 0;
   bool FCtl3D = false;
+  bool FParentCtl3D = true;
   bool FLockPaint = false;
   bool FEditing = false;
   uint16_t FOrgMonth = 0, FOrgDay = 0, FOrgYear = 0;

@@ -3,6 +3,7 @@
 // repeat), day picking with the mouse and the year menu's range.
 #include <gtest/gtest.h>
 
+#include <QPaintEvent>
 #include <QTest>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "HX.DateFormat.h"
 #include "HX.DateTime.h"
 #include "HX.Messages.h"
+#include "HX.ThemeColors.VCL.h"
 #include "Platform.VirtualKeys.h"
 #include "test_app.h"
 
@@ -227,6 +229,81 @@ TEST_F(DateCalendar, EscapeUndoesToTheDateAtEntry) {
   Cal->Perform(WM_KEYDOWN, platform::VK_ESCAPE);
   EXPECT_EQ(Cal->Day(), 10);
   EXPECT_FALSE(Cal->Editing());
+}
+
+// Records the areas the calendar's window is asked to repaint.
+class TPaintAreas : public QObject {
+ public:
+  QRegion Painted;
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(Event)->region();
+    return false;
+  }
+};
+
+TEST_F(DateCalendar, TheSelectedDaysLookRepaintsOnlyItsCell) {
+  Cal->SetDateValue(EncodeDateSafe(2026, 3, 15));
+  Cal->Show();
+  DrainEvents();
+  TPaintAreas areas;
+  Cal->Widget()->installEventFilter(&areas);
+  Cal->SetSelectedDayColor(0x00FF00);
+  DrainEvents();
+  TRect cell;
+  ASSERT_TRUE(Cal->DayCellRect(15, cell));
+  const QRect painted = areas.Painted.boundingRect();
+  EXPECT_FALSE(painted.isEmpty());
+  EXPECT_LE(painted.width(), cell.Width());
+  EXPECT_LE(painted.height(), cell.Height());
+  // Another day: its cell, the old one and the title, not the whole calendar.
+  areas.Painted = QRegion();
+  Cal->SetDayValue(16);
+  DrainEvents();
+  EXPECT_LT(areas.Painted.boundingRect().height(), Cal->Height() - 10);
+  Cal->Widget()->removeEventFilter(&areas);
+}
+
+TEST_F(DateCalendar, TheFontsFollowTheParentsUntilOneIsSet) {
+  ThxWinControl form(nullptr);
+  TFont font = form.Font();
+  font.Name = u"Liberation Serif";
+  Cal->SetParent(&form);
+  form.SetFont(font);
+  EXPECT_EQ(Cal->DayFont().Name, u"Liberation Serif");
+  EXPECT_EQ(Cal->DateFont().Name, u"Liberation Serif");
+  EXPECT_NE(Cal->DayHeaderFont().Style & fsBold, 0);
+  EXPECT_EQ(Cal->SelectedDayFont().Color, 0xFFFFFFu);
+  EXPECT_TRUE(Cal->ParentFont());
+  TFont own = Cal->DayFont();
+  own.Name = u"DejaVu Sans";
+  Cal->SetDayFont(own);
+  EXPECT_FALSE(Cal->ParentFont());
+  font.Name = u"Liberation Mono";
+  form.SetFont(font);
+  EXPECT_EQ(Cal->DayFont().Name, u"DejaVu Sans");
+  Cal->SetParent(nullptr);
+}
+
+TEST_F(DateCalendar, TheTitlePartUnderTheMouseShowsAHotFace) {
+  Cal->SetDateValue(EncodeDateSafe(2026, 3, 15));
+  auto paint = [&] {
+    QImage image(Cal->Width(), Cal->Height(), QImage::Format_RGB32);
+    ThxCanvas canvas(image);
+    Cal->Paint(canvas);
+    return image;
+  };
+  paint();  // lays out the title parts
+  ASSERT_FALSE(Cal->ButtonWidths().empty());
+  const TButtonWidthItem& part = Cal->ButtonWidths()[0];
+  const TRect date = Cal->DateRect();
+  const int x = date.Left + (part.StartOffset + part.EndOffset) / 2;
+  const TPoint edge(date.Left + part.StartOffset - 3, date.Top + date.Height() / 2);
+  const QRgb light = ToQColor(SystemColor(COLOR_BTNHIGHLIGHT)).rgb();
+  EXPECT_NE(paint().pixel(edge.X, edge.Y), light);
+  Cal->Perform(WM_MOUSEMOVE, 0, MakeLParamPoint(x, date.Top + 2));
+  EXPECT_EQ(paint().pixel(edge.X, edge.Y), light);
+  Cal->Perform(CM_MOUSELEAVE);
+  EXPECT_NE(paint().pixel(edge.X, edge.Y), light);
 }
 
 }  // namespace

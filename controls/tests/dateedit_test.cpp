@@ -276,5 +276,72 @@ TEST_F(DateEdit, ADateSetFromItsOwnChangeHandlerEndsInThatDate) {
   EXPECT_LE(calls, 3);
 }
 
+// Every look of the calendar options reaches the calendar when it opens,
+// and a change while it is open reaches it at once.
+TEST_F(DateEdit, TheCalendarOptionsReachTheCalendar) {
+  TCalendarOptions& o = Edit->CalendarOptions();
+  TFont font = o.DayFont();
+  font.Name = u"Liberation Serif";
+  o.SetDayFont(font);
+  EXPECT_FALSE(o.ParentFont());
+  o.SetDayAlignment(daTopRight);
+  o.SetDayBevel(bvLowered);
+  o.SetDayBevelWidth(2);
+  o.SetDayBorderStyle(bsSingle);
+  o.SetDayColor(0x112233);
+  o.SetDayHeaderBevel(bvNone);
+  o.SetDayHeaderColor(0x223344);
+  o.SetMonthBevel(bvRaised);
+  o.SetMonthBevelWidth(3);
+  o.SetNonMonthDaysBevel(bvLowered);
+  o.SetNonMonthDaysColorBK(0x334455);
+  o.SetNonMonthDaysColorText(0x445566);
+  o.SetSelectedDayBevel(bvNone);
+  o.SetSelectedDayColor(0x556677);
+  o.SetSaturdayTextColor(0x0000FF);
+  o.SetSundayTextColor(0x00FF00);
+  Enter(u"MM/DD/YY");
+  Edit->DropDown(dsUserAction);
+  TDropDownCalendar* c = Edit->Calendar();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->DayFont().Name, u"Liberation Serif");
+  EXPECT_EQ(c->DayAlignment(), daTopRight);
+  EXPECT_EQ(c->DayBevel(), bvLowered);
+  EXPECT_EQ(c->DayBevelWidth(), 2);
+  EXPECT_EQ(c->DayBorderStyle(), bsSingle);
+  EXPECT_EQ(c->DayColor(), 0x112233u);
+  EXPECT_EQ(c->DayHeaderBevel(), bvNone);
+  EXPECT_EQ(c->DayHeaderColor(), 0x223344u);
+  EXPECT_EQ(c->MonthBevel(), bvRaised);
+  EXPECT_EQ(c->MonthBevelWidth(), 3);
+  EXPECT_EQ(c->NonMonthDaysBevel(), bvLowered);
+  EXPECT_EQ(c->NonMonthDaysColorBK(), 0x334455u);
+  EXPECT_EQ(c->NonMonthDaysColorText(), 0x445566u);
+  EXPECT_EQ(c->SelectedDayBevel(), bvNone);
+  EXPECT_EQ(c->SelectedDayColor(), 0x556677u);
+  EXPECT_EQ(c->SaturdayTextColor(), 0x0000FFu);
+  EXPECT_EQ(c->SundayTextColor(), 0x00FF00u);
+  o.SetSelectedDayBorderStyle(bsNone);
+  EXPECT_EQ(c->SelectedDayBorderStyle(), bsNone);
+  Edit->CloseUp();
+  DrainEvents();
+}
+
+TEST_F(DateEdit, WithParentFontTheCalendarTakesTheEditsFont) {
+  TFont font = Edit->Font();
+  font.Name = u"Liberation Mono";
+  Edit->SetFont(font);
+  EXPECT_TRUE(Edit->CalendarOptions().ParentFont());
+  EXPECT_EQ(Edit->CalendarOptions().DateFont().Name, u"Liberation Mono");
+  Enter(u"MM/DD/YY");
+  Edit->DropDown(dsUserAction);
+  TDropDownCalendar* c = Edit->Calendar();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->DateFont().Name, u"Liberation Mono");
+  EXPECT_NE(c->DayHeaderFont().Style & fsBold, 0);
+  Edit->CloseUp();
+  DrainEvents();
+}
+
 }  // namespace
 }  // namespace zv
