@@ -44,6 +44,10 @@ using platform::TShiftState;
 enum TComponentStateFlag : uint32_t { csLoading = 1, csDesigning = 2, csDestroying = 4 };
 enum TOperation : uint8_t { opInsert, opRemove };
 
+class ThxComponent;
+// The plain event of a component: who raised it, nothing more.
+using ThxNotifyEvent = std::function<void(ThxComponent* Sender)>;
+
 class ThxComponent {
  public:
   explicit ThxComponent(ThxComponent* AOwner);

@@ -60,7 +60,6 @@ using ThxButtonAfterPaintEvent =
 using ThxButtonDrawSelectionEvent =
     std::function<void(ThxCustomButtonBase* Sender, ThxCanvas& Canvas, const TRect& aRect,
                        const ThxThemeState& State, TColor& TextColor)>;
-using ThxNotifyEvent = std::function<void(ThxComponent* Sender)>;
 
 // The small action a button can be linked to (the VCL's custom action):
 // checked state, enabled state and group, with its clients told of changes.

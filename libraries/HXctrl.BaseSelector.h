@@ -388,8 +388,6 @@ constexpr uint32_t kSelectorQuickPaintInterval = 30;
 constexpr uintptr_t kSelectorQuickLocateTimer = 2;
 constexpr uint32_t kSelectorQuickLocateInterval = 1250;
 
-using ThxNotifyEvent = std::function<void(ThxComponent* Sender)>;
-
 class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
  public:
   explicit ThxBaseSelector(ThxComponent* AOwner);

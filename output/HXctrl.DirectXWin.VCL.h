@@ -48,8 +48,6 @@ class ThxDirectXWinOptions {
   bool VerticalRetrace = false;
 };
 
-using ThxNotifyEvent = std::function<void(ThxControl* Sender)>;
-
 class ThxDirectXWin : public ThxCustomControl {
  public:
   explicit ThxDirectXWin(ThxComponent* AOwner);

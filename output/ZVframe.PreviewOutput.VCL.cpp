@@ -58,7 +58,7 @@ TFrame_PreviewOuput::TFrame_PreviewOuput(ThxComponent* AOwner)
   DirectXOutput->SetName(u"DirectXOutput");
   DirectXOutput->SetParent(Panel_Output);
   DirectXOutput->SetAlign(alClient);
-  DirectXOutput->OnDeviceChanged = [this](ThxControl*) { DirectXOutputDeviceChanged(); };
+  DirectXOutput->OnDeviceChanged = [this](ThxComponent*) { DirectXOutputDeviceChanged(); };
 
   DWMOuput = new ThxPanel(this);
   DWMOuput->SetName(u"DWMOuput");

@@ -101,7 +101,7 @@ TEST_F(PreviewWinTest, AFlushOrADeviceLossLeavesColourZeroUntilTheNextFrame) {
   ASSERT_TRUE(ShowFrame(*frame));
   EXPECT_EQ(Windows->Picture(Panel()).Pixel(160, 120) & 0xFFFFFF, 0x00FF00u);
   int lost = 0;
-  Win->OnDeviceLost = [&](ThxControl*) { ++lost; };
+  Win->OnDeviceLost = [&](ThxComponent*) { ++lost; };
   Win->Context()->GetOnDeviceLost()(Win->Context().get());
   EXPECT_EQ(lost, 1);
   EXPECT_FALSE(Win->HasFrame());
