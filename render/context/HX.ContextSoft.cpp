@@ -204,7 +204,10 @@ ThxTextureSoft::~ThxTextureSoft() { DetachAndFree(); }
 
 ThxSoftSurfacePtr ThxTextureSoft::Surface() const {
   ThxSoftSurfacePtr surface = FSurface.load();
-  if (surface) surface->Settle();
+  if (surface && surface->ClearPending.load(std::memory_order_acquire)) {
+    auto device = std::dynamic_pointer_cast<ThxContextSoft>(GetContext());
+    surface->Settle(device ? &device->Workers() : nullptr);
+  }
   return surface;
 }
 
@@ -564,12 +567,22 @@ void ThxContextSoft::CopyTo(const IhxTexturePtr& DstTexture, const IhxTexturePtr
 void ThxContextSoft::CopyTo(ThxBitmap& Dst, const IhxTexturePtr& SrcTexture) {
   if (SrcTexture && SrcTexture->GetResourceTypes().Contains(rtRenderTarget) &&
       !SrcTexture->GetResourceFlags().Contains(rfLockable)) {
-    // A render target is read back into system memory first.
-    uint32_t w = SrcTexture->GetWidth(), h = SrcTexture->GetHeight();
-    IhxTexturePtr offscreen = CreateTexture(w, h, SrcTexture->GetPixelFormat(), {rtOffScreen}, nullptr);
-    const TRect whole(0, 0, int32_t(w), int32_t(h));
-    if (offscreen && GpuCopy(offscreen, SrcTexture, TPoint(0, 0), whole)) {
-      ThxContextBase::CopyTo(Dst, offscreen);
+    // A render target read back into system memory: here it is memory
+    // already, copied straight into the bitmap.
+    auto soft = std::dynamic_pointer_cast<ThxTextureSoft>(SrcTexture);
+    ThxSoftSurfacePtr surface = soft ? soft->Surface() : nullptr;
+    TBitmapData mapped;
+    if (surface && Dst.Map(TMapAccess::Write, mapped)) {
+      try {
+        std::lock_guard<std::mutex> guard(surface->Lock);
+        const TRect whole(0, 0, int32_t(surface->Width), int32_t(surface->Height));
+        CopyBitmapData(ThxBitmapData(mapped), DataOf(*surface, surface->Pixels.data(), surface->Pitch, whole),
+                       ThxResampleQuality::rqMedium);
+      } catch (...) {
+        Dst.Unmap(mapped);
+        throw;
+      }
+      Dst.Unmap(mapped);
       return;
     }
   }
