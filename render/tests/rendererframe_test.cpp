@@ -23,7 +23,9 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.WaitUntil.h"
+#include "ZV.ShowControllerPainting.h"
 #include "ZV.SlideElementFoldBackTarget.h"
+#include "ZV.SlideElementWeb.h"
 
 namespace zv {
 namespace {
@@ -292,6 +294,44 @@ TEST(RendererFrame, ScrollingUpdatesEveryControllersClipping) {
   renderer.SetScrollPos(TPointF{10, 5});  // unchanged: nothing
   EXPECT_EQ(first.ClippingUpdates.load(), 1);
   EXPECT_EQ(second.ClippingUpdates.load(), 1);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(RendererFrame, ThePaintedControllerAnswersForTheLiveWebPageOfItsActiveSlide) {
+  ThxModelStartup model;
+  ThxContext::RegisterDefaultCreateMethod([] { return ThxContextSoft::CreateContext(); });
+  ThxPaintedShowController controller(dmLive);
+  // Live data is made only for a controller with a renderer.
+  ThxPresentationsRenderer renderer(dmLive, dtMain);
+  ASSERT_TRUE(renderer.Init(ThxDirectXHandle::CreateFromHandle(0), TRect(0, 0, 64, 48), false, false, false));
+  controller.SetRenderer(&renderer);
+  ThxPresentation* presentation = controller.PresentationList().CreatePresentation(ptWeb);
+  ThxSlide* slide = presentation->SlideList().Add(std::make_unique<ThxSlide>(&presentation->SlideList()));
+  ThxSlideElement* element = slide->CreateElement(etWeb, -1);
+  element->SetUID(u"WEB");
+  element->ForegroundPainter()->SetResource(new ThxWebResource(u"page"));
+  element->AttachResourceData();
+  auto* page = dynamic_cast<ThxWebResourceData*>(element->ForegroundPainter()->ResourceData());
+  ASSERT_NE(page, nullptr);
+
+  controller.Lock();
+  EXPECT_EQ(controller.BridgedContent(rvpWeb), nullptr) << "no active slide yet";
+  controller.SetRenderStateSlide(rskActive, slide);
+  IhxBridgedContent* content = controller.BridgedContent(rvpWeb);
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(controller.BridgedContent(rvpPowerPoint), nullptr);
+  content->SetPreviewInterval(25);
+  content->SetActivePreview(true);
+  EXPECT_TRUE(page->ActivePreview());
+  EXPECT_EQ(page->PreviewInterval(), 25u);
+  content->SetActivePreview(false);
+  EXPECT_FALSE(page->ActivePreview());
+  controller.UnLock();
 }
 
 }  // namespace
