@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QTimer>
@@ -47,17 +48,40 @@ QImage GlyphFrame(const QImage& Strip, bool Enabled) {
 
 }  // namespace
 
-// Qt moves the focus on Tab before the edit sees the key; inside a grid the
-// key belongs to the grid, so it is taken to the edit's key handling first.
-class ThxiGridTabFilter : public QObject {
+// What reaches the line edit first but is the edit's: inside a grid the
+// Tab key (Qt would move the focus before the edit sees it), and with
+// FullTrack the mouse over the text, which then acts as the button.
+class ThxiLineEditFilter : public QObject {
  public:
-  explicit ThxiGridTabFilter(ThxiCustomEdit* AEdit) : FEdit(AEdit) {}
+  explicit ThxiLineEditFilter(ThxiCustomEdit* AEdit) : FEdit(AEdit) {}
   bool eventFilter(QObject*, QEvent* Event) override {
-    if (Event->type() != QEvent::KeyPress || !FEdit->InGrid()) return false;
-    auto* key = static_cast<QKeyEvent*>(Event);
-    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
-    FEdit->Perform(WM_KEYDOWN, platform::VK_TAB, 1);
-    return true;
+    switch (Event->type()) {
+      case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(Event);
+        if (!FEdit->InGrid() || (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab)) return false;
+        FEdit->Perform(WM_KEYDOWN, platform::VK_TAB, 1);
+        return true;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(Event);
+        if (!FEdit->FullTrack()) return false;
+        if (Event->type() == QEvent::MouseButtonPress && mouse->button() != Qt::LeftButton) return false;
+        if (Event->type() != QEvent::MouseButtonPress && !FEdit->Tracking() && !FEdit->MouseHeldForDropDown())
+          return false;
+        const QPoint at = FEdit->EditWidget()->mapTo(FEdit->Widget(), mouse->position().toPoint());
+        const TRect inset = FEdit->ClientInset();
+        const LPARAM point = MakeLParamPoint(at.x() - inset.Left, at.y() - inset.Top);
+        const uint32_t msg = Event->type() == QEvent::MouseButtonPress ? WM_LBUTTONDOWN
+                             : Event->type() == QEvent::MouseMove      ? WM_MOUSEMOVE
+                                                                       : WM_LBUTTONUP;
+        FEdit->Perform(msg, Event->type() == QEvent::MouseButtonRelease ? 0 : MK_LBUTTON, point);
+        return true;
+      }
+      default:
+        return false;
+    }
   }
 
  private:
@@ -129,14 +153,14 @@ ThxiCustomEdit::ThxiCustomEdit(ThxComponent* AOwner) : ThxEdit(AOwner) {
   // Typing by the user is an edit; a text set in code says so through Text.
   QObject::connect(EditWidget(), &QLineEdit::textEdited, [this] { DoSetEditing(true); });
   FButtonBitmap = ButtonStyleGlyph(bsComboNew);
-  FGridTabFilter = std::make_unique<ThxiGridTabFilter>(this);
-  EditWidget()->installEventFilter(FGridTabFilter.get());
+  FLineEditFilter = std::make_unique<ThxiLineEditFilter>(this);
+  EditWidget()->installEventFilter(FLineEditFilter.get());
   PlaceEditWidget();
 }
 
 ThxiCustomEdit::~ThxiCustomEdit() {
   Destroying();
-  EditWidget()->removeEventFilter(FGridTabFilter.get());
+  EditWidget()->removeEventFilter(FLineEditFilter.get());
 }
 
 void ThxiCustomEdit::Loaded() {
@@ -725,7 +749,8 @@ void ThxiCustomEdit::WndProc(TMessage& Message) {
     }
     case WM_LBUTTONDOWN: {
       const int x = LParamX(Message.LParam), y = LParamY(Message.LParam);
-      const TRect button = ButtonRect();
+      // With FullTrack the whole client area is the button.
+      const TRect button = FFullTrack ? ClientRect() : ButtonRect();
       if (x >= button.Left && x < button.Right && y >= button.Top && y < button.Bottom) {
         ButtonMouseDown(x, y);
         return;

@@ -64,7 +64,7 @@ struct ThxButtonState {
 };
 
 class ThxiCustomEdit;
-class ThxiGridTabFilter;
+class ThxiLineEditFilter;
 using ThxiDropDownControl = ThxWinControl;
 
 // The folder of the SVG glyphs of the drop-down buttons and the calendar
@@ -180,6 +180,8 @@ class ThxiCustomEdit : public ThxEdit {
   bool DropDownButtonVisible() const { return GetDropDownButtonVisible(); }
   bool DropDownButtonPressed() const { return FDropDownButtonPressed; }
   bool Tracking() const { return FTracking; }
+  // A press dragged from the button into the drop-down: the held mouse is the drop-down's.
+  bool MouseHeldForDropDown() const { return FMouseToDropDown; }
   const std::u16string& OriginalText() const { return FOrgText; }
 
   // Setting Text counts as an edit; TextLow does not.
@@ -304,7 +306,7 @@ class ThxiCustomEdit : public ThxEdit {
   // The held mouse belongs to the drop-down after a press dragged into it.
   bool FMouseToDropDown = false;
   QImage FButtonBitmap;
-  std::unique_ptr<ThxiGridTabFilter> FGridTabFilter;
+  std::unique_ptr<ThxiLineEditFilter> FLineEditFilter;
   std::u16string FOrgText;
 };
 

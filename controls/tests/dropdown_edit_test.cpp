@@ -567,5 +567,19 @@ TEST(DropDownEdit, ControlZUndoesToTheTextAtEntry) {
   EXPECT_FALSE(f.Edit->Editing());
 }
 
+TEST(DropDownEdit, WithFullTrackAPressOnTheTextIsAPressOnTheButton) {
+  for (const bool fullTrack : {false, true}) {
+    TFixture f;
+    f.Edit->SetFullTrack(fullTrack);
+    QLineEdit* line = f.Edit->EditWidget();
+    QTest::mousePress(line, Qt::LeftButton, {}, QPoint(10, line->height() / 2));
+    EXPECT_EQ(f.Edit->DroppedDown(), fullTrack);
+    EXPECT_EQ(f.Edit->Tracking(), fullTrack);
+    QTest::mouseRelease(line, Qt::LeftButton, {}, QPoint(10, line->height() / 2));
+    EXPECT_FALSE(f.Edit->Tracking());
+    EXPECT_TRUE(f.Edit->Focused());
+  }
+}
+
 }  // namespace
 }  // namespace zv
