@@ -141,7 +141,21 @@ void ShadeRow(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t
         break;
       }
 #if defined(__SSE2__)
-      for (; i + 4 <= n; i += 4) Store(dst + i, OverX4(Load(src + i), Load(under + i)));
+      {
+        // Pictures are mostly opaque and text mostly clear: four pixels
+        // that are all one or the other need no arithmetic.
+        const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u)), zero = _mm_setzero_si128();
+        for (; i + 4 <= n; i += 4) {
+          const __m128i s = Load(src + i);
+          if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha)) == 0xFFFF) {
+            Store(dst + i, s);
+          } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) {
+            if (under != dst) Store(dst + i, Load(under + i));
+          } else {
+            Store(dst + i, OverX4(s, Load(under + i)));
+          }
+        }
+      }
 #endif
       for (; i < n; ++i) dst[i] = Over(src[i], under[i]);
       break;
