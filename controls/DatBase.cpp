@@ -149,6 +149,16 @@ void TCalendarOptions::SetParentFont(bool Value) {
   if (TDropDownCalendar* c = Calendar()) c->ParentFontChanged(FLook.DayFont);
 }
 
+void TCalendarOptions::SetCtl3DLow(bool Value) {
+  ThxiDropDownOptions::SetCtl3DLow(Value);
+  if (TDropDownCalendar* c = Calendar()) c->SetCtl3D(Value);
+}
+
+void TCalendarOptions::SetParentCtl3D(bool Value) {
+  if (TDropDownCalendar* c = Calendar()) c->SetParentCtl3D(Value);
+  ThxiDropDownOptions::SetParentCtl3D(Value);
+}
+
 void TCalendarOptions::ApplyLook(TCustomCalendarEdit& C) const {
   C.SetCustomDateFormat(FLook.CustomDateFormat);
   C.SetDateFormat(FLook.DateFormat);

@@ -98,6 +98,9 @@ class TCalendarOptions : public ThxiDropDownOptions {
   void ApplyToControl() override;
   // The four fonts follow the edit's font while ParentFont is on.
   void SetParentFont(bool Value) override;
+  // The calendar's own 3-D look (its bevels) and whether it follows its parent's.
+  void SetCtl3DLow(bool Value) override;
+  void SetParentCtl3D(bool Value) override;
   const TCalendarLook& Look() const { return FLook; }
   // The effective title format: the locale's for cfWindowsLong/Short.
   std::u16string CustomDateFormat() const;

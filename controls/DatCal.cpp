@@ -1007,7 +1007,8 @@ void TCustomCalendarEdit::ShowYearMenu(const TPoint& Point, int AYear) {
 }
 
 void TCustomCalendarEdit::ShowTitleMenu(TCellType ACellType, const TRect& Rect) {
-  const QPoint corner = Widget()->mapToGlobal(QPoint(Rect.Left, Rect.Bottom));
+  // The bottom-left corner, the bottom-right for right-to-left reading.
+  const QPoint corner = Widget()->mapToGlobal(QPoint(UseRightToLeftReading() ? Rect.Right : Rect.Left, Rect.Bottom));
   const TDateNames names = SystemDateNames();
   if (IsYearCell(ACellType)) {
     ShowYearMenu(TPoint(corner.x(), corner.y()), FYear);

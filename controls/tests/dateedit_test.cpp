@@ -323,6 +323,12 @@ TEST_F(DateEdit, TheCalendarOptionsReachTheCalendar) {
   EXPECT_EQ(c->SundayTextColor(), 0x00FF00u);
   o.SetSelectedDayBorderStyle(bsNone);
   EXPECT_EQ(c->SelectedDayBorderStyle(), bsNone);
+  // The options' 3-D look: raised bevels on, none off.
+  EXPECT_EQ(c->BevelOuter(), bvRaised);
+  o.SetCtl3D(false);
+  EXPECT_FALSE(c->Ctl3D());
+  EXPECT_EQ(c->BevelOuter(), bvNone);
+  EXPECT_FALSE(o.ParentCtl3D());
   Edit->CloseUp();
   DrainEvents();
 }
