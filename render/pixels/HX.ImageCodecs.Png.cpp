@@ -34,26 +34,62 @@ class TPngCodec final : public ThxImageCodec {
     return true;
   }
 
+  // The file is what libpng's simplified writer makes of straight BGRA rows
+  // with its fast settings (sRGB, no row filters, deflate level 3), written
+  // through the full interface: one compression, one row at a time, with no
+  // straight copy of the whole picture and no output buffer of the largest
+  // size a picture can take. A saved frame is written at once.
   bool Encode(const TBitmapSurface& in, std::vector<uint8_t>& out) const override {
-    std::vector<uint8_t> straight(size_t(in.Width()) * 4 * size_t(in.Height()));
-    for (int y = 0; y < in.Height(); ++y)
-      UnpremultiplyRow(in.Scanline(y), straight.data() + size_t(y) * in.Width() * 4, in.Width());
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(in.Width());
-    image.height = png_uint_32(in.Height());
-    image.format = PNG_FORMAT_BGRA;
-    // One compression into a buffer of the largest size the picture can take,
-    // with the fast settings (no row filters, a low deflate level): a saved
-    // frame is written at once, and its pixels are the same at any setting.
-    image.flags = PNG_IMAGE_FLAG_FAST;
-    png_alloc_size_t bytes = PNG_IMAGE_PNG_SIZE_MAX(image);
-    out.resize(bytes);
-    if (!png_image_write_to_memory(&image, out.data(), &bytes, 0, straight.data(), 0, nullptr)) return false;
-    out.resize(bytes);
-    return true;
+    if (in.IsEmpty()) return false;
+    std::vector<uint8_t> row(size_t(in.Width()) * 4);
+    out.clear();
+    TPngWriter writer;
+    return writer.Write(in, row.data(), out);
   }
+
+ private:
+  class TPngWriter {
+   public:
+    ~TPngWriter() {
+      if (FPng) png_destroy_write_struct(&FPng, FInfo ? &FInfo : nullptr);
+    }
+
+    // Every object the write needs exists before the jump point, so that an
+    // error of libpng (a long jump back to it) leaves nothing unfreed.
+    bool Write(const TBitmapSurface& in, uint8_t* row, std::vector<uint8_t>& out) {
+      FPng = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+      if (!FPng) return false;
+      FInfo = png_create_info_struct(FPng);
+      if (!FInfo) return false;
+      if (setjmp(png_jmpbuf(FPng))) return false;
+      png_set_benign_errors(FPng, 0);
+      png_set_write_fn(FPng, &out, Append, nullptr);
+      png_set_IHDR(FPng, FInfo, png_uint_32(in.Width()), png_uint_32(in.Height()), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+      png_set_sRGB(FPng, FInfo, PNG_sRGB_INTENT_PERCEPTUAL);
+      png_write_info(FPng, FInfo);
+      png_set_bgr(FPng);
+      png_set_filter(FPng, PNG_FILTER_TYPE_BASE, PNG_NO_FILTERS);
+      png_set_compression_level(FPng, 3);
+      for (int y = 0; y < in.Height(); ++y) {
+        UnpremultiplyRow(in.Scanline(y), row, in.Width());
+        png_write_row(FPng, row);
+      }
+      png_write_end(FPng, FInfo);
+      return true;
+    }
+
+   private:
+    static void Append(png_structp png, png_bytep data, size_t size) {
+      auto& out = *static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+      out.insert(out.end(), data, data + size);
+    }
+    [[noreturn]] static void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+    static void OnWarning(png_structp, png_const_charp) {}
+
+    png_structp FPng = nullptr;
+    png_infop FInfo = nullptr;
+  };
 };
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <fstream>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zv {
 
 std::string DetectImageType(const uint8_t* d, size_t n) {
@@ -109,18 +113,57 @@ void PremultiplyRow(uint8_t* p, int width) {
 
 // Rounding up makes the truncating premultiply give back exactly the input:
 // u = ceil(c x 255 / a) satisfies c x 255 <= u x a < (c + 1) x 255.
+// The division is a multiplication by ceil(2^32 / a) and a shift, which is
+// exact for every dividend below 2^16 (c x 255 + a - 1 is at most 65279): the
+// excess x (ceil(2^32 / a) - 2^32 / a) / 2^32 stays below 2^-16 < 1 / a.
+namespace {
+
+struct TReciprocals {
+  uint64_t Of[256] = {};
+  TReciprocals() {
+    for (unsigned a = 1; a < 256; ++a) Of[a] = ((uint64_t(1) << 32) + a - 1) / a;
+  }
+};
+
+}  // namespace
+
+// Runs of four transparent or four opaque pixels, which most of a frame of
+// text is, go by in one test each.
+namespace {
+
+inline void UnpremultiplyPixel(const uint8_t* s, uint8_t* d, const TReciprocals& reciprocals) {
+  const unsigned a = s[3];
+  d[3] = uint8_t(a);
+  if (a == 255) {
+    d[0] = s[0], d[1] = s[1], d[2] = s[2];
+  } else if (a == 0) {
+    d[0] = d[1] = d[2] = 0;
+  } else {
+    const uint64_t m = reciprocals.Of[a];
+    for (int i = 0; i < 3; ++i) d[i] = uint8_t(std::min<uint64_t>(255, ((s[i] * 255u + a - 1) * m) >> 32));
+  }
+}
+
+}  // namespace
+
 void UnpremultiplyRow(const uint8_t* s, uint8_t* d, int width) {
-  for (int x = 0; x < width; ++x, s += 4, d += 4) {
-    const unsigned a = s[3];
-    d[3] = uint8_t(a);
-    if (a == 255) {
-      d[0] = s[0], d[1] = s[1], d[2] = s[2];
-    } else if (a == 0) {
-      d[0] = d[1] = d[2] = 0;
+  static const TReciprocals reciprocals;
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i alphas = _mm_set1_epi32(int32_t(0xFF000000));
+  for (; x + 4 <= width; x += 4, s += 16, d += 16) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i a = _mm_and_si128(p, alphas);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_setzero_si128());
+    } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphas)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), p);
     } else {
-      for (int i = 0; i < 3; ++i) d[i] = uint8_t(std::min(255u, (s[i] * 255u + a - 1) / a));
+      for (int k = 0; k < 16; k += 4) UnpremultiplyPixel(s + k, d + k, reciprocals);
     }
   }
+#endif
+  for (; x < width; ++x, s += 4, d += 4) UnpremultiplyPixel(s, d, reciprocals);
 }
 
 }  // namespace codec

@@ -167,6 +167,64 @@ TEST(ImageCodecs, PngKeepsEveryStraightPixelOfTextOnTransparency) {
   EXPECT_EQ(std::vector<uint8_t>(decoded.Bits(), decoded.Bits() + straight.size()), straight);
 }
 
+TEST(ImageCodecs, UnpremultiplyIsTheRoundedUpDivisionForEveryAlphaAndChannel) {
+  // Every channel value (also above its alpha, which no premultiplied pixel
+  // holds) at every alpha, in one row per alpha; runs of transparent and
+  // opaque pixels between them, and single ones among them.
+  for (unsigned rowAlpha = 0; rowAlpha < 256; ++rowAlpha) {
+    std::vector<uint8_t> row, straight;
+    for (unsigned c = 0; c < 256; ++c) {
+      const unsigned a = c % 11 == 0 ? 0 : c % 13 == 0 ? 255 : rowAlpha;
+      for (uint8_t b : {uint8_t(c), uint8_t(255 - c), uint8_t(c / 2), uint8_t(a)}) row.push_back(b);
+      if (c % 37 == 0)
+        for (int k = 0; k < 9 * 4; ++k) row.push_back(c % 2 ? uint8_t(0) : uint8_t(255));
+    }
+    straight.resize(row.size());
+    codec::UnpremultiplyRow(row.data(), straight.data(), int(row.size() / 4));
+    for (size_t i = 0; i < row.size(); ++i) {
+      const unsigned v = row[i], a = row[i | 3];
+      const unsigned expected = i % 4 == 3 ? a : a == 0 ? 0 : a == 255 ? v : std::min(255u, (v * 255 + a - 1) / a);
+      ASSERT_EQ(straight[i], expected) << "alpha " << a << " byte " << i;
+    }
+  }
+}
+
+TEST(ImageCodecs, PngFileIsTheSimplifiedWritersFastFileByteForByte) {
+  // Stored thumbnails are compared with their goldens byte for byte, so the
+  // encoder keeps the file libpng's simplified writer made of the straight
+  // pixels with its fast settings: pictures of several sizes, one past the
+  // size of an IDAT chunk, with every kind of alpha.
+  for (const auto& [w, h] : {std::pair{1, 1}, std::pair{7, 3}, std::pair{301, 67}, std::pair{640, 360}}) {
+    TBitmapSurface surface(w, h);
+    uint32_t seed = uint32_t(w * 31 + h);
+    for (int y = 0; y < h; ++y) {
+      uint8_t* row = surface.Scanline(y);
+      for (int x = 0; x < w; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        const int band = (x / 13 + y / 7) % 4;
+        const uint8_t a = band == 0 ? 0 : band == 1 ? 255 : uint8_t(seed >> 24);
+        for (int c = 0; c < 3; ++c) row[x * 4 + c] = uint8_t(((seed >> (8 * c)) & 0xFF) * a / 255);
+        row[x * 4 + 3] = a;
+      }
+    }
+    std::vector<uint8_t> straight(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) codec::UnpremultiplyRow(surface.Scanline(y), straight.data() + size_t(y) * w * 4, w);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(w);
+    image.height = png_uint_32(h);
+    image.format = PNG_FORMAT_BGRA;
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    png_alloc_size_t bytes = PNG_IMAGE_PNG_SIZE_MAX(image);
+    std::vector<uint8_t> reference(bytes);
+    ASSERT_TRUE(png_image_write_to_memory(&image, reference.data(), &bytes, 0, straight.data(), 0, nullptr));
+    reference.resize(bytes);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(codec::PngCodec().Encode(surface, png));
+    EXPECT_EQ(png, reference) << w << " x " << h;
+  }
+}
+
 TEST(ImageCodecs, GifOfManyColoursIsQuantisedAndStaysClose) {
   ThxBitmap bitmap(64, 64);
   TBitmapData mapped;
