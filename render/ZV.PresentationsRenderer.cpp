@@ -923,10 +923,14 @@ void ThxPresentationsRenderer::SetViewPort(ThxRenderViewPort Value) {
 
 void ThxPresentationsRenderer::ApplyViewPort(ThxRenderViewPort Value) {
   // A child output shows bridged content through its layered preview
-  // window, which needs composition; one that sends NDI needs the frames.
-  if (FDisplayType != dtMain)
-    Value = (Value == rvpPowerPoint || Value == rvpWeb) && !FEnableAirSend && DesktopCompositionEnabled() ? rvpPreview
-                                                                                                  : rvpDirectX;
+  // window, which needs composition; one that sends NDI needs the frames,
+  // and a frozen fold-back output keeps its frozen picture.
+  if (FDisplayType != dtMain) {
+    const bool frozen = FDisplayType == dtFoldBack && FFoldBackFrozen;
+    Value = (Value == rvpPowerPoint || Value == rvpWeb) && !frozen && !FEnableAirSend && DesktopCompositionEnabled()
+                ? rvpPreview
+                : rvpDirectX;
+  }
   if (Value == FViewPort) return;
   auto applyOwn = [&] {
     FViewPort = Value;

@@ -336,3 +336,46 @@ TEST(RendererFrame, ThePaintedControllerAnswersForTheLiveWebPageOfItsActiveSlide
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// Windows under a compositor: child outputs show a slide show through
+// their preview windows.
+class ThxComposedWindowSystem : public test::ThxOffscreenWindowSystem {
+ public:
+  bool CompositionEnabled() override { return true; }
+};
+
+TEST(RendererFrame, UnderACompositorAFrozenFoldBackOutputKeepsItsPictureWhereOthersShowThePreview) {
+  auto windows = std::make_shared<ThxComposedWindowSystem>();
+  platform::RegisterWindowSystem(windows);
+  {
+    ThxContext::RegisterDefaultCreateMethod([] { return ThxContextSoft::CreateContext(); });
+    ThxPresentationsRenderer master(dmLive, dtMain);
+    ASSERT_TRUE(master.Init(ThxDirectXHandle::CreateFromHandle(windows->AddWindow(64, 48)), TRect(0, 0, 64, 48),
+                            false, false, false));
+    struct {
+      ThxPresentationDisplayType Type;
+      bool Frozen;
+      ThxRenderViewPort Shown;
+    } cases[] = {{dtFoldBack, false, rvpPreview}, {dtFoldBack, true, rvpDirectX}, {dtAltOutput, true, rvpPreview}};
+    for (const auto& c : cases) {
+      ThxPresentationsRenderer child(dmFoldBack, c.Type, &master);
+      ASSERT_TRUE(child.Init(ThxDirectXHandle::CreateFromHandle(windows->AddWindow(64, 48)), TRect(0, 0, 64, 48),
+                             false, false, false));
+      child.SetFoldBackFrozen(c.Frozen);
+      const uint64_t before = master.FramesPainted();
+      child.SetWantViewPort(rvpPowerPoint);  // queued to the master's paint thread, which wakes
+      ASSERT_TRUE(WaitUntil([&] { return master.FramesPainted() > before; }));
+      master.Lock();  // the pass that applied it has ended
+      EXPECT_EQ(child.ViewPort(), c.Shown) << c.Type << " frozen " << c.Frozen;
+      master.UnLock();
+      child.SetMasterRenderer(nullptr);
+    }
+  }
+  platform::RegisterWindowSystem(nullptr);
+}
+
+}  // namespace
+}  // namespace zv
