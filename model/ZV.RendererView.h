@@ -42,6 +42,13 @@ class IhxRendererView {
   virtual ~IhxRendererView() = default;
   // The render context the renderer paints with; empty when it has none.
   virtual std::shared_ptr<IhxContext> Context() const = 0;
+  // The render lock: while it is held no frame of this renderer runs and
+  // its list of controllers stays as it is. Re-entrant; a renderer slaved
+  // to another answers with its master's lock. Lock answers the nesting
+  // depth once taken, UnLock the depth left. Taken before any controller
+  // lock, never after one. A view without frames of its own has none (0).
+  virtual int32_t Lock() { return 0; }
+  virtual int32_t UnLock() { return 0; }
   // Clears or sets the output lock flag of the renderer.
   virtual void SetLockOutput(bool /*Value*/) {}
   virtual TRect OutputSize() const { return {}; }

@@ -495,10 +495,13 @@ void ThxSlide::SetThumbnail(std::unique_ptr<ThxBitmap> Value) { FThumbnail = std
 
 void ThxPresentation::SetThumbnail(std::unique_ptr<ThxBitmap> Value) { FThumbnail = std::move(Value); }
 
-void ThxLiveShowController::DeviceLost() {
-  ThxShowController::DeviceLost();
-  ThxScopedModelLock<ThxShowController> lock(this);
-  StopTransition(false);
+void ThxLiveShowController::DeviceLostLow() {
+  // A pass that picked a request up stops after its element and hands
+  // nothing to the frame; one not yet started finds the states cleared.
+  if (FInThreadPrepareSlide) SetPrepareAbortRequest(true);
+  // Painting now would begin a scene on the lost device inside its reset.
+  CancelGoLive(false);
+  ThxShowController::DeviceLostLow();
   FEditShadowTexture.reset();
   FLastEditZoomShadowRadius = 0;
 }

@@ -504,25 +504,32 @@ void ThxLiveShowController::AbortGoLive() {
   const bool paused = renderer && renderer->PauseAnimation();
   {
     ThxScopedModelLock<ThxShowController> lock(this);
-    StopTransition(false);
-    ThxShowControllerRenderState& source =
-        RenderState(rskPaint).Slide() ? RenderState(rskPaint) : RenderState(rskPrepare);
-    const bool heldByBlack = FBlackScreen && source.State != lsBlack;
-    const bool heldByLogo = FLogoScreen && source.State != lsLogo && source.PresState != lsLogo;
-    if (heldByBlack || heldByLogo) {
-      RenderState(rskPaused).Assign(source);
-      if (ThxSlide* paused = RenderStateSlide(rskPaused)) paused->PrepareShow();
-    } else if (source.Slide() && source.Slide() != RenderStateSlide(rskActive)) {
-      if (ThxSlide* active = RenderStateSlide(rskActive)) active->HideSlide();
-      ClearRenderState(rskActive);
-      RenderState(rskActive).Assign(source);
-    }
-    ClearRenderState(rskDelayed);
-    ClearRenderState(rskPrepare);
-    ClearRenderState(rskPaint);
-    Paint();
+    CancelGoLive(true);
   }
   if (paused) renderer->ResumeAnimation();
+}
+
+void ThxLiveShowController::CancelGoLive(bool PaintNow) {
+  StopTransition(false);
+  ThxShowControllerRenderState& source =
+      RenderState(rskPaint).Slide() ? RenderState(rskPaint) : RenderState(rskPrepare);
+  const bool heldByBlack = FBlackScreen && source.State != lsBlack;
+  const bool heldByLogo = FLogoScreen && source.State != lsLogo && source.PresState != lsLogo;
+  if (heldByBlack || heldByLogo) {
+    RenderState(rskPaused).Assign(source);
+    if (ThxSlide* paused = RenderStateSlide(rskPaused)) paused->PrepareShow();
+  } else if (source.Slide() && source.Slide() != RenderStateSlide(rskActive)) {
+    if (ThxSlide* active = RenderStateSlide(rskActive)) active->HideSlide();
+    ClearRenderState(rskActive);
+    RenderState(rskActive).Assign(source);
+  }
+  ClearRenderState(rskDelayed);
+  ClearRenderState(rskPrepare);
+  ClearRenderState(rskPaint);
+  if (PaintNow)
+    Paint();
+  else
+    Invalidate();
 }
 
 }  // namespace zv

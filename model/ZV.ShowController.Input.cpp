@@ -74,40 +74,6 @@ ThxSlideElement* FocusedSelection(const ThxSlide& Slide) {
   return element && element->Focused() ? element : nullptr;
 }
 
-// World rectangles have their top above their bottom (negative heights).
-struct TWorldBounds {
-  float Left = 0, Right = 0, Top = 0, Bottom = 0;
-  bool Valid = false;
-  void Add(const ThxVectorRectF& R) {
-    const float l = std::min(R.Left, R.Left + R.Width), r = std::max(R.Left, R.Left + R.Width);
-    const float t = std::max(R.Top, R.Top + R.Height), b = std::min(R.Top, R.Top + R.Height);
-    if (!Valid) {
-      Left = l, Right = r, Top = t, Bottom = b;
-      Valid = true;
-      return;
-    }
-    Left = std::min(Left, l), Right = std::max(Right, r), Top = std::max(Top, t),
-    Bottom = std::min(Bottom, b);
-  }
-  ThxVectorRectF Rect() const {
-    return ThxVectorRectF::Create(TPointF(Left, Top), Right - Left, Bottom - Top);
-  }
-};
-
-// The page and every element that shows, in world units.
-ThxVectorRectF SlideWorldExtent(ThxSlide& Slide, const IhxContextDims& Dims) {
-  TWorldBounds bounds;
-  bounds.Add(Dims.CalculateMinMaxDims());
-  for (int i = 0; i < Slide.ElementCount(); ++i) {
-    const ThxSlideElement* element = Slide.Elements(i);
-    if (element->Hidden()) continue;
-    const ThxVectorRectF screen = element->MinMaxDims();
-    if (screen.Width == 0 || screen.Height == 0) continue;
-    bounds.Add(Dims.ScreenToWorld(screen));
-  }
-  return bounds.Rect();
-}
-
 }  // namespace
 
 // ---- Caret ------------------------------------------------------------------
@@ -170,22 +136,6 @@ void ThxLiveShowController::MouseChangeEnd() {
   if (!FInMouseChange) return;
   FInMouseChange = false;
   ChangeEnd();
-}
-
-void ThxLiveShowController::SlideMinMaxChanged(bool WantInline) {
-  if (MouseDragging() || OnChangeLockCount() > 0) {
-    AddUpdateFlag(kUpdateSlideBounds);
-    return;
-  }
-  if (!DoUpdateAction(kUpdateSlideBounds)) return;
-  {
-    ThxScopedModelLock<ThxShowController> lock(this);
-    ThxSlide* slide = GetCurrentSlide();
-    const std::shared_ptr<IhxContext> context = Context();
-    IhxContextDims* dims = context ? context->GetDims() : nullptr;
-    if (Renderer() && slide && dims) dims->SetMinMaxDims(SlideWorldExtent(*slide, *dims));
-  }
-  ThxShowController::SlideMinMaxChanged(WantInline);
 }
 
 // ---- Keys -------------------------------------------------------------------

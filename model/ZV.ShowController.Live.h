@@ -149,9 +149,12 @@ class ThxLiveShowController : public ThxShowController {
   bool RubberBandActive = false;
   int LastEditZoomShadowRadius() const { return FLastEditZoomShadowRadius; }
 
-  void DeviceLost() override;
-
  protected:
+  // Losing the device cancels going live first, as AbortGoLive does but
+  // without its waits: the renderer holds its render lock meanwhile, which
+  // a frame and a prepare pass may be waiting for. A running pass is asked
+  // to stop and drops its slide; the waiting slide shows at once.
+  void DeviceLostLow() override;
   // The base's notices and the live spelling (0x100).
   void DoUpdate(uint32_t Flags) override;
 
@@ -191,11 +194,6 @@ class ThxLiveShowController : public ThxShowController {
   void MouseChangeBegin();
   void MouseChangeEnd() override;
   void SetWantDragResource(ThxShowResource* Resource) override { FWantDragResource = Resource; }
-  // Waits for the end of an open update, a drag or a change bracket; then
-  // gives the view's dimensions the slide's world extent (the page and
-  // every element) so that the view scrolls to every element, and tells
-  // the owner.
-  void SlideMinMaxChanged(bool WantInline) override;
   // Asked before a quick second click focuses Element; true: the owner
   // edits the element itself and the controller does nothing more.
   std::function<bool(ThxShowController& Sender, ThxSlideElement* Element)> OnEditElement;
@@ -219,6 +217,11 @@ class ThxLiveShowController : public ThxShowController {
   ThxSlideElement* MouseCaptureElement() const { return FMouseCaptureElement; }
 
  private:
+  // Under the lock: the transition stops and the slide waiting in the
+  // paint or prepare state becomes the active one (or the one black or the
+  // logo holds back); the pending states are cleared. A frame follows at
+  // once (PaintNow) or is asked for.
+  void CancelGoLive(bool PaintNow);
   bool ApplyRequest(ThxGoLiveState& Request, ThxSlide* Slide, bool BasicChange);
   void EnterSlide(ThxGoLiveState Request, ThxSlide* Slide, bool BasicChange);
   void MoveFirstSlideMark(ThxSlide* Slide);

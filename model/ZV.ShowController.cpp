@@ -113,13 +113,50 @@ enum : int64_t {
   kMsgSlideMinMaxChanged = 36898,
   kMsgDelayedChanges = 36906,
   kMsgShowEnd = 36907,
-  kMsgOnSlideMinMaxChanged = 36911
+  kMsgOnSlideMinMaxChanged = 36911,
+  // Device notices that found the lock busy.
+  kMsgDeviceNotices = 36990
 };
 
 double AspectOf(int Width, int Height) {
   if (Width == 0 || Height == 0) return 0;
   return std::round(double(Width) / Height * 10000) / 10000;
 }
+
+// World rectangles have their top above their bottom (negative heights).
+struct TWorldBounds {
+  float Left = 0, Right = 0, Top = 0, Bottom = 0;
+  bool Valid = false;
+  void Add(const ThxVectorRectF& R) {
+    const float l = std::min(R.Left, R.Left + R.Width), r = std::max(R.Left, R.Left + R.Width);
+    const float t = std::max(R.Top, R.Top + R.Height), b = std::min(R.Top, R.Top + R.Height);
+    if (!Valid) {
+      Left = l, Right = r, Top = t, Bottom = b;
+      Valid = true;
+      return;
+    }
+    Left = std::min(Left, l), Right = std::max(Right, r), Top = std::max(Top, t),
+    Bottom = std::min(Bottom, b);
+  }
+  ThxVectorRectF Rect() const {
+    return ThxVectorRectF::Create(TPointF(Left, Top), Right - Left, Bottom - Top);
+  }
+};
+
+// The page and every element that shows, in world units.
+ThxVectorRectF SlideWorldExtent(ThxSlide& Slide, const IhxContextDims& Dims) {
+  TWorldBounds bounds;
+  bounds.Add(Dims.CalculateMinMaxDims());
+  for (int i = 0; i < Slide.ElementCount(); ++i) {
+    const ThxSlideElement* element = Slide.Elements(i);
+    if (element->Hidden()) continue;
+    const ThxVectorRectF screen = element->MinMaxDims();
+    if (screen.Width == 0 || screen.Height == 0) continue;
+    bounds.Add(Dims.ScreenToWorld(screen));
+  }
+  return bounds.Rect();
+}
+
 
 // Takes the flag: true when it was set.
 bool Take(std::atomic<bool>& Flag) { return Flag.exchange(false); }
@@ -193,11 +230,29 @@ ThxShowController::~ThxShowController() {
     if (!thread->DestroyNoWait(kPrepareDestroyWait)) std::lock_guard pass(FPassLock);
   }
   FPrepareThread.reset();
-  SetRenderer(nullptr);
+  std::unique_ptr<IhxRendererView> owned = DetachForDestruction();
+  // Freed only once its lock is left.
+  owned.reset();
   FPresentationList->ClearAll();
-  while (FChildren.Count() > 0) FChildren.Items(FChildren.Count() - 1)->SetMasterShowController(nullptr);
-  if (FMaster) SetMasterShowController(nullptr);
   if (FResourceDataList && FResourceDataList->ShowController() == this) FResourceDataList->SetShowController(nullptr);
+}
+
+std::unique_ptr<IhxRendererView> ThxShowController::DetachForDestruction() {
+  // The render lock before the controller lock, as a frame takes them: no
+  // frame paints this controller, its master or its children meanwhile.
+  IhxRendererView* renderer = FRenderer;
+  ThxScopedModelLock<IhxRendererView> renderLock(renderer);
+  // The lock of the top of the chain: leaving the master below changes
+  // which lock this controller's own Lock and UnLock would take.
+  ThxShowController* top = this;
+  while (top->FMaster) top = top->FMaster;
+  ThxScopedModelLock<ThxShowController> lock(top);
+  std::unique_ptr<IhxRendererView> owned =
+      FOwnedRenderer.get() == FRenderer ? std::move(FOwnedRenderer) : nullptr;
+  SetRenderer(nullptr);
+  if (FMaster) SetMasterShowController(nullptr);
+  while (FChildren.Count() > 0) FChildren.Items(FChildren.Count() - 1)->SetMasterShowController(nullptr);
+  return owned;
 }
 
 void ThxShowController::Lock() {
@@ -268,6 +323,8 @@ std::unique_ptr<ThxPresentation> ThxShowController::ExtractForThis(ThxPresentati
 
 void ThxShowController::PreparePresentationForShowController(ThxPresentation* Presentation) {
   if (!Presentation) return;
+  // Laid out for another output until now: nothing of that is kept.
+  Presentation->ResetCalculateAspectDimsInited();
   Presentation->CalculateAspectDims();
   TaeRenderBitmapCache* cache = TextRenderCache();
   for (int s = 0; s < Presentation->SlideCount(); ++s) {
@@ -462,13 +519,66 @@ IhxRendererView* ThxShowController::CreateRenderer(const std::shared_ptr<IhxCont
   std::unique_ptr<IhxRendererView> renderer = factory(request);
   if (!renderer) throw Exception("The renderer factory made no renderer");
   IhxRendererView* made = renderer.get();
+  // Attaching lays the presentations out for the new output and makes the
+  // icon textures on its context.
   SetRenderer(made);
   FOwnedRenderer = std::move(renderer);
   return made;
 }
 
-void ThxShowController::DeviceLost() {
+void ThxShowController::DeviceLost() { DeviceNotice(true); }
+
+void ThxShowController::DeviceChanged() { DeviceNotice(false); }
+
+void ThxShowController::DeviceNotice(bool Lost) {
+  {
+    std::lock_guard guard(FDeviceNoticeLock);
+    // Behind notices still waiting, so that lost and changed keep their order.
+    if (!FDeviceNotices.empty()) {
+      FDeviceNotices.push_back(Lost);
+      return;
+    }
+  }
+  // Never a blocking lock here: the caller holds the render lock and the
+  // context's lock, and a prepare pass holding the controller lock may be
+  // waiting for the context to make a texture.
+  if (TryLock()) {
+    try {
+      Lost ? DeviceLostLow() : DeviceChangedLow();
+    } catch (...) {
+      UnLock();
+      throw;
+    }
+    UnLock();
+    return;
+  }
+  std::lock_guard guard(FDeviceNoticeLock);
+  FDeviceNotices.push_back(Lost);
+  if (FDeviceNotices.size() == 1) Post(kMsgDeviceNotices);
+}
+
+void ThxShowController::DeliverDeviceNotices() {
   ThxScopedModelLock<ThxShowController> lock(this);
+  for (;;) {
+    bool lost;
+    {
+      std::lock_guard guard(FDeviceNoticeLock);
+      if (FDeviceNotices.empty()) return;
+      lost = FDeviceNotices.front();
+      FDeviceNotices.erase(FDeviceNotices.begin());
+    }
+    try {
+      lost ? DeviceLostLow() : DeviceChangedLow();
+    } catch (...) {
+      // The notices behind it still get their message.
+      std::lock_guard guard(FDeviceNoticeLock);
+      if (!FDeviceNotices.empty()) Post(kMsgDeviceNotices);
+      throw;
+    }
+  }
+}
+
+void ThxShowController::DeviceLostLow() {
   FPresentationList->DeviceLost();
   if (FResourceDataList) FResourceDataList->DeviceLost();
   ReleaseDeviceTextures();
@@ -486,8 +596,7 @@ void ThxShowController::SetFilterGaussianBlur(const std::shared_ptr<IhxContextFi
   FFilterGaussianBlur = Value;
 }
 
-void ThxShowController::DeviceChanged() {
-  ThxScopedModelLock<ThxShowController> lock(this);
+void ThxShowController::DeviceChangedLow() {
   FPresentationList->DeviceChanged();
   if (FResourceDataList) FResourceDataList->DeviceChanged();
   UpdateIconTextures(false);
@@ -778,6 +887,9 @@ void ThxShowController::MessageProc(int64_t Message) {
     case kMsgOnSlideMinMaxChanged:
       if (Take(FWantOnSlideMinMaxChanged)) Fire(OnSlideMinMaxChanged, *this);
       return;
+    case kMsgDeviceNotices:
+      DeliverDeviceNotices();
+      return;
     case kMsgDelayedChanges: {
       // Changes raised from here on need a retry of their own.
       FDelayedChangesPosted = false;
@@ -842,11 +954,19 @@ void ThxShowController::ApplyDelayedChanges() {
 }
 
 void ThxShowController::SlideMinMaxChanged(bool WantInline) {
-  if (!DoUpdateAction(kUpdateSlideBounds)) return;
-  if (FOnChangeLockCount > 0) {
-    // A bracket of changes is open: the bounds follow once with its update.
+  if (FMouseDragging || FOnChangeLockCount > 0) {
+    // A drag or a bracket of changes is open: the bounds follow once, with
+    // the end of the drag or the bracket's update.
     AddUpdateFlag(kUpdateSlideBounds);
     return;
+  }
+  if (!DoUpdateAction(kUpdateSlideBounds)) return;
+  {
+    ThxScopedModelLock<ThxShowController> lock(this);
+    ThxSlide* slide = GetCurrentSlide();
+    const std::shared_ptr<IhxContext> context = Context();
+    IhxContextDims* dims = context ? context->GetDims() : nullptr;
+    if (slide && dims) dims->SetMinMaxDims(SlideWorldExtent(*slide, *dims));
   }
   if (WantInline) {
     Fire(OnSlideMinMaxChanged, *this);

@@ -169,8 +169,11 @@ class ThxShowController : public ThxBeginEndObject {
   // makes its own resource-data list and its message handle. Output and
   // target start as (0, 0, 64, 48).
   ThxShowController();
-  // Releases its children (last first; they go on unslaved), leaves its
-  // master and drops its message handle before anything else goes.
+  // Drops its message handle first and stops its prepare thread (waiting
+  // at most kPrepareDestroyWait); then, with the renderer's render lock and
+  // the controller lock held, detaches the renderer, leaves its master and
+  // releases its children (last first; they go on unslaved). A renderer it
+  // made is freed after both locks are left.
   ~ThxShowController() override;
   ThxShowController(const ThxShowController&) = delete;
   ThxShowController& operator=(const ThxShowController&) = delete;
@@ -205,9 +208,13 @@ class ThxShowController : public ThxBeginEndObject {
                                   bool BufferedOutput);
   // Device objects: dropped when the device is lost, made again after.
   // Losing the device also empties the render-target pool and drops the
-  // shared blur filter.
-  virtual void DeviceLost();
-  virtual void DeviceChanged();
+  // shared blur filter. Both come from the renderer with its render lock
+  // (and the render context's own lock) held, so they never wait for the
+  // controller lock: when another thread holds it (a prepare pass that
+  // itself waits for the context), the notice is queued to the main thread
+  // and runs there under the lock, after any notice queued before it.
+  void DeviceLost();
+  void DeviceChanged();
   // Render targets that transitions reuse, so that a frame allocates none.
   ThxContextClientList& RenderTargetList() { return *FRenderTargetList; }
   // The blur filter the elements of this controller share: empty until the
@@ -390,8 +397,11 @@ class ThxShowController : public ThxBeginEndObject {
   virtual void SelectionChanged();
   virtual void SlideChanged();
   // The bounds of the current slide changed. Deferred (update flag 0x02)
-  // while an update is open or changes are bracketed; otherwise
-  // OnSlideMinMaxChanged fires now (WantInline) or from message 36911.
+  // while an update is open, a mouse drag runs or changes are bracketed;
+  // otherwise the view's dimensions get the slide's world extent (the page
+  // and every element that shows) so that the view scrolls to every
+  // element, and OnSlideMinMaxChanged fires now (WantInline) or from
+  // message 36911.
   virtual void SlideMinMaxChanged(bool WantInline);
   // Asks for SlideMinMaxChanged (true) on the main thread (message 36898).
   void PostSlideMinMaxChanged();
@@ -610,6 +620,9 @@ class ThxShowController : public ThxBeginEndObject {
   std::shared_ptr<IhxContext> Context() const;
 
  protected:
+  // The work of DeviceLost and DeviceChanged, under the controller lock.
+  virtual void DeviceLostLow();
+  virtual void DeviceChangedLow();
   // The gathered update flags: slide bounds 0x02, paint 0x04, show changed
   // 0x01, selection 0x08, caret 0x10, play-back type 0x40, play-back state
   // 0x80, slide changed 0x20, show end 0x200.
@@ -661,6 +674,12 @@ class ThxShowController : public ThxBeginEndObject {
   ThxPlayBackAttributes FPlayBackAttributes = 0;
   // A retry (message 36906) of the delayed changes is queued.
   std::atomic<bool> FDelayedChangesPosted{false};
+  // Device notices waiting for the lock, oldest first (true: lost); one
+  // message delivers them all.
+  std::mutex FDeviceNoticeLock;
+  std::vector<bool> FDeviceNotices;
+  void DeviceNotice(bool Lost);
+  void DeliverDeviceNotices();
   void PlayLow(uint8_t Reason);
   void PauseLow(uint8_t Reason);
   void RaisePlayBackState();
@@ -668,6 +687,11 @@ class ThxShowController : public ThxBeginEndObject {
   // The slide that black or the logo covers keeps the new position.
   void StoreBlackLogoBookMark(ThxSlide* Slide);
 
+  // Under the render lock and the lock of the chain's top: the renderer is
+  // detached, the master left and the children released, last first. The
+  // renderer comes back when this controller owned it, to be freed once
+  // its lock is left.
+  std::unique_ptr<IhxRendererView> DetachForDestruction();
   // Runs one prepare pass on the prepare thread unless the controller is
   // going; destruction waits on FPassLock for a pass still running.
   void RunPreparePass(ThxThreadLoopProc& Thread);
@@ -735,7 +759,7 @@ class ThxShowController : public ThxBeginEndObject {
 float OutputRequestScale(ThxShowController* Controller);
 
 // Holds the model lock of a controller, presentation or slide that may be
-// absent, for a scope.
+// absent, for a scope (or the render lock of a renderer).
 template <class T>
 class ThxScopedModelLock {
  public:

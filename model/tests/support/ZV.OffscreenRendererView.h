@@ -3,10 +3,18 @@
 // controllers it paints, and counts of the repaint requests. It paints
 // nothing by itself; RunFrame runs one frame (begin, clear, end) when the
 // test asks. Register its factory to let controllers make one.
+//
+// Like the real renderer it has a re-entrant render lock, which its frames
+// take, and it tells its controllers of device losses and changes of its
+// context with that lock held (inside the context's reset, which holds the
+// context's own lock). OnDeviceNotice, when set, runs first, under the
+// same locks.
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,6 +30,10 @@ class ThxOffscreenRendererView : public IhxRendererView {
   ~ThxOffscreenRendererView() override;
 
   std::shared_ptr<IhxContext> Context() const override;
+  int32_t Lock() override;
+  int32_t UnLock() override;
+  int32_t LockDepth() const { return FLockDepth.load(); }
+  std::function<void(bool Lost)> OnDeviceNotice;
   TRect OutputSize() const override { return FOutputSize; }
   void SetOutputSize(const TRect& Value) override;
   TRect TargetSize() const override { return FTargetSize; }
@@ -60,6 +72,9 @@ class ThxOffscreenRendererView : public IhxRendererView {
 
   TRect FOutputSize, FTargetSize;
   std::vector<ThxShowController*> FControllers;
+  std::recursive_mutex FLock;
+  std::atomic<int32_t> FLockDepth{0};
+  void TellControllers(bool Lost);
   std::atomic<int> FFrames{0}, FInvalidates{0};
   ThxRenderViewPort FNewViewPort = rvpDirectX;
 };
