@@ -3,7 +3,6 @@
 // a server of its own.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,24 +12,13 @@
 namespace zv {
 namespace {
 
-// Runs the date edit scene; Act gets each line the probe prints and answers
-// the xdotool commands for it (empty: none).
+// Runs the date edit scene on a server of its own.
 template <class F>
 std::string RunScene(const std::string& Options, F Act) {
   test::XvfbServer x;
   if (x.Display().empty()) return "no display";
   test::XcbProbeEnv env(x.Display());
-  FILE* out = popen((test::ControlsProbe() + " dateedit-screen " + Options + " --timeout 8000 2>&1").c_str(), "r");
-  if (!out) return "no probe";
-  std::string text;
-  char line[256];
-  while (std::fgets(line, sizeof line, out)) {
-    text += line;
-    const std::string commands = Act(std::string(line));
-    if (!commands.empty() && std::system(("xdotool " + commands).c_str()) != 0) text += "xdotool failed\n";
-  }
-  pclose(out);
-  return text;
+  return test::RunProbeWithXdotool("dateedit-screen " + Options + " --timeout 8000", Act);
 }
 
 // The numbers after a line's key and the given word: "ready: button 10 20 other 30 40".

@@ -3,6 +3,7 @@
 // commands they drive it with and the environment of a probe run on it.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -31,5 +32,23 @@ class XcbProbeEnv {
 };
 
 inline std::string ControlsProbe() { return BinDir() + "/zvprobe-controls"; }
+
+// Runs the controls' probe with Arguments on the display of the
+// environment and gathers what it prints; Act gets each line as it comes
+// and answers the xdotool commands to run for it (empty: none).
+template <class F>
+std::string RunProbeWithXdotool(const std::string& Arguments, F Act) {
+  FILE* out = popen((ControlsProbe() + " " + Arguments + " 2>&1").c_str(), "r");
+  if (!out) return "no probe";
+  std::string text;
+  char line[256];
+  while (std::fgets(line, sizeof line, out)) {
+    text += line;
+    const std::string commands = Act(std::string(line));
+    if (!commands.empty() && std::system(("xdotool " + commands).c_str()) != 0) text += "xdotool failed\n";
+  }
+  pclose(out);
+  return text;
+}
 
 }  // namespace zv::test
