@@ -622,7 +622,7 @@ void ThxContextSoft::RenderTargetChanged() {
     FForceNewStencilSurface = false;
     auto soft = std::dynamic_pointer_cast<ThxTextureSoft>(target);
     std::lock_guard<std::mutex> guard(FTargetLock);
-    FDeviceRenderTarget = soft ? soft->Surface() : nullptr;
+    FDeviceRenderTarget = soft ? soft->TargetSurface() : nullptr;
     return;
   }
   if (!FImplicitBackBuffer) return;

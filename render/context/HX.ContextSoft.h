@@ -148,6 +148,9 @@ class ThxTextureSoft : public ThxTexture {
   ~ThxTextureSoft() override;
   // The texture's memory, any pending clear written out.
   ThxSoftSurfacePtr Surface() const;
+  // The memory as it is, a pending clear kept: for binding it as the
+  // target that the next draws write.
+  ThxSoftSurfacePtr TargetSurface() const { return FSurface.load(); }
   ThxSoftSurfaceKind Kind() const { return FKind; }
   // 0 when the texture cannot be shared.
   uintptr_t SharedHandle() const { return FSharedHandle; }

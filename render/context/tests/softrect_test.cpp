@@ -336,6 +336,11 @@ TEST(SoftRectanglePath, AClearDrawnOverIsWrittenWithTheDrawAndACopyOrLockSeesIt)
   EXPECT_EQ(s.At(15, 7), 0xFF902030u);
   s.Context->Clear(0x11223344);
   EXPECT_TRUE(surface->ClearPending);
+  // Binding another target and this one again reads nothing.
+  IhxTexturePtr other = s.Context->CreateTexture2(4, 4, TPixelFormat::BGRA, {rtTexture, rtRenderTarget}, nullptr);
+  s.Context->SetRenderTarget(other);
+  s.Context->SetRenderTarget(s.Target);
+  EXPECT_TRUE(surface->ClearPending);
   ThxBitmap copy(16, 8);
   s.Target->CopyTo(copy);
   TBitmapData map;
