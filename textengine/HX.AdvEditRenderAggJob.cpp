@@ -146,7 +146,9 @@ namespace {
 
 bool IsMask(const ThxBitmapData& Data) { return Data.BytesPerPixel == 1 && Data.Data != nullptr; }
 
-// Calls Fn(dst, src) for every pixel of Src's overlap with Dst.
+// Calls Fn(dst, src) for every pixel of Src's overlap with Dst, a row at a
+// time through restrict-qualified pointers (the masks are distinct), so that
+// the compiler makes each row one vector loop.
 template <class Fn>
 bool ForOverlap(const ThxBitmapData& Src, const ThxBitmapData& Dst, int32_t& X, int32_t& Y, int32_t& W, int32_t& H,
                 Fn&& fn) {
@@ -155,10 +157,12 @@ bool ForOverlap(const ThxBitmapData& Src, const ThxBitmapData& Dst, int32_t& X, 
   H = Src.Height;
   ClipBlitRect(Dst, Src, X, Y, sx, sy, W, H);
   if (W < 1 || H < 1) return false;
-  for (int32_t row = 0; row < H; ++row) {
-    const uint8_t* s = Src.GetLinePtr(sy + row) + sx;
-    uint8_t* d = Dst.GetLinePtr(Y + row) + X;
-    for (int32_t i = 0; i < W; ++i) fn(d[i], s[i]);
+  // Byte stores may alias the references, so the loops run on copies.
+  const int32_t width = W, height = H, top = Y, left = X;
+  for (int32_t row = 0; row < height; ++row) {
+    const uint8_t* __restrict s = Src.GetLinePtr(sy + row) + sx;
+    uint8_t* __restrict d = Dst.GetLinePtr(top + row) + left;
+    for (int32_t i = 0; i < width; ++i) d[i] = fn(d[i], s[i]);
   }
   return true;
 }
@@ -171,11 +175,11 @@ void CombineMasks(const ThxBitmapData& Src, const ThxBitmapData& Dst, int32_t X,
   bool overlap = IsMask(Src);
   if (overlap) {
     switch (Mode) {
-      case cmMax: overlap = ForOverlap(Src, Dst, x, y, w, h, [](uint8_t& d, uint8_t s) { d = std::max(d, s); }); break;
+      case cmMax: overlap = ForOverlap(Src, Dst, x, y, w, h, [](uint8_t d, uint8_t s) { return std::max(d, s); }); break;
       case cmKnockOut:
-        overlap = ForOverlap(Src, Dst, x, y, w, h, [](uint8_t& d, uint8_t s) { d = std::min<uint8_t>(d, 255 - s); });
+        overlap = ForOverlap(Src, Dst, x, y, w, h, [](uint8_t d, uint8_t s) { return std::min(d, uint8_t(255 - s)); });
         break;
-      default: overlap = ForOverlap(Src, Dst, x, y, w, h, [](uint8_t& d, uint8_t s) { d = std::min(d, s); }); break;
+      default: overlap = ForOverlap(Src, Dst, x, y, w, h, [](uint8_t d, uint8_t s) { return std::min(d, s); }); break;
     }
   }
   if (Mode != cmIntersect) return;
@@ -192,9 +196,10 @@ void CombineMasks(const ThxBitmapData& Src, const ThxBitmapData& Dst, int32_t X,
 
 void CombineMaskScaled(const ThxBitmapData& Src, const ThxBitmapData& Dst, int32_t X, int32_t Y, uint8_t Alpha) {
   if (!IsMask(Dst) || !IsMask(Src)) return;
-  const int32_t a = int32_t(Alpha) + 1;
+  const uint16_t a = uint16_t(Alpha + 1);
   int32_t w = 0, h = 0;
-  ForOverlap(Src, Dst, X, Y, w, h, [a](uint8_t& d, uint8_t s) { d = std::max<uint8_t>(d, uint8_t((a * s) >> 8)); });
+  ForOverlap(Src, Dst, X, Y, w, h,
+             [a](uint8_t d, uint8_t s) { return std::max(d, uint8_t(uint16_t(a * s) >> 8)); });
 }
 
 void BlendMaskColor(const ThxBitmapData& Mask, const ThxBitmapData& Dest, int32_t X, int32_t Y, TColor Color,

@@ -207,6 +207,43 @@ TEST(RenderJobMasks, CombineModes) {
   EXPECT_EQ(dst3->Bytes, (std::vector<uint8_t>{100, 25}));  // (128 * 200) div 256, max(10, 25)
 }
 
+TEST(RenderJobMasks, WideMasksCombineAsTheirDefinitionAtEveryPlace) {
+  // Masks wide enough for the vector loops, placed partly outside the
+  // destination on every side, against the definition pixel by pixel.
+  std::mt19937 rnd(2165);
+  for (int round = 0; round < 300; ++round) {
+    TPixels src(1 + int(rnd() % 90), 1 + int(rnd() % 6), TPixelFormat::L);
+    TPixels dst(1 + int(rnd() % 90), 1 + int(rnd() % 6), TPixelFormat::L);
+    for (auto& b : src.Bytes) b = rnd() % 3 == 0 ? 0 : uint8_t(rnd());
+    for (auto& b : dst.Bytes) b = rnd() % 3 == 0 ? 255 : uint8_t(rnd());
+    const int32_t x = int32_t(rnd() % 120) - 60, y = int32_t(rnd() % 10) - 5;
+    const int mode = int(rnd() % 4);  // the three modes, then the scaled combination
+    const uint8_t alpha = uint8_t(rnd());
+    std::vector<uint8_t> expected = dst.Bytes;
+    for (int dy = 0; dy < dst.Data.Height; ++dy) {
+      for (int dx = 0; dx < dst.Data.Width; ++dx) {
+        uint8_t& d = expected[size_t(dy * dst.Data.Width + dx)];
+        const int sx = dx - x, sy = dy - y;
+        const bool inside = sx >= 0 && sy >= 0 && sx < src.Data.Width && sy < src.Data.Height;
+        if (!inside) {
+          if (mode == cmIntersect) d = 0;
+          continue;
+        }
+        const int s = *src.At(sx, sy);
+        d = uint8_t(mode == cmMax        ? std::max<int>(d, s)
+                    : mode == cmKnockOut ? std::min<int>(d, 255 - s)
+                    : mode == cmIntersect ? std::min<int>(d, s)
+                                          : std::max<int>(d, ((alpha + 1) * s) / 256));
+      }
+    }
+    if (mode == 3)
+      CombineMaskScaled(src.Data, dst.Data, x, y, alpha);
+    else
+      CombineMasks(src.Data, dst.Data, x, y, mode);
+    ASSERT_EQ(dst.Bytes, expected) << "round " << round << " mode " << mode << " at " << x << "," << y;
+  }
+}
+
 TEST(RenderJobMasks, ClipBlitRectAndPathPixelBounds) {
   TPixels dest(10, 8, TPixelFormat::L), src(6, 5, TPixelFormat::L);
   int32_t x = -2, y = 6, sx = -1, sy = -1, w = 6, h = 5;
