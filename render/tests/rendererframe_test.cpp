@@ -60,13 +60,22 @@ struct ChildOutput {
     EXPECT_TRUE(
         Renderer->Init(ThxDirectXHandle::CreateFromHandle(Window), TRect(0, 0, 64, 48), false, false, false));
     Controller.SetRenderer(Renderer.get());
+    // The master may be painting this child already.
+    Controller.Lock();
     ThxPresentation* shown = Controller.ShowSlides(ptSong, Slides);
     const std::u16string uid = Type == dtFoldBack ? u"FOLDBACK_TARGET" : u"ALT_TARGET";
     ThxSlideElement* element = shown->Slides(0)->CreateElement(etFoldBackTarget, -1);
+    element->SetUID(uid);
     element->ForegroundPainter()->SetResource(new ThxFoldBackTargetResource(uid));
     element->AttachResourceData();
-    element->SetUID(uid);
     Target = dynamic_cast<ThxFoldBackTargetResourceData*>(element->ForegroundPainter()->ResourceData());
+    Controller.UnLock();
+  }
+  // Off the master first (no more frames come), then the target's paint
+  // thread stops with the presentations, before the renderer goes.
+  ~ChildOutput() {
+    Renderer->SetMasterRenderer(nullptr);
+    Controller.ClearPresentations();
   }
   // The first pixel of the frame the target shows: read from the frame's
   // own copy when it has one (the frame keeps its surface locked for it).
@@ -108,9 +117,11 @@ struct LiveOutputs {
   }
   // The master shows a slide show: a picture of one colour.
   void ShowSlideShow() {
+    Controller.Lock();
     Controller.ShowSlides(ptPowerPoint, 1);
     Controller.Bridge = std::make_unique<ThxBridgedPicture>(Master->Context(), 32, 18, kShowColor);
     Controller.BridgeKind = rvpPowerPoint;
+    Controller.UnLock();
   }
   // One pass of the master and its children, ended.
   void Paint() {

@@ -52,11 +52,13 @@ IhxBridgedContent* ThxPatternController::BridgedContent(ThxRenderViewPort Kind) 
 }
 
 ThxPresentation* ThxPatternController::ShowSlides(ThxPresentationType Type, int Count) {
+  Lock();
   ThxPresentation* presentation = PresentationList().CreatePresentation(Type);
   for (int i = 0; i < Count; ++i)
     presentation->SlideList().Add(std::make_unique<ThxSlide>(&presentation->SlideList()));
   GoLiveLow(lsSlide, presentation->Slides(0), false, false, false);
   GoLives = 0;
+  UnLock();
   return presentation;
 }
 

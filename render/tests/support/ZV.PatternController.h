@@ -59,12 +59,12 @@ class ThxPatternController : public ThxShowController, public IhxShowControllerP
   void UpdateClipping() override { ++ClippingUpdates; }
 
   // A presentation of that type with Count plain slides; the first is
-  // active and current. Set before painting starts.
+  // active and current. Under the controller's lock.
   ThxPresentation* ShowSlides(ThxPresentationType Type, int Count);
   void GoLiveLow(ThxGoLiveState GoLiveState, ThxSlide* Slide, bool StorePrevious, bool BasicChange,
                  bool WantPrepare) override;
   // The content the active slide shows for that view port (none without an
-  // active slide). Set before painting starts.
+  // active slide). Set under the controller's lock.
   ThxRenderViewPort BridgeKind = rvpDirectX;
   std::unique_ptr<ThxBridgedPicture> Bridge;
   static constexpr TAlphaColor ActiveStateColor = 0xFF208080;
