@@ -29,7 +29,36 @@ constexpr uint32_t kSystemColorsRGB[] = {
     0xFFFFE1, 0x000000, 0x0066CC, 0xB9D1EA, 0xD7E4F2, 0x0078D7, 0xF0F0F0,            // 24-30
 };
 
-Qt::CursorShape ShapeOf(TCursor cursor) {
+// The screen cursor: crDefault (0) leaves each window its own cursor.
+class QtCursorService : public IhxCursorService {
+ public:
+  TCursor SetCursor(TCursor cursor) override {
+    TCursor old = FCurrent;
+    FCurrent = cursor;
+    if (QGuiApplication::instance()) {
+      if (FOverridden) QGuiApplication::restoreOverrideCursor();
+      FOverridden = cursor != 0;
+      if (FOverridden) QGuiApplication::setOverrideCursor(QCursor(CursorShapeOf(cursor)));
+    }
+    return old;
+  }
+
+ private:
+  TCursor FCurrent = 0;
+  bool FOverridden = false;
+};
+
+}  // namespace
+
+TColor DefaultSystemColor(int Index) {
+  if (Index < 0 || Index >= static_cast<int>(std::size(kSystemColorsRGB))) return 0;
+  uint32_t rgb = kSystemColorsRGB[Index];
+  return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+}
+
+void ThxControlsStartup::PrepareQtApplication() { setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1); }
+
+Qt::CursorShape CursorShapeOf(TCursor cursor) {
   switch (cursor) {
     case -3: return Qt::CrossCursor;
     case -4: return Qt::IBeamCursor;
@@ -50,35 +79,6 @@ Qt::CursorShape ShapeOf(TCursor cursor) {
     default: return Qt::ArrowCursor;
   }
 }
-
-// The screen cursor: crDefault (0) leaves each window its own cursor.
-class QtCursorService : public IhxCursorService {
- public:
-  TCursor SetCursor(TCursor cursor) override {
-    TCursor old = FCurrent;
-    FCurrent = cursor;
-    if (QGuiApplication::instance()) {
-      if (FOverridden) QGuiApplication::restoreOverrideCursor();
-      FOverridden = cursor != 0;
-      if (FOverridden) QGuiApplication::setOverrideCursor(QCursor(ShapeOf(cursor)));
-    }
-    return old;
-  }
-
- private:
-  TCursor FCurrent = 0;
-  bool FOverridden = false;
-};
-
-}  // namespace
-
-TColor DefaultSystemColor(int Index) {
-  if (Index < 0 || Index >= static_cast<int>(std::size(kSystemColorsRGB))) return 0;
-  uint32_t rgb = kSystemColorsRGB[Index];
-  return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
-}
-
-void ThxControlsStartup::PrepareQtApplication() { setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1); }
 
 ThxControlsStartup::ThxControlsStartup() {
   ThxScreens::RegisterQtScreens();

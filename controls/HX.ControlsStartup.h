@@ -9,7 +9,10 @@
 // (RegisterSingleMonitorPPI of the text engine).
 #pragma once
 
+#include <QtCore/qnamespace.h>
+
 #include "HX.Colors.h"
+#include "HX.Cursor.h"
 
 namespace zv {
 
@@ -27,5 +30,9 @@ class ThxControlsStartup {
 // The Windows default of a system colour index (COLOR_BTNFACE = 15, ...);
 // black for an unknown index.
 TColor DefaultSystemColor(int Index);
+
+// The Qt shape a control-library cursor stands for (crDefault and unknown
+// ones: the arrow).
+Qt::CursorShape CursorShapeOf(TCursor Cursor);
 
 }  // namespace zv

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "HX.ControlsStartup.h"
 #include "HX.DPIHelper.VCL.h"
 #include "HX.Screens.h"
 #include "HX.StyleEngine.VCL.h"
@@ -483,6 +484,15 @@ void ThxiCustomEdit::TrackButton(int X, int Y) {
   Invalidate();
 }
 
+void ThxiCustomEdit::UpdateButtonCursor(int X, int Y) {
+  const TRect button = ButtonRect();
+  const bool over = X >= button.Left && X < button.Right && Y >= button.Top && Y < button.Bottom;
+  if (over && FButtonCursor != 0)
+    Widget()->setCursor(CursorShapeOf(static_cast<TCursor>(FButtonCursor)));
+  else
+    Widget()->unsetCursor();
+}
+
 void ThxiCustomEdit::StopTracking() {
   if (!FTracking) return;
   FTracking = false;
@@ -774,6 +784,7 @@ void ThxiCustomEdit::WndProc(TMessage& Message) {
         MouseMoveWhileTracking(LParamX(Message.LParam), LParamY(Message.LParam));
       else
         TrackButton(LParamX(Message.LParam), LParamY(Message.LParam));
+      UpdateButtonCursor(LParamX(Message.LParam), LParamY(Message.LParam));
       ThxEdit::WndProc(Message);
       return;
     case WM_LBUTTONUP:

@@ -271,6 +271,8 @@ class ThxiCustomEdit : public ThxEdit {
 
  private:
   void TrackButton(int X, int Y);
+  // Over the visible button the mouse shows ButtonCursor.
+  void UpdateButtonCursor(int X, int Y);
   void StopTracking();
   void ButtonMouseDown(int X, int Y);
   void MouseMoveWhileTracking(int X, int Y);

@@ -581,5 +581,15 @@ TEST(DropDownEdit, WithFullTrackAPressOnTheTextIsAPressOnTheButton) {
   }
 }
 
+TEST(DropDownEdit, OverTheButtonTheMouseShowsTheButtonCursor) {
+  TFixture f;
+  f.Edit->SetButtonCursor(-21);  // the hand
+  const TRect b = f.Edit->ButtonRect();
+  f.Edit->Perform(WM_MOUSEMOVE, 0, MakeLParamPoint(b.Left + 2, b.Top + 2));
+  EXPECT_EQ(f.Edit->Widget()->cursor().shape(), Qt::PointingHandCursor);
+  f.Edit->Perform(WM_MOUSEMOVE, 0, MakeLParamPoint(1, 1));
+  EXPECT_EQ(f.Edit->Widget()->cursor().shape(), Qt::ArrowCursor);
+}
+
 }  // namespace
 }  // namespace zv
