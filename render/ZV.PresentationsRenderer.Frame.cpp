@@ -59,7 +59,6 @@ bool ThxPresentationsRenderer::RenderFrame(bool Present) {
       FPass.AnimatingAtStart = IsAnimating();
       auto endScene = [&] {
         FContext->EndScene();
-        EndFrameBuffering();
         FPass.BridgeSurface.reset();
         FContext->UnLockPaint();
       };
@@ -385,13 +384,6 @@ IhxTexturePtr ThxPresentationsRenderer::RenderFreezeTexture(ThxShowController* F
   return texture;
 }
 
-void ThxPresentationsRenderer::EndFrameBuffering() {
-  if (!FPass.Buffering) return;
-  FPass.Buffering = false;
-  if (IhxContextDims* dims = FContext ? FContext->GetDims() : nullptr) dims->EndBuffering(FPass.BufferingInfo);
-  FZoomBuffering = 0;
-}
-
 IhxTexturePtr ThxPresentationsRenderer::PaintMask(const IhxTexturePtr& Frame, uint32_t W, uint32_t H) {
   auto isMask = [](ThxShowController* c) {
     auto* painting = dynamic_cast<IhxShowControllerPainting*>(c);
@@ -504,14 +496,9 @@ void ThxPresentationsRenderer::PaintScene() {
     }
     const int actualWidth = ActualTargetSize().Width();
     FZoomBuffering = actualWidth > 0 ? float(w) / float(actualWidth) : 0;
-    // The controllers lay the slide out for the frame's size while it is
-    // painted, not for the window's.
-    IhxContextDims* dims = FContext->GetDims();
-    if (dims && w > 0 && h > 0) {
-      FPass.BufferingInfo = dims->StartBuffering(ThxVectorRectF::Create(0, 0, float(w), float(h)));
-      FPass.Buffering = true;
-      FContext->TextureDims(w, h);
-    }
+    // The context's dimensions are not switched to the frame's size for the
+    // pass: the controllers' prepare threads read them meanwhile, under
+    // their own locks only.
   } else if (IhxTexturePtr target = FContext->GetRenderTarget()) {
     w = target->GetWidth();
     h = target->GetHeight();
@@ -547,7 +534,6 @@ void ThxPresentationsRenderer::PaintScene() {
   }
 
   // The buffered frame scaled into the window.
-  EndFrameBuffering();
   FContext->Clear(0xFF000000);
   ThxVectorRectF area = DisplayArea();
   if (area.Width <= 0 || area.Height <= 0) area = whole;

@@ -437,8 +437,6 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   void ShowSlideNumber(int64_t SlideNo);
   void HandleCommand(const TOmniMessage& Msg);
   IhxTexturePtr GetFrameTexture(uint32_t W, uint32_t H);
-  // The context's dimensions stop buffering the simple output's frame.
-  void EndFrameBuffering();
   static std::mutex& AirSendFactoryLock();
   static ThxAirSendFactory& AirSendFactory();
   // No frame texture could be had: the scene ends without present.
@@ -465,8 +463,6 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
     bool Remote = false;
     bool AnimatingAtStart = false;
     uint32_t FrameInterval = 0;
-    bool Buffering = false;
-    ThxContextBufferingInfo BufferingInfo;
   };
   ThxPassValues FPass;
   // The layered, preview and alpha windows.

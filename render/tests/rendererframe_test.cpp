@@ -3,8 +3,8 @@
 // given (a slide show's bridged picture, the media of the slide painted on
 // its own), the fold-back freeze of black over a slide show, the picture
 // kept while the output switches to a slide show, the snapshots of bridged
-// content, flushing the children's targets, the simple output's buffered
-// dimensions and the scroll position's clipping. On the software device,
+// content, flushing the children's targets and the scroll position's
+// clipping. On the software device,
 // without a window.
 #include <gtest/gtest.h>
 
@@ -275,23 +275,6 @@ TEST(RendererFrame, FlushingTheChildrenEmptiesTheirTargetsOnThePaintThread) {
   o.Master->FlushChildBuffers();  // not the paint thread: queued to it
   o.Master->UnLock();
   EXPECT_TRUE(WaitUntil([&] { return foldBack.Target->PaintBufferData() == nullptr; }));
-}
-
-TEST(RendererFrame, ASimpleOutputsControllersPaintIntoBufferedDimensionsThatEndWithThePass) {
-  ThxContext::RegisterDefaultCreateMethod([] { return ThxContextSoft::CreateContext(); });
-  ThxPatternController controller;
-  std::atomic<int> buffered{0};
-  ThxPresentationsRenderer renderer(dmPreview, dtMain);
-  ASSERT_TRUE(renderer.Init(ThxDirectXHandle::CreateFromHandle(0), TRect(0, 0, 192, 108), true, false, false));
-  renderer.SetTargetSize(TRect(0, 0, 96, 54));
-  controller.OnRender = [&] {
-    if (renderer.Context()->GetDims()->GetBuffering()) ++buffered;
-  };
-  renderer.AddShowController(&controller);
-  renderer.Paint();
-  EXPECT_EQ(buffered.load(), 1);
-  EXPECT_FALSE(renderer.Context()->GetDims()->GetBuffering());
-  EXPECT_FLOAT_EQ(renderer.Zoom(), 2.0f) << "output width over the target's once buffering ended";
 }
 
 TEST(RendererFrame, ScrollingUpdatesEveryControllersClipping) {

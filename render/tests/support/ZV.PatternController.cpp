@@ -82,7 +82,6 @@ void ThxPatternController::BeginPaint(ThxPresentationsRenderer& Renderer) {
 
 void ThxPatternController::Render() {
   ++Renders;
-  if (OnRender) OnRender();
   IhxContextPtr context = FRenderer ? FRenderer->Context() : nullptr;
   if (!context) return;
   IhxTexturePtr target = context->GetRenderTarget();
