@@ -228,14 +228,15 @@ void ThxiCustomEdit::FloatOverGrid(const TRect& Rect, bool Focus) {
   if (Focus && CanFocus()) SetFocus();
 }
 
-void ThxiCustomEdit::PassKeyToGrid(uint16_t Key, LPARAM LParam, bool KeyFirst) {
+void ThxiCustomEdit::PassKeyToGrid(uint16_t Key, LPARAM LParam, TGridKeyOrder Order) {
   IhxiGridHost* host = GridHost();
   ThxWinControl* grid = host ? host->GridWindow() : nullptr;
   if (!grid) return;
-  if (KeyFirst) grid->Perform(WM_KEYDOWN, Key, LParam);
+  if (Order == gkKeyFirst) grid->Perform(WM_KEYDOWN, Key, LParam);
   if (grid->CanFocus()) grid->SetFocus();
-  // An OnExit handler that keeps the focus keeps the key from the grid too.
-  if (!KeyFirst && !FKeepFocus) grid->Perform(WM_KEYDOWN, Key, LParam);
+  // An OnExit handler that keeps the focus keeps a Tab or Insert from the grid too.
+  if (Order == gkFocusFirst || (Order == gkFocusFirstUnlessKept && !FKeepFocus))
+    grid->Perform(WM_KEYDOWN, Key, LParam);
 }
 
 void ThxiCustomEdit::LeaveGrid() {
@@ -672,10 +673,10 @@ void ThxiCustomEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
       form->SelectNext(this, (Shift & platform::ssShift) == 0, true);
     Key = 0;
   } else if (grid && Key == platform::VK_DELETE && (Shift & platform::ssCtrl) != 0) {
-    PassKeyToGrid(Key, 16, true);
+    PassKeyToGrid(Key, 16, gkKeyFirst);
     Key = 0;
   } else if (grid && (Key == platform::VK_TAB || Key == platform::VK_INSERT)) {
-    PassKeyToGrid(Key, 0, false);
+    PassKeyToGrid(Key, 0, gkFocusFirstUnlessKept);
     Key = 0;
   } else if (Key == 'Z' && (Shift & (platform::ssCtrl | platform::ssAlt | platform::ssShift)) == platform::ssCtrl) {
     // The line edit's own undo would change the text behind the edit's back.
@@ -697,7 +698,7 @@ void ThxiCustomEdit::KeyPress(char16_t& Key) {
       if (DroppedDown())
         CloseUp();
       else if (InGrid())
-        PassKeyToGrid(platform::VK_RETURN, 0, false);
+        PassKeyToGrid(platform::VK_RETURN, 0, gkFocusFirst);
       else if (ThxWinControl* form = ParentForm())
         form->Perform(CM_DIALOGKEY, platform::VK_RETURN);
       Key = 0;
@@ -708,7 +709,7 @@ void ThxiCustomEdit::KeyPress(char16_t& Key) {
       } else {
         if (!Editing()) {
           if (InGrid())
-            PassKeyToGrid(platform::VK_ESCAPE, 0, true);
+            PassKeyToGrid(platform::VK_ESCAPE, 0, gkKeyFirst);
           else if (ThxWinControl* form = ParentForm())
             form->Perform(CM_DIALOGKEY, platform::VK_ESCAPE);
         }

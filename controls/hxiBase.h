@@ -279,8 +279,10 @@ class ThxiCustomEdit : public ThxEdit {
   void ForwardMouseToDropDown(const TMessage& Message);
   void ButtonChanged();
   void RepaintGrid();
-  // Hands a key to the grid: the grid gets the focus first unless KeyFirst.
-  void PassKeyToGrid(uint16_t Key, LPARAM LParam, bool KeyFirst);
+  // Hands a key to the grid: before or after the grid takes the focus, or
+  // after it unless an OnExit handler kept the focus.
+  enum TGridKeyOrder { gkKeyFirst, gkFocusFirst, gkFocusFirstUnlessKept };
+  void PassKeyToGrid(uint16_t Key, LPARAM LParam, TGridKeyOrder Order);
   void LeaveGrid();
   ThxWinControl* ParentForm();
 
