@@ -455,23 +455,25 @@ void ThxShapeResourceData::UpdateClipRects() {
 
 bool ThxShapeResourceData::PrepareDims(ThxSlideElement* AElement) {
   if (!AElement) return false;
-  ThxDataLock lock(this);
-  if (Editable()) {
-    const bool visible = AElement->HasVisibleBorder() || AElement->HasSolidFill();
-    if (visible != FLastHasVisibleBorder) {
-      FLastHasVisibleBorder = visible;
-      ApplyStroke();
-    }
-  }
+  // The element's values first: their style lookups take the presentation's
+  // and so the show controller's lock, which comes before a resource's data
+  // lock, never after (the prepare thread holds this one).
+  const bool visible = AElement->HasVisibleBorder() || AElement->HasSolidFill();
   const ThxVectorRectF screen = AElement->ScreenDims();
-  const float scale = RequestScale();
   const int rotation = AElement->Rotation();
+  const auto clipRect = AElement->ClipRect();
+  ThxDataLock lock(this);
+  if (Editable() && visible != FLastHasVisibleBorder) {
+    FLastHasVisibleBorder = visible;
+    ApplyStroke();
+  }
+  const float scale = RequestScale();
   // A quarter turn keeps a rectangle a rectangle.
   const bool simple = rotation % 90 == 0;
   const bool sameSize = screen.Width == FLastScreenDims.Width && screen.Height == FLastScreenDims.Height;
   const bool moved = screen.Left != FLastScreenDims.Left || screen.Top != FLastScreenDims.Top;
   if (!FRePrepareDims && sameSize &&
-      (!FLastRenderRectWasClipped || (!moved && AElement->ClipRect() == FLastClipRect)) &&
+      (!FLastRenderRectWasClipped || (!moved && clipRect == FLastClipRect)) &&
       scale == FLastZoom && rotation == FLastRotation && simple == FLastSimpleRotation) {
     if (!moved) return false;
     FLastScreenDims = screen;

@@ -404,10 +404,13 @@ void ThxTokenData::LoadFromDB(ThxSQLBase& DB, int64_t PresentationID, ThxAlertTy
 }
 
 void ThxTokenData::SaveToDB(ThxSQLBase& DB, int64_t PresentationID, ThxAlertType AlertType) {
-  BeginUpdate();
-  std::lock_guard guard(FLock);
+  // The library's transaction before the store's lock: a presentation's save
+  // calls this inside its own transaction, so taking them the other way round
+  // here could deadlock with a thread that saves tokens on their own.
   DB.BeginTransactionImmediate(kSaveAutoCommitCount);
+  BeginUpdate();
   try {
+    std::lock_guard guard(FLock);
     std::unique_ptr<ThxDataSet> table = DB.ExecSQLResultTable(u"SELECT * FROM token LIMIT 0");
     const bool has_alert_type = HasColumn(*table, u"alert_type");
     const bool has_value = HasColumn(*table, u"token_value");
@@ -458,8 +461,8 @@ void ThxTokenData::SaveToDB(ThxSQLBase& DB, int64_t PresentationID, ThxAlertType
       }
     DB.Commit();
   } catch (...) {
-    DB.Rollback();
     EndUpdate();
+    DB.Rollback();
     throw;
   }
   EndUpdate();
