@@ -112,6 +112,11 @@ class TBlendSse2 {
     }
   }
 
+  // The last Count (< kStep) pixels of a row.
+  void Tail(uint8_t* Dest, const uint8_t* Mask, int32_t Count, int32_t /*Before*/) const {
+    BlendTail(Dest, Mask, Count, *this);
+  }
+
  private:
   __m128i Weights(__m128i M16) const {
     if (FFullAlpha) return _mm_sub_epi16(M16, _mm_cmpeq_epi16(M16, _mm_set1_epi16(255)));
@@ -138,7 +143,7 @@ void BlendRowSteps(uint8_t* Dest, const uint8_t* Mask, int32_t Count, const TBle
     else
       BlendStep(p, Mask + i);
   }
-  BlendTail(Dest + intptr_t(i) * 4, Mask + i, Count - i, BlendStep);
+  if (i < Count) BlendStep.Tail(Dest + intptr_t(i) * 4, Mask + i, Count - i, i);
 }
 
 uint32_t OpaqueColorWord(const TBlendColor& Color) {
@@ -169,23 +174,52 @@ class TBlendAvx2 {
         FFullAlpha(Color.Alpha == 255) {}
 
   __attribute__((target("avx2"))) void operator()(uint8_t* Dest, const uint8_t* Mask) const {
+    Blend<false>(Dest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Mask)), kStep);
+  }
+
+  // The last Count (< kStep) pixels of a row, Before coverage bytes of the
+  // row lying before Mask: the coverage is read as the row's last sixteen
+  // bytes and moved down, the pixels through lane masks, so nothing past the
+  // row is read or written. A row shorter than a step goes through copies.
+  __attribute__((target("avx2"))) void Tail(uint8_t* Dest, const uint8_t* Mask, int32_t Count,
+                                            int32_t Before) const {
+    if (Before + Count < kStep) {
+      BlendTail(Dest, Mask, Count, *this);
+      return;
+    }
+    static const uint8_t kDown[2 * kStep] = {0,    1,    2,    3,    4,    5,    6,    7,    8,    9,    10,
+                                             11,   12,   13,   14,   15,   0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                             0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Mask + Count - kStep));
+    const __m128i down = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kDown + kStep - Count));
+    Blend<true>(Dest, _mm_shuffle_epi8(last, down), Count);
+  }
+
+ private:
+  template <bool Partial>
+  __attribute__((target("avx2"))) void Blend(uint8_t* Dest, __m128i Coverage, int32_t Count) const {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i m16 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Mask)));
+    const __m256i m16 = _mm256_cvtepu8_epi16(Coverage);
     const __m256i w = FFullAlpha ? _mm256_sub_epi16(m16, _mm256_cmpeq_epi16(m16, _mm256_set1_epi16(255)))
                                  : _mm256_srli_epi16(_mm256_mullo_epi16(m16, FScale), 8);
     // Weights of pixels 0-3, 8-11 | 4-7, 12-15, each doubled, then each four times.
     const __m256i order = _mm256_permute4x64_epi64(w, _MM_SHUFFLE(3, 1, 2, 0));
     const __m256i pairs[2] = {_mm256_unpacklo_epi16(order, order), _mm256_unpackhi_epi16(order, order)};
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (int half = 0; half < 2; ++half) {
-      uint8_t* p = Dest + half * 32;
-      const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      int* p = reinterpret_cast<int*>(Dest + half * 32);
+      const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(Count - half * 8), lanes);
+      const __m256i d = Partial ? _mm256_maskload_epi32(p, valid) : _mm256_loadu_si256(reinterpret_cast<__m256i*>(p));
       const __m256i lo = Lanes(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(pairs[half], pairs[half]));
       const __m256i hi = Lanes(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(pairs[half], pairs[half]));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_packus_epi16(lo, hi));
+      const __m256i out = _mm256_packus_epi16(lo, hi);
+      if (Partial)
+        _mm256_maskstore_epi32(p, valid, out);
+      else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), out);
     }
   }
 
- private:
   __attribute__((target("avx2"))) __m256i Lanes(__m256i V, __m256i W) const {
     const __m256i keep = _mm256_mullo_epi16(V, _mm256_sub_epi16(_mm256_set1_epi16(256), W));
     const __m256i sum =

@@ -202,6 +202,21 @@ void CombineMaskScaled(const ThxBitmapData& Src, const ThxBitmapData& Dst, int32
              [a](uint8_t d, uint8_t s) { return std::max(d, uint8_t(uint16_t(a * s) >> 8)); });
 }
 
+namespace {
+
+// The destination rows a mask covers lie a whole frame row apart, too short
+// for the processor to see a stream in them: each row asks for the row a few
+// rows ahead while it blends.
+constexpr int32_t kPrefetchRows = 4;
+
+void PrefetchRow(const uint8_t* Row, size_t Bytes) {
+  if (!Row) return;
+  for (size_t offset = 0; offset < Bytes; offset += 64) __builtin_prefetch(Row + offset, 1, 3);
+  __builtin_prefetch(Row + Bytes - 1, 1, 3);
+}
+
+}  // namespace
+
 void BlendMaskColor(const ThxBitmapData& Mask, const ThxBitmapData& Dest, int32_t X, int32_t Y, TColor Color,
                     uint8_t Alpha, const ThxRect& ClipRect, int32_t ClipMode) {
   if (!IsMask(Mask) || Dest.BytesPerPixel != 4 || !Dest.Data) return;
@@ -219,6 +234,8 @@ void BlendMaskColor(const ThxBitmapData& Mask, const ThxBitmapData& Dest, int32_
     const int32_t my = sy + row;
     const uint8_t* m = Mask.GetLinePtr(my) + sx;
     uint8_t* d = Dest.GetLinePtr(Y + row) + intptr_t(X) * 4;
+    PrefetchRow(row + kPrefetchRows < h ? Dest.GetLinePtr(Y + row + kPrefetchRows) + intptr_t(X) * 4 : nullptr,
+                size_t(w) * 4);
     const bool rowInClip = my >= ClipRect.Top && my < ClipRect.Bottom;
     const auto span = [&](int32_t from, int32_t to) {
       if (to > from) BlendMaskRow(d + intptr_t(from) * 4, m + from, to - from, c, Alpha);
