@@ -87,7 +87,8 @@ TEST(ShowControllerDevice, NoticesThatFindTheLockBusyFollowOnTheMainThreadInThei
 
 // A live controller whose prepare pass, once gated, waits inside its slide
 // preparation (holding the controller lock) for the device loss to begin
-// and then makes a texture, which needs the context's lock.
+// and then asks its context whether a reset is due, which needs the
+// context's lock as making a texture does.
 class GatedController : public NoticeLogging<ThxLiveShowController> {
  public:
   GatedController() : NoticeLogging<ThxLiveShowController>(dmLive) {}
@@ -95,15 +96,14 @@ class GatedController : public NoticeLogging<ThxLiveShowController> {
     if (InThread && Gate) {
       Gate = false;
       InPrepare.set_value();
-      if (LossBegun.wait_for(kPatience) == std::future_status::ready)
-        Texture = Context()->CreateTexture2(8, 8, TPixelFormat::BGRA, {rtTexture}, nullptr);
+      if (LossBegun.wait_for(kPatience) == std::future_status::ready) ContextAnswered = Context()->ResetIfNeeded();
     }
     ThxLiveShowController::PrepareSlide(Slide, InThread);
   }
   std::atomic<bool> Gate{false};
   std::promise<void> InPrepare;
   std::shared_future<void> LossBegun;
-  std::shared_ptr<IhxTexture> Texture;
+  std::atomic<bool> ContextAnswered{false};
 };
 
 class DeviceLossTest : private MsgHandlerScope, public GoLiveFixture {
@@ -146,8 +146,8 @@ TEST_F(DeviceLossTest, ALossWhileAPassHoldsTheLockEndsWithoutAHangAndCancelsTheG
   ASSERT_TRUE(told);
   EXPECT_TRUE(Gated->Log.empty()) << "the pass held the lock: the notices wait for the main thread";
   ASSERT_TRUE(next->WaitForPrepareEvent(60000));
-  EXPECT_TRUE(Gated->Texture) << "the pass got the context once the reset was over";
   Drain();
+  EXPECT_TRUE(Gated->ContextAnswered) << "the pass got the context once the reset was over";
   EXPECT_EQ(Gated->Log, (std::vector<std::string>{"lost", "changed"}));
   EXPECT_EQ(Uid(rskActive), "show.2") << "the slide the pass handed over shows at once";
   EXPECT_EQ(Uid(rskPaint), "-");
@@ -161,13 +161,13 @@ TEST_F(DeviceLossTest, ALossCancelsAWaitingGoLiveAtOnceAndAsksForAFrameWithoutPa
   const int frames = View.Frames(), invalidates = View.Invalidates();
   View.AnimationLog.clear();
   Soft()->SimulateDeviceLoss();
-  ASSERT_TRUE(View.Context()->Reset());
+  ASSERT_TRUE(View.RunFrame());
   EXPECT_EQ(Gated->Log, (std::vector<std::string>{"lost", "changed"}));
   EXPECT_EQ(Uid(rskActive), "show.2");
   EXPECT_EQ(Uid(rskPrepare), "-");
   EXPECT_EQ(Uid(rskPaint), "-");
   EXPECT_FALSE(Show->Slides(0)->Showing());
-  EXPECT_EQ(View.Frames(), frames) << "no scene begins on the device being reset";
+  EXPECT_EQ(View.Frames(), frames + 1) << "no scene begins on the device being reset, only the frame that found it lost";
   EXPECT_GT(View.Invalidates(), invalidates) << "a frame is asked for";
   EXPECT_TRUE(View.AnimationLog.empty()) << "the render lock already holds the frames off";
   EXPECT_EQ(Controller->FilterGaussianBlur(), nullptr);
