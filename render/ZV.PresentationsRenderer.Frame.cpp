@@ -567,7 +567,8 @@ void ThxPresentationsRenderer::FeedReceivers(const IhxTexturePtr& Frame, const I
 void ThxPresentationsRenderer::ComposeReceiverFrame(const IhxTexturePtr& Frame, const IhxTexturePtr& Dest,
                                                     const IhxTexturePtr& Mask, uint32_t W, uint32_t H) {
   const ThxVectorRectF whole = ThxVectorRectF::Create(0, 0, float(W), float(H));
-  const bool black = Bridged(FNewViewPort) || (FMasterRenderer && Bridged(FMasterRenderer->FViewPort));
+  ThxPresentationsRenderer* master = FMasterRenderer;
+  const bool black = Bridged(FNewViewPort) || (master && Bridged(master->FViewPort));
   DrawInto(*FContext, Dest, [&] {
     FContext->Clear(black ? 0xFF000000 : 0);
     if (FPass.BridgeSurface) {

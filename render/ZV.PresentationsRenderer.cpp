@@ -188,8 +188,8 @@ std::string ThxPresentationsRenderer::PaintThreadName() const {
 }
 
 void ThxPresentationsRenderer::UpdateThreadContext() {
-  if (FMasterRenderer) {
-    FThreadContext = FMasterRenderer->FThreadContext.load();
+  if (ThxPresentationsRenderer* m = FMasterRenderer) {
+    FThreadContext = m->FThreadContext.load();
     return;
   }
   // A live master paints on its paint thread, which has an id once it
@@ -198,7 +198,7 @@ void ThxPresentationsRenderer::UpdateThreadContext() {
 }
 
 bool ThxPresentationsRenderer::OnPaintThread() const {
-  if (FMasterRenderer) return FMasterRenderer->OnPaintThread();
+  if (ThxPresentationsRenderer* m = FMasterRenderer) return m->OnPaintThread();
   const uint32_t id = ThxThread::CurrentThreadID();
   if (IsLive()) return FThreadPainter && FThreadPainter->Started() && FThreadPainter->ThreadID() == id;
   return id == FThreadContext;
@@ -233,7 +233,8 @@ bool ThxPresentationsRenderer::Init(const IhxContextHandlePtr& OutputHandle, con
     FContext = context;
   }
   // A child draws on its master's device.
-  const bool result = context->InitContext(FMasterRenderer ? FMasterRenderer->FContext : nullptr);
+  ThxPresentationsRenderer* master = FMasterRenderer;
+  const bool result = context->InitContext(master ? master->FContext : nullptr);
   FOutputSize = OutputSize;
   OutputSizeChanged();
   return result;
@@ -242,20 +243,20 @@ bool ThxPresentationsRenderer::Init(const IhxContextHandlePtr& OutputHandle, con
 // ---- Render lock ------------------------------------------------------------
 
 int32_t ThxPresentationsRenderer::Lock() {
-  if (FMasterRenderer) return FMasterRenderer->Lock();
+  if (ThxPresentationsRenderer* m = FMasterRenderer) return m->Lock();
   FLock.Enter();
   return ++FLockCount;
 }
 
 bool ThxPresentationsRenderer::TryLock() {
-  if (FMasterRenderer) return FMasterRenderer->TryLock();
+  if (ThxPresentationsRenderer* m = FMasterRenderer) return m->TryLock();
   if (!FLock.TryEnter()) return false;
   ++FLockCount;
   return true;
 }
 
 int32_t ThxPresentationsRenderer::UnLock() {
-  if (FMasterRenderer) return FMasterRenderer->UnLock();
+  if (ThxPresentationsRenderer* m = FMasterRenderer) return m->UnLock();
   const int32_t depth = --FLockCount;
   FLock.Leave();
   // Looked at after leaving: a request that failed to get the lock sets
@@ -307,7 +308,7 @@ bool ThxPresentationsRenderer::EnterPass(std::atomic<bool>& Want) {
 }
 
 void ThxPresentationsRenderer::Paint() {
-  if (FMasterRenderer) return FMasterRenderer->Paint();
+  if (ThxPresentationsRenderer* m = FMasterRenderer) return m->Paint();
   FInvalidated = false;
   if (!FStopRendering && !OnPaintThread()) {
     QueueCommand(cmdWake, TOmniValue(), true);
@@ -326,13 +327,13 @@ void ThxPresentationsRenderer::Paint() {
 }
 
 void ThxPresentationsRenderer::PaintThread() {
-  if (FMasterRenderer) return FMasterRenderer->PaintThread();
+  if (ThxPresentationsRenderer* m = FMasterRenderer) return m->PaintThread();
   FWantThreadPaint = true;
   if (FThreadPainter && !FDestroying) FThreadPainter->UnPauseThread();
 }
 
 void ThxPresentationsRenderer::Invalidate() {
-  if (FMasterRenderer) return FMasterRenderer->Invalidate();
+  if (ThxPresentationsRenderer* m = FMasterRenderer) return m->Invalidate();
   if (FInvalidated || IsAnimating()) return;
   if (OnPaintThread()) {
     FInvalidated = true;
@@ -433,7 +434,8 @@ void ThxPresentationsRenderer::HandleMessage(const IhxMsgHandleMsgPtr& Msg) {
 void ThxPresentationsRenderer::QueueCommand(uint16_t Msg, const TOmniValue& Value, bool Wake) {
   FCommandQueue.Enqueue({Msg, Value});  // a full queue drops the command
   if (!Wake || FDestroying) return;
-  ThxPresentationsRenderer* painter = FMasterRenderer ? FMasterRenderer : this;
+  ThxPresentationsRenderer* master = FMasterRenderer;
+  ThxPresentationsRenderer* painter = master ? master : this;
   if (painter->FThreadPainter) painter->FThreadPainter->UnPauseThread();
 }
 
@@ -519,8 +521,9 @@ void ThxPresentationsRenderer::ResetPreview() {
 // ---- Children's frames --------------------------------------------------------
 
 bool ThxPresentationsRenderer::NeedsFrames() const {
-  if (!FEnabled || !FMasterRenderer || FMasterRenderer->FShowControllerList.empty()) return false;
-  ThxSlide* slide = FMasterRenderer->FShowControllerList.front()->ActiveSlide();
+  ThxPresentationsRenderer* master = FMasterRenderer;
+  if (!FEnabled || !master || master->FShowControllerList.empty()) return false;
+  ThxSlide* slide = master->FShowControllerList.front()->ActiveSlide();
   ThxPresentation* presentation = slide ? slide->Presentation() : nullptr;
   if (!presentation) return false;
   switch (presentation->PresentationType()) {
@@ -851,15 +854,15 @@ void ThxPresentationsRenderer::StopAnimation() {
 }
 
 bool ThxPresentationsRenderer::IsAnimating() {
-  if (FMasterRenderer) return FMasterRenderer->IsAnimating();
+  if (ThxPresentationsRenderer* m = FMasterRenderer) return m->IsAnimating();
   std::lock_guard<ThxCriticalSection> guard(FAnimationCounterLock);
   return FAnimationCounter > 0;
 }
 
 bool ThxPresentationsRenderer::PauseAnimation() {
-  if (FMasterRenderer) {
+  if (ThxPresentationsRenderer* m = FMasterRenderer) {
     FLockAnimation = true;
-    return FMasterRenderer->PauseAnimation();
+    return m->PauseAnimation();
   }
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
@@ -877,9 +880,9 @@ bool ThxPresentationsRenderer::PauseAnimation() {
 }
 
 void ThxPresentationsRenderer::ResumeAnimation() {
-  if (FMasterRenderer) {
+  if (ThxPresentationsRenderer* m = FMasterRenderer) {
     FLockAnimation = false;
-    FMasterRenderer->ResumeAnimation();
+    m->ResumeAnimation();
     return;
   }
   std::lock_guard<ThxCriticalSection> guard(FAnimationCounterLock);
@@ -891,7 +894,8 @@ void ThxPresentationsRenderer::ResumeAnimation() {
 }
 
 void ThxPresentationsRenderer::SetEnabled(bool Value) {
-  ThxPresentationsRenderer* counterOwner = FMasterRenderer ? FMasterRenderer : this;
+  ThxPresentationsRenderer* master = FMasterRenderer;
+  ThxPresentationsRenderer* counterOwner = master ? master : this;
   std::lock_guard<ThxCriticalSection> guard(counterOwner->FAnimationCounterLock);
   if (Value == FEnabled) return;
   const int32_t n = FAnimationCounter;

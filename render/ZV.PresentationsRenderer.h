@@ -488,7 +488,9 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   ThxCriticalSection FLock;
   ThxCriticalSection FPWLock;
   std::atomic<bool> FInvalidated{false};
-  ThxPresentationsRenderer* FMasterRenderer = nullptr;
+  // Read by any thread that asks for a paint; written under the render
+  // lock of the old master.
+  std::atomic<ThxPresentationsRenderer*> FMasterRenderer{nullptr};
   ThxPresentationsRendererChildren FChildren;
   // Of a child: how many of its counted animations it added to its
   // master's counter (a disabled child adds none).
