@@ -50,10 +50,7 @@ ThxScreen SplashScreen() {
 // The colour of the picture's bottom strip, which the version labels sit on.
 constexpr TColor kVersionStripColor = 0x381222;
 
-std::string SplashPictureFolder() {
-  const char* data = std::getenv("ZV_DATA_DIR");
-  return std::string(data && *data ? data : ZV_DEFAULT_DATA_DIR) + "/controls/IC_Splash";
-}
+std::string SplashPictureFolder() { return ProgramDataFolder() + "/controls/IC_Splash"; }
 
 }  // namespace
 

@@ -6,6 +6,10 @@
 #include <iostream>
 
 #include "HX.ControlsStartup.h"
+#include "HX.ImageList.h"
+#include "HXform.MessageDlg.VCL.h"
+#include "UPTShellUtils.h"
+#include "hxiBase.h"
 #include "HX.DPIHelper.h"
 #include "HX.Files.h"
 #include "HX.ICULib.h"
@@ -198,6 +202,12 @@ int RunZevarinthal(int argc, char** argv) {
   int result = 0;
   {
     ThxControlsStartup controls;
+    // The controls' own pictures: message box icons, shell icons, date glyphs.
+    SetMessageIconFolder(ProgramDataFolder() + "/controls/dialogs");
+    SetShellIconFolder(ProgramDataFolder() + "/controls/shell");
+    SetDateGlyphFolder(ProgramDataFolder() + "/controls/date");
+    // The SVG image sets the windows' buttons and the theme colours name.
+    ThxProgramImageCollections images(ProgramDataFolder() + "/controls");
     std::unique_ptr<ThxScreensOverride> monitors = TestMonitors();
     TzvSingleInstance instance;
     if (instance.CheckSingleInstance()) {

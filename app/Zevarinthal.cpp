@@ -60,6 +60,11 @@ bool AutoPlayCancelValue(bool CanCreate) {
 
 void SetParamStrings(std::vector<std::u16string> Value) { Params() = std::move(Value); }
 
+std::string ProgramDataFolder() {
+  const char* data = std::getenv("ZV_DATA_DIR");
+  return data && *data ? std::string(data) : std::string(ZV_DEFAULT_DATA_DIR);
+}
+
 const std::vector<std::u16string>& ParamStrings() { return Params(); }
 
 std::u16string FirstExistingFileParam() {

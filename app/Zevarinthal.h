@@ -144,6 +144,10 @@ struct ThxTestMonitor {
 };
 std::vector<ThxTestMonitor> ParseTestMonitors(const std::string& Text);
 
+// The program's data folder (pictures, icons, glyphs): ZV_DATA_DIR when set,
+// else the one the program was built with.
+std::string ProgramDataFolder();
+
 // ---- The whole entry ---------------------------------------------------------
 // Runs the program; the result is the process's exit code.
 int RunZevarinthal(int argc, char** argv);
