@@ -34,6 +34,8 @@ PACKAGES=(
   # controls: typing into test windows on the tests' own X server, and
   # reading and writing their clipboard from outside
   xdotool xclip
+  # reading an X server's screen back for the program's picture tests
+  imagemagick
   # the optical drive list and its change notices
   libudev-dev
 )

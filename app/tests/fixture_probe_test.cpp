@@ -87,6 +87,22 @@ TEST(FixtureProbe, MakesTheProfileSongsScheduleAndSettingsBelowItsHome) {
   EXPECT_NE(again.err.find("HOME must be new or empty"), std::string::npos) << again.err;
 }
 
+TEST(FixtureProbe, WithoutShowLiveTheOutputsStayHiddenAtStart) {
+  // The setting is on unless stored off.
+  test::TempDir dir;
+  const std::string home = dir.path() + "/home";
+  test::ScopedEnv machine("ZV_COMMON_APPDATA", dir.path() + "/machine");
+  const std::string song = dir.file("Grace.rtf");
+  std::ofstream(song) << "{\\rtf1\\ansi Amazing grace\\par}";
+  const test::ProcessResult r = test::RunProbe(
+      "zvprobe-app", {"fixture", home, "Test", song, "--schedule", dir.file("s.zvsx"), "--output-monitor", "2"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const fs::path user = FindFile(home, "UserSettings.ini");
+  ASSERT_FALSE(user.empty());
+  const std::string settings = Section(ReadAll(user), "User_Settings");
+  EXPECT_NE(settings.find("\nShow_Live_On_Startup=0\n"), std::string::npos) << settings;
+}
+
 TEST(FixtureProbe, RefusesMissingArgumentsAndSongFiles) {
   test::TempDir dir;
   const std::string song = dir.file("Grace.rtf");

@@ -120,10 +120,10 @@ void WriteSettings(const TFixtureArgs& A) {
   options.ComputerSettings()
       ->Field(u"Live_Output_Monitor", u"Monitor_Number", zv::dtInt, true)
       ->SetAsInteger(A.OutputMonitor);
-  if (A.ShowLive)
-    options.UserSettings()
-        ->Field(u"User_Settings", u"Show_Live_On_Startup", zv::dtBoolean, true)
-        ->SetAsBoolean(true);
+  // Written either way: the setting is on unless stored off.
+  options.UserSettings()
+      ->Field(u"User_Settings", u"Show_Live_On_Startup", zv::dtBoolean, true)
+      ->SetAsBoolean(A.ShowLive);
   if (A.Mode >= 0)
     options.UserSettings()->Field(u"User_Settings", u"InterfaceMode", zv::dtInt, true)->SetAsInteger(A.Mode);
   options.SaveOptions(options);

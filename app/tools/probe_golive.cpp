@@ -87,49 +87,8 @@ void PumpFor(int Ms) {
   Pump([&] { return std::chrono::steady_clock::now() >= end; }, "the loop");
 }
 
-const char* StateName(ThxGoLiveState State) {
-  static const char* const names[] = {"none",
-                                      "paint",
-                                      "next_presentation",
-                                      "slide",
-                                      "black",
-                                      "unblack",
-                                      "clear",
-                                      "unclear",
-                                      "logo",
-                                      "unlogo",
-                                      "next_pres_save_bookmark",
-                                      "restore_bookmark",
-                                      "options",
-                                      "restore_options",
-                                      "reset"};
-  return State < sizeof(names) / sizeof(names[0]) ? names[State] : "?";
-}
-
 ThxPresentationWin* DisplayOf(TForm_LiveOutput* Output) {
   return Output && Output->Frame_LiveOutput ? Output->Frame_LiveOutput->PresentationWin() : nullptr;
-}
-
-std::string OutputLine(TForm_LiveOutput* Output) {
-  ThxPresentationWin* display = DisplayOf(Output);
-  ThxPaintedShowController* c = display ? display->ShowController() : nullptr;
-  if (!c) return "none";
-  ThxScopedModelLock<ThxShowController> lock(c);
-  ThxPresentation* p = c->GetCurrentPresentation();
-  std::ostringstream out;
-  if (!p) {
-    out << "- - 0";
-  } else {
-    ThxSlide* slide = c->GetCurrentSlide();
-    int number = 0;
-    for (int i = 0; i < p->SlideCount(); ++i)
-      if (p->Slides(i) == slide) number = i + 1;
-    out << Utf16ToUtf8(p->UID()) << " \"" << Utf16ToUtf8(p->Title()) << "\" " << number;
-  }
-  out << " " << StateName(c->ActiveGoLiveState());
-  if (c->BlackScreen()) out << " black";
-  if (c->LogoScreen()) out << " logo";
-  return out.str();
 }
 
 // No-break spaces and line breaks made visible.
@@ -149,10 +108,10 @@ std::string Visible(const std::u16string& Text) {
 }
 
 void PrintState(TFormZevarinthalMain& Form) {
-  std::cout << "live: " << OutputLine(Form.FormLiveOutput()) << "\n";
-  std::cout << "alt: " << (Form.AltEnabled() ? "" : "(off) ") << OutputLine(Form.FormAltOutput()) << "\n";
-  std::cout << "foldback: " << (Form.FoldBackEnabled() ? "" : "(off) ")
-            << OutputLine(Form.FormFoldBackOutput()) << "\n";
+  const auto shows = &TFormZevarinthalMain::OutputShowText;
+  std::cout << "live: " << shows(Form.FormLiveOutput()) << "\n";
+  std::cout << "alt: " << (Form.AltEnabled() ? "" : "(off) ") << shows(Form.FormAltOutput()) << "\n";
+  std::cout << "foldback: " << (Form.FoldBackEnabled() ? "" : "(off) ") << shows(Form.FormFoldBackOutput()) << "\n";
   std::cout << "black: " << (Form.IsBlackScreen() ? 1 : 0) << "\n";
   std::cout << "logo: " << (Form.IsLogoScreen() ? 1 : 0) << "\n";
   std::cout << "clear: " << (Form.ClearTextChecked() ? 1 : 0) << "\n";
