@@ -91,7 +91,7 @@ TPixelFormat SoftPixelFormat(uint32_t DeviceFormat) {
 
 ThxSoftSurface::ThxSoftSurface(uint32_t AWidth, uint32_t AHeight, TPixelFormat APF)
     : Width(AWidth), Height(AHeight), PF(APF), Pitch(int32_t(AWidth) * BitmapPixelFormatBytes(APF)) {
-  Pixels.assign(size_t(Pitch) * AHeight, 0);
+  Pixels.resize(size_t(Pitch) * AHeight);  // zero, from calloc
 }
 
 void ThxSoftSurface::DeferClear(uint32_t Color) {
@@ -516,7 +516,7 @@ IhxTextureLockPtr ThxContextSoft::LockRectLow(const IhxTexturePtr& Texture, cons
       if (Flags.Contains(tlfDiscard))
         copy.assign(surface->Pixels.size(), 0);
       else
-        copy = surface->Pixels;
+        copy.assign(surface->Pixels.begin(), surface->Pixels.end());
       data = copy.data() + offset;
     }
   }
@@ -542,7 +542,7 @@ bool ThxContextSoft::GpuCopy(const IhxTexturePtr& Dst, const IhxTexturePtr& Src,
   // other rectangle copy are the same memory copy here.
   if (dst == src) {
     std::lock_guard<std::mutex> guard(src->Lock);
-    const std::vector<uint8_t> from = src->Pixels;
+    const std::vector<uint8_t> from(src->Pixels.begin(), src->Pixels.end());
     ThxBitmapData from_data = DataOf(*src, const_cast<uint8_t*>(from.data()), src->Pitch, SrcRect);
     return CopyBitmapDataSame(DataOf(*dst, dst->Pixels.data(), dst->Pitch, to), from_data);
   }

@@ -43,6 +43,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
+#include <new>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -109,6 +111,35 @@ struct ThxPresentParamsEx {
 
 // ---- Surfaces and textures ------------------------------------------------------
 
+// Pixel memory that starts out zero without being written: a new surface
+// takes the system's zeroed pages as they are first touched (by the rows
+// of its first draw, on the worker threads) instead of one pass of zeros
+// on the thread that made it.
+template <class T>
+struct ThxZeroedAllocator {
+  using value_type = T;
+  ThxZeroedAllocator() = default;
+  template <class U>
+  ThxZeroedAllocator(const ThxZeroedAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
+  // Elements made without a value keep the zeros calloc gave.
+  template <class U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <class U>
+  bool operator==(const ThxZeroedAllocator<U>&) const { return true; }
+};
+using ThxSoftPixels = std::vector<uint8_t, ThxZeroedAllocator<uint8_t>>;
+
 // One block of pixel memory. Pitch is positive (top line first).
 //
 // A clear of a whole BGRA (or BGRX) surface is kept as a colour and not
@@ -123,7 +154,7 @@ struct ThxSoftSurface {
   uint32_t Height;
   TPixelFormat PF;
   int32_t Pitch;
-  std::vector<uint8_t> Pixels;
+  ThxSoftPixels Pixels;
   std::mutex Lock;  // guards Pixels during copies and Locked
   bool Locked = false;
   std::atomic<bool> ClearPending{false};

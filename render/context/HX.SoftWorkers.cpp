@@ -2,6 +2,9 @@
 #include "HX.SoftWorkers.h"
 
 #include <pthread.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -14,6 +17,20 @@ namespace {
 constexpr int64_t kPixelsPerThread = 32768;
 // Bands per thread: enough that threads coming free late still find work.
 constexpr int32_t kBandsPerThread = 6;
+
+// Polls for the next pass before a thread sleeps: the passes of one frame
+// follow each other closely, and a thread that is still awake costs the
+// caller no wake-up (a wake-up may also hand the caller's processor to the
+// woken thread).
+constexpr int kPollsBeforeSleep = 2000;
+
+inline void Pause() {
+#if defined(__SSE2__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
 
 thread_local bool tInsideWorker = false;
 
@@ -37,6 +54,7 @@ ThxSoftWorkers::~ThxSoftWorkers() {
   {
     std::lock_guard<std::mutex> guard(FLock);
     FStop = true;
+    FPassSeen.store(FPass + 1, std::memory_order_release);
   }
   FWake.notify_all();
   for (auto& thread : FThreads) thread.join();
@@ -51,6 +69,7 @@ void ThxSoftWorkers::Run(int32_t First, int32_t Last, int64_t Work, ThxBand Band
     Band(Context, First, Last);
     return;
   }
+  bool sleepers = false;
   {
     std::unique_lock<std::mutex> guard(FLock);
     // A thread that woke for the last pass after it ended is still leaving.
@@ -66,8 +85,10 @@ void ThxSoftWorkers::Run(int32_t First, int32_t Last, int64_t Work, ThxBand Band
     FFinished.store(0, std::memory_order_relaxed);
     FError = nullptr;
     ++FPass;
+    FPassSeen.store(FPass, std::memory_order_release);
+    sleepers = FSleeping > 0;
   }
-  FWake.notify_all();
+  if (sleepers) FWake.notify_all();
   TakeBands();
   std::exception_ptr error;
   {
@@ -103,9 +124,15 @@ void ThxSoftWorkers::TakeBands() {
 void ThxSoftWorkers::Work() {
   tInsideWorker = true;
   uint64_t seen = 0;
-  std::unique_lock<std::mutex> guard(FLock);
   for (;;) {
-    FWake.wait(guard, [&] { return FStop || FPass != seen; });
+    for (int poll = 0; poll < kPollsBeforeSleep && FPassSeen.load(std::memory_order_acquire) == seen; ++poll)
+      Pause();
+    std::unique_lock<std::mutex> guard(FLock);
+    if (!FStop && FPass == seen) {
+      ++FSleeping;
+      FWake.wait(guard, [&] { return FStop || FPass != seen; });
+      --FSleeping;
+    }
     if (FStop) return;
     seen = FPass;
     if (!FBand) continue;  // the pass already ended

@@ -15,7 +15,9 @@
 //    thread alone: a pass never waits for another to finish;
 //  - an exception thrown by Body is caught on the thread that threw it and
 //    raised again by Rows once every band has finished;
-//  - the threads are named "zv-soft-N" and are joined by the destructor.
+//  - the threads are named "zv-soft-N" and are joined by the destructor;
+//  - between passes a thread polls for a short while before it sleeps, so
+//    that the passes of one frame wake no thread but the first.
 #pragma once
 
 #include <atomic>
@@ -58,8 +60,10 @@ class ThxSoftWorkers {
   std::mutex FLock;     // guards the pass fields and the counters below
   std::condition_variable FWake, FDone;
   uint64_t FPass = 0;
+  std::atomic<uint64_t> FPassSeen{0};  // FPass, for threads polling without the lock
   bool FStop = false;
-  unsigned FActive = 0;  // pool threads inside a pass
+  unsigned FActive = 0;    // pool threads inside a pass
+  unsigned FSleeping = 0;  // pool threads waiting on FWake
   // The running pass; written under FLock before FPass changes.
   ThxBand FBand = nullptr;
   void* FContext = nullptr;
