@@ -3,7 +3,7 @@
 // row. A source row of texels is gathered (or read in place when the
 // texture maps one to one), then blended onto the target row with integer
 // arithmetic that rounds exactly as the float pipeline's formulas would
-// without their rounding errors. Built at -O3, the row loops are SSE2.
+// without their rounding errors. The row loops are SSE2.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -178,7 +178,7 @@ constexpr double kAlignTolerance = 1e-3;  // of a texel, over the whole span
 // The sample positions (texel units, centres at k + 0.5) of Count pixels
 // starting at P0 and advancing by Step texels per pixel.
 bool MakeAxis(double P0, double Step, int32_t Count, int32_t N, ThxSamplerStateValue Mode, bool Linear,
-              bool& Border, TAxis& Axis) {
+              TAxis& Axis) {
   constexpr double kRange = double(1 << 24);
   const double last = P0 + Step * double(Count - 1);
   if (!(std::fabs(P0) < kRange && std::fabs(last) < kRange)) return false;
@@ -197,7 +197,6 @@ bool MakeAxis(double P0, double Step, int32_t Count, int32_t N, ThxSamplerStateV
       bool outside = false;
       const int32_t t = SoftAddress(Axis.First + Axis.Step * i, N, Mode, outside);
       Axis.I0[size_t(i)] = outside ? -1 : t;
-      Border = Border || outside;
     }
     return true;
   }
@@ -367,13 +366,10 @@ bool ThxSoftRaster::RectQuad(const ThxVertex* V) {
     const double du = (double(V[1].U0) - V[0].U0) / (double(xb) - xa);
     const double dv = (double(V[2].V0) - V[0].V0) / (double(yc) - ya);
     const double u0 = double(V[0].U0) + (double(x0) - xa) * du, v0 = double(V[0].V0) + (double(y0) - ya) * dv;
-    bool border = false;
-    if (!MakeAxis(u0 * s.Width(), du * s.Width(), width, int32_t(s.Width()), s.State().AddressU, s.Linear(),
-                  border, ax) ||
+    if (!MakeAxis(u0 * s.Width(), du * s.Width(), width, int32_t(s.Width()), s.State().AddressU, s.Linear(), ax) ||
         !MakeAxis(v0 * s.Height(), dv * s.Height(), y1 - y0, int32_t(s.Height()), s.State().AddressV, s.Linear(),
-                  border, ay))
+                  ay))
       return false;
-    (void)border;
   }
 
   // A colour copied over the whole target is a clear; a draw over the
