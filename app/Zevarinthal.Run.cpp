@@ -1,5 +1,6 @@
 // The entry's run: the steps in their order, the windowing parts included.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "HX.SysUtils.h"
 #include "HX.WebBrowser.SongSelect.DLLFuncs.h"
 #include "Platform.MainThread.h"
+#include "Platform.X11Present.h"
 #include "ZV.AdvEditRTFSong.h"
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.DatabaseCheck.h"
@@ -128,6 +130,33 @@ void RaiseTimerResolution() {
   LogOnce("timer-resolution", "Timer resolution: not needed on this platform");
 }
 
+// The outputs present their frames into their X windows, and are stacked
+// there, through the X server's window system; without one (Qt's offscreen
+// platform, or no server) their frames reach no window, which is logged.
+class TWindowSystem {
+ public:
+  TWindowSystem() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+      LogOnce("window-system", "Outputs: no X server under this platform; their frames show nowhere");
+      return;
+    }
+    try {
+      FSystem = platform::ThxX11WindowSystem::Connect();
+      platform::RegisterWindowSystem(FSystem);
+    } catch (const platform::EX11Unavailable& e) {
+      LogOnce("window-system", std::string("Outputs: their frames show nowhere: ") + e.what());
+    }
+  }
+  ~TWindowSystem() {
+    if (FSystem) platform::RegisterWindowSystem(nullptr);
+  }
+  TWindowSystem(const TWindowSystem&) = delete;
+  TWindowSystem& operator=(const TWindowSystem&) = delete;
+
+ private:
+  std::shared_ptr<platform::ThxX11WindowSystem> FSystem;
+};
+
 void InitCloudController() {
   LogOnce("cloud-controller", "Cloud browser controller: no web subsystem in this build; skipped");
 }
@@ -202,6 +231,7 @@ int RunZevarinthal(int argc, char** argv) {
   int result = 0;
   {
     ThxControlsStartup controls;
+    TWindowSystem windows;
     // The controls' own pictures: message box icons, shell icons, date glyphs.
     SetMessageIconFolder(ProgramDataFolder() + "/controls/dialogs");
     SetShellIconFolder(ProgramDataFolder() + "/controls/shell");
