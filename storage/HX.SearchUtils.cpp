@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
@@ -21,6 +22,13 @@ namespace {
 
 constexpr int32_t kConditionContains = 9;
 constexpr int32_t kConditionNotContains = 10;
+
+// The engine's entry points, looked up once: each lookup takes a lock, and a
+// key search reads hundreds of thousands of columns.
+const ThxSQLite3Api& Api() {
+  static const ThxSQLite3Api& api = SQLite3();
+  return api;
+}
 
 bool Aborted(const ThxThread* thread) { return thread && thread->GetAbortThread(); }
 
@@ -92,23 +100,23 @@ class TReusedStatement {
     std::lock_guard<ThxSQLBase> guard(FDB);
     const auto deadline = Deadline();
     int rc;
-    while ((rc = SQLite3().sqlite3_prepare16_v2(FDB.Handle(), FSQL.c_str(), int(FSQL.size() * 2), &FStmt, nullptr)) ==
+    while ((rc = Api().sqlite3_prepare16_v2(FDB.Handle(), FSQL.c_str(), int(FSQL.size() * 2), &FStmt, nullptr)) ==
                SQLITE_BUSY &&
            std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (rc != SQLITE_OK || !FStmt) {
-      if (FStmt) SQLite3().sqlite3_finalize(FStmt);
+      if (FStmt) Api().sqlite3_finalize(FStmt);
       FStmt = nullptr;
       FDB.RaiseSQLError(u"Could not prepare SQL statement", FSQL);
     }
   }
-  ~TReusedStatement() { SQLite3().sqlite3_finalize(FStmt); }
+  ~TReusedStatement() { Api().sqlite3_finalize(FStmt); }
   TReusedStatement(const TReusedStatement&) = delete;
   TReusedStatement& operator=(const TReusedStatement&) = delete;
 
-  void Bind(int Index, int64_t Value) { Check(SQLite3().sqlite3_bind_int64(FStmt, Index, Value)); }
+  void Bind(int Index, int64_t Value) { Check(Api().sqlite3_bind_int64(FStmt, Index, Value)); }
   void Bind(int Index, const std::u16string& Value) {
-    Check(SQLite3().sqlite3_bind_text16(FStmt, Index, Value.c_str(), int(Value.size() * 2), SQLITE_TRANSIENT));
+    Check(Api().sqlite3_bind_text16(FStmt, Index, Value.c_str(), int(Value.size() * 2), SQLITE_TRANSIENT));
   }
   // Runs the statement with its bound values, calling Row for each result
   // row (the statement is passed to read columns from); Row returns false to
@@ -116,19 +124,19 @@ class TReusedStatement {
   template <class Fn>
   int Run(Fn&& Row) {
     std::lock_guard<ThxSQLBase> guard(FDB);
-    const auto deadline = Deadline();
+    std::optional<std::chrono::steady_clock::time_point> deadline;
     struct TReset {
       sqlite3_stmt* Stmt;
-      ~TReset() { SQLite3().sqlite3_reset(Stmt); }
+      ~TReset() { Api().sqlite3_reset(Stmt); }
     } reset{FStmt};
     for (;;) {
-      const int rc = SQLite3().sqlite3_step(FStmt);
+      const int rc = Api().sqlite3_step(FStmt);
       if (rc == SQLITE_ROW) {
         if (!Row(FStmt)) return 0;
       } else if (rc == SQLITE_DONE) {
-        return SQLite3().sqlite3_changes(FDB.Handle());
-      } else if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && std::chrono::steady_clock::now() < deadline) {
-        SQLite3().sqlite3_reset(FStmt);
+        return Api().sqlite3_changes(FDB.Handle());
+      } else if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && BeforeDeadline(deadline)) {
+        Api().sqlite3_reset(FStmt);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       } else {
         FDB.RaiseSQLError(u"Error executing SQL statement", FSQL);
@@ -142,6 +150,12 @@ class TReusedStatement {
  private:
   std::chrono::steady_clock::time_point Deadline() const {
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(FDB.BusyTimeoutMs());
+  }
+  // The deadline is set when the database is first found busy, so that a
+  // run that never waits (most of a key search's many runs) reads no clock.
+  bool BeforeDeadline(std::optional<std::chrono::steady_clock::time_point>& Deadline) const {
+    if (!Deadline) Deadline = this->Deadline();
+    return std::chrono::steady_clock::now() < *Deadline;
   }
   void Check(int rc) {
     if (rc != SQLITE_OK) FDB.RaiseSQLError(u"Error binding a value to an SQL statement", FSQL);
@@ -420,7 +434,7 @@ class TWordKeyWriter {
     int64_t id = 0;
     FFindWord.Bind(1, Word);
     FFindWord.Run([&](sqlite3_stmt* stmt) {
-      id = SQLite3().sqlite3_column_int64(stmt, 0);
+      id = Api().sqlite3_column_int64(stmt, 0);
       return false;
     });
     return id;
@@ -511,14 +525,11 @@ void AddSongWords(ThxSQLBase& DB, ThxDataSet& SongDataSet, int64_t SongID) {
 
 namespace {
 
-// Below this many candidates, or when a pattern matches at least one word in
-// kBroadPatternShare of the word list, each candidate's own keys are looked
-// at instead of all the keys of the matching words.
-constexpr int kCandidateProbeLimit = 48;
-constexpr size_t kBroadPatternShare = 40;
-// Looking at one candidate's keys costs about as much as reading this many
-// keys of matching words in storage order.
-constexpr uint64_t kCandidateCostInKeys = 14;
+// Reading the keys of the matching words (their rows by the word index, then
+// each key's link) costs about this many times less per key than looking
+// through one candidate's keys by the link index until a matching word turns
+// up (measured on a library of 20,000 songs).
+constexpr uint64_t kCandidateCostInKeys = 6;
 
 // A set of word ids: a bit per id over their range when that is small, else
 // the sorted ids.
@@ -526,6 +537,7 @@ class TWordIDSet {
  public:
   explicit TWordIDSet(std::vector<int64_t> IDs) : FSorted(std::move(IDs)) {
     std::sort(FSorted.begin(), FSorted.end());
+    FSorted.erase(std::unique(FSorted.begin(), FSorted.end()), FSorted.end());
     if (FSorted.empty()) return;
     FBase = FSorted.front();
     const uint64_t span = uint64_t(FSorted.back()) - uint64_t(FBase);
@@ -539,7 +551,7 @@ class TWordIDSet {
     if (!FBits.empty()) return uint64_t(ID - FBase) < FBits.size() && FBits[size_t(ID - FBase)];
     return std::binary_search(FSorted.begin(), FSorted.end(), ID);
   }
-  size_t Count() const { return FSorted.size(); }
+  const std::vector<int64_t>& IDs() const { return FSorted; }
 
  private:
   std::vector<int64_t> FSorted;
@@ -583,15 +595,209 @@ std::vector<uint64_t> UniqueIDs(const std::vector<uint64_t>& Hits) {
   return ids;
 }
 
+// One read transaction over a whole key search when the connection is not
+// inside one: the search's many short statements then read one state of the
+// keys, and the file is locked and checked once instead of on every run. The
+// connection stays locked against other threads meanwhile.
+class TReadSnapshot {
+ public:
+  explicit TReadSnapshot(ThxSQLiteDB& DB) : FDB(DB), FGuard(DB) {
+    if (Api().sqlite3_get_autocommit(FDB.Handle()))
+      FOpen = Api().sqlite3_exec(FDB.Handle(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~TReadSnapshot() {
+    if (!FOpen || Api().sqlite3_get_autocommit(FDB.Handle())) return;
+    if (Api().sqlite3_exec(FDB.Handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      Api().sqlite3_exec(FDB.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  TReadSnapshot(const TReadSnapshot&) = delete;
+  TReadSnapshot& operator=(const TReadSnapshot&) = delete;
+
+ private:
+  ThxSQLiteDB& FDB;
+  std::lock_guard<ThxSQLBase> FGuard;
+  bool FOpen = false;
+};
+
+// The first character of a pattern when only words beginning with it (or,
+// for an ASCII letter, with its other case: LIKE folds the case of ASCII
+// letters only) can match: a letter or digit whose successor bounds the words
+// that begin with it in the byte order of the word index, in every text
+// encoding a database may have.
+bool PatternLeadChar(const std::u16string& Pattern, char16_t& Lead) {
+  if (Pattern.empty()) return false;
+  Lead = Pattern.front();
+  if (Lead >= 0xD800 && Lead <= 0xDFFF) return false;
+  if ((Lead & 0xFF) == 0xFF) return false;
+  return IsWordChar(Lead);
+}
+
+// The search's statements, prepared once for all its patterns.
+class TKeyPatternSearch {
+ public:
+  TKeyPatternSearch(ThxSQLiteDB& DB, int32_t FlagMask) : FDB(DB), FFlagMask(FlagMask) {}
+
+  // The ids of the words the pattern matches. Patterns keep a literal "%" as
+  // "\%"; the escape is given to all of them, as no other pattern has a
+  // backslash.
+  TWordIDSet MatchingWords(const std::u16string& Pattern) {
+    std::vector<int64_t> ids;
+    const auto collect = [&ids](sqlite3_stmt* stmt) {
+      ids.push_back(Api().sqlite3_column_int64(stmt, 0));
+      return true;
+    };
+    char16_t lead;
+    if (!PatternLeadChar(Pattern, lead)) {
+      TReusedStatement& all =
+          Statement(FAllWords, u"SELECT rowid FROM word_list WHERE word LIKE ?1 ESCAPE '\\'");
+      all.Bind(1, Pattern);
+      all.Run(collect);
+      return TWordIDSet(std::move(ids));
+    }
+    TReusedStatement& range = Statement(
+        FWordRange, u"SELECT rowid FROM word_list WHERE word>=?2 AND word<?3 AND word LIKE ?1 ESCAPE '\\'");
+    std::vector<char16_t> leads = {lead};
+    if (lead >= u'a' && lead <= u'z') leads.push_back(char16_t(lead - 32));
+    if (lead >= u'A' && lead <= u'Z') leads.push_back(char16_t(lead + 32));
+    for (char16_t c : leads) {
+      range.Bind(1, Pattern);
+      range.Bind(2, std::u16string(1, c));
+      range.Bind(3, std::u16string(1, char16_t(c + 1)));
+      range.Run(collect);
+    }
+    return TWordIDSet(std::move(ids));
+  }
+
+  // The ids keyed by one of Words with a bit of the mask, ascending and once
+  // each (of Candidates only, or more): from the keys of the words when they
+  // cost less than the candidates' own keys, else from the candidates' keys.
+  std::vector<uint64_t> Linked(const TWordIDSet& Words, const ThxInt64List& Candidates) {
+    if (Words.IDs().empty() || Candidates.Count() == 0) return {};
+    const uint64_t perCandidate = std::min<uint64_t>(Words.IDs().size(), kCandidateCostInKeys);
+    std::vector<int64_t> keys;
+    if (KeysOfWords(Words, uint64_t(Candidates.Count()) * perCandidate, keys)) return LinksOfKeys(keys);
+    return CandidatesKeyedBy(Words, UniqueIDs(Candidates.ToVector()));
+  }
+
+ private:
+  TReusedStatement& Statement(std::unique_ptr<TReusedStatement>& Slot, const char16_t* SQL) {
+    if (!Slot) Slot = std::make_unique<TReusedStatement>(FDB, SQL);
+    return *Slot;
+  }
+
+  // The row ids of the words' keys with a bit of the mask, read from the
+  // word index alone; false as soon as there are more than Limit.
+  bool KeysOfWords(const TWordIDSet& Words, uint64_t Limit, std::vector<int64_t>& Keys) {
+    TReusedStatement& byWord =
+        Statement(FKeysOfWord, u"SELECT rowid FROM word_key WHERE word_list_id=?1 AND field_flag & ?2");
+    byWord.Bind(2, FFlagMask);
+    for (int64_t word : Words.IDs()) {
+      byWord.Bind(1, word);
+      byWord.Run([&](sqlite3_stmt* stmt) {
+        Keys.push_back(Api().sqlite3_column_int64(stmt, 0));
+        return Keys.size() <= Limit;
+      });
+      if (Keys.size() > Limit) return false;
+    }
+    return true;
+  }
+
+  // The links of keys, read in storage order.
+  std::vector<uint64_t> LinksOfKeys(std::vector<int64_t>& Keys) {
+    TReusedStatement& link = Statement(FLinkOfKey, u"SELECT link_id FROM word_key WHERE rowid=?1");
+    std::sort(Keys.begin(), Keys.end());
+    std::vector<uint64_t> links;
+    links.reserve(Keys.size());
+    for (int64_t key : Keys) {
+      link.Bind(1, key);
+      link.Run([&](sqlite3_stmt* stmt) {
+        links.push_back(uint64_t(Api().sqlite3_column_int64(stmt, 0)));
+        return false;
+      });
+    }
+    return UniqueIDs(links);
+  }
+
+  // The candidates with a key of one of Words and a bit of the mask, found
+  // through the link index: for fewer words than a candidate's keys cost to
+  // look through, each word's key of the candidate is looked up; else the
+  // candidate's keys are looked through until one has a matching word. Only
+  // the bits of a matching key are read from the table.
+  std::vector<uint64_t> CandidatesKeyedBy(const TWordIDSet& Words, const std::vector<uint64_t>& Candidates) {
+    const bool byWord = Words.IDs().size() < kCandidateCostInKeys;
+    TReusedStatement& keys =
+        byWord ? Statement(FKeyOfLinkWord, u"SELECT rowid FROM word_key WHERE link_id=?1 AND word_list_id=?2")
+               : Statement(FKeysOfLink, u"SELECT word_list_id, rowid FROM word_key WHERE link_id=?1");
+    std::vector<uint64_t> hits;
+    for (uint64_t id : Candidates) {
+      bool hit = false;
+      keys.Bind(1, int64_t(id));
+      if (byWord) {
+        for (size_t w = 0; w < Words.IDs().size() && !hit; ++w) {
+          keys.Bind(2, Words.IDs()[w]);
+          keys.Run([&](sqlite3_stmt* stmt) {
+            hit = KeyHasMaskBits(Api().sqlite3_column_int64(stmt, 0));
+            return !hit;
+          });
+        }
+      } else {
+        keys.Run([&](sqlite3_stmt* stmt) {
+          if (Api().sqlite3_column_type(stmt, 0) != SQLITE_INTEGER ||
+              !Words.Contains(Api().sqlite3_column_int64(stmt, 0)))
+            return true;
+          hit = KeyHasMaskBits(Api().sqlite3_column_int64(stmt, 1));
+          return !hit;
+        });
+      }
+      if (hit) hits.push_back(id);
+    }
+    return hits;
+  }
+
+  bool KeyHasMaskBits(int64_t Key) {
+    TReusedStatement& flag = Statement(FFlagOfKey, u"SELECT field_flag & ?2 FROM word_key WHERE rowid=?1");
+    int64_t bits = 0;
+    flag.Bind(1, Key);
+    flag.Bind(2, FFlagMask);
+    flag.Run([&bits](sqlite3_stmt* row) {
+      bits = Api().sqlite3_column_int64(row, 0);
+      return false;
+    });
+    return bits != 0;
+  }
+
+  ThxSQLiteDB& FDB;
+  int64_t FFlagMask;
+  std::unique_ptr<TReusedStatement> FAllWords, FWordRange, FKeysOfWord, FLinkOfKey, FKeyOfLinkWord, FKeysOfLink,
+      FFlagOfKey;
+};
+
+// Keeps the ids of the list found in Matched (ascending, once each), in the
+// list's order and with its repeats, as the list's intersection does, but by
+// a bit per id over Matched's range when that is small.
+void KeepMatchedIDs(ThxInt64List& IDs, const std::vector<uint64_t>& Matched) {
+  const uint64_t span = Matched.empty() ? 0 : Matched.back() - Matched.front();
+  if (Matched.empty() || span >= 64u * 1024 * 1024) {
+    IDs.Assign(std::span<const uint64_t>(Matched), slaAnd);
+    return;
+  }
+  const uint64_t base = Matched.front();
+  std::vector<bool> matched(size_t(span) + 1, false);
+  for (uint64_t id : Matched) matched[size_t(id - base)] = true;
+  const bool sorted = IDs.Sorted();
+  int kept = 0;
+  for (int i = 0; i < IDs.Count(); ++i) {
+    const uint64_t id = IDs[i];
+    if (id >= base && id - base <= span && matched[size_t(id - base)]) IDs.SetItem(kept++, id);
+  }
+  IDs.SetCount(kept);
+  if (sorted) IDs.Sort();
+}
+
 // Narrows IDs to the ids keyed by a word matching each pattern (within
 // FlagMask): the intersection with every pattern's ids, the order of IDs kept.
-// The narrowest patterns go first; an empty list stays empty. The word list
-// is scanned for each pattern; then the keys of each matching word are looked
-// up through the word index; or, for few candidates, or a pattern that matches
-// much of the word list and has more keys than the candidates cost, each
-// candidate's keys are looked at through the link index until one has a
-// matching word; or, for a broad pattern with many candidates, the matching
-// keys are read in storage order. The statements are prepared once.
+// The narrowest patterns go first, so that the broad ones meet few
+// candidates; an empty list stays empty.
 void NarrowToKeyPatterns(const ThxThread* Thread, ThxSQLiteDB& DB, ThxInt64List& IDs, int32_t FlagMask,
                          const ThxStringList& Patterns) {
   std::vector<const std::u16string*> order;
@@ -599,89 +805,12 @@ void NarrowToKeyPatterns(const ThxThread* Thread, ThxSQLiteDB& DB, ThxInt64List&
   std::stable_sort(order.begin(), order.end(), [](const std::u16string* a, const std::u16string* b) {
     return PatternBreadth(*a) < PatternBreadth(*b);
   });
-  // Patterns keep a literal "%" as "\%"; the escape is given to all of them,
-  // as no other pattern has a backslash.
-  TReusedStatement words(DB, u"SELECT rowid FROM word_list WHERE word LIKE ?1 ESCAPE '\\'");
-  std::unique_ptr<TReusedStatement> byWord, sortedKeys, candidateKeys, keyFlag;
-  int64_t totalWords = -1, totalKeys = 0;
-  std::vector<uint64_t> hits;
-  const auto readInt = [](int64_t& value) {
-    return [&value](sqlite3_stmt* stmt) {
-      value = SQLite3().sqlite3_column_int64(stmt, 0);
-      return false;
-    };
-  };
-  const auto collect = [&hits](sqlite3_stmt* stmt) {
-    hits.push_back(uint64_t(SQLite3().sqlite3_column_int64(stmt, 0)));
-    return true;
-  };
+  TReadSnapshot snapshot(DB);
+  TKeyPatternSearch search(DB, FlagMask);
   for (const std::u16string* pattern : order) {
     if (IDs.Count() == 0) return;
-    hits.clear();
-    std::vector<int64_t> matching;
-    words.Bind(1, *pattern);
-    words.Run([&](sqlite3_stmt* stmt) {
-      matching.push_back(SQLite3().sqlite3_column_int64(stmt, 0));
-      return true;
-    });
-    bool perCandidate = IDs.Count() <= kCandidateProbeLimit, inStorageOrder = false;
-    if (!perCandidate && !matching.empty()) {
-      if (totalWords < 0) {
-        TReusedStatement(DB, u"SELECT count(*) FROM word_list").Run(readInt(totalWords));
-        TReusedStatement(DB, u"SELECT max(rowid) FROM word_key").Run(readInt(totalKeys));
-      }
-      if (matching.size() * kBroadPatternShare >= size_t(totalWords)) {
-        // A broad pattern: its keys, about as many as its share of the word
-        // list, are read in storage order unless the candidates cost less.
-        const uint64_t keys = uint64_t(std::max<int64_t>(totalKeys, 0)) * matching.size() / uint64_t(totalWords);
-        perCandidate = uint64_t(IDs.Count()) * kCandidateCostInKeys < keys;
-        inStorageOrder = !perCandidate;
-      }
-    }
-    if (matching.empty()) {
-      // No word matches: no id has the pattern.
-    } else if (inStorageOrder) {
-      if (!sortedKeys)
-        sortedKeys = std::make_unique<TReusedStatement>(
-            DB, u"SELECT link_id FROM word_key WHERE rowid IN (SELECT k.rowid FROM word_list w CROSS JOIN word_key k "
-                u"ON k.word_list_id=w.rowid WHERE w.word LIKE ?1 ESCAPE '\\' AND k.field_flag & ?2)");
-      sortedKeys->Bind(1, *pattern);
-      sortedKeys->Bind(2, FlagMask);
-      sortedKeys->Run(collect);
-    } else if (!perCandidate) {
-      if (!byWord)
-        byWord = std::make_unique<TReusedStatement>(
-            DB, u"SELECT link_id FROM word_key WHERE word_list_id=?1 AND field_flag & ?2");
-      byWord->Bind(2, FlagMask);
-      for (int64_t word : matching) {
-        byWord->Bind(1, word);
-        byWord->Run(collect);
-      }
-    } else {
-      if (!candidateKeys) {
-        candidateKeys = std::make_unique<TReusedStatement>(
-            DB, u"SELECT word_list_id, rowid FROM word_key WHERE link_id=?1");
-        keyFlag = std::make_unique<TReusedStatement>(DB, u"SELECT field_flag & ?2 FROM word_key WHERE rowid=?1");
-      }
-      const TWordIDSet set(std::move(matching));
-      keyFlag->Bind(2, FlagMask);
-      for (uint64_t id : UniqueIDs(std::vector<uint64_t>(IDs.Values().begin(), IDs.Values().end()))) {
-        candidateKeys->Bind(1, int64_t(id));
-        candidateKeys->Run([&](sqlite3_stmt* stmt) {
-          if (SQLite3().sqlite3_column_type(stmt, 0) != SQLITE_INTEGER ||
-              !set.Contains(SQLite3().sqlite3_column_int64(stmt, 0)))
-            return true;
-          int64_t flag = 0;
-          keyFlag->Bind(1, SQLite3().sqlite3_column_int64(stmt, 1));
-          keyFlag->Run(readInt(flag));
-          if (flag == 0) return true;
-          hits.push_back(id);
-          return false;
-        });
-      }
-    }
-    const std::vector<uint64_t> matched = UniqueIDs(hits);
-    IDs.Assign(std::span<const uint64_t>(matched), slaAnd);
+    const TWordIDSet words = search.MatchingWords(*pattern);
+    KeepMatchedIDs(IDs, search.Linked(words, IDs));
     if (Aborted(Thread)) return;
   }
 }

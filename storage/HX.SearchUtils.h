@@ -90,7 +90,9 @@ void AddSongWords(ThxSQLBase& DB, ThxDataSet& SongDataSet, int64_t SongID);
 }  // namespace TzvDatabase
 
 // Narrows IDs to the rows whose keys match every pattern within FlagMask
-// and, for searches with quoted words, whose fields hold the phrases.
+// and, for searches with quoted words, whose fields hold the phrases. On a
+// connection outside a transaction the keys are read in one read
+// transaction of the search's own, ended before it returns.
 void SearchWordKeys(const ThxThread* Thread, ThxSQLiteDB& DB, const std::u16string& TableName, int HighIndex,
                     const ThxWordKeyFlagsArray& Flags, ThxInt64List& IDs, int32_t FlagMask,
                     const ThxSearchData& Search);

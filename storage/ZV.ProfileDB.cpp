@@ -58,6 +58,10 @@ bool FileExists(const std::string& file) {
   return std::filesystem::is_regular_file(file, ec);
 }
 
+bool IsSearchKeysFile(int index) {
+  return index == ldbSongKeys || index == ldbMediaKeys || index == ldbPresentationKeys || index == ldbThemeKeys;
+}
+
 void Attach(ThxSQLDB& db, const std::string& file, const std::u16string& alias) {
   db.ExecSQL(u"ATTACH " + SingleQuoted(Utf8ToUtf16(file)) + u" AS " + alias);
 }
@@ -87,13 +91,23 @@ std::unique_ptr<ThxSQLDB> OpenFileTypeDB(const std::string& DataPath, std::span<
     if (std::find(FileTypes.begin(), FileTypes.end(), index) == FileTypes.end()) continue;
     const std::string file = path + DatabaseFileName(index);
     if (!FileExists(file)) continue;
-    if (!db) {
+    const bool first = !db;
+    if (first) {
       db = std::make_unique<ThxSQLDB>(file, locale, false);
       // Deleting a collection deletes its children through the trigger again,
       // and so its whole subtree.
       db->ExecSQL(u"PRAGMA recursive_triggers=ON");
     } else
       Attach(*db, file, DatabaseAliasName(index));
+    // A search-keys file gets a page cache of 32 MB (the engine keeps 2 MB):
+    // a key search reads a key of every matching song, from all over the
+    // file and again at each keystroke, and adding a song writes into the
+    // word index at each of its words, so a small cache reads pages again
+    // and spills dirty ones in the middle of a transaction, syncing the
+    // journal at every spill.
+    if (IsSearchKeysFile(index))
+      db->ExecSQL(u"PRAGMA " + (first ? std::u16string(u"main") : DatabaseAliasName(index)) +
+                  u".cache_size=-32768");
   }
   // The connection answers to the set's first file, whichever it is on, so
   // that watching and naming follow the file the caller asked for.

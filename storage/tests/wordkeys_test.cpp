@@ -342,19 +342,38 @@ TEST_F(SongKeys, KeySearchGivesTheIdsOfOneStatementPerPatternForEveryKeystroke) 
   };
   for (int song = 0; song < 140; ++song)
     AddSong(words(1 + int(rnd() % 3)), words(int(rnd() % 2)), words(4 + int(rnd() % 30)));
+  // Words as other writers may have left them: capitals (LIKE folds only
+  // ASCII letters), accented and digit beginnings, and keys whose bits were
+  // cleared or lie outside the field bits.
+  db->ExecSQL(u"INSERT INTO word_list (word) VALUES ('Amazing'), ('GRACE'), ('aMen'), ('\u00c4rger'), ('\u00e4rmel'), "
+              u"('\u00e4rger'), ('3rd'), ('3'), ('Zeal')");
+  int64_t link = 1;
+  for (const char16_t* word : {u"Amazing", u"GRACE", u"aMen", u"\u00c4rger", u"\u00e4rmel", u"\u00e4rger", u"3rd", u"3", u"Zeal"}) {
+    for (int64_t bits : {int64_t(1), int64_t(2), int64_t(0), int64_t(256), int64_t(3)}) {
+      db->ExecSQL(FormatSQL(u"INSERT INTO word_key (link_id, word_list_id, field_flag) "
+                            u"SELECT %d, rowid, %d FROM word_list WHERE word=%s",
+                            link, bits, SingleQuoted(word)));
+      link = link % 140 + 1 + int64_t(rnd() % 7);
+      if (link > 140) link -= 140;
+    }
+  }
   // Candidates in a shuffled order with a repeat and an id no song has: the
-  // search keeps their order and repeats.
-  ThxInt64List all, shuffled;
+  // search keeps their order and repeats. A few candidates make the search
+  // look through the candidates' keys rather than the words'.
+  ThxInt64List all, shuffled, few;
   db->ExecSQLWithIntArray(u"SELECT rowid FROM " + table + u" ORDER BY rowid", all, slaCopy, false);
   std::vector<uint64_t> order = all.ToVector();
   std::shuffle(order.begin(), order.end(), rnd);
   for (uint64_t id : order) shuffled.Add(id);
   shuffled.Add(order[3]);
   shuffled.Add(99999);
+  for (int i = 0; i < 6; ++i) few.Add(order[size_t(i) * 7]);
+  few.Add(order[7]);
   const std::u16string typed[] = {u"amazing grace abound", u"love lord o", u"see saved sweet", u"*ound glo",
-                                  u"50%off", u"50%", u"a b", u"gra%ful", u"q1 q2 q3", u"q"};
+                                  u"50%off", u"50%", u"a b", u"gra%ful", u"q1 q2 q3", u"q",
+                                  u"AMEN Grace", u"\u00e4rger \u00c4rmel", u"3rd 3", u"zeal", u"*men"};
   const ThxWordKeyFlagsArray& flags = SongWordKeyFlags();
-  for (const ThxInt64List* candidates : {&all, &shuffled}) {
+  for (const ThxInt64List* candidates : {&all, &shuffled, &few}) {
     for (int32_t mask : {255, int32_t(wkfWords), int32_t(wkfTitle | wkfAuthor)}) {
       for (const std::u16string& text : typed) {
         for (size_t length = 1; length <= text.size(); ++length) {
@@ -369,6 +388,24 @@ TEST_F(SongKeys, KeySearchGivesTheIdsOfOneStatementPerPatternForEveryKeystroke) 
       }
     }
   }
+}
+
+TEST_F(SongKeys, TheKeySearchLeavesTheConnectionAsItFoundIt) {
+  const int64_t first = AddSong(u"Amazing Grace", u"", u"how sweet the sound");
+  EXPECT_EQ(Search(u"amaz"), Ids{uint64_t(first)});
+  // The search reads in one transaction of its own, ended with it: another
+  // connection writes the keys file at once.
+  ThxSQLDB other(files.GetDataPath() + DatabaseFileName(ldbSongKeys), u"");
+  other.SetBusyTimeoutMs(0);
+  EXPECT_NO_THROW(other.ExecSQL(u"INSERT INTO word_list (word) VALUES ('elsewhere')"));
+  // Inside the caller's transaction it reads the caller's rows and leaves
+  // the transaction open.
+  db->BeginTransaction();
+  const int64_t second = AddSong(u"Amazing Love", u"", u"and can it be");
+  EXPECT_EQ(Search(u"amaz"), (Ids{uint64_t(first), uint64_t(second)}));
+  EXPECT_EQ(db->TransactionLevel(), 1);
+  db->Rollback();
+  EXPECT_EQ(Search(u"amaz"), Ids{uint64_t(first)});
 }
 
 TEST_F(SongKeys, IdsWhoseRowsCannotBeReadFailThePhraseCheck) {
