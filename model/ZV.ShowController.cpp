@@ -672,7 +672,10 @@ void ThxShowController::SetScaledFactor(double Value) {
 }
 
 void ThxShowController::OutputSizeChanged() {
-  FTargetSizeNeedsUpdate = true;
+  {
+    std::lock_guard target(FTargetSizeLock);
+    FTargetSizeNeedsUpdate = true;
+  }
   FDPIHelper->SetOutputSize(TargetSize());
   if (FRenderer) FOutputSize = FRenderer->OutputSize();
   FOutputWidth = FOutputSize.Width();
@@ -715,11 +718,16 @@ TRect FitTargetIntoOutput(const TRect& Output, const TRect& Target) {
 TRect IhxRendererView::ActualTargetSize() { return FitTargetIntoOutput(OutputSize(), TargetSize()); }
 
 TRect ThxShowController::ActualTargetSize() {
+  // Asked by the prepare threads of every controller that shows one of our
+  // elements as well as by the main thread.
   if (FRenderer) {
-    FActualTargetSize = FRenderer->ActualTargetSize();
+    const TRect actual = FRenderer->ActualTargetSize();
+    std::lock_guard target(FTargetSizeLock);
+    FActualTargetSize = actual;
     FTargetSizeNeedsUpdate = false;
-    return FActualTargetSize;
+    return actual;
   }
+  std::lock_guard target(FTargetSizeLock);
   if (!FTargetSizeNeedsUpdate) return FActualTargetSize;
   FTargetSizeNeedsUpdate = false;
   FActualTargetSize = FitTargetIntoOutput(FOutputSize, FTargetSize);

@@ -744,6 +744,7 @@ class ThxShowController : public ThxBeginEndObject {
   TRect FTargetSize{0, 0, 64, 48};
   TRect FActualTargetSize;
   bool FTargetSizeNeedsUpdate = true;
+  std::mutex FTargetSizeLock;  // the fitted target and its flag
   std::atomic<int> FOnChangeLockCount{0};
   std::atomic<int> FLoadCount{0};
   std::atomic<bool> FWantOnChange{false}, FWantShowChanged{false}, FWantSlideChanged{false},

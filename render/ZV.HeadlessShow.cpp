@@ -65,7 +65,7 @@ void ThxHeadlessShow::FramePainted(ThxPaintedShowController& Controller) {
     ThxPresentationsTransitionHandle* handle = Controller.TransitionHandle();
     // The transition into the slide asked for, not one that ran before it.
     if (handle && active == FCaptureSlide && handle->LastPercent() >= 0.5f) {
-      FCaught = CopyRenderTarget(*Controller.PaintingRenderer());
+      CopyRenderTarget(*Controller.PaintingRenderer(), FCaught);
       FCaughtPercent = handle->LastPercent();
       FCapture = cpNone;
     } else if (settled) {
@@ -75,16 +75,27 @@ void ThxHeadlessShow::FramePainted(ThxPaintedShowController& Controller) {
       FCapture = cpNone;
     }
   } else if (settled) {
-    FCaught = CopyRenderTarget(*Controller.PaintingRenderer());
+    CopyRenderTarget(*Controller.PaintingRenderer(), FCaught);
     FCapture = cpNone;
   }
 }
 
-std::unique_ptr<ThxBitmap> ThxHeadlessShow::CopyRenderTarget(ThxPresentationsRenderer& Renderer) {
+void ThxHeadlessShow::CopyRenderTarget(ThxPresentationsRenderer& Renderer, std::unique_ptr<ThxBitmap>& Into) {
   IhxTexturePtr target = Renderer.Context()->GetRenderTarget();
-  if (!target) return nullptr;
-  auto bitmap = std::make_unique<ThxBitmap>(int(target->GetWidth()), int(target->GetHeight()));
-  target->CopyTo(*bitmap);
+  if (!target) {
+    Into.reset();
+    return;
+  }
+  const int width = int(target->GetWidth()), height = int(target->GetHeight());
+  if (!Into || Into->Width() != width || Into->Height() != height) Into = std::make_unique<ThxBitmap>(width, height);
+  target->CopyTo(*Into);
+}
+
+std::unique_ptr<ThxBitmap> ThxHeadlessShow::CaptureBitmap() const {
+  // Made and written once here, so that the paint thread's copy neither
+  // allocates nor meets fresh pages (a frame late by tens of milliseconds).
+  auto bitmap = std::make_unique<ThxBitmap>(FOptions.Width, FOptions.Height);
+  bitmap->ClearColor(0);
   return bitmap;
 }
 
@@ -134,12 +145,13 @@ void ThxHeadlessShow::WaitForTicks(uint32_t Until) {
 }
 
 void ThxHeadlessShow::CatchSlide(ThxShownSlide& Shown, bool Transition) {
+  std::unique_ptr<ThxBitmap> halfWay = Transition ? CaptureBitmap() : nullptr, settled = CaptureBitmap();
   if (Transition) {
     {
       std::lock_guard<std::mutex> guard(FLock);
       FCaptureSlide = Shown.Slide;
       FHalfWayMissed = false;
-      FCaught.reset();
+      FCaught = std::move(halfWay);
       FCapture = cpHalfWay;
     }
     WaitUntil(
@@ -157,7 +169,7 @@ void ThxHeadlessShow::CatchSlide(ThxShownSlide& Shown, bool Transition) {
   {
     std::lock_guard<std::mutex> guard(FLock);
     FCaptureSlide = Shown.Slide;
-    FCaught.reset();
+    FCaught = std::move(settled);
     FCapture = cpSettled;
   }
   WaitUntil(

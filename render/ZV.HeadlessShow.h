@@ -130,7 +130,9 @@ class ThxHeadlessShow {
   enum TCapture { cpNone, cpSettled, cpHalfWay };
   void FramePainted(ThxPaintedShowController& Controller);
   void FramePresented(const ThxPresentationsRenderer::ThxFrameTiming& Timing);
-  std::unique_ptr<ThxBitmap> CopyRenderTarget(ThxPresentationsRenderer& Renderer);
+  // The render target's picture into Into (replaced when it has another size).
+  static void CopyRenderTarget(ThxPresentationsRenderer& Renderer, std::unique_ptr<ThxBitmap>& Into);
+  std::unique_ptr<ThxBitmap> CaptureBitmap() const;
   // Pumps the main thread until Done; raises when no frame came for the
   // guard time, and when Bounded also once the settle time has passed.
   void WaitUntil(const std::function<bool()>& Done, const char* What, bool Bounded);

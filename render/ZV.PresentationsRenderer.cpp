@@ -585,14 +585,17 @@ void ThxPresentationsRenderer::DoUpdate(uint32_t Flags) {
 void ThxPresentationsRenderer::OutputSizeChanged() {
   if (!DoUpdateAction(1)) return;
   ThxRenderLock lock(*this);
-  FTargetSizeNeedsUpdate = true;
   const TRect r = OutputSize();
-  FOutputSize = r;
-  FOutputWidth = r.Width();
-  FOutputHeight = r.Height();
-  // An output without width or height has no aspect (0), not a division
-  // by zero.
-  FOutputAspect = RoundedAspect(FOutputWidth, FOutputHeight);
+  {
+    std::lock_guard target(FTargetSizeLock);
+    FTargetSizeNeedsUpdate = true;
+    FOutputSize = r;
+    FOutputWidth = r.Width();
+    FOutputHeight = r.Height();
+    // An output without width or height has no aspect (0), not a division
+    // by zero.
+    FOutputAspect = RoundedAspect(FOutputWidth, FOutputHeight);
+  }
   for (ThxShowController* c : FShowControllerList) c->OutputSizeChanged();
 }
 
@@ -616,12 +619,17 @@ void ThxPresentationsRenderer::SetOutputSize(const TRect& Value) {
 }
 
 void ThxPresentationsRenderer::SetTargetSize(const TRect& Value) {
-  if (Value == FTargetSize) return;
-  FTargetSize = Value;
+  {
+    std::lock_guard target(FTargetSizeLock);
+    if (Value == FTargetSize) return;
+    FTargetSize = Value;
+  }
   OutputSizeChanged();
 }
 
 TRect ThxPresentationsRenderer::ActualTargetSize() {
+  // Asked by the controllers' prepare threads as well as the main thread.
+  std::lock_guard target(FTargetSizeLock);
   if (FTargetSizeNeedsUpdate) {
     const int boxW = FTargetSize.Width(), boxH = FTargetSize.Height();
     TRect r(0, 0, boxW, boxH);

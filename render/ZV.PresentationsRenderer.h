@@ -282,7 +282,10 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   int32_t OutputWidth() const { return FOutputWidth; }
   int32_t OutputHeight() const { return FOutputHeight; }
   float OutputAspect() const { return FOutputAspect; }
-  TRect TargetSize() const { return FTargetSize; }
+  TRect TargetSize() const {
+    std::lock_guard target(FTargetSizeLock);
+    return FTargetSize;
+  }
   void SetTargetSize(const TRect& Value);
   TRect ActualTargetSize();
   ThxVectorRectF DisplayArea() const;
@@ -531,6 +534,8 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   TRect FTargetSize{0, 0, 640, 480};
   TRect FActualTargetSize;
   bool FTargetSizeNeedsUpdate = true;
+  // The target and output sizes and the fitted target made from them.
+  mutable std::mutex FTargetSizeLock;
   bool FZoomAuto = true;
   float FZoom = 1;
   float FZoomBuffering = 0;
