@@ -305,15 +305,27 @@ TEST_F(ProgramX, DownAndReturnInTheScheduleListSendTheSecondSongLive) {
   ASSERT_FALSE(window.empty());
   test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", window, "key", "Down", "Return"});
   const std::string status = StatusWhen(
-      [](const std::string& s) { return Value(s, "live").find(" \"third-song\" 1 ") != std::string::npos; });
-  EXPECT_FALSE(status.empty()) << "the second item goes live at its first slide";
+      [](const std::string& s) { return Value(s, "live").find(" \"third-song\" 1 none") != std::string::npos; });
+  ASSERT_FALSE(status.empty()) << "the second item goes live at its first slide and is painted";
+  if (!test::HasCommand("import")) return;
+  // Its words reach the output's window on the second monitor (they follow
+  // the slide's first frame).
+  const std::string shown = FHome.file("shown.png");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  bool words = false;
+  while (!words && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code,
+              0);
+    words = ShowsSomething(shown);
+  }
+  EXPECT_TRUE(words);
 }
 
 // The live output's picture on the server after Down and Return is the
 // one the golive probe paints for the same item on the same fixture.
-// Off for now: on the server the go-live never leaves its paint state and
-// the output stays black; offscreen the first settled frame of a go-live
-// lacks the song's words (they show from a later frame).
+// Off for now: the server's output shows the song's words, but the golive
+// probe's settled frame offscreen does not yet (they reach its output's
+// window only some time after the slide counts as settled).
 TEST_F(ProgramX, DISABLED_TheLiveOutputOnTheServerShowsWhatTheGoLiveProbePaints) {
   if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
   MakeFixture({"--output-monitor", "2", "--mode", "2", "--show-live"});
@@ -328,7 +340,7 @@ TEST_F(ProgramX, DISABLED_TheLiveOutputOnTheServerShowsWhatTheGoLiveProbePaints)
     ASSERT_FALSE(StatusWhen([](const std::string& s) {
                    return Value(s, "live").find(" \"third-song\" 1 none") != std::string::npos;
                  }).empty());
-    ASSERT_EQ(test::RunProcess({"import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code, 0);
+    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code, 0);
   }
   const std::string script = FHome.file("golive.txt");
   std::ofstream(script) << "schedule " << FSchedule << "\nselect 1\nenter\nframe live " << painted << "\n";
