@@ -3,7 +3,6 @@
 // it reporting nothing.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -24,17 +23,7 @@ std::string RunPicker(const std::string& Options, F On) {
   test::XvfbServer x;
   if (x.Display().empty()) return "no display";
   test::XcbProbeEnv env(x.Display());
-  FILE* out = popen((test::ControlsProbe() + " colorpicker-screen " + Options + " --timeout 8000 2>&1").c_str(), "r");
-  if (!out) return "no probe";
-  std::string text;
-  char line[256];
-  while (std::fgets(line, sizeof line, out)) {
-    text += line;
-    const std::string commands = On(std::string(line));
-    if (!commands.empty() && std::system(("xdotool " + commands).c_str()) != 0) text += "xdotool failed\n";
-  }
-  pclose(out);
-  return text;
+  return test::RunProbeWithXdotool("colorpicker-screen " + Options + " --timeout 8000", On);
 }
 
 bool Available() { return !test::XvfbServer().Display().empty() && test::HasCommand("xdotool"); }

@@ -15,17 +15,7 @@ namespace {
 // answers the xdotool commands for it (empty: none).
 template <class F>
 std::string RunSceneHere(const std::string& Scene, F Act) {
-  FILE* out = popen((test::ControlsProbe() + " popup-screen " + Scene + " --timeout 8000 2>&1").c_str(), "r");
-  if (!out) return "no probe";
-  std::string text;
-  char line[256];
-  while (std::fgets(line, sizeof line, out)) {
-    text += line;
-    const std::string commands = Act(std::string(line));
-    if (!commands.empty() && std::system(("xdotool " + commands).c_str()) != 0) text += "xdotool failed\n";
-  }
-  pclose(out);
-  return text;
+  return test::RunProbeWithXdotool("popup-screen " + Scene + " --timeout 8000", Act);
 }
 
 template <class F>
