@@ -141,9 +141,15 @@ bool ZvControlWidget::focusNextPrevChild(bool next) {
 }
 
 void ZvControlWidget::resizeEvent(QResizeEvent*) {
-  // A top-level window resized by the window system.
-  if (FControl && !FControl->Parent() && (width() != FControl->Width() || height() != FControl->Height()))
-    FControl->SetBounds(FControl->Left(), FControl->Top(), width(), height());
+  if (!FControl || FControl->Parent() || (width() == FControl->Width() && height() == FControl->Height())) return;
+  // A top-level window resized by the window system. Nothing resizes a
+  // hidden one: what comes for it is a late notice of the size it was made
+  // with (X reports 1x1), so its bounds stand and go back to the window.
+  if (!isVisible()) {
+    setGeometry(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
+    return;
+  }
+  FControl->SetBounds(FControl->Left(), FControl->Top(), width(), height());
 }
 
 // ---------------------------------------------------------------------------

@@ -237,7 +237,7 @@ TEST_F(ProgramX, ASecondStartHandsItsFileOverAndEnds) {
 // Off for now: a hidden output keeps the 1 x 1 size it was mapped with
 // before placement (its window and its frame's output size); only its place
 // is the second monitor's. Shown, it takes the monitor's size.
-TEST_F(ProgramX, DISABLED_AFixtureOnTheSecondMonitorPlacesTheHiddenLiveOutputThere) {
+TEST_F(ProgramX, AFixtureOnTheSecondMonitorPlacesTheHiddenLiveOutputThere) {
   MakeFixture({"--output-monitor", "2"});
   Started first({Program(), "ProfileName=Test"});
   const std::string status = StatusWhen([](const std::string& s) {
