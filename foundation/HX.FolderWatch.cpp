@@ -382,7 +382,13 @@ void ThxFolderWatch::OnLoop(ThxThreadFolderWatch* thread) {
     FChangedHandles.push_back(handle);
     auto& kept = item->Changes;
     const auto& found = item->WatchItem->Changes();
-    kept.insert(kept.end(), found.begin(), found.end());
+    // A change still waiting to be taken is not told twice: a burst the
+    // scans met twice is one change to the caller.
+    for (const ThxFileWatchChange& change : found)
+      if (std::none_of(kept.begin(), kept.end(), [&](const ThxFileWatchChange& waiting) {
+            return waiting.Change == change.Change && waiting.Name == change.Name;
+          }))
+        kept.push_back(change);
     if (kept.size() > kMaxKeptChanges) kept.erase(kept.begin(), kept.end() - ptrdiff_t(kMaxKeptChanges));
     if (std::find(handed.begin(), handed.end(), item->WatchItem) == handed.end()) handed.push_back(item->WatchItem);
     any = true;

@@ -4,6 +4,8 @@
 // outputs and modes without transitions, and thumbnails.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdlib>
 #include <thread>
 
@@ -274,8 +276,17 @@ TEST_F(LiveFrame, ALeavingWebPageIsMarkedTransitioningUntilTheTransitionEnds) {
   element->SetPositionLow(0, 0, 1, 1);
   element->ForegroundPainter()->SetResource(resource);
   web->SetCurrentSlideNumLow(1);
+  // The page's live data is made on the prepare thread: frames until it
+  // took the screen (a loaded machine needs more than one).
+  auto frameUntil = [&](const std::function<bool()>& Done) {
+    for (int i = 0; i < 2000 && !Done(); ++i) {
+      ThxThread::CheckSynchronize(1);
+      Frame();
+    }
+  };
   Go(lsNextPresentation, page);
   Frame();
+  frameUntil([&] { return Uid(rskActive) == "web.1"; });
   ASSERT_EQ(Uid(rskActive), "web.1");
   IhxLiveViewData* data = page->GetLiveWebResourceData();
   ASSERT_NE(data, nullptr);
@@ -287,6 +298,7 @@ TEST_F(LiveFrame, ALeavingWebPageIsMarkedTransitioningUntilTheTransitionEnds) {
   own->SetCurrentSlideNumLow(1);
   Go(lsNextPresentation, own->Slides(0));
   Frame();
+  frameUntil([&] { return Controller->TransitionRunning(); });
   ASSERT_TRUE(Controller->TransitionRunning());
   EXPECT_TRUE(data->Transitioning()) << "the leaving page is held still";
   Tick += 600;
