@@ -321,33 +321,35 @@ TEST_F(ProgramX, DownAndReturnInTheScheduleListSendTheSecondSongLive) {
   EXPECT_TRUE(words);
 }
 
-// The live output's picture on the server after Down and Return is the
-// one the golive probe paints for the same item on the same fixture.
-// Off for now: the server's output shows the song's words, but the golive
-// probe's settled frame offscreen does not yet (they reach its output's
-// window only some time after the slide counts as settled).
-TEST_F(ProgramX, DISABLED_TheLiveOutputOnTheServerShowsWhatTheGoLiveProbePaints) {
+// Within 3 s of Down and Return the server's second monitor shows what the
+// golive probe paints offscreen for the same item on the same fixture.
+TEST_F(ProgramX, TheLiveOutputOnTheServerShowsWhatTheGoLiveProbePaints) {
   if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
   MakeFixture({"--output-monitor", "2", "--mode", "2", "--show-live"});
   const std::string shown = FHome.file("shown.png"), painted = FHome.file("painted.png");
-  {
-    Started first({Program(), "ProfileName=Test", FSchedule});
-    ASSERT_FALSE(StatusWhen([](const std::string& s) {
-                   return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector";
-                 }).empty());
-    test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Down",
-                      "Return"});
-    ASSERT_FALSE(StatusWhen([](const std::string& s) {
-                   return Value(s, "live").find(" \"third-song\" 1 none") != std::string::npos;
-                 }).empty());
-    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code, 0);
-  }
+  // Row 2 is the second item, where Down moves from the first.
   const std::string script = FHome.file("golive.txt");
-  std::ofstream(script) << "schedule " << FSchedule << "\nselect 1\nenter\nframe live " << painted << "\n";
+  std::ofstream(script) << "schedule " << FSchedule << "\nselect 2\nenter\nframe live " << painted << "\n";
   const test::ProcessResult r = test::RunProbe("zvprobe-app", {"golive", FFixtureHome, "Test", script});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  ASSERT_NE(r.out.find(" \"third-song\" 1 none"), std::string::npos) << r.out;
   EXPECT_TRUE(ShowsSomething(painted)) << "the song's words are painted";
-  EXPECT_LE(LargestChannelDifference(shown, painted), 2);
+
+  Started first({Program(), "ProfileName=Test", FSchedule});
+  ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                 return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector";
+               }).empty());
+  test::RunProcess(
+      {"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Down", "Return"});
+  const auto keys = std::chrono::steady_clock::now();
+  int difference = 256;
+  while (difference > 2 && std::chrono::steady_clock::now() - keys < std::chrono::seconds(3)) {
+    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code,
+              0);
+    difference = LargestChannelDifference(shown, painted);
+  }
+  EXPECT_LE(difference, 2) << "within 3 s of the keys";
+  EXPECT_NE(StatusWhen([](const std::string&) { return true; }).find(" \"third-song\" 1 "), std::string::npos);
 }
 
 TEST_F(ProgramX, PreCheckEndsWithoutAWindow) {

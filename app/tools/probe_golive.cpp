@@ -126,11 +126,19 @@ bool OnOff(const std::string& Word) {
   throw Error("on or off expected: " + Word);
 }
 
-// The output has no request waiting and no transition running.
+// The output has no request waiting, no transition running and no text of
+// its slide still rendering in the background (a slide shows while its words
+// are made there, and they follow a few frames later).
 bool Settled(ThxPaintedShowController& C) {
   ThxScopedModelLock<ThxShowController> lock(&C);
-  return !C.RenderStateSlide(rskPrepare) && !C.RenderStateSlide(rskDelayed) &&
-         !C.RenderStateSlide(rskPaint) && !C.TransitionRunning() && (!C.GetCurrentSlide() || C.Ready());
+  if (C.RenderStateSlide(rskPrepare) || C.RenderStateSlide(rskDelayed) || C.RenderStateSlide(rskPaint) ||
+      C.TransitionRunning() || (C.GetCurrentSlide() && !C.Ready()))
+    return false;
+  if (ThxSlide* slide = C.GetCurrentSlide())
+    for (int i = 0; i < slide->ElementList().Count(); ++i)
+      if (ThxTextResource* text = slide->ElementList().Items(i)->TextResource(); text && text->WaitingOnThread())
+        return false;
+  return true;
 }
 
 // The output's picture as it last reached its window, once its slide has
@@ -141,10 +149,21 @@ void SaveFrame(test::TMemoryWindowSystem& Windows, TForm_LiveOutput* Output, con
   if (!display || !display->ShowController() || !display->Renderer()) throw Error("no " + Name + " output");
   Pump([&] { return Settled(*display->ShowController()); }, "the " + Name + " output to settle");
   const platform::NativeWindow window = display->PresentWindow();
-  const int presents = Windows.Presents(window);
-  display->Renderer()->Invalidate();
-  Pump([&] { return Windows.Presents(window) > presents; }, "a frame of the " + Name + " output");
-  const test::TMemoryPicture picture = Windows.Picture(window);
+  // A background render's result is taken by a later frame: frames until the
+  // picture stayed the same for a while.
+  test::TMemoryPicture picture;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto stableSince = std::chrono::steady_clock::now();
+  for (bool first = true;; first = false) {
+    const int presents = Windows.Presents(window);
+    display->Renderer()->Invalidate();
+    Pump([&] { return Windows.Presents(window) > presents; }, "a frame of the " + Name + " output");
+    test::TMemoryPicture next = Windows.Picture(window);
+    const auto now = std::chrono::steady_clock::now();
+    if (first || next.Pixels != picture.Pixels) stableSince = now;
+    picture = std::move(next);
+    if (now - stableSince >= std::chrono::milliseconds(300) || now > deadline) break;
+  }
   QImage image(picture.Pixels.data(), picture.Width, picture.Height, picture.Width * 4,
                QImage::Format_ARGB32);
   if (image.isNull() || !image.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(File)))
