@@ -121,19 +121,22 @@ class MainDefaults : public ::testing::Test {
     presentation.CreateSlide();
     return StoreRow(ptPresentation, presentation);
   }
-  int64_t ImageRow(const std::string& Name) {
+  int64_t ImageRow(const std::string& Name) { return MediaRow(Name, rtImage); }
+  // A media row of Kind (a picture or a video) for a file of that name.
+  int64_t MediaRow(const std::string& Name, ThxShowResourceType Kind) {
     const std::string file = FData.path() + "/" + Name;
-    std::ofstream(file) << "picture";
-    std::unique_ptr<ThxSQLDB> db = Library(ptImage);
-    std::unique_ptr<ThxShowResource> resource = ThxShowResource::CreateResource(rtImage, CreateUID());
+    std::ofstream(file) << "media";
+    const ThxMediaType media = ResourceTypeToMediaType(Kind);
+    std::unique_ptr<ThxSQLDB> db = Library(media == mtVideo ? ptVideo : ptImage);
+    std::unique_ptr<ThxShowResource> resource = ThxShowResource::CreateResource(Kind, CreateUID());
     resource->SetTitle(Utf8ToUtf16(Name));
     if (auto* image = dynamic_cast<ThxImageResource*>(resource.get())) {
       image->SetFileName(Utf8ToUtf16(file));
       image->SetOrgFileName(Utf8ToUtf16(file));
     }
-    ThxDataSetList list = ThxPresentationsLoader::MediaDBToResourceDataSetList(*db, 0, mtImage);
+    ThxDataSetList list = ThxPresentationsLoader::MediaDBToResourceDataSetList(*db, 0, media);
     resource->AssignTo(DataSetPointers(list), true, db.get(), nullptr);
-    return ThxPresentationsLoader::DataSetListToMediaDB(*db, list, 0, mtImage);
+    return ThxPresentationsLoader::DataSetListToMediaDB(*db, list, 0, media);
   }
   // Another program saves a new revision of the row's presentation.
   static void NewRevision(ThxPresentationType Library_, int64_t FileItemID) {
@@ -230,22 +233,30 @@ TEST_F(MainDefaults, AStoredThemeNoLongerReadyFallsBackAtTheNextRefresh) {
   EXPECT_EQ(Stored(u"Default_Scripture_BK").ID, 0);
 }
 
-TEST_F(MainDefaults, AnImageAsDefaultSongBackgroundBecomesOneNewSongTheme) {
-  const int64_t image = ImageRow("sunrise.jpg");
-  const int64_t before = Count(ptTheme, u"file_item");
-  EXPECT_TRUE(FForm->SetDefaultChoice(false, ptSongTheme, ptImage, image));
-  EXPECT_EQ(Count(ptTheme, u"file_item"), before + 1);
-  const ThxLibraryChoice stored = Stored(u"Default_Song_BK");
-  EXPECT_EQ(stored.FileType, ptTheme);
-  EXPECT_NE(stored.ID, 0);
-  ThxPresentation* theme = FForm->GetDefaultTheme(ptSong);
-  ASSERT_NE(theme, FForm->BuiltInSongTheme());
-  EXPECT_EQ(theme->PresentationType(), ptSongTheme);
-  EXPECT_EQ(theme->Title(), u"sunrise.jpg");
-  // From then on the entry names that theme: a refresh creates no other.
-  FForm->RefreshOutputDefaults(true);
-  EXPECT_EQ(Count(ptTheme, u"file_item"), before + 1);
-  EXPECT_EQ(FForm->GetDefaultTheme(ptSong)->Title(), u"sunrise.jpg");
+TEST_F(MainDefaults, APictureOrVideoAsDefaultSongBackgroundBecomesOneNewSongTheme) {
+  const struct {
+    const char* name;
+    ThxShowResourceType kind;
+    ThxPresentationType fileType;
+  } cases[] = {{"sunrise.jpg", rtImage, ptImage}, {"river.mp4", rtVideo, ptVideo}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int64_t media = MediaRow(c.name, c.kind);
+    const int64_t before = Count(ptTheme, u"file_item");
+    EXPECT_TRUE(FForm->SetDefaultChoice(false, ptSongTheme, c.fileType, media));
+    EXPECT_EQ(Count(ptTheme, u"file_item"), before + 1);
+    const ThxLibraryChoice stored = Stored(u"Default_Song_BK");
+    EXPECT_EQ(stored.FileType, ptTheme);
+    EXPECT_NE(stored.ID, 0);
+    ThxPresentation* theme = FForm->GetDefaultTheme(ptSong);
+    ASSERT_NE(theme, FForm->BuiltInSongTheme());
+    EXPECT_EQ(theme->PresentationType(), ptSongTheme);
+    EXPECT_EQ(theme->Title(), Utf8ToUtf16(c.name));
+    // From then on the entry names that theme: a refresh creates no other.
+    FForm->RefreshOutputDefaults(true);
+    EXPECT_EQ(Count(ptTheme, u"file_item"), before + 1);
+    EXPECT_EQ(FForm->GetDefaultTheme(ptSong)->Title(), Utf8ToUtf16(c.name));
+  }
 }
 
 TEST_F(MainDefaults, TheGlobalThemesAreSavedAfterTheLibrarysTransactionEnded) {
