@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <unordered_set>
 #include <utility>
 
 #include <unicode/uchar.h>
@@ -383,12 +384,12 @@ void ThxFolderWatch::OnLoop(ThxThreadFolderWatch* thread) {
     auto& kept = item->Changes;
     const auto& found = item->WatchItem->Changes();
     // A change still waiting to be taken is not told twice: a burst the
-    // scans met twice is one change to the caller.
+    // scans met twice is one change to the caller. Looked up by name, so a
+    // folder of thousands of changed files stays one pass.
+    std::unordered_set<std::string> waiting[3];
+    for (const ThxFileWatchChange& change : kept) waiting[change.Change].insert(change.Name);
     for (const ThxFileWatchChange& change : found)
-      if (std::none_of(kept.begin(), kept.end(), [&](const ThxFileWatchChange& waiting) {
-            return waiting.Change == change.Change && waiting.Name == change.Name;
-          }))
-        kept.push_back(change);
+      if (waiting[change.Change].insert(change.Name).second) kept.push_back(change);
     if (kept.size() > kMaxKeptChanges) kept.erase(kept.begin(), kept.end() - ptrdiff_t(kMaxKeptChanges));
     if (std::find(handed.begin(), handed.end(), item->WatchItem) == handed.end()) handed.push_back(item->WatchItem);
     any = true;
