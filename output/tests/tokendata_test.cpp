@@ -3,9 +3,7 @@
 // text of a rich text by template style, and the token rows of a
 // presentation database written and read through the storage's loader.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "HX.AdvEditTextData.h"
@@ -247,16 +245,12 @@ class TokenRows : public ::testing::Test {
   // program.
   static void SetUpTestSuite() { static test::TShowServices services(""); }
   void SetUp() override {
-    char pattern[] = "/tmp/zv-tokens-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    FDir = pattern;
     RegisterLiveOutputStartup();
-    FDB = ThxPresentationFile::CreateDBLow(FDir + "/main.db", true);
+    FDB = ThxPresentationFile::CreateDBLow(FDir.file("main.db"), true);
   }
   void TearDown() override {
     FDB.reset();
     UnregisterLiveOutputStartup();
-    std::filesystem::remove_all(FDir);
   }
   ThxTokenData& StoreOf(ThxPresentation& P) {
     IhxTokenDataPtr store = TokenDataOf(&P);
@@ -275,7 +269,7 @@ class TokenRows : public ::testing::Test {
   }
   int64_t Int(const std::u16string& Query) { return FDB->ExecSQLResultInt(Query); }
 
-  std::string FDir;
+  test::TempDir FDir;
   std::unique_ptr<ThxSQLDB> FDB;
 };
 
