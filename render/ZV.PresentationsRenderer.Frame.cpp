@@ -59,6 +59,7 @@ bool ThxPresentationsRenderer::RenderFrame(bool Present) {
       FPass.AnimatingAtStart = IsAnimating();
       auto endScene = [&] {
         FContext->EndScene();
+        EndFrameBuffering();
         FPass.BridgeSurface.reset();
         FContext->UnLockPaint();
       };
@@ -384,6 +385,13 @@ IhxTexturePtr ThxPresentationsRenderer::RenderFreezeTexture(ThxShowController* F
   return texture;
 }
 
+void ThxPresentationsRenderer::EndFrameBuffering() {
+  if (!FPass.FrameBuffering) return;
+  FPass.FrameBuffering = false;
+  FContext->EndFrameBuffering();
+  FZoomBuffering = 0;
+}
+
 IhxTexturePtr ThxPresentationsRenderer::PaintMask(const IhxTexturePtr& Frame, uint32_t W, uint32_t H) {
   auto isMask = [](ThxShowController* c) {
     auto* painting = dynamic_cast<IhxShowControllerPainting*>(c);
@@ -496,9 +504,14 @@ void ThxPresentationsRenderer::PaintScene() {
     }
     const int actualWidth = ActualTargetSize().Width();
     FZoomBuffering = actualWidth > 0 ? float(w) / float(actualWidth) : 0;
-    // The context's dimensions are not switched to the frame's size for the
-    // pass: the controllers' prepare threads read them meanwhile, under
-    // their own locks only.
+    // The controllers lay the slide out for the frame's size while they
+    // paint it. Only this thread sees the buffered dimensions: controllers
+    // preparing slides on their own threads meanwhile read the context's
+    // own, which the pass leaves alone.
+    if (w > 0 && h > 0) {
+      FPass.FrameBuffering = FContext->StartFrameBuffering(ThxVectorRectF::Create(0, 0, float(w), float(h)));
+      FContext->TextureDims(w, h);
+    }
   } else if (IhxTexturePtr target = FContext->GetRenderTarget()) {
     w = target->GetWidth();
     h = target->GetHeight();
@@ -534,6 +547,7 @@ void ThxPresentationsRenderer::PaintScene() {
   }
 
   // The buffered frame scaled into the window.
+  EndFrameBuffering();
   FContext->Clear(0xFF000000);
   ThxVectorRectF area = DisplayArea();
   if (area.Width <= 0 || area.Height <= 0) area = whole;

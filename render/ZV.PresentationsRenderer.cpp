@@ -672,7 +672,7 @@ void ThxPresentationsRenderer::SetZoomAuto(bool Value) {
 float ThxPresentationsRenderer::Zoom() {
   // Sizes of 0 divide nothing: the zoom stays what it was.
   if (FSimpleOutput) {
-    if (FZoomBuffering != 0) return FZoomBuffering;
+    if (const float buffering = FZoomBuffering.load(); buffering != 0) return buffering;
     const int w = ActualTargetSize().Width();
     return w > 0 ? float(FOutputWidth) / float(w) : FZoom;
   }

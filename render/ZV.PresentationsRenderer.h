@@ -440,6 +440,8 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   void ShowSlideNumber(int64_t SlideNo);
   void HandleCommand(const TOmniMessage& Msg);
   IhxTexturePtr GetFrameTexture(uint32_t W, uint32_t H);
+  // The simple output's frame is no longer buffered in the dimensions.
+  void EndFrameBuffering();
   static std::mutex& AirSendFactoryLock();
   static ThxAirSendFactory& AirSendFactory();
   // No frame texture could be had: the scene ends without present.
@@ -466,6 +468,8 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
     bool Remote = false;
     bool AnimatingAtStart = false;
     uint32_t FrameInterval = 0;
+    // This thread paints through buffered dimensions of the frame's size.
+    bool FrameBuffering = false;
   };
   ThxPassValues FPass;
   // The layered, preview and alpha windows.
@@ -538,7 +542,7 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   mutable std::mutex FTargetSizeLock;
   bool FZoomAuto = true;
   float FZoom = 1;
-  float FZoomBuffering = 0;
+  std::atomic<float> FZoomBuffering{0};
   float FZoomBorder = 0;
   float FZoomMin = 1;
   float FZoomMax = 1;

@@ -332,8 +332,16 @@ class IhxContext {
   virtual IhxContextInitParamsPtr GetInitParams() const = 0;
   // Copies the values into the context's own parameters.
   virtual void SetInitParams(const IhxContextInitParamsPtr& Value) = 0;
-  // Owned by the context.
+  // Owned by the context. While the calling thread buffers a frame (below)
+  // it gets its own copy; every other thread gets the context's own.
   virtual IhxContextDims* GetDims() const = 0;
+  // The calling thread paints a frame of BufferSize: until EndFrameBuffering
+  // it sees a copy of the dimensions buffering that rectangle, while the
+  // other threads (controllers preparing slides) keep reading the context's
+  // own dimensions, untouched. False when a frame is already being buffered.
+  virtual bool StartFrameBuffering(const ThxVectorRectF& BufferSize) = 0;
+  // Drops the copy; the context's own dimensions are as they were.
+  virtual void EndFrameBuffering() = 0;
   // The device is lost or waits for a reset.
   virtual bool GetResetNeeded() const = 0;
   // Refresh rate of the output monitor in Hz.

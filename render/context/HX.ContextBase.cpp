@@ -409,6 +409,25 @@ void ThxContextBase::DestroyContext() {
   FDims->SetOnWorldMatrixChanged(nullptr);
 }
 
+bool ThxContextBase::StartFrameBuffering(const ThxVectorRectF& BufferSize) {
+  if (FFrameDimsThread.load(std::memory_order_acquire) != std::thread::id()) return false;
+  const auto* own = dynamic_cast<const ThxContextDims*>(FDims.get());
+  if (!own) return false;
+  // The device reads the matrices through GetDims as it draws, so on this
+  // thread it follows the copy.
+  auto copy = std::make_unique<ThxContextDims>(*own);
+  copy->StartBuffering(BufferSize);
+  FFrameDims = std::move(copy);
+  FFrameDimsThread.store(std::this_thread::get_id(), std::memory_order_release);
+  return true;
+}
+
+void ThxContextBase::EndFrameBuffering() {
+  if (FFrameDimsThread.load(std::memory_order_acquire) != std::this_thread::get_id()) return;
+  FFrameDimsThread.store(std::thread::id(), std::memory_order_release);
+  FFrameDims.reset();
+}
+
 void ThxContextBase::ReleaseDevice() {
   FreeFilters();
   SetSwapChain(nullptr);

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "HX.Context.h"
@@ -269,7 +270,12 @@ class ThxContextBase : public IhxContext, public std::enable_shared_from_this<Th
   bool GetValid() const override { return FValid; }
   IhxContextInitParamsPtr GetInitParams() const override { return FInitParams; }
   void SetInitParams(const IhxContextInitParamsPtr& Value) override;
-  IhxContextDims* GetDims() const override { return FDims.get(); }
+  IhxContextDims* GetDims() const override {
+    if (FFrameDimsThread.load(std::memory_order_acquire) == std::this_thread::get_id()) return FFrameDims.get();
+    return FDims.get();
+  }
+  bool StartFrameBuffering(const ThxVectorRectF& BufferSize) override;
+  void EndFrameBuffering() override;
   bool GetResetNeeded() const override { return IsResetNeeded(); }
   uint32_t GetVertRetrace() override { return GetVertRetraceLow(); }
   uint32_t GetVertRetractInterval() override;
@@ -495,6 +501,10 @@ class ThxContextBase : public IhxContext, public std::enable_shared_from_this<Th
   bool FWantReset = false;
   IhxMsgHandlePtr FMsgHandle;
   std::unique_ptr<IhxContextDims> FDims;
+  // The buffering thread's copy of FDims; only that thread reads or writes
+  // it, and only while FFrameDimsThread names it.
+  std::unique_ptr<IhxContextDims> FFrameDims;
+  std::atomic<std::thread::id> FFrameDimsThread{};
   IhxContextInitParamsPtr FInitParams;
   int FBoostCount = 0;
   ThxAtomicRef<IhxContext> FSharedContext;

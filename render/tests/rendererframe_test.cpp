@@ -3,8 +3,8 @@
 // given (a slide show's bridged picture, the media of the slide painted on
 // its own), the fold-back freeze of black over a slide show, the picture
 // kept while the output switches to a slide show, the snapshots of bridged
-// content, flushing the children's targets and the scroll position's
-// clipping. On the software device,
+// content, flushing the children's targets, the simple output's buffered
+// dimensions and the scroll position's clipping. On the software device,
 // without a window.
 #include <gtest/gtest.h>
 
@@ -275,6 +275,81 @@ TEST(RendererFrame, FlushingTheChildrenEmptiesTheirTargetsOnThePaintThread) {
   o.Master->FlushChildBuffers();  // not the paint thread: queued to it
   o.Master->UnLock();
   EXPECT_TRUE(WaitUntil([&] { return foldBack.Target->PaintBufferData() == nullptr; }));
+}
+
+// A simple output of 192x108 in windows narrower and wider than it: the
+// frame is the output's size, or the window's when that is wider.
+TEST(RendererFrame, ASimpleOutputsControllersPaintThroughBufferedDimensionsOnlyThePaintThreadSees) {
+  struct TCase {
+    int TargetW, TargetH;
+    float BufferW, BufferH, ZoomAfter;
+  };
+  auto windows = std::make_shared<test::ThxOffscreenWindowSystem>();
+  platform::RegisterWindowSystem(windows);
+  for (const TCase& c : {TCase{96, 54, 192, 108, 2.0f}, TCase{384, 216, 384, 216, 0.5f}}) {
+    SCOPED_TRACE(c.TargetW);
+    ThxContext::RegisterDefaultCreateMethod([] { return ThxContextSoft::CreateContext(); });
+    ThxPatternController controller;
+    ThxPresentationsRenderer renderer(dmPreview, dtMain);
+    ASSERT_TRUE(renderer.Init(ThxDirectXHandle::CreateFromHandle(windows->AddWindow(c.TargetW, c.TargetH)),
+                              TRect(0, 0, 192, 108), true, false, false));
+    renderer.SetTargetSize(TRect(0, 0, c.TargetW, c.TargetH));
+    int renders = 0;
+    bool paintSees = false, otherSees = true;
+    ThxVectorRectF buffer;
+    controller.OnRender = [&] {
+      ++renders;
+      IhxContextDims* dims = renderer.Context()->GetDims();
+      paintSees = dims->GetBuffering();
+      buffer = dims->GetBufferSize();
+      std::thread other([&] { otherSees = renderer.Context()->GetDims()->GetBuffering(); });
+      other.join();
+    };
+    renderer.AddShowController(&controller);
+    renderer.Paint();
+    EXPECT_EQ(renders, 1);
+    EXPECT_TRUE(paintSees);
+    EXPECT_FALSE(otherSees) << "another thread reads the context's own dimensions";
+    EXPECT_FLOAT_EQ(buffer.Width, c.BufferW);
+    EXPECT_FLOAT_EQ(buffer.Height, c.BufferH);
+    EXPECT_FALSE(renderer.Context()->GetDims()->GetBuffering());
+    EXPECT_FLOAT_EQ(renderer.Zoom(), c.ZoomAfter) << "output width over the target's once buffering ended";
+  }
+  platform::RegisterWindowSystem(nullptr);
+}
+
+// A thread that reads the dimensions while frames are painted (as a
+// controller preparing its next slide does) never sees them buffered, and
+// nothing it reads is written meanwhile.
+TEST(RendererFrame, DimensionsReadOnAnotherThreadWhileFramesPaintStayUnbuffered) {
+  auto windows = std::make_shared<test::ThxOffscreenWindowSystem>();
+  platform::RegisterWindowSystem(windows);
+  ThxContext::RegisterDefaultCreateMethod([] { return ThxContextSoft::CreateContext(); });
+  {
+    ThxPatternController controller;
+    ThxPresentationsRenderer renderer(dmPreview, dtMain);
+    ASSERT_TRUE(renderer.Init(ThxDirectXHandle::CreateFromHandle(windows->AddWindow(384, 216)),
+                              TRect(0, 0, 192, 108), true, false, false));
+    renderer.SetTargetSize(TRect(0, 0, 384, 216));
+    renderer.AddShowController(&controller);
+    IhxContextPtr context = renderer.Context();
+    std::atomic<bool> done{false};
+    std::atomic<int> bufferedReads{0}, reads{0};
+    std::thread reader([&] {
+      while (!done.load()) {
+        IhxContextDims* dims = context->GetDims();
+        if (dims->GetBuffering() || dims->GetBufferSize().Width != 192) ++bufferedReads;
+        ++reads;
+      }
+    });
+    for (int i = 0; i < 50; ++i) renderer.Paint();
+    done = true;
+    reader.join();
+    EXPECT_GE(controller.Renders.load(), 50);
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(bufferedReads.load(), 0);
+  }
+  platform::RegisterWindowSystem(nullptr);
 }
 
 TEST(RendererFrame, ScrollingUpdatesEveryControllersClipping) {

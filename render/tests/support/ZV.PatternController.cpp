@@ -82,6 +82,7 @@ void ThxPatternController::BeginPaint(ThxPresentationsRenderer& Renderer) {
 
 void ThxPatternController::Render() {
   ++Renders;
+  if (OnRender) OnRender();
   IhxContextPtr context = FRenderer ? FRenderer->Context() : nullptr;
   if (!context) return;
   IhxTexturePtr target = context->GetRenderTarget();

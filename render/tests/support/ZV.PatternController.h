@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -68,6 +69,8 @@ class ThxPatternController : public ThxShowController, public IhxShowControllerP
   std::unique_ptr<ThxBridgedPicture> Bridge;
   static constexpr TAlphaColor ActiveStateColor = 0xFF208080;
   static constexpr TAlphaColor LastStateColor = 0xFF802080;
+  // Told on the painting thread as each frame renders (set before painting starts).
+  std::function<void()> OnRender;
 
   // Renderer-side animation requests of this controller.
   void StartAnimation(ThxPresentationsRenderer& Renderer) { Renderer.StartAnimation(); }
