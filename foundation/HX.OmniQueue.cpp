@@ -30,10 +30,16 @@ bool TOmniMessageQueue::Enqueue(TOmniMessage msg) {
 }
 
 bool TOmniMessageQueue::TryDequeue(TOmniMessage& msg) {
-  std::lock_guard lock(FLock);
-  if (FItems.empty()) return false;
-  msg = std::move(FItems.front());
-  FItems.pop_front();
+  TOmniMessage taken;
+  {
+    std::lock_guard lock(FLock);
+    if (FItems.empty()) return false;
+    taken = std::move(FItems.front());
+    FItems.pop_front();
+  }
+  // What msg held is let go of outside the queue's lock: its last reference
+  // may run code that takes other locks, or this queue's.
+  msg = std::move(taken);
   return true;
 }
 
