@@ -91,6 +91,40 @@ inline __m128i OverX4(__m128i s, __m128i d) {
   const __m128i dh = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, ah)));
   return _mm_packus_epi16(_mm_add_epi16(sl, dl), _mm_add_epi16(sh, dh));
 }
+
+// floor(x / 65025) of four 32-bit lanes, for x below 2^25: x * M >> 42
+// with M = ceil(2^42 / 65025), exact over that range.
+inline __m128i Div65025x4(__m128i x) {
+  const __m128i m = _mm_set1_epi32(67636241);
+  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(x, m), 42);
+  const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(x, 32), m), 42);
+  return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+}
+
+// OverScaled of two pixels held as 16-bit lanes: the same single rounding
+// of s * k * 255 + d * (65025 - sa * ka) in 32-bit lanes.
+inline __m128i OverScaledX2(__m128i s, __m128i d, __m128i k, __m128i ka) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(int16_t(65025 - 65536)), _mm_mullo_epi16(sa, ka));
+  const __m128i sk = _mm_mullo_epi16(s, k);
+  const __m128i dkLo = _mm_mullo_epi16(d, keep), dkHi = _mm_mulhi_epu16(d, keep);
+  const __m128i half = _mm_set1_epi32(32512);
+  auto sum = [&](__m128i sk32, __m128i dk32) {
+    return _mm_add_epi32(_mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(sk32, 8), sk32), dk32), half);
+  };
+  const __m128i lo = Div65025x4(sum(_mm_unpacklo_epi16(sk, zero), _mm_unpacklo_epi16(dkLo, dkHi)));
+  const __m128i hi = Div65025x4(sum(_mm_unpackhi_epi16(sk, zero), _mm_unpackhi_epi16(dkLo, dkHi)));
+  return _mm_packs_epi32(lo, hi);
+}
+
+// Four pixels of OverScaled.
+inline __m128i OverScaledX4(__m128i s, __m128i d, __m128i k, __m128i ka) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lo = OverScaledX2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), k, ka);
+  const __m128i hi = OverScaledX2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), k, ka);
+  return _mm_packus_epi16(lo, hi);
+}
 #endif
 
 // One row: Dst[i] = Src[i] blended onto Under[i] (Under may be Dst).
@@ -137,6 +171,18 @@ void ShadeRow(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t
       if (!shade.KOne) {
         // The factor scales the source and its alpha alike: one rounding
         // of the whole sum, in 32 bits.
+#if defined(__SSE2__)
+        const __m128i kv = _mm_set_epi16(k[3], k[2], k[1], k[0], k[3], k[2], k[1], k[0]);
+        const __m128i ka = _mm_set1_epi16(k[3]), zero = _mm_setzero_si128();
+        for (; i + 4 <= n; i += 4) {
+          const __m128i s = Load(src + i);
+          if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF) {
+            if (under != dst) Store(dst + i, Load(under + i));
+          } else {
+            Store(dst + i, OverScaledX4(s, Load(under + i), kv, ka));
+          }
+        }
+#endif
         for (; i < n; ++i) dst[i] = OverScaled(src[i], under[i], k);
         break;
       }

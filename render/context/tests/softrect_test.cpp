@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -244,6 +245,69 @@ TEST(SoftRectanglePath, OneToOneCopiesAndBlendsAreExact) {
       uint32_t p;
       std::memcpy(&p, target.Pixels.data() + i * 4, 4);
       EXPECT_EQ(p, c.Expected) << std::hex << c.Texel << " onto " << c.Target;
+    }
+  }
+}
+
+// The float pipeline's result for a texel times a colour factor blended
+// onto a target pixel, rounded once: copy s * k, add s * k + d, over
+// s * k + d * (1 - sa * ka), each channel clamped to a byte.
+uint32_t FactorBlend(int Blend, uint32_t s, uint32_t d, uint32_t k) {
+  auto ch = [](uint32_t p, int c) { return (p >> (8 * c)) & 0xFF; };
+  uint32_t out = 0;
+  for (int c = 0; c < 4; ++c) {
+    const double sk = double(ch(s, c)) * ch(k, c) / 65025.0, dv = ch(d, c) / 255.0;
+    const double keep = 1.0 - double(ch(s, 3)) * ch(k, 3) / 65025.0;
+    const double v = Blend == 0 ? sk : Blend == 1 ? sk + dv : sk + dv * keep;
+    out |= uint32_t(std::min(255.0, std::floor(v * 255.0 + 0.5))) << (8 * c);
+  }
+  return out;
+}
+
+TEST(SoftRectanglePath, BlendsWithAColourFactorRoundOnceAsTheFloatFormula) {
+  // Rows of odd lengths, so that both the four-pixel steps and the tail
+  // are met; texels of every kind (clear, opaque, translucent).
+  std::mt19937 rng(5402);
+  ThxSoftBlendState blends[3];
+  blends[0].AlphaBlend = false;
+  blends[1].DstBlend = rsvBlendOne;
+  for (int round = 0; round < 240; ++round) {
+    SCOPED_TRACE(round);
+    const int blend = round % 3;
+    const uint32_t w = 1 + rng() % 41, h = 1 + rng() % 5;
+    ThxSoftSurface texture(w, h, TPixelFormat::BGRA), target(w, h, TPixelFormat::BGRA);
+    Fill(texture, rng);
+    Fill(target, rng);
+    for (size_t i = 0; i < texture.Pixels.size(); i += 4)
+      if (rng() % 5 == 0) std::memset(texture.Pixels.data() + i, 0, 4);
+    const ThxSoftPixels before = target.Pixels;
+    // Vertex colours are R G B A from the lowest byte; the rows B G R A.
+    const uint32_t bgra = RandomPixel(rng);
+    const uint32_t color = (bgra & 0xFF00FF00u) | (bgra & 0xFF) << 16 | ((bgra >> 16) & 0xFF);
+    ThxSoftRasterState state;
+    state.Blend = blends[blend];
+    state.WorldViewProj = PixelSpace(w, h);
+    ThxSoftSamplers samplers;
+    samplers.Stage[0] = ThxSoftSampler(&texture, ThxSoftSamplerState{});
+    ThxSoftSourceForm form;
+    ASSERT_TRUE(SoftProgramForm(nullptr, form));
+    form.ColorFactor = form.AlphaFactor = ThxSoftSourceForm::sfDiffuse;
+    ThxSoftRaster raster(target, state, samplers, nullptr, nullptr, &form);
+    ThxVertex q[4];
+    for (int i = 0; i < 4; ++i) {
+      q[i].X = i % 2 ? float(w) - 0.5f : -0.5f, q[i].Y = i / 2 ? float(h) - 0.5f : -0.5f;
+      q[i].U0 = i % 2 ? 1.0f : 0.0f, q[i].V0 = i / 2 ? 1.0f : 0.0f;
+      q[i].Color = color;
+    }
+    raster.Quads(q, 4);
+    ASSERT_EQ(raster.RectangleQuads(), 1);
+    for (size_t i = 0; i < target.Pixels.size(); i += 4) {
+      uint32_t s, d, got;
+      std::memcpy(&s, texture.Pixels.data() + i, 4);
+      std::memcpy(&d, before.data() + i, 4);
+      std::memcpy(&got, target.Pixels.data() + i, 4);
+      ASSERT_EQ(got, FactorBlend(blend, s, d, bgra))
+          << std::hex << "texel " << s << " onto " << d << " times " << bgra << " at " << std::dec << i / 4;
     }
   }
 }
