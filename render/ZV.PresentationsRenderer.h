@@ -185,10 +185,11 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   void FlushChildBuffers() { FChildren.FlushBuffers(); }
 
   // ---- Render lock -------------------------------------------------------
-  int32_t Lock();
+  // Also the renderer view's lock, which the show controllers take.
+  int32_t Lock() override;
   int32_t LockNow() { return Lock(); }
   bool TryLock();
-  int32_t UnLock();
+  int32_t UnLock() override;
   // Takes the controller's lock, backing off (a yield, then 1 ms sleeps);
   // false after 2 s.
   bool LockShowController(ThxShowController* Controller);
