@@ -118,6 +118,7 @@ void TaeRenderAgg::DrawTextBackgrounds() {
       ++i;
     }
     agg.FillColor(AggColorOf(attrs.BGColor(), a));
+    job.ComposePending();
     DrawAggRect(agg, rect, false);
     UpdateRasterBoundsFromWorld(agg, rect, false);
   }
@@ -154,6 +155,7 @@ void TaeRenderAgg::DrawTagBackgrounds(bool AllowSelected) {
     }
     rect = RoundRectF(rect);
     if (RectFIsEmpty(rect)) continue;
+    job.ComposePending();
     if (AllowSelected && s == 2)
       DrawBox(agg, rect, true, job.TagFillSelected(), job.TagStrokeSelected());
     else
@@ -184,6 +186,7 @@ void TaeRenderAgg::DrawSelectionBackground() {
     }
     rect = RoundRectF(rect);
     if (RectFIsEmpty(rect)) continue;
+    job.ComposePending();
     if (FUsePatternSelection)
       DrawPatternSelection(job.Dest(), rect, job.SelPatternColorDark(), job.SelPatternColorLight());
     else
@@ -210,6 +213,7 @@ void TaeRenderAgg::DrawMisspelledUnderlines() {
     right = std::min<int64_t>(right, int64_t(job.Dest().Width) + 4);
     top = std::max<int64_t>(top, -8);
     ThxRect rect{int32_t(left), int32_t(top), int32_t(right), int32_t(std::min<int64_t>(bottom, top + 2))};
+    job.ComposePending();
     // White under the red keeps the zigzag visible on dark backgrounds.
     DrawSquiggle(job.Dest(), rect, 0xFFFFFF, 180);
     rect.Top += 1;

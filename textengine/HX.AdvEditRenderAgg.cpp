@@ -147,10 +147,20 @@ void TaeRenderAgg::Render(const ThxBitmapData& DestData, IaeRenderFormatter& For
   if (WantClear) {
     FRendering->GetAndInitAgg();
     uint8_t bytes[16];
-    if (AlphaColorToPixelBytes(ClearColor, DestData.PixelFormat(), bytes))
-      FillBitmapDataRect(DestData, DestData.Bounds(), bytes);
+    if (AlphaColorToPixelBytes(ClearColor, DestData.PixelFormat(), bytes)) FRendering->DeferClear(bytes);
   }
-  RenderStages();
+  try {
+    RenderStages();
+  } catch (...) {
+    // What was drawn before the error still reaches the destination, as it
+    // did when every blend went straight in; the first error is the one told.
+    try {
+      FRendering->ComposePending();
+    } catch (...) {
+    }
+    throw;
+  }
+  FRendering->ComposePending();
   FLastRenderRasterBounds = FRendering->RasterBounds();
   FLastRenderRasterBoundsNoEffects = FRendering->RasterBoundsNoEffects();
   FLastRenderLayoutBoundsAllItems = FRendering->LayoutBoundsAllItems();
@@ -339,8 +349,8 @@ void TaeRenderAgg::RenderItems(TMaskStep MaskStep, TStyleStep StyleStep, int32_t
         clip.Bottom = bits.Height;
         mode = ClipMode;
       }
-      BlendMaskColor(bits, job.Dest(), target.Left, target.Top, color,
-                     static_cast<uint8_t>(std::clamp<int64_t>(Round(alpha * 255.0), 0, 255)), clip, mode);
+      job.QueueBlendMaskColor(mask, target.Left, target.Top, color,
+                              static_cast<uint8_t>(std::clamp<int64_t>(Round(alpha * 255.0), 0, 255)), clip, mode);
     }
     job.UpdateRasterBounds(target);
     if (!EffectPass) job.UpdateRasterBoundsNoEffects(target);
@@ -454,6 +464,7 @@ void TaeRenderAgg::RenderOversizedItemsDirect() {
       agg.Translate(t.X, t.Y);
       job.FinalizeTransform(agg);
       SetAggPath(agg, outline);
+      job.ComposePending();
       agg.DrawPath(TAggDrawPathFlag::dpfFillOnly);
       double bx1 = 0, by1 = 0, bx2 = 0, by2 = 0;
       if (agg::bounding_rect_single(outline, 0, &bx1, &by1, &bx2, &by2)) joinMapped(bx1, by1, bx2, by2);

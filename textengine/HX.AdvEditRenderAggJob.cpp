@@ -215,40 +215,152 @@ void PrefetchRow(const uint8_t* Row, size_t Bytes) {
   __builtin_prefetch(Row + Bytes - 1, 1, 3);
 }
 
+// One blend of a colour through a mask, clipped to its destination: the
+// destination rows [Y, Y + Height) from column X, the mask's from (SrcX, SrcY).
+struct TMaskBlend {
+  const ThxBitmapData* Mask = nullptr;
+  int32_t X = 0, Y = 0, SrcX = 0, SrcY = 0, Width = 0, Height = 0;
+  uint8_t ColorBytes[3] = {};
+  uint8_t Alpha = 0;
+  // The clip rectangle's columns within the clipped area, [ClipLeft,
+  // ClipRight), and its rows in mask coordinates.
+  int32_t ClipLeft = 0, ClipRight = 0, ClipTop = 0, ClipBottom = 0;
+  int32_t ClipMode = 0;
+};
+
+}  // namespace
+
+struct TaeRenderJob::TPendingBlend {
+  IaeCachedBitmapPtr Mask;  // holds the mask's pixels until they are blended
+  TMaskBlend Blend;
+};
+
+namespace {
+
+// False when the blend changes nothing (no overlap, or alpha 0).
+bool PrepareMaskBlend(const ThxBitmapData& Mask, const ThxBitmapData& Dest, int32_t X, int32_t Y, TColor Color,
+                      uint8_t Alpha, const ThxRect& ClipRect, int32_t ClipMode, TMaskBlend& Blend) {
+  if (!IsMask(Mask) || Dest.BytesPerPixel != 4 || !Dest.Data) return false;
+  int32_t sx = 0, sy = 0, w = Mask.Width, h = Mask.Height;
+  ClipBlitRect(Dest, Mask, X, Y, sx, sy, w, h);
+  if (w < 1 || h < 1 || Alpha == 0) return false;
+  const TColor rgb = ColorToRGB(Color);
+  const uint8_t r = uint8_t(rgb), g = uint8_t(rgb >> 8), b = uint8_t(rgb >> 16);
+  const bool bgra = Dest.PixelFormat() == TPixelFormat::BGRA;
+  Blend = TMaskBlend{&Mask, X, Y, sx, sy, w, h, {bgra ? b : r, g, bgra ? r : b}, Alpha};
+  Blend.ClipLeft = std::clamp(ClipRect.Left - sx, 0, w);
+  Blend.ClipRight = std::clamp(ClipRect.Right - sx, Blend.ClipLeft, w);
+  Blend.ClipTop = ClipRect.Top;
+  Blend.ClipBottom = ClipRect.Bottom;
+  Blend.ClipMode = ClipMode;
+  return true;
+}
+
+// The destination rows [FirstRow, EndRow) of a prepared blend (within its own).
+void BlendMaskRows(const TMaskBlend& Blend, const ThxBitmapData& Dest, int32_t FirstRow, int32_t EndRow,
+                   bool Prefetch) {
+  const int32_t w = Blend.Width;
+  const size_t rowBytes = size_t(w) * 4;
+  for (int32_t y = FirstRow; y < EndRow; ++y) {
+    const int32_t my = Blend.SrcY + (y - Blend.Y);
+    const uint8_t* m = Blend.Mask->GetLinePtr(my) + Blend.SrcX;
+    uint8_t* d = Dest.GetLinePtr(y) + intptr_t(Blend.X) * 4;
+    if (Prefetch && y + kPrefetchRows < EndRow)
+      PrefetchRow(Dest.GetLinePtr(y + kPrefetchRows) + intptr_t(Blend.X) * 4, rowBytes);
+    const bool rowInClip = my >= Blend.ClipTop && my < Blend.ClipBottom;
+    const auto span = [&](int32_t from, int32_t to) {
+      if (to > from) BlendMaskRow(d + intptr_t(from) * 4, m + from, to - from, Blend.ColorBytes, Blend.Alpha);
+    };
+    if (Blend.ClipMode == 0 || (Blend.ClipMode == 1 && !rowInClip)) {
+      span(0, w);
+    } else if (Blend.ClipMode == 1) {
+      span(0, Blend.ClipLeft);
+      span(Blend.ClipRight, w);
+    } else if (rowInClip) {
+      span(Blend.ClipLeft, Blend.ClipRight);
+    }
+  }
+}
+
+// Rows per band: a band of whole destination rows stays in the core's own
+// cache while every mask over it is blended.
+constexpr size_t kBandBytes = 64 * 1024;
+
+int32_t BandRows(const ThxBitmapData& Dest) {
+  const size_t rowBytes = size_t(std::max(Dest.Width, 1)) * 4;
+  return int32_t(std::max<size_t>(1, kBandBytes / rowBytes));
+}
+
 }  // namespace
 
 void BlendMaskColor(const ThxBitmapData& Mask, const ThxBitmapData& Dest, int32_t X, int32_t Y, TColor Color,
                     uint8_t Alpha, const ThxRect& ClipRect, int32_t ClipMode) {
-  if (!IsMask(Mask) || Dest.BytesPerPixel != 4 || !Dest.Data) return;
-  int32_t sx = 0, sy = 0, w = Mask.Width, h = Mask.Height;
-  ClipBlitRect(Dest, Mask, X, Y, sx, sy, w, h);
-  if (w < 1 || h < 1 || Alpha == 0) return;
-  const TColor rgb = ColorToRGB(Color);
-  const uint8_t r = uint8_t(rgb), g = uint8_t(rgb >> 8), b = uint8_t(rgb >> 16);
-  uint8_t c[3] = {r, g, b};
-  if (Dest.PixelFormat() == TPixelFormat::BGRA) c[0] = b, c[2] = r;
-  // The clip rectangle's columns in the clipped area, [clipLeft, clipRight).
-  const int32_t clipLeft = std::clamp(ClipRect.Left - sx, 0, w);
-  const int32_t clipRight = std::clamp(ClipRect.Right - sx, clipLeft, w);
-  for (int32_t row = 0; row < h; ++row) {
-    const int32_t my = sy + row;
-    const uint8_t* m = Mask.GetLinePtr(my) + sx;
-    uint8_t* d = Dest.GetLinePtr(Y + row) + intptr_t(X) * 4;
-    PrefetchRow(row + kPrefetchRows < h ? Dest.GetLinePtr(Y + row + kPrefetchRows) + intptr_t(X) * 4 : nullptr,
-                size_t(w) * 4);
-    const bool rowInClip = my >= ClipRect.Top && my < ClipRect.Bottom;
-    const auto span = [&](int32_t from, int32_t to) {
-      if (to > from) BlendMaskRow(d + intptr_t(from) * 4, m + from, to - from, c, Alpha);
-    };
-    if (ClipMode == 0 || (ClipMode == 1 && !rowInClip)) {
-      span(0, w);
-    } else if (ClipMode == 1) {
-      span(0, clipLeft);
-      span(clipRight, w);
-    } else if (rowInClip) {
-      span(clipLeft, clipRight);
+  TMaskBlend blend;
+  if (PrepareMaskBlend(Mask, Dest, X, Y, Color, Alpha, ClipRect, ClipMode, blend))
+    BlendMaskRows(blend, Dest, blend.Y, blend.Y + blend.Height, true);
+}
+
+// --- held-back composition -----------------------------------------------------------
+
+TaeRenderJob::~TaeRenderJob() = default;
+
+void TaeRenderJob::DeferClear(const uint8_t* PixelBytes) {
+  // A clear wipes out every blend before it.
+  FPendingBlends.clear();
+  std::copy(PixelBytes, PixelBytes + 4, FClearBytes);
+  FClearPending = FDest.Data != nullptr && FDest.BytesPerPixel == 4;
+}
+
+void TaeRenderJob::QueueBlendMaskColor(const IaeCachedBitmapPtr& Mask, int32_t X, int32_t Y, TColor Color,
+                                       uint8_t Alpha, const ThxRect& ClipRect, int32_t ClipMode) {
+  TPendingBlend pending{Mask, {}};
+  if (Mask && PrepareMaskBlend(Mask->GetBitmapData(), FDest, X, Y, Color, Alpha, ClipRect, ClipMode, pending.Blend))
+    FPendingBlends.push_back(std::move(pending));
+}
+
+void TaeRenderJob::ComposePending() {
+  if (!CompositionPending()) return;
+  const int32_t bandRows = BandRows(FDest);
+  const int32_t bands = (FDest.Height + bandRows - 1) / bandRows;
+  // Each band's blends in the order they came: counted, then listed.
+  std::vector<int32_t> first(size_t(bands) + 1, 0);
+  const auto bandsOf = [bandRows](const TMaskBlend& b, int32_t& from, int32_t& to) {
+    from = b.Y / bandRows;
+    to = (b.Y + b.Height - 1) / bandRows + 1;
+  };
+  for (const TPendingBlend& p : FPendingBlends) {
+    int32_t from, to;
+    bandsOf(p.Blend, from, to);
+    for (int32_t band = from; band < to; ++band) ++first[size_t(band) + 1];
+  }
+  for (int32_t band = 0; band < bands; ++band) first[size_t(band) + 1] += first[size_t(band)];
+  std::vector<const TMaskBlend*> listed(size_t(first[size_t(bands)]));
+  std::vector<int32_t> fill(first.begin(), first.end() - 1);
+  for (const TPendingBlend& p : FPendingBlends) {
+    int32_t from, to;
+    bandsOf(p.Blend, from, to);
+    for (int32_t band = from; band < to; ++band) listed[size_t(fill[size_t(band)]++)] = &p.Blend;
+  }
+
+  const auto clearRows = [this](int32_t top, int32_t bottom) {
+    if (FClearPending && bottom > top) FillBitmapDataRect(FDest, ThxRect{0, top, FDest.Width, bottom}, FClearBytes);
+  };
+  // Rows no blend touches are cleared alone, in runs as long as they come.
+  int32_t uncleared = 0;
+  for (int32_t band = 0; band < bands; ++band) {
+    if (first[size_t(band)] == first[size_t(band) + 1]) continue;
+    const int32_t top = band * bandRows, bottom = std::min(FDest.Height, top + bandRows);
+    clearRows(uncleared, top);
+    clearRows(top, bottom);
+    uncleared = bottom;
+    for (int32_t i = first[size_t(band)]; i < first[size_t(band) + 1]; ++i) {
+      const TMaskBlend& b = *listed[size_t(i)];
+      BlendMaskRows(b, FDest, std::max(top, b.Y), std::min(bottom, b.Y + b.Height), !FClearPending);
     }
   }
+  clearRows(uncleared, FDest.Height);
+  FClearPending = false;
+  FPendingBlends.clear();
 }
 
 void PathPixelBounds(TaeAggPath& Path, const ThxPointF& Origin, ThxRect& Rect, double Expand, double Scale) {

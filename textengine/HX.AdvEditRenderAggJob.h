@@ -62,6 +62,7 @@ class TaeRenderJob {
   TaeRenderJob(IaeRenderFormatter& AFormatter, double AScale, const ThxPointF& AOrigin, bool OriginWasScaled,
                const IhxDPIHelperPtr& ADPIHelper, TaeRenderBitmapCache& ACache, const ThxBitmapData& ADest,
                bool EarlyClip, bool ASelectedTextOnly, const TaeRenderColors& RenderColors);
+  ~TaeRenderJob();
   TaeRenderJob(const TaeRenderJob&) = delete;
   TaeRenderJob& operator=(const TaeRenderJob&) = delete;
 
@@ -73,6 +74,20 @@ class TaeRenderJob {
   void UpdateRasterBounds(const ThxRect& Rect);
   void UpdateRasterBoundsNoEffects(const ThxRect& Rect);
   ThxPointF MapToPixels(const ThxPointF& LayoutPoint) const { return FFinalMatrix.Transform(LayoutPoint); }
+
+  // Composition held back: a clear of the whole destination to one pixel's
+  // bytes (in the destination's order) and the mask blends after it are
+  // kept until ComposePending, which does them a band of rows at a time, so
+  // that each row is cleared and blended while it is in the cache instead
+  // of being cleared in one pass over the frame and read back for every
+  // blend. Every pixel gets the same operations in the same order as when
+  // each was done at once. Whatever draws into the destination directly
+  // calls ComposePending first; the masks are held until then.
+  void DeferClear(const uint8_t* PixelBytes);
+  void QueueBlendMaskColor(const IaeCachedBitmapPtr& Mask, int32_t X, int32_t Y, TColor Color, uint8_t Alpha,
+                           const ThxRect& ClipRect, int32_t ClipMode);
+  void ComposePending();
+  bool CompositionPending() const { return FClearPending || !FPendingBlends.empty(); }
 
   IaeRenderFormatter& Formatter() const { return FFormatter; }
   const std::vector<IaeFormattedItemVectorAGGPtr>& Items() const { return FAggItems; }
@@ -125,6 +140,10 @@ class TaeRenderJob {
   TAggRgba8 FHighlightFill, FHighlightText, FTagFill, FTagStroke, FTagFillSelected, FTagStrokeSelected;
   TAlphaColor FSelPatternColorDark = 0x7F000000;
   TAlphaColor FSelPatternColorLight = 0x7FFFFFFF;
+  bool FClearPending = false;
+  uint8_t FClearBytes[4] = {};
+  struct TPendingBlend;
+  std::vector<TPendingBlend> FPendingBlends;
 };
 
 // --- raster primitives ---------------------------------------------------------------

@@ -334,5 +334,57 @@ TEST(RenderJob, SelectionAndRasterBounds) {
   EXPECT_FALSE(none.SelectionExists());
 }
 
+// Held-back composition against its definition: the clear of the whole
+// destination, then each blend at once in the order queued. Destinations
+// span many bands (tall and wide, either pitch), masks overlap, cross band
+// edges and reach past the destination, with every clip mode.
+TEST(RenderJob, HeldBackCompositionEqualsClearThenEachBlendAtOnce) {
+  TTestText text;
+  TaeRenderBitmapCache cache;
+  std::mt19937 rnd(2163);
+  const auto byte = [&] { return uint8_t(rnd() & 0xFF); };
+  for (int round = 0; round < 60; ++round) {
+    const int w = 1 + int(rnd() % 700), h = 1 + int(rnd() % 300);
+    const TPixelFormat format = round % 2 ? TPixelFormat::BGRA : TPixelFormat::RGBA;
+    TPixels dest(w, h, format), expected(w, h, format);
+    for (auto& b : dest.Bytes) b = byte();
+    expected.Bytes = dest.Bytes;
+    if (round % 3 == 0) {
+      dest.Data.Flip();
+      expected.Data.Flip();
+    }
+    const bool clear = round % 4 != 3;
+    const uint8_t clearBytes[4] = {byte(), byte(), byte(), uint8_t(round % 5 == 0 ? 0 : byte())};
+    TaeRenderJob job(text, 1.0, {}, false, text.DPI, cache, dest.Data, false, false, {});
+    if (clear) {
+      job.DeferClear(clearBytes);
+      FillBitmapDataRect(expected.Data, expected.Data.Bounds(), clearBytes);
+    }
+    const int masks = 1 + int(rnd() % 12);
+    for (int k = 0; k < masks; ++k) {
+      IaeCachedBitmapPtr mask = NewCachedMask8(ThxRect{0, 0, 1 + int(rnd() % 200), 1 + int(rnd() % 120)}, 0);
+      const ThxBitmapData& bits = mask->GetBitmapData();
+      for (int32_t y = 0; y < bits.Height; ++y)
+        for (int32_t x = 0; x < bits.Width; ++x) {
+          const int kind = int((x / 7 + y / 5 + k) % 4);
+          bits.GetLinePtr(y)[x] = kind == 0 ? 0 : kind == 1 ? 255 : byte();
+        }
+      const int32_t x = int32_t(rnd() % uint32_t(w + 60)) - 40, y = int32_t(rnd() % uint32_t(h + 60)) - 40;
+      const uint8_t alphas[] = {255, 0, 1, 160, byte()};
+      const uint8_t alpha = alphas[rnd() % std::size(alphas)];
+      const TColor color = TColor(rnd() & 0xFFFFFF);
+      const int32_t left = int32_t(rnd() % 200) - 10, top = int32_t(rnd() % 120) - 10;
+      const ThxRect clip{left, top, left + int32_t(rnd() % 120), top + int32_t(rnd() % 80)};
+      const int32_t mode = int32_t(rnd() % 3);
+      job.QueueBlendMaskColor(mask, x, y, color, alpha, clip, mode);
+      BlendMaskColor(bits, expected.Data, x, y, color, alpha, clip, mode);
+    }
+    if (clear) EXPECT_TRUE(job.CompositionPending());
+    job.ComposePending();
+    EXPECT_FALSE(job.CompositionPending());
+    ASSERT_EQ(dest.Bytes, expected.Bytes) << "round " << round << " " << w << "x" << h;
+  }
+}
+
 }  // namespace
 }  // namespace zv
