@@ -160,16 +160,21 @@ void BlendMaskRowSse2(uint8_t* Dest, const uint8_t* Mask, int32_t Count, const u
   });
 }
 
-// The AVX2 step: the same lanes, twice as wide. A 256-bit load of eight
-// pixels unpacks into pixels (0, 1 | 4, 5) and (2, 3 | 6, 7), so the weights
-// are spread in that order.
+// The AVX2 step takes the same form apart differently: the even bytes of
+// eight pixels (two channels each) in one register's 16-bit lanes, the odd
+// bytes in another, so that no pixel is unpacked to four lanes and packed
+// back. Each lane v becomes v + Floor((C - v) * W / 256), which is the form
+// above: for the colour channels C is the colour's byte, and the alpha
+// channel's C = 256 gives a + Floor((256 - a) * W / 256) = a + W -
+// Ceil(W * a / 256). The product is taken as the high half of
+// ((C - v) * 64) * (W * 4), a signed 16-bit multiply whose high half is the
+// floor the blend asks for: (C - v) * 64 stays within +-16384 and W * 4
+// within 1024. Only the alpha of W = 256 reaches 256, held to 255.
 class TBlendAvx2 {
  public:
   __attribute__((target("avx2"))) explicit TBlendAvx2(const TBlendColor& Color)
-      : FColor(_mm256_setr_epi16(Color.Bytes[0], Color.Bytes[1], Color.Bytes[2], 255, Color.Bytes[0],
-                                 Color.Bytes[1], Color.Bytes[2], 255, Color.Bytes[0], Color.Bytes[1],
-                                 Color.Bytes[2], 255, Color.Bytes[0], Color.Bytes[1], Color.Bytes[2], 255)),
-        FAlphaLanes(_mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1)),
+      : FEven(_mm256_set1_epi32(int32_t(uint32_t(Color.Bytes[0]) << 6 | uint32_t(Color.Bytes[2]) << 22))),
+        FOdd(_mm256_set1_epi32(int32_t(uint32_t(Color.Bytes[1]) << 6 | uint32_t(256 << 6) << 16))),
         FScale(_mm256_set1_epi16(int16_t(int32_t(Color.Alpha) + 1))),
         FFullAlpha(Color.Alpha == 255) {}
 
@@ -198,21 +203,23 @@ class TBlendAvx2 {
  private:
   template <bool Partial>
   __attribute__((target("avx2"))) void Blend(uint8_t* Dest, __m128i Coverage, int32_t Count) const {
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i m16 = _mm256_cvtepu8_epi16(Coverage);
     const __m256i w = FFullAlpha ? _mm256_sub_epi16(m16, _mm256_cmpeq_epi16(m16, _mm256_set1_epi16(255)))
                                  : _mm256_srli_epi16(_mm256_mullo_epi16(m16, FScale), 8);
-    // Weights of pixels 0-3, 8-11 | 4-7, 12-15, each doubled, then each four times.
-    const __m256i order = _mm256_permute4x64_epi64(w, _MM_SHUFFLE(3, 1, 2, 0));
-    const __m256i pairs[2] = {_mm256_unpacklo_epi16(order, order), _mm256_unpackhi_epi16(order, order)};
+    // Weights of pixels 0-3, 8-11 | 4-7, 12-15, times four, then each
+    // doubled: one per 16-bit lane of pixels 0-7, then of 8-15.
+    const __m256i order = _mm256_permute4x64_epi64(_mm256_slli_epi16(w, 2), _MM_SHUFFLE(3, 1, 2, 0));
+    const __m256i weights[2] = {_mm256_unpacklo_epi16(order, order), _mm256_unpackhi_epi16(order, order)};
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i evenBytes = _mm256_set1_epi32(0x00FF00FF);
     for (int half = 0; half < 2; ++half) {
       int* p = reinterpret_cast<int*>(Dest + half * 32);
       const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(Count - half * 8), lanes);
       const __m256i d = Partial ? _mm256_maskload_epi32(p, valid) : _mm256_loadu_si256(reinterpret_cast<__m256i*>(p));
-      const __m256i lo = Lanes(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(pairs[half], pairs[half]));
-      const __m256i hi = Lanes(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(pairs[half], pairs[half]));
-      const __m256i out = _mm256_packus_epi16(lo, hi);
+      const __m256i even = Lanes(_mm256_and_si256(d, evenBytes), FEven, weights[half]);
+      const __m256i odd = _mm256_min_epi16(Lanes(_mm256_srli_epi16(d, 8), FOdd, weights[half]),
+                                           _mm256_set1_epi16(255));
+      const __m256i out = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
       if (Partial)
         _mm256_maskstore_epi32(p, valid, out);
       else
@@ -220,14 +227,12 @@ class TBlendAvx2 {
     }
   }
 
-  __attribute__((target("avx2"))) __m256i Lanes(__m256i V, __m256i W) const {
-    const __m256i keep = _mm256_mullo_epi16(V, _mm256_sub_epi16(_mm256_set1_epi16(256), W));
-    const __m256i sum =
-        _mm256_adds_epu16(_mm256_adds_epu16(keep, _mm256_mullo_epi16(FColor, W)), _mm256_and_si256(W, FAlphaLanes));
-    return _mm256_srli_epi16(sum, 8);
+  // v + Floor((C - v) * W / 256), C and W as given above (times 64 and 4).
+  __attribute__((target("avx2"))) static __m256i Lanes(__m256i V, __m256i C64, __m256i W4) {
+    return _mm256_add_epi16(V, _mm256_mulhi_epi16(_mm256_sub_epi16(C64, _mm256_slli_epi16(V, 6)), W4));
   }
 
-  __m256i FColor, FAlphaLanes, FScale;
+  __m256i FEven, FOdd, FScale;
   bool FFullAlpha;
 };
 
