@@ -33,7 +33,7 @@ run: configure
 	$(BUILD)/bin/zevarinthal $(ARGS)
 
 sanitize:
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DZV_SANITIZE=ON"
 
 # ThreadSanitizer cannot share a build with AddressSanitizer.
