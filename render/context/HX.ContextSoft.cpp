@@ -105,18 +105,71 @@ void ThxSoftSurface::Settle(ThxSoftWorkers* Workers) {
   SettleLocked(Workers);
 }
 
+void ThxSoftSurface::FillRows(const TRect& R, uint32_t Color, ThxSoftWorkers* Workers) {
+  auto rows = [&](int32_t Begin, int32_t End) {
+    for (int32_t y = Begin; y < End; ++y)
+      SoftFillRow(reinterpret_cast<uint32_t*>(Pixels.data() + ptrdiff_t(y) * Pitch) + R.Left, R.Width(), Color);
+  };
+  if (Workers)
+    Workers->Rows(R.Top, R.Bottom, int64_t(R.Width()) * R.Height(), rows);
+  else
+    rows(R.Top, R.Bottom);
+}
+
 void ThxSoftSurface::SettleLocked(ThxSoftWorkers* Workers) {
   if (!ClearPending.load(std::memory_order_acquire)) return;
   const uint32_t color = ClearColor;
-  auto rows = [&](int32_t Begin, int32_t End) {
-    for (int32_t y = Begin; y < End; ++y)
-      SoftFillRow(reinterpret_cast<uint32_t*>(Pixels.data() + ptrdiff_t(y) * Pitch), int32_t(Width), color);
-  };
-  if (Workers)
-    Workers->Rows(0, int32_t(Height), int64_t(Width) * Height, rows);
-  else
-    rows(0, int32_t(Height));
+  if (ClearKeepsOutside()) {
+    for (int i = 0; i < MarkedCount; ++i) FillRows(Marked[i], color, Workers);
+  } else {
+    FillRows(TRect(0, 0, int32_t(Width), int32_t(Height)), color, Workers);
+  }
+  BackKnown = true;
+  BackColor = color;
+  MarkedCount = 0;
   ClearPending.store(false, std::memory_order_release);
+}
+
+void ThxSoftSurface::SettleOutside(const TRect& R, ThxSoftWorkers* Workers) {
+  if (!ClearPending.load(std::memory_order_acquire)) return;
+  const uint32_t color = ClearColor;
+  if (ClearKeepsOutside())
+    for (int i = 0; i < MarkedCount; ++i)
+      if (!(Marked[i].Left >= R.Left && Marked[i].Top >= R.Top && Marked[i].Right <= R.Right &&
+            Marked[i].Bottom <= R.Bottom))
+        FillRows(Marked[i], color, Workers);
+  BackKnown = true;
+  BackColor = color;
+  MarkedCount = 0;
+  MarkWritten(R);
+  ClearPending.store(false, std::memory_order_release);
+}
+
+void ThxSoftSurface::MarkWritten(const TRect& R) {
+  if (!BackKnown) return;
+  TRect box(std::max(R.Left, 0), std::max(R.Top, 0), std::min(R.Right, int32_t(Width)),
+            std::min(R.Bottom, int32_t(Height)));
+  if (box.Right <= box.Left || box.Bottom <= box.Top) return;
+  auto take = [&box](const TRect& other) {
+    box = TRect(std::min(box.Left, other.Left), std::min(box.Top, other.Top), std::max(box.Right, other.Right),
+                std::max(box.Bottom, other.Bottom));
+  };
+  // A box that overlaps another takes it in, so that boxes stay apart.
+  for (int i = 0; i < MarkedCount;) {
+    const TRect& m = Marked[i];
+    if (m.Left < box.Right && box.Left < m.Right && m.Top < box.Bottom && box.Top < m.Bottom) {
+      take(m);
+      Marked[i] = Marked[--MarkedCount];
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  if (MarkedCount == kMarkedBoxes) {
+    for (int i = 0; i < MarkedCount; ++i) take(Marked[i]);
+    MarkedCount = 0;
+  }
+  Marked[MarkedCount++] = box;
 }
 
 namespace {
@@ -177,6 +230,7 @@ void FillSurface(ThxSoftSurface& s, TAlphaColor color, const TRect& r, ThxSoftWo
       return;
     }
     s.SettleLocked(&workers);
+    s.MarkWritten(r);
     workers.Rows(r.Top, r.Bottom, int64_t(r.Width()) * r.Height(), [&](int32_t Begin, int32_t End) {
       for (int32_t y = Begin; y < End; ++y)
         SoftFillRow(reinterpret_cast<uint32_t*>(s.Pixels.data() + ptrdiff_t(y) * s.Pitch) + r.Left, r.Width(),
@@ -184,6 +238,7 @@ void FillSurface(ThxSoftSurface& s, TAlphaColor color, const TRect& r, ThxSoftWo
     });
     return;
   }
+  s.MarkWritten(r);
   std::vector<uint32_t> row(size_t(r.Width()), uint32_t(color));
   const ThxBitmapData src(row.data(), 0, r.Width(), r.Height(), TPixelFormat::BGRA);
   CopyBitmapData(DataOf(s, s.Pixels.data(), s.Pitch, r), src, ThxResampleQuality::rqLow);
@@ -257,8 +312,12 @@ void ThxTextureLockSoft::Release() {
   std::lock_guard<std::mutex> guard(FSurface->Lock);
   // A clear deferred while the lock was held comes before what it writes.
   FSurface->SettleLocked();
-  if (HoldsCopy() && !GetFlags().Contains(tlfReadOnly))
-    CopyRows(FSurface->Pixels.data(), FCopy.data(), FSurface->Pitch, FRect, BitmapPixelFormatBytes(FSurface->PF));
+  if (!GetFlags().Contains(tlfReadOnly)) {
+    if (HoldsCopy())
+      CopyRows(FSurface->Pixels.data(), FCopy.data(), FSurface->Pitch, FRect, BitmapPixelFormatBytes(FSurface->PF));
+    // Also for a lock in place: its writes may have come after a settle.
+    FSurface->MarkWritten(FRect);
+  }
   FSurface->Locked = false;
   FSurface.reset();
   FCopy.clear();
@@ -508,6 +567,8 @@ IhxTextureLockPtr ThxContextSoft::LockRectLow(const IhxTexturePtr& Texture, cons
     std::lock_guard<std::mutex> guard(surface->Lock);
     if (surface->Locked) return nullptr;
     surface->Locked = true;
+    // Written in place or copied back, the rectangle may change.
+    if (!Flags.Contains(tlfReadOnly)) surface->MarkWritten(r);
     if (texture->LocksInPlace()) {
       data = surface->Pixels.data() + offset;
     } else {
@@ -544,9 +605,11 @@ bool ThxContextSoft::GpuCopy(const IhxTexturePtr& Dst, const IhxTexturePtr& Src,
     std::lock_guard<std::mutex> guard(src->Lock);
     const std::vector<uint8_t> from(src->Pixels.begin(), src->Pixels.end());
     ThxBitmapData from_data = DataOf(*src, const_cast<uint8_t*>(from.data()), src->Pitch, SrcRect);
+    dst->MarkWritten(to);
     return CopyBitmapDataSame(DataOf(*dst, dst->Pixels.data(), dst->Pitch, to), from_data);
   }
   std::scoped_lock guard(dst->Lock, src->Lock);
+  dst->MarkWritten(to);
   const ThxBitmapData d = DataOf(*dst, dst->Pixels.data(), dst->Pitch, to);
   const ThxBitmapData s = DataOf(*src, src->Pixels.data(), src->Pitch, SrcRect);
   if (dst->PF == src->PF) return CopyBitmapDataSame(d, s);

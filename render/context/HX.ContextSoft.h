@@ -160,6 +160,24 @@ struct ThxSoftSurface {
   std::atomic<bool> ClearPending{false};
   uint32_t ClearColor = 0;  // the pending clear's pixel; written under Lock
 
+  // What is known of the pixels under a pending clear: when BackKnown,
+  // every pixel outside the Marked boxes is BackColor. A clear to that
+  // colour then writes only the boxes, and a draw that covers them writes
+  // the clear with its own rows and leaves the rest as it is (a slide's
+  // words redrawn each frame onto a cleared texture touch their own box
+  // only). Whatever writes pixels marks where, under Lock; a new surface
+  // knows nothing until its first clear is written. The boxes do not
+  // overlap.
+  static constexpr int kMarkedBoxes = 4;
+  bool BackKnown = false;
+  uint32_t BackColor = 0;
+  int MarkedCount = 0;
+  TRect Marked[kMarkedBoxes];
+  void MarkWritten(const TRect& R);
+  // A pending clear may be drawn over a part alone: the rest holds the
+  // clear's colour already, but for the Marked boxes.
+  bool ClearKeepsOutside() const { return BackKnown && BackColor == ClearColor; }
+
   // The whole surface becomes Color, for now only as the pending clear
   // (the caller holds Lock).
   void DeferClear(uint32_t Color);
@@ -167,6 +185,13 @@ struct ThxSoftSurface {
   // the lock, SettleLocked is for a caller that holds it.
   void Settle(ThxSoftWorkers* Workers = nullptr);
   void SettleLocked(ThxSoftWorkers* Workers = nullptr);
+  // Ends a pending clear that a draw over R writes with its own rows (R
+  // is the whole surface, or ClearKeepsOutside): the marked boxes R does
+  // not cover are written now, and R becomes the one marked box.
+  void SettleOutside(const TRect& R, ThxSoftWorkers* Workers = nullptr);
+
+ private:
+  void FillRows(const TRect& R, uint32_t Color, ThxSoftWorkers* Workers);
 };
 using ThxSoftSurfacePtr = std::shared_ptr<ThxSoftSurface>;
 

@@ -418,18 +418,23 @@ bool ThxSoftRaster::RectQuad(const ThxVertex* V) {
       return false;
   }
 
-  // A colour copied over the whole target is a clear; a draw over the
-  // whole target writes a pending clear with its rows; any other settles it.
+  // A colour copied over the whole target is a clear. A draw writes a
+  // pending clear with its rows where the rest of the target holds the
+  // clear's colour already (or there is no rest); any other settles it.
   if (whole && !texel && shade.Blend == TRowBlend::Copy) {
     FTarget.DeferClear(constantSource | (shade.ForceAlpha ? 0xFF000000u : 0u));
     return true;
   }
-  const bool cleared = whole && FTarget.ClearPending.load(std::memory_order_acquire);
+  const TRect drawn(x0, y0, x1, y1);
+  const bool cleared =
+      FTarget.ClearPending.load(std::memory_order_acquire) && (whole || FTarget.ClearKeepsOutside());
   const uint32_t clearColor = FTarget.ClearColor;
-  if (cleared)
-    FTarget.ClearPending.store(false, std::memory_order_release);
-  else
+  if (cleared) {
+    FTarget.SettleOutside(drawn, FWorkers);
+  } else {
     FTarget.SettleLocked(FWorkers);
+    FTarget.MarkWritten(drawn);
+  }
 
   const int64_t work = int64_t(width) * (y1 - y0);
   Rows(y0, y1, work, [&](int32_t rowBegin, int32_t rowEnd) {

@@ -308,6 +308,7 @@ void ThxSoftRaster::Raster(const Projected& A, const Projected& B0, const Projec
   const int32_t x1 =
       std::min<int32_t>(FClip.Right - 1, int32_t(std::floor(std::min(maxX, float(FClip.Right)))));
   if (y1 < y0 || x1 < x0) return;
+  FTarget.MarkWritten(TRect(x0, y0, x1 + 1, y1 + 1));
 
   const TEdge edgeA(B.X, B.Y, C.X, C.Y), edgeB(C.X, C.Y, A.X, A.Y), edgeC(A.X, A.Y, B.X, B.Y);
   const bool tlA = TopLeft(B.X, B.Y, C.X, C.Y), tlB = TopLeft(C.X, C.Y, A.X, A.Y),
@@ -402,6 +403,7 @@ void ThxSoftRaster::Points(const ThxVertex* Vertices, int Count) {
     if (!Project(Vertices[i], p)) continue;
     const int32_t x = int32_t(std::floor(p.X + 0.5f)), y = int32_t(std::floor(p.Y + 0.5f));
     if (x < FClip.Left || x >= FClip.Right || y < FClip.Top || y >= FClip.Bottom) continue;
+    FTarget.MarkWritten(TRect(x, y, x + 1, y + 1));
     const ThxVertex& v = Vertices[i];
     ThxSoftFragment f;
     f.U0 = v.U0, f.V0 = v.V0, f.U1 = v.U1, f.V1 = v.V1;

@@ -333,31 +333,44 @@ TEST(SoftRectanglePath, TheDiagonalOfAQuadIsDrawnOnceByTheTriangles) {
 }
 
 // A random frame of clears, fills, draws over the whole target or part of
-// it and lines; Settle writes every clear out at once, as an eager device
-// would. The pixels read back must not tell the two apart.
-std::vector<uint32_t> ClearsAndDraws(uint32_t seed, bool settle) {
+// it, lines, points, copies and locks. How the device may keep its work:
+// lazy (clears held back, written where the pixels differ from them),
+// settled (every clear written out at once) or forgetful (written out at
+// once over the whole target, as a device that keeps no account of what
+// its pixels hold). The pixels read back must not tell the three apart.
+enum class TClearMode { Lazy, Settled, Forgetful };
+
+std::vector<uint32_t> ClearsAndDraws(uint32_t seed, TClearMode mode) {
   std::mt19937 rng(seed);
   constexpr uint32_t kW = 48, kH = 32;
   test::DrawSetup s(kW, kH, 0xFF102030);
   std::vector<uint32_t> texels(kW * kH);
   for (uint32_t& t : texels) t = RandomPixel(rng);
   IhxTexturePtr picture = test::PixelTexture(s.Context, kW, kH, texels);
+  IhxTexturePtr small = test::PixelTexture(s.Context, 9, 5, std::vector<uint32_t>(texels.begin(), texels.begin() + 45));
+  // Few clear colours, so that a clear often meets the colour it left.
+  const uint32_t clears[] = {0, 0xFF102030, RandomPixel(rng)};
+  auto surface = [&] { return std::dynamic_pointer_cast<ThxTextureSoft>(s.Target)->TargetSurface(); };
   auto settled = [&] {
-    if (settle) std::dynamic_pointer_cast<ThxTextureSoft>(s.Target)->Surface();
+    if (mode == TClearMode::Lazy) return;
+    if (mode == TClearMode::Forgetful) {
+      auto target = surface();
+      std::lock_guard<std::mutex> guard(target->Lock);
+      target->BackKnown = false;
+    }
+    std::dynamic_pointer_cast<ThxTextureSoft>(s.Target)->Surface();
   };
-  for (int step = 0; step < 12; ++step) {
+  for (int step = 0; step < 16; ++step) {
     s.Context->ResetStates();
-    switch (rng() % 7) {
+    switch (rng() % 11) {
       case 0:
-        s.Context->Clear(RandomPixel(rng));
-        settled();
+        s.Context->Clear(clears[rng() % 3]);
         break;
       case 1:
         s.Context->Clear(RandomPixel(rng), ThxVectorRectF::Create({4, 3}, 20, 11));
         break;
       case 2:
-        s.Context->FillRect(RandomPixel(rng), ThxVectorRectF::Create({0, 0}, kW, kH));
-        settled();
+        s.Context->FillRect(clears[rng() % 3], ThxVectorRectF::Create({0, 0}, kW, kH));
         break;
       case 3:
         if (rng() % 2) s.Context->SetRenderState(rsDstBlend, rsvBlendOne);
@@ -369,10 +382,40 @@ std::vector<uint32_t> ClearsAndDraws(uint32_t seed, bool settle) {
       case 5:
         s.Context->PaintLine(2, 2, 40, 25, RandomPixel(rng), 3);
         break;
+      case 6: {
+        // Words drawn one to one at one of a few places.
+        if (rng() % 2) s.Context->SetRenderState(rsDstBlend, rsvBlendOne);
+        const float x = float(rng() % 3) * 13, y = float(rng() % 3) * 9;
+        s.Context->RenderTexture(small, s.Quad(x, y, 9, 5), tsampv_Point);
+        break;
+      }
+      case 7: {
+        auto lock = s.Target->LockRect(nullptr, {});
+        if (lock) {
+          auto* row = static_cast<uint8_t*>(lock->GetData()) + ptrdiff_t(rng() % kH) * lock->GetPitch();
+          const uint32_t p = RandomPixel(rng);
+          std::memcpy(row + (rng() % kW) * 4, &p, 4);
+        }
+        break;
+      }
+      case 8:
+        s.Context->CopyTo(s.Target, small, TRect(0, 0, 9, 5), TPoint(int32_t(rng() % 30), int32_t(rng() % 20)));
+        break;
+      case 9: {
+        ThxVertexBuffer point(ThxVertexBuffer::kFormat, 1);
+        const ThxVectorRectF at = s.Context->GetDims()->ScreenToWorldPaint(
+            ThxVectorRectF::Create({float(rng() % kW), float(rng() % kH)}, 1, 1));
+        point.SetVertices(0, TPoint3D{at.Left, at.Top, 0});
+        point.SetColor0(0, RandomPixel(rng));
+        s.Context->SetTexture(0, nullptr);
+        s.Context->DrawPrimitive(TPrimitivesKind::Points, point);
+        break;
+      }
       default:
         s.Context->FillRect(RandomPixel(rng), ThxVectorRectF::Create({10, 10}, 9, 9));
         break;
     }
+    settled();
   }
   std::vector<uint32_t> out;
   for (uint32_t y = 0; y < kH; ++y)
@@ -381,7 +424,40 @@ std::vector<uint32_t> ClearsAndDraws(uint32_t seed, bool settle) {
 }
 
 TEST(SoftRectanglePath, APendingClearReadsAsIfItHadBeenWrittenAtOnce) {
-  for (uint32_t seed = 1; seed <= 40; ++seed) ASSERT_EQ(ClearsAndDraws(seed, false), ClearsAndDraws(seed, true)) << seed;
+  for (uint32_t seed = 1; seed <= 120; ++seed) {
+    const std::vector<uint32_t> forgetful = ClearsAndDraws(seed, TClearMode::Forgetful);
+    ASSERT_EQ(ClearsAndDraws(seed, TClearMode::Settled), forgetful) << seed;
+    ASSERT_EQ(ClearsAndDraws(seed, TClearMode::Lazy), forgetful) << seed;
+  }
+}
+
+TEST(SoftRectanglePath, AClearToTheColourItLeftWritesOnlyWhatWasDrawnSince) {
+  // Words redrawn each frame onto a cleared texture: after the first frame
+  // the clear and the words touch the words' box alone.
+  test::DrawSetup s(64, 40, 0);
+  std::vector<uint32_t> texels(10 * 6, 0x80402010);
+  IhxTexturePtr words = test::PixelTexture(s.Context, 10, 6, texels);
+  auto target = std::dynamic_pointer_cast<ThxTextureSoft>(s.Target);
+  for (int frame = 0; frame < 3; ++frame) {
+    s.Context->Clear(0);
+    s.Context->RenderTexture(words, s.Quad(20, 12, 10, 6), tsampv_Point);
+  }
+  auto surface = target->TargetSurface();
+  {
+    std::lock_guard<std::mutex> guard(surface->Lock);
+    ASSERT_TRUE(surface->BackKnown);
+    EXPECT_EQ(surface->BackColor, 0u);
+    ASSERT_EQ(surface->MarkedCount, 1);
+    EXPECT_EQ(surface->Marked[0], TRect(20, 12, 30, 18));
+    // A pixel outside the box changed behind the device's back stays as
+    // it is: the clear does not write there.
+    surface->Pixels[0] = 0x55;
+  }
+  s.Context->Clear(0);
+  s.Context->RenderTexture(words, s.Quad(20, 12, 10, 6), tsampv_Point);
+  EXPECT_EQ(s.At(0, 0), 0x55u);
+  EXPECT_EQ(s.At(25, 14), 0x80402010u);
+  EXPECT_EQ(s.At(31, 14), 0u);
 }
 
 TEST(SoftRectanglePath, AClearDrawnOverIsWrittenWithTheDrawAndACopyOrLockSeesIt) {
