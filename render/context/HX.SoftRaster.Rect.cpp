@@ -152,18 +152,18 @@ void ShadeRow(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t
       break;
     case TRowBlend::Add:
 #if defined(__SSE2__)
-      {
-        const __m128i kv = _mm_set_epi16(k[3], k[2], k[1], k[0], k[3], k[2], k[1], k[0]);
-        for (; i + 4 <= n; i += 4) {
-          __m128i s = Load(src + i);
-          if (!shade.KOne) {
-            __m128i lo, hi;
-            ScaledX4(s, kv, lo, hi);
-            s = _mm_packus_epi16(lo, hi);
-          }
-          Store(dst + i, _mm_adds_epu8(s, Load(under + i)));
+    {
+      const __m128i kv = _mm_set_epi16(k[3], k[2], k[1], k[0], k[3], k[2], k[1], k[0]);
+      for (; i + 4 <= n; i += 4) {
+        __m128i s = Load(src + i);
+        if (!shade.KOne) {
+          __m128i lo, hi;
+          ScaledX4(s, kv, lo, hi);
+          s = _mm_packus_epi16(lo, hi);
         }
+        Store(dst + i, _mm_adds_epu8(s, Load(under + i)));
       }
+    }
 #endif
       for (; i < n; ++i) dst[i] = Add(shade.KOne ? src[i] : Scaled(src[i], k), under[i]);
       break;
@@ -213,7 +213,7 @@ void ShadeRow(uint32_t* dst, const uint32_t* src, const uint32_t* under, int32_t
 // The texels of one axis: for each pixel the texel index (or two with the
 // weight of the second, for a bilinear read), -1 outside a border.
 struct TAxis {
-  bool Aligned = false;  // one texel per pixel, on its centre
+  bool Aligned = false;         // one texel per pixel, on its centre
   int32_t First = 0, Step = 1;  // aligned: the first pixel's texel and the step
   std::vector<int32_t> I0, I1;  // per pixel, when not aligned or not in range
   std::vector<float> T;         // the weight of I1
@@ -232,7 +232,8 @@ bool MakeAxis(double P0, double Step, int32_t Count, int32_t N, ThxSamplerStateV
   const double unit = Step < 0 ? -1.0 : 1.0;
   const double first = std::floor(P0);
   const double off = P0 - (first + 0.5);
-  if (std::fabs(std::fabs(Step) - 1.0) * double(Count) < kAlignTolerance && std::fabs(off) < kAlignTolerance) {
+  if (std::fabs(std::fabs(Step) - 1.0) * double(Count) < kAlignTolerance &&
+      std::fabs(off) < kAlignTolerance) {
     Axis.Aligned = true;
     Axis.First = int32_t(first);
     Axis.Step = int32_t(unit);
@@ -256,7 +257,8 @@ bool MakeAxis(double P0, double Step, int32_t Count, int32_t N, ThxSamplerStateV
     const double p = P0 + Step * double(i) - 0.5;
     const double f = std::floor(p);
     bool out0 = false, out1 = false;
-    const int32_t t0 = SoftAddress(int32_t(f), N, Mode, out0), t1 = SoftAddress(int32_t(f) + 1, N, Mode, out1);
+    const int32_t t0 = SoftAddress(int32_t(f), N, Mode, out0),
+                  t1 = SoftAddress(int32_t(f) + 1, N, Mode, out1);
     Axis.I0[size_t(i)] = out0 ? -1 : t0;
     Axis.I1[size_t(i)] = out1 ? -1 : t1;
     Axis.T[size_t(i)] = float(p - f);
@@ -317,6 +319,32 @@ bool RowBlend(const ThxSoftBlendState& b, TRowBlend& out) {
     return true;
   }
   return false;
+}
+
+// A texture that is transparent black but for its marked boxes, added or
+// laid over the target one texel per pixel, changes nothing outside them:
+// the parts of the quad to draw are the boxes' pixels (the boxes do not
+// overlap, so no pixel is drawn twice). Gives how many parts there are,
+// the whole quad when that does not hold.
+int MarkedParts(const ThxSoftSurface& source, const TRowShade& shade, uint32_t forced, const TAxis& ax,
+                const TAxis& ay, const TRect& quad, TRect* parts) {
+  parts[0] = quad;
+  if (shade.Blend == TRowBlend::Copy || shade.ForceAlpha || forced != 0) return 1;
+  if (!(ax.Aligned && ay.Aligned && ax.I0.empty() && ay.I0.empty() && ax.Step == 1 && ay.Step == 1)) return 1;
+  if (source.PF != TPixelFormat::BGRA || !source.BackKnown || source.BackColor != 0 ||
+      source.ClearPending.load(std::memory_order_acquire))
+    return 1;
+  int count = 0;
+  for (int i = 0; i < source.MarkedCount; ++i) {
+    // Texel t lies under pixel quad.Left + t - First.
+    const TRect& m = source.Marked[i];
+    const TRect part(std::max(quad.Left, quad.Left + m.Left - ax.First),
+                     std::max(quad.Top, quad.Top + m.Top - ay.First),
+                     std::min(quad.Right, quad.Left + m.Right - ax.First),
+                     std::min(quad.Bottom, quad.Top + m.Bottom - ay.First));
+    if (part.Right > part.Left && part.Bottom > part.Top) parts[count++] = part;
+  }
+  return count;
 }
 
 // Scratch rows of one thread, kept between draws.
@@ -384,13 +412,12 @@ bool ThxSoftRaster::RectQuad(const ThxVertex* V) {
   // The pixels: the top and left edges own the pixels on them.
   const float left = std::min(xa, xb), right = std::max(xa, xb), top = std::min(ya, yc),
               bottom = std::max(ya, yc);
-  const int32_t x0 = std::max(FClip.Left, int32_t(std::ceil(left)));
-  const int32_t x1 = std::min(FClip.Right, int32_t(std::ceil(right)));
-  const int32_t y0 = std::max(FClip.Top, int32_t(std::ceil(top)));
-  const int32_t y1 = std::min(FClip.Bottom, int32_t(std::ceil(bottom)));
+  int32_t x0 = std::max(FClip.Left, int32_t(std::ceil(left)));
+  int32_t x1 = std::min(FClip.Right, int32_t(std::ceil(right)));
+  int32_t y0 = std::max(FClip.Top, int32_t(std::ceil(top)));
+  int32_t y1 = std::min(FClip.Bottom, int32_t(std::ceil(bottom)));
   if (x1 <= x0 || y1 <= y0) return true;
-  const int32_t width = x1 - x0;
-  const bool whole = x0 == 0 && y0 == 0 && x1 == int32_t(FTarget.Width) && y1 == int32_t(FTarget.Height);
+  int32_t width = x1 - x0;
 
   TAxis ax, ay;
   uint32_t opaque = 0;  // the texture keeps no alpha
@@ -400,8 +427,8 @@ bool ThxSoftRaster::RectQuad(const ThxVertex* V) {
     ThxSoftSampler s = *sampler;
     if (!FForm.Texture) {
       // As the triangles decide it: texels per pixel over the quad.
-      const float texelArea = std::fabs((V[1].U0 - V[0].U0) * (V[2].V0 - V[0].V0)) * float(s.Width()) *
-                              float(s.Height());
+      const float texelArea =
+          std::fabs((V[1].U0 - V[0].U0) * (V[2].V0 - V[0].V0)) * float(s.Width()) * float(s.Height());
       s.SetMinifying(texelArea > std::fabs((xb - xa) * (yc - ya)) * 1.0001f);
     }
     const ThxSoftSurface& surface = *s.Surface();
@@ -412,79 +439,96 @@ bool ThxSoftRaster::RectQuad(const ThxVertex* V) {
     const double du = (double(V[1].U0) - V[0].U0) / (double(xb) - xa);
     const double dv = (double(V[2].V0) - V[0].V0) / (double(yc) - ya);
     const double u0 = double(V[0].U0) + (double(x0) - xa) * du, v0 = double(V[0].V0) + (double(y0) - ya) * dv;
-    if (!MakeAxis(u0 * s.Width(), du * s.Width(), width, int32_t(s.Width()), s.State().AddressU, s.Linear(), ax) ||
-        !MakeAxis(v0 * s.Height(), dv * s.Height(), y1 - y0, int32_t(s.Height()), s.State().AddressV, s.Linear(),
-                  ay))
+    if (!MakeAxis(u0 * s.Width(), du * s.Width(), width, int32_t(s.Width()), s.State().AddressU, s.Linear(),
+                  ax) ||
+        !MakeAxis(v0 * s.Height(), dv * s.Height(), y1 - y0, int32_t(s.Height()), s.State().AddressV,
+                  s.Linear(), ay))
       return false;
   }
 
-  // A colour copied over the whole target is a clear. A draw writes a
-  // pending clear with its rows where the rest of the target holds the
-  // clear's colour already (or there is no rest); any other settles it.
-  if (whole && !texel && shade.Blend == TRowBlend::Copy) {
-    FTarget.DeferClear(constantSource | (shade.ForceAlpha ? 0xFF000000u : 0u));
-    return true;
-  }
-  const TRect drawn(x0, y0, x1, y1);
-  const bool cleared =
-      FTarget.ClearPending.load(std::memory_order_acquire) && (whole || FTarget.ClearKeepsOutside());
-  const uint32_t clearColor = FTarget.ClearColor;
-  if (cleared) {
-    FTarget.SettleOutside(drawn, FWorkers);
-  } else {
-    FTarget.SettleLocked(FWorkers);
-    FTarget.MarkWritten(drawn);
-  }
+  TRect parts[ThxSoftSurface::kMarkedBoxes];
+  const int partCount =
+      texel ? MarkedParts(*sampler->Surface(), shade, forced | opaque, ax, ay, TRect(x0, y0, x1, y1), parts)
+            : (parts[0] = TRect(x0, y0, x1, y1), 1);
+  const int32_t quadX0 = x0, quadY0 = y0, axFirst = ax.First, ayFirst = ay.First;
+  for (int part = 0; part < partCount; ++part) {
+    x0 = parts[part].Left, y0 = parts[part].Top, x1 = parts[part].Right, y1 = parts[part].Bottom;
+    ax.First = axFirst + (x0 - quadX0);
+    ay.First = ayFirst + (y0 - quadY0);
+    width = x1 - x0;
+    const bool whole = x0 == 0 && y0 == 0 && x1 == int32_t(FTarget.Width) && y1 == int32_t(FTarget.Height);
 
-  const int64_t work = int64_t(width) * (y1 - y0);
-  Rows(y0, y1, work, [&](int32_t rowBegin, int32_t rowEnd) {
-    // The source row, and the pending clear's row the first draw blends onto.
-    std::vector<uint32_t>& scratch = ScratchRow(size_t(width) * (cleared ? 2 : 1));
-    uint32_t* row = scratch.data();
-    uint32_t* clearRow = cleared ? row + width : nullptr;
-    if (!texel) SoftFillRow(row, width, constantSource);
-    if (cleared) SoftFillRow(clearRow, width, clearColor);
-    for (int32_t y = rowBegin; y < rowEnd; ++y) {
-      auto* dst = reinterpret_cast<uint32_t*>(FTarget.Pixels.data() + ptrdiff_t(y) * FTarget.Pitch) + x0;
-      const uint32_t* src = row;
-      const size_t j = size_t(y - y0);
-      if (texel && ax.Aligned && ay.Aligned) {
-        const int32_t ty = ay.I0.empty() ? ay.First + ay.Step * int32_t(j) : ay.I0[j];
-        if (ty < 0) {
-          std::fill(row, row + width, forced);
-        } else if (ax.I0.empty() && ax.Step == 1 && (forced | opaque) == 0) {
-          src = reinterpret_cast<const uint32_t*>(texels + ptrdiff_t(ty) * pitch) + ax.First;  // in place
-        } else if (ax.I0.empty()) {
-          const auto* line = reinterpret_cast<const uint32_t*>(texels + ptrdiff_t(ty) * pitch);
-          for (int32_t i = 0; i < width; ++i) row[i] = line[ax.First + ax.Step * i] | opaque | forced;
-        } else {
-          for (int32_t i = 0; i < width; ++i) row[i] = TexelAt(texels, pitch, ax.I0[size_t(i)], ty, opaque) | forced;
-        }
-      } else if (texel) {
-        // Bilinear on either axis; an aligned axis reads one texel twice.
-        int32_t ty0, ty1;
-        float wy = 0;
-        if (ay.Aligned) {
-          ty0 = ty1 = ay.I0.empty() ? ay.First + ay.Step * int32_t(j) : ay.I0[j];
-        } else {
-          ty0 = ay.I0[j], ty1 = ay.I1[j], wy = ay.T[j];
-        }
-        for (int32_t i = 0; i < width; ++i) {
-          int32_t tx0, tx1;
-          float wx = 0;
-          if (ax.Aligned) {
-            tx0 = tx1 = ax.I0.empty() ? ax.First + ax.Step * i : ax.I0[size_t(i)];
-          } else {
-            tx0 = ax.I0[size_t(i)], tx1 = ax.I1[size_t(i)], wx = ax.T[size_t(i)];
-          }
-          const uint32_t a = TexelAt(texels, pitch, tx0, ty0, opaque), b = TexelAt(texels, pitch, tx1, ty0, opaque);
-          const uint32_t cc = TexelAt(texels, pitch, tx0, ty1, opaque), d = TexelAt(texels, pitch, tx1, ty1, opaque);
-          row[i] = Mix(a, b, cc, d, wx, wy) | forced;
-        }
-      }
-      ShadeRow(dst, src, cleared ? clearRow : dst, width, shade);
+    // A colour copied over the whole target is a clear. A draw writes a
+    // pending clear with its rows where the rest of the target holds the
+    // clear's colour already (or there is no rest); any other settles it.
+    if (whole && !texel && shade.Blend == TRowBlend::Copy) {
+      FTarget.DeferClear(constantSource | (shade.ForceAlpha ? 0xFF000000u : 0u));
+      return true;
     }
-  });
+    const TRect drawn(x0, y0, x1, y1);
+    const bool cleared =
+        FTarget.ClearPending.load(std::memory_order_acquire) && (whole || FTarget.ClearKeepsOutside());
+    const uint32_t clearColor = FTarget.ClearColor;
+    if (cleared) {
+      FTarget.SettleOutside(drawn, FWorkers);
+    } else {
+      FTarget.SettleLocked(FWorkers);
+      FTarget.MarkWritten(drawn);
+    }
+
+    const int64_t work = int64_t(width) * (y1 - y0);
+    Rows(y0, y1, work, [&](int32_t rowBegin, int32_t rowEnd) {
+      // The source row, and the pending clear's row the first draw blends onto.
+      std::vector<uint32_t>& scratch = ScratchRow(size_t(width) * (cleared ? 2 : 1));
+      uint32_t* row = scratch.data();
+      uint32_t* clearRow = cleared ? row + width : nullptr;
+      if (!texel) SoftFillRow(row, width, constantSource);
+      if (cleared) SoftFillRow(clearRow, width, clearColor);
+      for (int32_t y = rowBegin; y < rowEnd; ++y) {
+        auto* dst = reinterpret_cast<uint32_t*>(FTarget.Pixels.data() + ptrdiff_t(y) * FTarget.Pitch) + x0;
+        const uint32_t* src = row;
+        const size_t j = size_t(y - y0);
+        if (texel && ax.Aligned && ay.Aligned) {
+          const int32_t ty = ay.I0.empty() ? ay.First + ay.Step * int32_t(j) : ay.I0[j];
+          if (ty < 0) {
+            std::fill(row, row + width, forced);
+          } else if (ax.I0.empty() && ax.Step == 1 && (forced | opaque) == 0) {
+            src = reinterpret_cast<const uint32_t*>(texels + ptrdiff_t(ty) * pitch) + ax.First;  // in place
+          } else if (ax.I0.empty()) {
+            const auto* line = reinterpret_cast<const uint32_t*>(texels + ptrdiff_t(ty) * pitch);
+            for (int32_t i = 0; i < width; ++i) row[i] = line[ax.First + ax.Step * i] | opaque | forced;
+          } else {
+            for (int32_t i = 0; i < width; ++i)
+              row[i] = TexelAt(texels, pitch, ax.I0[size_t(i)], ty, opaque) | forced;
+          }
+        } else if (texel) {
+          // Bilinear on either axis; an aligned axis reads one texel twice.
+          int32_t ty0, ty1;
+          float wy = 0;
+          if (ay.Aligned) {
+            ty0 = ty1 = ay.I0.empty() ? ay.First + ay.Step * int32_t(j) : ay.I0[j];
+          } else {
+            ty0 = ay.I0[j], ty1 = ay.I1[j], wy = ay.T[j];
+          }
+          for (int32_t i = 0; i < width; ++i) {
+            int32_t tx0, tx1;
+            float wx = 0;
+            if (ax.Aligned) {
+              tx0 = tx1 = ax.I0.empty() ? ax.First + ax.Step * i : ax.I0[size_t(i)];
+            } else {
+              tx0 = ax.I0[size_t(i)], tx1 = ax.I1[size_t(i)], wx = ax.T[size_t(i)];
+            }
+            const uint32_t a = TexelAt(texels, pitch, tx0, ty0, opaque),
+                           b = TexelAt(texels, pitch, tx1, ty0, opaque);
+            const uint32_t cc = TexelAt(texels, pitch, tx0, ty1, opaque),
+                           d = TexelAt(texels, pitch, tx1, ty1, opaque);
+            row[i] = Mix(a, b, cc, d, wx, wy) | forced;
+          }
+        }
+        ShadeRow(dst, src, cleared ? clearRow : dst, width, shade);
+      }
+    });
+  }
   return true;
 }
 

@@ -350,19 +350,36 @@ std::vector<uint32_t> ClearsAndDraws(uint32_t seed, TClearMode mode) {
   IhxTexturePtr small = test::PixelTexture(s.Context, 9, 5, std::vector<uint32_t>(texels.begin(), texels.begin() + 45));
   // Few clear colours, so that a clear often meets the colour it left.
   const uint32_t clears[] = {0, 0xFF102030, RandomPixel(rng)};
-  auto surface = [&] { return std::dynamic_pointer_cast<ThxTextureSoft>(s.Target)->TargetSurface(); };
+  // A layer drawn on its own and then laid over the target, as a slide's
+  // texture is in a transition.
+  IhxTexturePtr layer = s.Context->CreateTexture2(kW, kH, TPixelFormat::BGRA, {rtTexture, rtRenderTarget}, nullptr);
   auto settled = [&] {
     if (mode == TClearMode::Lazy) return;
-    if (mode == TClearMode::Forgetful) {
-      auto target = surface();
-      std::lock_guard<std::mutex> guard(target->Lock);
-      target->BackKnown = false;
+    for (const IhxTexturePtr& t : {s.Target, layer}) {
+      auto soft = std::dynamic_pointer_cast<ThxTextureSoft>(t);
+      if (mode == TClearMode::Forgetful) {
+        auto surface = soft->TargetSurface();
+        std::lock_guard<std::mutex> guard(surface->Lock);
+        surface->BackKnown = false;
+      }
+      soft->Surface();
     }
-    std::dynamic_pointer_cast<ThxTextureSoft>(s.Target)->Surface();
   };
-  for (int step = 0; step < 16; ++step) {
+  for (int step = 0; step < 24; ++step) {
     s.Context->ResetStates();
-    switch (rng() % 11) {
+    switch (rng() % 13) {
+      case 11: {
+        s.Context->SetRenderTarget(layer);
+        if (rng() % 2) s.Context->Clear(clears[rng() % 2]);
+        const float x = float(rng() % 3) * 13, y = float(rng() % 3) * 9;
+        s.Context->RenderTexture(small, s.Quad(x, y, 9, 5), tsampv_Point);
+        s.Context->SetRenderTarget(s.Target);
+        break;
+      }
+      case 12:
+        if (rng() % 2) s.Context->SetRenderState(rsDstBlend, rsvBlendOne);
+        s.Context->RenderTexture(layer, s.Quad(0, 0, kW, kH), tsampv_Point);
+        break;
       case 0:
         s.Context->Clear(clears[rng() % 3]);
         break;
