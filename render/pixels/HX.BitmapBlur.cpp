@@ -31,23 +31,39 @@ const TBlurTables& Tables() {
 // Blocks of this many lines are blurred together.
 constexpr int kLines = 64;
 
+// The centre value of a window sum: (sum x mul) >> shift, with 32-bit sums.
+struct TScale32 {
+  using TSum = uint32_t;
+  uint32_t Mul;
+  int Shift;
+  uint8_t operator()(uint32_t Sum) const { return uint8_t((Sum * Mul) >> Shift); }
+};
+
+// The same with 16-bit sums, as the high half of a 16 x 16-bit product.
+struct TScale16 {
+  using TSum = uint16_t;
+  uint16_t Mul;
+  uint8_t operator()(uint16_t Sum) const { return uint8_t((uint32_t(Sum) * uint32_t(Mul)) >> 16); }
+};
+
 // One step of the pass for n lines side by side: writes the value at the
 // centre, takes in the values entering the window, moves the stack.
+template <typename TScale, typename S = typename TScale::TSum>
 void BlurStep(uint8_t* __restrict out, const uint8_t* __restrict in, uint8_t* __restrict slot,
-              const uint8_t* __restrict next, uint32_t* __restrict sum, uint32_t* __restrict inSum,
-              uint32_t* __restrict outSum, int n, uint32_t mul, int shift) {
+              const uint8_t* __restrict next, S* __restrict sum, S* __restrict inSum, S* __restrict outSum, int n,
+              const TScale scale) {
   for (int c = 0; c < n; ++c) {
-    out[c] = uint8_t((sum[c] * mul) >> shift);
-    const uint32_t leaving = slot[c];
-    const uint32_t v = in[c];
+    out[c] = scale(sum[c]);
+    const S leaving = slot[c];
+    const S v = in[c];
     slot[c] = uint8_t(v);
-    const uint32_t inSumNext = inSum[c] + v;
+    const S inSumNext = S(inSum[c] + v);
     // The slot that becomes the centre moves from the incoming half of the
     // stack to the outgoing one; for r >= 1 it is never the slot just written.
-    const uint32_t centre = next[c];
-    sum[c] = sum[c] - outSum[c] + inSumNext;
-    outSum[c] = outSum[c] - leaving + centre;
-    inSum[c] = inSumNext - centre;
+    const S centre = next[c];
+    sum[c] = S(sum[c] - outSum[c] + inSumNext);
+    outSum[c] = S(outSum[c] - leaving + centre);
+    inSum[c] = S(inSumNext - centre);
   }
 }
 
@@ -57,15 +73,18 @@ void BlurStep(uint8_t* __restrict out, const uint8_t* __restrict in, uint8_t* __
 //
 // 32 bits hold every sum and product: a sum is at most 255 (r + 1)^2, and
 // with shift = 8 + bit width of (r + 1)^2 the product sum x mul stays below
-// 255 x 2^shift x (1 + 2^-8) < 2^32 for every radius up to 254.
-void BlurLines(uint8_t* base, int count, intptr_t step, int n, int r, uint32_t mul, int shift,
+// 255 x 2^shift x (1 + 2^-8) < 2^32 for every radius up to 254. Up to
+// kMaxRadius16 the sums fit 16 bits (the overload below), twice as many a
+// vector step.
+template <typename TScale, typename S = typename TScale::TSum>
+void BlurLines(uint8_t* base, int count, intptr_t step, int n, int r, const TScale scale,
                std::vector<uint8_t>& stack) {
   const int div = 2 * r + 1;
   const int last = count - 1;
-  uint32_t sums[3 * kLines] = {};
-  uint32_t* sum = sums;
-  uint32_t* inSum = sum + n;
-  uint32_t* outSum = inSum + n;
+  S sums[3 * kLines] = {};
+  S* sum = sums;
+  S* inSum = sum + n;
+  S* outSum = inSum + n;
   uint8_t* slots = stack.data();
   auto at = [&](int i) { return base + intptr_t(i) * step; };
   const uint8_t* first = at(0);
@@ -73,16 +92,16 @@ void BlurLines(uint8_t* base, int count, intptr_t step, int n, int r, uint32_t m
     for (int c = 0; c < n; ++c) {
       const uint8_t v = first[c];
       slots[size_t(i) * n + c] = v;
-      sum[c] += uint32_t(v) * uint32_t(i + 1);
-      outSum[c] += v;
+      sum[c] = S(sum[c] + S(v) * S(i + 1));
+      outSum[c] = S(outSum[c] + v);
     }
   for (int i = 1; i <= r; ++i) {
     const uint8_t* line = at(std::min(i, last));
     for (int c = 0; c < n; ++c) {
       const uint8_t v = line[c];
       slots[size_t(i + r) * n + c] = v;
-      sum[c] += uint32_t(v) * uint32_t(r + 1 - i);
-      inSum[c] += v;
+      sum[c] = S(sum[c] + S(v) * S(r + 1 - i));
+      inSum[c] = S(inSum[c] + v);
     }
   }
   int sp = r;
@@ -92,11 +111,24 @@ void BlurLines(uint8_t* base, int count, intptr_t step, int n, int r, uint32_t m
     if (start >= div) start -= div;
     if (xp < last) ++xp;
     if (++sp >= div) sp = 0;
-    BlurStep(at(i), at(xp), slots + size_t(start) * n, slots + size_t(sp) * n, sum, inSum, outSum, n, mul,
-             shift);
+    BlurStep(at(i), at(xp), slots + size_t(start) * n, slots + size_t(sp) * n, sum, inSum, outSum, n, scale);
   }
   uint8_t* out = at(last);
-  for (int c = 0; c < n; ++c) out[c] = uint8_t((sum[c] * mul) >> shift);
+  for (int c = 0; c < n; ++c) out[c] = scale(sum[c]);
+}
+
+// The largest radius whose sums, at most 255 (r + 1)^2, fit 16 bits.
+constexpr int kMaxRadius16 = 14;
+
+// A pass with the narrowest sums that hold the radius's. For r <=
+// kMaxRadius16 the centre (sum x mul) >> shift equals (sum x (mul << (16 -
+// shift))) >> 16: shift = 8 + bit width of (r + 1)^2 is at most 16 and
+// mul << (16 - shift) stays below 2^16, so the product is a 16 x 16-bit
+// multiply of which the high half is kept.
+void BlurLines(uint8_t* base, int count, intptr_t step, int n, int r, uint32_t mul, int shift,
+               std::vector<uint8_t>& stack) {
+  if (r > kMaxRadius16) return BlurLines(base, count, step, n, r, TScale32{mul, shift}, stack);
+  BlurLines(base, count, step, n, r, TScale16{uint16_t(mul << (16 - shift))}, stack);
 }
 
 // Copies the byte at `offset` of each pixel of n lines (rows when `rows`,

@@ -225,9 +225,11 @@ TEST(StackBlur, GreyBlurEqualsItsDefinitionOverBlocksOfLines) {
   struct TCase {
     int w, h, r;
   };
-  // Widths and heights around the blocks of 64 lines, sides shorter than the radius.
-  const TCase cases[] = {{1, 9, 3},    {63, 5, 2}, {64, 7, 5},  {65, 3, 4},   {130, 40, 9},
-                         {200, 2, 20}, {3, 65, 4}, {9, 130, 7}, {70, 129, 2}, {2, 64, 30}};
+  // Widths and heights around the blocks of 64 lines, sides shorter than the
+  // radius; radii on both sides of the largest with 16-bit sums (14).
+  const TCase cases[] = {{1, 9, 3},    {63, 5, 2},  {64, 7, 5},    {65, 3, 4},   {130, 40, 9},
+                         {200, 2, 20}, {3, 65, 4},  {9, 130, 7},   {70, 129, 2}, {2, 64, 30},
+                         {90, 70, 1},  {80, 66, 14}, {66, 80, 15}, {40, 40, 13}};
   uint32_t seed = 12345;
   for (const TCase& c : cases) {
     TPixels grey(c.w, c.h, TPixelFormat::L, c.w % 2 == 1, 3);
@@ -264,12 +266,14 @@ TEST(StackBlur, AlphaBlurOfColourPicturesEqualsTheDefinition) {
   }
 }
 
-TEST(StackBlur, TheLargestRadiusKeepsAFullMaskFull) {
-  // The largest sums and products of the 32-bit arithmetic.
-  TPixels full(300, 3, TPixelFormat::A);
-  std::fill(full.bytes.begin(), full.bytes.end(), 255);
-  StackBlurGray(full.data, 254);
-  EXPECT_TRUE(std::all_of(full.bytes.begin(), full.bytes.end(), [](uint8_t b) { return b == 255; }));
+TEST(StackBlur, TheLargestRadiiKeepAFullMaskFull) {
+  // The largest sums and products of the 32-bit arithmetic and of the 16-bit one.
+  for (int radius : {254, 14}) {
+    TPixels full(300, 70, TPixelFormat::A);
+    std::fill(full.bytes.begin(), full.bytes.end(), 255);
+    StackBlurGray(full.data, radius);
+    EXPECT_TRUE(std::all_of(full.bytes.begin(), full.bytes.end(), [](uint8_t b) { return b == 255; })) << radius;
+  }
 }
 
 TEST(StackBlur, GreyBlurStaysInsideItsPixelsAndIgnoresOtherSizes) {
