@@ -5,6 +5,10 @@
 #include <bit>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace zv {
 
 namespace {
@@ -131,6 +135,25 @@ void BlurLines(uint8_t* base, int count, intptr_t step, int n, int r, uint32_t m
   BlurLines(base, count, step, n, r, TScale16{uint16_t(mul << (16 - shift))}, stack);
 }
 
+#if defined(__x86_64__)
+// Dst[b * DstStride + a] = Src[a * SrcStride + b] for a 16 x 16 block of
+// bytes. Interleaving the bytes of rows i and i + 8 into rows 2i and 2i + 1
+// turns the bits of a byte's place (row r3..r0, column c3..c0) one step to
+// the left; four such rounds swap row and column.
+void Transpose16(const uint8_t* Src, intptr_t SrcStride, uint8_t* Dst, intptr_t DstStride) {
+  __m128i v[16], w[16];
+  for (int a = 0; a < 16; ++a) v[a] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + a * SrcStride));
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 8; ++i) {
+      w[2 * i] = _mm_unpacklo_epi8(v[i], v[i + 8]);
+      w[2 * i + 1] = _mm_unpackhi_epi8(v[i], v[i + 8]);
+    }
+    std::copy(w, w + 16, v);
+  }
+  for (int b = 0; b < 16; ++b) _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + b * DstStride), v[b]);
+}
+#endif
+
 // Copies the byte at `offset` of each pixel of n lines (rows when `rows`,
 // else columns) into `lines`, side by side, and back. Rows are copied in
 // tiles of kLines values so that the tile being written stays in the cache.
@@ -139,33 +162,61 @@ class TLineBlock {
   TLineBlock(const ThxBitmapData& Data, int Offset, bool Rows, int First, int N)
       : FData(Data), FOffset(Offset), FRows(Rows), FFirst(First), FN(N) {}
   void Gather(uint8_t* Lines, int Count) const {
-    Each(
+    Each<true>(
         Count, [](uint8_t& line, uint8_t& pixel) { line = pixel; }, Lines);
   }
   void Scatter(uint8_t* Lines, int Count) const {
-    Each(
+    Each<false>(
         Count, [](uint8_t& line, uint8_t& pixel) { pixel = line; }, Lines);
   }
 
  private:
-  template <typename TCopy>
+  template <bool Gathering, typename TCopy>
   void Each(int Count, TCopy Copy, uint8_t* Lines) const {
     const int bpp = FData.BytesPerPixel;
     const size_t n = size_t(FN);
     if (FRows) {
-      for (int i0 = 0; i0 < Count; i0 += kLines) {
-        const int i1 = std::min(Count, i0 + kLines);
-        for (int c = 0; c < FN; ++c) {
-          uint8_t* pixel = FData.LineAddress(FFirst + c) + intptr_t(i0) * bpp + FOffset;
-          for (int i = i0; i < i1; ++i, pixel += bpp) Copy(Lines[size_t(i) * n + size_t(c)], *pixel);
+#if defined(__x86_64__)
+      // Rows of 1-byte pixels go across in blocks of 16 x 16; the edges below.
+      if (bpp == 1) {
+        const int lines16 = FN / 16 * 16, count16 = Count / 16 * 16;
+        for (int c = 0; c < lines16; c += 16) {
+          uint8_t* row = FData.LineAddress(FFirst + c) + FOffset;
+          for (int i = 0; i < count16; i += 16) {
+            uint8_t* line = Lines + size_t(i) * n + size_t(c);
+            if (Gathering)
+              Transpose16(row + i, FData.Pitch, line, intptr_t(n));
+            else
+              Transpose16(line, intptr_t(n), row + i, FData.Pitch);
+          }
+          EachRowPart(c, c + 16, count16, Count, Copy, Lines);
         }
+        EachRowPart(lines16, FN, 0, Count, Copy, Lines);
+        return;
       }
+#endif
+      EachRowPart(0, FN, 0, Count, Copy, Lines);
       return;
     }
     for (int i = 0; i < Count; ++i) {
       uint8_t* pixel = FData.LineAddress(i) + intptr_t(FFirst) * bpp + FOffset;
       uint8_t* line = Lines + size_t(i) * n;
       for (int c = 0; c < FN; ++c, pixel += bpp) Copy(line[c], *pixel);
+    }
+  }
+
+  // Values [From, To) of rows [FirstLine, EndLine) of the block, a tile of
+  // kLines values at a time.
+  template <typename TCopy>
+  void EachRowPart(int FirstLine, int EndLine, int From, int To, TCopy Copy, uint8_t* Lines) const {
+    const int bpp = FData.BytesPerPixel;
+    const size_t n = size_t(FN);
+    for (int i0 = From; i0 < To; i0 += kLines) {
+      const int i1 = std::min(To, i0 + kLines);
+      for (int c = FirstLine; c < EndLine; ++c) {
+        uint8_t* pixel = FData.LineAddress(FFirst + c) + intptr_t(i0) * bpp + FOffset;
+        for (int i = i0; i < i1; ++i, pixel += bpp) Copy(Lines[size_t(i) * n + size_t(c)], *pixel);
+      }
     }
   }
 
