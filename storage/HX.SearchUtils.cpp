@@ -531,6 +531,20 @@ namespace {
 // up (measured on a library of 20,000 songs).
 constexpr uint64_t kCandidateCostInKeys = 6;
 
+// The words whose keys are counted before the count of all their keys is
+// guessed from them.
+constexpr uint64_t kSampleWords = 8;
+
+// Finding a word's keys without a bit of a mask of every field bit takes
+// three range reads of the word index; reading the bits of one key from the
+// table costs about as much as one of them.
+constexpr uint64_t kRangesPerWord = 3;
+
+// Looking through keys in the word index costs about this many times less
+// per key than reading the bits of one key from the table (whose pages a
+// search over many candidates mostly finds outside the page cache).
+constexpr uint64_t kScannedKeysPerRead = 8;
+
 // A set of word ids: a bit per id over their range when that is small, else
 // the sorted ids.
 class TWordIDSet {
@@ -673,9 +687,10 @@ class TKeyPatternSearch {
   // cost less than the candidates' own keys, else from the candidates' keys.
   std::vector<uint64_t> Linked(const TWordIDSet& Words, const ThxInt64List& Candidates) {
     if (Words.IDs().empty() || Candidates.Count() == 0) return {};
+    const uint64_t candidates = uint64_t(Candidates.Count());
     const uint64_t perCandidate = std::min<uint64_t>(Words.IDs().size(), kCandidateCostInKeys);
     std::vector<int64_t> keys;
-    if (KeysOfWords(Words, uint64_t(Candidates.Count()) * perCandidate, keys)) return LinksOfKeys(keys);
+    if (KeysOfWords(Words, candidates * perCandidate, keys)) return LinksOfKeys(keys);
     return CandidatesKeyedBy(Words, UniqueIDs(Candidates.ToVector()));
   }
 
@@ -686,18 +701,24 @@ class TKeyPatternSearch {
   }
 
   // The row ids of the words' keys with a bit of the mask, read from the
-  // word index alone; false as soon as there are more than Limit.
+  // word index alone; false as soon as there are more than Limit, or once
+  // the words read so far make more than twice Limit likely (the rest of the
+  // words is then not read).
   bool KeysOfWords(const TWordIDSet& Words, uint64_t Limit, std::vector<int64_t>& Keys) {
     TReusedStatement& byWord =
         Statement(FKeysOfWord, u"SELECT rowid FROM word_key WHERE word_list_id=?1 AND field_flag & ?2");
     byWord.Bind(2, FFlagMask);
-    for (int64_t word : Words.IDs()) {
-      byWord.Bind(1, word);
+    const uint64_t words = Words.IDs().size();
+    for (uint64_t done = 0; done < words; ++done) {
+      byWord.Bind(1, Words.IDs()[done]);
       byWord.Run([&](sqlite3_stmt* stmt) {
         Keys.push_back(Api().sqlite3_column_int64(stmt, 0));
         return Keys.size() <= Limit;
       });
-      if (Keys.size() > Limit) return false;
+      // Word ids come by age, not by use, so the first words are a fair
+      // sample of all of them.
+      const uint64_t likely = done + 1 >= kSampleWords ? Keys.size() * words / (done + 1) : 0;
+      if (Keys.size() > Limit || likely > 2 * Limit) return false;
     }
     return true;
   }
@@ -721,13 +742,21 @@ class TKeyPatternSearch {
   // The candidates with a key of one of Words and a bit of the mask, found
   // through the link index: for fewer words than a candidate's keys cost to
   // look through, each word's key of the candidate is looked up; else the
-  // candidate's keys are looked through until one has a matching word. Only
-  // the bits of a matching key are read from the table.
+  // candidate's keys are looked through until one has a matching word. The
+  // bits of a matching key are known from the keys of Words without them,
+  // gathered first from the word index, or, when those cost more than
+  // reading the bits of one key per candidate, read from the table.
   std::vector<uint64_t> CandidatesKeyedBy(const TWordIDSet& Words, const std::vector<uint64_t>& Candidates) {
     const bool byWord = Words.IDs().size() < kCandidateCostInKeys;
     TReusedStatement& keys =
         byWord ? Statement(FKeyOfLinkWord, u"SELECT rowid FROM word_key WHERE link_id=?1 AND word_list_id=?2")
                : Statement(FKeysOfLink, u"SELECT word_list_id, rowid FROM word_key WHERE link_id=?1");
+    std::optional<std::vector<int64_t>> unmasked;
+    if (!AllFieldBits() || Words.IDs().size() * kRangesPerWord < Candidates.size())
+      unmasked = KeysWithoutMaskBits(Words, Candidates.size() * kScannedKeysPerRead);
+    const auto masked = [&](int64_t key) {
+      return unmasked ? !std::binary_search(unmasked->begin(), unmasked->end(), key) : KeyHasMaskBits(key);
+    };
     std::vector<uint64_t> hits;
     for (uint64_t id : Candidates) {
       bool hit = false;
@@ -736,7 +765,7 @@ class TKeyPatternSearch {
         for (size_t w = 0; w < Words.IDs().size() && !hit; ++w) {
           keys.Bind(2, Words.IDs()[w]);
           keys.Run([&](sqlite3_stmt* stmt) {
-            hit = KeyHasMaskBits(Api().sqlite3_column_int64(stmt, 0));
+            hit = masked(Api().sqlite3_column_int64(stmt, 0));
             return !hit;
           });
         }
@@ -745,13 +774,48 @@ class TKeyPatternSearch {
           if (Api().sqlite3_column_type(stmt, 0) != SQLITE_INTEGER ||
               !Words.Contains(Api().sqlite3_column_int64(stmt, 0)))
             return true;
-          hit = KeyHasMaskBits(Api().sqlite3_column_int64(stmt, 1));
+          hit = masked(Api().sqlite3_column_int64(stmt, 1));
           return !hit;
         });
       }
       if (hit) hits.push_back(id);
     }
     return hits;
+  }
+
+  // The mask holds every field bit, so that every key whose bits are a
+  // number from 1 to 255 has one of them.
+  bool AllFieldBits() const { return (FFlagMask & 0xFF) == 0xFF; }
+
+  // The row ids of the keys of Words that have no bit of the mask (no bits,
+  // other bits, or none at all), ascending. For a mask of every field bit
+  // only the word index's ranges below 1 and above 255 are read; for another
+  // mask every key of the words is read, and none is returned once more than
+  // Budget were.
+  std::optional<std::vector<int64_t>> KeysWithoutMaskBits(const TWordIDSet& Words, uint64_t Budget) {
+    const bool ranges = AllFieldBits();
+    TReusedStatement& keysOfWord =
+        ranges ? Statement(FUnmaskedOfWord,
+                           u"SELECT rowid, 0 FROM word_key WHERE word_list_id=?1 AND field_flag IS NULL "
+                           u"UNION ALL SELECT rowid, field_flag & ?2 FROM word_key WHERE word_list_id=?1 AND "
+                           u"field_flag<1 "
+                           u"UNION ALL SELECT rowid, field_flag & ?2 FROM word_key WHERE word_list_id=?1 AND "
+                           u"field_flag>255")
+               : Statement(FBitsOfWord, u"SELECT rowid, field_flag & ?2 FROM word_key WHERE word_list_id=?1");
+    keysOfWord.Bind(2, FFlagMask);
+    std::vector<int64_t> keys;
+    uint64_t read = 0;
+    for (int64_t word : Words.IDs()) {
+      keysOfWord.Bind(1, word);
+      keysOfWord.Run([&](sqlite3_stmt* stmt) {
+        // No bits at all reads as 0.
+        if (Api().sqlite3_column_int64(stmt, 1) == 0) keys.push_back(Api().sqlite3_column_int64(stmt, 0));
+        return ranges || ++read <= Budget;
+      });
+      if (!ranges && read > Budget) return std::nullopt;
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
   }
 
   bool KeyHasMaskBits(int64_t Key) {
@@ -769,7 +833,7 @@ class TKeyPatternSearch {
   ThxSQLiteDB& FDB;
   int64_t FFlagMask;
   std::unique_ptr<TReusedStatement> FAllWords, FWordRange, FKeysOfWord, FLinkOfKey, FKeyOfLinkWord, FKeysOfLink,
-      FFlagOfKey;
+      FFlagOfKey, FUnmaskedOfWord, FBitsOfWord;
 };
 
 // Keeps the ids of the list found in Matched (ascending, once each), in the

@@ -390,6 +390,81 @@ TEST_F(SongKeys, KeySearchGivesTheIdsOfOneStatementPerPatternForEveryKeystroke) 
   }
 }
 
+TEST_F(SongKeys, EveryPlanOfTheKeySearchGivesTheIdsOfOneStatementPerPattern) {
+  // Keys written straight into the table, enough of them that a broad
+  // pattern over many candidates looks through the candidates' keys (its
+  // bits known from the keys without them, or read key by key) while a
+  // narrow one reads the keys of its words. The bits include every kind a
+  // key may hold: none, foreign bits, no value, negative, fractional and
+  // text values.
+  std::mt19937 rnd(7164);
+  std::vector<std::u16string> words;
+  for (int i = 0; i < 40; ++i) words.push_back(u"a" + Utf8ToUtf16(std::to_string(i)));
+  for (int i = 0; i < 6; ++i) words.push_back(u"b" + Utf8ToUtf16(std::to_string(i)));
+  words.push_back(u"c0");
+  const char16_t* const bits[] = {u"1",   u"2",   u"3",    u"4",     u"64",  u"128", u"255", u"1",
+                                  u"0",   u"256", u"NULL", u"-3",    u"0.5", u"1.5", u"255.5", u"'x'",
+                                  u"'7'", u"257", u"x'01'", u"-256"};
+  constexpr int64_t kLinks = 400;
+  db->BeginTransaction();
+  for (const std::u16string& word : words)
+    db->ExecSQL(FormatSQL(u"INSERT INTO word_list (word) VALUES (%s)", SingleQuoted(word)));
+  for (int64_t link = 1; link <= kLinks; ++link) {
+    for (size_t w = 0; w < words.size(); ++w) {
+      const int percent = words[w][0] == u'a' ? 50 : words[w][0] == u'b' ? 30 : 100;
+      if (int(rnd() % 100) >= percent) continue;
+      // Mostly plain field bits, as the writers leave them.
+      const char16_t* value = rnd() % 4 ? bits[rnd() % 8] : bits[rnd() % std::size(bits)];
+      db->ExecSQL(FormatSQL(u"INSERT INTO word_key (link_id, word_list_id, field_flag) "
+                            u"SELECT %d, rowid, %s FROM word_list WHERE word=%s",
+                            link, std::u16string(value), SingleQuoted(words[w])));
+    }
+  }
+  db->Commit();
+  ThxInt64List all, most, some, few;
+  std::vector<uint64_t> order;
+  for (int64_t link = 1; link <= kLinks; ++link) {
+    all.Add(uint64_t(link));
+    order.push_back(uint64_t(link));
+  }
+  std::shuffle(order.begin(), order.end(), rnd);
+  for (int i = 0; i < 250; ++i) most.Add(order[size_t(i)]);
+  for (int i = 0; i < 150; ++i) some.Add(order[size_t(i)]);
+  some.Add(order[0]);
+  for (int i = 0; i < 5; ++i) few.Add(order[size_t(i) * 11]);
+  // Eight words on five links, three of them candidates: one whose keys all
+  // lack the lyrics bit, one with a single such key. Over the few candidates
+  // the lyrics keys of the words outnumber what their keys may cost, while
+  // all their keys are few enough to read for the keys without the bit.
+  db->BeginTransaction();
+  for (int d = 0; d < 8; ++d) {
+    const std::u16string word = u"d" + Utf8ToUtf16(std::to_string(d));
+    db->ExecSQL(FormatSQL(u"INSERT INTO word_list (word) VALUES (%s)", SingleQuoted(word)));
+    const int64_t wordID = db->GetLastInsertRowID();
+    const uint64_t links[] = {few[0], few[1], few[2], order[100], order[101]};
+    for (uint64_t link : links) {
+      const int64_t flag = link == few[1] || (link == few[2] && d == 0) ? wkfTitle : wkfWords;
+      db->ExecSQL(FormatSQL(u"INSERT INTO word_key (link_id, word_list_id, field_flag) VALUES (%d, %d, %d)",
+                            int64_t(link), wordID, flag));
+    }
+  }
+  db->Commit();
+  const std::u16string texts[] = {u"a", u"a1", u"b", u"b0", u"c0", u"c0 a", u"b0 a1", u"*3", u"a1 b c0", u"d"};
+  const ThxWordKeyFlagsArray& flags = SongWordKeyFlags();
+  for (const ThxInt64List* candidates : {&all, &most, &some, &few}) {
+    for (int32_t mask : {255, 511, -1, 127, int32_t(wkfWords), int32_t(wkfTitle | wkfAuthor), 0}) {
+      for (const std::u16string& text : texts) {
+        ThxInt64List ids;
+        ids.Assign(*candidates, slaCopy);
+        ThxSearchData search(text, 255);
+        SearchWordKeys(nullptr, *db, table, static_cast<int>(flags.size()) - 1, flags, ids, mask, search);
+        EXPECT_EQ(ids.ToVector(), ReferenceKeySearch(*db, *candidates, text, mask))
+            << Utf16ToUtf8(text) << " mask " << mask << " of " << candidates->Count();
+      }
+    }
+  }
+}
+
 TEST_F(SongKeys, TheKeySearchLeavesTheConnectionAsItFoundIt) {
   const int64_t first = AddSong(u"Amazing Grace", u"", u"how sweet the sound");
   EXPECT_EQ(Search(u"amaz"), Ids{uint64_t(first)});
