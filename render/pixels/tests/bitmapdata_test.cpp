@@ -119,6 +119,43 @@ TEST(BitmapData, FillRectWritesExactlyItsPixelsTopDownAndBottomUp) {
   }
 }
 
+TEST(BitmapData, LargeFillsWriteExactlyTheirPixels) {
+  // Blocks past the size where fills go through the store loop (and past its
+  // look-ahead), pixels of 1, 2 and 4 bytes, odd widths, padded and unpadded
+  // rows in both orders, whole rows and a part; guard bytes around.
+  struct TCase {
+    TPixelFormat Format;
+    int W, H, Padding;
+    ThxRect R;
+  };
+  const TCase cases[] = {{TPixelFormat::BGRA, 1921, 9, 0, {0, 0, 1921, 9}},
+                         {TPixelFormat::BGRA, 1921, 9, 0, {0, 2, 1921, 7}},
+                         {TPixelFormat::RGBA, 1500, 7, 12, {0, 0, 1500, 7}},
+                         {TPixelFormat::BGRA, 1500, 5, 0, {3, 1, 1499, 5}},
+                         {TPixelFormat::A, 9001, 3, 0, {0, 0, 9001, 3}},
+                         {TPixelFormat::A, 8191, 3, 5, {1, 0, 8190, 3}},
+                         {TPixelFormat::BGR_565, 4099, 4, 0, {0, 0, 4099, 4}},
+                         {TPixelFormat::BGR_565, 4099, 4, 2, {0, 1, 4099, 4}}};
+  for (const TCase& c : cases) {
+    const int bpp = BitmapPixelFormatBytes(c.Format);
+    const int pitch = c.W * bpp + c.Padding;
+    for (bool bottomUp : {false, true}) {
+      std::vector<uint8_t> block(size_t(pitch) * size_t(c.H) + 64, 0xAA);
+      uint8_t* rows = block.data() + 32;
+      ThxBitmapData data = bottomUp ? ThxBitmapData(rows + pitch * (c.H - 1), -pitch, c.W, c.H, c.Format)
+                                    : ThxBitmapData(rows, pitch, c.W, c.H, c.Format);
+      const uint8_t colour[4] = {0x11, 0x22, 0x33, 0x44};
+      std::vector<uint8_t> expected = block;
+      for (int y = c.R.Top; y < c.R.Bottom; ++y)
+        for (int x = c.R.Left; x < c.R.Right; ++x)
+          std::copy(colour, colour + bpp, expected.begin() + (data.LineAddress(y) - block.data()) + x * bpp);
+      FillBitmapDataRect(data, c.R, colour);
+      EXPECT_EQ(block, expected) << c.W << "x" << c.H << " bpp " << bpp << " padding " << c.Padding << " bottom-up "
+                                 << bottomUp << " rect " << c.R.Left << "," << c.R.Top;
+    }
+  }
+}
+
 TEST(BitmapData, ClearPremultipliesAndLaysOutBytesByFormat) {
   struct Case {
     TPixelFormat format;
