@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace zv {
@@ -20,9 +21,13 @@ constexpr int32_t kBandsPerThread = 6;
 
 // Polls for the next pass before a thread sleeps: the passes of one frame
 // follow each other closely, and a thread that is still awake costs the
-// caller no wake-up (a wake-up may also hand the caller's processor to the
-// woken thread).
-constexpr int kPollsBeforeSleep = 2000;
+// caller no wake-up. By the clock, as a pause takes from a few to over a
+// hundred nanoseconds by processor; short, as a polling thread takes a
+// processor a busy machine may want for the thread that holds a band.
+constexpr auto kPollTime = std::chrono::microseconds(50);
+constexpr int kPollsPerClockRead = 32;
+// Pauses before a waiting caller sleeps.
+constexpr int kCallerPolls = 4000;
 
 inline void Pause() {
 #if defined(__SSE2__)
@@ -51,12 +56,9 @@ ThxSoftWorkers::ThxSoftWorkers(unsigned Threads) {
 }
 
 ThxSoftWorkers::~ThxSoftWorkers() {
-  {
-    std::lock_guard<std::mutex> guard(FLock);
-    FStop = true;
-    FPassSeen.store(FPass + 1, std::memory_order_release);
-  }
-  FWake.notify_all();
+  FStop.store(true);
+  FPass.fetch_add(1);
+  FPass.notify_all();
   for (auto& thread : FThreads) thread.join();
 }
 
@@ -69,35 +71,30 @@ void ThxSoftWorkers::Run(int32_t First, int32_t Last, int64_t Work, ThxBand Band
     Band(Context, First, Last);
     return;
   }
-  bool sleepers = false;
-  {
-    std::unique_lock<std::mutex> guard(FLock);
-    // A thread that woke for the last pass after it ended is still leaving.
-    FDone.wait(guard, [&] { return FActive == 0; });
-    const int32_t bands = int32_t(std::min<int64_t>(rows, (helpers + 1) * kBandsPerThread));
-    FBand = Band;
-    FContext = Context;
-    FFirst = First;
-    FLast = Last;
-    FBandRows = (rows + bands - 1) / bands;
-    FBands = (rows + FBandRows - 1) / FBandRows;
-    FNext.store(0, std::memory_order_relaxed);
-    FFinished.store(0, std::memory_order_relaxed);
-    FError = nullptr;
-    ++FPass;
-    FPassSeen.store(FPass, std::memory_order_release);
-    sleepers = FSleeping > 0;
-  }
-  if (sleepers) FWake.notify_all();
+  // A thread that looked at the last pass after it closed is still leaving.
+  while (FActive.load() != 0) std::this_thread::yield();
+  const int32_t bands = int32_t(std::min<int64_t>(rows, (helpers + 1) * kBandsPerThread));
+  FBand = Band;
+  FContext = Context;
+  FFirst = First;
+  FLast = Last;
+  FBandRows = (rows + bands - 1) / bands;
+  FBands = (rows + FBandRows - 1) / FBandRows;
+  FNext.store(0);
+  FFinished.store(0);
+  FOpen.store(true);
+  FPass.fetch_add(1);
+  FPass.notify_all();
   TakeBands();
+  for (int poll = 0; poll < kCallerPolls && FFinished.load(std::memory_order_acquire) != FBands; ++poll) Pause();
+  for (int32_t done; (done = FFinished.load(std::memory_order_acquire)) != FBands;)
+    FFinished.wait(done, std::memory_order_acquire);
+  FOpen.store(false);
   std::exception_ptr error;
   {
-    std::unique_lock<std::mutex> guard(FLock);
-    FDone.wait(guard, [&] { return FFinished.load(std::memory_order_acquire) == FBands && FActive == 0; });
+    std::lock_guard<std::mutex> guard(FErrorLock);
     error = FError;
     FError = nullptr;
-    FBand = nullptr;
-    FContext = nullptr;
   }
   if (error) std::rethrow_exception(error);
 }
@@ -110,37 +107,29 @@ void ThxSoftWorkers::TakeBands() {
     try {
       FBand(FContext, begin, end);
     } catch (...) {
-      std::lock_guard<std::mutex> guard(FLock);
+      std::lock_guard<std::mutex> guard(FErrorLock);
       if (!FError) FError = std::current_exception();
     }
-    if (FFinished.fetch_add(1, std::memory_order_acq_rel) + 1 == FBands) {
-      // Taken so that the waiting caller cannot miss the notice.
-      std::lock_guard<std::mutex> guard(FLock);
-      FDone.notify_all();
-    }
+    if (FFinished.fetch_add(1, std::memory_order_acq_rel) + 1 == FBands) FFinished.notify_all();
   }
 }
 
 void ThxSoftWorkers::Work() {
   tInsideWorker = true;
-  uint64_t seen = 0;
+  uint32_t seen = 0;
   for (;;) {
-    for (int poll = 0; poll < kPollsBeforeSleep && FPassSeen.load(std::memory_order_acquire) == seen; ++poll)
+    const auto until = std::chrono::steady_clock::now() + kPollTime;
+    for (int poll = 1; FPass.load(std::memory_order_acquire) == seen; ++poll) {
       Pause();
-    std::unique_lock<std::mutex> guard(FLock);
-    if (!FStop && FPass == seen) {
-      ++FSleeping;
-      FWake.wait(guard, [&] { return FStop || FPass != seen; });
-      --FSleeping;
+      if (poll % kPollsPerClockRead == 0 && std::chrono::steady_clock::now() >= until) break;
     }
-    if (FStop) return;
-    seen = FPass;
-    if (!FBand) continue;  // the pass already ended
-    ++FActive;
-    guard.unlock();
-    TakeBands();
-    guard.lock();
-    if (--FActive == 0) FDone.notify_all();
+    FPass.wait(seen, std::memory_order_acquire);
+    if (FStop.load()) return;
+    const uint32_t pass = FPass.load(std::memory_order_acquire);
+    seen = pass;
+    FActive.fetch_add(1);
+    if (FOpen.load()) TakeBands();
+    FActive.fetch_sub(1);
   }
 }
 

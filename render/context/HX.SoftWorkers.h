@@ -16,12 +16,16 @@
 //  - an exception thrown by Body is caught on the thread that threw it and
 //    raised again by Rows once every band has finished;
 //  - the threads are named "zv-soft-N" and are joined by the destructor;
-//  - between passes a thread polls for a short while before it sleeps, so
-//    that the passes of one frame wake no thread but the first.
+//  - between passes a thread polls for a short while before it sleeps;
+//  - a thread joins a pass, and a caller hands one over and waits for its
+//    bands, through atomics alone: threads woken together do not queue on
+//    a lock one after another (on a virtual machine each hand-over of a
+//    lock to a sleeping thread costs a wake-up, and a pass waited for
+//    them all), and a thread that wakes after the pass ended holds up
+//    nobody.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -57,18 +61,22 @@ class ThxSoftWorkers {
 
   std::vector<std::thread> FThreads;
   std::mutex FRunLock;  // held by the pass that owns the pool
-  std::mutex FLock;     // guards the pass fields and the counters below
-  std::condition_variable FWake, FDone;
-  uint64_t FPass = 0;
-  std::atomic<uint64_t> FPassSeen{0};  // FPass, for threads polling without the lock
-  bool FStop = false;
-  unsigned FActive = 0;    // pool threads inside a pass
-  unsigned FSleeping = 0;  // pool threads waiting on FWake
-  // The running pass; written under FLock before FPass changes.
+  // The pass number: a new pass (or the stop) moves it on; sleeping
+  // threads wait on it.
+  std::atomic<uint32_t> FPass{0};
+  std::atomic<bool> FStop{false};
+  // The pass takes threads; a thread counts itself in FActive before it
+  // looks, so that the caller closing a pass and a thread joining it
+  // cannot miss each other.
+  std::atomic<bool> FOpen{false};
+  std::atomic<int32_t> FActive{0};
+  // The running pass; written by the caller while it is closed and no
+  // thread is inside.
   ThxBand FBand = nullptr;
   void* FContext = nullptr;
   int32_t FFirst = 0, FLast = 0, FBandRows = 1, FBands = 0;
   std::atomic<int32_t> FNext{0}, FFinished{0};
+  std::mutex FErrorLock;
   std::exception_ptr FError;
 };
 

@@ -92,6 +92,21 @@ TEST(SoftWorkers, AnExceptionOfABandReachesTheCallerAfterEveryBandFinished) {
   EXPECT_EQ(again, 50);
 }
 
+TEST(SoftWorkers, PassesInQuickSuccessionMeetThreadsStillJoiningOrLeavingTheLastOne) {
+  // Passes of a few bands each, one after another with nothing between:
+  // threads woken for one pass arrive while it ends or the next begins.
+  ThxSoftWorkers workers(6);
+  std::vector<int> rows(64);
+  for (int pass = 1; pass <= 3000; ++pass) {
+    const int32_t last = 2 + pass % 62;
+    workers.Rows(0, last, kLarge, [&](int32_t begin, int32_t end) {
+      for (int32_t y = begin; y < end; ++y) ++rows[size_t(y)];
+    });
+    for (int32_t y = 0; y < last; ++y) ASSERT_EQ(rows[size_t(y)], 1) << "pass " << pass << " row " << y;
+    std::fill(rows.begin(), rows.end(), 0);
+  }
+}
+
 TEST(SoftWorkers, TheThreadsAreNamedAndADeviceMakesItsPoolOnce) {
   auto device = ThxContextSoft::Create();
   ThxSoftWorkers& pool = device->Workers();
