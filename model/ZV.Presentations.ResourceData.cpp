@@ -61,10 +61,18 @@ void ThxShowResourceData::Detach() {
   }
   if (!owner) return;
   owner->RemoveResource(this);
+  std::lock_guard guard(FOwnerLock);
   FOwner.reset();
 }
 
-ThxShowController* ThxShowResourceData::ShowController() const { return FOwner ? FOwner->ShowController() : nullptr; }
+ThxShowController* ThxShowResourceData::ShowController() const {
+  std::shared_ptr<ThxShowResourceDataList> owner;
+  {
+    std::lock_guard guard(FOwnerLock);
+    owner = FOwner;
+  }
+  return owner ? owner->ShowController() : nullptr;
+}
 
 IhxRendererView* ThxShowResourceData::Renderer() const { return ThxShowController::RendererOf(ShowController()); }
 

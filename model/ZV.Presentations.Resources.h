@@ -407,6 +407,9 @@ class ThxShowResourceData : public ThxBeginEndUndoObject {
 
  private:
   std::shared_ptr<ThxShowResourceDataList> FOwner;
+  // Guards FOwner where threads other than the owner's meet: its release
+  // and ShowController (asked by paint-buffer threads).
+  mutable std::mutex FOwnerLock;
   bool FAutoDestroy = true;
   std::vector<ThxElementPainter*> FElementPainterList;
   ThxShowResourceType FResourceType = rtNone;
