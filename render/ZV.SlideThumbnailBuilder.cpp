@@ -726,7 +726,9 @@ void ThxSlideThumbnailBuilder::CloseHandle(ThxSlideThumbnailBuilderHandle*& Hand
   std::erase(FHandleList, Handle);
   UnLock();
   if (!Handle->FDestroying) {
-    Handle->FOwner = this;
+    // The handle's thread still reads its owner until the handle stops it:
+    // written only when it was let go of.
+    if (Handle->FOwner != this) Handle->FOwner = this;
     delete Handle;
     Handle = nullptr;
   }
