@@ -702,8 +702,8 @@ class TKeyPatternSearch {
 
   // The row ids of the words' keys with a bit of the mask, read from the
   // word index alone; false as soon as there are more than Limit, or once
-  // the words read so far make more than twice Limit likely (the rest of the
-  // words is then not read).
+  // the words read so far make more than Limit likely (the rest of the words
+  // is then not read).
   bool KeysOfWords(const TWordIDSet& Words, uint64_t Limit, std::vector<int64_t>& Keys) {
     TReusedStatement& byWord =
         Statement(FKeysOfWord, u"SELECT rowid FROM word_key WHERE word_list_id=?1 AND field_flag & ?2");
@@ -718,7 +718,7 @@ class TKeyPatternSearch {
       // Word ids come by age, not by use, so the first words are a fair
       // sample of all of them.
       const uint64_t likely = done + 1 >= kSampleWords ? Keys.size() * words / (done + 1) : 0;
-      if (Keys.size() > Limit || likely > 2 * Limit) return false;
+      if (Keys.size() > Limit || likely > Limit) return false;
     }
     return true;
   }
