@@ -1,9 +1,11 @@
 // One render pass of the text renderer: the transform from layout units to
 // destination pixels, the items to draw, the selection, the colours, the
 // drawing state bound to the destination, the mask cache and the pixels
-// touched. Also the raster primitives the renderer and the mask builder
-// share: clipped blits, mask combination, colour blending through a mask and
-// the pixel bounds of a path.
+// touched. The clear of the destination and the mask blends of a pass are
+// held back and composed band by band (see DeferClear), with the same pixels
+// as drawing each at once. Also the raster primitives the renderer and the
+// mask builder share: clipped blits, mask combination, colour blending
+// through a mask and the pixel bounds of a path.
 #pragma once
 
 #include <cstdint>
