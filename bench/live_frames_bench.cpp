@@ -4,7 +4,8 @@
 // drawn with its picture and its words, then the two mixed), as the
 // renderer's paint thread runs it. Beside it the memory-bound floor: one
 // full-frame read and write, rows split over the same worker threads, as
-// frames per second; "ratio" is the frame rate over the floor.
+// frames per second; "ratio" is the frame rate over the floor. A second
+// benchmark shows the words alone, over the theme's plain background.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -93,9 +94,10 @@ struct TLiveRig {
     std::filesystem::remove_all(Folder, error);
   }
 
-  // Two verses of a song, each slide over the picture; the second comes in
-  // by a one-second linear cross-fade.
-  ThxPresentation* Song() {
+  // Two verses of a song, each slide over the picture (or over the theme's
+  // plain background); the second comes in by a one-second linear
+  // cross-fade.
+  ThxPresentation* Song(bool Picture) {
     const std::string picture = Folder + "/background.png";
     WritePicture(picture);
     ThxSongData data;
@@ -106,7 +108,7 @@ struct TLiveRig {
     ThxPresentation* song = nullptr;
     ThxPresentationsLoader::CreateUpdateSongPresentation(&Controller->PresentationList(), song, nullptr,
                                                          GetDefaultThemeForType(ptSong), data, ptSong);
-    for (int i = 0; i < song->SlideList().Count(); ++i) {
+    for (int i = 0; Picture && i < song->SlideList().Count(); ++i) {
       ThxSlide* slide = song->SlideList().Items(i);
       if (ThxSlideElement* background = slide->FindElementByUID(u"BACKGROUND")) {
         auto* image = new ThxImageResource(CreateUID());
@@ -157,9 +159,9 @@ double FloorSeconds(ThxSoftWorkers& Workers) {
   return best;
 }
 
-void BM_LiveCrossFadeFrame1080p(benchmark::State& state) {
+void LiveCrossFadeFrames(benchmark::State& state, bool Picture) {
   TLiveRig rig;
-  ThxPresentation* song = rig.Song();
+  ThxPresentation* song = rig.Song(Picture);
   if (song->SlideList().Count() < 2) {
     state.SkipWithError("the song has fewer than two slides");
     return;
@@ -193,6 +195,12 @@ void BM_LiveCrossFadeFrame1080p(benchmark::State& state) {
   state.counters["floor_fps"] = floorFps;
   state.counters["ratio"] = fps / floorFps;
 }
+void BM_LiveCrossFadeFrame1080p(benchmark::State& state) { LiveCrossFadeFrames(state, true); }
 BENCHMARK(BM_LiveCrossFadeFrame1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the words over the default theme's plain background, as a
+// song shows without a picture: most of each frame stays as it was.
+void BM_LiveCrossFadeWordsFrame1080p(benchmark::State& state) { LiveCrossFadeFrames(state, false); }
+BENCHMARK(BM_LiveCrossFadeWordsFrame1080p)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
