@@ -129,10 +129,30 @@ constexpr int kMaxRadius16 = 14;
 // shift))) >> 16: shift = 8 + bit width of (r + 1)^2 is at most 16 and
 // mul << (16 - shift) stays below 2^16, so the product is a 16 x 16-bit
 // multiply of which the high half is kept.
+#if defined(__x86_64__)
+// A pass compiled for AVX2 in one piece: twice as many lines a vector step.
+template <typename TScale>
+__attribute__((target("avx2"), flatten)) void BlurLinesAvx2(uint8_t* base, int count, intptr_t step, int n, int r,
+                                                             const TScale scale, std::vector<uint8_t>& stack) {
+  BlurLines(base, count, step, n, r, scale, stack);
+}
+#endif
+
+// The widest code the processor runs.
+template <typename TScale>
+void BlurLinesOn(uint8_t* base, int count, intptr_t step, int n, int r, const TScale scale,
+                 std::vector<uint8_t>& stack) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return BlurLinesAvx2(base, count, step, n, r, scale, stack);
+#endif
+  BlurLines(base, count, step, n, r, scale, stack);
+}
+
 void BlurLines(uint8_t* base, int count, intptr_t step, int n, int r, uint32_t mul, int shift,
                std::vector<uint8_t>& stack) {
-  if (r > kMaxRadius16) return BlurLines(base, count, step, n, r, TScale32{mul, shift}, stack);
-  BlurLines(base, count, step, n, r, TScale16{uint16_t(mul << (16 - shift))}, stack);
+  if (r > kMaxRadius16) return BlurLinesOn(base, count, step, n, r, TScale32{mul, shift}, stack);
+  BlurLinesOn(base, count, step, n, r, TScale16{uint16_t(mul << (16 - shift))}, stack);
 }
 
 #if defined(__x86_64__)
