@@ -1,10 +1,11 @@
 // The song search as an operator types it: a library of 20,000 generated songs
 // (fixed seed; titles of 2-5 words, 3-6 verses of 4 lines, a vocabulary of a
 // few thousand words) keyed through the real key writers into databases made
-// by CreateDB, a hundred songs to a transaction; then every keystroke of typing three words ("a", "am", "ama",
-// ...) run as SearchWordKeys runs it. Reported: the time of adding a song, and
-// the median and maximum keystroke for last words of three or more letters
-// and of one or two letters. ZV_BENCH_SONGS sets another library size;
+// by CreateDB, a hundred songs to a transaction; then every keystroke of
+// typing three words ("a", "am", "ama", ...) run as SearchWordKeys runs it.
+// Reported: the time of adding a song (and the commits' share of it), and the
+// median and maximum keystroke for last words of three or more letters and
+// of one or two letters. ZV_BENCH_SONGS sets another library size;
 // ZV_BENCH_VERBOSE prints every keystroke.
 #include <benchmark/benchmark.h>
 
@@ -72,6 +73,9 @@ struct TLibrary {
   std::u16string Table, UID;
   ThxInt64List AllIDs;
   double AddMillisecondsPerSong = 0;
+  // The share of the commits in it: the durable writes of each hundred
+  // songs' pages.
+  double CommitMillisecondsPerSong = 0;
 
   TLibrary() {
     Folder = std::filesystem::temp_directory_path() / ("zv_song_search_bench_" + std::to_string(::getpid()));
@@ -84,7 +88,7 @@ struct TLibrary {
     const std::vector<std::u16string> vocabulary = Vocabulary();
     TRandom rnd{20000};
     const int songs = SongCount();
-    std::chrono::duration<double, std::milli> adding{0};
+    std::chrono::duration<double, std::milli> adding{0}, committing{0};
     for (int64_t id = 1; id <= songs; ++id) {
       ThxDataSet song;
       ThxField* title = song.AddField(u"title", dtStr);
@@ -99,11 +103,15 @@ struct TLibrary {
       const auto start = std::chrono::steady_clock::now();
       if (id % kSongsPerCommit == 1) DB->BeginTransaction();
       TzvDatabase::AddSongWords(*DB, song, id);
+      const auto written = std::chrono::steady_clock::now();
       if (id % kSongsPerCommit == 0 || id == songs) DB->Commit();
-      adding += std::chrono::steady_clock::now() - start;
+      const auto end = std::chrono::steady_clock::now();
+      adding += end - start;
+      committing += end - written;
       AllIDs.Add(id);
     }
     AddMillisecondsPerSong = adding.count() / songs;
+    CommitMillisecondsPerSong = committing.count() / songs;
   }
   ~TLibrary() {
     DB.reset();
@@ -120,6 +128,7 @@ void BM_SongAdd(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(TLibrary::Get().DB.get());
   state.counters["songs"] = SongCount();
   state.counters["add_ms_per_song"] = TLibrary::Get().AddMillisecondsPerSong;
+  state.counters["commit_ms_per_song"] = TLibrary::Get().CommitMillisecondsPerSong;
 }
 BENCHMARK(BM_SongAdd)->Iterations(1)->Unit(benchmark::kMillisecond);
 
