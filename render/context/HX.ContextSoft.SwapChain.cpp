@@ -95,12 +95,25 @@ void ThxDirectXHandle::UpdatePosition(const TRectF& aRect) {
 
 // ---- Pacing -------------------------------------------------------------------------
 
+namespace {
+
+// A sleeping thread may wake milliseconds late (a virtual machine's idle
+// processor is slow to wake), and a late wake-up is a frame shown late:
+// the pacing sleeps until this long before the refresh and waits out the
+// rest awake.
+constexpr uint64_t kAwakeBeforeRefreshUs = 1500;
+
+}  // namespace
+
 void ThxSoftPacer::Wait(uint64_t PeriodUs) const {
   const uint64_t last = FLastPresentTime;
   if (last == 0) return;
-  const uint64_t now = platform::MonotonicUs();
-  if (now < last || now >= last + PeriodUs) return;
-  std::this_thread::sleep_for(std::chrono::microseconds(last + PeriodUs - now));
+  uint64_t now = platform::MonotonicUs();
+  const uint64_t due = last + PeriodUs;
+  if (now < last || now >= due) return;
+  if (due - now > kAwakeBeforeRefreshUs)
+    std::this_thread::sleep_for(std::chrono::microseconds(due - now - kAwakeBeforeRefreshUs));
+  while ((now = platform::MonotonicUs()) < due) std::this_thread::yield();
 }
 
 void ThxSoftPacer::Mark() { FLastPresentTime = platform::MonotonicUs(); }

@@ -297,7 +297,9 @@ class ThxDirectXHandle : public IhxContextHandle {
 class ThxSoftPacer {
  public:
   // Waits until the period (microseconds) has passed since the last Mark;
-  // nothing before the first Mark or when the clock went backwards.
+  // nothing before the first Mark or when the clock went backwards. The
+  // last moments are waited awake, so that the present is not late by a
+  // slow wake-up.
   void Wait(uint64_t PeriodUs) const;
   void Mark();
 
