@@ -334,7 +334,7 @@ void TaeRenderJob::ComposePending() {
     for (int32_t band = from; band < to; ++band) ++first[size_t(band) + 1];
   }
   for (int32_t band = 0; band < bands; ++band) first[size_t(band) + 1] += first[size_t(band)];
-  std::vector<const TMaskBlend*> listed(size_t(first[size_t(bands)]));
+  std::vector<const TMaskBlend*> listed(static_cast<size_t>(first[size_t(bands)]));
   std::vector<int32_t> fill(first.begin(), first.end() - 1);
   for (const TPendingBlend& p : FPendingBlends) {
     int32_t from, to;
