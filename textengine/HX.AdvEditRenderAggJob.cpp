@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <new>
+#include <thread>
 
 #include "HX.SysUtils.h"
 
@@ -291,6 +293,19 @@ int32_t BandRows(const ThxBitmapData& Dest) {
   return int32_t(std::max<size_t>(1, kBandBytes / rowBytes));
 }
 
+// A destination this large is composed by up to kComposeThreads threads, each
+// over its own run of bands: one core cannot write a full-screen frame to
+// memory as fast as a few can, and the bands share no pixel.
+constexpr size_t kSplitBytes = 2 * 1024 * 1024;
+constexpr int32_t kComposeThreads = 4;
+
+int32_t ComposeParts(const ThxBitmapData& Dest, int32_t Bands) {
+  const size_t bytes = size_t(std::max(Dest.Width, 0)) * size_t(std::max(Dest.Height, 0)) * 4;
+  if (bytes < kSplitBytes) return 1;
+  const int32_t cores = int32_t(std::max(1u, std::thread::hardware_concurrency()));
+  return std::max(1, std::min({kComposeThreads, cores, Bands}));
+}
+
 }  // namespace
 
 void BlendMaskColor(const ThxBitmapData& Mask, const ThxBitmapData& Dest, int32_t X, int32_t Y, TColor Color,
@@ -345,20 +360,50 @@ void TaeRenderJob::ComposePending() {
   const auto clearRows = [this](int32_t top, int32_t bottom) {
     if (FClearPending && bottom > top) FillBitmapDataRect(FDest, ThxRect{0, top, FDest.Width, bottom}, FClearBytes);
   };
-  // Rows no blend touches are cleared alone, in runs as long as they come.
-  int32_t uncleared = 0;
-  for (int32_t band = 0; band < bands; ++band) {
-    if (first[size_t(band)] == first[size_t(band) + 1]) continue;
-    const int32_t top = band * bandRows, bottom = std::min(FDest.Height, top + bandRows);
-    clearRows(uncleared, top);
-    clearRows(top, bottom);
-    uncleared = bottom;
-    for (int32_t i = first[size_t(band)]; i < first[size_t(band) + 1]; ++i) {
-      const TMaskBlend& b = *listed[size_t(i)];
-      BlendMaskRows(b, FDest, std::max(top, b.Y), std::min(bottom, b.Y + b.Height), !FClearPending);
+  // Bands From to To (exclusive). Rows no blend touches are cleared alone, in
+  // runs as long as they come.
+  const auto composeBands = [&](int32_t From, int32_t To) {
+    int32_t uncleared = From * bandRows;
+    for (int32_t band = From; band < To; ++band) {
+      if (first[size_t(band)] == first[size_t(band) + 1]) continue;
+      const int32_t top = band * bandRows, bottom = std::min(FDest.Height, top + bandRows);
+      clearRows(uncleared, top);
+      clearRows(top, bottom);
+      uncleared = bottom;
+      for (int32_t i = first[size_t(band)]; i < first[size_t(band) + 1]; ++i) {
+        const TMaskBlend& b = *listed[size_t(i)];
+        BlendMaskRows(b, FDest, std::max(top, b.Y), std::min(bottom, b.Y + b.Height), !FClearPending);
+      }
     }
+    clearRows(uncleared, std::min(FDest.Height, To * bandRows));
+  };
+  const int32_t parts = ComposeParts(FDest, bands);
+  if (parts <= 1) {
+    composeBands(0, bands);
+  } else {
+    // Parts of about equal work: a band costs its clear plus one more for
+    // each blend over it.
+    std::vector<int32_t> starts(size_t(parts) + 1, bands);
+    starts[0] = 0;
+    const int64_t work = int64_t(bands) + first[size_t(bands)];
+    int64_t done = 0;
+    for (int32_t band = 0, k = 1; band < bands && k < parts; ++band) {
+      done += 1 + first[size_t(band) + 1] - first[size_t(band)];
+      if (done * parts >= work * k) starts[size_t(k++)] = band + 1;
+    }
+    std::vector<std::future<void>> others;
+    others.reserve(size_t(parts - 1));
+    const auto partStart = [&](int32_t k) { return starts[size_t(k)]; };
+    try {
+      for (int32_t k = 1; k < parts; ++k)
+        others.push_back(std::async(std::launch::async, composeBands, partStart(k), partStart(k + 1)));
+    } catch (const std::system_error&) {
+      // No thread to be had: the bands left are composed here.
+      composeBands(partStart(int32_t(others.size()) + 1), bands);
+    }
+    composeBands(0, partStart(1));
+    for (std::future<void>& f : others) f.get();
   }
-  clearRows(uncleared, FDest.Height);
   FClearPending = false;
   FPendingBlends.clear();
 }

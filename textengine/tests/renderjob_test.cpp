@@ -343,8 +343,10 @@ TEST(RenderJob, HeldBackCompositionEqualsClearThenEachBlendAtOnce) {
   TaeRenderBitmapCache cache;
   std::mt19937 rnd(2163);
   const auto byte = [&] { return uint8_t(rnd() & 0xFF); };
-  for (int round = 0; round < 60; ++round) {
-    const int w = 1 + int(rnd() % 700), h = 1 + int(rnd() % 300);
+  // The last rounds are full frames, which several threads compose.
+  for (int round = 0; round < 64; ++round) {
+    const bool frame = round >= 60;
+    const int w = frame ? 1920 - round % 2 : 1 + int(rnd() % 700), h = frame ? 1080 + round % 3 : 1 + int(rnd() % 300);
     const TPixelFormat format = round % 2 ? TPixelFormat::BGRA : TPixelFormat::RGBA;
     TPixels dest(w, h, format), expected(w, h, format);
     for (auto& b : dest.Bytes) b = byte();
@@ -379,7 +381,9 @@ TEST(RenderJob, HeldBackCompositionEqualsClearThenEachBlendAtOnce) {
       job.QueueBlendMaskColor(mask, x, y, color, alpha, clip, mode);
       BlendMaskColor(bits, expected.Data, x, y, color, alpha, clip, mode);
     }
-    if (clear) EXPECT_TRUE(job.CompositionPending());
+    if (clear) {
+      EXPECT_TRUE(job.CompositionPending());
+    }
     job.ComposePending();
     EXPECT_FALSE(job.CompositionPending());
     ASSERT_EQ(dest.Bytes, expected.Bytes) << "round " << round << " " << w << "x" << h;
