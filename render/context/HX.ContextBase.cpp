@@ -410,22 +410,26 @@ void ThxContextBase::DestroyContext() {
 }
 
 bool ThxContextBase::StartFrameBuffering(const ThxVectorRectF& BufferSize) {
-  if (FFrameDimsThread.load(std::memory_order_acquire) != std::thread::id()) return false;
   const auto* own = dynamic_cast<const ThxContextDims*>(FDims.get());
   if (!own) return false;
+  // Claimed first: until the claim no thread but this one can reach the
+  // copy, and the copy is made again, in place, for every frame.
+  std::thread::id none;
+  if (!FFrameDimsThread.compare_exchange_strong(none, std::this_thread::get_id(), std::memory_order_acq_rel))
+    return false;
+  if (FFrameDims)
+    *static_cast<ThxContextDims*>(FFrameDims.get()) = *own;
+  else
+    FFrameDims = std::make_unique<ThxContextDims>(*own);
   // The device reads the matrices through GetDims as it draws, so on this
   // thread it follows the copy.
-  auto copy = std::make_unique<ThxContextDims>(*own);
-  copy->StartBuffering(BufferSize);
-  FFrameDims = std::move(copy);
-  FFrameDimsThread.store(std::this_thread::get_id(), std::memory_order_release);
+  FFrameDims->StartBuffering(BufferSize);
   return true;
 }
 
 void ThxContextBase::EndFrameBuffering() {
   if (FFrameDimsThread.load(std::memory_order_acquire) != std::this_thread::get_id()) return;
   FFrameDimsThread.store(std::thread::id(), std::memory_order_release);
-  FFrameDims.reset();
 }
 
 void ThxContextBase::ReleaseDevice() {

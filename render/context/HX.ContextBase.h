@@ -501,8 +501,8 @@ class ThxContextBase : public IhxContext, public std::enable_shared_from_this<Th
   bool FWantReset = false;
   IhxMsgHandlePtr FMsgHandle;
   std::unique_ptr<IhxContextDims> FDims;
-  // The buffering thread's copy of FDims; only that thread reads or writes
-  // it, and only while FFrameDimsThread names it.
+  // The buffering thread's copy of FDims (kept between frames); only that
+  // thread reads or writes it, and only while FFrameDimsThread names it.
   std::unique_ptr<IhxContextDims> FFrameDims;
   std::atomic<std::thread::id> FFrameDimsThread{};
   IhxContextInitParamsPtr FInitParams;
