@@ -23,6 +23,10 @@ std::string ReportAfter(const std::string& Out, const std::string& Line) {
 TEST(GoLiveProbe, TheScriptSendsTheScheduleLiveAndReportsEveryOutput) {
   test::TempDir dir;
   const std::string home = dir.file("home");
+  // The profile list is the computer's: each run gets its own, so the
+  // fixture's profile is new also when the test is repeated.
+  std::filesystem::create_directories(dir.file("common"));
+  const test::ScopedEnv common("ZV_COMMON_APPDATA", dir.file("common"));
   for (const char* song : {"Morning", "Evening"})
     std::filesystem::copy_file(test::SourceRoot() + "/render/tests/data/" +
                                    (std::string(song) == "Morning" ? "first" : "second") + "-song.rtf",

@@ -135,6 +135,14 @@ void WriteSettings(const TFixtureArgs& A) {
 int Fixture(const zv::probe::Args& args) {
   const TFixtureArgs a = ParseArgs(args);
   UseHome(a.Home);
+  {
+    // The storage probe would keep the profile list as it is and still
+    // answer success; say why instead of failing later.
+    zv::RegisterSettingsConversion();
+    if (zv::TzvProfilesMgr(&zv::FileMgr()).ProfileExistsByName(a.Name))
+      throw zv::probe::Error("a profile named " + a.Name + " is already listed in " +
+                             std::string(std::getenv("ZV_COMMON_APPDATA")) + " (give the fixture a new one)");
+  }
   const std::string& data = a.Data;
   RunProbe("zvprobe-storage", {"profile", "create", a.Name, data, a.Name});
   RunProbe("zvprobe-storage", {"createdb", data, "en_US"});

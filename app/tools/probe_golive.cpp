@@ -6,7 +6,7 @@
 // HOME becomes the home folder (the profiles, settings and key store are
 // found under it). Script lines, one command each ('#' starts a comment):
 //   schedule FILE          open a schedule file
-//   select N               select row N of the schedule list
+//   select N               select row N of the schedule list (the first item is row 1)
 //   enter                  Enter in the schedule list (sends it live)
 //   preview                preview the selected schedule item (schedule context)
 //   alt on|off, foldback on|off
