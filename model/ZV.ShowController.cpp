@@ -240,7 +240,7 @@ ThxShowController::~ThxShowController() {
 std::unique_ptr<IhxRendererView> ThxShowController::DetachForDestruction() {
   // The render lock before the controller lock, as a frame takes them: no
   // frame paints this controller, its master or its children meanwhile.
-  IhxRendererView* renderer = FRenderer;
+  IhxRendererView* renderer = FRenderer.load();
   ThxScopedModelLock<IhxRendererView> renderLock(renderer);
   // The lock of the top of the chain: leaving the master below changes
   // which lock this controller's own Lock and UnLock would take.
@@ -248,7 +248,7 @@ std::unique_ptr<IhxRendererView> ThxShowController::DetachForDestruction() {
   while (top->FMaster) top = top->FMaster;
   ThxScopedModelLock<ThxShowController> lock(top);
   std::unique_ptr<IhxRendererView> owned =
-      FOwnedRenderer.get() == FRenderer ? std::move(FOwnedRenderer) : nullptr;
+      FOwnedRenderer.get() == renderer ? std::move(FOwnedRenderer) : nullptr;
   SetRenderer(nullptr);
   if (FMaster) SetMasterShowController(nullptr);
   while (FChildren.Count() > 0) FChildren.Items(FChildren.Count() - 1)->SetMasterShowController(nullptr);
@@ -452,14 +452,20 @@ void RegisterRendererFactory(ThxRendererFactory Factory) {
   gRendererFactory = std::move(Factory);
 }
 
-TRect ThxShowController::OutputSize() const { return FRenderer ? FRenderer->OutputSize() : FOutputSize; }
-TRect ThxShowController::TargetSize() const { return FRenderer ? FRenderer->TargetSize() : FTargetSize; }
+TRect ThxShowController::OutputSize() const {
+  IhxRendererView* const renderer = FRenderer.load(std::memory_order_acquire);
+  return renderer ? renderer->OutputSize() : FOutputSize;
+}
+TRect ThxShowController::TargetSize() const {
+  IhxRendererView* const renderer = FRenderer.load(std::memory_order_acquire);
+  return renderer ? renderer->TargetSize() : FTargetSize;
+}
 
 void ThxShowController::SetOutputSize(const TRect& Value) {
   if (Value == OutputSize()) return;
   FOutputSize = Value;
-  if (FRenderer)
-    FRenderer->SetOutputSize(Value);
+  if (IhxRendererView* const renderer = FRenderer.load())
+    renderer->SetOutputSize(Value);
   else
     OutputSizeChanged();
 }
@@ -467,23 +473,24 @@ void ThxShowController::SetOutputSize(const TRect& Value) {
 void ThxShowController::SetTargetSize(const TRect& Value) {
   if (Value == TargetSize()) return;
   FTargetSize = Value;
-  if (FRenderer)
-    FRenderer->SetTargetSize(Value);
+  if (IhxRendererView* const renderer = FRenderer.load())
+    renderer->SetTargetSize(Value);
   else
     OutputSizeChanged();
 }
 
 void ThxShowController::SetRenderer(IhxRendererView* Value) {
-  if (Value == FRenderer) return;
-  if (FRenderer) FRenderer->RemoveShowController(this);
+  IhxRendererView* const current = FRenderer.load();
+  if (Value == current) return;
+  if (current) current->RemoveShowController(this);
   std::unique_ptr<IhxRendererView> old =
-      FOwnedRenderer.get() == FRenderer ? std::move(FOwnedRenderer) : nullptr;
-  FRenderer = nullptr;
+      FOwnedRenderer.get() == current ? std::move(FOwnedRenderer) : nullptr;
+  FRenderer.store(nullptr, std::memory_order_release);
   old.reset();
   if (Value) {
     FTargetSize = Value->TargetSize();
     FOutputSize = Value->OutputSize();
-    FRenderer = Value;
+    FRenderer.store(Value, std::memory_order_release);
     OutputSizeChanged();
     Value->AddShowController(this);
   } else {
@@ -677,7 +684,8 @@ void ThxShowController::OutputSizeChanged() {
     FTargetSizeNeedsUpdate = true;
   }
   FDPIHelper->SetOutputSize(TargetSize());
-  if (FRenderer) FOutputSize = FRenderer->OutputSize();
+  if (IhxRendererView* const renderer = FRenderer.load(std::memory_order_acquire))
+    FOutputSize = renderer->OutputSize();
   FOutputWidth = FOutputSize.Width();
   FOutputHeight = FOutputSize.Height();
   FOutputAspect = AspectOf(FOutputWidth, FOutputHeight);
@@ -696,7 +704,8 @@ ThxProgressReport ThxShowController::ReportProgress(int64_t Progress, int64_t Du
     return ThxProgressReport::prUnchanged;
   if (!DoAdvance) return ThxProgressReport::prChanged;
   FProgressValid = true;
-  if (MainShowController && FRenderer) FRenderer->UpdateFoldBackDurationLeft(Duration - FProgress);
+  if (IhxRendererView* const renderer = FRenderer.load(std::memory_order_acquire); MainShowController && renderer)
+    renderer->UpdateFoldBackDurationLeft(Duration - FProgress);
   FLastCalculateProgress = FProgress;
   FLastCalculateDuration = Duration;
   return FInProgress ? ThxProgressReport::prChanged : ThxProgressReport::prTaken;
@@ -720,8 +729,8 @@ TRect IhxRendererView::ActualTargetSize() { return FitTargetIntoOutput(OutputSiz
 TRect ThxShowController::ActualTargetSize() {
   // Asked by the prepare threads of every controller that shows one of our
   // elements as well as by the main thread.
-  if (FRenderer) {
-    const TRect actual = FRenderer->ActualTargetSize();
+  if (IhxRendererView* const renderer = FRenderer.load(std::memory_order_acquire)) {
+    const TRect actual = renderer->ActualTargetSize();
     std::lock_guard target(FTargetSizeLock);
     FActualTargetSize = actual;
     FTargetSizeNeedsUpdate = false;
@@ -816,12 +825,14 @@ ThxShowResourceData* ThxShowController::GetResourceDataFromType(ThxShowResourceT
 }
 
 void ThxShowController::Invalidate() {
-  if (FRenderer && !FDestroying && DisplayMode() != dmThumbs) FRenderer->Invalidate();
+  IhxRendererView* const renderer = FRenderer.load(std::memory_order_acquire);
+  if (renderer && !FDestroying && DisplayMode() != dmThumbs) renderer->Invalidate();
 }
 
 void ThxShowController::Paint() {
-  if (FDestroying || DisplayMode() == dmThumbs || !FRenderer) return;
-  if (DoUpdateAction(kUpdatePaint)) FRenderer->Paint();
+  IhxRendererView* const renderer = FRenderer.load(std::memory_order_acquire);
+  if (FDestroying || DisplayMode() == dmThumbs || !renderer) return;
+  if (DoUpdateAction(kUpdatePaint)) renderer->Paint();
 }
 
 void ThxShowController::DoUpdate(uint32_t Flags) {

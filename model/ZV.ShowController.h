@@ -196,7 +196,7 @@ class ThxShowController : public ThxBeginEndObject {
   void SetParentWinResponder(IhxPresWinResponder* Value) { FParentWinResponder.exchange(Value); }
 
   // Null when the controller has no renderer.
-  virtual IhxRendererView* Renderer() const { return FRenderer; }
+  virtual IhxRendererView* Renderer() const { return FRenderer.load(std::memory_order_acquire); }
   // Attaches Value (null detaches): a given renderer's target and output
   // sizes become the controller's; without one the device objects go. A
   // renderer the controller made is freed when replaced.
@@ -707,7 +707,8 @@ class ThxShowController : public ThxBeginEndObject {
   std::unique_ptr<ThxPresentation> ExtractForThis(ThxPresentationList* From, ThxPresentation* Presentation,
                                                   const char* Caller);
 
-  IhxRendererView* FRenderer = nullptr;
+  // Set on the main thread, read by the prepare and paint threads too.
+  std::atomic<IhxRendererView*> FRenderer{nullptr};
   std::atomic<IhxPresWinResponder*> FParentWinResponder{nullptr};
   std::unique_ptr<ThxContextClientList> FRenderTargetList;
   mutable std::mutex FFilterLock;
