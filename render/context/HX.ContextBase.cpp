@@ -615,8 +615,25 @@ bool ThxContextBase::BeginScene() {
 
 IhxContextPtr ThxContextBase::GetSharedContext() const { return FSharedContext.load(); }
 
+void ThxContextBase::SetDeviceCap(ThxContextCap Cap, bool Value) {
+  std::lock_guard<std::mutex> guard(FDeviceCapsLock);
+  if (Value)
+    FDeviceCaps.Include(Cap);
+  else
+    FDeviceCaps.Exclude(Cap);
+}
+
+bool ThxContextBase::HasDeviceCap(ThxContextCap Cap) const {
+  std::lock_guard<std::mutex> guard(FDeviceCapsLock);
+  return FDeviceCaps.Contains(Cap);
+}
+
 ThxContextCaps ThxContextBase::GetDeviceCaps() const {
-  ThxContextCaps caps = FDeviceCaps;
+  ThxContextCaps caps;
+  {
+    std::lock_guard<std::mutex> guard(FDeviceCapsLock);
+    caps = FDeviceCaps;
+  }
   caps.Exclude(ccShrinkFilter);
   if (ShrinkFilterEnabled() && FShrinkFilter) caps.Include(ccShrinkFilter);
   return caps;

@@ -480,10 +480,15 @@ class ThxContextBase : public IhxContext, public std::enable_shared_from_this<Th
   std::recursive_mutex& Monitor() const { return FResources->Monitor(); }
   IhxContextPtr Self() { return shared_from_this(); }
 
-  ThxContextCaps FDeviceCaps;
+  // The device's capabilities change on a reset while other threads make
+  // textures and ask for them: they are read and written under a lock.
+  void SetDeviceCap(ThxContextCap Cap, bool Value);
+  bool HasDeviceCap(ThxContextCap Cap) const;
   std::atomic<bool> FValid{false};
 
  private:
+  mutable std::mutex FDeviceCapsLock;
+  ThxContextCaps FDeviceCaps;
   // The steps InitContext and ResetContext share once a device exists.
   void SetUpDevice();
   // Filters, swap chains and the device; the shared context stays.

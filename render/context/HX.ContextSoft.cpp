@@ -461,10 +461,7 @@ bool ThxContextSoft::InitDevice(bool ForceNew, const IhxContextPtr& SharedContex
     FDevice = true;
     ++FDeviceCreations;
   }
-  if (FCaps.SharedHandles)
-    FDeviceCaps.Include(ccSharedHandleSupport);
-  else
-    FDeviceCaps.Exclude(ccSharedHandleSupport);
+  SetDeviceCap(ccSharedHandleSupport, FCaps.SharedHandles);
   FLost = false;
   GetDims()->OutputSizeChanged();
   return true;
@@ -499,7 +496,7 @@ void ThxContextSoft::TextureDims(uint32_t& Width, uint32_t& Height) {
 IhxTexturePtr ThxContextSoft::CreateTextureLow(uint32_t& Width, uint32_t& Height, ThxResourceTypes ResourceTypes,
                                                const IhxTexturePtr& SharedTexture, TPixelFormat& PF) {
   const bool shareable = ResourceTypes.Contains(rtShareable);
-  const bool sharedHandles = FDeviceCaps.Contains(ccSharedHandleSupport);
+  const bool sharedHandles = HasDeviceCap(ccSharedHandleSupport);
   if (!FDevice || (shareable && (!sharedHandles || ResourceTypes.Contains(rtOffScreen)))) return nullptr;
   if (PF == TPixelFormat::None) PF = TPixelFormat::BGRA;
   if (SoftDeviceFormat(PF) == 0) return nullptr;

@@ -328,10 +328,7 @@ void ThxContextRecording::Lose() {
 }
 
 void ThxContextRecording::SetSharedHandleSupport(bool Value) {
-  if (Value)
-    FDeviceCaps.Include(ccSharedHandleSupport);
-  else
-    FDeviceCaps.Exclude(ccSharedHandleSupport);
+  SetDeviceCap(ccSharedHandleSupport, Value);
 }
 
 bool ThxContextRecording::InitDevice(bool ForceNew, const IhxContextPtr& SharedContext) {
@@ -473,7 +470,7 @@ IhxTexturePtr ThxContextRecording::CreateTextureLow(uint32_t& Width, uint32_t& H
   // default pool of a hardware device does; other textures are managed.
   ThxResourceFlags flags{rfLockable};
   if (ResourceTypes.Contains(rtRenderTarget)) flags.Include(rfVolatile);
-  if (ResourceTypes.Contains(rtShareable) && FDeviceCaps.Contains(ccSharedHandleSupport)) flags.Include(rfShareable);
+  if (ResourceTypes.Contains(rtShareable) && HasDeviceCap(ccSharedHandleSupport)) flags.Include(rfShareable);
   auto texture = std::make_shared<ThxRecordingTexture>(FRecorder, Width, Height, PF, flags);
   Log("CreateTextureLow " + Id(*texture) + " " + std::to_string(Width) + "x" + std::to_string(Height) + " " +
       PixelFormatName(PF) + " " + ResourceTypesText(ResourceTypes));
