@@ -129,6 +129,7 @@ void TaeRenderAgg::Render(const ThxBitmapData& DestData, IaeRenderFormatter& For
     TaeRenderAgg& Self;
     TaeRenderStageSet Stages;
     ~TRestore() {
+      Self.FPreparedMasks.clear();
       Self.FElements.reset();
       Self.FRendering.reset();
       Self.FOversizedItems.clear();
@@ -170,24 +171,107 @@ void TaeRenderAgg::RenderStages() {
   FElements = std::make_unique<TaeRenderAggElements>(*FRendering);
   FSkippedOversizedItems = false;
   FLastRenderPathItems = 0;
-  const TaeRenderJob& job = *FRendering;
-  const bool selectionShown = !FSkipRenderStages.Contains(TaeRenderStage::rsDrawSelectionBG) && !FHideSelection &&
-                              (job.SelectionExists() || FHilightTemplateStyle >= 0);
-  if (!FSkipRenderStages.Contains(TaeRenderStage::rsDrawTextBG)) DrawTextBackgrounds();
-  if (!FSkipRenderStages.Contains(TaeRenderStage::rsDrawTagBackground) &&
-      (ColorIsSet(job.TagFill()) || ColorIsSet(job.TagStroke())))
-    DrawTagBackgrounds(selectionShown && ColorIsSet(job.HighlightFill()));
-  if (selectionShown && ColorIsSet(job.HighlightFill())) DrawSelectionBackground();
-  if (!FSkipRenderStages.Contains(TaeRenderStage::rsDrawShadows)) Compose_Shadows();
-  if (!FSkipRenderStages.Contains(TaeRenderStage::rsDrawStrokesOuter))
-    Compose_Strokes(TaeRenderStrokeSet{TaeStrokePosition::spOutside});
-  if (!FSkipRenderStages.Contains(TaeRenderStage::rsDrawText) && !job.SelectedTextOnly()) Compose_TextFill();
-  if (FHideSelection && job.SelectionExists()) Compose_SelectionTextFill();
-  if (!FSkipRenderStages.Contains(TaeRenderStage::rsDrawStrokesTop))
-    Compose_Strokes(TaeRenderStrokeSet{TaeStrokePosition::spCenter, TaeStrokePosition::spInside});
+  const TStagePlan plan = PlanStages();
+  if (FMaskThreads > 1) PrepareMasks(plan);
+  if (plan.TextBackgrounds) DrawTextBackgrounds();
+  if (plan.TagBackgrounds) DrawTagBackgrounds(plan.SelectedTags);
+  if (plan.SelectionBackground) DrawSelectionBackground();
+  if (plan.Shadows) Compose_Shadows();
+  if (plan.StrokesOuter) Compose_Strokes(TaeRenderStrokeSet{TaeStrokePosition::spOutside});
+  if (plan.TextFill) Compose_TextFill();
+  if (plan.HiddenSelectionText) Compose_SelectionTextFill();
+  if (plan.StrokesTop) Compose_Strokes(TaeRenderStrokeSet{TaeStrokePosition::spCenter, TaeStrokePosition::spInside});
   if (FSkippedOversizedItems) RenderOversizedItemsDirect();
-  if (selectionShown && !FSelectionStyleBackgroundOnly && ColorIsSet(job.HighlightText())) Compose_SelectionTextFill();
-  if (!FSkipRenderStages.Contains(TaeRenderStage::rsDrawMisspelledUnderline)) DrawMisspelledUnderlines();
+  if (plan.SelectionText) Compose_SelectionTextFill();
+  if (plan.MisspelledUnderlines) DrawMisspelledUnderlines();
+}
+
+TaeRenderAgg::TStagePlan TaeRenderAgg::PlanStages() const {
+  const TaeRenderJob& job = *FRendering;
+  auto runs = [&](TaeRenderStage Stage) { return !FSkipRenderStages.Contains(Stage); };
+  const bool selectionShown =
+      runs(TaeRenderStage::rsDrawSelectionBG) && !FHideSelection && (job.SelectionExists() || FHilightTemplateStyle >= 0);
+  TStagePlan plan;
+  plan.TextBackgrounds = runs(TaeRenderStage::rsDrawTextBG);
+  plan.TagBackgrounds =
+      runs(TaeRenderStage::rsDrawTagBackground) && (ColorIsSet(job.TagFill()) || ColorIsSet(job.TagStroke()));
+  plan.SelectedTags = selectionShown && ColorIsSet(job.HighlightFill());
+  plan.SelectionBackground = selectionShown && ColorIsSet(job.HighlightFill());
+  plan.Shadows = runs(TaeRenderStage::rsDrawShadows);
+  plan.StrokesOuter = runs(TaeRenderStage::rsDrawStrokesOuter);
+  plan.TextFill = runs(TaeRenderStage::rsDrawText) && !job.SelectedTextOnly();
+  plan.HiddenSelectionText = FHideSelection && job.SelectionExists();
+  plan.StrokesTop = runs(TaeRenderStage::rsDrawStrokesTop);
+  plan.SelectionText = selectionShown && !FSelectionStyleBackgroundOnly && ColorIsSet(job.HighlightText());
+  plan.MisspelledUnderlines = runs(TaeRenderStage::rsDrawMisspelledUnderline);
+  return plan;
+}
+
+// The mask passes of a plan in the order RenderStages runs them.
+std::vector<TaeRenderAgg::TMaskPass> TaeRenderAgg::MaskPasses(const TStagePlan& Plan) const {
+  std::vector<TMaskPass> passes;
+  if (Plan.Shadows) passes.push_back(ShadowPass());
+  if (Plan.StrokesOuter) passes.push_back(StrokePass(TaeRenderStrokeSet{TaeStrokePosition::spOutside}));
+  if (Plan.TextFill) passes.push_back(TextFillPass());
+  if (Plan.HiddenSelectionText) passes.push_back(SelectionTextFillPass());
+  if (Plan.StrokesTop)
+    passes.push_back(StrokePass(TaeRenderStrokeSet{TaeStrokePosition::spCenter, TaeStrokePosition::spInside}));
+  if (Plan.SelectionText) passes.push_back(SelectionTextFillPass());
+  return passes;
+}
+
+// Asks each pass which masks it will want, as it will ask, and has them
+// built on several threads. Items too large for masks are left to the passes.
+void TaeRenderAgg::PrepareMasks(const TStagePlan& Plan) {
+  const std::vector<IaeFormattedItemVectorAGGPtr>& items = FRendering->Items();
+  std::vector<TaeItemMaskRequests> work(items.size());
+  FPreparedMasks.clear();
+  for (const TMaskPass& pass : MaskPasses(Plan)) {
+    TPreparedPass& prepared = FPreparedMasks.emplace_back(TPreparedPass{pass, {}});
+    prepared.ByItem.resize(items.size());
+  }
+  const double scale = FRendering->Scale();
+  for (TPreparedPass& prepared : FPreparedMasks) {
+    FStrokePositions = prepared.Pass.StrokePositions;
+    for (size_t i = 0; i < items.size(); ++i) {
+      TItem& item = *items[i];
+      TItemPlacement placement;
+      if (SkipItem(item) || IsOversized(item) || !PlaceItem(item, prepared.Pass, placement)) continue;
+      TaeMaskRequest& request = prepared.ByItem[i];
+      request.Step = prepared.Pass.MaskStep;
+      request.SubPixel = placement.SubPixel;
+      request.ValidLinePixelBounds = placement.ValidLinePixelBounds;
+      work[i].Item = &item;
+      work[i].Requests.push_back(&request);
+      const ThxRectF b = item.GetLayoutBounds();
+      work[i].Cost += std::fabs(double(b.Width()) * double(b.Height())) * scale * scale;
+    }
+  }
+  std::erase_if(work, [](const TaeItemMaskRequests& w) { return w.Requests.empty(); });
+  TaeRenderAggElements::BuildAhead(*FRendering, work, FMaskThreads);
+}
+
+// The mask built ahead for this pass and item, when it was built for the
+// same placement; none when the pass must build it itself.
+const TaeMaskRequest* TaeRenderAgg::PreparedMask(const TMaskPass& Pass, size_t ItemIndex,
+                                                 const TItemPlacement& Placement) const {
+  for (const TPreparedPass& prepared : FPreparedMasks) {
+    if (!prepared.Pass.SameAs(Pass)) continue;
+    if (ItemIndex >= prepared.ByItem.size()) return nullptr;
+    const TaeMaskRequest& r = prepared.ByItem[ItemIndex];
+    if (!r.Step || !(r.Mask || r.Oversized)) return nullptr;
+    if (r.SubPixel.X != Placement.SubPixel.X || r.SubPixel.Y != Placement.SubPixel.Y ||
+        !(r.ValidLinePixelBounds == Placement.ValidLinePixelBounds))
+      return nullptr;
+    return &r;
+  }
+  return nullptr;
+}
+
+bool TaeRenderAgg::TMaskPass::SameAs(const TMaskPass& Other) const {
+  return MaskStep == Other.MaskStep && StyleStep == Other.StyleStep && ClipMode == Other.ClipMode &&
+         PositionStep == Other.PositionStep && EffectPass == Other.EffectPass &&
+         StrokePositions == Other.StrokePositions;
 }
 
 // --- item tests ------------------------------------------------------------------------------
@@ -287,47 +371,59 @@ void TaeRenderAgg::ShadowPixelPosition(TItem& Item, ThxPointF& Position, ThxPoin
 
 // --- mask passes ---------------------------------------------------------------------------------
 
-void TaeRenderAgg::RenderItems(TMaskStep MaskStep, TStyleStep StyleStep, int32_t ClipMode,
-                               TPositionStep PositionStep, bool EffectPass) {
+bool TaeRenderAgg::PlaceItem(TItem& Item, const TMaskPass& Pass, TItemPlacement& Placement) {
+  TaeRenderJob& job = *FRendering;
+  bool draw = false;
+  (this->*Pass.StyleStep)(Item, draw, Placement.ClipToSelection, Placement.Alpha, Placement.Color);
+  if (!draw) return false;
+  (this->*Pass.PositionStep)(Item, Placement.Position, Placement.SubPixel, Placement.Pixel);
+  const ThxPointF pixel = Placement.Pixel;
+  const ThxRectF bounds = DeviceItemBounds(Item, Placement.Position);
+  // Mask placement is in 32-bit pixels: an item beyond that range would wrap
+  // round onto the destination. It lies wholly outside it (one reaching
+  // across it from there is oversized and drawn as paths).
+  if (!WithinPixelRange(bounds) || !WithinPixelRange(ThxRectF{pixel.X, pixel.Y, pixel.X, pixel.Y})) return false;
+  const ThxRect r = RoundRect(bounds);
+  const int32_t px = static_cast<int32_t>(std::trunc(pixel.X)), py = static_cast<int32_t>(std::trunc(pixel.Y));
+  Placement.ValidLinePixelBounds = ThxRect{r.Left - px, r.Top - py, r.Right - px, r.Bottom - py};
+  if (FClip) {
+    const TaeTextAttributes& attrs = *Item.GetRenderAttributes();
+    double m = std::ceil(Item.GetHeight());
+    if (attrs.IsStroked()) m += std::ceil(attrs.GetStrokeWidth(job.DPIHelper()));
+    if (attrs.IsShadowed()) m += std::ceil(attrs.GetShadowRadius(job.DPIHelper()));
+    const int32_t grow = SaturatedPixel(std::ceil(m * job.Scale()));
+    if (!IntersectsDest(ThxRect{r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow}, job.Dest()))
+      return false;
+  }
+  return true;
+}
+
+void TaeRenderAgg::RenderItems(const TMaskPass& Pass) {
   TaeRenderJob& job = *FRendering;
   const double scale = job.Scale();
-  for (const IaeFormattedItemVectorAGGPtr& itemPtr : job.Items()) {
-    TItem& item = *itemPtr;
+  FStrokePositions = Pass.StrokePositions;
+  const std::vector<IaeFormattedItemVectorAGGPtr>& items = job.Items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    TItem& item = *items[i];
     if (SkipItem(item)) continue;
     if (IsOversized(item)) {
       FSkippedOversizedItems = true;
       continue;
     }
-    bool draw = false, clipToSelection = false;
-    float alpha = 0;
-    TColor color = 0;
-    (this->*StyleStep)(item, draw, clipToSelection, alpha, color);
-    if (!draw) continue;
-    ThxPointF position, subPixel, pixel;
-    (this->*PositionStep)(item, position, subPixel, pixel);
-    const ThxRectF bounds = DeviceItemBounds(item, position);
-    // Mask placement is in 32-bit pixels: an item beyond that range would wrap
-    // round onto the destination. It lies wholly outside it (one reaching
-    // across it from there is oversized and drawn as paths).
-    if (!WithinPixelRange(bounds) || !WithinPixelRange(ThxRectF{pixel.X, pixel.Y, pixel.X, pixel.Y})) continue;
-    ThxRect valid = RoundRect(bounds);
-    const int32_t px = static_cast<int32_t>(std::trunc(pixel.X)), py = static_cast<int32_t>(std::trunc(pixel.Y));
-    valid = ThxRect{valid.Left - px, valid.Top - py, valid.Right - px, valid.Bottom - py};
+    TItemPlacement placement;
+    if (!PlaceItem(item, Pass, placement)) continue;
 
-    if (FClip) {
-      const TaeTextAttributes& attrs = *item.GetRenderAttributes();
-      double m = std::ceil(item.GetHeight());
-      if (attrs.IsStroked()) m += std::ceil(attrs.GetStrokeWidth(job.DPIHelper()));
-      if (attrs.IsShadowed()) m += std::ceil(attrs.GetShadowRadius(job.DPIHelper()));
-      const int32_t grow = SaturatedPixel(std::ceil(m * scale));
-      const ThxRect r = RoundRect(bounds);
-      if (!IntersectsDest(ThxRect{r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow}, job.Dest()))
-        continue;
+    IaeCachedBitmapPtr mask;
+    bool oversized = false;
+    if (const TaeMaskRequest* prepared = PreparedMask(Pass, i, placement)) {
+      mask = prepared->Mask;
+      oversized = prepared->Oversized;
+    } else {
+      FElements->ResetMaskOversized();
+      mask = (FElements.get()->*Pass.MaskStep)(item, placement.SubPixel, placement.ValidLinePixelBounds);
+      oversized = FElements->MaskOversized();
     }
-
-    FElements->ResetMaskOversized();
-    IaeCachedBitmapPtr mask = (FElements.get()->*MaskStep)(item, subPixel, valid);
-    if (FElements->MaskOversized()) {
+    if (oversized) {
       FOversizedItems.insert(&item);
       FSkippedOversizedItems = true;
       continue;
@@ -335,25 +431,26 @@ void TaeRenderAgg::RenderItems(TMaskStep MaskStep, TStyleStep StyleStep, int32_t
     if (mask->GetIsEmpty()) continue;
     const ThxRect pb = mask->GetPathBounds();
     const ThxBitmapData& bits = mask->GetBitmapData();
-    const int32_t tx = static_cast<int32_t>(Round(pixel.X)) + pb.Left;
-    const int32_t ty = static_cast<int32_t>(Round(pixel.Y)) + pb.Top;
+    const int32_t tx = static_cast<int32_t>(Round(placement.Pixel.X)) + pb.Left;
+    const int32_t ty = static_cast<int32_t>(Round(placement.Pixel.Y)) + pb.Top;
     const ThxRect target{tx, ty, tx + bits.Width, ty + bits.Height};
     if (IntersectsDest(target, job.Dest())) {
       ThxRect clip;
       int32_t mode = 0;
-      if (ClipMode != 0 && clipToSelection) {
+      if (Pass.ClipMode != 0 && placement.ClipToSelection) {
         float start = 0, end = 0;
         SelectedXRange(item, start, end);
         clip.Left = std::max<int32_t>(0, static_cast<int32_t>(Round(start * scale - pb.Left)));
         clip.Right = std::min<int32_t>(bits.Width, static_cast<int32_t>(Round(end * scale - pb.Left)));
         clip.Bottom = bits.Height;
-        mode = ClipMode;
+        mode = Pass.ClipMode;
       }
-      job.QueueBlendMaskColor(mask, target.Left, target.Top, color,
-                              static_cast<uint8_t>(std::clamp<int64_t>(Round(alpha * 255.0), 0, 255)), clip, mode);
+      job.QueueBlendMaskColor(mask, target.Left, target.Top, placement.Color,
+                              static_cast<uint8_t>(std::clamp<int64_t>(Round(placement.Alpha * 255.0), 0, 255)), clip,
+                              mode);
     }
     job.UpdateRasterBounds(target);
-    if (!EffectPass) job.UpdateRasterBoundsNoEffects(target);
+    if (!Pass.EffectPass) job.UpdateRasterBoundsNoEffects(target);
   }
 }
 
@@ -409,26 +506,33 @@ void TaeRenderAgg::StyleSelectionText(TItem& Item, bool& Draw, bool& ClipToSelec
   ClipToSelection = state == 1;
 }
 
-void TaeRenderAgg::Compose_Shadows() {
-  RenderItems(&TaeRenderAggElements::GetElement_Mask_Shadow, &TaeRenderAgg::StyleShadow, 0,
-              &TaeRenderAgg::ShadowPixelPosition, true);
+TaeRenderAgg::TMaskPass TaeRenderAgg::ShadowPass() {
+  return TMaskPass{&TaeRenderAggElements::GetElement_Mask_Shadow, &TaeRenderAgg::StyleShadow, 0,
+                   &TaeRenderAgg::ShadowPixelPosition, true, {}};
 }
 
-void TaeRenderAgg::Compose_Strokes(TaeRenderStrokeSet Positions) {
-  FStrokePositions = Positions;
-  RenderItems(&TaeRenderAggElements::GetElement_Mask_RunStroke, &TaeRenderAgg::StyleStroke, 0,
-              &TaeRenderAgg::ItemPixelPosition, true);
+TaeRenderAgg::TMaskPass TaeRenderAgg::StrokePass(TaeRenderStrokeSet Positions) {
+  return TMaskPass{&TaeRenderAggElements::GetElement_Mask_RunStroke, &TaeRenderAgg::StyleStroke, 0,
+                   &TaeRenderAgg::ItemPixelPosition, true, Positions};
 }
 
-void TaeRenderAgg::Compose_TextFill() {
-  RenderItems(&TaeRenderAggElements::GetElement_Mask_RunTextFill, &TaeRenderAgg::StyleTextFill, 1,
-              &TaeRenderAgg::ItemPixelPosition, false);
+TaeRenderAgg::TMaskPass TaeRenderAgg::TextFillPass() {
+  return TMaskPass{&TaeRenderAggElements::GetElement_Mask_RunTextFill, &TaeRenderAgg::StyleTextFill, 1,
+                   &TaeRenderAgg::ItemPixelPosition, false, {}};
 }
 
-void TaeRenderAgg::Compose_SelectionTextFill() {
-  RenderItems(&TaeRenderAggElements::GetElement_Mask_RunTextFill, &TaeRenderAgg::StyleSelectionText, 2,
-              &TaeRenderAgg::ItemPixelPosition, false);
+TaeRenderAgg::TMaskPass TaeRenderAgg::SelectionTextFillPass() {
+  return TMaskPass{&TaeRenderAggElements::GetElement_Mask_RunTextFill, &TaeRenderAgg::StyleSelectionText, 2,
+                   &TaeRenderAgg::ItemPixelPosition, false, {}};
 }
+
+void TaeRenderAgg::Compose_Shadows() { RenderItems(ShadowPass()); }
+
+void TaeRenderAgg::Compose_Strokes(TaeRenderStrokeSet Positions) { RenderItems(StrokePass(Positions)); }
+
+void TaeRenderAgg::Compose_TextFill() { RenderItems(TextFillPass()); }
+
+void TaeRenderAgg::Compose_SelectionTextFill() { RenderItems(SelectionTextFillPass()); }
 
 // --- items too large for masks ---------------------------------------------------------------------
 

@@ -7,11 +7,17 @@
 //
 // A renderer is long-lived and holds settings; each Render call makes a job
 // and a mask builder and frees both before it returns.
+//
+// The masks a render's passes will blend are built before the first pass,
+// the items' masks on several threads at once (MaskThreads), and the passes
+// then blend them in their fixed order: the blends, their order and every
+// pixel are those of building each mask in its pass.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "HX.Agg2D.h"
 #include "HX.AdvEditFormat.h"
@@ -89,6 +95,9 @@ struct TaeRenderBoundsInfo {
 // Bitmaps sized to the text are never wider or taller than this.
 constexpr int32_t kMaxTextBitmapSide = 8100;
 
+// Threads that build a render's masks ahead of its passes, by default.
+constexpr unsigned kDefaultMaskThreads = 8;
+
 class TaeRenderAgg {
  public:
   explicit TaeRenderAgg(IhxDPIHelperPtr DPIHelper = nullptr);
@@ -164,6 +173,11 @@ class TaeRenderAgg {
   void SetSkipOverflow(bool Value) { FSkipOverflow = Value; }
   const TaeRenderColors& RenderColors() const { return FRenderColors; }
   void SetRenderColors(const TaeRenderColors& Value);
+  // At most this many threads (the caller among them) build the masks of a
+  // render before its passes; 1 or 0 leaves each pass to build the masks it
+  // meets, one after another. Same pixels either way.
+  unsigned MaskThreads() const { return FMaskThreads; }
+  void SetMaskThreads(unsigned Value) { FMaskThreads = Value; }
 
   ThxRect LastRasterBounds() const { return FLastRenderRasterBounds; }
   ThxRect LastRasterBoundsTextOnly() const { return FLastRenderRasterBoundsNoEffects; }
@@ -209,12 +223,53 @@ class TaeRenderAgg {
   using TStyleStep = void (TaeRenderAgg::*)(TItem&, bool& Draw, bool& ClipToSelection, float& Alpha, TColor& Color);
   using TPositionStep = void (TaeRenderAgg::*)(TItem&, ThxPointF& Position, ThxPointF& SubPixel, ThxPointF& Pixel);
 
+  // One mask-compositing pass: its steps and, for strokes, the positions it draws.
+  struct TMaskPass {
+    TMaskStep MaskStep;
+    TStyleStep StyleStep;
+    int32_t ClipMode;
+    TPositionStep PositionStep;
+    bool EffectPass;
+    TaeRenderStrokeSet StrokePositions;
+    bool SameAs(const TMaskPass& Other) const;
+  };
+  // Which stages a render runs, decided once before the first.
+  struct TStagePlan {
+    bool TextBackgrounds = false, TagBackgrounds = false, SelectedTags = false, SelectionBackground = false;
+    bool Shadows = false, StrokesOuter = false, TextFill = false, HiddenSelectionText = false, StrokesTop = false;
+    bool SelectionText = false, MisspelledUnderlines = false;
+  };
+  // Where and how an item is drawn in a pass.
+  struct TItemPlacement {
+    bool ClipToSelection = false;
+    float Alpha = 0;
+    TColor Color = 0;
+    ThxPointF Position, SubPixel, Pixel;
+    ThxRect ValidLinePixelBounds;
+  };
+  // The masks of one pass built ahead, by item index; a request without a
+  // step is no request.
+  struct TPreparedPass {
+    TMaskPass Pass;
+    std::vector<TaeMaskRequest> ByItem;
+  };
+
   void SetDefaultRenderColors();
   TaeRenderBoundsInfo BeginFullBitmap(IaeRenderFormatter& Formatter, const ThxPointF& OriginOffset,
                                       const ThxRectF& ClientClipping, TPixSize& Size);
   void RenderStages();
-  void RenderItems(TMaskStep MaskStep, TStyleStep StyleStep, int32_t ClipMode, TPositionStep PositionStep,
-                   bool EffectPass);
+  TStagePlan PlanStages() const;
+  std::vector<TMaskPass> MaskPasses(const TStagePlan& Plan) const;
+  void PrepareMasks(const TStagePlan& Plan);
+  const TaeMaskRequest* PreparedMask(const TMaskPass& Pass, size_t ItemIndex, const TItemPlacement& Placement) const;
+  // False when the pass does not draw the item (apart from oversized items,
+  // which the caller tests first).
+  bool PlaceItem(TItem& Item, const TMaskPass& Pass, TItemPlacement& Placement);
+  void RenderItems(const TMaskPass& Pass);
+  static TMaskPass ShadowPass();
+  static TMaskPass StrokePass(TaeRenderStrokeSet Positions);
+  static TMaskPass TextFillPass();
+  static TMaskPass SelectionTextFillPass();
   void Compose_Shadows();
   void Compose_Strokes(TaeRenderStrokeSet Positions);
   void Compose_TextFill();
@@ -269,7 +324,9 @@ class TaeRenderAgg {
   // items whose masks turned out too large.
   TaeRenderStrokeSet FStrokePositions;
   std::unordered_set<const void*> FOversizedItems;
+  std::vector<TPreparedPass> FPreparedMasks;
   int32_t FLastRenderPathItems = 0;
+  unsigned FMaskThreads = kDefaultMaskThreads;
 };
 
 }  // namespace zv

@@ -1,9 +1,12 @@
 #include "HX.AdvEditRenderAggElements.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "HX.BitmapBlur.h"
 #include "HX.SysUtils.h"
+#include "ZV.ParallelFor.h"
 
 namespace zv {
 
@@ -398,6 +401,63 @@ IaeCachedBitmapPtr TaeRenderAggElements::BuildShadowMask(IaeFormattedItemVectorA
   }
   StackBlurGray(shadow->GetBitmapData(), Radius);
   return shadow;
+}
+
+// --- building ahead ------------------------------------------------------------------------
+
+void TaeRenderAggElements::BuildAhead(TaeRenderJob& RenderJob, std::vector<TaeItemMaskRequests>& Items,
+                                      unsigned MaxThreads) {
+  if (Items.empty()) return;
+  // An item makes its outlines and its font hash on first use and keeps
+  // them: make them here, on one thread, so that the builders only read items
+  // and no two threads ask the font for outlines at once.
+  for (TaeItemMaskRequests& work : Items) {
+    const TaeAggPathList* paths = nullptr;
+    const std::vector<ThxPointF>* translations = nullptr;
+    work.Item->GetGlyphPathsAgg(paths, translations);
+    work.Item->CalcRenderBaseFontHash();
+  }
+  std::stable_sort(Items.begin(), Items.end(),
+                   [](const TaeItemMaskRequests& A, const TaeItemMaskRequests& B) { return A.Cost > B.Cost; });
+  // Builders keep their drawing state (and its cell buffers) from one item
+  // to the next; a thread takes an idle one, or makes one.
+  std::mutex idleLock;
+  std::vector<std::unique_ptr<TaeRenderAggElements>> idle;
+  ParallelFor(
+      Items.size(),
+      [&](size_t Index) {
+        try {
+          std::unique_ptr<TaeRenderAggElements> builder;
+          {
+            std::lock_guard<std::mutex> guard(idleLock);
+            if (!idle.empty()) {
+              builder = std::move(idle.back());
+              idle.pop_back();
+            }
+          }
+          if (!builder) builder = std::make_unique<TaeRenderAggElements>(RenderJob);
+          builder->BuildRequests(Items[Index]);
+          std::lock_guard<std::mutex> guard(idleLock);
+          idle.push_back(std::move(builder));
+        } catch (...) {
+          // Out of memory for a builder: the passes build these masks.
+        }
+      },
+      MaxThreads);
+}
+
+void TaeRenderAggElements::BuildRequests(TaeItemMaskRequests& Work) {
+  for (TaeMaskRequest* request : Work.Requests) {
+    ResetMaskOversized();
+    try {
+      IaeCachedBitmapPtr mask = (this->*request->Step)(*Work.Item, request->SubPixel, request->ValidLinePixelBounds);
+      request->Oversized = FMaskOversized;
+      if (!request->Oversized) request->Mask = std::move(mask);
+    } catch (...) {
+      return;
+    }
+    if (request->Oversized) return;
+  }
 }
 
 }  // namespace zv

@@ -2,10 +2,15 @@
 // runs, assembled from masks of single glyphs at quarter-pixel phases and
 // from the runs' underline and strikethrough rectangles. Glyph and run masks
 // are looked up in, and stored into, the pass's mask cache.
+//
+// One object builds on one thread. BuildAhead builds the masks of many
+// items at once, one builder per thread: a mask depends only on its key, so
+// which thread builds it, and in which order, changes no pixel.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "HX.Agg2D.h"
 #include "HX.AdvEditCachedBitmap.h"
@@ -13,6 +18,8 @@
 #include "HX.AdvEditRenderAggJob.h"
 
 namespace zv {
+
+struct TaeItemMaskRequests;
 
 class TaeRenderAggElements {
  public:
@@ -42,6 +49,16 @@ class TaeRenderAggElements {
 
   // Line width and reach beyond the outline of the item's stroke, layout units.
   void StrokeWidthAndExpand(IaeFormattedItem& Item, double& LineWidth, double& Expand) const;
+
+  // Builds the masks of Items ahead of the passes that draw them: each
+  // item's requests in their order on one thread, the items on up to
+  // MaxThreads threads at once, the largest first. The masks go into the
+  // job's cache as the passes would put them, and into the requests. Never
+  // raises: a request whose build raised is left without a mask (its pass
+  // builds it and meets the error in its own place), and the requests of an
+  // item after one that met the byte cap are passed over (its passes draw
+  // it as paths).
+  static void BuildAhead(TaeRenderJob& RenderJob, std::vector<TaeItemMaskRequests>& Items, unsigned MaxThreads);
 
  private:
   using TGlyphStep = IaeCachedBitmapPtr (TaeRenderAggElements::*)(IaeFormattedItem&, uint32_t, TaeAggPath&,
@@ -74,11 +91,34 @@ class TaeRenderAggElements {
   IaeCachedBitmapPtr BuildShadowMask(IaeFormattedItemVectorAGG& Item, const ThxPointF& SubPixel,
                                      const ThxRect& ValidLinePixelBounds, int32_t Radius, uint8_t FillAlpha,
                                      uint8_t StrokeAlpha);
+  void BuildRequests(TaeItemMaskRequests& Work);
 
   std::unique_ptr<TAgg2D> FAgg8bit;
   TaeRenderJob& FRender;
   std::unique_ptr<TaeAggPath> FWorkPath;
   bool FMaskOversized = false;
+};
+
+// A mask a pass will ask for (its step and the step's arguments), and what
+// building it ahead gave.
+struct TaeMaskRequest {
+  using TStep = IaeCachedBitmapPtr (TaeRenderAggElements::*)(IaeFormattedItemVectorAGG&, const ThxPointF&,
+                                                            const ThxRect&);
+  TStep Step = nullptr;
+  ThxPointF SubPixel;
+  ThxRect ValidLinePixelBounds;
+  // None when the build raised or met the byte cap; Oversized tells which.
+  IaeCachedBitmapPtr Mask;
+  bool Oversized = false;
+};
+
+// The requests of one item, in the order its passes run.
+struct TaeItemMaskRequests {
+  IaeFormattedItemVectorAGG* Item = nullptr;
+  std::vector<TaeMaskRequest*> Requests;
+  // Larger items are started first, so that no thread is left with a big
+  // one at the end.
+  double Cost = 0;
 };
 
 }  // namespace zv
