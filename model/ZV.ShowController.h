@@ -630,6 +630,12 @@ class ThxShowController : public ThxBeginEndObject {
   // Runs on the main thread for each message of the handle.
   virtual void MessageProc(int64_t Message);
   void Post(int64_t Message);
+  // Under the render lock and the lock of the chain's top: the renderer is
+  // detached, the master left and the children released, last first. The
+  // renderer comes back when this controller owned it, to be freed once
+  // its lock is left. A subclass the renderer reaches through calls it in
+  // its own destructor; the base's call then finds nothing left to do.
+  std::unique_ptr<IhxRendererView> DetachForDestruction();
 
  public:
 
@@ -687,11 +693,6 @@ class ThxShowController : public ThxBeginEndObject {
   // The slide that black or the logo covers keeps the new position.
   void StoreBlackLogoBookMark(ThxSlide* Slide);
 
-  // Under the render lock and the lock of the chain's top: the renderer is
-  // detached, the master left and the children released, last first. The
-  // renderer comes back when this controller owned it, to be freed once
-  // its lock is left.
-  std::unique_ptr<IhxRendererView> DetachForDestruction();
   // Runs one prepare pass on the prepare thread unless the controller is
   // going; destruction waits on FPassLock for a pass still running.
   void RunPreparePass(ThxThreadLoopProc& Thread);

@@ -16,7 +16,8 @@ ThxPaintedShowController::~ThxPaintedShowController() {
   // go of this one while all of it still exists. Leaving waits for a pass
   // that is painting it.
   AbortThreads();
-  SetRenderer(nullptr);
+  std::unique_ptr<IhxRendererView> owned = DetachForDestruction();
+  owned.reset();
 }
 
 void ThxPaintedShowController::BeginPaint(ThxPresentationsRenderer& Renderer) {
