@@ -1,5 +1,6 @@
 #include "HX.SQLite3Lib.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -12,6 +13,9 @@ struct Binding {
   std::mutex lock;
   bool attempted = false;
   bool ok = false;
+  // Set once the binding is whole, so that the engine's calls (hundreds of
+  // thousands in one key search) need not take the lock each.
+  std::atomic<bool> ready{false};
   std::string errors;
   std::string library = ThxSQLite3Dependecies::kDefaultLibrary;
   std::vector<ThxModuleHandle> handles;
@@ -41,9 +45,11 @@ void LoadLocked(Binding& b) {
   item.Unfix = [&b] { b.api = ThxSQLite3Api{}; };
   b.items = {item};
   b.ok = ThxLibLoader::Load("", b.handles, b.errors, b.items);
+  b.ready.store(b.ok, std::memory_order_release);
 }
 
 void UnloadLocked(Binding& b) {
+  b.ready.store(false, std::memory_order_release);
   if (!b.items.empty()) ThxLibLoader::Unload(b.handles, b.items);
   b.api = ThxSQLite3Api{};
   b.ok = false;
@@ -53,8 +59,9 @@ void UnloadLocked(Binding& b) {
 }  // namespace
 
 const ThxSQLite3Api& SQLite3() {
-  ThxSQLite3Dependecies::EnsureLoaded();
-  return TheBinding().api;
+  Binding& b = TheBinding();
+  if (!b.ready.load(std::memory_order_acquire)) ThxSQLite3Dependecies::EnsureLoaded();
+  return b.api;
 }
 
 bool ThxSQLite3Dependecies::EnsureLoaded() {
