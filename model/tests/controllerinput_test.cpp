@@ -440,6 +440,26 @@ TEST_F(ControllerInputTest, TextDropsOnAnEditableTextAndNowhereElse) {
   EXPECT_NE(resource->PlainText().find(u"Hallelujah"), std::u16string::npos);
 }
 
+TEST_F(ControllerInputTest, EveryDragOverAnEditableTextIsAcceptedWithoutAPaintBetween) {
+  // A drag reports many moves between two frames; moving the drop caret
+  // must not make the next move over the same text refused.
+  ThxSlideElement* text = AddText(80, 40, 120, 60, false);
+  auto* resource = static_cast<ThxTextResource*>(text->ForegroundPainter()->Resource());
+  resource->SetPlainText(u"Amazing grace");
+  ASSERT_TRUE(resource->PrepareText(text));
+  ThxPlainDrop drop;
+  int32_t effect = -1;
+  bool allow = false;
+  ASSERT_TRUE(Controller->DragEnter(&drop, 0, TPointF(140, 70), effect, allow));
+  for (const TPointF at : {TPointF(140, 70), TPointF(140, 70), TPointF(150, 70), TPointF(150, 70), TPointF(120, 60)}) {
+    effect = 0;
+    EXPECT_TRUE(Controller->DragOver(0, at, effect)) << at.X << "," << at.Y;
+    EXPECT_NE(effect, 0);
+  }
+  EXPECT_TRUE(Controller->DragDrop(&drop, 0, TPointF(120, 60), effect));
+  EXPECT_NE(resource->PlainText().find(u"Hallelujah"), std::u16string::npos);
+}
+
 TEST_F(ControllerInputTest, LiveSpellingIsToldAtOnceOrWhenTheUpdateEnds) {
   std::vector<bool> told;
   Controller->OnLiveSpellUpdate = [&](ThxShowController&, ThxLiveSpellUpdateState State, bool TextChanged) {
