@@ -241,6 +241,13 @@ void TaeRenderAgg::PrepareMasks(const TStagePlan& Plan) {
       request.Step = prepared.Pass.MaskStep;
       request.SubPixel = placement.SubPixel;
       request.ValidLinePixelBounds = placement.ValidLinePixelBounds;
+      // Masks already cached cost a lookup here, as in the pass, and no thread.
+      try {
+        request.Mask = FElements->FindMask(item, request);
+      } catch (...) {
+        // The builders or the pass try again.
+      }
+      if (request.Mask) continue;
       work[i].Item = &item;
       work[i].Requests.push_back(&request);
       const ThxRectF b = item.GetLayoutBounds();

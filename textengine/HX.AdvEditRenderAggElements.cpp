@@ -47,11 +47,12 @@ class TOversizeScope {
 };
 
 // A mask from its map, or built and stored; a build that met the byte cap
-// is used as it is (empty) and never stored.
+// is used as it is (empty) and never stored. FindOnly gives none instead of
+// building.
 template <class M, class K, class Build>
-IaeCachedBitmapPtr CachedMask(M& Map, const K& Key, bool& OversizeFlag, Build&& BuildMask) {
+IaeCachedBitmapPtr CachedMask(M& Map, const K& Key, bool FindOnly, bool& OversizeFlag, Build&& BuildMask) {
   IaeCachedBitmapPtr mask;
-  if (Map.GetIfExists(Key, mask)) return mask;
+  if (Map.GetIfExists(Key, mask) || FindOnly) return mask;
   TOversizeScope oversize(OversizeFlag);
   mask = BuildMask();
   if (!oversize.Oversized()) Map.SetIfNotExists(Key, mask);
@@ -154,7 +155,7 @@ IaeCachedBitmapPtr TaeRenderAggElements::BuildGlyphMask(IaeFormattedItem& Item, 
 IaeCachedBitmapPtr TaeRenderAggElements::GetGlyphFillMask(IaeFormattedItem& Item, uint32_t GlyphIndex,
                                                           TaeAggPath& Outline, const ThxPointF& GlyphPhase) {
   const auto key = THeader_Mask_Fill_Glyph::Create(FRender.Scale(), GlyphIndex, GlyphPhase, Item);
-  return CachedMask(FRender.Cache().Masks_Fill_Glyph(), key, FMaskOversized,
+  return CachedMask(FRender.Cache().Masks_Fill_Glyph(), key, FFindOnly, FMaskOversized,
                     [&] { return BuildGlyphMask(Item, Outline, GlyphPhase, false); });
 }
 
@@ -162,7 +163,7 @@ IaeCachedBitmapPtr TaeRenderAggElements::GetGlyphStrokeMask(IaeFormattedItem& It
                                                             TaeAggPath& Outline, const ThxPointF& GlyphPhase) {
   const auto key =
       THeader_Mask_Stroke_Glyph::Create(FRender.Scale(), GlyphIndex, GlyphPhase, FRender.DPIHelper(), Item);
-  return CachedMask(FRender.Cache().Masks_Stroke_Glyph(), key, FMaskOversized,
+  return CachedMask(FRender.Cache().Masks_Stroke_Glyph(), key, FFindOnly, FMaskOversized,
                     [&] { return BuildGlyphMask(Item, Outline, GlyphPhase, true); });
 }
 
@@ -340,7 +341,7 @@ IaeCachedBitmapPtr TaeRenderAggElements::GetElement_Mask_RunTextFill(IaeFormatte
                                                                      const ThxPointF& SubPixel,
                                                                      const ThxRect& ValidLinePixelBounds) {
   const auto key = THeader_Mask_Fill_Run::Create(FRender.Scale(), SubPixel, ValidLinePixelBounds, Item);
-  return CachedMask(FRender.Cache().Masks_Fill_Run(), key, FMaskOversized, [&] {
+  return CachedMask(FRender.Cache().Masks_Fill_Run(), key, FFindOnly, FMaskOversized, [&] {
     return RenderItemMask(Item, ValidLinePixelBounds, false, nullptr, &TaeRenderAggElements::FillLineDecorations,
                           &TaeRenderAggElements::GetGlyphFillMask, SubPixel);
   });
@@ -353,7 +354,7 @@ IaeCachedBitmapPtr TaeRenderAggElements::GetElement_Mask_RunStroke(IaeFormattedI
                                                    FRender.DPIHelper(), Item);
   const bool knockOut = key.TextIsTransparentWithOuterStroke ||
                         Item.GetRenderAttributes()->StrokePosition() == TaeStrokePosition::spInside;
-  return CachedMask(FRender.Cache().Masks_Stroke_Run(), key, FMaskOversized, [&] {
+  return CachedMask(FRender.Cache().Masks_Stroke_Run(), key, FFindOnly, FMaskOversized, [&] {
     return RenderItemMask(Item, ValidLinePixelBounds, true,
                           knockOut ? &TaeRenderAggElements::KnockOutStrokeByFill : nullptr,
                           &TaeRenderAggElements::StrokeLineDecorations, &TaeRenderAggElements::GetGlyphStrokeMask,
@@ -367,7 +368,7 @@ IaeCachedBitmapPtr TaeRenderAggElements::GetElement_Mask_Shadow(IaeFormattedItem
   const auto key = THeader_Mask_Shadow_Run::Create(FRender.Scale(), SubPixel, ValidLinePixelBounds,
                                                    FRender.DPIHelper(), Item);
   const TShadowDetails& d = key.ShadowDetails;
-  return CachedMask(FRender.Cache().Masks_Run_Shadows(), key, FMaskOversized, [&] {
+  return CachedMask(FRender.Cache().Masks_Run_Shadows(), key, FFindOnly, FMaskOversized, [&] {
     return BuildShadowMask(Item, SubPixel, ValidLinePixelBounds, d.ScaledBlurRadius, d.TextFillAlpha, d.StrokeAlpha);
   });
 }
@@ -444,6 +445,15 @@ void TaeRenderAggElements::BuildAhead(TaeRenderJob& RenderJob, std::vector<TaeIt
         }
       },
       MaxThreads);
+}
+
+IaeCachedBitmapPtr TaeRenderAggElements::FindMask(IaeFormattedItemVectorAGG& Item, const TaeMaskRequest& Request) {
+  struct TFindOnly {
+    bool& Flag;
+    explicit TFindOnly(bool& F) : Flag(F) { Flag = true; }
+    ~TFindOnly() { Flag = false; }
+  } findOnly(FFindOnly);
+  return (this->*Request.Step)(Item, Request.SubPixel, Request.ValidLinePixelBounds);
 }
 
 void TaeRenderAggElements::BuildRequests(TaeItemMaskRequests& Work) {

@@ -19,6 +19,7 @@
 
 namespace zv {
 
+struct TaeMaskRequest;
 struct TaeItemMaskRequests;
 
 class TaeRenderAggElements {
@@ -59,6 +60,9 @@ class TaeRenderAggElements {
   // item after one that met the byte cap are passed over (its passes draw
   // it as paths).
   static void BuildAhead(TaeRenderJob& RenderJob, std::vector<TaeItemMaskRequests>& Items, unsigned MaxThreads);
+  // The mask Request asks for when the cache holds it (a lookup as its pass
+  // would make); none when it would have to be built.
+  IaeCachedBitmapPtr FindMask(IaeFormattedItemVectorAGG& Item, const TaeMaskRequest& Request);
 
  private:
   using TGlyphStep = IaeCachedBitmapPtr (TaeRenderAggElements::*)(IaeFormattedItem&, uint32_t, TaeAggPath&,
@@ -97,6 +101,7 @@ class TaeRenderAggElements {
   TaeRenderJob& FRender;
   std::unique_ptr<TaeAggPath> FWorkPath;
   bool FMaskOversized = false;
+  bool FFindOnly = false;
 };
 
 // A mask a pass will ask for (its step and the step's arguments), and what
