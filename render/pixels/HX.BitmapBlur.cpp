@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -254,7 +255,8 @@ void BlurChannel(const ThxBitmapData& data, int offset, int radius) {
   const uint32_t mul = Tables().mul[r];
   const int shift = Tables().shift[r];
   std::vector<uint8_t> stack(size_t(2 * r + 1) * kLines);
-  std::vector<uint8_t> lines(size_t(std::max(data.Width, data.Height)) * kLines);
+  // Every block is gathered in full before it is read: no clearing.
+  const std::unique_ptr<uint8_t[]> lines(new uint8_t[size_t(std::max(data.Width, data.Height)) * kLines]);
   for (bool rows : {true, false}) {
     const int lineCount = rows ? data.Height : data.Width, count = rows ? data.Width : data.Height;
     for (int first = 0; first < lineCount; first += kLines) {
@@ -264,9 +266,9 @@ void BlurChannel(const ThxBitmapData& data, int offset, int radius) {
         continue;
       }
       const TLineBlock block(data, offset, rows, first, n);
-      block.Gather(lines.data(), count);
-      BlurLines(lines.data(), count, n, n, r, mul, shift, stack);
-      block.Scatter(lines.data(), count);
+      block.Gather(lines.get(), count);
+      BlurLines(lines.get(), count, n, n, r, mul, shift, stack);
+      block.Scatter(lines.get(), count);
     }
   }
 }
