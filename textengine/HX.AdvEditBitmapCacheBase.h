@@ -1,7 +1,9 @@
 // One locked map of cached masks of one key type. The lock is held only for
 // a lookup, an insertion, a copy of the contents or a rebuild; masks are
 // built outside it, so two threads may build the same mask and the second
-// keeps its own copy.
+// keeps its own copy. Keys are hashed, and new entries allocated, before the
+// lock is taken, so that threads building masks at once wait on it only for
+// the moment of the lookup or insertion itself.
 #pragma once
 
 #include <algorithm>
@@ -42,8 +44,9 @@ class TaeBitmapCacheBase {
   int64_t Dataused() const { return FDataUsed.load(); }
 
   bool GetIfExists(const K& Header, IaeCachedBitmapPtr& Bitmap) {
+    const TLookup lookup{&Header, Comparer()(Header)};
     std::lock_guard<std::mutex> lock(FLock);
-    auto it = FCache.find(Header);
+    auto it = FCache.find(lookup);
     if (it == FCache.end()) return false;
     Bitmap = it->second;
     if (FOnGet) FOnGet(this, Bitmap);
@@ -52,12 +55,20 @@ class TaeBitmapCacheBase {
 
   // False when the key is present already: the caller keeps its own mask.
   bool SetIfNotExists(const K& Header, IaeCachedBitmapPtr& Bitmap) {
-    std::lock_guard<std::mutex> lock(FLock);
-    if (FCache.count(Header)) return false;
+    const TLookup lookup{&Header, Comparer()(Header)};
     int64_t size = 0;
     if (FGetDataSize) FGetDataSize(Bitmap, size);
-    if (size > kMaxStoredMaskBytes) return true;
-    FCache.emplace(Header, Bitmap);
+    if (size > kMaxStoredMaskBytes) {
+      std::lock_guard<std::mutex> lock(FLock);
+      return FCache.find(lookup) == FCache.end();
+    }
+    // The entry is made in a map of its own and moved over under the lock.
+    Map single;
+    single.emplace(TStoredKey{Header, lookup.Hash}, Bitmap);
+    typename Map::node_type entry = single.extract(single.begin());
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FCache.find(lookup) != FCache.end()) return false;
+    FCache.insert(std::move(entry));
     FDataUsed += size;
     if (FOnSet) FOnSet(this, Bitmap);
     return true;
@@ -106,7 +117,27 @@ class TaeBitmapCacheBase {
   }
 
  private:
-  using Map = std::unordered_map<K, IaeCachedBitmapPtr, Comparer, Comparer>;
+  // A stored key keeps its hash; lookups bring theirs, made outside the lock.
+  struct TStoredKey {
+    K Key;
+    size_t Hash;
+  };
+  struct TLookup {
+    const K* Key;
+    size_t Hash;
+  };
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(const TStoredKey& Stored) const { return Stored.Hash; }
+    size_t operator()(const TLookup& Lookup) const { return Lookup.Hash; }
+  };
+  struct TEqual {
+    using is_transparent = void;
+    bool operator()(const TStoredKey& A, const TStoredKey& B) const { return Comparer()(A.Key, B.Key); }
+    bool operator()(const TLookup& A, const TStoredKey& B) const { return Comparer()(*A.Key, B.Key); }
+    bool operator()(const TStoredKey& A, const TLookup& B) const { return Comparer()(A.Key, *B.Key); }
+  };
+  using Map = std::unordered_map<TStoredKey, IaeCachedBitmapPtr, THash, TEqual>;
 
   std::atomic<int64_t> FDataUsed{0};
   TaeBitmapCacheBaseEvent FOnGet;

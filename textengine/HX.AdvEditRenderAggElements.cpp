@@ -95,7 +95,7 @@ void TaeRenderAggElements::GetStrikethroughRect(IaeFormattedItem& Item, double& 
 
 void TaeRenderAggElements::StrokeWidthAndExpand(IaeFormattedItem& Item, double& LineWidth, double& Expand) const {
   const TaeTextAttributes& attrs = *Item.GetRenderAttributes();
-  const double w = attrs.GetStrokeWidth(FRender.DPIHelper());
+  const double w = attrs.GetStrokeWidth(DPIHelper());
   switch (attrs.StrokePosition()) {
     case TaeStrokePosition::spOutside: LineWidth = 2 * w, Expand = w; break;
     case TaeStrokePosition::spCenter: LineWidth = w, Expand = w / 2; break;
@@ -162,7 +162,7 @@ IaeCachedBitmapPtr TaeRenderAggElements::GetGlyphFillMask(IaeFormattedItem& Item
 IaeCachedBitmapPtr TaeRenderAggElements::GetGlyphStrokeMask(IaeFormattedItem& Item, uint32_t GlyphIndex,
                                                             TaeAggPath& Outline, const ThxPointF& GlyphPhase) {
   const auto key =
-      THeader_Mask_Stroke_Glyph::Create(FRender.Scale(), GlyphIndex, GlyphPhase, FRender.DPIHelper(), Item);
+      THeader_Mask_Stroke_Glyph::Create(FRender.Scale(), GlyphIndex, GlyphPhase, DPIHelper(), Item);
   return CachedMask(FRender.Cache().Masks_Stroke_Glyph(), key, FFindOnly, FMaskOversized,
                     [&] { return BuildGlyphMask(Item, Outline, GlyphPhase, true); });
 }
@@ -351,7 +351,7 @@ IaeCachedBitmapPtr TaeRenderAggElements::GetElement_Mask_RunStroke(IaeFormattedI
                                                                    const ThxPointF& SubPixel,
                                                                    const ThxRect& ValidLinePixelBounds) {
   const auto key = THeader_Mask_Stroke_Run::Create(FRender.Scale(), SubPixel, ValidLinePixelBounds,
-                                                   FRender.DPIHelper(), Item);
+                                                   DPIHelper(), Item);
   const bool knockOut = key.TextIsTransparentWithOuterStroke ||
                         Item.GetRenderAttributes()->StrokePosition() == TaeStrokePosition::spInside;
   return CachedMask(FRender.Cache().Masks_Stroke_Run(), key, FFindOnly, FMaskOversized, [&] {
@@ -366,7 +366,7 @@ IaeCachedBitmapPtr TaeRenderAggElements::GetElement_Mask_Shadow(IaeFormattedItem
                                                                 const ThxPointF& SubPixel,
                                                                 const ThxRect& ValidLinePixelBounds) {
   const auto key = THeader_Mask_Shadow_Run::Create(FRender.Scale(), SubPixel, ValidLinePixelBounds,
-                                                   FRender.DPIHelper(), Item);
+                                                   DPIHelper(), Item);
   const TShadowDetails& d = key.ShadowDetails;
   return CachedMask(FRender.Cache().Masks_Run_Shadows(), key, FFindOnly, FMaskOversized, [&] {
     return BuildShadowMask(Item, SubPixel, ValidLinePixelBounds, d.ScaledBlurRadius, d.TextFillAlpha, d.StrokeAlpha);
@@ -436,7 +436,12 @@ void TaeRenderAggElements::BuildAhead(TaeRenderJob& RenderJob, std::vector<TaeIt
               idle.pop_back();
             }
           }
-          if (!builder) builder = std::make_unique<TaeRenderAggElements>(RenderJob);
+          if (!builder) {
+            builder = std::make_unique<TaeRenderAggElements>(RenderJob);
+            // Sizes go through the helper's lock on every glyph: a copy of
+            // its own keeps the builders from queueing on one lock.
+            builder->FDPIHelper = RenderJob.DPIHelper().Clone();
+          }
           builder->BuildRequests(Items[Index]);
           std::lock_guard<std::mutex> guard(idleLock);
           idle.push_back(std::move(builder));

@@ -72,6 +72,7 @@ class TaeRenderAggElements {
   using TPostStep = void (TaeRenderAggElements::*)(const IaeCachedBitmapPtr&, IaeFormattedItemVectorAGG&,
                                                    const ThxRect&, const ThxPointF&);
 
+  const IhxDPIHelper& DPIHelper() const { return FDPIHelper ? *FDPIHelper : FRender.DPIHelper(); }
   TAgg2D& Get8BitAgg(const IaeCachedBitmapPtr& Mask);
   IaeCachedBitmapPtr NewMask(const ThxRect& Bounds);
   IaeCachedBitmapPtr BuildGlyphMask(IaeFormattedItem& Item, TaeAggPath& Outline, const ThxPointF& GlyphPhase,
@@ -102,6 +103,8 @@ class TaeRenderAggElements {
   std::unique_ptr<TaeAggPath> FWorkPath;
   bool FMaskOversized = false;
   bool FFindOnly = false;
+  // The job's helper, or a copy of it for a builder of its own thread.
+  IhxDPIHelperPtr FDPIHelper;
 };
 
 // A mask a pass will ask for (its step and the step's arguments), and what
