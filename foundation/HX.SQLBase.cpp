@@ -452,7 +452,15 @@ void ThxSQLBase::HandleRowChange(int operation, const std::u16string& database, 
                                  int64_t row_id) {
   {
     std::lock_guard<ThxCriticalSection> guard(FRevisionQueueLock);
-    for (const std::u16string& text : {KeyText(database + u"." + table, FRevKey), KeyText(table, FRevKey)})
+    if (FLastChangeTexts[0].empty() || FLastChangeKey != FRevKey || FLastChangeTable != table ||
+        FLastChangeDatabase != database) {
+      FLastChangeDatabase = database;
+      FLastChangeTable = table;
+      FLastChangeKey = FRevKey;
+      FLastChangeTexts[0] = KeyText(database + u"." + table, FRevKey);
+      FLastChangeTexts[1] = KeyText(table, FRevKey);
+    }
+    for (const std::u16string& text : FLastChangeTexts)
       if (Contains(FTablesToWatchForUpdate, text) && !Contains(FTablesThatNeedUpdating, text))
         FTablesThatNeedUpdating.push_back(text);
   }

@@ -153,6 +153,11 @@ class ThxSQLBase : public ThxObject {
   std::vector<std::u16string> FTablesToWatchForUpdate;
   std::vector<std::u16string> FTablesThatNeedUpdating;
   int64_t FRevKey = 0;
+  // The key texts of the last table a row change came from: a batch writes
+  // thousands of rows of one table, whose texts need not be made for each.
+  std::u16string FLastChangeDatabase, FLastChangeTable;
+  int64_t FLastChangeKey = 0;
+  std::u16string FLastChangeTexts[2];
   uint32_t FBusyTimeoutMs = 60000;
   bool FDestroyed = false;
 };
