@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <new>
-#include <thread>
 
 #include "HX.SysUtils.h"
+#include "ZV.ParallelFor.h"
 
 namespace zv {
 
@@ -293,17 +292,19 @@ int32_t BandRows(const ThxBitmapData& Dest) {
   return int32_t(std::max<size_t>(1, kBandBytes / rowBytes));
 }
 
-// A destination this large is composed by up to kComposeThreads threads, each
-// over its own run of bands: one core cannot write a full-screen frame to
-// memory as fast as a few can, and the bands share no pixel.
+// A destination this large is composed on the shared worker pool: one core
+// cannot write a full-screen frame to memory as fast as a few can, and the
+// bands share no pixel. The work is cut into several steps per thread, taken
+// as threads come free, so that a thread that wakes late (on a busy machine)
+// or runs slow holds up the frame by one small step, not by a quarter of it.
 constexpr size_t kSplitBytes = 2 * 1024 * 1024;
-constexpr int32_t kComposeThreads = 4;
+constexpr int32_t kComposeThreads = 8;
+constexpr int32_t kStepsPerThread = 8;
 
-int32_t ComposeParts(const ThxBitmapData& Dest, int32_t Bands) {
+int32_t ComposeThreads(const ThxBitmapData& Dest) {
   const size_t bytes = size_t(std::max(Dest.Width, 0)) * size_t(std::max(Dest.Height, 0)) * 4;
   if (bytes < kSplitBytes) return 1;
-  const int32_t cores = int32_t(std::max(1u, std::thread::hardware_concurrency()));
-  return std::max(1, std::min({kComposeThreads, cores, Bands}));
+  return std::min(kComposeThreads, int32_t(ParallelPoolThreads()) + 1);
 }
 
 }  // namespace
@@ -377,32 +378,30 @@ void TaeRenderJob::ComposePending() {
     }
     clearRows(uncleared, std::min(FDest.Height, To * bandRows));
   };
-  const int32_t parts = ComposeParts(FDest, bands);
-  if (parts <= 1) {
+  const int32_t threads = ComposeThreads(FDest);
+  const int32_t steps = threads <= 1 ? 1 : std::min(bands, threads * kStepsPerThread);
+  if (steps <= 1) {
     composeBands(0, bands);
   } else {
-    // Parts of about equal work: a band costs its clear plus one more for
-    // each blend over it.
-    std::vector<int32_t> starts(size_t(parts) + 1, bands);
+    // Steps of about equal work, counted in pixels written: each band's
+    // clear and every blend over it.
+    std::vector<int64_t> workBefore(size_t(bands) + 1, 0);
+    for (int32_t band = 0; band < bands; ++band) {
+      const int32_t top = band * bandRows, bottom = std::min(FDest.Height, top + bandRows);
+      int64_t work = FClearPending ? int64_t(FDest.Width) * (bottom - top) : 0;
+      for (int32_t i = first[size_t(band)]; i < first[size_t(band) + 1]; ++i) {
+        const TMaskBlend& b = *listed[size_t(i)];
+        work += int64_t(b.Width) * (std::min(bottom, b.Y + b.Height) - std::max(top, b.Y));
+      }
+      workBefore[size_t(band) + 1] = workBefore[size_t(band)] + work;
+    }
+    std::vector<int32_t> starts(size_t(steps) + 1, bands);
     starts[0] = 0;
-    const int64_t work = int64_t(bands) + first[size_t(bands)];
-    int64_t done = 0;
-    for (int32_t band = 0, k = 1; band < bands && k < parts; ++band) {
-      done += 1 + first[size_t(band) + 1] - first[size_t(band)];
-      if (done * parts >= work * k) starts[size_t(k++)] = band + 1;
-    }
-    std::vector<std::future<void>> others;
-    others.reserve(size_t(parts - 1));
-    const auto partStart = [&](int32_t k) { return starts[size_t(k)]; };
-    try {
-      for (int32_t k = 1; k < parts; ++k)
-        others.push_back(std::async(std::launch::async, composeBands, partStart(k), partStart(k + 1)));
-    } catch (const std::system_error&) {
-      // No thread to be had: the bands left are composed here.
-      composeBands(partStart(int32_t(others.size()) + 1), bands);
-    }
-    composeBands(0, partStart(1));
-    for (std::future<void>& f : others) f.get();
+    const int64_t total = workBefore[size_t(bands)];
+    for (int32_t band = 0, k = 1; band < bands && k < steps; ++band)
+      if (workBefore[size_t(band) + 1] * steps >= total * k) starts[size_t(k++)] = band + 1;
+    ParallelFor(
+        size_t(steps), [&](size_t k) { composeBands(starts[k], starts[k + 1]); }, unsigned(threads));
   }
   FClearPending = false;
   FPendingBlends.clear();

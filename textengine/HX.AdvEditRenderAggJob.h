@@ -83,8 +83,11 @@ class TaeRenderJob {
   // that each row is cleared and blended while it is in the cache instead
   // of being cleared in one pass over the frame and read back for every
   // blend. Every pixel gets the same operations in the same order as when
-  // each was done at once. Whatever draws into the destination directly
-  // calls ComposePending first; the masks are held until then.
+  // each was done at once. A full-frame destination is composed by the
+  // shared worker pool (ParallelFor), bands of rows split among its threads;
+  // ComposePending returns when all are done. Whatever draws into the
+  // destination directly calls ComposePending first; the masks are held
+  // until then.
   void DeferClear(const uint8_t* PixelBytes);
   void QueueBlendMaskColor(const IaeCachedBitmapPtr& Mask, int32_t X, int32_t Y, TColor Color, uint8_t Alpha,
                            const ThxRect& ClipRect, int32_t ClipMode);

@@ -343,9 +343,13 @@ TEST(RenderJob, HeldBackCompositionEqualsClearThenEachBlendAtOnce) {
   TaeRenderBitmapCache cache;
   std::mt19937 rnd(2163);
   const auto byte = [&] { return uint8_t(rnd() & 0xFF); };
-  // The last rounds are full frames, which several threads compose.
-  for (int round = 0; round < 64; ++round) {
-    const bool frame = round >= 60;
+  // The last rounds are full frames, which the worker pool composes in
+  // steps: masks anywhere, then a clear with no mask, then many masks
+  // crowded into a few rows, so that steps of one band lie beside steps of
+  // rows that are only cleared.
+  constexpr int kFrames = 60, kBareFrame = 64, kCrowdedFrame = 65;
+  for (int round = 0; round <= kCrowdedFrame; ++round) {
+    const bool frame = round >= kFrames;
     const int w = frame ? 1920 - round % 2 : 1 + int(rnd() % 700), h = frame ? 1080 + round % 3 : 1 + int(rnd() % 300);
     const TPixelFormat format = round % 2 ? TPixelFormat::BGRA : TPixelFormat::RGBA;
     TPixels dest(w, h, format), expected(w, h, format);
@@ -362,7 +366,7 @@ TEST(RenderJob, HeldBackCompositionEqualsClearThenEachBlendAtOnce) {
       job.DeferClear(clearBytes);
       FillBitmapDataRect(expected.Data, expected.Data.Bounds(), clearBytes);
     }
-    const int masks = 1 + int(rnd() % 12);
+    const int masks = round == kBareFrame ? 0 : round == kCrowdedFrame ? 40 : 1 + int(rnd() % 12);
     for (int k = 0; k < masks; ++k) {
       IaeCachedBitmapPtr mask = NewCachedMask8(ThxRect{0, 0, 1 + int(rnd() % 200), 1 + int(rnd() % 120)}, 0);
       const ThxBitmapData& bits = mask->GetBitmapData();
@@ -371,7 +375,8 @@ TEST(RenderJob, HeldBackCompositionEqualsClearThenEachBlendAtOnce) {
           const int kind = int((x / 7 + y / 5 + k) % 4);
           bits.GetLinePtr(y)[x] = kind == 0 ? 0 : kind == 1 ? 255 : byte();
         }
-      const int32_t x = int32_t(rnd() % uint32_t(w + 60)) - 40, y = int32_t(rnd() % uint32_t(h + 60)) - 40;
+      const int32_t x = int32_t(rnd() % uint32_t(w + 60)) - 40;
+      const int32_t y = round == kCrowdedFrame ? 500 + int32_t(rnd() % 40) : int32_t(rnd() % uint32_t(h + 60)) - 40;
       const uint8_t alphas[] = {255, 0, 1, 160, byte()};
       const uint8_t alpha = alphas[rnd() % std::size(alphas)];
       const TColor color = TColor(rnd() & 0xFFFFFF);
