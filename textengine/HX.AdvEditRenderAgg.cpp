@@ -172,7 +172,15 @@ void TaeRenderAgg::RenderStages() {
   FSkippedOversizedItems = false;
   FLastRenderPathItems = 0;
   const TStagePlan plan = PlanStages();
-  if (FMaskThreads > 1) PrepareMasks(plan);
+  if (FMaskThreads > 1) {
+    // Building ahead only saves time: whatever fails here, the passes meet
+    // again in their own places, and build what is missing themselves.
+    try {
+      PrepareMasks(plan);
+    } catch (...) {
+      FPreparedMasks.clear();
+    }
+  }
   if (plan.TextBackgrounds) DrawTextBackgrounds();
   if (plan.TagBackgrounds) DrawTagBackgrounds(plan.SelectedTags);
   if (plan.SelectionBackground) DrawSelectionBackground();

@@ -2,10 +2,12 @@
 // bounds and path-drawn items of a render equal those of building each mask
 // in its pass, with cleared and with warm caches, for strokes of every
 // position, shadows, transparent text, decorations, selection, items off the
-// destination and an item whose mask meets the byte cap; and two renderers
-// building at once through the global cache each get those pixels.
+// destination and an item whose mask meets the byte cap; an error still
+// surfaces from its own pass; and two renderers building at once through the
+// global cache each get those pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "HX.AdvEditRenderAgg.h"
+#include "HX.SysUtils.h"
 #include "ZV.ParallelFor.h"
 #include "render_test_items.h"
 
@@ -208,6 +211,38 @@ TEST(MasksBuiltAhead, AnItemWhoseMaskMeetsTheByteCapIsDrawnAsPathsAsBefore) {
   ASSERT_EQ(reference.PathItems, 1);
   cache.ClearCaches();
   ExpectSame(reference, RenderWith(ahead, text, 600, 400, {}), "cleared caches");
+}
+
+// A formatter that fails when the text pass asks for a run's colour.
+class TFailingColorText : public TTestText {
+ public:
+  TColor GetRunRenderTextColor(IaeFormattedItem&) override { throw Exception("No colour for the run."); }
+};
+
+TEST(MasksBuiltAhead, AnErrorSurfacesFromItsPassWithWhatWasDrawnBefore) {
+  std::vector<uint8_t> pictures[2];
+  for (unsigned threads : {1u, kDefaultMaskThreads}) {
+    SCOPED_TRACE(threads);
+    TFailingColorText text;
+    BuildVerse(text, [](TaeTextAttributes& a) {
+      Outline(a, TaeStrokePosition::spOutside);
+      Shadow(a);
+    });
+    TaeRenderBitmapCache cache;
+    TaeRenderAgg renderer;
+    renderer.SetNonGlobalCache(&cache);
+    renderer.SetMaskThreads(threads);
+    TCanvas canvas(420, 170);
+    try {
+      renderer.Render(canvas.Data, text, {}, false, 0xFF203040, true, false, false);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "No colour for the run.");
+    }
+    pictures[threads > 1] = canvas.Bytes;
+  }
+  EXPECT_TRUE(pictures[0] == pictures[1]) << "the shadows and outlines before the text pass differ";
+  EXPECT_NE(std::count(pictures[0].begin(), pictures[0].end(), 0x20), 0) << "the clear and the passes before reach the picture";
 }
 
 // Each renderer has its own text and items; both build into the one global
