@@ -409,15 +409,6 @@ IaeCachedBitmapPtr TaeRenderAggElements::BuildShadowMask(IaeFormattedItemVectorA
 void TaeRenderAggElements::BuildAhead(TaeRenderJob& RenderJob, std::vector<TaeItemMaskRequests>& Items,
                                       unsigned MaxThreads) {
   if (Items.empty()) return;
-  // An item makes its outlines and its font hash on first use and keeps
-  // them: make them here, on one thread, so that the builders only read items
-  // and no two threads ask the font for outlines at once.
-  for (TaeItemMaskRequests& work : Items) {
-    const TaeAggPathList* paths = nullptr;
-    const std::vector<ThxPointF>* translations = nullptr;
-    work.Item->GetGlyphPathsAgg(paths, translations);
-    work.Item->CalcRenderBaseFontHash();
-  }
   std::stable_sort(Items.begin(), Items.end(),
                    [](const TaeItemMaskRequests& A, const TaeItemMaskRequests& B) { return A.Cost > B.Cost; });
   // Builders keep their drawing state (and its cell buffers) from one item
@@ -462,6 +453,12 @@ IaeCachedBitmapPtr TaeRenderAggElements::FindMask(IaeFormattedItemVectorAGG& Ite
 }
 
 void TaeRenderAggElements::BuildRequests(TaeItemMaskRequests& Work) {
+  // An item makes its outlines and its font hash on first use and keeps
+  // them; only this thread touches the item, and the fonts lock their faces.
+  const TaeAggPathList* paths = nullptr;
+  const std::vector<ThxPointF>* translations = nullptr;
+  Work.Item->GetGlyphPathsAgg(paths, translations);
+  Work.Item->CalcRenderBaseFontHash();
   for (TaeMaskRequest* request : Work.Requests) {
     ResetMaskOversized();
     try {

@@ -4,7 +4,8 @@
 // are looked up in, and stored into, the pass's mask cache.
 //
 // One object builds on one thread. BuildAhead builds the masks of many
-// items at once, one builder per thread: a mask depends only on its key, so
+// items at once, one builder per thread and each item on one thread only (an
+// item makes its outlines on first use): a mask depends only on its key, so
 // which thread builds it, and in which order, changes no pixel.
 #pragma once
 
