@@ -294,12 +294,15 @@ int32_t BandRows(const ThxBitmapData& Dest) {
 
 // A destination this large is composed on the shared worker pool: one core
 // cannot write a full-screen frame to memory as fast as a few can, and the
-// bands share no pixel. The work is cut into several steps per thread, taken
-// as threads come free, so that a thread that wakes late (on a busy machine)
-// or runs slow holds up the frame by one small step, not by a quarter of it.
+// bands share no pixel. The work is cut into many small steps, taken as
+// threads come free, so that a thread that wakes late (on a busy machine) or
+// runs slow holds up the frame by one small step, not by a share of it. Four
+// threads: the caller pays a wake for each helper and waits for any helper
+// that is descheduled in a step, and on a busy machine more helpers cost more
+// than they add.
 constexpr size_t kSplitBytes = 2 * 1024 * 1024;
-constexpr int32_t kComposeThreads = 8;
-constexpr int32_t kStepsPerThread = 8;
+constexpr int32_t kComposeThreads = 4;
+constexpr int32_t kStepsPerThread = 16;
 
 int32_t ComposeThreads(const ThxBitmapData& Dest) {
   const size_t bytes = size_t(std::max(Dest.Width, 0)) * size_t(std::max(Dest.Height, 0)) * 4;
