@@ -296,13 +296,13 @@ int32_t BandRows(const ThxBitmapData& Dest) {
 // cannot write a full-screen frame to memory as fast as a few can, and the
 // bands share no pixel. The work is cut into many small steps, taken as
 // threads come free, so that a thread that wakes late (on a busy machine) or
-// runs slow holds up the frame by one small step, not by a share of it. Four
-// threads: the caller pays a wake for each helper and waits for any helper
-// that is descheduled in a step, and on a busy machine more helpers cost more
-// than they add.
+// runs slow holds up the frame by one small step, not by a share of it. Six
+// threads at most: the caller pays a wake for each helper and waits for any
+// helper that is descheduled in a step, so on a busy machine eight compose a
+// frame more slowly than four, and on a quiet one only a little faster.
 constexpr size_t kSplitBytes = 2 * 1024 * 1024;
-constexpr int32_t kComposeThreads = 4;
-constexpr int32_t kStepsPerThread = 16;
+constexpr int32_t kComposeThreads = 6;
+constexpr int32_t kStepsPerThread = 11;
 
 int32_t ComposeThreads(const ThxBitmapData& Dest) {
   const size_t bytes = size_t(std::max(Dest.Width, 0)) * size_t(std::max(Dest.Height, 0)) * 4;
