@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -13,6 +14,22 @@ namespace zv {
 namespace {
 
 thread_local bool tInsideStep = false;
+
+// A pool thread polls for the next piece of work a short while before it
+// sleeps: the pieces of one frame follow each other closely, and a thread
+// still awake spares the caller a wake-up, which on a busy virtual machine
+// can come milliseconds late. Short, as a polling thread takes a processor
+// the machine may want for the threads doing the work.
+constexpr auto kPollTime = std::chrono::microseconds(50);
+constexpr int kPollsPerClockRead = 32;
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
 
 struct TJob {
   const std::function<void(size_t)>* Body = nullptr;
@@ -66,6 +83,7 @@ class TPool {
       std::lock_guard<std::mutex> guard(FLock);
       FJobs.push_back(&Job);
     }
+    FPosted.fetch_add(1, std::memory_order_release);
     const size_t wanted = std::min<size_t>(Job.MaxHelpers, Job.Count - 1);
     for (size_t k = 0; k < wanted; ++k) FWake.notify_one();
     Job.Work();
@@ -98,12 +116,24 @@ class TPool {
       lock.lock();
       if (!job->StepsLeft()) Remove(*job);
       if (--job->Helpers == 0) job->HelpersGone.notify_all();
+      if (Pick()) continue;
+      // Poll outside the lock; whatever was posted meanwhile is picked up
+      // by the wait's own test below.
+      const uint64_t seen = FPosted.load(std::memory_order_acquire);
+      lock.unlock();
+      const auto until = std::chrono::steady_clock::now() + kPollTime;
+      for (int poll = 1; FPosted.load(std::memory_order_acquire) == seen; ++poll) {
+        Pause();
+        if (poll % kPollsPerClockRead == 0 && std::chrono::steady_clock::now() >= until) break;
+      }
+      lock.lock();
     }
   }
 
   std::mutex FLock;
   std::condition_variable FWake;
   std::deque<TJob*> FJobs;
+  std::atomic<uint64_t> FPosted{0};
   bool FStop = false;
   std::vector<std::thread> FThreads;
 };
