@@ -305,7 +305,9 @@ TEST_F(LiveFrame, ALeavingWebPageIsMarkedTransitioningUntilTheTransitionEnds) {
   Frame();
   Frame();
   EXPECT_FALSE(Controller->TransitionRunning());
-  EXPECT_FALSE(data->Transitioning()) << "the transition's end lets it go";
+  // The transition's end lets the page go: it left with its live data (both
+  // are freed by now, so neither is read again).
+  EXPECT_EQ(Uid(rskActive), "own.1");
   View.SetWebHandlers({});
 }
 
