@@ -6,7 +6,10 @@
 // Reported: the time of adding a song (and the commits' share of it), and the
 // median and maximum keystroke for last words of three or more letters and
 // of one or two letters. ZV_BENCH_SONGS sets another library size;
-// ZV_BENCH_VERBOSE prints every keystroke.
+// ZV_BENCH_VERBOSE prints every keystroke. ZV_BENCH_SONGS_PER_COMMIT sets
+// another transaction size (0: one transaction for the whole library);
+// ZV_BENCH_AUTOCOMMIT=N adds them in one transaction that commits itself
+// every N write actions, as the imports do with 500.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,6 +64,11 @@ std::u16string Words(TRandom& rnd, const std::vector<std::u16string>& vocabulary
   return text;
 }
 
+int64_t EnvNumber(const char* name, int64_t fallback) {
+  const char* env = std::getenv(name);
+  return env ? std::max<int64_t>(0, std::atoll(env)) : fallback;
+}
+
 int SongCount() {
   const char* env = std::getenv("ZV_BENCH_SONGS");
   return env ? std::max(1, std::atoi(env)) : 20000;
@@ -89,6 +97,10 @@ struct TLibrary {
     TRandom rnd{20000};
     const int songs = SongCount();
     std::chrono::duration<double, std::milli> adding{0}, committing{0};
+    const int64_t autoCommit = EnvNumber("ZV_BENCH_AUTOCOMMIT", 0);
+    // With automatic commits, or one transaction for all, the songs go in
+    // one outer transaction.
+    const int64_t perCommit = autoCommit ? 0 : EnvNumber("ZV_BENCH_SONGS_PER_COMMIT", kSongsPerCommit);
     for (int64_t id = 1; id <= songs; ++id) {
       ThxDataSet song;
       ThxField* title = song.AddField(u"title", dtStr);
@@ -101,10 +113,10 @@ struct TLibrary {
       words->SetAsString(rtf + u"}");
       // As an import adds them: a hundred songs to a transaction.
       const auto start = std::chrono::steady_clock::now();
-      if (id % kSongsPerCommit == 1) DB->BeginTransaction();
+      if (perCommit ? id % perCommit == 1 % perCommit : id == 1) DB->BeginTransaction(int(autoCommit));
       TzvDatabase::AddSongWords(*DB, song, id);
       const auto written = std::chrono::steady_clock::now();
-      if (id % kSongsPerCommit == 0 || id == songs) DB->Commit();
+      if ((perCommit && id % perCommit == 0) || id == songs) DB->Commit();
       const auto end = std::chrono::steady_clock::now();
       adding += end - start;
       committing += end - written;
