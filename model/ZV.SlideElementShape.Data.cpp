@@ -235,13 +235,21 @@ ThxShapeBitmapFactoryRasterBounds ThxShapeResourceData::LastRenderRectRot() {
 
 // ---- Stroke -----------------------------------------------------------------------------
 
+// The stroke follows the element's border and fill, whose styles take the
+// controller's lock; that lock comes before the data's, so a paint style is
+// made before the data's lock is taken (callers holding it get the same
+// style, made under the locks they already hold).
 IhxShapePaintStylePtr ThxShapeResourceData::PaintStyle() {
-  if (!FPaintStyle) {
-    FPaintStyle = GetDefaultShapePaintStyle();
-    FPaintStyle->SetAllowStroke(StrokeEnabled());
-    FPaintStyle->SetStrokeSize(StrokeSize());
-    FPaintStyle->SetStrokeColor(ShapeColorFromAlphaColor(StrokeColor()));
+  {
+    ThxDataLock lock(this);
+    if (FPaintStyle) return FPaintStyle;
   }
+  IhxShapePaintStylePtr style = GetDefaultShapePaintStyle();
+  style->SetAllowStroke(StrokeEnabled());
+  style->SetStrokeSize(StrokeSize());
+  style->SetStrokeColor(ShapeColorFromAlphaColor(StrokeColor()));
+  ThxDataLock lock(this);
+  if (!FPaintStyle) FPaintStyle = std::move(style);
   return FPaintStyle;
 }
 
@@ -278,8 +286,9 @@ void ThxShapeResourceData::SetStrokeSize(float Value) {
 }
 
 ThxElementBorderJoin ThxShapeResourceData::StrokeJoin() {
+  const IhxShapePaintStylePtr style = PaintStyle();
   ThxDataLock lock(this);
-  switch (PaintStyle()->GetLineJoin()) {
+  switch (style->GetLineJoin()) {
     case ThxShapePaintLineJoin::sljMiter:
       return ebjMitter;
     case ThxShapePaintLineJoin::sljBevel:
@@ -291,9 +300,10 @@ ThxElementBorderJoin ThxShapeResourceData::StrokeJoin() {
 
 void ThxShapeResourceData::SetStrokeJoin(ThxElementBorderJoin Value) {
   if (Value == StrokeJoin()) return;
+  const IhxShapePaintStylePtr style = PaintStyle();
   {
     ThxDataLock lock(this);
-    PaintStyle()->SetLineJoin(Value == ebjMitter  ? ThxShapePaintLineJoin::sljMiter
+    style->SetLineJoin(Value == ebjMitter  ? ThxShapePaintLineJoin::sljMiter
                               : Value == ebjBevel ? ThxShapePaintLineJoin::sljBevel
                                                   : ThxShapePaintLineJoin::sljRound);
   }
@@ -301,12 +311,15 @@ void ThxShapeResourceData::SetStrokeJoin(ThxElementBorderJoin Value) {
 }
 
 void ThxShapeResourceData::ApplyStroke() {
+  const bool enabled = StrokeEnabled();
+  const float size = StrokeSize();
+  const auto color = ShapeColorFromAlphaColor(StrokeColor());
+  const IhxShapePaintStylePtr style = PaintStyle();
   {
     ThxDataLock lock(this);
-    IhxShapePaintStylePtr style = PaintStyle();
-    style->SetAllowStroke(StrokeEnabled());
-    style->SetStrokeSize(StrokeSize());
-    style->SetStrokeColor(ShapeColorFromAlphaColor(StrokeColor()));
+    style->SetAllowStroke(enabled);
+    style->SetStrokeSize(size);
+    style->SetStrokeColor(color);
   }
   InvalidateTextures();
 }
@@ -462,11 +475,17 @@ bool ThxShapeResourceData::PrepareDims(ThxSlideElement* AElement) {
   const ThxVectorRectF screen = AElement->ScreenDims();
   const int rotation = AElement->Rotation();
   const auto clipRect = AElement->ClipRect();
-  ThxDataLock lock(this);
-  if (Editable() && visible != FLastHasVisibleBorder) {
-    FLastHasVisibleBorder = visible;
-    ApplyStroke();
+  // The stroke too is worked out from the element's styles before the lock.
+  if (Editable()) {
+    bool restroke = false;
+    {
+      ThxDataLock lock(this);
+      restroke = visible != FLastHasVisibleBorder;
+      FLastHasVisibleBorder = visible;
+    }
+    if (restroke) ApplyStroke();
   }
+  ThxDataLock lock(this);
   const float scale = RequestScale();
   // A quarter turn keeps a rectangle a rectangle.
   const bool simple = rotation % 90 == 0;

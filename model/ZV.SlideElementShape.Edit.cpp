@@ -287,6 +287,9 @@ void ThxShapeResourceData::StartPenDrawing() {
 
 bool ThxShapeResourceData::FinishPenPath(bool ClosePath) {
   if (FPenAction == paNone) return false;
+  // Finishing the path moves the element, which takes the controller's lock:
+  // it comes before the data's.
+  ThxScopedModelLock<ThxShowController> controllerLock(ShowController());
   ThxDataLock lock(this);
   if (FPenAction == paNewPath) {
     // Nothing was drawn: the shape stays as it is.

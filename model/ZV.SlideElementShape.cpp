@@ -115,10 +115,11 @@ void ThxShapeResource::SetEmptyShape(bool SessionUserCreatedPenEditMode) {
     }
     SetShapeDataLow(Utf8ToUtf16(ShapeToXML(shape)));
     FSessionUserCreated = SessionUserCreatedPenEditMode;
-    // Without a controller there is no list to own live data: pen drawing
-    // starts when the element is shown in an editor.
-    if (SessionUserCreatedPenEditMode) data = ResourceData();
   }
+  // Without a controller there is no list to own live data: pen drawing
+  // starts when the element is shown in an editor. The data is made outside
+  // the resource's lock, since making it reads the element's styles.
+  if (SessionUserCreatedPenEditMode) data = ResourceData();
   if (data) data->StartPenDrawing();
   ReportShapeDataChanged();
 }
@@ -239,11 +240,14 @@ bool ThxShapeResource::IsUntouchedDefaultRect() {
 void ThxShapeResource::AssignTo(const std::vector<ThxDataSet*>& Src, bool MediaData, ThxSQLDB* DB,
                                 ThxElementPainter* Painter) {
   if (MediaData) return;
+  // An empty value loads as the default rectangle again. Asked before the
+  // resource's lock is taken: the live shape is read under the data's lock,
+  // which reads the shape data under the resource's.
+  const bool untouched = IsUntouchedDefaultRect();
   ThxResourceLock lock(this);
   ThxField& field = ResourceRowField(ResourceRow(Src, 1), u"shape_data");
   ThxShowResource::AssignTo(Src, MediaData, DB, Painter);
-  // An empty value loads as the default rectangle again.
-  if (IsUntouchedDefaultRect()) return;
+  if (untouched) return;
   field.SetAsString(FShapeData);
 }
 

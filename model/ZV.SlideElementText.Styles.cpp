@@ -96,11 +96,14 @@ void ThxTextResource::UpdateFormatterTransforms(TaeTextFormatterWin& Formatter, 
 bool ThxTextResource::UpdateHiddenParagraphs() {
   ThxSlideElement* element = Element();
   if (!element) return false;
+  ThxPresentation* presentation = Presentation();
+  // The styles read below take the presentation's lock, which comes before
+  // the text's.
+  ThxScopedModelLock<ThxPresentation> model(presentation);
   ThxTextLock lock(this);
   TaeTextData& text = FSharedData->TextData();
   const int32_t count = text.ParagraphCount();
   if (count == 0) return false;
-  ThxPresentation* presentation = Presentation();
   const auto scripture = [presentation](const char16_t* Field) {
     return presentation ? presentation->GetGlobalStylePropertyValue(u"P", u"Scripture_Attributes", Field)
                         : ThxVariant();

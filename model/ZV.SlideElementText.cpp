@@ -1020,6 +1020,9 @@ void ThxTextResource::SetFocused(bool Value) {
   }
   bool changed = false;
   {
+    // Leaving the text hides paragraphs by the presentation's styles, whose
+    // lock comes before the text's.
+    ThxScopedModelLock<ThxPresentation> model(FFocused ? nullptr : Presentation());
     ThxTextLock lock(this);
     TaeTextFormatterWin& formatter = FSharedData->TextFormatter();
     if (FFocused && !FInputManager->CaretValid()) {

@@ -5,8 +5,11 @@
 // waiting for the end of a drag.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "HX.AdvEditEditor.h"
 #include "HX.MsgHandler.h"
@@ -376,6 +379,31 @@ TEST_F(ControllerInputTest, AFocusedTextKeepsTheMouseAndTakesTypedText) {
   EXPECT_NE(resource->PlainText().find(u"Amen"), std::u16string::npos);
   text->SetFocused(false);
   EXPECT_FALSE(Controller->InsertText(u"Amen")) << "nothing has the focus";
+}
+
+// Leaving a text hides paragraphs by the presentation's styles, which take
+// the controller's lock: the text's lock must not be held while waiting for
+// it, or a painter holding the controller and reading the text deadlocks.
+TEST_F(ControllerInputTest, LeavingATextWaitsForTheControllerWithoutHoldingTheText) {
+  ThxSlideElement* text = AddText(80, 40, 120, 60, true);
+  text->SetFocused(true);
+  auto* resource = static_cast<ThxTextResource*>(text->ForegroundPainter()->Resource());
+  std::atomic<int> stage{0};
+  bool textFree = false;
+  std::thread painter([&] {
+    ThxScopedModelLock<ThxShowController> lock(Controller.get());
+    stage = 1;
+    while (stage < 2) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    textFree = resource->TryLock();
+    if (textFree) resource->UnLock();
+  });
+  while (stage < 1) std::this_thread::yield();
+  stage = 2;
+  resource->SetFocused(false);
+  painter.join();
+  EXPECT_TRUE(textFree);
+  text->SetFocused(false);
 }
 
 // Text dragged in from another program.

@@ -5,7 +5,11 @@
 // (no live data without a controller, snapshots that do not parse).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <thread>
 
 #include "HX.Bitmap.h"
 #include "HX.DataSet.h"
@@ -388,6 +392,56 @@ TEST(ShapeMenu, TheModelStartUpRegistersTheShapeMenuSetUp) {
                                              [](int) {});
   ASSERT_EQ(menu.size(), 1u);
   EXPECT_TRUE(menu[0].Enabled);
+}
+
+}  // namespace
+}  // namespace zv::test
+
+// ---- Lock order: the controller's lock before the data's ---------------------------------
+
+namespace zv::test {
+namespace {
+
+// Runs Change on this thread while another thread holds the controller's
+// lock; once Change has had time to reach the controller's lock, that thread
+// tries the data's lock. Whether it got it: a change that waits for the
+// controller while it holds the data's lock would deadlock with a painter
+// that holds the controller and needs the data.
+bool DataLockFreeWhileChangeWaits(ThxTestShapeScene& Scene, ThxShapeResourceData& Data,
+                                  const std::function<void()>& Change) {
+  std::atomic<int> stage{0};
+  bool free = false;
+  std::thread holder([&] {
+    ThxScopedModelLock<ThxShowController> lock(&Scene.Controller);
+    stage = 1;
+    while (stage < 2) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    free = Data.TryLock();
+    if (free) Data.UnLock();
+  });
+  while (stage < 1) std::this_thread::yield();
+  stage = 2;
+  Change();
+  holder.join();
+  return free;
+}
+
+TEST(ShapeLockOrder, StrokeChangesReadTheElementsStylesOutsideTheDataLock) {
+  const struct {
+    const char* Name;
+    std::function<void(ThxShapeResourceData&)> Change;
+  } kCases[] = {
+      {"stroke colour", [](ThxShapeResourceData& Data) { Data.SetStrokeColor(0xFF123456); }},
+      {"stroke size", [](ThxShapeResourceData& Data) { Data.SetStrokeSize(9); }},
+      {"stroke join", [](ThxShapeResourceData& Data) { Data.SetStrokeJoin(ebjBevel); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    ThxTestShapeScene scene;
+    ThxShapeResourceData* data = scene.Prepare();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(DataLockFreeWhileChangeWaits(scene, *data, [&] { c.Change(*data); }));
+  }
 }
 
 }  // namespace
