@@ -360,7 +360,7 @@ void ThxShowResourceData::Assign(ThxShowResourceData* Src) {
   ThxShowController* theirs = Src->ShowController();
   // Prepared thumbnail data is shared, not prepared twice.
   if (Src->FPrepared && mine && theirs && mine->DisplayMode() == dmThumbs && theirs->DisplayMode() == dmThumbs) {
-    FPrepared = Src->FPrepared;
+    FPrepared = Src->FPrepared.load();
     FWidth = Src->FWidth;
     FHeight = Src->FHeight;
   }

@@ -413,7 +413,9 @@ class ThxShowResourceData : public ThxBeginEndUndoObject {
   bool FAutoDestroy = true;
   std::vector<ThxElementPainter*> FElementPainterList;
   ThxShowResourceType FResourceType = rtNone;
-  bool FPrepared = false;
+  // Asked without the data's lock by the prepare threads of every
+  // controller that shows the data (a theme's overlay on two outputs).
+  std::atomic<bool> FPrepared{false};
   std::shared_ptr<IhxTexture> FTexture;
   std::shared_ptr<IhxTexture> FPosterFrameTexture;
   bool FInteractive = false;

@@ -488,7 +488,7 @@ void ThxImageResourceDataBase::Assign(ThxShowResourceData* Src) {
   auto* src = dynamic_cast<ThxImageResourceDataBase*>(Src);
   if (!src) return;
   CopyInternalBitmap(src->FInternalBitmap.get());
-  if (GetPrepared() && !FInternalBitmap) FTransparent = src->FTransparent;
+  if (GetPrepared() && !FInternalBitmap) FTransparent = src->FTransparent.load();
 }
 
 void ThxImageResourceDataBase::Assign(ThxShowResource* Src) {

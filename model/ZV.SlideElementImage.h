@@ -23,6 +23,7 @@
 // storage layer registers; using it with none registered raises.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -239,7 +240,7 @@ class ThxImageResourceDataBase : public ThxShowResourceData {
   void CopyInternalBitmap(const ThxBitmap* Source);
 
  private:
-  bool FTransparent = false;
+  std::atomic<bool> FTransparent{false};  // asked by painters without the lock
   std::unique_ptr<ThxBitmap> FInternalBitmap;
 };
 

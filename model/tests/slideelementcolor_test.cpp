@@ -2,6 +2,8 @@
 // texture at once, rows in and out, and media rows left alone.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "HX.Context.h"
 #include "HX.DataSet.h"
 #include "media_fixture.h"
@@ -36,6 +38,30 @@ TEST_F(ColorTest, PreparesAFiveByFiveOpaqueTextureAndDropsItWhenTheColourChanges
   EXPECT_EQ(data->Texture(), nullptr);
   EXPECT_FALSE(data->Prepared());
   EXPECT_TRUE(data->Prepare(false, element, resource));
+}
+
+// A theme's overlay shown on two outputs: both controllers' prepare threads
+// meet at one data, asking whether it is prepared and transparent while the
+// other writes it.
+TEST_F(ColorTest, TwoThreadsPreparingOneDataLeaveItPreparedAndOpaque) {
+  auto* resource = new ThxColorResource(CreateUID());
+  resource->SetColor(0x00332211);
+  ThxSlideElement* element = Show(resource, etNone);
+  auto* data = dynamic_cast<ThxColorResourceData*>(DataOf(element));
+  ASSERT_NE(data, nullptr);
+  for (int round = 0; round < 20; ++round) {
+    data->SetColor(round % 2 ? 0x00332211 : 0x00112233);
+    ASSERT_FALSE(data->Prepared());
+    auto prepare = [&] {
+      data->Prepare(false, element, resource);
+      EXPECT_FALSE(data->GetTransparent());
+    };
+    std::thread other(prepare);
+    prepare();
+    other.join();
+    EXPECT_TRUE(data->Prepared());
+    EXPECT_NE(data->Texture(), nullptr);
+  }
 }
 
 TEST(ColorRows, PresentationRowsCarryTheColourAndMediaRowsAreIgnored) {

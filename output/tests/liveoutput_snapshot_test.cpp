@@ -49,7 +49,8 @@ class SnapshotTest : public ::testing::Test {
   // Asks from another thread; the main thread runs the queue until the
   // browser was asked, then does what Answer says.
   std::unique_ptr<ThxBitmap> Request(const std::function<void()>& Answer) {
-    auto result = std::async(std::launch::async, [this] { return Output->CreateBitmapFromBrowser(); });
+    // The form is read here, not on the other thread, since it is freed below.
+  auto result = std::async(std::launch::async, [form = Output.get()] { return form->CreateBitmapFromBrowser(); });
     const int before = Browser->Snapshots;
     while (Browser->Snapshots == before &&
            result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
@@ -89,7 +90,8 @@ TEST_F(SnapshotTest, ASnapshotThatComesTooLateIsNotTakenForTheNextRequest) {
 
 TEST_F(SnapshotTest, AFormThatGoesDropsTheWaitingRequest) {
   platform::CheckSynchronize();  // the queue signal now means our request
-  auto result = std::async(std::launch::async, [this] { return Output->CreateBitmapFromBrowser(); });
+  // The form is read here, not on the other thread, since it is freed below.
+  auto result = std::async(std::launch::async, [form = Output.get()] { return form->CreateBitmapFromBrowser(); });
   // Wait until the request is queued (the browser is asked when it runs).
   while (platform::QueueSignal().Wait(1) != platform::kWaitObject0) {
   }
