@@ -12,17 +12,25 @@
 namespace zv::test {
 namespace {
 
-class ColorTest : public MediaTest {};
+class ColorTest : public MediaTest {
+ protected:
+  // A colour element shown on the controller, and its live data.
+  ThxColorResourceData* ShowColor(TColor Color) {
+    Resource = new ThxColorResource(CreateUID());
+    Resource->SetColor(Color);
+    Element = Show(Resource, etNone);
+    return dynamic_cast<ThxColorResourceData*>(DataOf(Element));
+  }
+  ThxColorResource* Resource = nullptr;
+  ThxSlideElement* Element = nullptr;
+};
 
 TEST_F(ColorTest, PreparesAFiveByFiveOpaqueTextureAndDropsItWhenTheColourChanges) {
-  auto* resource = new ThxColorResource(CreateUID());
-  resource->SetColor(0x00332211);
-  ThxSlideElement* element = Show(resource, etNone);
-  auto* data = dynamic_cast<ThxColorResourceData*>(DataOf(element));
+  ThxColorResourceData* data = ShowColor(0x00332211);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->Color(), TColor(0x00332211));
   EXPECT_FALSE(data->GetSupportsResize());
-  ASSERT_TRUE(data->Prepare(false, element, resource));
+  ASSERT_TRUE(data->Prepare(false, Element, Resource));
   ASSERT_NE(data->Texture(), nullptr);
   EXPECT_EQ(data->Texture()->GetWidth(), 5u);
   ThxBitmap copy(5, 5);
@@ -37,23 +45,20 @@ TEST_F(ColorTest, PreparesAFiveByFiveOpaqueTextureAndDropsItWhenTheColourChanges
   data->SetColor(0x000000FF);
   EXPECT_EQ(data->Texture(), nullptr);
   EXPECT_FALSE(data->Prepared());
-  EXPECT_TRUE(data->Prepare(false, element, resource));
+  EXPECT_TRUE(data->Prepare(false, Element, Resource));
 }
 
 // A theme's overlay shown on two outputs: both controllers' prepare threads
 // meet at one data, asking whether it is prepared and transparent while the
 // other writes it.
 TEST_F(ColorTest, TwoThreadsPreparingOneDataLeaveItPreparedAndOpaque) {
-  auto* resource = new ThxColorResource(CreateUID());
-  resource->SetColor(0x00332211);
-  ThxSlideElement* element = Show(resource, etNone);
-  auto* data = dynamic_cast<ThxColorResourceData*>(DataOf(element));
+  ThxColorResourceData* data = ShowColor(0x00332211);
   ASSERT_NE(data, nullptr);
   for (int round = 0; round < 20; ++round) {
     data->SetColor(round % 2 ? 0x00332211 : 0x00112233);
     ASSERT_FALSE(data->Prepared());
     auto prepare = [&] {
-      data->Prepare(false, element, resource);
+      data->Prepare(false, Element, Resource);
       EXPECT_FALSE(data->GetTransparent());
     };
     std::thread other(prepare);
