@@ -491,7 +491,9 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   std::vector<ThxShowController*> FShowControllerList;
   bool FShowControllerListGone = false;
   int32_t FAnimationCounter = 0;
-  bool FLockAnimation = false;
+  // Set by a child on the main thread while its master's paint thread asks
+  // it under the master's counter lock.
+  std::atomic<bool> FLockAnimation{false};
   ThxCriticalSection FAnimationCounterLock;
   ThxCriticalSection FLock;
   ThxCriticalSection FPWLock;

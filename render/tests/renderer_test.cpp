@@ -425,6 +425,30 @@ TEST(RendererChildren, FreezeAndTimeLeftReachOnlyEnabledFoldBackChildrenAtTheirN
   for (Child& c : children) c.Renderer->SetMasterRenderer(nullptr);
 }
 
+// A child is paused and resumed on the main thread while the master's paint
+// thread starts the child's animations (a transition beginning): the master
+// gets only what the child added while it was not paused.
+TEST(RendererChildren, PausingAChildWhileItsAnimationsStartOnAnotherThread) {
+  ThxPresentationsRenderer master(dmLive, dtMain);
+  ThxPresentationsRenderer child(dmFoldBack, dtFoldBack, &master);
+  std::atomic<bool> done{false};
+  std::thread painter([&] {
+    for (int i = 0; i < 2000; ++i) {
+      child.StartAnimation();
+      child.StopAnimation();
+    }
+    done = true;
+  });
+  while (!done) {
+    child.PauseAnimation();
+    child.ResumeAnimation();
+  }
+  painter.join();
+  EXPECT_FALSE(child.IsAnimating());
+  EXPECT_FALSE(master.IsAnimating()) << "every start the master took came off again";
+  child.SetMasterRenderer(nullptr);
+}
+
 TEST(RendererChildren, CountedAnimationsMoveWithTheChildAndOnlyWhatItAddedComesOff) {
   ThxPresentationsRenderer first(dmLive, dtMain), second(dmLive, dtMain);
   ThxPresentationsRenderer child(dmFoldBack, dtFoldBack, &first);
