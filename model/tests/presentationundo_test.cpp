@@ -4,6 +4,8 @@
 // the stack cannot take actions, and another object's action is refused.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "model_fixture.h"
 
 namespace zv::test {
@@ -58,29 +60,38 @@ TEST_F(PresentationUndoTest, AnotherStepBetweenStringChangesEndsTheExtension) {
 }
 
 TEST_F(PresentationUndoTest, EveryStringPropertyGoesBackAndForth) {
+  // Setters and getters as functions rather than member pointers: calls
+  // through member pointers from this table lost the fixture's address in
+  // the sanitizer build (GCC 12).
+  using TSet = std::function<void(ThxPresentation&, const std::u16string&)>;
+  using TGet = std::function<std::u16string(ThxPresentation&)>;
   struct Case {
-    void (ThxPresentation::*Set)(const std::u16string&);
-    const std::u16string& (ThxPresentation::*Get)() const;
+    TSet Set;
+    TGet Get;
     const char* Caption;
   };
   const Case cases[] = {
-      {&ThxPresentation::SetTitle, &ThxPresentation::Title, "Set Presentation Title"},
-      {&ThxPresentation::SetAuthor, &ThxPresentation::Author, "Set Presentation Author"},
-      {&ThxPresentation::SetCopyright, &ThxPresentation::Copyright, "Set Presentation Copyright"},
-      {&ThxPresentation::SetAdministrator, &ThxPresentation::Administrator, "Set Presentation Administrator"},
-      {&ThxPresentation::SetReferenceNumber, &ThxPresentation::ReferenceNumber,
-       "Set Presentation Reference Number"},
+      {[](ThxPresentation& P, const std::u16string& V) { P.SetTitle(V); },
+       [](ThxPresentation& P) { return P.Title(); }, "Set Presentation Title"},
+      {[](ThxPresentation& P, const std::u16string& V) { P.SetAuthor(V); },
+       [](ThxPresentation& P) { return P.Author(); }, "Set Presentation Author"},
+      {[](ThxPresentation& P, const std::u16string& V) { P.SetCopyright(V); },
+       [](ThxPresentation& P) { return P.Copyright(); }, "Set Presentation Copyright"},
+      {[](ThxPresentation& P, const std::u16string& V) { P.SetAdministrator(V); },
+       [](ThxPresentation& P) { return P.Administrator(); }, "Set Presentation Administrator"},
+      {[](ThxPresentation& P, const std::u16string& V) { P.SetReferenceNumber(V); },
+       [](ThxPresentation& P) { return P.ReferenceNumber(); }, "Set Presentation Reference Number"},
   };
   for (const Case& c : cases) {
     Stack->Clear();
-    (Presentation->*c.Set)(u"old");
+    c.Set(*Presentation, u"old");
     Stack->Clear();
-    (Presentation->*c.Set)(u"new");
+    c.Set(*Presentation, u"new");
     EXPECT_EQ(U8(Stack->UndoCaption()), c.Caption);
     ASSERT_TRUE(Stack->Undo());
-    EXPECT_EQ(U8((Presentation->*c.Get)()), "old") << c.Caption;
+    EXPECT_EQ(U8(c.Get(*Presentation)), "old") << c.Caption;
     ASSERT_TRUE(Stack->Redo());
-    EXPECT_EQ(U8((Presentation->*c.Get)()), "new") << c.Caption;
+    EXPECT_EQ(U8(c.Get(*Presentation)), "new") << c.Caption;
   }
 }
 
