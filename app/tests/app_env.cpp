@@ -44,7 +44,9 @@ void EnsureShowStartup() {
     TempDir Transitions;
     ThxShowStartup Startup{{Transitions.path(), std::string(ZV_DEFAULT_PRESET_FILE)}};
   };
-  static TShared* shared = new TShared;  // one per program, never taken down
+  // One per program, never taken down. Volatile, so that the optimiser keeps
+  // the pointer stored where the leak checker finds it.
+  static TShared* volatile shared = new TShared;
   (void)shared;
 }
 
