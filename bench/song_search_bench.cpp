@@ -111,7 +111,7 @@ struct TLibrary {
       for (int verse = rnd.Range(3, 6); verse > 0; --verse)
         for (int line = 0; line < 4; ++line) rtf += Words(rnd, vocabulary, rnd.Range(5, 8)) + u"\\par ";
       words->SetAsString(rtf + u"}");
-      // As an import adds them: a hundred songs to a transaction.
+      // A hundred songs to a transaction unless the environment asks otherwise.
       const auto start = std::chrono::steady_clock::now();
       if (perCommit ? id % perCommit == 1 % perCommit : id == 1) DB->BeginTransaction(int(autoCommit));
       TzvDatabase::AddSongWords(*DB, song, id);

@@ -404,26 +404,33 @@ namespace {
 
 // Runs Change on this thread while another thread holds the controller's
 // lock; once Change has had time to reach the controller's lock, that thread
-// tries the data's lock. Whether it got it: a change that waits for the
-// controller while it holds the data's lock would deadlock with a painter
-// that holds the controller and needs the data.
-bool DataLockFreeWhileChangeWaits(ThxTestShapeScene& Scene, ThxShapeResourceData& Data,
-                                  const std::function<void()>& Change) {
+// tries the data's lock, then lets the controller go. A change that waits
+// for the controller while it holds the data's lock would deadlock with a
+// painter that holds the controller and needs the data.
+struct TLockOrderRun {
+  bool Waited = false;    // Change ended only after the controller was let go
+  bool DataFree = false;  // the data's lock could be had meanwhile
+};
+TLockOrderRun RunWhileTheControllerIsHeld(ThxTestShapeScene& Scene, ThxShapeResourceData& Data,
+                                          const std::function<void()>& Change) {
   std::atomic<int> stage{0};
-  bool free = false;
+  std::atomic<bool> released{false};
+  TLockOrderRun run;
   std::thread holder([&] {
     ThxScopedModelLock<ThxShowController> lock(&Scene.Controller);
     stage = 1;
     while (stage < 2) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    free = Data.TryLock();
-    if (free) Data.UnLock();
+    run.DataFree = Data.TryLock();
+    if (run.DataFree) Data.UnLock();
+    released = true;
   });
   while (stage < 1) std::this_thread::yield();
   stage = 2;
   Change();
+  run.Waited = released;
   holder.join();
-  return free;
+  return run;
 }
 
 TEST(ShapeLockOrder, StrokeChangesReadTheElementsStylesOutsideTheDataLock) {
@@ -433,14 +440,19 @@ TEST(ShapeLockOrder, StrokeChangesReadTheElementsStylesOutsideTheDataLock) {
   } kCases[] = {
       {"stroke colour", [](ThxShapeResourceData& Data) { Data.SetStrokeColor(0xFF123456); }},
       {"stroke size", [](ThxShapeResourceData& Data) { Data.SetStrokeSize(9); }},
-      {"stroke join", [](ThxShapeResourceData& Data) { Data.SetStrokeJoin(ebjBevel); }},
+      {"stroke on and off", [](ThxShapeResourceData& Data) {
+         Data.SetStrokeEnabled(true);
+         Data.SetStrokeEnabled(false);
+       }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.Name);
     ThxTestShapeScene scene;
     ThxShapeResourceData* data = scene.Prepare();
     ASSERT_NE(data, nullptr);
-    EXPECT_TRUE(DataLockFreeWhileChangeWaits(scene, *data, [&] { c.Change(*data); }));
+    const TLockOrderRun run = RunWhileTheControllerIsHeld(scene, *data, [&] { c.Change(*data); });
+    EXPECT_TRUE(run.Waited) << "the change reads the element's styles";
+    EXPECT_TRUE(run.DataFree);
   }
 }
 
