@@ -27,16 +27,21 @@ ThxRSDeviceType DeviceTypeOf(int32_t Value) {
   return Value >= 0 && Value < kRSDeviceTypeCount ? ThxRSDeviceType(Value) : rsdtUnknown;
 }
 
-void WriteInt32(TStream& Stream, int32_t Value) {
-  uint8_t bytes[4];
-  for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(uint32_t(Value) >> (8 * i));
-  Stream.Write(bytes, 4);
+void PutInt(std::string& Out, uint64_t Value, int Bytes) {
+  for (int i = 0; i < Bytes; ++i) Out += char(uint8_t(Value >> (8 * i)));
 }
 
-void WriteInt64(TStream& Stream, int64_t Value) {
-  uint8_t bytes[8];
-  for (int i = 0; i < 8; ++i) bytes[i] = uint8_t(uint64_t(Value) >> (8 * i));
-  Stream.Write(bytes, 8);
+// The table into one buffer: thousands of rows would otherwise be as many
+// small stream writes.
+void AppendRowIDTable(std::string& Out, const ThxRSClientRowItems& Items, bool Nested) {
+  PutInt(Out, uint32_t(Items.Count()), 4);
+  PutInt(Out, uint64_t(Items.Revision()), 8);
+  for (int i = 0; i < Items.Count(); ++i) {
+    const ThxRSClientRowItem& row = *Items.Items(i);
+    PutInt(Out, uint64_t(row.RowID()), 8);
+    PutInt(Out, uint64_t(row.RowItemData()->Revision()), 8);
+    if (Nested) AppendRowIDTable(Out, row.SlideList(), false);
+  }
 }
 
 }  // namespace
@@ -248,14 +253,10 @@ std::unique_ptr<ThxMemoryStream> ThxRemoteServerData::WriteDataStream(const ThxR
 }
 
 void ThxRemoteServerData::WriteRowIDTable(TStream& Stream, const ThxRSClientRowItems& Items, bool Nested) {
-  WriteInt32(Stream, Items.Count());
-  WriteInt64(Stream, Items.Revision());
-  for (int i = 0; i < Items.Count(); ++i) {
-    const ThxRSClientRowItem& row = *Items.Items(i);
-    WriteInt64(Stream, row.RowID());
-    WriteInt64(Stream, row.RowItemData()->Revision());
-    if (Nested) WriteRowIDTable(Stream, row.SlideList(), false);
-  }
+  std::string bytes;
+  bytes.reserve(size_t(Nested ? RowIDTableSize(Items) : 12 + 16 * int64_t(Items.Count())));
+  AppendRowIDTable(bytes, Items, Nested);
+  Stream.Write(bytes.data(), int64_t(bytes.size()));
 }
 
 }  // namespace zv

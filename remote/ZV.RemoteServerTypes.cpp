@@ -1,7 +1,13 @@
 #include "ZV.RemoteServerTypes.h"
 
+// The low-level SHA-1 calls skip the provider look-up (and its locks) that
+// every one-shot digest call makes; the chains call it a hundred thousand
+// times per schedule table.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/sha.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "HX.Bitmap.h"
@@ -9,18 +15,24 @@
 #include "HX.GUID.h"
 #include "HX.Streams.h"
 #include "HX.Strings.h"
+#include "ZV.ParallelFor.h"
 
 namespace zv {
 
 namespace {
 
+using THex = std::array<char, 40>;
+
 // The digest chains of a schedule of thousands of slides are rebuilt on
-// every refresh, so each step hashes into a stack buffer.
-std::string Sha1HexOf(const void* Data, size_t Size) {
+// every refresh, so each step hashes from and into stack buffers.
+THex Sha1(const void* Data, size_t Size) {
   unsigned char digest[SHA_DIGEST_LENGTH];
-  SHA1(static_cast<const unsigned char*>(Data), Size, digest);
+  SHA_CTX context;
+  SHA1_Init(&context);
+  SHA1_Update(&context, Data, Size);
+  SHA1_Final(digest, &context);
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string out(2 * SHA_DIGEST_LENGTH, '0');
+  THex out;
   for (int i = 0; i < SHA_DIGEST_LENGTH; ++i) {
     out[size_t(2 * i)] = kHex[digest[i] >> 4];
     out[size_t(2 * i + 1)] = kHex[digest[i] & 15];
@@ -28,30 +40,149 @@ std::string Sha1HexOf(const void* Data, size_t Size) {
   return out;
 }
 
+std::string Text(const THex& Hex) { return std::string(Hex.data(), Hex.size()); }
+
 // SHA-1 of (Prefix followed by the decimal Value).
-std::string ChainNumber(const std::string& Prefix, int64_t Value) {
+THex ChainNumber(const THex& Prefix, int64_t Value) {
   char buffer[64];
-  const size_t n = Prefix.size();
-  Prefix.copy(buffer, n);
-  const auto end = std::to_chars(buffer + n, buffer + sizeof(buffer), Value).ptr;
-  return Sha1HexOf(buffer, size_t(end - buffer));
+  std::copy(Prefix.begin(), Prefix.end(), buffer);
+  const auto end = std::to_chars(buffer + Prefix.size(), buffer + sizeof(buffer), Value).ptr;
+  return Sha1(buffer, size_t(end - buffer));
 }
 
-std::string ChainText(const std::string& Prefix, const std::string& Text) {
-  char buffer[96];
-  Prefix.copy(buffer, Prefix.size());
-  Text.copy(buffer + Prefix.size(), Text.size());
-  return Sha1HexOf(buffer, Prefix.size() + Text.size());
+THex ChainText(const THex& Prefix, const THex& Next) {
+  char buffer[80];
+  std::copy(Prefix.begin(), Prefix.end(), buffer);
+  std::copy(Next.begin(), Next.end(), buffer + Prefix.size());
+  return Sha1(buffer, sizeof(buffer));
 }
 
-const std::string& RecTypeHash(ThxRSRecordType RecType) {
-  static const std::string kHashes[2] = {RSSha1Hex("0"), RSSha1Hex("1")};
+const THex& RecTypeHash(ThxRSRecordType RecType) {
+  static const THex kHashes[2] = {Sha1("0", 1), Sha1("1", 1)};
   return kHashes[RecType == rsrtLive ? 1 : 0];
+}
+
+// The hash of an empty list: every slide carries one, nearly always of revision 0.
+THex EmptyListHash(ThxRSRecordType RecType, int64_t Revision) {
+  static const THex kRevisionZero[2] = {ChainNumber(RecTypeHash(rsrtSchedule), 0),
+                                        ChainNumber(RecTypeHash(rsrtLive), 0)};
+  return Revision == 0 ? kRevisionZero[RecType == rsrtLive ? 1 : 0] : ChainNumber(RecTypeHash(RecType), Revision);
 }
 
 }  // namespace
 
-std::string RSSha1Hex(std::string_view Text) { return Sha1HexOf(Text.data(), Text.size()); }
+std::string RSSha1Hex(std::string_view Value) { return Text(Sha1(Value.data(), Value.size())); }
+
+// The hashes of a list and of every row below it, taken once per merge, so
+// that a merge of thousands of slides hashes each of them once and
+// recomputes only the chains whose revisions or rows changed.
+struct ThxRSHashTree {
+  struct TRow;
+  struct TList {
+    THex Hash;
+    int64_t Revision = 0;
+    std::vector<TRow> Rows;  // a slide's empty list allocates nothing
+  };
+  struct TRow {
+    THex Hash;
+    TList Slides;
+  };
+
+  static THex RowHash(const ThxRSClientRowItem& Row, const THex& SlideListHash) {
+    THex h = ChainNumber(RecTypeHash(Row.RecType()), Row.FRowID);
+    h = ChainNumber(h, Row.RowItemData()->Revision());
+    return ChainText(h, SlideListHash);
+  }
+
+  static THex ListHash(const ThxRSClientRowItems& List, const TList& Tree) {
+    THex h = EmptyListHash(List.RecType(), List.FRevision);
+    for (const TRow& row : Tree.Rows) h = ChainText(h, row.Hash);
+    return h;
+  }
+
+  static TList OfList(const ThxRSClientRowItems& List) {
+    TList tree;
+    tree.Revision = List.FRevision;
+    tree.Rows.resize(List.FItems.size());
+    auto hashRow = [&](size_t i) {
+      const ThxRSClientRowItem& row = *List.FItems[i];
+      tree.Rows[i].Slides = OfList(*row.FSlideList);
+      tree.Rows[i].Hash = RowHash(row, tree.Rows[i].Slides.Hash);
+    };
+    // A schedule's items hash independently; a table of hundreds of items
+    // with their slides is spread over a few pool threads (steps of a few
+    // items each, so a late thread holds the table up little).
+    constexpr size_t kItemsPerStep = 16;
+    if (!List.FParent && List.FItems.size() >= 2 * kItemsPerStep) {
+      const size_t steps = (List.FItems.size() + kItemsPerStep - 1) / kItemsPerStep;
+      ParallelFor(steps, [&](size_t step) {
+        const size_t end = std::min(List.FItems.size(), (step + 1) * kItemsPerStep);
+        for (size_t i = step * kItemsPerStep; i < end; ++i) hashRow(i);
+      });
+    } else {
+      for (size_t i = 0; i < List.FItems.size(); ++i) hashRow(i);
+    }
+    tree.Hash = ListHash(List, tree);
+    return tree;
+  }
+
+  // Stores the tree's hashes in the list and its slide lists, as published.
+  static void SetHash(ThxRSClientRowItems& List, const THex& Hash) {
+    List.FHash = Hash;
+    List.FHasHash = true;
+  }
+
+  static void Store(ThxRSClientRowItems& List, const TList& Tree) {
+    SetHash(List, Tree.Hash);
+    for (size_t i = 0; i < List.FItems.size(); ++i) Store(*List.FItems[i]->FSlideList, Tree.Rows[i].Slides);
+  }
+
+  static bool MergeRow(ThxRSClientRowItem& Row, const ThxRSClientRowItem& Src, TRow& Tree) {
+    const std::shared_ptr<IhxRSClientRowItemData> own = Row.RowItemData();
+    auto merged = std::make_shared<ThxRSClientRowItemData>(own->Revision());
+    const bool dataChanged = merged->Merge(*Src.RowItemData());
+    Row.SetRowItemData(std::move(merged));
+    const THex before = Tree.Slides.Hash;
+    const bool slidesChanged = MergeList(*Row.FSlideList, *Src.FSlideList, Tree.Slides);
+    if (Tree.Slides.Hash != before) Tree.Hash = RowHash(Row, Tree.Slides.Hash);
+    return dataChanged || slidesChanged;
+  }
+
+  static bool MergeList(ThxRSClientRowItems& List, const ThxRSClientRowItems& Src, TList& Tree) {
+    bool changed = !Src.FHasHash || Tree.Hash != Src.FHash;
+    bool rowHashChanged = false;
+    if (!List.FItems.empty() && !Src.FItems.empty()) {
+      // Rows are found by id in the older list once, not by a scan per row.
+      // Equal ids keep their order, so the first row of an id is found.
+      std::vector<std::pair<int64_t, size_t>> older(Src.FItems.size());
+      for (size_t i = 0; i < Src.FItems.size(); ++i) older[i] = {Src.FItems[i]->FRowID, i};
+      std::sort(older.begin(), older.end());
+      for (size_t i = 0; i < List.FItems.size(); ++i) {
+        ThxRSClientRowItem& row = *List.FItems[i];
+        auto it = std::lower_bound(older.begin(), older.end(), row.FRowID,
+                                   [](const auto& entry, int64_t id) { return entry.first < id; });
+        if (it == older.end() || it->first != row.FRowID) {
+          // A row the older list lacks still leaves its slide list's hash,
+          // so the next identical table does not look changed because of it.
+          Store(*row.FSlideList, Tree.Rows[i].Slides);
+          continue;
+        }
+        const THex before = Tree.Rows[i].Hash;
+        changed = MergeRow(row, *Src.FItems[it->second], Tree.Rows[i]) || changed;
+        rowHashChanged = rowHashChanged || Tree.Rows[i].Hash != before;
+      }
+    } else {
+      for (size_t i = 0; i < List.FItems.size(); ++i) Store(*List.FItems[i]->FSlideList, Tree.Rows[i].Slides);
+    }
+    List.FRevision = changed ? int64_t(GetGlobalGUID().GetSeq64Int()) : Src.FRevision;
+    if (rowHashChanged || List.FRevision != Tree.Revision) {
+      Tree.Revision = List.FRevision;
+      Tree.Hash = ListHash(List, Tree);
+    }
+    SetHash(List, Tree.Hash);
+    return changed;
+  }
+};
 
 // ---------------------------------------------------------------------------
 // Status
@@ -203,18 +334,14 @@ void ThxRSClientRowItem::Assign(const ThxRSClientRowItem& Src) {
 }
 
 bool ThxRSClientRowItem::Merge(const ThxRSClientRowItem& Src) {
-  const std::shared_ptr<IhxRSClientRowItemData> own = RowItemData();
-  auto merged = std::make_shared<ThxRSClientRowItemData>(own->Revision());
-  const bool dataChanged = merged->Merge(*Src.RowItemData());
-  SetRowItemData(std::move(merged));
-  const bool slidesChanged = FSlideList->Merge(*Src.FSlideList);
-  return dataChanged || slidesChanged;
+  ThxRSHashTree::TRow tree;
+  tree.Slides = ThxRSHashTree::OfList(*FSlideList);
+  tree.Hash = ThxRSHashTree::RowHash(*this, tree.Slides.Hash);
+  return ThxRSHashTree::MergeRow(*this, Src, tree);
 }
 
 std::string ThxRSClientRowItem::CalcHash() const {
-  std::string h = ChainNumber(RecTypeHash(RecType()), FRowID);
-  h = ChainNumber(h, RowItemData()->Revision());
-  return ChainText(h, FSlideList->CalcHash());
+  return Text(ThxRSHashTree::RowHash(*this, ThxRSHashTree::OfList(*FSlideList).Hash));
 }
 
 // ---------------------------------------------------------------------------
@@ -260,41 +387,22 @@ void ThxRSClientRowItems::Assign(const ThxRSClientRowItems& Src) {
   Clear();
   FRevision = Src.FRevision;
   FHash = Src.FHash;
+  FHasHash = Src.FHasHash;
   if (!FParent) FRecType = Src.RecType();
   for (const auto& row : Src.FItems) Add(row->Clone());
 }
 
-std::string ThxRSClientRowItems::CalcHash() const {
-  std::string h = ChainNumber(RecTypeHash(RecType()), FRevision);
-  for (const auto& row : FItems) h = ChainText(h, row->CalcHash());
-  return h;
+std::u16string ThxRSClientRowItems::Hash() const {
+  return FHasHash ? std::u16string(FHash.begin(), FHash.end()) : std::u16string();
 }
 
-void ThxRSClientRowItems::RefreshHash() {
-  for (const auto& row : FItems) row->FSlideList->RefreshHash();
-  FHash = Utf8ToUtf16(CalcHash());
-}
+std::string ThxRSClientRowItems::CalcHash() const { return Text(ThxRSHashTree::OfList(*this).Hash); }
+
+void ThxRSClientRowItems::RefreshHash() { ThxRSHashTree::Store(*this, ThxRSHashTree::OfList(*this)); }
 
 bool ThxRSClientRowItems::Merge(const ThxRSClientRowItems& Src) {
-  const std::u16string hash = Utf8ToUtf16(CalcHash());
-  bool changed = hash != Src.FHash;
-  FHash = changed ? hash : Src.FHash;
-  // Rows are found by id in the older list once, not by a scan per row.
-  std::vector<std::pair<int64_t, const ThxRSClientRowItem*>> older;
-  older.reserve(Src.FItems.size());
-  for (const auto& row : Src.FItems) older.emplace_back(row->RowID(), row.get());
-  std::stable_sort(older.begin(), older.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& row : FItems) {
-    auto it = std::lower_bound(older.begin(), older.end(), row->RowID(),
-                               [](const auto& entry, int64_t id) { return entry.first < id; });
-    if (it != older.end() && it->first == row->RowID()) changed = row->Merge(*it->second) || changed;
-    // A row the older list lacks still leaves its slide list's hash, so the
-    // next identical table does not look changed because of it.
-    else row->FSlideList->RefreshHash();
-  }
-  FRevision = changed ? int64_t(GetGlobalGUID().GetSeq64Int()) : Src.FRevision;
-  FHash = Utf8ToUtf16(CalcHash());
-  return changed;
+  ThxRSHashTree::TList tree = ThxRSHashTree::OfList(*this);
+  return ThxRSHashTree::MergeList(*this, Src, tree);
 }
 
 }  // namespace zv

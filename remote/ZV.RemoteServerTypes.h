@@ -14,6 +14,7 @@
 // Lock/UnLock guards readers that walk it while its owner may swap rows.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -247,6 +248,7 @@ class ThxRSClientRowItem {
 
  private:
   friend class ThxRSClientRowItems;
+  friend struct ThxRSHashTree;
   ThxRSClientRowItems* FParent = nullptr;
   int64_t FRowID;
   std::unique_ptr<ThxRSClientRowItems> FSlideList;
@@ -268,7 +270,7 @@ class ThxRSClientRowItems {
   ThxRSRecordType RecType() const;
   int64_t Revision() const { return FRevision; }
   void SetRevision(int64_t Value) { FRevision = Value; }
-  const std::u16string& Hash() const { return FHash; }
+  std::u16string Hash() const;
   void Lock() { FLock.lock(); }
   void UnLock() { FLock.unlock(); }
 
@@ -297,10 +299,13 @@ class ThxRSClientRowItems {
 
  private:
   friend class ThxRSClientRowItem;
+  friend struct ThxRSHashTree;
   ThxRSClientRowItem* FParent = nullptr;
   ThxRSRecordType FRecType = rsrtSchedule;
   int64_t FRevision = 0;
-  std::u16string FHash;
+  // 40 hex characters once merged or refreshed; empty before.
+  std::array<char, 40> FHash{};
+  bool FHasHash = false;
   std::mutex FLock;
   std::vector<std::unique_ptr<ThxRSClientRowItem>> FItems;
 };

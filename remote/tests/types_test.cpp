@@ -94,6 +94,7 @@ TEST(RemoteTables, AMergeKeepsTheOlderRevisionOnlyWhenNothingChanged) {
   EXPECT_TRUE(changedSlide->Merge(*older));
   EXPECT_NE(changedSlide->Revision(), 7);
   EXPECT_EQ(changedSlide->Hash(), Utf8ToUtf16(changedSlide->CalcHash()));
+  EXPECT_EQ(changedSlide->GetRowItem(10)->SlideList().Hash(), Utf8ToUtf16(changedSlide->GetRowItem(10)->SlideList().CalcHash()));
 }
 
 TEST(RemoteTables, AMergeKeepsWhatTheOlderTableLearntOfSharedRows) {
