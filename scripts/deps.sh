@@ -38,6 +38,8 @@ PACKAGES=(
   imagemagick
   # the optical drive list and its change notices
   libudev-dev
+  # remote control: announcing the server through the system's mDNS daemon
+  libavahi-client-dev
 )
 
 missing=()

@@ -644,11 +644,8 @@ void ThxScheduleSelector::ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> 
   if (!FScheduleCheckView) {
     if (std::shared_ptr<IhxRemoteDelegate> delegate = RemoteDelegate()) {
       std::unique_ptr<ThxRSClientRowItems> rows;
-      if (extra && extra->RevList) {
-        rows = std::move(extra->RevList);
-        rows->RecordType = rsrtSchedule;
-      }
-      delegate->ScheduleRowsChanged(std::move(rows));
+      if (extra) rows = std::move(extra->RevList);
+      delegate->UpdateDataRowIDs(std::move(rows), false);
     }
   }
   if (extra && extra->ErrorList && extra->ErrorList->Count() > 0) {

@@ -74,10 +74,8 @@ std::shared_ptr<IhxRemoteDelegate> RemoteDelegate() {
 }
 
 ThxScheduleExtraData::ThxScheduleExtraData(int Count)
-    : RevList(std::make_unique<ThxRSClientRowItems>()),
-      ErrorList(std::make_unique<ThxBucketList>(std::max(Count, 1), 16)) {
-  RevList->RecordType = rsrtSchedule;
-}
+    : RevList(std::make_unique<ThxRSClientRowItems>(rsrtSchedule)),
+      ErrorList(std::make_unique<ThxBucketList>(std::max(Count, 1), 16)) {}
 
 ThxScheduleExtraData::~ThxScheduleExtraData() = default;
 
@@ -201,8 +199,7 @@ void ThxDataSourceSchedule::LoadRowIDs(ThxThread* Thread, ThxSelectorRefreshOpti
         }
         continue;
       }
-      extra->RevList->Items.push_back({itemID, IntOf(*items, u"thumbnail_desired_rev"), {}});
-      ThxRSClientRowItem& rowItem = extra->RevList->Items.back();
+      ThxRSClientRowItem* rowItem = extra->RevList->Add(itemID, IntOf(*items, u"thumbnail_desired_rev"));
       ThxSelectorNode* node = root->AddChild(itemID);
       if (checkView) continue;
       const bool childRows = !ShowsNoSlideRows(type);
@@ -210,7 +207,7 @@ void ThxDataSourceSchedule::LoadRowIDs(ThxThread* Thread, ThxSelectorRefreshOpti
       for (bool slide = slides->First(); slide; slide = slides->Next()) {
         const int64_t slideID = IntOf(*slides, u"rowid");
         if (childRows) node->AddChild(DBRowIDToRowID(slideID, 1));
-        rowItem.Slides.push_back({slideID, IntOf(*slides, u"thumbnail_desired_rev"), {}});
+        rowItem->SlideList().Add(slideID, IntOf(*slides, u"thumbnail_desired_rev"));
       }
     }
     db->Commit();

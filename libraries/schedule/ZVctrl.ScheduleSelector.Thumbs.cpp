@@ -462,7 +462,8 @@ static bool RenderScheduleThumbnail(ThxDataSourceSchedule& Source, ThxScheduleIt
   if (picture) Info.Image().Assign(*picture);
   if (!List.FScheduleCheckView)
     if (std::shared_ptr<IhxRemoteDelegate> delegate = RemoteDelegate())
-      delegate->UpdateSlideImage(Info.Image(), Info.SlideRowID, Info.PresRowID);
+      delegate->UpdateSlideImage(rsrtSchedule, Info.PresRowID, Info.SlideRowID, Info.Image().Width(),
+                                 Info.Image().Height(), Info.Image());
   if (ThumbWidth == List.FThumbWidth && ThumbHeight == List.FThumbHeight) List.TakeThreadThumbnail(Info);
   return true;
 }

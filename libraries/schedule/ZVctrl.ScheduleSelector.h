@@ -61,6 +61,7 @@
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsQuickInfo.h"
 #include "ZV.PresentationsTypes.h"
+#include "ZV.RemoteServerTypes.h"
 
 namespace zv {
 
@@ -92,31 +93,8 @@ inline int64_t DBRowIDToRowID(int64_t DBRowID, int RecType) {
 }
 
 // ---------------------------------------------------------------------------
-// The row table remote clients are given
-
-enum ThxRSClientRecordType : uint8_t { rsrtNone = 0, rsrtSchedule = 1 };
-
-struct ThxRSClientRowItem {
-  int64_t RowID = 0;  // database row id, never with bit 63
-  int64_t Revision = 0;
-  std::vector<ThxRSClientRowItem> Slides;
-};
-
-struct ThxRSClientRowItems {
-  ThxRSClientRecordType RecordType = rsrtNone;
-  std::vector<ThxRSClientRowItem> Items;
-};
-
-// Where the remote layer takes the row table of each refresh. With nothing
-// registered nothing is published.
-class IhxRemoteDelegate {
- public:
-  virtual ~IhxRemoteDelegate() = default;
-  virtual void ScheduleRowsChanged(std::unique_ptr<ThxRSClientRowItems> Rows) = 0;
-  // A thumbnail the list just rendered (SlideRowID 0: the item's), on the
-  // thumbnail thread; a delegate that keeps no pictures ignores it.
-  virtual void UpdateSlideImage(const ThxBitmap& Image, int64_t SlideRowID, int64_t PresRowID) {}
-};
+// The remote delegate the list hands its row table and thumbnails to. With
+// nothing registered nothing is published.
 void RegisterRemoteDelegate(std::shared_ptr<IhxRemoteDelegate> Delegate);
 std::shared_ptr<IhxRemoteDelegate> RemoteDelegate();
 

@@ -17,21 +17,14 @@
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.ScheduleTestList.h"
+#include "ZV.RecordingRemoteDelegate.h"
 #include "test_app.h"
 #include "zv_test_support.h"
 
 namespace zv {
 namespace {
 
-class RecordingDelegate : public IhxRemoteDelegate {
- public:
-  void ScheduleRowsChanged(std::unique_ptr<ThxRSClientRowItems> Rows) override {
-    ++Calls;
-    Last = std::move(Rows);
-  }
-  int Calls = 0;
-  std::unique_ptr<ThxRSClientRowItems> Last;
-};
+using RecordingDelegate = test::ThxRecordingRemoteDelegate;
 
 class ScheduleSelectorTest : public ::testing::Test {
  protected:
@@ -406,19 +399,21 @@ TEST_F(ScheduleSelectorTest, EachRefreshHandsTheRowTableToTheRemoteDelegate) {
   auto delegate = std::make_shared<RecordingDelegate>();
   RegisterRemoteDelegate(delegate);
   Make();
-  ASSERT_GE(delegate->Calls, 1);
-  ASSERT_TRUE(delegate->Last);
-  EXPECT_EQ(delegate->Last->RecordType, rsrtSchedule);
-  ASSERT_FALSE(delegate->Last->Items.empty());
-  EXPECT_EQ(delegate->Last->Items.front().RowID, FFixture.Song);
-  EXPECT_EQ(delegate->Last->Items.front().Slides.size(), 4u);
+  ASSERT_GE(delegate->UpdateDataRowIDsCalls, 1);
+  EXPECT_TRUE(delegate->LiveTables.empty()) << "the schedule's table is never the live one";
+  ASSERT_TRUE(delegate->ScheduleTables.back());
+  const ThxRSClientRowItems& table = *delegate->ScheduleTables.back();
+  EXPECT_EQ(table.RecType(), rsrtSchedule);
+  ASSERT_GT(table.Count(), 0);
+  EXPECT_EQ(table.Items(0)->RowID(), FFixture.Song);
+  EXPECT_EQ(table.Items(0)->SlideList().Count(), 4);
 }
 
 TEST_F(ScheduleSelectorTest, TheCheckViewPublishesNoRowTable) {
   auto delegate = std::make_shared<RecordingDelegate>();
   RegisterRemoteDelegate(delegate);
   Make(true);
-  EXPECT_EQ(delegate->Calls, 0);
+  EXPECT_EQ(delegate->UpdateDataRowIDsCalls, 0);
 }
 
 TEST_F(ScheduleSelectorTest, DesktopFileDrops) {

@@ -90,19 +90,21 @@ TEST_F(ScheduleList, OutlineListsSlideRowsWithBit63AndLeavesMediaSlidesToTheRemo
   ASSERT_TRUE(extra);
   EXPECT_EQ(extra->ErrorOrder, std::vector<int64_t>{FFixture.ThemeOnly}) << "its only slides are theme changes";
   EXPECT_TRUE(extra->ErrorList->Exists(FFixture.ThemeOnly));
-  ASSERT_EQ(extra->RevList->Items.size(), 4u);
-  EXPECT_EQ(extra->RevList->RecordType, rsrtSchedule);
-  const ThxRSClientRowItem& video = extra->RevList->Items[1];
-  EXPECT_EQ(video.RowID, FFixture.Video);
-  ASSERT_EQ(video.Slides.size(), 3u) << "the video's slides are published without being listed";
-  EXPECT_EQ(video.Slides[0].RowID, SlideID(FFixture.Video, 0)) << "remote rows carry database ids";
+  ASSERT_EQ(extra->RevList->Count(), 4);
+  EXPECT_EQ(extra->RevList->RecType(), rsrtSchedule);
+  const ThxRSClientRowItem& video = *extra->RevList->Items(1);
+  EXPECT_EQ(video.RowID(), FFixture.Video);
+  ASSERT_EQ(video.SlideList().Count(), 3) << "the video's slides are published without being listed";
+  EXPECT_EQ(video.SlideList().Items(0)->RowID(), SlideID(FFixture.Video, 0)) << "remote rows carry database ids";
+  EXPECT_EQ(video.SlideList().Items(0)->PresRowID(), FFixture.Video);
 }
 
 TEST_F(ScheduleList, CheckViewListsItemsOnlyAndReportsNothingBroken) {
   auto list = OpenList(true);
   EXPECT_EQ(Rows(*list), (std::vector<int64_t>{FFixture.Song, FFixture.Video, FFixture.PowerPoint, FFixture.Image}));
   EXPECT_EQ(list->Extra()->ErrorList->Count(), 0);
-  for (const ThxRSClientRowItem& item : list->Extra()->RevList->Items) EXPECT_TRUE(item.Slides.empty());
+  const ThxRSClientRowItems& table = *list->Extra()->RevList;
+  for (int i = 0; i < table.Count(); ++i) EXPECT_EQ(table.Items(i)->SlideList().Count(), 0);
 }
 
 TEST_F(ScheduleList, ItemWhoseSlidesSitInAnotherConnectionsOpenTransactionIsNotReportedBroken) {
@@ -430,8 +432,9 @@ TEST_F(ScheduleList, ProbeShowsTheOutlineTheLeftOutItemAndTheRemoteTable) {
             std::string::npos)
       << "the video has no child rows\n"
       << r.out;
+  EXPECT_NE(r.out.find("remote:\n  record type 0\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  item 2 rev="), std::string::npos);
-  EXPECT_NE(r.out.find(" slides=3\n    slide 5 rev="), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" slides=3 slides_rev=0\n    slide 5 rev="), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("info index: found=1 type=6 pres=1 slide=1 interactive=0"), std::string::npos) << r.out;
 }
 

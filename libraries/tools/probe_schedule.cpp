@@ -93,10 +93,16 @@ void PrintExtra(test::TScheduleTestList& List) {
   std::printf("errorlist: %s\n", errors.c_str());
   std::printf("remote:\n");
   if (!extra || !extra->RevList) return;
-  for (const ThxRSClientRowItem& item : extra->RevList->Items) {
-    std::printf("  item %" PRId64 " rev=%" PRId64 " slides=%zu\n", item.RowID, item.Revision, item.Slides.size());
-    for (const ThxRSClientRowItem& slide : item.Slides)
-      std::printf("    slide %" PRId64 " rev=%" PRId64 "\n", slide.RowID, slide.Revision);
+  const ThxRSClientRowItems& table = *extra->RevList;
+  std::printf("  record type %d\n", int(table.RecType()));
+  for (int i = 0; i < table.Count(); ++i) {
+    const ThxRSClientRowItem& item = *table.Items(i);
+    const ThxRSClientRowItems& slides = item.SlideList();
+    std::printf("  item %" PRId64 " rev=%" PRId64 " slides=%d slides_rev=%" PRId64 "\n", item.RowID(),
+                item.RowItemData()->Revision(), slides.Count(), slides.Revision());
+    for (int s = 0; s < slides.Count(); ++s)
+      std::printf("    slide %" PRId64 " rev=%" PRId64 "\n", slides.Items(s)->RowID(),
+                  slides.Items(s)->RowItemData()->Revision());
   }
 }
 
