@@ -9,6 +9,9 @@
 
 #include "Platform.MainThread.h"
 #include "ZV.Alerts.h"
+#include "ZV.LiveOutputServices.h"
+#include "ZV.Presentations.h"
+#include "ZV.RecordingShowController.h"
 #include "ZV.MessageAlerts.h"
 #include "ZV.SteppedTime.h"
 #include "alerts_support.h"
@@ -167,6 +170,28 @@ TEST(MessageAlerts, TheGlobalQueuesAreOnePerOutputType) {
   EXPECT_NE(GetMessageAlerts(1), GetMessageAlerts(2));
   EXPECT_EQ(GetMessageAlerts(3), nullptr);
   FinalizeMessageAlerts();
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// The live output's services answer the model with the presentation's own
+// message-alert option.
+TEST(MessageAlerts, TheLiveOutputServicesAnswerThePresentationsOption) {
+  RegisterLiveOutputStartup();
+  {
+    ThxRecordingShowController controller;
+    ThxPresentation* presentation = controller.CreatePresentation(ptMessage);
+    EXPECT_EQ(LiveOutputServices()->GetPresentationMessageAlertsEnabled(*presentation),
+              presentation->MessageAlertOptionEnabled());
+    EXPECT_TRUE(GetPresentationMessageAlertsEnabled(*presentation)) << "on by the presentation defaults";
+    // No slides, no message elements: handing the queue over touches nothing.
+    SetOrUpdateMessageAlerts(*presentation, ThxMessageAlerts::Create());
+  }
+  UnregisterLiveOutputStartup();
 }
 
 }  // namespace
