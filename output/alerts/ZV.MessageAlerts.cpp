@@ -71,11 +71,17 @@ void ThxMessageAlerts::Notify() {
     FMsgHandle->PostMessage(kMessageAlertsNotify, 0, 0);
     return;
   }
-  // Copies: a listener may replace itself.
+  // Copies: a listener may replace itself. A listener's error goes to the
+  // main thread's handler: the notice runs as the last lock is left, which
+  // may be inside a destructor.
   const auto presentation = PresentationOnChanged;
   const auto changed = OnChanged;
-  if (presentation) presentation(*this);
-  if (changed) changed(*this);
+  try {
+    if (presentation) presentation(*this);
+    if (changed) changed(*this);
+  } catch (...) {
+    platform::HandleQueueException(std::current_exception());
+  }
 }
 
 void ThxMessageAlerts::HandleMessage(const IhxMsgHandleMsgPtr& Msg) {

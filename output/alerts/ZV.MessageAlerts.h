@@ -7,7 +7,11 @@
 //
 // Guarantees:
 // - Every operation takes the queue's re-entrant lock; the display thread
-//   and the main thread share the queue.
+//   and the main thread share the queue. Lock order: a presentation's lock,
+//   the queue's lock, then a message's token store lock (a message's end
+//   token is read under the queue's lock).
+// - A message's OnChange may run on the display thread (its passes are
+//   counted there); a window that listens posts to itself.
 // - Listeners (PresentationOnChanged, then OnChanged) are told on the main
 //   thread and only after the queue's lock is left by every level: a change
 //   made on another thread is posted to the queue's own message handle
