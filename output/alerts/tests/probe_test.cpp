@@ -3,6 +3,10 @@
 // passes with the nursery numbers.
 #include <gtest/gtest.h>
 
+#include <future>
+
+#include "HX.AdvEditTextData.h"
+#include "HX.Strings.h"
 #include "alerts_support.h"
 
 namespace zv {
@@ -33,6 +37,38 @@ TEST(AlertsProbe, ALegacyIntervalRowIsConvertedAndRewrittenOnce) {
   EXPECT_EQ(test::ProbeValue(out, "intervals"), "1");
   auto db = test::OpenDB(file);
   EXPECT_EQ(db->ExecSQLResultInt(u"SELECT count(start_time_fixed) FROM interval"), 1);
+}
+
+TEST(AlertsProbe, AnotherProcessesSaveReloadsTheListItsOwnDoesNot) {
+  test::TempDir dir;
+  const std::string file = test::MakeProfileDB(dir, 6);
+  auto first = std::async(std::launch::async, [&] {
+    return test::RunProbe("zvprobe-alerts", {"clock", "db " + file + "; add 1 09:00 10:00; save; wait-reload; list"});
+  });
+  // The second one starts once the first has saved.
+  auto db = test::OpenDB(file);
+  ASSERT_TRUE(test::DrainUntil([&] { return db->ExecSQLResultInt(u"SELECT count(*) FROM interval") == 1; }));
+  Probe("clock", "db " + file + "; add 3 19:00 20:00; save");
+  const test::ProcessResult result = first.get();
+  EXPECT_EQ(test::ProbeValue(result.out, "reloaded"), "1") << result.out << result.err;
+  EXPECT_EQ(test::ProbeValue(result.out, "loads"), "2") << "connect and the other's save; never its own";
+  EXPECT_NE(result.out.find("interval: 1 09:00 1 10:00\ninterval: 3 19:00 3 20:00\n"), std::string::npos)
+      << result.out;
+}
+
+TEST(AlertsProbe, AMergedTextInEachMode) {
+  test::TempDir dir;
+  TaeTextData text;
+  text.AppendText(u"At ", nullptr);
+  text.AppendImmutable(TaeTextRunImmutableType::itTagText, u"C", u"C", nullptr);
+  text.AppendText(u" for ", nullptr);
+  text.AppendImmutable(TaeTextRunImmutableType::itTagText, u"N", u"N", nullptr);
+  const std::string rtf = dir.file("text.rtf");
+  test::WriteFile(rtf, Utf16ToUtf8(text.RTF()));
+  const std::string out = Probe("tokens", "now 2026-12-20T09:05:00; add clock C HH:NN; add text N - Anna; merge " +
+                                              rtf + " display; merge " + rtf + " hybrid");
+  EXPECT_NE(out.find("text: At 09:05 for Anna\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("text: At C for Anna\n"), std::string::npos) << "hybrid: no clock value, its caption" << out;
 }
 
 TEST(AlertsProbe, TokenValuesAndAFoldBackTokensRow) {

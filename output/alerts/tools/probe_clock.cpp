@@ -9,7 +9,8 @@
 //                                  (also at the end of one line)
 //   db FILE                        connect to a service-interval database
 //   save                           write the list to it
-//   wait-reload                    wait (up to 10 s) for another's save
+//   wait-reload                    wait (up to 10 s) for another's save;
+//                                  reloaded: and loads: (loads so far)
 //   list                           the intervals
 #include <cstdio>
 
@@ -96,7 +97,7 @@ int ClockCommand(const Args& args) {
     } else if (command == "wait-reload") {
       const int before = clock.LoadCount();
       for (int i = 0; i < 1000 && clock.LoadCount() == before; ++i) ThxThread::CheckSynchronize(10);
-      std::printf("reloaded: %d\n", clock.LoadCount() != before ? 1 : 0);
+      std::printf("reloaded: %d\nloads: %d\n", clock.LoadCount() != before ? 1 : 0, clock.LoadCount());
     } else if (command == "list") {
       for (const TzvClockInterval& interval : clock.ServiceIntervals())
         std::printf("interval: %s %s\n", FixedText(interval.StartTime).c_str(), FixedText(interval.EndTime).c_str());
