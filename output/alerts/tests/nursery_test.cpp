@@ -18,8 +18,15 @@ class Nursery : public ::testing::Test {
   }
   // Binds a controller whose first presentation has the default nursery
   // style ("Auto_Remove" on, "Delay" 60000).
-  void Bind() {
-    FController.CreatePresentation(ptNursery);
+  void Bind(bool AutoRemove = true, int32_t Delay = 60000) {
+    ThxPresentation* nursery = FController.CreatePresentation(ptNursery);
+    if (!AutoRemove || Delay != 60000) {
+      ThxPresentation* global = nursery->Themes().CreatePresentation(ptPresentationTheme);
+      global->SetUID(u"GLOBAL");
+      nursery->SetGlobalStylePropertyValue(u"P", u"Nursery_Attributes", u"Auto_Remove", dtBoolean,
+                                           ThxVariant::Bool(AutoRemove));
+      nursery->SetGlobalStylePropertyValue(u"P", u"Nursery_Attributes", u"Delay", dtInt, ThxVariant::Int(Delay));
+    }
     FList.SetShowController(&FController);
   }
   ThxSteppedTimeScope FTime{test::Sunday(10, 0)};
@@ -66,6 +73,24 @@ TEST_F(Nursery, AChangeOfTheWallClockNeitherKeepsNorDropsANumber) {
   FTime.Advance(59999);
   EXPECT_EQ(FList.NurseryText(), u"5");
   FTime.Time().SetWallClock(test::Sunday(12, 0));
+  FTime.Advance(1);
+  EXPECT_EQ(FList.NurseryText(), u"");
+}
+
+TEST_F(Nursery, WithoutAutoRemoveNumbersStayAndNoTimerRuns) {
+  Bind(false);
+  EXPECT_EQ(FList.Delay(), -1);
+  FList.AddNurseryAlert(u"3");
+  EXPECT_FALSE(FList.TimerRunning());
+  FTime.Advance(600000);
+  EXPECT_EQ(FList.NurseryText(), u"3");
+}
+
+TEST_F(Nursery, TheStylesDelayIsTheOutputsOwn) {
+  Bind(true, 5000);
+  FList.AddNurseryAlert(u"4");
+  FTime.Advance(4999);
+  EXPECT_EQ(FList.NurseryText(), u"4");
   FTime.Advance(1);
   EXPECT_EQ(FList.NurseryText(), u"");
 }
