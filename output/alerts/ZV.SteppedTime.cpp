@@ -71,7 +71,7 @@ ThxSteppedTime::Timer* ThxSteppedTime::NextDue(int64_t Until) const {
 void ThxSteppedTime::Advance(int64_t Ms) {
   const int64_t until = FTicks + std::max<int64_t>(Ms, 0);
   while (Timer* timer = NextDue(until)) {
-    FWall += static_cast<double>(timer->Due - FTicks) / kMsPerDay;
+    FWall = FWall + static_cast<double>(timer->Due - FTicks) / kMsPerDay;
     FTicks = timer->Due;
     // The next round first: the handler may switch the timer off or on.
     timer->Due += std::max<uint32_t>(timer->Interval, 1);
@@ -82,7 +82,7 @@ void ThxSteppedTime::Advance(int64_t Ms) {
                                  [](const std::weak_ptr<Timer>& weak) { return weak.expired(); }),
                   FTimers.end());
   }
-  FWall += static_cast<double>(until - FTicks) / kMsPerDay;
+  FWall = FWall + static_cast<double>(until - FTicks) / kMsPerDay;
   FTicks = until;
 }
 

@@ -9,9 +9,11 @@
 //   time of its own moment and may switch timers on and off.
 // - SetWallClock changes the wall clock alone, as a change of the system
 //   time or of daylight saving does; the tick does not move.
-// - Use from one thread (the main thread).
+// - Stepped from one thread (the main thread); other threads may read the
+//   time meanwhile (the prepare thread's clock texts).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -39,8 +41,8 @@ class ThxSteppedTime : public IhxTimeSource, public std::enable_shared_from_this
  private:
   Timer* NextDue(int64_t Until) const;
 
-  TDateTime FWall;
-  int64_t FTicks = 1000000;
+  std::atomic<TDateTime> FWall;
+  std::atomic<int64_t> FTicks{1000000};
   uint64_t FSequence = 0;
   std::vector<std::weak_ptr<Timer>> FTimers;
   friend class ThxSteppedTimer;
