@@ -3,7 +3,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
+#include "HX.DPIHelper.VCL.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.ComboBox.VCL.h"
 #include "HXctrl.HeaderControl.VCL.h"
@@ -141,8 +143,12 @@ void TFrame_ServiceIntervalList::ClearList() {
 
 TFrame_ServiceIntervalItem* TFrame_ServiceIntervalList::AddRow(TDateTime StartTime, TDateTime EndTime) {
   const std::vector<TFrame_ServiceIntervalItem*> rows = Rows();
-  return new TFrame_ServiceIntervalItem(this, FNextIndex++, StartTime, EndTime, this,
-                                        rows.empty() ? nullptr : rows.back(), ScrollBox);
+  auto* row = new TFrame_ServiceIntervalItem(this, FNextIndex++, StartTime, EndTime, this,
+                                             rows.empty() ? nullptr : rows.back(), ScrollBox);
+  // Rows are made at the design size; a scaled list scales them to its own.
+  const double scale = GetControlScaledPercent(ScrollBox);
+  if (scale > 0 && std::abs(scale - 1.0) > 1e-6) row->ChangeScale(static_cast<int>(Round(scale * 100)), 100);
+  return row;
 }
 
 void TFrame_ServiceIntervalList::LoadList() {
