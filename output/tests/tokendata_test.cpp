@@ -1,7 +1,8 @@
-// The token store: copies between stores, the time-based values on a set
-// clock, the count-down texts, the placeholders of a rich text, the plain
-// text of a rich text by template style, and the token rows of a
-// presentation database written and read through the storage's loader.
+// The token store with the presentation model: copies between stores, the
+// clock texts, the placeholders of a rich text, the plain text of a rich
+// text by template style, and the token rows of a presentation database
+// written and read through the storage's loader. The clock and the alerts'
+// token rows are tested with the alert layer (output/alerts/tests).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,13 +11,13 @@
 #include "HX.AdvEditTextUtils.h"
 #include "HX.DataSet.h"
 #include "HX.SQLiteDB.h"
-#include "ZV.Clock.h"
 #include "ZV.HotKeys.h"
 #include "ZV.LiveOutputServices.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.SlideElementText.h"
+#include "ZV.SteppedTime.h"
 #include "ZV.TokenData.h"
 #include "support/shared_show_library.h"
 
@@ -30,17 +31,11 @@ TDateTime At(int Hour, int Minute, int Second = 0) {
 // The global clock reads a time the test sets; restored afterwards.
 class SetClock {
  public:
-  explicit SetClock(TDateTime Time) : FTime(Time) {
-    GlobalClock().SetNowSource([this] { return FTime; });
-  }
-  ~SetClock() { GlobalClock().SetNowSource(nullptr); }
-  void Set(TDateTime Time) {
-    FTime = Time;
-    GlobalClock().SetNowSource([this] { return FTime; });
-  }
+  explicit SetClock(TDateTime Time) : FTime(Time) {}
+  void Set(TDateTime Time) { FTime.Set(Time); }
 
  private:
-  TDateTime FTime;
+  ThxSteppedTimeScope FTime;
 };
 
 ThxTokenItem Token(const std::u16string& UID, ThxTokenType Type, const std::u16string& Format,
@@ -102,66 +97,6 @@ TEST(TokenData, ChangeIsReportedOnceAfterTheOutermostUpdate) {
   EXPECT_EQ(changes, 0);
   store.EndUpdate();
   EXPECT_EQ(changes, 1);
-}
-
-TEST(Clock, FormatDateDiffCountsDownAndOverRuns) {
-  const TDateTime target = At(12, 0);
-  struct Case {
-    TDateTime now;
-    const char16_t* format;
-    bool overrun;
-    const char16_t* text;
-    bool expired;
-  } cases[] = {
-      {At(11, 58, 30), u"nn:ss", false, u"01:31", false},
-      {At(11, 58, 30), u"hh:nn", false, u"00:02", false},
-      {At(11, 59, 30), u"hh:nn{ss}", false, u"00:00:31", false},
-      {At(12, 10), u"nn:ss", true, u"-10:00", false},
-      {At(12, 10), u"nn:ss", false, u"00:00", true},
-      {At(14, 0) + 1, u"hh:nn:ss", true, u"-1 day 02:00:00", true},
-  };
-  for (const Case& c : cases) {
-    bool expired = !c.expired;
-    EXPECT_EQ(TzvClock::FormatDateDiff(c.format, c.now, c.now, target, false, c.overrun, expired), c.text)
-        << Utf16ToUtf8(c.format);
-    EXPECT_EQ(expired, c.expired) << Utf16ToUtf8(c.text);
-  }
-}
-
-TEST(Clock, ServiceIntervalsRefuseOverlapsAndCountDownToTheNearest) {
-  TzvClock& clock = GlobalClock();
-  clock.ClearServiceIntervals();
-  const TDateTime sunday = EncodeDateSafe(2026, 12, 20);  // a Sunday
-  ASSERT_EQ(TzvClock::DayOfTheWeek(sunday), 7);
-  EXPECT_TRUE(clock.AddServiceInterval(sunday + EncodeTimeSafe(10, 0, 0, 0), sunday + EncodeTimeSafe(12, 0, 0, 0)));
-  EXPECT_FALSE(clock.AddServiceInterval(sunday + EncodeTimeSafe(11, 0, 0, 0), sunday + EncodeTimeSafe(13, 0, 0, 0)));
-  EXPECT_TRUE(clock.AddServiceInterval(sunday + EncodeTimeSafe(12, 0, 0, 0), sunday + EncodeTimeSafe(13, 0, 0, 0)));
-  bool expired = false;
-  {
-    SetClock now(sunday + EncodeTimeSafe(9, 58, 30, 0));
-    EXPECT_EQ(clock.GetCountDownStartTime(u"nn:ss", sunday, false, expired), u"01:31");
-    EXPECT_EQ(clock.GetCountDownAuto(u"nn:ss", sunday, false, expired), u"01:31");
-  }
-  clock.ClearServiceIntervals();
-  EXPECT_EQ(clock.GetCountDownEndTime(u"nn:ss", sunday, false, expired), u"!");
-}
-
-TEST(TokenData, TimeTokensFollowTheClockFromTheirStart) {
-  SetClock now(At(11, 30));
-  ThxTokenData store;
-  ThxTokenItem timer = Token(u"TIMER", ttTimer, u"nn:ss");
-  timer.TimeValue = TokenBaseDate() + EncodeTimeSafe(0, 5, 0, 0);
-  ThxTokenItem specific = Token(u"AT11", ttSpecific, u"hh:nn:ss");
-  specific.TimeValue = TokenBaseDate() + EncodeTimeSafe(11, 0, 0, 0);
-  store.AddUpdate(timer);
-  store.AddUpdate(specific);
-  store.AddUpdate(Token(u"CLOCK", ttClock, u"HH:NN"));
-  store.StartPresentationTime();
-  now.Set(At(11, 32));
-  store.CheckResourceChanged(u"R");
-  EXPECT_EQ(ValueOf(store, u"TIMER"), u"03:01");
-  EXPECT_EQ(ValueOf(store, u"AT11"), u"23:28:01") << "11:00 had passed when the clock started: the next day's";
-  EXPECT_EQ(ValueOf(store, u"CLOCK"), u"11:32");
 }
 
 TEST(TokenData, ClockTextShowsTwelveAndTwentyFourHours) {

@@ -14,8 +14,6 @@ namespace zv {
 namespace {
 
 constexpr uint32_t kChangedFlag = 1;
-// A save holds the write lock no longer than this many rows at a time.
-constexpr int kSaveAutoCommitCount = 50;
 
 std::u16string ReplaceAll(std::u16string Text, std::u16string_view From, std::u16string_view To) {
   for (size_t at = Text.find(From); at != std::u16string::npos; at = Text.find(From, at + To.size()))
@@ -59,6 +57,52 @@ std::u16string TextField(ThxDataSet& Row, const char16_t* Name) {
 }
 
 bool HasColumn(ThxDataSet& Table, const char16_t* Name) { return Table.FindField(Name) != nullptr; }
+
+// The optional columns of a token table: the alerts' table has alert_type,
+// the presentation databases' has token_value.
+struct TTokenTable {
+  bool HasAlertType = false;
+  bool HasValue = false;
+};
+
+TTokenTable ReadTokenTable(ThxSQLBase& DB) {
+  std::unique_ptr<ThxDataSet> table = DB.ExecSQLResultTable(u"SELECT * FROM token LIMIT 0");
+  return {HasColumn(*table, u"alert_type"), HasColumn(*table, u"token_value")};
+}
+
+using TColumnValues = std::vector<std::pair<std::u16string, std::u16string>>;
+
+// A token's row as column names with their SQL literals; the row id, the
+// alert type and the presentation are the caller's.
+TColumnValues TokenRowValues(const ThxTokenItem& Item, const TTokenTable& Table) {
+  TColumnValues row = {
+      {u"uid", SingleQuoted(Item.UID)},
+      {u"token_name", SingleQuoted(Item.Name)},
+      {u"token_type", FormatSQL(u"%d", static_cast<int>(Item.TokenType))},
+      {u"token_format", SingleQuoted(Item.Format())},
+      {u"token_allow_overrun", FormatSQL(u"%d", Item.AllowOverRun() ? 1 : 0)},
+      {u"token_time_value", FormatSQL(u"%d", DateTimeToSQLTime(Item.TimeValue))},
+      {u"token_time_value_fixed", FormatSQL(u"%d", DateTimeUTCToSQLTime(Item.TimeValue))},
+  };
+  if (Table.HasValue) row.emplace_back(u"token_value", SingleQuoted(Item.Value));
+  return row;
+}
+
+// Inserts the row; the new row id.
+int64_t InsertToken(ThxSQLBase& DB, const TColumnValues& Row) {
+  std::u16string columns, values;
+  for (const auto& [column, value] : Row) {
+    columns += (columns.empty() ? u"" : u", ") + column;
+    values += (values.empty() ? u"" : u", ") + value;
+  }
+  int64_t row_id = 0;
+  DB.ExecSQLBlob(u"INSERT INTO token (" + columns + u") VALUES (" + values + u")", nullptr, &row_id);
+  return row_id;
+}
+
+bool RowIDTaken(ThxSQLBase& DB, int64_t RowID) {
+  return DB.ExecSQLResultInt(FormatSQL(u"SELECT count(*) FROM token WHERE rowid=%d", RowID)) != 0;
+}
 
 std::u16string WhereClause(int64_t PresentationID, ThxAlertType AlertType) {
   return PresentationID == 0 ? FormatSQL(u" WHERE alert_type=%d", static_cast<int>(AlertType))
@@ -115,7 +159,11 @@ ThxTokenData::ThxTokenMap& ThxTokenData::LockData() {
   return FData;
 }
 
-void ThxTokenData::Clear() { FData.clear(); }
+void ThxTokenData::Clear() {
+  // The main thread clears while the prepare thread may be iterating.
+  std::lock_guard guard(FLock);
+  FData.clear();
+}
 
 int ThxTokenData::Count() {
   std::lock_guard guard(FLock);
@@ -188,9 +236,13 @@ void ThxTokenData::DeleteItem(const std::u16string& UID) {
   FData.erase(UID);
 }
 
-bool ThxTokenData::ValueExists(const std::u16string& UID) { return FData.count(UID) != 0; }
+bool ThxTokenData::ValueExists(const std::u16string& UID) {
+  std::lock_guard guard(FLock);
+  return FData.count(UID) != 0;
+}
 
 ThxTokenItem* ThxTokenData::FindToken(const std::u16string& UID) {
+  std::lock_guard guard(FLock);
   auto found = FData.find(UID);
   return found == FData.end() ? nullptr : found->second.get();
 }
@@ -270,6 +322,22 @@ bool ThxTokenData::LoadFromTextData(const std::u16string& ResourceUID, TaeTextDa
           LocalList.push_back(UID);
         return true;
       });
+}
+
+bool ThxTokenData::LoadFromRTF(const std::u16string& ResourceUID, const std::u16string& RTF) {
+  TaeTextData text;
+  text.SetRTF(RTF);
+  if (text.ParagraphCount() == 0) return false;
+  LoadFromTextData(ResourceUID, &text);
+  return true;
+}
+
+bool ThxTokenData::LoadFromRTF(const std::u16string& ResourceUID, const std::u16string& RTF,
+                               ThxStringList& LocalList) {
+  TaeTextData text;
+  text.SetRTF(RTF);
+  if (text.ParagraphCount() == 0) return false;
+  return LoadFromTextData(ResourceUID, &text, LocalList);
 }
 
 bool ThxTokenData::MergeTokenTextData(const std::u16string& ResourceUID, TaeTextData& TextData) {
@@ -374,24 +442,18 @@ void ThxTokenData::LoadFromDB(ThxSQLBase& DB, int64_t PresentationID, ThxAlertTy
       item->RowID = IntField(*rows, u"rowid");
       item->UID = uid;
       item->Name = TextField(*rows, u"token_name");
-      item->TokenType = static_cast<ThxTokenType>(IntField(*rows, u"token_type"));
+      // A type this system does not know shows its value as text.
+      if (!TokenTypeFromOrdinal(IntField(*rows, u"token_type"), item->TokenType)) item->TokenType = ttText;
       item->SetFormat(TextField(*rows, u"token_format"));
       item->SetAllowOverRun(IntField(*rows, u"token_allow_overrun") != 0);
-      const ThxField* fixed = rows->FindField(u"token_time_value_fixed");
-      const ThxField* legacy = rows->FindField(u"token_time_value");
-      if ((!fixed || fixed->IsNull()) && legacy && !legacy->IsNull()) {
-        item->TimeValue = SQLTime64ToDateTime(legacy->AsInt64(), true);
-        resave = true;
-      } else if (fixed && !fixed->IsNull()) {
-        item->TimeValue = SQLTime64ToDateTime(fixed->AsInt64(), false);
-      }
+      ReadFixedTime(*rows, u"token_time_value", item->TimeValue, resave);
       int year = 0, month = 0, day = 0;
       DecodeDateSafe(item->TimeValue, year, month, day);
       if (year <= 1900) {
         item->TimeValue = TokenBaseDate() + std::fabs(item->TimeValue - std::trunc(item->TimeValue));
         resave = true;
       }
-      if (has_alert_type) item->AlertType = static_cast<ThxAlertType>(IntField(*rows, u"alert_type"));
+      if (has_alert_type) AlertTypeFromOrdinal(IntField(*rows, u"alert_type"), item->AlertType);
       if (has_value) item->Value = TextField(*rows, u"token_value");
       FData.emplace(uid, std::move(item));
     }
@@ -406,59 +468,29 @@ void ThxTokenData::LoadFromDB(ThxSQLBase& DB, int64_t PresentationID, ThxAlertTy
 void ThxTokenData::SaveToDB(ThxSQLBase& DB, int64_t PresentationID, ThxAlertType AlertType) {
   // The library's transaction before the store's lock: a presentation's save
   // calls this inside its own transaction, so taking them the other way round
-  // here could deadlock with a thread that saves tokens on their own.
-  DB.BeginTransactionImmediate(kSaveAutoCommitCount);
+  // here could deadlock with a thread that saves tokens on their own. One
+  // transaction for the whole store: a failure part way leaves the deleted
+  // rows in place.
+  DB.BeginTransactionImmediate();
   BeginUpdate();
   try {
     std::lock_guard guard(FLock);
-    std::unique_ptr<ThxDataSet> table = DB.ExecSQLResultTable(u"SELECT * FROM token LIMIT 0");
-    const bool has_alert_type = HasColumn(*table, u"alert_type");
-    const bool has_value = HasColumn(*table, u"token_value");
+    const TTokenTable table = ReadTokenTable(DB);
     DB.ExecSQL(u"DELETE FROM token" + WhereClause(PresentationID, AlertType));
-
-    auto insert = [&](ThxTokenItem& item, bool WithRowID) {
-      std::u16string columns =
-          u"uid, token_name, token_type, token_format, token_allow_overrun, token_time_value, "
-          u"token_time_value_fixed";
-      std::u16string values = FormatSQL(u"%s, %s, %d, %s, %d, %d, %d", SingleQuoted(item.UID),
-                                        SingleQuoted(item.Name), static_cast<int>(item.TokenType),
-                                        SingleQuoted(item.Format()), item.AllowOverRun() ? 1 : 0,
-                                        DateTimeToSQLTime(item.TimeValue), DateTimeUTCToSQLTime(item.TimeValue));
-      if (WithRowID) {
-        columns = u"rowid, " + columns;
-        values = FormatSQL(u"%d, ", item.RowID) + values;
-      }
-      if (has_alert_type) {
-        columns += u", alert_type";
-        values += FormatSQL(u", %d", static_cast<int>(AlertType));
-      }
-      if (has_value) {
-        columns += u", token_value";
-        values += u", " + SingleQuoted(item.Value);
-      }
-      if (PresentationID != 0) {
-        columns += u", presentation_id";
-        values += FormatSQL(u", %d", PresentationID);
-      }
-      int64_t row_id = 0;
-      DB.ExecSQLBlob(u"INSERT INTO token (" + columns + u") VALUES (" + values + u")", nullptr, &row_id);
-      item.RowID = row_id;
+    auto insert = [&](ThxTokenItem& item) {
+      TColumnValues row = TokenRowValues(item, table);
+      // A row id another row holds (of another presentation) gives way to
+      // a new one.
+      if (item.RowID != 0 && !RowIDTaken(DB, item.RowID))
+        row.insert(row.begin(), {u"rowid", FormatSQL(u"%d", item.RowID)});
+      if (table.HasAlertType) row.emplace_back(u"alert_type", FormatSQL(u"%d", static_cast<int>(AlertType)));
+      if (PresentationID != 0) row.emplace_back(u"presentation_id", FormatSQL(u"%d", PresentationID));
+      item.RowID = InsertToken(DB, row);
     };
     // Stored tokens keep their row ids; new rows come after them.
     for (bool stored : {true, false})
-      for (const auto& [uid, item] : FData) {
-        if ((item->RowID != 0) != stored) continue;
-        if (!stored) {
-          insert(*item, false);
-          continue;
-        }
-        try {
-          insert(*item, true);
-        } catch (const ESQLException&) {
-          // Another row (of another presentation) holds the id: a new one.
-          insert(*item, false);
-        }
-      }
+      for (const auto& [uid, item] : FData)
+        if ((item->RowID != 0) == stored) insert(*item);
     DB.Commit();
   } catch (...) {
     EndUpdate();
@@ -466,6 +498,31 @@ void ThxTokenData::SaveToDB(ThxSQLBase& DB, int64_t PresentationID, ThxAlertType
     throw;
   }
   EndUpdate();
+}
+
+void ThxTokenData::AddUpdateTokenItemToDB(ThxSQLBase& DB, ThxTokenItem& TokenItem) {
+  DB.BeginTransactionImmediate();
+  try {
+    const TTokenTable table = ReadTokenTable(DB);
+    TColumnValues row = TokenRowValues(TokenItem, table);
+    int changed = 0;
+    if (TokenItem.RowID != 0) {
+      std::u16string assignments;
+      for (const auto& [column, value] : row) assignments += (assignments.empty() ? u"" : u", ") + column + u"=" + value;
+      changed = DB.ExecSQL(u"UPDATE token SET " + assignments + FormatSQL(u" WHERE rowid=%d", TokenItem.RowID));
+    }
+    // No row changed: the token was never stored or its row is gone; an
+    // update that changes nothing raises nothing, so it is asked.
+    if (changed <= 0) {
+      if (table.HasAlertType)
+        row.emplace_back(u"alert_type", FormatSQL(u"%d", static_cast<int>(TokenItem.AlertType)));
+      TokenItem.RowID = InsertToken(DB, row);
+    }
+    DB.Commit();
+  } catch (...) {
+    DB.Rollback();
+    throw;
+  }
 }
 
 void ThxTokenData::DeleteFromDB(ThxSQLBase& DB, const ThxTokenItem& TokenItem) {

@@ -2,6 +2,7 @@
 
 #include "HX.SQLiteDB.h"
 #include "ZV.HotKeys.h"
+#include "ZV.MessageAlerts.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.TokenData.h"
 
@@ -38,9 +39,8 @@ std::u16string ThxLiveOutputServices::TextDataToPlainText(const TaeTextData& Tex
   return zv::TextDataToPlainText(TextData, Style, Exclude);
 }
 
-bool ThxLiveOutputServices::GetPresentationMessageAlertsEnabled(ThxPresentation&) {
-  // Without the message-alert queue there is nothing an output could show.
-  return false;
+bool ThxLiveOutputServices::GetPresentationMessageAlertsEnabled(ThxPresentation& Presentation) {
+  return zv::GetPresentationMessageAlertsEnabled(Presentation);
 }
 
 namespace {

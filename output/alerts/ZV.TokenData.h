@@ -17,8 +17,10 @@
 //   lock before the source's; the recomputation takes the clock's lock
 //   while holding the store's, never the other way round.
 // - Unknown uids are ignored by every operation (false or null as result).
-// - Saving runs in one immediate transaction: on any error nothing of the
-//   table changed and the error reaches the caller.
+// - Saving (the whole store, or one token) runs in one immediate
+//   transaction: on any error nothing of the table changed and the error
+//   reaches the caller. A stored token keeps its row id unless another row
+//   holds it.
 // - Legacy rows (no zone-free time column, or a time dated 1900 or earlier)
 //   are repaired on load and the table is written again.
 #pragma once
@@ -33,6 +35,7 @@
 #include "HX.Base.h"
 #include "HX.DateTime.h"
 #include "HX.Strings.h"
+#include "ZV.AlertTypes.h"
 #include "ZV.SlideElementText.h"
 
 namespace zv {
@@ -41,8 +44,6 @@ class ThxSQLBase;
 class TaeTextData;
 
 enum class ThxStartingPoint : uint8_t { spPresentation, spSlide, spElement };
-// The output an alert goes to; the pool of an alert type's tokens.
-enum class ThxAlertType : uint8_t { atLive, atFoldBack, atAlt };
 
 class ThxTokenItem : public IhxTokenItem {
  public:
@@ -124,6 +125,10 @@ class ThxTokenData : public ThxBeginEndObject, public IhxTokenData {
   // Without registering: the uids of the known text tokens the resource
   // uses go into LocalList (the alert dialogs ask for their values).
   bool LoadFromTextData(const std::u16string& ResourceUID, TaeTextData* TextData, ThxStringList& LocalList);
+  // The same for a text in the RTF dialect, read into a text of its own;
+  // false for a text without paragraphs.
+  bool LoadFromRTF(const std::u16string& ResourceUID, const std::u16string& RTF);
+  bool LoadFromRTF(const std::u16string& ResourceUID, const std::u16string& RTF, ThxStringList& LocalList);
   bool MergeTokenTextData(const std::u16string& ResourceUID, TaeTextData& TextData) override;
   bool CheckResourceChanged(const std::u16string& ResourceUID) override;
   bool WantAnimation(const std::u16string& ResourceUID) override;
@@ -133,6 +138,10 @@ class ThxTokenData : public ThxBeginEndObject, public IhxTokenData {
   void SaveToDB(ThxSQLBase& DB, int64_t PresentationID);
   void SaveToDB(ThxSQLBase& DB, int64_t PresentationID, ThxAlertType AlertType);
   void DeleteFromDB(ThxSQLBase& DB, const ThxTokenItem& TokenItem);
+  // One token's row: updated by its row id, or inserted (the token takes
+  // the new row id) when it has none or no row has it any more. An insert
+  // into the alerts' table writes the token's own alert type.
+  static void AddUpdateTokenItemToDB(ThxSQLBase& DB, ThxTokenItem& TokenItem);
 
   // The text a clock token of Format shows at Time.
   static std::u16string ClockText(const std::u16string& Format, TDateTime Time, const TFormatSettings& Settings);

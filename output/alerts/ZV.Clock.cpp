@@ -1,11 +1,15 @@
 #include "ZV.Clock.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
+#include "HX.DataSet.h"
+#include "HX.SQLiteDB.h"
+#include "HX.SQLRevisions.h"
 #include "HX.Strings.h"
+#include "HX.SysUtils.h"
+#include "Platform.Ticks.h"
 
 namespace zv {
 
@@ -17,10 +21,13 @@ constexpr int64_t kReanchorMs = 59999;
 constexpr int64_t kGraceSeconds = 900;
 constexpr int64_t kShortIntervalSeconds = 2700;
 
-int64_t MonotonicMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+const char16_t kIntervalTable[] = u"interval";
+
+class TSystemTimeSource : public IhxTimeSource {
+ public:
+  TDateTime WallClock() override { return NowSafe(); }
+  int64_t TickCount() override { return static_cast<int64_t>(platform::MonotonicMs()); }
+};
 
 // Whole seconds between two date-times, counted on milliseconds so that a
 // value a hair below a second does not lose the second.
@@ -52,30 +59,54 @@ TDateTime NextOccurrence(TDateTime Time, TDateTime Now, int64_t Grace) {
 
 }  // namespace
 
-TzvClock::TzvClock() {
-  FLastTime = WallClock();
-  FLastTickCount = MonotonicMs();
+IhxTimeSourcePtr SystemTimeSource() {
+  static const IhxTimeSourcePtr source = std::make_shared<TSystemTimeSource>();
+  return source;
 }
 
-TDateTime TzvClock::WallClock() { return FNowSource ? FNowSource() : NowSafe(); }
+TzvClock::TzvClock() : FSource(SystemTimeSource()) {
+  FLastTime = FSource->WallClock();
+  FLastTickCount = FSource->TickCount();
+}
+
+TzvClock::~TzvClock() {
+  if (FMsgHandle) FMsgHandle->Disconnect();
+  ThxMsgHandler::RemoveHandle(FMsgHandle);
+}
 
 TDateTime TzvClock::Now() {
   std::lock_guard guard(FAnchorLock);
-  int64_t elapsed = MonotonicMs() - FLastTickCount;
-  if (elapsed > kReanchorMs || FNowSource) {
-    // A swapped source is read as it is: tests set the time they want.
-    FLastTime = WallClock();
-    FLastTickCount = MonotonicMs();
+  int64_t elapsed = FSource->TickCount() - FLastTickCount;
+  if (elapsed > kReanchorMs) {
+    FLastTime = FSource->WallClock();
+    FLastTickCount = FSource->TickCount();
     elapsed = 0;
   }
   return FLastTime + static_cast<double>(elapsed) / kMsPerDay;
 }
 
-void TzvClock::SetNowSource(ThxNowSource Source) {
+int64_t TzvClock::TickCount() {
   std::lock_guard guard(FAnchorLock);
-  FNowSource = std::move(Source);
-  FLastTime = WallClock();
-  FLastTickCount = MonotonicMs();
+  return FSource->TickCount();
+}
+
+void TzvClock::SetTimeSource(IhxTimeSourcePtr Source) {
+  {
+    std::lock_guard guard(FAnchorLock);
+    FSource = Source ? std::move(Source) : SystemTimeSource();
+  }
+  Reanchor();
+}
+
+void TzvClock::Reanchor() {
+  std::lock_guard guard(FAnchorLock);
+  FLastTime = FSource->WallClock();
+  FLastTickCount = FSource->TickCount();
+}
+
+const std::vector<TzvClockInterval>& TzvClock::LockServiceIntervals() {
+  Lock();
+  return FIntervals;
 }
 
 void TzvClock::ClearServiceIntervals() {
@@ -95,6 +126,7 @@ int TzvClock::DayOfTheWeek(TDateTime Value) {
 }
 
 TDateTime TzvClock::EncodeFixedDayOfWeek(int DayOfWeek, TDateTime Time) {
+  if (DayOfWeek < 1 || DayOfWeek > 7) throw EConvertError("Invalid argument to date encode");
   return EncodeDateSafe(2000, 1, 9 + DayOfWeek) + TimeOf(Time);
 }
 
@@ -210,6 +242,100 @@ std::u16string TzvClock::GetCountDownEndTime(const std::u16string& Format, TDate
 std::u16string TzvClock::GetCountDownAuto(const std::u16string& Format, TDateTime ClockStart, bool AllowOverRun,
                                           bool& Expired) {
   return GetCountDown(CountDownKind::Auto, Format, ClockStart, AllowOverRun, Expired);
+}
+
+// ---- The service-interval database ---------------------------------------------------
+
+bool ReadFixedTime(ThxDataSet& Row, const std::u16string& Column, TDateTime& Value, bool& Resave) {
+  ThxField* fixed = Row.FindField(Column + u"_fixed");
+  if (fixed && !fixed->IsNull()) {
+    Value = SQLTime64ToDateTime(fixed->AsInt64(), false);
+    return true;
+  }
+  const ThxField* legacy = Row.FindField(Column);
+  if (!legacy || legacy->IsNull()) return false;
+  Value = SQLTime64ToDateTime(legacy->AsInt64(), true);
+  if (fixed) fixed->SetAsInt64(DateTimeUTCToSQLTime(Value));
+  Resave = true;
+  return true;
+}
+
+void TzvClock::ConnectToServiceIntervals(const std::string& DBFileName) {
+  DisconnectFromServiceIntervals();
+  if (!FMsgHandle)
+    FMsgHandle = ThxMsgHandler::CreateMsgHandle([this](const IhxMsgHandleMsgPtr& Msg) { OnRevisionMsg(Msg); });
+  FDB = std::make_unique<ThxSQLDB>(DBFileName, u"");
+  FDB->AddRevisionTableToUpdate(kIntervalTable, 0);
+  LoadServiceIntervals();
+}
+
+void TzvClock::DisconnectFromServiceIntervals() { FDB.reset(); }
+
+void TzvClock::WatchRevisions() {
+  if (FDB && FMsgHandle) FDB->AddRevisionMonitor(kIntervalTable, FMsgHandle, 0, FLastRevision, 0);
+}
+
+void TzvClock::LoadServiceIntervals() {
+  if (!FDB) return;
+  ThxSQLDB& db = *FDB;
+  bool resave = false;
+  // The transaction only gives a consistent read: the revision and the
+  // rows of one moment. It is never committed.
+  db.BeginTransactionImmediate();
+  try {
+    FLastRevision = db.GetRevision(kIntervalTable, 0);
+    std::unique_ptr<ThxDataSet> rows = db.ExecSQLResultTable(u"SELECT * FROM interval ORDER BY start_time_fixed");
+    std::lock_guard guard(FLock);
+    FIntervals.clear();
+    for (bool more = rows->First(); more; more = rows->Next()) {
+      TDateTime start = 0, end = 0;
+      // A row without any time is no interval at all.
+      const bool has_start = ReadFixedTime(*rows, u"start_time", start, resave);
+      const bool has_end = ReadFixedTime(*rows, u"end_time", end, resave);
+      if (has_start && has_end) AddServiceInterval(start, end);
+    }
+    WatchRevisions();
+  } catch (...) {
+    db.Rollback();
+    throw;
+  }
+  db.Rollback();
+  ++FLoadCount;
+  if (resave) SaveServiceIntervals();
+}
+
+void TzvClock::SaveServiceIntervals() {
+  if (!FDB) return;
+  ThxSQLDB& db = *FDB;
+  // One transaction for the whole list: a failure leaves the table as it
+  // was.
+  db.BeginTransactionImmediate();
+  try {
+    std::lock_guard guard(FLock);
+    db.RemoveRevisionMonitor(kIntervalTable, 0);
+    db.ExecSQL(u"DELETE FROM interval");
+    for (const TzvClockInterval& interval : FIntervals)
+      db.ExecSQL(FormatSQL(
+          u"INSERT INTO interval (start_time, end_time, start_time_fixed, end_time_fixed) VALUES (%d, %d, %d, %d)",
+          DateTimeToSQLTime(interval.StartTime), DateTimeToSQLTime(interval.EndTime),
+          DateTimeUTCToSQLTime(interval.StartTime), DateTimeUTCToSQLTime(interval.EndTime)));
+    db.Commit();
+  } catch (...) {
+    db.Rollback();
+    // The table is as it was, and other computers' saves must still reach
+    // this clock.
+    WatchRevisions();
+    throw;
+  }
+  // The new revision before the monitor is registered again: the clock's
+  // own save does not reload the list.
+  FLastRevision = db.GetRevision(kIntervalTable, 0);
+  WatchRevisions();
+}
+
+void TzvClock::OnRevisionMsg(const IhxMsgHandleMsgPtr& Msg) {
+  if (Msg->GetMsg() != WM_SQL_REVISION_CHANGED || !FDB) return;
+  if (static_cast<int32_t>(Msg->GetlParam()) != FLastRevision) LoadServiceIntervals();
 }
 
 TzvClock& GlobalClock() {

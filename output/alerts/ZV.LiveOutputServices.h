@@ -26,7 +26,7 @@ class ThxLiveOutputServices : public IhxLiveOutputServices {
   IhxTokenDataPtr CreateTokenData(ThxTokenEditMode Mode) override;
   void SetPresentationTokenData(ThxPresentation& Presentation, IhxTokenDataPtr Store) override;
   std::u16string TextDataToPlainText(const TaeTextData& TextData, int Style, bool Exclude) override;
-  // The message-alert queue is not built: no output shows message alerts.
+  // The presentation's message-alert option (ZV.MessageAlerts).
   bool GetPresentationMessageAlertsEnabled(ThxPresentation& Presentation) override;
 
   // Null when the presentation has none.
