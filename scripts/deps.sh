@@ -38,6 +38,10 @@ PACKAGES=(
   imagemagick
   # the optical drive list and its change notices
   libudev-dev
+  # media: demuxing, decoding, resampling and the library check of FFmpeg
+  libavformat-dev libavcodec-dev libswresample-dev libavfilter-dev libavdevice-dev
+  # media tests: the fixtures are made by the ffmpeg tool at test time
+  ffmpeg
 )
 
 missing=()
