@@ -14,22 +14,40 @@ namespace zv {
 std::unique_ptr<ThxFFmpegStreamCodec> ThxFFmpegStreamCodec::OpenStreamCodec(const AVStream* Stream, int Threads) {
   if (!Stream || !Stream->codecpar) return nullptr;
   std::unique_ptr<ThxFFmpegStreamCodec> codec(new ThxFFmpegStreamCodec());
-  if (!codec->OpenCodec(Stream->codecpar->codec_id, Stream->codecpar, Stream->time_base, Threads)) return nullptr;
+  if (!codec->OpenCodec(Stream->codecpar->codec_id, Stream, Threads)) return nullptr;
   return codec;
 }
 
 std::unique_ptr<ThxFFmpegStreamCodec> ThxFFmpegStreamCodec::OpenStreamCodec(AVCodecID CodecID, int Threads) {
   std::unique_ptr<ThxFFmpegStreamCodec> codec(new ThxFFmpegStreamCodec());
-  if (!codec->OpenCodec(CodecID, nullptr, AVRational{0, 1}, Threads)) return nullptr;
+  if (!codec->OpenCodec(CodecID, nullptr, Threads)) return nullptr;
   return codec;
 }
 
 ThxFFmpegStreamCodec::~ThxFFmpegStreamCodec() { CloseCodec(); }
 
-bool ThxFFmpegStreamCodec::OpenCodec(AVCodecID CodecID, const AVCodecParameters* Parameters,
-                                     AVRational PacketTimeBase, int Threads) {
-  const AVCodec* decoder = avcodec_find_decoder(CodecID);
+namespace {
+
+// The decoder of a stream: FFmpeg's own, except for VP8 and VP9 that carry
+// their alpha beside the picture (WebM's "alpha_mode" 1), which only the
+// libvpx decoders bring out.
+const AVCodec* FindDecoder(AVCodecID CodecID, const AVStream* Stream) {
+  if (Stream && (CodecID == AV_CODEC_ID_VP8 || CodecID == AV_CODEC_ID_VP9)) {
+    const AVDictionaryEntry* alpha = av_dict_get(Stream->metadata, "alpha_mode", nullptr, 0);
+    if (alpha && std::string(alpha->value) == "1")
+      if (const AVCodec* vpx = avcodec_find_decoder_by_name(CodecID == AV_CODEC_ID_VP9 ? "libvpx-vp9" : "libvpx"))
+        return vpx;
+  }
+  return avcodec_find_decoder(CodecID);
+}
+
+}  // namespace
+
+bool ThxFFmpegStreamCodec::OpenCodec(AVCodecID CodecID, const AVStream* Stream, int Threads) {
+  const AVCodec* decoder = FindDecoder(CodecID, Stream);
   if (!decoder) return false;
+  const AVCodecParameters* Parameters = Stream ? Stream->codecpar : nullptr;
+  const AVRational PacketTimeBase = Stream ? Stream->time_base : AVRational{0, 1};
   FCodecCtx = avcodec_alloc_context3(decoder);
   if (!FCodecCtx) return false;
   if (Parameters && avcodec_parameters_to_context(FCodecCtx, Parameters) < 0) {

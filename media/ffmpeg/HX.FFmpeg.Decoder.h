@@ -209,8 +209,10 @@ class ThxFFmpegStreamCodec {
   ThxFFmpegStreamCodec(const ThxFFmpegStreamCodec&) = delete;
   ThxFFmpegStreamCodec& operator=(const ThxFFmpegStreamCodec&) = delete;
 
-  // A decoder for the stream's codec with a copy of its parameters; Threads
-  // 0 lets FFmpeg choose. Null when there is no decoder or it does not open.
+  // A decoder for the stream's codec with a copy of its parameters (the
+  // libvpx decoder for VP8 and VP9 with alpha, so that the alpha comes
+  // out); Threads 0 lets FFmpeg choose. Null when there is no decoder or it
+  // does not open.
   static std::unique_ptr<ThxFFmpegStreamCodec> OpenStreamCodec(const AVStream* Stream, int Threads = 0);
   static std::unique_ptr<ThxFFmpegStreamCodec> OpenStreamCodec(AVCodecID CodecID, int Threads = 0);
 
@@ -237,7 +239,8 @@ class ThxFFmpegStreamCodec {
 
  private:
   ThxFFmpegStreamCodec() = default;
-  bool OpenCodec(AVCodecID CodecID, const AVCodecParameters* Parameters, AVRational PacketTimeBase, int Threads);
+  // With Stream, a copy of its parameters and its time base.
+  bool OpenCodec(AVCodecID CodecID, const AVStream* Stream, int Threads);
   void CloseCodec();
 
   AVCodecContext* FCodecCtx = nullptr;

@@ -10,11 +10,14 @@
 #include <stdexcept>
 
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "HX.FFmpeg.Decoder.h"
 #include "HX.LogList.h"
+#include "HX.MediaTasks.h"
 #include "HX.MediaFixtures.h"
 #include "HX.SysUtils.h"
 #include "ZV.MediaStartup.h"
@@ -40,6 +43,42 @@ TEST(MediaStartup, ChecksTheLibrariesThenRunsTheTaskQueue) {
   const std::vector<std::string> expected = {"HX.FFmpeg.Decoder (library check)",
                                              "HX.MediaTasks (background task queue)"};
   EXPECT_EQ(MediaStartupSteps(), expected);
+}
+
+TEST(MediaTasks, TasksRunInTurnOnTheWorkerAndTheStopRunsThoseLeft) {
+  // The media start-up of the test environment runs the worker.
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<int> order;
+  std::mutex lock;
+  std::thread::id ranOn;
+  IhxEventObjPtr release = ThxEventObj::Create(false);
+  RunMediaTask([&] {
+    release->WaitForSet(INFINITE);
+    std::lock_guard guard(lock);
+    ranOn = std::this_thread::get_id();
+    order.push_back(1);
+  });
+  for (int i = 2; i <= 4; ++i)
+    RunMediaTask([&, i] {
+      std::lock_guard guard(lock);
+      order.push_back(i);
+    });
+  RunMediaTask([] { throw Exception("a failing task"); });
+  RunMediaTask([&] {
+    std::lock_guard guard(lock);
+    order.push_back(5);
+  });
+  {
+    std::lock_guard guard(lock);
+    EXPECT_TRUE(order.empty()) << "the caller does not wait";
+  }
+  release->SetEvent();
+  StopMediaTasks();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5})) << "the failing task stops none after it";
+  EXPECT_NE(ranOn, caller);
+  RunMediaTask([&] { ranOn = std::this_thread::get_id(); });
+  EXPECT_EQ(ranOn, caller) << "without a worker a task runs at once";
+  StartMediaTasks();
 }
 
 struct TProbeCase {
@@ -332,6 +371,21 @@ TEST(StreamCodec, DecodingStopsWhenTheTakerHasEnough) {
               return ++taken < 3;
             }),
             3);
+}
+
+TEST(StreamCodec, Vp9WithAlphaDecodesWithItsAlpha) {
+  if (MediaFixtures().Vp9Alpha.empty()) GTEST_SKIP() << "this ffmpeg cannot encode VP9";
+  std::unique_ptr<ThxFFmpegDecoder> decoder = ThxFFmpegDecoder::Open(MediaFixtures().Vp9Alpha);
+  ASSERT_NE(decoder, nullptr);
+  std::unique_ptr<ThxFFmpegStreamCodec> codec = ThxFFmpegStreamCodec::OpenStreamCodec(decoder->ActiveVideoStream());
+  ASSERT_NE(codec, nullptr);
+  int format = AV_PIX_FMT_NONE;
+  EXPECT_EQ(DecodeStreamFrames(*decoder, *decoder->ActiveVideoStream(), *codec, [&](AVFrame& frame) {
+              format = frame.format;
+              return false;
+            }),
+            1);
+  EXPECT_EQ(format, AV_PIX_FMT_YUVA420P);
 }
 
 TEST(StreamCodec, OpensByIdAndRefusesWhatHasNoDecoder) {
