@@ -153,6 +153,25 @@ class TListener {
   int FSocket = -1;
 };
 
+TEST(MediaProbe, BadArgumentsAndMissingStreamsAreErrors) {
+  struct TCase {
+    const char* name;
+    std::vector<std::string> args;
+  };
+  const TCase cases[] = {
+      {"no video in a sound file", {"decode", MediaFixtures().Tone60}},
+      {"a file that does not open", {"decode", "/nowhere/x.mp4"}},
+      {"an alpha layout that does not exist", {"decode", MediaFixtures().Mp4, "--alpha", "diagonal"}},
+      {"a frame count that is no number", {"decode", MediaFixtures().Mp4, "--frames", "many"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::ProcessResult r = RunProbe("zvprobe-media", c.args);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
+  }
+}
+
 TEST(FileStreamDecoder, NamesOfOtherProtocolsNeverConnect) {
   TListener listener;
   const std::string port = std::to_string(listener.Port);
