@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -262,6 +264,36 @@ TEST(FileStreamDecoder, ReadsToTheEndOfTheFile) {
   FreePacket(packet);
   EXPECT_EQ(result, AVERROR_EOF);
   EXPECT_GT(packets, 50);
+}
+
+// Custom input over bytes in memory, as the DVD layer's VOB reader makes it.
+struct TMemoryInput {
+  std::string bytes;
+  size_t pos = 0;
+  static int Read(void* opaque, uint8_t* buf, int size) {
+    auto* in = static_cast<TMemoryInput*>(opaque);
+    const size_t n = std::min(size_t(size), in->bytes.size() - in->pos);
+    if (n == 0) return AVERROR_EOF;
+    std::memcpy(buf, in->bytes.data() + in->pos, n);
+    in->pos += n;
+    return int(n);
+  }
+};
+
+TEST(FileStreamDecoder, CustomInputIsFreedWhenItsFlagIsAmongOthers) {
+  // The leak checker of the sanitizer runs sees an I/O context left behind.
+  TMemoryInput input{test::ReadFile(MediaFixtures().Mp4)};
+  auto* buffer = static_cast<uint8_t*>(av_malloc(4096));
+  AVIOContext* io = avio_alloc_context(buffer, 4096, 0, &input, &TMemoryInput::Read, nullptr, nullptr);
+  ASSERT_NE(io, nullptr);
+  AVFormatContext* ctx = avformat_alloc_context();
+  ctx->pb = io;
+  ctx->flags |= AVFMT_FLAG_GENPTS;
+  ASSERT_EQ(avformat_open_input(&ctx, nullptr, nullptr, nullptr), 0);
+  EXPECT_NE(ctx->flags, AVFMT_FLAG_CUSTOM_IO);
+  EXPECT_TRUE(ctx->flags & AVFMT_FLAG_CUSTOM_IO);
+  CloseFormatContext(ctx);
+  CloseFormatContext(nullptr);
 }
 
 // A DVD layer stand-in that opens nothing and remembers what it was asked.
