@@ -94,10 +94,13 @@ TEST(MediaProbe, OpensMediaAndTellsAudioFilesApart) {
   test::TempDir dir;
   const std::string m4a = dir.file("renamed.m4a");
   std::filesystem::copy_file(f.Mp4, m4a);
+  const std::string coverOnly = dir.file("renamed.bin");
+  std::filesystem::copy_file(f.Mp3Cover, coverOnly);
   const std::vector<TProbeCase> cases = {
       {"an MP4 with video and sound", f.Mp4, "1", "0", "1", "1"},
       {"an MP3 whose only picture is cover art", f.Mp3Cover, "1", "1", "1", "1"},
       {"the MP4 renamed into the audio table", m4a, "1", "1", "1", "1"},
+      {"the MP3 renamed out of it: its picture is only cover art", coverOnly, "1", "1", "1", "1"},
       {"a Matroska file with nothing but subtitles", f.SubtitleMkv, "0", "", "", ""},
       {"a name that is a concat: URL", "concat:" + f.Mp4 + "|" + f.Mp4, "0", "", "", ""},
       {"a name that is an http: URL", "http://127.0.0.1/x", "0", "", "", ""},
