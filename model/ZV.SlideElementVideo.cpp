@@ -44,7 +44,9 @@ int PackedHeight(int Height, ThxVideoAlphaChannelMode Mode) { return Mode == acm
 
 }  // namespace
 
-bool IsAnimatedImageCodec(int CodecID) { return CodecID == kCodecGIF || CodecID == kCodecAnimatedPNG; }
+bool IsAnimatedImageCodec(int CodecID) {
+  return CodecID == kCodecGIF || CodecID == kCodecAPNG || CodecID == kCodecAnimatedPNG;
+}
 
 void RegisterDVDBackend(std::shared_ptr<IhxDVDBackend> Backend) {
   std::lock_guard guard(gServiceLock);

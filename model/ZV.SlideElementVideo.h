@@ -36,9 +36,13 @@ namespace zv {
 // ThxVideoAlphaChannelMode is the render context's.
 constexpr int kVideoAlphaChannelModeCount = 3;
 
-// FFmpeg codec ids of the animated picture kinds.
+// FFmpeg codec ids of the animated picture kinds. FFmpeg 5 renumbered the
+// block that began at 0x8000: APNG is 211 there, and 32782 is its FFmpeg 4
+// number, which libraries written by older versions still store. Both
+// count as animated; the media layer pins these against FFmpeg's own ids.
 constexpr int kCodecGIF = 97;
 constexpr int kCodecAnimatedPNG = 32782;
+constexpr int kCodecAPNG = 211;
 bool IsAnimatedImageCodec(int CodecID);
 
 // The clip of a DVD item (the DVD layer's record).

@@ -40,6 +40,10 @@ PACKAGES=(
   libudev-dev
   # remote control: announcing the server through the system's mDNS daemon
   libavahi-client-dev
+  # media: demuxing, decoding, resampling and the library check of FFmpeg
+  libavformat-dev libavcodec-dev libswresample-dev libavfilter-dev libavdevice-dev
+  # media tests: the fixtures are made by the ffmpeg tool at test time
+  ffmpeg
 )
 
 missing=()

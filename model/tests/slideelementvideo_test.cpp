@@ -50,6 +50,16 @@ TEST(VideoResource, AGifIsAnimatedOnlyWithADuration) {
   EXPECT_TRUE(gif.IsAnimatedType());
 }
 
+TEST(VideoResource, AnAnimatedPngIsAnimatedUnderEitherFFmpegNumber) {
+  for (int type : {kCodecAPNG, kCodecAnimatedPNG}) {
+    ThxVideoResource png(u"p");
+    png.vStreamType = type;
+    png.SetDuration(kSecond);
+    EXPECT_TRUE(png.IsAnimatedType()) << type;
+  }
+  EXPECT_FALSE(IsAnimatedImageCodec(61)) << "a still PNG";
+}
+
 TEST(VideoResource, SoundNeedsAStreamAVolumeAndNoMute) {
   ThxVideoResource video(u"v");
   EXPECT_FALSE(video.HasAudio());

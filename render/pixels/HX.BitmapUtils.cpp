@@ -13,12 +13,10 @@ extern "C" {
 
 namespace zv {
 
-namespace {
-
-// The scaler's name for each format it takes. Packed 3-byte and 4-byte X
-// pixels are different formats to the scaler as they are here.
-AVPixelFormat ToAVPixelFormat(TPixelFormat format) {
-  switch (format) {
+// Packed 3-byte and 4-byte X pixels are different formats to the scaler as
+// they are here.
+AVPixelFormat BitmapPixelFormatToAV(TPixelFormat Format) {
+  switch (Format) {
     case TPixelFormat::RGB: return AV_PIX_FMT_RGB24;
     case TPixelFormat::BGR: return AV_PIX_FMT_BGR24;
     case TPixelFormat::RGBA: return AV_PIX_FMT_RGBA;
@@ -35,6 +33,8 @@ AVPixelFormat ToAVPixelFormat(TPixelFormat format) {
     default: return AV_PIX_FMT_NONE;
   }
 }
+
+namespace {
 
 int ScalerFlags(int quality) {
   switch (quality) {
@@ -100,8 +100,8 @@ bool CopyBitmapData(const ThxBitmapData& Dst, const ThxBitmapData& Src, ThxResam
 bool ScaleImageData(const ThxBitmapData& Dst, const ThxBitmapData& Src, int Quality) {
   if (Src.Width <= 0 || Src.Height <= 0 || Dst.Width <= 0 || Dst.Height <= 0) return false;
   if (!Src.Data || !Dst.Data) return false;
-  const AVPixelFormat srcFormat = ToAVPixelFormat(Src.FPixelFormat);
-  const AVPixelFormat dstFormat = ToAVPixelFormat(Dst.FPixelFormat);
+  const AVPixelFormat srcFormat = BitmapPixelFormatToAV(Src.FPixelFormat);
+  const AVPixelFormat dstFormat = BitmapPixelFormatToAV(Dst.FPixelFormat);
   if (srcFormat == AV_PIX_FMT_NONE || dstFormat == AV_PIX_FMT_NONE) return false;
   SwsContext* ctx = sws_getContext(Src.Width, Src.Height, srcFormat, Dst.Width, Dst.Height, dstFormat,
                                    ScalerFlags(Quality) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT |

@@ -1,6 +1,10 @@
 // Copying, converting and scaling pixel blocks, the alpha test and
-// premultiplying.
+// premultiplying, and the one mapping of our pixel formats to FFmpeg's.
 #pragma once
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
 
 #include "HX.BitmapDataSource.h"
 
@@ -9,6 +13,12 @@ namespace zv {
 class ThxBitmap;
 
 // False when the two differ in size or format; otherwise copies every pixel.
+// FFmpeg's name for the pixel layout of a bitmap format, byte for byte
+// (memory is little-endian, so 16-bit formats map to FFmpeg's LE forms);
+// AV_PIX_FMT_NONE for a format FFmpeg has no layout for, which every
+// conversion then refuses instead of reading it with a wrong layout.
+AVPixelFormat BitmapPixelFormatToAV(TPixelFormat Format);
+
 bool CopyBitmapDataSame(const ThxBitmapData& Dst, const ThxBitmapData& Src);
 // A plain copy when size and format agree; otherwise converts and scales Src
 // into Dst's size and format with the frame scaler. False when the scaler

@@ -1,0 +1,41 @@
+// The start-up of the media layer: the process-wide media services, made in
+// one ordered list and freed in reverse. A program, probe or test makes one
+// after its ThxShowStartup and frees it before that.
+//
+// The list (MediaStartupSteps names them in order): the check that the
+// FFmpeg libraries the program runs with are those it was built against
+// (a mismatch is logged once and start-up goes on, as the program always
+// has: the players then refuse what the libraries cannot do), and the
+// media background task queue, which is drained at the end so that every
+// demuxer closed before then is really closed. Later media services add
+// their steps here, so the order stays in one place.
+//
+// One per program, on the main thread.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+// The names of the start-up steps, in the order they run.
+const std::vector<std::string>& MediaStartupSteps();
+
+class ThxMediaStartup {
+ public:
+  ThxMediaStartup();
+  ~ThxMediaStartup();
+  ThxMediaStartup(const ThxMediaStartup&) = delete;
+  ThxMediaStartup& operator=(const ThxMediaStartup&) = delete;
+
+  // What the library check answered.
+  bool FFmpegLibrariesMatch() const { return FLibrariesMatch; }
+
+ private:
+  void Stop(size_t Count);
+  size_t FStarted = 0;
+  bool FLibrariesMatch = false;
+};
+
+}  // namespace zv

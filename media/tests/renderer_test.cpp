@@ -1,0 +1,371 @@
+// The renderer message queue and the base renderer: the queue's counters
+// and events, the decode thread's full test, and the drain bookkeeping of
+// a renderer that decodes real H.264 packets under a clock moved by hand.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HX.FFmpeg.Decoder.h"
+#include "HX.FFmpeg.Renderer.Base.h"
+#include "HX.MediaFixtures.h"
+
+namespace zv {
+namespace {
+
+using test::MediaFixtures;
+
+// The player as a renderer sees it, with a clock that moves only when the
+// test moves it.
+class TTestHost : public IhxFFmpegRendererHost {
+ public:
+  int64_t Clock = 0;
+  int64_t End = 0;
+  int64_t FileLength = 0;
+  int64_t FirstFrameOffset = 0;
+  int EOFUpdates = 0;
+  IhxEventObjPtr Dequeue = ThxEventObj::Create(false);
+  IhxEventObjPtr Resync = ThxEventObj::Create(false);
+  IhxEventObjPtr Seek = ThxEventObj::Create(false);
+  IhxEventObjPtr InSeeking = ThxEventObj::Create(false);
+  IhxEventObjPtr OnSeekTarget = ThxEventObj::Create(false);
+  IhxEventObjPtr State = ThxEventObj::Create(false);
+
+  int64_t ClockPosition() override { return Clock; }
+  int64_t ActualEndPos() override { return End; }
+  int64_t FileDuration() override { return FileLength; }
+  int64_t Duration() override { return FileLength; }
+  int64_t PacketTimeToPosition(const AVStream* Stream, int64_t PTS) override {
+    return av_rescale_q(PTS, Stream->time_base, AVRational{1, 1000000}) - FirstFrameOffset;
+  }
+  bool PlayerInited() override { return false; }
+  IhxEventObjPtr DequeueEvent() override { return Dequeue; }
+  IhxEventObjPtr WantResyncEvent() override { return Resync; }
+  IhxEventObjPtr WantSeekEvent() override { return Seek; }
+  IhxEventObjPtr InSeekingEvent() override { return InSeeking; }
+  IhxEventObjPtr OnSeekTargetEvent() override { return OnSeekTarget; }
+  IhxEventObjPtr StateEvent() override { return State; }
+  void UpdateEOFEvent() override { ++EOFUpdates; }
+};
+
+// Decodes each packet with its stream codec on one thread and records the
+// times of the frames that came out.
+class TRecordingRenderer : public ThxFFmpegPlayerBaseRenderer {
+ public:
+  TRecordingRenderer() { FDecoderThreads = 1; }
+  ~TRecordingRenderer() override { DeInitBasicInfo(); }
+  std::vector<int64_t> Frames;
+  int EndOfStreams = 0;
+
+ protected:
+  bool DecodePacketMsg(AVPacket* Packet, int& aResult, bool, bool, bool) override {
+    bool produced = false;
+    for (;;) {
+      int got = 0;
+      aResult = CodecCtx()->DecodePacket(Packet, got);
+      if (got) {
+        Frames.push_back(CodecCtx()->pOutFrame->best_effort_timestamp);
+        produced = true;
+      }
+      // Again while the packet did not go in; one frame per call otherwise.
+      if (aResult == 0 && got && Packet->size > 0) continue;
+      return produced;
+    }
+  }
+  void EndOfStream() override { ++EndOfStreams; }
+};
+
+// Streams made by hand for the full test, with packets of given sizes and
+// durations.
+class TStreams {
+ public:
+  TStreams() : FContext(avformat_alloc_context()) {}
+  ~TStreams() { avformat_free_context(FContext); }
+  AVStream* Add(AVMediaType Type, AVRational TimeBase, bool CoverArt = false) {
+    AVStream* stream = avformat_new_stream(FContext, nullptr);
+    stream->codecpar->codec_type = Type;
+    stream->time_base = TimeBase;
+    if (CoverArt) stream->disposition |= AV_DISPOSITION_ATTACHED_PIC;
+    return stream;
+  }
+
+ private:
+  AVFormatContext* FContext;
+};
+
+AVPacket* SizedPacket(int Size, int64_t Duration) {
+  AVPacket* packet = NewPacket();
+  av_new_packet(packet, Size);
+  packet->duration = Duration;
+  return packet;
+}
+
+void Fill(ThxFFmpegPlayerBaseRenderer& Renderer, int Count, int Size, int64_t Duration) {
+  for (int i = 0; i < Count; ++i) ASSERT_TRUE(Renderer.Enqueue(PacketMessage(SizedPacket(Size, Duration))));
+}
+
+TEST(FFmpegMessageQueue, CountsPacketsAndSignalsGrowthShrinkageAndEmptiness) {
+  ThxFFmpegMessageQueue queue(3, true);
+  IhxEventObjPtr shared = ThxEventObj::Create(false);
+  queue.SetSharedDequeueEvent(shared);
+  EXPECT_TRUE(queue.DequeueEvent()->IsSet());
+  EXPECT_TRUE(queue.EmptyEvent()->IsSet());
+  EXPECT_FALSE(queue.EnqueueEvent()->IsSet());
+  ASSERT_TRUE(queue.Enqueue(PacketMessage(SizedPacket(100, 40))));
+  ASSERT_TRUE(queue.Enqueue(TOmniMessage{kMsgSeekTarget, TOmniValue(int64_t(5))}));
+  ASSERT_TRUE(queue.Enqueue(PacketMessage(SizedPacket(50, 20))));
+  AVPacket* refused = SizedPacket(1, 1);
+  EXPECT_FALSE(queue.Enqueue(PacketMessage(refused))) << "capacity reached";
+  FreePacket(refused);
+  EXPECT_EQ(queue.Count(), 3);
+  EXPECT_EQ(queue.Size(), 150);
+  EXPECT_EQ(queue.Duration(), 60);
+  EXPECT_TRUE(queue.EnqueueEvent()->IsSet());
+  EXPECT_FALSE(queue.DequeueEvent()->IsSet());
+  EXPECT_FALSE(queue.EmptyEvent()->IsSet());
+
+  TOmniMessage msg;
+  ASSERT_TRUE(queue.TryDequeue(msg));
+  EXPECT_EQ(queue.Size(), 50);
+  EXPECT_TRUE(queue.DequeueEvent()->IsSet());
+  EXPECT_TRUE(shared->IsSet());
+  EXPECT_FALSE(queue.EnqueueEvent()->IsSet());
+  ThxFFmpegMessageQueue::ClearMsgPacket(msg);
+
+  // Under one flush lock the events change once, by the net movement.
+  queue.ResetEvents();
+  EXPECT_FALSE(shared->IsSet());
+  queue.FlushLockEnter();
+  ASSERT_TRUE(queue.TryDequeue(msg));
+  ASSERT_TRUE(queue.Enqueue(msg));
+  EXPECT_FALSE(queue.DequeueEvent()->IsSet()) << "nothing signalled inside the lock";
+  queue.FlushLockLeave();
+  EXPECT_FALSE(queue.DequeueEvent()->IsSet()) << "the count did not move";
+  queue.FlushQueue();
+  EXPECT_EQ(queue.Count(), 0);
+  EXPECT_EQ(queue.Size(), 0);
+  EXPECT_EQ(queue.Duration(), 0);
+  EXPECT_TRUE(queue.EmptyEvent()->IsSet());
+  EXPECT_TRUE(shared->IsSet());
+}
+
+struct TSide {
+  bool present = true;
+  bool coverArt = false;
+  int packets = 0;
+  int size = 1000;
+  int64_t duration = 0;  // of each packet, in 1/26000 s
+  int extraPackets = 0;
+  int64_t extraDuration = 0;
+};
+
+struct TFullCase {
+  const char* name;
+  TSide video, audio;
+  bool full;
+};
+
+TEST(FFmpegRenderer, TheQueuesAreFullWhenBothStreamsHaveEnoughOr15MiBWait) {
+  constexpr int MiB = 1024 * 1024;
+  // 26 packets of 900 are 0.9 s, of 1200 1.2 s; 2700 more take 0.9 s above 1 s.
+  const TFullCase cases[] = {
+      {"26 video packets of 0.9 s and 26 audio packets of 1.2 s", {true, false, 26, 1000, 900},
+       {true, false, 26, 1000, 1200}, false},
+      {"one more video packet brings its total above 1 s", {true, false, 26, 1000, 900, 1, 2700},
+       {true, false, 26, 1000, 1200}, true},
+      {"10 MiB and 5 MiB, whatever their durations", {true, false, 1, 10 * MiB, 1}, {true, false, 1, 5 * MiB, 1},
+       true},
+      {"a byte short of 15 MiB", {true, false, 1, 10 * MiB, 1}, {true, false, 1, 5 * MiB - 1, 1}, false},
+      {"no video: the audio queue alone decides", {false}, {true, false, 26, 1000, 1200}, true},
+      {"no video and too little audio", {false}, {true, false, 25, 1000, 2000}, false},
+      {"cover art never holds the test up", {true, true, 0}, {true, false, 26, 1000, 1200}, true},
+      {"packets without durations count by number", {true, false, 26, 1000, 0}, {true, false, 26, 1000, 0}, true},
+      {"26 audio packets of exactly 1 s are not more than 1 s", {false}, {true, false, 26, 1000, 1000}, false},
+  };
+  for (const TFullCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStreams streams;
+    TRecordingRenderer video, audio;
+    const AVRational base{1, 26000};
+    auto setUp = [&](TRecordingRenderer& renderer, const TSide& side, AVMediaType type) {
+      if (side.present) renderer.SetStream(streams.Add(type, base, side.coverArt));
+      Fill(renderer, side.packets, side.size, side.duration);
+      Fill(renderer, side.extraPackets, side.size, side.extraDuration);
+    };
+    setUp(video, c.video, AVMEDIA_TYPE_VIDEO);
+    setUp(audio, c.audio, AVMEDIA_TYPE_AUDIO);
+    EXPECT_EQ(ThxFFmpegPlayerBaseRenderer::IsQueueFull(&video, &audio), c.full);
+    if (!c.video.present) {
+      EXPECT_EQ(ThxFFmpegPlayerBaseRenderer::IsQueueFull(nullptr, &audio), c.full);
+    }
+  }
+}
+
+// A renderer on the H.264 fixture's video stream with its codec open, and
+// the file's packets of that stream.
+class RendererOnH264 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Decoder = ThxFFmpegDecoder::Open(MediaFixtures().Mp4);
+    ASSERT_NE(Decoder, nullptr);
+    Host.FileLength = Host.End = Decoder->Duration();
+    Host.FirstFrameOffset = Decoder->FirstFrameOffset();
+    Stream = Decoder->ActiveVideoStream();
+    Renderer.SetPlayer(&Host);
+    Renderer.SetStream(Stream);
+    ASSERT_TRUE(Renderer.InitRenderer());
+    ASSERT_TRUE(Renderer.Valid());
+  }
+  void TearDown() override { Renderer.SetPlayer(nullptr); }
+
+  // The next packet of the video stream, or null at the end.
+  AVPacket* NextVideoPacket() {
+    AVPacket* packet = NewPacket();
+    while (Decoder->ReadFrame(packet) >= 0) {
+      if (packet->stream_index == Stream->index) return packet;
+      UnrefPacket(packet);
+    }
+    FreePacket(packet);
+    return nullptr;
+  }
+
+  // ProcessMessages until the drain is over; the number of calls.
+  int DrainToTheEnd() {
+    int calls = 0;
+    do {
+      Renderer.ProcessMessages(false);
+    } while (Renderer.DrainState() != dsNone && ++calls < 100);
+    return calls;
+  }
+
+  std::unique_ptr<ThxFFmpegDecoder> Decoder;
+  AVStream* Stream = nullptr;
+  TTestHost Host;
+  TRecordingRenderer Renderer;
+};
+
+TEST_F(RendererOnH264, TheReaderLevelKnowsTheStreamsTimings) {
+  EXPECT_FLOAT_EQ(Renderer.FrameRate(), 25.0f);
+  EXPECT_TRUE(Renderer.FrameRateValid());
+  EXPECT_EQ(Renderer.FrameDelay(), 40000);
+  EXPECT_GT(Renderer.GOPDelay(), 0);
+  EXPECT_EQ(Renderer.GOPDelay() % 40000, 0);
+  EXPECT_EQ(Renderer.Duration(), StreamDurationMicroseconds(Stream));
+  EXPECT_EQ(Renderer.StreamType(), AV_CODEC_ID_H264);
+  Renderer.DeInitReader();
+  EXPECT_FALSE(Renderer.Valid());
+  EXPECT_EQ(Renderer.GOPDelay(), 0);
+}
+
+TEST_F(RendererOnH264, APacketStalledHalfASecondIsDrainedByForce) {
+  AVPacket* first = NextVideoPacket();
+  ASSERT_NE(first, nullptr);
+  const int64_t position = Host.PacketTimeToPosition(Stream, first->pts);
+  ASSERT_TRUE(Renderer.Enqueue(PacketMessage(first)));
+  EXPECT_TRUE(Renderer.ProcessMessages(false));
+  ASSERT_TRUE(Renderer.Frames.empty()) << "the decoder holds the first picture back for reordering";
+  ASSERT_TRUE(Renderer.Pending());
+  EXPECT_EQ(Renderer.PendingPacketTime(), position);
+
+  Host.Clock = position + 500000;
+  EXPECT_FALSE(Renderer.ProcessMessages(false));
+  EXPECT_EQ(Renderer.DrainState(), dsNone) << "half a second is not yet more than half a second";
+
+  Host.Clock = position + 500001;
+  EXPECT_FALSE(Renderer.ProcessMessages(false));
+  EXPECT_EQ(Renderer.DrainState(), dsDrainForce);
+  EXPECT_EQ(Renderer.Frames.size(), 1u) << "the stalled picture came out";
+  DrainToTheEnd();
+  EXPECT_EQ(Renderer.DrainState(), dsNone);
+  EXPECT_FALSE(Renderer.GetEOF()) << "the file has not ended";
+  EXPECT_EQ(Renderer.EndOfStreams, 0);
+}
+
+TEST_F(RendererOnH264, AnEarlyDrainClearsTheSeekTargetWithoutSettingEOF) {
+  ASSERT_TRUE(Renderer.Enqueue(TOmniMessage{kMsgSeekTarget, TOmniValue(int64_t(200000))}));
+  Renderer.WantSeekTargetEvent()->SetEvent();
+  EXPECT_TRUE(Renderer.ProcessMessages(false));
+  EXPECT_TRUE(Renderer.InSeekTarget());
+  EXPECT_EQ(Renderer.SeekTarget(), 200000);
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(Renderer.Enqueue(PacketMessage(NextVideoPacket())));
+  ASSERT_TRUE(Renderer.Enqueue(TOmniMessage{kMsgDrain, TOmniValue()}));
+  while (Renderer.ProcessMessages(false)) {
+  }
+  DrainToTheEnd();
+  EXPECT_EQ(Renderer.Frames.size(), 10u) << "every packet's picture came out";
+  EXPECT_FALSE(Renderer.InSeekTarget());
+  EXPECT_FALSE(Renderer.WantSeekTargetEvent()->IsSet());
+  EXPECT_FALSE(Renderer.GetEOF());
+  EXPECT_EQ(Renderer.EndOfStreams, 0);
+  EXPECT_EQ(Renderer.DrainState(), dsNone);
+}
+
+TEST_F(RendererOnH264, ADrainPastTheEndEndsTheStreamOnceAndTellsThePlayer) {
+  for (AVPacket* packet = NextVideoPacket(); packet; packet = NextVideoPacket())
+    ASSERT_TRUE(Renderer.Enqueue(PacketMessage(packet)));
+  while (Renderer.ProcessMessages(false)) {
+  }
+  Host.Clock = Host.End;
+  DrainToTheEnd();
+  EXPECT_EQ(Renderer.Frames.size(), 50u);
+  EXPECT_TRUE(Renderer.GetEOF());
+  EXPECT_EQ(Renderer.EndOfStreams, 1);
+  EXPECT_EQ(Host.EOFUpdates, 1);
+  EXPECT_TRUE(Renderer.IsDoneRendering());
+  EXPECT_FALSE(Renderer.ProcessMessages(false));
+  EXPECT_EQ(Renderer.EndOfStreams, 1) << "an ended stream does not drain again";
+
+  // A seek target waiting in the queue leaves EOF alone; a packet clears it.
+  ASSERT_TRUE(Renderer.Enqueue(TOmniMessage{kMsgSeekTarget, TOmniValue(int64_t(0))}));
+  EXPECT_TRUE(Renderer.GetEOF());
+  EXPECT_TRUE(Renderer.GetReady());
+  ASSERT_TRUE(Decoder->SeekFile(0, true));
+  ASSERT_TRUE(Renderer.Enqueue(PacketMessage(NextVideoPacket())));
+  EXPECT_FALSE(Renderer.GetEOF());
+  EXPECT_EQ(Host.EOFUpdates, 2);
+}
+
+TEST_F(RendererOnH264, PlayingIsSignalledOnlyWhileReadyAndNotEnded) {
+  EXPECT_FALSE(Renderer.PlayingEvent()->IsSet());
+  Renderer.SetPlaying(true);
+  EXPECT_FALSE(Renderer.PlayingEvent()->IsSet()) << "not ready";
+  EXPECT_FALSE(Renderer.ValidMessageLoop());
+  ASSERT_TRUE(Renderer.Enqueue(TOmniMessage{kMsgLoopAdjust, TOmniValue()}));
+  EXPECT_TRUE(Renderer.PlayingEvent()->IsSet());
+  EXPECT_TRUE(Renderer.ValidMessageLoop());
+  EXPECT_TRUE(Renderer.ProcessMessages(true));
+  EXPECT_TRUE(Renderer.WantAdjustForLoop());
+  Renderer.SetEOF(true);
+  EXPECT_FALSE(Renderer.PlayingEvent()->IsSet());
+  EXPECT_TRUE(Host.State->IsSet());
+  EXPECT_FALSE(Renderer.ProcessMessages(true)) << "nothing to do: the loop is not valid";
+  Renderer.WantFrameEvent()->SetEvent();
+  EXPECT_TRUE(Renderer.WantFrameIsSet());
+  EXPECT_EQ(Renderer.WaitForEvent(false, 0), 2u);
+  Renderer.ResetEvents();
+  EXPECT_EQ(Renderer.WaitForEvent(false, 0), WAIT_TIMEOUT);
+  Renderer.SafeStop();
+  EXPECT_FALSE(Renderer.GetReady());
+}
+
+TEST_F(RendererOnH264, ASeekTargetThatIsNoNumberRaises) {
+  int object = 0;
+  ASSERT_TRUE(Renderer.Enqueue(TOmniMessage{kMsgSeekTarget, TOmniValue::FromObject(&object)}));
+  EXPECT_THROW(Renderer.ProcessMessages(false), Exception);
+}
+
+TEST_F(RendererOnH264, AStreamChangeComesBackToTheLevelItHad) {
+  ASSERT_TRUE(Renderer.Enqueue(PacketMessage(NextVideoPacket())));
+  Renderer.SetStream(Decoder->ActiveAudioStream());
+  EXPECT_TRUE(Renderer.IsQueueEmpty()) << "the old stream's packets are gone";
+  EXPECT_TRUE(Renderer.Valid());
+  EXPECT_EQ(Renderer.StreamType(), AV_CODEC_ID_AAC);
+  ASSERT_NE(Renderer.CodecCtx()->Frame, nullptr) << "the renderer level is up again";
+  Renderer.SetStream(nullptr);
+  EXPECT_FALSE(Renderer.Valid());
+  EXPECT_EQ(Renderer.StreamIndex(), -1);
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,30 @@
+// The media files of the tests, made by the ffmpeg tool from its lavfi
+// sources the first time a test asks for them and shared by every test of
+// the run; they live in one temporary folder removed at the end of the
+// run. Nothing here is committed video.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zv::test {
+
+struct TMediaFixtures {
+  std::string Folder;
+  std::string Mp4;          // H.264 320x240 25 fps with B-frames and AAC, 2 s
+  std::string Mp3Cover;     // MP3 with a cover picture (attached picture)
+  std::string SubtitleMkv;  // Matroska with one subtitle stream only
+  std::string Vp9Alpha;     // VP9 yuva420p in WebM, 1 s ("" when ffmpeg cannot make it)
+  std::string MatteTop;     // 1920x2160 FFV1 yuv420p: colour on top, its grey matte below
+  std::string Apng;         // animated PNG that loops forever
+  std::string Tone60;       // 60 s 44.1 kHz mono tone, PCM WAV
+};
+
+// Raises std::runtime_error naming the command when ffmpeg fails.
+const TMediaFixtures& MediaFixtures();
+
+// Runs the ffmpeg tool with the arguments (after "-v error -y"); raises
+// std::runtime_error with its messages when it fails.
+void RunFFmpegTool(const std::vector<std::string>& Args);
+
+}  // namespace zv::test
