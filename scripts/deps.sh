@@ -38,6 +38,8 @@ PACKAGES=(
   imagemagick
   # the optical drive list and its change notices
   libudev-dev
+  # DVD: the authored test disc (MPEG-2 program streams, dvdauthor and spumux)
+  ffmpeg dvdauthor
 )
 
 missing=()
