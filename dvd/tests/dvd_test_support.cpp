@@ -49,7 +49,7 @@ struct MadeDisc {
   std::string Path;
   std::string Error;
   MadeDisc() {
-    const ProcessResult R = RunProcess({"bash", TestData("make-disc.sh"), Dir.path()});
+    const ProcessResult R = RunProcess({"/bin/bash", TestData("make-disc.sh"), Dir.path()});
     if (R.exit_code == 0)
       Path = Dir.path();
     else
