@@ -136,6 +136,23 @@ TEST(DVDDisc, MenuButtonsAndNavPackChain) {
   EXPECT_NE(Dump.out.find("========= VTS 1\n=== "), std::string::npos);
 }
 
+TEST(DVDDisc, ProbeErrors) {
+  auto Missing = RunProbe("zvprobe-dvd", {"info", "/nonexistent/disc"});
+  ASSERT_EQ(Missing.exit_code, 0) << Missing.err;
+  EXPECT_EQ(ProbeValue(Missing.out, "valid"), "false");
+  EXPECT_EQ(ProbeValue(Missing.out, "error"), "Directory does not exist: /nonexistent/disc/VIDEO_TS/");
+  EXPECT_EQ(ProbeValue(Missing.out, "titles"), "0");
+  auto Dump = RunProbe("zvprobe-dvd", {"dump", "/nonexistent/disc"});
+  EXPECT_EQ(Dump.exit_code, 1);
+  EXPECT_EQ(Dump.err, "error: Directory does not exist: /nonexistent/disc/VIDEO_TS/\n");
+  auto Domain = RunProbe("zvprobe-dvd", {"pack", test::DVDTestDisc(), "menu", "0", "0"});
+  EXPECT_EQ(Domain.exit_code, 1);
+  EXPECT_EQ(Domain.err.rfind("error: domain must be", 0), 0u);
+  auto NoMenus = RunProbe("zvprobe-dvd", {"pack", test::DVDTestDisc(), "vtsm", "2", "0"});
+  EXPECT_EQ(NoMenus.exit_code, 1);
+  EXPECT_EQ(NoMenus.err.rfind("error: ", 0), 0u);
+}
+
 TEST(DVDDisc, FolderFinding) {
   const std::string Disc = test::DVDTestDisc();
   const std::string Folder = Disc + "/VIDEO_TS/";

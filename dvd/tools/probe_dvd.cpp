@@ -87,7 +87,7 @@ void PrintNavPack(const ThxDVD_PCI& PCI, const ThxDVD_DSI& DSI) {
   std::printf("DSI NV_PCK_LBN: %u\n", D.NV_PCK_LBN.Value());
   std::printf("VOBU_EA: %u\n", D.VOBU_EA.Value());
   std::printf("VOBU_VOB_IDN: %u\n", D.VOBU_VOB_IDN.Value());
-  std::printf("VOBU_C_IDN: %u\n", D.VOBU_C_IDN);
+  std::printf("VOBU_C_IDN: %d\n", D.VOBU_C_IDN);
   std::printf("DSI C_ELTM: %s\n", D.C_ELTM.ToString().c_str());
   std::printf("NV: %08X\n", DSI.VOBU_SRI.NV.Value());
   std::printf("PV: %08X\n", DSI.VOBU_SRI.PV.Value());

@@ -107,5 +107,14 @@ TEST(DVDClipProbe, UopsNamesProhibitedOperations) {
   EXPECT_EQ(Bad.err.rfind("error: ", 0), 0u);
 }
 
+TEST(DVDClipProbe, ResetListsTheSystemRegisters) {
+  auto R = test::RunProbe("zvprobe-dvdclip", {"reset", "de", "DE", "2"});
+  ASSERT_EQ(R.exit_code, 0) << R.err;
+  EXPECT_EQ(test::ProbeValue(R.out, "sprm 0"), "25701");  // "de"
+  EXPECT_EQ(test::ProbeValue(R.out, "sprm 8"), "1024 writable");
+  EXPECT_EQ(test::ProbeValue(R.out, "sprm 20"), "2");
+  EXPECT_EQ(test::RunProbe("zvprobe-dvdclip", {"reset", "en", "US", "300"}).exit_code, 1);
+}
+
 }  // namespace
 }  // namespace zv
