@@ -76,12 +76,12 @@ bool DVDParseVTSName(const std::string& FileName, int& TitleSet, int& Segment) {
   for (size_t I = 0; I + 4 <= Name.size(); ++I) {
     if (!DVDSameTextNoCase(Name.substr(I, 4), "vts_")) continue;
     size_t At = I + 4;
-    int Set = 0, Part = 0;
+    int Set = 0, SegmentNumber = 0;
     if (!Digits(At, Set) || At >= Name.size() || Name[At] != '_') continue;
     ++At;
-    if (!Digits(At, Part)) continue;
+    if (!Digits(At, SegmentNumber)) continue;
     TitleSet = Set;
-    Segment = Part;
+    Segment = SegmentNumber;
     return true;
   }
   return false;

@@ -11,7 +11,7 @@ using test::ByteBuilder;
 
 // A PGC laid out as authoring tools write it: header, command table,
 // program map, cell playback and cell position tables, one after the other.
-struct PGCSpec {
+struct PGCLayout {
   int Programs = 2;
   int Cells = 3;
   int Pre = 1, Post = 1, CellCommands = 0;
@@ -19,7 +19,7 @@ struct PGCSpec {
   int LastByteAdjust = 0;  // added to the command table's LastByte
 };
 
-ByteBuilder BuildPGC(const PGCSpec& S) {
+ByteBuilder BuildPGC(const PGCLayout& S) {
   ByteBuilder B(236);
   B.U8(2, static_cast<uint8_t>(S.Programs)).U8(3, static_cast<uint8_t>(S.Cells));
   B.Raw(4, {0x00, 0x00, 0x06, 0x40});  // 6 s at 25 fps
@@ -63,12 +63,12 @@ struct ReadCase {
 };
 
 TEST(DVDProgramChain, ReaderCases) {
-  PGCSpec Plain;
-  PGCSpec Bare;
+  PGCLayout Plain;
+  PGCLayout Bare;
   Bare.WithCommands = Bare.WithMap = Bare.WithCells = Bare.WithPositions = false;
-  PGCSpec BadLastByte;
+  PGCLayout BadLastByte;
   BadLastByte.LastByteAdjust = 1;
-  PGCSpec NoCommands;
+  PGCLayout NoCommands;
   NoCommands.Pre = NoCommands.Post = 0;
   const size_t PlainSize = BuildPGC(Plain).Size();
   ReadCase Cases[] = {
@@ -100,7 +100,7 @@ TEST(DVDProgramChain, ReaderCases) {
 
 TEST(DVDProgramChain, PartsAndLookups) {
   TMemoryStream Stream;
-  BuildPGC(PGCSpec()).Fill(Stream);
+  BuildPGC(PGCLayout()).Fill(Stream);
   ThxDVD_PGC PGC;
   PGC.InitFromStream(Stream);
   EXPECT_TRUE(PGC.HasCommandTable() && PGC.HasProgramMap() && PGC.HasCellPlayback() && PGC.HasCellPosition());
@@ -125,7 +125,7 @@ TEST(DVDProgramChain, PartsAndLookups) {
   EXPECT_NE(Text.find("VOBID: 1; CellID: 2"), std::string::npos);
 
   ThxDVD_PGC Bare;
-  PGCSpec BareSpec;
+  PGCLayout BareSpec;
   BareSpec.WithCommands = BareSpec.WithMap = BareSpec.WithCells = BareSpec.WithPositions = false;
   BuildPGC(BareSpec).Fill(Stream);
   Bare.InitFromStream(Stream);
