@@ -294,6 +294,28 @@ TEST(DVDDisc, TitleLookupsCheckTheirIndexes) {
   }
 }
 
+TEST(DVDDisc, MissingTitleSetIsReportedAndTriedAgain) {
+  test::TempDir Dir;
+  test::CopyVideoTS(Dir.path());
+  const std::string Folder = Dir.path() + "/VIDEO_TS/";
+  fs::rename(Folder + "VTS_02_0.IFO", Dir.file("ifo"));
+  fs::rename(Folder + "VTS_02_0.BUP", Dir.file("bup"));
+  ThxDVDVideo Disc(Dir.path());
+  ASSERT_TRUE(Disc.Valid());
+  ThxDVDTitleSet* Set = nullptr;
+  std::string Error;
+  EXPECT_FALSE(Disc.TryGetTitleSet(1, Set, Error));
+  EXPECT_EQ(Set, nullptr);
+  EXPECT_EQ(Error, "Unable to read " + Folder + "VTS_02_0.IFO");
+  EXPECT_EQ(Disc.GetDVDTitlePlaybackTime(1).AsPTS(), 0);
+  EXPECT_EQ(Disc.GetDVDTitleRipInfo(1).ErrorMessage, Error);
+  EXPECT_NE(Disc.ToDebugString().find("========= VTS 1\nERROR: " + Error + "\n"), std::string::npos);
+  fs::rename(Dir.file("ifo"), Folder + "VTS_02_0.IFO");
+  EXPECT_TRUE(Disc.TryGetTitleSet(1, Set, Error));
+  ASSERT_NE(Set, nullptr);
+  EXPECT_TRUE(Disc.GetDVDTitleRipInfo(1).Valid);
+}
+
 TEST(DVDDisc, PGCChainLoopEndsTheDescription) {
   test::TempDir Dir;
   test::CopyVideoTS(Dir.path());
