@@ -1,5 +1,6 @@
 // Pack delivery: the request protocol of the decoder, NAV packs moving the
 // reading position from VOBU to VOBU (angles included), stills and waits.
+#include <algorithm>
 #include <cstring>
 
 #include "HX.DVD.VM.h"
@@ -50,29 +51,39 @@ int64_t SignedOffset(uint32_t Value) {
 }
 }  // namespace
 
-void ThxDVD_VM::ProcessNav() {
-  ThxDVD_VM_NavInfo& N = *FNav;
-  const ThxDVD_DSI& DSI = N.DSI;
-  N.VOBU.StartBlock = DSI.DSI_GI.NV_PCK_LBN.Value();
-  N.VOBU.LastBlockRel = DSI.DSI_GI.VOBU_EA.Value();
-  N.VOBU.Next = DSI.VOBU_SRI.NV.Value() & 0x3FFFFFFF;
+void DVDNavProcess(const ThxDVD_PCI& PCI, const ThxDVD_DSI& DSI, int Angle, int AngleCount,
+                   ThxDVD_VM_VOBU_Pos& VOBU) {
+  VOBU.StartBlock = DSI.DSI_GI.NV_PCK_LBN.Value();
+  VOBU.LastBlockRel = DSI.DSI_GI.VOBU_EA.Value();
+  VOBU.Next = DSI.VOBU_SRI.NV.Value() & 0x3FFFFFFF;
   // An offset of 0 would deliver the same VOBU for ever: it ends the cell.
-  if (N.VOBU.Next == 0) N.VOBU.Next = DVDNoNextVOBU;
+  if (VOBU.Next == 0) VOBU.Next = DVDNoNextVOBU;
+  const uint16_t Category = DSI.SML_PBI.IVLU.Value();
+  // Angle tables hold 9 entries: another angle number counts as angle 1.
+  if (Angle < 1 || Angle > std::min(9, AngleCount)) Angle = 1;
+  if (AngleCount == 0 || (Category & 0x5000) != 0x5000) return;
+  const uint32_t NonSeamless = PCI.NSML_AGLI[Angle - 1].Value();
+  if (NonSeamless != 0) {
+    if ((NonSeamless & 0x3FFFFFFF) != 0) VOBU.Next = SignedOffset(NonSeamless);
+    return;
+  }
+  const uint32_t Address = DSI.SML_AGL[Angle - 1].Address.Value();
+  if (Address != 0) {
+    VOBU.LastBlockRel = DSI.SML_PBI.IVLU_EA.Value();
+    VOBU.Next = SignedOffset(Address);
+  }
+}
+
+int DVDPositionStill(int CellStill, int PGCStill, bool LastCell) {
+  if (!LastCell || CellStill == 255) return CellStill;
+  // An infinite still stays infinite; a finite sum stays finite.
+  return PGCStill == 255 ? 255 : std::min(CellStill + PGCStill, 254);
+}
+
+void ThxDVD_VM::ProcessNav() {
   int A = 1, Count = 1;
   CurrentAngle(A, Count);
-  const uint16_t Category = DSI.SML_PBI.IVLU.Value();
-  if (Count != 0 && A >= 1 && A <= 9 && (Category & 0x5000) == 0x5000) {
-    const uint32_t NonSeamless = N.PCI.NSML_AGLI[A - 1].Value();
-    if (NonSeamless != 0) {
-      if ((NonSeamless & 0x3FFFFFFF) != 0) N.VOBU.Next = SignedOffset(NonSeamless);
-    } else {
-      const uint32_t Address = DSI.SML_AGL[A - 1].Address.Value();
-      if (Address != 0) {
-        N.VOBU.LastBlockRel = DSI.SML_PBI.IVLU_EA.Value();
-        N.VOBU.Next = SignedOffset(Address);
-      }
-    }
-  }
+  DVDNavProcess(FNav->PCI, FNav->DSI, A, Count, FNav->VOBU);
 }
 
 bool ThxDVD_VM::Hop() {

@@ -92,6 +92,17 @@ struct ThxDVD_VM_NavInfo {
   bool LastNavBlockBufValid = false;
 };
 
+// Moves VOBU to what a NAV pack names: its own sector, its last sector and
+// the next VOBU (DVDNoNextVOBU for a zero offset, which ends the cell); at
+// the end of an interleaved unit of angle Angle of AngleCount, the angle's
+// non-seamless or seamless entry. An angle outside 1 ... min(9, AngleCount)
+// counts as angle 1.
+void DVDNavProcess(const ThxDVD_PCI& PCI, const ThxDVD_DSI& DSI, int Angle, int AngleCount, ThxDVD_VM_VOBU_Pos& VOBU);
+
+// The still of a position: the cell's, plus the program chain's at its last
+// cell. 255 is infinite and stays so; a finite sum stops at 254.
+int DVDPositionStill(int CellStill, int PGCStill, bool LastCell);
+
 enum ThxDVD_VM_Pack_Status : uint8_t {
   psOK = 0,
   psStill = 1,

@@ -99,12 +99,8 @@ ThxDVD_VM_Position ThxDVD_VM::VMPos() const {
   P.CellBlockIdx = FState.CellBlock;
   if (const ThxDVD_PGC_CellPlayback* Cell = CurrentCell()) {
     P.CellSectorStart = Cell->FirstVOBUStartSector.Value();
-    int Still = Cell->Category.CellStillTime();
-    if (FState.CellNum == CellCount() && Still != 255) {
-      const int PGCStill = FState.ProgramChain->FPGCHeader.StillTime;
-      // An infinite still stays infinite; a finite sum stays finite.
-      Still = PGCStill == 255 ? 255 : std::min(Still + PGCStill, 254);
-    }
+    const int Still = DVDPositionStill(Cell->Category.CellStillTime(), FState.ProgramChain->FPGCHeader.StillTime,
+                                       FState.CellNum == CellCount());
     P.Still = Still;
   }
   P.ButtonHighlight = FState.SPRM.GetRegisterAsUInt16(8) >> 10;

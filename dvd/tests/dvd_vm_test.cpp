@@ -479,3 +479,89 @@ TEST(DVDBookmarkBytes, FormatOneMatchesItsGoldenBytes) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// ---- NAV processing and stills -------------------------------------------------------------------
+
+struct TNavCase {
+  const char* Name;
+  uint32_t NV;
+  uint16_t IVLU;
+  uint32_t NonSeamless2;  // angle 2's non-seamless entry
+  uint32_t Seamless2;     // angle 2's seamless address
+  int Angle, Angles;
+  int64_t Next, LastBlockRel;
+};
+
+TEST(DVDMachineNav, NavPacksMoveTheVOBU) {
+  const std::vector<TNavCase> Cases = {
+      {"the next VOBU", 0x20, 0, 0, 0, 1, 1, 0x20, 24},
+      {"an end mark", 0x3FFFFFFF, 0, 0, 0, 1, 1, DVDNoNextVOBU, 24},
+      {"an offset of 0 ends the cell", 0, 0, 0, 0, 1, 1, DVDNoNextVOBU, 24},
+      {"a backward non-seamless angle entry", 0x20, 0x5000, 0x80000010, 0, 2, 2, -16, 24},
+      {"a forward non-seamless angle entry", 0x20, 0x5000, 0x00000040, 0, 2, 2, 0x40, 24},
+      {"a non-seamless entry with a zero offset", 0x20, 0x5000, 0x80000000, 0x30, 2, 2, 0x20, 24},
+      {"a seamless angle entry", 0x20, 0x5000, 0, 0x30, 2, 2, 0x30, 100},
+      {"inside an interleaved unit", 0x20, 0x4000, 0x80000010, 0x30, 2, 2, 0x20, 24},
+      {"angle 12 counts as angle 1", 0x20, 0x5000, 0x80000010, 0x30, 12, 12, 0x20, 24},
+      {"angle 2 of a title with one angle counts as angle 1", 0x20, 0x5000, 0x80000010, 0x30, 2, 1, 0x20, 24},
+      {"no angles", 0x20, 0x5000, 0x80000010, 0x30, 2, 0, 0x20, 24},
+  };
+  for (const TNavCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ThxDVD_PCI PCI;
+    ThxDVD_DSI DSI;
+    DSI.DSI_GI.NV_PCK_LBN.SetValue(500);
+    DSI.DSI_GI.VOBU_EA.SetValue(24);
+    DSI.VOBU_SRI.NV.SetValue(C.NV);
+    DSI.SML_PBI.IVLU.SetValue(C.IVLU);
+    DSI.SML_PBI.IVLU_EA.SetValue(100);
+    PCI.NSML_AGLI[1].SetValue(C.NonSeamless2);
+    DSI.SML_AGL[1].Address.SetValue(C.Seamless2);
+    ThxDVD_VM_VOBU_Pos VOBU;
+    VOBU.BlockNum = 7;
+    DVDNavProcess(PCI, DSI, C.Angle, C.Angles, VOBU);
+    EXPECT_EQ(VOBU.StartBlock, 500);
+    EXPECT_EQ(VOBU.Next, C.Next);
+    EXPECT_EQ(VOBU.LastBlockRel, C.LastBlockRel);
+  }
+}
+
+TEST(DVDMachineNav, StillsOfPositions) {
+  EXPECT_EQ(DVDPositionStill(5, 10, false), 5);
+  EXPECT_EQ(DVDPositionStill(5, 10, true), 15);
+  EXPECT_EQ(DVDPositionStill(255, 10, true), 255);
+  EXPECT_EQ(DVDPositionStill(10, 255, true), 255);
+  EXPECT_EQ(DVDPositionStill(250, 10, true), 254);
+  EXPECT_EQ(DVDPositionStill(0, 0, true), 0);
+}
+
+TEST(DVDMachineProbe, CommandText) {
+  const auto R = test::RunProbe("zvprobe-dvd", {"cmd", "3001000000000000"});
+  ASSERT_EQ(R.exit_code, 0) << R.err;
+  EXPECT_EQ(R.out, "30 01 00 00 00 00 00 00  Exit\nlink: Exit 0 0 0\n");
+  const auto Add = test::RunProbe("zvprobe-dvd", {"cmd", "7100000000050000", "7300000000010000", "0002000000000000"});
+  EXPECT_EQ(Add.out,
+            "71 00 00 00 00 05 00 00  Set mov\nGPRM 0: 0 -> 5\nnext: continue\n"
+            "73 00 00 00 00 01 00 00  Set add\nGPRM 0: 5 -> 6\nnext: continue\n"
+            "00 02 00 00 00 00 00 00  Break\nnext: break\n");
+  EXPECT_NE(test::RunProbe("zvprobe-dvd", {"cmd", "30010000"}).exit_code, 0);
+}
+
+TEST(DVDMachineProbe, SeekAndBookmark) {
+  test::TempDir Dir;
+  const std::string File = Dir.path() + "/bookmark.bin";
+  const auto R = test::RunProbe("zvprobe-dvd", {"seek", test::DVDTestDisc(), "1", "3.3", "--hi", "--bookmark", File});
+  ASSERT_EQ(R.exit_code, 0) << R.err;
+  EXPECT_EQ(test::ProbeValue(R.out, "new_pts"), "270000");
+  EXPECT_EQ(test::ProbeValue(R.out, "restored"), "true");
+  EXPECT_EQ(test::ProbeValue(R.out, "restored_cell"), test::ProbeValue(R.out, "cell"));
+  EXPECT_EQ(test::ReadFile(File).substr(0, 8), std::string("ZVDVDBM\x01", 8));
+  const auto Plain = test::RunProbe("zvprobe-dvd", {"seek", test::DVDTestDisc(), "1", "1.0556"});
+  EXPECT_EQ(test::ProbeValue(Plain.out, "new_pts"), "90000");
+}
+
+}  // namespace
+}  // namespace zv
