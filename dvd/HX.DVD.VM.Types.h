@@ -158,23 +158,4 @@ struct ThxDVD_VM_JumpInfo {
   int64_t PGCTotalTime = 0;
 };
 
-// The tracks the decoder lists (over the disc's attribute records).
-struct ThxDVD_VM_AudioTrack {
-  bool IsActive = false;
-  int32_t PhysicialIndex = 0;
-  ThxDVD_AudioAttributes Attributes;
-};
-using ThxDVD_VM_AudioTracks = std::vector<ThxDVD_VM_AudioTrack>;
-
-struct ThxDVD_VM_SubpicTrack {
-  bool IsActive = false;
-  int32_t Channel = 0;
-  ThxDVD_SubPictureAttributes Attributes;
-};
-struct ThxDVD_VM_SubpicTracksInfo {
-  std::vector<ThxDVD_VM_SubpicTrack> Tracks;
-  bool ForcedOnly = false;
-  bool None = false;
-};
-
 }  // namespace zv

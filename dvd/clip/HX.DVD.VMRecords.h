@@ -1,7 +1,7 @@
 // The DVD virtual machine's records that travel through the player
 // interface to the media layer: the position the machine reports to its
-// decoder, the resume point, the menu ids, and the bookmark with its byte
-// form.
+// decoder, the resume point, the menu ids, the stream tracks a player lists,
+// and the bookmark with its byte form.
 //
 // A bookmark's bytes are this system's own, versioned format: the magic
 // "ZVDVDBM", a one-byte format version (1), then the record's fields in
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "HX.DVD.BaseTypes.h"
+#include "HX.DVD.StreamAttributes.h"
 #include "HX.DVD.VMTypes.h"
 
 namespace zv {
@@ -60,6 +61,25 @@ struct ThxDVD_VM_Position {
   int64_t HopTracking = 0;
   int64_t JumpTracking = 0;
   ThxDVD_VM_GPRM GPRM;
+};
+
+// The stream tracks of the current program chain.
+struct ThxDVD_VM_AudioTrack {
+  bool IsActive = false;
+  int32_t PhysicialIndex = 0;
+  ThxDVD_AudioAttributes Attributes;
+};
+using ThxDVD_VM_AudioTracks = std::vector<ThxDVD_VM_AudioTrack>;
+
+struct ThxDVD_VM_SubpicTrack {
+  bool IsActive = false;
+  int32_t Channel = 0;
+  ThxDVD_SubPictureAttributes Attributes;
+};
+struct ThxDVD_VM_SubpicTracksInfo {
+  std::vector<ThxDVD_VM_SubpicTrack> Tracks;
+  bool ForcedOnly = false;
+  bool None = false;
 };
 
 struct ThxDVD_VM_Bookmark {

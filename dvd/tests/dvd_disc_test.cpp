@@ -344,7 +344,9 @@ void OpenDamagedDisc(const std::string& Folder, bool Dump) {
   }
   for (int T = 0; T < Disc.GetDVDTitleCount(); ++T) {
     const ThxDVDVideo_TitleRipInfo Info = Disc.GetDVDTitleRipInfo(T);
-    if (!Info.Valid) ASSERT_FALSE(Info.ErrorMessage.empty());
+    if (!Info.Valid) {
+      ASSERT_FALSE(Info.ErrorMessage.empty());
+    }
     Disc.GetDVDTitlePlaybackTime(T);
   }
   for (int S = 0; S <= Disc.GetTitleSetCount(); ++S) Disc.GetVOBStartSector(S, 1);
