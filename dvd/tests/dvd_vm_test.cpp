@@ -188,6 +188,48 @@ void PumpToPack(ThxDVD_VM& VM) {
   FAIL() << "no pack";
 }
 
+struct TFirstPlayCase {
+  const char* Name;
+  std::vector<uint8_t> Command;
+  bool Stops;
+  ThxDVD_Domain Domain;  // after the first request, when it does not stop
+  int VTSNum;
+};
+
+TEST_F(DVDPatchedDisc, FirstPlayLinks) {
+  const std::vector<TFirstPlayCase> Cases = {
+      {"JumpTT past the titles", {0x30, 0x02, 0, 0, 0, 9, 0, 0}, true, dNone, 0},
+      {"JumpTT to title 2", {0x30, 0x02, 0, 0, 0, 2, 0, 0}, false, dVTS, 2},
+      {"JumpVTS_PTT outside a title set", {0x30, 0x05, 0, 1, 0, 1, 0, 0}, true, dNone, 0},
+      {"LinkPGCN past the table", {0x20, 0x04, 0, 0, 0, 0, 0, 99}, true, dNone, 0},
+      {"RSM without a resume point", {0x20, 0x01, 0, 0, 0, 0, 0, 0x10}, true, dNone, 0},
+      {"CallSS_VTSM outside a title", {0x30, 0x08, 0, 0, 0x01, 0x83, 0, 0}, true, dNone, 0},
+      {"JumpSS_VMGM_PGC 1", {0x30, 0x06, 0, 1, 0, 0xC0, 0, 0}, false, dVMG, 0},
+      {"JumpSS_VTSM to title set 1's root menu", {0x30, 0x06, 0, 0x01, 0x01, 0x83, 0, 0}, false, dVTSM, 1},
+      {"JumpSS_VTSM to a menu title set 1 lacks", {0x30, 0x06, 0, 0x01, 0x01, 0x85, 0, 0}, true, dNone, 0},
+      {"Exit", {0x30, 0x01, 0, 0, 0, 0, 0, 0}, true, dNone, 0},
+  };
+  const int64_t At = FirstPlayCommand();
+  for (const TFirstPlayCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Patch("VIDEO_TS", At, C.Command);
+    ThxDVDVideo Disc(FFolder);
+    ASSERT_TRUE(Disc.Valid());
+    ThxDVD_VM VM;
+    VM.InsertDVD(&Disc);
+    const uint8_t* Pack = nullptr;
+    int Size = 0;
+    ThxDVD_VM_Pack_Status Status = psOK;
+    const bool Ok = VM.NavGetNextPack(Pack, Size, Status);
+    EXPECT_EQ(!Ok, C.Stops);
+    EXPECT_EQ(VM.State().Stopped, C.Stops);
+    if (C.Stops) continue;
+    EXPECT_EQ(Status, psChangeVTS);
+    EXPECT_EQ(VM.State().Domain, C.Domain);
+    EXPECT_EQ(VM.State().VTSNum, C.VTSNum);
+  }
+}
+
 // A machine playing title 1 with its first pack delivered.
 void StartTitle(ThxDVD_VM& VM, ThxDVDVideo& Disc, int Title) {
   VM.InsertDVD(&Disc);
