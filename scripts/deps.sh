@@ -44,6 +44,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswresample-dev libavfilter-dev libavdevice-dev
   # media tests: the fixtures are made by the ffmpeg tool at test time
   ffmpeg
+  # DVD: the authored test disc (MPEG-2 program streams, dvdauthor and spumux)
+  dvdauthor
 )
 
 missing=()
