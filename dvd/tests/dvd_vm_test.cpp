@@ -230,6 +230,36 @@ TEST_F(DVDPatchedDisc, FirstPlayLinks) {
   }
 }
 
+TEST_F(DVDPatchedDisc, ButtonWithoutALinkStaysUsable) {
+  // Button 1 of the menu's last NAV pack (sector 54) becomes NOP.
+  const int64_t Command = 54 * 2048 + 45 + 142 + 10;
+  {
+    std::fstream File(FFolder + "VIDEO_TS.VOB", std::ios::binary | std::ios::in | std::ios::out);
+    File.seekp(Command);
+    const char Zero[8] = {};
+    File.write(Zero, 8);
+  }
+  ThxDVDVideo Disc(FFolder);
+  ThxDVD_VM VM;
+  VM.InsertDVD(&Disc);
+  const uint8_t* Pack = nullptr;
+  int Size = 0;
+  ThxDVD_VM_Pack_Status Status = psError;
+  for (int I = 0; I < 200 && Status != psWait; ++I) ASSERT_TRUE(VM.NavGetNextPack(Pack, Size, Status));
+  ASSERT_EQ(Status, psWait);
+  ASSERT_EQ(VM.Nav().PCI.PCI_GI.NV_PCK_LBN.Value(), 54u);
+  const int64_t Hops = VM.State().HopTracking;
+  EXPECT_TRUE(VM.NavButton_Activate());
+  EXPECT_EQ(VM.State().Domain, dVMG);
+  EXPECT_EQ(VM.State().HopTracking, Hops);
+  EXPECT_TRUE(VM.NavButton_Activate());
+  // Button 2 still jumps, once.
+  EXPECT_FALSE(VM.NavButton_SelectLower());
+  EXPECT_TRUE(VM.NavButton_Activate());
+  EXPECT_EQ(VM.State().VTSNum, 2);
+  EXPECT_FALSE(VM.NavButton_Activate());
+}
+
 // A machine playing title 1 with its first pack delivered.
 void StartTitle(ThxDVD_VM& VM, ThxDVDVideo& Disc, int Title) {
   VM.InsertDVD(&Disc);
