@@ -471,6 +471,34 @@ TEST(DVDMachine, StreamsAndTitles) {
   EXPECT_EQ(VM.State().CellNum, 3);
 }
 
+TEST(DVDMachine, BlockSeeks) {
+  ThxDVDVideo Disc(test::DVDTestDisc());
+  ThxDVD_VM VM;
+  StartTitle(VM, Disc, 1);
+  int64_t Block = -1, Count = 0, NewBlock = -1;
+  // Block 100 of the title lies in cell 2 (sectors 59 to 160): reading
+  // starts at the VOBU holding it.
+  ASSERT_TRUE(VM.NavSetBlockPosition(100, TDVDSeekOrigin::soBeginning, true, NewBlock));
+  EXPECT_EQ(NewBlock, 59);
+  EXPECT_EQ(VM.State().CellNum, 2);
+  PumpToPack(VM);
+  ASSERT_TRUE(VM.NavGetBlockPosition(Block, Count, true));
+  EXPECT_LE(Block, 101);
+  EXPECT_GT(Block, 100 - 30);
+  // Forward from the current block, counted within the range.
+  const int64_t From = Block;
+  ASSERT_TRUE(VM.NavSetBlockPosition(80, TDVDSeekOrigin::soCurrent, true, NewBlock));
+  PumpToPack(VM);
+  ASSERT_TRUE(VM.NavGetBlockPosition(Block, Count, true));
+  EXPECT_GT(Block, From + 40);
+  EXPECT_LE(Block, From + 81);
+  EXPECT_FALSE(VM.NavSetBlockPosition(-1, TDVDSeekOrigin::soBeginning, true, NewBlock));
+  EXPECT_EQ(NewBlock, -1);
+  // Within the current program (chapter) only.
+  ASSERT_TRUE(VM.NavGetBlockPosition(Block, Count, false));
+  EXPECT_LT(Count, 258);
+}
+
 // ---- Layouts from bytes ------------------------------------------------------------------------
 
 ThxDVD_PGC AnglePGC() {
