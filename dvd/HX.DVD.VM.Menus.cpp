@@ -132,11 +132,11 @@ bool ThxDVD_VM::NavButton_Activate(const ThxDVD_PCI* PCIPtr) {
     const ThxDVD_PCI_BTNI* Entry = CurrentButtonEntry(PCI);
     if (!Entry) return false;
     const ThxDVD_VM_Instruction Command = Entry->Command;
-    if (EvaluateSingleCommand(Command)) {
-      FState.HopTracking += 1;
-      FState.JumpTracking += 1;
-      FNav->CurPos.Still = 0;
-    }
+    // A command without a link changes nothing, so the pack's buttons stay usable.
+    if (!EvaluateSingleCommand(Command)) return true;
+    FState.HopTracking += 1;
+    FState.JumpTracking += 1;
+    FNav->CurPos.Still = 0;
   } else {
     if (FNav->CurPos.Still == 0) return false;
     ProcessLink(CellPost());

@@ -230,6 +230,36 @@ TEST_F(DVDPatchedDisc, FirstPlayLinks) {
   }
 }
 
+TEST_F(DVDPatchedDisc, ButtonWithoutALinkStaysUsable) {
+  // Button 1 of the menu's last NAV pack (sector 54) becomes NOP.
+  const int64_t Command = 54 * 2048 + 45 + 142 + 10;
+  {
+    std::fstream File(FFolder + "VIDEO_TS.VOB", std::ios::binary | std::ios::in | std::ios::out);
+    File.seekp(Command);
+    const char Zero[8] = {};
+    File.write(Zero, 8);
+  }
+  ThxDVDVideo Disc(FFolder);
+  ThxDVD_VM VM;
+  VM.InsertDVD(&Disc);
+  const uint8_t* Pack = nullptr;
+  int Size = 0;
+  ThxDVD_VM_Pack_Status Status = psError;
+  for (int I = 0; I < 200 && Status != psWait; ++I) ASSERT_TRUE(VM.NavGetNextPack(Pack, Size, Status));
+  ASSERT_EQ(Status, psWait);
+  ASSERT_EQ(VM.Nav().PCI.PCI_GI.NV_PCK_LBN.Value(), 54u);
+  const int64_t Hops = VM.State().HopTracking;
+  EXPECT_TRUE(VM.NavButton_Activate());
+  EXPECT_EQ(VM.State().Domain, dVMG);
+  EXPECT_EQ(VM.State().HopTracking, Hops);
+  EXPECT_TRUE(VM.NavButton_Activate());
+  // Button 2 still jumps, once.
+  EXPECT_FALSE(VM.NavButton_SelectLower());
+  EXPECT_TRUE(VM.NavButton_Activate());
+  EXPECT_EQ(VM.State().VTSNum, 2);
+  EXPECT_FALSE(VM.NavButton_Activate());
+}
+
 // A machine playing title 1 with its first pack delivered.
 void StartTitle(ThxDVD_VM& VM, ThxDVDVideo& Disc, int Title) {
   VM.InsertDVD(&Disc);
@@ -439,6 +469,34 @@ TEST(DVDMachine, StreamsAndTitles) {
   EXPECT_FALSE(VM.NavSetBlockPosition(0, TDVDSeekOrigin::soEnd, true, NewBlock));
   EXPECT_TRUE(VM.NavSetBlockPosition(1, TDVDSeekOrigin::soEnd, true, NewBlock));
   EXPECT_EQ(VM.State().CellNum, 3);
+}
+
+TEST(DVDMachine, BlockSeeks) {
+  ThxDVDVideo Disc(test::DVDTestDisc());
+  ThxDVD_VM VM;
+  StartTitle(VM, Disc, 1);
+  int64_t Block = -1, Count = 0, NewBlock = -1;
+  // Block 100 of the title lies in cell 2 (sectors 59 to 160): reading
+  // starts at the VOBU holding it.
+  ASSERT_TRUE(VM.NavSetBlockPosition(100, TDVDSeekOrigin::soBeginning, true, NewBlock));
+  EXPECT_EQ(NewBlock, 59);
+  EXPECT_EQ(VM.State().CellNum, 2);
+  PumpToPack(VM);
+  ASSERT_TRUE(VM.NavGetBlockPosition(Block, Count, true));
+  EXPECT_LE(Block, 101);
+  EXPECT_GT(Block, 100 - 30);
+  // Forward from the current block, counted within the range.
+  const int64_t From = Block;
+  ASSERT_TRUE(VM.NavSetBlockPosition(80, TDVDSeekOrigin::soCurrent, true, NewBlock));
+  PumpToPack(VM);
+  ASSERT_TRUE(VM.NavGetBlockPosition(Block, Count, true));
+  EXPECT_GT(Block, From + 40);
+  EXPECT_LE(Block, From + 81);
+  EXPECT_FALSE(VM.NavSetBlockPosition(-1, TDVDSeekOrigin::soBeginning, true, NewBlock));
+  EXPECT_EQ(NewBlock, -1);
+  // Within the current program (chapter) only.
+  ASSERT_TRUE(VM.NavGetBlockPosition(Block, Count, false));
+  EXPECT_LT(Count, 258);
 }
 
 // ---- Layouts from bytes ------------------------------------------------------------------------
