@@ -15,11 +15,16 @@
 //   logo-bk TYPE ROWID     toggle the logo background (TYPE a presentation type number)
 //   save, reload           the output global themes
 //   frame live|alt|foldback OUT.png   the output's picture once its slide settled
+//   click live|alt|foldback [right]   a single click on the output (after the
+//                          double-click time, the slide it stepped to settled)
 // After each line: live:, alt:, foldback: (uid, title, slide, state),
 // black:, logo:, clear:, go_back:, next_item:.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
@@ -61,6 +66,7 @@
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
+#include "ZV.ProgramStartup.h"
 #include "Zevarinthal.h"
 #include "main.h"
 #include "zvprobe.h"
@@ -170,6 +176,25 @@ void SaveFrame(test::TMemoryWindowSystem& Windows, TForm_LiveOutput* Output, con
     throw Error("cannot write " + File);
 }
 
+void SendMouse(QWidget* Target, QEvent::Type Type, Qt::MouseButton Button) {
+  const QPointF local(Target->width() / 2.0, Target->height() / 2.0);
+  const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Button);
+  QMouseEvent event(Type, local, Target->mapToGlobal(local), Button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(Target, &event);
+}
+
+// As a user clicks the output: the window's own click handling steps the
+// build and takes the slide live.
+void Click(TForm_LiveOutput* Output, const std::string& Name, bool Right) {
+  ThxPresentationWin* display = DisplayOf(Output);
+  if (!display || !display->ShowController()) throw Error("no " + Name + " output");
+  const Qt::MouseButton button = Right ? Qt::RightButton : Qt::LeftButton;
+  SendMouse(display->Widget(), QEvent::MouseButtonPress, button);
+  SendMouse(display->Widget(), QEvent::MouseButtonRelease, button);
+  PumpFor(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+  Pump([&] { return Settled(*display->ShowController()); }, "the slide the click went to");
+}
+
 TForm_LiveOutput* OutputNamed(TFormZevarinthalMain& Form, const std::string& Name) {
   if (Name == "live") return Form.FormLiveOutput();
   if (Name == "alt") return Form.FormAltOutput();
@@ -246,6 +271,10 @@ void RunLine(TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows,
     Form.SaveGlobalThemes();
   } else if (c == "reload") {
     Form.LoadGlobalThemes();
+  } else if (c == "click") {
+    need(2);
+    if (W.size() > 2 && W[2] != "right") throw Error("click OUTPUT [right]: " + W[2]);
+    Click(OutputNamed(Form, W[1]), W[1], W.size() > 2);
   } else if (c == "frame") {
     need(3);
     SaveFrame(Windows, OutputNamed(Form, W[1]), W[1], W[2]);
@@ -288,24 +317,6 @@ std::unique_ptr<ThxScreensOverride> TestMonitors() {
   return std::make_unique<ThxScreensOverride>(std::move(screens));
 }
 
-// The services the program's entry makes, in its order, freed in reverse.
-struct TProbeServices {
-  TProbeServices() {
-    InitializeHXSync();
-    InitializeHXMsgHandler();
-    InitializeHXLogList();
-  }
-  ~TProbeServices() {
-    FinalizeGlobalOptions();
-    FinalizeFileMgr();
-    RegisterDatabaseCheck(nullptr);
-    RegisterConvertSettings(nullptr);
-    FinalizeHXLogList();
-    FinalizeHXMsgHandler();
-    FinalizeHXSync();
-  }
-};
-
 int GoLive(const Args& args) {
   probe::NeedArgs(args, 3, kUsage);
   const std::vector<std::vector<std::string>> script = ReadScript(args[2]);
@@ -318,7 +329,7 @@ int GoLive(const Args& args) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
   SetParamStrings({u"ProfileName=" + Utf8ToUtf16(args[1])});
-  TProbeServices services;
+  TzvFoundationServices foundation;
   ThxControlsStartup::PrepareQtApplication();
   int argc = 1;
   char name[] = "zvprobe-app";
@@ -332,29 +343,8 @@ int GoLive(const Args& args) {
   {
     ThxControlsStartup controls;
     std::unique_ptr<ThxScreensOverride> monitors = TestMonitors();
-    const std::filesystem::path transitions =
-        std::filesystem::temp_directory_path() / "zvprobe-golive-transitions";
-    std::filesystem::create_directories(transitions, ec);
-    const char* presets = std::getenv("ZV_PRESET_FILE");
-    ThxShowStartup show(
-        {transitions.string(), presets ? std::string(presets) : std::string(ZV_DEFAULT_PRESET_FILE)});
-    RegisterSettingsConversion();
-    RegisterProfileDataCheck();
-    // As the program reads songs: the label table's kinds and the test
-    // that takes a first line as a section title.
-    RegisterSongLabelKinds();
-    RegisterRTFSongLabelTest(
-        [](const std::u16string& Text, bool AllowGeneric) { return IsSongLabelText(Text, AllowGeneric); });
-    // The live output's token stores belong to a subsystem not in this
-    // build; the model's small stand-in answers for them unless the
-    // program's start-up registered its own.
-    std::shared_ptr<ThxTestLiveOutput> tokens;
-    if (!LiveOutputServicesRegistered()) {
-      tokens = ThxTestLiveOutput::Register();
-      // Its token rows too: schedule items are read without tokens.
-      RegisterPresentationTokenRows(
-          {[](ThxSQLDB&, int64_t, ThxPresentation&) {}, [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
-    }
+    // The program's own start-up: every service it registers, in its order.
+    TzvProgramServices services;
     // Offscreen the outputs present into memory, where frame reads them.
     std::shared_ptr<test::TMemoryWindowSystem> windows = test::TMemoryWindowSystem::Install();
     {
@@ -377,12 +367,6 @@ int GoLive(const Args& args) {
       }
     }
     windows->Uninstall();
-    if (tokens) {
-      RegisterPresentationTokenRows({});
-      ThxTestLiveOutput::Unregister();
-    }
-    RegisterRTFSongLabelTest({});
-    RegisterLabelKindFunctions({});
   }
   platform::SetWakeMainThread(nullptr);
   return result;

@@ -722,6 +722,8 @@ ThxPaintedShowController* ThxScheduleSelector::ThumbnailShowController() {
 ThxWinControl* ThxScheduleSelector::ThumbnailParentWindow() { return this; }
 
 void ThxScheduleSelector::SetThumbnailBuilderOwner(ThxSlideThumbnailBuilder* Value) {
+  // Kept for a data source made later (the list makes it with its window).
+  FThumbnailBuilderOwner = Value;
   if (FDataSourceSchedule) FDataSourceSchedule->SetThumbnailBuilderOwner(Value);
 }
 
