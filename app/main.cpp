@@ -487,6 +487,18 @@ std::string TFormZevarinthalMain::StatusText() {
     menus += (menus.empty() ? "" : ",") + Utf16ToUtf8(plain);
   }
   out << "menus: " << menus << "\n";
+  // The visible menus the bar itself shows (none moved into its overflow button).
+  std::string inBar;
+  if (QMenuBar* bar = MainMenu())
+    for (const TMenuItem& item : FMenus) {
+      const QRect place = bar->actionGeometry(item.Menu->menuAction());
+      if (!item.Menu->menuAction()->isVisible() || place.isEmpty() || !bar->rect().contains(place)) continue;
+      std::u16string plain;
+      for (char16_t c : item.Menu->title().toStdU16String())
+        if (c != u'&') plain += c;
+      inBar += (inBar.empty() ? "" : ",") + Utf16ToUtf8(plain);
+    }
+  out << "menus_in_bar: " << inBar << "\n";
   out << "command_line_file: " << Utf16ToUtf8(FLastCommandLineFile) << "\n";
   out << "schedule: " << (ScheduleSelector ? ScheduleSelector->FileName() : std::string()) << "\n";
   out << "items: " << (ScheduleSelector && ScheduleSelector->Active() ? ScheduleSelector->PresentationCount() : 0)

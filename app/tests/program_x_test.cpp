@@ -108,7 +108,8 @@ class ProgramX : public ::testing::Test {
     FServer = std::make_unique<test::XvfbServer>(std::vector<std::string>{}, "3840x1080x24");
     if (!FServer->Ok()) GTEST_SKIP() << "no Xvfb";
     const std::string p = FHome.path();
-    for (const char* sub : {"config", "data", "cache", "runtime", "common"}) std::filesystem::create_directories(p + "/" + sub);
+    for (const char* sub : {"config", "data", "cache", "runtime", "common", "shared"})
+      std::filesystem::create_directories(p + "/" + sub);
     std::filesystem::permissions(p + "/runtime", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
     for (auto [name, value] : std::vector<std::pair<std::string, std::string>>{
@@ -118,6 +119,7 @@ class ProgramX : public ::testing::Test {
              {"XDG_CACHE_HOME", p + "/cache"},
              {"XDG_RUNTIME_DIR", p + "/runtime"},
              {"ZV_COMMON_APPDATA", p + "/common"},
+             {"ZV_COMMON_DOCUMENTS", p + "/shared"},
              {"DISPLAY", FServer->Display()},
              {"QT_QPA_PLATFORM", "xcb"},
              {"ZV_TEST_MONITORS", "1920x1080+0+0,1920x1080+1920+0"}})
@@ -350,6 +352,69 @@ TEST_F(ProgramX, TheLiveOutputOnTheServerShowsWhatTheGoLiveProbePaints) {
   }
   EXPECT_LE(difference, 2) << "within 3 s of the keys";
   EXPECT_NE(StatusWhen([](const std::string&) { return true; }).find(" \"third-song\" 1 "), std::string::npos);
+}
+
+// A click on the live output steps to the next slide: within 3 s the
+// server's second monitor shows what the golive probe paints offscreen
+// after the same click on the same fixture.
+TEST_F(ProgramX, AClickOnTheLiveOutputShowsTheNextSlide) {
+  if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
+  MakeFixture({"--output-monitor", "2", "--mode", "2", "--show-live"});
+  const std::string shown = FHome.file("shown.png"), painted = FHome.file("painted.png"),
+                    before = FHome.file("before.png");
+  const std::string script = FHome.file("click.txt");
+  std::ofstream(script) << "schedule " << FSchedule << "\nselect 1\nenter\nframe live " << before
+                        << "\nclick live\nframe live " << painted << "\n";
+  const test::ProcessResult r = test::RunProbe("zvprobe-app", {"golive", FFixtureHome, "Test", script});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  ASSERT_NE(r.out.rfind(" \"second-song\" 2 "), std::string::npos) << r.out;
+  ASSERT_GT(LargestChannelDifference(before, painted), 2) << "the click repaints the output with the next slide";
+
+  Started first({Program(), "ProfileName=Test", FSchedule});
+  ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                 return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector" &&
+                        Value(s, "output_live") == "1920x1080+1920+0 shown";
+               }).empty());
+  test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
+  ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                 return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
+               }).empty());
+  test::RunProcess({"/usr/bin/xdotool", "mousemove", "2880", "540", "click", "1"});
+  const auto click = std::chrono::steady_clock::now();
+  int difference = 256;
+  while (difference > 2 && std::chrono::steady_clock::now() - click < std::chrono::seconds(3)) {
+    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code,
+              0);
+    difference = LargestChannelDifference(shown, painted);
+  }
+  EXPECT_LE(difference, 2) << "within 3 s of the click";
+  EXPECT_NE(Value(StatusWhen([](const std::string&) { return true; }), "live").find(" \"second-song\" 2 "),
+            std::string::npos);
+}
+
+TEST_F(ProgramX, TheScheduleRowsGetTheirThumbnails) {
+  MakeFixture({"--output-monitor", "2"});
+  Started first({Program(), "ProfileName=Test", FSchedule});
+  const std::string status = StatusWhen([](const std::string& s) {
+    const std::string renders = Value(s, "thumbnail_renders");
+    return renders != "<missing>" && renders != "0";
+  });
+  EXPECT_FALSE(status.empty()) << "a row's thumbnail is rendered within 15 s";
+}
+
+// On a monitor of 96 and of 192 pixels per inch every menu of the main
+// window stands in its bar.
+TEST_F(ProgramX, TheMenusStandInTheBarAtEachDensity) {
+  for (const char* dpi : {"96", "192"}) {
+    test::XvfbServer server({"-dpi", dpi}, "1920x1080x24");
+    if (!server.Ok()) GTEST_SKIP() << "no Xvfb";
+    test::ScopedEnv display("DISPLAY", server.Display());
+    test::ScopedEnv monitors = test::ScopedEnv::Unset("ZV_TEST_MONITORS");
+    Started first({Program()});
+    const std::string status = StatusWhen([](const std::string& s) { return Value(s, "splash_open") == "false"; });
+    ASSERT_FALSE(status.empty()) << dpi;
+    EXPECT_EQ(Value(status, "menus_in_bar"), "File,Profiles,Help") << dpi << " dpi";
+  }
 }
 
 TEST_F(ProgramX, PreCheckEndsWithoutAWindow) {
