@@ -239,6 +239,9 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   ThxSlideThumbnailBuilder* SlideThumbnailBuilder() const { return FSlideThumbnailBuilder.get(); }
   // What the status request answers: one "key: value" a line.
   std::string StatusText();
+  // The last item the live output could not prepare and why; empty since
+  // the next item was sent.
+  const std::string& LiveFailure() const { return FLiveFailure; }
   ThxResourceContext GetLibraryResourceType() override { return LibraryResourceType(); }
   void GoLivePresentation(ThxPresentation* Presentation, bool IsResource, bool FromRemote, bool WantPrev) override;
   void WebReady() override;

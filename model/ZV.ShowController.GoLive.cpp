@@ -512,6 +512,8 @@ void ThxLiveShowController::PrepareLow(bool BasicChange, bool InThread) {
 // Under the lock. The output goes on showing its active state; the request
 // is dropped and the current state goes back to what shows (unless black or
 // the logo holds the screen, where the current slide waits unseen anyway).
+// A presentation the request had marked for freeing (the one it replaced)
+// stays.
 void ThxLiveShowController::PrepareFailed(ThxSlide* Slide, const std::string& Message) {
   ThxPresentation* failed = Slide->Presentation();
   ClearRenderState(rskDelayed);
@@ -520,7 +522,10 @@ void ThxLiveShowController::PrepareFailed(ThxSlide* Slide, const std::string& Me
     RenderState(rskCurrent).Assign(RenderState(rskActive));
     ThxPresentation* kept = PresentationOf(shown);
     if (FDeletePresentation == kept) FDeletePresentation = nullptr;
-    if (AutoCleanup && failed != kept && failed != BlackPresentation && failed != LogoPresentation)
+    // Only the outputs free what they were sent; elsewhere (thumbnails,
+    // previews) the caller still holds the presentation.
+    if (AutoCleanup && IsLiveOrFoldBack(DisplayMode()) && failed != kept && failed != BlackPresentation &&
+        failed != LogoPresentation)
       FDeletePresentation = failed;
   }
   Invalidate();

@@ -15,6 +15,8 @@
 //   logo-bk TYPE ROWID     toggle the logo background (TYPE a presentation type number)
 //   save, reload           the output global themes
 //   frame live|alt|foldback OUT.png   the output's picture once its slide settled
+//   video-background FILE  the default song background becomes the video FILE
+//                          (a new row of the profile's media library)
 //   click live|alt|foldback [right]   a single click on the output (after the
 //                          double-click time, the slide it stepped to settled)
 // After each line: live:, alt:, foldback: (uid, title, slide, state),
@@ -35,6 +37,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <span>
 #include <string>
 
 #include "../../model/tests/support/ZV.TestLiveOutput.h"
@@ -66,6 +69,9 @@
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
+#include "ZV.ProfileDB.h"
+#include "ZV.Presentations.Resources.h"
+#include "ZV.SlideElementImage.h"
 #include "ZV.ProgramStartup.h"
 #include "Zevarinthal.h"
 #include "main.h"
@@ -123,6 +129,7 @@ void PrintState(TFormZevarinthalMain& Form) {
   std::cout << "clear: " << (Form.ClearTextChecked() ? 1 : 0) << "\n";
   std::cout << "go_back: " << (Form.GoBackEnabled() ? 1 : 0) << "\n";
   std::cout << "next_item: " << Visible(Form.FoldBackNextItem()) << "\n";
+  std::cout << "live_failed: " << Form.LiveFailure() << "\n";
   std::cout.flush();
 }
 
@@ -193,6 +200,25 @@ void Click(TForm_LiveOutput* Output, const std::string& Name, bool Right) {
   SendMouse(display->Widget(), QEvent::MouseButtonRelease, button);
   PumpFor(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
   Pump([&] { return Settled(*display->ShowController()); }, "the slide the click went to");
+}
+
+// A media library row for the video file, as the media list adds one.
+int64_t AddVideoRow(const std::string& File) {
+  std::string data = FileMgr().DataPath();
+  if (!data.empty() && data.back() != '/') data += '/';
+  const int media[] = {ldbMedia, ldbMediaKeys};
+  std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(data, std::span<const int>(media));
+  if (!db) throw Error("the profile has no media library");
+  std::unique_ptr<ThxShowResource> resource = ThxShowResource::CreateResource(rtVideo, CreateUID());
+  auto* video = dynamic_cast<ThxImageResource*>(resource.get());
+  if (!video) throw Error("no video resource kind is registered");
+  const std::u16string name = Utf8ToUtf16(std::filesystem::absolute(File).string());
+  resource->SetTitle(Utf8ToUtf16(std::filesystem::path(File).filename().string()));
+  video->SetFileName(name);
+  video->SetOrgFileName(name);
+  ThxDataSetList list = ThxPresentationsLoader::MediaDBToResourceDataSetList(*db, 0, mtVideo);
+  resource->AssignTo(DataSetPointers(list), true, db.get(), nullptr);
+  return ThxPresentationsLoader::DataSetListToMediaDB(*db, list, 0, mtVideo);
 }
 
 TForm_LiveOutput* OutputNamed(TFormZevarinthalMain& Form, const std::string& Name) {
@@ -271,6 +297,10 @@ void RunLine(TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows,
     Form.SaveGlobalThemes();
   } else if (c == "reload") {
     Form.LoadGlobalThemes();
+  } else if (c == "video-background") {
+    need(2);
+    if (!Form.SetDefaultChoice(false, ptSongTheme, ptVideo, AddVideoRow(W[1])))
+      throw Error("the video did not become the default song background: " + W[1]);
   } else if (c == "click") {
     need(2);
     if (W.size() > 2 && W[2] != "right") throw Error("click OUTPUT [right]: " + W[2]);
