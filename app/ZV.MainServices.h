@@ -18,6 +18,11 @@ namespace zv {
 // Writes Text to the program log the first time Key is seen in this run.
 // True when it was written now.
 bool LogOnce(const std::string& Key, const std::string& Text);
+// The same, and the same line on standard error ("zevarinthal: Text"), for
+// what the operator must see (folders, an item that cannot go live).
+bool LogNotice(const std::string& Key, const std::string& Text);
+// Text in the program log and on standard error, every time.
+void LogLine(const std::string& Text);
 // Forgets which keys were logged (tests).
 void ResetLogOnce();
 

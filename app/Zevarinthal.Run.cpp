@@ -11,29 +11,18 @@
 #include "HXform.MessageDlg.VCL.h"
 #include "UPTShellUtils.h"
 #include "hxiBase.h"
-#include "HX.DPIHelper.h"
 #include "HX.Files.h"
 #include "HX.ICULib.h"
 #include "HX.LibLoader.h"
-#include "HX.LogList.h"
 #include "HX.MessageDlg.h"
-#include "HX.MsgHandler.h"
 #include "HX.SQLite3Lib.h"
 #include "HX.Screens.h"
-#include "HX.Sync.h"
 #include "HX.SysUtils.h"
-#include "HX.WebBrowser.SongSelect.DLLFuncs.h"
 #include "Platform.MainThread.h"
 #include "Platform.X11Present.h"
-#include "ZV.AdvEditRTFSong.h"
-#include "ZV.ConvertSettingsBase.h"
-#include "ZV.DatabaseCheck.h"
-#include "ZV.FileMgr.h"
-#include "ZV.LiveOutputServices.h"
 #include "ZV.MainServices.h"
+#include "ZV.ProgramStartup.h"
 #include "ZV.Options.h"
-#include "ZV.ShowStartup.h"
-#include "ZV.SongLabels.h"
 #include "ZVform.Splash7.VCL.h"
 #include "Zevarinthal.h"
 #include "main.h"
@@ -41,72 +30,6 @@
 namespace zv {
 
 namespace {
-
-// The foundation's services, made first and freed last.
-class TFoundationServices {
- public:
-  TFoundationServices() {
-    InitializeHXSync();
-    InitializeHXMsgHandler();
-    InitializeHXLogList();
-  }
-  ~TFoundationServices() {
-    FinalizeHXLogList();
-    FinalizeHXMsgHandler();
-    FinalizeHXSync();
-  }
-};
-
-// The process-wide objects of the settings and the file manager, freed at
-// the end in reverse of their making. The data check is registered before
-// the file manager loads its first profile.
-class TSettingsServices {
- public:
-  TSettingsServices() {
-    RegisterSettingsConversion();
-    RegisterProfileDataCheck();
-    // Song section labels: the label table's kinds, and the test the song
-    // reader uses to take a first line as a section title.
-    RegisterSongLabelKinds();
-    // The token stores of the presentations and their rows, which the
-    // loader reads with every presentation.
-    RegisterLiveOutputStartup();
-    RegisterRTFSongLabelTest([](const std::u16string& Text, bool AllowGeneric) {
-      return IsSongLabelText(Text, AllowGeneric);
-    });
-  }
-  ~TSettingsServices() {
-    FinalizeGlobalOptions();
-    FinalizeFileMgr();
-    RegisterRTFSongLabelTest({});
-    RegisterLabelKindFunctions({});
-    UnregisterLiveOutputStartup();
-    RegisterDatabaseCheck(nullptr);
-    RegisterConvertSettings(nullptr);
-  }
-};
-
-// What the outputs show with: the model, the software render device, the
-// transitions of the computer's folder, the renderer factory and the
-// loader's services (ZV.ShowStartup), made after the file manager whose
-// folder it reads and freed before it. The show start-up assumes one
-// 96-dpi monitor; this program has its real monitors, so their densities
-// are registered again over it.
-class TShowServices {
- public:
-  TShowServices() : FStartup(Options()) {
-    RegisterMonitorPPIFromRect([](const TRect& r) { return ThxScreens::MonitorPPIFromRect(r); });
-  }
-
- private:
-  static ThxShowStartupOptions Options() {
-    const std::string transitions = FileMgr().TransitionsPath();
-    ForceDirectories(transitions);
-    const char* presets = std::getenv("ZV_PRESET_FILE");
-    return {transitions, presets && *presets ? std::string(presets) : std::string(ZV_DEFAULT_PRESET_FILE)};
-  }
-  ThxShowStartup FStartup;
-};
 
 // An exception must not leave a Qt event handler (Qt ends the program
 // then): one raised while an event is handled goes to the main thread's
@@ -213,7 +136,7 @@ int RunZevarinthal(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) params.push_back(Utf8ToUtf16(argv[i]));
   SetParamStrings(std::move(params));
 
-  TFoundationServices foundation;
+  TzvFoundationServices foundation;
   RaiseTimerResolution();
   if (FindCmdLineSwitch(u"PreCheck")) {
     PreCheckRegistry();
@@ -245,8 +168,8 @@ int RunZevarinthal(int argc, char** argv) {
       if (!CheckLibraryDependencies()) {
         result = 1;
       } else {
-        TSettingsServices settings;
-        TShowServices show;
+        // Every registration point the program fills (ZV.ProgramStartup).
+        TzvProgramServices services;
         TWindowState state;
         TRect rect;
         LoadStoredPlacement(state, rect);

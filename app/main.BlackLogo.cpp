@@ -1,5 +1,7 @@
 #include "main.h"
 
+#include "ZV.SlideThumbnailBuilder.h"
+
 #include "HX.SQLiteDB.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainServices.h"
@@ -149,9 +151,12 @@ void TFormZevarinthalMain::UpdateLogoPresentations() {
 
 void TFormZevarinthalMain::UpdateSelectorGlobals() {
   if (!FormLiveOutput()) return;
+  // Thumbnails cached under an older global theme are made again.
+  if (FSlideThumbnailBuilder && FSlideThumbnailBuilder->Active() && LiveGlobalTheme())
+    FSlideThumbnailBuilder->SetGlobalRevUID(LiveGlobalTheme()->RevUID());
   LogOnce("main-thumbnail-globals",
-          "Main window: no slide thumbnail builder, presentation or theme list in this build; only the schedule "
-          "list takes the global theme and default themes");
+          "Main window: no presentation or theme list in this build; only the schedule list takes the global theme "
+          "and default themes");
   if (ThxScheduleSelector* schedule = GetScheduleSelectorCtrl())
     schedule->SetGlobals(LiveGlobalTheme(), GetDefaultTheme(ptPresentation), GetDefaultTheme(ptSong),
                          GetDefaultTheme(ptScripture));

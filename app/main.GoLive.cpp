@@ -140,6 +140,7 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
     UpdateFoldBackNextItem(FoldBackNextItemLine(Presentation));
   }
   if (!Presentation) return;
+  if (!WantPrev) FLiveFailure.clear();
 
   const bool stacked = mode == imStacked || mode == imStackedContiguous;
   if (!WantPrev || stacked) {

@@ -199,8 +199,17 @@ void TFormZevarinthalMain::CreateOutputs() {
   LogOnce("main-outputs-absent",
           "Main window: the shrink-filter switch, the slide lists, the resource preview and the shared remote "
           "picture are not part of this build; their output steps are skipped");
-  if (ThxPaintedShowController* live = LiveController())
+  if (ThxPaintedShowController* live = LiveController()) {
     live->OnSlideChange = [this](ThxShowController&) { LiveSlideChanged(); };
+    live->OnPrepareFailed = [this](const std::u16string& Title, const std::string& Message) {
+      LiveItemFailed(Title, Message);
+    };
+  }
+  // A click on the live output steps its build; the slide it moves to goes
+  // live as one the schedule or a slide list sends: on every output, then
+  // prepared and painted.
+  if (ThxPresentationWin* display = FFormLiveOutput->Frame_LiveOutput->PresentationWin())
+    display->OnGoLiveWaiting = [this](ThxPresentationWin*, ThxSlide* Waiting) { GoLiveSlide(Waiting); };
   FFormLiveOutput->SetMainForm(this);
   FFormFoldBackOutput->SetMainForm(this);
   OutputSizeChanged();
@@ -228,6 +237,13 @@ void TFormZevarinthalMain::CreateOutputs() {
   LogOnce("main-outputs-alerts", "Main window: the nursery lists and message-alert queues are not part of this "
                                  "build; the overlay layers show their themes only");
   if (FWantWebReady) WebReady();
+}
+
+void TFormZevarinthalMain::LiveItemFailed(const std::u16string& Title, const std::string& Message) {
+  FLiveFailure = "\"" + Utf16ToUtf8(Title) + "\": " + Message;
+  LogLine("Live output: \"" + Utf16ToUtf8(Title) + "\" cannot go live (" + Message +
+          "); the output keeps what it showed");
+  Repaint();
 }
 
 void TFormZevarinthalMain::OutputSizeChanged() {

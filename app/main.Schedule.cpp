@@ -4,6 +4,8 @@
 // the drop rule that the schedule list, the slide lists and the strip share.
 #include "main.h"
 
+#include "ZV.SlideThumbnailBuilder.h"
+
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
@@ -108,6 +110,7 @@ void TFormZevarinthalMain::CreateScheduleSelector() {
   ScheduleSelector->SetParent(Panel_Schedule);
   ScheduleSelector->SetAlign(alClient);
   ScheduleSelector->SetUpdateHandle(FMsgHandle);
+  ScheduleSelector->SetThumbnailBuilderOwner(FSlideThumbnailBuilder.get());
   FScheduleListView = std::make_unique<TScheduleListView>(*ScheduleSelector);
 
   bool expandOnDrag = true;

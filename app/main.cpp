@@ -32,6 +32,7 @@
 #include "ZV.Presentations.h"
 #include "ZV.ShowController.h"
 #include "ZV.MainServices.h"
+#include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.Options.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.Splash7.VCL.h"
@@ -129,10 +130,10 @@ void TFormZevarinthalMain::FormCreate() {
   SetMainWindowIntf(this);
   ThxForm::SetTopWindow(this);
   SetApplicationMainForm(this);
-  for (const char* service : {"start-up downloads", "live feed list", "DVD drive list", "slide thumbnail builder",
-                              "remote delegate"})
+  for (const char* service : {"start-up downloads", "live feed list", "DVD drive list", "remote delegate"})
     LogOnce(std::string("main-") + service,
             std::string("Main window: ") + service + " is not part of this build; skipped");
+  FSlideThumbnailBuilder = std::make_unique<ThxSlideThumbnailBuilder>();
   CreateMainShowController();
   PublishBuiltInThemes(true);
 }
@@ -170,6 +171,10 @@ void TFormZevarinthalMain::FormDestroy() {
     FProfileEventsBound = false;
   }
   UnloadProfileData(false);
+  // The schedule list outlives the form's fields (its panel goes with the
+  // window): its schedule closes now, giving the builder's handle back.
+  if (ScheduleSelector && ScheduleSelector->DataSourceSchedule()) ScheduleSelector->DataSourceSchedule()->CloseDB();
+  FSlideThumbnailBuilder.reset();
   platform::RemoveQueuedProcs(this);
   if (FLink) FLink->Stop();
   FLink.reset();
@@ -366,6 +371,7 @@ void TFormZevarinthalMain::UnloadProfileData(bool Save) {
   // build.
   GetGlobalFolderWatch().Pause();
   CloseSettingsWatch();
+  if (FSlideThumbnailBuilder) FSlideThumbnailBuilder->DeInit();
   FDataLoaded = false;
 }
 
@@ -374,6 +380,7 @@ void TFormZevarinthalMain::LoadProfileData() {
   if (FDataLoaded || !profile) return;
   LogOnce("main-profile-data", "Main window: service intervals, lists and library trees are not part of this build");
   OpenSettingsWatch();
+  InitSlideThumbnailBuilder();
   CreateOutputs();
   WatchLiveOutputType();
   // The black and logo screens and the default themes need the outputs.
@@ -382,6 +389,16 @@ void TFormZevarinthalMain::LoadProfileData() {
   SelectStartTabs();
   SetCaption(MainWindowCaption(Utf8ToUtf16(profile->CurrentProfile())));
   GetGlobalFolderWatch().Resume();
+}
+
+void TFormZevarinthalMain::InitSlideThumbnailBuilder() {
+  if (!FSlideThumbnailBuilder) return;
+  try {
+    FSlideThumbnailBuilder->Init();
+  } catch (const std::exception& e) {
+    // The lists then show their rows without pictures.
+    LogNotice("main-thumbnails", std::string("Main window: slide thumbnails are not cached: ") + e.what());
+  }
 }
 
 void TFormZevarinthalMain::SelectStartTabs() {
@@ -470,13 +487,28 @@ std::string TFormZevarinthalMain::StatusText() {
     menus += (menus.empty() ? "" : ",") + Utf16ToUtf8(plain);
   }
   out << "menus: " << menus << "\n";
+  // The visible menus the bar itself shows (none moved into its overflow button).
+  std::string inBar;
+  if (QMenuBar* bar = MainMenu())
+    for (const TMenuItem& item : FMenus) {
+      const QRect place = bar->actionGeometry(item.Menu->menuAction());
+      if (!item.Menu->menuAction()->isVisible() || place.isEmpty() || !bar->rect().contains(place)) continue;
+      std::u16string plain;
+      for (char16_t c : item.Menu->title().toStdU16String())
+        if (c != u'&') plain += c;
+      inBar += (inBar.empty() ? "" : ",") + Utf16ToUtf8(plain);
+    }
+  out << "menus_in_bar: " << inBar << "\n";
   out << "command_line_file: " << Utf16ToUtf8(FLastCommandLineFile) << "\n";
   out << "schedule: " << (ScheduleSelector ? ScheduleSelector->FileName() : std::string()) << "\n";
   out << "items: " << (ScheduleSelector && ScheduleSelector->Active() ? ScheduleSelector->PresentationCount() : 0)
       << "\n";
+  const ThxDataSourceSchedule* rows = ScheduleSelector ? ScheduleSelector->DataSourceSchedule() : nullptr;
+  out << "thumbnail_renders: " << (rows ? rows->ThumbCounts().Renders : 0) << "\n";
   out << OutputsStatusText();
   out << "focus: " << FocusedControlName() << "\n";
   out << "live: " << OutputShowText(FFormLiveOutput) << "\n";
+  out << "live_failed: " << FLiveFailure << "\n";
   return out.str();
 }
 

@@ -41,6 +41,7 @@ namespace zv {
 
 class ThxMainWindowLink;
 class ThxShowController;
+class ThxSlideThumbnailBuilder;
 struct ThxLockFileInfo;
 class ThxPanel;
 class ThxLabel;
@@ -235,6 +236,12 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   // The song and schedule lists do not exist yet.
   ThxSongSelector* GetSongSelectorCtrl() override { return nullptr; }
   ThxScheduleSelector* GetScheduleSelectorCtrl() override { return ScheduleSelector; }
+  ThxSlideThumbnailBuilder* SlideThumbnailBuilder() const { return FSlideThumbnailBuilder.get(); }
+  // What the status request answers: one "key: value" a line.
+  std::string StatusText();
+  // The last item the live output could not prepare and why; empty since
+  // the next item was sent.
+  const std::string& LiveFailure() const { return FLiveFailure; }
   ThxResourceContext GetLibraryResourceType() override { return LibraryResourceType(); }
   void GoLivePresentation(ThxPresentation* Presentation, bool IsResource, bool FromRemote, bool WantPrev) override;
   void WebReady() override;
@@ -272,6 +279,9 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void UpdateLiveFoldBackOutputButton();
   // The live output's and the resource preview's slide changes.
   void LiveSlideChanged();
+  // The live output could not prepare the item titled Title: it kept its
+  // picture; the log and the status say so.
+  void LiveItemFailed(const std::u16string& Title, const std::string& Message);
   void PreviewSlideChanged();
   void SyncLiveSelection();
   void SendLiveSlideImage();
@@ -574,6 +584,7 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void ProfileAfterChange();
   void ProfileSetup();
   void LoadProfileData();
+  void InitSlideThumbnailBuilder();
   void UnloadProfileData(bool Save);
   void SelectStartTabs();
   void CreateOutputs();
@@ -582,7 +593,6 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void BuildMainMenu();
   void ShowMenuItemsByTag(int Mask);
   void HandleMessage(const IhxMsgHandleMsgPtr& Msg);
-  std::string StatusText();
   static std::string FocusedControlName();
 
   // ---- Going live
@@ -653,6 +663,12 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void RefreshOverlay(ThxGlobalThemeChanges Changed, int Bit, TForm_LiveOutput* Output, int Layer,
                       ThxPresentation* GlobalTheme);
   std::unique_ptr<ThxShowController> FShowController;
+  // The process-wide slide thumbnail builder: made with the window, opened
+  // on each profile's caches while its data is loaded.
+  std::unique_ptr<ThxSlideThumbnailBuilder> FSlideThumbnailBuilder;
+  // The last item the live output could not prepare, with the reason;
+  // empty once another item is sent live.
+  std::string FLiveFailure;
   std::unique_ptr<ThxPresentation> FBuiltInPresentationTheme, FBuiltInSongTheme, FBuiltInScriptureTheme;
   std::unique_ptr<ThxPresentation> FLiveGlobalTheme, FAltGlobalTheme, FFoldBackGlobalTheme, FLiveNurseryGlobalTheme,
       FLiveMessageGlobalTheme, FFoldBackMessageGlobalTheme, FAltOutMessageGlobalTheme, FAltOutNurseryGlobalTheme;

@@ -568,6 +568,10 @@ TRect ThxForm::MenuBarRect() {
   // The window manager draws the frame, so the bar spans the whole width.
   int height = GetSystemMetricsForControl(this, SM_CYMENU);
   if (FMenuScaled) height = static_cast<int>(Round(height * FScaledPercent));
+  // The system's metric is the bar of another toolkit: Qt's bar needs the
+  // height of its font and its style's margins, and with less it moves every
+  // menu into its overflow button.
+  height = std::max(height, FMainMenu->sizeHint().height());
   return TRect(0, 0, Width(), height);
 }
 

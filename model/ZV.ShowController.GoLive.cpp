@@ -89,7 +89,19 @@ void ThxLiveShowController::GoLiveLow(ThxGoLiveState GoLiveState, ThxSlide* Slid
       FDeletePresentation = nullptr;
     }
     if (!IsLiveOrFoldBack(DisplayMode())) FreeDeletedPresentations();
-    if (!ApplyRequest(request, Slide, BasicChange) || !RenderStateSlide(rskPrepare)) {
+    bool applied;
+    try {
+      // Entering a slide makes its live data, which may fail (no backend
+      // for its media, a missing file): contained as a failed preparation.
+      applied = ApplyRequest(request, Slide, BasicChange);
+    } catch (const EAbort&) {
+      throw;
+    } catch (const std::exception& e) {
+      ClearRenderState(rskPrepare);
+      if (Slide) PrepareFailed(Slide, e.what());
+      applied = false;
+    }
+    if (!applied || !RenderStateSlide(rskPrepare)) {
       ClearRenderState(rskPrepare);
       return;
     }
@@ -445,15 +457,26 @@ void ThxLiveShowController::PrepareLow(bool BasicChange, bool InThread) {
       {
         ThxPresentation* presentation = slide->Presentation();
         presentation->AquireDeleteLock();
-        slide->AquireResourceData();
         try {
-          PrepareSlide(slide, InThread);
-        } catch (...) {
+          slide->AquireResourceData();
+          try {
+            PrepareSlide(slide, InThread);
+          } catch (...) {
+            slide->ReleaseResourceData();
+            throw;
+          }
           slide->ReleaseResourceData();
+        } catch (const EAbort&) {
           presentation->ReleaseDeleteLock();
           throw;
+        } catch (const std::exception& e) {
+          presentation->ReleaseDeleteLock();
+          PrepareFailed(slide, e.what());
+          Children().PrepareLow(BasicChange, InThread);
+          Children().UnLockRenderer();
+          FInThreadPrepareSlide = false;
+          continue;
         }
-        slide->ReleaseResourceData();
         presentation->ReleaseDeleteLock();
       }
       if (InThread && PrepareAbortRequested()) {
@@ -484,6 +507,35 @@ void ThxLiveShowController::PrepareLow(bool BasicChange, bool InThread) {
   }
   scratch.Clear();
   signal(lastEvent);
+}
+
+// Under the lock. The output goes on showing its active state; the request
+// is dropped and the current state goes back to what shows (unless black or
+// the logo holds the screen, where the current slide waits unseen anyway).
+// A presentation the request had marked for freeing (the one it replaced)
+// stays.
+void ThxLiveShowController::PrepareFailed(ThxSlide* Slide, const std::string& Message) {
+  ThxPresentation* failed = Slide->Presentation();
+  ClearRenderState(rskDelayed);
+  ThxSlide* shown = RenderStateSlide(rskActive);
+  if (!FBlackScreen && !FLogoScreen && shown != Slide) {
+    RenderState(rskCurrent).Assign(RenderState(rskActive));
+    ThxPresentation* kept = PresentationOf(shown);
+    if (FDeletePresentation == kept) FDeletePresentation = nullptr;
+    // Only the outputs free what they were sent; elsewhere (thumbnails,
+    // previews) the caller still holds the presentation.
+    if (AutoCleanup && IsLiveOrFoldBack(DisplayMode()) && failed != kept && failed != BlackPresentation &&
+        failed != LogoPresentation)
+      FDeletePresentation = failed;
+  }
+  Invalidate();
+  if (!OnPrepareFailed) return;
+  const std::u16string title = failed ? failed->Title() : std::u16string();
+  platform::QueueProc(
+      [this, title, Message] {
+        if (OnPrepareFailed) OnPrepareFailed(title, Message);
+      },
+      this);
 }
 
 void ThxLiveShowController::SlideReady(ThxSlide* Slide) {

@@ -82,6 +82,12 @@ class ThxLiveShowController : public ThxShowController {
   void SlideReady(ThxSlide* Slide) override;
   void AbortGoLive();
   void Reset() { AbortThreads(); }
+  // A slide whose resources cannot be prepared (no backend for its media, a
+  // missing or broken file) is contained: the output keeps its last good
+  // frame, the current state goes back to what shows, the failed
+  // presentation is freed with the next request, and OnPrepareFailed hears
+  // once, on the main thread, which presentation failed and why.
+  std::function<void(const std::u16string& Title, const std::string& Message)> OnPrepareFailed;
 
   // lsSlide within the current presentation, else lsNextPresentation; a
   // basic change prepared at once.
@@ -224,6 +230,7 @@ class ThxLiveShowController : public ThxShowController {
   void CancelGoLive(bool PaintNow);
   bool ApplyRequest(ThxGoLiveState& Request, ThxSlide* Slide, bool BasicChange);
   void EnterSlide(ThxGoLiveState Request, ThxSlide* Slide, bool BasicChange);
+  void PrepareFailed(ThxSlide* Slide, const std::string& Message);
   void MoveFirstSlideMark(ThxSlide* Slide);
   void SetEntryPlayState(ThxGoLiveState Request, bool BasicChange);
   void StoreCurrentBookMark();

@@ -694,6 +694,24 @@ void ThxPresentationWin::ClickBuild(TMouseButton Button) {
   if (!slide) return;
   if (Button == mbLeft) slide->NextBuild();
   else if (Button == mbRight) slide->PrevBuild();
+  // The model's navigation only leaves the next slide waiting: without this
+  // the model moves on and the output keeps showing the old slide.
+  GoLiveWaitingSlide();
+}
+
+bool ThxPresentationWin::GoLiveWaitingSlide() {
+  if (!FShowController) return false;
+  ThxSlide* waiting;
+  {
+    ThxScopedModelLock<ThxShowController> lock(FShowController.get());
+    waiting = FShowController->RenderStateSlide(rskPrepare);
+  }
+  if (!waiting) return false;
+  if (OnGoLiveWaiting)
+    OnGoLiveWaiting(this, waiting);
+  else
+    FShowController->GoLivePrepare(lsSlide, false);
+  return true;
 }
 
 void ThxPresentationWin::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -142,6 +142,14 @@ class ThxPresentationWin : public ThxCustomControl, public IhxPresWinResponder, 
   std::function<void(ThxPresentationWin* Sender)> OnPresentationResize, OnScrollDimsChanged;
   ThxShowKillFocusEvent OnShowKillFocus;
   std::function<void(ThxPresentationWin* Sender)> OnDblClick;
+  // A step of the navigation (a click's build step) left Waiting in the
+  // controller's prepare state: the owner takes it live the way its own
+  // lists do (the main window: on every output together, then prepared).
+  // Without a handler the window's own controller prepares it.
+  std::function<void(ThxPresentationWin* Sender, ThxSlide* Waiting)> OnGoLiveWaiting;
+  // Takes live the slide a navigation step left waiting; false when none
+  // waits.
+  bool GoLiveWaitingSlide();
   // The control's own popup menu, appended to what the controller offers.
   QMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(QMenu* Value) { FPopupMenu = Value; }

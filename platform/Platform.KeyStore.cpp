@@ -338,7 +338,7 @@ std::string ThxKeyStore::HiveFileName(ThxKeyHive hive) {
                      : hive == ThxKeyHive::LocalMachine ? "HKEY_LOCAL_MACHINE"
                                                         : "HKEY_CLASSES_ROOT";
   // The common folder always has a value (it falls back to /var/lib).
-  const std::string folder = IsSharedHive(hive) ? KnownFolderPath(KnownFolder::CommonAppData) : ConfigDir() + "/";
+  const std::string folder = IsSharedHive(hive) ? KnownFolderPath(KnownFolder::MachineAppData) : ConfigDir() + "/";
   return folder + "zevarinthal/registry/" + name + ".json";
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Platform.RuntimeDir.h"
@@ -34,6 +35,53 @@ std::string Override(const char* variable, const char* fallback) {
   std::string v = Env(variable);
   if (!v.empty() && v[0] == '/') return WithSlash(v);
   return fallback;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool Writable(const std::string& folder) { return IsFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0; }
+
+// A machine-wide base folder ("/var/lib/") and where its layout goes for a
+// user who may not write there.
+struct MachineFolder {
+  std::string Base;
+  std::string PerUser;
+  // The company folder is writable, or the nearest folder that exists above
+  // it is, so that it can be made.
+  bool Usable() const {
+    std::string folder = Base + kMachineCompanyFolder;
+    while (!IsFolder(folder)) {
+      const size_t slash = folder.find_last_of('/', folder.size() > 1 ? folder.size() - 2 : 0);
+      if (slash == std::string::npos) return false;
+      folder = folder.substr(0, slash + 1);
+      if (folder == "/") break;
+    }
+    return Writable(folder);
+  }
+};
+
+MachineFolder CommonAppData() {
+  std::string data = XdgBase("XDG_DATA_HOME", ".local/share");
+  return {Override("ZV_COMMON_APPDATA", "/var/lib/"), data.empty() ? data : data + "zevarinthal/machine/"};
+}
+
+MachineFolder CommonDocuments() {
+  std::string data = XdgBase("XDG_DATA_HOME", ".local/share");
+  return {Override("ZV_COMMON_DOCUMENTS", "/srv/"), data.empty() ? data : data + "zevarinthal/shared/"};
+}
+
+// Without a home folder there is nowhere else: the machine-wide folder
+// stays, and writing there fails with the rights message.
+std::string Resolve(const MachineFolder& folder) {
+  return folder.Usable() || folder.PerUser.empty() ? folder.Base : folder.PerUser;
+}
+
+std::string UserName() {
+  if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return pw->pw_name;
+  return "uid " + std::to_string(geteuid());
 }
 
 // The entry XDG_<key>_DIR="..." of user-dirs.dirs, with "$HOME" expanded.
@@ -74,6 +122,18 @@ std::string HomeDir() {
   return {};
 }
 
+std::string MachineFolderNotice() {
+  std::string moved, into;
+  for (const MachineFolder& folder : {CommonAppData(), CommonDocuments()}) {
+    if (Resolve(folder) == folder.Base) continue;
+    moved += (moved.empty() ? "" : " and ") + folder.Base + kMachineCompanyFolder;
+    into += (into.empty() ? "" : " and ") + folder.PerUser;
+  }
+  if (moved.empty()) return {};
+  return "Folders: " + moved + " cannot be written by " + UserName() + "; the machine-wide data is kept in " + into +
+         " instead";
+}
+
 std::string KnownFolderPath(KnownFolder folder) {
   switch (folder) {
     case KnownFolder::UserAppData:
@@ -84,9 +144,11 @@ std::string KnownFolderPath(KnownFolder folder) {
     case KnownFolder::UserCache:
       return XdgBase("XDG_CACHE_HOME", ".cache");
     case KnownFolder::CommonAppData:
-      return Override("ZV_COMMON_APPDATA", "/var/lib/");
+      return Resolve(CommonAppData());
     case KnownFolder::CommonDocuments:
-      return Override("ZV_COMMON_DOCUMENTS", "/srv/");
+      return Resolve(CommonDocuments());
+    case KnownFolder::MachineAppData:
+      return CommonAppData().Base;
     case KnownFolder::ProgramFiles:
       return Override("ZV_PROGRAM_FILES", "/opt/");
     case KnownFolder::Temp: {

@@ -8,6 +8,7 @@
 
 #include "../../model/tests/support/ZV.TestLiveOutput.h"
 #include "../../output/tests/support/memory_window_system.h"
+#include "HX.LogList.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Screens.h"
 #include "HX.SelectorTestControl.h"
@@ -136,6 +137,47 @@ class MainGoLive : public ::testing::Test {
   ThxPaintedShowController* Alt = nullptr;
   ThxPaintedShowController* Fold = nullptr;
 };
+
+int Occurrences(const std::u16string& Text, const std::u16string& Part) {
+  int count = 0;
+  for (size_t at = Text.find(Part); at != std::u16string::npos; at = Text.find(Part, at + 1)) ++count;
+  return count;
+}
+
+// The live output contains an item it cannot prepare (the model's tests
+// show how); the main window tells the operator once in the log and in the
+// status, until the next item goes live.
+TEST_F(MainGoLive, AnItemTheLiveOutputCouldNotPrepareIsToldOnceInTheLogAndTheStatus) {
+  SendLive(Item(ptSong, u"Good", 1));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Good", 1); }));
+  ASSERT_TRUE(Live->OnPrepareFailed) << "the main window follows the live output's failures";
+  Live->OnPrepareFailed(u"River", "No video backend: the media layer registers one with RegisterVideoBackend");
+  EXPECT_NE(FForm->StatusText().find("live_failed: \"River\": No video backend"), std::string::npos)
+      << FForm->StatusText();
+  EXPECT_EQ(Occurrences(GlobalLogList()->GetText(), u"\"River\" cannot go live"), 1);
+  SendLive(Item(ptSong, u"After", 1));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"After", 1); }));
+  EXPECT_NE(FForm->StatusText().find("live_failed: \n"), std::string::npos) << FForm->StatusText();
+}
+
+// A click on the live output steps to the next slide, and that slide goes
+// live on the output (not only in the model).
+TEST_F(MainGoLive, AClickOnTheLiveOutputTakesTheNextSlideLive) {
+  SendLive(Item(ptSong, u"Song", 3));
+  ASSERT_TRUE(PumpUntil([&] { return Shows(Live, u"Song", 1); }));
+  ThxPresentationWin* display = FForm->FormLiveOutput()->Frame_LiveOutput->PresentationWin();
+  ASSERT_TRUE(display->OnGoLiveWaiting) << "the main window takes a clicked slide live";
+  {
+    ThxScopedModelLock<ThxShowController> lock(Live);
+    Live->GetCurrentSlide()->NextBuild();
+  }
+  EXPECT_TRUE(display->GoLiveWaitingSlide());
+  ASSERT_TRUE(PumpUntil([&] {
+    ThxScopedModelLock<ThxShowController> lock(Live);
+    return Shows(Live, u"Song", 2) && !Live->RenderStateSlide(rskPrepare);
+  }));
+  EXPECT_FALSE(display->GoLiveWaitingSlide()) << "nothing waits once it went live";
+}
 
 TEST_F(MainGoLive, EachSwitchedOnOutputShowsItsOwnCopyAtTheItemsSlide) {
   FForm->SetFoldBackEnabled(true);

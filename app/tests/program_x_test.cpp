@@ -108,7 +108,8 @@ class ProgramX : public ::testing::Test {
     FServer = std::make_unique<test::XvfbServer>(std::vector<std::string>{}, "3840x1080x24");
     if (!FServer->Ok()) GTEST_SKIP() << "no Xvfb";
     const std::string p = FHome.path();
-    for (const char* sub : {"config", "data", "cache", "runtime", "common"}) std::filesystem::create_directories(p + "/" + sub);
+    for (const char* sub : {"config", "data", "cache", "runtime", "common", "shared"})
+      std::filesystem::create_directories(p + "/" + sub);
     std::filesystem::permissions(p + "/runtime", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
     for (auto [name, value] : std::vector<std::pair<std::string, std::string>>{
@@ -118,6 +119,7 @@ class ProgramX : public ::testing::Test {
              {"XDG_CACHE_HOME", p + "/cache"},
              {"XDG_RUNTIME_DIR", p + "/runtime"},
              {"ZV_COMMON_APPDATA", p + "/common"},
+             {"ZV_COMMON_DOCUMENTS", p + "/shared"},
              {"DISPLAY", FServer->Display()},
              {"QT_QPA_PLATFORM", "xcb"},
              {"ZV_TEST_MONITORS", "1920x1080+0+0,1920x1080+1920+0"}})
@@ -256,10 +258,10 @@ TEST_F(ProgramX, ASecondStartWithAScheduleEndsAtOnceAndTheFirstOpensIt) {
       StatusWhen([](const std::string& s) { return Value(s, "caption") == "Zevarinthal - Test"; }).empty());
   Started second({Program(), FSchedule});
   EXPECT_EQ(second.Wait(1000), 0) << "the hand-over ends the second start within a second";
-  const std::string status =
-      StatusWhen([&](const std::string& s) { return Value(s, "schedule") == FSchedule; });
-  ASSERT_FALSE(status.empty());
-  EXPECT_EQ(Value(status, "items"), "2");
+  // The list reads its rows after it named the file: both are waited for.
+  const std::string status = StatusWhen(
+      [&](const std::string& s) { return Value(s, "schedule") == FSchedule && Value(s, "items") == "2"; });
+  ASSERT_FALSE(status.empty()) << "the first instance opens the schedule with its two items";
   EXPECT_EQ(Value(status, "pid"), std::to_string(first.Pid()));
 }
 
@@ -350,6 +352,125 @@ TEST_F(ProgramX, TheLiveOutputOnTheServerShowsWhatTheGoLiveProbePaints) {
   }
   EXPECT_LE(difference, 2) << "within 3 s of the keys";
   EXPECT_NE(StatusWhen([](const std::string&) { return true; }).find(" \"third-song\" 1 "), std::string::npos);
+}
+
+// A click on the live output steps to the next slide: within 3 s the
+// server's second monitor shows what the golive probe paints offscreen
+// after the same click on the same fixture.
+TEST_F(ProgramX, AClickOnTheLiveOutputShowsTheNextSlide) {
+  if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
+  MakeFixture({"--output-monitor", "2", "--mode", "2", "--show-live"});
+  const std::string shown = FHome.file("shown.png"), painted = FHome.file("painted.png"),
+                    before = FHome.file("before.png");
+  const std::string script = FHome.file("click.txt");
+  std::ofstream(script) << "schedule " << FSchedule << "\nselect 1\nenter\nframe live " << before
+                        << "\nclick live\nframe live " << painted << "\n";
+  const test::ProcessResult r = test::RunProbe("zvprobe-app", {"golive", FFixtureHome, "Test", script});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  ASSERT_NE(r.out.rfind(" \"second-song\" 2 "), std::string::npos) << r.out;
+  ASSERT_GT(LargestChannelDifference(before, painted), 2) << "the click repaints the output with the next slide";
+
+  Started first({Program(), "ProfileName=Test", FSchedule});
+  ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                 return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector" &&
+                        Value(s, "output_live") == "1920x1080+1920+0 shown";
+               }).empty());
+  test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
+  ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                 return Value(s, "live").find(" \"second-song\" 1 ") != std::string::npos;
+               }).empty());
+  test::RunProcess({"/usr/bin/xdotool", "mousemove", "2880", "540", "click", "1"});
+  const auto click = std::chrono::steady_clock::now();
+  int difference = 256;
+  while (difference > 2 && std::chrono::steady_clock::now() - click < std::chrono::seconds(3)) {
+    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code,
+              0);
+    difference = LargestChannelDifference(shown, painted);
+  }
+  EXPECT_LE(difference, 2) << "within 3 s of the click";
+  EXPECT_NE(Value(StatusWhen([](const std::string&) { return true; }), "live").find(" \"second-song\" 2 "),
+            std::string::npos);
+}
+
+// No video backend is registered in this build: a song whose background is
+// a video leaves the output on the frame it showed, and the status names
+// what failed and, as the live item, what still shows.
+TEST_F(ProgramX, ASongWithAVideoBackgroundLeavesTheOutputOnItsLastFrame) {
+  if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
+  MakeFixture({"--output-monitor", "2", "--mode", "2", "--show-live"});
+  // The profile's default song background becomes a video, saved with the
+  // output settings.
+  const std::string video = FHome.file("river.mp4"), script = FHome.file("video.txt");
+  std::ofstream(video) << "no backend reads it";
+  std::ofstream(script) << "video-background " << video << "\nsave\n";
+  const test::ProcessResult made = test::RunProbe("zvprobe-app", {"golive", FFixtureHome, "Test", script});
+  ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
+
+  Started first({Program(), "ProfileName=Test", FSchedule});
+  const std::string ready = StatusWhen([](const std::string& s) {
+    return Value(s, "items") == "2" && Value(s, "focus") == "ScheduleSelector" &&
+           Value(s, "output_live") == "1920x1080+1920+0 shown";
+  });
+  ASSERT_FALSE(ready.empty());
+  const std::string before = FHome.file("before.png"), after = FHome.file("after.png");
+  ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", before}).exit_code, 0);
+  test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
+  const std::string failed =
+      StatusWhen([](const std::string& s) { return Value(s, "live_failed").find("\"second-song\": ") == 0; });
+  ASSERT_FALSE(failed.empty()) << "the status tells what failed:\n" << StatusWhen([](const std::string&) { return true; });
+  EXPECT_NE(Value(failed, "live_failed").find("RegisterVideoBackend"), std::string::npos);
+  EXPECT_EQ(Value(failed, "live"), Value(ready, "live")) << "the output still shows what it showed";
+  ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", after}).exit_code, 0);
+  EXPECT_LE(LargestChannelDifference(before, after), 2) << "the output keeps its last frame";
+}
+
+// The share of a picture's pixels darker than 40 in every channel.
+double DarkShare(const std::string& File) {
+  const QImage image = QImage(QString::fromStdString(File)).convertToFormat(QImage::Format_RGB32);
+  if (image.isNull()) return 0;
+  int dark = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* p = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qRed(p[x]) < 40 && qGreen(p[x]) < 40 && qBlue(p[x]) < 40) ++dark;
+  }
+  return double(dark) / (image.width() * image.height());
+}
+
+// Within 15 s of the start the second row (the third song, not selected)
+// shows its slide's picture: the songs' black background.
+TEST_F(ProgramX, TheScheduleRowsShowTheirThumbnails) {
+  if (!test::HasCommand("import")) GTEST_SKIP() << "no ImageMagick";
+  MakeFixture({"--output-monitor", "2"});
+  const auto start = std::chrono::steady_clock::now();
+  Started first({Program(), "ProfileName=Test", FSchedule});
+  const std::string status = StatusWhen([](const std::string& s) {
+    const std::string renders = Value(s, "thumbnail_renders");
+    return renders != "<missing>" && renders != "0";
+  });
+  ASSERT_FALSE(status.empty()) << "a row's thumbnail is rendered";
+  const std::string row = FHome.file("row.png");
+  double dark = 0;
+  while (dark < 0.9 && std::chrono::steady_clock::now() - start < std::chrono::seconds(15)) {
+    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "60x30+25+100", row}).exit_code, 0);
+    dark = DarkShare(row);
+  }
+  EXPECT_GE(dark, 0.9) << "the row's thumbnail pixels within 15 s";
+}
+
+// On a monitor of 96 and of 192 pixels per inch every menu of the main
+// window stands in its bar.
+TEST_F(ProgramX, TheMenusStandInTheBarAtEachDensity) {
+  for (const char* dpi : {"96", "192"}) {
+    test::XvfbServer server({"-dpi", dpi}, "1920x1080x24");
+    if (!server.Ok()) GTEST_SKIP() << "no Xvfb";
+    test::ScopedEnv display("DISPLAY", server.Display());
+    test::ScopedEnv monitors = test::ScopedEnv::Unset("ZV_TEST_MONITORS");
+    Started first({Program()});
+    const std::string status = StatusWhen([](const std::string& s) { return Value(s, "splash_open") == "false"; });
+    ASSERT_FALSE(status.empty()) << dpi;
+    EXPECT_EQ(Value(status, "menus_in_bar"), "File,Profiles,Help") << dpi << " dpi";
+  }
 }
 
 TEST_F(ProgramX, PreCheckEndsWithoutAWindow) {

@@ -15,11 +15,18 @@
 //   logo-bk TYPE ROWID     toggle the logo background (TYPE a presentation type number)
 //   save, reload           the output global themes
 //   frame live|alt|foldback OUT.png   the output's picture once its slide settled
+//   video-background FILE  the default song background becomes the video FILE
+//                          (a new row of the profile's media library)
+//   click live|alt|foldback [right]   a single click on the output (after the
+//                          double-click time, the slide it stepped to settled)
 // After each line: live:, alt:, foldback: (uid, title, slide, state),
 // black:, logo:, clear:, go_back:, next_item:.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +37,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <span>
 #include <string>
 
 #include "../../model/tests/support/ZV.TestLiveOutput.h"
@@ -61,6 +69,10 @@
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
+#include "ZV.ProfileDB.h"
+#include "ZV.Presentations.Resources.h"
+#include "ZV.SlideElementImage.h"
+#include "ZV.ProgramStartup.h"
 #include "Zevarinthal.h"
 #include "main.h"
 #include "zvprobe.h"
@@ -117,6 +129,7 @@ void PrintState(TFormZevarinthalMain& Form) {
   std::cout << "clear: " << (Form.ClearTextChecked() ? 1 : 0) << "\n";
   std::cout << "go_back: " << (Form.GoBackEnabled() ? 1 : 0) << "\n";
   std::cout << "next_item: " << Visible(Form.FoldBackNextItem()) << "\n";
+  std::cout << "live_failed: " << Form.LiveFailure() << "\n";
   std::cout.flush();
 }
 
@@ -168,6 +181,44 @@ void SaveFrame(test::TMemoryWindowSystem& Windows, TForm_LiveOutput* Output, con
                QImage::Format_ARGB32);
   if (image.isNull() || !image.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(File)))
     throw Error("cannot write " + File);
+}
+
+void SendMouse(QWidget* Target, QEvent::Type Type, Qt::MouseButton Button) {
+  const QPointF local(Target->width() / 2.0, Target->height() / 2.0);
+  const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Button);
+  QMouseEvent event(Type, local, Target->mapToGlobal(local), Button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(Target, &event);
+}
+
+// As a user clicks the output: the window's own click handling steps the
+// build and takes the slide live.
+void Click(TForm_LiveOutput* Output, const std::string& Name, bool Right) {
+  ThxPresentationWin* display = DisplayOf(Output);
+  if (!display || !display->ShowController()) throw Error("no " + Name + " output");
+  const Qt::MouseButton button = Right ? Qt::RightButton : Qt::LeftButton;
+  SendMouse(display->Widget(), QEvent::MouseButtonPress, button);
+  SendMouse(display->Widget(), QEvent::MouseButtonRelease, button);
+  PumpFor(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+  Pump([&] { return Settled(*display->ShowController()); }, "the slide the click went to");
+}
+
+// A media library row for the video file, as the media list adds one.
+int64_t AddVideoRow(const std::string& File) {
+  std::string data = FileMgr().DataPath();
+  if (!data.empty() && data.back() != '/') data += '/';
+  const int media[] = {ldbMedia, ldbMediaKeys};
+  std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(data, std::span<const int>(media));
+  if (!db) throw Error("the profile has no media library");
+  std::unique_ptr<ThxShowResource> resource = ThxShowResource::CreateResource(rtVideo, CreateUID());
+  auto* video = dynamic_cast<ThxImageResource*>(resource.get());
+  if (!video) throw Error("no video resource kind is registered");
+  const std::u16string name = Utf8ToUtf16(std::filesystem::absolute(File).string());
+  resource->SetTitle(Utf8ToUtf16(std::filesystem::path(File).filename().string()));
+  video->SetFileName(name);
+  video->SetOrgFileName(name);
+  ThxDataSetList list = ThxPresentationsLoader::MediaDBToResourceDataSetList(*db, 0, mtVideo);
+  resource->AssignTo(DataSetPointers(list), true, db.get(), nullptr);
+  return ThxPresentationsLoader::DataSetListToMediaDB(*db, list, 0, mtVideo);
 }
 
 TForm_LiveOutput* OutputNamed(TFormZevarinthalMain& Form, const std::string& Name) {
@@ -246,6 +297,14 @@ void RunLine(TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows,
     Form.SaveGlobalThemes();
   } else if (c == "reload") {
     Form.LoadGlobalThemes();
+  } else if (c == "video-background") {
+    need(2);
+    if (!Form.SetDefaultChoice(false, ptSongTheme, ptVideo, AddVideoRow(W[1])))
+      throw Error("the video did not become the default song background: " + W[1]);
+  } else if (c == "click") {
+    need(2);
+    if (W.size() > 2 && W[2] != "right") throw Error("click OUTPUT [right]: " + W[2]);
+    Click(OutputNamed(Form, W[1]), W[1], W.size() > 2);
   } else if (c == "frame") {
     need(3);
     SaveFrame(Windows, OutputNamed(Form, W[1]), W[1], W[2]);
@@ -288,24 +347,6 @@ std::unique_ptr<ThxScreensOverride> TestMonitors() {
   return std::make_unique<ThxScreensOverride>(std::move(screens));
 }
 
-// The services the program's entry makes, in its order, freed in reverse.
-struct TProbeServices {
-  TProbeServices() {
-    InitializeHXSync();
-    InitializeHXMsgHandler();
-    InitializeHXLogList();
-  }
-  ~TProbeServices() {
-    FinalizeGlobalOptions();
-    FinalizeFileMgr();
-    RegisterDatabaseCheck(nullptr);
-    RegisterConvertSettings(nullptr);
-    FinalizeHXLogList();
-    FinalizeHXMsgHandler();
-    FinalizeHXSync();
-  }
-};
-
 int GoLive(const Args& args) {
   probe::NeedArgs(args, 3, kUsage);
   const std::vector<std::vector<std::string>> script = ReadScript(args[2]);
@@ -318,7 +359,7 @@ int GoLive(const Args& args) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
   SetParamStrings({u"ProfileName=" + Utf8ToUtf16(args[1])});
-  TProbeServices services;
+  TzvFoundationServices foundation;
   ThxControlsStartup::PrepareQtApplication();
   int argc = 1;
   char name[] = "zvprobe-app";
@@ -332,29 +373,8 @@ int GoLive(const Args& args) {
   {
     ThxControlsStartup controls;
     std::unique_ptr<ThxScreensOverride> monitors = TestMonitors();
-    const std::filesystem::path transitions =
-        std::filesystem::temp_directory_path() / "zvprobe-golive-transitions";
-    std::filesystem::create_directories(transitions, ec);
-    const char* presets = std::getenv("ZV_PRESET_FILE");
-    ThxShowStartup show(
-        {transitions.string(), presets ? std::string(presets) : std::string(ZV_DEFAULT_PRESET_FILE)});
-    RegisterSettingsConversion();
-    RegisterProfileDataCheck();
-    // As the program reads songs: the label table's kinds and the test
-    // that takes a first line as a section title.
-    RegisterSongLabelKinds();
-    RegisterRTFSongLabelTest(
-        [](const std::u16string& Text, bool AllowGeneric) { return IsSongLabelText(Text, AllowGeneric); });
-    // The live output's token stores belong to a subsystem not in this
-    // build; the model's small stand-in answers for them unless the
-    // program's start-up registered its own.
-    std::shared_ptr<ThxTestLiveOutput> tokens;
-    if (!LiveOutputServicesRegistered()) {
-      tokens = ThxTestLiveOutput::Register();
-      // Its token rows too: schedule items are read without tokens.
-      RegisterPresentationTokenRows(
-          {[](ThxSQLDB&, int64_t, ThxPresentation&) {}, [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
-    }
+    // The program's own start-up: every service it registers, in its order.
+    TzvProgramServices services;
     // Offscreen the outputs present into memory, where frame reads them.
     std::shared_ptr<test::TMemoryWindowSystem> windows = test::TMemoryWindowSystem::Install();
     {
@@ -377,12 +397,6 @@ int GoLive(const Args& args) {
       }
     }
     windows->Uninstall();
-    if (tokens) {
-      RegisterPresentationTokenRows({});
-      ThxTestLiveOutput::Unregister();
-    }
-    RegisterRTFSongLabelTest({});
-    RegisterLabelKindFunctions({});
   }
   platform::SetWakeMainThread(nullptr);
   return result;

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cmath>
 #include <stdexcept>
+#include <algorithm>
 #include <vector>
 
 #include "HX.Screens.h"
@@ -381,14 +382,39 @@ TEST_F(FormTest, MainMenuSitsAboveTheClientArea) {
   menu->addMenu(QStringLiteral("File"));
   form.SetMainMenu(menu);
   EXPECT_EQ(ThxForm::MenuForm(), &form);
-  EXPECT_EQ(form.MenuBarRect(), TRect(0, 0, 300, 20));
-  EXPECT_EQ(form.ClientHeight(), 180);
-  EXPECT_EQ(child->Height(), 180);
-  EXPECT_EQ(menu->geometry(), QRect(0, 0, 300, 20));
+  const int bar = std::max(20, menu->sizeHint().height());
+  EXPECT_EQ(form.MenuBarRect(), TRect(0, 0, 300, bar));
+  EXPECT_EQ(form.ClientHeight(), 200 - bar);
+  EXPECT_EQ(child->Height(), 200 - bar);
+  EXPECT_EQ(menu->geometry(), QRect(0, 0, 300, bar));
   EXPECT_FALSE(form.MenuScaled());
   form.SetMainMenu(nullptr);
   EXPECT_EQ(ThxForm::MenuForm(), nullptr);
   EXPECT_EQ(form.ClientHeight(), 200);
+}
+
+// The main window's menus, on a monitor of each density: every one lies
+// inside the bar, none is moved into the overflow button.
+TEST_F(FormTest, EveryTopLevelMenuLiesInsideTheMenuBarAtEachDensity) {
+  for (int ppi : {96, 192}) {
+    ThxScreensOverride screens({Monitor(0, 96, true), Monitor(1920, ppi, false)});
+    ThxForm form(nullptr);
+    form.SetBounds(1920 + 10, 10, 640, 400);
+    auto* menu = new QMenuBar;
+    std::vector<QAction*> menus;
+    for (const char* caption : {"File", "Profiles", "Help"})
+      menus.push_back(menu->addMenu(QString::fromLatin1(caption))->menuAction());
+    form.SetMainMenu(menu);
+    form.Show();
+    const QRect bar(QPoint(0, 0), menu->size());
+    EXPECT_EQ(bar.height(), form.MenuBarRect().Height()) << ppi;
+    EXPECT_GE(bar.height(), menu->sizeHint().height()) << ppi;
+    for (QAction* item : menus) {
+      const QRect place = menu->actionGeometry(item);
+      EXPECT_FALSE(place.isEmpty()) << item->text().toStdString() << " at " << ppi << " dpi";
+      EXPECT_TRUE(bar.contains(place)) << item->text().toStdString() << " at " << ppi << " dpi";
+    }
+  }
 }
 
 TEST_F(FormTest, VisibleReadyOnceShownAndTheThemeChangeRefreshesLater) {

@@ -198,7 +198,8 @@ TEST(KnownFolders, FollowXdgAndOverrides) {
   const std::string made = CreateTempFolder("job");
   EXPECT_TRUE(DirectoryExists(made));
   EXPECT_EQ(made.back(), '/');
-  {
+  if (::geteuid() == 0) {
+    // Root may write there; an ordinary user gets the per-user layout.
     auto unset = test::ScopedEnv::Unset("ZV_COMMON_APPDATA");
     EXPECT_EQ(GetCommonAppDataFolder(), "/var/lib/");
   }

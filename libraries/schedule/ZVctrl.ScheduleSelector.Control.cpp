@@ -241,6 +241,7 @@ void ThxScheduleSelector::InitSelector() {
       DoThemeChanged();
     }
     FDataSourceSchedule = std::make_unique<ThxDataSourceSchedule>(this, this);
+    FDataSourceSchedule->SetThumbnailBuilderOwner(FThumbnailBuilderOwner);
     SetDataSource(FDataSourceSchedule.get());
     SetScheduleDataSource(FDataSourceSchedule.get());
   } catch (...) {

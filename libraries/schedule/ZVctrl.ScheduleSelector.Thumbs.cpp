@@ -382,6 +382,12 @@ void ThxDataSourceSchedule::DoThreadBuildImage(ThxSlideThumbnailInfo& Info, int 
       ++FThumbCounts.Renders;
       return;
     }
+    std::shared_ptr<IhxContext> context;
+    {
+      ThxScopedModelLock<ThxShowController> lock(controller);
+      context = controller->Context();
+    }
+    if (!context || !context->ResetNow()) return;
   }
 }
 
@@ -454,9 +460,10 @@ static bool RenderScheduleThumbnail(ThxDataSourceSchedule& Source, ThxScheduleIt
     Controller.GoLive(lsSlide, slide, false, true);
   }
   if (!Controller.ThumbnailResultGood) {
-    const std::shared_ptr<IhxContext> context = Controller.Context();
-    Retry = context && context->ResetNow();
-    return Retry;
+    // The device is reset by the caller, without the controller's lock: the
+    // reset waits for the main thread, which may be waiting for that lock.
+    Retry = true;
+    return true;
   }
   const ThxBitmap* picture = Info.SlideRowID != 0 ? slide->Thumbnail() : item->Thumbnail();
   if (picture) Info.Image().Assign(*picture);
@@ -723,6 +730,8 @@ ThxPaintedShowController* ThxScheduleSelector::ThumbnailShowController() {
 ThxWinControl* ThxScheduleSelector::ThumbnailParentWindow() { return this; }
 
 void ThxScheduleSelector::SetThumbnailBuilderOwner(ThxSlideThumbnailBuilder* Value) {
+  // Kept for a data source made later (the list makes it with its window).
+  FThumbnailBuilderOwner = Value;
   if (FDataSourceSchedule) FDataSourceSchedule->SetThumbnailBuilderOwner(Value);
 }
 

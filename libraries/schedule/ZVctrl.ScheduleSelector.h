@@ -594,6 +594,7 @@ class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache 
   std::string FDBLocation;
   std::string FDBFile;
   std::unique_ptr<ThxPresentationFile> FPresentationFile;
+  ThxSlideThumbnailBuilder* FThumbnailBuilderOwner = nullptr;  // the program's; not owned
   std::unique_ptr<ThxDataSourceSchedule> FDataSourceSchedule;
   TRect FOutputSize{0, 0, 640, 480};
   double FScreenAspectRatio = 640.0 / 480.0;

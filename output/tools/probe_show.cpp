@@ -91,17 +91,6 @@ void WaitSettled(ThxPresentationWin& Win, ThxSlide* Slide) {
   Pump([&] { return Win.Renderer()->FramesPresented() > presented; }, "a frame of the settled slide");
 }
 
-// As the main window's go-live of a slide: a step of the navigation leaves
-// its request in the prepare state, and the output's controller prepares it.
-void PrepareRequest(ThxPaintedShowController& Controller) {
-  bool waiting;
-  {
-    ThxScopedModelLock<ThxShowController> lock(&Controller);
-    waiting = Controller.RenderStateSlide(rskPrepare) != nullptr;
-  }
-  if (waiting) Controller.GoLivePrepare(lsSlide, false);
-}
-
 // The number of the slide the output shows (0 for none).
 int ShownSlide(ThxPresentationWin& Win, ThxPresentation& Song) {
   ThxPaintedShowController& c = *Win.ShowController();
@@ -211,7 +200,7 @@ int Show(const Args& args) {
     if (click == "right" && song->SlideCount() > 1) {
       // A right click steps back: it starts from the second slide.
       song->NextSlide();
-      PrepareRequest(controller);
+      win.GoLiveWaitingSlide();
       first = song->Slides(1);
       WaitSettled(win, first);
     }
@@ -247,8 +236,6 @@ int Show(const Args& args) {
       }
       std::printf("slide_at_release: %d\n", ShownSlide(win, *song));
       PumpFor(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 300);
-      PrepareRequest(controller);
-      PumpFor(100);
       // A slide the click went to has settled before it is told.
       Pump(
           [&] {

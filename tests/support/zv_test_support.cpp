@@ -85,7 +85,7 @@ ScopedTimeZone::~ScopedTimeZone() {
 
 IsolatedHome::IsolatedHome() {
   const std::string& p = dir_.path();
-  for (const char* sub : {"config", "data", "cache", "state", "runtime", "common"}) fs::create_directories(p + "/" + sub);
+  for (const char* sub : {"config", "data", "cache", "state", "runtime", "common", "shared"}) fs::create_directories(p + "/" + sub);
   fs::permissions(p + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
   env_.emplace_back("HOME", p);
   env_.emplace_back("XDG_CONFIG_HOME", p + "/config");
@@ -94,6 +94,7 @@ IsolatedHome::IsolatedHome() {
   env_.emplace_back("XDG_STATE_HOME", p + "/state");
   env_.emplace_back("XDG_RUNTIME_DIR", p + "/runtime");
   env_.emplace_back("ZV_COMMON_APPDATA", p + "/common");
+  env_.emplace_back("ZV_COMMON_DOCUMENTS", p + "/shared");
 }
 
 static std::string EnvOr(const char* name, const std::string& fallback) {

@@ -53,8 +53,9 @@ class ScopedTimeZone {
   bool had_old_ = false;
 };
 
-// Points HOME, the XDG folders and the machine-wide application data folder
-// (ZV_COMMON_APPDATA) at a private temporary folder for the scope.
+// Points HOME, the XDG folders and the machine-wide folders
+// (ZV_COMMON_APPDATA, ZV_COMMON_DOCUMENTS) at a private temporary folder for
+// the scope.
 class IsolatedHome {
  public:
   IsolatedHome();

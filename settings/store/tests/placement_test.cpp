@@ -222,7 +222,9 @@ TEST_F(StoreTest, ProbeDumpOfAnEmptyHome) {
     files.push_back(ExtractFileName(r.out.substr(p + 6, r.out.find('\n', p) - p - 6)));
   EXPECT_EQ(files, (std::vector<std::string>{"HotKeys.2.ini", "RemoteControlSettings.ini"}));
   const ProcessResult only = RunProbe("zvprobe-settings-store", {"dump", "--scope", "RC"});
-  EXPECT_EQ(only.out.find("U/"), std::string::npos);
+  // Whole lines only: a "file: " line names a temporary folder, whose random
+  // name may itself end in "U".
+  EXPECT_EQ(("\n" + only.out).find("\nU/"), std::string::npos) << only.out;
   EXPECT_EQ(RunProbe("zvprobe-settings-store", {"dump", "--scope", "Q"}).exit_code, 1);
 }
 

@@ -1,0 +1,313 @@
+// The registration map: one row per registration point of the tree, in the
+// order the program fills them (see ZV.ProgramStartup.h).
+#include <memory>
+
+#include "HX.DPIHelper.h"
+#include "HX.Screens.h"
+#include "HX.Strings.h"
+#include "HX.WebBrowser.SongSelect.DLLFuncs.h"
+#include "ZV.AdvEditRTFSong.h"
+#include "ZV.ConvertSettingsBase.h"
+#include "ZV.DatabaseCheck.h"
+#include "ZV.FileMgr.h"
+#include "ZV.LiveOutputIntf.h"
+#include "ZV.LiveOutputServices.h"
+#include "ZV.MainServices.h"
+#include "ZV.PresentationsLoader.h"
+#include "ZV.PresentationsRenderer.h"
+#include "ZV.ProgramStartup.h"
+#include "ZV.ShowController.h"
+#include "ZV.SlideThumbnailBuilder.h"
+#include "ZV.SongLabels.h"
+#include "ZV.ThumbnailProfile.h"
+
+namespace zv {
+
+namespace {
+
+using Proc = std::function<void()>;
+using Query = std::function<bool()>;
+
+TzvRegistrationPoint Settings(const char* Point, const char* Header, const char* What, Proc Fill, Proc Clear,
+                              Query Filled = {}) {
+  TzvRegistrationPoint row;
+  row.Kind = TzvPointKind::Program;
+  row.Stage = TzvPointStage::Settings;
+  row.Point = Point, row.Header = Header, row.By = What;
+  row.Fill = std::move(Fill), row.Clear = std::move(Clear), row.Filled = std::move(Filled);
+  return row;
+}
+
+TzvRegistrationPoint Service(const char* Point, const char* Header, const char* What, Proc Fill, Proc Clear,
+                             Query Filled = {}) {
+  TzvRegistrationPoint row = Settings(Point, Header, What, std::move(Fill), std::move(Clear), std::move(Filled));
+  row.Stage = TzvPointStage::Service;
+  return row;
+}
+
+TzvRegistrationPoint Startup(const char* Point, const char* Header, const char* By, Query Filled = {}) {
+  TzvRegistrationPoint row;
+  row.Kind = TzvPointKind::Startup;
+  row.Point = Point, row.Header = Header, row.By = By, row.Filled = std::move(Filled);
+  return row;
+}
+
+TzvRegistrationPoint Pending(const char* Point, const char* Header, const char* Folder, const char* Subject) {
+  TzvRegistrationPoint row;
+  row.Kind = TzvPointKind::Pending;
+  row.Point = Point, row.Header = Header, row.By = Folder, row.Subject = Subject;
+  return row;
+}
+
+TzvRegistrationPoint NotStartup(const char* Point, const char* Header, const char* Why) {
+  TzvRegistrationPoint row;
+  row.Kind = TzvPointKind::NotStartup;
+  row.Point = Point, row.Header = Header, row.By = Why;
+  return row;
+}
+
+constexpr char kControls[] = "ThxControlsStartup (controls/HX.ControlsStartup.cpp)";
+constexpr char kShow[] = "ThxShowStartup (storage/ZV.ShowStartup.cpp)";
+constexpr char kModel[] = "ThxShowStartup, through the model's start-up (model/ZV.Presentations.cpp)";
+constexpr char kKinds[] = "ThxShowStartup, through the model's resource kinds (RegisterMediaResourceKinds and the rest)";
+constexpr char kLoader[] = "ThxShowStartup, through RegisterLoaderModelServices";
+constexpr char kMedia[] = "ThxShowStartup, through RegisterMediaStorage";
+constexpr char kLiveOutput[] = "RegisterLiveOutputStartup (row RegisterLiveOutputServices)";
+constexpr char kMain[] = "the main window (TFormZevarinthalMain), while it exists";
+
+// Subjects of the issues that fill the pending points.
+constexpr char kMediaCore[] =
+    "Media core: opening media files with FFmpeg, stream decoders, sound and picture conversion, the renderer "
+    "message queue";
+constexpr char kPlayer[] = "Playing a media file: the FFmpeg player, its decode thread, the video renderer and the frame builder";
+constexpr char kPosterFrames[] = "Sound out, the player wrapper, subpictures, poster frames and media details";
+constexpr char kLiveInputs[] = "Live inputs: capture settings and formats, device lists, the NDI runtime and the NDI output";
+constexpr char kFeeds[] = "Live feeds in a slide: the feed player base, the filter base, V4L2 capture, DeckLink capture and NDI receive";
+constexpr char kDVDPlayback[] = "DVD and VOB playback through FFmpeg: the DVD decoder driven by the virtual machine, and the VOB file decoder";
+constexpr char kDVDClips[] =
+    "DVD clip items: clip settings, time codes and disc ids, the optical drive list, drive spin-up, the navigator for "
+    "the second player, and the DVD clip editor";
+constexpr char kBibles[] = "Bible translations, scripture flow into slides, the scripture selector and item icon names";
+constexpr char kRichEdit[] =
+    "Rich-edit control: the edit widget with its spelling, drag and drop and files, GDI-style text drawing, the "
+    "spelling options dialog, text import converters";
+constexpr char kSongLibraries[] = "Presentation, theme and song libraries, and the song usage history";
+constexpr char kDialogs[] = "Dialogs and reports: smart collection rules, reports as PDFs, media properties, feed editor";
+constexpr char kEditorWindow[] = "Presentation editor window: layout, tabs, zoom, undo integration, loading and saving";
+constexpr char kEditorActions[] =
+    "Editor selection link, actions and text toolbar, inserting content and drops, the presentation clipboard, "
+    "spelling, printing and import";
+constexpr char kOldOptions[] =
+    "Import of older output options, locale and folder pickers, overwrite prompt, data profiles with their dialogs and "
+    "menu";
+constexpr char kPowerPoint[] =
+    "PowerPoint files and players: readers and stripped copies, detection, info and export, automation and Viewer "
+    "players, slide resource, troubleshooting dialog";
+constexpr char kRemoteServer[] =
+    "Remote-control server: listening and pairing, device connections and their service pass, the remote delegate, "
+    "the live image stream";
+constexpr char kBrowser[] =
+    "Embedded web browser over Qt WebEngine: engine state, browser binding, page downloads, browser controls, "
+    "Software Update form";
+constexpr char kDemo[] = "The web tab, the Getting Started window and the demo content";
+
+std::vector<TzvRegistrationPoint> MakeMap() {
+  return {
+      // ---- Filled by this start-up, before the show start-up -------------------
+      Settings("RegisterConvertSettings", "storage/ZV.FileMgr.h", "the settings store's conversion",
+               [] { RegisterSettingsConversion(); }, [] { RegisterConvertSettings(nullptr); }),
+      Settings("RegisterDatabaseCheck", "storage/ZV.FileMgr.h", "the profile data check",
+               [] { RegisterProfileDataCheck(); }, [] { RegisterDatabaseCheck(nullptr); }),
+      Settings("RegisterLabelKindFunctions", "settings/store/ZV.SongLabels.h", "the song label table's kinds",
+               [] { RegisterSongLabelKinds(); }, [] { RegisterLabelKindFunctions({}); },
+               [] { return LabelKindFunctionsRegistered(); }),
+      Settings("RegisterLiveOutputServices", "model/ZV.LiveOutputIntf.h",
+               "the live output's token stores and token rows", [] { RegisterLiveOutputStartup(); },
+               [] { UnregisterLiveOutputStartup(); }, [] { return LiveOutputServicesRegistered(); }),
+      Settings("RegisterRTFSongLabelTest", "textengine/ZV.AdvEditRTFSong.h", "the song section label test",
+               [] {
+                 RegisterRTFSongLabelTest(
+                     [](const std::u16string& Text, bool AllowGeneric) { return IsSongLabelText(Text, AllowGeneric); });
+               },
+               [] { RegisterRTFSongLabelTest({}); }),
+
+      // ---- Filled by this start-up, after the show start-up --------------------
+      // The show start-up assumes one 96-dpi monitor; the program has its real ones.
+      Service("RegisterMonitorPPIFromRect", "textengine/HX.DPIHelper.h", "the monitors' densities",
+              [] { RegisterMonitorPPIFromRect([](const TRect& r) { return ThxScreens::MonitorPPIFromRect(r); }); },
+              [] { RegisterSingleMonitorPPI(96); }),
+      Service("RegisterFileMgrThumbnailProfile", "storage/ZV.ThumbnailProfile.h",
+              "the active profile's thumbnail caches (fills ThxSlideThumbnailBuilder::RegisterThumbnailProfile)",
+              [] { RegisterFileMgrThumbnailProfile(); },
+              [] { ThxSlideThumbnailBuilder::RegisterThumbnailProfile({}); }),
+      Startup("ThxSlideThumbnailBuilder::RegisterThumbnailProfile", "render/ZV.SlideThumbnailBuilder.h",
+              "row RegisterFileMgrThumbnailProfile"),
+      // A paint-thread error repeats with every frame: each distinct message is
+      // written to the log once rather than in a box per frame.
+      Service("ThxPresentationsRenderer::RegisterPaintExceptionReporter", "render/ZV.PresentationsRenderer.h",
+              "the program log",
+              [] {
+                ThxPresentationsRenderer::RegisterPaintExceptionReporter(
+                    [](const std::string& Message) { LogNotice("paint:" + Message, "Output paint: " + Message); });
+              },
+              [] { ThxPresentationsRenderer::RegisterPaintExceptionReporter({}); }),
+      Service("ThxPresentationsLoader::RegisterShowControllerMaker", "storage/ZV.PresentationsLoader.h",
+              "a private show controller of the model",
+              [] {
+                ThxPresentationsLoader::RegisterShowControllerMaker(
+                    [] { return std::make_unique<ThxShowController>(); });
+              },
+              [] { ThxPresentationsLoader::RegisterShowControllerMaker({}); }),
+
+      // ---- Filled by the start-up objects the program makes --------------------
+      Startup("RegisterWindowSystem", "platform/Platform.WindowPresent.h",
+              "the program's window system (Zevarinthal.Run.cpp), on an X server"),
+      Startup("RegisterMonitorList", "platform/Platform.Monitors.h", "ThxControlsStartup, through RegisterQtScreens"),
+      Startup("ThxScreens::RegisterQtScreens", "controls/HX.Screens.h", kControls),
+      Startup("RegisterCursorService", "foundation/HX.Cursor.h", kControls),
+      Startup("RegisterSystemColorResolver", "foundation/HX.Colors.h", kControls),
+      Startup("RegisterThemeRenderColors", "controls/HX.ThemeRenderColors.h", kControls),
+      Startup("RegisterRenderThemeColors", "textengine/HX.AdvEditRenderAgg.h",
+              "ThxControlsStartup, through RegisterThemeRenderColors"),
+      Startup("RegisterDataTypes", "controls/HX.DragDrop.DataTypes.h", kControls),
+      Startup("ThxClipboard::RegisterDefaultCreateMethod", "controls/HX.Clipboard.h", kControls),
+      Startup("ThxDataObject::RegisterDefaultCreateMethod", "controls/HX.DragDrop.DataObject.h", kControls),
+      Startup("ThxMessageDlg::RegisterDefaultCreateMethod", "foundation/HX.MessageDlg.h", kControls),
+      Startup("ThxPleaseWaitDlg::RegisterDefaultCreateMethod", "foundation/HX.PleaseWaitDlg.h", kControls),
+      Startup("ThxCustomStyleEngine::RegisterSysStyleHook", "controls/HX.CustomStyleEngine.VCL.h",
+              "the controls' style engine (controls/HX.StyleEngine.VCL.cpp)"),
+      Startup("RegisterThemeImageLookup", "controls/HX.ThemeColors.VCL.h",
+              "ThxProgramImageCollections (Zevarinthal.Run.cpp)"),
+      Startup("RegisterPixelCodecs", "render/pixels/HX.BitmapFieldImage.h", kShow),
+      Startup("RegisterFieldImageFactory", "foundation/HX.Field.h", "ThxShowStartup, through RegisterPixelCodecs"),
+      Startup("RegisterICUWordBreaks", "textengine/HX.WordWrapUtils.ICU.h", kShow),
+      Startup("ThxWordBreaks::RegisterDefaultCreateMethod", "textengine/HX.WordWrapUtils.h",
+              "ThxShowStartup, through RegisterICUWordBreaks"),
+      Startup("RegisterFontTextMeasurer", "textengine/HX.WordWrapUtils.h", kShow),
+      Startup("RegisterTextMeasurer", "render/pixels/HX.Bitmap.h", "ThxShowStartup, through RegisterFontTextMeasurer"),
+      Startup("RegisterPolygonWrapLoader", "shapes/HX.PolygonWrap.h", kShow),
+      Startup("RegisterPolygonWrapFileLoader", "textengine/HX.AdvEditFormatTypes.h",
+              "ThxShowStartup, through RegisterPolygonWrapLoader"),
+      Startup("RegisterSingleMonitorPPI", "textengine/HX.DPIHelper.h",
+              "ThxShowStartup (one 96-dpi monitor), replaced by row RegisterMonitorPPIFromRect"),
+      Startup("ThxDPIHelper::RegisterDefaultCreateMethod", "textengine/HX.DPIHelper.h",
+              "ThxShowStartup, through RegisterSingleMonitorPPI"),
+      Startup("RegisterSoftContext", "render/context/HX.ContextSoft.h", kShow),
+      Startup("ThxContext::RegisterDefaultCreateMethod", "render/context/HX.Context.h",
+              "ThxShowStartup, through RegisterSoftContext"),
+      Startup("ThxContextHandle::RegisterDefaultCreateMethod", "render/context/HX.Context.h",
+              "ThxShowStartup, through RegisterSoftContext"),
+      Startup("ThxContextHandle::RegisterDefaultCreateMethodParent", "render/context/HX.Context.h",
+              "ThxShowStartup, through RegisterSoftContext"),
+      Startup("RegisterBuiltInContextFilters", "render/context/HX.ContextFilter.h",
+              "ThxShowStartup, through RegisterSoftContext"),
+      Startup("RegisterContextFilterCreateMethods", "render/context/HX.ContextBase.h",
+              "ThxShowStartup, through RegisterBuiltInContextFilters"),
+      Startup("RegisterShapeToXMLProc", "shapes/HX.Shape.DrawingML.PresetGeom.h", kModel),
+      Startup("RegisterSongTemplateStyles", "model/ZV.SlideElementText.h", kModel),
+      Startup("RegisterRTFSongTemplateStyleFlags", "textengine/ZV.AdvEditRTFSong.h",
+              "ThxShowStartup, through RegisterSongTemplateStyles"),
+      Startup("RegisterMediaResourceKinds", "model/ZV.SlideElementAudio.h", kShow),
+      Startup("RegisterImageResourceKind", "model/ZV.SlideElementImage.h", kKinds),
+      Startup("RegisterVideoResourceKinds", "model/ZV.SlideElementVideo.h", kKinds),
+      Startup("RegisterAudioResourceKind", "model/ZV.SlideElementAudio.h", kKinds),
+      Startup("RegisterFeedResourceKind", "model/ZV.SlideElementFeed.h", kKinds),
+      Startup("RegisterColorResourceKind", "model/ZV.SlideElementColor.h", kKinds),
+      Startup("RegisterGradientResourceKind", "model/ZV.SlideElementGradient.h", kKinds),
+      Startup("ThxTextResource::RegisterResourceClass", "model/ZV.SlideElementText.h", kKinds),
+      Startup("ThxShapeResource::RegisterResourceClass", "model/ZV.SlideElementShape.h", kKinds),
+      Startup("RegisterWebResourceKind", "model/ZV.SlideElementWeb.h", kKinds),
+      Startup("RegisterFoldBackTargetResourceKind", "model/ZV.SlideElementFoldBackTarget.h", kKinds),
+      Startup("RegisterFoldBackPaintBuffer", "render/ZV.FoldBackPaintBuffer.h", kShow),
+      Startup("RegisterFoldBackPaintBufferFactory", "model/ZV.SlideElementFoldBackTarget.h",
+              "ThxShowStartup, through RegisterFoldBackPaintBuffer"),
+      Startup("RegisterSlidePlayBack", "model/ZV.ShowController.h", kShow),
+      Startup("RegisterPresentationsRendererFactory", "render/ZV.ShowControllerPainting.h", kShow),
+      Startup("RegisterRendererFactory", "model/ZV.RendererView.h",
+              "ThxShowStartup, through RegisterPresentationsRendererFactory"),
+      Startup("RegisterMediaStorage", "storage/ZV.PresentationsLoader.h", kShow),
+      Startup("RegisterMediaFileNames", "model/ZV.SlideElementImage.h", kMedia),
+      Startup("RegisterResourceFileAccess", "storage/ZV.PresentationsLoader.h", kMedia),
+      Startup("RegisterLoaderModelServices", "storage/ZV.PresentationsLoader.h", kShow),
+      Startup("RegisterAddPresentationAtIndex", "model/ZV.Presentations.h", kLoader),
+      Startup("RegisterElementFillBuilders", "model/ZV.Presentations.h", kLoader),
+      Startup("RegisterPowerPointResourceLookup", "model/ZV.PresentationsQuickInfo.h", kLoader),
+      Startup("RegisterSettingsConversion", "settings/store/ZV.ConvertSettingsBase.h", "row RegisterConvertSettings"),
+      Startup("RegisterProfileDataCheck", "storage/ZV.DatabaseCheck.h", "row RegisterDatabaseCheck"),
+      Startup("RegisterSongLabelKinds", "libraries/HX.WebBrowser.SongSelect.DLLFuncs.h",
+              "row RegisterLabelKindFunctions"),
+      Startup("RegisterLiveOutputStartup", "output/ZV.LiveOutputServices.h", "row RegisterLiveOutputServices"),
+      Startup("RegisterTokenDataLookup", "model/ZV.SlideElementText.h", kLiveOutput),
+      Startup("RegisterTokenDataRelease", "model/ZV.SlideElementText.h", kLiveOutput),
+      Startup("RegisterPresentationTokenRows", "storage/ZV.PresentationsLoader.h", kLiveOutput),
+      Startup("RegisterDefaultThemeLookup", "model/ZV.PresentationsDefaults.h", kMain),
+      Startup("RegisterMainFormRepaint", "storage/ZV.DatabaseCheck.h", kMain),
+      Startup("RegisterScheduleOpener", "app/main.h", kMain),
+      Startup("RegisterGeometryPointEditing", "shapes/HX.Shape.DrawingML.GeomEdit.h",
+              "its own unit when linked (shapes/HX.Shape.DrawingML.GeomEdit.cpp)"),
+      Startup("RegisterDrawingMLGeometryEditor", "shapes/HX.Shape.DrawingML.h", "RegisterGeometryPointEditing"),
+      Startup("RegisterRefitShapeGeometry", "shapes/HX.Shape.DrawingML.Shape.h",
+              "the shape utilities when linked (shapes/HX.Shape.DrawingML.Utils.cpp)"),
+
+      // ---- Not built yet: each is filled by the issue named ---------------------
+      Pending("RegisterVideoBackend", "model/ZV.SlideElementVideo.h", "media", kPlayer),
+      Pending("RegisterMediaBitmapLoader", "model/ZV.SlideElementImage.h", "media", kMediaCore),
+      Pending("RegisterPosterFrameCache", "storage/ZV.FileBuilder6.h", "media", kPosterFrames),
+      Pending("ThxPresentationsRenderer::RegisterAirSendFactory", "render/ZV.PresentationsRenderer.h", "media",
+              kLiveInputs),
+      Pending("RegisterNDIFormatResolution", "app/main.h", "media", kLiveInputs),
+      Pending("RegisterFeedBackend", "model/ZV.SlideElementFeed.h", "media", kFeeds),
+      Pending("RegisterFeedTypeBitmap", "model/ZV.SlideElementFeed.h", "media", kFeeds),
+      Pending("RegisterDVDBackend", "model/ZV.SlideElementVideo.h", "dvd", kDVDPlayback),
+      Pending("RegisterDVDBookmarkFilter", "storage/ZV.PresentationsLoader.h", "dvd", kDVDClips),
+      Pending("RegisterOpticalDriveList", "platform/Platform.OpticalDrives.h", "dvd", kDVDClips),
+      Pending("RegisterAutoPlayCancelEntry", "app/Zevarinthal.h", "dvd", kDVDClips),
+      Pending("RegisterScriptureFlow", "storage/ZV.PresentationsLoader.h", "libraries/scripture", kBibles),
+      Pending("RegisterBibleTranslationsMaker", "app/ZVform.Splash7.VCL.h", "libraries/scripture",
+              kBibles),
+      Pending("RegisterSongHistoryRecorder", "storage/ZV.PresentationsLoader.h", "libraries/songs", kSongLibraries),
+      Pending("RegisterCollectionRuleSQLBuilder", "storage/HX.SearchUtils.h", "libraries/collections", kDialogs),
+      Pending("TaeAdvEditClipboard::RegisterCreateMethod", "textengine/HX.AdvEditClipboard.h", "textengine/richedit",
+              kRichEdit),
+      Pending("RegisterEditViewHost", "model/ZV.ShowController.Live.h", "editor", kEditorWindow),
+      Pending("RegisterKeyDownPendingQuery", "model/ZV.SlideElementText.h", "editor", kEditorWindow),
+      Pending("RegisterTextDragStarter", "model/ZV.SlideElementText.h", "editor", kEditorActions),
+      Pending("RegisterPresentationClipboard", "model/ZV.Presentations.h", "editor", kEditorActions),
+      Pending("RegisterOldOptionsImport", "storage/ZV.ConvertData.h", "settings", kOldOptions),
+      Pending("RegisterPowerPointInfoReader", "storage/ZV.FileBuilder6.h", "powerpoint", kPowerPoint),
+      Pending("RegisterPowerPointThumbnailExtractor", "libraries/schedule/ZVctrl.ScheduleSelector.h", "powerpoint",
+              kPowerPoint),
+      Pending("RegisterRemoteDelegate", "libraries/schedule/ZVctrl.ScheduleSelector.h", "remote", kRemoteServer),
+      Pending("ThxPresentationsRenderer::RegisterRemoteStreamFactory", "render/ZV.PresentationsRenderer.h", "remote",
+              kRemoteServer),
+      Pending("RegisterOutputWebFactory", "output/ZV.OutputWebView.h", "web", kBrowser),
+      Pending("RegisterDemoContentFixes", "storage/ZV.ConvertData.h", "web/ui", kDemo),
+
+      // ---- Functions of that name that are no start-up registration -----------
+      NotStartup("ThxShowResource::RegisterClass", "model/ZV.Presentations.Resources.h",
+                 "the resource kinds' own table, filled by the Register...ResourceKind rows"),
+      NotStartup("RegisterCollation", "foundation/HX.SQLiteDB.h", "a collation of one database connection"),
+      NotStartup("RegisterChanges", "controls/HX.ImageList.h", "an image list's change listener"),
+      NotStartup("RegisterGuideNode", "shapes/HX.Shape.DrawingML.h", "a step of the DrawingML reader"),
+      NotStartup("RegisterModelTickSource", "model/ZV.Presentations.h",
+                 "a test hook: programs keep the real clock"),
+      NotStartup("RegisterTextTargetDims", "model/ZV.SlideElementText.h",
+                 "a test hook: programs keep the element's own box"),
+      NotStartup("RegisterPresentationSchemaBuilder", "storage/ZV.DBSchemas.h",
+                 "a test hook: programs keep the package schema"),
+  };
+}
+
+}  // namespace
+
+std::string TzvRegistrationPoint::FunctionName() const {
+  const size_t colons = Point.rfind("::");
+  return colons == std::string::npos ? Point : Point.substr(colons + 2);
+}
+
+const std::vector<TzvRegistrationPoint>& RegistrationMap() {
+  static const std::vector<TzvRegistrationPoint> map = MakeMap();
+  return map;
+}
+
+}  // namespace zv

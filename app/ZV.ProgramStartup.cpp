@@ -1,0 +1,92 @@
+#include "ZV.ProgramStartup.h"
+
+#include <cstdlib>
+
+#include "HX.Files.h"
+#include "HX.LogList.h"
+#include "HX.MsgHandler.h"
+#include "HX.Sync.h"
+#include "Platform.KnownFolders.h"
+#include "ZV.FileMgr.h"
+#include "ZV.MainServices.h"
+#include "ZV.Options.h"
+#include "ZV.ShowStartup.h"
+
+namespace zv {
+
+namespace {
+
+// The outputs show with the transitions of the computer's folder, which the
+// file manager names; it exists before the show start-up looks at it.
+ThxShowStartupOptions ShowOptions() {
+  const std::string transitions = FileMgr().TransitionsPath();
+  ForceDirectories(transitions);
+  const char* presets = std::getenv("ZV_PRESET_FILE");
+  return {transitions, presets && *presets ? std::string(presets) : std::string(ZV_DEFAULT_PRESET_FILE)};
+}
+
+void LogPendingPoints() {
+  for (const TzvRegistrationPoint& row : RegistrationMap())
+    if (row.Kind == TzvPointKind::Pending)
+      LogOnce("point:" + row.Point, "Start-up: " + row.Point + " (" + row.Header + ") stays empty until \"" +
+                                        row.Subject + "\" (" + row.By + "/)");
+}
+
+}  // namespace
+
+TzvFoundationServices::TzvFoundationServices() {
+  InitializeHXSync();
+  InitializeHXMsgHandler();
+  InitializeHXLogList();
+}
+
+TzvFoundationServices::~TzvFoundationServices() {
+  FinalizeHXLogList();
+  FinalizeHXMsgHandler();
+  FinalizeHXSync();
+}
+
+TzvProgramServices::TzvProgramServices() {
+  const std::string folders = platform::MachineFolderNotice();
+  if (!folders.empty()) LogNotice("machine-folders", folders);
+  try {
+    FillStage(TzvPointStage::Settings);
+    FShow = std::make_unique<ThxShowStartup>(ShowOptions());
+    FillStage(TzvPointStage::Service);
+  } catch (...) {
+    ClearStage(TzvPointStage::Service);
+    FShow.reset();
+    FinalizeGlobalOptions();
+    FinalizeFileMgr();
+    ClearStage(TzvPointStage::Settings);
+    throw;
+  }
+  LogPendingPoints();
+}
+
+TzvProgramServices::~TzvProgramServices() {
+  ClearStage(TzvPointStage::Service);
+  FShow.reset();
+  // The profile's objects go before the services they were read with.
+  FinalizeGlobalOptions();
+  FinalizeFileMgr();
+  ClearStage(TzvPointStage::Settings);
+}
+
+void TzvProgramServices::FillStage(TzvPointStage Stage) {
+  for (const TzvRegistrationPoint& row : RegistrationMap()) {
+    if (row.Kind != TzvPointKind::Program || row.Stage != Stage || !row.Fill) continue;
+    row.Fill();
+    FFilled.push_back(&row);
+  }
+}
+
+void TzvProgramServices::ClearStage(TzvPointStage Stage) {
+  for (size_t i = FFilled.size(); i-- > 0;) {
+    if (FFilled[i]->Stage != Stage) continue;
+    if (FFilled[i]->Clear) FFilled[i]->Clear();
+    FFilled.erase(FFilled.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+}  // namespace zv

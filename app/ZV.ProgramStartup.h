@@ -1,0 +1,91 @@
+// The program's start-up object and its registration map.
+//
+// A lower layer that needs a service of a higher one declares a
+// registration point (a Register... function) and the program fills it at
+// start-up. RegistrationMap is the one list of every such point in the
+// tree, each with what fills it:
+// - Program rows are filled by TzvProgramServices itself, in the map's
+//   order (the settings rows before the show start-up, the service rows
+//   after it), and emptied in reverse when it goes;
+// - Startup rows are filled by a start-up object the program makes (the
+//   controls' start-up, the show start-up, the main window) or by a
+//   registration helper that those run; the row names which;
+// - Pending rows are points whose subsystem is not built yet: the row names
+//   the folder that will build it and the subject of the issue that fills
+//   it, and the start-up logs each once;
+// - NotStartup rows are functions of that name that are no start-up
+//   registration (per-object registries, test hooks), with the reason.
+// A program test starts TzvProgramServices, compares the map with the
+// Register... functions declared in the tree's headers and fails on a point
+// left out, on a Pending row whose folder is built, and on a row whose
+// point can be asked and is empty.
+//
+// Landing a service is a one-line change: its Pending row becomes a
+// Program row (Settings or Service) that registers it and takes it back.
+//
+// TzvProgramServices also writes the folder notice of the platform layer
+// (machine-wide folders the user may not write) to the log, once.
+//
+// Main thread only; one TzvProgramServices per process, made after the
+// windowing application, the controls' start-up and the library checks.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+class ThxShowStartup;
+
+enum class TzvPointKind { Program, Startup, Pending, NotStartup };
+// When a Program row is filled: before the show start-up (what the file
+// manager needs to load a profile) or after it.
+enum class TzvPointStage { Settings, Service };
+
+struct TzvRegistrationPoint {
+  TzvPointKind Kind = TzvPointKind::Program;
+  // The function ("RegisterVideoBackend", "ThxMessageDlg::RegisterDefaultCreateMethod")
+  // and the header that declares it, from the source root.
+  std::string Point, Header;
+  // Program: what is registered; Startup: what registers it; Pending: the
+  // folder that builds it; NotStartup: why it is none.
+  std::string By;
+  // Pending: the subject of the issue that fills it.
+  std::string Subject;
+  TzvPointStage Stage = TzvPointStage::Service;
+  std::function<void()> Fill, Clear;
+  // Whether the point holds something now; empty where the layer cannot be asked.
+  std::function<bool()> Filled;
+  // The name without its class ("RegisterDefaultCreateMethod").
+  std::string FunctionName() const;
+};
+
+const std::vector<TzvRegistrationPoint>& RegistrationMap();
+
+// The foundation's services, made first and freed last (before the windowing
+// application: the pre-check runs without one).
+class TzvFoundationServices {
+ public:
+  TzvFoundationServices();
+  ~TzvFoundationServices();
+  TzvFoundationServices(const TzvFoundationServices&) = delete;
+  TzvFoundationServices& operator=(const TzvFoundationServices&) = delete;
+};
+
+class TzvProgramServices {
+ public:
+  TzvProgramServices();
+  ~TzvProgramServices();
+  TzvProgramServices(const TzvProgramServices&) = delete;
+  TzvProgramServices& operator=(const TzvProgramServices&) = delete;
+
+ private:
+  void FillStage(TzvPointStage Stage);
+  void ClearStage(TzvPointStage Stage);
+  std::vector<const TzvRegistrationPoint*> FFilled;
+  std::unique_ptr<ThxShowStartup> FShow;
+};
+
+}  // namespace zv
