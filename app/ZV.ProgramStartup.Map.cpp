@@ -52,10 +52,13 @@ TzvRegistrationPoint Startup(const char* Point, const char* Header, const char* 
   return row;
 }
 
-TzvRegistrationPoint Pending(const char* Point, const char* Header, const char* Folder, const char* Subject) {
+// Where: the folder whose build brings the service ("web"), or the folder
+// and the unit that will implement it ("media:HX.PosterFrames"), for a
+// point whose folder is built already.
+TzvRegistrationPoint Pending(const char* Point, const char* Header, const char* Where, const char* Subject) {
   TzvRegistrationPoint row;
   row.Kind = TzvPointKind::Pending;
-  row.Point = Point, row.Header = Header, row.By = Folder, row.Subject = Subject;
+  row.Point = Point, row.Header = Header, row.By = Where, row.Subject = Subject;
   return row;
 }
 
@@ -76,10 +79,6 @@ constexpr char kLiveOutput[] = "RegisterLiveOutputStartup (row RegisterLiveOutpu
 constexpr char kMain[] = "the main window (TFormZevarinthalMain), while it exists";
 
 // Subjects of the issues that fill the pending points.
-constexpr char kMediaCore[] =
-    "Media core: opening media files with FFmpeg, stream decoders, sound and picture conversion, the renderer "
-    "message queue";
-constexpr char kPlayer[] = "Playing a media file: the FFmpeg player, its decode thread, the video renderer and the frame builder";
 constexpr char kPosterFrames[] = "Sound out, the player wrapper, subpictures, poster frames and media details";
 constexpr char kLiveInputs[] = "Live inputs: capture settings and formats, device lists, the NDI runtime and the NDI output";
 constexpr char kFeeds[] = "Live feeds in a slide: the feed player base, the filter base, V4L2 capture, DeckLink capture and NDI receive";
@@ -236,7 +235,7 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Startup("RegisterProfileDataCheck", "storage/ZV.DatabaseCheck.h", "row RegisterDatabaseCheck"),
       Startup("RegisterSongLabelKinds", "libraries/HX.WebBrowser.SongSelect.DLLFuncs.h",
               "row RegisterLabelKindFunctions"),
-      Startup("RegisterLiveOutputStartup", "output/ZV.LiveOutputServices.h", "row RegisterLiveOutputServices"),
+      Startup("RegisterLiveOutputStartup", "output/alerts/ZV.LiveOutputServices.h", "row RegisterLiveOutputServices"),
       Startup("RegisterTokenDataLookup", "model/ZV.SlideElementText.h", kLiveOutput),
       Startup("RegisterTokenDataRelease", "model/ZV.SlideElementText.h", kLiveOutput),
       Startup("RegisterPresentationTokenRows", "storage/ZV.PresentationsLoader.h", kLiveOutput),
@@ -250,18 +249,20 @@ std::vector<TzvRegistrationPoint> MakeMap() {
               "the shape utilities when linked (shapes/HX.Shape.DrawingML.Utils.cpp)"),
 
       // ---- Not built yet: each is filled by the issue named ---------------------
-      Pending("RegisterVideoBackend", "model/ZV.SlideElementVideo.h", "media", kPlayer),
-      Pending("RegisterMediaBitmapLoader", "model/ZV.SlideElementImage.h", "media", kMediaCore),
-      Pending("RegisterPosterFrameCache", "storage/ZV.FileBuilder6.h", "media", kPosterFrames),
-      Pending("ThxPresentationsRenderer::RegisterAirSendFactory", "render/ZV.PresentationsRenderer.h", "media",
+      Pending("RegisterVideoBackend", "model/ZV.SlideElementVideo.h", "media:HX.VideoPlayerWrapper", kPosterFrames),
+      Pending("RegisterMediaBitmapLoader", "model/ZV.SlideElementImage.h", "media:HX.PosterFrames", kPosterFrames),
+      Pending("RegisterPosterFrameCache", "storage/ZV.FileBuilder6.h", "media:HX.PosterFrames", kPosterFrames),
+      Pending("ThxPresentationsRenderer::RegisterAirSendFactory", "render/ZV.PresentationsRenderer.h", "media:HX.NewTekNDISend",
               kLiveInputs),
-      Pending("RegisterNDIFormatResolution", "app/main.h", "media", kLiveInputs),
-      Pending("RegisterFeedBackend", "model/ZV.SlideElementFeed.h", "media", kFeeds),
-      Pending("RegisterFeedTypeBitmap", "model/ZV.SlideElementFeed.h", "media", kFeeds),
-      Pending("RegisterDVDBackend", "model/ZV.SlideElementVideo.h", "dvd", kDVDPlayback),
-      Pending("RegisterDVDBookmarkFilter", "storage/ZV.PresentationsLoader.h", "dvd", kDVDClips),
-      Pending("RegisterOpticalDriveList", "platform/Platform.OpticalDrives.h", "dvd", kDVDClips),
-      Pending("RegisterAutoPlayCancelEntry", "app/Zevarinthal.h", "dvd", kDVDClips),
+      Pending("RegisterNDIFormatResolution", "app/main.h", "media:HX.NewTekFormat", kLiveInputs),
+      Pending("RegisterFeedBackend", "model/ZV.SlideElementFeed.h", "media:HX.FeedBasePlayer", kFeeds),
+      Pending("RegisterFeedTypeBitmap", "model/ZV.SlideElementFeed.h", "media:HX.FeedBasePlayer", kFeeds),
+      Pending("RegisterDVDBackend", "model/ZV.SlideElementVideo.h", "dvd:HX.FFmpeg.Decoder.DVD", kDVDPlayback),
+      Pending("RegisterFFmpegDVDDecoderFactory", "media/ffmpeg/HX.FFmpeg.Decoder.h", "dvd:HX.FFmpeg.Decoder.DVD",
+              kDVDPlayback),
+      Pending("RegisterDVDBookmarkFilter", "storage/ZV.PresentationsLoader.h", "dvd:HX.DVDUtils", kDVDClips),
+      Pending("RegisterOpticalDriveList", "platform/Platform.OpticalDrives.h", "dvd:HX.DVDListShared", kDVDClips),
+      Pending("RegisterAutoPlayCancelEntry", "app/Zevarinthal.h", "dvd:HX.AntiSpindownBase", kDVDClips),
       Pending("RegisterScriptureFlow", "storage/ZV.PresentationsLoader.h", "libraries/scripture", kBibles),
       Pending("RegisterBibleTranslationsMaker", "app/ZVform.Splash7.VCL.h", "libraries/scripture",
               kBibles),
@@ -277,8 +278,8 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Pending("RegisterPowerPointInfoReader", "storage/ZV.FileBuilder6.h", "powerpoint", kPowerPoint),
       Pending("RegisterPowerPointThumbnailExtractor", "libraries/schedule/ZVctrl.ScheduleSelector.h", "powerpoint",
               kPowerPoint),
-      Pending("RegisterRemoteDelegate", "libraries/schedule/ZVctrl.ScheduleSelector.h", "remote", kRemoteServer),
-      Pending("ThxPresentationsRenderer::RegisterRemoteStreamFactory", "render/ZV.PresentationsRenderer.h", "remote",
+      Pending("RegisterRemoteDelegate", "libraries/schedule/ZVctrl.ScheduleSelector.h", "remote:ZV.RemoteDelegate", kRemoteServer),
+      Pending("ThxPresentationsRenderer::RegisterRemoteStreamFactory", "render/ZV.PresentationsRenderer.h", "remote:ZV.RemoteStream",
               kRemoteServer),
       Pending("RegisterOutputWebFactory", "output/ZV.OutputWebView.h", "web", kBrowser),
       Pending("RegisterDemoContentFixes", "storage/ZV.ConvertData.h", "web/ui", kDemo),

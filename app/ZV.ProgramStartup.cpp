@@ -9,6 +9,7 @@
 #include "Platform.KnownFolders.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainServices.h"
+#include "ZV.MediaStartup.h"
 #include "ZV.Options.h"
 #include "ZV.ShowStartup.h"
 
@@ -52,9 +53,11 @@ TzvProgramServices::TzvProgramServices() {
   try {
     FillStage(TzvPointStage::Settings);
     FShow = std::make_unique<ThxShowStartup>(ShowOptions());
+    FMedia = std::make_unique<ThxMediaStartup>();
     FillStage(TzvPointStage::Service);
   } catch (...) {
     ClearStage(TzvPointStage::Service);
+    FMedia.reset();
     FShow.reset();
     FinalizeGlobalOptions();
     FinalizeFileMgr();
@@ -66,6 +69,7 @@ TzvProgramServices::TzvProgramServices() {
 
 TzvProgramServices::~TzvProgramServices() {
   ClearStage(TzvPointStage::Service);
+  FMedia.reset();
   FShow.reset();
   // The profile's objects go before the services they were read with.
   FinalizeGlobalOptions();

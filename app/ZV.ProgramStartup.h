@@ -38,6 +38,7 @@
 namespace zv {
 
 class ThxShowStartup;
+class ThxMediaStartup;
 
 enum class TzvPointKind { Program, Startup, Pending, NotStartup };
 // When a Program row is filled: before the show start-up (what the file
@@ -86,6 +87,10 @@ class TzvProgramServices {
   void ClearStage(TzvPointStage Stage);
   std::vector<const TzvRegistrationPoint*> FFilled;
   std::unique_ptr<ThxShowStartup> FShow;
+  // The media layer's start-up: made right after the show start-up and
+  // freed before it, so its background queue is drained while the show's
+  // services still stand.
+  std::unique_ptr<ThxMediaStartup> FMedia;
 };
 
 }  // namespace zv

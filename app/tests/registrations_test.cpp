@@ -112,8 +112,20 @@ TEST_F(RegistrationMap, PendingPointsNameTheirIssueAndWaitForAnUnbuiltFolder) {
     if (row.Kind != "pending") continue;
     ++pending;
     EXPECT_FALSE(row.Subject.empty()) << row.Point;
-    EXPECT_FALSE(fs::exists(test::SourceRoot() + "/" + row.By + "/CMakeLists.txt"))
-        << row.Point << ": " << row.By << "/ is built now, so the program must register its service";
+    const size_t colon = row.By.find(':');
+    if (colon == std::string::npos) {
+      EXPECT_FALSE(fs::exists(test::SourceRoot() + "/" + row.By + "/CMakeLists.txt"))
+          << row.Point << ": " << row.By << "/ is built now, so the program must register its service";
+    } else {
+      // The folder is built; the unit that implements the service is not, yet.
+      const std::string folder = test::SourceRoot() + "/" + row.By.substr(0, colon);
+      const std::string header = row.By.substr(colon + 1) + ".h";
+      bool found = false;
+      if (fs::exists(folder))
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+          found = found || entry.path().filename() == header;
+      EXPECT_FALSE(found) << row.Point << ": " << header << " is built now, so the program must register its service";
+    }
     std::cout << "pending: " << row.Point << " (" << row.Header << "): \"" << row.Subject << "\"\n";
   }
   EXPECT_GT(pending, 0);
