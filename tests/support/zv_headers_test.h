@@ -105,8 +105,10 @@ inline std::string RunCommand(const std::string& Command, int& Status) {
 
 // Runs the all-headers checks of Folder (relative to the source root, with
 // the public headers of its SubFolders) whose test source is
-// Folder/tests/headers_test.cpp.
-inline void CheckFolderHeaders(const std::string& Folder, const std::vector<std::string>& SubFolders = {}) {
+// Folder/tests/headers_test.cpp. A folder whose build compiles each header
+// alone already (a source per header) passes CompileAlone false.
+inline void CheckFolderHeaders(const std::string& Folder, const std::vector<std::string>& SubFolders = {},
+                               bool CompileAlone = true) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::path(SourceRoot()) / Folder;
   const fs::path source = folder / "tests" / "headers_test.cpp";
@@ -116,6 +118,7 @@ inline void CheckFolderHeaders(const std::string& Folder, const std::vector<std:
   ASSERT_FALSE(headers.empty()) << folder;
   const std::set<std::string> listed(included.begin(), included.end());
   for (const auto& h : headers) EXPECT_TRUE(listed.count(h)) << h << " is missing from " << source;
+  if (!CompileAlone) return;
 
   std::string command, directory;
   if (!CompileCommandOf(fs::weakly_canonical(source).string(), command, directory))
