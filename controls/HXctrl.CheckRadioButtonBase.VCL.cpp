@@ -10,8 +10,7 @@ TPoint StyleCheckFaceSize() {
   // The style's part size is a 96-dpi one; the theme answers at the screen's
   // pixels per inch, and the measure brings that to the control's.
   const TPoint face = ThxThemeButton::ElementSize(teButton, BP_CHECKBOX);
-  const double scale = GetScaleForDPI(ScreenLogPixels());
-  return TPoint(ScaleValue(face.X, scale), ScaleValue(face.Y, scale));
+  return TPoint(ScaleToScreen(face.X), ScaleToScreen(face.Y));
 }
 
 ThxCheckRadioButtonBase::ThxCheckRadioButtonBase(ThxComponent* AOwner) : ThxCustomButtonBase(AOwner) {

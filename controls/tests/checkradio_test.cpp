@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "HX.Screens.h"
 #include "HX.ThemeColors.h"
 #include "HXctrl.CheckBox.VCL.h"
 #include "HXctrl.RadioButton.VCL.h"
-#include "HX.Screens.h"
 #include "test_app.h"
 #include "zv_test_support.h"
 
