@@ -354,22 +354,24 @@ void TCustomCalendarEdit::UndoChanges() {
 // ---------------------------------------------------------------------------
 // Navigation
 
+// At the ends of the date range (January of year 1, December 9999) the
+// month stays, as the year does at year 1 and 9999.
 void TCustomCalendarEdit::PrevMonth() {
-  if (FMonth <= 1) {
+  if (FMonth > 1) {
+    SetMonthLow(static_cast<uint16_t>(FMonth - 1));
+  } else if (FYear > 1) {
     SetYearLow(static_cast<uint16_t>(FYear - 1));
     SetMonthLow(12);
-  } else {
-    SetMonthLow(static_cast<uint16_t>(FMonth - 1));
   }
   DoDateChanged();
 }
 
 void TCustomCalendarEdit::NextMonth() {
-  if (FMonth >= 12) {
+  if (FMonth < 12) {
+    SetMonthLow(static_cast<uint16_t>(FMonth + 1));
+  } else if (FYear < 9999) {
     SetYearLow(static_cast<uint16_t>(FYear + 1));
     SetMonthLow(1);
-  } else {
-    SetMonthLow(static_cast<uint16_t>(FMonth + 1));
   }
   DoDateChanged();
 }

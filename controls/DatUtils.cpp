@@ -30,6 +30,8 @@ TDateTime ShiftMonth(TDateTime Value, int Step) {
     month = 12;
     --year;
   }
+  // Past the ends of the date range (year 1 to 9999) the date stays.
+  if (year < 1 || year > 9999) return Value;
   const auto y = static_cast<uint16_t>(year), m = static_cast<uint16_t>(month);
   const uint16_t last = DaysInMonth(m, y);
   return EncodeDateKeepTime(y, m, date.Day > last ? last : date.Day, Value);

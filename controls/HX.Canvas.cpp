@@ -6,6 +6,7 @@
 
 #include "HX.Bitmap.VCL.h"
 #include "HX.SysUtils.h"
+#include "HX.ThemeColors.VCL.h"
 
 namespace zv {
 
@@ -293,7 +294,11 @@ void ApplyWidgetFontAndColors(QWidget& Widget, const TFont& Font, TColor Backgro
   Widget.setFont(Font.ToQFont());
   QPalette palette = Widget.palette();
   palette.setColor(QPalette::Base, ToQColor(Background));
-  palette.setColor(QPalette::Text, ToQColor(Font.Color));
+  // The font colour is the text of a working control; a disabled one shows
+  // the system's grey text, as a disabled edit does.
+  palette.setColor(QPalette::Active, QPalette::Text, ToQColor(Font.Color));
+  palette.setColor(QPalette::Inactive, QPalette::Text, ToQColor(Font.Color));
+  palette.setColor(QPalette::Disabled, QPalette::Text, ToQColor(SystemColor(COLOR_GRAYTEXT)));
   Widget.setPalette(palette);
 }
 

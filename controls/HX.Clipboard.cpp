@@ -19,8 +19,10 @@ class ThxClipboardQt : public IhxClipboard {
     const QString mime = MimeTypeOfDataType(DataType);
     if (mime.isEmpty() || EncodingOfDataType(DataType) == ThxTextEncoding::teUriList) return {};
     const QMimeData* data = Board() ? Board()->mimeData() : nullptr;
-    if (!data || !data->hasFormat(mime)) return {};
-    return DecodeDataTypeText(DataType, data->data(mime));
+    if (!data) return {};
+    if (data->hasFormat(mime)) return DecodeDataTypeText(DataType, data->data(mime));
+    if (OffersPlainTextOnly(DataType, *data)) return data->text().toStdU16String();
+    return {};
   }
 
   void SetAsString(ThxDataType DataType, const std::u16string& Value) override {
@@ -42,10 +44,16 @@ class ThxClipboardQt : public IhxClipboard {
   bool IsValidType(ThxDataType DataType) override {
     const QString mime = MimeTypeOfDataType(DataType);
     const QMimeData* data = Board() ? Board()->mimeData() : nullptr;
-    return !mime.isEmpty() && data && data->hasFormat(mime);
+    return !mime.isEmpty() && data && (data->hasFormat(mime) || OffersPlainTextOnly(DataType, *data));
   }
 
  private:
+  // Other programs offer their text as plain text, not in the 8-bit type
+  // this program writes: that type reads the plain text, as Windows makes
+  // it from the UTF-16 text.
+  static bool OffersPlainTextOnly(ThxDataType DataType, const QMimeData& Data) {
+    return DataType == DataTypeText && Data.hasText();
+  }
   static QClipboard* Board() { return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr; }
   bool FEmptied = false;
   std::map<QString, QByteArray> FFormats;

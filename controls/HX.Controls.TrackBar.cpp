@@ -2,14 +2,39 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QWidget>
 
 #include "HX.Canvas.h"
+#include "HX.DPIHelper.VCL.h"
 
 namespace zv {
+
+// The system's slider metrics at the bar's scale: its thumb and groove grow
+// with the text, as every other part of the controls does.
+class ZvScaledSliderStyle : public QProxyStyle {
+ public:
+  explicit ZvScaledSliderStyle(const TTrackBar* Owner) : FOwner(Owner) {}
+  void Detach() { FOwner = nullptr; }
+  int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override {
+    const int value = QProxyStyle::pixelMetric(Metric, Option, Widget);
+    switch (Metric) {
+      case PM_SliderThickness:
+      case PM_SliderLength:
+      case PM_SliderControlThickness:
+      case PM_SliderTickmarkOffset:
+        return FOwner ? ScaleForControl(FOwner, value) : value;
+      default:
+        return value;
+    }
+  }
+
+ private:
+  const TTrackBar* FOwner;
+};
 
 class ZvTrackBarSlider : public QSlider {
  public:
@@ -38,7 +63,10 @@ class ZvTrackBarSlider : public QSlider {
 };
 
 TTrackBar::TTrackBar(ThxComponent* AOwner)
-    : ThxWinControl(AOwner), FSlider(std::make_unique<ZvTrackBarSlider>(this)) {
+    : ThxWinControl(AOwner),
+      FSliderStyle(std::make_unique<ZvScaledSliderStyle>(this)),
+      FSlider(std::make_unique<ZvTrackBarSlider>(this)) {
+  FSlider->setStyle(FSliderStyle.get());
   SetTabStop(true);
   SetBounds(0, 0, 150, 45);
   ApplySettings();
@@ -47,6 +75,7 @@ TTrackBar::TTrackBar(ThxComponent* AOwner)
 TTrackBar::~TTrackBar() {
   Destroying();
   FSlider->Detach();
+  FSliderStyle->Detach();
 }
 
 int TTrackBar::Min() const { return FSlider->minimum(); }

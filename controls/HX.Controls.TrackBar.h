@@ -37,6 +37,7 @@ enum : uint32_t {
 };
 
 class ZvTrackBarSlider;
+class ZvScaledSliderStyle;
 
 class TTrackBar : public ThxWinControl {
  public:
@@ -84,6 +85,8 @@ class TTrackBar : public ThxWinControl {
   void ForwardMouse(const TMessage& Message);
   void ApplySettings();
 
+  // The slider's style outlives the slider, which uses it to the end.
+  std::unique_ptr<ZvScaledSliderStyle> FSliderStyle;
   std::unique_ptr<ZvTrackBarSlider> FSlider;
   int FLineSize = 1;
   int FPageSize = 2;

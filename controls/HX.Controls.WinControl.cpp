@@ -29,7 +29,9 @@ TShiftState KeyboardShiftState();
 
 ZvControlWidget::ZvControlWidget(ThxWinControl* Control, QWidget* Parent) : QWidget(Parent), FControl(Control) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setFocusPolicy(Qt::StrongFocus);
+  // Not a tab stop yet: focused in code, by the keys or by itself, never by
+  // Qt for a click.
+  setFocusPolicy(Qt::TabFocus);
   setMouseTracking(true);
 }
 
@@ -136,8 +138,11 @@ bool ZvControlWidget::focusNextPrevChild(bool next) {
   if (!FControl) return QWidget::focusNextPrevChild(next);
   ThxWinControl* top = FControl;
   while (top->Parent()) top = top->Parent();
-  top->SelectNext(FControl, next, true);
-  return true;
+  // A window being disabled hands its focus on; with nowhere to go, Qt
+  // clears the focus instead of leaving it on the disabled window.
+  ThxWinControl* target = top->FindNextControl(FControl, next, true);
+  if (target) target->SetFocus();
+  return target || isEnabled();
 }
 
 void ZvControlWidget::resizeEvent(QResizeEvent*) {
@@ -205,8 +210,16 @@ void ThxWinControl::InsertControl(ThxControl* AControl) {
   AControl->FParent = this;
   FControls.push_back(AControl);
   if (auto* win = dynamic_cast<ThxWinControl*>(AControl)) FTabList.push_back(win);
-  if (AControl->FParentFont) AControl->FFont = Font();
-  if (AControl->FParentColor) AControl->FColor = Color();
+  // A control that takes its parent's font or colour hears of it, as of any
+  // other change: a window of its own (an edit's text, say) shows it only then.
+  if (AControl->FParentFont && !(AControl->FFont == Font())) {
+    AControl->FFont = Font();
+    AControl->Perform(CM_FONTCHANGED);
+  }
+  if (AControl->FParentColor && AControl->FColor != Color()) {
+    AControl->FColor = Color();
+    AControl->Perform(CM_COLORCHANGED);
+  }
   AControl->UpdateAnchorRules();
   if (AControl->Align() != alNone) Realign();
   AControl->Invalidate();
@@ -565,6 +578,12 @@ void ThxWinControl::SetTabOrder(int Value) {
   if (Value < 0) Value = 0;
   if (Value > static_cast<int>(list.size())) Value = static_cast<int>(list.size());
   list.insert(list.begin() + Value, this);
+}
+
+void ThxWinControl::SetTabStop(bool Value) {
+  FTabStop = Value;
+  // A control that takes no focus at all (Qt::NoFocus) keeps that.
+  if (FWidget && FWidget->focusPolicy() != Qt::NoFocus) FWidget->setFocusPolicy(Value ? Qt::StrongFocus : Qt::TabFocus);
 }
 
 bool ThxWinControl::CanFocus() const {

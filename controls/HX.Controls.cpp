@@ -377,6 +377,9 @@ void ThxControl::BringToFront() {
 void ThxControl::SetEnabled(bool Value) {
   if (FEnabled == Value) return;
   FEnabled = Value;
+  // The window follows before the handlers run: they see it as it now is,
+  // and a focused window has handed the focus on to an enabled one.
+  if (QWidget* w = IsWindowed() ? static_cast<ThxWinControl*>(this)->FWidget : nullptr) w->setEnabled(Value);
   Perform(CM_ENABLEDCHANGED);
   Invalidate();
 }

@@ -206,6 +206,8 @@ class ThxControl : public ThxComponent {
   // Visible and every parent visible.
   bool Showing() const;
   bool Enabled() const { return FEnabled; }
+  // A windowed control's window follows, so that a disabled control and
+  // every window inside it take no mouse, keys or focus.
   virtual void SetEnabled(bool Value);
 
   const TFont& Font() const { return FFont; }
@@ -339,7 +341,11 @@ class ThxWinControl : public ThxControl {
   int TabOrder() const;
   void SetTabOrder(int Value);
   bool TabStop() const { return FTabStop; }
-  void SetTabStop(bool Value) { FTabStop = Value; }
+  // Only a tab stop takes the focus from a click, as in the VCL (a control
+  // that wants it otherwise takes it itself on the press): a click on a
+  // container, or on a disabled child, which Qt hands to its nearest
+  // enabled parent, leaves the focus where it was.
+  void SetTabStop(bool Value);
   bool CanFocus() const;
   bool Focused() const;
   void SetFocus();

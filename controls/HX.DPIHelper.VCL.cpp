@@ -112,7 +112,7 @@ int GetSystemMetrics(int Index) {
   if (it == metrics.end()) return 0;
   // Borders stay one pixel at every scale, as Windows keeps them.
   if (it->second == 1) return 1;
-  return ScaleByTextHeights(it->second, 96, ScreenLogPixels());
+  return ScaleToScreen(it->second);
 }
 
 int GetSystemMetricsForControl(const ThxControl* Control, int Index) {
@@ -122,6 +122,8 @@ int GetSystemMetricsForControl(const ThxControl* Control, int Index) {
 int ScaleMetricForWindow(HWND Window, int Value) {
   return ScaleByTextHeights(Value, ScreenLogPixels(), GetDPIForWindowHandle(Window));
 }
+
+int ScaleToScreen(int Value) { return ScaleByTextHeights(Value, 96, ScreenLogPixels()); }
 
 void ScaleChildren(ThxWinControl* Control, int M, int D, int LastPPI, int PPI) {
   Control->DisableAlign();

@@ -54,6 +54,9 @@ int UnscaleForControl(const ThxControl* Control, int Value);
 int GetSystemMetrics(int Index);
 int GetSystemMetricsForControl(const ThxControl* Control, int Index);
 int ScaleMetricForWindow(HWND Window, int Value);
+// A length given at 96 dpi (our styles' part sizes) at the screen's logical
+// pixels per inch, where system metrics and the style's sizes are measured.
+int ScaleToScreen(int Value);
 
 // Alignment held while every child takes ChangeScale(M, D); then the fonts.
 void ScaleChildren(ThxWinControl* Control, int M, int D, int LastPPI, int PPI);

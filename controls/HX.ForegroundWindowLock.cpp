@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace zv {
@@ -39,9 +40,16 @@ void ThxForegroundWindowLock::Init() {
   if (!g_state) g_state = std::make_unique<LockState>();
 }
 
+namespace {
+void CloseDisplay();
+}  // namespace
+
 void ThxForegroundWindowLock::DeInit() {
-  std::lock_guard<std::mutex> guard(g_lock);
-  g_state.reset();
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_state.reset();
+  }
+  CloseDisplay();
 }
 
 void ThxForegroundWindowLock::AddLock(ProcessID Process) {
@@ -88,7 +96,8 @@ void ThxForegroundWindowLock::EnterDeactivateLock() {
 
 void ThxForegroundWindowLock::LeaveDeactivateLock() {
   std::lock_guard<std::mutex> guard(g_lock);
-  if (g_state) --g_state->DeactivateLocks;
+  // An unmatched leave does not take a later enter's lock away.
+  if (g_state && g_state->DeactivateLocks > 0) --g_state->DeactivateLocks;
 }
 
 bool ThxForegroundWindowLock::IsDeactivateLock() {
@@ -98,14 +107,36 @@ bool ThxForegroundWindowLock::IsDeactivateLock() {
 
 namespace {
 
+// One connection to the display of $DISPLAY for every query (made on the
+// first, made again when $DISPLAY names another display or the connection
+// broke), so that a check on each activation costs a round trip and not a
+// connection. Its own lock: the queries run outside the state's.
+std::mutex g_displayLock;
+xcb_connection_t* g_display = nullptr;
+std::string g_displayName;
+
+void CloseDisplayLocked() {
+  if (g_display) xcb_disconnect(g_display);
+  g_display = nullptr;
+  g_displayName.clear();
+}
+
+xcb_connection_t* DisplayLocked() {
+  const char* name = std::getenv("DISPLAY");
+  const std::string wanted = name ? name : "";
+  if (g_display && (wanted != g_displayName || xcb_connection_has_error(g_display))) CloseDisplayLocked();
+  if (!g_display && !wanted.empty()) {
+    g_display = xcb_connect(wanted.c_str(), nullptr);
+    g_displayName = wanted;
+    if (xcb_connection_has_error(g_display)) CloseDisplayLocked();
+  }
+  return g_display;
+}
+
 // The first 32-bit value of a property of a window (the root window when
 // Window is 0) on the display of $DISPLAY; false when there is none.
-bool ReadCardinalProperty(uint64_t Window, const char* Name, uint32_t Type, uint32_t& Value) {
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  if (!c || xcb_connection_has_error(c)) {
-    if (c) xcb_disconnect(c);
-    return false;
-  }
+bool ReadCardinalPropertyOn(xcb_connection_t* c, uint64_t Window, const char* Name, uint32_t Type,
+                            uint32_t& Value) {
   bool found = false;
   xcb_window_t window = static_cast<xcb_window_t>(Window);
   if (window == 0) {
@@ -124,8 +155,24 @@ bool ReadCardinalProperty(uint64_t Window, const char* Name, uint32_t Type, uint
     free(prop);
   }
   free(atom);
-  xcb_disconnect(c);
   return found;
+}
+
+bool ReadCardinalProperty(uint64_t Window, const char* Name, uint32_t Type, uint32_t& Value) {
+  std::lock_guard<std::mutex> guard(g_displayLock);
+  xcb_connection_t* c = DisplayLocked();
+  if (!c) return false;
+  if (ReadCardinalPropertyOn(c, Window, Name, Type, Value)) return true;
+  if (!xcb_connection_has_error(c)) return false;
+  // The server went (a display of the same name may have come since): once more on a new connection.
+  CloseDisplayLocked();
+  c = DisplayLocked();
+  return c && ReadCardinalPropertyOn(c, Window, Name, Type, Value);
+}
+
+void CloseDisplay() {
+  std::lock_guard<std::mutex> guard(g_displayLock);
+  CloseDisplayLocked();
 }
 
 }  // namespace

@@ -408,4 +408,19 @@ void AppendPopupMenu(QMenu* Menu, QMenu* Other) {
   CopyActions(Menu, Other);
 }
 
+char16_t AcceleratorOf(const std::u16string& Caption) {
+  for (size_t i = 0; i + 1 < Caption.size(); ++i) {
+    if (Caption[i] != u'&') continue;
+    if (Caption[i + 1] != u'&') return Caption[i + 1];
+    ++i;
+  }
+  return 0;
+}
+
+bool IsAccel(char16_t Key, const std::u16string& Caption) {
+  const auto upper = [](char16_t C) { return C >= u'a' && C <= u'z' ? static_cast<char16_t>(C - 32) : C; };
+  const char16_t accel = AcceleratorOf(Caption);
+  return accel != 0 && upper(accel) == upper(Key);
+}
+
 }  // namespace zv

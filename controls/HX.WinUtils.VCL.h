@@ -88,6 +88,12 @@ void SendToAllChildren(ThxControl* Control, uint32_t Msg, WPARAM WParam, LPARAM 
 bool BroadcastToWinControls(ThxWinControl* Control, uint32_t Msg, WPARAM WParam, LPARAM LParam);
 
 bool IsControlShowing(ThxControl* Control);
+
+// The accelerator of a caption: the character after a single "&" ("&&" is
+// an ampersand); 0 without one. IsAccel: Key is it, ASCII letters in
+// either case.
+char16_t AcceleratorOf(const std::u16string& Caption);
+bool IsAccel(char16_t Key, const std::u16string& Caption);
 int ControlOuterWidth(ThxControl* Control);
 int ControlOuterHeight(ThxControl* Control);
 int ControlOuterRight(ThxControl* Control);

@@ -32,7 +32,9 @@ void ThxThemeButton::PaintState(const ThxThemeState& State, bool BackgroundOnly)
   const TPoint natural = ElementSize(FThemedElement, FThemePart);
   if (!FStretch && natural.X > 0 && natural.Y > 0) {
     const HWND wnd = HandleAllocated() ? Handle() : 0;
-    const int w = ScaleMetricForWindow(wnd, natural.X), h = ScaleMetricForWindow(wnd, natural.Y);
+    // The 96-dpi size at the screen's pixels per inch, as the style answers, then at the window's.
+    const int w = ScaleMetricForWindow(wnd, ScaleToScreen(natural.X));
+    const int h = ScaleMetricForWindow(wnd, ScaleToScreen(natural.Y));
     if (w <= FPaintRect.Width() && h <= FPaintRect.Height()) {
       FPaintRect.Left += (FPaintRect.Width() - w) / 2;
       FPaintRect.Top += (FPaintRect.Height() - h) / 2;

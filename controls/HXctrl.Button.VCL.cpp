@@ -41,16 +41,6 @@ std::u16string StripAccelerator(const std::u16string& S) {
   return out;
 }
 
-// The accelerator character of a caption, 0 without one.
-char16_t AcceleratorOf(const std::u16string& S) {
-  for (size_t i = 0; i + 1 < S.size(); ++i) {
-    if (S[i] != u'&') continue;
-    if (S[i + 1] != u'&') return S[i + 1];
-    ++i;
-  }
-  return 0;
-}
-
 void OffsetRect(TRect& R, int DX, int DY) {
   R.Left += DX;
   R.Right += DX;
@@ -64,8 +54,6 @@ void InflateRect(TRect& R, int DX, int DY) {
   R.Top -= DY;
   R.Bottom += DY;
 }
-
-char16_t UpperAscii(char16_t C) { return C >= u'a' && C <= u'z' ? static_cast<char16_t>(C - 32) : C; }
 
 }  // namespace
 
@@ -445,8 +433,7 @@ void ThxCustomButtonBase::UpdateHotState() {
 // Keyboard
 
 bool ThxCustomButtonBase::DialogChar(char16_t Key) {
-  const char16_t accel = AcceleratorOf(FCaption);
-  if (accel == 0 || UpperAscii(accel) != UpperAscii(Key)) return false;
+  if (!IsAccel(Key, FCaption)) return false;
   if (!Enabled() || !Visible() || !Parent() || !Parent()->Showing()) return false;
   if (FWantFocus && CanFocus()) {
     SetFocus();

@@ -7,8 +7,10 @@
 namespace zv {
 
 TPoint StyleCheckFaceSize() {
+  // The style's part size is a 96-dpi one; the theme answers at the screen's
+  // pixels per inch, and the measure brings that to the control's.
   const TPoint face = ThxThemeButton::ElementSize(teButton, BP_CHECKBOX);
-  return TPoint(ScaleMetricForWindow(0, face.X), ScaleMetricForWindow(0, face.Y));
+  return TPoint(ScaleToScreen(face.X), ScaleToScreen(face.Y));
 }
 
 ThxCheckRadioButtonBase::ThxCheckRadioButtonBase(ThxComponent* AOwner) : ThxCustomButtonBase(AOwner) {
@@ -63,18 +65,23 @@ void ThxCheckRadioButtonBase::ApplyAutoWidth() {
   if (FAutoSize && !Loading() && HandleAllocated()) SetBounds(Left(), Top(), Width(), Height());
 }
 
+// The check is measured again wherever the DPI may have changed, with or
+// without the automatic width: the glyph is drawn at the measured size.
 void ThxCheckRadioButtonBase::CreateWnd() {
   ThxCustomButtonBase::CreateWnd();
+  MeasureCheck();
   ApplyAutoWidth();
 }
 
 void ThxCheckRadioButtonBase::DoThemeChanged() {
   ThxCustomButtonBase::DoThemeChanged();
+  if (HandleAllocated()) MeasureCheck();
   ApplyAutoWidth();
 }
 
 void ThxCheckRadioButtonBase::ChangeScale(int M, int D) {
   ThxCustomButtonBase::ChangeScale(M, D);
+  if (HandleAllocated()) MeasureCheck();
   ApplyAutoWidth();
 }
 

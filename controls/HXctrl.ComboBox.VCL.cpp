@@ -314,7 +314,9 @@ bool ThxComboBox::DoDropDown() {
   FListBox->SetParent(panel);
   FListBox->SetAlign(alClient);
   FListBox->SetStyle(FListBoxStyle);
-  FListBox->SetItemHeight(static_cast<int>(std::nearbyint(scale * FItemHeight)));
+  // Built at 96 dpi as the width below: the popup scales itself, and the
+  // list's rows with it, onto the monitor it opens on.
+  FListBox->SetItemHeight(FItemHeight);
   FListBox->SetParentColor(true);
   FListBox->SetParentFont(true);
   FListBox->SetSorted(FSorted);

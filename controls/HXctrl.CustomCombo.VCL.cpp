@@ -1,6 +1,7 @@
 #include "HXctrl.CustomCombo.VCL.h"
 
 #include <QLineEdit>
+#include <QValidator>
 #include <algorithm>
 #include <cmath>
 
@@ -61,6 +62,7 @@ void ThxCustomCombo::CreateEditor() {
   FEditor->SetReadOnly(FReadOnly);
   FEditor->SetAllowEditing(true);
   FEditor->SetParentColor(false);
+  ApplyEditorInput();
   PlaceEditor();
   ApplyTabOrder();
 }
@@ -131,7 +133,61 @@ void ThxCustomCombo::SetReadOnly(bool Value) {
   if (FEditor) FEditor->SetReadOnly(Value);
 }
 
-void ThxCustomCombo::SetCharCase(TEditCharCase Value) { FCharCase = Value; }
+namespace {
+
+// The inner edit's input: upper- or lower-cased, and refused when it holds
+// anything but digits with NumbersOnly. Qt runs it on every change of the
+// text, typed, pasted or set.
+class ZvComboInputValidator : public QValidator {
+ public:
+  ZvComboInputValidator(TEditCharCase CharCase, bool NumbersOnly, QObject* Parent)
+      : QValidator(Parent), FCharCase(CharCase), FNumbersOnly(NumbersOnly) {}
+  State validate(QString& Input, int&) const override {
+    if (FNumbersOnly)
+      for (QChar c : Input)
+        if (!c.isDigit()) return Invalid;
+    if (FCharCase == ecUpperCase) Input = Input.toUpper();
+    else if (FCharCase == ecLowerCase) Input = Input.toLower();
+    return Acceptable;
+  }
+
+ private:
+  TEditCharCase FCharCase;
+  bool FNumbersOnly;
+};
+
+}  // namespace
+
+void ThxCustomCombo::SetCharCase(TEditCharCase Value) {
+  FCharCase = Value;
+  ApplyEditorInput();
+}
+
+void ThxCustomCombo::SetNumbersOnly(bool Value) {
+  FNumbersOnly = Value;
+  ApplyEditorInput();
+}
+
+char16_t ThxCustomCombo::FilterTypedChar(char16_t Key) const {
+  if (FNumbersOnly && !QChar(Key).isDigit()) return 0;
+  if (FCharCase == ecUpperCase) return QChar(Key).toUpper().unicode();
+  if (FCharCase == ecLowerCase) return QChar(Key).toLower().unicode();
+  return Key;
+}
+
+void ThxCustomCombo::ApplyEditorInput() {
+  if (!FEditor) return;
+  QLineEdit* edit = FEditor->EditWidget();
+  const QValidator* old = edit->validator();
+  edit->setValidator(FCharCase == ecNormal && !FNumbersOnly
+                         ? nullptr
+                         : new ZvComboInputValidator(FCharCase, FNumbersOnly, edit));
+  delete old;
+  // The text already there takes the case, as the edit's own style would.
+  const QString text = QString::fromStdU16String(FEditor->Text());
+  if (FCharCase == ecUpperCase) FEditor->SetTextNoChange(text.toUpper().toStdU16String());
+  if (FCharCase == ecLowerCase) FEditor->SetTextNoChange(text.toLower().toStdU16String());
+}
 
 void ThxCustomCombo::SetComboTabOrder(int Value) {
   FTabOrder = Value;
@@ -433,6 +489,9 @@ void ThxCustomComboEdit::KeyUp(uint16_t& Key, TShiftState Shift) {
 
 void ThxCustomComboEdit::KeyPress(char16_t& Key) {
   if (FCombo->OnKeyPress) FCombo->OnKeyPress(FCombo, Key);
+  // Typed characters are written by the cell editing, not by the line
+  // edit: the combo's input rules apply here (its validator covers pastes).
+  if (Key >= 32) Key = FCombo->FilterTypedChar(Key);
   if (Key != 0) ThxCustomIncEdit::KeyPress(Key);
 }
 

@@ -60,7 +60,8 @@ class ThxCustomCombo : public ThxCustomControlState {
   TEditCharCase CharCase() const { return FCharCase; }
   void SetCharCase(TEditCharCase Value);
   bool NumbersOnly() const { return FNumbersOnly; }
-  void SetNumbersOnly(bool Value) { FNumbersOnly = Value; }
+  // Only digits are taken into the inner edit (typed or pasted).
+  void SetNumbersOnly(bool Value);
   int ComboTabOrder() const { return FTabOrder; }
   void SetComboTabOrder(int Value);
   bool ComboTabStop() const { return FTabStop; }
@@ -127,6 +128,10 @@ class ThxCustomCombo : public ThxCustomControlState {
   void ApplyAutoSize();
   void ApplyTabOrder();
   void UpdateButtonRect();
+  // The inner edit's letter case and digits-only input follow CharCase and NumbersOnly.
+  void ApplyEditorInput();
+  // A character typed into the inner edit by those rules; 0 when refused.
+  char16_t FilterTypedChar(char16_t Key) const;
 
   bool FAutoSize = true;
   TRect FButtonRect;

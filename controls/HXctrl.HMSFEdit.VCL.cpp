@@ -1,5 +1,7 @@
 #include "HXctrl.HMSFEdit.VCL.h"
 
+#include <algorithm>
+
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 
@@ -76,7 +78,7 @@ void ThxHMSFEdit::SetFPS(int Value) {
 }
 
 void ThxHMSFEdit::EnforceMaximum() {
-  if (FMediaTime > FMaxMediaTime) SetMediaTime(FMaxMediaTime);
+  if (FMediaTime > ShownMaxMediaTime()) SetMediaTime(ShownMaxMediaTime());
 }
 
 void ThxHMSFEdit::SetMaxMediaTime(int64_t Value) {
@@ -84,10 +86,16 @@ void ThxHMSFEdit::SetMaxMediaTime(int64_t Value) {
   EnforceMaximum();
 }
 
+int64_t ThxHMSFEdit::ShownMaxMediaTime() const {
+  // Two digits a field: 99:59:59 and the last frame.
+  return std::min(FMaxMediaTime,
+                  HoursToTicks(99) + MinutesToTicks(59) + SecondsToTicks(59) + FramesToTicks(FFPS, FFPS - 1));
+}
+
 void ThxHMSFEdit::SetMediaTime(int64_t Value) {
   {
     ThxFixTimeLock lock(FLockFixTime);
-    if (Value > FMaxMediaTime) Value = FMaxMediaTime;
+    if (Value > ShownMaxMediaTime()) Value = ShownMaxMediaTime();
     if (Value < 0) Value = 0;
     FMediaTime = Value;
     uint16_t h, m, s, f;
@@ -109,8 +117,10 @@ int64_t ThxHMSFEdit::FieldTicks(const ThxTimeFieldEdit* Field, int64_t Count) co
 
 bool ThxHMSFEdit::MoveValue(ThxTimeFieldEdit* Field, int64_t Difference) {
   const int64_t value = FMediaTime + FieldTicks(Field, Difference);
-  if (value > FMaxMediaTime) {
-    SetMediaTime(FMaxMediaTime);
+  // Past either end (a frame's ticks are rounded, so taking the frames away
+  // can go below zero): the end, and the fields show it.
+  if (value > ShownMaxMediaTime() || value < 0) {
+    SetMediaTime(value < 0 ? 0 : ShownMaxMediaTime());
     return true;
   }
   FMediaTime = value;

@@ -65,6 +65,8 @@ class ThxHMSFEdit : public ThxTimeFieldsOwner {
 
  private:
   int64_t FieldTicks(const ThxTimeFieldEdit* Field, int64_t Count) const;
+  // MaxMediaTime, or less when the fields' two digits cannot show it.
+  int64_t ShownMaxMediaTime() const;
   void EnforceMaximum();
 
   int FFPS = 1000;

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -28,7 +29,6 @@
 #include "HX.HeaderColumnTypes.h"
 #include "HXctrl.Controls.VCL.h"
 
-class QMenu;
 
 namespace zv {
 

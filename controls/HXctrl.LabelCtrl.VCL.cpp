@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include "HX.WinUtils.VCL.h"
+
 namespace zv {
 
 namespace {
@@ -23,12 +25,12 @@ void AppendCodePoint(std::u16string& Out, uint32_t Code) {
 bool IsDigit(char16_t C) { return C >= u'0' && C <= u'9'; }
 
 // The size a text takes in a font, lines split at line breaks.
-TRect MeasureText(const TFont& Font, const std::u16string& Text) {
+TRect MeasureText(const TFont& Font, const std::u16string& Text, uint32_t Flags = DT_NOPREFIX) {
   QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
   ThxCanvas canvas(probe);
   canvas.Font = Font;
   TRect r(0, 0, 0, 0);
-  canvas.DrawText(Text.empty() ? u" " : Text, r, DT_CALCRECT | DT_NOPREFIX);
+  canvas.DrawText(Text.empty() ? u" " : Text, r, DT_CALCRECT | Flags);
   if (Text.empty()) r.Right = r.Left;
   return r;
 }
@@ -100,9 +102,30 @@ void ThxLabel::SetAutoSize(bool Value) {
 void ThxLabel::AdjustBounds() {
   if (!FAutoSizeOn || InState(csLoading) || FAdjusting) return;
   FAdjusting = true;
-  const TRect r = MeasureText(Font(), FText);
+  const TRect r = MeasureText(Font(), FText, TextFlags());
   SetBounds(Left(), Top(), r.Width(), r.Height());
   FAdjusting = false;
+}
+
+uint32_t ThxLabel::TextFlags() const { return FShowAccelChar ? 0 : DT_NOPREFIX; }
+
+void ThxLabel::SetShowAccelChar(bool Value) {
+  if (FShowAccelChar == Value) return;
+  FShowAccelChar = Value;
+  AdjustBounds();
+  Invalidate();
+}
+
+void ThxLabel::SetFocusControl(ThxWinControl* Value) {
+  if (FFocusControl == Value) return;
+  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void ThxLabel::Notification(ThxComponent* AComponent, TOperation Operation) {
+  ThxControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
 }
 
 void ThxLabel::Resize() {
@@ -111,6 +134,12 @@ void ThxLabel::Resize() {
 }
 
 void ThxLabel::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_DIALOGCHAR && FFocusControl && Enabled() && FShowAccelChar &&
+      IsAccel(static_cast<char16_t>(Message.WParam), FText) && FFocusControl->CanFocus()) {
+    FFocusControl->SetFocus();
+    Message.Result = 1;
+    return;
+  }
   ThxControl::WndProc(Message);
   if (Message.Msg == CM_FONTCHANGED) AdjustBounds();
 }
@@ -124,7 +153,7 @@ void ThxLabel::Paint(ThxCanvas& Canvas) {
   }
   Canvas.Brush.Style = bsClear;
   Canvas.Font = Font();
-  Canvas.DrawText(FText, r, DT_NOPREFIX | DT_LEFT | DT_TOP);
+  Canvas.DrawText(FText, r, TextFlags() | DT_LEFT | DT_TOP);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 // kept as one line of text can hold line breaks and any character; the raw
 // caption is kept and converted again whenever the option changes.
 // ThxStaticText is the windowed label; both keep their auto-size after
-// every move or resize of their window.
+// every move or resize of their window. A label shows its caption's
+// accelerator underlined (ShowAccelChar, on by default; "&&" is an
+// ampersand), and the accelerator focuses its FocusControl.
 //
 // Guarantees: the conversion never produces an invalid UTF-16 string: a
 // code above U+10FFFF, a surrogate code or a digit run too long for a code
@@ -40,6 +42,12 @@ class ThxLabel : public ThxControl {
   void SetAutoSize(bool Value);
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value) { FTransparent = Value; Invalidate(); }
+  bool ShowAccelChar() const { return FShowAccelChar; }
+  void SetShowAccelChar(bool Value);
+  // The control the caption's accelerator focuses (not owned; forgotten when freed).
+  ThxWinControl* FocusControl() const { return FFocusControl; }
+  void SetFocusControl(ThxWinControl* Value);
+  void Notification(ThxComponent* AComponent, TOperation Operation) override;
   // Sizes the label to its text (with AutoSize).
   void AdjustBounds();
 
@@ -49,6 +57,7 @@ class ThxLabel : public ThxControl {
 
  private:
   void ShowText();
+  uint32_t TextFlags() const;
   bool FAdjusting = false;
 
   std::u16string FCaption;
@@ -56,6 +65,8 @@ class ThxLabel : public ThxControl {
   std::u16string FText;
   bool FAutoSizeOn = true;
   bool FTransparent = false;
+  bool FShowAccelChar = true;
+  ThxWinControl* FFocusControl = nullptr;
 };
 
 // The windowed label.

@@ -1,5 +1,7 @@
 #include "HXctrl.ListBox.VCL.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <chrono>
 
@@ -29,6 +31,7 @@ uint32_t GetTickCount() {
 void SetTickCountSource(std::function<uint32_t()> Source) { TickSource() = std::move(Source); }
 
 bool IsVirtualListStyle(TListBoxStyle Style) { return Style == lbVirtual || Style == lbVirtualOwnerDraw; }
+bool IsOwnerDrawListStyle(TListBoxStyle Style) { return Style != lbStandard && Style != lbVirtual; }
 
 int FindItemByPrefixOrdinal(const std::vector<std::u16string>& Items, std::u16string_view Prefix) {
   for (size_t i = 0; i < Items.size(); ++i) {
@@ -137,6 +140,16 @@ void TCustomListBox::SetTopIndex(int Value) {
   Invalidate();
 }
 
+int TCustomListBox::ItemHeight() const {
+  if (IsOwnerDrawListStyle(FStyle)) return FItemHeight;
+  return std::max(1, QFontMetrics(Font().ToQFont()).height());
+}
+
+void TCustomListBox::ChangeScale(int M, int D) {
+  if (M != D && D != 0) FItemHeight = std::max(1, MulDivRound(FItemHeight, M, D));
+  ThxWinControl::ChangeScale(M, D);
+}
+
 void TCustomListBox::SetItemHeight(int Value) {
   if (Value <= 0 || FItemHeight == Value) return;
   FItemHeight = Value;
@@ -162,18 +175,19 @@ void TCustomListBox::SetSorted(bool Value) {
   Invalidate();
 }
 
-int TCustomListBox::VisibleRows() const { return std::max(1, ClientHeight() / std::max(FItemHeight, 1)); }
+int TCustomListBox::VisibleRows() const { return std::max(1, ClientHeight() / ItemHeight()); }
 
 int TCustomListBox::ItemAtPos(const TPoint& P, bool Existing) const {
   if (P.X < 0 || P.X >= ClientWidth() || P.Y < 0) return Existing ? -1 : Count();
-  const int index = FTopIndex + P.Y / std::max(FItemHeight, 1);
+  const int index = FTopIndex + P.Y / ItemHeight();
   if (index >= Count()) return Existing ? -1 : Count();
   return index;
 }
 
 TRect TCustomListBox::ItemRect(int Index) const {
-  const int top = (Index - FTopIndex) * FItemHeight;
-  return TRect(0, top, ClientWidth(), top + FItemHeight);
+  const int height = ItemHeight();
+  const int top = (Index - FTopIndex) * height;
+  return TRect(0, top, ClientWidth(), top + height);
 }
 
 void TCustomListBox::MakeVisible(int Index) {
@@ -212,8 +226,7 @@ void TCustomListBox::PaintWindow(ThxCanvas& Canvas) {
 }
 
 void TCustomListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
-  const bool ownerDraw = FStyle != lbStandard && FStyle != lbVirtual;
-  if (ownerDraw && OnDrawItem) {
+  if (IsOwnerDrawListStyle(FStyle) && OnDrawItem) {
     OnDrawItem(this, Index, Rect, State);
     return;
   }

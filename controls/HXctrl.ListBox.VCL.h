@@ -54,6 +54,7 @@ uint32_t GetTickCount();
 void SetTickCountSource(std::function<uint32_t()> Source);
 
 bool IsVirtualListStyle(TListBoxStyle Style);
+bool IsOwnerDrawListStyle(TListBoxStyle Style);
 // The first of Items whose beginning equals Prefix, ignoring the case of
 // the ASCII letters only (an ordinal comparison); -1 when none.
 int FindItemByPrefixOrdinal(const std::vector<std::u16string>& Items, std::u16string_view Prefix);
@@ -89,8 +90,12 @@ class TCustomListBox : public ThxWinControl {
   void SetItemIndex(int Value);
   int TopIndex() const { return FTopIndex; }
   void SetTopIndex(int Value);
-  int ItemHeight() const { return FItemHeight; }
+  // The row height: the font's line height for the plain styles (lbStandard,
+  // lbVirtual), whose rows hold one line of it; the set height for the
+  // owner-drawn ones, which ChangeScale scales with the control.
+  int ItemHeight() const;
   void SetItemHeight(int Value);
+  void ChangeScale(int M, int D) override;
   bool Sorted() const { return FSorted; }
   void SetSorted(bool Value);
   int AutoCompleteDelay() const { return FAutoCompleteDelay; }

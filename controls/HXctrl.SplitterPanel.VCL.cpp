@@ -54,6 +54,16 @@ T ClampLowerWins(T Value, T Lower, T Upper) {
   return std::max(std::min(Value, Upper), Lower);
 }
 
+// The split clamped into the panes' minimums, pane 1's winning; when pane
+// 1's minimum takes more than the room there is, pane 2 keeps a pixel, so
+// that it is not taken for collapsed and the split stays inside the room.
+template <typename T>
+T ClampIntoMinimums(T Split, int Min1, int Min2, int Room) {
+  Split = ClampLowerWins<T>(Split, Min1, Room - Min2);
+  if (Min1 > Room - Min2) Split = std::min<T>(Split, std::max(Room - 1, 0));
+  return Split;
+}
+
 float ClampPercent(float Value) {
   if (std::isnan(Value) || Value < 0) return 0;
   return Value > 1 ? 1 : Value;
@@ -613,7 +623,7 @@ double ThxSplitterPanel::ComputePercent(int S, int T, bool KeepSide) {
     else if (KeepSide && FSplitterType == stGrow1) x = S - T - FLastOFB;
     else if (KeepSide && FSplitterType == stGrow2) x = FLastPos;
     if (!snapped) x = ClampLowerWins<double>(x, FSplitterSnap1, S - FSplitterSnap2 - T);
-    x = ClampLowerWins<double>(x, FSplitterMin1, S - FSplitterMin2 - T);
+    x = ClampIntoMinimums<double>(x, FSplitterMin1, FSplitterMin2, S - T);
     if (x != c) r = x / (S - T);
   }
   if (!KeepSide) RememberPercent(r, S, T);
@@ -744,7 +754,7 @@ int ThxSplitterPanel::ComputeSplit(ThxSplitterBar* Bar, int A) {
   const int offset = BarOffset(Bar);
   FSplitterSnapped1 = FSplitterSnapped2 = -1;
   if (FPopupPanel) A = ClampLowerWins(A, FSplitterSnap1, s - FSplitterSnap2 - t);
-  A = ClampLowerWins(A, FSplitterMin1, s - FSplitterMin2 - t);
+  A = ClampIntoMinimums(A, FSplitterMin1, FSplitterMin2, s - t);
   bool snapped2 = false;
   if (!FPopupPanel) {
     bool snapped1 = false;

@@ -45,7 +45,9 @@ enum TButtonDisplay : uint8_t { bdNever, bdAlways, bdFocused };
 enum TDropDownState : uint8_t { dsChanged, dsFocused, dsUserAction };
 enum TDropDownAlignHorizontally : uint8_t { daLeft, daRight };
 enum TDropDownAlignVertically : uint8_t { daTop, daBottom };
-enum TDropDownButtonStyle : uint8_t {
+// Scoped: the button styles of the control library's buttons share a name
+// (bsCustom); the drop-down edits bring these into their own scope.
+enum class TDropDownButtonStyle : uint8_t {
   bsCalendar,
   bsComboAuto,
   bsComboNew,
@@ -143,6 +145,7 @@ class ThxiDropDownOptions {
 
 class ThxiCustomEdit : public ThxEdit {
  public:
+  using enum TDropDownButtonStyle;
   explicit ThxiCustomEdit(ThxComponent* AOwner);
   ~ThxiCustomEdit() override;
 

@@ -8,6 +8,7 @@
 
 #include "HX.Bitmap.h"
 #include "HX.DPIHelper.VCL.h"
+#include "HX.Screens.h"
 #include "HX.WinBufferedPaint.VCL.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.HighlightButton.VCL.h"
@@ -398,7 +399,7 @@ TEST_F(ButtonTest, AThemeButtonWithoutStretchKeepsTheElementSize) {
   auto* b = Make<ThxThemeButton>(0);
   b->SetThemePart(BP_CHECKBOX);
   b->SetStretch(false);
-  const int side = ScaleMetricForWindow(b->Handle(), 13);
+  const int side = ScaleMetricForWindow(b->Handle(), ScaleToScreen(13));
   b->SetBounds(0, 0, side + 11, side + 6);
   PaintOnce(b);
   EXPECT_EQ(b->ElementRect(), TRect(5, 3, 5 + side, 3 + side)) << "centred when it fits";
@@ -408,6 +409,18 @@ TEST_F(ButtonTest, AThemeButtonWithoutStretchKeepsTheElementSize) {
   b->SetStretch(true);
   PaintOnce(b);
   EXPECT_EQ(b->ElementRect(), TRect(0, 0, side - 3, side - 3));
+}
+
+// The element's 96-dpi size grows with the screen's pixels per inch.
+TEST_F(ButtonTest, AThemeButtonsElementScalesWithTheScreen) {
+  ThxScreensOverride screens({MakeScreen(1280, 1000, 192)});
+  auto* b = Make<ThxThemeButton>(0);
+  b->SetThemePart(BP_CHECKBOX);
+  b->SetStretch(false);
+  b->SetBounds(0, 0, 60, 60);
+  PaintOnce(b);
+  EXPECT_EQ(b->ElementRect().Width(), 26);
+  EXPECT_EQ(b->ElementRect().Height(), 26);
 }
 
 TEST_F(ButtonTest, AStateChangeFadesOnlyWithASpeedOfTheButtons) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QWidget>
 
 #include "HX.Canvas.h"
 #include "HX.Controls.h"
@@ -202,6 +203,20 @@ TEST_F(CanvasTest, DrawsWindowBitmapsWithAlpha) {
   EXPECT_EQ(At(5, 5), clRed);
   EXPECT_EQ(At(6, 6), clWhite);
   EXPECT_EQ(At(19, 19), clRed);  // logical (17, 17)
+}
+
+// The font colour is the text of a working widget; a disabled one shows
+// the system's grey text.
+TEST(WidgetColors, ADisabledWidgetShowsGreyText) {
+  test::EnsureApp();
+  QWidget widget;
+  TFont font;
+  font.Color = 0x0000FF;
+  ApplyWidgetFontAndColors(widget, font, 0xFFFFFF);
+  const QPalette p = widget.palette();
+  EXPECT_EQ(p.color(QPalette::Active, QPalette::Text), ToQColor(0x0000FF));
+  EXPECT_EQ(p.color(QPalette::Inactive, QPalette::Text), ToQColor(0x0000FF));
+  EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Text), ToQColor(0x80000000u | 17));
 }
 
 }  // namespace

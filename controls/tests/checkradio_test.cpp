@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "HX.Screens.h"
 #include "HX.ThemeColors.h"
 #include "HXctrl.CheckBox.VCL.h"
 #include "HXctrl.RadioButton.VCL.h"
@@ -166,6 +167,24 @@ TEST_F(CheckRadioTest, AutoSizeKeepsTheWidthAtTextCheckAndBorders) {
   box->SetAutoSize(false);
   box->SetWidth(40);
   EXPECT_EQ(box->Width(), 40);
+}
+
+// The check grows with the screen's pixels per inch, with or without the
+// automatic width.
+TEST(CheckRadioDpi, TheCheckScalesWithTheScreen) {
+  test::EnsureApp();
+  for (bool autoSize : {true, false}) {
+    ThxScreensOverride screens({MakeScreen(1280, 1000, 192)});
+    ThxWinControl parent(nullptr);
+    parent.SetBounds(0, 0, 300, 200);
+    auto* box = new ThxCheckBox(&parent);
+    box->SetAutoSize(autoSize);
+    box->SetParent(&parent);
+    box->SetBounds(10, 10, 200, 40);
+    box->HandleNeeded();
+    EXPECT_EQ(box->CheckSize().X, 26) << autoSize;
+    EXPECT_EQ(box->CheckSize().Y, 26) << autoSize;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -54,6 +54,16 @@ TEST_F(ClipboardTest, AnUnsupportedTypeStillStartsNewDataAndShellListsAreNoText)
   EXPECT_EQ(session->GetAsString(DataTypeShellIDList), u"");
 }
 
+// Another program's copy offers plain text only: the 8-bit type reads it.
+TEST_F(ClipboardTest, PlainTextOfAnotherProgramReadsAsTheEightBitType) {
+  auto* data = new QMimeData();
+  data->setText(QString::fromStdU16String(u"caf\u00e9 \u2014 other"));
+  QGuiApplication::clipboard()->setMimeData(data);
+  auto clip = ThxClipboard::Create();
+  EXPECT_TRUE(clip->IsValidType(DataTypeText));
+  EXPECT_EQ(clip->GetAsString(DataTypeText), u"caf\u00e9 \u2014 other");
+}
+
 TEST_F(ClipboardTest, ReceivedBytesAreReadUpToTheirEndAndTheFirstZero) {
   struct Case {
     ThxDataType type;

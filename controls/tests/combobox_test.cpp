@@ -86,6 +86,32 @@ TEST_F(ComboBoxTest, EmptyComboDropsAListThreeItemsHigh) {
   EXPECT_TRUE(ThxPopupContainer::OpenPopups().empty());
 }
 
+// At 192 dpi the rows and the list are twice the 96-dpi ones, scaled once:
+// the popup scales what it holds onto the monitor it opens on.
+TEST(ComboBoxDpi, TheDropDownRowsFollowTheDpiOnce) {
+  EnsureApp();
+  ThxScreensOverride screens({MakeScreen(1280, 1000, 192)});
+  ThxWinControl form(nullptr);
+  form.SetBounds(100, 100, 600, 400);
+  auto* combo = new ThxComboBox(&form);
+  combo->SetParent(&form);
+  combo->SetBounds(10, 10, 300, 46);
+  form.Show();
+  DrainEvents();
+  int panelHeight = -1, itemHeight = -1;
+  Soon([&] {
+    if (combo->ListBox()) {
+      itemHeight = combo->ListBox()->ItemHeight();
+      panelHeight = combo->ListBox()->Parent()->Height();
+    }
+    combo->CloseUp();
+  });
+  combo->DropDown();
+  EXPECT_EQ(itemHeight, 30);
+  EXPECT_GE(panelHeight, 3 * 30);
+  EXPECT_LE(panelHeight, 3 * 30 + 2);
+}
+
 TEST_F(ComboBoxTest, ListHeightFollowsTheItemsUpToTheDropDownCount) {
   Fill();
   EXPECT_EQ(Combo->ActualDropDownCount(), 5);
@@ -156,6 +182,27 @@ TEST_F(ComboBoxTest, TypeAheadCompletesAnItemAndFreeTextClearsTheSelection) {
   EXPECT_EQ(Combo->Editor()->Text(), u"chx");
   EXPECT_EQ(Combo->Text(), u"chx");
   EXPECT_EQ(Combo->ItemIndex(), -1);
+}
+
+TEST_F(ComboBoxTest, TheInnerEditTakesTheCharCaseAndOnlyDigitsWhenAsked) {
+  Combo->SetCharCase(ecUpperCase);
+  Combo->HandleNeeded();
+  ASSERT_NE(Combo->Editor(), nullptr);
+  Combo->SetFocus();
+  DrainEvents();
+  QLineEdit* line = Combo->Editor()->EditWidget();
+  QTest::keyClicks(line, "ab1");
+  EXPECT_EQ(Combo->Editor()->Text(), u"AB1");
+  Combo->SetCharCase(ecLowerCase);
+  EXPECT_EQ(Combo->Editor()->Text(), u"ab1");
+  Combo->SetCharCase(ecNormal);
+  line->clear();
+  Combo->SetNumbersOnly(true);
+  QTest::keyClicks(line, "4x2");
+  EXPECT_EQ(Combo->Editor()->Text(), u"42");
+  Combo->SetNumbersOnly(false);
+  QTest::keyClicks(line, "x");
+  EXPECT_EQ(Combo->Editor()->Text(), u"42x");
 }
 
 TEST_F(ComboBoxTest, NavigationKeysStayInsideTheItems) {

@@ -427,5 +427,53 @@ TEST_F(ControlsTest, AlignSetsTheAnchorsOfItsEdges) {
   }
 }
 
+// A disabled container's windows take no input: the whole window tree
+// inside it is disabled for Qt, while each control keeps its own Enabled.
+TEST(WindowEnabled, ADisabledContainerDisablesEveryWindowInside) {
+  test::EnsureApp();
+  ThxWinControl form(nullptr);
+  auto* panel = new ThxWinControl(&form);
+  panel->SetParent(&form);
+  auto* inner = new ThxWinControl(&form);
+  inner->SetParent(panel);
+  auto* off = new ThxWinControl(&form);
+  off->SetParent(panel);
+  off->SetEnabled(false);
+  panel->SetEnabled(false);
+  EXPECT_FALSE(inner->Widget()->isEnabled());
+  EXPECT_TRUE(inner->Enabled());
+  EXPECT_FALSE(inner->CanFocus());
+  panel->SetEnabled(true);
+  EXPECT_TRUE(inner->Widget()->isEnabled());
+  EXPECT_FALSE(off->Widget()->isEnabled()) << "disabled of its own";
+  // A window put into a disabled container is disabled with it.
+  panel->SetEnabled(false);
+  auto* late = new ThxWinControl(&form);
+  late->SetParent(panel);
+  EXPECT_FALSE(late->Widget()->isEnabled());
+}
+
+// A control that takes its parent's font when it is put into it hears of
+// it (CM_FONTCHANGED), so that its window shows the font.
+TEST(ParentFont, AControlPutIntoAParentTakesItsFontWithTheChangeMessage) {
+  test::EnsureApp();
+  struct TListening : ThxWinControl {
+    using ThxWinControl::ThxWinControl;
+    void WndProc(TMessage& Message) override {
+      if (Message.Msg == CM_FONTCHANGED) ++Changes;
+      ThxWinControl::WndProc(Message);
+    }
+    int Changes = 0;
+  };
+  ThxWinControl form(nullptr);
+  TFont big = form.Font();
+  big.Height = -30;
+  form.SetFont(big);
+  auto* child = new TListening(&form);
+  child->SetParent(&form);
+  EXPECT_EQ(child->Font().Height, -30);
+  EXPECT_EQ(child->Changes, 1);
+}
+
 }  // namespace
 }  // namespace zv

@@ -274,6 +274,9 @@ TEST(DatUtilsTest, MonthStepsKeepTheTimeAndLowerTheDay) {
   EXPECT_DOUBLE_EQ(DatUtils::NextMonthDate(Date(2023, 1, 31, 0.5)), Date(2023, 2, 28, 0.5));
   EXPECT_DOUBLE_EQ(DatUtils::NextMonthDate(Date(2023, 12, 15)), Date(2024, 1, 15));
   EXPECT_DOUBLE_EQ(DatUtils::PrevMonthDate(Date(2024, 1, 15)), Date(2023, 12, 15));
+  // At the ends of the date range the date stays; nothing raises.
+  EXPECT_DOUBLE_EQ(DatUtils::NextMonthDate(Date(9999, 12, 15, 0.5)), Date(9999, 12, 15, 0.5));
+  EXPECT_DOUBLE_EQ(DatUtils::PrevMonthDate(Date(1, 1, 15, 0.5)), Date(1, 1, 15, 0.5));
   EXPECT_DOUBLE_EQ(DatUtils::FirstDayOfMonth(Date(2024, 2, 17, 0.75)), Date(2024, 2, 1, 0.75));
   EXPECT_DOUBLE_EQ(DatUtils::LastDayOfMonth(Date(2024, 2, 17, 0.75)), Date(2024, 2, 29, 0.75));
   // Before 1899-12-30 the time counts away from zero.

@@ -114,6 +114,20 @@ TEST_F(DateCalendar, KeysMoveByDayWeekAndMonth) {
   }
 }
 
+// The month buttons at the ends of the date range leave the date alone.
+TEST_F(DateCalendar, TheMonthStaysAtTheEndsOfTheDateRange) {
+  Cal->SetDateValue(EncodeDateSafe(9999, 12, 15));
+  Cal->Perform(WM_KEYDOWN, platform::VK_NEXT);
+  EXPECT_EQ(Cal->Year(), 9999);
+  EXPECT_EQ(Cal->Month(), 12);
+  EXPECT_DOUBLE_EQ(Cal->Date(), EncodeDateSafe(9999, 12, 15));
+  Cal->SetDateValue(EncodeDateSafe(1, 1, 15));
+  Cal->Perform(WM_KEYDOWN, platform::VK_PRIOR);
+  EXPECT_EQ(Cal->Year(), 1);
+  EXPECT_EQ(Cal->Month(), 1);
+  EXPECT_DOUBLE_EQ(Cal->Date(), EncodeDateSafe(1, 1, 15));
+}
+
 TEST_F(DateCalendar, WithNoDaySetLeftAndRightSelectDayOne) {
   Show(2025, 5);
   ASSERT_EQ(Cal->Day(), 0);

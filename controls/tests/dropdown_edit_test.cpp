@@ -509,23 +509,23 @@ TEST(DropDownEditInGrid, APaintCopyDrawsTheTextInThePaintColours) {
 TEST(DropDownEditGlyphs, EachStyleHasItsGlyphAtItsSize) {
   EnsureApp();
   SetDateGlyphFolder(test::SourceRoot() + "/data/controls/date");
+  using enum TDropDownButtonStyle;
   const std::pair<TDropDownButtonStyle, QSize> sizes[] = {
-      {bsCalendar, {20, 11}}, {bsComboNew, {20, 7}}, {bsComboOld, {16, 11}},
-      {bsEllipsis, {18, 4}},  {bsMemo, {20, 11}},
+      {bsCalendar, {20, 11}}, {bsComboNew, {20, 7}}, {bsComboOld, {16, 11}}, {bsEllipsis, {18, 4}}, {bsMemo, {20, 11}},
   };
   for (const auto& [style, size] : sizes) {
     const QImage glyph = ButtonStyleGlyph(style);
-    ASSERT_FALSE(glyph.isNull()) << style;
-    EXPECT_EQ(glyph.size(), size) << style;
+    ASSERT_FALSE(glyph.isNull()) << int(style);
+    EXPECT_EQ(glyph.size(), size) << int(style);
   }
-  EXPECT_TRUE(ButtonStyleGlyph(bsCustom).isNull());
+  EXPECT_TRUE(ButtonStyleGlyph(TDropDownButtonStyle::bsCustom).isNull());
   SetDateGlyphFolder("");
 }
 
 TEST(DropDownEditGlyphs, TheButtonShowsItsStylesGlyphEnabledOrDisabled) {
   SetDateGlyphFolder(test::SourceRoot() + "/data/controls/date");
   TFixture f;
-  f.Edit->SetButtonStyle(bsCalendar);
+  f.Edit->SetButtonStyle(TDropDownButtonStyle::bsCalendar);
   auto inkOfButton = [&](QRgb Ink) {
     QImage image(f.Edit->Width(), f.Edit->Height(), QImage::Format_RGB32);
     {
@@ -550,10 +550,10 @@ TEST(DropDownEditGlyphs, AnAssignedBitmapMakesTheStyleCustomAndTheCustomStyleCle
   QImage strip(8, 4, QImage::Format_RGB32);
   strip.fill(Qt::red);
   f.Edit->SetButtonBitmap(strip);
-  EXPECT_EQ(f.Edit->ButtonStyle(), bsCustom);
+  EXPECT_EQ(f.Edit->ButtonStyle(), TDropDownButtonStyle::bsCustom);
   EXPECT_EQ(f.Edit->ButtonBitmap().size(), QSize(8, 4));
-  f.Edit->SetButtonStyle(bsEllipsis);
-  f.Edit->SetButtonStyle(bsCustom);
+  f.Edit->SetButtonStyle(TDropDownButtonStyle::bsEllipsis);
+  f.Edit->SetButtonStyle(TDropDownButtonStyle::bsCustom);
   EXPECT_TRUE(f.Edit->ButtonBitmap().isNull());
 }
 

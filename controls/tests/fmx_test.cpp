@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <xcb/xcb.h>
 
 #include <QPointer>
@@ -269,31 +271,84 @@ TEST(ForegroundWindowLock, ListsProcessesAndWindows) {
   ThxForegroundWindowLock::DeInit();
 }
 
+// A window with a _NET_WM_PID of Pid on the display of $DISPLAY, kept while
+// the object lives.
+class TPidWindow {
+ public:
+  explicit TPidWindow(uint32_t Pid) : FConnection(xcb_connect(nullptr, nullptr)) {
+    if (xcb_connection_has_error(FConnection)) return;
+    Screen = xcb_setup_roots_iterator(xcb_get_setup(FConnection)).data;
+    Window = xcb_generate_id(FConnection);
+    xcb_create_window(FConnection, XCB_COPY_FROM_PARENT, Window, Screen->root, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, Screen->root_visual, 0, nullptr);
+    const char name[] = "_NET_WM_PID";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, 0, strlen(name), name), nullptr);
+    xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, Window, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &Pid);
+    free(atom);
+    xcb_flush(FConnection);
+  }
+  ~TPidWindow() { xcb_disconnect(FConnection); }
+  bool Ok() const { return !xcb_connection_has_error(FConnection); }
+  xcb_screen_t* Screen = nullptr;
+  xcb_window_t Window = 0;
+
+ private:
+  xcb_connection_t* FConnection;
+};
+
 TEST(ForegroundWindowLock, WindowOfALockedProcessIsLocked) {
   test::XvfbServer x;
   if (x.Display().empty()) GTEST_SKIP() << "no Xvfb";
   test::ScopedEnv display("DISPLAY", x.Display());
-  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  ASSERT_FALSE(xcb_connection_has_error(c));
-  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  xcb_window_t w = xcb_generate_id(c);
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    screen->root_visual, 0, nullptr);
-  const char name[] = "_NET_WM_PID";
-  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
-  uint32_t pid = 4242;
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
-  free(atom);
-  xcb_flush(c);
-
+  TPidWindow w(4242);
+  ASSERT_TRUE(w.Ok());
   ThxForegroundWindowLock::Init();
-  EXPECT_EQ(ThxForegroundWindowLock::WindowProcess(w), 4242);
-  EXPECT_FALSE(ThxForegroundWindowLock::IsLockedWindow(w));
+  EXPECT_EQ(ThxForegroundWindowLock::WindowProcess(w.Window), 4242);
+  EXPECT_FALSE(ThxForegroundWindowLock::IsLockedWindow(w.Window));
   ThxForegroundWindowLock::AddLock(4242);
-  EXPECT_TRUE(ThxForegroundWindowLock::IsLockedWindow(w));
-  EXPECT_EQ(ThxForegroundWindowLock::WindowProcess(screen->root), -1);  // no such property
+  EXPECT_TRUE(ThxForegroundWindowLock::IsLockedWindow(w.Window));
+  EXPECT_EQ(ThxForegroundWindowLock::WindowProcess(w.Screen->root), -1);  // no such property
   ThxForegroundWindowLock::DeInit();
-  xcb_disconnect(c);
+}
+
+// The queries keep one connection; it follows $DISPLAY to another server
+// and survives its server going.
+TEST(ForegroundWindowLock, QueriesFollowTheDisplayAndOutliveItsServer) {
+  std::optional<test::XvfbServer> first(std::in_place), second(std::in_place);
+  if (first->Display().empty() || second->Display().empty()) GTEST_SKIP() << "no Xvfb";
+  ThxForegroundWindowLock::Init();
+  std::optional<test::ScopedEnv> display(std::in_place, "DISPLAY", first->Display());
+  {
+    TPidWindow a(111);
+    ASSERT_TRUE(a.Ok());
+    EXPECT_EQ(ThxForegroundWindowLock::WindowProcess(a.Window), 111);
+    display.reset();
+    display.emplace("DISPLAY", second->Display());
+    TPidWindow b(222);
+    ASSERT_TRUE(b.Ok());
+    EXPECT_EQ(ThxForegroundWindowLock::WindowProcess(b.Window), 222);
+  }
+  // The connection's server goes: nothing to answer there, and the next
+  // display is asked on a connection of its own.
+  second.reset();
+  EXPECT_EQ(ThxForegroundWindowLock::WindowProcess(0x1234), -1);
+  display.reset();
+  display.emplace("DISPLAY", first->Display());
+  TPidWindow c(333);
+  ASSERT_TRUE(c.Ok());
+  EXPECT_EQ(ThxForegroundWindowLock::WindowProcess(c.Window), 333);
+  ThxForegroundWindowLock::DeInit();
+}
+
+TEST(ForegroundWindowLock, AnUnmatchedLeaveKeepsTheNextEntersLock) {
+  ThxForegroundWindowLock::Init();
+  ThxForegroundWindowLock::LeaveDeactivateLock();
+  ThxForegroundWindowLock::EnterDeactivateLock();
+  EXPECT_TRUE(ThxForegroundWindowLock::IsDeactivateLock());
+  ThxForegroundWindowLock::LeaveDeactivateLock();
+  EXPECT_FALSE(ThxForegroundWindowLock::IsDeactivateLock());
+  ThxForegroundWindowLock::DeInit();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "HXctrl.Edit.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "test_app.h"
 
@@ -45,6 +46,35 @@ TEST(LabelNumbers, TheLabelConvertsOnlyWhenAskedAndKeepsTheRawCaption) {
   EXPECT_LT(label->Width(), 500) << "auto-size comes back after a resize";
   label->SetConvertNumbers(false);
   EXPECT_EQ(label->Height(), oneLine);
+}
+
+// "&N" is an underlined N, not an ampersand: the label is as wide as
+// "Name", and the accelerator focuses its focus control.
+TEST(LabelAccelerator, TheAcceleratorIsShownAndFocusesTheFocusControl) {
+  test::EnsureApp();
+  ThxWinControl parent(nullptr);
+  auto* label = new ThxLabel(&parent);
+  label->SetParent(&parent);
+  label->SetCaption(u"Name");
+  const int plain = label->Width();
+  label->SetCaption(u"&Name");
+  EXPECT_EQ(label->Width(), plain);
+  label->SetShowAccelChar(false);
+  EXPECT_GT(label->Width(), plain) << "the ampersand is drawn";
+  label->SetShowAccelChar(true);
+
+  auto* edit = new ThxEdit(&parent);
+  edit->SetParent(&parent);
+  parent.Show();
+  test::DrainEvents();
+  EXPECT_EQ(label->Perform(CM_DIALOGCHAR, u'n'), 0) << "no focus control yet";
+  label->SetFocusControl(edit);
+  EXPECT_EQ(label->Perform(CM_DIALOGCHAR, u'x'), 0);
+  EXPECT_EQ(label->Perform(CM_DIALOGCHAR, u'n'), 1);
+  test::DrainEvents();
+  EXPECT_TRUE(edit->Focused() || !parent.Widget()->isActiveWindow());
+  delete edit;
+  EXPECT_EQ(label->FocusControl(), nullptr);
 }
 
 TEST(LabelNumbers, TheStaticTextKeepsItsSizeAfterAResize) {

@@ -117,5 +117,25 @@ TEST_F(ListBoxTest, RowUnderAPoint) {
   EXPECT_EQ(FindItemByPrefixOrdinal({u"\u00C4pfel", u"apfel"}, u"\u00E4"), -1);  // only A to Z ignore case
 }
 
+// The plain styles' rows are a line of the font high; the owner-drawn
+// ones keep their set height and scale with the control.
+TEST(ListBoxRows, PlainRowsFollowTheFontAndOwnerDrawnRowsScale) {
+  test::EnsureApp();
+  ThxListBox list(nullptr);
+  TFont font = list.Font();
+  font.Height = -11;
+  list.SetFont(font);
+  const int small = list.ItemHeight();
+  font.Height = -22;
+  list.SetFont(font);
+  EXPECT_GE(list.ItemHeight(), small * 17 / 10);
+  EXPECT_EQ(list.ItemRect(1).Top, list.ItemHeight());
+  list.SetStyle(lbOwnerDrawFixed);
+  list.SetItemHeight(15);
+  EXPECT_EQ(list.ItemHeight(), 15);
+  list.ChangeScale(2, 1);
+  EXPECT_EQ(list.ItemHeight(), 30);
+}
+
 }  // namespace
 }  // namespace zv

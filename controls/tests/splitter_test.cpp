@@ -205,6 +205,17 @@ TEST_F(SplitterTest, ScalingScalesTheMinimaAndSnapSizes) {
   EXPECT_EQ(Splitter->SplitterSnap2(), 66);
 }
 
+// Pane 1's minimum above the whole room: the split stays inside the room
+// and pane 2 keeps a visible strip, not collapsed.
+TEST_F(SplitterTest, AMinimumLargerThanTheRoomKeepsThePercentBelowOne) {
+  Splitter->SetSplitterMin1(1000);
+  EXPECT_LT(Splitter->Percent(), 1.0f);
+  EXPECT_GT(Splitter->Percent(), 0.0f);
+  EXPECT_GT(Pane2->Height() * Pane2->Width(), 0);
+  EXPECT_LE(Pane2->Top() + Pane2->Height(), Splitter->Height());
+  EXPECT_LE(Pane2->Left() + Pane2->Width(), Splitter->Width());
+}
+
 TEST_F(SplitterTest, BarInAnotherAlignmentBelongsToNoSplitter) {
   ThxSplitterBar* stray = InnerBar(Pane1, alTop, 5);
   EXPECT_EQ(stray->OwningSplitter(), nullptr);

@@ -140,6 +140,29 @@ TEST_F(TimeEditors, AFrameRateBelowTheFrameShownCutsTheFramesAndZeroIsRefused) {
   EXPECT_EQ(HMSF->FPS(), 25);
 }
 
+// Frames are rounded ticks: taking the only frame away from a time a tick
+// short of it would go below zero.
+TEST_F(TimeEditors, TakingTheFramesAwayNeverGoesBelowZero) {
+  HMSF->SetMaxMediaTime(HoursToTicks(1));
+  HMSF->SetFPS(3);
+  HMSF->SetMediaTime(FramesToTicks(3, 1) - 1);
+  ASSERT_EQ(HMSF->Frames()->Text(), u"01");
+  Focus(HMSF->Frames());
+  HMSF->Frames()->EditWidget()->selectAll();
+  Type(HMSF->Frames(), "0");
+  EXPECT_EQ(HMSF->MediaTime(), 0);
+  EXPECT_EQ(HMSF->Text(), u"00:00:00.00");
+}
+
+// The hours field has two digits: a time past 99 hours stops at what it shows.
+TEST_F(TimeEditors, ATimePastNinetyNineHoursStopsAtWhatTheFieldsShow) {
+  HMSF->SetMaxMediaTime(HoursToTicks(200));
+  HMSF->SetFPS(25);
+  HMSF->SetMediaTime(HoursToTicks(100));
+  EXPECT_EQ(HMSF->Text(), u"99:59:59.24");
+  EXPECT_EQ(HMSF->MediaTime(), HoursToTicks(99) + MinutesToTicks(59) + SecondsToTicks(59) + FramesToTicks(25, 24));
+}
+
 TEST_F(TimeEditors, TypingPastAFieldsMaximumIsCutToIt) {
   Time->SetMilliseconds(10 * 60000);
   EXPECT_EQ(Time->Text(), u"00:10:00.00");

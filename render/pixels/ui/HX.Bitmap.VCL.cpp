@@ -177,8 +177,12 @@ bool CanSystemBlend(QPainter& p) {
 
 // The painter's visible area in its own coordinates (its device, narrowed by
 // its clip); the whole integer range when the transform is not a translation.
+// The device's rectangle is in the device's own coordinates: a child widget
+// painted into its window's backing store has its place in the window in
+// the device transform, which must not move the area (its own transform,
+// without that redirection, maps onto the widget).
 ThxRect VisibleArea(QPainter& p) {
-  const QTransform t = p.deviceTransform();
+  const QTransform t = p.combinedTransform();
   if (!p.device() || t.type() > QTransform::TxTranslate)
     return {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
   QRectF area(0, 0, p.device()->width(), p.device()->height());

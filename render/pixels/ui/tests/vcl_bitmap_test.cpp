@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 #include <atomic>
+#include <functional>
+#include <QPaintDevice>
 #include <thread>
 
 #include "HX.Bitmap.VCL.h"
@@ -347,6 +349,59 @@ TEST(VCLBitmap, CanvasShapesFarOffUseOnlyTheVisibleArea) {
     DrawPolygonOnCanvas(p, 0xFF000000, 0xFF000000, 1, {{0, 0}, {2000000000, 0}, {0, 2000000000}});
   }
   EXPECT_EQ(PixelAt(poly, 5, 5).a, 255) << "inside the far polygon";
+}
+
+// A paint device that paints into part of an image, as a child widget
+// paints into its window's backing store: the painter's device is the child,
+// the child's place in the image is in the device transform only.
+class TChildOfImage : public QPaintDevice {
+ public:
+  TChildOfImage(QImage& Target, QPoint At, QSize Size) : FTarget(Target), FAt(At), FSize(Size) {}
+  QPaintEngine* paintEngine() const override { return nullptr; }
+
+ protected:
+  QPaintDevice* redirected(QPoint* Offset) const override {
+    *Offset = -FAt;
+    return &FTarget;
+  }
+  int metric(PaintDeviceMetric Metric) const override {
+    switch (Metric) {
+      case PdmWidth: return FSize.width();
+      case PdmHeight: return FSize.height();
+      case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+      default: return FTarget.depth();
+    }
+  }
+
+ private:
+  QImage& FTarget;
+  QPoint FAt;
+  QSize FSize;
+};
+
+TEST(VCLBitmap, CanvasShapesInAChildAwayFromTheWindowCornerAreDrawn) {
+  // Each shape covers the child's middle; the child sits at (30, 20) of its
+  // window, whose own coordinates the clip must not be taken in.
+  const std::function<void(QPainter&)> shapes[] = {
+      [](QPainter& p) { DrawCircleOnCanvas(p, 0xFF000000, 0xFF000000, 1, ThxRect{2, 2, 18, 18}); },
+      [](QPainter& p) { DrawRectangleOnCanvas(p, 0xFF000000, 0xFF000000, 0, 1, ThxRect{2, 2, 18, 18}); },
+      [](QPainter& p) { DrawPolygonOnCanvas(p, 0xFF000000, 0xFF000000, 1, {{2, 2}, {18, 2}, {10, 18}}); },
+      [](QPainter& p) { DrawAALineOnCanvas(p, 0xFF000000, 0, 10, 20, 10); },
+  };
+  for (size_t i = 0; i < std::size(shapes); ++i) {
+    QImage window(60, 50, QImage::Format_ARGB32_Premultiplied);
+    window.fill(Qt::transparent);
+    TChildOfImage child(window, QPoint(30, 20), QSize(20, 20));
+    {
+      QPainter p(&child);
+      ASSERT_TRUE(p.isActive());
+      shapes[i](p);
+    }
+    EXPECT_EQ(PixelAt(window, 40, 30).a, 255) << "shape " << i;
+    EXPECT_EQ(CoveredBox(window).Left >= 30 && CoveredBox(window).Top >= 20, true) << "shape " << i;
+  }
 }
 
 TEST(VCLBitmap, ResamplingBothWaysAtOnceDoesNotDeadlock) {

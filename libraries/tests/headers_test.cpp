@@ -1,0 +1,26 @@
+// Every public header of the libraries (the schedule's too), included
+// together: names declared by two units (two enumerations with a value of the
+// same name, say) fail to compile here. The test below keeps the list complete and compiles each header alone.
+#include "HX.Collections.h"
+#include "HX.LibraryConsts.h"
+#include "HX.SelectorNodes.h"
+#include "HX.WebBrowser.SongSelect.DLLFuncs.h"
+#include "HXctrl.BaseSelector.h"
+#include "HXctrl.LibrarySelector.VCL.h"
+#include "HXctrl.SelectorLayout.h"
+#include "HXctrl.SelectorViews.h"
+#include "ZV.IconNames.h"
+#include "ZVctrl.ScheduleSelector.h"
+#include "ZVframe.PropertyEditor.VCL.h"
+
+#include <gtest/gtest.h>
+
+#include "zv_headers_test.h"
+
+namespace zv {
+namespace {
+
+TEST(LibrariesHeaders, EachCompilesAloneAndAllTogether) { test::CheckFolderHeaders("libraries", {"schedule"}); }
+
+}  // namespace
+}  // namespace zv
