@@ -119,7 +119,14 @@ class ThxZip2 : public ThxZip {
   std::vector<std::string> RefusedEntries() const override { return FRefused; }
   std::vector<std::string> ExtractedEntries() const override { return FExtracted; }
   void SetMaxExtractSize(uint64_t bytes) override { FMaxExtractSize = bytes; }
-  void SetMaxEntrySize(const std::string& mask, uint64_t bytes) override { FEntryCaps.push_back({mask, bytes}); }
+  void SetMaxEntrySize(const std::string& mask, uint64_t bytes) override {
+    for (auto& rule : FEntryCaps)
+      if (rule.first == mask) {
+        rule.second = bytes;
+        return;
+      }
+    FEntryCaps.push_back({mask, bytes});
+  }
   void SetFreeSpaceQuery(std::function<uint64_t(const std::string&)> query) override {
     FFreeSpace = std::move(query);
   }

@@ -74,7 +74,7 @@ class IhxZip {
   virtual std::vector<std::string> ExtractedEntries() const = 0;
   virtual void SetMaxExtractSize(uint64_t bytes) = 0;
   // Caps the entries matching mask (ZipMaskMatches); rules are tried in the
-  // order they were set.
+  // order they were first set, and setting a mask again changes its cap.
   virtual void SetMaxEntrySize(const std::string& mask, uint64_t bytes) = 0;
   // The free bytes of the file system holding a folder (statvfs by
   // default; tests and probes may replace it; null restores the default).

@@ -228,7 +228,8 @@ TEST_F(ZipTest, EntriesAreCappedByKind) {
   ASSERT_TRUE(zip->Open(Archive(), fmOpenRead));
   zip->SetMaxEntrySize("main.db", 4000);
   zip->SetMaxEntrySize("media/*", 10000);
-  zip->SetMaxEntrySize("*", 6000);
+  zip->SetMaxEntrySize("*", 100);
+  zip->SetMaxEntrySize("*", 6000);  // changes the rule, keeps its place
   zip->ExtractFiles("*");
   EXPECT_EQ(zip->RefusedEntries(), std::vector<std::string>{"main.db"});
   EXPECT_FALSE(FileExists(dir_.file("out/main.db")));
