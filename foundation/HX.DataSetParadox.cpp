@@ -382,8 +382,11 @@ bool ThxDataSetParadox::ReadHeader() {
     name_pos += name.size() + 1;
     // Fields wider than the record would read into the next record or past the block.
     if (offset + width > record_size) return false;
-    auto* field = static_cast<ThxParadoxField*>(
-        AddDefaultField(CodePageToUtf16(name, CodePage()), DataSetType(type), false));
+    // A repeated name would give the earlier field a second Paradox type
+    // and size, and its value would be read with the wrong width.
+    const std::u16string field_name = CodePageToUtf16(name, CodePage());
+    if (FindField(field_name)) return false;
+    auto* field = static_cast<ThxParadoxField*>(AddDefaultField(field_name, DataSetType(type), false));
     field->FParadoxType = type;
     field->FParadoxSize = width;
     field->FOffset = offset;

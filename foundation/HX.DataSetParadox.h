@@ -5,7 +5,8 @@
 // read-only dataset, straight from the files. It never trusts them: a
 // header, field table, block or blob descriptor that does not fit the sizes
 // of the header and the files makes the open fail or the value read empty,
-// never a read outside what was read from disk.
+// never a read outside what was read from disk. A table that names two
+// fields alike (as the dataset compares names) does not open.
 //
 // The rich text that the older program generation kept
 // in its tables and schedule files. That text wrote every non-ASCII character

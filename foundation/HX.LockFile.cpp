@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <random>
+#include <utility>
 
 #include "Platform.LockFile.h"
 #include "Platform.Ticks.h"
@@ -57,8 +58,30 @@ bool TakeLockFileExclusive(const std::string& file_name, ThxLockFileInfo& info, 
 bool ReleaseLockFile(ThxLockFileInfo& info) {
   if (!info.Locked) return true;
   const bool deleted = platform::ReleaseLockFile(info.LockFP, info.Filename);
-  info = ThxLockFileInfo{};
+  info.Locked = false;
+  info.LockFP = -1;
+  info.Filename.clear();
   return deleted;
+}
+
+ThxLockFileInfo::~ThxLockFileInfo() { ReleaseLockFile(*this); }
+
+ThxLockFileInfo::ThxLockFileInfo(ThxLockFileInfo&& Other) noexcept
+    : Locked(std::exchange(Other.Locked, false)),
+      LockFP(std::exchange(Other.LockFP, -1)),
+      Filename(std::move(Other.Filename)) {
+  Other.Filename.clear();
+}
+
+ThxLockFileInfo& ThxLockFileInfo::operator=(ThxLockFileInfo&& Other) noexcept {
+  if (this != &Other) {
+    ReleaseLockFile(*this);
+    Locked = std::exchange(Other.Locked, false);
+    LockFP = std::exchange(Other.LockFP, -1);
+    Filename = std::move(Other.Filename);
+    Other.Filename.clear();
+  }
+  return *this;
 }
 
 }  // namespace zv

@@ -7,10 +7,22 @@
 
 namespace zv {
 
+// A taken lock file. The record owns the lock: it is released (as
+// ReleaseLockFile does) when the record goes, so that no path out of a
+// function, an exception included, leaves a folder locked for the rest of
+// the process. It moves but is not copied.
 struct ThxLockFileInfo {
   bool Locked = false;
   int LockFP = -1;  // the open file, -1 when none
   std::string Filename;
+
+  ThxLockFileInfo() = default;
+  ~ThxLockFileInfo();
+  ThxLockFileInfo(ThxLockFileInfo&& Other) noexcept;
+  // Releases what this record held, then takes Other's lock.
+  ThxLockFileInfo& operator=(ThxLockFileInfo&& Other) noexcept;
+  ThxLockFileInfo(const ThxLockFileInfo&) = delete;
+  ThxLockFileInfo& operator=(const ThxLockFileInfo&) = delete;
 };
 
 constexpr uint32_t kLockWaitForever = 0xFFFFFFFFu;

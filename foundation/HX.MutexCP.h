@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "HX.LockFile.h"
 #include "HX.Sync.h"
@@ -29,7 +30,7 @@ class ThxMutexCP : public ThxMutex {
     ThxLockFileInfo taken;
     if (!TakeLockFileExclusive(FMutexName, taken, waitTime)) return false;
     std::lock_guard lock(FLock);
-    FLockInfo = taken;
+    FLockInfo = std::move(taken);
     return true;
   }
   void UnLockLow() override { ReleaseLockFile(FLockInfo); }

@@ -1,13 +1,18 @@
 #include "HX.Zip.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -77,11 +82,54 @@ std::vector<uint8_t> StreamBytes(TStream& stream) {
 
 std::string ZipErrorText(zip_error_t* error) { return zip_error_strerror(error); }
 
+// What an extraction leaves free at least, and how often it looks again.
+constexpr uint64_t kFreeSpaceReserve = uint64_t(64) << 20;
+constexpr uint64_t kFreeSpaceCheckEvery = uint64_t(16) << 20;
+
+uint64_t StatFreeSpace(const std::string& folder) {
+  struct statvfs fs;
+  if (::statvfs(folder.c_str(), &fs) != 0) return UINT64_MAX;  // unknown: not a reason to stop
+  return uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize);
+}
+
+// libzip writes an archive file through "<archive>.XXXXXX" (six letters
+// or digits) in the same folder and renames it over the archive at the end.
+bool IsLibzipTemporaryOf(const std::string& archive_name, const std::string& name) {
+  if (name.size() != archive_name.size() + 7 || name.compare(0, archive_name.size(), archive_name) != 0 ||
+      name[archive_name.size()] != '.')
+    return false;
+  for (size_t i = archive_name.size() + 1; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+void RemoveStaleTemporaries(const std::string& archive) {
+  const std::filesystem::path path(archive);
+  const std::string base = path.filename().string();
+  std::error_code ec;
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    if (IsLibzipTemporaryOf(base, it->path().filename().string())) std::filesystem::remove(it->path(), ec);
+  }
+}
+
 class ThxZip2 : public ThxZip {
  public:
   std::vector<std::string> RefusedEntries() const override { return FRefused; }
   std::vector<std::string> ExtractedEntries() const override { return FExtracted; }
   void SetMaxExtractSize(uint64_t bytes) override { FMaxExtractSize = bytes; }
+  void SetMaxEntrySize(const std::string& mask, uint64_t bytes) override {
+    for (auto& rule : FEntryCaps)
+      if (rule.first == mask) {
+        rule.second = bytes;
+        return;
+      }
+    FEntryCaps.push_back({mask, bytes});
+  }
+  void SetFreeSpaceQuery(std::function<uint64_t(const std::string&)> query) override {
+    FFreeSpace = std::move(query);
+  }
 
  protected:
   bool OpenLow(TStream* stream) override;
@@ -107,6 +155,11 @@ class ThxZip2 : public ThxZip {
   uint64_t FMaxExtractSize = kDefaultMaxExtractSize;
   std::vector<std::string> FRefused, FExtracted;
   std::exception_ptr FEventError;  // raised by the progress event inside the library
+  std::vector<std::pair<std::string, uint64_t>> FEntryCaps;
+  std::function<uint64_t(const std::string&)> FFreeSpace;
+
+  uint64_t EntryCap(const std::string& name) const;
+  void CheckFreeSpace(const std::string& folder, uint64_t needed, const std::string& name) const;
 
 };
 
@@ -346,6 +399,14 @@ void ThxZip2::ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& nam
     FRefused.push_back(name);
     return;
   }
+  const uint64_t cap = EntryCap(name);
+  const uint64_t claimed = (st.valid & ZIP_STAT_SIZE) ? uint64_t(st.size) : 0;
+  if (claimed > cap) {
+    FRefused.push_back(name);
+    return;
+  }
+  const std::string folder = ExtractFilePath(target);
+  CheckFreeSpace(folder, claimed, name);
   // The entry is written beside its target and renamed over it once whole:
   // a file (or a link) of that name is replaced, never written through, and
   // stays as it was when the entry turns out unreadable or too big.
@@ -387,6 +448,13 @@ void ThxZip2::ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& nam
     if (written_total > FMaxExtractSize)
       throw EZipError("Extraction stopped: the archive unpacks to more than " + std::to_string(FMaxExtractSize) +
                       " bytes");
+    // An entry holding more than its header claims is measured as it comes.
+    if (position + uint64_t(n) > cap) {
+      FRefused.push_back(name);
+      return;
+    }
+    if ((position + uint64_t(n)) / kFreeSpaceCheckEvery != position / kFreeSpaceCheckEvery)
+      CheckFreeSpace(folder, 0, name);
     for (zip_int64_t done = 0; done < n;) {
       const ssize_t w = ::write(out.fd, buffer.data() + done, size_t(n - done));
       if (w < 0 && errno == EINTR) continue;
@@ -419,6 +487,18 @@ void ThxZip2::ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& nam
     throw EFCreateError("Cannot create file " + target);
   }
   FExtracted.push_back(name);
+}
+
+uint64_t ThxZip2::EntryCap(const std::string& name) const {
+  for (const auto& [mask, bytes] : FEntryCaps)
+    if (ZipMaskMatches(name, mask)) return bytes;
+  return UINT64_MAX;
+}
+
+void ThxZip2::CheckFreeSpace(const std::string& folder, uint64_t needed, const std::string& name) const {
+  const uint64_t free = FFreeSpace ? FFreeSpace(folder) : StatFreeSpace(folder);
+  if (free < kFreeSpaceReserve || free - kFreeSpaceReserve < needed)
+    throw EZipError("Extraction stopped: not enough free space for " + name + " in " + folder);
 }
 
 void ThxZip2::ExtractLow(const ThxFileMaskList& masks) {
@@ -471,6 +551,7 @@ void ThxZip2::AddSource(const std::string& file_mask, bool recursive, bool store
 void ThxZip2::CompressLow() {
   if (!FUsable || !FStream) return;
   if (FReadOnly) throw EZipError("The archive " + FFileName + " is open for reading only");
+  if (FPathMode) RemoveStaleTemporaries(FFileName);
   zip_source_t* kept = nullptr;
   zip_t* za = OpenArchive(true, &kept);
   FMaxProgress = 0;

@@ -11,7 +11,17 @@
 // already a folder and a name longer than the file system allows; the other
 // entries are still extracted. The bytes written in one extraction are
 // capped (MaxExtractSize; EZipError once exceeded, with the partial file
-// removed).
+// removed). Entries can be capped by kind as well (SetMaxEntrySize: the
+// first mask that matches an entry gives its cap): an entry that claims or
+// turns out to hold more is refused, its partial file removed, and the rest
+// is still extracted. Before each entry, and every 16 MiB written, the free
+// space of the base folder's file system is checked: an entry that would
+// leave less than 64 MiB free stops the extraction with EZipError.
+//
+// Writing an archive that is a file goes through libzip's temporary file
+// beside it ("<archive>.XXXXXX", renamed over the archive once whole). One
+// left by a write that was killed is removed by the next write of that
+// archive, so that it does not stay there at full size for good.
 // An abort during CompressFiles cancels the whole write: the archive stays
 // as it was and every entry stays in its list.
 #pragma once
@@ -63,6 +73,12 @@ class IhxZip {
   // Entry names the last extraction wrote.
   virtual std::vector<std::string> ExtractedEntries() const = 0;
   virtual void SetMaxExtractSize(uint64_t bytes) = 0;
+  // Caps the entries matching mask (ZipMaskMatches); rules are tried in the
+  // order they were first set, and setting a mask again changes its cap.
+  virtual void SetMaxEntrySize(const std::string& mask, uint64_t bytes) = 0;
+  // The free bytes of the file system holding a folder (statvfs by
+  // default; tests and probes may replace it; null restores the default).
+  virtual void SetFreeSpaceQuery(std::function<uint64_t(const std::string& folder)> query) = 0;
 };
 using IhxZipPtr = std::shared_ptr<IhxZip>;
 

@@ -2,10 +2,12 @@
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -191,6 +193,63 @@ xcb_visualid_t AlphaVisual(xcb_screen_t* screen) {
 }
 
 }  // namespace
+
+double RandRModeRate(uint32_t DotClock, uint16_t HTotal, uint16_t VTotal, uint32_t ModeFlags) {
+  double lines = VTotal;
+  if (ModeFlags & XCB_RANDR_MODE_FLAG_DOUBLE_SCAN) lines *= 2;
+  if (ModeFlags & XCB_RANDR_MODE_FLAG_INTERLACE) lines /= 2;
+  if (DotClock == 0 || HTotal == 0 || lines <= 0) return 0;
+  return double(DotClock) / (double(HTotal) * lines);
+}
+
+uint32_t RefreshRateOfMonitor(const WindowRect& Monitor, const std::vector<ThxCrtcRate>& Crtcs) {
+  auto whole_hertz = [](double rate) { return rate > 0 && rate < 1e6 ? uint32_t(std::lround(rate)) : 0u; };
+  for (const ThxCrtcRate& crtc : Crtcs)
+    if (crtc.Rect.Left == Monitor.Left && crtc.Rect.Top == Monitor.Top && crtc.Rect.Width == Monitor.Width &&
+        crtc.Rect.Height == Monitor.Height && crtc.Rate > 0)
+      return whole_hertz(crtc.Rate);
+  const int64_t cx = int64_t(Monitor.Left) + Monitor.Width / 2, cy = int64_t(Monitor.Top) + Monitor.Height / 2;
+  for (const ThxCrtcRate& crtc : Crtcs)
+    if (crtc.Rate > 0 && cx >= crtc.Rect.Left && cx < int64_t(crtc.Rect.Left) + crtc.Rect.Width &&
+        cy >= crtc.Rect.Top && cy < int64_t(crtc.Rect.Top) + crtc.Rect.Height)
+      return whole_hertz(crtc.Rate);
+  return 0;
+}
+
+uint32_t ThxX11WindowSystem::RefreshRate(const WindowRect& MonitorRect) {
+  xcb_connection_t* c = connection_->c;
+  const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_randr_id);
+  if (!ext || !ext->present) return 0;
+  xcb_randr_query_version_reply_t* version =
+      xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 3), nullptr);
+  const bool usable = version && (version->major_version > 1 || version->minor_version >= 3);
+  std::free(version);
+  if (!usable) return 0;
+  xcb_randr_get_screen_resources_current_reply_t* resources = xcb_randr_get_screen_resources_current_reply(
+      c, xcb_randr_get_screen_resources_current(c, connection_->screen->root), nullptr);
+  if (!resources) return 0;
+  const xcb_randr_mode_info_t* modes = xcb_randr_get_screen_resources_current_modes(resources);
+  const int mode_count = xcb_randr_get_screen_resources_current_modes_length(resources);
+  const xcb_randr_crtc_t* crtcs = xcb_randr_get_screen_resources_current_crtcs(resources);
+  const int crtc_count = xcb_randr_get_screen_resources_current_crtcs_length(resources);
+  std::vector<xcb_randr_get_crtc_info_cookie_t> cookies;
+  for (int i = 0; i < crtc_count; ++i)
+    cookies.push_back(xcb_randr_get_crtc_info(c, crtcs[i], resources->config_timestamp));
+  std::vector<ThxCrtcRate> rates;
+  for (const xcb_randr_get_crtc_info_cookie_t& cookie : cookies) {
+    xcb_randr_get_crtc_info_reply_t* info = xcb_randr_get_crtc_info_reply(c, cookie, nullptr);
+    if (!info) continue;
+    ThxCrtcRate rate;
+    rate.Rect = {info->x, info->y, info->width, info->height};
+    for (int m = 0; m < mode_count; ++m)
+      if (info->mode != XCB_NONE && modes[m].id == info->mode)
+        rate.Rate = RandRModeRate(modes[m].dot_clock, modes[m].htotal, modes[m].vtotal, modes[m].mode_flags);
+    std::free(info);
+    rates.push_back(rate);
+  }
+  std::free(resources);
+  return RefreshRateOfMonitor(MonitorRect, rates);
+}
 
 std::shared_ptr<ThxX11WindowSystem> ThxX11WindowSystem::Connect(const std::string& Display) {
   auto conn = std::make_shared<Connection>();

@@ -8,8 +8,11 @@
 // while a compositor runs.
 //
 // Composition means a compositing manager owns the _NET_WM_CM_S<n>
-// selection of the screen. The refresh rate is not read from the server
-// (0: the callers use 60 Hz).
+// selection of the screen. The refresh rate of a monitor is read through
+// RandR: the mode of the CRTC that shows the monitor's rectangle (the one
+// with exactly that rectangle, else the one holding its centre), its dot
+// clock over its total pixels per frame, in whole hertz; 0 when the server
+// has no RandR 1.3 or no CRTC shows that place (the callers then use 60 Hz).
 //
 // One connection serves the window system and all its presenters (xcb
 // connections may be used from several threads); every put waits until the
@@ -21,6 +24,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Platform.WindowPresent.h"
 
@@ -31,6 +35,20 @@ class EX11Unavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A CRTC as RandR reports it: where it shows on the desktop and the
+// refresh rate of its mode in hertz (0 when it shows nothing).
+struct ThxCrtcRate {
+  WindowRect Rect;
+  double Rate = 0;
+};
+// The refresh rate of a RandR mode: the dot clock over the horizontal and
+// vertical totals, a double-scanned mode at half and an interlaced one at
+// twice that; 0 for a mode without clock or totals.
+double RandRModeRate(uint32_t DotClock, uint16_t HTotal, uint16_t VTotal, uint32_t ModeFlags);
+// The rate in whole hertz of the CRTC showing Monitor: the one with exactly
+// that rectangle, else the first holding its centre; 0 when none does.
+uint32_t RefreshRateOfMonitor(const WindowRect& Monitor, const std::vector<ThxCrtcRate>& Crtcs);
+
 class ThxX11WindowSystem : public IhxWindowSystem {
  public:
   // Connects to Display (empty: $DISPLAY); raises EX11Unavailable when no
@@ -40,7 +58,7 @@ class ThxX11WindowSystem : public IhxWindowSystem {
 
   bool CompositionEnabled() override;
   bool GetWindowRect(NativeWindow Window, WindowRect& Rect) override;
-  uint32_t RefreshRate(const WindowRect& MonitorRect) override { return 0; }
+  uint32_t RefreshRate(const WindowRect& MonitorRect) override;
   std::unique_ptr<IhxWindowPresenter> CreatePresenter(NativeWindow Window) override;
   bool SetWindowRect(NativeWindow Window, const WindowRect& Rect) override;
   bool ShowWindow(NativeWindow Window, bool Visible) override;

@@ -599,8 +599,8 @@ void ThxPresentationsRenderer::FeedRemoteStream(const IhxTexturePtr& Frame, cons
   if (!stream) return;
   const uint32_t w = uint32_t(std::max<int64_t>(Round(double(FOutputAspect) * RemoteStreamHeight), 1));
   const uint32_t h = RemoteStreamHeight;
-  if (!FPreviewBuffer) FPreviewBuffer = std::make_unique<ThxContextSurfaceBuffer>(FContext);
-  IhxTexturePtr image = FPreviewBuffer->GetSurface(w, h, TPixelFormat::BGRA, ssltForce);
+  if (!FRemoteStreamBuffer) FRemoteStreamBuffer = std::make_unique<ThxContextSurfaceBuffer>(FContext);
+  IhxTexturePtr image = FRemoteStreamBuffer->GetSurface(w, h, TPixelFormat::BGRA, ssltForce);
   if (!image) return;
   ComposeReceiverFrame(Frame, image, Mask, w, h);
   stream->AddFrame(image, 0);

@@ -814,6 +814,7 @@ void ThxPresentationsRenderer::DeviceLost() {
   FlushChildBuffers();
   FTextureBuffer.reset();
   FPreviewBuffer.reset();
+  FRemoteStreamBuffer.reset();
   FFoldBackBuffer.reset();
   std::lock_guard<std::mutex> guard(FLastFrameLock);
   FLastFrame.reset();

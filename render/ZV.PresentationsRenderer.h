@@ -562,6 +562,9 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   std::atomic<bool> FDXResult{false};
   TOmniMessageQueue FCommandQueue{CommandQueueSize};
   std::unique_ptr<ThxContextSurfaceBuffer> FTextureBuffer, FPreviewBuffer, FFoldBackBuffer;
+  // The remote stream's frames have a size of their own: sharing the
+  // preview's pool rebuilt it on every frame.
+  std::unique_ptr<ThxContextSurfaceBuffer> FRemoteStreamBuffer;
   // The fold-back children were last told to freeze (of the paint pass).
   bool FLastFoldBackFrozen = false;
   mutable std::mutex FLastFrameLock;

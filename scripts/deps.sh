@@ -26,7 +26,7 @@ PACKAGES=(
   qt6-base-dev
   # software render device: presenting into X11 windows (MIT-SHM), and the
   # X server and compositor the window tests start
-  libxcb1-dev libxcb-shm0-dev libxcb-image0-dev libxcb-ewmh-dev xvfb xcompmgr
+  libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-image0-dev libxcb-ewmh-dev xvfb xcompmgr
   # shapes: SVG shapes and pictures
   librsvg2-dev libcairo2-dev
   # model: EXIF orientation of pictures

@@ -19,6 +19,15 @@ bool IsBreak(const TPointF& P) { return P.X == PolygonPointBreak.X && P.Y == Pol
 
 bool SameValue(float A, float B) { return std::fabs(A - B) <= kEpsilon; }
 
+// V moved on by Step, and by at least one representable value: far from
+// the origin a small step is lost in the float's rounding (past x = 2048
+// for kEpsilon, past 2^24 for a whole unit), and a scan that does not move
+// would never end.
+float StepPast(float V, float Step) {
+  const float moved = V + Step;
+  return moved > V ? moved : std::nextafter(V, INFINITY);
+}
+
 bool HasWidth(const TRectF& R) { return R.Right > R.Left && !SameValue(R.Right, R.Left); }
 
 bool IsEmptyRect(const TRectF& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
@@ -111,7 +120,7 @@ uint32_t ThxPolygonWrap::GetPolygonHash() const {
 
 bool ThxPolygonWrap::ScanLineCrossing(int K, TPointF& P, bool OddCheck) const {
   const TRectF& b = FPolygonBounds[K];
-  const TPointF far_point{b.Right + 1, P.Y};
+  const TPointF far_point{StepPast(b.Right, 1), P.Y};
   if (!(b.Top <= P.Y && P.Y < b.Bottom && b.Right > P.X)) {
     P = far_point;
     return false;
@@ -180,7 +189,7 @@ void ThxPolygonWrap::FindFitRect(const TPointF& P, float W, float H, TRectF& R, 
   TPointF exit = P;
   R = TRectF();
   if (!FindExit(exit, Z)) {
-    NextX = FBounds.Right + 1;
+    NextX = StepPast(FBounds.Right, 1);
     return;
   }
   if (std::fabs(exit.X - P.X) < W) {
@@ -233,7 +242,7 @@ void ThxPolygonWrap::FindFitRect(const TPointF& P, float W, float H, TRectF& R, 
       R = TRectF();
     }
   } else {
-    NextX += kEpsilon;
+    NextX = StepPast(NextX, kEpsilon);
   }
 }
 
@@ -267,17 +276,18 @@ ThxRectF ThxPolygonWrap::GetNextFitRect(ThxPointF TopLeft, float Height, float M
         }
         r.Right -= FMargin.Right;
         r.Bottom = r.Top + Height;
-        if (r.Bottom - r.Top < Height) r.Bottom = r.Top + Height + kEpsilon;
+        if (r.Bottom - r.Top < Height) r.Bottom = StepPast(r.Top + Height, kEpsilon);
         return r;
       }
       if (FBounds.Right > next_x) {
-        p.X = next_x;
+        // The scan only moves right, so that every line ends.
+        p.X = next_x > p.X ? next_x : StepPast(p.X, kEpsilon);
         line_done = false;
       }
     }
     if (RecalculatingFromTopLeft) return TRectF();
     p.X = FBounds.Left;
-    p.Y = (first_line && AdvanceYByHeight) ? p.Y + Height : std::ceil(p.Y) + 1;
+    p.Y = (first_line && AdvanceYByHeight) ? StepPast(p.Y, Height) : StepPast(std::ceil(p.Y), 1);
     first_line = false;
   }
   return TRectF();
@@ -294,7 +304,7 @@ std::vector<TRectF> ThxPolygonWrap::GetAllFitRects(float Height, float MinWidth)
   TRectF r = GetFirstFitRect(Height, MinWidth, z);
   while (r.Right > r.Left && r.Top < FBounds.Bottom) {
     strips.push_back(r);
-    r = GetNextFitRect({r.Right + kEpsilon, r.Top}, Height, MinWidth, z, true, false);
+    r = GetNextFitRect({StepPast(r.Right, kEpsilon), r.Top}, Height, MinWidth, z, true, false);
   }
   return strips;
 }

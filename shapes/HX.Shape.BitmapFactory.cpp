@@ -26,7 +26,19 @@ TRectF IntersectionOrEmpty(const TRectF& A, const TRectF& B) {
   return r;
 }
 
-int32_t RoundEdge(float v) { return static_cast<int32_t>(Round(v)); }
+// Pixel edges are clamped in floating point before they become integers:
+// a coordinate far outside (a point at 1e11, an infinity, a NaN) would
+// otherwise convert to an undefined value and a negative width would slip
+// past the size limit. Within this range a width is still an int32.
+constexpr double kMaxRasterCoordinate = double(1 << 29);
+
+int32_t DeviceEdge(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int32_t>(std::clamp(v, -kMaxRasterCoordinate, kMaxRasterCoordinate));
+}
+
+// Round saturates what no int64 holds; the clamp does the rest.
+int32_t RoundEdge(float v) { return DeviceEdge(double(Round(v))); }
 
 // The pixel rectangle covering V, clipped; Clipped tells whether anything was cut.
 TRect RasterRect(TRectF V, const TRectF& Clipping, bool& Clipped) {
@@ -40,8 +52,8 @@ TRect RasterRect(TRectF V, const TRectF& Clipping, bool& Clipped) {
   if (RectIsEmptyF(V))
     R = TRect(RoundEdge(V.Left), RoundEdge(V.Top), RoundEdge(V.Right), RoundEdge(V.Bottom));
   else
-    R = TRect(static_cast<int32_t>(std::floor(V.Left - 0.5f)), static_cast<int32_t>(std::floor(V.Top - 0.5f)),
-              static_cast<int32_t>(std::ceil(V.Right + 0.5f)), static_cast<int32_t>(std::ceil(V.Bottom + 0.5f)));
+    R = TRect(DeviceEdge(std::floor(V.Left - 0.5f)), DeviceEdge(std::floor(V.Top - 0.5f)),
+              DeviceEdge(std::ceil(V.Right + 0.5f)), DeviceEdge(std::ceil(V.Bottom + 0.5f)));
   if (R.Width() > kShapeBitmapMaxSide) {
     R.Right = R.Left + kShapeBitmapMaxSide;
     Clipped = true;

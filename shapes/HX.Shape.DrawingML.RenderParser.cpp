@@ -45,27 +45,46 @@ void ThxShapeDrawingMLParser::ParseDrawingML(const IhxShapeDrawingMLPtr& Drawing
   pugi::xml_node shape = DrawingML->GetShapeNode();
   FEmuExtents = DrawingML->GetEmuExtent();
   FCallback->Path_ShapeBegin(FEmuExtents);
-  WalkNode(shape);
+  Walk(shape);
   FCallback->Path_ShapeEnd();
 }
 
-void ThxShapeDrawingMLParser::WalkChildren(pugi::xml_node Node) {
-  for (pugi::xml_node child = Node.first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_element) WalkNode(child);
+// The walk keeps its own stack of sibling lists instead of recursing, so
+// that no nesting of the geometry can exhaust the thread's stack.
+void ThxShapeDrawingMLParser::Walk(pugi::xml_node Start) {
+  std::vector<WalkFrame> stack;
+  VisitNode(Start, stack);
+  while (!stack.empty()) {
+    WalkFrame& top = stack.back();
+    while (top.Next && top.Next.type() != pugi::node_element) top.Next = top.Next.next_sibling();
+    if (!top.Next) {
+      const WalkFrame done = top;
+      stack.pop_back();
+      if (done.Path) EndPath(done);
+      continue;
+    }
+    const pugi::xml_node child = top.Next;
+    top.Next = child.next_sibling();
+    VisitNode(child, stack);  // may grow the stack: top is not used after this
+  }
 }
 
-void ThxShapeDrawingMLParser::WalkNode(pugi::xml_node Node) {
+void ThxShapeDrawingMLParser::VisitNode(pugi::xml_node Node, std::vector<WalkFrame>& Stack) {
   if (!Node) return;
   const std::string_view name = XMLLocalName(Node);
   if (IsSkippedElement(name)) return;
   if (name == "rect" && !Node.first_child()) return;
   if (name == "prstGeom") {
-    WalkChildren(FDrawingML->GetPresetGeomNode());
+    Stack.push_back({FDrawingML->GetPresetGeomNode().first_child()});
   } else if (name == "pathLst") {
     FCallback->Path_ListNew(Node);
-    WalkChildren(Node);
+    Stack.push_back({Node.first_child()});
   } else if (name == "path") {
-    WalkPath(Node);
+    const TSizeF extents{PathExtent(Node, "w", FEmuExtents.cx), PathExtent(Node, "h", FEmuExtents.cy)};
+    FCallback->Path_PathBegin(Node, extents);
+    Stack.push_back({Node.first_child(), Node, FMoveToCount, FCloseCount});
+    FMoveToCount = 0;
+    FCloseCount = 0;
   } else if (name == "moveTo") {
     const std::vector<TPointF> points = CommandPoints(Node, 1, "moveTo must contain a pt");
     FCallback->Path_MoveTo(Node, points[0].X, points[0].Y);
@@ -85,20 +104,15 @@ void ThxShapeDrawingMLParser::WalkNode(pugi::xml_node Node) {
   } else if (name == "arcTo") {
     WalkArcTo(Node);
   } else {
-    WalkChildren(Node);
+    Stack.push_back({Node.first_child()});
   }
 }
 
-void ThxShapeDrawingMLParser::WalkPath(pugi::xml_node Node) {
-  const TSizeF extents{PathExtent(Node, "w", FEmuExtents.cx), PathExtent(Node, "h", FEmuExtents.cy)};
-  FCallback->Path_PathBegin(Node, extents);
-  const int outer_moves = FMoveToCount, outer_closes = FCloseCount;
-  FMoveToCount = 0;
-  FCloseCount = 0;
-  WalkChildren(Node);
+void ThxShapeDrawingMLParser::EndPath(const WalkFrame& Frame) {
+  const pugi::xml_node Node = Frame.Path;
   const bool closed = FMoveToCount == FCloseCount;
-  FMoveToCount = outer_moves;
-  FCloseCount = outer_closes;
+  FMoveToCount = Frame.OuterMoves;
+  FCloseCount = Frame.OuterCloses;
   pugi::xml_attribute fill = Node.attribute("fill");
   const ThxShapePaintFillStyle fill_style = FillModeFromText(fill ? fill.value() : "norm");
   pugi::xml_attribute stroke = Node.attribute("stroke");

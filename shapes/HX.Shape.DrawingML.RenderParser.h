@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -55,9 +56,17 @@ class ThxShapeDrawingMLParser : public IhxShapeDrawingMLParser {
   void ParseDrawingML(const IhxShapeDrawingMLPtr& DrawingML) override;
 
  private:
-  void WalkNode(pugi::xml_node Node);
-  void WalkChildren(pugi::xml_node Node);
-  void WalkPath(pugi::xml_node Node);
+  // A sibling list being walked: Next is the next node to visit; a path's
+  // children carry the path and the counters of the path around it.
+  struct WalkFrame {
+    pugi::xml_node Next;
+    pugi::xml_node Path;
+    int OuterMoves = 0;
+    int OuterCloses = 0;
+  };
+  void Walk(pugi::xml_node Start);
+  void VisitNode(pugi::xml_node Node, std::vector<WalkFrame>& Stack);
+  void EndPath(const WalkFrame& Frame);
   // Evaluated points of a command; fewer than Needed raises Message.
   std::vector<TPointF> CommandPoints(pugi::xml_node Node, size_t Needed, const char* Message);
   void WalkArcTo(pugi::xml_node Node);

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,10 +21,10 @@ namespace zv {
 
 namespace {
 
-pugi::xml_node AppendCopiedElement(pugi::xml_node dest, pugi::xml_node source) {
+pugi::xml_node AppendCopiedElement(pugi::xml_node dest, pugi::xml_node source, const std::string& uri) {
   pugi::xml_node target = dest;
   if (XMLLocalName(source) != "xml") {
-    const std::string name = XMLCanonicalName(XMLNamespaceOf(source), XMLLocalName(source));
+    const std::string name = XMLCanonicalName(uri, XMLLocalName(source));
     target = dest.append_child(name.c_str());
   }
   for (pugi::xml_attribute a : source.attributes()) {
@@ -34,6 +36,41 @@ pugi::xml_node AppendCopiedElement(pugi::xml_node dest, pugi::xml_node source) {
   }
   return target;
 }
+
+// The namespace declarations in scope during a copy, each linked to the
+// one declared further out: an element finds its prefix through the
+// declarations alone instead of through all its ancestors, so that a copy
+// costs the size of the tree, not its size times its depth.
+class ThxNamespaceScopes {
+ public:
+  // Adds the declarations of Element inside Scope; the new scope.
+  int Declare(pugi::xml_node Element, int Scope) {
+    for (pugi::xml_attribute a : Element.attributes()) {
+      const std::string_view name = a.name();
+      if (!IsXMLNamespaceDeclaration(name)) continue;
+      FDeclarations.push_back({std::string(name == "xmlns" ? std::string_view() : name.substr(6)), a.value(), Scope});
+      Scope = static_cast<int>(FDeclarations.size()) - 1;
+    }
+    return Scope;
+  }
+  // The URI the element's prefix is bound to in Scope, "" when unbound.
+  std::string NamespaceOf(pugi::xml_node Element, int Scope) const {
+    const std::string_view name = Element.name();
+    const size_t colon = name.find(':');
+    const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+    if (prefix == "xml") return "http://www.w3.org/XML/1998/namespace";
+    for (int i = Scope; i >= 0; i = FDeclarations[static_cast<size_t>(i)].Outer)
+      if (FDeclarations[static_cast<size_t>(i)].Prefix == prefix) return FDeclarations[static_cast<size_t>(i)].URI;
+    return std::string();
+  }
+
+ private:
+  struct Declaration {
+    std::string Prefix, URI;
+    int Outer;
+  };
+  std::vector<Declaration> FDeclarations;
+};
 
 // Roughly the power of ten of a well-formed decimal text: positive for
 // values of at least 1, negative for tiny ones.
@@ -77,14 +114,25 @@ PresetXMLCache& ThePresetXMLCache() {
 
 void CopyXMLNode(pugi::xml_node Dest, pugi::xml_node Source) {
   if (!Dest || Source.type() != pugi::node_element) return;
+  ThxNamespaceScopes scopes;
+  // The declarations above Source, outermost first.
+  std::vector<pugi::xml_node> ancestors;
+  for (pugi::xml_node n = Source.parent(); n && n.type() == pugi::node_element; n = n.parent()) ancestors.push_back(n);
+  int outside = -1;
+  for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) outside = scopes.Declare(*it, outside);
   // Iterative, so that a deeply nested document cannot exhaust the stack.
-  std::vector<std::pair<pugi::xml_node, pugi::xml_node>> pending{{Source, Dest}};
+  struct Pending {
+    pugi::xml_node Source, Dest;
+    int Scope;
+  };
+  std::vector<Pending> pending{{Source, Dest, outside}};
   while (!pending.empty()) {
-    auto [source, dest] = pending.back();
+    const Pending next = pending.back();
     pending.pop_back();
-    pugi::xml_node target = AppendCopiedElement(dest, source);
-    const std::vector<pugi::xml_node> children = XMLElementChildren(source);
-    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(*it, target);
+    const int scope = scopes.Declare(next.Source, next.Scope);
+    pugi::xml_node target = AppendCopiedElement(next.Dest, next.Source, scopes.NamespaceOf(next.Source, scope));
+    const std::vector<pugi::xml_node> children = XMLElementChildren(next.Source);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back({*it, target, scope});
   }
 }
 

@@ -230,10 +230,13 @@ void ThxShapeDrawingML::Validate() {
   FEmuExtent = TSizeF{kDefaultExtent, kDefaultExtent};
   FAdjustValues.clear();
   FGuides.clear();
+  FGuideIndex.clear();
+  FGuideNodePlaces.clear();
   FAdjustHandleNodes.clear();
   if (!FRootNode) return;
 
   Walk(FRootNode, true);
+  RebuildGuideIndex();
   if (!FShapeGeomNode)
     throw EhxDrawingMLException("No geometry node defined. A valid shape must have a custGeom or prstGeom node.");
 
@@ -320,13 +323,44 @@ void ThxShapeDrawingML::VisitPresetGeometry(pugi::xml_node Node) {
   Walk(FPresetGeomDoc->document_element(), false);
 }
 
+// A name registered again replaces its earlier node in the same list; the
+// replaced node is left as an empty slot until the walk ends, so that no
+// registration moves the others. A guide whose name is already an adjust
+// value's is kept beside the earlier guide of that name (the adjust value
+// answers for the name in any case).
 void ThxShapeDrawingML::RegisterGuideNode(pugi::xml_node Node, ThxXMLNodeList& List) {
-  pugi::xml_node existing;
-  if (FindGuideNode(AttributeText(Node, "name"), pugi::xml_node(), existing, false)) {
-    auto it = std::find(List.begin(), List.end(), existing);
-    if (it != List.end()) List.erase(it);
+  const bool adjust = &List == &FAdjustValues;
+  GuidePlace& place = FGuideIndex[AttributeText(Node, "name")];
+  const int index = static_cast<int>(List.size());
+  auto vacate = [&](int at) {
+    FGuideNodePlaces.erase(List[static_cast<size_t>(at)].internal_object());
+    List[static_cast<size_t>(at)] = pugi::xml_node();
+  };
+  if (adjust) {
+    if (place.Adjust >= 0) vacate(place.Adjust);
+    place.Adjust = index;
+  } else if (place.Adjust < 0 || place.Guide < 0) {
+    if (place.Adjust < 0 && place.Guide >= 0) vacate(place.Guide);
+    place.Guide = index;
   }
   List.push_back(Node);
+  FGuideNodePlaces[Node.internal_object()] = {adjust, index};
+}
+
+void ThxShapeDrawingML::RebuildGuideIndex() {
+  for (ThxXMLNodeList* list : {&FAdjustValues, &FGuides})
+    list->erase(std::remove(list->begin(), list->end(), pugi::xml_node()), list->end());
+  FGuideIndex.clear();
+  FGuideNodePlaces.clear();
+  for (size_t i = 0; i < FAdjustValues.size(); ++i) {
+    FGuideIndex[AttributeText(FAdjustValues[i], "name")].Adjust = static_cast<int>(i);
+    FGuideNodePlaces[FAdjustValues[i].internal_object()] = {true, static_cast<int>(i)};
+  }
+  for (size_t i = 0; i < FGuides.size(); ++i) {
+    GuidePlace& place = FGuideIndex[AttributeText(FGuides[i], "name")];
+    if (place.Guide < 0) place.Guide = static_cast<int>(i);
+    FGuideNodePlaces[FGuides[i].internal_object()] = {false, static_cast<int>(i)};
+  }
 }
 
 void ThxShapeDrawingML::ReadExtent(pugi::xml_node ExtNode) {
@@ -459,25 +493,29 @@ void ThxShapeDrawingML::RemoveAdjustHandleNode(pugi::xml_node HandleNode) {
 // ---------------------------------------------------------------------------
 // Names and formulas
 
+// As a walk over the adjust values and then the guides would answer: an
+// adjust value counts up to and including StopNode, a guide only before it,
+// and a StopNode among the adjust values ends the search there.
 bool ThxShapeDrawingML::FindGuideNode(const std::string& Name, pugi::xml_node StopNode, pugi::xml_node& Node,
                                       bool AdjustOnly) {
   Node = pugi::xml_node();
-  for (pugi::xml_node candidate : FAdjustValues) {
-    if (Name == candidate.attribute("name").value()) {
-      Node = candidate;
-      return true;
-    }
-    if (candidate == StopNode) return false;
+  int stop_adjust = -1, stop_guide = -1;
+  if (StopNode) {
+    auto stop = FGuideNodePlaces.find(StopNode.internal_object());
+    if (stop != FGuideNodePlaces.end()) (stop->second.Adjust ? stop_adjust : stop_guide) = stop->second.Index;
   }
-  if (AdjustOnly) return false;
-  for (pugi::xml_node candidate : FGuides) {
-    if (candidate == StopNode) return false;
-    if (Name == candidate.attribute("name").value()) {
-      Node = candidate;
-      return true;
-    }
+  auto found = FGuideIndex.find(Name);
+  if (found == FGuideIndex.end()) return false;
+  const GuidePlace& place = found->second;
+  if (place.Adjust >= 0) {
+    if (stop_adjust >= 0 && place.Adjust > stop_adjust) return false;
+    Node = FAdjustValues[static_cast<size_t>(place.Adjust)];
+    return true;
   }
-  return false;
+  if (AdjustOnly || stop_adjust >= 0 || place.Guide < 0) return false;
+  if (stop_guide >= 0 && place.Guide >= stop_guide) return false;
+  Node = FGuides[static_cast<size_t>(place.Guide)];
+  return true;
 }
 
 bool IsBuiltInGuideName(const std::string& Name) {
@@ -776,7 +814,13 @@ pugi::xml_node ThxShapeDrawingML::MoveIntoOwnAdjustValues(pugi::xml_node AdjNode
   if (!FAdjustValuesParentNode || AdjNode.parent() == FAdjustValuesParentNode) return AdjNode;
   pugi::xml_node copy = AddDrawingMLChild(FAdjustValuesParentNode, XMLLocalName(AdjNode));
   for (pugi::xml_attribute a : AdjNode.attributes()) copy.append_attribute(a.name()).set_value(a.value());
-  std::replace(FAdjustValues.begin(), FAdjustValues.end(), AdjNode, copy);
+  auto place = FGuideNodePlaces.find(AdjNode.internal_object());
+  if (place != FGuideNodePlaces.end() && place->second.Adjust) {
+    const NodePlace at = place->second;
+    FAdjustValues[static_cast<size_t>(at.Index)] = copy;
+    FGuideNodePlaces.erase(place);
+    FGuideNodePlaces[copy.internal_object()] = at;
+  }
   return copy;
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -126,6 +127,22 @@ class ThxShapeDrawingML : public IhxShapeDrawingML {
   ThxXMLNodeList FAdjustValues;
   ThxXMLNodeList FAdjustHandleNodes;
   ThxXMLNodeList FGuides;
+  // Where each name stands in the two lists (the adjust value of that name,
+  // the first guide of that name; -1 when none), and where each listed node
+  // stands, so that a name is found with one probe: a shape can carry tens
+  // of thousands of guides (an editable copy of a traced picture), and a
+  // walk over the lists for every name made loading quadratic.
+  struct GuidePlace {
+    int Adjust = -1;
+    int Guide = -1;
+  };
+  struct NodePlace {
+    bool Adjust = false;
+    int Index = -1;
+  };
+  std::unordered_map<std::string, GuidePlace> FGuideIndex;
+  std::unordered_map<const void*, NodePlace> FGuideNodePlaces;
+  void RebuildGuideIndex();
   // Formula nodes being evaluated, innermost last: guards against cycles
   // and runaway nesting.
   ThxXMLNodeList FEvaluating;

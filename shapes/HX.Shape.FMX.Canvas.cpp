@@ -92,7 +92,9 @@ struct ThxFMXCanvas::Impl {
   agg::rendering_buffer Buffer;
   PixFmt Pixels;
   RendererBase Renderer;
-  agg::rasterizer_scanline_aa<> Rasterizer;
+  // Clipped in double precision before the conversion to the rasteriser's
+  // fixed point: a far coordinate (a point at 1e11) cannot overflow it.
+  agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> Rasterizer;
   agg::scanline_u8 Scanline;
 
   explicit Impl(ThxBitmap& bitmap) : Bitmap(bitmap), Pixels(Buffer), Renderer(Pixels) {}
@@ -113,6 +115,9 @@ ThxFMXCanvas::ThxFMXCanvas(ThxBitmap& Bitmap) : FImpl(std::make_unique<Impl>(Bit
                        data.Pitch);
   FImpl->Pixels.attach(FImpl->Buffer);
   FImpl->Renderer.attach(FImpl->Pixels);
+  // A pixel wider than the bitmap on every side, so that the cut never
+  // touches a pixel that is drawn.
+  FImpl->Rasterizer.clip_box(-1, -1, double(data.Width) + 1, double(data.Height) + 1);
 }
 
 ThxFMXCanvas::~ThxFMXCanvas() { FImpl->Bitmap.Unmap(FImpl->Mapped); }

@@ -126,7 +126,10 @@ void TPathData::FlattenToPolygon(TPolygon& Polygon, float Flatness) const {
             (PointDistance(current, p3) + PointDistance(current, p1) + PointDistance(p1, p2) +
              PointDistance(p2, p3)) /
             2;
-        const int pieces = std::clamp(static_cast<int>(std::ceil(length / Flatness)), 1, 10000);
+        // Clamped before the conversion: a far or infinite point (or a NaN)
+        // gives a length no int holds.
+        const float wanted = std::ceil(length / Flatness);
+        const int pieces = std::isnan(wanted) ? 1 : static_cast<int>(std::clamp(wanted, 1.0f, 10000.0f));
         for (int k = 1; k < pieces; ++k) add(CubicPoint(current, p1, p2, p3, static_cast<float>(k) / pieces));
         add(p3);
         current = p3;

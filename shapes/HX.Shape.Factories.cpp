@@ -72,18 +72,30 @@ void LoadShapeFromXMLNode(const IhxShapePtr& Shape, pugi::xml_node Node) {
 }
 
 IhxShapePtr CreateShapeFromXMLNodes(pugi::xml_node Parent) {
-  for (pugi::xml_node node = Parent.first_child(); node; node = node.next_sibling()) {
-    if (node.type() != pugi::node_element) continue;
-    IhxShapePtr shape;
-    if (IsXMLElement(node, "SVGShape"))
-      shape = ThxShapeEmptySVGFactory::NewUninitializedSVGShape();
-    else if (IsXMLElement(node, "DMLShape"))
-      shape = CreateDrawingMLShapeWithoutDocument();
-    if (shape) {
-      LoadShapeFromXMLNode(shape, node);
-      return shape;
+  // Depth first in document order, without recursion: the stack cannot be
+  // exhausted by the nesting of the text.
+  pugi::xml_node node = Parent.first_child();
+  while (node) {
+    pugi::xml_node next;
+    if (node.type() == pugi::node_element) {
+      IhxShapePtr shape;
+      if (IsXMLElement(node, "SVGShape"))
+        shape = ThxShapeEmptySVGFactory::NewUninitializedSVGShape();
+      else if (IsXMLElement(node, "DMLShape"))
+        shape = CreateDrawingMLShapeWithoutDocument();
+      if (shape) {
+        LoadShapeFromXMLNode(shape, node);
+        return shape;
+      }
+      next = node.first_child();
     }
-    if (IhxShapePtr found = CreateShapeFromXMLNodes(node)) return found;
+    if (!next) {
+      // Up to the nearest ancestor below Parent that has a next sibling.
+      for (pugi::xml_node up = node; up && up != Parent; up = up.parent()) {
+        if ((next = up.next_sibling())) break;
+      }
+    }
+    node = next;
   }
   return nullptr;
 }

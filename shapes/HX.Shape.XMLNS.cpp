@@ -1,5 +1,7 @@
 #include "HX.Shape.XMLNS.h"
 
+#include <algorithm>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -39,8 +41,39 @@ const char* KnownPrefixURI(std::string_view prefix) {
   return nullptr;
 }
 
+// The deepest element nesting below the document, counted without recursion.
+size_t XMLDepth(const pugi::xml_node& document) {
+  size_t depth = 0, deepest = 0;
+  pugi::xml_node node = document.first_child();
+  while (node) {
+    if (node.type() == pugi::node_element) deepest = std::max(deepest, depth + 1);
+    if (node.first_child()) {
+      node = node.first_child();
+      ++depth;
+      continue;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      if (node == document) return deepest;
+      --depth;
+    }
+    if (node) node = node.next_sibling();
+  }
+  return deepest;
+}
+
+void CheckSize(size_t bytes) {
+  if (bytes > kMaxXMLTextBytes)
+    throw Exception("XML text too large: " + std::to_string(bytes) + " bytes (at most " +
+                    std::to_string(kMaxXMLTextBytes) + ")");
+}
+
 void CheckParseResult(pugi::xml_document& document, const pugi::xml_parse_result& result, bool allow_empty) {
-  if (result) return;
+  if (result) {
+    if (XMLDepth(document) <= kMaxXMLDepth) return;
+    document.reset();
+    throw Exception("XML elements nested deeper than " + std::to_string(kMaxXMLDepth) + " levels");
+  }
   if (allow_empty && result.status == pugi::status_no_document_element) {
     document.reset();
     return;
@@ -120,22 +153,28 @@ pugi::xml_node AddDrawingMLChild(pugi::xml_node parent, std::string_view local_n
 }
 
 void LoadXMLText(pugi::xml_document& document, std::string_view text, bool allow_empty) {
+  CheckSize(text.size());
   pugi::xml_parse_result result = document.load_buffer(text.data(), text.size(), kParseOptions,
                                                        pugi::encoding_auto);
   CheckParseResult(document, result, allow_empty);
 }
 
 void LoadXMLStream(pugi::xml_document& document, std::istream& stream, bool allow_empty) {
-  pugi::xml_parse_result result = document.load(stream, kParseOptions, pugi::encoding_auto);
-  CheckParseResult(document, result, allow_empty);
+  // Read in pieces up to one byte past the limit, so that a long stream is
+  // refused without being held whole.
+  std::string text;
+  char piece[65536];
+  while (stream && text.size() <= kMaxXMLTextBytes) {
+    stream.read(piece, sizeof piece);
+    text.append(piece, size_t(stream.gcount()));
+  }
+  LoadXMLText(document, text, allow_empty);
 }
 
 void LoadXMLFile(pugi::xml_document& document, const std::string& file_name, bool allow_empty) {
-  pugi::xml_parse_result result = document.load_file(file_name.c_str(), kParseOptions,
-                                                     pugi::encoding_auto);
-  if (result.status == pugi::status_file_not_found || result.status == pugi::status_io_error)
-    throw Exception("Cannot open file \"" + file_name + "\".");
-  CheckParseResult(document, result, allow_empty);
+  std::ifstream in(file_name, std::ios::binary);
+  if (!in) throw Exception("Cannot open file \"" + file_name + "\".");
+  LoadXMLStream(document, in, allow_empty);
 }
 
 void InitXMLDocument(pugi::xml_document& document) { document.reset(); }

@@ -7,6 +7,7 @@
 // external entities and we do not ask it to keep a DOCTYPE.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -54,6 +55,13 @@ pugi::xml_node AddDrawingMLChild(pugi::xml_node parent, std::string_view local_n
 // Parsing: a malformed text raises zv::Exception with the parser's message.
 // With allow_empty a text without any element leaves the document empty
 // instead, for callers that report an empty document themselves.
+// Shape XML comes from packages and libraries of unknown origin, so every
+// load is bounded: a text longer than kMaxXMLTextBytes, or elements nested
+// deeper than kMaxXMLDepth, raise zv::Exception and leave the document
+// empty. Below those limits every walk over a loaded document is cheap
+// whatever the shape of the tree.
+inline constexpr size_t kMaxXMLDepth = 256;
+inline constexpr size_t kMaxXMLTextBytes = size_t(64) << 20;
 void LoadXMLText(pugi::xml_document& document, std::string_view text, bool allow_empty = false);
 void LoadXMLStream(pugi::xml_document& document, std::istream& stream, bool allow_empty = false);
 void LoadXMLFile(pugi::xml_document& document, const std::string& file_name, bool allow_empty = false);

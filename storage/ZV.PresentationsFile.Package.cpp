@@ -193,6 +193,12 @@ void ThxPresentationFile::RouteZipProgress(IhxZip& Zip, const std::u16string& St
 
 // ---- Creating, opening, closing -------------------------------------------
 
+void SetPackageEntryCaps(IhxZip& Zip) {
+  Zip.SetMaxEntrySize("main.db", kMaxPackageDBBytes);
+  Zip.SetMaxEntrySize("media/*", kMaxPackageMediaBytes);
+  Zip.SetMaxEntrySize("*", kMaxPackageOtherBytes);
+}
+
 std::unique_ptr<ThxSQLDB> ThxPresentationFile::CreateDB(const std::string& aLocation) {
   Close();
   FLocation = AddPathDelimiter(aLocation);
@@ -214,6 +220,7 @@ bool ThxPresentationFile::QuickOpen(const std::string& aFileName, const std::str
   LockFolder(FLocation);
   FZipFile->SetFileName(FFileName);
   FZipFile->SetBaseDir(FLocation);
+  SetPackageEntryCaps(*FZipFile);
   FZipFile->Open(fmOpenRead | fmShareDenyWrite);  // an unreadable package opens as an empty folder
   return true;
 }
@@ -228,7 +235,9 @@ bool ThxPresentationFile::Open(const std::string& aFileName, const std::string& 
   if (!FPackFiles) ForceDirectories(FLocation + "media/");
   ReportProgress(kStatusOpening, 1, 1);
   FZipFile->SetOnProgress(nullptr);
-  if (!FCancelled && FPackFiles) RefreshMediaDates();
+  // A package whose database was not extracted (refused as too big, or
+  // missing) has no dates to bring in step; opening one would create it.
+  if (!FCancelled && FPackFiles && FileExists(FDBFileName)) RefreshMediaDates();
   if (FCancelled) {
     Close();
     return false;
@@ -743,52 +752,56 @@ int ThxPresentationFile::ImportPresentation(TzvFileMgr* FileMgr, const std::stri
   // that both name one file on a case-sensitive file system.
   const std::string lock_name =
       FileMgr->SharedDataLocksPath() + "fb." + (presentation ? "presentations" : "themes") + ".lck";
+  // The lock, the working folder and the package are released in the
+  // reverse order of taking on every way out, an exception included: a
+  // lock file left behind would fail every later import of the process.
   ThxLockFileInfo lock;
   if (!TakeLockFileExclusive(lock_name, lock, 0)) return 2;
-  std::string folder;
-  auto finish = [&](int result) {
-    ReleaseLockFile(lock);
-    if (!folder.empty()) {
+  if (!IsValidFile(FileName, presentation ? ".zvpx" : ".zvtx")) return 301;
+  struct WorkingFolder {
+    std::string path;
+    ~WorkingFolder() {
+      if (path.empty()) return;
       std::error_code ec;
-      std::filesystem::remove_all(ExcludeTrailingPathDelimiter(folder), ec);
+      std::filesystem::remove_all(ExcludeTrailingPathDelimiter(path), ec);
     }
-    return result;
-  };
-  if (!IsValidFile(FileName, presentation ? ".zvpx" : ".zvtx")) return finish(301);
+  } folder;
   try {
-    folder = CreateUniqueFolder(AddPathDelimiter(TempPath) + "pcImport", Utf16ToUtf8(FileUID) + "-") + "/";
+    folder.path = CreateUniqueFolder(AddPathDelimiter(TempPath) + "pcImport", Utf16ToUtf8(FileUID) + "-") + "/";
   } catch (const std::exception&) {
-    return finish(302);
+    return 302;
   }
   ThxPresentationFile package;
   package.SetCleanUpOnClose(true);
-  if (!package.Open(FileName, folder) || !FileExists(package.DBFileName())) return finish(302);
-  const ThxPresentationInfo info(nullptr, package.DBFileName());
-  if (!info.Valid || info.ConvertType == ctConvertBlock || info.ConvertType == ctConvertUpgradeReq) return finish(304);
-  if (info.ConvertType == ctConvertUP && !ConvertDB(package.DBFileName(), nullptr)) return finish(305);
-  std::unique_ptr<ThxPresentation> loaded;
+  int failure = 302;  // the answer when what follows raises
   try {
-    ThxSQLDB db(package.DBFileName(), u"", false);
-    db.ExecSQL(u"PRAGMA synchronous=OFF");
-    loaded.reset(ThxPresentationsLoader::DBToPresentation(FileMgr, nullptr, &db, "", nullptr, nullptr,
-                                                          Utf8ToUtf16(package.Location() + "media/"), u"", 0, false,
-                                                          true));
-  } catch (const std::exception&) {
-    loaded.reset();
-  }
-  if (!loaded) return finish(302);
-  ThxImportFlag flag = PresID != 0 ? ThxImportFlag::Replace : ThxImportFlag::Add;
-  // A failed import must not go on: saving the package without its media
-  // would lose them for good while the library kept nothing of them.
-  if (ThxPresentationsLoader::ImportPresentation(FileMgr, loaded.get(), flag, false, nullptr, RowID, PresID) == 0)
-    return finish(303);
-  try {
+    if (!package.Open(FileName, folder.path) || !FileExists(package.DBFileName())) return 302;
+    const ThxPresentationInfo info(nullptr, package.DBFileName());
+    if (!info.Valid || info.ConvertType == ctConvertBlock || info.ConvertType == ctConvertUpgradeReq) return 304;
+    failure = 305;
+    if (info.ConvertType == ctConvertUP && !ConvertDB(package.DBFileName(), nullptr)) return 305;
+    failure = 302;
+    std::unique_ptr<ThxPresentation> loaded;
+    {
+      ThxSQLDB db(package.DBFileName(), u"", false);
+      db.ExecSQL(u"PRAGMA synchronous=OFF");
+      loaded.reset(ThxPresentationsLoader::DBToPresentation(FileMgr, nullptr, &db, "", nullptr, nullptr,
+                                                            Utf8ToUtf16(package.Location() + "media/"), u"", 0,
+                                                            false, true));
+    }
+    if (!loaded) return 302;
+    failure = 303;
+    ThxImportFlag flag = PresID != 0 ? ThxImportFlag::Replace : ThxImportFlag::Add;
+    // A failed import must not go on: saving the package without its media
+    // would lose them for good while the library kept nothing of them.
+    if (ThxPresentationsLoader::ImportPresentation(FileMgr, loaded.get(), flag, false, nullptr, RowID, PresID) == 0)
+      return 303;
     package.SetPackFiles(false);
-    if (!package.SaveAs(FileMgr, FileName, nullptr)) return finish(303);
+    if (!package.SaveAs(FileMgr, FileName, nullptr)) return 303;
     std::unique_ptr<ThxSQLDB> library = TzvDatabase::OpenFileTypeDB(
         FileMgr->DataPath(), std::vector<int>{presentation ? ldbPresentations : ldbThemes,
                                               presentation ? ldbPresentationKeys : ldbThemeKeys});
-    if (!library) return finish(303);
+    if (!library) return 303;
     library->AddRevisionTableToUpdate(u"main.file_item", 0);
     library->BeginTransaction();
     try {
@@ -797,12 +810,12 @@ int ThxPresentationFile::ImportPresentation(TzvFileMgr* FileMgr, const std::stri
       library->Commit();
     } catch (const std::exception&) {
       library->Rollback();
-      return finish(303);
+      return 303;
     }
   } catch (const std::exception&) {
-    return finish(303);
+    return failure;
   }
-  return finish(0);
+  return 0;
 }
 
 }  // namespace zv

@@ -22,6 +22,13 @@
 // - While a save prepares its media, each source file is held open with a
 //   shared open-file-description read lock: that is "deny write" here, which
 //   our writers and IsFileLocked honour. Every lock ends with the save.
+// - An opened package is extracted with caps by kind, far below what fills
+//   a disk: "main.db" up to 512 MiB, each file of "media/" up to 8 GiB,
+//   anything else up to 64 MiB; a larger entry is not extracted (a missing
+//   "main.db" then fails the open's users as a damaged package does), and
+//   the extraction stops while it would leave the disk nearly full.
+// - A save killed mid-way may leave libzip's full-size temporary file
+//   beside the ".tmp" archive; the next save of that package removes it.
 // A package object is used by one thread at a time.
 #pragma once
 
@@ -39,6 +46,12 @@ namespace zv {
 class ThxSQLDB;
 class IhxPleaseWaitDlg;
 class IhxZip;
+
+inline constexpr uint64_t kMaxPackageDBBytes = uint64_t(512) << 20;
+inline constexpr uint64_t kMaxPackageMediaBytes = uint64_t(8) << 30;
+inline constexpr uint64_t kMaxPackageOtherBytes = uint64_t(64) << 20;
+// Sets those caps on an archive being extracted as a package.
+void SetPackageEntryCaps(IhxZip& Zip);
 class ThxPresentation;
 class ThxPresentationsQuickInfoList;
 class TzvFileMgr;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 #include "HX.LockFile.h"
@@ -32,6 +33,36 @@ TEST(LockFile, MissingFolderIsCreatedEvenWithTimeoutZero) {
   EXPECT_FALSE(fs::exists(name)) << "the holder deletes its lock file";
   EXPECT_FALSE(info.Locked);
   EXPECT_TRUE(ReleaseLockFile(info)) << "releasing an unlocked record answers true";
+}
+
+// The record owns its lock: leaving the scope (here by an exception)
+// releases it, a move hands it on, and a move onto a holder releases what
+// that holder had.
+TEST(LockFile, TheRecordReleasesItsLockWhenItGoes) {
+  test::TempDir dir;
+  const std::string a = dir.file("a.lck"), b = dir.file("b.lck");
+  try {
+    ThxLockFileInfo held;
+    ASSERT_TRUE(TakeLockFileExclusive(a, held, 0));
+    throw std::runtime_error("out");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(fs::exists(a));
+  ThxLockFileInfo again;
+  ASSERT_TRUE(TakeLockFileExclusive(a, again, 0));
+
+  ThxLockFileInfo moved(std::move(again));
+  EXPECT_FALSE(again.Locked);
+  EXPECT_TRUE(moved.Locked);
+  ThxLockFileInfo other;
+  EXPECT_FALSE(TakeLockFileExclusive(a, other, 0)) << "the moved record still holds the lock";
+  ASSERT_TRUE(TakeLockFileExclusive(b, other, 0));
+  other = std::move(moved);  // b is released, a is held by other now
+  EXPECT_FALSE(fs::exists(b));
+  EXPECT_TRUE(fs::exists(a));
+  EXPECT_EQ(other.Filename, a);
+  EXPECT_TRUE(ReleaseLockFile(other));
+  EXPECT_FALSE(fs::exists(a));
 }
 
 TEST(LockFile, TwoHoldersInOneProcessExcludeEachOther) {

@@ -286,5 +286,28 @@ TEST_F(ParadoxTest, ChangingTheTableNameCloses) {
   EXPECT_FALSE(ds.Active());
 }
 
+// A table naming one field twice ("Id" as a long integer, "ID" as a number,
+// as older libraries hold it): the second type once overwrote the first
+// field's, and reading it wrote 8 bytes into a 4-byte value. It does not open.
+TEST_F(ParadoxTest, ATableWithARepeatedFieldNameDoesNotOpen) {
+  ThxDataSetParadox ds(Utf8ToUtf16(test::TestData("duplicate-field-names.DB")));
+  EXPECT_FALSE(ds.OpenTable());
+  EXPECT_FALSE(ds.Active());
+  EXPECT_EQ(ds.FieldCount(), 0);
+
+  // The same table with distinct names opens and reads both values.
+  ParadoxWriter w({{4, 4, "Id"}, {6, 8, "Value"}});
+  w.AddRecord({ParadoxNumber<int32_t>(7), ParadoxNumber<double>(7.0)});
+  WriteBytes(db(), w.Bytes());
+  ThxDataSetParadox distinct(db16());
+  ASSERT_TRUE(distinct.OpenTable());
+  int64_t id = 0;
+  double value = 0;
+  EXPECT_TRUE(distinct.GetField(0)->GetData(&id));
+  EXPECT_TRUE(distinct.GetField(1)->GetData(&value));
+  EXPECT_EQ(id, 7);
+  EXPECT_EQ(value, 7.0);
+}
+
 }  // namespace
 }  // namespace zv

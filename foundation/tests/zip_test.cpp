@@ -217,6 +217,90 @@ TEST_F(ZipTest, ExtractionStopsAtTheSizeCap) {
   EXPECT_EQ(left.Count(), 2);
 }
 
+// Caps by kind: an entry that claims more, or turns out to hold more than
+// its header says, is refused alone and leaves no part file.
+TEST_F(ZipTest, EntriesAreCappedByKind) {
+  MakeArchive(Archive(), {{"main.db", std::string(5000, 'd')},
+                          {"media/clip.mp4", std::string(5000, 'm')},
+                          {"notes.txt", std::string(5000, 'n')}});
+  IhxZipPtr zip = ThxZip::Create();
+  zip->SetBaseDir(dir_.file("out"));
+  ASSERT_TRUE(zip->Open(Archive(), fmOpenRead));
+  zip->SetMaxEntrySize("main.db", 4000);
+  zip->SetMaxEntrySize("media/*", 10000);
+  zip->SetMaxEntrySize("*", 100);
+  zip->SetMaxEntrySize("*", 6000);  // changes the rule, keeps its place
+  zip->ExtractFiles("*");
+  EXPECT_EQ(zip->RefusedEntries(), std::vector<std::string>{"main.db"});
+  EXPECT_FALSE(FileExists(dir_.file("out/main.db")));
+  EXPECT_TRUE(FileExists(dir_.file("out/media/clip.mp4")));
+  EXPECT_TRUE(FileExists(dir_.file("out/notes.txt")));
+
+  // Headers claiming 10 bytes for 5000: the cap is measured as the bytes come.
+  std::string bytes = ReadFile(Archive());
+  for (size_t at = bytes.find("PK\x03\x04"); at != std::string::npos; at = bytes.find("PK\x03\x04", at + 4))
+    bytes.replace(at + 22, 4, std::string("\x0a\0\0\0", 4));
+  for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4))
+    bytes.replace(at + 24, 4, std::string("\x0a\0\0\0", 4));
+  WriteFile(dir_.file("lying.zip"), bytes);
+  IhxZipPtr lying = ThxZip::Create();
+  lying->SetBaseDir(dir_.file("lying"));
+  ASSERT_TRUE(lying->Open(dir_.file("lying.zip"), fmOpenRead));
+  lying->SetMaxEntrySize("*", 4000);
+  lying->ExtractFiles("*");
+  EXPECT_EQ(lying->RefusedEntries().size(), 3u);
+  ThxFileList left;
+  left.AddSource(dir_.file("lying/*"), faAnyFile, true);
+  for (int i = 0; i < left.Count(); ++i) EXPECT_TRUE(left.Items(i).IsFolder()) << left.Items(i).FullName;
+}
+
+// An extraction that would leave the disk nearly full stops before it.
+TEST_F(ZipTest, ExtractionStopsWhenTheDiskWouldBeFull) {
+  MakeArchive(Archive(), {{"a", std::string(1000, 'a')}, {"b", std::string(1000, 'b')}});
+  IhxZipPtr zip = ThxZip::Create();
+  zip->SetBaseDir(dir_.file("out"));
+  ASSERT_TRUE(zip->Open(Archive(), fmOpenRead));
+  uint64_t free = (uint64_t(64) << 20) + 1500;
+  std::vector<std::string> asked;
+  zip->SetFreeSpaceQuery([&](const std::string& folder) {
+    asked.push_back(folder);
+    return free;
+  });
+  zip->ExtractFiles("a");
+  EXPECT_TRUE(FileExists(dir_.file("out/a")));
+  free -= 1000;
+  try {
+    zip->ExtractFiles("b");
+    FAIL() << "extracted without room";
+  } catch (const EZipError& e) {
+    EXPECT_NE(std::string(e.what()).find("not enough free space for b"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(FileExists(dir_.file("out/b")));
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front(), dir_.file("out/"));
+}
+
+// libzip's temporary file of a write that was killed ("<archive>.XXXXXX")
+// goes with the next write of that archive; look-alikes stay.
+TEST_F(ZipTest, ANewWriteRemovesTheTemporaryFileOfAKilledOne) {
+  std::filesystem::create_directories(dir_.file("src"));
+  WriteFile(dir_.file("src/a.txt"), "a");
+  const std::string archive = dir_.file("pack.zvpx.tmp");
+  for (const char* name : {"pack.zvpx.tmp.Ab3xY9", "pack.zvpx.tmp.Ab-xY9", "pack.zvpx.tmp.Ab3xY", "other.tmp.Ab3xY9"})
+    WriteFile(dir_.file(name), std::string(1000, 'x'));
+  IhxZipPtr zip = ThxZip::Create();
+  zip->SetFileName(archive);
+  zip->SetBaseDir(dir_.file("src"));
+  ASSERT_TRUE(zip->Open(fmCreate));
+  zip->AddFiles("a.txt", false);
+  zip->CompressFiles();
+  zip->Close();
+  EXPECT_FALSE(FileExists(dir_.file("pack.zvpx.tmp.Ab3xY9")));
+  for (const char* kept : {"pack.zvpx.tmp.Ab-xY9", "pack.zvpx.tmp.Ab3xY", "other.tmp.Ab3xY9"})
+    EXPECT_TRUE(FileExists(dir_.file(kept))) << kept;
+  EXPECT_EQ(ArchiveEntries(archive).size(), 1u);
+}
+
 TEST_F(ZipTest, ProgressStaysWithinAHundredWhenAnEntryHoldsMoreThanItsHeaderSays) {
   MakeArchive(Archive(), {{"big", std::string(100000, 'z')}});
   // Both headers claim 10 bytes for the 100000 that the entry unpacks to.

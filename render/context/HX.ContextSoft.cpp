@@ -89,8 +89,20 @@ TPixelFormat SoftPixelFormat(uint32_t DeviceFormat) {
 
 // ---- Surfaces ---------------------------------------------------------------------
 
+namespace {
+
+// The bytes of one row, computed wide: a row no int32 pitch can hold is
+// refused instead of wrapping to a small pitch over a large width.
+int32_t SurfacePitch(uint32_t Width, TPixelFormat PF) {
+  const int64_t pitch = int64_t(Width) * BitmapPixelFormatBytes(PF);
+  if (pitch > INT32_MAX) throw std::length_error("a surface row of " + std::to_string(pitch) + " bytes");
+  return int32_t(pitch);
+}
+
+}  // namespace
+
 ThxSoftSurface::ThxSoftSurface(uint32_t AWidth, uint32_t AHeight, TPixelFormat APF)
-    : Width(AWidth), Height(AHeight), PF(APF), Pitch(int32_t(AWidth) * BitmapPixelFormatBytes(APF)) {
+    : Width(AWidth), Height(AHeight), PF(APF), Pitch(SurfacePitch(AWidth, APF)) {
   Pixels.resize(size_t(Pitch) * AHeight);  // zero, from calloc
 }
 
@@ -529,6 +541,7 @@ IhxTexturePtr ThxContextSoft::CreateTextureLow(uint32_t& Width, uint32_t& Height
     return nullptr;
   }
   if (Width == 0 || Height == 0) return nullptr;
+  if (Width > FCaps.MaxTextureSize || Height > FCaps.MaxTextureSize) return nullptr;
 
   // A shared handle of another texture opens that texture's memory.
   uintptr_t handle = 0;

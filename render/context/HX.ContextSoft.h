@@ -18,7 +18,7 @@
 //    they differ); a copy out of bounds fails and falls back as a device
 //    copy would;
 //  - the capability rules (power-of-two and square textures, shared
-//    handles) come from an injectable ThxSoftDeviceCaps, so that the sizing
+//    handles, the largest texture side: 16384 pixels) come from an injectable ThxSoftDeviceCaps, so that the sizing
 //    rules stay testable; the default device has none of them, and on Linux
 //    there are no shared handles;
 //  - the device is never lost by itself; SimulateDeviceLoss makes it lost,
@@ -88,6 +88,10 @@ struct ThxSoftDeviceCaps {
   bool NonPowerOfTwoConditional = false;
   bool SquareOnly = false;
   bool SharedHandles = false;
+  // The largest side of a texture, render target or off-screen surface, as
+  // a Direct3D 9 device reports it; larger ones are refused, so that no
+  // row pitch or pixel count can overflow.
+  uint32_t MaxTextureSize = 16384;
 };
 
 // The device format code of a pixel format (0: unknown, not creatable), and

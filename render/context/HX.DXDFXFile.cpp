@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -70,9 +72,11 @@ class Statement {
     if (rc == SQLITE_DONE) return false;
     throw Exception("SQLite: " + std::string(SQLite3().sqlite3_errmsg(FDB)));
   }
+  // The whole text, NULs included.
   std::string Text(int column) const {
     const auto* text = SQLite3().sqlite3_column_text(FStmt, column);
-    return text ? reinterpret_cast<const char*>(text) : std::string();
+    if (!text) return std::string();
+    return std::string(reinterpret_cast<const char*>(text), size_t(SQLite3().sqlite3_column_bytes(FStmt, column)));
   }
   void BindText(int index, const std::string& value) {
     if (value.empty())
@@ -97,9 +101,46 @@ void Exec(sqlite3* db, const std::string& sql) {
 
 }  // namespace
 
-void WriteDFXFile(const std::string& FileName, const ThxDFXInfo& Info) {
-  std::error_code ec;
-  std::filesystem::remove(FileName, ec);
+namespace {
+std::string Trimmed(const std::string& s);
+}  // namespace
+
+bool ParseDFXBound(const std::string& Text, ThxDFXBound& Bound) {
+  Bound = {};
+  const std::string text = Trimmed(Text);
+  if (text.empty()) return true;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (*first == '+') ++first;  // from_chars takes no plus sign
+  int64_t whole = 0;
+  auto [end, error] = std::from_chars(first, last, whole);
+  if (error == std::errc() && end == last) {
+    Bound.Kind = ThxDFXBound::Integer;
+    Bound.Whole = whole;
+    return true;
+  }
+  double real = 0;
+  auto [real_end, real_error] = std::from_chars(first, last, real);
+  if (real_error != std::errc() || real_end != last || !std::isfinite(real)) return false;
+  Bound.Kind = ThxDFXBound::Real;
+  Bound.Value = real;
+  return true;
+}
+
+namespace {
+
+void BindBound(sqlite3_stmt* Stmt, int Index, const ThxDFXParameter& P, const char* Tag, const std::string& Text) {
+  ThxDFXBound bound;
+  if (!ParseDFXBound(Text, bound))
+    throw Exception("parameter " + P.FieldName + ": " + Tag + " \"" + Text + "\" is not a number");
+  switch (bound.Kind) {
+    case ThxDFXBound::None: SQLite3().sqlite3_bind_null(Stmt, Index); break;
+    case ThxDFXBound::Integer: SQLite3().sqlite3_bind_int64(Stmt, Index, bound.Whole); break;
+    case ThxDFXBound::Real: SQLite3().sqlite3_bind_double(Stmt, Index, bound.Value); break;
+  }
+}
+
+void WriteDFXContent(const std::string& FileName, const ThxDFXInfo& Info) {
   ThxSQLiteDB database(FileName, u"en_US");
   sqlite3* db = database.Handle();
   Exec(db, DFXSchemaSQL());
@@ -124,13 +165,10 @@ void WriteDFXFile(const std::string& FileName, const ThxDFXInfo& Info) {
       row.BindText(1, p.FieldName);
       row.BindText(2, p.DisplayName);
       SQLite3().sqlite3_bind_int(*row, 3, p.FieldType);
-      for (int i = 0; i < 2; ++i) {
-        const std::string& bound = i == 0 ? p.MinValue : p.MaxValue;
-        if (bound.empty())
-          SQLite3().sqlite3_bind_null(*row, 4 + i);
-        else
-          SQLite3().sqlite3_bind_int64(*row, 4 + i, std::stoll(bound));
-      }
+      // The columns are declared integer; SQLite keeps a bound real as a
+      // real there, so 0.25 stays 0.25.
+      BindBound(*row, 4, p, "minvalue", p.MinValue);
+      BindBound(*row, 5, p, "maxvalue", p.MaxValue);
       row.BindText(6, p.DefaultValue);
       row.BindText(7, p.Values);
       row.Step();
@@ -138,6 +176,20 @@ void WriteDFXFile(const std::string& FileName, const ThxDFXInfo& Info) {
     Exec(db, "COMMIT");
   } catch (...) {
     Exec(db, "ROLLBACK");
+    throw;
+  }
+}
+
+}  // namespace
+
+void WriteDFXFile(const std::string& FileName, const ThxDFXInfo& Info) {
+  std::error_code ec;
+  std::filesystem::remove(FileName, ec);
+  try {
+    WriteDFXContent(FileName, Info);
+  } catch (...) {
+    // No half-made file stays behind to be taken for a compiled one.
+    std::filesystem::remove(FileName, ec);
     throw;
   }
 }
@@ -303,10 +355,25 @@ bool MakeDFXFile(const std::string& SourceFile, const std::string& DFXFile, std:
     Errors = "the header lacks uid, title or trantype";
     return false;
   }
+  for (const ThxDFXParameter& p : info.Parameters) {
+    ThxDFXBound bound;
+    for (const auto& [tag, text] : {std::pair<const char*, const std::string&>{"minvalue", p.MinValue},
+                                    std::pair<const char*, const std::string&>{"maxvalue", p.MaxValue}}) {
+      if (!ParseDFXBound(text, bound)) {
+        Errors = "parameter " + p.FieldName + ": " + tag + " \"" + text + "\" is not a number";
+        return false;
+      }
+    }
+  }
   // The program bytes are what the GL device's loader takes: the source.
   info.Data.assign(source.begin(), source.end());
   info.ModifiedDate = FileTimeOf(SourceFile);
-  WriteDFXFile(DFXFile, info);
+  try {
+    WriteDFXFile(DFXFile, info);
+  } catch (const std::exception& e) {
+    Errors = e.what();
+    return false;
+  }
   return true;
 }
 

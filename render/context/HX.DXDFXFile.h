@@ -53,12 +53,24 @@ const char* DFXSchemaSQL();
 bool ReadTransitionSourceHeader(const std::string& Source, ThxDFXInfo& Info);
 // A file's last-write time as a FILETIME count.
 int64_t FileTimeOf(const std::string& FileName);
-// Writes Info as a new ".dfx" file (an existing file is replaced).
+// A parameter's bound as the file stores it: none (an empty text), a
+// whole number or a real one. ParseDFXBound reads the C-locale text of the
+// source (surrounding blanks ignored); false for anything else ("low").
+struct ThxDFXBound {
+  enum { None, Integer, Real } Kind = None;
+  int64_t Whole = 0;   // when Integer
+  double Value = 0;    // when Real
+};
+bool ParseDFXBound(const std::string& Text, ThxDFXBound& Bound);
+// Writes Info as a new ".dfx" file (an existing file is replaced). Raises
+// Exception for a bound that is not a number or a failed write; no file is
+// left behind then.
 void WriteDFXFile(const std::string& FileName, const ThxDFXInfo& Info);
 // Reads a ".dfx" file; false when it has no info row.
 bool ReadDFXFile(const std::string& FileName, ThxDFXInfo& Info);
-// Compiles SourceFile into DFXFile; false (with the reason in Errors) when
-// the header is incomplete or the source cannot be read.
+// Compiles SourceFile into DFXFile; false (with the reason in Errors, and no
+// file made) when the source cannot be read, the header is incomplete, a
+// bound is not a number or the file cannot be written.
 bool MakeDFXFile(const std::string& SourceFile, const std::string& DFXFile, std::string& Errors);
 // DFXFile is current for SourceFile.
 bool DFXFileIsCurrent(const std::string& DFXFile, const std::string& SourceFile);

@@ -234,25 +234,64 @@ ThxSoftRaster::ThxSoftRaster(ThxSoftSurface& Target, const ThxSoftRasterState& S
   if (FClip.Right <= FClip.Left || FClip.Bottom <= FClip.Top) FDrawable = false;
 }
 
-bool ThxSoftRaster::Project(const ThxVertex& V, Projected& P) const {
+ThxSoftRaster::ClipVertex ThxSoftRaster::ToClip(const ThxVertex& V) const {
   const auto& m = FState.WorldViewProj.m;
-  const float cx = V.X * m[0][0] + V.Y * m[1][0] + V.Z * m[2][0] + m[3][0];
-  const float cy = V.X * m[0][1] + V.Y * m[1][1] + V.Z * m[2][1] + m[3][1];
-  const float cw = V.X * m[0][3] + V.Y * m[1][3] + V.Z * m[2][3] + m[3][3];
-  if (!(cw > 1e-6f)) return false;
-  P.InvW = 1.0f / cw;
-  P.X = (cx * P.InvW + 1.0f) * 0.5f * float(FTarget.Width);
-  P.Y = (1.0f - cy * P.InvW) * 0.5f * float(FTarget.Height);
-  const ThxSoftColor c = SoftVertexColor(V.Color);
-  const float attr[8] = {V.U0, V.V0, V.U1, V.V1, c.R, c.G, c.B, c.A};
-  for (int i = 0; i < 8; ++i) P.Attr[i] = attr[i] * P.InvW;
+  ClipVertex c;
+  c.X = V.X * m[0][0] + V.Y * m[1][0] + V.Z * m[2][0] + m[3][0];
+  c.Y = V.X * m[0][1] + V.Y * m[1][1] + V.Z * m[2][1] + m[3][1];
+  c.W = V.X * m[0][3] + V.Y * m[1][3] + V.Z * m[2][3] + m[3][3];
+  const ThxSoftColor color = SoftVertexColor(V.Color);
+  const float attr[8] = {V.U0, V.V0, V.U1, V.V1, color.R, color.G, color.B, color.A};
+  std::copy(attr, attr + 8, c.Attr);
+  return c;
+}
+
+ThxSoftRaster::Projected ThxSoftRaster::Divide(const ClipVertex& C) const {
+  Projected P;
+  P.InvW = 1.0f / C.W;
+  P.X = (C.X * P.InvW + 1.0f) * 0.5f * float(FTarget.Width);
+  P.Y = (1.0f - C.Y * P.InvW) * 0.5f * float(FTarget.Height);
+  for (int i = 0; i < 8; ++i) P.Attr[i] = C.Attr[i] * P.InvW;
+  return P;
+}
+
+bool ThxSoftRaster::Project(const ThxVertex& V, Projected& P) const {
+  const ClipVertex c = ToClip(V);
+  if (!(c.W > kNearW)) return false;
+  P = Divide(c);
   return true;
 }
 
 void ThxSoftRaster::Triangle(const ThxVertex& A, const ThxVertex& B, const ThxVertex& C) {
-  Projected a, b, c;
-  if (!FDrawable || !Project(A, a) || !Project(B, b) || !Project(C, c)) return;
-  Raster(a, b, c);
+  if (!FDrawable) return;
+  const ClipVertex v[3] = {ToClip(A), ToClip(B), ToClip(C)};
+  const bool in[3] = {v[0].W > kNearW, v[1].W > kNearW, v[2].W > kNearW};
+  if (in[0] && in[1] && in[2]) {
+    Raster(Divide(v[0]), Divide(v[1]), Divide(v[2]));
+    return;
+  }
+  // Clipped against the near plane (w = kNearW) in clip space, where
+  // positions and attributes are still linear: the part in front of the
+  // eye is one or two triangles, drawn with their attributes interpolated
+  // at the cut. A vertex whose w is not a number counts as behind.
+  ClipVertex kept[4];
+  int count = 0;
+  for (int i = 0; i < 3; ++i) {
+    const ClipVertex& from = v[i];
+    const ClipVertex& to = v[(i + 1) % 3];
+    const bool to_in = in[(i + 1) % 3];
+    if (in[i]) kept[count++] = from;
+    if (in[i] == to_in || std::isnan(from.W) || std::isnan(to.W)) continue;
+    const float t = (kNearW - from.W) / (to.W - from.W);
+    ClipVertex& cut = kept[count++];
+    cut.X = from.X + (to.X - from.X) * t;
+    cut.Y = from.Y + (to.Y - from.Y) * t;
+    cut.W = kNearW;
+    for (int k = 0; k < 8; ++k) cut.Attr[k] = from.Attr[k] + (to.Attr[k] - from.Attr[k]) * t;
+  }
+  if (count < 3) return;
+  const Projected first = Divide(kept[0]);
+  for (int i = 1; i + 1 < count; ++i) Raster(first, Divide(kept[i]), Divide(kept[i + 1]));
 }
 
 void ThxSoftRaster::ScreenTriangle(const ThxVertex& A, const ThxVertex& B, const ThxVertex& C) {

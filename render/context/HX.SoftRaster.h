@@ -15,7 +15,11 @@
 // a top or left edge (the top-left fill rule: shared edges are drawn once).
 //
 // Texture coordinates and colours are interpolated perspective-correctly.
-// A triangle with a vertex at or behind the eye (w <= 0) is not drawn.
+// A triangle crossing the near plane is clipped there in homogeneous
+// coordinates (w = 1e-6, just in front of the eye; the projection's near
+// plane is at the eye itself), and the part in front is drawn; a triangle
+// wholly behind it is not. Lines and points with a vertex behind it are
+// not drawn.
 //
 // Colours are premultiplied. Rows of one triangle are shaded in parallel
 // on the device's worker threads when the triangle is large.
@@ -199,6 +203,14 @@ class ThxSoftRaster {
     float InvW;     // 1 / w
     float Attr[8];  // U0, V0, U1, V1, R, G, B, A, each divided by w
   };
+  // A vertex in clip space, its attributes not yet divided by w.
+  struct ClipVertex {
+    float X = 0, Y = 0, W = 0;
+    float Attr[8] = {};
+  };
+  static constexpr float kNearW = 1e-6f;
+  ClipVertex ToClip(const ThxVertex& V) const;
+  Projected Divide(const ClipVertex& C) const;
   bool Project(const ThxVertex& V, Projected& P) const;
   void Raster(const Projected& A, const Projected& B, const Projected& C);
   void Shade(int32_t X, int32_t Y, const ThxSoftFragment& Fragment);

@@ -7,7 +7,11 @@
 // The pixels handed over are premultiplied BGRA (the texture's own when it
 // is BGRA, converted otherwise).
 //
-// Runs on the renderer's paint thread, inside the pass.
+// The window's presenter (and with it its shared-memory segment) is kept
+// from frame to frame for each output handle, and let go with the handle.
+//
+// Runs on the renderer's paint thread, inside the pass; the presenters'
+// table is guarded, so several renderers may call at once.
 #pragma once
 
 #include "HX.BitmapDataSource.h"

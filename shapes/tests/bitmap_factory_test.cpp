@@ -2,6 +2,7 @@
 // renders, fitting, canvases, validation, and the probe's golden pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "HX.Shape.DrawingML.PaintStyle.h"
 #include "HX.Shape.DrawingML.Shape.h"
 #include "HX.Shape.FMX.MLPathExt.h"
+#include "HX.Shape.Factories.h"
 #include "shapes_test_util.h"
 #include "zv_test_support.h"
 
@@ -42,6 +44,11 @@ TEST(BitmapFactory, RasterBoundsCoverTheVectorBoundsWithHalfAPixelMore) {
       {{0, 0, 9000, 50}, {}, {-1, -1, 8099, 51}, true},                   // the size limit
       {{0, 0, 0, 0}, {}, {0, 0, 0, 0}, false},
       {{5, 0, 5, 40}, {}, {5, 0, 5, 40}, false},  // empty: rounded, not widened
+      // Far coordinates are clamped before they become integers, so the
+      // size limit still holds.
+      {{0, 0, 1e11f, 50}, {}, {-1, -1, 8099, 51}, true},
+      {{0, 0, INFINITY, 50}, {}, {-1, -1, 8099, 51}, true},
+      {{-1e11f, 0, -1e11f, 40}, {}, {-(1 << 29), 0, -(1 << 29), 40}, false},
   };
   for (const Case& c : cases) {
     ThxShapeBitmapFactoryRasterBounds b = Bounds(c.vector, c.clipping, c.vector);
@@ -195,6 +202,23 @@ TEST(BitmapFactory, ProbeRendersPresetsLikeTheGoldenPictures) {
   ASSERT_TRUE(mask.LoadFromFile(dir.file("mask.png")));
   EXPECT_EQ(PixelAt(mask, 41, 41), 0u);
   EXPECT_EQ(PixelAt(mask, 41, 6), 0xFFFFFFFFu);
+}
+
+// A point at 1e11 in a package's shape: the bitmap stays within the size
+// limit and the shape renders instead of failing on the prepare thread.
+TEST(BitmapFactory, AFarPointGivesABitmapWithinTheLimit) {
+  IhxShapePtr shape = ShapeFromXML(test::ReadFile(test::TestData("far-point.xml")));
+  ASSERT_TRUE(shape);
+  shape->SetDesignedSize({100, 100});
+  GetShapePaintStyle(shape)->SetAllowStroke(false);
+  const ThxShapeBitmapFactoryRasterBounds b = ThxShapeBitmapFactory::GetBoundsMulti(shape, {0, 0}, {}, nullptr, 1);
+  EXPECT_TRUE(b.BitmapClipped);
+  EXPECT_EQ(b.BitmapSize, TSize({kShapeBitmapMaxSide, 102}));
+  ThxBitmap bitmap;
+  EXPECT_NO_THROW(
+      ThxShapeBitmapFactory::RenderShapeAndSizeBitmap(b, shape, bitmap, false, srlAllLayers, nullptr));
+  EXPECT_EQ(bitmap.Width(), kShapeBitmapMaxSide);
+  EXPECT_NE(PixelAt(bitmap, 10, 51), 0u);
 }
 
 }  // namespace

@@ -251,6 +251,42 @@ TEST_F(DrawingMLEngine, NodeCopyByLocalName) {
   EXPECT_STREQ(av.next_sibling().first_child().name(), "inner");
 }
 
+// Namespaces are resolved through the declarations in scope: prefixes
+// bound above the copied node, rebound inside it, and a default namespace;
+// and a tree built in memory 20,000 levels deep copies whole.
+TEST_F(DrawingMLEngine, NodeCopyResolvesPrefixesInScopeAtAnyDepth) {
+  pugi::xml_document source;
+  LoadXMLText(source,
+              "<top xmlns:d=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><d:spPr>"
+              "<d:prstGeom xmlns:d=\"urn:not-drawingml\"><d:avLst/></d:prstGeom>"
+              "<x:custGeom xmlns:x=\"http://schemas.openxmlformats.org/presentationml/2006/main\"/>"
+              "<plain xmlns=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><inner/></plain>"
+              "</d:spPr></top>");
+  pugi::xml_document dest;
+  pugi::xml_node target = dest.append_child("target");
+  CopyXMLNode(target, source.document_element().first_child());
+  pugi::xml_node sp = target.first_child();
+  EXPECT_STREQ(sp.name(), "a:spPr");
+  EXPECT_STREQ(sp.first_child().name(), "prstGeom");  // "d" rebound to another namespace
+  EXPECT_STREQ(sp.first_child().first_child().name(), "avLst");
+  EXPECT_STREQ(sp.first_child().next_sibling().name(), "p:custGeom");
+  EXPECT_STREQ(sp.last_child().name(), "a:plain");
+  EXPECT_STREQ(sp.last_child().first_child().name(), "a:inner");
+
+  pugi::xml_document deep;
+  pugi::xml_node node = deep.append_child("a:g");
+  node.append_attribute("xmlns:a").set_value(kDrawingMLNamespace);
+  for (int i = 0; i < 20000; ++i) node = node.append_child("a:g");
+  pugi::xml_document copy;
+  CopyXMLNode(copy.append_child("target"), deep.document_element());
+  int depth = 0;
+  for (pugi::xml_node n = copy.first_child().first_child(); n; n = n.first_child()) {
+    EXPECT_STREQ(n.name(), "a:g");
+    ++depth;
+  }
+  EXPECT_EQ(depth, 20001);
+}
+
 // A geometry editor that records what the entry points ask of it.
 class RecordingEditor : public IhxDrawingMLGeometryEditor {
  public:

@@ -198,5 +198,47 @@ TEST(GuideFormula, NestingIsBounded) {
   EXPECT_EQ(deep.CalcValue("g1499", pugi::xml_node()), 1500.0f);
 }
 
+// Names are found through an index that answers as the walk over the two
+// lists did: a repeated name replaces its earlier node, an adjust value
+// answers before any guide of its name, a guide sees only the guides before
+// it, and a node moved into the own adjust values keeps its place.
+TEST(GuideFormula, TheNameIndexKeepsTheSearchOrder) {
+  ThxShapeDrawingML engine(CustomGeometry(Gd("pa", "val 1") + Gd("pb", "val 2") + Gd("pa", "val 3"),
+                                          Gd("g", "val 4") + Gd("pb", "val 5") + Gd("g", "val 6") +
+                                              Gd("sees", "+- g 0 0") + Gd("blind", "+- later 0 0") +
+                                              Gd("later", "val 7")));
+  ASSERT_EQ(engine.AdjustValueNodes().size(), 2u);  // "pb", then the second "pa"
+  EXPECT_EQ(engine.CalcValue("pa", pugi::xml_node()), 3.0f);
+  EXPECT_EQ(engine.CalcValue("pb", pugi::xml_node()), 2.0f);  // the adjust value, not the guide
+  EXPECT_EQ(engine.CalcValue("g", pugi::xml_node()), 6.0f);
+  EXPECT_EQ(engine.CalcValue("sees", pugi::xml_node()), 6.0f);
+  EXPECT_THROW(engine.CalcValue("blind", pugi::xml_node()), EhxDrawingMLValException);
+  // Searching from an adjust value sees no guide at all.
+  pugi::xml_node from, found;
+  ASSERT_TRUE(engine.FindGuideNode("pb", pugi::xml_node(), from, true));
+  EXPECT_FALSE(engine.FindGuideNode("g", from, found, false));
+  EXPECT_TRUE(engine.FindGuideNode("pa", from, found, false) == false);  // "pa" comes after "pb"
+  EXPECT_TRUE(engine.FindGuideNode("pb", from, found, false));
+  EXPECT_EQ(found, from);
+  ASSERT_TRUE(engine.FindGuideNode("later", pugi::xml_node(), from, false));
+  EXPECT_TRUE(engine.FindGuideNode("g", from, found, false));
+  EXPECT_FALSE(engine.FindGuideNode("later", from, found, false));
+}
+
+// Tens of thousands of guides (a traced picture's editable copy) load and
+// evaluate with one lookup per name.
+TEST(GuideFormula, ManyGuidesAreFoundByName) {
+  std::string guides;
+  const int count = 40000;
+  for (int i = 0; i < count; ++i) guides += Gd("p" + std::to_string(i), "val " + std::to_string(i));
+  ThxShapeDrawingML engine(CustomGeometry("", guides));
+  ASSERT_EQ(engine.GuideNodes().size(), size_t(count));
+  double sum = 0;
+  for (int i = 0; i < count; i += 97) sum += engine.CalcValue("p" + std::to_string(i), pugi::xml_node());
+  double expected = 0;
+  for (int i = 0; i < count; i += 97) expected += i;
+  EXPECT_EQ(sum, expected);
+}
+
 }  // namespace
 }  // namespace zv

@@ -130,5 +130,31 @@ TEST(PolygonWrap, ProbePrintsTheRectangleStrips) {
   }
 }
 
+// Far from the origin a float cannot take a step of one unit (past 2^24)
+// or of the sideways epsilon (past 2048): the scan still moves on and ends.
+TEST(PolygonWrap, FarPolygonsStillEnd) {
+  const ThxPolygons tall = LoadPolygonsFromFile(test::TestData("wrap_tall.json"));
+  ThxPolygonWrap wrap(tall);
+  int32_t z = -1;
+  const TRectF none = wrap.GetFirstFitRect(20, 200, z);  // never wide enough
+  EXPECT_FALSE(none.Right > none.Left);
+  const TRectF first = wrap.GetFirstFitRect(20, 50, z);
+  EXPECT_GT(first.Width(), 90);
+  EXPECT_GE(first.Top, 16777216.0f);
+  EXPECT_FALSE(wrap.GetAllFitRects(20, 50).empty());
+
+  // The island far to the right gives the strips it gives at the origin.
+  const std::vector<TRectF> near_strips = ThxPolygonWrap(LoadPolygonsFromFile(test::TestData("wrap_island.json")))
+                                              .GetAllFitRects(20, 10);
+  const std::vector<TRectF> far_strips =
+      ThxPolygonWrap(LoadPolygonsFromFile(test::TestData("wrap_island_far.json"))).GetAllFitRects(20, 10);
+  ASSERT_EQ(far_strips.size(), near_strips.size());
+  for (size_t i = 0; i < near_strips.size(); ++i) {
+    EXPECT_NEAR(far_strips[i].Left - 8192, near_strips[i].Left, 0.01) << i;
+    EXPECT_NEAR(far_strips[i].Right - 8192, near_strips[i].Right, 0.01) << i;
+    EXPECT_NEAR(far_strips[i].Top, near_strips[i].Top, 0.01) << i;
+  }
+}
+
 }  // namespace
 }  // namespace zv

@@ -194,5 +194,30 @@ TEST(RenderParser, AParserCanBeReused) {
   EXPECT_EQ(recorder.Lines[5], "PathEnd fill=3 stroke=1 closed=1");
 }
 
+// The walk keeps its own stack: wrappers around and inside a path are
+// walked through, and a path's end comes after everything nested in it.
+TEST(RenderParser, NestedElementsAreWalkedInDocumentOrder) {
+  std::string open, close;
+  for (int i = 0; i < 100; ++i) open += "<a:ext>", close += "</a:ext>";
+  const std::string inner = "<a:path w=\"10\" h=\"10\"><a:moveTo>" + Pt("2", "2") + "</a:moveTo>" + open +
+                            "<a:lnTo>" + Pt("4", "4") + "</a:lnTo>" + close + "<a:close/></a:path>";
+  const std::vector<std::string> lines =
+      Walk(Geometry(open + "<a:path><a:moveTo>" + Pt("1", "1") + "</a:moveTo>" + inner + "<a:close/></a:path>" +
+                    close));
+  const std::vector<std::string> expected = {"ShapeBegin 1000 500",
+                                             "ListNew",
+                                             "PathBegin 1000 500",
+                                             "MoveTo 1 1",
+                                             "PathBegin 10 10",
+                                             "MoveTo 2 2",
+                                             "LineTo 4 4",
+                                             "Close",
+                                             "PathEnd fill=3 stroke=1 closed=1",
+                                             "Close",
+                                             "PathEnd fill=3 stroke=1 closed=1",
+                                             "ShapeEnd"};
+  EXPECT_EQ(lines, expected);
+}
+
 }  // namespace
 }  // namespace zv

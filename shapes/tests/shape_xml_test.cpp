@@ -2,6 +2,7 @@
 // the probe's round trip.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "HX.Shape.BVE.SVGObj.h"
@@ -116,6 +117,60 @@ TEST(ShapeXML, ProbeRoundTripAndItsFailures) {
   test::ProcessResult result = test::RunProbe("zvprobe-shapes", {"xml-roundtrip", dir.file("nostream.xml")});
   EXPECT_NE(result.exit_code, 0);
   EXPECT_NE((result.out + result.err).find("invalid svg shape xml"), std::string::npos) << result.err;
+}
+
+// Shape XML reaches the program from packages: a text nested deeper than
+// any shape needs is refused with a clear error, never walked by recursion.
+TEST(ShapeXML, NestingDeeperThanTheLimitIsRefused) {
+  const std::string refused = "XML elements nested deeper than 256 levels";
+  EXPECT_EQ(MessageOf([] { ShapeFromXML(test::ReadFile(test::TestData("nested-300-levels.xml"))); }), refused);
+  // 100,000 levels (700 KB), as a hostile package could carry them.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<g>";
+  for (int i = 0; i < 100000; ++i) deep += "</g>";
+  EXPECT_EQ(MessageOf([&] { ShapeFromXML(deep); }), refused);
+  pugi::xml_document document;
+  EXPECT_EQ(MessageOf([&] { LoadXMLText(document, deep); }), refused);
+  EXPECT_FALSE(document.first_child());
+
+  // The limit itself loads.
+  auto nest = [](size_t levels) {
+    std::string text;
+    for (size_t i = 0; i < levels; ++i) text += "<g>";
+    for (size_t i = 0; i < levels; ++i) text += "</g>";
+    return text;
+  };
+  EXPECT_NO_THROW(LoadXMLText(document, nest(kMaxXMLDepth)));
+  EXPECT_EQ(MessageOf([&] { LoadXMLText(document, nest(kMaxXMLDepth + 1)); }), refused);
+
+  // Well inside it, a shape below many wrappers is found.
+  const std::string shape = ShapeToXML(Preset("donut"));
+  const size_t at = shape.find("<DMLShape"), end = shape.find("</xml>");
+  const std::string wrapped = shape.substr(0, at) + "<g>" + nest(200).substr(0, 600) + shape.substr(at, end - at) +
+                              nest(200).substr(600) + "</g>" + shape.substr(end);
+  IhxShapePtr found = ShapeFromXML(wrapped);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(ShapeToXML(found), shape);
+}
+
+TEST(ShapeXML, ATextLongerThanTheLimitIsRefused) {
+  std::string text = "<xml>" + std::string(kMaxXMLTextBytes, ' ') + "</xml>";
+  EXPECT_EQ(MessageOf([&] { ShapeFromXML(text); }).rfind("XML text too large", 0), 0u);
+  std::istringstream stream(text);
+  pugi::xml_document document;
+  EXPECT_EQ(MessageOf([&] { LoadXMLStream(document, stream); }).rfind("XML text too large", 0), 0u);
+}
+
+// A tree built in memory has no depth limit: the search keeps its own stack.
+TEST(ShapeXML, TheSearchWalksAnyNestingWithoutRecursion) {
+  pugi::xml_document document;
+  pugi::xml_node node = document.append_child("xml");
+  for (int i = 0; i < 200000; ++i) node = node.append_child("g");
+  EXPECT_EQ(CreateShapeFromXMLNodes(document), nullptr);
+  node.append_child("SVGShape").append_child("svgstreamb64").text().set(EncodeBase64Lines(kSvg).c_str());
+  IhxShapePtr found = CreateShapeFromXMLNodes(document);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(ShapeElementName(found), "SVGShape");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "ZV.FileMgr.h"
+#include "HX.Zip.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsTypes.h"
 #include "HX.LockFile.h"
@@ -410,6 +411,45 @@ TEST_F(PackageImportTest, TakenFolderLockGivesTwo) {
   EXPECT_EQ(ThxPresentationFile::ImportPresentation(mgr.get(), file, 1, u"F1", 0, home.path() + "/tmp/", ptPresentation),
             2);
   ReleaseLockFile(held);
+}
+
+// A package whose main.db is no database: the import fails cleanly, and
+// neither the lock file nor the working folder outlives it, so the next
+// import of the process gets as far as the library.
+TEST_F(PackageImportTest, AMainDbThatIsNoDatabaseFailsWithoutKeepingTheLock) {
+  const std::string bad = Out("bad.zvpx");
+  std::filesystem::copy_file(TestData("packages/main-db-not-a-database.zvpx"), bad);
+  const int result =
+      ThxPresentationFile::ImportPresentation(mgr.get(), bad, 1, u"F1", 0, home.path() + "/tmp/", ptPresentation);
+  EXPECT_TRUE(result == 302 || result == 304) << result;
+  ThxLockFileInfo probe;
+  EXPECT_TRUE(TakeLockFileExclusive(mgr->SharedDataLocksPath() + "fb.presentations.lck", probe, 0));
+  ReleaseLockFile(probe);
+  EXPECT_FALSE(DirectoryExists(home.path() + "/tmp/pcImport/") &&
+               !std::filesystem::is_empty(home.path() + "/tmp/pcImport/"));
+  const std::string good = MakePackage("p.zvpx", u"P1");
+  EXPECT_EQ(ThxPresentationFile::ImportPresentation(mgr.get(), good, 1, u"F1", 0, home.path() + "/tmp/", ptPresentation),
+            303);
+}
+
+// A 213-byte package whose main.db claims 2 GiB: it is not extracted (the
+// folder scanner would do it on every pass), and the import fails as for a
+// damaged package.
+TEST_F(PackageImportTest, AMainDbOverItsCapIsNotExtracted) {
+  const std::string file = Out("big.zvpx");
+  std::filesystem::copy_file(TestData("packages/main-db-claims-2GiB.zvpx"), file);
+  ThxPresentationFile package;
+  package.SetCleanUpOnClose(true);
+  ASSERT_TRUE(package.Open(file, home.path() + "/tmp/big/"));
+  EXPECT_EQ(package.ZipFile()->RefusedEntries(), std::vector<std::string>{"main.db"});
+  EXPECT_FALSE(FileExists(package.DBFileName()));
+  package.Close();
+  ThxPresentationType type = ptPresentation;
+  std::u16string uid, rev, title, author, words, aspect;
+  EXPECT_FALSE(
+      ThxPresentationFile::GetPresentationInfo(mgr.get(), file, type, uid, rev, title, author, words, aspect));
+  EXPECT_EQ(ThxPresentationFile::ImportPresentation(mgr.get(), file, 1, u"F1", 0, home.path() + "/tmp/", ptPresentation),
+            302);
 }
 
 TEST_F(PackageImportTest, FailedLibraryImportLeavesThePackageAndGives303) {

@@ -101,6 +101,32 @@ TEST(SoftDevice, TexturesFollowThePowerOfTwoAndSquareRules) {
   }
 }
 
+// Sizes above the device's largest texture side are refused as a device
+// refuses them: a width of 2^30 + 16 made a 64-byte row pitch before.
+TEST(SoftDevice, TexturesLargerThanTheDeviceMaximumAreRefused) {
+  auto c = SoftContext();
+  for (ThxResourceTypes types : {ThxResourceTypes{rtTexture}, ThxResourceTypes{rtTexture, rtRenderTarget},
+                                 ThxResourceTypes{rtRenderTarget}, ThxResourceTypes{rtOffScreen}}) {
+    EXPECT_TRUE(Create(c, 16384, 1, types));
+    EXPECT_TRUE(Create(c, 1, 16384, types));
+    EXPECT_FALSE(Create(c, 16385, 1, types));
+    EXPECT_FALSE(Create(c, 1, 16385, types));
+    EXPECT_FALSE(Create(c, (1u << 30) + 16, 1, types));
+  }
+  ThxSoftDeviceCaps small;
+  small.MaxTextureSize = 64;
+  EXPECT_TRUE(Create(SoftContext(small), 64, 64, {rtTexture}));
+  EXPECT_FALSE(Create(SoftContext(small), 65, 64, {rtTexture}));
+  // Rounded up to a power of two, the size is checked as made.
+  ThxSoftDeviceCaps pow2;
+  pow2.PowerOfTwoOnly = true;
+  pow2.MaxTextureSize = 64;
+  EXPECT_FALSE(Create(SoftContext(pow2), 33 + 32, 8, {rtTexture}));
+  EXPECT_TRUE(Create(SoftContext(pow2), 33, 8, {rtTexture}));
+  // A surface whose row no pitch holds is not made at all.
+  EXPECT_THROW(ThxSoftSurface((1u << 30) + 16, 1, kBGRA), std::length_error);
+}
+
 TEST(SoftDevice, ResourceFlagsFollowWhatWasAskedFor) {
   auto c = SoftContext();
   struct Case {

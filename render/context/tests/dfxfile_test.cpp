@@ -81,6 +81,61 @@ TEST(DFXFile, WriteKeepsLongAndQuotedTextsWhole) {
   EXPECT_EQ(read.Data, written.Data);
 }
 
+// Bounds keep their value (0.25 was stored as 0); a bound that is not a
+// number fails the compile through Errors and makes no file.
+TEST(DFXFile, BoundsAreNumbersAndAWordIsAnError) {
+  test::TempDir dir;
+  std::string errors;
+  ASSERT_TRUE(MakeDFXFile(test::TestData("transitions/real-bounds.glsl"), dir.file("real.dfx"), errors)) << errors;
+  ThxDFXInfo info;
+  ASSERT_TRUE(ReadDFXFile(dir.file("real.dfx"), info));
+  ASSERT_EQ(info.Parameters.size(), 2u);
+  EXPECT_EQ(info.Parameters[0].MinValue, "0.25");
+  EXPECT_EQ(info.Parameters[0].MaxValue, "1.5");
+  EXPECT_EQ(info.Parameters[1].MinValue, "-3");
+  EXPECT_EQ(info.Parameters[1].MaxValue, "12");
+
+  EXPECT_FALSE(MakeDFXFile(test::TestData("transitions/word-bound.glsl"), dir.file("word.dfx"), errors));
+  EXPECT_EQ(errors, "parameter Strength: minvalue \"low\" is not a number");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("word.dfx")));
+
+  // Written directly, the same bound raises and leaves no file either.
+  ThxDFXInfo word;
+  word.Uid = "u";
+  word.Title = "t";
+  word.Parameters.push_back({"Strength", dxftFloat, "", "", "", "0", "high"});
+  EXPECT_THROW(WriteDFXFile(dir.file("direct.dfx"), word), Exception);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("direct.dfx")));
+
+  struct Case {
+    std::string text;
+    bool ok;
+  };
+  const Case cases[] = {{"", true}, {" 7 ", true}, {"1e3", true}, {"0x10", false}, {"1,5", false},
+                        {"nan", false}, {"inf", false}, {"12abc", false}};
+  for (const Case& c : cases) {
+    ThxDFXBound bound;
+    EXPECT_EQ(ParseDFXBound(c.text, bound), c.ok) << c.text;
+  }
+}
+
+// Texts are read with their length: a NUL inside does not cut them.
+TEST(DFXFile, TextsWithNulAreReadWhole) {
+  test::TempDir dir;
+  ThxDFXInfo written;
+  written.Uid = std::string("{a\0b}", 5);
+  written.Title = std::string("before\0after", 12);
+  written.Parameters.push_back({"P", dxftStr, std::string("x\0y", 3), std::string("d\0", 2), "a,\0b"});
+  WriteDFXFile(dir.file("nul.dfx"), written);
+  ThxDFXInfo read;
+  ASSERT_TRUE(ReadDFXFile(dir.file("nul.dfx"), read));
+  EXPECT_EQ(read.Uid, written.Uid);
+  EXPECT_EQ(read.Title, written.Title);
+  ASSERT_EQ(read.Parameters.size(), 1u);
+  EXPECT_EQ(read.Parameters[0].DisplayName, written.Parameters[0].DisplayName);
+  EXPECT_EQ(read.Parameters[0].DefaultValue, written.Parameters[0].DefaultValue);
+}
+
 TEST(DFXFile, AHeaderWithoutUidTitleOrTypeMakesNoFile) {
   const char* sources[] = {
       "/// <title>t</title>\n/// <trantype>3D</trantype>\n",

@@ -67,6 +67,28 @@ TEST_F(Layered, ATextureThatCannotBeLockedLeavesTheWindowUnchanged) {
   EXPECT_FALSE(UpdateLayeredFromTexture(ThxDirectXHandle::CreateFromHandle(0), t));
 }
 
+// Frame after frame the window keeps its presenter (and its shared
+// memory); a put that fails makes a new one the next time, and another
+// window of the handle gets its own.
+TEST_F(Layered, ThePresenterIsKeptFromFrameToFrame) {
+  ws.System->Composition = true;
+  IhxTexturePtr t = Target(TPixelFormat::BGRA, 0x80402010);
+  for (int frame = 0; frame < 5; ++frame) EXPECT_TRUE(UpdateLayeredFromTexture(window, t));
+  EXPECT_EQ(ws.System->Frames->Puts, 5);
+  EXPECT_EQ(ws.System->Presenters, 1);
+  ws.System->Frames->Refusals = 1;
+  EXPECT_FALSE(UpdateLayeredFromTexture(window, t));
+  EXPECT_TRUE(UpdateLayeredFromTexture(window, t));
+  EXPECT_EQ(ws.System->Presenters, 2);
+  // Two handles, two presenters, each kept.
+  ws.System->Windows[6] = {0, 0, 8, 4};
+  IhxContextHandlePtr other = ThxDirectXHandle::CreateFromHandle(6);
+  EXPECT_TRUE(UpdateLayeredFromTexture(other, t));
+  EXPECT_TRUE(UpdateLayeredFromTexture(window, t));
+  EXPECT_TRUE(UpdateLayeredFromTexture(other, t));
+  EXPECT_EQ(ws.System->Presenters, 3);
+}
+
 // Over a real X server with a compositor running.
 TEST(LayeredX11, ATranslucentWindowShowsThePremultipliedPixelsWhileACompositorRuns) {
   test::XvfbServer x;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "Platform.X11Present.h"
 #include "soft_fixture.h"
 #include "zv_xvfb.h"
+
+#include <xcb/randr.h>
 
 namespace zv {
 namespace {
@@ -216,6 +219,38 @@ TEST(SoftWindowHandle, PlacingTheWindowResizesItsChainAsASizeMessageWould) {
   EXPECT_EQ(c->GetMainSwapChain()->GetWidth(), 128u);
 }
 
+// The monitor's rate comes from its CRTC's mode: 50 Hz and 144 Hz outputs
+// pace at their own rate instead of 60 Hz.
+TEST(X11RefreshRate, ModesGiveTheirRateAndMonitorsTheirCrtcs) {
+  struct ModeCase {
+    uint32_t clock;
+    uint16_t htotal, vtotal;
+    uint32_t flags;
+    double rate;
+  };
+  const ModeCase modes[] = {
+      {148500000, 2200, 1125, 0, 60.0},                            // 1920x1080 60 Hz
+      {148500000, 2640, 1125, 0, 50.0},                            // 1920x1080 50 Hz
+      {325080000, 2080, 1085, 0, 144.04},                          // 1920x1080 144 Hz (reduced blanking)
+      {74250000, 2200, 1125, XCB_RANDR_MODE_FLAG_INTERLACE, 60.0},  // 1080i: sixty fields
+      {25175000, 800, 525, XCB_RANDR_MODE_FLAG_DOUBLE_SCAN, 29.97},
+      {0, 800, 525, 0, 0.0},
+      {25175000, 0, 525, 0, 0.0},
+  };
+  for (const ModeCase& m : modes)
+    EXPECT_NEAR(platform::RandRModeRate(m.clock, m.htotal, m.vtotal, m.flags), m.rate, 0.01) << m.clock;
+
+  const std::vector<platform::ThxCrtcRate> crtcs = {
+      {{0, 0, 1920, 1080}, 59.94}, {{1920, 0, 1920, 1080}, 50.0}, {{3840, 0, 2560, 1440}, 143.9}, {{0, 0, 0, 0}, 0}};
+  EXPECT_EQ(platform::RefreshRateOfMonitor({0, 0, 1920, 1080}, crtcs), 60u);
+  EXPECT_EQ(platform::RefreshRateOfMonitor({1920, 0, 1920, 1080}, crtcs), 50u);
+  EXPECT_EQ(platform::RefreshRateOfMonitor({3840, 0, 2560, 1440}, crtcs), 144u);
+  // A monitor rectangle that no CRTC has exactly takes the CRTC at its centre.
+  EXPECT_EQ(platform::RefreshRateOfMonitor({1900, 0, 1900, 1000}, crtcs), 50u);
+  EXPECT_EQ(platform::RefreshRateOfMonitor({-5000, 0, 100, 100}, crtcs), 0u);
+  EXPECT_EQ(platform::RefreshRateOfMonitor({0, 0, 1920, 1080}, {}), 0u);
+}
+
 // ---- Over X servers -------------------------------------------------------------
 
 void ExpectPutShows(const std::vector<std::string>& extra, bool shm) {
@@ -339,6 +374,49 @@ TEST(X11Present, TheProbeSaysWhenThereIsNoDisplay) {
   const auto r = test::RunProbe("zvprobe-render", {"present", "1"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err.rfind("error: no X display", 0), 0u) << r.err;
+}
+
+// Xvfb's RandR shows its one screen through one CRTC. Its own mode has no
+// timings (0: the callers pace at 60 Hz); a 50 Hz mode set on the CRTC by
+// another client is what the window system then reads.
+TEST(X11RefreshRate, TheServersCrtcGivesTheMonitorsRate) {
+  XvfbServer x;
+  ASSERT_TRUE(x.Ok());
+  auto sys = platform::ThxX11WindowSystem::Connect(x.Display());
+  EXPECT_EQ(sys->RefreshRate({0, 0, 1280, 1024}), 0u);
+
+  xcb_connection_t* c = xcb_connect(x.Display().c_str(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(c));
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  std::free(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 3), nullptr));
+  xcb_randr_get_screen_resources_current_reply_t* resources = xcb_randr_get_screen_resources_current_reply(
+      c, xcb_randr_get_screen_resources_current(c, screen->root), nullptr);
+  ASSERT_TRUE(resources);
+  xcb_randr_crtc_t crtc = xcb_randr_get_screen_resources_current_crtcs(resources)[0];
+  xcb_randr_output_t output = xcb_randr_get_screen_resources_current_outputs(resources)[0];
+  xcb_randr_mode_info_t mode{};
+  mode.width = 1280, mode.height = 1024, mode.dot_clock = 89970400;  // 1688 x 1066 at 50 Hz
+  mode.hsync_start = 1328, mode.hsync_end = 1440, mode.htotal = 1688;
+  mode.vsync_start = 1025, mode.vsync_end = 1028, mode.vtotal = 1066;
+  const std::string name = "1280x1024_50";
+  mode.name_len = uint16_t(name.size());
+  xcb_randr_create_mode_reply_t* made = xcb_randr_create_mode_reply(
+      c, xcb_randr_create_mode(c, screen->root, mode, uint32_t(name.size()), name.c_str()), nullptr);
+  ASSERT_TRUE(made);
+  std::free(xcb_request_check(c, xcb_randr_add_output_mode_checked(c, output, made->mode)));
+  xcb_randr_set_crtc_config_reply_t* set = xcb_randr_set_crtc_config_reply(
+      c,
+      xcb_randr_set_crtc_config(c, crtc, XCB_CURRENT_TIME, resources->config_timestamp, 0, 0, made->mode,
+                                XCB_RANDR_ROTATION_ROTATE_0, 1, &output),
+      nullptr);
+  ASSERT_TRUE(set);
+  EXPECT_EQ(set->status, XCB_RANDR_SET_CONFIG_SUCCESS);
+  EXPECT_EQ(sys->RefreshRate({0, 0, 1280, 1024}), 50u);
+  EXPECT_EQ(sys->RefreshRate({5000, 5000, 10, 10}), 0u);
+  std::free(set);
+  std::free(made);
+  std::free(resources);
+  xcb_disconnect(c);
 }
 
 }  // namespace
