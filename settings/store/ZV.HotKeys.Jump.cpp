@@ -7,6 +7,7 @@
 #include "HX.Sync.h"
 #include "ZV.HotKeys.h"
 #include "ZV.Presentations.h"
+#include "ZV.ShowController.h"
 #include "ZV.SlideElementText.h"
 #include "ZV.SongLabels.h"
 
@@ -27,15 +28,6 @@ int64_t TypedNumber(const std::u16string& Digits) {
   }
   return value <= INT32_MAX ? value : -1;
 }
-
-template <typename T>
-struct TzvLockedScope {
-  explicit TzvLockedScope(T& Object) : FObject(Object) { FObject.Lock(); }
-  ~TzvLockedScope() { FObject.UnLock(); }
-  TzvLockedScope(const TzvLockedScope&) = delete;
-  TzvLockedScope& operator=(const TzvLockedScope&) = delete;
-  T& FObject;
-};
 
 std::u16string SlideTitle(ThxTextResource& Resource) {
   TaeTextData& data = Resource.LockTextData();
@@ -88,7 +80,7 @@ int JumpTarget(ThxPresentation* Presentation, const TzvLabelKeyDownData& Data, T
 int FindLabelSlide(TShortCut ShortCut, const std::u16string& LabelNumber, bool AnyNumber,
                    ThxPresentation* Presentation) {
   if (!Presentation) return -1;
-  TzvLockedScope<ThxPresentation> locked(*Presentation);
+  ThxScopedModelLock<ThxPresentation> locked(Presentation);
   const std::u16string content = Presentation->ContentUID();
   const int count = Presentation->SlideCount();
   for (int i = 0; i < count; ++i) {

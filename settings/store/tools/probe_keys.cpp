@@ -2,12 +2,12 @@
 // "keys" feeds keys to a song's slide list as the live list does, "label"
 // parses titles over the built-in label table.
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "HX.Files.h"
+#include "HX.HashedStringList.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "HX.WebBrowser.SongSelect.DLLFuncs.h"
@@ -142,9 +142,8 @@ int KeysCommand(const probe::Args& arguments) {
   for (const std::string& key : keys)
     if (key.rfind("wait:", 0) != 0) ParseKey(key);  // a bad key fails before anything loads
 
-  const std::filesystem::path transitions = std::filesystem::temp_directory_path() / "zvprobe-keys-transitions";
-  std::filesystem::create_directories(transitions);
-  ThxShowStartup show({transitions.string(), std::string()});
+  const probe::ScratchFolder scratch("zvprobe-keys");
+  ThxShowStartup show({scratch.Make("transitions"), std::string()});
   test::ThxShowStandIns themes;
   TLabelServices labels;
   TSettings settings;
@@ -175,8 +174,66 @@ int KeysCommand(const probe::Args& arguments) {
   return 0;
 }
 
+std::string ColorName(TColor color) {
+  if (color == clNone) return "none";
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%06X", static_cast<unsigned>(color));
+  return text;
+}
+
+int LabelCommand(const probe::Args& arguments) {
+  probe::Args args;
+  int style = 0;
+  bool generic = false, other = false;
+  std::vector<std::u16string> without;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "--generic") {
+      generic = true;
+    } else if (a == "--other") {
+      other = true;
+    } else if (a == "--style" || a == "--without") {
+      if (i + 1 >= arguments.size()) throw probe::Error("missing value after " + a);
+      if (a == "--style")
+        style = static_cast<int>(probe::ToInt(arguments[++i], "N"));
+      else
+        without.push_back(Utf8ToUtf16(arguments[++i]));
+    } else {
+      args.push_back(a);
+    }
+  }
+  probe::NeedArgs(args, 1, "TEXT [TEXT2] [--style N] [--generic] [--other] [--without NAME]");
+  if (args.size() > 2) throw probe::Error("unexpected argument: " + args[2]);
+  const std::u16string text = Utf8ToUtf16(args[0]);
+  std::printf("kind: %d\n", SongSelectFuncs::FindLabelKind(text));
+  std::printf("word: %s\n", Utf16ToUtf8(SongSelectFuncs::GetLabel(text)).c_str());
+  if (args.size() == 2)
+    std::printf("same: %d\n", SongSelectFuncs::CompareLabel(text, Utf8ToUtf16(args[1])) ? 1 : 0);
+
+  // The built-in labels, as the settings store loads them without a
+  // user settings file.
+  TLabelServices labels;
+  TSettings settings;
+  GlobalOptions();
+  for (const std::u16string& name : without) {
+    TzvLabelInfos::TzvLabelInfoList& list = LabelInfos().LockList();
+    list.erase(LocaleUpperCase(name));
+    LabelInfos().UnLockList();
+  }
+  std::u16string shortcut, number;
+  const std::unique_ptr<TzvLabelInfo> info = ParseSongLabel(text, style, shortcut, other, generic, number);
+  std::printf("info: %s\n", info ? Utf16ToUtf8(info->LabelName).c_str() : "-");
+  std::printf("shortcut: %s\n", Utf16ToUtf8(shortcut).c_str());
+  std::printf("number: %s\n", Utf16ToUtf8(number).c_str());
+  if (info)
+    std::printf("colors: %s %s %s %s\n", ColorName(info->FBKColor[0]).c_str(), ColorName(info->FTXColor[0]).c_str(),
+                ColorName(info->FBKColor[1]).c_str(), ColorName(info->FTXColor[1]).c_str());
+  return 0;
+}
+
 }  // namespace
 
+ZV_PROBE_COMMAND("label", "TEXT [TEXT2] [--style N] [--generic] [--other] [--without NAME]", LabelCommand);
 ZV_PROBE_COMMAND("keys", "DATADIR ROWID KEY... [--set NAME=KEYS]  (KEY: v, 2, numpad2, enter, ctrl+b, wait:MS)",
                  KeysCommand);
 
