@@ -4,15 +4,19 @@
 // the helper program's pipe served by the test.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <vector>
 
+#include "HX.FileUpdater.h"
 #include "HX.HelperConnection.h"
 #include "HX.MutexCP.h"
 #include "HX.PipeIPC.h"
+#include "HX.Thread.h"
+#include "ZV.FileMgr.h"
 #include "ZV.SongLabels.h"
 #include "ZV.SongSelectParser2.h"
 #include "zv_test_support.h"
@@ -106,6 +110,62 @@ TEST_F(ParserLibTest, RegisteringServesTheLabelTable) {
   EXPECT_TRUE(zv::CompareLabel(std::u16string(u"Lobpreis"), std::u16string(u"chorus")));
   EXPECT_EQ(zv::GetLabel(std::u16string(u"chorus 1")), u"Chorus");
   RegisterLabelKindFunctions({});
+}
+
+// An updater whose install never succeeds, as when the old file stays in
+// use; it says when it is first tried and when it is freed.
+class StuckUpdater : public IhxFileUpdater {
+ public:
+  StuckUpdater(IhxEventObjPtr Tried, std::shared_ptr<bool> Freed) : FTried(std::move(Tried)), FFreed(std::move(Freed)) {}
+  ~StuckUpdater() override { *FFreed = true; }
+  bool InstallNewVersion() override {
+    ++Tries;
+    FTried->SetEvent();
+    return false;
+  }
+  static inline std::atomic<int> Tries{0};
+
+ private:
+  IhxEventObjPtr FTried;
+  std::shared_ptr<bool> FFreed;
+};
+
+class StuckUpdaterService : public IhxFileUpdaterService {
+ public:
+  IhxEventObjPtr Tried = ThxEventObj::Create(false);
+  std::shared_ptr<bool> Freed = std::make_shared<bool>(false);
+  std::unique_ptr<IhxFileUpdater> DownloadFile(const std::string&, const std::string& ServerPath,
+                                               const IhxEventObjPtr&, bool LibraryCheck, bool) override {
+    EXPECT_TRUE(LibraryCheck);
+    Server = ServerPath;
+    return std::make_unique<StuckUpdater>(Tried, Freed);
+  }
+  std::string Server;
+};
+
+TEST_F(ParserLibTest, FinalisingStopsAnInstallThatWaitsBetweenTries) {
+  Folder("ZV_TEST_LYRICGRAB2");
+  auto service = std::make_shared<StuckUpdaterService>();
+  RegisterFileUpdaterService(service);
+  SetWebResourceBaseURL("https://updates.invalid/");
+  StuckUpdater::Tries = 0;
+  ASSERT_TRUE(ThxSongSelectParserLib::SongSelectParserAvailable());
+  // The done step runs on this (the main) thread; the install task then
+  // tries at once and waits a second before the next try.
+  while (!service->Tried->IsSet()) ThxThread::CheckSynchronize(100);
+  EXPECT_EQ(service->Server, "https://updates.invalid/extensions/7/liblyricgrab2.so");
+  EXPECT_FALSE(ThxSongSelectParserLib::Loaded()) << "unloaded for the install";
+  FinalizeSongSelectParserLib();  // returns once the task has seen its abort event
+  EXPECT_TRUE(*service->Freed);
+  const int tries = StuckUpdater::Tries;
+  EXPECT_LT(tries, 10);
+  EXPECT_FALSE(ThxSongSelectParserLib::UpdateFinished()) << "a fresh state after finalisation";
+  while (ThxThread::CheckSynchronize(0)) {
+  }
+  EXPECT_FALSE(ThxSongSelectParserLib::Loaded()) << "nothing was reloaded into the finished run";
+  EXPECT_EQ(StuckUpdater::Tries, tries);
+  RegisterFileUpdaterService(nullptr);
+  FreeHelperConnection();  // made to ask the helper to close
 }
 
 // The helper program's side: its mutex and its pipe, recording requests.
