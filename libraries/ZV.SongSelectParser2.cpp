@@ -50,6 +50,7 @@ struct TzvInstallTask {
 struct TzvParserLibState {
   std::recursive_mutex Lock;
   bool Loaded = false;
+  bool Loading = false;  // a load runs on the thread holding Lock
   std::vector<ThxModuleHandle> Handles;
   std::string LoadError;
   TzvParserLibExports Exports;
@@ -215,7 +216,19 @@ bool ThxSongSelectParserLib::SongSelectParserAvailable() {
   bool start_update = false;
   {
     std::lock_guard guard(s.Lock);
-    if (!s.Loaded) LoadDependencies(ExtensionsFolder(s));
+    // Finding the folder may make the file manager, whose settings may ask
+    // for label kinds again on this thread: those answer "not loaded".
+    if (s.Loading) return false;
+    if (!s.Loaded) {
+      s.Loading = true;
+      try {
+        LoadDependencies(ExtensionsFolder(s));
+      } catch (...) {
+        s.Loading = false;
+        throw;
+      }
+      s.Loading = false;
+    }
     start_update = !s.UpdateStarted;
     s.UpdateStarted = true;
   }
