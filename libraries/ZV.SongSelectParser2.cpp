@@ -1,6 +1,8 @@
 #include "ZV.SongSelectParser2.h"
 
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,26 @@ void Log(const std::u16string& Text) {
 
 std::u16string Copied(const char16_t* Text) { return Text ? std::u16string(Text) : std::u16string(); }
 
+// The library file as a failed load found it. The label functions ask on
+// every title; a file unchanged since a failed load would fail the same
+// way, so only a changed (or newly arrived) file is tried again.
+struct TzvTriedFile {
+  bool Exists = false;
+  std::filesystem::file_time_type Time;
+  uintmax_t Size = 0;
+  bool operator==(const TzvTriedFile&) const = default;
+};
+
+TzvTriedFile TriedFile(const std::string& Folder) {
+  TzvTriedFile file;
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::path(Folder) / kParserLibFileName;
+  file.Time = std::filesystem::last_write_time(path, ec);
+  file.Exists = !ec;
+  if (file.Exists) file.Size = std::filesystem::file_size(path, ec);
+  return file;
+}
+
 struct TzvParserLibExports {
   TGetSongSelectParserJS GetSongSelectParserJS = nullptr;
   TParseJavaScriptResultForSongData ParseJavaScriptResultForSongData = nullptr;
@@ -51,6 +73,7 @@ struct TzvParserLibState {
   std::recursive_mutex Lock;
   bool Loaded = false;
   bool Loading = false;  // a load runs on the thread holding Lock
+  std::optional<TzvTriedFile> FailedFile;
   std::vector<ThxModuleHandle> Handles;
   std::string LoadError;
   TzvParserLibExports Exports;
@@ -222,7 +245,9 @@ bool ThxSongSelectParserLib::SongSelectParserAvailable() {
     if (!s.Loaded) {
       s.Loading = true;
       try {
-        LoadDependencies(ExtensionsFolder(s));
+        const std::string folder = ExtensionsFolder(s);
+        const TzvTriedFile file = TriedFile(folder);
+        if (s.FailedFile != file) s.FailedFile = LoadDependencies(folder) ? std::nullopt : std::optional(file);
       } catch (...) {
         s.Loading = false;
         throw;
@@ -254,6 +279,7 @@ void ThxSongSelectParserLib::UnLoadDependencies() {
   if (s.Exports.GetDLLDataInstanceCount() > 0) throw Exception(kObjectsAlive);
   s.LoadError = "Library was unloaded";
   s.Loaded = false;
+  s.FailedFile.reset();
   ThxLibLoader::Unload(s.Handles, LibItems(s));
 }
 

@@ -11,7 +11,9 @@
 // are copied at once. Its result objects are counted by the library; they
 // are handed out as shared pointers that release them, and the library is
 // never unloaded while its count is above 0. An export missing makes the
-// library count as not loaded and closes it again.
+// library count as not loaded and closes it again. After a failed load the
+// next use tries again only once the file has changed (arrived, replaced):
+// the label functions ask on every title, and an unchanged file fails alike.
 //
 // The update ("SongSelectParserInit", once per run): the worker asks the
 // registered file updater (HX.FileUpdater) for a newer build of the server's

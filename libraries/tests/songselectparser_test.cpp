@@ -62,6 +62,15 @@ bool Mapped(const std::string& File) {
   return test::ReadFile("/proc/self/maps").find(File) != std::string::npos;
 }
 
+TEST_F(ParserLibTest, ALibraryArrivingLaterIsLoadedOnTheNextUse) {
+  const std::string folder = Folder();
+  EXPECT_FALSE(ThxSongSelectParserLib::SongSelectParserAvailable());
+  EXPECT_EQ(ThxSongSelectParserLib::GetLabel(u"Lobpreis"), u"");
+  fs::copy_file(Built("ZV_TEST_LYRICGRAB2"), folder + "/" + kParserLibFileName);
+  EXPECT_EQ(ThxSongSelectParserLib::GetLabel(u"Lobpreis"), u"Lobpreis");
+  EXPECT_TRUE(ThxSongSelectParserLib::Loaded());
+}
+
 TEST_F(ParserLibTest, ALibraryLackingAnExportIsNotLoaded) {
   const std::string folder = Folder("ZV_TEST_LYRICGRAB2_NO_PARSELYRICS");
   EXPECT_FALSE(ThxSongSelectParserLib::SongSelectParserAvailable());
