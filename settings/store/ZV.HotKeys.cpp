@@ -2,6 +2,7 @@
 
 #include "HX.PropertySet.h"
 #include "HX.Strings.h"
+#include "ZV.Options.h"
 
 namespace zv {
 namespace {
@@ -32,5 +33,46 @@ void SetDefaultHotKeys(ThxPropertySet& Settings) {
   for (const char16_t* name : kDefaultNavigationSwitches)
     Settings.Field(u"Settings", name, dtBoolean, true)->SetAsBoolean(true);
 }
+
+namespace {
+
+// The stored list of an action; "" when the scope or the set is missing.
+std::u16string StoredHotKeys(const std::u16string& SettingName) {
+  ThxPropertySet* scope = GlobalOptions().HotKeySettings();
+  ThxPropertyValue* keys = scope ? scope->Field(u"HotKeys") : nullptr;
+  if (!keys || keys->FieldType() != dtPropSet) return std::u16string();
+  return ReadSetString(keys->GetPropSet(), SettingName, u"");
+}
+
+}  // namespace
+
+bool HotKeyMatches(TShortCut ShortCut, const std::u16string& List) {
+  return HotKeyListContains(HotKeyToText(ShortCut), List);
+}
+
+bool IsHotKey(uint16_t Key, platform::TShiftState Shift, const std::u16string& SettingName) {
+  return HotKeyMatches(KeyToShortCut(Key, Shift), StoredHotKeys(SettingName));
+}
+
+bool IsSlideNextKey(uint16_t Key, platform::TShiftState Shift) { return IsHotKey(Key, Shift, u"SlideNextKeys"); }
+bool IsSlidePrevKey(uint16_t Key, platform::TShiftState Shift) { return IsHotKey(Key, Shift, u"SlidePrevKeys"); }
+bool IsSlideFirstKey(uint16_t Key, platform::TShiftState Shift) { return IsHotKey(Key, Shift, u"SlideFirstKeys"); }
+bool IsSlideLastKey(uint16_t Key, platform::TShiftState Shift) { return IsHotKey(Key, Shift, u"SlideLastKeys"); }
+bool IsScheduleNextKey(uint16_t Key, platform::TShiftState Shift) {
+  return IsHotKey(Key, Shift, u"ScheduleNextKeys");
+}
+bool IsSchedulePrevKey(uint16_t Key, platform::TShiftState Shift) {
+  return IsHotKey(Key, Shift, u"SchedulePrevKeys");
+}
+bool IsGoLiveNextKey(uint16_t Key, platform::TShiftState Shift) { return IsHotKey(Key, Shift, u"GoLiveNextKeys"); }
+bool IsBlackScreenKey(uint16_t Key, platform::TShiftState Shift) {
+  return IsHotKey(Key, Shift, u"BlackScreenKeys");
+}
+bool IsClearScreenKey(uint16_t Key, platform::TShiftState Shift) {
+  return IsHotKey(Key, Shift, u"ClearScreenKeys");
+}
+bool IsLogoScreenKey(uint16_t Key, platform::TShiftState Shift) { return IsHotKey(Key, Shift, u"LogoScreenKeys"); }
+
+bool ArrowKeysNavigateSlides() { return IsSlidePrevKey(platform::VK_LEFT, 0) && IsSlideNextKey(platform::VK_RIGHT, 0); }
 
 }  // namespace zv

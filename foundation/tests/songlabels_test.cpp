@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "HX.WebBrowser.SongSelect.DLLFuncs.h"
-#include "ZV.SongLabels.h"
 
 namespace zv {
 namespace {
@@ -37,12 +36,10 @@ TEST(SongLabelKinds, GetLabelAnswersTheWordAsStored) {
   EXPECT_EQ(ss::GetLabel(u"Amazing grace"), u"");
 }
 
-TEST(SongLabelKinds, RegisteringServesTheLabelTable) {
-  RegisterSongLabelKinds();
-  EXPECT_TRUE(LabelKindFunctionsRegistered());
-  EXPECT_TRUE(zv::CompareLabel(std::u16string(u"Vers 2"), std::u16string(u"verse")));
-  EXPECT_EQ(zv::GetLabel(std::u16string(u"chorus 1")), u"Chorus");
-  RegisterLabelKindFunctions({});
+TEST(SongLabelKinds, TheMisspelledIntroductionIsMatchedAsWritten) {
+  EXPECT_EQ(FindLabelKind(u"introducation 2"), 0);
+  EXPECT_EQ(ss::GetLabel(u"introducation 2"), u"Introducation");
+  EXPECT_EQ(ss::GetLabel(u"Introduction"), u"Introduction");
 }
 
 TEST(SongSelectJSON, ValuesByPathOfTheirOwnTypeOnly) {
@@ -65,6 +62,24 @@ TEST(SongSelectJSON, ValuesByPathOfTheirOwnTypeOnly) {
   EXPECT_FALSE(TryGetJSONString(json, "song", text)) << "an object is no text";
   EXPECT_FALSE(TryGetJSONString("not json", "song", text));
   EXPECT_FALSE(TryGetJSONString("[1,2]", "0", text)) << "only an object is read";
+  EXPECT_FALSE(TryGetJSONString(R"({"a":"\xff"})", "a", text)) << "broken JSON is no value";
+}
+
+TEST(SongSelectJSON, ArrayItemsByIndexInThePath) {
+  const std::string json = R"({"items":[{"title":"Amazing Grace","n":2.5},{"title":"Holy"}],"count":2})";
+  std::u16string text;
+  EXPECT_TRUE(TryGetJSONString(json, "items.0.title", text));
+  EXPECT_EQ(text, u"Amazing Grace");
+  EXPECT_TRUE(TryGetJSONString(json, "items.1.title", text));
+  EXPECT_EQ(text, u"Holy");
+  EXPECT_TRUE(TryGetJSONString(json, "items.0.n", text));
+  EXPECT_EQ(text, u"2.5");
+  EXPECT_FALSE(TryGetJSONString(json, "items.x.title", text));
+  EXPECT_FALSE(TryGetJSONString(json, "items.-1.title", text));
+  EXPECT_FALSE(TryGetJSONString(json, "count.0", text)) << "a number has no items";
+  bool flag = true;
+  EXPECT_FALSE(TryGetJSONBool(json, "count", flag));
+  EXPECT_TRUE(flag) << "left as it was";
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 // by full Unicode case folding. GetLabel answers the word as the table
 // stores it, with its capitals. The JSON readers never raise: a missing
 // value, a value of another type or text that is no JSON object answer
-// false.
+// false. JSON is read with nlohmann JSON; nothing here needs a window.
 //
-// RegisterSongLabelKinds hands CompareLabel and GetLabel to the label table
-// of the settings store (ZV.SongLabels.h), which colours song sections by
-// kind; the program calls it at start-up.
+// The same table is built into the program, the helper and the song-service
+// parser library; the parser library binding (ZV.SongSelectParser2) answers
+// with the library's build when it is loaded and with these otherwise, and
+// registers that choice with the settings store's label table.
 //
 // The functions live in their own namespace: the settings store's
 // CompareLabel and GetLabel are the registered forms these are handed to.
@@ -43,5 +44,8 @@ bool TryGetJSONString(const std::string& JSON, const std::string& Path, std::u16
 }  // namespace zv::SongSelectFuncs
 
 namespace zv {
+// Defined by the parser library binding (ZV.SongSelectParser2.h), whose
+// header start-up code includes; declared here only while the program's
+// start-up still includes this header for it.
 void RegisterSongLabelKinds();
 }  // namespace zv

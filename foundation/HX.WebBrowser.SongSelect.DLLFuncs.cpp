@@ -1,14 +1,10 @@
 #include "HX.WebBrowser.SongSelect.DLLFuncs.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
-#include <QString>
 #include <array>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "HX.Strings.h"
-#include "ZV.SongLabels.h"
 
 namespace zv::SongSelectFuncs {
 
@@ -69,35 +65,38 @@ const FoldedWord* FindLabelWord(std::u16string_view Text) {
   return best;
 }
 
-bool ValueAt(const std::string& JSON, const std::string& Path, QJsonValue& Value) {
-  QJsonParseError error{};
-  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(JSON), &error);
-  if (error.error != QJsonParseError::NoError || !document.isObject()) return false;
-  QJsonValue value = document.object();
+using Json = nlohmann::json;
+
+bool IsIndex(const std::string& key) {
+  if (key.empty() || key.size() > 9) return false;
+  for (char c : key)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The value at Path inside the object JSON holds; null when there is none
+// (or the text is no JSON object). Document keeps the parsed text alive.
+const Json* ValueAt(const std::string& JSON, const std::string& Path, Json& Document) {
+  Document = Json::parse(JSON, nullptr, false);
+  if (Document.is_discarded() || !Document.is_object()) return nullptr;
+  const Json* value = &Document;
   size_t start = 0;
-  while (start <= Path.size()) {
+  for (;;) {
     const size_t dot = Path.find('.', start);
     const std::string key = Path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    if (value.isObject()) {
-      const QJsonObject object = value.toObject();
-      const auto found = object.find(QString::fromStdString(key));
-      if (found == object.end()) return false;
-      value = *found;
-    } else if (value.isArray()) {
-      const QJsonArray array = value.toArray();
-      bool number = !key.empty() && key.size() < 10;
-      for (char c : key) number = number && c >= '0' && c <= '9';
-      if (!number || std::stoul(key) >= size_t(array.size())) return false;
-      value = array.at(qsizetype(std::stoul(key)));
+    if (value->is_object()) {
+      const auto found = value->find(key);
+      if (found == value->end()) return nullptr;
+      value = &*found;
+    } else if (value->is_array()) {
+      if (!IsIndex(key) || std::stoul(key) >= value->size()) return nullptr;
+      value = &(*value)[std::stoul(key)];
     } else {
-      return false;
+      return nullptr;
     }
-    if (dot == std::string::npos) break;
+    if (dot == std::string::npos) return value;
     start = dot + 1;
   }
-  if (value.isUndefined()) return false;
-  Value = value;
-  return true;
 }
 
 }  // namespace
@@ -118,37 +117,25 @@ std::u16string GetLabel(std::u16string_view Label) {
 }
 
 bool TryGetJSONBool(const std::string& JSON, const std::string& Path, bool& Value) {
-  QJsonValue value;
-  if (!ValueAt(JSON, Path, value) || !value.isBool()) return false;
-  Value = value.toBool();
+  Json document;
+  const Json* value = ValueAt(JSON, Path, document);
+  if (!value || !value->is_boolean()) return false;
+  Value = value->get<bool>();
   return true;
 }
 
 bool TryGetJSONString(const std::string& JSON, const std::string& Path, std::u16string& Value) {
   Value.clear();
-  QJsonValue value;
-  if (!ValueAt(JSON, Path, value)) return false;
-  QString text;
-  if (value.isString())
-    text = value.toString();
-  else if (value.isBool())
-    text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-  else if (value.isDouble())
-    text = QString::number(value.toDouble(), 'g', 17);
+  Json document;
+  const Json* value = ValueAt(JSON, Path, document);
+  if (!value) return false;
+  if (value->is_string())
+    Value = Utf8ToUtf16(value->get<std::string>());
+  else if (value->is_boolean() || value->is_number())
+    Value = Utf8ToUtf16(value->dump());
   else
     return false;
-  Value.assign(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
   return true;
 }
 
 }  // namespace zv::SongSelectFuncs
-
-namespace zv {
-
-void RegisterSongLabelKinds() {
-  RegisterLabelKindFunctions(
-      {[](const std::u16string& a, const std::u16string& b) { return SongSelectFuncs::CompareLabel(a, b); },
-       [](const std::u16string& a) { return SongSelectFuncs::GetLabel(a); }});
-}
-
-}  // namespace zv
