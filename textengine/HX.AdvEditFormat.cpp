@@ -173,9 +173,13 @@ void TaeTextFormatterWin::MeasureAndFormat(TaeTextData& TextData, const TFormatL
   FMaxBulletWidths.clear();
   FLogicalLines.clear();
   FFormattedLogicalLines.clear();
+  DropOnRequestLists();
+  FSpareItems.clear();
+  for (TaeFormattedItemList* list : {&FMeasuredItems, &FMeasuredBulletItems})
+    for (IaeFormattedItemWinPtr& item : *list)
+      if (item.use_count() == 1) FSpareItems.push_back(std::move(item));
   FMeasuredItems.clear();
   FMeasuredBulletItems.clear();
-  DropOnRequestLists();
   BuildListBullets(TextData);
   const TaeMeasureSettings settings = CurrentMeasureSettings();
   const bool reuse = MeasuresReusable() && settings == FParagraphMeasureSettings;
@@ -231,6 +235,7 @@ void TaeTextFormatterWin::MeasureAndFormat(TaeTextData& TextData, const TFormatL
   }
   FParagraphMeasures = std::move(measures);
   FParagraphMeasureSettings = settings;
+  FSpareItems.clear();
   ApplyTagPadding();
   FormatLinesProc();
   FFormatted = true;
@@ -319,7 +324,7 @@ void TaeTextFormatterWin::CreateItemsFromMeasure(TaeRawParagraph& Paragraph,
                                                  TaeParagraphAttributes* Attributes) {
   TaeParagraphAttributes* itemParaAttributes = AddParagraphAttributeCopy(*Attributes);
   for (const TaeFormatterItemData& kept : Measured) {
-    IaeFormattedItemWinPtr item = CreateFormattedItemWin();
+    IaeFormattedItemWinPtr item = NewItem();
     TaeFormatterItemData& d = *item->Data();
     d = kept;
     // What belongs to this format: its attribute copies, its DPI helper,
@@ -334,6 +339,14 @@ void TaeTextFormatterWin::CreateItemsFromMeasure(TaeRawParagraph& Paragraph,
     d.OffsetInText = TextStart + kept.OffsetInText;
     TargetList.push_back(item);
   }
+}
+
+IaeFormattedItemWinPtr TaeTextFormatterWin::NewItem() {
+  if (FSpareItems.empty()) return CreateFormattedItemWin();
+  IaeFormattedItemWinPtr item = std::move(FSpareItems.back());
+  FSpareItems.pop_back();
+  item->ClearForReuse();
+  return item;
 }
 
 float TaeTextFormatterWin::MeasureBulletItemsWidth(int32_t Begin, int32_t End) const {
@@ -443,7 +456,7 @@ void TaeTextFormatterWin::CreateItemsForText(TaeRawParagraph& Paragraph, const s
       MeasureText(*m, piece, analysis, *renderAttributes);
       measured = m;
     }
-    IaeFormattedItemWinPtr item = CreateFormattedItemWin();
+    IaeFormattedItemWinPtr item = NewItem();
     TaeFormatterItemData& d = *item->Data();
     d.DPIHelper = FDPIHelperFormat;
     d.ScriptAnalysis = analysis;

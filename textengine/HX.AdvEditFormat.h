@@ -248,6 +248,11 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
   int64_t FMeasureCacheHits = 0;
   int64_t FMeasureCacheMisses = 0;
   std::vector<TaeParagraphMeasure> FParagraphMeasures;
+  // The last format's items that nothing else holds: the next format makes
+  // its items of them, so that a format of thousands of items does not
+  // free and allocate thousands of arrays again.
+  std::vector<IaeFormattedItemWinPtr> FSpareItems;
+  IaeFormattedItemWinPtr NewItem();
   TaeMeasureSettings FParagraphMeasureSettings;
   int64_t FParagraphsReused = 0;
 
