@@ -51,9 +51,28 @@ bool ThxUndoStack::IsMarker(const IhxUndoActionPtr& entry) const {
 }
 
 int ThxUndoStack::CurrentMarkerIndex() const {
-  for (int i = FListPos; i >= 0; --i)
-    if (IsMarker(FActionList[static_cast<size_t>(i)])) return i;
-  return -1;
+  const auto after = std::upper_bound(FMarkers.begin(), FMarkers.end(), FListPos);
+  return after == FMarkers.begin() ? -1 : *(after - 1);
+}
+
+int ThxUndoStack::MarkersBefore(int End) const {
+  return static_cast<int>(std::lower_bound(FMarkers.begin(), FMarkers.end(), End) - FMarkers.begin());
+}
+
+void ThxUndoStack::InsertEntry(int Index, const IhxUndoActionPtr& Entry) {
+  FActionList.insert(FActionList.begin() + Index, Entry);
+  auto at = std::lower_bound(FMarkers.begin(), FMarkers.end(), Index);
+  for (auto it = at; it != FMarkers.end(); ++it) ++*it;
+  if (IsMarker(Entry)) FMarkers.insert(at, Index);
+}
+
+void ThxUndoStack::EraseEntries(int First, int Last) {
+  if (First >= Last) return;
+  FActionList.erase(FActionList.begin() + First, FActionList.begin() + Last);
+  auto from = std::lower_bound(FMarkers.begin(), FMarkers.end(), First);
+  auto to = std::lower_bound(from, FMarkers.end(), Last);
+  for (auto it = to; it != FMarkers.end(); ++it) *it -= Last - First;
+  FMarkers.erase(from, to);
 }
 
 void ThxUndoStack::GuardNotDoing() const {
@@ -99,7 +118,7 @@ void ThxUndoStack::ExtendLastEventSequence() {
 void ThxUndoStack::DeleteLastAction() {
   GuardNotDoing();
   if (FListPos < 0 || FListPos != ActionCount() - 1) throw Exception("Invalid operation");
-  FActionList.pop_back();
+  EraseEntries(FListPos, FListPos + 1);
   --FListPos;
 }
 
@@ -108,7 +127,7 @@ void ThxUndoStack::Push(const IhxUndoActionPtr& action) {
   if (FPushingEvents <= 0) throw Exception("Not inside an event sequence");
   if (FListPos == 0x7FFFFFFE) throw Exception("Too many undo actions");
   // Opening a sequence has dropped the redo part, so this is the end of the list.
-  FActionList.insert(FActionList.begin() + (FListPos + 1), action);
+  InsertEntry(FListPos + 1, action);
   ++FListPos;
   FLastPushTime = NowTick();
 }
@@ -122,35 +141,46 @@ void ThxUndoStack::EndEventSequence() {
   const int m = CurrentMarkerIndex();
   if (m >= 0) AsMarker(FActionList[static_cast<size_t>(m)]).FRevID = NextRevision();
   if (!FActionList.empty() && IsMarker(FActionList.back()) && FListPos == ActionCount() - 1) {
-    FActionList.pop_back();  // the sequence stayed empty
+    EraseEntries(FListPos, FListPos + 1);  // the sequence stayed empty
     --FListPos;
   }
   Trim();
   FireChange();
 }
 
+// Keeps the newest sequences up to the limits, counted down from the
+// current position, and drops what lies below them, whole sequences only.
 void ThxUndoStack::Trim() {
   if (FActionList.size() < static_cast<size_t>(kMaxSequences)) return;
-  int markers = 1;
-  int actions = 0;
-  int i = FListPos;
-  for (; i >= 0; --i) {
-    if (markers >= kMaxSequences || actions >= kMaxActions) break;
-    if (IsMarker(FActionList[static_cast<size_t>(i)]))
-      ++markers;
+  // Counted down from FListPos, the walk stops at the first position i
+  // where the entries above it, (i, FListPos], hold kMaxSequences - 1
+  // markers or kMaxActions actions; both counts only grow as i falls.
+  auto limitReached = [this](int i) {
+    const int markers = MarkersBefore(FListPos + 1) - MarkersBefore(i + 1);
+    const int actions = (FListPos - i) - markers;
+    return markers + 1 >= kMaxSequences || actions >= kMaxActions;
+  };
+  if (FListPos < 0 || !limitReached(0)) return;
+  int low = 0, high = FListPos;  // limitReached(low) holds; find the highest such position
+  while (low < high) {
+    const int mid = low + (high - low + 1) / 2;
+    if (limitReached(mid))
+      low = mid;
     else
-      ++actions;
+      high = mid - 1;
   }
-  if (i < 0) return;
-  while (i > 0 && !IsMarker(FActionList[static_cast<size_t>(i)])) --i;  // keep that sequence whole
+  // Keep that sequence whole: cut at its marker.
+  const int marker = MarkersBefore(low + 1) - 1;
+  const int i = marker < 0 ? 0 : FMarkers[static_cast<size_t>(marker)];
   if (i <= 0) return;
-  FActionList.erase(FActionList.begin(), FActionList.begin() + i);
+  EraseEntries(0, i);
   FListPos -= i;
 }
 
 void ThxUndoStack::DropAll() {
   std::vector<IhxUndoActionPtr> dropped;
   dropped.swap(FActionList);
+  FMarkers.clear();
   FListPos = -1;
 }
 
@@ -239,7 +269,7 @@ void ThxUndoStack::Clear() {
 void ThxUndoStack::ClearRedo() {
   GuardNotDoing();
   if (FListPos >= ActionCount() - 1) return;
-  FActionList.erase(FActionList.begin() + (FListPos + 1), FActionList.end());
+  EraseEntries(FListPos + 1, ActionCount());
   FireChange();
 }
 
@@ -249,7 +279,7 @@ void ThxUndoStack::ForceRemoveUndoActionFromSeq(const IhxUndoActionPtr& action) 
     const IhxUndoActionPtr& entry = FActionList[static_cast<size_t>(i)];
     if (IsMarker(entry)) break;
     if (entry.get() == action.get()) {
-      FActionList.erase(FActionList.begin() + i);
+      EraseEntries(i, i + 1);
       --FListPos;
       return;
     }

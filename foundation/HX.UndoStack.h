@@ -1,5 +1,10 @@
 // The undo stack of named actions grouped into event sequences, and the undo
 // manager that lets several independent objects share one stack.
+//
+// The stack keeps the positions of its sequence markers beside its list, so
+// that finding the current sequence, trimming to the limits and the menu
+// captions cost a binary search, not a walk back through the sequence: a
+// long run of typing extends one sequence keystroke by keystroke.
 #pragma once
 
 #include <atomic>
@@ -118,6 +123,11 @@ class ThxUndoStack : public IhxUndoStack {
  private:
   bool IsMarker(const IhxUndoActionPtr& entry) const;
   int CurrentMarkerIndex() const;  // nearest marker at or below FListPos, -1 when none
+  // Markers in [0, End) of the list.
+  int MarkersBefore(int End) const;
+  // The only ways the list changes, so that FMarkers stays its index.
+  void InsertEntry(int Index, const IhxUndoActionPtr& Entry);
+  void EraseEntries(int First, int Last);
   void GuardNotDoing() const;
   void GuardNoSequence() const;
   void Trim();
@@ -128,6 +138,7 @@ class ThxUndoStack : public IhxUndoStack {
 
   IhxUndoAwareObject* FOwner;
   std::vector<IhxUndoActionPtr> FActionList;
+  std::vector<int> FMarkers;  // list positions of the sequence markers, ascending
   int FListPos = -1;
   int FPushingEvents = 0;
   TGUID FBookmarkID;

@@ -397,7 +397,7 @@ bool ThxTextResource::PrepareText(ThxSlideElement* Element) {
 
     const bool clippingChanged = clipping != shared.FWantTextClipping;
     const bool moved = screenDims.Left != shared.FScreenDims.Left || screenDims.Top != shared.FScreenDims.Top;
-    const bool redo = !Prepared() || dims != shared.FFormatDims || scale != shared.FLastPrepareRequestScale ||
+    const bool redo = !Prepared() || FThreadFailed.load() || dims != shared.FFormatDims || scale != shared.FLastPrepareRequestScale ||
                       clippingChanged || (LastRenderClippedLow() && moved);
 
     shared.FFormatDims = dims;
@@ -491,14 +491,23 @@ void ThxTextResource::QueueThreadRender() {
 }
 
 void ThxTextResource::ThreadRenderLoop(ThxThreadMsg* Thread) {
+  // Taken while the resource is still ours: once the loop has ended, the
+  // resource may be gone.
+  std::function<void()> ended;
   try {
     for (;;) {
       std::unique_ptr<ThxTextSharedData> job;
       {
         ThxRenderLock render(*FRenderLock);
-        if (FThreadRenderer != Thread || FAbortThreadRender.load()) break;
-        job = std::move(FThreadSharedDataIn);
-        if (!job) break;
+        if (FThreadRenderer == Thread && !FAbortThreadRender.load()) job = std::move(FThreadSharedDataIn);
+        if (!job) {
+          // Ended in the same hold that found nothing to do: a render
+          // queued from now on starts a thread of its own instead of
+          // waiting for this one, which no longer looks.
+          ended = OnThreadRenderLoopEnded;
+          EndThreadRenderLoopLocked(Thread);
+          break;
+        }
       }
       RenderText(Thread, *job, job->TextData());
       ++FThreadRenders;
@@ -509,6 +518,8 @@ void ThxTextResource::ThreadRenderLoop(ThxThreadMsg* Thread) {
       if (FResourceData) FResourceData->SetWantUpdate(true);
       FThreadTimer->SetEnabled(true);
     }
+    if (ended) ended();
+    return;
   } catch (const std::exception& E) {
     LogThreadFailure(Utf8ToUtf16(E.what()));
     FThreadFailed = true;
@@ -521,15 +532,17 @@ void ThxTextResource::ThreadRenderLoop(ThxThreadMsg* Thread) {
 
 void ThxTextResource::EndThreadRenderLoop(ThxThreadMsg* Thread) {
   ThxRenderLock render(*FRenderLock);
+  EndThreadRenderLoopLocked(Thread);
+}
+
+void ThxTextResource::EndThreadRenderLoopLocked(ThxThreadMsg* Thread) {
   if (FThreadRenderer == Thread) FThreadRenderer = nullptr;
   // It frees itself once this pass returns.
   Thread->Terminate();
   FWaitingOnThread = false;
-  if (FThreadFailed.load()) {
-    // The next prepare renders in place; the tick asks for one.
-    SetPrepared(false);
-    FThreadTimer->SetEnabled(true);
-  }
+  // The next prepare sees the failure and renders in place (the prepare
+  // thread alone sets the prepared state); the tick asks for one.
+  if (FThreadFailed.load()) FThreadTimer->SetEnabled(true);
   FThreadDone->SetEvent();
 }
 
@@ -558,6 +571,32 @@ void ThxTextResource::CloseThreadRenderer() {
   // The loop sets the event under the render lock: once the lock is free
   // again the thread no longer touches this resource.
   ThxRenderLock render(*FRenderLock);
+}
+
+// ---- The live data ---------------------------------------------------------------
+
+ThxShowResourceData* ThxTextResource::CreateResourceData(uint32_t DataHash) {
+  if (!ShowController()) return nullptr;
+  std::shared_ptr<ThxShowResourceDataList> list = OwnerDataList();
+  if (!list) return nullptr;
+  auto data = std::make_unique<ThxTextResourceData>(list, *this);
+  data->SetDataHash(DataHash);
+  data->ThxShowResourceData::Assign(static_cast<ThxShowResource*>(this));
+  data->SetAutoDestroy(false);
+  // The background renderer hands its results to the live data and the
+  // timer's tick tells it to update: the renderer ends and the tick stops
+  // before the live data is replaced, and the replacement happens under
+  // the render lock that both read it under. The old data goes after.
+  CloseThreadRenderer();
+  std::unique_ptr<ThxTextResourceData> old;
+  {
+    ThxRenderLock render(*FRenderLock);
+    FThreadTimer->SetEnabled(false);
+    old = std::move(FResourceData);
+    FResourceData = std::move(data);
+  }
+  old.reset();
+  return FResourceData.get();
 }
 
 }  // namespace zv

@@ -451,18 +451,6 @@ void ThxTextResource::FontFallbacksChanged() {
   InvalidateTextStyles();
 }
 
-ThxShowResourceData* ThxTextResource::CreateResourceData(uint32_t DataHash) {
-  if (!ShowController()) return nullptr;
-  std::shared_ptr<ThxShowResourceDataList> list = OwnerDataList();
-  if (!list) return nullptr;
-  auto data = std::make_unique<ThxTextResourceData>(list, *this);
-  data->SetDataHash(DataHash);
-  data->ThxShowResourceData::Assign(static_cast<ThxShowResource*>(this));
-  data->SetAutoDestroy(false);
-  FResourceData = std::move(data);
-  return FResourceData.get();
-}
-
 void ThxTextResource::BeginAdvEditTextDrag(const std::u16string& PlainText, const std::u16string& RTFText,
                                            uint64_t InputManagerID) {
   const ThxTextDragStarter starter = Registered(gTextDragStarter);

@@ -433,6 +433,9 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   int SyncRenders() const { return FSyncRenders.load(); }
   int ThreadRenders() const { return FThreadRenders.load(); }
   int ResultsTakenWhole() const { return FResultsTakenWhole.load(); }
+  // Test seam: runs on the background renderer after its loop found
+  // nothing more to render and ended, just before the thread returns.
+  std::function<void()> OnThreadRenderLoopEnded;
 
   // Auto-size. Every element's text resource (its foreground painter's)
   // is fitted alone; the smallest resulting largest font size (never above
@@ -504,8 +507,10 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   void QueueThreadRender();
   void ThreadRenderLoop(ThxThreadMsg* Thread);
   // Ends the loop of Thread: registration cleared, done set, no longer
-  // waiting, all in one step under the render lock.
+  // waiting, all in one step under the render lock (Locked: the caller
+  // holds it).
   void EndThreadRenderLoop(ThxThreadMsg* Thread);
+  void EndThreadRenderLoopLocked(ThxThreadMsg* Thread);
   void ThreadTimerTick();
   void TakeThreadResult(bool ForceOutputsOnly, std::unique_ptr<ThxTextSharedData> Result);
   void RenderInPlace();

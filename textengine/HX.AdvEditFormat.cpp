@@ -31,6 +31,41 @@ uint8_t LogAttrBits(const TScriptLogAttr& a) {
 
 }  // namespace
 
+namespace {
+
+bool SameRuns(const TaeTextRunAttributeList& A, const TaeTextRunAttributeList& B) {
+  if (A.RunCount() != B.RunCount()) return false;
+  for (int32_t r = 0; r < A.RunCount(); ++r) {
+    const TaeTextRunAttributes& a = *A.GetRunPtr(r);
+    const TaeTextRunAttributes& b = *B.GetRunPtr(r);
+    if (a.StartOffset != b.StartOffset || a.ImmutableType != b.ImmutableType || a.WYSIWYGHidden != b.WYSIWYGHidden ||
+        a.ImmutableGUID.Text() != b.ImmutableGUID.Text() || a.TagGUID != b.TagGUID ||
+        a.Attributes.Read().AttributesHash() != b.Attributes.Read().AttributesHash())
+      return false;
+  }
+  return true;
+}
+
+uint32_t ParagraphContentHash(const TaeRawParagraph& Paragraph) {
+  uint32_t hash = FNV1aInit();
+  FNV1aUpdateUTF16(Paragraph.Text(), hash);
+  const TaeTextRunAttributeList& runs = Paragraph.RunAttributeList();
+  for (int32_t r = 0; r < runs.RunCount(); ++r) {
+    const TaeTextRunAttributes& run = *runs.GetRunPtr(r);
+    const uint32_t values[] = {static_cast<uint32_t>(run.StartOffset), static_cast<uint32_t>(run.ImmutableType),
+                               run.Attributes.Read().AttributesHash()};
+    FNV1aUpdate(values, sizeof values, hash);
+  }
+  return hash;
+}
+
+uint32_t BulletAttributesHash(const TaeFormattingBullet& Bullet) {
+  if (!Bullet.RunAttributeList || Bullet.RunAttributeList->RunCount() == 0) return 0;
+  return Bullet.RunAttributeList->ReadRunAttributes(0).AttributesHash();
+}
+
+}  // namespace
+
 TaeTextFormatterWin::TaeTextFormatterWin(IhxDPIHelperPtr DPIHelper) : TaeTextFormatterBase(std::move(DPIHelper)) {}
 
 TaeTextFormatterWin::~TaeTextFormatterWin() = default;
@@ -50,10 +85,13 @@ bool TaeTextFormatterWin::ShouldExcludeParagraphFromSpellCheck(const TaeRawParag
 
 void TaeTextFormatterWin::SetCacheMeasurements(bool Value) {
   FCacheMeasurements = Value;
-  if (!Value) FMeasurementsCache.Clear();
+  if (!Value) ClearMeasurementCache();
 }
 
-void TaeTextFormatterWin::ClearMeasurementCache() { FMeasurementsCache.Clear(); }
+void TaeTextFormatterWin::ClearMeasurementCache() {
+  FMeasurementsCache.Clear();
+  FParagraphMeasures.clear();
+}
 
 float TaeTextFormatterWin::GetMaxBulletWidth(int32_t Level) const {
   auto it = FMaxBulletWidths.find(Level);
@@ -135,33 +173,180 @@ void TaeTextFormatterWin::MeasureAndFormat(TaeTextData& TextData, const TFormatL
   FMaxBulletWidths.clear();
   FLogicalLines.clear();
   FFormattedLogicalLines.clear();
+  DropOnRequestLists();
+  FSpareItems.clear();
+  for (TaeFormattedItemList* list : {&FMeasuredItems, &FMeasuredBulletItems})
+    for (IaeFormattedItemWinPtr& item : *list)
+      if (item.use_count() == 1) FSpareItems.push_back(std::move(item));
   FMeasuredItems.clear();
   FMeasuredBulletItems.clear();
-  DropOnRequestLists();
   BuildListBullets(TextData);
+  const TaeMeasureSettings settings = CurrentMeasureSettings();
+  const bool reuse = MeasuresReusable() && settings == FParagraphMeasureSettings;
+  if (!reuse) FParagraphMeasures.clear();
+  std::vector<TaeParagraphMeasure> measures(static_cast<size_t>(TextData.ParagraphCount()));
+  int32_t textStart = 1;
   for (int32_t p = 0; p < TextData.ParagraphCount(); ++p) {
     TaeRawParagraph& para = TextData.Paragraph(p);
+    const int32_t paraStart = textStart;
+    textStart += para.TextLength();
     FMeasureBulletParagraphIndex.push_back(static_cast<int32_t>(FMeasuredBulletItems.size()));
     TaeParagraphAttributes* A = GetRenderParagraphAttributes(para);
     if ((para.OutlineHidden() && FFormatMode == TaeFormatMode::fmOutline) ||
         (FFormatMode == TaeFormatMode::fmWYSIWYG && (A->HiddenWYSIWYG() || para.WYSIWYGHidden())))
       continue;
     const TaeFormattingBullet& bullet = FFormattingBulletList[p];
+    TaeParagraphMeasure* kept =
+        reuse ? FindParagraphMeasure(p, TextData.ParagraphCount(), para, *A, bullet) : nullptr;
+    TaeParagraphMeasure& measure = measures[size_t(p)];
+    const uint32_t contentHash = ParagraphContentHash(para);
+    bool keep = false;
+    if (kept) {
+      measure = std::move(*kept);
+      ++FParagraphsReused;
+    } else if ((keep = ParagraphSettled(p, TextData.ParagraphCount(), contentHash, para.TextLength()))) {
+      RecordParagraphMeasure(measure, para, *A, bullet);
+    }
+    measure.ContentHash = contentHash;
+    measure.ContentLength = para.TextLength();
     float W = GetMaxBulletWidth(bullet.Level);
-    const int32_t textStart = TextData.GetCharIndexForParagraph(p);
     if (bullet.ValidBullet) {
-      const int32_t begin = static_cast<int32_t>(FMeasuredBulletItems.size());
-      CreateItemsForText(para, bullet.Text, false, true, bullet.VisibleBullet, false, FMeasuredBulletItems, p,
-                         textStart, *bullet.RunAttributeList, A);
-      W = std::max(W, MeasureBulletItemsWidth(begin, static_cast<int32_t>(FMeasuredBulletItems.size())));
+      const size_t begin = FMeasuredBulletItems.size();
+      if (kept) {
+        CreateItemsFromMeasure(para, measure.BulletItems, FMeasuredBulletItems, p, paraStart,
+                               *bullet.RunAttributeList, A);
+      } else {
+        CreateItemsForText(para, bullet.Text, false, true, bullet.VisibleBullet, false, FMeasuredBulletItems, p,
+                           paraStart, *bullet.RunAttributeList, A);
+        if (keep) KeepMeasuredItems(FMeasuredBulletItems, begin, paraStart, measure.BulletItems);
+      }
+      W = std::max(W, MeasureBulletItemsWidth(static_cast<int32_t>(begin),
+                                              static_cast<int32_t>(FMeasuredBulletItems.size())));
     }
     FMaxBulletWidths[bullet.Level] = W;
-    CreateItemsForText(para, para.Text(), false, false, true, true, FMeasuredItems, p, textStart,
-                       para.RunAttributeList(), A);
+    const size_t begin = FMeasuredItems.size();
+    if (kept) {
+      CreateItemsFromMeasure(para, measure.Items, FMeasuredItems, p, paraStart, para.RunAttributeList(), A);
+    } else {
+      CreateItemsForText(para, para.Text(), false, false, true, true, FMeasuredItems, p, paraStart,
+                         para.RunAttributeList(), A);
+      if (keep) KeepMeasuredItems(FMeasuredItems, begin, paraStart, measure.Items);
+    }
   }
+  FParagraphMeasures = std::move(measures);
+  FParagraphMeasureSettings = settings;
+  FSpareItems.clear();
   ApplyTagPadding();
   FormatLinesProc();
   FFormatted = true;
+}
+
+// --- paragraphs measured before -----------------------------------------------------------------
+
+TaeTextFormatterWin::TaeMeasureSettings TaeTextFormatterWin::CurrentMeasureSettings() const {
+  TaeMeasureSettings settings;
+  settings.FormatMode = FFormatMode;
+  settings.TagFormatting = FTagFormatting;
+  settings.FontScale = FFontScale;
+  const IhxDPIHelper& dpi = *FDPIHelperFormat;
+  settings.DPI = dpi.GetDPI();
+  settings.SizeMethod = static_cast<int32_t>(dpi.GetSizeMethod());
+  settings.Hinting = dpi.GetHinting();
+  settings.OutputSize = dpi.GetOutputSize();
+  settings.Transforms = FTransforms;
+  settings.CapWords = FCapWords.CommaText();
+  return settings;
+}
+
+bool TaeTextFormatterWin::MeasuresReusable() const {
+  return FCacheMeasurements && !OnGetRenderParagraphAttribtues && !OnGetRenderRunAttribtues && !OnGetImmutableDims;
+}
+
+TaeTextFormatterWin::TaeParagraphMeasure* TaeTextFormatterWin::FindParagraphMeasure(
+    int32_t ParaIndex, int32_t ParaCount, const TaeRawParagraph& Paragraph, const TaeParagraphAttributes& Attributes,
+    const TaeFormattingBullet& Bullet) {
+  auto holds = [&](TaeParagraphMeasure& m) {
+    return m.Paragraph && m.Paragraph->Text() == Paragraph.Text() && m.ValidBullet == Bullet.ValidBullet &&
+           m.VisibleBullet == Bullet.VisibleBullet && m.BulletText == Bullet.Text && m.BulletLevel == Bullet.Level &&
+           m.BulletAttributesHash == BulletAttributesHash(Bullet) && m.Attributes->SameState(Attributes) &&
+           SameRuns(m.Paragraph->RunAttributeList(), Paragraph.RunAttributeList());
+  };
+  // The same place, or the same place counted from the end: an edit adds
+  // or removes paragraphs in one place, before or after this one.
+  const int32_t oldCount = static_cast<int32_t>(FParagraphMeasures.size());
+  for (int32_t index : {ParaIndex, ParaIndex + oldCount - ParaCount}) {
+    if (index < 0 || index >= oldCount) continue;
+    TaeParagraphMeasure& m = FParagraphMeasures[size_t(index)];
+    if (holds(m)) return &m;
+  }
+  return nullptr;
+}
+
+bool TaeTextFormatterWin::ParagraphSettled(int32_t ParaIndex, int32_t ParaCount, uint32_t ContentHash,
+                                           int32_t ContentLength) const {
+  if (!MeasuresReusable()) return false;
+  const int32_t oldCount = static_cast<int32_t>(FParagraphMeasures.size());
+  if (oldCount == 0) return true;  // the first format keeps everything
+  for (int32_t index : {ParaIndex, ParaIndex + oldCount - ParaCount}) {
+    if (index < 0 || index >= oldCount) continue;
+    const TaeParagraphMeasure& m = FParagraphMeasures[size_t(index)];
+    if (m.ContentLength == ContentLength && m.ContentHash == ContentHash) return true;
+  }
+  return false;
+}
+
+void TaeTextFormatterWin::RecordParagraphMeasure(TaeParagraphMeasure& Measure, const TaeRawParagraph& Paragraph,
+                                                 const TaeParagraphAttributes& Attributes,
+                                                 const TaeFormattingBullet& Bullet) const {
+  Measure.Paragraph = std::make_unique<TaeRawParagraph>(&Paragraph, true);
+  Measure.Attributes = Attributes.ExactCopy();
+  Measure.ValidBullet = Bullet.ValidBullet;
+  Measure.VisibleBullet = Bullet.VisibleBullet;
+  Measure.BulletText = Bullet.Text;
+  Measure.BulletLevel = Bullet.Level;
+  Measure.BulletAttributesHash = BulletAttributesHash(Bullet);
+}
+
+void TaeTextFormatterWin::KeepMeasuredItems(const TaeFormattedItemList& List, size_t Begin, int32_t TextStart,
+                                            std::vector<TaeFormatterItemData>& Kept) {
+  Kept.clear();
+  Kept.reserve(List.size() - Begin);
+  for (size_t i = Begin; i < List.size(); ++i) {
+    Kept.push_back(*List[i]->Data());
+    Kept.back().OffsetInText -= TextStart;
+  }
+}
+
+void TaeTextFormatterWin::CreateItemsFromMeasure(TaeRawParagraph& Paragraph,
+                                                 const std::vector<TaeFormatterItemData>& Measured,
+                                                 TaeFormattedItemList& TargetList, int32_t ParagraphIndex,
+                                                 int32_t TextStart, const TaeTextRunAttributeList& RunList,
+                                                 TaeParagraphAttributes* Attributes) {
+  TaeParagraphAttributes* itemParaAttributes = AddParagraphAttributeCopy(*Attributes);
+  for (const TaeFormatterItemData& kept : Measured) {
+    IaeFormattedItemWinPtr item = NewItem();
+    TaeFormatterItemData& d = *item->Data();
+    d = kept;
+    // What belongs to this format: its attribute copies, its DPI helper,
+    // the paragraph's place in the text.
+    const TaeTextRunAttributes& run = *RunList.GetRunAtOffset(kept.OffsetInText + 1);
+    d.Attributes = SharedTextAttributes(*run.Attributes);
+    d.RenderAttributes = GetRenderRunAttributes(Paragraph, const_cast<TaeTextAttributes*>(d.Attributes));
+    d.ParagraphAttributes = itemParaAttributes;
+    d.RenderParagraphAttributes = itemParaAttributes;
+    d.DPIHelper = FDPIHelperFormat;
+    d.ParagraphIndex = ParagraphIndex;
+    d.OffsetInText = TextStart + kept.OffsetInText;
+    TargetList.push_back(item);
+  }
+}
+
+IaeFormattedItemWinPtr TaeTextFormatterWin::NewItem() {
+  if (FSpareItems.empty()) return CreateFormattedItemWin();
+  IaeFormattedItemWinPtr item = std::move(FSpareItems.back());
+  FSpareItems.pop_back();
+  item->ClearForReuse();
+  return item;
 }
 
 float TaeTextFormatterWin::MeasureBulletItemsWidth(int32_t Begin, int32_t End) const {
@@ -271,7 +456,7 @@ void TaeTextFormatterWin::CreateItemsForText(TaeRawParagraph& Paragraph, const s
       MeasureText(*m, piece, analysis, *renderAttributes);
       measured = m;
     }
-    IaeFormattedItemWinPtr item = CreateFormattedItemWin();
+    IaeFormattedItemWinPtr item = NewItem();
     TaeFormatterItemData& d = *item->Data();
     d.DPIHelper = FDPIHelperFormat;
     d.ScriptAnalysis = analysis;

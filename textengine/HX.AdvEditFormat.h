@@ -4,6 +4,14 @@
 // visual order, aligned, with bullets, links and draw-line runs. The two
 // halves are separate so that a reformat for new dimensions reuses the
 // measured items. Measurements are cached across formats by FNV keys.
+//
+// A format keeps each paragraph's measured items as they were made; the
+// next format makes the items of a paragraph that did not change (same
+// text, runs, paragraph attributes and bullet, same format settings) from
+// them instead of measuring it again, so that an edit costs the measuring
+// of the paragraphs it changed. The items and the layout are the same as a
+// format from nothing gives. Render-attribute and picture-size callbacks
+// may answer differently each time: with them every paragraph is measured.
 #pragma once
 
 #include <cstdint>
@@ -128,7 +136,55 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
 
  private:
   using TFormatLinesProc = std::function<void()>;
+  // One paragraph's items as the measuring pass made them (offsets within
+  // the paragraph), with what they were made from.
+  struct TaeParagraphMeasure {
+    // The paragraph's text and runs in brief: a paragraph that changed
+    // since the last format is being edited and is not kept until it
+    // stays the same for one format (keeping its items costs as much as
+    // making them).
+    uint32_t ContentHash = 0;
+    int32_t ContentLength = -1;
+    std::unique_ptr<TaeRawParagraph> Paragraph;
+    std::unique_ptr<TaeParagraphAttributes> Attributes;
+    bool ValidBullet = false;
+    bool VisibleBullet = false;
+    std::u16string BulletText;
+    int32_t BulletLevel = -1;
+    uint32_t BulletAttributesHash = 0;
+    std::vector<TaeFormatterItemData> Items;
+    std::vector<TaeFormatterItemData> BulletItems;
+  };
+  // What every measurement depends on besides the paragraph itself.
+  struct TaeMeasureSettings {
+    TaeFormatMode FormatMode = TaeFormatMode::fmWYSIWYG;
+    bool TagFormatting = true;
+    float FontScale = 1;
+    int32_t DPI = 0;
+    int32_t SizeMethod = 0;
+    bool Hinting = false;
+    TRect OutputSize;
+    TaeFormatTransforms Transforms{};
+    std::u16string CapWords;
+    bool operator==(const TaeMeasureSettings&) const = default;
+  };
   void MeasureAndFormat(TaeTextData& TextData, const TFormatLinesProc& FormatLinesProc);
+  TaeMeasureSettings CurrentMeasureSettings() const;
+  bool MeasuresReusable() const;
+  // The kept measure of paragraph ParaIndex when it still holds, else null.
+  TaeParagraphMeasure* FindParagraphMeasure(int32_t ParaIndex, int32_t ParaCount, const TaeRawParagraph& Paragraph,
+                                            const TaeParagraphAttributes& Attributes,
+                                            const TaeFormattingBullet& Bullet);
+  // Whether the paragraph should be kept: it is as it was at the last format.
+  bool ParagraphSettled(int32_t ParaIndex, int32_t ParaCount, uint32_t ContentHash, int32_t ContentLength) const;
+  void RecordParagraphMeasure(TaeParagraphMeasure& Measure, const TaeRawParagraph& Paragraph,
+                              const TaeParagraphAttributes& Attributes, const TaeFormattingBullet& Bullet) const;
+  // Items made again from a kept measure, as CreateItemsForText makes them.
+  void CreateItemsFromMeasure(TaeRawParagraph& Paragraph, const std::vector<TaeFormatterItemData>& Measured,
+                              TaeFormattedItemList& TargetList, int32_t ParagraphIndex, int32_t TextStart,
+                              const TaeTextRunAttributeList& RunList, TaeParagraphAttributes* Attributes);
+  static void KeepMeasuredItems(const TaeFormattedItemList& List, size_t Begin, int32_t TextStart,
+                                std::vector<TaeFormatterItemData>& Kept);
   void CreateItemsForText(TaeRawParagraph& Paragraph, const std::u16string& Text, bool UseGivenAttributes,
                           bool IsBullet, bool VisibleWithoutCaret, bool EditItem, TaeFormattedItemList& TargetList,
                           int32_t ParagraphIndex, int32_t TextStart, const TaeTextRunAttributeList& RunList,
@@ -191,6 +247,18 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
   bool FLineSelectingFix = false;
   int64_t FMeasureCacheHits = 0;
   int64_t FMeasureCacheMisses = 0;
+  std::vector<TaeParagraphMeasure> FParagraphMeasures;
+  // The last format's items that nothing else holds: the next format makes
+  // its items of them, so that a format of thousands of items does not
+  // free and allocate thousands of arrays again.
+  std::vector<IaeFormattedItemWinPtr> FSpareItems;
+  IaeFormattedItemWinPtr NewItem();
+  TaeMeasureSettings FParagraphMeasureSettings;
+  int64_t FParagraphsReused = 0;
+
+ public:
+  // Paragraphs whose items a format made from the last one's (for diagnostics).
+  int64_t ParagraphsReused() const { return FParagraphsReused; }
 };
 
 }  // namespace zv

@@ -30,6 +30,16 @@ void TaeItemMeasurements::GrowGlyphBufferSize(int32_t By) {
 
 IaeFormattedItemWinPtr CreateFormattedItemWin() { return std::make_shared<TaeFormattedItemWin>(); }
 
+void TaeFormattedItemWin::ClearForReuse() {
+  // Assigning keeps the capacity of the strings and vectors.
+  static const TaeFormatterItemData kNew;
+  FData = kNew;
+  FGlyphPathsBuilt = false;
+  FGlyphPathsAgg.clear();
+  FGlyphTranslations.clear();
+  FGlyphXAdvances.clear();
+}
+
 // --- geometry -------------------------------------------------------------------
 
 ThxRectF TaeFormattedItemWin::GetLayoutBounds() const {

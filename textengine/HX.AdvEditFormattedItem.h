@@ -272,6 +272,9 @@ class IaeFormattedItemWin : public virtual IaeFormattedItem {
   virtual uint32_t RenderStrokeHash() const = 0;
   virtual uint32_t RenderShadowHash() const = 0;
   virtual TaeFormatterItemData* Data() = 0;
+  // Makes the item as a new one is, keeping the memory of its texts and
+  // arrays, so that a format can make another item of it.
+  virtual void ClearForReuse() = 0;
 };
 
 class TaeFormattedItemWin final : public IaeFormattedItemWin, public IaeFormattedItemVectorAGG {
@@ -338,6 +341,7 @@ class TaeFormattedItemWin final : public IaeFormattedItemWin, public IaeFormatte
   uint32_t RenderStrokeHash() const override;
   uint32_t RenderShadowHash() const override;
   TaeFormatterItemData* Data() override { return &FData; }
+  void ClearForReuse() override;
 
  private:
   void EnsureGlyphPathsAgg();

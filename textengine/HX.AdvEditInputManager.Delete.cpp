@@ -35,30 +35,53 @@ void Keep(IhxUndoActionPropSet& Action, const char16_t* Name, std::unique_ptr<T>
 // --- logged document changes ----------------------------------------------------------------------------
 
 void TaeInputManager::DeleteCharsLogged(int32_t First, int32_t Last, bool KeepEndOfParagraph) {
-  if (auto action = LogAction(u"im-deleteselection", u"Delete Selection")) {
+  const int32_t before = FTextData->TextDataLength();
+  // The document's last paragraph mark is never deleted, also not as the
+  // end of a selection: the paragraph it ends stays, with its attributes,
+  // and inserting the deleted characters again gives the text back.
+  if (Last >= before && FTextData->GetCharAtIndex(before) == kParaSeparator) Last = before - 1;
+  if (Last < First) return;
+  auto action = LogAction(u"im-deleteselection", u"Delete Selection");
+  if (action) {
     Keep(*action, u"textdata-object", FTextData->NewTextDataFromSection(First, Last, false));
+    // A range from inside a paragraph through a later mark joins what
+    // follows that mark to the paragraph it began in: the following
+    // paragraph's own attributes are kept for the undo.
+    if (!KeepEndOfParagraph && FTextData->GetCharAtIndex(Last) == kParaSeparator &&
+        FTextData->GetIndexInParagraph(First) > 1) {
+      const int32_t following = FTextData->GetParagraphAtCharIndex(Last) + 1;
+      if (following < FTextData->ParagraphCount())
+        Keep(*action, u"following-paragraph-object", FTextData->Paragraph(following).Clone());
+    }
     SetInt(*action, u"pos", First);
     SetInt(*action, u"len", Last - First + 1);
     action->PropSet().SetPropertyValue(u"keep-end-par", dtBoolean, ThxVariant::Bool(KeepEndOfParagraph));
   }
   FTextData->DeleteText(First, Last - First + 1, KeepEndOfParagraph);
+  NoteDocumentLengths(action.get(), before);
 }
 
 void TaeInputManager::RemoveParagraphLogged(int32_t Index) {
-  if (auto action = LogAction(u"im-delete-par", u"Delete Text")) {
+  const int32_t before = FTextData->TextDataLength();
+  auto action = LogAction(u"im-delete-par", u"Delete Text");
+  if (action) {
     Keep(*action, u"paragraph-object", FTextData->Paragraph(Index).Clone());
     SetInt(*action, u"paragraph-index", Index);
   }
   FTextData->DeleteParagraph(Index);
+  NoteDocumentLengths(action.get(), before);
 }
 
 void TaeInputManager::JoinParagraphsLogged(int32_t Index) {
-  if (auto action = LogAction(u"im-combine-pars", u"Delete Text")) {
+  const int32_t before = FTextData->TextDataLength();
+  auto action = LogAction(u"im-combine-pars", u"Delete Text");
+  if (action) {
     SetInt(*action, u"par1-index", Index);
     Keep(*action, u"par1-object", FTextData->Paragraph(Index).Clone());
     Keep(*action, u"par2-object", FTextData->Paragraph(Index + 1).Clone());
   }
   FTextData->ConcatenateFollowingParagraph(Index, false);
+  NoteDocumentLengths(action.get(), before);
 }
 
 bool TaeInputManager::DeleteSelectionLow(TaeSelectionPos& Pos, bool KeepEndOfParagraph) {

@@ -142,7 +142,36 @@ void TaeInputManager::ResumeSpellingAtCaret() {
 
 // --- typing and plain text --------------------------------------------------------------------------
 
-void TaeInputManager::InsertText(bool UserTyped, const std::u16string& Text, bool WantSelection) {
+namespace {
+
+// Text whose breaks split paragraphs: U+2029, and CR, LF or CR LF, which
+// the document turns into paragraph marks.
+bool BringsParagraphMark(const std::u16string& Text) {
+  return Text.find_first_of(u"\u2029\r\n") != std::u16string::npos;
+}
+
+}  // namespace
+
+// Typed text made whole: a pending first half of a surrogate pair goes in
+// front, a first half at the end waits for its second, and a second half
+// with nothing before it is dropped.
+std::u16string TaeInputManager::JoinTypedSurrogates(const std::u16string& Text) {
+  std::u16string text = Text;
+  if (FPendingLeadSurrogate && !text.empty() && U16_IS_TRAIL(text.front())) text.insert(text.begin(), FPendingLeadSurrogate);
+  FPendingLeadSurrogate = 0;
+  if (!text.empty() && U16_IS_TRAIL(text.front())) text.erase(text.begin());
+  if (!text.empty() && U16_IS_LEAD(text.back())) {
+    FPendingLeadSurrogate = text.back();
+    text.pop_back();
+  }
+  return text;
+}
+
+void TaeInputManager::InsertText(bool UserTyped, const std::u16string& Typed, bool WantSelection) {
+  // Each half of a pair typed on its own would be a character of its own
+  // in the log, and come back as two broken halves on redo.
+  const std::u16string Text = UserTyped && !ApplyingUndoAction() ? JoinTypedSurrogates(Typed) : Typed;
+  if (UserTyped && Text.empty() && !Typed.empty()) return;
   TaeUndoSeqScope seq(*this, UserTyped, u"im-typing", u"Typing");
   // Overwrite mode selects the next character so that the typed one
   // replaces it. A replayed insertion finds that character already gone.
@@ -155,18 +184,25 @@ void TaeInputManager::InsertText(bool UserTyped, const std::u16string& Text, boo
   }
   TaeSelectionPos pos;
   bool inEmptyParagraph = false;
-  if (!PrepareInsert(pos, inEmptyParagraph, Text.find(kParaSeparator) != std::u16string::npos)) return;
+  if (!PrepareInsert(pos, inEmptyParagraph, BringsParagraphMark(Text))) return;
   FTypingWord = UserTyped && ContainsLetterOrDigit(Text);
   const int32_t at = pos.TextDataCharIndex();
-  const int32_t length = static_cast<int32_t>(Text.size());
-  if (auto action = LogAction(u"im-typing", u"Typing")) {
+  auto action = LogAction(u"im-typing", u"Typing");
+  if (action) {
     SetText(*action, u"text", Text);
     SetBool(*action, u"user-typed", UserTyped);
     SetBool(*action, u"want-selection", WantSelection);
     SetInt(*action, u"pos", at);
-    SetInt(*action, u"len", length);
   }
+  // The document folds CR LF into one mark: what is logged, undone and
+  // selected is what it gained.
+  const int32_t before = FTextData->TextDataLength();
   FTextData->InsertText(Text, at, pos.AfterChar && !overwriting, FCaretTextAttributes.get());
+  const int32_t length = FTextData->TextDataLength() - before;
+  if (action) {
+    SetInt(*action, u"len", length);
+    NoteDocumentLengths(action.get(), before);
+  }
   PlaceCaretAfterInsert(pos, inEmptyParagraph, WantSelection, length);
 }
 
@@ -215,12 +251,20 @@ void TaeInputManager::ScrubInsertedRuns(const TaeTextData& Source, int32_t At, i
 
 // The source's final paragraph mark joins its last paragraph with the text
 // after the insert point, so that a pasted whole paragraph adds no empty one.
-void TaeInputManager::MergeInsertedParagraphMark(int32_t At, int32_t Gained, bool KeepLastParagraph) {
+// The paragraph at the insert point keeps its attributes, so that deleting
+// what went in gives it back.
+void TaeInputManager::MergeInsertedParagraphMark(int32_t At, int32_t Gained, bool KeepLastParagraph,
+                                                 bool AtParagraphStart) {
   if (!KeepLastParagraph || Gained <= 0) return;
   const int32_t mark = At + Gained - 1;
   if (FTextData->GetCharAtIndex(mark) != kParaSeparator) return;
   const int32_t paragraph = FTextData->GetParagraphAtCharIndex(mark);
-  if (paragraph >= 0 && paragraph + 1 < FTextData->ParagraphCount())
+  if (paragraph < 0 || paragraph + 1 >= FTextData->ParagraphCount()) return;
+  // The paragraph the source went into keeps its attributes: the one after
+  // the source when it went in at a paragraph's start, else the one before.
+  if (AtParagraphStart)
+    FTextData->ConcatenateIntoFollowingParagraph(paragraph);
+  else
     FTextData->ConcatenateFollowingParagraph(paragraph, false);
 }
 
@@ -244,10 +288,14 @@ void TaeInputManager::InsertTextData(const TaeTextData& SourceTextData, bool Wan
   // The length logged and selected is what the document gained, whether
   // or not its insertion merged the source's final paragraph mark.
   const int32_t before = FTextData->TextDataLength();
+  const bool atParagraphStart = FTextData->GetIndexInParagraph(at) <= 1;
   FTextData->InsertTextData(SourceTextData, at, keepLastParagraph, false, nullptr, false);
-  MergeInsertedParagraphMark(at, FTextData->TextDataLength() - before, keepLastParagraph);
+  MergeInsertedParagraphMark(at, FTextData->TextDataLength() - before, keepLastParagraph, atParagraphStart);
   length = FTextData->TextDataLength() - before;
-  if (logged) logged->PropSet().SetPropertyValue(u"len", dtInt, ThxVariant::Int(length));
+  if (logged) {
+    logged->PropSet().SetPropertyValue(u"len", dtInt, ThxVariant::Int(length));
+    NoteDocumentLengths(logged.get(), before);
+  }
   ScrubInsertedRuns(SourceTextData, at, length);
   if (OnBeforeCompleteTextDataInsert) OnBeforeCompleteTextDataInsert(*this);
   PlaceCaretAfterInsert(pos, inEmptyParagraph, WantSelection, length);
@@ -283,9 +331,11 @@ void TaeInputManager::InsertImmutable(TaeTextRunImmutableType ImmutableType, con
   if (!PrepareInsert(pos, inEmptyParagraph, false)) return;
   const int32_t at = pos.TextDataCharIndex();
   int32_t length = 0;
+  const int32_t before = FTextData->TextDataLength();
   FTextData->InsertImmutable(ImmutableType, TagCaption, TagGUID, at, length, pos.AfterChar,
                              FCaretTextAttributes.get());
   if (auto action = LogAction(u"im-ins-immutable", u"Insert Tag")) {
+    NoteDocumentLengths(action.get(), before);
     SetInt(*action, u"pos", at);
     SetInt(*action, u"len", length);
     SetText(*action, u"caption", TagCaption);
@@ -313,12 +363,15 @@ void TaeInputManager::TypeLinefeed(bool Shift) {
   ResumeSpellingAtCaret();
   const int32_t index = CaretTextPos().TextDataCharIndex();
   const int32_t paragraph = FTextData->GetParagraphAtCharIndex(index);
-  if (auto action = LogAction(u"im-split-par", u"New Paragraph")) {
+  const int32_t before = FTextData->TextDataLength();
+  auto action = LogAction(u"im-split-par", u"New Paragraph");
+  if (action) {
     SetInt(*action, u"charpos", index);
     SetInt(*action, u"par-index", paragraph);
     SetBool(*action, u"shift", Shift);
   }
   const int32_t start = FTextData->SplitParagraphAtCharIndex(index, Shift);
+  NoteDocumentLengths(action.get(), before);
   CheckParagraph(false);
   FSelectionInfo.CaretPos = PointFromPos(TaeSelectionPos{start, false});
   FSelectionInfo.Deselect();

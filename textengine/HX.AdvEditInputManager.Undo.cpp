@@ -274,6 +274,17 @@ void TaeInputManager::ReformatDocument() {
   if (FTextData && FTextFormatter) FTextFormatter->ReformatText(*FTextData);
 }
 
+void TaeInputManager::NoteDocumentLengths(IhxUndoActionPropSet* Action, int32_t Before) const {
+  if (!Action || !FTextData) return;
+  Action->PropSet().SetPropertyValue(u"doc-len-before", dtInt, ThxVariant::Int(Before));
+  Action->PropSet().SetPropertyValue(u"doc-len-after", dtInt, ThxVariant::Int(FTextData->TextDataLength()));
+}
+
+bool TaeInputManager::DocumentLengthIsLogged(IhxUndoActionPropSet& Action, const char16_t* Key) const {
+  if (!HasValue(Action, Key)) return true;  // logged by a host or an older log
+  return IntValue(Action, Key) == FTextData->TextDataLength();
+}
+
 bool TaeInputManager::ApplyAction(IhxUndoActionPropSet& Action, bool IsUndo) {
   const std::u16string id = TextValue(Action, kActionId);
   if (id == u"im-signal") {
@@ -287,12 +298,20 @@ bool TaeInputManager::ApplyAction(IhxUndoActionPropSet& Action, bool IsUndo) {
     return true;
   }
   if (!FTextData || !FTextFormatter) return false;
-  if (id == u"im-added-end-paragraph" || id == u"im-split-par" || id == u"im-delete-par" ||
-      id == u"im-combine-pars")
-    return ApplyParagraphAction(Action, id, IsUndo);
-  if (id == u"im-deleteselection" || id == u"im-typing" || id == u"im-inserttextdata" ||
-      id == u"im-ins-immutable")
-    return ApplyTextAction(Action, id, IsUndo);
+  const bool paragraphAction = id == u"im-added-end-paragraph" || id == u"im-split-par" ||
+                               id == u"im-delete-par" || id == u"im-combine-pars";
+  const bool textAction = id == u"im-deleteselection" || id == u"im-typing" || id == u"im-inserttextdata" ||
+                          id == u"im-ins-immutable";
+  if (paragraphAction || textAction) {
+    // The document must be as the change left it (undo) or found it
+    // (redo), and end as the other; anything else would corrupt the text.
+    const char16_t* from = IsUndo ? u"doc-len-after" : u"doc-len-before";
+    const char16_t* to = IsUndo ? u"doc-len-before" : u"doc-len-after";
+    if (!DocumentLengthIsLogged(Action, from)) return false;
+    const bool applied =
+        paragraphAction ? ApplyParagraphAction(Action, id, IsUndo) : ApplyTextAction(Action, id, IsUndo);
+    return applied && DocumentLengthIsLogged(Action, to);
+  }
   if (id == u"im-attribute-text" || id == u"im-attribute-par" || id == u"im-attribute-format")
     return ApplyAttributeAction(Action, id, IsUndo);
   return false;
@@ -363,7 +382,14 @@ bool TaeInputManager::ApplyTextAction(IhxUndoActionPropSet& Action, const std::u
     if (Id == u"im-deleteselection") {
       auto deleted = ObjectValue<TaeTextData>(Action, u"textdata-object");
       if (!deleted) return false;
-      text.InsertTextData(*deleted, IntValue(Action, u"pos", 0), false, false, nullptr, true);
+      const int32_t pos = IntValue(Action, u"pos", 0);
+      text.InsertTextData(*deleted, pos, false, false, nullptr, true);
+      // The paragraph the deletion had joined on gets its attributes back.
+      if (auto following = ObjectValue<TaeRawParagraph>(Action, u"following-paragraph-object")) {
+        const int32_t index = text.GetParagraphAtCharIndex(pos + deleted->TextDataLength());
+        if (index > 0 && index < text.ParagraphCount())
+          text.Paragraph(index).TakeParagraphPropertiesFrom(*following->Clone());
+      }
     } else {
       const bool typing = Id == u"im-typing";
       if (!typing && (!HasValue(Action, u"pos") || !HasValue(Action, u"len"))) return false;

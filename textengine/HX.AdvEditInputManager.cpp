@@ -152,9 +152,11 @@ void TaeInputManager::CheckParagraph(bool OnlyIfNeeded) {
   if (!FTextData || !FTextFormatter) return;
   const bool added = FTextData->AddWYSIWYGParagraphIfNeeded();
   if (added) {
-    if (auto action = LogAction(u"im-added-end-paragraph", u"added missing end paragraph (CheckParagraph)"))
-      action->PropSet().SetPropertyValue(u"paragraph-index", dtInt,
-                                         ThxVariant::Int(FTextData->ParagraphCount() - 1));
+    if (auto action = LogAction(u"im-added-end-paragraph", u"added missing end paragraph (CheckParagraph)")) {
+      const int32_t index = FTextData->ParagraphCount() - 1;
+      action->PropSet().SetPropertyValue(u"paragraph-index", dtInt, ThxVariant::Int(index));
+      NoteDocumentLengths(action.get(), FTextData->TextDataLength() - FTextData->Paragraph(index).TextLength());
+    }
   }
   if (OnlyIfNeeded && FTextFormatter->Formatted() && !added) return;
   FTextFormatter->ReformatText(*FTextData);
@@ -236,6 +238,7 @@ void TaeInputManager::DropPointMoved() {
 }
 
 void TaeInputManager::EndWordTyping() {
+  FPendingLeadSurrogate = 0;
   if (FTypingWord && OnForceInvalidateSpelling) OnForceInvalidateSpelling(*this);
   FTypingWord = false;
 }

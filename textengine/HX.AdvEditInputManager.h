@@ -613,7 +613,8 @@ class TaeInputManager : public IaeKeyBindingResponder {
   void DeleteSelectionForInsert();
   bool PrepareInsert(TaeSelectionPos& Pos, bool& InEmptyParagraph, bool DeleteLineBreak);
   void PlaceCaretAfterInsert(TaeSelectionPos Pos, bool InEmptyParagraph, bool WantSelection, int32_t Length);
-  void MergeInsertedParagraphMark(int32_t At, int32_t Gained, bool KeepLastParagraph);
+  void MergeInsertedParagraphMark(int32_t At, int32_t Gained, bool KeepLastParagraph, bool AtParagraphStart);
+  std::u16string JoinTypedSurrogates(const std::u16string& Text);
   void ScrubInsertedRuns(const TaeTextData& Source, int32_t At, int32_t Length);
 
   // Deletion steps.
@@ -699,6 +700,11 @@ class TaeInputManager : public IaeKeyBindingResponder {
   bool ApplyAttributeAction(IhxUndoActionPropSet& Action, const std::u16string& Id, bool IsUndo);
   void FinishUndoSequence();
   void ReformatDocument();
+  // Every logged change keeps the document's length before and after it,
+  // so that applying it back can tell a log that no longer matches the
+  // document (and fail the undo) from one that does.
+  void NoteDocumentLengths(IhxUndoActionPropSet* Action, int32_t Before) const;
+  bool DocumentLengthIsLogged(IhxUndoActionPropSet& Action, const char16_t* Key) const;
 
   IhxUndoStackPtr FUndoStack;
   TGUID FUndoObjectID;
@@ -715,6 +721,9 @@ class TaeInputManager : public IaeKeyBindingResponder {
   TaeTextData* FTextData = nullptr;
   TaeTextFormatterWin* FTextFormatter = nullptr;
   bool FTypingWord = false;
+  // The first half of a surrogate pair typed on its own, waiting for its
+  // second half: half a character is never put into the document.
+  char16_t FPendingLeadSurrogate = 0;
   bool FOverwriteMode = false;
   bool FToggleOverwriteOnInsertKey = true;
   ThxPointF FLastDownClick;

@@ -30,12 +30,14 @@ std::vector<std::u16string> ReadLines(const std::string& fileName) {
   return lines;
 }
 
+// Written whole to a new file renamed over the old one: a crash or a full
+// disk leaves the old list, never half of one.
 void WriteLines(const std::string& fileName, const std::vector<std::u16string>& lines) {
   std::filesystem::path path(fileName);
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw Exception("Cannot write " + fileName);
-  for (const auto& line : lines) out << Utf16ToUtf8(line) << "\n";
+  std::string bytes;
+  for (const auto& line : lines) bytes += Utf16ToUtf8(line) + "\n";
+  WriteFileAtomically(fileName, bytes);
 }
 
 bool IsApostrophe(char16_t c) { return c == u'\'' || c == u'\u2019'; }
@@ -134,17 +136,21 @@ std::u16string TaeCustomDictionary::AutoCorrection(const std::u16string& Word) c
 
 void TaeCustomDictionary::Add(const std::u16string& Word) {
   if (Word.empty()) return;
+  ++FRevision;
   FExcluded.erase(Word);
   FAdded.insert(Word);
   Save();
 }
 
 void TaeCustomDictionary::Remove(const std::u16string& Word) {
-  if (FAdded.erase(Word)) Save();
+  if (!FAdded.erase(Word)) return;
+  ++FRevision;
+  Save();
 }
 
 void TaeCustomDictionary::Exclude(const std::u16string& Word) {
   if (Word.empty()) return;
+  ++FRevision;
   FAdded.erase(Word);
   FExcluded.insert(Word);
   Save();
@@ -250,6 +256,10 @@ bool TaeSpellEngine::OpenDictionary(const std::u16string& Name) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(aff, ec) && std::filesystem::is_regular_file(dic, ec)) {
       FHunspell = new Hunspell(aff.c_str(), dic.c_str());
+      FAffFile = aff;
+      FDicFile = dic;
+      FHunspellCustomWords.clear();
+      FSyncedCustom = nullptr;
       Language = Name;
       return true;
     }
@@ -265,12 +275,34 @@ void TaeSpellEngine::SetLearningFile(const std::string& FileName) {
   FLearning = FileName.empty() ? nullptr : std::make_unique<TaeSpellLearning>(FileName);
 }
 
+void TaeSpellEngine::SyncCustomWords() const {
+  if (!FHunspell) return;
+  if (FSyncedCustom == FCustom.get() && (!FCustom || FSyncedRevision == FCustom->Revision())) return;
+  static const std::set<std::u16string> kNone;
+  const std::set<std::u16string>& words = FCustom ? FCustom->AddedWords() : kNone;
+  // Hunspell cannot take a run-time word back without forbidding it: a
+  // word gone from the list reopens the dictionary.
+  const bool dropped = std::any_of(FHunspellCustomWords.begin(), FHunspellCustomWords.end(),
+                                   [&](const std::u16string& w) { return words.count(w) == 0; });
+  if (dropped) {
+    delete FHunspell;
+    FHunspell = new Hunspell(FAffFile.c_str(), FDicFile.c_str());
+    FHunspellCustomWords.clear();
+  }
+  const TDictionaryConverter converter(*FHunspell);
+  for (const std::u16string& w : words)
+    if (FHunspellCustomWords.insert(w).second) FHunspell->add(converter.Encode(w));
+  FSyncedCustom = FCustom.get();
+  FSyncedRevision = FCustom ? FCustom->Revision() : 0;
+}
+
 bool TaeSpellEngine::CheckWord(const std::u16string& Word) const {
   if (FCustom) {
     if (FCustom->IsExcluded(Word) || !FCustom->AutoCorrection(Word).empty()) return false;
     if (FCustom->IsAdded(Word)) return true;
   }
   if (!FHunspell) return true;
+  SyncCustomWords();
   std::u16string w = Word;
   std::replace(w.begin(), w.end(), u'\u2019', u'\'');
   return FHunspell->spell(TDictionaryConverter(*FHunspell).Encode(w));
@@ -285,6 +317,7 @@ std::vector<std::u16string> TaeSpellEngine::Suggest(const std::u16string& Word) 
   if (FLearning)
     for (const auto& s : FLearning->Replacements(Word)) add(s);
   if (FHunspell) {
+    SyncCustomWords();
     const TDictionaryConverter converter(*FHunspell);
     for (const auto& s : FHunspell->suggest(converter.Encode(Word))) {
       std::u16string u = converter.Decode(s);

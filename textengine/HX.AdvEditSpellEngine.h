@@ -62,11 +62,15 @@ class TaeCustomDictionary {
   explicit TaeCustomDictionary(std::string FileName);
   const std::string& FileName() const { return FFileName; }
   bool IsAdded(const std::u16string& Word) const { return FAdded.count(Word) > 0; }
+  const std::set<std::u16string>& AddedWords() const { return FAdded; }
+  // Counts the changes, so that users of the lists can tell when to look again.
+  uint32_t Revision() const { return FRevision; }
   bool IsExcluded(const std::u16string& Word) const { return FExcluded.count(Word) > 0; }
   // The correction of an auto-correct word, empty when there is none.
   std::u16string AutoCorrection(const std::u16string& Word) const;
-  // Each change is written to the file at once. Adding also drops the word
-  // from the excluded list.
+  // Each change is written to the file at once (a new file renamed over
+  // the old one, so that a crash leaves the old list or the new). Adding
+  // also drops the word from the excluded list.
   void Add(const std::u16string& Word);
   void Remove(const std::u16string& Word);
   void Exclude(const std::u16string& Word);
@@ -78,6 +82,7 @@ class TaeCustomDictionary {
   std::set<std::u16string> FAdded;
   std::set<std::u16string> FExcluded;
   std::map<std::u16string, std::u16string> FAutoCorrect;
+  uint32_t FRevision = 0;
 };
 
 class TaeSpellLearning {
@@ -128,6 +133,9 @@ class TaeSpellEngine {
   TaeSpellLearning* Learning() const { return FLearning.get(); }
 
   // The word check of the main and custom dictionaries (ignore rules apart).
+  // The custom dictionary's words are added to Hunspell's run-time
+  // dictionary, so that its case rules hold for them: "yeshua" added
+  // accepts "Yeshua" at the start of a sentence.
   bool CheckWord(const std::u16string& Word) const;
   // Auto-correction, learned replacements, then Hunspell's, without repeats.
   std::vector<std::u16string> Suggest(const std::u16string& Word) const;
@@ -140,7 +148,15 @@ class TaeSpellEngine {
 
  private:
   bool Ignored(const std::u16string& Word) const;
-  Hunspell* FHunspell = nullptr;
+  // Brings Hunspell's run-time words up to the custom dictionary's added
+  // words; a word taken off the list reopens the dictionary.
+  void SyncCustomWords() const;
+  // Changed by the checks: the run-time words belong to the dictionary's state.
+  mutable Hunspell* FHunspell = nullptr;
+  std::string FAffFile, FDicFile;
+  mutable std::set<std::u16string> FHunspellCustomWords;
+  mutable const TaeCustomDictionary* FSyncedCustom = nullptr;
+  mutable uint32_t FSyncedRevision = 0;
   std::unique_ptr<TaeCustomDictionary> FCustom;
   std::unique_ptr<TaeSpellLearning> FLearning;
   std::u16string FPreviousWord;

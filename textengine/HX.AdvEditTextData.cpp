@@ -172,11 +172,28 @@ void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttrib
 
 void TaeRawParagraph::AppendTextFromParagraph(const TaeRawParagraph& Source) {
   if (Source.TextLength() == 0) return;
+  // The joined paragraph ends with one separator: the source's, or else
+  // this paragraph's own, moved to the end with its attributes.
+  std::unique_ptr<TaeTextAttributes> ownMark;
+  if (EndsWithParaSeparator()) {
+    if (!Source.EndsWithParaSeparator())
+      if (const TaeTextAttributes* mark = GetAttributesAtPos(TextLength())) ownMark = mark->Clone();
+    DeleteRaw(TextLength(), 1);
+  }
   int32_t oldLength = TextLength();
   FRawText += Source.FRawText;
   FRunAttributeList.AppendRunList(oldLength, Source.FRunAttributeList);
+  if (ownMark) AppendText(std::u16string(1, kParaSeparator), ownMark.get(), true);
   FRunAttributeList.CombineIdenticalAttribRuns();
   FixParaSeparator();
+}
+
+void TaeRawParagraph::TakeParagraphPropertiesFrom(TaeRawParagraph& Source) {
+  FParagraphAttributes = std::move(Source.FParagraphAttributes);
+  Source.FParagraphAttributes = std::make_unique<TaeParagraphAttributes>();
+  FAsNewline = Source.FAsNewline;
+  FOutlineHidden = Source.FOutlineHidden;
+  FWYSIWYGHidden = Source.FWYSIWYGHidden;
 }
 
 void TaeRawParagraph::InsertText(const std::u16string& Text, int32_t Index, bool UseLeftAttribute,
@@ -683,6 +700,17 @@ void TaeTextData::ConcatenateFollowingParagraph(int32_t ParagraphIndex, bool End
   if (OnCombineUIDs) OnCombineUIDs(*this, uid1, uid2);
 }
 
+void TaeTextData::ConcatenateIntoFollowingParagraph(int32_t ParagraphIndex) {
+  if (ParagraphIndex < 0 || ParagraphIndex >= ParagraphCount() - 1) return;
+  auto& here = *FParagraphs[ParagraphIndex];
+  auto& next = *FParagraphs[ParagraphIndex + 1];
+  const std::u16string uid1 = here.UID(), uid2 = next.UID();
+  here.AppendTextFromParagraph(next);
+  here.TakeParagraphPropertiesFrom(next);
+  DeleteParagraph(ParagraphIndex + 1);
+  if (OnCombineUIDs) OnCombineUIDs(*this, uid2, uid1);
+}
+
 void TaeTextData::MergeAllParagraphsToSingleLine() {
   while (ParagraphCount() > 1) {
     FParagraphs[0]->AppendText(u" ", nullptr, true);
@@ -743,7 +771,7 @@ void TaeTextData::AppendParagraphCopies(const TaeTextData& SourceTextData) {
 
 void TaeTextData::InsertTextData(const TaeTextData& Source, int32_t Index, bool /*KeepLastParagraph*/,
                                  bool ModifyInsertedAttributes, const TaeTextAttributes* AttributesAtInsertPoint,
-                                 bool /*KeepParagraphWithSeparator*/) {
+                                 bool KeepParagraphWithSeparator) {
   if (Source.FParagraphs.empty()) return;
   auto copyOf = [](const TaeRawParagraph& src, float scale) {
     auto copy = std::make_unique<TaeRawParagraph>(&src, false);
@@ -766,21 +794,60 @@ void TaeTextData::InsertTextData(const TaeTextData& Source, int32_t Index, bool 
     scale = atIndex ? atIndex->ScaleFactor() : 1.0f;
   }
   const int32_t p = GetParagraphAtCharIndex(Index);
-  const bool atEnd = GetIndexInParagraph(Index) >= FParagraphs[p]->TextLength();
-  const bool split = !atEnd;
-  if (split) SplitParagraphAtCharIndex(Index, false);
+  const int32_t k = GetIndexInParagraph(Index);
   const int32_t sourceCount = Source.ParagraphCount();
-  for (int32_t i = 0; i < sourceCount; ++i) {
-    auto copy = copyOf(*Source.FParagraphs[i], scale);
-    if (ModifyInsertedAttributes) {
-      if (AttributesAtInsertPoint) copy->AssignTextAttributesForPaste(*AttributesAtInsertPoint);
-      if (atIndex) copy->CopyDefaultTextAttributesFromDefaults(*atIndex);
+  const bool lastHasSeparator = Source.FParagraphs.back()->EndsWithParaSeparator();
+  auto insertCopies = [&](int32_t at) {
+    for (int32_t i = 0; i < sourceCount; ++i) {
+      auto copy = copyOf(*Source.FParagraphs[i], scale);
+      if (ModifyInsertedAttributes) {
+        if (AttributesAtInsertPoint) copy->AssignTextAttributesForPaste(*AttributesAtInsertPoint);
+        if (atIndex) copy->CopyDefaultTextAttributesFromDefaults(*atIndex);
+      }
+      FParagraphs.insert(FParagraphs.begin() + at + i, std::move(copy));
     }
-    FParagraphs.insert(FParagraphs.begin() + p + 1 + i, std::move(copy));
+  };
+  // Wherever the source goes, the paragraph it goes into keeps what it was
+  // (attributes, flags, the separator's attributes), and the source's
+  // paragraphs keep theirs: deleting exactly what went in then gives the
+  // document back as it was, and undoing a deletion gives back what it took.
+  if (k <= 1) {
+    // At a paragraph's start: the source's paragraphs go before it, and
+    // an unfinished last one runs on into it.
+    insertCopies(p);
+    if (!lastHasSeparator) ConcatenateIntoFollowingParagraph(p + sourceCount - 1);
+    return;
   }
-  ConcatenateFollowingParagraph(p, atEnd);
-  if (split && !Source.FParagraphs.back()->EndsWithParaSeparator())
-    ConcatenateFollowingParagraph(p + sourceCount - 1, false);
+  const TaeRawParagraph& target = *FParagraphs[size_t(p)];
+  // Kept with their separators, the source's paragraphs go in before the
+  // paragraph's own separator as they are: its separator ends a paragraph
+  // of its own after them when the source's last paragraph is complete.
+  if (k < target.TextLength() || (KeepParagraphWithSeparator && k == target.TextLength())) {
+    // Inside a paragraph: its head takes the source's first paragraph, and
+    // the source's unfinished last one takes the tail.
+    SplitParagraphAtCharIndex(Index, false);
+    insertCopies(p + 1);
+    // The head's separator, made by the split, gives way to the source's.
+    FParagraphs[size_t(p)]->RemoveParaSeparator();
+    ConcatenateFollowingParagraph(p, false);
+    if (!lastHasSeparator) ConcatenateFollowingParagraph(p + sourceCount - 1, false);
+    return;
+  }
+  // At a paragraph's end (its separator): the source's first paragraph
+  // joins it, nothing of it trimmed, and the separator moves on to the end
+  // of what went in, the source's last separator taking its attributes.
+  const int32_t markAt = std::max(1, target.TextLength());
+  std::unique_ptr<TaeTextAttributes> markAttributes;
+  if (const TaeTextAttributes* mark = target.GetAttributesAtPos(markAt)) markAttributes = mark->Clone();
+  insertCopies(p + 1);
+  ConcatenateFollowingParagraph(p, false);
+  TaeRawParagraph& last = *FParagraphs[size_t(p + sourceCount - 1)];
+  last.FixParaSeparator();
+  if (markAttributes) {
+    const int32_t lastMark = GetCharIndexForParagraph(p + sourceCount - 1) + last.TextLength() - 1;
+    for (TaeTextAttributes* run : AttributeModificationRunArray(lastMark, 1)) run->Assign(*markAttributes);
+    last.CombineIdenticalAttribRuns();
+  }
 }
 
 bool TaeTextData::AddWYSIWYGParagraphIfNeeded() {

@@ -64,6 +64,9 @@ class TaeRawParagraph {
                   TaeTextRunImmutableType ImmutableType, const std::u16string& ImmutableGUID,
                   const std::u16string& TagGUID);
   void AppendTextFromParagraph(const TaeRawParagraph& SourceParagraph);
+  // Takes over the source's paragraph attributes (the same object) and its
+  // new-line and hidden flags, as when its text is joined behind this one's.
+  void TakeParagraphPropertiesFrom(TaeRawParagraph& Source);
   void InsertText(const std::u16string& Text, int32_t Index, bool UseLeftAttribute,
                   const TaeTextAttributes* SourceAttributes, bool ForceNonImmutable);
   void DeleteText(int32_t Index, int32_t Count);
@@ -218,6 +221,10 @@ class TaeTextData {
   void DeleteText(int32_t Index, int32_t Count, bool KeepEndOfParagraph);
   int32_t SplitParagraphAtCharIndex(int32_t CharIndex, bool NewParagraphAsNewLine);
   void ConcatenateFollowingParagraph(int32_t ParagraphIndex, bool EndOfParagraph);
+  // Joins a paragraph with the following one as ConcatenateFollowingParagraph
+  // does, but the joined paragraph is the following one with this text in
+  // front: its attributes, flags and separator stay.
+  void ConcatenateIntoFollowingParagraph(int32_t ParagraphIndex);
   void MergeAllParagraphsToSingleLine();
   TaeRawParagraph* NewParagraph(int32_t InsertIndex, TaeNewParagraphUseAttribute UseAttributes,
                                 const TaeParagraphAttributes* SourceAttributesParagraph = nullptr,

@@ -30,9 +30,11 @@ std::u16string ThxWordBreaksICU::GetNextWordAtOffset(int32_t Offset, bool& NewLi
   if (Offset < 1 || static_cast<size_t>(Offset) > n) return {};
   const size_t start = static_cast<size_t>(Offset) - 1;
   size_t end = start;
-  if (IsLineBreakChar(FText[start])) {
+  // A run of CR and LF is a new line, but the text's last character never
+  // counts as one: a break that ends the text starts no line after it.
+  while (end + 1 < n && IsLineBreakChar(FText[end])) ++end;
+  if (end > start) {
     NewLine = true;
-    while (end < n && IsLineBreakChar(FText[end])) ++end;
     return FText.substr(start, end - start);
   }
   while (end < n && !IsWhiteSpace(FText[end]) && !IsLineBreakChar(FText[end]) &&
@@ -40,6 +42,8 @@ std::u16string ThxWordBreaksICU::GetNextWordAtOffset(int32_t Offset, bool& NewLi
     ++end;
   }
   if (end < n && IsWhiteSpace(FText[end])) ++end;
+  // A word is never empty: a break that ends the text is a word of its own.
+  if (end == start) ++end;
   return FText.substr(start, end - start);
 }
 

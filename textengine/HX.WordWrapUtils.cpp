@@ -42,6 +42,13 @@ void ForEachWord(std::u16string_view Text, Fn&& fn) {
   while (offset <= Text.size()) {
     bool newLine = false;
     std::u16string word = words->GetNextWordAtOffset(static_cast<int32_t>(offset), newLine);
+    // The iterator gives a break that ends the text as a word; the lines
+    // made here end with it as with any other break.
+    const bool breakEndsText = Text.back() == u'\r' || Text.back() == u'\n';
+    if (breakEndsText && newLine && offset + word.size() == Text.size())
+      word += Text.back();
+    else if (breakEndsText && !newLine && offset == Text.size())
+      newLine = true;
     fn(word, newLine);
     offset += Advance(word);
   }

@@ -119,6 +119,36 @@ TEST_F(UndoStackTest, ActionLimitKeepsTheSequenceItIsReachedInWhole) {
   EXPECT_EQ(stack->ActionCount(), 4 * (per + 1));
 }
 
+TEST_F(UndoStackTest, ALongExtendedSequenceKeepsItsMarkerAmongOthers) {
+  // As typing does: each keystroke takes the sequence's last action back
+  // and extends it, so one sequence grows long between short ones.
+  Sequence(u"before", {u"x"});
+  stack->BeginEventSequence(doc.UndoObjectID(), u"Typing", u"im-typing");
+  stack->Push(Act(u"end"));
+  stack->EndEventSequence();
+  for (int i = 0; i < 2000; ++i) {
+    stack->ExtendLastEventSequence();
+    stack->DeleteLastAction();
+    stack->Push(Act(u"key"));
+    stack->Push(Act(u"end"));
+    stack->EndEventSequence();
+    ThxUndoSequenceInfo info;
+    ASSERT_TRUE(stack->GetUndoSeqInfo(info));
+    ASSERT_EQ(info.Tag, u"im-typing");
+  }
+  EXPECT_EQ(stack->UndoCaption(), u"Typing");
+  EXPECT_EQ(stack->ActionCount(), 2 + 1 + 2001);
+  EXPECT_TRUE(stack->Undo());
+  EXPECT_EQ(doc.log.size(), 2001u) << "the whole typing sequence, nothing of the one before";
+  EXPECT_EQ(stack->UndoCaption(), u"before");
+  EXPECT_EQ(stack->RedoCaption(), u"Typing");
+  Sequence(u"after", {u"y"});
+  EXPECT_EQ(stack->ActionCount(), 4) << "the redo part went";
+  EXPECT_EQ(stack->UndoCaption(), u"after");
+  EXPECT_TRUE(stack->Undo());
+  EXPECT_EQ(stack->UndoCaption(), u"before");
+}
+
 TEST_F(UndoStackTest, ExtendErrors) {
   try {
     stack->ExtendLastEventSequence();

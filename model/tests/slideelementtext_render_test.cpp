@@ -4,6 +4,7 @@
 // without area. The text engine's pinned test fonts are used.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -142,6 +143,33 @@ TEST_F(TextRenderTest, ClosingTheRendererLeavesNothingRunning) {
   Text->CloseThreadRenderer();
   EXPECT_TRUE(Text->ThreadDone()->IsSet());
   EXPECT_FALSE(Text->WaitingOnThread());
+}
+
+TEST_F(TextRenderTest, ARenderQueuedAsTheThreadFindsNothingMoreIsNotLost) {
+  Text->SetPlainText(u"Verse one");
+  ASSERT_TRUE(Text->PrepareText(Element));
+  // The first background thread stops where it has found its queue empty,
+  // until the next render has been queued.
+  const IhxEventObjPtr reached = ThxEventObj::Create(), go = ThxEventObj::Create();
+  std::atomic<int> ends{0};
+  Text->OnThreadRenderLoopEnded = [&] {
+    if (ends++ > 0) return;
+    reached->SetEvent();
+    go->WaitForSet(20000);
+  };
+  Text->SetPlainText(u"Verse two");
+  EXPECT_FALSE(Text->PrepareText(Element)) << "queued";
+  ASSERT_TRUE(reached->WaitForSet(20000));
+  EXPECT_EQ(Text->ThreadRenders(), 1);
+  Text->SetPlainText(u"Verse three, the newest");
+  EXPECT_FALSE(Text->PrepareText(Element)) << "queued again";
+  go->SetEvent();
+  WaitForThread();
+  EXPECT_EQ(Text->ThreadRenders(), 2) << "the newest text was rendered";
+  EXPECT_TRUE(Text->PrepareText(Element));
+  EXPECT_EQ(Text->ResultsTakenWhole(), 1) << "and its result taken";
+  Text->CloseThreadRenderer();
+  Text->OnThreadRenderLoopEnded = nullptr;
 }
 
 TEST_F(TextRenderTest, AResourceFreedDuringABackgroundRenderWaitsForIt) {

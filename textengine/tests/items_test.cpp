@@ -100,14 +100,25 @@ TEST(FormatItems, SuperscriptIsMeasuredAt65PercentAndRaised) {
   EXPECT_EQ(normal.SuperSubAdjust, 0);
 }
 
-TEST(FormatItems, SecondFormatHitsTheCacheForEveryPiece) {
+TEST(FormatItems, SecondFormatMeasuresNothingAgainAndAChangedParagraphHitsTheCache) {
   auto text = LoadFixture("words.rtf");
   auto f = NewFormatter();
   f->Format(*text, 300.0f);
-  const int64_t hits = f->MeasureCacheHits(), misses = f->MeasureCacheMisses();
+  int64_t hits = f->MeasureCacheHits(), misses = f->MeasureCacheMisses();
+  const int64_t reused = f->ParagraphsReused();
   f->Format(*text, 300.0f);
-  EXPECT_EQ(f->MeasureCacheHits() - hits, f->TotalItemCount());
+  EXPECT_EQ(f->MeasureCacheHits() - hits, 0) << "the paragraphs' items are made from the last format's";
   EXPECT_EQ(f->MeasureCacheMisses() - misses, 0);
+  EXPECT_EQ(f->ParagraphsReused() - reused, text->ParagraphCount());
+  // Without its caches the formatter measures as a new one does.
+  f->ClearMeasurementCache();
+  hits = f->MeasureCacheHits();
+  misses = f->MeasureCacheMisses();
+  f->Format(*text, 300.0f);
+  auto fresh = NewFormatter();
+  fresh->Format(*text, 300.0f);
+  EXPECT_EQ(f->MeasureCacheMisses() - misses, fresh->MeasureCacheMisses());
+  EXPECT_EQ(f->MeasureCacheHits() - hits, fresh->MeasureCacheHits());
 
   auto twice = PlainText(u"Hello\r\nHello");
   auto g = NewFormatter();
@@ -193,7 +204,8 @@ TEST(FormatProbe, ItemsPrintsPiecesAndCacheHits) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("para=1 text=\"\u00B6\" offset=7"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("empty=true"), std::string::npos);
-  EXPECT_NE(r.out.find("measure_cache_hits: 5\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("paragraphs_reused: 3\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("measure_cache_hits: 0\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("measure_cache_misses: 0\n"), std::string::npos);
   auto bad = test::RunProbe("zvprobe-textengine", {"items", "/nonexistent.rtf", "300"});
   EXPECT_EQ(bad.exit_code, 1);

@@ -3,6 +3,7 @@
 // speller over an input manager, the suggestion menu and the spell probe.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "HX.AdvEditSpeller.h"
@@ -96,6 +97,28 @@ TEST_F(SpellEngine, CustomDictionaryListsSurviveARestart) {
   EXPECT_EQ(again.Suggest(u"recieve").front(), u"receive");
   again.CustomDictionary()->Add(u"color");
   EXPECT_TRUE(again.CheckWord(u"color")) << "adding takes a word off the excluded list";
+}
+
+TEST_F(SpellEngine, CustomWordsFollowTheDictionarysCaseRules) {
+  const std::string file = dir.file("custom.dic");
+  engine.SetCustomDictionary(file);
+  EXPECT_FALSE(engine.CheckWord(u"Yeshua"));
+  engine.CustomDictionary()->Add(u"yeshua");
+  EXPECT_TRUE(engine.CheckWord(u"yeshua"));
+  EXPECT_TRUE(engine.CheckWord(u"Yeshua")) << "at the start of a line";
+  EXPECT_TRUE(engine.CheckWord(u"YESHUA"));
+  engine.CustomDictionary()->Add(u"Elohim");
+  EXPECT_TRUE(engine.CheckWord(u"ELOHIM"));
+  EXPECT_FALSE(engine.CheckWord(u"elohim")) << "a name added with its capital keeps it";
+  engine.CustomDictionary()->Remove(u"yeshua");
+  EXPECT_FALSE(engine.CheckWord(u"Yeshua")) << "taken off the list";
+  EXPECT_TRUE(engine.CheckWord(u"ELOHIM")) << "the others stay";
+  EXPECT_TRUE(engine.CheckWord(u"grace")) << "the dictionary's own words too";
+  // Each change replaced the file whole: no temporary file stays behind.
+  EXPECT_EQ(test::ReadFile(file), "# Zevarinthal custom dictionary\nElohim\n");
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u);
 }
 
 TEST_F(SpellEngine, ACustomDictionaryFileIsReadWithCommentsBOMAndCRLF) {

@@ -20,7 +20,8 @@ TEST(WordBreakProbe, PrintsWordsAndLineBreakRuns) {
        "17 newline \"\\r\\n\\r\\n\"\n"
        "21 word \"God \"\n"
        "25 word \"created\"\n"
-       "32 newline \"\\n\"\n"},
+       // The file's last line break ends the text: no new line after it.
+       "32 word \"\\n\"\n"},
       // Thai has no spaces: the words come from the dictionary breaks.
       {"words_thai.txt",
        "offset kind text\n"

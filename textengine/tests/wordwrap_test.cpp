@@ -70,7 +70,9 @@ TEST_F(WordWrap, IteratorGivesWordsWithOneFollowingSpace) {
   using W = std::vector<std::pair<std::u16string, bool>>;
   EXPECT_EQ(Words(u"hello world"), (W{{u"hello ", false}, {u"world", false}}));
   EXPECT_EQ(Words(u"two  spaces"), (W{{u"two ", false}, {u" ", false}, {u"spaces", false}}));
-  EXPECT_EQ(Words(u"a\r\n\r\nb\n"), (W{{u"a", false}, {u"\r\n\r\n", true}, {u"b", false}, {u"\n", true}}));
+  // A break that ends the text is no new line; it goes as white space.
+  EXPECT_EQ(Words(u"a\r\n\r\nb\n"), (W{{u"a", false}, {u"\r\n\r\n", true}, {u"b", false}, {u"\n", false}}));
+  EXPECT_EQ(Words(u"a\r\n"), (W{{u"a", false}, {u"\r", true}, {u"\n", false}}));
   EXPECT_EQ(Words(u"well-known"), (W{{u"well-", false}, {u"known", false}}));
   EXPECT_EQ(Words(u"\u4E2D\u6587"), (W{{u"\u4E2D", false}, {u"\u6587", false}}));
   EXPECT_EQ(Words(u"no\u00A0break"), (W{{u"no\u00A0break", false}}));

@@ -76,7 +76,9 @@ int ItemsCommand(const Args& args) {
   PrintItems(formatter->FormattedEditItems(), "item");
   PrintItems(formatter->FormattedBulletItems(), "bullet");
   const int64_t hits = formatter->MeasureCacheHits(), misses = formatter->MeasureCacheMisses();
+  const int64_t reused = formatter->ParagraphsReused();
   formatter->Format(*text, width);
+  std::printf("paragraphs_reused: %lld\n", static_cast<long long>(formatter->ParagraphsReused() - reused));
   std::printf("pieces: %zu\n", formatter->FormattedEditItems().size() + formatter->FormattedBulletItems().size());
   std::printf("measure_cache_hits: %lld\n", static_cast<long long>(formatter->MeasureCacheHits() - hits));
   std::printf("measure_cache_misses: %lld\n", static_cast<long long>(formatter->MeasureCacheMisses() - misses));
