@@ -19,6 +19,7 @@
 #include "ZV.ShowController.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.SongLabels.h"
+#include "ZV.SongSelectParser2.h"
 #include "ZV.ThumbnailProfile.h"
 
 namespace zv {
@@ -108,6 +109,8 @@ constexpr char kRemoteServer[] =
 constexpr char kBrowser[] =
     "Embedded web browser over Qt WebEngine: engine state, browser binding, page downloads, browser controls, "
     "Software Update form";
+constexpr char kWebUpdates[] =
+    "HTTP transfers, file updaters, the update check, start-up downloads and the song-page parser library";
 constexpr char kDemo[] = "The web tab, the Getting Started window and the demo content";
 
 std::vector<TzvRegistrationPoint> MakeMap() {
@@ -233,7 +236,7 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Startup("RegisterPowerPointResourceLookup", "model/ZV.PresentationsQuickInfo.h", kLoader),
       Startup("RegisterSettingsConversion", "settings/store/ZV.ConvertSettingsBase.h", "row RegisterConvertSettings"),
       Startup("RegisterProfileDataCheck", "storage/ZV.DatabaseCheck.h", "row RegisterDatabaseCheck"),
-      Startup("RegisterSongLabelKinds", "libraries/HX.WebBrowser.SongSelect.DLLFuncs.h",
+      Startup("RegisterSongLabelKinds", "libraries/ZV.SongSelectParser2.h",
               "row RegisterLabelKindFunctions"),
       Startup("RegisterLiveOutputStartup", "output/alerts/ZV.LiveOutputServices.h", "row RegisterLiveOutputServices"),
       Startup("RegisterTokenDataLookup", "model/ZV.SlideElementText.h", kLiveOutput),
@@ -281,6 +284,7 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Pending("RegisterRemoteDelegate", "libraries/schedule/ZVctrl.ScheduleSelector.h", "remote:ZV.RemoteDelegate", kRemoteServer),
       Pending("ThxPresentationsRenderer::RegisterRemoteStreamFactory", "render/ZV.PresentationsRenderer.h", "remote:ZV.RemoteStream",
               kRemoteServer),
+      Pending("RegisterFileUpdaterService", "foundation/HX.FileUpdater.h", "web", kWebUpdates),
       Pending("RegisterOutputWebFactory", "output/ZV.OutputWebView.h", "web", kBrowser),
       Pending("RegisterDemoContentFixes", "storage/ZV.ConvertData.h", "web/ui", kDemo),
 

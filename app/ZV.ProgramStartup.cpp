@@ -10,8 +10,12 @@
 #include "ZV.FileMgr.h"
 #include "ZV.MainServices.h"
 #include "ZV.MediaStartup.h"
+#include "ZV.MessageAlerts.h"
+#include "ZV.NurseryAlerts.h"
+#include "ZV.Tags.h"
 #include "ZV.Options.h"
 #include "ZV.ShowStartup.h"
+#include "ZV.SongSelectParser2.h"
 
 namespace zv {
 
@@ -30,7 +34,7 @@ void LogPendingPoints() {
   for (const TzvRegistrationPoint& row : RegistrationMap())
     if (row.Kind == TzvPointKind::Pending)
       LogOnce("point:" + row.Point, "Start-up: " + row.Point + " (" + row.Header + ") stays empty until \"" +
-                                        row.Subject + "\" (" + row.By + "/)");
+                                        row.Subject + "\" (" + row.By + ")");
 }
 
 }  // namespace
@@ -68,6 +72,12 @@ TzvProgramServices::TzvProgramServices() {
 }
 
 TzvProgramServices::~TzvProgramServices() {
+  // The alert layer's lists go while the message handler still stands.
+  FinalizeTags();
+  FinalizeMessageAlerts();
+  FinalizeNurseryAlerts();
+  // The parser library is let go while the thread services still stand.
+  FinalizeSongSelectParserLib();
   ClearStage(TzvPointStage::Service);
   FMedia.reset();
   FShow.reset();

@@ -10,6 +10,8 @@
 
 #include "HX.SysUtils.h"
 #include "ZV.MainServices.h"
+#include "ZV.MessageAlerts.h"
+#include "ZV.NurseryAlerts.h"
 #include "ZV.OptionsBase.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsRenderer.h"
@@ -234,8 +236,19 @@ void TFormZevarinthalMain::CreateOutputs() {
   ThemeOverlayLayer(layer(FFormLiveOutput, false), FLiveMessageGlobalTheme.get());
   ThemeOverlayLayer(layer(FFormFoldBackOutput, false), FFoldBackMessageGlobalTheme.get());
   ThemeOverlayLayer(layer(FFormAltOutput, false), FAltOutMessageGlobalTheme.get());
-  LogOnce("main-outputs-alerts", "Main window: the nursery lists and message-alert queues are not part of this "
-                                 "build; the overlay layers show their themes only");
+  // The overlay layers show the alert layer's nursery numbers and message queues.
+  LiveNurseryAlerts().SetShowController(layer(FFormLiveOutput, true));
+  AltNurseryAlerts().SetShowController(layer(FFormAltOutput, true));
+  auto messages = [&layer](TForm_LiveOutput* Output, ThxAlertType Type) {
+    ThxPaintedShowController* controller = layer(Output, false);
+    if (!controller) return;
+    ThxScopedModelLock<ThxShowController> lock(controller);
+    if (controller->PresentationList().Count() > 0)
+      SetOrUpdateMessageAlerts(*controller->PresentationList().Items(0), GetMessageAlerts(Type));
+  };
+  messages(FFormLiveOutput, ThxAlertType::atLive);
+  messages(FFormFoldBackOutput, ThxAlertType::atFoldBack);
+  messages(FFormAltOutput, ThxAlertType::atAlt);
   if (FWantWebReady) WebReady();
 }
 
@@ -358,6 +371,8 @@ void TFormZevarinthalMain::DeInitOutputs() {
 }
 
 void TFormZevarinthalMain::FreeOutputs() {
+  LiveNurseryAlerts().SetShowController(nullptr);
+  AltNurseryAlerts().SetShowController(nullptr);
   DeInitOutputs();
   for (TForm_LiveOutput** output : {&FFormAltOutput, &FFormFoldBackOutput, &FFormLivePreview, &FFormLiveOutput}) {
     delete *output;

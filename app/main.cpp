@@ -25,6 +25,7 @@
 #include "HXctrl.Panel.VCL.h"
 #include "Platform.MainThread.h"
 #include "Platform.Thread.h"
+#include "ZV.Clock.h"
 #include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainLink.h"
@@ -371,6 +372,7 @@ void TFormZevarinthalMain::UnloadProfileData(bool Save) {
   // build.
   GetGlobalFolderWatch().Pause();
   CloseSettingsWatch();
+  GlobalClock().DisconnectFromServiceIntervals();
   if (FSlideThumbnailBuilder) FSlideThumbnailBuilder->DeInit();
   FDataLoaded = false;
 }
@@ -378,7 +380,8 @@ void TFormZevarinthalMain::UnloadProfileData(bool Save) {
 void TFormZevarinthalMain::LoadProfileData() {
   TzvProfile* profile = ActiveProfileOrNull();
   if (FDataLoaded || !profile) return;
-  LogOnce("main-profile-data", "Main window: service intervals, lists and library trees are not part of this build");
+  LogOnce("main-profile-data", "Main window: lists and library trees are not part of this build");
+  ConnectServiceIntervals();
   OpenSettingsWatch();
   InitSlideThumbnailBuilder();
   CreateOutputs();
@@ -389,6 +392,15 @@ void TFormZevarinthalMain::LoadProfileData() {
   SelectStartTabs();
   SetCaption(MainWindowCaption(Utf8ToUtf16(profile->CurrentProfile())));
   GetGlobalFolderWatch().Resume();
+}
+
+void TFormZevarinthalMain::ConnectServiceIntervals() {
+  try {
+    GlobalClock().ConnectToServiceIntervals(FileMgr().SharedDataOptionsProfileDataPath() + "ServiceIntervals.db");
+  } catch (const std::exception& e) {
+    // The clock then counts towards no service; the rest of the profile loads.
+    LogNotice("main-service-intervals", std::string("Main window: service intervals not loaded: ") + e.what());
+  }
 }
 
 void TFormZevarinthalMain::InitSlideThumbnailBuilder() {

@@ -585,6 +585,8 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void ProfileSetup();
   void LoadProfileData();
   void InitSlideThumbnailBuilder();
+  // The clock counts towards the profile's service intervals.
+  void ConnectServiceIntervals();
   void UnloadProfileData(bool Save);
   void SelectStartTabs();
   void CreateOutputs();

@@ -1,6 +1,8 @@
 #include "HX.HotKeys.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdint>
 
 namespace zv {
 
@@ -84,17 +86,24 @@ void ToUpper(std::u16string& Text) {
 }
 
 // A key number: decimal digits after any leading blanks, 0 to 255.
+// A stored key number is any 32-bit decimal integer (leading blanks and a
+// sign allowed); its low 16 bits are the key part of the shortcut.
 bool ParseKey(const std::u16string& Text, uint16_t& Key) {
-  size_t start = 0;
-  while (start < Text.size() && Text[start] == u' ') ++start;
-  if (start == Text.size()) return false;
-  unsigned value = 0;
-  for (char16_t c : Text.substr(start)) {
+  size_t at = 0;
+  while (at < Text.size() && Text[at] == u' ') ++at;
+  bool negative = false;
+  if (at < Text.size() && (Text[at] == u'-' || Text[at] == u'+')) negative = Text[at++] == u'-';
+  if (at == Text.size()) return false;
+  int64_t value = 0;
+  for (; at < Text.size(); ++at) {
+    const char16_t c = Text[at];
     if (c < u'0' || c > u'9') return false;
     value = value * 10 + (c - u'0');
-    if (value > 255) return false;
+    if (value > int64_t(INT32_MAX) + 1) return false;
   }
-  Key = static_cast<uint16_t>(value);
+  if (negative) value = -value;
+  if (value > INT32_MAX || value < INT32_MIN) return false;
+  Key = static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFF);
   return true;
 }
 

@@ -42,10 +42,3 @@ bool TryGetJSONBool(const std::string& JSON, const std::string& Path, bool& Valu
 bool TryGetJSONString(const std::string& JSON, const std::string& Path, std::u16string& Value);
 
 }  // namespace zv::SongSelectFuncs
-
-namespace zv {
-// Defined by the parser library binding (ZV.SongSelectParser2.h), whose
-// header start-up code includes; declared here only while the program's
-// start-up still includes this header for it.
-void RegisterSongLabelKinds();
-}  // namespace zv

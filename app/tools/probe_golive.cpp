@@ -52,6 +52,7 @@
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
 #include "HX.WebBrowser.SongSelect.DLLFuncs.h"
+#include "ZV.SongSelectParser2.h"
 #include "Platform.MainThread.h"
 #include "Platform.VirtualKeys.h"
 #include "ZV.AdvEditRTFSong.h"

@@ -23,15 +23,16 @@ TEST(HotKeys, StoredTextRoundTrips) {
   }
 }
 
-TEST(HotKeys, StoredTextReadsModifiersInAnyOrderAndOnlyKeysUpTo255) {
+TEST(HotKeys, StoredTextReadsModifiersInAnyOrderAndTheNumbersLow16Bits) {
   struct Case {
     const char16_t* Text;
     TShortCut Key;
   } cases[] = {
       {u"SC-66", 0x6042}, {u"C-x", 0x4000}, {u"66", 66}, {u"C-255", 0x40FF},
-      // A number past a key would OR forged modifier bits in: only the letters count.
-      {u"C-256", 0x4000}, {u"24642", 0}, {u"S-16450", 0x2000}, {u"C--5", 0x4000}, {u"C-", 0x4000}, {u"", 0},
-      {u"C- 66", 0x4042}, {u" 110", 110}, {u"C-66 ", 0x4000}, {u"C-+66", 0x4000},
+      // Any 32-bit number is ORed in with its low 16 bits, so no key is lost.
+      {u"C-256", 0x4100}, {u"24642", 0x6042}, {u"S-16450", 0x6042}, {u"CS-99999", 0xE69F},
+      {u"C--5", 0xFFFB}, {u"C-", 0x4000}, {u"", 0}, {u"C-4294967296", 0x4000},
+      {u"C- 66", 0x4042}, {u" 110", 110}, {u"C-66 ", 0x4000}, {u"C-+66", 0x4042},
   };
   for (const Case& c : cases) EXPECT_EQ(TextToHotKey(c.Text), c.Key) << std::u16string(c.Text).size();
 }
