@@ -4,6 +4,7 @@
 #include "ZV.Main.h"
 #include "ZV.MainLink.h"
 #include "ZV.MainServices.h"
+#include "ZV.ProgramStartup.h"
 #include "ZVform.Splash7.VCL.h"
 #include "Zevarinthal.h"
 #include "main.h"

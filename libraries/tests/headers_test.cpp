@@ -4,12 +4,12 @@
 #include "HX.Collections.h"
 #include "HX.LibraryConsts.h"
 #include "HX.SelectorNodes.h"
-#include "HX.WebBrowser.SongSelect.DLLFuncs.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.LibrarySelector.VCL.h"
 #include "HXctrl.SelectorLayout.h"
 #include "HXctrl.SelectorViews.h"
 #include "ZV.IconNames.h"
+#include "ZV.SongSelectParser2.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVframe.PropertyEditor.VCL.h"
 

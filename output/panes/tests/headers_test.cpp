@@ -1,0 +1,17 @@
+// Every public header of the output panes, included together: names declared
+// by two units fail to compile here. The test below keeps the list complete
+// and compiles each header alone.
+#include "ZVctrl.AlertSelector.VCL.h"
+#include "ZVframe.ServiceIntervals.VCL.h"
+
+#include <gtest/gtest.h>
+
+#include "zv_headers_test.h"
+
+namespace zv {
+namespace {
+
+TEST(OutputPanesHeaders, EachCompilesAloneAndAllTogether) { test::CheckFolderHeaders("output/panes"); }
+
+}  // namespace
+}  // namespace zv
