@@ -44,6 +44,7 @@ bool ThxPresentationsRenderer::RenderFrame(bool Present) {
   };
   try {
     for (int attempt = 0; attempt <= kPresentRepeats; ++attempt) {
+      if (attempt > 0 && PaintingStops()) break;
       if (!FContext) {
         FDXResult = false;
         break;
@@ -125,6 +126,7 @@ void ThxPresentationsRenderer::PaintControllers() {
   }
   FContext->Clear(0);
   for (size_t i = 0; i < FShowControllerList.size(); ++i) {
+    if (PaintingStops()) return;
     ThxShowController* c = FShowControllerList[i];
     auto* painting = dynamic_cast<IhxShowControllerPainting*>(c);
     if (painting && painting->MaskShowController()) continue;

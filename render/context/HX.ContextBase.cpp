@@ -505,7 +505,15 @@ IhxSwapChainPtr ThxContextBase::CreateSwapChain(const IhxContextHandlePtr& Handl
 void ThxContextBase::QueueResetOnMainThread() {
   std::weak_ptr<ThxContextBase> weak = weak_from_this();
   auto run = [weak] {
-    if (auto context = weak.lock()) context->Reset();
+    auto context = weak.lock();
+    if (!context) return;
+    {
+      // A reset that ran meanwhile (the main thread's own) leaves nothing
+      // to do.
+      std::lock_guard<std::recursive_mutex> guard(context->Monitor());
+      if (!context->FWantReset) return;
+    }
+    context->Reset();
   };
   if (FMsgHandle)
     FMsgHandle->Queue(run);
@@ -514,12 +522,18 @@ void ThxContextBase::QueueResetOnMainThread() {
 }
 
 bool ThxContextBase::Reset() {
-  std::lock_guard<std::recursive_mutex> guard(Monitor());
   if (ThxThread::IsMainThread()) {
-    FWantReset = false;
+    {
+      std::lock_guard<std::recursive_mutex> guard(Monitor());
+      FWantReset = false;
+    }
+    // Outside the monitor: the handler first pauses the renderer's paint
+    // thread, which may be waiting for the monitor in BeginScene, and then
+    // takes the render lock, which comes before the monitor.
     auto onReset = GetOnReset();
     return onReset ? onReset(this) : ResetLow();
   }
+  std::lock_guard<std::recursive_mutex> guard(Monitor());
   if (!FWantReset) {
     FWantReset = true;
     QueueResetOnMainThread();
@@ -573,8 +587,13 @@ bool ThxContextBase::ResetLow() {
 }
 
 bool ThxContextBase::ResetIfNeeded() {
-  std::lock_guard<std::recursive_mutex> guard(Monitor());
-  return GetResetNeeded() ? Reset() : true;
+  bool needed;
+  {
+    std::lock_guard<std::recursive_mutex> guard(Monitor());
+    needed = GetResetNeeded();
+  }
+  // The reset runs (on the main thread) or is queued outside the monitor.
+  return needed ? Reset() : true;
 }
 
 std::vector<std::shared_ptr<ThxContextResource>> ThxContextBase::LiveResources() const {

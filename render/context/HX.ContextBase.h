@@ -17,6 +17,13 @@
 // device is lost; a swap chain re-creates its own lazily when it is next
 // made current.
 //
+// Locks: the paint lock, then the monitor (the resource list's lock); both
+// come after a renderer's render lock (the whole order is written in
+// ZV.ShowController.h). OnReset is raised outside the monitor, since its
+// handler pauses the paint thread and takes the render lock; ResetLow, and
+// with it OnDeviceLost and OnDeviceChanged, runs under the monitor and is
+// reached from that handler with the render lock already held.
+//
 // Two obligations of a backend follow from C++ destruction order: a
 // backend context calls DestroyContext first thing in its destructor, and a
 // backend resource calls DetachAndFree first thing in its destructor, so
