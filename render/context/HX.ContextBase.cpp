@@ -885,12 +885,23 @@ void ThxContextBase::RestoreState(ThxContextStatePtr& State) {
   FDims->SetWorldMatrix(State->WorldMatrix);
   SetViewPort(State->ViewPort);
   SetViewPortPost(State->ViewPortPost);
+  // Every value set since the save is undone, also of a render or sampler
+  // state first set after it: the device had its own default for that one
+  // then, which the backend brings back before the saved values are
+  // applied again. (A texture-stage value first set after the save stays:
+  // the filter emulating the stages keeps no defaults.)
+  bool deviceStatesNew = false;
   {
     std::lock_guard<std::mutex> lock(FStateLock);
+    for (const auto& entry : FRenderStateList)
+      deviceStatesNew = deviceStatesNew || !State->RenderStateList.count(entry.first);
+    for (const auto& entry : FSamplerStateList)
+      deviceStatesNew = deviceStatesNew || !State->SamplerStateList.count(entry.first);
     FRenderStateList.clear();
     FSamplerStateList.clear();
     FTextureStageStateList.clear();
   }
+  if (deviceStatesNew) DeviceStatesToDefaults();
   for (const auto& [state, value] : State->RenderStateList) SetRenderState(state, value);
   for (const auto& [state, value] : State->SamplerStateList) SetSamplerState(state, value);
   for (const auto& [state, value] : State->TextureStageStateList) SetTextureStageState(state, value);

@@ -424,6 +424,10 @@ class ThxContextBase : public IhxContext, public std::enable_shared_from_this<Th
   virtual void FreeDevice() = 0;
   virtual bool IsResetNeeded() const = 0;
   virtual void ResetDeviceStates() = 0;
+  // The device's render and sampler states back to the values it starts
+  // with (RestoreState, for a state first set after the save). A backend
+  // that cannot leaves such a state as it is.
+  virtual void DeviceStatesToDefaults() {}
   virtual void RenderTargetChanging() {}
   virtual void RenderTargetChanged() {}
   virtual void PaintLocked() {}
