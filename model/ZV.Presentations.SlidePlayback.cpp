@@ -444,6 +444,27 @@ void ThxSlide::PrepareFoldBackTokens() {
 
 namespace {
 
+// Opens updates of the controller, the presentation and the slide and
+// marks the presentation as sizing; all undone at the end. Opened and
+// closed under the controller's lock: closing runs the updates' handlers,
+// which walk the slide's elements.
+class ThxAutoSizeScope {
+ public:
+  ThxAutoSizeScope(ThxShowController* Controller, ThxPresentation* Presentation, ThxSlide* Slide)
+      : FPresentation(Presentation), FController(Controller), FPresentationUpdate(Presentation), FSlide(Slide) {
+    if (FPresentation) FPresentation->SetInAutoSizeTextElements(true);
+  }
+  ~ThxAutoSizeScope() noexcept(false) {
+    if (FPresentation) FPresentation->SetInAutoSizeTextElements(false);
+  }
+  ThxAutoSizeScope(const ThxAutoSizeScope&) = delete;
+  ThxAutoSizeScope& operator=(const ThxAutoSizeScope&) = delete;
+
+ private:
+  ThxPresentation* FPresentation;
+  ThxScopedUpdate FController, FPresentationUpdate, FSlide;
+};
+
 // Phases 1 and 3: Step runs for every unprepared element, bottom first,
 // until a prepare thread is asked to abort.
 template <class Step>
@@ -476,7 +497,9 @@ void ThxSlide::PrepareSlide(bool InThread) {
     // Text formatting must not hold up the paint thread; what it reads of
     // the element list is taken while the lock is still held.
     const std::vector<ThxAutoSizeEntry> entries = AutoSizeEntries();
-    ThxControllerUnlock unlock(InThread ? ShowController() : nullptr);
+    ThxShowController* controller = ShowController();
+    ThxAutoSizeScope scope(controller, Presentation(), this);
+    ThxControllerUnlock unlock(InThread ? controller : nullptr);
     AutoSizeTextElements(entries);
   }
   PrepareElements(*this, InThread, [InThread](ThxSlideElement& e) { e.PrepareLayers(InThread); });
@@ -506,24 +529,6 @@ bool FollowsThemeSlide(ThxSlide& Slide) {
   return presentation && !presentation->IsThemeType() && Slide.MasterSlide();
 }
 
-// Opens updates of the controller, the presentation and the slide and
-// marks the presentation as sizing; all undone at the end.
-class ThxAutoSizeScope {
- public:
-  ThxAutoSizeScope(ThxShowController* Controller, ThxPresentation* Presentation, ThxSlide* Slide)
-      : FPresentation(Presentation), FController(Controller), FPresentationUpdate(Presentation), FSlide(Slide) {
-    if (FPresentation) FPresentation->SetInAutoSizeTextElements(true);
-  }
-  ~ThxAutoSizeScope() noexcept(false) {
-    if (FPresentation) FPresentation->SetInAutoSizeTextElements(false);
-  }
-  ThxAutoSizeScope(const ThxAutoSizeScope&) = delete;
-  ThxAutoSizeScope& operator=(const ThxAutoSizeScope&) = delete;
-
- private:
-  ThxPresentation* FPresentation;
-  ThxScopedUpdate FController, FPresentationUpdate, FSlide;
-};
 
 }  // namespace
 
@@ -539,14 +544,19 @@ std::vector<ThxSlide::ThxAutoSizeEntry> ThxSlide::AutoSizeEntries() {
   return entries;
 }
 
-bool ThxSlide::AutoSizeTextElements() { return AutoSizeTextElements(AutoSizeEntries()); }
+bool ThxSlide::AutoSizeTextElements() {
+  ThxShowController* controller = ShowController();
+  ThxScopedModelLock<ThxShowController> lock(controller);
+  const std::vector<ThxAutoSizeEntry> entries = AutoSizeEntries();
+  ThxAutoSizeScope scope(controller, Presentation(), this);
+  return AutoSizeTextElements(entries);
+}
 
 bool ThxSlide::AutoSizeTextElements(const std::vector<ThxAutoSizeEntry>& Entries) {
   ThxShowController* controller = ShowController();
   if (!controller) return false;
   ThxAutoSizeItems items;
   bool result = false;
-  ThxAutoSizeScope scope(controller, Presentation(), this);
   for (const ThxAutoSizeEntry& entry : Entries) {
     ThxSlideElement& e = *entry.Element;
     ThxTextResource* text = entry.Text;

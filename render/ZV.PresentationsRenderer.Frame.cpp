@@ -544,8 +544,10 @@ void ThxPresentationsRenderer::PaintScene() {
   }
   FeedReceivers(frame, mask, w, h);
   {
+    // The frame it replaces is released after the lock (see DeviceLost).
+    IhxTexturePtr replaced = frame;
     std::lock_guard<std::mutex> guard(FLastFrameLock);
-    FLastFrame = frame;
+    replaced.swap(FLastFrame);
   }
 
   // The buffered frame scaled into the window.

@@ -840,8 +840,11 @@ void ThxPresentationsRenderer::DeviceLost() {
   FTextureBuffer.reset();
   FPreviewBuffer.reset();
   FFoldBackBuffer.reset();
+  // Released after the lock is left: freeing a texture takes the context's
+  // monitor, which comes before this leaf lock.
+  IhxTexturePtr last;
   std::lock_guard<std::mutex> guard(FLastFrameLock);
-  FLastFrame.reset();
+  last.swap(FLastFrame);
 }
 
 void ThxPresentationsRenderer::DeviceChanged() {
