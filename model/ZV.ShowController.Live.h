@@ -103,6 +103,10 @@ class ThxLiveShowController : public ThxShowController {
   // The presentation freed once the slide that replaces it shows.
   ThxPresentation* DeletePresentation() const { return FDeletePresentation; }
   ThxSlide* BlackLogoResumeSlide() const { return FBlackLogoResumeSlide; }
+  // A prepare pass is preparing a slide now: its request has left the
+  // prepare state and its result is not yet in the paint or delayed state.
+  // Changes only under the controller lock.
+  bool InThreadPrepareSlide() const { return FInThreadPrepareSlide.load(); }
 
   // ---- The frame -----------------------------------------------------------
   void BeginPaint();

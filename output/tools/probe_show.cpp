@@ -256,13 +256,15 @@ int Show(const Args& args) {
       if (win.MouseTimer()->isActive()) win.MouseTimer()->start(0);
       Pump([&] { return !win.MouseTimer()->isActive(); }, "the click to be decided");
       PrepareRequest(controller);
-      PumpFor(100);
-      // A slide the click went to has settled before it is told.
+      // A slide the click went to has settled before it is told: its request
+      // left the prepare state, no pass prepares it any more, and it went
+      // from the paint state on air.
       Pump(
           [&] {
             ThxScopedModelLock<ThxShowController> lock(&controller);
-            return !controller.RenderStateSlide(rskPrepare) && !controller.RenderStateSlide(rskDelayed) &&
-                   !controller.RenderStateSlide(rskPaint) && !controller.TransitionRunning();
+            return !controller.RenderStateSlide(rskPrepare) && !controller.InThreadPrepareSlide() &&
+                   !controller.RenderStateSlide(rskDelayed) && !controller.RenderStateSlide(rskPaint) &&
+                   !controller.TransitionRunning();
           },
           "the slide the click went to");
     }
