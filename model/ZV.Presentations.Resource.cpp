@@ -174,7 +174,7 @@ void ThxShowResource::UnLock() {
 void ThxShowResource::Assign(ThxShowResource* Src) {
   if (!Src || Src == this) return;
   ThxBothResourcesLock lock(*this, *Src);
-  FPrepared = Src->FPrepared;
+  FPrepared = Src->FPrepared.load();
   FTitle = Src->FTitle;
   FAuthor = Src->FAuthor;
   FCopyright = Src->FCopyright;

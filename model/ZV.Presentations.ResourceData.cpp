@@ -33,10 +33,35 @@ ThxShowResourceData::ThxShowResourceData(const std::shared_ptr<ThxShowResourceDa
       FAquireLock(std::make_unique<ThxCriticalSection>()),
       FResFlagLock(std::make_unique<ThxCriticalSection>()) {}
 
+namespace {
+
+// Hands live data to the collector: its thread waits until no painter
+// works on the data any more, then frees it whole. Waiting in the data's
+// own destructor would be too late: a painter still preparing it uses the
+// parts of the derived kind, which are gone by then.
+class ThxIdleDataDelete : public ThxObject {
+ public:
+  explicit ThxIdleDataDelete(ThxShowResourceData* Data) : FData(Data) {}
+  ~ThxIdleDataDelete() override {
+    FData->WaitUntilIdle();
+    delete FData;
+  }
+  ThxIdleDataDelete(const ThxIdleDataDelete&) = delete;
+  ThxIdleDataDelete& operator=(const ThxIdleDataDelete&) = delete;
+
+ private:
+  ThxShowResourceData* FData;
+};
+
+}  // namespace
+
+void ThxShowResourceData::WaitUntilIdle() {
+  for (int busy = FBusy.load(); busy > 0; busy = FBusy.load()) FBusy.wait(busy);
+}
+
 ThxShowResourceData::~ThxShowResourceData() {
-  // A painter still preparing the data with the controller unlocked ends
-  // first (this runs on the collector's thread, which holds no model lock).
-  while (FBusy.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Freed directly (not through the collector): nothing may still use it.
+  WaitUntilIdle();
   Detach();
   FTexture.reset();
   FPosterFrameTexture.reset();
@@ -124,7 +149,7 @@ int ThxShowResourceData::RemovePainter(ThxElementPainter* Painter) {
   }
   if (handOver) {
     Detach();
-    ThxGarbageCollector::Delete(this);
+    ThxGarbageCollector::Delete(new ThxIdleDataDelete(this));
   }
   return count;
 }

@@ -120,8 +120,10 @@ class ThxShowResource : public ThxUndoObject {
   void SetLayoutRev(int64_t Value) { FLayoutRev = Value; }
   int64_t Revision() const { return FRevision; }
   void SetRevision(int64_t Value) { FRevision = Value; }
-  bool Prepared() const { return FPrepared; }
-  void SetPrepared(bool Value) { FPrepared = Value; }
+  // Read by a renderer's prepare pass while the main thread marks the
+  // resource changed (a text edit): atomic, so neither needs the lock.
+  bool Prepared() const { return FPrepared.load(); }
+  void SetPrepared(bool Value) { FPrepared.store(Value); }
   bool NeedsRefresh() const { return FNeedsRefresh; }
   void SetNeedsRefresh(bool Value) { FNeedsRefresh = Value; }
   int64_t RowID() const { return FRowID; }
@@ -191,7 +193,7 @@ class ThxShowResource : public ThxUndoObject {
   ThxShowResourceType FResourceType = rtNone;
   uint32_t FResourceHash = 0;
   uint32_t FDataHash = 0;
-  bool FPrepared = false;
+  std::atomic<bool> FPrepared{false};
   std::u16string FTitle, FAuthor, FCopyright, FDescription, FTags;
   int64_t FVendorID = 0;
   std::unique_ptr<ThxCriticalSection> FLock;
@@ -290,10 +292,14 @@ class ThxShowResourceData : public ThxBeginEndUndoObject {
   int PlayCount() const { return FPlayCount.load(); }
   bool Playing() const { return FPlayCount.load() > 0; }
   bool AnimationStarted() const { return FAnimationStarted; }
-  // A painter works on the data with the controller unlocked; the data
-  // waits for it before it is freed.
+  // A painter works on the data with the controller unlocked; the data is
+  // freed only once no painter does (WaitUntilIdle runs before the delete,
+  // while every part of the data still exists).
   void BeginBusy() { ++FBusy; }
-  void EndBusy() { --FBusy; }
+  void EndBusy() {
+    if (--FBusy == 0) FBusy.notify_all();
+  }
+  void WaitUntilIdle();
   // Which of the controllers sharing the data drives its playback.
   bool IsMasterController(ThxShowController* aShowController);
   // The sum of the volumes the owning controller's presentations give it.

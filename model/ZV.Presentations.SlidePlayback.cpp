@@ -444,6 +444,27 @@ void ThxSlide::PrepareFoldBackTokens() {
 
 namespace {
 
+// Opens updates of the controller, the presentation and the slide and
+// marks the presentation as sizing; all undone at the end. Opened and
+// closed under the controller's lock: closing runs the updates' handlers,
+// which walk the slide's elements.
+class ThxAutoSizeScope {
+ public:
+  ThxAutoSizeScope(ThxShowController* Controller, ThxPresentation* Presentation, ThxSlide* Slide)
+      : FPresentation(Presentation), FController(Controller), FPresentationUpdate(Presentation), FSlide(Slide) {
+    if (FPresentation) FPresentation->SetInAutoSizeTextElements(true);
+  }
+  ~ThxAutoSizeScope() noexcept(false) {
+    if (FPresentation) FPresentation->SetInAutoSizeTextElements(false);
+  }
+  ThxAutoSizeScope(const ThxAutoSizeScope&) = delete;
+  ThxAutoSizeScope& operator=(const ThxAutoSizeScope&) = delete;
+
+ private:
+  ThxPresentation* FPresentation;
+  ThxScopedUpdate FController, FPresentationUpdate, FSlide;
+};
+
 // Phases 1 and 3: Step runs for every unprepared element, bottom first,
 // until a prepare thread is asked to abort.
 template <class Step>
@@ -473,9 +494,13 @@ void ThxSlide::PrepareSlide(bool InThread) {
   if (forced) ForEachElement(*this, [](ThxSlideElement& e) { e.SetPreparedLow(false); });
   PrepareElements(*this, InThread, [InThread](ThxSlideElement& e) { e.PrepareShape(InThread); });
   {
-    // Text formatting must not hold up the paint thread.
-    ThxControllerUnlock unlock(InThread ? ShowController() : nullptr);
-    AutoSizeTextElements();
+    // Text formatting must not hold up the paint thread; what it reads of
+    // the element list is taken while the lock is still held.
+    const std::vector<ThxAutoSizeEntry> entries = AutoSizeEntries();
+    ThxShowController* controller = ShowController();
+    ThxAutoSizeScope scope(controller, Presentation(), this);
+    ThxControllerUnlock unlock(InThread ? controller : nullptr);
+    AutoSizeTextElements(entries);
   }
   PrepareElements(*this, InThread, [InThread](ThxSlideElement& e) { e.PrepareLayers(InThread); });
 }
@@ -504,48 +529,44 @@ bool FollowsThemeSlide(ThxSlide& Slide) {
   return presentation && !presentation->IsThemeType() && Slide.MasterSlide();
 }
 
-// Opens updates of the controller, the presentation and the slide and
-// marks the presentation as sizing; all undone at the end.
-class ThxAutoSizeScope {
- public:
-  ThxAutoSizeScope(ThxShowController* Controller, ThxPresentation* Presentation, ThxSlide* Slide)
-      : FPresentation(Presentation), FController(Controller), FPresentationUpdate(Presentation), FSlide(Slide) {
-    if (FPresentation) FPresentation->SetInAutoSizeTextElements(true);
-  }
-  ~ThxAutoSizeScope() noexcept(false) {
-    if (FPresentation) FPresentation->SetInAutoSizeTextElements(false);
-  }
-  ThxAutoSizeScope(const ThxAutoSizeScope&) = delete;
-  ThxAutoSizeScope& operator=(const ThxAutoSizeScope&) = delete;
-
- private:
-  ThxPresentation* FPresentation;
-  ThxScopedUpdate FController, FPresentationUpdate, FSlide;
-};
 
 }  // namespace
 
+std::vector<ThxSlide::ThxAutoSizeEntry> ThxSlide::AutoSizeEntries() {
+  ThxScopedModelLock<ThxShowController> lock(ShowController());
+  std::vector<ThxAutoSizeEntry> entries;
+  ForEachElement(*this, [&entries](ThxSlideElement& e) {
+    ThxTextResource* text = TextOf(e);
+    if (!text) return;
+    entries.push_back({&e, text, int(e.GetStylePropertyValue(u"Text_Margins", u"$revision$").ToInt64()), e.Hidden(),
+                       e.TextAutoSize() == tasText, e.NormalizeText()});
+  });
+  return entries;
+}
+
 bool ThxSlide::AutoSizeTextElements() {
+  ThxShowController* controller = ShowController();
+  ThxScopedModelLock<ThxShowController> lock(controller);
+  const std::vector<ThxAutoSizeEntry> entries = AutoSizeEntries();
+  ThxAutoSizeScope scope(controller, Presentation(), this);
+  return AutoSizeTextElements(entries);
+}
+
+bool ThxSlide::AutoSizeTextElements(const std::vector<ThxAutoSizeEntry>& Entries) {
   ThxShowController* controller = ShowController();
   if (!controller) return false;
   ThxAutoSizeItems items;
   bool result = false;
-  ThxAutoSizeScope scope(controller, Presentation(), this);
-  // In the prepare thread this runs without the lock: the main thread may
-  // change the list meanwhile, and an element it deletes stays alive
-  // (parked by the controller) until the pass ends.
-  std::vector<ThxSlideElement*> elements;
-  ForEachElement(*this, [&elements](ThxSlideElement& e) { elements.push_back(&e); });
-  for (ThxSlideElement* element : elements) {
-    ThxSlideElement& e = *element;
-    ThxTextResource* text = TextOf(e);
-    if (!text) continue;
-    const int revision = int(e.GetStylePropertyValue(u"Text_Margins", u"$revision$").ToInt64());
+  for (const ThxAutoSizeEntry& entry : Entries) {
+    ThxSlideElement& e = *entry.Element;
+    ThxTextResource* text = entry.Text;
+    const int revision = entry.Revision;
     const bool styles = text->UpdateTextStyles(&e);
     if (!styles && revision == e.LastMarginRevision()) continue;
     bool changed = false;
     e.SetLastMarginRevision(revision);
-    if (e.WasNormalized() && !IsNormalizing(e)) {
+    const bool normalizing = !entry.Hidden && entry.AutoSizesText && entry.Normalizes;
+    if (e.WasNormalized() && !normalizing) {
       items.clear();
       if (FollowsThemeSlide(*this)) {
         std::vector<ThxAutoSizeElementItem*> list;
@@ -553,11 +574,11 @@ bool ThxSlide::AutoSizeTextElements() {
       }
     }
     e.SetWasNormalized(false);
-    if (!e.Hidden() && e.TextAutoSize() == tasText) {
+    if (!entry.Hidden && entry.AutoSizesText) {
       items.clear();
       items.push_back(std::make_unique<ThxAutoSizeElementItem>(&e));
       std::vector<ThxAutoSizeElementItem*> list = Pointers(items);
-      if (e.NormalizeText() && FollowsThemeSlide(*this)) {
+      if (entry.Normalizes && FollowsThemeSlide(*this)) {
         e.SetWasNormalized(true);
         changed = NormalizeFollowers(FMasterSlide, &e, list) || changed;
       } else {

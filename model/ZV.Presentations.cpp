@@ -282,19 +282,26 @@ void LockBoth(const std::function<bool()>& TryLockA, const std::function<void()>
 }
 
 void LockShowControllers(ThxShowController* A, ThxShowController* B, ThxShowControllerPair& Pair) {
-  Pair.A = A;
-  Pair.B = B;
+  // What is kept is whose lock was taken, so that a controller slaved or
+  // unslaved under the pair still has the right locks released.
+  Pair.A = Pair.B = nullptr;
   if (A && B)
-    LockBoth([A] { return A->TryLock(); }, [A] { A->UnLock(); }, [B] { return B->TryLock(); });
+    LockBoth([A, &Pair] { return (Pair.A = A->TryLockTaken()) != nullptr; },
+             [&Pair] {
+               Pair.A->UnLockOwn();
+               Pair.A = nullptr;
+             },
+             [B, &Pair] { return (Pair.B = B->TryLockTaken()) != nullptr; });
   else if (A)
-    A->Lock();
+    Pair.A = A->LockTaken();
   else if (B)
-    B->Lock();
+    Pair.B = B->LockTaken();
 }
 
 void UnlockShowControllers(ThxShowControllerPair& Pair) {
-  if (Pair.A) Pair.A->UnLock();
-  if (Pair.B) Pair.B->UnLock();
+  if (Pair.A) Pair.A->UnLockOwn();
+  if (Pair.B) Pair.B->UnLockOwn();
+  Pair.A = Pair.B = nullptr;
 }
 
 int64_t NewRevisionNumber() { return int64_t(GetGlobalGUID().GetSeq64Int()); }

@@ -233,6 +233,8 @@ int64_t NextTempRowID();
 void LockBoth(const std::function<bool()>& TryLockA, const std::function<void()>& UnLockA,
               const std::function<bool()>& TryLockB);
 
+// The controllers whose own locks were taken (the tops of the chains of
+// the two asked for); released as taken.
 struct ThxShowControllerPair {
   ThxShowController* A = nullptr;
   ThxShowController* B = nullptr;
@@ -2021,6 +2023,20 @@ class ThxSlide : public ThxBeginEndUndoObject {
   // Run time (ZV.Presentations.SlidePlayback.cpp).
   bool NormalizeFollowers(ThxSlide* Master, ThxSlideElement* E, std::vector<ThxAutoSizeElementItem*>& Items);
   bool NormalizeSizes(const std::vector<ThxAutoSizeElementItem*>& Items);
+  // What text sizing reads of the slide's own list and of each element's
+  // styles, taken under the controller's lock: the prepare thread sizes
+  // from it with the lock let go, while the main thread may insert or
+  // erase elements (an erased one is parked until the pass ends).
+  struct ThxAutoSizeEntry {
+    ThxSlideElement* Element = nullptr;
+    ThxTextResource* Text = nullptr;
+    int Revision = 0;
+    bool Hidden = false;
+    bool AutoSizesText = false;
+    bool Normalizes = false;
+  };
+  std::vector<ThxAutoSizeEntry> AutoSizeEntries();
+  bool AutoSizeTextElements(const std::vector<ThxAutoSizeEntry>& Entries);
   void PrepareFoldBackTokens();
   int64_t FDuration = 0;
   int64_t FProgress = 0;

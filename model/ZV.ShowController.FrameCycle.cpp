@@ -125,8 +125,9 @@ void ThxLiveShowController::BeginPaint() {
     paint.Clear();
     FreezeGDIResources(RenderState(rskLastActive), active);
     // A main output hands its screen to the PowerPoint or web window while
-    // such a slide is live.
-    if (!MasterShowController()) {
+    // such a slide is live; only its main controller decides that (not a
+    // message overlay on the same renderer, nor a slaved one).
+    if (MainShowController && !MasterShowController()) {
       ThxRenderViewPort next = rvpDirectX;
       const ThxPresentation* shown = active.Slide() ? active.Slide()->Presentation() : nullptr;
       if (shown && DisplayMode() == dmLive && DisplayType() == dtMain) {

@@ -62,7 +62,9 @@ void ThxShowController::SetPrepareAbortRequest(bool Value) {
 ThxLiveShowController::ThxLiveShowController(ThxPresentationDisplayMode DisplayMode) { SetDisplayMode(DisplayMode); }
 
 ThxLiveShowController::~ThxLiveShowController() {
-  // A pass may still run: stop it before the states it uses go.
+  // A pass may still run (its own or its master's): stop it before the
+  // states it uses go, and let none start again.
+  BeforeDestruction();
   AbortThreads();
   // A progress notice a frame queued for the main thread would reach a freed controller.
   platform::RemoveQueuedProcs(this);
@@ -328,6 +330,11 @@ bool ThxLiveShowController::ApplyRequest(ThxGoLiveState& Request, ThxSlide* Slid
     default:
       return false;
   }
+}
+
+void ThxLiveShowController::PresentationsCleared() {
+  FDeletePresentation = nullptr;
+  FBlackLogoResumeSlide = nullptr;
 }
 
 // Black or the logo was left: the current slide comes back.

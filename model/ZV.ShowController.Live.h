@@ -108,6 +108,11 @@ class ThxLiveShowController : public ThxShowController {
   void ClearBookmarkOptionsPresentation() override { FBookMarkOptionsPresentation = nullptr; }
   // The presentation freed once the slide that replaces it shows.
   ThxPresentation* DeletePresentation() const { return FDeletePresentation; }
+  ThxSlide* BlackLogoResumeSlide() const { return FBlackLogoResumeSlide; }
+  // A prepare pass is preparing a slide now: its request has left the
+  // prepare state and its result is not yet in the paint or delayed state.
+  // Changes only under the controller lock.
+  bool InThreadPrepareSlide() const { return FInThreadPrepareSlide.load(); }
 
   // ---- The frame -----------------------------------------------------------
   void BeginPaint();
@@ -161,6 +166,9 @@ class ThxLiveShowController : public ThxShowController {
   // a frame and a prepare pass may be waiting for. A running pass is asked
   // to stop and drops its slide; the waiting slide shows at once.
   void DeviceLostLow() override;
+  // The presentation to delete and the slide black or the logo resumes
+  // point into the list: they go with it.
+  void PresentationsCleared() override;
   // The base's notices and the live spelling (0x100).
   void DoUpdate(uint32_t Flags) override;
 

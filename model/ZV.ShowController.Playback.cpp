@@ -264,12 +264,16 @@ void ThxShowController::SeekRewind() {
 void ThxShowController::SeekStart(bool Rewinding) {
   ThxSlide* slide = GetCurrentSlide();
   if (!slide) return;
+  // A seek asked again while one runs (key repeat, the remote, MIDI)
+  // starts over from here in its direction, but it is still one seek: the
+  // renderer is asked to animate once, and SeekEnd takes that one back.
+  const bool seeking = FInSeek;
   FInSeek = true;
   FSeekSpeed = 0;
   FSeekCount = 0;
   FSeekSavPos = FProgress;
   FSeekRewinding = Rewinding;
-  StartAnimation();
+  if (!seeking) StartAnimation();
   // A slaved controller's master seeks and passes the positions down.
   if (FMaster) return;
   EnableSeekTimer(SlidePlayBack().SeekStart(*slide, Rewinding));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "HX.Bitmap.h"
 #include "HX.Context.h"
@@ -41,17 +42,41 @@ void ThxShowControllerChildren::GoLiveLow(ThxGoLiveState GoLiveState, ThxSlide* 
   for (int i = 0; i < Count(); ++i) Items(i)->GoLiveLow(GoLiveState, Slide, StorePrevious, BasicChange, false);
 }
 
+namespace {
+
+// The master's lock let go around a child's pass and taken again, also
+// when the pass raises; the child is left only after that, so freeing,
+// clearing or unslaving it (which wait for LeaveMasterPass) cannot happen
+// while the pass is still inside it. What the main thread deletes of the
+// child's slides meanwhile is parked until the pass is out, as for the
+// child's own passes.
+class ThxChildPass {
+ public:
+  explicit ThxChildPass(ThxShowController& Child) : FChild(Child), FOwner(Child.LockOwner()) {
+    FChild.BeginPreparePass();
+    FOwner->UnLockOwn();
+  }
+  ~ThxChildPass() {
+    FOwner->LockOwn();
+    FChild.EndPreparePass();
+    FChild.LeaveMasterPass();
+  }
+  ThxChildPass(const ThxChildPass&) = delete;
+  ThxChildPass& operator=(const ThxChildPass&) = delete;
+
+ private:
+  ThxShowController& FChild;
+  ThxShowController* FOwner;
+};
+
+}  // namespace
+
 void ThxShowControllerChildren::PrepareLow(bool BasicChange, bool InThread) {
   for (int i = 0; i < Count(); ++i) {
     ThxShowController* child = Items(i);
-    child->UnLock();
-    try {
-      child->PrepareLow(BasicChange, InThread);
-    } catch (...) {
-      child->Lock();
-      throw;
-    }
-    child->Lock();
+    if (!child->EnterMasterPass()) continue;
+    ThxChildPass pass(*child);
+    child->PrepareLow(BasicChange, InThread);
   }
 }
 
@@ -219,7 +244,7 @@ ThxShowController::ThxShowController()
 
 ThxShowController::~ThxShowController() {
   ThxMsgHandler::RemoveHandle(FMsgHandle);
-  FDestroying = true;
+  BeforeDestruction();
   AbortThreads();
   if (FPrepareThread->Started()) {
     FPrepareThread->SetAbortThread(true);
@@ -242,11 +267,9 @@ std::unique_ptr<IhxRendererView> ThxShowController::DetachForDestruction() {
   // frame paints this controller, its master or its children meanwhile.
   IhxRendererView* renderer = FRenderer.load();
   ThxScopedModelLock<IhxRendererView> renderLock(renderer);
-  // The lock of the top of the chain: leaving the master below changes
-  // which lock this controller's own Lock and UnLock would take.
-  ThxShowController* top = this;
-  while (top->FMaster) top = top->FMaster;
-  ThxScopedModelLock<ThxShowController> lock(top);
+  // The guard remembers the top of the chain whose lock it took: leaving
+  // the master below changes which lock this controller answers with.
+  ThxScopedModelLock<ThxShowController> lock(this);
   std::unique_ptr<IhxRendererView> owned =
       FOwnedRenderer.get() == renderer ? std::move(FOwnedRenderer) : nullptr;
   SetRenderer(nullptr);
@@ -255,20 +278,51 @@ std::unique_ptr<IhxRendererView> ThxShowController::DetachForDestruction() {
   return owned;
 }
 
-void ThxShowController::Lock() {
-  if (FMaster) return FMaster->Lock();
+ThxShowController* ThxShowController::LockOwner() const {
+  const ThxShowController* c = this;
+  while (ThxShowController* m = c->FMaster.load(std::memory_order_acquire)) c = m;
+  return const_cast<ThxShowController*>(c);
+}
+
+ThxShowController* ThxShowController::LockTaken() {
+  for (;;) {
+    ThxShowController* owner = LockOwner();
+    owner->LockOwn();
+    // The chain changed between the look-up and the lock: the lock taken
+    // is not the one this controller answers with any more.
+    if (LockOwner() == owner) return owner;
+    owner->UnLockOwn();
+  }
+}
+
+ThxShowController* ThxShowController::TryLockTaken() {
+  for (;;) {
+    ThxShowController* owner = LockOwner();
+    if (!owner->TryLockOwn()) return nullptr;
+    if (LockOwner() == owner) return owner;
+    owner->UnLockOwn();
+  }
+}
+
+void ThxShowController::Lock() { LockTaken(); }
+
+// The chain cannot have changed since the matching Lock: changing it takes
+// the lock held.
+void ThxShowController::UnLock() { LockOwner()->UnLockOwn(); }
+
+bool ThxShowController::TryLock() { return TryLockTaken() != nullptr; }
+
+void ThxShowController::LockOwn() {
   FModelLock.lock();
   ++FLockDepth;
 }
 
-void ThxShowController::UnLock() {
-  if (FMaster) return FMaster->UnLock();
+void ThxShowController::UnLockOwn() {
   --FLockDepth;
   FModelLock.unlock();
 }
 
-bool ThxShowController::TryLock() {
-  if (FMaster) return FMaster->TryLock();
+bool ThxShowController::TryLockOwn() {
   if (!FModelLock.try_lock()) return false;
   ++FLockDepth;
   return true;
@@ -360,18 +414,27 @@ void ThxShowController::PutPresentation(int Index, ThxPresentation* Value) {
 
 void ThxShowController::ClearPresentations() {
   AbortThreads();
+  // A master's pass stays out until the presentations are gone.
+  ThxMasterPassBlock block(*this);
   {
     ThxScopedModelLock<ThxShowController> lock(this);
     for (ThxRenderStateKind kind : {rskPaused, rskActive, rskCurrent, rskDelayed, rskPrepare, rskBookmark, rskPaint})
       ClearRenderState(kind);
+    PresentationsCleared();
   }
   FPresentationList->Clear();
 }
 
 void ThxShowController::SetMasterShowController(ThxShowController* Value) {
-  if (Value == FMaster || Value == this) return;
-  ThxShowController* old = FMaster;
-  ThxScopedControllerPair pair(old ? old : (Value ? Value : this), old ? Value : nullptr);
+  if (Value == FMaster.load() || Value == this) return;
+  // Leaving a master: its pass is not inside this controller meanwhile.
+  std::optional<ThxMasterPassBlock> block;
+  if (FMaster.load()) block.emplace(*this);
+  // The lock this controller answers with now (its old master's, or its
+  // own) and the new master's, together: a thread holding either cannot
+  // see the chain change under it.
+  ThxScopedControllerPair pair(this, Value);
+  ThxShowController* old = FMaster.load();
   if (old) old->RemoveChild(this);
   if (Value) Value->AddChild(this);
 }
@@ -389,14 +452,45 @@ std::string ThxShowController::PrepareThreadRunningName() const {
 }
 
 bool ThxShowController::PrepareAbortRequested() const {
-  return FDestroying || (FPrepareThread && FPrepareThread->GetAbortThread());
+  return FDestroying || FMasterPassBlocks.load() > 0 || (FPrepareThread && FPrepareThread->GetAbortThread());
 }
 
 void ThxShowController::AbortThreads() {
+  { ThxMasterPassBlock block(*this); }
   if (!FPrepareThread || !FPrepareThread->Started()) return;
   FPrepareThread->SetAbortThread(true);
   FPrepareThread->WaitForPause(0);
   FPrepareThread->SetAbortThread(false);
+}
+
+bool ThxShowController::EnterMasterPass() {
+  std::lock_guard guard(FMasterPassLock);
+  if (FDestroying || FMasterPassBlocks.load() > 0) return false;
+  ++FMasterPasses;
+  FMasterPassThread = std::this_thread::get_id();
+  return true;
+}
+
+void ThxShowController::LeaveMasterPass() {
+  {
+    std::lock_guard guard(FMasterPassLock);
+    if (--FMasterPasses == 0) FMasterPassThread = std::thread::id();
+  }
+  FMasterPassLeft.notify_all();
+}
+
+ThxShowController::ThxMasterPassBlock::ThxMasterPassBlock(ThxShowController& Controller) : FController(Controller) {
+  std::unique_lock guard(FController.FMasterPassLock);
+  ++FController.FMasterPassBlocks;
+  // The pass's own thread (a child's pass going live, say) cannot wait for
+  // itself; it is already where the pass is.
+  if (FController.FMasterPassThread == std::this_thread::get_id()) return;
+  FController.FMasterPassLeft.wait(guard, [this] { return FController.FMasterPasses == 0; });
+}
+
+ThxShowController::ThxMasterPassBlock::~ThxMasterPassBlock() {
+  std::lock_guard guard(FController.FMasterPassLock);
+  --FController.FMasterPassBlocks;
 }
 
 void ThxShowController::WakePrepareThread() {
@@ -512,7 +606,8 @@ IhxRendererView* ThxShowController::CreateRenderer(const std::shared_ptr<IhxCont
   const bool editing = mode == dmEdit || mode == dmPreviewEditorTransition;
   ThxRendererRequest request;
   request.Controller = this;
-  request.MasterRenderer = FMaster ? FMaster->Renderer() : nullptr;
+  ThxShowController* master = FMaster.load();
+  request.MasterRenderer = master ? master->Renderer() : nullptr;
   request.DisplayMode = mode;
   request.DisplayType = DisplayType();
   request.OutputHandle = OutputHandle;
@@ -923,7 +1018,7 @@ void ThxShowController::MessageProc(int64_t Message) {
 
 void ThxShowController::AddChild(ThxShowController* Child) {
   if (!Child || Child == this || FChildren.IndexOf(Child) >= 0) return;
-  if (Child->FMaster) Child->FMaster->RemoveChild(Child);
+  if (ThxShowController* old = Child->FMaster.load()) old->RemoveChild(Child);
   FChildren.Add(Child);
   Child->FMaster = this;
   Child->FResourceDataList = FResourceDataList;

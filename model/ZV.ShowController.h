@@ -5,15 +5,36 @@
 // the controller proper (going live, preparing, painting) derives from this
 // class in a later part of this folder, and the tests use a recording one.
 //
-// Lock order: a renderer's render lock, then the controller lock. Two
-// controllers are taken together only through LockShowControllers.
+// Lock order of the renderer, the render context and the model, outermost
+// first. A thread holding one of these takes only locks further down the
+// list, never one above it, and never waits (for a thread, a pause or an
+// event) for a thread that may need a lock it holds:
+//   1. a renderer's render lock (a master's before its children's own; a
+//      child's render lock is its master's);
+//   2. the render context's paint lock, then its monitor (the resource list's
+//      lock; device resets take it, and the context raises OnReset outside it);
+//   3. the controller lock (the top master's for a slaved controller); two
+//      controllers only together through LockShowControllers;
+//   4. an element's data locks (shape data, live data), then the text
+//      resource's lock;
+//   5. leaf locks taken alone: the animation counters, the frame-receiver
+//      list, the pass and park locks of a controller, the context's state,
+//      event and capability locks.
+// A controller's master (and a renderer's master) changes only with the
+// lock it answers with now and the one it will answer with both held, and
+// every lock call checks after taking a lock that it is still the one it
+// answers with; a guard (ThxScopedModelLock, the renderer's ThxRenderLock)
+// remembers the controller or renderer whose lock it took and releases
+// exactly that one.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HX.Base.h"
@@ -181,9 +202,22 @@ class ThxShowController : public ThxBeginEndObject {
   // The model lock (re-entrant). A controller slaved to a master answers
   // with the master's lock, up the chain. These hide the update bookkeeping
   // lock of the base class on purpose: model code always means this one.
-  virtual void Lock();
-  virtual void UnLock();
-  virtual bool TryLock();
+  void Lock();
+  void UnLock();
+  bool TryLock();
+  // The controller whose own lock this one answers with now: the top of its
+  // master chain (itself when unslaved). Stable while that lock is held.
+  ThxShowController* LockOwner() const;
+  // Lock, answering the controller whose own lock was taken (the guard
+  // releases that one with UnLockOwn); TryLockTaken answers null when the
+  // lock is busy.
+  ThxShowController* LockTaken();
+  ThxShowController* TryLockTaken();
+  // This controller's own lock, whatever its master; a subclass that tracks
+  // the holder overrides these three.
+  virtual void LockOwn();
+  virtual void UnLockOwn();
+  virtual bool TryLockOwn();
   // Nested holds of this controller's own lock.
   int LockDepth() const { return FLockDepth.load(); }
 
@@ -367,8 +401,15 @@ class ThxShowController : public ThxBeginEndObject {
   virtual void ClearBookmarkOptionsPresentation() {}
   // Asks the prepare thread to abort its pass and waits, without limit,
   // until it has paused; at once when it never started. On the main thread
-  // the wait keeps serving the main thread's queue.
+  // the wait keeps serving the main thread's queue. A master's pass inside
+  // this controller (a child's pass runs on its master's prepare thread) is
+  // asked to stop and waited for as well. Never with the lock held.
   virtual void AbortThreads();
+  // A master's prepare pass enters this child's pass under the lock and
+  // leaves it once it holds the lock again; entering is refused while the
+  // child goes, is cleared or leaves its master (false).
+  bool EnterMasterPass();
+  void LeaveMasterPass();
   // Wakes the prepare thread (its first wake-up starts it): it runs one
   // prepare pass, PrepareLow (false, true), then pauses.
   void WakePrepareThread();
@@ -452,7 +493,7 @@ class ThxShowController : public ThxBeginEndObject {
 
   // Live data: the controller's list, which its children share.
   const std::shared_ptr<ThxShowResourceDataList>& ResourceDataList() const { return FResourceDataList; }
-  ThxShowController* MasterShowController() const { return FMaster; }
+  ThxShowController* MasterShowController() const { return FMaster.load(std::memory_order_acquire); }
   ThxShowControllerChildren& Children() { return FChildren; }
   // Appends the child and gives it this controller's resource-data list
   // and this controller as its master.
@@ -636,6 +677,13 @@ class ThxShowController : public ThxBeginEndObject {
   // its lock is left. A subclass the renderer reaches through calls it in
   // its own destructor; the base's call then finds nothing left to do.
   std::unique_ptr<IhxRendererView> DetachForDestruction();
+  // Every presentation of the list is about to be freed (ClearPresentations,
+  // under the lock): a subclass lets go of what points into them.
+  virtual void PresentationsCleared() {}
+  // Marks the controller as going: no prepare pass (its own or a master's)
+  // starts in it any more. A subclass calls it first thing in its
+  // destructor, before its own parts go; the base's destructor calls it too.
+  void BeforeDestruction() { FDestroying = true; }
 
  public:
 
@@ -651,7 +699,9 @@ class ThxShowController : public ThxBeginEndObject {
   // Made first: the presentation list hands it to its presentations.
   std::shared_ptr<IhxDPIHelper> FDPIHelper;
   std::shared_ptr<ThxShowResourceDataList> FResourceDataList;
-  ThxShowController* FMaster = nullptr;
+  // Read by every lock call on any thread; written with the old and the new
+  // lock held (SetMasterShowController).
+  std::atomic<ThxShowController*> FMaster{nullptr};
   ThxShowControllerChildren FChildren;
   int FIndex = 0;
   ThxPlayBackState FPlayState = pbsStopped;
@@ -696,6 +746,25 @@ class ThxShowController : public ThxBeginEndObject {
   // Runs one prepare pass on the prepare thread unless the controller is
   // going; destruction waits on FPassLock for a pass still running.
   void RunPreparePass(ThxThreadLoopProc& Thread);
+  // For its scope no master's pass enters this controller, a master's pass
+  // inside it is asked to abort, and the scope begins once that pass has
+  // left (at once on the thread running it). Never with the lock held.
+  class ThxMasterPassBlock {
+   public:
+    explicit ThxMasterPassBlock(ThxShowController& Controller);
+    ~ThxMasterPassBlock();
+    ThxMasterPassBlock(const ThxMasterPassBlock&) = delete;
+    ThxMasterPassBlock& operator=(const ThxMasterPassBlock&) = delete;
+
+   private:
+    ThxShowController& FController;
+  };
+  // A leaf lock: guards the two counts and the thread of the pass inside.
+  std::mutex FMasterPassLock;
+  std::condition_variable FMasterPassLeft;
+  int FMasterPasses = 0;
+  std::thread::id FMasterPassThread;
+  std::atomic<int> FMasterPassBlocks{0};
 
   // Makes the icon textures when missing (all again with Rebuild), or
   // drops them outside dmEdit or without a renderer.
@@ -777,6 +846,23 @@ class ThxScopedModelLock {
 
  private:
   T* FObject;
+};
+
+// A controller's guard remembers whose lock it took: the controller left
+// slaved or unslaved meanwhile still releases the lock taken.
+template <>
+class ThxScopedModelLock<ThxShowController> {
+ public:
+  explicit ThxScopedModelLock(ThxShowController* Controller)
+      : FOwner(Controller ? Controller->LockTaken() : nullptr) {}
+  ~ThxScopedModelLock() {
+    if (FOwner) FOwner->UnLockOwn();
+  }
+  ThxScopedModelLock(const ThxScopedModelLock&) = delete;
+  ThxScopedModelLock& operator=(const ThxScopedModelLock&) = delete;
+
+ private:
+  ThxShowController* FOwner;
 };
 
 // Brackets an update of a controller, presentation, slide or element that

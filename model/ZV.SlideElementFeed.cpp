@@ -340,8 +340,12 @@ void ThxFeedResourceData::SetCaptureID(const std::u16string& Value) {
 }
 
 void ThxFeedResourceData::FeedPropsFromDevice() {
-  if (!FFeedPlayer) return;
-  FFeedProps->Assign(FFeedPlayer->FeedProps(), false);
+  {
+    // Under the data lock, as every other writer of the properties.
+    ThxDataLock lock(this);
+    if (!FFeedPlayer) return;
+    FFeedProps->Assign(FFeedPlayer->FeedProps(), false);
+  }
   Notify(kFeedPropsChanged, FPriority);
 }
 

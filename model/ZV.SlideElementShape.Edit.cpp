@@ -264,6 +264,9 @@ bool ThxShapeResourceData::FinishHandleMove() {
   FMovingHandle = nullptr;
   FMovingHideHandles = false;
   {
+    // Saving the shape changes the element under the controller's lock,
+    // which comes before the data's: taken here first, whoever calls.
+    ThxScopedModelLock<ThxShowController> controllerLock(ShowController());
     ThxDataLock lock(this);
     BeginUndoSequence(true, kMoveHandleTag, kMoveHandleCaption);
     ThxShapeSequence sequence([this] { EndUndoSequence(); });

@@ -149,27 +149,38 @@ void ThxPaintBuffer::StopThread() {
   if (!FThreadPainter) return;
   FAbort.store(true);
   FThreadPainter->SetAbortThread(true);
+  const bool fromHandler = FThreadPainter->ThreadID() != 0 && FThreadPainter->ThreadID() == ThxThread::CurrentThreadID();
   {
-    // A consumer inside OnPaint finishes before anything it uses goes.
-    std::lock_guard<std::mutex> guard(FPaintLock);
-    FStopping = true;
-    FOnPaint = nullptr;
+    std::unique_lock<std::mutex> guard(FPaint->Lock);
+    FPaint->Stopping = true;
+    FPaint->OnPaint = nullptr;
+    // A consumer inside OnPaint finishes before anything it uses goes; a
+    // handler freeing its own buffer is that consumer.
+    if (!fromHandler) FPaint->Left.wait(guard, [this] { return FPaint->Painting == 0; });
+    FPaint->Gone = true;
   }
   FThreadPainter->Terminate();
-  FThreadPainter.release()->DestroyNoWait(DestroyWaitTime);
+  if (fromHandler) {
+    // The thread cannot wait for itself: it ends once the handler returned,
+    // and frees its own object then.
+    FThreadPainter->SetFreeOnTerminate(true);
+    FThreadPainter.release();
+  } else {
+    FThreadPainter.release()->DestroyNoWait(DestroyWaitTime);
+  }
   FPaintEvent->SetEvent();
 }
 
 uint32_t ThxPaintBuffer::ThreadID() const { return FThreadPainter ? FThreadPainter->ThreadID() : 0; }
 
 ThxPaintBufferOnPaintEvent ThxPaintBuffer::GetOnPaint() const {
-  std::lock_guard<std::mutex> guard(FPaintLock);
-  return FOnPaint;
+  std::lock_guard<std::mutex> guard(FPaint->Lock);
+  return FPaint->OnPaint;
 }
 
 void ThxPaintBuffer::SetOnPaint(ThxPaintBufferOnPaintEvent Value) {
-  std::lock_guard<std::mutex> guard(FPaintLock);
-  if (!FStopping) FOnPaint = std::move(Value);
+  std::lock_guard<std::mutex> guard(FPaint->Lock);
+  if (!FPaint->Stopping) FPaint->OnPaint = std::move(Value);
 }
 
 IhxPaintBufferDataPtr ThxPaintBuffer::AddFrame(int32_t Width, int32_t Height, TPixelFormat Format,
@@ -229,8 +240,28 @@ IhxPaintBufferDataPtr ThxPaintBuffer::TakeFrame() {
 }
 
 void ThxPaintBuffer::DoPaint(const IhxPaintBufferDataPtr& Data) {
-  std::lock_guard<std::mutex> guard(FPaintLock);
-  if (FOnPaint && !FStopping) FOnPaint(this, Data);
+  const std::shared_ptr<ThxPaintState> state = FPaint;
+  ThxPaintBufferOnPaintEvent onPaint;
+  {
+    std::lock_guard<std::mutex> guard(state->Lock);
+    if (state->Stopping || !state->OnPaint) return;
+    onPaint = state->OnPaint;
+    ++state->Painting;
+  }
+  auto left = [&state] {
+    {
+      std::lock_guard<std::mutex> guard(state->Lock);
+      --state->Painting;
+    }
+    state->Left.notify_all();
+  };
+  try {
+    onPaint(this, Data);
+  } catch (...) {
+    left();
+    throw;
+  }
+  left();
 }
 
 bool ThxPaintBuffer::ProcessFrame() {
@@ -242,8 +273,16 @@ bool ThxPaintBuffer::ProcessFrame() {
 }
 
 void ThxPaintBuffer::ThreadLoop() {
+  const std::shared_ptr<ThxPaintState> state = FPaint;
+  auto gone = [&state] {
+    std::lock_guard<std::mutex> guard(state->Lock);
+    return state->Gone;
+  };
   while (!FAbort.load()) {
-    if (!ProcessFrame()) return;
+    const bool painted = ProcessFrame();
+    // Freed by its own handler: nothing of the buffer is left to touch.
+    if (gone()) return;
+    if (!painted) return;
     std::lock_guard<std::mutex> guard(FQueueLock);
     // Set only for the newest frame: one that arrived meanwhile keeps the
     // event reset until it too was painted.

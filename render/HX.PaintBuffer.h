@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 
 #include "HX.BitmapTypes.h"
@@ -152,10 +153,13 @@ class ThxPaintBuffer : public IhxPaintBuffer {
   virtual bool ProcessFrame();
   // The newest queued frame, or null.
   IhxPaintBufferDataPtr TakeFrame();
-  // Raises OnPaint, unless the buffer is being freed.
+  // Raises OnPaint, unless the buffer is being freed. The handler runs
+  // outside the buffer's locks: it may set another handler, or free the
+  // buffer; nothing of the buffer is touched after a handler freed it.
   void DoPaint(const IhxPaintBufferDataPtr& Data);
   // Ends the thread; a descendant overriding ProcessFrame calls it first in
-  // its destructor. Waits for a running OnPaint without limit.
+  // its destructor. Waits for a running OnPaint without limit, unless it is
+  // that OnPaint freeing its own buffer (the thread then ends on its own).
   void StopThread();
 
  private:
@@ -169,10 +173,18 @@ class ThxPaintBuffer : public IhxPaintBuffer {
   // Queueing and the paint event's set / reset happen under this lock, so a
   // frame queued while the previous one is painted keeps the event reset.
   std::mutex FQueueLock;
-  // Held while OnPaint runs; freeing takes it before it clears the event.
-  mutable std::mutex FPaintLock;
-  ThxPaintBufferOnPaintEvent FOnPaint;
-  bool FStopping = false;
+  // The handler and what freeing waits for, shared with the paint thread so
+  // that a handler freeing the buffer leaves the thread something to look
+  // at. Its lock is a leaf: the handler never runs under it.
+  struct ThxPaintState {
+    std::mutex Lock;
+    std::condition_variable Left;
+    ThxPaintBufferOnPaintEvent OnPaint;
+    bool Stopping = false;
+    bool Gone = false;
+    int Painting = 0;
+  };
+  const std::shared_ptr<ThxPaintState> FPaint = std::make_shared<ThxPaintState>();
   std::atomic<bool> FAbort{false};
 };
 

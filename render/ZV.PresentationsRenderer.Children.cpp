@@ -1,5 +1,6 @@
 // The master/child relation of the fold-back and alternate outputs.
 #include <algorithm>
+#include <optional>
 
 #include "ZV.FoldBackPaintBuffer.h"
 #include "ZV.Presentations.h"
@@ -119,32 +120,24 @@ void ThxPresentationsRendererChildren::PaintToScreen(const IhxPaintBufferDataPtr
 bool ThxPresentationsRenderer::WithFoldBackTargetData(
     const std::function<void(ThxFoldBackTargetResourceData& Data)>& Fn) {
   if (FDisplayType != dtFoldBack && FDisplayType != dtAltOutput) return false;
-  Lock();
+  ThxRenderLock lock(*this);
+  ThxShowController* first = FShowControllerList.empty() ? nullptr : FShowControllerList.front();
+  if (!first || !LockShowController(first)) return false;
   bool found = false;
   try {
-    ThxShowController* first = FShowControllerList.empty() ? nullptr : FShowControllerList.front();
-    if (first && LockShowController(first)) {
-      try {
-        ThxSlide* slide = first->GetCurrentSlide();
-        ThxSlideElement* element =
-            slide ? slide->FindElementByUID(FDisplayType == dtFoldBack ? u"FOLDBACK_TARGET" : u"ALT_TARGET")
-                  : nullptr;
-        ThxElementPainter* painter = element ? element->ForegroundPainter() : nullptr;
-        if (auto* data = painter ? dynamic_cast<ThxFoldBackTargetResourceData*>(painter->ResourceData()) : nullptr) {
-          Fn(*data);
-          found = true;
-        }
-      } catch (...) {
-        first->UnLock();
-        throw;
-      }
-      first->UnLock();
+    ThxSlide* slide = first->GetCurrentSlide();
+    ThxSlideElement* element =
+        slide ? slide->FindElementByUID(FDisplayType == dtFoldBack ? u"FOLDBACK_TARGET" : u"ALT_TARGET") : nullptr;
+    ThxElementPainter* painter = element ? element->ForegroundPainter() : nullptr;
+    if (auto* data = painter ? dynamic_cast<ThxFoldBackTargetResourceData*>(painter->ResourceData()) : nullptr) {
+      Fn(*data);
+      found = true;
     }
   } catch (...) {
-    UnLock();
+    first->UnLock();
     throw;
   }
-  UnLock();
+  first->UnLock();
   return found;
 }
 
@@ -170,51 +163,37 @@ void ThxPresentationsRenderer::ShowSlideNumber(int64_t SlideNo) {
 }
 
 void ThxPresentationsRenderer::AddChild(ThxPresentationsRenderer* Child) {
-  Lock();
+  ThxRenderLock lock(*this);
   FChildren.Add(Child);
-  UnLock();
 }
 
 void ThxPresentationsRenderer::RemoveChild(ThxPresentationsRenderer* Child) {
-  Lock();
+  ThxRenderLock lock(*this);
   FChildren.Remove(Child);
-  UnLock();
 }
 
 void ThxPresentationsRenderer::SetMasterRenderer(ThxPresentationsRenderer* Master) {
-  if (Master == FMasterRenderer) return;
   ThxPresentationsRenderer* old = FMasterRenderer;
-  ThxPresentationsRenderer* locked = old ? old : Master ? Master : this;
-  int32_t n = 0;
-  bool paused = false;
-  locked->LockNow();
-  try {
-    n = FAnimationCounter;
-    paused = FLockAnimation;
-    for (int32_t i = 0; i < n; ++i) StopAnimation();
-    if (paused) ResumeAnimation();
-    if (old) old->RemoveChild(this);
-    FMasterRenderer = Master;
-    FAddedToMaster = 0;
-    UpdateThreadContext();
-  } catch (...) {
-    locked->UnLock();
-    throw;
-  }
-  locked->UnLock();
-
-  Lock();  // the new master's lock when there is one
-  try {
-    if (!FDestroying) {
-      if (Master) Master->AddChild(this);
-      if (paused) PauseAnimation();
-      for (int32_t i = 0; i < n; ++i) StartAnimation();
-    }
-  } catch (...) {
-    UnLock();
-    throw;
-  }
-  UnLock();
+  if (Master == old || Master == this) return;
+  // The new master's lock, then the one this renderer answers with now (the
+  // old master's, or its own): masters before children. With both held no
+  // thread can hold a lock of this renderer that it would then release
+  // from the wrong renderer.
+  std::optional<ThxRenderLock> newLock;
+  if (Master) newLock.emplace(*Master);
+  ThxRenderLock current(*this);
+  const int32_t n = FAnimationCounter;
+  const bool paused = FLockAnimation;
+  for (int32_t i = 0; i < n; ++i) StopAnimation();
+  if (paused) ResumeAnimation();
+  if (old) old->RemoveChild(this);
+  FMasterRenderer = Master;
+  FAddedToMaster = 0;
+  UpdateThreadContext();
+  if (FDestroying) return;
+  if (Master) Master->AddChild(this);
+  if (paused) PauseAnimation();
+  for (int32_t i = 0; i < n; ++i) StartAnimation();
 }
 
 }  // namespace zv

@@ -44,6 +44,7 @@ bool ThxPresentationsRenderer::RenderFrame(bool Present) {
   };
   try {
     for (int attempt = 0; attempt <= kPresentRepeats; ++attempt) {
+      if (attempt > 0 && PaintingStops()) break;
       if (!FContext) {
         FDXResult = false;
         break;
@@ -125,6 +126,7 @@ void ThxPresentationsRenderer::PaintControllers() {
   }
   FContext->Clear(0);
   for (size_t i = 0; i < FShowControllerList.size(); ++i) {
+    if (PaintingStops()) return;
     ThxShowController* c = FShowControllerList[i];
     auto* painting = dynamic_cast<IhxShowControllerPainting*>(c);
     if (painting && painting->MaskShowController()) continue;
@@ -542,8 +544,10 @@ void ThxPresentationsRenderer::PaintScene() {
   }
   FeedReceivers(frame, mask, w, h);
   {
+    // The frame it replaces is released after the lock (see DeviceLost).
+    IhxTexturePtr replaced = frame;
     std::lock_guard<std::mutex> guard(FLastFrameLock);
-    FLastFrame = frame;
+    replaced.swap(FLastFrame);
   }
 
   // The buffered frame scaled into the window.

@@ -36,18 +36,6 @@ IhxShowControllerPainting* PaintingOf(ThxShowController* Controller) {
   return dynamic_cast<IhxShowControllerPainting*>(Controller);
 }
 
-// Holds the render lock of a renderer for a scope.
-class ThxRenderLock {
- public:
-  explicit ThxRenderLock(ThxPresentationsRenderer& Renderer) : FRenderer(Renderer) { FRenderer.Lock(); }
-  ~ThxRenderLock() { FRenderer.UnLock(); }
-  ThxRenderLock(const ThxRenderLock&) = delete;
-  ThxRenderLock& operator=(const ThxRenderLock&) = delete;
-
- private:
-  ThxPresentationsRenderer& FRenderer;
-};
-
 }  // namespace
 
 std::mutex& ThxPresentationsRenderer::AirSendFactoryLock() {
@@ -142,13 +130,14 @@ ThxPresentationsRenderer::ThxPresentationsRenderer(ThxPresentationDisplayMode Di
 ThxPresentationsRenderer::~ThxPresentationsRenderer() {
   FDestroying = true;
   FStopRendering = true;
-  // The paint thread goes first: a pass is bounded (controller locks give
-  // up, presents are retried twice at most), so the join is short, and
-  // nothing the pass uses is freed under it.
+  // The paint thread goes first, and is waited for without a bound: with
+  // painting stopped a pass gives up each controller lock it waits for,
+  // skips the controllers after it and repeats no present, so it ends
+  // soon; and nothing the pass uses is freed under it.
   if (FThreadPainter) {
     FThreadPainter->SetAutoRepeatTime(-1);
     FThreadPainter->Terminate();
-    FThreadOwner.release()->DestroyNoWait(5000);
+    FThreadOwner.release()->DestroyNoWait(0);
     FThreadPainter = nullptr;
   }
   ThxMsgHandler::RemoveHandle(FMsgHandle);
@@ -242,21 +231,46 @@ bool ThxPresentationsRenderer::Init(const IhxContextHandlePtr& OutputHandle, con
 
 // ---- Render lock ------------------------------------------------------------
 
-int32_t ThxPresentationsRenderer::Lock() {
-  if (ThxPresentationsRenderer* m = FMasterRenderer) return m->Lock();
-  FLock.Enter();
-  return ++FLockCount;
+ThxPresentationsRenderer* ThxPresentationsRenderer::LockOwner() const {
+  ThxPresentationsRenderer* m = FMasterRenderer.load();
+  return m ? m : const_cast<ThxPresentationsRenderer*>(this);
 }
 
-bool ThxPresentationsRenderer::TryLock() {
-  if (ThxPresentationsRenderer* m = FMasterRenderer) return m->TryLock();
-  if (!FLock.TryEnter()) return false;
-  ++FLockCount;
-  return true;
+ThxPresentationsRenderer* ThxPresentationsRenderer::LockTaken() {
+  for (;;) {
+    ThxPresentationsRenderer* owner = LockOwner();
+    owner->FLock.Enter();
+    // Attached or detached between the look-up and the lock: the lock taken
+    // is not the one this renderer answers with any more.
+    if (LockOwner() == owner) {
+      ++owner->FLockCount;
+      return owner;
+    }
+    owner->FLock.Leave();
+  }
 }
 
-int32_t ThxPresentationsRenderer::UnLock() {
-  if (ThxPresentationsRenderer* m = FMasterRenderer) return m->UnLock();
+ThxPresentationsRenderer* ThxPresentationsRenderer::TryLockTaken() {
+  for (;;) {
+    ThxPresentationsRenderer* owner = LockOwner();
+    if (!owner->FLock.TryEnter()) return nullptr;
+    if (LockOwner() == owner) {
+      ++owner->FLockCount;
+      return owner;
+    }
+    owner->FLock.Leave();
+  }
+}
+
+int32_t ThxPresentationsRenderer::Lock() { return LockTaken()->FLockCount.load(); }
+
+bool ThxPresentationsRenderer::TryLock() { return TryLockTaken() != nullptr; }
+
+// The master cannot have changed since the matching Lock: changing it takes
+// the lock held.
+int32_t ThxPresentationsRenderer::UnLock() { return LockOwner()->UnLockOwn(); }
+
+int32_t ThxPresentationsRenderer::UnLockOwn() {
   const int32_t depth = --FLockCount;
   FLock.Leave();
   // Looked at after leaving: a request that failed to get the lock sets
@@ -271,11 +285,22 @@ int32_t ThxPresentationsRenderer::UnLock() {
   return depth;
 }
 
+ThxRenderLock::ThxRenderLock(ThxPresentationsRenderer& Renderer) : FOwner(Renderer.LockTaken()) {}
+
+ThxRenderLock::~ThxRenderLock() { FOwner->UnLockOwn(); }
+
+bool ThxPresentationsRenderer::PaintingStops() const {
+  if (FStopRendering) return true;
+  ThxPresentationsRenderer* master = FMasterRenderer;
+  return master && master->FStopRendering;
+}
+
 bool ThxPresentationsRenderer::LockShowController(ThxShowController* Controller) {
   if (!Controller) return false;
   const auto start = std::chrono::steady_clock::now();
   for (int attempt = 0;; ++attempt) {
     if (Controller->TryLock()) return true;
+    if (PaintingStops()) return false;
     if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(ControllerLockTimeOut)) return false;
     if (attempt == 0)
       std::this_thread::yield();
@@ -816,8 +841,11 @@ void ThxPresentationsRenderer::DeviceLost() {
   FPreviewBuffer.reset();
   FRemoteStreamBuffer.reset();
   FFoldBackBuffer.reset();
+  // Released after the lock is left: freeing a texture takes the context's
+  // monitor, which comes before this leaf lock.
+  IhxTexturePtr last;
   std::lock_guard<std::mutex> guard(FLastFrameLock);
-  FLastFrame.reset();
+  last.swap(FLastFrame);
 }
 
 void ThxPresentationsRenderer::DeviceChanged() {

@@ -146,6 +146,20 @@ class ThxPresentationsRendererChildren {
   int32_t FLastSlideNo = 0;
 };
 
+// Holds the render lock of a renderer for a scope, and releases the lock it
+// took even when the renderer was attached to or detached from a master
+// meanwhile.
+class ThxRenderLock {
+ public:
+  explicit ThxRenderLock(ThxPresentationsRenderer& Renderer);
+  ~ThxRenderLock();
+  ThxRenderLock(const ThxRenderLock&) = delete;
+  ThxRenderLock& operator=(const ThxRenderLock&) = delete;
+
+ private:
+  ThxPresentationsRenderer* FOwner;
+};
+
 class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererView {
  public:
   ThxPresentationsRenderer(ThxPresentationDisplayMode DisplayMode, ThxPresentationDisplayType DisplayType,
@@ -185,13 +199,26 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   void FlushChildBuffers() { FChildren.FlushBuffers(); }
 
   // ---- Render lock -------------------------------------------------------
-  // Also the renderer view's lock, which the show controllers take.
+  // Also the renderer view's lock, which the show controllers take. The
+  // lock of a child is its master's; the master changes only with both the
+  // old and the new lock held, and a lock call checks after taking a lock
+  // that it is still the one this renderer answers with. The order of this
+  // lock among the others is written in ZV.ShowController.h.
   int32_t Lock() override;
   int32_t LockNow() { return Lock(); }
   bool TryLock();
   int32_t UnLock() override;
+  // The renderer whose own lock this one answers with now (its master, or
+  // itself); stable while that lock is held.
+  ThxPresentationsRenderer* LockOwner() const;
+  // Lock and TryLock answering the renderer whose own lock was taken (null:
+  // busy); UnLockOwn releases exactly that one.
+  ThxPresentationsRenderer* LockTaken();
+  ThxPresentationsRenderer* TryLockTaken();
+  int32_t UnLockOwn();
   // Takes the controller's lock, backing off (a yield, then 1 ms sleeps);
-  // false after 2 s.
+  // false after 2 s, or at once when the renderer stops painting (it is
+  // being destroyed), so that a pass cut short ends soon.
   bool LockShowController(ThxShowController* Controller);
   static constexpr uint32_t ControllerLockTimeOut = 2000;
 
@@ -392,6 +419,9 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   // The platform's fixed answer: a compositor runs on the display.
   static bool DesktopCompositionEnabled();
   bool OnPaintThread() const;
+  // Painting was stopped on this renderer or on its master (destruction):
+  // a pass running now ends at the next step.
+  bool PaintingStops() const;
   bool PresentFrame(bool FastPass);
   // The controllers, into the frame texture of a live or simple output and
   // on into the receivers and the window, else into the window directly.

@@ -180,6 +180,8 @@ ThxSlideThumbnailBuilderHandle::ThxSlideThumbnailBuilderHandle(ThxSlideThumbnail
 }
 
 ThxSlideThumbnailBuilderHandle::~ThxSlideThumbnailBuilderHandle() {
+  // A find on another thread may be asking this handle's picture source.
+  CloseFinds();
   OnFindImage = nullptr;
   OnThreadBuildImage = nullptr;
   OnChange = nullptr;
@@ -377,9 +379,51 @@ bool ThxSlideThumbnailBuilderHandle::FindThumbnailInCache(ThxSlideThumbnailInfo&
   return valid;
 }
 
+bool ThxSlideThumbnailBuilderHandle::BeginFind() {
+  std::lock_guard lock(FFindLock);
+  if (FFindsClosed) return false;
+  ++FFinds;
+  return true;
+}
+
+void ThxSlideThumbnailBuilderHandle::EndFind() {
+  {
+    std::lock_guard lock(FFindLock);
+    --FFinds;
+  }
+  FFindsEnded.notify_all();
+}
+
+void ThxSlideThumbnailBuilderHandle::CloseFinds() {
+  std::unique_lock lock(FFindLock);
+  FFindsClosed = true;
+  FFindsEnded.wait(lock, [this] { return FFinds == 0; });
+}
+
+namespace {
+
+// The handles a find asks, each kept from going until the find is done
+// with it.
+class ThxFindHandles {
+ public:
+  ~ThxFindHandles() {
+    for (ThxSlideThumbnailBuilderHandle* h : FItems) h->EndFind();
+  }
+  void Add(ThxSlideThumbnailBuilderHandle* Handle, bool Began) {
+    if (Began) FItems.push_back(Handle);
+  }
+  std::vector<ThxSlideThumbnailBuilderHandle*>& Items() { return FItems; }
+
+ private:
+  std::vector<ThxSlideThumbnailBuilderHandle*> FItems;
+};
+
+}  // namespace
+
 bool ThxSlideThumbnailBuilderHandle::GetThumbnail(ThxSlideThumbnailInfo& ThumbnailInfo, ThxBitmap* Image,
                                                   bool ConditionalLoad) {
-  std::vector<ThxSlideThumbnailBuilderHandle*> handles;
+  ThxFindHandles kept;
+  std::vector<ThxSlideThumbnailBuilderHandle*>& handles = kept.Items();
   {
     FOwner->Lock();
     bool found = false;
@@ -394,8 +438,9 @@ bool ThxSlideThumbnailBuilderHandle::GetThumbnail(ThxSlideThumbnailInfo& Thumbna
           if (h != own && !h->FDestroying) found = h->FindThumbnailInCache(ThumbnailInfo, Image, level);
         }
       }
-      for (ThxSlideThumbnailBuilderHandle* h : FOwner->FHandleList)
-        if (!h->FDestroying) handles.push_back(h);
+      if (!found)
+        for (ThxSlideThumbnailBuilderHandle* h : FOwner->FHandleList)
+          if (!h->FDestroying) kept.Add(h, h->BeginFind());
     } catch (...) {
       FOwner->UnLock();
       throw;

@@ -185,6 +185,12 @@ class ThxSlideThumbnailBuilderHandle {
   ThxThumbInfoEvent OnThreadQuickAddImage;
   ThxThumbNotifyEvent OnChange;
 
+  // A find asks a handle's OnFindImage after the builder lock is left:
+  // BeginFind (under that lock) refuses once the handle goes, and the
+  // handle goes only after every find that began has ended (EndFind).
+  bool BeginFind();
+  void EndFind();
+
   std::shared_ptr<IhxThumbThread> ThumbThread() const { return FThumbThread; }
   // Counts for tests and the probe: the wanted and cached entries.
   int WantedCount() const;
@@ -209,8 +215,14 @@ class ThxSlideThumbnailBuilderHandle {
   void QueueOnChange();
   void DropDeleted(ThxSlideThumbnailType ItemType, const ThxInt64List& RowIDs);
   bool Aborted() const;
+  void CloseFinds();
 
   ThxSlideThumbnailBuilder* FOwner;
+  // A leaf lock: no other lock is taken under it, no handler runs under it.
+  std::mutex FFindLock;
+  std::condition_variable FFindsEnded;
+  int FFinds = 0;
+  bool FFindsClosed = false;
   std::vector<ThxSlideThumbnailInfoPtr> FWantedList;
   std::vector<ThxSlideThumbnailInfoPtr> FThumbsCached;
   std::atomic<bool> FDestroying{false};

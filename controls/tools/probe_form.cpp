@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "HX.Screens.h"
 #include "HXctrl.Edit.VCL.h"
@@ -131,12 +132,14 @@ class TCountingForm : public ThxForm {
   int Activations = 0;
 };
 
-// Runs the loop until Done or about three seconds passed.
+// Runs the loop until Done. The bound only keeps a broken case from
+// hanging: it is far beyond what a slow (sanitizer) build needs, and a case
+// never waits for it when things go right.
 template <typename Done>
 bool WaitFor(Done done) {
   QElapsedTimer t;
   t.start();
-  while (!done() && t.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  while (!done() && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   return done();
 }
 
@@ -154,19 +157,31 @@ int FormModal(const Args& args) {
     std::printf("activations: %d\n", form.Activations);
     std::printf("visible: %d\n", form.Widget()->isVisible() ? 1 : 0);
   } else if (what == "terminate") {
+    // Posted once the form shows, so that it arrives inside the modal loop
+    // however long showing took.
     TCountingForm form;
-    QTimer::singleShot(200, [] { ApplicationTerminate(); });
+    bool posted = false;
+    form.OnShow = [&](ThxForm*) {
+      if (!std::exchange(posted, true)) QTimer::singleShot(0, [] { ApplicationTerminate(); });
+    };
     std::printf("result: %d\n", form.hxShowModal());
     std::printf("activations: %d\n", form.Activations);
   } else if (what == "others") {
     TCountingForm main, dialog;
     main.Show();
+    main.Widget()->activateWindow();
     WaitFor([&] { return main.Widget()->isActiveWindow(); });
-    QTimer::singleShot(200, [&] {
-      std::printf("main_enabled_during: %d\n", main.Widget()->isEnabled() ? 1 : 0);
-      std::printf("top_is_dialog: %d\n", ThxForm::TopWindow() == &dialog ? 1 : 0);
-      dialog.SetModalResult(mrOk);
-    });
+    // Looked at from inside the dialog's modal loop: posted once it first
+    // shows.
+    bool posted = false;
+    dialog.OnShow = [&](ThxForm*) {
+      if (std::exchange(posted, true)) return;
+      QTimer::singleShot(0, [&] {
+        std::printf("main_enabled_during: %d\n", main.Widget()->isEnabled() ? 1 : 0);
+        std::printf("top_is_dialog: %d\n", ThxForm::TopWindow() == &dialog ? 1 : 0);
+        dialog.SetModalResult(mrOk);
+      });
+    };
     std::printf("result: %d\n", dialog.hxShowModal());
     std::printf("main_enabled_after: %d\n", main.Widget()->isEnabled() ? 1 : 0);
   } else {
@@ -175,9 +190,13 @@ int FormModal(const Args& args) {
     main.Show();
     main.Widget()->activateWindow();
     std::printf("main_active: %d\n", WaitFor([&] { return main.Widget()->isActiveWindow(); }) ? 1 : 0);
+    const int before = other.TextHeight();
     other.SetBounds(1920 + 50, 50, other.Width(), other.Height());
-    WaitFor([&] { return other.Widget()->isVisible() && other.Widget()->windowHandle()->isExposed(); });
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    // The move is seen when the form has rescaled and shows again.
+    WaitFor([&] {
+      return other.TextHeight() != before && other.Widget()->isVisible() &&
+             other.Widget()->windowHandle()->isExposed();
+    });
     std::printf("other_text_height: %d\n", other.TextHeight());
     std::printf("other_visible: %d\n", other.Widget()->isVisible() ? 1 : 0);
     std::printf("main_still_active: %d\n", main.Widget()->isActiveWindow() ? 1 : 0);

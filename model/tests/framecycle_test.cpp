@@ -255,6 +255,20 @@ TEST_F(LiveFrame, AShowsSlideTakesTheScreenForItsWindowAndOurOwnSlideTakesItBack
   EXPECT_EQ(View.NewViewPort(), rvpDirectX);
 }
 
+// A controller that is not the output's main one (a message overlay on the
+// same renderer) going live leaves the screen to the main controller.
+TEST_F(LiveFrame, AnOverlayGoingLiveLeavesTheViewPortToTheMainController) {
+  Controller->MainShowController = false;
+  View.SetNewViewPort(rvpPowerPoint);
+  ThxPresentation* own = AddPresentation("own", {kBlue});
+  Controller->PrepareSlide(own->Slides(0), false);
+  Controller->GoLiveLow(lsNextPresentation, own->Slides(0), true, true, true);
+  Frame();
+  ASSERT_EQ(Uid(rskActive), "own.1");
+  EXPECT_EQ(View.NewViewPort(), rvpPowerPoint);
+  Controller->MainShowController = true;
+}
+
 }  // namespace
 }  // namespace zv::test
 

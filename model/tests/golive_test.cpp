@@ -145,6 +145,26 @@ TEST_F(GoLiveTest, TheBookmarkReturnsToTheRememberedSlideAndTheShowBetweenIsDele
   EXPECT_EQ(Controller->PresentationList().IndexOf(between), -1) << "freed once the bookmarked slide shows";
 }
 
+// Clearing the presentations leaves nothing pointing into them: the next
+// go-live would mark a freed presentation deleted.
+TEST_F(GoLiveTest, ClearingThePresentationsForgetsThePresentationToDeleteAndTheSlideToResume) {
+  ThxPresentation* between = AddPresentation("between", {0x808080});
+  Basic(lsNextPresentation, Show->Slides(1));
+  Frame();
+  Controller->GoLiveLow(lsNextPresSaveBookMark, between->Slides(0), true, true, true);
+  Frame();
+  Basic(lsRestoreBookMark, nullptr);
+  ASSERT_EQ(Controller->DeletePresentation(), between);
+  Controller->ClearPresentations();
+  Controller->BlackPresentation = nullptr;  // went with the others
+  EXPECT_EQ(Controller->DeletePresentation(), nullptr);
+  EXPECT_EQ(Controller->BlackLogoResumeSlide(), nullptr);
+  ThxPresentation* next = AddPresentation("next", {0x404040});
+  Basic(lsNextPresentation, next->Slides(0));
+  Frame();
+  EXPECT_EQ(Uid(rskActive), "next.1");
+}
+
 TEST_F(GoLiveTest, OptionsTwiceSaveTheFlagsOnceAndLeavingThemRestoresBlackAsABlackRequest) {
   ThxPresentation* options = AddPresentation("options", {0x111111, 0x222222});
   Basic(lsNextPresentation, Show->Slides(0));

@@ -229,7 +229,11 @@ TEST_F(LiveTest, AResultForDataTheElementNoLongerShowsIsDropped) {
   data->FreedOn = &freedOn;
   // Meanwhile the main thread takes the layer's data away: the data goes
   // to the collector, which waits until the painter is done with it.
-  data->DuringPrepare = [&] { e->ForegroundPainter()->SetResourceData(nullptr); };
+  // The data must outlive the prepare that works on it unlocked.
+  data->DuringPrepare = [&] {
+    e->ForegroundPainter()->SetResourceData(nullptr);
+    EXPECT_EQ(freedOn.load(), std::thread::id()) << "freed while it prepares";
+  };
   Controller.Lock();
   EXPECT_FALSE(e->ForegroundPainter()->Prepare(true));
   Controller.UnLock();

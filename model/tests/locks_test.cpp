@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -72,6 +75,185 @@ TEST(LockShowControllersTest, HolderOfALockReachesTheSection) {
   holder.join();
   waiter.join();
   SUCCEED();
+}
+
+// A controller that tells when another thread than the test's is about to
+// take, or try, its own lock.
+class ThxSignallingController : public ThxRecordingShowController {
+ public:
+  void LockOwn() override {
+    if (std::this_thread::get_id() != Main) Entering = true;
+    ThxRecordingShowController::LockOwn();
+  }
+  bool TryLockOwn() override {
+    if (std::this_thread::get_id() != Main) Entering = true;
+    return ThxRecordingShowController::TryLockOwn();
+  }
+  const std::thread::id Main = std::this_thread::get_id();
+  std::atomic<bool> Entering{false};
+};
+
+// A thread waits for a slave's lock (its master's) while the main thread
+// unslaves it: the lock it ends up holding is the one the slave answers
+// with then, its own, and its unlock releases that one.
+TEST(ControllerLockTest, UnslavingWhileAnotherThreadWaitsForTheLockHandsItTheRightOne) {
+  ThxSignallingController master;
+  ThxRecordingShowController slave;
+  slave.SetMasterShowController(&master);
+  master.Lock();
+  bool heldItsOwn = false;
+  std::thread waiter([&] {
+    slave.Lock();
+    heldItsOwn = slave.LockedByThisThread() && !master.LockedByThisThread();
+    slave.UnLock();
+  });
+  while (!master.Entering) std::this_thread::yield();
+  slave.SetMasterShowController(nullptr);
+  master.UnLock();
+  waiter.join();
+  EXPECT_TRUE(heldItsOwn);
+  EXPECT_EQ(slave.LockDepth(), 0);
+  EXPECT_EQ(master.LockDepth(), 0);
+  EXPECT_TRUE(slave.TryLock());
+  slave.UnLock();
+}
+
+// Slaving an unslaved controller takes its own lock as well as the new
+// master's: a thread holding the controller's own lock keeps it until it
+// lets go, and then releases that lock, not the master's.
+TEST(ControllerLockTest, SlavingWaitsForAThreadHoldingTheControllersOwnLock) {
+  ThxRecordingShowController master;
+  ThxSignallingController slave;
+  std::atomic<bool> held{false}, release{false}, slaved{false};
+  std::thread holder([&] {
+    slave.Lock();
+    held = true;
+    while (!release) std::this_thread::yield();
+    slave.UnLock();
+  });
+  while (!held) std::this_thread::yield();
+  slave.Entering = false;  // the holder's own take
+  std::thread slaver([&] {
+    slave.SetMasterShowController(&master);
+    slaved = true;
+  });
+  // Either slaving did not wait, or it tries for the slave's own lock.
+  while (!slaved && !slave.Entering) std::this_thread::yield();
+  EXPECT_FALSE(slaved) << "slaving did not wait for the holder";
+  release = true;
+  holder.join();
+  slaver.join();
+  EXPECT_EQ(master.LockDepth(), 0);
+  EXPECT_EQ(slave.LockDepth(), 0);
+  EXPECT_TRUE(master.TryLock());
+  master.UnLock();
+  slave.SetMasterShowController(nullptr);
+}
+
+// A guard taken on a slave releases the master's lock it took even when
+// the slave left the master inside it.
+TEST(ControllerLockTest, AGuardReleasesTheLockItTookAfterTheSlaveLeft) {
+  ThxRecordingShowController master, slave;
+  slave.SetMasterShowController(&master);
+  {
+    ThxScopedModelLock<ThxShowController> lock(&slave);
+    slave.SetMasterShowController(nullptr);
+  }
+  EXPECT_EQ(master.LockDepth(), 0);
+  EXPECT_EQ(slave.LockDepth(), 0);
+  bool free = false;
+  std::thread other([&] {
+    free = master.TryLock();
+    if (free) master.UnLock();
+  });
+  other.join();
+  EXPECT_TRUE(free);
+}
+
+// A child's pass runs on its master's prepare thread with the master's
+// lock let go; Blocked makes it wait there until the test lets it go.
+struct ThxBlockedChildPass {
+  explicit ThxBlockedChildPass(ThxRecordingShowController& Child) {
+    Child.OnPrepareLow = [this](ThxRecordingShowController& C) {
+      std::unique_lock lock(M);
+      Inside = true;
+      Changed.notify_all();
+      Changed.wait(lock, [this] { return Release; });
+      SeenPresentations = C.PresentationCount();
+    };
+  }
+  void WaitInside() {
+    std::unique_lock lock(M);
+    Changed.wait(lock, [this] { return Inside; });
+  }
+  void Let() {
+    {
+      std::lock_guard lock(M);
+      Release = true;
+    }
+    Changed.notify_all();
+  }
+  std::mutex M;
+  std::condition_variable Changed;
+  bool Inside = false, Release = false;
+  int SeenPresentations = -1;
+};
+
+void RunMastersPass(ThxShowController& Master) {
+  ThxScopedModelLock<ThxShowController> lock(&Master);
+  Master.Children().PrepareLow(false, true);
+}
+
+// Clearing a child while its master's pass is inside it waits for the pass
+// to leave: the pass never sees the presentations go under it.
+TEST(ChildPassTest, ClearingAChildWaitsForTheMastersPassInsideIt) {
+  ThxRecordingShowController master;
+  ThxRecordingShowController child;
+  child.SetMasterShowController(&master);
+  child.CreatePresentation(ptSong);
+  ThxBlockedChildPass pass(child);
+  std::thread prepare([&] { RunMastersPass(master); });
+  pass.WaitInside();
+  std::atomic<bool> cleared{false};
+  std::thread clear([&] {
+    child.ClearPresentations();
+    cleared = true;
+  });
+  // The clear waits (and asks the pass to stop), or it did not wait.
+  while (!cleared && !child.PrepareAbortRequested()) std::this_thread::yield();
+  pass.Let();
+  prepare.join();
+  clear.join();
+  EXPECT_EQ(pass.SeenPresentations, 1) << "the presentations went while the pass was inside";
+  EXPECT_EQ(child.PresentationCount(), 0);
+  EXPECT_FALSE(child.PrepareAbortRequested());
+  child.SetMasterShowController(nullptr);
+}
+
+// Freeing a child while its master's pass is inside it waits for the pass
+// to leave, and later passes of the master skip it.
+TEST(ChildPassTest, FreeingAChildWaitsForTheMastersPassInsideIt) {
+  ThxRecordingShowController master;
+  auto child = std::make_unique<ThxRecordingShowController>();
+  child->SetMasterShowController(&master);
+  child->CreatePresentation(ptSong);
+  ThxRecordingShowController* going = child.get();
+  ThxBlockedChildPass pass(*child);
+  std::thread prepare([&] { RunMastersPass(master); });
+  pass.WaitInside();
+  std::atomic<bool> freed{false};
+  std::thread free([&] {
+    child.reset();
+    freed = true;
+  });
+  // The child stays while it waits (going, it asks the pass to stop).
+  while (!freed && !going->PrepareAbortRequested()) std::this_thread::yield();
+  pass.Let();
+  prepare.join();
+  free.join();
+  EXPECT_EQ(pass.SeenPresentations, 1) << "the child went while the pass was inside";
+  EXPECT_EQ(master.Children().Count(), 0);
+  RunMastersPass(master);  // nothing left to enter
 }
 
 // The paint thread looks at the slides of its render states under the model

@@ -86,6 +86,21 @@ TEST_F(PlayBackTest, SeekingStopsAtTheDurationAndAtZeroWhenRewinding) {
   EXPECT_EQ(Controller.AnimationCount(), 0);
 }
 
+// Key repeat, the remote and MIDI ask for a seek again while one runs:
+// one SeekEnd still ends the renderer's continuous painting.
+TEST_F(PlayBackTest, ASeekAskedAgainWhileOneRunsIsEndedByOneSeekEnd) {
+  Controller.CalculateProgress(false);
+  Controller.SeekForward();
+  Controller.SeekForward();
+  Controller.SeekRewind();
+  EXPECT_EQ(PlayBack->Log.back(), "seek back") << "the last request sets the direction";
+  EXPECT_EQ(Controller.AnimationCount(), 1);
+  Controller.SeekEnd();
+  EXPECT_EQ(Controller.AnimationCount(), 0);
+  EXPECT_EQ(Renderer.Starts, 1);
+  EXPECT_EQ(Renderer.Stops, 1);
+}
+
 TEST_F(PlayBackTest, TheAnimationCountStartsAndStopsTheRendererOnceAndNeverGoesBelowZero) {
   Controller.StopAnimation();
   EXPECT_EQ(Controller.AnimationCount(), 0);

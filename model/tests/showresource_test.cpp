@@ -2,6 +2,9 @@
 // copy, library rows in and out, and leaving the element on destruction.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "HX.DataSet.h"
 #include "model_fixture.h"
 #include "ZV.TestResources.h"
@@ -112,6 +115,22 @@ TEST(ShowResourceRows, LoadsTheCatalogueAndClearsPrepared) {
   EXPECT_EQ(U8(resource.Title()), "Song");
   EXPECT_EQ(U8(resource.Tags()), "praise");
   EXPECT_EQ(resource.VendorID(), 42);
+  EXPECT_FALSE(resource.Prepared());
+}
+
+// A renderer's prepare pass reads the flag while the main thread marks
+// the resource changed (ThreadSanitizer shows a plain flag).
+TEST(ShowResourcePrepared, IsReadOnOneThreadWhileAnotherSetsIt) {
+  ThxTestStillResource resource(u"r");
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    int seen = 0;
+    while (!done) seen += resource.Prepared() ? 1 : 0;
+    EXPECT_GE(seen, 0);
+  });
+  for (int i = 0; i < 10000; ++i) resource.SetPrepared(i % 2 == 0);
+  done = true;
+  reader.join();
   EXPECT_FALSE(resource.Prepared());
 }
 

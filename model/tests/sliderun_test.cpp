@@ -645,6 +645,50 @@ TEST_F(SlideRunTest, ThePrepareThreadSizesTextsWithoutTheControllersLock) {
   EXPECT_TRUE(lockedAfter) << "the lock is taken again after the sizing";
 }
 
+// The main thread inserts and erases elements while the prepare thread
+// sizes texts with the lock let go: what the sizing walks is taken before
+// the lock goes (ThreadSanitizer shows a walk of the live list).
+TEST_F(SlideRunTest, ElementsChangingWhileThePrepareThreadSizesTextsAreNotWalkedUnlocked) {
+  for (const char16_t* lyric : {u"Amazing grace", u"How sweet the sound"}) {
+    ThxSlideElement* element = Slide->CreateElement(etText, -1);
+    auto* text = new ThxTextResource(CreateUID());
+    element->ForegroundPainter()->SetResource(text);
+    text->SetPlainText(lyric);
+    element->SetTextAutoSize(tasText);
+  }
+  RegisterTextTargetDims([](ThxSlideElement&, bool, ThxFormatElementTargetDims& Dims) { Dims.Size = {400, 200}; });
+  IhxEventObjPtr done = ThxEventObj::Create(false);
+  std::atomic<int> passes{0};
+  Controller.OnPrepareLow = [&](ThxRecordingShowController& C) {
+    for (int i = 0; i < 50; ++i) {
+      C.Lock();
+      Slide->SetForcePrepare(true);
+      Slide->PrepareSlide(true);
+      C.UnLock();
+      ++passes;
+    }
+    done->SetEvent();
+  };
+  Slide->ElementList().UndoLogState().DisableUndoLog();
+  const int elements = Slide->ElementCount();
+  Controller.WakePrepareThread();
+  int changes = 0;
+  do {
+    Controller.Lock();
+    ThxSlideElement* extra = Slide->CreateElement(etImage, 0);
+    Slide->ElementList().DeleteElement(Slide->ElementList().IndexOf(extra));
+    Controller.UnLock();
+    ++changes;
+  } while (!done->WaitForSet(0));
+  Controller.ThxShowController::AbortThreads();
+  Controller.OnPrepareLow = nullptr;
+  RegisterTextTargetDims(nullptr);
+  Slide->ElementList().UndoLogState().EnableUndoLog();
+  EXPECT_EQ(passes.load(), 50);
+  EXPECT_GT(changes, 0);
+  EXPECT_EQ(Slide->ElementCount(), elements);
+}
+
 // A controller freed while its prepare pass runs lets that pass end before
 // its presentations go.
 TEST_F(SlideRunTest, AControllerFreedDuringAPassKeepsItsPresentationsUntilThePassEnds) {

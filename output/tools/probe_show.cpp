@@ -22,6 +22,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleHints>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -151,6 +152,10 @@ int Show(const Args& args) {
   test::ThxShowStandIns standIns;
 
   probe::TOutputProbeApp app("xcb");
+  // The click timing reads a stepped clock that stands still: a press and
+  // its release are as close together as a user's, however slow the build;
+  // the double-click time is then let run out at once (below).
+  if (!click.empty()) ThxPresentationWin::SetTickSource([] { return uint32_t(1000); });
   std::shared_ptr<platform::ThxX11WindowSystem> x11;
   try {
     x11 = platform::ThxX11WindowSystem::Connect();
@@ -235,13 +240,19 @@ int Show(const Args& args) {
         SendMouse(target, QEvent::MouseButtonRelease, button);
       }
       std::printf("slide_at_release: %d\n", ShownSlide(win, *song));
-      PumpFor(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 300);
-      // A slide the click went to has settled before it is told.
+      // The double-click time runs out: a click still waiting for it is
+      // decided now (its timer stepped to its end).
+      if (win.MouseTimer()->isActive()) win.MouseTimer()->start(0);
+      Pump([&] { return !win.MouseTimer()->isActive(); }, "the click to be decided");
+      // A slide the click went to has settled before it is told: its request
+      // left the prepare state, no pass prepares it any more, and it went
+      // from the paint state on air.
       Pump(
           [&] {
             ThxScopedModelLock<ThxShowController> lock(&controller);
-            return !controller.RenderStateSlide(rskPrepare) && !controller.RenderStateSlide(rskDelayed) &&
-                   !controller.RenderStateSlide(rskPaint) && !controller.TransitionRunning();
+            return !controller.RenderStateSlide(rskPrepare) && !controller.InThreadPrepareSlide() &&
+                   !controller.RenderStateSlide(rskDelayed) && !controller.RenderStateSlide(rskPaint) &&
+                   !controller.TransitionRunning();
           },
           "the slide the click went to");
     }
@@ -250,6 +261,7 @@ int Show(const Args& args) {
     if (preview) preview.reset();
     win.DeInit();
   }
+  ThxPresentationWin::SetTickSource(nullptr);
   platform::RegisterWindowSystem(nullptr);
   return code;
 }

@@ -505,7 +505,15 @@ IhxSwapChainPtr ThxContextBase::CreateSwapChain(const IhxContextHandlePtr& Handl
 void ThxContextBase::QueueResetOnMainThread() {
   std::weak_ptr<ThxContextBase> weak = weak_from_this();
   auto run = [weak] {
-    if (auto context = weak.lock()) context->Reset();
+    auto context = weak.lock();
+    if (!context) return;
+    {
+      // A reset that ran meanwhile (the main thread's own) leaves nothing
+      // to do.
+      std::lock_guard<std::recursive_mutex> guard(context->Monitor());
+      if (!context->FWantReset) return;
+    }
+    context->Reset();
   };
   if (FMsgHandle)
     FMsgHandle->Queue(run);
@@ -514,12 +522,18 @@ void ThxContextBase::QueueResetOnMainThread() {
 }
 
 bool ThxContextBase::Reset() {
-  std::lock_guard<std::recursive_mutex> guard(Monitor());
   if (ThxThread::IsMainThread()) {
-    FWantReset = false;
+    {
+      std::lock_guard<std::recursive_mutex> guard(Monitor());
+      FWantReset = false;
+    }
+    // Outside the monitor: the handler first pauses the renderer's paint
+    // thread, which may be waiting for the monitor in BeginScene, and then
+    // takes the render lock, which comes before the monitor.
     auto onReset = GetOnReset();
     return onReset ? onReset(this) : ResetLow();
   }
+  std::lock_guard<std::recursive_mutex> guard(Monitor());
   if (!FWantReset) {
     FWantReset = true;
     QueueResetOnMainThread();
@@ -573,8 +587,13 @@ bool ThxContextBase::ResetLow() {
 }
 
 bool ThxContextBase::ResetIfNeeded() {
-  std::lock_guard<std::recursive_mutex> guard(Monitor());
-  return GetResetNeeded() ? Reset() : true;
+  bool needed;
+  {
+    std::lock_guard<std::recursive_mutex> guard(Monitor());
+    needed = GetResetNeeded();
+  }
+  // The reset runs (on the main thread) or is queued outside the monitor.
+  return needed ? Reset() : true;
 }
 
 std::vector<std::shared_ptr<ThxContextResource>> ThxContextBase::LiveResources() const {
@@ -866,12 +885,23 @@ void ThxContextBase::RestoreState(ThxContextStatePtr& State) {
   FDims->SetWorldMatrix(State->WorldMatrix);
   SetViewPort(State->ViewPort);
   SetViewPortPost(State->ViewPortPost);
+  // Every value set since the save is undone, also of a render or sampler
+  // state first set after it: the device had its own default for that one
+  // then, which the backend brings back before the saved values are
+  // applied again. (A texture-stage value first set after the save stays:
+  // the filter emulating the stages keeps no defaults.)
+  bool deviceStatesNew = false;
   {
     std::lock_guard<std::mutex> lock(FStateLock);
+    for (const auto& entry : FRenderStateList)
+      deviceStatesNew = deviceStatesNew || !State->RenderStateList.count(entry.first);
+    for (const auto& entry : FSamplerStateList)
+      deviceStatesNew = deviceStatesNew || !State->SamplerStateList.count(entry.first);
     FRenderStateList.clear();
     FSamplerStateList.clear();
     FTextureStageStateList.clear();
   }
+  if (deviceStatesNew) DeviceStatesToDefaults();
   for (const auto& [state, value] : State->RenderStateList) SetRenderState(state, value);
   for (const auto& [state, value] : State->SamplerStateList) SetSamplerState(state, value);
   for (const auto& [state, value] : State->TextureStageStateList) SetTextureStageState(state, value);

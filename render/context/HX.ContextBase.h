@@ -17,6 +17,13 @@
 // device is lost; a swap chain re-creates its own lazily when it is next
 // made current.
 //
+// Locks: the paint lock, then the monitor (the resource list's lock); both
+// come after a renderer's render lock (the whole order is written in
+// ZV.ShowController.h). OnReset is raised outside the monitor, since its
+// handler pauses the paint thread and takes the render lock; ResetLow, and
+// with it OnDeviceLost and OnDeviceChanged, runs under the monitor and is
+// reached from that handler with the render lock already held.
+//
 // Two obligations of a backend follow from C++ destruction order: a
 // backend context calls DestroyContext first thing in its destructor, and a
 // backend resource calls DetachAndFree first thing in its destructor, so
@@ -417,6 +424,10 @@ class ThxContextBase : public IhxContext, public std::enable_shared_from_this<Th
   virtual void FreeDevice() = 0;
   virtual bool IsResetNeeded() const = 0;
   virtual void ResetDeviceStates() = 0;
+  // The device's render and sampler states back to the values it starts
+  // with (RestoreState, for a state first set after the save). A backend
+  // that cannot leaves such a state as it is.
+  virtual void DeviceStatesToDefaults() {}
   virtual void RenderTargetChanging() {}
   virtual void RenderTargetChanged() {}
   virtual void PaintLocked() {}

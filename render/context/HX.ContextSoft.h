@@ -406,6 +406,10 @@ class ThxContextSoft : public ThxContextBase {
   void FreeDevice() override;
   bool IsResetNeeded() const override;
   void ResetDeviceStates() override {}
+  void DeviceStatesToDefaults() override {
+    FBlend = ThxSoftBlendState();
+    FSampler = ThxSoftSamplerState();
+  }
   void RenderTargetChanged() override;
   bool BeginSceneLow() override { return GetValid(); }
   void ClearLow(TAlphaColor Color) override;

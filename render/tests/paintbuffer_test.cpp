@@ -244,5 +244,31 @@ TEST(PaintBuffer, FreeingWaitsForARunningOnPaint) {
   release.join();
 }
 
+// The handler runs outside the buffer's locks: a consumer may set another
+// handler from inside it, and one may free its own buffer from inside it.
+TEST(PaintBuffer, AConsumerMaySetTheHandlerOrFreeItsBufferFromInsideOnPaint) {
+  uint32_t px = 0;
+  {
+    auto buffer = std::make_shared<ThxPaintBuffer>(16);
+    IhxEventObjPtr replaced = ThxEventObj::Create(false);
+    buffer->SetOnPaint([&](void*, const IhxPaintBufferDataPtr&) {
+      buffer->SetOnPaint(nullptr);
+      replaced->SetEvent();
+    });
+    buffer->AddFrame(1, 1, kBGRA, &px, 4, 0);
+    ASSERT_TRUE(replaced->WaitForSet(10000));
+    EXPECT_FALSE(buffer->GetOnPaint());
+  }
+  auto owned = std::make_shared<ThxPaintBuffer>(16);
+  IhxEventObjPtr freed = ThxEventObj::Create(false);
+  std::shared_ptr<ThxPaintBuffer>* holder = &owned;
+  owned->SetOnPaint([holder, freed](void*, const IhxPaintBufferDataPtr&) {
+    holder->reset();
+    freed->SetEvent();
+  });
+  owned->AddFrame(1, 1, kBGRA, &px, 4, 0);
+  ASSERT_TRUE(freed->WaitForSet(10000));
+}
+
 }  // namespace
 }  // namespace zv

@@ -32,29 +32,25 @@ ThxRecordingShowController::ThxRecordingShowController(ThxPresentationDisplayMod
 ThxRecordingShowController::~ThxRecordingShowController() {
   // A prepare pass still running reads the slides and this controller's
   // lock: let it end (AbortThreads here only logs) before they go.
+  BeforeDestruction();
   ThxShowController::AbortThreads();
   PresentationList().ClearAll();
 }
 
 // A child uses its master's lock.
-void ThxRecordingShowController::Lock() {
-  if (ThxShowController* master = MasterShowController()) return master->Lock();
-  FModelLock.lock();
+void ThxRecordingShowController::LockOwn() {
+  ThxShowController::LockOwn();
   FLockOwner = std::this_thread::get_id();
-  ++FLockDepth;
 }
 
-void ThxRecordingShowController::UnLock() {
-  if (ThxShowController* master = MasterShowController()) return master->UnLock();
-  if (--FLockDepth == 0) FLockOwner = std::thread::id();
-  FModelLock.unlock();
+void ThxRecordingShowController::UnLockOwn() {
+  if (LockDepth() == 1) FLockOwner = std::thread::id();
+  ThxShowController::UnLockOwn();
 }
 
-bool ThxRecordingShowController::TryLock() {
-  if (ThxShowController* master = MasterShowController()) return master->TryLock();
-  if (!FModelLock.try_lock()) return false;
+bool ThxRecordingShowController::TryLockOwn() {
+  if (!ThxShowController::TryLockOwn()) return false;
   FLockOwner = std::this_thread::get_id();
-  ++FLockDepth;
   return true;
 }
 

@@ -31,9 +31,9 @@ class ThxRecordingShowController : public ThxShowController {
   // frees the presentations.
   ~ThxRecordingShowController() override;
 
-  void Lock() override;
-  void UnLock() override;
-  bool TryLock() override;
+  void LockOwn() override;
+  void UnLockOwn() override;
+  bool TryLockOwn() override;
   // The calling thread holds the model lock.
   bool LockedByThisThread() const;
 
@@ -81,9 +81,8 @@ class ThxRecordingShowController : public ThxShowController {
  private:
   void Log(std::string Notice);
 
-  std::recursive_mutex FModelLock;
+  // The thread holding this controller's own lock.
   std::atomic<std::thread::id> FLockOwner{};
-  int FLockDepth = 0;
   std::mutex FLogLock;
   std::vector<std::string> FNotices;
   ThxPresentation* FBookmarkOptions = nullptr;

@@ -331,8 +331,19 @@ TEST(ContextState, RestoreUndoesEveryBlendSamplerAndTextureStageValueSetSinceThe
                            "SetSamplerStateLow tsamp_AddressU tsampv_Clamp",
                            "SetSamplerStateLow tsamp_MinFilter tsampv_Linear"})
     EXPECT_NE(std::find(device.begin(), device.end(), line), device.end()) << line;
-  // A state first set in between keeps its value on the device.
+  // A state first set in between goes back to the device's own value: the
+  // device's states return to their defaults before the saved ones apply.
+  ASSERT_FALSE(device.empty());
+  EXPECT_EQ(device.front(), "DeviceStatesToDefaults");
   EXPECT_TRUE(Matching(device, {"SetRenderStateLow rsSrcBlendAlpha"}).empty());
+  EXPECT_EQ(context->RenderStates().count(rsSrcBlendAlpha), 0u);
+
+  // With nothing first set in between the device's states are left alone.
+  ThxContextStatePtr again = context->SaveState();
+  context->SetRenderState(rsSrcBlend, rsvBlendZero);
+  context->Recorder()->Take();
+  context->RestoreState(again);
+  EXPECT_TRUE(Matching(context->Recorder()->Take(), {"DeviceStatesToDefaults"}).empty());
 
   ThxContextStatePtr none;
   context->RestoreState(none);  // ignored

@@ -51,6 +51,21 @@ uint32_t Read(const IhxTexturePtr& t, int x, int y) {
   return lock ? Pixel(lock, x, y) : 0xDEADBEEF;
 }
 
+// A blend value first set after a save goes back to the device's own
+// value on restore, as every value set since the save does.
+TEST(SoftDevice, RestoringAStateUndoesABlendValueFirstSetAfterTheSave) {
+  auto c = SoftContext();
+  ASSERT_EQ(c->RenderStates().count(rsSrcBlendAlpha), 0u);
+  ThxContextStatePtr state = c->SaveState();
+  c->SetRenderState(rsSrcBlendAlpha, rsvBlendZero);
+  c->SetRenderState(rsSrcBlend, rsvBlendZero);
+  ASSERT_EQ(c->BlendState().SrcBlendAlpha, rsvBlendZero);
+  c->RestoreState(state);
+  EXPECT_EQ(c->BlendState().SrcBlendAlpha, ThxSoftBlendState().SrcBlendAlpha);
+  EXPECT_EQ(c->BlendState().SrcBlend, rsvBlendOne) << "the saved value";
+  EXPECT_EQ(c->RenderStates().count(rsSrcBlendAlpha), 0u);
+}
+
 TEST(SoftDevice, AClearedRenderTargetReadsBackAsPremultipliedBGRA) {
   auto c = SoftContext();
   IhxTexturePtr target = Create(c, 320, 240, {rtTexture, rtRenderTarget});

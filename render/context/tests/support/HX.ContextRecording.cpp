@@ -352,6 +352,7 @@ void ThxContextRecording::FreeDevice() {
 }
 
 void ThxContextRecording::ResetDeviceStates() { Log("ResetDeviceStates"); }
+void ThxContextRecording::DeviceStatesToDefaults() { Log("DeviceStatesToDefaults"); }
 void ThxContextRecording::RenderTargetChanging() { Log("RenderTargetChanging"); }
 void ThxContextRecording::RenderTargetChanged() { Log("RenderTargetChanged " + IdOf(GetRenderTarget())); }
 void ThxContextRecording::PaintLocked() { Log("PaintLocked"); }

@@ -203,6 +203,7 @@ class ThxContextRecording : public ThxContextBase {
   void FreeDevice() override;
   bool IsResetNeeded() const override { return FLost; }
   void ResetDeviceStates() override;
+  void DeviceStatesToDefaults() override;
   void RenderTargetChanging() override;
   void RenderTargetChanged() override;
   void PaintLocked() override;
