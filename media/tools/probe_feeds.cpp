@@ -1,0 +1,143 @@
+// Probe subcommands of the live inputs: the formats a device capability
+// gives, with their names, the editor's choice lists and the best match.
+#include <cstdio>
+#include <string>
+
+#include "HX.FeedFormats.h"
+#include "HX.SysUtils.h"
+#include "probe_media_args.h"
+#include "zvprobe.h"
+
+namespace zv {
+namespace {
+
+constexpr const char* kDominanceNames[] = {"Unknown", "Lower", "Upper", "Progressive",
+                                           "ProgressiveSegmented"};
+
+ThxFeedFieldDominance ParseDominance(const std::string& Text) {
+  for (size_t i = 0; i < std::size(kDominanceNames); ++i)
+    if (Text == kDominanceNames[i]) return ThxFeedFieldDominance(i);
+  throw probe::Error("unknown field dominance " + Text);
+}
+
+std::vector<std::string> Split(const std::string& Text, char Sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t at; (at = Text.find(Sep, start)) != std::string::npos; start = at + 1)
+    parts.push_back(Text.substr(start, at - start));
+  parts.push_back(Text.substr(start));
+  return parts;
+}
+
+// "W" "x" "H" into two numbers.
+void ParsePair(const std::string& Text, int32_t& A, int32_t& B) {
+  const std::vector<std::string> p = Split(Text, 'x');
+  if (p.size() != 2) throw probe::Error("expected WxH, not " + Text);
+  A = int32_t(probe::ToInt(p[0], "width"));
+  B = int32_t(probe::ToInt(p[1], "height"));
+}
+
+TGUID ParseSubType(const std::string& Text) {
+  TGUID guid;
+  if (TextToGUID(Utf8ToUtf16(Text), guid)) return guid;
+  if (Text.size() != 4) throw probe::Error("a sub-type is a FourCC or a braced GUID, not " + Text);
+  return FourCCSubType(MakeFourCC(Text[0], Text[1], Text[2], Text[3]));
+}
+
+// FOURCC:WxH[-WxH][/GXxGY]@INTERVAL[-INTERVAL][,DOMINANCE][,STANDARDS]
+ThxStreamConfigCaps ParseCaps(const std::string& Text) {
+  ThxStreamConfigCaps caps;
+  const size_t colon = Text.find(':'), at = Text.find('@');
+  if (colon == std::string::npos || at == std::string::npos || at < colon)
+    throw probe::Error("expected FOURCC:WxH[-WxH][/GXxGY]@INTERVAL[-INTERVAL], not " + Text);
+  caps.SubType = ParseSubType(Text.substr(0, colon));
+  std::string sizes = Text.substr(colon + 1, at - colon - 1);
+  const size_t slash = sizes.find('/');
+  if (slash != std::string::npos) {
+    ParsePair(sizes.substr(slash + 1), caps.OutputGranularityX, caps.OutputGranularityY);
+    sizes.resize(slash);
+  }
+  const std::vector<std::string> range = Split(sizes, '-');
+  ParsePair(range[0], caps.MinOutputWidth, caps.MinOutputHeight);
+  if (range.size() > 1)
+    ParsePair(range[1], caps.MaxOutputWidth, caps.MaxOutputHeight);
+  else
+    caps.MaxOutputWidth = caps.MinOutputWidth, caps.MaxOutputHeight = caps.MinOutputHeight;
+  const std::vector<std::string> rest = Split(Text.substr(at + 1), ',');
+  const std::vector<std::string> intervals = Split(rest[0], '-');
+  caps.MinFrameInterval = probe::ToInt(intervals[0], "interval");
+  caps.MaxFrameInterval =
+      intervals.size() > 1 ? probe::ToInt(intervals[1], "interval") : caps.MinFrameInterval;
+  if (rest.size() > 1) caps.FieldDominance = ParseDominance(rest[1]);
+  if (rest.size() > 2) caps.VideoStandard = uint32_t(std::stoul(rest[2], nullptr, 0));
+  caps.Width = caps.MinOutputWidth;
+  caps.Height = caps.MinOutputHeight;
+  caps.AvgTimePerFrame = caps.MinFrameInterval;
+  return caps;
+}
+
+void PrintList(const char* Name, const ThxFeedChoiceList& List, int Index) {
+  std::printf("%s:", Name);
+  for (size_t i = 0; i < List.size(); ++i)
+    std::printf("%s%s%s", i ? " | " : " ", int(i) == Index ? "*" : "", Utf16ToUtf8(List[i].Text).c_str());
+  std::printf("\n");
+}
+
+std::string PropsText(const ThxFeedBaseProps& P) {
+  return std::to_string(P.CaptureWidth()) + "," + std::to_string(P.CaptureHeight()) + "," +
+         std::to_string(P.CaptureFrameRate()) + "," + kDominanceNames[int(P.CaptureFieldDominance())] + "," +
+         Utf16ToUtf8(P.CaptureSubType()) + "," + std::to_string(P.CaptureTVFormat());
+}
+
+int Formats(const probe::Args& given) {
+  probe::Args args = given;
+  const std::string fix = probe::TakeOption(args, "--fix");
+  probe::NeedArgs(args, 1, "formats CAPS... [--fix W,H,RATE,DOM,SUBTYPE,STD]");
+  ThxFeedFormats formats;
+  for (size_t i = 0; i < args.size(); ++i) formats.AddFormat(ParseCaps(args[i]), int32_t(i));
+  for (size_t i = 0; i < formats.Count(); ++i)
+    std::printf("format: %s\n", Utf16ToUtf8(formats[i].DisplayName).c_str());
+
+  // The selection the choice lists follow: the fixed props, else the first format.
+  ThxFeedBaseProps props;
+  if (!fix.empty()) {
+    const std::vector<std::string> v = Split(fix, ',');
+    if (v.size() != 6) throw probe::Error("--fix takes W,H,RATE,DOM,SUBTYPE,STD");
+    props.SetCaptureWidth(int32_t(probe::ToInt(v[0], "width")));
+    props.SetCaptureHeight(int32_t(probe::ToInt(v[1], "height")));
+    props.SetCaptureFrameRate(probe::ToInt(v[2], "rate"));
+    props.SetCaptureFieldDominance(ParseDominance(v[3]));
+    props.SetCaptureSubType(v[4].empty() ? u"" : GUIDToText(ParseSubType(v[4])));
+    props.SetCaptureTVFormat(int32_t(probe::ToInt(v[5], "standard")));
+    IhxFeedFormatDataPtr data;
+    const int index = formats.IndexOfBestMatch(props);
+    const int iFormat = formats.FixFormat(props, data);
+    std::printf("fix: %d\nfix_iformat: %d\nprops: %s\n", index, iFormat, PropsText(props).c_str());
+  } else if (formats.Count() > 0) {
+    const ThxFeedFormat& f = formats[0];
+    props.SetCaptureWidth(f.Width);
+    props.SetCaptureHeight(f.Height);
+    props.SetCaptureFrameRate(f.FrameRate);
+    props.SetCaptureFieldDominance(f.FieldDominance);
+    props.SetCaptureSubType(GUIDToText(f.SubType));
+    props.SetCaptureTVFormat(int32_t(ThxFeedFormats::GetFirstVideoStandard(f.VideoStandard)));
+  }
+  PrintList("sizes", formats.GetFormatComboList(), -1);
+  formats.SetCaptureWidth(props.CaptureWidth());
+  formats.SetCaptureHeight(props.CaptureHeight());
+  PrintList("rates", formats.GetFrameRateComboList(), -1);
+  formats.SetCaptureFrameRate(props.CaptureFrameRate());
+  formats.SetCaptureFieldDominance(props.CaptureFieldDominance());
+  PrintList("subtypes", formats.GetSubTypeComboList(), -1);
+  formats.SetCaptureSubType(props.CaptureSubType());
+  PrintList("standards", formats.GetTVFormatComboList(), -1);
+  return 0;
+}
+
+ZV_PROBE_COMMAND("formats",
+                 "formats CAPS... [--fix W,H,RATE,DOM,SUBTYPE,STD]  (CAPS: "
+                 "FOURCC:WxH[-WxH][/GXxGY]@INTERVAL[-INTERVAL][,DOMINANCE][,STANDARDS])",
+                 Formats);
+
+}  // namespace
+}  // namespace zv
