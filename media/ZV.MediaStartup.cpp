@@ -4,14 +4,20 @@
 
 #include "HX.FFmpeg.Decoder.h"
 #include "HX.MediaTasks.h"
+#include "HX.NewTekNDI.h"
 
 namespace zv {
 
 namespace {
 
+struct TMediaStepContext {
+  bool& LibrariesMatch;
+  const ThxMediaStartupOptions& Options;
+};
+
 struct TMediaStep {
   const char* Name;
-  std::function<void(bool& LibrariesMatch)> Start;
+  std::function<void(TMediaStepContext& Context)> Start;
   std::function<void()> Stop;
 };
 
@@ -20,8 +26,12 @@ void Nothing() {}
 const std::vector<TMediaStep>& Steps() {
   static const std::vector<TMediaStep> steps = {
       {"HX.FFmpeg.Decoder (library check)",
-       [](bool& LibrariesMatch) { LibrariesMatch = ThxFFmpegDependecies::LoadFFmpegLibraries(); }, Nothing},
-      {"HX.MediaTasks (background task queue)", [](bool&) { StartMediaTasks(); }, [] { StopMediaTasks(); }},
+       [](TMediaStepContext& C) { C.LibrariesMatch = ThxFFmpegDependecies::LoadFFmpegLibraries(); }, Nothing},
+      {"HX.MediaTasks (background task queue)", [](TMediaStepContext&) { StartMediaTasks(); },
+       [] { StopMediaTasks(); }},
+      {"HX.NewTekNDI (NDI runtime)",
+       [](TMediaStepContext& C) { ThxNewTekNDIDependecies::StartNDIRuntime(C.Options.NDILibrary); },
+       [] { ThxNewTekNDIDependecies::StopNDIRuntime(); }},
   };
   return steps;
 }
@@ -37,10 +47,11 @@ const std::vector<std::string>& MediaStartupSteps() {
   return names;
 }
 
-ThxMediaStartup::ThxMediaStartup() {
+ThxMediaStartup::ThxMediaStartup(const ThxMediaStartupOptions& Options) {
   const std::vector<TMediaStep>& steps = Steps();
+  TMediaStepContext context{FLibrariesMatch, Options};
   try {
-    for (; FStarted < steps.size(); ++FStarted) steps[FStarted].Start(FLibrariesMatch);
+    for (; FStarted < steps.size(); ++FStarted) steps[FStarted].Start(context);
   } catch (...) {
     Stop(FStarted);
     throw;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "HX.FeedFormats.h"
+#include "HX.NewTekFormat.h"
 #include "HX.SysUtils.h"
 #include "probe_media_args.h"
 #include "zvprobe.h"
@@ -138,6 +139,31 @@ ZV_PROBE_COMMAND("formats",
                  "formats CAPS... [--fix W,H,RATE,DOM,SUBTYPE,STD]  (CAPS: "
                  "FOURCC:WxH[-WxH][/GXxGY]@INTERVAL[-INTERVAL][,DOMINANCE][,STANDARDS])",
                  Formats);
+
+constexpr const char* kNewTekFormatNames[kNewTekFormatCount] = {
+    "ntfNTSC1920x1080_29", "ntfNTSC1920x1080_24", "ntfNTSC1280x720_60", "ntfNTSC720x480_29",
+    "ntfPAL1920x1080_25",  "ntfPAL1280x720_50",   "ntfPAL720x576_25"};
+
+int32_t ParseNewTekFormat(const std::string& Text) {
+  for (int32_t i = 0; i < kNewTekFormatCount; ++i)
+    if (Text == kNewTekFormatNames[i]) return i;
+  throw probe::Error("unknown NDI format " + Text);
+}
+
+// What the program's output placement is answered for an NDI format.
+int NDIFormat(const probe::Args& args) {
+  probe::NeedArgs(args, 1, "ndi-format FORMAT");
+  const int32_t format = ParseNewTekFormat(args[0]);
+  const std::optional<TRect> rect = NewTekFormatResolution(format);
+  const ThxNewTekSettings s = FormatToSettings(format);
+  std::printf("rect: %d,%d,%d,%d\nrate: %d/%d\nfps: %s\nframe_time_ms: %u\n", rect->Left, rect->Top,
+              rect->Right, rect->Bottom, s.frame_rate_n, s.frame_rate_d,
+              Utf16ToUtf8(Format(u"%.4g", double(s.frame_rate_n) / s.frame_rate_d)).c_str(),
+              NewTekFrameTime(s));
+  return 0;
+}
+
+ZV_PROBE_COMMAND("ndi-format", "ndi-format FORMAT", NDIFormat);
 
 }  // namespace
 }  // namespace zv
