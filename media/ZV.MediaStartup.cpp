@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "HX.FFmpeg.Decoder.h"
+#include "HX.FeedListBase.h"
 #include "HX.MediaTasks.h"
 #include "HX.NewTekNDI.h"
 
@@ -32,6 +33,8 @@ const std::vector<TMediaStep>& Steps() {
       {"HX.NewTekNDI (NDI runtime)",
        [](TMediaStepContext& C) { ThxNewTekNDIDependecies::StartNDIRuntime(C.Options.NDILibrary); },
        [] { ThxNewTekNDIDependecies::StopNDIRuntime(); }},
+      {"HX.FeedListBase (feed list, made on first use)", [](TMediaStepContext&) {},
+       [] { FreeGlobalFeedList(); }},
   };
   return steps;
 }

@@ -8,7 +8,9 @@
 // has: the players then refuse what the libraries cannot do), and the
 // media background task queue, which is drained at the end so that every
 // demuxer closed before then is really closed, and the NDI runtime (loaded
-// by its documented name; absent, NDI is off and one log line says so).
+// by its documented name; absent, NDI is off and one log line says so),
+// then the feed list of live inputs (made on first use; freed before the
+// NDI runtime goes, so the NDI finder never outlives it).
 // Later media services add their steps here, so the order stays in one
 // place.
 //

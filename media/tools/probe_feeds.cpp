@@ -1,11 +1,18 @@
 // Probe subcommands of the live inputs: the formats a device capability
 // gives, with their names, the editor's choice lists and the best match.
+#include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "HX.FeedFormats.h"
+#include "HX.FeedListBase.h"
+#include "HX.MsgHandler.h"
 #include "HX.NewTekFormat.h"
+#include "HX.NewTekNDI.h"
 #include "HX.SysUtils.h"
+#include "HX.Thread.h"
+#include "ZV.MediaStartup.h"
+#include "ZV.ShowStartup.h"
 #include "probe_media_args.h"
 #include "zvprobe.h"
 
@@ -162,6 +169,51 @@ int NDIFormat(const probe::Args& args) {
               NewTekFrameTime(s));
   return 0;
 }
+
+// The merged live-input list, then one line per change message while
+// watching.
+int Feeds(const probe::Args& given) {
+  probe::Args args = given;
+  const double watch = std::stod(probe::TakeOption(args, "--watch", "0"));
+  ThxMediaStartupOptions options;
+  options.NDILibrary = probe::TakeOption(args, "--ndi-library");
+  if (!args.empty()) throw probe::Error("feeds takes only --watch S and --ndi-library PATH, not " + args[0]);
+  probe::ScratchFolder scratch("zvprobe-media");
+  ThxShowStartup show({scratch.Make("transitions"), std::string()});
+  ThxMediaStartup media(options);
+  if (!ThxNewTekNDIDependecies::NDIAvailable()) {
+    std::string errors = ThxNewTekNDIDependecies::Errors();
+    for (char& c : errors)
+      if (c == '\r' || c == '\n') c = ' ';
+    errors.erase(0, errors.find_first_not_of(' '));
+    std::printf("ndi: unavailable: %s\n", errors.c_str());
+  }
+  ThxFeedListBase& list = GlobalFeedList();
+  int changes = 0;
+  IhxMsgHandlePtr handle = ThxMsgHandler::CreateMsgHandle([&](const IhxMsgHandleMsgPtr& Msg) {
+    if (Msg->GetMsg() != kMsgFeedListChanged) return;
+    std::printf("changed: %d\n", ++changes);
+    std::fflush(stdout);
+  });
+  list.AddNotifyHandle(handle);
+  list.Lock();
+  for (size_t i = 0; i < list.FeedList().Count(); ++i)
+    std::printf("%s;%s\n", Utf16ToUtf8(list.FeedList()[i].DeviceID).c_str(),
+                Utf16ToUtf8(list.FeedList()[i].DisplayName).c_str());
+  list.UnLock();
+  std::fflush(stdout);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(watch);
+  while (std::chrono::steady_clock::now() < end) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    ThxThread::CheckSynchronize(uint32_t(std::max<int64_t>(1, left.count())));
+  }
+  list.RemoveNotifyHandle(handle);
+  ThxMsgHandler::RemoveHandle(handle);
+  return 0;
+}
+
+ZV_PROBE_COMMAND("feeds", "feeds [--watch S] [--ndi-library PATH]", Feeds);
 
 ZV_PROBE_COMMAND("ndi-format", "ndi-format FORMAT", NDIFormat);
 

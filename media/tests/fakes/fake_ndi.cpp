@@ -24,9 +24,19 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 struct FakeFinder {
-  std::vector<std::string> Names;
+  std::vector<std::string> Names;  // as last handed out
   std::vector<TNDIlib_source> Sources;
 };
+
+std::vector<std::string> ReadSources() {
+  std::vector<std::string> names;
+  if (const char* file = std::getenv("ZV_FAKE_NDI_SOURCES")) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) names.push_back(line);
+  }
+  return names;
+}
 
 struct FakeSender {
   std::string Name;
@@ -60,16 +70,15 @@ const char* NDIlib_version() { return "fake 5"; }
 
 NDIlib_find_instance_t NDIlib_find_create_v2(const TNDIlib_find_create*) { return new FakeFinder; }
 void NDIlib_find_destroy(NDIlib_find_instance_t F) { delete static_cast<FakeFinder*>(F); }
-bool NDIlib_find_wait_for_sources(NDIlib_find_instance_t, uint32_t) { return true; }
+// True when the sources differ from those last handed out (no wait: the
+// control file is looked at once).
+bool NDIlib_find_wait_for_sources(NDIlib_find_instance_t F, uint32_t) {
+  return ReadSources() != static_cast<FakeFinder*>(F)->Names;
+}
 const TNDIlib_source* NDIlib_find_get_current_sources(NDIlib_find_instance_t F, uint32_t* Count) {
   auto* finder = static_cast<FakeFinder*>(F);
-  finder->Names.clear();
+  finder->Names = ReadSources();
   finder->Sources.clear();
-  if (const char* file = std::getenv("ZV_FAKE_NDI_SOURCES")) {
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty()) finder->Names.push_back(line);
-  }
   for (const std::string& name : finder->Names) finder->Sources.push_back({name.c_str(), "127.0.0.1:5961"});
   if (Count) *Count = uint32_t(finder->Sources.size());
   return finder->Sources.data();
