@@ -2,8 +2,11 @@
 #include "HX.FeedListBase.h"
 
 #include <algorithm>
+#include <stdexcept>
 
+#include "HX.FeedDirectShow.h"
 #include "HX.FeedNDI.h"
+#include "Platform.VideoCaptureDevices.h"
 
 namespace zv {
 
@@ -56,6 +59,25 @@ void ThxFeedListBase::RefreshFeedList() {
   Notify();
 }
 
+int ThxFeedListBase::DeviceChangeFd() {
+  try {
+    return platform::GetVideoCaptureDeviceList()->ChangeFd();
+  } catch (const std::runtime_error&) {
+    return -1;
+  }
+}
+
+bool ThxFeedListBase::TakeDeviceChanges() {
+  bool changed = false;
+  try {
+    changed = platform::GetVideoCaptureDeviceList()->TakeChanges();
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  if (changed) RefreshFeedList();
+  return changed;
+}
+
 void ThxFeedListBase::Notify() {
   std::vector<IhxMsgHandlePtr> handles;
   {
@@ -75,8 +97,8 @@ std::unique_ptr<ThxFeedListBase> gGlobalFeedList;
 ThxFeedListBase& GlobalFeedList() {
   std::lock_guard guard(gGlobalLock);
   if (!gGlobalFeedList)
-    gGlobalFeedList = std::make_unique<ThxFeedListBase>(
-        std::vector<std::shared_ptr<ThxFeedBase>>{std::make_shared<ThxFeedNDI>()});
+    gGlobalFeedList = std::make_unique<ThxFeedListBase>(std::vector<std::shared_ptr<ThxFeedBase>>{
+        std::make_shared<ThxFeedNDI>(), std::make_shared<ThxFeedDirectShow>()});
   return *gGlobalFeedList;
 }
 

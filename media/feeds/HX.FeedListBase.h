@@ -43,6 +43,11 @@ class ThxFeedListBase {
   void AddNotifyHandle(const IhxMsgHandlePtr& Handle);
   void RemoveNotifyHandle(const IhxMsgHandlePtr& Handle);
   void RefreshFeedList();
+  // Readable when capture hardware came or went (the platform's device
+  // list; -1 when it cannot watch): the main loop watches it and calls
+  // TakeDeviceChanges, which refreshes when a capture node changed.
+  int DeviceChangeFd();
+  bool TakeDeviceChanges();
 
  private:
   void Notify();
