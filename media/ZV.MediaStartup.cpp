@@ -6,6 +6,8 @@
 #include "HX.FeedListBase.h"
 #include "HX.MediaTasks.h"
 #include "HX.NewTekNDI.h"
+#include "HX.NewTekNDISend.h"
+#include "ZV.PresentationsRenderer.h"
 
 namespace zv {
 
@@ -24,6 +26,9 @@ struct TMediaStep {
 
 void Nothing() {}
 
+// The renderer's NDI sender factory is ours only while the runtime loaded.
+bool gAirSendRegistered = false;
+
 const std::vector<TMediaStep>& Steps() {
   static const std::vector<TMediaStep> steps = {
       {"HX.FFmpeg.Decoder (library check)",
@@ -31,8 +36,15 @@ const std::vector<TMediaStep>& Steps() {
       {"HX.MediaTasks (background task queue)", [](TMediaStepContext&) { StartMediaTasks(); },
        [] { StopMediaTasks(); }},
       {"HX.NewTekNDI (NDI runtime)",
-       [](TMediaStepContext& C) { ThxNewTekNDIDependecies::StartNDIRuntime(C.Options.NDILibrary); },
-       [] { ThxNewTekNDIDependecies::StopNDIRuntime(); }},
+       [](TMediaStepContext& C) {
+         gAirSendRegistered = ThxNewTekNDIDependecies::StartNDIRuntime(C.Options.NDILibrary);
+         if (gAirSendRegistered) ThxPresentationsRenderer::RegisterAirSendFactory(CreateNewTekAirSend);
+       },
+       [] {
+         if (gAirSendRegistered) ThxPresentationsRenderer::RegisterAirSendFactory(nullptr);
+         gAirSendRegistered = false;
+         ThxNewTekNDIDependecies::StopNDIRuntime();
+       }},
       {"HX.FeedListBase (feed list, made on first use)", [](TMediaStepContext&) {},
        [] { FreeGlobalFeedList(); }},
   };

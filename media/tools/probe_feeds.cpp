@@ -1,6 +1,8 @@
 // Probe subcommands of the live inputs: the formats a device capability
 // gives, with their names, the editor's choice lists and the best match.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "HX.MsgHandler.h"
 #include "HX.NewTekFormat.h"
 #include "HX.NewTekNDI.h"
+#include "HX.NewTekNDISend.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
 #include "ZV.MediaStartup.h"
@@ -214,6 +217,71 @@ int Feeds(const probe::Args& given) {
 }
 
 ZV_PROBE_COMMAND("feeds", "feeds [--watch S] [--ndi-library PATH]", Feeds);
+
+// A 440 Hz tone at the rate the reader asks for, as fast as it is read:
+// the NDI runtime's audio clock paces it.
+class ThxToneSource : public IhxNDISoundSource {
+ public:
+  bool Start(int Channels, int SampleRate) override {
+    FChannels = Channels;
+    FRate = SampleRate;
+    return true;
+  }
+  bool Read(float* const* Planes, int Samples) override {
+    for (int i = 0; i < Samples; ++i, ++FAt) {
+      const float v = 0.25f * float(std::sin(2 * 3.14159265358979 * 440.0 * double(FAt) / FRate));
+      for (int c = 0; c < FChannels; ++c) Planes[c][i] = v;
+    }
+    return true;
+  }
+
+ private:
+  int FChannels = 2, FRate = 48000;
+  int64_t FAt = 0;
+};
+
+// Sends a grey picture for SECONDS through the NDI runtime given (the
+// stand-in one for tests) and tells what was sent.
+int NDISend(const probe::Args& given) {
+  probe::Args args = given;
+  const bool no_sound = probe::TakeFlag(args, "--no-sound");
+  ThxMediaStartupOptions options;
+  options.NDILibrary = probe::TakeOption(args, "--ndi-library");
+  probe::NeedArgs(args, 3, "ndi-send FORMAT NAME SECONDS [--no-sound] [--ndi-library PATH]");
+  const int32_t format = ParseNewTekFormat(args[0]);
+  const double seconds = std::stod(args[2]);
+  probe::ScratchFolder scratch("zvprobe-media");
+  ThxShowStartup show({scratch.Make("transitions"), std::string()});
+  ThxMediaStartup media(options);
+  if (!ThxNewTekNDIDependecies::NDIAvailable()) throw probe::Error("the NDI runtime is unavailable");
+  if (!no_sound) RegisterNDISoundSource([] { return std::make_unique<ThxToneSource>(); });
+  const ThxNewTekSettings s = FormatToSettings(format);
+  std::vector<uint8_t> grey(size_t(s.xres) * size_t(s.yres) * 4, 0x80);
+  int64_t video_frames = 0, audio_frames = 0, max_lead = 0;
+  double paint_ms = 0;
+  {
+    auto sender = std::make_shared<ThxNewTekNDISend>(format, args[1]);
+    sender->AddFrame(s.xres, s.yres, TPixelFormat::BGRA, grey.data(), s.xres * 4, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      // The lead of video over sound, sampled; a sent frame counts once sent.
+      const int64_t lead = sender->VideoTimeStamp() - sender->AudioTimeStamp();
+      if (sender->AudioEnabled()) max_lead = std::max(max_lead, lead);
+      ThxThread::CheckSynchronize(5);
+    }
+    video_frames = sender->VideoTimeStamp() /
+                   std::max<int64_t>(1, std::llround(double(s.frame_rate_d) * 480000 / s.frame_rate_n));
+    audio_frames = sender->AudioTimeStamp() / 8000;
+    paint_ms = sender->PaintCPUms();
+    std::printf("sound: %s\n", sender->AudioEnabled() ? "on" : "off");
+  }
+  RegisterNDISoundSource(nullptr);
+  std::printf("video_frames: %lld\naudio_frames: %lld\nmax_video_lead_ms: %.1f\npaint_cpu_ms: %.1f\n",
+              (long long)video_frames, (long long)audio_frames, double(max_lead) / 480.0, paint_ms);
+  return 0;
+}
+
+ZV_PROBE_COMMAND("ndi-send", "ndi-send FORMAT NAME SECONDS [--no-sound] [--ndi-library PATH]", NDISend);
 
 ZV_PROBE_COMMAND("ndi-format", "ndi-format FORMAT", NDIFormat);
 
