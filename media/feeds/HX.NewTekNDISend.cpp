@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "Platform.Thread.h"
+
 namespace zv {
 namespace {
 
@@ -155,6 +157,11 @@ void ThxNewTekNDISend::SendAudioLoop() {
 
 bool ThxNewTekNDISend::ProcessFrame() {
   if (!FNDISendPtr) return false;
+  if (!FPaintThreadRaised) {
+    // The sender's pace is the output's: it goes before ordinary work.
+    platform::SetThreadPriority(ThxThread::CurrentThreadID(), platform::ThreadPriority::TimeCritical);
+    FPaintThreadRaised = true;
+  }
   const int64_t start = ThreadCPUns();
   if (FAudioEnabled) {
     // Reset before looking, so a frame of sound sent meanwhile still wakes us.

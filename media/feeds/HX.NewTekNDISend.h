@@ -97,6 +97,7 @@ class ThxNewTekNDISend : public ThxPaintBuffer {
   std::atomic<int64_t> FAudioTimeStamp{0}, FVideoTimeStamp{0};
   std::atomic<bool> FAudioEnabled{false};
   std::atomic<int64_t> FPaintCPUns{0};
+  bool FPaintThreadRaised = false;  // paint thread only
   std::unique_ptr<IhxNDISoundSource> FSound;
   std::vector<float> FAudioData;
   IhxEventObjPtr FAudioFrameEvent;  // set by the audio thread per frame
