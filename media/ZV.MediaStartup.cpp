@@ -5,6 +5,7 @@
 #include "HX.FFmpeg.Decoder.h"
 #include "HX.FeedListBase.h"
 #include "HX.MediaTasks.h"
+#include "HX.NDISoundPulse.h"
 #include "HX.NewTekNDI.h"
 #include "HX.NewTekNDISend.h"
 #include "ZV.PresentationsRenderer.h"
@@ -26,7 +27,8 @@ struct TMediaStep {
 
 void Nothing() {}
 
-// The renderer's NDI sender factory is ours only while the runtime loaded.
+// The renderer's NDI sender factory and the sender's sound are ours only
+// while the runtime loaded.
 bool gAirSendRegistered = false;
 
 const std::vector<TMediaStep>& Steps() {
@@ -38,10 +40,15 @@ const std::vector<TMediaStep>& Steps() {
       {"HX.NewTekNDI (NDI runtime)",
        [](TMediaStepContext& C) {
          gAirSendRegistered = ThxNewTekNDIDependecies::StartNDIRuntime(C.Options.NDILibrary);
-         if (gAirSendRegistered) ThxPresentationsRenderer::RegisterAirSendFactory(CreateNewTekAirSend);
+         if (!gAirSendRegistered) return;
+         ThxPresentationsRenderer::RegisterAirSendFactory(CreateNewTekAirSend);
+         RegisterNDISoundSource(CreatePulseSoundSource);
        },
        [] {
-         if (gAirSendRegistered) ThxPresentationsRenderer::RegisterAirSendFactory(nullptr);
+         if (gAirSendRegistered) {
+           ThxPresentationsRenderer::RegisterAirSendFactory(nullptr);
+           RegisterNDISoundSource(nullptr);
+         }
          gAirSendRegistered = false;
          ThxNewTekNDIDependecies::StopNDIRuntime();
        }},

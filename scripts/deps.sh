@@ -38,6 +38,8 @@ PACKAGES=(
   imagemagick
   # the optical drive list and its change notices
   libudev-dev
+  # the NDI output's sound: what the computer plays, from the default sink's monitor
+  libpulse-dev
   # media: demuxing, decoding, resampling and the library check of FFmpeg
   libavformat-dev libavcodec-dev libswresample-dev libavfilter-dev libavdevice-dev
   # media tests: the fixtures are made by the ffmpeg tool at test time

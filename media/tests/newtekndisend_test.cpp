@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 
+#include "HX.NDISoundPulse.h"
 #include "HX.NewTekNDISend.h"
+#include "zv_test_support.h"
 
 namespace zv {
 namespace {
@@ -79,6 +81,30 @@ TEST_F(NewTekNDISend, TheRenderersFactoryMakesASenderOfTheOutputsFormat) {
   EXPECT_EQ(send->FrameTime(), 20u);
   EXPECT_EQ(send->SourceClock(), 16u);
   SetNewTekFormatSource(nullptr);
+}
+
+TEST_F(NewTekNDISend, WithoutASoundServerTheOutputHasNoSound) {
+  test::TempDir dir;
+  const char* before = std::getenv("PULSE_SERVER");
+  const std::string saved = before ? before : "";
+  setenv("PULSE_SERVER", ("unix:" + dir.file("no-server")).c_str(), 1);
+  std::unique_ptr<IhxNDISoundSource> pulse = CreatePulseSoundSource();
+  EXPECT_FALSE(pulse->Start(2, 48000));
+  float left[4], right[4];
+  float* planes[] = {left, right};
+  EXPECT_FALSE(pulse->Read(planes, 4));
+  EXPECT_FALSE(CreatePulseSoundSource()->Start(0, 48000));
+  Load();
+  RegisterNDISoundSource(CreatePulseSoundSource);
+  {
+    ThxNewTekNDISend send(ntfNTSC1920x1080_29, "Out");
+    EXPECT_TRUE(send.Sending());
+    EXPECT_FALSE(send.AudioEnabled());
+  }
+  if (before)
+    setenv("PULSE_SERVER", saved.c_str(), 1);
+  else
+    unsetenv("PULSE_SERVER");
 }
 
 TEST(NewTekNDIProduct, DescriptionIsOneElement) {
