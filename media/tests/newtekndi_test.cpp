@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "HX.LibLoader.h"
+#include "HX.LogList.h"
 #include "HX.NewTekNDI.h"
+#include "HX.Strings.h"
 
 namespace zv {
 namespace {
@@ -56,6 +58,23 @@ TEST_F(NewTekNDI, WhatLeavesNDIUnavailableNamesTheLibrary) {
     EXPECT_THROW(ThxNewTekNDIDependecies::CheckForErrors(), LibraryLoadException);
     ThxNewTekNDIDependecies::StopNDIRuntime();
   }
+}
+
+TEST_F(NewTekNDI, AFailedStartIsOneLogLineNamingTheLibrary) {
+  InitializeHXLogList();
+  ASSERT_NE(GlobalLogList(), nullptr);
+  const std::string line =
+      "NDI: unavailable, the runtime " + Fake("ndi-lacking") + " (lacks NDIlib_recv_ptz_zoom) did not load";
+  auto count = [&] {
+    const std::string text = Utf16ToUtf8(GlobalLogList()->GetText());
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+  };
+  const size_t before = count();
+  EXPECT_FALSE(ThxNewTekNDIDependecies::StartNDIRuntime(Fake("ndi-lacking")));
+  EXPECT_EQ(count(), before + 1) << Utf16ToUtf8(GlobalLogList()->GetText());
+  FinalizeHXLogList();
 }
 
 }  // namespace
