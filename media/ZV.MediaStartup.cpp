@@ -3,25 +3,57 @@
 #include <functional>
 
 #include "HX.FFmpeg.Decoder.h"
+#include "HX.FeedListBase.h"
 #include "HX.MediaTasks.h"
+#include "HX.NDISoundPulse.h"
+#include "HX.NewTekNDI.h"
+#include "HX.NewTekNDISend.h"
+#include "ZV.PresentationsRenderer.h"
 
 namespace zv {
 
 namespace {
 
+struct TMediaStepContext {
+  bool& LibrariesMatch;
+  const ThxMediaStartupOptions& Options;
+};
+
 struct TMediaStep {
   const char* Name;
-  std::function<void(bool& LibrariesMatch)> Start;
+  std::function<void(TMediaStepContext& Context)> Start;
   std::function<void()> Stop;
 };
 
 void Nothing() {}
 
+// The renderer's NDI sender factory and the sender's sound are ours only
+// while the runtime loaded.
+bool gAirSendRegistered = false;
+
 const std::vector<TMediaStep>& Steps() {
   static const std::vector<TMediaStep> steps = {
       {"HX.FFmpeg.Decoder (library check)",
-       [](bool& LibrariesMatch) { LibrariesMatch = ThxFFmpegDependecies::LoadFFmpegLibraries(); }, Nothing},
-      {"HX.MediaTasks (background task queue)", [](bool&) { StartMediaTasks(); }, [] { StopMediaTasks(); }},
+       [](TMediaStepContext& C) { C.LibrariesMatch = ThxFFmpegDependecies::LoadFFmpegLibraries(); }, Nothing},
+      {"HX.MediaTasks (background task queue)", [](TMediaStepContext&) { StartMediaTasks(); },
+       [] { StopMediaTasks(); }},
+      {"HX.NewTekNDI (NDI runtime)",
+       [](TMediaStepContext& C) {
+         gAirSendRegistered = ThxNewTekNDIDependecies::StartNDIRuntime(C.Options.NDILibrary);
+         if (!gAirSendRegistered) return;
+         ThxPresentationsRenderer::RegisterAirSendFactory(CreateNewTekAirSend);
+         RegisterNDISoundSource(CreatePulseSoundSource);
+       },
+       [] {
+         if (gAirSendRegistered) {
+           ThxPresentationsRenderer::RegisterAirSendFactory(nullptr);
+           RegisterNDISoundSource(nullptr);
+         }
+         gAirSendRegistered = false;
+         ThxNewTekNDIDependecies::StopNDIRuntime();
+       }},
+      {"HX.FeedListBase (feed list, made on first use)", [](TMediaStepContext&) {},
+       [] { FreeGlobalFeedList(); }},
   };
   return steps;
 }
@@ -37,10 +69,11 @@ const std::vector<std::string>& MediaStartupSteps() {
   return names;
 }
 
-ThxMediaStartup::ThxMediaStartup() {
+ThxMediaStartup::ThxMediaStartup(const ThxMediaStartupOptions& Options) {
   const std::vector<TMediaStep>& steps = Steps();
+  TMediaStepContext context{FLibrariesMatch, Options};
   try {
-    for (; FStarted < steps.size(); ++FStarted) steps[FStarted].Start(FLibrariesMatch);
+    for (; FStarted < steps.size(); ++FStarted) steps[FStarted].Start(context);
   } catch (...) {
     Stop(FStarted);
     throw;

@@ -7,8 +7,12 @@
 // (a mismatch is logged once and start-up goes on, as the program always
 // has: the players then refuse what the libraries cannot do), and the
 // media background task queue, which is drained at the end so that every
-// demuxer closed before then is really closed. Later media services add
-// their steps here, so the order stays in one place.
+// demuxer closed before then is really closed, and the NDI runtime (loaded
+// by its documented name; absent, NDI is off and one log line says so),
+// then the feed list of live inputs (made on first use; freed before the
+// NDI runtime goes, so the NDI finder never outlives it).
+// Later media services add their steps here, so the order stays in one
+// place.
 //
 // One per program, on the main thread.
 #pragma once
@@ -22,9 +26,15 @@ namespace zv {
 // The names of the start-up steps, in the order they run.
 const std::vector<std::string>& MediaStartupSteps();
 
+struct ThxMediaStartupOptions {
+  // An absolute NDI runtime file in place of the documented name: only the
+  // tests and the probe set it, the program never does.
+  std::string NDILibrary;
+};
+
 class ThxMediaStartup {
  public:
-  ThxMediaStartup();
+  explicit ThxMediaStartup(const ThxMediaStartupOptions& Options = {});
   ~ThxMediaStartup();
   ThxMediaStartup(const ThxMediaStartup&) = delete;
   ThxMediaStartup& operator=(const ThxMediaStartup&) = delete;

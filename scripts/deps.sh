@@ -40,6 +40,8 @@ PACKAGES=(
   libudev-dev
   # remote control: announcing the server through the system's mDNS daemon
   libavahi-client-dev
+  # the NDI output's sound: what the computer plays, from the default sink's monitor
+  libpulse-dev
   # media: demuxing, decoding, resampling and the library check of FFmpeg
   libavformat-dev libavcodec-dev libswresample-dev libavfilter-dev libavdevice-dev
   # media tests: the fixtures are made by the ffmpeg tool at test time

@@ -41,9 +41,10 @@ TEST(FFmpegLibraries, TheLinkedLibrariesMatchTheirHeadersAndAMismatchIsNamed) {
   EXPECT_EQ(ThxFFmpegDependecies::MismatchText(wrong), "avcodec 60 (built with 59), avformat 58 (built with 59)");
 }
 
-TEST(MediaStartup, ChecksTheLibrariesThenRunsTheTaskQueue) {
+TEST(MediaStartup, ChecksTheLibrariesThenRunsTheTaskQueueThenLoadsNDI) {
   const std::vector<std::string> expected = {"HX.FFmpeg.Decoder (library check)",
-                                             "HX.MediaTasks (background task queue)"};
+                                             "HX.MediaTasks (background task queue)", "HX.NewTekNDI (NDI runtime)",
+                                             "HX.FeedListBase (feed list, made on first use)"};
   EXPECT_EQ(MediaStartupSteps(), expected);
 }
 

@@ -10,6 +10,7 @@
 #include "HX.SysUtils.h"
 #include "ZV.MediaStartup.h"
 #include "ZV.ShowStartup.h"
+#include "probe_media_args.h"
 #include "zvprobe.h"
 
 namespace zv {
@@ -23,25 +24,8 @@ struct TMediaServices {
   ThxMediaStartup Media;
 };
 
-std::string TakeOption(probe::Args& args, const std::string& name, const std::string& fallback = "") {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != name) continue;
-    if (i + 1 >= args.size()) throw probe::Error("missing value after " + name);
-    std::string value = args[i + 1];
-    args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 2);
-    return value;
-  }
-  return fallback;
-}
-
-bool TakeFlag(probe::Args& args, const std::string& name) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != name) continue;
-    args.erase(args.begin() + std::ptrdiff_t(i));
-    return true;
-  }
-  return false;
-}
+using probe::TakeFlag;
+using probe::TakeOption;
 
 int ProbeFile(const probe::Args& args) {
   probe::NeedArgs(args, 1, "probe FILE");

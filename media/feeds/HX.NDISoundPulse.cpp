@@ -1,0 +1,55 @@
+// PulseAudio's monitor of the default sink as the NDI output's sound.
+#include "HX.NDISoundPulse.h"
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+#include <vector>
+
+namespace zv {
+namespace {
+
+class ThxPulseSoundSource : public IhxNDISoundSource {
+ public:
+  ~ThxPulseSoundSource() override {
+    if (FStream) pa_simple_free(FStream);
+  }
+
+  bool Start(int Channels, int SampleRate) override {
+    if (Channels < 1 || Channels > PA_CHANNELS_MAX || SampleRate < 1) return false;
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_FLOAT32LE;
+    spec.rate = uint32_t(SampleRate);
+    spec.channels = uint8_t(Channels);
+    int error = 0;
+    FStream = pa_simple_new(nullptr, "Zevarinthal", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "NDI output",
+                            &spec, nullptr, nullptr, &error);
+    FChannels = Channels;
+    return FStream != nullptr;
+  }
+
+  bool Read(float* const* Planes, int Samples) override {
+    if (!FStream || Samples < 1) return false;
+    FInterleaved.resize(size_t(Samples) * size_t(FChannels));
+    int error = 0;
+    if (pa_simple_read(FStream, FInterleaved.data(), FInterleaved.size() * sizeof(float), &error) < 0)
+      return false;
+    for (int i = 0; i < Samples; ++i)
+      for (int c = 0; c < FChannels; ++c)
+        Planes[c][i] = FInterleaved[size_t(i) * size_t(FChannels) + size_t(c)];
+    return true;
+  }
+
+ private:
+  pa_simple* FStream = nullptr;
+  int FChannels = 0;
+  std::vector<float> FInterleaved;
+};
+
+}  // namespace
+
+std::unique_ptr<IhxNDISoundSource> CreatePulseSoundSource() {
+  return std::make_unique<ThxPulseSoundSource>();
+}
+
+}  // namespace zv

@@ -1,0 +1,18 @@
+// The NDI output's sound on this system: what the computer plays, read
+// from the default sink's monitor source through PulseAudio (PipeWire
+// serves the same protocol), as planar 32-bit float at the asked rate.
+//
+// The read blocks until the samples were played, so the sound keeps the
+// sound card's pace. No server, or none that answers: Start is false and
+// the output goes without sound. One reader thread per source.
+#pragma once
+
+#include <memory>
+
+#include "HX.NewTekNDISend.h"
+
+namespace zv {
+
+std::unique_ptr<IhxNDISoundSource> CreatePulseSoundSource();
+
+}  // namespace zv

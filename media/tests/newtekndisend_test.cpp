@@ -1,0 +1,118 @@
+// The NDI output against the stand-in runtime: what is made with and
+// without the runtime and a sound source, the source clock, and the
+// product description. Pace and counts are the probe's (ndi-send).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "HX.NDISoundPulse.h"
+#include "HX.NewTekNDISend.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+class Silence : public IhxNDISoundSource {
+ public:
+  explicit Silence(bool Starts) : FStarts(Starts) {}
+  bool Start(int, int) override { return FStarts; }
+  bool Read(float* const* Planes, int Samples) override {
+    for (int i = 0; i < Samples; ++i) Planes[0][i] = Planes[1][i] = 0;
+    return true;
+  }
+
+ private:
+  bool FStarts;
+};
+
+class NewTekNDISend : public ::testing::Test {
+ protected:
+  void Load() {
+    const char* bin = std::getenv("ZV_BIN_DIR");
+    ASSERT_TRUE(
+        ThxNewTekNDIDependecies::StartNDIRuntime(std::string(bin ? bin : ".") + "/fakes/ndi/libndi.so.5"));
+  }
+  ~NewTekNDISend() override {
+    RegisterNDISoundSource(nullptr);
+    ThxNewTekNDIDependecies::StopNDIRuntime();
+  }
+};
+
+TEST_F(NewTekNDISend, WithoutTheRuntimeNothingIsSent) {
+  ThxNewTekNDISend send(ntfPAL720x576_25, "Out");
+  EXPECT_FALSE(send.Sending());
+  EXPECT_FALSE(send.AudioEnabled());
+  EXPECT_EQ(send.FrameTime(), 40u);
+  EXPECT_EQ(send.SourceClock(), 40u);
+  send.SetSourceClock(17);
+  EXPECT_EQ(send.SourceClock(), 17u);
+  EXPECT_EQ(send.FrameTime(), 40u);
+}
+
+TEST_F(NewTekNDISend, SoundOnlyWithASourceThatStarts) {
+  Load();
+  {
+    ThxNewTekNDISend send(ntfNTSC1920x1080_29, "Out");
+    EXPECT_TRUE(send.Sending());
+    EXPECT_FALSE(send.AudioEnabled());
+  }
+  RegisterNDISoundSource([] { return std::make_unique<Silence>(false); });
+  {
+    ThxNewTekNDISend send(ntfNTSC1920x1080_29, "Out");
+    EXPECT_FALSE(send.AudioEnabled());
+  }
+  RegisterNDISoundSource([] { return std::make_unique<Silence>(true); });
+  {
+    ThxNewTekNDISend send(ntfNTSC1920x1080_29, "Out");
+    EXPECT_TRUE(send.AudioEnabled());
+    send.AddFrame(16, 16, TPixelFormat::BGRA, std::vector<uint8_t>(16 * 16 * 4).data(), 64, 0);
+  }  // the paint and audio threads end before the sender goes
+}
+
+TEST_F(NewTekNDISend, TheRenderersFactoryMakesASenderOfTheOutputsFormat) {
+  EXPECT_EQ(CreateNewTekAirSend("Zevarinthal Live", 16), nullptr);  // no runtime
+  Load();
+  SetNewTekFormatSource(
+      [](const std::string& Name) { return Name == "Zevarinthal Live" ? ntfPAL1280x720_50 : 0; });
+  IhxPaintBufferPtr buffer = CreateNewTekAirSend("Zevarinthal Live", 16);
+  auto* send = dynamic_cast<ThxNewTekNDISend*>(buffer.get());
+  ASSERT_NE(send, nullptr);
+  EXPECT_EQ(send->Format(), ntfPAL1280x720_50);
+  EXPECT_EQ(send->FrameTime(), 20u);
+  EXPECT_EQ(send->SourceClock(), 16u);
+  SetNewTekFormatSource(nullptr);
+}
+
+TEST_F(NewTekNDISend, WithoutASoundServerTheOutputHasNoSound) {
+  test::TempDir dir;
+  const char* before = std::getenv("PULSE_SERVER");
+  const std::string saved = before ? before : "";
+  setenv("PULSE_SERVER", ("unix:" + dir.file("no-server")).c_str(), 1);
+  std::unique_ptr<IhxNDISoundSource> pulse = CreatePulseSoundSource();
+  EXPECT_FALSE(pulse->Start(2, 48000));
+  float left[4], right[4];
+  float* planes[] = {left, right};
+  EXPECT_FALSE(pulse->Read(planes, 4));
+  EXPECT_FALSE(CreatePulseSoundSource()->Start(0, 48000));
+  Load();
+  RegisterNDISoundSource(CreatePulseSoundSource);
+  {
+    ThxNewTekNDISend send(ntfNTSC1920x1080_29, "Out");
+    EXPECT_TRUE(send.Sending());
+    EXPECT_FALSE(send.AudioEnabled());
+  }
+  if (before)
+    setenv("PULSE_SERVER", saved.c_str(), 1);
+  else
+    unsetenv("PULSE_SERVER");
+}
+
+TEST(NewTekNDIProduct, DescriptionIsOneElement) {
+  EXPECT_EQ(ThxNewTekNDISend::ProductDescription(),
+            "<ndi_product long_name=\"Zevarinthal\" short_name=\"Zevarinthal Presentation Software\" "
+            "manufacturer=\"Zevarinthal\" version=\"1.000.000\" session=\"default\" model_name=\"S1\" "
+            "serial=\"\"/>");
+}
+
+}  // namespace
+}  // namespace zv
