@@ -326,10 +326,9 @@ int ThxRichEdit::ParaIndexFromXY(int X, int Y) {
 void ThxRichEdit::CalcDocumentHeight() {
   TaeTextFormatterWin& f = TextFormatter();
   double height = 0;
-  if (f.Formatted()) {
-    ThxRectF b = f.GetLinesBounds();
-    height = b.Bottom > 0 ? b.Bottom : 0;
-  }
+  // Every line counts: the control scrolls, so nothing overflows a page.
+  if (f.Formatted())
+    for (const TaeFormattedLineInfo& line : f.Lines()) height = std::max(height, static_cast<double>(line.Bounds.Bottom));
   FDocumentHeight = RoundInt(height + 2.0 * FMarginY);
 }
 

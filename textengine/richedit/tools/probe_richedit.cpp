@@ -177,7 +177,10 @@ int RichEdit(const Args& args) {
   Drain();
   int changes = 0;
   edit->OnChange = [&](ThxComponent*) { ++changes; };
+  QMenu popup;
   if (menu) {
+    for (const char* item : {"Cut", "Copy", "Paste"}) popup.addAction(item);
+    edit->PopupMenu = &popup;
     spelling = std::make_unique<probe::ScratchFolder>("zvprobe-richedit");
     IaeSpellerPtr speller = CreateSpeller("/usr/share/hunspell/", spelling->Make("Spelling") + "/", "/nonexistent/");
     edit->SetLiveSpeller(speller);
