@@ -5,6 +5,10 @@
 //   loop as the keyboard's would; prints the scroll state, the caret, the
 //   change notifications and the context menu, and writes the control's
 //   picture.
+// zvprobe-richedit import FILE --hive DIR [--filter N]: DIR becomes the
+//   key store's common folder; the open dialog answers FILE with filter
+//   entry N (default "All Files"); prints the filter, the converter chosen
+//   and what the import gave.
 // zvprobe-richedit file load|save FILE [OUT]: loads FILE into a control and
 //   prints what was found; save writes the loaded text as RTF to OUT (or
 //   back to FILE).
@@ -25,6 +29,8 @@
 #include "HX.CodePages.h"
 #include "HX.ControlsStartup.h"
 #include "HX.SysUtils.h"
+#include "HX.FileDialogs.h"
+#include "HX.RichEditConverters.h"
 #include "HXctrl.RichEdit.VCL.h"
 #include "richedit_support.h"
 #include "zvprobe.h"
@@ -247,5 +253,47 @@ int File(const Args& args) {
 }
 ZV_PROBE_COMMAND("file", "file load|save FILE [OUT]  what loading a file into a rich edit found; saving it as RTF",
                  File);
+
+int Import(const Args& args) {
+  const char* usage = "import FILE --hive DIR [--filter N]";
+  probe::NeedArgs(args, 3, usage);
+  std::string hive;
+  int filter = 0;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--hive" && i + 1 < args.size()) hive = args[++i];
+    else if (args[i] == "--filter" && i + 1 < args.size())
+      filter = static_cast<int>(probe::ToInt(args[++i], "filter entry"));
+    else
+      throw probe::Error(std::string("usage: ") + usage);
+  }
+  if (hive.empty()) throw probe::Error(std::string("usage: ") + usage);
+  setenv("ZV_COMMON_APPDATA", hive.c_str(), 1);
+  TRichProbeApp app;
+  auto edit = MakeEdit(400, 300);
+  ThxRichEditConverters converters;
+  const auto entries = SplitFileFilter(converters.OpenDialogFilter());
+  std::printf("filters: %d\n", static_cast<int>(entries.size()));
+  for (const auto& e : entries)
+    std::printf("filter: %s|%s\n", Utf16ToUtf8(e.first).c_str(), Utf16ToUtf8(e.second).c_str());
+  std::printf("refused: %d\n", static_cast<int>(converters.RefusedPaths().size()));
+  auto dialogs = std::make_shared<ThxScriptedFileDialogs>();
+  dialogs->Push(ThxFileDialogAnswer{std::filesystem::absolute(args[0]).string(),
+                                    filter > 0 ? filter : static_cast<int>(entries.size())});
+  auto previous = RegisterFileDialogs(dialogs);
+  std::string file, folder;
+  ThxRichEditConverterItem* converter = nullptr;
+  bool unknown = false;
+  converters.OpenDialogExecute(file, converter, unknown, folder);
+  RegisterFileDialogs(previous);
+  std::printf("converter: %s\n", converter ? Utf16ToUtf8(converter->Description).c_str() : "none");
+  std::printf("unknown_type: %d\n", unknown ? 1 : 0);
+  const bool imported = !unknown && converters.ImportFile(file, converter, *edit);
+  std::printf("imported: %d\n", imported ? 1 : 0);
+  std::printf("rtf_bytes: %zu\n", converters.LastRtfBytes());
+  std::printf("text_length: %zu\n", edit->Text().size());
+  return 0;
+}
+ZV_PROBE_COMMAND("import", "import FILE --hive DIR [--filter N]  importing a file through the registered converters",
+                 Import);
 
 }  // namespace
