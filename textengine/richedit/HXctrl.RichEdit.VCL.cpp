@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDrag>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -143,6 +141,7 @@ ThxRichEdit::~ThxRichEdit() {
   *FAlive = false;
   FContextPopup.reset();
   FLiveSpellerPopupMenu.reset();
+  FDropTarget.reset();
   FDropHandler.reset();
   FEditor.reset();
   FTextRenderAgg.reset();
@@ -153,6 +152,32 @@ ThxRichEdit::~ThxRichEdit() {
 void ThxRichEdit::CreateWnd() {
   ThxCustomControl::CreateWnd();
   if (QWidget* w = Widget()) w->setCursor(Qt::IBeamCursor);
+  FDropTarget = std::make_unique<ThxOleDropTarget>();
+  FDropTarget->OnDragEnter = [this](IhxDataObject& Data, int32_t, const TPoint& Pt, int32_t& Effect,
+                                    bool& AllowDrop) {
+    AllowDrop = DropTargetDragEnter(Data, Pt);
+    if (!AllowDrop) Effect = DropEffectNone;
+    return S_OK;
+  };
+  FDropTarget->OnDragOver = [this](int32_t, const TPoint& Pt, int32_t& Effect) {
+    Effect = DropTargetDragOver(Pt);
+    return S_OK;
+  };
+  FDropTarget->OnDragLeave = [this] {
+    DropTargetDragLeave();
+    return S_OK;
+  };
+  FDropTarget->OnDragDrop = [this](IhxDataObject& Data, int32_t, const TPoint& Pt, int32_t& Effect) {
+    if (!DropTargetDrop(Data, Pt)) Effect = DropEffectNone;
+    return S_OK;
+  };
+  FDropTarget->SetTargetWindow(this);
+}
+
+void ThxRichEdit::DestroyWnd() {
+  FDropTarget.reset();
+  FDragObject = nullptr;
+  ThxCustomControl::DestroyWnd();
 }
 
 TaeInputManager& ThxRichEdit::InputManager() const { return FEditor->InputManager(); }
@@ -907,30 +932,94 @@ QMenu* ThxRichEdit::BuildContextMenu(const TPoint* ClientPoint) {
 
 void ThxRichEdit::BeginAdvEditTextDrag(const std::u16string& PlainText, const std::u16string& RTFText,
                                        uint64_t InputManagerID) {
-  auto* data = new QMimeData();
-  data->setText(QString::fromStdU16String(PlainText));
-  data->setData("text/plain;charset=windows-1252", QByteArray::fromStdString(Utf16ToAnsi(PlainText)));
-  data->setData("application/x-zevarinthal-clipboard-source-id",
-                QByteArray::fromStdString(Utf16ToUtf8(TaeInputManager::SourceIDToText(InputManagerID))));
-  data->setData("text/rtf", QByteArray::fromStdString(Utf16ToUtf8(RTFText)));
+  std::shared_ptr<IhxDataObject> data = ThxDataObject::Create(nullptr);
+  data->SetAsString(DataTypeUnicodeText, PlainText);
+  data->SetAsString(DataTypeText, PlainText);
+  data->SetAsString(DataTypeSourceID, TaeInputManager::SourceIDToText(InputManagerID));
+  data->SetAsString(DataTypeRTF, RTFText);
   if (OnStartTextDrag) {
-    OnStartTextDrag(this, data);
+    OnStartTextDrag(this, *data);
     return;
   }
-  if (!Widget()) {
-    delete data;
-    return;
-  }
-  auto* drag = new QDrag(Widget());
-  drag->setMimeData(data);
+  if (!Widget()) return;
   TaeRenderAggCanvas agg(*FTextRenderAgg);
   ThxPointF topLeft{0, 0};
-  if (std::unique_ptr<QImage> image = agg.RenderSelectionDragImage(TextFormatter(), topLeft)) {
-    drag->setPixmap(QPixmap::fromImage(*image));
-    QPoint cursor = Widget()->mapFromGlobal(QCursor::pos());
-    drag->setHotSpot(QPoint(cursor.x() - RoundInt(topLeft.X), cursor.y() - RoundInt(topLeft.Y)));
+  std::unique_ptr<QImage> image = agg.RenderSelectionDragImage(TextFormatter(), topLeft);
+  QPoint cursor = Widget()->mapFromGlobal(QCursor::pos());
+  QPointF hotSpot(cursor.x() - RoundInt(topLeft.X), cursor.y() - RoundInt(topLeft.Y));
+  data->BeginDragDrop(hotSpot, DropEffectCopy | DropEffectMove, image.get(), Widget());
+}
+
+// ---------------------------------------------------------------------------
+// Drop target
+
+namespace {
+
+// The windowed layer's data object as the drop handler reads it.
+class TDropData : public IaeDropData {
+ public:
+  explicit TDropData(IhxDataObject& Data) : FData(Data) {}
+  bool HasFormat(TFormat Format) override { return FData.IsValidType(TypeOf(Format)); }
+  std::u16string GetAsString(TFormat Format) override { return FData.GetAsString(TypeOf(Format)); }
+  bool IsMyData(uint64_t SourceID) override { return FData.IsMyData(static_cast<int64_t>(SourceID)); }
+
+ private:
+  static ThxDataType TypeOf(TFormat Format) {
+    switch (Format) {
+      case dfRTF: return DataTypeRTF;
+      case dfUnicodeText: return DataTypeUnicodeText;
+      default: return DataTypeText;
+    }
   }
-  drag->exec(Qt::CopyAction | Qt::MoveAction);
+  IhxDataObject& FData;
+};
+
+}  // namespace
+
+ThxPointF ThxRichEdit::ScreenToEditor(const TPoint& ScreenPoint) const {
+  TPoint o = ClientOrigin();
+  return ClientToEditor(
+      ThxPointF{static_cast<float>(ScreenPoint.X - o.X), static_cast<float>(ScreenPoint.Y - o.Y)});
+}
+
+bool ThxRichEdit::DropTargetDragEnter(IhxDataObject& Data, const TPoint& ScreenPoint) {
+  if (ReadOnly()) return false;
+  FDragObject = &Data;
+  TDropData drop(Data);
+  if (!FDropHandler->DragEnter(drop, ScreenToEditor(ScreenPoint))) {
+    FDragObject = nullptr;
+    return false;
+  }
+  return true;
+}
+
+int32_t ThxRichEdit::DropTargetDragOver(const TPoint& ScreenPoint) {
+  if (ReadOnly() || !FDragObject) return DropEffectNone;
+  TDropData drop(*FDragObject);
+  TaeDragOperation operation = TaeDragOperation::None;
+  FDropHandler->DragOver(drop, ScreenToEditor(ScreenPoint), operation);
+  switch (operation) {
+    case TaeDragOperation::Move: return DropEffectMove;
+    case TaeDragOperation::Copy: return DropEffectCopy;
+    case TaeDragOperation::Link: return 4;
+    default: return DropEffectNone;
+  }
+}
+
+void ThxRichEdit::DropTargetDragLeave() {
+  FDropHandler->DragLeave();
+  FDragObject = nullptr;
+}
+
+bool ThxRichEdit::DropTargetDrop(IhxDataObject& Data, const TPoint& ScreenPoint) {
+  if (ReadOnly()) {
+    DropTargetDragLeave();
+    return false;
+  }
+  TDropData drop(Data);
+  const bool accepted = FDropHandler->DragDrop(drop, ScreenToEditor(ScreenPoint));
+  DropTargetDragLeave();
+  return accepted;
 }
 
 // ---------------------------------------------------------------------------

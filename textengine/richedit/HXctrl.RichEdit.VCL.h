@@ -30,11 +30,13 @@
 #include "HX.AdvEditRenderAgg.h"
 #include "HX.AdvEditSpeller.h"
 #include "HX.Base.h"
+#include <QWidget>
+
+#include "HX.DragDrop.Target.h"
 #include "HXctrl.Controls.VCL.h"
 #include "HXctrl.ScrollBar.VCL.h"
 
 class QMenu;
-class QMimeData;
 
 namespace zv {
 
@@ -116,6 +118,7 @@ class ThxRichEdit : public ThxCustomControl, public IhxUndoAwareObject {
   int EditorHeight() const { return RealClientRect().Height(); }
   int TextWidth() const { return EditorWidth() - 2 * FMarginX - FRightBorder; }
   ThxPointF ClientToEditor(const ThxPointF& SurfacePoint) const;
+  ThxPointF ScreenToEditor(const TPoint& ScreenPoint) const;
   ThxPointF EditorToClient(const ThxPointF& EditorPoint) const;
   int ParaIndexToYPos(int ParaIndex);
   int ParaIndexFromXY(int X, int Y);
@@ -223,8 +226,15 @@ class ThxRichEdit : public ThxCustomControl, public IhxUndoAwareObject {
   TaeLiveSpellWordEvent OnLiveSpellWordIgnore;
   TaeLiveSpellWordEvent OnLiveSpellWordIgnoreAll;
   // Starts the drag of the selection with the data object it made; the
-  // windowed layer's drag loop (QDrag) when unassigned.
-  std::function<void(ThxRichEdit* Sender, QMimeData* Data)> OnStartTextDrag;
+  // data object's own drag loop when unassigned.
+  std::function<void(ThxRichEdit* Sender, IhxDataObject& Data)> OnStartTextDrag;
+
+  // The drop target's steps (points in screen coordinates), as the window's
+  // drop target calls them.
+  bool DropTargetDragEnter(IhxDataObject& Data, const TPoint& ScreenPoint);
+  int32_t DropTargetDragOver(const TPoint& ScreenPoint);
+  void DropTargetDragLeave();
+  bool DropTargetDrop(IhxDataObject& Data, const TPoint& ScreenPoint);
 
   // Called by the change lock.
   virtual void ChangeLockUpdate(uint32_t Flags);
@@ -243,6 +253,7 @@ class ThxRichEdit : public ThxCustomControl, public IhxUndoAwareObject {
   virtual void DoReformatKeepSelection() { ReformatKeepSelection(); }
 
   void CreateWnd() override;
+  void DestroyWnd() override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -283,6 +294,8 @@ class ThxRichEdit : public ThxCustomControl, public IhxUndoAwareObject {
   std::unique_ptr<TaeRenderAgg> FTextRenderAgg;
   std::unique_ptr<TaeRTFParser> FRTFParser;
   std::unique_ptr<TaeDropHandler> FDropHandler;
+  std::unique_ptr<ThxOleDropTarget> FDropTarget;
+  IhxDataObject* FDragObject = nullptr;  // valid between drag enter and leave or drop
   int FMarginX = 5, FMarginY = 5;
   bool FRenderWithGDI = true;
   IaeSpellerPtr FExternalLiveSpeller;
