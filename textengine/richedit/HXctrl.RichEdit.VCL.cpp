@@ -961,7 +961,13 @@ class TDropData : public IaeDropData {
   explicit TDropData(IhxDataObject& Data) : FData(Data) {}
   bool HasFormat(TFormat Format) override { return FData.IsValidType(TypeOf(Format)); }
   std::u16string GetAsString(TFormat Format) override { return FData.GetAsString(TypeOf(Format)); }
-  bool IsMyData(uint64_t SourceID) override { return FData.IsMyData(static_cast<int64_t>(SourceID)); }
+  // Read here, not through the data object's signed test: the input
+  // manager's ids use all 64 bits.
+  bool IsMyData(uint64_t SourceID) override {
+    uint64_t id = 0;
+    return FData.IsValidType(DataTypeSourceID) &&
+           TaeInputManager::SourceIDFromText(FData.GetAsString(DataTypeSourceID), id) && id == SourceID;
+  }
 
  private:
   static ThxDataType TypeOf(TFormat Format) {
