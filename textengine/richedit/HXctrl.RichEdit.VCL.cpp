@@ -176,7 +176,7 @@ void ThxRichEdit::CreateWnd() {
 
 void ThxRichEdit::DestroyWnd() {
   FDropTarget.reset();
-  FDragObject = nullptr;
+  FDragObject.reset();
   ThxCustomControl::DestroyWnd();
 }
 
@@ -990,8 +990,10 @@ ThxPointF ThxRichEdit::ScreenToEditor(const TPoint& ScreenPoint) const {
 
 bool ThxRichEdit::DropTargetDragEnter(IhxDataObject& Data, const TPoint& ScreenPoint) {
   if (ReadOnly()) return false;
-  FDragObject = &Data;
-  TDropData drop(Data);
+  // The object handed in lives for this event only; the drag's data lives
+  // until the drop or the leave.
+  FDragObject = ThxDataObject::Create(Data.GetDataObject());
+  TDropData drop(*FDragObject);
   if (!FDropHandler->DragEnter(drop, ScreenToEditor(ScreenPoint))) {
     FDragObject = nullptr;
     return false;
@@ -1014,7 +1016,7 @@ int32_t ThxRichEdit::DropTargetDragOver(const TPoint& ScreenPoint) {
 
 void ThxRichEdit::DropTargetDragLeave() {
   FDropHandler->DragLeave();
-  FDragObject = nullptr;
+  FDragObject.reset();
 }
 
 bool ThxRichEdit::DropTargetDrop(IhxDataObject& Data, const TPoint& ScreenPoint) {

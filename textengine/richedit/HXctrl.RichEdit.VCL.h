@@ -295,7 +295,8 @@ class ThxRichEdit : public ThxCustomControl, public IhxUndoAwareObject {
   std::unique_ptr<TaeRTFParser> FRTFParser;
   std::unique_ptr<TaeDropHandler> FDropHandler;
   std::unique_ptr<ThxOleDropTarget> FDropTarget;
-  IhxDataObject* FDragObject = nullptr;  // valid between drag enter and leave or drop
+  // Over the drag's data, from drag enter to drag leave or drop.
+  std::shared_ptr<IhxDataObject> FDragObject;
   int FMarginX = 5, FMarginY = 5;
   bool FRenderWithGDI = true;
   IaeSpellerPtr FExternalLiveSpeller;
