@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -37,6 +41,38 @@ class TaeRichEditEditor : public TaeEditor {
   void GetRenderRunAttributes(TaeTextAttributes& Attributes) override { FControl.GetRenderRunAttributes(Attributes); }
   void GetRenderParagraphAttributes(TaeParagraphAttributes& Attributes) override {
     FControl.GetRenderParagraphAttributes(Attributes);
+  }
+
+ private:
+  ThxRichEdit& FControl;
+};
+
+// Answers the input method where the caret is and takes its committed
+// text; the widget itself knows nothing of the text.
+class TaeRichEditInputMethod : public QObject {
+ public:
+  explicit TaeRichEditInputMethod(ThxRichEdit& Control) : FControl(Control) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::InputMethodQuery) {
+      auto* query = static_cast<QInputMethodQueryEvent*>(Event);
+      if (query->queries() & Qt::ImEnabled) query->setValue(Qt::ImEnabled, !FControl.ReadOnly());
+      if (query->queries() & Qt::ImCursorRectangle) {
+        const TPoint p = FControl.CaretPos();
+        const TRect inset = FControl.ClientInset();
+        query->setValue(Qt::ImCursorRectangle,
+                        QRect(p.X + inset.Left, p.Y + inset.Top, 1, std::max(FControl.CaretHeight(), 1)));
+      }
+      query->accept();
+      return true;
+    }
+    if (Event->type() == QEvent::InputMethod) {
+      FControl.CommitText(static_cast<QInputMethodEvent*>(Event)->commitString().toStdU16String());
+      Event->accept();
+      return true;
+    }
+    return false;
   }
 
  private:
@@ -141,6 +177,8 @@ ThxRichEdit::~ThxRichEdit() {
   *FAlive = false;
   FContextPopup.reset();
   FLiveSpellerPopupMenu.reset();
+  if (FInputMethod && Widget()) Widget()->removeEventFilter(FInputMethod.get());
+  FInputMethod.reset();
   FDropTarget.reset();
   FDropHandler.reset();
   FEditor.reset();
@@ -172,9 +210,16 @@ void ThxRichEdit::CreateWnd() {
     return S_OK;
   };
   FDropTarget->SetTargetWindow(this);
+  if (QWidget* w = Widget()) {
+    FInputMethod = std::make_unique<TaeRichEditInputMethod>(*this);
+    w->setAttribute(Qt::WA_InputMethodEnabled, true);
+    w->installEventFilter(FInputMethod.get());
+  }
 }
 
 void ThxRichEdit::DestroyWnd() {
+  if (FInputMethod && Widget()) Widget()->removeEventFilter(FInputMethod.get());
+  FInputMethod.reset();
   FDropTarget.reset();
   FDragObject.reset();
   ThxCustomControl::DestroyWnd();
@@ -490,6 +535,7 @@ void ThxRichEdit::UpdateCaret() {
       FCaretHeight = height;
       FCaretPos = pt;
       InvalidateRectEx(Handle(), TRect(pt.X - 1, pt.Y, pt.X + 2, pt.Y + height), false);
+      QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
       return;
     }
   }
@@ -585,15 +631,22 @@ void ThxRichEdit::HandleChar(TMessage& Message) {
   char16_t ch = static_cast<char16_t>(Message.WParam);
   KeyPress(ch);
   // The committed text only: control codes and DEL never become text.
-  if (!ReadOnly() && ch > 31 && ch != 127) {
-    ++FKeyInput;
-    struct Leave {
-      int& n;
-      ~Leave() { --n; }
-    } leave{FKeyInput};
-    InputManager().InsertText(true, std::u16string(1, ch), false);
-  }
+  if (ch != 0) CommitText(std::u16string(1, ch));
   Message.Result = 0;
+}
+
+void ThxRichEdit::CommitText(const std::u16string& Text) {
+  if (ReadOnly()) return;
+  std::u16string typed;
+  for (char16_t c : Text)
+    if (c > 31 && c != 127) typed += c;
+  if (typed.empty()) return;
+  ++FKeyInput;
+  struct Leave {
+    int& n;
+    ~Leave() { --n; }
+  } leave{FKeyInput};
+  InputManager().InsertText(true, typed, false);
 }
 
 void ThxRichEdit::ApplyCursor(TaeCursor Cursor) {

@@ -42,6 +42,7 @@ namespace zv {
 
 class ThxRichEdit;
 class TaeRichEditEditor;
+class TaeRichEditInputMethod;
 
 // Takes the focus to its rich edit before a click scrolls.
 class ThxRichEditScrollBar : public ThxScrollBar {
@@ -171,6 +172,10 @@ class ThxRichEdit : public ThxCustomControl, public IhxUndoAwareObject {
   // --- drag source ------------------------------------------------------------
   void BeginAdvEditTextDrag(const std::u16string& PlainText, const std::u16string& RTFText, uint64_t InputManagerID);
 
+  // --- input method -------------------------------------------------------------
+  // Committed text as typed characters (codes below 32 and 127 left out).
+  void CommitText(const std::u16string& Text);
+
   // --- files ------------------------------------------------------------------
   // False for a missing or empty file and for plain text that could not be
   // read; a ".txt" file is plain text (byte-order mark, else UTF-8 when
@@ -295,6 +300,7 @@ class ThxRichEdit : public ThxCustomControl, public IhxUndoAwareObject {
   std::unique_ptr<TaeRTFParser> FRTFParser;
   std::unique_ptr<TaeDropHandler> FDropHandler;
   std::unique_ptr<ThxOleDropTarget> FDropTarget;
+  std::unique_ptr<TaeRichEditInputMethod> FInputMethod;
   // Over the drag's data, from drag enter to drag leave or drop.
   std::shared_ptr<IhxDataObject> FDragObject;
   int FMarginX = 5, FMarginY = 5;

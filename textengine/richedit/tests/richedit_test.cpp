@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 
 #include "HX.Canvas.h"
 #include "richedit_support.h"
@@ -174,6 +176,25 @@ TEST(RichEdit, SelectionPaintsInTheHighlightColours) {
 TEST(RichEdit, LiveSpellingWithoutASpellerRaises) {
   auto edit = MakeEdit(100, 50);
   EXPECT_THROW(edit->DoLiveSpellCheck(), Exception);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(RichEditInputMethod, CommittedTextIsTypedAndTheCaretIsAnswered) {
+  auto edit = richtest::MakeEdit(300, 100);
+  edit->SetText(u"");
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf16(u"\u00E9t\u00E9\x01\x7F"));
+  QCoreApplication::sendEvent(edit->Widget(), &commit);
+  EXPECT_EQ(edit->Text(), u"\u00E9t\u00E9");
+  QInputMethodQueryEvent query(Qt::ImCursorRectangle | Qt::ImEnabled);
+  QCoreApplication::sendEvent(edit->Widget(), &query);
+  EXPECT_TRUE(query.value(Qt::ImEnabled).toBool());
+  EXPECT_TRUE(query.value(Qt::ImCursorRectangle).toRect().isValid());
 }
 
 }  // namespace
