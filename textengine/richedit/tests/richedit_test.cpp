@@ -199,3 +199,78 @@ TEST(RichEditInputMethod, CommittedTextIsTypedAndTheCaretIsAnswered) {
 
 }  // namespace
 }  // namespace zv
+
+#include "HX.AdvEditRenderGDI.h"
+#include "HX.FileDialogs.h"
+#include "HX.MessageDlg.h"
+#include "HX.RichEditConverters.h"
+#include "HX.AdvEditSpeller.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+int CountRed(const QImage& Image, int FromX) {
+  int n = 0;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = FromX; x < Image.width(); ++x)
+      if (Image.pixel(x, y) == qRgb(255, 0, 0)) ++n;
+  return n;
+}
+
+TEST(RenderGDI, MisspellingWavesStayInsideTheClipRectangle) {
+  test::TempDir dir;
+  auto edit = richtest::MakeEdit(300, 60);
+  edit->SetText(u"gracce gracce gracce");
+  edit->SetLiveSpeller(CreateSpeller("/usr/share/hunspell/", dir.path() + "/", "/nonexistent/"));
+  edit->DoLiveSpellCheck();
+  QImage whole(300, 60, QImage::Format_RGB32), part(300, 60, QImage::Format_RGB32);
+  whole.fill(Qt::white);
+  part.fill(Qt::white);
+  {
+    ThxCanvas canvas(whole);
+    RenderFormattedTextGDIDefault(edit->TextFormatter(), canvas, TRect(0, 0, 300, 60), TPoint(5, 5));
+  }
+  {
+    ThxCanvas canvas(part);
+    RenderFormattedTextGDIDefault(edit->TextFormatter(), canvas, TRect(0, 0, 30, 60), TPoint(5, 5));
+  }
+  EXPECT_GT(CountRed(whole, 30), 20);
+  EXPECT_EQ(CountRed(part, 30), 0);
+  EXPECT_GT(CountRed(part, 0), 0);
+}
+
+// Records the warning instead of showing it.
+class TRecordedMessages : public IhxMessageDlg {
+ public:
+  TModalResult hxMessageDlgEx(const std::u16string&, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
+                              const ThxDlgButtons&, int32_t, TModalResult DefaultResult) override {
+    Shown.push_back(Msg);
+    return DefaultResult;
+  }
+  static inline std::vector<std::u16string> Shown;
+};
+
+TEST(RichEditImport, AnUnknownTypeWarnsAndImportsNothing) {
+  ThxMessageDlg::RegisterDefaultCreateMethod([] { return std::shared_ptr<IhxMessageDlg>(new TRecordedMessages()); });
+  TRecordedMessages::Shown.clear();
+  test::TempDir dir;
+  test::ScopedEnv common("ZV_COMMON_APPDATA", dir.path());
+  auto edit = richtest::MakeEdit(300, 60);
+  edit->SetText(u"kept");
+  auto dialogs = std::make_shared<ThxScriptedFileDialogs>();
+  dialogs->Push(ThxFileDialogAnswer{dir.path() + "/x.do", 5});
+  auto previous = RegisterFileDialogs(dialogs);
+  std::string folder;
+  EXPECT_FALSE(ThxRichEditConverters::OpenDialogAndImport(*edit, folder));
+  dialogs->PushCancel();
+  EXPECT_FALSE(ThxRichEditConverters::OpenDialogAndImport(*edit, folder));
+  RegisterFileDialogs(previous);
+  ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
+  EXPECT_EQ(TRecordedMessages::Shown, std::vector<std::u16string>{ThxRichEditConverters::kImportFailed});
+  EXPECT_EQ(edit->Text(), u"kept");
+  EXPECT_EQ(folder, dir.path());
+}
+
+}  // namespace
+}  // namespace zv
