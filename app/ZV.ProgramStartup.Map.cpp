@@ -2,6 +2,10 @@
 // order the program fills them (see ZV.ProgramStartup.h).
 #include <memory>
 
+#include "HX.NewTekFormat.h"
+#include "HX.NewTekNDI.h"
+#include "HX.AdvEditClipboard.VCL.h"
+#include "HX.AdvEditSpeller.h"
 #include "HX.DPIHelper.h"
 #include "HX.Screens.h"
 #include "HX.Strings.h"
@@ -21,6 +25,8 @@
 #include "ZV.SongLabels.h"
 #include "ZV.SongSelectParser2.h"
 #include "ZV.ThumbnailProfile.h"
+#include "HXform.SpellCheckConfig.VCL.h"
+#include "main.h"
 
 namespace zv {
 
@@ -76,21 +82,18 @@ constexpr char kModel[] = "ThxShowStartup, through the model's start-up (model/Z
 constexpr char kKinds[] = "ThxShowStartup, through the model's resource kinds (RegisterMediaResourceKinds and the rest)";
 constexpr char kLoader[] = "ThxShowStartup, through RegisterLoaderModelServices";
 constexpr char kMedia[] = "ThxShowStartup, through RegisterMediaStorage";
+constexpr char kMediaNDI[] = "ThxMediaStartup, while the NDI runtime is loaded (media/ZV.MediaStartup.cpp)";
 constexpr char kLiveOutput[] = "RegisterLiveOutputStartup (row RegisterLiveOutputServices)";
 constexpr char kMain[] = "the main window (TFormZevarinthalMain), while it exists";
 
 // Subjects of the issues that fill the pending points.
 constexpr char kPosterFrames[] = "Sound out, the player wrapper, subpictures, poster frames and media details";
-constexpr char kLiveInputs[] = "Live inputs: capture settings and formats, device lists, the NDI runtime and the NDI output";
 constexpr char kFeeds[] = "Live feeds in a slide: the feed player base, the filter base, V4L2 capture, DeckLink capture and NDI receive";
 constexpr char kDVDPlayback[] = "DVD and VOB playback through FFmpeg: the DVD decoder driven by the virtual machine, and the VOB file decoder";
 constexpr char kDVDClips[] =
     "DVD clip items: clip settings, time codes and disc ids, the optical drive list, drive spin-up, the navigator for "
     "the second player, and the DVD clip editor";
 constexpr char kBibles[] = "Bible translations, scripture flow into slides, the scripture selector and item icon names";
-constexpr char kRichEdit[] =
-    "Rich-edit control: the edit widget with its spelling, drag and drop and files, GDI-style text drawing, the "
-    "spelling options dialog, text import converters";
 constexpr char kSongLibraries[] = "Presentation, theme and song libraries, and the song usage history";
 constexpr char kDialogs[] = "Dialogs and reports: smart collection rules, reports as PDFs, media properties, feed editor";
 constexpr char kEditorWindow[] = "Presentation editor window: layout, tabs, zoom, undo integration, loading and saving";
@@ -146,6 +149,17 @@ std::vector<TzvRegistrationPoint> MakeMap() {
               "row RegisterFileMgrThumbnailProfile"),
       // A paint-thread error repeats with every frame: each distinct message is
       // written to the log once rather than in a box per frame.
+      Service("RegisterNDIFormatResolution", "app/main.h", "the NDI formats' sizes, while the NDI runtime is loaded",
+              [] {
+                if (ThxNewTekNDIDependecies::NDIAvailable()) RegisterNDIFormatResolution(NewTekFormatResolution);
+              },
+              [] { RegisterNDIFormatResolution(nullptr); }),
+      Service("TaeAdvEditClipboard::RegisterCreateMethod", "textengine/HX.AdvEditClipboard.h",
+              "the editors' clipboard over the controls' clipboard", [] { RegisterAdvEditClipboard(); },
+              [] { TaeAdvEditClipboard::RegisterCreateMethod({}); }),
+      Service("RegisterSpellCheckConfigDialog", "textengine/richedit/HXform.SpellCheckConfig.VCL.h",
+              "the spelling options dialog", [] { RegisterSpellCheckConfigDialog(); },
+              [] { TaeSpellWrap::ConfigDialog = nullptr; }, [] { return bool(TaeSpellWrap::ConfigDialog); }),
       Service("ThxPresentationsRenderer::RegisterPaintExceptionReporter", "render/ZV.PresentationsRenderer.h",
               "the program log",
               [] {
@@ -238,6 +252,8 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Startup("RegisterProfileDataCheck", "storage/ZV.DatabaseCheck.h", "row RegisterDatabaseCheck"),
       Startup("RegisterSongLabelKinds", "libraries/ZV.SongSelectParser2.h",
               "row RegisterLabelKindFunctions"),
+      Startup("RegisterAdvEditClipboard", "textengine/richedit/HX.AdvEditClipboard.VCL.h",
+              "row TaeAdvEditClipboard::RegisterCreateMethod"),
       Startup("RegisterLiveOutputStartup", "output/alerts/ZV.LiveOutputServices.h", "row RegisterLiveOutputServices"),
       Startup("RegisterTokenDataLookup", "model/ZV.SlideElementText.h", kLiveOutput),
       Startup("RegisterTokenDataRelease", "model/ZV.SlideElementText.h", kLiveOutput),
@@ -255,9 +271,8 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Pending("RegisterVideoBackend", "model/ZV.SlideElementVideo.h", "media:HX.VideoPlayerWrapper", kPosterFrames),
       Pending("RegisterMediaBitmapLoader", "model/ZV.SlideElementImage.h", "media:HX.PosterFrames", kPosterFrames),
       Pending("RegisterPosterFrameCache", "storage/ZV.FileBuilder6.h", "media:HX.PosterFrames", kPosterFrames),
-      Pending("ThxPresentationsRenderer::RegisterAirSendFactory", "render/ZV.PresentationsRenderer.h", "media:HX.NewTekNDISend",
-              kLiveInputs),
-      Pending("RegisterNDIFormatResolution", "app/main.h", "media:HX.NewTekFormat", kLiveInputs),
+      Startup("ThxPresentationsRenderer::RegisterAirSendFactory", "render/ZV.PresentationsRenderer.h", kMediaNDI),
+      Startup("RegisterNDISoundSource", "media/feeds/HX.NewTekNDISend.h", kMediaNDI),
       Pending("RegisterFeedBackend", "model/ZV.SlideElementFeed.h", "media:HX.FeedBasePlayer", kFeeds),
       Pending("RegisterFeedTypeBitmap", "model/ZV.SlideElementFeed.h", "media:HX.FeedBasePlayer", kFeeds),
       Pending("RegisterDVDBackend", "model/ZV.SlideElementVideo.h", "dvd:HX.FFmpeg.Decoder.DVD", kDVDPlayback),
@@ -271,8 +286,6 @@ std::vector<TzvRegistrationPoint> MakeMap() {
               kBibles),
       Pending("RegisterSongHistoryRecorder", "storage/ZV.PresentationsLoader.h", "libraries/songs", kSongLibraries),
       Pending("RegisterCollectionRuleSQLBuilder", "storage/HX.SearchUtils.h", "libraries/collections", kDialogs),
-      Pending("TaeAdvEditClipboard::RegisterCreateMethod", "textengine/HX.AdvEditClipboard.h", "textengine/richedit",
-              kRichEdit),
       Pending("RegisterEditViewHost", "model/ZV.ShowController.Live.h", "editor", kEditorWindow),
       Pending("RegisterKeyDownPendingQuery", "model/ZV.SlideElementText.h", "editor", kEditorWindow),
       Pending("RegisterTextDragStarter", "model/ZV.SlideElementText.h", "editor", kEditorActions),
@@ -289,6 +302,8 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Pending("RegisterDemoContentFixes", "storage/ZV.ConvertData.h", "web/ui", kDemo),
 
       // ---- Functions of that name that are no start-up registration -----------
+      NotStartup("RegisterVideoCaptureDeviceList", "platform/Platform.VideoCaptureDevices.h",
+                 "a test hook: without one the system's udev list is made on first use"),
       NotStartup("ThxShowResource::RegisterClass", "model/ZV.Presentations.Resources.h",
                  "the resource kinds' own table, filled by the Register...ResourceKind rows"),
       NotStartup("RegisterCollation", "foundation/HX.SQLiteDB.h", "a collation of one database connection"),
