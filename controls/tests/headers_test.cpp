@@ -24,6 +24,7 @@
 #include "HX.DragDrop.DataObject.h"
 #include "HX.DragDrop.DataTypes.h"
 #include "HX.DragDrop.Target.h"
+#include "HX.FileDialogs.h"
 #include "HX.ForegroundWindowLock.h"
 #include "HX.Forms.FMX.h"
 #include "HX.Gradient.VCL.h"

@@ -3,6 +3,8 @@
 // of a source that leaves, and the list without the runtime.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 #include <memory>
 
@@ -57,7 +59,12 @@ class FeedList : public ::testing::Test {
     ThxNewTekNDIDependecies::StopNDIRuntime();
     unsetenv("ZV_FAKE_NDI_SOURCES");
   }
-  void WriteSources(const std::string& Lines) { test::WriteFile(FSources, Lines); }
+  // Written beside and renamed: the discovery thread looks at the file at
+  // any moment and must never read it half written.
+  void WriteSources(const std::string& Lines) {
+    test::WriteFile(FSources + ".new", Lines);
+    std::filesystem::rename(FSources + ".new", FSources);
+  }
   static void Drain() {
     while (ThxThread::CheckSynchronize()) {
     }
