@@ -106,8 +106,12 @@ class ThxDataObjectQt : public IhxDataObject {
     if (!FMyDataLoaded) {
       FMyDataLoaded = true;
       const std::u16string text = GetAsString(DataTypeSourceID);
+      // The text editors write their 64-bit ids unsigned: one above the
+      // signed range is the same id seen as a signed number.
+      const QString digits = QString::fromStdU16String(text);
       bool ok = false;
-      const qlonglong value = QString::fromStdU16String(text).toLongLong(&ok);
+      qlonglong value = digits.toLongLong(&ok);
+      if (!ok) value = qlonglong(digits.toULongLong(&ok));
       FMyData = ok ? value : 0;
     }
     return FMyData != 0 && FMyData == SourceID;

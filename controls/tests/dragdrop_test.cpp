@@ -42,6 +42,10 @@ TEST_F(DragDropTest, SourceIdTellsOwnDragsFromOthers) {
   auto drop = ThxDataObject::Create(drag->GetDataObject());
   EXPECT_TRUE(drop->IsMyData(4711));
   EXPECT_FALSE(drop->IsMyData(4712));
+  // An editor's id above the signed range, as the text editors write it.
+  auto high = ThxDataObject::Create(nullptr);
+  high->SetAsString(DataTypeSourceID, u"18446744073709551615");
+  EXPECT_TRUE(ThxDataObject::Create(high->GetDataObject())->IsMyData(-1));
   EXPECT_EQ(drop->GetAsString(DataTypeRTF), u"{\\rtf1 verse}");
 
   QMimeData foreign;
