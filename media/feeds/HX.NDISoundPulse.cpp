@@ -17,13 +17,13 @@ class ThxPulseSoundSource : public IhxNDISoundSource {
 
   bool Start(int Channels, int SampleRate) override {
     if (Channels < 1 || Channels > PA_CHANNELS_MAX || SampleRate < 1) return false;
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_FLOAT32LE;
-    spec.rate = uint32_t(SampleRate);
-    spec.channels = uint8_t(Channels);
+    pa_sample_spec format{};
+    format.format = PA_SAMPLE_FLOAT32LE;
+    format.rate = uint32_t(SampleRate);
+    format.channels = uint8_t(Channels);
     int error = 0;
     FStream = pa_simple_new(nullptr, "Zevarinthal", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "NDI output",
-                            &spec, nullptr, nullptr, &error);
+                            &format, nullptr, nullptr, &error);
     FChannels = Channels;
     return FStream != nullptr;
   }
