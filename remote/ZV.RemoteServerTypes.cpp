@@ -71,8 +71,6 @@ THex EmptyListHash(ThxRSRecordType RecType, int64_t Revision) {
 
 }  // namespace
 
-std::string RSSha1Hex(std::string_view Value) { return Text(Sha1(Value.data(), Value.size())); }
-
 // The hashes of a list and of every row below it, taken once per merge, so
 // that a merge of thousands of slides hashes each of them once and
 // recomputes only the chains whose revisions or rows changed.
@@ -252,7 +250,6 @@ ThxRSImage::~ThxRSImage() = default;
 std::u16string ThxRSImage::Hash() {
   std::call_once(FHashOnce, [this] {
     FHash = HashBytes(hkSHA1, FStream->Memory(), size_t(FStream->Size()));
-    FHashGood = true;
   });
   return FHash;
 }

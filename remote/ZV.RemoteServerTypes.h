@@ -163,7 +163,6 @@ class ThxRSImage final : public IhxRSImage {
   std::unique_ptr<ThxMemoryStream> FStream;
   std::once_flag FHashOnce;
   std::u16string FHash;
-  bool FHashGood = false;
 };
 
 // What the server knows of one row. Published records are read-only; the
@@ -392,8 +391,5 @@ class IhxRemoteDelegate {
   virtual void SlideInfoError(const ThxRSSlideInfo& SlideInfo) = 0;
   virtual void TakeCurrentImageStream(std::unique_ptr<ThxMemoryStream> Stream) = 0;
 };
-
-// Lower-case hexadecimal SHA-1 of a UTF-8 text, as every remote digest is made.
-std::string RSSha1Hex(std::string_view Text);
 
 }  // namespace zv
