@@ -7,7 +7,8 @@
 // server itself, a MIDI control) meets the one remote delegate.
 //
 // Threads: a published row-data record is never changed in place. A change
-// is made on a fresh record that replaces the row's reference atomically, so
+// is made on a fresh record that replaces the row's reference under the
+// row's own small lock, so
 // a connection thread holding its own reference reads a consistent record
 // while the main thread publishes the next one. Tables are built and merged
 // on one thread and then handed over whole (inside a holder); a table's
@@ -15,7 +16,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -230,8 +230,17 @@ class ThxRSClientRowItem {
   int64_t RowID() const { return FRowID; }
   ThxRSClientRowItems& SlideList() const { return *FSlideList; }
   // The caller's own counted reference, never torn by a concurrent swap.
-  std::shared_ptr<IhxRSClientRowItemData> RowItemData() const { return FRowItemData.load(); }
-  void SetRowItemData(std::shared_ptr<IhxRSClientRowItemData> Data) { FRowItemData.store(std::move(Data)); }
+  std::shared_ptr<IhxRSClientRowItemData> RowItemData() const {
+    std::lock_guard<std::mutex> guard(FDataLock);
+    return FRowItemData;
+  }
+  // The old record is released after the swap, outside the lock.
+  void SetRowItemData(std::shared_ptr<IhxRSClientRowItemData> Data) {
+    {
+      std::lock_guard<std::mutex> guard(FDataLock);
+      FRowItemData.swap(Data);
+    }
+  }
 
   ThxRSRecordType RecType() const;
   int64_t PresRowID() const;   // the parent row's id for a slide, the own for an item
@@ -251,7 +260,10 @@ class ThxRSClientRowItem {
   ThxRSClientRowItems* FParent = nullptr;
   int64_t FRowID;
   std::unique_ptr<ThxRSClientRowItems> FSlideList;
-  std::atomic<std::shared_ptr<IhxRSClientRowItemData>> FRowItemData;
+  // A small lock of its own rather than std::atomic<std::shared_ptr>, whose
+  // lock bit ThreadSanitizer cannot see; taken only to copy or swap.
+  mutable std::mutex FDataLock;
+  std::shared_ptr<IhxRSClientRowItemData> FRowItemData;
 };
 
 // An owning list of rows: a table (no parent) or an item's slide list.
