@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "HX.Sync.h"
+
 namespace zv {
 namespace {
 
@@ -67,8 +69,15 @@ bool ThxGarbageCollector::Flush(uint32_t WaitTime) {
 }
 
 void ThxGarbageCollector::Destroy() {
-  Flush(0xFFFFFFFF);
-  ThxThreadQueue::Destroy();
+  // One bound for the whole shut-down: the queue drains first, then the
+  // thread is asked to stop. A free that outlasts the bound leaves the
+  // thread to end by itself (it keeps itself alive), and what still waits
+  // behind it is not freed.
+  const uint32_t start = GetHighResTickCount();
+  Flush(DestroyWait);
+  const uint32_t spent = GetHighResTickCount() - start;
+  SetAbortThread(true);
+  DestroyNoWait(spent < DestroyWait ? DestroyWait - spent : 1);
 }
 
 }  // namespace zv

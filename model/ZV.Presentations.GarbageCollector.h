@@ -7,7 +7,9 @@
 // the collector, which frees it on a thread of its own, strictly in the
 // order of hand-over. The caller's thread never frees: when the bounded
 // queue is full the object waits in an overflow list and follows in order.
-// At shut-down every object handed over is freed before the thread stops.
+// At shut-down the objects handed over are freed before the thread stops,
+// as far as they can be within DestroyWait; the rest are left unfreed, as the
+// process is ending anyway.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +39,10 @@ class ThxGarbageCollector : public ThxThreadQueue {
   // Waits until everything handed over before the call is freed; false
   // when WaitTime (ms, 0xFFFFFFFF: no limit) passed first.
   bool Flush(uint32_t WaitTime);
-  // Frees everything still waiting, then stops the thread.
+  // How long Destroy waits in all (ms).
+  static constexpr uint32_t DestroyWait = 1000;
+
+  // Frees what is still waiting, then stops the thread, within DestroyWait.
   void Destroy() override;
 
  protected:

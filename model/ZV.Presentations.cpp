@@ -166,8 +166,8 @@ IhxTextScrollingDataPtr ThxTextScrollingData::Clone() const {
 }
 
 void ThxTextScrollingData::Assign(const IhxTextScrollingData& Src) {
-  FTextScrolling = Src.TextScrolling();
-  FTextChanged = Src.TextChanged();
+  SetTextScrolling(Src.TextScrolling());
+  SetTextChanged(Src.TextChanged());
 }
 
 int64_t NextTempRowID() {

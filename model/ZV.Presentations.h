@@ -194,7 +194,9 @@ ThxSVGImage* RotateIconImage();
 bool AudioIconRenderSize(int& Width, int& Height);
 
 // The scrolling state of a text element: how it scrolls and whether its
-// text changed since the scroll was set up.
+// text changed since the scroll was set up. The text render thread sets it
+// while a frame reads it, so each field is atomic on its own; the two are
+// never needed as one consistent pair.
 class IhxTextScrollingData {
  public:
   virtual ~IhxTextScrollingData() = default;
@@ -209,16 +211,16 @@ using IhxTextScrollingDataPtr = std::shared_ptr<IhxTextScrollingData>;
 
 class ThxTextScrollingData : public IhxTextScrollingData {
  public:
-  TaeTextScrollType TextScrolling() const override { return FTextScrolling; }
-  void SetTextScrolling(TaeTextScrollType Value) override { FTextScrolling = Value; }
-  bool TextChanged() const override { return FTextChanged; }
-  void SetTextChanged(bool Value) override { FTextChanged = Value; }
+  TaeTextScrollType TextScrolling() const override { return FTextScrolling.load(std::memory_order_relaxed); }
+  void SetTextScrolling(TaeTextScrollType Value) override { FTextScrolling.store(Value, std::memory_order_relaxed); }
+  bool TextChanged() const override { return FTextChanged.load(std::memory_order_relaxed); }
+  void SetTextChanged(bool Value) override { FTextChanged.store(Value, std::memory_order_relaxed); }
   IhxTextScrollingDataPtr Clone() const override;
   void Assign(const IhxTextScrollingData& Src) override;
 
  private:
-  TaeTextScrollType FTextScrolling = TaeTextScrollType::tstNone;
-  bool FTextChanged = false;
+  std::atomic<TaeTextScrollType> FTextScrolling{TaeTextScrollType::tstNone};
+  std::atomic<bool> FTextChanged{false};
 };
 
 // Negative temporary row ids for rows not stored yet: -100001, -100002, ...

@@ -75,6 +75,35 @@ TEST(GarbageCollector, ShutDownFreesEverythingHandedOver) {
   EXPECT_EQ(log.Order, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
+TEST(GarbageCollector, ShutDownIsBoundedWhenAFreeBlocks) {
+  // The first free blocks past the bound: Destroy returns anyway, the thread
+  // finishes that free on its own, and what waited behind it is not freed.
+  // The log outlives the test, since the collector's thread may still be
+  // ending when it returns.
+  static FreeLog* log = new FreeLog;
+  log->Gate->ResetEvent();
+  ThxThreadPtr<ThxGarbageCollector> collector = NewThread<ThxGarbageCollector>();
+  std::vector<Tracked*> waiting;
+  for (int i = 0; i < 5; ++i) {
+    waiting.push_back(new Tracked(*log, i));
+    collector->Collect(waiting.back());
+  }
+  collector.reset();  // Destroy: returns although the first free still blocks
+  log->Gate->SetEvent();
+  for (int i = 0; i < 1000; ++i) {
+    {
+      std::lock_guard guard(log->Lock);
+      if (!log->Order.empty()) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  {
+    std::lock_guard guard(log->Lock);
+    EXPECT_EQ(log->Order, std::vector<int>{0});
+  }
+  for (size_t i = 1; i < waiting.size(); ++i) delete waiting[i];
+}
+
 TEST(AutoSizeElementItem, StartsUnchanged) {
   ThxAutoSizeElementItem item(nullptr);
   EXPECT_EQ(item.Element, nullptr);
