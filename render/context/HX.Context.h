@@ -169,6 +169,9 @@ class ThxContextState {
   std::map<ThxRenderState, ThxRenderStateValues> RenderStateList;
   std::map<ThxSamplerState, ThxSamplerStateValue> SamplerStateList;
   std::map<ThxTextureStageState, uint32_t> TextureStageStateList;
+  // What the stage filter held for every stage code at the save, also for
+  // codes not recorded then: a code first set after the save goes back to it.
+  std::map<ThxTextureStageState, int32_t> TextureStageValues;
   TAlphaColor TFactorColor = 0;
 };
 using ThxContextStatePtr = std::unique_ptr<ThxContextState>;

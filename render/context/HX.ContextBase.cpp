@@ -821,6 +821,9 @@ ThxSamplerStateValue ThxContextBase::SetFilterState(ThxSamplerStateValue Value) 
 }
 
 namespace {
+constexpr ThxTextureStageState kTextureStageStates[] = {tssAlphaOp,   tssColorOp,   tssColorArg1,
+                                                        tssColorArg2, tssAlphaArg1, tssAlphaArg2};
+
 const char* TextureStageValueName(ThxTextureStageState State) {
   switch (State) {
     case tssAlphaOp: return "AlphaOp";
@@ -874,6 +877,9 @@ ThxContextStatePtr ThxContextBase::SaveState() {
     state->SamplerStateList = FSamplerStateList;
     state->TextureStageStateList = FTextureStageStateList;
   }
+  if (FTextStageFilter)
+    for (ThxTextureStageState code : kTextureStageStates)
+      state->TextureStageValues[code] = FTextStageFilter->GetFilterValuesAsInteger(TextureStageValueName(code));
   state->TFactorColor = FTFactorColor;
   return state;
 }
@@ -888,20 +894,27 @@ void ThxContextBase::RestoreState(ThxContextStatePtr& State) {
   // Every value set since the save is undone, also of a render or sampler
   // state first set after it: the device had its own default for that one
   // then, which the backend brings back before the saved values are
-  // applied again. (A texture-stage value first set after the save stays:
-  // the filter emulating the stages keeps no defaults.)
+  // applied again. A texture-stage code first set after the save gets back
+  // the value the stage filter held at the save, unrecorded as it was then.
   bool deviceStatesNew = false;
+  std::vector<ThxTextureStageState> stagesNew;
   {
     std::lock_guard<std::mutex> lock(FStateLock);
     for (const auto& entry : FRenderStateList)
       deviceStatesNew = deviceStatesNew || !State->RenderStateList.count(entry.first);
     for (const auto& entry : FSamplerStateList)
       deviceStatesNew = deviceStatesNew || !State->SamplerStateList.count(entry.first);
+    for (const auto& entry : FTextureStageStateList)
+      if (!State->TextureStageStateList.count(entry.first)) stagesNew.push_back(entry.first);
     FRenderStateList.clear();
     FSamplerStateList.clear();
     FTextureStageStateList.clear();
   }
   if (deviceStatesNew) DeviceStatesToDefaults();
+  if (FTextStageFilter)
+    for (ThxTextureStageState code : stagesNew)
+      if (auto saved = State->TextureStageValues.find(code); saved != State->TextureStageValues.end())
+        FTextStageFilter->SetFilterValuesAsInteger(TextureStageValueName(code), saved->second);
   for (const auto& [state, value] : State->RenderStateList) SetRenderState(state, value);
   for (const auto& [state, value] : State->SamplerStateList) SetSamplerState(state, value);
   for (const auto& [state, value] : State->TextureStageStateList) SetTextureStageState(state, value);

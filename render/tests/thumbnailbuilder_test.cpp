@@ -283,5 +283,42 @@ TEST_F(ThumbnailBuilder, SavedPicturesArePublishedAndScrolledAwayRowsDropped) {
   builder.UnLock();
 }
 
+TEST_F(ThumbnailBuilder, AHandleClosedDuringAFindInItsPictureSourceWaitsForTheFind) {
+  // The find asks every handle's own picture source after leaving the
+  // builder lock; closing that handle meanwhile must wait until the source
+  // has answered, or the find runs on in a freed handle.
+  ThxSlideThumbnailBuilderHandle* other = builder.CreateHandle();
+  IhxEventObjPtr entered = ThxEventObj::Create(true), go = ThxEventObj::Create(true);
+  entered->ResetEvent();
+  go->ResetEvent();
+  std::atomic<int> wantedSeen{-1};
+  other->OnFindImage = [&](ThxSlideThumbnailBuilderHandle* h, ThxSlideThumbnailInfo&, ThxBitmap*) {
+    entered->SetEvent();
+    go->WaitForSet(10000);
+    wantedSeen = h->WantedCount();  // the handle is still there
+    return false;
+  };
+  std::thread finder([&] {
+    ThxBitmap image;
+    handle->GetThumbnail(*SongSlide(*handle, u"S9", u"a", 96), &image, false);
+  });
+  ASSERT_TRUE(entered->WaitForSet(10000));
+  std::atomic<bool> closed{false};
+  std::thread closer([&] {
+    builder.CloseHandle(other);
+    closed = true;
+  });
+  // Only gives the close a chance to run ahead; the check below holds however
+  // long it takes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(closed) << "the handle went while its picture source was answering";
+  go->SetEvent();
+  finder.join();
+  closer.join();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(wantedSeen, 0);
+  EXPECT_EQ(builder.HandleCount(), 1);
+}
+
 }  // namespace
 }  // namespace zv

@@ -302,7 +302,9 @@ TEST(ContextReset, BeginSceneOnAWorkerSkipsTheFrameAndQueuesTheReset) {
 // ---- State caches ------------------------------------------------------------------
 
 TEST(ContextState, RestoreUndoesEveryBlendSamplerAndTextureStageValueSetSinceTheSave) {
+  test::ScopedRecordingFilters filters;
   auto context = InitialisedContext();
+  ASSERT_TRUE(context->TextStageFilter());
   context->SetTFactorColor(0xFF102030);
   const auto renderBefore = context->RenderStates();
   const auto samplerBefore = context->SamplerStates();
@@ -316,6 +318,8 @@ TEST(ContextState, RestoreUndoesEveryBlendSamplerAndTextureStageValueSetSinceThe
   context->SetFilterState(tsampv_Point);
   context->SetTextureStageState(tssColorOp, 2);
   context->SetTextureStageState(tssColorArg1, 4);
+  const int32_t arg2Before = context->TextStageFilter()->GetFilterValuesAsInteger("ColorArg2");
+  context->SetTextureStageState(tssColorArg2, arg2Before + 7);  // first set after the save
   context->SetTFactorColor(0xFFFFFFFF);
   context->Recorder()->Take();
 
@@ -325,6 +329,8 @@ TEST(ContextState, RestoreUndoesEveryBlendSamplerAndTextureStageValueSetSinceThe
   EXPECT_EQ(context->SamplerStates(), samplerBefore);
   EXPECT_EQ(context->TextureStageStates(), stageBefore);
   EXPECT_EQ(context->FilterState(), tsampv_Linear);
+  EXPECT_EQ(context->TextStageFilter()->GetFilterValuesAsInteger("ColorArg2"), arg2Before);
+  EXPECT_EQ(context->TextStageFilter()->GetFilterValuesAsInteger("ColorArg1"), int32_t(stageBefore.at(tssColorArg1)));
 
   const auto device = context->Recorder()->Take();
   for (const char* line : {"SetRenderStateLow rsSrcBlend rsvBlendOne", "SetRenderStateLow rsDstBlend rsvBlendInvSrcAlpha",
