@@ -4,6 +4,7 @@
 
 #include "HX.NewTekFormat.h"
 #include "HX.NewTekNDI.h"
+#include "HX.NewTekNDISend.h"
 #include "HX.AdvEditClipboard.VCL.h"
 #include "HX.AdvEditSpeller.h"
 #include "HX.DPIHelper.h"
@@ -154,6 +155,10 @@ std::vector<TzvRegistrationPoint> MakeMap() {
                 if (ThxNewTekNDIDependecies::NDIAvailable()) RegisterNDIFormatResolution(NewTekFormatResolution);
               },
               [] { RegisterNDIFormatResolution(nullptr); }),
+      Service("RegisterNewTekFormatSource", "media/feeds/HX.NewTekNDISend.h",
+              "each output's NDI format for its sender (what the output window was placed with)",
+              [] { RegisterNewTekFormatSource([](const std::string& Name) { return OutputNDIFormat(Name); }); },
+              [] { RegisterNewTekFormatSource(nullptr); }),
       Service("TaeAdvEditClipboard::RegisterCreateMethod", "textengine/HX.AdvEditClipboard.h",
               "the editors' clipboard over the controls' clipboard", [] { RegisterAdvEditClipboard(); },
               [] { TaeAdvEditClipboard::RegisterCreateMethod({}); }),

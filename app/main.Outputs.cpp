@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "HX.SysUtils.h"
 #include "ZV.MainServices.h"
@@ -32,6 +34,11 @@ ThxNDIFormatResolution& NDIFormats() {
   static ThxNDIFormatResolution resolution;
   return resolution;
 }
+
+// Written on the main thread as outputs are placed, read on the paint
+// threads as their senders start.
+std::mutex gNDIFormatLock;
+std::map<std::string, int32_t> gNDIFormats;
 
 ThxPropertySet* SetOf(ThxPropertySet& Group, const std::u16string& Name) {
   ThxPropertyValue* value = Group.Field(Name);
@@ -90,6 +97,17 @@ void DeInitOutput(TForm_LiveOutput* Output) {
 
 void RegisterNDIFormatResolution(ThxNDIFormatResolution Resolution) { NDIFormats() = std::move(Resolution); }
 
+int32_t OutputNDIFormat(const std::string& SenderName) {
+  std::lock_guard guard(gNDIFormatLock);
+  auto found = gNDIFormats.find(SenderName);
+  return found != gNDIFormats.end() ? found->second : 0;
+}
+
+void RememberOutputNDIFormat(ThxPresentationDisplayType DisplayType, int32_t Format) {
+  std::lock_guard guard(gNDIFormatLock);
+  gNDIFormats[ThxPresentationsRenderer::AirSendName(DisplayType)] = Format;
+}
+
 ThxOutputWindowSettings ReadOutputWindowSettings(ThxPropertySet& Group, const std::u16string& Prefix,
                                                  ThxPresentationDisplayType DisplayType, int WindowWidth,
                                                  int WindowHeight) {
@@ -101,6 +119,7 @@ ThxOutputWindowSettings ReadOutputWindowSettings(ThxPropertySet& Group, const st
     std::optional<TRect> rect = NDIFormats() ? NDIFormats()(format) : std::nullopt;
     if (rect) {
       result.NDI = true;
+      result.NDIFormat = format;
       result.CustomOutputRect = TRect(0, 0, rect->Width(), rect->Height());
       result.OutputMonitor = -1;
       result.AlphaMonitor = 0;
@@ -175,6 +194,7 @@ TForm_LiveOutput* TFormZevarinthalMain::CreateOutputWindow(ThxPresentation* Glob
   output->Init(DisplayType, MasterShowController);
   output->WantHide();
   output->SetAlphaMonitor(settings.AlphaMonitor);
+  if (settings.NDI) RememberOutputNDIFormat(DisplayType, settings.NDIFormat);
   if (ThxPresentationsRenderer* renderer = DisplayOf(output) ? DisplayOf(output)->Renderer() : nullptr) {
     renderer->Lock();
     renderer->SetEnableAirSend(settings.NDI);

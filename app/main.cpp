@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSocketNotifier>
 #include <QWidget>
 #include <QWindow>
 
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "HX.Controls.Widget.h"
+#include "HX.FeedListBase.h"
 #include "HX.Files.h"
 #include "HX.FolderWatch.h"
 #include "HX.HelperConnection.h"
@@ -25,6 +27,7 @@
 #include "HXctrl.Panel.VCL.h"
 #include "Platform.MainThread.h"
 #include "Platform.Thread.h"
+#include "Platform.VideoCaptureDevices.h"
 #include "ZV.Clock.h"
 #include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
@@ -131,12 +134,26 @@ void TFormZevarinthalMain::FormCreate() {
   SetMainWindowIntf(this);
   ThxForm::SetTopWindow(this);
   SetApplicationMainForm(this);
-  for (const char* service : {"start-up downloads", "live feed list", "DVD drive list", "remote delegate"})
+  WatchCaptureDevices();
+  for (const char* service : {"start-up downloads", "DVD drive list", "remote delegate"})
     LogOnce(std::string("main-") + service,
             std::string("Main window: ") + service + " is not part of this build; skipped");
   FSlideThumbnailBuilder = std::make_unique<ThxSlideThumbnailBuilder>();
   CreateMainShowController();
   PublishBuiltInThemes(true);
+}
+
+void TFormZevarinthalMain::WatchCaptureDevices() {
+  int fd = -1;
+  try {
+    fd = platform::GetVideoCaptureDeviceList()->ChangeFd();
+  } catch (const std::exception& e) {
+    LogOnce("main-capture-watch", std::string("Main window: capture devices are not watched: ") + e.what());
+  }
+  if (fd < 0) return;
+  FCaptureDeviceWatch = new QSocketNotifier(fd, QSocketNotifier::Read, Widget());
+  QObject::connect(FCaptureDeviceWatch.data(), &QSocketNotifier::activated,
+                   [] { GlobalFeedList().TakeDeviceChanges(); });
 }
 
 void TFormZevarinthalMain::FormCloseQuery(bool& CanClose) {
@@ -176,6 +193,7 @@ void TFormZevarinthalMain::FormDestroy() {
   // window): its schedule closes now, giving the builder's handle back.
   if (ScheduleSelector && ScheduleSelector->DataSourceSchedule()) ScheduleSelector->DataSourceSchedule()->CloseDB();
   FSlideThumbnailBuilder.reset();
+  delete FCaptureDeviceWatch.data();
   platform::RemoveQueuedProcs(this);
   if (FLink) FLink->Stop();
   FLink.reset();

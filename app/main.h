@@ -35,6 +35,7 @@
 #include "mainIntf.h"
 
 class QAction;
+class QSocketNotifier;
 class QMenu;
 
 namespace zv {
@@ -71,9 +72,15 @@ struct ThxPipeFrame;
 // removes it). Absent: no NDI.
 using ThxNDIFormatResolution = std::function<std::optional<TRect>(int32_t Format)>;
 void RegisterNDIFormatResolution(ThxNDIFormatResolution Resolution);
+// The format each output's NDI sender sends in, by the renderer's sender
+// name: what the output window was last placed with (the first format
+// before that). The start-up hands it to the NDI sender factory.
+int32_t OutputNDIFormat(const std::string& SenderName);
+void RememberOutputNDIFormat(ThxPresentationDisplayType DisplayType, int32_t Format);
 
 struct ThxOutputWindowSettings {
   bool NDI = false;
+  int32_t NDIFormat = 0;  // the output's "NewTek_Format", when NDI is on
   TRect CustomOutputRect;
   int32_t OutputMonitor = 0;  // -1: the custom rectangle
   int32_t AlphaMonitor = 0;
@@ -668,6 +675,10 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   // The process-wide slide thumbnail builder: made with the window, opened
   // on each profile's caches while its data is loaded.
   std::unique_ptr<ThxSlideThumbnailBuilder> FSlideThumbnailBuilder;
+  // Capture hardware coming and going: the live feed list is refreshed
+  // from the main loop when the device list's descriptor turns readable.
+  void WatchCaptureDevices();
+  QPointer<QSocketNotifier> FCaptureDeviceWatch;
   // The last item the live output could not prepare, with the reason;
   // empty once another item is sent live.
   std::string FLiveFailure;

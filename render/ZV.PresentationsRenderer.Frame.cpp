@@ -610,6 +610,12 @@ void ThxPresentationsRenderer::FeedRemoteStream(const IhxTexturePtr& Frame, cons
   stream->AddFrame(image, 0);
 }
 
+std::string ThxPresentationsRenderer::AirSendName(ThxPresentationDisplayType DisplayType) {
+  return DisplayType == dtAltOutput  ? "Zevarinthal Alternate Output"
+         : DisplayType == dtFoldBack ? "Zevarinthal FoldBack"
+                                     : "Zevarinthal Live";
+}
+
 IhxPaintBufferPtr ThxPresentationsRenderer::SetUpAirSend() {
   if (!FEnableAirSend || !IsLive()) {
     FAirSend.reset();
@@ -621,10 +627,7 @@ IhxPaintBufferPtr ThxPresentationsRenderer::SetUpAirSend() {
       std::lock_guard<std::mutex> guard(AirSendFactoryLock());
       factory = AirSendFactory();
     }
-    const char* name = FDisplayType == dtAltOutput ? "Zevarinthal Alternate Output"
-                       : FDisplayType == dtFoldBack ? "Zevarinthal FoldBack"
-                                                    : "Zevarinthal Live";
-    FAirSend = factory ? factory(name, FContext->GetVertRetractInterval()) : nullptr;
+    FAirSend = factory ? factory(AirSendName(FDisplayType), FContext->GetVertRetractInterval()) : nullptr;
     FAirSendAvailable = bool(FAirSend);
   }
   return FAirSend;

@@ -344,6 +344,8 @@ class ThxPresentationsRenderer : public ThxBeginEndObject, public IhxRendererVie
   // registers; without one the output reports the sender unavailable.
   using ThxAirSendFactory = std::function<IhxPaintBufferPtr(const std::string& Name, uint32_t FrameTime)>;
   static void RegisterAirSendFactory(ThxAirSendFactory Factory);
+  // The name a renderer of DisplayType sends under (the factory's Name).
+  static std::string AirSendName(ThxPresentationDisplayType DisplayType);
   bool EnableAirSend() const { return FEnableAirSend; }
   void SetEnableAirSend(bool Value) { FEnableAirSend = Value; }
   // False when NDI output is on and no sender could be made.

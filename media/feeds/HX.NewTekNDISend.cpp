@@ -33,7 +33,7 @@ void RegisterNDISoundSource(ThxNDISoundSourceFactory Factory) {
   gSoundFactory = std::move(Factory);
 }
 
-void SetNewTekFormatSource(std::function<int32_t(const std::string& OutputName)> Source) {
+void RegisterNewTekFormatSource(std::function<int32_t(const std::string& OutputName)> Source) {
   std::lock_guard guard(gSoundLock);
   gFormatSource = std::move(Source);
 }

@@ -48,7 +48,7 @@ void RegisterNDISoundSource(ThxNDISoundSourceFactory Factory);
 // Which format an output sends in (the output's "NewTek_Format" setting,
 // which the program's settings layer knows): given the sender name the
 // renderer uses. None set: the first format. Null removes it.
-void SetNewTekFormatSource(std::function<int32_t(const std::string& OutputName)> Source);
+void RegisterNewTekFormatSource(std::function<int32_t(const std::string& OutputName)> Source);
 // The renderer's NDI sender factory: a sender of the output's format with
 // the renderer's frame interval as its source clock. The media start-up
 // registers it while the NDI runtime is loaded.

@@ -72,7 +72,7 @@ TEST_F(NewTekNDISend, SoundOnlyWithASourceThatStarts) {
 TEST_F(NewTekNDISend, TheRenderersFactoryMakesASenderOfTheOutputsFormat) {
   EXPECT_EQ(CreateNewTekAirSend("Zevarinthal Live", 16), nullptr);  // no runtime
   Load();
-  SetNewTekFormatSource(
+  RegisterNewTekFormatSource(
       [](const std::string& Name) { return Name == "Zevarinthal Live" ? ntfPAL1280x720_50 : 0; });
   IhxPaintBufferPtr buffer = CreateNewTekAirSend("Zevarinthal Live", 16);
   auto* send = dynamic_cast<ThxNewTekNDISend*>(buffer.get());
@@ -80,7 +80,7 @@ TEST_F(NewTekNDISend, TheRenderersFactoryMakesASenderOfTheOutputsFormat) {
   EXPECT_EQ(send->Format(), ntfPAL1280x720_50);
   EXPECT_EQ(send->FrameTime(), 20u);
   EXPECT_EQ(send->SourceClock(), 16u);
-  SetNewTekFormatSource(nullptr);
+  RegisterNewTekFormatSource(nullptr);
 }
 
 TEST_F(NewTekNDISend, WithoutASoundServerTheOutputHasNoSound) {
