@@ -157,7 +157,8 @@ TEST_F(FeedList, ProbeListsTheSourcesOrSaysWhichRuntimeIsUnavailable) {
   test::ProcessResult r =
       test::RunProbe("zvprobe-media", {"feeds", "--ndi-library", fakes + "ndi/libndi.so.5"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out, "qvMID:NDI@Studio;Studio (NDI)\nqvMID:NDI@Stage;Stage (NDI)\n");
+  EXPECT_EQ(r.out,
+            "decklink: unavailable: libDeckLinkAPI.so\nqvMID:NDI@Studio;Studio (NDI)\nqvMID:NDI@Stage;Stage (NDI)\n");
   r = test::RunProbe("zvprobe-media", {"feeds", "--ndi-library", fakes + "ndi-lacking/libndi.so.5"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(test::ProbeValue(r.out, "ndi"),
