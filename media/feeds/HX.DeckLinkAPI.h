@@ -42,7 +42,8 @@ struct TDeckLinkIID {
 };
 
 constexpr uint32_t DeckLinkCode(char A, char B, char C, char D) {
-  return uint32_t(uint8_t(A)) << 24 | uint32_t(uint8_t(B)) << 16 | uint32_t(uint8_t(C)) << 8 | uint32_t(uint8_t(D));
+  return uint32_t(uint8_t(A)) << 24 | uint32_t(uint8_t(B)) << 16 | uint32_t(uint8_t(C)) << 8 |
+         uint32_t(uint8_t(D));
 }
 
 // Interface ids.
@@ -204,7 +205,8 @@ class IDeckLinkAudioInputPacket : public IDeckLinkUnknown {
 
 class IDeckLinkInputCallback : public IDeckLinkUnknown {
  public:
-  virtual TDeckLinkResult VideoInputFormatChanged(uint32_t NotificationEvents, IDeckLinkDisplayMode* NewDisplayMode,
+  virtual TDeckLinkResult VideoInputFormatChanged(uint32_t NotificationEvents,
+                                                  IDeckLinkDisplayMode* NewDisplayMode,
                                                   uint32_t DetectedSignalFlags) = 0;
   virtual TDeckLinkResult VideoInputFrameArrived(IDeckLinkVideoFrame* VideoFrame,
                                                  IDeckLinkAudioInputPacket* AudioPacket) = 0;

@@ -40,12 +40,12 @@ std::shared_ptr<IhxDeckLinkDevice> ThxDeckLinkDevice::Attach(const TDeckLinkPtr<
   int64_t connections = 0;
   if (!DeckLinkSucceeded(attributes->GetInt(kBMDAttrVideoInputConnections, &connections))) return nullptr;
   for (const ThxConnectionName& c : kConnections)
-    if (connections & c.Bit) device->FInputList.push_back(c.Name + (u";" + Utf8ToUtf16(std::to_string(c.Bit))));
+    if (connections & c.Bit)
+      device->FInputList.push_back(c.Name + (u";" + Utf8ToUtf16(std::to_string(c.Bit))));
   if (device->FInputList.empty()) return nullptr;
   device->FDeckLinkHDMIInputEDID = DeckLink.Query<IDeckLinkHDMIInputEDID>(IID_IDeckLinkHDMIInputEDID);
-  if (device->FDeckLinkHDMIInputEDID &&
-      DeckLinkSucceeded(
-          device->FDeckLinkHDMIInputEDID->SetInt(kBMDEDIDDynamicRange, kBMDDynamicRangeHDRStaticPQAndHLG)))
+  if (device->FDeckLinkHDMIInputEDID && DeckLinkSucceeded(device->FDeckLinkHDMIInputEDID->SetInt(
+                                            kBMDEDIDDynamicRange, kBMDDynamicRangeHDRStaticPQAndHLG)))
     device->FDeckLinkHDMIInputEDID->WriteToEDID();
   if (!GetBMDeviceID(DeckLink, device->FDisplayName, device->FDeviceID)) return nullptr;
   device->FDeckLinkConfiguration = DeckLink.Query<IDeckLinkConfiguration>(IID_IDeckLinkConfiguration);
@@ -118,7 +118,8 @@ bool ThxFeedBlackMagic::DoLoadDevices() {
   for (TDeckLinkPtr<IDeckLink> card; iterator->Next(card.Receive()) == kDeckLinkOK && card;) {
     std::shared_ptr<IhxDeckLinkDevice> device = ThxDeckLinkDevice::Attach(card);
     if (device)
-      AddDevice(device->DisplayName() + u" - (BlackMagic)", kDeckLinkDevicePrefix + device->DeviceID(), device);
+      AddDevice(device->DisplayName() + u" - (BlackMagic)", kDeckLinkDevicePrefix + device->DeviceID(),
+                device);
   }
   return true;
 }

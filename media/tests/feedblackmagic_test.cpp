@@ -124,15 +124,15 @@ TEST_F(FeedBlackMagic, FormatsAreTheModesTheInputSupports) {
 
 TEST(FeedBlackMagicTables, FieldsPixelFormatsAndDurations) {
   using Dom = ThxFeedFieldDominance;
-  const std::pair<uint32_t, Dom> fields[] = {{kBMDLowerFieldFirst, Dom::Lower},
-                                             {kBMDUpperFieldFirst, Dom::Upper},
-                                             {kBMDProgressiveFrame, Dom::Progressive},
-                                             {kBMDProgressiveSegmentedFrame, Dom::ProgressiveSegmented},
-                                             {kBMDUnknownFieldDominance, Dom::Unknown},
-                                             {DeckLinkCode('x', 'x', 'x', 'x'), Dom::Unknown}};
-  for (const auto& [code, dom] : fields) EXPECT_EQ(ThxFeedBlackMagic::BMFieldDomianceToFieldDomiance(code), dom);
+  const std::pair<uint32_t, Dom> fields[] = {
+      {kBMDLowerFieldFirst, Dom::Lower},         {kBMDUpperFieldFirst, Dom::Upper},
+      {kBMDProgressiveFrame, Dom::Progressive},  {kBMDProgressiveSegmentedFrame, Dom::ProgressiveSegmented},
+      {kBMDUnknownFieldDominance, Dom::Unknown}, {DeckLinkCode('x', 'x', 'x', 'x'), Dom::Unknown}};
+  for (const auto& [code, dom] : fields)
+    EXPECT_EQ(ThxFeedBlackMagic::BMFieldDomianceToFieldDomiance(code), dom);
 
-  const TGUID hdyc = FourCCSubType(MakeFourCC('H', 'D', 'Y', 'C')), uyvy = FourCCSubType(MakeFourCC('U', 'Y', 'V', 'Y'));
+  const TGUID hdyc = FourCCSubType(MakeFourCC('H', 'D', 'Y', 'C')),
+              uyvy = FourCCSubType(MakeFourCC('U', 'Y', 'V', 'Y'));
   const std::pair<uint32_t, TGUID> pixels[] = {
       {kBMDFormat8BitARGB, kSubTypeARGB32}, {kBMDFormat8BitYUV, hdyc}, {kBMDFormat10BitYUV, kSubTypeV210}};
   for (const auto& [format, subtype] : pixels) {
@@ -150,11 +150,17 @@ TEST(FeedBlackMagicTables, FieldsPixelFormatsAndDurations) {
   struct Case {
     int64_t duration, scale, expected;
   };
-  const Case durations[] = {{1001, 30000, 333667}, {1, 25, 400000}, {1001, 24000, 417083},
-                            {1, 20000000, 0},      {3, 20000000, 2}, {5, 20000000, 2},
-                            {1, 0, 0},             {-1, 25, 0}};
+  const Case durations[] = {{1001, 30000, 333667},
+                            {1, 25, 400000},
+                            {1001, 24000, 417083},
+                            {1, 20000000, 0},
+                            {3, 20000000, 2},
+                            {5, 20000000, 2},
+                            {1, 0, 0},
+                            {-1, 25, 0}};
   for (const Case& c : durations)
-    EXPECT_EQ(ThxFeedBlackMagic::FrameDurationOf(c.duration, c.scale), c.expected) << c.duration << "/" << c.scale;
+    EXPECT_EQ(ThxFeedBlackMagic::FrameDurationOf(c.duration, c.scale), c.expected)
+        << c.duration << "/" << c.scale;
 }
 
 TEST_F(FeedBlackMagic, WithoutTheDriverNoCardIsListedAndOneLineSaysSo) {
@@ -164,7 +170,8 @@ TEST_F(FeedBlackMagic, WithoutTheDriverNoCardIsListedAndOneLineSaysSo) {
   EXPECT_FALSE(ThxDeckLinkAPI::DeckLinkAvailable());
   EXPECT_EQ(ThxDeckLinkAPI::Errors(), missing);
   const std::string text = Utf16ToUtf8(GlobalLogList()->GetText());
-  EXPECT_NE(text.find("DeckLink: unavailable, the driver " + missing + " did not load"), std::string::npos) << text;
+  EXPECT_NE(text.find("DeckLink: unavailable, the driver " + missing + " did not load"), std::string::npos)
+      << text;
   FinalizeHXLogList();
   // A library that is not the driver: named with what it lacks.
   const std::string other = Fakes() + "ndi/libndi.so.5";
@@ -186,9 +193,9 @@ TEST_F(FeedBlackMagic, ProbeListsCardsThenNDIThenCaptureNodes) {
       {"node": "/dev/video1", "card": "Grabber"}],
     "then": [{"devices": [{"node": "/dev/video0", "by_id": "/dev/v4l/by-id/usb-Cam-video-index0",
                            "card": "USB Cam"}]}]})");
-  test::ProcessResult r = test::RunProbe(
-      "zvprobe-media", {"feeds", "--decklink-library", FakeDriver(), "--ndi-library", Fakes() + "ndi/libndi.so.5",
-                        "--v4l2-fake", nodes, "--watch", "3"});
+  test::ProcessResult r =
+      test::RunProbe("zvprobe-media", {"feeds", "--decklink-library", FakeDriver(), "--ndi-library",
+                                       Fakes() + "ndi/libndi.so.5", "--v4l2-fake", nodes, "--watch", "3"});
   unsetenv("ZV_FAKE_NDI_SOURCES");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out,
@@ -199,10 +206,14 @@ TEST_F(FeedBlackMagic, ProbeListsCardsThenNDIThenCaptureNodes) {
             "/dev/v4l/by-id/usb-Cam-video-index0;USB Cam - (DirectShow)\n"
             "qvFN:Grabber;Grabber - (DirectShow)\n"
             "changed: 1\n");
-  // Without the driver the rest is listed and one line names the library.
-  r = test::RunProbe("zvprobe-media", {"feeds", "--v4l2-fake", nodes});
+  // Without the driver, and with an NDI runtime lacking an entry point,
+  // the rest is listed and one line names each library.
+  r = test::RunProbe("zvprobe-media",
+                     {"feeds", "--v4l2-fake", nodes, "--ndi-library", Fakes() + "ndi-lacking/libndi.so.5"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(test::ProbeValue(r.out, "decklink"), "unavailable: libDeckLinkAPI.so");
+  EXPECT_EQ(test::ProbeValue(r.out, "ndi"),
+            "unavailable: " + Fakes() + "ndi-lacking/libndi.so.5 (lacks NDIlib_recv_ptz_zoom)");
   EXPECT_NE(r.out.find("qvFN:Grabber;Grabber - (DirectShow)\n"), std::string::npos) << r.out;
 }
 

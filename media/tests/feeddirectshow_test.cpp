@@ -21,15 +21,19 @@ using test::FakeV4L2;
 class FeedDirectShow : public ::testing::Test {
  protected:
   FeedDirectShow() {
-    FV4L2->SetNode("/dev/video0", FakeNode{
-        "USB Cam",
-        true,
-        {{V4L2_PIX_FMT_YUYV, {{640, 480}, {1280, 720}, {0, 480}}, {{1, 30}, {1, 25}, {0, 1}}},
-         {V4L2_PIX_FMT_UYVY, {}, {{1, 30}, {1, 25}}, true, {640, 1920, 8, 480, 1080, 8}}}});
+    FV4L2->SetNode(
+        "/dev/video0",
+        FakeNode{"USB Cam",
+                 true,
+                 {{V4L2_PIX_FMT_YUYV, {{640, 480}, {1280, 720}, {0, 480}}, {{1, 30}, {1, 25}, {0, 1}}},
+                  {V4L2_PIX_FMT_UYVY, {}, {{1, 30}, {1, 25}}, true, {640, 1920, 8, 480, 1080, 8}}}});
     FV4L2->SetNode("/dev/video1", FakeNode{"Grabber", true, {}});
     FV4L2->SetNode("/dev/video2", FakeNode{"Encoder out", false, {}});
-    FV4L2->SetNode("/dev/video3", FakeNode{
-        "Broken", true, {{V4L2_PIX_FMT_UYVY, {}, {{1, 30}, {1, 25}}, true, {640, 1920, 0, 480, 1080, 8}}}});
+    FV4L2->SetNode(
+        "/dev/video3",
+        FakeNode{"Broken",
+                 true,
+                 {{V4L2_PIX_FMT_UYVY, {}, {{1, 30}, {1, 25}}, true, {640, 1920, 0, 480, 1080, 8}}}});
     SetV4L2Backend(FV4L2);
     FDevices->AddDevice(
         {"/dev/video0", "/dev/v4l/by-id/usb-Cam-video-index0", "/dev/v4l/by-path/pci-1-video-index0"});

@@ -123,11 +123,10 @@ class PrivatePulseServer {
     if (!FInstalled) return;
     mkdir(FDir.file("run").c_str(), 0700);
     // Daemonised, the start returns once the server accepts clients.
-    const test::ProcessResult r =
-        test::RunProcess(Command({"-n", "--daemonize=yes", "--use-pid-file=yes", "--exit-idle-time=30",
-                                  "--log-target=stderr",
-                                  "--load=module-native-protocol-unix auth-anonymous=1 socket=" + Socket(),
-                                  "--load=module-null-sink sink_name=zv_null rate=48000 channels=2"}));
+    const test::ProcessResult r = test::RunProcess(
+        Command({"-n", "--daemonize=yes", "--use-pid-file=yes", "--exit-idle-time=30", "--log-target=stderr",
+                 "--load=module-native-protocol-unix auth-anonymous=1 socket=" + Socket(),
+                 "--load=module-null-sink sink_name=zv_null rate=48000 channels=2"}));
     FStarted = r.exit_code == 0;
     FError = r.err;
   }
@@ -165,8 +164,8 @@ void PlayTone() {
   // A short buffer, so that the drain ends soon after the tone.
   const uint32_t bytes = uint32_t(pa_usec_to_bytes(50000, &spec));
   pa_buffer_attr attr{uint32_t(-1), bytes, uint32_t(-1), uint32_t(-1), uint32_t(-1)};
-  pa_simple* out = pa_simple_new(nullptr, "zv test", PA_STREAM_PLAYBACK, nullptr, "tone", &spec, nullptr,
-                                 &attr, &error);
+  pa_simple* out =
+      pa_simple_new(nullptr, "zv test", PA_STREAM_PLAYBACK, nullptr, "tone", &spec, nullptr, &attr, &error);
   ASSERT_NE(out, nullptr) << error;
   std::vector<float> tone(48000 / 4 * 2);
   for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * float(std::sin(double(i / 2) * 0.0575));
@@ -191,7 +190,8 @@ TEST_F(NewTekNDISend, TheSoundIsWhatTheDefaultSinkPlays) {
     bool heard = false;
     for (int block = 0; block < 120 && !heard; ++block) {
       ASSERT_TRUE(pulse->Read(planes, 800));
-      for (int i = 0; i < 800; ++i) heard = heard || (std::fabs(left[i]) > 0.25f && std::fabs(right[i]) > 0.25f);
+      for (int i = 0; i < 800; ++i)
+        heard = heard || (std::fabs(left[i]) > 0.25f && std::fabs(right[i]) > 0.25f);
     }
     EXPECT_TRUE(heard);
   }
@@ -202,7 +202,8 @@ TEST_F(NewTekNDISend, TheSoundIsWhatTheDefaultSinkPlays) {
   ASSERT_TRUE(send.AudioEnabled());
   // The bound only keeps a broken server from hanging the test.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (send.AudioTimeStamp() < 3 * 8000 && send.AudioEnabled() && std::chrono::steady_clock::now() < give_up)
+  while (send.AudioTimeStamp() < 3 * 8000 && send.AudioEnabled() &&
+         std::chrono::steady_clock::now() < give_up)
     std::this_thread::yield();
   EXPECT_GE(send.AudioTimeStamp(), 3 * 8000);
   EXPECT_TRUE(send.AudioEnabled());

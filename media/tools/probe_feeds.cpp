@@ -241,9 +241,12 @@ int Feeds(const probe::Args& given) {
   options.DeckLinkLibrary = probe::TakeOption(args, "--decklink-library");
   const std::string v4l2 = probe::TakeOption(args, "--v4l2-fake");
   if (!args.empty())
-    throw probe::Error("feeds takes only --watch S, --ndi-library PATH, --decklink-library PATH and "
-                       "--v4l2-fake JSON, not " + args[0]);
-  std::unique_ptr<ThxFakeCaptureNodes> nodes = v4l2.empty() ? nullptr : std::make_unique<ThxFakeCaptureNodes>(v4l2);
+    throw probe::Error(
+        "feeds takes only --watch S, --ndi-library PATH, --decklink-library PATH and "
+        "--v4l2-fake JSON, not " +
+        args[0]);
+  std::unique_ptr<ThxFakeCaptureNodes> nodes =
+      v4l2.empty() ? nullptr : std::make_unique<ThxFakeCaptureNodes>(v4l2);
   probe::ScratchFolder scratch("zvprobe-media");
   ThxShowStartup show({scratch.Make("transitions"), std::string()});
   ThxMediaStartup media(options);
@@ -272,7 +275,8 @@ int Feeds(const probe::Args& given) {
     if (fd.fd >= 0 && poll(&fd, 1, int(std::clamp<int64_t>(left.count(), 0, 20))) > 0 &&
         list.TakeDeviceChanges() && replay)
       replay = nodes->NextStep();
-    ThxThread::CheckSynchronize(fd.fd >= 0 ? 0 : uint32_t(std::max<int64_t>(1, std::min<int64_t>(left.count(), 20))));
+    ThxThread::CheckSynchronize(
+        fd.fd >= 0 ? 0 : uint32_t(std::max<int64_t>(1, std::min<int64_t>(left.count(), 20))));
   }
   while (ThxThread::CheckSynchronize()) {
   }
@@ -282,7 +286,8 @@ int Feeds(const probe::Args& given) {
 }
 
 ZV_PROBE_COMMAND("feeds",
-                 "feeds [--watch S] [--ndi-library PATH] [--decklink-library PATH] [--v4l2-fake JSON]", Feeds);
+                 "feeds [--watch S] [--ndi-library PATH] [--decklink-library PATH] [--v4l2-fake JSON]",
+                 Feeds);
 
 // A 440 Hz tone at the rate the reader asks for, as fast as it is read:
 // the NDI runtime's audio clock paces it.

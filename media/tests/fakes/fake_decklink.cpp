@@ -212,8 +212,8 @@ class FakeCard : public Counted<IDeckLink, IDeckLinkProfileAttributes, IDeckLink
   }
 
   // The input: only what the enumeration asks answers.
-  TDeckLinkResult DoesSupportVideoMode(int64_t Connection, uint32_t RequestedMode, uint32_t, uint32_t, uint32_t,
-                                       uint32_t* Actual, bool* Supported) override {
+  TDeckLinkResult DoesSupportVideoMode(int64_t Connection, uint32_t RequestedMode, uint32_t, uint32_t,
+                                       uint32_t, uint32_t* Actual, bool* Supported) override {
     *Supported = false;
     for (const Mode& m : FCard.Modes)
       if (m.Code == RequestedMode) {
@@ -260,7 +260,8 @@ class FakeIterator : public Counted<IDeckLinkIterator> {
   explicit FakeIterator(std::vector<Card> Cards) : FCards(std::move(Cards)) {}
   TDeckLinkResult QueryInterface(TDeckLinkIID IID, void** Out) override {
     *Out = nullptr;
-    return Answer<IDeckLinkIterator>(IID, IID_IDeckLinkIterator, this, Out) ? kDeckLinkOK : kDeckLinkNoInterface;
+    return Answer<IDeckLinkIterator>(IID, IID_IDeckLinkIterator, this, Out) ? kDeckLinkOK
+                                                                            : kDeckLinkNoInterface;
   }
   TDeckLinkResult Next(IDeckLink** Out) override {
     *Out = nullptr;
