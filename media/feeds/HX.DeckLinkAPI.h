@@ -217,7 +217,7 @@ class IDeckLinkInputCallback : public IDeckLinkUnknown {
 
 class IDeckLinkInput : public IDeckLinkUnknown {
  public:
-  virtual TDeckLinkResult DoesSupportVideoMode(int64_t Connection, uint32_t RequestedMode,
+  virtual TDeckLinkResult DoesSupportVideoMode(uint32_t Connection, uint32_t RequestedMode,
                                                uint32_t RequestedPixelFormat, uint32_t ConversionMode,
                                                uint32_t Flags, uint32_t* ActualMode, bool* Supported) = 0;
   virtual TDeckLinkResult GetDisplayMode(uint32_t DisplayMode, IDeckLinkDisplayMode** Mode) = 0;

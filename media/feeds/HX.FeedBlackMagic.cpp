@@ -133,7 +133,7 @@ std::unique_ptr<ThxFeedFormats> ThxFeedBlackMagic::DoCreateFormatList(const std:
   TDeckLinkPtr<IDeckLinkDisplayModeIterator> modes;
   if (!DeckLinkSucceeded(device->DeckLinkInput()->GetDisplayModeIterator(modes.Receive())) || !modes)
     return nullptr;
-  const int64_t connection = CaptureInputIndex == -1 ? 0 : CaptureInputIndex;
+  const auto connection = uint32_t(CaptureInputIndex == -1 ? 0 : CaptureInputIndex);
   auto formats = std::make_unique<ThxFeedFormats>();
   for (TDeckLinkPtr<IDeckLinkDisplayMode> mode; modes->Next(mode.Receive()) == kDeckLinkOK && mode;) {
     bool supported = false;

@@ -212,7 +212,7 @@ class FakeCard : public Counted<IDeckLink, IDeckLinkProfileAttributes, IDeckLink
   }
 
   // The input: only what the enumeration asks answers.
-  TDeckLinkResult DoesSupportVideoMode(int64_t Connection, uint32_t RequestedMode, uint32_t, uint32_t,
+  TDeckLinkResult DoesSupportVideoMode(uint32_t Connection, uint32_t RequestedMode, uint32_t, uint32_t,
                                        uint32_t, uint32_t* Actual, bool* Supported) override {
     *Supported = false;
     for (const Mode& m : FCard.Modes)
