@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "HX.DeckLinkAPI.h"
 #include "HX.FFmpeg.Decoder.h"
 #include "HX.FeedListBase.h"
 #include "HX.MediaTasks.h"
@@ -52,6 +53,9 @@ const std::vector<TMediaStep>& Steps() {
          gAirSendRegistered = false;
          ThxNewTekNDIDependecies::StopNDIRuntime();
        }},
+      {"HX.DeckLinkAPI (DeckLink driver)",
+       [](TMediaStepContext& C) { ThxDeckLinkAPI::StartDeckLinkAPI(C.Options.DeckLinkLibrary); },
+       [] { ThxDeckLinkAPI::StopDeckLinkAPI(); }},
       {"HX.FeedListBase (feed list, made on first use)", [](TMediaStepContext&) {},
        [] { FreeGlobalFeedList(); }},
   };

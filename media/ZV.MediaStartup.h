@@ -9,8 +9,10 @@
 // media background task queue, which is drained at the end so that every
 // demuxer closed before then is really closed, and the NDI runtime (loaded
 // by its documented name; absent, NDI is off and one log line says so),
-// then the feed list of live inputs (made on first use; freed before the
-// NDI runtime goes, so the NDI finder never outlives it).
+// the DeckLink driver (the same: absent, no card is listed), then the
+// feed list of live inputs (made on first use; freed before the NDI
+// runtime and the DeckLink driver go, so neither the NDI finder nor a
+// card's driver objects outlive them).
 // Later media services add their steps here, so the order stays in one
 // place.
 //
@@ -30,6 +32,8 @@ struct ThxMediaStartupOptions {
   // An absolute NDI runtime file in place of the documented name: only the
   // tests and the probe set it, the program never does.
   std::string NDILibrary;
+  // The same for the DeckLink driver.
+  std::string DeckLinkLibrary;
 };
 
 class ThxMediaStartup {

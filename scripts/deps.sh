@@ -42,6 +42,8 @@ PACKAGES=(
   libavahi-client-dev
   # the NDI output's sound: what the computer plays, from the default sink's monitor
   libpulse-dev
+  # NDI output tests: a private sound server of the test's own with a null sink
+  pulseaudio
   # media: demuxing, decoding, resampling and the library check of FFmpeg
   libavformat-dev libavcodec-dev libswresample-dev libavfilter-dev libavdevice-dev
   # media tests: the fixtures are made by the ffmpeg tool at test time

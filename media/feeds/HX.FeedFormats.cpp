@@ -23,15 +23,10 @@ TGUID MakeGUID(uint32_t D1, uint16_t D2, uint16_t D3, std::initializer_list<uint
   return g;
 }
 
-const TGUID kOwnBGRA = MakeGUID(0x01F3F623, 0x647A, 0x4871, {0x8E, 0x30, 0x4C, 0xED, 0xA7, 0xC1, 0x5A, 0x89});
-const TGUID kOwnBGRX = MakeGUID(0x01F3F624, 0x647A, 0x4871, {0x8E, 0x30, 0x4C, 0xED, 0xA7, 0xC1, 0x5A, 0x89});
-const TGUID kV210Alt = MakeGUID(0x30313276, 0xB0B0, 0x4DD3, {0x8E, 0x8C, 0x57, 0x26, 0x92, 0xD5, 0x26, 0xF6});
-const TGUID kOwnRGBX = MakeGUID(0x60980B1B, 0x4E44, 0x45A9, {0x9A, 0x82, 0xBB, 0x4F, 0x50, 0xB5, 0xD3, 0xCD});
 const TGUID kARGB1555 =
     MakeGUID(0x297C55AF, 0xE209, 0x4CB3, {0xB7, 0x57, 0xC7, 0x6D, 0x6B, 0x9C, 0x88, 0xA8});
 const TGUID kARGB4444 =
     MakeGUID(0x6E6415E6, 0x5C24, 0x425F, {0x93, 0xCD, 0x80, 0x10, 0x2B, 0x3D, 0x1C, 0xCA});
-const TGUID kARGB32 = MakeGUID(0x773C9AC0, 0x3274, 0x11D0, {0xB7, 0x24, 0x00, 0xAA, 0x00, 0x6C, 0x1A, 0x01});
 const TGUID kH264HDCP =
     MakeGUID(0x5D0CE9DD, 0x9817, 0x49DA, {0xBD, 0xFD, 0xF5, 0xF5, 0xB9, 0x8F, 0x18, 0xA6});
 // DirectShow's RGB sub-types E436EB78 to E436EB7E.
@@ -207,6 +202,18 @@ bool Within(int64_t Value, int64_t Min, int64_t Max) { return Value >= Min && Va
 bool OnStep(int32_t Value, int32_t Min, int32_t Step) { return Step == 0 || (Value - Min) % Step == 0; }
 
 }  // namespace
+
+const TGUID kSubTypeOwnBGRA =
+    MakeGUID(0x01F3F623, 0x647A, 0x4871, {0x8E, 0x30, 0x4C, 0xED, 0xA7, 0xC1, 0x5A, 0x89});
+const TGUID kSubTypeOwnBGRX =
+    MakeGUID(0x01F3F624, 0x647A, 0x4871, {0x8E, 0x30, 0x4C, 0xED, 0xA7, 0xC1, 0x5A, 0x89});
+const TGUID kSubTypeOwnRGBX =
+    MakeGUID(0x60980B1B, 0x4E44, 0x45A9, {0x9A, 0x82, 0xBB, 0x4F, 0x50, 0xB5, 0xD3, 0xCD});
+const TGUID kSubTypeRGB32 = DirectShowRGB(kRGB32);
+const TGUID kSubTypeARGB32 =
+    MakeGUID(0x773C9AC0, 0x3274, 0x11D0, {0xB7, 0x24, 0x00, 0xAA, 0x00, 0x6C, 0x1A, 0x01});
+const TGUID kSubTypeV210 =
+    MakeGUID(0x30313276, 0xB0B0, 0x4DD3, {0x8E, 0x8C, 0x57, 0x26, 0x92, 0xD5, 0x26, 0xF6});
 
 TGUID FourCCSubType(uint32_t FourCC) {
   return MakeGUID(FourCC, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71});
@@ -589,13 +596,13 @@ std::u16string ThxFeedFormats::FrameRateLabel(int64_t FrameRate, ThxFeedFieldDom
 }
 
 std::u16string ThxFeedFormats::SubTypeToStr(const TGUID& S) {
-  if (S == kOwnBGRA) return u"BGRA (w/Alpha)";
-  if (S == kOwnBGRX) return u"BGRX";
-  if (S == kV210Alt) return u"YUV" + Depth(10, 4, 2, 2);
-  if (S == kOwnRGBX) return u"RGBX";
+  if (S == kSubTypeOwnBGRA) return u"BGRA (w/Alpha)";
+  if (S == kSubTypeOwnBGRX) return u"BGRX";
+  if (S == kSubTypeV210) return u"YUV" + Depth(10, 4, 2, 2);
+  if (S == kSubTypeOwnRGBX) return u"RGBX";
   if (S == kARGB1555) return u"ARGB1555";
   if (S == kARGB4444) return u"ARGB4444";
-  if (S == kARGB32) return u"ARGB32";
+  if (S == kSubTypeARGB32) return u"ARGB32";
   if (S == kH264HDCP) return u"H264-HDCP";
   for (int i = 0; i < 7; ++i)
     if (S == DirectShowRGB(i)) return kRGBNames[i];
@@ -610,11 +617,11 @@ std::u16string ThxFeedFormats::SubTypeToStr(const TGUID& S) {
 }
 
 ThxVideoFormat ThxFeedFormats::SubTypeToVideoFormat(const TGUID& S) {
-  if (S == kOwnBGRA || S == kOwnBGRX) return ThxVideoFormat::vfBGRX;
+  if (S == kSubTypeOwnBGRA || S == kSubTypeOwnBGRX) return ThxVideoFormat::vfBGRX;
   if (S == DirectShowRGB(kRGB24)) return ThxVideoFormat::vfRGB24;
-  if (S == DirectShowRGB(kRGB32) || S == kOwnRGBX) return ThxVideoFormat::vfRGBX;
-  if (S == kARGB32) return ThxVideoFormat::vfARGB;
-  if (S == kV210Alt) return ThxVideoFormat::vfV210;
+  if (S == DirectShowRGB(kRGB32) || S == kSubTypeOwnRGBX) return ThxVideoFormat::vfRGBX;
+  if (S == kSubTypeARGB32) return ThxVideoFormat::vfARGB;
+  if (S == kSubTypeV210) return ThxVideoFormat::vfV210;
   if (S == kH264HDCP) return ThxVideoFormat::vfH264;
   if (IsFourCC(S))
     for (const ThxCodeFormat& c : kCodeFormats)

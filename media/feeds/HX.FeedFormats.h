@@ -62,6 +62,15 @@ inline constexpr uint32_t MakeFourCC(char A, char B, char C, char D) {
   return uint32_t(uint8_t(A)) | uint32_t(uint8_t(B)) << 8 | uint32_t(uint8_t(C)) << 16 |
          uint32_t(uint8_t(D)) << 24;
 }
+// Sub-types that are not four-character codes: 8-bit ARGB and the 10-bit
+// 4:2:2 YUV that DeckLink cards deliver, DirectShow's RGB32, and our own
+// BGRA, BGRX and RGBX of NDI sources. Not for use before main.
+extern const TGUID kSubTypeARGB32;
+extern const TGUID kSubTypeV210;
+extern const TGUID kSubTypeRGB32;
+extern const TGUID kSubTypeOwnBGRA;
+extern const TGUID kSubTypeOwnBGRX;
+extern const TGUID kSubTypeOwnRGBX;
 // Registry text: braces, upper-case hex.
 std::u16string GUIDToText(const TGUID& Value);
 // False on anything but the 38-character braced form.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "HX.FeedBlackMagic.h"
 #include "HX.FeedDirectShow.h"
 #include "HX.FeedNDI.h"
 #include "Platform.VideoCaptureDevices.h"
@@ -98,7 +99,8 @@ ThxFeedListBase& GlobalFeedList() {
   std::lock_guard guard(gGlobalLock);
   if (!gGlobalFeedList)
     gGlobalFeedList = std::make_unique<ThxFeedListBase>(std::vector<std::shared_ptr<ThxFeedBase>>{
-        std::make_shared<ThxFeedNDI>(), std::make_shared<ThxFeedDirectShow>()});
+        std::make_shared<ThxFeedBlackMagic>(), std::make_shared<ThxFeedNDI>(),
+        std::make_shared<ThxFeedDirectShow>()});
   return *gGlobalFeedList;
 }
 

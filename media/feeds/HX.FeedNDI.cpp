@@ -9,9 +9,43 @@ namespace {
 
 constexpr int32_t kDiscoveryRepeatMs = 1000;
 
+struct ThxFourCCSubType {
+  uint32_t FourCC;
+  const TGUID* SubType;  // null: the code's own sub-type
+};
+// Both ways; the first row of a sub-type is its code.
+const ThxFourCCSubType kFourCCSubTypes[] = {
+    {NDILibFourCC('I', '4', '2', '0'), nullptr},
+    {NDILibFourCC('N', 'V', '1', '2'), nullptr},
+    {NDILibFourCC('Y', 'V', '1', '2'), nullptr},
+    {NDILibFourCC('R', 'G', 'B', 'A'), &kSubTypeRGB32},
+    {NDILibFourCC('B', 'G', 'R', 'A'), &kSubTypeOwnBGRA},
+    {NDILibFourCC('R', 'G', 'B', 'X'), &kSubTypeOwnRGBX},
+    {NDILibFourCC('B', 'G', 'R', 'X'), &kSubTypeOwnBGRX},
+};
+
+TGUID SubTypeOf(const ThxFourCCSubType& Row) {
+  return Row.SubType ? *Row.SubType : FourCCSubType(Row.FourCC);
+}
+
 }  // namespace
 
 ThxFeedNDI::~ThxFeedNDI() { DeInit(); }
+
+void ThxFeedNDI::FourCCToSubType(uint32_t FourCC, TGUID& SubType) {
+  for (const ThxFourCCSubType& row : kFourCCSubTypes)
+    if (row.FourCC == FourCC) {
+      SubType = SubTypeOf(row);
+      return;
+    }
+  SubType = FourCCSubType(NDILibFourCC('U', 'Y', 'V', 'Y'));
+}
+
+uint32_t ThxFeedNDI::SubTypeToFourCC(const TGUID& SubType) {
+  for (const ThxFourCCSubType& row : kFourCCSubTypes)
+    if (SubTypeOf(row) == SubType) return row.FourCC;
+  return NDILibFourCC('U', 'Y', 'V', 'Y');
+}
 
 bool ThxFeedNDI::Init() {
   std::lock_guard guard(FLock);

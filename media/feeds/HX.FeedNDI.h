@@ -39,6 +39,11 @@ class ThxFeedNDI : public ThxFeedBase {
   ~ThxFeedNDI() override;
   bool Init() override;
   void DeInit() override;
+  // NDI's four-character codes and the sub-types (RGBA is DirectShow's
+  // RGB32, BGRA, BGRX and RGBX our own; UYVA and any unknown code UYVY).
+  static void FourCCToSubType(uint32_t FourCC, TGUID& SubType);
+  // Any sub-type NDI has no code for gives UYVY.
+  static uint32_t SubTypeToFourCC(const TGUID& SubType);
   // One look of the discovery thread: fires OnChanged when the finder saw
   // the sources change. Public so that tests step it.
   void CheckSources();

@@ -9,6 +9,8 @@
 namespace zv {
 namespace {
 
+constexpr pa_usec_t kFragmentUsec = 20000;
+
 class ThxPulseSoundSource : public IhxNDISoundSource {
  public:
   ~ThxPulseSoundSource() override {
@@ -16,14 +18,21 @@ class ThxPulseSoundSource : public IhxNDISoundSource {
   }
 
   bool Start(int Channels, int SampleRate) override {
-    if (Channels < 1 || Channels > PA_CHANNELS_MAX || SampleRate < 1) return false;
+    if (Channels < 1 || Channels > int(PA_CHANNELS_MAX) || SampleRate < 1) return false;
     pa_sample_spec format{};
     format.format = PA_SAMPLE_FLOAT32LE;
     format.rate = uint32_t(SampleRate);
     format.channels = uint8_t(Channels);
+    // Fragments of about one audio frame: the server's default (two
+    // seconds) would hand the sound over in bursts, that far behind the
+    // picture.
+    pa_buffer_attr buffer{};
+    buffer.maxlength = uint32_t(-1);
+    buffer.tlength = buffer.prebuf = buffer.minreq = uint32_t(-1);
+    buffer.fragsize = uint32_t(pa_usec_to_bytes(kFragmentUsec, &format));
     int error = 0;
     FStream = pa_simple_new(nullptr, "Zevarinthal", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "NDI output",
-                            &format, nullptr, nullptr, &error);
+                            &format, nullptr, &buffer, &error);
     FChannels = Channels;
     return FStream != nullptr;
   }

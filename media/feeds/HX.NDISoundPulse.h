@@ -3,7 +3,8 @@
 // serves the same protocol), as planar 32-bit float at the asked rate.
 //
 // The read blocks until the samples were played, so the sound keeps the
-// sound card's pace. No server, or none that answers: Start is false and
+// sound card's pace; the server hands them over in fragments of about one
+// audio frame, so the sound stays as close to the picture as that. No server, or none that answers: Start is false and
 // the output goes without sound. One reader thread per source.
 #pragma once
 

@@ -3,137 +3,37 @@
 // descriptions that must be skipped, and a removed node in the feed list.
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
-
-#include <cerrno>
-#include <cstring>
-#include <map>
-#include <mutex>
+#include <poll.h>
 
 #include "HX.FeedDirectShow.h"
 #include "HX.FeedListBase.h"
 #include "HX.Thread.h"
 #include "HX.V4L2Device.h"
 #include "Platform.VideoCaptureDevicesFake.h"
+#include "fake_v4l2.h"
 
 namespace zv {
 namespace {
 
-// One format of a fake node: discrete sizes with discrete intervals, or
-// one stepwise size range with an interval range.
-struct FakeFormat {
-  uint32_t FourCC;
-  std::vector<std::pair<uint32_t, uint32_t>> Sizes;
-  std::vector<v4l2_fract> Intervals;  // discrete; two entries with Stepwise
-  bool Stepwise = false;
-  v4l2_frmsize_stepwise Range{};
-};
-
-struct FakeNode {
-  std::string Card;
-  bool Capture = true;
-  std::vector<FakeFormat> Formats;
-};
-
-class FakeV4L2 : public IhxV4L2Backend {
- public:
-  std::map<std::string, FakeNode> Nodes;
-
-  int Open(const std::string& Path) override {
-    std::lock_guard guard(FLock);
-    if (!Nodes.count(Path)) {
-      errno = ENOENT;
-      return -1;
-    }
-    FOpen[++FNext] = Path;
-    return FNext;
-  }
-  void Close(int Fd) override {
-    std::lock_guard guard(FLock);
-    FOpen.erase(Fd);
-  }
-  void* Mmap(size_t, int, long) override { return nullptr; }
-  int Munmap(void*, size_t) override { return -1; }
-  int Ioctl(int Fd, unsigned long Request, void* Arg) override {
-    std::lock_guard guard(FLock);
-    if (!FOpen.count(Fd)) return Fail(EBADF);
-    const FakeNode& node = Nodes.at(FOpen[Fd]);
-    switch (Request) {
-      case VIDIOC_QUERYCAP: {
-        auto* cap = static_cast<v4l2_capability*>(Arg);
-        *cap = {};
-        std::strncpy(reinterpret_cast<char*>(cap->card), node.Card.c_str(), sizeof cap->card - 1);
-        cap->capabilities = V4L2_CAP_DEVICE_CAPS | V4L2_CAP_VIDEO_CAPTURE;
-        cap->device_caps = node.Capture ? V4L2_CAP_VIDEO_CAPTURE : V4L2_CAP_VIDEO_OUTPUT;
-        return 0;
-      }
-      case VIDIOC_ENUM_FMT: {
-        auto* f = static_cast<v4l2_fmtdesc*>(Arg);
-        if (f->index >= node.Formats.size()) return Fail(EINVAL);
-        f->pixelformat = node.Formats[f->index].FourCC;
-        return 0;
-      }
-      case VIDIOC_ENUM_FRAMESIZES: {
-        auto* s = static_cast<v4l2_frmsizeenum*>(Arg);
-        const FakeFormat* f = Find(node, s->pixel_format);
-        if (!f) return Fail(EINVAL);
-        if (f->Stepwise) {
-          if (s->index > 0) return Fail(EINVAL);
-          s->type = V4L2_FRMSIZE_TYPE_STEPWISE;
-          s->stepwise = f->Range;
-          return 0;
-        }
-        if (s->index >= f->Sizes.size()) return Fail(EINVAL);
-        s->type = V4L2_FRMSIZE_TYPE_DISCRETE;
-        s->discrete = {f->Sizes[s->index].first, f->Sizes[s->index].second};
-        return 0;
-      }
-      case VIDIOC_ENUM_FRAMEINTERVALS: {
-        auto* i = static_cast<v4l2_frmivalenum*>(Arg);
-        const FakeFormat* f = Find(node, i->pixel_format);
-        if (!f) return Fail(EINVAL);
-        if (f->Stepwise) {
-          if (i->index > 0) return Fail(EINVAL);
-          i->type = V4L2_FRMIVAL_TYPE_STEPWISE;
-          i->stepwise = {f->Intervals[0], f->Intervals[1], {1, 1}};
-          return 0;
-        }
-        if (i->index >= f->Intervals.size()) return Fail(EINVAL);
-        i->type = V4L2_FRMIVAL_TYPE_DISCRETE;
-        i->discrete = f->Intervals[i->index];
-        return 0;
-      }
-      default:
-        return Fail(ENOTTY);
-    }
-  }
-
- private:
-  static int Fail(int Error) {
-    errno = Error;
-    return -1;
-  }
-  static const FakeFormat* Find(const FakeNode& Node, uint32_t FourCC) {
-    for (const FakeFormat& f : Node.Formats)
-      if (f.FourCC == FourCC) return &f;
-    return nullptr;
-  }
-  std::mutex FLock;
-  std::map<int, std::string> FOpen;
-  int FNext = 2;
-};
+using test::FakeNode;
+using test::FakeV4L2;
 
 class FeedDirectShow : public ::testing::Test {
  protected:
   FeedDirectShow() {
-    FV4L2->Nodes["/dev/video0"] = {
-        "USB Cam",
-        true,
-        {{V4L2_PIX_FMT_YUYV, {{640, 480}, {1280, 720}, {0, 480}}, {{1, 30}, {1, 25}, {0, 1}}},
-         {V4L2_PIX_FMT_UYVY, {}, {{1, 30}, {1, 25}}, true, {640, 1920, 8, 480, 1080, 8}}}};
-    FV4L2->Nodes["/dev/video1"] = {"Grabber", true, {}};
-    FV4L2->Nodes["/dev/video2"] = {"Encoder out", false, {}};
-    FV4L2->Nodes["/dev/video3"] = {
-        "Broken", true, {{V4L2_PIX_FMT_UYVY, {}, {{1, 30}, {1, 25}}, true, {640, 1920, 0, 480, 1080, 8}}}};
+    FV4L2->SetNode(
+        "/dev/video0",
+        FakeNode{"USB Cam",
+                 true,
+                 {{V4L2_PIX_FMT_YUYV, {{640, 480}, {1280, 720}, {0, 480}}, {{1, 30}, {1, 25}, {0, 1}}},
+                  {V4L2_PIX_FMT_UYVY, {}, {{1, 30}, {1, 25}}, true, {640, 1920, 8, 480, 1080, 8}}}});
+    FV4L2->SetNode("/dev/video1", FakeNode{"Grabber", true, {}});
+    FV4L2->SetNode("/dev/video2", FakeNode{"Encoder out", false, {}});
+    FV4L2->SetNode(
+        "/dev/video3",
+        FakeNode{"Broken",
+                 true,
+                 {{V4L2_PIX_FMT_UYVY, {}, {{1, 30}, {1, 25}}, true, {640, 1920, 0, 480, 1080, 8}}}});
     SetV4L2Backend(FV4L2);
     FDevices->AddDevice(
         {"/dev/video0", "/dev/v4l/by-id/usb-Cam-video-index0", "/dev/v4l/by-path/pci-1-video-index0"});
@@ -198,6 +98,10 @@ TEST_F(FeedDirectShow, ARemovedNodeLeavesTheFeedList) {
   list.AddNotifyHandle(handle);
   EXPECT_GE(list.IndexOfDeviceID(u"qvFN:Broken"), 0);
   FDevices->RemoveDevice("/dev/video3");
+  // The main loop's wait: the descriptor is readable once the node went.
+  pollfd fd{list.DeviceChangeFd(), POLLIN, 0};
+  ASSERT_GE(fd.fd, 0);
+  EXPECT_EQ(poll(&fd, 1, 0), 1);
   ASSERT_TRUE(list.TakeDeviceChanges());
   while (ThxThread::CheckSynchronize()) {
   }

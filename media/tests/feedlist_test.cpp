@@ -3,9 +3,8 @@
 // of a source that leaves, and the list without the runtime.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "HX.FeedListBase.h"
@@ -157,11 +156,44 @@ TEST_F(FeedList, ProbeListsTheSourcesOrSaysWhichRuntimeIsUnavailable) {
   test::ProcessResult r =
       test::RunProbe("zvprobe-media", {"feeds", "--ndi-library", fakes + "ndi/libndi.so.5"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(r.out, "qvMID:NDI@Studio;Studio (NDI)\nqvMID:NDI@Stage;Stage (NDI)\n");
+  EXPECT_EQ(r.out,
+            "decklink: unavailable: libDeckLinkAPI.so\nqvMID:NDI@Studio;Studio (NDI)\nqvMID:NDI@Stage;Stage "
+            "(NDI)\n");
   r = test::RunProbe("zvprobe-media", {"feeds", "--ndi-library", fakes + "ndi-lacking/libndi.so.5"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(test::ProbeValue(r.out, "ndi"),
             "unavailable: " + fakes + "ndi-lacking/libndi.so.5 (lacks NDIlib_recv_ptz_zoom)");
+}
+
+TEST(FeedNDICodes, FourCCsAndSubTypes) {
+  const TGUID uyvy = FourCCSubType(NDILibFourCC('U', 'Y', 'V', 'Y'));
+  struct Case {
+    uint32_t fourcc;
+    TGUID subtype;
+    uint32_t back;  // the code the sub-type gives
+  };
+  const Case cases[] = {
+      {NDILibFourCC('I', '4', '2', '0'), FourCCSubType(NDILibFourCC('I', '4', '2', '0')),
+       NDILibFourCC('I', '4', '2', '0')},
+      {NDILibFourCC('N', 'V', '1', '2'), FourCCSubType(NDILibFourCC('N', 'V', '1', '2')),
+       NDILibFourCC('N', 'V', '1', '2')},
+      {NDILibFourCC('Y', 'V', '1', '2'), FourCCSubType(NDILibFourCC('Y', 'V', '1', '2')),
+       NDILibFourCC('Y', 'V', '1', '2')},
+      {NDILibFourCC('R', 'G', 'B', 'A'), kSubTypeRGB32, NDILibFourCC('R', 'G', 'B', 'A')},
+      {NDILibFourCC('B', 'G', 'R', 'A'), kSubTypeOwnBGRA, NDILibFourCC('B', 'G', 'R', 'A')},
+      {NDILibFourCC('R', 'G', 'B', 'X'), kSubTypeOwnRGBX, NDILibFourCC('R', 'G', 'B', 'X')},
+      {NDILibFourCC('B', 'G', 'R', 'X'), kSubTypeOwnBGRX, NDILibFourCC('B', 'G', 'R', 'X')},
+      {NDILibFourCC('U', 'Y', 'V', 'A'), uyvy, NDILibFourCC('U', 'Y', 'V', 'Y')},
+      {NDILibFourCC('U', 'Y', 'V', 'Y'), uyvy, NDILibFourCC('U', 'Y', 'V', 'Y')},
+      {NDILibFourCC('P', '2', '1', '6'), uyvy, NDILibFourCC('U', 'Y', 'V', 'Y')},
+  };
+  for (const Case& c : cases) {
+    TGUID s;
+    ThxFeedNDI::FourCCToSubType(c.fourcc, s);
+    EXPECT_EQ(s, c.subtype) << c.fourcc;
+    EXPECT_EQ(ThxFeedNDI::SubTypeToFourCC(c.subtype), c.back) << c.fourcc;
+  }
+  EXPECT_EQ(ThxFeedNDI::SubTypeToFourCC(kSubTypeARGB32), NDILibFourCC('U', 'Y', 'V', 'Y'));
 }
 
 }  // namespace

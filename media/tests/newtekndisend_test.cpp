@@ -1,9 +1,15 @@
 // The NDI output against the stand-in runtime: what is made with and
-// without the runtime and a sound source, the source clock, and the
+// without the runtime and a sound source, the source clock, the sound from
+// a private PulseAudio server's null sink and without a server, and the
 // product description. Pace and counts are the probe's (ndi-send).
 #include <gtest/gtest.h>
+#include <pulse/simple.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "HX.NDISoundPulse.h"
 #include "HX.NewTekNDISend.h"
@@ -105,6 +111,102 @@ TEST_F(NewTekNDISend, WithoutASoundServerTheOutputHasNoSound) {
     setenv("PULSE_SERVER", saved.c_str(), 1);
   else
     unsetenv("PULSE_SERVER");
+}
+
+// A PulseAudio server of the test's own: its home, runtime and state in a
+// temporary folder, one null sink (so the default sink and its monitor),
+// ended by the test; --exit-idle-time ends it too should the test die.
+class PrivatePulseServer {
+ public:
+  PrivatePulseServer() {
+    FInstalled = test::RunProcess({"/bin/sh", "-c", "command -v pulseaudio"}).exit_code == 0;
+    if (!FInstalled) return;
+    mkdir(FDir.file("run").c_str(), 0700);
+    // Daemonised, the start returns once the server accepts clients.
+    const test::ProcessResult r = test::RunProcess(
+        Command({"-n", "--daemonize=yes", "--use-pid-file=yes", "--exit-idle-time=30", "--log-target=stderr",
+                 "--load=module-native-protocol-unix auth-anonymous=1 socket=" + Socket(),
+                 "--load=module-null-sink sink_name=zv_null rate=48000 channels=2"}));
+    FStarted = r.exit_code == 0;
+    FError = r.err;
+  }
+  ~PrivatePulseServer() {
+    if (FStarted) test::RunProcess(Command({"--kill"}));
+  }
+  bool Installed() const { return FInstalled; }
+  bool Started() const { return FStarted; }
+  const std::string& Error() const { return FError; }
+  std::string Socket() const { return FDir.file("native"); }
+  std::string Cookie() const { return FDir.file("config/pulse/cookie"); }
+
+ private:
+  std::vector<std::string> Command(std::vector<std::string> Options) const {
+    std::vector<std::string> argv = {"/usr/bin/env",
+                                     "HOME=" + FDir.path(),
+                                     "XDG_RUNTIME_DIR=" + FDir.file("run"),
+                                     "XDG_CONFIG_HOME=" + FDir.file("config"),
+                                     "PULSE_RUNTIME_PATH=" + FDir.file("run/pulse"),
+                                     "PULSE_STATE_PATH=" + FDir.file("state"),
+                                     "pulseaudio"};
+    argv.insert(argv.end(), Options.begin(), Options.end());
+    return argv;
+  }
+  test::TempDir FDir;
+  bool FInstalled = false, FStarted = false;
+  std::string FError;
+};
+
+// Plays a quarter second of a loud tone on the default sink and waits
+// until it was played.
+void PlayTone() {
+  pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 48000, 2};
+  int error = 0;
+  // A short buffer, so that the drain ends soon after the tone.
+  const uint32_t bytes = uint32_t(pa_usec_to_bytes(50000, &spec));
+  pa_buffer_attr attr{uint32_t(-1), bytes, uint32_t(-1), uint32_t(-1), uint32_t(-1)};
+  pa_simple* out =
+      pa_simple_new(nullptr, "zv test", PA_STREAM_PLAYBACK, nullptr, "tone", &spec, nullptr, &attr, &error);
+  ASSERT_NE(out, nullptr) << error;
+  std::vector<float> tone(48000 / 4 * 2);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * float(std::sin(double(i / 2) * 0.0575));
+  EXPECT_EQ(pa_simple_write(out, tone.data(), tone.size() * sizeof(float), &error), 0) << error;
+  EXPECT_EQ(pa_simple_drain(out, &error), 0) << error;
+  pa_simple_free(out);
+}
+
+TEST_F(NewTekNDISend, TheSoundIsWhatTheDefaultSinkPlays) {
+  PrivatePulseServer server;
+  if (!server.Installed()) GTEST_SKIP() << "pulseaudio is not installed (scripts/deps.sh installs it)";
+  ASSERT_TRUE(server.Started()) << server.Error();
+  test::ScopedEnv at("PULSE_SERVER", "unix:" + server.Socket());
+  test::ScopedEnv cookie("PULSE_COOKIE", server.Cookie());
+  {
+    std::unique_ptr<IhxNDISoundSource> pulse = CreatePulseSoundSource();
+    ASSERT_TRUE(pulse->Start(2, 48000));
+    PlayTone();
+    // The monitor recorded from its start: silence, then the tone.
+    std::vector<float> left(800), right(800);
+    float* planes[] = {left.data(), right.data()};
+    bool heard = false;
+    for (int block = 0; block < 120 && !heard; ++block) {
+      ASSERT_TRUE(pulse->Read(planes, 800));
+      for (int i = 0; i < 800; ++i)
+        heard = heard || (std::fabs(left[i]) > 0.25f && std::fabs(right[i]) > 0.25f);
+    }
+    EXPECT_TRUE(heard);
+  }
+  // The NDI output sends that sound, at the sound card's pace.
+  Load();
+  RegisterNDISoundSource(CreatePulseSoundSource);
+  ThxNewTekNDISend send(ntfNTSC1920x1080_29, "Out");
+  ASSERT_TRUE(send.AudioEnabled());
+  // The bound only keeps a broken server from hanging the test.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (send.AudioTimeStamp() < 3 * 8000 && send.AudioEnabled() &&
+         std::chrono::steady_clock::now() < give_up)
+    std::this_thread::yield();
+  EXPECT_GE(send.AudioTimeStamp(), 3 * 8000);
+  EXPECT_TRUE(send.AudioEnabled());
 }
 
 TEST(NewTekNDIProduct, DescriptionIsOneElement) {

@@ -1,11 +1,16 @@
 // Probe subcommands of the live inputs: the formats a device capability
 // gives, with their names, the editor's choice lists and the best match.
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "HX.DeckLinkAPI.h"
 #include "HX.FeedFormats.h"
 #include "HX.FeedListBase.h"
 #include "HX.MsgHandler.h"
@@ -14,8 +19,11 @@
 #include "HX.NewTekNDISend.h"
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
+#include "HX.V4L2Device.h"
+#include "Platform.VideoCaptureDevicesFake.h"
 #include "ZV.MediaStartup.h"
 #include "ZV.ShowStartup.h"
+#include "fake_v4l2.h"
 #include "probe_media_args.h"
 #include "zvprobe.h"
 
@@ -173,24 +181,77 @@ int NDIFormat(const probe::Args& args) {
   return 0;
 }
 
+// "ndi: unavailable: ..." from a loader's failure text.
+void PrintUnavailable(const char* Name, std::string Errors) {
+  for (char& c : Errors)
+    if (c == '\r' || c == '\n') c = ' ';
+  Errors.erase(0, Errors.find_first_not_of(' '));
+  std::printf("%s: unavailable: %s\n", Name, Errors.c_str());
+}
+
+// The in-tree capture nodes of a description file in place of the
+// system's, for as long as the probe runs.
+class ThxFakeCaptureNodes {
+ public:
+  explicit ThxFakeCaptureNodes(const std::string& File) {
+    std::ifstream in(File);
+    if (!in) throw probe::Error("cannot read " + File);
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+      FSteps = test::ParseFakeDeviceSteps(text.str());
+    } catch (const std::runtime_error& e) {
+      throw probe::Error(File + ": " + e.what());
+    }
+    test::ApplyFakeDevices(*FBackend, *FList, FSteps[0]);
+    FList->TakeChanges();
+    SetV4L2Backend(FBackend);
+    platform::RegisterVideoCaptureDeviceList(FList);
+  }
+  ~ThxFakeCaptureNodes() {
+    platform::RegisterVideoCaptureDeviceList(nullptr);
+    SetV4L2Backend(nullptr);
+  }
+  // The hardware as after the next change of the description; false when
+  // none is left.
+  bool NextStep() {
+    if (FAt + 1 >= FSteps.size()) return false;
+    test::ApplyFakeDevices(*FBackend, *FList, FSteps[++FAt]);
+    return true;
+  }
+
+ private:
+  std::vector<std::vector<test::FakeDevice>> FSteps;
+  size_t FAt = 0;
+  std::shared_ptr<test::FakeV4L2> FBackend = std::make_shared<test::FakeV4L2>();
+  std::shared_ptr<platform::ThxFakeVideoCaptureDeviceList> FList =
+      std::make_shared<platform::ThxFakeVideoCaptureDeviceList>();
+};
+
 // The merged live-input list, then one line per change message while
-// watching.
+// watching. The watch is the program's main loop in small: it waits on the
+// feed list's device-change descriptor and the main thread's queue, and a
+// readable descriptor goes to TakeDeviceChanges. A fake description's
+// later steps are replayed one per change, the first when the watch starts.
 int Feeds(const probe::Args& given) {
   probe::Args args = given;
   const double watch = std::stod(probe::TakeOption(args, "--watch", "0"));
   ThxMediaStartupOptions options;
   options.NDILibrary = probe::TakeOption(args, "--ndi-library");
-  if (!args.empty()) throw probe::Error("feeds takes only --watch S and --ndi-library PATH, not " + args[0]);
+  options.DeckLinkLibrary = probe::TakeOption(args, "--decklink-library");
+  const std::string v4l2 = probe::TakeOption(args, "--v4l2-fake");
+  if (!args.empty())
+    throw probe::Error(
+        "feeds takes only --watch S, --ndi-library PATH, --decklink-library PATH and "
+        "--v4l2-fake JSON, not " +
+        args[0]);
+  std::unique_ptr<ThxFakeCaptureNodes> nodes =
+      v4l2.empty() ? nullptr : std::make_unique<ThxFakeCaptureNodes>(v4l2);
   probe::ScratchFolder scratch("zvprobe-media");
   ThxShowStartup show({scratch.Make("transitions"), std::string()});
   ThxMediaStartup media(options);
-  if (!ThxNewTekNDIDependecies::NDIAvailable()) {
-    std::string errors = ThxNewTekNDIDependecies::Errors();
-    for (char& c : errors)
-      if (c == '\r' || c == '\n') c = ' ';
-    errors.erase(0, errors.find_first_not_of(' '));
-    std::printf("ndi: unavailable: %s\n", errors.c_str());
-  }
+  if (!ThxDeckLinkAPI::DeckLinkAvailable()) PrintUnavailable("decklink", ThxDeckLinkAPI::Errors());
+  if (!ThxNewTekNDIDependecies::NDIAvailable()) PrintUnavailable("ndi", ThxNewTekNDIDependecies::Errors());
   ThxFeedListBase& list = GlobalFeedList();
   int changes = 0;
   IhxMsgHandlePtr handle = ThxMsgHandler::CreateMsgHandle([&](const IhxMsgHandleMsgPtr& Msg) {
@@ -206,17 +267,27 @@ int Feeds(const probe::Args& given) {
   list.UnLock();
   std::fflush(stdout);
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(watch);
+  bool replay = watch > 0 && nodes && nodes->NextStep();
   while (std::chrono::steady_clock::now() < end) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    ThxThread::CheckSynchronize(uint32_t(std::max<int64_t>(1, left.count())));
+    pollfd fd{list.DeviceChangeFd(), POLLIN, 0};
+    if (fd.fd >= 0 && poll(&fd, 1, int(std::clamp<int64_t>(left.count(), 0, 20))) > 0 &&
+        list.TakeDeviceChanges() && replay)
+      replay = nodes->NextStep();
+    ThxThread::CheckSynchronize(
+        fd.fd >= 0 ? 0 : uint32_t(std::max<int64_t>(1, std::min<int64_t>(left.count(), 20))));
+  }
+  while (ThxThread::CheckSynchronize()) {
   }
   list.RemoveNotifyHandle(handle);
   ThxMsgHandler::RemoveHandle(handle);
   return 0;
 }
 
-ZV_PROBE_COMMAND("feeds", "feeds [--watch S] [--ndi-library PATH]", Feeds);
+ZV_PROBE_COMMAND("feeds",
+                 "feeds [--watch S] [--ndi-library PATH] [--decklink-library PATH] [--v4l2-fake JSON]",
+                 Feeds);
 
 // A 440 Hz tone at the rate the reader asks for, as fast as it is read:
 // the NDI runtime's audio clock paces it.
