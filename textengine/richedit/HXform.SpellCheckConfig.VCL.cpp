@@ -9,6 +9,7 @@
 
 #include "HX.AdvEditSpeller.h"
 #include "HX.FileDialogs.h"
+#include "HX.SysUtils.h"
 #include "HX.ThemeColors.VCL.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
@@ -326,7 +327,13 @@ void TSpellCheckConfigDialogV4::ConfigurationAvailable() {
   FEditAdditionalButton->SetCaption(Text("lsDlgEdit"));
   FLocateDictionariesButton->SetCaption(Text("lsDlgBrowseForMainButton"));
   FModifyLabel->SetCaption(Text("lsConfigModifyCustomDictionaryLabel"));
-  FSpellingErrorsEdit->SetText(Text("lsConfigSpellingErrorsEdit"));
+  // The sample reads in the dialog's own font (the text's attributes, not
+  // the control's font, decide how it is drawn).
+  FSpellingErrorsEdit->SetFont(Font());
+  const int points = std::max(1, Font().Size(96));
+  FSpellingErrorsEdit->SetRTF(u"{\\rtf1{\\fonttbl{\\f0 " + Font().Name + u";}}\\f0\\fs" +
+                              Utf8ToUtf16(std::to_string(points * 2)) + u" " +
+                              Text("lsConfigSpellingErrorsEdit") + u"}");
   LoadDictionaries();
   AdditionalRowFocused();
   // The options are the first page shown.
