@@ -71,7 +71,9 @@ std::unique_ptr<TaeSpellWordLists> TaeSpellConfigConnector::OpenCustomDictionary
   lists->OnChanged = [this, path] {
     TaeCustomDictionary* own = FEngine.CustomDictionary();
     std::error_code e;
-    if (own && fs::equivalent(own->FileName(), path, e)) FEngine.SetCustomDictionary(own->FileName());
+    if (!own || !fs::equivalent(own->FileName(), path, e)) return;
+    const std::string name = own->FileName();  // the old object goes with the reload
+    FEngine.SetCustomDictionary(name);
   };
   return lists;
 }

@@ -37,12 +37,18 @@ class TDictionaryListBox : public ThxListBox {
  public:
   using ThxListBox::ThxListBox;
   std::function<void(int)> OnToggle;
+  std::function<void(int)> OnOpen;  // a double click on a row
 
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
     const int row = ItemAtPos(TPoint(X, Y), true);
     ThxListBox::MouseDown(Button, Shift, X, Y);
-    if (row >= 0 && X < kCheckWidth && OnToggle) OnToggle(row);
+    if (row < 0) return;
+    if (X < kCheckWidth) {
+      if (OnToggle) OnToggle(row);
+    } else if ((Shift & platform::ssDouble) != 0 && OnOpen) {
+      OnOpen(row);
+    }
   }
   void KeyPress(char16_t& Key) override {
     if (Key == u' ' && ItemIndex() >= 0 && OnToggle) {
@@ -114,6 +120,7 @@ void TSpellCheckConfigDialogV4::BuildControls() {
   list->SetStyle(lbOwnerDrawFixed);
   list->SetItemHeight(18);
   list->OnToggle = [this](int Row) { ToggleEntry(Row); };
+  list->OnOpen = [this](int) { EditAdditional(); };
   list->OnClick = [this](TCustomListBox*) { AdditionalRowFocused(); };
   list->OnDrawItem = [this](TCustomListBox* Control, int Index, const TRect& Rect, TOwnerDrawState State) {
     ThxCanvas* canvas = Control->Canvas();

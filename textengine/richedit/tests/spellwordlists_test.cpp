@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 
 #include <filesystem>
 #include <fstream>
@@ -220,6 +221,30 @@ TEST_F(SpellWordLists, TheAdditionalListChecksEditsLocatesAndDeletes) {
   EXPECT_EQ(rowOf(u"Songs.adu"), -1);
   EXPECT_EQ(dialog.CustomDictionaries(), std::vector<std::u16string>{u"Hymns.adu"});
   EXPECT_EQ(dialog.CustomDictionaryFilename(), u"Hymns.adu");
+}
+
+TEST_F(SpellWordLists, CtrlTabMovesBetweenTheWordPagesAndTheEditsKeepEnter) {
+  Own("Hymns.adu", "hosanna\n");
+  Dialog dialog(nullptr, Engine());
+  ASSERT_EQ(dialog.ShownWordPage(), Dialog::wlAdded);
+  auto press = [](ThxEdit* Edit, int Key, Qt::KeyboardModifiers Modifiers) {
+    QKeyEvent down(QEvent::KeyPress, Key, Modifiers);
+    QCoreApplication::sendEvent(Edit->Widget(), &down);
+  };
+  press(dialog.WordPage(Dialog::wlAdded).Edit, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(dialog.ShownWordPage(), Dialog::wlAutoCorrect);
+  press(dialog.WordPage(Dialog::wlAutoCorrect).Edit, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(dialog.ShownWordPage(), Dialog::wlAdded);
+  press(dialog.WordPage(Dialog::wlAdded).Edit, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(dialog.ShownWordPage(), Dialog::wlExcluded);
+
+  // OK is not the default button while a word edit has the focus.
+  ThxEdit* edit = dialog.WordPage(Dialog::wlExcluded).Edit;
+  EXPECT_TRUE(dialog.OKButton().Default());
+  edit->Perform(WM_SETFOCUS, 0, 0);
+  EXPECT_FALSE(dialog.OKButton().Default());
+  edit->Perform(WM_KILLFOCUS, 0, 0);
+  EXPECT_TRUE(dialog.OKButton().Default());
 }
 
 TEST_F(SpellWordLists, TheSampleEditShowsTheLiveSpellingMarks) {

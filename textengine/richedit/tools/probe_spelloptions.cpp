@@ -2,7 +2,8 @@
 //   the spelling options dialog over a speller whose user folder is a
 //   scratch folder (with --empty the language starts unset); chooses the
 //   language, creates a custom dictionary, presses OK, and prints the
-//   dialog's lists and what the engine stored in "spelling.cfg".
+//   dialog's lists (the additional rows with "+" when checked) and what
+//   the engine stored in "spelling.cfg".
 // zvprobe-richedit spell-options --show [--timeout MS] [--shot OUT.png]:
 //   the dialog shown on the display (X) over a custom dictionary holding
 //   "hosanna"; prints "ready: X Y" (the screen point of the added-words
@@ -152,6 +153,9 @@ int SpellOptions(const Args& args) {
               dialog.ActiveCustomDictionary().empty() ? "-" : Utf16ToUtf8(dialog.ActiveCustomDictionary()).c_str());
   std::printf("languages: %s\n", Join(dialog.LanguageSelectCombo().Items().Strings()).c_str());
   std::printf("custom_combo: %s\n", Join(dialog.ChooseCustomCombo().Items().Strings()).c_str());
+  std::vector<std::u16string> rows;  // name, then "+" when checked
+  for (const auto& entry : dialog.EntryList()) rows.push_back(entry.FName + (entry.FChecked ? u"+" : u""));
+  std::printf("additional: %s\n", Join(rows).c_str());
   if (ok) dialog.OKClick();
   std::ifstream cfg(engine.ConfigFileName);
   std::string line;
