@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "HX.IniFiles.h"
 #include "HX.SysUtils.h"
 
 namespace zv {
@@ -14,6 +15,24 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kSystemHunspellFolder = "/usr/share/hunspell";
+
+std::vector<std::u16string> SplitList(const std::u16string& Text) {
+  std::vector<std::u16string> out;
+  size_t start = 0;
+  while (start <= Text.size()) {
+    size_t end = Text.find(u';', start);
+    if (end == std::u16string::npos) end = Text.size();
+    if (end > start) out.push_back(Text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+std::u16string JoinList(const std::vector<std::u16string>& List, size_t From) {
+  std::u16string out;
+  for (size_t i = From; i < List.size(); ++i) out += (out.empty() ? u"" : u";") + List[i];
+  return out;
+}
 }
 
 TaeSpellConfigConnector::TaeSpellConfigConnector(TaeSpellEngine& Engine) : FEngine(Engine) {
@@ -23,6 +42,61 @@ TaeSpellConfigConnector::TaeSpellConfigConnector(TaeSpellEngine& Engine) : FEngi
     CustomDictionaries.push_back(ActiveCustomDictionary);
   }
   Options = Engine.Options;
+  if (!Engine.ConfigFileName.empty() && fs::exists(Engine.ConfigFileName)) {
+    ThxMemIniFile ini(Engine.ConfigFileName);
+    for (const auto& name : SplitList(ini.ReadString(u"Spelling", u"AdditionalDictionaries", u"")))
+      if (std::find(MainDictionaries.begin(), MainDictionaries.end(), name) == MainDictionaries.end())
+        MainDictionaries.push_back(name);
+    for (const auto& name : SplitList(ini.ReadString(u"Spelling", u"AdditionalCustomDictionaries", u"")))
+      if (!CustomDictionaryPath(name).empty() &&
+          std::find(CustomDictionaries.begin(), CustomDictionaries.end(), name) == CustomDictionaries.end())
+        CustomDictionaries.push_back(name);
+  }
+}
+
+std::string TaeSpellConfigConnector::CustomDictionaryPath(const std::u16string& FileName) const {
+  const std::u16string ext = u".adu";
+  if (UserFolder().empty() || FileName.size() <= ext.size() ||
+      FileName.compare(FileName.size() - ext.size(), ext.size(), ext) != 0 ||
+      !ValidCustomDictionaryName(FileName.substr(0, FileName.size() - ext.size())))
+    return std::string();
+  return (fs::path(UserFolder()) / Utf16ToUtf8(FileName)).string();
+}
+
+std::unique_ptr<TaeSpellWordLists> TaeSpellConfigConnector::OpenCustomDictionary(const std::u16string& FileName) {
+  const std::string path = CustomDictionaryPath(FileName);
+  std::error_code ec;
+  if (path.empty() || !fs::is_regular_file(path, ec)) return nullptr;
+  auto lists = std::make_unique<TaeSpellWordLists>(path);
+  lists->OnChanged = [this, path] {
+    TaeCustomDictionary* own = FEngine.CustomDictionary();
+    std::error_code e;
+    if (!own || !fs::equivalent(own->FileName(), path, e)) return;
+    const std::string name = own->FileName();  // the old object goes with the reload
+    FEngine.SetCustomDictionary(name);
+  };
+  return lists;
+}
+
+bool TaeSpellConfigConnector::DeleteCustomDictionary(const std::u16string& FileName) {
+  const std::string path = CustomDictionaryPath(FileName);
+  std::error_code ec;
+  if (path.empty() || !fs::is_regular_file(path, ec)) return false;
+  TaeCustomDictionary* own = FEngine.CustomDictionary();
+  const bool engines = own && fs::equivalent(own->FileName(), path, ec);
+  if (!fs::remove(path, ec)) return false;
+  if (engines) FEngine.SetCustomDictionary(std::string());
+  return true;
+}
+
+bool TaeSpellConfigConnector::AddDictionaryFolder(const std::string& Folder) {
+  std::error_code ec;
+  if (Folder.empty() || !fs::is_directory(Folder, ec)) return false;
+  for (const std::string& known : FEngine.DictionaryFolders)
+    if (fs::equivalent(known, Folder, ec)) return false;
+  if (fs::equivalent(Folder, kSystemHunspellFolder, ec)) return false;
+  FEngine.DictionaryFolders.push_back(Folder);
+  return true;
 }
 
 std::string TaeSpellConfigConnector::UserFolder() const {
@@ -78,7 +152,8 @@ bool TaeSpellConfigConnector::NewCustomDictionary(const std::u16string& Name, st
   Existed = false;
   if (!ValidCustomDictionaryName(Name) || UserFolder().empty()) return false;
   FileName = Name + u".adu";
-  const fs::path path = fs::path(UserFolder()) / Utf16ToUtf8(FileName);
+  const fs::path path = CustomDictionaryPath(FileName);
+  if (path.empty()) return false;
   std::error_code ec;
   Existed = fs::exists(path, ec);
   if (!Existed) {
@@ -98,6 +173,14 @@ void TaeSpellConfigConnector::Save() {
   if (ActiveCustomDictionary.empty()) FEngine.SetCustomDictionary(std::string());
   else FEngine.SetCustomDictionary((fs::path(UserFolder()) / Utf16ToUtf8(ActiveCustomDictionary)).string());
   FEngine.SaveConfig();
+  if (FEngine.ConfigFileName.empty()) return;
+  ThxMemIniFile ini(FEngine.ConfigFileName);
+  ini.WriteString(u"Spelling", u"AdditionalDictionaries", JoinList(MainDictionaries, 1));
+  std::vector<std::u16string> others;
+  for (const auto& name : CustomDictionaries)
+    if (name != ActiveCustomDictionary) others.push_back(name);
+  ini.WriteString(u"Spelling", u"AdditionalCustomDictionaries", JoinList(others, 0));
+  ini.UpdateFile();
 }
 
 std::u16string TaeSpellConfigConnector::String(const char* Key) {

@@ -10,13 +10,27 @@
 // A custom dictionary name that is empty, holds "/" or "\" or is ".." or
 // "." is refused. The texts of the dialog come from String by "ls" key
 // (English).
+//
+// The engine checks with one language and one custom dictionary: the
+// first of MainDictionaries and the active custom dictionary. The further
+// dictionaries chosen in the additional list are kept in "spelling.cfg"
+// ("AdditionalDictionaries", "AdditionalCustomDictionaries", separated by
+// ";") so that the choice survives, and come back here.
+//
+// Custom dictionaries are opened, deleted and located only inside the user
+// folder, by a file name that passes ValidCustomDictionaryName and ends in
+// ".adu"; a word list opened here that is the engine's own custom
+// dictionary reloads the engine's copy after each change, so that neither
+// overwrites the other.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "HX.AdvEditSpellEngine.h"
+#include "HX.SpellWordLists.h"
 
 namespace zv {
 
@@ -41,6 +55,18 @@ class TaeSpellConfigConnector {
   // otherwise. An existing dictionary is only chosen.
   bool NewCustomDictionary(const std::u16string& Name, std::u16string& FileName, bool& Existed);
   static bool ValidCustomDictionaryName(const std::u16string& Name);
+
+  // The full path of a custom dictionary of the user folder; empty when
+  // the file name is refused (see above).
+  std::string CustomDictionaryPath(const std::u16string& FileName) const;
+  // The word lists of an existing custom dictionary; null when it is
+  // refused or missing.
+  std::unique_ptr<TaeSpellWordLists> OpenCustomDictionary(const std::u16string& FileName);
+  // Removes the file (and closes it in the engine when it is the engine's).
+  bool DeleteCustomDictionary(const std::u16string& FileName);
+  // Adds a folder to the engine's dictionary folders, for this session;
+  // false when it is no folder or already searched.
+  bool AddDictionaryFolder(const std::string& Folder);
 
   // Applies the configuration to the engine and saves it.
   void Save();

@@ -1,38 +1,32 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
+#include "richedit_x_support.h"
 #include "zv_test_support.h"
 #include "zv_xvfb.h"
 
 namespace zv {
 namespace {
 
-bool HasCommand(const std::string& Name) { return std::system(("command -v " + Name + " > /dev/null").c_str()) == 0; }
-
 // Two rich edits on the test's own X server; xdotool drags the selection
 // of the first onto the second, which copies it in.
 TEST(XRichEditDrop, ASelectionDroppedOnAnotherControlIsCopied) {
   test::XvfbServer x;
-  if (x.Display().empty() || !HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
+  if (x.Display().empty() || !richtest::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
   test::ScopedEnv display("DISPLAY", x.Display()), platform("QT_QPA_PLATFORM", "xcb");
-  FILE* out = popen((test::BinDir() + "/zvprobe-richedit drop --timeout 8000 2>&1").c_str(), "r");
-  ASSERT_TRUE(out);
-  std::string text;
-  char line[256];
-  while (std::fgets(line, sizeof line, out)) {
-    text += line;
-    if (std::string(line).rfind("ready: ", 0) != 0) continue;
-    int sx = 0, sy = 0, tx = 0, ty = 0;
-    std::istringstream(line + 7) >> sx >> sy >> tx >> ty;
-    auto at = [](int X, int Y) { return " mousemove " + std::to_string(X) + " " + std::to_string(Y) + " sleep 0.2"; };
-    const std::string moves = "xdotool" + at(sx, sy) + " mousedown 1 sleep 0.3" + at(sx + 20, sy) +
-                              at(sx + 100, sy) + at(tx - 10, ty) + at(tx, ty) + " mouseup 1";
-    if (std::system(moves.c_str()) != 0) text += "xdotool failed\n";
-  }
-  pclose(out);
+  const std::string text = richtest::RunDriven(
+      test::BinDir() + "/zvprobe-richedit drop --timeout 8000", [](const std::string& Ready, std::string& Text) {
+        int sx = 0, sy = 0, tx = 0, ty = 0;
+        std::istringstream(Ready) >> sx >> sy >> tx >> ty;
+        auto at = [](int X, int Y) {
+          return " mousemove " + std::to_string(X) + " " + std::to_string(Y) + " sleep 0.2";
+        };
+        const std::string moves = "xdotool" + at(sx, sy) + " mousedown 1 sleep 0.3" + at(sx + 20, sy) +
+                                  at(sx + 100, sy) + at(tx - 10, ty) + at(tx, ty) + " mouseup 1";
+        if (std::system(moves.c_str()) != 0) Text += "xdotool failed\n";
+      });
   EXPECT_NE(text.find("source_text: Praise him\n"), std::string::npos) << text;
   // Copied: the source keeps its text, the target holds both.
   const size_t target = text.find("target_text: ");

@@ -2,8 +2,20 @@
 //   the spelling options dialog over a speller whose user folder is a
 //   scratch folder (with --empty the language starts unset); chooses the
 //   language, creates a custom dictionary, presses OK, and prints the
-//   dialog's lists and what the engine stored in "spelling.cfg".
+//   dialog's lists (the additional rows with "+" when checked) and what
+//   the engine stored in "spelling.cfg".
+// zvprobe-richedit spell-options --show [--timeout MS] [--shot OUT.png]:
+//   the dialog shown on the display (X) over a custom dictionary holding
+//   "hosanna"; prints "ready: X Y" (the screen point of the added-words
+//   edit) and waits for a word to be added from outside (xdotool), then
+//   prints the list, the file's words and the sample's marks, and grabs
+//   the window from the screen into OUT.png.
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +27,8 @@
 #include "HX.ControlsStartup.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.ComboBox.VCL.h"
+#include "HXctrl.Edit.VCL.h"
+#include "HXctrl.ListBox.VCL.h"
 #include "HXform.SpellCheckConfig.VCL.h"
 #include "richedit_support.h"
 #include "zvprobe.h"
@@ -30,7 +44,81 @@ std::string Join(const std::vector<std::u16string>& List) {
   return out.empty() ? "-" : out;
 }
 
+int ShowOnScreen(const Args& args) {
+  int timeout = 8000;
+  std::string shot;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--timeout" && i + 1 < args.size())
+      timeout = static_cast<int>(probe::ToInt(args[++i], "milliseconds"));
+    else if (args[i] == "--shot" && i + 1 < args.size())
+      shot = args[++i];
+    else
+      throw probe::Error("usage: spell-options --show [--timeout MS] [--shot OUT.png]");
+  }
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+  richtest::EnsureApp();
+  probe::ScratchFolder scratch("zvprobe-spelloptions");
+  const std::string user = scratch.Make("Spelling") + "/";
+  std::ofstream(user + "Hymns.adu") << "hosanna\n";
+  IaeSpellerPtr speller = CreateSpeller("/usr/share/hunspell/", user, "/nonexistent/");
+  TaeSpellEngine& engine = GetSpellEngine(*speller);
+  engine.SetCustomDictionary(user + "Hymns.adu");
+  TSpellCheckConfigDialogV4 dialog(nullptr, engine);
+  QWidget* window = dialog.Widget();
+  window->move(10, 10);
+  window->show();
+  const auto& page = dialog.WordPage(TSpellCheckConfigDialogV4::wlAdded);
+  QTimer::singleShot(500, [&] {
+    QWidget* edit = page.Edit->Widget();
+    if (!edit) return;
+    const QPoint at = edit->mapToGlobal(QPoint(edit->width() / 2, edit->height() / 2));
+    std::printf("ready: %d %d\n", at.x(), at.y());
+    std::fflush(stdout);
+  });
+  // The screen is grabbed while the window is still up: the root window's
+  // pixels, as they are on the display.
+  bool saved = false;
+  QSize size;
+  QWidget* sample = dialog.SpellingErrorsEdit().Widget();
+  auto finish = [&] {
+    if (!shot.empty()) {
+      const QPoint at = window->mapToGlobal(QPoint(0, 0));
+      const QPixmap grabbed = window->screen()->grabWindow(0, at.x(), at.y(), window->width(), window->height());
+      saved = grabbed.save(QString::fromStdString(shot), "PNG");
+      size = grabbed.size();
+    }
+    QCoreApplication::quit();
+  };
+  // The outside typing ends with Enter, which adds the word.
+  QTimer poll;
+  bool ending = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (ending || page.List->Count() <= 1) return;
+    ending = true;
+    QTimer::singleShot(300, finish);
+  });
+  poll.start(50);
+  QTimer::singleShot(timeout, finish);
+  QApplication::exec();
+  poll.stop();
+  std::printf("added: %s\n", Join(page.List->Items()).c_str());
+  std::ifstream in(user + "Hymns.adu");
+  std::string line, words;
+  while (std::getline(in, line))
+    if (!line.empty() && line[0] != '#') words += (words.empty() ? "" : ",") + line;
+  std::printf("file: %s\n", words.c_str());
+  TaeInputManager& im = dialog.SpellingErrorsEdit().InputManager();
+  std::vector<std::u16string> marks;
+  for (int32_t i = 0; i < im.MisspelledWordCount(); ++i) marks.push_back(im.GetMisspelledWord(i));
+  std::printf("sample_marks: %s\n", Join(marks).c_str());
+  const QPoint s = sample->mapTo(window, QPoint(0, 0));
+  std::printf("sample_rect: %d %d %d %d\n", s.x(), s.y(), sample->width(), sample->height());
+  if (!shot.empty()) std::printf("shot: %d %dx%d\n", saved ? 1 : 0, size.width(), size.height());
+  return 0;
+}
+
 int SpellOptions(const Args& args) {
+  if (!args.empty() && args[0] == "--show") return ShowOnScreen(args);
   bool empty = false, ok = false;
   std::u16string lang, custom;
   bool haveCustom = false;
@@ -65,6 +153,9 @@ int SpellOptions(const Args& args) {
               dialog.ActiveCustomDictionary().empty() ? "-" : Utf16ToUtf8(dialog.ActiveCustomDictionary()).c_str());
   std::printf("languages: %s\n", Join(dialog.LanguageSelectCombo().Items().Strings()).c_str());
   std::printf("custom_combo: %s\n", Join(dialog.ChooseCustomCombo().Items().Strings()).c_str());
+  std::vector<std::u16string> rows;  // name, then "+" when checked
+  for (const auto& entry : dialog.EntryList()) rows.push_back(entry.FName + (entry.FChecked ? u"+" : u""));
+  std::printf("additional: %s\n", Join(rows).c_str());
   if (ok) dialog.OKClick();
   std::ifstream cfg(engine.ConfigFileName);
   std::string line;
@@ -81,7 +172,8 @@ int SpellOptions(const Args& args) {
 }
 ZV_PROBE_COMMAND("spell-options",
                  "spell-options [--empty] [--lang L] [--custom NAME] [--ok]  the spelling options dialog's lists and "
-                 "what OK stores",
+                 "what OK stores; spell-options --show [--timeout MS] [--shot OUT.png]  the dialog on X, a word "
+                 "added from outside",
                  SpellOptions);
 
 }  // namespace
