@@ -321,3 +321,30 @@ TEST_F(BiblesTest, TheWordSearchEscapesItsWildCardsAndSortingFollowsTheField) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(BibleProbe, ListsTranslationsIdsTextsAndTheHiddenSetting) {
+  test::TempDir dir;
+  test::TBibleFile f = test::SmallBible(130, "ABC");
+  f.Books[1].JoinAt = 16;
+  test::WriteBible(dir.file("a.zvb"), f);
+  test::WriteBible(dir.file("b.zvb"), test::SmallBible(3, "DEF"));
+  const test::ProcessResult r =
+      test::RunProbe("zvprobe-libraries", {"bible", dir.path(), "--ref", "John 3:16-18", "--hide", "3", "--hide", "2"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("translation 2: ABC"), std::string::npos) << r.out;
+  EXPECT_EQ(test::ProbeValue(r.out, "settings"), "Removed_Bibles=2,3");
+  EXPECT_NE(r.out.find("thru-count 2"), std::string::npos) << "one entry holds 16 to 18\n" << r.out;
+  EXPECT_NE(r.out.find("John 3:16 text John 3:17 text John 3:18 text"), std::string::npos);
+
+  const test::ProcessResult flow = test::RunProbe(
+      "zvprobe-libraries", {"flow", dir.path(), "John 3:16-18", "--size", "1600x900", "--ref-loc", "before"});
+  ASSERT_EQ(flow.exit_code, 0) << flow.err;
+  EXPECT_EQ(test::ProbeValue(flow.out, "  reference"), "John 3:16-18 (ABC)") << flow.out;
+  EXPECT_EQ(test::ProbeValue(flow.out, "  range").substr(0, 10), "16 thru 18") << flow.out;
+}
+
+}  // namespace
+}  // namespace zv
