@@ -2,12 +2,14 @@
 // references and the word search, on translation files written at test time.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "HX.Bibles.h"
 #include "HX.Bitmap.h"
 #include "HX.SearchUtils.h"
+#include "HX.Thread.h"
 #include "HX.SQLiteDB.h"
 #include "HX.WordWrapUtils.h"
 #include "ZV.ScheduleFile2009.h"
@@ -133,6 +135,33 @@ TEST_F(BiblesTest, ANewFileReplacesItsFileBetweenDisconnectAndReconnectOnlyWithA
   EXPECT_EQ(BibleTranslations()->Items(1)->AbbrevName, u"NEW");
   EXPECT_EQ(BibleTranslations()->Items(2)->AbbrevName, u"KEEP");
   EXPECT_TRUE(std::filesystem::exists(Plugins + "y.new")) << "left alone";
+}
+
+// The plug-in folder's real watch installs a new file and reconnects the
+// clients on the main thread. The file is written again while it waits, in
+// case the watch's first scan met it and recorded it as present.
+TEST_F(BiblesTest, TheFolderWatchInstallsANewFile) {
+  test::WriteBible(Plugins + "x.zvb", test::SmallBible(1, "OLD"));
+  CreateBibleTranslations(Plugins, Dir.file("settings/Bible.ini"), Dir.file("local"), true);
+  int reconnects = 0;
+  BibleTranslations()->CreateCallBackHandle([&](ThxBibleTranslations&, ThxBibleCallBackReasonType r) {
+    reconnects += r == bcrtReConnect;
+  });
+  const auto installed = [] { return BibleTranslations()->Items(1)->AbbrevName == u"NEW"; };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!installed() && std::chrono::steady_clock::now() < end) {
+    if (!std::filesystem::exists(Plugins + "x.new")) {
+      test::WriteBible(Plugins + "x.tmp", test::SmallBible(1, "NEW"));
+      std::filesystem::rename(Plugins + "x.tmp", Plugins + "x.new");
+    }
+    const auto round = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!installed() && std::chrono::steady_clock::now() < round) ThxThread::CheckSynchronize(20);
+    if (!installed() && std::filesystem::exists(Plugins + "x.new"))
+      std::filesystem::last_write_time(Plugins + "x.new", std::filesystem::file_time_type::clock::now());
+  }
+  EXPECT_TRUE(installed());
+  EXPECT_GE(reconnects, 1);
+  EXPECT_FALSE(std::filesystem::exists(Plugins + "x.new"));
 }
 
 TEST_F(BiblesTest, TextsCountsJoinedVersesAndTheBookMap) {
