@@ -1,6 +1,7 @@
 // Every public header of the libraries (the schedule's too), included
 // together: names declared by two units (two enumerations with a value of the
 // same name, say) fail to compile here. The test below keeps the list complete and compiles each header alone.
+#include "HX.Bibles.h"
 #include "HX.Collections.h"
 #include "HX.LibraryConsts.h"
 #include "HX.SelectorNodes.h"
@@ -9,6 +10,7 @@
 #include "HXctrl.SelectorLayout.h"
 #include "HXctrl.SelectorViews.h"
 #include "ZV.IconNames.h"
+#include "ZV.PresentationsScripture.h"
 #include "ZV.SongSelectParser2.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVframe.PropertyEditor.VCL.h"
@@ -20,7 +22,7 @@
 namespace zv {
 namespace {
 
-TEST(LibrariesHeaders, EachCompilesAloneAndAllTogether) { test::CheckFolderHeaders("libraries", {"schedule"}); }
+TEST(LibrariesHeaders, EachCompilesAloneAndAllTogether) { test::CheckFolderHeaders("libraries", {"schedule", "scripture"}); }
 
 }  // namespace
 }  // namespace zv

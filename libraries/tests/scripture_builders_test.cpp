@@ -1,0 +1,112 @@
+// A scripture presentation built through the builders with the registered
+// flow, from verses read out of a translation file written at test time:
+// its slides carry the flow's captions, ranges and texts.
+#include <gtest/gtest.h>
+
+#include "HX.Bitmap.h"
+#include "HX.DPIHelper.h"
+#include "HX.WordWrapUtils.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsDefaults.h"
+#include "ZV.PresentationsLoader.h"
+#include "ZV.PresentationsScripture.h"
+#include "ZV.SlideElementColor.h"
+#include "ZV.SlideElementText.h"
+#include "bible_writer.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+using C = ThxBibleConnections;
+
+// The selected verses of one chapter as the selector's rows would give them.
+class TConnectionVerses : public IhxScriptureVerses {
+ public:
+  TConnectionVerses(ThxBibleConnections& Connections, std::vector<uint64_t> Ids) : FC(Connections), FIds(Ids) {}
+  int Count() override { return int(FIds.size()); }
+  bool Selected(int) override { return true; }
+  ThxScriptureRun RunAt(int) override {
+    const ThxBibleIDRec first = C::ParseBibleID(FIds.front()), last = C::ParseBibleID(FIds.back());
+    return {first.Translation, first.BookNo, first.ChapterNo, first.VerseNo,
+            FIds.size() > 1 ? int(last.VerseNo) : 0};
+  }
+  bool TranslationAbbreviation(int Translation, std::u16string& Abbreviation) override {
+    ThxBibleTranslationPtr e = BibleTranslations()->Items(Translation);
+    if (e) Abbreviation = e->AbbrevName;
+    return bool(e);
+  }
+  std::u16string BookName(const ThxScriptureRun& Run, bool Alternative) override {
+    ThxBibleIDRec r;
+    r.Translation = uint8_t(Run.Translation);
+    r.BookNo = uint8_t(Run.Book);
+    return FC.GetBookName(r, Alternative);
+  }
+  std::u16string VerseText(int Index) override { return FC.GetScriptureText(FIds[size_t(Index - 1)]); }
+
+ private:
+  ThxBibleConnections& FC;
+  std::vector<uint64_t> FIds;
+};
+
+class ScriptureBuilders : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterSingleMonitorPPI(96);
+    FModel = new ThxModelStartup();
+    RegisterColorResourceKind();
+    ThxTextResource::RegisterResourceClass();
+  }
+  static void TearDownTestSuite() {
+    delete FModel;
+    FModel = nullptr;
+  }
+  void SetUp() override {
+    FBlank = std::make_unique<ThxPresentation>(ptScriptureTheme);
+    RegisterDefaultThemeLookup([this](ThxPresentationType) { return FBlank.get(); });
+    RegisterScriptureFlow(std::make_shared<ThxScriptureFlow>());
+    test::WriteBible(FDir.file("a.zvb"), test::SmallBible(1, "ABC"));
+    CreateBibleTranslations(FDir.path(), FDir.file("s/Bible.ini"), FDir.file("local"), false);
+  }
+  void TearDown() override {
+    FreeBibleTranslations();
+    RegisterScriptureFlow(nullptr);
+    RegisterDefaultThemeLookup({});
+  }
+  static ThxModelStartup* FModel;
+  std::unique_ptr<ThxPresentation> FBlank;
+  test::TempDir FDir;
+};
+ThxModelStartup* ScriptureBuilders::FModel = nullptr;
+
+TEST_F(ScriptureBuilders, TheRegisteredFlowGivesTheSlidesOfThePassage) {
+  ThxBibleConnections connections;
+  ASSERT_TRUE(connections.OpenBibleTranslation(1));
+  std::vector<uint64_t> ids;
+  for (uint64_t id : connections.Items(1)->BibleIDs().Values())
+    if (C::ParseBibleIDBookNo(id) == 2 && C::ParseBibleIDChapterNo(id) == 3 && C::ParseBibleIDVerseNo(id) >= 16)
+      ids.push_back(id);
+  ASSERT_EQ(ids.size(), 3u);
+  TConnectionVerses verses(connections, ids);
+  std::unique_ptr<ThxPresentation> p(ThxPresentationsLoader::ScriptureToPresentation(
+      nullptr, verses, nullptr, nullptr, TRect(0, 0, 1280, 720), TRect(0, 0, 1280, 720)));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->Title(), u"John 3:16-18 (ABC)");
+  ASSERT_GE(p->SlideList().Count(), 1);
+  ThxSlide* slide = p->SlideList().Items(0);
+  EXPECT_EQ(slide->Title(), u"John 3:16-18 (ABC)");
+  const ThxBibleIDRec range = C::ParseBibleIDRange(uint64_t(slide->GetScriptureRangeID()));
+  EXPECT_EQ(range.VerseNo, 16);
+  EXPECT_EQ(p->SlideList().Count(), 1) << "three short verses fit one slide";
+  EXPECT_EQ(range.ThruVerse, 18);
+  ThxSlideElement* e = slide->FindElementByUID(u"CONTENT_SCRIPTURE");
+  ASSERT_TRUE(e);
+  ASSERT_TRUE(e->TextResource());
+  const std::u16string text = e->TextResource()->PlainText();
+  // The plain form writes the no-break space after a verse number as a space.
+  EXPECT_EQ(text.substr(0, 16), u"16 John 3:16 tex") << Utf16ToUtf8(text);
+  EXPECT_NE(text.find(u"John 3:16-18 (ABC)"), std::u16string::npos) << "the reference paragraph";
+}
+
+}  // namespace
+}  // namespace zv
