@@ -16,6 +16,8 @@ PACKAGES=(
   xdg-utils dbus-bin
   # HTTP transfers and URL parsing (foundation, web)
   libcurl4-openssl-dev
+  # the song-page parser's page script is tested in a real browser page
+  qt6-webengine-dev
   # pixels
   libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev
   libagg-dev libswscale-dev libavutil-dev
