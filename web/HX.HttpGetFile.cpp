@@ -344,8 +344,9 @@ void ThxHttpGetFile::StartCopy(const std::string& URL, const std::string& DstFil
 bool ThxHttpGetFile::WaitForCopy(uint32_t TimeToWait, const IhxEventObjPtr& AbortHandle) {
   const std::shared_ptr<TzvTransferState> state = FState;
   if (!FCopyThread) {
+    // A start that found no connection keeps its own reason.
     std::lock_guard guard(state->Lock);
-    SetError(state->Results, hgfError);
+    if (!state->Results.Error) SetError(state->Results, hgfError);
     return false;
   }
   const uint64_t start = (GetHighResTickCountUS() / 1000);

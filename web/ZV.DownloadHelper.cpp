@@ -22,6 +22,17 @@ std::string ResourceBaseFromLocation(const std::string& Location, const std::str
   return Location;
 }
 
+void TakeResourceBase(const std::string& HostURL, const IhxEventObjPtr& AbortEvent) {
+  ThxHttpGetFile get;
+  get.Params.AllowRedirect = false;
+  get.CopyFileDate(HostURL);
+  get.WaitForCopy(0, AbortEvent);
+  if (AbortEvent && AbortEvent->IsSet()) return;
+  ThxHttpGetFileResults r;
+  get.GetResults(r);
+  SetWebResourceBaseURL(ResourceBaseFromLocation(r.URL, GetWebResourceBaseURL()));
+}
+
 void ThxDownloadHelper::DownloadFiles(TReadyEvent OnReady, const std::string& HelpFile) {
   if (g_helper) return;
   g_helper = std::make_unique<ThxDownloadHelper>(std::move(OnReady), HelpFile);
@@ -45,16 +56,7 @@ void ThxDownloadHelper::StartInit() {
   IhxEventObjPtr aborted = FAborted;
   FAction = std::make_unique<ThxThreadAction>(
       "zvDownloaderInit",
-      [host, aborted] {
-        ThxHttpGetFile get;
-        get.Params.AllowRedirect = false;
-        get.CopyFileDate(host);
-        get.WaitForCopy(0, aborted);
-        if (aborted->IsSet()) return;
-        ThxHttpGetFileResults r;
-        get.GetResults(r);
-        SetWebResourceBaseURL(ResourceBaseFromLocation(r.URL, GetWebResourceBaseURL()));
-      },
+      [host, aborted] { TakeResourceBase(host, aborted); },
       [this] { InitDone(); });
 }
 

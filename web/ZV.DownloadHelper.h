@@ -60,5 +60,8 @@ class ThxDownloadHelper {
 // The base address a resource host's answer gives: Location when it is an
 // absolute https address, else Default.
 std::string ResourceBaseFromLocation(const std::string& Location, const std::string& Default);
+// The first task's work: asks HostURL and stores the base it gives (the
+// current base stays otherwise); nothing when AbortEvent was set meanwhile.
+void TakeResourceBase(const std::string& HostURL, const IhxEventObjPtr& AbortEvent);
 
 }  // namespace zv

@@ -147,10 +147,19 @@ TEST(HttpGetFile, OfflineStateFailsWithoutARequest) {
   ThxHttpGetFileResults r;
   get.GetResults(r);
   EXPECT_EQ(r.ErrorNo, hgfUnableToConnect);
+  // Waiting afterwards keeps the reason.
   EXPECT_FALSE(get.WaitForCopy(0, nullptr));
   get.GetResults(r);
-  EXPECT_EQ(r.ErrorNo, hgfError);
+  EXPECT_EQ(r.ErrorNo, hgfUnableToConnect);
   EXPECT_TRUE(server.Log().empty());
+}
+
+TEST(HttpGetFile, WaitingWithoutATransferIsError6) {
+  ThxHttpGetFile get;
+  EXPECT_FALSE(get.WaitForCopy(0, nullptr));
+  ThxHttpGetFileResults r;
+  get.GetResults(r);
+  EXPECT_EQ(r.ErrorNo, hgfError);
 }
 
 TEST(HttpGetFile, ProgressIsRelayedOnlyWhenThePercentChanges) {
