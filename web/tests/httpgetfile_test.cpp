@@ -135,6 +135,19 @@ TEST(HttpGetFile, DateOnlyPostFailsAtOnce) {
   EXPECT_TRUE(server.Log().empty());
 }
 
+TEST(HttpGetFile, PostSendsItsQueryWithoutAHead) {
+  TzvLoopbackServer server;
+  server.Route("/p", TzvRoute{200, "OK", {}, "posted"});
+  ThxHttpGetFile get;
+  get.Params.Verb = hgfvPost;
+  get.CopyData(server.URL("/p?user=a"));
+  ASSERT_TRUE(get.WaitForCopy(0, nullptr));
+  ThxHttpGetFileResults r;
+  get.GetResults(r);
+  EXPECT_EQ(r.Data, u"posted");
+  EXPECT_EQ(server.Log(), std::vector<std::string>{"POST /p?user=a"});
+}
+
 TEST(HttpGetFile, OfflineStateFailsWithoutARequest) {
   TzvLoopbackServer server;
   SetNetworkStateSource([] { return 20; });
