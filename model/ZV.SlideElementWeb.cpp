@@ -7,6 +7,7 @@
 #include "HX.Context.h"
 #include "HX.ContextSurfaceBridge.h"
 #include "HX.DataSet.h"
+#include "HX.InternetUtils.h"
 #include "HX.SysUtils.h"
 #include "ZV.Presentations.h"
 #include "ZV.RendererView.h"
@@ -52,91 +53,6 @@ bool IsSafeVideoID(std::u16string_view ID) {
     if (!IsAsciiAlnum(c) && c != u'-' && c != u'_') return false;
   return true;
 }
-
-int HexValue(char16_t C) {
-  if (C >= u'0' && C <= u'9') return C - u'0';
-  const char16_t c = AsciiLower(C);
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
-
-// Percent-decoding of UTF-8 bytes ("+" is a space); a broken escape stays
-// as written.
-std::u16string DecodeURLComponent(std::u16string_view Text) {
-  std::string bytes;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    const char16_t c = Text[i];
-    if (c == u'+') {
-      bytes += ' ';
-    } else if (c == u'%' && i + 2 < Text.size() && HexValue(Text[i + 1]) >= 0 && HexValue(Text[i + 2]) >= 0) {
-      bytes += char(HexValue(Text[i + 1]) * 16 + HexValue(Text[i + 2]));
-      i += 2;
-    } else {
-      bytes += Utf16ToUtf8(std::u16string_view(&Text[i], 1));
-    }
-  }
-  return Utf8ToUtf16(bytes);
-}
-
-std::u16string EncodeURLComponent(std::u16string_view Text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::u16string out;
-  for (unsigned char b : Utf16ToUtf8(Text)) {
-    if (IsAsciiAlnum(b) || b == '-' || b == '_' || b == '.' || b == '~') {
-      out += char16_t(b);
-    } else {
-      out += u'%';
-      out += char16_t(kHex[b >> 4]);
-      out += char16_t(kHex[b & 15]);
-    }
-  }
-  return out;
-}
-
-// An address cut into what comes before the query, the query's parameters
-// as written and the fragment (with its "#").
-struct ThxURLParts {
-  std::u16string Base;
-  bool HasQuery = false;
-  std::vector<std::u16string> Params;
-  std::u16string Fragment;
-
-  explicit ThxURLParts(const std::u16string& URL) {
-    const size_t hash = URL.find(u'#');
-    const std::u16string_view head = std::u16string_view(URL).substr(0, hash);
-    if (hash != std::u16string::npos) Fragment = URL.substr(hash);
-    const size_t q = head.find(u'?');
-    Base = std::u16string(head.substr(0, q));
-    if (q == std::u16string_view::npos) return;
-    HasQuery = true;
-    std::u16string_view query = head.substr(q + 1);
-    while (!query.empty()) {
-      const size_t amp = query.find(u'&');
-      const std::u16string_view part = query.substr(0, amp);
-      if (!part.empty()) Params.emplace_back(part);
-      if (amp == std::u16string_view::npos) break;
-      query.remove_prefix(amp + 1);
-    }
-  }
-
-  static std::u16string NameOf(std::u16string_view Param) {
-    return DecodeURLComponent(Param.substr(0, Param.find(u'=')));
-  }
-  static std::u16string ValueOf(std::u16string_view Param) {
-    const size_t eq = Param.find(u'=');
-    return eq == std::u16string_view::npos ? std::u16string() : DecodeURLComponent(Param.substr(eq + 1));
-  }
-
-  std::u16string Join() const {
-    std::u16string out = Base;
-    for (size_t i = 0; i < Params.size(); ++i) {
-      out += i == 0 ? u'?' : u'&';
-      out += Params[i];
-    }
-    if (Params.empty() && HasQuery) out += u'?';
-    return out + Fragment;
-  }
-};
 
 // Where Needle (lower case) starts in Haystack, ignoring case; npos when
 // absent.
@@ -185,26 +101,6 @@ bool IsVimeoPlayer(const std::u16string& URL) {
 }  // namespace
 
 // ---- Address helpers ------------------------------------------------------------
-
-bool GetURLParameter(const std::u16string& URL, const std::u16string& Name, std::u16string& Value) {
-  const ThxURLParts parts(URL);
-  for (const std::u16string& param : parts.Params) {
-    if (ThxURLParts::NameOf(param) != Name) continue;
-    Value = ThxURLParts::ValueOf(param);
-    return true;
-  }
-  return false;
-}
-
-void SetURLParameter(std::u16string& URL, const std::u16string& Name, const std::u16string& Value) {
-  std::u16string current;
-  if (GetURLParameter(URL, Name, current) && current == Value) return;
-  ThxURLParts parts(URL);
-  std::erase_if(parts.Params, [&Name](const std::u16string& p) { return ThxURLParts::NameOf(p) == Name; });
-  parts.HasQuery = !parts.Params.empty();
-  parts.Params.push_back(EncodeURLComponent(Name) + u"=" + EncodeURLComponent(Value));
-  URL = parts.Join();
-}
 
 std::u16string WebURLToGoLive(const std::u16string& URL) {
   std::u16string out = URL;

@@ -36,12 +36,6 @@ class ThxContextSurfaceBridge;
 
 // ---- Address helpers ------------------------------------------------------------
 
-// The decoded value of query parameter Name (exact name); false when absent.
-bool GetURLParameter(const std::u16string& URL, const std::u16string& Name, std::u16string& Value);
-// Nothing when Name already has Value; else every Name parameter goes and
-// "?" (or "&" when a query remains) with the encoded name, "=" and the
-// encoded value is appended before any fragment.
-void SetURLParameter(std::u16string& URL, const std::u16string& Name, const std::u16string& Value);
 // The address a web element takes live: a YouTube pop-up watch address
 // becomes the embed address of its video, a YouTube embed address gets
 // autoplay=1, autohide=1, modestbranding=1 and rel=0, a Vimeo player

@@ -14,6 +14,10 @@ PACKAGES=(
   nlohmann-json3-dev libpugixml-dev libzip-dev
   # opening folders and files for the user (file manager over D-Bus, xdg-open)
   xdg-utils dbus-bin
+  # HTTP transfers and URL parsing (foundation, web)
+  libcurl4-openssl-dev
+  # the song-page parser's page script is tested in a real browser page
+  qt6-webengine-dev
   # pixels
   libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev
   libagg-dev libswscale-dev libavutil-dev

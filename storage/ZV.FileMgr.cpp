@@ -13,6 +13,7 @@
 #include "HX.FileList.h"
 #include "HX.Files.h"
 #include "HX.OptionsFile.h"
+#include "HX.Registry.h"
 #include "HX.SQLiteDB.h"
 #include "HX.ShellLink.h"
 #include "HX.Strings.h"
@@ -45,6 +46,20 @@ Method Registered(const Method& slot, const char* missing) {
 constexpr char kResourceServerURL[] = "https://resources.halvex.com/";
 constexpr char kIntegratedStoreURL[] = "https://store.halvex.com/";
 constexpr char kMakerSiteURL[] = "https://www.halvex.com/";
+constexpr char kResourceHostURL[] = "https://resources.halvex.com/current";
+constexpr char kAccountServiceURL[] = "https://account.halvex.com/api/";
+
+// A machine-wide override of an endpoint, else Default.
+std::string WebEndpoint(const char16_t* Name, const std::string& Default) {
+  try {
+    ThxRegistry reg(HKEY_LOCAL_MACHINE);
+    if (!reg.OpenKeyReadOnly(kWebEndpointsKey)) return Default;
+    const std::u16string value = reg.ReadString(Name, u"");
+    return value.empty() ? Default : Utf16ToUtf8(value);
+  } catch (const std::exception&) {
+    return Default;  // a value of another type counts as none
+  }
+}
 
 struct WebAddresses {
   std::mutex Lock;
@@ -128,6 +143,9 @@ std::string ExtensionsURL() { return ReadWeb(&WebAddresses::Extensions); }
 std::string BiblesURL() { return ReadWeb(&WebAddresses::Bibles); }
 std::string IntegratedStoreURL() { return kIntegratedStoreURL; }
 std::string MakerSiteURL() { return kMakerSiteURL; }
+std::string ResourceHostURL() { return WebEndpoint(u"ResourceHostURL", kResourceHostURL); }
+std::string AccountServiceURL() { return WebEndpoint(u"AccountServiceURL", kAccountServiceURL); }
+std::string WebCAFile() { return WebEndpoint(u"CAFile", ""); }
 
 std::string GetUpdatesURL(bool Channel) {
   const bool support = FileExists("support.txt");

@@ -90,6 +90,17 @@ std::string BiblesURL();
 // The bases that "[integrated]" and "[zvn]" stand for.
 std::string IntegratedStoreURL();
 std::string MakerSiteURL();
+// The resource host asked at start-up where the web resources live (it
+// answers a HEAD request with a redirect to the base address).
+std::string ResourceHostURL();
+// The base of the account service's calls.
+std::string AccountServiceURL();
+// The CA bundle HTTP transfers verify servers against; "" for the system's.
+std::string WebCAFile();
+// Each of the three may be overridden by a value of the machine-wide key
+// "Software\Zevarinthal\Web" ("ResourceHostURL", "AccountServiceURL",
+// "CAFile"); only an administrator writes that hive. Read on every call.
+inline constexpr char16_t kWebEndpointsKey[] = u"Software\\Zevarinthal\\Web";
 
 // ---- Profiles -----------------------------------------------------------------
 

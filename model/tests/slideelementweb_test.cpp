@@ -4,6 +4,7 @@
 
 #include "HX.Context.h"
 #include "HX.DataSet.h"
+#include "HX.InternetUtils.h"
 #include "ZV.SlideElementWeb.h"
 #include "ZV.TestBrowser.h"
 #include "media_fixture.h"
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WebURLParameters, ReadDecodedAndWrittenEncodedBeforeTheFragment) {
   std::u16string value;
   EXPECT_TRUE(GetURLParameter(u"http://h/p?a=1&name=two%20words+x", u"name", value));
-  EXPECT_EQ(value, u"two words x");
+  EXPECT_EQ(value, u"two words+x");  // "+" is no space in a query value
   EXPECT_FALSE(GetURLParameter(u"http://h/p?a=1", u"b", value));
   std::u16string url = u"http://h/p?a=1#top";
   SetURLParameter(url, u"b c", u"d&e");

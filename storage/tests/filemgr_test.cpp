@@ -13,6 +13,7 @@
 #include "HX.Cursor.h"
 #include "HX.FileList.h"
 #include "HX.OptionsFile.h"
+#include "HX.Registry.h"
 #include "HX.Strings.h"
 #include "ZV.DBSchemas.h"
 #include "filemgr_fixture.h"
@@ -379,6 +380,30 @@ TEST(WebAddresses, DerivedAddressesFollowTheBaseAndTheChannel) {
   SetWebResourceBaseURL("https://res.example.org/other/");
   EXPECT_EQ(GetWebResourceBaseURL(), "https://res.example.org/other/");
   SetWebResourceBaseURL(saved);
+}
+
+TEST(WebAddresses, EndpointsComeFromTheMachineWideKeyWhenSet) {
+  test::IsolatedHome home;
+  EXPECT_EQ(ResourceHostURL().rfind("https://", 0), 0u);
+  EXPECT_EQ(AccountServiceURL().rfind("https://", 0), 0u);
+  EXPECT_EQ(WebCAFile(), "");
+  {
+    ThxRegistry reg(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(kWebEndpointsKey, true));
+    reg.WriteString(u"ResourceHostURL", u"https://host.example/current");
+    reg.WriteString(u"AccountServiceURL", u"https://account.example/api/");
+    reg.WriteString(u"CAFile", u"/etc/zv/ca.pem");
+  }
+  EXPECT_EQ(ResourceHostURL(), "https://host.example/current");
+  EXPECT_EQ(AccountServiceURL(), "https://account.example/api/");
+  EXPECT_EQ(WebCAFile(), "/etc/zv/ca.pem");
+  {
+    // A value of another type counts as none.
+    ThxRegistry reg(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(kWebEndpointsKey, true));
+    reg.WriteInteger(u"CAFile", 3);
+  }
+  EXPECT_EQ(WebCAFile(), "");
 }
 
 // ---- Registered services
