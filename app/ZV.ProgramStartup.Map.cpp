@@ -5,6 +5,8 @@
 #include "HX.NewTekFormat.h"
 #include "HX.NewTekNDI.h"
 #include "HX.NewTekNDISend.h"
+#include "HX.Downloader.h"
+#include "HX.FileUpdater.h"
 #include "HX.AdvEditClipboard.VCL.h"
 #include "HX.AdvEditSpeller.h"
 #include "HX.DPIHelper.h"
@@ -113,8 +115,6 @@ constexpr char kRemoteServer[] =
 constexpr char kBrowser[] =
     "Embedded web browser over Qt WebEngine: engine state, browser binding, page downloads, browser controls, "
     "Software Update form";
-constexpr char kWebUpdates[] =
-    "HTTP transfers, file updaters, the update check, start-up downloads and the song-page parser library";
 constexpr char kDemo[] = "The web tab, the Getting Started window and the demo content";
 
 std::vector<TzvRegistrationPoint> MakeMap() {
@@ -155,6 +155,11 @@ std::vector<TzvRegistrationPoint> MakeMap() {
                 if (ThxNewTekNDIDependecies::NDIAvailable()) RegisterNDIFormatResolution(NewTekFormatResolution);
               },
               [] { RegisterNDIFormatResolution(nullptr); }),
+      // Before the parser library binding first asks for its updater.
+      Service("RegisterFileUpdaterService", "foundation/HX.FileUpdater.h",
+              "the web file updater (downloads newer files over HTTPS)", [] { RegisterWebFileUpdater(); },
+              [] { RegisterFileUpdaterService(nullptr); }),
+      Startup("RegisterWebFileUpdater", "web/HX.Downloader.h", "row RegisterFileUpdaterService"),
       Service("RegisterNewTekFormatSource", "media/feeds/HX.NewTekNDISend.h",
               "each output's NDI format for its sender (what the output window was placed with)",
               [] { RegisterNewTekFormatSource([](const std::string& Name) { return OutputNDIFormat(Name); }); },
@@ -302,8 +307,8 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Pending("RegisterRemoteDelegate", "libraries/schedule/ZVctrl.ScheduleSelector.h", "remote:ZV.RemoteDelegate", kRemoteServer),
       Pending("ThxPresentationsRenderer::RegisterRemoteStreamFactory", "render/ZV.PresentationsRenderer.h", "remote:ZV.RemoteStream",
               kRemoteServer),
-      Pending("RegisterFileUpdaterService", "foundation/HX.FileUpdater.h", "web", kWebUpdates),
-      Pending("RegisterOutputWebFactory", "output/ZV.OutputWebView.h", "web", kBrowser),
+      Pending("RegisterOutputWebFactory", "output/ZV.OutputWebView.h", "web/ui", kBrowser),
+      Pending("RegisterSoftwareUpdateForm", "web/HX.AppUpdateHelper.h", "web/ui", kBrowser),
       Pending("RegisterDemoContentFixes", "storage/ZV.ConvertData.h", "web/ui", kDemo),
 
       // ---- Functions of that name that are no start-up registration -----------

@@ -29,6 +29,7 @@
 #include "Platform.Thread.h"
 #include "Platform.VideoCaptureDevices.h"
 #include "ZV.Clock.h"
+#include "ZV.DownloadHelper.h"
 #include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainLink.h"
@@ -135,7 +136,10 @@ void TFormZevarinthalMain::FormCreate() {
   ThxForm::SetTopWindow(this);
   SetApplicationMainForm(this);
   WatchCaptureDevices();
-  for (const char* service : {"start-up downloads", "DVD drive list", "remote delegate"})
+  // Where the web resources live now, then the offline help file: both on
+  // worker threads, silent when offline.
+  ThxDownloadHelper::DownloadFiles({});
+  for (const char* service : {"DVD drive list", "remote delegate"})
     LogOnce(std::string("main-") + service,
             std::string("Main window: ") + service + " is not part of this build; skipped");
   FSlideThumbnailBuilder = std::make_unique<ThxSlideThumbnailBuilder>();
@@ -194,6 +198,7 @@ void TFormZevarinthalMain::FormDestroy() {
   if (ScheduleSelector && ScheduleSelector->DataSourceSchedule()) ScheduleSelector->DataSourceSchedule()->CloseDB();
   FSlideThumbnailBuilder.reset();
   delete FCaptureDeviceWatch.data();
+  ThxDownloadHelper::Abort();
   platform::RemoveQueuedProcs(this);
   if (FLink) FLink->Stop();
   FLink.reset();

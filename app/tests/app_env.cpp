@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HX.InternetUtils.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "ZV.ConvertSettingsBase.h"
@@ -22,10 +23,13 @@ class TAppEnvironment : public TFoundationServices {
  public:
   void SetUp() override {
     FHome = std::make_unique<IsolatedHome>();
+    // Offline: the main window's start-up downloads never leave the machine.
+    SetNetworkStateSource([] { return 20; });
     TFoundationServices::SetUp();
   }
   void TearDown() override {
     TFoundationServices::TearDown();
+    SetNetworkStateSource(nullptr);
     FHome.reset();
   }
 
