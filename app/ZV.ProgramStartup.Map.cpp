@@ -5,6 +5,7 @@
 #include "HX.NewTekFormat.h"
 #include "HX.NewTekNDI.h"
 #include "HX.NewTekNDISend.h"
+#include "HX.Bibles.h"
 #include "HX.Downloader.h"
 #include "HX.FileUpdater.h"
 #include "HX.AdvEditClipboard.VCL.h"
@@ -22,12 +23,14 @@
 #include "ZV.MainServices.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsRenderer.h"
+#include "ZV.PresentationsScripture.h"
 #include "ZV.ProgramStartup.h"
 #include "ZV.ShowController.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.SongLabels.h"
 #include "ZV.SongSelectParser2.h"
 #include "ZV.ThumbnailProfile.h"
+#include "ZVform.Splash7.VCL.h"
 #include "HXform.SpellCheckConfig.VCL.h"
 #include "main.h"
 
@@ -96,7 +99,6 @@ constexpr char kDVDPlayback[] = "DVD and VOB playback through FFmpeg: the DVD de
 constexpr char kDVDClips[] =
     "DVD clip items: clip settings, time codes and disc ids, the optical drive list, drive spin-up, the navigator for "
     "the second player, and the DVD clip editor";
-constexpr char kBibles[] = "Bible translations, scripture flow into slides, the scripture selector and item icon names";
 constexpr char kSongLibraries[] = "Presentation, theme and song libraries, and the song usage history";
 constexpr char kDialogs[] = "Dialogs and reports: smart collection rules, reports as PDFs, media properties, feed editor";
 constexpr char kEditorWindow[] = "Presentation editor window: layout, tabs, zoom, undo integration, loading and saving";
@@ -155,6 +157,26 @@ std::vector<TzvRegistrationPoint> MakeMap() {
                 if (ThxNewTekNDIDependecies::NDIAvailable()) RegisterNDIFormatResolution(NewTekFormatResolution);
               },
               [] { RegisterNDIFormatResolution(nullptr); }),
+      Service("RegisterScriptureFlow", "storage/ZV.PresentationsLoader.h",
+              "scripture verses flowed into slides (libraries/scripture)",
+              [] { RegisterScriptureFlow(std::make_shared<ThxScriptureFlow>()); },
+              [] { RegisterScriptureFlow(nullptr); }),
+      // The splash makes the list; it goes before the folder watches and the
+      // file manager it was made with.
+      Service("RegisterBibleTranslationsMaker", "app/ZVform.Splash7.VCL.h",
+              "the process-wide Bible translation list over the profile's Bible folders",
+              [] {
+                RegisterBibleTranslationsMaker([] {
+                  if (BibleTranslations()) return;
+                  TzvFileMgr& files = FileMgr();
+                  CreateBibleTranslations(files.BiblePluginsPath(), files.BibleSettingsFile(),
+                                          files.LocalUserDataPath());
+                });
+              },
+              [] {
+                RegisterBibleTranslationsMaker(nullptr);
+                FreeBibleTranslations();
+              }),
       // Before the parser library binding first asks for its updater.
       Service("RegisterFileUpdaterService", "foundation/HX.FileUpdater.h",
               "the web file updater (downloads newer files over HTTPS)", [] { RegisterWebFileUpdater(); },
@@ -291,9 +313,7 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Pending("RegisterDVDBookmarkFilter", "storage/ZV.PresentationsLoader.h", "dvd:HX.DVDUtils", kDVDClips),
       Pending("RegisterOpticalDriveList", "platform/Platform.OpticalDrives.h", "dvd:HX.DVDListShared", kDVDClips),
       Pending("RegisterAutoPlayCancelEntry", "app/Zevarinthal.h", "dvd:HX.AntiSpindownBase", kDVDClips),
-      Pending("RegisterScriptureFlow", "storage/ZV.PresentationsLoader.h", "libraries/scripture", kBibles),
-      Pending("RegisterBibleTranslationsMaker", "app/ZVform.Splash7.VCL.h", "libraries/scripture",
-              kBibles),
+
       Pending("RegisterSongHistoryRecorder", "storage/ZV.PresentationsLoader.h", "libraries/songs", kSongLibraries),
       Pending("RegisterCollectionRuleSQLBuilder", "storage/HX.SearchUtils.h", "libraries/collections", kDialogs),
       Pending("RegisterEditViewHost", "model/ZV.ShowController.Live.h", "editor", kEditorWindow),
