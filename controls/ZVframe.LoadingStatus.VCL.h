@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "HX.CollectionLoadContext.h"
 #include "HXframe.Base.VCL.h"
 
 class QTimer;
@@ -25,8 +26,6 @@ class ThxToolBarMini;
 
 // The folder of the spinner pictures; empty shows no picture.
 void SetLoadingIndicatorFolder(const std::string& Folder);
-
-enum ThxCollectionLoadContext : uint8_t { clcAll, clcInclusions, clcExclusions };
 
 // A picture turned by a timer while animated; Speed is the turn's step
 // interval in milliseconds.

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "HX.CollectionLoadContext.h"
+
 namespace zv {
 
 enum ThxLibraryResourceType : uint8_t {
@@ -16,8 +18,6 @@ enum ThxLibraryResourceType : uint8_t {
   lrtThemes = 5,
   lrtScriptureDownloads = 6,
 };
-
-enum ThxCollectionLoadContext : uint8_t { clcAll = 0, clcInclusions = 1, clcExclusions = 2 };
 
 struct ThxLibrarySelectorRowIDConsts {
   int32_t RowIDLibrary = 0;

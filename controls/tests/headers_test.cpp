@@ -10,6 +10,7 @@
 #include "HX.Borders.h"
 #include "HX.Canvas.h"
 #include "HX.Clipboard.h"
+#include "HX.CollectionLoadContext.h"
 #include "HX.Constraints.FMX.h"
 #include "HX.ControlState.VCL.h"
 #include "HX.Controls.GroupBox.h"
