@@ -1,5 +1,8 @@
 #include "HXform.InputQuery.VCL.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +24,7 @@ ThxInputQueryMethod& Registered() {
 bool ShowInputQueryForm(const std::u16string& Title, const std::u16string& Prompt, std::u16string& Value) {
   // Freed on every way out, a throw from the modal loop included.
   auto form = std::make_unique<TForm_InputQuery>(nullptr, Title, Prompt, Value);
+  form->PlaceOverActiveWindow();
   if (form->ShowModal() != mrOk) return false;
   Value = form->Edit().Text();
   return true;
@@ -68,6 +72,16 @@ TForm_InputQuery::TForm_InputQuery(ThxComponent* AOwner, const std::u16string& T
   OnShow = [this](ThxForm*) {
     if (FEdit->CanFocus()) FEdit->SetFocus();
   };
+}
+
+void TForm_InputQuery::PlaceOverActiveWindow() {
+  QWidget* over = QApplication::activeModalWidget();
+  if (!over) over = QApplication::activeWindow();
+  QRect area;
+  if (over) area = over->frameGeometry();
+  else if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+  if (area.isEmpty()) return;
+  SetBounds(area.center().x() - Width() / 2, area.center().y() - Height() / 2, Width(), Height());
 }
 
 }  // namespace zv

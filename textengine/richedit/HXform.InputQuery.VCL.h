@@ -4,8 +4,9 @@
 // tests can answer without a window.
 //
 // Guarantees: the form is created, shown and freed within one call, also
-// when showing it throws; Value changes only when the answer is OK; Enter
-// presses OK and Escape Cancel. Main thread only.
+// when showing it throws; it shows centred over the active window; Value
+// changes only when the answer is OK; Enter presses OK and Escape Cancel.
+// Main thread only.
 #pragma once
 
 #include <functional>
@@ -32,6 +33,8 @@ class TForm_InputQuery : public ThxForm {
  public:
   TForm_InputQuery(ThxComponent* AOwner, const std::u16string& Title, const std::u16string& Prompt,
                    const std::u16string& Value);
+  // Centred over the active window, or on the primary screen without one.
+  void PlaceOverActiveWindow();
   const std::u16string& Caption() const { return FCaption; }
   ThxLabel& PromptLabel() const { return *FPrompt; }
   ThxEdit& Edit() const { return *FEdit; }

@@ -57,6 +57,7 @@ TEST_F(SpellWordLists, AnAddedWordIsWrittenAndTheEngineAcceptsIt) {
   EXPECT_FALSE(Engine().CheckWord(u"Yeshua"));
   Dialog dialog(nullptr, Engine());
   ASSERT_NE(dialog.CustomDictionary(), nullptr);
+  EXPECT_EQ(dialog.CustomDictionary(), Engine().CustomDictionary()) << "the engine's own object, not a second reader";
   EXPECT_EQ(dialog.CustomDictionaryFilename(), u"Hymns.adu");
   const auto& page = dialog.WordPage(Dialog::wlAdded);
   EXPECT_TRUE(page.Tab->Visible());
