@@ -171,12 +171,13 @@ void TaeSpellConfigConnector::Save() {
       MainDictionaries.empty() ? std::vector<std::u16string>()
                                : std::vector<std::u16string>(MainDictionaries.begin() + 1, MainDictionaries.end()));
   // The engine's own active dictionary keeps its place, wherever it is.
-  FEngine.SetCustomDictionary(ActiveCustomDictionary.empty()             ? std::string()
-                              : ActiveCustomDictionary == FEngineActive.first ? FEngineActive.second
-                                                                          : CustomDictionaryPath(ActiveCustomDictionary));
+  auto pathOf = [this](const std::u16string& Name) {
+    return Name == FEngineActive.first ? FEngineActive.second : CustomDictionaryPath(Name);
+  };
+  FEngine.SetCustomDictionary(ActiveCustomDictionary.empty() ? std::string() : pathOf(ActiveCustomDictionary));
   std::vector<std::string> others;
   for (const auto& name : CustomDictionaries)
-    if (name != ActiveCustomDictionary && !CustomDictionaryPath(name).empty()) others.push_back(CustomDictionaryPath(name));
+    if (name != ActiveCustomDictionary && !pathOf(name).empty()) others.push_back(pathOf(name));
   others.insert(others.end(), FForeignCustom.begin(), FForeignCustom.end());
   FEngine.SetAdditionalCustomDictionaries(others);
   FEngine.SaveConfig();

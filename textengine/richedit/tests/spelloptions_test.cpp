@@ -247,6 +247,26 @@ TEST_F(SpellOptions, CheckedRowsAreCheckedWithAndALocatedFolderIsThereOnTheNextS
   EXPECT_TRUE(engine.CheckWord(u"shepherd"));
 }
 
+TEST_F(SpellOptions, DictionariesTheDialogCannotShowAreKeptThroughOk) {
+  // The active one is no ".adu" file, a further one lies outside the user folder.
+  const std::string elsewhere = FDir.path() + "/elsewhere.adu";
+  test::WriteFile(elsewhere, "selah\n");
+  test::WriteFile(FUser + "spelling.cfg", "[Spelling]\r\nCustomDictionary=mine.dic\r\nAdditionalCustomDictionaries=" +
+                                              elsewhere + "\r\n");
+  IaeSpellerPtr speller = CreateSpeller("/usr/share/hunspell/", FUser, "/nonexistent/");
+  TaeSpellEngine& engine = GetSpellEngine(*speller);
+  TSpellCheckConfigDialogV4 dialog(nullptr, engine);
+  EXPECT_EQ(dialog.ActiveCustomDictionary(), u"mine.dic");
+  ASSERT_TRUE(dialog.NewCustom(u"Songs"));
+  dialog.OKClick();
+  ASSERT_NE(engine.CustomDictionary(), nullptr);
+  EXPECT_EQ(engine.CustomDictionary()->FileName(), FUser + "Songs.adu");
+  std::vector<std::string> further;
+  for (const auto& c : engine.AdditionalCustomDictionaries()) further.push_back(c->FileName());
+  EXPECT_EQ(further, (std::vector<std::string>{FUser + "mine.dic", elsewhere}));
+  EXPECT_TRUE(engine.CheckWord(u"selah"));
+}
+
 TEST_F(SpellOptions, ProbeRefusesDotDotAndStoresTheChosenLanguage) {
   test::ProcessResult r = test::RunProbe("zvprobe-richedit", {"spell-options", "--custom", "../x", "--ok"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
