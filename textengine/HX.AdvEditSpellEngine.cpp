@@ -247,7 +247,6 @@ bool TaeCustomDictionary::Change(const std::function<bool(TLists&)>& Edit) {
   WriteLines(FFileName, lines);  // raises with the lists as they were
   FLists = std::move(next);
   ++FRevision;
-  if (OnChanged) OnChanged();
   return true;
 }
 

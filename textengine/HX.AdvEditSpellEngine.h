@@ -79,7 +79,7 @@ constexpr uint32_t kSpellOptionsSwitchedOff =
 // Every change is written at once, whole, to a new file renamed over the
 // old one, so that a crash or a full disk leaves the old lists or the new,
 // never half of them; a failed write raises and leaves the lists as they
-// were. Each kept change counts in Revision and then runs OnChanged.
+// were. Each kept change counts in Revision.
 class TaeCustomDictionary {
  public:
   using TPair = std::pair<std::u16string, std::u16string>;
@@ -113,8 +113,6 @@ class TaeCustomDictionary {
 
   static bool ValidWord(const std::u16string& Word);
   static bool ValidCorrection(const std::u16string& Correction);
-
-  std::function<void()> OnChanged;
 
  private:
   struct TLists {

@@ -185,8 +185,6 @@ TEST_F(SpellEngine, WordsPassInTheDictionarysOwnEncoding) {
 TEST_F(SpellEngine, TheCustomDictionaryListsAreListedAndEditedWithOneWordInOneList) {
   const std::string file = dir.file("Hymns.adu");
   TaeCustomDictionary custom(file);
-  int changes = 0;
-  custom.OnChanged = [&] { ++changes; };
   using V = std::vector<std::u16string>;
   using P = std::vector<TaeCustomDictionary::TPair>;
   EXPECT_TRUE(custom.AddAutoCorrect(u"teh", u"the"));
@@ -216,7 +214,7 @@ TEST_F(SpellEngine, TheCustomDictionaryListsAreListedAndEditedWithOneWordInOneLi
   EXPECT_FALSE(custom.RemoveAutoCorrect(u"alot"));
   EXPECT_TRUE(custom.Remove(u"selah"));
   EXPECT_EQ(test::ReadFile(file), "# Zevarinthal custom dictionary\nadn\n");
-  EXPECT_EQ(changes, static_cast<int>(custom.Revision()));
+  EXPECT_EQ(custom.Revision(), 11u) << "each kept change counts once";
 
   // What the file's lines could not hold is refused and nothing is written.
   const uint32_t revision = custom.Revision();
