@@ -369,9 +369,9 @@ void TaeSpellEngine::LoadConfig() {
     customs = SplitList(ini.ReadString(u"Spelling", u"AdditionalCustomDictionaries", u""));
     for (const auto& [key, folder] : ini.ReadSectionValues(kFoldersSection)) {
       const std::string f = Utf16ToUtf8(folder);
-      std::error_code ec;
-      // A folder gone since is forgotten; one the configured folders hold already is not repeated.
-      if (f.empty() || !std::filesystem::is_directory(f, ec)) continue;
+      // A folder missing now (a drive not plugged in) is kept and finds
+      // nothing; one the configured folders hold already is not repeated.
+      if (f.empty()) continue;
       const std::vector<std::string> known = SearchFolders();
       if (std::none_of(known.begin(), known.end(), [&](const std::string& k) { return SameFile(k, f); }))
         AddedDictionaryFolders.push_back(f);

@@ -336,7 +336,8 @@ TEST_F(SeveralDictionaries, TheConfigurationKeepsTheFurtherDictionariesAndTheAdd
   again.DictionaryFolders = {dir.path()};
   again.ConfigFileName = user + "spelling.cfg";
   again.LoadConfig();
-  EXPECT_EQ(again.AddedDictionaryFolders, std::vector<std::string>{dir.file("more")}) << "a folder gone is dropped";
+  EXPECT_EQ(again.AddedDictionaryFolders, (std::vector<std::string>{dir.file("more"), dir.file("gone")}))
+      << "a folder missing now is kept";
   EXPECT_EQ(again.Language, u"xx_AA");
   EXPECT_EQ(again.AdditionalDictionaries(), std::vector<std::u16string>{u"xx_BB"});
   EXPECT_TRUE(again.CheckWord(u"kyrie"));
@@ -346,7 +347,7 @@ TEST_F(SeveralDictionaries, TheConfigurationKeepsTheFurtherDictionariesAndTheAdd
   EXPECT_TRUE(again.CheckWord(u"maranatha"));
   EXPECT_TRUE(again.CheckWord(u"selah"));
   again.LoadConfig();
-  EXPECT_EQ(again.AddedDictionaryFolders.size(), 1u) << "loading again repeats no folder";
+  EXPECT_EQ(again.AddedDictionaryFolders.size(), 2u) << "loading again repeats no folder";
 }
 
 TEST(Speller, ConfigurationComesFromTheUserFolderWithSomeOptionsAlwaysOff) {
