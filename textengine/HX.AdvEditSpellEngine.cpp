@@ -5,6 +5,7 @@
 #include <unicode/ucnv.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -116,58 +117,137 @@ std::u16string TrimSpellPunctuation(const std::u16string& Word) {
 
 // Custom dictionary.
 
+namespace {
+
+template <typename T>
+bool InsertSorted(std::vector<T>& List, T Value) {
+  auto it = std::lower_bound(List.begin(), List.end(), Value);
+  if (it != List.end() && *it == Value) return false;
+  List.insert(it, std::move(Value));
+  return true;
+}
+
+bool EraseSorted(std::vector<std::u16string>& List, const std::u16string& Value) {
+  auto it = std::lower_bound(List.begin(), List.end(), Value);
+  if (it == List.end() || *it != Value) return false;
+  List.erase(it);
+  return true;
+}
+
+bool HasSorted(const std::vector<std::u16string>& List, const std::u16string& Value) {
+  return std::binary_search(List.begin(), List.end(), Value);
+}
+
+template <typename Pairs>
+auto FindPair(Pairs& List, const std::u16string& Word) {
+  auto it = std::lower_bound(List.begin(), List.end(), Word,
+                             [](const auto& p, const std::u16string& w) { return p.first < w; });
+  return it != List.end() && it->first == Word ? it : List.end();
+}
+
+}  // namespace
+
 TaeCustomDictionary::TaeCustomDictionary(std::string FileName) : FFileName(std::move(FileName)) {
   for (const auto& line : ReadLines(FFileName)) {
     if (line.empty() || line[0] == u'#') continue;
     if (line[0] == u'!') {
-      if (line.size() > 1) FExcluded.insert(line.substr(1));
+      if (line.size() > 1) InsertSorted(FLists.Excluded, line.substr(1));
     } else if (size_t eq = line.find(u'='); eq != std::u16string::npos && eq > 0) {
-      FAutoCorrect[line.substr(0, eq)] = line.substr(eq + 1);
+      if (FindPair(FLists.AutoCorrect, line.substr(0, eq)) == FLists.AutoCorrect.end())
+        InsertSorted(FLists.AutoCorrect, TPair{line.substr(0, eq), line.substr(eq + 1)});
     } else {
-      FAdded.insert(line);
+      InsertSorted(FLists.Added, line);
     }
   }
 }
 
+bool TaeCustomDictionary::IsAdded(const std::u16string& Word) const { return HasSorted(FLists.Added, Word); }
+
+bool TaeCustomDictionary::IsExcluded(const std::u16string& Word) const { return HasSorted(FLists.Excluded, Word); }
+
 std::u16string TaeCustomDictionary::AutoCorrection(const std::u16string& Word) const {
-  auto it = FAutoCorrect.find(Word);
-  return it == FAutoCorrect.end() ? std::u16string() : it->second;
+  auto it = FindPair(FLists.AutoCorrect, Word);
+  return it == FLists.AutoCorrect.end() ? std::u16string() : it->second;
 }
 
-void TaeCustomDictionary::Add(const std::u16string& Word) {
-  if (Word.empty()) return;
-  ++FRevision;
-  FExcluded.erase(Word);
-  FAdded.insert(Word);
-  Save();
+bool TaeCustomDictionary::Contains(const std::u16string& Word) const {
+  return IsAdded(Word) || IsExcluded(Word) || FindPair(FLists.AutoCorrect, Word) != FLists.AutoCorrect.end();
 }
 
-void TaeCustomDictionary::Remove(const std::u16string& Word) {
-  if (!FAdded.erase(Word)) return;
-  ++FRevision;
-  Save();
+bool TaeCustomDictionary::ValidWord(const std::u16string& Word) {
+  if (Word.empty() || Word[0] == u'!' || Word[0] == u'#') return false;
+  return Word.find_first_of(u"=\r\n", 0, 3) == std::u16string::npos && Word.find(u'\0') == std::u16string::npos;
 }
 
-void TaeCustomDictionary::Exclude(const std::u16string& Word) {
-  if (Word.empty()) return;
-  ++FRevision;
-  FAdded.erase(Word);
-  FExcluded.insert(Word);
-  Save();
+bool TaeCustomDictionary::ValidCorrection(const std::u16string& Correction) {
+  return !Correction.empty() && Correction.find_first_of(u"\r\n", 0, 2) == std::u16string::npos &&
+         Correction.find(u'\0') == std::u16string::npos;
 }
 
-void TaeCustomDictionary::AddAutoCorrect(const std::u16string& Word, const std::u16string& Correction) {
-  if (Word.empty()) return;
-  FAutoCorrect[Word] = Correction;
-  Save();
+bool TaeCustomDictionary::Add(const std::u16string& Word) {
+  if (!ValidWord(Word) || IsAdded(Word)) return false;
+  return Change([&](TLists& l) {
+    EraseSorted(l.Excluded, Word);
+    if (auto it = FindPair(l.AutoCorrect, Word); it != l.AutoCorrect.end()) l.AutoCorrect.erase(it);
+    return InsertSorted(l.Added, Word);
+  });
 }
 
-void TaeCustomDictionary::Save() const {
+bool TaeCustomDictionary::Exclude(const std::u16string& Word) {
+  if (!ValidWord(Word) || IsExcluded(Word)) return false;
+  return Change([&](TLists& l) {
+    EraseSorted(l.Added, Word);
+    if (auto it = FindPair(l.AutoCorrect, Word); it != l.AutoCorrect.end()) l.AutoCorrect.erase(it);
+    return InsertSorted(l.Excluded, Word);
+  });
+}
+
+bool TaeCustomDictionary::AddAutoCorrect(const std::u16string& Word, const std::u16string& Correction) {
+  if (!ValidWord(Word) || !ValidCorrection(Correction) || AutoCorrection(Word) == Correction) return false;
+  return Change([&](TLists& l) {
+    EraseSorted(l.Added, Word);
+    EraseSorted(l.Excluded, Word);
+    if (auto it = FindPair(l.AutoCorrect, Word); it != l.AutoCorrect.end()) {
+      it->second = Correction;
+      return true;
+    }
+    return InsertSorted(l.AutoCorrect, TPair{Word, Correction});
+  });
+}
+
+bool TaeCustomDictionary::SetCorrection(const std::u16string& Word, const std::u16string& Correction) {
+  const auto it = FindPair(FLists.AutoCorrect, Word);
+  if (it == FLists.AutoCorrect.end() || !ValidCorrection(Correction)) return false;
+  return it->second == Correction || AddAutoCorrect(Word, Correction);
+}
+
+bool TaeCustomDictionary::Remove(const std::u16string& Word) {
+  return IsAdded(Word) && Change([&](TLists& l) { return EraseSorted(l.Added, Word); });
+}
+
+bool TaeCustomDictionary::RemoveExcluded(const std::u16string& Word) {
+  return IsExcluded(Word) && Change([&](TLists& l) { return EraseSorted(l.Excluded, Word); });
+}
+
+bool TaeCustomDictionary::RemoveAutoCorrect(const std::u16string& Word) {
+  if (FindPair(FLists.AutoCorrect, Word) == FLists.AutoCorrect.end()) return false;
+  return Change([&](TLists& l) {
+    l.AutoCorrect.erase(FindPair(l.AutoCorrect, Word));
+    return true;
+  });
+}
+
+bool TaeCustomDictionary::Change(const std::function<bool(TLists&)>& Edit) {
+  TLists next = FLists;
+  if (!Edit(next)) return false;
   std::vector<std::u16string> lines{u"# Zevarinthal custom dictionary"};
-  for (const auto& w : FAdded) lines.push_back(w);
-  for (const auto& w : FExcluded) lines.push_back(u"!" + w);
-  for (const auto& [w, c] : FAutoCorrect) lines.push_back(w + u"=" + c);
-  WriteLines(FFileName, lines);
+  for (const auto& w : next.Added) lines.push_back(w);
+  for (const auto& w : next.Excluded) lines.push_back(u"!" + w);
+  for (const auto& [w, c] : next.AutoCorrect) lines.push_back(w + u"=" + c);
+  WriteLines(FFileName, lines);  // raises with the lists as they were
+  FLists = std::move(next);
+  ++FRevision;
+  return true;
 }
 
 // Learning.
@@ -207,12 +287,72 @@ std::vector<std::u16string> TaeSpellLearning::Replacements(const std::u16string&
 
 // Engine.
 
+struct TaeSpellEngine::TLoadedDictionary {
+  std::u16string Name;
+  std::string Aff, Dic;
+  std::unique_ptr<Hunspell> H;
+  // The custom words added to H at run time, and the custom dictionaries'
+  // state they were taken from.
+  std::set<std::u16string> RuntimeWords;
+  std::vector<uint32_t> SyncedState;
+};
+
+namespace {
+
+constexpr const char16_t* kFoldersSection = u"DictionaryFolders";
+
+std::vector<std::u16string> SplitList(const std::u16string& Text) {
+  std::vector<std::u16string> out;
+  size_t start = 0;
+  while (start <= Text.size()) {
+    size_t end = Text.find(u';', start);
+    if (end == std::u16string::npos) end = Text.size();
+    if (end > start) out.push_back(Text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+std::u16string JoinList(const std::vector<std::u16string>& List) {
+  std::u16string out;
+  for (const auto& item : List) out += (out.empty() ? u"" : u";") + item;
+  return out;
+}
+
+bool SameFile(const std::string& A, const std::string& B) {
+  if (A == B) return true;
+  std::error_code ec;
+  return std::filesystem::equivalent(A, B, ec);
+}
+
+}  // namespace
+
 TaeSpellEngine::TaeSpellEngine() = default;
 
-TaeSpellEngine::~TaeSpellEngine() { delete FHunspell; }
+TaeSpellEngine::~TaeSpellEngine() = default;
+
+std::string TaeSpellEngine::UserFile(const std::u16string& Name) const {
+  std::filesystem::path path(Utf16ToUtf8(Name));
+  if (path.is_relative()) {
+    if (!ConfigFileName.empty()) path = std::filesystem::path(ConfigFileName).parent_path() / path;
+    else if (!DictionaryFolders.empty()) path = std::filesystem::path(DictionaryFolders[0]) / path;
+  }
+  return path.string();
+}
+
+std::u16string TaeSpellEngine::ConfigName(const std::string& FileName) const {
+  const std::filesystem::path path(FileName);
+  if (!ConfigFileName.empty() && path.has_parent_path()) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(path.parent_path(), std::filesystem::path(ConfigFileName).parent_path(), ec))
+      return Utf8ToUtf16(path.filename().string());
+  }
+  return Utf8ToUtf16(FileName);
+}
 
 void TaeSpellEngine::LoadConfig() {
   std::u16string custom;
+  std::vector<std::u16string> languages, customs;
   if (!ConfigFileName.empty()) {
     ThxMemIniFile ini(ConfigFileName);
     const std::u16string options = ini.ReadString(u"Spelling", u"Options", u"");
@@ -225,13 +365,24 @@ void TaeSpellEngine::LoadConfig() {
     }
     Language = ini.ReadString(u"Spelling", u"Language", Language);
     custom = ini.ReadString(u"Spelling", u"CustomDictionary", u"");
+    languages = SplitList(ini.ReadString(u"Spelling", u"AdditionalDictionaries", u""));
+    customs = SplitList(ini.ReadString(u"Spelling", u"AdditionalCustomDictionaries", u""));
+    for (const auto& [key, folder] : ini.ReadSectionValues(kFoldersSection)) {
+      const std::string f = Utf16ToUtf8(folder);
+      // A folder missing now (a drive not plugged in) is kept and finds
+      // nothing; one the configured folders hold already is not repeated.
+      if (f.empty()) continue;
+      const std::vector<std::string> known = SearchFolders();
+      if (std::none_of(known.begin(), known.end(), [&](const std::string& k) { return SameFile(k, f); }))
+        AddedDictionaryFolders.push_back(f);
+    }
   }
   OpenDictionary(Language);
-  if (!custom.empty()) {
-    std::filesystem::path path(Utf16ToUtf8(custom));
-    if (path.is_relative() && !DictionaryFolders.empty()) path = std::filesystem::path(DictionaryFolders[0]) / path;
-    SetCustomDictionary(path.string());
-  }
+  SetAdditionalDictionaries(languages);
+  if (!custom.empty()) SetCustomDictionary(UserFile(custom));
+  std::vector<std::string> files;
+  for (const auto& name : customs) files.push_back(UserFile(name));
+  SetAdditionalCustomDictionaries(files);
 }
 
 void TaeSpellEngine::SaveConfig() const {
@@ -239,90 +390,187 @@ void TaeSpellEngine::SaveConfig() const {
   ThxMemIniFile ini(ConfigFileName);
   ini.WriteString(u"Spelling", u"Options", Utf8ToUtf16(std::to_string(Options)));
   ini.WriteString(u"Spelling", u"Language", Language);
-  ini.WriteString(u"Spelling", u"CustomDictionary", FCustom ? Utf8ToUtf16(FCustom->FileName()) : u"");
+  ini.WriteString(u"Spelling", u"CustomDictionary", FCustom ? ConfigName(FCustom->FileName()) : u"");
+  ini.WriteString(u"Spelling", u"AdditionalDictionaries", JoinList(FAdditionalNames));
+  std::vector<std::u16string> customs;
+  for (const auto& c : FAdditionalCustom) customs.push_back(ConfigName(c->FileName()));
+  ini.WriteString(u"Spelling", u"AdditionalCustomDictionaries", JoinList(customs));
+  ini.EraseSection(kFoldersSection);
+  for (size_t i = 0; i < AddedDictionaryFolders.size(); ++i)
+    ini.WriteString(kFoldersSection, u"Folder" + Utf8ToUtf16(std::to_string(i + 1)),
+                    Utf8ToUtf16(AddedDictionaryFolders[i]));
   ini.UpdateFile();
 }
 
-bool TaeSpellEngine::OpenDictionary(const std::u16string& Name) {
-  delete FHunspell;
-  FHunspell = nullptr;
-  const std::string name = Utf16ToUtf8(Name);
-  if (name.empty() || name.find('/') != std::string::npos) return false;
+std::vector<std::string> TaeSpellEngine::SearchFolders() const {
   std::vector<std::string> folders = DictionaryFolders;
+  folders.insert(folders.end(), AddedDictionaryFolders.begin(), AddedDictionaryFolders.end());
   folders.push_back(kSystemDictionaryFolder);
-  for (const auto& folder : folders) {
+  return folders;
+}
+
+std::unique_ptr<TaeSpellEngine::TLoadedDictionary> TaeSpellEngine::Load(const std::u16string& Name) const {
+  const std::string name = Utf16ToUtf8(Name);
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return nullptr;
+  for (const auto& folder : SearchFolders()) {
     const std::filesystem::path base = std::filesystem::path(folder) / name;
     const std::string aff = base.string() + ".aff", dic = base.string() + ".dic";
     std::error_code ec;
     if (std::filesystem::is_regular_file(aff, ec) && std::filesystem::is_regular_file(dic, ec)) {
-      FHunspell = new Hunspell(aff.c_str(), dic.c_str());
-      FAffFile = aff;
-      FDicFile = dic;
-      FHunspellCustomWords.clear();
-      FSyncedCustom = nullptr;
-      Language = Name;
-      return true;
+      auto loaded = std::make_unique<TLoadedDictionary>();
+      loaded->Name = Name;
+      loaded->Aff = aff;
+      loaded->Dic = dic;
+      loaded->H = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+      return loaded;
     }
   }
-  return false;
+  return nullptr;
+}
+
+bool TaeSpellEngine::OpenDictionary(const std::u16string& Name) {
+  FMain = Load(Name);
+  if (!FMain) return false;
+  Language = Name;
+  // The language is not checked twice.
+  for (size_t i = 0; i < FAdditionalNames.size(); ++i)
+    if (FAdditionalNames[i] == Name) {
+      FAdditionalNames.erase(FAdditionalNames.begin() + static_cast<std::ptrdiff_t>(i));
+      FAdditional.erase(FAdditional.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  return true;
+}
+
+bool TaeSpellEngine::HasDictionary() const { return FMain != nullptr; }
+
+void TaeSpellEngine::SetAdditionalDictionaries(const std::vector<std::u16string>& Names) {
+  std::vector<std::u16string> names;
+  std::vector<std::unique_ptr<TLoadedDictionary>> loaded;
+  for (const auto& name : Names) {
+    if (name.empty() || name == Language || std::find(names.begin(), names.end(), name) != names.end()) continue;
+    // A dictionary already open stays open.
+    auto kept = std::find(FAdditionalNames.begin(), FAdditionalNames.end(), name);
+    names.push_back(name);
+    if (kept != FAdditionalNames.end() && FAdditional[static_cast<size_t>(kept - FAdditionalNames.begin())])
+      loaded.push_back(std::move(FAdditional[static_cast<size_t>(kept - FAdditionalNames.begin())]));
+    else
+      loaded.push_back(Load(name));
+  }
+  FAdditionalNames = std::move(names);
+  FAdditional = std::move(loaded);
+}
+
+std::shared_ptr<TaeCustomDictionary> TaeSpellEngine::FindCustomDictionary(const std::string& FileName) const {
+  if (FileName.empty()) return nullptr;
+  if (FCustom && SameFile(FCustom->FileName(), FileName)) return FCustom;
+  for (const auto& c : FAdditionalCustom)
+    if (SameFile(c->FileName(), FileName)) return c;
+  return nullptr;
 }
 
 void TaeSpellEngine::SetCustomDictionary(const std::string& FileName) {
-  FCustom = FileName.empty() ? nullptr : std::make_unique<TaeCustomDictionary>(FileName);
+  std::shared_ptr<TaeCustomDictionary> next = FindCustomDictionary(FileName);
+  if (!next && !FileName.empty()) next = std::make_shared<TaeCustomDictionary>(FileName);
+  if (next == FCustom) return;
+  FCustom = std::move(next);
+  // The active dictionary is not a further one as well.
+  if (FCustom)
+    FAdditionalCustom.erase(std::remove(FAdditionalCustom.begin(), FAdditionalCustom.end(), FCustom),
+                            FAdditionalCustom.end());
+  ++FCustomsChanged;
+}
+
+void TaeSpellEngine::SetAdditionalCustomDictionaries(const std::vector<std::string>& FileNames) {
+  std::vector<std::shared_ptr<TaeCustomDictionary>> next;
+  for (const auto& file : FileNames) {
+    if (file.empty() || (FCustom && SameFile(FCustom->FileName(), file))) continue;
+    if (std::any_of(next.begin(), next.end(), [&](const auto& c) { return SameFile(c->FileName(), file); }))
+      continue;
+    std::shared_ptr<TaeCustomDictionary> c = FindCustomDictionary(file);
+    next.push_back(c ? c : std::make_shared<TaeCustomDictionary>(file));
+  }
+  FAdditionalCustom = std::move(next);
+  ++FCustomsChanged;
 }
 
 void TaeSpellEngine::SetLearningFile(const std::string& FileName) {
   FLearning = FileName.empty() ? nullptr : std::make_unique<TaeSpellLearning>(FileName);
 }
 
+std::vector<const TaeCustomDictionary*> TaeSpellEngine::Customs() const {
+  std::vector<const TaeCustomDictionary*> out;
+  if (FCustom) out.push_back(FCustom.get());
+  for (const auto& c : FAdditionalCustom) out.push_back(c.get());
+  return out;
+}
+
+std::vector<TaeSpellEngine::TLoadedDictionary*> TaeSpellEngine::Loaded() const {
+  std::vector<TLoadedDictionary*> out;
+  if (FMain) out.push_back(FMain.get());
+  for (const auto& d : FAdditional)
+    if (d) out.push_back(d.get());
+  return out;
+}
+
 void TaeSpellEngine::SyncCustomWords() const {
-  if (!FHunspell) return;
-  if (FSyncedCustom == FCustom.get() && (!FCustom || FSyncedRevision == FCustom->Revision())) return;
-  static const std::set<std::u16string> kNone;
-  const std::set<std::u16string>& words = FCustom ? FCustom->AddedWords() : kNone;
-  // Hunspell cannot take a run-time word back without forbidding it: a
-  // word gone from the list reopens the dictionary.
-  const bool dropped = std::any_of(FHunspellCustomWords.begin(), FHunspellCustomWords.end(),
-                                   [&](const std::u16string& w) { return words.count(w) == 0; });
-  if (dropped) {
-    delete FHunspell;
-    FHunspell = new Hunspell(FAffFile.c_str(), FDicFile.c_str());
-    FHunspellCustomWords.clear();
+  const std::vector<const TaeCustomDictionary*> customs = Customs();
+  std::vector<uint32_t> state{FCustomsChanged};
+  for (const auto* c : customs) state.push_back(c->Revision());
+  std::set<std::u16string> words;
+  bool wordsRead = false;
+  for (TLoadedDictionary* d : Loaded()) {
+    if (d->SyncedState == state) continue;
+    if (!wordsRead) {
+      for (const auto* c : customs) words.insert(c->AddedWords().begin(), c->AddedWords().end());
+      wordsRead = true;
+    }
+    // Hunspell cannot take a run-time word back without forbidding it: a
+    // word gone from the lists reopens the dictionary.
+    const bool dropped = std::any_of(d->RuntimeWords.begin(), d->RuntimeWords.end(),
+                                     [&](const std::u16string& w) { return words.count(w) == 0; });
+    if (dropped) {
+      d->H = std::make_unique<Hunspell>(d->Aff.c_str(), d->Dic.c_str());
+      d->RuntimeWords.clear();
+    }
+    const TDictionaryConverter converter(*d->H);
+    for (const std::u16string& w : words)
+      if (d->RuntimeWords.insert(w).second) d->H->add(converter.Encode(w));
+    d->SyncedState = state;
   }
-  const TDictionaryConverter converter(*FHunspell);
-  for (const std::u16string& w : words)
-    if (FHunspellCustomWords.insert(w).second) FHunspell->add(converter.Encode(w));
-  FSyncedCustom = FCustom.get();
-  FSyncedRevision = FCustom ? FCustom->Revision() : 0;
 }
 
 bool TaeSpellEngine::CheckWord(const std::u16string& Word) const {
-  if (FCustom) {
-    if (FCustom->IsExcluded(Word) || !FCustom->AutoCorrection(Word).empty()) return false;
-    if (FCustom->IsAdded(Word)) return true;
-  }
-  if (!FHunspell) return true;
+  const std::vector<const TaeCustomDictionary*> customs = Customs();
+  for (const auto* c : customs)
+    if (c->IsExcluded(Word) || !c->AutoCorrection(Word).empty()) return false;
+  for (const auto* c : customs)
+    if (c->IsAdded(Word)) return true;
+  const std::vector<TLoadedDictionary*> loaded = Loaded();
+  if (loaded.empty()) return true;
   SyncCustomWords();
   std::u16string w = Word;
   std::replace(w.begin(), w.end(), u'\u2019', u'\'');
-  return FHunspell->spell(TDictionaryConverter(*FHunspell).Encode(w));
+  return std::any_of(loaded.begin(), loaded.end(), [&](const TLoadedDictionary* d) {
+    return d->H->spell(TDictionaryConverter(*d->H).Encode(w));
+  });
 }
 
 std::vector<std::u16string> TaeSpellEngine::Suggest(const std::u16string& Word) const {
+  const std::vector<const TaeCustomDictionary*> customs = Customs();
   std::vector<std::u16string> out;
   auto add = [&](const std::u16string& s) {
-    if (!s.empty() && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+    if (s.empty() || std::find(out.begin(), out.end(), s) != out.end()) return;
+    if (std::any_of(customs.begin(), customs.end(), [&](const auto* c) { return c->IsExcluded(s); })) return;
+    out.push_back(s);
   };
-  if (FCustom) add(FCustom->AutoCorrection(Word));
+  for (const auto* c : customs) add(c->AutoCorrection(Word));
   if (FLearning)
     for (const auto& s : FLearning->Replacements(Word)) add(s);
-  if (FHunspell) {
-    SyncCustomWords();
-    const TDictionaryConverter converter(*FHunspell);
-    for (const auto& s : FHunspell->suggest(converter.Encode(Word))) {
-      std::u16string u = converter.Decode(s);
-      if (!FCustom || !FCustom->IsExcluded(u)) add(u);
-    }
+  SyncCustomWords();
+  for (const TLoadedDictionary* d : Loaded()) {
+    const TDictionaryConverter converter(*d->H);
+    for (const auto& s : d->H->suggest(converter.Encode(Word))) add(converter.Decode(s));
   }
   return out;
 }

@@ -6,52 +6,39 @@
 #include <map>
 #include <set>
 
-#include "HX.IniFiles.h"
 #include "HX.SysUtils.h"
 
 namespace zv {
 
 namespace fs = std::filesystem;
 
-namespace {
-constexpr const char* kSystemHunspellFolder = "/usr/share/hunspell";
-
-std::vector<std::u16string> SplitList(const std::u16string& Text) {
-  std::vector<std::u16string> out;
-  size_t start = 0;
-  while (start <= Text.size()) {
-    size_t end = Text.find(u';', start);
-    if (end == std::u16string::npos) end = Text.size();
-    if (end > start) out.push_back(Text.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
-
-std::u16string JoinList(const std::vector<std::u16string>& List, size_t From) {
-  std::u16string out;
-  for (size_t i = From; i < List.size(); ++i) out += (out.empty() ? u"" : u";") + List[i];
-  return out;
-}
-}
-
 TaeSpellConfigConnector::TaeSpellConfigConnector(TaeSpellEngine& Engine) : FEngine(Engine) {
   if (!Engine.Language.empty()) MainDictionaries.push_back(Engine.Language);
+  for (const auto& name : Engine.AdditionalDictionaries())
+    if (std::find(MainDictionaries.begin(), MainDictionaries.end(), name) == MainDictionaries.end())
+      MainDictionaries.push_back(name);
+  // A file of the user folder by its name; any other is kept aside.
+  auto userName = [this](const std::string& File) {
+    const fs::path path(File);
+    const std::u16string name = Utf8ToUtf16(path.filename().string());
+    std::error_code ec;
+    return !CustomDictionaryPath(name).empty() && fs::equivalent(path.parent_path(), UserFolder(), ec)
+               ? name
+               : std::u16string();
+  };
   if (TaeCustomDictionary* custom = Engine.CustomDictionary()) {
     ActiveCustomDictionary = Utf8ToUtf16(fs::path(custom->FileName()).filename().string());
     CustomDictionaries.push_back(ActiveCustomDictionary);
+    FEngineActive = {ActiveCustomDictionary, custom->FileName()};
   }
+  for (const auto& custom : Engine.AdditionalCustomDictionaries()) {
+    const std::u16string name = userName(custom->FileName());
+    if (name.empty()) FForeignCustom.push_back(custom->FileName());
+    else if (std::find(CustomDictionaries.begin(), CustomDictionaries.end(), name) == CustomDictionaries.end())
+      CustomDictionaries.push_back(name);
+  }
+  AddedDictionaryFolders = Engine.AddedDictionaryFolders;
   Options = Engine.Options;
-  if (!Engine.ConfigFileName.empty() && fs::exists(Engine.ConfigFileName)) {
-    ThxMemIniFile ini(Engine.ConfigFileName);
-    for (const auto& name : SplitList(ini.ReadString(u"Spelling", u"AdditionalDictionaries", u"")))
-      if (std::find(MainDictionaries.begin(), MainDictionaries.end(), name) == MainDictionaries.end())
-        MainDictionaries.push_back(name);
-    for (const auto& name : SplitList(ini.ReadString(u"Spelling", u"AdditionalCustomDictionaries", u"")))
-      if (!CustomDictionaryPath(name).empty() &&
-          std::find(CustomDictionaries.begin(), CustomDictionaries.end(), name) == CustomDictionaries.end())
-        CustomDictionaries.push_back(name);
-  }
 }
 
 std::string TaeSpellConfigConnector::CustomDictionaryPath(const std::u16string& FileName) const {
@@ -63,39 +50,41 @@ std::string TaeSpellConfigConnector::CustomDictionaryPath(const std::u16string& 
   return (fs::path(UserFolder()) / Utf16ToUtf8(FileName)).string();
 }
 
-std::unique_ptr<TaeSpellWordLists> TaeSpellConfigConnector::OpenCustomDictionary(const std::u16string& FileName) {
+std::shared_ptr<TaeCustomDictionary> TaeSpellConfigConnector::OpenCustomDictionary(const std::u16string& FileName) {
+  if (!FileName.empty() && FileName == FEngineActive.first)
+    if (auto own = FEngine.FindCustomDictionary(FEngineActive.second)) return own;
   const std::string path = CustomDictionaryPath(FileName);
   std::error_code ec;
   if (path.empty() || !fs::is_regular_file(path, ec)) return nullptr;
-  auto lists = std::make_unique<TaeSpellWordLists>(path);
-  lists->OnChanged = [this, path] {
-    TaeCustomDictionary* own = FEngine.CustomDictionary();
-    std::error_code e;
-    if (!own || !fs::equivalent(own->FileName(), path, e)) return;
-    const std::string name = own->FileName();  // the old object goes with the reload
-    FEngine.SetCustomDictionary(name);
-  };
-  return lists;
+  if (auto own = FEngine.FindCustomDictionary(path)) return own;
+  return std::make_shared<TaeCustomDictionary>(path);
 }
 
 bool TaeSpellConfigConnector::DeleteCustomDictionary(const std::u16string& FileName) {
   const std::string path = CustomDictionaryPath(FileName);
   std::error_code ec;
   if (path.empty() || !fs::is_regular_file(path, ec)) return false;
-  TaeCustomDictionary* own = FEngine.CustomDictionary();
-  const bool engines = own && fs::equivalent(own->FileName(), path, ec);
+  const std::shared_ptr<TaeCustomDictionary> own = FEngine.FindCustomDictionary(path);
   if (!fs::remove(path, ec)) return false;
-  if (engines) FEngine.SetCustomDictionary(std::string());
+  if (own && own.get() == FEngine.CustomDictionary()) {
+    FEngine.SetCustomDictionary(std::string());
+  } else if (own) {
+    std::vector<std::string> rest;
+    for (const auto& c : FEngine.AdditionalCustomDictionaries())
+      if (c != own) rest.push_back(c->FileName());
+    FEngine.SetAdditionalCustomDictionaries(rest);
+  }
   return true;
 }
 
 bool TaeSpellConfigConnector::AddDictionaryFolder(const std::string& Folder) {
   std::error_code ec;
   if (Folder.empty() || !fs::is_directory(Folder, ec)) return false;
-  for (const std::string& known : FEngine.DictionaryFolders)
-    if (fs::equivalent(known, Folder, ec)) return false;
-  if (fs::equivalent(Folder, kSystemHunspellFolder, ec)) return false;
-  FEngine.DictionaryFolders.push_back(Folder);
+  std::vector<std::string> known = FEngine.SearchFolders();
+  known.insert(known.end(), AddedDictionaryFolders.begin(), AddedDictionaryFolders.end());
+  for (const std::string& k : known)
+    if (fs::equivalent(k, Folder, ec)) return false;
+  AddedDictionaryFolders.push_back(fs::absolute(Folder, ec).lexically_normal().string());
   return true;
 }
 
@@ -106,8 +95,8 @@ std::string TaeSpellConfigConnector::UserFolder() const {
 
 std::vector<std::u16string> TaeSpellConfigConnector::AvailableMainDictionaries() const {
   std::set<std::u16string> names;
-  std::vector<std::string> folders = FEngine.DictionaryFolders;
-  folders.push_back(kSystemHunspellFolder);
+  std::vector<std::string> folders = FEngine.SearchFolders();
+  folders.insert(folders.end(), AddedDictionaryFolders.begin(), AddedDictionaryFolders.end());
   for (const std::string& folder : folders) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -142,16 +131,23 @@ std::u16string TaeSpellConfigConnector::CustomDisplayName(const std::u16string& 
 }
 
 bool TaeSpellConfigConnector::ValidCustomDictionaryName(const std::u16string& Name) {
-  if (Name.empty() || Name == u"." || Name == u"..") return false;
-  if (Name.find(u"..") != std::u16string::npos) return false;
-  return Name.find_first_of(u"/\\") == std::u16string::npos && Name.find(u'\0') == std::u16string::npos;
+  if (Name.empty() || Name == u"." || Name.find(u"..") != std::u16string::npos) return false;
+  // A path, a byte the file system refuses, or what would break the
+  // configuration's lines and ";" lists.
+  return std::none_of(Name.begin(), Name.end(),
+                      [](char16_t c) { return c < 32 || c == 127 || c == u'/' || c == u'\\' || c == u';'; });
 }
 
 bool TaeSpellConfigConnector::NewCustomDictionary(const std::u16string& Name, std::u16string& FileName,
                                                   bool& Existed) {
   Existed = false;
-  if (!ValidCustomDictionaryName(Name) || UserFolder().empty()) return false;
-  FileName = Name + u".adu";
+  // Typed with its extension or with spaces around, it is the same name.
+  std::u16string name = Name;
+  while (!name.empty() && name.back() == u' ') name.pop_back();
+  name.erase(0, name.find_first_not_of(u' ') == std::u16string::npos ? name.size() : name.find_first_not_of(u' '));
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, u".adu") == 0) name.resize(name.size() - 4);
+  if (!ValidCustomDictionaryName(name) || UserFolder().empty()) return false;
+  FileName = name + u".adu";
   const fs::path path = CustomDictionaryPath(FileName);
   if (path.empty()) return false;
   std::error_code ec;
@@ -166,21 +162,25 @@ bool TaeSpellConfigConnector::NewCustomDictionary(const std::u16string& Name, st
 
 void TaeSpellConfigConnector::Save() {
   FEngine.Options = (Options & kSpellOptionsOffered) | (FEngine.Options & ~kSpellOptionsOffered);
-  if (!MainDictionaries.empty() && MainDictionaries.front() != FEngine.Language)
-    FEngine.OpenDictionary(MainDictionaries.front());
-  if (MainDictionaries.empty()) FEngine.Language.clear();
-  else FEngine.Language = MainDictionaries.front();
-  if (ActiveCustomDictionary.empty()) FEngine.SetCustomDictionary(std::string());
-  else FEngine.SetCustomDictionary((fs::path(UserFolder()) / Utf16ToUtf8(ActiveCustomDictionary)).string());
-  FEngine.SaveConfig();
-  if (FEngine.ConfigFileName.empty()) return;
-  ThxMemIniFile ini(FEngine.ConfigFileName);
-  ini.WriteString(u"Spelling", u"AdditionalDictionaries", JoinList(MainDictionaries, 1));
-  std::vector<std::u16string> others;
+  FEngine.AddedDictionaryFolders = AddedDictionaryFolders;
+  const std::u16string language = MainDictionaries.empty() ? std::u16string() : MainDictionaries.front();
+  if (language != FEngine.Language || !FEngine.HasDictionary()) FEngine.OpenDictionary(language);
+  // The choice is kept even when its files are missing now.
+  FEngine.Language = language;
+  FEngine.SetAdditionalDictionaries(
+      MainDictionaries.empty() ? std::vector<std::u16string>()
+                               : std::vector<std::u16string>(MainDictionaries.begin() + 1, MainDictionaries.end()));
+  // The engine's own active dictionary keeps its place, wherever it is.
+  auto pathOf = [this](const std::u16string& Name) {
+    return Name == FEngineActive.first ? FEngineActive.second : CustomDictionaryPath(Name);
+  };
+  FEngine.SetCustomDictionary(ActiveCustomDictionary.empty() ? std::string() : pathOf(ActiveCustomDictionary));
+  std::vector<std::string> others;
   for (const auto& name : CustomDictionaries)
-    if (name != ActiveCustomDictionary) others.push_back(name);
-  ini.WriteString(u"Spelling", u"AdditionalCustomDictionaries", JoinList(others, 0));
-  ini.UpdateFile();
+    if (name != ActiveCustomDictionary && !pathOf(name).empty()) others.push_back(pathOf(name));
+  others.insert(others.end(), FForeignCustom.begin(), FForeignCustom.end());
+  FEngine.SetAdditionalCustomDictionaries(others);
+  FEngine.SaveConfig();
 }
 
 std::u16string TaeSpellConfigConnector::String(const char* Key) {
@@ -227,6 +227,8 @@ std::u16string TaeSpellConfigConnector::String(const char* Key) {
       {"lsConfigCustomDictionary", u"Custom dictionary"},
       {"lsConfigMSWordCustomDictionary", u"Word custom dictionary"},
       {"lsConfigBadCustomDictionaryName", u"This name cannot be used for a custom dictionary."},
+      {"lsDlgNewCustomDictionaryTitle", u"New Custom Dictionary"},
+      {"lsDlgNewCustomDictionaryPrompt", u"Name of the new custom dictionary:"},
   };
   auto it = strings.find(Key);
   return it == strings.end() ? Utf8ToUtf16(Key) : it->second;

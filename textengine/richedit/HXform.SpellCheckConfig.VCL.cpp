@@ -9,6 +9,7 @@
 
 #include "HX.AdvEditSpeller.h"
 #include "HX.FileDialogs.h"
+#include "HX.MessageDlg.h"
 #include "HX.SysUtils.h"
 #include "HX.ThemeColors.VCL.h"
 #include "HXctrl.Button.VCL.h"
@@ -19,6 +20,7 @@
 #include "HXctrl.ListBox.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.RichEdit.VCL.h"
+#include "HXform.InputQuery.VCL.h"
 #include "Platform.VirtualKeys.h"
 
 namespace zv {
@@ -172,8 +174,12 @@ void TSpellCheckConfigDialogV4::BuildControls() {
   label(this, "lsConfigChooseCustomDictionary", kRight, 200, 120);
   FChooseCustomCombo = new ThxComboBox(this);
   FChooseCustomCombo->SetParent(this);
-  FChooseCustomCombo->SetBounds(kRight + 124, 198, kRightWidth - 124, 22);
+  FChooseCustomCombo->SetBounds(kRight + 124, 198, kRightWidth - 124 - 76, 22);
   FChooseCustomCombo->OnSelect = [this](ThxComboBox* c) { CustomChosen(c->ItemIndex()); };
+  FNewCustomButton = new ThxButton(this);
+  FNewCustomButton->SetParent(this);
+  FNewCustomButton->SetBounds(kRight + kRightWidth - 70, 197, 70, 25);
+  FNewCustomButton->OnClick = [this](ThxComponent*) { NewCustomClick(); };
 
   FSpellingErrorsEdit = new ThxRichEdit(this);
   FSpellingErrorsEdit->SetParent(this);
@@ -264,7 +270,7 @@ void TSpellCheckConfigDialogV4::BuildWordPages() {
       page.List->OnDrawItem = [this](TCustomListBox* Control, int Index, const TRect& Rect, TOwnerDrawState State) {
         ThxCanvas* canvas = Control->Canvas();
         if (!canvas || !FCustomDictionary) return;
-        const auto& pairs = FCustomDictionary->AutoCorrect();
+        const auto& pairs = FCustomDictionary->AutoCorrections();
         if (Index < 0 || Index >= static_cast<int>(pairs.size())) return;
         const bool selected = (State & odSelected) != 0;
         canvas->Brush.Style = bsSolid;
@@ -333,6 +339,7 @@ void TSpellCheckConfigDialogV4::ConfigurationAvailable() {
   FCancelButton->SetCaption(Text("lsDlgCancel"));
   FEditAdditionalButton->SetCaption(Text("lsDlgEdit"));
   FLocateDictionariesButton->SetCaption(Text("lsDlgBrowseForMainButton"));
+  FNewCustomButton->SetCaption(Text("lsConfigNewCustomDictionary"));
   FModifyLabel->SetCaption(Text("lsConfigModifyCustomDictionaryLabel"));
   // The sample reads in the dialog's own font (the text's attributes, not
   // the control's font, decide how it is drawn).
@@ -510,14 +517,21 @@ bool TSpellCheckConfigDialogV4::NewCustom(const std::u16string& Name) {
   return true;
 }
 
+void TSpellCheckConfigDialogV4::NewCustomClick() {
+  std::u16string name;
+  if (!hxInputQuery(Text("lsDlgNewCustomDictionaryTitle"), Text("lsDlgNewCustomDictionaryPrompt"), name)) return;
+  if (!NewCustom(name))
+    ThxMessageDlg::hxMessageDlg(Text("lsConfigBadCustomDictionaryName"), mtWarning, {mbOK}, 0, mrOk);
+}
+
 // Word-list pages.
 
 int TSpellCheckConfigDialogV4::WordCount(TWordListKind Kind) const {
   if (!FCustomDictionary) return 0;
   switch (Kind) {
-    case wlAdded: return static_cast<int>(FCustomDictionary->Added().size());
-    case wlAutoCorrect: return static_cast<int>(FCustomDictionary->AutoCorrect().size());
-    case wlExcluded: return static_cast<int>(FCustomDictionary->Excluded().size());
+    case wlAdded: return static_cast<int>(FCustomDictionary->AddedWords().size());
+    case wlAutoCorrect: return static_cast<int>(FCustomDictionary->AutoCorrections().size());
+    case wlExcluded: return static_cast<int>(FCustomDictionary->ExcludedWords().size());
   }
   return 0;
 }
@@ -526,9 +540,9 @@ std::u16string TSpellCheckConfigDialogV4::WordAt(TWordListKind Kind, int Index) 
   if (Index < 0 || Index >= WordCount(Kind)) return std::u16string();
   const auto i = static_cast<size_t>(Index);
   switch (Kind) {
-    case wlAdded: return FCustomDictionary->Added()[i];
-    case wlAutoCorrect: return FCustomDictionary->AutoCorrect()[i].first;
-    case wlExcluded: return FCustomDictionary->Excluded()[i];
+    case wlAdded: return FCustomDictionary->AddedWords()[i];
+    case wlAutoCorrect: return FCustomDictionary->AutoCorrections()[i].first;
+    case wlExcluded: return FCustomDictionary->ExcludedWords()[i];
   }
   return std::u16string();
 }
@@ -595,7 +609,7 @@ void TSpellCheckConfigDialogV4::WordEditChanged(TWordListKind Kind) {
   }
   page.List->SetItemIndex(-1);
   page.Delete->SetEnabled(false);
-  page.Add->SetEnabled(TaeSpellWordLists::ValidWord(word) && !FCustomDictionary->Contains(word) &&
+  page.Add->SetEnabled(TaeCustomDictionary::ValidWord(word) && !FCustomDictionary->Contains(word) &&
                        (Kind != wlAutoCorrect || !page.With->Text().empty()));
 }
 
@@ -615,9 +629,9 @@ void TSpellCheckConfigDialogV4::WordAddClick(TWordListKind Kind) {
   const std::u16string word = page.Edit->Text();
   bool accepted = false;
   switch (Kind) {
-    case wlAdded: accepted = FCustomDictionary->AddWord(word); break;
+    case wlAdded: accepted = FCustomDictionary->Add(word); break;
     case wlAutoCorrect: accepted = FCustomDictionary->AddAutoCorrect(word, page.With->Text()); break;
-    case wlExcluded: accepted = FCustomDictionary->AddExcluded(word); break;
+    case wlExcluded: accepted = FCustomDictionary->Exclude(word); break;
   }
   if (accepted) FillWordList(Kind);
   WordEditChanged(Kind);  // selects the new entry; Add is disabled again
@@ -629,7 +643,7 @@ void TSpellCheckConfigDialogV4::SelectWordEntry(TWordListKind Kind, int Index) {
   if (Index < 0) return;
   page.Edit->SetTextNoChange(WordAt(Kind, Index));
   if (Kind == wlAutoCorrect)
-    page.With->SetTextNoChange(FCustomDictionary->AutoCorrect()[static_cast<size_t>(Index)].second);
+    page.With->SetTextNoChange(FCustomDictionary->AutoCorrections()[static_cast<size_t>(Index)].second);
 }
 
 void TSpellCheckConfigDialogV4::WordDeleteClick(TWordListKind Kind) {
@@ -639,7 +653,7 @@ void TSpellCheckConfigDialogV4::WordDeleteClick(TWordListKind Kind) {
   const std::u16string word = WordAt(Kind, index);
   bool removed = false;
   switch (Kind) {
-    case wlAdded: removed = FCustomDictionary->RemoveWord(word); break;
+    case wlAdded: removed = FCustomDictionary->Remove(word); break;
     case wlAutoCorrect: removed = FCustomDictionary->RemoveAutoCorrect(word); break;
     case wlExcluded: removed = FCustomDictionary->RemoveExcluded(word); break;
   }
@@ -654,7 +668,7 @@ void TSpellCheckConfigDialogV4::WordDeleteClick(TWordListKind Kind) {
   } else {
     page.List->SetItemIndex(-1);
     page.Delete->SetEnabled(false);
-    page.Add->SetEnabled(TaeSpellWordLists::ValidWord(page.Edit->Text()) &&
+    page.Add->SetEnabled(TaeCustomDictionary::ValidWord(page.Edit->Text()) &&
                          !FCustomDictionary->Contains(page.Edit->Text()) &&
                          (Kind != wlAutoCorrect || !page.With->Text().empty()));
   }

@@ -1,6 +1,7 @@
 // The spelling options window: the options a speller of this engine
 // offers (only those show, stacked without gaps), the language dictionary,
-// the custom dictionary that receives added words (with New), and a sample
+// the custom dictionary that receives added words (New makes one, asking its
+// name), and a sample
 // rich edit that shows live-spelling marks, the list of additional
 // dictionaries (checked ones are used besides the language and the active
 // custom dictionary; Locate adds a folder of dictionaries, Edit opens a
@@ -88,6 +89,9 @@ class TSpellCheckConfigDialogV4 : public ThxForm {
   void CustomChosen(int Index);
   // False (the name refused, or nothing made) leaves everything as it was.
   bool NewCustom(const std::u16string& Name);
+  // New: asks the name (hxInputQuery) and makes the dictionary; a refused
+  // name is told with a warning (ThxMessageDlg) and changes nothing.
+  void NewCustomClick();
   void OKClick();
 
   const std::vector<std::u16string>& MainDictionaries() const { return FMainDictionaries; }
@@ -101,10 +105,11 @@ class TSpellCheckConfigDialogV4 : public ThxForm {
   ThxButton& EditAdditionalButton() const { return *FEditAdditionalButton; }
   ThxButton& LocateDictionariesButton() const { return *FLocateDictionariesButton; }
   ThxButton& OKButton() const { return *FOK; }
+  ThxButton& NewCustomButton() const { return *FNewCustomButton; }
   const TWordListPage& WordPage(TWordListKind Kind) const { return FWordPages[Kind]; }
   TWordListKind ShownWordPage() const { return FShownWordPage; }
   // The dictionary the word-list pages edit; null when there is none.
-  TaeSpellWordLists* CustomDictionary() const { return FCustomDictionary.get(); }
+  TaeCustomDictionary* CustomDictionary() const { return FCustomDictionary.get(); }
   const std::u16string& CustomDictionaryFilename() const { return FCustomDictionaryFilename; }
   // The option boxes in the order of TaeSpellOption's bits; hidden ones too.
   ThxCheckBox* OptionBox(TaeSpellOption Option) const;
@@ -134,7 +139,7 @@ class TSpellCheckConfigDialogV4 : public ThxForm {
   std::u16string FActiveCustomDictionary;
   std::vector<std::u16string> FMSWordCustomDictionaries;  // none: other programs' dictionaries are hidden
   std::vector<TListEntry> FEntryList;
-  std::unique_ptr<TaeSpellWordLists> FCustomDictionary;
+  std::shared_ptr<TaeCustomDictionary> FCustomDictionary;
   std::u16string FCustomDictionaryFilename;
   IaeSpellerPtr FSampleSpeller;
   std::vector<std::u16string> FLanguageFiles;  // the combo's dictionaries, by item
@@ -151,6 +156,7 @@ class TSpellCheckConfigDialogV4 : public ThxForm {
   ThxListBox* FAdditionalDictionariesList = nullptr;
   ThxButton* FLocateDictionariesButton = nullptr;
   ThxButton* FEditAdditionalButton = nullptr;
+  ThxButton* FNewCustomButton = nullptr;
   ThxLabel* FModifyLabel = nullptr;
   TWordListPage FWordPages[3];
   TWordListKind FShownWordPage = wlAdded;

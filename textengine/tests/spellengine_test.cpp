@@ -182,6 +182,174 @@ TEST_F(SpellEngine, WordsPassInTheDictionarysOwnEncoding) {
   }
 }
 
+TEST_F(SpellEngine, TheCustomDictionaryListsAreListedAndEditedWithOneWordInOneList) {
+  const std::string file = dir.file("Hymns.adu");
+  TaeCustomDictionary custom(file);
+  using V = std::vector<std::u16string>;
+  using P = std::vector<TaeCustomDictionary::TPair>;
+  EXPECT_TRUE(custom.AddAutoCorrect(u"teh", u"the"));
+  EXPECT_EQ(custom.Revision(), 1u) << "an auto-correct pair counts as a change";
+  EXPECT_TRUE(custom.AddAutoCorrect(u"adn", u"and"));
+  EXPECT_FALSE(custom.AddAutoCorrect(u"adn", u"and")) << "already so";
+  EXPECT_TRUE(custom.Exclude(u"alot"));
+  EXPECT_TRUE(custom.Add(u"selah"));
+  EXPECT_EQ(custom.AutoCorrections(), (P{{u"adn", u"and"}, {u"teh", u"the"}}));
+  EXPECT_EQ(custom.ExcludedWords(), V{u"alot"});
+  EXPECT_EQ(custom.AddedWords(), V{u"selah"});
+  EXPECT_EQ(custom.EntryCount(), 4u);
+
+  // A word moves between the lists and is never in two.
+  EXPECT_TRUE(custom.Exclude(u"teh"));
+  EXPECT_TRUE(custom.AutoCorrection(u"teh").empty());
+  EXPECT_TRUE(custom.AddAutoCorrect(u"alot", u"a lot"));
+  EXPECT_FALSE(custom.IsExcluded(u"alot"));
+  EXPECT_TRUE(custom.Add(u"adn"));
+  EXPECT_EQ(custom.AutoCorrections(), (P{{u"alot", u"a lot"}}));
+  EXPECT_TRUE(custom.SetCorrection(u"alot", u"allot"));
+  EXPECT_FALSE(custom.SetCorrection(u"selah", u"x")) << "no pair to change";
+
+  EXPECT_TRUE(custom.RemoveExcluded(u"teh"));
+  EXPECT_FALSE(custom.RemoveExcluded(u"teh"));
+  EXPECT_TRUE(custom.RemoveAutoCorrect(u"alot"));
+  EXPECT_FALSE(custom.RemoveAutoCorrect(u"alot"));
+  EXPECT_TRUE(custom.Remove(u"selah"));
+  EXPECT_EQ(test::ReadFile(file), "# Zevarinthal custom dictionary\nadn\n");
+  EXPECT_EQ(custom.Revision(), 11u) << "each kept change counts once";
+
+  // What the file's lines could not hold is refused and nothing is written.
+  const uint32_t revision = custom.Revision();
+  for (const char16_t* word : {u"", u"a=b", u"!x", u"#x", u"two\nlines", u"cr\rx"}) {
+    EXPECT_FALSE(custom.Add(word)) << U8(word);
+    EXPECT_FALSE(custom.Exclude(word)) << U8(word);
+  }
+  EXPECT_FALSE(custom.AddAutoCorrect(u"teh", u"the\nx"));
+  EXPECT_FALSE(custom.AddAutoCorrect(u"teh", u""));
+  EXPECT_EQ(custom.Revision(), revision);
+  EXPECT_EQ(TaeCustomDictionary(file).AddedWords(), V{u"adn"});
+}
+
+TEST_F(SpellEngine, AFailedCustomDictionaryWriteRaisesAndKeepsTheLists) {
+  test::WriteFile(dir.file("file"), "not a folder");
+  TaeCustomDictionary custom(dir.file("file/x.adu"));
+  EXPECT_ANY_THROW(custom.Add(u"hosanna"));
+  EXPECT_ANY_THROW(custom.AddAutoCorrect(u"teh", u"the"));
+  EXPECT_EQ(custom.EntryCount(), 0u);
+  EXPECT_EQ(custom.Revision(), 0u);
+  EXPECT_EQ(test::ReadFile(dir.file("file")), "not a folder");
+}
+
+// Two tiny languages of their own: a word of either is right.
+struct SeveralDictionaries : ::testing::Test {
+  TaeSpellEngine engine;
+  test::TempDir dir;
+  void SetUp() override {
+    std::filesystem::create_directories(dir.file("more"));
+    std::filesystem::create_directories(dir.file("user"));
+    test::WriteFile(dir.file("xx_AA.aff"), "SET UTF-8\nTRY aeiouhlnprsty\n");
+    test::WriteFile(dir.file("xx_AA.dic"), "3\nhallelujah\nshepherd\nthe\n");
+    test::WriteFile(dir.file("more/xx_BB.aff"), "SET UTF-8\nTRY aeiouklry\n");
+    test::WriteFile(dir.file("more/xx_BB.dic"), "2\nkyrie\neleison\n");
+    engine.DictionaryFolders = {dir.path()};
+    engine.AddedDictionaryFolders = {dir.file("more")};
+    ASSERT_TRUE(engine.OpenDictionary(u"xx_AA"));
+  }
+};
+
+TEST_F(SeveralDictionaries, AWordIsRightWhenAnyLanguageTakesItAndEachSuggests) {
+  EXPECT_FALSE(engine.CheckWord(u"kyrie"));
+  engine.SetAdditionalDictionaries({u"xx_BB", u"no_SUCH", u"xx_AA", u"xx_BB"});
+  EXPECT_EQ(engine.AdditionalDictionaries(), (std::vector<std::u16string>{u"xx_BB", u"no_SUCH"}))
+      << "the language and repeats are left out; a missing one is kept";
+  for (const char16_t* word : {u"kyrie", u"eleison", u"hallelujah", u"Shepherd"}) EXPECT_TRUE(engine.CheckWord(word));
+  EXPECT_FALSE(engine.CheckWord(u"christe"));
+  auto has = [](const std::vector<std::u16string>& list, const std::u16string& w) {
+    return std::find(list.begin(), list.end(), w) != list.end();
+  };
+  EXPECT_TRUE(has(engine.Suggest(u"kyrei"), u"kyrie"));
+  EXPECT_TRUE(has(engine.Suggest(u"halelujah"), u"hallelujah"));
+  engine.SetAdditionalDictionaries({});
+  EXPECT_FALSE(engine.CheckWord(u"kyrie"));
+  // A language chosen that was a further one is not kept twice.
+  engine.SetAdditionalDictionaries({u"xx_BB"});
+  ASSERT_TRUE(engine.OpenDictionary(u"xx_BB"));
+  EXPECT_TRUE(engine.AdditionalDictionaries().empty());
+}
+
+TEST_F(SeveralDictionaries, EveryCustomDictionarysWordsExclusionsAndCorrectionsApply) {
+  test::WriteFile(dir.file("Songs.adu"), "maranatha\n!shepherd\nhalelujah=hallelujah\n");
+  engine.SetCustomDictionary(dir.file("Hymns.adu"));
+  engine.SetAdditionalCustomDictionaries({dir.file("Songs.adu"), dir.file("Hymns.adu"), dir.file("Songs.adu")});
+  ASSERT_EQ(engine.AdditionalCustomDictionaries().size(), 1u) << "the active one and repeats are left out";
+  TaeCustomDictionary& songs = *engine.AdditionalCustomDictionaries()[0];
+  EXPECT_EQ(engine.FindCustomDictionary(dir.file("Songs.adu")).get(), &songs);
+  EXPECT_EQ(engine.FindCustomDictionary(dir.file("Hymns.adu")).get(), engine.CustomDictionary());
+  EXPECT_EQ(engine.FindCustomDictionary(dir.file("Other.adu")), nullptr);
+
+  EXPECT_TRUE(engine.CheckWord(u"maranatha"));
+  EXPECT_TRUE(engine.CheckWord(u"Maranatha")) << "its words follow the language's case rules";
+  EXPECT_FALSE(engine.CheckWord(u"shepherd")) << "excluded by one although the language has it";
+  EXPECT_FALSE(engine.CheckWord(u"halelujah"));
+  const auto suggestions = engine.Suggest(u"halelujah");
+  ASSERT_FALSE(suggestions.empty());
+  EXPECT_EQ(suggestions.front(), u"hallelujah");
+  const auto near = engine.Suggest(u"shepherdd");
+  EXPECT_EQ(std::find(near.begin(), near.end(), u"shepherd"), near.end()) << "an excluded word is never offered";
+
+  // A change to a further dictionary counts at once.
+  EXPECT_FALSE(engine.CheckWord(u"Selah"));
+  songs.Add(u"selah");
+  EXPECT_TRUE(engine.CheckWord(u"Selah"));
+  songs.RemoveExcluded(u"shepherd");
+  EXPECT_TRUE(engine.CheckWord(u"shepherd"));
+  songs.Remove(u"selah");
+  EXPECT_FALSE(engine.CheckWord(u"Selah")) << "taken off the list";
+  // Added words still go to the active one alone.
+  engine.CustomDictionary()->Add(u"hosanna");
+  EXPECT_FALSE(songs.IsAdded(u"hosanna"));
+  // A further dictionary made active is the same object, not a second writer.
+  engine.SetCustomDictionary(dir.file("Songs.adu"));
+  EXPECT_EQ(engine.CustomDictionary(), &songs);
+  EXPECT_TRUE(engine.AdditionalCustomDictionaries().empty());
+}
+
+TEST_F(SeveralDictionaries, TheConfigurationKeepsTheFurtherDictionariesAndTheAddedFolders) {
+  const std::string user = dir.file("user/");
+  test::WriteFile(user + "Songs.adu", "maranatha\n");
+  test::WriteFile(dir.file("elsewhere.adu"), "selah\n");
+  engine.ConfigFileName = user + "spelling.cfg";
+  engine.AddedDictionaryFolders.push_back(dir.file("gone"));
+  engine.SetAdditionalDictionaries({u"xx_BB"});
+  engine.SetCustomDictionary(user + "Hymns.adu");
+  engine.SetAdditionalCustomDictionaries({user + "Songs.adu", dir.file("elsewhere.adu")});
+  engine.SaveConfig();
+  const std::string cfg = test::ReadFile(user + "spelling.cfg");
+  EXPECT_NE(cfg.find("CustomDictionary=Hymns.adu\r\n"), std::string::npos) << cfg;
+  EXPECT_NE(cfg.find("AdditionalDictionaries=xx_BB\r\n"), std::string::npos) << cfg;
+  EXPECT_NE(cfg.find("AdditionalCustomDictionaries=Songs.adu;" + dir.file("elsewhere.adu") + "\r\n"),
+            std::string::npos)
+      << cfg;
+  EXPECT_NE(cfg.find("[DictionaryFolders]\r\nFolder1=" + dir.file("more") + "\r\nFolder2=" + dir.file("gone")),
+            std::string::npos)
+      << cfg;
+
+  TaeSpellEngine again;
+  again.DictionaryFolders = {dir.path()};
+  again.ConfigFileName = user + "spelling.cfg";
+  again.LoadConfig();
+  EXPECT_EQ(again.AddedDictionaryFolders, (std::vector<std::string>{dir.file("more"), dir.file("gone")}))
+      << "a folder missing now is kept";
+  EXPECT_EQ(again.Language, u"xx_AA");
+  EXPECT_EQ(again.AdditionalDictionaries(), std::vector<std::u16string>{u"xx_BB"});
+  EXPECT_TRUE(again.CheckWord(u"kyrie"));
+  ASSERT_NE(again.CustomDictionary(), nullptr);
+  EXPECT_EQ(again.CustomDictionary()->FileName(), user + "Hymns.adu");
+  ASSERT_EQ(again.AdditionalCustomDictionaries().size(), 2u);
+  EXPECT_TRUE(again.CheckWord(u"maranatha"));
+  EXPECT_TRUE(again.CheckWord(u"selah"));
+  again.LoadConfig();
+  EXPECT_EQ(again.AddedDictionaryFolders.size(), 2u) << "loading again repeats no folder";
+}
+
 TEST(Speller, ConfigurationComesFromTheUserFolderWithSomeOptionsAlwaysOff) {
   test::TempDir user, shared, program;
   const std::string u = user.path() + "/", s = shared.path() + "/", p = program.path() + "/";

@@ -5,7 +5,7 @@
 #include "HX.AdvEditRenderGDI.h"
 #include "HX.RichEditConverters.h"
 #include "HX.SpellConfigConnector.h"
-#include "HX.SpellWordLists.h"
+#include "HXform.InputQuery.VCL.h"
 #include "HXctrl.RichEdit.VCL.h"
 #include "HXform.SpellCheckConfig.VCL.h"
 #include "ZV.TextConverterAPI.h"

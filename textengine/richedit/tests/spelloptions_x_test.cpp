@@ -51,5 +51,31 @@ TEST(XSpellOptions, AWordTypedOnScreenIsAddedAndTheSampleShowsItsMark) {
   EXPECT_GT(red, 5) << text;
 }
 
+// New on screen: a click on the button opens the name form, the name typed
+// there and Enter make the dictionary, which becomes the active one.
+TEST(XSpellOptions, ANameTypedIntoTheNewFormMakesTheDictionary) {
+  test::XvfbServer x;
+  if (x.Display().empty() || !richtest::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
+  test::ScopedEnv display("DISPLAY", x.Display()), platform("QT_QPA_PLATFORM", "xcb");
+  test::TempDir dir;
+  const std::string shot = dir.path() + "/options.png", query = dir.path() + "/query.png";
+  const std::string text = richtest::RunDriven(
+      test::BinDir() + "/zvprobe-richedit spell-options --show --new --timeout 8000 --shot " + shot +
+          " --query-shot " + query,
+      [step = 0](const std::string& Ready, std::string& Text) mutable {
+        // First the New button, then the name form's edit.
+        int x = 0, y = 0;
+        std::istringstream(Ready) >> x >> y;
+        const std::string at = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+        const std::string keys = step++ == 0 ? at : at + " sleep 0.2 type --delay 30 Psalms && xdotool key Return";
+        if (std::system(keys.c_str()) != 0) Text += "xdotool failed\n";
+      });
+  EXPECT_EQ(test::ProbeValue(text, "queried"), "1") << text;
+  EXPECT_EQ(test::ProbeValue(text, "active_custom"), "Psalms.adu") << text;
+  EXPECT_EQ(test::ProbeValue(text, "adu_files"), "Hymns.adu,Psalms.adu") << text;
+  EXPECT_EQ(test::ProbeValue(text, "query_shot").rfind("1 ", 0), 0u) << text;
+  EXPECT_FALSE(QImage(QString::fromStdString(query)).isNull());
+}
+
 }  // namespace
 }  // namespace zv

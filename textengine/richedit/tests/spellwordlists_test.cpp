@@ -57,6 +57,7 @@ TEST_F(SpellWordLists, AnAddedWordIsWrittenAndTheEngineAcceptsIt) {
   EXPECT_FALSE(Engine().CheckWord(u"Yeshua"));
   Dialog dialog(nullptr, Engine());
   ASSERT_NE(dialog.CustomDictionary(), nullptr);
+  EXPECT_EQ(dialog.CustomDictionary(), Engine().CustomDictionary()) << "the engine's own object, not a second reader";
   EXPECT_EQ(dialog.CustomDictionaryFilename(), u"Hymns.adu");
   const auto& page = dialog.WordPage(Dialog::wlAdded);
   EXPECT_TRUE(page.Tab->Visible());
@@ -271,18 +272,9 @@ TEST(SpellWordListFile, NamesAndWordsNeverLeaveTheirPlace) {
   Write(user + "a.adu", "");
   auto lists = connector.OpenCustomDictionary(u"a.adu");
   ASSERT_NE(lists, nullptr);
-  for (const char16_t* word : {u"", u"a=b", u"!x", u"#x", u"two\nlines"}) EXPECT_FALSE(lists->AddWord(word));
+  for (const char16_t* word : {u"", u"a=b", u"!x", u"#x", u"two\nlines"}) EXPECT_FALSE(lists->Add(word));
   EXPECT_FALSE(lists->AddAutoCorrect(u"teh", u"the\nx"));
   EXPECT_EQ(lists->EntryCount(), 0u);
-}
-
-TEST(SpellWordListFile, AFailedWriteRaisesAndKeepsTheLists) {
-  test::TempDir dir;
-  Write(dir.path() + "/file", "not a folder");
-  TaeSpellWordLists lists(dir.path() + "/file/x.adu");
-  EXPECT_ANY_THROW(lists.AddWord(u"hosanna"));
-  EXPECT_TRUE(lists.Added().empty());
-  EXPECT_EQ(Read(dir.path() + "/file"), "not a folder");
 }
 
 }  // namespace

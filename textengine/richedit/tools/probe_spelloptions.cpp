@@ -10,6 +10,11 @@
 //   edit) and waits for a word to be added from outside (xdotool), then
 //   prints the list, the file's words and the sample's marks, and grabs
 //   the window from the screen into OUT.png.
+// zvprobe-richedit spell-options --show --new [--timeout MS] [--shot OUT.png]
+//   [--query-shot Q.png]: as --show, but "ready: X Y" is the New button;
+//   waits for a custom dictionary to be made from outside through the name
+//   form (Q.png is the screen while the form is up), then prints the
+//   active custom dictionary and the user folder's ".adu" files.
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -21,14 +26,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "HX.AdvEditSpeller.h"
 #include "HX.AdvEditStartup.h"
 #include "HX.ControlsStartup.h"
 #include "HX.SysUtils.h"
+#include "HXctrl.Button.VCL.h"
 #include "HXctrl.ComboBox.VCL.h"
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.ListBox.VCL.h"
+#include "HXform.InputQuery.VCL.h"
 #include "HXform.SpellCheckConfig.VCL.h"
 #include "richedit_support.h"
 #include "zvprobe.h"
@@ -44,16 +52,29 @@ std::string Join(const std::vector<std::u16string>& List) {
   return out.empty() ? "-" : out;
 }
 
+// The screen's pixels under a window, as they are on the display.
+bool GrabWindow(QWidget* Window, const std::string& File, QSize& Size) {
+  const QPoint at = Window->mapToGlobal(QPoint(0, 0));
+  const QPixmap grabbed = Window->screen()->grabWindow(0, at.x(), at.y(), Window->width(), Window->height());
+  Size = grabbed.size();
+  return grabbed.save(QString::fromStdString(File), "PNG");
+}
+
 int ShowOnScreen(const Args& args) {
   int timeout = 8000;
-  std::string shot;
+  std::string shot, queryShot;
+  bool makeNew = false;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--timeout" && i + 1 < args.size())
       timeout = static_cast<int>(probe::ToInt(args[++i], "milliseconds"));
     else if (args[i] == "--shot" && i + 1 < args.size())
       shot = args[++i];
+    else if (args[i] == "--query-shot" && i + 1 < args.size())
+      queryShot = args[++i];
+    else if (args[i] == "--new")
+      makeNew = true;
     else
-      throw probe::Error("usage: spell-options --show [--timeout MS] [--shot OUT.png]");
+      throw probe::Error("usage: spell-options --show [--new] [--timeout MS] [--shot OUT.png] [--query-shot Q.png]");
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb", 1);
   richtest::EnsureApp();
@@ -68,8 +89,39 @@ int ShowOnScreen(const Args& args) {
   window->move(10, 10);
   window->show();
   const auto& page = dialog.WordPage(TSpellCheckConfigDialogV4::wlAdded);
+  // The name form is the real one; the probe only grabs it once it is up.
+  bool queried = false, querySaved = false;
+  TForm_InputQuery* queryForm = nullptr;
+  QSize querySize;
+  ThxInputQueryMethod before = RegisterInputQuery(
+      [&](const std::u16string& Title, const std::u16string& Prompt, std::u16string& Value) {
+        queried = true;
+        TForm_InputQuery form(nullptr, Title, Prompt, Value);
+        form.PlaceOverActiveWindow();
+        queryForm = &form;
+        struct Gone {
+          TForm_InputQuery*& f;
+          ~Gone() { f = nullptr; }
+        } gone{queryForm};
+        bool told = false;  // the form may be shown more than once
+        form.OnShow = [&](ThxForm*) {
+          if (form.Edit().CanFocus()) form.Edit().SetFocus();
+          if (std::exchange(told, true)) return;
+          // The pointer gives the keyboard focus on a display without a window manager.
+          QTimer::singleShot(400, [&] {
+            if (!queryShot.empty()) querySaved = GrabWindow(form.Widget(), queryShot, querySize);
+            QWidget* edit = form.Edit().Widget();
+            const QPoint at = edit->mapToGlobal(QPoint(edit->width() / 2, edit->height() / 2));
+            std::printf("ready: %d %d\n", at.x(), at.y());
+            std::fflush(stdout);
+          });
+        };
+        if (form.ShowModal() != mrOk) return false;
+        Value = form.Edit().Text();
+        return true;
+      });
   QTimer::singleShot(500, [&] {
-    QWidget* edit = page.Edit->Widget();
+    QWidget* edit = makeNew ? dialog.NewCustomButton().Widget() : page.Edit->Widget();
     if (!edit) return;
     const QPoint at = edit->mapToGlobal(QPoint(edit->width() / 2, edit->height() / 2));
     std::printf("ready: %d %d\n", at.x(), at.y());
@@ -81,19 +133,17 @@ int ShowOnScreen(const Args& args) {
   QSize size;
   QWidget* sample = dialog.SpellingErrorsEdit().Widget();
   auto finish = [&] {
-    if (!shot.empty()) {
-      const QPoint at = window->mapToGlobal(QPoint(0, 0));
-      const QPixmap grabbed = window->screen()->grabWindow(0, at.x(), at.y(), window->width(), window->height());
-      saved = grabbed.save(QString::fromStdString(shot), "PNG");
-      size = grabbed.size();
-    }
+    if (!shot.empty()) saved = GrabWindow(window, shot, size);
+    if (queryForm) queryForm->Close();  // its modal loop ends first
     QCoreApplication::quit();
   };
   // The outside typing ends with Enter, which adds the word.
   QTimer poll;
   bool ending = false;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (ending || page.List->Count() <= 1) return;
+    const bool done = makeNew ? !dialog.ActiveCustomDictionary().empty() && dialog.ActiveCustomDictionary() != u"Hymns.adu"
+                              : page.List->Count() > 1;
+    if (ending || !done) return;
     ending = true;
     QTimer::singleShot(300, finish);
   });
@@ -101,6 +151,15 @@ int ShowOnScreen(const Args& args) {
   QTimer::singleShot(timeout, finish);
   QApplication::exec();
   poll.stop();
+  RegisterInputQuery(std::move(before));
+  if (makeNew) {
+    std::printf("queried: %d\n", queried ? 1 : 0);
+    std::printf("active_custom: %s\n", Utf16ToUtf8(dialog.ActiveCustomDictionary()).c_str());
+    std::vector<std::u16string> files;
+    for (const auto& name : dialog.DialogControl().AvailableCustomDictionaries()) files.push_back(name);
+    std::printf("adu_files: %s\n", Join(files).c_str());
+    if (!queryShot.empty()) std::printf("query_shot: %d %dx%d\n", querySaved ? 1 : 0, querySize.width(), querySize.height());
+  }
   std::printf("added: %s\n", Join(page.List->Items()).c_str());
   std::ifstream in(user + "Hymns.adu");
   std::string line, words;
@@ -172,8 +231,8 @@ int SpellOptions(const Args& args) {
 }
 ZV_PROBE_COMMAND("spell-options",
                  "spell-options [--empty] [--lang L] [--custom NAME] [--ok]  the spelling options dialog's lists and "
-                 "what OK stores; spell-options --show [--timeout MS] [--shot OUT.png]  the dialog on X, a word "
-                 "added from outside",
+                 "what OK stores; spell-options --show [--new] [--timeout MS] [--shot OUT.png] [--query-shot Q.png]  the "
+                 "dialog on X, a word (or with --new a custom dictionary) added from outside",
                  SpellOptions);
 
 }  // namespace
