@@ -685,13 +685,16 @@ void ThxFFmpegPlayer::SeekTick() {
   int64_t step = Round(double(FFrameDelay) * FSeekSpeed);
   if (FSeekRewinding) step = -step;
   const int64_t p = std::clamp<int64_t>(Position() + step, 0, std::max<int64_t>(0, GetDuration()));
-  static constexpr float kSpeeds[] = {1.5f, 2.0f, 4.0f, 8.0f};
-  const uint32_t elapsed = GetHighResTickCount() - FSeekStart;
-  while (FSeekSpeed < 8 && elapsed >= uint32_t(FSeekCount) * 750 + 750) {
-    ++FSeekCount;
-    FSeekSpeed = kSpeeds[std::min(FSeekCount, 4) - 1];
-  }
+  AccelerateSeek(FSeekSpeed, FSeekCount, GetHighResTickCount() - FSeekStart);
   SetPosition(p);
+}
+
+void ThxFFmpegPlayer::AccelerateSeek(float& Speed, int32_t& Count, uint32_t ElapsedMs) {
+  static constexpr float kSpeeds[] = {1.5f, 2.0f, 4.0f, 8.0f};
+  while (Speed < 8 && ElapsedMs >= uint32_t(Count) * 750 + 750) {
+    ++Count;
+    Speed = kSpeeds[std::min(Count, 4) - 1];
+  }
 }
 
 void ThxFFmpegPlayer::SeekEnd() {

@@ -122,10 +122,10 @@ class ThxFFmpegFileHandle : public IhxFFmpegVideoRendererHost {
   float FramesPerSec() const { return FFrameRateValid ? FFrameRate : 60; }
   int64_t GetFileDuration() const { return FFileDuration.load(); }
   int64_t GetDuration() const;
-  bool Repeating() const { return FRepeating; }
+  bool Repeating() const { return FRepeating.load(); }
   void SetRepeating(bool Value);
   bool ActualRepeating() const;
-  ThxVideoPlayerPlayClipMode ActualPlayClipMode() const { return FActualPlayClipMode; }
+  ThxVideoPlayerPlayClipMode ActualPlayClipMode() const { return FActualPlayClipMode.load(); }
   int64_t ActualStartPos() const;
   int64_t GetActualEndPos() const;
   ThxFFmpegDecoder* Decoder() const { return FDecoder.get(); }
@@ -179,13 +179,14 @@ class ThxFFmpegFileHandle : public IhxFFmpegVideoRendererHost {
   // Filled by the sound-out and subpicture renderers; empty until then.
   std::unique_ptr<ThxFFmpegPlayerBaseRenderer> FAudioRenderer;
   std::unique_ptr<ThxFFmpegPlayerBaseRenderer> FSubpicRenderer;
-  ThxVideoPlayerPlayClipMode FActualPlayClipMode = ThxVideoPlayerPlayClipMode::Off;
+  // Read by the decode and renderer threads through the end positions.
+  std::atomic<ThxVideoPlayerPlayClipMode> FActualPlayClipMode{ThxVideoPlayerPlayClipMode::Off};
   ThxVideoPlayerPlayClipMode FPlayClipMode = ThxVideoPlayerPlayClipMode::Off;
   std::atomic<int64_t> FStartPos{-1};
   std::atomic<int64_t> FEndPos{-1};
   bool FDisableAudio = true;
   std::atomic<int64_t> FFileDuration{0};
-  bool FRepeating = false;
+  std::atomic<bool> FRepeating{false};
 };
 
 class ThxFFmpegPlayer : public ThxFFmpegFileHandle, public IhxFFmpegRendererHost {
@@ -261,6 +262,9 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle, public IhxFFmpegRendererHost
   void SetOnGraphComplete(TOnGraphComplete Value) { FOnGraphComplete = std::move(Value); }
   // The wall clock the player runs on (microseconds); tests step their own.
   void SetClockSource(std::function<int64_t()> Value) { FClockSource = std::move(Value); }
+  // The timed seek's acceleration after ElapsedMs of holding: 1.5x from
+  // 750 ms, 2x from 1.5 s, 4x from 2.25 s, 8x from 3 s (Count steps taken).
+  static void AccelerateSeek(float& Speed, int32_t& Count, uint32_t ElapsedMs);
   // Passes of the decode thread's end handling that restarted the file.
   int64_t LoopCount() const { return FLoopCount.load(); }
 
@@ -318,7 +322,7 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle, public IhxFFmpegRendererHost
   mutable std::mutex FTextureLock;
   IhxContextPtr FContext;
   IhxTexturePtr FTexture;
-  int64_t FStartClock = 0;
+  std::atomic<int64_t> FStartClock{0};
   ThxThreadPtr<ThxFFmpegPlayerDecodeThread> FDecodeThread;
   bool FPlayLocked = false;
   ThxCriticalSection FPlayLock;

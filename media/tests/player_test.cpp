@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -473,6 +475,110 @@ TEST(FFmpegPlayer, ClosingWhileTheDecodeThreadIsInsideAReadWaitsForTheRead) {
       EXPECT_EQ(player->Decoder(), nullptr);
     }
   }
+}
+
+// ---- Timed seeks ---------------------------------------------------------------------------
+
+TEST(FFmpegPlayer, FastForwardReachesEightTimesAfterThreeSeconds) {
+  struct TCase {
+    uint32_t Ms;
+    float Speed;
+  };
+  const TCase cases[] = {{0, 1.5f},    {749, 1.5f},  {750, 1.5f},  {1499, 1.5f}, {1500, 2.0f},
+                         {2249, 2.0f}, {2250, 4.0f}, {2999, 4.0f}, {3000, 8.0f}, {60000, 8.0f}};
+  for (bool stepwise : {false, true}) {
+    float speed = 1.5f;
+    int32_t count = 0;
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Ms);
+      if (!stepwise) {
+        speed = 1.5f;
+        count = 0;
+      }
+      ThxFFmpegPlayer::AccelerateSeek(speed, count, c.Ms);
+      EXPECT_EQ(speed, c.Speed);
+    }
+  }
+  // Rewinding starts slower and speeds up the same way.
+  float speed = 1.25f;
+  int32_t count = 0;
+  ThxFFmpegPlayer::AccelerateSeek(speed, count, 800);
+  EXPECT_EQ(speed, 1.5f);
+}
+
+// ---- The DVD step ----------------------------------------------------------------------------
+
+// A file demuxer that also plays a disc's state changes from a script.
+class TScriptedDVD : public ThxFFmpegFileStreamDecoder, public IhxDVDState {
+ public:
+  std::vector<ThxFFmpegDecoderStateChangeInfo> Script;
+  IhxEventObjPtr Updated = ThxEventObj::Create(false);
+  std::mutex Lock;
+  std::vector<ThxFFmpegDecoderStateChangeInfo> Applied;
+  // The script starts once the test lets it.
+  std::atomic<bool> Go{false};
+
+  bool Open(const std::string& FileName) {
+    FWantStillTimeoutEvent = ThxEventObj::Create(false);
+    return OpenFile(FileName);
+  }
+  bool CheckState(ThxFFmpegDecoderStateChangeInfo& Info) override {
+    std::lock_guard guard(Lock);
+    if (!Go.load() || Script.empty()) return false;
+    Info = Script.front();
+    return true;
+  }
+  void UpdateState(ThxFFmpegDecoderStateChangeInfo& Info, const ThxDVDStateChangedCallBack&,
+                   const ThxDVDStreamChangedCallBack&) override {
+    {
+      std::lock_guard guard(Lock);
+      Script.erase(Script.begin());
+      Applied.push_back(Info);
+    }
+    Updated->SetEvent();
+  }
+};
+
+TEST(FFmpegPlayer, TheDecodeThreadCarriesOutTheDiscsStateChanges) {
+  using T = ThxFFmpegDVDDecoderStateChangeType;
+  auto dvd = std::make_unique<TScriptedDVD>();
+  ASSERT_TRUE(dvd->Open(MediaFixtures().Counter));
+  TScriptedDVD* script = dvd.get();
+  {
+    ThxFFmpegDecoderStateChangeInfo moved;
+    moved.State = T::StateChanged;
+    moved.SetProgress = true;
+    moved.SetProgressValue = 40000;
+    ThxFFmpegDecoderStateChangeInfo still;
+    still.State = T::StillWait;
+    still.StillTimeMS = kDVDStillInfinite;
+    std::lock_guard guard(script->Lock);
+    script->Script = {moved, still};
+  }
+  ThxFFmpegPlayer player;
+  player.SetContext(test::SoftDevice());
+  player.SetPlayClipMode(ThxVideoPlayerPlayClipMode::On);
+  player.SetStartPos(1000000);
+  player.SetEndPos(2000000);
+  ASSERT_EQ(player.ActualPlayClipMode(), ThxVideoPlayerPlayClipMode::On);
+  ASSERT_TRUE(player.OpenDecoder(std::move(dvd)));
+  // After the opening seek, which would end a still of its own.
+  ASSERT_TRUE(player.OnSeekTargetEvent()->WaitForSet(60000));
+  script->Go = true;
+  ASSERT_TRUE(script->Updated->WaitForSet(60000));
+  script->Updated->ResetEvent();
+  // An infinite still holds until the disc's still-timeout event.
+  player.Play();
+  EXPECT_FALSE(script->Updated->WaitForSet(0));
+  script->WantStillTimeoutEvent()->SetEvent();
+  ASSERT_TRUE(script->Updated->WaitForSet(60000));
+  // The first change took the clip away (the disc's title changed).
+  EXPECT_EQ(player.ActualPlayClipMode(), ThxVideoPlayerPlayClipMode::Off);
+  EXPECT_EQ(player.StartPos(), -1);
+  std::lock_guard guard(script->Lock);
+  ASSERT_EQ(script->Applied.size(), 2u);
+  EXPECT_EQ(script->Applied[0].SetProgressValue, 40000);
+  EXPECT_EQ(script->Applied[1].StillTimeMS, kDVDStillInfinite);
 }
 
 }  // namespace
