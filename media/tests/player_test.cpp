@@ -477,6 +477,34 @@ TEST(FFmpegPlayer, ClosingWhileTheDecodeThreadIsInsideAReadWaitsForTheRead) {
   }
 }
 
+// A demuxer whose reads start failing, without an I/O error, after its
+// first two seconds of packets.
+class TFailingReads : public ThxFFmpegFileStreamDecoder {
+ public:
+  bool Open(const std::string& FileName) { return OpenFile(FileName); }
+
+ protected:
+  int DoReadFrame(AVPacket* pkt) override {
+    if (++FReads > 60) return AVERROR(EAGAIN);
+    return ThxFFmpegFileStreamDecoder::DoReadFrame(pkt);
+  }
+
+ private:
+  int FReads = 0;
+};
+
+TEST(FFmpegPlayer, ReadsThatKeepFailingWithoutAnIOErrorEndTheFile) {
+  auto decoder = std::make_unique<TFailingReads>();
+  ASSERT_TRUE(decoder->Open(MediaFixtures().Counter));
+  TPlayback playback;
+  playback.Player.SetPlaybackSpeed(8.0);
+  ASSERT_TRUE(playback.Player.OpenDecoder(std::move(decoder)));
+  playback.Player.Play();
+  ASSERT_TRUE(playback.WaitForEnd());
+  EXPECT_TRUE(playback.Player.GraphComplete());
+  EXPECT_LE(playback.Player.VideoRenderer()->LastFrameTime(), 2000000);
+}
+
 // ---- Timed seeks ---------------------------------------------------------------------------
 
 TEST(FFmpegPlayer, FastForwardReachesEightTimesAfterThreeSeconds) {
