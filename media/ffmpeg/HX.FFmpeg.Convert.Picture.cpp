@@ -32,25 +32,6 @@ struct TPaddedRows {
   uint8_t* Line(int Y) { return bytes.data() + size_t(pitch) * size_t(Y); }
 };
 
-// Scales a picture into a packed destination at the same size; the rows go
-// straight into Dst when their pitch leaves the scaler room, else through
-// Padded. False when the scaler refuses.
-bool ScaleInto(SwsContext* Ctx, const uint8_t* const* SrcData, const int* SrcLinesize, int Height, int Width,
-               uint8_t* Dst, int DstPitch, int BytesPerPixel, std::vector<uint8_t>& Padded) {
-  const int rowBytes = Width * BytesPerPixel;
-  if (DstPitch > 0 && rowBytes % kScalerRowAlign == 0) {
-    uint8_t* planes[4] = {Dst, nullptr, nullptr, nullptr};
-    const int strides[4] = {DstPitch, 0, 0, 0};
-    return sws_scale(Ctx, SrcData, SrcLinesize, 0, Height, planes, strides) > 0;
-  }
-  TPaddedRows rows(Padded, Width, Height, BytesPerPixel);
-  uint8_t* planes[4] = {rows.Line(0), nullptr, nullptr, nullptr};
-  const int strides[4] = {rows.pitch, 0, 0, 0};
-  if (sws_scale(Ctx, SrcData, SrcLinesize, 0, Height, planes, strides) <= 0) return false;
-  for (int y = 0; y < Height; ++y) std::memcpy(Dst + intptr_t(y) * DstPitch, rows.Line(y), size_t(rowBytes));
-  return true;
-}
-
 // The bitmap sized and mapped for writing for the span of one call.
 struct TWriteMapping {
   ThxBitmap& bitmap;
@@ -123,6 +104,22 @@ ThxFFmpegPicture ThxFFmpegPicture::Packed(void* Data, int Pitch) {
   return picture;
 }
 
+bool ScaleInto(SwsContext* Ctx, const uint8_t* const* SrcData, const int* SrcLinesize, int SrcHeight, int Width,
+               int Height, uint8_t* Dst, int DstPitch, int BytesPerPixel, std::vector<uint8_t>& Padded) {
+  const int rowBytes = Width * BytesPerPixel;
+  if (DstPitch > 0 && rowBytes % kScalerRowAlign == 0) {
+    uint8_t* planes[4] = {Dst, nullptr, nullptr, nullptr};
+    const int strides[4] = {DstPitch, 0, 0, 0};
+    return sws_scale(Ctx, SrcData, SrcLinesize, 0, SrcHeight, planes, strides) > 0;
+  }
+  TPaddedRows rows(Padded, Width, Height, BytesPerPixel);
+  uint8_t* planes[4] = {rows.Line(0), nullptr, nullptr, nullptr};
+  const int strides[4] = {rows.pitch, 0, 0, 0};
+  if (sws_scale(Ctx, SrcData, SrcLinesize, 0, SrcHeight, planes, strides) <= 0) return false;
+  for (int y = 0; y < Height; ++y) std::memcpy(Dst + intptr_t(y) * DstPitch, rows.Line(y), size_t(rowBytes));
+  return true;
+}
+
 // ---- Texture converter -----------------------------------------------------------
 
 ThxFFmpegsws::~ThxFFmpegsws() { sws_freeContext(FSwsCtx); }
@@ -146,7 +143,7 @@ bool ThxFFmpegsws::BufferToTextureData(const uint8_t* const* SrcData, const int*
   }
   const int bytesPerPixel = av_get_padded_bits_per_pixel(av_pix_fmt_desc_get(texturePF)) / 8;
   if (bytesPerPixel <= 0 ||
-      !ScaleInto(FSwsCtx, SrcData, SrcLinesize, Height, Width, DstData, DstPitch, bytesPerPixel, FPadded))
+      !ScaleInto(FSwsCtx, SrcData, SrcLinesize, Height, Width, Height, DstData, DstPitch, bytesPerPixel, FPadded))
     return false;
   if (AlphaData && bytesPerPixel == 4) {
     for (int y = 0; y < Height; ++y) {
@@ -168,7 +165,7 @@ bool FrameToBitmap(const ThxFFmpegPicture& Picture, AVPixelFormat PixelFormat, T
   if (!ctx) return false;
   std::vector<uint8_t> padded;
   TWriteMapping out(Bitmap, Width, Height);
-  bool ok = out.mapped && ScaleInto(ctx, Picture.data, Picture.linesize, Height, Width, out.Line(0),
+  bool ok = out.mapped && ScaleInto(ctx, Picture.data, Picture.linesize, Height, Width, Height, out.Line(0),
                                     out.data.Pitch, 4, padded);
   sws_freeContext(ctx);
   if (ok && Premultiply) PremultiplyBitmapData(ThxBitmapData(out.data));

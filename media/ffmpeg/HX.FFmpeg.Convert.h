@@ -151,6 +151,14 @@ class ThxFFmpegsws {
   std::vector<uint8_t> FPadded;
 };
 
+// Runs the scaler over a source of SrcHeight rows into a packed Width x
+// Height destination of BytesPerPixel bytes a pixel; the rows go straight
+// into Dst when its pitch leaves the scaler room to write past a row's end,
+// else through Padded (kept by the caller and grown on demand). A negative
+// DstPitch writes bottom-up from Dst. False when the scaler refuses.
+bool ScaleInto(SwsContext* Ctx, const uint8_t* const* SrcData, const int* SrcLinesize, int SrcHeight, int Width,
+               int Height, uint8_t* Dst, int DstPitch, int BytesPerPixel, std::vector<uint8_t>& Padded);
+
 // Sizes Bitmap to Width x Height and converts the picture into it
 // (bicubic luma, bilinear chroma); premultiplies colour by alpha when
 // asked. False (bitmap untouched) when the format has no conversion.

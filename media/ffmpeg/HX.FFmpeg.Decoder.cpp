@@ -148,7 +148,14 @@ std::unique_ptr<ThxFFmpegFileStreamDecoder> ThxFFmpegFileStreamDecoder::Open(con
 void ThxFFmpegFileStreamDecoder::FreeFormatCtx() {
   AVFormatContext* ctx = FFormatCtx;
   FFormatCtx = nullptr;
-  if (ctx) RunMediaTask([ctx] { CloseFormatContext(ctx); });
+  if (!ctx) return;
+  // The close runs after this object is gone.
+  ctx->interrupt_callback = AVIOInterruptCB{nullptr, nullptr};
+  RunMediaTask([ctx] { CloseFormatContext(ctx); });
+}
+
+int ThxFFmpegFileStreamDecoder::InterruptCallback(void* Opaque) {
+  return static_cast<const ThxFFmpegFileStreamDecoder*>(Opaque)->Interrupted() ? 1 : 0;
 }
 
 bool ThxFFmpegFileStreamDecoder::OpenFile(const std::string& FileName) {
@@ -166,6 +173,12 @@ bool ThxFFmpegFileStreamDecoder::OpenFormat(const std::string& FileName) {
   const std::string url = "file:" + FileName;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
+  FFormatCtx = avformat_alloc_context();
+  if (!FFormatCtx) {
+    av_dict_free(&options);
+    return false;
+  }
+  FFormatCtx->interrupt_callback = AVIOInterruptCB{&InterruptCallback, this};
   const int opened = avformat_open_input(&FFormatCtx, url.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (opened < 0) {

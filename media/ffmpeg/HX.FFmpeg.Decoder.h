@@ -31,6 +31,7 @@ extern "C" {
 }
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -124,6 +125,16 @@ class ThxFFmpegDecoder {
   bool ActiveSubTitleForcedOnly() { return DoGetActiveSubTitleForcedOnly(); }
   bool PersistVideoProperties() { return GetPersistVideoProperties(); }
 
+  // While *Flag is true, reads give up at once (AVERROR_EXIT) instead of
+  // waiting for their input: the player's decode thread points it at its
+  // abort flag, so stopping never waits for a slow input. Null: never.
+  // The flag must outlive the demuxer or be taken back first.
+  void SetInterruptFlag(const std::atomic<bool>* Flag) { FInterruptFlag.store(Flag); }
+  bool Interrupted() const {
+    const std::atomic<bool>* flag = FInterruptFlag.load();
+    return flag && flag->load();
+  }
+
  protected:
   ThxFFmpegDecoder();
 
@@ -153,6 +164,7 @@ class ThxFFmpegDecoder {
   int32_t FSubTitleStreamCount = 0;
   bool FAllowResync = true;
   bool FAllowForceClock = false;
+  std::atomic<const std::atomic<bool>*> FInterruptFlag{nullptr};
 };
 
 class ThxFFmpegFileStreamDecoder : public ThxFFmpegDecoder {
@@ -186,6 +198,8 @@ class ThxFFmpegFileStreamDecoder : public ThxFFmpegDecoder {
 
   // Hands the context to the background task queue and clears the field.
   void FreeFormatCtx();
+  // The format context's interrupt callback; Opaque is the decoder.
+  static int InterruptCallback(void* Opaque);
   // The Index-th stream of the media type in file order, or null.
   AVStream* NthStreamOfType(AVMediaType Type, int Index);
 

@@ -350,12 +350,14 @@ void ThxFFmpegPlayerBaseRenderer::ComputeTimings() {
   const AVRational real = FStream->r_frame_rate;
   const AVRational average = FStream->avg_frame_rate;
   const AVCodecContext* ctx = FCodecCtx->CodecCtx();
+  // A rate counts only with both terms above 0: a 0/1 rate is no rate.
+  auto counts = [](AVRational r) { return r.num > 0 && r.den > 0; };
   FFrameRateValid = true;
-  if (real.den != 0)
+  if (counts(real))
     FFrameRate = float(av_q2d(real));
-  else if (average.den != 0)
+  else if (counts(average))
     FFrameRate = float(av_q2d(average));
-  else if (ctx->framerate.den != 0)
+  else if (counts(ctx->framerate))
     FFrameRate = float(av_q2d(ctx->framerate));
   else {
     FFrameRate = 30;

@@ -205,6 +205,11 @@ class ThxFFmpegPlayerBaseRenderer {
   bool InitPlayer();
   void DeInitPlayer();
 
+  // The renderer thread's loop: started by the player level, paused (and
+  // waited for) by stops and device losses. Nothing without a thread.
+  virtual void StartLoop() {}
+  virtual void PauseLoop() {}
+
   void SafeStop();
   void FlushQueueAndCodec();
   void FlushQueue();
@@ -255,8 +260,6 @@ class ThxFFmpegPlayerBaseRenderer {
   virtual void DoDeInitRenderer() {}
   virtual bool DoInitPlayer() { return true; }
   virtual void DoDeInitPlayer() {}
-  virtual void StartLoop() {}
-  virtual void PauseLoop() {}
   virtual void AllocFrames();
   virtual void FreeFrames();
   virtual IhxEventObjPtr GetAbortEvent() { return nullptr; }

@@ -185,17 +185,8 @@ TEST(ConvertBitmapPixels, UnpacksASideBySideBitmap) {
   EXPECT_EQ(copy.Width(), 16);
 }
 
-// The software device the texture tests lock textures of.
-std::shared_ptr<ThxContextSoft> SoftDevice() {
-  auto context = ThxContextSoft::Create();
-  auto params = std::make_shared<ThxContextInitParams>();
-  params->SetOutputHandle(ThxDirectXHandle::CreateFromHandle(0));
-  context->SetInitParams(params);
-  return context->InitContext(nullptr) ? context : nullptr;
-}
-
 TEST(FFmpegsws, ConvertsAYuvFrameIntoALockedTextureWithAnAlphaPlane) {
-  auto context = SoftDevice();
+  auto context = test::SoftDevice();
   ASSERT_NE(context, nullptr);
   for (int width : {64, 37}) {
     SCOPED_TRACE(width);

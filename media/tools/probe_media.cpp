@@ -1,12 +1,20 @@
 // Probe subcommands of the media layer: what the demuxer finds in a file,
-// and decoding frames or sound through the stream codec, the picture
-// conversion and the resampler.
+// decoding frames or sound through the stream codec, the picture
+// conversion and the resampler, and the FFmpeg player: real-time playback
+// into the software context, single frames and the player's log entry.
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "HX.ContextSoft.h"
 #include "HX.FFmpeg.Convert.h"
 #include "HX.FFmpeg.Decoder.h"
+#include "HX.FFmpeg.Player.h"
+#include "HX.Thread.h"
 #include "HX.SysUtils.h"
 #include "ZV.MediaStartup.h"
 #include "ZV.ShowStartup.h"
@@ -114,7 +122,139 @@ int Duration(const probe::Args& args) {
   return 0;
 }
 
+// ---- The player ------------------------------------------------------------------
+
+std::shared_ptr<ThxContextSoft> SoftContext() {
+  auto context = ThxContextSoft::Create();
+  auto params = std::make_shared<ThxContextInitParams>();
+  params->SetOutputHandle(ThxDirectXHandle::CreateFromHandle(0));
+  context->SetInitParams(params);
+  if (!context->InitContext(nullptr)) throw probe::Error("the software context does not start");
+  return context;
+}
+
+int64_t CpuMicroseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (int64_t(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec +
+         usage.ru_stime.tv_usec;
+}
+
+// "A-B" or "T:POS" as two numbers.
+std::pair<long long, long long> Pair(const std::string& text, char separator, const char* what) {
+  const size_t at = text.find(separator);
+  if (at == std::string::npos) throw probe::Error(std::string(what) + " takes two numbers, not " + text);
+  return {probe::ToInt(text.substr(0, at), what), probe::ToInt(text.substr(at + 1), what)};
+}
+
+constexpr char kPlayUsage[] =
+    "play FILE [--seconds S] [--seek-at T:POS] [--clip A-B] [--repeat] [--png-at T OUT]";
+
+int Play(const probe::Args& given) {
+  probe::Args args = given;
+  const double seconds = probe::ToDouble(TakeOption(args, "--seconds", "0"), "--seconds");
+  const std::string seekAt = TakeOption(args, "--seek-at");
+  const std::string clip = TakeOption(args, "--clip");
+  const bool repeat = TakeFlag(args, "--repeat");
+  std::string pngAt, pngOut;
+  for (size_t i = 0; i < args.size(); ++i)
+    if (args[i] == "--png-at") {
+      if (i + 2 >= args.size()) throw probe::Error("--png-at takes T and OUT");
+      pngAt = args[i + 1];
+      pngOut = args[i + 2];
+      args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 3);
+      break;
+    }
+  probe::NeedArgs(args, 1, kPlayUsage);
+  if (args.size() > 1) throw probe::Error("unexpected argument: " + args[1]);
+
+  TMediaServices services;
+  ThxFFmpegPlayer player;
+  player.SetContext(SoftContext());
+  if (!player.OpenFile(args[0])) throw probe::Error("cannot open " + args[0]);
+  if (!clip.empty()) {
+    const auto [a, b] = Pair(clip, '-', "--clip");
+    player.SetPlayClipMode(ThxVideoPlayerPlayClipMode::On);
+    player.SetStartPos(a);
+    player.SetEndPos(b);
+    player.GotoStart();
+  }
+  player.SetRepeating(repeat);
+  long long seekTime = -1, seekPos = 0;
+  if (!seekAt.empty()) std::tie(seekTime, seekPos) = Pair(seekAt, ':', "--seek-at");
+  const double pngTime = pngAt.empty() ? -1 : probe::ToDouble(pngAt, "--png-at");
+  // Without --seconds: until the end, with a margin over the duration.
+  const double limit = seconds > 0 ? seconds : double(player.GetDuration()) / 1e6 + 5;
+
+  const int64_t cpuStart = CpuMicroseconds();
+  player.Play();
+  const auto start = std::chrono::steady_clock::now();
+  auto tick = start;
+  IhxTexturePtr last = player.Texture();
+  bool sought = false, pngDone = false, afterSeekShown = false;
+  for (;;) {
+    // The consumer: takes the newest picture sixty times a second.
+    tick += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(tick);
+    ThxThread::CheckSynchronize();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    IhxTexturePtr texture = player.Texture();
+    const bool fresh = texture && texture != last;
+    last = texture;
+    if (sought && fresh && !afterSeekShown) {
+      afterSeekShown = true;
+      std::printf("after_seek_frame_us: %lld\n", (long long)player.VideoRenderer()->LastFrameTime());
+    }
+    if (seekTime >= 0 && !sought && elapsed >= double(seekTime)) {
+      sought = true;
+      player.SetPosition(seekPos);
+      last = player.Texture();
+    }
+    if (pngTime >= 0 && !pngDone && elapsed >= pngTime && texture) {
+      pngDone = true;
+      texture->SaveToFile(pngOut);
+    }
+    if (elapsed >= limit || (seconds <= 0 && !repeat && player.GraphComplete())) break;
+  }
+  const int64_t cpu = CpuMicroseconds() - cpuStart;
+  std::printf("presented: %lld\n", (long long)player.VideoRenderer()->PresentedCount());
+  std::printf("dropped: %lld\n", (long long)player.VideoRenderer()->DroppedCount());
+  std::printf("position_us: %lld\n", (long long)player.Position());
+  std::printf("graph_complete: %d\n", player.GraphComplete() ? 1 : 0);
+  std::printf("loops: %lld\n", (long long)player.LoopCount());
+  std::printf("cpu_ms: %lld\n", (long long)(cpu / 1000));
+  player.CloseFile();
+  return 0;
+}
+
+int Frame(const probe::Args& args) {
+  probe::NeedArgs(args, 3, "frame FILE POS_US OUT.png");
+  TMediaServices services;
+  ThxFFmpegPlayer player;
+  if (!player.OpenFileInfoOnly(args[0])) throw probe::Error("cannot open " + args[0]);
+  ThxBitmap bitmap;
+  if (!player.GetBitmapAtPos(bitmap, true, probe::ToInt(args[1], "POS_US")))
+    throw probe::Error("no picture at " + args[1]);
+  std::printf("video: %dx%d\nrotation: %d\nbitmap: %dx%d\n", player.VideoWidth(), player.VideoHeight(),
+              player.Rotation(), bitmap.Width(), bitmap.Height());
+  bitmap.SaveToFile(args[2]);
+  return 0;
+}
+
+int Log(const probe::Args& args) {
+  probe::NeedArgs(args, 1, "log FILE");
+  TMediaServices services;
+  ThxFFmpegPlayer player;
+  if (!player.OpenFile(args[0])) throw probe::Error("cannot open " + args[0]);
+  for (const std::u16string& line : player.LogLines()) std::printf("%s\n", Utf16ToUtf8(line).c_str());
+  player.CloseFile();
+  return 0;
+}
+
 ZV_PROBE_COMMAND("probe", "probe FILE", ProbeFile);
+ZV_PROBE_COMMAND("play", kPlayUsage, Play);
+ZV_PROBE_COMMAND("frame", "frame FILE POS_US OUT.png", Frame);
+ZV_PROBE_COMMAND("log", "log FILE", Log);
 ZV_PROBE_COMMAND("decode", "decode FILE [--audio] [--frames N] [--alpha top|side] [--png OUT] [--threads N]",
                  Decode);
 ZV_PROBE_COMMAND("duration", "duration MICROSECONDS", Duration);

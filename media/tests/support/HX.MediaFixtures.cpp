@@ -74,10 +74,31 @@ TMediaFixtures Make(const std::string& folder) {
   RunFFmpegTool({"-f", "lavfi", "-i", "testsrc2=s=64x48:r=5:d=1", "-plays", "0", "-f", "apng", f.Apng});
   f.Tone60 = folder + "/tone60.wav";
   RunFFmpegTool({"-f", "lavfi", "-i", "sine=f=1000:r=44100:d=60", "-c:a", "pcm_s16le", f.Tone60});
+  f.Counter = folder + "/counter.mp4";
+  RunFFmpegTool({"-f", "lavfi", "-i", "testsrc=s=160x120:r=30:d=10", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                 "-g", "30", "-bf", "0", "-threads", "1", f.Counter});
+  f.CounterRotated = folder + "/counter_rotated.mp4";
+  RunFFmpegTool({"-i", f.Counter, "-c", "copy", "-metadata:s:v:0", "rotate=90", f.CounterRotated});
+  f.CounterTs = folder + "/counter.ts";
+  RunFFmpegTool({"-i", f.Counter, "-c", "copy", f.CounterTs});
+  f.CounterCut = folder + "/counter_cut.ts";
+  const std::string whole = ReadFile(f.CounterTs);
+  WriteFile(f.CounterCut, whole.substr(0, whole.size() / 2));
+  f.Mpeg1 = folder + "/counter.m1v";
+  RunFFmpegTool({"-f", "lavfi", "-i", "testsrc=s=160x120:r=30:d=10", "-c:v", "mpeg1video", "-g", "30", "-b:v",
+                 "200k", f.Mpeg1});
   return f;
 }
 
 }  // namespace
+
+std::shared_ptr<ThxContextSoft> SoftDevice() {
+  auto context = ThxContextSoft::Create();
+  auto params = std::make_shared<ThxContextInitParams>();
+  params->SetOutputHandle(ThxDirectXHandle::CreateFromHandle(0));
+  context->SetInitParams(params);
+  return context->InitContext(nullptr) ? context : nullptr;
+}
 
 const TMediaFixtures& MediaFixtures() {
   // Kept for the whole run: the folder goes with the program's end.

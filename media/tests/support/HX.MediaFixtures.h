@@ -4,8 +4,11 @@
 // run. Nothing here is committed video.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "HX.ContextSoft.h"
 
 namespace zv::test {
 
@@ -18,10 +21,22 @@ struct TMediaFixtures {
   std::string MatteTop;     // 1920x2160 FFV1 yuv420p: colour on top, its grey matte below
   std::string Apng;         // animated PNG that loops forever
   std::string Tone60;       // 60 s 44.1 kHz mono tone, PCM WAV
+  // The counter clip: lavfi testsrc (a frame counter, so every frame
+  // differs), 160x120 30 fps H.264 without B-frames, 10 s, a key frame
+  // each second (-g 30).
+  std::string Counter;
+  std::string CounterRotated;  // the same stream copied with rotate=90
+  std::string CounterTs;       // the same stream in MPEG-TS
+  std::string CounterCut;      // CounterTs cut to its first half of bytes
+  std::string Mpeg1;           // raw MPEG-1 video whose header states ~0.02 s
 };
 
 // Raises std::runtime_error naming the command when ffmpeg fails.
 const TMediaFixtures& MediaFixtures();
+
+// A started software device (no window) that textures are made on; null
+// when it does not start.
+std::shared_ptr<ThxContextSoft> SoftDevice();
 
 // Runs the ffmpeg tool with the arguments (after "-v error -y"); raises
 // std::runtime_error with its messages when it fails.

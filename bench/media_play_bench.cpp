@@ -1,0 +1,148 @@
+// Playing a file in real time: a 60 s 1080p30 H.264 clip (made by the
+// ffmpeg tool on first use, in a temporary folder) played by the FFmpeg
+// player into the software render device while a 60 Hz consumer takes the
+// newest picture, as an output window would. Counters: the frames
+// presented and dropped (the goal for dropped is 0), the CPU seconds per
+// second of playback, the same for "ffplay -autoexit -an" on the same file
+// (on the running X server, else on an Xvfb of its own), and their ratio
+// (the goal is 1.2 at most). CPU times come from getrusage and wait4.
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HX.FFmpeg.Player.h"
+#include "HX.Thread.h"
+#include "bench_soft.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr double kClipSeconds = 60;
+
+struct TClip {
+  std::string Folder, File;
+  ~TClip() {
+    std::error_code error;
+    if (!Folder.empty()) std::filesystem::remove_all(Folder, error);
+  }
+};
+
+pid_t Spawn(std::vector<std::string> Args, char** Env = environ) {
+  std::vector<char*> argv;
+  for (std::string& a : Args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), Env) == 0 ? pid : -1;
+}
+
+// Waits for the child; its CPU seconds, or -1 when it failed.
+double WaitCpuSeconds(pid_t Pid) {
+  int status = 0;
+  rusage usage{};
+  if (Pid <= 0 || wait4(Pid, &status, 0, &usage) != Pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+bool MakeClip(TClip& Clip) {
+  char pattern[] = "/tmp/zv-play-bench-XXXXXX";
+  if (!mkdtemp(pattern)) return false;
+  Clip.Folder = pattern;
+  Clip.File = Clip.Folder + "/clip1080p30x60.mp4";
+  return WaitCpuSeconds(Spawn({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "testsrc2=s=1920x1080:r=30:d=60", "-c:v", "libx264", "-preset", "veryfast",
+                               "-pix_fmt", "yuv420p", "-threads", "4", Clip.File})) >= 0;
+}
+
+double OwnCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// ffplay's CPU seconds on File, on this display or an Xvfb of its own.
+double FFplayCpuSeconds(const std::string& File) {
+  pid_t xvfb = -1;
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) {
+    env.push_back(std::string("DISPLAY=") + display);
+  } else {
+    xvfb = Spawn({"Xvfb", ":97", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+    env.push_back("DISPLAY=:97");
+    // Xvfb takes a moment to listen; ffplay fails at once without it.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const double cpu = WaitCpuSeconds(Spawn({"ffplay", "-autoexit", "-an", "-loglevel", "quiet", File}, envp.data()));
+  if (xvfb > 0) {
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+  }
+  return cpu;
+}
+
+void BM_MediaPlay1080p30RealTime(benchmark::State& state) {
+  static TClip clip;
+  static const bool made = MakeClip(clip);
+  if (!made) {
+    state.SkipWithError("the ffmpeg tool could not make the clip");
+    return;
+  }
+  std::unique_ptr<zv::bench::TSoftDevice> device = zv::bench::MakeSoftDevice(state);
+  if (!device) return;
+  double cpu = 0, played = 0;
+  int64_t presented = 0, dropped = 0;
+  for (auto _ : state) {
+    zv::ThxFFmpegPlayer player;
+    player.SetContext(device->Context);
+    if (!player.OpenFile(clip.File)) {
+      state.SkipWithError("the player did not open the clip");
+      return;
+    }
+    const double cpuStart = OwnCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    auto tick = start;
+    zv::IhxTexturePtr consumed;
+    player.Play();
+    while (!player.GraphComplete() || std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+      tick += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(tick);
+      zv::ThxThread::CheckSynchronize();
+      consumed = player.Texture();
+      if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(kClipSeconds + 10)) break;
+    }
+    played += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += OwnCpuSeconds() - cpuStart;
+    presented += player.VideoRenderer()->PresentedCount();
+    dropped += player.VideoRenderer()->DroppedCount();
+    player.CloseFile();
+  }
+  const double ours = cpu / played;
+  const double ffplay = FFplayCpuSeconds(clip.File) / kClipSeconds;
+  state.counters["presented"] = double(presented);
+  state.counters["dropped"] = double(dropped);
+  state.counters["cpu_s_per_s"] = ours;
+  state.counters["ffplay_cpu_s_per_s"] = ffplay;
+  state.counters["ratio"] = ffplay > 0 ? ours / ffplay : -1;
+}
+BENCHMARK(BM_MediaPlay1080p30RealTime)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
