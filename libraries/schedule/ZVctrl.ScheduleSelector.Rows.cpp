@@ -315,10 +315,12 @@ void ThxScheduleSelector::MoveSlidesToOtherItem(ThxSQLDB& DB, const std::vector<
     copy->Setdbid(newID);
     ThxPresentationsLoader::PresentationToDB(FFileMgr, DB, copy.get(), 0, Target.OrderIndex, false, true);
     if (sourceOrder >= Target.OrderIndex) ++sourceOrder;
-    if (source->SlideList().Count() == 0) {
-      if (!Select) Select = std::make_unique<ThxBucketList>(16, 0);
-      Select->Add(copy->dbid());
-    }
+  }
+  // The moved slides are rows of the item they went to now: it is selected
+  // (unless the caller keeps the selection).
+  if (Select) {
+    Select->Clear();
+    Select->Add(dst->dbid());
   }
   if (source->SlideList().Count() > 0) {
     ThxPresentationsLoader::PresentationToDB(FFileMgr, DB, source.get(), 0, sourceOrder, false, true);

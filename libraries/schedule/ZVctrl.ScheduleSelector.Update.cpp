@@ -39,9 +39,14 @@ void ThxScheduleSelector::BeginDBUpdate(ThxDBUpdate& Update, ThxPresentationType
   try {
     const std::string dataPath = FDataSourceSchedule ? FDataSourceSchedule->DataPath() : std::string();
     Update.DB = TzvDatabase::OpenPresentationLayout(FDBFile, dataPath);
-    if (SrcType != ptNone) {
+    // The library alone, without the extra files of its kind: a song is
+    // read in an immediate transaction of its own, which would wait for
+    // ever on a media library the schedule's transaction holds.
+    if (SrcType == ptSong) {
+      Update.SrcDB = ThxPresentationsLoader::OpenSongDB(dataPath, true, false);
+    } else if (SrcType != ptNone) {
       std::u16string table, field;
-      Update.SrcDB = TzvDatabase::OpenFileTypeDB(dataPath, int32_t(SrcType), true, table, field);
+      Update.SrcDB = TzvDatabase::OpenFileTypeDB(dataPath, int32_t(SrcType), false, table, field);
     }
     Update.DB->BeginTransactionImmediate();
   } catch (...) {

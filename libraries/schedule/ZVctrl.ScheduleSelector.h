@@ -599,6 +599,10 @@ class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache 
   bool CreateNewSchedule();
   // True when the file was opened.
   bool OpenSchedule(const std::string& AFileName);
+  // Works on a schedule database where it is (no package: nothing is
+  // extracted, and nothing removed at close), with the libraries of
+  // DataPath; the file name stays empty. True when it was opened.
+  bool OpenScheduleDatabase(const std::string& ADBFile, const std::string& DataPath);
   bool SaveSchedule() { return SaveScheduleAs(FFileName, FPackFiles); }
   // True when written.
   bool SaveScheduleAs(const std::string& AFileName, bool PackFiles);

@@ -15,6 +15,7 @@
 #include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "ZV.Presentations.h"
+#include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ScheduleTestList.h"
 #include "test_app.h"
@@ -383,6 +384,83 @@ TEST_F(ScheduleEdit, AMoveTheDatabaseRefusesRaisesLeavesTheFileAndUnlocksTheSele
   List->SetSelectedIndex(1);
   EXPECT_EQ(changes, 1) << "the selection change is not left locked";
   List->OnSelChange = nullptr;
+}
+
+TEST_F(ScheduleEdit, AThemeHeldByThreeRowsLeavesOneThemeRowThatEverySlidePointsTo) {
+  const std::vector<int64_t> ids = MakeSchedule({{u"A", 2}, {u"B", 1}, {u"C", 1}});
+  ThxPresentation theme(ptPresentationTheme);
+  theme.SetUID(u"THEME-UID");
+  theme.SetRevUID(CreateUID());
+  theme.SetTitle(u"Blue");
+  ThxSlide* slide = theme.SlideList().Add(std::make_unique<ThxSlide>(&theme.SlideList()));
+  slide->SetUID(u"TITLE");
+  slide->SetRowID(NextTempRowID());
+  std::vector<int64_t> themes;
+  for (int64_t item : ids) {
+    themes.push_back(ThxPresentationsLoader::PresentationToDB(nullptr, DB(), &theme, 1, 0, true, true));
+    DB().ExecSQL(FormatSQL(u"UPDATE slide SET theme_id=%d WHERE presentation_id=%d", themes.back(), item));
+  }
+  const int64_t revision =
+      DB().ExecSQLResultInt(FormatSQL(u"SELECT thumbnail_desired_rev FROM presentation WHERE rowid=%d", ids[2]));
+  theme.SetTitle(u"Blue changed");
+  List->UpdatePresentationsFromPresentation(&theme);
+  EXPECT_EQ(DB().ExecSQLResultInt(u"SELECT count(*) FROM presentation WHERE presentation_uid='THEME-UID'"), 1);
+  const int64_t kept = DB().ExecSQLResultInt(u"SELECT rowid FROM presentation WHERE presentation_uid='THEME-UID'");
+  EXPECT_EQ(kept, themes[0]);
+  EXPECT_EQ(DB().ExecSQLResultString(FormatSQL(u"SELECT title FROM presentation WHERE rowid=%d", kept)),
+            u"Blue changed");
+  EXPECT_EQ(DB().ExecSQLResultInt(FormatSQL(u"SELECT count(*) FROM slide WHERE theme_id=%d", kept)), 4);
+  EXPECT_NE(DB().ExecSQLResultInt(FormatSQL(u"SELECT thumbnail_desired_rev FROM presentation WHERE rowid=%d", ids[2])),
+            revision);
+  EXPECT_EQ(Titles(), "A,B,C");
+}
+
+// The probe runs the same edits on a schedule database in place; what it
+// wrote is read back with sqlite3.
+TEST_F(ScheduleEdit, ProbeMovesDeletesAndRebuildsLibrarySongs) {
+  auto storage = [](const std::vector<std::string>& args) { return test::RunProbe("zvprobe-storage", args); };
+  const std::string lib = FDir.file("lib");
+  ASSERT_EQ(storage({"createdb", lib, "en-US"}).exit_code, 0);
+  const std::string rtf = FDir.file("song.rtf");
+  test::WriteFile(rtf, "{\\rtf1\\ansi Amazing grace\\par\\par How sweet\\par}");
+  ASSERT_EQ(storage({"addsong", lib, "Grace", "Newton", rtf}).exit_code, 0);
+  const std::string db = FDir.file("schedule/main.db");
+  {
+    std::filesystem::create_directories(std::filesystem::path(db).parent_path());
+    std::unique_ptr<ThxSQLDB> file = ThxPresentationFile::CreateDBLow(db, true);
+    for (int i = 0; i < 5; ++i) test::WriteScheduleItem(*file, ptPresentation, Utf8ToUtf16(std::to_string(i + 1)), 1, i);
+  }
+  auto sql = [&](const std::string& Query) {
+    const test::ProcessResult r = test::RunProcess({"/usr/bin/sqlite3", db, Query});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return r.out;
+  };
+  const std::string titles = "SELECT group_concat(t) FROM (SELECT title COLLATE BINARY AS t FROM presentation "
+                             "WHERE group_level=0 ORDER BY order_index)";
+  const std::string script = FDir.file("ops.txt");
+  test::WriteFile(script, "up 2,3\ndrop songs 1 0 new\ndrop songs 1 1 new\ndrop songs 1,1,1 1 node\n");
+  test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"schedule-ops", db, lib, script});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("error:"), std::string::npos) << r.out;
+  // Appended, then put before item 1 (moved up to the third place).
+  EXPECT_EQ(sql(titles), "2,3,Grace,1,4,5,Grace\n");
+  EXPECT_NE(r.out.find("> up 2,3\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("modified: 1\nselection: 2,3\n"), std::string::npos) << r.out;
+
+  test::WriteFile(script, "update songs 1\ndelete 1,3\n");
+  r = test::RunProbe("zvprobe-libraries", {"schedule-ops", db, lib, script});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("error:"), std::string::npos) << r.out;
+  EXPECT_EQ(sql("SELECT count(*) FROM presentation WHERE group_level=0 AND title COLLATE BINARY='Grace'"), "2\n");
+  EXPECT_EQ(sql("SELECT group_concat(order_index) FROM (SELECT order_index FROM presentation WHERE group_level=0 "
+                "ORDER BY order_index)"),
+            "0,1,2,3,4\n");
+  EXPECT_EQ(sql(titles), "2,Grace,4,5,Grace\n");
+
+  const test::ProcessResult target = test::RunProbe("zvprobe-libraries", {"drop-target", db, "3", "over"});
+  ASSERT_EQ(target.exit_code, 0) << target.out << target.err;
+  EXPECT_EQ(test::ProbeValue(target.out, "type"), std::to_string(int(ptSong)));
+  EXPECT_EQ(test::ProbeValue(target.out, "rectype"), "0") << "each item shows its one slide as a row of its own";
 }
 
 }  // namespace
