@@ -228,14 +228,21 @@ namespace {
 
 // Runs Work in one immediate transaction on a new connection to the
 // schedule, with painting locked; commits, or rolls back and raises.
+// A failure leaves Modified as it was.
 template <typename TWork>
-void InScheduleTransaction(ThxBaseSelector& List, const std::string& DBFile, const std::string& DataPath,
+void InScheduleTransaction(ThxScheduleSelector& List, const std::string& DBFile, const std::string& DataPath,
                            TWork Work) {
   ThxSelectorPaintLock paint(List);
-  std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenPresentationLayout(DBFile, DataPath);
-  ThxScheduleTransaction transaction(*db);
-  Work(*db);
-  transaction.Commit();
+  const bool wasModified = List.Modified();
+  try {
+    std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenPresentationLayout(DBFile, DataPath);
+    ThxScheduleTransaction transaction(*db);
+    Work(*db);
+    transaction.Commit();
+  } catch (...) {
+    List.SetModified(wasModified);
+    throw;
+  }
 }
 
 }  // namespace

@@ -125,7 +125,8 @@ void ThxScheduleSelector::DeleteRows(const std::vector<int64_t>& Rows) {
   const bool slides =
       std::all_of(Rows.begin(), Rows.end(), [](int64_t id) { return GetRecTypeRowID(id) == 1; });
   auto dropped = std::make_unique<ThxBucketList>(64, 0);
-  {
+  const bool wasModified = FModified;
+  try {
     ThxScheduleTransaction transaction(db);
     if (slides) {
       // Each item on its own: its slides go, its gaps close and it gets a new
@@ -170,6 +171,9 @@ void ThxScheduleSelector::DeleteRows(const std::vector<int64_t>& Rows) {
     ThxPresentationsLoader::CleanupThemes(db);
     ThxPresentationsLoader::CleanupResources(db);
     transaction.Commit();
+  } catch (...) {
+    SetModified(wasModified);
+    throw;
   }
 }
 

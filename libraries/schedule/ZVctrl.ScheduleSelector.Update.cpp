@@ -103,10 +103,13 @@ void ThxScheduleSelector::RunDBUpdate(ThxPresentationType SrcType, bool Cleanup,
                                       const std::function<void(ThxDBUpdate&)>& Work) {
   ThxDBUpdate update;
   BeginDBUpdate(update, SrcType);
+  // A refused edit changed nothing, so it does not mark the schedule.
+  const bool wasModified = FModified;
   try {
     Work(update);
   } catch (...) {
     AbortDBUpdate(update);
+    SetModified(wasModified);
     throw;
   }
   EndDBUpdate(update, Cleanup, std::move(update.SelectRows));

@@ -4,13 +4,17 @@
 // dropped from the desktop, items rebuilt from an edited presentation (each
 // copy with its own rows), slide duplicates, slide-less items removed at a
 // refresh and a move that the database refuses.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "../../foundation/tests/scripted_dialogs.h"
 #include "../../storage/tests/powerpoint_resource_double.h"
 #include "HX.DataSet.h"
+#include "HX.Files.h"
 #include "HX.SQLiteDB.h"
 #include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
@@ -379,6 +383,7 @@ TEST_F(ScheduleEdit, AMoveTheDatabaseRefusesRaisesLeavesTheFileAndUnlocksTheSele
   EXPECT_ANY_THROW(List->MoveSelectedItems({ids[2]}, ThxScheduleDropKind::sdkNew, ids[0], 0, 1));
   EXPECT_EQ(test::ReadFile(List->DBFile()), before);
   EXPECT_EQ(Titles(), "1,2,3");
+  EXPECT_FALSE(List->Modified()) << "nothing was changed";
   int changes = 0;
   List->OnSelChange = [&](ThxComponent*) { ++changes; };
   List->SetSelectedIndex(1);
@@ -461,6 +466,43 @@ TEST_F(ScheduleEdit, ProbeMovesDeletesAndRebuildsLibrarySongs) {
   ASSERT_EQ(target.exit_code, 0) << target.out << target.err;
   EXPECT_EQ(test::ProbeValue(target.out, "type"), std::to_string(int(ptSong)));
   EXPECT_EQ(test::ProbeValue(target.out, "rectype"), "0") << "each item shows its one slide as a row of its own";
+}
+
+// Run as an ordinary user, for whom a read-only file is read-only.
+TEST_F(ScheduleEdit, ProbeMoveIntoAReadOnlyFileRaisesAndLeavesItsBytes) {
+  const std::string folder = FDir.file("ro");
+  const std::string db = folder + "/main.db";
+  {
+    std::filesystem::create_directories(folder);
+    std::unique_ptr<ThxSQLDB> file = ThxPresentationFile::CreateDBLow(db, true);
+    for (int i = 0; i < 3; ++i) test::WriteScheduleItem(*file, ptPresentation, Utf8ToUtf16(std::to_string(i + 1)), 1, i);
+  }
+  const std::string before = test::ReadFile(db);
+  const std::string script = FDir.file("ops.txt");
+  test::WriteFile(script, "move 3 1 new\nup 2\n");
+  const std::string outFolder = FDir.file("out");
+  ASSERT_TRUE(ForceDirectories(outFolder));
+  ASSERT_EQ(chmod(FDir.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(outFolder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(script.c_str(), 0644), 0);
+  // The folder stays writable: the transactions' lock file is made there.
+  ASSERT_EQ(chmod(db.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  const std::string outFile = outFolder + "/probe.txt";
+  const int rc = test::RunAsOrdinaryUser([&] {
+    test::IsolatedHome home;
+    const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"schedule-ops", db, folder, script});
+    std::ofstream(outFile) << r.out << r.err;
+    return r.exit_code;
+  });
+  if (rc == -1) GTEST_SKIP() << "needs root to become an ordinary user";
+  const std::string out = test::ReadFile(outFile);
+  ASSERT_EQ(rc, 0) << out;
+  const size_t move = out.find("> move 3 1 new\nerror: ");
+  ASSERT_NE(move, std::string::npos) << out;
+  EXPECT_NE(out.find("> up 2\nerror: ", move), std::string::npos) << "the next edit runs and is refused too\n" << out;
+  EXPECT_EQ(out.find("modified: 1"), std::string::npos) << out;
+  EXPECT_EQ(test::ReadFile(db), before);
 }
 
 }  // namespace
