@@ -94,8 +94,10 @@ int ThxScheduleSelector::ItemSlideCount(int64_t PresRowID) {
 
 bool ThxScheduleSelector::ResolveDropTarget(ThxScheduleDropKind Kind, int64_t SlideRowID, int64_t PresRowID,
                                             ThxScheduleDropTarget& Target) {
+  // Without a valid target the rows go after the last item: the number of
+  // items, not of rows, so that no gap opens among the order indexes.
   Target = ThxScheduleDropTarget();
-  Target.OrderIndex = Count();
+  Target.OrderIndex = PresentationCount();
   if (!Active() || !FDataSourceSchedule->Data()) return false;
   ThxSelectorRootNode* root = FDataSourceSchedule->Data()->RootNode();
   ThxSelectorNode* item = FDataSourceSchedule->FindItemNode(PresRowID);
@@ -142,7 +144,7 @@ ThxScheduleDropTarget ThxScheduleSelector::DragIndexToTarget() {
 ThxScheduleDropTarget ThxScheduleSelector::DragIndexToTarget(int Index, ThxScheduleDropKind Kind, bool NodeBottom,
                                                              int64_t NodeParentRowID) {
   ThxScheduleDropTarget target;
-  target.OrderIndex = Count();
+  target.OrderIndex = PresentationCount();
   if (!Active() || Count() == 0) return target;
   if (Kind == ThxScheduleDropKind::sdkNode && NodeBottom && NodeParentRowID != 0) {
     target.PresRowID = NodeParentRowID;

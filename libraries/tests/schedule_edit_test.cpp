@@ -42,6 +42,20 @@ class TSongSource : public IhxScheduleSongSource {
   std::vector<int64_t> FRows;
 };
 
+// A presentation library list over a library file; counts nothing, the
+// schedule reads the library itself.
+class TPresentationSource : public IhxSchedulePresentationSource {
+ public:
+  TPresentationSource(std::vector<int64_t> Rows, ThxSQLDB& DB) : FRows(std::move(Rows)), FDB(DB) {}
+  std::vector<int64_t> SelectedPresentationRowIDs() override { return FRows; }
+  ThxSQLDB* PresentationLibraryDB() override { return &FDB; }
+  ThxPresentationType FolderType() override { return ptPresentation; }
+
+ private:
+  std::vector<int64_t> FRows;
+  ThxSQLDB& FDB;
+};
+
 class ScheduleEdit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -235,12 +249,12 @@ TEST_F(ScheduleEdit, DropTargets) {
   } cases[] = {
       {ThxScheduleDropKind::sdkNew, 0, 0, true, 0, 0, 2, 0},
       {ThxScheduleDropKind::sdkNew, ids[1], 0, true, 0, 0, 1, 0},
-      {ThxScheduleDropKind::sdkNew, ids[0], slides[1], false, 0, 0, List->Count(), 0},
+      {ThxScheduleDropKind::sdkNew, ids[0], slides[1], false, 0, 0, 2, 0},
       {ThxScheduleDropKind::sdkNode, ids[0], 0, true, ids[0], 0, 3, 1},
       {ThxScheduleDropKind::sdkNode, ids[0], slides[2], true, ids[0], 0, 2, 1},
       {ThxScheduleDropKind::sdkOver, ids[0], slides[1], true, ids[0], slides[1], 1, 1},
       {ThxScheduleDropKind::sdkOver, ids[1], 0, true, ids[1], 0, 1, 0},
-      {ThxScheduleDropKind::sdkOver, 0, 0, false, 0, 0, List->Count(), 0},
+      {ThxScheduleDropKind::sdkOver, 0, 0, false, 0, 0, 2, 0},
   };
   for (const TCase& c : cases) {
     ThxScheduleDropTarget t;
@@ -258,6 +272,14 @@ TEST_F(ScheduleEdit, DropTargets) {
   EXPECT_EQ(pres, ids[1]) << "below the last row into the item above";
   EXPECT_EQ(slide, 0);
   EXPECT_EQ(List->DragDropType(List->DragIndexToTarget(2, ThxScheduleDropKind::sdkOver, false, 0)), ptPresentation);
+  const ThxScheduleDropTarget bottom = List->DragIndexToTarget(4, ThxScheduleDropKind::sdkNode, true, ids[0]);
+  EXPECT_EQ(bottom.PresRowID, ids[0]);
+  EXPECT_EQ(bottom.OrderIndex, 3) << "after the item's last slide";
+  EXPECT_EQ(bottom.RecType, 1);
+  const ThxScheduleDropTarget past = List->DragIndexToTarget(List->Count() + 1, ThxScheduleDropKind::sdkNew, false, 0);
+  EXPECT_EQ(past.PresRowID, 0);
+  EXPECT_EQ(past.OrderIndex, 2);
+  EXPECT_EQ(List->DragDropType(past), ptNone);
 }
 
 TEST_F(ScheduleEdit, SelectedTypesOfTwoSlidesOfOneSongNameTheSongOnce) {
@@ -280,6 +302,21 @@ TEST_F(ScheduleEdit, ThreeSongsIntoAnItemAreRefused) {
   EXPECT_EQ(Titles(), "A");
   EXPECT_EQ(SlideIDs(ids[0]).size(), 2u);
   EXPECT_FALSE(List->Modified());
+}
+
+TEST_F(ScheduleEdit, LibraryPresentationsWithAnErrorAreLeftOutOfADrop) {
+  const std::vector<int64_t> ids = MakeSchedule({{u"A", 1}});
+  ThxSQLDB library(FDir.file("library.db"), u"", false);
+  library.ExecSQL(u"CREATE TABLE file_item (presentation_id INTEGER, error_no INTEGER)");
+  library.ExecSQL(u"INSERT INTO file_item (presentation_id, error_no) VALUES (1, 3)");
+  TPresentationSource broken({1}, library);
+  List->AddPresentationFromSelector(broken, ThxScheduleDropKind::sdkNew, 0, 0, 1);
+  EXPECT_EQ(Titles(), "A");
+  EXPECT_FALSE(List->Modified());
+  // Two onto one item: nothing either.
+  TPresentationSource two({1, 1}, library);
+  List->AddPresentationFromSelector(two, ThxScheduleDropKind::sdkOver, ids[0], 0, 1);
+  EXPECT_EQ(Titles(), "A");
 }
 
 TEST_F(ScheduleEdit, AVideoAndAPowerPointDroppedWithoutScheduleMakeTwoSelectedItems) {
