@@ -7,6 +7,7 @@
 
 #include "HX.Canvas.h"
 #include "HX.DataSet.h"
+#include "HX.LogList.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
@@ -650,7 +651,16 @@ void ThxScheduleSelector::ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> 
   if (extra && extra->ErrorList && extra->ErrorList->Count() > 0) broken = extra->ErrorOrder;
   if (extra) extra->ErrorList.reset();
   ThxBaseSelector::ApplyRefreshedData(std::move(Data));
-  if (!broken.empty()) DeleteRows(broken);
+  if (!broken.empty()) {
+    // Housekeeping: a schedule that cannot be written (a read-only file)
+    // keeps them, and every refresh is not made to fail for it.
+    try {
+      DeleteRows(broken);
+    } catch (const std::exception& E) {
+      if (ThxLogList* log = GlobalLogList())
+        log->AddList({u"Schedule: items without slides were not removed: " + Utf8ToUtf16(E.what())});
+    }
+  }
   if (FScheduleCheckView && FScheduleCheckList) {
     std::vector<int64_t> gone;
     for (int i = 0; i < FScheduleCheckList->Count(); ++i) {
