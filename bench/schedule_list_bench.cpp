@@ -1,6 +1,8 @@
 // The schedule list at a full service's size: one outline refresh of 200
 // items of 10 slides each from the package database, and the row data of
-// the rows a first paint shows, and the first paint of the list control.
+// the rows a first paint shows, and the first paint of the list control;
+// 50 selected items moved to the top and deleted, each with the refresh
+// that follows (goal: under 200 ms each).
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -107,5 +109,63 @@ void BM_ScheduleFirstPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScheduleFirstPaint)->Unit(benchmark::kMillisecond);
+
+// A list control over a fresh copy of the rig's schedule, every item
+// expanded, every fourth item from the 20th on selected (50 items).
+struct TEditedList {
+  TEditedList() : List(nullptr) {
+    zv::bench::EnsureQtApp();
+    const std::string folder = Rig().Home.Dir + "/edit";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(Rig().FileName, folder + "/main.db");
+    List.SetBounds(0, 0, 400, 800);
+    List.HandleNeeded();
+    zv::test::DrainSelector(List);
+    List.OpenScheduleDatabase(folder + "/main.db", folder);
+    zv::test::DrainSelector(List);
+    List.ExpandAllItems();
+    zv::test::DrainSelector(List);
+    List.ClearSelectedItems();
+    for (int item = 19; item < 19 + 4 * 50; item += 4) {
+      const int64_t rowID = List.GetPresentationRowID(item + 1);
+      Rows.push_back(rowID);
+      List.SetSelected(List.DataSourceSchedule()->GetIndex(rowID), true);
+    }
+  }
+  ~TEditedList() {
+    List.CloseSchedule();
+    zv::test::DrainSelector(List);
+  }
+  zv::ThxScheduleSelector List;
+  std::vector<int64_t> Rows;
+};
+
+void BM_ScheduleMoveFiftyToTop(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto edited = std::make_unique<TEditedList>();
+    const int64_t first = edited->List.GetPresentationRowID(1);
+    state.ResumeTiming();
+    edited->List.MoveSelectedItems(edited->Rows, zv::ThxScheduleDropKind::sdkNew, first, 0, 1);
+    state.PauseTiming();
+    edited.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ScheduleMoveFiftyToTop)->Unit(benchmark::kMillisecond);
+
+void BM_ScheduleDeleteFifty(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto edited = std::make_unique<TEditedList>();
+    state.ResumeTiming();
+    edited->List.DeleteSelected();
+    state.PauseTiming();
+    edited.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ScheduleDeleteFifty)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -51,9 +51,10 @@ std::u16string ThxScheduleItemCache::SelectedPresHash() {
   return FLastHash;
 }
 
-std::unique_ptr<ThxPresentation> ThxScheduleItemCache::LoadItem(int64_t PresID, ThxPresentation* GlobalTheme,
+std::unique_ptr<ThxPresentation> ThxScheduleItemCache::LoadItem(ThxSQLDB* DB, int64_t PresID,
+                                                                ThxPresentation* GlobalTheme,
                                                                 ThxPresentation* DefaultTheme) {
-  ThxSQLDB* db = FScheduleDataSource ? FScheduleDataSource->DB() : nullptr;
+  ThxSQLDB* db = DB ? DB : FScheduleDataSource ? FScheduleDataSource->DB() : nullptr;
   if (!db || PresID == 0) return nullptr;
   const std::u16string mediaPath = Utf8ToUtf16(db->DBFilePath()) + u"media/";
   return std::unique_ptr<ThxPresentation>(ThxPresentationsLoader::DBToPresentation(
@@ -64,7 +65,15 @@ std::unique_ptr<ThxPresentation> ThxScheduleItemCache::LoadItem(int64_t PresID, 
 std::unique_ptr<ThxPresentation> ThxScheduleItemCache::LoadFromScheduleDB(int64_t PresID) {
   ThxPresentationType type = ptNone;
   if (!GetScheduleInfo(PresID, type)) return nullptr;
-  return LoadItem(PresID, GlobalTheme(), GetDefaultTheme(type));
+  return LoadItem(nullptr, PresID, GlobalTheme(), GetDefaultTheme(type));
+}
+
+std::unique_ptr<ThxPresentation> ThxScheduleItemCache::LoadFromScheduleDB(ThxSQLDB& DB, int64_t PresID) {
+  std::unique_ptr<ThxDataSet> row = DB.ExecSQLResultTable(
+      FormatSQL(u"SELECT presentation_type FROM presentation WHERE rowid=%d AND group_level=0", PresID));
+  if (!row->First()) return nullptr;
+  const auto type = ThxPresentationType(IntOf(*row, u"presentation_type"));
+  return LoadItem(&DB, PresID, GlobalTheme(), GetDefaultTheme(type));
 }
 
 std::unique_ptr<ThxPresentation> ThxScheduleItemCache::LoadFromSchedule(int64_t PresID, int SlideNum) {
@@ -113,7 +122,7 @@ void ThxScheduleItemCache::RefreshCurrentPresentation(int64_t FilterPresRowID) {
     return;
   }
   FPresentation.reset();
-  if (presID != 0) FPresentation = LoadItem(presID, globalTheme, defaultTheme);
+  if (presID != 0) FPresentation = LoadItem(nullptr, presID, globalTheme, defaultTheme);
   FLastHash = hash;
 }
 
@@ -134,7 +143,7 @@ bool ThxScheduleItemCache::LoadPresentationIfNeeded(ThxPresentationType Presenta
       return PresInfo != nullptr;
     }
   }
-  std::unique_ptr<ThxPresentation> loaded = LoadItem(PresRowID, GlobalTheme(), GetDefaultTheme(PresentationType));
+  std::unique_ptr<ThxPresentation> loaded = LoadItem(nullptr, PresRowID, GlobalTheme(), GetDefaultTheme(PresentationType));
   if (!loaded) return false;
   int64_t revision = loaded->ThumbDesiredRev();
   if (!wantPres) {

@@ -48,10 +48,6 @@ void SetPadding(ThxSelectorContainer* C, int Left, int Top, int Right, int Botto
   C->Padding().SetBottom(Bottom);
 }
 
-void Log(const std::u16string& Text) {
-  if (ThxLogList* log = GlobalLogList()) log->AddList({Text});
-}
-
 std::u16string LowerExt(const std::u16string& FileName) {
   const size_t dot = FileName.find_last_of(u'.');
   const size_t slash = FileName.find_last_of(u"/\\");
@@ -649,14 +645,22 @@ void ThxScheduleSelector::ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> 
       delegate->UpdateDataRowIDs(std::move(rows), false);
     }
   }
-  if (extra && extra->ErrorList && extra->ErrorList->Count() > 0) {
-    // Deleting these items belongs to the move-and-delete code, which is not
-    // built yet; until then they are only logged.
-    for (int64_t rowID : extra->ErrorOrder)
-      Log(u"Schedule: item " + FormatSQL(u"%d", rowID) + u" has no slides and is left in place");
-  }
+  // Items without slides cannot be shown or played: they go. They are not
+  // in the refreshed outline, so the rows stay as they are.
+  std::vector<int64_t> broken;
+  if (extra && extra->ErrorList && extra->ErrorList->Count() > 0) broken = extra->ErrorOrder;
   if (extra) extra->ErrorList.reset();
   ThxBaseSelector::ApplyRefreshedData(std::move(Data));
+  if (!broken.empty()) {
+    // Housekeeping: a schedule that cannot be written (a read-only file)
+    // keeps them, and every refresh is not made to fail for it.
+    try {
+      DeleteRows(broken);
+    } catch (const std::exception& E) {
+      if (ThxLogList* log = GlobalLogList())
+        log->AddList({u"Schedule: items without slides were not removed: " + Utf8ToUtf16(E.what())});
+    }
+  }
   if (FScheduleCheckView && FScheduleCheckList) {
     std::vector<int64_t> gone;
     for (int i = 0; i < FScheduleCheckList->Count(); ++i) {

@@ -211,6 +211,22 @@ bool ThxScheduleSelector::CreateNewSchedule() {
 // ---------------------------------------------------------------------------
 // Open
 
+bool ThxScheduleSelector::OpenScheduleDatabase(const std::string& ADBFile, const std::string& DataPath) {
+  if (!EnsureContent()) return false;
+  if (!CloseSchedule()) return false;
+  CreateThumbnailWindow();
+  SetFileName("");
+  FDBFile = ADBFile;
+  FDBLocation = std::filesystem::path(ADBFile).parent_path().string() + "/";
+  if (!FDataSourceSchedule->OpenDB(FDBFile, DataPath)) {
+    CloseWorkingCopy();
+    return false;
+  }
+  RefreshData();
+  if (OnActiveChange) OnActiveChange(this);
+  return true;
+}
+
 bool ThxScheduleSelector::OpenSchedule(const std::string& AFileName) {
   if (!EnsureContent()) return false;
   TScopedFlag busy(FBusy);

@@ -90,33 +90,6 @@ std::u16string OrgFileName(ThxShowResource* Resource) {
   return file ? file->OrgFileName() : std::u16string();
 }
 
-// Takes an immediate transaction on DB for a scope: committed by Commit,
-// else rolled back when the scope ends (also by an exception).
-class TImmediateTransaction {
- public:
-  explicit TImmediateTransaction(ThxSQLDB& DB, int AutoCommitCount = 0) : FDB(DB) {
-    FDB.BeginTransactionImmediate(AutoCommitCount);
-  }
-  ~TImmediateTransaction() {
-    if (FOpen) {
-      try {
-        FDB.Rollback();
-      } catch (...) {
-      }
-    }
-  }
-  TImmediateTransaction(const TImmediateTransaction&) = delete;
-  TImmediateTransaction& operator=(const TImmediateTransaction&) = delete;
-  void Commit() {
-    FOpen = false;
-    FDB.Commit();
-  }
-
- private:
-  ThxSQLDB& FDB;
-  bool FOpen = true;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -571,7 +544,7 @@ bool ThxDataSourceSchedule::ImportPowerPointForThumbnail(ThxSQLDB& DB, const std
     if (fileName.compare(0, ownMedia.size(), ownMedia) == 0 || PathType == rptMedia)
       fresh->SetTitle(Presentation->Title());
 
-    TImmediateTransaction transaction(DB);
+    ThxScheduleTransaction transaction(DB);
     if (DB.ExecSQLResultInt(FormatSQL(u"SELECT rowid FROM presentation WHERE rowid=%d", rowID)) == 0) return false;
     // The item keeps its place: its stored order index.
     const int64_t orderIndex =
@@ -651,7 +624,7 @@ void ThxDataSourceSchedule::CheckPowerPointItem(const ThxPresentationsQuickInfo*
       std::unique_ptr<ThxPresentation> old = FScheduleSelector->LoadFromScheduleDB(Info->RowID);
       if (!library || !old) return;
       ThxPresentationsLoader::AssignRowIDs(library.get(), old.get());
-      TImmediateTransaction transaction(*db);
+      ThxScheduleTransaction transaction(*db);
       const int64_t orderIndex =
           db->ExecSQLResultInt(FormatSQL(u"SELECT order_index FROM presentation WHERE rowid=%d", Info->RowID));
       ThxPresentationsLoader::PresentationToDB(&fileMgr, *db, library.get(), 0, int(orderIndex), false, true);
@@ -778,7 +751,7 @@ void ThxScheduleSelector::RefreshThumbnails() {
   try {
     std::unique_ptr<ThxSQLDB> db = OpenScheduleConnection(*FDataSourceSchedule);
     if (!db) return;
-    TImmediateTransaction transaction(*db);
+    ThxScheduleTransaction transaction(*db);
     for (int64_t rowID : items) {
       ThxPresentationType type = ptNone;
       bool ready = false;
@@ -844,7 +817,7 @@ bool ThxScheduleSelector::UpdateResourceConnections(const std::u16string& MediaU
   try {
     std::unique_ptr<ThxSQLDB> db = OpenScheduleConnection(*FDataSourceSchedule);
     if (!db) return false;
-    TImmediateTransaction transaction(*db);
+    ThxScheduleTransaction transaction(*db);
     changed = ThxPresentationsLoader::UpdateResourceConnections(FFileMgr, *db, MediaUID, FileName, Action, true);
     if (changed) Invalidate();
     transaction.Commit();
@@ -861,7 +834,7 @@ bool ThxScheduleSelector::UpdatePowerPointConnections(const std::u16string& File
   try {
     std::unique_ptr<ThxSQLDB> db = OpenScheduleConnection(*FDataSourceSchedule);
     if (!db) return false;
-    TImmediateTransaction transaction(*db);
+    ThxScheduleTransaction transaction(*db);
     ThxInt64List resources;
     db->ExecSQLWithIntArray(
         FormatSQL(u"SELECT resource_id FROM resource_powerpoint LEFT JOIN file f ON f.rowid=file_id WHERE "

@@ -338,6 +338,9 @@ class ThxScheduleItemCache {
   virtual void PrepareThumbnails() {}
 
   std::unique_ptr<ThxPresentation> LoadFromScheduleDB(int64_t PresID);
+  // The same through DB, the connection an edit writes through (it sees
+  // the edit's own rows).
+  std::unique_ptr<ThxPresentation> LoadFromScheduleDB(ThxSQLDB& DB, int64_t PresID);
   std::unique_ptr<ThxPresentation> LoadFromSchedule(int64_t PresID, int SlideNum);
   ThxPresentation* LockPresentation();
   void UnLockPresentation();
@@ -384,9 +387,96 @@ class ThxScheduleItemCache {
   ThxPresentationsQuickInfoList FPresenationInfo;
 
  private:
-  std::unique_ptr<ThxPresentation> LoadItem(int64_t PresID, ThxPresentation* GlobalTheme,
+  std::unique_ptr<ThxPresentation> LoadItem(ThxSQLDB* DB, int64_t PresID, ThxPresentation* GlobalTheme,
                                             ThxPresentation* DefaultTheme);
   void SelectRows(const std::vector<int64_t>& SlideRowIDs, int64_t FocusedRowID, int64_t PresRowID);
+};
+
+// ---------------------------------------------------------------------------
+// Editing support
+
+// An immediate transaction on DB for a scope: committed by Commit, else
+// rolled back when the scope ends (also by an exception).
+class ThxScheduleTransaction {
+ public:
+  explicit ThxScheduleTransaction(ThxSQLDB& DB, int AutoCommitCount = 0);
+  ~ThxScheduleTransaction();
+  ThxScheduleTransaction(const ThxScheduleTransaction&) = delete;
+  ThxScheduleTransaction& operator=(const ThxScheduleTransaction&) = delete;
+  void Commit();
+
+ private:
+  ThxSQLDB& FDB;
+  bool FOpen = true;
+};
+
+// BeginUpdate/EndUpdate of a selector for a scope (painting and the
+// refreshes it asks for wait until the end).
+class ThxSelectorPaintLock {
+ public:
+  explicit ThxSelectorPaintLock(ThxBaseSelector& Selector);
+  ~ThxSelectorPaintLock();
+  ThxSelectorPaintLock(const ThxSelectorPaintLock&) = delete;
+  ThxSelectorPaintLock& operator=(const ThxSelectorPaintLock&) = delete;
+
+ private:
+  ThxBaseSelector& FSelector;
+};
+
+// Where a drop lands: new items between items, over the row under the
+// mouse (fill or replace that item or slide), or among an item's slides.
+enum class ThxScheduleDropKind : uint8_t { sdkNew, sdkOver, sdkNode };
+
+// A resolved drop: the item (0 for none), the slide's database row id (0
+// for none), the order index the new rows take and the record type (0: new
+// items or the item itself, 1: slides of PresRowID).
+struct ThxScheduleDropTarget {
+  int64_t PresRowID = 0;
+  int64_t SlideRowID = 0;
+  int OrderIndex = 0;
+  int RecType = 0;
+};
+
+// What the schedule takes of the library lists when their rows are dropped
+// on it or changed. The media, song, scripture and presentation lists
+// implement these; row ids are the libraries' own, in display order.
+class IhxScheduleMediaSource {
+ public:
+  virtual ~IhxScheduleMediaSource() = default;
+  virtual std::vector<int64_t> SelectedMediaRowIDs() = 0;
+  // The media library the row ids belong to.
+  virtual ThxSQLDB* MediaLibraryDB() = 0;
+};
+
+class IhxScheduleSongSource {
+ public:
+  virtual ~IhxScheduleSongSource() = default;
+  virtual std::vector<int64_t> SelectedSongRowIDs() = 0;
+  // The data folder of the song library.
+  virtual std::string SongDataPath() = 0;
+  // Inserts the slides of the selected songs into Presentation at slide
+  // Index (0-based).
+  virtual void AddSelectedToPresentationAtIndex(ThxPresentation& Presentation, int Index) = 0;
+};
+
+class IhxScheduleScriptureSource {
+ public:
+  virtual ~IhxScheduleScriptureSource() = default;
+  virtual bool HasFocusedRow() = 0;
+  // The selected passage.
+  virtual IhxScriptureVerses& SelectedVerses() = 0;
+  virtual void AddSelectedToPresentationAtIndex(ThxPresentation& Presentation, int Index, const TRect& OutputSize,
+                                                ThxPresentation* GlobalTheme) = 0;
+};
+
+class IhxSchedulePresentationSource {
+ public:
+  virtual ~IhxSchedulePresentationSource() = default;
+  // File item row ids of the library.
+  virtual std::vector<int64_t> SelectedPresentationRowIDs() = 0;
+  virtual ThxSQLDB* PresentationLibraryDB() = 0;
+  // The library the list shows: ptTheme for the theme library.
+  virtual ThxPresentationType FolderType() = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -509,6 +599,10 @@ class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache 
   bool CreateNewSchedule();
   // True when the file was opened.
   bool OpenSchedule(const std::string& AFileName);
+  // Works on a schedule database where it is (no package: nothing is
+  // extracted, and nothing removed at close), with the libraries of
+  // DataPath; the file name stays empty. True when it was opened.
+  bool OpenScheduleDatabase(const std::string& ADBFile, const std::string& DataPath);
   bool SaveSchedule() { return SaveScheduleAs(FFileName, FPackFiles); }
   // True when written.
   bool SaveScheduleAs(const std::string& AFileName, bool PackFiles);
@@ -526,6 +620,109 @@ class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache 
   bool OpenPackageFile(ThxPresentationFile& PresentationFile, const std::string& AFileName, bool CloseOnFailure,
                        const std::string& ADBFile, const std::string& Folder);
   ThxPresentationFile* PresentationFile() const { return FPresentationFile.get(); }
+
+  // Adding items (ZVctrl.ScheduleSelector.Add.cpp). Index forms take the
+  // drop the last drag-over recorded; Index -1 adds without changing the
+  // selection, else the added rows are selected from row max(Index, 1) on.
+  // Every write runs in one transaction: a failure rolls it back and
+  // raises after the locks are released.
+  ThxScheduleDropKind CurrentDropKind() const;
+  void DragIndexToPresInfo(int Index, int64_t& PresRowID, int64_t& SlideRowID);
+  void DragIndexToPresInfo(int Index, ThxScheduleDropKind Kind, int64_t& PresRowID, int64_t& SlideRowID);
+  // False when there is no valid target; Target then holds the defaults
+  // (new items after the last item).
+  bool ResolveDropTarget(ThxScheduleDropKind Kind, int64_t SlideRowID, int64_t PresRowID,
+                         ThxScheduleDropTarget& Target);
+  ThxScheduleDropTarget DragIndexToTarget();
+  ThxScheduleDropTarget DragIndexToTarget(int Index, ThxScheduleDropKind Kind, bool NodeBottom,
+                                          int64_t NodeParentRowID);
+  void MakeRoomForDrop(ThxSQLDB& DB, int Count, ThxScheduleDropKind Kind, const ThxScheduleDropTarget& Target);
+  void AddPresentation(ThxPresentation* Presentation, int Index);
+  void AddPresentation(ThxPresentation* Presentation, const ThxScheduleDropTarget& Target, int Index);
+  void AddMediaFromSelector(IhxScheduleMediaSource& MediaSelector, int Index);
+  void AddMediaFromSelector(IhxScheduleMediaSource& MediaSelector, ThxScheduleDropKind Kind, int64_t PresRowID,
+                            int64_t SlideRowID, int Index);
+  void AddSongsFromSelector(IhxScheduleSongSource& SongSelector, int Index);
+  void AddSongsFromSelector(IhxScheduleSongSource& SongSelector, ThxScheduleDropKind Kind, int64_t PresRowID,
+                            int64_t SlideRowID, int Index);
+  void AddScripturesFromSelector(IhxScheduleScriptureSource& ScriptureSelector, int Index);
+  void AddScripturesFromSelector(IhxScheduleScriptureSource& ScriptureSelector, ThxScheduleDropKind Kind,
+                                 int64_t PresRowID, int64_t SlideRowID, int Index);
+  void AddPresentationFromSelector(IhxSchedulePresentationSource& PresentationSelector, int Index);
+  void AddPresentationFromSelector(IhxSchedulePresentationSource& PresentationSelector, ThxScheduleDropKind Kind,
+                                   int64_t PresRowID, int64_t SlideRowID, int Index);
+  // Files dropped from the desktop; a new schedule is made when none is
+  // open. Files of no known kind are skipped silently.
+  void AddFilesFromList(const std::vector<std::u16string>& FileList);
+  // 1 when stored.
+  int AddMediaFile(ThxSQLDB& DB, const std::u16string& FileName, int OrderIndex,
+                   ThxPresentationType PresentationType);
+  int AddPowerPointFile(ThxSQLDB& DB, const std::u16string& FileName, int OrderIndex);
+  ThxPresentationTypes GetSelectedTypes(int64_t DstPresRowID, bool& CanDropNode, bool& NeedKeyValidation);
+  ThxPresentationTypes GetSelectedTypes(const std::vector<int64_t>& SelectedRecIDs, int64_t DstPresRowID,
+                                        bool& CanDropNode, bool& NeedKeyValidation);
+  ThxPresentationTypes SelectedTypes();
+  ThxPresentationType DragDropType();
+  ThxPresentationType DragDropType(const ThxScheduleDropTarget& Target);
+  bool CanDuplicateSlides();
+  void DuplicateSlides();
+
+  // Moving and deleting rows (ZVctrl.ScheduleSelector.Rows.cpp). Every
+  // multi-row write runs in one transaction: a failure rolls back, raises
+  // and leaves the order indexes as they were.
+  void DeleteRows(const std::vector<int64_t>& Rows);
+  // Deletes one item row without closing its gap; its old order index.
+  int DeleteItemRow(ThxSQLDB& DB, int64_t RowID);
+  void MoveSelectedItemsUp();
+  void MoveSelectedItemsDown();
+  void MoveSelectedItems(int Index);
+  void MoveSelectedItems(const std::vector<int64_t>& SelectedRecIDs, ThxScheduleDropKind Kind, int64_t PresRowID,
+                         int64_t SlideRowID, int Index);
+
+  // Rebuilding items from the libraries (ZVctrl.ScheduleSelector.Update.cpp).
+  // DstList names the schedule items to rebuild; null: every copy of the
+  // library row. One transaction each: a failure keeps the old items.
+  struct ThxDBUpdate {
+    std::unique_ptr<ThxSQLDB> DB;
+    std::unique_ptr<ThxSQLDB> SrcDB;
+    bool SelectionLocked = false;
+    // The rows RunDBUpdate's refresh selects; none keeps the selection.
+    std::unique_ptr<ThxBucketList> SelectRows;
+  };
+  // Locks the selection change, opens the schedule (and, with SrcType not
+  // ptNone, the type's library) and starts an immediate transaction; a
+  // failure undoes what was done and raises.
+  void BeginDBUpdate(ThxDBUpdate& Update, ThxPresentationType SrcType = ptNone);
+  // Commits (after the clean-ups when asked) and refreshes selecting
+  // SelectRows; a failure rolls back and raises. Always unlocks and frees.
+  void EndDBUpdate(ThxDBUpdate& Update, bool Cleanup, std::unique_ptr<ThxBucketList> SelectRows = nullptr);
+  // The end of a failed update: rolled back, unlocked, freed.
+  void AbortDBUpdate(ThxDBUpdate& Update);
+  // Work between BeginDBUpdate and EndDBUpdate (with the clean-ups when
+  // Cleanup); a failure of Work rolls back and raises.
+  void RunDBUpdate(ThxPresentationType SrcType, bool Cleanup, const std::function<void(ThxDBUpdate&)>& Work);
+  void UpdateSongsFromSelector(IhxScheduleSongSource& SongSelector);
+  void UpdateSongsFromRowID(int64_t RowID, const std::vector<int64_t>* DstList, bool LyricsOnly);
+  void UpdateSongsFromList(const std::vector<int64_t>& List, const std::vector<int64_t>* DstList, bool LyricsOnly);
+  void UpdateSongsFromPresentation(ThxPresentation* Presentation);
+  void UpdateMediaFromSelector(IhxScheduleMediaSource& MediaSelector);
+  void UpdateMediaFromRowID(int64_t RowID, const std::vector<int64_t>* DstList);
+  void UpdatePresentationsFromSelector(IhxSchedulePresentationSource& PresentationSelector);
+  void UpdatePresentationsFromRowID(int64_t RowID, const std::vector<int64_t>* DstList);
+  void UpdatePresentationsFromList(const std::vector<int64_t>& List, ThxPresentationType PresentationType,
+                                   const std::vector<int64_t>* DstList);
+  void UpdatePresentationsFromPresentation(ThxPresentation* Presentation);
+  void UpdatePresentationsFromPresentationLow(ThxSQLDB& DB, ThxSQLDB* PresDB, ThxPresentation* aPresentation,
+                                              int64_t PresentationID, const std::u16string& aUID,
+                                              ThxPresentationType PresentationType,
+                                              const std::vector<int64_t>* DstList, bool LyricsOnly);
+  // Writes the edited item back when it is the focused item (same row
+  // id); does not set Modified.
+  void UpdatePresentation(ThxPresentation* Presentation);
+  // The lock of the program's current song theme, held while a song is
+  // rebuilt with it; with none registered LyricsOnly applies the list's
+  // song theme.
+  std::function<std::shared_ptr<ThxPresentation>()> OnCurrentSongTheme;
 
   // Overrides.
   void InitSelector() override;
@@ -575,6 +772,36 @@ class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache 
  private:
   void AddScheduleView(ThxSelectorLayout* Layout, const std::u16string& Name, bool ItemView, double Scale);
   void SizeView(ThxSelectorView* View, bool ItemView, float T, double Scale);
+  bool DoDeleteSelected() override;
+  // The drop kind and the item and slide under a drag index.
+  struct ThxDragIndexInfo {
+    ThxScheduleDropKind Kind;
+    int64_t PresRowID = 0;
+    int64_t SlideRowID = 0;
+  };
+  ThxDragIndexInfo DragIndexInfo(int Index);
+  void MoveSelectedItemsBy(bool Up);
+  // Row helpers (ZVctrl.ScheduleSelector.Rows.cpp).
+  void MoveRow(ThxSQLDB& DB, int64_t RowID, const ThxBucketList& Selected, bool Up);
+  void NewItemRevision(ThxSQLDB& DB, int64_t PresRowID);
+  void CloseUpOrderGaps(ThxSQLDB& DB, const std::vector<int>& OldIndexes, bool Slides, int64_t SourceItem);
+  void MoveSlidesToOtherItem(ThxSQLDB& DB, const std::vector<int64_t>& Slides, const ThxScheduleDropTarget& Target,
+                             std::unique_ptr<ThxBucketList>& Select);
+  void ReorderRows(ThxSQLDB& DB, const std::vector<int64_t>& Rows, bool Slides, ThxScheduleDropKind Kind,
+                   int64_t PresRowID, int64_t SlideRowID);
+  void MergeItemsInto(ThxSQLDB& DB, const std::vector<int64_t>& Items, ThxScheduleDropKind Kind,
+                      const ThxScheduleDropTarget& Target);
+  // The refresh after a write: at once, selecting Rows (taken) or, with
+  // none, keeping the selection.
+  void RefreshAfterWrite(std::unique_ptr<ThxBucketList> Rows);
+  // The refresh after an add: at once, then rows From to From + Count - 1
+  // (from row 1 at least) selected; with From -1 the selection stays.
+  void RefreshSelectingRows(int From, int Count);
+  int ItemSlideCount(int64_t PresRowID);
+  // Writes a loaded item back over its row, at its order index.
+  void StoreItemInPlace(ThxSQLDB& DB, ThxPresentation& Item);
+  std::u16string MediaPath(ThxSQLDB& DB) const;
+  std::u16string SharedMediaPath() const;
   void CheckViewClick(int X, int Y);
   void ToggleCheckBox(int64_t RowID);
   void CheckListChanged();

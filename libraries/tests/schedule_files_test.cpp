@@ -135,22 +135,11 @@ std::string Lyrics(const std::vector<std::u16string>& Slides) {
 class ScheduleFiles : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    FServices = new test::TScheduleServices();
-    RegisterMediaResourceKinds();
-    RegisterMediaStorage();
-    // The list's hidden thumbnail display renders on the software device.
-    RegisterSoftContext();
-    RegisterPresentationsRendererFactory();
-    RegisterSlidePlayBack(CreateSlidePlayBack());
+    FServices = new test::TScheduleListServices();
     RegisterRTFSongLabelTest([](const std::u16string&, bool) { return false; });
   }
   static void TearDownTestSuite() {
     RegisterRTFSongLabelTest({});
-    RegisterSlidePlayBack(nullptr);
-    UnregisterPresentationsRendererFactory();
-    ThxContextHandle::RegisterDefaultCreateMethod(nullptr);
-    ThxContext::RegisterDefaultCreateMethod(nullptr);
-    UnregisterMediaStorage();
     delete FServices;
     FServices = nullptr;
   }
@@ -221,7 +210,7 @@ class ScheduleFiles : public ::testing::Test {
     if (FRestorePleaseWait) ThxPleaseWaitDlg::RegisterDefaultCreateMethod(ThxPleaseWaitDlgVcl::CreatePleaseWaitDlg);
   }
 
-  static test::TScheduleServices* FServices;
+  static test::TScheduleListServices* FServices;
   std::vector<std::shared_ptr<test::RecordingPleaseWaitDlg>> PleaseWaits;
   bool FRestorePleaseWait = false;
   test::TempDir FDir;
@@ -230,7 +219,7 @@ class ScheduleFiles : public ::testing::Test {
   int ActiveChanges = 0;
 };
 
-test::TScheduleServices* ScheduleFiles::FServices = nullptr;
+test::TScheduleListServices* ScheduleFiles::FServices = nullptr;
 
 TEST_F(ScheduleFiles, NewScheduleWorksInAPrivateFolderAndHasNoName) {
   std::vector<std::string> events;

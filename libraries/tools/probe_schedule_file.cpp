@@ -29,48 +29,11 @@
 #include "ZV.ScheduleTestList.h"
 #include "ZV.ShowController.h"
 #include "ZV.ShowControllerPainting.h"
+#include "probe_schedule_list.h"
 #include "zvprobe.h"
 
 namespace zv {
 namespace {
-
-// The settings store, the file manager, the song-label test and the
-// thumbnail rendering the list and the song builder use, over the selector
-// probe's services and Qt application.
-struct TListServices {
-  TListServices() {
-    ThxSQLite3Dependecies::CheckForErrors();
-    RegisterSettingsConversion();
-    // Standing in for the song-label table of the program's settings: no
-    // first line of a song's words is taken as a section label.
-    RegisterRTFSongLabelTest([](const std::u16string&, bool) { return false; });
-    // The list's hidden thumbnail display renders on the software device.
-    RegisterSoftContext();
-    RegisterPresentationsRendererFactory();
-    RegisterSlidePlayBack(CreateSlidePlayBack());
-  }
-  ~TListServices() {
-    RegisterSlidePlayBack(nullptr);
-    UnregisterPresentationsRendererFactory();
-    RegisterRTFSongLabelTest({});
-    FinalizeGlobalOptions();
-    FinalizeFileMgr();
-    RegisterConvertSettings(nullptr);
-  }
-};
-
-// Prints each message box and takes its default answer.
-class TPrintingMessageDlg : public IhxMessageDlg {
- public:
-  TModalResult hxMessageDlgEx(const std::u16string& Title, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
-                              const ThxDlgButtons&, int32_t, TModalResult DefaultResult) override {
-    std::string text = Utf16ToUtf8(Msg);
-    for (char& c : text)
-      if (c == '\r' || c == '\n') c = ' ';
-    std::printf("warning: %s: %s\n", Utf16ToUtf8(Title).c_str(), text.c_str());
-    return DefaultResult;
-  }
-};
 
 std::vector<std::vector<std::string>> ReadSteps(const std::string& File) {
   std::ifstream in(File);
@@ -170,9 +133,9 @@ int ScheduleFileCommand(const probe::Args& args) {
   probe::NeedArgs(args, 1, "schedule-file SCRIPT");
   const std::vector<std::vector<std::string>> steps = ReadSteps(args[0]);
   test::TSelectorProbeApp app;
-  TListServices services;
+  probe::TScheduleListServices services;
   test::TScheduleServices schedule;
-  auto printer = std::make_shared<TPrintingMessageDlg>();
+  auto printer = std::make_shared<probe::TPrintingMessageDlg>();
   ThxMessageDlg::RegisterDefaultCreateMethod([printer] { return printer; });
   ThxScheduleSelector list(nullptr);
   list.SetBounds(0, 0, 400, 600);

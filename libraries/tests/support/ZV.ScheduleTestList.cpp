@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "HX.ContextSoft.h"
 #include "HX.DPIHelper.h"
 #include "HX.DataSet.h"
 #include "HX.SQLiteDB.h"
@@ -11,6 +12,9 @@
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsQuickInfo.h"
+#include "ZV.ShowController.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZV.SlideElementAudio.h"
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementText.h"
 
@@ -37,6 +41,22 @@ TScheduleServices::~TScheduleServices() {
   RegisterPowerPointResourceLookup({});
   FBlank.reset();
   FModel.reset();
+}
+
+TScheduleListServices::TScheduleListServices() {
+  RegisterMediaResourceKinds();
+  RegisterMediaStorage();
+  RegisterSoftContext();
+  RegisterPresentationsRendererFactory();
+  RegisterSlidePlayBack(CreateSlidePlayBack());
+}
+
+TScheduleListServices::~TScheduleListServices() {
+  RegisterSlidePlayBack(nullptr);
+  UnregisterPresentationsRendererFactory();
+  ThxContextHandle::RegisterDefaultCreateMethod(nullptr);
+  ThxContext::RegisterDefaultCreateMethod(nullptr);
+  UnregisterMediaStorage();
 }
 
 int64_t WriteScheduleItem(ThxSQLDB& DB, ThxPresentationType Type, const std::u16string& Title, int SlideCount,

@@ -30,6 +30,20 @@ class TScheduleServices {
   std::unique_ptr<ThxPresentation> FBlank;
 };
 
+// What a shown schedule list needs: the services above, the media kinds
+// and storage, and the software render device its hidden thumbnail display
+// renders on. Made once per suite.
+class TScheduleListServices {
+ public:
+  TScheduleListServices();
+  ~TScheduleListServices();
+  TScheduleListServices(const TScheduleListServices&) = delete;
+  TScheduleListServices& operator=(const TScheduleListServices&) = delete;
+
+ private:
+  TScheduleServices FServices;
+};
+
 // The row ids of the fixture's items, in schedule order.
 struct TScheduleFixture {
   int64_t Song = 0;        // 4 slides, the fourth without text
