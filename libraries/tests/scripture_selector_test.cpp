@@ -1,0 +1,227 @@
+// The scripture selector on translation files written at test time: rows of
+// a translation, the typed book, passages as text and on the clipboard,
+// ranges, the word search's escaped wild cards, the selection kept across a
+// translation switch, deleting outside a collection, and the verses the
+// builders read.
+#include <gtest/gtest.h>
+
+#include "HX.Clipboard.h"
+#include "HX.DataSet.h"
+#include "HX.SelectorTestControl.h"
+#include "HX.SysUtils.h"
+#include "HX.WordWrapUtils.h"
+#include "HXctrl.IncEdit.VCL.h"
+#include "HXctrl.SelectorLayout.h"
+#include "ZVctrl.ScriptureSelector.VCL.h"
+#include "bible_writer.h"
+#include "test_app.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+using C = ThxBibleConnections;
+
+// A clipboard that keeps what was set.
+class TMemoryClipboard : public IhxClipboard {
+ public:
+  static inline std::u16string Text;
+  std::u16string GetAsString(ThxDataType) override { return Text; }
+  void SetAsString(ThxDataType, const std::u16string& Value) override { Text = Value; }
+  bool IsValidType(ThxDataType) override { return true; }
+};
+
+test::TBibleFile Translation(int64_t ID, const std::string& Abbrev) {
+  test::TBibleFile f = test::SmallBible(ID, Abbrev);
+  f.Books[0].Chapters[0][0] = "abc in the beginning";
+  f.Books.push_back({3, "1 John", "1Jn", "1Jo", {{"That which was", "And these things"}}});
+  ThxBibleIDRec first;
+  first.Translation = uint8_t(ID);
+  first.BookNo = 1;
+  first.ChapterNo = 1;
+  first.VerseNo = 1;
+  if (ID == 2) f.Books[1].Chapters[2].pop_back();  // John 3:18 missing
+  f.Words = {{"abc", {C::VerseKey(C::ParseBibleIDRec(first))}}};
+  return f;
+}
+
+class ScriptureSelectorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::EnsureApp();
+    RegisterTextMeasurer(std::make_shared<ThxFixedPitchMeasurer>());
+    test::WriteBible(Dir.file("a.zvb"), Translation(1, "ABC"));
+    test::WriteBible(Dir.file("b.zvb"), Translation(2, "XYZ"));
+    CreateBibleTranslations(Dir.path(), Dir.file("s/Bible.ini"), Dir.file("local"), false);
+    ThxClipboard::RegisterDefaultCreateMethod([]() -> std::shared_ptr<IhxClipboard> {
+      return std::make_shared<TMemoryClipboard>();
+    });
+    Selector = std::make_unique<ThxScriptureSelector>(nullptr);
+    Selector->SetBounds(0, 0, 400, 300);
+    Selector->SetLibraryID(1);
+    Selector->HandleNeeded();
+    Selector->SetDataPath(Dir.path());
+    Drain();
+  }
+  void TearDown() override {
+    Selector.reset();
+    ThxClipboard::RegisterDefaultCreateMethod(nullptr);
+    FreeBibleTranslations();
+    RegisterTextMeasurer(nullptr);
+  }
+  void Drain() { test::DrainSelector(*Selector); }
+  std::string Field(int Index, const std::u16string& Name) {
+    ThxDataSet data;
+    if (!Selector->DataSource()->PrepareRowData(Index, {Name}, data)) return "?";
+    return Utf16ToUtf8(data.FieldByName(Name)->AsString());
+  }
+  int Row(const std::string& Reference) {
+    for (int i = 1; i <= Selector->Count(); ++i)
+      if (Field(i, u"reference") == Reference) return i;
+    return 0;
+  }
+  void Select(std::initializer_list<const char*> References) {
+    Selector->ClearSelection();
+    bool first = true;
+    for (const char* r : References) {
+      const int i = Row(r);
+      ASSERT_GT(i, 0) << r;
+      if (first) Selector->SetSelectedIndex(i);
+      Selector->SetSelected(i, true);
+      first = false;
+    }
+  }
+  std::string Selection() {
+    std::string text;
+    for (int i = 1; i <= Selector->Count(); ++i)
+      if (Selector->GetSelected(i))
+        text += (text.empty() ? "" : ", ") + Field(i, u"translation") + " " + Field(i, u"reference");
+    return text;
+  }
+
+  test::TempDir Dir;
+  std::unique_ptr<ThxScriptureSelector> Selector;
+};
+
+TEST_F(ScriptureSelectorTest, ATranslationShowsOneRowPerVerseInBibleOrder) {
+  ASSERT_EQ(Selector->Count(), 3 + 2 + 2 + 18 + 2);
+  EXPECT_EQ(Field(1, u"reference"), "Genesis 1:1");
+  EXPECT_EQ(Field(1, u"translation"), "ABC");
+  EXPECT_EQ(Field(1, u"scripture"), "abc in the beginning");
+  EXPECT_EQ(Field(Selector->Count(), u"reference"), "1 John 1:2");
+  ASSERT_NE(Selector->ActiveLayout(), nullptr);
+  EXPECT_EQ(Selector->ActiveLayout()->Name(), u"Detail");
+  EXPECT_EQ(Selector->ActiveLayout()->ColumnCount(), 3);
+}
+
+TEST_F(ScriptureSelectorTest, ADigitAndALetterInTheBookCellGetASpaceAndComplete) {
+  std::u16string text = u"1j";
+  int caret = 2;
+  ASSERT_TRUE(Selector->DataSourceScripture()->LookUpValue(1, text, caret));
+  EXPECT_EQ(text.substr(0, 3), u"1 J");
+  EXPECT_EQ(caret, 3);
+  EXPECT_EQ(Selector->DataSourceScripture()->LookupBibleIDRec().BookNo, 3);
+  std::u16string chapter = u"x";
+  EXPECT_FALSE(Selector->DataSourceScripture()->LookUpValue(3, chapter, caret));
+}
+
+TEST_F(ScriptureSelectorTest, CopyingGivesOneCaptionPerPassage) {
+  Select({"John 3:16", "John 3:17", "John 3:18"});
+  Selector->CopyScriptureToClipboard();
+  EXPECT_EQ(Utf16ToUtf8(TMemoryClipboard::Text),
+            "John 3:16-18 (ABC)\r\nJohn 3:16 text John 3:17 text John 3:18 text \r\n\r\n");
+  Select({"John 3:16", "John 3:18"});
+  EXPECT_EQ(Utf16ToUtf8(Selector->SelectedScriptureText()),
+            "John 3:16 (ABC)\r\nJohn 3:16 text \r\n\r\nJohn 3:18 (ABC)\r\nJohn 3:18 text \r\n\r\n");
+}
+
+TEST_F(ScriptureSelectorTest, TheBuildersReadTheSelectedPassages) {
+  Select({"John 3:16", "John 3:17", "John 3:18"});
+  IhxScriptureVerses& verses = *Selector->DataSourceScripture();
+  const int first = Row("John 3:16");
+  EXPECT_TRUE(verses.Selected(first));
+  const ThxScriptureRun run = verses.RunAt(first);
+  EXPECT_EQ(run.Translation, 1);
+  EXPECT_EQ(run.Book, 2);
+  EXPECT_EQ(run.Chapter, 3);
+  EXPECT_EQ(run.Verse, 16);
+  EXPECT_EQ(run.ThruVerse, 18);
+  EXPECT_EQ(verses.BookName(run, false), u"John");
+  EXPECT_EQ(verses.VerseText(first), u"John 3:16 text");
+  std::u16string abbrev;
+  EXPECT_TRUE(verses.TranslationAbbreviation(1, abbrev));
+  EXPECT_EQ(abbrev, u"ABC");
+  EXPECT_FALSE(verses.TranslationAbbreviation(9, abbrev));
+}
+
+TEST_F(ScriptureSelectorTest, ARangeSelectsItsPassageAndAnUnknownTranslationChangesNothing) {
+  ThxBibleIDRec r;
+  r.Translation = 2;
+  r.BookNo = 2;
+  r.ChapterNo = 3;
+  r.VerseNo = 16;
+  r.ThruVerse = 18;
+  EXPECT_EQ(Selector->SetScriptureRangeID(C::ParseBibleIDRangeRec(r)), 2);
+  Drain();
+  EXPECT_EQ(Selection(), "XYZ John 3:16, XYZ John 3:17");
+  EXPECT_EQ(Selector->LibraryID(), 2);
+  r.Translation = 1;
+  EXPECT_EQ(Selector->SetScriptureRangeID(C::ParseBibleIDRangeRec(r)), 1);
+  Drain();
+  EXPECT_EQ(Selection(), "ABC John 3:16, ABC John 3:17, ABC John 3:18");
+  r.Translation = 9;
+  EXPECT_EQ(Selector->SetScriptureRangeID(C::ParseBibleIDRangeRec(r)), -1);
+  EXPECT_EQ(Selector->LibraryID(), 1);
+}
+
+TEST_F(ScriptureSelectorTest, TheSearchEscapesItsWildCards) {
+  const struct {
+    const char16_t* Search;
+    const char* Rows;
+  } cases[] = {{u"abc", "ABC Genesis 1:1"}, {u"a_c", ""}, {u"b", ""}};
+  for (const auto& c : cases) {
+    Selector->SetSearchText(c.Search, 0);
+    Selector->RefreshSearch();
+    Drain();
+    std::string rows;
+    for (int i = 1; i <= Selector->Count(); ++i)
+      rows += (rows.empty() ? "" : ", ") + Field(i, u"translation") + " " + Field(i, u"reference");
+    EXPECT_EQ(rows, c.Rows) << Utf16ToUtf8(c.Search);
+  }
+}
+
+TEST_F(ScriptureSelectorTest, ATranslationSwitchKeepsTheSelectedVerses) {
+  Select({"John 3:16", "John 3:17", "John 3:18"});
+  Selector->SetLibraryID(2);
+  Selector->RefreshData();
+  Drain();
+  EXPECT_EQ(Selection(), "XYZ John 3:16, XYZ John 3:17");
+  ASSERT_EQ(Selector->OverflowSelections().size(), 1u);
+  // Back again: the verse the other translation lacks is selected again.
+  Selector->SetLibraryID(1);
+  Selector->RefreshData();
+  Drain();
+  EXPECT_EQ(Selection(), "ABC John 3:16, ABC John 3:17, ABC John 3:18");
+  EXPECT_TRUE(Selector->OverflowSelections().empty());
+}
+
+TEST_F(ScriptureSelectorTest, DeleteOutsideACollectionDeletesNothing) {
+  Select({"John 3:16"});
+  int asked = 0;
+  Selector->OnConfirmRemove = [&](const std::u16string&, const std::u16string&) { return ++asked, true; };
+  EXPECT_FALSE(Selector->CanDelete());
+  Selector->DeleteSelected();
+  Drain();
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(Selector->Count(), 27);
+}
+
+TEST_F(ScriptureSelectorTest, ReconnectingTheTranslationsMakesANewDataSource) {
+  BibleTranslations()->Refresh();  // disconnect (the thread restarts), reconnect
+  Drain();
+  EXPECT_NE(Selector->DataSourceScripture(), nullptr);
+  EXPECT_EQ(Selector->Count(), 27);
+}
+
+}  // namespace
+}  // namespace zv
