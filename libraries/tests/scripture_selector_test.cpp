@@ -223,5 +223,70 @@ TEST_F(ScriptureSelectorTest, ReconnectingTheTranslationsMakesANewDataSource) {
   EXPECT_EQ(Selector->Count(), 27);
 }
 
+// Psalms with 35 chapters of one verse; the word "zz" in chapters 5, 12
+// and 35 only.
+test::TBibleFile Psalms() {
+  test::TBibleFile f;
+  f.ID = 4;
+  f.Abbrev = "PSA";
+  test::TBibleBook psalms{19, "Psalms", "Ps", "Psa", {}};
+  for (int c = 1; c <= 35; ++c) psalms.Chapters.push_back({"Psalm " + std::to_string(c) + (c == 5 || c == 12 || c == 35 ? " zz" : "")});
+  f.Books = {psalms};
+  std::vector<uint32_t> keys;
+  for (int c : {5, 12, 35}) {
+    ThxBibleIDRec r;
+    r.Translation = 4;
+    r.BookNo = 19;
+    r.ChapterNo = uint8_t(c);
+    r.VerseNo = 1;
+    keys.push_back(C::VerseKey(C::ParseBibleIDRec(r)));
+  }
+  f.Words = {{"zz", keys}};
+  return f;
+}
+
+TEST_F(ScriptureSelectorTest, ATypedChapterTakesTheFirstVisibleCandidate) {
+  test::WriteBible(Dir.file("p.zvb"), Psalms());
+  BibleTranslations()->Refresh();
+  Drain();
+  Selector->SetLibraryID(4);
+  Selector->SetSearchText(u"zz", 0);
+  Selector->RefreshData();
+  Drain();
+  ASSERT_EQ(Selector->Count(), 3);
+  ThxDataSourceScripture& source = *Selector->DataSourceScripture();
+  std::u16string book = u"Ps";
+  int caret = 2;
+  ASSERT_TRUE(source.LookUpValue(1, book, caret));
+  EXPECT_EQ(book, u"Psalms");
+  // Chapter 3 is not visible, nor 30: the candidates go on to 35.
+  std::u16string chapter = u"3";
+  ASSERT_TRUE(source.LookUpValue(3, chapter, caret));
+  EXPECT_EQ(source.LookupBibleIDRec().ChapterNo, 35);
+  source.SelectBibleIDRec(source.LookupBibleIDRec());
+  EXPECT_EQ(Selection(), "PSA Psalms 35:1");
+}
+
+TEST(ScriptureProbe, TypesSelectsCopiesSwitchesSearchesAndDeletes) {
+  test::TempDir dir;
+  test::WriteBible(dir.file("a.zvb"), Translation(1, "ABC"));
+  test::WriteBible(dir.file("b.zvb"), Translation(2, "XYZ"));
+  test::WriteFile(dir.file("s.txt"),
+                  "type 1 1j\nselect John 3:16-18\ncopy\nselect John 3:16, John 3:18\ncopy\n"
+                  "select John 3:16-18\nswitch 2\nswitch 1\ndelete\nsearch a_c\nsearch abc\n");
+  const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"scripture", dir.path(), dir.file("s.txt")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  auto has = [&](const std::string& Text) { return r.out.find(Text) != std::string::npos; };
+  EXPECT_TRUE(has("> type 1 1j\nfound: 1\ntext: 1 John\ncaret: 3\n")) << r.out;
+  EXPECT_TRUE(has("clipboard: John 3:16-18 (ABC)|John 3:16 text John 3:17 text John 3:18 text ||\n")) << r.out;
+  EXPECT_TRUE(has("clipboard: John 3:16 (ABC)|John 3:16 text ||John 3:18 (ABC)|John 3:18 text ||\n")) << r.out;
+  EXPECT_TRUE(has("> switch 2\nfocus: XYZ John 3:16\nselection: XYZ John 3:16, XYZ John 3:17\n")) << r.out;
+  EXPECT_TRUE(has("> switch 1\nfocus: ABC John 3:16\nselection: ABC John 3:16, ABC John 3:17, ABC John 3:18\n"))
+      << r.out;
+  EXPECT_TRUE(has("> delete\ncan delete: 0\ndeleted: 0\n")) << r.out;
+  EXPECT_TRUE(has("> search a_c\nhits: 0\n")) << r.out;
+  EXPECT_TRUE(has("> search abc\nhits: 1\n  hit: ABC Genesis 1:1\n")) << r.out;
+}
+
 }  // namespace
 }  // namespace zv
