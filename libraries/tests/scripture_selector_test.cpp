@@ -7,11 +7,13 @@
 
 #include "HX.Clipboard.h"
 #include "HX.DataSet.h"
+#include "HX.SQLiteDB.h"
 #include "HX.SelectorTestControl.h"
 #include "HX.SysUtils.h"
 #include "HX.WordWrapUtils.h"
 #include "HXctrl.IncEdit.VCL.h"
 #include "HXctrl.SelectorLayout.h"
+#include "ZV.DBSchemas.h"
 #include "ZVctrl.ScriptureSelector.VCL.h"
 #include "bible_writer.h"
 #include "test_app.h"
@@ -286,6 +288,71 @@ TEST(ScriptureProbe, TypesSelectsCopiesSwitchesSearchesAndDeletes) {
   EXPECT_TRUE(has("> delete\ncan delete: 0\ndeleted: 0\n")) << r.out;
   EXPECT_TRUE(has("> search a_c\nhits: 0\n")) << r.out;
   EXPECT_TRUE(has("> search abc\nhits: 1\n  hit: ABC Genesis 1:1\n")) << r.out;
+}
+
+// Collection 3 of the profile's collections database holds the verses with
+// "abc", in the translations that Translations names ("" : no such rule).
+void MakeCollection(const std::string& Folder, const std::u16string& Translations) {
+  const std::string file = Folder + "/" + DatabaseFileName(ldbCollections);
+  ASSERT_TRUE(TzvDatabase::CreateDB(ldbCollections, file, u""));
+  ThxSQLDB db(file, u"");
+  db.ExecSQL(u"INSERT INTO collection (rowid, parent_id, collection_type, name) VALUES (3, 0, 1, 'c')");
+  db.ExecSQL(u"INSERT INTO detail (rowid, collection_id, use_rules, match_type) VALUES (30, 3, 1, 0)");
+  db.ExecSQL(u"INSERT INTO condition (detail_id, field, condition, value1) VALUES (30, 'scripture', 9, 'abc')");
+  if (!Translations.empty())
+    db.ExecSQL(u"INSERT INTO condition (detail_id, field, condition, value1) VALUES (30, 'translation', 0, " +
+               SingleQuoted(Translations) + u")");
+}
+
+TEST_F(ScriptureSelectorTest, ACollectionSearchesTheTranslationsItsRulesName) {
+  const struct {
+    const char16_t* Translations;
+    const char* Rows;
+  } cases[] = {{u"", "ABC Genesis 1:1, XYZ Genesis 1:1"},
+               {u"\"Other, Bible\",x,2\r\nnot a number,x,y", "XYZ Genesis 1:1"}};
+  for (const auto& c : cases) {
+    test::TempDir data;
+    MakeCollection(data.path(), c.Translations);
+    Selector->SetDataPath(data.path());
+    Selector->SetLibraryID(-1);
+    Selector->SetCollectionID(3);
+    Selector->RefreshCollection();
+    Drain();
+    std::string rows;
+    for (int i = 1; i <= Selector->Count(); ++i)
+      rows += (rows.empty() ? "" : ", ") + Field(i, u"translation") + " " + Field(i, u"reference");
+    EXPECT_EQ(rows, c.Rows) << Utf16ToUtf8(c.Translations);
+    Selector->SetDataPath(Dir.path());
+  }
+}
+
+TEST_F(ScriptureSelectorTest, RemovingFromACollectionAsksAndExcludesOnYes) {
+  test::TempDir data;
+  MakeCollection(data.path(), u"");
+  Selector->SetDataPath(data.path());
+  Selector->SetLibraryID(-1);
+  Selector->SetCollectionID(3);
+  Selector->RefreshCollection();
+  Drain();
+  ASSERT_EQ(Selector->Count(), 2);
+  std::vector<std::string> asked;
+  bool answer = false;
+  Selector->OnConfirmRemove = [&](const std::u16string& Caption, const std::u16string& Text) {
+    asked.push_back(Utf16ToUtf8(Caption) + ": " + Utf16ToUtf8(Text));
+    return answer;
+  };
+  Selector->SetSelectedIndex(2);
+  ASSERT_TRUE(Selector->CanDelete());
+  Selector->DeleteSelected();
+  Drain();
+  EXPECT_EQ(Selector->Count(), 2) << "No deletes nothing";
+  answer = true;
+  Selector->DeleteSelected();
+  Drain();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0], "Remove from Collection: Are you sure you want to remove this reference from the collection?");
+  ASSERT_EQ(Selector->Count(), 1);
+  EXPECT_EQ(Field(1, u"translation"), "ABC");
 }
 
 }  // namespace
