@@ -270,7 +270,7 @@ void ThxScriptureSelector::AddSelectedToPresentationAtIndex(ThxPresentation* Dst
     if (built) {
       if (ThxShowController* show = DstPresentation->ShowController())
         show->PreparePresentationForShowController(built.get());
-      for (int s = 1; s <= built->SlideCount(); ++s)
+      for (int s = 0; s < built->SlideCount(); ++s)
         if (ThxSlide* slide = built->Slides(s)) slide->FixScriptureElements();
       DstPresentation->AddPresentationAtIndex(built.get(), Index, false);
       DstPresentation->UpdateRevision();

@@ -13,6 +13,7 @@
 #include "HX.WordWrapUtils.h"
 #include "HXctrl.IncEdit.VCL.h"
 #include "HXctrl.SelectorLayout.h"
+#include "HXctrl.SelectorViews.h"
 #include "ZV.DBSchemas.h"
 #include "ZVctrl.ScriptureSelector.VCL.h"
 #include "bible_writer.h"
@@ -353,6 +354,26 @@ TEST_F(ScriptureSelectorTest, RemovingFromACollectionAsksAndExcludesOnYes) {
   EXPECT_EQ(asked[0], "Remove from Collection: Are you sure you want to remove this reference from the collection?");
   ASSERT_EQ(Selector->Count(), 1);
   EXPECT_EQ(Field(1, u"translation"), "ABC");
+}
+
+TEST_F(ScriptureSelectorTest, WordWrapIsSavedWithTheLayoutAndReachesTheScriptureCell) {
+  auto* cell = dynamic_cast<ThxSelectorTextCell*>(
+      Selector->Layouts(0)->Views(Selector->Layouts(0)->IndexOfView(u"Main"))->GetItemByName(u"scripture"));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(cell->WordWrap());
+  int changes = 0;
+  Selector->OnWordWrapChange = [&](ThxComponent*) { ++changes; };
+  ThxXMLDocument doc;
+  pugi::xml_node root = doc.Document().append_child("layout");
+  Selector->WriteExtraLayoutSettings(doc, root);
+  EXPECT_STREQ(root.child("wordwrap").text().as_string(), "-1");
+  Selector->SetWordWrap(false);
+  EXPECT_FALSE(cell->WordWrap());
+  EXPECT_EQ(changes, 1);
+  Selector->ReadExtraLayoutSettings(doc, root);
+  EXPECT_TRUE(Selector->WordWrap());
+  EXPECT_TRUE(cell->WordWrap());
+  EXPECT_EQ(changes, 2);
 }
 
 }  // namespace
