@@ -123,12 +123,7 @@ TEST_F(ScriptureBuilders, TheSelectorsPassagesBuildTheSameSlides) {
     selector.HandleNeeded();
     selector.SetDataPath(FDir.path());
     test::DrainSelector(selector);
-    ThxBibleIDRec r;
-    r.Translation = 1;
-    r.BookNo = 2;
-    r.ChapterNo = 3;
-    r.VerseNo = 16;
-    r.ThruVerse = 18;
+    const ThxBibleIDRec r = test::Position(1, 2, 3, 16, 18);
     ASSERT_EQ(selector.SetScriptureRangeID(C::ParseBibleIDRangeRec(r)), 1);
     ASSERT_EQ(selector.SelectedCount(), 3);
     std::unique_ptr<ThxPresentation> p(ThxPresentationsLoader::ScriptureToPresentation(

@@ -38,13 +38,8 @@ test::TBibleFile Translation(int64_t ID, const std::string& Abbrev) {
   test::TBibleFile f = test::SmallBible(ID, Abbrev);
   f.Books[0].Chapters[0][0] = "abc in the beginning";
   f.Books.push_back({3, "1 John", "1Jn", "1Jo", {{"That which was", "And these things"}}});
-  ThxBibleIDRec first;
-  first.Translation = uint8_t(ID);
-  first.BookNo = 1;
-  first.ChapterNo = 1;
-  first.VerseNo = 1;
   if (ID == 2) f.Books[1].Chapters[2].pop_back();  // John 3:18 missing
-  f.Words = {{"abc", {C::VerseKey(C::ParseBibleIDRec(first))}}};
+  f.Words = {{"abc", {C::VerseKey(C::ParseBibleIDRec(test::Position(int(ID), 1, 1, 1)))}}};
   return f;
 }
 
@@ -158,12 +153,7 @@ TEST_F(ScriptureSelectorTest, TheBuildersReadTheSelectedPassages) {
 }
 
 TEST_F(ScriptureSelectorTest, ARangeSelectsItsPassageAndAnUnknownTranslationChangesNothing) {
-  ThxBibleIDRec r;
-  r.Translation = 2;
-  r.BookNo = 2;
-  r.ChapterNo = 3;
-  r.VerseNo = 16;
-  r.ThruVerse = 18;
+  ThxBibleIDRec r = test::Position(2, 2, 3, 16, 18);
   EXPECT_EQ(Selector->SetScriptureRangeID(C::ParseBibleIDRangeRec(r)), 2);
   Drain();
   EXPECT_EQ(Selection(), "XYZ John 3:16, XYZ John 3:17");
@@ -236,14 +226,7 @@ test::TBibleFile Psalms() {
   for (int c = 1; c <= 35; ++c) psalms.Chapters.push_back({"Psalm " + std::to_string(c) + (c == 5 || c == 12 || c == 35 ? " zz" : "")});
   f.Books = {psalms};
   std::vector<uint32_t> keys;
-  for (int c : {5, 12, 35}) {
-    ThxBibleIDRec r;
-    r.Translation = 4;
-    r.BookNo = 19;
-    r.ChapterNo = uint8_t(c);
-    r.VerseNo = 1;
-    keys.push_back(C::VerseKey(C::ParseBibleIDRec(r)));
-  }
+  for (int c : {5, 12, 35}) keys.push_back(C::VerseKey(C::ParseBibleIDRec(test::Position(4, 19, c, 1))));
   f.Words = {{"zz", keys}};
   return f;
 }
