@@ -359,5 +359,28 @@ TEST_F(ScriptureSelectorTest, WordWrapIsSavedWithTheLayoutAndReachesTheScripture
   EXPECT_EQ(changes, 2);
 }
 
+TEST_F(ScriptureSelectorTest, TheLocatorShowsTheFocusedPassageAndTypedReferencesSelect) {
+  auto locator = std::make_unique<ThxLocator>(nullptr);
+  Selector->SetLocator(locator.get());
+  ThxCustomIncEdit& edit = *locator->IncEdit();
+  EXPECT_EQ(edit.Format(), u"A nn:nn\\-nn)");
+  EXPECT_TRUE(edit.AllowPartialSelect());
+  Select({"John 3:16", "John 3:17", "John 3:18"});
+  Selector->UpdateLocatorValue();
+  EXPECT_EQ(edit.Text(), u"John 3:16-18");
+  EXPECT_FALSE(locator->GroupMode());
+  // Typed: "1 J" for the book, then the chapter and verse.
+  std::u16string text = u"1 John 1:2", map = edit.FormatMap();
+  int caret = 0;
+  ThxDataSourceScripture& source = *Selector->DataSourceScripture();
+  std::u16string book = u"1j";
+  ASSERT_TRUE(source.LookUpValue(1, book, caret));
+  std::u16string verse = u"2";
+  ASSERT_TRUE(source.LookUpValue(5, verse, caret));
+  Selector->ValidateData(text, map, caret);
+  EXPECT_EQ(Selection(), "ABC 1 John 1:2");
+  Selector->SetLocator(nullptr);
+}
+
 }  // namespace
 }  // namespace zv
