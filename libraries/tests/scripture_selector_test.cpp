@@ -382,5 +382,19 @@ TEST_F(ScriptureSelectorTest, TheLocatorShowsTheFocusedPassageAndTypedReferences
   Selector->SetLocator(nullptr);
 }
 
+TEST_F(ScriptureSelectorTest, GroupNavigationMovesBetweenSelectedPassagesAndWraps) {
+  Select({"John 3:1", "John 3:2", "John 3:16"});
+  ThxDataSourceScripture& source = *Selector->DataSourceScripture();
+  source.GroupNavigate(noNext);
+  EXPECT_EQ(Selector->ItemIndex(), Row("John 3:16"));
+  source.GroupNavigate(noNext);
+  EXPECT_EQ(Selector->ItemIndex(), Row("John 3:2")) << "wrapped; the focus on the passage's last row";
+  source.GroupNavigate(noPrev);
+  EXPECT_EQ(Selector->ItemIndex(), Row("John 3:16"));
+  source.GroupNavigate(noPrev);
+  source.GroupNavigate(noClear);
+  EXPECT_EQ(Selection(), "ABC John 3:1, ABC John 3:2");
+}
+
 }  // namespace
 }  // namespace zv
