@@ -209,6 +209,17 @@ TEST_F(ScriptureSelectorTest, DeleteOutsideACollectionDeletesNothing) {
   EXPECT_EQ(Selector->Count(), 27);
 }
 
+// A disconnect waits for the refresh thread, which may be opening a
+// translation under the list's lock: the callbacks run outside that lock.
+TEST_F(ScriptureSelectorTest, ADisconnectWhileALoadRunsEndsAndReloads) {
+  for (int i = 0; i < 5; ++i) {
+    Selector->RefreshData();
+    BibleTranslations()->Refresh();
+  }
+  Drain();
+  EXPECT_EQ(Selector->Count(), 27);
+}
+
 TEST_F(ScriptureSelectorTest, ReconnectingTheTranslationsMakesANewDataSource) {
   BibleTranslations()->Refresh();  // disconnect (the thread restarts), reconnect
   Drain();
