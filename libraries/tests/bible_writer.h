@@ -128,6 +128,17 @@ inline void WriteBible(const std::string& Path, const TBibleFile& File) {
   SQLite3().sqlite3_close(db);
 }
 
+// A position: a verse, or a passage through ThruVerse.
+inline ThxBibleIDRec Position(int Translation, int Book, int Chapter, int Verse, int ThruVerse = 0) {
+  ThxBibleIDRec r;
+  r.Translation = uint8_t(Translation);
+  r.BookNo = uint8_t(Book);
+  r.ChapterNo = uint8_t(Chapter);
+  r.VerseNo = uint8_t(Verse);
+  r.ThruVerse = uint8_t(ThruVerse);
+  return r;
+}
+
 // John with chapter 3 of 18 verses ("John 3:1" .. "John 3:18"), Genesis
 // with one chapter of three, as translation ID.
 inline TBibleFile SmallBible(int64_t ID, const std::string& Abbrev) {

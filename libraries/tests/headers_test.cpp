@@ -13,6 +13,7 @@
 #include "ZV.PresentationsScripture.h"
 #include "ZV.SongSelectParser2.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVctrl.ScriptureSelector.VCL.h"
 #include "ZVframe.PropertyEditor.VCL.h"
 
 #include <gtest/gtest.h>

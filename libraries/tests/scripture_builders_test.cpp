@@ -12,7 +12,10 @@
 #include "ZV.PresentationsScripture.h"
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementText.h"
+#include "ZVctrl.ScriptureSelector.VCL.h"
+#include "HX.SelectorTestControl.h"
 #include "bible_writer.h"
+#include "test_app.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -106,6 +109,42 @@ TEST_F(ScriptureBuilders, TheRegisteredFlowGivesTheSlidesOfThePassage) {
   // The plain form writes the no-break space after a verse number as a space.
   EXPECT_EQ(text.substr(0, 16), u"16 John 3:16 tex") << Utf16ToUtf8(text);
   EXPECT_NE(text.find(u"John 3:16-18 (ABC)"), std::u16string::npos) << "the reference paragraph";
+}
+
+// The scripture selector's verses give the builders the same slides, and
+// inserting the selection adds them to a presentation.
+TEST_F(ScriptureBuilders, TheSelectorsPassagesBuildTheSameSlides) {
+  test::EnsureApp();
+  RegisterTextMeasurer(std::make_shared<ThxFixedPitchMeasurer>());
+  {
+    ThxScriptureSelector selector(nullptr);
+    selector.SetBounds(0, 0, 400, 300);
+    selector.SetLibraryID(1);
+    selector.HandleNeeded();
+    selector.SetDataPath(FDir.path());
+    test::DrainSelector(selector);
+    const ThxBibleIDRec r = test::Position(1, 2, 3, 16, 18);
+    ASSERT_EQ(selector.SetScriptureRangeID(C::ParseBibleIDRangeRec(r)), 1);
+    ASSERT_EQ(selector.SelectedCount(), 3);
+    std::unique_ptr<ThxPresentation> p(ThxPresentationsLoader::ScriptureToPresentation(
+        nullptr, *selector.DataSourceScripture(), nullptr, nullptr, TRect(0, 0, 1280, 720), TRect(0, 0, 1280, 720)));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->Title(), u"John 3:16-18 (ABC)");
+    ASSERT_EQ(p->SlideList().Count(), 1);
+    const ThxBibleIDRec range = C::ParseBibleIDRange(uint64_t(p->SlideList().Items(0)->GetScriptureRangeID()));
+    EXPECT_EQ(range.VerseNo, 16);
+    EXPECT_EQ(range.ThruVerse, 18);
+
+    RegisterLoaderModelServices();
+    ThxPresentation dst(ptPresentation);
+    int index = 0;
+    selector.AddSelectedToPresentationAtIndex(&dst, index, nullptr, TRect(0, 0, 1280, 720));
+    UnregisterLoaderModelServices();
+    EXPECT_EQ(dst.SlideList().Count(), 1);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(dst.SlideList().Items(0)->Title(), u"John 3:16-18 (ABC)");
+  }
+  RegisterTextMeasurer(nullptr);
 }
 
 }  // namespace
