@@ -171,15 +171,20 @@ void ThxOutlineEdit::Rebuild(bool UpdateSelectedIndex) {
     if (!uids.count(data.Paragraph(i).UID())) data.DeleteParagraph(i);
   for (int i = 0; i < data.ParagraphCount(); ++i) data.Paragraph(i).SetOutlineHidden(false);
 
+  // Slides 0..i-1 hold paragraphs [0, pos) in order, so slide i keeps its
+  // place exactly when its run starts at pos; a run found further on
+  // belongs to a slide that moved.
   int pos = 0;
   for (int i = 0; i < slides.Count(); ++i) {
     ThxSlide* slide = slides.Items(i);
-    const int p = GetSlideParaIndexFromUID(slide->UID());
-    const bool keep = p != -1 && SlideIndexOfParagraph(p) == i && data.Paragraph(p).Rev() == slide->LayoutRev();
+    const std::u16string& uid = slide->UID();
+    int p = pos;
+    while (p < data.ParagraphCount() && data.Paragraph(p).UID() != uid) ++p;
+    if (p == data.ParagraphCount()) p = -1;
+    const bool keep = p == pos && data.Paragraph(p).Rev() == slide->LayoutRev();
     if (!keep) {
-      int first = -1, last = -1;
-      if (p != -1 && GetSlideParaRangeFromParaIndex(p, first, last))
-        for (int k = last; k >= first; --k) data.DeleteParagraph(k);
+      if (p != -1)
+        for (int k = LastParaOfSlideRun(p); k >= p; --k) data.DeleteParagraph(k);
       {
         ThxScopedUpdate controllerUpdate(presentation->ShowController());
         ThxScopedUpdate presentationUpdate(presentation);
@@ -188,18 +193,20 @@ void ThxOutlineEdit::Rebuild(bool UpdateSelectedIndex) {
       }
       CopySlideToParagraphIndex(slide, pos, true, active);
     }
-    int first = -1, last = -1;
-    if (GetSlideParaRange(i, first, last)) pos = last + 1;
+    if (pos < data.ParagraphCount() && data.Paragraph(pos).UID() == uid) pos = LastParaOfSlideRun(pos) + 1;
   }
   for (int i = 0; i < data.ParagraphCount(); ++i)
     if (CanHideTitle(i)) data.Paragraph(i).SetOutlineHidden(true);
   if (SelectorMode()) {
-    for (int s = 0; s < SlideCount(); ++s) {
-      const int start = GetSlideParaIndex(s);
-      if (LastParaOfSlideRun(start) != start) continue;
-      if (EnsureParagraph(start + 1, data.Paragraph(start).UID(), std::u16string(), 0, TRole::Content, nullptr,
-                          nullptr, false, data.Paragraph(start).Rev()))
-        AdjustCaretIndex(start + 1, active);
+    // A slide start that is its run's only paragraph gets an empty content
+    // line after it.
+    for (int i = 0; i < data.ParagraphCount(); ++i) {
+      const TaeRawParagraph& start = data.Paragraph(i);
+      const bool first = i == 0 || data.Paragraph(i - 1).UID() != start.UID();
+      if (!first || start.OutlineHidden() || LastParaOfSlideRun(i) != i) continue;
+      if (EnsureParagraph(i + 1, start.UID(), std::u16string(), 0, TRole::Content, nullptr, nullptr, false,
+                          start.Rev()))
+        AdjustCaretIndex(i + 1, active);
     }
   }
   // An input manager cannot hold a text without a paragraph.

@@ -15,16 +15,17 @@ namespace {
 // even when its uid is empty.
 template <typename F>
 void ForEachSlideStart(const TaeTextData& Data, bool CountFirst, F&& Visit) {
-  std::u16string prev;
+  static const std::u16string none;
+  const std::u16string* prev = &none;
   int slide = 0;
   for (int i = 0; i < Data.ParagraphCount(); ++i) {
     const TaeRawParagraph& p = Data.Paragraph(i);
     if (p.OutlineHidden()) continue;
-    if (p.UID() != prev || (CountFirst && slide == 0)) {
+    if (p.UID() != *prev || (CountFirst && slide == 0)) {
       if (!Visit(i, slide)) return;
       ++slide;
     }
-    prev = p.UID();
+    prev = &p.UID();
   }
 }
 
@@ -106,12 +107,13 @@ std::u16string ThxOutlineEdit::GetSlideUID(int SlideIndex) const {
 int ThxOutlineEdit::SlideIndexOfParagraph(int ParaIndex) const {
   if (ParaIndex < 0) return -1;
   int count = 0;
-  std::u16string prev;
+  static const std::u16string none;
+  const std::u16string* prev = &none;
   for (int i = 0; i <= ParaIndex && i < TextData().ParagraphCount(); ++i) {
     const TaeRawParagraph& p = TextData().Paragraph(i);
     if (p.OutlineHidden()) continue;
-    if (p.UID() != prev) ++count;
-    prev = p.UID();
+    if (p.UID() != *prev) ++count;
+    prev = &p.UID();
   }
   return count - 1;
 }
