@@ -234,6 +234,63 @@ TEST_F(OutlineDemo, SnapshotIsLoggedOnceAfterAnOutlineAction) {
   EXPECT_EQ(Dump(), deleted);
 }
 
+TEST(OutlineSong, SlidesWithAnEmptyLabelContinueTheLabelAbove) {
+  ThxShowController owner;
+  TOutlineHost host(false);
+  ThxPresentation* p = owner.PresentationList().CreatePresentation(ptSong);
+  SongText(p->CreateSlide(), u"Verse 1\r\none", true);
+  SongText(p->CreateSlide(), u"two", false);
+  SongText(p->CreateSlide(), u"Chorus\r\nthree", true);
+  host.Bind(p);
+  EXPECT_FALSE(host.Edit->IsLabelContinued(0));
+  EXPECT_TRUE(host.Edit->IsLabelContinued(1));
+  EXPECT_FALSE(host.Edit->IsLabelContinued(2));
+  EXPECT_FALSE(host.Edit->IsLabelContinued(3));
+}
+
+TEST(OutlineSelector, KeepsItsOwnCopyUpToDate) {
+  ThxShowController owner;
+  TOutlineHost host(true);
+  ThxPresentation* source = owner.PresentationList().CreatePresentation(ptPresentation);
+  outlinetest::FillDemoPresentation(*source);
+  host.Bind(source);
+  ThxPresentation* first = host.Bound;
+  ASSERT_NE(first, source);
+  // Loading again makes a new copy before the old one goes.
+  host.Manager.RemoveUndoObject(first);
+  ThxPresentation* second = host.Edit->LoadFromPresentation(source, true);
+  host.Bound = second;
+  host.Manager.AddUndoObject(second);
+  ASSERT_NE(second, nullptr);
+  ThxSlideElement* title = source->SlideList().Items(1)->FindElementByUID(u"TITLE");
+  outlinetest::SetElementText(title, u"Renamed");
+  title->Changed();
+  EXPECT_EQ(host.Edit->UpdatePresentation(source, true), second);
+  EXPECT_EQ(outlinetest::ParagraphText(host.Edit->TextData().Paragraph(4)), "Renamed");
+  // The setter of edit mode is ignored in selector mode.
+  host.Edit->SetPresentation(source);
+  EXPECT_EQ(host.Edit->Presentation(), second);
+}
+
+TEST_F(OutlineDemo, BookmarkRestoreClampsIntoTheText) {
+  Bind(false);
+  ThxCaretBookMark mark;
+  mark.SlideUID = Pres->SlideList().Items(1)->UID();
+  mark.SlideLineOffset = 0;
+  mark.OrgParaIndex = mark.ActiveParaIndex = 4;
+  mark.SaveSelPos.Valid = true;
+  mark.SaveSelPos.Selecting = true;
+  mark.SaveSelPos.Caret.TextPos = 100000;
+  mark.SaveSelPos.Anchor.TextPos = -50;
+  Host->Edit->RestoreCaretBookMark(mark, true);
+  EXPECT_GE(Host->Edit->ActiveParaIndex(), 0);
+  mark.SaveSelPos.Valid = false;
+  mark.OrgParaIndex = 0;
+  mark.ActiveParaIndex = 999;
+  Host->Edit->RestoreCaretBookMark(mark, false);
+  EXPECT_EQ(Host->Edit->ActiveParaIndex(), 4);
+}
+
 TEST(OutlineUndoMarker, MarksOnlyItsOwnActions) {
   const TGUID id = NewGUID();
   EXPECT_TRUE(IsOutlineUndoAction(NewOutlineUndoAction(id, u"a")));
