@@ -154,6 +154,13 @@ void ThxOutlineEdit::Rebuild(bool UpdateSelectedIndex) {
   ThxOutlineOnExit endChange([&] { EndChange(); });
   DisableLogs();
   ThxOutlineOnExit enable([&] { EnableLogs(); });
+  // A rebuild records nothing, also not the elements it makes in the model,
+  // which shares the stack.
+  std::shared_ptr<IhxUndoStack> stack = UndoStack();
+  if (stack) stack->BeginBlockNewActions();
+  ThxOutlineOnExit unblock([&] {
+    if (stack) stack->EndBlockNewActions();
+  });
   ThxPresentation* presentation = FPresentation;
   presentation->Lock();
   ThxOutlineOnExit unlock([&] { presentation->UnLock(); });

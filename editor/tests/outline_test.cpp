@@ -234,6 +234,18 @@ TEST_F(OutlineDemo, SnapshotIsLoggedOnceAfterAnOutlineAction) {
   EXPECT_EQ(Dump(), deleted);
 }
 
+TEST(OutlineMapping, ARebuildRecordsNothingOnTheSharedStack) {
+  ThxShowController owner;
+  TOutlineHost host(false);
+  ThxPresentation* p = owner.PresentationList().CreatePresentation(ptSong);
+  p->CreateSlide();
+  host.Manager.AddUndoObject(p);
+  const int before = host.Manager.UndoStack()->ActionCount();
+  host.Bind(p);  // makes the slide's CONTENT_SONG
+  EXPECT_NE(p->SlideList().Items(0)->FindElementByUID(u"CONTENT_SONG"), nullptr);
+  EXPECT_EQ(host.Manager.UndoStack()->ActionCount(), before);
+}
+
 TEST(OutlineSong, SlidesWithAnEmptyLabelContinueTheLabelAbove) {
   ThxShowController owner;
   TOutlineHost host(false);
