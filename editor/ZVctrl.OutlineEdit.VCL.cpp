@@ -66,6 +66,18 @@ ThxOutlineEdit::~ThxOutlineEdit() {
   FElementUndoRefreshList.clear();
 }
 
+void ThxOutlineEdit::ChangeScale(int M, int D) {
+  ThxRichEdit::ChangeScale(M, D);
+  // The base scales RightBorder, of which this strip is a part.
+  if (D == 0) return;
+  FRightLineBorder = static_cast<int32_t>(std::nearbyint(static_cast<double>(FRightLineBorder) * M / D));
+}
+
+void ThxOutlineEdit::DestroyWnd() {
+  FDragImageList.reset();
+  ThxRichEdit::DestroyWnd();
+}
+
 // ---- queries -------------------------------------------------------------------
 
 int ThxOutlineEdit::SlideCount() const {

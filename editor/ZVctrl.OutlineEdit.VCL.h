@@ -100,6 +100,8 @@ class ThxOutlineEdit : public ThxRichEdit {
  public:
   explicit ThxOutlineEdit(ThxComponent* AOwner);
   ~ThxOutlineEdit() override;
+  // The label-bar strip scales with the control.
+  void ChangeScale(int M, int D) override;
 
   // ---- Queries (ZVctrl.OutlineEdit.VCL.cpp); indexes 0-based ----------------
   int SlideCount() const;
@@ -200,6 +202,7 @@ class ThxOutlineEdit : public ThxRichEdit {
 
  protected:
   void DoChange() override;
+  void DestroyWnd() override;
   // The step that keeps slides in step with an edit of the text. Empty
   // until the outline's editing rules are in: an edit then changes only
   // the text, and the slides follow on the next CopyParagraphIndexToSlide.

@@ -303,6 +303,20 @@ TEST_F(OutlineDemo, BookmarkRestoreClampsIntoTheText) {
   EXPECT_EQ(Host->Edit->ActiveParaIndex(), 4);
 }
 
+TEST(OutlineCreation, TheLabelStripScalesWithTheControl) {
+  outlinetest::TServices::Get();
+  ThxOutlineEdit edit(nullptr);
+  const int strip = edit.RightLineBorder();
+  const int border = edit.RightBorder();
+  EXPECT_GT(strip, 0);
+  EXPECT_GT(border, strip);
+  edit.ChangeScale(2, 1);
+  EXPECT_EQ(edit.RightLineBorder(), strip * 2);
+  EXPECT_EQ(edit.TextData().ParagraphCount(), 1);
+  EXPECT_EQ(edit.SlideCount(), 0);
+  EXPECT_EQ(edit.ActiveSlideIndex(), -1);
+}
+
 TEST(OutlineUndoMarker, MarksOnlyItsOwnActions) {
   const TGUID id = NewGUID();
   EXPECT_TRUE(IsOutlineUndoAction(NewOutlineUndoAction(id, u"a")));
