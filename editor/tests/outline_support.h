@@ -5,7 +5,10 @@
 // the dump of paragraphs and element texts, and the script steps.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -44,8 +47,14 @@ class TServices {
     test::EnsureApp();
   }
   static std::string MakeTransitions() {
-    std::string dir = (std::filesystem::temp_directory_path() / ("zv-outline-" + std::to_string(::getpid()))).string();
+    static std::string dir =
+        (std::filesystem::temp_directory_path() / ("zv-outline-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(dir + "/transitions");
+    // The services live to the end of the program; their folder goes then.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    });
     return dir + "/transitions";
   }
   std::string FTransitions;
