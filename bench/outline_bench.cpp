@@ -49,7 +49,8 @@ void BM_OutlineRefreshAfterOneSlideChanged(benchmark::State& state) {
     edit.SetPresentation(song);
     int round = 0;
     for (auto _ : state) {
-      SetSongText(texts[150], zv::Utf8ToUtf16("Changed line " + std::to_string(++round)) + u"\r\nSecond line");
+      SetSongText(texts[150],
+                  zv::Utf8ToUtf16("Changed line " + std::to_string(++round)) + u"\r\nSecond line");
       edit.RefreshData(false);
     }
     edit.SetPresentation(nullptr);

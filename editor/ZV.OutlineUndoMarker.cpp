@@ -4,7 +4,8 @@
 
 namespace zv {
 
-std::shared_ptr<IhxUndoActionPropSet> NewOutlineUndoAction(const TGUID& ObjectID, const std::u16string& Caption) {
+std::shared_ptr<IhxUndoActionPropSet> NewOutlineUndoAction(const TGUID& ObjectID,
+                                                           const std::u16string& Caption) {
   std::shared_ptr<IhxUndoActionPropSet> action = NewUndoActionPropSet(ObjectID, Caption);
   action->PropSet().SetPropertyValue(kOutlineActionMarker, dtBoolean, ThxVariant::Bool(true));
   return action;

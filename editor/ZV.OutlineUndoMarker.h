@@ -14,7 +14,8 @@ namespace zv {
 inline constexpr const char16_t* kOutlineActionMarker = u"ActionFromOutlineEditor";
 
 // A property-set action of ObjectID with Caption, marked as the outline's.
-std::shared_ptr<IhxUndoActionPropSet> NewOutlineUndoAction(const TGUID& ObjectID, const std::u16string& Caption);
+std::shared_ptr<IhxUndoActionPropSet> NewOutlineUndoAction(const TGUID& ObjectID,
+                                                           const std::u16string& Caption);
 
 // A property-set action whose marker is present and true.
 bool IsOutlineUndoAction(const IhxUndoActionPtr& Action);

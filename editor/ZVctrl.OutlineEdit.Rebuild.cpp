@@ -248,23 +248,25 @@ bool ThxOutlineEdit::CopySlideToParagraphIndex(ThxSlide* Slide, int ParaIndex, b
     pass(u"CONTENT_SONG", kOutlineSongLabel, TFilter::Only, kOutlineSongLabel, TRole::Title, false, true);
     pass(u"CONTENT_SONG", kOutlineSongText, TFilter::Except, kOutlineSongLabel, TRole::Content, true, true);
   } else if (mainUID == u"CONTENT_SCRIPTURE" || (!main && type == ptScripture)) {
-    pass(u"CONTENT_SCRIPTURE", kOutlineScriptureRef, TFilter::Only, kOutlineScriptureRef, TRole::Title, false, true);
-    pass(u"CONTENT_SCRIPTURE", kOutlineScriptureText, TFilter::Except, kOutlineScriptureRef, TRole::Content, true,
+    pass(u"CONTENT_SCRIPTURE", kOutlineScriptureRef, TFilter::Only, kOutlineScriptureRef, TRole::Title, false,
          true);
+    pass(u"CONTENT_SCRIPTURE", kOutlineScriptureText, TFilter::Except, kOutlineScriptureRef, TRole::Content,
+         true, true);
   } else {
     pass(u"TITLE", kOutlineTitle, TFilter::All, 0, TRole::Title, false, true);
     pass(u"SUBTITLE", kOutlineSubtitle, TFilter::All, 0, TRole::Content, true, false);
     pass(u"CONTENT_PRESENTATION", kOutlineContent, TFilter::All, 0, TRole::Content, true, false);
     const TaeTextData& data = TextData();
-    if (pos < data.ParagraphCount() && data.Paragraph(pos).UID() == Slide->UID() && data.Paragraph(pos).UID2().empty())
+    if (pos < data.ParagraphCount() && data.Paragraph(pos).UID() == Slide->UID() &&
+        data.Paragraph(pos).UID2().empty())
       pass(u"TITLE", kOutlineTitle, TFilter::All, 0, TRole::Title, true, true);
   }
   return changed;
 }
 
 bool ThxOutlineEdit::RunPass(ThxSlide* Slide, const std::u16string& ElementUID, int32_t Style, TFilter Filter,
-                             int32_t FilterStyle, TRole Role, bool Accept, bool Forced, bool UpdateText, int& Pos,
-                             int& AActiveParaIndex) {
+                             int32_t FilterStyle, TRole Role, bool Accept, bool Forced, bool UpdateText,
+                             int& Pos, int& AActiveParaIndex) {
   auto passes = [&](const TaeRawParagraph& p) {
     if (Filter == TFilter::All) return true;
     const bool same = ParagraphStyle(p) == FilterStyle;
@@ -342,12 +344,13 @@ ThxSlideElement* ThxOutlineEdit::CreateOutlineElement(ThxSlide* Slide, const std
 }
 
 void ThxOutlineEdit::AdjustCaretIndex(int ParaIndex, int& AActiveParaIndex) const {
-  if (ParaIndex < AActiveParaIndex || (FLastListLevelDec && ParaIndex <= AActiveParaIndex)) ++AActiveParaIndex;
+  if (ParaIndex < AActiveParaIndex || (FLastListLevelDec && ParaIndex <= AActiveParaIndex))
+    ++AActiveParaIndex;
 }
 
-bool ThxOutlineEdit::EnsureParagraph(int P, const std::u16string& U, const std::u16string& E, int32_t S, TRole Role,
-                                     const TaeRawParagraph* Source, ThxSlideElement* Element, bool InsertMode,
-                                     int64_t Rev) {
+bool ThxOutlineEdit::EnsureParagraph(int P, const std::u16string& U, const std::u16string& E, int32_t S,
+                                     TRole Role, const TaeRawParagraph* Source, ThxSlideElement* Element,
+                                     bool InsertMode, int64_t Rev) {
   TaeTextData& data = TextData();
   const bool title = Role == TRole::Title;
   bool foundUnassigned = false, insertedEmpty = false;
@@ -355,8 +358,8 @@ bool ThxOutlineEdit::EnsureParagraph(int P, const std::u16string& U, const std::
     TaeRawParagraph& p = data.Paragraph(P);
     foundUnassigned = p.UID2().empty();
     const bool level = IsTitleLevel(p);
-    const bool adopt = title ? level && (!p.TitleFlag() || p.UID2().empty())
-                             : !level && (p.TitleFlag() || p.UID2().empty());
+    const bool adopt =
+        title ? level && (!p.TitleFlag() || p.UID2().empty()) : !level && (p.TitleFlag() || p.UID2().empty());
     if (adopt) {
       LogParagraphAttributes(P, true);
       TaeParagraphAttributes& attributes = p.ParagraphAttributes();
@@ -366,7 +369,8 @@ bool ThxOutlineEdit::EnsureParagraph(int P, const std::u16string& U, const std::
       LogParagraphAttributes(P, false);
     }
   }
-  const bool match = P < data.ParagraphCount() && data.Paragraph(P).UID() == U && data.Paragraph(P).UID2() == E &&
+  const bool match = P < data.ParagraphCount() && data.Paragraph(P).UID() == U &&
+                     data.Paragraph(P).UID2() == E &&
                      data.Paragraph(P).ReadParagraphAttributes().TemplateStyle() == S;
   bool logged = false;
   auto logOnce = [&] {
@@ -413,8 +417,8 @@ bool ThxOutlineEdit::EnsureParagraph(int P, const std::u16string& U, const std::
 
 void ThxOutlineEdit::ApplyElementStyles(TaeRawParagraph& Paragraph, ThxSlideElement& Element) {
   const TaeParagraphAttributes& attributes = Paragraph.ReadParagraphAttributes();
-  const int32_t style =
-      Element.ResolveTemplateStyle(attributes.ListLevel(), attributes.TemplateStyle(), attributes.TemplateStyle());
+  const int32_t style = Element.ResolveTemplateStyle(attributes.ListLevel(), attributes.TemplateStyle(),
+                                                     attributes.TemplateStyle());
   bool hidden = false;
   if (style == kOutlineScriptureRef) {
     const ThxVariant show = Element.GetStylePropertyValue(u"Scripture_Attributes", u"Show_Reference");
@@ -483,7 +487,8 @@ bool ThxOutlineEdit::CopyParagraphIndexToSlide(int ParaIndex, ThxSlide* Slide, i
             resource->UnLockTextData();
             resource->ResetTextDataInputChangeUndoFlag();
           } else {
-            if (LogOutlineAction(u"oe-elemet-textdata-refresh", u"refresh element textdata from outline", action)) {
+            if (LogOutlineAction(u"oe-elemet-textdata-refresh", u"refresh element textdata from outline",
+                                 action)) {
               action->ObjectRefDictionary()[u"element-ref"] = element;
               action->PropSet().SetPropertyValue(u"element-uid", dtStr, ThxVariant::Text(element->UID()));
               action->PropSet().SetPropertyValue(u"slide-uid", dtStr, ThxVariant::Text(Slide->UID()));

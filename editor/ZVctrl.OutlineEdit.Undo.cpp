@@ -70,7 +70,8 @@ void ThxOutlineEdit::JoinLastSequence() {
   if (!FOutlineLogState->CanLogAction()) return;
   std::shared_ptr<IhxUndoStack> stack = UndoStack();
   ThxUndoSequenceInfo info;
-  if (stack->GetUndoSeqInfo(info) && (info.CanExtend || info.NextSeqForcedNew)) stack->ExtendLastEventSequence();
+  if (stack->GetUndoSeqInfo(info) && (info.CanExtend || info.NextSeqForcedNew))
+    stack->ExtendLastEventSequence();
 }
 
 void ThxOutlineEdit::EndOutlineSequence() {
@@ -141,7 +142,8 @@ void ThxOutlineEdit::LogParagraphState(int Index) {
   if (!LogOutlineAction(u"oe-paragraph-state", u"paragraph state", action)) return;
   SetInt(*action, u"paragraph-index", Index);
   SetBool(*action, u"for-undo", true);
-  action->ObjectDictionary()[u"saved-paragraph"] = std::shared_ptr<TaeRawParagraph>(TextData().Paragraph(Index).Clone());
+  action->ObjectDictionary()[u"saved-paragraph"] =
+      std::shared_ptr<TaeRawParagraph>(TextData().Paragraph(Index).Clone());
 }
 
 void ThxOutlineEdit::LogForceReformat(bool OnUndo) {
@@ -187,7 +189,8 @@ bool ThxOutlineEdit::ReplayAction(IhxUndoActionPropSet& Action, bool IsUndo) {
   if (id == u"oe-insert-new-para") {
     const int index = IntOf(Action, u"paraindex");
     if (IsUndo) {
-      Action.ObjectDictionary()[u"saved-para"] = std::shared_ptr<TaeRawParagraph>(data.Paragraph(index).Clone());
+      Action.ObjectDictionary()[u"saved-para"] =
+          std::shared_ptr<TaeRawParagraph>(data.Paragraph(index).Clone());
       data.DeleteParagraph(index);
     } else if (auto saved = Owned<TaeRawParagraph>(Action, u"saved-para")) {
       data.InsertParagraph(index, saved->Clone());
@@ -196,14 +199,16 @@ bool ThxOutlineEdit::ReplayAction(IhxUndoActionPropSet& Action, bool IsUndo) {
   } else if (id == u"oe-paragraph-delete") {
     const int index = IntOf(Action, u"paragraph-index");
     if (IsUndo) {
-      if (auto saved = Owned<TaeRawParagraph>(Action, u"paragraph-object")) data.InsertParagraph(index, saved->Clone());
+      if (auto saved = Owned<TaeRawParagraph>(Action, u"paragraph-object"))
+        data.InsertParagraph(index, saved->Clone());
     } else {
       data.DeleteParagraph(index);
     }
   } else if (id == u"oe-para-attributes") {
     if (BoolOf(Action, u"for-undo") == IsUndo) {
       TaeRawParagraph& p = data.Paragraph(IntOf(Action, u"para-index"));
-      if (auto saved = Owned<TaeParagraphAttributes>(Action, u"para-attributes")) p.ParagraphAttributes().Assign(*saved);
+      if (auto saved = Owned<TaeParagraphAttributes>(Action, u"para-attributes"))
+        p.ParagraphAttributes().Assign(*saved);
       if (TaeTextAttributes* first = p.GetFirstRunAttribute())
         first->SetTemplateStyle(IntOf(Action, u"spe-run0-templatestyle"));
     }
@@ -322,8 +327,8 @@ void ThxOutlineEdit::RefreshQueuedElements() {
         target.Clear();
         int p = GetSlideParaIndexFromUID(slide->UID());
         if (p >= 0) {
-          while (p < data.ParagraphCount() && data.Paragraph(p).UID() == slide->UID() && data.Paragraph(p).TitleFlag() &&
-                 IsTypeEmpty(p)) {
+          while (p < data.ParagraphCount() && data.Paragraph(p).UID() == slide->UID() &&
+                 data.Paragraph(p).TitleFlag() && IsTypeEmpty(p)) {
             const int32_t style = data.Paragraph(p).ReadParagraphAttributes().TemplateStyle();
             while (p < data.ParagraphCount() && data.Paragraph(p).UID() == slide->UID() &&
                    data.Paragraph(p).ReadParagraphAttributes().TemplateStyle() == style)

@@ -42,8 +42,8 @@ ThxOutlineEdit::ThxOutlineEdit(ThxComponent* AOwner)
     if (!alive.expired()) StorePresentationRevision();
   };
   // Paragraphs of an element resolve their style in that element.
-  TextData().OnResolveTemplateStyle = [](TaeTextData&, int32_t ListLevel, int32_t ParaStyle, int32_t TemplateStyle,
-                                         void* Data) -> int32_t {
+  TextData().OnResolveTemplateStyle = [](TaeTextData&, int32_t ListLevel, int32_t ParaStyle,
+                                         int32_t TemplateStyle, void* Data) -> int32_t {
     if (auto* element = static_cast<ThxSlideElement*>(Data))
       return element->ResolveTemplateStyle(ListLevel, ParaStyle, TemplateStyle);
     return TemplateStyle;
@@ -188,10 +188,12 @@ int ThxOutlineEdit::GetSlideYPos(int SlideIndex) {
 
 int ThxOutlineEdit::ActiveParaIndex() {
   TaeInputManager& input = InputManager();
-  if (SelectorMode() && !input.CaretValid() && TextData().ParagraphCount() > 0 && TextFormatter().Formatted()) {
+  if (SelectorMode() && !input.CaretValid() && TextData().ParagraphCount() > 0 &&
+      TextFormatter().Formatted()) {
     DisableLogs();
     try {
-      input.SetCaretParagraphIndex(FLastActiveParaIndex < TextData().ParagraphCount() ? FLastActiveParaIndex : 0);
+      input.SetCaretParagraphIndex(FLastActiveParaIndex < TextData().ParagraphCount() ? FLastActiveParaIndex
+                                                                                      : 0);
     } catch (...) {
       EnableLogs();
       throw;
@@ -297,7 +299,8 @@ bool ThxOutlineEdit::IsEmptyTitle(int ParaIndex) const {
 bool ThxOutlineEdit::CanHideTitle(int ParaIndex) const {
   const TaeTextData& data = TextData();
   if (!SelectorMode() || ParaIndex < 0 || ParaIndex + 1 >= data.ParagraphCount()) return false;
-  if (!IsTitleLevel(ParaIndex) || !IsFirstLineOfType(ParaIndex) || !data.Paragraph(ParaIndex).EmptyParagraph())
+  if (!IsTitleLevel(ParaIndex) || !IsFirstLineOfType(ParaIndex) ||
+      !data.Paragraph(ParaIndex).EmptyParagraph())
     return false;
   const std::u16string& uid = data.Paragraph(ParaIndex).UID();
   for (int i = ParaIndex + 1; i < data.ParagraphCount() && data.Paragraph(i).UID() == uid; ++i)
@@ -339,8 +342,6 @@ void ThxOutlineEdit::EnableLogs() {
   FOutlineLogState->EnableUndoLog();
 }
 
-void ThxOutlineEdit::DoChange() {
-  SynchronizeFromText();
-}
+void ThxOutlineEdit::DoChange() { SynchronizeFromText(); }
 
 }  // namespace zv

@@ -31,14 +31,13 @@
 // presentation lock and the updates) also when it raises. Main thread only.
 #pragma once
 
+#include <QImage>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <QImage>
-#include <QTimer>
 
 #include "HX.AdvEditSelectionTypes.h"
 #include "HX.UndoStack.h"
@@ -215,8 +214,9 @@ class ThxOutlineEdit : public ThxRichEdit {
   enum class TRole : uint8_t { Title, Content };
   enum class TFilter : uint8_t { All, Only, Except };
 
-  bool RunPass(ThxSlide* Slide, const std::u16string& ElementUID, int32_t Style, TFilter Filter, int32_t FilterStyle,
-               TRole Role, bool Accept, bool Forced, bool UpdateText, int& Pos, int& AActiveParaIndex);
+  bool RunPass(ThxSlide* Slide, const std::u16string& ElementUID, int32_t Style, TFilter Filter,
+               int32_t FilterStyle, TRole Role, bool Accept, bool Forced, bool UpdateText, int& Pos,
+               int& AActiveParaIndex);
   bool EnsureParagraph(int P, const std::u16string& U, const std::u16string& E, int32_t S, TRole Role,
                        const TaeRawParagraph* Source, ThxSlideElement* Element, bool InsertMode, int64_t Rev);
   void ApplyElementStyles(TaeRawParagraph& Paragraph, ThxSlideElement& Element);

@@ -72,7 +72,8 @@ inline void SetElementText(ThxSlideElement* Element, const std::u16string& Text)
   resource->InvalidateFormatting();
 }
 
-inline ThxSlideElement* AddTextElement(ThxSlide* Slide, const std::u16string& UID, const std::u16string& Text) {
+inline ThxSlideElement* AddTextElement(ThxSlide* Slide, const std::u16string& UID,
+                                       const std::u16string& Text) {
   ThxSlideElement* element = Slide->CreateElement(etText, -1);
   element->SetUID(UID);
   element->ForegroundPainter()->SetResource(new ThxTextResource(CreateUID()));
@@ -92,12 +93,12 @@ inline void FillDemoPresentation(ThxPresentation& P) {
 
 // The presentation an outline script starts from: "song ROWID" of a data
 // folder, "demo pres" or "demo empty".
-inline ThxPresentation* LoadFixture(ThxPresentationList& List, const std::string& Source, const std::string& Arg,
-                                    const std::string& DataDir) {
+inline ThxPresentation* LoadFixture(ThxPresentationList& List, const std::string& Source,
+                                    const std::string& Arg, const std::string& DataDir) {
   if (Source == "song") {
     ThxPresentation* theme = GetDefaultThemeForType(ptSong);
-    ThxPresentation* song = ThxPresentationsLoader::SongToPresentation(nullptr, &List, DataDir,
-                                                                      std::stoll(Arg), nullptr, theme);
+    ThxPresentation* song =
+        ThxPresentationsLoader::SongToPresentation(nullptr, &List, DataDir, std::stoll(Arg), nullptr, theme);
     if (!song) throw std::runtime_error("no song with row id " + Arg);
     return song;
   }
@@ -109,16 +110,20 @@ inline ThxPresentation* LoadFixture(ThxPresentationList& List, const std::string
 inline std::string Escape(const std::u16string& Text) {
   std::string out;
   for (char16_t c : Text) {
-    if (c == 0x2029 || c == u'\n') out += "\\n";
-    else if (c == u'\r') continue;
-    else out += Utf16ToUtf8(std::u16string(1, c));
+    if (c == 0x2029 || c == u'\n')
+      out += "\\n";
+    else if (c == u'\r')
+      continue;
+    else
+      out += Utf16ToUtf8(std::u16string(1, c));
   }
   return out;
 }
 
 inline std::string ParagraphText(const TaeRawParagraph& P) {
   std::u16string text = P.Text();
-  while (!text.empty() && (text.back() == 0x2029 || text.back() == u'\n' || text.back() == u'\r')) text.pop_back();
+  while (!text.empty() && (text.back() == 0x2029 || text.back() == u'\n' || text.back() == u'\r'))
+    text.pop_back();
   return Escape(text);
 }
 
@@ -131,10 +136,11 @@ inline std::string Dump(ThxOutlineEdit& Edit) {
   for (int i = 0; i < data.ParagraphCount(); ++i) {
     const TaeRawParagraph& p = data.Paragraph(i);
     const TaeParagraphAttributes& a = p.ReadParagraphAttributes();
-    out << i << " uid=" << Utf16ToUtf8(p.UID()) << " uid2=" << Utf16ToUtf8(p.UID2()) << " style=" << a.TemplateStyle()
-        << " level=" << a.ListLevel() << " title=" << (p.TitleFlag() ? 1 : 0)
-        << " ohidden=" << (p.OutlineHidden() ? 1 : 0) << " whidden=" << (p.WYSIWYGHidden() ? 1 : 0)
-        << " rev=" << p.Rev() << " text=\"" << ParagraphText(p) << "\"\n";
+    out << i << " uid=" << Utf16ToUtf8(p.UID()) << " uid2=" << Utf16ToUtf8(p.UID2())
+        << " style=" << a.TemplateStyle() << " level=" << a.ListLevel()
+        << " title=" << (p.TitleFlag() ? 1 : 0) << " ohidden=" << (p.OutlineHidden() ? 1 : 0)
+        << " whidden=" << (p.WYSIWYGHidden() ? 1 : 0) << " rev=" << p.Rev() << " text=\"" << ParagraphText(p)
+        << "\"\n";
   }
   out << "slides:\n";
   if (ThxPresentation* pres = Edit.Presentation()) {

@@ -77,10 +77,11 @@ TEST(OutlineMapping, SlidesBecomeParagraphsByKindElementAndMode) {
          outlinetest::AddTextElement(s, u"CONTENT_PRESENTATION", u"a\r\nb");
        },
        false, "300/-1/T-:Head 301/0/--:Sub 302/0/--:a 302/0/--:b "},
-      {"title only", ptPresentation, [](ThxSlide* s) { outlinetest::AddTextElement(s, u"TITLE", u"Head"); }, false,
-       "300/-1/T-:Head "},
+      {"title only", ptPresentation, [](ThxSlide* s) { outlinetest::AddTextElement(s, u"TITLE", u"Head"); },
+       false, "300/-1/T-:Head "},
       {"title only, selector", ptPresentation,
-       [](ThxSlide* s) { outlinetest::AddTextElement(s, u"TITLE", u"Head"); }, true, "300/-1/T-:Head 0/0/--: "},
+       [](ThxSlide* s) { outlinetest::AddTextElement(s, u"TITLE", u"Head"); }, true,
+       "300/-1/T-:Head 0/0/--: "},
       {"presentation without text", ptPresentation, [](ThxSlide*) {}, false, "300/-1/T-: "},
   };
   for (const TCase& c : cases) {
@@ -160,7 +161,8 @@ TEST_F(OutlineDemo, RefreshWithoutChangeKeepsParagraphsRevsAndCaret) {
     e.RefreshData(false);
     EXPECT_EQ(Dump(), dump);
     EXPECT_EQ(e.ActiveParaIndex(), 3);
-    for (int i = 0; i < e.TextData().ParagraphCount(); ++i) EXPECT_EQ(&e.TextData().Paragraph(i), before[size_t(i)]);
+    for (int i = 0; i < e.TextData().ParagraphCount(); ++i)
+      EXPECT_EQ(&e.TextData().Paragraph(i), before[size_t(i)]);
   }
 }
 
@@ -358,16 +360,19 @@ TEST_F(OutlineSongProbe, SongSlidesGetAnEmptyLabelThatTheSelectorHides) {
   const ProcessResult edit = RunProbe("zvprobe-editor", {"outline", Library, "song", "1", "--mode", "edit"});
   ASSERT_EQ(edit.exit_code, 0) << edit.err;
   EXPECT_NE(edit.out.find("0 uid="), std::string::npos);
-  EXPECT_NE(edit.out.find("uid2=CONTENT_SONG style=102 level=-1 title=1 ohidden=0"), std::string::npos) << edit.out;
-  const ProcessResult sel = RunProbe("zvprobe-editor", {"outline", Library, "song", "1", "--mode", "selector"});
+  EXPECT_NE(edit.out.find("uid2=CONTENT_SONG style=102 level=-1 title=1 ohidden=0"), std::string::npos)
+      << edit.out;
+  const ProcessResult sel =
+      RunProbe("zvprobe-editor", {"outline", Library, "song", "1", "--mode", "selector"});
   ASSERT_EQ(sel.exit_code, 0) << sel.err;
   EXPECT_NE(sel.out.find("style=102 level=-1 title=1 ohidden=1"), std::string::npos) << sel.out;
   EXPECT_NE(sel.out.find("slides: 3"), std::string::npos);
 }
 
 TEST_F(OutlineSongProbe, AnElementTheOutlineCreatedIsGoneAfterUndo) {
-  const ProcessResult r = RunProbe("zvprobe-editor", {"outline", Library, "song", "1", "--mode", "edit",
-                                                      Script("drop-element 1 CONTENT_SONG\nwrite-slide 1\nundo\n")});
+  const ProcessResult r =
+      RunProbe("zvprobe-editor", {"outline", Library, "song", "1", "--mode", "edit",
+                                  Script("drop-element 1 CONTENT_SONG\nwrite-slide 1\nundo\n")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const size_t written = r.out.find("> write-slide 1");
   const size_t undone = r.out.find("> undo");

@@ -62,6 +62,7 @@ int Outline(const Args& args) {
 
 }  // namespace
 
-ZV_PROBE_COMMAND("outline", "outline DATADIR song ROWID | demo pres|empty --mode edit|selector [SCRIPT]  "
-                            "an outline editor's paragraphs, slides and element texts after each script line",
+ZV_PROBE_COMMAND("outline",
+                 "outline DATADIR song ROWID | demo pres|empty --mode edit|selector [SCRIPT]  "
+                 "an outline editor's paragraphs, slides and element texts after each script line",
                  Outline);
