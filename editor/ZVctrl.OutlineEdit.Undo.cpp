@@ -53,9 +53,11 @@ void ThxOutlineEdit::InitUndoStackInfo(const std::shared_ptr<IhxUndoStack>& Stac
 bool ThxOutlineEdit::BeginOutlineSequence(bool ExtendIfSame, const std::u16string& Tag,
                                           const std::u16string& Caption) {
   ++FLoggingUndoAction;
+  FOpenedSequences.push_back(false);
   if (!FOutlineLogState->CanLogAction()) return false;
   std::shared_ptr<IhxUndoStack> stack = UndoStack();
   ThxUndoSequenceInfo info;
+  FOpenedSequences.back() = true;
   const bool extend = ExtendIfSame && stack->GetUndoSeqInfo(info) && info.CanExtend && info.Tag == Tag &&
                       info.BeginSeqObjectID == UndoObjectID();
   if (extend)
@@ -67,16 +69,23 @@ bool ThxOutlineEdit::BeginOutlineSequence(bool ExtendIfSame, const std::u16strin
 
 void ThxOutlineEdit::JoinLastSequence() {
   ++FLoggingUndoAction;
+  FOpenedSequences.push_back(false);
   if (!FOutlineLogState->CanLogAction()) return;
   std::shared_ptr<IhxUndoStack> stack = UndoStack();
   ThxUndoSequenceInfo info;
-  if (stack->GetUndoSeqInfo(info) && (info.CanExtend || info.NextSeqForcedNew))
+  if (stack->GetUndoSeqInfo(info) && (info.CanExtend || info.NextSeqForcedNew)) {
     stack->ExtendLastEventSequence();
+    FOpenedSequences.back() = true;
+  }
 }
 
 void ThxOutlineEdit::EndOutlineSequence() {
   if (FLoggingUndoAction > 0) --FLoggingUndoAction;
-  if (FOutlineLogState->CanLogAction()) UndoStack()->EndEventSequence();
+  // Only a begin or join that opened a sequence closes one: a log state
+  // that changed in between must not end a sequence someone else opened.
+  const bool opened = !FOpenedSequences.empty() && FOpenedSequences.back();
+  if (!FOpenedSequences.empty()) FOpenedSequences.pop_back();
+  if (opened && UndoStack()) UndoStack()->EndEventSequence();
 }
 
 bool ThxOutlineEdit::LogOutlineAction(const std::u16string& ActionId, const std::u16string& Caption,

@@ -291,6 +291,8 @@ class ThxOutlineEdit : public ThxRichEdit {
   // actions are gated by this one, disabled together with the input's.
   std::unique_ptr<ThxUndoLogState> FOutlineLogState;
   std::shared_ptr<IhxUndoStack> FStack;
+  // Per open begin or join: whether it opened or extended a sequence.
+  std::vector<bool> FOpenedSequences;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 

@@ -212,8 +212,11 @@ class TOutlineHost {
     std::string cmd;
     in >> cmd;
     std::shared_ptr<IhxUndoStack> stack = Manager.UndoStack();
-    auto sequence = [&](const std::function<void()>& Work) {
-      Edit->BeginOutlineSequence(false, u"oe-linefeed", u"Typing");
+    auto sequence = [&](bool Join, const std::function<void()>& Work) {
+      if (Join)
+        Edit->JoinLastSequence();
+      else
+        Edit->BeginOutlineSequence(false, u"oe-linefeed", u"Typing");
       try {
         Work();
       } catch (...) {
@@ -229,7 +232,7 @@ class TOutlineHost {
       std::string rest;
       std::getline(in, rest);
       if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-      sequence([&] {
+      sequence(false, [&] {
         Edit->LogParagraphState(p);
         TaeRawParagraph& para = Edit->TextData().Paragraph(p);
         const bool sep = para.EndsWithParaSeparator();
@@ -240,7 +243,7 @@ class TOutlineHost {
     } else if (cmd == "insert") {
       int p = 0;
       in >> p;
-      sequence([&] {
+      sequence(false, [&] {
         const TaeTextData& data = Edit->TextData();
         const std::u16string uid = data.Paragraph(p > 0 ? p - 1 : 0).UID();
         TaeRawParagraph& made = Edit->LogInsertParagraph(p, nullptr, 0);
@@ -250,13 +253,16 @@ class TOutlineHost {
     } else if (cmd == "delete") {
       int p = 0;
       in >> p;
-      sequence([&] { Edit->LogDeleteParagraph(p); });
+      sequence(false, [&] { Edit->LogDeleteParagraph(p); });
     } else if (cmd == "write-slide") {
       int s = 0;
       in >> s;
       ThxSlide* slide = Edit->Presentation()->SlideList().FindSlideByUID(Edit->GetSlideUID(s));
       if (!slide) throw std::runtime_error("no slide " + std::to_string(s));
-      sequence([&] {
+      // As the synchronisation does, the write joins the edit before it.
+      ThxUndoSequenceInfo info;
+      const bool join = stack->GetUndoSeqInfo(info);
+      sequence(join, [&] {
         const int start = SlideRunStart(s);
         int active = 0;
         Edit->CopySlideToParagraphIndex(slide, start, false, active);

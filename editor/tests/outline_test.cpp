@@ -286,6 +286,21 @@ TEST(OutlineSelector, KeepsItsOwnCopyUpToDate) {
   EXPECT_EQ(host.Edit->Presentation(), second);
 }
 
+TEST_F(OutlineDemo, AnEndClosesOnlyWhatItsBeginOpened) {
+  Bind(false);
+  ThxOutlineEdit& e = *Host->Edit;
+  const int actions = Host->Manager.UndoStack()->ActionCount();
+  e.JoinLastSequence();  // nothing to join on an empty stack
+  EXPECT_NO_THROW(e.EndOutlineSequence());
+  e.OutlineLogState().DisableUndoLog();
+  EXPECT_FALSE(e.BeginOutlineSequence(false, u"oe-delete", u"Delete"));
+  e.OutlineLogState().EnableUndoLog();
+  EXPECT_NO_THROW(e.EndOutlineSequence());
+  EXPECT_EQ(Host->Manager.UndoStack()->ActionCount(), actions);
+  std::shared_ptr<IhxUndoActionPropSet> action;
+  EXPECT_FALSE(e.LogOutlineAction(u"oe-force-reformat", u"x", action));  // no sequence open
+}
+
 TEST_F(OutlineDemo, BookmarkRestoreClampsIntoTheText) {
   Bind(false);
   ThxCaretBookMark mark;
