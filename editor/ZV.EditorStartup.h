@@ -1,0 +1,31 @@
+// The editor's process-wide state: the superfont list that the outline
+// reads when it paints and the superfonts dialog edits. One
+// ThxEditorStartup per program, made on the main thread before the first
+// editor and freed after the last; it makes the list empty, the main window
+// loads it from the settings folder, and its end frees it.
+// GlobalSuperfontList raises while no start-up object lives, so a caller
+// that runs before the start-up or after its end fails loudly rather than
+// reading a list that is gone.
+#pragma once
+
+#include <memory>
+
+#include "HX.AdvEditSuperfontList.h"
+
+namespace zv {
+
+class ThxEditorStartup {
+ public:
+  ThxEditorStartup();  // raises when another one lives
+  ~ThxEditorStartup();
+  ThxEditorStartup(const ThxEditorStartup&) = delete;
+  ThxEditorStartup& operator=(const ThxEditorStartup&) = delete;
+
+ private:
+  std::unique_ptr<ThxAdvSuperfontList> FSuperfonts;
+};
+
+// The list of the living start-up object.
+ThxAdvSuperfontList& GlobalSuperfontList();
+
+}  // namespace zv

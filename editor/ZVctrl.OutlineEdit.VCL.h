@@ -1,0 +1,299 @@
+// The outline editor: a rich-edit control that shows a whole presentation
+// as one text. Every slide is a run of paragraphs (its title, label or
+// reference lines first, its content lines after them); each paragraph
+// carries, in its attributes, the uid of its slide (UID), the uid of the
+// element whose text it is (UID2), its template style, its title flag and
+// the slide's LayoutRev when it was last set from the slide (Rev).
+//
+// Two modes. Edit mode (SelectorMode false): the control shows a
+// presentation it does not own; edits go into its slides. Selector mode:
+// the control keeps its own deep copy (LoadFromPresentation,
+// UpdatePresentation), the text is read only.
+//
+// Mapping (the main text element decides the kind of a slide; without one,
+// the presentation type): a song slide is CONTENT_SONG's label lines
+// (style 102, title level) then its lyric lines (101); a scripture slide
+// is CONTENT_SCRIPTURE's reference lines (202) then its verse lines (201);
+// any other slide is TITLE (300, title level), SUBTITLE (301) and
+// CONTENT_PRESENTATION (302), lines left over going into TITLE. A kind's
+// title-level element is made (hidden, over the whole slide) when missing.
+//
+// Undo: the outline's own paragraph changes are logged as property-set
+// actions marked "ActionFromOutlineEditor" inside named sequences; they are
+// only recorded while a sequence is open (FLoggingUndoAction >= 1), so the
+// rebuild from the presentation never records anything. Element texts
+// rebuilt during an undo are refreshed once the sequence completes; the
+// refresh list keeps slide and element uids, not pointers, because the
+// model's own undo in the same sequence may delete the element.
+//
+// Every rebuild, load, update and element text swap releases its brackets
+// (the refresh lock, the change lock, the undo-log disable, the
+// presentation lock and the updates) also when it raises. Main thread only.
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HX.AdvEditSelectionTypes.h"
+#include "HX.UndoStack.h"
+#include "HXctrl.RichEdit.VCL.h"
+#include "ZV.HotKeys.h"
+#include "ZV.Presentations.h"
+
+namespace zv {
+
+class ThxOutlineEdit;
+
+// Runs the step when the scope ends, also when the work raises: the
+// outline's brackets are released this way.
+template <typename F>
+class ThxOutlineOnExit {
+ public:
+  explicit ThxOutlineOnExit(F Step) : FStep(std::move(Step)) {}
+  ~ThxOutlineOnExit() noexcept(false) { FStep(); }
+  ThxOutlineOnExit(const ThxOutlineOnExit&) = delete;
+  ThxOutlineOnExit& operator=(const ThxOutlineOnExit&) = delete;
+
+ private:
+  F FStep;
+};
+
+// Where the caret was, to put it back after the text was rebuilt. Without
+// a valid caret the line and index fields are -1, LastInParagraph false and
+// the paragraph indexes 0; without an active slide SlideUID is empty and
+// both slide offsets 0.
+struct ThxCaretBookMark {
+  int32_t MinLine = -1;
+  int32_t MaxLine = -1;
+  TaeSavedSelectionPos SaveSelPos;  // only when a range is selected
+  bool LastInParagraph = false;
+  int32_t LineIndex = -1;
+  float LeftIndex = -1;
+  int32_t OrgParaIndex = 0;
+  int32_t ActiveParaIndex = 0;
+  int32_t SlideIndex = -1;
+  std::u16string SlideUID;
+  int32_t SlideLineOffset = 0;
+  int32_t SlideOffset = 0;
+  int32_t RawTextDataCharIndex = -1;
+};
+
+enum class TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+
+using ThxOutlineBeforeDeleteSlideEvent =
+    std::function<void(ThxOutlineEdit* Sender, bool& Allow, const std::vector<std::u16string>& SlideUIDs)>;
+using ToeDragOverExEvent = std::function<void(ThxOutlineEdit* Sender, void* Source, int X, int Y, int Index,
+                                              TDragState State, bool& AcceptNew, bool& AcceptOver)>;
+
+// The outline's template styles.
+inline constexpr int32_t kOutlineSongText = 101, kOutlineSongLabel = 102, kOutlineScriptureText = 201,
+                         kOutlineScriptureRef = 202, kOutlineTitle = 300, kOutlineSubtitle = 301,
+                         kOutlineContent = 302;
+
+class ThxOutlineEdit : public ThxRichEdit {
+ public:
+  explicit ThxOutlineEdit(ThxComponent* AOwner);
+  ~ThxOutlineEdit() override;
+  // The label-bar strip scales with the control.
+  void ChangeScale(int M, int D) override;
+
+  // ---- Queries (ZVctrl.OutlineEdit.VCL.cpp); indexes 0-based ----------------
+  int SlideCount() const;
+  int GetSlideParaIndex(int SlideIndex) const;
+  int GetSlideIndex(const std::u16string& SlideUID) const;
+  int GetSlideParaIndexFromUID(const std::u16string& SlideUID) const;
+  bool GetSlideExists(const std::u16string& SlideUID) const { return GetSlideIndex(SlideUID) != -1; }
+  std::u16string GetSlideUID(int SlideIndex) const;
+  int SlideIndexOfParagraph(int ParaIndex) const;
+  int SlideIndexAtPoint(int X, int Y);
+  int LastParaOfSlideRun(int ParaIndex) const;
+  bool GetSlideParaRangeFromParaIndex(int ParaIndex, int& FirstPara, int& LastPara) const;
+  bool GetSlideParaRange(int SlideIndex, int& FirstPara, int& LastPara) const;
+  void GetSlideLineRange(int SlideIndex, int& FirstLine, int& LastLine, int& LastParaLine);
+  int GetParaYPos(int ParaIndex) { return ParaIndexToYPos(ParaIndex); }
+  int GetParaHeight(int ParaIndex);
+  int GetSlideYPos(int SlideIndex);
+  int ActiveParaIndex();
+  int ActiveSlideIndex() const { return FSelectedIndex - 1; }
+  int SelectedIndex() const { return FSelectedIndex; }
+  // Activating a slide moves the caret to its first paragraph; the slide
+  // selection of the selector lives with its own operations.
+  void SetSelectedIndex(int Value);
+  void SetSelectedIndexLow(int Value) { SetSelectedIndex(Value); }
+  void GetSelectionParagraphIndexes(const TaeSelectionInfo& SelectionInfo, int& FirstPar, int& LastPar);
+
+  // ---- Predicates --------------------------------------------------------------
+  static bool IsTitleType(const TaeRawParagraph& Paragraph) { return Paragraph.TitleFlag(); }
+  static bool IsTitleLevel(const TaeRawParagraph& Paragraph);
+  bool IsTitleType(int ParaIndex) const;
+  bool IsTitleLevel(int ParaIndex) const;
+  bool IsFirstLineOfType(int ParaIndex) const;
+  bool IsTypeEmpty(int ParaIndex) const;
+  bool IsAllEmpty(int ParaIndex) const;
+  bool IsFirstLineofSlide(int ParaIndex) const;
+  bool IsEmptyTitle(int ParaIndex) const;
+  bool CanHideTitle(int ParaIndex) const;
+  bool IsLabelContinued(int SlideIndex) const;
+
+  // ---- Binding and loading (ZVctrl.OutlineEdit.Rebuild.cpp) ---------------
+  ThxPresentation* Presentation() const { return FPresentation; }
+  // Edit mode only; never frees the object it is given.
+  void SetPresentation(ThxPresentation* Value);
+  ThxPresentation* LoadFromPresentation(ThxPresentation* APresentation, bool WantSelected);
+  ThxPresentation* UpdatePresentation(ThxPresentation* APresentation, bool WantSelected);
+  void RefreshData(bool UpdateSelectedIndex);
+  bool CopySlideToParagraphIndex(ThxSlide* Slide, int ParaIndex, bool UpdateText, int& AActiveParaIndex);
+  bool CopyParagraphIndexToSlide(int ParaIndex, ThxSlide* Slide, int& AActiveParaIndex);
+  void SaveCaretBookMark(ThxCaretBookMark& BookMark);
+  void RestoreCaretBookMark(const ThxCaretBookMark& BookMark, bool UseSelection);
+  // The default style of an element left without a paragraph.
+  static int32_t DefaultStyleOfElement(const std::u16string& ElementUID);
+  // An element text left without a paragraph gets one empty paragraph of
+  // its default style; its last paragraph ends without a separator.
+  static void FinishElementText(TaeTextData& Text, const std::u16string& ElementUID);
+
+  // ---- Undo (ZVctrl.OutlineEdit.Undo.cpp) ----------------------------------------
+  bool BeginOutlineSequence(bool ExtendIfSame, const std::u16string& Tag, const std::u16string& Caption);
+  void JoinLastSequence();
+  void EndOutlineSequence();
+  bool LogOutlineAction(const std::u16string& ActionId, const std::u16string& Caption,
+                        std::shared_ptr<IhxUndoActionPropSet>& Action);
+  void CheckUndoSaveState();
+  bool UndoAction(const IhxUndoActionPtr& Action) override;
+  bool RedoAction(const IhxUndoActionPtr& Action) override;
+  void InitUndoStackInfo(const std::shared_ptr<IhxUndoStack>& Stack) override;
+  void InitUndoStackInfo(const std::shared_ptr<IhxUndoStack>& Stack, const TGUID& ID) override;
+  ThxUndoLogState& OutlineLogState() const { return *FOutlineLogState; }
+  bool LogTextDataStateNeeded() const { return FLogTextDataStateNeeded; }
+
+  // Logged paragraph steps: insertion at Index (with the source's copy, else
+  // an empty paragraph whose first run takes Style), deletion, and the
+  // attribute pair and state snapshot around an in-place change.
+  TaeRawParagraph& LogInsertParagraph(int Index, const TaeRawParagraph* Source, int32_t Style);
+  void LogDeleteParagraph(int Index);
+  void LogParagraphAttributes(int Index, bool ForUndo);
+  void LogParagraphState(int Index);
+  void LogForceReformat(bool OnUndo);
+
+  // ---- Properties --------------------------------------------------------------
+  bool LiveWindow() const { return FLiveWindow; }
+  void SetLiveWindow(bool Value) { FLiveWindow = Value; }
+  bool NoSelectionValid() const { return FNoSelectionValid; }
+  void SetNoSelectionValid(bool Value) { FNoSelectionValid = Value; }
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool Value) { FMultiSelect = Value; }
+  bool CanDrag() const { return FCanDrag; }
+  void SetCanDrag(bool Value) { FCanDrag = Value; }
+  int64_t LastPresRevision() const { return FLastPresRevision; }
+  int RightLineBorder() const { return FRightLineBorder; }
+
+  ThxNotifyEvent OnGutterUpdate;
+  ThxNotifyEvent OnActiveSlideChange;
+  ThxOutlineBeforeDeleteSlideEvent OnBeforeDeleteSlide;
+  ThxNotifyEvent OnTitleChange;
+  ToeDragOverExEvent OnDragOverEx;
+  ThxNotifyEvent OnShowChanged;
+
+ protected:
+  void DoChange() override;
+  void DestroyWnd() override;
+  // The step that keeps slides in step with an edit of the text. Empty
+  // until the outline's editing rules are in: an edit then changes only
+  // the text, and the slides follow on the next CopyParagraphIndexToSlide.
+  virtual void SynchronizeFromText() {}
+
+ private:
+  struct TElementRef {
+    std::u16string SlideUID, ElementUID;
+  };
+  enum class TRole : uint8_t { Title, Content };
+  enum class TFilter : uint8_t { All, Only, Except };
+
+  bool RunPass(ThxSlide* Slide, const std::u16string& ElementUID, int32_t Style, TFilter Filter,
+               int32_t FilterStyle, TRole Role, bool Accept, bool Forced, bool UpdateText, int& Pos,
+               int& AActiveParaIndex);
+  bool EnsureParagraph(int P, const std::u16string& U, const std::u16string& E, int32_t S, TRole Role,
+                       const TaeRawParagraph* Source, ThxSlideElement* Element, bool InsertMode, int64_t Rev);
+  void ApplyElementStyles(TaeRawParagraph& Paragraph, ThxSlideElement& Element);
+  void AdjustCaretIndex(int ParaIndex, int& AActiveParaIndex) const;
+  ThxSlideElement* CreateOutlineElement(ThxSlide* Slide, const std::u16string& ElementUID,
+                                        ThxSlideElementStyleType StyleType);
+  void Rebuild(bool UpdateSelectedIndex);
+  void StorePresentationRevision();
+  void QueueElementRefresh(ThxSlideElement* Element);
+  void RefreshQueuedElements();
+  void SwapElementText(IhxUndoActionPropSet& Action);
+  bool ReplayEntry(const IhxUndoActionPtr& Action, bool IsUndo);
+  bool ReplayAction(IhxUndoActionPropSet& Action, bool IsUndo);
+  int32_t FirstRunStyle(const TaeRawParagraph& Paragraph) const;
+  void DisableLogs();
+  void EnableLogs();
+
+  // Fields in the order of the control's data.
+  bool FLogTextDataStateNeeded = false;
+  std::vector<TElementRef> FElementUndoRefreshList;
+  std::unique_ptr<TaeTextAttributes> FTextAttributes;
+  std::unique_ptr<TaeParagraphAttributes> FParaAttributes;
+  int32_t FSelectedIndex = 0;
+  int32_t FLastSelectedIndex = 0;
+  int32_t FLastPaintedIndex = 0;
+  ThxPresentation* FPresentation = nullptr;
+  bool FLockRefresh = false;
+  int64_t FLastPresRevision = -1;
+  ThxWinControl* FGutter = nullptr;
+  bool FOwnPresentation = false;
+  bool FMultiSelect = false;
+  bool FCanDrag = false;
+  bool FWantDrag = false;
+  TPoint FClickPoint;
+  TPoint FDragClickPoint;
+  std::unique_ptr<QImage> FDragImageList;
+  bool FMouseSelect = false;
+  int32_t FDragXOffset = 0;
+  bool FNoSelectionValid = false;
+  bool FLiveWindow = false;
+  int32_t FRightLineBorder = 0;
+  int32_t FDragHightlightIndex = -1;
+  int32_t FDragLineTop = -1;
+  int32_t FLastDragLinePos = -1;
+  std::unique_ptr<QTimer> FDragScrollTimer;
+  int32_t FDragIndex = 0;
+  bool FDropNew = false;
+  bool FDropOver = false;
+  int32_t FLastDragLineIndex = 0;
+  bool FSelMouseLocked = false;
+  bool FWantSelChange = false;
+  int32_t FLastActiveParaIndex = 0;
+  int32_t FLastSelectStart = 0, FLastSelectEnd = 0;
+  int32_t FLastShiftSelect = -1;
+  int32_t FMouseIndex = 0;
+  int32_t FMouseShiftIndex = -1;
+  TShiftState FMouseShift = 0;
+  TRect FOutputSize;
+  bool FLockUpdate = false;
+  bool FWantShowChanged = false;
+  bool FLastListLevelDec = false;
+  std::u16string FLastEditUID, FLastEditUID2;
+  int32_t FLastTemplateStyle = 0, FLastListLevel = 0;
+  int32_t FLastKey = 0;
+  ThxCaretBookMark FLastCaretBookMark;
+  int32_t FLastSlideIndex = 0;
+  TzvLabelKeyDownData FLabelKeyDownData;
+  int32_t FUseTextHeight = 0;
+  int32_t FLoggingUndoAction = 0;
+
+  // The base control keeps its undo-log state to itself; the outline's
+  // actions are gated by this one, disabled together with the input's.
+  std::unique_ptr<ThxUndoLogState> FOutlineLogState;
+  std::shared_ptr<IhxUndoStack> FStack;
+  // Per open begin or join: whether it opened or extended a sequence.
+  std::vector<bool> FOpenedSequences;
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};
+
+}  // namespace zv

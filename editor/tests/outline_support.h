@@ -1,0 +1,312 @@
+// What the outline tests and the editor probe share: the program's
+// services (the show start-up over a transitions folder of its own, the
+// stand-in default themes, the Qt application, the editor start-up), the
+// fixture presentations, an outline bound to one on a real undo manager,
+// the dump of paragraphs and element texts, and the script steps.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "HX.AdvEditInputManager.h"
+#include "HX.PropertySet.h"
+#include "HX.Strings.h"
+#include "HX.SysUtils.h"
+#include "HX.UndoStack.h"
+#include "ZV.EditorStartup.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsLoader.h"
+#include "ZV.PresentationsShared.h"
+#include "ZV.ShowController.h"
+#include "ZV.ShowStandIns.h"
+#include "ZV.ShowStartup.h"
+#include "ZV.SlideElementText.h"
+#include "ZVctrl.OutlineEdit.VCL.h"
+#include "test_app.h"
+
+namespace zv::outlinetest {
+
+class TServices {
+ public:
+  static TServices& Get() {
+    static TServices* services = new TServices;
+    return *services;
+  }
+
+ private:
+  TServices()
+      : FTransitions(MakeTransitions()), FStartup({FTransitions, std::string(ZV_DEFAULT_PRESET_FILE)}) {
+    test::EnsureApp();
+  }
+  static std::string MakeTransitions() {
+    static std::string dir =
+        (std::filesystem::temp_directory_path() / ("zv-outline-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(dir + "/transitions");
+    // The services live to the end of the program; their folder goes then.
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    });
+    return dir + "/transitions";
+  }
+  std::string FTransitions;
+  ThxShowStartup FStartup;
+  test::ThxShowStandIns FStandIns;
+  ThxEditorStartup FEditor;
+};
+
+inline void SetElementText(ThxSlideElement* Element, const std::u16string& Text) {
+  ThxTextResource* resource = Element->TextResource();
+  if (!resource) throw std::runtime_error("element without text");
+  TaeTextData& data = resource->LockTextData();
+  data.SetText(Text);
+  resource->UnLockTextData();
+  resource->InvalidateFormatting();
+}
+
+inline ThxSlideElement* AddTextElement(ThxSlide* Slide, const std::u16string& UID,
+                                       const std::u16string& Text) {
+  ThxSlideElement* element = Slide->CreateElement(etText, -1);
+  element->SetUID(UID);
+  element->ForegroundPainter()->SetResource(new ThxTextResource(CreateUID()));
+  SetElementText(element, Text);
+  return element;
+}
+
+// Slide 1: TITLE, SUBTITLE and CONTENT_PRESENTATION; slide 2: TITLE only.
+inline void FillDemoPresentation(ThxPresentation& P) {
+  ThxSlide* first = P.CreateSlide();
+  AddTextElement(first, u"TITLE", u"Welcome");
+  AddTextElement(first, u"SUBTITLE", u"Morning service");
+  AddTextElement(first, u"CONTENT_PRESENTATION", u"Notices\r\nCoffee after");
+  ThxSlide* second = P.CreateSlide();
+  AddTextElement(second, u"TITLE", u"Only a title");
+}
+
+// The presentation an outline script starts from: "song ROWID" of a data
+// folder, "demo pres" or "demo empty".
+inline ThxPresentation* LoadFixture(ThxPresentationList& List, const std::string& Source,
+                                    const std::string& Arg, const std::string& DataDir) {
+  if (Source == "song") {
+    ThxPresentation* theme = GetDefaultThemeForType(ptSong);
+    ThxPresentation* song =
+        ThxPresentationsLoader::SongToPresentation(nullptr, &List, DataDir, std::stoll(Arg), nullptr, theme);
+    if (!song) throw std::runtime_error("no song with row id " + Arg);
+    return song;
+  }
+  ThxPresentation* p = List.CreatePresentation(ptPresentation);
+  if (Arg == "pres") FillDemoPresentation(*p);
+  return p;
+}
+
+inline std::string Escape(const std::u16string& Text) {
+  std::string out;
+  for (char16_t c : Text) {
+    if (c == 0x2029 || c == u'\n')
+      out += "\\n";
+    else if (c == u'\r')
+      continue;
+    else
+      out += Utf16ToUtf8(std::u16string(1, c));
+  }
+  return out;
+}
+
+inline std::string ParagraphText(const TaeRawParagraph& P) {
+  std::u16string text = P.Text();
+  while (!text.empty() && (text.back() == 0x2029 || text.back() == u'\n' || text.back() == u'\r'))
+    text.pop_back();
+  return Escape(text);
+}
+
+// The paragraph table, the slides and every element's text.
+inline std::string Dump(ThxOutlineEdit& Edit) {
+  std::ostringstream out;
+  const TaeTextData& data = Edit.TextData();
+  out << "paragraphs: " << data.ParagraphCount() << " slides: " << Edit.SlideCount()
+      << " caret: " << Edit.ActiveParaIndex() << "\n";
+  for (int i = 0; i < data.ParagraphCount(); ++i) {
+    const TaeRawParagraph& p = data.Paragraph(i);
+    const TaeParagraphAttributes& a = p.ReadParagraphAttributes();
+    out << i << " uid=" << Utf16ToUtf8(p.UID()) << " uid2=" << Utf16ToUtf8(p.UID2())
+        << " style=" << a.TemplateStyle() << " level=" << a.ListLevel()
+        << " title=" << (p.TitleFlag() ? 1 : 0) << " ohidden=" << (p.OutlineHidden() ? 1 : 0)
+        << " whidden=" << (p.WYSIWYGHidden() ? 1 : 0) << " rev=" << p.Rev() << " text=\"" << ParagraphText(p)
+        << "\"\n";
+  }
+  out << "slides:\n";
+  if (ThxPresentation* pres = Edit.Presentation()) {
+    ThxSlideList& slides = pres->SlideList();
+    for (int s = 0; s < slides.Count(); ++s) {
+      ThxSlide* slide = slides.Items(s);
+      out << "slide " << s << " uid=" << Utf16ToUtf8(slide->UID()) << "\n";
+      for (int e = 0; e < slide->ElementCount(); ++e) {
+        ThxSlideElement* element = slide->Elements(e);
+        ThxTextResource* resource = element->HasText() ? element->TextResource() : nullptr;
+        if (!resource) continue;
+        TaeTextData& text = resource->LockTextData();
+        out << "  " << Utf16ToUtf8(element->UID()) << (element->Hidden() ? " (hidden)" : "") << ":";
+        for (int i = 0; i < text.ParagraphCount(); ++i)
+          out << " [" << text.Paragraph(i).ReadParagraphAttributes().TemplateStyle() << "] \""
+              << ParagraphText(text.Paragraph(i)) << "\"";
+        resource->UnLockTextData();
+        out << "\n";
+      }
+    }
+  }
+  return out.str();
+}
+
+// An outline bound to a presentation, both on one undo manager.
+class TOutlineHost {
+ public:
+  TOutlineHost(bool Selector) {
+    TServices::Get();
+    Edit = std::make_unique<ThxOutlineEdit>(nullptr);
+    TFont font;
+    font.Name = u"Liberation Sans";
+    font.Height = -13;
+    Edit->SetFont(font);
+    Edit->SetBounds(0, 0, 400, 600);
+    Edit->SetSelectorMode(Selector);
+    Edit->HandleNeeded();
+    Edit->Perform(WM_SIZE, 0, MakeLParamPoint(Edit->ClientWidth(), Edit->ClientHeight()));
+    Manager.AddUndoObject(Edit.get());
+  }
+  ~TOutlineHost() {
+    Manager.RemoveUndoObject(Edit.get());
+    if (Bound) Manager.RemoveUndoObject(Bound);
+    Edit.reset();
+  }
+
+  void Bind(ThxPresentation* Source) {
+    if (Edit->SelectorMode()) {
+      Bound = Edit->LoadFromPresentation(Source, true);
+    } else {
+      Bound = Source;
+      Edit->SetPresentation(Source);
+    }
+    Manager.AddUndoObject(Bound);
+  }
+
+  // The first paragraph of slide S's run, hidden ones included.
+  int SlideRunStart(int S) {
+    int start = Edit->GetSlideParaIndex(S);
+    if (start < 0) throw std::runtime_error("no slide " + std::to_string(S));
+    const TaeTextData& data = Edit->TextData();
+    while (start > 0 && data.Paragraph(start - 1).UID() == data.Paragraph(start).UID()) --start;
+    return start;
+  }
+
+  // One script step; what it prints besides the table.
+  std::string Run(const std::string& Line) {
+    std::istringstream in(Line);
+    std::string cmd;
+    in >> cmd;
+    std::shared_ptr<IhxUndoStack> stack = Manager.UndoStack();
+    auto sequence = [&](bool Join, const std::function<void()>& Work) {
+      if (Join)
+        Edit->JoinLastSequence();
+      else
+        Edit->BeginOutlineSequence(false, u"oe-linefeed", u"Typing");
+      try {
+        Work();
+      } catch (...) {
+        Edit->EndOutlineSequence();
+        throw;
+      }
+      Edit->EndOutlineSequence();
+      Edit->Reformat(true);
+    };
+    if (cmd == "set-text") {
+      int p = 0;
+      in >> p;
+      std::string rest;
+      std::getline(in, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      sequence(false, [&] {
+        Edit->LogParagraphState(p);
+        TaeRawParagraph& para = Edit->TextData().Paragraph(p);
+        const bool sep = para.EndsWithParaSeparator();
+        para.DeleteText(1, para.TextLength());
+        para.AppendText(Utf8ToUtf16(rest) + (sep ? std::u16string(1, kParaSeparator) : u""),
+                        para.GetFirstRunAttribute(), false);
+      });
+    } else if (cmd == "insert") {
+      int p = 0;
+      in >> p;
+      sequence(false, [&] {
+        const TaeTextData& data = Edit->TextData();
+        const std::u16string uid = data.Paragraph(p > 0 ? p - 1 : 0).UID();
+        TaeRawParagraph& made = Edit->LogInsertParagraph(p, nullptr, 0);
+        made.AppendText(std::u16string(1, kParaSeparator), made.GetFirstRunAttribute(), false);
+        made.ParagraphAttributes().SetUID(uid);
+      });
+    } else if (cmd == "delete") {
+      int p = 0;
+      in >> p;
+      sequence(false, [&] { Edit->LogDeleteParagraph(p); });
+    } else if (cmd == "write-slide") {
+      int s = 0;
+      in >> s;
+      ThxSlide* slide = Edit->Presentation()->SlideList().FindSlideByUID(Edit->GetSlideUID(s));
+      if (!slide) throw std::runtime_error("no slide " + std::to_string(s));
+      // As the synchronisation does, the write joins the edit before it.
+      ThxUndoSequenceInfo info;
+      const bool join = stack->GetUndoSeqInfo(info);
+      sequence(join, [&] {
+        const int start = SlideRunStart(s);
+        int active = 0;
+        Edit->CopySlideToParagraphIndex(slide, start, false, active);
+        Edit->CopyParagraphIndexToSlide(start, slide, active);
+      });
+    } else if (cmd == "refresh") {
+      Edit->RefreshData(false);
+    } else if (cmd == "move-slide") {
+      int a = 0, b = 0;
+      in >> a >> b;
+      Edit->Presentation()->MoveSlide(a, b);
+      Edit->RefreshData(false);
+    } else if (cmd == "snapshot") {
+      Edit->CheckUndoSaveState();
+    } else if (cmd == "undo") {
+      return stack->Undo() ? "" : "nothing to undo\n";
+    } else if (cmd == "redo") {
+      return stack->Redo() ? "" : "nothing to redo\n";
+    } else if (cmd == "undo-foreign") {
+      try {
+        Edit->UndoAction(NewUndoActionPropSet(NewGUID(), u"foreign"));
+        return "accepted\n";
+      } catch (const std::exception& e) {
+        return std::string(e.what()) + "\n";
+      }
+    } else if (cmd == "drop-element") {
+      int s = 0;
+      std::string uid;
+      in >> s >> uid;
+      ThxSlide* slide = Edit->Presentation()->SlideList().Items(s);
+      const int index = slide->IndexOfElementByUID(Utf8ToUtf16(uid));
+      if (index < 0) throw std::runtime_error("no element " + uid);
+      Edit->Presentation()->UndoLogState().DisableUndoLog();
+      slide->ElementList().DeleteElement(index);
+      Edit->Presentation()->UndoLogState().EnableUndoLog();
+    } else {
+      throw std::runtime_error("unknown script line: " + Line);
+    }
+    return "";
+  }
+
+  ThxUndoManager Manager;
+  std::unique_ptr<ThxOutlineEdit> Edit;
+  ThxPresentation* Bound = nullptr;
+};
+
+}  // namespace zv::outlinetest

@@ -1,0 +1,68 @@
+// zvprobe-editor outline DATADIR song ROWID | demo pres|empty --mode
+//   edit|selector [SCRIPT]: an outline editor bound to the song of a data
+//   folder (as zvprobe-storage createdb/addsong make it) or to a demo
+//   presentation (slide 1 with TITLE, SUBTITLE and CONTENT_PRESENTATION,
+//   slide 2 with TITLE only; or no slide), on one undo manager. Prints the
+//   paragraph table ("slides:" and each element's text follow), then, for
+//   every script line (set-text P TEXT, insert P, delete P, write-slide S,
+//   refresh, move-slide A B, snapshot, undo, redo, undo-foreign,
+//   drop-element S UID), the line, what it printed and the table again.
+#include <cstdlib>
+#include <fstream>
+
+#include "outline_support.h"
+#include "zvprobe.h"
+
+using namespace zv;
+using zv::probe::Args;
+
+namespace {
+
+int Outline(const Args& args) {
+  const char* usage = "outline DATADIR song ROWID | demo pres|empty --mode edit|selector [SCRIPT]";
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  size_t i = 0;
+  std::string dataDir, source, arg;
+  if (args.size() >= 3 && args[0] == "demo") {
+    source = "demo";
+    arg = args[1];
+    i = 2;
+  } else if (args.size() >= 4 && args[1] == "song") {
+    dataDir = args[0];
+    source = "song";
+    arg = args[2];
+    i = 3;
+  } else {
+    throw probe::Error(std::string("usage: ") + usage);
+  }
+  if (i + 1 >= args.size() || args[i] != "--mode" || (args[i + 1] != "edit" && args[i + 1] != "selector"))
+    throw probe::Error(std::string("usage: ") + usage);
+  const bool selector = args[i + 1] == "selector";
+  const std::string script = i + 2 < args.size() ? args[i + 2] : std::string();
+
+  outlinetest::TServices::Get();
+  ThxShowController owner;
+  ThxPresentation* presentation = outlinetest::LoadFixture(owner.PresentationList(), source, arg, dataDir);
+  outlinetest::TOutlineHost host(selector);
+  host.Bind(presentation);
+  std::printf("%s", outlinetest::Dump(*host.Edit).c_str());
+  if (!script.empty()) {
+    std::ifstream in(script);
+    if (!in) throw probe::Error("cannot read " + script);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::printf("> %s\n", line.c_str());
+      std::printf("%s", host.Run(line).c_str());
+      std::printf("%s", outlinetest::Dump(*host.Edit).c_str());
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+ZV_PROBE_COMMAND("outline",
+                 "outline DATADIR song ROWID | demo pres|empty --mode edit|selector [SCRIPT]  "
+                 "an outline editor's paragraphs, slides and element texts after each script line",
+                 Outline);
