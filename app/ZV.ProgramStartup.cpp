@@ -9,6 +9,7 @@
 #include "Platform.KnownFolders.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainServices.h"
+#include "ZV.EditorStartup.h"
 #include "ZV.MediaStartup.h"
 #include "ZV.MessageAlerts.h"
 #include "ZV.NurseryAlerts.h"
@@ -58,9 +59,11 @@ TzvProgramServices::TzvProgramServices() {
     FillStage(TzvPointStage::Settings);
     FShow = std::make_unique<ThxShowStartup>(ShowOptions());
     FMedia = std::make_unique<ThxMediaStartup>();
+    FEditor = std::make_unique<ThxEditorStartup>();
     FillStage(TzvPointStage::Service);
   } catch (...) {
     ClearStage(TzvPointStage::Service);
+    FEditor.reset();
     FMedia.reset();
     FShow.reset();
     FinalizeGlobalOptions();
@@ -79,6 +82,7 @@ TzvProgramServices::~TzvProgramServices() {
   // The parser library is let go while the thread services still stand.
   FinalizeSongSelectParserLib();
   ClearStage(TzvPointStage::Service);
+  FEditor.reset();
   FMedia.reset();
   FShow.reset();
   // The profile's objects go before the services they were read with.

@@ -39,6 +39,7 @@ namespace zv {
 
 class ThxShowStartup;
 class ThxMediaStartup;
+class ThxEditorStartup;
 
 enum class TzvPointKind { Program, Startup, Pending, NotStartup };
 // When a Program row is filled: before the show start-up (what the file
@@ -91,6 +92,9 @@ class TzvProgramServices {
   // freed before it, so its background queue is drained while the show's
   // services still stand.
   std::unique_ptr<ThxMediaStartup> FMedia;
+  // The editor's process-wide state (the superfont list), made after the
+  // media layer and freed before it.
+  std::unique_ptr<ThxEditorStartup> FEditor;
 };
 
 }  // namespace zv
