@@ -5,6 +5,7 @@
 // last layout's lines, wrap rows and items move as a block. Whatever the
 // kept layout cannot follow answers false, and the caller formats in full.
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "HX.AdvEditFormat.h"
@@ -30,6 +31,64 @@ TaeTextFormatterWin::TaeLayoutSettings TaeTextFormatterWin::CurrentLayoutSetting
   settings.OptimalVisualWrapping = FOptimalVisualWrapping;
   settings.IgnoreAlignment = FIgnoreAlignment;
   return settings;
+}
+
+int32_t TaeTextFormatterWin::KeepableItems(const TaeParagraphRecord& Record, TaeRawParagraph& Paragraph,
+                                           int32_t ParaIndex, int32_t ItemBegin, int32_t ParaStart, int32_t& From) {
+  From = 0;
+  // Only text of one script, without tags, transforms or balanced lines:
+  // there the items before a space two words ahead of the edit cannot change.
+  if (Record.Hidden || Record.ScriptItems != 1 || Record.ItemCount < 2 || !Record.Paragraph ||
+      FTransforms != TaeFormatTransforms{} || !FCapWords.Empty())
+    return 0;
+  const TaeFormattingBullet& bullet = FFormattingBulletList[size_t(ParaIndex)];
+  const TaeParagraphAttributes& attributes = *GetRenderParagraphAttributes(Paragraph);
+  if (ParagraphHidden(Paragraph, attributes) || !Record.Attributes->SameState(attributes) ||
+      Record.ValidBullet != bullet.ValidBullet || Record.VisibleBullet != bullet.VisibleBullet ||
+      Record.BulletLevel != bullet.Level || Record.BulletText != bullet.Text)
+    return 0;
+  if (!FIgnoreAlignment && WordWrap() && FOptimalVisualWrapping &&
+      attributes.Alignment() == TaeParagraphAlignment::aepaCenter)
+    return 0;
+  const TaeTextRunAttributeList& runs = Paragraph.RunAttributeList();
+  const TaeTextRunAttributeList& wasRuns = Record.Paragraph->RunAttributeList();
+  for (int32_t r = 0; r < runs.RunCount(); ++r)
+    if (runs.GetRunPtr(r)->ImmutableType != TaeTextRunImmutableType::itNone) return 0;
+  const std::u16string& was = Record.Paragraph->Text();
+  const std::u16string& now = Paragraph.Text();
+  const auto differ = std::mismatch(was.begin(), was.end(), now.begin(), now.end());
+  const int32_t same = static_cast<int32_t>(differ.first - was.begin());
+  // The first item at or after the first changed character, then back over two spaces.
+  const int32_t end = ItemBegin + Record.ItemCount;
+  int32_t i = static_cast<int32_t>(
+      std::partition_point(FMeasuredItems.begin() + ItemBegin, FMeasuredItems.begin() + end,
+                           [&](const IaeFormattedItemWinPtr& item) {
+                             return item->GetOffsetInText() - ParaStart < same;
+                           }) -
+      FMeasuredItems.begin());
+  int32_t spaces = 0, found = -1;
+  for (int32_t steps = 0; --i > ItemBegin && steps < 64; ++steps) {
+    const TaeFormatterItemData& d = *FMeasuredItems[size_t(i)]->Data();
+    if (d.Text == u" " && d.OffsetInText - ParaStart + 2 <= same && ++spaces == 2) {
+      found = i;
+      break;
+    }
+  }
+  if (found < 0) return 0;
+  const int32_t at = FMeasuredItems[size_t(found)]->GetOffsetInText() - ParaStart;
+  // The runs up to there are the same.
+  int32_t r = 0;
+  for (; r < runs.RunCount() && runs.GetRunOffset(r) - 1 <= at; ++r) {
+    if (r >= wasRuns.RunCount()) return 0;
+    const TaeTextRunAttributes& x = *runs.GetRunPtr(r);
+    const TaeTextRunAttributes& y = *wasRuns.GetRunPtr(r);
+    if (x.StartOffset != y.StartOffset || x.WYSIWYGHidden != y.WYSIWYGHidden ||
+        !x.Attributes.Read().SameState(y.Attributes.Read()))
+      return 0;
+  }
+  if (r < wasRuns.RunCount() && wasRuns.GetRunOffset(r) - 1 <= at) return 0;
+  From = at;
+  return found - ItemBegin;
 }
 
 void TaeTextFormatterWin::RebuildBulletParagraphIndex() {
@@ -102,11 +161,26 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
   const TaeLineStart start = *at;
   const TaeLineStart tailStart = *tail;
   const size_t startIndex = size_t(at - FLineStarts.begin()), tailIndex = size_t(tail - FLineStarts.begin());
+  // One paragraph edited in place keeps its items before the edit, and its
+  // lines up to the one before the line of the first new item.
+  int32_t keep = 0, from = 0;
+  TScriptAnalysis expected{};
+  if (N - s - a == 1 && M - s - a == 1)
+    keep = KeepableItems(FParagraphRecords[size_t(a)], TextData.Paragraph(a), a, itemBegin, textStart, from);
+  int32_t resumeLine = start.Line;
+  if (keep > 0) {
+    const TaeFormatterItemData& first = *FMeasuredItems[size_t(itemBegin + keep)]->Data();
+    expected = first.ScriptAnalysis;
+    const int32_t line = first.LineIndex - 1;
+    if (line > start.Line && line < tailStart.Line && !FLogicalLines[size_t(line)].SoftLineBreak &&
+        FLogicalLines[size_t(line)].LogicalColumn == 0)
+      resumeLine = line;
+  }
   // The changed paragraphs' items that nothing else holds make the new
   // ones, as in a full format.
-  for (int32_t l = start.Line; l < tailStart.Line; ++l) FFormattedLogicalLines[size_t(l)].clear();
+  for (int32_t l = resumeLine; l < tailStart.Line; ++l) FFormattedLogicalLines[size_t(l)].clear();
   FSpareItems.clear();
-  for (int32_t i = itemBegin; i < itemEnd; ++i)
+  for (int32_t i = itemBegin + keep; i < itemEnd; ++i)
     if (FMeasuredItems[size_t(i)].use_count() == 1) FSpareItems.push_back(std::move(FMeasuredItems[size_t(i)]));
 
   // Measure the changed paragraphs.
@@ -123,6 +197,17 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
     const int32_t paraStart = textStart + newText;
     newText += para.TextLength();
     if (hidden) continue;
+    if (keep > 0) {
+      const TaeParagraphRecord& was = FParagraphRecords[size_t(a)];
+      record.BulletCount = was.BulletCount;
+      record.BulletWidth = was.BulletWidth;
+      if (!CreateItemsForText(para, para.Text(), false, false, true, true, items, p, paraStart,
+                              para.RunAttributeList(), A, from, &expected))
+        return false;
+      record.ItemCount = keep + static_cast<int32_t>(items.size());
+      record.ScriptItems = FLastScriptItemCount;
+      continue;
+    }
     if (bullet.ValidBullet) {
       const size_t begin = bullets.size();
       CreateItemsForText(para, bullet.Text, false, true, bullet.VisibleBullet, false, bullets, p, paraStart,
@@ -133,6 +218,7 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
     const size_t begin = items.size();
     CreateItemsForText(para, para.Text(), false, false, true, true, items, p, paraStart, para.RunAttributeList(), A);
     record.ItemCount = static_cast<int32_t>(items.size() - begin);
+    record.ScriptItems = FLastScriptItemCount;
   }
   FSpareItems.clear();
 
@@ -150,7 +236,8 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
 
   // Splice the new items in; the items after them move in the text.
   const int32_t dp = N - M, dt = newText - oldText;
-  const int32_t dItems = static_cast<int32_t>(items.size()) - (itemEnd - itemBegin);
+  const int32_t dItems = static_cast<int32_t>(items.size()) - (itemEnd - itemBegin - keep);
+  if (keep > 0) bulletBegin = bulletEnd;  // the bullet stays
   if (dp != 0 || dt != 0) {
     for (size_t i = size_t(itemEnd); i < FMeasuredItems.size(); ++i) {
       TaeFormatterItemData& d = *FMeasuredItems[i]->Data();
@@ -164,8 +251,8 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
     }
   }
   const int32_t madeItems = static_cast<int32_t>(items.size());
-  FMeasuredItems.erase(FMeasuredItems.begin() + itemBegin, FMeasuredItems.begin() + itemEnd);
-  FMeasuredItems.insert(FMeasuredItems.begin() + itemBegin, std::make_move_iterator(items.begin()),
+  FMeasuredItems.erase(FMeasuredItems.begin() + itemBegin + keep, FMeasuredItems.begin() + itemEnd);
+  FMeasuredItems.insert(FMeasuredItems.begin() + itemBegin + keep, std::make_move_iterator(items.begin()),
                         std::make_move_iterator(items.end()));
   FMeasuredBulletItems.erase(FMeasuredBulletItems.begin() + bulletBegin, FMeasuredBulletItems.begin() + bulletEnd);
   FMeasuredBulletItems.insert(FMeasuredBulletItems.begin() + bulletBegin, std::make_move_iterator(bullets.begin()),
@@ -175,10 +262,11 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
                            std::make_move_iterator(made.end()));
   RebuildBulletParagraphIndex();
   if (FMeasuredItems.empty()) return false;
-  const int32_t i0 = itemBegin, i1 = itemBegin + madeItems;
+  const int32_t i0 = itemBegin + keep, i1 = i0 + madeItems;
   ApplyTagPadding(size_t(i0), size_t(i1));
   FParagraphsReused += a + s;
   FParagraphsKept += a + s;
+  FItemsKept += keep;
 
   // Lay out from the first changed item, which starts a paragraph.
   std::vector<TaeLineStart> old = std::move(FLineStarts);
@@ -190,18 +278,33 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
   std::vector<std::vector<IaeFormattedItemWinPtr>> tailFormatted(
       std::make_move_iterator(FFormattedLogicalLines.begin() + tailStart.Line),
       std::make_move_iterator(FFormattedLogicalLines.end()));
-  FLogicalLines.resize(size_t(start.Line));
-  FFormatWrapRows.resize(size_t(start.Row));
-  FFormattedLogicalLines.resize(size_t(start.Line));
-  FLineStarts.assign(old.begin(), at);
   TaeLineFlow flow;
-  flow.PendingBottom = start.PendingBottom;
-  flow.AnyLine = start.AnyLine;
-  flow.LineHeightSet = start.AnyLine;
-  flow.FirstRow = start.FirstRow;
-  flow.AfterSeparator = start.AfterSeparator;
+  int32_t resumeItem = itemBegin;
+  if (resumeLine == start.Line) {
+    FLogicalLines.resize(size_t(start.Line));
+    FFormatWrapRows.resize(size_t(start.Row));
+    FLineStarts.assign(old.begin(), at);
+    flow.PendingBottom = start.PendingBottom;
+    flow.AnyLine = start.AnyLine;
+    flow.LineHeightSet = start.AnyLine;
+    flow.FirstRow = start.FirstRow;
+    flow.AfterSeparator = start.AfterSeparator;
+  } else {
+    // Inside the paragraph, after a wrap: its bottom margin is pending.
+    const TaeFormattedLineInfo resume = FLogicalLines[size_t(resumeLine)];
+    resumeItem = resume.FirstItem;
+    FLogicalLines.resize(size_t(resumeLine));
+    FFormatWrapRows.resize(size_t(resume.LogicalRow));
+    FLineStarts.assign(old.begin(), at + 1);
+    const TaeParagraphAttributes* pa = FMeasuredItems[size_t(itemBegin)]->Data()->RenderParagraphAttributes;
+    flow.PendingBottom = !pa ? start.PendingBottom
+                             : (FFormatMode == TaeFormatMode::fmWYSIWYG ? pa->MarginBottomScaled() : pa->MarginBottom());
+    flow.AnyLine = flow.LineHeightSet = flow.ForceWrap = true;
+    flow.FirstRow = false;
+  }
+  FFormattedLogicalLines.resize(size_t(resumeLine));
   const TaeLineStart* resync = nullptr;
-  const int32_t end = FlowLines(i0, flow, i1, [&](const TaeLineStart& Now) {
+  const int32_t end = FlowLines(resumeItem, flow, i1, [&](const TaeLineStart& Now) {
     auto o = std::lower_bound(tail, old.end(), Now.Item - dItems, byItem);
     if (o == old.end() || o->Item != Now.Item - dItems || !o->SameFlow(Now) || FOverflowed) return false;
     resync = &*o;
@@ -209,16 +312,16 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
   });
   if (FOverflowed) return false;
   const int32_t lineEnd = static_cast<int32_t>(FLogicalLines.size());
-  for (int32_t l = start.Line; l < lineEnd; ++l) {
+  for (int32_t l = resumeLine; l < lineEnd; ++l) {
     TaeFormattedLineInfo& line = FLogicalLines[size_t(l)];
     line.Bounds = GetWrapCellBounds(WrapRowOfCellIndex(line.LogicalCellIndex), line.LogicalColumn);
   }
-  if (!FIgnoreAlignment && WordWrap() && FOptimalVisualWrapping) BalanceCentredLines(start.Line, lineEnd);
+  if (!FIgnoreAlignment && WordWrap() && FOptimalVisualWrapping) BalanceCentredLines(resumeLine, lineEnd);
   FFormattedLogicalLines.resize(size_t(lineEnd));
-  OrderLinesVisually(start.Line, lineEnd);
-  PlaceItemsVertically(start.Line, lineEnd);
-  if (!FIgnoreAlignment) AlignLines(start.Line, lineEnd);
-  MarkDrawLineRuns(start.Line, lineEnd);
+  OrderLinesVisually(resumeLine, lineEnd);
+  PlaceItemsVertically(resumeLine, lineEnd);
+  if (!FIgnoreAlignment) AlignLines(resumeLine, lineEnd);
+  MarkDrawLineRuns(resumeLine, lineEnd);
 
   if (resync) {
     // The rest is the last layout's, moved.
@@ -278,7 +381,7 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
       for (size_t i = size_t(FMeasureBulletParagraphIndex[size_t(para)]); i < FMeasuredBulletItems.size(); ++i)
         move(*FMeasuredBulletItems[i]->Data());
   }
-  LinkItems(i0, end);
+  LinkItems(resumeItem, end);
   FVisibleLines = false;
   for (const auto& item : FMeasuredItems)
     if (!item->Data()->Invisible && !item->Data()->EmptyParagraph) {

@@ -133,7 +133,13 @@ int32_t TaeTextFormatterWin::FlowLines(int32_t Begin, TaeLineFlow& F, int32_t Re
     const float A = pd.RenderParagraphAttributes ? GetParagraphWidthAdjustment(*pd.RenderParagraphAttributes) : 0;
     bool hard = F.AfterSeparator || p == 0 || pd.FirstInParagraph;
     bool wrap = false;
-    if (!hard && WordWrap() && F.CellWidth + A < F.X + W) {
+    if (!hard && F.ForceWrap) {
+      wrap = true;
+      F.FirstRow = false;
+      candidate = H;
+    }
+    F.ForceWrap = false;
+    if (!hard && !wrap && WordWrap() && F.CellWidth + A < F.X + W) {
       wrap = false;
       for (int32_t i = p; i < p + n; ++i)
         if (!IsSingleWhiteSpaceItem(*FMeasuredItems[i])) wrap = true;

@@ -242,6 +242,7 @@ void TaeTextFormatterWin::MeasureAndFormat(TaeTextData& TextData, const TFormatL
     } else {
       CreateItemsForText(para, para.Text(), false, false, true, true, FMeasuredItems, p, paraStart,
                          para.RunAttributeList(), A);
+      if (record) record->ScriptItems = FLastScriptItemCount;
       if (keep) KeepMeasuredItems(FMeasuredItems, begin, paraStart, measure.Items);
     }
     if (record) record->ItemCount = static_cast<int32_t>(FMeasuredItems.size() - begin);
@@ -402,18 +403,27 @@ float TaeTextFormatterWin::MeasureBulletItemsWidth(int32_t Begin, int32_t End) c
   return width;
 }
 
-void TaeTextFormatterWin::CreateItemsForText(TaeRawParagraph& Paragraph, const std::u16string& Text,
+bool TaeTextFormatterWin::CreateItemsForText(TaeRawParagraph& Paragraph, const std::u16string& Text,
                                              bool UseGivenAttributes, bool IsBullet, bool VisibleWithoutCaret,
                                              bool EditItem, TaeFormattedItemList& TargetList, int32_t ParagraphIndex,
                                              int32_t TextStart, const TaeTextRunAttributeList& RunList,
-                                             TaeParagraphAttributes* Attributes) {
-  TaeParagraphAttributes* itemParaAttributes = UseGivenAttributes ? nullptr : AddParagraphAttributeCopy(*Attributes);
+                                             TaeParagraphAttributes* Attributes, int32_t From,
+                                             const TScriptAnalysis* Expected) {
   TaePreparedText prepared = PrepareParagraphText(Text);
   std::u16string& shaping = prepared.Shaping;
   const std::u16string& display = prepared.Display;
   const int32_t n = static_cast<int32_t>(shaping.size());
 
-  std::vector<TaeScriptItem> scriptItems = ScriptItemize(shaping);
+  std::vector<TaeScriptItem> scriptItems =
+      ScriptItemize(From > 0 ? std::u16string_view(shaping).substr(size_t(From)) : std::u16string_view(shaping));
+  if (From > 0) {
+    if (scriptItems.size() != 2 || !Expected ||
+        std::memcmp(&scriptItems[0].a, Expected, sizeof(TScriptAnalysis)) != 0)
+      return false;
+    for (TaeScriptItem& item : scriptItems) item.iCharPos += From;
+  }
+  FLastScriptItemCount = static_cast<int32_t>(scriptItems.size()) - 1;
+  TaeParagraphAttributes* itemParaAttributes = UseGivenAttributes ? nullptr : AddParagraphAttributeCopy(*Attributes);
   std::vector<bool> split(static_cast<size_t>(n) + 1, false);
   std::vector<int32_t> itemOfChar(static_cast<size_t>(n), 0);
   std::vector<TScriptLogAttr> logAttrs(static_cast<size_t>(n));
@@ -455,13 +465,13 @@ void TaeTextFormatterWin::CreateItemsForText(TaeRawParagraph& Paragraph, const s
   }
   TScriptLogAttr charStopOnly{};
   charStopOnly.fCharStop = 1;
-  for (int32_t i = 0; i + 1 < n; ++i) {
+  for (int32_t i = From; i + 1 < n; ++i) {
     if (logAttrs[i].fWhiteSpace && LogAttrBits(logAttrs[i + 1]) == LogAttrBits(charStopOnly)) {
       logAttrs[i + 1].fSoftBreak = 1;
       logAttrs[i + 1].fWordStop = 1;
     }
   }
-  for (int32_t i = 0; i < n; ++i)
+  for (int32_t i = From; i < n; ++i)
     if (IsSoftBreakOrWhite(logAttrs[i])) split[i] = true;
   for (int32_t r = 0; r < RunList.RunCount(); ++r) {
     const TaeTextRunAttributes& run = *RunList.GetRunPtr(r);
@@ -470,9 +480,9 @@ void TaeTextFormatterWin::CreateItemsForText(TaeRawParagraph& Paragraph, const s
   }
 
   IaeFormattedItemWinPtr lastMade;
-  bool first = true;
+  bool first = From == 0;
   bool startsAtForcedCut = false;
-  for (int32_t s = 0; s < n;) {
+  for (int32_t s = From; s < n;) {
     int32_t e = s + 1;
     while (e < n && !split[e] && e - s < kMaxPieceLength) ++e;
     // A piece that begins where a too-long word was cut may start a line.
@@ -547,6 +557,7 @@ void TaeTextFormatterWin::CreateItemsForText(TaeRawParagraph& Paragraph, const s
     s = e;
   }
   if (lastMade) lastMade->Data()->LastInParagraph = true;
+  return true;
 }
 
 int32_t TaeTextFormatterWin::ScaledFontSize(const TaeTextAttributes& Attributes) const {

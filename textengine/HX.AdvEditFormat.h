@@ -198,6 +198,7 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
     int32_t ItemCount = 0;
     int32_t BulletCount = 0;
     float BulletWidth = 0;
+    int32_t ScriptItems = 0;
   };
   // Where a paragraph's first line began in the last line layout, with what
   // the lines before it leave to it; one more for the end of the items.
@@ -231,11 +232,18 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
     float X = 0, LineHeight = 0, CellWidth = 0, PendingBottom = 0;
     bool LineHeightSet = false, Fits = true, FirstRow = true, AfterSeparator = false, AnyLine = false,
          LineOpen = false;
+    // The first item starts a new line as a wrap would (a layout resumed inside a paragraph).
+    bool ForceWrap = false;
     TaeFormattedLineInfo Line;
   };
   using TResyncProc = std::function<bool(const TaeLineStart& Start)>;
   TaeLayoutSettings CurrentLayoutSettings(float Width) const;
   bool FormatKeepingParagraphs(TaeTextData& TextData, float Width);
+  // How many items of the one edited paragraph at ItemBegin can stay, the
+  // edit being the only change to it; the items from there on are made
+  // from character From (0: none stay).
+  int32_t KeepableItems(const TaeParagraphRecord& Record, TaeRawParagraph& Paragraph, int32_t ParaIndex,
+                        int32_t ItemBegin, int32_t ParaStart, int32_t& From);
   bool ParagraphHolds(const TaeParagraphRecord& Record, TaeRawParagraph& Paragraph, int32_t ParaIndex);
   bool ParagraphHidden(TaeRawParagraph& Paragraph, const TaeParagraphAttributes& Attributes) const;
   void FillParagraphRecord(TaeParagraphRecord& Record, const TaeRawParagraph& Paragraph,
@@ -255,6 +263,7 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
   bool FLineStartsValid = false;
   TaeLayoutSettings FLineStartsSettings;
   int64_t FParagraphsKept = 0;
+  int64_t FItemsKept = 0;
 
   TaeMeasureSettings CurrentMeasureSettings() const;
   bool MeasuresReusable() const;
@@ -272,10 +281,17 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
                               const TaeTextRunAttributeList& RunList, TaeParagraphAttributes* Attributes);
   static void KeepMeasuredItems(const TaeFormattedItemList& List, size_t Begin, int32_t TextStart,
                                 std::vector<TaeFormatterItemData>& Kept);
-  void CreateItemsForText(TaeRawParagraph& Paragraph, const std::u16string& Text, bool UseGivenAttributes,
+  // From > 0 makes only the items from that character on, as a whole
+  // paragraph's items would be, on the caller's word that the text before
+  // it is as it was; it answers false (and makes nothing) unless the rest
+  // is one script item of the analysis Expected.
+  bool CreateItemsForText(TaeRawParagraph& Paragraph, const std::u16string& Text, bool UseGivenAttributes,
                           bool IsBullet, bool VisibleWithoutCaret, bool EditItem, TaeFormattedItemList& TargetList,
                           int32_t ParagraphIndex, int32_t TextStart, const TaeTextRunAttributeList& RunList,
-                          TaeParagraphAttributes* Attributes);
+                          TaeParagraphAttributes* Attributes, int32_t From = 0,
+                          const TScriptAnalysis* Expected = nullptr);
+  // Script items of the last text CreateItemsForText made items of.
+  int32_t FLastScriptItemCount = 0;
   std::shared_ptr<const TaeItemMeasurements> GetItemMeasurements(const std::u16string& Text,
                                                                  const TaeTextAttributes& Attributes,
                                                                  const TScriptAnalysis& ScriptAnalysis);
@@ -348,6 +364,8 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
   int64_t ParagraphsReused() const { return FParagraphsReused; }
   // Paragraphs whose items and lines a format kept from the last one (for diagnostics).
   int64_t ParagraphsKept() const { return FParagraphsKept; }
+  // Items of edited paragraphs that a format kept from the last one (for diagnostics).
+  int64_t ItemsKept() const { return FItemsKept; }
 };
 
 }  // namespace zv
