@@ -36,8 +36,8 @@ TaeTextFormatterWin::TaeLayoutSettings TaeTextFormatterWin::CurrentLayoutSetting
 int32_t TaeTextFormatterWin::KeepableItems(const TaeParagraphRecord& Record, TaeRawParagraph& Paragraph,
                                            int32_t ParaIndex, int32_t ItemBegin, int32_t ParaStart, int32_t& From) {
   From = 0;
-  // Only text of one script, without tags, transforms or balanced lines:
-  // there the items before a space two words ahead of the edit cannot change.
+  // Only text of one script, without tags or transforms: there the items
+  // before a space two words ahead of the edit cannot change.
   if (Record.Hidden || Record.ScriptItems != 1 || Record.ItemCount < 2 || !Record.Paragraph ||
       FTransforms != TaeFormatTransforms{} || !FCapWords.Empty())
     return 0;
@@ -46,9 +46,6 @@ int32_t TaeTextFormatterWin::KeepableItems(const TaeParagraphRecord& Record, Tae
   if (ParagraphHidden(Paragraph, attributes) || !Record.Attributes->SameState(attributes) ||
       Record.ValidBullet != bullet.ValidBullet || Record.VisibleBullet != bullet.VisibleBullet ||
       Record.BulletLevel != bullet.Level || Record.BulletText != bullet.Text)
-    return 0;
-  if (!FIgnoreAlignment && WordWrap() && FOptimalVisualWrapping &&
-      attributes.Alignment() == TaeParagraphAlignment::aepaCenter)
     return 0;
   const TaeTextRunAttributeList& runs = Paragraph.RunAttributeList();
   const TaeTextRunAttributeList& wasRuns = Record.Paragraph->RunAttributeList();
@@ -171,8 +168,13 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
   if (keep > 0) {
     const TaeFormatterItemData& first = *FMeasuredItems[size_t(itemBegin + keep)]->Data();
     expected = first.ScriptAnalysis;
+    // Balanced lines are not where the layout broke them: a centred
+    // paragraph is laid out whole.
+    const TaeParagraphAttributes* pa = FMeasuredItems[size_t(itemBegin)]->Data()->ParagraphAttributes;
+    const bool balanced = !FIgnoreAlignment && WordWrap() && FOptimalVisualWrapping && pa &&
+                          pa->Alignment() == TaeParagraphAlignment::aepaCenter;
     const int32_t line = first.LineIndex - 1;
-    if (line > start.Line && line < tailStart.Line && !FLogicalLines[size_t(line)].SoftLineBreak &&
+    if (!balanced && line > start.Line && line < tailStart.Line && !FLogicalLines[size_t(line)].SoftLineBreak &&
         FLogicalLines[size_t(line)].LogicalColumn == 0)
       resumeLine = line;
   }

@@ -88,11 +88,11 @@ struct TEditRow {
   std::u16string Text;
   float Width;
   std::u16string Script;
-  // Something was kept: a word wider than the line makes every format a
-  // full one, and a single centred paragraph has nothing to keep.
+  // Something was kept (a word wider than the line makes every format a full one).
   bool Keeps = true;
   // Centred paragraphs have their lines balanced, so an edit lays out its
-  // whole paragraph again; left-aligned ones resume inside it.
+  // whole paragraph again (from its kept items); left-aligned ones resume
+  // inside it.
   TaeParagraphAlignment Alignment = TaeParagraphAlignment::aepaLeft;
 };
 
@@ -111,7 +111,7 @@ TEST(IncrementalRelayout, EditsAtParagraphEdgesInLongTextsEqualAFullFormat) {
       {"typing in the middle of a long paragraph", longParagraph, 300, u"@1200 and grace will lead me home"},
       {"deleting in a long paragraph pulls words back", longParagraph, 300, u"@1300<<<<<<<<<<<<>>>>>>>>"},
       {"a split and a join in a long paragraph", longParagraph, 300, u"@900/ab<<<<"},
-      {"typing in a long centred paragraph", longParagraph, 300, u"@1200 and grace<<>>", false,
+      {"typing in a long centred paragraph", longParagraph, 300, u"@1200 and grace<<>>", true,
        TaeParagraphAlignment::aepaCenter},
       {"typing at paragraph ends", shortParagraphs, 300, u"@23 x@-2 y@-1 z"},
       {"typing at paragraph starts", shortParagraphs, 300, u"@1a@25b@49c"},
@@ -156,7 +156,7 @@ TEST(IncrementalRelayout, EditsAtParagraphEdgesInLongTextsEqualAFullFormat) {
       ASSERT_EQ(Layout(*f), Layout(*fresh)) << "after script character " << i;
     }
     if (row.Keeps) EXPECT_GT(f->ParagraphsKept() + f->ItemsKept(), 0) << "nothing was kept";
-    if (row.Keeps && text->ParagraphCount() <= 2 && row.Alignment == TaeParagraphAlignment::aepaLeft)
+    if (row.Keeps && text->ParagraphCount() <= 2)
       EXPECT_GT(f->ItemsKept(), 0) << "the long paragraph's items before the edit were made again";
     m.Detach();
   }
