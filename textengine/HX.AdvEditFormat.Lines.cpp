@@ -343,19 +343,25 @@ bool TaeTextFormatterWin::BalanceStep(int32_t Index) {
 void TaeTextFormatterWin::OrderLinesVisually(int32_t From, int32_t To) {
   for (size_t l = size_t(From); l < size_t(To); ++l) {
     const TaeFormattedLineInfo& line = FLogicalLines[l];
-    std::vector<IaeFormattedItemWinPtr> visible;
+    std::vector<IaeFormattedItemWinPtr>& ordered = FFormattedLogicalLines[l];
+    ordered.clear();
     for (int32_t i = line.FirstItem; i <= line.LastItem; ++i)
-      if (!FMeasuredItems[i]->GetInvisible()) visible.push_back(FMeasuredItems[i]);
-    if (visible.empty()) {
+      if (!FMeasuredItems[i]->GetInvisible()) ordered.push_back(FMeasuredItems[i]);
+    if (ordered.empty()) {
       FMeasuredItems[line.FirstItem]->Data()->Invisible = false;
-      visible.push_back(FMeasuredItems[line.FirstItem]);
+      ordered.push_back(FMeasuredItems[line.FirstItem]);
     }
+    // A line of left-to-right items only is in visual order already.
+    const bool mixed = std::any_of(ordered.begin(), ordered.end(), [](const IaeFormattedItemWinPtr& item) {
+      return item->Data()->ScriptAnalysis.s.uBidiLevel != 0;
+    });
+    if (!mixed) continue;
+    const std::vector<IaeFormattedItemWinPtr> visible = std::move(ordered);
     std::vector<UBiDiLevel> levels(visible.size());
     for (size_t i = 0; i < visible.size(); ++i)
       levels[i] = static_cast<UBiDiLevel>(visible[i]->Data()->ScriptAnalysis.s.uBidiLevel);
     std::vector<int32_t> map(visible.size());
     ubidi_reorderVisual(levels.data(), static_cast<int32_t>(levels.size()), map.data());
-    std::vector<IaeFormattedItemWinPtr>& ordered = FFormattedLogicalLines[l];
     ordered.clear();
     for (int32_t logical : map) ordered.push_back(visible[static_cast<size_t>(logical)]);
   }
