@@ -46,11 +46,15 @@ void BM_RichEditPaintOnePage(benchmark::State& state) {
 }
 BENCHMARK(BM_RichEditPaintOnePage)->Unit(benchmark::kMillisecond);
 
+// Words typed in the middle of the text, a character at a time (a run of
+// one letter would soon make a word wider than the line).
 void BM_RichEditTypeOneCharacter(benchmark::State& state) {
   auto edit = MakeLongEdit();
   edit->InputManager().SetSelection(20000, 0);
+  static const char line[] = "through many dangers toils and snares I have already come ";
+  size_t typed = 0;
   for (auto _ : state) {
-    edit->Perform(zv::WM_CHAR, 'a', 1);
+    edit->Perform(zv::WM_CHAR, static_cast<zv::WPARAM>(line[typed++ % (sizeof line - 1)]), 1);
     edit->ReformatKeepSelection();
   }
 }

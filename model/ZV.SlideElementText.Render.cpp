@@ -547,13 +547,16 @@ void ThxTextResource::EndThreadRenderLoopLocked(ThxThreadMsg* Thread) {
 }
 
 void ThxTextResource::ThreadTimerTick() {
-  ThxTextResourceData* data = nullptr;
+  // The data is told outside the render lock (its update takes other
+  // locks); a copy of the owner keeps it alive if it is replaced meanwhile.
+  std::shared_ptr<ThxTextResourceData> data;
   {
     ThxRenderLock render(*FRenderLock);
     FThreadTimer->SetEnabled(false);
-    data = FResourceData.get();
+    data = FResourceData;
     if (data) data->AddResFlags(cfInvalidate);
   }
+  if (OnThreadTimerTickUnlocked) OnThreadTimerTickUnlocked();
   if (data) data->ResourceChanged();
 }
 
@@ -588,7 +591,7 @@ ThxShowResourceData* ThxTextResource::CreateResourceData(uint32_t DataHash) {
   // before the live data is replaced, and the replacement happens under
   // the render lock that both read it under. The old data goes after.
   CloseThreadRenderer();
-  std::unique_ptr<ThxTextResourceData> old;
+  std::shared_ptr<ThxTextResourceData> old;
   {
     ThxRenderLock render(*FRenderLock);
     FThreadTimer->SetEnabled(false);

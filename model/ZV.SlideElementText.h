@@ -436,6 +436,9 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   // Test seam: runs on the background renderer after its loop found
   // nothing more to render and ended, just before the thread returns.
   std::function<void()> OnThreadRenderLoopEnded;
+  // Test seam: runs in the 125 ms timer's tick after it took the live data
+  // under the render lock and let the lock go, before it tells the data.
+  std::function<void()> OnThreadTimerTickUnlocked;
 
   // Auto-size. Every element's text resource (its foreground painter's)
   // is fitted alone; the smallest resulting largest font size (never above
@@ -523,7 +526,9 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   // Hands the last render's texture and size to the live data.
   void PassTextureToData(ThxTextSharedData& Data);
 
-  std::unique_ptr<ThxTextResourceData> FResourceData;
+  // Shared with the timer's tick while it tells the data to update, so
+  // that data replaced meanwhile lives until the tick is done with it.
+  std::shared_ptr<ThxTextResourceData> FResourceData;
   std::unique_ptr<ThxTextSharedData> FSharedData;
   std::unique_ptr<ThxTextSharedData> FThreadSharedDataIn;
   std::unique_ptr<ThxTextSharedData> FThreadSharedDataOut;

@@ -23,6 +23,8 @@ TaeEditor::TaeEditor() : FUndoObjectID(NewGUID()) {
                                                           TaeParagraphAttributes& a) {
     GetRenderParagraphAttributes(a);
   };
+  // Both hooks only fill defaults from the attributes they are given.
+  FTextFormatter->SetRenderHooksStable(true);
 
   TaeInputManager& m = *FInputManager;
   m.Attach(*FTextData, *FTextFormatter, false);

@@ -95,7 +95,9 @@ class TaeEditor : public IaeEditorIntf, public IaeDragBeginner, public IhxUndoAw
   virtual void DoChanged();
   virtual void DoResetSpellTimer(bool TextChanged);
   // Defaults for rendering: black text without styles, left-aligned
-  // paragraphs; values the text sets itself win.
+  // paragraphs; values the text sets itself win. An override answers from
+  // the attributes alone, the same every time: the formatter keeps what it
+  // made of unchanged paragraphs on that word.
   virtual void GetRenderRunAttributes(TaeTextAttributes& Attributes);
   virtual void GetRenderParagraphAttributes(TaeParagraphAttributes& Attributes);
 

@@ -53,12 +53,15 @@ void TaeTextFormatterWin::RunFormatLines(bool Polygon) {
     LayoutInPolygonWithVAlign();
   else
     LayoutLines(0);
-  if (!FIgnoreAlignment && WordWrap() && FOptimalVisualWrapping) BalanceCentredLines();
-  OrderLinesVisually();
-  PlaceItemsVertically();
-  if (!FIgnoreAlignment) AlignLines();
-  LinkItems();
-  MarkDrawLineRuns();
+  const int32_t lines = static_cast<int32_t>(FLogicalLines.size());
+  if (!FIgnoreAlignment && WordWrap() && FOptimalVisualWrapping) BalanceCentredLines(0, lines);
+  FFormattedLogicalLines.assign(FLogicalLines.size(), {});
+  OrderLinesVisually(0, lines);
+  PlaceItemsVertically(0, lines);
+  MeasureTextExtent();
+  if (!FIgnoreAlignment) AlignLines(0, lines);
+  LinkItems(0, static_cast<int32_t>(FMeasuredItems.size()));
+  MarkDrawLineRuns(0, lines);
 }
 
 int32_t TaeTextFormatterWin::MeasureBreakGroup(int32_t Index, float& W, float& H, float& HS) const {
@@ -91,44 +94,69 @@ int32_t TaeTextFormatterWin::LayoutLines(float OffsetY) {
   FLogicalLines.clear();
   FOverflowed = false;
   FOverflowedAmount = 0;
+  FLineStarts.assign(1, TaeLineStart{});
+  // Only a width layout from the top can be continued by a later format.
+  FLineStartsValid = OffsetY == 0 && !FFormatPolygonWrap;
+  FLineStartsSettings = CurrentLayoutSettings(FFormatWidth);
   if (FMeasuredItems.empty()) return 0;
+  FLineStarts.clear();
   ClearWrapRows();
   FFormatOffsetY = OffsetY;
-  float x = 0, lineHeight = 0, cellWidth = 0, pendingBottom = 0;
-  bool lineHeightSet = false, fits = true, firstRow = true, afterSeparator = false, haveLine = false;
-  TaeFormattedLineInfo line;
+  TaeLineFlow flow;
+  FlowLines(0, flow, std::numeric_limits<int32_t>::max(), nullptr);
+  for (auto& l : FLogicalLines) {
+    const int32_t row = WrapRowOfCellIndex(l.LogicalCellIndex);
+    l.Bounds = GetWrapCellBounds(row, l.LogicalColumn);
+  }
+  return static_cast<int32_t>(FLogicalLines.size());
+}
+
+int32_t TaeTextFormatterWin::FlowLines(int32_t Begin, TaeLineFlow& F, int32_t ResyncFrom, const TResyncProc& Resync) {
+  TaeFormattedLineInfo& line = F.Line;
   const int32_t count = static_cast<int32_t>(FMeasuredItems.size());
-  for (int32_t p = 0; p < count;) {
+  for (int32_t p = Begin; p < count;) {
     float W, H, HS;
     const int32_t n = MeasureBreakGroup(p, W, H, HS);
     IaeFormattedItemWin& item = *FMeasuredItems[p];
     TaeFormatterItemData& pd = *item.Data();
-    float candidate = firstRow ? HS : H;
-    if (!lineHeightSet) {
-      lineHeight = candidate;
-      lineHeightSet = true;
+    if (pd.FirstInParagraph) {
+      // A paragraph starts a line: the lines before it are finished, and
+      // what they leave to it is noted for a later format to continue from.
+      const TaeLineStart& start = NoteLineStart(p, F);
+      if (p >= ResyncFrom && Resync && Resync(start)) return p;
+    }
+    float candidate = F.FirstRow ? HS : H;
+    if (!F.LineHeightSet) {
+      F.LineHeight = candidate;
+      F.LineHeightSet = true;
     }
     const float A = pd.RenderParagraphAttributes ? GetParagraphWidthAdjustment(*pd.RenderParagraphAttributes) : 0;
-    bool hard = afterSeparator || p == 0 || pd.FirstInParagraph;
+    bool hard = F.AfterSeparator || p == 0 || pd.FirstInParagraph;
     bool wrap = false;
-    if (!hard && WordWrap() && cellWidth + A < x + W) {
+    if (!hard && F.ForceWrap) {
+      wrap = true;
+      F.FirstRow = false;
+      candidate = H;
+    }
+    F.ForceWrap = false;
+    if (!hard && !wrap && WordWrap() && F.CellWidth + A < F.X + W) {
       wrap = false;
       for (int32_t i = p; i < p + n; ++i)
         if (!IsSingleWhiteSpaceItem(*FMeasuredItems[i])) wrap = true;
       if (wrap) {
-        firstRow = false;
+        F.FirstRow = false;
         candidate = H;
       }
     }
-    if (!hard && !wrap && candidate > lineHeight + 0.1f) {
+    if (!hard && !wrap && candidate > F.LineHeight + 0.1f) {
       TaeFormatWrapCell grown;
-      if (GrowLastWrapRow(grown, x + W - A, candidate)) {
-        lineHeight = candidate;
-        cellWidth = grown.Bounds.Width();
+      if (GrowLastWrapRow(grown, F.X + W - A, candidate)) {
+        F.LineHeight = candidate;
+        F.CellWidth = grown.Bounds.Width();
       } else {
         hard = true;
         candidate = H;
-        firstRow = false;
+        F.FirstRow = false;
       }
     }
     if (hard || wrap) {
@@ -142,21 +170,21 @@ int32_t TaeTextFormatterWin::LayoutLines(float OffsetY) {
           if (top < 0)
             S += top;
           else
-            S += haveLine ? std::max(0.0f, top - pendingBottom) : top;
+            S += F.AnyLine ? std::max(0.0f, top - F.PendingBottom) : top;
         }
-        S += pendingBottom;
-        pendingBottom = bottom;
+        S += F.PendingBottom;
+        F.PendingBottom = bottom;
       }
-      if (haveLine) FinishLine(line, x, fits);
+      if (F.LineOpen) FinishLine(line, F.X, F.Fits);
       TaeFormatWrapCell cell;
-      fits = NextLineCell(hard, cell, S, W - A, candidate);
+      F.Fits = NextLineCell(hard, cell, S, W - A, candidate);
       FOverflowed = FOverflowed || !cell.RealFits;
-      cellWidth = std::floor(cell.Bounds.Width());
-      lineHeight = cell.Bounds.Height();
-      x = 0;
+      F.CellWidth = std::floor(cell.Bounds.Width());
+      F.LineHeight = cell.Bounds.Height();
+      F.X = 0;
       line = TaeFormattedLineInfo();
       line.FirstItem = p;
-      line.SoftLineBreak = afterSeparator;
+      line.SoftLineBreak = F.AfterSeparator;
       line.ParagraphIndex = pd.ParagraphIndex;
       line.ParagraphAttributes = pd.ParagraphAttributes;
       line.RenderParagraphAttributes = pd.RenderParagraphAttributes;
@@ -164,8 +192,8 @@ int32_t TaeTextFormatterWin::LayoutLines(float OffsetY) {
       line.LogicalRow = cell.Row;
       line.LogicalColumn = cell.Column;
       line.LogicalCellIndex = cell.CellIndex;
-      haveLine = true;
-      if (cell.Row > 0) firstRow = false;
+      F.AnyLine = F.LineOpen = true;
+      if (cell.Row > 0) F.FirstRow = false;
     }
     for (int32_t i = p; i < p + n; ++i) {
       TaeFormatterItemData& d = *FMeasuredItems[i]->Data();
@@ -173,23 +201,35 @@ int32_t TaeTextFormatterWin::LayoutLines(float OffsetY) {
       d.NoRenderEndingWhitespace = false;
       d.LineIndex = static_cast<int32_t>(FLogicalLines.size());
       d.LineTop = line.Bounds.Top;
-      d.Left = line.Bounds.Left + x;
+      d.Left = line.Bounds.Left + F.X;
       d.StartsDrawLineStyle = d.EndsDrawLineStyle = false;
-      d.Overflow = !fits;
+      d.Overflow = !F.Fits;
       const float padded = FMeasuredItems[i]->PaddedWidth();
       d.Invisible = padded < 1;
-      x += padded;
+      F.X += padded;
     }
-    afterSeparator = item.GetText() == u"\u2028";
+    F.AfterSeparator = item.GetText() == u"\u2028";
     line.LastItem = p + n - 1;
     p += n;
   }
-  if (haveLine) FinishLine(line, x, fits);
-  for (auto& l : FLogicalLines) {
-    const int32_t row = WrapRowOfCellIndex(l.LogicalCellIndex);
-    l.Bounds = GetWrapCellBounds(row, l.LogicalColumn);
-  }
-  return static_cast<int32_t>(FLogicalLines.size());
+  NoteLineStart(count, F);
+  return count;
+}
+
+const TaeTextFormatterWin::TaeLineStart& TaeTextFormatterWin::NoteLineStart(int32_t Item, TaeLineFlow& F) {
+  if (F.LineOpen) FinishLine(F.Line, F.X, F.Fits);
+  F.LineOpen = false;
+  TaeLineStart start;
+  start.Item = Item;
+  start.Line = static_cast<int32_t>(FLogicalLines.size());
+  start.Row = static_cast<int32_t>(FFormatWrapRows.size());
+  start.Bottom = FFormatWrapRows.empty() ? 0 : GetLastWrapCell().Bounds.Bottom;
+  start.PendingBottom = F.PendingBottom;
+  start.AnyLine = F.AnyLine;
+  start.FirstRow = F.FirstRow;
+  start.AfterSeparator = F.AfterSeparator;
+  FLineStarts.push_back(start);
+  return FLineStarts.back();
 }
 
 void TaeTextFormatterWin::FinishLine(TaeFormattedLineInfo& Line, float UsedWidth, bool Fits) {
@@ -212,9 +252,9 @@ void TaeTextFormatterWin::TrimLineEnd(TaeFormattedLineInfo& Line, bool KeepFlags
 
 // --- balancing of centred lines ------------------------------------------------------------------
 
-void TaeTextFormatterWin::BalanceCentredLines() {
+void TaeTextFormatterWin::BalanceCentredLines(int32_t From, int32_t To) {
   bool moved = false;
-  for (int32_t i = 0; i + 1 < static_cast<int32_t>(FLogicalLines.size()); ++i) {
+  for (int32_t i = From; i + 1 < To; ++i) {
     const TaeFormattedLineInfo& A = FLogicalLines[i];
     const TaeFormattedLineInfo& B = FLogicalLines[i + 1];
     const bool sameShape = IsRectangularWrap() ||
@@ -300,32 +340,35 @@ bool TaeTextFormatterWin::BalanceStep(int32_t Index) {
 
 // --- visual order and placement ----------------------------------------------------------------
 
-void TaeTextFormatterWin::OrderLinesVisually() {
-  FFormattedLogicalLines.assign(FLogicalLines.size(), {});
-  for (size_t l = 0; l < FLogicalLines.size(); ++l) {
+void TaeTextFormatterWin::OrderLinesVisually(int32_t From, int32_t To) {
+  for (size_t l = size_t(From); l < size_t(To); ++l) {
     const TaeFormattedLineInfo& line = FLogicalLines[l];
-    std::vector<IaeFormattedItemWinPtr> visible;
+    std::vector<IaeFormattedItemWinPtr>& ordered = FFormattedLogicalLines[l];
+    ordered.clear();
     for (int32_t i = line.FirstItem; i <= line.LastItem; ++i)
-      if (!FMeasuredItems[i]->GetInvisible()) visible.push_back(FMeasuredItems[i]);
-    if (visible.empty()) {
+      if (!FMeasuredItems[i]->GetInvisible()) ordered.push_back(FMeasuredItems[i]);
+    if (ordered.empty()) {
       FMeasuredItems[line.FirstItem]->Data()->Invisible = false;
-      visible.push_back(FMeasuredItems[line.FirstItem]);
+      ordered.push_back(FMeasuredItems[line.FirstItem]);
     }
+    // A line of left-to-right items only is in visual order already.
+    const bool mixed = std::any_of(ordered.begin(), ordered.end(), [](const IaeFormattedItemWinPtr& item) {
+      return item->Data()->ScriptAnalysis.s.uBidiLevel != 0;
+    });
+    if (!mixed) continue;
+    const std::vector<IaeFormattedItemWinPtr> visible = std::move(ordered);
     std::vector<UBiDiLevel> levels(visible.size());
     for (size_t i = 0; i < visible.size(); ++i)
       levels[i] = static_cast<UBiDiLevel>(visible[i]->Data()->ScriptAnalysis.s.uBidiLevel);
     std::vector<int32_t> map(visible.size());
     ubidi_reorderVisual(levels.data(), static_cast<int32_t>(levels.size()), map.data());
-    std::vector<IaeFormattedItemWinPtr>& ordered = FFormattedLogicalLines[l];
+    ordered.clear();
     for (int32_t logical : map) ordered.push_back(visible[static_cast<size_t>(logical)]);
   }
 }
 
-void TaeTextFormatterWin::PlaceItemsVertically() {
-  FMaxLineHeight = 0;
-  float top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
-  bool any = false;
-  for (size_t l = 0; l < FLogicalLines.size(); ++l) {
+void TaeTextFormatterWin::PlaceItemsVertically(int32_t From, int32_t To) {
+  for (size_t l = size_t(From); l < size_t(To); ++l) {
     TaeFormattedLineInfo& line = FLogicalLines[l];
     float L = std::max(line.Bounds.Height(), FFixedLineHeight), D = 0, x = line.Bounds.Left;
     for (const auto& item : FFormattedLogicalLines[l]) {
@@ -344,23 +387,33 @@ void TaeTextFormatterWin::PlaceItemsVertically() {
       d.LineTopOffset = L - d.Height + d.PixelDescent - D + d.SuperSubAdjust;
       d.Top = (d.VerticalCenter || FFixedLineHeight != 0) ? d.LineTop + L / 2 - d.Height / 2 : d.LineTop + d.LineTopOffset;
     }
-    // The text's height runs from the first line's top to the last line's
-    // bottom, so that smaller fonts on a mixed line do not make the text
-    // seem taller than the lines it fills (the fill scale sizes by it).
+    line.PixelTop = FFormattedLogicalLines[l].empty() ? line.Bounds.Top : FFormattedLogicalLines[l][0]->GetLineTop();
+    line.PixelHeight = L;
+    line.BaselineOffset = D;
+  }
+}
+
+void TaeTextFormatterWin::MeasureTextExtent() {
+  // The text's height runs from the first line's top to the last line's
+  // bottom, so that smaller fonts on a mixed line do not make the text
+  // seem taller than the lines it fills (the fill scale sizes by it).
+  FMaxLineHeight = 0;
+  float top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
+  bool any = false;
+  for (size_t l = 0; l < FLogicalLines.size(); ++l) {
+    const TaeFormattedLineInfo& line = FLogicalLines[l];
     if (!FFormattedLogicalLines[l].empty()) {
-      const float lineTop = FFormattedLogicalLines[l][0]->GetLineTop();
-      top = std::min(top, lineTop);
-      bottom = std::max(bottom, lineTop + L);
+      top = std::min(top, line.PixelTop);
+      bottom = std::max(bottom, line.PixelTop + line.PixelHeight);
       any = true;
     }
-    line.BaselineOffset = D;
-    FMaxLineHeight = std::max(FMaxLineHeight, L);
+    FMaxLineHeight = std::max(FMaxLineHeight, line.PixelHeight);
   }
   FFormatHeight = any ? bottom - top : 0;
 }
 
-void TaeTextFormatterWin::AlignLines() {
-  for (size_t l = 0; l < FLogicalLines.size(); ++l) {
+void TaeTextFormatterWin::AlignLines(int32_t From, int32_t To) {
+  for (size_t l = size_t(From); l < size_t(To); ++l) {
     const TaeFormattedLineInfo& line = FLogicalLines[l];
     if (FFormattedLogicalLines[l].empty()) continue;
     IaeFormattedItemWin& first = *FFormattedLogicalLines[l][0];
@@ -423,12 +476,27 @@ void TaeTextFormatterWin::MeasureAndPlaceBullets(int32_t ParagraphIndex, int32_t
   }
 }
 
-void TaeTextFormatterWin::LinkItems() {
+void TaeTextFormatterWin::LinkItems(int32_t From, int32_t To) {
+  const int32_t count = static_cast<int32_t>(FMeasuredItems.size());
   IaeFormattedItemWinPtr lastVisible;
-  for (size_t i = 0; i < FMeasuredItems.size(); ++i) {
+  for (int32_t i = From - 1; i >= 0; --i)
+    if (!FMeasuredItems[i]->Data()->Invisible) {
+      lastVisible = FMeasuredItems[i];
+      break;
+    }
+  if (From > 0 && From == To) {
+    // Nothing between: the neighbours of the gap meet.
+    if (From < count) {
+      FMeasuredItems[From]->Data()->PrevRealItem = FMeasuredItems[From - 1];
+      FMeasuredItems[From - 1]->Data()->NextRealItem = FMeasuredItems[From];
+    } else {
+      FMeasuredItems[From - 1]->Data()->NextRealItem.reset();
+    }
+  }
+  for (int32_t i = From; i < To; ++i) {
     const IaeFormattedItemWinPtr& item = FMeasuredItems[i];
     TaeFormatterItemData& d = *item->Data();
-    d.ItemOrder = static_cast<int32_t>(i);
+    d.ItemOrder = i;
     d.PrevRealItem.reset();
     if (i > 0) {
       d.PrevRealItem = FMeasuredItems[i - 1];
@@ -445,10 +513,26 @@ void TaeTextFormatterWin::LinkItems() {
     lastVisible = item;
     if (!d.EmptyParagraph) FVisibleLines = true;
   }
+  if (To > From && To < count) {
+    FMeasuredItems[To]->Data()->PrevRealItem = FMeasuredItems[To - 1];
+    FMeasuredItems[To - 1]->Data()->NextRealItem = FMeasuredItems[To];
+  }
+  // The first visible item after the range follows the range's last.
+  if (To < count || From > 0) {
+    IaeFormattedItemWinPtr next;
+    for (int32_t i = To; i < count; ++i)
+      if (!FMeasuredItems[i]->Data()->Invisible) {
+        next = FMeasuredItems[i];
+        break;
+      }
+    if (next) next->Data()->PrevVisibleItem = lastVisible;
+    if (lastVisible) lastVisible->Data()->NextVisibleItem = next;
+  }
 }
 
-void TaeTextFormatterWin::MarkDrawLineRuns() {
-  for (auto& line : FFormattedLogicalLines) {
+void TaeTextFormatterWin::MarkDrawLineRuns(int32_t From, int32_t To) {
+  for (int32_t l = From; l < To; ++l) {
+    auto& line = FFormattedLogicalLines[size_t(l)];
     for (size_t i = 0; i < line.size();) {
       const TaeTextAttributes* attrs = line[i]->GetRenderAttributes();
       if (!attrs || !attrs->HasStrikeOrUnderline()) {

@@ -91,6 +91,7 @@ void TaeTextFormatterWin::SetCacheMeasurements(bool Value) {
 void TaeTextFormatterWin::ClearMeasurementCache() {
   FMeasurementsCache.Clear();
   FParagraphMeasures.clear();
+  FParagraphRecordsValid = false;
 }
 
 float TaeTextFormatterWin::GetMaxBulletWidth(int32_t Level) const {
@@ -102,6 +103,7 @@ float TaeTextFormatterWin::GetMaxBulletWidth(int32_t Level) const {
 
 void TaeTextFormatterWin::Format(TaeTextData& TextData, float Width) {
   const float width = std::max(Width, 1.0f);
+  if (FormatKeepingParagraphs(TextData, width)) return;
   MeasureAndFormat(TextData, [this, width] { FormatLines(width); });
 }
 
@@ -185,6 +187,10 @@ void TaeTextFormatterWin::MeasureAndFormat(TaeTextData& TextData, const TFormatL
   const bool reuse = MeasuresReusable() && settings == FParagraphMeasureSettings;
   if (!reuse) FParagraphMeasures.clear();
   std::vector<TaeParagraphMeasure> measures(static_cast<size_t>(TextData.ParagraphCount()));
+  const bool records = MeasuresReusable();
+  FParagraphRecords.clear();
+  FParagraphRecordsValid = false;
+  if (records) FParagraphRecords.resize(static_cast<size_t>(TextData.ParagraphCount()));
   int32_t textStart = 1;
   for (int32_t p = 0; p < TextData.ParagraphCount(); ++p) {
     TaeRawParagraph& para = TextData.Paragraph(p);
@@ -192,10 +198,11 @@ void TaeTextFormatterWin::MeasureAndFormat(TaeTextData& TextData, const TFormatL
     textStart += para.TextLength();
     FMeasureBulletParagraphIndex.push_back(static_cast<int32_t>(FMeasuredBulletItems.size()));
     TaeParagraphAttributes* A = GetRenderParagraphAttributes(para);
-    if ((para.OutlineHidden() && FFormatMode == TaeFormatMode::fmOutline) ||
-        (FFormatMode == TaeFormatMode::fmWYSIWYG && (A->HiddenWYSIWYG() || para.WYSIWYGHidden())))
-      continue;
     const TaeFormattingBullet& bullet = FFormattingBulletList[p];
+    const bool hidden = ParagraphHidden(para, *A);
+    TaeParagraphRecord* record = records ? &FParagraphRecords[size_t(p)] : nullptr;
+    if (record) FillParagraphRecord(*record, para, *A, bullet, hidden);
+    if (hidden) continue;
     TaeParagraphMeasure* kept =
         reuse ? FindParagraphMeasure(p, TextData.ParagraphCount(), para, *A, bullet) : nullptr;
     TaeParagraphMeasure& measure = measures[size_t(p)];
@@ -220,8 +227,13 @@ void TaeTextFormatterWin::MeasureAndFormat(TaeTextData& TextData, const TFormatL
                            paraStart, *bullet.RunAttributeList, A);
         if (keep) KeepMeasuredItems(FMeasuredBulletItems, begin, paraStart, measure.BulletItems);
       }
-      W = std::max(W, MeasureBulletItemsWidth(static_cast<int32_t>(begin),
-                                              static_cast<int32_t>(FMeasuredBulletItems.size())));
+      const float bulletWidth =
+          MeasureBulletItemsWidth(static_cast<int32_t>(begin), static_cast<int32_t>(FMeasuredBulletItems.size()));
+      W = std::max(W, bulletWidth);
+      if (record) {
+        record->BulletCount = static_cast<int32_t>(FMeasuredBulletItems.size() - begin);
+        record->BulletWidth = bulletWidth;
+      }
     }
     FMaxBulletWidths[bullet.Level] = W;
     const size_t begin = FMeasuredItems.size();
@@ -230,14 +242,17 @@ void TaeTextFormatterWin::MeasureAndFormat(TaeTextData& TextData, const TFormatL
     } else {
       CreateItemsForText(para, para.Text(), false, false, true, true, FMeasuredItems, p, paraStart,
                          para.RunAttributeList(), A);
+      if (record) record->ScriptItems = FLastScriptItemCount;
       if (keep) KeepMeasuredItems(FMeasuredItems, begin, paraStart, measure.Items);
     }
+    if (record) record->ItemCount = static_cast<int32_t>(FMeasuredItems.size() - begin);
   }
   FParagraphMeasures = std::move(measures);
   FParagraphMeasureSettings = settings;
   FSpareItems.clear();
-  ApplyTagPadding();
+  ApplyTagPadding(0, FMeasuredItems.size());
   FormatLinesProc();
+  FParagraphRecordsValid = records;
   FFormatted = true;
 }
 
@@ -259,7 +274,8 @@ TaeTextFormatterWin::TaeMeasureSettings TaeTextFormatterWin::CurrentMeasureSetti
 }
 
 bool TaeTextFormatterWin::MeasuresReusable() const {
-  return FCacheMeasurements && !OnGetRenderParagraphAttribtues && !OnGetRenderRunAttribtues && !OnGetImmutableDims;
+  return FCacheMeasurements && (FRenderHooksStable || (!OnGetRenderParagraphAttribtues && !OnGetRenderRunAttribtues)) &&
+         !OnGetImmutableDims;
 }
 
 TaeTextFormatterWin::TaeParagraphMeasure* TaeTextFormatterWin::FindParagraphMeasure(
@@ -305,6 +321,38 @@ void TaeTextFormatterWin::RecordParagraphMeasure(TaeParagraphMeasure& Measure, c
   Measure.BulletText = Bullet.Text;
   Measure.BulletLevel = Bullet.Level;
   Measure.BulletAttributesHash = BulletAttributesHash(Bullet);
+}
+
+bool TaeTextFormatterWin::ParagraphHidden(TaeRawParagraph& Paragraph, const TaeParagraphAttributes& Attributes) const {
+  return (Paragraph.OutlineHidden() && FFormatMode == TaeFormatMode::fmOutline) ||
+         (FFormatMode == TaeFormatMode::fmWYSIWYG && (Attributes.HiddenWYSIWYG() || Paragraph.WYSIWYGHidden()));
+}
+
+void TaeTextFormatterWin::FillParagraphRecord(TaeParagraphRecord& Record, const TaeRawParagraph& Paragraph,
+                                              const TaeParagraphAttributes& Attributes,
+                                              const TaeFormattingBullet& Bullet, bool Hidden) const {
+  Record = TaeParagraphRecord();
+  Record.Paragraph = std::make_unique<TaeRawParagraph>(&Paragraph, true);
+  Record.Attributes = Attributes.ExactCopy();
+  Record.Hidden = Hidden;
+  Record.ValidBullet = Bullet.ValidBullet;
+  Record.VisibleBullet = Bullet.VisibleBullet;
+  Record.BulletText = Bullet.Text;
+  Record.BulletLevel = Bullet.Level;
+  Record.BulletAttributesHash = BulletAttributesHash(Bullet);
+  Record.TextLength = Paragraph.TextLength();
+}
+
+bool TaeTextFormatterWin::ParagraphHolds(const TaeParagraphRecord& Record, TaeRawParagraph& Paragraph,
+                                         int32_t ParaIndex) {
+  const TaeFormattingBullet& bullet = FFormattingBulletList[size_t(ParaIndex)];
+  const TaeParagraphAttributes& attributes = *GetRenderParagraphAttributes(Paragraph);
+  return Record.Paragraph && Record.TextLength == Paragraph.TextLength() &&
+         Record.Paragraph->Text() == Paragraph.Text() && Record.Hidden == ParagraphHidden(Paragraph, attributes) &&
+         Record.ValidBullet == bullet.ValidBullet && Record.VisibleBullet == bullet.VisibleBullet &&
+         Record.BulletLevel == bullet.Level && Record.BulletText == bullet.Text &&
+         Record.BulletAttributesHash == BulletAttributesHash(bullet) && Record.Attributes->SameState(attributes) &&
+         SameRuns(Record.Paragraph->RunAttributeList(), Paragraph.RunAttributeList());
 }
 
 void TaeTextFormatterWin::KeepMeasuredItems(const TaeFormattedItemList& List, size_t Begin, int32_t TextStart,
@@ -355,18 +403,27 @@ float TaeTextFormatterWin::MeasureBulletItemsWidth(int32_t Begin, int32_t End) c
   return width;
 }
 
-void TaeTextFormatterWin::CreateItemsForText(TaeRawParagraph& Paragraph, const std::u16string& Text,
+bool TaeTextFormatterWin::CreateItemsForText(TaeRawParagraph& Paragraph, const std::u16string& Text,
                                              bool UseGivenAttributes, bool IsBullet, bool VisibleWithoutCaret,
                                              bool EditItem, TaeFormattedItemList& TargetList, int32_t ParagraphIndex,
                                              int32_t TextStart, const TaeTextRunAttributeList& RunList,
-                                             TaeParagraphAttributes* Attributes) {
-  TaeParagraphAttributes* itemParaAttributes = UseGivenAttributes ? nullptr : AddParagraphAttributeCopy(*Attributes);
+                                             TaeParagraphAttributes* Attributes, int32_t From,
+                                             const TScriptAnalysis* Expected) {
   TaePreparedText prepared = PrepareParagraphText(Text);
   std::u16string& shaping = prepared.Shaping;
   const std::u16string& display = prepared.Display;
   const int32_t n = static_cast<int32_t>(shaping.size());
 
-  std::vector<TaeScriptItem> scriptItems = ScriptItemize(shaping);
+  std::vector<TaeScriptItem> scriptItems =
+      ScriptItemize(From > 0 ? std::u16string_view(shaping).substr(size_t(From)) : std::u16string_view(shaping));
+  if (From > 0) {
+    if (scriptItems.size() != 2 || !Expected ||
+        std::memcmp(&scriptItems[0].a, Expected, sizeof(TScriptAnalysis)) != 0)
+      return false;
+    for (TaeScriptItem& item : scriptItems) item.iCharPos += From;
+  }
+  FLastScriptItemCount = static_cast<int32_t>(scriptItems.size()) - 1;
+  TaeParagraphAttributes* itemParaAttributes = UseGivenAttributes ? nullptr : AddParagraphAttributeCopy(*Attributes);
   std::vector<bool> split(static_cast<size_t>(n) + 1, false);
   std::vector<int32_t> itemOfChar(static_cast<size_t>(n), 0);
   std::vector<TScriptLogAttr> logAttrs(static_cast<size_t>(n));
@@ -408,13 +465,13 @@ void TaeTextFormatterWin::CreateItemsForText(TaeRawParagraph& Paragraph, const s
   }
   TScriptLogAttr charStopOnly{};
   charStopOnly.fCharStop = 1;
-  for (int32_t i = 0; i + 1 < n; ++i) {
+  for (int32_t i = From; i + 1 < n; ++i) {
     if (logAttrs[i].fWhiteSpace && LogAttrBits(logAttrs[i + 1]) == LogAttrBits(charStopOnly)) {
       logAttrs[i + 1].fSoftBreak = 1;
       logAttrs[i + 1].fWordStop = 1;
     }
   }
-  for (int32_t i = 0; i < n; ++i)
+  for (int32_t i = From; i < n; ++i)
     if (IsSoftBreakOrWhite(logAttrs[i])) split[i] = true;
   for (int32_t r = 0; r < RunList.RunCount(); ++r) {
     const TaeTextRunAttributes& run = *RunList.GetRunPtr(r);
@@ -423,9 +480,9 @@ void TaeTextFormatterWin::CreateItemsForText(TaeRawParagraph& Paragraph, const s
   }
 
   IaeFormattedItemWinPtr lastMade;
-  bool first = true;
+  bool first = From == 0;
   bool startsAtForcedCut = false;
-  for (int32_t s = 0; s < n;) {
+  for (int32_t s = From; s < n;) {
     int32_t e = s + 1;
     while (e < n && !split[e] && e - s < kMaxPieceLength) ++e;
     // A piece that begins where a too-long word was cut may start a line.
@@ -500,6 +557,7 @@ void TaeTextFormatterWin::CreateItemsForText(TaeRawParagraph& Paragraph, const s
     s = e;
   }
   if (lastMade) lastMade->Data()->LastInParagraph = true;
+  return true;
 }
 
 int32_t TaeTextFormatterWin::ScaledFontSize(const TaeTextAttributes& Attributes) const {
@@ -655,9 +713,9 @@ void TaeTextFormatterWin::ApplyImmutableDims(IaeFormattedItemWin& Item) {
   d.VerticalCenter = center;
 }
 
-void TaeTextFormatterWin::ApplyTagPadding() {
+void TaeTextFormatterWin::ApplyTagPadding(size_t From, size_t To) {
   if (!FTagFormatting || FMeasuredItems.empty()) return;
-  for (size_t i = 0; i < FMeasuredItems.size(); ++i) {
+  for (size_t i = From; i < To; ++i) {
     TaeFormatterItemData& d = *FMeasuredItems[i]->Data();
     const TaeFormatterItemData* prev = i > 0 ? FMeasuredItems[i - 1]->Data() : nullptr;
     const TaeFormatterItemData* next = i + 1 < FMeasuredItems.size() ? FMeasuredItems[i + 1]->Data() : nullptr;

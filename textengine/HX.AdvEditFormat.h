@@ -12,6 +12,14 @@
 // of the paragraphs it changed. The items and the layout are the same as a
 // format from nothing gives. Render-attribute and picture-size callbacks
 // may answer differently each time: with them every paragraph is measured.
+//
+// A width format after an edit keeps more: the items and lines of the
+// paragraphs before the changed ones stay as they are, only the changed
+// paragraphs are measured and laid out, and the lines after them move down
+// or up as a block as soon as a paragraph after them starts as it did in
+// the last layout. Anything the kept layout depends on that changed (the
+// width, the layout options, a list level's widest bullet, a tag next to
+// the change, an overflow) makes it a full format.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +49,10 @@ struct TaeFormattedLineInfo {
   int32_t LogicalColumn = 0;
   int32_t LogicalCellIndex = 0;
   bool Overflow = false;
+  // Where the line's items were placed: the top of its first item's line
+  // and the line's pixel height.
+  float PixelTop = 0;
+  float PixelHeight = 0;
 };
 
 class TaeTextFormatterWin;
@@ -169,6 +181,90 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
     bool operator==(const TaeMeasureSettings&) const = default;
   };
   void MeasureAndFormat(TaeTextData& TextData, const TFormatLinesProc& FormatLinesProc);
+
+  // --- formats that keep the unchanged paragraphs (HX.AdvEditFormat.Keep.cpp) ---
+  // What the last format made of one paragraph: what it was made from and
+  // how many items it gave.
+  struct TaeParagraphRecord {
+    std::unique_ptr<TaeRawParagraph> Paragraph;
+    std::unique_ptr<TaeParagraphAttributes> Attributes;
+    bool Hidden = false;
+    bool ValidBullet = false;
+    bool VisibleBullet = false;
+    std::u16string BulletText;
+    int32_t BulletLevel = -1;
+    uint32_t BulletAttributesHash = 0;
+    int32_t TextLength = 0;
+    int32_t ItemCount = 0;
+    int32_t BulletCount = 0;
+    float BulletWidth = 0;
+    int32_t ScriptItems = 0;
+  };
+  // Where a paragraph's first line began in the last line layout, with what
+  // the lines before it leave to it; one more for the end of the items.
+  struct TaeLineStart {
+    int32_t Item = 0;
+    int32_t Line = 0;
+    int32_t Row = 0;
+    float Bottom = 0;
+    float PendingBottom = 0;
+    bool AnyLine = false;
+    bool FirstRow = true;
+    bool AfterSeparator = false;
+    bool SameFlow(const TaeLineStart& O) const {
+      return PendingBottom == O.PendingBottom && AnyLine == O.AnyLine && FirstRow == O.FirstRow &&
+             AfterSeparator == O.AfterSeparator;
+    }
+  };
+  // The options the line layout depends on besides the items.
+  struct TaeLayoutSettings {
+    float Width = 0;
+    bool WordWrap = true;
+    float FixedLineHeight = 0;
+    bool AutoListLevelIndent = true;
+    float AutoListLevelMargin = 0;
+    bool OptimalVisualWrapping = true;
+    bool IgnoreAlignment = false;
+    bool operator==(const TaeLayoutSettings&) const = default;
+  };
+  // The state of the line layout between two items.
+  struct TaeLineFlow {
+    float X = 0, LineHeight = 0, CellWidth = 0, PendingBottom = 0;
+    bool LineHeightSet = false, Fits = true, FirstRow = true, AfterSeparator = false, AnyLine = false,
+         LineOpen = false;
+    // The first item starts a new line as a wrap would (a layout resumed inside a paragraph).
+    bool ForceWrap = false;
+    TaeFormattedLineInfo Line;
+  };
+  using TResyncProc = std::function<bool(const TaeLineStart& Start)>;
+  TaeLayoutSettings CurrentLayoutSettings(float Width) const;
+  bool FormatKeepingParagraphs(TaeTextData& TextData, float Width);
+  // How many items of the one edited paragraph at ItemBegin can stay, the
+  // edit being the only change to it; the items from there on are made
+  // from character From (0: none stay).
+  int32_t KeepableItems(const TaeParagraphRecord& Record, TaeRawParagraph& Paragraph, int32_t ParaIndex,
+                        int32_t ItemBegin, int32_t ParaStart, int32_t& From);
+  bool ParagraphHolds(const TaeParagraphRecord& Record, TaeRawParagraph& Paragraph, int32_t ParaIndex);
+  bool ParagraphHidden(TaeRawParagraph& Paragraph, const TaeParagraphAttributes& Attributes) const;
+  void FillParagraphRecord(TaeParagraphRecord& Record, const TaeRawParagraph& Paragraph,
+                           const TaeParagraphAttributes& Attributes, const TaeFormattingBullet& Bullet,
+                           bool Hidden) const;
+  void RebuildBulletParagraphIndex();
+  // Lays out FMeasuredItems from Begin on; at each paragraph start at or
+  // after ResyncFrom asks Resync and stops there when it answers true
+  // (returns that item, else the item count).
+  int32_t FlowLines(int32_t Begin, TaeLineFlow& Flow, int32_t ResyncFrom, const TResyncProc& Resync);
+  // Finishes the open line and notes where the next paragraph (or the end) starts.
+  const TaeLineStart& NoteLineStart(int32_t Item, TaeLineFlow& Flow);
+  void MeasureTextExtent();
+  std::vector<TaeParagraphRecord> FParagraphRecords;
+  bool FParagraphRecordsValid = false;
+  std::vector<TaeLineStart> FLineStarts;
+  bool FLineStartsValid = false;
+  TaeLayoutSettings FLineStartsSettings;
+  int64_t FParagraphsKept = 0;
+  int64_t FItemsKept = 0;
+
   TaeMeasureSettings CurrentMeasureSettings() const;
   bool MeasuresReusable() const;
   // The kept measure of paragraph ParaIndex when it still holds, else null.
@@ -185,10 +281,17 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
                               const TaeTextRunAttributeList& RunList, TaeParagraphAttributes* Attributes);
   static void KeepMeasuredItems(const TaeFormattedItemList& List, size_t Begin, int32_t TextStart,
                                 std::vector<TaeFormatterItemData>& Kept);
-  void CreateItemsForText(TaeRawParagraph& Paragraph, const std::u16string& Text, bool UseGivenAttributes,
+  // From > 0 makes only the items from that character on, as a whole
+  // paragraph's items would be, on the caller's word that the text before
+  // it is as it was; it answers false (and makes nothing) unless the rest
+  // is one script item of the analysis Expected.
+  bool CreateItemsForText(TaeRawParagraph& Paragraph, const std::u16string& Text, bool UseGivenAttributes,
                           bool IsBullet, bool VisibleWithoutCaret, bool EditItem, TaeFormattedItemList& TargetList,
                           int32_t ParagraphIndex, int32_t TextStart, const TaeTextRunAttributeList& RunList,
-                          TaeParagraphAttributes* Attributes);
+                          TaeParagraphAttributes* Attributes, int32_t From = 0,
+                          const TScriptAnalysis* Expected = nullptr);
+  // Script items of the last text CreateItemsForText made items of.
+  int32_t FLastScriptItemCount = 0;
   std::shared_ptr<const TaeItemMeasurements> GetItemMeasurements(const std::u16string& Text,
                                                                  const TaeTextAttributes& Attributes,
                                                                  const TScriptAnalysis& ScriptAnalysis);
@@ -199,7 +302,7 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
   int32_t SelectedPointSize(const TaeTextAttributes& Attributes) const;
   void ApplySuperSubAdjust(IaeFormattedItemWin& Item) const;
   void ApplyImmutableDims(IaeFormattedItemWin& Item);
-  void ApplyTagPadding();
+  void ApplyTagPadding(size_t From, size_t To);
   float MeasureBulletItemsWidth(int32_t Begin, int32_t End) const;
 
   // Line layout.
@@ -207,14 +310,14 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
   int32_t MeasureBreakGroup(int32_t Index, float& W, float& H, float& HS) const;
   void FinishLine(TaeFormattedLineInfo& Line, float UsedWidth, bool Fits);
   void TrimLineEnd(TaeFormattedLineInfo& Line, bool KeepFlags, float& Width);
-  void BalanceCentredLines();
+  void BalanceCentredLines(int32_t From, int32_t To);
   bool BalanceStep(int32_t Index);
-  void OrderLinesVisually();
-  void PlaceItemsVertically();
-  void AlignLines();
+  void OrderLinesVisually(int32_t From, int32_t To);
+  void PlaceItemsVertically(int32_t From, int32_t To);
+  void AlignLines(int32_t From, int32_t To);
   void MeasureAndPlaceBullets(int32_t ParagraphIndex, int32_t LineIndex, bool MeasureOnly, float& Width);
-  void LinkItems();
-  void MarkDrawLineRuns();
+  void LinkItems(int32_t From, int32_t To);
+  void MarkDrawLineRuns(int32_t From, int32_t To);
   void DropOnRequestLists();
 
   // Caret helpers.
@@ -257,8 +360,12 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
   int64_t FParagraphsReused = 0;
 
  public:
-  // Paragraphs whose items a format made from the last one's (for diagnostics).
+  // Paragraphs whose items a format made from the last one's or kept (for diagnostics).
   int64_t ParagraphsReused() const { return FParagraphsReused; }
+  // Paragraphs whose items and lines a format kept from the last one (for diagnostics).
+  int64_t ParagraphsKept() const { return FParagraphsKept; }
+  // Items of edited paragraphs that a format kept from the last one (for diagnostics).
+  int64_t ItemsKept() const { return FItemsKept; }
 };
 
 }  // namespace zv

@@ -274,6 +274,16 @@ void TaeTextFormatterBase::ResetForFormat() {
   ClearWrapRows();
 }
 
+void TaeTextFormatterBase::ResetForKeepingFormat() {
+  FFormatted = false;
+  ClearSelectionInfoForRenderer();
+  if (OnInvalidateSelectionPoints) OnInvalidateSelectionPoints(*this);
+  FMeasureBulletParagraphIndex.clear();
+  FFormattingBulletList.clear();
+  // Items hold copies of the paragraphs' render attributes, not these.
+  FRenderParagraphAttributes.clear();
+}
+
 TaeParagraphAttributes* TaeTextFormatterBase::GetRenderParagraphAttributes(TaeRawParagraph& Paragraph) {
   if (!OnGetRenderParagraphAttribtues) return &Paragraph.ParagraphAttributes();
   FRenderParagraphAttributes.push_back(Paragraph.ParagraphAttributes().Clone());

@@ -269,6 +269,11 @@ class TaeTextFormatterBase {
 
   TaeGetParagraphAttributesEvent OnGetRenderParagraphAttribtues;
   TaeGetRunAttributesEvent OnGetRenderRunAttribtues;
+  // The owner's word that the two render hooks answer from the attributes
+  // alone, the same every time (an editor's render defaults): a format may
+  // then keep what it made of unchanged paragraphs.
+  bool RenderHooksStable() const { return FRenderHooksStable; }
+  void SetRenderHooksStable(bool Value) { FRenderHooksStable = Value; }
   TaeGetRunRenderTextColorEvent OnGetRunRenderTextColor;
   TaeNotifyEvent OnInvalidateSelectionPoints;
   TaeNotifyEvent OnBeforeReformatWidth;
@@ -282,6 +287,9 @@ class TaeTextFormatterBase {
   };
   TaePreparedText PrepareParagraphText(const std::u16string& RawText) const;
   void ResetForFormat();
+  // What a format that keeps the last format's unchanged paragraphs resets:
+  // the attribute copies those paragraphs' items point to stay.
+  void ResetForKeepingFormat();
   void BuildListBullets(TaeTextData& TextData);
   // The paragraph's attributes as rendered (a copy kept until the next format when the hook is set).
   TaeParagraphAttributes* GetRenderParagraphAttributes(TaeRawParagraph& Paragraph);
@@ -319,6 +327,7 @@ class TaeTextFormatterBase {
   bool FIgnoreAlignment = false;
   bool FTagFormatting = true;
   bool FFormatted = false;
+  bool FRenderHooksStable = false;
   TaeTextScrollType FActualTextScrolling = TaeTextScrollType::tstNone;
   TaeTextScrollType FTextScrolling = TaeTextScrollType::tstNone;
   TaeFormatMode FFormatMode = TaeFormatMode::fmWYSIWYG;

@@ -172,6 +172,34 @@ TEST_F(TextRenderTest, ARenderQueuedAsTheThreadFindsNothingMoreIsNotLost) {
   Text->OnThreadRenderLoopEnded = nullptr;
 }
 
+TEST_F(TextRenderTest, LiveDataReplacedWhileTheTimerTicksLivesUntilTheTickIsDone) {
+  Text->SetPlainText(u"Verse one");
+  ASSERT_TRUE(Text->PrepareText(Element));
+  // The tick stops after it took the live data and let the render lock go.
+  const IhxEventObjPtr reached = ThxEventObj::Create(), go = ThxEventObj::Create();
+  std::atomic<int> ticks{0};
+  Text->OnThreadTimerTickUnlocked = [&] {
+    if (ticks++ > 0) return;
+    reached->SetEvent();
+    go->WaitForSet(20000);
+  };
+  Text->SetPlainText(u"Verse two");
+  EXPECT_FALSE(Text->PrepareText(Element)) << "queued";
+  WaitForThread();
+  ASSERT_TRUE(reached->WaitForSet(20000)) << "the finished render starts the timer";
+  // The live data is replaced in that window: the old one stays in its
+  // list (it leaves it when freed), since the tick is still to tell it.
+  const std::shared_ptr<ThxShowResourceDataList> list = Controller.ResourceDataList();
+  ThxShowResourceData* old = Text->ResourceData();
+  ASSERT_GE(list->IndexOf(old), 0);
+  ThxShowResourceData* replacement = Text->CreateResourceData(Data->DataHash());
+  ASSERT_NE(replacement, old);
+  EXPECT_GE(list->IndexOf(old), 0) << "freed while the tick still holds it";
+  go->SetEvent();
+  // The resource's end waits for the tick, which frees the old data.
+  Data = Text->ResourceData();
+}
+
 TEST_F(TextRenderTest, AResourceFreedDuringABackgroundRenderWaitsForIt) {
   Text->SetPlainText(u"one");
   ASSERT_TRUE(Text->PrepareText(Element));

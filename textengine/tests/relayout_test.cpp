@@ -75,6 +75,93 @@ TEST(IncrementalRelayout, EqualsAFullFormatAfterRandomEdits) {
   m.Detach();
 }
 
+// Edits at chosen places of texts made to take the kept paths: a long
+// paragraph (items kept up to the edit, lines resumed inside it), many short
+// ones (lines after the change moved), paragraph starts and ends, splits and
+// joins, and changes that end the keeping (a longest bullet, a word wider
+// than the line). Each row is the text, the formatter width and a script:
+// "@N" puts the caret at N (1-based, "@-N" counts from the end), "<" is a
+// Backspace, ">" a Delete, "/" a paragraph break, "~" undoes, any other
+// character is typed.
+struct TEditRow {
+  const char* Name;
+  std::u16string Text;
+  float Width;
+  std::u16string Script;
+  // Something was kept (a word wider than the line makes every format a full one).
+  bool Keeps = true;
+  // Centred paragraphs have their lines balanced, so an edit lays out its
+  // whole paragraph again (from its kept items); left-aligned ones resume
+  // inside it.
+  TaeParagraphAlignment Alignment = TaeParagraphAlignment::aepaLeft;
+};
+
+std::u16string Repeat(const std::u16string& Part, int Count, const std::u16string& Between = u"") {
+  std::u16string out;
+  for (int i = 0; i < Count; ++i) out += (i ? Between : u"") + Part;
+  return out;
+}
+
+TEST(IncrementalRelayout, EditsAtParagraphEdgesInLongTextsEqualAFullFormat) {
+  const std::u16string words = u"through many dangers toils and snares I have already come ";
+  const std::u16string longParagraph = Repeat(words, 40);
+  const std::u16string shortParagraphs = Repeat(u"Amazing grace how sweet", 60, u"\r\n");
+  const TEditRow rows[] = {
+      {"typing at the end of a long paragraph", longParagraph, 300, u"@-1 grace that taught my heart to fear"},
+      {"typing in the middle of a long paragraph", longParagraph, 300, u"@1200 and grace will lead me home"},
+      {"deleting in a long paragraph pulls words back", longParagraph, 300, u"@1300<<<<<<<<<<<<>>>>>>>>"},
+      {"a split and a join in a long paragraph", longParagraph, 300, u"@900/ab<<<<"},
+      {"typing in a long centred paragraph", longParagraph, 300, u"@1200 and grace<<>>", true,
+       TaeParagraphAlignment::aepaCenter},
+      {"typing at paragraph ends", shortParagraphs, 300, u"@23 x@-2 y@-1 z"},
+      {"typing at paragraph starts", shortParagraphs, 300, u"@1a@25b@49c"},
+      {"joins and splits of short paragraphs", shortParagraphs, 300, u"@24>@48>@30/@70//<<"},
+      {"a paragraph that wraps after an edit", shortParagraphs, 120, u"@10 and more words here"},
+      {"undo of typing and splits", shortParagraphs, 300, u"@5ab/cd~~~@-1 end~"},
+      {"a word wider than the line", shortParagraphs, 80, u"@30zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz@5a", false},
+  };
+  for (const TEditRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    auto text = PlainText(row.Text);
+    for (int32_t p = 0; p < text->ParagraphCount(); ++p) text->Paragraph(p).ParagraphAttributes().SetAlignment(row.Alignment);
+    auto f = NewFormatter();
+    f->Format(*text, row.Width);
+    TaeInputManager m;
+    m.Attach(*text, *f, false);
+    edittest::TaeUndoHost host(m);
+    for (size_t i = 0; i < row.Script.size(); ++i) {
+      const char16_t c = row.Script[i];
+      if (c == u'@') {
+        size_t j = i + 1;
+        const bool fromEnd = j < row.Script.size() && row.Script[j] == u'-';
+        if (fromEnd) ++j;
+        int n = 0;
+        while (j < row.Script.size() && row.Script[j] >= u'0' && row.Script[j] <= u'9') n = n * 10 + (row.Script[j++] - u'0');
+        m.SetSelection(fromEnd ? text->TextDataLength() - n + 1 : n, 0);
+        i = j - 1;
+        continue;
+      }
+      if (c == u'<')
+        m.BackspaceByDecomposing();
+      else if (c == u'>')
+        m.Delete();
+      else if (c == u'/')
+        m.TypeLinefeed(false);
+      else if (c == u'~')
+        host.Stack().Undo();
+      else
+        m.InsertText(true, std::u16string(1, c), false);
+      auto fresh = NewFormatter();
+      fresh->Format(*text, row.Width);
+      ASSERT_EQ(Layout(*f), Layout(*fresh)) << "after script character " << i;
+    }
+    if (row.Keeps) EXPECT_GT(f->ParagraphsKept() + f->ItemsKept(), 0) << "nothing was kept";
+    if (row.Keeps && text->ParagraphCount() <= 2)
+      EXPECT_GT(f->ItemsKept(), 0) << "the long paragraph's items before the edit were made again";
+    m.Detach();
+  }
+}
+
 TEST(IncrementalRelayout, NewSettingsMeasureEveryParagraphAgain) {
   auto text = PlainText(u"one two\r\nthree four");
   auto f = NewFormatter();
