@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "../../storage/tools/probe_loader_services.h"
 #include "HX.DataSet.h"
 #include "HX.DateTime.h"
 #include "HX.Files.h"
@@ -14,6 +15,8 @@
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "ZV.DBSchemas.h"
+#include "ZV.FileMgr.h"
+#include "ZV.PresentationsFile.h"
 #include "ZV.ProfileDB.h"
 #include "ZV.SongActivity.h"
 #include "zv_test_support.h"
@@ -186,6 +189,62 @@ TEST_F(SongActivityTest, AHistoryLockedByAnotherProcessIsGivenUpWithinTwoSeconds
   EXPECT_LT(waited, std::chrono::seconds(2));
   EXPECT_EQ(Count(u"SELECT COUNT(*) FROM song"), 0);
   EXPECT_EQ(Count(u"SELECT COUNT(*) FROM action"), 0);
+}
+
+// A package of one empty song, written by the package writer.
+std::string MakeSongPackage(const std::string& path, const std::u16string& uid, const std::u16string& title) {
+  probe::TLoaderServices services(ptSongTheme, false);
+  std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
+  mgr->SetSilentMode(true);
+  mgr->SetIgnoreDBVer(true);
+  ThxPresentationFile package;
+  package.SetCleanUpOnClose(true);
+  {
+    std::unique_ptr<ThxSQLDB> db = package.CreateDB(mgr.get());
+    ThxPresentation song(ptSong);
+    song.SetUID(uid);
+    song.SetTitle(title);
+    ThxPresentationsLoader::PresentationToDB(mgr.get(), *db, &song, 0, 0, false, true);
+  }
+  EXPECT_TRUE(package.SaveAs(mgr.get(), path, nullptr));
+  return path;
+}
+
+std::string Probe(const std::vector<std::string>& args) {
+  const test::ProcessResult r = test::RunProbe("zvprobe-libraries", args);
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  return r.out;
+}
+
+TEST(SongActivityProbe, UsesAndUpdatesPrintTheirRows) {
+  test::TempDir dir;
+  const std::string data = dir.file("data");
+  ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", data, "en_US"}).exit_code, 0);
+  EXPECT_EQ(Probe({"song-history", data, "project", "U1", "Amazing Grace", "12"}),
+            "written: yes\nsong: 1 | U1 | Amazing Grace |  |  |  | 12\naction: 1 song 1 project dated\n");
+  EXPECT_EQ(Probe({"song-history", data, "project", "U1", "Amazing"}),
+            "written: yes\nsong: 1 | U1 | Amazing Grace |  |  |  | 12\naction: 1 song 1 project dated\n"
+            "action: 2 song 1 project dated\n");
+  const std::string unknown = Probe({"song-history", data, "update", "U2", "Other"});
+  EXPECT_EQ(unknown.substr(0, 15), "written: no\nson") << unknown;
+  EXPECT_EQ(Probe({"song-history", data, "add", "", "No uid"}), Probe({"song-history", data, "update", "U2", "X"}));
+}
+
+// The import records through the registered history: a new song adds one
+// use of kind copy; a replacing import adds neither a use nor a song row.
+TEST(SongActivityProbe, ImportOfASongPackageAddsOneCopyAndAReplacementNoUse) {
+  test::TempDir dir;
+  const std::string data = dir.file("data");
+  ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", data, "en_US"}).exit_code, 0);
+  const std::string first = Probe({"song-history", data, "import", MakeSongPackage(dir.file("a.zvpx"), u"S1", u"Amazing")});
+  EXPECT_NE(first.find("imported: 1\nsong: 1 | "), std::string::npos) << first;
+  EXPECT_NE(first.find(" | Amazing |  |  |  | \naction: 1 song 1 copy dated\n"), std::string::npos) << first;
+  EXPECT_EQ(first.find("song: 2"), std::string::npos) << first;
+  const std::string replaced = Probe(
+      {"song-history", data, "import", MakeSongPackage(dir.file("b.zvpx"), u"S1", u"Amazing Grace"), "--replace"});
+  EXPECT_NE(replaced.find("imported: 1\nsong: 1 | "), std::string::npos) << replaced;
+  EXPECT_EQ(replaced.find("action: 2"), std::string::npos) << replaced;
+  EXPECT_EQ(replaced.find("song: 2"), std::string::npos) << replaced;
 }
 
 }  // namespace
