@@ -7,6 +7,7 @@
 
 #include "../../controls/tests/test_app.h"
 #include "../../foundation/tests/scripted_dialogs.h"
+#include "HX.Collections.h"
 #include "HX.DataSet.h"
 #include "HX.SQLiteDB.h"
 #include "HX.SelectorTestControl.h"
@@ -133,6 +134,37 @@ TEST_F(SongSelector, TheQuickLocateInTheLibraryTakesOnlyTheFirstMatch) {
   // "Be Still" sorts first and is hidden by the search.
   text = u"be";
   EXPECT_FALSE(source->LocateValue(text));
+}
+
+// A collection holding two of the three songs: the search narrows within
+// it, and the locate takes the first match that is shown.
+TEST_F(SongSelector, ACollectionShowsItsSongsThroughTheSearchAndItsLocateFindsTheFirstShownMatch) {
+  {
+    ThxSQLDB collections(FDir.file("data/" + DatabaseFileName(ldbCollections)), u"");
+    collections.ExecSQL(u"INSERT INTO collection (rowid, parent_id, collection_type, name) VALUES (5, 0, 1, 'c')");
+  }
+  ThxInt64List two;
+  two.Add(uint64_t(RowOf(u"Be Thou My Vision")));
+  two.Add(uint64_t(RowOf(u"Come Thou Fount")));
+  ThxCollectionLoader::IncludeCollectionIds(two, nullptr, lrtSongs, Data(), 5);
+  FSelector->SetLibraryID(-1);
+  FSelector->SetCollectionID(5);
+  FSelector->RefreshCollection();
+  test::DrainSelector(*FSelector);
+  EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"Be Thou My Vision", u"Come Thou Fount"}));
+  FSelector->SetSearchText(u"sweet", kAllFields);
+  test::DrainSelector(*FSelector);
+  EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"Be Thou My Vision", u"Come Thou Fount"}));
+  FSelector->SetSearchText(u"fount", kAllFields);
+  test::DrainSelector(*FSelector);
+  EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"Come Thou Fount"}));
+
+  FSelector->SetSearchText(u"", kAllFields);
+  test::DrainSelector(*FSelector);
+  Open(ldbSongs)->ExecSQL(u"UPDATE song SET title='Be Still' WHERE title='Amazing Grace'");
+  std::u16string text = u"be";
+  ASSERT_TRUE(FSelector->DataSourceSong()->LocateValue(text));
+  EXPECT_EQ(text, u"Be Thou My Vision");
 }
 
 TEST_F(SongSelector, AnEditStoresKeysClearsTheVendorRenewsRevisionsAndReachesTheHistory) {
