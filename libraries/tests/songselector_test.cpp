@@ -7,6 +7,7 @@
 
 #include "../../controls/tests/test_app.h"
 #include "../../foundation/tests/scripted_dialogs.h"
+#include "../../storage/tools/probe_loader_services.h"
 #include "HX.Collections.h"
 #include "HX.DataSet.h"
 #include "HX.SQLiteDB.h"
@@ -39,9 +40,11 @@ class SongSelector : public ::testing::Test {
   void SetUp() override {
     test::EnsureApp();
     ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", Data(), "en_US"}).exit_code, 0);
-    test::WriteFile(FDir.file("w.rtf"), "{\\rtf1 sweet sound}");
-    for (const char* title : {"Come Thou Fount", "Amazing Grace", "Be Thou My Vision"})
+    int verse = 0;
+    for (const char* title : {"Come Thou Fount", "Amazing Grace", "Be Thou My Vision"}) {
+      test::WriteFile(FDir.file("w.rtf"), "{\\rtf1 sweet sound verse " + std::to_string(++verse) + "}");
       ASSERT_EQ(test::RunProbe("zvprobe-storage", {"addsong", Data(), title, "Anon", FDir.file("w.rtf")}).exit_code, 0);
+    }
     SetCollectionItemRemoveDlgShowHook([this](TForm_CollectionItemRemoveDlg& Form) {
       FRemove.Questions.push_back(Form.Msg());
       FRemove.Offered.push_back(Form.ConfirmDelete());
@@ -272,6 +275,38 @@ TEST_F(SongSelector, OnlyTheFirstDataPathInitialisesUntilDeInit) {
   FSelector->SetDataPath(Data());
   test::DrainSelector(*FSelector);
   EXPECT_EQ(Titles().size(), 3u);
+}
+
+// Songs of the list inserted into another presentation: in display order,
+// one after the other from the index on, the index advanced past them.
+TEST_F(SongSelector, ThreeSongsAddedAtIndexFiveKeepTheirDisplayOrder) {
+  probe::TLoaderServices services(ptSongTheme, true);
+  RegisterLoaderModelServices();
+  struct Unregister {
+    ~Unregister() { UnregisterLoaderModelServices(); }
+  } unregister;
+  ThxPresentation destination(ptPresentation);
+  std::vector<ThxSlide*> originals;
+  for (int i = 0; i < 6; ++i)
+    originals.push_back(destination.SlideList().Add(std::make_unique<ThxSlide>(&destination.SlideList())));
+  // Selected last to first: the order is the list's, not the clicks'.
+  FSelector->ClearSelection();
+  for (int index : {3, 1, 2}) FSelector->SetSelected(index, true);
+  int index = 5;
+  FSelector->AddSelectedToPresentationAtIndex(&destination, index);
+  ASSERT_EQ(index, 8);
+  ASSERT_EQ(destination.SlideList().Count(), 9);
+  std::vector<std::u16string> texts;
+  for (int i = 0; i < destination.SlideList().Count(); ++i) {
+    ThxSlide* slide = destination.SlideList().Items(i);
+    ThxSlideElement* content = slide->FindElementByUID(u"CONTENT_SONG");
+    texts.push_back(content && content->TextResource() ? content->TextResource()->PlainText() : u"-");
+  }
+  const std::u16string none = u"-";
+  EXPECT_EQ(texts, (std::vector<std::u16string>{none, none, none, none, none, u"sweet sound verse 2",
+                                                 u"sweet sound verse 3", u"sweet sound verse 1", none}));
+  EXPECT_EQ(destination.SlideList().Items(8), originals[5]);
+  EXPECT_EQ(destination.SlideList().Items(4), originals[4]);
 }
 
 }  // namespace
