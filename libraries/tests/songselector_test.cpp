@@ -309,5 +309,40 @@ TEST_F(SongSelector, ThreeSongsAddedAtIndexFiveKeepTheirDisplayOrder) {
   EXPECT_EQ(destination.SlideList().Items(4), originals[4]);
 }
 
+std::string SongsProbe(const test::TempDir& Dir, const std::string& Data, const std::string& Script) {
+  test::WriteFile(Dir.file("script.txt"), Script);
+  const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"songs", Data, Dir.file("script.txt")});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  return r.out;
+}
+
+TEST_F(SongSelector, ProbeSearchesLocatesEditsAndDeletes) {
+  FSelector.reset();
+  const std::string out = SongsProbe(FDir, Data(),
+                                     "search thou\nsearch\nlocate b\nedit 2 title Wondrous Grace\n"
+                                     "delete 1 no\ndelete 1,3 yes\n");
+  EXPECT_EQ(out,
+            "> search thou\nrows: 3 Be Thou My Vision, 1 Come Thou Fount\n"
+            "> search\nrows: 2 Amazing Grace, 3 Be Thou My Vision, 1 Come Thou Fount\n"
+            "> locate b\nlocate: true Be Thou My Vision 2\n"
+            "> edit 2 title Wondrous Grace\nedit: saved\n"
+            "> delete 1 no\nquestion: Are you sure you want to permanently delete this song?\noffered: no\n"
+            "count: 3 -> 3\nrows: 3 Be Thou My Vision, 1 Come Thou Fount, 2 Wondrous Grace\n"
+            "> delete 1,3 yes\nquestion: Are you sure you want to permanently delete the 2 selected songs?\n"
+            "offered: no\ncount: 3 -> 1\nrows: 2 Wondrous Grace\n");
+  EXPECT_EQ(Count(ldbSongs, u"SELECT COUNT(*) FROM song"), 1);
+}
+
+TEST_F(SongSelector, ProbeDeleteOfAFileThatRefusesWritesIsReportedAndKeepsEverything) {
+  FSelector.reset();
+  Open(ldbSongs)->ExecSQL(
+      u"CREATE TRIGGER keep BEFORE DELETE ON song BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); "
+      u"END;");
+  const std::string out = SongsProbe(FDir, Data(), "delete 2 yes\n");
+  EXPECT_NE(out.find("message: The selected song could not be deleted."), std::string::npos) << out;
+  EXPECT_NE(out.find("count: 3 -> 3\n"), std::string::npos) << out;
+  EXPECT_EQ(Count(ldbSongs, u"SELECT COUNT(*) FROM song"), 3);
+}
+
 }  // namespace
 }  // namespace zv
