@@ -344,5 +344,36 @@ TEST_F(SongSelector, ProbeDeleteOfAFileThatRefusesWritesIsReportedAndKeepsEveryt
   EXPECT_EQ(Count(ldbSongs, u"SELECT COUNT(*) FROM song"), 3);
 }
 
+// From a collection's results the songs leave the collection, unless the
+// offered box asks for the library; from its inclusions list they leave
+// only that list, whatever is answered.
+TEST_F(SongSelector, ProbeRemovingFromACollectionDeletesOnlyWhenTheOfferedBoxIsTicked) {
+  FSelector.reset();
+  {
+    ThxSQLDB collections(FDir.file("data/" + DatabaseFileName(ldbCollections)), u"");
+    collections.ExecSQL(u"INSERT INTO collection (rowid, parent_id, collection_type, name) VALUES (5, 0, 1, 'c')");
+  }
+  ThxInt64List all;
+  for (int64_t id : {1, 2, 3}) all.Add(uint64_t(id));
+  ThxCollectionLoader::IncludeCollectionIds(all, nullptr, lrtSongs, Data(), 5);
+  const std::string out = SongsProbe(FDir, Data(),
+                                     "collection 5\ndelete 1 yes\ndelete 2 tick yes\n"
+                                     "collection 5 inc\ndelete 3 tick yes\n");
+  EXPECT_NE(out.find("> delete 1 yes\nquestion: Are you sure you want to remove this song from the collection?\n"
+                     "offered: yes\ncount: 3 -> 2\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("> delete 2 tick yes\nquestion: Are you sure you want to remove this song from the collection?\n"
+                     "offered: yes\ncount: 2 -> 1\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("> delete 3 tick yes\nquestion: Are you sure you want to remove this song from the inclusions "
+                     "list for the collection?\noffered: no\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(Open(ldbSongs)->ExecSQLResultString(u"SELECT group_concat(rowid) FROM (SELECT rowid FROM song ORDER BY rowid)"),
+            u"1,3");
+}
+
 }  // namespace
 }  // namespace zv
