@@ -26,6 +26,7 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.ProfileDB.h"
+#include "ZV.PresentationTestItems.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
 #include "zv_test_support.h"
 
@@ -118,24 +119,8 @@ class PresentationSelector : public ::testing::Test {
     FServices.reset();
   }
   std::string Data() const { return FDir.file("data"); }
-  std::unique_ptr<ThxSQLDB> Library() {
-    const int files[] = {ldbPresentations, ldbPresentationKeys, ldbPresentationLayouts};
-    return TzvDatabase::OpenFileTypeDB(Data(), files);
-  }
-  int64_t Store(const std::u16string& Title) {
-    ThxPresentation presentation(ptPresentation);
-    presentation.SetUID(CreateUID());
-    presentation.SetRevUID(CreateUID());
-    presentation.SetTitle(Title);
-    presentation.SlideList().Add(std::make_unique<ThxSlide>(&presentation.SlideList()));
-    std::unique_ptr<ThxSQLDB> db = Library();
-    db->BeginTransactionImmediate();
-    ThxPresentationsLoader::PresentationToDB(&FileMgr(), *db, &presentation, 0, 0, false, false);
-    const int64_t row = ThxPresentationsLoader::UpdatePresentationInfo(&FileMgr(), *db, &presentation, u"", 0, false);
-    db->ExecSQL(FormatSQL(u"UPDATE file_item SET ready=1, error_no=0, vendor_id=7 WHERE rowid=%d", row));
-    db->Commit();
-    return row;
-  }
+  std::unique_ptr<ThxSQLDB> Library() { return test::OpenPresentationLibrary(Data(), ptPresentation); }
+  int64_t Store(const std::u16string& Title) { return test::StoreLibraryPresentation(Data(), ptPresentation, Title); }
   std::vector<std::u16string> Titles() {
     std::vector<std::u16string> titles;
     for (int i = 1; i <= FSelector->Count(); ++i) {
@@ -273,6 +258,65 @@ TEST_F(PresentationSelector, NoKeepsTheItemsAndTheQuestionNamesThem) {
   EXPECT_EQ(FRemove.Questions[0], u"Are you sure you want to permanently delete the 2 selected items?");
   EXPECT_FALSE(FRemove.Offered[0]);
   EXPECT_EQ(Library()->ExecSQLResultInt(u"SELECT count(*) FROM file_item"), 3);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+class PresListProbe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", FDir.file("data"), "en_US"}).exit_code, 0);
+  }
+  std::string Run(const std::string& Library, const std::string& Script) {
+    test::WriteFile(FDir.file("script.txt"), Script);
+    const test::ProcessResult r =
+        test::RunProbe("zvprobe-libraries", {"pres-list", FDir.file("data"), Library, FDir.file("script.txt")});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    return r.out;
+  }
+  test::TempDir FDir;
+};
+
+TEST_F(PresListProbe, PrintsTheGeometryOfZoom26AtAFourByThreeOutput) {
+  EXPECT_EQ(Run("presentations", "output 640 480\nzoom 26\nzoom -2\n"),
+            "> output 640 480\noutput: 640x480\nthumb: 64x48\n"
+            "> zoom 26\nspacing: 8\np0: 1\np1: 2\ne: 11\nh: 46\nw: 61\nrender: 48\nlayout: Icon\n"
+            "> zoom -2\nspacing: 8\np0: 1\np1: 2\ne: 11\nh: 48\nw: 64\nrender: 48\nlayout: Tiles\n");
+}
+
+TEST_F(PresListProbe, SearchesLocatesEditsAndTellsWhatCanBeEdited) {
+  EXPECT_EQ(Run("presentations",
+                "new Easter\nnew Christmas\nnew Lent notready\nsearch christ\nsearch\nlocate e\n"
+                "canedit 1\ncanedit 1,2\ncanedit 3\nedit 2 title Advent\nrows\n"),
+            "> new Easter\nnew: 1\n> new Christmas\nnew: 2\n> new Lent notready\nnew: 3\n"
+            "> search christ\nrows: 2 Christmas\n> search\nrows: 2 Christmas, 1 Easter, 3 Lent\n"
+            "> locate e\nlocate: true Easter 2\n"
+            "> canedit 1\ncanedit: true\n> canedit 1,2\ncanedit: false\n> canedit 3\ncanedit: false\n"
+            "> edit 2 title Advent\nedit: saved\n> rows\nrows: 2 Advent, 1 Easter, 3 Lent\n");
+}
+
+TEST_F(PresListProbe, TwoEasterItemsExportedBesideEasterAreNumberedPackages) {
+  const std::string out = FDir.file("out");
+  ASSERT_TRUE(ForceDirectories(out));
+  test::WriteFile(out + "/Easter.zvpx", "not mine");
+  EXPECT_EQ(Run("presentations", "new Easter\nnew Easter\nexport 1,2 " + out + "\n"),
+            "> new Easter\nnew: 1\n> new Easter\nnew: 2\n> export 1,2 " + out +
+                "\nexport: Easter(1).zvpx, Easter(2).zvpx\n");
+  EXPECT_EQ(GetFileSize64(out + "/Easter.zvpx"), 8u);
+  const test::ProcessResult listing = test::RunProcess({"/usr/bin/unzip", "-l", out + "/Easter(2).zvpx"});
+  EXPECT_NE(listing.out.find("main.db"), std::string::npos) << listing.out;
+}
+
+TEST_F(PresListProbe, ThemeFilesDropOnlyOnTheThemeLibrary) {
+  const std::string script = "drop /x/a.zvtx\ndrop alt /x/a.zvtx\ndrop /x/a.zvpx\n";
+  EXPECT_EQ(Run("presentations", script),
+            "> drop /x/a.zvtx\ndrop: none\n> drop alt /x/a.zvtx\ndrop: none\n> drop /x/a.zvpx\ndrop: copy\n");
+  EXPECT_EQ(Run("themes", script),
+            "> drop /x/a.zvtx\ndrop: copy\n> drop alt /x/a.zvtx\ndrop: link\n> drop /x/a.zvpx\ndrop: none\n");
 }
 
 }  // namespace
