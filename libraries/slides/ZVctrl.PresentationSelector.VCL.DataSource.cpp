@@ -15,6 +15,7 @@
 #include "HXctrl.IncEdit.VCL.h"
 #include "HXctrl.Locator.VCL.h"
 #include "ZV.DBSchemas.h"
+#include "ZV.LibraryListCommon.h"
 #include "ZV.FileMgr.h"
 #include "ZV.ProfileDB.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
@@ -259,29 +260,10 @@ bool ThxDataSourcePresentation::LocateValue(std::u16string& Text) {
                                  condition.empty() ? std::u16string() : u"AND " + condition) +
                        GetOrderBy();
   if (Selector()->LibraryID() != -1) sql += u" LIMIT 1";
-  std::unique_ptr<ThxDataSet> rows = FDB->ExecSQLResultTable(sql);
-  for (bool more = rows->First(); more; more = rows->Next()) {
-    const int index = GetIndex(rows->GetField(0)->AsInt64());
-    if (index == 0) continue;
-    Text = rows->GetField(1)->AsString();
-    Selector()->SetSelectedIndex(index);
-    Selector()->ScrollIntoViewTop(index);
-    return true;
-  }
-  return false;
+  return LocateFirstShown(*this, *FDB, sql, Text);
 }
 
-void ThxDataSourcePresentation::UpdateLocatorValue() {
-  ThxLocator* locator = FParentSelector->Locator();
-  if (!locator || !locator->IncEdit()) return;
-  std::u16string value;
-  const int index = FParentSelector->SelectedIndex();
-  if (index > 0 && IsPlainSQLName(SortField()))
-    if (ThxField* field = FParentSelector->RowField(index, SortField())) value = field->AsString();
-  locator->IncEdit()->SetCellValueNoChange(1, value);
-  locator->IncEdit()->SetCurrentCell(1);
-  locator->SetGroupMode(FParentSelector->SelectedCount() >= 2);
-}
+void ThxDataSourcePresentation::UpdateLocatorValue() { UpdateLibraryLocator(*FParentSelector, SortField()); }
 
 ThxInt64List ThxDataSourcePresentation::AllRowIDs() {
   ThxInt64List all;

@@ -25,6 +25,7 @@
 #include "HXform.CollectionItemRemoveDlg.VCL.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
+#include "ZV.LibraryListCommon.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.ProfileDB.h"
@@ -132,34 +133,7 @@ ThxSelectorView* MainView(ThxSelectorLayout* Layout) {
   return nullptr;
 }
 
-ThxInt64List ToList(const std::vector<int64_t>& Ids) {
-  ThxInt64List list;
-  for (int64_t id : Ids) list.Add(uint64_t(id));
-  return list;
-}
-
 bool IsThemeType(ThxPresentationType Type) { return Type >= ptTheme && Type <= ptScriptureTheme; }
-
-std::u16string DeleteQuestion(const ThxPresentationSelector& Selector, int Count, bool& Offer) {
-  Offer = false;
-  const char16_t* one;
-  const char16_t* many;
-  if (Selector.LibraryID() != -1) {
-    one = u"Are you sure you want to permanently delete this %s?";
-    many = u"Are you sure you want to permanently delete the %d selected %s?";
-  } else if (Selector.CollectionLoadCtx() == clcInclusions) {
-    one = u"Are you sure you want to remove this %s from the inclusions list for the collection?";
-    many = u"Are you sure you want to remove the %d selected %s from the inclusions list for the collection?";
-  } else if (Selector.CollectionLoadCtx() == clcExclusions) {
-    one = u"Are you sure you want to remove this %s from the exclusions list for the collection?";
-    many = u"Are you sure you want to remove the %d selected %s from the exclusions list for the collection?";
-  } else {
-    one = u"Are you sure you want to remove this %s from the collection?";
-    many = u"Are you sure you want to remove the %d selected %s from the collection?";
-    Offer = true;
-  }
-  return Count == 1 ? Format(one, u"item") : Format(many, Count, u"items");
-}
 
 }  // namespace
 
@@ -374,9 +348,6 @@ void ThxPresentationSelector::ApplyRefreshedData(std::unique_ptr<ThxDataSourceDa
   CheckRevision();
 }
 
-// The check only reads: a deferred transaction, always rolled back, pins
-// one state of the table without taking the write lock other machines may
-// hold.
 void ThxPresentationSelector::CheckRevision() {
   if (!FDataSourcePresentation) return;
   ThxSQLDB* db = FDataSourcePresentation->DB();
@@ -385,23 +356,8 @@ void ThxPresentationSelector::CheckRevision() {
     std::lock_guard<ThxCriticalSection> lock(FRevisionLock);
     if (!FRevisionChanged) return;
     FRevisionChanged = false;
-    try {
-      db->BeginTransaction();
-      try {
-        const int32_t revision = db->GetRevision(FDataSourcePresentation->TableName(), 0);
-        if (revision != FDataSourcePresentation->LastRevision())
-          reload = true;
-        else
-          db->AddRevisionMonitor(FDataSourcePresentation->TableName(), MsgHandle(), 0, revision, 0);
-      } catch (...) {
-        db->Rollback();
-        throw;
-      }
-      db->Rollback();
-    } catch (const std::exception& E) {
-      if (ThxLogList* log = GlobalLogList())
-        log->AddList({u"Presentation library: the revision check failed: " + Utf8ToUtf16(E.what())});
-    }
+    reload = CheckLibraryRevision(*db, FDataSourcePresentation->TableName(), FDataSourcePresentation->LastRevision(),
+                                  *this, FFolderType == ptPresentation ? u"Presentation library" : u"Theme library");
   }
   if (reload) RefreshData();
 }
@@ -528,11 +484,11 @@ bool ThxPresentationSelector::DoDeleteSelected() {
   const std::vector<int64_t> rows = SelectedRowIDs();
   if (rows.empty()) return false;
   bool offer = false;
-  const std::u16string question = DeleteQuestion(*this, int(rows.size()), offer);
+  const std::u16string question = LibraryDeleteQuestion(*this, int(rows.size()), u"item", u"items", offer);
   bool wants_delete = false;
   if (CollectionItemRemoveDlg(question, mtConfirmation, {mbYes, mbNo}, mrNo, wants_delete, offer) != mrYes)
     return false;
-  const ThxInt64List list = ToList(rows);
+  const ThxInt64List list = ToInt64List(rows);
   if (LibraryID() != -1 || (offer && wants_delete)) {
     if (!FFileBuilder) {
       ThxMessageDlg::hxMessageDlg(u"The selected items could not be deleted: the library scanner is not running.",
@@ -549,12 +505,7 @@ bool ThxPresentationSelector::DoDeleteSelected() {
     return true;
   }
   const ThxInt64List all = FDataSourcePresentation->AllRowIDs();
-  if (CollectionLoadCtx() == clcInclusions)
-    ThxCollectionLoader::UnIncludeCollectionIds(list, &all, LibraryResourceType(), FDataPath, CollectionID());
-  else if (CollectionLoadCtx() == clcExclusions)
-    ThxCollectionLoader::UnExcludeCollectionIds(list, &all, LibraryResourceType(), FDataPath, CollectionID());
-  else
-    ThxCollectionLoader::ExcludeCollectionIds(list, &all, LibraryResourceType(), FDataPath, CollectionID());
+  RemoveFromShownCollection(*this, list, &all, FDataPath);
   RefreshData();
   return true;
 }

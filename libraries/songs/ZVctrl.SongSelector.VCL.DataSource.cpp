@@ -16,6 +16,7 @@
 #include "HXctrl.Locator.VCL.h"
 #include "HXctrl.IncEdit.VCL.h"
 #include "ZV.DBSchemas.h"
+#include "ZV.LibraryListCommon.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ProfileDB.h"
 #include "ZV.SongActivity.h"
@@ -180,28 +181,10 @@ bool ThxDataSourceSong::LocateValue(std::u16string& Text) {
                                  SingleQuoted(Text + u"%")) +
                        GetOrderBy();
   if (Selector()->LibraryID() != -1) sql += u" LIMIT 1";
-  std::unique_ptr<ThxDataSet> rows = FDB->ExecSQLResultTable(sql);
-  for (bool more = rows->First(); more; more = rows->Next()) {
-    const int index = GetIndex(rows->GetField(0)->AsInt64());
-    if (index == 0) continue;
-    Text = rows->GetField(1)->AsString();
-    Selector()->SetSelectedIndex(index);
-    return true;
-  }
-  return false;
+  return LocateFirstShown(*this, *FDB, sql, Text);
 }
 
-void ThxDataSourceSong::UpdateLocatorValue() {
-  ThxLocator* locator = FParentSelector->Locator();
-  if (!locator || !locator->IncEdit()) return;
-  std::u16string value;
-  const int index = FParentSelector->SelectedIndex();
-  if (index > 0 && IsPlainSQLName(SortField()))
-    if (ThxField* field = FParentSelector->RowField(index, SortField())) value = field->AsString();
-  locator->IncEdit()->SetCellValueNoChange(1, value);
-  locator->IncEdit()->SetCurrentCell(1);
-  locator->SetGroupMode(FParentSelector->SelectedCount() >= 2);
-}
+void ThxDataSourceSong::UpdateLocatorValue() { UpdateLibraryLocator(*FParentSelector, SortField()); }
 
 void ThxDataSourceSong::IncludeIdsInCollection(const ThxInt64List& Ids, int64_t CollectionID) {
   const ThxDataSourceData* data = Data();

@@ -19,6 +19,7 @@
 #include "HXform.CollectionItemRemoveDlg.VCL.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
+#include "ZV.LibraryListCommon.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ProfileDB.h"
@@ -32,34 +33,6 @@ namespace {
 TColor ActiveColor(TAlphaColor ThxThemeColorItem::*Member, TColor Fallback) {
   ThxThemeColorItem* item = ThemeColors().ActiveColorItem();
   return item ? AlphaColorToColorOrNone(item->*Member) : Fallback;
-}
-
-// The question of a deletion and whether the check box is offered.
-std::u16string DeleteQuestion(const ThxSongSelector& Selector, int Count, bool& OfferDelete) {
-  OfferDelete = false;
-  const char16_t* one;
-  const char16_t* many;
-  if (Selector.LibraryID() != -1) {
-    one = u"Are you sure you want to permanently delete this %s?";
-    many = u"Are you sure you want to permanently delete the %d selected %s?";
-  } else if (Selector.CollectionLoadCtx() == clcInclusions) {
-    one = u"Are you sure you want to remove this %s from the inclusions list for the collection?";
-    many = u"Are you sure you want to remove the %d selected %s from the inclusions list for the collection?";
-  } else if (Selector.CollectionLoadCtx() == clcExclusions) {
-    one = u"Are you sure you want to remove this %s from the exclusions list for the collection?";
-    many = u"Are you sure you want to remove the %d selected %s from the exclusions list for the collection?";
-  } else {
-    one = u"Are you sure you want to remove this %s from the collection?";
-    many = u"Are you sure you want to remove the %d selected %s from the collection?";
-    OfferDelete = true;
-  }
-  return Count == 1 ? Format(one, u"song") : Format(many, Count, u"songs");
-}
-
-ThxInt64List ToList(const std::vector<int64_t>& Ids) {
-  ThxInt64List list;
-  for (int64_t id : Ids) list.Add(uint64_t(id));
-  return list;
 }
 
 }  // namespace
@@ -170,9 +143,6 @@ void ThxSongSelector::ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> Data
   CheckRevision();
 }
 
-// The check only reads: a deferred transaction, always rolled back, pins
-// one state of the table without taking the write lock other machines may
-// hold.
 void ThxSongSelector::CheckRevision() {
   if (!FDataSourceSong) return;
   ThxSQLDB* db = FDataSourceSong->DB();
@@ -181,23 +151,8 @@ void ThxSongSelector::CheckRevision() {
     std::lock_guard<ThxCriticalSection> lock(FRevisionLock);
     if (!FRevisionChanged) return;
     FRevisionChanged = false;
-    try {
-      db->BeginTransaction();
-      try {
-        const int32_t revision = db->GetRevision(FDataSourceSong->SongTable(), 0);
-        if (revision != FDataSourceSong->LastRevision())
-          reload = true;
-        else
-          db->AddRevisionMonitor(FDataSourceSong->SongTable(), MsgHandle(), 0, revision, 0);
-      } catch (...) {
-        db->Rollback();
-        throw;
-      }
-      db->Rollback();
-    } catch (const std::exception& E) {
-      if (ThxLogList* log = GlobalLogList())
-        log->AddList({u"Song library: the revision check failed: " + Utf8ToUtf16(E.what())});
-    }
+    reload = CheckLibraryRevision(*db, FDataSourceSong->SongTable(), FDataSourceSong->LastRevision(), *this,
+                                  u"Song library");
   }
   if (reload) RefreshData();
 }
@@ -212,7 +167,7 @@ void ThxSongSelector::RefreshSelected() {
   db->SetBusyTimeoutMs(500);
   db->BeginTransactionImmediate();
   try {
-    ThxPresentationsLoader::UpdateSongRevisionsFromList(*db, ToList(rows));
+    ThxPresentationsLoader::UpdateSongRevisionsFromList(*db, ToInt64List(rows));
     db->Commit();
   } catch (...) {
     db->Rollback();
@@ -227,28 +182,21 @@ bool ThxSongSelector::DoDeleteSelected() {
   const std::vector<int64_t> rows = SelectedRowIDs();
   if (rows.empty()) return false;
   bool offer = false;
-  const std::u16string question = DeleteQuestion(*this, int(rows.size()), offer);
+  const std::u16string question = LibraryDeleteQuestion(*this, int(rows.size()), u"song", u"songs", offer);
   bool wants_delete = false;
   if (CollectionItemRemoveDlg(question, mtConfirmation, {mbYes, mbNo}, mrNo,
                               wants_delete, offer) != mrYes)
     return false;
   if (LibraryID() != -1 || (offer && wants_delete)) return DeletePermanently(rows);
-  const ThxInt64List list = ToList(rows);
   const ThxDataSourceData* data = FDataSourceSong->Data();
-  const ThxInt64List* all = data ? data->BaseIDs() : nullptr;
-  if (CollectionLoadCtx() == clcInclusions)
-    ThxCollectionLoader::UnIncludeCollectionIds(list, all, lrtSongs, FDataPath, CollectionID());
-  else if (CollectionLoadCtx() == clcExclusions)
-    ThxCollectionLoader::UnExcludeCollectionIds(list, all, lrtSongs, FDataPath, CollectionID());
-  else
-    ThxCollectionLoader::ExcludeCollectionIds(list, all, lrtSongs, FDataPath, CollectionID());
+  RemoveFromShownCollection(*this, ToInt64List(rows), data ? data->BaseIDs() : nullptr, FDataPath);
   return true;
 }
 
 bool ThxSongSelector::DeletePermanently(const std::vector<int64_t>& RowIDs) {
   if (!FDataSourceSong || RowIDs.empty()) return false;
   ThxSQLDB& db = *FDataSourceSong->DB();
-  const ThxInt64List songs = ToList(RowIDs);
+  const ThxInt64List songs = ToInt64List(RowIDs);
   std::unique_ptr<ThxInt64List> presentations;
   std::unique_ptr<ThxInt64List> slides;
   db.BeginTransactionImmediate();

@@ -9,6 +9,7 @@
 #include "HXctrl.SelectorLayout.h"
 #include "HXctrl.SelectorViews.h"
 #include "ZV.IconNames.h"
+#include "ZV.LibraryListCommon.h"
 #include "ZV.SongSelectParser2.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVframe.PropertyEditor.VCL.h"

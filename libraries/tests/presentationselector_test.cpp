@@ -28,6 +28,7 @@
 #include "ZV.ProfileDB.h"
 #include "ZV.PresentationTestItems.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
+#include "ZV.RemoveDlgAnswers.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -78,14 +79,6 @@ TEST(FreeExportFileName, NumbersTakenNamesAndKeepsNamesInsideTheFolder) {
   EXPECT_EQ(ExtractFileName(escaped).find('/'), std::string::npos);
 }
 
-// Answers the remove dialog: records its question and whether the check box
-// was offered, ticks it when asked, presses Yes or No.
-struct TRemoveAnswer {
-  bool Tick = false;
-  TModalResult Result = mrYes;
-  std::vector<std::u16string> Questions;
-  std::vector<bool> Offered;
-};
 
 class PresentationSelector : public ::testing::Test {
  protected:
@@ -94,18 +87,6 @@ class PresentationSelector : public ::testing::Test {
     ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", Data(), "en_US"}).exit_code, 0);
     FServices.emplace(ptTheme, false);
     for (const char16_t* title : {u"Easter", u"Christmas", u"Easter"}) FRows.push_back(Store(title));
-    SetCollectionItemRemoveDlgShowHook([this](TForm_CollectionItemRemoveDlg& Form) {
-      FRemove.Questions.push_back(Form.Msg());
-      FRemove.Offered.push_back(Form.ConfirmDelete());
-      Form.OnShow = [this, &Form, answered = false](ThxForm*) mutable {
-        if (std::exchange(answered, true)) return;
-        QTimer::singleShot(0, [this, &Form] {
-          if (FRemove.Tick) Form.CheckBox_WantsDelete->Click();
-          for (ThxButton* b : Form.Buttons())
-            if (b->ModalResult() == FRemove.Result) b->Click();
-        });
-      };
-    });
     FSelector = std::make_unique<ThxPresentationSelector>(nullptr);
     FSelector->SetBounds(0, 0, 400, 300);
     FSelector->SetLibraryID(8);
@@ -115,7 +96,6 @@ class PresentationSelector : public ::testing::Test {
   }
   void TearDown() override {
     FSelector.reset();
-    SetCollectionItemRemoveDlgShowHook(nullptr);
     FServices.reset();
   }
   std::string Data() const { return FDir.file("data"); }
@@ -138,7 +118,7 @@ class PresentationSelector : public ::testing::Test {
   test::TempDir FDir;
   std::optional<probe::TLoaderServices> FServices;
   std::vector<int64_t> FRows;
-  TRemoveAnswer FRemove;
+  test::TRemoveDlgAnswers FRemove;
   std::unique_ptr<ThxPresentationSelector> FSelector;
 };
 

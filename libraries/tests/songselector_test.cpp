@@ -19,21 +19,13 @@
 #include "ZV.DBSchemas.h"
 #include "ZV.ProfileDB.h"
 #include "ZVctrl.SongSelector.VCL.h"
+#include "ZV.RemoveDlgAnswers.h"
 #include "zv_test_support.h"
 
 namespace zv {
 namespace {
 
 constexpr int32_t kAllFields = 1 | 2 | 4 | 8 | 64 | 128;
-
-// Answers the remove dialog: records its question and whether the check
-// box was offered, ticks it when asked, presses Yes or No.
-struct TRemoveAnswer {
-  bool Tick = false;
-  TModalResult Result = mrYes;
-  std::vector<std::u16string> Questions;
-  std::vector<bool> Offered;
-};
 
 class SongSelector : public ::testing::Test {
  protected:
@@ -45,18 +37,6 @@ class SongSelector : public ::testing::Test {
       test::WriteFile(FDir.file("w.rtf"), "{\\rtf1 sweet sound verse " + std::to_string(++verse) + "}");
       ASSERT_EQ(test::RunProbe("zvprobe-storage", {"addsong", Data(), title, "Anon", FDir.file("w.rtf")}).exit_code, 0);
     }
-    SetCollectionItemRemoveDlgShowHook([this](TForm_CollectionItemRemoveDlg& Form) {
-      FRemove.Questions.push_back(Form.Msg());
-      FRemove.Offered.push_back(Form.ConfirmDelete());
-      Form.OnShow = [this, &Form, answered = false](ThxForm*) mutable {
-        if (std::exchange(answered, true)) return;
-        QTimer::singleShot(0, [this, &Form] {
-          if (FRemove.Tick) Form.CheckBox_WantsDelete->Click();
-          for (ThxButton* b : Form.Buttons())
-            if (b->ModalResult() == FRemove.Result) b->Click();
-        });
-      };
-    });
     FSelector = std::make_unique<ThxSongSelector>(nullptr);
     FSelector->SetBounds(0, 0, 400, 300);
     FSelector->SetLibraryID(1);
@@ -66,7 +46,6 @@ class SongSelector : public ::testing::Test {
   }
   void TearDown() override {
     FSelector.reset();
-    SetCollectionItemRemoveDlgShowHook(nullptr);
   }
   std::string Data() const { return FDir.file("data"); }
   std::unique_ptr<ThxSQLDB> Open(int File) {
@@ -91,7 +70,7 @@ class SongSelector : public ::testing::Test {
   }
 
   test::TempDir FDir;
-  TRemoveAnswer FRemove;
+  test::TRemoveDlgAnswers FRemove;
   std::unique_ptr<ThxSongSelector> FSelector;
 };
 
