@@ -5,6 +5,8 @@
 
 #include "HX.DataSet.h"
 #include "HX.LogList.h"
+#include "HX.SearchUtils.h"
+#include "HX.Thread.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "HXctrl.IncEdit.VCL.h"
@@ -72,6 +74,48 @@ bool CheckLibraryRevision(ThxSQLDB& DB, const std::u16string& Table, int64_t Las
       log->AddList({ListName + u": the revision check failed: " + Utf8ToUtf16(E.what())});
   }
   return reload;
+}
+
+void NarrowLibraryRowIDs(ThxThread* Thread, ThxSelectorRefreshOptions Options, ThxDataSourceData& NewData,
+                         const ThxDataSourceData* Current, ThxSQLiteDB& DB, const std::u16string& Table,
+                         const ThxWordKeyFlagsArray& Fields, const std::string& DataPath, int32_t SearchFlag,
+                         const std::u16string& SearchText) {
+  auto aborted = [Thread] { return Thread && Thread->Terminated(); };
+  const int high = static_cast<int>(Fields.size()) - 1;
+  if (NewData.LibraryID == -1) {
+    if (Options & (sroData | sroCollection)) {
+      ThxInt64List candidates;
+      candidates.Assign(*NewData.BaseIDs(), slaCopy);
+      ThxCollectionLoader::LoadCollectionResults(
+          Thread, DataPath,
+          [&](ThxThread* T, ThxDataSourceData&, ThxDataSet& Details, ThxDataSet& Rules, ThxInt64List& Results) {
+            SmartFilterQuery(T, DB, Table, high, Fields, Results, Details, Rules, candidates);
+          },
+          NewData);
+    } else if (Current) {
+      NewData.CollectionIDs()->Assign(*Current->CollectionIDs(), slaCopy);
+    }
+    if (aborted()) return;
+    NewData.VisibleIDs()->Assign(*NewData.CollectionIDs(), slaAnd);
+  }
+  if (!SearchText.empty() && NewData.VisibleIDs()->Count() > 0) {
+    if (Options & (sroData | sroCollection | sroSearch)) {
+      const ThxSearchData search(SearchText, SearchFlag);
+      NewData.SearchIDs()->Assign(*NewData.VisibleIDs(), slaCopy);
+      SearchWordKeys(Thread, DB, Table, high, Fields, *NewData.SearchIDs(), SearchFlag, search);
+    } else if (Current) {
+      NewData.SearchIDs()->Assign(*Current->SearchIDs(), slaCopy);
+    }
+    if (aborted()) return;
+    NewData.VisibleIDs()->Assign(*NewData.SearchIDs(), slaAnd);
+  }
+}
+
+void ConfigureLibraryLocator(ThxBaseSelector& Selector) {
+  if (ThxLocator* locator = Selector.Locator(); locator && locator->IncEdit()) {
+    locator->IncEdit()->SetAllowPartialSelect(true);
+    locator->IncEdit()->SetFormat(u"A");
+  }
 }
 
 bool LocateFirstShown(ThxDataSourceSelector& Source, ThxSQLDB& DB, const std::u16string& SQL, std::u16string& Text) {

@@ -14,11 +14,14 @@
 
 #include "HX.Collections.h"
 #include "HX.LibraryConsts.h"
+#include "HX.WordKeysTypes.h"
 #include "HXctrl.BaseSelector.h"
 
 namespace zv {
 
 class ThxSQLDB;
+class ThxSQLiteDB;
+class ThxThread;
 
 ThxInt64List ToInt64List(const std::vector<int64_t>& Ids);
 
@@ -41,6 +44,20 @@ void RemoveFromShownCollection(const ThxBaseSelector& Selector, const ThxInt64Li
 // must load again (true). ListName opens the log line of a failure.
 bool CheckLibraryRevision(ThxSQLDB& DB, const std::u16string& Table, int64_t LastRevision,
                           const ThxBaseSelector& Selector, const std::u16string& ListName);
+
+// The collection and search steps of a load, after the base ids: for a
+// collection (library id -1) the visible ids are narrowed to its results
+// (loaded again when data or collection must be, else copied from Current),
+// then, with a search text, to the rows whose keys match (searched again
+// when data, collection or search must be). Table is the library's own table
+// as the search statements name it ("song", "file_item").
+void NarrowLibraryRowIDs(ThxThread* Thread, ThxSelectorRefreshOptions Options, ThxDataSourceData& NewData,
+                         const ThxDataSourceData* Current, ThxSQLiteDB& DB, const std::u16string& Table,
+                         const ThxWordKeyFlagsArray& Fields, const std::string& DataPath, int32_t SearchFlag,
+                         const std::u16string& SearchText);
+
+// The quick-locate edit of a library list: partial selection, format "A".
+void ConfigureLibraryLocator(ThxBaseSelector& Selector);
 
 // Runs the locate statement (row id, sort value), selects the first row it
 // gives that is shown and puts its sort value into Text.

@@ -113,37 +113,7 @@ void ThxDataSourcePresentation::LoadRowIDs(ThxThread* Thread, ThxSelectorRefresh
   if (Aborted(Thread)) return;
   NewData.VisibleIDs()->Assign(*NewData.BaseIDs(), slaCopy);
 
-  if (NewData.LibraryID == -1) {
-    if (Options & (sroData | sroCollection)) {
-      ThxInt64List candidates;
-      candidates.Assign(*NewData.BaseIDs(), slaCopy);
-      ThxCollectionLoader::LoadCollectionResults(
-          Thread, FDataPath,
-          [this, &candidates](ThxThread* T, ThxDataSourceData&, ThxDataSet& Details, ThxDataSet& Rules,
-                              ThxInt64List& Results) {
-            SmartFilterQuery(T, *FDB, u"file_item", HighIndex(), PresentationSearchFields(), Results, Details,
-                             Rules, candidates);
-          },
-          NewData);
-    } else if (current) {
-      NewData.CollectionIDs()->Assign(*current->CollectionIDs(), slaCopy);
-    }
-    if (Aborted(Thread)) return;
-    NewData.VisibleIDs()->Assign(*NewData.CollectionIDs(), slaAnd);
-  }
-
-  if (!SearchText.empty() && NewData.VisibleIDs()->Count() > 0) {
-    if (Options & (sroData | sroCollection | sroSearch)) {
-      const ThxSearchData search(SearchText, SearchFlag);
-      NewData.SearchIDs()->Assign(*NewData.VisibleIDs(), slaCopy);
-      SearchWordKeys(Thread, *FDB, u"file_item", HighIndex(), PresentationSearchFields(), *NewData.SearchIDs(),
-                     SearchFlag, search);
-    } else if (current) {
-      NewData.SearchIDs()->Assign(*current->SearchIDs(), slaCopy);
-    }
-    if (Aborted(Thread)) return;
-    NewData.VisibleIDs()->Assign(*NewData.SearchIDs(), slaAnd);
-  }
+  NarrowLibraryRowIDs(Thread, Options, NewData, current, *FDB, u"file_item", PresentationSearchFields(), FDataPath, SearchFlag, SearchText);
 }
 
 bool ThxDataSourcePresentation::DoPrepareRowData(int Index, const std::vector<std::u16string>& FieldNames,

@@ -263,10 +263,7 @@ void ThxPresentationSelector::InitSelector() {
 
 void ThxPresentationSelector::InitLocator() {
   ThxBaseSelector::InitLocator();
-  if (ThxLocator* locator = Locator(); locator && locator->IncEdit()) {
-    locator->IncEdit()->SetAllowPartialSelect(true);
-    locator->IncEdit()->SetFormat(u"A");
-  }
+  ConfigureLibraryLocator(*this);
 }
 
 void ThxPresentationSelector::DoThemeChanged() {

@@ -88,36 +88,7 @@ void ThxDataSourceSong::LoadRowIDs(ThxThread* Thread, ThxSelectorRefreshOptions 
   if (Aborted(Thread)) return;
   NewData.VisibleIDs()->Assign(*NewData.BaseIDs(), slaCopy);
 
-  if (NewData.LibraryID == -1) {
-    if (Options & (sroData | sroCollection)) {
-      ThxInt64List candidates;
-      candidates.Assign(*NewData.BaseIDs(), slaCopy);
-      ThxCollectionLoader::LoadCollectionResults(
-          Thread, FDataPath,
-          [this, &candidates](ThxThread* T, ThxDataSourceData&, ThxDataSet& Details, ThxDataSet& Rules,
-                              ThxInt64List& Results) {
-            SmartFilterQuery(T, *FDB, u"song", HighIndex(), SongSearchFields(), Results, Details, Rules, candidates);
-          },
-          NewData);
-    } else if (current) {
-      NewData.CollectionIDs()->Assign(*current->CollectionIDs(), slaCopy);
-    }
-    if (Aborted(Thread)) return;
-    NewData.VisibleIDs()->Assign(*NewData.CollectionIDs(), slaAnd);
-  }
-
-  if (!SearchText.empty() && NewData.VisibleIDs()->Count() > 0) {
-    if (Options & (sroData | sroCollection | sroSearch)) {
-      const ThxSearchData search(SearchText, SearchFlag);
-      NewData.SearchIDs()->Assign(*NewData.VisibleIDs(), slaCopy);
-      SearchWordKeys(Thread, *FDB, u"song", HighIndex(), SongSearchFields(), *NewData.SearchIDs(), SearchFlag,
-                     search);
-    } else if (current) {
-      NewData.SearchIDs()->Assign(*current->SearchIDs(), slaCopy);
-    }
-    if (Aborted(Thread)) return;
-    NewData.VisibleIDs()->Assign(*NewData.SearchIDs(), slaAnd);
-  }
+  NarrowLibraryRowIDs(Thread, Options, NewData, current, *FDB, u"song", SongSearchFields(), FDataPath, SearchFlag, SearchText);
 }
 
 bool ThxDataSourceSong::DoPrepareRowData(int Index, const std::vector<std::u16string>& FieldNames,

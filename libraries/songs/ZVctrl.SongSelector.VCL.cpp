@@ -132,10 +132,7 @@ void ThxSongSelector::InitSelector() {
 
 void ThxSongSelector::InitLocator() {
   ThxBaseSelector::InitLocator();
-  if (ThxLocator* locator = Locator(); locator && locator->IncEdit()) {
-    locator->IncEdit()->SetAllowPartialSelect(true);
-    locator->IncEdit()->SetFormat(u"A");
-  }
+  ConfigureLibraryLocator(*this);
 }
 
 void ThxSongSelector::ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> Data) {

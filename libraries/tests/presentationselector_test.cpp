@@ -301,3 +301,53 @@ TEST_F(PresListProbe, ThemeFilesDropOnlyOnTheThemeLibrary) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// From a collection's results an item leaves the collection only: the
+// box is offered, left unticked, and the library keeps its row.
+TEST_F(PresentationSelector, RemovingFromACollectionKeepsTheLibraryRow) {
+  {
+    ThxSQLDB collections(FDir.file("data/" + DatabaseFileName(ldbCollections)), u"");
+    collections.ExecSQL(u"INSERT INTO collection (rowid, parent_id, collection_type, name) VALUES (5, 0, 1, 'c')");
+  }
+  ThxInt64List two;
+  two.Add(uint64_t(FRows[0]));
+  two.Add(uint64_t(FRows[1]));
+  ThxCollectionLoader::IncludeCollectionIds(two, nullptr, lrtPresentations, Data(), 5);
+  FSelector->SetLibraryID(-1);
+  FSelector->SetCollectionID(5);
+  FSelector->RefreshCollection();
+  test::DrainSelector(*FSelector);
+  ASSERT_EQ(Titles(), (std::vector<std::u16string>{u"Christmas", u"Easter"}));
+  Select({FRows[0]});
+  FRemove.Result = mrYes;
+  FSelector->DeleteSelected();
+  test::DrainSelector(*FSelector);
+  ASSERT_EQ(FRemove.Questions.size(), 1u);
+  EXPECT_EQ(FRemove.Questions[0], u"Are you sure you want to remove this item from the collection?");
+  EXPECT_TRUE(FRemove.Offered[0]);
+  EXPECT_EQ(Titles(), (std::vector<std::u16string>{u"Christmas"}));
+  EXPECT_EQ(Library()->ExecSQLResultInt(u"SELECT count(*) FROM file_item"), 3);
+}
+
+// The slides of the selected items go in display order at the index, which
+// comes back past them.
+TEST_F(PresentationSelector, SelectedItemsAddTheirSlidesInDisplayOrder) {
+  RegisterLoaderModelServices();
+  struct Unregister {
+    ~Unregister() { UnregisterLoaderModelServices(); }
+  } unregister;
+  ThxPresentation destination(ptPresentation);
+  for (int i = 0; i < 3; ++i) destination.SlideList().Add(std::make_unique<ThxSlide>(&destination.SlideList()));
+  FSelector->ClearSelection();
+  for (int index : {3, 1}) FSelector->SetSelected(index, true);
+  int index = 2;
+  FSelector->AddSelectedToPresentationAtIndex(&destination, index);
+  EXPECT_EQ(index, 4);
+  EXPECT_EQ(destination.SlideList().Count(), 5);
+}
+
+}  // namespace
+}  // namespace zv
