@@ -1,6 +1,7 @@
 #include "ZVctrl.PresentationSelector.VCL.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <exception>
 
@@ -10,6 +11,7 @@
 #include "HX.DragDrop.DataObject.h"
 #include "HX.DragDrop.DataTypes.h"
 #include "HX.Files.h"
+#include "HX.XMLUtils.h"
 #include "HX.GUID.h"
 #include "HX.LogList.h"
 #include "HX.MessageDlg.h"
@@ -319,6 +321,17 @@ void ThxPresentationSelector::SetUserZoom(int Value) {
   FUserZoom = Value;
   UpdateLayouts();
   if (OnZoomChange) OnZoomChange(this);
+}
+
+void ThxPresentationSelector::WriteExtraLayoutSettings(ThxXMLDocument&, pugi::xml_node Root) {
+  ThxXMLDocument::AddElement(Root, u"userzoom", Utf8ToUtf16(std::to_string(FUserZoom)));
+}
+
+void ThxPresentationSelector::ReadExtraLayoutSettings(ThxXMLDocument&, pugi::xml_node Root) {
+  const std::string_view text = Root.child("userzoom").text().get();
+  int zoom = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), zoom);
+  if (!text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size()) SetUserZoom(zoom);
 }
 
 void ThxPresentationSelector::SetOutputSize(const TRect& Value) {

@@ -188,6 +188,10 @@ class ThxPresentationSelector : public ThxBaseSelector {
   // list with KeyState.
   int32_t DropEffect(const std::vector<std::string>& Files, int32_t KeyState) const;
 
+  // The layout settings carry the zoom as the element "userzoom".
+  void WriteExtraLayoutSettings(ThxXMLDocument& Doc, pugi::xml_node Root) override;
+  void ReadExtraLayoutSettings(ThxXMLDocument& Doc, pugi::xml_node Root) override;
+
   void InitSelector() override;
   void InitLocator() override;
   void DoThemeChanged() override;

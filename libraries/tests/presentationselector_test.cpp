@@ -17,6 +17,7 @@
 #include "HX.SQLiteDB.h"
 #include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
+#include "HX.XMLUtils.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
 #include "HXctrl.SelectorLayout.h"
@@ -347,6 +348,26 @@ TEST_F(PresentationSelector, SelectedItemsAddTheirSlidesInDisplayOrder) {
   FSelector->AddSelectedToPresentationAtIndex(&destination, index);
   EXPECT_EQ(index, 4);
   EXPECT_EQ(destination.SlideList().Count(), 5);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(PresentationSelector, TheLayoutSettingsCarryTheZoom) {
+  FSelector->SetUserZoom(40);
+  ThxXMLDocument doc;
+  pugi::xml_node root = doc.Document().append_child("settings");
+  FSelector->WriteExtraLayoutSettings(doc, root);
+  EXPECT_STREQ(root.child("userzoom").text().get(), "40");
+  FSelector->SetUserZoom(26);
+  FSelector->ReadExtraLayoutSettings(doc, root);
+  EXPECT_EQ(FSelector->UserZoom(), 40);
+  root.child("userzoom").text().set("4x");
+  FSelector->ReadExtraLayoutSettings(doc, root);
+  EXPECT_EQ(FSelector->UserZoom(), 40);
 }
 
 }  // namespace
