@@ -6,6 +6,7 @@
 #include "HX.Collections.h"
 #include "HX.DataSet.h"
 #include "HX.Files.h"
+#include "HX.LogList.h"
 #include "HX.SQLBase.h"
 #include "HX.SQLiteDB.h"
 #include "HX.SearchUtils.h"
@@ -183,9 +184,13 @@ bool ThxDataSourcePresentation::SaveEditedRow(ThxDataSet& Data, int64_t RowID) {
           SingleQuoted(info.Copyright), SingleQuoted(info.Description), SingleQuoted(info.Tags), int64_t(0), now,
           info.PresentationID));
     FDB->Commit();
-  } catch (...) {
+  } catch (const std::exception& E) {
+    // The edit stays in the cell editor's hands: the caller keeps the old
+    // row shown; why it failed goes to the log.
     FDB->Rollback();
-    throw;
+    if (ThxLogList* log = GlobalLogList())
+      log->AddList({u"Presentation library: the edit could not be stored: " + Utf8ToUtf16(E.what())});
+    return false;
   }
   return true;
 }

@@ -17,7 +17,7 @@
 //   rolled back), so it never waits for another machine's write lock;
 // - an in-place edit is stored in one transaction with its search keys, a
 //   cleared store vendor id, a new modified date and the presentation row's
-//   new details; a failure rolls back and raises;
+//   new details; a failure rolls back, is logged and answers false;
 // - an export never overwrites a file and never writes outside the target
 //   folder: the title becomes a valid file name ("/" and the other
 //   forbidden characters become "-", "." and ".." names are numbered);
@@ -98,7 +98,8 @@ class ThxDataSourcePresentation : public ThxDataSourceSelector {
   void LoadRowIDs(ThxThread* Thread, ThxSelectorRefreshOptions Options, ThxDataSourceData& NewData,
                   int32_t SearchFlag, const std::u16string& SearchText) override;
   bool DoPrepareRowData(int Index, const std::vector<std::u16string>& FieldNames, ThxDataSet& Data) override;
-  // Raises when the edit could not be stored (everything rolled back).
+  // False when the edit could not be stored (everything rolled back, the
+  // reason logged).
   bool SaveEditedRow(ThxDataSet& Data, int64_t RowID) override;
   void RevisionChanged(int64_t Tag, int64_t NewRevision) override;
   bool LookUpValue(int Cell, std::u16string& Text, int& NewCaretPosition) override;

@@ -183,13 +183,13 @@ TEST_F(PresentationSelector, AnEditRenewsThePresentationRowAndClearsTheVendor) {
             old_rev);
 }
 
-TEST_F(PresentationSelector, AFailedEditRollsBackAndRaises) {
+TEST_F(PresentationSelector, AFailedEditRollsBackAndAnswersFalse) {
   ThxDataSet data;
   data.AddField(u"title", dtStr);
   data.AddField(u"title; DROP TABLE file_item", dtStr);
   data.AddRecord();
   data.FieldByName(u"title")->SetAsString(u"x");
-  EXPECT_ANY_THROW(FSelector->DataSourcePresentation()->SaveEditedRow(data, FRows[1]));
+  EXPECT_FALSE(FSelector->DataSourcePresentation()->SaveEditedRow(data, FRows[1]));
   std::unique_ptr<ThxSQLDB> db = Library();
   EXPECT_EQ(db->ExecSQLResultInt(FormatSQL(u"SELECT vendor_id FROM file_item WHERE rowid=%d", FRows[1])), 7);
 }
