@@ -26,6 +26,7 @@
 #include "ZV.PresentationsScripture.h"
 #include "ZV.ProgramStartup.h"
 #include "ZV.ShowController.h"
+#include "ZV.SongActivity.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.SongLabels.h"
 #include "ZV.SongSelectParser2.h"
@@ -99,7 +100,6 @@ constexpr char kDVDPlayback[] = "DVD and VOB playback through FFmpeg: the DVD de
 constexpr char kDVDClips[] =
     "DVD clip items: clip settings, time codes and disc ids, the optical drive list, drive spin-up, the navigator for "
     "the second player, and the DVD clip editor";
-constexpr char kSongLibraries[] = "Presentation, theme and song libraries, and the song usage history";
 constexpr char kDialogs[] = "Dialogs and reports: smart collection rules, reports as PDFs, media properties, feed editor";
 constexpr char kEditorWindow[] = "Presentation editor window: layout, tabs, zoom, undo integration, loading and saving";
 constexpr char kEditorActions[] =
@@ -157,6 +157,11 @@ std::vector<TzvRegistrationPoint> MakeMap() {
                 if (ThxNewTekNDIDependecies::NDIAvailable()) RegisterNDIFormatResolution(NewTekFormatResolution);
               },
               [] { RegisterNDIFormatResolution(nullptr); }),
+      // Before any import: imports record the songs they bring in.
+      Service("RegisterSongHistoryRecorder", "storage/ZV.PresentationsLoader.h",
+              "the song usage history (SongHistory.db of the active profile)", [] { RegisterSongActivity(); },
+              [] { RegisterSongHistoryRecorder({}); }),
+      Startup("RegisterSongActivity", "libraries/songs/ZV.SongActivity.h", "row RegisterSongHistoryRecorder"),
       Service("RegisterScriptureFlow", "storage/ZV.PresentationsLoader.h",
               "scripture verses flowed into slides (libraries/scripture)",
               [] { RegisterScriptureFlow(std::make_shared<ThxScriptureFlow>()); },
@@ -314,7 +319,6 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Pending("RegisterOpticalDriveList", "platform/Platform.OpticalDrives.h", "dvd:HX.DVDListShared", kDVDClips),
       Pending("RegisterAutoPlayCancelEntry", "app/Zevarinthal.h", "dvd:HX.AntiSpindownBase", kDVDClips),
 
-      Pending("RegisterSongHistoryRecorder", "storage/ZV.PresentationsLoader.h", "libraries/songs", kSongLibraries),
       Pending("RegisterCollectionRuleSQLBuilder", "storage/HX.SearchUtils.h", "libraries/collections", kDialogs),
       Pending("RegisterEditViewHost", "model/ZV.ShowController.Live.h", "editor:ZVform.PresentationEditor.VCL",
               kEditorWindow),

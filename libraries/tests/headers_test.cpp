@@ -10,10 +10,14 @@
 #include "HXctrl.SelectorLayout.h"
 #include "HXctrl.SelectorViews.h"
 #include "ZV.IconNames.h"
+#include "ZV.LibraryListCommon.h"
 #include "ZV.PresentationsScripture.h"
+#include "ZV.SongActivity.h"
 #include "ZV.SongSelectParser2.h"
+#include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.ScriptureSelector.VCL.h"
+#include "ZVctrl.SongSelector.VCL.h"
 #include "ZVframe.PropertyEditor.VCL.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +27,7 @@
 namespace zv {
 namespace {
 
-TEST(LibrariesHeaders, EachCompilesAloneAndAllTogether) { test::CheckFolderHeaders("libraries", {"schedule", "scripture"}); }
+TEST(LibrariesHeaders, EachCompilesAloneAndAllTogether) { test::CheckFolderHeaders("libraries", {"schedule", "scripture", "songs", "slides"}); }
 
 }  // namespace
 }  // namespace zv
