@@ -52,6 +52,38 @@ class TConnectionVerses : public IhxScriptureVerses {
   std::vector<uint64_t> FIds;
 };
 
+// The registered flow, which also flows the same passage read straight out
+// of the translation, as the flow probe reads it, with the settings, element
+// and styles the builders gave: what the slides must show.
+class TComparingFlow : public ThxScriptureFlow {
+ public:
+  explicit TComparingFlow(std::vector<ThxGatheredScripture> Direct) : FDirect(std::move(Direct)) {}
+  std::vector<ThxFlowedScripture> Flow(IhxDPIHelper& DPIHelper, const std::vector<ThxGatheredScripture>& Groups,
+                                       const ThxScriptureFlowSettings& Settings, ThxSlideElement& Element,
+                                       const ThxScriptureStyles& Styles) override {
+    Expected = ThxScriptureFlow::Flow(DPIHelper, FDirect, Settings, Element, Styles);
+    return ThxScriptureFlow::Flow(DPIHelper, Groups, Settings, Element, Styles);
+  }
+  std::vector<ThxFlowedScripture> Expected;
+
+ private:
+  std::vector<ThxGatheredScripture> FDirect;
+};
+
+// The paragraphs of a slide text joined by "|", a hidden one in brackets.
+std::u16string PlainOf(const TaeTextData& Text) {
+  std::u16string plain;
+  for (int p = 0; p < Text.ParagraphCount(); ++p) {
+    std::u16string para = Text.Paragraph(p).Text();
+    while (!para.empty() && (para.back() == u'\u2029' || para.back() == u'\r' || para.back() == u'\n')) para.pop_back();
+    for (char16_t& c : para)
+      if (c == u'\u00A0') c = u' ';
+    if (Text.Paragraph(p).WYSIWYGHidden()) para = u"[" + para + u"]";
+    plain += (p ? u"|" : u"") + para;
+  }
+  return plain;
+}
+
 class ScriptureBuilders : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -145,6 +177,63 @@ TEST_F(ScriptureBuilders, TheSelectorsPassagesBuildTheSameSlides) {
     EXPECT_EQ(dst.SlideList().Items(0)->Title(), u"John 3:16-18 (ABC)");
   }
   RegisterTextMeasurer(nullptr);
+}
+
+// One verse per slide in the global theme: the three slides built through
+// the builders are, slide by slide, the flow of the verses read straight out
+// of the translation: captions, ranges, texts and reference paragraphs.
+TEST_F(ScriptureBuilders, ThePresentationsSlidesAreTheFlowsSlideBySlide) {
+  ThxBibleConnections connections;
+  ASSERT_TRUE(connections.OpenBibleTranslation(1));
+  std::vector<uint64_t> ids;
+  ThxGatheredScripture direct;
+  direct.Translation = u"ABC";
+  for (uint64_t id : connections.Items(1)->BibleIDs().Values())
+    if (C::ParseBibleIDBookNo(id) == 2 && C::ParseBibleIDChapterNo(id) == 3 && C::ParseBibleIDVerseNo(id) >= 16) {
+      ids.push_back(id);
+      direct.Verses.push_back(connections.GetScriptureText(id));
+    }
+  ASSERT_EQ(ids.size(), 3u);
+  ThxBibleIDRec book = C::ParseBibleID(ids.front());
+  direct.BookName = connections.GetBookName(book, false);
+  direct.AbbrevName = connections.GetBookName(book, true);
+  direct.ChapterNo = 3;
+  direct.VerseNo = 16;
+  direct.ThruVerse = 18;
+  direct.HasThruVerse = true;
+  direct.Run = {1, 2, 3, 16, 18};
+  auto flow = std::make_shared<TComparingFlow>(std::vector<ThxGatheredScripture>{direct});
+  RegisterScriptureFlow(flow);
+  ThxPresentation global(ptScriptureTheme);
+  global.SetUID(u"GLOBAL");
+  global.SetGlobalStylePropertyValue(u"P", u"Scripture_Attributes", u"One_Verse_Per_Slide", dtBoolean,
+                                     ThxVariant::Bool(true));
+  ASSERT_TRUE(global.GetGlobalStylePropertyValue(u"P", u"Scripture_Attributes", u"One_Verse_Per_Slide").ToBoolean());
+  global.SetGlobalStylePropertyValue(u"P", u"Scripture_Attributes", u"Show_Reference", dtBoolean,
+                                     ThxVariant::Bool(true));
+  ASSERT_TRUE(global.GetGlobalStylePropertyValue(u"P", u"Scripture_Attributes", u"Show_Reference").ToBoolean());
+  TConnectionVerses verses(connections, ids);
+  std::unique_ptr<ThxPresentation> p(ThxPresentationsLoader::ScriptureToPresentation(
+      nullptr, verses, &global, nullptr, TRect(0, 0, 1280, 720), TRect(0, 0, 1280, 720)));
+  ASSERT_TRUE(p);
+  const std::vector<ThxFlowedScripture>& expected = flow->Expected;
+  ASSERT_EQ(expected.size(), 3u);
+  ASSERT_EQ(p->SlideList().Count(), int(expected.size()));
+  for (int i = 0; i < p->SlideList().Count(); ++i) {
+    ThxSlide* slide = p->SlideList().Items(i);
+    const ThxFlowedScripture& want = expected[size_t(i)];
+    EXPECT_EQ(slide->Title(), want.Reference) << i;
+    EXPECT_EQ(slide->Title(), u"John 3:" + Utf8ToUtf16(std::to_string(16 + i)) + u" (ABC)") << i;
+    EXPECT_EQ(slide->GetScriptureRangeID(), want.RangeID) << i;
+    ThxSlideElement* e = slide->FindElementByUID(u"CONTENT_SCRIPTURE");
+    ASSERT_TRUE(e && e->TextResource()) << i;
+    const std::u16string shown = PlainOf(e->TextResource()->LockTextData());
+    e->TextResource()->UnLockTextData();
+    EXPECT_EQ(shown, PlainOf(*want.TextData)) << i;
+    const std::u16string verse = Utf8ToUtf16(std::to_string(16 + i));
+    EXPECT_EQ(shown, verse + u" John 3:" + verse + u" text|John 3:" + verse + u" (ABC)")
+        << "each slide its verse and its own reference, shown after it";
+  }
 }
 
 }  // namespace

@@ -96,25 +96,27 @@ TEST_F(ScriptureFlowTest, ReferenceModesAndVersePerSlide) {
   EXPECT_EQ(RefOf(Flow({John3(16, 18)}, a)[1], false).Text, u"Jn 3:16-18 (ABC)");
 }
 
-TEST_F(ScriptureFlowTest, AGroupDividedOverSlidesShowsTheReferenceOnItsLastSlideOnly) {
-  ThxScriptureFlowArgs a = Args(400, 120);
+TEST_F(ScriptureFlowTest, AGroupDividedOverThreeSlidesShowsTheReferenceOnTheThirdOnly) {
+  ThxScriptureFlowArgs a = Args(800, 300);
   a.MaxFontPt = 30;
   a.MinFontPt = 30;
   a.AllowReflow = true;
   a.ShowReference = true;
   a.ReferenceLocation = srfGroup;
-  const std::u16string longText = u"In the beginning was the Word and the Word was with God and the Word was God";
+  // At 30 points on this text area the passage takes exactly three slides.
+  const std::u16string longText = u"In the beginning was the Word";
   const auto items = Flow({John3(16, 18, longText)}, a);
-  ASSERT_GE(items.size(), 3u);
+  ASSERT_EQ(items.size(), 3u);
   for (size_t i = 0; i < items.size(); ++i) {
     const TRefPara ref = RefOf(items[i], false);
     EXPECT_EQ(ref.Text, u"John 3:16-18 (ABC)") << i;
-    EXPECT_EQ(ref.Hidden, i + 1 != items.size()) << i;
+    EXPECT_EQ(ref.Hidden, i != 2) << "the reference shows on the third slide only: " << i;
+    const ThxBibleIDRec range = C::ParseBibleIDRange(uint64_t(items[i].RangeID));
+    // The passage divides inside verses: each slide's range runs from the
+    // verse it starts in to the verse it ends in.
+    EXPECT_EQ(range.VerseNo, 16 + int(i)) << i;
+    EXPECT_EQ(range.ThruVerse, i == 2 ? 0 : 17 + int(i)) << i;
   }
-  EXPECT_EQ(C::ParseBibleIDRange(uint64_t(items.front().RangeID)).VerseNo, 16);
-  EXPECT_EQ(C::ParseBibleIDRange(uint64_t(items.back().RangeID)).ThruVerse == 18 ||
-                C::ParseBibleIDRange(uint64_t(items.back().RangeID)).VerseNo == 18,
-            true);
   a.AllowReflow = false;
   EXPECT_EQ(Flow({John3(16, 18, longText)}, a).size(), 1u) << "without reflow the passage stays whole";
 }
