@@ -172,12 +172,25 @@ TEST_F(OutlineDemo, AMovedSlideAloneIsRebuilt) {
   std::vector<const TaeRawParagraph*> first;
   for (int i = 0; i < 4; ++i) first.push_back(&e.TextData().Paragraph(i));
   const TaeRawParagraph* title = &e.TextData().Paragraph(4);
+  std::vector<int64_t> revs;
+  for (int i = 0; i < 5; ++i) revs.push_back(e.TextData().Paragraph(i).Rev());
   Pres->MoveSlide(1, 0);
   e.RefreshData(false);
   ASSERT_EQ(e.TextData().ParagraphCount(), 5);
   EXPECT_EQ(e.GetSlideUID(0), Pres->SlideList().Items(0)->UID());
   EXPECT_NE(&e.TextData().Paragraph(0), title);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(&e.TextData().Paragraph(i + 1), first[size_t(i)]);
+  // The moved slide's paragraph has a new revision, its slide's; no other does.
+  EXPECT_NE(e.TextData().Paragraph(0).Rev(), revs[4]);
+  EXPECT_EQ(e.TextData().Paragraph(0).Rev(), Pres->SlideList().Items(0)->LayoutRev());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(e.TextData().Paragraph(i + 1).Rev(), revs[size_t(i)]);
+  // A later rebuild keeps the moved slide's paragraphs.
+  const std::string moved = Dump();
+  const TaeRawParagraph* rebuilt = &e.TextData().Paragraph(0);
+  Pres->SpoilThumbnail();
+  e.RefreshData(false);
+  EXPECT_EQ(Dump(), moved);
+  EXPECT_EQ(&e.TextData().Paragraph(0), rebuilt);
 }
 
 TEST_F(OutlineDemo, LinesLeftOverOnATitleOnlySlideGoIntoTitle) {
