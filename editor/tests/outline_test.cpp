@@ -3,6 +3,8 @@
 // back and the outline's undo actions.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "ZV.OutlineUndoMarker.h"
 #include "outline_support.h"
 #include "zv_test_support.h"
@@ -191,6 +193,45 @@ TEST_F(OutlineDemo, AMovedSlideAloneIsRebuilt) {
   e.RefreshData(false);
   EXPECT_EQ(Dump(), moved);
   EXPECT_EQ(&e.TextData().Paragraph(0), rebuilt);
+}
+
+// Revisions are numbered per process, and the reader fits the slides to the
+// default theme's layout, which may hide an element; everything else of a
+// dump must match.
+std::string WithoutRevs(const std::string& Dump) {
+  return std::regex_replace(std::regex_replace(Dump, std::regex(" rev=-?[0-9]+"), " rev=*"),
+                            std::regex(" \\(hidden\\):"), ":");
+}
+
+// The demo presentation written into a package by the package writer reads
+// back through the probe's package source into the same outline.
+TEST_F(OutlineDemo, APackagedPresentationBindsAsItsSource) {
+  test::IsolatedHome home;
+  TempDir dir;
+  const std::string file = dir.path() + "/demo.zvpx";
+  Bind(false);
+  {
+    outlinetest::TPackageSource source;
+    ThxPresentationFile package;
+    package.SetCleanUpOnClose(true);
+    {
+      std::unique_ptr<ThxSQLDB> db = package.CreateDB(&source.FileMgr());
+      ThxPresentationsLoader::PresentationToDB(&source.FileMgr(), *db, Pres, 0, 0, false, true);
+    }
+    ASSERT_TRUE(package.SaveAs(&source.FileMgr(), file, nullptr));
+  }
+  for (const char* mode : {"edit", "selector"}) {
+    TOutlineHost host(std::string(mode) == "selector");
+    host.Bind(Pres);
+    const ProcessResult r = RunProbe("zvprobe-editor", {"outline", "pkg", file, "--mode", mode});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(WithoutRevs(r.out), WithoutRevs(outlinetest::Dump(*host.Edit))) << mode;
+  }
+  const std::string plain = dir.path() + "/plain.zvpx";
+  WriteFile(plain, "not a zip archive");
+  const ProcessResult bad = RunProbe("zvprobe-editor", {"outline", "pkg", plain, "--mode", "edit"});
+  EXPECT_NE(bad.exit_code, 0);
+  EXPECT_NE(bad.err.find("not a presentation package: " + plain), std::string::npos) << bad.err;
 }
 
 TEST_F(OutlineDemo, LinesLeftOverOnATitleOnlySlideGoIntoTitle) {
