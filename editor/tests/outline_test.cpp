@@ -5,6 +5,7 @@
 
 #include <regex>
 
+#include "HX.AdvEditFormat.h"
 #include "ZV.OutlineUndoMarker.h"
 #include "outline_support.h"
 #include "zv_test_support.h"
@@ -232,6 +233,23 @@ TEST_F(OutlineDemo, APackagedPresentationBindsAsItsSource) {
   const ProcessResult bad = RunProbe("zvprobe-editor", {"outline", "pkg", plain, "--mode", "edit"});
   EXPECT_NE(bad.exit_code, 0);
   EXPECT_NE(bad.err.find("not a presentation package: " + plain), std::string::npos) << bad.err;
+}
+
+// A rebuild after one slide changed formats through the text engine's
+// keeping path: the paragraphs of the slides before it keep their layout.
+TEST_F(OutlineDemo, ARebuildKeepsTheLayoutOfTheSlidesBeforeTheChangedOne) {
+  Bind(false);
+  outlinetest::FillDemoPresentation(*Pres);
+  ThxOutlineEdit& e = *Host->Edit;
+  e.RefreshData(false);
+  ASSERT_EQ(e.TextData().ParagraphCount(), 10);
+  TaeTextFormatterWin& formatter = e.TextFormatter();
+  const int64_t kept = formatter.ParagraphsKept();
+  outlinetest::SetElementText(Pres->SlideList().Items(3)->FindElementByUID(u"TITLE"), u"Changed");
+  Pres->SlideList().Items(3)->FindElementByUID(u"TITLE")->Changed();
+  e.RefreshData(false);
+  EXPECT_EQ(outlinetest::ParagraphText(e.TextData().Paragraph(9)), "Changed");
+  EXPECT_GE(formatter.ParagraphsKept() - kept, 9);
 }
 
 TEST_F(OutlineDemo, LinesLeftOverOnATitleOnlySlideGoIntoTitle) {
