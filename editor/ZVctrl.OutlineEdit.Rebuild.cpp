@@ -192,6 +192,11 @@ void ThxOutlineEdit::Rebuild(bool UpdateSelectedIndex) {
     if (!keep) {
       if (p != -1)
         for (int k = LastParaOfSlideRun(p); k >= p; --k) data.DeleteParagraph(k);
+      // A run found further on belongs to a slide that moved. A move leaves
+      // the slide's layout revision as it was, so the slide takes a new one
+      // here: its rebuilt paragraphs then carry a revision of their own, and
+      // later rebuilds keep them while the slide stays where it is.
+      if (p != -1 && p != pos) slide->SetLayoutRev(NewRevisionNumber());
       {
         ThxScopedUpdate controllerUpdate(presentation->ShowController());
         ThxScopedUpdate presentationUpdate(presentation);

@@ -1,6 +1,7 @@
 // What the outline tests and the editor probe share: the program's
 // services (the show start-up over a transitions folder of its own, the
-// stand-in default themes, the Qt application, the editor start-up), the
+// stand-in default themes, the storage tests' token store, the Qt
+// application, the editor start-up), a package file's presentation, the
 // fixture presentations, an outline bound to one on a real undo manager,
 // the dump of paragraphs and element texts, and the script steps.
 #pragma once
@@ -17,11 +18,14 @@
 #include <vector>
 
 #include "HX.AdvEditInputManager.h"
+#include "HX.Files.h"
 #include "HX.PropertySet.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HX.UndoStack.h"
 #include "ZV.EditorStartup.h"
+#include "ZV.FileMgr.h"
+#include "ZV.PresentationsFile.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsShared.h"
@@ -31,6 +35,7 @@
 #include "ZV.SlideElementText.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
 #include "test_app.h"
+#include "../../storage/tests/token_rows_double.h"
 
 namespace zv::outlinetest {
 
@@ -60,6 +65,8 @@ class TServices {
   std::string FTransitions;
   ThxShowStartup FStartup;
   test::ThxShowStandIns FStandIns;
+  // Package presentations read and write their tokens through it.
+  test::TokenRowsDouble FTokens;
   ThxEditorStartup FEditor;
 };
 
@@ -106,6 +113,40 @@ inline ThxPresentation* LoadFixture(ThxPresentationList& List, const std::string
   if (Arg == "pres") FillDemoPresentation(*p);
   return p;
 }
+
+// The presentation of a package file (".zvpx"), read through a working
+// folder of the package that lives, and is removed, with this object.
+class TPackageSource {
+ public:
+  TPackageSource() : FFileMgr(TzvFileMgr::CreateQuick(7)) {
+    FFileMgr->SetSilentMode(true);
+    FFileMgr->SetIgnoreDBVer(true);
+    FPackage.SetCleanUpOnClose(true);
+  }
+  ~TPackageSource() { FPackage.Close(); }
+  TPackageSource(const TPackageSource&) = delete;
+  TPackageSource& operator=(const TPackageSource&) = delete;
+
+  // Owned by List; raises for a file that is no package or holds no
+  // presentation this program may open.
+  ThxPresentation* Load(ThxPresentationList& List, const std::string& FileName) {
+    if (!ThxPresentationFile::IsValidFile(FileName, ".zvpx"))
+      throw std::runtime_error("not a presentation package: " + FileName);
+    if (!FPackage.Open(FileName, FFileMgr->GetNewPresentationDir()) || !FileExists(FPackage.DBFileName()))
+      throw std::runtime_error("cannot open " + FileName);
+    ThxPresentation* p = ThxPresentationsLoader::DBFileToPresentation(
+        FFileMgr.get(), FPackage.DBFileName(), &List, nullptr, nullptr,
+        Utf8ToUtf16(FPackage.Location() + "media/"), u"", 0, false);
+    if (!p) throw std::runtime_error("no presentation in " + FileName);
+    return p;
+  }
+
+  TzvFileMgr& FileMgr() { return *FFileMgr; }
+
+ private:
+  std::unique_ptr<TzvFileMgr> FFileMgr;
+  ThxPresentationFile FPackage;
+};
 
 inline std::string Escape(const std::u16string& Text) {
   std::string out;

@@ -3,6 +3,9 @@
 // back and the outline's undo actions.
 #include <gtest/gtest.h>
 
+#include <regex>
+
+#include "HX.AdvEditFormat.h"
 #include "ZV.OutlineUndoMarker.h"
 #include "outline_support.h"
 #include "zv_test_support.h"
@@ -172,12 +175,81 @@ TEST_F(OutlineDemo, AMovedSlideAloneIsRebuilt) {
   std::vector<const TaeRawParagraph*> first;
   for (int i = 0; i < 4; ++i) first.push_back(&e.TextData().Paragraph(i));
   const TaeRawParagraph* title = &e.TextData().Paragraph(4);
+  std::vector<int64_t> revs;
+  for (int i = 0; i < 5; ++i) revs.push_back(e.TextData().Paragraph(i).Rev());
   Pres->MoveSlide(1, 0);
   e.RefreshData(false);
   ASSERT_EQ(e.TextData().ParagraphCount(), 5);
   EXPECT_EQ(e.GetSlideUID(0), Pres->SlideList().Items(0)->UID());
   EXPECT_NE(&e.TextData().Paragraph(0), title);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(&e.TextData().Paragraph(i + 1), first[size_t(i)]);
+  // The moved slide's paragraph has a new revision, its slide's; no other does.
+  EXPECT_NE(e.TextData().Paragraph(0).Rev(), revs[4]);
+  EXPECT_EQ(e.TextData().Paragraph(0).Rev(), Pres->SlideList().Items(0)->LayoutRev());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(e.TextData().Paragraph(i + 1).Rev(), revs[size_t(i)]);
+  // A later rebuild keeps the moved slide's paragraphs.
+  const std::string moved = Dump();
+  const TaeRawParagraph* rebuilt = &e.TextData().Paragraph(0);
+  Pres->SpoilThumbnail();
+  e.RefreshData(false);
+  EXPECT_EQ(Dump(), moved);
+  EXPECT_EQ(&e.TextData().Paragraph(0), rebuilt);
+}
+
+// Revisions are numbered per process, and the reader fits the slides to the
+// default theme's layout, which may hide an element; everything else of a
+// dump must match.
+std::string WithoutRevs(const std::string& Dump) {
+  return std::regex_replace(std::regex_replace(Dump, std::regex(" rev=-?[0-9]+"), " rev=*"),
+                            std::regex(" \\(hidden\\):"), ":");
+}
+
+// The demo presentation written into a package by the package writer reads
+// back through the probe's package source into the same outline.
+TEST_F(OutlineDemo, APackagedPresentationBindsAsItsSource) {
+  test::IsolatedHome home;
+  TempDir dir;
+  const std::string file = dir.path() + "/demo.zvpx";
+  Bind(false);
+  {
+    outlinetest::TPackageSource source;
+    ThxPresentationFile package;
+    package.SetCleanUpOnClose(true);
+    {
+      std::unique_ptr<ThxSQLDB> db = package.CreateDB(&source.FileMgr());
+      ThxPresentationsLoader::PresentationToDB(&source.FileMgr(), *db, Pres, 0, 0, false, true);
+    }
+    ASSERT_TRUE(package.SaveAs(&source.FileMgr(), file, nullptr));
+  }
+  for (const char* mode : {"edit", "selector"}) {
+    TOutlineHost host(std::string(mode) == "selector");
+    host.Bind(Pres);
+    const ProcessResult r = RunProbe("zvprobe-editor", {"outline", "pkg", file, "--mode", mode});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(WithoutRevs(r.out), WithoutRevs(outlinetest::Dump(*host.Edit))) << mode;
+  }
+  const std::string plain = dir.path() + "/plain.zvpx";
+  WriteFile(plain, "not a zip archive");
+  const ProcessResult bad = RunProbe("zvprobe-editor", {"outline", "pkg", plain, "--mode", "edit"});
+  EXPECT_NE(bad.exit_code, 0);
+  EXPECT_NE(bad.err.find("not a presentation package: " + plain), std::string::npos) << bad.err;
+}
+
+// A rebuild after one slide changed formats through the text engine's
+// keeping path: the paragraphs of the slides before it keep their layout.
+TEST_F(OutlineDemo, ARebuildKeepsTheLayoutOfTheSlidesBeforeTheChangedOne) {
+  Bind(false);
+  outlinetest::FillDemoPresentation(*Pres);
+  ThxOutlineEdit& e = *Host->Edit;
+  e.RefreshData(false);
+  ASSERT_EQ(e.TextData().ParagraphCount(), 10);
+  TaeTextFormatterWin& formatter = e.TextFormatter();
+  const int64_t kept = formatter.ParagraphsKept();
+  outlinetest::SetElementText(Pres->SlideList().Items(3)->FindElementByUID(u"TITLE"), u"Changed");
+  Pres->SlideList().Items(3)->FindElementByUID(u"TITLE")->Changed();
+  e.RefreshData(false);
+  EXPECT_EQ(outlinetest::ParagraphText(e.TextData().Paragraph(9)), "Changed");
+  EXPECT_GE(formatter.ParagraphsKept() - kept, 9);
 }
 
 TEST_F(OutlineDemo, LinesLeftOverOnATitleOnlySlideGoIntoTitle) {

@@ -1,6 +1,7 @@
-// zvprobe-editor outline DATADIR song ROWID | demo pres|empty --mode
+// zvprobe-editor outline DATADIR song ROWID | pkg FILE | demo pres|empty --mode
 //   edit|selector [SCRIPT]: an outline editor bound to the song of a data
-//   folder (as zvprobe-storage createdb/addsong make it) or to a demo
+//   folder (as zvprobe-storage createdb/addsong make it), to the
+//   presentation of a package file (".zvpx") or to a demo
 //   presentation (slide 1 with TITLE, SUBTITLE and CONTENT_PRESENTATION,
 //   slide 2 with TITLE only; or no slide), on one undo manager. Prints the
 //   paragraph table ("slides:" and each element's text follow), then, for
@@ -19,12 +20,12 @@ using zv::probe::Args;
 namespace {
 
 int Outline(const Args& args) {
-  const char* usage = "outline DATADIR song ROWID | demo pres|empty --mode edit|selector [SCRIPT]";
+  const char* usage = "outline DATADIR song ROWID | pkg FILE | demo pres|empty --mode edit|selector [SCRIPT]";
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   size_t i = 0;
   std::string dataDir, source, arg;
-  if (args.size() >= 3 && args[0] == "demo") {
-    source = "demo";
+  if (args.size() >= 3 && (args[0] == "demo" || args[0] == "pkg")) {
+    source = args[0];
     arg = args[1];
     i = 2;
   } else if (args.size() >= 4 && args[1] == "song") {
@@ -42,7 +43,14 @@ int Outline(const Args& args) {
 
   outlinetest::TServices::Get();
   ThxShowController owner;
-  ThxPresentation* presentation = outlinetest::LoadFixture(owner.PresentationList(), source, arg, dataDir);
+  std::unique_ptr<outlinetest::TPackageSource> package;
+  ThxPresentation* presentation = nullptr;
+  if (source == "pkg") {
+    package = std::make_unique<outlinetest::TPackageSource>();
+    presentation = package->Load(owner.PresentationList(), arg);
+  } else {
+    presentation = outlinetest::LoadFixture(owner.PresentationList(), source, arg, dataDir);
+  }
   outlinetest::TOutlineHost host(selector);
   host.Bind(presentation);
   std::printf("%s", outlinetest::Dump(*host.Edit).c_str());
@@ -63,6 +71,6 @@ int Outline(const Args& args) {
 }  // namespace
 
 ZV_PROBE_COMMAND("outline",
-                 "outline DATADIR song ROWID | demo pres|empty --mode edit|selector [SCRIPT]  "
+                 "outline DATADIR song ROWID | pkg FILE | demo pres|empty --mode edit|selector [SCRIPT]  "
                  "an outline editor's paragraphs, slides and element texts after each script line",
                  Outline);
