@@ -333,6 +333,9 @@ void TaeTextFormatterWin::FillParagraphRecord(TaeParagraphRecord& Record, const 
                                               const TaeFormattingBullet& Bullet, bool Hidden) const {
   Record = TaeParagraphRecord();
   Record.Paragraph = std::make_unique<TaeRawParagraph>(&Paragraph, true);
+  // The copy always ends with a mark; a last paragraph without one would
+  // then never match its record, and nothing after an edit would be kept.
+  if (!Paragraph.EndsWithParaSeparator()) Record.Paragraph->RemoveParaSeparator();
   Record.Attributes = Attributes.ExactCopy();
   Record.Hidden = Hidden;
   Record.ValidBullet = Bullet.ValidBullet;

@@ -162,6 +162,25 @@ TEST(IncrementalRelayout, EditsAtParagraphEdgesInLongTextsEqualAFullFormat) {
   }
 }
 
+TEST(IncrementalRelayout, TheLastParagraphWithoutAMarkIsKeptAfterAnEditBeforeIt) {
+  // The last paragraph of a text has no mark; its record must still match it.
+  auto text = PlainText(u"one two\r\nthree four");
+  text->Paragraph(text->ParagraphCount() - 1).RemoveParaSeparator();
+  ASSERT_FALSE(text->EndsWithParaSeparator());
+  auto f = NewFormatter();
+  f->Format(*text, 300.0f);
+  TaeInputManager m;
+  m.Attach(*text, *f, false);
+  const int64_t keptBefore = f->ParagraphsKept();
+  m.SetSelection(4, 0);
+  m.InsertText(true, u"x", false);
+  EXPECT_GT(f->ParagraphsKept(), keptBefore) << "the paragraph after the edit was laid out again";
+  auto fresh = NewFormatter();
+  fresh->Format(*text, 300.0f);
+  EXPECT_EQ(Layout(*f), Layout(*fresh));
+  m.Detach();
+}
+
 TEST(IncrementalRelayout, NewSettingsMeasureEveryParagraphAgain) {
   auto text = PlainText(u"one two\r\nthree four");
   auto f = NewFormatter();
