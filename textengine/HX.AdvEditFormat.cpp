@@ -459,7 +459,16 @@ bool TaeTextFormatterWin::CreateItemsForText(TaeRawParagraph& Paragraph, const s
       }
       const bool changed = !previousGUID || *previousGUID != run.TagGUID;
       if (changed) split[a] = true;
-      for (int32_t i = changed ? a + 1 : a; i < b; ++i) logAttrs[i] = TScriptLogAttr{};
+      // A line separator the user put inside a tag still ends its line: it
+      // stays a piece of its own, so the tag goes on on the next line.
+      for (int32_t i = changed ? a + 1 : a; i < b; ++i) {
+        if (display[i] == 0x2028) {
+          split[i] = split[i + 1] = true;
+          logAttrs[i].fWhiteSpace = 1;
+          continue;
+        }
+        logAttrs[i] = TScriptLogAttr{};
+      }
       previousGUID = &run.TagGUID;
     }
   }
@@ -721,11 +730,16 @@ void TaeTextFormatterWin::ApplyTagPadding(size_t From, size_t To) {
     const TaeFormatterItemData* next = i + 1 < FMeasuredItems.size() ? FMeasuredItems[i + 1]->Data() : nullptr;
     const bool tag = d.ImmutableType == TaeTextRunImmutableType::itTagPNG ||
                      d.ImmutableType == TaeTextRunImmutableType::itTagText;
-    if (tag && prev && prev->ImmutableType == d.ImmutableType && prev->ImmutableGUID == d.ImmutableGUID)
+    if (tag && prev && prev->ImmutableType == d.ImmutableType && prev->ImmutableGUID == d.ImmutableGUID &&
+        d.Text != u"\u2028")
       d.CanBreak = false;
-    if (d.ImmutableType != TaeTextRunImmutableType::itTagText) continue;
-    if (!prev || prev->ImmutableGUID != d.ImmutableGUID) d.Padding.Left = d.Height / 2;
-    if (!next || next->ImmutableGUID != d.ImmutableGUID) d.Padding.Right = d.Height / 2;
+    if (d.ImmutableType != TaeTextRunImmutableType::itTagText || d.Text == u"\u2028") continue;
+    // Each line of a tag broken by a line separator gets its own rounded ends.
+    auto ends = [&](const TaeFormatterItemData* side) {
+      return !side || side->ImmutableGUID != d.ImmutableGUID || side->Text == u"\u2028";
+    };
+    if (ends(prev)) d.Padding.Left = d.Height / 2;
+    if (ends(next)) d.Padding.Right = d.Height / 2;
   }
 }
 
