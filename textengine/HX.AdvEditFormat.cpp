@@ -199,19 +199,21 @@ void TaeTextFormatterWin::MeasureAndFormat(TaeTextData& TextData, const TFormatL
     FMeasureBulletParagraphIndex.push_back(static_cast<int32_t>(FMeasuredBulletItems.size()));
     TaeParagraphAttributes* A = GetRenderParagraphAttributes(para);
     const TaeFormattingBullet& bullet = FFormattingBulletList[p];
-    const bool hidden = ParagraphHidden(para, *A);
+    const bool hidden = ParagraphHidden(para, *A), skipped = ParagraphSkipped(para, *A);
     TaeParagraphRecord* record = records ? &FParagraphRecords[size_t(p)] : nullptr;
-    if (record) FillParagraphRecord(*record, para, *A, bullet, hidden);
-    if (hidden) continue;
+    if (record) FillParagraphRecord(*record, para, *A, bullet, skipped);
+    if (skipped) continue;
+    // A hidden paragraph that keeps its lines is measured afresh: its
+    // items differ from the same text shown.
     TaeParagraphMeasure* kept =
-        reuse ? FindParagraphMeasure(p, TextData.ParagraphCount(), para, *A, bullet) : nullptr;
+        reuse && !hidden ? FindParagraphMeasure(p, TextData.ParagraphCount(), para, *A, bullet) : nullptr;
     TaeParagraphMeasure& measure = measures[size_t(p)];
     const uint32_t contentHash = ParagraphContentHash(para);
     bool keep = false;
     if (kept) {
       measure = std::move(*kept);
       ++FParagraphsReused;
-    } else if ((keep = ParagraphSettled(p, TextData.ParagraphCount(), contentHash, para.TextLength()))) {
+    } else if ((keep = !hidden && ParagraphSettled(p, TextData.ParagraphCount(), contentHash, para.TextLength()))) {
       RecordParagraphMeasure(measure, para, *A, bullet);
     }
     measure.ContentHash = contentHash;
@@ -223,8 +225,8 @@ void TaeTextFormatterWin::MeasureAndFormat(TaeTextData& TextData, const TFormatL
         CreateItemsFromMeasure(para, measure.BulletItems, FMeasuredBulletItems, p, paraStart,
                                *bullet.RunAttributeList, A);
       } else {
-        CreateItemsForText(para, bullet.Text, false, true, bullet.VisibleBullet, false, FMeasuredBulletItems, p,
-                           paraStart, *bullet.RunAttributeList, A);
+        CreateItemsForText(para, bullet.Text, false, true, bullet.VisibleBullet && !hidden, false,
+                           FMeasuredBulletItems, p, paraStart, *bullet.RunAttributeList, A);
         if (keep) KeepMeasuredItems(FMeasuredBulletItems, begin, paraStart, measure.BulletItems);
       }
       const float bulletWidth =
@@ -240,7 +242,7 @@ void TaeTextFormatterWin::MeasureAndFormat(TaeTextData& TextData, const TFormatL
     if (kept) {
       CreateItemsFromMeasure(para, measure.Items, FMeasuredItems, p, paraStart, para.RunAttributeList(), A);
     } else {
-      CreateItemsForText(para, para.Text(), false, false, true, true, FMeasuredItems, p, paraStart,
+      CreateItemsForText(para, para.Text(), false, false, !hidden, true, FMeasuredItems, p, paraStart,
                          para.RunAttributeList(), A);
       if (record) record->ScriptItems = FLastScriptItemCount;
       if (keep) KeepMeasuredItems(FMeasuredItems, begin, paraStart, measure.Items);
@@ -348,7 +350,7 @@ bool TaeTextFormatterWin::ParagraphHolds(const TaeParagraphRecord& Record, TaeRa
   const TaeFormattingBullet& bullet = FFormattingBulletList[size_t(ParaIndex)];
   const TaeParagraphAttributes& attributes = *GetRenderParagraphAttributes(Paragraph);
   return Record.Paragraph && Record.TextLength == Paragraph.TextLength() &&
-         Record.Paragraph->Text() == Paragraph.Text() && Record.Hidden == ParagraphHidden(Paragraph, attributes) &&
+         Record.Paragraph->Text() == Paragraph.Text() && Record.Hidden == ParagraphSkipped(Paragraph, attributes) &&
          Record.ValidBullet == bullet.ValidBullet && Record.VisibleBullet == bullet.VisibleBullet &&
          Record.BulletLevel == bullet.Level && Record.BulletText == bullet.Text &&
          Record.BulletAttributesHash == BulletAttributesHash(bullet) && Record.Attributes->SameState(attributes) &&

@@ -222,6 +222,22 @@ TEST(FormatItems, TinyWidthFormatsAtOneAndHiddenParagraphsHaveNoItems) {
   EXPECT_FALSE(f->CreateParaFormattedItems(1).empty());
 }
 
+TEST(FormatItems, HiddenParagraphsAtCaretKeepTheirLinesAndShowOnlyWithTheCaret) {
+  auto text = PlainText(u"shown\r\nhidden\r\nshown");
+  text->Paragraph(1).SetWYSIWYGHidden(true);
+  auto f = NewFormatter();
+  f->Format(*text, 300.0f);
+  const int32_t skippedLines = static_cast<int32_t>(f->Lines().size());
+  f->SetHiddenParagraphsAtCaret(true);
+  EXPECT_FALSE(f->Formatted()) << "the setting changes the layout";
+  f->Format(*text, 300.0f);
+  EXPECT_EQ(static_cast<int32_t>(f->Lines().size()), skippedLines + 1);
+  std::vector<IaeFormattedItemWinPtr> hidden = f->CreateParaFormattedItems(1);
+  ASSERT_FALSE(hidden.empty());
+  for (const auto& item : hidden) EXPECT_FALSE(item->GetVisibleWithoutCaret());
+  for (const auto& item : f->CreateParaFormattedItems(2)) EXPECT_TRUE(item->GetVisibleWithoutCaret());
+}
+
 }  // namespace
 }  // namespace zv
 
