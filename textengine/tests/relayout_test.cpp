@@ -26,7 +26,8 @@ std::string Layout(TaeTextFormatterWin& f) {
       out << kind << " \"" << U8(item->GetText()) << "\" at " << item->GetOffsetInText() << " par "
           << item->GetParagraphIndex() << " line " << item->GetLineIndex() << " [" << b.Left << "," << b.Top << ","
           << b.Right << "," << b.Bottom << "] first " << item->GetFirstInParagraph() << " last "
-          << item->GetLastInParagraph() << " break " << item->Data()->CanBreak << "\n";
+          << item->GetLastInParagraph() << " break " << item->Data()->CanBreak << " visible "
+          << item->GetVisibleWithoutCaret() << "\n";
     }
   };
   items("item", f.FormattedEditItems());
@@ -73,6 +74,46 @@ TEST(IncrementalRelayout, EqualsAFullFormatAfterRandomEdits) {
   }
   EXPECT_GT(f->ParagraphsReused(), 300) << "unchanged paragraphs were not measured again";
   m.Detach();
+}
+
+// Hidden paragraphs, skipped or kept at the caret, and a tag broken by a
+// line separator around the edits.
+TEST(IncrementalRelayout, HiddenParagraphsAndTagsEqualAFullFormat) {
+  for (const bool atCaret : {false, true}) {
+    SCOPED_TRACE(atCaret ? "hidden paragraphs keep their lines" : "hidden paragraphs are skipped");
+    auto text = PlainText(u"Sing to the Lord\r\nhidden words here\r\nall the earth\r\nlast one");
+    text->Paragraph(1).SetWYSIWYGHidden(true);
+    TaeTextAttributes attrs;
+    text->AppendImmutable(TaeTextRunImmutableType::itTagText, u"the chorus\u2028of the song", u"{chorus}", &attrs);
+    text->AppendText(u" now", &attrs);
+    auto make = [&] {
+      auto f = NewFormatter();
+      f->SetHiddenParagraphsAtCaret(atCaret);
+      return f;
+    };
+    auto f = make();
+    f->Format(*text, 300.0f);
+    TaeInputManager m;
+    m.Attach(*text, *f, false);
+    edittest::TaeUndoHost host(m);
+    std::mt19937 random(99);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    for (int step = 0; step < 150; ++step) {
+      switch (pick(6)) {
+        case 0: m.SetSelection(1 + pick(text->TextDataLength()), 0); break;
+        case 1: m.TypeLinefeed(false); break;
+        case 2: m.BackspaceByDecomposing(); break;
+        case 3:
+          if (host.Stack().CanUndo()) host.Stack().Undo();
+          break;
+        default: m.InsertText(true, pick(3) ? u"x" : u" ", false); break;
+      }
+      auto fresh = make();
+      fresh->Format(*text, 300.0f);
+      ASSERT_EQ(Layout(*f), Layout(*fresh)) << "step " << step;
+    }
+    m.Detach();
+  }
 }
 
 // Edits at chosen places of texts made to take the kept paths: a long
