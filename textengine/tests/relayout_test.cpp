@@ -4,6 +4,8 @@
 // with a new formatter's format of the same text.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -40,25 +42,21 @@ std::string Layout(TaeTextFormatterWin& f) {
   return out.str();
 }
 
-TEST(IncrementalRelayout, EqualsAFullFormatAfterRandomEdits) {
-  auto text = PlainText(u"Amazing grace how sweet the sound\r\nthat saved a wretch like me\r\n\r\n"
-                        u"I once was lost but now am found\r\nwas blind but now I see");
-  // A bulleted paragraph, a centred one, a bold run.
-  text->Paragraph(1).ParagraphAttributes().SetListBulletType(TaeListBulletType::lbtBullet);
-  text->Paragraph(1).ParagraphAttributes().SetListLevel(0);
-  text->Paragraph(3).ParagraphAttributes().SetAlignment(TaeParagraphAlignment::aepaCenter);
-  for (TaeTextAttributes* run : text->AttributeModificationRunArray(9, 5)) run->SetBold(true);
-  auto f = NewFormatter();
-  f->Format(*text, 300.0f);
+// Steps random edits through an input manager on the text that F formats,
+// each compared with a fresh formatter's (from Make) format at width 300.
+void RandomEditsEqualAFullFormat(TaeTextData& Text, TaeTextFormatterWin& F,
+                                 const std::function<std::unique_ptr<TaeTextFormatterWin>()>& Make, uint32_t Seed,
+                                 int Steps) {
+  F.Format(Text, 300.0f);
   TaeInputManager m;
-  m.Attach(*text, *f, false);
+  m.Attach(Text, F, false);
   edittest::TaeUndoHost host(m);
-  std::mt19937 random(2027);
+  std::mt19937 random(Seed);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
   const std::u16string letters = u"abc de fghij ";
-  for (int step = 0; step < 300; ++step) {
+  for (int step = 0; step < Steps; ++step) {
     switch (pick(9)) {
-      case 0: m.SetSelection(1 + pick(text->TextDataLength()), 0); break;
+      case 0: m.SetSelection(1 + pick(Text.TextDataLength()), 0); break;
       case 1: m.TypeLinefeed(pick(4) == 0); break;
       case 2: m.BackspaceByDecomposing(); break;
       case 3: m.Delete(); break;
@@ -68,12 +66,24 @@ TEST(IncrementalRelayout, EqualsAFullFormatAfterRandomEdits) {
         break;
       default: m.InsertText(true, std::u16string(1, letters[size_t(pick(int(letters.size())))]), false); break;
     }
-    auto fresh = NewFormatter();
-    fresh->Format(*text, 300.0f);
-    ASSERT_EQ(Layout(*f), Layout(*fresh)) << "step " << step;
+    auto fresh = Make();
+    fresh->Format(Text, 300.0f);
+    ASSERT_EQ(Layout(F), Layout(*fresh)) << "step " << step;
   }
-  EXPECT_GT(f->ParagraphsReused(), 300) << "unchanged paragraphs were not measured again";
   m.Detach();
+}
+
+TEST(IncrementalRelayout, EqualsAFullFormatAfterRandomEdits) {
+  auto text = PlainText(u"Amazing grace how sweet the sound\r\nthat saved a wretch like me\r\n\r\n"
+                        u"I once was lost but now am found\r\nwas blind but now I see");
+  // A bulleted paragraph, a centred one, a bold run.
+  text->Paragraph(1).ParagraphAttributes().SetListBulletType(TaeListBulletType::lbtBullet);
+  text->Paragraph(1).ParagraphAttributes().SetListLevel(0);
+  text->Paragraph(3).ParagraphAttributes().SetAlignment(TaeParagraphAlignment::aepaCenter);
+  for (TaeTextAttributes* run : text->AttributeModificationRunArray(9, 5)) run->SetBold(true);
+  auto f = NewFormatter();
+  RandomEditsEqualAFullFormat(*text, *f, [] { return NewFormatter(); }, 2027, 300);
+  EXPECT_GT(f->ParagraphsReused(), 300) << "unchanged paragraphs were not measured again";
 }
 
 // Hidden paragraphs, skipped or kept at the caret, and a tag broken by a
@@ -92,27 +102,7 @@ TEST(IncrementalRelayout, HiddenParagraphsAndTagsEqualAFullFormat) {
       return f;
     };
     auto f = make();
-    f->Format(*text, 300.0f);
-    TaeInputManager m;
-    m.Attach(*text, *f, false);
-    edittest::TaeUndoHost host(m);
-    std::mt19937 random(99);
-    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
-    for (int step = 0; step < 150; ++step) {
-      switch (pick(6)) {
-        case 0: m.SetSelection(1 + pick(text->TextDataLength()), 0); break;
-        case 1: m.TypeLinefeed(false); break;
-        case 2: m.BackspaceByDecomposing(); break;
-        case 3:
-          if (host.Stack().CanUndo()) host.Stack().Undo();
-          break;
-        default: m.InsertText(true, pick(3) ? u"x" : u" ", false); break;
-      }
-      auto fresh = make();
-      fresh->Format(*text, 300.0f);
-      ASSERT_EQ(Layout(*f), Layout(*fresh)) << "step " << step;
-    }
-    m.Detach();
+    RandomEditsEqualAFullFormat(*text, *f, make, 99, 200);
   }
 }
 
