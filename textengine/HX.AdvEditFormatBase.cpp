@@ -196,7 +196,8 @@ void TaeTextFormatterBase::UpdateSettingsFNVHash(uint32_t& Value) const {
   HashByte(FOptimalVisualWrapping, Value);
   HashByte(FIgnoreAlignment, Value);
   HashByte(FTagFormatting, Value);
-  HashByte(FHiddenParagraphsAtCaret, Value);
+  // Only when set, so every formatter without it hashes as it always did.
+  if (FHiddenParagraphsAtCaret) HashByte(FHiddenParagraphsAtCaret, Value);
   HashByte(static_cast<uint8_t>(FActualTextScrolling), Value);
   HashByte(static_cast<uint8_t>(FTextScrolling), Value);
   HashByte(static_cast<uint8_t>(FFormatMode), Value);

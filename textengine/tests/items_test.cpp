@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "HX.Hash.h"
 #include "format_support.h"
 
 namespace zv {
@@ -228,7 +229,11 @@ TEST(FormatItems, HiddenParagraphsAtCaretKeepTheirLinesAndShowOnlyWithTheCaret) 
   auto f = NewFormatter();
   f->Format(*text, 300.0f);
   const int32_t skippedLines = static_cast<int32_t>(f->Lines().size());
+  uint32_t without = kFNV1aOffsetBasis, with = kFNV1aOffsetBasis;
+  f->UpdateSettingsFNVHash(without);
   f->SetHiddenParagraphsAtCaret(true);
+  f->UpdateSettingsFNVHash(with);
+  EXPECT_NE(with, without);
   EXPECT_FALSE(f->Formatted()) << "the setting changes the layout";
   f->Format(*text, 300.0f);
   EXPECT_EQ(static_cast<int32_t>(f->Lines().size()), skippedLines + 1);
