@@ -193,12 +193,12 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
     TaeRawParagraph& para = TextData.Paragraph(p);
     TaeParagraphAttributes* A = GetRenderParagraphAttributes(para);
     const TaeFormattingBullet& bullet = FFormattingBulletList[size_t(p)];
-    const bool hidden = ParagraphHidden(para, *A);
+    const bool hidden = ParagraphHidden(para, *A), skipped = ParagraphSkipped(para, *A);
     TaeParagraphRecord& record = made[size_t(p - a)];
-    FillParagraphRecord(record, para, *A, bullet, hidden);
+    FillParagraphRecord(record, para, *A, bullet, skipped);
     const int32_t paraStart = textStart + newText;
     newText += para.TextLength();
-    if (hidden) continue;
+    if (skipped) continue;
     if (keep > 0) {
       const TaeParagraphRecord& was = FParagraphRecords[size_t(a)];
       record.BulletCount = was.BulletCount;
@@ -212,13 +212,13 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
     }
     if (bullet.ValidBullet) {
       const size_t begin = bullets.size();
-      CreateItemsForText(para, bullet.Text, false, true, bullet.VisibleBullet, false, bullets, p, paraStart,
-                         *bullet.RunAttributeList, A);
+      CreateItemsForText(para, bullet.Text, false, true, bullet.VisibleBullet && !hidden, false, bullets, p,
+                         paraStart, *bullet.RunAttributeList, A);
       record.BulletCount = static_cast<int32_t>(bullets.size() - begin);
       for (size_t i = begin; i < bullets.size(); ++i) record.BulletWidth += bullets[i]->PaddedWidth();
     }
     const size_t begin = items.size();
-    CreateItemsForText(para, para.Text(), false, false, true, true, items, p, paraStart, para.RunAttributeList(), A);
+    CreateItemsForText(para, para.Text(), false, false, !hidden, true, items, p, paraStart, para.RunAttributeList(), A);
     record.ItemCount = static_cast<int32_t>(items.size() - begin);
     record.ScriptItems = FLastScriptItemCount;
   }

@@ -199,19 +199,21 @@ void TaeTextFormatterWin::MeasureAndFormat(TaeTextData& TextData, const TFormatL
     FMeasureBulletParagraphIndex.push_back(static_cast<int32_t>(FMeasuredBulletItems.size()));
     TaeParagraphAttributes* A = GetRenderParagraphAttributes(para);
     const TaeFormattingBullet& bullet = FFormattingBulletList[p];
-    const bool hidden = ParagraphHidden(para, *A);
+    const bool hidden = ParagraphHidden(para, *A), skipped = ParagraphSkipped(para, *A);
     TaeParagraphRecord* record = records ? &FParagraphRecords[size_t(p)] : nullptr;
-    if (record) FillParagraphRecord(*record, para, *A, bullet, hidden);
-    if (hidden) continue;
+    if (record) FillParagraphRecord(*record, para, *A, bullet, skipped);
+    if (skipped) continue;
+    // A hidden paragraph that keeps its lines is measured afresh: its
+    // items differ from the same text shown.
     TaeParagraphMeasure* kept =
-        reuse ? FindParagraphMeasure(p, TextData.ParagraphCount(), para, *A, bullet) : nullptr;
+        reuse && !hidden ? FindParagraphMeasure(p, TextData.ParagraphCount(), para, *A, bullet) : nullptr;
     TaeParagraphMeasure& measure = measures[size_t(p)];
     const uint32_t contentHash = ParagraphContentHash(para);
     bool keep = false;
     if (kept) {
       measure = std::move(*kept);
       ++FParagraphsReused;
-    } else if ((keep = ParagraphSettled(p, TextData.ParagraphCount(), contentHash, para.TextLength()))) {
+    } else if ((keep = !hidden && ParagraphSettled(p, TextData.ParagraphCount(), contentHash, para.TextLength()))) {
       RecordParagraphMeasure(measure, para, *A, bullet);
     }
     measure.ContentHash = contentHash;
@@ -223,8 +225,8 @@ void TaeTextFormatterWin::MeasureAndFormat(TaeTextData& TextData, const TFormatL
         CreateItemsFromMeasure(para, measure.BulletItems, FMeasuredBulletItems, p, paraStart,
                                *bullet.RunAttributeList, A);
       } else {
-        CreateItemsForText(para, bullet.Text, false, true, bullet.VisibleBullet, false, FMeasuredBulletItems, p,
-                           paraStart, *bullet.RunAttributeList, A);
+        CreateItemsForText(para, bullet.Text, false, true, bullet.VisibleBullet && !hidden, false,
+                           FMeasuredBulletItems, p, paraStart, *bullet.RunAttributeList, A);
         if (keep) KeepMeasuredItems(FMeasuredBulletItems, begin, paraStart, measure.BulletItems);
       }
       const float bulletWidth =
@@ -240,7 +242,7 @@ void TaeTextFormatterWin::MeasureAndFormat(TaeTextData& TextData, const TFormatL
     if (kept) {
       CreateItemsFromMeasure(para, measure.Items, FMeasuredItems, p, paraStart, para.RunAttributeList(), A);
     } else {
-      CreateItemsForText(para, para.Text(), false, false, true, true, FMeasuredItems, p, paraStart,
+      CreateItemsForText(para, para.Text(), false, false, !hidden, true, FMeasuredItems, p, paraStart,
                          para.RunAttributeList(), A);
       if (record) record->ScriptItems = FLastScriptItemCount;
       if (keep) KeepMeasuredItems(FMeasuredItems, begin, paraStart, measure.Items);
@@ -351,7 +353,7 @@ bool TaeTextFormatterWin::ParagraphHolds(const TaeParagraphRecord& Record, TaeRa
   const TaeFormattingBullet& bullet = FFormattingBulletList[size_t(ParaIndex)];
   const TaeParagraphAttributes& attributes = *GetRenderParagraphAttributes(Paragraph);
   return Record.Paragraph && Record.TextLength == Paragraph.TextLength() &&
-         Record.Paragraph->Text() == Paragraph.Text() && Record.Hidden == ParagraphHidden(Paragraph, attributes) &&
+         Record.Paragraph->Text() == Paragraph.Text() && Record.Hidden == ParagraphSkipped(Paragraph, attributes) &&
          Record.ValidBullet == bullet.ValidBullet && Record.VisibleBullet == bullet.VisibleBullet &&
          Record.BulletLevel == bullet.Level && Record.BulletText == bullet.Text &&
          Record.BulletAttributesHash == BulletAttributesHash(bullet) && Record.Attributes->SameState(attributes) &&
@@ -462,7 +464,16 @@ bool TaeTextFormatterWin::CreateItemsForText(TaeRawParagraph& Paragraph, const s
       }
       const bool changed = !previousGUID || *previousGUID != run.TagGUID;
       if (changed) split[a] = true;
-      for (int32_t i = changed ? a + 1 : a; i < b; ++i) logAttrs[i] = TScriptLogAttr{};
+      // A line separator the user put inside a tag still ends its line: it
+      // stays a piece of its own, so the tag goes on on the next line.
+      for (int32_t i = changed ? a + 1 : a; i < b; ++i) {
+        if (display[i] == 0x2028) {
+          split[i] = split[i + 1] = true;
+          logAttrs[i].fWhiteSpace = 1;
+          continue;
+        }
+        logAttrs[i] = TScriptLogAttr{};
+      }
       previousGUID = &run.TagGUID;
     }
   }
@@ -724,11 +735,16 @@ void TaeTextFormatterWin::ApplyTagPadding(size_t From, size_t To) {
     const TaeFormatterItemData* next = i + 1 < FMeasuredItems.size() ? FMeasuredItems[i + 1]->Data() : nullptr;
     const bool tag = d.ImmutableType == TaeTextRunImmutableType::itTagPNG ||
                      d.ImmutableType == TaeTextRunImmutableType::itTagText;
-    if (tag && prev && prev->ImmutableType == d.ImmutableType && prev->ImmutableGUID == d.ImmutableGUID)
+    if (tag && prev && prev->ImmutableType == d.ImmutableType && prev->ImmutableGUID == d.ImmutableGUID &&
+        d.Text != u"\u2028")
       d.CanBreak = false;
-    if (d.ImmutableType != TaeTextRunImmutableType::itTagText) continue;
-    if (!prev || prev->ImmutableGUID != d.ImmutableGUID) d.Padding.Left = d.Height / 2;
-    if (!next || next->ImmutableGUID != d.ImmutableGUID) d.Padding.Right = d.Height / 2;
+    if (d.ImmutableType != TaeTextRunImmutableType::itTagText || d.Text == u"\u2028") continue;
+    // Each line of a tag broken by a line separator gets its own rounded ends.
+    auto ends = [&](const TaeFormatterItemData* side) {
+      return !side || side->ImmutableGUID != d.ImmutableGUID || side->Text == u"\u2028";
+    };
+    if (ends(prev)) d.Padding.Left = d.Height / 2;
+    if (ends(next)) d.Padding.Right = d.Height / 2;
   }
 }
 

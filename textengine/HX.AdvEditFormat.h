@@ -188,7 +188,7 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
   struct TaeParagraphRecord {
     std::unique_ptr<TaeRawParagraph> Paragraph;
     std::unique_ptr<TaeParagraphAttributes> Attributes;
-    bool Hidden = false;
+    bool Hidden = false;  // takes no lines
     bool ValidBullet = false;
     bool VisibleBullet = false;
     std::u16string BulletText;
@@ -246,6 +246,10 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
                         int32_t ItemBegin, int32_t ParaStart, int32_t& From);
   bool ParagraphHolds(const TaeParagraphRecord& Record, TaeRawParagraph& Paragraph, int32_t ParaIndex);
   bool ParagraphHidden(TaeRawParagraph& Paragraph, const TaeParagraphAttributes& Attributes) const;
+  // Hidden and taking no lines (see HiddenParagraphsAtCaret).
+  bool ParagraphSkipped(TaeRawParagraph& Paragraph, const TaeParagraphAttributes& Attributes) const {
+    return !FHiddenParagraphsAtCaret && ParagraphHidden(Paragraph, Attributes);
+  }
   void FillParagraphRecord(TaeParagraphRecord& Record, const TaeRawParagraph& Paragraph,
                            const TaeParagraphAttributes& Attributes, const TaeFormattingBullet& Bullet,
                            bool Hidden) const;

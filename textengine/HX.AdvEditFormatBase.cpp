@@ -128,6 +128,12 @@ void TaeTextFormatterBase::SetTagFormatting(bool Value) {
   InvalidateFormatting();
 }
 
+void TaeTextFormatterBase::SetHiddenParagraphsAtCaret(bool Value) {
+  if (FHiddenParagraphsAtCaret == Value) return;
+  FHiddenParagraphsAtCaret = Value;
+  InvalidateFormatting();
+}
+
 void TaeTextFormatterBase::SetFontScale(float Value) {
   if (FFontScale == Value) return;
   FFontScale = Value;
@@ -150,6 +156,7 @@ void TaeTextFormatterBase::AssignSettings(const TaeTextFormatterBase& Src) {
   FOptimalVisualWrapping = Src.FOptimalVisualWrapping;
   FIgnoreAlignment = Src.FIgnoreAlignment;
   FTagFormatting = Src.FTagFormatting;
+  FHiddenParagraphsAtCaret = Src.FHiddenParagraphsAtCaret;
   FActualTextScrolling = Src.FActualTextScrolling;
   FTextScrolling = Src.FTextScrolling;
   FFormatMode = Src.FFormatMode;
@@ -189,6 +196,8 @@ void TaeTextFormatterBase::UpdateSettingsFNVHash(uint32_t& Value) const {
   HashByte(FOptimalVisualWrapping, Value);
   HashByte(FIgnoreAlignment, Value);
   HashByte(FTagFormatting, Value);
+  // Only when set, so every formatter without it hashes as it always did.
+  if (FHiddenParagraphsAtCaret) HashByte(FHiddenParagraphsAtCaret, Value);
   HashByte(static_cast<uint8_t>(FActualTextScrolling), Value);
   HashByte(static_cast<uint8_t>(FTextScrolling), Value);
   HashByte(static_cast<uint8_t>(FFormatMode), Value);

@@ -244,6 +244,11 @@ class TaeTextFormatterBase {
   bool FormatFontsForPlatformRender() const { return FFormatFontsForPlatformRender; }
   bool TagFormatting() const { return FTagFormatting; }
   void SetTagFormatting(bool Value);
+  // Off (outputs): hidden paragraphs take no lines. On (an editing view):
+  // they keep their lines, and their items are drawn only while the caret
+  // is in them (faint there), so the caret can reach them.
+  bool HiddenParagraphsAtCaret() const { return FHiddenParagraphsAtCaret; }
+  void SetHiddenParagraphsAtCaret(bool Value);
   float FontScale() const { return FFontScale; }
   void SetFontScale(float Value);
   float FixedLineHeight() const { return FFixedLineHeight; }
@@ -326,6 +331,7 @@ class TaeTextFormatterBase {
   bool FOptimalVisualWrapping = true;
   bool FIgnoreAlignment = false;
   bool FTagFormatting = true;
+  bool FHiddenParagraphsAtCaret = false;
   bool FFormatted = false;
   bool FRenderHooksStable = false;
   TaeTextScrollType FActualTextScrolling = TaeTextScrollType::tstNone;

@@ -2,6 +2,9 @@
 // and subscript, tags and the measurement cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "HX.Hash.h"
 #include "format_support.h"
 
 namespace zv {
@@ -180,6 +183,33 @@ TEST(FormatItems, TagRunsGetTheirOwnPaddedItems) {
   for (const auto& item : f->FormattedEditItems()) EXPECT_EQ(item->GetPadding().Left, 0);
 }
 
+TEST(FormatItems, ALineSeparatorInsideATagContinuesItOnTheNextLine) {
+  InitFontFallbacks();
+  auto text = std::make_unique<TaeTextData>();
+  text->SetText(u"Sing ");
+  TaeTextAttributes attrs;
+  text->AppendImmutable(TaeTextRunImmutableType::itTagText, u"the chorus\u2028of the song", u"{chorus}", &attrs);
+  text->AppendText(u" now", &attrs);
+  auto f = NewFormatter();
+  f->Format(*text, 1000.0f);
+  std::vector<IaeFormattedItemWinPtr> tags;
+  for (const auto& item : f->FormattedEditItems())
+    if (item->GetImmutableType() == TaeTextRunImmutableType::itTagText) tags.push_back(item);
+  auto separator = std::find_if(tags.begin(), tags.end(), [](const auto& i) { return i->GetText() == u"\u2028"; });
+  ASSERT_NE(separator, tags.end()) << "the separator is an item of its own";
+  ASSERT_NE(separator, tags.begin());
+  ASSERT_NE(separator + 1, tags.end());
+  const IaeFormattedItemWinPtr before = *(separator - 1), after = *(separator + 1);
+  EXPECT_TRUE((*separator)->Data()->CanBreak);
+  EXPECT_FALSE(after->Data()->CanBreak) << "the words after it still do not break";
+  EXPECT_EQ(tags.front()->GetLineIndex(), 0);
+  EXPECT_EQ(after->GetLineIndex(), 1);
+  EXPECT_EQ(tags.back()->GetLineIndex(), 1);
+  EXPECT_FLOAT_EQ(before->GetPadding().Right, before->GetHeight() / 2) << "each line of the tag has rounded ends";
+  EXPECT_FLOAT_EQ(after->GetPadding().Left, after->GetHeight() / 2);
+  EXPECT_EQ((*separator)->GetPadding().Left, 0);
+}
+
 TEST(FormatItems, TinyWidthFormatsAtOneAndHiddenParagraphsHaveNoItems) {
   auto text = PlainText(u"shown\r\nhidden\r\nshown");
   text->Paragraph(1).SetWYSIWYGHidden(true);
@@ -191,6 +221,26 @@ TEST(FormatItems, TinyWidthFormatsAtOneAndHiddenParagraphsHaveNoItems) {
   f->SetFormatMode(TaeFormatMode::fmPlainText);
   f->Format(*text, 300.0f);
   EXPECT_FALSE(f->CreateParaFormattedItems(1).empty());
+}
+
+TEST(FormatItems, HiddenParagraphsAtCaretKeepTheirLinesAndShowOnlyWithTheCaret) {
+  auto text = PlainText(u"shown\r\nhidden\r\nshown");
+  text->Paragraph(1).SetWYSIWYGHidden(true);
+  auto f = NewFormatter();
+  f->Format(*text, 300.0f);
+  const int32_t skippedLines = static_cast<int32_t>(f->Lines().size());
+  uint32_t without = kFNV1aOffsetBasis, with = kFNV1aOffsetBasis;
+  f->UpdateSettingsFNVHash(without);
+  f->SetHiddenParagraphsAtCaret(true);
+  f->UpdateSettingsFNVHash(with);
+  EXPECT_NE(with, without);
+  EXPECT_FALSE(f->Formatted()) << "the setting changes the layout";
+  f->Format(*text, 300.0f);
+  EXPECT_EQ(static_cast<int32_t>(f->Lines().size()), skippedLines + 1);
+  std::vector<IaeFormattedItemWinPtr> hidden = f->CreateParaFormattedItems(1);
+  ASSERT_FALSE(hidden.empty());
+  for (const auto& item : hidden) EXPECT_FALSE(item->GetVisibleWithoutCaret());
+  for (const auto& item : f->CreateParaFormattedItems(2)) EXPECT_TRUE(item->GetVisibleWithoutCaret());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // with a new formatter's format of the same text.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -26,7 +28,8 @@ std::string Layout(TaeTextFormatterWin& f) {
       out << kind << " \"" << U8(item->GetText()) << "\" at " << item->GetOffsetInText() << " par "
           << item->GetParagraphIndex() << " line " << item->GetLineIndex() << " [" << b.Left << "," << b.Top << ","
           << b.Right << "," << b.Bottom << "] first " << item->GetFirstInParagraph() << " last "
-          << item->GetLastInParagraph() << " break " << item->Data()->CanBreak << "\n";
+          << item->GetLastInParagraph() << " break " << item->Data()->CanBreak << " visible "
+          << item->GetVisibleWithoutCaret() << "\n";
     }
   };
   items("item", f.FormattedEditItems());
@@ -39,25 +42,21 @@ std::string Layout(TaeTextFormatterWin& f) {
   return out.str();
 }
 
-TEST(IncrementalRelayout, EqualsAFullFormatAfterRandomEdits) {
-  auto text = PlainText(u"Amazing grace how sweet the sound\r\nthat saved a wretch like me\r\n\r\n"
-                        u"I once was lost but now am found\r\nwas blind but now I see");
-  // A bulleted paragraph, a centred one, a bold run.
-  text->Paragraph(1).ParagraphAttributes().SetListBulletType(TaeListBulletType::lbtBullet);
-  text->Paragraph(1).ParagraphAttributes().SetListLevel(0);
-  text->Paragraph(3).ParagraphAttributes().SetAlignment(TaeParagraphAlignment::aepaCenter);
-  for (TaeTextAttributes* run : text->AttributeModificationRunArray(9, 5)) run->SetBold(true);
-  auto f = NewFormatter();
-  f->Format(*text, 300.0f);
+// Steps random edits through an input manager on the text that F formats,
+// each compared with a fresh formatter's (from Make) format at width 300.
+void RandomEditsEqualAFullFormat(TaeTextData& Text, TaeTextFormatterWin& F,
+                                 const std::function<std::unique_ptr<TaeTextFormatterWin>()>& Make, uint32_t Seed,
+                                 int Steps) {
+  F.Format(Text, 300.0f);
   TaeInputManager m;
-  m.Attach(*text, *f, false);
+  m.Attach(Text, F, false);
   edittest::TaeUndoHost host(m);
-  std::mt19937 random(2027);
+  std::mt19937 random(Seed);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
   const std::u16string letters = u"abc de fghij ";
-  for (int step = 0; step < 300; ++step) {
+  for (int step = 0; step < Steps; ++step) {
     switch (pick(9)) {
-      case 0: m.SetSelection(1 + pick(text->TextDataLength()), 0); break;
+      case 0: m.SetSelection(1 + pick(Text.TextDataLength()), 0); break;
       case 1: m.TypeLinefeed(pick(4) == 0); break;
       case 2: m.BackspaceByDecomposing(); break;
       case 3: m.Delete(); break;
@@ -67,12 +66,44 @@ TEST(IncrementalRelayout, EqualsAFullFormatAfterRandomEdits) {
         break;
       default: m.InsertText(true, std::u16string(1, letters[size_t(pick(int(letters.size())))]), false); break;
     }
-    auto fresh = NewFormatter();
-    fresh->Format(*text, 300.0f);
-    ASSERT_EQ(Layout(*f), Layout(*fresh)) << "step " << step;
+    auto fresh = Make();
+    fresh->Format(Text, 300.0f);
+    ASSERT_EQ(Layout(F), Layout(*fresh)) << "step " << step;
   }
-  EXPECT_GT(f->ParagraphsReused(), 300) << "unchanged paragraphs were not measured again";
   m.Detach();
+}
+
+TEST(IncrementalRelayout, EqualsAFullFormatAfterRandomEdits) {
+  auto text = PlainText(u"Amazing grace how sweet the sound\r\nthat saved a wretch like me\r\n\r\n"
+                        u"I once was lost but now am found\r\nwas blind but now I see");
+  // A bulleted paragraph, a centred one, a bold run.
+  text->Paragraph(1).ParagraphAttributes().SetListBulletType(TaeListBulletType::lbtBullet);
+  text->Paragraph(1).ParagraphAttributes().SetListLevel(0);
+  text->Paragraph(3).ParagraphAttributes().SetAlignment(TaeParagraphAlignment::aepaCenter);
+  for (TaeTextAttributes* run : text->AttributeModificationRunArray(9, 5)) run->SetBold(true);
+  auto f = NewFormatter();
+  RandomEditsEqualAFullFormat(*text, *f, [] { return NewFormatter(); }, 2027, 300);
+  EXPECT_GT(f->ParagraphsReused(), 300) << "unchanged paragraphs were not measured again";
+}
+
+// Hidden paragraphs, skipped or kept at the caret, and a tag broken by a
+// line separator around the edits.
+TEST(IncrementalRelayout, HiddenParagraphsAndTagsEqualAFullFormat) {
+  for (const bool atCaret : {false, true}) {
+    SCOPED_TRACE(atCaret ? "hidden paragraphs keep their lines" : "hidden paragraphs are skipped");
+    auto text = PlainText(u"Sing to the Lord\r\nhidden words here\r\nall the earth\r\nlast one");
+    text->Paragraph(1).SetWYSIWYGHidden(true);
+    TaeTextAttributes attrs;
+    text->AppendImmutable(TaeTextRunImmutableType::itTagText, u"the chorus\u2028of the song", u"{chorus}", &attrs);
+    text->AppendText(u" now", &attrs);
+    auto make = [&] {
+      auto f = NewFormatter();
+      f->SetHiddenParagraphsAtCaret(atCaret);
+      return f;
+    };
+    auto f = make();
+    RandomEditsEqualAFullFormat(*text, *f, make, 99, 200);
+  }
 }
 
 // Edits at chosen places of texts made to take the kept paths: a long

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "richedit_support.h"
 #include "zv_test_support.h"
@@ -15,26 +17,43 @@ namespace {
 using test::ProbeValue;
 using test::RunProbe;
 
-TEST(RichEditProbe, FixtureMatchesTheGoldenPicture) {
+// The fixture holds a misspelling, a superscript, a tag over two lines and
+// a hidden paragraph. A selection leaves no caret paragraph, so the hidden
+// paragraph is blank in the first picture and faint, holding the caret, in
+// the second.
+TEST(RichEditProbe, FixtureMatchesTheGoldenPictures) {
   richtest::EnsureApp();
-  test::TempDir dir;
-  const std::string out = dir.file("fixture.png");
-  test::ProcessResult r =
-      RunProbe("zvprobe-richedit", {"richedit", test::TestData("fixture.rtf"), "220x170", out, "--select", "3-6", "--menu"});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  const std::string golden = test::TestData("fixture-richedit.png");
-  if (std::getenv("ZV_UPDATE_GOLDEN")) std::filesystem::copy_file(out, golden, std::filesystem::copy_options::overwrite_existing);
-  QImage actual(QString::fromStdString(out)), expected(QString::fromStdString(golden));
-  ASSERT_FALSE(expected.isNull()) << golden;
-  ASSERT_EQ(actual.size(), expected.size());
-  int worst = 0;
-  for (int y = 0; y < actual.height(); ++y)
-    for (int x = 0; x < actual.width(); ++x) {
-      QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
-      worst = std::max({worst, std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
-                        std::abs(qBlue(a) - qBlue(e))});
-    }
-  EXPECT_LE(worst, 3);
+  struct TCase {
+    const char* Golden;
+    std::vector<std::string> Options;
+  };
+  const TCase cases[] = {
+      {"fixture-richedit.png", {"--select", "3-6", "--menu", "--wysiwyg"}},
+      {"fixture-richedit-caret.png", {"--select", "90-90", "--wysiwyg"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Golden);
+    test::TempDir dir;
+    const std::string out = dir.file("fixture.png");
+    std::vector<std::string> args{"richedit", test::TestData("fixture.rtf"), "220x170", out};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    test::ProcessResult r = RunProbe("zvprobe-richedit", args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string golden = test::TestData(c.Golden);
+    if (std::getenv("ZV_UPDATE_GOLDEN"))
+      std::filesystem::copy_file(out, golden, std::filesystem::copy_options::overwrite_existing);
+    QImage actual(QString::fromStdString(out)), expected(QString::fromStdString(golden));
+    ASSERT_FALSE(expected.isNull()) << golden;
+    ASSERT_EQ(actual.size(), expected.size());
+    int worst = 0;
+    for (int y = 0; y < actual.height(); ++y)
+      for (int x = 0; x < actual.width(); ++x) {
+        QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
+                          std::abs(qBlue(a) - qBlue(e))});
+      }
+    EXPECT_LE(worst, 3);
+  }
 }
 
 TEST(RichEditProbe, ShortTextAndScrolledLongText) {

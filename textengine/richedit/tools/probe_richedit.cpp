@@ -1,10 +1,11 @@
 // zvprobe-richedit richedit RTF WxH OUT.png [--agg] [--type T] [--keys K...]
-//   [--select A-B] [--scroll Y] [--menu]: a rich-edit control of W x H
+//   [--select A-B] [--scroll Y] [--menu] [--wysiwyg]: a rich-edit control of W x H
 //   pixels holding the RTF (a file, or the RTF itself when it starts with
 //   "{\rtf"), with the focus; typed text and keys go through the event
 //   loop as the keyboard's would; prints the scroll state, the caret, the
 //   change notifications and the context menu, and writes the control's
-//   picture.
+//   picture. --wysiwyg lays the text out as the slide editors' views do:
+//   hidden paragraphs keep their lines and show only with the caret.
 // zvprobe-richedit import FILE --hive DIR [--filter N]: DIR becomes the
 //   key store's common folder; the open dialog answers FILE with filter
 //   entry N (default "All Files"); prints the filter, the converter chosen
@@ -136,7 +137,7 @@ void PrintMenu(QMenu* Menu) {
 
 int RichEdit(const Args& args) {
   const char* usage =
-      "richedit RTF WxH OUT.png [--agg] [--type T] [--keys K...] [--select A-B] [--scroll Y] [--menu]";
+      "richedit RTF WxH OUT.png [--agg] [--type T] [--keys K...] [--select A-B] [--scroll Y] [--menu] [--wysiwyg]";
   probe::NeedArgs(args, 3, usage);
   const std::string size = args[1];
   const size_t x = size.find('x');
@@ -144,7 +145,7 @@ int RichEdit(const Args& args) {
   const int w = static_cast<int>(probe::ToInt(size.substr(0, x), "width"));
   const int h = static_cast<int>(probe::ToInt(size.substr(x + 1), "height"));
   if (w <= 0 || h <= 0 || w > 8000 || h > 8000) throw probe::Error("size out of range: " + size);
-  bool agg = false, menu = false;
+  bool agg = false, menu = false, wysiwyg = false;
   std::u16string typed;
   std::vector<std::string> keys;
   int selA = -1, selB = -1, scroll = -1;
@@ -156,6 +157,7 @@ int RichEdit(const Args& args) {
     };
     if (a == "--agg") agg = true;
     else if (a == "--menu") menu = true;
+    else if (a == "--wysiwyg") wysiwyg = true;
     else if (a == "--type") typed = Utf8ToUtf16(next("--type"));
     else if (a == "--scroll") scroll = static_cast<int>(probe::ToInt(next("--scroll"), "scroll"));
     else if (a == "--select") {
@@ -176,6 +178,10 @@ int RichEdit(const Args& args) {
   std::unique_ptr<probe::ScratchFolder> spelling;
   auto edit = MakeEdit(w, h);
   edit->SetRenderWithGDI(!agg);
+  if (wysiwyg) {
+    edit->TextFormatter().SetFormatMode(TaeFormatMode::fmWYSIWYG);
+    edit->TextFormatter().SetHiddenParagraphsAtCaret(true);
+  }
   edit->SetRTF(rtf);
   edit->Widget()->show();
   edit->Widget()->activateWindow();
@@ -223,7 +229,8 @@ int RichEdit(const Args& args) {
   return 0;
 }
 ZV_PROBE_COMMAND("richedit",
-                 "richedit RTF WxH OUT.png [--agg] [--type T] [--keys K...] [--select A-B] [--scroll Y] [--menu]  "
+                 "richedit RTF WxH OUT.png [--agg] [--type T] [--keys K...] [--select A-B] [--scroll Y] [--menu] "
+                 "[--wysiwyg]  "
                  "a rich-edit control's scroll state, caret, notifications, menu and picture",
                  RichEdit);
 
