@@ -470,12 +470,12 @@ void ExpectGoldenPictures(const std::string& Folder, const std::string& GoldenFo
 
 TEST_F(PresListProbe, ThumbnailsRenderedOnTheSoftwareDeviceEqualTheGoldens) {
   const std::string four = FDir.file("thumbs-4x3");
-  EXPECT_EQ(Run("presentations", "new Easter\nnew Lent notready\nthumbs " + four + "\n"),
-            "> new Easter\nnew: 1\n> new Lent notready\nnew: 2\n> thumbs " + four +
+  EXPECT_EQ(Run("presentations", "new Easter shaped\nnew Lent notready\nthumbs " + four + "\n"),
+            "> new Easter shaped\nnew: 1\n> new Lent notready\nnew: 2\n> thumbs " + four +
                 "\nthumb: 1 made 64x48\nthumb: 2 made 64x48\n");
   ExpectGoldenPictures(four, "pres-thumbs", {"1.png", "2.png"});
   const std::string wide = FDir.file("thumbs-16x9");
-  const std::string themes = Run("themes", "new Blue\noutput 1280 720\nthumbs " + wide + "\n");
+  const std::string themes = Run("themes", "new Blue shaped\noutput 1280 720\nthumbs " + wide + "\n");
   EXPECT_NE(themes.find("thumb: 1 made 85x48\n"), std::string::npos) << themes;
   ExpectGoldenPictures(wide, "pres-thumbs/themes", {"1.png"});
 }

@@ -2,8 +2,11 @@
 // ThxPresentationSelector over a data folder (made by zvprobe-storage
 // createdb), driven by a script, one command a line, each echoed ("> line")
 // before its effect:
-//   new TITLE [notready]      store a library item of one empty slide
-//                             (not yet imported with notready): "new: ROWID"
+//   new TITLE [notready] [shaped]
+//                             store a library item of one empty slide
+//                             (not yet imported with notready; with an
+//                             orange shape over its middle with shaped):
+//                             "new: ROWID"
 //   rows                      the shown items: "rows: id title, ..."
 //   zoom N                    the user zoom; prints the geometry ("spacing:",
 //                             "p0:", "p1:", "e:", "h:", "w:", "render:") and
@@ -180,15 +183,18 @@ int PresListCommand(const probe::Args& args) {
     if (probe::RunSharedListCommand(selector, command, words, dialogs, kAllFields)) continue;
     if (command == "new") {
       std::string rest = probe::Rest(words);
-      bool ready = true;
-      const std::string flag = " notready";
-      if (rest.size() > flag.size() && rest.compare(rest.size() - flag.size(), flag.size(), flag) == 0) {
-        ready = false;
+      auto take_flag = [&rest](const std::string& Word) {
+        const std::string flag = " " + Word;
+        if (rest.size() <= flag.size() || rest.compare(rest.size() - flag.size(), flag.size(), flag) != 0)
+          return false;
         rest.resize(rest.size() - flag.size());
-      }
+        return true;
+      };
+      const bool shaped = take_flag("shaped");
+      const bool ready = !take_flag("notready");
       const int before = selector.Count();
-      std::printf("new: %lld\n",
-                  static_cast<long long>(test::StoreLibraryPresentation(args[0], folder, Utf8ToUtf16(rest), ready)));
+      std::printf("new: %lld\n", static_cast<long long>(test::StoreLibraryPresentation(
+                                     args[0], folder, Utf8ToUtf16(rest), ready, shaped ? TColor(0x0080FF) : clNone)));
       // The revision monitor's message arrives on the main thread's queue.
       for (int i = 0; i < 50 && selector.Count() == before; ++i) test::DrainSelector(selector);
     } else if (command == "zoom") {
