@@ -474,6 +474,15 @@ TEST_F(PresListProbe, ThumbnailsRenderedOnTheSoftwareDeviceEqualTheGoldens) {
             "> new Easter shaped\nnew: 1\n> new Lent notready\nnew: 2\n> thumbs " + four +
                 "\nthumb: 1 made 64x48\nthumb: 2 made 64x48\n");
   ExpectGoldenPictures(four, "pres-thumbs", {"1.png", "2.png"});
+  // In one run: a refreshed item's cached picture is out of date (its
+  // desired revision moved on) and is rendered anew.
+  const std::string first = FDir.file("thumbs-first");
+  const std::string again = FDir.file("thumbs-again");
+  const std::string refreshed =
+      Run("presentations", "thumbs " + first + "\nrefresh 1\nthumbs " + again + "\n");
+  EXPECT_NE(refreshed.find("refreshed: 1\n> thumbs " + again + "\nthumb: 1 made 64x48\n"), std::string::npos)
+      << refreshed;
+  ExpectGoldenPictures(again, "pres-thumbs", {"1.png"});
   const std::string wide = FDir.file("thumbs-16x9");
   const std::string themes = Run("themes", "new Blue shaped\noutput 1280 720\nthumbs " + wide + "\n");
   EXPECT_NE(themes.find("thumb: 1 made 85x48\n"), std::string::npos) << themes;
