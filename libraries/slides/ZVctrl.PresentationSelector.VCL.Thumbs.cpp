@@ -82,12 +82,14 @@ void ThxDataSourcePresentation::DoThreadBuildImage(ThxSlideThumbnailInfo& Info) 
 
 bool ThxDataSourcePresentation::RenderThumbnail(ThxPaintedShowController& Controller, ThxSlideThumbnailInfo& Info,
                                                 bool& Good) {
-  const int width = FParentSelector->ThumbWidth();
-  const int height = FParentSelector->ThumbHeight();
+  int width = 0;
+  int height = 0;
+  TRect target;
+  FParentSelector->RenderSize(width, height, target);
   ThxScopedModelLock<ThxShowController> lock(&Controller);
   Controller.ClearPresentations();
   Controller.SetOutputSize(TRect(0, 0, width, height));
-  Controller.SetTargetSize(FParentSelector->OutputSize());
+  Controller.SetTargetSize(target);
   const ThxPresentationType type = ThxPresentationType(
       FDB->ExecSQLResultInt(FormatSQL(u"SELECT presentation_type FROM presentation WHERE rowid=%d", Info.PresRowID)));
   ThxPresentationsLoader::DBToPresentation(&FileMgr(), &Controller.PresentationList(), FDB.get(), std::string(),
@@ -147,6 +149,21 @@ void ThxPresentationSelector::SetImageCollectionName(const std::u16string& Value
 ThxPresentation* ThxPresentationSelector::DefaultThemeFor(ThxPresentationType Type) const {
   if (FFolderType != ptPresentation || IsThemeType(Type) || Type == ptWeb || Type == ptPowerPoint) return nullptr;
   return FPresentationTheme.get();
+}
+
+void ThxPresentationSelector::SetGeometry(const ThxPresentationThumbGeometry& Value) {
+  FGeometry = Value;
+  std::lock_guard<std::mutex> lock(FRenderSizeLock);
+  FRenderWidth = Value.ThumbWidth;
+  FRenderHeight = Value.ThumbHeight;
+  FRenderTarget = FOutputSize;
+}
+
+void ThxPresentationSelector::RenderSize(int& Width, int& Height, TRect& Target) const {
+  std::lock_guard<std::mutex> lock(FRenderSizeLock);
+  Width = FRenderWidth;
+  Height = FRenderHeight;
+  Target = FRenderTarget;
 }
 
 void ThxPresentationSelector::RepaintRow(int64_t RowID) {

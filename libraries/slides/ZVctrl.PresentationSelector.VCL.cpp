@@ -149,7 +149,7 @@ ThxPresentationSelector::ThxPresentationSelector(ThxComponent* AOwner) : ThxBase
   SetSelectWhenPaging(true);
   SetPopupMenuOptions(spmiRefresh | spmiView | spmiSort);
   SetSettingsSaveFlags(sfShareColSettings | sfShareColLayout);
-  FGeometry = PresentationThumbGeometry(FUserZoom, 1.0, 640, 480);
+  SetGeometry(PresentationThumbGeometry(FUserZoom, 1.0, 640, 480));
 }
 
 // The data source's builder handle (and so its thread) goes first: the
@@ -283,7 +283,7 @@ void ThxPresentationSelector::DoThemeChanged() {
 }
 
 void ThxPresentationSelector::UpdateLayouts() {
-  FGeometry = PresentationThumbGeometry(FUserZoom, ScaledPercent(), FOutputSize.Width(), FOutputSize.Height());
+  SetGeometry(PresentationThumbGeometry(FUserZoom, ScaledPercent(), FOutputSize.Width(), FOutputSize.Height()));
   if (LayoutCount() == 0) return;
   const ThxPresentationThumbGeometry& g = FGeometry;
   const double ratio = double(FOutputSize.Width()) / FOutputSize.Height();
@@ -350,7 +350,7 @@ void ThxPresentationSelector::SetOutputSize(const TRect& Value) {
     if (ThxSlideThumbnailBuilderHandle* handle = FDataSourcePresentation->ThumbnailBuilder()) handle->Reset(false);
   FOutputSize = Value;
   if (FDataSourcePresentation) UpdateLayouts();
-  else FGeometry = PresentationThumbGeometry(FUserZoom, ScaledPercent(), FOutputSize.Width(), FOutputSize.Height());
+  else SetGeometry(PresentationThumbGeometry(FUserZoom, ScaledPercent(), FOutputSize.Width(), FOutputSize.Height()));
 }
 
 void ThxPresentationSelector::ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> Data) {

@@ -34,11 +34,12 @@
 //   marks their stored thumbnails out of date, so that they are rendered
 //   anew.
 // Lock order: the revision lock before FDB's statement lock; the show
-// controller lock before FDB's statement lock.
+// controller lock before FDB's statement lock; the render-size lock is a leaf.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,9 @@ class ThxPresentationSelector : public ThxBaseSelector {
   ThxPresentation* DefaultThemeFor(ThxPresentationType Type) const;
   // Repaints the shown item of the file item RowID.
   void RepaintRow(int64_t RowID);
+  // The rendering size and the output size the thumbnails imitate, as the
+  // thumbnail thread reads them (the main thread changes them).
+  void RenderSize(int& Width, int& Height, TRect& Target) const;
 
   bool GetFileInfo(int64_t RowID, ThxPresentationSelectorInfo& Info, bool Quick);
   // Exactly one ready, error-free item whose presentation row exists and,
@@ -264,6 +268,8 @@ class ThxPresentationSelector : public ThxBaseSelector {
   void BuildLayouts();
   void CheckRevision();
   void CreatePresentationWin();
+  // The geometry, with the copy of the rendering size the thread reads.
+  void SetGeometry(const ThxPresentationThumbGeometry& Value);
   std::unique_ptr<ThxPresentation> LoadForExport(const ThxPresentationSelectorInfo& Info);
 
   std::unique_ptr<ThxDataSourcePresentation> FDataSourcePresentation;
@@ -285,6 +291,11 @@ class ThxPresentationSelector : public ThxBaseSelector {
   ThxSlideThumbnailBuilder* FThumbnailBuilder = nullptr;
   std::u16string FImageCollectionName;
   std::unique_ptr<ThxPresentationWin> FPresentationWin;
+  // A leaf lock over the thread's copy of the rendering size.
+  mutable std::mutex FRenderSizeLock;
+  int FRenderWidth = 0;
+  int FRenderHeight = 0;
+  TRect FRenderTarget{0, 0, 640, 480};
   std::unique_ptr<ThxPresentation> FGlobalTheme;
   std::unique_ptr<ThxPresentation> FPresentationTheme;
 };
