@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "HX.Context.h"
 #include "HX.DataSet.h"
 #include "HX.LogList.h"
 #include "HX.SearchUtils.h"
@@ -11,6 +12,10 @@
 #include "HX.Strings.h"
 #include "HXctrl.IncEdit.VCL.h"
 #include "HXctrl.Locator.VCL.h"
+#include "ZV.ShowController.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZV.SlideThumbnailBuilder.h"
+#include "ZVctrl.PresentationWin.VCL.h"
 
 namespace zv {
 
@@ -141,6 +146,47 @@ void UpdateLibraryLocator(ThxBaseSelector& Selector, const std::u16string& SortF
   locator->IncEdit()->SetCellValueNoChange(1, value);
   locator->IncEdit()->SetCurrentCell(1);
   locator->SetGroupMode(Selector.SelectedCount() >= 2);
+}
+
+bool RenderThumbnailWithReset(ThxShowController* Controller, const std::function<bool(bool& Good)>& Render) {
+  if (!Controller) return false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    bool good = false;
+    if (!Render(good)) return false;
+    if (good) return true;
+    if (attempt > 0) return false;
+    std::shared_ptr<IhxContext> context;
+    {
+      ThxScopedModelLock<ThxShowController> lock(Controller);
+      context = Controller->Context();
+    }
+    if (!context || !context->ResetNow()) return false;
+  }
+  return false;
+}
+
+void CloseThumbnailHandle(ThxSlideThumbnailBuilderHandle* Handle) {
+  if (!Handle) return;
+  Handle->Reset(true);
+  Handle->OnDestroy = nullptr;
+  if (ThxSlideThumbnailBuilder* owner = Handle->Owner())
+    owner->CloseHandle(Handle);
+  else
+    delete Handle;
+}
+
+std::unique_ptr<ThxPresentationWin> CreateThumbnailDisplay(ThxWinControl* Parent, int Size, const TRect& OutputSize,
+                                                           const TRect& TargetSize) {
+  auto window = std::make_unique<ThxPresentationWin>(Parent);
+  window->SetParent(Parent);
+  window->SetBounds(-Size, -Size, Size, Size);
+  window->SetOutputSize(OutputSize);
+  window->SetTargetSize(TargetSize);
+  window->SetDisplayMode(dmThumbs);
+  window->SetSimpleOutput(true);
+  window->Init(dtMain, nullptr);
+  if (ThxPaintedShowController* controller = window->ShowController()) controller->HideFeedIcon = true;
+  return window;
 }
 
 }  // namespace zv

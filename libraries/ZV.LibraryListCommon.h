@@ -1,7 +1,8 @@
 // What the library lists (songs, presentations, themes) do alike: the
 // question a deletion asks, removing items from a collection by what the
 // collection shows, the read-only revision check that arms the monitor
-// after a load, and the quick locate with its locator cell.
+// after a load, the quick locate with its locator cell, and the render of
+// a list thumbnail that retries once after the render device was reset.
 //
 // The revision check only reads: a deferred transaction, always rolled
 // back, pins one state of the table without taking the write lock other
@@ -9,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,11 @@
 
 namespace zv {
 
+class ThxPresentationWin;
+class ThxShowController;
+class ThxWinControl;
+struct TRect;
+class ThxSlideThumbnailBuilderHandle;
 class ThxSQLDB;
 class ThxSQLiteDB;
 class ThxThread;
@@ -65,5 +73,27 @@ bool LocateFirstShown(ThxDataSourceSelector& Source, ThxSQLDB& DB, const std::u1
 // The selected row's sort value into the locator's cell, in group mode for
 // two or more selected items.
 void UpdateLibraryLocator(ThxBaseSelector& Selector, const std::u16string& SortField);
+
+// One thumbnail rendered on a builder thread: Render paints it once (taking
+// the controller's lock itself) and answers false when there is nothing to
+// paint; Good tells whether the render device drew it. A bad result resets
+// the device and paints once more; a device that fails again is left alone
+// (the row keeps an empty picture and a later paint queues it again), so
+// a device that always resets never keeps the thread rendering. The reset
+// runs without the controller's lock: it waits for the main thread, which
+// may be waiting for that lock. True when a good picture was made.
+bool RenderThumbnailWithReset(ThxShowController* Controller, const std::function<bool(bool& Good)>& Render);
+
+// A list's builder handle closed: its queue dropped (pictures made are
+// still stored), its thread stopped and the handle freed, without telling
+// the list (OnDestroy is cleared first). The list has already forgotten it.
+void CloseThumbnailHandle(ThxSlideThumbnailBuilderHandle* Handle);
+
+// The hidden display control a list renders its thumbnails with: a Size x
+// Size square of Parent just off its top left corner, in thumbnail mode
+// with simple output, initialised as the main display, its feed icon
+// hidden. Raises when it cannot be made (no render device).
+std::unique_ptr<ThxPresentationWin> CreateThumbnailDisplay(ThxWinControl* Parent, int Size, const TRect& OutputSize,
+                                                           const TRect& TargetSize);
 
 }  // namespace zv

@@ -4,6 +4,7 @@
 // files, the thumbnail refresh, remote thumbnails and the updates after
 // library media or PowerPoint files changed.
 #include <filesystem>
+#include <utility>
 
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
@@ -20,6 +21,7 @@
 #include "HX.Strings.h"
 #include "HXctrl.SelectorLayout.h"
 #include "HXctrl.SelectorViews.h"
+#include "ZV.LibraryListCommon.h"
 #include "ZV.Options.h"
 #include "ZV.ProfileDB.h"
 #include "ZV.Presentations.h"
@@ -150,15 +152,8 @@ void ThxDataSourceSchedule::InstallThumbnailBuilder() {
 // The handle's thread ends its last batch (the final call of a batch always
 // comes) before the handle goes.
 void ThxDataSourceSchedule::FreeThumbnailBuilder() {
-  ThxSlideThumbnailBuilderHandle* handle = FThumbnailBuilder;
-  if (!handle) return;
-  handle->Reset(true);
-  FThumbnailBuilder = nullptr;
-  handle->OnDestroy = nullptr;
-  if (ThxSlideThumbnailBuilder* owner = handle->Owner())
-    owner->CloseHandle(handle);
-  else
-    delete handle;
+  if (!FThumbnailBuilder) return;
+  CloseThumbnailHandle(std::exchange(FThumbnailBuilder, nullptr));
   if (FTNBTranStarted) Log(u"Schedule: a thumbnail batch was still open when the schedule closed");
 }
 
@@ -337,30 +332,24 @@ void ThxDataSourceSchedule::DoThreadBuildImage(ThxSlideThumbnailInfo& Info, int 
   ThxPaintedShowController* controller = FScheduleSelector->ThumbnailShowController();
   if (!FActive || !db || !controller || Info.PresRowID == 0) return;
   if (FForgetLastPresHash.exchange(false)) FLastPresHash.clear();
-  // A device that fails again after its reset is left alone: the row keeps
-  // an empty thumbnail and a later paint queues it again.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    bool retry = false;
-    try {
+  bool rendered = false;
+  try {
+    rendered = RenderThumbnailWithReset(controller, [&](bool& Good) {
+      bool retry = false;
       if (!RenderScheduleThumbnail(*this, *FScheduleSelector, *db, *controller, FLastPresHash, Info, ThumbWidth,
                                    ThumbHeight, retry))
-        return;
-    } catch (const std::exception& E) {
-      Log(u"Schedule: a thumbnail could not be rendered: " + ErrorText(E));
-      FLastPresHash.clear();
-      return;
-    }
-    if (!retry) {
-      std::lock_guard<std::mutex> lock(FCountLock);
-      ++FThumbCounts.Renders;
-      return;
-    }
-    std::shared_ptr<IhxContext> context;
-    {
-      ThxScopedModelLock<ThxShowController> lock(controller);
-      context = controller->Context();
-    }
-    if (!context || !context->ResetNow()) return;
+        return false;
+      Good = !retry;
+      return true;
+    });
+  } catch (const std::exception& E) {
+    Log(u"Schedule: a thumbnail could not be rendered: " + ErrorText(E));
+    FLastPresHash.clear();
+    return;
+  }
+  if (rendered) {
+    std::lock_guard<std::mutex> lock(FCountLock);
+    ++FThumbCounts.Renders;
   }
 }
 
@@ -674,25 +663,16 @@ void ThxDataSourceSchedule::CheckPowerPointItem(const ThxPresentationsQuickInfo*
 
 void ThxScheduleSelector::CreateThumbnailWindow() {
   if (FPresentationWinTN) return;
-  auto window = std::make_unique<ThxPresentationWin>(this);
-  window->SetParent(this);
-  window->SetBounds(-kThumbnailWindowSize, -kThumbnailWindowSize, kThumbnailWindowSize, kThumbnailWindowSize);
-  window->SetOutputSize(FOutputSize);
-  window->SetTargetSize(FOutputSize);
-  window->SetDisplayMode(dmThumbs);
-  window->SetSimpleOutput(true);
   // Without a render device the rows show empty thumbnails; a later open
   // tries again.
+  std::unique_ptr<ThxPresentationWin> window;
   try {
-    window->Init(dtMain, nullptr);
+    window = CreateThumbnailDisplay(this, kThumbnailWindowSize, FOutputSize, FOutputSize);
   } catch (const std::exception& E) {
     Log(u"Schedule: the thumbnail display could not be made: " + ErrorText(E));
     return;
   }
-  if (ThxPaintedShowController* controller = window->ShowController()) {
-    controller->MainShowController = true;
-    controller->HideFeedIcon = true;
-  }
+  if (ThxPaintedShowController* controller = window->ShowController()) controller->MainShowController = true;
   FPresentationWinTN = std::move(window);
 }
 

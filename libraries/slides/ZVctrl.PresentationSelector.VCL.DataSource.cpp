@@ -1,8 +1,11 @@
 // ThxDataSourcePresentation: the file items the list shows, their row data,
 // in-place edits and the quick locate.
+#include <algorithm>
 #include <exception>
 #include <memory>
 
+#include "HX.Bitmap.h"
+#include "HX.BitmapFieldImage.h"
 #include "HX.Collections.h"
 #include "HX.DataSet.h"
 #include "HX.Files.h"
@@ -14,11 +17,13 @@
 #include "HX.SysUtils.h"
 #include "HX.Thread.h"
 #include "HXctrl.IncEdit.VCL.h"
+#include "HXctrl.LibrarySelector.VCL.h"
 #include "HXctrl.Locator.VCL.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.LibraryListCommon.h"
 #include "ZV.FileMgr.h"
 #include "ZV.ProfileDB.h"
+#include "ZV.SlideThumbnailBuilder.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
 
 namespace zv {
@@ -75,9 +80,11 @@ ThxDataSourcePresentation::ThxDataSourcePresentation(ThxPresentationSelector* Pa
   std::u16string uid_field;
   FDB = TzvDatabase::OpenFileTypeDB(DataPath, themes ? ptTheme : ptPresentation, false, FTableName, uid_field);
   if (!FDB) throw EFOpenError("Cannot open the library \"" + file + "\"");
+  InstallThumbnailBuilder();
 }
 
 ThxDataSourcePresentation::~ThxDataSourcePresentation() {
+  FreeThumbnailBuilder();
   EndRefresh();
   FDB->RemoveAllMonitors();
   FDB.reset();
@@ -122,41 +129,90 @@ bool ThxDataSourcePresentation::DoPrepareRowData(int Index, const std::vector<st
   const ThxDataSourceData* data = this->Data();
   if (!data || Index < 1 || Index > data->VisibleIDs()->Count()) return false;
   std::u16string fields;
-  bool want_path = false;
+  bool want_filepath = false;
+  bool want_thumbnail = false;
+  bool want_error_icon = false;
   bool has_filename = false;
   bool has_path = false;
+  // Columns the statement names itself, and the thumbnail's own.
+  static const char16_t* const kSelected[] = {u"rowid",        u"ready",         u"error_no",
+                                              u"modified_date", u"revision",     u"file_item_uid",
+                                              u"presentation_id", u"aspect_ratio"};
   for (const std::u16string& name : FieldNames) {
-    if (name == u"filepath" || name == u"thumbnail") {
-      want_path = true;
+    if (name == u"filepath") {
+      want_filepath = true;
       continue;
     }
-    if (name == u"error_icon" || name.empty() || name == u"rowid" || name == u"ready" || name == u"error_no" ||
-        !IsPlainSQLName(name))
+    if (name == u"thumbnail") {
+      want_thumbnail = true;
+      continue;
+    }
+    if (name == u"error_icon") {
+      want_error_icon = true;
+      continue;
+    }
+    if (name.empty() || !IsPlainSQLName(name) ||
+        std::any_of(std::begin(kSelected), std::end(kSelected), [&name](const char16_t* c) { return name == c; }))
       continue;
     has_filename = has_filename || name == u"filename";
     has_path = has_path || name == u"path";
     fields += u"," + QuoteSQLName(name);
   }
-  if (want_path) {
+  if (want_filepath || want_thumbnail) {
     if (!has_filename) fields += u",filename";
     if (!has_path) fields += u",path";
   }
+  if (want_thumbnail) fields += u",aspect_ratio";
   const int64_t row_id = int64_t(data->VisibleIDs()->Items(Index - 1));
+  ThxField* enabled_field = Data.AddDefaultField(u"$enabled", dtBoolean, false);
+  ThxField* thumbnail = want_thumbnail ? Data.AddDefaultField(u"thumbnail", dtBMP, true) : nullptr;
+  ThxField* error_icon = want_error_icon ? Data.AddDefaultField(u"error_icon", dtPNG, true) : nullptr;
   FDB->ExecSQLWithTable(
-      FormatSQL(u"SELECT rowid, ready, error_no %s FROM %s WHERE rowid=%d LIMIT 1", fields, FTableName, row_id),
+      want_thumbnail
+          ? FormatSQL(u"SELECT rowid, ready, error_no, modified_date, revision, file_item_uid, presentation_id %s "
+                      u"FROM %s WHERE rowid=%d LIMIT 1",
+                      fields, FTableName, row_id)
+          : FormatSQL(u"SELECT rowid, ready, error_no %s FROM %s WHERE rowid=%d LIMIT 1", fields, FTableName, row_id),
       Data, false);
   if (!Data.First()) return false;
   const bool ready = Data.FieldByName(u"ready")->AsInteger() != 0;
-  const bool enabled = ready && Data.FieldByName(u"error_no")->AsInteger() == 0;
-  Data.AddDefaultField(u"$enabled", dtBoolean, false)->SetAsBoolean(enabled);
-  if (want_path) {
+  const int error_no = Data.FieldByName(u"error_no")->AsInteger();
+  enabled_field->SetAsBoolean(ready && error_no == 0);
+  if (want_filepath || want_thumbnail) {
     std::string path = Utf16ToUtf8(Data.FieldByName(u"path")->AsString());
     if (FParentSelector->OnRelativePathToAbsolutePath) path = FParentSelector->OnRelativePathToAbsolutePath(path);
     const std::u16string file = Data.FieldByName(u"filename")->AsString();
-    Data.AddDefaultField(u"filepath", dtStr, false)
-        ->SetAsString(path.empty() ? file : Utf8ToUtf16(AddPathDelimiter(path)) + file);
+    if (want_filepath)
+      Data.AddDefaultField(u"filepath", dtStr, false)
+          ->SetAsString(path.empty() ? file : Utf8ToUtf16(AddPathDelimiter(path)) + file);
   }
+  if (thumbnail) {
+    ThxField* cache_rev = Data.AddDefaultField(u"$cache_rev_thumbnail", dtInt64, false);
+    cache_rev->SetAsInt64(0);
+    ThxBitmap* picture = BitmapOfFieldImage(thumbnail->GetBitmap());
+    const int64_t presentation_id = Data.FieldByName(u"presentation_id")->AsInt64();
+    if (picture && presentation_id != 0 && FThumbnailBuilder) {
+      ThxSlideThumbnailInfoPtr info = FThumbnailBuilder->CreateThumbnailInfoForPresSelector(
+          *FDB, row_id, presentation_id, FParentSelector->ThumbHeight());
+      if (FThumbnailBuilder->GetThumbnail(*info, picture, false))
+        cache_rev->SetAsInt64(info->Revision);
+      else
+        FThumbnailBuilder->BuildThumbnail(*info);
+    }
+    if (picture && picture->IsEmpty()) picture->SetSize(FParentSelector->ThumbWidth(), FParentSelector->ThumbHeight());
+  }
+  if (error_icon && error_no != 0 && !FParentSelector->ImageCollectionName().empty())
+    if (ThxBitmap* icon = BitmapOfFieldImage(error_icon->GetBitmap()))
+      LoadLibraryIcon(FParentSelector->ImageCollectionName(), u"exclamation", FParentSelector->ErrorIconSize(), *icon);
   return true;
+}
+
+void ThxDataSourcePresentation::DoPrepareEnd() {
+  ThxDataSourceSelector::DoPrepareEnd();
+  // Pictures queued for rows scrolled away are not rendered.
+  if (FThumbnailBuilder)
+    FThumbnailBuilder->RemoveInvalidWantedThumbnails(
+        [this](int64_t RowID) { return FParentSelector->IsRowIDInView(RowID); });
 }
 
 bool ThxDataSourcePresentation::SaveEditedRow(ThxDataSet& Data, int64_t RowID) {

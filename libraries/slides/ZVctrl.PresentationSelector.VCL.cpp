@@ -31,6 +31,8 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.ProfileDB.h"
+#include "ZV.SlideThumbnailBuilder.h"
+#include "ZVctrl.PresentationWin.VCL.h"
 
 namespace zv {
 
@@ -147,12 +149,17 @@ ThxPresentationSelector::ThxPresentationSelector(ThxComponent* AOwner) : ThxBase
   SetSelectWhenPaging(true);
   SetPopupMenuOptions(spmiRefresh | spmiView | spmiSort);
   SetSettingsSaveFlags(sfShareColSettings | sfShareColLayout);
-  FGeometry = PresentationThumbGeometry(FUserZoom, 1.0, 640, 480);
+  SetGeometry(PresentationThumbGeometry(FUserZoom, 1.0, 640, 480));
 }
 
+// The data source's builder handle (and so its thread) goes first: the
+// thread renders with the display control and the theme copies.
 ThxPresentationSelector::~ThxPresentationSelector() {
   SetDataSource(nullptr);
   FDataSourcePresentation.reset();
+  FPresentationWin.reset();
+  FGlobalTheme.reset();
+  FPresentationTheme.reset();
 }
 
 void ThxPresentationSelector::Init(ThxLibraryResourceType LibraryResourceType, ThxPresentationType SpecificType,
@@ -168,6 +175,7 @@ void ThxPresentationSelector::Init(ThxLibraryResourceType LibraryResourceType, T
 void ThxPresentationSelector::DeInit() {
   SetDataSource(nullptr);
   FDataSourcePresentation.reset();
+  ClearThumbnailCache(false);
 }
 
 ThxWordKeyFlagsArray ThxPresentationSelector::GetWordKeyFlagsArray() const { return PresentationSearchFields(); }
@@ -261,6 +269,7 @@ void ThxPresentationSelector::InitSelector() {
     throw;
   }
   EndUpdate();
+  CreatePresentationWin();
 }
 
 void ThxPresentationSelector::InitLocator() {
@@ -274,7 +283,7 @@ void ThxPresentationSelector::DoThemeChanged() {
 }
 
 void ThxPresentationSelector::UpdateLayouts() {
-  FGeometry = PresentationThumbGeometry(FUserZoom, ScaledPercent(), FOutputSize.Width(), FOutputSize.Height());
+  SetGeometry(PresentationThumbGeometry(FUserZoom, ScaledPercent(), FOutputSize.Width(), FOutputSize.Height()));
   if (LayoutCount() == 0) return;
   const ThxPresentationThumbGeometry& g = FGeometry;
   const double ratio = double(FOutputSize.Width()) / FOutputSize.Height();
@@ -336,21 +345,12 @@ void ThxPresentationSelector::ReadExtraLayoutSettings(ThxXMLDocument&, pugi::xml
 
 void ThxPresentationSelector::SetOutputSize(const TRect& Value) {
   if (Value.Width() <= 0 || Value.Height() <= 0 || Value == FOutputSize) return;
+  // Pictures queued for the old shape are not rendered.
+  if (FDataSourcePresentation)
+    if (ThxSlideThumbnailBuilderHandle* handle = FDataSourcePresentation->ThumbnailBuilder()) handle->Reset(false);
   FOutputSize = Value;
   if (FDataSourcePresentation) UpdateLayouts();
-  else FGeometry = PresentationThumbGeometry(FUserZoom, ScaledPercent(), FOutputSize.Width(), FOutputSize.Height());
-}
-
-void ThxPresentationSelector::SetGlobals(ThxPresentation* GlobalTheme, ThxPresentation* PresentationTheme) {
-  auto copy = [](ThxPresentation* Source) -> std::unique_ptr<ThxPresentation> {
-    if (!Source) return nullptr;
-    auto theme = std::make_unique<ThxPresentation>(Source->PresentationType());
-    theme->Assign(Source, true, false);
-    return theme;
-  };
-  FGlobalTheme = copy(GlobalTheme);
-  FPresentationTheme = copy(PresentationTheme);
-  if (FDataSourcePresentation) Invalidate();
+  else SetGeometry(PresentationThumbGeometry(FUserZoom, ScaledPercent(), FOutputSize.Width(), FOutputSize.Height()));
 }
 
 void ThxPresentationSelector::ApplyRefreshedData(std::unique_ptr<ThxDataSourceData> Data) {
@@ -475,9 +475,11 @@ void ThxPresentationSelector::RefreshSelected() {
         db->ExecSQL(FormatSQL(u"UPDATE %s SET error_no=0 WHERE rowid=%d", table, row));
       else if (info.PresentationType == ptPowerPoint)
         db->ExecSQL(FormatSQL(u"UPDATE %s SET ready=0, error_no=0 WHERE rowid=%d", table, row));
-      else
+      else {
         db->ExecSQL(FormatSQL(u"UPDATE %s SET revision=%d WHERE rowid=%d", table,
                               int64_t(GetGlobalGUID().GetSeq64Int()), row));
+        if (info.PresentationID != 0) ThxPresentationsLoader::SpoilThumbnailsForPresentation(*db, info.PresentationID);
+      }
     }
     db->Commit();
   } catch (...) {

@@ -5,7 +5,9 @@
 // for items still in use), removes them from collections, takes dropped
 // package and PowerPoint files, exports items to package files, inserts the
 // slides of the selected items into a presentation and tells whether the
-// selected item can be opened in the editor.
+// selected item can be opened in the editor. Every row shows a thumbnail of
+// its item's current slide, rendered by a hidden thumbnail-mode display
+// control on the thumbnail builder's thread.
 //
 // ThxDataSourcePresentation loads the row ids on the selector's refresh
 // thread over its own connection and reads and writes rows on the main
@@ -22,12 +24,22 @@
 //   folder: the title becomes a valid file name ("/" and the other
 //   forbidden characters become "-", "." and ".." names are numbered);
 // - the refresh thread and the main thread share only FDB (serialised by its
-//   own locks) and, under the selector's revision lock, the revision fields.
-// Lock order: the revision lock before FDB's statement lock.
+//   own locks) and, under the selector's revision lock, the revision fields;
+// - thumbnails are rendered on the builder handle's thread under the hidden
+//   display control's show controller lock, which SetGlobals also takes to
+//   swap the theme copies; a picture the render device reports bad is
+//   rendered once more after a device reset, then left empty; the handle
+//   (and so its thread) goes before the display control and the themes;
+// - the popup menu's refresh gives the selected items new revisions and
+//   marks their stored thumbnails out of date, so that they are rendered
+//   anew.
+// Lock order: the revision lock before FDB's statement lock; the show
+// controller lock before FDB's statement lock; the render-size lock is a leaf.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,8 +53,13 @@
 
 namespace zv {
 
+class ThxPaintedShowController;
 class ThxPresentation;
 class ThxPresentationSelector;
+class ThxPresentationWin;
+class ThxSlideThumbnailBuilder;
+class ThxSlideThumbnailBuilderHandle;
+class ThxSlideThumbnailInfo;
 class ThxSQLDB;
 
 // The thumbnail geometry of one zoom: the item spacing, the paddings, the
@@ -97,7 +114,11 @@ class ThxDataSourcePresentation : public ThxDataSourceSelector {
 
   void LoadRowIDs(ThxThread* Thread, ThxSelectorRefreshOptions Options, ThxDataSourceData& NewData,
                   int32_t SearchFlag, const std::u16string& SearchText) override;
+  // Besides the table's columns: "filepath" (the item's file), "thumbnail"
+  // (the picture of the builder's cache, queued when it has none) and
+  // "error_icon" (the exclamation icon of an item with an error).
   bool DoPrepareRowData(int Index, const std::vector<std::u16string>& FieldNames, ThxDataSet& Data) override;
+  void DoPrepareEnd() override;
   // False when the edit could not be stored (everything rolled back, the
   // reason logged).
   bool SaveEditedRow(ThxDataSet& Data, int64_t RowID) override;
@@ -113,14 +134,27 @@ class ThxDataSourcePresentation : public ThxDataSourceSelector {
   // All row ids of the library (the collection functions need them).
   ThxInt64List AllRowIDs();
 
+  // The handle of the selector's thumbnail builder; null without a builder.
+  ThxSlideThumbnailBuilderHandle* ThumbnailBuilder() const { return FThumbnailBuilder; }
+  // Renders Info's item at the selector's thumbnail size (the handle's
+  // thread).
+  void DoThreadBuildImage(ThxSlideThumbnailInfo& Info);
+
  private:
   std::u16string TypeCondition() const;
+  void InstallThumbnailBuilder();
+  void FreeThumbnailBuilder();
+  void ThumbnailsChanged();
+  // One render under the show controller's lock; false when there is
+  // nothing to render (the picture is then cleared).
+  bool RenderThumbnail(ThxPaintedShowController& Controller, ThxSlideThumbnailInfo& Info, bool& Good);
 
   ThxPresentationSelector* FParentSelector;
   std::string FDataPath;
   std::unique_ptr<ThxSQLDB> FDB;
   std::u16string FTableName;
   int64_t FLastRevision = 0;
+  ThxSlideThumbnailBuilderHandle* FThumbnailBuilder = nullptr;
 };
 
 class ThxPresentationSelector : public ThxBaseSelector {
@@ -167,6 +201,30 @@ class ThxPresentationSelector : public ThxBaseSelector {
   // Private copies of the themes used to load items (the global theme and
   // the default presentation theme, null for none).
   void SetGlobals(ThxPresentation* GlobalTheme, ThxPresentation* PresentationTheme);
+  // The program's thumbnail builder (not owned); without one the rows show
+  // empty thumbnails. A data source made later takes it too.
+  void SetThumbnailBuilder(ThxSlideThumbnailBuilder* Value);
+  ThxSlideThumbnailBuilder* ThumbnailBuilderOwner() const { return FThumbnailBuilder; }
+  // The image collection of the error icon.
+  const std::u16string& ImageCollectionName() const { return FImageCollectionName; }
+  void SetImageCollectionName(const std::u16string& Value);
+  int ErrorIconSize() const { return FErrorIconSize; }
+  // The hidden display control that renders the thumbnails (made once the
+  // window exists) and its show controller; null when none could be made.
+  ThxPresentationWin* PresentationWin() const { return FPresentationWin.get(); }
+  ThxPaintedShowController* ThumbnailShowController() const;
+  // The theme copies used for loading items, for the thumbnail thread
+  // (under the show controller's lock).
+  ThxPresentation* GlobalThemeCopy() const { return FGlobalTheme.get(); }
+  // The default theme an item of Type is loaded with: the presentation
+  // theme copy in the presentation library, except for themes, web pages
+  // and PowerPoint items; none in the theme library.
+  ThxPresentation* DefaultThemeFor(ThxPresentationType Type) const;
+  // Repaints the shown item of the file item RowID.
+  void RepaintRow(int64_t RowID);
+  // The rendering size and the output size the thumbnails imitate, as the
+  // thumbnail thread reads them (the main thread changes them).
+  void RenderSize(int& Width, int& Height, TRect& Target) const;
 
   bool GetFileInfo(int64_t RowID, ThxPresentationSelectorInfo& Info, bool Quick);
   // Exactly one ready, error-free item whose presentation row exists and,
@@ -209,6 +267,9 @@ class ThxPresentationSelector : public ThxBaseSelector {
  private:
   void BuildLayouts();
   void CheckRevision();
+  void CreatePresentationWin();
+  // The geometry, with the copy of the rendering size the thread reads.
+  void SetGeometry(const ThxPresentationThumbGeometry& Value);
   std::unique_ptr<ThxPresentation> LoadForExport(const ThxPresentationSelectorInfo& Info);
 
   std::unique_ptr<ThxDataSourcePresentation> FDataSourcePresentation;
@@ -227,6 +288,14 @@ class ThxPresentationSelector : public ThxBaseSelector {
   ThxPresentationThumbGeometry FGeometry;
   std::vector<std::string> FDragFiles;
   ThxFileBuilder6* FFileBuilder = nullptr;
+  ThxSlideThumbnailBuilder* FThumbnailBuilder = nullptr;
+  std::u16string FImageCollectionName;
+  std::unique_ptr<ThxPresentationWin> FPresentationWin;
+  // A leaf lock over the thread's copy of the rendering size.
+  mutable std::mutex FRenderSizeLock;
+  int FRenderWidth = 0;
+  int FRenderHeight = 0;
+  TRect FRenderTarget{0, 0, 640, 480};
   std::unique_ptr<ThxPresentation> FGlobalTheme;
   std::unique_ptr<ThxPresentation> FPresentationTheme;
 };

@@ -2,14 +2,23 @@
 // zvprobe-storage, with library items written by the presentations loader:
 // the thumbnail geometry, the rows by title, the search and the quick
 // locate, in-place edits, CanEdit, the drop filter, exports beside existing
-// files and removal from a collection.
+// files and removal from a collection; the thumbnail and error icon fields,
+// the refresh that marks thumbnails out of date, and through the probe the
+// thumbnails rendered on the software device against goldens and the
+// selected items' slides inserted into a package.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "../../controls/tests/test_app.h"
 #include "../../foundation/tests/scripted_dialogs.h"
 #include "../../storage/tools/probe_loader_services.h"
+#include "HX.Bitmap.h"
+#include "HX.BitmapFieldImage.h"
 #include "HX.Collections.h"
 #include "HX.DataSet.h"
 #include "HX.FileList.h"
@@ -24,6 +33,8 @@
 #include "HXform.CollectionItemRemoveDlg.VCL.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
+#include "ZV.LibraryListCommon.h"
+#include "ZV.ShowController.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.ProfileDB.h"
@@ -368,6 +379,128 @@ TEST_F(PresentationSelector, TheLayoutSettingsCarryTheZoom) {
   root.child("userzoom").text().set("4x");
   FSelector->ReadExtraLayoutSettings(doc, root);
   EXPECT_EQ(FSelector->UserZoom(), 40);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// The popup menu's refresh gives the item's presentation a new desired
+// thumbnail revision (its cached picture no longer matches) and tells the
+// list's owner.
+TEST_F(PresentationSelector, TheRefreshMarksTheThumbnailsOutOfDateAndTellsTheOwner) {
+  auto desired = [this] {
+    return Library()->ExecSQLResultInt(FormatSQL(
+        u"SELECT thumbnail_desired_rev FROM presentation WHERE rowid=(SELECT presentation_id FROM file_item WHERE "
+        u"rowid=%d)",
+        FRows[1]));
+  };
+  const int64_t before = desired();
+  int told = 0;
+  FSelector->OnRefreshThumbnails = [&told](void*) { ++told; };
+  Select({FRows[1]});
+  FSelector->RefreshSelected();
+  EXPECT_NE(desired(), before);
+  EXPECT_EQ(told, 1);
+}
+
+// Without a builder the row still gets an empty picture of the thumbnail
+// size, not marked as cached; an item with an error gets no icon while no
+// image collection is named.
+TEST_F(PresentationSelector, TheThumbnailAndErrorIconFieldsWithoutABuilder) {
+  // Pictures of the row data are the pixel layer's, as in the program.
+  RegisterPixelCodecs();
+  Library()->ExecSQL(FormatSQL(u"UPDATE file_item SET error_no=5 WHERE rowid=%d", FRows[1]));
+  ThxDataSet data;
+  const int index = FSelector->DataSource()->GetIndex(FRows[1]);
+  ASSERT_TRUE(FSelector->DataSource()->PrepareRowData(index, {u"title", u"thumbnail", u"error_icon"}, data));
+  ThxBitmap* picture = BitmapOfFieldImage(data.FieldByName(u"thumbnail")->GetBitmap());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width(), FSelector->ThumbWidth());
+  EXPECT_EQ(picture->Height(), FSelector->ThumbHeight());
+  EXPECT_EQ(data.FieldByName(u"$cache_rev_thumbnail")->AsInt64(), 0);
+  EXPECT_FALSE(data.FieldByName(u"$enabled")->AsBoolean());
+  ThxBitmap* icon = BitmapOfFieldImage(data.FieldByName(u"error_icon")->GetBitmap());
+  EXPECT_TRUE(!icon || icon->IsEmpty());
+}
+
+// The shared render step: a good picture ends it at once; a bad one
+// without a render device to reset is given up (no second render).
+TEST(RenderThumbnailWithReset, AGoodPictureEndsItAndABadOneWithoutADeviceIsGivenUp) {
+  test::EnsureApp();
+  probe::TLoaderServices services(ptPresentation, false);
+  ThxShowController controller;
+  struct Case {
+    bool Paints, Good, Result;
+    int Calls;
+  };
+  for (const Case& c : {Case{true, true, true, 1}, Case{true, false, false, 1}, Case{false, false, false, 1}}) {
+    int calls = 0;
+    const bool result = RenderThumbnailWithReset(&controller, [&](bool& Good) {
+      ++calls;
+      Good = c.Good;
+      return c.Paints;
+    });
+    EXPECT_EQ(result, c.Result) << c.Paints << c.Good;
+    EXPECT_EQ(calls, c.Calls) << c.Paints << c.Good;
+  }
+  EXPECT_FALSE(RenderThumbnailWithReset(nullptr, [](bool&) { return true; }));
+}
+
+// Each made picture equals its golden (ZV_UPDATE_GOLDEN=1 writes them
+// afresh).
+void ExpectGoldenPictures(const std::string& Folder, const std::string& GoldenFolder,
+                          const std::vector<std::string>& Names) {
+  for (const std::string& name : Names) {
+    const std::string made = Folder + "/" + name;
+    const std::string golden = test::TestData(GoldenFolder + "/" + name);
+    if (std::getenv("ZV_UPDATE_GOLDEN")) {
+      std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+      std::filesystem::copy_file(made, golden, std::filesystem::copy_options::overwrite_existing);
+    }
+    const QImage got(QString::fromStdString(made));
+    const QImage want(QString::fromStdString(golden));
+    ASSERT_FALSE(got.isNull()) << made;
+    ASSERT_FALSE(want.isNull()) << golden;
+    EXPECT_EQ(got.convertToFormat(QImage::Format_ARGB32), want.convertToFormat(QImage::Format_ARGB32)) << name;
+  }
+}
+
+TEST_F(PresListProbe, ThumbnailsRenderedOnTheSoftwareDeviceEqualTheGoldens) {
+  const std::string four = FDir.file("thumbs-4x3");
+  EXPECT_EQ(Run("presentations", "new Easter shaped\nnew Lent notready\nthumbs " + four + "\n"),
+            "> new Easter shaped\nnew: 1\n> new Lent notready\nnew: 2\n> thumbs " + four +
+                "\nthumb: 1 made 64x48\nthumb: 2 made 64x48\n");
+  ExpectGoldenPictures(four, "pres-thumbs", {"1.png", "2.png"});
+  // In one run: a refreshed item's cached picture is out of date (its
+  // desired revision moved on) and is rendered anew.
+  const std::string first = FDir.file("thumbs-first");
+  const std::string again = FDir.file("thumbs-again");
+  const std::string refreshed =
+      Run("presentations", "thumbs " + first + "\nrefresh 1\nthumbs " + again + "\n");
+  EXPECT_NE(refreshed.find("refreshed: 1\n> thumbs " + again + "\nthumb: 1 made 64x48\n"), std::string::npos)
+      << refreshed;
+  ExpectGoldenPictures(again, "pres-thumbs", {"1.png"});
+  const std::string wide = FDir.file("thumbs-16x9");
+  const std::string themes = Run("themes", "new Blue shaped\noutput 1280 720\nthumbs " + wide + "\n");
+  EXPECT_NE(themes.find("thumb: 1 made 85x48\n"), std::string::npos) << themes;
+  ExpectGoldenPictures(wide, "pres-thumbs/themes", {"1.png"});
+}
+
+// The selected items' slides go into a package's presentation at the
+// index and the package is saved: a second insertion finds the first.
+TEST_F(PresListProbe, AddToInsertsTheSelectedSlidesIntoAPackage) {
+  const std::string out = FDir.file("out");
+  ASSERT_TRUE(ForceDirectories(out));
+  const std::string package = out + "/Easter.zvpx";
+  EXPECT_EQ(Run("presentations", "new Easter\nnew Christmas\nexport 1 " + out + "\ncanedit 2\nadd-to " + package +
+                                     " 1\nadd-to " + package + " 0\n"),
+            "> new Easter\nnew: 1\n> new Christmas\nnew: 2\n> export 1 " + out +
+                "\nexport: Easter.zvpx\n> canedit 2\ncanedit: true\n> add-to " + package +
+                " 1\nadd-to: slides 1 -> 2, index 1 -> 2, saved\n> add-to " + package +
+                " 0\nadd-to: slides 2 -> 3, index 0 -> 1, saved\n");
 }
 
 }  // namespace

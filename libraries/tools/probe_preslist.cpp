@@ -2,8 +2,11 @@
 // ThxPresentationSelector over a data folder (made by zvprobe-storage
 // createdb), driven by a script, one command a line, each echoed ("> line")
 // before its effect:
-//   new TITLE [notready]      store a library item of one empty slide
-//                             (not yet imported with notready): "new: ROWID"
+//   new TITLE [notready] [shaped]
+//                             store a library item of one empty slide
+//                             (not yet imported with notready; with an
+//                             orange shape over its middle with shaped):
+//                             "new: ROWID"
 //   rows                      the shown items: "rows: id title, ..."
 //   zoom N                    the user zoom; prints the geometry ("spacing:",
 //                             "p0:", "p1:", "e:", "h:", "w:", "render:") and
@@ -20,15 +23,22 @@
 //                             whether the box was offered, any message and
 //                             the count before and after
 //   refresh ROWIDS            the popup menu's refresh of those items
+//   thumbs DIR                every shown row's thumbnail, rendered on the
+//                             show's software device: "thumb: ROWID
+//                             made|none WxH [error_icon]", written as
+//                             DIR/ROWID.png
+//   add-to FILE.zvpx I        the selected items' slides inserted into the
+//                             package's presentation at index I and saved:
+//                             "add-to: slides N -> M, index I -> J, saved"
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../../storage/tools/probe_loader_services.h"
 #include "HX.DataSet.h"
 #include "HX.Files.h"
 #include "HX.MessageDlg.h"
@@ -42,8 +52,19 @@
 #include "ZV.FileMgr.h"
 #include "ZV.Options.h"
 #include "ZV.PresentationTestItems.h"
+#include "ZV.PresentationsDefaults.h"
+#include "ZV.PresentationsFile.h"
+#include "ZV.PresentationsLoader.h"
+#include "ZV.Presentations.h"
+#include "ZV.SlideThumbnailBuilder.h"
+#include "ZV.ThumbnailProfile.h"
+#include "HX.Bitmap.h"
+#include "HX.BitmapFieldImage.h"
+#include "HX.SQLiteDB.h"
+#include "HX.Thread.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
 #include "probe_listscript.h"
+#include "probe_show_services.h"
 #include "zvprobe.h"
 
 namespace zv {
@@ -58,30 +79,98 @@ void PrintGeometry(ThxPresentationSelector& Selector) {
               Selector.ActiveLayout() ? Utf16ToUtf8(Selector.ActiveLayout()->Name()).c_str() : "none");
 }
 
+constexpr auto kThumbsWait = std::chrono::seconds(60);
+
+// Every shown row's thumbnail, painted until the builder's cache answers
+// each one with a picture of its current revision (the thread renders what
+// the paints queue); then written as DIR/ROWID.png, one "thumb:" line each.
+void WriteThumbnails(ThxPresentationSelector& Selector, const std::string& Dir) {
+  ForceDirectories(Dir);
+  const auto deadline = std::chrono::steady_clock::now() + kThumbsWait;
+  for (;;) {
+    bool all = true;
+    for (int i = 1; i <= Selector.Count(); ++i) {
+      ThxDataSet data;
+      if (!Selector.DataSource()->PrepareRowData(i, {u"title", u"thumbnail", u"error_icon"}, data)) continue;
+      if (data.FieldByName(u"presentation_id")->AsInt64() != 0 &&
+          data.FieldByName(u"$cache_rev_thumbnail")->AsInt64() == 0)
+        all = false;
+    }
+    if (all || std::chrono::steady_clock::now() > deadline) break;
+    test::DrainSelector(Selector);
+    ThxThread::CheckSynchronize(10);
+  }
+  for (int i = 1; i <= Selector.Count(); ++i) {
+    ThxDataSet data;
+    if (!Selector.DataSource()->PrepareRowData(i, {u"title", u"thumbnail", u"error_icon"}, data)) continue;
+    const int64_t row = data.FieldByName(u"rowid")->AsInt64();
+    ThxBitmap* picture = BitmapOfFieldImage(data.FieldByName(u"thumbnail")->GetBitmap());
+    ThxBitmap* icon = BitmapOfFieldImage(data.FieldByName(u"error_icon")->GetBitmap());
+    const bool cached = data.FieldByName(u"$cache_rev_thumbnail")->AsInt64() != 0;
+    std::printf("thumb: %lld %s %dx%d%s\n", static_cast<long long>(row), cached ? "made" : "none",
+                picture ? picture->Width() : 0, picture ? picture->Height() : 0,
+                icon && !icon->IsEmpty() ? " error_icon" : "");
+    if (picture && cached) picture->SaveToFile(AddPathDelimiter(Dir) + std::to_string(row) + ".png");
+  }
+}
+
+// The selected items' slides inserted into the package's presentation at
+// Index, stored in the package and saved.
+void AddToPackage(ThxPresentationSelector& Selector, const std::string& File, int Index) {
+  probe::ScratchFolder scratch("zvprobe-pres-add");
+  ThxPresentationFile package;
+  package.SetPackFiles(true);
+  if (!package.Open(File, scratch.Make("package") + "/")) throw probe::Error("cannot open " + File);
+  int64_t row = 0;
+  std::unique_ptr<ThxPresentation> presentation;
+  {
+    ThxSQLDB db(package.DBFileName(), u"", false);
+    row = db.ExecSQLResultInt(u"SELECT rowid FROM presentation WHERE group_level=0 ORDER BY order_index LIMIT 1");
+    presentation.reset(ThxPresentationsLoader::DBToPresentation(&FileMgr(), nullptr, &db, std::string(), nullptr,
+                                                                nullptr, Utf8ToUtf16(package.Location() + "media/"),
+                                                                u"", row, false, true));
+  }
+  if (!presentation) throw probe::Error("no presentation in " + File);
+  const int before = presentation->SlideList().Count();
+  int index = Index;
+  Selector.AddSelectedToPresentationAtIndex(presentation.get(), index);
+  {
+    ThxSQLDB db(package.DBFileName(), u"", false);
+    ThxPresentationsLoader::PresentationToDB(&FileMgr(), db, presentation.get(), 0, 0, false, true);
+  }
+  const bool saved = package.Save(&FileMgr());
+  package.Close();
+  std::printf("add-to: slides %d -> %d, index %d -> %d, %s\n", before, presentation->SlideList().Count(), Index,
+              index, saved ? "saved" : "not saved");
+}
+
 int PresListCommand(const probe::Args& args) {
   probe::NeedArgs(args, 3, "pres-list DATADIR presentations|themes SCRIPT");
   if (args[1] != "presentations" && args[1] != "themes") throw probe::Error("unknown library " + args[1]);
   const bool themes = args[1] == "themes";
   std::ifstream script(args[2]);
   if (!script) throw probe::Error("cannot read " + args[2]);
-  probe::TLoaderServices services(themes ? ptTheme : ptPresentation, false);
-  // The list's loads and exports read the settings store, as in the program.
-  RegisterSettingsConversion();
-  struct TSettings {
-    ~TSettings() {
-      FinalizeGlobalOptions();
-      FinalizeFileMgr();
-      RegisterConvertSettings(nullptr);
-    }
-  } settings;
+  // The list renders its thumbnails on the show's software device, as in
+  // the program; the list's loads and exports read the settings store.
+  probe::ScratchFolder scratch("zvprobe-pres-list");
+  probe::TShowServices services(scratch.Make("transitions") + "/");
   test::TSelectorProbeApp app;
   probe::TScriptedListDialogs dialogs;
+  TzvThumbnailProfile profile(AddPathDelimiter(args[0]), scratch.Make("shared") + "/", scratch.Make("thumbs") + "/");
+  ThxSlideThumbnailBuilder builder;
+  builder.Init(profile);
+  struct TBuilderEnd {
+    ThxSlideThumbnailBuilder& Builder;
+    ~TBuilderEnd() { Builder.DeInit(); }
+  } builder_end{builder};
 
   const ThxPresentationType folder = themes ? ptTheme : ptPresentation;
   ThxPresentationSelector selector(nullptr);
   selector.SetBounds(0, 0, 400, 300);
   selector.SetLibraryID(8);
+  selector.SetThumbnailBuilder(&builder);
   selector.HandleNeeded();
+  selector.SetGlobals(nullptr, themes ? nullptr : GetDefaultThemeForType(ptPresentation));
   selector.Init(themes ? lrtThemes : lrtPresentations, ptNone, args[0]);
   if (!selector.DataSourcePresentation()) throw probe::Error("no library in " + args[0]);
   test::DrainSelector(selector);
@@ -94,15 +183,18 @@ int PresListCommand(const probe::Args& args) {
     if (probe::RunSharedListCommand(selector, command, words, dialogs, kAllFields)) continue;
     if (command == "new") {
       std::string rest = probe::Rest(words);
-      bool ready = true;
-      const std::string flag = " notready";
-      if (rest.size() > flag.size() && rest.compare(rest.size() - flag.size(), flag.size(), flag) == 0) {
-        ready = false;
+      auto take_flag = [&rest](const std::string& Word) {
+        const std::string flag = " " + Word;
+        if (rest.size() <= flag.size() || rest.compare(rest.size() - flag.size(), flag.size(), flag) != 0)
+          return false;
         rest.resize(rest.size() - flag.size());
-      }
+        return true;
+      };
+      const bool shaped = take_flag("shaped");
+      const bool ready = !take_flag("notready");
       const int before = selector.Count();
-      std::printf("new: %lld\n",
-                  static_cast<long long>(test::StoreLibraryPresentation(args[0], folder, Utf8ToUtf16(rest), ready)));
+      std::printf("new: %lld\n", static_cast<long long>(test::StoreLibraryPresentation(
+                                     args[0], folder, Utf8ToUtf16(rest), ready, shaped ? TColor(0x0080FF) : clNone)));
       // The revision monitor's message arrives on the main thread's queue.
       for (int i = 0; i < 50 && selector.Count() == before; ++i) test::DrainSelector(selector);
     } else if (command == "zoom") {
@@ -145,6 +237,12 @@ int PresListCommand(const probe::Args& args) {
         first = false;
       }
       std::printf("%s\n", out.c_str());
+    } else if (command == "thumbs") {
+      WriteThumbnails(selector, probe::Rest(words));
+    } else if (command == "add-to") {
+      std::string file, index;
+      words >> file >> index;
+      AddToPackage(selector, file, int(probe::ToInt(index, "index")));
     } else {
       throw probe::Error("unknown command " + command);
     }

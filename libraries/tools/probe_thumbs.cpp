@@ -56,6 +56,7 @@
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.ThumbnailProfile.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "probe_show_services.h"
 #include "zvprobe.h"
 
 namespace zv {
@@ -63,40 +64,6 @@ namespace {
 
 constexpr auto kIdleWait = std::chrono::seconds(60);
 
-
-// The layers a program showing schedules starts, up to the settings store
-// and the windows; what the layers above answer comes from the stand-ins.
-class TThumbsServices {
- public:
-  explicit TThumbsServices(const std::string& Transitions)
-      : FStartup({Transitions, ZV_DEFAULT_PRESET_FILE}) {
-    RegisterSettingsConversion();
-    // The live output's token stores, as its stand-in keeps them.
-    FLiveOutput = ThxTestLiveOutput::Register();
-    RegisterPowerPointResourceLookup(
-        [](ThxPresentation* Presentation) { return ThxPresentationsLoader::GetPowerPointResource(Presentation); });
-    // Schedules of the probe hold no tokens.
-    RegisterPresentationTokenRows({[](ThxSQLDB&, int64_t, ThxPresentation&) {},
-                                   [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
-  }
-  ~TThumbsServices() {
-    RegisterPresentationTokenRows({});
-    RegisterPowerPointResourceLookup({});
-    ThxTestLiveOutput::Unregister();
-    FinalizeGlobalOptions();
-    FinalizeFileMgr();
-    RegisterConvertSettings(nullptr);
-  }
-  TThumbsServices(const TThumbsServices&) = delete;
-  TThumbsServices& operator=(const TThumbsServices&) = delete;
-
- private:
-  ThxShowStartup FStartup;
-  test::ThxShowStandIns FStandIns;
-  // The PowerPoint layer's resource kind.
-  test::ScopedPowerPointResource FPowerPointResource;
-  std::shared_ptr<ThxTestLiveOutput> FLiveOutput;
-};
 
 class TQtApplication {
  public:
@@ -270,7 +237,7 @@ int ThumbsCommand(const probe::Args& args) {
   std::filesystem::create_directories(outDir);
 
   probe::ScratchFolder scratch("zvprobe-schedule-thumbs");
-  TThumbsServices services(scratch.Make("transitions") + "/");
+  probe::TShowServices services(scratch.Make("transitions") + "/");
   TQtApplication app;
   if (fakeSlides > 0) RegisterPowerPointThumbnailExtractor(std::make_shared<TFakeExtractor>(fakeSlides));
   const std::string dataPath = std::filesystem::path(fileName).parent_path().string() + "/";
@@ -326,7 +293,7 @@ int ThumbsFixtureCommand(const probe::Args& args) {
   const std::string pptFile = std::filesystem::absolute(args[2]).string();
   if (!std::filesystem::exists(pptFile)) throw probe::Error("no file " + args[2]);
   probe::ScratchFolder scratch("zvprobe-schedule-thumbs");
-  TThumbsServices services(scratch.Make("transitions") + "/");
+  probe::TShowServices services(scratch.Make("transitions") + "/");
   std::filesystem::create_directories(std::filesystem::path(fileName).parent_path());
   std::unique_ptr<ThxSQLDB> db = ThxPresentationFile::CreateDBLow(fileName, true);
   ThxShowController songs;

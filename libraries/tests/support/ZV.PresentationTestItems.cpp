@@ -9,6 +9,7 @@
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ProfileDB.h"
+#include "ZV.SlideElementColor.h"
 
 namespace zv::test {
 
@@ -21,14 +22,22 @@ std::unique_ptr<ThxSQLDB> OpenPresentationLibrary(const std::string& DataPath, T
 }
 
 int64_t StoreLibraryPresentation(const std::string& DataPath, ThxPresentationType FolderType,
-                                 const std::u16string& Title, bool Ready) {
+                                 const std::u16string& Title, bool Ready, TColor Shape) {
   std::unique_ptr<ThxSQLDB> db = OpenPresentationLibrary(DataPath, FolderType);
   if (!db) throw std::runtime_error("no library in " + DataPath);
   ThxPresentation presentation(FolderType == ptPresentation ? ptPresentation : ptTheme);
   presentation.SetUID(CreateUID());
   presentation.SetRevUID(CreateUID());
   presentation.SetTitle(Title);
-  presentation.SlideList().Add(std::make_unique<ThxSlide>(&presentation.SlideList()));
+  ThxSlide* slide = presentation.SlideList().Add(std::make_unique<ThxSlide>(&presentation.SlideList()));
+  if (Shape != clNone) {
+    ThxSlideElement* element = slide->CreateElement(etShape, -1);
+    element->SetUID(CreateUID());
+    element->SetPositionLow(0.25f, 0.25f, 0.5f, 0.5f);
+    auto color = std::make_unique<ThxColorResource>(CreateUID());
+    color->SetColor(Shape);
+    element->BackgroundPainter()->SetResource(color.release());
+  }
   db->BeginTransactionImmediate();
   try {
     ThxPresentationsLoader::PresentationToDB(&FileMgr(), *db, &presentation, 0, 0, false, false);
