@@ -148,6 +148,7 @@ class ThxFFmpegFileHandle : public IhxFFmpegVideoRendererHost {
   int64_t FrameDelay() override { return FFrameDelay; }
   void SetPositionInternal(int64_t) override {}
   void SetPositionValue(int64_t) override {}
+  void RestartClock() override {}
   void FrameUpdated() override {}
 
  protected:
@@ -287,6 +288,7 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle, public IhxFFmpegRendererHost
   bool Flip() override { return FFlip.load(); }
   void SetPositionInternal(int64_t Value) override;
   void SetPositionValue(int64_t Value) override;
+  void RestartClock() override;
   void FrameUpdated() override;
 
  protected:
@@ -297,7 +299,6 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle, public IhxFFmpegRendererHost
   friend class ThxFFmpegPlayerDecodeThread;
 
   int64_t ClockNow();
-  void RestartClock();
   void SetTruePlayState(ThxVideoPlayerState Value);
   void SetPlayLocked(bool Value);
   void UpdatePlaying();

@@ -464,7 +464,14 @@ void ThxFFmpegPlayerVideoRenderer::PresentFrame(AVFrame* Frame, bool NotForced, 
     ++FPresentedCount;
     if (FPrimary) {
       if (WantFrame && !InSeekTarget && FVideoHost) FVideoHost->SetPositionInternal(position);
-      if (InSeekTarget) ThxEventObj::SetEvent(FOnSeekTargetEvent);
+      if (InSeekTarget) {
+        // The clock ran while the target was decoded (from the key frame
+        // before it, and a codec that starts its threads): counted from
+        // there, the frames right after the target would be late, and
+        // dropped, before the decoder had a chance to keep ahead.
+        if (FVideoHost) FVideoHost->RestartClock();
+        ThxEventObj::SetEvent(FOnSeekTargetEvent);
+      }
     }
     if (FVideoHost) FVideoHost->FrameUpdated();
     if (position != FPlayer->FileDuration()) ClearSeekTarget();

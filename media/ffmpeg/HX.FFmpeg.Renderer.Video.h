@@ -57,6 +57,9 @@ class IhxFFmpegVideoRendererHost {
   // The position a presented frame reports, and a move of the clock.
   virtual void SetPositionInternal(int64_t Value) = 0;
   virtual void SetPositionValue(int64_t Value) = 0;
+  // The clock counts on from its position as of now: the picture it waited
+  // for (a seek's target) is on screen only now.
+  virtual void RestartClock() = 0;
   virtual void FrameUpdated() = 0;
 };
 

@@ -1,6 +1,7 @@
 // The renderer message queue and the base renderer: the queue's counters
 // and events, the decode thread's full test, and the drain bookkeeping of
-// a renderer that decodes real H.264 packets under a clock moved by hand.
+// a renderer that decodes real H.264 packets under a clock moved by hand;
+// the video renderer's clock after a seek target.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "HX.FFmpeg.Decoder.h"
 #include "HX.FFmpeg.Renderer.Base.h"
+#include "HX.FFmpeg.Renderer.Video.h"
 #include "HX.MediaFixtures.h"
 
 namespace zv {
@@ -365,6 +367,80 @@ TEST_F(RendererOnH264, AStreamChangeComesBackToTheLevelItHad) {
   Renderer.SetStream(nullptr);
   EXPECT_FALSE(Renderer.Valid());
   EXPECT_EQ(Renderer.StreamIndex(), -1);
+}
+
+// The player as the video renderer sees it: no context (no textures), and
+// a clock that counts on from the held position when restarted.
+class TVideoTestHost : public TTestHost, public IhxFFmpegVideoRendererHost {
+ public:
+  int64_t HeldPosition = 0;
+  int Restarts = 0;
+  IhxContextPtr Context() override { return nullptr; }
+  void SetTexture(IhxTexturePtr) override {}
+  bool Flip() override { return false; }
+  bool PersistVideoProperties() override { return false; }
+  bool AllowForceClock() override { return false; }
+  bool AllowResync() override { return false; }
+  int64_t FrameDelay() override { return 40000; }
+  void SetPositionInternal(int64_t Value) override { SetPositionValue(Value); }
+  void SetPositionValue(int64_t Value) override {
+    HeldPosition = Value;
+    RestartClock();
+  }
+  void RestartClock() override {
+    Clock = HeldPosition;
+    ++Restarts;
+  }
+  void FrameUpdated() override {}
+};
+
+TEST(FFmpegVideoRenderer, TheClockCountsFromTheSeekTargetOnlyOnceItsPictureIsShown) {
+  std::unique_ptr<ThxFFmpegDecoder> decoder = ThxFFmpegDecoder::Open(MediaFixtures().Mp4);
+  ASSERT_NE(decoder, nullptr);
+  AVStream* stream = decoder->ActiveVideoStream();
+  TVideoTestHost host;
+  host.FileLength = host.End = decoder->Duration();
+  host.FirstFrameOffset = decoder->FirstFrameOffset();
+  ThxFFmpegPlayerVideoRenderer renderer;
+  renderer.SetPlayer(&host);
+  renderer.SetVideoHost(&host);
+  renderer.SetPrimary(true);
+  renderer.SetStream(stream);
+  ASSERT_TRUE(renderer.InitRenderer());
+  // Up to Count packets of the video stream into the queue, then all of
+  // them through the renderer.
+  auto feed = [&](int Count) {
+    AVPacket* packet = NewPacket();
+    for (int n = 0; n < Count && decoder->ReadFrame(packet) >= 0; UnrefPacket(packet)) {
+      if (packet->stream_index != stream->index) continue;
+      EXPECT_TRUE(renderer.Enqueue(PacketMessage(av_packet_clone(packet))));
+      ++n;
+    }
+    FreePacket(packet);
+    while (renderer.ProcessMessages(false)) {
+    }
+  };
+
+  ASSERT_TRUE(renderer.Enqueue(TOmniMessage{kMsgSeekTarget, TOmniValue(int64_t(0))}));
+  renderer.WantSeekTargetEvent()->SetEvent();
+  // The target's decoding (a codec starting its threads, the frames from
+  // the key frame on) took longer than the next frames' times.
+  host.Clock = 150000;
+  feed(25);
+  EXPECT_EQ(host.Restarts, 1) << "the target's picture restarts the clock";
+  EXPECT_TRUE(host.OnSeekTarget->IsSet());
+  EXPECT_GT(renderer.PresentedCount(), 3);
+  EXPECT_EQ(renderer.DroppedCount(), 0) << "the frames after the target are on time";
+
+  // Once the target is shown the clock rules: frames behind it are dropped.
+  host.Clock = host.End - 1;
+  feed(25);
+  ASSERT_TRUE(renderer.Enqueue(TOmniMessage{kMsgDrain, TOmniValue()}));
+  for (int calls = 0; calls < 100 && (renderer.ProcessMessages(false) || renderer.DrainState() != dsNone); ++calls) {
+  }
+  EXPECT_GT(renderer.DroppedCount(), 0);
+  EXPECT_EQ(host.Restarts, 1);
+  renderer.SetPlayer(nullptr);
 }
 
 }  // namespace
