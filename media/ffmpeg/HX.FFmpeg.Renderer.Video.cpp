@@ -470,6 +470,7 @@ void ThxFFmpegPlayerVideoRenderer::PresentFrame(AVFrame* Frame, bool NotForced, 
         // there, the frames right after the target would be late, and
         // dropped, before the decoder had a chance to keep ahead.
         if (FVideoHost) FVideoHost->RestartClock();
+        FSeekTargetFrameTime.store(position);
         ThxEventObj::SetEvent(FOnSeekTargetEvent);
       }
     }

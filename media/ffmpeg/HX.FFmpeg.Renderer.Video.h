@@ -111,6 +111,9 @@ class ThxFFmpegPlayerVideoRenderer : public ThxFFmpegPlayerBaseRenderer {
   void UpdateValues(const ThxFPVRDecodeData& DecodeData);
 
   int64_t PresentedCount() const { return FPresentedCount.load(); }
+  // The time of the picture last handed over as a seek's target (-1 before
+  // any): what a seek shows first.
+  int64_t SeekTargetFrameTime() const { return FSeekTargetFrameTime.load(); }
   int64_t DroppedCount() const { return FDroppedCount.load(); }
   void ResetCounters();
 
@@ -158,6 +161,7 @@ class ThxFFmpegPlayerVideoRenderer : public ThxFFmpegPlayerBaseRenderer {
   bool FStraightAlphaType = false;
   int64_t FLastFrameDuration = 0;
   std::atomic<int64_t> FPresentedCount{0};
+  std::atomic<int64_t> FSeekTargetFrameTime{-1};
   std::atomic<int64_t> FDroppedCount{0};
 };
 

@@ -23,6 +23,7 @@ extern "C" {
 #include "HX.FFmpeg.Player.h"
 #include "HX.MediaFixtures.h"
 #include "HX.Strings.h"
+#include "zv_test_support.h"
 
 namespace zv {
 namespace {
@@ -607,6 +608,18 @@ TEST(FFmpegPlayer, TheDecodeThreadCarriesOutTheDiscsStateChanges) {
   ASSERT_EQ(script->Applied.size(), 2u);
   EXPECT_EQ(script->Applied[0].SetProgressValue, 40000);
   EXPECT_EQ(script->Applied[1].StillTimeMS, kDVDStillInfinite);
+}
+
+TEST(FFmpegPlayer, ASeekWhilePlayingShowsItsTargetFirst) {
+  // The counter clip has a key frame each second: a seek to 8 s decodes
+  // from 7 s, and the first picture shown must be frame 240 itself, not a
+  // frame still in flight from before the seek.
+  for (int run = 0; run < 3; ++run) {
+    const test::ProcessResult r =
+        test::RunProbe("zvprobe-media", {"play", MediaFixtures().Counter, "--seconds", "3", "--seek-at", "1:8000000"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("after_seek_frame_us: 8000000\n"), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace

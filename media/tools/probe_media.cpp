@@ -190,7 +190,6 @@ int Play(const probe::Args& given) {
   player.Play();
   const auto start = std::chrono::steady_clock::now();
   auto tick = start;
-  IhxTexturePtr last = player.Texture();
   bool sought = false, pngDone = false, afterSeekShown = false;
   for (;;) {
     // The consumer: takes the newest picture sixty times a second.
@@ -199,16 +198,15 @@ int Play(const probe::Args& given) {
     ThxThread::CheckSynchronize();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     IhxTexturePtr texture = player.Texture();
-    const bool fresh = texture && texture != last;
-    last = texture;
-    if (sought && fresh && !afterSeekShown) {
+    // The first picture a seek shows is its target; a picture still in
+    // flight from before the seek is not it.
+    if (sought && !afterSeekShown && player.OnSeekTargetEvent()->IsSet()) {
       afterSeekShown = true;
-      std::printf("after_seek_frame_us: %lld\n", (long long)player.VideoRenderer()->LastFrameTime());
+      std::printf("after_seek_frame_us: %lld\n", (long long)player.VideoRenderer()->SeekTargetFrameTime());
     }
     if (seekTime >= 0 && !sought && elapsed >= double(seekTime)) {
       sought = true;
       player.SetPosition(seekPos);
-      last = player.Texture();
     }
     if (pngTime >= 0 && !pngDone && elapsed >= pngTime && texture) {
       pngDone = true;
