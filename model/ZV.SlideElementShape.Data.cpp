@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 #include "HX.Bitmap.h"
 #include "HX.Context.h"
@@ -203,9 +204,11 @@ bool ThxShapeResourceData::LastRenderRectWasClipped() {
 }
 
 std::shared_ptr<ThxPolygonWrap> ThxShapeResourceData::ShapeWrap() {
-  ThxDataLock lock(this);
+  // The dims first: they read the element under the controller's lock,
+  // which comes before this data's lock.
   if (!Prepared())
     if (ThxSlideElement* element = Element()) PrepareDims(element);
+  ThxDataLock lock(this);
   if (!FShapeWrap) FShapeWrap = GetShapeTextWrapPolygons(GetShape());
   return FShapeWrap;
 }
@@ -440,9 +443,12 @@ ThxShapeBitmapFactoryRasterBounds ThxShapeResourceData::ComputeBounds(const TPoi
 void ThxShapeResourceData::UpdateBounds() {
   ThxSlideElement* element = Element();
   if (!element) return;
+  UpdateBounds(element->ScreenDims().Location());
+}
+
+void ThxShapeResourceData::UpdateBounds(const TPointF& origin) {
   ThxDataLock lock(this);
   IhxShapePtr shape = GetShape();
-  const TPointF origin = element->ScreenDims().Location();
   const TPointF size(shape->GetWidth(), shape->GetHeight());
   FLastHandlesRect = ComputeBounds(origin, size, FLastRotation, true, true, TRectF());
   FLastRenderRect = ComputeBounds(origin, size, 0, false, false, TRectF());
@@ -468,13 +474,21 @@ void ThxShapeResourceData::UpdateClipRects() {
 
 bool ThxShapeResourceData::PrepareDims(ThxSlideElement* AElement) {
   if (!AElement) return false;
-  // The element's values first: their style lookups take the presentation's
-  // and so the show controller's lock, which comes before a resource's data
-  // lock, never after (the prepare thread holds this one).
-  const bool visible = AElement->HasVisibleBorder() || AElement->HasSolidFill();
-  const ThxVectorRectF screen = AElement->ScreenDims();
-  const int rotation = AElement->Rotation();
-  const auto clipRect = AElement->ClipRect();
+  // The element's values first, under the show controller's lock (the main
+  // thread writes styles and dims under it while the prepare thread runs
+  // here with it let go), which comes before a resource's data lock, never
+  // after.
+  bool visible;
+  ThxVectorRectF screen;
+  int rotation;
+  decltype(AElement->ClipRect()) clipRect;
+  {
+    ThxScopedModelLock<ThxShowController> controllerLock(ShowController());
+    visible = AElement->HasVisibleBorder() || AElement->HasSolidFill();
+    screen = AElement->ScreenDims();
+    rotation = AElement->Rotation();
+    clipRect = AElement->ClipRect();
+  }
   // The stroke too is worked out from the element's styles before the lock.
   if (Editable()) {
     bool restroke = false;
@@ -496,7 +510,7 @@ bool ThxShapeResourceData::PrepareDims(ThxSlideElement* AElement) {
       scale == FLastZoom && rotation == FLastRotation && simple == FLastSimpleRotation) {
     if (!moved) return false;
     FLastScreenDims = screen;
-    UpdateBounds();
+    UpdateBounds(screen.Location());
     return true;
   }
   FRePrepareDims = false;
@@ -506,7 +520,7 @@ bool ThxShapeResourceData::PrepareDims(ThxSlideElement* AElement) {
   FLastSimpleRotation = simple;
   GetShape();
   UpdateShapeSize();
-  UpdateBounds();
+  UpdateBounds(screen.Location());
   SetPreparedLow(false);
   FShapeWrap.reset();
   return true;
@@ -546,12 +560,17 @@ void ThxShapeResourceData::UnPrepare() {
 }
 
 void ThxShapeResourceData::RenderShape(ThxBitmap& Bitmap, bool Mask, ThxShapeRenderLayers Layers) {
+  // The bounds, clip and paint style read the element: under the show
+  // controller's lock (taken before the data lock, as the order wants; the
+  // prepare thread comes here with it let go), released for the drawing.
+  std::optional<ThxScopedModelLock<ThxShowController>> controllerLock(std::in_place, ShowController());
   ThxDataLock lock(this);
   IhxShapePtr shape = GetShape();
   if (!FTransformer || !FTransformer->OriginSet()) UpdateBounds();
   UpdateClipRects();
   if (FTransformer) {
     if (FShapeError.empty()) ApplyShapePaintStyle(shape, PaintStyle());
+    controllerLock.reset();
     const bool withHandles = HasRenderLayer(Layers, ThxShapeRenderLayer::srlHandles);
     IhxShapeTransformerPtr clone = CloneShapeTransformer(FTransformer);
     if (withHandles) clone->SetSelectedHandle(FTransformer->GetSelectedHandle());

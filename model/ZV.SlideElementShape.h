@@ -256,6 +256,8 @@ class ThxShapeResourceData : public ThxImageResourceDataBase, public IhxShapeDat
                                                   bool WithHandles, bool OwnTransformer,
                                                   const TRectF& ClientClip);
   void UpdateBounds();
+  // From the element's screen origin read under the controller's lock.
+  void UpdateBounds(const TPointF& Origin);
   void UpdateClipRects();
   bool PrepareDims(ThxSlideElement* AElement);
   void CreateTransformer();

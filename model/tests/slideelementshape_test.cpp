@@ -174,6 +174,34 @@ TEST(ShapeData, LiveDataServesOnlyThePaintersOfItsOwnResource) {
   EXPECT_EQ(other->ShapePainter()->ResourceData(), twin->ExistingResourceData());
 }
 
+// The prepare thread lets go of the controller's lock while the live data
+// prepares; the data reads the element's dims and styles under that lock
+// again, so the main thread's edits made under it are no race (seen by the
+// thread sanitizer, in the message alert's resize at start-up).
+TEST(ShapeData, PreparingOutsideTheControllersLockReadsTheElementUnderIt) {
+  ThxTestShapeScene scene;
+  ThxShapeResourceData* data = scene.Prepare();
+  ASSERT_NE(data, nullptr);
+  std::atomic<bool> stop{false};
+  std::atomic<int> passes{0};
+  std::thread preparer([&] {
+    while (!stop.load() || passes.load() == 0) {
+      data->Prepare(false, scene.Element, scene.Shape);
+      ++passes;
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    ThxScopedModelLock<ThxShowController> lock(&scene.Controller);
+    scene.Element->SetPosition(0.1f, 0.1f, i % 2 ? 0.5f : 0.6f, 0.5f);
+    scene.Element->SetOpacity(uint8_t(50 + i % 50));
+  }
+  stop = true;
+  preparer.join();
+  EXPECT_GT(passes.load(), 0);
+  ThxScopedModelLock<ThxShowController> lock(&scene.Controller);
+  EXPECT_FLOAT_EQ(scene.Element->Dims().Width, 0.5f);
+}
+
 // ---- Handles ----------------------------------------------------------------------------------
 
 // A roundRect over (480, 270) 960 x 540: its corner handle sits on the top
