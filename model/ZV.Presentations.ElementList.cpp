@@ -189,6 +189,9 @@ bool ThxSlideElementList::MoveElementIntoAction(ThxSlideElement* Element, IhxUnd
   std::unique_ptr<ThxSlideElement> owned = TakeOut(Element);
   owned->PrepareForDestroy().release();  // already out of the list
   owned->FOwnedByUndoAction = true;
+  // The stack holds the action that now holds the element: were the element
+  // (or its resources) to keep the stack too, neither would ever be freed.
+  owned->InitUndoStackInfo(nullptr);
   auto holder = std::make_shared<ThxOwnedElement>();
   holder->Element = std::move(owned);
   Action.ObjectDictionary()[kElementObj] = holder;
@@ -207,6 +210,7 @@ bool ThxSlideElementList::RestoreElementFromAction(IhxUndoActionPropSet& Action)
   if (!owned) return false;
   owned->FOwnedByUndoAction = false;
   owned->FOwner = this;
+  owned->InitUndoStackInfo(FUndoStack);
   ThxSlideElement* element = owned.get();
   Insert(index, std::move(owned));
   std::lock_guard guard(*FAquireLock);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "HX.GUID.h"
+#include "ZV.SlideElementText.h"
 #include "model_fixture.h"
 
 namespace zv::test {
@@ -108,6 +109,21 @@ TEST_F(ElementListTest, DeletedElementLivesInTheActionUntilUndo) {
   EXPECT_EQ(Slide->Elements(2), e);
   EXPECT_FALSE(e->OwnedByUndoAction());
   EXPECT_EQ(e->Slide(), Slide);
+}
+
+TEST_F(ElementListTest, AnElementHeldByAnActionDoesNotHoldTheStack) {
+  // The stack holds the action, the action the element: the element must
+  // not hold the stack meanwhile, or the three would never be freed.
+  ThxSlideElement* e = Slide->CreateElement(etText, -1);
+  e->ForegroundPainter()->SetResource(new ThxTextResource(u"held-text"));
+  e->InitUndoStackInfo(Stack);
+  Slide->ElementList().DeleteElement(2);
+  ASSERT_TRUE(e->OwnedByUndoAction());
+  EXPECT_EQ(e->UndoStack(), nullptr);
+  EXPECT_EQ(e->ForegroundPainter()->OwnResource()->UndoStack(), nullptr);
+  ASSERT_TRUE(Stack->Undo());
+  EXPECT_EQ(e->UndoStack(), Stack);
+  EXPECT_EQ(e->ForegroundPainter()->OwnResource()->UndoStack(), Stack);
 }
 
 TEST_F(ElementListTest, DeleteWithoutUndoStackFreesAtOnce) {
