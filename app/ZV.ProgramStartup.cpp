@@ -62,13 +62,7 @@ TzvProgramServices::TzvProgramServices() {
     FEditor = std::make_unique<ThxEditorStartup>();
     FillStage(TzvPointStage::Service);
   } catch (...) {
-    ClearStage(TzvPointStage::Service);
-    FEditor.reset();
-    FMedia.reset();
-    FShow.reset();
-    FinalizeGlobalOptions();
-    FinalizeFileMgr();
-    ClearStage(TzvPointStage::Settings);
+    StopServices();
     throw;
   }
   LogPendingPoints();
@@ -81,6 +75,10 @@ TzvProgramServices::~TzvProgramServices() {
   FinalizeNurseryAlerts();
   // The parser library is let go while the thread services still stand.
   FinalizeSongSelectParserLib();
+  StopServices();
+}
+
+void TzvProgramServices::StopServices() {
   ClearStage(TzvPointStage::Service);
   FEditor.reset();
   FMedia.reset();

@@ -86,6 +86,8 @@ class TzvProgramServices {
  private:
   void FillStage(TzvPointStage Stage);
   void ClearStage(TzvPointStage Stage);
+  // The services in reverse order of their start, also after a failed start.
+  void StopServices();
   std::vector<const TzvRegistrationPoint*> FFilled;
   std::unique_ptr<ThxShowStartup> FShow;
   // The media layer's start-up: made right after the show start-up and

@@ -17,38 +17,13 @@
 
 #include "HX.FFmpeg.Convert.h"
 #include "HX.FFmpeg.Decoder.h"
+#include "bench_clip.h"
 #include "bench_soft.h"
 
 extern char** environ;
 
 namespace {
 
-// The clip's folder, removed at the end of the run.
-struct TClip {
-  std::string Folder, File;
-  ~TClip() {
-    std::error_code error;
-    if (!Folder.empty()) std::filesystem::remove_all(Folder, error);
-  }
-};
-
-bool MakeClip(TClip& Clip) {
-  char pattern[] = "/tmp/zv-media-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return false;
-  Clip.Folder = pattern;
-  Clip.File = Clip.Folder + "/clip1080p30.mp4";
-  std::vector<std::string> args = {"ffmpeg",   "-nostdin", "-v",      "error",   "-y",      "-f",
-                                   "lavfi",    "-i",       "testsrc2=s=1920x1080:r=30:d=10",
-                                   "-c:v",     "libx264",  "-preset", "medium",  "-pix_fmt", "yuv420p",
-                                   "-threads", "4",        Clip.File};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int status = 0;
-  return posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) == 0 &&
-         waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // Decodes every video packet, converting each picture into the texture;
 // the number of pictures.
@@ -72,8 +47,8 @@ int64_t DecodeIntoTexture(const std::string& File, const zv::IhxTexturePtr& Text
 }
 
 void BM_MediaDecode1080p30IntoTexture(benchmark::State& state) {
-  static TClip clip;
-  static const bool made = MakeClip(clip);
+  static zv::bench::TBenchClip clip;
+  static const bool made = zv::bench::MakeH264Clip(clip, 10, "medium");
   if (!made) {
     state.SkipWithError("the ffmpeg tool could not make the clip");
     return;

@@ -24,6 +24,7 @@
 
 #include "HX.FFmpeg.Player.h"
 #include "HX.Thread.h"
+#include "bench_clip.h"
 #include "bench_soft.h"
 
 extern char** environ;
@@ -32,13 +33,6 @@ namespace {
 
 constexpr double kClipSeconds = 60;
 
-struct TClip {
-  std::string Folder, File;
-  ~TClip() {
-    std::error_code error;
-    if (!Folder.empty()) std::filesystem::remove_all(Folder, error);
-  }
-};
 
 pid_t Spawn(std::vector<std::string> Args, char** Env = environ) {
   std::vector<char*> argv;
@@ -57,15 +51,6 @@ double WaitCpuSeconds(pid_t Pid) {
   return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-bool MakeClip(TClip& Clip) {
-  char pattern[] = "/tmp/zv-play-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return false;
-  Clip.Folder = pattern;
-  Clip.File = Clip.Folder + "/clip1080p30x60.mp4";
-  return WaitCpuSeconds(Spawn({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                               "testsrc2=s=1920x1080:r=30:d=60", "-c:v", "libx264", "-preset", "veryfast",
-                               "-pix_fmt", "yuv420p", "-threads", "4", Clip.File})) >= 0;
-}
 
 double OwnCpuSeconds() {
   rusage usage{};
@@ -100,8 +85,8 @@ double FFplayCpuSeconds(const std::string& File) {
 }
 
 void BM_MediaPlay1080p30RealTime(benchmark::State& state) {
-  static TClip clip;
-  static const bool made = MakeClip(clip);
+  static zv::bench::TBenchClip clip;
+  static const bool made = zv::bench::MakeH264Clip(clip, int(kClipSeconds), "veryfast");
   if (!made) {
     state.SkipWithError("the ffmpeg tool could not make the clip");
     return;

@@ -159,13 +159,13 @@ class PrivatePulseServer {
 // Plays a quarter second of a loud tone on the default sink and waits
 // until it was played.
 void PlayTone() {
-  pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 48000, 2};
+  pa_sample_spec format{PA_SAMPLE_FLOAT32LE, 48000, 2};
   int error = 0;
   // A short buffer, so that the drain ends soon after the tone.
-  const uint32_t bytes = uint32_t(pa_usec_to_bytes(50000, &spec));
+  const uint32_t bytes = uint32_t(pa_usec_to_bytes(50000, &format));
   pa_buffer_attr attr{uint32_t(-1), bytes, uint32_t(-1), uint32_t(-1), uint32_t(-1)};
   pa_simple* out =
-      pa_simple_new(nullptr, "zv test", PA_STREAM_PLAYBACK, nullptr, "tone", &spec, nullptr, &attr, &error);
+      pa_simple_new(nullptr, "zv test", PA_STREAM_PLAYBACK, nullptr, "tone", &format, nullptr, &attr, &error);
   ASSERT_NE(out, nullptr) << error;
   std::vector<float> tone(48000 / 4 * 2);
   for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * float(std::sin(double(i / 2) * 0.0575));
