@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <cstdlib>
 #include <string>
 
@@ -150,10 +151,12 @@ TEST_F(TextRenderTest, ARenderQueuedAsTheThreadFindsNothingMoreIsNotLost) {
   ASSERT_TRUE(Text->PrepareText(Element));
   // The first background thread stops where it has found its queue empty,
   // until the next render has been queued.
+  // The hook runs after the loop has said it is done, so it may still run
+  // as the test ends: it holds what it uses itself.
   const IhxEventObjPtr reached = ThxEventObj::Create(), go = ThxEventObj::Create();
-  std::atomic<int> ends{0};
-  Text->OnThreadRenderLoopEnded = [&] {
-    if (ends++ > 0) return;
+  auto ends = std::make_shared<std::atomic<int>>(0);
+  Text->OnThreadRenderLoopEnded = [reached, go, ends] {
+    if ((*ends)++ > 0) return;
     reached->SetEvent();
     go->WaitForSet(20000);
   };
@@ -177,9 +180,9 @@ TEST_F(TextRenderTest, LiveDataReplacedWhileTheTimerTicksLivesUntilTheTickIsDone
   ASSERT_TRUE(Text->PrepareText(Element));
   // The tick stops after it took the live data and let the render lock go.
   const IhxEventObjPtr reached = ThxEventObj::Create(), go = ThxEventObj::Create();
-  std::atomic<int> ticks{0};
-  Text->OnThreadTimerTickUnlocked = [&] {
-    if (ticks++ > 0) return;
+  auto ticks = std::make_shared<std::atomic<int>>(0);
+  Text->OnThreadTimerTickUnlocked = [reached, go, ticks] {
+    if ((*ticks)++ > 0) return;
     reached->SetEvent();
     go->WaitForSet(20000);
   };
