@@ -2,6 +2,8 @@
 // references and the word search, on translation files written at test time.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -373,6 +375,35 @@ TEST(BibleProbe, ListsTranslationsIdsTextsAndTheHiddenSetting) {
   ASSERT_EQ(flow.exit_code, 0) << flow.err;
   EXPECT_EQ(test::ProbeValue(flow.out, "  reference"), "John 3:16-18 (ABC)") << flow.out;
   EXPECT_EQ(test::ProbeValue(flow.out, "  range").substr(0, 10), "16 thru 18") << flow.out;
+}
+
+// A passage divided over three slides, the reference on the group's last
+// slide only: each slide rendered as the output shows it equals its
+// golden, made on our stack with the test fonts.
+TEST(BibleProbe, FlowedSlidesRenderAsTheGoldens) {
+  test::TempDir dir;
+  test::WriteBible(dir.file("a.zvb"), test::SmallBible(130, "ABC"));
+  const std::string out = dir.file("png");
+  std::filesystem::create_directory(out);
+  const test::ProcessResult flow =
+      test::RunProbe("zvprobe-libraries", {"flow", dir.path(), "John 3:16-18", "--size", "240x50", "--reflow",
+                                           "--ref-loc", "group", "--font", "20-20", "--png", out});
+  ASSERT_EQ(flow.exit_code, 0) << flow.err;
+  EXPECT_EQ(flow.out.find("item 4"), std::string::npos) << flow.out;
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "item" + std::to_string(i) + ".png";
+    EXPECT_NE(flow.out.find("png: " + out + "/" + name), std::string::npos) << flow.out;
+    const QImage got(QString::fromStdString(out + "/" + name));
+    const QImage want(QString::fromStdString(test::TestData("scripture/flow-group-" + name)));
+    ASSERT_FALSE(got.isNull());
+    ASSERT_FALSE(want.isNull());
+    EXPECT_EQ(got.convertToFormat(QImage::Format_ARGB32), want.convertToFormat(QImage::Format_ARGB32));
+  }
+  const test::ProcessResult huge = test::RunProbe(
+      "zvprobe-libraries", {"flow", dir.path(), "John 3:16", "--size", "100000x10", "--png", out});
+  EXPECT_NE(huge.exit_code, 0);
+  EXPECT_NE(huge.err.find("at most"), std::string::npos) << huge.err;
 }
 
 }  // namespace

@@ -1,13 +1,21 @@
 // Probe subcommands of the Bible translations and the scripture flow:
 //   bible FOLDER [--ref "John 3:16-18"] [--hide N]
 //   flow FOLDER REF --size WxH [--per-slide] [--ref-loc before|after|group] [--complete] [--reflow]
+//        [--font MIN-MAX] [--png DIR]
+// With --png each flowed item is laid out at the target width and rendered
+// into a transparent bitmap of the target size, written as DIR/itemN.png
+// (N 1-based), one "png:" line each.
 // The settings and the word-width cache go to a scratch folder, never to
 // the user's own.
 #include <cstdio>
 #include <string>
 
 #include "HX.AdvEditAttributes.h"
+#include "HX.AdvEditFontFallback.h"
+#include "HX.AdvEditFormat.h"
+#include "HX.AdvEditRenderAgg.h"
 #include "HX.AdvEditTextData.h"
+#include "HX.Bitmap.h"
 #include "HX.Bibles.h"
 #include "HX.DPIHelper.h"
 #include "HX.Files.h"
@@ -140,12 +148,28 @@ int BibleCommand(const probe::Args& args) {
   return 0;
 }
 
+// One flowed item as the output shows it: laid out at the target's width,
+// rendered from the top left into a bitmap of the target's size.
+void RenderFlowedItem(const TaeTextData& Text, const TaeSizeF& Target, const std::string& File) {
+  TaeTextData copy;
+  copy.Assign(Text, true);
+  TaeTextFormatterWin formatter(ThxDPIHelper::Create());
+  formatter.Format(copy, Target.cx);
+  TaeRenderAgg renderer;
+  ThxBitmap bitmap{int(Target.cx), int(Target.cy)};
+  renderer.RenderToBitmap(bitmap, formatter, ThxPointF{}, 0);
+  bitmap.SaveToFile(File);
+}
+
 int FlowCommand(const probe::Args& args) {
-  const char* usage = "flow FOLDER REF --size WxH [--per-slide] [--ref-loc before|after|group] [--complete] [--reflow]";
+  const char* usage =
+      "flow FOLDER REF --size WxH [--per-slide] [--ref-loc before|after|group] [--complete] [--reflow] "
+      "[--font MIN-MAX] [--png DIR]";
   probe::NeedArgs(args, 2, usage);
   ThxScriptureFlowArgs a;
   a.MaxFontPt = 60;
   a.MinFontPt = 20;
+  std::string pngDir;
   for (size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--size" && i + 1 < args.size()) {
       const std::string s = args[++i];
@@ -167,11 +191,15 @@ int FlowCommand(const probe::Args& args) {
       const size_t dash = s.find('-');
       a.MinFontPt = int(probe::ToInt(s.substr(0, dash), "MIN"));
       a.MaxFontPt = int(probe::ToInt(s.substr(dash + 1), "MAX"));
+    } else if (args[i] == "--png" && i + 1 < args.size()) {
+      pngDir = args[++i];
     } else {
       throw probe::Error(std::string("unknown argument ") + args[i] + "; " + usage);
     }
   }
   if (a.TargetDims.Size.cx <= 0 || a.TargetDims.Size.cy <= 0) throw probe::Error("--size WxH is needed");
+  if (!pngDir.empty() && (a.TargetDims.Size.cx > 16384 || a.TargetDims.Size.cy > 16384))
+    throw probe::Error("--png renders at most 16384x16384");
   TInstalled installed(args[0]);
   ThxBibleConnections connections;
   const int t = FirstTranslation();
@@ -209,6 +237,12 @@ int FlowCommand(const probe::Args& args) {
       std::printf("  paragraph %d hidden %d size %.1f: %s\n", p, para.WYSIWYGHidden() ? 1 : 0,
                   run && run->Attributes.get() ? double(run->Attributes->SizeScaled()) : 0.0, U8(plain).c_str());
     }
+    if (!pngDir.empty()) {
+      if (i == 0) InitFontFallbacks();
+      const std::string file = AddPathDelimiter(pngDir) + "item" + std::to_string(i + 1) + ".png";
+      RenderFlowedItem(text, a.TargetDims.Size, file);
+      std::printf("  png: %s\n", file.c_str());
+    }
   }
   return 0;
 }
@@ -216,7 +250,9 @@ int FlowCommand(const probe::Args& args) {
 }  // namespace
 
 ZV_PROBE_COMMAND("bible", "FOLDER [--ref \"John 3:16-18\"] [--hide N]", BibleCommand);
-ZV_PROBE_COMMAND("flow", "FOLDER REF --size WxH [--per-slide] [--ref-loc before|after|group] [--complete] [--reflow] [--font MIN-MAX]",
+ZV_PROBE_COMMAND("flow",
+                 "FOLDER REF --size WxH [--per-slide] [--ref-loc before|after|group] [--complete] [--reflow] "
+                 "[--font MIN-MAX] [--png DIR]",
                  FlowCommand);
 
 }  // namespace zv
