@@ -256,7 +256,8 @@ bool ThxElementPainter::Prepare(bool InThread) {
   ThxShowResource* resource = Resource();
   if (resource) resource->SetPrepared(true);
   bool result;
-  if (InThread) {
+  // Alert boxes are prepared with the lock kept (see IsAlertBox).
+  if (InThread && !FElement->IsAlertBox()) {
     ThxSlide* slide = Slide();
     {
       ThxBusyData busy(data);

@@ -499,7 +499,10 @@ void ThxSlide::PrepareSlide(bool InThread) {
     const std::vector<ThxAutoSizeEntry> entries = AutoSizeEntries();
     ThxShowController* controller = ShowController();
     ThxAutoSizeScope scope(controller, Presentation(), this);
-    ThxControllerUnlock unlock(InThread ? controller : nullptr);
+    // Alert boxes are sized with the lock kept (see IsAlertBox).
+    const bool alerts = std::any_of(entries.begin(), entries.end(),
+                                    [](const ThxAutoSizeEntry& Entry) { return Entry.Element->IsAlertBox(); });
+    ThxControllerUnlock unlock(InThread && !alerts ? controller : nullptr);
     AutoSizeTextElements(entries);
   }
   PrepareElements(*this, InThread, [InThread](ThxSlideElement& e) { e.PrepareLayers(InThread); });

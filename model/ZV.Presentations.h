@@ -2757,6 +2757,11 @@ class ThxSlideElement : public ThxBeginEndUndoObject {
   void RemoveFromSlide();
 
   const std::u16string& UID() const { return Fuid; }
+  // The message and nursery boxes: the main thread refits and rewrites
+  // them under the controller's lock while they are live (the outputs made
+  // at start-up, a queue that moves on), so a prepare thread reads them only
+  // with that lock held. Their text is one alert line, quick to lay out.
+  bool IsAlertBox() const { return Fuid == u"MESSAGE_ALERT" || Fuid == u"NURSERY_ALERT"; }
   // Keeps "BACKGROUND" at index 0 and "AUDIO" at index 1 of the list.
   void SetUID(const std::u16string& Value);
 
