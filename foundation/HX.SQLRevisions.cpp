@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "HX.DataSet.h"
 #include "HX.MsgHandler.h"
@@ -78,13 +81,15 @@ int ThxSQLRevisions::Count() const {
 
 void ThxSQLRevisions::AddMonitor(ThxSQLBase* db, const std::u16string& table, int64_t key, int32_t revision,
                                  const std::shared_ptr<IhxMsgHandle>& handle, int64_t data) {
+  // A handle this replaces is let go after the lock (see RemoveMonitor).
+  std::shared_ptr<IhxMsgHandle> replaced;
   {
     std::lock_guard<std::recursive_mutex> guard(FLock);
     const int index = IndexOf(db, table, key);
     if (index >= 0) {
       auto& it = FImpl->items[static_cast<size_t>(index)];
       it.revision = revision;
-      it.handle = handle;
+      replaced = std::exchange(it.handle, handle);
       it.data = data;
     } else {
       FImpl->items.push_back(
@@ -142,18 +147,30 @@ void ThxSQLRevisions::AddMonitor(ThxSQLBase* db, const std::u16string& table, in
   if (FImpl->thread) FImpl->thread->UnPauseEvent()->SetEvent();
 }
 
+// The handles of removed monitors are let go after the lock: a handle's
+// last reference disconnects it, which takes its dispatch lock, and a
+// handler running under that lock may add a monitor (dispatch lock, then
+// this list's lock).
 void ThxSQLRevisions::RemoveMonitor(ThxSQLBase* db, const std::u16string& table, int64_t key) {
+  std::shared_ptr<IhxMsgHandle> gone;
   std::lock_guard<std::recursive_mutex> guard(FLock);
   const int index = IndexOf(db, table, key);
-  if (index >= 0) FImpl->items.erase(FImpl->items.begin() + index);
+  if (index < 0) return;
+  gone = std::move(FImpl->items[static_cast<size_t>(index)].handle);
+  FImpl->items.erase(FImpl->items.begin() + index);
+  // The guard goes first, then the handle.
 }
 
 void ThxSQLRevisions::RemoveAllMonitorsForDB(ThxSQLBase* db) {
+  std::vector<std::shared_ptr<IhxMsgHandle>> gone;
   {
     std::lock_guard<std::recursive_mutex> guard(FLock);
     auto& v = FImpl->items;
+    for (Impl::Item& it : v)
+      if (it.db == db) gone.push_back(std::move(it.handle));
     v.erase(std::remove_if(v.begin(), v.end(), [db](const Impl::Item& it) { return it.db == db; }), v.end());
   }
+  gone.clear();
   // A database that is going must not be read by a pass that took it before.
   const bool on_monitor = FImpl->thread && ThxThread::CurrentThreadID() == FImpl->thread->ThreadID();
   while (!on_monitor && FImpl->reading.load() == db) std::this_thread::sleep_for(std::chrono::milliseconds(1));

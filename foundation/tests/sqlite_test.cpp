@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <thread>
 
 #include "HX.MsgHandler.h"
@@ -393,6 +395,69 @@ TEST_F(SQLiteTest, MonitorQueuesWhenAnotherConnectionBumps) {
     db->RemoveAllMonitors();
     EXPECT_EQ(SQLRevisions().IndexOf(db.get(), u"songs", 0), -1);
     ThxMsgHandler::RemoveHandle(handle);
+  }
+}
+
+// A handle that, when its last reference goes, looks whether another
+// thread can take the monitor list's lock meanwhile. The look is kept by
+// the test, so a lock still held only delays it.
+class TLockLookHandle : public IhxMsgHandle {
+ public:
+  explicit TLockLookHandle(std::vector<std::future<int>>& Looks) : FLooks(Looks) {}
+  ~TLockLookHandle() override {
+    FLooks.push_back(std::async(std::launch::async, [] { return SQLRevisions().Count(); }));
+    FFree = FLooks.back().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    Free().push_back(FFree);
+  }
+  static std::vector<bool>& Free() {
+    static std::vector<bool> free;
+    return free;
+  }
+  void Queue(int64_t, int64_t, int64_t) override {}
+  void Queue(uint16_t, const TOmniValue&) override {}
+  void Queue(TMethod) override {}
+  void Direct(int64_t, int64_t, int64_t) override {}
+  void Direct(uint16_t, const TOmniValue&) override {}
+  void Direct(TMethod) override {}
+  void PostMessage(int64_t, int64_t, int64_t) override {}
+  void PostMessage(uint16_t, const TOmniValue&) override {}
+  void PostMessage(TMethod) override {}
+  void SendMessage(int64_t, int64_t, int64_t) override {}
+  void SendMessage(uint16_t, const TOmniValue&) override {}
+  void SendMessage(TMethod) override {}
+  void Disconnect() override {}
+
+ private:
+  std::vector<std::future<int>>& FLooks;
+  bool FFree = false;
+};
+
+// A handle's last reference disconnects it under its dispatch lock, and a
+// handler may add a monitor under that lock: the list lets its handles go
+// only after its own lock, or the two locks are taken in both orders.
+TEST_F(SQLiteTest, MonitorsLetTheirHandlesGoOutsideTheListLock) {
+  auto db = Open();
+  db->ExecSQL(u"CREATE TABLE revision (tablename TEXT, key INTEGER, revision_num INTEGER, UNIQUE (tablename, key))");
+  struct Case {
+    const char* Name;
+    std::function<void(ThxSQLBase&)> Drop;
+  };
+  const Case cases[] = {
+      {"remove one", [](ThxSQLBase& Db) { SQLRevisions().RemoveMonitor(&Db, u"songs", 0); }},
+      {"remove all of a database", [](ThxSQLBase& Db) { Db.RemoveAllMonitors(); }},
+      {"replaced by a new handle",
+       [](ThxSQLBase& Db) {
+         Db.AddRevisionMonitor(u"songs", ThxMsgHandler::CreateMsgHandle([](const IhxMsgHandleMsgPtr&) {}), 0, 1, 0);
+         Db.RemoveAllMonitors();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::future<int>> looks;
+    TLockLookHandle::Free().clear();
+    db->AddRevisionMonitor(u"songs", std::make_shared<TLockLookHandle>(looks), 0, 1, 0);
+    c.Drop(*db);
+    EXPECT_EQ(TLockLookHandle::Free(), std::vector<bool>{true});
   }
 }
 

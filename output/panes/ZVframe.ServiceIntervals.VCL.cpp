@@ -173,12 +173,15 @@ void TFrame_ServiceIntervalList::SaveList() {
     FClock->ClearServiceIntervals();
     // A row that overlaps an earlier one is dropped.
     for (const TFrame_ServiceIntervalItem* row : Rows()) FClock->AddServiceInterval(row->StartTime(), row->EndTime());
-    FClock->SaveServiceIntervals();
   } catch (...) {
     FClock->UnLock();
     throw;
   }
   FClock->UnLock();
+  // Saved after the clock's lock: a save takes the database's transaction
+  // before that lock. Only this thread reloads the list, so it is still
+  // the one just made.
+  FClock->SaveServiceIntervals();
 }
 
 TFrame_ServiceIntervalItem* TFrame_ServiceIntervalList::AddInterval() {
