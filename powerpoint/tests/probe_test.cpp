@@ -1,0 +1,47 @@
+// The probe's session on the real pipe: the show opens on the hook's
+// reports, and a show PowerPoint closed by itself is answered at once and
+// restarted on a new controller.
+#include <gtest/gtest.h>
+
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+TEST(PowerPointProbe, SessionOpensAndRestartsAfterAnUnaskedClose) {
+  test::IsolatedHome home;
+  test::TempDir dir;
+  test::WriteFile(dir.file("script"), "load\nplay\n1546 16385 16384\n1543 256\n1547\n1543 9999\ndetach\n1543 256\n");
+  auto run = test::RunProbe("zvprobe-powerpoint", {"session", dir.file("script")});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("reply: Response nr. 1 Result 1 AttachType 2\nreply_ms: 0\nstate: psWaiting"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("> 1543 256\nreply: Response nr. 2 Result 1\nreply_ms: 0\nstate: psOpened"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("window: post 0x4001 WM_ACTIVATE 0x1 0"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("controller_loads: 2"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("command: _ppStartShow@2"), std::string::npos) << run.out;
+  // After the detach nothing is served any more.
+  EXPECT_NE(run.out.find("> 1543 256\nreply: Response nr. 2 Result 0"), std::string::npos) << run.out;
+}
+
+TEST(PowerPointProbe, UnregisterWithoutAHostStartsNone) {
+  test::IsolatedHome home;
+  auto run = test::RunProbe("zvprobe-powerpoint", {"host", "64", "unregister"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(test::ProbeValue(run.out, "result"), "0");
+  EXPECT_EQ(test::ProbeValue(run.out, "host_running"), "0");
+}
+
+TEST(PowerPointProbe, ThirtyTwoBitHostIsMissing) {
+  test::IsolatedHome home;
+  auto run = test::RunProbe("zvprobe-powerpoint", {"host", "32", "register"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(test::ProbeValue(run.out, "result"), "0");
+  EXPECT_NE(run.out.find("zvnHookpp.32"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace zv
