@@ -45,3 +45,21 @@ TEST(PowerPointProbe, ThirtyTwoBitHostIsMissing) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(PowerPointProbe, HostCountsRegistersAndEndsOneSweepAfterTheLast) {
+  test::IsolatedHome home;
+  test::TempDir logs;
+  test::ScopedEnv log("ZV_FAKE_HOOKPP_LOG", logs.file("hook.log"));
+  auto run = test::RunProbe("zvprobe-powerpoint", {"host", "64", "register", "register", "unregister", "unregister",
+                                                    "--wait", "--sweep-ms", "200"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out.find("result: 0"), std::string::npos) << run.out;
+  EXPECT_NE(test::ProbeValue(run.out, "host_ended_ms"), "-1") << run.out;
+  EXPECT_EQ(test::ReadFile(logs.file("hook.log")), "load\nunload\n");
+}
+
+}  // namespace
+}  // namespace zv
