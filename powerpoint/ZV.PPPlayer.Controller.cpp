@@ -9,6 +9,15 @@
 
 namespace zv {
 
+namespace {
+
+// Set while this thread handles a pipe request.
+thread_local bool t_InPipeRequest = false;
+
+}  // namespace
+
+bool TppController::InPipeRequest() { return t_InPipeRequest; }
+
 // ---- ThxIPCServer ---------------------------------------------------------
 
 ThxIPCServer::~ThxIPCServer() {
@@ -327,6 +336,7 @@ void TppController::ExecuteRequest(const ThxPipeMessage& Request, ThxPipeMessage
     const int32_t msgNo = Request.GetInteger(u"MsgNo");
     const int32_t wParam = Request.GetInteger(u"wParam");
     const int32_t lParam = Request.GetInteger(u"lParam");
+    t_InPipeRequest = true;
     player->Lock();
     FLock.Acquire();
     try {
@@ -374,6 +384,7 @@ void TppController::ExecuteRequest(const ThxPipeMessage& Request, ThxPipeMessage
     FLock.Release();
     player->UnLock();
     player->RunAfterLock();
+    t_InPipeRequest = false;
     ReleasePlayer(player);
   }
   Reply.SetInteger(u"Result", result);

@@ -40,6 +40,8 @@ ThxPPPlayer::ThxPPPlayer(int32_t AOSBitCount)
 
 // The bridge goes first: its thread calls back into this player.
 ThxPPPlayer::~ThxPPPlayer() {
+  FSurfaceBridge->SetOnManualUpdate(nullptr);
+  FSurfaceBridge->SetOnChanged(nullptr);
   FSurfaceBridge.reset();
   {
     std::lock_guard lock(FEventLock);
@@ -158,7 +160,7 @@ void ThxPPPlayer::CloseController() {
 bool ThxPPPlayer::PostControllerMsg(TppMessageType Msg) {
   TppControllerPtr controller = Controller();
   if (!controller) {
-    if (LoadController() != PP_OK) return false;
+    if (TppController::InPipeRequest() || LoadController() != PP_OK) return false;
     controller = Controller();
     if (!controller) return false;
     controller->PostMsg(tmStartShow);

@@ -13,7 +13,8 @@
 // unlock; Navigate and AppActivated run after the locks are left.
 //
 // Lifetimes: players are made with std::make_shared (work posted to the
-// main thread holds them weakly). Once SetppPlayer moved away from a player
+// main thread holds them weakly); a subclass's destructor calls
+// CloseController, since the controller calls the subclass's overrides. Once SetppPlayer moved away from a player
 // or RemoveMessages dropped its commands, none of its requests or commands
 // runs any more: both wait for the one in progress. A show closed by
 // PowerPoint itself is answered at once; the controller is replaced on the
@@ -170,6 +171,8 @@ class TppController : public std::enable_shared_from_this<TppController> {
   void StartPipe(int64_t dwProcessID);
   void StopPipe();
   void ExecuteRequest(const ThxPipeMessage& Request, ThxPipeMessage& Reply);
+  // Whether the calling thread is handling a pipe request.
+  static bool InPipeRequest();
 
   TppControllerThread* Thread() const { return FppControllerThread; }
   int32_t RequestCount() const { return FRequestCount.load(); }
@@ -307,7 +310,8 @@ class ThxPPPlayer : public ThxBeginEndObject, public std::enable_shared_from_thi
   // register that succeeded is undone by the destructor.
   void LoadHook();
   // Loads a controller when there is none (then tmStartShow goes first);
-  // false when none could be loaded.
+  // false when none could be loaded. Inside a pipe request none is loaded:
+  // the controller serving it may be on its way out.
   bool PostControllerMsg(TppMessageType Msg);
   bool IsSlideWindow(ThxPPWindow Window);
   void SyncActivation(int32_t State);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "HX.Bitmap.h"
+#include "HX.ForegroundWindowLock.h"
 #include "HX.ContextSurfaceBridge.h"
 #include "HX.PipeIPC.h"
 #include "HX.Strings.h"
@@ -162,6 +163,55 @@ TEST_F(PPPlayerTest, SetCurrentSlideAcceptsOnlySlidesOfTheList) {
   EXPECT_EQ(Player->CurrentSlide(), 2);
   auto commands = Player->Commands();
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "_ppNavigate@1"), 0);
+}
+
+TEST_F(PPPlayerTest, ServedProcessMayTakeTheForegroundWhileServed) {
+  ThxForegroundWindowLock::Init();
+  ASSERT_EQ(Player->LoadPowerPoint(u"show.pptx", 1, ptShow, true), PP_OK);
+  EXPECT_TRUE(ThxForegroundWindowLock::IsLocked(getpid()));
+  Player->CloseController();
+  EXPECT_FALSE(ThxForegroundWindowLock::IsLocked(getpid()));
+  EXPECT_EQ(Player->PlayerState(), psClosed);
+  ThxForegroundWindowLock::DeInit();
+}
+
+TEST_F(PPPlayerTest, ErrorTextIsKeptForTheSlideWindowOnly) {
+  OpenShow();
+  ThxPipeMessage error;
+  error.SetInteger(u"Handle", static_cast<int32_t>(kChild));  // a child of the slide window counts
+  error.SetInteger(u"MsgNo", PP_MSG_ERROR);
+  error.SetInteger(u"wParam", 0);
+  error.SetInteger(u"lParam", 0);
+  error.SetString(u"Text", u"The show failed");
+  EXPECT_EQ(Result(SendPipeRequest(PipeName(), error)), 1);
+  EXPECT_EQ(Player->ErrorMsg(), u"The show failed");
+  EXPECT_TRUE(Player->ErrorEvent()->IsSet());
+}
+
+TEST_F(PPPlayerTest, DeactivationToTheSameProcessIsIgnored) {
+  OpenShow();
+  ASSERT_EQ(Result(Send(PP_MSG_SLIDE_CHANGED, kShow, 256)), 1);
+  Windows->ClearCalls();
+  EXPECT_EQ(Result(Send(PP_MSG_ACTIVATE, kShow, 0, static_cast<int32_t>(kChild))), 0);
+  EXPECT_TRUE(Windows->Calls().empty());
+  EXPECT_EQ(Result(Send(PP_MSG_ACTIVATE, kShow, 0, 0x9999)), 1);  // lost to another program
+  EXPECT_TRUE(Posted(kShow, WM_ACTIVATE, 1));                    // playing: taken back
+}
+
+TEST_F(PPPlayerTest, ReportOfAnotherSlideWhileWaitingForOneIsIgnored) {
+  ASSERT_EQ(Player->LoadPowerPoint(u"show.pptx", 3, ptShow, true), PP_OK);
+  Player->Play();
+  ASSERT_TRUE(Player->StartShowRan->WaitForSet(10000));
+  ASSERT_EQ(Result(Send(PP_MSG_SLIDE_WINDOW, kShow, static_cast<int32_t>(kOrgParent))), 1);
+  // The first report (slide 0: unknown id) opens the show and navigates to 3.
+  EXPECT_EQ(Result(Send(PP_MSG_SLIDE_CHANGED, kShow, 1)), 1);
+  EXPECT_EQ(Player->PlayerState(), psOpened);
+  EXPECT_EQ(Result(Send(PP_MSG_SLIDE_CHANGED, kShow, 256)), 1);  // slide 1: still waiting for 3
+  EXPECT_EQ(Player->CurrentSlide(), 3);
+  EXPECT_EQ(Result(Send(PP_MSG_SLIDE_CHANGED, kShow, 258)), 1);
+  EXPECT_EQ(Player->CurrentSlide(), 3);
+  EXPECT_EQ(Result(Send(PP_MSG_SLIDE_CHANGED, kShow, 257)), 1);  // no longer waiting
+  EXPECT_EQ(Player->CurrentSlide(), 2);
 }
 
 TEST_F(PPPlayerTest, PreviewOfAnEmptyRectangleIsFiveByFive) {
