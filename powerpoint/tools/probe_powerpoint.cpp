@@ -107,6 +107,14 @@ int Session(const Args& args) {
       player->StartShowRan->WaitForSet(10000);
     } else if (cmd == "pause") {
       player->Pause();
+    } else if (cmd == "partial") {
+      // A request with only "Handle" and "MsgNo", as a broken peer may send.
+      ThxPipeMessage request;
+      request.SetInteger(u"Handle", static_cast<int32_t>(slideWindow));
+      request.SetInteger(u"MsgNo", static_cast<int32_t>(arg(0, 0)));
+      auto reply = SendPipeRequest(u"hxHookpp" + Utf8ToUtf16(std::to_string(getpid())), request);
+      std::cout << "reply: " << (reply ? Utf16ToUtf8(reply->ID) + " Result " + std::to_string(reply->GetInteger(u"Result")) : "none")
+                << "\n";
     } else if (cmd == "detach") {
       if (auto controller = player->Controller()) controller->SetppPlayer(nullptr);
     } else {
@@ -160,7 +168,7 @@ int Session(const Args& args) {
 }
 
 ZV_PROBE_COMMAND("host", "host 32|64 register|unregister... [--wait] [--sweep-ms N]", Host);
-ZV_PROBE_COMMAND("session", "session SCRIPT (lines: load [N], play, pause, detach, MSGNO ARGS...)", Session);
+ZV_PROBE_COMMAND("session", "session SCRIPT (lines: load [N], play, pause, detach, partial MSGNO, MSGNO ARGS...)", Session);
 
 }  // namespace
 }  // namespace zv::probe
