@@ -357,6 +357,30 @@ void ThxPPPlayer::SetContext(const std::shared_ptr<IhxContext>& Value) {
 }
 
 std::shared_ptr<IhxTexture> ThxPPPlayer::GetSurface() { return FSurfaceBridge->GetSurface(); }
+bool ThxPPPlayer::ActivePreview() const { return FSurfaceBridge->GetActivePreview(); }
+void ThxPPPlayer::SetActivePreview(bool Value) { FSurfaceBridge->SetActivePreview(Value); }
+uint32_t ThxPPPlayer::PreviewInterval() const { return FSurfaceBridge->GetPreviewInterval(); }
+void ThxPPPlayer::SetPreviewInterval(uint32_t Value) { FSurfaceBridge->SetPreviewInterval(Value); }
+
+std::u16string ThxPPPlayer::Title() {
+  std::lock_guard lock(FLock);
+  return FTitle;
+}
+
+std::u16string ThxPPPlayer::Author() {
+  std::lock_guard lock(FLock);
+  return FAuthor;
+}
+
+int32_t ThxPPPlayer::Width() {
+  std::lock_guard lock(FLock);
+  return FWidth;
+}
+
+int32_t ThxPPPlayer::Height() {
+  std::lock_guard lock(FLock);
+  return FHeight;
+}
 
 // ---- Window snapshot ------------------------------------------------------
 

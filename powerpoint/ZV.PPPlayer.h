@@ -228,7 +228,7 @@ class ThxPPPlayer : public ThxBeginEndObject, public std::enable_shared_from_thi
   void PrevBuild();
   void NextBuild();
   void AppActivated();
-  void DoScreenReady();
+  virtual void DoScreenReady();
   std::unique_ptr<ThxBitmap> CreatePreview();
   std::unique_ptr<ThxBitmap> CreatePreviewLow(const TRect& OutputRect);
   void StartPipe(int64_t dwProcessID);
@@ -263,6 +263,15 @@ class ThxPPPlayer : public ThxBeginEndObject, public std::enable_shared_from_thi
   std::shared_ptr<ThxContextSurfaceBridge> SurfaceBridge() const { return FSurfaceBridge; }
   void SetContext(const std::shared_ptr<IhxContext>& Value);
   std::shared_ptr<IhxTexture> GetSurface();
+  bool ActivePreview() const;
+  void SetActivePreview(bool Value);
+  uint32_t PreviewInterval() const;
+  void SetPreviewInterval(uint32_t Value);
+  // From the file or from PowerPoint (set by the subclasses).
+  std::u16string Title();
+  std::u16string Author();
+  int32_t Width();
+  int32_t Height();
   void SetOnSlideChanged(TNotify Value);
   void SetOnReady(TNotify Value);
   void SetOnChanged(TNotify Value);
@@ -353,6 +362,10 @@ class ThxPPPlayer : public ThxBeginEndObject, public std::enable_shared_from_thi
   bool FClosing = false;
   bool FHookLoaded = false;
   std::shared_ptr<ThxContextSurfaceBridge> FSurfaceBridge;
+  std::u16string FTitle;
+  std::u16string FAuthor;
+  int32_t FWidth = 0;
+  int32_t FHeight = 0;
   std::mutex FControllerLock;  // guards FppController itself (innermost)
   std::mutex FEventLock;       // guards the three notify events
   enum TAfterLock { alNone, alNavigate, alAppActivated };
