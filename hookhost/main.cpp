@@ -12,7 +12,7 @@ TFormZevarinthalHookpp::TFormZevarinthalHookpp(std::u16string BitType, IhxMutexP
     : FBitType(std::move(BitType)), FSweepMs(SweepMs), FLiveness(std::move(Liveness)) {
   {
     std::lock_guard lock(FLock);
-    FLastTickCount = TClock::now();
+    FLastTickCount = FNow();
     RestartTimer();
   }
   auto pipe = std::make_unique<ThxPipeServer>();
@@ -68,7 +68,7 @@ void TFormZevarinthalHookpp::HandleHostRequest(const ThxPipeMessage& Request, Th
     auto it = std::find(FMutexList.begin(), FMutexList.end(), name);
     if (it != FMutexList.end()) FMutexList.erase(it);
   }
-  FLastTickCount = TClock::now();
+  FLastTickCount = FNow();
   RestartTimer();
 }
 
@@ -87,13 +87,13 @@ void TFormZevarinthalHookpp::SweepClientMutexes() {
   {
     std::lock_guard lock(FLock);
     const auto quiet = std::chrono::milliseconds(FSweepMs - FSweepMs / 20);
-    if (TClock::now() - FLastTickCount < quiet) {
+    if (FNow() - FLastTickCount < quiet) {
       RestartTimer();
     } else {
       for (size_t i = FMutexList.size(); i-- > 0;)
         if (!ClientMutexAlive(FMutexList[i])) FMutexList.erase(FMutexList.begin() + static_cast<ptrdiff_t>(i));
       if (!FMutexList.empty()) {
-        FLastTickCount = TClock::now();
+        FLastTickCount = FNow();
         RestartTimer();
       } else {
         FLiveness.reset();
@@ -114,6 +114,17 @@ bool TFormZevarinthalHookpp::ClientMutexAlive(const std::u16string& Name) { retu
 std::vector<std::u16string> TFormZevarinthalHookpp::Clients() {
   std::lock_guard lock(FLock);
   return FMutexList;
+}
+
+bool TFormZevarinthalHookpp::TimerEnabled() {
+  std::lock_guard lock(FLock);
+  return FTimerEnabled;
+}
+
+void TFormZevarinthalHookpp::SetClock(std::function<TClock::time_point()> Now) {
+  std::lock_guard lock(FLock);
+  FNow = std::move(Now);
+  FLastTickCount = FNow();
 }
 
 bool TFormZevarinthalHookpp::Closing() {

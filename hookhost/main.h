@@ -19,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,11 +52,15 @@ class TFormZevarinthalHookpp {
 
   std::vector<std::u16string> Clients();
   bool Closing();
+  bool TimerEnabled();
+  // The sweep's clock (tests step it; the wait for the timer stays real).
+  void SetClock(std::function<TClock::time_point()> Now);
   bool HookLoaded() const { return FPPHookDllHelper && FPPHookDllHelper->Loaded(); }
 
  private:
   void RestartTimer();  // under FLock
 
+  std::function<TClock::time_point()> FNow = [] { return TClock::now(); };
   const std::u16string FBitType;
   const uint32_t FSweepMs;
   IhxMutexPtr FLiveness;

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include <thread>
+
+#include "HX.MutexCP.h"
 #include "HX.Sync.h"
 #include "ZV.PPHookConnection.h"
 #include "main.h"
@@ -59,6 +62,71 @@ TEST_F(HookHostTest, SweepInTheQuietTimeKeepsEverything) {
   host.SweepClientMutexes();
   EXPECT_FALSE(host.Closing());
   EXPECT_EQ(host.Clients().size(), 1u);
+}
+
+// A clock the test steps by hand.
+struct SteppedClock {
+  TFormZevarinthalHookpp::TClock::time_point Now = TFormZevarinthalHookpp::TClock::now();
+  std::function<TFormZevarinthalHookpp::TClock::time_point()> Fn() {
+    return [this] { return Now; };
+  }
+  void Step(uint32_t Ms) { Now += std::chrono::milliseconds(Ms); }
+};
+
+TEST_F(HookHostTest, HostWithoutClientsClosesAtTheFirstSweep) {
+  SteppedClock clock;
+  {
+    TFormZevarinthalHookpp host(u"64", ThxMutex::Create(u"ZVN_HOOKPP_MUTEX64"), test::BinDir() + "/");
+    host.SetClock(clock.Fn());
+    EXPECT_TRUE(host.HookLoaded());
+    clock.Step(kHookHostSweepMs);
+    host.SweepClientMutexes();
+    EXPECT_TRUE(host.Closing());
+    EXPECT_FALSE(ThxMutex::Open(u"ZVN_HOOKPP_MUTEX64"));  // released before the host ends
+    EXPECT_EQ(Ask(host, Request(u"late-client", 0)), 0);  // closing: refused
+    host.Run();                                            // returns at once
+  }
+  EXPECT_EQ(test::ReadFile(Logs.file("hook.log")), "load\nunload\n");
+}
+
+TEST_F(HookHostTest, SweepDropsOnlyClientsThatAreGone) {
+  SteppedClock clock;
+  IhxMutexPtr live = ThxMutex::Create(u"live-client");
+  TFormZevarinthalHookpp host(u"64", ThxMutex::Create(u"ZVN_HOOKPP_MUTEX64"), test::BinDir() + "/");
+  host.SetClock(clock.Fn());
+  EXPECT_EQ(Ask(host, Request(u"gone-client", 0)), 1);
+  EXPECT_EQ(Ask(host, Request(u"live-client", 0)), 1);
+  clock.Step(kHookHostSweepMs - 600);  // within 9500 ms: only re-armed
+  host.SweepClientMutexes();
+  EXPECT_EQ(host.Clients().size(), 2u);
+  clock.Step(600);
+  host.SweepClientMutexes();
+  EXPECT_EQ(host.Clients(), std::vector<std::u16string>{u"live-client"});
+  EXPECT_FALSE(host.Closing());
+  EXPECT_TRUE(host.TimerEnabled());
+}
+
+TEST_F(HookHostTest, SweepThatCannotTakeTheLockReArmsTheTimer) {
+  SteppedClock clock;
+  TFormZevarinthalHookpp host(u"64", ThxMutex::Create(u"ZVN_HOOKPP_MUTEX64"), test::BinDir() + "/");
+  host.SetClock(clock.Fn());
+  clock.Step(kHookHostSweepMs);
+  // A main program holds the lock (from another thread: the lock file is
+  // taken per holder).
+  IhxEventObjPtr taken = ThxEventObj::Create(false), done = ThxEventObj::Create(false);
+  std::thread holder([&] {
+    ThxMutexCP lock(HookppLockFileName(u"64"));
+    ASSERT_TRUE(lock.Lock(1000));
+    taken->SetEvent();
+    done->WaitForSet(0xFFFFFFFF);
+    lock.UnLock();
+  });
+  ASSERT_TRUE(taken->WaitForSet(10000));
+  host.SweepClientMutexes();  // waits its 2000 ms, then gives up
+  done->SetEvent();
+  holder.join();
+  EXPECT_FALSE(host.Closing());
+  EXPECT_TRUE(host.TimerEnabled());
 }
 
 TEST_F(HookHostTest, LivenessIsOpenNeverCreate) {
