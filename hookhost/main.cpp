@@ -77,7 +77,16 @@ void TFormZevarinthalHookpp::SweepClientMutexes() {
     std::lock_guard lock(FLock);
     FTimerEnabled = false;
   }
-  ThxMutexCP hostLock(HookppLockFileName(FBitType));
+  std::unique_ptr<ThxMutexCP> hostLockFile;
+  try {
+    hostLockFile = std::make_unique<ThxMutexCP>(HookppLockFileName(FBitType));
+  } catch (const std::exception&) {
+    // No runtime folder now: try again at the next sweep.
+    std::lock_guard lock(FLock);
+    RestartTimer();
+    return;
+  }
+  ThxMutexCP& hostLock = *hostLockFile;
   if (!hostLock.Lock(kHookppLockWaitMs)) {
     std::lock_guard lock(FLock);
     RestartTimer();

@@ -65,6 +65,15 @@ bool ThxHookppConnection::StartHost() {
 }
 
 bool ThxHookppConnection::Execute(int32_t Action) {
+  try {
+    return ExecuteLocked(Action);
+  } catch (const std::exception& E) {
+    Log(u"the runtime folder is not usable: " + Utf8ToUtf16(E.what()));
+    return false;
+  }
+}
+
+bool ThxHookppConnection::ExecuteLocked(int32_t Action) {
   ThxHostLock lock(FBitType);
   if (!HostRunning()) {
     if (Action == 1) return false;

@@ -51,6 +51,7 @@ class ThxHookppConnection {
 
  private:
   bool Execute(int32_t Action);
+  bool ExecuteLocked(int32_t Action);
 
   std::u16string FBitType;
 };
