@@ -329,8 +329,8 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Pending("RegisterPresentationClipboard", "model/ZV.Presentations.h", "editor:ZV.PresentationsClipbrd",
               kEditorActions),
       Pending("RegisterOldOptionsImport", "storage/ZV.ConvertData.h", "settings", kOldOptions),
-      Pending("RegisterPowerPointInfoReader", "storage/ZV.FileBuilder6.h", "powerpoint", kPowerPoint),
-      Pending("RegisterPowerPointThumbnailExtractor", "libraries/schedule/ZVctrl.ScheduleSelector.h", "powerpoint",
+      Pending("RegisterPowerPointInfoReader", "storage/ZV.FileBuilder6.h", "powerpoint:ZV.PowerPointHelper", kPowerPoint),
+      Pending("RegisterPowerPointThumbnailExtractor", "libraries/schedule/ZVctrl.ScheduleSelector.h", "powerpoint:ZV.PowerPointHelper",
               kPowerPoint),
       Pending("RegisterRemoteDelegate", "libraries/schedule/ZVctrl.ScheduleSelector.h", "remote:ZV.RemoteDelegate", kRemoteServer),
       Pending("ThxPresentationsRenderer::RegisterRemoteStreamFactory", "render/ZV.PresentationsRenderer.h", "remote:ZV.RemoteStream",
@@ -353,6 +353,10 @@ std::vector<TzvRegistrationPoint> MakeMap() {
                  "a test hook: programs keep the element's own box"),
       NotStartup("RegisterPresentationSchemaBuilder", "storage/ZV.DBSchemas.h",
                  "a test hook: programs keep the package schema"),
+      NotStartup("RegisterPPWindows", "powerpoint/ZV.PPWindows.h",
+                 "a test hook: no PowerPoint window exists here, the program keeps the table without windows"),
+      NotStartup("RegisterDXHookGraphics", "dxhook/HX.DXHookGraphics.h",
+                 "a test hook of the hook library: without DXGI there is no backend to register"),
   };
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "HX.Files.h"
+#include "HX.ForegroundWindowLock.h"
 #include "HX.LogList.h"
 #include "HX.MsgHandler.h"
 #include "HX.Sync.h"
@@ -44,9 +45,11 @@ TzvFoundationServices::TzvFoundationServices() {
   InitializeHXSync();
   InitializeHXMsgHandler();
   InitializeHXLogList();
+  ThxForegroundWindowLock::Init();
 }
 
 TzvFoundationServices::~TzvFoundationServices() {
+  ThxForegroundWindowLock::DeInit();
   FinalizeHXLogList();
   FinalizeHXMsgHandler();
   FinalizeHXSync();

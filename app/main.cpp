@@ -34,6 +34,7 @@
 #include "ZV.FileMgr.h"
 #include "ZV.MainLink.h"
 #include "ZV.OutputX11.h"
+#include "ZV.PPHookConnection.h"
 #include "ZV.Presentations.h"
 #include "ZV.ShowController.h"
 #include "ZV.MainServices.h"
@@ -84,6 +85,9 @@ std::u16string MainWindowCaption(const std::u16string& ProfileName) {
 
 TFormZevarinthalMain::TFormZevarinthalMain(ThxComponent* AOwner) : TzvMain(AOwner, false) {
   SetName(u"FormZevarinthalMain");
+  // The PowerPoint hook host knows this program by its single-instance
+  // mutex while it keeps the hook loaded for it.
+  SetHookppClientName(Utf8ToUtf16(kAppMutexName));
   FFirstShow = true;
   FGoLiveContext = glcResource;
   try {
