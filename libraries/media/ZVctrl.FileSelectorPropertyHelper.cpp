@@ -113,12 +113,12 @@ void ThxFileSelectorPropertyHelper::AddMenus(QMenu* Menu, int Index,
     QAction* header = sub->menuAction();
     header->setData(TagValue);
     const QList<QAction*> actions = Menu->actions();
-    if (Index >= 0 && Index < actions.size()) {
+    if (Index >= 0 && Index < actions.size())
       Menu->insertAction(actions[Index], header);
-      ++Index;
-    } else {
+    else
       Menu->addAction(header);
-    }
+    // The next header goes after this one, also after an append.
+    ++Index;
     auto* group = new QActionGroup(sub);
     const int current = ValueOf(section.Kind);
     for (const TMenuItem& item : section.Items) {

@@ -16,6 +16,7 @@
 #include <iterator>
 
 #include "../../controls/tests/test_app.h"
+#include "../../storage/tools/probe_loader_services.h"
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
 #include "HX.DataSet.h"
@@ -26,6 +27,7 @@
 #include "HX.Strings.h"
 #include "HXctrl.SelectorLayout.h"
 #include "ZV.DBSchemas.h"
+#include "ZV.FileMgr.h"
 #include "ZV.MediaFileFilter.h"
 #include "ZV.ProfileDB.h"
 #include "ZV.RebuildKeys.h"
@@ -353,6 +355,85 @@ TEST_F(MediaList, ThePopupOffersTheFileLocationOnlyForOneFileItem) {
   int count = 0;
   for (QAction* a : menu.actions()) count += a->data().toInt() == ThxFileSelector::kTagOpenFileLocation;
   EXPECT_EQ(count, 1);
+}
+
+// The headers a helper put into a menu, in order.
+std::vector<std::u16string> Headers(QMenu& Menu) {
+  std::vector<std::u16string> headers;
+  for (QAction* a : Menu.actions())
+    if (a->menu()) headers.push_back(a->text().toStdU16String());
+  return headers;
+}
+
+class MediaProperties : public MediaList {
+ protected:
+  void SetUp() override {
+    FServices.emplace(ptTheme, false);
+    MediaList::SetUp();
+  }
+  void TearDown() override {
+    MediaList::TearDown();
+    FServices.reset();
+  }
+  std::optional<probe::TLoaderServices> FServices;
+};
+
+TEST_F(MediaProperties, EachKindOffersItsMenusWithTheStoredValueChecked) {
+  Library()->ExecSQL(FormatSQL(u"UPDATE media SET usage_type=1 WHERE rowid=%d", FImage));
+  const std::pair<int64_t, std::vector<std::u16string>> cases[] = {
+      {FAudio, Names({u"Media Usage", u"Repeating"})},
+      {FImage, Names({u"Media Usage", u"Aspect Ratio"})},
+      {FVideoA, Names({u"Media Usage", u"Repeating", u"Aspect Ratio"})},
+  };
+  for (const auto& [row, headers] : cases) {
+    QMenu menu;
+    menu.addAction(QString::fromStdU16String(u"First"));
+    ThxFileSelectorPropertyHelper helper(&FileMgr(), row, FSelector->DataSourceFiles()->DB());
+    helper.AddMenus(&menu, 1, nullptr, ThxFileSelector::kTagPropertyItems);
+    EXPECT_EQ(Headers(menu), headers) << row;
+    ASSERT_GE(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions()[0]->text(), QString("First"));
+    EXPECT_EQ(menu.actions()[1]->data().toInt(), ThxFileSelector::kTagPropertyItems);
+  }
+  QMenu menu;
+  ThxFileSelectorPropertyHelper helper(&FileMgr(), FImage, FSelector->DataSourceFiles()->DB());
+  helper.AddMenus(&menu, 0, nullptr, ThxFileSelector::kTagPropertyItems);
+  QMenu* usage = menu.actions()[0]->menu();
+  ASSERT_NE(usage, nullptr);
+  ASSERT_EQ(usage->actions().size(), 3);
+  EXPECT_TRUE(usage->actions()[1]->isChecked());
+  EXPECT_FALSE(usage->actions()[0]->isChecked());
+}
+
+TEST_F(MediaProperties, TheCheckedValueWritesNothingAndAnotherIsStored) {
+  int changed = 0;
+  QMenu menu;
+  ThxFileSelectorPropertyHelper helper(&FileMgr(), FVideoA, FSelector->DataSourceFiles()->DB());
+  helper.AddMenus(&menu, 0, [&changed](ThxComponent*) { ++changed; }, ThxFileSelector::kTagPropertyItems);
+  const std::string media = AddPathDelimiter(Data()) + DatabaseFileName(ldbMedia);
+  const std::string before = Bytes(media);
+  EXPECT_FALSE(helper.SetProperty(mpkUsage, mutAutomatic));
+  EXPECT_EQ(Bytes(media), before);
+  EXPECT_EQ(changed, 0);
+  EXPECT_TRUE(helper.SetProperty(mpkUsage, mutForeground));
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(Library()->ExecSQLResultInt(FormatSQL(u"SELECT usage_type FROM media WHERE rowid=%d", FVideoA)), 2);
+  EXPECT_EQ(helper.CurrentValue(mpkUsage), 2);
+  EXPECT_TRUE(helper.SetProperty(mpkAspect, 3));
+  EXPECT_EQ(helper.CurrentValue(mpkAspect), 3);
+}
+
+TEST_F(MediaProperties, SelectedMediaBecomeNewSlidesButTwoNeverFillOneSlide) {
+  ThxPresentation presentation(ptPresentation);
+  FSelector->SetSelected(FSelector->DataSource()->GetIndex(FVideoA), true);
+  FSelector->SetSelected(FSelector->DataSource()->GetIndex(FVideoB), true);
+  int index = 0;
+  FSelector->AddSelectedToPresentationAtIndex(&presentation, index, false, nullptr);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(presentation.SlideCount(), 0);
+  FSelector->AddSelectedToPresentationAtIndex(&presentation, index, true, nullptr);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(presentation.SlideCount(), 2);
 }
 
 // ---- Thumbnails --------------------------------------------------------------------------
