@@ -113,6 +113,21 @@ std::u16string ThxDataSourceFiles::OrderClause(const ThxDataSourceData& Data) co
 
 void ThxDataSourceFiles::LoadRowIDs(ThxThread* Thread, ThxSelectorRefreshOptions Options, ThxDataSourceData& NewData,
                                     int32_t SearchFlag, const std::u16string& SearchText) {
+  // A load that fails (a refused smart-collection rule, a damaged library)
+  // shows nothing and says why; an exception would end the refresh thread
+  // and the list would never get its data.
+  try {
+    LoadRowIDsLow(Thread, Options, NewData, SearchFlag, SearchText);
+  } catch (const std::exception& E) {
+    NewData.VisibleIDs()->Clear();
+    if (ThxLogList* log = GlobalLogList())
+      log->AddList({u"Media library: the list could not be loaded: " + Utf8ToUtf16(E.what())});
+  }
+}
+
+void ThxDataSourceFiles::LoadRowIDsLow(ThxThread* Thread, ThxSelectorRefreshOptions Options,
+                                       ThxDataSourceData& NewData, int32_t SearchFlag,
+                                       const std::u16string& SearchText) {
   const ThxDataSourceData* current = Data();
   if (Aborted(Thread)) return;
   if (Options & (sroData | sroCollection | sroSort)) {

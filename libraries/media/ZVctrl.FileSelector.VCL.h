@@ -15,7 +15,8 @@
 //   quoted plain column names; other names are left out; the quick locate's
 //   text is a quoted literal whose "%", "_" and "\" match themselves;
 // - a smart collection's "media_types" list reaches SQL only as numbers: any
-//   other value raises EInvalidMediaTypeList before a statement runs;
+//   other value raises EInvalidMediaTypeList before a statement runs, and
+//   the list then shows nothing and logs why;
 // - the revision check after a load only reads (a deferred transaction that
 //   is always rolled back), so it never waits for another machine's write
 //   lock;
@@ -129,6 +130,8 @@ class ThxDataSourceFiles : public ThxDataSourceSelector {
   void BuildThumbnailImage(ThxSlideThumbnailInfo& Info);
 
  private:
+  void LoadRowIDsLow(ThxThread* Thread, ThxSelectorRefreshOptions Options, ThxDataSourceData& NewData,
+                     int32_t SearchFlag, const std::u16string& SearchText);
   std::u16string OrderClause(const ThxDataSourceData& Data) const;
   void InstallThumbnailBuilder();
   void ThumbnailsChanged();
