@@ -10,16 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 
 #include <chrono>
 #include <fstream>
 #include <iterator>
 
 #include "../../controls/tests/test_app.h"
+#include "../../foundation/tests/scripted_dialogs.h"
 #include "../../storage/tools/probe_loader_services.h"
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
+#include "HX.Collections.h"
 #include "HX.DataSet.h"
+#include "HX.DragDrop.DataObject.h"
 #include "HX.Files.h"
 #include "HX.SQLiteDB.h"
 #include "HX.SearchUtils.h"
@@ -33,6 +38,7 @@
 #include "ZV.RebuildKeys.h"
 #include "ZVctrl.FileSelector.VCL.h"
 #include "ZVctrl.FileSelectorPropertyHelper.h"
+#include "ZV.RemoveDlgAnswers.h"
 #include "zv_loopback_server.h"
 #include "zv_test_support.h"
 
@@ -355,6 +361,107 @@ TEST_F(MediaList, ThePopupOffersTheFileLocationOnlyForOneFileItem) {
   int count = 0;
   for (QAction* a : menu.actions()) count += a->data().toInt() == ThxFileSelector::kTagOpenFileLocation;
   EXPECT_EQ(count, 1);
+}
+
+TEST_F(MediaList, ADropOfNoFittingFileAsksNothingAndAFittingOneNeedsTheScanner) {
+  auto messages = test::ScriptedMessageDlg::Register();
+  QMimeData text;
+  text.setUrls({QUrl::fromLocalFile("/tmp/notes.txt")});
+  std::shared_ptr<IhxDataObject> text_data = CreateQtDataObject(&text);
+  int32_t effect = -1;
+  bool allow = false;
+  FSelector->DoOleDragEnter(*text_data, 0, TPoint(5, 5), effect, allow);
+  EXPECT_EQ(effect, 0);
+  FSelector->DoOleDragOver(0, TPoint(5, 5), effect);
+  EXPECT_EQ(effect, 0);
+  FSelector->DoOleDragDrop(*text_data, 0, TPoint(5, 5), effect);
+  EXPECT_TRUE(messages->Shown.empty());
+  QMimeData both;
+  both.setUrls({QUrl::fromLocalFile("/tmp/notes.txt"), QUrl::fromLocalFile("/tmp/clip.mp4")});
+  std::shared_ptr<IhxDataObject> both_data = CreateQtDataObject(&both);
+  FSelector->DoOleDragEnter(*both_data, 0x20, TPoint(5, 5), effect, allow);
+  FSelector->DoOleDragOver(0x20, TPoint(5, 5), effect);
+  EXPECT_EQ(effect, 4);
+  FSelector->DoOleDragDrop(*both_data, 0, TPoint(5, 5), effect);
+  EXPECT_EQ(effect, 1);
+  ASSERT_EQ(messages->Shown.size(), 1u);
+  EXPECT_EQ(messages->Shown[0].Msg, u"The files could not be added: the library scanner is not running.");
+  EXPECT_EQ(Titles(), Names({u"Alpha", u"Beta"}));
+}
+
+class MediaCollection : public MediaList {
+ protected:
+  void SetUp() override {
+    MediaList::SetUp();
+    ThxSQLDB collections(AddPathDelimiter(Data()) + DatabaseFileName(ldbCollections), u"");
+    collections.ExecSQL(u"INSERT INTO collection (rowid, parent_id, collection_type, name) VALUES (1, 0, 1, 'c')");
+    ThxInt64List ids;
+    for (int64_t row : {FVideoA, FFeed, FImage}) ids.Add(uint64_t(row));
+    ThxCollectionLoader::IncludeCollectionIds(ids, nullptr, lrtMedia, Data(), 1);
+    FSelector->SetLibraryID(-1);
+    FSelector->SetCollectionID(1);
+    FSelector->RefreshData();
+    test::DrainSelector(*FSelector);
+  }
+  void Select(const std::vector<int64_t>& Rows) {
+    FSelector->ClearSelection();
+    for (int64_t row : Rows) FSelector->SetSelected(FSelector->DataSource()->GetIndex(row), true);
+  }
+  test::TRemoveDlgAnswers FRemove;
+};
+
+TEST_F(MediaCollection, ACollectionShowsItsMediaAndAnUntickedDeleteOnlyRemovesFromIt) {
+  EXPECT_EQ(Titles(), Names({u"50% off", u"Alpha", u"Camera"}));
+  Select({FVideoA});
+  FRemove.Result = mrYes;
+  FSelector->DeleteSelected();
+  test::DrainSelector(*FSelector);
+  ASSERT_EQ(FRemove.Questions.size(), 1u);
+  EXPECT_EQ(FRemove.Questions[0], u"Are you sure you want to remove this item from the collection?");
+  EXPECT_TRUE(FRemove.Offered[0]);
+  EXPECT_EQ(Titles(), Names({u"50% off", u"Camera"}));
+  EXPECT_EQ(Library()->ExecSQLResultInt(FormatSQL(u"SELECT count(*) FROM media WHERE rowid=%d", FVideoA)), 1);
+}
+
+TEST_F(MediaCollection, TheSearchNarrowsTheCollectionAndClearingItRestoresIt) {
+  FSelector->SetSearchText(u"alp", 2);
+  test::DrainSelector(*FSelector);
+  EXPECT_EQ(Titles(), Names({u"Alpha"}));
+  FSelector->SetSearchText(u"", 2);
+  test::DrainSelector(*FSelector);
+  EXPECT_EQ(Titles(), Names({u"50% off", u"Alpha", u"Camera"}));
+}
+
+TEST_F(MediaCollection, RefreshRenewsFileMediaAndLeavesFeedsAlone) {
+  std::unique_ptr<ThxSQLDB> db = Library();
+  db->ExecSQL(u"UPDATE media SET error_no=3, want_mediainfo=0");
+  int refreshed = 0;
+  FSelector->OnRefreshMediaThumbnails = [&refreshed](void*) { ++refreshed; };
+  Select({FVideoA, FFeed});
+  FSelector->RefreshSelected();
+  EXPECT_EQ(refreshed, 1);
+  auto value = [&db](const char16_t* Column, int64_t Row) {
+    return db->ExecSQLResultInt(FormatSQL(u"SELECT %s FROM media WHERE rowid=%d", std::u16string(Column), Row));
+  };
+  EXPECT_NE(value(u"revision", FVideoA), 1);
+  EXPECT_EQ(value(u"error_no", FVideoA), 0);
+  EXPECT_EQ(value(u"want_mediainfo", FVideoA), 1);
+  EXPECT_EQ(value(u"revision", FFeed), 1);
+  EXPECT_EQ(value(u"error_no", FFeed), 3);
+  EXPECT_EQ(value(u"revision", FImage), 1);
+}
+
+TEST_F(MediaCollection, APermanentDeleteWithoutTheScannerSaysSoAndKeepsTheRows) {
+  auto messages = test::ScriptedMessageDlg::Register();
+  Select({FVideoA, FImage});
+  FRemove.Result = mrYes;
+  FRemove.Tick = true;
+  FSelector->DeleteSelected();
+  test::DrainSelector(*FSelector);
+  ASSERT_EQ(FRemove.Questions.size(), 1u);
+  EXPECT_EQ(FRemove.Questions[0], u"Are you sure you want to remove the 2 selected items from the collection?");
+  ASSERT_EQ(messages->Shown.size(), 1u);
+  EXPECT_EQ(Library()->ExecSQLResultInt(u"SELECT count(*) FROM media"), 6);
 }
 
 // The headers a helper put into a menu, in order.
