@@ -592,11 +592,13 @@ TEST_F(MediaList, AnOversizedOrStalledDownloadGivesTheBlackSquareInTime) {
   server.Route("/big.png", big);
   test::TzvRoute stall;
   stall.Stall = true;
+  // A length the server never sends all of: 16 bytes, then silence.
+  stall.Body.assign(4096, 'x');
   server.Route("/stall.png", stall);
   for (const char* path : {"/big.png", "/stall.png"}) {
     const auto start = std::chrono::steady_clock::now();
     ThxBitmap picture;
-    EXPECT_FALSE(DownloadThumbnailPicture(Utf8ToUtf16(server.URL(path)), picture, 2000)) << path;
+    EXPECT_FALSE(DownloadThumbnailPicture(Utf8ToUtf16(server.URL(path)), picture, 3000)) << path;
     EXPECT_TRUE(picture.IsEmpty());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << path;
   }
