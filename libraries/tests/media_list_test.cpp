@@ -199,6 +199,16 @@ TEST_F(MediaList, ShowsTheFirstTypeByTitleAndNarrowsByTheSearch) {
   EXPECT_EQ(Titles(), Names({u"Beta"}));
 }
 
+TEST_F(MediaList, ARowAddedByAnotherConnectionReachesTheListThroughItsMonitor) {
+  {
+    std::unique_ptr<ThxSQLDB> db = Library();
+    Add(*db, mtVideo, u"Gamma", u"g.mp4");
+  }
+  // The monitor's message arrives on the main thread's queue.
+  for (int i = 0; i < 50 && FSelector->Count() == 2; ++i) test::DrainSelector(*FSelector);
+  EXPECT_EQ(Titles(), Names({u"Alpha", u"Beta", u"Gamma"}));
+}
+
 TEST_F(MediaList, TheDefaultZoomAtNinetySixDpiWithAFourByThreeOutput) {
   EXPECT_EQ(FSelector->ItemSpacing(), 8);
   EXPECT_EQ(FSelector->MainPadding(), 1);
