@@ -34,6 +34,7 @@
 #include "ZV.ProfileDB.h"
 #include "ZV.RebuildKeys.h"
 #include "ZVctrl.SongSelector.VCL.h"
+#include "bench_library.h"
 #include "bench_qt.h"
 
 namespace {
@@ -45,9 +46,7 @@ constexpr int32_t kSearchAllFields = 1 | 2 | 4 | 8 | 64 | 128;
 
 class TSongListLibrary {
  public:
-  TSongListLibrary() {
-    FFolder = std::filesystem::temp_directory_path() / ("zv_song_list_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(FFolder);
+  TSongListLibrary() : FFolder("zv_song_list_bench") {
     for (int file : {ldbSongs, ldbSongKeys, ldbSongWords, ldbPresentationLayouts, ldbCollections, ldbSongHistory})
       TzvDatabase::CreateDB(file, Path() + DatabaseFileName(file), u"");
     Fill();
@@ -59,11 +58,7 @@ class TSongListLibrary {
     for (int id = 1; id <= Songs(); id += 2) half.Add(uint64_t(id));
     ThxCollectionLoader::IncludeCollectionIds(half, nullptr, lrtSongs, Path(), 1);
   }
-  ~TSongListLibrary() {
-    std::error_code ec;
-    std::filesystem::remove_all(FFolder, ec);
-  }
-  std::string Path() const { return FFolder.string() + "/"; }
+  std::string Path() const { return FFolder.Path(); }
   static int Songs() {
     const char* env = std::getenv("ZV_BENCH_SONGS");
     return env ? std::max(1, std::atoi(env)) : 20000;
@@ -75,20 +70,11 @@ class TSongListLibrary {
 
  private:
   void Fill() {
-    uint64_t seed = 20000;
-    auto next = [&seed] {
-      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-      return uint32_t(seed >> 33);
-    };
-    auto between = [&next](int low, int high) { return low + int(next() % uint32_t(high - low + 1)); };
-    std::vector<std::u16string> vocabulary = {u"amazing", u"grace", u"abounds"};
-    const char16_t* const parts[] = {u"ba", u"ce", u"di", u"fo", u"gu", u"ha", u"je", u"ki", u"lo", u"mu",
-                                     u"na", u"pe", u"ri", u"so", u"tu", u"va", u"we", u"xi", u"an", u"ith"};
-    while (vocabulary.size() < 3000) {
-      std::u16string word;
-      for (int n = between(1, 4); n > 0; --n) word += parts[next() % std::size(parts)];
-      vocabulary.push_back(word);
-    }
+    bench::TSeededRandom random(20000);
+    auto next = [&random] { return random.Next(); };
+    auto between = [&random](int low, int high) { return random.Between(low, high); };
+    const std::vector<std::u16string> vocabulary =
+        bench::MadeUpVocabulary({u"amazing", u"grace", u"abounds"}, 3000, random);
     auto phrase = [&](int count) {
       std::u16string text;
       for (int i = 0; i < count; ++i) text += (i ? u" " : u"") + vocabulary[next() % vocabulary.size()];
@@ -108,18 +94,11 @@ class TSongListLibrary {
     }
     db->Commit();
   }
-  std::filesystem::path FFolder;
+  bench::TLibraryFolder FFolder;
 };
 
-double Milliseconds(std::chrono::steady_clock::time_point Start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
-}
-
-double Median(std::vector<double> Values) {
-  if (Values.empty()) return 0;
-  std::sort(Values.begin(), Values.end());
-  return Values[Values.size() / 2];
-}
+using bench::Median;
+using bench::Milliseconds;
 
 // The row data of the rows from First on, as the list paints a screen.
 int ReadRows(ThxSongSelector& Selector, int First) {
