@@ -21,6 +21,7 @@
 #include "ZV.LiveOutputIntf.h"
 #include "ZV.LiveOutputServices.h"
 #include "ZV.MainServices.h"
+#include "ZV.MediaListStartup.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.PresentationsScripture.h"
@@ -126,6 +127,9 @@ std::vector<TzvRegistrationPoint> MakeMap() {
                [] { RegisterSettingsConversion(); }, [] { RegisterConvertSettings(nullptr); }),
       Settings("RegisterDatabaseCheck", "storage/ZV.FileMgr.h", "the profile data check",
                [] { RegisterProfileDataCheck(); }, [] { RegisterDatabaseCheck(nullptr); }),
+      Settings("RegisterCollectionRuleSQLBuilder", "storage/HX.SearchUtils.h",
+               "the smart collections' rule SQL and the feed kinds' icons", [] { RegisterMediaListServices(); },
+               [] { UnregisterMediaListServices(); }),
       Settings("RegisterLabelKindFunctions", "settings/store/ZV.SongLabels.h", "the song label table's kinds",
                [] { RegisterSongLabelKinds(); }, [] { RegisterLabelKindFunctions({}); },
                [] { return LabelKindFunctionsRegistered(); }),
@@ -311,7 +315,7 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Startup("ThxPresentationsRenderer::RegisterAirSendFactory", "render/ZV.PresentationsRenderer.h", kMediaNDI),
       Startup("RegisterNDISoundSource", "media/feeds/HX.NewTekNDISend.h", kMediaNDI),
       Pending("RegisterFeedBackend", "model/ZV.SlideElementFeed.h", "media:HX.FeedBasePlayer", kFeeds),
-      Pending("RegisterFeedTypeBitmap", "model/ZV.SlideElementFeed.h", "media:HX.FeedBasePlayer", kFeeds),
+      Startup("RegisterFeedTypeBitmap", "model/ZV.SlideElementFeed.h", "row RegisterCollectionRuleSQLBuilder"),
       Pending("RegisterDVDBackend", "model/ZV.SlideElementVideo.h", "dvd:HX.FFmpeg.Decoder.DVD", kDVDPlayback),
       Pending("RegisterFFmpegDVDDecoderFactory", "media/ffmpeg/HX.FFmpeg.Decoder.h", "dvd:HX.FFmpeg.Decoder.DVD",
               kDVDPlayback),
@@ -319,7 +323,7 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Pending("RegisterOpticalDriveList", "platform/Platform.OpticalDrives.h", "dvd:HX.DVDListShared", kDVDClips),
       Pending("RegisterAutoPlayCancelEntry", "app/Zevarinthal.h", "dvd:HX.AntiSpindownBase", kDVDClips),
 
-      Pending("RegisterCollectionRuleSQLBuilder", "storage/HX.SearchUtils.h", "libraries/collections", kDialogs),
+      Pending("RegisterDVDListLookup", "libraries/media/ZV.MediaFileFilter.h", "dvd:HX.DVDListShared", kDVDClips),
       Pending("RegisterEditViewHost", "model/ZV.ShowController.Live.h", "editor:ZVform.PresentationEditor.VCL",
               kEditorWindow),
       Pending("RegisterKeyDownPendingQuery", "model/ZV.SlideElementText.h", "editor:ZVform.PresentationEditor.VCL",
@@ -353,6 +357,10 @@ std::vector<TzvRegistrationPoint> MakeMap() {
                  "a test hook: programs keep the element's own box"),
       NotStartup("RegisterPresentationSchemaBuilder", "storage/ZV.DBSchemas.h",
                  "a test hook: programs keep the package schema"),
+      NotStartup("RegisterMediaListServices", "libraries/media/ZV.MediaListStartup.h",
+                 "the step that fills the media list's points (row RegisterCollectionRuleSQLBuilder)"),
+      NotStartup("ThxFileSelector::RegisterListHandles", "libraries/media/ZVctrl.FileSelector.VCL.h",
+                 "a media list's own sign-up with the disc list, made with its window"),
       NotStartup("RegisterPPWindows", "powerpoint/ZV.PPWindows.h",
                  "a test hook: no PowerPoint window exists here, the program keeps the table without windows"),
       NotStartup("RegisterDXHookGraphics", "dxhook/HX.DXHookGraphics.h",
