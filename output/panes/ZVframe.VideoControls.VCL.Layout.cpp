@@ -43,7 +43,8 @@ void LayoutPreviewAndControls(bool& Compact, int ExtraWidth, ThxWinControl* Host
     w = extra + minW;
   }
 
-  int barHeight = Controls->Height();
+  // The bar arranges itself to its minimum height.
+  const int barHeight = minH;
   TRect r;
   auto compactPlacement = [&] {
     r = Fit(output, w - extra, clientH - 2 * gap);
@@ -63,7 +64,6 @@ void LayoutPreviewAndControls(bool& Compact, int ExtraWidth, ThxWinControl* Host
       r = MovedTo(r, r.Left, r.Top - (bottom - clientH));
       if (r.Top < 0) {
         Compact = true;
-        barHeight = minH;
         compactPlacement();
       }
     }

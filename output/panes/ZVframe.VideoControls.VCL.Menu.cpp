@@ -37,8 +37,9 @@ QAction* AddStream(QMenu& Menu, const std::u16string& Caption, int Tag, bool Che
 
 }  // namespace
 
-void TFrame_VideoControls::PopupMenu_MenuPopup() {
-  const ThxTransportDVD dvd = FindTransportDVD(ShowController());
+void TFrame_VideoControls::PopupMenu_MenuPopup() { FillDVDMenu(FindTransportDVD(ShowController())); }
+
+void TFrame_VideoControls::FillDVDMenu(const ThxTransportDVD& dvd) {
   ThxDVD_UOPS uops = ThxDVD_UOPS::FromValue(0xFFFFFFFF);
   if (dvd.HasResource && dvd.Info && !dvd.Info->GetCurrentUOPS(uops))
     uops = ThxDVD_UOPS::FromValue(0xFFFFFFFF);
@@ -76,8 +77,11 @@ void TFrame_VideoControls::PopupMenu_MenuPopup() {
 }
 
 void TFrame_VideoControls::MenuItemClick(QAction* Item) {
+  DVDMenuAction(FindTransportDVD(ShowController()), Item);
+}
+
+void TFrame_VideoControls::DVDMenuAction(const ThxTransportDVD& dvd, QAction* Item) {
   ThxShowController* controller = ShowController();
-  const ThxTransportDVD dvd = FindTransportDVD(controller);
   if (!Item || !dvd.ValidPlayer()) return;
   const QString kind = Item->property(kStreamKind).toString();
   if (kind == QLatin1String("subpicture")) {
@@ -89,7 +93,7 @@ void TFrame_VideoControls::MenuItemClick(QAction* Item) {
     return;
   }
   if (Item == MItem_Resume) {
-    controller->Play();
+    if (controller) controller->Play();
     return;
   }
   for (auto [item, menu] :

@@ -245,6 +245,7 @@ ThxShowController* TFrame_VideoControls::ShowController() const { return FBindin
 void TFrame_VideoControls::SetPresentationWin(ThxPresentationWin* Value) {
   if (Value == PresentationWin()) return;
   FBinding->SetPresentationWin(Value);
+  Arrange();
 }
 
 void TFrame_VideoControls::SetFoldBack(bool Value) {

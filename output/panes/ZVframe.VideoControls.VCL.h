@@ -48,6 +48,7 @@ class ThxShowController;
 class ThxSpeedButton;
 class ThxToolBar;
 class ThxTransportBinding;
+struct ThxTransportDVD;
 
 using ThxPlayBackAttributes = uint32_t;
 
@@ -103,6 +104,10 @@ class TFrame_VideoControls : public TFrame_Base {
   void PopupMenu_MenuPopup();
   // The menu's actions by tag (stream items) or item.
   void MenuItemClick(QAction* Item);
+  // The same for a given DVD player: the menu's items for its disc's
+  // flags and streams, and an item's action on it.
+  void FillDVDMenu(const ThxTransportDVD& DVD);
+  void DVDMenuAction(const ThxTransportDVD& DVD, QAction* Item);
 
   std::function<void()> OnTypeChange, OnUpdateTimePanel, OnPlayPauseClick;
 

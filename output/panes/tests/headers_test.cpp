@@ -1,6 +1,8 @@
 // Every public header of the output panes, included together: names declared
 // by two units fail to compile here. The test below keeps the list complete
 // and compiles each header alone.
+#include <gtest/gtest.h>
+
 #include "ZV.TransportBinding.h"
 #include "ZV.TransportDVD.h"
 #include "ZVctrl.AlertSelector.VCL.h"
@@ -9,9 +11,6 @@
 #include "ZVframe.VideoControls.VCL.h"
 #include "ZVframe.VideoControlsMini.VCL.h"
 #include "ZVframe.VolumePopup.VCL.h"
-
-#include <gtest/gtest.h>
-
 #include "zv_headers_test.h"
 
 namespace zv {
