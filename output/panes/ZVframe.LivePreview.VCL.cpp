@@ -16,25 +16,9 @@
 
 namespace zv {
 
-namespace {
-
-constexpr int kTitleHeight = 20;
-
-}  // namespace
-
 TFrame_LivePreview::TFrame_LivePreview(ThxComponent* AOwner) : TFrame_PreviewOuput(AOwner) {
   SetName(u"Frame_LivePreview");
-  Panel_Title = new ThxPanel(this);
-  Panel_Title->SetName(u"Panel_Title");
-  Panel_Title->SetParent(Panel_PreviewOutput);
-  Panel_Title->SetBevelOuter(bvNone);
-  Panel_Title->SetParentColor(true);
-  Panel_Title->SetBounds(0, 0, 200, kTitleHeight);
-  Panel_Title->SetVisible(false);
-  Label_Title = new ThxLabel(this);
-  Label_Title->SetName(u"Label_Title");
-  Label_Title->SetParent(Panel_Title);
-  Label_Title->SetAlign(alClient);
+  MakePreviewTitle(this, Panel_PreviewOutput, Panel_Title, Label_Title);
 
   Frame_VideoControls = new TFrame_VideoControls(this);
   Frame_VideoControls->SetParent(Panel_PreviewOutput);
@@ -102,12 +86,7 @@ void TFrame_LivePreview::Refresh() {
 
 void TFrame_LivePreview::FrameConstrainedResize(int& MinWidth, int& MinHeight, int& /*MaxWidth*/,
                                                 int& /*MaxHeight*/) {
-  const TRect output = UsableOutputRect(OutputSize());
-  const bool margins = AlignWithMargins();
-  MinHeight = SnapHeight() - (margins ? Margins().Top() + Margins().Bottom() : 0);
-  MinWidth = int(Round(double(output.Width()) / output.Height() * MinHeight));
-  if (FSideBySide) MinWidth += Frame_VideoControls->MinWidth();
-  if (margins) MinWidth -= Margins().Left() + Margins().Right();
+  PreviewMinimumSize(this, OutputSize(), SnapHeight(), FSideBySide, Frame_VideoControls, MinWidth, MinHeight);
 }
 
 }  // namespace zv

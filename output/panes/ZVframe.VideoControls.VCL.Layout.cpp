@@ -5,6 +5,7 @@
 #include "HX.Colors.h"
 #include "HX.DPIHelper.VCL.h"
 #include "HX.SysUtils.h"
+#include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ToolBar.VCL.h"
 #include "ZVframe.VideoControls.VCL.h"
@@ -84,6 +85,30 @@ void LayoutPreviewAndControls(bool& Compact, int ExtraWidth, ThxWinControl* Host
     Controls->SetBounds(r.Left, PreviewPanel->Top() + PreviewPanel->Height(), r.Width(), minH);
   }
   if (TitleControl) TitleControl->SetVisible(Compact);
+}
+
+void MakePreviewTitle(ThxComponent* Owner, ThxWinControl* Parent, ThxPanel*& Panel, ThxLabel*& Label) {
+  Panel = new ThxPanel(Owner);
+  Panel->SetName(u"Panel_Title");
+  Panel->SetParent(Parent);
+  Panel->SetBevelOuter(bvNone);
+  Panel->SetParentColor(true);
+  Panel->SetBounds(0, 0, 200, 20);
+  Panel->SetVisible(false);
+  Label = new ThxLabel(Owner);
+  Label->SetName(u"Label_Title");
+  Label->SetParent(Panel);
+  Label->SetAlign(alClient);
+}
+
+void PreviewMinimumSize(ThxControl* Frame, const TRect& OutputRect, int SnapHeight, bool SideBySide,
+                        TFrame_VideoControls* Controls, int& MinWidth, int& MinHeight) {
+  const TRect output = UsableOutputRect(OutputRect);
+  const bool margins = Frame->AlignWithMargins();
+  MinHeight = SnapHeight - (margins ? Frame->Margins().Top() + Frame->Margins().Bottom() : 0);
+  MinWidth = int(Round(double(output.Width()) / output.Height() * MinHeight));
+  if (SideBySide) MinWidth += Controls->MinWidth();
+  if (margins) MinWidth -= Frame->Margins().Left() + Frame->Margins().Right();
 }
 
 }  // namespace zv

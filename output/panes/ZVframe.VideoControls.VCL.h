@@ -42,6 +42,7 @@ namespace zv {
 class ThxImageButton;
 class ThxImagePanel;
 class ThxImageTrackBar;
+class ThxLabel;
 class ThxPanel;
 class ThxPresentationWin;
 class ThxShowController;
@@ -162,5 +163,15 @@ void LayoutPreviewAndControls(bool& Compact, int ExtraWidth, ThxWinControl* Host
 
 // 640 x 480 for a rectangle with a side of 0 or less, else its size.
 TRect UsableOutputRect(const TRect& OutputRect);
+
+// The title above a compact bar: a hidden panel (Panel_Title) in Parent
+// holding a label (Label_Title) that fills it.
+void MakePreviewTitle(ThxComponent* Owner, ThxWinControl* Parent, ThxPanel*& Panel, ThxLabel*& Label);
+// The smallest size a preview host (Frame) keeps: SnapHeight high, as wide
+// as the output's aspect asks at that height, plus the bar's minimum width
+// when the bar sits beside the picture; the frame's margins taken off when
+// it aligns with them.
+void PreviewMinimumSize(ThxControl* Frame, const TRect& OutputRect, int SnapHeight, bool SideBySide,
+                        TFrame_VideoControls* Controls, int& MinWidth, int& MinHeight);
 
 }  // namespace zv

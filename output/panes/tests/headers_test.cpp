@@ -7,6 +7,7 @@
 #include "ZV.TransportDVD.h"
 #include "ZVctrl.AlertSelector.VCL.h"
 #include "ZVframe.LivePreview.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
 #include "ZVframe.ServiceIntervals.VCL.h"
 #include "ZVframe.VideoControls.VCL.h"
 #include "ZVframe.VideoControlsMini.VCL.h"
