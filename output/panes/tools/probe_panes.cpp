@@ -1,0 +1,336 @@
+// zvprobe-output-panes: the transport bars and the live preview laid out
+// offscreen, with a preview display control whose controller plays a clip
+// through a logging play-back service (the display control presents into
+// memory).
+//
+//   transport ATTRS WIDTH [--mini] [--duration S] [--progress S]
+//             [--script "press fwd 300; hold fwd 900; stop; release"]
+//   livepreview OUTW OUTH W H [--side] [--attrs ATTRS]
+//
+// ATTRS is "none" or a comma list of seeking, nextprev, progress,
+// progressenabled, playpause, chapters, menu, repeating, audio: what the
+// clip's slide offers (progressenabled makes the slide advance by itself,
+// which offers seeking, progress, play/pause and repeat as well). The
+// script's steps: "press fwd|rew MS" (press, MS of
+// the clock, release), "hold fwd|rew MS" (press, MS of the clock, no
+// release), "release", "stop", "play". The 800 ms hold is counted on the
+// probe's own clock. transport prints height:, visible:, enabled:, time:,
+// position: and calls: (what the controller passed to the play-back
+// service). livepreview prints output: and bar: (WxH+X+Y), title:,
+// side_by_side:, snap_height: and min_size:; --side lowers the frame to
+// just below the height under which the bar goes beside the picture.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HX.ControlsStartup.h"
+#include "HX.Strings.h"
+#include "HX.SysUtils.h"
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.DirectXWin.VCL.h"
+#include "HXctrl.ImageTrackBar.VCL.h"
+#include "HXctrl.Panel.VCL.h"
+#include "ZV.Presentations.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZV.ShowStandIns.h"
+#include "ZV.ShowStartup.h"
+#include "ZV.TestMedia.h"
+#include "ZV.TestResources.h"
+#include "ZV.TransportBinding.h"
+#include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVframe.LivePreview.VCL.h"
+#include "ZVframe.VideoControls.VCL.h"
+#include "ZVframe.VideoControlsMini.VCL.h"
+#include "support/memory_window_system.h"
+#include "zvprobe.h"
+
+namespace zv::probe {
+
+namespace {
+
+constexpr int64_t kSecond = 10000000;
+
+std::vector<std::string> Split(const std::string& Text, char Separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(Text);
+  std::string part;
+  while (std::getline(in, part, Separator)) {
+    const size_t a = part.find_first_not_of(' '), b = part.find_last_not_of(' ');
+    if (a != std::string::npos) parts.push_back(part.substr(a, b - a + 1));
+  }
+  return parts;
+}
+
+// A timed element offering exactly the attributes asked for.
+class TProbeResource : public ThxTestTimedResource {
+ public:
+  TProbeResource(const std::u16string& UID, ThxPlayBackAttributes Attributes)
+      : ThxTestTimedResource(UID), FAttributes(Attributes) {}
+  ThxPlayBackAttributes GetPlayBackAttributes() override { return FAttributes; }
+
+ private:
+  ThxPlayBackAttributes FAttributes;
+};
+
+ThxPlayBackAttributes ParseAttributes(const std::string& Text) {
+  static const std::map<std::string, ThxPlayBackAttributes> kNames = {
+      {"seeking", pbaSeeking},     {"nextprev", pbaNextPrev},
+      {"progress", pbaProgress},   {"progressenabled", pbaProgressEnabled},
+      {"playpause", pbaPlayPause}, {"chapters", pbaChapters},
+      {"menu", pbaMenu},           {"repeating", pbaRepeating},
+      {"audio", pbaAudio}};
+  ThxPlayBackAttributes a = 0;
+  if (Text == "none") return a;
+  for (const std::string& name : Split(Text, ',')) {
+    const auto it = kNames.find(name);
+    if (it == kNames.end()) throw Error("unknown attribute: " + name);
+    a |= it->second;
+  }
+  return a;
+}
+
+std::string Rect(const TRect& R) {
+  return std::to_string(R.Width()) + "x" + std::to_string(R.Height()) + "+" + std::to_string(R.Left) + "+" +
+         std::to_string(R.Top);
+}
+
+std::string Option(const Args& args, size_t From, const std::string& Name, const std::string& Default) {
+  for (size_t i = From; i + 1 < args.size(); ++i)
+    if (args[i] == Name) return args[i + 1];
+  return Default;
+}
+
+bool Flag(const Args& args, size_t From, const std::string& Name) {
+  for (size_t i = From; i < args.size(); ++i)
+    if (args[i] == Name) return true;
+  return false;
+}
+
+// The offscreen application, the show's start-up, memory windows and the
+// logging play-back, for one command.
+class TPanesProbe {
+ public:
+  TPanesProbe() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ThxControlsStartup::PrepareQtApplication();
+    FApp = std::make_unique<QApplication>(FArgc, FArgv);
+    FControls = std::make_unique<ThxControlsStartup>();
+    std::filesystem::create_directories(FScratch.Make("transitions"));
+    FShow = std::make_unique<ThxShowStartup>(
+        ThxShowStartupOptions{FScratch.Make("transitions"), std::string(ZV_DEFAULT_PRESET_FILE)});
+    FStandIns = std::make_unique<test::ThxShowStandIns>();
+    FWindows = test::TMemoryWindowSystem::Install();
+    PlayBack = std::make_shared<ThxTestClipPlayBack>();
+    RegisterSlidePlayBack(PlayBack);
+  }
+  ~TPanesProbe() {
+    Win.reset();
+    RegisterSlidePlayBack(nullptr);
+    FWindows->Uninstall();
+    FStandIns.reset();
+    FShow.reset();
+  }
+  // A preview display control showing one slide whose element offers
+  // Attributes, current and with the clip's duration reported.
+  ThxPaintedShowController& ShowClip(ThxPlayBackAttributes Attributes, int64_t Duration, int64_t Progress) {
+    Win = std::make_unique<ThxPresentationWin>(nullptr);
+    Win->SetBounds(0, 0, 320, 180);
+    Win->SetDisplayMode(dmPreview);
+    Win->SetOutputSize(TRect(0, 0, 320, 180));
+    Win->SetTargetSize(TRect(0, 0, 320, 180));
+    Win->HandleNeeded();
+    FWindows->Track(Win->PresentPanel());
+    Win->Show();
+    Win->Init(dtMain);
+    ThxPaintedShowController& c = *Win->ShowController();
+    ThxPresentation* p = c.CreatePresentation((Attributes & pbaNextPrev) ? ptPresentation : ptVideo);
+    ThxSlide* slide = p->CreateSlide();
+    // Only a slide that advances by itself lets the position bar be used.
+    slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte,
+                                 ThxVariant::Byte((Attributes & pbaProgressEnabled) ? saAuto : saClick));
+    if (Attributes) {
+      ThxSlideElement* element = slide->CreateElement(etVideo, -1);
+      auto* resource = new TProbeResource(CreateUID(), Attributes & ~ThxPlayBackAttributes(pbaNextPrev));
+      resource->SetFileName(u"clip.vob");
+      element->ForegroundPainter()->SetResource(resource);
+      element->ForegroundPainter()->SetInteractive(true);
+    }
+    c.SetRenderStateSlide(rskCurrent, slide);
+    p->SetCurrentSlideNumLow(1);
+    c.UpdatePlayBackAttributes();
+    if (Attributes) {
+      c.SetPlayState(pbsPlaying);
+      c.ReportProgress(Progress, Duration, true);
+    }
+    PlayBack->Log.clear();
+    return c;
+  }
+
+  std::shared_ptr<ThxTestClipPlayBack> PlayBack;
+  std::unique_ptr<ThxPresentationWin> Win;
+
+ private:
+  int FArgc = 1;
+  char FName[21] = "zvprobe-output-panes";
+  char* FArgv[2] = {FName, nullptr};
+  ScratchFolder FScratch{"zvprobe-panes"};
+  std::unique_ptr<QApplication> FApp;
+  std::unique_ptr<ThxControlsStartup> FControls;
+  std::unique_ptr<ThxShowStartup> FShow;
+  std::unique_ptr<test::ThxShowStandIns> FStandIns;
+  std::shared_ptr<test::TMemoryWindowSystem> FWindows;
+};
+
+// Visible with every parent up to the bar.
+bool ShownIn(ThxControl* Control, ThxControl* Bar) {
+  for (ThxControl* c = Control; c; c = c == Bar ? nullptr : c->Parent())
+    if (!c->Visible()) return false;
+  return true;
+}
+
+void PrintControls(const char* Label, ThxControl* Bar,
+                   const std::vector<std::pair<const char*, ThxControl*>>& Controls, bool Enabled) {
+  std::string line;
+  for (const auto& [name, control] : Controls)
+    if (ShownIn(control, Bar) && (!Enabled || control->Enabled()))
+      line += (line.empty() ? "" : " ") + std::string(name);
+  std::printf("%s: %s\n", Label, line.c_str());
+}
+
+// The bar's script: press and hold on the probe's clock.
+template <class Bar>
+void RunScript(Bar& bar, ThxShowController& Controller, const std::string& Script) {
+  for (const std::string& step : Split(Script, ';')) {
+    const std::vector<std::string> words = Split(step, ' ');
+    if (words.empty()) continue;
+    const std::string& verb = words[0];
+    if (verb == "press" || verb == "hold") {
+      if (words.size() != 3 || (words[1] != "fwd" && words[1] != "rew"))
+        throw Error("press|hold fwd|rew MS: " + step);
+      bar.SeekButtonDown(words[1] == "fwd");
+      if (ToInt(words[2], "milliseconds") >= kSeekDelayInterval && bar.SeekDelayPending())
+        bar.SeekDelayTimerTimer();
+      if (verb == "press") bar.SeekButtonUp();
+    } else if (verb == "release") {
+      bar.SeekButtonUp();
+    } else if (verb == "stop") {
+      Controller.Stop();
+    } else if (verb == "play") {
+      Controller.Play();
+    } else {
+      throw Error("unknown step: " + step);
+    }
+  }
+}
+
+std::string Calls(const std::vector<std::string>& Log) {
+  std::string text;
+  for (const std::string& call : Log) text += (text.empty() ? "" : ", ") + call;
+  return text;
+}
+
+int Transport(const Args& args) {
+  NeedArgs(args, 2, "transport ATTRS WIDTH [--mini] [--duration S] [--progress S] [--script STEPS]");
+  const ThxPlayBackAttributes attributes = ParseAttributes(args[0]);
+  const int width = int(ToInt(args[1], "width"));
+  const int64_t duration = int64_t(ToDouble(Option(args, 2, "--duration", "60"), "duration") * kSecond);
+  const int64_t progress = int64_t(ToDouble(Option(args, 2, "--progress", "0"), "progress") * kSecond);
+  const std::string script = Option(args, 2, "--script", "");
+  TPanesProbe probe;
+  ThxPaintedShowController& controller = probe.ShowClip(attributes, duration, progress);
+  if (Flag(args, 2, "--mini")) {
+    TFrame_VideoControlsMini bar(nullptr);
+    bar.SetBounds(0, 0, width, 23);
+    bar.SetPresentationWin(probe.Win.get());
+    bar.Arrange();
+    std::printf("height: %d\n", bar.Height());
+    const std::vector<std::pair<const char*, ThxControl*>> controls = {
+        {"playpause", bar.Button_PlayPause}, {"rewind", bar.Button_Rewind},
+        {"forward", bar.Button_Forward},     {"position", bar.Progress},
+        {"volume", bar.Button_Volume},       {"previous", bar.Button_Prev},
+        {"next", bar.Button_Next},           {"slideinfo", bar.Panel_SlideInfo}};
+    PrintControls("visible", &bar, controls, false);
+    PrintControls("enabled", &bar, controls, true);
+    std::printf("position: %d\n", bar.Progress->Position());
+    RunScript(bar, controller, script);
+    bar.SetPresentationWin(nullptr);
+  } else {
+    TFrame_VideoControls bar(nullptr);
+    bar.SetBounds(0, 0, width, 80);
+    bar.SetPresentationWin(probe.Win.get());
+    bar.Arrange();
+    std::printf("height: %d\n", bar.Height());
+    const std::vector<std::pair<const char*, ThxControl*>> controls = {
+        {"playpause", bar.ImageButtonPlayPause},
+        {"rewind", bar.ImageButtonRewind},
+        {"forward", bar.ImageButtonForward},
+        {"menu", bar.ImageButtonMenu},
+        {"repeat", bar.ImageButtonRepeating},
+        {"volume", bar.Button_Volume},
+        {"volumebar", bar.VolumeBar},
+        {"previous", bar.ImageButtonPrev},
+        {"next", bar.ImageButtonNext},
+        {"position", bar.Progress},
+        {"slideinfo", bar.Panel_SlideInfo}};
+    PrintControls("visible", &bar, controls, false);
+    PrintControls("enabled", &bar, controls, true);
+    std::printf("time: %s\n", Utf16ToUtf8(bar.Panel_Time->Caption()).c_str());
+    std::printf("position: %d\n", bar.Progress->Position());
+    std::printf("min_width: %d\n", bar.MinWidth());
+    RunScript(bar, controller, script);
+    bar.SetPresentationWin(nullptr);
+  }
+  std::printf("calls: %s\n", Calls(probe.PlayBack->Log).c_str());
+  return 0;
+}
+
+int LivePreview(const Args& args) {
+  NeedArgs(args, 4, "livepreview OUTW OUTH W H [--side] [--attrs ATTRS]");
+  const int outW = int(ToInt(args[0], "output width")), outH = int(ToInt(args[1], "output height"));
+  const int width = int(ToInt(args[2], "width"));
+  int height = int(ToInt(args[3], "height"));
+  const ThxPlayBackAttributes attributes = ParseAttributes(Option(args, 4, "--attrs", "none"));
+  TPanesProbe probe;
+  probe.ShowClip(attributes, 60 * kSecond, 0);
+  TFrame_LivePreview preview(nullptr);
+  preview.SetOutputSize(TRect(0, 0, outW, outH));
+  preview.SetPresentationWinControls(probe.Win.get());
+  if (Flag(args, 4, "--side"))
+    height =
+        std::min(height, 2 * preview.Frame_VideoControls->SnapHeight() + preview.Panel_Title->Height() - 1);
+  preview.SetBounds(0, 0, width, height);
+  preview.Refresh();
+  const TRect out = preview.Panel_Output->BoundsRect();
+  const int ring = preview.Panel_Output->BorderWidth();
+  std::printf("output: %s\n",
+              Rect(TRect(out.Left + ring, out.Top + ring, out.Right - ring, out.Bottom - ring)).c_str());
+  std::printf("bar: %s\n", Rect(preview.Frame_VideoControls->BoundsRect()).c_str());
+  std::printf("title: %s\n",
+              preview.Panel_Title->Visible() ? Rect(preview.Panel_Title->BoundsRect()).c_str() : "hidden");
+  std::printf("side_by_side: %d\n", preview.SideBySide() ? 1 : 0);
+  std::printf("snap_height: %d\n", preview.SnapHeight());
+  int minW = 0, minH = 0, maxW = 0, maxH = 0;
+  preview.FrameConstrainedResize(minW, minH, maxW, maxH);
+  std::printf("min_size: %dx%d\n", minW, minH);
+  preview.SetPresentationWinControls(nullptr);
+  return 0;
+}
+
+}  // namespace
+
+ZV_PROBE_COMMAND(
+    "transport",
+    "transport ATTRS WIDTH [--mini] [--duration S] [--progress S] [--script STEPS]: the transport bar "
+    "over a clip offering ATTRS",
+    Transport);
+ZV_PROBE_COMMAND("livepreview",
+                 "livepreview OUTW OUTH W H [--side] [--attrs ATTRS]: the live preview's layout",
+                 LivePreview);
+
+}  // namespace zv::probe
