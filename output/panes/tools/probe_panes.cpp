@@ -6,6 +6,7 @@
 //   transport ATTRS WIDTH [--mini] [--duration S] [--progress S]
 //             [--script "press fwd 300; hold fwd 900; stop; release"]
 //   livepreview OUTW OUTH W H [--side] [--attrs ATTRS]
+//   hover [--timeout MS]
 //
 // ATTRS is "none" or a comma list of seeking, nextprev, progress,
 // progressenabled, playpause, chapters, menu, repeating, audio: what the
@@ -19,7 +20,17 @@
 // service). livepreview prints output: and bar: (WxH+X+Y), title:,
 // side_by_side:, snap_height: and min_size:; --side lowers the frame to
 // just below the height under which the bar goes beside the picture.
+// hover (on an X server: $DISPLAY) shows the resource preview pane with a
+// clip at 100,100, prints "ready: X Y W H" (its client area on the screen)
+// and then, as the cursor moves (a driver such as xdotool moves it),
+// "bar: shown" when the compact bar slides in and "bar: hidden
+// ticks_outside: N" when it goes, N being the 10 ms checks that had seen
+// the cursor outside the pane by then; it ends once the bar went again, or
+// at the time-out (5000 ms).
 #include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,10 +43,13 @@
 #include "HX.ControlsStartup.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
+#include "HX.Thread.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.DirectXWin.VCL.h"
 #include "HXctrl.ImageTrackBar.VCL.h"
 #include "HXctrl.Panel.VCL.h"
+#include "Platform.MainThread.h"
+#include "Platform.X11Present.h"
 #include "ZV.Presentations.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZV.ShowStandIns.h"
@@ -45,6 +59,7 @@
 #include "ZV.TransportBinding.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVframe.LivePreview.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
 #include "ZVframe.VideoControls.VCL.h"
 #include "ZVframe.VideoControlsMini.VCL.h"
 #include "support/memory_window_system.h"
@@ -116,8 +131,9 @@ bool Flag(const Args& args, size_t From, const std::string& Name) {
 // logging play-back, for one command.
 class TPanesProbe {
  public:
-  TPanesProbe() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Offscreen with windows in memory, or on the X server.
+  explicit TPanesProbe(bool OnX = false) {
+    setenv("QT_QPA_PLATFORM", OnX ? "xcb" : "offscreen", OnX ? 1 : 0);
     ThxControlsStartup::PrepareQtApplication();
     FApp = std::make_unique<QApplication>(FArgc, FArgv);
     FControls = std::make_unique<ThxControlsStartup>();
@@ -125,14 +141,24 @@ class TPanesProbe {
     FShow = std::make_unique<ThxShowStartup>(
         ThxShowStartupOptions{FScratch.Make("transitions"), std::string(ZV_DEFAULT_PRESET_FILE)});
     FStandIns = std::make_unique<test::ThxShowStandIns>();
-    FWindows = test::TMemoryWindowSystem::Install();
+    if (OnX) {
+      try {
+        FX11 = platform::ThxX11WindowSystem::Connect();
+      } catch (const platform::EX11Unavailable& e) {
+        throw Error(e.what());
+      }
+      platform::RegisterWindowSystem(FX11);
+    } else {
+      FWindows = test::TMemoryWindowSystem::Install();
+    }
     PlayBack = std::make_shared<ThxTestClipPlayBack>();
     RegisterSlidePlayBack(PlayBack);
   }
   ~TPanesProbe() {
     Win.reset();
     RegisterSlidePlayBack(nullptr);
-    FWindows->Uninstall();
+    if (FWindows) FWindows->Uninstall();
+    if (FX11) platform::RegisterWindowSystem(nullptr);
     FStandIns.reset();
     FShow.reset();
   }
@@ -185,6 +211,7 @@ class TPanesProbe {
   std::unique_ptr<ThxShowStartup> FShow;
   std::unique_ptr<test::ThxShowStandIns> FStandIns;
   std::shared_ptr<test::TMemoryWindowSystem> FWindows;
+  std::shared_ptr<platform::ThxX11WindowSystem> FX11;
 };
 
 // Visible with every parent up to the bar.
@@ -322,8 +349,61 @@ int LivePreview(const Args& args) {
   return 0;
 }
 
+int Hover(const Args& args) {
+  const int timeout = int(ToInt(Option(args, 0, "--timeout", "5000"), "time-out"));
+  TPanesProbe probe(true);
+  TFrame_PresentationPreview pane(nullptr);
+  pane.SetBounds(100, 100, 400, 300);
+  pane.SetReady(true);
+  pane.HandleNeeded();
+  pane.Show();
+  QElapsedTimer clock;
+  clock.start();
+  while (!pane.PresentationWin() && clock.elapsed() < timeout) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ThxThread::CheckSynchronize(0);
+  }
+  if (!pane.PresentationWin())
+    throw Error("the pane made no display control (window " + std::to_string(pane.HandleAllocated()) +
+                ", main " + std::to_string(platform::IsMainThread()) + ")");
+  ThxShowController source;
+  ThxPresentation* clip = source.CreatePresentation(ptVideo);
+  clip->CreateSlide()->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte, ThxVariant::Byte(saAuto));
+  pane.LoadPresentation(clip);
+  pane.Frame_VideoControlsMini->Arrange();
+  // The checks that saw the cursor outside, counted beside the pane's own.
+  int outside = 0;
+  bool shown = false, done = false;
+  QObject::connect(pane.Timer_MouseLeave.get(), &QTimer::timeout, [&] {
+    const QPoint p = QCursor::pos();
+    const TPoint o = pane.ClientOrigin();
+    if (p.x() < o.X || p.y() < o.Y || p.x() >= o.X + pane.ClientWidth() || p.y() >= o.Y + pane.ClientHeight())
+      ++outside;
+  });
+  const TPoint origin = pane.ClientOrigin();
+  std::printf("ready: %d %d %d %d\n", origin.X, origin.Y, pane.ClientWidth(), pane.ClientHeight());
+  std::fflush(stdout);
+  clock.restart();
+  while (!done && clock.elapsed() < timeout) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ThxThread::CheckSynchronize(0);
+    if (!shown && pane.PlayerControlsShowing()) {
+      shown = true;
+      outside = 0;
+      std::printf("bar: shown\n");
+      std::fflush(stdout);
+    } else if (shown && !pane.PlayerControlsShowing()) {
+      std::printf("bar: hidden ticks_outside: %d\n", outside);
+      done = true;
+    }
+  }
+  return done ? 0 : 1;
+}
+
 }  // namespace
 
+ZV_PROBE_COMMAND("hover", "hover [--timeout MS]: the preview pane's compact bar under the X server's cursor",
+                 Hover);
 ZV_PROBE_COMMAND(
     "transport",
     "transport ATTRS WIDTH [--mini] [--duration S] [--progress S] [--script STEPS]: the transport bar "
