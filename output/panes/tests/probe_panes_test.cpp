@@ -1,7 +1,8 @@
 // The panes probe's transport and live preview commands: an empty bar, the
 // time at an hour, a chaptered press and hold with a stop before the
-// release, the compact bar too narrow for its position bar, and the live
-// preview of an output without size and with the bar beside it.
+// release, the compact bar too narrow for its position bar, the live
+// preview of an output without size and with the bar beside it, and the
+// resource preview pane composing one background at a time.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,6 +43,24 @@ TEST(PanesProbe, LivePreview) {
   const std::string side =
       Probe({"livepreview", "1920", "1080", "400", "300", "--attrs", "seeking,progress", "--side"});
   EXPECT_TRUE(Has(side, "side_by_side: 1")) << side;
+}
+
+TEST(PanesProbe, Preview) {
+  const std::string out =
+      Probe({"preview",
+             "song Hymn 2; compose on; video Clouds; audio Organ; image Sunset; song Hymn 3; "
+             "compose off; video Alone; compose on; empty; enter"});
+  EXPECT_NE(out.find("step: image Sunset\ncomposed: main,image,audio\npreview_type: song\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("step: compose on\ncomposed: video\n"), std::string::npos)
+      << "nothing to compose over a video";
+  EXPECT_NE(out.find("step: empty\ncomposed: none\npreview_type: none\nslide: 0\nbar: hidden\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("step: enter\ncomposed: none\npreview_type: none\nslide: 0\nbar: hidden\n"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace

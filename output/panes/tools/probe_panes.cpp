@@ -7,6 +7,7 @@
 //             [--script "press fwd 300; hold fwd 900; stop; release"]
 //   livepreview OUTW OUTH W H [--side] [--attrs ATTRS]
 //   hover [--timeout MS]
+//   preview SCRIPT
 //
 // ATTRS is "none" or a comma list of seeking, nextprev, progress,
 // progressenabled, playpause, chapters, menu, repeating, audio: what the
@@ -27,6 +28,13 @@
 // ticks_outside: N" when it goes, N being the 10 ms checks that had seen
 // the cursor outside the pane by then; it ends once the bar went again, or
 // at the time-out (5000 ms).
+// preview runs SCRIPT's steps on the resource preview pane (offscreen):
+// "song|video|image|feed|audio|theme TITLE [SLIDES]" loads an item of that
+// kind made in memory (a title used before is the same item again, with
+// SLIDES slides and that many as its current slide), "empty" loads
+// nothing, "compose on|off", "remove-bk", "remove-audio", "enter" and
+// "leave" (the cursor over the pane's middle or beside it). After each step
+// it prints the step, composed:, preview_type:, slide: and bar:.
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -400,8 +408,100 @@ int Hover(const Args& args) {
   return done ? 0 : 1;
 }
 
+const char* TypeName(ThxPresentationType Type) {
+  switch (Type) {
+    case ptNone:
+      return "none";
+    case ptVideo:
+      return "video";
+    case ptImage:
+      return "image";
+    case ptFeed:
+      return "feed";
+    case ptAudio:
+      return "audio";
+    case ptSong:
+      return "song";
+    case ptTheme:
+      return "theme";
+    default:
+      return "other";
+  }
+}
+
+int Preview(const Args& args) {
+  NeedArgs(args, 1, "preview SCRIPT");
+  TPanesProbe probe;
+  TFrame_PresentationPreview pane(nullptr);
+  pane.SetBounds(0, 0, 400, 300);
+  TPoint cursor(-100, -100);
+  pane.CursorPos = [&] { return cursor; };
+  pane.SetReady(true);
+  pane.WantPresentationWin();
+  ThxShowController source;
+  std::map<std::string, ThxPresentation*> items;
+  static const std::map<std::string, ThxPresentationType> kKinds = {{"song", ptSong},   {"video", ptVideo},
+                                                                    {"image", ptImage}, {"feed", ptFeed},
+                                                                    {"audio", ptAudio}, {"theme", ptTheme}};
+  for (const std::string& step : Split(args[0], ';')) {
+    const std::vector<std::string> words = Split(step, ' ');
+    if (words.empty()) continue;
+    const std::string& verb = words[0];
+    if (kKinds.count(verb)) {
+      if (words.size() < 2) throw Error(verb + " TITLE [SLIDES]: " + step);
+      const int slides = words.size() > 2 ? int(ToInt(words[2], "slides")) : 1;
+      ThxPresentation*& item = items[words[1]];
+      if (!item) {
+        item = source.CreatePresentation(kKinds.at(verb));
+        item->SetTitle(Utf8ToUtf16(words[1]));
+      }
+      while (item->SlideCount() < slides) {
+        ThxSlide* slide = item->CreateSlide();
+        const bool timed = verb != "song" && verb != "image" && verb != "theme";
+        slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte,
+                                     ThxVariant::Byte(timed ? saAuto : saClick));
+      }
+      item->SetCurrentSlideNumLow(slides);
+      if (verb == "theme")
+        pane.LoadTheme(item);
+      else if (pane.Composing())
+        pane.TakePreview(pane.PresentationWin()->ShowController()->AddPresentation(item), true);
+      else
+        pane.LoadPresentation(item);
+    } else if (verb == "empty") {
+      pane.TakePreview(nullptr, true);
+    } else if (verb == "compose" && words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
+      pane.SetComposing(words[1] == "on");
+    } else if (verb == "remove-bk") {
+      pane.RemoveBK();
+    } else if (verb == "remove-audio") {
+      pane.RemoveAudio();
+    } else if (verb == "enter" || verb == "leave") {
+      const TPoint o = pane.Panel_Main->ClientOrigin();
+      cursor = verb == "enter"
+                   ? TPoint(o.X + pane.Panel_Main->Width() / 2, o.Y + pane.Panel_Main->Height() / 2)
+                   : TPoint(o.X + pane.Width() + 10, o.Y);
+      pane.Frame_VideoControlsMini->Arrange();
+      pane.Perform(verb == "enter" ? CM_MOUSEENTER : CM_MOUSELEAVE);
+    } else {
+      throw Error("unknown step: " + step);
+    }
+    std::string composed;
+    static const char* const kComposed[] = {"none", "main", "video", "image", "feed", "audio", "theme"};
+    for (int t = 0; t < 7; ++t)
+      if (pane.ComposedTypes() & (1u << t))
+        composed += (composed.empty() ? "" : ",") + std::string(kComposed[t]);
+    ThxPresentation* shown = pane.CurrentPresentation();
+    std::printf("step: %s\ncomposed: %s\npreview_type: %s\nslide: %d\nbar: %s\n", step.c_str(),
+                composed.empty() ? "-" : composed.c_str(), TypeName(pane.PreviewType()),
+                shown ? shown->CurrentSlideNum() : 0, pane.PlayerControlsShowing() ? "shown" : "hidden");
+  }
+  return 0;
+}
+
 }  // namespace
 
+ZV_PROBE_COMMAND("preview", "preview SCRIPT: steps on the resource preview pane", Preview);
 ZV_PROBE_COMMAND("hover", "hover [--timeout MS]: the preview pane's compact bar under the X server's cursor",
                  Hover);
 ZV_PROBE_COMMAND(
