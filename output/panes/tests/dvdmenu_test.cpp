@@ -2,15 +2,22 @@
 // hides, the items its disc's user-operation flags disable, the subtitle
 // streams by their English names ("Off" first, a stream of a language ICU
 // cannot name left out), the audio streams with their coding, and the
-// player's calls for the chosen items.
+// player's calls for the chosen items; the player found through the
+// current slide's DVD data, a DVD player only with the DVD interfaces.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenu>
 
 #include "HX.DVD.PlayerIntf.h"
+#include "ZV.Presentations.h"
+#include "ZV.ShowController.h"
+#include "ZV.SlideElementVideo.h"
+#include "ZV.TestMedia.h"
+#include "ZV.TestResources.h"
 #include "ZV.TransportDVD.h"
 #include "ZVframe.VideoControls.VCL.h"
+#include "support/shared_show_library.h"
 #include "test_app.h"
 
 namespace zv {
@@ -163,6 +170,46 @@ TEST_F(DVDMenuTest, FlagsDisableItemsAndAClipHidesThem) {
   EXPECT_FALSE(Bar->MItem_Title->isEnabled());
   Bar->DVDMenuAction(none, Bar->MItem_Root);
   EXPECT_EQ(Fake.Calls.size(), 1u);
+}
+
+// A player of the media layer that is also a DVD player, and one that is not.
+class TFakeDVDPlayer : public ThxTestVideoPlayer, public TFakeDVD {};
+
+class TDVDBackend : public ThxTestVideoBackend {
+ public:
+  std::unique_ptr<IhxVideoPlayer> CreatePlayer() override {
+    if (DVD) return std::make_unique<TFakeDVDPlayer>();
+    return std::make_unique<ThxTestVideoPlayer>();
+  }
+  bool DVD = true;
+};
+
+TEST(TransportDVD, TheCurrentSlidesDVDDataNamesItsPlayer) {
+  static test::TShowServices services("");
+  auto backend = std::make_shared<TDVDBackend>();
+  RegisterVideoBackend(backend);
+  ThxShowController controller;
+  EXPECT_FALSE(FindTransportDVD(&controller).HasResource) << "no current slide";
+  ThxPresentation* p = controller.CreatePresentation(ptDVD);
+  ThxSlide* slide = p->CreateSlide();
+  controller.SetRenderStateSlide(rskCurrent, slide);
+  EXPECT_FALSE(FindTransportDVD(&controller).HasResource);
+
+  ThxTestTimedResource disc(CreateUID());
+  disc.SetResourceTypeForTest(rtDVD);
+  for (bool dvd : {true, false}) {
+    backend->DVD = dvd;
+    auto data = std::make_unique<ThxVideoResourceData>(controller.ResourceDataList());
+    data->ThxShowResourceData::Assign(&disc);
+    controller.ResourceDataList()->Add(data.get());
+    const ThxTransportDVD found = FindTransportDVD(&controller);
+    EXPECT_TRUE(found.HasResource);
+    EXPECT_EQ(found.Player, &data->Player());
+    EXPECT_EQ(found.ValidPlayer(), dvd);
+    controller.ResourceDataList()->RemoveResource(data.get());
+  }
+  controller.ClearRenderState(rskCurrent);
+  RegisterVideoBackend(nullptr);
 }
 
 }  // namespace
