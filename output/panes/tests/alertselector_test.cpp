@@ -18,8 +18,8 @@ namespace {
 class TAnswerDlg : public IhxMessageDlg {
  public:
   explicit TAnswerDlg(TModalResult Answer) : FAnswer(Answer) {}
-  TModalResult hxMessageDlgEx(const std::u16string&, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
-                              const ThxDlgButtons&, int32_t, TModalResult) override {
+  TModalResult hxMessageDlgEx(const std::u16string&, const std::u16string& Msg, TMsgDlgType,
+                              const ThxDlgButtons&, const ThxDlgButtons&, int32_t, TModalResult) override {
     Messages.push_back(Msg);
     return FAnswer;
   }

@@ -1,11 +1,17 @@
 // Every public header of the output panes, included together: names declared
 // by two units fail to compile here. The test below keeps the list complete
 // and compiles each header alone.
-#include "ZVctrl.AlertSelector.VCL.h"
-#include "ZVframe.ServiceIntervals.VCL.h"
-
 #include <gtest/gtest.h>
 
+#include "ZV.TransportBinding.h"
+#include "ZV.TransportDVD.h"
+#include "ZVctrl.AlertSelector.VCL.h"
+#include "ZVframe.LivePreview.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
+#include "ZVframe.ServiceIntervals.VCL.h"
+#include "ZVframe.VideoControls.VCL.h"
+#include "ZVframe.VideoControlsMini.VCL.h"
+#include "ZVframe.VolumePopup.VCL.h"
 #include "zv_headers_test.h"
 
 namespace zv {

@@ -14,7 +14,9 @@
 namespace zv {
 namespace {
 
-TDateTime Fixed(int Day, int Hour) { return TzvClock::EncodeFixedDayOfWeek(Day, EncodeTimeSafe(Hour, 0, 0, 0)); }
+TDateTime Fixed(int Day, int Hour) {
+  return TzvClock::EncodeFixedDayOfWeek(Day, EncodeTimeSafe(Hour, 0, 0, 0));
+}
 
 class ServiceIntervalList : public ::testing::Test {
  protected:
@@ -22,7 +24,8 @@ class ServiceIntervalList : public ::testing::Test {
     FFile = test::MakeProfileDB(FDir, 6);
     {
       auto db = test::OpenDB(FFile);
-      for (const auto& [day, from, to] : {std::tuple{7, 18, 19}, std::tuple{3, 19, 20}, std::tuple{7, 10, 12}})
+      for (const auto& [day, from, to] :
+           {std::tuple{7, 18, 19}, std::tuple{3, 19, 20}, std::tuple{7, 10, 12}})
         db->ExecSQL(FormatSQL(u"INSERT INTO interval (start_time_fixed, end_time_fixed) VALUES (%d, %d)",
                               DateTimeUTCToSQLTime(Fixed(day, from)), DateTimeUTCToSQLTime(Fixed(day, to))));
     }

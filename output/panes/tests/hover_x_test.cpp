@@ -1,0 +1,38 @@
+// The preview pane's compact bar on an X server of the test's own: the
+// cursor moved onto the pane by xdotool slides the bar in, moved off it
+// hides the bar at once or at the next 10 ms check.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "richedit_x_support.h"
+#include "zv_test_support.h"
+#include "zv_xvfb.h"
+
+namespace zv {
+namespace {
+
+TEST(XPreviewHover, LeavingThePaneHidesTheCompactBarWithinOneCheck) {
+  test::XvfbServer x;
+  if (x.Display().empty() || !richtest::HasCommand("xdotool")) GTEST_SKIP() << "no Xvfb or xdotool";
+  test::ScopedEnv display("DISPLAY", x.Display()), platform("QT_QPA_PLATFORM", "xcb");
+  const std::string text = richtest::RunDriven(
+      test::BinDir() + "/zvprobe-output-panes hover --timeout 8000",
+      [](const std::string& Ready, std::string& Text) {
+        int left = 0, top = 0, width = 0, height = 0;
+        std::istringstream(Ready) >> left >> top >> width >> height;
+        const std::string moves = "xdotool mousemove " + std::to_string(left + width / 2) + " " +
+                                  std::to_string(top + height / 2) + " sleep 0.5 mousemove " +
+                                  std::to_string(left + width / 2) + " " + std::to_string(top - 60);
+        if (std::system(moves.c_str()) != 0) Text += "xdotool failed\n";
+      });
+  EXPECT_NE(text.find("bar: shown\n"), std::string::npos) << text;
+  const size_t hidden = text.find("bar: hidden ticks_outside: ");
+  ASSERT_NE(hidden, std::string::npos) << text;
+  EXPECT_LE(std::atoi(text.c_str() + hidden + 27), 1) << text;
+}
+
+}  // namespace
+}  // namespace zv

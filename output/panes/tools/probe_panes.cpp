@@ -1,0 +1,516 @@
+// zvprobe-output-panes: the transport bars and the live preview laid out
+// offscreen, with a preview display control whose controller plays a clip
+// through a logging play-back service (the display control presents into
+// memory).
+//
+//   transport ATTRS WIDTH [--mini] [--duration S] [--progress S]
+//             [--script "press fwd 300; hold fwd 900; stop; release"]
+//   livepreview OUTW OUTH W H [--side] [--attrs ATTRS]
+//   hover [--timeout MS]
+//   preview SCRIPT
+//
+// ATTRS is "none" or a comma list of seeking, nextprev, progress,
+// progressenabled, playpause, chapters, menu, repeating, audio: what the
+// clip's slide offers (progressenabled makes the slide advance by itself,
+// which offers seeking, progress, play/pause and repeat as well). The
+// script's steps: "press fwd|rew MS" (press, MS of
+// the clock, release), "hold fwd|rew MS" (press, MS of the clock, no
+// release), "release", "stop", "play". The 800 ms hold is counted on the
+// probe's own clock. transport prints height:, visible:, enabled:, time:,
+// position: and calls: (what the controller passed to the play-back
+// service). livepreview prints output: and bar: (WxH+X+Y), title:,
+// side_by_side:, snap_height: and min_size:; --side lowers the frame to
+// just below the height under which the bar goes beside the picture.
+// hover (on an X server: $DISPLAY) shows the resource preview pane with a
+// clip at 100,100, prints "ready: X Y W H" (its client area on the screen)
+// and then, as the cursor moves (a driver such as xdotool moves it),
+// "bar: shown" when the compact bar slides in and "bar: hidden
+// ticks_outside: N" when it goes, N being the 10 ms checks that had seen
+// the cursor outside the pane by then; it ends once the bar went again, or
+// at the time-out (5000 ms).
+// preview runs SCRIPT's steps on the resource preview pane (offscreen):
+// "song|video|image|feed|audio|theme TITLE [SLIDES]" loads an item of that
+// kind made in memory (a title used before is the same item again, with
+// SLIDES slides and that many as its current slide), "empty" loads
+// nothing, "compose on|off", "remove-bk", "remove-audio", "enter" and
+// "leave" (the cursor over the pane's middle or beside it). After each step
+// it prints the step, composed:, preview_type:, slide: and bar:.
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HX.ControlsStartup.h"
+#include "HX.Strings.h"
+#include "HX.SysUtils.h"
+#include "HX.Thread.h"
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.DirectXWin.VCL.h"
+#include "HXctrl.ImageTrackBar.VCL.h"
+#include "HXctrl.Panel.VCL.h"
+#include "Platform.MainThread.h"
+#include "Platform.X11Present.h"
+#include "ZV.Presentations.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZV.ShowStandIns.h"
+#include "ZV.ShowStartup.h"
+#include "ZV.TestMedia.h"
+#include "ZV.TestResources.h"
+#include "ZV.TransportBinding.h"
+#include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVframe.LivePreview.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
+#include "ZVframe.VideoControls.VCL.h"
+#include "ZVframe.VideoControlsMini.VCL.h"
+#include "support/memory_window_system.h"
+#include "zvprobe.h"
+
+namespace zv::probe {
+
+namespace {
+
+constexpr int64_t kSecond = 10000000;
+
+std::vector<std::string> Split(const std::string& Text, char Separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(Text);
+  std::string part;
+  while (std::getline(in, part, Separator)) {
+    const size_t a = part.find_first_not_of(' '), b = part.find_last_not_of(' ');
+    if (a != std::string::npos) parts.push_back(part.substr(a, b - a + 1));
+  }
+  return parts;
+}
+
+// A timed element offering exactly the attributes asked for.
+class TProbeResource : public ThxTestTimedResource {
+ public:
+  TProbeResource(const std::u16string& UID, ThxPlayBackAttributes Attributes)
+      : ThxTestTimedResource(UID), FAttributes(Attributes) {}
+  ThxPlayBackAttributes GetPlayBackAttributes() override { return FAttributes; }
+
+ private:
+  ThxPlayBackAttributes FAttributes;
+};
+
+ThxPlayBackAttributes ParseAttributes(const std::string& Text) {
+  static const std::map<std::string, ThxPlayBackAttributes> kNames = {
+      {"seeking", pbaSeeking},     {"nextprev", pbaNextPrev},
+      {"progress", pbaProgress},   {"progressenabled", pbaProgressEnabled},
+      {"playpause", pbaPlayPause}, {"chapters", pbaChapters},
+      {"menu", pbaMenu},           {"repeating", pbaRepeating},
+      {"audio", pbaAudio}};
+  ThxPlayBackAttributes a = 0;
+  if (Text == "none") return a;
+  for (const std::string& name : Split(Text, ',')) {
+    const auto it = kNames.find(name);
+    if (it == kNames.end()) throw Error("unknown attribute: " + name);
+    a |= it->second;
+  }
+  return a;
+}
+
+std::string Rect(const TRect& R) {
+  return std::to_string(R.Width()) + "x" + std::to_string(R.Height()) + "+" + std::to_string(R.Left) + "+" +
+         std::to_string(R.Top);
+}
+
+std::string Option(const Args& args, size_t From, const std::string& Name, const std::string& Default) {
+  for (size_t i = From; i + 1 < args.size(); ++i)
+    if (args[i] == Name) return args[i + 1];
+  return Default;
+}
+
+bool Flag(const Args& args, size_t From, const std::string& Name) {
+  for (size_t i = From; i < args.size(); ++i)
+    if (args[i] == Name) return true;
+  return false;
+}
+
+// The offscreen application, the show's start-up, memory windows and the
+// logging play-back, for one command.
+class TPanesProbe {
+ public:
+  // Offscreen with windows in memory, or on the X server.
+  explicit TPanesProbe(bool OnX = false) {
+    setenv("QT_QPA_PLATFORM", OnX ? "xcb" : "offscreen", OnX ? 1 : 0);
+    ThxControlsStartup::PrepareQtApplication();
+    FApp = std::make_unique<QApplication>(FArgc, FArgv);
+    FControls = std::make_unique<ThxControlsStartup>();
+    std::filesystem::create_directories(FScratch.Make("transitions"));
+    FShow = std::make_unique<ThxShowStartup>(
+        ThxShowStartupOptions{FScratch.Make("transitions"), std::string(ZV_DEFAULT_PRESET_FILE)});
+    FStandIns = std::make_unique<test::ThxShowStandIns>();
+    if (OnX) {
+      try {
+        FX11 = platform::ThxX11WindowSystem::Connect();
+      } catch (const platform::EX11Unavailable& e) {
+        throw Error(e.what());
+      }
+      platform::RegisterWindowSystem(FX11);
+    } else {
+      FWindows = test::TMemoryWindowSystem::Install();
+    }
+    PlayBack = std::make_shared<ThxTestClipPlayBack>();
+    RegisterSlidePlayBack(PlayBack);
+  }
+  ~TPanesProbe() {
+    Win.reset();
+    RegisterSlidePlayBack(nullptr);
+    if (FWindows) FWindows->Uninstall();
+    if (FX11) platform::RegisterWindowSystem(nullptr);
+    FStandIns.reset();
+    FShow.reset();
+  }
+  // A preview display control showing one slide whose element offers
+  // Attributes, current and with the clip's duration reported.
+  ThxPaintedShowController& ShowClip(ThxPlayBackAttributes Attributes, int64_t Duration, int64_t Progress) {
+    Win = std::make_unique<ThxPresentationWin>(nullptr);
+    Win->SetBounds(0, 0, 320, 180);
+    Win->SetDisplayMode(dmPreview);
+    Win->SetOutputSize(TRect(0, 0, 320, 180));
+    Win->SetTargetSize(TRect(0, 0, 320, 180));
+    Win->HandleNeeded();
+    FWindows->Track(Win->PresentPanel());
+    Win->Show();
+    Win->Init(dtMain);
+    ThxPaintedShowController& c = *Win->ShowController();
+    ThxPresentation* p = c.CreatePresentation((Attributes & pbaNextPrev) ? ptPresentation : ptVideo);
+    ThxSlide* slide = p->CreateSlide();
+    // Only a slide that advances by itself lets the position bar be used.
+    slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte,
+                                 ThxVariant::Byte((Attributes & pbaProgressEnabled) ? saAuto : saClick));
+    if (Attributes) {
+      ThxSlideElement* element = slide->CreateElement(etVideo, -1);
+      auto* resource = new TProbeResource(CreateUID(), Attributes & ~ThxPlayBackAttributes(pbaNextPrev));
+      resource->SetFileName(u"clip.vob");
+      element->ForegroundPainter()->SetResource(resource);
+      element->ForegroundPainter()->SetInteractive(true);
+    }
+    c.SetRenderStateSlide(rskCurrent, slide);
+    p->SetCurrentSlideNumLow(1);
+    c.UpdatePlayBackAttributes();
+    if (Attributes) {
+      c.SetPlayState(pbsPlaying);
+      c.ReportProgress(Progress, Duration, true);
+    }
+    PlayBack->Log.clear();
+    return c;
+  }
+
+  std::shared_ptr<ThxTestClipPlayBack> PlayBack;
+  std::unique_ptr<ThxPresentationWin> Win;
+
+ private:
+  int FArgc = 1;
+  char FName[21] = "zvprobe-output-panes";
+  char* FArgv[2] = {FName, nullptr};
+  ScratchFolder FScratch{"zvprobe-panes"};
+  std::unique_ptr<QApplication> FApp;
+  std::unique_ptr<ThxControlsStartup> FControls;
+  std::unique_ptr<ThxShowStartup> FShow;
+  std::unique_ptr<test::ThxShowStandIns> FStandIns;
+  std::shared_ptr<test::TMemoryWindowSystem> FWindows;
+  std::shared_ptr<platform::ThxX11WindowSystem> FX11;
+};
+
+// Visible with every parent up to the bar.
+bool ShownIn(ThxControl* Control, ThxControl* Bar) {
+  for (ThxControl* c = Control; c; c = c == Bar ? nullptr : c->Parent())
+    if (!c->Visible()) return false;
+  return true;
+}
+
+void PrintControls(const char* Label, ThxControl* Bar,
+                   const std::vector<std::pair<const char*, ThxControl*>>& Controls, bool Enabled) {
+  std::string line;
+  for (const auto& [name, control] : Controls)
+    if (ShownIn(control, Bar) && (!Enabled || control->Enabled()))
+      line += (line.empty() ? "" : " ") + std::string(name);
+  std::printf("%s: %s\n", Label, line.c_str());
+}
+
+// The bar's script: press and hold on the probe's clock.
+template <class Bar>
+void RunScript(Bar& bar, ThxShowController& Controller, const std::string& Script) {
+  for (const std::string& step : Split(Script, ';')) {
+    const std::vector<std::string> words = Split(step, ' ');
+    if (words.empty()) continue;
+    const std::string& verb = words[0];
+    if (verb == "press" || verb == "hold") {
+      if (words.size() != 3 || (words[1] != "fwd" && words[1] != "rew"))
+        throw Error("press|hold fwd|rew MS: " + step);
+      bar.SeekButtonDown(words[1] == "fwd");
+      if (ToInt(words[2], "milliseconds") >= kSeekDelayInterval && bar.SeekDelayPending())
+        bar.SeekDelayTimerTimer();
+      if (verb == "press") bar.SeekButtonUp();
+    } else if (verb == "release") {
+      bar.SeekButtonUp();
+    } else if (verb == "stop") {
+      Controller.Stop();
+    } else if (verb == "play") {
+      Controller.Play();
+    } else {
+      throw Error("unknown step: " + step);
+    }
+  }
+}
+
+std::string Calls(const std::vector<std::string>& Log) {
+  std::string text;
+  for (const std::string& call : Log) text += (text.empty() ? "" : ", ") + call;
+  return text;
+}
+
+int Transport(const Args& args) {
+  NeedArgs(args, 2, "transport ATTRS WIDTH [--mini] [--duration S] [--progress S] [--script STEPS]");
+  const ThxPlayBackAttributes attributes = ParseAttributes(args[0]);
+  const int width = int(ToInt(args[1], "width"));
+  const int64_t duration = int64_t(ToDouble(Option(args, 2, "--duration", "60"), "duration") * kSecond);
+  const int64_t progress = int64_t(ToDouble(Option(args, 2, "--progress", "0"), "progress") * kSecond);
+  const std::string script = Option(args, 2, "--script", "");
+  TPanesProbe probe;
+  ThxPaintedShowController& controller = probe.ShowClip(attributes, duration, progress);
+  if (Flag(args, 2, "--mini")) {
+    TFrame_VideoControlsMini bar(nullptr);
+    bar.SetBounds(0, 0, width, 23);
+    bar.SetPresentationWin(probe.Win.get());
+    bar.Arrange();
+    std::printf("height: %d\n", bar.Height());
+    const std::vector<std::pair<const char*, ThxControl*>> controls = {
+        {"playpause", bar.Button_PlayPause}, {"rewind", bar.Button_Rewind},
+        {"forward", bar.Button_Forward},     {"position", bar.Progress},
+        {"volume", bar.Button_Volume},       {"previous", bar.Button_Prev},
+        {"next", bar.Button_Next},           {"slideinfo", bar.Panel_SlideInfo}};
+    PrintControls("visible", &bar, controls, false);
+    PrintControls("enabled", &bar, controls, true);
+    std::printf("position: %d\n", bar.Progress->Position());
+    RunScript(bar, controller, script);
+    bar.SetPresentationWin(nullptr);
+  } else {
+    TFrame_VideoControls bar(nullptr);
+    bar.SetBounds(0, 0, width, 80);
+    bar.SetPresentationWin(probe.Win.get());
+    bar.Arrange();
+    std::printf("height: %d\n", bar.Height());
+    const std::vector<std::pair<const char*, ThxControl*>> controls = {
+        {"playpause", bar.ImageButtonPlayPause},
+        {"rewind", bar.ImageButtonRewind},
+        {"forward", bar.ImageButtonForward},
+        {"menu", bar.ImageButtonMenu},
+        {"repeat", bar.ImageButtonRepeating},
+        {"volume", bar.Button_Volume},
+        {"volumebar", bar.VolumeBar},
+        {"previous", bar.ImageButtonPrev},
+        {"next", bar.ImageButtonNext},
+        {"position", bar.Progress},
+        {"slideinfo", bar.Panel_SlideInfo}};
+    PrintControls("visible", &bar, controls, false);
+    PrintControls("enabled", &bar, controls, true);
+    std::printf("time: %s\n", Utf16ToUtf8(bar.Panel_Time->Caption()).c_str());
+    std::printf("position: %d\n", bar.Progress->Position());
+    std::printf("min_width: %d\n", bar.MinWidth());
+    RunScript(bar, controller, script);
+    bar.SetPresentationWin(nullptr);
+  }
+  std::printf("calls: %s\n", Calls(probe.PlayBack->Log).c_str());
+  return 0;
+}
+
+int LivePreview(const Args& args) {
+  NeedArgs(args, 4, "livepreview OUTW OUTH W H [--side] [--attrs ATTRS]");
+  const int outW = int(ToInt(args[0], "output width")), outH = int(ToInt(args[1], "output height"));
+  const int width = int(ToInt(args[2], "width"));
+  int height = int(ToInt(args[3], "height"));
+  const ThxPlayBackAttributes attributes = ParseAttributes(Option(args, 4, "--attrs", "none"));
+  TPanesProbe probe;
+  probe.ShowClip(attributes, 60 * kSecond, 0);
+  TFrame_LivePreview preview(nullptr);
+  preview.SetOutputSize(TRect(0, 0, outW, outH));
+  preview.SetPresentationWinControls(probe.Win.get());
+  if (Flag(args, 4, "--side"))
+    height =
+        std::min(height, 2 * preview.Frame_VideoControls->SnapHeight() + preview.Panel_Title->Height() - 1);
+  preview.SetBounds(0, 0, width, height);
+  preview.Refresh();
+  const TRect out = preview.Panel_Output->BoundsRect();
+  const int ring = preview.Panel_Output->BorderWidth();
+  std::printf("output: %s\n",
+              Rect(TRect(out.Left + ring, out.Top + ring, out.Right - ring, out.Bottom - ring)).c_str());
+  std::printf("bar: %s\n", Rect(preview.Frame_VideoControls->BoundsRect()).c_str());
+  std::printf("title: %s\n",
+              preview.Panel_Title->Visible() ? Rect(preview.Panel_Title->BoundsRect()).c_str() : "hidden");
+  std::printf("side_by_side: %d\n", preview.SideBySide() ? 1 : 0);
+  std::printf("snap_height: %d\n", preview.SnapHeight());
+  int minW = 0, minH = 0, maxW = 0, maxH = 0;
+  preview.FrameConstrainedResize(minW, minH, maxW, maxH);
+  std::printf("min_size: %dx%d\n", minW, minH);
+  preview.SetPresentationWinControls(nullptr);
+  return 0;
+}
+
+int Hover(const Args& args) {
+  const int timeout = int(ToInt(Option(args, 0, "--timeout", "5000"), "time-out"));
+  TPanesProbe probe(true);
+  TFrame_PresentationPreview pane(nullptr);
+  pane.SetBounds(100, 100, 400, 300);
+  pane.SetReady(true);
+  pane.HandleNeeded();
+  pane.Show();
+  QElapsedTimer clock;
+  clock.start();
+  while (!pane.PresentationWin() && clock.elapsed() < timeout) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ThxThread::CheckSynchronize(0);
+  }
+  if (!pane.PresentationWin())
+    throw Error("the pane made no display control (window " + std::to_string(pane.HandleAllocated()) +
+                ", main " + std::to_string(platform::IsMainThread()) + ")");
+  ThxShowController source;
+  ThxPresentation* clip = source.CreatePresentation(ptVideo);
+  clip->CreateSlide()->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte, ThxVariant::Byte(saAuto));
+  pane.LoadPresentation(clip);
+  pane.Frame_VideoControlsMini->Arrange();
+  // The checks that saw the cursor outside, counted beside the pane's own.
+  int outside = 0;
+  bool shown = false, done = false;
+  QObject::connect(pane.Timer_MouseLeave.get(), &QTimer::timeout, [&] {
+    const QPoint p = QCursor::pos();
+    const TPoint o = pane.ClientOrigin();
+    if (p.x() < o.X || p.y() < o.Y || p.x() >= o.X + pane.ClientWidth() || p.y() >= o.Y + pane.ClientHeight())
+      ++outside;
+  });
+  const TPoint origin = pane.ClientOrigin();
+  std::printf("ready: %d %d %d %d\n", origin.X, origin.Y, pane.ClientWidth(), pane.ClientHeight());
+  std::fflush(stdout);
+  clock.restart();
+  while (!done && clock.elapsed() < timeout) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ThxThread::CheckSynchronize(0);
+    if (!shown && pane.PlayerControlsShowing()) {
+      shown = true;
+      outside = 0;
+      std::printf("bar: shown\n");
+      std::fflush(stdout);
+    } else if (shown && !pane.PlayerControlsShowing()) {
+      std::printf("bar: hidden ticks_outside: %d\n", outside);
+      done = true;
+    }
+  }
+  return done ? 0 : 1;
+}
+
+const char* TypeName(ThxPresentationType Type) {
+  switch (Type) {
+    case ptNone:
+      return "none";
+    case ptVideo:
+      return "video";
+    case ptImage:
+      return "image";
+    case ptFeed:
+      return "feed";
+    case ptAudio:
+      return "audio";
+    case ptSong:
+      return "song";
+    case ptTheme:
+      return "theme";
+    default:
+      return "other";
+  }
+}
+
+int Preview(const Args& args) {
+  NeedArgs(args, 1, "preview SCRIPT");
+  TPanesProbe probe;
+  TFrame_PresentationPreview pane(nullptr);
+  pane.SetBounds(0, 0, 400, 300);
+  TPoint cursor(-100, -100);
+  pane.CursorPos = [&] { return cursor; };
+  pane.SetReady(true);
+  pane.WantPresentationWin();
+  ThxShowController source;
+  std::map<std::string, ThxPresentation*> items;
+  static const std::map<std::string, ThxPresentationType> kKinds = {{"song", ptSong},   {"video", ptVideo},
+                                                                    {"image", ptImage}, {"feed", ptFeed},
+                                                                    {"audio", ptAudio}, {"theme", ptTheme}};
+  for (const std::string& step : Split(args[0], ';')) {
+    const std::vector<std::string> words = Split(step, ' ');
+    if (words.empty()) continue;
+    const std::string& verb = words[0];
+    if (kKinds.count(verb)) {
+      if (words.size() < 2) throw Error(verb + " TITLE [SLIDES]: " + step);
+      const int slides = words.size() > 2 ? int(ToInt(words[2], "slides")) : 1;
+      ThxPresentation*& item = items[words[1]];
+      if (!item) {
+        item = source.CreatePresentation(kKinds.at(verb));
+        item->SetTitle(Utf8ToUtf16(words[1]));
+      }
+      while (item->SlideCount() < slides) {
+        ThxSlide* slide = item->CreateSlide();
+        const bool timed = verb != "song" && verb != "image" && verb != "theme";
+        slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte,
+                                     ThxVariant::Byte(timed ? saAuto : saClick));
+      }
+      item->SetCurrentSlideNumLow(slides);
+      if (verb == "theme")
+        pane.LoadTheme(item);
+      else if (pane.Composing())
+        pane.TakePreview(pane.PresentationWin()->ShowController()->AddPresentation(item), true);
+      else
+        pane.LoadPresentation(item);
+    } else if (verb == "empty") {
+      pane.TakePreview(nullptr, true);
+    } else if (verb == "compose" && words.size() == 2 && (words[1] == "on" || words[1] == "off")) {
+      pane.SetComposing(words[1] == "on");
+    } else if (verb == "remove-bk") {
+      pane.RemoveBK();
+    } else if (verb == "remove-audio") {
+      pane.RemoveAudio();
+    } else if (verb == "enter" || verb == "leave") {
+      const TPoint o = pane.Panel_Main->ClientOrigin();
+      cursor = verb == "enter"
+                   ? TPoint(o.X + pane.Panel_Main->Width() / 2, o.Y + pane.Panel_Main->Height() / 2)
+                   : TPoint(o.X + pane.Width() + 10, o.Y);
+      pane.Frame_VideoControlsMini->Arrange();
+      pane.Perform(verb == "enter" ? CM_MOUSEENTER : CM_MOUSELEAVE);
+    } else {
+      throw Error("unknown step: " + step);
+    }
+    std::string composed;
+    static const char* const kComposed[] = {"none", "main", "video", "image", "feed", "audio", "theme"};
+    for (int t = 0; t < 7; ++t)
+      if (pane.ComposedTypes() & (1u << t))
+        composed += (composed.empty() ? "" : ",") + std::string(kComposed[t]);
+    ThxPresentation* shown = pane.CurrentPresentation();
+    std::printf("step: %s\ncomposed: %s\npreview_type: %s\nslide: %d\nbar: %s\n", step.c_str(),
+                composed.empty() ? "-" : composed.c_str(), TypeName(pane.PreviewType()),
+                shown ? shown->CurrentSlideNum() : 0, pane.PlayerControlsShowing() ? "shown" : "hidden");
+  }
+  return 0;
+}
+
+}  // namespace
+
+ZV_PROBE_COMMAND("preview", "preview SCRIPT: steps on the resource preview pane", Preview);
+ZV_PROBE_COMMAND("hover", "hover [--timeout MS]: the preview pane's compact bar under the X server's cursor",
+                 Hover);
+ZV_PROBE_COMMAND(
+    "transport",
+    "transport ATTRS WIDTH [--mini] [--duration S] [--progress S] [--script STEPS]: the transport bar "
+    "over a clip offering ATTRS",
+    Transport);
+ZV_PROBE_COMMAND("livepreview",
+                 "livepreview OUTW OUTH W H [--side] [--attrs ATTRS]: the live preview's layout",
+                 LivePreview);
+
+}  // namespace zv::probe
