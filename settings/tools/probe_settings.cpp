@@ -4,12 +4,14 @@
 //
 //   options [--monitors "X,Y,W,H[,primary];..."] [--drop SLIDE/UID]
 //           [--set GROUP/SECTION/KEY=VALUE ...] [--page ID] [--preview OUT.png]
-//           [--time HH:MM]
+//           [--time HH:MM] [--show]
 //       prints "init: true|false", the monitor lists, each control of the
 //       page ("name: value enabled|disabled visible|hidden"), each
 //       preview's slide and "message_visible:"; saves the front preview.
 //       --time stands the global clock still at that time of 2026-01-05
-//       (the fold-back clock's text).
+//       (the fold-back clock's text). --show shows the window (on the
+//       display of $QT_QPA_PLATFORM) and prints "shown:" with the window's
+//       and the preview's visibility.
 //   sample scripture|copyright [--set SECTION/KEY=VALUE ...]
 //       the sample's runs with their text style numbers ("[202] "text"",
 //       "new line"); scripture options are group "P" of the main output's
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -66,7 +69,7 @@ using probe::Error;
 
 constexpr char kOptionsUsage[] =
     "options [--monitors \"X,Y,W,H[,primary];...\"] [--drop SLIDE/UID] [--set GROUP/SECTION/KEY=VALUE ...] "
-    "[--page ID] [--preview OUT.png] [--time HH:MM]";
+    "[--page ID] [--preview OUT.png] [--time HH:MM] [--show]";
 constexpr char kSampleUsage[] = "sample scripture|copyright [--set SECTION/KEY=VALUE ...]";
 
 std::string Utf8(const std::u16string& Text) { return Utf16ToUtf8(Text); }
@@ -223,6 +226,7 @@ int Options(const Args& args) {
   std::string monitors = "0,0,1920,1080,primary", drop, preview, time;
   std::vector<TSetting> settings;
   int page = 100;
+  bool show = false;
   for (size_t i = 0; i < args.size(); ++i) {
     auto next = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw Error(args[i] + " needs a value");
@@ -240,6 +244,8 @@ int Options(const Args& args) {
       preview = next();
     else if (args[i] == "--time")
       time = next();
+    else if (args[i] == "--show")
+      show = true;
     else
       throw Error(std::string("usage: ") + kOptionsUsage);
   }
@@ -291,6 +297,17 @@ int Options(const Args& args) {
                        (page == 605 && form.AltOutMessageAlerts()->Visible());
   std::cout << "message_visible: " << (visible ? "true" : "false") << "\n";
   if (!preview.empty()) SavePreview(services.Windows(), FrontPreview(form, page), preview);
+  if (show) {
+    form.VisibleChanging(true);
+    form.Show();
+    QWidget* window = form.Widget();
+    Pump([window] { return window->isVisible(); });
+    std::cout << "shown: " << (window->isVisible() ? "visible" : "hidden")
+              << " preview " << (form.ImagePanel_Preview->Visible() ? "visible" : "hidden") << " page "
+              << form.GetCurrentPageId() << "\n";
+    form.CloseWithCancel();
+    std::cout << "closed: " << form.ModalResult() << "\n";
+  }
   if (stepped) GlobalClock().SetTimeSource(nullptr);
   return 0;
 }
