@@ -4,6 +4,7 @@
 // OK and Cancel on the host's themes, the page navigation and the samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.SpinEdit.VCL.h"
+#include "ZV.MainThreadTimer.h"
 #include "ZV.MessageAlerts.h"
 #include "ZV.Presentations.h"
 #include "ZV.ShowControllerPainting.h"
@@ -341,6 +343,42 @@ TEST_F(OptionsTest, TheFoldBackScripturePageLoadsReferenceOptionsWithThePanelsSt
   Form->LinkClick(Form->Label_Foldback_Scripture);
   EXPECT_TRUE(Form->Panel_FoldBackScriptureShowReference->Enabled());
   EXPECT_TRUE(Form->CheckBox_FoldbackScriptureOnlyShowReference->Checked());
+}
+
+TEST_F(OptionsTest, PreviewOutputShowsTheWorkingCopiesOnTheRealOutputsAndCancelPutsThemBack) {
+  ASSERT_TRUE(Init());
+  ThxPaintedShowController* real = Host->OptionsLiveOutput()->Frame_LiveOutput->PresentationWin()->ShowController();
+  ThxPresentation* black = real->BlackPresentation;
+  const int before = real->PresentationList().Count();
+  Form->CheckBox_Preview->SetCheckedProp(true);
+  EXPECT_TRUE(Form->PreviewLiveOutput());
+  EXPECT_TRUE(Host->ShowLive);
+  EXPECT_EQ(Host->Calls.front(), "show outputs");
+  ASSERT_NE(Form->ScreenLive().Presentation, nullptr);
+  EXPECT_NE(Form->ScreenLive().GlobalTheme, nullptr);
+  EXPECT_NE(real->BlackPresentation, black);
+  EXPECT_GT(real->PresentationList().Count(), before);
+  Form->CloseWithCancel();
+  EXPECT_FALSE(Form->PreviewLiveOutput());
+  EXPECT_FALSE(Host->ShowLive);
+  EXPECT_EQ(real->BlackPresentation, black);
+  EXPECT_EQ(Form->ScreenLive().Presentation, nullptr);
+  EXPECT_NE(std::find(Host->Calls.begin(), Host->Calls.end(), "hide outputs"), Host->Calls.end());
+}
+
+TEST_F(OptionsTest, ATransitionPreviewRunsUntilItsResetTimer) {
+  ASSERT_TRUE(Init());
+  Form->LinkClick(Form->Label_Live_Transitions);
+  Form->SetTransitionGoLiveState(lsSlide);
+  Form->LiveTransitionChanged();
+  ASSERT_TRUE(Form->TimerTransitionReset()->Enabled());
+  EXPECT_GE(Form->TimerTransitionReset()->Interval(), 750u);
+  Form->ResetLiveTransitionPreview();
+  EXPECT_FALSE(Form->TimerTransitionReset()->Enabled());
+  // A page switch ends a running preview too.
+  Form->LiveTransitionChanged();
+  Form->LinkClick(Form->Label_Live_General);
+  EXPECT_FALSE(Form->TimerTransitionReset()->Enabled());
 }
 
 TEST(OptionsValues, TheTransitionResetIntervalIsCappedAtTenMinutes) {
