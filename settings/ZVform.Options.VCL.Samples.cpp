@@ -1,12 +1,14 @@
 // The options window's sample content: the two-verse scripture sample that
 // follows the scripture options, the sample copyright line, the sample
-// nursery alert and the sample message queues; and the transition names
+// nursery alert and the sample message queues with the message font and
+// colour callbacks; and the transition names
 // the Transitions pages show (see ZVform.Options.VCL.h).
 #include "HX.AdvEditTextBuilder.h"
 #include "HX.Strings.h"
 #include "ZV.MessageAlerts.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
+#include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsTransition.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZV.SlideElementText.h"
@@ -230,6 +232,64 @@ void TForm_Options::UpdateAltOutMessageAlerts() {
 void TForm_Options::UpdateFoldBackMessageAlerts() {
   PutQueue(FPrevFold.MessagePresentation, FScreenFold.MessagePresentation, FScreenFold.MessageGlobalTheme,
            FFoldBackMessageAlerts);
+}
+
+namespace {
+
+constexpr double kMessageFontSizeCap = 0.25;
+
+}  // namespace
+
+void TForm_Options::CapMessageFont(ThxSlideElement* Element, ThxSlideElement* ScreenElement) {
+  if (!Element) return;
+  const std::u16string style = TextStyleName(600);
+  if (StyleFloat(Element, style, u"Font_Size") > kMessageFontSizeCap)
+    SetElementsStyleOption(Element, ScreenElement, style, u"Font_Size", dtNumeric,
+                           ThxVariant::Double(kMessageFontSizeCap));
+}
+
+void TForm_Options::SetMessageColor(ThxSlideElement* Element, ThxSlideElement* ScreenElement, TColor Color) {
+  ThxPresentation* p = Element ? Element->Presentation() : nullptr;
+  ThxPresentation* s = ScreenElement ? ScreenElement->Presentation() : nullptr;
+  LockThemePair(p, s);
+  try {
+    for (ThxSlideElement* e : {Element, ScreenElement})
+      if (e) ThxPresentationsLoader::SetElementColor(e, Color, true, true);
+  } catch (...) {
+    UnlockThemePair(p, s);
+    throw;
+  }
+  UnlockThemePair(p, s);
+}
+
+void TForm_Options::LiveMessageFontChanged() {
+  CapMessageFont(FPrevLive.MessageAlertElement, FScreenLive.MessageAlertElement);
+  UpdateLiveMessageAlerts();
+}
+
+void TForm_Options::AltOutMessageFontChanged() {
+  CapMessageFont(FPrevAlt.MessageAlertElement, FScreenAlt.MessageAlertElement);
+  UpdateAltOutMessageAlerts();
+}
+
+void TForm_Options::FoldBackMessageFontChanged() {
+  CapMessageFont(FPrevFold.MessageAlertElement, FScreenFold.MessageAlertElement);
+  UpdateFoldBackMessageAlerts();
+}
+
+void TForm_Options::LiveMessageColorChanged(TColor Color) {
+  SetMessageColor(FPrevLive.MessageAlertElement, FScreenLive.MessageAlertElement, Color);
+  RefreshLiveAlertsPage();
+}
+
+void TForm_Options::AltOutMessageColorChanged(TColor Color) {
+  SetMessageColor(FPrevAlt.MessageAlertElement, FScreenAlt.MessageAlertElement, Color);
+  RefreshAltOutAlertsPage();
+}
+
+void TForm_Options::FoldBackMessageColorChanged(TColor Color) {
+  SetMessageColor(FPrevFold.MessageAlertElement, FScreenFold.MessageAlertElement, Color);
+  RefreshFoldBackAlertsPage();
 }
 
 void TForm_Options::LiveMessageAlertsChanged() { UpdateLiveMessageAlerts(); }

@@ -214,6 +214,15 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   void LiveMessageAlertsChanged();
   void FoldBackMessageAlertsChanged();
   void AltOutMessageAlertsChanged();
+  // The message font popup changed the message element: a "Font_Size" of
+  // text style 600 above 0.25 is cut to 0.25, then the queue goes on again.
+  void LiveMessageFontChanged();
+  void AltOutMessageFontChanged();
+  void FoldBackMessageFontChanged();
+  // The background colour picker chose a colour for the message element.
+  void LiveMessageColorChanged(TColor Color);
+  void AltOutMessageColorChanged(TColor Color);
+  void FoldBackMessageColorChanged(TColor Color);
 
   // ---- OK and closing -------------------------------------------------------
   void Button_OKClick();
@@ -232,6 +241,7 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   ThxPresentation* PrevLiveMessagePresentation() const { return FPrevLiveMessagePresentation; }
   ThxSlideElement* PrevLiveScriptureElement() const { return FPrevLiveScriptureElement; }
   ThxSlideElement* PrevLiveCopyrightElement() const { return FPrevLiveCopyrightElement; }
+  ThxSlideElement* PrevLiveMessageAlertElement() const { return FPrevLive.MessageAlertElement; }
   ThxSlideElement* PrevFoldBackClockElement() const { return FPrevFoldBackClockElement; }
   bool FoldBackEnabled() const { return FFoldBackEnabled; }
   bool AltOutEnabled() const { return FAltOutEnabled; }
@@ -439,6 +449,8 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   // A copy of an output's black or logo screen made by Into (null for null).
   static ThxPresentation* CopyScreen(ThxShowController* Into, ThxPresentation* From);
   void SetSampleSlides(int PageId);
+  void CapMessageFont(ThxSlideElement* Element, ThxSlideElement* ScreenElement);
+  void SetMessageColor(ThxSlideElement* Element, ThxSlideElement* ScreenElement, TColor Color);
   void StopLayerOnScreen(ThxPresentation*& Presentation, ThxPresentation*& Theme,
                          const std::shared_ptr<ThxMessageAlerts>& Queue);
   void StartScreenPreviewOf(bool Alt);

@@ -11,6 +11,7 @@
 #include "HX.Screens.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
+#include "HXctrl.ColorCombo.VCL.h"
 #include "HXctrl.ComboBox.VCL.h"
 #include "HXctrl.HighlightButton.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
@@ -379,6 +380,26 @@ TEST_F(OptionsTest, ATransitionPreviewRunsUntilItsResetTimer) {
   Form->LiveTransitionChanged();
   Form->LinkClick(Form->Label_Live_General);
   EXPECT_FALSE(Form->TimerTransitionReset()->Enabled());
+}
+
+TEST_F(OptionsTest, AMessageFontAboveAQuarterIsCutToAQuarter) {
+  ASSERT_TRUE(Init());
+  ThxSlideElement* message = Form->PrevLiveMessageAlertElement();
+  ASSERT_NE(message, nullptr);
+  const std::u16string style = u"Text_Style_600";
+  for (const auto& [chosen, stored] : {std::pair{0.3, 0.25}, std::pair{0.2, 0.2}}) {
+    message->SetStylePropertyValue(style, u"Font_Size", dtNumeric, ThxVariant::Double(chosen));
+    Form->LiveMessageFontChanged();
+    EXPECT_DOUBLE_EQ(message->GetStylePropertyValue(style, u"Font_Size").ToDouble(), stored) << chosen;
+  }
+}
+
+TEST_F(OptionsTest, AMessageColourReachesTheElementAndItsPage) {
+  SetPresentationMessageAlertsEnabled(*Host->Theme(4), true, nullptr);
+  ASSERT_TRUE(Init());
+  Form->LinkClick(Form->Label_Live_Alerts);
+  Form->LiveMessageColorChanged(0x00336699);
+  EXPECT_EQ(Form->ColorCombo_LiveMessageBKColor->SelectedColor(), TColor(0x00336699));
 }
 
 TEST(OptionsValues, TheTransitionResetIntervalIsCappedAtTenMinutes) {
