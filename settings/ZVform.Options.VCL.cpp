@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HX.AdvEditRTF.h"
+#include "HX.ContextBase.h"
 #include "HX.Screens.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
@@ -905,6 +906,8 @@ void TForm_Options::Button_OKClick() {
     theme->Assign(working, true, false);
     theme->SetRevUID(CreateUID());
   }
+  SetShrinkFilterEnabled(
+      !options::GlobalBool(FLiveGlobalTheme, u"C", u"Computer_Settings", u"Disable_Shrink_Filter", false));
   if (!CheckBox_Preview->Checked()) {
     FPreviewLiveOutput = true;
     ApplyOutputGeometry(FPrevLive.GlobalTheme, u"Live", LiveOutputWindow());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "HX.ContextBase.h"
 #include "HX.Screens.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
@@ -229,6 +230,34 @@ TEST_F(OptionsTest, OkCopiesDefaultPackFilesOnlyToAnUnsavedSchedule) {
   Host->ScheduleFile.clear();
   Form->Button_OKClick();
   EXPECT_EQ(Host->PackFiles, 1);
+}
+
+TEST_F(OptionsTest, OutputMonitorChoicesAreStoredWithTheirScreen) {
+  Start({Monitor(0, 0, 1920, 1080, true), Monitor(1, 1920, 1280, 720, false)});
+  ASSERT_TRUE(Init());
+  struct Case {
+    int32_t Chosen, Number;
+    bool Primary;
+  } cases[] = {{0, 0, false}, {-1, -1, false}, {1, 1, true}, {2, 2, false}, {7, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Chosen);
+    Form->SetOutputMonitorOption(u"Alt_", u"Preview_", c.Chosen);
+    for (ThxPresentation* t : {Form->PrevLiveGlobalTheme(), Form->PrevAltOutGlobalTheme(), Form->PrevFoldBackGlobalTheme()}) {
+      EXPECT_EQ(t->GetGlobalStylePropertyValue(u"C", u"Alt_Output_Monitor", u"Preview_Monitor_Number").ToInt64(),
+                c.Number);
+      EXPECT_EQ(t->GetGlobalStylePropertyValue(u"C", u"Alt_Output_Monitor", u"Preview_Primary").ToBoolean(),
+                c.Primary);
+    }
+  }
+}
+
+TEST_F(OptionsTest, OkSwitchesTheShrinkFilterByTheComputerSetting) {
+  ASSERT_TRUE(Init());
+  for (bool disabled : {true, false}) {
+    Form->SetGlobalOption(u"C", u"Computer_Settings", u"Disable_Shrink_Filter", dtBoolean, ThxVariant::Bool(disabled));
+    Form->Button_OKClick();
+    EXPECT_EQ(ShrinkFilterEnabled(), !disabled);
+  }
 }
 
 TEST_F(OptionsTest, OkWithoutPreviewAppliesTheGeometryToTheOutputs) {
