@@ -795,8 +795,8 @@ void TForm_Options::InitTheme() {
   if (locked) Panel_Form->UnLockPaint();
 }
 
-void TForm_Options::VisibleChanging(bool Showing) {
-  if (!Showing) return;
+void TForm_Options::DoShow() {
+  TForm_Base::DoShow();
   if (!FShownOnce) {
     FShownOnce = true;
     try {
@@ -808,6 +808,13 @@ void TForm_Options::VisibleChanging(bool Showing) {
   }
   ImagePanel_Preview->SetVisible(true);
   ImagePanel_Preview->SetEnabled(true);
+}
+
+TModalResult TForm_Options::Execute() {
+  const TModalResult result = ShowModal() == mrOk ? mrOk : mrCancel;
+  SetModalResult(result);
+  FormClose();
+  return result;
 }
 
 // ---- Navigation -------------------------------------------------------------------

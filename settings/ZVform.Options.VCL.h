@@ -134,7 +134,12 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   void SetBoundsRect(const TRect& Rect) override { ThxControl::SetBoundsRect(Rect); }
   void BringToTop() override { BringToFront(); }
   double GetScaleFactor() const override { return ScaledPercent() / 100.0; }
-  void VisibleChanging(bool Showing);
+  // The first show restores the placement stored under "Options_Window"
+  // and shows the Main Output's General page; every show shows the preview.
+  void DoShow() override;
+  // Shows the window modally and, once it closed (OK, Cancel, Escape or
+  // the close box), puts the real outputs back; the modal result, 1 or 2.
+  TModalResult Execute();
 
   // ---- Write paths ----------------------------------------------------------
   bool SetGlobalOption(const std::u16string& Group, const std::u16string& Section, const std::u16string& FieldName,
@@ -226,9 +231,11 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
 
   // ---- OK and closing -------------------------------------------------------
   void Button_OKClick();
-  // Cancel, Escape or the close box: modal result 2.
+  // Cancel, Escape or the close box outside a modal run: modal result 2,
+  // then FormClose.
   void CloseWithCancel();
-  // FormClose: the real outputs go back.
+  // The window closed: its placement is stored, the real outputs go back
+  // and the host hears of it.
   void FormClose();
 
   // ---- State, for the main window, the probe and the tests ------------------

@@ -4,6 +4,8 @@
 // OK and Cancel on the host's themes, the page navigation and the samples.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -220,6 +222,20 @@ TEST_F(OptionsTest, CancelLeavesTheHostsThemesAndOkGivesNewRevisions) {
   EXPECT_EQ(Form->ModalResult(), mrOk);
   for (int i = 0; i < 8; ++i) EXPECT_NE(Host->Theme(i)->RevUID(), before[i]) << i;
   EXPECT_FALSE(Host->Theme(0)->GetGlobalStylePropertyValue(u"P", u"Scripture_Attributes", u"Show_Reference").ToBoolean());
+}
+
+TEST_F(OptionsTest, ExecuteShowsTheGeneralPageAndEndsWithTheButtonsResult) {
+  ASSERT_TRUE(Init());
+  Form->LinkClick(Form->Label_Live_Song);
+  int shownPage = 0;
+  QTimer::singleShot(0, [&] {
+    shownPage = Form->GetCurrentPageId();
+    Form->Button_OKClick();
+  });
+  EXPECT_EQ(Form->Execute(), mrOk);
+  EXPECT_EQ(shownPage, 100);
+  EXPECT_TRUE(Form->ImagePanel_Preview->Visible());
+  EXPECT_EQ(Host->Calls.back(), "closed");
 }
 
 TEST_F(OptionsTest, OkCopiesDefaultPackFilesOnlyToAnUnsavedSchedule) {

@@ -298,7 +298,6 @@ int Options(const Args& args) {
   std::cout << "message_visible: " << (visible ? "true" : "false") << "\n";
   if (!preview.empty()) SavePreview(services.Windows(), FrontPreview(form, page), preview);
   if (show) {
-    form.VisibleChanging(true);
     form.Show();
     QWidget* window = form.Widget();
     Pump([window] { return window->isVisible(); });
