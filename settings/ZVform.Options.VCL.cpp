@@ -190,6 +190,8 @@ void TForm_Options::BuildWindow() {
   SetName(u"Form_Options");
   Widget()->setWindowTitle(QStringLiteral("Options"));
   SetBounds(0, 0, 675, 493);
+  Constraints().SetMinWidth(675);
+  Constraints().SetMinHeight(493);
   Panel_Buttons = new ThxPanel(this);
   Panel_Buttons->SetName(u"Panel_Buttons");
   Panel_Buttons->SetParent(Panel_Form);
@@ -209,6 +211,7 @@ void TForm_Options::BuildWindow() {
   Button_Cancel->SetParent(Panel_Buttons);
   Button_Cancel->SetCaption(u"Cancel");
   Button_Cancel->SetModalResult(mrCancel);
+  Button_Cancel->SetCancel(true);
   Button_Cancel->SetBounds(568, 8, 80, 25);
   CheckBox_Preview = new ThxCheckBox(this);
   CheckBox_Preview->SetName(u"CheckBox_Preview");
