@@ -241,7 +241,7 @@ bool TForm_Options::Init(ThxPresentation* LiveGlobalTheme, ThxPresentation* AltO
         MakeSampleCopy<TzvAltOptionsTheme>(alt->ShowController(), AltOutGlobalTheme, FPrevAlt.GlobalTheme);
     LookUpLiveElements(FPrevAlt.GlobalTheme, true, false, true);
     MakeLayerCopies(FPrevAlt, alt, AltOutNurseryGlobalTheme, AltOutMessageGlobalTheme);
-  } catch (const std::exception&) {
+  } catch (...) {
     return false;
   }
 
