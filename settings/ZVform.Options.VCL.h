@@ -540,7 +540,6 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   std::shared_ptr<IhxMainThreadTimer> Timer_TransitionReset, Timer_AltOutTransitionReset;
   std::vector<ThxSampleRun> FLastScriptureSample, FLastCopyrightSample;
   bool FShownOnce = false;
-  bool FStreamLogged = false;
   int FLockAllDepth = 0;
 };
 
