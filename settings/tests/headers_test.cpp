@@ -1,0 +1,18 @@
+// Every public header of the settings folder, included together: names
+// declared by two units fail to compile here. The test below keeps the list
+// complete and compiles each header alone.
+#include "ZV.OptionsHost.h"
+#include "ZVform.Options.Values.h"
+#include "ZVform.Options.VCL.h"
+
+#include <gtest/gtest.h>
+
+#include "zv_headers_test.h"
+
+namespace zv {
+namespace {
+
+TEST(SettingsHeaders, EachCompilesAloneAndAllTogether) { test::CheckFolderHeaders("settings"); }
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,355 @@
+// The options window's probe: the window offscreen over three output
+// windows in memory and the default themes merged with the settings store
+// in $HOME.
+//
+//   options [--monitors "X,Y,W,H[,primary];..."] [--drop SLIDE/UID]
+//           [--set GROUP/SECTION/KEY=VALUE ...] [--page ID] [--preview OUT.png]
+//           [--time HH:MM] [--show]
+//       prints "init: true|false", the monitor lists, each control of the
+//       page ("name: value enabled|disabled visible|hidden"), each
+//       preview's slide and "message_visible:"; saves the front preview.
+//       --time stands the global clock still at that time of 2026-01-05
+//       (the fold-back clock's text). --show shows the window (on the
+//       display of $QT_QPA_PLATFORM) and prints "shown:" with the window's
+//       and the preview's visibility.
+//   sample scripture|copyright [--set SECTION/KEY=VALUE ...]
+//       the sample's runs with their text style numbers ("[202] "text"",
+//       "new line"); scripture options are group "P" of the main output's
+//       working theme, "Song_Copyright_Attributes" a style of its copyright
+//       element.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HX.ControlsStartup.h"
+#include "HX.Screens.h"
+#include "HX.Strings.h"
+#include "HX.Thread.h"
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.CheckBox.VCL.h"
+#include "HXctrl.ColorCombo.VCL.h"
+#include "HXctrl.ComboBox.VCL.h"
+#include "HXctrl.Edit.VCL.h"
+#include "HXctrl.HighlightButton.VCL.h"
+#include "HXctrl.LabelCtrl.VCL.h"
+#include "HXctrl.Panel.VCL.h"
+#include "HXctrl.SpinEdit.VCL.h"
+#include "HXctrl.TimeEdit.VCL.h"
+#include "HXctrl.TrackBar.VCL.h"
+#include "HX.DateTime.h"
+#include "ZV.Clock.h"
+#include "ZV.ConvertSettingsBase.h"
+#include "ZV.LiveOutputServices.h"
+#include "ZV.MessageAlerts.h"
+#include "ZV.ShowStandIns.h"
+#include "ZV.SteppedTime.h"
+#include "ZV.ShowStartup.h"
+#include "ZVform.Options.VCL.h"
+#include "options_host.h"
+#include "probe_output.h"
+#include "support/memory_window_system.h"
+#include "zvprobe.h"
+
+namespace zv {
+namespace {
+
+using probe::Args;
+using probe::Error;
+
+constexpr char kOptionsUsage[] =
+    "options [--monitors \"X,Y,W,H[,primary];...\"] [--drop SLIDE/UID] [--set GROUP/SECTION/KEY=VALUE ...] "
+    "[--page ID] [--preview OUT.png] [--time HH:MM] [--show]";
+constexpr char kSampleUsage[] = "sample scripture|copyright [--set SECTION/KEY=VALUE ...]";
+
+std::string Utf8(const std::u16string& Text) { return Utf16ToUtf8(Text); }
+
+// Text with the no-break space written out, in quotes.
+std::string Quoted(const std::u16string& Text) {
+  std::string out = "\"";
+  for (char16_t c : Text) out += c == u'\u00a0' ? std::string("\\u00a0") : Utf16ToUtf8(std::u16string(1, c));
+  return out + "\"";
+}
+
+// "true"/"false" as Booleans, whole numbers as integers, else text.
+std::pair<ThxFieldType, ThxVariant> ParseValue(const std::string& Text) {
+  if (Text == "true" || Text == "false") return {dtBoolean, ThxVariant::Bool(Text == "true")};
+  char* end = nullptr;
+  const long long n = std::strtoll(Text.c_str(), &end, 10);
+  if (!Text.empty() && end && *end == 0) return {dtInt, ThxVariant::Int(int32_t(n))};
+  return {dtStr, ThxVariant::Text(Utf8ToUtf16(Text))};
+}
+
+struct TSetting {
+  std::vector<std::u16string> Path;  // group (options only), section, key
+  std::string Value;
+};
+
+TSetting ParseSetting(const std::string& Text, size_t Parts) {
+  const size_t eq = Text.find('=');
+  if (eq == std::string::npos) throw Error("--set needs NAME=VALUE: " + Text);
+  TSetting s;
+  s.Value = Text.substr(eq + 1);
+  std::string path = Text.substr(0, eq);
+  size_t start = 0;
+  for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+    s.Path.push_back(Utf8ToUtf16(path.substr(start, slash - start)));
+  s.Path.push_back(Utf8ToUtf16(path.substr(start)));
+  if (s.Path.size() != Parts) throw Error("--set takes " + std::to_string(Parts) + " names joined by /: " + Text);
+  return s;
+}
+
+// The start-up a program showing outputs makes, up to the windows.
+class TProbeServices {
+ public:
+  TProbeServices()
+      : FScratch("zvprobe-settings"),
+        FStartup({FScratch.Make("transitions"), std::getenv("ZV_PRESET_FILE") ? std::getenv("ZV_PRESET_FILE")
+                                                                             : ZV_DEFAULT_PRESET_FILE}),
+        FApp("offscreen") {
+    RegisterSettingsConversion();
+    RegisterLiveOutputStartup();
+    FWindows = test::TMemoryWindowSystem::Install();
+  }
+  ~TProbeServices() {
+    FWindows->Uninstall();
+    UnregisterLiveOutputStartup();
+  }
+  test::TMemoryWindowSystem& Windows() { return *FWindows; }
+
+ private:
+  probe::ScratchFolder FScratch;
+  ThxShowStartup FStartup;
+  test::ThxShowStandIns FStandIns;
+  probe::TOutputProbeApp FApp;
+  std::shared_ptr<test::TMemoryWindowSystem> FWindows;
+};
+
+// Serves the main thread's queue until Condition holds; false after 10 s.
+bool Pump(const std::function<bool()>& Condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!Condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QCoreApplication::processEvents();
+    if (!ThxThread::CheckSynchronize(0)) std::this_thread::yield();
+  }
+  return true;
+}
+
+std::string ValueOf(ThxControl* C) {
+  if (auto* b = dynamic_cast<ThxCheckBox*>(C)) return b->Checked() ? "checked" : "unchecked";
+  if (auto* b = dynamic_cast<ThxComboBox*>(C))
+    return b->ItemIndex() < 0 ? "(none)" : Utf8(b->Items().Get(b->ItemIndex()));
+  if (auto* b = dynamic_cast<ThxSpinEdit*>(C)) return b->Text().empty() ? "(empty)" : Utf8(b->Text());
+  if (auto* b = dynamic_cast<ThxColorCombo*>(C)) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", unsigned(b->SelectedColor()));
+    return text;
+  }
+  if (auto* b = dynamic_cast<ThxTrackBar*>(C)) return std::to_string(b->Position());
+  if (auto* b = dynamic_cast<ThxTimeEdit*>(C)) return std::to_string(b->Milliseconds()) + " ms";
+  if (auto* b = dynamic_cast<ThxEdit*>(C)) return Quoted(b->Text());
+  if (auto* b = dynamic_cast<ThxSpeedButton*>(C)) return Quoted(b->Caption());
+  if (auto* b = dynamic_cast<ThxLabel*>(C)) return Quoted(b->Caption());
+  return "-";
+}
+
+bool EffectivelyEnabled(ThxControl* C) {
+  for (ThxControl* c = C; c; c = c->Parent())
+    if (!c->Enabled()) return false;
+  return true;
+}
+
+std::string SlideOf(TFrame_LiveOutput* Frame) {
+  ThxPresentationWin* win = Frame->PresentationWin();
+  ThxSlide* slide = win && win->ShowController() ? win->ShowController()->GetCurrentSlide() : nullptr;
+  return slide ? Utf8(slide->UID()) : "(none)";
+}
+
+void SavePreview(test::TMemoryWindowSystem& Windows, TFrame_LiveOutput* Frame, const std::string& File) {
+  ThxPresentationWin* win = Frame->PresentationWin();
+  if (!win || !win->Renderer() || !win->PresentPanel()) throw Error("the preview has no display");
+  Windows.Track(reinterpret_cast<QWidget*>(win->PresentPanel()));
+  const platform::NativeWindow window = win->PresentWindow();
+  // Two frames after the last change: the second holds what the first
+  // prepared in the background.
+  for (int i = 0; i < 2; ++i) {
+    const int presents = Windows.Presents(window);
+    win->Renderer()->Invalidate();
+    if (!Pump([&] { return Windows.Presents(window) > presents; })) throw Error("the preview presented no frame");
+  }
+  test::TMemoryPicture picture = Windows.Picture(window);
+  QImage image(picture.Pixels.data(), picture.Width, picture.Height, picture.Width * 4, QImage::Format_ARGB32);
+  if (image.isNull() || !image.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(File)))
+    throw Error("cannot write " + File);
+}
+
+TFrame_LiveOutput* FrontPreview(TForm_Options& Form, int Page) {
+  if (Page >= 200 && Page < 300) return Form.Frame_PreviewFoldback;
+  if (Page >= 600 && Page < 700) return Form.Frame_PreviewAltOut;
+  return Form.Frame_PreviewLive;
+}
+
+bool InitForm(TForm_Options& Form, test::TOptionsHost& Host) {
+  return Form.Init(Host.Theme(0), Host.Theme(1), Host.Theme(2), Host.Theme(3), Host.Theme(4), Host.Theme(5),
+                   Host.Theme(6), Host.Theme(7));
+}
+
+void ShowPage(TForm_Options& Form, int Page) {
+  const std::pair<int, ThxHighlightButton*> tops[] = {{100, Form.Button_General},
+                                                      {200, Form.Button_Foldback},
+                                                      {300, Form.Button_Advanced},
+                                                      {500, Form.Button_ServiceIntervals},
+                                                      {600, Form.Button_AltOut}};
+  const int top = Page == 300 || Page == 500 ? Page : Page / 100 * 100;
+  for (const auto& [tag, button] : tops)
+    if (tag == top) Form.Button_Click(button);
+  // A sub page: its link.
+  for (ThxWinControl* row : {Form.Panel_LiveLinks, Form.Panel_FoldBackLinks, Form.Panel_AltOutLinks})
+    for (int i = 0; i < row->ControlCount(); ++i)
+      if (auto* link = dynamic_cast<ThxLabel*>(row->Controls(i)); link && link->Tag == Page && Page != top)
+        Form.LinkClick(link);
+  if (Form.GetCurrentPageId() != Page) throw Error("no page " + std::to_string(Page));
+}
+
+int Options(const Args& args) {
+  std::string monitors = "0,0,1920,1080,primary", drop, preview, time;
+  std::vector<TSetting> settings;
+  int page = 100;
+  bool show = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    auto next = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw Error(args[i] + " needs a value");
+      return args[++i];
+    };
+    if (args[i] == "--monitors")
+      monitors = next();
+    else if (args[i] == "--drop")
+      drop = next();
+    else if (args[i] == "--set")
+      settings.push_back(ParseSetting(next(), 3));
+    else if (args[i] == "--page")
+      page = int(probe::ToInt(next(), "page"));
+    else if (args[i] == "--preview")
+      preview = next();
+    else if (args[i] == "--time")
+      time = next();
+    else if (args[i] == "--show")
+      show = true;
+    else
+      throw Error(std::string("usage: ") + kOptionsUsage);
+  }
+  TProbeServices services;
+  ThxScreensOverride screens(probe::ParseMonitorList(monitors));
+  std::shared_ptr<ThxSteppedTime> stepped;
+  if (!time.empty()) {
+    if (time.size() != 5 || time[2] != ':') throw Error("--time takes HH:MM: " + time);
+    const double minutes = double(probe::ToInt(time.substr(0, 2), "hour") * 60 + probe::ToInt(time.substr(3), "minute"));
+    stepped = std::make_shared<ThxSteppedTime>(EncodeDateSafe(2026, 1, 5) + minutes / 1440.0);
+    GlobalClock().SetTimeSource(stepped);
+  }
+  test::TOptionsHost host;
+  for (const TSetting& s : settings) {
+    const auto [type, value] = ParseValue(s.Value);
+    for (auto& theme : host.Themes) theme->SetGlobalStylePropertyValue(s.Path[0], s.Path[1], s.Path[2], type, value);
+  }
+  if (!drop.empty()) {
+    const size_t slash = drop.find('/');
+    if (slash == std::string::npos) throw Error("--drop takes SLIDE/UID: " + drop);
+    const std::u16string slide = Utf8ToUtf16(drop.substr(0, slash)), uid = Utf8ToUtf16(drop.substr(slash + 1));
+    for (auto& theme : host.Themes)
+      if (ThxSlide* s = theme->FindSlideByUID(slide))
+        if (ThxSlideElement* e = s->FindElementByUID(uid)) s->RemoveElement(e).reset();
+  }
+  TForm_Options form(nullptr);
+  form.SetHost(&host);
+  const bool ok = InitForm(form, host);
+  std::cout << "init: " << (ok ? "true" : "false") << "\n";
+  for (const auto& [name, combo] : {std::pair{"monitor", form.ComboBox_SelectLiveMonitor},
+                                    std::pair{"alpha", form.ComboBox_LiveAlphaChannel}})
+    for (int i = 0; i < combo->Items().Count(); ++i)
+      std::cout << name << " " << i << ": " << Utf8(combo->Items().Get(i)) << "\n";
+  if (!ok) return 0;
+  ShowPage(form, page);
+  for (ThxControl* c : form.NamedControlsOf(page))
+    std::cout << Utf8(c->Name()) << ": " << ValueOf(c) << " " << (EffectivelyEnabled(c) ? "enabled" : "disabled")
+              << " " << (c->Visible() ? "visible" : "hidden") << "\n";
+  std::cout << "preview live: " << SlideOf(form.Frame_PreviewLive) << "\n";
+  std::cout << "preview foldback: " << SlideOf(form.Frame_PreviewFoldback) << "\n";
+  std::cout << "preview alt: " << SlideOf(form.Frame_PreviewAltOut) << "\n";
+  std::cout << "target live: " << form.LiveTargetWidth() << "x" << form.LiveTargetHeight() << "\n";
+  const ThxVariant alpha =
+      form.PrevLiveGlobalTheme()->GetGlobalStylePropertyValue(u"C", u"Live_Output_Monitor", u"Alpha_Monitor_Number");
+  std::cout << "stored alpha: " << (alpha.IsEmpty() ? std::string("(none)") : std::to_string(alpha.ToInt64()))
+            << "\n";
+  const bool visible = (page == 105 && form.LiveMessageAlerts()->Visible()) ||
+                       (page == 203 && form.FoldBackMessageAlerts()->Visible()) ||
+                       (page == 605 && form.AltOutMessageAlerts()->Visible());
+  std::cout << "message_visible: " << (visible ? "true" : "false") << "\n";
+  if (!preview.empty()) SavePreview(services.Windows(), FrontPreview(form, page), preview);
+  if (show) {
+    form.Show();
+    QWidget* window = form.Widget();
+    Pump([window] { return window->isVisible(); });
+    std::cout << "shown: " << (window->isVisible() ? "visible" : "hidden")
+              << " preview " << (form.ImagePanel_Preview->Visible() ? "visible" : "hidden") << " page "
+              << form.GetCurrentPageId() << "\n";
+    form.CloseWithCancel();
+    std::cout << "closed: " << form.ModalResult() << "\n";
+  }
+  if (stepped) GlobalClock().SetTimeSource(nullptr);
+  return 0;
+}
+
+int Sample(const Args& args) {
+  if (args.empty() || (args[0] != "scripture" && args[0] != "copyright")) throw Error(std::string("usage: ") + kSampleUsage);
+  std::vector<TSetting> settings;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] != "--set" || i + 1 >= args.size()) throw Error(std::string("usage: ") + kSampleUsage);
+    settings.push_back(ParseSetting(args[++i], 2));
+  }
+  TProbeServices services;
+  ThxScreensOverride screens(probe::ParseMonitorList("0,0,1920,1080,primary"));
+  test::TOptionsHost host;
+  TForm_Options form(nullptr);
+  form.SetHost(&host);
+  if (!InitForm(form, host)) throw Error("the options window did not initialise");
+  for (const TSetting& s : settings) {
+    const auto [type, value] = ParseValue(s.Value);
+    if (s.Path[0] == u"Song_Copyright_Attributes")
+      form.SetElementsStyleOption(form.PrevLiveCopyrightElement(), nullptr, s.Path[0], s.Path[1], type, value);
+    else
+      form.SetLiveThemeOption(s.Path[0], s.Path[1], type, value);
+  }
+  std::vector<ThxSampleRun> runs;
+  if (args[0] == "scripture") {
+    form.BuildScriptureSample(form.PrevLiveGlobalTheme(), form.PrevLivePresentation());
+    runs = form.LastScriptureSample();
+  } else {
+    form.UpdateCopyrightSample(form.PrevLivePresentation());
+    runs = form.LastCopyrightSample();
+  }
+  for (const ThxSampleRun& run : runs) {
+    if (run.NewLine)
+      std::cout << "new line\n";
+    else
+      std::cout << "[" << run.Style << "] " << Quoted(run.Text) << "\n";
+  }
+  return 0;
+}
+
+ZV_PROBE_COMMAND("options", kOptionsUsage, Options);
+ZV_PROBE_COMMAND("sample", kSampleUsage, Sample);
+
+}  // namespace
+}  // namespace zv
