@@ -332,7 +332,7 @@ std::vector<TzvRegistrationPoint> MakeMap() {
               kEditorActions),
       Pending("RegisterPresentationClipboard", "model/ZV.Presentations.h", "editor:ZV.PresentationsClipbrd",
               kEditorActions),
-      Pending("RegisterOldOptionsImport", "storage/ZV.ConvertData.h", "settings", kOldOptions),
+      Pending("RegisterOldOptionsImport", "storage/ZV.ConvertData.h", "settings:ZV.OldOptionsImport", kOldOptions),
       Pending("RegisterPowerPointInfoReader", "storage/ZV.FileBuilder6.h", "powerpoint:ZV.PowerPointHelper", kPowerPoint),
       Pending("RegisterPowerPointThumbnailExtractor", "libraries/schedule/ZVctrl.ScheduleSelector.h", "powerpoint:ZV.PowerPointHelper",
               kPowerPoint),

@@ -374,6 +374,12 @@ std::u16string TFormZevarinthalMain::ScheduleCaption() const {
   return caption;
 }
 
+std::string TFormZevarinthalMain::ScheduleFileName() { return ScheduleSelector ? ScheduleSelector->FileName() : ""; }
+
+void TFormZevarinthalMain::SetSchedulePackFiles(bool Value) {
+  if (ScheduleSelector) ScheduleSelector->SetPackFiles(Value);
+}
+
 void TFormZevarinthalMain::ScheduleSelectorCloseSchedule(bool& CanClose) {
   if (!ScheduleSelector->Modified()) {
     CanClose = true;

@@ -31,6 +31,7 @@
 #include "ZV.Main.h"
 #include "ZV.OutputMainForm.h"
 #include "ZV.OptionsBase.h"
+#include "ZV.OptionsHost.h"
 #include "ZV.PresentationsTypes.h"
 #include "mainIntf.h"
 
@@ -198,7 +199,11 @@ class ThxDefaultThemeSlot {
 // The main window's caption for a profile ("Zevarinthal" without one).
 std::u16string MainWindowCaption(const std::u16string& ProfileName);
 
-class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWindow, public IhxOutputMainForm {
+class TFormZevarinthalMain : public TzvMain,
+                             public IhxMain,
+                             public IzvPlacedWindow,
+                             public IhxOutputMainForm,
+                             public IzvOptionsHost {
  public:
   explicit TFormZevarinthalMain(ThxComponent* AOwner);
   ~TFormZevarinthalMain() override;
@@ -272,9 +277,9 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void ActivateLibraryItem();
   void AddSelectedToSchedule();
   bool AltEnabled() const { return FAltEnabled; }
-  void SetAltEnabled(bool Value);
+  void SetAltEnabled(bool Value) override;
   bool FoldBackEnabled() const { return FFoldBackEnabled; }
-  void SetFoldBackEnabled(bool Value);
+  void SetFoldBackEnabled(bool Value) override;
   // The forced forms: they act also when the value does not change.
   void ApplyAltEnabled(bool Value);
   void ApplyFoldBackEnabled(bool Value);
@@ -283,7 +288,7 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void UpdateFoldBackNextItem(const std::u16string& NextItem);
   const std::u16string& FoldBackNextItem() const { return FFoldBackNextItem; }
   void UpdateNurseryAlert(const std::u16string& AlertText);
-  void UpdateLiveFoldBackOutputButton();
+  void UpdateLiveFoldBackOutputButton() override;
   // The live output's and the resource preview's slide changes.
   void LiveSlideChanged();
   // The live output could not prepare the item titled Title: it kept its
@@ -307,13 +312,13 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   void SetWantLastSlide(bool Value) { FWantLastSlide = Value; }
 
   // ---- Output switching actions
-  bool ShowLiveOutputChecked() const { return FShowLiveOutputChecked; }
+  bool ShowLiveOutputChecked() override { return FShowLiveOutputChecked; }
   // Toggles the outputs' shown state (the Live button).
   void Action_ShowLiveOutputExecute();
   // Shows or hides the outputs as Action_ShowLiveOutput is checked; the
   // options window checks it while it previews on the live output.
-  void ShowOrHideLiveWindow();
-  void SetShowLiveOutputChecked(bool Value) { FShowLiveOutputChecked = Value; }
+  void ShowOrHideLiveWindow() override;
+  void SetShowLiveOutputChecked(bool Value) override { FShowLiveOutputChecked = Value; }
   // Sends the go-live context's item live.
   void Action_GoLiveExecute();
   // Back to the live output's bookmarked presentation.
@@ -530,13 +535,21 @@ class TFormZevarinthalMain : public TzvMain, public IhxMain, public IzvPlacedWin
   // A reload waits for the load or save running, or for the options window.
   bool GlobalThemesReloadWaiting() const { return FGlobalThemesReloadWanted; }
   // The options window closed: a reload that waited for it runs now.
-  void OptionsWindowClosed();
+  void OptionsWindowClosed() override;
 
   // ---- Output windows (main.Outputs.cpp); not owned, null until the first
   // profile load made them.
   TForm_LiveOutput* FormLiveOutput() const { return FFormLiveOutput; }
   TForm_LiveOutput* FormAltOutput() const { return FFormAltOutput; }
   TForm_LiveOutput* FormFoldBackOutput() const { return FFormFoldBackOutput; }
+
+  // ---- IzvOptionsHost: the options window previews on these outputs and
+  // keeps the schedule's pack option.
+  TForm_LiveOutput* OptionsLiveOutput() override { return FFormLiveOutput; }
+  TForm_LiveOutput* OptionsAltOutput() override { return FFormAltOutput; }
+  TForm_LiveOutput* OptionsFoldBackOutput() override { return FFormFoldBackOutput; }
+  std::string ScheduleFileName() override;
+  void SetSchedulePackFiles(bool Value) override;
   // What an output shows: the presentation's uid, its title in quotes, the
   // slide's number from 1 (0 for none), the show's go-live state and
   // "black" or "logo" while either screen is on; "none" without the output.
