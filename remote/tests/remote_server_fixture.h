@@ -48,10 +48,12 @@ class RemoteServerFixture : public ::testing::Test {
   RemoteServerFixture() {
     InitializeHXSync();
     InitializeHXLogList();
-    Delegate = std::make_shared<ThxRemoteDelegate>([this] { return ClockMs.load(); });
+    Delegate = std::make_shared<ThxRemoteDelegate>(
+        [this] { return RealClock ? platform::MonotonicMs() : ClockMs.load(); });
     Form.SetDelegate(Delegate);
     SetMainWindowRemoteIntf(&Form);
-    Server = std::make_shared<ThxRemoteServer>([this] { return ClockUs.load(); });
+    Server = std::make_shared<ThxRemoteServer>(
+        [this] { return RealClock ? int64_t(platform::MonotonicUs()) : ClockUs.load(); });
     Server->SetListenAddress("127.0.0.1");
     Server->SetPortChooser([] { return uint16_t(0); });
     Server->SetDisplayName(u"Test");
@@ -102,6 +104,8 @@ class RemoteServerFixture : public ::testing::Test {
 
   ThxFakeDNSSD Fake;
   ThxFakeDNSSDScope Scope{Fake};
+  // Set by a derived fixture's constructor, before any connection.
+  std::atomic<bool> RealClock{false};
   std::atomic<int64_t> ClockUs{1000000};
   std::atomic<uint64_t> ClockMs{1000};
   std::shared_ptr<ThxRemoteDelegate> Delegate;
