@@ -67,13 +67,14 @@ ZV_LOCKED_PROPERTY(int, DataChanged, FDataChanged)
 ZV_LOCKED_PROPERTY(int64_t, RequestRev, FRequestRev)
 #undef ZV_LOCKED_PROPERTY
 
+// A leaf lock: the delegate looks devices up by uid under its own lock.
 std::u16string ThxRSClientData::UID() {
-  std::lock_guard<std::recursive_mutex> guard(FLock);
+  std::lock_guard<std::mutex> guard(FUIDLock);
   return FConnectInfo.UID;
 }
 
 void ThxRSClientData::SetUID(const std::u16string& Value) {
-  std::lock_guard<std::recursive_mutex> guard(FLock);
+  std::lock_guard<std::mutex> guard(FUIDLock);
   FConnectInfo.UID = Value;
 }
 
@@ -373,7 +374,7 @@ void ThxRSClientData::HandleMessage(TOutbox& Out, std::unique_ptr<ThxJSONObject>
     }
   } else if (IsControlAction(Action)) {
     if (remote) {
-      (*Message)["clientdatauid"] = Utf16ToUtf8(FConnectInfo.UID);
+      (*Message)["clientdatauid"] = Utf16ToUtf8(UID());
       ADelegate->EnqueueJSON(std::move(Message));
     } else {
       SendStatus(Out);
@@ -410,7 +411,7 @@ void ThxRSClientData::HandleSlideRequest(TOutbox& Out, std::unique_ptr<ThxJSONOb
     Log(u"SlideInfo = Nil");
     return;
   }
-  info->ClientDataUID = FConnectInfo.UID;
+  info->ClientDataUID = UID();
   const std::shared_ptr<IhxRSRowItemsWrapper> holder =
       info->RecType == rsrtLive ? ADelegate->LiveRowIDs() : ADelegate->ScheduleRowIDs();
   ThxRSClientRowItems* table = holder ? holder->GetObject() : nullptr;
@@ -445,7 +446,7 @@ void ThxRSClientData::HandleSlideRequest(TOutbox& Out, std::unique_ptr<ThxJSONOb
     SendStatus(Out);
     return;
   }
-  (*Message)["clientdatauid"] = Utf16ToUtf8(FConnectInfo.UID);
+  (*Message)["clientdatauid"] = Utf16ToUtf8(UID());
   ADelegate->EnqueueJSON(std::move(Message));
 }
 

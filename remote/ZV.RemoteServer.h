@@ -28,7 +28,8 @@
 //
 // Lock order (outermost first): the server's FLock, the connection list's
 // FConnLock, a device's FLock, the delegate's lock; the log, the command
-// queues and the connections' write locks are leaves. Client-list change
+// queues, a device's uid lock and the connections' write locks are leaves
+// (the delegate calls a device only for its uid and to queue commands). Client-list change
 // messages are posted only after the outermost UnLock.
 #pragma once
 
@@ -167,6 +168,7 @@ class ThxRSClientData final : public IhxRemoteClient, public std::enable_shared_
   ThxRemoteServer* const FParent;
   const ThxRSClockUs FClockUs;
   std::recursive_mutex FLock;
+  std::mutex FUIDLock;  // leaf, guards FConnectInfo.UID
   std::shared_ptr<IhxRemoteDelegate> FDelegate;
   ThxRSConnectInfo FConnectInfo;
   ThxRSConnectionStatus FStatus = rscsNotPaired;

@@ -11,72 +11,42 @@
 #include <memory>
 #include <string>
 
-#include "HX.Digest.h"
+#include "HX.Bitmap.h"
 #include "HX.LogList.h"
 #include "HX.Sync.h"
 #include "HX.SysUtils.h"
-#include "HX.Bitmap.h"
 #include "Platform.MainThread.h"
 #include "Platform.Ticks.h"
 #include "ZV.RemoteLog.h"
-#include "ZV.FakeDNSSD.h"
-#include "ZV.RecordingMainRemote.h"
-#include "ZV.RemoteDelegate.h"
-#include "ZV.RemoteServer.h"
-#include "ZV.RemoteTestClient.h"
-#include "mainIntf_Remote.h"
+#include "ZV.RemoteTestServer.h"
 
 namespace zv::test {
 
-inline void PumpMainThread() { platform::CheckSynchronize(); }
+inline void PumpMainThread() { RSPumpMainThread(); }
+inline bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 10000) { return RSPumpUntil(Done, TimeoutMs); }
+inline std::u16string UIDDigest(const std::string& UID) { return RSUIDDigest(UID); }
 
-// Runs the main thread's queue until Done, or false after TimeoutMs.
-inline bool PumpUntil(const std::function<bool()>& Done, int TimeoutMs = 10000) {
-  const uint64_t deadline = platform::MonotonicMs() + uint64_t(TimeoutMs);
-  for (;;) {
-    platform::CheckSynchronize();
-    if (Done()) return true;
-    if (platform::MonotonicMs() >= deadline) return false;
-    platform::WaitAndCheckSynchronize(5);
-  }
-}
-
-inline std::u16string UIDDigest(const std::string& UID) { return HashText(hkSHA1, Utf8ToUtf16(UID)); }
-
-class RemoteServerFixture : public ::testing::Test {
- protected:
-  RemoteServerFixture() {
+struct TFoundationScope {
+  TFoundationScope() {
     InitializeHXSync();
     InitializeHXLogList();
-    Delegate = std::make_shared<ThxRemoteDelegate>(
-        [this] { return RealClock ? platform::MonotonicMs() : ClockMs.load(); });
-    Form.SetDelegate(Delegate);
-    SetMainWindowRemoteIntf(&Form);
-    Server = std::make_shared<ThxRemoteServer>(
-        [this] { return RealClock ? int64_t(platform::MonotonicUs()) : ClockUs.load(); });
-    Server->SetListenAddress("127.0.0.1");
-    Server->SetPortChooser([] { return uint16_t(0); });
-    Server->SetDisplayName(u"Test");
-    Server->SetDelegate(Delegate);
-    Delegate->SetActive(true);
   }
-  ~RemoteServerFixture() override {
-    Server->Shutdown();
-    SetMainWindowRemoteIntf(nullptr);
-    platform::CheckSynchronize();
-    Server.reset();
-    Delegate.reset();
+  ~TFoundationScope() {
     FinalizeHXLogList();
     FinalizeHXSync();
   }
+};
 
-  std::unique_ptr<ThxRemoteTestClient> NewClient() {
-    return std::make_unique<ThxRemoteTestClient>("127.0.0.1", Server->Port());
-  }
-  // A device the operator paired earlier (as the store loads it).
-  void Known(const std::string& UID, ThxRSDevicePermissions Permissions = rsdpRemote) {
-    Server->AddClientData({UIDDigest(UID), u"Known", rsdtApplePhone, Permissions}, rscsNotConnected);
-  }
+class RemoteServerFixture : public ::testing::Test {
+ protected:
+  explicit RemoteServerFixture(bool ARealClock = false)
+      : RealClock(ARealClock),
+        H(std::make_unique<ThxRemoteTestServer>(
+            [this] { return RealClock ? int64_t(platform::MonotonicUs()) : ClockUs.load(); },
+            [this] { return RealClock ? platform::MonotonicMs() : ClockMs.load(); })) {}
+
+  std::unique_ptr<ThxRemoteTestClient> NewClient() { return H->NewClient(); }
+  void Known(const std::string& UID, ThxRSDevicePermissions Permissions = rsdpRemote) { H->Known(UID, Permissions); }
   // Connects a known device and reads its "paired" and first status.
   std::unique_ptr<ThxRemoteTestClient> Paired(const std::string& UID, ThxRSDevicePermissions Permissions = rsdpRemote) {
     Known(UID, Permissions);
@@ -92,25 +62,24 @@ class RemoteServerFixture : public ::testing::Test {
   }
   void LoadSchedule(bool Bump = false) {
     Delegate->UpdateDataRowIDs(RSFixtureSchedule(Bump), false);
-    PumpUntil([this] { return Delegate->QueuedRequests() == 0; });
+    H->DrainDelegate();
   }
   // The connection thread has handled everything sent before: it answers
   // "GetScheduleData" only after them.
   void Fence(ThxRemoteTestClient& Client, std::vector<TRSClientMessage>* Skipped = nullptr) {
     Client.SendAction("GetScheduleData");
     ASSERT_TRUE(Client.WaitFor("ScheduleData", 10000, PumpMainThread, Skipped));
-    PumpUntil([this] { return Delegate->QueuedRequests() == 0; });
+    H->DrainDelegate();
   }
 
-  ThxFakeDNSSD Fake;
-  ThxFakeDNSSDScope Scope{Fake};
-  // Set by a derived fixture's constructor, before any connection.
-  std::atomic<bool> RealClock{false};
+  TFoundationScope Foundation;
   std::atomic<int64_t> ClockUs{1000000};
   std::atomic<uint64_t> ClockMs{1000};
-  std::shared_ptr<ThxRemoteDelegate> Delegate;
-  ThxRecordingMainRemote Form;
-  std::shared_ptr<ThxRemoteServer> Server;
+  const bool RealClock;
+  std::unique_ptr<ThxRemoteTestServer> H;
+  std::shared_ptr<ThxRemoteDelegate>& Delegate = H->Delegate;
+  ThxRecordingMainRemote& Form = H->Form;
+  std::shared_ptr<ThxRemoteServer>& Server = H->Server;
 };
 
 }  // namespace zv::test

@@ -49,10 +49,20 @@ void ThxRecordingMainRemote::SetAnswer(bool Value) {
   FAnswer = Value;
 }
 
-void ThxRecordingMainRemote::Record(std::string Call) {
+void ThxRecordingMainRemote::SetOnCall(std::function<void(const std::string&)> Handler) {
   std::lock_guard<std::mutex> guard(FLock);
-  FCalls.push_back(std::move(Call));
-  FCalled.notify_all();
+  FOnCall = std::move(Handler);
+}
+
+void ThxRecordingMainRemote::Record(std::string Call) {
+  std::function<void(const std::string&)> handler;
+  {
+    std::lock_guard<std::mutex> guard(FLock);
+    FCalls.push_back(Call);
+    handler = FOnCall;
+    FCalled.notify_all();
+  }
+  if (handler) handler(Call);
 }
 
 std::vector<std::string> ThxRecordingMainRemote::Calls() {

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +38,8 @@ class ThxRecordingMainRemote final : public IhxMain_Remote {
   void SetDelegate(std::shared_ptr<IhxRemoteDelegate> Delegate);
   // Answer slide requests at once (default) or leave them unanswered.
   void SetAnswer(bool Value);
+  // Called with each call's text as it is recorded (the probe prints them).
+  void SetOnCall(std::function<void(const std::string&)> Handler);
 
   std::vector<std::string> Calls();
   size_t CallCount(const std::string& Prefix);
@@ -73,6 +76,7 @@ class ThxRecordingMainRemote final : public IhxMain_Remote {
   std::condition_variable FCalled;
   std::vector<std::string> FCalls;
   std::shared_ptr<IhxRemoteDelegate> FDelegate;
+  std::function<void(const std::string&)> FOnCall;
   bool FAnswer = true;
   bool FActive = false;
 };
