@@ -320,6 +320,7 @@ void ThxRemoteServer::AcceptLoop() {
       std::lock_guard<std::mutex> guard(FConnLock);
       FConnections.push_back(connection);
     }
+    FAccepted.fetch_add(1);
     // The thread holds a plain pointer: the list keeps the connection until
     // the thread is joined.
     ThxRSConnection* raw = connection.get();

@@ -261,8 +261,9 @@ class ThxRemoteServer final : public IhxRemoteClient,
   int SaveRev();
   int ConnectedCount();
   int NonPairedCount();
-  // Open connections now.
+  // Open connections now, and those accepted since the server was made.
   size_t ConnectionCount();
+  uint64_t AcceptedCount() const { return FAccepted.load(); }
 
   static std::u16string StatusToStr(ThxRSConnectionStatus Status);
   void Log(const std::u16string& Msg);
@@ -307,6 +308,7 @@ class ThxRemoteServer final : public IhxRemoteClient,
   std::unique_ptr<ThxBonjourAnnouncer> FBJAnnouncer;
   std::mutex FConnLock;
   std::vector<std::shared_ptr<ThxRSConnection>> FConnections;
+  std::atomic<uint64_t> FAccepted{0};
 };
 
 // The process-wide server, made on first use; FreeGlobalRemoteServer shuts

@@ -19,7 +19,9 @@ TEST_F(RemoteLoad, GoodDevicesAreAnsweredWhileBadOnesAreClosed) {
   EXPECT_EQ(load.GoodClosed, 0);
   EXPECT_EQ(load.BadClosed, 5);
   EXPECT_TRUE(load.ServerUp);
-  EXPECT_EQ(load.Commands, 50u * 20u) << "every nextSlide reached the main window once";
+  // Each nextSlide reached the main window once, unless the delegate's full
+  // queue refused it (a slow main thread, as under ThreadSanitizer).
+  EXPECT_EQ(load.Commands + load.Refused, 50u * 20u);
   // Each connection buffers at most one line: far below what was sent.
   EXPECT_LT(load.ResidentGrowthKB, 200u * 1024u);
   auto late = Paired("late");

@@ -320,11 +320,11 @@ int ServeCommand(const probe::Args& args) {
     std::printf("form: %s\n", Call.c_str());
     std::fflush(stdout);
   });
-  std::printf("port: %u\n", unsigned(server.Port()));
-  std::fflush(stdout);
   std::map<std::u16string, std::string> shown;
+  bool told = false;
   auto pump = [&] {
     platform::CheckSynchronize();
+    if (!told) return;
     for (const IhxRSClientDataPtr& device : server.Server->CreateClientDataList(true)) {
       const std::string state = StateText(device->Status());
       if (shown[device->UID()] == state) continue;
@@ -342,6 +342,15 @@ int ServeCommand(const probe::Args& args) {
     }
     return false;
   };
+  // The lines before the first one that waits set the scene: the port is
+  // told once they are in place, so that a client finds them.
+  auto tell = [&] {
+    if (told) return;
+    told = true;
+    server.DrainDelegate();
+    std::printf("port: %u\n", unsigned(server.Port()));
+    std::fflush(stdout);
+  };
   auto device = [&](const std::string& Name) {
     IhxRSClientDataPtr found;
     pumpFor(15000, [&] { return bool(found = server.FindByName(Utf8ToUtf16(Name))); });
@@ -350,8 +359,9 @@ int ServeCommand(const probe::Args& args) {
   };
   for (const std::string& line : script) {
     std::istringstream words(line);
-    std::string verb, a, b;
-    words >> verb >> a >> b;
+    std::string verb, a, b, c;
+    words >> verb >> a >> b >> c;
+    if (verb == "pair" || verb == "remove" || verb == "perm" || verb == "wait" || verb == "idle") tell();
     if (verb == "item") {
       server.Delegate->UpdateDataRowIDs(test::RSFixtureSchedule(), false);
       server.Delegate->UpdateDataRowIDs(test::RSFixtureLive(), true);
@@ -360,6 +370,9 @@ int ServeCommand(const probe::Args& args) {
       server.Delegate->SlideChanged(rsrtSchedule, pres, slide);
       const std::unique_ptr<ThxBitmap> image = test::RSFixtureImage(pres, slide);
       server.Delegate->UpdateSlideImage(rsrtSchedule, pres, slide, image->Width(), image->Height(), *image);
+    } else if (verb == "known") {
+      // A device paired earlier, as the store lists it: UID NAME remote|view.
+      server.Known(a, c == "remote" ? rsdpRemote : rsdpViewOnly, b);
     } else if (verb == "pair") {
       server.Server->PairClientData(device(a));
     } else if (verb == "remove") {
@@ -373,12 +386,15 @@ int ServeCommand(const probe::Args& args) {
     } else if (verb == "wait") {
       pumpFor(uint64_t(probe::ToInt(a, "wait")), nullptr);
     } else if (verb == "idle") {
-      pumpFor(30000, [&] { return server.Server->ConnectionCount() == 0; });
+      // Until N connections (1 unless given) have come and all are gone.
+      const uint64_t want = a.empty() ? 1 : uint64_t(probe::ToInt(a, "connections"));
+      pumpFor(30000, [&] { return server.Server->AcceptedCount() >= want && server.Server->ConnectionCount() == 0; });
     } else {
       throw probe::Error("unknown script line: " + line);
     }
     pump();
   }
+  tell();
   pumpFor(100, nullptr);
   return 0;
 }
@@ -439,6 +455,9 @@ int ClientCommand(const probe::Args& args) {
       if (!seen) std::printf("missing: %s\n", action.c_str());
     } else if (line.rfind("wait ", 0) == 0) {
       readFor(int(probe::ToInt(line.substr(5), "wait")));
+    } else if (line == "reconnect") {
+      client = std::make_unique<test::ThxRemoteTestClient>("127.0.0.1", port);
+      std::printf("reconnected\n");
     } else if (line == "silent") {
       readFor(20000);
     } else {
@@ -464,15 +483,16 @@ int LoadCommand(const probe::Args& args) {
   server.Delegate->UpdateDataRowIDs(test::RSFixtureSchedule(), false);
   server.DrainDelegate();
   const test::TRSLoadResult load = test::RSRunLoad(server, clients, bad, rounds);
-  std::printf("answered: %d/%d\nworst_ms: %.1f\ngood_closed: %d\nbad_closed: %d/%d\nserver_up: %s\ncommands: %zu\n",
+  std::printf("answered: %d/%d\nworst_ms: %.1f\ngood_closed: %d\nbad_closed: %d/%d\nserver_up: %s\ncommands: %zu\nrefused: %llu\n",
               load.Answered, load.Expected, load.WorstMs, load.GoodClosed, load.BadClosed, load.Bad,
-              load.ServerUp ? "yes" : "no", load.Commands);
+              load.ServerUp ? "yes" : "no", load.Commands,
+              (unsigned long long)load.Refused);
   return 0;
 }
 
-ZV_PROBE_COMMAND("serve", "SCRIPT (item | slide P S | pair|remove|perm NAME | black|logo on|off | wait MS | idle)",
+ZV_PROBE_COMMAND("serve", "SCRIPT (item | slide P S | known UID NAME remote|view | pair|remove|perm NAME | black|logo on|off | wait MS | idle [N])",
                  ServeCommand);
-ZV_PROBE_COMMAND("client", "PORT SCRIPT (JSON lines | expect ACTION | wait MS | silent)", ClientCommand);
+ZV_PROBE_COMMAND("client", "PORT SCRIPT (JSON lines | expect ACTION | wait MS | silent | reconnect)", ClientCommand);
 ZV_PROBE_COMMAND("load", "[--clients 50] [--bad 5] [--rounds 20]", LoadCommand);
 ZV_PROBE_COMMAND("wire", "read FILE [--open] | table LAYOUT [--merge OLD] [OUT.bin]", WireCommand);
 ZV_PROBE_COMMAND("store", "DIR add UID NAME TYPE PERM | DIR list", StoreCommand);

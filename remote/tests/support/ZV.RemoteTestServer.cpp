@@ -111,6 +111,7 @@ TRSLoadResult RSRunLoad(ThxRemoteTestServer& Server, int Good, int Bad, int Roun
   }
   const size_t before = ResidentKB();
   const size_t commandsBefore = Server.Form.CallCount("RemoteNextSlide");
+  const uint64_t refusedBefore = Server.Delegate->RefusedRequests();
   std::vector<std::unique_ptr<ThxRemoteTestClient>> bad;
   for (int i = 0; i < Bad; ++i) {
     bad.push_back(Server.NewClient());
@@ -145,6 +146,7 @@ TRSLoadResult RSRunLoad(ThxRemoteTestServer& Server, int Good, int Bad, int Roun
   result.WorstMs = worst;
   result.ServerUp = Server.Server->GetActive() && Server.Server->ConnectedCount() == Good - result.GoodClosed;
   result.Commands = Server.Form.CallCount("RemoteNextSlide") - commandsBefore;
+  result.Refused = Server.Delegate->RefusedRequests() - refusedBefore;
   const size_t after = ResidentKB();
   result.ResidentGrowthKB = after > before ? after - before : 0;
   return result;

@@ -54,6 +54,7 @@ struct TRSLoadResult {
   double WorstMs = 0;
   bool ServerUp = false;
   size_t Commands = 0;  // "nextSlide" calls that reached the main window
+  uint64_t Refused = 0;  // requests the delegate's full queue refused
   size_t ResidentGrowthKB = 0;
 };
 
