@@ -147,6 +147,8 @@ void ThxRSClientData::SetConnection(const std::shared_ptr<IhxRSConnection>& Conn
   std::lock_guard<std::recursive_mutex> guard(FLock);
   FConnection = Connection;
   FPeer = Connection ? Connection->PeerAddress() : u"";
+  std::lock_guard<std::mutex> wake(FWakeLock);
+  FWakeTarget = Connection;
 }
 
 bool ThxRSClientData::IsConnection(const IhxRSConnection* Connection) {
@@ -167,9 +169,17 @@ void ThxRSClientData::Log(const std::u16string& Msg) {
 // --- commands from the delegate ------------------------------------------------
 
 void ThxRSClientData::PutCommand(TOmniMessage Msg) {
-  std::lock_guard<std::mutex> guard(FCommandLock);
-  if (FCommandQueue.size() >= kCommandQueueSize) FCommandQueue.pop_front();
-  FCommandQueue.push_back(std::move(Msg));
+  {
+    std::lock_guard<std::mutex> guard(FCommandLock);
+    if (FCommandQueue.size() >= kCommandQueueSize) FCommandQueue.pop_front();
+    FCommandQueue.push_back(std::move(Msg));
+  }
+  std::shared_ptr<IhxRSConnection> target;
+  {
+    std::lock_guard<std::mutex> guard(FWakeLock);
+    target = FWakeTarget.lock();
+  }
+  if (target) target->Wake();
 }
 
 void ThxRSClientData::StatusChanged(const ThxRSStatus& AStatus) {

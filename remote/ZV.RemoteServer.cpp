@@ -31,10 +31,17 @@ namespace zv {
 
 class ThxRSConnection final : public IhxRSConnection, public IhxByteSource {
  public:
-  ThxRSConnection(int Fd, std::u16string Peer, int64_t OpenedUs) : FFd(Fd), FPeer(std::move(Peer)), FOpenedUs(OpenedUs) {}
+  ThxRSConnection(int Fd, std::u16string Peer, int64_t OpenedUs)
+      : FFd(Fd), FPeer(std::move(Peer)), FOpenedUs(OpenedUs), FWakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
   ~ThxRSConnection() override {
     if (FThread.joinable()) FThread.join();
     ::close(FFd);
+    if (FWakeFd >= 0) ::close(FWakeFd);
+  }
+
+  void Wake() override {
+    const uint64_t one = 1;
+    if (FWakeFd >= 0) (void)::write(FWakeFd, &one, sizeof(one));
   }
 
   bool Write(std::string_view Bytes) override {
@@ -64,9 +71,15 @@ class ThxRSConnection final : public IhxRSConnection, public IhxByteSource {
 
   bool Receive(std::string& Buffer, int TimeoutMs) override {
     if (FShut.load()) return false;
-    pollfd p{FFd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, TimeoutMs);
+    pollfd p[2] = {{FFd, POLLIN, 0}, {FWakeFd, POLLIN, 0}};
+    const int ready = ::poll(p, FWakeFd >= 0 ? 2 : 1, TimeoutMs);
     if (ready <= 0) return ready == 0 || errno == EINTR;
+    if (p[1].revents & POLLIN) {
+      uint64_t count = 0;
+      (void)::read(FWakeFd, &count, sizeof(count));
+      // A wake, not data: the caller's pass runs now.
+      if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) return true;
+    }
     char chunk[65536];
     const ssize_t n = ::recv(FFd, chunk, sizeof(chunk), MSG_DONTWAIT);
     if (n > 0) {
@@ -97,6 +110,7 @@ class ThxRSConnection final : public IhxRSConnection, public IhxByteSource {
   std::atomic<bool> FFinished{false};
 
  private:
+  const int FWakeFd;
   std::mutex FWriteLock;
   std::atomic<bool> FShut{false};
   std::mutex FDeviceLock;  // leaf

@@ -17,8 +17,10 @@
 // - At most 128 connections; one that sends no valid "connect" within 10 s
 //   is closed. A second connection for a device closes the first, and only
 //   the device's current connection moves its state when it ends.
-// - A service pass builds its bytes under the device's lock and writes them
-//   after leaving it; a write that cannot finish within 5 s closes the
+// - A command queued for a device (a status, an image, an answer) wakes its
+//   connection's wait for input, so it goes out at once rather than at the
+//   next 100 ms pass. A service pass builds its bytes under the device's
+//   lock and writes them after leaving it; a write that cannot finish within 5 s closes the
 //   connection. A device silent for 6 s after a request is closed.
 // - Log lines (ZV.RemoteLog) name the device and its peer address, never
 //   its uid; the uid itself is hashed by the connect reader and only its
@@ -66,6 +68,9 @@ class IhxRSConnection {
   virtual void Close() = 0;
   virtual bool Open() const = 0;
   virtual std::u16string PeerAddress() const = 0;
+  // Ends the connection's current wait for input, so that its next pass
+  // runs now (the device has something to send). Safe from any thread.
+  virtual void Wake() = 0;
 };
 
 enum : int { kRSDataStatus = 1, kRSDataPaired = 2, kRSDataNotPaired = 4, kRSDataCurrentImage = 8 };
@@ -182,6 +187,8 @@ class ThxRSClientData final : public IhxRemoteClient, public std::enable_shared_
   ThxRSStatus FClientStatus;  // the status this device was last given
   std::weak_ptr<IhxRSConnection> FConnection;
   std::u16string FPeer;  // for log lines
+  std::mutex FWakeLock;  // leaf: queueing a command wakes the connection
+  std::weak_ptr<IhxRSConnection> FWakeTarget;
 };
 
 using IhxRSClientDataPtr = std::shared_ptr<ThxRSClientData>;
