@@ -185,9 +185,12 @@ void ThxRemoteServer::SetDelegate(std::shared_ptr<IhxRemoteDelegate> Value) {
     if (FDelegate == Value) return;
     old = std::exchange(FDelegate, Value);
   }
-  // Outside the delegate lock: adding may switch the server on.
-  if (old) old->RemClient(shared_from_this());
-  if (Value) Value->AddClient(shared_from_this());
+  // Outside the delegate lock: adding may switch the server on. While the
+  // server is being freed there is no counted self left to hand over.
+  const std::shared_ptr<ThxRemoteServer> self = weak_from_this().lock();
+  if (!self) return;
+  if (old) old->RemClient(self);
+  if (Value) Value->AddClient(self);
 }
 
 void ThxRemoteServer::SetActive(bool Value) {
