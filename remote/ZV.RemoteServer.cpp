@@ -360,7 +360,8 @@ void ThxRemoteServer::RunConnection(const std::shared_ptr<ThxRSConnection>& Conn
         Log(u"Line dropped (" + Utf8ToUtf16(RSLineDropText(line.Dropped)) + u"): " + Connection->FPeer);
       if (line.JSON) {
         const std::u16string action = RSReadText(*line.JSON, u"action");
-        Log(u"Action: " + action.substr(0, 64) + u" (" + Connection->FPeer + u")");
+        // The device's text, cut and stripped of control characters like its name.
+        Log(u"Action: " + RSCleanDeviceName(action) + u" (" + Connection->FPeer + u")");
         if (action == u"connect") HandleConnect(Connection, *line.JSON);
       }
       if (IhxRSClientDataPtr device = Connection->Device()) {
