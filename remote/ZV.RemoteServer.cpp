@@ -33,8 +33,14 @@ class ThxRSConnection final : public IhxRSConnection, public IhxByteSource {
  public:
   ThxRSConnection(int Fd, std::u16string Peer, int64_t OpenedUs)
       : FFd(Fd), FPeer(std::move(Peer)), FOpenedUs(OpenedUs), FWakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  // The server joins the thread before it lets go of the connection
+  // (ReapConnections), so whichever thread drops the last reference later
+  // never waits here for a thread, nor for itself.
   ~ThxRSConnection() override {
-    if (FThread.joinable()) FThread.join();
+    if (FThread.joinable()) {
+      if (FThread.get_id() == std::this_thread::get_id()) FThread.detach();
+      else FThread.join();
+    }
     ::close(FFd);
     if (FWakeFd >= 0) ::close(FWakeFd);
   }
@@ -294,7 +300,9 @@ void ThxRemoteServer::ReapConnections(bool All) {
     ended.assign(std::make_move_iterator(split), std::make_move_iterator(FConnections.end()));
     FConnections.erase(split, FConnections.end());
   }
-  // Joined (by the destructor) without any lock held.
+  // Joined here, without any lock held, while this list still holds them.
+  for (const std::shared_ptr<ThxRSConnection>& connection : ended)
+    if (connection->FThread.joinable()) connection->FThread.join();
   ended.clear();
 }
 
