@@ -1,17 +1,24 @@
 // zvprobe-remote: the remote-control wire layer on real input: a file read
 // as one connection's bytes, row tables written as the server sends them,
-// the paired-device store and the service announcement.
+// the paired-device store and the service announcement; the server on
+// 127.0.0.1 with a scripted main window, a client that talks to it, and a
+// load run.
 #include <cstdio>
+#include <map>
 #include <fstream>
 #include <sstream>
 
+#include "HX.Bitmap.h"
 #include "HX.Bonjour.h"
 #include "HX.LogList.h"
 #include "HX.Streams.h"
 #include "HX.Sync.h"
 #include "HX.SysUtils.h"
 #include "HX.TCPUtils.h"
+#include "Platform.MainThread.h"
+#include "Platform.Ticks.h"
 #include "ZV.FakeDNSSD.h"
+#include "ZV.RemoteTestServer.h"
 #include "ZV.RemoteServerData.h"
 #include "ZV.RemoteServerHelper.h"
 #include "zvprobe.h"
@@ -286,6 +293,207 @@ int AnnounceCommand(const probe::Args& args) {
   return 0;
 }
 
+// ---------------------------------------------------------------------------
+// serve, client, load
+
+std::vector<std::string> ScriptLines(const std::string& File) {
+  std::ifstream in(File);
+  if (!in) throw probe::Error("cannot read " + File);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string StateText(ThxRSConnectionStatus Status) {
+  return Status == rscsUnPairing ? "UnPairing" : U8(ThxRemoteServer::StatusToStr(Status));
+}
+
+int ServeCommand(const probe::Args& args) {
+  probe::NeedArgs(args, 1, "SCRIPT");
+  const std::vector<std::string> script = ScriptLines(args[0]);
+  TLogScope log;
+  test::ThxRemoteTestServer server;
+  server.Form.SetOnCall([](const std::string& Call) {
+    std::printf("form: %s\n", Call.c_str());
+    std::fflush(stdout);
+  });
+  std::map<std::u16string, std::string> shown;
+  bool told = false;
+  auto pump = [&] {
+    platform::CheckSynchronize();
+    if (!told) return;
+    for (const IhxRSClientDataPtr& device : server.Server->CreateClientDataList(true)) {
+      const std::string state = StateText(device->Status());
+      if (shown[device->UID()] == state) continue;
+      shown[device->UID()] = state;
+      std::printf("device: %s %s\n", U8(device->DeviceName()).c_str(), state.c_str());
+      std::fflush(stdout);
+    }
+  };
+  auto pumpFor = [&](uint64_t Ms, const std::function<bool()>& Done) {
+    const uint64_t end = platform::MonotonicMs() + Ms;
+    while (platform::MonotonicMs() < end) {
+      pump();
+      if (Done && Done()) return true;
+      platform::WaitAndCheckSynchronize(5);
+    }
+    return false;
+  };
+  // The lines before the first one that waits set the scene: the port is
+  // told once they are in place, so that a client finds them.
+  auto tell = [&] {
+    if (told) return;
+    told = true;
+    server.DrainDelegate();
+    std::printf("port: %u\n", unsigned(server.Port()));
+    std::fflush(stdout);
+  };
+  auto device = [&](const std::string& Name) {
+    IhxRSClientDataPtr found;
+    pumpFor(15000, [&] { return bool(found = server.FindByName(Utf8ToUtf16(Name))); });
+    if (!found) throw probe::Error("no device named " + Name);
+    return found;
+  };
+  for (const std::string& line : script) {
+    std::istringstream words(line);
+    std::string verb, a, b, c;
+    words >> verb >> a >> b >> c;
+    if (verb == "pair" || verb == "remove" || verb == "perm" || verb == "wait" || verb == "idle") tell();
+    if (verb == "item") {
+      server.Delegate->UpdateDataRowIDs(test::RSFixtureSchedule(), false);
+      server.Delegate->UpdateDataRowIDs(test::RSFixtureLive(), true);
+    } else if (verb == "slide") {
+      const int64_t pres = probe::ToInt(a, "item row"), slide = probe::ToInt(b, "slide row");
+      server.Delegate->SlideChanged(rsrtSchedule, pres, slide);
+      const std::unique_ptr<ThxBitmap> image = test::RSFixtureImage(pres, slide);
+      server.Delegate->UpdateSlideImage(rsrtSchedule, pres, slide, image->Width(), image->Height(), *image);
+    } else if (verb == "known") {
+      // A device paired earlier, as the store lists it: UID NAME remote|view.
+      server.Known(a, c == "remote" ? rsdpRemote : rsdpViewOnly, b);
+    } else if (verb == "pair") {
+      server.Server->PairClientData(device(a));
+    } else if (verb == "remove") {
+      server.Server->RemoveClientData(device(a));
+    } else if (verb == "perm") {
+      const IhxRSClientDataPtr d = device(a);
+      server.Server->SetClientDataPermissions(d, d->DevicePermissions() == rsdpRemote ? rsdpViewOnly : rsdpRemote);
+    } else if (verb == "black" || verb == "logo") {
+      if (verb == "black") server.Delegate->SetBlackScreen(a == "on");
+      else server.Delegate->SetLogoScreen(a == "on");
+    } else if (verb == "wait") {
+      pumpFor(uint64_t(probe::ToInt(a, "wait")), nullptr);
+    } else if (verb == "idle") {
+      // Until N connections (1 unless given) have come and all are gone.
+      const uint64_t want = a.empty() ? 1 : uint64_t(probe::ToInt(a, "connections"));
+      pumpFor(30000, [&] { return server.Server->AcceptedCount() >= want && server.Server->ConnectionCount() == 0; });
+    } else {
+      throw probe::Error("unknown script line: " + line);
+    }
+    pump();
+  }
+  tell();
+  pumpFor(100, nullptr);
+  return 0;
+}
+
+void PrintReceived(const test::TRSClientMessage& Message) {
+  std::string line = "recv: " + Message.Action;
+  for (auto it = Message.JSON.begin(); it != Message.JSON.end(); ++it) {
+    if (it.key() == "action") continue;
+    line += " " + it.key() + "=" + (it->is_string() ? it->get<std::string>() : it->dump());
+  }
+  std::printf("%s\n", line.c_str());
+  if (Message.KeyOrder.ends_with(",action")) std::printf("action_last: yes\n");
+  if (!Message.Payload.empty())
+    std::printf("payload: %zu %s\n", Message.Payload.size(), test::RSClientSha1(Message.Payload).c_str());
+  std::fflush(stdout);
+}
+
+int ClientCommand(const probe::Args& args) {
+  probe::NeedArgs(args, 2, "PORT SCRIPT");
+  const uint16_t port = uint16_t(probe::ToInt(args[0], "port"));
+  const std::vector<std::string> script = ScriptLines(args[1]);
+  std::unique_ptr<test::ThxRemoteTestClient> client;
+  try {
+    client = std::make_unique<test::ThxRemoteTestClient>("127.0.0.1", port);
+  } catch (const std::exception& e) {
+    throw probe::Error(e.what());
+  }
+  std::string imageHash;  // the last "imagehash" received, for "$imagehash" in a line
+  auto print = [&](const test::TRSClientMessage& Message) {
+    if (Message.JSON.contains("imagehash") && Message.JSON["imagehash"].is_string())
+      imageHash = Message.JSON["imagehash"].get<std::string>();
+    PrintReceived(Message);
+  };
+  auto readFor = [&](int Ms) {
+    const uint64_t end = platform::MonotonicMs() + uint64_t(Ms);
+    for (;;) {
+      const uint64_t now = platform::MonotonicMs();
+      if (now >= end || client->Closed()) break;
+      if (auto message = client->Next(int(end - now))) print(*message);
+    }
+    for (const test::TRSClientMessage& message : client->TakeAll()) print(message);
+  };
+  for (const std::string& line : script) {
+    if (line[0] == '{') {
+      std::string text = line;
+      if (const size_t at = text.find("$imagehash"); at != std::string::npos) text.replace(at, 10, imageHash);
+      client->SendRaw(text + "\n");
+    } else if (line.rfind("expect ", 0) == 0) {
+      // Reads until that action arrives (10 s at most).
+      const std::string action = line.substr(7);
+      bool seen = false;
+      const uint64_t end = platform::MonotonicMs() + 10000;
+      while (!seen && !client->Closed() && platform::MonotonicMs() < end)
+        if (auto message = client->Next(int(end - platform::MonotonicMs()))) {
+          print(*message);
+          seen = message->Action == action;
+        }
+      if (!seen) std::printf("missing: %s\n", action.c_str());
+    } else if (line.rfind("wait ", 0) == 0) {
+      readFor(int(probe::ToInt(line.substr(5), "wait")));
+    } else if (line == "reconnect") {
+      client = std::make_unique<test::ThxRemoteTestClient>("127.0.0.1", port);
+      std::printf("reconnected\n");
+    } else if (line == "silent") {
+      readFor(20000);
+    } else {
+      throw probe::Error("unknown script line: " + line);
+    }
+  }
+  readFor(300);
+  std::printf("closed: %s\n", client->Closed() ? "yes" : "no");
+  return 0;
+}
+
+int LoadCommand(const probe::Args& args) {
+  int clients = 50, bad = 5, rounds = 20;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    const int value = int(probe::ToInt(args[i + 1], args[i].c_str()));
+    if (args[i] == "--clients") clients = value;
+    else if (args[i] == "--bad") bad = value;
+    else if (args[i] == "--rounds") rounds = value;
+    else throw probe::Error("unknown option: " + args[i]);
+  }
+  TLogScope log;
+  test::ThxRemoteTestServer server;
+  server.Delegate->UpdateDataRowIDs(test::RSFixtureSchedule(), false);
+  server.DrainDelegate();
+  const test::TRSLoadResult load = test::RSRunLoad(server, clients, bad, rounds);
+  std::printf("answered: %d/%d\nworst_ms: %.1f\ngood_closed: %d\nbad_closed: %d/%d\nserver_up: %s\ncommands: %zu\nrefused: %llu\n",
+              load.Answered, load.Expected, load.WorstMs, load.GoodClosed, load.BadClosed, load.Bad,
+              load.ServerUp ? "yes" : "no", load.Commands,
+              (unsigned long long)load.Refused);
+  return 0;
+}
+
+ZV_PROBE_COMMAND("serve", "SCRIPT (item | slide P S | known UID NAME remote|view | pair|remove|perm NAME | black|logo on|off | wait MS | idle [N])",
+                 ServeCommand);
+ZV_PROBE_COMMAND("client", "PORT SCRIPT (JSON lines | expect ACTION | wait MS | silent | reconnect)", ClientCommand);
+ZV_PROBE_COMMAND("load", "[--clients 50] [--bad 5] [--rounds 20]", LoadCommand);
 ZV_PROBE_COMMAND("wire", "read FILE [--open] | table LAYOUT [--merge OLD] [OUT.bin]", WireCommand);
 ZV_PROBE_COMMAND("store", "DIR add UID NAME TYPE PERM | DIR list", StoreCommand);
 ZV_PROBE_COMMAND("announce", "NAME PORT [--fake ok|taken|absent]", AnnounceCommand);
