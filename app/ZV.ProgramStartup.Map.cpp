@@ -25,6 +25,10 @@
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.PresentationsScripture.h"
+#include "ZVctrl.ScheduleSelector.h"
+#include "ZV.RemoteDelegate.h"
+#include "ZV.RemoteServer.h"
+#include "ZV.RemoteStream.h"
 #include "ZV.ProgramStartup.h"
 #include "ZV.ShowController.h"
 #include "ZV.SongActivity.h"
@@ -112,9 +116,6 @@ constexpr char kOldOptions[] =
 constexpr char kPowerPoint[] =
     "PowerPoint files and players: readers and stripped copies, detection, info and export, automation and Viewer "
     "players, slide resource, troubleshooting dialog";
-constexpr char kRemoteServer[] =
-    "Remote-control server: listening and pairing, device connections and their service pass, the remote delegate, "
-    "the live image stream";
 constexpr char kBrowser[] =
     "Embedded web browser over Qt WebEngine: engine state, browser binding, page downloads, browser controls, "
     "Software Update form";
@@ -145,6 +146,24 @@ std::vector<TzvRegistrationPoint> MakeMap() {
 
       // ---- Filled by this start-up, after the show start-up --------------------
       // The show start-up assumes one 96-dpi monitor; the program has its real ones.
+      // The remote delegate answers the schedule list's row tables; the
+      // server that listens for devices goes with it (made when the main
+      // window turns remote control on).
+      Service("RegisterRemoteDelegate", "libraries/schedule/ZVctrl.ScheduleSelector.h", "the remote-control delegate",
+              [] {
+                auto delegate = std::make_shared<ThxRemoteDelegate>();
+                SetGlobalRemoteDelegate(delegate);
+                RegisterRemoteDelegate(delegate);
+              },
+              [] {
+                FreeGlobalRemoteServer();
+                RegisterRemoteDelegate(nullptr);
+                SetGlobalRemoteDelegate(nullptr);
+              }),
+      Service("ThxPresentationsRenderer::RegisterRemoteStreamFactory", "render/ZV.PresentationsRenderer.h",
+              "the live image stream to remote devices",
+              [] { ThxPresentationsRenderer::RegisterRemoteStreamFactory(CreateRemoteStream); },
+              [] { ThxPresentationsRenderer::RegisterRemoteStreamFactory(nullptr); }),
       Service("RegisterMonitorPPIFromRect", "textengine/HX.DPIHelper.h", "the monitors' densities",
               [] { RegisterMonitorPPIFromRect([](const TRect& r) { return ThxScreens::MonitorPPIFromRect(r); }); },
               [] { RegisterSingleMonitorPPI(96); }),
@@ -336,9 +355,6 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Pending("RegisterPowerPointInfoReader", "storage/ZV.FileBuilder6.h", "powerpoint:ZV.PowerPointHelper", kPowerPoint),
       Pending("RegisterPowerPointThumbnailExtractor", "libraries/schedule/ZVctrl.ScheduleSelector.h", "powerpoint:ZV.PowerPointHelper",
               kPowerPoint),
-      Pending("RegisterRemoteDelegate", "libraries/schedule/ZVctrl.ScheduleSelector.h", "remote:ZV.RemoteDelegate", kRemoteServer),
-      Pending("ThxPresentationsRenderer::RegisterRemoteStreamFactory", "render/ZV.PresentationsRenderer.h", "remote:ZV.RemoteStream",
-              kRemoteServer),
       Pending("RegisterOutputWebFactory", "output/ZV.OutputWebView.h", "web/ui", kBrowser),
       Pending("RegisterSoftwareUpdateForm", "web/HX.AppUpdateHelper.h", "web/ui", kBrowser),
       Pending("RegisterDemoContentFixes", "storage/ZV.ConvertData.h", "web/ui", kDemo),
