@@ -193,8 +193,11 @@ inline std::string Dump(ThxOutlineEdit& Edit) {
         ThxSlideElement* element = slide->Elements(e);
         ThxTextResource* resource = element->HasText() ? element->TextResource() : nullptr;
         if (!resource) continue;
+        // The element's styles take the presentation's lock, which comes
+        // before the text's.
+        const bool hidden = element->Hidden();
         TaeTextData& text = resource->LockTextData();
-        out << "  " << Utf16ToUtf8(element->UID()) << (element->Hidden() ? " (hidden)" : "") << ":";
+        out << "  " << Utf16ToUtf8(element->UID()) << (hidden ? " (hidden)" : "") << ":";
         for (int i = 0; i < text.ParagraphCount(); ++i)
           out << " [" << text.Paragraph(i).ReadParagraphAttributes().TemplateStyle() << "] \""
               << ParagraphText(text.Paragraph(i)) << "\"";
