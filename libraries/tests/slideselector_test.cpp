@@ -20,6 +20,7 @@
 #include "ZV.PresentationsQuickInfo.h"
 #include "ZV.SongLabels.h"
 #include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVctrl.SlideSelectorSchedule.VCL.h"
 
 namespace zv {
 namespace {
@@ -366,6 +367,32 @@ TEST_F(PresentationSlideList, TheSelectionReachesThePresentation) {
   EXPECT_TRUE(Copy->Slides(1)->SelectedMark());
   EXPECT_TRUE(Copy->Slides(3)->SelectedMark());
   EXPECT_FALSE(Copy->Slides(2)->SelectedMark());
+}
+
+}  // namespace
+}  // namespace zv
+
+
+namespace zv {
+namespace {
+
+// Without a schedule list the item's list is empty and answers no rows.
+TEST(ScheduleSlideList, WithoutAScheduleListItShowsNothingAndKeepsTheItem) {
+  test::EnsureApp();
+  ThxSlideSelectorSchedule list(nullptr);
+  list.SetBounds(0, 0, 300, 200);
+  EXPECT_EQ(list.EditorMode(), emPartial);
+  EXPECT_TRUE(list.NoSelectionValid());
+  list.HandleNeeded();
+  list.InitSelector();
+  list.Refresh(7, u"hash");
+  test::DrainSelector(list);
+  EXPECT_EQ(list.PresRowID(), 7);
+  EXPECT_EQ(list.Hash(), u"hash");
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.SlideNumToRowID(1), 0);
+  list.SetScheduleSelector(nullptr);
+  EXPECT_EQ(list.PresRowID(), 7);
 }
 
 }  // namespace
