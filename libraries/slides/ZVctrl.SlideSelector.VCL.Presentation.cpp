@@ -88,7 +88,7 @@ ThxDataSourceSlide::~ThxDataSourceSlide() {
 
 void ThxDataSourceSlide::LoadRowIDs(ThxThread* Thread, ThxSelectorRefreshOptions, ThxDataSourceData& NewData,
                                     int32_t, const std::u16string&) {
-  if ((Thread && Thread->Terminated()) || !FSlideSelector->ShowController()) return;
+  if ((Thread && Thread->GetAbortThread()) || !FSlideSelector->ShowController()) return;
   TListLock lock(*FSlideSelector);
   ThxPresentation* presentation = FSlideSelector->CurrentPresentation();
   const ThxSlideSelectorEditorMode mode = FSlideSelector->EditorMode();

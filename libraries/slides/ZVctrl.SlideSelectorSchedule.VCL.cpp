@@ -25,10 +25,10 @@ void ThxDataSourceSlideSchedule::LoadRowIDs(ThxThread* Thread, ThxSelectorRefres
   base->Clear();
   if (ThxThread::IsMainThread()) {
     // The node tree belongs to the main thread.
-    ThxScheduleSelector* schedule = FSlideSelector->ScheduleSelector();
+    ThxScheduleItemCache* schedule = FSlideSelector->ScheduleSelector();
     ThxDataSourceSchedule* source = schedule ? schedule->ScheduleDataSource() : nullptr;
     std::vector<int64_t> rows;
-    if (source && schedule->Active()) {
+    if (source && source->Active()) {
       ThxSelectorNode* node = source->FindItemNode(FSlideSelector->PresRowID());
       if (!node) return;
       for (int i = 0; i < node->ChildCount(); ++i) rows.push_back(node->Children(i)->RowID());
@@ -41,7 +41,7 @@ void ThxDataSourceSlideSchedule::LoadRowIDs(ThxThread* Thread, ThxSelectorRefres
 }
 
 std::unique_ptr<ThxPresentationsQuickInfo> ThxDataSourceSlideSchedule::GetSlideInfo(int Index) {
-  ThxScheduleSelector* schedule = FSlideSelector->ScheduleSelector();
+  ThxScheduleItemCache* schedule = FSlideSelector->ScheduleSelector();
   ThxDataSourceSchedule* source = schedule ? schedule->ScheduleDataSource() : nullptr;
   if (!source) return nullptr;
   const int64_t row = source->GetSlideNodeRowID(FSlideSelector->PresRowID(), Index);
@@ -59,9 +59,9 @@ std::unique_ptr<ThxPresentationsQuickInfo> ThxDataSourceSlideSchedule::GetSlideI
 }
 
 void ThxDataSourceSlideSchedule::LoadThumbnail(int Index, int Width, ThxDataSet& DataSet, int Height) {
-  ThxScheduleSelector* schedule = FSlideSelector->ScheduleSelector();
+  ThxScheduleItemCache* schedule = FSlideSelector->ScheduleSelector();
   ThxDataSourceSchedule* source = schedule ? schedule->ScheduleDataSource() : nullptr;
-  if (!source || !schedule->Active()) return;
+  if (!source || !source->Active()) return;
   const int64_t row = source->GetSlideNodeRowID(FSlideSelector->PresRowID(), Index);
   const int recType = GetRecTypeRowID(row);
   const int64_t slideRowID = recType == 1 ? GetTrueRowID(row) : 0;
@@ -72,7 +72,7 @@ void ThxDataSourceSlideSchedule::LoadThumbnail(int Index, int Width, ThxDataSet&
 }
 
 void ThxDataSourceSlideSchedule::DoThreadBuildImage(ThxSlideThumbnailInfo& Info) {
-  ThxScheduleSelector* schedule = FSlideSelector->ScheduleSelector();
+  ThxScheduleItemCache* schedule = FSlideSelector->ScheduleSelector();
   ThxDataSourceSchedule* source = schedule ? schedule->ScheduleDataSource() : nullptr;
   if (source) source->DoThreadBuildImage(Info, FSlideSelector->ThumbWidth(), FSlideSelector->ThumbHeight());
 }
@@ -98,12 +98,17 @@ std::unique_ptr<ThxDataSourceSlideBase> ThxSlideSelectorSchedule::CreateDataSour
   return source;
 }
 
-void ThxSlideSelectorSchedule::SetScheduleSelector(ThxScheduleSelector* Value) {
+bool ThxSlideSelectorSchedule::ScheduleActive() const {
+  ThxDataSourceSchedule* source = FScheduleSelector ? FScheduleSelector->ScheduleDataSource() : nullptr;
+  return source && source->Active();
+}
+
+void ThxSlideSelectorSchedule::SetScheduleSelector(ThxScheduleItemCache* Value) {
   if (Value == FScheduleSelector) return;
   if (SlideDataSource()) SlideDataSource()->WaitRefreshIdle();
-  if (FScheduleSelector) FScheduleSelector->RemoveConnection(MsgHandle());
+  if (auto* list = dynamic_cast<ThxScheduleSelector*>(FScheduleSelector)) list->RemoveConnection(MsgHandle());
   FScheduleSelector = Value;
-  if (FScheduleSelector) FScheduleSelector->AddConnection(MsgHandle());
+  if (auto* list = dynamic_cast<ThxScheduleSelector*>(FScheduleSelector)) list->AddConnection(MsgHandle());
   FPresRowID = 0;
   FHash.clear();
   FKnownRows.clear();
@@ -111,11 +116,13 @@ void ThxSlideSelectorSchedule::SetScheduleSelector(ThxScheduleSelector* Value) {
 
 void ThxSlideSelectorSchedule::Notification(ThxComponent* AComponent, TOperation Operation) {
   ThxSlideSelectorBase::Notification(AComponent, Operation);
-  if (Operation == opRemove && FScheduleSelector && AComponent == FScheduleSelector) SetScheduleSelector(nullptr);
+  if (Operation == opRemove && FScheduleSelector &&
+      AComponent == dynamic_cast<ThxComponent*>(FScheduleSelector))
+    SetScheduleSelector(nullptr);
 }
 
 void ThxSlideSelectorSchedule::Refresh(int64_t PresRowID, const std::u16string& Hash) {
-  if (FScheduleSelector) SetOutputSize(FScheduleSelector->OutputSize());
+  if (FScheduleSelector) SetOutputSize(FScheduleSelector->ThumbnailTargetSize());
   if (PresRowID == FPresRowID && Hash == FHash) return;
   FPresRowID = PresRowID;
   FHash = Hash;
@@ -123,8 +130,7 @@ void ThxSlideSelectorSchedule::Refresh(int64_t PresRowID, const std::u16string& 
 }
 
 int64_t ThxSlideSelectorSchedule::SlideNumToRowID(int Index) const {
-  ThxDataSourceSchedule* source = FScheduleSelector ? FScheduleSelector->ScheduleDataSource() : nullptr;
-  if (!source || !SlideDataSource()) return 0;
+  if (!FScheduleSelector || !FScheduleSelector->ScheduleDataSource() || !SlideDataSource()) return 0;
   const int64_t row = SlideDataSource()->GetRowID(Index);
   return GetRecTypeRowID(row) == 1 ? GetTrueRowID(row) : 0;
 }

@@ -22,7 +22,7 @@
 
 namespace zv {
 
-class ThxScheduleSelector;
+class ThxScheduleItemCache;
 class ThxSlideSelectorSchedule;
 
 class ThxDataSourceSlideSchedule : public ThxDataSourceSlideBase {
@@ -45,10 +45,14 @@ class ThxSlideSelectorSchedule : public ThxSlideSelectorBase {
   explicit ThxSlideSelectorSchedule(ThxComponent* AOwner);
   ~ThxSlideSelectorSchedule() override;
 
-  ThxScheduleSelector* ScheduleSelector() const { return FScheduleSelector; }
-  // Another list stops the refresh, moves the connection and forgets the
-  // item; the same list keeps it.
-  void SetScheduleSelector(ThxScheduleSelector* Value);
+  // The schedule list's item cache (the list control itself in the
+  // program); not owned.
+  ThxScheduleItemCache* ScheduleSelector() const { return FScheduleSelector; }
+  // Another list stops the refresh, moves the connection (when it is the
+  // list control) and forgets the item; the same list keeps it.
+  void SetScheduleSelector(ThxScheduleItemCache* Value);
+  // The schedule is open.
+  bool ScheduleActive() const;
   int64_t PresRowID() const { return FPresRowID; }
   const std::u16string& Hash() const { return FHash; }
   // Takes the schedule list's output size; reloads only for a new row id
@@ -67,7 +71,7 @@ class ThxSlideSelectorSchedule : public ThxSlideSelectorBase {
 
  private:
   ThxDataSourceSlideSchedule* FDataSourceSlideSchedule = nullptr;
-  ThxScheduleSelector* FScheduleSelector = nullptr;
+  ThxScheduleItemCache* FScheduleSelector = nullptr;
   int64_t FPresRowID = 0;
   std::u16string FHash;
   std::vector<int64_t> FKnownRows;
