@@ -18,7 +18,12 @@
 #include "ZV.ShowController.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZV.SlideThumbnailBuilder.h"
+#include "ZV.FileMgr.h"
+#include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVctrl.ScriptureSelector.VCL.h"
+#include "ZVctrl.SongSelector.VCL.h"
+#include "ZV.PresentationsDefaults.h"
 #include "ZVctrl.SlideSelector.VCL.h"
 
 namespace zv {
@@ -723,6 +728,76 @@ void ThxSlideSelector::AddFromSource(int Index,
   }
   PostChanged();
   if (failure) std::rethrow_exception(failure);
+}
+
+namespace {
+
+// A drop takes a list's selection when it has one, and several items only
+// between slides.
+bool TakesSelection(const ThxBaseSelector* Source, bool DropNew) {
+  return Source && Source->SelectedCount() > 0 && (Source->SelectedCount() == 1 || DropNew);
+}
+
+}  // namespace
+
+void ThxSlideSelector::AddSongsFromSelector(ThxSongSelector* SongSelector, int Index) {
+  if (!CurrentPresentation() || !TakesSelection(SongSelector, DropBetweenItems())) return;
+  AddFromSource(Index, [SongSelector](ThxPresentation& P, int& Running) {
+    SongSelector->AddSelectedToPresentationAtIndex(&P, Running);
+  });
+}
+
+void ThxSlideSelector::AddPresentationFromSelector(ThxPresentationSelector* PresentationSelector, int Index) {
+  if (!CurrentPresentation() || ThemeEditor() || !TakesSelection(PresentationSelector, DropBetweenItems())) return;
+  AddFromSource(Index, [PresentationSelector](ThxPresentation& P, int& Running) {
+    PresentationSelector->AddSelectedToPresentationAtIndex(&P, Running);
+  });
+}
+
+void ThxSlideSelector::AddScripture(ThxScriptureSelector* ScriptureSelector, int Index, ThxPresentation* GlobalTheme) {
+  if (!CurrentPresentation() || !DropBetweenItems() || ThemeEditor() || !ScriptureSelector ||
+      ScriptureSelector->SelectedIndex() <= 0)
+    return;
+  const TRect output = OutputSize();
+  AddFromSource(Index, [ScriptureSelector, GlobalTheme, output](ThxPresentation& P, int& Running) {
+    ScriptureSelector->AddSelectedToPresentationAtIndex(&P, Running, GlobalTheme, output);
+  });
+}
+
+bool ThxSlideSelector::AddTheme(ThxPresentationSelector* PresentationSelector, int Index) {
+  ThxPresentation* presentation = CurrentPresentation();
+  ThxDataSourcePresentation* library = PresentationSelector ? PresentationSelector->DataSourcePresentation() : nullptr;
+  if (!presentation || !library || !library->DB() || PresentationSelector->SelectedIndex() <= 0) return false;
+  const int64_t themeRow = library->GetRowID(PresentationSelector->SelectedIndex());
+  bool applied = false;
+  {
+    TListLock lock(*this);
+    TCountScope selLock(FLockSelChange);
+    ThxScopedUpdate update(ShowController());
+    const int64_t selectedRow = SlideDataSource() ? SlideDataSource()->GetRowID(SelectedIndex()) : 0;
+    const bool whole = Index == -1;
+    const int index = whole ? SelectedIndex() : std::max(1, Index);
+    const int64_t slideRow = whole || !SlideDataSource() ? 0 : SlideDataSource()->GetRowID(index);
+    ThxPresentationsLoader loader;
+    ThxPresentation* theme = loader.PresentationSelectorToPresentationLow(
+        &FileMgr(), &presentation->Themes(), *library->DB(), PresentationSelector->FolderType(), themeRow, nullptr,
+        nullptr, true, false, false);
+    if (theme) {
+      TzvThemeBase::ThemeContextChanged(theme);
+      loader.ThemeToPresentationLow(presentation, theme, slideRow, whole ? 0 : 1, u"", true);
+      applied = true;
+      if (NoSelectionValid())
+        RefreshKeeping({});
+      else if (FLiveWindow)
+        RefreshKeeping({selectedRow});
+      else {
+        RefreshKeeping({});
+        SetSelectedIndex(std::max(1, index));
+      }
+    }
+  }
+  if (applied) PostChanged();
+  return applied;
 }
 
 }  // namespace zv

@@ -63,6 +63,9 @@ class ThxSlideThumbnailBuilder;
 class ThxSlideThumbnailBuilderHandle;
 class ThxSlideThumbnailInfo;
 class ThxSlideSelectorBase;
+class ThxPresentationSelector;
+class ThxScriptureSelector;
+class ThxSongSelector;
 
 enum ThxSlideSelectorEditorMode : uint8_t { emNone, emEdit, emThemeEdit, emPartial };
 enum ThxNextIndicator : uint8_t { niNone, niFirst, niLast };
@@ -308,6 +311,19 @@ class ThxSlideSelector : public ThxSlideSelectorBase {
   // advancing it past what it inserted. The selection becomes the inserted
   // range; nothing inserted keeps it.
   void AddFromSource(int Index, const std::function<void(ThxPresentation& Presentation, int& RunningIndex)>& Insert);
+  // Drops of other lists' selections at a 1-based drop index. Several
+  // selected items go in only between slides (DropNew); nothing selected
+  // does nothing.
+  void AddSongsFromSelector(ThxSongSelector* SongSelector, int Index);
+  void AddPresentationFromSelector(ThxPresentationSelector* PresentationSelector, int Index);
+  // Only between slides, with a selected verse, outside the theme editor.
+  void AddScripture(ThxScriptureSelector* ScriptureSelector, int Index, ThxPresentation* GlobalTheme);
+  // The theme selected in a theme library applied to the whole presentation
+  // (Index -1) or to the slide of one item; false when it did not load
+  // (nothing changes then).
+  bool AddTheme(ThxPresentationSelector* PresentationSelector, int Index);
+  // Whether the last drag-over lay between items (the base's DropNew).
+  virtual bool DropBetweenItems() const { return DropNew(); }
 
   std::unique_ptr<ThxDataSourceSlideBase> CreateDataSource() override;
   void FreeDataSource() override;
