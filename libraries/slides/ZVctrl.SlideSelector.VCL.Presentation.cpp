@@ -590,7 +590,8 @@ void ThxSlideSelector::PostChanged() {
 void ThxSlideSelector::DeliverChanged() {
   if (!FWantShowChanged) return;
   FWantShowChanged = false;
-  if (CurrentPresentation() && Count() == 0) {
+  // The presentation decides: the rows may not have reloaded yet.
+  if (CurrentPresentation() && CurrentPresentation()->VisibleSlideCount() == 0) {
     AddSlide();
     return;
   }

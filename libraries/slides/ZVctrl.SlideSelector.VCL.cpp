@@ -46,7 +46,7 @@ void PadAll(ThxSelectorContainer* C, int Value) {
 bool IsEditorMode(ThxSlideSelectorEditorMode Mode) { return Mode == emEdit || Mode == emThemeEdit; }
 
 // The slide subtree of a "Thumbnail" view.
-void BuildThumbnailSubtree(ThxSelectorContainer* Border, bool ThemeEdit) {
+void BuildThumbnailSubtree(ThxSelectorContainer* Border, bool ThemeEdit, bool WithTitle = true) {
   auto* left = new ThxSelectorContainer(Border, u"LeftHolder");
   left->SetAlign(alLeft);
   if (!ThemeEdit) {
@@ -85,6 +85,7 @@ void BuildThumbnailSubtree(ThxSelectorContainer* Border, bool ThemeEdit) {
   auto* advance = new ThxSelectorImageCell(advanceHolder, u"AdvanceIcon");
   advance->SetAlign(alRight);
   advance->Transparent = true;
+  if (!WithTitle) return;
   auto* titleHolder = new ThxSelectorContainer(slide, u"titleholder");
   titleHolder->SetAlign(alBottom);
   auto* title = new ThxSelectorTextCell(titleHolder, u"title");
@@ -264,8 +265,8 @@ void ThxSlideSelectorBase::BuildLayouts() {
   border->SetAlign(alClient);
   auto* left = new ThxSelectorContainer(border, u"LeftHolder");
   left->SetAlign(alLeft);
-  // The slide subtree without its own left holder and number.
-  BuildThumbnailSubtree(left, false);
+  // The picture with its number; the title goes beside it, over the text.
+  BuildThumbnailSubtree(left, false, false);
   auto* textHolder = new ThxSelectorImagePanel(border, u"TitleContentHolder");
   textHolder->SetAlign(alClient);
   auto* titleHolder = new ThxSelectorContainer(textHolder, u"titleholder");
@@ -452,12 +453,12 @@ void ThxSlideSelectorBase::UpdateLayouts() {
   const double ratio = double(FOutputSize.Width()) / FOutputSize.Height();
   FThumbHeight = RoundScaled(192, scale);
   FThumbWidth = int(Round(FThumbHeight * ratio));
+  // The editor's pass measures the laid-out cells between its steps, so it
+  // runs outside the selector's update (which defers every re-align).
+  if (IsEditorMode(FEditorMode)) UpdateEditorLayout(*layout, scale, ratio);
   BeginUpdate();
   try {
-    if (IsEditorMode(FEditorMode))
-      UpdateEditorLayout(*layout, scale, ratio);
-    else
-      UpdateIconLayouts(scale, ratio);
+    if (!IsEditorMode(FEditorMode)) UpdateIconLayouts(scale, ratio);
     if (SelectedIndex() > 0) ScrollInView(SelectedIndex());
     ThxSelectorView* view = layout->ViewCount() > 0 ? layout->Views(0) : nullptr;
     ThxSelectorContainer* slide = view ? Item(*view, u"Slide") : nullptr;

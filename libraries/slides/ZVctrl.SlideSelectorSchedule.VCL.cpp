@@ -52,6 +52,12 @@ std::unique_ptr<ThxPresentationsQuickInfo> ThxDataSourceSlideSchedule::GetSlideI
   int errorNo = 0;
   int64_t revision = 0;
   std::unique_ptr<ThxPresentationsQuickInfo> info;
+  // A slide's info comes from its item's presentation: the item is loaded
+  // first, as the schedule list's own rows do.
+  if (recType == 1) {
+    if (!schedule->GetScheduleInfo(FSlideSelector->PresRowID(), type, ready, errorNo, revision)) return nullptr;
+    if (!schedule->LoadPresentationIfNeeded(type, 0, FSlideSelector->PresRowID(), 0, revision, info)) return nullptr;
+  }
   if (!schedule->GetScheduleInfo(row, type, ready, errorNo, revision)) return nullptr;
   if (!schedule->LoadPresentationIfNeeded(type, recType, FSlideSelector->PresRowID(), slideRowID, revision, info))
     return nullptr;
@@ -126,7 +132,11 @@ void ThxSlideSelectorSchedule::Refresh(int64_t PresRowID, const std::u16string& 
   if (PresRowID == FPresRowID && Hash == FHash) return;
   FPresRowID = PresRowID;
   FHash = Hash;
-  if (SlideDataSource()) RefreshDataInline(std::make_unique<ThxBucketList>(16, 0));
+  if (!SlideDataSource()) return;
+  RefreshDataInline(std::make_unique<ThxBucketList>(16, 0));
+  // Another item's rows keep no selection of the last one's.
+  ClearSelection();
+  SetSelectedIndex(0);
 }
 
 int64_t ThxSlideSelectorSchedule::SlideNumToRowID(int Index) const {
