@@ -130,7 +130,7 @@ ThxSlideLabelColors ThxDataSourceSlideBase::LabelColorsOf(int Index, const ThxPr
   // Walk back over untitled slides with text to the slide whose label
   // decides; the rows passed on the way share its colours.
   std::vector<int> passed;
-  std::unique_ptr<ThxPresentationsQuickInfo> held;
+  ThxPresentationsQuickInfo held;
   const ThxPresentationsQuickInfo* info = &Info;
   int index = Index;
   ThxSlideLabelColors colors;
@@ -150,13 +150,12 @@ ThxSlideLabelColors ThxDataSourceSlideBase::LabelColorsOf(int Index, const ThxPr
       colors = ColorsOf(GetEmptyLabelInfo().get());
       break;
     }
-    held = GetSlideInfo(--index);
-    if (!held) {
+    if (!GetSlideLabel(--index, held)) {
       // The slide above went meanwhile: no colours to take.
       colors = ThxSlideLabelColors();
       break;
     }
-    info = held.get();
+    info = &held;
   }
   for (int i : passed) {
     if (i < 1) continue;
@@ -164,6 +163,13 @@ ThxSlideLabelColors ThxDataSourceSlideBase::LabelColorsOf(int Index, const ThxPr
     FLabelCache[size_t(i)] = colors;
   }
   return colors;
+}
+
+bool ThxDataSourceSlideBase::GetSlideLabel(int Index, ThxPresentationsQuickInfo& Label) {
+  std::unique_ptr<ThxPresentationsQuickInfo> info = GetSlideInfo(Index);
+  if (!info) return false;
+  Label = *info;
+  return true;
 }
 
 bool ThxDataSourceSlideBase::DoPrepareRowData(int Index, const std::vector<std::u16string>& FieldNames,

@@ -136,6 +136,18 @@ std::unique_ptr<ThxPresentationsQuickInfo> ThxDataSourceSlide::GetSlideInfo(int 
   return std::make_unique<ThxPresentationsQuickInfo>(presentation->Slides(Index - 1));
 }
 
+// Only the label fields: the walk back reads them for every untitled
+// slide above a row.
+bool ThxDataSourceSlide::GetSlideLabel(int Index, ThxPresentationsQuickInfo& Label) {
+  ThxPresentation* presentation = FSlideSelector->CurrentPresentation();
+  if (!presentation || Index < 1 || Index > presentation->SlideCount()) return false;
+  ThxSlide* slide = presentation->Slides(Index - 1);
+  ThxScopedModelLock<ThxSlide> lock(slide);
+  Label.SlideTitle = slide->Title();
+  slide->GetMainText(Label.Title, Label.Content, Label.TextStyle);
+  return true;
+}
+
 void ThxDataSourceSlide::LoadThumbnail(int Index, int Width, ThxDataSet& DataSet, int Height) {
   ThxPresentation* presentation = FSlideSelector->CurrentPresentation();
   if (!presentation || Index < 1 || Index > presentation->SlideCount()) return;

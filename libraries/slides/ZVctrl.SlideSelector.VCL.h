@@ -110,6 +110,11 @@ class ThxDataSourceSlideBase : public ThxDataSourceSelector {
   virtual void LoadThumbnail(int Index, int Width, ThxDataSet& DataSet, int Height) = 0;
   // Renders one wanted thumbnail (the builder's thread).
   virtual void DoThreadBuildImage(ThxSlideThumbnailInfo& Info) {}
+  // What the walk back over untitled slides reads of a slide: its label
+  // fields of a quick info (Title, SlideTitle, Content, TextStyle); false
+  // when there is no slide at Index. A list may answer it cheaper than a
+  // whole quick info.
+  virtual bool GetSlideLabel(int Index, ThxPresentationsQuickInfo& Label);
 
   int GetRecType(int Index) override;
   int GetMaxDepth() const override { return -1; }
@@ -259,6 +264,7 @@ class ThxDataSourceSlide : public ThxDataSourceSlideBase {
   std::unique_ptr<ThxPresentationsQuickInfo> GetSlideInfo(int Index) override;
   void LoadThumbnail(int Index, int Width, ThxDataSet& DataSet, int Height) override;
   void DoThreadBuildImage(ThxSlideThumbnailInfo& Info) override;
+  bool GetSlideLabel(int Index, ThxPresentationsQuickInfo& Label) override;
   // Virtual operations this class adds.
   virtual bool DoFindImage(ThxSlideThumbnailInfo& Info, ThxBitmap* Target);
   virtual void DoThreadQuickAddImage(ThxSlideThumbnailInfo& Info);
