@@ -20,20 +20,13 @@
 #include "ZV.SlideElementText.h"
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "bench_qt.h"
+#include "bench_text_element.h"
 
 namespace {
 
 constexpr int kSlides = 1000;
 // The rows one screen of the preview list shows at the default zoom.
 constexpr int kScreenRows = 12;
-
-void SetText(zv::ThxSlideElement* Element, const std::u16string& Text) {
-  zv::ThxTextResource* resource = Element->TextResource();
-  resource->LockTextData().SetText(Text);
-  resource->UnLockTextData();
-  resource->InvalidateFormatting();
-  Element->Changed();
-}
 
 class TSlidesFixture {
  public:
@@ -49,7 +42,7 @@ class TSlidesFixture {
       zv::ThxSlideElement* e = Scripture->CreateSlide()->CreateElement(zv::etText, -1);
       e->SetUID(u"CONTENT_SCRIPTURE");
       e->ForegroundPainter()->SetResource(new zv::ThxTextResource(zv::CreateUID()));
-      SetText(e, u"In the beginning was the Word, and the Word was with God, and the Word was God. " +
+      zv::bench::SetElementText(e, u"In the beginning was the Word, and the Word was with God, and the Word was God. " +
                      zv::Utf8ToUtf16(std::to_string(i + 1)));
     }
     List.SetBounds(0, 0, 400, 600);
