@@ -641,13 +641,14 @@ void ThxSlideSelector::AddSlide() {
     TListLock lock(*this);
     TCountScope selLock(FLockSelChange);
     ThxScopedUpdate update(ShowController());
-    ThxSlide* slide = presentation->CreateSlideAtIndex(std::max(0, SelectedIndex()), true);
+    const int selected = std::max(0, SelectedIndex());
+    ThxSlide* slide = presentation->CreateSlideAtIndex(selected, true);
     if (slide) {
       slide->FixThemeConnection(true);
       slide->UpdateCopyrightInfo();
     }
     RefreshKeeping({});
-    SetSelectedIndex(std::max(1, SelectedIndex() + 1));
+    SetSelectedIndex(std::max(1, selected + 1));
   }
   PostChanged();
 }

@@ -397,3 +397,99 @@ TEST(ScheduleSlideList, WithoutAScheduleListItShowsNothingAndKeepsTheItem) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(PresentationSlideList, UpdatePresentationDoesNothingWhileItsOwnChangeNoticeRuns) {
+  Show(emEdit);
+  Select({2});
+  int updates = 0;
+  List->OnChange = [&](void*) {
+    ++updates;
+    Source->SlideList().Add(std::make_unique<ThxSlide>(&Source->SlideList()))->SetRowID(99);
+    List->UpdatePresentation(Source.get(), nullptr, true);
+  };
+  List->MoveSelectedItems(1);
+  test::DrainSelector(*List);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(List->Count(), 5) << "the nested update was ignored";
+  List->OnChange = nullptr;
+  List->UpdatePresentation(Source.get(), nullptr, true);
+  test::DrainSelector(*List);
+  EXPECT_EQ(List->Count(), 6) << "the same presentation merged in";
+  EXPECT_EQ(List->CurrentPresentation(), Copy);
+}
+
+TEST_F(PresentationSlideList, AnotherPresentationIsLoadedAfresh) {
+  Show(emEdit);
+  ThxPresentation other(ptPresentation);
+  other.SlideList().Add(std::make_unique<ThxSlide>(&other.SlideList()))->SetRowID(7);
+  List->UpdatePresentation(&other, nullptr, true);
+  test::DrainSelector(*List);
+  ASSERT_EQ(List->Count(), 1);
+  EXPECT_EQ(List->DataSource()->GetRowID(1), 7);
+}
+
+TEST_F(PresentationSlideList, ANewSlideGoesAfterTheSelectedOneAndIsSelected) {
+  Show(emEdit);
+  Select({2});
+  List->AddSlide();
+  EXPECT_EQ(Copy->SlideCount(), 6);
+  EXPECT_EQ(List->Count(), 6);
+  EXPECT_EQ(List->SelectedIndex(), 3);
+  EXPECT_EQ(Copy->Slides(2)->RowID(), List->DataSource()->GetRowID(3));
+  EXPECT_TRUE(List->WantShowChanged());
+}
+
+TEST_F(PresentationSlideList, ThePresentationsSelectionReachesTheList) {
+  Show(emEdit);
+  for (int i = 0; i < Copy->SlideCount(); ++i) Copy->Slides(i)->SetSelectedMark(false);
+  Copy->SetCurrentSlideNumLow(4);
+  Copy->Slides(1)->SetSelectedMark(true);
+  Copy->Slides(3)->SetSelectedMark(true);
+  List->UpdateSelectorSelected(Copy);
+  EXPECT_EQ(List->SelectedIndex(), 4);
+  EXPECT_TRUE(List->GetSelected(2));
+  EXPECT_TRUE(List->GetSelected(4));
+  EXPECT_FALSE(List->GetSelected(1));
+  EXPECT_EQ(List->LockSelChange(), 0);
+}
+
+TEST_F(PresentationSlideList, AThemeWhoseFirstSlideIsTheMasterListsTheOthersBelowIt) {
+  Source->Slides(0)->SetUID(u"MASTER");
+  List->SetThemeEditor(true);
+  Show(emThemeEdit);
+  EXPECT_TRUE(List->HasMaster());
+  ASSERT_EQ(List->Count(), 5);
+  ThxSelectorRootNode* root = List->DataSource()->Data()->RootNode();
+  ASSERT_EQ(root->ChildCount(), 1);
+  EXPECT_EQ(root->Children(0)->RowID(), 1);
+  EXPECT_EQ(root->Children(0)->ChildCount(), 4);
+  EXPECT_EQ(List->DataSource()->GetRecType(1), 1) << "drawn with the Master view";
+  EXPECT_EQ(List->DataSource()->GetRecType(2), 0);
+}
+
+TEST_F(PresentationSlideList, ALabelJumpOnAnEmptyListSelectsNothing) {
+  Source->SlideList().Clear();
+  Show(emNone);
+  ASSERT_EQ(List->Count(), 0);
+  for (uint16_t key : {uint16_t(u'1'), uint16_t(platform::VK_RETURN)}) {
+    uint16_t k = key;
+    List->ProcessKeyDown(k, 0);
+  }
+  EXPECT_EQ(List->SelectedIndex(), 0);
+  EXPECT_EQ(List->SelectedCount(), 0);
+}
+
+TEST_F(PresentationSlideList, ADigitAndEnterJumpToThatSlide) {
+  Show(emNone);
+  for (uint16_t key : {uint16_t(u'4'), uint16_t(platform::VK_RETURN)}) {
+    uint16_t k = key;
+    List->ProcessKeyDown(k, 0);
+  }
+  EXPECT_EQ(List->SelectedIndex(), 4);
+}
+
+}  // namespace
+}  // namespace zv
