@@ -340,13 +340,21 @@ void ThxSlideSelector::SetTargetSize(const TRect& Value) {
 
 void ThxSlideSelector::Lock() {
   ThxPaintedShowController* controller = ShowController();
-  FLocksTaken.push_back(controller ? controller->LockTaken() : nullptr);
+  ThxShowController* owner = controller ? controller->LockTaken() : nullptr;
+  std::lock_guard<std::mutex> guard(FLocksTakenLock);
+  FLocksTaken[std::this_thread::get_id()].push_back(owner);
 }
 
 void ThxSlideSelector::UnLock() {
-  if (FLocksTaken.empty()) return;
-  ThxShowController* owner = FLocksTaken.back();
-  FLocksTaken.pop_back();
+  ThxShowController* owner = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(FLocksTakenLock);
+    auto it = FLocksTaken.find(std::this_thread::get_id());
+    if (it == FLocksTaken.end() || it->second.empty()) return;
+    owner = it->second.back();
+    it->second.pop_back();
+    if (it->second.empty()) FLocksTaken.erase(it);
+  }
   if (owner) owner->UnLockOwn();
 }
 

@@ -39,6 +39,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -369,8 +372,11 @@ class ThxSlideSelector : public ThxSlideSelectorBase {
   // Holds the listed copy when no display control could be made (no render
   // device): the slides are listed, their thumbnails stay empty.
   std::unique_ptr<ThxPaintedShowController> FOwnController;
-  // The controllers whose lock each nested Lock took.
-  std::vector<ThxShowController*> FLocksTaken;
+  // The controllers whose lock each nested Lock took, per thread (the
+  // builder's and the refresh thread lock the list too); FLocksTakenLock is
+  // a leaf lock over the map.
+  std::mutex FLocksTakenLock;
+  std::map<std::thread::id, std::vector<ThxShowController*>> FLocksTaken;
 };
 
 }  // namespace zv

@@ -493,3 +493,31 @@ TEST_F(PresentationSlideList, ADigitAndEnterJumpToThatSlide) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// A presentation of several hundred slides, as long services have.
+TEST_F(PresentationSlideList, FourHundredSlidesMoveAndDeleteByRowID) {
+  for (int i = 6; i <= 400; ++i) Source->SlideList().Add(std::make_unique<ThxSlide>(&Source->SlideList()))->SetRowID(i);
+  Show(emEdit);
+  ASSERT_EQ(List->Count(), 400);
+  Select({399, 400});
+  List->MoveSelectedItems(1);
+  EXPECT_EQ(Order()[0], 399);
+  EXPECT_EQ(Order()[1], 400);
+  EXPECT_EQ(Order()[2], 1);
+  EXPECT_EQ(Order()[399], 398);
+  std::vector<int> half;
+  for (int i = 1; i <= 200; ++i) half.push_back(i);
+  Select(half);
+  ASSERT_TRUE(List->DeleteSelectedRows());
+  List->RefreshDataInline(nullptr);
+  test::DrainSelector(*List);
+  EXPECT_EQ(Copy->SlideCount(), 200);
+  EXPECT_EQ(List->Count(), 200);
+  EXPECT_EQ(List->DataSource()->GetRowID(1), 199);
+}
+
+}  // namespace
+}  // namespace zv
