@@ -762,6 +762,18 @@ bool TakesSelection(const ThxBaseSelector* Source, bool DropNew) {
 
 }  // namespace
 
+void ThxSlideSelector::AddMedia(IhxSlideMediaSource* MediaSelector, int Index) {
+  if (!CurrentPresentation() || !MediaSelector) return;
+  const int count = MediaSelector->SelectedMediaCount();
+  const bool between = DropBetweenItems();
+  if (count <= 0 || (count > 1 && !between)) return;
+  AddFromSource(Index, [MediaSelector, between](ThxPresentation& P, int& Running) {
+    // Onto an item: the slide that item shows.
+    ThxSlide* target = !between && Running < P.SlideCount() ? P.Slides(Running) : nullptr;
+    MediaSelector->AddSelectedToPresentationAtIndex(P, Running, target, between);
+  });
+}
+
 void ThxSlideSelector::AddSongsFromSelector(ThxSongSelector* SongSelector, int Index) {
   if (!CurrentPresentation() || !TakesSelection(SongSelector, DropBetweenItems())) return;
   AddFromSource(Index, [SongSelector](ThxPresentation& P, int& Running) {

@@ -255,6 +255,19 @@ class ThxSlideSelectorBase : public ThxBaseSelector, public IzvZoomTextList {
 // ---------------------------------------------------------------------------
 // The slide list of a presentation held in memory
 
+// What a slide list takes of the media library list when its rows are
+// dropped on it; the media list implements it.
+class IhxSlideMediaSource {
+ public:
+  virtual ~IhxSlideMediaSource() = default;
+  virtual int SelectedMediaCount() = 0;
+  // Inserts the selected media at the 0-based Index of Presentation,
+  // advancing Index past what went in; dropped onto a slide (DropNew
+  // false) the media goes onto TargetSlide where it can.
+  virtual void AddSelectedToPresentationAtIndex(ThxPresentation& Presentation, int& Index, ThxSlide* TargetSlide,
+                                                bool DropNew) = 0;
+};
+
 class ThxSlideSelector;
 
 class ThxDataSourceSlide : public ThxDataSourceSlideBase {
@@ -323,6 +336,7 @@ class ThxSlideSelector : public ThxSlideSelectorBase {
   // Drops of other lists' selections at a 1-based drop index. Several
   // selected items go in only between slides (DropNew); nothing selected
   // does nothing.
+  void AddMedia(IhxSlideMediaSource* MediaSelector, int Index);
   void AddSongsFromSelector(ThxSongSelector* SongSelector, int Index);
   void AddPresentationFromSelector(ThxPresentationSelector* PresentationSelector, int Index);
   // Only between slides, with a selected verse, outside the theme editor.

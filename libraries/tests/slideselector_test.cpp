@@ -521,3 +521,52 @@ TEST_F(PresentationSlideList, FourHundredSlidesMoveAndDeleteByRowID) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// The media list's side as a stand-in: Count selected files, each one new
+// slide between slides, or onto the target slide.
+class TMediaSource : public IhxSlideMediaSource {
+ public:
+  int SelectedMediaCount() override { return Count; }
+  void AddSelectedToPresentationAtIndex(ThxPresentation& P, int& Index, ThxSlide* Target, bool DropNew) override {
+    Targets.push_back(Target ? Target->RowID() : 0);
+    if (!DropNew && Target) return;
+    for (int i = 0; i < Count; ++i) P.CreateSlideAtIndex(Index++, false);
+  }
+  int Count = 0;
+  std::vector<int64_t> Targets;
+};
+
+class TBetweenSlideList : public ThxSlideSelector {
+ public:
+  using ThxSlideSelector::ThxSlideSelector;
+  bool DropBetweenItems() const override { return Between; }
+  bool Between = false;
+};
+
+TEST_F(PresentationSlideList, MediaGoesOntoTheDroppedSlideOrBetweenSlides) {
+  List = std::make_unique<TBetweenSlideList>(nullptr);
+  List->SetBounds(0, 0, 400, 600);
+  Show(emEdit);
+  auto* list = static_cast<TBetweenSlideList*>(List.get());
+  TMediaSource media;
+  media.Count = 2;
+  list->AddMedia(&media, 3);
+  EXPECT_TRUE(media.Targets.empty()) << "two files onto a slide";
+  media.Count = 1;
+  list->AddMedia(&media, 3);
+  EXPECT_EQ(media.Targets, std::vector<int64_t>{3}) << "onto the third slide";
+  EXPECT_EQ(Copy->SlideCount(), 5);
+  list->Between = true;
+  media.Count = 2;
+  list->AddMedia(&media, 3);
+  EXPECT_EQ(Copy->SlideCount(), 7);
+  EXPECT_TRUE(List->GetSelected(3));
+  EXPECT_TRUE(List->GetSelected(4));
+  EXPECT_EQ(List->SelectedCount(), 2);
+}
+
+}  // namespace
+}  // namespace zv
