@@ -122,3 +122,18 @@ TEST_F(SlidesProbe, TheFourLayoutsEqualTheirGoldens) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// The builder's thread renders every slide on the software device through
+// the list's hidden display control.
+TEST_F(SlidesProbe, EverySlideGetsItsRenderedThumbnail) {
+  const test::ProcessResult r =
+      test::RunProbe("zvprobe-libraries", {"slides", Fixture(5), "--mode", "none", "--thumbs"});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(test::ProbeValue(r.out, "thumbnails"), "5 of 5") << r.out;
+}
+
+}  // namespace
+}  // namespace zv

@@ -14,13 +14,16 @@
 // item's slide list over the schedule list stand-in). Prints the geometry
 // ("thumb:", "picture:", "rest:"), each row (slide_no, title, colours,
 // placeholder, overlays, Duration) and the marker; --paint writes the list
-// as painted (thumbnails are left empty: no builder runs). The ops script
+// as painted. With --thumbs a thumbnail builder over scratch caches renders
+// the slides on the software device first ("thumbnails: K of N" tells how
+// many slides hold a picture); without it the pictures stay empty. The ops script
 // has one operation a line: "move I[,J..] BEFORE", "delete I[,J..]",
 // "key VK" (a virtual key code), "refresh HASH" (schedule items); after
 // each the rows, the selection, the undo caption and the notices so far
 // are printed.
 #include <QImage>
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
@@ -40,7 +43,11 @@
 #include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
+#include "HX.Bitmap.h"
+#include "HX.Thread.h"
 #include "ZV.ScheduleTestList.h"
+#include "ZV.SlideThumbnailBuilder.h"
+#include "ZV.ThumbnailProfile.h"
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
 #include "probe_show_services.h"
@@ -51,7 +58,7 @@ namespace {
 
 constexpr const char* kUsage =
     "SOURCE --mode none|edit|theme|partial [--zoom Z] [--output WxH] [--scale S] [--text] [--next first|last] "
-    "[--paint OUT.png] [--ops SCRIPT]";
+    "[--paint OUT.png] [--ops SCRIPT] [--thumbs]";
 
 struct TOptions {
   ThxSlideSelectorEditorMode Mode = emNone;
@@ -62,6 +69,7 @@ struct TOptions {
   ThxNextIndicator Next = niNone;
   std::string Paint;
   std::string Ops;
+  bool Thumbs = false;
 };
 
 TOptions ParseOptions(const probe::Args& Args) {
@@ -97,6 +105,8 @@ TOptions ParseOptions(const probe::Args& Args) {
       if (o.Scale < 0.5 || o.Scale > 4) throw probe::Error("scale must be 0.5 to 4");
     } else if (a == "--text") {
       o.Text = true;
+    } else if (a == "--thumbs") {
+      o.Thumbs = true;
     } else if (a == "--next") {
       const std::string& n = value();
       if (n == "first") o.Next = niFirst;
@@ -183,6 +193,27 @@ void Select(ThxSlideSelectorBase& List, const std::vector<int>& Items) {
     List.SetSelected(i, true);
   }
   if (!Items.empty()) List.SetSelectedIndexLow(Items.front());
+}
+
+// Until the builder has nothing wanted and every slide holds a picture, or
+// the time is up; prints how many do.
+void WaitForThumbnails(ThxSlideSelector& List) {
+  ThxPresentation* p = List.CurrentPresentation();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int made = 0;
+  for (;;) {
+    test::DrainSelector(List);
+    ThxSlideThumbnailBuilderHandle* handle = List.ThumbnailBuilder();
+    List.Lock();
+    made = 0;
+    for (int i = 0; p && i < p->SlideCount(); ++i)
+      if (p->Slides(i)->Thumbnail() && !p->Slides(i)->Thumbnail()->IsEmpty()) ++made;
+    List.UnLock();
+    if (!handle || (handle->WantedCount() == 0 && p && made == p->SlideCount())) break;
+    if (std::chrono::steady_clock::now() > deadline) break;
+    ThxThread::CheckSynchronize(10);
+  }
+  std::printf("thumbnails: %d of %d\n", made, p ? p->SlideCount() : 0);
 }
 
 void Configure(ThxSlideSelectorBase& List, const TOptions& O) {
@@ -289,7 +320,22 @@ int SlidesCommand(const probe::Args& args) {
     ThxPresentation* presentation =
         ThxPresentationsLoader::DBFileToPresentation(&FileMgr(), file, &list, nullptr, nullptr, u"", u"", 0, false);
     if (!presentation) throw probe::Error("no presentation in " + file);
+    std::unique_ptr<TzvThumbnailProfile> profile;
+    std::unique_ptr<ThxSlideThumbnailBuilder> builder;
+    if (o.Thumbs) {
+      profile = std::make_unique<TzvThumbnailProfile>(scratch.Make("data") + "/", scratch.Make("shared") + "/",
+                                                      scratch.Make("thumbs") + "/");
+      builder = std::make_unique<ThxSlideThumbnailBuilder>();
+      builder->Init(*profile);
+    }
+    struct TBuilderEnd {
+      std::unique_ptr<ThxSlideThumbnailBuilder>& Builder;
+      ~TBuilderEnd() {
+        if (Builder) Builder->DeInit();
+      }
+    } builderEnd{builder};
     ThxSlideSelector slides(nullptr);
+    slides.SetThumbnailBuilderOwner(builder.get());
     Configure(slides, o);
     ThxPresentation* copy = slides.LoadFromPresentation(presentation, nullptr, true);
     if (!copy) throw probe::Error("the list took no copy");
@@ -298,6 +344,7 @@ int SlidesCommand(const probe::Args& args) {
     int notices = 0;
     slides.OnChange = [&notices](void*) { ++notices; };
     test::DrainSelector(slides);
+    if (o.Thumbs) WaitForThumbnails(slides);
     PrintAll(slides, o);
     if (!o.Ops.empty()) RunOps(slides, &slides, nullptr, o.Ops, stack, notices);
     if (!o.Paint.empty()) Paint(slides, o.Paint);
