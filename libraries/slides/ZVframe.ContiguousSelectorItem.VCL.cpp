@@ -176,9 +176,14 @@ void TFrame_ContiguousSelectorItem::UpdateHeader() {
   SetPicture(*ImagePanel_Icon, u"svg_buttons_small", GetPresentationTypeIconName(FPresentationType));
 }
 
+// From the text height the frame is laid out for now (the design's at
+// first), so that a second change scales from the first one's result.
 void TFrame_ContiguousSelectorItem::DPIChanged(int PixelsPerInch) {
-  ScaleParentlessFrame(this, GetTextHeightForDPI(PixelsPerInch), kDesignTextHeight, FLastPPI, PixelsPerInch);
+  const int textHeight = GetTextHeightForDPI(PixelsPerInch);
+  if (textHeight <= 0 || textHeight == FLastTextHeight) return;
+  ScaleParentlessFrame(this, textHeight, FLastTextHeight, FLastPPI, PixelsPerInch);
   FLastPPI = PixelsPerInch;
+  FLastTextHeight = textHeight;
 }
 
 }  // namespace zv

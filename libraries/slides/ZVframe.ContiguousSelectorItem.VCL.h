@@ -69,6 +69,8 @@ class TFrame_ContiguousSelectorItem : public TFrame_Base {
   void SetTitle(const std::u16string& Value);
   ThxPresentationType PresentationType() const { return FPresentationType; }
   void SetPresentationType(ThxPresentationType Value);
+  // Scales the frame from the text height it is laid out for to the
+  // application font's at PixelsPerInch.
   void DPIChanged(int PixelsPerInch);
 
   ThxPanel* Panel_Main = nullptr;
@@ -89,6 +91,7 @@ class TFrame_ContiguousSelectorItem : public TFrame_Base {
   std::u16string FTitle;
   ThxPresentationType FPresentationType = ptNone;
   int FLastPPI = 96;
+  int FLastTextHeight = 15;  // the design's text height at 96 pixels per inch
 };
 
 }  // namespace zv

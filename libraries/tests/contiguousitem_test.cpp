@@ -130,3 +130,18 @@ TEST_F(ContiguousItem, TheHeaderHandsDragsDropsAndTheMouseToTheStrip) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(ContiguousItem, AHigherDensityScalesTheHeader) {
+  TFrame_ContiguousSelectorItem item(FStrip.get(), 11, u"h", nullptr, 0);
+  const int before = item.Panel_ToolBar->Height();
+  item.DPIChanged(192);
+  EXPECT_GT(item.Panel_ToolBar->Height(), before);
+  item.DPIChanged(96);
+  EXPECT_EQ(item.Panel_ToolBar->Height(), before);
+}
+
+}  // namespace
+}  // namespace zv
