@@ -14,16 +14,9 @@
 #include "ZV.SlideElementText.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
 #include "bench_qt.h"
+#include "bench_text_element.h"
 
 namespace {
-
-void SetSongText(zv::ThxSlideElement* Element, const std::u16string& Text) {
-  zv::ThxTextResource* resource = Element->TextResource();
-  resource->LockTextData().SetText(Text);
-  resource->UnLockTextData();
-  resource->InvalidateFormatting();
-  Element->Changed();
-}
 
 void BM_OutlineRefreshAfterOneSlideChanged(benchmark::State& state) {
   zv::bench::EnsureQtApp();
@@ -40,7 +33,7 @@ void BM_OutlineRefreshAfterOneSlideChanged(benchmark::State& state) {
       zv::ThxSlideElement* e = song->CreateSlide()->CreateElement(zv::etText, -1);
       e->SetUID(u"CONTENT_SONG");
       e->ForegroundPainter()->SetResource(new zv::ThxTextResource(zv::CreateUID()));
-      SetSongText(e, u"Line one of the verse\r\nLine two of the verse\r\nLine three\r\nLine four");
+      zv::bench::SetElementText(e, u"Line one of the verse\r\nLine two of the verse\r\nLine three\r\nLine four");
       texts.push_back(e);
     }
     zv::ThxOutlineEdit edit(nullptr);
@@ -49,7 +42,7 @@ void BM_OutlineRefreshAfterOneSlideChanged(benchmark::State& state) {
     edit.SetPresentation(song);
     int round = 0;
     for (auto _ : state) {
-      SetSongText(texts[150],
+      zv::bench::SetElementText(texts[150],
                   zv::Utf8ToUtf16("Changed line " + std::to_string(++round)) + u"\r\nSecond line");
       edit.RefreshData(false);
     }

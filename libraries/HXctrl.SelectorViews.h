@@ -90,6 +90,10 @@ class ThxSelectorContainer : public ThxObject {
   void SetOptions(ThxSelectorContainerOptions Value);
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
+  // Per-row state set while a row is prepared for painting: stored without
+  // re-aligning the layout (the paint of that row reads it).
+  void SetVisibleLow(bool Value) { FVisible = Value; }
+  void SetMinWidthLow(int Value) { FMinWidth = Value; }
   bool UseVarHeight() const { return FUseVarHeight; }
   virtual void SetUseVarHeight(bool Value) { FUseVarHeight = Value; }
   bool UseVarWidth() const { return FUseVarWidth; }

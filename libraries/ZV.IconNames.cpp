@@ -59,12 +59,12 @@ std::u16string GetFeedTypeIconName(int FeedType) {
   }
 }
 
-std::unique_ptr<ThxBitmap> GetFeedTypeBitmap(int FeedType, int AWidth, int AHeight, bool Shadowed) {
+std::unique_ptr<ThxBitmap> GetCollectionSVGBitmap(const std::u16string& CollectionName, const std::u16string& ImageName,
+                                                  int AWidth, int AHeight) {
   auto bitmap = std::make_unique<ThxBitmap>();
   ThxImageCollectionList* list = ImageCollectionList();
-  ThxImageCollection* collection =
-      list ? list->FindImageCollection(Shadowed ? u"svg_feeds_shadowed" : u"svg_feeds") : nullptr;
-  ThxSVGImage* svg = collection ? collection->GetSVG(GetFeedTypeIconName(FeedType)) : nullptr;
+  ThxImageCollection* collection = list ? list->FindImageCollection(CollectionName) : nullptr;
+  ThxSVGImage* svg = collection ? collection->GetSVG(ImageName) : nullptr;
   const double w = svg ? svg->Width() : 0, h = svg ? svg->Height() : 0;
   if (!svg || w <= 0 || h <= 0) {
     bitmap->Clear(std::max(AWidth, 0), std::max(AHeight, 0));
@@ -86,6 +86,11 @@ std::unique_ptr<ThxBitmap> GetFeedTypeBitmap(int FeedType, int AWidth, int AHeig
   }
   svg->RenderToBitmap(*bitmap, width, height, true);
   return bitmap;
+}
+
+std::unique_ptr<ThxBitmap> GetFeedTypeBitmap(int FeedType, int AWidth, int AHeight, bool Shadowed) {
+  return GetCollectionSVGBitmap(Shadowed ? u"svg_feeds_shadowed" : u"svg_feeds", GetFeedTypeIconName(FeedType), AWidth,
+                                AHeight);
 }
 
 }  // namespace zv

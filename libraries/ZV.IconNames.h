@@ -35,5 +35,8 @@ std::u16string GetFeedTypeIconName(int FeedType);
 // the image's own size); a cleared AWidth x AHeight bitmap when the
 // collection or the image is missing. The caller owns the bitmap.
 std::unique_ptr<ThxBitmap> GetFeedTypeBitmap(int FeedType, int AWidth, int AHeight, bool Shadowed);
+// The same for any image of any collection.
+std::unique_ptr<ThxBitmap> GetCollectionSVGBitmap(const std::u16string& CollectionName, const std::u16string& ImageName,
+                                                  int AWidth, int AHeight);
 
 }  // namespace zv

@@ -17,7 +17,10 @@
 #include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.ScriptureSelector.VCL.h"
+#include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVctrl.SlideSelectorSchedule.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
+#include "ZVframe.ContiguousSelectorItem.VCL.h"
 #include "ZVframe.PropertyEditor.VCL.h"
 
 #include <gtest/gtest.h>

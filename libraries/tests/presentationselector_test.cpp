@@ -41,6 +41,7 @@
 #include "ZV.PresentationTestItems.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZV.RemoveDlgAnswers.h"
+#include "golden_pictures.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -449,31 +450,13 @@ TEST(RenderThumbnailWithReset, AGoodPictureEndsItAndABadOneWithoutADeviceIsGiven
   EXPECT_FALSE(RenderThumbnailWithReset(nullptr, [](bool&) { return true; }));
 }
 
-// Each made picture equals its golden (ZV_UPDATE_GOLDEN=1 writes them
-// afresh).
-void ExpectGoldenPictures(const std::string& Folder, const std::string& GoldenFolder,
-                          const std::vector<std::string>& Names) {
-  for (const std::string& name : Names) {
-    const std::string made = Folder + "/" + name;
-    const std::string golden = test::TestData(GoldenFolder + "/" + name);
-    if (std::getenv("ZV_UPDATE_GOLDEN")) {
-      std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
-      std::filesystem::copy_file(made, golden, std::filesystem::copy_options::overwrite_existing);
-    }
-    const QImage got(QString::fromStdString(made));
-    const QImage want(QString::fromStdString(golden));
-    ASSERT_FALSE(got.isNull()) << made;
-    ASSERT_FALSE(want.isNull()) << golden;
-    EXPECT_EQ(got.convertToFormat(QImage::Format_ARGB32), want.convertToFormat(QImage::Format_ARGB32)) << name;
-  }
-}
 
 TEST_F(PresListProbe, ThumbnailsRenderedOnTheSoftwareDeviceEqualTheGoldens) {
   const std::string four = FDir.file("thumbs-4x3");
   EXPECT_EQ(Run("presentations", "new Easter shaped\nnew Lent notready\nthumbs " + four + "\n"),
             "> new Easter shaped\nnew: 1\n> new Lent notready\nnew: 2\n> thumbs " + four +
                 "\nthumb: 1 made 64x48\nthumb: 2 made 64x48\n");
-  ExpectGoldenPictures(four, "pres-thumbs", {"1.png", "2.png"});
+  test::ExpectGoldenPictures(four, "pres-thumbs", {"1.png", "2.png"});
   // In one run: a refreshed item's cached picture is out of date (its
   // desired revision moved on) and is rendered anew.
   const std::string first = FDir.file("thumbs-first");
@@ -482,11 +465,11 @@ TEST_F(PresListProbe, ThumbnailsRenderedOnTheSoftwareDeviceEqualTheGoldens) {
       Run("presentations", "thumbs " + first + "\nrefresh 1\nthumbs " + again + "\n");
   EXPECT_NE(refreshed.find("refreshed: 1\n> thumbs " + again + "\nthumb: 1 made 64x48\n"), std::string::npos)
       << refreshed;
-  ExpectGoldenPictures(again, "pres-thumbs", {"1.png"});
+  test::ExpectGoldenPictures(again, "pres-thumbs", {"1.png"});
   const std::string wide = FDir.file("thumbs-16x9");
   const std::string themes = Run("themes", "new Blue shaped\noutput 1280 720\nthumbs " + wide + "\n");
   EXPECT_NE(themes.find("thumb: 1 made 85x48\n"), std::string::npos) << themes;
-  ExpectGoldenPictures(wide, "pres-thumbs/themes", {"1.png"});
+  test::ExpectGoldenPictures(wide, "pres-thumbs/themes", {"1.png"});
 }
 
 // The selected items' slides go into a package's presentation at the

@@ -1,0 +1,139 @@
+// The slide lists through the probe: the geometry and rows it prints, the
+// edits of an ops script with their undo captions, the schedule item's list
+// and the four layouts painted against goldens made on our stack
+// (ZV_UPDATE_GOLDEN=1 writes them afresh).
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "golden_pictures.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+class SlidesProbe : public ::testing::Test {
+ protected:
+  std::string Fixture(int Slides) {
+    const std::string file = FDir.file("pres/main.db");
+    const test::ProcessResult made =
+        test::RunProbe("zvprobe-libraries", {"slides-fixture", file, std::to_string(Slides)});
+    EXPECT_EQ(made.exit_code, 0) << made.out;
+    return "db:" + file;
+  }
+  std::string Script(const std::string& Text) {
+    const std::string file = FDir.file("ops.txt");
+    std::ofstream(file) << Text;
+    return file;
+  }
+  test::TempDir FDir;
+};
+
+TEST_F(SlidesProbe, PrintsTheGeometryOfTheOutputAndZoom) {
+  const std::string source = Fixture(3);
+  struct Case {
+    const char* Output;
+    const char* Thumb;
+    const char* Picture;
+  };
+  for (const Case& c : {Case{"640x480", "256x192", "175x131"}, Case{"1920x1080", "341x192", "233x131"},
+                        Case{"1920x0", "256x192", "175x131"}}) {
+    const test::ProcessResult r =
+        test::RunProbe("zvprobe-libraries", {"slides", source, "--mode", "none", "--output", c.Output});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(test::ProbeValue(r.out, "thumb"), c.Thumb) << c.Output;
+    EXPECT_EQ(test::ProbeValue(r.out, "picture"), c.Picture) << c.Output;
+  }
+}
+
+TEST_F(SlidesProbe, MovesAreMoveSlideStepsAndDeletingAllInTheEditorLeavesOneSlide) {
+  const std::string source = Fixture(5);
+  const test::ProcessResult r = test::RunProbe(
+      "zvprobe-libraries",
+      {"slides", source, "--mode", "edit", "--ops", Script("move 1,2 5\nmove 4,5 1\ndelete 1,2,3,4,5\n")});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_NE(r.out.find("> move 1,2 5\nslides: 3,4,1,2,5\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("> move 4,5 1\nslides: 2,5,3,4,1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("undo: \"Move Slide\""), std::string::npos);
+  EXPECT_NE(r.out.find("row 1: slide_no=1 title=\"\" bk=0x1FFFFFFF tx=0x20000000 placeholder=\"Slide 1\""),
+            std::string::npos);
+  const size_t last = r.out.rfind("> delete");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_NE(r.out.find("undo: \"Create Slide\"", last), std::string::npos) << r.out.substr(last);
+  EXPECT_EQ(r.out.find("row 2:", last), std::string::npos) << "one new slide";
+}
+
+TEST_F(SlidesProbe, DeletingAllInPartialModeIsRefused) {
+  const test::ProcessResult r = test::RunProbe(
+      "zvprobe-libraries", {"slides", Fixture(3), "--mode", "partial", "--ops", Script("delete 1,2,3\n")});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_NE(r.out.find("deleted: refused\nslides: 1,2,3\n"), std::string::npos) << r.out;
+}
+
+TEST_F(SlidesProbe, AScheduleItemsSlidesAndTheSameHashNotReloading) {
+  const std::string schedule = FDir.file("schedule/main.db");
+  ASSERT_EQ(test::RunProbe("zvprobe-libraries", {"schedule-fixture", schedule}).exit_code, 0);
+  const test::ProcessResult r =
+      test::RunProbe("zvprobe-libraries", {"slides", "schedule:" + schedule + ":1", "--mode", "partial", "--ops",
+                                           Script("refresh a\nrefresh a\nrefresh b\n")});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(test::ProbeValue(r.out, "count"), "4");
+  EXPECT_NE(r.out.find("> refresh a\nreloaded: yes"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("> refresh a\nreloaded: no"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("> refresh b\nreloaded: yes"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("selection: - focused=0"), std::string::npos);
+}
+
+TEST_F(SlidesProbe, HostileArgumentsAreErrors) {
+  const std::string source = Fixture(1);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"slides", source}, {"slides", source, "--mode", "bogus"},
+        {"slides", "nowhere:x", "--mode", "none"}, {"slides", "db:/nonexistent.db", "--mode", "none"},
+        {"slides", source, "--mode", "none", "--output", "99999x2"}, {"slides", source, "--mode", "none", "--zoom", "-1"},
+        {"slides", source, "--mode", "edit", "--ops", Script("move 9 1\n")}}) {
+    const test::ProcessResult r = test::RunProbe("zvprobe-libraries", args);
+    EXPECT_EQ(r.exit_code, 1) << args.back() << r.out;
+  }
+}
+
+TEST_F(SlidesProbe, TheFourLayoutsEqualTheirGoldens) {
+  const std::string source = Fixture(3);
+  struct Case {
+    std::vector<std::string> Options;
+    const char* Name;
+  };
+  for (const Case& c : {Case{{"--mode", "none", "--next", "first"}, "thumbnail.png"},
+                        Case{{"--mode", "none", "--text"}, "ledger.png"},
+                        Case{{"--mode", "edit"}, "editor.png"},
+                        Case{{"--mode", "theme"}, "theme.png"}}) {
+    const std::string made = FDir.file(c.Name);
+    std::vector<std::string> args = {"slides", source};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    args.insert(args.end(), {"--paint", made});
+    const test::ProcessResult r = test::RunProbe("zvprobe-libraries", args);
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    test::ExpectGoldenPictures(FDir.path(), "slides", {c.Name});
+  }
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// The builder's thread renders every slide on the software device through
+// the list's hidden display control.
+TEST_F(SlidesProbe, EverySlideGetsItsRenderedThumbnail) {
+  const test::ProcessResult r =
+      test::RunProbe("zvprobe-libraries", {"slides", Fixture(5), "--mode", "none", "--thumbs"});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(test::ProbeValue(r.out, "thumbnails"), "5 of 5") << r.out;
+}
+
+}  // namespace
+}  // namespace zv
