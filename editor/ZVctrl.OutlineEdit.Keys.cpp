@@ -65,7 +65,12 @@ void ThxOutlineEdit::ListLevelInc() {
 }
 
 bool ThxOutlineEdit::CanListLevelDec() {
-  return InputManager().CaretValid() && InputManager().CanListLevelDec(TaeSetAttributesScope::sasSelected);
+  if (!InputManager().CaretValid()) return false;
+  if (InputManager().CanListLevelDec(TaeSetAttributesScope::sasSelected)) return true;
+  // The manager answers for its caret attributes without a range; the
+  // caret's paragraph is what a decrease changes.
+  if (InputManager().SelectionExists()) return false;
+  return TextData().Paragraph(InputManager().CaretParagraphIndex()).ReadParagraphAttributes().ListLevel() > -1;
 }
 
 void ThxOutlineEdit::ListLevelDec() {
@@ -74,7 +79,11 @@ void ThxOutlineEdit::ListLevelDec() {
   int first = -1, last = -1;
   GetSelectionParagraphIndexes(InputManager().SelectionInfo(), first, last);
   if (first >= 0) FLastEditUID = TextData().Paragraph(first).UID();
-  InputManager().ListLevelDec();
+  TaeInputManager& input = InputManager();
+  if (input.CanListLevelDec(TaeSetAttributesScope::sasSelected))
+    input.ListLevelDec();
+  else
+    input.SetParaListLevel(TextData().Paragraph(input.CaretParagraphIndex()).ReadParagraphAttributes().ListLevel() - 1);
 }
 
 bool ThxOutlineEdit::CanFontSizeDec() { return InputManager().CanFontSizeDec(TaeSetAttributesScope::sasSelected); }
@@ -281,6 +290,8 @@ void ThxOutlineEdit::AppendNewSlide() {
   BeginOutlineSequence(false, u"oe-new-slide", u"New Slide");
   ThxOutlineOnExit end([&] { EndOutlineSequence(); });
   TaeTextData& data = TextData();
+  ThxCaretBookMark bookmark;
+  SaveCaretBookMark(bookmark);
   const int p = input.CaretParagraphIndex();
   const bool last = p + 1 >= data.ParagraphCount();
   if (last) {
@@ -294,8 +305,6 @@ void ThxOutlineEdit::AppendNewSlide() {
   const std::u16string uid = data.Paragraph(p + 1).UID();
   Reformat(true);
   SyncOutlineToPresentation(false);
-  ThxCaretBookMark bookmark;
-  SaveCaretBookMark(bookmark);
   Reformat(true);
   RestoreCaretBookMark(bookmark, true);
   ScrollSlideIntoView(GetSlideIndex(uid));
@@ -411,7 +420,7 @@ void ThxOutlineEdit::LoadFromText(const std::u16string& Text, TaePasteFlag Paste
     source.SetRTF(Text);
   } else {
     ThxParsedLyricsDataPtr parsed;
-    if (song && ThxSongSelectParserLib::SongSelectParserAvailable()) parsed = ThxSongSelectParserLib::ParseLyrics(Text);
+    if (song && ThxSongSelectParserLib::Loaded()) parsed = ThxSongSelectParserLib::ParseLyrics(Text);
     if (parsed && parsed->GetValid()) {
       auto text = [](const char16_t* Value) { return Value ? std::u16string(Value) : std::u16string(); };
       // A parsed field replaces the presentation's only when it says something.

@@ -65,6 +65,8 @@ ThxOutlineEdit::ThxOutlineEdit(ThxComponent* AOwner)
   // Paragraphs hidden on the output (a reference the theme hides) show
   // while the caret is in them, so that they can be edited.
   TextFormatter().SetHiddenParagraphsAtCaret(true);
+  // Title-level lines (list level -1) and the selector's hidden titles.
+  TextFormatter().SetFormatMode(TaeFormatMode::fmOutline);
   FDragScrollTimer = std::make_unique<QTimer>();
   FDragScrollTimer->setInterval(10);
   const double scaled = ScaledPercent();

@@ -304,7 +304,7 @@ class TOutlineHost {
         const size_t colon = PC.find(':');
         const int p = std::stoi(PC.substr(0, colon));
         const int c = colon == std::string::npos ? 0 : std::stoi(PC.substr(colon + 1));
-        return TaeSelectionPos{Edit->TextData().GetCharIndexForParagraph(p) - 1 + c, false};
+        return TaeSelectionPos{Edit->TextData().GetCharIndexForParagraph(p) + c, false};
       };
       TaeSavedSelectionPos sel;
       sel.Valid = true;
