@@ -10,6 +10,7 @@
 
 #include "HX.AdvEditFormat.h"
 #include "HX.AdvEditInputManager.h"
+#include "HX.AdvEditTextUtils.h"
 #include "HX.Strings.h"
 #include "ZV.AdvEditRTFSong.h"
 #include "ZV.ShowController.h"
@@ -26,28 +27,6 @@ constexpr uint16_t kBack = 8, kTab = 9, kEnter = 13, kDown = 40, kDelete = 46;
 bool Has(TShiftState Shift, TShiftState Flag) { return (Shift & Flag) != 0; }
 
 int32_t TextLengthOf(const IaeFormattedItem* Item) { return static_cast<int32_t>(Item->GetText().size()); }
-
-// Paragraph and line separators become CR LF, other control and white-space
-// characters but the tab a space.
-std::u16string PlainOf(const std::u16string& Text) {
-  std::u16string out;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    const char16_t c = Text[i];
-    if (c == 0x2029 || c == 0x2028 || c == u'\n' || c == 0x0B) {
-      out += u"\r\n";
-    } else if (c == u'\r') {
-      out += u"\r\n";
-      if (i + 1 < Text.size() && Text[i + 1] == u'\n') ++i;
-    } else if (c == u'\t') {
-      out += c;
-    } else if (c < 32 || c == 0x85 || c == 0xA0 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x3000) {
-      out += u' ';
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -420,7 +399,8 @@ void ThxOutlineEdit::LoadFromText(const std::u16string& Text, TaePasteFlag Paste
     source.SetRTF(Text);
   } else {
     ThxParsedLyricsDataPtr parsed;
-    if (song && ThxSongSelectParserLib::Loaded()) parsed = ThxSongSelectParserLib::ParseLyrics(Text);
+    // The binding loads the library on first use; without it nothing parses.
+    if (song) parsed = ThxSongSelectParserLib::ParseLyrics(Text);
     if (parsed && parsed->GetValid()) {
       auto text = [](const char16_t* Value) { return Value ? std::u16string(Value) : std::u16string(); };
       // A parsed field replaces the presentation's only when it says something.
@@ -441,6 +421,13 @@ void ThxOutlineEdit::LoadFromText(const std::u16string& Text, TaePasteFlag Paste
   bool labelFirst = true;
   if (Appending) {
     labelFirst = input.CaretValid() && IsTitleType(input.CaretParagraphIndex()) && source.SlideCount() > 1;
+    // A paste from the menu or a drop comes without a key press: the slide
+    // the text goes into is the edited one, so the synchronisation writes it.
+    if (FLastEditUID.empty() && input.CaretValid()) {
+      int first = 0, last = 0;
+      GetSelectionParagraphIndexes(input.SelectionInfo(), first, last);
+      if (first >= 0 && first < TextData().ParagraphCount()) FLastEditUID = TextData().Paragraph(first).UID();
+    }
   } else {
     DisableLogs();
     ThxOutlineOnExit enable([&] { EnableLogs(); });
@@ -511,7 +498,12 @@ void ThxOutlineEdit::GetSelectedTexts(std::u16string& RTFText, std::u16string& U
   if (FPresentation) song.SetPresentationType(FPresentation->PresentationType());
   song.SetRTF(input.SelectedRTF(ForDragDrop));
   RTFText = song.RTF();
-  Unicode = PlainText = PlainOf(song.Text());
+  // The song text's own paragraph separators, not the line ends its Text()
+  // adds, become the CR LF breaks of the plain text.
+  std::u16string text;
+  const TaeTextData& data = song.TextData();
+  for (int i = 0; i < data.ParagraphCount(); ++i) text += data.Paragraph(i).TextNoObjs();
+  Unicode = PlainText = TextToPlainText(text);
 }
 
 // ---- hints -------------------------------------------------------------------------------

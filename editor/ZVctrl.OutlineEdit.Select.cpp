@@ -7,6 +7,7 @@
 #include "HX.AdvEditFormat.h"
 #include "HX.AdvEditInputManager.h"
 #include "HX.Messages.h"
+#include "HX.Strings.h"
 #include "ZV.ShowController.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
 
@@ -226,11 +227,13 @@ bool ThxOutlineEdit::IsAllSlideSelected() {
     const TaeRawParagraph& n = data.Paragraph(I + 1);
     return p.UID() != n.UID() || p.UID2() != n.UID2();
   };
+  // A point's text offset and a paragraph's character index both count
+  // from 1.
   const int from = earlier.Item->GetParagraphIndex();
   const int to = later.Item->GetParagraphIndex();
   int start = -1;
   for (int i = from; i <= to; ++i)
-    if (startsBlock(i) && data.GetCharIndexForParagraph(i) - 1 >= earlier.TextOffset()) {
+    if (startsBlock(i) && data.GetCharIndexForParagraph(i) >= earlier.TextOffset()) {
       start = i;
       break;
     }
@@ -238,7 +241,7 @@ bool ThxOutlineEdit::IsAllSlideSelected() {
   int end = start;
   while (end < to && !endsBlock(end)) ++end;
   if (!endsBlock(end)) return false;
-  return later.TextOffset() >= data.GetCharIndexForParagraph(end) - 1 + data.Paragraph(end).TextLength() - 1;
+  return later.TextOffset() >= data.GetCharIndexForParagraph(end) + data.Paragraph(end).TextLength() - 1;
 }
 
 void ThxOutlineEdit::SelectSlideIndex(int Index, TShiftState Shift, bool FromKeyboard) {
@@ -431,12 +434,18 @@ bool ThxOutlineEdit::SelectorKeyDown(uint16_t& Key, TShiftState Shift) {
     default:
       break;
   }
+  // The jump names only slides of the presentation; a slide number typed
+  // past the end still brings the outline to its last slide.
+  const bool enter = Key == 13;
+  const std::u16string typedNumber = FLabelKeyDownData.TypedSlideShortCut == 0 ? FLabelKeyDownData.TypedSlideNo
+                                                                                : std::u16string();
   int number = -1;
   const bool handled = ProcessLabelJumpKey(Key, Shift, FPresentation, number, FLabelKeyDownData);
-  if (handled && number > 0) {
-    const int count = SlideCount();
-    if (count > 0) SetSelectedIndex(std::clamp(number, 1, count));
-  }
+  const int count = SlideCount();
+  if (handled && enter && number <= 0 && !typedNumber.empty() && typedNumber.size() <= 10 &&
+      std::stoll(Utf16ToUtf8(typedNumber)) > count)
+    number = count;
+  if (handled && number > 0 && count > 0) SetSelectedIndex(std::clamp(number, 1, count));
   return handled;
 }
 

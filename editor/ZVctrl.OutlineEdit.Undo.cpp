@@ -360,7 +360,13 @@ void ThxOutlineEdit::RefreshQueuedElements() {
     }
   }
   FElementUndoRefreshList.clear();
+  // The input manager's replay has put the caret back by then; the full
+  // format drops the formatted items it points into, so it is kept by its
+  // text position.
+  TaeSavedSelectionPos caret;
+  InputManager().SaveSelectionPos(caret);
   Reformat(true);
+  if (caret.Valid && TextFormatter().Formatted()) InputManager().LoadSelectionPos(caret);
   StorePresentationRevision();
 }
 

@@ -58,6 +58,12 @@ ThxPresentation* MakeFixture(ThxShowController& Owner, const std::string& Kind) 
     return p;
   }
   ThxPresentation* p = Owner.PresentationList().CreatePresentation(ptPresentation);
+  if (Kind == "titles") {
+    // Two slides of a title line only, no content.
+    outlinetest::AddTextElement(p->CreateSlide(), u"TITLE", u"First part");
+    outlinetest::AddTextElement(p->CreateSlide(), u"TITLE", u"Second part");
+    return p;
+  }
   outlinetest::FillDemoPresentation(*p);
   return p;
 }
@@ -102,7 +108,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "[Verse 1]|one|two", 1, 2},
         // Down on the last line appends an empty slide.
         TKeyCase{"DownOnTheLastLine", "song", {"caret 4:2", "key down"},
-                 "[Verse 1]|one|two||[Chorus]|three||[]|", 3, 5}),
+                 "[Verse 1]|one|two||[Chorus]|three||[]|", 3, 5},
+        // Demoting the label of an all-empty slide: the slide vanishes.
+        TKeyCase{"DemotingAnAllEmptySlideRemovesIt", "song", {"caret 4:5", "key down", "caret 5:0", "key tab"},
+                 "[Verse 1]|one|two||[Chorus]|three", 2, 4},
+        // Delete over a selection from a label keeps a label line there
+        // (with the empty lyric line a label-only song slide gets).
+        TKeyCase{"DeleteFromATitleKeepsATitleLine", "song", {"select 3:0-4:2", "key delete"},
+                 "[Verse 1]|one|two||[ree]|", 2, 3},
+        // Shift+Enter in the last title line of a slide without content
+        // lines: no line of the next slide moves, no slide is added.
+        TKeyCase{"ShiftEnterInATitleWithoutContent", "titles", {"caret 0:5", "key shift+enter"},
+                 "[First]|[ part]||[Second part]", 2, 1},
+        // Delete at a line's end joins the next slide's label: the engine's
+        // join runs at the synchronisation and the rest of that slide
+        // follows into this one.
+        TKeyCase{"DeleteJoiningTwoSlides", "song", {"caret 2:3", "key delete"},
+                 "[Verse 1]|one|twoChorus|three", 1, 2},
+        // A selection over several slides' paragraphs joins them in a row.
+        TKeyCase{"DeleteOverSlidesJoinsInARow", "song", {"select 1:1-4:1", "key delete"},
+                 "[Verse 1]|ohree", 1, 1}),
     [](const ::testing::TestParamInfo<TKeyCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(OutlineEditing, UndoOfASplitRestoresTheSlidesWithTheirUids) {

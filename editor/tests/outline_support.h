@@ -37,6 +37,7 @@
 #include "ZV.ShowStartup.h"
 #include "ZV.SlideElementText.h"
 #include "ZV.SongLabels.h"
+#include "ZV.SongSelectParser2.h"
 #include "ZV.AdvEditRTFSong.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
 #include "test_app.h"
@@ -76,7 +77,21 @@ class TServices {
     LabelInfos().TakeList(table);
     RegisterRTFSongLabelTest(
         [](const std::u16string& Text, bool AllowGeneric) { return IsSongLabelText(Text, AllowGeneric); });
+    // The song-service parser is looked for in a folder of this run only:
+    // without one there, pasted lyrics are cut by blank lines.
+    ThxSongSelectParserLib::SetExtensionsFolder(ExtensionsFolder());
+    std::atexit([] { FinalizeSongSelectParserLib(); });
   }
+
+ public:
+  // Where the tests put a parser library (empty unless a test does).
+  static std::string ExtensionsFolder() {
+    const std::string folder = std::filesystem::path(MakeTransitions()).parent_path().string() + "/extensions";
+    std::filesystem::create_directories(folder);
+    return folder;
+  }
+
+ private:
   static std::string MakeTransitions() {
     static std::string dir =
         (std::filesystem::temp_directory_path() / ("zv-outline-" + std::to_string(::getpid()))).string();
@@ -424,7 +439,9 @@ class TOutlineHost {
       Settle();
       return done ? "" : "nothing to undo\n";
     } else if (cmd == "redo") {
-      return stack->Redo() ? "" : "nothing to redo\n";
+      const bool done = stack->Redo();
+      Settle();
+      return done ? "" : "nothing to redo\n";
     } else if (cmd == "undo-foreign") {
       try {
         Edit->UndoAction(NewUndoActionPropSet(NewGUID(), u"foreign"));
