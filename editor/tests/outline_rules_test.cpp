@@ -79,9 +79,11 @@ std::string PasteScript(const TempDir& Dir, const std::string& Text) {
   return "paste-text " + file;
 }
 
-// Known fault, not mended yet: the undo stops at the input manager's
-// delete, whose replay finds the text one character longer than it left
-// it (the label-only slide's added lyric line moved the last separator).
+// Known fault, not mended yet: a Delete whose selection ends in the text's
+// last paragraph (from a title or not) cannot be undone. The outline keeps
+// its last paragraph without a mark; the input manager's delete joins onto
+// it and leaves "ree" with one, so its replay finds the text one character
+// longer than logged and refuses the action ("Incorrect undo object").
 TEST(OutlineRules, DISABLED_UndoOfADeleteFromATitleRestoresTheSlidesWithTheirUids) {
   TBound bound("song");
   TOutlineHost& host = bound.Host;
