@@ -155,11 +155,12 @@ void ThxOutlineEdit::LogParagraphState(int Index) {
       std::shared_ptr<TaeRawParagraph>(TextData().Paragraph(Index).Clone());
 }
 
-void ThxOutlineEdit::LogForceReformat(bool OnUndo) {
+std::shared_ptr<IhxUndoActionPropSet> ThxOutlineEdit::LogForceReformat(bool OnUndo) {
   std::shared_ptr<IhxUndoActionPropSet> action;
-  if (!LogOutlineAction(u"oe-force-reformat", u"(force reformat in outline editor)", action)) return;
+  if (!LogOutlineAction(u"oe-force-reformat", u"(force reformat in outline editor)", action)) return nullptr;
   SetBool(*action, u"on-undo", OnUndo);
   InputManager().SaveSelectionToUndoAction(*action);
+  return action;
 }
 
 void ThxOutlineEdit::CheckUndoSaveState() {
@@ -359,7 +360,13 @@ void ThxOutlineEdit::RefreshQueuedElements() {
     }
   }
   FElementUndoRefreshList.clear();
+  // The input manager's replay has put the caret back by then; the full
+  // format drops the formatted items it points into, so it is kept by its
+  // text position.
+  TaeSavedSelectionPos caret;
+  InputManager().SaveSelectionPos(caret);
   Reformat(true);
+  if (caret.Valid && TextFormatter().Formatted()) InputManager().LoadSelectionPos(caret);
   StorePresentationRevision();
 }
 

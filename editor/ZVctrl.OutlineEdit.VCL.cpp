@@ -48,6 +48,25 @@ ThxOutlineEdit::ThxOutlineEdit(ThxComponent* AOwner)
       return element->ResolveTemplateStyle(ListLevel, ParaStyle, TemplateStyle);
     return TemplateStyle;
   };
+  // Two paragraphs of different slides joined by the engine.
+  TextData().OnCombineUIDs = [this, alive](TaeTextData&, const std::u16string& First, const std::u16string& Second) {
+    if (!alive.expired()) CombineUIDs(First, Second);
+  };
+  input.OnPasteRTF = [this](TaeInputManager&, const std::u16string& RTF, TaePasteFlag Flag, bool WantSelection) {
+    LoadFromText(RTF, Flag, true, WantSelection);
+  };
+  input.OnPasteText = [this](TaeInputManager&, bool, const std::u16string& Text, bool WantSelection) {
+    LoadFromText(Text, TaePasteFlag::pfPlain, true, WantSelection);
+  };
+  input.OnGetSelectedTexts = [this](TaeInputManager&, std::u16string& RTFText, std::u16string& Unicode,
+                                    std::u16string& PlainText, bool ForDragDrop) {
+    GetSelectedTexts(RTFText, Unicode, PlainText, ForDragDrop);
+  };
+  // Paragraphs hidden on the output (a reference the theme hides) show
+  // while the caret is in them, so that they can be edited.
+  TextFormatter().SetHiddenParagraphsAtCaret(true);
+  // Title-level lines (list level -1) and the selector's hidden titles.
+  TextFormatter().SetFormatMode(TaeFormatMode::fmOutline);
   FDragScrollTimer = std::make_unique<QTimer>();
   FDragScrollTimer->setInterval(10);
   const double scaled = ScaledPercent();
@@ -60,6 +79,10 @@ ThxOutlineEdit::ThxOutlineEdit(ThxComponent* AOwner)
 ThxOutlineEdit::~ThxOutlineEdit() {
   *FAlive = false;
   InputManager().OnAfterUndoSeqComplete = nullptr;
+  InputManager().OnPasteRTF = nullptr;
+  InputManager().OnPasteText = nullptr;
+  InputManager().OnGetSelectedTexts = nullptr;
+  TextData().OnCombineUIDs = nullptr;
   if (FOwnPresentation) delete FPresentation;
   FPresentation = nullptr;
   FDragScrollTimer.reset();
@@ -205,25 +228,6 @@ int ThxOutlineEdit::ActiveParaIndex() {
   return FLastActiveParaIndex;
 }
 
-void ThxOutlineEdit::SetSelectedIndex(int Value) {
-  FSelectedIndex = Value;
-  const int para = GetSlideParaIndex(Value - 1);
-  if (para >= 0 && TextFormatter().Formatted()) {
-    DisableLogs();
-    try {
-      InputManager().SetCaretParagraphIndex(para);
-    } catch (...) {
-      EnableLogs();
-      throw;
-    }
-    EnableLogs();
-  }
-  if (FLastSelectedIndex != FSelectedIndex) {
-    FLastSelectedIndex = FSelectedIndex;
-    if (OnActiveSlideChange) OnActiveSlideChange(this);
-  }
-}
-
 void ThxOutlineEdit::GetSelectionParagraphIndexes(const TaeSelectionInfo& SelectionInfo, int& FirstPar,
                                                   int& LastPar) {
   const TaeSelectionPoint& a = SelectionInfo.SelectAnchor;
@@ -341,7 +345,5 @@ void ThxOutlineEdit::EnableLogs() {
   InputManager().EnableUndoLog();
   FOutlineLogState->EnableUndoLog();
 }
-
-void ThxOutlineEdit::DoChange() { SynchronizeFromText(); }
 
 }  // namespace zv

@@ -121,10 +121,11 @@ class ThxOutlineEdit : public ThxRichEdit {
   int ActiveParaIndex();
   int ActiveSlideIndex() const { return FSelectedIndex - 1; }
   int SelectedIndex() const { return FSelectedIndex; }
-  // Activating a slide moves the caret to its first paragraph; the slide
-  // selection of the selector lives with its own operations.
+  // Activating slide number Value (1-based, 0 none) moves the caret into
+  // it and scrolls it into view; the plain form clears the other slides'
+  // selection, the low one keeps it.
   void SetSelectedIndex(int Value);
-  void SetSelectedIndexLow(int Value) { SetSelectedIndex(Value); }
+  void SetSelectedIndexLow(int Value);
   void GetSelectionParagraphIndexes(const TaeSelectionInfo& SelectionInfo, int& FirstPar, int& LastPar);
 
   // ---- Predicates --------------------------------------------------------------
@@ -178,7 +179,61 @@ class ThxOutlineEdit : public ThxRichEdit {
   void LogDeleteParagraph(int Index);
   void LogParagraphAttributes(int Index, bool ForUndo);
   void LogParagraphState(int Index);
-  void LogForceReformat(bool OnUndo);
+  std::shared_ptr<IhxUndoActionPropSet> LogForceReformat(bool OnUndo);
+  // One paragraph's attribute change between its two logged states.
+  void ChangeParagraphLogged(int Index, const std::function<void(TaeParagraphAttributes&)>& Change);
+
+  // ---- Synchronisation (ZVctrl.OutlineEdit.Sync.cpp) ---------------------------
+  // Normalises the paragraphs into slide runs and makes the presentation
+  // follow: slides created, moved and deleted in the outline's order, the
+  // changed slides' texts written into their elements. One undo sequence
+  // with the edit before it.
+  void SyncOutlineToPresentation(bool OnlyChangedSlides);
+  // A new slide uid for the run from ParaIndex; answers how many
+  // paragraphs moved to it.
+  int NewSlideAtParagraph(int ParaIndex, bool CopySlide);
+  int SplitSlideAtParagraph(int ParaIndex, const std::u16string& NewUID, bool CopySlide);
+  // Answers minus the number of paragraphs deleted at or before ParaIndex.
+  int JoinParagraphsToPreviousSlide(int ParaIndex, int& AActiveParaIndex, bool ClearElement, bool Cleanup);
+  // A text whose every paragraph is hidden gets a shown one at its end.
+  void EnsureWYSIWYGParagraph();
+  bool IsContentLine(int ParaIndex) const;
+
+  // ---- Slide selection (ZVctrl.OutlineEdit.Select.cpp) ----------------------------
+  void SetActiveSlideIndex(int Value) { ActivateSlide(Value + 1, true, true); }
+  void SetActiveSlideIndexLow(int Value) { ActivateSlide(Value + 1, true, false); }
+  void SelectSlide(int SlideIndex) { ActivateSlide(SlideIndex + 1, false, true); }
+  void ScrollSlideIntoView(int SlideIndex);
+  bool Selected(int Index) const;
+  void SetSelected(int Index, bool Value);
+  int SelectedCount() const;
+  void UpdateSelectedSlides();
+  bool IsAllSlideSelected();
+  virtual void SelectSlideIndex(int Index, TShiftState Shift, bool FromKeyboard);
+  // From the slide gutter: a press at the gutter's DragXPos.
+  void DoLButtonDown(TMessage& Message, int DragXPos, bool WantSelect);
+  void DoMouseMove(TMessage& Message);
+  void DoLButtonUp(TMessage& Message);
+  // For hosts that forward keys: OnKeyDown first, then the selector keys.
+  bool ProcessKeyDown(uint16_t& Key, TShiftState Shift);
+  // The selector's keys; true when handled.
+  bool SelectorKeyDown(uint16_t& Key, TShiftState Shift);
+  void DeleteSelectedSlides();
+
+  // ---- Editing rules (ZVctrl.OutlineEdit.Keys.cpp) ---------------------------------
+  bool CanListLevelInc();
+  void ListLevelInc();
+  bool CanListLevelDec();
+  void ListLevelDec();
+  bool CanFontSizeDec();
+  bool CanFontSizeInc();
+  void SetSelectionAttribute(TaeAttributeVar Attribute, const ThxVariant& Value,
+                             bool RetainOutlineModeAttributes) override;
+  void LoadFromStream(std::istream& Stream, bool PlainText) override;
+  void LoadFromText(const std::u16string& Text, TaePasteFlag PasteFlag, bool Appending, bool WantSelection);
+  std::u16string GetHintTextForParagraphIndex(int ParaIndex, bool ShortHint) const;
+  static std::u16string GetTextHintFromTextStyleOrUID(int32_t TextStyle, const std::u16string& ElementUID,
+                                                      bool Short);
 
   // ---- Properties --------------------------------------------------------------
   bool LiveWindow() const { return FLiveWindow; }
@@ -202,10 +257,13 @@ class ThxOutlineEdit : public ThxRichEdit {
  protected:
   void DoChange() override;
   void DestroyWnd() override;
-  // The step that keeps slides in step with an edit of the text. Empty
-  // until the outline's editing rules are in: an edit then changes only
-  // the text, and the slides follow on the next CopyParagraphIndexToSlide.
-  virtual void SynchronizeFromText() {}
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CaretMoved() override;
+  void DoVPosChange() override;
+  void ChangeLockUpdate(uint32_t Flags) override;
+  void WndProc(TMessage& Message) override;
 
  private:
   struct TElementRef {
@@ -233,6 +291,28 @@ class ThxOutlineEdit : public ThxRichEdit {
   int32_t FirstRunStyle(const TaeRawParagraph& Paragraph) const;
   void DisableLogs();
   void EnableLogs();
+  // Synchronisation steps.
+  void CombineUIDs(const std::u16string& FirstUID, const std::u16string& SecondUID);
+  void RunPendingCombines();
+  void SynchronizeSlides(bool OnlyChangedSlides, ThxCaretBookMark& BookMark, bool& Changed);
+  ThxSlideElement* FindOrCreateSyncElement(ThxSlide* Slide, const std::u16string& ElementUID);
+  // Selection steps.
+  void ActivateSlide(int Value, bool Scroll, bool Unselect);
+  bool MoveCaretIntoActiveSlide();
+  void NotifySelectionChange();
+  void NotifyGutterUpdate();
+  void MarkSelectedElements(ThxSlide* Slide, int From, int To);
+  void ReportShowChanged();
+  // Editing steps.
+  void TypedEnter(bool Ctrl);
+  void ShiftEnterInLabel();
+  void AppendNewSlide();
+  bool DeleteAtParagraphEnd(TaeSelectionInfo& Info, const TaeSelectionPoint& Later);
+  void KeepTitle(int ParaIndex);
+  void DeleteEmptyPreviousSlide(int P);
+  void DeleteSlideParagraphs(int ParaIndex, int& Moved);
+  void GetSelectedTexts(std::u16string& RTFText, std::u16string& Unicode, std::u16string& PlainText,
+                        bool ForDragDrop);
 
   // Fields in the order of the control's data.
   bool FLogTextDataStateNeeded = false;
@@ -294,6 +374,9 @@ class ThxOutlineEdit : public ThxRichEdit {
   // Per open begin or join: whether it opened or extended a sequence.
   std::vector<bool> FOpenedSequences;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  // Paragraph joins of the text engine, run at the next synchronisation.
+  std::vector<std::pair<std::u16string, std::u16string>> FPendingCombines;
+  bool FWantFullReformat = false;
 };
 
 }  // namespace zv

@@ -125,8 +125,10 @@ bool TaeInputManager::MayExtendLastSequence(const std::u16string& Tag, bool& Rem
   const bool bothSelection = Tag == kGenericSelectionTag && info.Tag == kGenericSelectionTag;
   if (!sameSequence && !bothSelection) return false;
   const IhxUndoActionPtr& last = info.LastInSequence;
-  if (!last || !(last->UndoObjectID() == FUndoObjectID)) return true;
-  if (!IsInputManagerUndoAction(last)) throw Exception("Incorrect undo object");
+  // A host that shares this manager's undo object (the outline editor) may
+  // end the sequence with actions of its own: like another object's last
+  // action, that is no redo signal to take back.
+  if (!last || !(last->UndoObjectID() == FUndoObjectID) || !IsInputManagerUndoAction(last)) return true;
   if (TextValue(*AsPropSetAction(last), kSignalType) != u"redo") return false;
   FUndoStack->DeleteLastAction();
   RemovedRedoSignal = true;

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -19,6 +21,7 @@
 
 #include "HX.AdvEditInputManager.h"
 #include "HX.Files.h"
+#include "HX.Messages.h"
 #include "HX.PropertySet.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
@@ -33,9 +36,16 @@
 #include "ZV.ShowStandIns.h"
 #include "ZV.ShowStartup.h"
 #include "ZV.SlideElementText.h"
+#include "ZV.SongLabels.h"
+#include "ZV.SongSelectParser2.h"
+#include "ZV.AdvEditRTFSong.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
 #include "test_app.h"
 #include "../../storage/tests/token_rows_double.h"
+
+namespace zv {
+void SetKeyboardShiftState(TShiftState State);
+}
 
 namespace zv::outlinetest {
 
@@ -50,7 +60,38 @@ class TServices {
   TServices()
       : FTransitions(MakeTransitions()), FStartup({FTransitions, std::string(ZV_DEFAULT_PRESET_FILE)}) {
     test::EnsureApp();
+    // English labels: a label's kind is its first word.
+    auto kind = [](const std::u16string& Label) {
+      std::u16string word = Label.substr(0, Label.find(u' '));
+      for (char16_t& c : word)
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+      return word;
+    };
+    RegisterLabelKindFunctions(
+        {[kind](const std::u16string& A, const std::u16string& B) { return kind(A) == kind(B); }, kind});
+    TzvLabelInfos table;
+    table.AddLabelInfo(u"Verse", 10, 11, 12, 13, u"86");
+    table.AddLabelInfo(u"Chorus", 20, 21, 22, 23, u"67");
+    table.AddLabelInfo(u"Bridge", 30, 31, 32, 33, u"66");
+    table.AddLabelInfo(u"<empty>", clNone, 0, clNone, 0, u"");
+    LabelInfos().TakeList(table);
+    RegisterRTFSongLabelTest(
+        [](const std::u16string& Text, bool AllowGeneric) { return IsSongLabelText(Text, AllowGeneric); });
+    // The song-service parser is looked for in a folder of this run only:
+    // without one there, pasted lyrics are cut by blank lines.
+    ThxSongSelectParserLib::SetExtensionsFolder(ExtensionsFolder());
+    std::atexit([] { FinalizeSongSelectParserLib(); });
   }
+
+ public:
+  // Where the tests put a parser library (empty unless a test does).
+  static std::string ExtensionsFolder() {
+    const std::string folder = std::filesystem::path(MakeTransitions()).parent_path().string() + "/extensions";
+    std::filesystem::create_directories(folder);
+    return folder;
+  }
+
+ private:
   static std::string MakeTransitions() {
     static std::string dir =
         (std::filesystem::temp_directory_path() / ("zv-outline-" + std::to_string(::getpid()))).string();
@@ -185,6 +226,10 @@ inline std::string Dump(ThxOutlineEdit& Edit) {
   }
   out << "slides:\n";
   if (ThxPresentation* pres = Edit.Presentation()) {
+    out << "active: " << Edit.ActiveSlideIndex() << " current: " << pres->CurrentSlideNum() << " selected:";
+    for (int s = 0; s < pres->SlideList().Count(); ++s)
+      if (pres->SlideList().Items(s)->Selected()) out << " " << s;
+    out << "\n";
     ThxSlideList& slides = pres->SlideList();
     for (int s = 0; s < slides.Count(); ++s) {
       ThxSlide* slide = slides.Items(s);
@@ -270,7 +315,78 @@ class TOutlineHost {
       Edit->EndOutlineSequence();
       Edit->Reformat(true);
     };
-    if (cmd == "set-text") {
+    if (cmd == "caret" || cmd == "select") {
+      std::string spec;
+      in >> spec;
+      auto pos = [&](const std::string& PC) {
+        const size_t colon = PC.find(':');
+        const int p = std::stoi(PC.substr(0, colon));
+        const int c = colon == std::string::npos ? 0 : std::stoi(PC.substr(colon + 1));
+        return TaeSelectionPos{Edit->TextData().GetCharIndexForParagraph(p) + c, false};
+      };
+      TaeSavedSelectionPos sel;
+      sel.Valid = true;
+      if (cmd == "caret") {
+        sel.Caret = sel.Anchor = pos(spec);
+      } else {
+        const size_t dash = spec.find('-');
+        sel.Anchor = pos(spec.substr(0, dash));
+        sel.Caret = pos(spec.substr(dash + 1));
+        sel.Selecting = true;
+      }
+      Edit->InputManager().LoadSelectionPos(sel);
+    } else if (cmd == "key") {
+      std::string name;
+      in >> name;
+      TShiftState shift = 0;
+      for (size_t plus; (plus = name.find('+')) != std::string::npos; name.erase(0, plus + 1)) {
+        const std::string mod = name.substr(0, plus);
+        if (mod == "ctrl") shift |= platform::ssCtrl;
+        if (mod == "shift") shift |= platform::ssShift;
+        if (mod == "alt") shift |= platform::ssAlt;
+      }
+      static const std::vector<std::pair<std::string, uint16_t>> keys = {
+          {"enter", 13}, {"tab", 9}, {"backspace", 8}, {"delete", 46}, {"down", 40}, {"up", 38},
+          {"left", 37},  {"right", 39}, {"home", 36}, {"end", 35}};
+      uint16_t vk = 0;
+      for (const auto& [n, k] : keys)
+        if (n == name) vk = k;
+      if (vk == 0 && name.size() == 1) vk = static_cast<uint16_t>(std::toupper(static_cast<unsigned char>(name[0])));
+      if (vk == 0) throw std::runtime_error("unknown key " + name);
+      SetKeyboardShiftState(shift);
+      Edit->Perform(WM_KEYDOWN, vk, 1);
+      SetKeyboardShiftState(0);
+      Settle();
+    } else if (cmd == "type") {
+      std::string rest;
+      std::getline(in, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      Edit->CommitText(Utf8ToUtf16(rest));
+      Settle();
+    } else if (cmd == "paste-text") {
+      std::string file;
+      in >> file;
+      std::ifstream f(file, std::ios::binary);
+      if (!f) throw std::runtime_error("cannot read " + file);
+      std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      Edit->InputManager().PasteText(false, Utf8ToUtf16(bytes), false);
+      Settle();
+    } else if (cmd == "click") {
+      int slide = 0;
+      std::string mod;
+      in >> slide >> mod;
+      WPARAM keys = MK_LBUTTON;
+      TShiftState shift = 0;
+      if (mod == "shift") keys |= MK_SHIFT, shift |= platform::ssShift;
+      if (mod == "ctrl") keys |= MK_CONTROL, shift |= platform::ssCtrl;
+      const int y = Edit->GetSlideYPos(slide) + Edit->MarginY() - Edit->VPos() + 2;
+      const LPARAM at = MakeLParamPoint(Edit->MarginX() + 4, y);
+      SetKeyboardShiftState(shift);
+      Edit->Perform(WM_LBUTTONDOWN, keys, at);
+      Edit->Perform(WM_LBUTTONUP, keys & ~static_cast<WPARAM>(MK_LBUTTON), at);
+      SetKeyboardShiftState(0);
+      Settle();
+    } else if (cmd == "set-text") {
       int p = 0;
       in >> p;
       std::string rest;
@@ -322,9 +438,13 @@ class TOutlineHost {
     } else if (cmd == "snapshot") {
       Edit->CheckUndoSaveState();
     } else if (cmd == "undo") {
-      return stack->Undo() ? "" : "nothing to undo\n";
+      const bool done = stack->Undo();
+      Settle();
+      return done ? "" : "nothing to undo\n";
     } else if (cmd == "redo") {
-      return stack->Redo() ? "" : "nothing to redo\n";
+      const bool done = stack->Redo();
+      Settle();
+      return done ? "" : "nothing to redo\n";
     } else if (cmd == "undo-foreign") {
       try {
         Edit->UndoAction(NewUndoActionPropSet(NewGUID(), u"foreign"));
@@ -346,6 +466,26 @@ class TOutlineHost {
       throw std::runtime_error("unknown script line: " + Line);
     }
     return "";
+  }
+
+  // What the loop would do after an input: the owed change notification
+  // and the posted show change.
+  void Settle() {
+    if (Edit->NeedChanged()) Edit->Changed();
+    DispatchPostedMessages([](const TMessage& M) { return M.Msg == 0x9010; });
+  }
+
+  // The last sequence's caption, and whether it ends with a forced
+  // reformat of the outline.
+  std::string UndoState() {
+    std::shared_ptr<IhxUndoStack> stack = Manager.UndoStack();
+    ThxUndoSequenceInfo info;
+    if (!stack->GetUndoSeqInfo(info)) return "undo: - force_reformat: no\n";
+    bool force = false;
+    if (auto last = std::dynamic_pointer_cast<IhxUndoActionPropSet>(info.LastInSequence))
+      force = last->PropSet().GetPropertyValue(u"oe-undo-action", ThxVariant::Text(u"")).ToString() ==
+              u"oe-force-reformat";
+    return "undo: " + Utf16ToUtf8(stack->UndoCaption()) + " force_reformat: " + (force ? "yes" : "no") + "\n";
   }
 
   ThxUndoManager Manager;

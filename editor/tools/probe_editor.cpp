@@ -8,6 +8,11 @@
 //   every script line (set-text P TEXT, insert P, delete P, write-slide S,
 //   refresh, move-slide A B, snapshot, undo, redo, undo-foreign,
 //   drop-element S UID), the line, what it printed and the table again.
+// zvprobe-editor outline-keys ... SCRIPT: the same with the editing lines
+//   (caret P:C, select P:C-P:C, key [ctrl+|shift+]NAME, type TEXT,
+//   paste-text FILE, click S [shift|ctrl]), the active and selected slides
+//   and, after each line, the last sequence's caption and whether it ends
+//   with a forced reformat.
 #include <cstdlib>
 #include <fstream>
 
@@ -19,8 +24,9 @@ using zv::probe::Args;
 
 namespace {
 
-int Outline(const Args& args) {
-  const char* usage = "outline DATADIR song ROWID | pkg FILE | demo pres|empty --mode edit|selector [SCRIPT]";
+int Run(const Args& args, bool Keys) {
+  const char* usage = Keys ? "outline-keys DATADIR song ROWID | pkg FILE | demo pres|empty --mode edit|selector SCRIPT"
+                           : "outline DATADIR song ROWID | pkg FILE | demo pres|empty --mode edit|selector [SCRIPT]";
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   size_t i = 0;
   std::string dataDir, source, arg;
@@ -54,6 +60,7 @@ int Outline(const Args& args) {
   outlinetest::TOutlineHost host(selector);
   host.Bind(presentation);
   std::printf("%s", outlinetest::Dump(*host.Edit).c_str());
+  if (Keys && script.empty()) throw probe::Error(std::string("usage: ") + usage);
   if (!script.empty()) {
     std::ifstream in(script);
     if (!in) throw probe::Error("cannot read " + script);
@@ -63,12 +70,24 @@ int Outline(const Args& args) {
       std::printf("> %s\n", line.c_str());
       std::printf("%s", host.Run(line).c_str());
       std::printf("%s", outlinetest::Dump(*host.Edit).c_str());
+      if (Keys) std::printf("%s", host.UndoState().c_str());
     }
   }
   return 0;
 }
 
+int Outline(const Args& args) { return Run(args, false); }
+int OutlineKeys(const Args& args) { return Run(args, true); }
+
 }  // namespace
+
+ZV_PROBE_COMMAND("outline-keys",
+                 "outline-keys DATADIR song ROWID | pkg FILE | demo pres|empty --mode edit|selector SCRIPT  "
+                 "keys, typing, pasting, clicks, undo and redo on an outline editor (caret P:C, select P:C-P:C, "
+                 "key [ctrl+|shift+]enter|tab|backspace|delete|down|..., type TEXT, paste-text FILE, "
+                 "click S [shift|ctrl], undo, redo and the outline lines); after each line the paragraphs, "
+                 "slides, active and selected slides, and the last sequence's undo caption and force_reformat",
+                 OutlineKeys);
 
 ZV_PROBE_COMMAND("outline",
                  "outline DATADIR song ROWID | pkg FILE | demo pres|empty --mode edit|selector [SCRIPT]  "

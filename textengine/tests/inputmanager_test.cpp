@@ -542,6 +542,18 @@ TEST_F(UndoFixture, AnAddedEndParagraphIsTakenOutAndPutBack) {
   EXPECT_FALSE(text->Paragraph(count).WYSIWYGHidden());
 }
 
+TEST_F(UndoFixture, TypingExtendsASequenceEndedByTheHostsOwnAction) {
+  // A host sharing the manager's undo object (the outline editor) joins the
+  // typing sequence and ends it with an action of its own.
+  m.InsertText(true, u"a", false);
+  Stack().ExtendLastEventSequence();
+  Stack().Push(NewUndoActionPropSet(m.UndoObjectID(), u"host step"));
+  Stack().EndEventSequence();
+  const size_t before = Sequences();
+  EXPECT_NO_THROW(m.InsertText(true, u"b", false));
+  EXPECT_EQ(Sequences(), before) << "the second letter extends the typing";
+}
+
 TEST_F(UndoFixture, NothingIsLoggedWithoutAnObjectIdOrWhileDisabled) {
   m.DisableUndoLog();
   Press(VK_RIGHT);
