@@ -10,12 +10,15 @@
 #include <string>
 #include <thread>
 
+#include "HX.AudioContext.h"
+#include "HX.AudioOutput.Silent.h"
 #include "HX.ContextSoft.h"
 #include "HX.FFmpeg.Convert.h"
 #include "HX.FFmpeg.Decoder.h"
 #include "HX.FFmpeg.Player.h"
 #include "HX.Thread.h"
 #include "HX.SysUtils.h"
+#include "HX.WavAudioOutput.h"
 #include "ZV.MediaStartup.h"
 #include "ZV.ShowStartup.h"
 #include "probe_media_args.h"
@@ -249,7 +252,48 @@ int Log(const probe::Args& args) {
   return 0;
 }
 
+// ---- Sound -----------------------------------------------------------------------
+
+constexpr char kAudioUsage[] = "audio FILE SECONDS OUT.wav [--volume V] [--no-device]";
+
+// Plays the file's sound through the audio renderer into a WAV-writing
+// output (with --no-device the silent output, as without a sound server).
+int Audio(const probe::Args& given) {
+  probe::Args args = given;
+  const int volume = int(probe::ToInt(TakeOption(args, "--volume", "100"), "--volume"));
+  const bool noDevice = TakeFlag(args, "--no-device");
+  probe::NeedArgs(args, 3, kAudioUsage);
+  const double seconds = probe::ToDouble(args[1], "SECONDS");
+  auto stats = std::make_shared<test::TWavOutputStats>();
+  TMediaServices services;
+  const std::string wav = noDevice ? std::string() : args[2];
+  SetAudioOutputFactory([wav, stats, noDevice]() -> std::unique_ptr<IhxAudioOutput> {
+    if (noDevice) return std::make_unique<ThxAudioOutputSilent>();
+    return std::make_unique<test::ThxWavAudioOutput>(wav, stats);
+  });
+  int completions = 0;
+  {
+    ThxFFmpegPlayer player;
+    player.SetVolume(volume);
+    player.SetOnGraphComplete([&completions](void*, int64_t, bool&) { ++completions; });
+    if (!player.OpenFile(args[0])) throw probe::Error("cannot open " + args[0]);
+    player.Play();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
+      ThxThread::CheckSynchronize(10);
+      if (player.GraphComplete()) break;
+    }
+    ThxThread::CheckSynchronize(0);
+    std::printf("graph_complete: %d\n", player.GraphComplete() ? 1 : 0);
+    player.CloseFile();
+  }
+  SetAudioOutputFactory(nullptr);
+  std::printf("bytes: %llu\n", (unsigned long long)stats->Bytes.load());
+  return 0;
+}
+
 ZV_PROBE_COMMAND("probe", "probe FILE", ProbeFile);
+ZV_PROBE_COMMAND("audio", kAudioUsage, Audio);
 ZV_PROBE_COMMAND("play", kPlayUsage, Play);
 ZV_PROBE_COMMAND("frame", "frame FILE POS_US OUT.png", Frame);
 ZV_PROBE_COMMAND("log", "log FILE", Log);
