@@ -53,12 +53,13 @@
 #include "HX.Sync.h"
 #include "HX.Thread.h"
 #include "HX.ThreadServices.h"
+// ThxPlayerMediaType is the model's.
+#include "ZV.SlideElementVideo.h"
 
 namespace zv {
 
 enum class ThxVideoPlayerState : uint8_t { Stopped, Paused, Playing };
 enum class ThxVideoPlayerPlayClipMode : uint8_t { Off, On, Preview, ABMode };
-enum ThxPlayerMediaType : uint8_t { pmtNone, pmtFile, pmtDVD };
 // Duration in 100-ns units; DoDefault false keeps a repeating file from
 // restarting.
 using TOnGraphComplete = std::function<void(void* Sender, int64_t Duration, bool& DoDefault)>;
