@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "HX.AudioOutput.Pulse.h"
 #include "HX.AudioOutput.Silent.h"
@@ -51,8 +53,13 @@ void SetAudioOutputFactory(TAudioOutputFactory Factory) {
 }
 
 std::unique_ptr<IhxAudioOutput> CreateDefaultAudioOutput() {
-  auto pulse = std::make_unique<ThxAudioOutputPulse>();
-  if (pulse->OpenDevice()) return pulse;
+  // Test programs set ZV_AUDIO_OUTPUT=silent so that no test reaches a real
+  // sound server.
+  const char* forced = std::getenv("ZV_AUDIO_OUTPUT");
+  if (!forced || std::string_view(forced) != "silent") {
+    auto pulse = std::make_unique<ThxAudioOutputPulse>();
+    if (pulse->OpenDevice()) return pulse;
+  }
   auto silent = std::make_unique<ThxAudioOutputSilent>();
   silent->OpenDevice();
   return silent;

@@ -102,7 +102,8 @@ using IhxAudioContextPtr = std::shared_ptr<IhxAudioContext>;
 using TAudioOutputFactory = std::function<std::unique_ptr<IhxAudioOutput>()>;
 void SetAudioOutputFactory(TAudioOutputFactory Factory);
 // The default choice: a PulseAudio stream when the server answers, else the
-// silent output.
+// silent output; always the silent output when the environment variable
+// ZV_AUDIO_OUTPUT is "silent" (set by the test programs).
 std::unique_ptr<IhxAudioOutput> CreateDefaultAudioOutput();
 
 class ThxAudioContext : public IhxAudioContext {

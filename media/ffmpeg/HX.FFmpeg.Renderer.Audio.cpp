@@ -206,6 +206,8 @@ void ThxFFmpegPlayerAudioRenderer::FillBuffer(uint8_t* Data, uint32_t Bytes) {
         }
         if (FAudioResult < 0) break;
       }
+      // The start position's frame waits for the player to play.
+      if (!FPlayingEvent->IsSet()) break;
       std::lock_guard guard(FLock);
       const size_t left = FAudioBuf.size() - FAudioBufIndex;
       if (left == 0) break;
@@ -319,7 +321,10 @@ int ThxFFmpegPlayerAudioRenderer::FrameStep(const AVPacket* Packet, bool NotForc
     if (position != FPlayer->FileDuration()) ClearSeekTarget();
     SetLastFrameTime(position);
   }
-  if (!FPlayingEvent->IsSet()) {
+  // The seek target's frame is kept while the player is not playing yet:
+  // it is the sound at the start position, and dropping it cut the first
+  // frame (about 40 ms) off every file that starts playing.
+  if (!FPlayingEvent->IsSet() && !InSeekTarget) {
     endCheck();
     return kNothing;
   }

@@ -52,10 +52,12 @@ TToneStats Analyse(const test::TWavData& Wav) {
   return stats;
 }
 
-std::string Tone(const std::string& Folder, const std::string& Name, double Seconds) {
+std::string Tone(const std::string& Folder, const std::string& Name, double Seconds, int Rate = 44100,
+                 const std::string& Codec = "aac") {
   const std::string file = Folder + "/" + Name;
-  test::RunFFmpegTool({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(Seconds),
-                       "-c:a", "aac", file});
+  test::RunFFmpegTool({"-f", "lavfi", "-i",
+                       "sine=frequency=440:sample_rate=" + std::to_string(Rate) + ":duration=" + std::to_string(Seconds),
+                       "-c:a", Codec, file});
   return file;
 }
 
@@ -114,6 +116,33 @@ TEST(AudioRenderer, AToneComesOutAtItsLengthAndPitchAndTheVolumeScalesIt) {
       fullPeak = stats.Peak;
     else
       EXPECT_NEAR(double(stats.Peak) / fullPeak, c.PeakRatio, 0.01);
+  }
+}
+
+// The start position's frame is decoded before the player plays; it used to
+// be dropped (or sent ahead of a silent gap), so a tone came out one frame
+// short.
+TEST(AudioRenderer, ToneLengthsComeOutWithinOneChunk) {
+  test::TempDir dir;
+  struct Case {
+    const char* Name;
+    double Seconds;
+    int Rate;
+    const char* Codec;
+  };
+  for (const Case& c : {Case{"tone48.wav", 3.0, 48000, "pcm_s16le"}, Case{"tone44.wav", 1.0, 44100, "pcm_s16le"},
+                        Case{"tone48.m4a", 2.0, 48000, "aac"}}) {
+    SCOPED_TRACE(c.Name);
+    const std::string tone = Tone(dir.path(), c.Name, c.Seconds, c.Rate, c.Codec);
+    const std::string wav = dir.path() + "/" + c.Name + ".out.wav";
+    const TSoundRun run = PlaySound(tone, 100, wav, false);
+    EXPECT_TRUE(run.Completed);
+    test::TWavData data;
+    ASSERT_TRUE(test::ReadWav(wav, data));
+    EXPECT_EQ(data.Frequency, uint32_t(c.Rate));
+    const TToneStats stats = Analyse(data);
+    EXPECT_NEAR(stats.SoundSeconds, c.Seconds, 1024.0 / c.Rate);
+    EXPECT_NEAR(stats.Frequency, 440, 5);
   }
 }
 
