@@ -65,6 +65,15 @@ std::unique_ptr<IhxAudioOutput> CreateDefaultAudioOutput() {
   return silent;
 }
 
+std::unique_ptr<IhxAudioOutput> CreateAudioOutput() {
+  TAudioOutputFactory factory;
+  {
+    std::lock_guard guard(gFactoryLock);
+    factory = gFactory;
+  }
+  return factory ? factory() : CreateDefaultAudioOutput();
+}
+
 // ---- The context -------------------------------------------------------------------
 
 ThxAudioContext::ThxAudioContext(ThxAudioContextType Type) : FAudioContextType(Type) {
@@ -74,12 +83,7 @@ ThxAudioContext::ThxAudioContext(ThxAudioContextType Type) : FAudioContextType(T
   FDSAudioThread->SetOnLoop([this] { AudioLoop(); });
   FAbortEvent = FDSAudioThread->AbortEvent();
   if (Type == actSDL2) return;
-  TAudioOutputFactory factory;
-  {
-    std::lock_guard guard(gFactoryLock);
-    factory = gFactory;
-  }
-  FOutput = factory ? factory() : CreateDefaultAudioOutput();
+  FOutput = CreateAudioOutput();
   if (FOutput && !FOutput->IsDevice()) Log(u"No Audio Device");
 }
 

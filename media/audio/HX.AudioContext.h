@@ -105,6 +105,8 @@ void SetAudioOutputFactory(TAudioOutputFactory Factory);
 // silent output; always the silent output when the environment variable
 // ZV_AUDIO_OUTPUT is "silent" (set by the test programs).
 std::unique_ptr<IhxAudioOutput> CreateDefaultAudioOutput();
+// An output for a new context or sound queue: the factory's, else the default.
+std::unique_ptr<IhxAudioOutput> CreateAudioOutput();
 
 class ThxAudioContext : public IhxAudioContext {
  public:
