@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HX.AudioContext.h"
 #include "HX.AudioOutput.Silent.h"
@@ -16,6 +17,7 @@
 #include "HX.FFmpeg.Convert.h"
 #include "HX.FFmpeg.Decoder.h"
 #include "HX.FFmpeg.Player.h"
+#include "HX.FFmpeg.Subpicture.h"
 #include "HX.Thread.h"
 #include "HX.SysUtils.h"
 #include "HX.WavAudioOutput.h"
@@ -292,6 +294,44 @@ int Audio(const probe::Args& given) {
   return 0;
 }
 
+// ---- Subpictures -----------------------------------------------------------------
+
+// Decodes a raw DVD subpicture unit and lists its subframes, then what is
+// shown every 100 ms: visible or not, and the subframe in force.
+int Subpic(const probe::Args& args) {
+  probe::NeedArgs(args, 1, "subpic SPUFILE");
+  std::FILE* file = std::fopen(args[0].c_str(), "rb");
+  if (!file) throw probe::Error("cannot read " + args[0]);
+  std::vector<uint8_t> unit;
+  uint8_t buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && unit.size() < 65536)
+    unit.insert(unit.end(), buffer, buffer + n);
+  std::fclose(file);
+  ThxDVD_PGC_ColorTableRGB table{};
+  for (size_t i = 0; i < table.size(); ++i) table[i] = uint32_t(0x111111 * i);
+  const ThxSubpicData data = DecodeDvdSubpicture(unit.data(), unit.size(), 0, table);
+  if (!data.Valid) throw probe::Error("no subpicture in " + args[0]);
+  std::printf("area: %d,%d %dx%d\nstart_ms: %lld\nend_ms: %lld\nforced: %d\nsubframes: %zu\n", data.Area.Left,
+              data.Area.Top, data.Area.Width(), data.Area.Height(), (long long)(data.StartTime / 1000),
+              (long long)(data.EndTime / 1000), data.Forced ? 1 : 0, data.Subframes.size());
+  for (const ThxSubpicSubframe& frame : data.Subframes)
+    std::printf("subframe: start_ms=%lld colors=%d,%d,%d,%d alpha=%d,%d,%d,%d\n", (long long)frame.StartTime,
+                frame.ColorMap[0], frame.ColorMap[1], frame.ColorMap[2], frame.ColorMap[3], frame.Alpha[0],
+                frame.Alpha[1], frame.Alpha[2], frame.Alpha[3]);
+  const int64_t last = (data.EndTime ? data.EndTime : data.StartTime + 3000000) + 200000;
+  for (int64_t now = 0; now <= last; now += 100000) {
+    uint32_t toChange = 0;
+    const bool visible = SubpicVisibility(data.StartTime, data.EndTime, now, toChange);
+    int64_t toNext = 0;
+    const size_t index = ChooseSubpicSubframe(data.Subframes, (now - data.StartTime) / 1000, toNext);
+    std::printf("at_ms: %lld visible=%d subframe=%zu\n", (long long)(now / 1000), visible ? 1 : 0,
+                data.Subframes.empty() ? 0 : index);
+  }
+  return 0;
+}
+
+ZV_PROBE_COMMAND("subpic", "subpic SPUFILE", Subpic);
 ZV_PROBE_COMMAND("probe", "probe FILE", ProbeFile);
 ZV_PROBE_COMMAND("audio", kAudioUsage, Audio);
 ZV_PROBE_COMMAND("play", kPlayUsage, Play);
