@@ -77,7 +77,7 @@ int64_t PosterFrameSearchStart(int64_t Duration, int64_t StartPos) {
 }
 
 bool GrabMediaFrame(const std::string& FileName, ThxBitmap* Bitmap, ThxVideoAlphaChannelMode AlphaChannelMode,
-                    ThxMediaDetailInfo* Info, int64_t StartPos) {
+                    ThxMediaDetailInfo* Info, int64_t StartPos, int64_t* GrabbedPos) {
   ThxMediaDetailInfo local;
   ThxMediaDetailInfo& info = Info ? *Info : local;
   info = ThxMediaDetailInfo();
@@ -118,7 +118,12 @@ bool GrabMediaFrame(const std::string& FileName, ThxBitmap* Bitmap, ThxVideoAlph
     lowest = coverage;
     best = pos;
   }
-  if (coverage > kMaxCoverage && best <= info.Duration && best != pos) grab.At(best);
+  int64_t kept = pos;
+  if (coverage > kMaxCoverage && best <= info.Duration && best != pos) {
+    grab.At(best);
+    kept = best;
+  }
+  if (GrabbedPos) *GrabbedPos = kept;
   return true;
 }
 
@@ -135,7 +140,7 @@ bool LoadMediaBitmap(const std::string& FileName, ThxBitmap& Bitmap, int Width, 
     return false;
   }
   bool loaded = false;
-  static const char* const kPictures[] = {"bmp", "jpg", "jpeg", "tif", "ico"};
+  static const char* const kPictures[] = {".bmp", ".jpg", ".jpeg", ".tif", ".ico"};
   if (FileExtInList(kPictures, 4, FileName)) {
     // The model's picture path (it applies the EXIF orientation once).
     ThxPictureBitmapLoader pictures;

@@ -42,8 +42,10 @@
 namespace zv {
 
 // Info may be null; it is zeroed first. Bitmap null: details only.
+// GrabbedPos (may be null) receives the position of the frame kept (100-ns
+// units).
 bool GrabMediaFrame(const std::string& FileName, ThxBitmap* Bitmap, ThxVideoAlphaChannelMode AlphaChannelMode,
-                    ThxMediaDetailInfo* Info, int64_t StartPos);
+                    ThxMediaDetailInfo* Info, int64_t StartPos, int64_t* GrabbedPos = nullptr);
 // Width/Height 0: no request (the 1920 x 1080 limit alone).
 bool LoadMediaBitmap(const std::string& FileName, ThxBitmap& Bitmap, int Width, int Height,
                      ThxVideoAlphaChannelMode AlphaChannelMode, int64_t StartPos, ThxMediaDetailInfo* Info);

@@ -2,8 +2,14 @@
 // details, refused uids, and the cache that answers without the media.
 #include <gtest/gtest.h>
 
+#include <libexif/exif-data.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "HX.MediaFixtures.h"
 #include "HX.PosterFrames.h"
@@ -71,6 +77,96 @@ TEST(PosterFrames, ASecondRequestIsAnsweredFromTheCacheWithoutTheMedia) {
   EXPECT_EQ(again.Width(), 160);
   const ThxMediaDetailInfo details = ThxPosterFrames::GetMediaDetailInfo(dir.path(), clip, "uid-1", acmAuto);
   EXPECT_EQ(details.vStreamType, info.vStreamType);
+}
+
+std::string Clip(const std::string& Folder, const std::string& Name, const std::string& Filter) {
+  const std::string file = Folder + "/" + Name;
+  test::RunFFmpegTool({"-f", "lavfi", "-i", Filter, "-c:v", "libx264", "-pix_fmt", "yuv420p", file});
+  return file;
+}
+
+TEST(PosterFrames, TheGrabSkipsFramesOfOneBrightness) {
+  test::TempDir dir;
+  struct Case {
+    const char* Name;
+    std::string Filter;
+    int64_t GrabbedMs;
+  };
+  const Case cases[] = {
+      {"ten.mp4", "testsrc=s=160x120:r=5:d=10", 2000},
+      {"twenty.mp4", "testsrc=s=160x120:r=5:d=20", 10000},
+      {"four.mp4", "testsrc=s=160x120:r=5:d=4", 0},
+      {"black5.mp4", "color=black:s=160x120:r=5:d=5[b];testsrc=s=160x120:r=5:d=5[t];[b][t]concat=n=2:v=1", 6000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string clip = Clip(dir.path(), c.Name, c.Filter);
+    ThxBitmap bitmap;
+    ThxMediaDetailInfo info;
+    int64_t grabbed = -1;
+    ASSERT_TRUE(GrabMediaFrame(clip, &bitmap, acmAuto, &info, -1, &grabbed));
+    EXPECT_EQ(grabbed / 10000, c.GrabbedMs);
+    EXPECT_EQ(bitmap.Width(), 160);
+    EXPECT_LE(bitmap.GetLuminaceCoverage(), 85);
+  }
+}
+
+// Writes an APP1 block with EXIF orientation Value right after the JPEG's
+// start-of-image marker.
+void SetExifOrientation(const std::string& File, ExifShort Value) {
+  std::ifstream in(File, std::ios::binary);
+  std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  ASSERT_GT(jpeg.size(), 2u);
+  ExifData* exif = exif_data_new();
+  exif_data_set_byte_order(exif, EXIF_BYTE_ORDER_INTEL);
+  ExifEntry* entry = exif_entry_new();
+  exif_content_add_entry(exif->ifd[EXIF_IFD_0], entry);
+  exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+  exif_set_short(entry->data, EXIF_BYTE_ORDER_INTEL, Value);
+  unsigned char* data = nullptr;
+  unsigned int size = 0;
+  exif_data_save_data(exif, &data, &size);
+  std::vector<uint8_t> app1 = {0xFF, 0xE1, uint8_t((size + 2) >> 8), uint8_t(size + 2)};
+  app1.insert(app1.end(), data, data + size);
+  std::free(data);
+  exif_entry_unref(entry);
+  exif_data_unref(exif);
+  jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+  std::ofstream(File, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+}
+
+TEST(PosterFrames, AJpegTurnedByItsExifOrientationComesOutUprightAndFitted) {
+  test::TempDir dir;
+  // Left half red, right half blue, a green band along the top: turned a
+  // quarter clockwise, red is on top, blue below, green down the right.
+  const std::string jpeg = dir.path() + "/photo.jpg";
+  test::RunFFmpegTool({"-f", "lavfi", "-i", "color=red:s=4000x3000",
+                       "-vf", "drawbox=x=2000:y=0:w=2000:h=3000:color=blue:t=fill,"
+                              "drawbox=x=0:y=0:w=4000:h=300:color=lime:t=fill",
+                       "-frames:v", "1", "-q:v", "2", jpeg});
+  SetExifOrientation(jpeg, 6);
+  ThxBitmap bitmap;
+  ThxMediaDetailInfo info;
+  ASSERT_TRUE(LoadMediaBitmap(jpeg, bitmap, 0, 0, acmAuto, -1, &info));
+  ASSERT_EQ(bitmap.Width(), 810);
+  ASSERT_EQ(bitmap.Height(), 1080);
+  TBitmapData data;
+  ASSERT_TRUE(bitmap.Map(TMapAccess::Read, data));
+  const auto colour = [&](int X, int Y) {
+    const uint8_t* p = static_cast<const uint8_t*>(data.Data) + Y * data.Pitch + X * 4;
+    return std::vector<int>{p[2] / 64, p[1] / 64, p[0] / 64};  // red, green, blue in quarters
+  };
+  struct Spot {
+    int X, Y;
+    std::vector<int> Rgb;
+  };
+  for (const Spot& s : {Spot{100, 200, {3, 0, 0}}, Spot{400, 300, {3, 0, 0}}, Spot{100, 900, {0, 0, 3}},
+                        Spot{500, 800, {0, 0, 3}}, Spot{795, 200, {0, 3, 0}}, Spot{795, 900, {0, 3, 0}}}) {
+    SCOPED_TRACE(std::to_string(s.X) + "," + std::to_string(s.Y));
+    EXPECT_EQ(colour(s.X, s.Y), s.Rgb);
+  }
+  bitmap.Unmap(data);
 }
 
 TEST(PosterFrames, WithTheMediaBackendRegisteredTheModelFillsTheDetails) {

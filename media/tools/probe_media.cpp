@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "HX.FFmpeg.Decoder.h"
 #include "HX.FFmpeg.Player.h"
 #include "HX.FFmpeg.Subpicture.h"
+#include "HX.PosterFrames.h"
+#include "HX.Strings.h"
 #include "HX.Thread.h"
 #include "HX.SysUtils.h"
 #include "HX.WavAudioOutput.h"
@@ -332,6 +335,54 @@ int Subpic(const probe::Args& args) {
 }
 
 ZV_PROBE_COMMAND("subpic", "subpic SPUFILE", Subpic);
+
+// ---- Poster frames -----------------------------------------------------------------
+
+constexpr char kPosterUsage[] = "poster FILE DIR UID [--alpha top|side]";
+
+// The poster frame of FILE under UID in the cache folder DIR: the details,
+// the cached file's name, and whether the cache answered (then the media
+// is not opened, and need not exist).
+int Poster(const probe::Args& given) {
+  probe::Args args = given;
+  const ThxVideoAlphaChannelMode mode = AlphaMode(TakeOption(args, "--alpha"));
+  probe::NeedArgs(args, 3, kPosterUsage);
+  const std::string& file = args[0];
+  const std::string& folder = args[1];
+  const std::string& uid = args[2];
+  if (!ValidPosterFrameUID(Utf8ToUtf16(uid)))
+    throw probe::Error("uid refused (letters, digits, -, { and } only): " + uid);
+  TMediaServices services;
+  const auto cachedName = [&]() -> std::string {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().string();
+      ThxMediaDetailInfo parsed;
+      if (name.compare(0, uid.size() + 1, uid + ".") == 0 && ParsePosterFrameName(name.substr(uid.size()), parsed))
+        return name;
+    }
+    return std::string();
+  };
+  const bool cached = !cachedName().empty();
+  int64_t grabbed = -1;
+  if (!cached) {
+    ThxBitmap probe;
+    if (GrabMediaFrame(file, &probe, mode, nullptr, -1, &grabbed))
+      std::printf("grab_ms: %lld\n", (long long)(grabbed / 10000));
+  }
+  ThxBitmap bitmap;
+  ThxMediaDetailInfo info;
+  if (!ThxPosterFrames::GetPosterFrame(folder, file, uid, -1, bitmap, mode, &info))
+    throw probe::Error("no poster frame for " + file);
+  std::printf("duration: %lld\nwidth: %d\nheight: %d\nvideo_streams: %d\naudio_streams: %d\n",
+              (long long)info.Duration, info.Width, info.Height, info.vStreamCount, info.aStreamCount);
+  std::printf("video_type: %d\naudio_type: %d\naudio_profile: %d\nbitmap: %dx%d\n", info.vStreamType,
+              info.aStreamType, info.aStreamProfile, bitmap.Width(), bitmap.Height());
+  std::printf("poster: %s\ncached: %d\n", cachedName().c_str(), cached ? 1 : 0);
+  return 0;
+}
+
+ZV_PROBE_COMMAND("poster", kPosterUsage, Poster);
 ZV_PROBE_COMMAND("probe", "probe FILE", ProbeFile);
 ZV_PROBE_COMMAND("audio", kAudioUsage, Audio);
 ZV_PROBE_COMMAND("play", kPlayUsage, Play);
