@@ -27,7 +27,34 @@ class TLoopLock {
 
 }  // namespace
 
-ThxAudioOutputPulse::ThxAudioOutputPulse() = default;
+ThxAudioOutputPulse::ThxAudioOutputPulse() : FSinkRestored(ThxEventObj::Create(false)) {}
+
+void ThxAudioOutputPulse::ServerInfo(pa_context*, const void* Info, void* User) {
+  auto* self = static_cast<ThxAudioOutputPulse*>(User);
+  const auto* info = static_cast<const pa_server_info*>(Info);
+  if (!info || !info->default_sink_name) return;
+  const std::string sink = info->default_sink_name;
+  if (!self->FDefaultSink.empty() && sink != self->FDefaultSink) {
+    self->FSinkChanged = true;
+    Signal(self->FMainLoop);
+  }
+  self->FDefaultSink = sink;
+}
+
+void ThxAudioOutputPulse::SubscribeEvent(pa_context* Context, int Type, uint32_t Index, void* User) {
+  auto* self = static_cast<ThxAudioOutputPulse*>(User);
+  const int facility = Type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+  const int kind = Type & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+  if (facility == PA_SUBSCRIPTION_EVENT_SERVER && kind == PA_SUBSCRIPTION_EVENT_CHANGE) {
+    if (pa_operation* op = pa_context_get_server_info(
+            Context, [](pa_context* C, const pa_server_info* I, void* U) { ServerInfo(C, I, U); }, self))
+      pa_operation_unref(op);
+  } else if (facility == PA_SUBSCRIPTION_EVENT_SINK && kind == PA_SUBSCRIPTION_EVENT_REMOVE && self->FStream &&
+             pa_stream_get_device_index(self->FStream) == Index) {
+    self->FSinkChanged = true;
+    Signal(self->FMainLoop);
+  }
+}
 
 ThxAudioOutputPulse::~ThxAudioOutputPulse() {
   if (!FMainLoop) return;
@@ -63,7 +90,18 @@ bool ThxAudioOutputPulse::Connect() {
   }
   for (;;) {
     const pa_context_state_t state = pa_context_get_state(FContext);
-    if (state == PA_CONTEXT_READY) return true;
+    if (state == PA_CONTEXT_READY) {
+      pa_context_set_subscribe_callback(
+          FContext, [](pa_context* C, pa_subscription_event_type_t T, uint32_t I, void* U) { SubscribeEvent(C, T, I, U); },
+          this);
+      if (pa_operation* op = pa_context_subscribe(
+              FContext, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER), nullptr, nullptr))
+        pa_operation_unref(op);
+      if (pa_operation* op = pa_context_get_server_info(
+              FContext, [](pa_context* C, const pa_server_info* I, void* U) { ServerInfo(C, I, U); }, this))
+        pa_operation_unref(op);
+      return true;
+    }
     if (!PA_CONTEXT_IS_GOOD(state)) {
       Disconnect();
       return false;
@@ -75,6 +113,7 @@ bool ThxAudioOutputPulse::Connect() {
 void ThxAudioOutputPulse::Disconnect() {
   if (!FContext) return;
   pa_context_set_state_callback(FContext, nullptr, nullptr);
+  pa_context_set_subscribe_callback(FContext, nullptr, nullptr);
   pa_context_disconnect(FContext);
   pa_context_unref(FContext);
   FContext = nullptr;
@@ -154,6 +193,12 @@ bool ThxAudioOutputPulse::LockNextChunk(void*& Data, uint32_t& Bytes) {
   TLoopLock lock(FMainLoop);
   if (!StreamGood() && !Restore()) return false;
   while (!FInterrupted) {
+    if (FSinkChanged) {
+      FSinkChanged = false;
+      if (ThxLogList* log = GlobalLogList()) log->AddList({u"Audio", u"PulseAudio sink changed: restore"});
+      if (!OpenStream() && !Restore()) return false;
+      FSinkRestored->SetEvent();
+    }
     if (!StreamGood() && !Restore()) return false;
     const size_t writable = pa_stream_writable_size(FStream);
     if (writable != size_t(-1) && writable >= FAudioBytesPerFrame) break;

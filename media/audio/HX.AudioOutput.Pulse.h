@@ -9,6 +9,10 @@
 // (paced by the clock, IsDevice false) so that the player's sound still
 // runs out and its file ends.
 //
+// A change of the server's default sink, or the removal of the stream's
+// sink, arrives as a subscription event and reopens the stream on the
+// default sink ("restore" again), so the sound follows the user's choice.
+//
 // The server is the one libpulse finds (PULSE_SERVER, the user's runtime
 // folder); it is never spawned.
 //
@@ -20,6 +24,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "HX.AudioOutput.Silent.h"
@@ -44,6 +49,8 @@ class ThxAudioOutputPulse : public ThxAudioOutputSilent {
 
   // The stream's latency in microseconds (0 when unknown).
   uint64_t Latency();
+  // Set each time a sink change reopened the stream; reset by the caller.
+  const IhxEventObjPtr& SinkRestoredEvent() const { return FSinkRestored; }
 
  private:
   bool Connect();
@@ -53,6 +60,9 @@ class ThxAudioOutputPulse : public ThxAudioOutputSilent {
   bool StreamGood() const;
   // Reopens once; false (and broken from then on) when that fails.
   bool Restore();
+  // On the main loop's thread: subscription events and server answers.
+  static void SubscribeEvent(pa_context* Context, int Type, uint32_t Index, void* User);
+  static void ServerInfo(pa_context* Context, const void* Info, void* User);
 
   pa_threaded_mainloop* FMainLoop = nullptr;
   pa_context* FContext = nullptr;
@@ -64,6 +74,11 @@ class ThxAudioOutputPulse : public ThxAudioOutputSilent {
   bool FInterrupted = false;
   std::atomic<bool> FValid{false};
   std::atomic<bool> FBroken{false};
+  // Under the main loop's lock: the default sink last seen, and a sink
+  // change not yet followed.
+  std::string FDefaultSink;
+  bool FSinkChanged = false;
+  IhxEventObjPtr FSinkRestored;
 };
 
 }  // namespace zv
