@@ -111,6 +111,19 @@ TEST(PosterFrames, TheGrabSkipsFramesOfOneBrightness) {
   }
 }
 
+// The coverage is measured on the picture of the layout: the colour half of
+// a matte video, at half its coded height.
+TEST(PosterFrames, APackedMatteIsUnpackedBeforeItsCoverageIsMeasured) {
+  ThxBitmap bitmap;
+  ThxMediaDetailInfo info;
+  int64_t grabbed = -1;
+  ASSERT_TRUE(GrabMediaFrame(test::MediaFixtures().MatteTop, &bitmap, acmTopToBottom, &info, -1, &grabbed));
+  EXPECT_EQ(info.Width, 1920);
+  EXPECT_EQ(info.Height, 1080);
+  EXPECT_EQ(bitmap.Width(), 1920);
+  EXPECT_EQ(bitmap.Height(), 1080);
+}
+
 // Writes an APP1 block with EXIF orientation Value right after the JPEG's
 // start-of-image marker.
 void SetExifOrientation(const std::string& File, ExifShort Value) {
