@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "HX.FFmpeg.Convert.h"
 #include "HX.FFmpeg.Subpicture.h"
+#include "HX.MediaFixtures.h"
+#include "HX.SubpictureTexture.h"
 
 namespace zv {
 namespace {
@@ -140,6 +143,56 @@ TEST(Subpicture, VisibilityAndTheWaitUntilItChanges) {
     EXPECT_EQ(SubpicVisibility(c.Start, c.End, c.Now, toChange), c.Visible);
     EXPECT_EQ(toChange, c.ToChange);
   }
+}
+
+// Alpha and red of the texture's pixel (BGRA, as drawn).
+std::pair<int, int> AlphaRed(const IhxTexturePtr& Texture, int X, int Y) {
+  ThxBitmap bitmap;
+  if (!BitmapFromTexture(Texture, bitmap, acmAuto, false)) return {-1, -1};
+  TBitmapData data;
+  if (!bitmap.Map(TMapAccess::Read, data)) return {-1, -1};
+  const uint8_t* p = static_cast<const uint8_t*>(data.Data) + Y * data.Pitch + X * 4;
+  const std::pair<int, int> result{p[3], p[2]};
+  bitmap.Unmap(data);
+  return result;
+}
+
+TEST(SubpictureTexture, ATextureSwitchesItsPaletteAtEachSubframesTime) {
+  const IhxContextPtr context = test::SoftDevice();
+  ASSERT_NE(context, nullptr);
+  const std::vector<uint8_t> unit = ThreeContrasts();
+  ThxSubpicData data = DecodeDvdSubpicture(unit.data(), unit.size(), 0, Table());
+  ASSERT_TRUE(data.Valid);
+  // Shown from 1 s: the subframe times count from there.
+  IhxTexturePtr first = RenderSubpictureToTexture(context, data);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetWidth(), 16u);
+  EXPECT_EQ(AlphaRed(first, 3, 2), std::make_pair(0xFF, 0x20));
+  IhxSubpictureTexturePtr shown = ThxSubpictureTexture::CreateSubpictureTexture(first, 1000000, 0, &data, 0);
+  auto& texture = dynamic_cast<ThxSubpictureTexture&>(*shown);
+  EXPECT_TRUE(texture.GetHasSubframes());
+  struct Step {
+    int64_t ClockMs;
+    bool Changed;
+    int32_t Active;
+    int64_t ToNext;
+    int Alpha;
+  } steps[] = {{1200, false, 0, 300, 0xFF}, {1500, true, 1, 501, 0x88}, {1700, false, 1, 301, 0x88},
+               {2100, true, 2, -1, 0x33}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.ClockMs);
+    bool changed = false;
+    EXPECT_EQ(texture.SwitchSubframe(step.ClockMs * 1000, context, Table(), false, changed), step.ToNext);
+    EXPECT_EQ(changed, step.Changed);
+    EXPECT_EQ(texture.GetActiveSubframe(), step.Active);
+    EXPECT_EQ(AlphaRed(texture.GetTexture(), 3, 2).first, step.Alpha);
+  }
+  uint32_t toChange = 0;
+  EXPECT_FALSE(texture.GetVisibility(500000, toChange));
+  EXPECT_EQ(toChange, 500u);
+  EXPECT_TRUE(texture.GetVisibility(1500000, toChange));
+  data.Area = {};
+  EXPECT_EQ(RenderSubpictureToTexture(context, data), nullptr);
 }
 
 }  // namespace
