@@ -28,7 +28,8 @@ ThxDirectSound::~ThxDirectSound() {
 bool ThxDirectSound::OpenDefaultDevice() {
   if (FOutput) return true;
   std::unique_ptr<IhxAudioOutput> output = CreateAudioOutput();
-  if (!output || !output->OpenDevice()) return false;
+  // The default output comes connected; a factory's may still need it.
+  if (!output || (!output->IsDevice() && !output->OpenDevice())) return false;
   if (!output->IsDevice())
     if (ThxLogList* log = GlobalLogList()) log->AddList({u"Audio", u"No Audio Device"});
   FOutput = std::move(output);

@@ -18,6 +18,7 @@
 #include "HX.AudioContext.h"
 #include "HX.AudioOutput.Pulse.h"
 #include "HX.AudioOutput.Silent.h"
+#include "HX.DirectSoundQueue.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -140,6 +141,38 @@ TEST(PulseOutput, AToneComesBackFromThePrivateServerAndFollowsTheDefaultSink) {
     EXPECT_NEAR(Frequency(server.Record("zvtwo", 0.5), peak), 440, 5);
     EXPECT_TRUE(context.GetValid());
     context.Stop();
+  }
+  SetAudioOutputFactory([] { return std::make_unique<ThxAudioOutputSilent>(); });
+}
+
+TEST(PulseOutput, TheLiveInputsQueuePlaysPushedBuffersOnThePrivateServer) {
+  PrivatePulse server;
+  if (!server.Started()) GTEST_SKIP() << "pulseaudio cannot start here";
+  // The test programs force the silent default (ZV_AUDIO_OUTPUT): ask for
+  // the PulseAudio output itself.
+  SetAudioOutputFactory([]() -> std::unique_ptr<IhxAudioOutput> { return std::make_unique<ThxAudioOutputPulse>(); });
+  {
+    ThxDirectSoundQueue queue;
+    ASSERT_TRUE(queue.OpenDefaultDevice());
+    EXPECT_TRUE(queue.IsDevice());
+    ThxDSAudioFormat format;
+    format.Channels = 1;
+    format.Frequency = kRate;
+    format.Samples = 1024;
+    ASSERT_TRUE(queue.InitFormat(format));
+    // A producer that keeps the queue fed from the new-buffer handler, as a
+    // capture thread would push a block per chunk.
+    ThxToneInput tone;
+    std::vector<int16_t> block(1024);
+    queue.SetOnGetNewAudioBuffer([&] {
+      tone.FillBuffer(block.data(), uint32_t(block.size() * 2));
+      queue.SetAudioBuffer(reinterpret_cast<const uint8_t*>(block.data()), uint32_t(block.size() * 2));
+    });
+    queue.Play();
+    int peak = 0;
+    EXPECT_NEAR(Frequency(server.Record("zvone", 0.5), peak), 440, 5);
+    EXPECT_GT(peak, 4000);
+    queue.Stop();
   }
   SetAudioOutputFactory([] { return std::make_unique<ThxAudioOutputSilent>(); });
 }
