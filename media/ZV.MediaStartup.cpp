@@ -9,6 +9,11 @@
 #include "HX.NDISoundPulse.h"
 #include "HX.NewTekNDI.h"
 #include "HX.NewTekNDISend.h"
+#include "HX.PosterFrames.h"
+#include "HX.VideoPlayerWrapper.h"
+#include "ZV.FileBuilder6.h"
+#include "ZV.SlideElementImage.h"
+#include "ZV.SlideElementVideo.h"
 #include "ZV.PresentationsRenderer.h"
 
 namespace zv {
@@ -27,6 +32,14 @@ struct TMediaStep {
 };
 
 void Nothing() {}
+
+// The model's players and poster frames: wrappers over the FFmpeg player
+// and the global poster-frame store.
+class ThxMediaVideoBackend : public IhxVideoBackend {
+ public:
+  std::unique_ptr<IhxVideoPlayer> CreatePlayer() override { return std::make_unique<ThxVideoPlayerWrapper>(); }
+  IhxPosterFrames& PosterFrames() override { return GlobalPosterFrames(); }
+};
 
 // The renderer's NDI sender factory and the sender's sound are ours only
 // while the runtime loaded.
@@ -56,6 +69,19 @@ const std::vector<TMediaStep>& Steps() {
       {"HX.DeckLinkAPI (DeckLink driver)",
        [](TMediaStepContext& C) { ThxDeckLinkAPI::StartDeckLinkAPI(C.Options.DeckLinkLibrary); },
        [] { ThxDeckLinkAPI::StopDeckLinkAPI(); }},
+      {"HX.VideoPlayerWrapper and HX.PosterFrames (players, media loader, poster-frame cache)",
+       [](TMediaStepContext&) {
+         RegisterVideoBackend(std::make_shared<ThxMediaVideoBackend>());
+         RegisterMediaBitmapLoader(std::make_shared<ThxMediaBitmapLoader>());
+         RegisterPosterFrameCache(GlobalPosterFramesPtr());
+       },
+       [] {
+         // The queued player releases run before the players' services go.
+         ThxVideoResourceDataDelayedFRD::Shutdown();
+         RegisterPosterFrameCache(nullptr);
+         RegisterMediaBitmapLoader(nullptr);
+         RegisterVideoBackend(nullptr);
+       }},
       {"HX.FeedListBase (feed list, made on first use)", [](TMediaStepContext&) {},
        [] { FreeGlobalFeedList(); }},
   };

@@ -9,7 +9,12 @@
 // media background task queue, which is drained at the end so that every
 // demuxer closed before then is really closed, and the NDI runtime (loaded
 // by its documented name; absent, NDI is off and one log line says so),
-// the DeckLink driver (the same: absent, no card is listed), then the
+// the DeckLink driver (the same: absent, no card is listed), the model's
+// players (RegisterVideoBackend: player wrappers and the poster-frame
+// store), its media loader (RegisterMediaBitmapLoader) and storage's
+// poster-frame cache (RegisterPosterFrameCache), undone after the model's
+// queued player releases have run (ThxVideoResourceDataDelayedFRD::Shutdown),
+// then the
 // feed list of live inputs (made on first use; freed before the NDI
 // runtime and the DeckLink driver go, so neither the NDI finder nor a
 // card's driver objects outlive them).

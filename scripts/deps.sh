@@ -50,6 +50,8 @@ PACKAGES=(
   libpulse-dev
   # NDI output tests: a private sound server of the test's own with a null sink
   pulseaudio
+  # sound output tests: parec and pactl against that private server
+  pulseaudio-utils
   # media: demuxing, decoding, resampling and the library check of FFmpeg
   libavformat-dev libavcodec-dev libswresample-dev libavfilter-dev libavdevice-dev
   # media tests: the fixtures are made by the ffmpeg tool at test time

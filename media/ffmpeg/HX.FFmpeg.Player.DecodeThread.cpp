@@ -11,8 +11,8 @@ namespace {
 
 bool IsResendable(uint16_t Id) { return Id >= kMsgPacket && Id <= kMsgDrainForce; }
 
-ThxFFmpegPlayerBaseRenderer* IfValid(const std::unique_ptr<ThxFFmpegPlayerBaseRenderer>& Renderer) {
-  return Renderer && Renderer->Valid() ? Renderer.get() : nullptr;
+ThxFFmpegPlayerBaseRenderer* IfValid(ThxFFmpegPlayerBaseRenderer* Renderer) {
+  return Renderer && Renderer->Valid() ? Renderer : nullptr;
 }
 
 }  // namespace
@@ -43,12 +43,11 @@ void ThxFFmpegPlayerDecodeThread::Loop() {
 }
 
 ThxFFmpegPlayerBaseRenderer* ThxFFmpegPlayerDecodeThread::Video() const {
-  ThxFFmpegPlayerBaseRenderer* video = FPlayer->FVideoRenderer.get();
-  return video && video->Valid() ? video : nullptr;
+  return IfValid(FPlayer->FVideoRenderer.get());
 }
-ThxFFmpegPlayerBaseRenderer* ThxFFmpegPlayerDecodeThread::Audio() const { return IfValid(FPlayer->FAudioRenderer); }
+ThxFFmpegPlayerBaseRenderer* ThxFFmpegPlayerDecodeThread::Audio() const { return IfValid(FPlayer->FAudioRenderer.get()); }
 ThxFFmpegPlayerBaseRenderer* ThxFFmpegPlayerDecodeThread::Subpic() const {
-  return IfValid(FPlayer->FSubpicRenderer);
+  return IfValid(FPlayer->FSubpicRenderer.get());
 }
 
 void ThxFFmpegPlayerDecodeThread::DecodePass(AVPacket* Packet) {

@@ -33,7 +33,9 @@ std::u16string Number(int64_t Value) { return Utf8ToUtf16(std::to_string(Value))
 
 // ---- File handle -------------------------------------------------------------------
 
-ThxFFmpegFileHandle::ThxFFmpegFileHandle() : FVideoRenderer(std::make_unique<ThxFFmpegPlayerVideoRenderer>()) {
+ThxFFmpegFileHandle::ThxFFmpegFileHandle()
+    : FVideoRenderer(std::make_unique<ThxFFmpegPlayerVideoRenderer>()),
+      FAudioRenderer(std::make_unique<ThxFFmpegPlayerAudioRenderer>()) {
   FVideoRenderer->SetName("Video");
   FVideoRenderer->SetVideoHost(this);
 }
@@ -42,6 +44,7 @@ ThxFFmpegFileHandle::~ThxFFmpegFileHandle() {
   ThxFFmpegFileHandle::CloseFile();
   FVideoRenderer->SetVideoHost(nullptr);
   FVideoRenderer.reset();
+  FAudioRenderer.reset();
 }
 
 std::unique_ptr<ThxFFmpegFileHandle> ThxFFmpegFileHandle::OpenFile(const std::string& FileName, bool DisableAudio) {
@@ -70,7 +73,7 @@ bool ThxFFmpegFileHandle::OpenDecoder(std::unique_ptr<ThxFFmpegDecoder> Decoder)
 void ThxFFmpegFileHandle::CloseFile() {
   DeInitReader();
   for (ThxFFmpegPlayerBaseRenderer* renderer :
-       {static_cast<ThxFFmpegPlayerBaseRenderer*>(FVideoRenderer.get()), FAudioRenderer.get(), FSubpicRenderer.get()})
+       AllRenderers())
     if (renderer) renderer->SetStream(nullptr);
   FVidStream = FAudStream = 0;
   FFileDuration = 0;
@@ -81,7 +84,7 @@ void ThxFFmpegFileHandle::CloseFile() {
 bool ThxFFmpegFileHandle::AttachDecoder() {
   if (!FDecoder || (!FDecoder->ActiveVideoStream() && !FDecoder->ActiveAudioStream())) return false;
   for (ThxFFmpegPlayerBaseRenderer* renderer :
-       {static_cast<ThxFFmpegPlayerBaseRenderer*>(FVideoRenderer.get()), FAudioRenderer.get(), FSubpicRenderer.get()})
+       AllRenderers())
     if (renderer) renderer->SafeStop();
   FFileName = FDecoder->FileName();
   FAudioFile = FDecoder->AudioFile();
@@ -105,10 +108,14 @@ void ThxFFmpegFileHandle::UpdateStreams(bool Audio, bool Subtitle) {
   if (Subtitle && FSubpicRenderer) FSubpicRenderer->SetStream(FDecoder->ActiveSubTitleStream());
 }
 
+std::array<ThxFFmpegPlayerBaseRenderer*, 3> ThxFFmpegFileHandle::AllRenderers() const {
+  return {FVideoRenderer.get(), FAudioRenderer.get(), FSubpicRenderer.get()};
+}
+
 std::vector<ThxFFmpegPlayerBaseRenderer*> ThxFFmpegFileHandle::ValidRenderers() const {
   std::vector<ThxFFmpegPlayerBaseRenderer*> list;
   for (ThxFFmpegPlayerBaseRenderer* renderer :
-       {static_cast<ThxFFmpegPlayerBaseRenderer*>(FVideoRenderer.get()), FAudioRenderer.get(), FSubpicRenderer.get()})
+       AllRenderers())
     if (renderer && renderer->Valid()) list.push_back(renderer);
   return list;
 }
@@ -116,7 +123,7 @@ std::vector<ThxFFmpegPlayerBaseRenderer*> ThxFFmpegFileHandle::ValidRenderers() 
 bool ThxFFmpegFileHandle::InitReader() {
   DeInitReader();
   for (ThxFFmpegPlayerBaseRenderer* renderer :
-       {static_cast<ThxFFmpegPlayerBaseRenderer*>(FVideoRenderer.get()), FAudioRenderer.get(), FSubpicRenderer.get()})
+       AllRenderers())
     if (renderer && renderer->Stream() && !renderer->InitReader()) {
       DeInitReader();
       return false;
@@ -130,7 +137,7 @@ bool ThxFFmpegFileHandle::InitReaderIfNeeded() { return FReaderInited || InitRea
 
 void ThxFFmpegFileHandle::DeInitReader() {
   for (ThxFFmpegPlayerBaseRenderer* renderer :
-       {static_cast<ThxFFmpegPlayerBaseRenderer*>(FVideoRenderer.get()), FAudioRenderer.get(), FSubpicRenderer.get()})
+       AllRenderers())
     if (renderer) renderer->DeInitReader();
   FReaderInited = false;
 }
@@ -159,10 +166,14 @@ AVStream* ThxFFmpegFileHandle::ActiveStream() const {
 }
 
 int ThxFFmpegFileHandle::VideoStreamType() const { return FVideoRenderer->StreamType(); }
-int ThxFFmpegFileHandle::AudioStreamType() const { return FAudioRenderer ? FAudioRenderer->StreamType() : 0; }
+// From the demuxer, so that a file opened without sound still tells them.
+int ThxFFmpegFileHandle::AudioStreamType() const {
+  const AVStream* stream = FDecoder ? FDecoder->ActiveAudioStream() : nullptr;
+  return stream ? int(stream->codecpar->codec_id) : 0;
+}
 int ThxFFmpegFileHandle::AudioStreamProfile() const {
-  if (!FAudioRenderer || !FAudioRenderer->Stream()) return 0;
-  return FAudioRenderer->Stream()->codecpar->profile + 1;
+  const AVStream* stream = FDecoder ? FDecoder->ActiveAudioStream() : nullptr;
+  return stream ? stream->codecpar->profile + 1 : 0;
 }
 
 bool ThxFFmpegFileHandle::NativeAlpha() const { return FVideoRenderer->NativeAlpha(); }
@@ -907,7 +918,8 @@ ThxLogLines ThxFFmpegPlayer::LogLines() {
   block(FVideoRenderer.get(), u"Video Stream Info", true);
   block(FAudioRenderer.get(), u"Audio Stream Info", false);
   // No sound output exists yet: every file plays silent.
-  lines.push_back(FAudioRenderer && FAudioRenderer->Valid() ? u"DirectSound Audio" : u"No Audio Device");
+  lines.push_back(FAudioRenderer && FAudioRenderer->Valid() && FAudioRenderer->AudioDevice() ? u"PulseAudio Audio"
+                                                                                            : u"No Audio Device");
   block(FSubpicRenderer.get(), u"Subpicture stream info", false);
   return lines;
 }

@@ -1,9 +1,9 @@
 // The FFmpeg player: plays one media file (or, through the DVD layer's
 // demuxer, one disc) inside a slide.
 //
-// ThxFFmpegFileHandle holds the file: the demuxer, the renderers (video;
-// the audio and subpicture slots stay empty until their renderers exist,
-// and every use checks them), the stream choice, the clip settings and the
+// ThxFFmpegFileHandle holds the file: the demuxer, the renderers (video,
+// audio; the subpicture slot stays empty until its renderer exists, and
+// every use checks it), the stream choice, the clip settings and the
 // timing values. Alone it reads media details and single frames
 // (GetBitmapAtPos) without any thread. ThxFFmpegPlayer adds the play clock
 // (microseconds), the play, pause and seek states, the end-of-playback
@@ -34,6 +34,7 @@
 // threads read (start, end, position, speed, volume) are atomics.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -46,17 +47,19 @@
 #include "HX.Context.h"
 #include "HX.DVD.PlayerIntf.h"
 #include "HX.FFmpeg.Decoder.h"
+#include "HX.FFmpeg.Renderer.Audio.h"
 #include "HX.FFmpeg.Renderer.Video.h"
 #include "HX.LogList.h"
 #include "HX.Sync.h"
 #include "HX.Thread.h"
 #include "HX.ThreadServices.h"
+// ThxPlayerMediaType is the model's.
+#include "ZV.SlideElementVideo.h"
 
 namespace zv {
 
 enum class ThxVideoPlayerState : uint8_t { Stopped, Paused, Playing };
 enum class ThxVideoPlayerPlayClipMode : uint8_t { Off, On, Preview, ABMode };
-enum ThxPlayerMediaType : uint8_t { pmtNone, pmtFile, pmtDVD };
 // Duration in 100-ns units; DoDefault false keeps a repeating file from
 // restarting.
 using TOnGraphComplete = std::function<void(void* Sender, int64_t Duration, bool& DoDefault)>;
@@ -162,6 +165,8 @@ class ThxFFmpegFileHandle : public IhxFFmpegVideoRendererHost {
   // Under the DVD player's lock, Call with the point mapped to the disc;
   // false outside the picture or without a DVD.
   bool ForwardMouse(TPoint Pt, const std::function<bool(IhxDVDPlayer&, TPoint)>& Call);
+  // The renderers in the order video, audio, subpicture (null: none).
+  std::array<ThxFFmpegPlayerBaseRenderer*, 3> AllRenderers() const;
   // The valid renderers in the order video, audio, subpicture.
   std::vector<ThxFFmpegPlayerBaseRenderer*> ValidRenderers() const;
 
@@ -177,20 +182,20 @@ class ThxFFmpegFileHandle : public IhxFFmpegVideoRendererHost {
   bool FFrameRateValid = false;
   bool FReaderInited = false;
   std::unique_ptr<ThxFFmpegPlayerVideoRenderer> FVideoRenderer;
-  // Filled by the sound-out and subpicture renderers; empty until then.
-  std::unique_ptr<ThxFFmpegPlayerBaseRenderer> FAudioRenderer;
+  std::unique_ptr<ThxFFmpegPlayerAudioRenderer> FAudioRenderer;
+  // Filled by the subpicture renderer; empty until then.
   std::unique_ptr<ThxFFmpegPlayerBaseRenderer> FSubpicRenderer;
   // Read by the decode and renderer threads through the end positions.
   std::atomic<ThxVideoPlayerPlayClipMode> FActualPlayClipMode{ThxVideoPlayerPlayClipMode::Off};
   ThxVideoPlayerPlayClipMode FPlayClipMode = ThxVideoPlayerPlayClipMode::Off;
   std::atomic<int64_t> FStartPos{-1};
   std::atomic<int64_t> FEndPos{-1};
-  bool FDisableAudio = true;
+  bool FDisableAudio = false;
   std::atomic<int64_t> FFileDuration{0};
   std::atomic<bool> FRepeating{false};
 };
 
-class ThxFFmpegPlayer : public ThxFFmpegFileHandle, public IhxFFmpegRendererHost {
+class ThxFFmpegPlayer : public ThxFFmpegFileHandle, public IhxFFmpegRendererHost, public IhxFFmpegAudioRendererHost {
  public:
   ThxFFmpegPlayer();
   ~ThxFFmpegPlayer() override;
@@ -246,7 +251,8 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle, public IhxFFmpegRendererHost
   bool UsingAlpha() const { return FAlphaChannelMode != acmAuto || NativeAlpha(); }
   bool GraphComplete() const { return !FGraphRunningEvent->IsSet(); }
   bool GetPlayerDisableAudio() const { return FPlayerDisableAudio; }
-  void SetPlayerDisableAudio(bool Value) { FPlayerDisableAudio = Value; }
+  // Takes effect with the next file opened.
+  void SetPlayerDisableAudio(bool Value) { FPlayerDisableAudio = FDisableAudio = Value; }
   bool LockMute() const { return FLockMute; }
   void SetLockMute(bool Value);
   bool Mute() const { return FMute; }
@@ -281,6 +287,12 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle, public IhxFFmpegRendererHost
   IhxEventObjPtr InSeekingEvent() override { return FInSeekingEvent; }
   IhxEventObjPtr OnSeekTargetEvent() override { return FOnSeekTargetEvent; }
   IhxEventObjPtr StateEvent() override { return FStateEvent; }
+
+  // IhxFFmpegAudioRendererHost
+  int32_t PlayerActualVolume() override { return FActualVolume.load(); }
+  void AudioPositionInternal(int64_t Value) override { SetPositionInternal(Value); }
+  bool AudioAllowResync() override { return AllowResync(); }
+  void AudioRestartClock() override { RestartClock(); }
 
   // IhxFFmpegVideoRendererHost
   IhxContextPtr Context() override;

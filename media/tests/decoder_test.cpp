@@ -44,7 +44,9 @@ TEST(FFmpegLibraries, TheLinkedLibrariesMatchTheirHeadersAndAMismatchIsNamed) {
 TEST(MediaStartup, ChecksTheLibrariesThenRunsTheTaskQueueThenLoadsNDI) {
   const std::vector<std::string> expected = {"HX.FFmpeg.Decoder (library check)",
                                              "HX.MediaTasks (background task queue)", "HX.NewTekNDI (NDI runtime)",
-                                             "HX.DeckLinkAPI (DeckLink driver)", "HX.FeedListBase (feed list, made on first use)"};
+                                             "HX.DeckLinkAPI (DeckLink driver)",
+                                             "HX.VideoPlayerWrapper and HX.PosterFrames (players, media loader, poster-frame cache)",
+                                             "HX.FeedListBase (feed list, made on first use)"};
   EXPECT_EQ(MediaStartupSteps(), expected);
 }
 

@@ -1,9 +1,12 @@
 // The services every media test runs under, as the program has them: the
 // show start-up over an empty transitions folder, then the media start-up.
+// Sound goes to the silent output: a test never reaches the user's sound
+// server (the tests that want an output of their own put theirs in).
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "HX.AudioOutput.Silent.h"
 #include "ZV.MediaStartup.h"
 #include "ZV.ShowStartup.h"
 #include "zv_test_support.h"
@@ -16,8 +19,10 @@ class MediaEnvironment : public ::testing::Environment {
     Transitions = std::make_unique<zv::test::TempDir>();
     Show = std::make_unique<zv::ThxShowStartup>(zv::ThxShowStartupOptions{Transitions->path(), std::string()});
     Media = std::make_unique<zv::ThxMediaStartup>();
+    zv::SetAudioOutputFactory([] { return std::make_unique<zv::ThxAudioOutputSilent>(); });
   }
   void TearDown() override {
+    zv::SetAudioOutputFactory(nullptr);
     Media.reset();
     Show.reset();
     Transitions.reset();

@@ -5,17 +5,25 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "HX.AudioContext.h"
+#include "HX.AudioOutput.Silent.h"
 #include "HX.ContextSoft.h"
 #include "HX.FFmpeg.Convert.h"
 #include "HX.FFmpeg.Decoder.h"
 #include "HX.FFmpeg.Player.h"
+#include "HX.FFmpeg.Subpicture.h"
+#include "HX.PosterFrames.h"
+#include "HX.Strings.h"
 #include "HX.Thread.h"
 #include "HX.SysUtils.h"
+#include "HX.WavAudioOutput.h"
 #include "ZV.MediaStartup.h"
 #include "ZV.ShowStartup.h"
 #include "probe_media_args.h"
@@ -249,7 +257,134 @@ int Log(const probe::Args& args) {
   return 0;
 }
 
+// ---- Sound -----------------------------------------------------------------------
+
+constexpr char kAudioUsage[] = "audio FILE SECONDS OUT.wav [--volume V] [--no-device]";
+
+// Plays the file's sound through the audio renderer into a WAV-writing
+// output (with --no-device the silent output, as without a sound server).
+int Audio(const probe::Args& given) {
+  probe::Args args = given;
+  const int volume = int(probe::ToInt(TakeOption(args, "--volume", "100"), "--volume"));
+  const bool noDevice = TakeFlag(args, "--no-device");
+  probe::NeedArgs(args, 3, kAudioUsage);
+  const double seconds = probe::ToDouble(args[1], "SECONDS");
+  auto stats = std::make_shared<test::TWavOutputStats>();
+  TMediaServices services;
+  const std::string wav = noDevice ? std::string() : args[2];
+  SetAudioOutputFactory([wav, stats, noDevice]() -> std::unique_ptr<IhxAudioOutput> {
+    if (noDevice) return std::make_unique<ThxAudioOutputSilent>();
+    return std::make_unique<test::ThxWavAudioOutput>(wav, stats);
+  });
+  int completions = 0;
+  {
+    ThxFFmpegPlayer player;
+    player.SetVolume(volume);
+    player.SetOnGraphComplete([&completions](void*, int64_t, bool&) { ++completions; });
+    if (!player.OpenFile(args[0])) throw probe::Error("cannot open " + args[0]);
+    player.Play();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
+      ThxThread::CheckSynchronize(10);
+      if (player.GraphComplete()) break;
+    }
+    ThxThread::CheckSynchronize(0);
+    std::printf("graph_complete: %d\n", player.GraphComplete() ? 1 : 0);
+    player.CloseFile();
+  }
+  SetAudioOutputFactory(nullptr);
+  std::printf("bytes: %llu\n", (unsigned long long)stats->Bytes.load());
+  return 0;
+}
+
+// ---- Subpictures -----------------------------------------------------------------
+
+// Decodes a raw DVD subpicture unit and lists its subframes, then what is
+// shown every 100 ms: visible or not, and the subframe in force.
+int Subpic(const probe::Args& args) {
+  probe::NeedArgs(args, 1, "subpic SPUFILE");
+  std::FILE* file = std::fopen(args[0].c_str(), "rb");
+  if (!file) throw probe::Error("cannot read " + args[0]);
+  std::vector<uint8_t> unit;
+  uint8_t buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && unit.size() < 65536)
+    unit.insert(unit.end(), buffer, buffer + n);
+  std::fclose(file);
+  ThxDVD_PGC_ColorTableRGB table{};
+  for (size_t i = 0; i < table.size(); ++i) table[i] = uint32_t(0x111111 * i);
+  const ThxSubpicData data = DecodeDvdSubpicture(unit.data(), unit.size(), 0, table);
+  if (!data.Valid) throw probe::Error("no subpicture in " + args[0]);
+  std::printf("area: %d,%d %dx%d\nstart_ms: %lld\nend_ms: %lld\nforced: %d\nsubframes: %zu\n", data.Area.Left,
+              data.Area.Top, data.Area.Width(), data.Area.Height(), (long long)(data.StartTime / 1000),
+              (long long)(data.EndTime / 1000), data.Forced ? 1 : 0, data.Subframes.size());
+  for (const ThxSubpicSubframe& frame : data.Subframes)
+    std::printf("subframe: start_ms=%lld colors=%d,%d,%d,%d alpha=%d,%d,%d,%d\n", (long long)frame.StartTime,
+                frame.ColorMap[0], frame.ColorMap[1], frame.ColorMap[2], frame.ColorMap[3], frame.Alpha[0],
+                frame.Alpha[1], frame.Alpha[2], frame.Alpha[3]);
+  const int64_t last = (data.EndTime ? data.EndTime : data.StartTime + 3000000) + 200000;
+  for (int64_t now = 0; now <= last; now += 100000) {
+    uint32_t toChange = 0;
+    const bool visible = SubpicVisibility(data.StartTime, data.EndTime, now, toChange);
+    int64_t toNext = 0;
+    const size_t index = ChooseSubpicSubframe(data.Subframes, (now - data.StartTime) / 1000, toNext);
+    std::printf("at_ms: %lld visible=%d subframe=%zu\n", (long long)(now / 1000), visible ? 1 : 0,
+                data.Subframes.empty() ? 0 : index);
+  }
+  return 0;
+}
+
+ZV_PROBE_COMMAND("subpic", "subpic SPUFILE", Subpic);
+
+// ---- Poster frames -----------------------------------------------------------------
+
+constexpr char kPosterUsage[] = "poster FILE DIR UID [--alpha top|side]";
+
+// The poster frame of FILE under UID in the cache folder DIR: the details,
+// the cached file's name, and whether the cache answered (then the media
+// is not opened, and need not exist).
+int Poster(const probe::Args& given) {
+  probe::Args args = given;
+  const ThxVideoAlphaChannelMode mode = AlphaMode(TakeOption(args, "--alpha"));
+  probe::NeedArgs(args, 3, kPosterUsage);
+  const std::string& file = args[0];
+  const std::string& folder = args[1];
+  const std::string& uid = args[2];
+  if (!ValidPosterFrameUID(Utf8ToUtf16(uid)))
+    throw probe::Error("uid refused (letters, digits, -, { and } only): " + uid);
+  TMediaServices services;
+  const auto cachedName = [&]() -> std::string {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().string();
+      ThxMediaDetailInfo parsed;
+      if (name.compare(0, uid.size() + 1, uid + ".") == 0 && ParsePosterFrameName(name.substr(uid.size()), parsed))
+        return name;
+    }
+    return std::string();
+  };
+  const bool cached = !cachedName().empty();
+  int64_t grabbed = -1;
+  if (!cached) {
+    ThxBitmap probe;
+    if (GrabMediaFrame(file, &probe, mode, nullptr, -1, &grabbed))
+      std::printf("grab_ms: %lld\n", (long long)(grabbed / 10000));
+  }
+  ThxBitmap bitmap;
+  ThxMediaDetailInfo info;
+  if (!ThxPosterFrames::GetPosterFrame(folder, file, uid, -1, bitmap, mode, &info))
+    throw probe::Error("no poster frame for " + file);
+  std::printf("duration: %lld\nwidth: %d\nheight: %d\nvideo_streams: %d\naudio_streams: %d\n",
+              (long long)info.Duration, info.Width, info.Height, info.vStreamCount, info.aStreamCount);
+  std::printf("video_type: %d\naudio_type: %d\naudio_profile: %d\nbitmap: %dx%d\n", info.vStreamType,
+              info.aStreamType, info.aStreamProfile, bitmap.Width(), bitmap.Height());
+  std::printf("poster: %s\ncached: %d\n", cachedName().c_str(), cached ? 1 : 0);
+  return 0;
+}
+
+ZV_PROBE_COMMAND("poster", kPosterUsage, Poster);
 ZV_PROBE_COMMAND("probe", "probe FILE", ProbeFile);
+ZV_PROBE_COMMAND("audio", kAudioUsage, Audio);
 ZV_PROBE_COMMAND("play", kPlayUsage, Play);
 ZV_PROBE_COMMAND("frame", "frame FILE POS_US OUT.png", Frame);
 ZV_PROBE_COMMAND("log", "log FILE", Log);

@@ -1,0 +1,341 @@
+#include "HX.FFmpeg.Renderer.Audio.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "HX.MediaTasks.h"
+
+namespace zv {
+
+namespace {
+
+// Frame-step results besides a byte count.
+constexpr int kNothing = -1;
+constexpr int kDropped = -2;
+// A round that has not handled a frame yet.
+constexpr int kPending = -3;
+
+uint64_t DefaultLayoutMask(int Channels) {
+  AVChannelLayout layout{};
+  av_channel_layout_default(&layout, Channels);
+  const uint64_t mask = layout.order == AV_CHANNEL_ORDER_NATIVE ? layout.u.mask : 0;
+  av_channel_layout_uninit(&layout);
+  return mask;
+}
+
+}  // namespace
+
+uint16_t AudioChannelFallback(uint16_t Channels) {
+  static constexpr uint16_t kFallback[8] = {0, 0, 1, 6, 2, 6, 4, 6};
+  return kFallback[std::min<uint16_t>(Channels, 7)];
+}
+
+void ThxFFmpegAudiContextInput::DetachAndWait() {
+  std::lock_guard guard(FFillLock);
+  FParent.store(nullptr);
+}
+
+void ThxFFmpegAudiContextInput::FillBuffer(void* Data, uint32_t Bytes) {
+  std::lock_guard guard(FFillLock);
+  if (ThxFFmpegPlayerAudioRenderer* parent = FParent.load())
+    parent->FillBuffer(static_cast<uint8_t*>(Data), Bytes);
+  else
+    ThxAudioContext::AddSilence(0, Data, Bytes);
+}
+
+// ---- Construction ------------------------------------------------------------------
+
+ThxFFmpegPlayerAudioRenderer::ThxFFmpegPlayerAudioRenderer()
+    : FAbortEvent(ThxEventObj::Create(false)), FInput(std::make_shared<ThxFFmpegAudiContextInput>()) {
+  FName = "Audio";
+}
+
+ThxFFmpegPlayerAudioRenderer::~ThxFFmpegPlayerAudioRenderer() {
+  DeInitBasicInfo();
+  FreeAudio();
+  FInput->DetachAndWait();
+}
+
+bool ThxFFmpegPlayerAudioRenderer::AudioDevice() {
+  std::lock_guard guard(FLock);
+  return FAudioValid.load() && FIAudioContext && FIAudioContext->GetValid();
+}
+
+int32_t ThxFFmpegPlayerAudioRenderer::ActualVolume() {
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  auto* host = dynamic_cast<IhxFFmpegAudioRendererHost*>(FPlayer);
+  return host ? host->PlayerActualVolume() : 100;
+}
+
+// ---- Levels ------------------------------------------------------------------------
+
+bool ThxFFmpegPlayerAudioRenderer::DoInitRenderer() {
+  FAbortEvent->ResetEvent();
+  {
+    std::lock_guard guard(FLock);
+    FAudioBuf.clear();
+    FAudioBufIndex = 0;
+  }
+  FAudioValid = false;
+  if (!FCodecCtx || !FCodecCtx->CodecCtx() || FCodecCtx->CodecCtx()->sample_rate <= 0) return true;
+  const uint32_t rate = uint32_t(FCodecCtx->CodecCtx()->sample_rate);
+  uint64_t layout = DefaultLayoutMask(2) & ~(AV_CH_STEREO_LEFT | AV_CH_STEREO_RIGHT);
+  uint16_t channels = uint16_t(av_popcount64(layout));
+  if (channels == 0) return true;
+  auto context = std::make_shared<ThxAudioContext>(actDS8);
+  context->SetInput(FInput);
+  bool valid = false;
+  while (channels > 0) {
+    ThxAudioContextFormat format;
+    format.Format = acfPCM;
+    format.Channels = channels;
+    format.Frequency = rate;
+    format.BitsPerSample = 16;
+    format.Samples = 1024;
+    if (context->InitFormat(format)) {
+      FAudioFormat = ThxFFmpegAudioData::Create(AV_SAMPLE_FMT_S16, rate, channels, layout);
+      valid = FAudioFormat.FrameSize != 0 && FAudioFormat.BytesPerSec != 0;
+      break;
+    }
+    channels = AudioChannelFallback(channels);
+    layout = DefaultLayoutMask(channels);
+  }
+  if (!valid) {
+    RunMediaTask([context]() mutable { context.reset(); });
+    return true;
+  }
+  std::lock_guard guard(FLock);
+  FIAudioContext = std::move(context);
+  FInput->Attach(this);
+  FAudioValid = true;
+  return true;
+}
+
+void ThxFFmpegPlayerAudioRenderer::DoDeInitRenderer() { FreeAudio(); }
+
+void ThxFFmpegPlayerAudioRenderer::FreeAudio() {
+  if (!FAudioValid.load()) return;
+  PauseLoop();
+  std::shared_ptr<ThxAudioContext> context;
+  {
+    std::lock_guard guard(FLock);
+    FAudioValid = false;
+    context = std::move(FIAudioContext);
+    FInput->Detach();
+    FAudioBuf.clear();
+    FAudioBufIndex = 0;
+    FSwrCtx.reset();
+  }
+  // The context's destructor ends its thread: not on the caller.
+  RunMediaTask([context]() mutable { context.reset(); });
+}
+
+void ThxFFmpegPlayerAudioRenderer::StartLoop() {
+  if (!FAudioValid.load()) return;
+  FAbortEvent->ResetEvent();
+  std::shared_ptr<ThxAudioContext> context;
+  {
+    std::lock_guard guard(FLock);
+    context = FIAudioContext;
+  }
+  // Through the task queue too, so that it stays behind an earlier pause.
+  if (context) RunMediaTask([context] { context->Play(); });
+}
+
+void ThxFFmpegPlayerAudioRenderer::PauseLoop() {
+  if (!FAudioValid.load()) return;
+  FAbortEvent->SetEvent();
+  ThxEventObj::WaitForSet(FSafeEvent, 1000);
+  std::shared_ptr<ThxAudioContext> context;
+  {
+    std::lock_guard guard(FLock);
+    context = FIAudioContext;
+  }
+  if (context) RunMediaTask([context] { context->Pause(); });
+}
+
+void ThxFFmpegPlayerAudioRenderer::FlushBuffers() {
+  ThxFFmpegPlayerBaseRenderer::FlushBuffers();
+  std::lock_guard guard(FLock);
+  FAudioBuf.clear();
+  FAudioBufIndex = 0;
+}
+
+// ---- Filling a chunk ---------------------------------------------------------------
+
+void ThxFFmpegPlayerAudioRenderer::FillBuffer(uint8_t* Data, uint32_t Bytes) {
+  uint32_t pos = 0;
+  if (FSafeEvent && FAbortEvent && FPlayer && FAudioValid.load() && ValidMessageLoop()) {
+    FSafeEvent->ResetEvent();
+    std::shared_ptr<ThxAudioContext> context;
+    {
+      std::lock_guard guard(FLock);
+      context = FIAudioContext;
+    }
+    const int32_t volume = ActualVolume();
+    if (context) context->SetVolume(volume);
+    while (pos < Bytes && !FAbortEvent->IsSet()) {
+      bool empty;
+      {
+        std::lock_guard guard(FLock);
+        empty = FAudioBufIndex >= FAudioBuf.size();
+        if (empty) {
+          FAudioBuf.clear();
+          FAudioBufIndex = 0;
+        }
+      }
+      if (empty) {
+        FAudioResult = kPending;
+        while ((FAudioResult == kPending || FAudioResult == kDropped) && !FAbortEvent->IsSet()) {
+          FAudioResult = kPending;
+          bool handled = ProcessMessages(true);
+          if (!handled && FDrainState == dsNone && FAudioResult == kPending && !IsPastEnd()) {
+            // The decode thread is behind: wait for its next packet for
+            // about a chunk before the chunk gets silence, which would put
+            // the sound behind the clock.
+            IhxEventObjPtr events[2] = {FAbortEvent, FQueue->EnqueueEvent()};
+            if (ThxEventObj::WaitForMultipleObjects(2, events, false, 20) == WAIT_OBJECT_0 + 1)
+              handled = ProcessMessages(true);
+          }
+          if (!handled && FDrainState == dsNone && FAudioResult == kPending) FAudioResult = kNothing;
+        }
+        if (FAudioResult < 0) break;
+      }
+      // The start position's frame waits for the player to play.
+      if (!FPlayingEvent->IsSet()) break;
+      std::lock_guard guard(FLock);
+      const size_t left = FAudioBuf.size() - FAudioBufIndex;
+      if (left == 0) break;
+      const uint32_t n = uint32_t(std::min<size_t>(Bytes - pos, left));
+      if (volume == 0)
+        std::memset(Data + pos, 0, n);
+      else
+        std::memcpy(Data + pos, FAudioBuf.data() + FAudioBufIndex, n);
+      FAudioBufIndex += n;
+      pos += n;
+    }
+    FSafeEvent->SetEvent();
+  }
+  // What is left unfilled is silence: a chunk always goes out whole.
+  ThxAudioContext::AddSilence(pos, Data, Bytes);
+}
+
+// ---- Decoding ----------------------------------------------------------------------
+
+bool ThxFFmpegPlayerAudioRenderer::DecodePacket(AVPacket* Packet, int& Len, int& aResult) {
+  if (!FCodecCtx || !Packet) {
+    aResult = AVERROR(EINVAL);
+    Len = 0;
+    return false;
+  }
+  int got = 0;
+  aResult = FCodecCtx->DecodePacket(Packet, got);
+  Len = aResult > 0 ? aResult : 0;
+  return got != 0;
+}
+
+int64_t ThxFFmpegPlayerAudioRenderer::GetCurrentPTS(const AVPacket* Packet) const {
+  const AVFrame* frame = FCodecCtx ? FCodecCtx->pOutFrame : nullptr;
+  if (frame && frame->pts != AV_NOPTS_VALUE) return frame->pts;
+  if (Packet && Packet->pts != AV_NOPTS_VALUE) return Packet->pts;
+  return frame ? frame->best_effort_timestamp : AV_NOPTS_VALUE;
+}
+
+bool ThxFFmpegPlayerAudioRenderer::DecodePacketMsg(AVPacket* Packet, int& aResult, bool NotForced, bool InSeekTarget,
+                                                   bool WantFrame) {
+  aResult = 0;
+  bool produced = false;
+  int total = 0;
+  int last = kPending;
+  for (;;) {
+    int len = 0;
+    const bool decoded = DecodePacket(Packet, len, aResult);
+    if (decoded) {
+      produced = true;
+      last = FrameStep(Packet, NotForced, InSeekTarget && FInSeekTarget, WantFrame && FWantFrameEvent->IsSet());
+      if (last > 0) total += last;
+    }
+    // A frame that was waiting came out first: the packet is still to go in.
+    if (!(decoded && aResult == 0 && Packet->size > 0)) break;
+  }
+  if (total > 0)
+    FAudioResult = total;
+  else if (produced)
+    FAudioResult = last;
+  return produced;
+}
+
+bool ThxFFmpegPlayerAudioRenderer::PresentationCheck(int64_t& Position, bool InSeekTarget, bool WantFrame) {
+  const int64_t end = FPlayer->ActualEndPos();
+  if (InSeekTarget && Position < FSeekTarget && Position < end) return false;
+  if (WantFrame || InSeekTarget) return true;
+  if (Position > end || Position < 0) {
+    Position = end;
+    ClearSeekTarget();
+    return false;
+  }
+  const int64_t clock = std::min(FPlayer->ClockPosition(), end);
+  if (FPrimary && std::llabs(clock - Position) > 3000000) {
+    auto* host = dynamic_cast<IhxFFmpegAudioRendererHost*>(FPlayer);
+    if (host && host->AudioAllowResync()) ThxEventObj::SetEvent(FWantResyncEvent);
+    return false;
+  }
+  // A frame still sounding at the clock is not late: the output takes the
+  // sound just in time, so the frame's start is always about the clock.
+  const AVFrame* frame = FCodecCtx ? FCodecCtx->pOutFrame : nullptr;
+  const int64_t length =
+      frame && frame->sample_rate > 0 ? int64_t(frame->nb_samples) * 1000000 / frame->sample_rate : 0;
+  return Position + length >= clock;
+}
+
+int ThxFFmpegPlayerAudioRenderer::FrameStep(const AVPacket* Packet, bool NotForced, bool InSeekTarget,
+                                            bool WantFrame) {
+  const int64_t stamp = GetCurrentPTS(Packet);
+  if (stamp == AV_NOPTS_VALUE || stamp < 0) {
+    ClearSeekTarget();
+    return kNothing;
+  }
+  int64_t position = FPlayer->PacketTimeToPosition(FStream, stamp);
+  FWantAdjustForLoop = false;
+  const auto endCheck = [&] {
+    if (position == FPlayer->ActualEndPos() && position != FPlayer->FileDuration()) SetEOF(true);
+  };
+  if (NotForced && !PresentationCheck(position, InSeekTarget, WantFrame)) {
+    endCheck();
+    return kDropped;
+  }
+  if (FPrimary) {
+    auto* host = dynamic_cast<IhxFFmpegAudioRendererHost*>(FPlayer);
+    if (WantFrame && !InSeekTarget && host) host->AudioPositionInternal(position);
+    if (InSeekTarget) {
+      // As with the video's target: the clock ran while the target was
+      // decoded, and the sound right after it would be late and dropped.
+      if (host) host->AudioRestartClock();
+      ThxEventObj::SetEvent(FOnSeekTargetEvent);
+    }
+    if (position != FPlayer->FileDuration()) ClearSeekTarget();
+    SetLastFrameTime(position);
+  }
+  // The seek target's frame is kept while the player is not playing yet:
+  // it is the sound at the start position, and dropping it cut the first
+  // frame (about 40 ms) off every file that starts playing.
+  if (!FPlayingEvent->IsSet() && !InSeekTarget) {
+    endCheck();
+    return kNothing;
+  }
+  endCheck();
+  AVFrame* frame = FCodecCtx->pOutFrame;
+  ThxFFmpegAudioData source = ThxFFmpegAudioData::Create(*frame);
+  if (!FSwrCtx) FSwrCtx = std::make_unique<ThxFFmpegswr>(FAudioFormat);
+  if (!FSwrCtx->ScaleAudio(&source, frame->nb_samples) || FSwrCtx->BufferSize() <= 0) return kNothing;
+  std::lock_guard guard(FLock);
+  FAudioBuf.insert(FAudioBuf.end(), FSwrCtx->Buffer(), FSwrCtx->Buffer() + FSwrCtx->BufferSize());
+  return FSwrCtx->BufferSize();
+}
+
+}  // namespace zv
