@@ -99,7 +99,9 @@ constexpr char kLiveOutput[] = "RegisterLiveOutputStartup (row RegisterLiveOutpu
 constexpr char kMain[] = "the main window (TFormZevarinthalMain), while it exists";
 
 // Subjects of the issues that fill the pending points.
-constexpr char kPosterFrames[] = "Sound out, the player wrapper, subpictures, poster frames and media details";
+constexpr char kSecondPlayer[] =
+    "The second player: a filter graph of ours, the graph player, its frame presenter, optional filter libraries, DVD "
+    "playback";
 constexpr char kFeeds[] = "Live feeds in a slide: the feed player base, the filter base, V4L2 capture, DeckLink capture and NDI receive";
 constexpr char kDVDPlayback[] = "DVD and VOB playback through FFmpeg: the DVD decoder driven by the virtual machine, and the VOB file decoder";
 constexpr char kDVDClips[] =
@@ -328,11 +330,12 @@ std::vector<TzvRegistrationPoint> MakeMap() {
               "the shape utilities when linked (shapes/HX.Shape.DrawingML.Utils.cpp)"),
 
       // ---- Not built yet: each is filled by the issue named ---------------------
-      Pending("RegisterVideoBackend", "model/ZV.SlideElementVideo.h", "media:HX.VideoPlayerWrapper", kPosterFrames),
-      Pending("RegisterMediaBitmapLoader", "model/ZV.SlideElementImage.h", "media:HX.PosterFrames", kPosterFrames),
-      Pending("RegisterPosterFrameCache", "storage/ZV.FileBuilder6.h", "media:HX.PosterFrames", kPosterFrames),
+      Startup("RegisterVideoBackend", "model/ZV.SlideElementVideo.h", "ThxMediaStartup (media/ZV.MediaStartup.cpp)"),
+      Startup("RegisterMediaBitmapLoader", "model/ZV.SlideElementImage.h", "ThxMediaStartup (media/ZV.MediaStartup.cpp)"),
+      Startup("RegisterPosterFrameCache", "storage/ZV.FileBuilder6.h", "ThxMediaStartup (media/ZV.MediaStartup.cpp)"),
       Startup("ThxPresentationsRenderer::RegisterAirSendFactory", "render/ZV.PresentationsRenderer.h", kMediaNDI),
       Startup("RegisterNDISoundSource", "media/feeds/HX.NewTekNDISend.h", kMediaNDI),
+      Pending("RegisterSecondPlayerFactory", "media/player/HX.VideoPlayerWrapper.h", "media:HX.VideoPlayer", kSecondPlayer),
       Pending("RegisterFeedBackend", "model/ZV.SlideElementFeed.h", "media:HX.FeedBasePlayer", kFeeds),
       Startup("RegisterFeedTypeBitmap", "model/ZV.SlideElementFeed.h", "row RegisterCollectionRuleSQLBuilder"),
       Pending("RegisterDVDBackend", "model/ZV.SlideElementVideo.h", "dvd:HX.FFmpeg.Decoder.DVD", kDVDPlayback),
