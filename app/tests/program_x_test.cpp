@@ -392,16 +392,16 @@ TEST_F(ProgramX, AClickOnTheLiveOutputShowsTheNextSlide) {
             std::string::npos);
 }
 
-// No video backend is registered in this build: a song whose background is
-// a video leaves the output on the frame it showed, and the status names
-// what failed and, as the live item, what still shows.
-TEST_F(ProgramX, ASongWithAVideoBackgroundLeavesTheOutputOnItsLastFrame) {
+// The media start-up registers the video backend: a song whose background
+// video cannot be read still goes live with its text, the status names no
+// failure, and the output paints it.
+TEST_F(ProgramX, ASongWithAnUnreadableVideoBackgroundStillGoesLive) {
   if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
   MakeFixture({"--output-monitor", "2", "--mode", "2", "--show-live"});
   // The profile's default song background becomes a video, saved with the
   // output settings.
   const std::string video = FHome.file("river.mp4"), script = FHome.file("video.txt");
-  std::ofstream(video) << "no backend reads it";
+  std::ofstream(video) << "no decoder reads it";
   std::ofstream(script) << "video-background " << video << "\nsave\n";
   const test::ProcessResult made = test::RunProbe("zvprobe-app", {"golive", FFixtureHome, "Test", script});
   ASSERT_EQ(made.exit_code, 0) << made.out << made.err;
@@ -412,16 +412,12 @@ TEST_F(ProgramX, ASongWithAVideoBackgroundLeavesTheOutputOnItsLastFrame) {
            Value(s, "output_live") == "1920x1080+1920+0 shown";
   });
   ASSERT_FALSE(ready.empty());
-  const std::string before = FHome.file("before.png"), after = FHome.file("after.png");
-  ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", before}).exit_code, 0);
+  ASSERT_EQ(Value(ready, "live").find("\"second-song\""), std::string::npos) << ready;
   test::RunProcess({"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Return"});
-  const std::string failed =
-      StatusWhen([](const std::string& s) { return Value(s, "live_failed").find("\"second-song\": ") == 0; });
-  ASSERT_FALSE(failed.empty()) << "the status tells what failed:\n" << StatusWhen([](const std::string&) { return true; });
-  EXPECT_NE(Value(failed, "live_failed").find("RegisterVideoBackend"), std::string::npos);
-  EXPECT_EQ(Value(failed, "live"), Value(ready, "live")) << "the output still shows what it showed";
-  ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", after}).exit_code, 0);
-  EXPECT_LE(LargestChannelDifference(before, after), 2) << "the output keeps its last frame";
+  const std::string live =
+      StatusWhen([](const std::string& s) { return Value(s, "live").find("\"second-song\"") != std::string::npos; });
+  ASSERT_FALSE(live.empty()) << "the song goes live:\n" << StatusWhen([](const std::string&) { return true; });
+  EXPECT_EQ(Value(live, "live_failed"), "");
 }
 
 // The share of a picture's pixels darker than 40 in every channel.

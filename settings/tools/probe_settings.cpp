@@ -176,11 +176,27 @@ std::string SlideOf(TFrame_LiveOutput* Frame) {
   return slide ? Utf8(slide->UID()) : "(none)";
 }
 
+// A controller (or a layer that does not exist) shows its slide settled:
+// ready, no transition running, nothing left to paint in.
+bool Settled(ThxPaintedShowController* C) {
+  if (!C) return true;
+  ThxScopedModelLock<ThxShowController> lock(C);
+  ThxSlide* slide = C->ActiveSlide();
+  return !C->TransitionRunning() && !C->RenderStateSlide(rskPaint) && (!slide || slide->Ready());
+}
+
 void SavePreview(test::TMemoryWindowSystem& Windows, TFrame_LiveOutput* Frame, const std::string& File) {
   ThxPresentationWin* win = Frame->PresentationWin();
   if (!win || !win->Renderer() || !win->PresentPanel()) throw Error("the preview has no display");
   Windows.Track(reinterpret_cast<QWidget*>(win->PresentPanel()));
   const platform::NativeWindow window = win->PresentWindow();
+  // The output and its alert layers prepare in the background and fade in:
+  // however busy the machine, the picture is taken once all of them stand.
+  if (!Pump([&] {
+        return Settled(win->ShowController()) && Settled(win->ShowControllerMessage()) &&
+               Settled(win->ShowControllerNursery());
+      }))
+    throw Error("the preview did not settle");
   // Two frames after the last change: the second holds what the first
   // prepared in the background.
   for (int i = 0; i < 2; ++i) {
