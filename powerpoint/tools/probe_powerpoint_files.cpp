@@ -1,5 +1,6 @@
 // zvprobe-powerpoint: what the readers take from a PowerPoint file, and the
 // copy without animations.
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "HX.PptFileTypes.h"
 #include "HX.Strings.h"
 #include "ZV.PPTReader.h"
+#include "ZV.PowerPointHelper.h"
 #include "ZV.PPTXReader.h"
 #include "zvprobe.h"
 
@@ -65,7 +67,38 @@ int Strip(const Args& args) {
   return 0;
 }
 
+// detect
+int Detect(const Args&) {
+  ThxPowerPointHelper helper;
+  for (const auto& line : helper.Report()) std::cout << Utf16ToUtf8(line) << "\n";
+  std::cout << "versions: " << helper.Versions().size() << "\n";
+  for (const auto& v : helper.Versions()) {
+    char version[32];
+    std::snprintf(version, sizeof version, "%.2f", static_cast<double>(v->Version));
+    std::cout << "version: " << version << " " << (v->FullVersion ? "full" : "viewer") << " " << v->OSBitCount << " "
+              << v->ExePath << "\n";
+  }
+  return 0;
+}
+
+// export FILE DIR WIDTH
+int Export(const Args& args) {
+  NeedArgs(args, 3, "export FILE DIR WIDTH");
+  const int width = static_cast<int>(ToInt(args[2], "width"));
+  ThxPowerPointHelper helper;
+  std::u16string title, author, aspect, error;
+  int slides = 0;
+  const int result =
+      helper.ExtractThumbnails(0, width, Utf8ToUtf16(args[0]), args[1], nullptr, title, author, aspect, slides, error);
+  std::cout << "result: " << result << "\n";
+  std::cout << "slides: " << slides << "\n";
+  if (!error.empty()) std::cout << "message: " << Utf16ToUtf8(error) << "\n";
+  return 0;
+}
+
 ZV_PROBE_COMMAND("info", "info FILE (title, author, aspect, slides, per slide id and text)", Info);
+ZV_PROBE_COMMAND("detect", "detect (the installation report and the versions found)", Detect);
+ZV_PROBE_COMMAND("export", "export FILE DIR WIDTH (slide pictures through the player found)", Export);
 ZV_PROBE_COMMAND("strip", "strip FILE OUT (writes the copy without animations, prints its info)", Strip);
 
 }  // namespace
