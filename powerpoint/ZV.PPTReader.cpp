@@ -386,7 +386,8 @@ bool ThxPPTReader::StripAnimations(const std::string& OutputFileName) {
   // A new version of the document container that asks for no animations.
   const uint64_t newContainer = doc.size();
   RecordHeader top;
-  if (!ReadHeader(src, docStart, top) || top.Type != kDocumentContainer) return false;
+  if (!ReadHeader(src, docStart, top) || top.Type != kDocumentContainer || !Fits(src, docStart + 8, top.Length))
+    return false;
   bool done = false;
   for (uint64_t pos = docStart; !done;) {
     RecordHeader h;

@@ -131,6 +131,13 @@ TEST_F(PPFiles, DamagedFilesFailWithAnError) {
     EXPECT_EQ(run.exit_code, 1) << name << "\n" << run.out;
     EXPECT_EQ(run.err.rfind("error: ", 0), 0u) << name << "\n" << run.err;
   }
+  // No copy of a damaged document either.
+  for (const char* name : {"cyclic.ppt", "counts.ppt", "lengths.ppt"}) {
+    ThxPPTReader damaged;
+    ASSERT_TRUE(damaged.OpenFile(dir.file(name))) << name;
+    EXPECT_FALSE(damaged.StripAnimations(dir.file("copy.ppt"))) << name;
+    EXPECT_FALSE(FileExists(dir.file("copy.ppt"))) << name;
+  }
   ThxPPTXReader reader;
   EXPECT_FALSE(reader.OpenFile(dir.file("junk.pptx")));
   EXPECT_FALSE(reader.OpenFile(dir.file("nopresentation.pptx")));
