@@ -11,6 +11,7 @@
 #include "HX.Strings.h"
 #include "ZV.PPTReader.h"
 #include "ZV.PPTXReader.h"
+#include "ZV.PPVPlayer.h"
 
 namespace zv {
 namespace {
@@ -285,8 +286,9 @@ bool ThxPowerPointHelper::GetPowerPointInfo(const std::u16string& FileName, std:
   return true;
 }
 
-int ThxPowerPointHelper::ExtractThumbnails(uint64_t, int, const std::u16string& FileName, const std::string&,
-                                           const ThxPPExportProgress&, std::u16string& Title, std::u16string& Author,
+int ThxPowerPointHelper::ExtractThumbnails(uint64_t ParentHandle, int Width, const std::u16string& FileName,
+                                           const std::string& Path, const ThxPPExportProgress& OnProgress,
+                                           std::u16string& Title, std::u16string& Author,
                                            std::u16string& AspectRatioStr, int& SlideCount, std::u16string& ErrorMsg) {
   ErrorMsg.clear();
   Title.clear();
@@ -298,10 +300,33 @@ int ThxPowerPointHelper::ExtractThumbnails(uint64_t, int, const std::u16string& 
   if (!program) program = CreateLatestVersionInfo(true);
   if (!program && !FUseViewerForThumbnails) program = CreateVersionInfo(14, false);
   if (!program) return ppExportNoProgram;
-  // Neither the automation nor the Viewer player runs a Windows program here.
-  ErrorMsg = u"No player can start " + Utf8ToUtf16(program->ExePath) + u" for " + FileName + u" on this system.";
-  AspectRatioStr = AspectText(0, 0);
-  return ppExportNoProgram;
+  if (program->FullVersion) {
+    // The automation player drives a Windows PowerPoint, which cannot run here.
+    ErrorMsg = u"PowerPoint (" + Utf8ToUtf16(program->ExePath) + u") cannot be driven on this system.";
+    return ppExportNoProgram;
+  }
+  auto player = std::make_shared<ThxPPVPlayer>(program->OSBitCount);
+  player->SetParentHandle(ParentHandle);
+  player->SetHiddenHandle(ParentHandle);
+  bool stop = false;
+  if (OnProgress) {
+    ThxPPVPlayer* raw = player.get();
+    player->SetOnProgressEvent([&OnProgress, &stop, raw](int32_t Position, int32_t Count) {
+      OnProgress(Count > 0 ? Position * 100 / Count : 0, stop);
+      if (stop) raw->Stop();
+    });
+  }
+  int result = player->LoadPowerPoint(FileName, 1, ptThumbs, false);
+  if (result == PP_OK) {
+    int32_t count = 0;
+    result = player->ExtractThumbnails(Width, Utf8ToUtf16(Path), count);
+    SlideCount = count;
+  }
+  ErrorMsg = player->ErrorMsg();
+  Title = player->Title();
+  Author = player->Author();
+  AspectRatioStr = AspectText(player->Width(), player->Height());
+  return result;
 }
 
 bool ThxPowerPointInfoReader::GetPowerPointInfo(const std::u16string& FileName, std::u16string& Title,

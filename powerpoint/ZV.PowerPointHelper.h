@@ -7,8 +7,8 @@
 // list. The key store has one view for 32 and 64 bits, so the 64-bit pass
 // skips a program path the 32-bit pass already added. PowerPoint and its
 // Viewer are Windows programs: on Linux the scan finds them only where the
-// key store names them (tests name test programs), and no player for them
-// is built in here, so an export with a program found still answers 101.
+// key store names them (tests name test programs). An export goes through
+// the Viewer player; PowerPoint itself cannot be driven here (101).
 //
 // GetPowerPointInfo reads the file with the .ppt or .pptx reader and may
 // be called from any thread; the helper itself belongs to one thread.

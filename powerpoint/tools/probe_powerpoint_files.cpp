@@ -5,7 +5,9 @@
 #include <memory>
 #include <sstream>
 
+#include "HX.LogList.h"
 #include "HX.PptFileTypes.h"
+#include "HX.Sync.h"
 #include "HX.Strings.h"
 #include "ZV.PPTReader.h"
 #include "ZV.PowerPointHelper.h"
@@ -85,6 +87,8 @@ int Detect(const Args&) {
 int Export(const Args& args) {
   NeedArgs(args, 3, "export FILE DIR WIDTH");
   const int width = static_cast<int>(ToInt(args[2], "width"));
+  InitializeHXSync();
+  InitializeHXLogList();
   ThxPowerPointHelper helper;
   std::u16string title, author, aspect, error;
   int slides = 0;
@@ -93,6 +97,8 @@ int Export(const Args& args) {
   std::cout << "result: " << result << "\n";
   std::cout << "slides: " << slides << "\n";
   if (!error.empty()) std::cout << "message: " << Utf16ToUtf8(error) << "\n";
+  FinalizeHXLogList();
+  FinalizeHXSync();
   return 0;
 }
 
