@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -33,13 +34,56 @@ bool Reap(pid_t pid, int options, int& exit_code) {
   return r < 0;
 }
 
+// fork, then in the child only async-signal-safe calls: the descriptors
+// closed, the group set, a stop until the parent resumes it, and exec.
+pid_t SpawnHeld(const std::vector<std::string>& argv, const ThxSpawnOptions& options, std::string& error) {
+  if (::access(argv[0].c_str(), X_OK) != 0) {
+    error = "cannot start " + argv[0] + ": " + std::strerror(errno);
+    return -1;
+  }
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    error = "cannot start " + argv[0] + ": " + std::strerror(errno);
+    return -1;
+  }
+  if (pid == 0) {
+    if (::syscall(SYS_close_range, 3u, ~0u, 0u) != 0)
+      for (int fd = 3; fd < 4096; ++fd) ::close(fd);
+    if (options.NewProcessGroup) ::setpgid(0, 0);
+    ::kill(::getpid(), SIGSTOP);
+    ::execve(args[0], args.data(), environ);
+    ::_exit(127);
+  }
+  // Back only once the child is held, so that a resume always finds it stopped.
+  int status = 0;
+  pid_t r;
+  do {
+    r = ::waitpid(pid, &status, WUNTRACED);
+  } while (r < 0 && errno == EINTR);
+  if (r != pid || !WIFSTOPPED(status)) {
+    error = "cannot start " + argv[0] + ": the child did not stop";
+    if (r == pid) return -1;
+    ::kill(pid, SIGKILL);
+    int code = 0;
+    Reap(pid, 0, code);
+    return -1;
+  }
+  return pid;
+}
+
 }  // namespace
+
+bool ResumeProcess(pid_t pid) { return pid > 0 && ::kill(pid, SIGCONT) == 0; }
 
 pid_t SpawnProcess(const std::vector<std::string>& argv, const ThxSpawnOptions& options, std::string& error) {
   if (argv.empty() || argv[0].find('/') == std::string::npos) {
     error = "no program path to start";
     return -1;
   }
+  if (options.Held) return SpawnHeld(argv, options, error);
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);

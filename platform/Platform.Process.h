@@ -11,12 +11,21 @@ namespace zv::platform {
 
 struct ThxSpawnOptions {
   bool NewProcessGroup = false;  // the child leads a group of its own
+  // Held start: the child stops before it runs the program, so that its id
+  // is known (and can name what the child will use) before it runs;
+  // ResumeProcess lets it go. A program that cannot be run then ends the
+  // child with exit code 127.
+  bool Held = false;
 };
 
 // Starts Argv[0] (a path; no search) with the arguments and our environment.
 // The child keeps standard input, output and error; every other descriptor
 // is closed in it. Returns the child's id, or -1 with Error set.
 pid_t SpawnProcess(const std::vector<std::string>& argv, const ThxSpawnOptions& options, std::string& error);
+
+// Lets a child started held run its program; false when it is not (any
+// more) a process of ours.
+bool ResumeProcess(pid_t pid);
 
 // Waits up to TimeoutMs (negative: without limit) for the child to end.
 // True when it ended; ExitCode then holds its exit status (128 + signal

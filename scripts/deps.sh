@@ -56,6 +56,10 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswresample-dev libavfilter-dev libavdevice-dev
   # media tests: the fixtures are made by the ffmpeg tool at test time
   ffmpeg
+  # PowerPoint: the .ppt reader's compound files (OLE streams in and out)
+  libgsf-1-dev
+  # PowerPoint tests: listing a compound file's streams, checking XML parts
+  libgsf-bin libxml2-utils
   # DVD: the authored test disc (MPEG-2 program streams, dvdauthor and spumux)
   dvdauthor
 )

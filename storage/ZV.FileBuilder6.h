@@ -81,7 +81,8 @@ class IhxPosterFrameCache {
 };
 void RegisterPosterFrameCache(std::shared_ptr<IhxPosterFrameCache> Cache);
 
-// The PowerPoint layer's file information (it answers false on Linux).
+// The PowerPoint layer's file information: it reads .ppt and .pptx files
+// for their title, slide size, words and author.
 class IhxPowerPointInfoReader {
  public:
   virtual ~IhxPowerPointInfoReader() = default;

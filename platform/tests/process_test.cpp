@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -52,6 +53,50 @@ TEST(Process, WaitsEndAtTheirTimeAndFailuresAreReported) {
   EXPECT_NE(error.find("/nonexistent/program"), std::string::npos);
   EXPECT_EQ(SystemProgram("../sh"), "");
   EXPECT_EQ(SystemProgram("no-such-program-here"), "");
+}
+
+// The child's state letter from /proc ("T" while stopped).
+char StateOf(pid_t pid) {
+  char path[64];
+  snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  FILE* f = fopen(path, "r");
+  if (!f) return '?';
+  int id = 0;
+  char name[256] = {0}, state = '?';
+  if (fscanf(f, "%d (%255[^)]) %c", &id, name, &state) != 3) state = '?';
+  fclose(f);
+  return state;
+}
+
+TEST(Process, AHeldChildRunsOnlyOnceResumedAndKeepsItsId) {
+  const std::string sh = SystemProgram("sh");
+  char folder[] = "/tmp/zvprocess-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/pid";
+  ThxSpawnOptions held;
+  held.Held = true;
+  held.NewProcessGroup = true;
+  std::string error;
+  const pid_t pid = SpawnProcess({sh, "-c", "echo $$ > \"$1\"", "sh", file}, held, error);
+  ASSERT_GT(pid, 0) << error;
+  EXPECT_EQ(StateOf(pid), 'T');
+  EXPECT_NE(access(file.c_str(), F_OK), 0);
+  EXPECT_EQ(getpgid(pid), pid);
+  EXPECT_TRUE(ResumeProcess(pid));
+  int code = -1;
+  ASSERT_TRUE(WaitProcess(pid, -1, code));
+  EXPECT_EQ(code, 0);
+  FILE* f = fopen(file.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  int written = 0;
+  EXPECT_EQ(fscanf(f, "%d", &written), 1);
+  fclose(f);
+  EXPECT_EQ(written, pid);
+  unlink(file.c_str());
+  rmdir(folder);
+  EXPECT_EQ(SpawnProcess({"/nonexistent/viewer"}, held, error), -1);
+  EXPECT_NE(error.find("/nonexistent/viewer"), std::string::npos);
+  EXPECT_FALSE(ResumeProcess(-1));
 }
 
 }  // namespace

@@ -1,0 +1,275 @@
+#include "ZV.SlideElementPowerPoint.h"
+
+#include <filesystem>
+
+#include "HX.Bitmap.h"
+#include "HX.Strings.h"
+#include "ZV.Options.h"
+#include "ZV.PPPlayer.h"
+#include "ZV.PPVPlayer.h"
+#include "ZV.PowerPointHelper.h"
+#include "ZV.ShowController.h"
+
+namespace zv {
+namespace {
+
+using ThxDataLock = ThxScopedModelLock<ThxShowResourceData>;
+
+bool UseFullPowerPoint() {
+  try {
+    ThxPropertySet* user = GlobalOptions().UserSettings();
+    return user && user->GetPropertyValue(u"User_Settings", u"Use_Full_PowerPoint", ThxVariant::Bool(false)).ToBoolean();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+ThxShowResourceData* ThxPowerPointResource::CreateResourceData(uint32_t DataHash) {
+  ThxShowResourceData* data = MakeResourceData<ThxPowerPointResourceData>(DataHash);
+  if (data) data->Assign(static_cast<ThxShowResource*>(this));
+  return data;
+}
+
+void RegisterPowerPointResourceKind() {
+  ThxShowResource::RegisterClass(rtPowerPoint, [](const std::u16string& UID) -> std::unique_ptr<ThxShowResource> {
+    return std::make_unique<ThxPowerPointResource>(UID);
+  });
+}
+
+ThxPowerPointResourceData::ThxPowerPointResourceData(const std::shared_ptr<ThxShowResourceDataList>& aOwner)
+    : ThxShowResourceData(aOwner) {}
+
+ThxPowerPointResourceData::~ThxPowerPointResourceData() {
+  std::shared_ptr<ThxPPPlayer> player;
+  {
+    std::lock_guard lock(FPlayerLock);
+    player = std::move(FppPlayer);
+  }
+}
+
+std::shared_ptr<ThxPPPlayer> ThxPowerPointResourceData::Player() {
+  std::lock_guard lock(FPlayerLock);
+  return FppPlayer;
+}
+
+std::u16string ThxPowerPointResourceData::FileName() {
+  ThxDataLock lock(this);
+  return FFileName;
+}
+
+void ThxPowerPointResourceData::SetFileName(const std::u16string& Value) {
+  const std::u16string name = Trim(Value);
+  ThxDataLock lock(this);
+  if (name == FFileName) return;
+  FFileName = name;
+  SetTextureValue(nullptr);
+  SetPreparedLow(false);
+}
+
+std::u16string ThxPowerPointResourceData::OrgFileName() {
+  ThxDataLock lock(this);
+  return FOrgFileName;
+}
+
+void ThxPowerPointResourceData::SetOrgFileName(const std::u16string& Value) {
+  ThxDataLock lock(this);
+  FOrgFileName = Value;
+}
+
+int ThxPowerPointResourceData::ElementSlideNo() {
+  ThxSlide* slide = FElement ? FElement->Slide() : nullptr;
+  return slide ? std::max(slide->SlideNo(), 1) : 1;
+}
+
+bool ThxPowerPointResourceData::Live() {
+  ThxShowController* controller = ShowController();
+  return controller && controller->DisplayMode() == dmLive;
+}
+
+bool ThxPowerPointResourceData::Prepare(bool Force, ThxSlideElement* Element, ThxShowResource*) {
+  std::u16string file;
+  int slideNo = 1;
+  std::shared_ptr<IhxContext> context;
+  {
+    ThxDataLock lock(this);
+    FElement = Element;
+    file = FFileName;
+    slideNo = ElementSlideNo();
+    context = Element ? Element->Context() : nullptr;
+  }
+  if (Prepared() && Player() && !Force) return true;
+  std::error_code error;
+  const std::filesystem::path path(Utf16ToUtf8(file));
+  if (std::filesystem::is_regular_file(path, error)) {
+    FFileSize = static_cast<int64_t>(std::filesystem::file_size(path, error));
+  } else {
+    FFileSize = 0;
+  }
+  {
+    std::shared_ptr<ThxPPPlayer> old;
+    std::lock_guard lock(FPlayerLock);
+    old = std::move(FppPlayer);
+  }
+  std::unique_ptr<ThxPowerPointVersion> program;
+  {
+    ThxPowerPointHelper helper;
+    if (UseFullPowerPoint()) {
+      program = helper.CreateLatestVersionInfo(true);
+      if (!program) program = helper.CreateVersionInfo(14, false);
+    } else {
+      program = helper.CreateVersionInfo(14, false);
+      if (!program) program = helper.CreateLatestVersionInfo(true);
+    }
+  }
+  // PowerPoint's automation drives a Windows program: only the Viewer runs here.
+  if (!program || program->FullVersion) return false;
+  auto player = std::make_shared<ThxPPVPlayer>(program->OSBitCount);
+  player->SetContext(context);
+  player->SetOnReady([this](ThxPPPlayer*) { SetReady(true); });
+  player->SetOnChanged([this](ThxPPPlayer*) { NotifyChange(cfInvalidate); });
+  player->SetOnSlideChanged([this](ThxPPPlayer*) { NotifyChange(cfChanged); });
+  ThxShowController* controller = ShowController();
+  const bool ready = controller && controller->BlackOrLogoShown();
+  SetReady(ready);
+  {
+    std::lock_guard lock(FPlayerLock);
+    FppPlayer = player;
+  }
+  FLoaded = player->LoadPowerPoint(file, slideNo, ptShow, true) == PP_OK;
+  {
+    ThxDataLock lock(this);
+    SetPreparedLow(true);
+    FWantReadyState = ready;
+  }
+  if (!ready) Start();
+  return FLoaded;
+}
+
+void ThxPowerPointResourceData::Start() {
+  if (!Prepared() || !Live() || FTransitioning) return;
+  if (auto player = Player()) {
+    player->SetCurrentSlide(ElementSlideNo());
+    player->Play();
+    player->Pause();
+  }
+}
+
+void ThxPowerPointResourceData::UnPrepare() {
+  std::shared_ptr<ThxPPPlayer> player;
+  {
+    ThxDataLock lock(this);
+    ThxShowResourceData::UnPrepare();
+    std::lock_guard guard(FPlayerLock);
+    player = std::move(FppPlayer);
+  }
+  FLoaded = false;
+  // The last reference goes outside the data lock: the player's close
+  // waits for its controller thread.
+  player.reset();
+}
+
+void ThxPowerPointResourceData::Play(uint8_t Flags) {
+  if (!Prepared() || !Live() || FTransitioning || (Flags & 1)) return;
+  auto player = Player();
+  if (!player) return;
+  player->SetCurrentSlide(ElementSlideNo());
+  if (FWantReadyState) {
+    SetReady(false);
+    FWantReadyState = false;
+  }
+  player->Play();
+}
+
+void ThxPowerPointResourceData::Pause(uint8_t) {
+  if (!Prepared() || !Live()) return;
+  if (auto player = Player()) player->Pause();
+}
+
+void ThxPowerPointResourceData::Freeze() { Pause(0); }
+
+void ThxPowerPointResourceData::UnFreeze() {
+  if (!Prepared() || !Live()) return;
+  if (auto player = Player()) player->DoScreenReady();
+}
+
+void ThxPowerPointResourceData::SetTransitioning(bool Value) { FTransitioning = Value; }
+
+void ThxPowerPointResourceData::SetCurrentSlide(int SlideNo) {
+  if (auto player = Player()) player->SetCurrentSlide(SlideNo);
+}
+
+int ThxPowerPointResourceData::CurrentSlide() {
+  auto player = Player();
+  return player ? player->CurrentSlide() : 0;
+}
+
+bool ThxPowerPointResourceData::Paused() {
+  auto player = Player();
+  return player ? player->Paused() : true;
+}
+
+void ThxPowerPointResourceData::PrevBuild() {
+  ThxDataLock lock(this);
+  if (auto player = Player()) player->PrevBuild();
+}
+
+void ThxPowerPointResourceData::NextBuild() {
+  ThxDataLock lock(this);
+  if (auto player = Player()) player->NextBuild();
+}
+
+void ThxPowerPointResourceData::AppActivated() {
+  ThxDataLock lock(this);
+  if (auto player = Player()) player->AppActivated();
+}
+
+bool ThxPowerPointResourceData::ActivePreview() {
+  auto player = Player();
+  return player && player->ActivePreview();
+}
+
+void ThxPowerPointResourceData::SetActivePreview(bool Value) {
+  if (auto player = Player()) player->SetActivePreview(Value);
+}
+
+uint32_t ThxPowerPointResourceData::PreviewInterval() {
+  auto player = Player();
+  return player ? player->PreviewInterval() : 0;
+}
+
+void ThxPowerPointResourceData::SetPreviewInterval(uint32_t Value) {
+  if (auto player = Player()) player->SetPreviewInterval(Value);
+}
+
+std::unique_ptr<ThxBitmap> ThxPowerPointResourceData::CreatePreview() {
+  auto player = Player();
+  return player ? player->CreatePreview() : nullptr;
+}
+
+std::shared_ptr<IhxTexture> ThxPowerPointResourceData::GetSurface() {
+  auto player = Player();
+  return player ? player->GetSurface() : nullptr;
+}
+
+void ThxPowerPointResourceData::Assign(ThxShowResourceData* Src) {
+  ThxShowResourceData::Assign(Src);
+  if (auto* src = dynamic_cast<ThxPowerPointResourceData*>(Src)) {
+    SetFileName(src->FileName());
+    FFileSize = src->FFileSize;
+    FModifiedDate = src->FModifiedDate;
+  }
+}
+
+void ThxPowerPointResourceData::Assign(ThxShowResource* Src) {
+  ThxShowResourceData::Assign(Src);
+  if (auto* src = dynamic_cast<ThxImageResource*>(Src)) {
+    SetFileName(src->FileName());
+    SetOrgFileName(src->OrgFileName());
+    FFileSize = src->FileSize();
+    FModifiedDate = src->ModifiedDate();
+  }
+}
+
+}  // namespace zv

@@ -1,0 +1,40 @@
+// Small PowerPoint files written at run time for the reader tests, the
+// probe tests and the bench: a .pptx package from short XML parts and a
+// .ppt compound file built through libgsf's writer, both with the same
+// three slides, plus the damaged variants the readers must refuse.
+#pragma once
+
+#include <string>
+
+namespace zv::test {
+
+// The author both fixtures carry, and the golden `info` listing of a
+// fixture written as "<folder>/fixture.ppt(x)".
+extern const char kPPFixtureAuthor[];
+std::string PPTXFixtureInfo();
+std::string PPTFixtureInfo();
+
+struct PPTXFixtureOptions {
+  bool WithoutPresentation = false;  // no "ppt/presentation.xml"
+  // The third slide's relationship target; the default resolves inside
+  // the package through a "../" step.
+  std::string ThirdTarget = "../ppt/slides/slide2.xml";
+  // Bytes of filler text in the first slide part (for the bench).
+  size_t Padding = 0;
+};
+void WritePPTXFixture(const std::string& FileName, const PPTXFixtureOptions& Options = {});
+// The XML of the first slide part, with a transition, timing and two build lists.
+std::string PPTXSlideXML(size_t Padding = 0);
+
+struct PPTFixtureOptions {
+  bool CyclicEdits = false;      // the user edit names itself as the previous one
+  bool CountsPastStream = false; // the persist directory entry counts past its atom
+  bool Encrypted = false;        // another "Current User" magic
+  bool LengthsPastStream = false; // the document container and a text atom reach past the stream
+};
+void WritePPTFixture(const std::string& FileName, const PPTFixtureOptions& Options = {});
+
+// Not a zip archive, not a compound file.
+void WriteJunkFile(const std::string& FileName);
+
+}  // namespace zv::test
