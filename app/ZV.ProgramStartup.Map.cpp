@@ -24,7 +24,10 @@
 #include "ZV.MediaListStartup.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsRenderer.h"
+#include "ZV.PowerPointHelper.h"
+#include "ZV.PowerPointThumbnails.h"
 #include "ZV.PresentationsScripture.h"
+#include "ZV.SlideElementPowerPoint.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZV.RemoteDelegate.h"
 #include "ZV.RemoteServer.h"
@@ -115,9 +118,6 @@ constexpr char kEditorActions[] =
 constexpr char kOldOptions[] =
     "Import of older output options, locale and folder pickers, overwrite prompt, data profiles with their dialogs and "
     "menu";
-constexpr char kPowerPoint[] =
-    "PowerPoint files and players: readers and stripped copies, detection, info and export, automation and Viewer "
-    "players, slide resource, troubleshooting dialog";
 constexpr char kBrowser[] =
     "Embedded web browser over Qt WebEngine: engine state, browser binding, page downloads, browser controls, "
     "Software Update form";
@@ -166,6 +166,18 @@ std::vector<TzvRegistrationPoint> MakeMap() {
               "the live image stream to remote devices",
               [] { ThxPresentationsRenderer::RegisterRemoteStreamFactory(CreateRemoteStream); },
               [] { ThxPresentationsRenderer::RegisterRemoteStreamFactory(nullptr); }),
+      // PowerPoint files: their title, author and words for the library
+      // scanner, their slide pictures for the schedule list, and the slide
+      // resource that shows a PowerPoint item.
+      Service("RegisterPowerPointInfoReader", "storage/ZV.FileBuilder6.h", "PowerPoint files' details",
+              [] { RegisterPowerPointInfoReader(std::make_shared<ThxPowerPointInfoReader>()); },
+              [] { RegisterPowerPointInfoReader(nullptr); }),
+      Service("RegisterPowerPointThumbnailExtractor", "libraries/schedule/ZVctrl.ScheduleSelector.h",
+              "PowerPoint slide pictures for the schedule list",
+              [] { RegisterPowerPointThumbnailExtractor(std::make_shared<ThxPowerPointThumbnailExtractor>()); },
+              [] { RegisterPowerPointThumbnailExtractor(nullptr); }),
+      Service("RegisterPowerPointResourceKind", "powerpoint/ZV.SlideElementPowerPoint.h",
+              "the PowerPoint slide resource", [] { RegisterPowerPointResourceKind(); }, [] {}),
       Service("RegisterMonitorPPIFromRect", "textengine/HX.DPIHelper.h", "the monitors' densities",
               [] { RegisterMonitorPPIFromRect([](const TRect& r) { return ThxScreens::MonitorPPIFromRect(r); }); },
               [] { RegisterSingleMonitorPPI(96); }),
@@ -355,9 +367,6 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Pending("RegisterPresentationClipboard", "model/ZV.Presentations.h", "editor:ZV.PresentationsClipbrd",
               kEditorActions),
       Pending("RegisterOldOptionsImport", "storage/ZV.ConvertData.h", "settings:ZV.OldOptionsImport", kOldOptions),
-      Pending("RegisterPowerPointInfoReader", "storage/ZV.FileBuilder6.h", "powerpoint:ZV.PowerPointHelper", kPowerPoint),
-      Pending("RegisterPowerPointThumbnailExtractor", "libraries/schedule/ZVctrl.ScheduleSelector.h", "powerpoint:ZV.PowerPointHelper",
-              kPowerPoint),
       Pending("RegisterOutputWebFactory", "output/ZV.OutputWebView.h", "web/ui", kBrowser),
       Pending("RegisterSoftwareUpdateForm", "web/HX.AppUpdateHelper.h", "web/ui", kBrowser),
       Pending("RegisterDemoContentFixes", "storage/ZV.ConvertData.h", "web/ui", kDemo),
