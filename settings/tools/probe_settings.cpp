@@ -178,11 +178,14 @@ std::string SlideOf(TFrame_LiveOutput* Frame) {
 
 // A controller (or a layer that does not exist) shows its slide settled:
 // ready, no transition running, nothing left to paint in.
+// A message box that slides in or out counts as moving too.
 bool Settled(ThxPaintedShowController* C) {
   if (!C) return true;
   ThxScopedModelLock<ThxShowController> lock(C);
   ThxSlide* slide = C->ActiveSlide();
-  return !C->TransitionRunning() && !C->RenderStateSlide(rskPaint) && (!slide || slide->Ready());
+  if (C->TransitionRunning() || C->RenderStateSlide(rskPaint) || (slide && !slide->Ready())) return false;
+  ThxSlideElement* message = slide ? slide->FindElementByUID(u"MESSAGE_ALERT") : nullptr;
+  return !message || !message->MessageTransitioning();
 }
 
 void SavePreview(test::TMemoryWindowSystem& Windows, TFrame_LiveOutput* Frame, const std::string& File) {
