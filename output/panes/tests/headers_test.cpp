@@ -3,10 +3,16 @@
 // and compiles each header alone.
 #include <gtest/gtest.h>
 
+#include "ZV.PaneRows.h"
 #include "ZV.TransportBinding.h"
 #include "ZV.TransportDVD.h"
+#include "ZVctrl.AlertEdit.VCL.h"
 #include "ZVctrl.AlertSelector.VCL.h"
 #include "ZVframe.LivePreview.VCL.h"
+#include "ZVframe.MessageList.VCL.h"
+#include "ZVframe.MessageListItem.VCL.h"
+#include "ZVframe.NurseryList.VCL.h"
+#include "ZVframe.NurseryListItem.VCL.h"
 #include "ZVframe.PresentationPreview.VCL.h"
 #include "ZVframe.ServiceIntervals.VCL.h"
 #include "ZVframe.VideoControls.VCL.h"
