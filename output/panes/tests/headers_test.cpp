@@ -15,6 +15,8 @@
 #include "ZVframe.NurseryListItem.VCL.h"
 #include "ZVframe.PresentationPreview.VCL.h"
 #include "ZVframe.ServiceIntervals.VCL.h"
+#include "ZVframe.TagInputItem.VCL.h"
+#include "ZVframe.TagInputList.VCL.h"
 #include "ZVframe.VideoControls.VCL.h"
 #include "ZVframe.VideoControlsMini.VCL.h"
 #include "ZVframe.VolumePopup.VCL.h"
