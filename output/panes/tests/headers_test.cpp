@@ -8,6 +8,8 @@
 #include "ZV.TransportDVD.h"
 #include "ZVctrl.AlertEdit.VCL.h"
 #include "ZVctrl.AlertSelector.VCL.h"
+#include "ZVform.AlertMgr.VCL.h"
+#include "ZVform.AlertTagFill.VCL.h"
 #include "ZVframe.LivePreview.VCL.h"
 #include "ZVframe.MessageList.VCL.h"
 #include "ZVframe.MessageListItem.VCL.h"
