@@ -3,12 +3,22 @@
 // and compiles each header alone.
 #include <gtest/gtest.h>
 
+#include "ZV.PaneRows.h"
 #include "ZV.TransportBinding.h"
 #include "ZV.TransportDVD.h"
+#include "ZVctrl.AlertEdit.VCL.h"
 #include "ZVctrl.AlertSelector.VCL.h"
+#include "ZVform.AlertMgr.VCL.h"
+#include "ZVform.AlertTagFill.VCL.h"
 #include "ZVframe.LivePreview.VCL.h"
+#include "ZVframe.MessageList.VCL.h"
+#include "ZVframe.MessageListItem.VCL.h"
+#include "ZVframe.NurseryList.VCL.h"
+#include "ZVframe.NurseryListItem.VCL.h"
 #include "ZVframe.PresentationPreview.VCL.h"
 #include "ZVframe.ServiceIntervals.VCL.h"
+#include "ZVframe.TagInputItem.VCL.h"
+#include "ZVframe.TagInputList.VCL.h"
 #include "ZVframe.VideoControls.VCL.h"
 #include "ZVframe.VideoControlsMini.VCL.h"
 #include "ZVframe.VolumePopup.VCL.h"

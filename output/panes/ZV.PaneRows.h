@@ -1,0 +1,50 @@
+// Helpers of the list frames whose rows are frames in a scroll box: a
+// named child control, the rows in their order on the screen, and the
+// counted paint lock (the scroll box's updates off at the first lock, on
+// again with one repaint of its parent at the last unlock).
+//
+// Main thread only.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "HXctrl.ScrollBox.VCL.h"
+
+namespace zv {
+
+// A control owned by Owner, in Parent, aligned and named.
+template <class T>
+T* MakePaneChild(ThxComponent* Owner, ThxWinControl* Parent, TAlign Align, int Width, const char16_t* Name) {
+  auto* control = new T(Owner);
+  control->SetName(Name);
+  control->SetParent(Parent);
+  control->SetWidth(Width);
+  control->SetAlign(Align);
+  return control;
+}
+
+// The scroll box's rows of type T, top to bottom.
+template <class T>
+std::vector<T*> PaneRowsByTop(ThxScrollBox& Box) {
+  std::vector<T*> rows;
+  for (int i = 0; i < Box.ControlCount(); ++i)
+    if (auto* row = dynamic_cast<T*>(Box.Controls(i))) rows.push_back(row);
+  std::stable_sort(rows.begin(), rows.end(), [](const ThxControl* A, const ThxControl* B) { return A->Top() < B->Top(); });
+  return rows;
+}
+
+class ThxPanePaintLock {
+ public:
+  explicit ThxPanePaintLock(ThxScrollBox*& Box) : FBox(Box) {}
+  void Lock();
+  void Unlock();
+  // Forgets the nesting (the frame going away).
+  void Reset() { FCount = 0; }
+
+ private:
+  ThxScrollBox*& FBox;
+  int FCount = 0;
+};
+
+}  // namespace zv
