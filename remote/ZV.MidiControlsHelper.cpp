@@ -115,7 +115,33 @@ void LoadRow(ThxMidiControlList& List, ThxDataSet& Rows, bool Input) {
   if (Integer(Rows, u"permissions") == 1) control->Open();
 }
 
+std::unique_ptr<ThxMidiControlList> gMidiControlList;
+std::unique_ptr<ThxMidiControlsHelper> gMidiControlStore;
+
 }  // namespace
+
+ThxMidiControlList* MidiControlList() { return gMidiControlList.get(); }
+ThxMidiControlsHelper* MidiControlStore() { return gMidiControlStore.get(); }
+
+void StartMidiControls(const std::string& ComputerSettingsPath, const std::shared_ptr<IhxRemoteDelegate>& Delegate) {
+  if (gMidiControlList) return;
+  gMidiControlList = std::make_unique<ThxMidiControlList>();
+  gMidiControlStore = std::make_unique<ThxMidiControlsHelper>(ComputerSettingsPath);
+  gMidiControlStore->LoadControls(*gMidiControlList);
+  for (int i = 0; i < gMidiControlList->Count(); ++i) gMidiControlList->Items(i)->SetDelegate(Delegate);
+  ThxMidiControlRev::ResetChanged();
+}
+
+bool SaveMidiControlsIfChanged() {
+  if (!gMidiControlList || !gMidiControlStore) return false;
+  return ThxMidiControlRev::SaveIfChanged([] { gMidiControlStore->SaveControls(*gMidiControlList); });
+}
+
+void StopMidiControls() {
+  if (gMidiControlList) gMidiControlList->ClearDelegates();
+  gMidiControlList.reset();
+  gMidiControlStore.reset();
+}
 
 std::u16string MidiCommaText(const std::vector<std::u16string>& Items) {
   std::u16string text;

@@ -8,6 +8,7 @@
 // decimals. Main thread only; each operation has its own connection.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,20 @@ class ThxMidiControlsHelper {
   void CreateTables();
   std::string FDBFileName;
 };
+
+// The program's list and store (null until started). Main thread only.
+ThxMidiControlList* MidiControlList();
+ThxMidiControlsHelper* MidiControlStore();
+// The deferred start, once the remote delegate exists: makes the list and
+// the store on the computer-settings folder (ending in a delimiter), loads
+// the controls, gives each the delegate and counts the loaded state as
+// saved. Nothing when the list already exists.
+void StartMidiControls(const std::string& ComputerSettingsPath, const std::shared_ptr<IhxRemoteDelegate>& Delegate);
+// Saves the list when it changed since the last load or save; a failed
+// save raises and leaves the changes unsaved. False when nothing was saved.
+bool SaveMidiControlsIfChanged();
+// Shut-down: every control leaves the delegate, then the list and the store go.
+void StopMidiControls();
 
 // Comma text: items joined by commas, an item holding a blank, comma or
 // double quote written in double quotes with inner quotes doubled; when

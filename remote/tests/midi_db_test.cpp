@@ -13,6 +13,7 @@
 #include "HX.Strings.h"
 #include "Platform.MainThread.h"
 #include "ZV.MidiControlsHelper.h"
+#include "ZV.RecordingMidiDelegate.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -155,6 +156,30 @@ TEST_F(MidiDBTest, SaveThatCannotJournalFailsAndKeepsTheFile) {
   EXPECT_TRUE(ThxMidiControlRev::Changed());
   fs::remove(helper.DBFileName() + "-journal");
   EXPECT_EQ(Run("sqlite3 '" + helper.DBFileName() + "' .dump"), before);
+}
+
+TEST_F(MidiDBTest, ProgramStartLoadsGivesTheDelegateAndCountsAsSaved) {
+  {
+    ThxMidiControlsHelper helper(Folder());
+    ThxMidiControlList list;
+    list.NewControl(u"Keys", u"{K}");
+    helper.SaveControls(list);
+  }
+  auto delegate = std::make_shared<test::ThxRecordingMidiDelegate>();
+  StartMidiControls(Folder(), delegate);
+  ASSERT_NE(MidiControlList(), nullptr);
+  ASSERT_EQ(MidiControlList()->Count(), 1);
+  EXPECT_EQ(delegate->Clients().size(), 1u);
+  EXPECT_FALSE(ThxMidiControlRev::Changed());
+  EXPECT_FALSE(SaveMidiControlsIfChanged());
+  MidiControlList()->Items(0)->SetCaption(u"Pads");
+  EXPECT_TRUE(SaveMidiControlsIfChanged());
+  StopMidiControls();
+  EXPECT_TRUE(delegate->Clients().empty());
+  EXPECT_EQ(MidiControlList(), nullptr);
+  ThxMidiControlList loaded;
+  ThxMidiControlsHelper(Folder()).LoadControls(loaded);
+  EXPECT_EQ(loaded.Items(0)->Caption(), u"Pads");
 }
 
 TEST(MidiCommaText, QuotesAndSplits) {
