@@ -44,6 +44,8 @@ PACKAGES=(
   libudev-dev
   # remote control: announcing the server through the system's mDNS daemon
   libavahi-client-dev
+  # MIDI control: the ALSA sequencer
+  libasound2-dev
   # remote control: the server's TCP listener and its connections (header-only)
   libasio-dev
   # the NDI output's sound: what the computer plays, from the default sink's monitor
