@@ -8,7 +8,11 @@
 #include "HX.MsgHandler.h"
 #include "HX.Sync.h"
 #include "Platform.KnownFolders.h"
+#include "HX.MidiIO.Alsa.h"
+#include "HX.MidiIOIntf.h"
 #include "ZV.FileMgr.h"
+#include "ZV.MidiControlsHelper.h"
+#include "ZV.RemoteDelegate.h"
 #include "ZV.MainServices.h"
 #include "ZV.EditorStartup.h"
 #include "ZV.MediaStartup.h"
@@ -64,6 +68,10 @@ TzvProgramServices::TzvProgramServices() {
     FMedia = std::make_unique<ThxMediaStartup>();
     FEditor = std::make_unique<ThxEditorStartup>();
     FillStage(TzvPointStage::Service);
+    // MIDI controls reach the show through the remote delegate, so they
+    // start after it; without a sequencer their device lists are empty.
+    SetMidiBackend(NewAlsaMidiBackend());
+    StartMidiControls(FileMgr().ComputerSettingsPath(), GlobalRemoteDelegate());
   } catch (...) {
     StopServices();
     throw;
@@ -82,6 +90,8 @@ TzvProgramServices::~TzvProgramServices() {
 }
 
 void TzvProgramServices::StopServices() {
+  StopMidiControls();
+  SetMidiBackend(nullptr);
   ClearStage(TzvPointStage::Service);
   FEditor.reset();
   FMedia.reset();
