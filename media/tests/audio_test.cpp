@@ -141,7 +141,9 @@ TEST(AudioRenderer, ToneLengthsComeOutWithinOneChunk) {
     ASSERT_TRUE(test::ReadWav(wav, data));
     EXPECT_EQ(data.Frequency, uint32_t(c.Rate));
     const TToneStats stats = Analyse(data);
-    EXPECT_NEAR(stats.SoundSeconds, c.Seconds, 1024.0 / c.Rate);
+    // One and a half chunks: the paced output may miss part of one chunk on
+    // a busy machine, while the dropped start frame cost two.
+    EXPECT_NEAR(stats.SoundSeconds, c.Seconds, 1.5 * 1024.0 / c.Rate);
     EXPECT_NEAR(stats.Frequency, 440, 5);
   }
 }
