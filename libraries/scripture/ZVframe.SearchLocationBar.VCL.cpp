@@ -95,6 +95,7 @@ void TFrame_SearchLocateBar::WndProc(TMessage& Message) {
 
 void TFrame_SearchLocateBar::ClearMenu() {
   FMenu->clear();
+  FSearch->SetTextHint(sSearchHint);
   for (QActionGroup* group : FMenu->findChildren<QActionGroup*>()) delete group;
 }
 

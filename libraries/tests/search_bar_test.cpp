@@ -13,6 +13,7 @@
 #include "Platform.VirtualKeys.h"
 #include "ZVframe.SearchLocationBar.VCL.h"
 #include "test_app.h"
+#include "zv_test_support.h"
 
 namespace zv {
 namespace {
@@ -175,6 +176,26 @@ TEST_F(SearchBar, TheEmptyEditKeepsTheWiderMarginWhenRounded) {
   EXPECT_EQ(Bar->SearchText(), u"");
   Bar->SetRounded(false);
   EXPECT_EQ(Bar->Search()->Margins().Right(), 2);
+}
+
+// The probe's script: one search 200 ms after the last of a burst, the
+// keys' takers, and the page's own menu-less bar.
+TEST(SearchBarProbe, ABurstSearchesOnceAndKeysFindTheirTakers) {
+  test::TempDir dir;
+  test::WriteFile(dir.file("s.txt"),
+                  "attach songs\ntype g\ntype r 50\ntype a 150\nwait 199\nwait 1\nkey Down\nkey Left\n"
+                  "key Enter\nattach page\ntype x\nkey Enter\nkey Escape\n");
+  test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"search-bar", dir.file("s.txt")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("menu: *Any Field:255 - Title:2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("> wait 1\nsearch: gra flag=255 at=400\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("search: g "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("key: Down -> selector text=gra index=2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("key: Left -> edit text=gra"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("key: Enter -> bar text= "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("> attach page\nmenu: \nhint: Search\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("key: Enter -> edit text=x"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("key: Escape -> bar text= "), std::string::npos) << r.out;
 }
 
 }  // namespace
