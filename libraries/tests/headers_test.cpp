@@ -21,6 +21,7 @@
 #include "ZVctrl.ScriptureSelector.VCL.h"
 #include "ZVctrl.SongLibrary.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
+#include "ZVframe.PopupScriptureLibrary.VCL.h"
 #include "ZVframe.PropertyEditor.VCL.h"
 #include "ZVframe.SearchLocationBar.VCL.h"
 #include "ZVframe.SizerCheckButton.VCL.h"

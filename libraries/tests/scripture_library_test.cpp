@@ -9,6 +9,7 @@
 #include "HX.SysUtils.h"
 #include "ZV.DBSchemas.h"
 #include "ZVctrl.ScriptureLibrary.VCL.h"
+#include "ZVframe.PopupScriptureLibrary.VCL.h"
 #include "bible_writer.h"
 #include "test_app.h"
 #include "zv_test_support.h"
@@ -88,6 +89,20 @@ TEST_F(ScriptureLibrary, HidingATranslationRebuildsTheEntries) {
   tree.SetHideMoreAvailable(true);
   BibleTranslations()->Items(IndexOf("ABC"))->SetVisible(false);
   EXPECT_EQ(Items(tree), "XYZ:" + std::to_string(IndexOf("XYZ")) + " ");
+}
+
+TEST_F(ScriptureLibrary, APopupStartsOnTheFirstTranslationWithoutMoreAvailable) {
+  Install({{1, "ABC"}, {2, "XYZ"}});
+  BibleTranslations()->SetLastBibleTranslation(IndexOf("XYZ"));
+  TFrame_PopupScriptureLibrary popup(nullptr);
+  popup.SetBounds(0, 0, 200, 300);
+  popup.HandleNeeded();
+  popup.Init(0, Dir.path());
+  ThxScriptureLibrary& tree = *popup.ScriptureLibrary();
+  EXPECT_EQ(Items(tree).find("More Available"), std::string::npos) << Items(tree);
+  tree.HandleNeeded();
+  test::DrainSelector(tree);
+  EXPECT_EQ(tree.Translation(), IndexOf("ABC"));
 }
 
 }  // namespace
