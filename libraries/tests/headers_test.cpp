@@ -14,14 +14,21 @@
 #include "ZV.PresentationsScripture.h"
 #include "ZV.SongActivity.h"
 #include "ZV.SongSelectParser2.h"
+#include "ZVctrl.PresentationLibrary.VCL.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVctrl.ScriptureLibrary.VCL.h"
 #include "ZVctrl.ScriptureSelector.VCL.h"
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
+#include "ZVctrl.SongLibrary.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
 #include "ZVframe.ContiguousSelectorItem.VCL.h"
+#include "ZVframe.PopupScriptureLibrary.VCL.h"
 #include "ZVframe.PropertyEditor.VCL.h"
+#include "ZVframe.SearchLocationBar.VCL.h"
+#include "ZVframe.SizerCheckButton.VCL.h"
+#include "ZVframe.SlideViewSizer.VCL.h"
 
 #include <gtest/gtest.h>
 

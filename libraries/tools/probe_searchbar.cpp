@@ -1,0 +1,152 @@
+// Probe subcommand of the search and locate bar: the real bar over a list
+// of five rows, driven by a script, one command a line, each echoed ("> ")
+// before its effect. Time is a stepped clock: "type" moves it on, and a
+// pending search fires once 200 ms have passed since the last change.
+//   attach songs|media|page   the bar searches a list with the song or
+//                             media library's search fields, or a store
+//                             page stand-in that records searches and keys;
+//                             prints "menu:" items and "hint:"
+//   mode                      the mode button: "mode: search|locate"
+//   type TEXT [MS]            MS (default 0) pass, then TEXT is appended
+//   key K                     Up Down Left Right Home End Enter Escape Back
+//                             Delete or a number: "key: K -> selector|page|
+//                             edit|bar text=TEXT index=N"
+//   menu TAG                  the menu item of that tag: menu and hint
+//   wait MS                   time passes
+// Each search prints "search: TEXT flag=F at=T".
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "HX.SelectorTestControl.h"
+#include "HX.SysUtils.h"
+#include "HXctrl.Edit.VCL.h"
+#include "Platform.VirtualKeys.h"
+#include "ZVctrl.FileSelector.VCL.h"
+#include "ZVctrl.SongSelector.VCL.h"
+#include "ZVframe.SearchLocationBar.VCL.h"
+#include "probe_listscript.h"
+#include "zvprobe.h"
+
+namespace zv {
+namespace {
+
+using namespace platform;
+
+constexpr long long kSearchDelay = 200;
+
+// The store page: prints what it gets and takes Up and Down.
+class TProbePage : public IhxWebBrowserCloud {
+ public:
+  void Search(const std::u16string&) override {}
+  bool KeyDown(uint16_t Key, TShiftState) override { return Key == VK_UP || Key == VK_DOWN; }
+  bool KeyUp(uint16_t Key, TShiftState) override { return Key == VK_UP || Key == VK_DOWN; }
+};
+
+uint16_t KeyOf(const std::string& Name) {
+  static const std::map<std::string, uint16_t> keys = {
+      {"Up", VK_UP},     {"Down", VK_DOWN},     {"Left", VK_LEFT},     {"Right", VK_RIGHT}, {"Home", VK_HOME},
+      {"End", VK_END},   {"Enter", VK_RETURN},  {"Escape", VK_ESCAPE}, {"Back", VK_BACK},   {"Delete", VK_DELETE}};
+  const auto it = keys.find(Name);
+  return it != keys.end() ? it->second : uint16_t(probe::ToInt(Name, "key"));
+}
+
+void PrintMenu(TFrame_SearchLocateBar& Bar) {
+  std::string menu = Bar.MenuText();
+  for (char& c : menu)
+    if (c == '\n') c = ' ';
+  std::printf("menu: %s\nhint: %s\n", menu.c_str(), Utf16ToUtf8(Bar.Search()->TextHint()).c_str());
+}
+
+int SearchBarCommand(const probe::Args& args) {
+  probe::NeedArgs(args, 1, "search-bar SCRIPT");
+  std::ifstream script(args[0]);
+  if (!script) throw probe::Error("cannot read " + args[0]);
+  test::TSelectorProbeApp app;
+  nlohmann::json rows = nlohmann::json::array();
+  for (int i = 1; i <= 5; ++i) rows.push_back({{"rowid", i}, {"title", "Row " + std::to_string(i)}});
+  test::TTestSelector selector(nullptr, nlohmann::json{{"collections", {{"1", rows}}}});
+  selector.SetBounds(0, 0, 300, 200);
+  test::ShowTestCollection(selector, 1);
+  selector.SetSelectedIndex(1);
+  TProbePage page;
+  TFrame_SearchLocateBar bar(nullptr);
+  bar.SetBounds(0, 0, 240, 26);
+  bar.HandleNeeded();
+  long long now = 0, changed = 0;
+  bar.OnSearch = [&now](const std::u16string& Text, int32_t Flag) {
+    std::printf("search: %s flag=%d at=%lld\n", Utf16ToUtf8(Text).c_str(), Flag, now);
+  };
+  // Moves the clock, firing a pending search when its moment comes.
+  auto pass = [&](long long Ms) {
+    const long long until = now + Ms;
+    if (bar.SearchTimerActive() && changed + kSearchDelay <= until) {
+      now = changed + kSearchDelay;
+      bar.SearchTimerFired();
+    }
+    now = until;
+  };
+  for (std::string line; std::getline(script, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::printf("> %s\n", line.c_str());
+    std::istringstream words(line);
+    std::string command;
+    words >> command;
+    if (command == "attach") {
+      std::string what;
+      words >> what;
+      if (what == "songs") bar.SetSelector(&selector, SongSearchFields());
+      else if (what == "media") bar.SetSelector(&selector, MediaSearchFields());
+      else if (what == "page") {
+        bar.SetSelector(nullptr);
+        bar.SetBrowser(&page);
+      } else throw probe::Error("unknown target " + what);
+      PrintMenu(bar);
+    } else if (command == "mode") {
+      bar.ButtonSelectorClick();
+      std::printf("mode: %s\n", bar.Mode() == slmSearch ? "search" : "locate");
+    } else if (command == "type") {
+      std::string text, ms;
+      words >> text >> ms;
+      pass(ms.empty() ? 0 : probe::ToInt(ms, "milliseconds"));
+      bar.Search()->SetText(bar.SearchText() + Utf8ToUtf16(text));
+      changed = now;
+    } else if (command == "key") {
+      std::string name;
+      words >> name;
+      uint16_t key = KeyOf(name);
+      const std::u16string before = bar.SearchText();
+      bar.SearchKeyDown(key, {});
+      const char* who = key != 0                         ? "edit"
+                        : bar.SearchText() != before      ? "bar"
+                        : bar.Selector()                  ? "selector"
+                                                          : "page";
+      if (bar.SearchText() != before) changed = now;
+      std::printf("key: %s -> %s text=%s index=%d\n", name.c_str(), who, Utf16ToUtf8(bar.SearchText()).c_str(),
+                  selector.SelectedIndex());
+    } else if (command == "menu") {
+      std::string tag;
+      words >> tag;
+      if (!bar.ChooseMenuItem(int32_t(probe::ToInt(tag, "tag")))) throw probe::Error("no menu item " + tag);
+      changed = now;
+      PrintMenu(bar);
+    } else if (command == "wait") {
+      std::string ms;
+      words >> ms;
+      pass(probe::ToInt(ms, "milliseconds"));
+    } else {
+      throw probe::Error("unknown command " + command);
+    }
+  }
+  pass(kSearchDelay);
+  return 0;
+}
+
+}  // namespace
+
+ZV_PROBE_COMMAND("search-bar", "SCRIPT", SearchBarCommand);
+
+}  // namespace zv
