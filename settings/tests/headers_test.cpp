@@ -4,6 +4,7 @@
 #include "ZV.OptionsHost.h"
 #include "ZVform.Options.Values.h"
 #include "ZVform.Options.VCL.h"
+#include "ZVframe.PopupShortCuts.VCL.h"
 
 #include <gtest/gtest.h>
 
