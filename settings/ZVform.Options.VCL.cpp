@@ -26,6 +26,7 @@
 #include "HXctrl.SpinEdit.VCL.h"
 #include "HXctrl.TimeEdit.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
+#include "ZVform.FontFallbacks.VCL.h"
 #include "ZV.MainThreadTimer.h"
 #include "ZV.MessageAlerts.h"
 #include "ZV.Options.h"
@@ -738,6 +739,10 @@ void TForm_Options::BuildOtherPages() {
   CheckBox_AdvancedScheduleFilePackFiles = c.Add<ThxCheckBox>(
       u"CheckBox_AdvancedScheduleFilePackFiles", u"Pack files in new schedule by default (recommended)", 360);
   Button_FontFallbacksOptions = c.Add<ThxButton>(u"Button_FontFallbacksOptions", u"Edit Font Fallback List");
+  Button_FontFallbacksOptions->OnClick = [this](ThxComponent*) {
+    TForm_FontFallbacks dialog(this);
+    dialog.ShowModal();
+  };
   Button_Superfonts = c.Add<ThxButton>(u"Button_Superfonts", u"Edit Compatibility Fonts List");
   // Opens the compatibility fonts dialog once that dialog exists; until
   // then the button stays disabled.

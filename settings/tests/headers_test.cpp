@@ -4,6 +4,10 @@
 #include "ZV.OptionsHost.h"
 #include "ZVform.Options.Values.h"
 #include "ZVform.Options.VCL.h"
+#include "ZV.FontSettingsHost.h"
+#include "ZVform.FontFallbacks.VCL.h"
+#include "ZVframe.FontFallbackItem.VCL.h"
+#include "ZVframe.FontFallbackList.VCL.h"
 #include "ZVframe.PopupShortCuts.VCL.h"
 
 #include <gtest/gtest.h>

@@ -33,5 +33,20 @@ TEST(ProbePopups, ShortcutsShowTheStoredRowsCtrlAloneAndStoreADuplicateOnce) {
   EXPECT_NE(Probe({"shortcuts", "C-66", "nokey"}).exit_code, 0);
 }
 
+TEST(ProbePopups, FallbacksShowTheChangedRowsAndWriteOnlyOnOk) {
+  test::ProcessResult r = Probe({"fallbacks", "--set", "Thai=DejaVu Sans", "--default", "Basic Latin", "ok"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(test::ProbeValue(r.out, "row Thai"), "\"DejaVu Sans\" enabled \"\" \"Unicode code points: U+000E00..U+000E7F\"");
+  EXPECT_EQ(test::ProbeValue(r.out, "row Basic Latin"),
+            "\"\" disabled \"This item is already set to the default.\" \"Unicode code points: U+000000..U+00007F\"");
+  EXPECT_EQ(test::ProbeValue(r.out, "set_all_enabled"), "true");
+  EXPECT_NE(r.out.find("file: Thai:DejaVu Sans\n"), std::string::npos);
+
+  r = Probe({"fallbacks", "--set", "Thai=DejaVu Sans", "--all-defaults", "cancel"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(test::ProbeValue(r.out, "set_all_enabled"), "false");
+  EXPECT_EQ(test::ProbeValue(r.out, "file"), "missing");
+}
+
 }  // namespace
 }  // namespace zv

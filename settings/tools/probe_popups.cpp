@@ -7,11 +7,26 @@
 //       edit loses the focus) or "add" (the "+" button); prints each row's
 //       display text ("row N: "text""), "add_enabled:" and "result:" (the
 //       list written back).
+//   fallbacks [--set BLOCK=FONT ...] [--default BLOCK ...] [--all-defaults] ok|cancel
+//       the font fallbacks dialog over the built-in defaults and a template
+//       file in a scratch folder: picks, resets and "Set All to Defaults"
+//       in the order given, then prints each row that differs from its
+//       default or was named ("row BLOCK: "caption" enabled|disabled
+//       "hint""), "set_all_enabled:", and after OK or Cancel the template
+//       file's lines ("file: missing" when there is none).
 #include <iostream>
 #include <string>
 
+#include <fstream>
+#include <set>
+
+#include "HX.AdvEditFontFallback.h"
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXctrl.LabelCtrl.VCL.h"
+#include "ZVform.FontFallbacks.VCL.h"
+#include "ZVframe.FontFallbackItem.VCL.h"
+#include "ZVframe.FontFallbackList.VCL.h"
 #include "ZVframe.PopupShortCuts.VCL.h"
 #include "probe_output.h"
 #include "zvprobe.h"
@@ -64,6 +79,62 @@ int ShortCuts(const Args& args) {
   return 0;
 }
 
+constexpr char kFallbacksUsage[] =
+    "fallbacks [--set BLOCK=FONT ...] [--default BLOCK ...] [--all-defaults] ok|cancel";
+
+TFrame_FontFallbackItem* FallbackRow(TForm_FontFallbacks& Form, const std::u16string& Block) {
+  for (auto* item : Form.Frame_FontFallbackList1->Items())
+    if (FoldCase(kUnicodeBlocks[item->UnicodeBlockIndex()].Name) == FoldCase(Block)) return item;
+  throw Error("no row for block " + Utf16ToUtf8(Block));
+}
+
+int Fallbacks(const Args& args) {
+  if (args.empty() || (args.back() != "ok" && args.back() != "cancel"))
+    throw Error(std::string("usage: ") + kFallbacksUsage);
+  probe::TOutputProbeApp app("offscreen");
+  probe::ScratchFolder scratch("zvprobe-settings");
+  if (!ThxAdvFontFallback::Global()) InitFontFallbacks();
+  TForm_FontFallbacks form(nullptr);
+  form.SetTemplateFile(scratch.Path() + "/CustomFontFallbacks.dat");
+  form.FormShow();
+  std::set<int> named;
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--all-defaults") {
+      form.AllDefaultsClick();
+    } else if ((a == "--set" || a == "--default") && i + 2 < args.size()) {
+      const std::string value = args[++i];
+      const size_t eq = value.find('=');
+      if (a == "--set" && eq == std::string::npos) throw Error("--set needs BLOCK=FONT: " + value);
+      TFrame_FontFallbackItem* row = FallbackRow(form, Utf8ToUtf16(a == "--set" ? value.substr(0, eq) : value));
+      named.insert(row->UnicodeBlockIndex());
+      if (a == "--set")
+        row->SelectFont(Utf8ToUtf16(value.substr(eq + 1)));
+      else
+        row->UseDefault();
+    } else {
+      throw Error(std::string("usage: ") + kFallbacksUsage);
+    }
+  }
+  for (auto* item : form.Frame_FontFallbackList1->Items()) {
+    if (!named.count(item->UnicodeBlockIndex()) && !item->Button_Default->Enabled()) continue;
+    std::cout << "row " << Utf16ToUtf8(kUnicodeBlocks[item->UnicodeBlockIndex()].Name) << ": \""
+              << Utf16ToUtf8(item->FallbackFontCaption()) << "\" "
+              << (item->Button_Default->Enabled() ? "enabled" : "disabled") << " \"" << Utf16ToUtf8(item->DefaultHint())
+              << "\" \"" << Utf16ToUtf8(item->BlockHint()) << "\"\n";
+  }
+  std::cout << "set_all_enabled: " << (form.Button_AllDefaults->Enabled() ? "true" : "false") << "\n";
+  if (args.back() == "ok" && !form.ApplyOk()) std::cout << "error: " << Utf16ToUtf8(form.Label_Error->Caption()) << "\n";
+  std::ifstream in(form.TemplateFile(), std::ios::binary);
+  if (!in) std::cout << "file: missing\n";
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::cout << "file: " << line << "\n";
+  }
+  return 0;
+}
+
+ZV_PROBE_COMMAND("fallbacks", kFallbacksUsage, Fallbacks);
 ZV_PROBE_COMMAND("shortcuts", kShortCutsUsage, ShortCuts);
 
 }  // namespace
