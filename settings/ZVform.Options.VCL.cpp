@@ -27,6 +27,7 @@
 #include "HXctrl.TimeEdit.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
 #include "ZVform.FontFallbacks.VCL.h"
+#include "ZVform.Superfonts.VCL.h"
 #include "ZV.MainThreadTimer.h"
 #include "ZV.MessageAlerts.h"
 #include "ZV.Options.h"
@@ -744,9 +745,10 @@ void TForm_Options::BuildOtherPages() {
     dialog.ShowModal();
   };
   Button_Superfonts = c.Add<ThxButton>(u"Button_Superfonts", u"Edit Compatibility Fonts List");
-  // Opens the compatibility fonts dialog once that dialog exists; until
-  // then the button stays disabled.
-  Button_Superfonts->SetEnabled(false);
+  Button_Superfonts->OnClick = [this](ThxComponent*) {
+    TForm_Superfonts dialog(this);
+    dialog.ShowModal();
+  };
   CheckBox_EnableRemoteControl = c.Add<ThxCheckBox>(u"CheckBox_EnableRemoteControl", u"Enable Remote Control");
   Panel_RemoteControlName = c.Panel(u"Panel_RemoteControlName", 30);
   Edit_RemoteControlName = TColumn(this, Panel_RemoteControlName).Add<ThxEdit>(u"Edit_RemoteControlName");

@@ -5,22 +5,14 @@
 #include "HX.AdvEditFontFallback.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
-#include "ZV.FontSettingsHost.h"
 #include "ZVform.FontFallbacks.VCL.h"
 #include "ZVframe.FontFallbackItem.VCL.h"
 #include "ZVframe.FontFallbackList.VCL.h"
+#include "recording_font_host.h"
 #include "zv_test_support.h"
 
 namespace zv {
 namespace {
-
-class TRecordingHost : public IzvFontSettingsHost {
- public:
-  void FontFallbacksChanged() override { ++Fallbacks; }
-  void SuperfontsChanged() override { ++Superfonts; }
-  int Fallbacks = 0;
-  int Superfonts = 0;
-};
 
 class FontFallbacksDialog : public ::testing::Test {
  protected:
@@ -28,14 +20,12 @@ class FontFallbacksDialog : public ::testing::Test {
     if (!ThxAdvFontFallback::Global()) InitFontFallbacks();
     ThxAdvFontFallback::Global()->Clear();
     ThxAdvFontFallback::Global()->AddOrSetDefaultFallbacks();
-    RegisterFontSettingsHost(&Host);
     Form = std::make_unique<TForm_FontFallbacks>(nullptr);
     Form->SetTemplateFile(Dir.file("CustomFontFallbacks.dat"));
     Form->FormShow();
   }
   void TearDown() override {
     Form.reset();
-    RegisterFontSettingsHost(nullptr);
     ThxAdvFontFallback::Global()->AddOrSetDefaultFallbacks();
   }
   TFrame_FontFallbackItem* Row(const std::u16string& Block) {
@@ -45,7 +35,7 @@ class FontFallbacksDialog : public ::testing::Test {
   }
 
   test::TempDir Dir;
-  TRecordingHost Host;
+  test::TRecordingFontHost Host;
   std::unique_ptr<TForm_FontFallbacks> Form;
 };
 

@@ -8,6 +8,8 @@
 #include "ZVform.FontFallbacks.VCL.h"
 #include "ZVframe.FontFallbackItem.VCL.h"
 #include "ZVframe.FontFallbackList.VCL.h"
+#include "ZVframe.FontSelectorListBox.VCL.h"
+#include "ZVform.Superfonts.VCL.h"
 #include "ZVframe.PopupShortCuts.VCL.h"
 
 #include <gtest/gtest.h>

@@ -48,5 +48,18 @@ TEST(ProbePopups, FallbacksShowTheChangedRowsAndWriteOnlyOnOk) {
   EXPECT_EQ(test::ProbeValue(r.out, "file"), "missing");
 }
 
+TEST(ProbePopups, SuperfontsAddOnceFindTheFirstLiberationAndKeepTheSelection) {
+  test::ProcessResult r = Probe({"superfonts", "add", "Wingdings", "add", "WINGDINGS", "find", "Lib", "find", "Zzz", "ok"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(test::ProbeValue(r.out, "list"), "Wingdings");
+  EXPECT_EQ(test::ProbeValue(r.out, "found"), "\"Liberation Mono\"");
+  EXPECT_EQ(r.out.find("found: \"Liberation Mono\"\nfound: \"Liberation Mono\"\n") == std::string::npos, false);
+  EXPECT_EQ(test::ProbeValue(r.out, "file"), "Wingdings");
+
+  r = Probe({"superfonts", "add", "Webdings", "cancel"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(test::ProbeValue(r.out, "file"), "missing");
+}
+
 }  // namespace
 }  // namespace zv

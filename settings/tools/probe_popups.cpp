@@ -14,7 +14,14 @@
 //       default or was named ("row BLOCK: "caption" enabled|disabled
 //       "hint""), "set_all_enabled:", and after OK or Cancel the template
 //       file's lines ("file: missing" when there is none).
+//   superfonts [add NAME ...] [remove NAME ...] [find TEXT] ok|cancel
+//       the compatibility fonts dialog over an empty list and a file in a
+//       scratch folder: adds and removes in the order given, "find" types
+//       TEXT into the installed font list (after selecting its first row)
+//       and prints "found:" (the selected family); then "list:" (the
+//       names joined by ", ") and after OK or Cancel the file's lines.
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include <fstream>
@@ -24,7 +31,11 @@
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
+#include "HXctrl.ListBox.VCL.h"
+#include "ZV.EditorStartup.h"
 #include "ZVform.FontFallbacks.VCL.h"
+#include "ZVform.Superfonts.VCL.h"
+#include "ZVframe.FontSelectorListBox.VCL.h"
 #include "ZVframe.FontFallbackItem.VCL.h"
 #include "ZVframe.FontFallbackList.VCL.h"
 #include "ZVframe.PopupShortCuts.VCL.h"
@@ -82,6 +93,15 @@ int ShortCuts(const Args& args) {
 constexpr char kFallbacksUsage[] =
     "fallbacks [--set BLOCK=FONT ...] [--default BLOCK ...] [--all-defaults] ok|cancel";
 
+void PrintFileLines(const std::string& FileName) {
+  std::ifstream in(FileName, std::ios::binary);
+  if (!in) std::cout << "file: missing\n";
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::cout << "file: " << line << "\n";
+  }
+}
+
 TFrame_FontFallbackItem* FallbackRow(TForm_FontFallbacks& Form, const std::u16string& Block) {
   for (auto* item : Form.Frame_FontFallbackList1->Items())
     if (FoldCase(kUnicodeBlocks[item->UnicodeBlockIndex()].Name) == FoldCase(Block)) return item;
@@ -125,15 +145,55 @@ int Fallbacks(const Args& args) {
   }
   std::cout << "set_all_enabled: " << (form.Button_AllDefaults->Enabled() ? "true" : "false") << "\n";
   if (args.back() == "ok" && !form.ApplyOk()) std::cout << "error: " << Utf16ToUtf8(form.Label_Error->Caption()) << "\n";
-  std::ifstream in(form.TemplateFile(), std::ios::binary);
-  if (!in) std::cout << "file: missing\n";
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::cout << "file: " << line << "\n";
-  }
+  PrintFileLines(form.TemplateFile());
   return 0;
 }
 
+constexpr char kSuperfontsUsage[] = "superfonts [add NAME ...] [remove NAME ...] [find TEXT] ok|cancel";
+
+int Superfonts(const Args& args) {
+  if (args.empty() || (args.back() != "ok" && args.back() != "cancel"))
+    throw Error(std::string("usage: ") + kSuperfontsUsage);
+  probe::TOutputProbeApp app("offscreen");
+  probe::ScratchFolder scratch("zvprobe-settings");
+  ThxEditorStartup startup;
+  TForm_Superfonts form(nullptr);
+  form.SetFontsFile(scratch.Path() + "/CompatibilityFonts.dat");
+  form.FormShow();
+  std::unique_ptr<TFrame_FontSelectorListBox> list;
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (i + 2 >= args.size()) throw Error(std::string("usage: ") + kSuperfontsUsage);
+    const std::string& verb = args[i];
+    const std::u16string value = Utf8ToUtf16(args[++i]);
+    if (verb == "add") {
+      form.AddFont(value);
+    } else if (verb == "remove") {
+      const auto& items = form.ListBox_Superfonts->Items();
+      for (size_t j = 0; j < items.size(); ++j)
+        if (FoldCase(items[j]) == FoldCase(value)) form.ListBox_Superfonts->SetItemIndex(int(j));
+      form.RemoveSelected();
+    } else if (verb == "find") {
+      if (!list) {
+        list = std::make_unique<TFrame_FontSelectorListBox>(&form);
+        list->ListBox_FontList->SetItemIndex(list->FontList().empty() ? -1 : 0);
+      }
+      list->TypeFind(value);
+      const int row = list->ListBox_FontList->ItemIndex();
+      std::cout << "found: \"" << Utf16ToUtf8(row >= 0 ? list->FontNameFromTag(row) : u"") << "\"\n";
+    } else {
+      throw Error(std::string("usage: ") + kSuperfontsUsage);
+    }
+  }
+  std::string names;
+  for (const auto& name : form.ListBox_Superfonts->Items()) names += (names.empty() ? "" : ", ") + Utf16ToUtf8(name);
+  std::cout << "list: " << names << "\n";
+  std::cout << "remove_enabled: " << (form.Button_Remove->Enabled() ? "true" : "false") << "\n";
+  if (args.back() == "ok" && !form.ApplyOk()) std::cout << "error: " << Utf16ToUtf8(form.Label_Error->Caption()) << "\n";
+  PrintFileLines(form.FontsFile());
+  return 0;
+}
+
+ZV_PROBE_COMMAND("superfonts", kSuperfontsUsage, Superfonts);
 ZV_PROBE_COMMAND("fallbacks", kFallbacksUsage, Fallbacks);
 ZV_PROBE_COMMAND("shortcuts", kShortCutsUsage, ShortCuts);
 
