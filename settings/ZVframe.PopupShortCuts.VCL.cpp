@@ -1,7 +1,5 @@
 #include "ZVframe.PopupShortCuts.VCL.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -206,13 +204,11 @@ TFrame_PopupShortCuts::TFrame_PopupShortCuts(ThxComponent* AOwner) : TFrame_Base
   ScrollBox_ShortCuts->SetAlign(alClient);
   ScrollBox_ShortCuts->SetParentColor(true);
   ScrollBox_ShortCuts->SetAutoScrollFocus(false);
+  FRows = std::make_unique<ThxPopupRows>(ScrollBox_ShortCuts, Panel_ScrollBox);
   SetPopupPanel(Panel_Main);
 }
 
-TFrame_PopupShortCuts::~TFrame_PopupShortCuts() {
-  *FAlive = false;
-  FreeRemovedRows();
-}
+TFrame_PopupShortCuts::~TFrame_PopupShortCuts() = default;
 
 void TFrame_PopupShortCuts::Popup(ThxWinControl* Parent, ThxControl* DropDownControl, std::u16string& ShortCuts) {
   auto frame = std::make_unique<TFrame_PopupShortCuts>(Parent);
@@ -256,13 +252,7 @@ ThxShortCutPanel* TFrame_PopupShortCuts::MakeRow(ThxShortCutPanel* AfterPanel, T
   return row;
 }
 
-std::vector<ThxShortCutPanel*> TFrame_PopupShortCuts::Rows() const {
-  std::vector<ThxShortCutPanel*> rows;
-  for (int i = 0; i < ScrollBox_ShortCuts->ControlCount(); ++i)
-    if (auto* row = dynamic_cast<ThxShortCutPanel*>(ScrollBox_ShortCuts->Controls(i))) rows.push_back(row);
-  std::stable_sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->Top() < b->Top(); });
-  return rows;
-}
+std::vector<ThxShortCutPanel*> TFrame_PopupShortCuts::Rows() const { return FRows->Rows<ThxShortCutPanel>(); }
 
 void TFrame_PopupShortCuts::ArrangeRows() {
   LockPaint();
@@ -300,26 +290,11 @@ void TFrame_PopupShortCuts::RemoveRow(ThxShortCutPanel* Row) {
   if (Rows().size() <= 1) {
     Row->EditShortCut->SetShortCut(0);
   } else {
-    LockPaint();
     // The click that asked is still running inside the row's button.
-    Row->SetEnabled(false);
-    Row->SetVisible(false);
-    Row->SetParent(nullptr);
-    FRemovedRows.push_back(Row);
-    std::weak_ptr<bool> alive = FAlive;
-    QTimer::singleShot(0, QCoreApplication::instance(), [this, alive] {
-      if (auto a = alive.lock(); a && *a) FreeRemovedRows();
-    });
-    UnLockPaint();
+    FRows->Remove(Row);
     ArrangeRows();
   }
   ScrollBox_ShortCuts->UpdateScrollRanges();
-}
-
-void TFrame_PopupShortCuts::FreeRemovedRows() {
-  std::vector<ThxShortCutPanel*> rows;
-  rows.swap(FRemovedRows);
-  for (auto* row : rows) delete row;
 }
 
 void TFrame_PopupShortCuts::UpdateShortCuts(std::u16string& ShortCuts) const {
@@ -333,15 +308,9 @@ void TFrame_PopupShortCuts::UpdateShortCuts(std::u16string& ShortCuts) const {
   for (size_t i = 0; i < items.size(); ++i) ShortCuts += (i ? u"," : u"") + items[i];
 }
 
-void TFrame_PopupShortCuts::LockPaint() {
-  if (FLockCount++ == 0) ScrollBox_ShortCuts->Perform(WM_SETREDRAW, 0, 0);
-}
+void TFrame_PopupShortCuts::LockPaint() { FRows->Lock(); }
 
-void TFrame_PopupShortCuts::UnLockPaint() {
-  if (FLockCount == 0 || --FLockCount > 0) return;
-  ScrollBox_ShortCuts->Perform(WM_SETREDRAW, 1, 0);
-  Panel_ScrollBox->Invalidate();
-}
+void TFrame_PopupShortCuts::UnLockPaint() { FRows->UnLock(); }
 
 void TFrame_PopupShortCuts::ChangeScale(int M, int D) {
   TFrame_BasePopup::ChangeScale(M, D);

@@ -25,6 +25,7 @@
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXframe.BasePopup.VCL.h"
+#include "ZV.PopupRows.h"
 
 namespace zv {
 
@@ -110,13 +111,10 @@ class TFrame_PopupShortCuts : public TFrame_BasePopup {
  private:
   friend class ThxShortCutPanel;
   ThxShortCutPanel* MakeRow(ThxShortCutPanel* AfterPanel, TShortCut ShortCut);
-  void FreeRemovedRows();
 
   int FPanelSize = 27;
-  int FLockCount = 0;
   bool FAlreadyInited = false;
-  std::vector<ThxShortCutPanel*> FRemovedRows;
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  std::unique_ptr<ThxPopupRows> FRows;
 };
 
 }  // namespace zv
