@@ -28,6 +28,7 @@
 #include "HXctrl.TrackBar.VCL.h"
 #include "ZVform.FontFallbacks.VCL.h"
 #include "ZVform.Superfonts.VCL.h"
+#include "ZVframe.PopupLabelInfo.VCL.h"
 #include "ZV.MainThreadTimer.h"
 #include "ZV.MessageAlerts.h"
 #include "ZV.Options.h"
@@ -404,6 +405,9 @@ void TForm_Options::BuildLivePages() {
     CheckBox_LiveSongShowLabels = c.Add<ThxCheckBox>(u"CheckBox_LiveSongShowLabels", u"Show Verse/Chorus Label");
     Button_LiveSongLabelFont = c.Add<ThxButton>(u"Button_LiveSongLabelFont", u"Label Font");
     Button_LiveSongLabelColors = c.Add<ThxButton>(u"Button_LiveSongLabelColors", u"Labels");
+    Button_LiveSongLabelColors->OnClick = [this](ThxComponent*) {
+      TFrame_PopupLabelInfo::Popup(this, Button_LiveSongLabelColors);
+    };
     CheckBox_LiveSongCopyrightVisible =
         c.Add<ThxCheckBox>(u"CheckBox_LiveSongCopyrightVisible", u"Display Copyright Information");
     Button_LiveSongCopyrightFont = c.Add<ThxButton>(u"Button_LiveSongCopyrightFont", u"Copyright Font");
