@@ -92,21 +92,17 @@ void ThxFontCombo::DoData(TCustomListBox* Control, int Index, std::u16string& Da
     Data = FFontList[static_cast<size_t>(FMenuList[static_cast<size_t>(Index)])];
 }
 
-bool ThxFontCombo::DoDrawItem(TCustomListBox* Control, int Index, TOwnerDrawState State, const TRect& Rect) {
-  ThxComboBox::DoDrawItem(Control, Index, State, Rect);
-  ThxCanvas* target = Control ? Control->Canvas() : nullptr;
-  if (!target || Rect.Width() <= 0 || Rect.Height() <= 0) return true;
-  std::u16string name;
-  DoData(Control, Index, name);
-  // The row is drawn off screen and copied whole, so a row never flickers.
+void DrawFontSampleRow(ThxCanvas& Target, const TRect& Rect, const std::u16string& Name, bool Selected,
+                       TColor Back) {
+  if (Rect.Width() <= 0 || Rect.Height() <= 0) return;
   QImage row(Rect.Width(), Rect.Height(), QImage::Format_ARGB32_Premultiplied);
   {
     ThxCanvas canvas(row);
     canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = Control->Color();
-    canvas.Font = target->Font;
+    canvas.Brush.Color = Back;
+    canvas.Font = Target.Font;
     canvas.Font.Style = 0;
-    if (State & odSelected) {
+    if (Selected) {
       canvas.Brush.Color = SystemColor(COLOR_HIGHLIGHT);
       canvas.Font.Color = SystemColor(COLOR_HIGHLIGHTTEXT);
     }
@@ -119,13 +115,22 @@ bool ThxFontCombo::DoDrawItem(TCustomListBox* Control, int Index, TOwnerDrawStat
     TRect samplePart(namePart.Right + 2, area.Top, area.Right, area.Bottom);
     const uint32_t format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
     canvas.Brush.Style = bsClear;
-    canvas.DrawText(name, namePart, format);
-    canvas.Font.Name = name;
+    canvas.DrawText(Name, namePart, format);
+    canvas.Font.Name = Name;
     canvas.Font.Height = Rect.Height() - 6;
-    canvas.DrawText(name, samplePart, format);
+    canvas.DrawText(Name, samplePart, format);
   }
   ThxCanvas source(row);
-  target->BitBlt(Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), &source, 0, 0, SRCCOPY);
+  Target.BitBlt(Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), &source, 0, 0, SRCCOPY);
+}
+
+bool ThxFontCombo::DoDrawItem(TCustomListBox* Control, int Index, TOwnerDrawState State, const TRect& Rect) {
+  ThxComboBox::DoDrawItem(Control, Index, State, Rect);
+  ThxCanvas* target = Control ? Control->Canvas() : nullptr;
+  if (!target || Rect.Width() <= 0 || Rect.Height() <= 0) return true;
+  std::u16string name;
+  DoData(Control, Index, name);
+  DrawFontSampleRow(*target, Rect, name, (State & odSelected) != 0, Control->Color());
   return true;
 }
 

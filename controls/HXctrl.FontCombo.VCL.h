@@ -18,6 +18,14 @@
 
 namespace zv {
 
+class ThxCanvas;
+
+// One font row, drawn off screen and copied whole so that it never
+// flickers: the name in Target's font on the left two thirds, a sample of
+// the name in the family itself (the row's height less 6) on the right.
+void DrawFontSampleRow(ThxCanvas& Target, const TRect& Rect, const std::u16string& Name, bool Selected,
+                       TColor Back);
+
 class ThxFontCombo : public ThxComboBox {
  public:
   explicit ThxFontCombo(ThxComponent* AOwner);

@@ -26,6 +26,9 @@
 #include "HXctrl.SpinEdit.VCL.h"
 #include "HXctrl.TimeEdit.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
+#include "ZVform.FontFallbacks.VCL.h"
+#include "ZVform.Superfonts.VCL.h"
+#include "ZVframe.PopupLabelInfo.VCL.h"
 #include "ZV.MainThreadTimer.h"
 #include "ZV.MessageAlerts.h"
 #include "ZV.Options.h"
@@ -402,6 +405,9 @@ void TForm_Options::BuildLivePages() {
     CheckBox_LiveSongShowLabels = c.Add<ThxCheckBox>(u"CheckBox_LiveSongShowLabels", u"Show Verse/Chorus Label");
     Button_LiveSongLabelFont = c.Add<ThxButton>(u"Button_LiveSongLabelFont", u"Label Font");
     Button_LiveSongLabelColors = c.Add<ThxButton>(u"Button_LiveSongLabelColors", u"Labels");
+    Button_LiveSongLabelColors->OnClick = [this](ThxComponent*) {
+      TFrame_PopupLabelInfo::Popup(this, Button_LiveSongLabelColors);
+    };
     CheckBox_LiveSongCopyrightVisible =
         c.Add<ThxCheckBox>(u"CheckBox_LiveSongCopyrightVisible", u"Display Copyright Information");
     Button_LiveSongCopyrightFont = c.Add<ThxButton>(u"Button_LiveSongCopyrightFont", u"Copyright Font");
@@ -738,10 +744,15 @@ void TForm_Options::BuildOtherPages() {
   CheckBox_AdvancedScheduleFilePackFiles = c.Add<ThxCheckBox>(
       u"CheckBox_AdvancedScheduleFilePackFiles", u"Pack files in new schedule by default (recommended)", 360);
   Button_FontFallbacksOptions = c.Add<ThxButton>(u"Button_FontFallbacksOptions", u"Edit Font Fallback List");
+  Button_FontFallbacksOptions->OnClick = [this](ThxComponent*) {
+    TForm_FontFallbacks dialog(this);
+    dialog.ShowModal();
+  };
   Button_Superfonts = c.Add<ThxButton>(u"Button_Superfonts", u"Edit Compatibility Fonts List");
-  // Opens the compatibility fonts dialog once that dialog exists; until
-  // then the button stays disabled.
-  Button_Superfonts->SetEnabled(false);
+  Button_Superfonts->OnClick = [this](ThxComponent*) {
+    TForm_Superfonts dialog(this);
+    dialog.ShowModal();
+  };
   CheckBox_EnableRemoteControl = c.Add<ThxCheckBox>(u"CheckBox_EnableRemoteControl", u"Enable Remote Control");
   Panel_RemoteControlName = c.Panel(u"Panel_RemoteControlName", 30);
   Edit_RemoteControlName = TColumn(this, Panel_RemoteControlName).Add<ThxEdit>(u"Edit_RemoteControlName");

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "HX.AdvEditFont.h"
+#include "HX.IniFiles.h"
 #include "HX.SysUtils.h"
 
 namespace zv {
@@ -259,9 +260,8 @@ void ThxAdvFontFallback::SaveNonDefaultsToTemplateFile(const std::string& FileNa
   SaveNonDefaultsToTemplate(lines);
   std::string bytes;
   for (const auto& line : lines) bytes += Utf16ToUtf8(line) + "\r\n";
-  std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
-  if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw Exception("Cannot create file \"" + FileName + "\".");
+  // Beside and renamed over: a full disk or a kill never leaves a torn file.
+  WriteFileAtomically(FileName, bytes);
 }
 
 void ThxAdvFontFallback::AddOrSetFallbacksFromTemplate(const ThxStringList& Source) {

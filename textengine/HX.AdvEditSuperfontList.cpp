@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "HX.IniFiles.h"
 #include "HX.SysUtils.h"
 
 namespace zv {
@@ -56,10 +57,10 @@ void ThxAdvSuperfontList::LoadFromFile(const std::string& FileName) {
 }
 
 void ThxAdvSuperfontList::SaveToFile(const std::string& FileName) const {
-  std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw Exception("Cannot write " + FileName);
-  for (const auto& name : FFontList) out << Utf16ToUtf8(name) << "\r\n";
-  if (!out.flush()) throw Exception("Cannot write " + FileName);
+  std::string bytes;
+  for (const auto& name : FFontList) bytes += Utf16ToUtf8(name) + "\r\n";
+  // Beside and renamed over: a full disk or a kill never leaves a torn file.
+  WriteFileAtomically(FileName, bytes);
 }
 
 }  // namespace zv

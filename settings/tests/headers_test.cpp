@@ -4,6 +4,15 @@
 #include "ZV.OptionsHost.h"
 #include "ZVform.Options.Values.h"
 #include "ZVform.Options.VCL.h"
+#include "ZV.FontSettingsHost.h"
+#include "ZV.PopupRows.h"
+#include "ZVform.FontFallbacks.VCL.h"
+#include "ZVframe.FontFallbackItem.VCL.h"
+#include "ZVframe.FontFallbackList.VCL.h"
+#include "ZVframe.FontSelectorListBox.VCL.h"
+#include "ZVframe.PopupLabelInfo.VCL.h"
+#include "ZVform.Superfonts.VCL.h"
+#include "ZVframe.PopupShortCuts.VCL.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,10 @@
 // The text engine's start-up and shut-down, and the compatibility font list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "HX.AdvEditFontFallback.h"
 #include "HX.AdvEditStartup.h"
 #include "HX.AdvEditSuperfontList.h"
@@ -69,6 +73,43 @@ TEST(SuperfontList, SavesAndLoadsOneNameALineAndKeepsItsNamesWithoutAFile) {
   ThxAdvSuperfontList copy;
   copy.Assign(loaded);
   EXPECT_TRUE(copy.Contains(u"SYMBOL"));
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// Both writers replace their file by renaming a finished copy over it: a
+// reader that opened the old file keeps reading the old bytes whole (a
+// truncate in place would show it empty), and nothing is left beside it.
+TEST(SettingsFileWriters, ReplaceTheFileWholeAndLeaveNothingBeside) {
+  test::TempDir dir;
+  const std::string fonts = dir.file(kCompatibilityFontsFileName);
+  const std::string fallbacks = dir.file("CustomFontFallbacks.dat");
+  test::WriteFile(fonts, "Old\r\n");
+  test::WriteFile(fallbacks, "Thai:Old\r\n");
+  std::ifstream old_fonts(fonts, std::ios::binary);
+  std::ifstream old_fallbacks(fallbacks, std::ios::binary);
+
+  ThxAdvSuperfontList list;
+  list.Add(u"Webdings");
+  list.SaveToFile(fonts);
+  ThxAdvFontFallback table;
+  table.AddOrSetDefaultFallbacks();
+  table.AddOrSetFallback(u"Thai", u"Noto Sans Thai");
+  table.SaveNonDefaultsToTemplateFile(fallbacks);
+
+  const auto rest = [](std::ifstream& in) { return std::string(std::istreambuf_iterator<char>(in), {}); };
+  EXPECT_EQ(rest(old_fonts), "Old\r\n");
+  EXPECT_EQ(rest(old_fallbacks), "Thai:Old\r\n");
+  EXPECT_EQ(test::ReadFile(fonts), "Webdings\r\n");
+  EXPECT_NE(test::ReadFile(fallbacks).find("Thai:Noto Sans Thai\r\n"), std::string::npos);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 2);
+  EXPECT_THROW(list.SaveToFile(dir.file("no/such/folder/x.dat")), Exception);
 }
 
 }  // namespace

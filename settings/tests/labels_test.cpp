@@ -1,0 +1,101 @@
+// The song label popup without a screen: rows from the table, the special
+// names, removal and the light and dark colour rules of the store.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.ColorCombo.VCL.h"
+#include "ZVframe.PopupLabelInfo.VCL.h"
+
+namespace zv {
+namespace {
+
+class LabelPopup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Table.AddLabelInfo(u"VERSE", 0x0000FF, 0xFFFFFF, 0x000080, 0xEEEEEE, u"C-86");
+    Table.AddLabelInfo(u"<OTHER>", clNone, 0, clNone, 0, u"");
+  }
+  std::unique_ptr<TzvLabelInfo> Stored(const std::u16string& Name) { return Table.CreateLabelInfo(Name); }
+  TzvLabelInfos Table;
+};
+
+TEST_F(LabelPopup, RowsAreSortedAndTheSpecialNamesAreReadOnly) {
+  TFrame_PopupLabelInfo f(nullptr);
+  f.Init(Table, kLightInterface);
+  const auto rows = f.Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->ComboLabel->Text(), u"VERSE");
+  EXPECT_EQ(rows[0]->ComboShortCut->Text(), u"CTRL+V");
+  EXPECT_FALSE(rows[0]->ComboLabel->ReadOnly());
+  EXPECT_EQ(rows[1]->ComboLabel->Text(), u"<OTHER>");
+  EXPECT_TRUE(rows[1]->ComboLabel->ReadOnly());
+  EXPECT_FALSE(rows[1]->ComboTXColor->Enabled());
+  EXPECT_TRUE(f.Button_Add->Enabled());
+}
+
+TEST_F(LabelPopup, RemovingTheOnlyRowClearsItAndStoresAnEmptyTable) {
+  TzvLabelInfos one;
+  one.AddLabelInfo(u"CHORUS", 0x00FF00, 0, 0x008000, 0, u"");
+  TFrame_PopupLabelInfo f(nullptr);
+  f.Init(one, kLightInterface);
+  f.Rows()[0]->RemoveButton->Click();
+  ASSERT_EQ(f.Rows().size(), 1u);
+  EXPECT_EQ(f.Rows()[0]->ComboLabel->Text(), u"");
+  EXPECT_FALSE(f.Button_Add->Enabled());
+  f.UpdateLabelInfos(one);
+  EXPECT_EQ(one.Count(), 0u);
+}
+
+TEST_F(LabelPopup, RemovingARowTakesItOutAtOnceAndFreesItLater) {
+  TFrame_PopupLabelInfo f(nullptr);
+  f.Init(Table, kLightInterface);
+  f.Rows()[1]->RemoveButton->Click();
+  ASSERT_EQ(f.Rows().size(), 1u);
+  QCoreApplication::processEvents();
+  f.UpdateLabelInfos(Table);
+  EXPECT_EQ(Table.Count(), 1u);
+  EXPECT_EQ(Stored(u"<OTHER>"), nullptr);
+}
+
+TEST_F(LabelPopup, ADarkEditKeepsTheLightColoursAndANewDarkLabelCopiesThem) {
+  TFrame_PopupLabelInfo f(nullptr);
+  f.Init(Table, kDarkInterface);
+  EXPECT_EQ(f.Rows()[0]->ComboBKColor->SelectedColor(), TColor(0x000080));
+  f.Rows()[0]->ComboBKColor->SetSelectedColor(0x303030);
+  ThxLabelInfoPanel* added = f.AddRow();
+  added->ComboLabel->SetTextNoChange(u"BRIDGE");
+  added->ComboBKColor->SetSelectedColor(0x404040);
+  added->ComboTXColor->SetSelectedColor(0x101010);
+  f.UpdateLabelInfos(Table);
+  const auto verse = Stored(u"VERSE");
+  EXPECT_EQ(verse->FBKColor[0], TColor(0x0000FF));
+  EXPECT_EQ(verse->FBKColor[1], TColor(0x303030));
+  EXPECT_EQ(verse->ShortCut, u"C-86");
+  const auto bridge = Stored(u"BRIDGE");
+  EXPECT_EQ(bridge->FBKColor[0], TColor(0x404040));
+  EXPECT_EQ(bridge->FTXColor[0], TColor(0x101010));
+}
+
+TEST_F(LabelPopup, ANewLightLabelGetsDerivedDarkColoursAndNoneStaysNone) {
+  TFrame_PopupLabelInfo f(nullptr);
+  f.Init(Table, kLightInterface);
+  ThxLabelInfoPanel* added = f.AddRow();
+  added->ComboLabel->SetTextNoChange(u"tag");
+  added->ComboBKColor->SetSelectedColor(0xC0C0C0);
+  added->ComboTXColor->SetSelectedColor(0x000000);
+  ThxLabelInfoPanel* plain = f.AddRow();
+  plain->ComboLabel->SetTextNoChange(u"INTRO");
+  f.UpdateLabelInfos(Table);
+  const auto tag = Stored(u"TAG");
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->FBKColor[1], TzvLabelInfos::GetBKColorDK(0xC0C0C0));
+  EXPECT_EQ(tag->FTXColor[1], TzvLabelInfos::GetTXColorDK(0x000000));
+  const auto intro = Stored(u"INTRO");
+  EXPECT_EQ(intro->FBKColor[0], clNone);
+  EXPECT_EQ(intro->FBKColor[1], clNone);
+}
+
+}  // namespace
+}  // namespace zv
