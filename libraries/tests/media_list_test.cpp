@@ -38,6 +38,7 @@
 #include "ZV.RebuildKeys.h"
 #include "ZVctrl.FileSelector.VCL.h"
 #include "ZVctrl.FileSelectorPropertyHelper.h"
+#include "ZVctrl.SlideSelector.VCL.h"
 #include "ZV.RemoveDlgAnswers.h"
 #include "zv_loopback_server.h"
 #include "zv_test_support.h"
@@ -522,6 +523,24 @@ TEST_F(MediaProperties, EachKindOffersItsMenusWithTheStoredValueChecked) {
   EXPECT_FALSE(usage->actions()[0]->isChecked());
 }
 
+// The stored usage of every file kind reaches the item a menu and a slide
+// are made from (a stored 1 must not read as automatic).
+TEST_F(MediaProperties, TheStoredUsageOfEachFileKindIsTheItemsUsage) {
+  for (int64_t row : {FAudio, FImage, FVideoA}) {
+    Library()->ExecSQL(FormatSQL(u"UPDATE media SET usage_type=1 WHERE rowid=%d", row));
+    ThxFileSelectorPropertyHelper helper(&FileMgr(), row, FSelector->DataSourceFiles()->DB());
+    EXPECT_EQ(helper.CurrentValue(mpkUsage), mutBackground) << row;
+    QMenu menu;
+    helper.AddMenus(&menu, 0, nullptr, ThxFileSelector::kTagPropertyItems);
+    ASSERT_FALSE(menu.actions().isEmpty()) << row;
+    QMenu* usage = menu.actions()[0]->menu();
+    ASSERT_NE(usage, nullptr);
+    ASSERT_EQ(usage->actions().size(), 3);
+    EXPECT_FALSE(usage->actions()[0]->isChecked()) << row;
+    EXPECT_TRUE(usage->actions()[1]->isChecked()) << row;
+  }
+}
+
 TEST_F(MediaProperties, TheCheckedValueWritesNothingAndAnotherIsStored) {
   int changed = 0;
   QMenu menu;
@@ -551,6 +570,97 @@ TEST_F(MediaProperties, SelectedMediaBecomeNewSlidesButTwoNeverFillOneSlide) {
   FSelector->AddSelectedToPresentationAtIndex(&presentation, index, true, nullptr);
   EXPECT_EQ(index, 2);
   EXPECT_EQ(presentation.SlideCount(), 2);
+}
+
+// ---- Dropped onto a presentation's slide list ------------------------------------------
+
+// A slide list told whether the drop lands between slides or onto one.
+class TDropSlideList : public ThxSlideSelector {
+ public:
+  using ThxSlideSelector::ThxSlideSelector;
+  bool DropBetweenItems() const override { return Between; }
+  bool Between = false;
+};
+
+// The resource of the first element of Type on Slide; null when none.
+ThxImageResource* ElementResource(ThxSlide& Slide, ThxSlideElementType Type) {
+  for (int i = 0; i < Slide.ElementCount(); ++i)
+    if (Slide.Elements(i)->ElementType() == Type)
+      return dynamic_cast<ThxImageResource*>(Slide.Elements(i)->ForegroundPainter()->Resource());
+  return nullptr;
+}
+
+class MediaSlideDrop : public MediaList {
+ protected:
+  void SetUp() override {
+    FServices.emplace(ptPresentation, false);
+    MediaList::SetUp();
+    FSource = std::make_unique<ThxPresentation>(ptPresentation);
+    for (int i = 0; i < 2; ++i)
+      FSource->SlideList().Add(std::make_unique<ThxSlide>(&FSource->SlideList()))->SetRowID(i + 1);
+    FSlides = std::make_unique<TDropSlideList>(nullptr);
+    FSlides->SetBounds(0, 0, 400, 600);
+    FSlides->SetEditorMode(emEdit);
+    FSlides->HandleNeeded();
+    FSlides->InitSelector();
+    FCopy = FSlides->LoadFromPresentation(FSource.get(), nullptr, true);
+    ASSERT_NE(FCopy, nullptr);
+    test::DrainSelector(*FSlides);
+  }
+  void TearDown() override {
+    FSlides.reset();
+    FSource.reset();
+    MediaList::TearDown();
+    FServices.reset();
+  }
+  void Select(const std::vector<int64_t>& Rows) {
+    FSelector->ClearSelection();
+    FSelector->SetSelectedIndex(FSelector->DataSource()->GetIndex(Rows.front()));
+    for (int64_t row : Rows) FSelector->SetSelected(FSelector->DataSource()->GetIndex(row), true);
+  }
+  std::optional<probe::TLoaderServices> FServices;
+  std::unique_ptr<ThxPresentation> FSource;
+  std::unique_ptr<TDropSlideList> FSlides;
+  ThxPresentation* FCopy = nullptr;
+};
+
+TEST_F(MediaSlideDrop, SelectedRowsBecomeSlidesBetweenSlidesInTheListsOrder) {
+  Select({FVideoB, FVideoA});
+  FSlides->Between = true;
+  FSlides->AddMedia(FSelector.get(), 2);
+  test::DrainSelector(*FSlides);
+  ASSERT_EQ(FCopy->SlideCount(), 4);
+  EXPECT_EQ(FCopy->Slides(0)->RowID(), 1);
+  EXPECT_EQ(FCopy->Slides(3)->RowID(), 2);
+  const char16_t* uids[] = {u"Alpha-uid", u"Beta-uid"};
+  for (int i = 0; i < 2; ++i) {
+    ThxImageResource* video = ElementResource(*FCopy->Slides(1 + i), etVideo);
+    ASSERT_NE(video, nullptr) << i;
+    EXPECT_EQ(video->UID(), uids[i]);
+  }
+  EXPECT_EQ(FSlides->SelectedCount(), 2);
+  EXPECT_TRUE(FSlides->GetSelected(2));
+  EXPECT_TRUE(FSlides->GetSelected(3));
+}
+
+TEST_F(MediaSlideDrop, OneRowGoesOntoTheDroppedSlideWithItsStoredUsageAndTwoDoNothing) {
+  Library()->ExecSQL(FormatSQL(u"UPDATE media SET usage_type=1 WHERE rowid=%d", FAudio));
+  Show(5);
+  Select({FAudio});
+  FSlides->AddMedia(FSelector.get(), 2);
+  test::DrainSelector(*FSlides);
+  ASSERT_EQ(FCopy->SlideCount(), 2);
+  EXPECT_EQ(ElementResource(*FCopy->Slides(0), etAudio), nullptr);
+  ThxImageResource* audio = ElementResource(*FCopy->Slides(1), etAudio);
+  ASSERT_NE(audio, nullptr);
+  EXPECT_EQ(audio->UID(), u"Hymn-uid");
+  EXPECT_EQ(audio->UsageType(), mutBackground);
+  Show(1);
+  Select({FVideoA, FVideoB});
+  FSlides->AddMedia(FSelector.get(), 1);
+  test::DrainSelector(*FSlides);
+  EXPECT_EQ(FCopy->SlideCount(), 2);
+  EXPECT_EQ(ElementResource(*FCopy->Slides(0), etVideo), nullptr);
 }
 
 // ---- Thumbnails --------------------------------------------------------------------------
