@@ -239,9 +239,10 @@ class ThxFileSelector : public ThxBaseSelector, public IhxSlideMediaSource {
                                         bool DropNew) override {
     AddSelectedToPresentationAtIndex(&Presentation, Index, DropNew, TargetSlide);
   }
-  // Examines the selected media again: poster frames and thumbnails go,
-  // video, image and audio rows get new revisions. Raises on failure
-  // (rolled back).
+  // Examines the selected media again: the selected rows' poster frames
+  // (through the registered poster-frame cache; none registered: logged,
+  // they stay) and thumbnails go, video, image and audio rows get new
+  // revisions. Raises on failure (rolled back).
   void RefreshSelected();
   bool DeleteSelectedFiles();
   void RemoveSelectedFromCollection();

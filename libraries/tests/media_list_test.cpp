@@ -13,12 +13,14 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 
 #include "../../controls/tests/test_app.h"
 #include "../../foundation/tests/scripted_dialogs.h"
+#include "../../storage/tests/filebuilder_services_double.h"
 #include "../../storage/tools/probe_loader_services.h"
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
@@ -443,14 +445,20 @@ TEST_F(MediaCollection, TheSearchNarrowsTheCollectionAndClearingItRestoresIt) {
   EXPECT_EQ(Titles(), Names({u"50% off", u"Alpha", u"Camera"}));
 }
 
-TEST_F(MediaCollection, RefreshRenewsFileMediaAndLeavesFeedsAlone) {
+TEST_F(MediaCollection, RefreshForgetsThePosterFramesAndRenewsFileMediaButLeavesFeedsAlone) {
   std::unique_ptr<ThxSQLDB> db = Library();
   db->ExecSQL(u"UPDATE media SET error_no=3, want_mediainfo=0");
+  auto posters = std::make_shared<test::RecordingPosterFrames>();
+  test::ScopedFileBuilderServices services(posters);
   int refreshed = 0;
   FSelector->OnRefreshMediaThumbnails = [&refreshed](void*) { ++refreshed; };
   Select({FVideoA, FFeed});
   FSelector->RefreshSelected();
   EXPECT_EQ(refreshed, 1);
+  // Every selected row's poster frames go, the feed's too; no other row's.
+  std::vector<std::u16string> deleted = posters->Deleted();
+  std::sort(deleted.begin(), deleted.end());
+  EXPECT_EQ(deleted, Names({u"Alpha-uid", u"Camera-uid"}));
   auto value = [&db](const char16_t* Column, int64_t Row) {
     return db->ExecSQLResultInt(FormatSQL(u"SELECT %s FROM media WHERE rowid=%d", std::u16string(Column), Row));
   };
