@@ -36,6 +36,7 @@
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MediaFileFilter.h"
+#include "ZV.MediaStartup.h"
 #include "ZV.ProfileDB.h"
 #include "ZV.RebuildKeys.h"
 #include "ZVctrl.FileSelector.VCL.h"
@@ -711,6 +712,44 @@ TEST_F(MediaList, AMissingPictureARefusedSchemeOrADeadServerGiveTheBlackSquare) 
     FSelector->DataSourceFiles()->BuildThumbnailImage(*info);
     EXPECT_TRUE(IsBlackSquare(*info, 48)) << Utf16ToUtf8(url);
   }
+}
+
+// The colour at the centre of a thumbnail.
+uint32_t CentrePixel(ThxBitmap& Image) {
+  TBitmapData data;
+  if (!Image.Map(TMapAccess::Read, data)) return 0;
+  const auto* line =
+      reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data.Data) + (Image.Height() / 2) * data.Pitch);
+  const uint32_t pixel = line[Image.Width() / 2];
+  Image.Unmap(data);
+  return pixel;
+}
+
+// Over the media layer's own start-up, as the program runs: a video row's
+// thumbnail is a frame of its clip (a red one made by ffmpeg here), fitted
+// into the square, not the black square.
+TEST_F(MediaList, AVideoRowGetsAFrameOfItsClipFromTheMediaLayer) {
+  ThxMediaStartup media;
+  try {
+    VideoBackend();
+  } catch (const std::exception& E) {
+    GTEST_SKIP() << "the media layer registers no video backend: " << E.what();
+  }
+  const std::string clip = FDir.file("red.mp4");
+  const test::ProcessResult made =
+      test::RunProcess({"/usr/bin/env", "ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                        "color=c=red:s=160x120:r=5:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", clip});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  auto info = Request(ptVideo, u"", Utf8ToUtf16(clip));
+  info->PresentationUID = u"red-clip-uid";
+  FSelector->DataSourceFiles()->BuildThumbnailImage(*info);
+  EXPECT_FALSE(IsBlackSquare(*info, 48));
+  EXPECT_EQ(info->Image().Width(), 48);
+  EXPECT_EQ(info->Image().Height(), 36);
+  const uint32_t centre = CentrePixel(info->Image());
+  EXPECT_GT((centre >> 16) & 0xFF, 200u) << std::hex << centre;
+  EXPECT_LT((centre >> 8) & 0xFF, 60u) << std::hex << centre;
+  EXPECT_LT(centre & 0xFF, 60u) << std::hex << centre;
 }
 
 TEST_F(MediaList, AnOversizedOrStalledDownloadGivesTheBlackSquareInTime) {
