@@ -21,6 +21,7 @@
 #include "../../controls/tests/test_app.h"
 #include "../../foundation/tests/scripted_dialogs.h"
 #include "../../storage/tests/filebuilder_services_double.h"
+#include "../../storage/tests/filemgr_fixture.h"
 #include "../../storage/tools/probe_loader_services.h"
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
@@ -579,6 +580,71 @@ TEST_F(MediaProperties, SelectedMediaBecomeNewSlidesButTwoNeverFillOneSlide) {
   FSelector->AddSelectedToPresentationAtIndex(&presentation, index, true, nullptr);
   EXPECT_EQ(index, 2);
   EXPECT_EQ(presentation.SlideCount(), 2);
+}
+
+// ---- Files dropped through the real library scanner ---------------------------------------
+
+class MediaListScanner : public test::FileMgrTest {
+ protected:
+  void SetUp() override {
+    test::EnsureApp();
+    FMgr = QuietMgr();
+    MakeProfile(*FMgr, "P");
+    ASSERT_EQ(FMgr->LoadProfileByName("P"), 0);
+    ForceDirectories(FMgr->DataPath());
+    for (int i = 0; i < kLibraryDBCount; ++i)
+      ASSERT_TRUE(TzvDatabase::CreateDB(i, FMgr->DataPath() + DatabaseFileName(i), u""));
+    FServices = std::make_unique<test::ScopedFileBuilderServices>(std::make_shared<test::RecordingPosterFrames>());
+    FBuilder = std::make_unique<ThxFileBuilder6>();
+    TzvFileMgr* mgr = FMgr.get();
+    FBuilder->SetOnAbsolutePathToRelativePath([mgr](const std::string& p) { return mgr->AbsolutePathToRelativePath(p); });
+    FBuilder->SetOnRelativePathToAbsolutePath([mgr](const std::string& p) { return mgr->RelativePathToAbsolutePath(p); });
+    FBuilder->SetOnDataChanged([](const std::u16string&, int32_t, int64_t) {});
+    const uint64_t scans = FBuilder->ScanCount();
+    FBuilder->ResetBuilder(*FMgr, {{"videos", ptVideo}});
+    ASSERT_TRUE(FBuilder->WaitForScanCount(scans + 1, 60000));
+    FBuilder->ResetThread();
+    FSelector = std::make_unique<ThxFileSelector>(nullptr);
+    FSelector->SetBounds(0, 0, 400, 300);
+    FSelector->HandleNeeded();
+    FSelector->Init(home.path() + "/resources", FMgr->DataPath(), {1, 2, 3, 4, 5}, home.path() + "/cache");
+    FSelector->SetFileBuilder(FBuilder.get());
+    test::DrainSelector(*FSelector);
+  }
+  void TearDown() override {
+    FSelector.reset();
+    FBuilder.reset();
+    FServices.reset();
+  }
+  std::unique_ptr<TzvFileMgr> FMgr;
+  std::unique_ptr<test::ScopedFileBuilderServices> FServices;
+  std::unique_ptr<ThxFileBuilder6> FBuilder;
+  std::unique_ptr<ThxFileSelector> FSelector;
+};
+
+TEST_F(MediaListScanner, ADropOfATextAndAClipAddsAndSelectsOnlyTheClip) {
+  const std::string src = home.path() + "/src/";
+  ForceDirectories(src);
+  for (const char* name : {"notes.txt", "clip.mp4"}) std::ofstream(src + name) << name;
+  ASSERT_EQ(FSelector->Count(), 0);
+  QMimeData both;
+  both.setUrls({QUrl::fromLocalFile(QString::fromStdString(src + "notes.txt")),
+                QUrl::fromLocalFile(QString::fromStdString(src + "clip.mp4"))});
+  std::shared_ptr<IhxDataObject> data = CreateQtDataObject(&both);
+  int32_t effect = -1;
+  bool allow = false;
+  FSelector->DoOleDragEnter(*data, 0, TPoint(5, 5), effect, allow);
+  FSelector->DoOleDragOver(0, TPoint(5, 5), effect);
+  EXPECT_EQ(effect, 1);
+  FSelector->DoOleDragDrop(*data, 0, TPoint(5, 5), effect);
+  test::DrainSelector(*FSelector);
+  std::u16string table, uid;
+  std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(FMgr->DataPath(), ptVideo, false, table, uid);
+  ASSERT_EQ(db->ExecSQLResultInt(u"SELECT count(*) FROM media"), 1);
+  EXPECT_EQ(db->ExecSQLResultInt(u"SELECT count(*) FROM media WHERE filename='clip.mp4'"), 1);
+  const int64_t row = db->ExecSQLResultInt(u"SELECT rowid FROM media");
+  ASSERT_EQ(FSelector->Count(), 1);
+  EXPECT_EQ(FSelector->SelectedRowIDs(), std::vector<int64_t>{row});
 }
 
 // ---- Dropped onto a presentation's slide list ------------------------------------------
