@@ -67,6 +67,11 @@ void RegisterPowerPointInfoReader(std::shared_ptr<IhxPowerPointInfoReader> Reade
   GPowerPointInfo = std::move(Reader);
 }
 
+std::shared_ptr<IhxPosterFrameCache> RegisteredPosterFrameCache() {
+  std::lock_guard guard(GServicesLock);
+  return GPosterFrames;
+}
+
 std::shared_ptr<IhxPowerPointInfoReader> RegisteredPowerPointInfoReader() {
   std::lock_guard guard(GServicesLock);
   return GPowerPointInfo;

@@ -80,6 +80,8 @@ class IhxPosterFrameCache {
   virtual void DeletePosterFrame(const std::u16string& UID) = 0;
 };
 void RegisterPosterFrameCache(std::shared_ptr<IhxPosterFrameCache> Cache);
+// The registered cache; null while none is.
+std::shared_ptr<IhxPosterFrameCache> RegisteredPosterFrameCache();
 
 // The PowerPoint layer's file information: it reads .ppt and .pptx files
 // for their title, slide size, words and author.

@@ -539,9 +539,18 @@ void ThxFileSelector::RefreshSelected() {
   std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(FDataPath, ptVideo, false, table, uid);
   if (!db) throw EFOpenError("Cannot open the media library in \"" + FDataPath + "\"");
   const ThxInt64List ids = ToInt64List(rows);
-  if (FThumbnailBuilder) FThumbnailBuilder->DeleteThumbnails(sttMedia, ids);
   db->BeginTransactionImmediate();
   try {
+    // The poster frames go first, so the next look at a row grabs afresh.
+    const std::shared_ptr<IhxPosterFrameCache> posters = RegisteredPosterFrameCache();
+    if (!posters) Log(u"Media library: no poster-frame cache is registered, so the stored poster frames stay");
+    std::unique_ptr<ThxDataSet> uids = db->ExecSQLResultTable(
+        u"SELECT media_uid FROM media WHERE " + SQLIDListCondition(ids, u"rowid") + u";");
+    for (bool more = posters && uids->First(); more; more = uids->Next()) {
+      const std::u16string uid = uids->GetField(0)->AsString();
+      if (!uid.empty()) posters->DeletePosterFrame(uid);
+    }
+    if (FThumbnailBuilder) FThumbnailBuilder->DeleteThumbnails(sttMedia, ids);
     int statements = 0;
     for (int64_t row : rows) {
       db->ExecSQL(FormatSQL(u"UPDATE media SET revision=%d, error_no=0, want_mediainfo=1 WHERE rowid=%d AND "

@@ -46,6 +46,7 @@
 #include "ZV.FileBuilder6.h"
 #include "ZV.PresentationsTypes.h"
 #include "ZV.SlideThumbnailBuilder.h"
+#include "ZVctrl.SlideSelector.VCL.h"
 
 class QAction;
 class QMenu;
@@ -146,7 +147,9 @@ class ThxDataSourceFiles : public ThxDataSourceSelector {
   ThxSlideThumbnailBuilderHandle* FThumbnailBuilder = nullptr;
 };
 
-class ThxFileSelector : public ThxBaseSelector {
+// The media a slide list takes when rows are dropped on it come through
+// IhxSlideMediaSource.
+class ThxFileSelector : public ThxBaseSelector, public IhxSlideMediaSource {
  public:
   // Popup menu item tags of the list's own items.
   static constexpr int kTagPropertyItems = 9997;
@@ -229,9 +232,17 @@ class ThxFileSelector : public ThxBaseSelector {
   // or, for one item, as the content of DstSlide; Index moves past them.
   void AddSelectedToPresentationAtIndex(ThxPresentation* DstPresentation, int& Index, bool DropNew,
                                         ThxSlide* DstSlide);
-  // Examines the selected media again: poster frames and thumbnails go,
-  // video, image and audio rows get new revisions. Raises on failure
-  // (rolled back).
+  // What a slide list drop takes: the selected count, and the selection
+  // put into Presentation as above (TargetSlide is DstSlide).
+  int SelectedMediaCount() override { return SelectedCount(); }
+  void AddSelectedToPresentationAtIndex(ThxPresentation& Presentation, int& Index, ThxSlide* TargetSlide,
+                                        bool DropNew) override {
+    AddSelectedToPresentationAtIndex(&Presentation, Index, DropNew, TargetSlide);
+  }
+  // Examines the selected media again: the selected rows' poster frames
+  // (through the registered poster-frame cache; none registered: logged,
+  // they stay) and thumbnails go, video, image and audio rows get new
+  // revisions. Raises on failure (rolled back).
   void RefreshSelected();
   bool DeleteSelectedFiles();
   void RemoveSelectedFromCollection();

@@ -13,12 +13,15 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 
 #include "../../controls/tests/test_app.h"
 #include "../../foundation/tests/scripted_dialogs.h"
+#include "../../storage/tests/filebuilder_services_double.h"
+#include "../../storage/tests/filemgr_fixture.h"
 #include "../../storage/tools/probe_loader_services.h"
 #include "HX.Bitmap.h"
 #include "HX.BitmapFieldImage.h"
@@ -34,10 +37,12 @@
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MediaFileFilter.h"
+#include "ZV.MediaStartup.h"
 #include "ZV.ProfileDB.h"
 #include "ZV.RebuildKeys.h"
 #include "ZVctrl.FileSelector.VCL.h"
 #include "ZVctrl.FileSelectorPropertyHelper.h"
+#include "ZVctrl.SlideSelector.VCL.h"
 #include "ZV.RemoveDlgAnswers.h"
 #include "zv_loopback_server.h"
 #include "zv_test_support.h"
@@ -442,14 +447,20 @@ TEST_F(MediaCollection, TheSearchNarrowsTheCollectionAndClearingItRestoresIt) {
   EXPECT_EQ(Titles(), Names({u"50% off", u"Alpha", u"Camera"}));
 }
 
-TEST_F(MediaCollection, RefreshRenewsFileMediaAndLeavesFeedsAlone) {
+TEST_F(MediaCollection, RefreshForgetsThePosterFramesAndRenewsFileMediaButLeavesFeedsAlone) {
   std::unique_ptr<ThxSQLDB> db = Library();
   db->ExecSQL(u"UPDATE media SET error_no=3, want_mediainfo=0");
+  auto posters = std::make_shared<test::RecordingPosterFrames>();
+  test::ScopedFileBuilderServices services(posters);
   int refreshed = 0;
   FSelector->OnRefreshMediaThumbnails = [&refreshed](void*) { ++refreshed; };
   Select({FVideoA, FFeed});
   FSelector->RefreshSelected();
   EXPECT_EQ(refreshed, 1);
+  // Every selected row's poster frames go, the feed's too; no other row's.
+  std::vector<std::u16string> deleted = posters->Deleted();
+  std::sort(deleted.begin(), deleted.end());
+  EXPECT_EQ(deleted, Names({u"Alpha-uid", u"Camera-uid"}));
   auto value = [&db](const char16_t* Column, int64_t Row) {
     return db->ExecSQLResultInt(FormatSQL(u"SELECT %s FROM media WHERE rowid=%d", std::u16string(Column), Row));
   };
@@ -522,6 +533,24 @@ TEST_F(MediaProperties, EachKindOffersItsMenusWithTheStoredValueChecked) {
   EXPECT_FALSE(usage->actions()[0]->isChecked());
 }
 
+// The stored usage of every file kind reaches the item a menu and a slide
+// are made from (a stored 1 must not read as automatic).
+TEST_F(MediaProperties, TheStoredUsageOfEachFileKindIsTheItemsUsage) {
+  for (int64_t row : {FAudio, FImage, FVideoA}) {
+    Library()->ExecSQL(FormatSQL(u"UPDATE media SET usage_type=1 WHERE rowid=%d", row));
+    ThxFileSelectorPropertyHelper helper(&FileMgr(), row, FSelector->DataSourceFiles()->DB());
+    EXPECT_EQ(helper.CurrentValue(mpkUsage), mutBackground) << row;
+    QMenu menu;
+    helper.AddMenus(&menu, 0, nullptr, ThxFileSelector::kTagPropertyItems);
+    ASSERT_FALSE(menu.actions().isEmpty()) << row;
+    QMenu* usage = menu.actions()[0]->menu();
+    ASSERT_NE(usage, nullptr);
+    ASSERT_EQ(usage->actions().size(), 3);
+    EXPECT_FALSE(usage->actions()[0]->isChecked()) << row;
+    EXPECT_TRUE(usage->actions()[1]->isChecked()) << row;
+  }
+}
+
 TEST_F(MediaProperties, TheCheckedValueWritesNothingAndAnotherIsStored) {
   int changed = 0;
   QMenu menu;
@@ -551,6 +580,162 @@ TEST_F(MediaProperties, SelectedMediaBecomeNewSlidesButTwoNeverFillOneSlide) {
   FSelector->AddSelectedToPresentationAtIndex(&presentation, index, true, nullptr);
   EXPECT_EQ(index, 2);
   EXPECT_EQ(presentation.SlideCount(), 2);
+}
+
+// ---- Files dropped through the real library scanner ---------------------------------------
+
+class MediaListScanner : public test::FileMgrTest {
+ protected:
+  void SetUp() override {
+    test::EnsureApp();
+    FMgr = QuietMgr();
+    MakeProfile(*FMgr, "P");
+    ASSERT_EQ(FMgr->LoadProfileByName("P"), 0);
+    ForceDirectories(FMgr->DataPath());
+    for (int i = 0; i < kLibraryDBCount; ++i)
+      ASSERT_TRUE(TzvDatabase::CreateDB(i, FMgr->DataPath() + DatabaseFileName(i), u""));
+    FServices = std::make_unique<test::ScopedFileBuilderServices>(std::make_shared<test::RecordingPosterFrames>());
+    FBuilder = std::make_unique<ThxFileBuilder6>();
+    TzvFileMgr* mgr = FMgr.get();
+    FBuilder->SetOnAbsolutePathToRelativePath([mgr](const std::string& p) { return mgr->AbsolutePathToRelativePath(p); });
+    FBuilder->SetOnRelativePathToAbsolutePath([mgr](const std::string& p) { return mgr->RelativePathToAbsolutePath(p); });
+    FBuilder->SetOnDataChanged([](const std::u16string&, int32_t, int64_t) {});
+    const uint64_t scans = FBuilder->ScanCount();
+    FBuilder->ResetBuilder(*FMgr, {{"videos", ptVideo}});
+    ASSERT_TRUE(FBuilder->WaitForScanCount(scans + 1, 60000));
+    FBuilder->ResetThread();
+    FSelector = std::make_unique<ThxFileSelector>(nullptr);
+    FSelector->SetBounds(0, 0, 400, 300);
+    FSelector->HandleNeeded();
+    FSelector->Init(home.path() + "/resources", FMgr->DataPath(), {1, 2, 3, 4, 5}, home.path() + "/cache");
+    FSelector->SetFileBuilder(FBuilder.get());
+    test::DrainSelector(*FSelector);
+  }
+  void TearDown() override {
+    FSelector.reset();
+    FBuilder.reset();
+    FServices.reset();
+  }
+  std::unique_ptr<TzvFileMgr> FMgr;
+  std::unique_ptr<test::ScopedFileBuilderServices> FServices;
+  std::unique_ptr<ThxFileBuilder6> FBuilder;
+  std::unique_ptr<ThxFileSelector> FSelector;
+};
+
+TEST_F(MediaListScanner, ADropOfATextAndAClipAddsAndSelectsOnlyTheClip) {
+  const std::string src = home.path() + "/src/";
+  ForceDirectories(src);
+  for (const char* name : {"notes.txt", "clip.mp4"}) std::ofstream(src + name) << name;
+  ASSERT_EQ(FSelector->Count(), 0);
+  QMimeData both;
+  both.setUrls({QUrl::fromLocalFile(QString::fromStdString(src + "notes.txt")),
+                QUrl::fromLocalFile(QString::fromStdString(src + "clip.mp4"))});
+  std::shared_ptr<IhxDataObject> data = CreateQtDataObject(&both);
+  int32_t effect = -1;
+  bool allow = false;
+  FSelector->DoOleDragEnter(*data, 0, TPoint(5, 5), effect, allow);
+  FSelector->DoOleDragOver(0, TPoint(5, 5), effect);
+  EXPECT_EQ(effect, 1);
+  FSelector->DoOleDragDrop(*data, 0, TPoint(5, 5), effect);
+  test::DrainSelector(*FSelector);
+  std::u16string table, uid;
+  std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(FMgr->DataPath(), ptVideo, false, table, uid);
+  ASSERT_EQ(db->ExecSQLResultInt(u"SELECT count(*) FROM media"), 1);
+  EXPECT_EQ(db->ExecSQLResultInt(u"SELECT count(*) FROM media WHERE filename='clip.mp4'"), 1);
+  const int64_t row = db->ExecSQLResultInt(u"SELECT rowid FROM media");
+  ASSERT_EQ(FSelector->Count(), 1);
+  EXPECT_EQ(FSelector->SelectedRowIDs(), std::vector<int64_t>{row});
+}
+
+// ---- Dropped onto a presentation's slide list ------------------------------------------
+
+// A slide list told whether the drop lands between slides or onto one.
+class TDropSlideList : public ThxSlideSelector {
+ public:
+  using ThxSlideSelector::ThxSlideSelector;
+  bool DropBetweenItems() const override { return Between; }
+  bool Between = false;
+};
+
+// The resource of the first element of Type on Slide; null when none.
+ThxImageResource* ElementResource(ThxSlide& Slide, ThxSlideElementType Type) {
+  for (int i = 0; i < Slide.ElementCount(); ++i)
+    if (Slide.Elements(i)->ElementType() == Type)
+      return dynamic_cast<ThxImageResource*>(Slide.Elements(i)->ForegroundPainter()->Resource());
+  return nullptr;
+}
+
+class MediaSlideDrop : public MediaList {
+ protected:
+  void SetUp() override {
+    FServices.emplace(ptPresentation, false);
+    MediaList::SetUp();
+    FSource = std::make_unique<ThxPresentation>(ptPresentation);
+    for (int i = 0; i < 2; ++i)
+      FSource->SlideList().Add(std::make_unique<ThxSlide>(&FSource->SlideList()))->SetRowID(i + 1);
+    FSlides = std::make_unique<TDropSlideList>(nullptr);
+    FSlides->SetBounds(0, 0, 400, 600);
+    FSlides->SetEditorMode(emEdit);
+    FSlides->HandleNeeded();
+    FSlides->InitSelector();
+    FCopy = FSlides->LoadFromPresentation(FSource.get(), nullptr, true);
+    ASSERT_NE(FCopy, nullptr);
+    test::DrainSelector(*FSlides);
+  }
+  void TearDown() override {
+    FSlides.reset();
+    FSource.reset();
+    MediaList::TearDown();
+    FServices.reset();
+  }
+  void Select(const std::vector<int64_t>& Rows) {
+    FSelector->ClearSelection();
+    FSelector->SetSelectedIndex(FSelector->DataSource()->GetIndex(Rows.front()));
+    for (int64_t row : Rows) FSelector->SetSelected(FSelector->DataSource()->GetIndex(row), true);
+  }
+  std::optional<probe::TLoaderServices> FServices;
+  std::unique_ptr<ThxPresentation> FSource;
+  std::unique_ptr<TDropSlideList> FSlides;
+  ThxPresentation* FCopy = nullptr;
+};
+
+TEST_F(MediaSlideDrop, SelectedRowsBecomeSlidesBetweenSlidesInTheListsOrder) {
+  Select({FVideoB, FVideoA});
+  FSlides->Between = true;
+  FSlides->AddMedia(FSelector.get(), 2);
+  test::DrainSelector(*FSlides);
+  ASSERT_EQ(FCopy->SlideCount(), 4);
+  EXPECT_EQ(FCopy->Slides(0)->RowID(), 1);
+  EXPECT_EQ(FCopy->Slides(3)->RowID(), 2);
+  const char16_t* uids[] = {u"Alpha-uid", u"Beta-uid"};
+  for (int i = 0; i < 2; ++i) {
+    ThxImageResource* video = ElementResource(*FCopy->Slides(1 + i), etVideo);
+    ASSERT_NE(video, nullptr) << i;
+    EXPECT_EQ(video->UID(), uids[i]);
+  }
+  EXPECT_EQ(FSlides->SelectedCount(), 2);
+  EXPECT_TRUE(FSlides->GetSelected(2));
+  EXPECT_TRUE(FSlides->GetSelected(3));
+}
+
+TEST_F(MediaSlideDrop, OneRowGoesOntoTheDroppedSlideWithItsStoredUsageAndTwoDoNothing) {
+  Library()->ExecSQL(FormatSQL(u"UPDATE media SET usage_type=1 WHERE rowid=%d", FAudio));
+  Show(5);
+  Select({FAudio});
+  FSlides->AddMedia(FSelector.get(), 2);
+  test::DrainSelector(*FSlides);
+  ASSERT_EQ(FCopy->SlideCount(), 2);
+  EXPECT_EQ(ElementResource(*FCopy->Slides(0), etAudio), nullptr);
+  ThxImageResource* audio = ElementResource(*FCopy->Slides(1), etAudio);
+  ASSERT_NE(audio, nullptr);
+  EXPECT_EQ(audio->UID(), u"Hymn-uid");
+  EXPECT_EQ(audio->UsageType(), mutBackground);
+  Show(1);
+  Select({FVideoA, FVideoB});
+  FSlides->AddMedia(FSelector.get(), 1);
+  test::DrainSelector(*FSlides);
+  EXPECT_EQ(FCopy->SlideCount(), 2);
+  EXPECT_EQ(ElementResource(*FCopy->Slides(0), etVideo), nullptr);
 }
 
 // ---- Thumbnails --------------------------------------------------------------------------
@@ -593,6 +778,44 @@ TEST_F(MediaList, AMissingPictureARefusedSchemeOrADeadServerGiveTheBlackSquare) 
     FSelector->DataSourceFiles()->BuildThumbnailImage(*info);
     EXPECT_TRUE(IsBlackSquare(*info, 48)) << Utf16ToUtf8(url);
   }
+}
+
+// The colour at the centre of a thumbnail.
+uint32_t CentrePixel(ThxBitmap& Image) {
+  TBitmapData data;
+  if (!Image.Map(TMapAccess::Read, data)) return 0;
+  const auto* line =
+      reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data.Data) + (Image.Height() / 2) * data.Pitch);
+  const uint32_t pixel = line[Image.Width() / 2];
+  Image.Unmap(data);
+  return pixel;
+}
+
+// Over the media layer's own start-up, as the program runs: a video row's
+// thumbnail is a frame of its clip (a red one made by ffmpeg here), fitted
+// into the square, not the black square.
+TEST_F(MediaList, AVideoRowGetsAFrameOfItsClipFromTheMediaLayer) {
+  ThxMediaStartup media;
+  try {
+    VideoBackend();
+  } catch (const std::exception& E) {
+    GTEST_SKIP() << "the media layer registers no video backend: " << E.what();
+  }
+  const std::string clip = FDir.file("red.mp4");
+  const test::ProcessResult made =
+      test::RunProcess({"/usr/bin/env", "ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                        "color=c=red:s=160x120:r=5:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", clip});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  auto info = Request(ptVideo, u"", Utf8ToUtf16(clip));
+  info->PresentationUID = u"red-clip-uid";
+  FSelector->DataSourceFiles()->BuildThumbnailImage(*info);
+  EXPECT_FALSE(IsBlackSquare(*info, 48));
+  EXPECT_EQ(info->Image().Width(), 48);
+  EXPECT_EQ(info->Image().Height(), 36);
+  const uint32_t centre = CentrePixel(info->Image());
+  EXPECT_GT((centre >> 16) & 0xFF, 200u) << std::hex << centre;
+  EXPECT_LT((centre >> 8) & 0xFF, 60u) << std::hex << centre;
+  EXPECT_LT(centre & 0xFF, 60u) << std::hex << centre;
 }
 
 TEST_F(MediaList, AnOversizedOrStalledDownloadGivesTheBlackSquareInTime) {
