@@ -349,6 +349,7 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Startup("RegisterNDISoundSource", "media/feeds/HX.NewTekNDISend.h", kMediaNDI),
       Pending("RegisterSecondPlayerFactory", "media/player/HX.VideoPlayerWrapper.h", "media:HX.VideoPlayer", kSecondPlayer),
       Pending("RegisterFeedBackend", "model/ZV.SlideElementFeed.h", "media:HX.FeedBasePlayer", kFeeds),
+      Startup("RegisterFontSettingsHost", "settings/ZV.FontSettingsHost.h", "the main window, when it is made (app/main.cpp)"),
       Startup("RegisterFeedTypeBitmap", "model/ZV.SlideElementFeed.h", "row RegisterCollectionRuleSQLBuilder"),
       Pending("RegisterDVDBackend", "model/ZV.SlideElementVideo.h", "dvd:HX.FFmpeg.Decoder.DVD", kDVDPlayback),
       Pending("RegisterFFmpegDVDDecoderFactory", "media/ffmpeg/HX.FFmpeg.Decoder.h", "dvd:HX.FFmpeg.Decoder.DVD",

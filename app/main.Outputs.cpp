@@ -400,4 +400,24 @@ void TFormZevarinthalMain::FreeOutputs() {
   }
 }
 
+void TFormZevarinthalMain::FontFallbacksChanged() {
+  auto relayout = [](ThxShowController* Controller) {
+    if (!Controller) return;
+    ThxScopedModelLock<ThxShowController> lock(Controller);
+    for (int i = 0; i < Controller->PresentationList().Count(); ++i) {
+      ThxPresentation* presentation = Controller->PresentationList().Items(i);
+      for (int s = 0; s < presentation->SlideCount(); ++s) presentation->Slides(s)->InvalidateTextStyles();
+    }
+  };
+  relayout(FShowController.get());
+  for (TForm_LiveOutput* output : {FFormLiveOutput, FFormAltOutput, FFormFoldBackOutput, FFormLivePreview}) {
+    ThxPresentationWin* display = DisplayOf(output);
+    if (!display) continue;
+    relayout(display->ShowController());
+    relayout(display->ShowControllerMessage());
+    relayout(display->ShowControllerNursery());
+    if (display->Renderer()) display->Renderer()->Invalidate();
+  }
+}
+
 }  // namespace zv

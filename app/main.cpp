@@ -137,6 +137,7 @@ TFormZevarinthalMain::~TFormZevarinthalMain() { FormDestroy(); }
 void TFormZevarinthalMain::FormCreate() {
   platform::SetCurrentThreadName("main");
   SetMainWindowIntf(this);
+  RegisterFontSettingsHost(this);
   ThxForm::SetTopWindow(this);
   SetApplicationMainForm(this);
   WatchCaptureDevices();
@@ -188,6 +189,7 @@ void TFormZevarinthalMain::FormClose() {
 
 void TFormZevarinthalMain::FormDestroy() {
   if (MainWindowIntf() == this) SetMainWindowIntf(nullptr);
+  if (FontSettingsHost() == this) RegisterFontSettingsHost(nullptr);
   FreeScheduleSelector();
   if (FProfileEventsBound) {
     TzvFileMgr& files = FileMgr();

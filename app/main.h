@@ -31,6 +31,7 @@
 #include "ZV.Main.h"
 #include "ZV.OutputMainForm.h"
 #include "ZV.OptionsBase.h"
+#include "ZV.FontSettingsHost.h"
 #include "ZV.OptionsHost.h"
 #include "ZV.PresentationsTypes.h"
 #include "mainIntf.h"
@@ -203,7 +204,8 @@ class TFormZevarinthalMain : public TzvMain,
                              public IhxMain,
                              public IzvPlacedWindow,
                              public IhxOutputMainForm,
-                             public IzvOptionsHost {
+                             public IzvOptionsHost,
+                             public IzvFontSettingsHost {
  public:
   explicit TFormZevarinthalMain(ThxComponent* AOwner);
   ~TFormZevarinthalMain() override;
@@ -550,6 +552,12 @@ class TFormZevarinthalMain : public TzvMain,
   TForm_LiveOutput* OptionsFoldBackOutput() override { return FFormFoldBackOutput; }
   std::string ScheduleFileName() override;
   void SetSchedulePackFiles(bool Value) override;
+
+  // ---- IzvFontSettingsHost: a changed fallback list lays the outputs'
+  // texts out again; the compatibility fonts matter to outline views only,
+  // which this window does not hold.
+  void FontFallbacksChanged() override;
+  void SuperfontsChanged() override {}
   // What an output shows: the presentation's uid, its title in quotes, the
   // slide's number from 1 (0 for none), the show's go-live state and
   // "black" or "logo" while either screen is on; "none" without the output.
