@@ -260,8 +260,16 @@ bool ThxOutlineEdit::CopySlideToParagraphIndex(ThxSlide* Slide, int ParaIndex, b
   } else {
     pass(u"TITLE", kOutlineTitle, TFilter::All, 0, TRole::Title, false, true);
     pass(u"SUBTITLE", kOutlineSubtitle, TFilter::All, 0, TRole::Content, true, false);
-    pass(u"CONTENT_PRESENTATION", kOutlineContent, TFilter::All, 0, TRole::Content, true, false);
     const TaeTextData& data = TextData();
+    // A slide made from new lines has only the elements its lines name, and
+    // a split without copy names none: a waiting content line of the content
+    // style makes its element here, or the leftover pass would take it, and
+    // every line after it, into the title.
+    if (!UpdateText && pos < data.ParagraphCount() && data.Paragraph(pos).UID() == Slide->UID() &&
+        data.Paragraph(pos).UID2().empty() && !IsTitleLevel(pos) &&
+        ParagraphStyle(data.Paragraph(pos)) == kOutlineContent)
+      FindOrCreateSyncElement(Slide, u"CONTENT_PRESENTATION");
+    pass(u"CONTENT_PRESENTATION", kOutlineContent, TFilter::All, 0, TRole::Content, true, false);
     if (pos < data.ParagraphCount() && data.Paragraph(pos).UID() == Slide->UID() &&
         data.Paragraph(pos).UID2().empty())
       pass(u"TITLE", kOutlineTitle, TFilter::All, 0, TRole::Title, true, true);

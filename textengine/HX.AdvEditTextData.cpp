@@ -173,7 +173,9 @@ void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttrib
 void TaeRawParagraph::AppendTextFromParagraph(const TaeRawParagraph& Source) {
   if (Source.TextLength() == 0) return;
   // The joined paragraph ends with one separator: the source's, or else
-  // this paragraph's own, moved to the end with its attributes.
+  // this paragraph's own, moved to the end with its attributes; two without
+  // one (a text's unfinished end and what goes into it) join without one.
+  const bool unmarked = !EndsWithParaSeparator() && !Source.EndsWithParaSeparator();
   std::unique_ptr<TaeTextAttributes> ownMark;
   if (EndsWithParaSeparator()) {
     if (!Source.EndsWithParaSeparator())
@@ -186,6 +188,7 @@ void TaeRawParagraph::AppendTextFromParagraph(const TaeRawParagraph& Source) {
   if (ownMark) AppendText(std::u16string(1, kParaSeparator), ownMark.get(), true);
   FRunAttributeList.CombineIdenticalAttribRuns();
   FixParaSeparator();
+  if (unmarked) RemoveParaSeparator();
 }
 
 void TaeRawParagraph::TakeParagraphPropertiesFrom(TaeRawParagraph& Source) {
@@ -263,6 +266,8 @@ void TaeRawParagraph::RemoveParaLineSeparators() {
 }
 
 std::unique_ptr<TaeRawParagraph> TaeRawParagraph::SplitParagraph(int32_t Index) {
+  // The tail ends as the paragraph did: with its mark, or without one.
+  const bool unmarked = !EndsWithParaSeparator();
   FRunAttributeList.Split(Index);
   std::u16string tail = FRawText.substr(static_cast<size_t>(std::max(0, Index - 1)));
   int32_t runIndex = std::max(0, FRunAttributeList.GetRunIndexAtOffset(Index));
@@ -272,7 +277,9 @@ std::unique_ptr<TaeRawParagraph> TaeRawParagraph::SplitParagraph(int32_t Index) 
   FixParaSeparator();
   auto attributes = FParagraphAttributes.Read().Clone();
   attributes->SetListIndexOverrideDefault();
-  return std::make_unique<TaeRawParagraph>(tail, std::move(tailRuns), attributes.get());
+  auto made = std::make_unique<TaeRawParagraph>(tail, std::move(tailRuns), attributes.get());
+  if (unmarked) made->RemoveParaSeparator();
+  return made;
 }
 
 int32_t TaeRawParagraph::GetRunLength(int32_t Index) const {
@@ -629,6 +636,18 @@ void TaeTextData::DeleteText(int32_t Index, int32_t Count, bool KeepEndOfParagra
   }
   while (Count > 0 && IsCharIndexPastParagraphDelimiterStart(Index + Count - 1)) --Count;
   if (Count <= 0) return;
+  // A deletion takes out exactly the characters asked for, so that putting
+  // them back gives the text again. The paragraphs it shortens or joins fix
+  // their marks, which a text whose last paragraph has none (an outline's)
+  // must not gain.
+  const bool unmarkedEnd = !FParagraphs.back()->EndsWithParaSeparator();
+  const int32_t expected = TextLength() - Count;
+  DeleteTextLow(Index, Count, KeepEndOfParagraph);
+  if (unmarkedEnd && TextLength() == expected + 1 && FParagraphs.back()->EndsWithParaSeparator())
+    FParagraphs.back()->RemoveParaSeparator();
+}
+
+void TaeTextData::DeleteTextLow(int32_t Index, int32_t Count, bool KeepEndOfParagraph) {
   const int32_t E = Index + Count - 1;
   int32_t a = GetParagraphAtCharIndex(Index), b = GetParagraphAtCharIndex(E);
   int32_t s = GetIndexInParagraph(Index), e = GetIndexInParagraph(E);

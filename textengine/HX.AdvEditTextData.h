@@ -296,6 +296,8 @@ class TaeTextData {
 
  private:
   int32_t Resolve(int32_t listLevel, int32_t paraStyle, int32_t templateStyle, void* data);
+  // DeleteText's work on the range it settled to whole characters.
+  void DeleteTextLow(int32_t Index, int32_t Count, bool KeepEndOfParagraph);
   std::vector<std::unique_ptr<TaeRawParagraph>> FParagraphs;
   TaeSortedStringList FSpellIgnoreAllWords{true};
   int32_t FVersion = 2;

@@ -175,6 +175,29 @@ TEST(OutlineEditing, PastedLyricsGiveOneSlidePerVerse) {
   EXPECT_EQ(p->SlideList().Count(), 3);
 }
 
+// Plain text loaded into a presentation that is not a song made every line
+// a title: each slide's first line is its title, the lines under it its
+// content, and they stay so once the slides are written.
+TEST(OutlineEditing, PlainTextLoadedIntoAPresentationKeepsItsContentLines) {
+  ThxShowController owner;
+  TOutlineHost host(false);
+  ThxPresentation* p = owner.PresentationList().CreatePresentation(ptPresentation);
+  host.Bind(p);
+  host.Edit->LoadFromText(u"Welcome\r\nnotices\r\ncoffee\r\n\r\nSermon\r\nthe text", TaePasteFlag::pfPlain, false,
+                          false);
+  host.Settle();
+  EXPECT_EQ(Shape(*host.Edit), "[Welcome]|notices|coffee||[Sermon]|the text") << outlinetest::Dump(*host.Edit);
+  std::vector<int32_t> styles;
+  for (int i = 0; i < host.Edit->TextData().ParagraphCount(); ++i)
+    styles.push_back(host.Edit->TextData().Paragraph(i).ReadParagraphAttributes().TemplateStyle());
+  EXPECT_EQ(styles, (std::vector<int32_t>{300, 302, 302, 300, 302}));
+  ASSERT_EQ(p->SlideList().Count(), 2);
+  ThxSlideElement* content = p->SlideList().Items(0)->FindElementByUID(u"CONTENT_PRESENTATION");
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(outlinetest::ParagraphText(content->TextResource()->LockTextData().Paragraph(1)), "coffee");
+  content->TextResource()->UnLockTextData();
+}
+
 // ---- selector mode -------------------------------------------------------------------
 
 class OutlineSelectorKeys : public ::testing::Test {

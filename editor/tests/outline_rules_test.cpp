@@ -79,12 +79,10 @@ std::string PasteScript(const TempDir& Dir, const std::string& Text) {
   return "paste-text " + file;
 }
 
-// Known fault, not mended yet: a Delete whose selection ends in the text's
-// last paragraph (from a title or not) cannot be undone. The outline keeps
-// its last paragraph without a mark; the input manager's delete joins onto
-// it and leaves "ree" with one, so its replay finds the text one character
-// longer than logged and refuses the action ("Incorrect undo object").
-TEST(OutlineRules, DISABLED_UndoOfADeleteFromATitleRestoresTheSlidesWithTheirUids) {
+// A Delete from a title into the text's last paragraph, which the outline
+// keeps without a mark: the undo found the text one character longer than
+// logged, since the shortened last paragraph had taken a mark.
+TEST(OutlineRules, UndoOfADeleteFromATitleRestoresTheSlidesWithTheirUids) {
   TBound bound("song");
   TOutlineHost& host = bound.Host;
   ThxPresentation* p = bound.P;
@@ -95,6 +93,17 @@ TEST(OutlineRules, DISABLED_UndoOfADeleteFromATitleRestoresTheSlidesWithTheirUid
   ASSERT_EQ(Texts(*host.Edit), (std::vector<std::string>{"Verse 1", "one", "two", "ree", ""}));
   host.Run("undo");
   EXPECT_EQ(SlideUIDs(p), before);
+  EXPECT_EQ(Texts(*host.Edit), texts);
+}
+
+TEST(OutlineRules, UndoOfADeleteInsideTheLastParagraphGivesTheTextBack) {
+  TBound bound("song");
+  TOutlineHost& host = bound.Host;
+  const std::vector<std::string> texts = Texts(*host.Edit);
+  host.Run("select 4:1-4:3");
+  host.Run("key delete");
+  ASSERT_EQ(Texts(*host.Edit).back(), "tee");
+  host.Run("undo");
   EXPECT_EQ(Texts(*host.Edit), texts);
 }
 

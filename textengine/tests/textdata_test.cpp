@@ -140,6 +140,35 @@ TEST(TextData, DeleteAcrossParagraphsJoinsAndCombinesUIDs) {
   EXPECT_EQ(Texts(k), (Strings{u"ab\u2029", u"ef\u2029"}));
 }
 
+// A text whose last paragraph has no mark (as the outline keeps it): a
+// deletion takes out exactly its characters, and putting the taken section
+// back, as the undo does, gives the text again.
+TEST(TextData, DeletionFromAnUnmarkedLastParagraphIsUndoneExactly) {
+  struct TCase {
+    int32_t Index, Count;
+    Strings After;
+  };
+  const std::vector<TCase> cases = {
+      {4, 9, {u"ab\u2029", u"ree"}},       // from a paragraph's start into the last
+      {2, 4, {u"aorus\u2029", u"three"}},  // across a mark, not reaching the last
+      {9, 3, {u"ab\u2029", u"Choruhree"}},  // from inside a paragraph into the last
+      {12, 1, {u"ab\u2029", u"Chorus\u2029", u"tree"}},  // inside the last
+  };
+  for (const TCase& c : cases) {
+    TaeTextData d;
+    d.SetText(u"ab\nChorus\nthree");
+    d.Paragraph(2).RemoveParaSeparator();
+    const Strings before = Texts(d);
+    const int32_t length = d.TextLength();
+    auto taken = d.NewTextDataFromSection(c.Index, c.Index + c.Count - 1, false);
+    d.DeleteText(c.Index, c.Count, false);
+    EXPECT_EQ(Texts(d), c.After) << c.Index;
+    EXPECT_EQ(d.TextLength(), length - c.Count) << c.Index;
+    d.InsertTextData(*taken, c.Index, false, false, nullptr, true);
+    EXPECT_EQ(Texts(d), before) << c.Index;
+  }
+}
+
 TEST(TextData, SplitAtParagraphStartCopiesAttributes) {
   TaeTextData d;
   d.SetText(u"ab\ncd");
