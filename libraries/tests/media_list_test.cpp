@@ -2,7 +2,8 @@
 // media rows written straight into "Media.db": the drop filter and the
 // output share, the order clause and the aspect a row is drawn with; the
 // geometry and layouts of the zooms, the drop effects of each library, the
-// enabled state of feed and DVD rows, the quick locate with LIKE's own
+// enabled state of feed and DVD rows (a feed follows its capture device as
+// it is plugged in and out), the quick locate with LIKE's own
 // characters, the refused smart-collection type list, a failed edit that
 // leaves both files as they were, the property menus' generations, and
 // thumbnails: the black square for a missing file, a refused scheme, a dead
@@ -13,8 +14,12 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <linux/videodev2.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -28,17 +33,20 @@
 #include "HX.Collections.h"
 #include "HX.DataSet.h"
 #include "HX.DragDrop.DataObject.h"
+#include "HX.FeedListBase.h"
 #include "HX.Files.h"
 #include "HX.SQLiteDB.h"
 #include "HX.SearchUtils.h"
 #include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
+#include "HX.V4L2Device.h"
 #include "HXctrl.SelectorLayout.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MediaFileFilter.h"
 #include "ZV.MediaStartup.h"
 #include "ZV.ProfileDB.h"
+#include "Platform.VideoCaptureDevicesFake.h"
 #include "ZV.RebuildKeys.h"
 #include "ZVctrl.FileSelector.VCL.h"
 #include "ZVctrl.FileSelectorPropertyHelper.h"
@@ -263,6 +271,75 @@ TEST_F(MediaList, AnUnpluggedFeedAndADiscInNoDriveAreNotEnabled) {
   EXPECT_TRUE(Enabled(FDVD));
   Library()->ExecSQL(FormatSQL(u"UPDATE media SET ready=0 WHERE rowid=%d", FDVD));
   EXPECT_FALSE(Enabled(FDVD));
+}
+
+// The V4L2 side of one camera on "/dev/video0": it opens and answers as a
+// capture device without formats; any other node is absent.
+class TOneCameraNode : public IhxV4L2Backend {
+ public:
+  int Open(const std::string& Path) override {
+    if (Path == "/dev/video0") return 3;
+    errno = ENOENT;
+    return -1;
+  }
+  int Ioctl(int, unsigned long Request, void* Arg) override {
+    if (Request != VIDIOC_QUERYCAP) {
+      errno = EINVAL;
+      return -1;
+    }
+    auto* cap = static_cast<v4l2_capability*>(Arg);
+    *cap = {};
+    std::strncpy(reinterpret_cast<char*>(cap->card), "USB Cam", sizeof cap->card - 1);
+    cap->capabilities = V4L2_CAP_VIDEO_CAPTURE;
+    return 0;
+  }
+  void Close(int) override {}
+  void* Mmap(size_t, int, long) override { return nullptr; }
+  int Munmap(void*, size_t) override { return -1; }
+};
+
+// The media list with the feed row on a camera whose node the in-tree
+// capture list brings and takes away; the program's own feed list follows
+// it as the main loop would, through its device-change descriptor.
+class MediaListWithCamera : public MediaList {
+ protected:
+  static constexpr const char* kCamera = "/dev/v4l/by-id/usb-Cam-video-index0";
+  void SetUp() override {
+    MediaList::SetUp();
+    Library()->ExecSQL(FormatSQL(u"UPDATE feed_pc SET device_uid=%s WHERE media_id=%d",
+                                 SingleQuoted(Utf8ToUtf16(kCamera)), FFeed));
+    SetV4L2Backend(std::make_shared<TOneCameraNode>());
+    platform::RegisterVideoCaptureDeviceList(FDevices);
+  }
+  void TearDown() override {
+    MediaList::TearDown();
+    platform::RegisterVideoCaptureDeviceList(nullptr);
+    SetV4L2Backend(nullptr);
+    // The global list outlives the test: it must not keep the camera.
+    GlobalFeedList().RefreshFeedList();
+  }
+  void Plug(bool In) {
+    if (In)
+      FDevices->AddDevice({"/dev/video0", kCamera, ""});
+    else
+      FDevices->RemoveDevice("/dev/video0");
+    ASSERT_TRUE(GlobalFeedList().TakeDeviceChanges());
+    test::DrainSelector(*FSelector);
+  }
+  std::shared_ptr<platform::ThxFakeVideoCaptureDeviceList> FDevices =
+      std::make_shared<platform::ThxFakeVideoCaptureDeviceList>();
+};
+
+TEST_F(MediaListWithCamera, AFeedIsEnabledWhileItsDeviceIsPluggedIn) {
+  Show(3);
+  EXPECT_FALSE(Enabled(FFeed));
+  Plug(true);
+  EXPECT_GE(GlobalFeedList().IndexOfDeviceID(Utf8ToUtf16(kCamera)), 0);
+  EXPECT_TRUE(Enabled(FFeed));
+  Plug(false);
+  EXPECT_FALSE(Enabled(FFeed));
+  Plug(true);
+  EXPECT_TRUE(Enabled(FFeed));
 }
 
 TEST_F(MediaList, SortingByTypeDescendingSortsTitlesDescendingWithinAType) {
