@@ -101,6 +101,17 @@ void ThxLabelInfoPanel::Preview() {
   ComboLabel->SetFont(font);
 }
 
+void ThxLabelInfoPanel::ChooseBKColor(TColor Color) {
+  ComboBKColor->SetSelectedColor(Color);
+  ComboTXColor->SetEnabled(Color != clNone);
+  Preview();
+}
+
+void ThxLabelInfoPanel::ChooseTXColor(TColor Color) {
+  ComboTXColor->SetSelectedColor(Color);
+  Preview();
+}
+
 TFrame_PopupLabelInfo::TFrame_PopupLabelInfo(ThxComponent* AOwner) : TFrame_BasePopup(AOwner) {
   SetName(u"Frame_PopupLabelInfo");
   SetBounds(0, 0, 460, 260);

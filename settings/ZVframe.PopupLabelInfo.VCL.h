@@ -46,6 +46,10 @@ class ThxLabelInfoPanel : public ThxPanel {
 
   // Paints the name combo in the colours (none: the window colours).
   void Preview();
+  // A colour chosen for the background (none allowed: the text colour is
+  // then disabled) or for the text; both preview.
+  void ChooseBKColor(TColor Color);
+  void ChooseTXColor(TColor Color);
 
   TFrame_PopupLabelInfo* FParentFrame;
   bool FInLabelDropDown = false;
