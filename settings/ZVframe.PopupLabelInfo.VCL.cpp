@@ -10,6 +10,7 @@
 #include "HXctrl.ColorCombo.VCL.h"
 #include "HXctrl.PopupContainer.VCL.h"
 #include "HXctrl.ScrollBox.VCL.h"
+#include "ZVframe.ColorPicker.VCL.h"
 #include "ZVframe.PopupLabelInfoNames.VCL.h"
 #include "ZVframe.PopupShortCuts.VCL.h"
 
@@ -103,6 +104,28 @@ ThxLabelInfoPanel::ThxLabelInfoPanel(TFrame_PopupLabelInfo* Parent, ThxLabelInfo
   ComboBKColor->SetSelectedColor(BKColor);
   ComboTXColor->SetSelectedColor(TXColor);
   ComboTXColor->SetEnabled(BKColor != clNone);
+  // The background offers "None"; the text colour always has a colour.
+  const auto colorDropDown = [this, Parent](ThxColorCombo* Combo) {
+    const bool background = Combo->Tag == 0;
+    const TNestedPopupScope scope(Parent->ScrollBox_Colors);
+    PopupColorPicker(
+        Parent->Panel_Main, Combo, Combo->SelectedColor(), background, nullptr, nullptr,
+        [this, background](void*, int, TColor Color) {
+          if (background)
+            PreviewColors(Color, ComboTXColor->SelectedColor());
+          else
+            PreviewColors(ComboBKColor->SelectedColor(), Color);
+        },
+        [this, background](void*, int, TColor Color) {
+          if (background)
+            ChooseBKColor(Color);
+          else
+            ChooseTXColor(Color);
+        });
+    Preview();
+  };
+  ComboBKColor->OnDropDown = [this, colorDropDown](ThxCustomCombo*) { colorDropDown(ComboBKColor); };
+  ComboTXColor->OnDropDown = [this, colorDropDown](ThxCustomCombo*) { colorDropDown(ComboTXColor); };
   ComboShortCut->SetCharCase(ecUpperCase);
   ComboShortCut->SetKeyString(ShortCut);
   ComboShortCut->OnDropDown = [this, Parent](ThxCustomCombo*) {
@@ -126,11 +149,12 @@ ThxLabelInfoPanel::ThxLabelInfoPanel(TFrame_PopupLabelInfo* Parent, ThxLabelInfo
   if (ComboLabel->CanFocus()) ComboLabel->SetFocus();
 }
 
-void ThxLabelInfoPanel::Preview() {
-  const TColor bk = ComboBKColor->SelectedColor();
-  ComboLabel->SetColor(bk == clNone ? kClWindow : bk);
+void ThxLabelInfoPanel::Preview() { PreviewColors(ComboBKColor->SelectedColor(), ComboTXColor->SelectedColor()); }
+
+void ThxLabelInfoPanel::PreviewColors(TColor BKColor, TColor TXColor) {
+  ComboLabel->SetColor(BKColor == clNone ? kClWindow : BKColor);
   TFont font = ComboLabel->Font();
-  font.Color = bk == clNone ? kClWindowText : ComboTXColor->SelectedColor();
+  font.Color = BKColor == clNone ? kClWindowText : TXColor;
   ComboLabel->SetFont(font);
 }
 
