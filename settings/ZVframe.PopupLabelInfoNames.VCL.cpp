@@ -96,7 +96,7 @@ void TFrame_PopupLabelInfoNames::ClickItem() {
   const int index = ListBox_LabelNames->ItemIndex();
   if (index >= 0 && index < int(ListBox_LabelNames->Items().size()))
     FLabelName = ListBox_LabelNames->Items()[size_t(index)];
-  if (ThxPopupContainer::GetPopup(Panel_Main)) CloseUp();
+  CloseUp();  // nothing to close unless it is open
 }
 
 void TFrame_PopupLabelInfoNames::ChangeScale(int M, int D) {
