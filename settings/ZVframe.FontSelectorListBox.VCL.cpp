@@ -130,7 +130,7 @@ void TFrame_FontSelectorListBox::SelectAndClose(bool Choose) {
   const int row = ListBox_FontList->ItemIndex();
   if (Choose && row >= 0 && row < int(FMenuList.size()) && FMenuList[size_t(row)] >= 0 && OnSelect)
     OnSelect(this, FMenuList[size_t(row)]);
-  if (ThxPopupContainer::GetPopup(this)) CloseUp();
+  CloseUp();  // nothing to close unless it is open
 }
 
 void TFrame_FontSelectorListBox::ChangeScale(int M, int D) {

@@ -10,6 +10,8 @@
 #include "HXctrl.ColorCombo.VCL.h"
 #include "HXctrl.PopupContainer.VCL.h"
 #include "HXctrl.ScrollBox.VCL.h"
+#include "ZVframe.ColorPicker.VCL.h"
+#include "ZVframe.PopupLabelInfoNames.VCL.h"
 #include "ZVframe.PopupShortCuts.VCL.h"
 
 namespace zv {
@@ -18,6 +20,29 @@ namespace {
 
 constexpr TColor kClWindow = 0x80000000u | 5;
 constexpr TColor kClWindowText = 0x80000000u | 8;
+
+// While a row's own popup is open the scroll box leaves the focus where it
+// is (the popup takes it), and the row may flag that the popup is open;
+// both are put back however the popup ends.
+class TNestedPopupScope {
+ public:
+  explicit TNestedPopupScope(ThxScrollBox* Box, bool* Flag = nullptr)
+      : FBox(Box), FSaved(Box->AutoScrollFocus()), FFlag(Flag) {
+    FBox->SetAutoScrollFocus(false);
+    if (FFlag) *FFlag = true;
+  }
+  ~TNestedPopupScope() {
+    if (FFlag) *FFlag = false;
+    FBox->SetAutoScrollFocus(FSaved);
+  }
+  TNestedPopupScope(const TNestedPopupScope&) = delete;
+  TNestedPopupScope& operator=(const TNestedPopupScope&) = delete;
+
+ private:
+  ThxScrollBox* FBox;
+  bool FSaved;
+  bool* FFlag;
+};
 
 }  // namespace
 
@@ -67,17 +92,48 @@ ThxLabelInfoPanel::ThxLabelInfoPanel(TFrame_PopupLabelInfo* Parent, ThxLabelInfo
   ComboLabel->SetCharCase(ecUpperCase);
   ComboLabel->SetTextNoChange(LabelName);
   ComboLabel->OnChange = [Parent](ThxCustomCombo*) { Parent->ArrangeRows(); };
+  ComboLabel->OnDropDown = [this, Parent](ThxCustomCombo*) {
+    std::u16string name = ComboLabel->Text();
+    bool changed = false;
+    {
+      const TNestedPopupScope scope(Parent->ScrollBox_Colors, &FInLabelDropDown);
+      changed = TFrame_PopupLabelInfoNames::Popup(this, ComboLabel, name);
+    }
+    if (changed) ComboLabel->SetText(name);
+  };
   ComboBKColor->SetSelectedColor(BKColor);
   ComboTXColor->SetSelectedColor(TXColor);
   ComboTXColor->SetEnabled(BKColor != clNone);
+  // The background offers "None"; the text colour always has a colour.
+  const auto colorDropDown = [this, Parent](ThxColorCombo* Combo) {
+    const bool background = Combo->Tag == 0;
+    const TNestedPopupScope scope(Parent->ScrollBox_Colors);
+    PopupColorPicker(
+        Parent->Panel_Main, Combo, Combo->SelectedColor(), background, nullptr, nullptr,
+        [this, background](void*, int, TColor Color) {
+          if (background)
+            PreviewColors(Color, ComboTXColor->SelectedColor());
+          else
+            PreviewColors(ComboBKColor->SelectedColor(), Color);
+        },
+        [this, background](void*, int, TColor Color) {
+          if (background)
+            ChooseBKColor(Color);
+          else
+            ChooseTXColor(Color);
+        });
+    Preview();
+  };
+  ComboBKColor->OnDropDown = [this, colorDropDown](ThxCustomCombo*) { colorDropDown(ComboBKColor); };
+  ComboTXColor->OnDropDown = [this, colorDropDown](ThxCustomCombo*) { colorDropDown(ComboTXColor); };
   ComboShortCut->SetCharCase(ecUpperCase);
   ComboShortCut->SetKeyString(ShortCut);
   ComboShortCut->OnDropDown = [this, Parent](ThxCustomCombo*) {
     std::u16string keys = ComboShortCut->KeyString();
-    const bool saved = Parent->ScrollBox_Colors->AutoScrollFocus();
-    Parent->ScrollBox_Colors->SetAutoScrollFocus(false);
-    TFrame_PopupShortCuts::Popup(Parent->Panel_Main, ComboShortCut, keys);
-    Parent->ScrollBox_Colors->SetAutoScrollFocus(saved);
+    {
+      const TNestedPopupScope scope(Parent->ScrollBox_Colors);
+      TFrame_PopupShortCuts::Popup(Parent->Panel_Main, ComboShortCut, keys);
+    }
     ComboShortCut->SetKeyString(keys);
   };
   const int side = int(std::trunc(s * 21));
@@ -93,12 +149,24 @@ ThxLabelInfoPanel::ThxLabelInfoPanel(TFrame_PopupLabelInfo* Parent, ThxLabelInfo
   if (ComboLabel->CanFocus()) ComboLabel->SetFocus();
 }
 
-void ThxLabelInfoPanel::Preview() {
-  const TColor bk = ComboBKColor->SelectedColor();
-  ComboLabel->SetColor(bk == clNone ? kClWindow : bk);
+void ThxLabelInfoPanel::Preview() { PreviewColors(ComboBKColor->SelectedColor(), ComboTXColor->SelectedColor()); }
+
+void ThxLabelInfoPanel::PreviewColors(TColor BKColor, TColor TXColor) {
+  ComboLabel->SetColor(BKColor == clNone ? kClWindow : BKColor);
   TFont font = ComboLabel->Font();
-  font.Color = bk == clNone ? kClWindowText : ComboTXColor->SelectedColor();
+  font.Color = BKColor == clNone ? kClWindowText : TXColor;
   ComboLabel->SetFont(font);
+}
+
+void ThxLabelInfoPanel::ChooseBKColor(TColor Color) {
+  ComboBKColor->SetSelectedColor(Color);
+  ComboTXColor->SetEnabled(Color != clNone);
+  Preview();
+}
+
+void ThxLabelInfoPanel::ChooseTXColor(TColor Color) {
+  ComboTXColor->SetSelectedColor(Color);
+  Preview();
 }
 
 TFrame_PopupLabelInfo::TFrame_PopupLabelInfo(ThxComponent* AOwner) : TFrame_BasePopup(AOwner) {

@@ -1,7 +1,10 @@
 // The drop-down that edits the song label table: one row per label (name,
 // background and text colour of the current interface colour, shortcut
 // list) sorted by name, "-" per row and "Add" below. The special labels
-// "<SCRIPTURE>", "<OTHER>" and "<EMPTY>" cannot be renamed. Closing the
+// "<SCRIPTURE>", "<OTHER>" and "<EMPTY>" cannot be renamed. A row's name
+// drop-down offers the suggested names, its colour drop-downs the colour
+// picker (only the background offers "None"; hovering previews the label in
+// the name combo), its shortcut drop-down the shortcut list. Closing the
 // popup in any way stores the rows (UpdateLabelInfos): rows without a name
 // are dropped, the colours of the other interface colour are kept for a
 // known label and derived for a new one (in the dark interface a new
@@ -46,6 +49,12 @@ class ThxLabelInfoPanel : public ThxPanel {
 
   // Paints the name combo in the colours (none: the window colours).
   void Preview();
+  // Paints the name combo as a label of these colours would look.
+  void PreviewColors(TColor BKColor, TColor TXColor);
+  // A colour chosen for the background (none allowed: the text colour is
+  // then disabled) or for the text; both preview.
+  void ChooseBKColor(TColor Color);
+  void ChooseTXColor(TColor Color);
 
   TFrame_PopupLabelInfo* FParentFrame;
   bool FInLabelDropDown = false;

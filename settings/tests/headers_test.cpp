@@ -11,6 +11,7 @@
 #include "ZVframe.FontFallbackList.VCL.h"
 #include "ZVframe.FontSelectorListBox.VCL.h"
 #include "ZVframe.PopupLabelInfo.VCL.h"
+#include "ZVframe.PopupLabelInfoNames.VCL.h"
 #include "ZVform.Superfonts.VCL.h"
 #include "ZVframe.PopupShortCuts.VCL.h"
 

@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 
+#include <functional>
+
+#include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.ColorCombo.VCL.h"
+#include "HXctrl.HighlightButton.VCL.h"
+#include "HXctrl.PopupContainer.VCL.h"
+#include "ZVframe.ColorPicker.VCL.h"
+#include "ZVframe.PopupLabelInfoNames.VCL.h"
 #include "ZVframe.PopupLabelInfo.VCL.h"
 
 namespace zv {
@@ -95,6 +103,76 @@ TEST_F(LabelPopup, ANewLightLabelGetsDerivedDarkColoursAndNoneStaysNone) {
   const auto intro = Stored(u"INTRO");
   EXPECT_EQ(intro->FBKColor[0], clNone);
   EXPECT_EQ(intro->FBKColor[1], clNone);
+}
+
+// Runs Pick on the colour picker once it is open; a pick that leaves it
+// open closes it, so the drop-down always returns.
+void SoonInPicker(std::function<void(TFrame_ColorPicker&)> Pick) {
+  QTimer::singleShot(0, qApp, [Pick] {
+    const auto open = ThxPopupContainer::OpenPopups();
+    ASSERT_EQ(open.size(), 1u);
+    auto* picker = dynamic_cast<TFrame_ColorPicker*>(open.back()->MainPanel()->Owner());
+    EXPECT_NE(picker, nullptr);
+    if (picker) Pick(*picker);
+    if (!ThxPopupContainer::OpenPopups().empty()) open.back()->CloseUp();
+  });
+}
+
+TEST_F(LabelPopup, TheColourDropDownsPickAColourAndOnlyTheBackgroundOffersNone) {
+  TFrame_PopupLabelInfo f(nullptr);
+  f.Init(Table, kLightInterface);
+  ThxLabelInfoPanel* verse = f.Rows()[0];
+  const auto& [name, colour] = TFrame_ColorPicker::StandardColors()[3];
+  bool noneOffered = true;
+  SoonInPicker([&](TFrame_ColorPicker& P) {
+    noneOffered = P.Button_None->Visible();
+    P.StandardCells()[3]->Click();
+  });
+  verse->ComboTXColor->DropDown();
+  EXPECT_FALSE(noneOffered);
+  EXPECT_EQ(verse->ComboTXColor->SelectedColor(), colour) << Utf16ToUtf8(name);
+  EXPECT_EQ(verse->ComboLabel->Font().Color, colour);
+
+  SoonInPicker([&](TFrame_ColorPicker& P) {
+    noneOffered = P.Button_None->Visible();
+    P.Button_None->Click();
+  });
+  verse->ComboBKColor->DropDown();
+  EXPECT_TRUE(noneOffered);
+  EXPECT_EQ(verse->ComboBKColor->SelectedColor(), clNone);
+  EXPECT_FALSE(verse->ComboTXColor->Enabled());
+
+  SoonInPicker([&](TFrame_ColorPicker& P) { P.StandardCells()[3]->Click(); });
+  verse->ComboBKColor->DropDown();
+  EXPECT_EQ(verse->ComboBKColor->SelectedColor(), colour);
+  EXPECT_TRUE(verse->ComboTXColor->Enabled());
+  EXPECT_EQ(verse->ComboLabel->Color(), colour);
+  EXPECT_TRUE(ThxPopupContainer::OpenPopups().empty());
+}
+
+TEST_F(LabelPopup, TheNameDropDownTakesASuggestedNameWhileTheRowIsFlagged) {
+  TFrame_PopupLabelInfo f(nullptr);
+  f.Init(Table, kLightInterface);
+  ThxLabelInfoPanel* added = f.AddRow();
+  EXPECT_FALSE(f.Button_Add->Enabled());
+  bool flagged = false;
+  QTimer::singleShot(0, qApp, [&] {
+    const auto open = ThxPopupContainer::OpenPopups();
+    ASSERT_EQ(open.size(), 1u);
+    flagged = added->FInLabelDropDown;
+    auto* names = dynamic_cast<TFrame_PopupLabelInfoNames*>(open.back()->MainPanel()->Owner());
+    EXPECT_NE(names, nullptr);
+    if (names) {
+      names->HoverItem(10);
+      names->ClickItem();
+    }
+    if (!ThxPopupContainer::OpenPopups().empty()) open.back()->CloseUp();
+  });
+  added->ComboLabel->DropDown();
+  EXPECT_TRUE(flagged);
+  EXPECT_FALSE(added->FInLabelDropDown);
+  EXPECT_EQ(added->ComboLabel->Text(), u"TAG");
+  EXPECT_TRUE(f.Button_Add->Enabled());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ZV.SongLabels.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -59,6 +60,44 @@ TEST(ProbePopups, SuperfontsAddOnceFindTheFirstLiberationAndKeepTheSelection) {
   r = Probe({"superfonts", "add", "Webdings", "cancel"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(test::ProbeValue(r.out, "file"), "missing");
+}
+
+// The built-in labels sorted as the popup shows them: VERSE is row 12,
+// "<OTHER>" row 14, 16 rows in all.
+TEST(ProbePopups, LabelsOtherCannotBeRenamedAndRemovingTheOnlyRowStoresAnEmptyTable) {
+  test::ProcessResult r = Probe({"labels", "name 14 FOO"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(test::ProbeValue(r.out, "refused"), "row 14 is read-only");
+  EXPECT_EQ(test::ProbeValue(r.out, "row 14"), "\"<OTHER>\" bk=16737843 tx=16777215 tx_enabled keys=\"\" read-only");
+  EXPECT_NE(r.out.find("Label_Info: 14=<OTHER>,16737843,16777215,\n"), std::string::npos);
+  EXPECT_EQ(r.out.find("FOO", r.out.find("\n")), std::string::npos);
+
+  std::string script;
+  for (int i = 0; i < 16; ++i) script += "remove 0;";
+  r = Probe({"labels", script});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("row 0: \"\" "), std::string::npos);
+  EXPECT_EQ(r.out.find("row 1:", r.out.rfind("> remove 0")), std::string::npos);
+  EXPECT_EQ(test::ProbeValue(r.out, "Label_Info"), "(empty)");
+  EXPECT_EQ(test::ProbeValue(r.out, "Label_Info_Dark"), "(empty)");
+}
+
+TEST(ProbePopups, LabelsDarkEditsKeepTheLightColoursNewLightLabelsGetDerivedDarkOnesNoneStaysNone) {
+  test::ProcessResult r = Probe({"labels", "dark 1; bk 12 0x112233; dark 0; add NEW; bk 16 0xC0C0C0; tx 16 0; "
+                                           "add PLAIN; keys 17 C-80 116"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  // Sorted: ... MISC 7, NEW 8, PLAIN 9, PRE-CHORUS 10, ... VERSE 14.
+  EXPECT_NE(r.out.find("Label_Info: 14=VERSE,16737843,16777215,86\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Label_Info_Dark: 14=1122867,12040119\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Label_Info: 8=NEW,12632256,0,\n"), std::string::npos);
+  const std::string dark = std::to_string(TzvLabelInfos::GetBKColorDK(0xC0C0C0)) + "," +
+                           std::to_string(TzvLabelInfos::GetTXColorDK(0));
+  EXPECT_NE(r.out.find("Label_Info_Dark: 8=" + dark + "\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Label_Info: 9=PLAIN,536870911,0,\"C-80,116\"\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Label_Info_Dark: 9=536870911,"), std::string::npos);
+
+  EXPECT_NE(Probe({"labels", "bk 99 0"}).exit_code, 0);
+  EXPECT_NE(Probe({"labels", "jump 1"}).exit_code, 0);
 }
 
 }  // namespace

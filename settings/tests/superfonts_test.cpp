@@ -1,9 +1,14 @@
 // The compatibility fonts dialog and its font list popup without a screen.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.ListBox.VCL.h"
+#include "HXctrl.Panel.VCL.h"
+#include "HXctrl.PopupContainer.VCL.h"
 #include "ZV.EditorStartup.h"
 #include "ZVform.Superfonts.VCL.h"
 #include "ZVframe.FontSelectorListBox.VCL.h"
@@ -79,6 +84,29 @@ TEST(FontSelectorList, FindsByPrefixInAnyOrderAndHoverDoesNotChoose) {
   f.SetInitialFontSelection(u"DEJAVU SANS");
   EXPECT_EQ(f.ListBox_FontList->ItemIndex(), 2);
   EXPECT_EQ(chosen.size(), 1u);
+}
+
+// Enter and Escape close the open popup (its panel lives in the popup's
+// container, not in the frame), Enter choosing the selected family.
+TEST(FontSelectorList, EnterAndEscapeCloseTheOpenPopup) {
+  ThxPanel anchor(nullptr);
+  anchor.SetBounds(100, 100, 150, 22);
+  for (const bool enter : {true, false}) {
+    TFrame_FontSelectorListBox f(nullptr);
+    f.SetFontList({u"DejaVu Sans", u"Liberation Mono"});
+    f.ListBox_FontList->SetItemIndex(1);
+    std::vector<int> chosen;
+    f.OnSelect = [&](ThxComponent*, int ID) { chosen.push_back(ID); };
+    bool closed = false;
+    QTimer::singleShot(0, qApp, [&] {
+      enter ? f.PressEnter() : f.PressEscape();
+      closed = ThxPopupContainer::OpenPopups().empty();
+      if (!closed) ThxPopupContainer::OpenPopups().back()->CloseUp();
+    });
+    PopupFrame(&anchor, &f, &anchor);
+    EXPECT_TRUE(closed) << (enter ? "Enter" : "Escape");
+    EXPECT_EQ(chosen, enter ? std::vector<int>{1} : std::vector<int>{});
+  }
 }
 
 }  // namespace
