@@ -147,8 +147,12 @@ int64_t ThxSlideSelectorSchedule::SlideNumToRowID(int Index) const {
 
 void ThxSlideSelectorSchedule::HandleSelectorMsg(const IhxMsgHandleMsgPtr& Msg) {
   ThxSlideSelectorBase::HandleSelectorMsg(Msg);
-  if (Msg->GetMsg() == WM_SELECTOR_SCHEDULE_CHANGED)
-    if (ThxSlideThumbnailBuilderHandle* builder = ThumbnailBuilder()) builder->Reset(true);
+  if (Msg->GetMsg() != WM_SELECTOR_SCHEDULE_CHANGED) return;
+  if (ThxSlideThumbnailBuilderHandle* builder = ThumbnailBuilder()) builder->Reset(true);
+  // A pass on the refresh thread keeps the rows the main thread last read,
+  // so a closed schedule's rows are read again here, where they come back
+  // empty.
+  if (SlideDataSource() && !ScheduleActive()) RefreshDataInline(std::make_unique<ThxBucketList>(16, 0));
 }
 
 }  // namespace zv

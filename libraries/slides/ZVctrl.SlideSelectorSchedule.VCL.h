@@ -8,7 +8,10 @@
 // the schedule list's node tree on the main thread only; a refresh that
 // runs on the refresh thread keeps the rows it had and touches nothing of
 // the schedule list (the main thread may free it meanwhile). Refresh with
-// the same row id and hash does not reload. Main thread, except
+// the same row id and hash does not reload. When the schedule list's
+// database closes (its connection message), the list's thumbnail handle is
+// reset with saving (what is still wanted is dropped) and the rows are read
+// again on the main thread: none while no schedule is open. Main thread, except
 // DoThreadBuildImage (the builder's thread, delegated to the schedule's
 // data source, which guards its own data).
 #pragma once

@@ -25,12 +25,15 @@ class SlidesProbe : public ::testing::Test {
     EXPECT_EQ(made.exit_code, 0) << made.out;
     return "db:" + file;
   }
+  // A file of its own for each script, as a table of cases makes them all
+  // before the probe runs.
   std::string Script(const std::string& Text) {
-    const std::string file = FDir.file("ops.txt");
+    const std::string file = FDir.file("ops" + std::to_string(++FScripts) + ".txt");
     std::ofstream(file) << Text;
     return file;
   }
   test::TempDir FDir;
+  int FScripts = 0;
 };
 
 TEST_F(SlidesProbe, PrintsTheGeometryOfTheOutputAndZoom) {
@@ -133,6 +136,79 @@ TEST_F(SlidesProbe, EverySlideGetsItsRenderedThumbnail) {
       test::RunProbe("zvprobe-libraries", {"slides", Fixture(5), "--mode", "none", "--thumbs"});
   ASSERT_EQ(r.exit_code, 0) << r.out;
   EXPECT_EQ(test::ProbeValue(r.out, "thumbnails"), "5 of 5") << r.out;
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// A song of a data folder's library as the list's source, with drops of
+// the song library's rows and a theme library's theme applied.
+class SlidesProbeSongs : public SlidesProbe {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", Data(), "en_US"}).exit_code, 0);
+    const std::string rtf = FDir.file("song.rtf");
+    test::WriteFile(rtf, "{\\rtf1\\ansi Amazing grace\\par\\par How sweet\\par\\par Through many\\par}");
+    for (const char* title : {"Grace", "Vision"})
+      ASSERT_EQ(test::RunProbe("zvprobe-storage", {"addsong", Data(), title, "Newton", rtf}).exit_code, 0);
+    const test::ProcessResult theme =
+        test::RunProbe("zvprobe-libraries", {"pres-list", Data(), "themes", Script("new Dark\n")});
+    ASSERT_EQ(theme.exit_code, 0) << theme.out;
+    ASSERT_EQ(test::ProbeValue(theme.out, "new"), "1");
+  }
+  std::string Data() const { return FDir.file("data"); }
+  // The probe's output from an op's echo to the next one.
+  static std::string After(const std::string& Out, const std::string& Op) {
+    const size_t at = Out.find("> " + Op + "\n");
+    if (at == std::string::npos) return "";
+    const size_t next = Out.find("\n> ", at + 1);
+    return Out.substr(at, next == std::string::npos ? std::string::npos : next - at);
+  }
+};
+
+TEST_F(SlidesProbeSongs, SongDropsGoInOnlyBetweenSlidesSelectedAndAThemeReachesEverySlide) {
+  const test::ProcessResult r = test::RunProbe(
+      "zvprobe-libraries", {"slides", "song:" + Data() + ":1", "--mode", "edit", "--ops",
+                            Script("drop songs 1,2 2 on\ndrop songs 1,2 2 between\ntheme 1 all\n")});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(test::ProbeValue(r.out, "count"), "3");
+  const std::string onto = After(r.out, "drop songs 1,2 2 on");
+  EXPECT_NE(onto.find("dropped: 0\n"), std::string::npos) << onto;
+  EXPECT_NE(onto.find("selection: 1 focused=1\n"), std::string::npos) << onto;
+  const std::string between = After(r.out, "drop songs 1,2 2 between");
+  EXPECT_NE(between.find("dropped: 6\n"), std::string::npos) << between;
+  EXPECT_NE(between.find("selection: 2,3,4,5,6,7 focused=2\n"), std::string::npos) << between;
+  EXPECT_NE(between.find("undo: \"Add Presentation\""), std::string::npos) << between;
+  const std::string theme = After(r.out, "theme 1 all");
+  EXPECT_NE(theme.find("theme: applied\n"), std::string::npos) << theme;
+  std::string dark;
+  for (int i = 0; i < 9; ++i) dark += (i ? "," : "") + std::string("\"Dark\"");
+  EXPECT_NE(theme.find("masters: " + dark + "\n"), std::string::npos) << theme;
+  EXPECT_NE(theme.find("undo: \"Update Theme\""), std::string::npos) << theme;
+}
+
+TEST_F(SlidesProbeSongs, MissingSongsRowsAndDataFoldersAreErrors) {
+  const std::string db = Fixture(2);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"slides", "song:" + Data() + ":99", "--mode", "none"},
+        {"slides", "song:" + FDir.file("nowhere") + ":1", "--mode", "none"},
+        {"slides", "song:" + Data(), "--mode", "none"},
+        {"slides", "song:" + Data() + ":1", "--mode", "edit", "--ops", Script("drop songs 7 1 between\n")},
+        {"slides", "song:" + Data() + ":1", "--mode", "edit", "--ops", Script("drop songs 1 1 sideways\n")},
+        {"slides", "song:" + Data() + ":1", "--mode", "edit", "--ops", Script("theme 5 all\n")},
+        {"slides", db, "--mode", "edit", "--ops", Script("drop songs 1 1 between\n")}}) {
+    const test::ProcessResult r = test::RunProbe("zvprobe-libraries", args);
+    EXPECT_EQ(r.exit_code, 1) << args[1] << " " << args.back() << r.out;
+  }
+  // A package's presentation takes its drops' data folder from --data.
+  const test::ProcessResult withData = test::RunProbe(
+      "zvprobe-libraries", {"slides", db, "--mode", "edit", "--data", Data(), "--ops", Script("theme 1 2\n")});
+  ASSERT_EQ(withData.exit_code, 0) << withData.out << withData.err;
+  EXPECT_NE(withData.out.find("theme: applied\n"), std::string::npos) << withData.out;
+  EXPECT_NE(withData.out.find(",\"Dark\"\n"), std::string::npos) << withData.out;
 }
 
 }  // namespace

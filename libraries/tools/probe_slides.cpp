@@ -10,17 +10,23 @@
 //          [--ops SCRIPT]
 //
 // SOURCE is a package database ("db:MAIN.db", the presentation of its first
-// row) or a schedule item ("schedule:MAIN.db:ROW", shown by the schedule
-// item's slide list over the schedule list stand-in). Prints the geometry
+// row), a song of a data folder's song library ("song:DATADIR:ID") or a
+// schedule item ("schedule:MAIN.db:ROW", shown by the schedule item's slide
+// list over the schedule list stand-in). Prints the geometry
 // ("thumb:", "picture:", "rest:"), each row (slide_no, title, colours,
 // placeholder, overlays, Duration) and the marker; --paint writes the list
 // as painted. With --thumbs a thumbnail builder over scratch caches renders
 // the slides on the software device first ("thumbnails: K of N" tells how
 // many slides hold a picture); without it the pictures stay empty. The ops script
 // has one operation a line: "move I[,J..] BEFORE", "delete I[,J..]",
-// "key VK" (a virtual key code), "refresh HASH" (schedule items); after
-// each the rows, the selection, the undo caption and the notices so far
-// are printed.
+// "drop songs|pres ID[,ID..] INDEX on|between" (those library rows
+// selected in the song or presentation library of the data folder and
+// dropped onto the item INDEX or between items before it), "theme ID
+// all|INDEX" (the theme library's row ID applied to the whole presentation
+// or to item INDEX's slide), "key VK" (a virtual key code), "refresh HASH"
+// (schedule items); after each the rows, the selection, the undo caption and
+// the notices so far are printed. The data folder of drop and theme is the
+// song source's or --data DATADIR.
 #include <QImage>
 
 #include <chrono>
@@ -35,6 +41,7 @@
 
 #include "HX.Canvas.h"
 #include "HX.DataSet.h"
+#include "HX.Files.h"
 #include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HX.UndoStack.h"
@@ -42,14 +49,17 @@
 #include "HXctrl.SelectorViews.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
+#include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsLoader.h"
 #include "HX.Bitmap.h"
 #include "HX.Thread.h"
 #include "ZV.ScheduleTestList.h"
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.ThumbnailProfile.h"
+#include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
+#include "ZVctrl.SongSelector.VCL.h"
 #include "probe_show_services.h"
 #include "zvprobe.h"
 
@@ -58,7 +68,7 @@ namespace {
 
 constexpr const char* kUsage =
     "SOURCE --mode none|edit|theme|partial [--zoom Z] [--output WxH] [--scale S] [--text] [--next first|last] "
-    "[--paint OUT.png] [--ops SCRIPT] [--thumbs]";
+    "[--paint OUT.png] [--ops SCRIPT] [--thumbs] [--data DATADIR]";
 
 struct TOptions {
   ThxSlideSelectorEditorMode Mode = emNone;
@@ -70,6 +80,7 @@ struct TOptions {
   std::string Paint;
   std::string Ops;
   bool Thumbs = false;
+  std::string Data;
 };
 
 TOptions ParseOptions(const probe::Args& Args) {
@@ -116,6 +127,8 @@ TOptions ParseOptions(const probe::Args& Args) {
       o.Paint = value();
     } else if (a == "--ops") {
       o.Ops = value();
+    } else if (a == "--data") {
+      o.Data = value();
     } else {
       throw probe::Error("unknown option: " + a);
     }
@@ -195,6 +208,78 @@ void Select(ThxSlideSelectorBase& List, const std::vector<int>& Items) {
   if (!Items.empty()) List.SetSelectedIndexLow(Items.front());
 }
 
+// The presentation's list with the drop position the script gives (the
+// drag-over that tells it in the program is a mouse matter).
+class TProbeSlideList : public ThxSlideSelector {
+ public:
+  using ThxSlideSelector::ThxSlideSelector;
+  bool DropBetweenItems() const override { return Between; }
+  bool Between = false;
+};
+
+std::vector<int64_t> RowIDs(const std::string& Text) {
+  std::vector<int64_t> list;
+  std::stringstream words(Text);
+  for (std::string item; std::getline(words, item, ',');) list.push_back(probe::ToInt(item, "library row"));
+  return list;
+}
+
+// Selects library rows as the user would before dragging them.
+void SelectRows(ThxBaseSelector& Library, const std::vector<int64_t>& Rows) {
+  Library.ClearSelection();
+  bool first = true;
+  for (int64_t id : Rows) {
+    const int index = Library.DataSource() ? Library.DataSource()->GetIndex(id) : 0;
+    if (index <= 0) throw probe::Error("no library row " + std::to_string(id));
+    if (first) Library.SetSelectedIndex(index);
+    Library.SetSelected(index, true);
+    first = false;
+  }
+}
+
+// The data folder's song, presentation and theme libraries the drop and
+// theme operations select in, each made when first wanted.
+class TDropLibraries {
+ public:
+  explicit TDropLibraries(std::string DataPath) : FDataPath(std::move(DataPath)) {}
+
+  ThxSongSelector& Songs() {
+    if (!FSongs) {
+      FSongs = std::make_unique<ThxSongSelector>(nullptr);
+      FSongs->SetBounds(0, 0, 400, 300);
+      FSongs->SetLibraryID(1);
+      FSongs->HandleNeeded();
+      FSongs->SetDataPath(Need());
+      if (!FSongs->DataSourceSong()) throw probe::Error("no song library in " + FDataPath);
+      test::DrainSelector(*FSongs);
+    }
+    return *FSongs;
+  }
+  ThxPresentationSelector& Presentations(bool Themes) {
+    std::unique_ptr<ThxPresentationSelector>& list = Themes ? FThemes : FPresentations;
+    if (!list) {
+      list = std::make_unique<ThxPresentationSelector>(nullptr);
+      list->SetBounds(0, 0, 400, 300);
+      list->SetLibraryID(8);
+      list->HandleNeeded();
+      list->Init(Themes ? lrtThemes : lrtPresentations, ptNone, Need());
+      if (!list->DataSourcePresentation()) throw probe::Error("no library in " + FDataPath);
+      test::DrainSelector(*list);
+    }
+    return *list;
+  }
+
+ private:
+  const std::string& Need() const {
+    if (FDataPath.empty()) throw probe::Error("drop and theme need a data folder (song:DATADIR:ID or --data)");
+    return FDataPath;
+  }
+  std::string FDataPath;
+  std::unique_ptr<ThxSongSelector> FSongs;
+  std::unique_ptr<ThxPresentationSelector> FPresentations;
+  std::unique_ptr<ThxPresentationSelector> FThemes;
+};
+
 // Until the builder has nothing wanted and every slide holds a picture, or
 // the time is up; prints how many do.
 void WaitForThumbnails(ThxSlideSelector& List) {
@@ -255,11 +340,11 @@ void Paint(ThxSlideSelectorBase& List, const std::string& File) {
 }
 
 // One operation of the script; false when the list cannot do it.
-void RunOp(ThxSlideSelectorBase& List, ThxSlideSelector* Slides, ThxSlideSelectorSchedule* Schedule,
-           const std::string& Line) {
+void RunOp(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelectorSchedule* Schedule,
+           TDropLibraries* Libraries, const std::string& Line) {
   std::istringstream words(Line);
-  std::string op, a, b;
-  words >> op >> a >> b;
+  std::string op, a, b, c, d;
+  words >> op >> a >> b >> c >> d;
   if (op == "move" && Slides) {
     Select(List, Indexes(a));
     Slides->MoveSelectedItems(int(probe::ToInt(b, "before")));
@@ -268,6 +353,29 @@ void RunOp(ThxSlideSelectorBase& List, ThxSlideSelector* Slides, ThxSlideSelecto
     const bool allowed = Slides->CanDelete();
     Slides->DeleteSelected();
     std::printf("deleted: %s\n", allowed ? "yes" : "refused");
+  } else if (op == "drop" && Slides && Libraries) {
+    if ((a != "songs" && a != "pres") || (d != "on" && d != "between"))
+      throw probe::Error("drop songs|pres IDS INDEX on|between");
+    const std::vector<int64_t> rows = RowIDs(b);
+    const int index = int(probe::ToInt(c, "index"));
+    const int before = Slides->Count();
+    Slides->Between = d == "between";
+    if (a == "songs") {
+      ThxSongSelector& songs = Libraries->Songs();
+      SelectRows(songs, rows);
+      Slides->AddSongsFromSelector(&songs, index);
+    } else {
+      ThxPresentationSelector& presentations = Libraries->Presentations(false);
+      SelectRows(presentations, rows);
+      Slides->AddPresentationFromSelector(&presentations, index);
+    }
+    test::DrainSelector(List);
+    std::printf("dropped: %d\n", Slides->Count() - before);
+  } else if (op == "theme" && Slides && Libraries) {
+    ThxPresentationSelector& themes = Libraries->Presentations(true);
+    SelectRows(themes, {probe::ToInt(a, "theme row")});
+    const bool applied = Slides->AddTheme(&themes, b == "all" ? -1 : int(probe::ToInt(b, "index")));
+    std::printf("theme: %s\n", applied ? "applied" : "not loaded");
   } else if (op == "key") {
     uint16_t key = uint16_t(probe::ToInt(a, "key"));
     std::printf("key: %s\n", List.ProcessKeyDown(key, 0) ? "taken" : "not taken");
@@ -282,14 +390,14 @@ void RunOp(ThxSlideSelectorBase& List, ThxSlideSelector* Slides, ThxSlideSelecto
   }
 }
 
-void RunOps(ThxSlideSelectorBase& List, ThxSlideSelector* Slides, ThxSlideSelectorSchedule* Schedule,
-            const std::string& Script, const IhxUndoStackPtr& Stack, const int& Notices) {
+void RunOps(ThxSlideSelectorBase& List, TProbeSlideList* Slides, ThxSlideSelectorSchedule* Schedule,
+            TDropLibraries* Libraries, const std::string& Script, const IhxUndoStackPtr& Stack, const int& Notices) {
   std::ifstream in(Script);
   if (!in) throw probe::Error("cannot read " + Script);
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
     std::printf("> %s\n", line.c_str());
-    RunOp(List, Slides, Schedule, line);
+    RunOp(List, Slides, Schedule, Libraries, line);
     test::DrainSelector(List);
     test::DrainSelector(List);
     if (Slides && Slides->CurrentPresentation()) {
@@ -298,6 +406,14 @@ void RunOps(ThxSlideSelectorBase& List, ThxSlideSelector* Slides, ThxSlideSelect
       for (int i = 0; i < p->SlideCount(); ++i)
         order += (i ? "," : "") + std::to_string(p->Slides(i)->RowID());
       std::printf("slides: %s\n", order.empty() ? "-" : order.c_str());
+      // Which theme each slide follows, by the theme's title.
+      std::string masters;
+      for (int i = 0; i < p->SlideCount(); ++i) {
+        ThxSlide* master = p->Slides(i)->MasterSlide();
+        ThxPresentation* theme = master ? master->Presentation() : nullptr;
+        masters += (i ? "," : "") + (theme ? Quoted(theme->Title()) : std::string("-"));
+      }
+      std::printf("masters: %s\n", masters.empty() ? "-" : masters.c_str());
     }
     PrintRows(List);
     PrintSelection(List);
@@ -313,13 +429,29 @@ int SlidesCommand(const probe::Args& args) {
   probe::ScratchFolder scratch("zvprobe-slides");
   probe::TShowServices services(scratch.Make("transitions") + "/");
   test::TSelectorProbeApp app;
-  if (source.rfind("db:", 0) == 0) {
-    const std::string file = source.substr(3);
-    if (!std::filesystem::exists(file)) throw probe::Error("no package database " + file);
+  const bool song = source.rfind("song:", 0) == 0;
+  if (song || source.rfind("db:", 0) == 0) {
     ThxPresentationList list(nullptr);
-    ThxPresentation* presentation =
-        ThxPresentationsLoader::DBFileToPresentation(&FileMgr(), file, &list, nullptr, nullptr, u"", u"", 0, false);
-    if (!presentation) throw probe::Error("no presentation in " + file);
+    ThxPresentation* presentation = nullptr;
+    std::string dataPath = o.Data.empty() ? "" : AddPathDelimiter(o.Data);
+    if (song) {
+      const std::string rest = source.substr(5);
+      const size_t colon = rest.rfind(':');
+      if (colon == std::string::npos) throw probe::Error("song source is song:DATADIR:ID");
+      dataPath = AddPathDelimiter(std::filesystem::absolute(rest.substr(0, colon)).string());
+      const int64_t id = probe::ToInt(rest.substr(colon + 1), "song id");
+      if (!std::filesystem::is_directory(dataPath)) throw probe::Error("no data folder " + dataPath);
+      presentation = ThxPresentationsLoader::SongToPresentation(&FileMgr(), &list, dataPath, id, nullptr,
+                                                                GetDefaultThemeForType(ptSong));
+      if (!presentation) throw probe::Error("no song " + std::to_string(id) + " in " + dataPath);
+    } else {
+      const std::string file = source.substr(3);
+      if (!std::filesystem::exists(file)) throw probe::Error("no package database " + file);
+      presentation =
+          ThxPresentationsLoader::DBFileToPresentation(&FileMgr(), file, &list, nullptr, nullptr, u"", u"", 0, false);
+      if (!presentation) throw probe::Error("no presentation in " + file);
+    }
+    TDropLibraries libraries(dataPath);
     std::unique_ptr<TzvThumbnailProfile> profile;
     std::unique_ptr<ThxSlideThumbnailBuilder> builder;
     if (o.Thumbs) {
@@ -334,7 +466,7 @@ int SlidesCommand(const probe::Args& args) {
         if (Builder) Builder->DeInit();
       }
     } builderEnd{builder};
-    ThxSlideSelector slides(nullptr);
+    TProbeSlideList slides(nullptr);
     slides.SetThumbnailBuilderOwner(builder.get());
     Configure(slides, o);
     ThxPresentation* copy = slides.LoadFromPresentation(presentation, nullptr, true);
@@ -346,7 +478,7 @@ int SlidesCommand(const probe::Args& args) {
     test::DrainSelector(slides);
     if (o.Thumbs) WaitForThumbnails(slides);
     PrintAll(slides, o);
-    if (!o.Ops.empty()) RunOps(slides, &slides, nullptr, o.Ops, stack, notices);
+    if (!o.Ops.empty()) RunOps(slides, &slides, nullptr, &libraries, o.Ops, stack, notices);
     if (!o.Paint.empty()) Paint(slides, o.Paint);
     stack->Clear();
     return 0;
@@ -370,12 +502,12 @@ int SlidesCommand(const probe::Args& args) {
     for (int i = 1; i <= list.Count(); ++i)
       std::printf("slide %d: rowid=%" PRId64 "\n", i, list.SlideNumToRowID(i));
     int notices = 0;
-    if (!o.Ops.empty()) RunOps(list, nullptr, &list, o.Ops, nullptr, notices);
+    if (!o.Ops.empty()) RunOps(list, nullptr, &list, nullptr, o.Ops, nullptr, notices);
     if (!o.Paint.empty()) Paint(list, o.Paint);
     list.SetScheduleSelector(nullptr);
     return 0;
   }
-  throw probe::Error("unknown source: " + source + " (db:MAIN.db or schedule:MAIN.db:ROW)");
+  throw probe::Error("unknown source: " + source + " (db:MAIN.db, song:DATADIR:ID or schedule:MAIN.db:ROW)");
 }
 
 int SlidesFixtureCommand(const probe::Args& args) {

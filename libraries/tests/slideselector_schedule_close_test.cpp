@@ -1,0 +1,144 @@
+// A schedule item's slide list connected to the real schedule list, with a
+// real thumbnail builder: when the schedule database closes, the list hears
+// it (the schedule list's connection message), drops the thumbnails it
+// still wanted and reloads its rows, which are none while no schedule is
+// open; the list stays usable for the next schedule.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+
+#include "../../controls/tests/test_app.h"
+#include "HX.Canvas.h"
+#include "HX.BitmapFieldImage.h"
+#include "HX.SelectorTestControl.h"
+#include "HXctrl.BaseSelector.h"
+#include "ZV.ScheduleTestList.h"
+#include "ZV.SlideThumbnailBuilder.h"
+#include "ZV.ThumbnailProfile.h"
+#include "ZVctrl.ScheduleSelector.h"
+#include "ZVctrl.SlideSelectorSchedule.VCL.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+struct TBuilderHeld {
+  explicit TBuilderHeld(ThxSlideThumbnailBuilderHandle& Handle) : Handle(Handle) { Handle.Lock(); }
+  ~TBuilderHeld() { Handle.UnLock(); }
+  ThxSlideThumbnailBuilderHandle& Handle;
+};
+
+class ScheduleSlideListClosing : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // The rows' pictures are bitmaps, as the program's start-up registers.
+    RegisterPixelCodecs();
+    FServices = new test::TScheduleServices();
+  }
+  static void TearDownTestSuite() {
+    delete FServices;
+    FServices = nullptr;
+  }
+  void SetUp() override {
+    test::EnsureApp();
+    for (const char* folder : {"schedule", "shared", "thumbs"}) std::filesystem::create_directories(FDir.file(folder));
+    FFixture = test::WriteScheduleFixture(Db());
+    FProfile = std::make_unique<TzvThumbnailProfile>(FDir.file("schedule") + "/", FDir.file("shared") + "/",
+                                                     FDir.file("thumbs") + "/");
+    FBuilder.Init(*FProfile);
+    FSchedule = std::make_unique<ThxScheduleSelector>(nullptr);
+    FSchedule->SetBounds(0, 0, 400, 600);
+    FSchedule->HandleNeeded();
+    test::DrainSelector(*FSchedule);
+    FSchedule->SetThumbnailBuilderOwner(&FBuilder);
+    Open();
+    FList = std::make_unique<ThxSlideSelectorSchedule>(nullptr);
+    FList->SetBounds(0, 0, 400, 200);
+    FList->SetThumbnailBuilderOwner(&FBuilder);
+    FList->HandleNeeded();
+    FList->InitSelector();
+    FList->SetScheduleSelector(FSchedule.get());
+  }
+  void TearDown() override {
+    FList.reset();
+    FSchedule.reset();
+    FBuilder.DeInit();
+  }
+  std::string Db() const { return FDir.file("schedule/main.db"); }
+  void Open() {
+    ASSERT_TRUE(FSchedule->DataSourceSchedule()->OpenDB(Db(), FDir.file("schedule")));
+    FSchedule->RefreshData();
+    test::DrainSelector(*FSchedule);
+    FSchedule->ExpandAllItems();
+    test::DrainSelector(*FSchedule);
+  }
+  void Show(const std::u16string& Hash) {
+    FList->Refresh(FFixture.Song, Hash);
+    test::DrainSelector(*FList);
+  }
+  // Painting the rows asks for their thumbnails.
+  void WantThumbnails() {
+    QImage image(FList->ClientWidth(), FList->ClientHeight(), QImage::Format_ARGB32_Premultiplied);
+    ThxCanvas canvas(image);
+    FList->Paint(canvas);
+  }
+
+  static test::TScheduleServices* FServices;
+  test::TempDir FDir;
+  test::TScheduleFixture FFixture;
+  std::unique_ptr<TzvThumbnailProfile> FProfile;
+  ThxSlideThumbnailBuilder FBuilder;
+  std::unique_ptr<ThxScheduleSelector> FSchedule;
+  std::unique_ptr<ThxSlideSelectorSchedule> FList;
+};
+test::TScheduleServices* ScheduleSlideListClosing::FServices = nullptr;
+
+TEST_F(ScheduleSlideListClosing, TheScheduleClosingDropsTheWantedThumbnailsAndEmptiesTheRows) {
+  Show(u"a");
+  ASSERT_EQ(FList->Count(), 4);
+  ThxSlideThumbnailBuilderHandle* handle = FList->ThumbnailBuilder();
+  ASSERT_NE(handle, nullptr);
+  {
+    // The builder's lock held keeps the handle's thread from taking what is
+    // wanted (its wait gives up when the reset stops it).
+    TBuilderHeld held(*handle);
+    WantThumbnails();
+    ASSERT_GE(handle->WantedCount(), 1);
+    FSchedule->DataSourceSchedule()->CloseDB();
+    EXPECT_EQ(handle->WantedCount(), 0);
+  }
+  test::DrainSelector(*FList);
+  EXPECT_EQ(FList->Count(), 0);
+  EXPECT_EQ(FList->SlideNumToRowID(1), 0);
+  // The next schedule's item shows again through the same handle.
+  Open();
+  Show(u"b");
+  EXPECT_EQ(FList->Count(), 4);
+  EXPECT_EQ(FList->ThumbnailBuilder(), handle);
+  TBuilderHeld held(*handle);
+  WantThumbnails();
+  EXPECT_GE(handle->WantedCount(), 1);
+}
+
+// The message alone, as the schedule list sends it to each connected view,
+// while the schedule is still open: the wanted thumbnails go, the rows the
+// open schedule gives come back.
+TEST_F(ScheduleSlideListClosing, TheMessageWhileTheScheduleIsOpenKeepsTheRows) {
+  Show(u"a");
+  ThxSlideThumbnailBuilderHandle* handle = FList->ThumbnailBuilder();
+  ASSERT_NE(handle, nullptr);
+  {
+    TBuilderHeld held(*handle);
+    WantThumbnails();
+    ASSERT_GE(handle->WantedCount(), 1);
+    FList->MsgHandle()->SendMessage(WM_SELECTOR_SCHEDULE_CHANGED, 0, 0);
+    EXPECT_EQ(handle->WantedCount(), 0);
+  }
+  test::DrainSelector(*FList);
+  EXPECT_EQ(FList->Count(), 4);
+}
+
+}  // namespace
+}  // namespace zv
