@@ -316,8 +316,8 @@ class TOutlineHost {
       Edit->Reformat(true);
     };
     if (cmd == "caret" || cmd == "select") {
-      std::string spec;
-      in >> spec;
+      std::string where;
+      in >> where;
       auto pos = [&](const std::string& PC) {
         const size_t colon = PC.find(':');
         const int p = std::stoi(PC.substr(0, colon));
@@ -327,11 +327,11 @@ class TOutlineHost {
       TaeSavedSelectionPos sel;
       sel.Valid = true;
       if (cmd == "caret") {
-        sel.Caret = sel.Anchor = pos(spec);
+        sel.Caret = sel.Anchor = pos(where);
       } else {
-        const size_t dash = spec.find('-');
-        sel.Anchor = pos(spec.substr(0, dash));
-        sel.Caret = pos(spec.substr(dash + 1));
+        const size_t dash = where.find('-');
+        sel.Anchor = pos(where.substr(0, dash));
+        sel.Caret = pos(where.substr(dash + 1));
         sel.Selecting = true;
       }
       Edit->InputManager().LoadSelectionPos(sel);

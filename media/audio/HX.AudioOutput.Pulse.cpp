@@ -134,11 +134,11 @@ bool ThxAudioOutputPulse::InitFormat(const ThxAudioContextFormat& Format) {
 bool ThxAudioOutputPulse::OpenStream() {
   CloseStream();
   if (!FContext || pa_context_get_state(FContext) != PA_CONTEXT_READY) return false;
-  pa_sample_spec spec{};
-  spec.format = FPulseFormat.Format == acfFloat ? PA_SAMPLE_FLOAT32LE : PA_SAMPLE_S16LE;
-  spec.rate = FPulseFormat.Frequency;
-  spec.channels = uint8_t(FPulseFormat.Channels);
-  FStream = pa_stream_new(FContext, "Zevarinthal player", &spec, nullptr);
+  pa_sample_spec sampleFormat{};
+  sampleFormat.format = FPulseFormat.Format == acfFloat ? PA_SAMPLE_FLOAT32LE : PA_SAMPLE_S16LE;
+  sampleFormat.rate = FPulseFormat.Frequency;
+  sampleFormat.channels = uint8_t(FPulseFormat.Channels);
+  FStream = pa_stream_new(FContext, "Zevarinthal player", &sampleFormat, nullptr);
   if (!FStream) return false;
   pa_stream_set_state_callback(FStream, StreamState, FMainLoop);
   pa_stream_set_write_callback(FStream, StreamWrite, FMainLoop);
