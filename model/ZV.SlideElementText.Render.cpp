@@ -557,7 +557,12 @@ void ThxTextResource::ThreadTimerTick() {
     if (data) data->AddResFlags(cfInvalidate);
   }
   if (OnThreadTimerTickUnlocked) OnThreadTimerTickUnlocked();
-  if (data) data->ResourceChanged();
+  if (data) {
+    data->ResourceChanged();
+    ThxRenderLock render(*FRenderLock);
+    if (data != FResourceData) FRetiredData.push_back(std::move(data));
+  }
+  if (OnThreadTimerTickDone) OnThreadTimerTickDone();
 }
 
 void ThxTextResource::CloseThreadRenderer() {
@@ -592,13 +597,16 @@ ThxShowResourceData* ThxTextResource::CreateResourceData(uint32_t DataHash) {
   // the render lock that both read it under. The old data goes after.
   CloseThreadRenderer();
   std::shared_ptr<ThxTextResourceData> old;
+  std::vector<std::shared_ptr<ThxTextResourceData>> retired;
   {
     ThxRenderLock render(*FRenderLock);
     FThreadTimer->SetEnabled(false);
     old = std::move(FResourceData);
     FResourceData = std::move(data);
+    retired.swap(FRetiredData);
   }
   old.reset();
+  retired.clear();
   return FResourceData.get();
 }
 

@@ -282,6 +282,7 @@ ThxTextResource::~ThxTextResource() {
   FThreadTimer.reset();
   // The live data goes first, while the resource it forwards to is whole;
   // the input manager lets go of the text before the text goes.
+  FRetiredData.clear();
   FResourceData.reset();
   FDropHandler.reset();
   FInputManager->Detach();

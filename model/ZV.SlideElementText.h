@@ -439,6 +439,8 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   // Test seam: runs in the 125 ms timer's tick after it took the live data
   // under the render lock and let the lock go, before it tells the data.
   std::function<void()> OnThreadTimerTickUnlocked;
+  // Test seam: runs as the tick ends, after it let go of the live data.
+  std::function<void()> OnThreadTimerTickDone;
 
   // Auto-size. Every element's text resource (its foreground painter's)
   // is fitted alone; the smallest resulting largest font size (never above
@@ -529,6 +531,11 @@ class ThxTextResource : public ThxShowResource, public IaeDragBeginner {
   // Shared with the timer's tick while it tells the data to update, so
   // that data replaced meanwhile lives until the tick is done with it.
   std::shared_ptr<ThxTextResourceData> FResourceData;
+  // Data replaced while a tick held it: the tick leaves it here instead of
+  // freeing it on the timer thread (its end detaches painters and walks
+  // the element's slide, which only the owner's thread may do). Freed by
+  // the next replacement and by the resource's end. Under FRenderLock.
+  std::vector<std::shared_ptr<ThxTextResourceData>> FRetiredData;
   std::unique_ptr<ThxTextSharedData> FSharedData;
   std::unique_ptr<ThxTextSharedData> FThreadSharedDataIn;
   std::unique_ptr<ThxTextSharedData> FThreadSharedDataOut;

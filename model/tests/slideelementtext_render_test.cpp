@@ -160,6 +160,8 @@ TEST_F(TextRenderTest, ARenderQueuedAsTheThreadFindsNothingMoreIsNotLost) {
     reached->SetEvent();
     go->WaitForSet(20000);
   };
+  const IhxEventObjPtr tickDone = ThxEventObj::Create();
+  Text->OnThreadTimerTickDone = [tickDone] { tickDone->SetEvent(); };
   Text->SetPlainText(u"Verse two");
   EXPECT_FALSE(Text->PrepareText(Element)) << "queued";
   ASSERT_TRUE(reached->WaitForSet(20000));
@@ -186,6 +188,8 @@ TEST_F(TextRenderTest, LiveDataReplacedWhileTheTimerTicksLivesUntilTheTickIsDone
     reached->SetEvent();
     go->WaitForSet(20000);
   };
+  const IhxEventObjPtr tickDone = ThxEventObj::Create();
+  Text->OnThreadTimerTickDone = [tickDone] { tickDone->SetEvent(); };
   Text->SetPlainText(u"Verse two");
   EXPECT_FALSE(Text->PrepareText(Element)) << "queued";
   WaitForThread();
@@ -199,8 +203,13 @@ TEST_F(TextRenderTest, LiveDataReplacedWhileTheTimerTicksLivesUntilTheTickIsDone
   ASSERT_NE(replacement, old);
   EXPECT_GE(list->IndexOf(old), 0) << "freed while the tick still holds it";
   go->SetEvent();
-  // The resource's end waits for the tick, which frees the old data.
+  ASSERT_TRUE(tickDone->WaitForSet(20000));
+  // Its end detaches the element's painter and walks the slide: never on
+  // the timer thread, while this thread may be freeing the presentation.
+  EXPECT_GE(list->IndexOf(old), 0) << "the tick freed the old data on its own thread";
+  Text->CreateResourceData(replacement->DataHash());
   Data = Text->ResourceData();
+  EXPECT_LT(list->IndexOf(old), 0) << "the next replacement frees it here";
 }
 
 TEST_F(TextRenderTest, AResourceFreedDuringABackgroundRenderWaitsForIt) {
