@@ -125,7 +125,9 @@ std::u16string ThxShapeResourceData::ShapeError() {
 void ThxShapeResourceData::UpdateShapeSize() {
   ThxSlideElement* element = Element();
   if (!element || !FShape) return;
-  const TPointF size = TargetSizeOf(*element);
+  // The prepare thread read the size under the controller's lock; anyone
+  // else calls this holding that lock.
+  const TPointF size = FPreparedTargetSize ? *FPreparedTargetSize : TargetSizeOf(*element);
   if (size.X <= 0 || size.Y <= 0) return;
   FShape->SetWidth(size.X);
   FShape->SetHeight(size.Y);
@@ -482,12 +484,14 @@ bool ThxShapeResourceData::PrepareDims(ThxSlideElement* AElement) {
   ThxVectorRectF screen;
   int rotation;
   decltype(AElement->ClipRect()) clipRect;
+  TPointF targetSize;
   {
     ThxScopedModelLock<ThxShowController> controllerLock(ShowController());
     visible = AElement->HasVisibleBorder() || AElement->HasSolidFill();
     screen = AElement->ScreenDims();
     rotation = AElement->Rotation();
     clipRect = AElement->ClipRect();
+    targetSize = TargetSizeOf(*AElement);
   }
   // The stroke too is worked out from the element's styles before the lock.
   if (Editable()) {
@@ -518,8 +522,15 @@ bool ThxShapeResourceData::PrepareDims(ThxSlideElement* AElement) {
   FLastZoom = scale;
   FLastRotation = rotation;
   FLastSimpleRotation = simple;
-  GetShape();
-  UpdateShapeSize();
+  FPreparedTargetSize = targetSize;
+  try {
+    GetShape();
+    UpdateShapeSize();
+  } catch (...) {
+    FPreparedTargetSize.reset();
+    throw;
+  }
+  FPreparedTargetSize.reset();
   UpdateBounds(screen.Location());
   SetPreparedLow(false);
   FShapeWrap.reset();

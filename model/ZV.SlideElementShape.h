@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "HX.Colors.h"
@@ -297,6 +298,10 @@ class ThxShapeResourceData : public ThxImageResourceDataBase, public IhxShapeDat
   bool FSolidMask = false;
   std::shared_ptr<IhxTexture> FMaskTexture, FHandlesTexture;
   TPointF FLastScreenSize;
+  // Set by the prepare pass, under the data lock, to the element's size it
+  // read under the controller's lock: the shape is sized from it, not from
+  // the element, which the main thread may be moving meanwhile.
+  std::optional<TPointF> FPreparedTargetSize;
   ThxVectorRectF FLastScreenDims, FLastClipRect;
   int FLastRotation = 0;
   bool FLastSimpleRotation = false;
