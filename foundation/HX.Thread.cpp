@@ -48,7 +48,8 @@ void ThxThread::Run() {
   }
   bool freeSelf;
   {
-    std::lock_guard lock(FThreadLock);
+    std::unique_lock lock(FThreadLock);
+    FStartedCv.wait(lock, [this] { return !FStarting; });
     FFinished.store(true);
     freeSelf = FAbandoned || FFreeOnTerminate.load();
     if (freeSelf && FThread.joinable()) FThread.detach();
@@ -128,9 +129,13 @@ void ThxThread::ResumeLow() {
     FSuspended = false;  // a thread that runs is never paused by the platform
     return;
   }
+  FStarting = true;
   FThread = std::thread([this] { Run(); });
   FStartedCv.wait(lock, [this] { return FStarted.load(); });
   FSuspended = false;
+  FStarting = false;
+  // Under the lock: once it is let go, a thread that ended may free this.
+  FStartedCv.notify_all();
 }
 
 bool ThxThread::GetAbortThread() const { return FAbortThread.load() || Terminated(); }

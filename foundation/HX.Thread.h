@@ -144,6 +144,10 @@ class ThxThread {
   std::atomic<uint32_t> FThreadID{0};
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FStarted{false};
+  // True while ResumeLow waits for the start it made: a thread that frees
+  // itself waits for it to be false first, so the starter never wakes on a
+  // freed lock. Under FThreadLock.
+  bool FStarting = false;
   std::atomic<bool> FFinished{false};
   std::atomic<bool> FFreeOnTerminate{false};
   std::atomic<TThreadPriority> FPriority{TThreadPriority::Normal};

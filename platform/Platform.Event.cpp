@@ -19,6 +19,18 @@ int RemainingMs(uint32_t timeoutMs, uint64_t start) {
   return elapsed >= timeoutMs ? 0 : int(timeoutMs - elapsed);
 }
 
+// The kernel orders a set before the wait that sees it, but the thread
+// sanitizer does not see an ordering through a poll of an eventfd: tell it.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+void Released(const Event* e) { __tsan_release(const_cast<Event*>(e)); }
+void Acquired(const Event* e) { __tsan_acquire(const_cast<Event*>(e)); }
+#else
+void Released(const Event*) {}
+void Acquired(const Event*) {}
+#endif
+
 bool Readable(int fd) {
   pollfd p{fd, POLLIN, 0};
   return poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
@@ -51,6 +63,7 @@ Event::~Event() {
 }
 
 void Event::Set() {
+  Released(this);
   if (Readable(fd_)) return;  // keeps the counter from growing without end
   uint64_t one = 1;
   while (write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
@@ -63,12 +76,19 @@ void Event::Reset() {
   }
 }
 
-bool Event::Peek() const { return Readable(fd_); }
+bool Event::Peek() const {
+  if (!Readable(fd_)) return false;
+  Acquired(this);
+  return true;
+}
 
 bool Event::Consume() {
   uint64_t value;
   for (;;) {
-    if (read(fd_, &value, sizeof value) == sizeof value) return true;
+    if (read(fd_, &value, sizeof value) == sizeof value) {
+      Acquired(this);
+      return true;
+    }
     if (errno != EINTR) return false;  // EAGAIN: another waiter took it
   }
 }
@@ -98,7 +118,11 @@ uint32_t WaitForEvents(std::span<Event* const> events, bool waitAll, uint32_t ti
     if (!waitAll) {
       for (size_t i = 0; i < n; ++i) {
         if (!(fds[i].revents & POLLIN)) continue;
-        if (events[i]->ManualReset() || events[i]->Consume()) return kWaitObject0 + uint32_t(i);
+        if (events[i]->ManualReset()) {
+          Acquired(events[i]);
+          return kWaitObject0 + uint32_t(i);
+        }
+        if (events[i]->Consume()) return kWaitObject0 + uint32_t(i);
       }
       if (r == 0 && remaining == 0) return kWaitTimeout;
       continue;  // an auto-reset event was taken by another waiter
@@ -109,7 +133,10 @@ uint32_t WaitForEvents(std::span<Event* const> events, bool waitAll, uint32_t ti
     for (size_t i = 0; i < n; ++i)
       if (!(fds[i].revents & POLLIN)) missing.push_back(pollfd{events[i]->Fd(), POLLIN, 0});
     if (missing.empty()) {
-      if (TakeAutoResetEvents(events)) return kWaitObject0;
+      if (TakeAutoResetEvents(events)) {
+        for (Event* e : events) Acquired(e);
+        return kWaitObject0;
+      }
       continue;
     }
     if (remaining == 0) return kWaitTimeout;

@@ -278,6 +278,19 @@ TEST(Thread, FreeOnTerminateAndNeverStartedThreads) {
   EXPECT_EQ(alive.load(), 0);
 }
 
+// The thread can end and free itself before its starter wakes from the
+// start it waits for; the starter must never wake on a freed lock (seen by
+// the thread and address sanitizers, not by a plain build).
+TEST(Thread, ASelfFreeingThreadThatEndsAtOnceLeavesItsStarterWhole) {
+  std::atomic<int> alive{0};
+  for (int i = 0; i < 200; ++i) {
+    Quick* t = NewThread<Quick>(alive).release();
+    t->SetFreeOnTerminate(true);
+    t->Start();
+  }
+  EXPECT_TRUE(Eventually([&] { return alive.load() == 0; }));
+}
+
 class Namer : public ThxThread {
  public:
   Namer() : ThxThread(true) {}
