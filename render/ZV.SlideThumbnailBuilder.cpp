@@ -182,12 +182,14 @@ ThxSlideThumbnailBuilderHandle::ThxSlideThumbnailBuilderHandle(ThxSlideThumbnail
 ThxSlideThumbnailBuilderHandle::~ThxSlideThumbnailBuilderHandle() {
   // A find on another thread may be asking this handle's picture source.
   CloseFinds();
+  // The pass reads the callbacks without a lock: they change only once it
+  // has ended.
+  StopThread();
   OnFindImage = nullptr;
   OnThreadBuildImage = nullptr;
   OnChange = nullptr;
   OnThreadQuickAddImage = nullptr;
   if (OnDestroy) OnDestroy(this);
-  StopThread();
   if (FMsgHandler) {
     FMsgHandler->Disconnect();
     FMsgHandler.reset();
@@ -387,10 +389,10 @@ bool ThxSlideThumbnailBuilderHandle::BeginFind() {
 }
 
 void ThxSlideThumbnailBuilderHandle::EndFind() {
-  {
-    std::lock_guard lock(FFindLock);
-    --FFinds;
-  }
+  // Told under the lock: the handle's end waits for the count and may free
+  // the condition as soon as it sees it at zero.
+  std::lock_guard lock(FFindLock);
+  --FFinds;
   FFindsEnded.notify_all();
 }
 
