@@ -294,7 +294,8 @@ class ThxFFmpegPlayerBaseRenderer {
   bool FPlaying = false;
   bool FEOF = false;
   bool FReady = false;
-  ThxDrainState FDrainState = dsNone;
+  // Written under FLock; the video thread's loop looks at it without it.
+  std::atomic<ThxDrainState> FDrainState{dsNone};
   std::atomic<int64_t> FLastFrameTime{0};
   bool FPending = false;
   int64_t FPendingPacketTime = 0;

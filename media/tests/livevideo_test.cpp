@@ -5,7 +5,9 @@
 // reported once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,24 +57,25 @@ TEST_F(LiveVideo, AClipPlaysThroughToOneGraphComplete) {
   ASSERT_TRUE(data->Prepare(false, element, resource));
   ASSERT_TRUE(data->Open());
   IhxVideoPlayer& player = data->Player();
-  int completions = 0;
+  // The player reports its end on its decode thread; the handler is set
+  // before it starts and stays (it owns what it counts in).
+  auto completions = std::make_shared<std::atomic<int>>(0);
   auto modelHandler = player.OnGraphComplete;
-  player.OnGraphComplete = [&](void* Sender, bool& Complete, int64_t Position) {
-    ++completions;
+  player.OnGraphComplete = [completions, modelHandler](void* Sender, bool& Complete, int64_t Position) {
+    ++*completions;
     if (modelHandler) modelHandler(Sender, Complete, Position);
   };
   std::set<uint64_t> pictures;
   player.Play();
-  // Pumps the main thread's queue (the player reports its end there) and
+  // Pumps the main thread's queue (the model finishes the end there) and
   // looks at the texture between passes; the bound is for a broken player.
-  for (int pass = 0; pass < 3000 && completions == 0; ++pass) {
+  for (int pass = 0; pass < 3000 && completions->load() == 0; ++pass) {
     ThxThread::CheckSynchronize(10);
     if (const uint64_t print = Fingerprint(player.Texture())) pictures.insert(print);
   }
   for (int pass = 0; pass < 20; ++pass) ThxThread::CheckSynchronize(10);
-  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(completions->load(), 1);
   EXPECT_GE(pictures.size(), 2u);
-  player.OnGraphComplete = modelHandler;
   data->UnPrepare();
   std::promise<void> done;
   ThxVideoResourceDataDelayedFRD::Global().Add([&done] { done.set_value(); });
