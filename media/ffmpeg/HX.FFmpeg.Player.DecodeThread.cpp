@@ -345,20 +345,26 @@ bool ThxFFmpegPlayerDecodeThread::DVDStep() {
       if (!(stillCounts && ThxEventObj::IsSet(stillTimeout))) return true;
     }
   }
-  if (info.HopFlush)
+  ThxFFmpegPlayerSubpictureRenderer* subpic = P.FSubpicRenderer.get();
+  if (info.HopFlush) {
     for (ThxFFmpegPlayerBaseRenderer* r : {Video(), Audio(), Subpic()})
       if (r) r->FlushQueueAndCodec();
+    if (subpic) subpic->ClearSubpicture();
+  }
   if (info.State == T::Jump) P.FFileDuration = P.FDecoder->Duration();
   if (info.State == T::StillWait) StillWait(info);
-  // The colour table and the highlight belong to the subpicture renderer,
-  // which has no slot filled yet.
+  if (subpic && info.SetCLUT) subpic->SetColorTable(info.SetCLUTValue);
+  if (subpic && info.SetButton) subpic->SetHilightState(info.SetButtonValue);
   state->UpdateState(
       info, [&P] { return P.AttachDecoder(); }, [&P](bool Audio, bool Subtitle) { P.UpdateStreams(Audio, Subtitle); });
   if (info.State == T::StateChanged) {
     P.ResetClip();
     FStreamCount = P.FDecoder->StreamCount();
   }
-  if (info.SetProgress) P.SetPositionValue(info.SetProgressValue);
+  if (info.SetProgress) {
+    P.SetPositionValue(info.SetProgressValue);
+    if (subpic) subpic->UpdateTiming();
+  }
   return false;
 }
 
