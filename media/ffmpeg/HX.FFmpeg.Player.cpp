@@ -109,6 +109,7 @@ void ThxFFmpegFileHandle::UpdateStreams(bool Audio, bool Subtitle) {
     FSubpicRenderer->SetStream(FDecoder->ActiveSubTitleStream());
     FSubpicRenderer->SetForcedOnly(FDecoder->ActiveSubTitleForcedOnly());
   }
+  StreamsUpdated();
 }
 
 std::array<ThxFFmpegPlayerBaseRenderer*, 3> ThxFFmpegFileHandle::AllRenderers() const {
@@ -664,6 +665,17 @@ void ThxFFmpegPlayer::ActualPlayClipModeChanged() {
   RestartClock();
   SetGraphRunning(true);
   UpdatePlaying();
+}
+
+void ThxFFmpegPlayer::StreamsUpdated() {
+  if (!FPlayerInited) return;
+  bool raised = false;
+  for (ThxFFmpegPlayerBaseRenderer* renderer : AllRenderers()) {
+    if (!renderer || !renderer->Stream() || renderer->PlayerInited()) continue;
+    renderer->SetPlayer(this);
+    raised = renderer->InitPlayer() || raised;
+  }
+  if (raised) UpdatePlaying();
 }
 
 void ThxFFmpegPlayer::RepeatingChanged() {

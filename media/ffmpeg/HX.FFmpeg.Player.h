@@ -160,6 +160,9 @@ class ThxFFmpegFileHandle : public IhxFFmpegVideoRendererHost {
  protected:
   virtual void ActualPlayClipModeChanged() {}
   virtual void RepeatingChanged() {}
+  // After UpdateStreams: a player brings a renderer whose stream came late
+  // (a disc's audio or subpictures) up to its own level.
+  virtual void StreamsUpdated() {}
   void UpdateActualPlayClipMode();
   void UpdateTiming();
   // The presentation time (microseconds) of the last frame of the active
@@ -318,6 +321,7 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle,
  protected:
   void ActualPlayClipModeChanged() override;
   void RepeatingChanged() override;
+  void StreamsUpdated() override;
 
  private:
   friend class ThxFFmpegPlayerDecodeThread;
