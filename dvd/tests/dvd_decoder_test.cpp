@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "HX.Bitmap.h"
 #include "HX.DVD.Startup.h"
 #include "HX.FFmpeg.Decoder.DVD.h"
 #include "HX.FFmpeg.Decoder.VOB.h"
@@ -298,7 +299,30 @@ TEST(DVDPlayback, TheMenuLeadsToTitleTwoInThePlayer) {
   EXPECT_NE(r.out.find("title: 2\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("in_menu: 0\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("png: 1\n"), std::string::npos) << r.out;
-  EXPECT_TRUE(std::filesystem::exists(png));
+  // 1.5 s into title 2: its flat red at the centre.
+  ThxBitmap picture;
+  ASSERT_TRUE(picture.LoadFromFile(png));
+  // The 4:3 picture as displayed.
+  EXPECT_EQ(picture.Width(), 720);
+  EXPECT_EQ(picture.Height(), 540);
+  TBitmapData data;
+  ASSERT_TRUE(picture.Map(TMapAccess::Read, data));
+  const uint8_t* centre = static_cast<const uint8_t*>(data.Data) + (data.Height / 2) * data.Pitch + (data.Width / 2) * 4;
+  EXPECT_GT(centre[2], 200);  // red
+  EXPECT_LT(centre[1], 40);
+  EXPECT_LT(centre[0], 40);
+  picture.Unmap(data);
+}
+
+TEST(DVDPlayback, TitleTwosStillHoldsThenPlayGoesOn) {
+  const test::ProcessResult r = test::RunProbe(
+      "zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script", "wait 2; key 40; key 13; seconds 10"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const size_t still = r.out.find("state: StillWait\nstill_ms: 5000\n");
+  ASSERT_NE(still, std::string::npos) << r.out;
+  // After the still the title's post part calls the menu again.
+  EXPECT_NE(r.out.find("state: StateChanged\n", still), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("in_menu: 1\n", still), std::string::npos) << r.out;
 }
 
 TEST(DVDPlayback, TheMenuWaitsWithItsTwoButtons) {

@@ -297,12 +297,16 @@ void ThxFFmpegPlayerDecodeThread::Dispatch(AVPacket* Packet, bool EndWanted) {
 void ThxFFmpegPlayerDecodeThread::StillWait(ThxFFmpegDecoderStateChangeInfo& Info) {
   ThxFFmpegPlayer& P = *FPlayer;
   P.FFileDuration = P.FDecoder->Duration();
-  uint32_t still = Info.StillTimeMS;
+  // The still lasts its own time from now: the position it starts at is
+  // wherever the chain's picture ended, so the time left is counted on the
+  // player's clock from here, not as the duration less the position.
+  const uint32_t length = Info.StillTimeMS;
+  const int64_t begun = P.ClockNow();
+  uint32_t still = length;
   auto recompute = [&] {
-    if (still != kDVDStillInfinite)
-      still = uint32_t(std::clamp<int64_t>((P.GetDuration() - P.Position()) / 1000, 0, 0x7FFFFFFE));
+    if (length != kDVDStillInfinite)
+      still = uint32_t(std::clamp<int64_t>(int64_t(length) - (P.ClockNow() - begun) / 1000, 0, 0x7FFFFFFE));
   };
-  recompute();
   for (TPending* slot : {&FPendingVideo, &FPendingAudio}) {
     ThxFFmpegPlayerBaseRenderer* r = slot == &FPendingVideo ? Video() : Audio();
     if (r) Send(r, TOmniMessage{kMsgDrainForce, TOmniValue()}, false, *slot);
