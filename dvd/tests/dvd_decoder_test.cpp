@@ -325,6 +325,15 @@ TEST(DVDPlayback, TitleTwosStillHoldsThenPlayGoesOn) {
   EXPECT_NE(r.out.find("in_menu: 1\n", still), std::string::npos) << r.out;
 }
 
+TEST(DVDPlayback, TheSelectedButtonIsCutFromTheMenusSubpicture) {
+  // The menu's subpicture shows for its first 2 s; Down selects button 2.
+  const test::ProcessResult r =
+      test::RunProbe("zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script", "wait 1; key 40; wait 0.5"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("button: 2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("subpicture_area: 100,300-300,360\n"), std::string::npos) << r.out;
+}
+
 TEST(DVDPlayback, TheMenuWaitsWithItsTwoButtons) {
   const test::ProcessResult r =
       test::RunProbe("zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script", "wait 3"});

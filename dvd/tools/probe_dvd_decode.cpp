@@ -191,7 +191,12 @@ int DecodeCommand(const probe::Args& Given) {
     if (dvd && dvd->InMenu()) std::printf("buttons: %zu\n", dvd->ButtonRects().size());
     ThxFFmpegPlayerSubpictureRenderer* subpic = player.SubpicRenderer();
     std::printf("subpicture_stream: %d\n", subpic ? subpic->StreamIndex() : -1);
-    std::printf("subpicture_shown: %d\n", player.SubpicTexture() ? 1 : 0);
+    const IhxSubpictureTexturePtr shown = player.SubpicTexture();
+    std::printf("subpicture_shown: %d\n", shown ? 1 : 0);
+    if (shown) {
+      const ThxSubpicArea area = shown->GetArea();
+      std::printf("subpicture_area: %d,%d-%d,%d\n", area.Left, area.Top, area.Right, area.Bottom);
+    }
     std::printf("position_us: %lld\n", (long long)player.Position());
     if (pngTime >= 0) std::printf("png: %d\n", pngDone ? 1 : 0);
   }
