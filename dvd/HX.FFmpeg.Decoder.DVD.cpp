@@ -370,7 +370,9 @@ bool ThxFFmpegDVDDecoder::DoGetActiveSubTitleForcedOnly() {
 
 bool ThxFFmpegDVDDecoder::CheckState(ThxFFmpegDecoderStateChangeInfo& Info) {
   std::lock_guard guard(FLock);
-  if (FStateChangeFlag == T::StillWait || FStateChangeFlag == T::NavWait)
+  // Only when the wait is first reported: the decode thread asks again
+  // each time its wait wakes, and a key pressed meanwhile must still end it.
+  if (!FChangeTold && (FStateChangeFlag == T::StillWait || FStateChangeFlag == T::NavWait))
     ThxEventObj::ResetEvent(FWantStillTimeoutEvent);
   if (!Describe(Info)) return false;
   if (FOnStateChange && !FChangeTold) FOnStateChange(Info);

@@ -19,6 +19,9 @@
 // - A chain search gives up after 10000 statuses without a playable chain.
 // - A still cut short (a seek served, the still-timeout event) is reported
 //   again with the time the player left, not restarted at full length.
+// - The still-timeout event is reset when a still or a wait is first
+//   reported, not each time the decode thread asks again, so a key that
+//   came meanwhile still ends the wait.
 // - A sector that cannot be read is skipped: the read answers EAGAIN and
 //   the next read goes on after it.
 // - A machine without a VOB set fails the open, and a failed reopen sets

@@ -258,6 +258,44 @@ TEST(DVDDecoder, ReadsWhileAChangeIsPendingReplayTheLastNavPack) {
   FreePacket(packet);
 }
 
+TEST(DVDDecoder, TitleOnePlaysPastAZeroedSector) {
+  test::TempDir dir;
+  test::CopyVideoTS(dir.path());
+  const std::string vob = dir.path() + "/VIDEO_TS/VTS_01_1.VOB";
+  {
+    // A pack in the middle that is not a NAV pack (those carry a system
+    // header right after the pack header).
+    std::fstream f(vob, std::ios::in | std::ios::out | std::ios::binary);
+    int64_t sector = 100;
+    for (;; ++sector) {
+      char header[18] = {};
+      f.seekg(sector * 2048);
+      f.read(header, sizeof header);
+      if (uint8_t(header[17]) != 0xBB) break;
+    }
+    f.seekp(sector * 2048);
+    const std::vector<char> zero(2048, 0);
+    f.write(zero.data(), std::streamsize(zero.size()));
+  }
+  std::unique_ptr<ThxFFmpegDVDDecoder> dvd = ThxFFmpegDVDDecoder::Open(dir.path() + "/VIDEO_TS/VIDEO_TS.IFO");
+  ASSERT_NE(dvd, nullptr);
+  dvd->Lock();
+  ASSERT_TRUE(dvd->VM()->NavPlayTitle(1, 1));
+  dvd->Unlock();
+  TDriver driver{*dvd};
+  driver.Hand = [](ThxFFmpegDecoderStateChangeInfo& Info) {
+    if (Info.State == T::StillWait) Info.StillTimeMS = 0;
+  };
+  // Into title 1, then through it to the menu its post part calls.
+  int chains = 0;
+  ASSERT_TRUE(driver.Run([&] {
+    chains = 0;
+    for (const auto& c : driver.Changes) chains += c.State == T::StateChanged;
+    return chains >= 2;
+  }));
+  EXPECT_EQ(dvd->Error(), 0);
+}
+
 TEST(DVDDecoder, WhatDoesNotOpen) {
   test::TempDir dir;
   EXPECT_EQ(ThxFFmpegDVDDecoder::Open(dir.file("VIDEO_TS.IFO")), nullptr);
@@ -326,12 +364,15 @@ TEST(DVDPlayback, TitleTwosStillHoldsThenPlayGoesOn) {
 }
 
 TEST(DVDPlayback, TheSelectedButtonIsCutFromTheMenusSubpicture) {
-  // The menu's subpicture shows for its first 2 s; Down selects button 2.
+  // The menu's subpicture shows for its first 2 s, cut to the selected
+  // button; Down selects button 2.
   const test::ProcessResult r =
-      test::RunProbe("zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script", "wait 1; key 40; wait 0.5"});
+      test::RunProbe("zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script", "wait 0.3; key 40; wait 1.5"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("button: 2\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("subpicture_area: 100,300-300,360\n"), std::string::npos) << r.out;
+  const size_t first = r.out.find("subpicture_area: 100,100-300,160\n");
+  EXPECT_NE(first, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("subpicture_area: 100,300-300,360\n", first), std::string::npos) << r.out;
 }
 
 TEST(DVDPlayback, TheMenuWaitsWithItsTwoButtons) {

@@ -149,6 +149,7 @@ int DecodeCommand(const probe::Args& Given) {
   const auto start = std::chrono::steady_clock::now();
   auto tick = start;
   bool pngDone = false;
+  ThxSubpicArea lastArea;
   // The consumer: takes the newest picture sixty times a second.
   auto run = [&](double Seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
@@ -157,6 +158,15 @@ int DecodeCommand(const probe::Args& Given) {
       std::this_thread::sleep_until(tick);
       ThxThread::CheckSynchronize();
       const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      // A line each time the shown subpicture's area changes.
+      const IhxSubpictureTexturePtr shown = player.SubpicTexture();
+      const ThxSubpicArea area = shown ? shown->GetArea() : ThxSubpicArea();
+      if (area.Left != lastArea.Left || area.Top != lastArea.Top || area.Right != lastArea.Right ||
+          area.Bottom != lastArea.Bottom) {
+        lastArea = area;
+        std::lock_guard guard(printLock);
+        std::printf("subpicture_area: %d,%d-%d,%d\n", area.Left, area.Top, area.Right, area.Bottom);
+      }
       if (pngTime >= 0 && !pngDone && elapsed >= pngTime && player.Texture()) {
         pngDone = true;
         SaveComposite(player, pngOut);
@@ -191,12 +201,7 @@ int DecodeCommand(const probe::Args& Given) {
     if (dvd && dvd->InMenu()) std::printf("buttons: %zu\n", dvd->ButtonRects().size());
     ThxFFmpegPlayerSubpictureRenderer* subpic = player.SubpicRenderer();
     std::printf("subpicture_stream: %d\n", subpic ? subpic->StreamIndex() : -1);
-    const IhxSubpictureTexturePtr shown = player.SubpicTexture();
-    std::printf("subpicture_shown: %d\n", shown ? 1 : 0);
-    if (shown) {
-      const ThxSubpicArea area = shown->GetArea();
-      std::printf("subpicture_area: %d,%d-%d,%d\n", area.Left, area.Top, area.Right, area.Bottom);
-    }
+    std::printf("subpicture_shown: %d\n", player.SubpicTexture() ? 1 : 0);
     std::printf("position_us: %lld\n", (long long)player.Position());
     if (pngTime >= 0) std::printf("png: %d\n", pngDone ? 1 : 0);
   }
