@@ -89,6 +89,12 @@ void ThxDVD_VM::ResetRegisters() {
 void ThxDVD_VM::SetDomain(ThxDVD_Domain D) {
   FState.Domain = D;
   if (D == dNone || D == dFirstPlay || D == dVMG) FState.VTSNum = 0;
+  // The video manager's menus have a picture of their own; a title set's
+  // domains take theirs when the set is entered.
+  if (D == dVMG && FDVD && FDVD->VMG() && FDVD->VMG()->GetHasMenuVOB()) {
+    const ThxDVD_Resolution R = FDVD->VMG()->VMGM_MAT().VMGM_VOBS_Attributes.VideoAttributes.GetStorageResolution();
+    if (R.Width > 0 && R.Height > 0) FState.Resolution = R;
+  }
 }
 
 ThxDVD_VM_Position ThxDVD_VM::VMPos() const {

@@ -11,10 +11,11 @@ namespace zv {
 
 // ---- Stream codec ------------------------------------------------------------
 
-std::unique_ptr<ThxFFmpegStreamCodec> ThxFFmpegStreamCodec::OpenStreamCodec(const AVStream* Stream, int Threads) {
+std::unique_ptr<ThxFFmpegStreamCodec> ThxFFmpegStreamCodec::OpenStreamCodec(const AVStream* Stream, int Threads,
+                                                                           const AVDictionary* Options) {
   if (!Stream || !Stream->codecpar) return nullptr;
   std::unique_ptr<ThxFFmpegStreamCodec> codec(new ThxFFmpegStreamCodec());
-  if (!codec->OpenCodec(Stream->codecpar->codec_id, Stream, Threads)) return nullptr;
+  if (!codec->OpenCodec(Stream->codecpar->codec_id, Stream, Threads, Options)) return nullptr;
   return codec;
 }
 
@@ -43,7 +44,8 @@ const AVCodec* FindDecoder(AVCodecID CodecID, const AVStream* Stream) {
 
 }  // namespace
 
-bool ThxFFmpegStreamCodec::OpenCodec(AVCodecID CodecID, const AVStream* Stream, int Threads) {
+bool ThxFFmpegStreamCodec::OpenCodec(AVCodecID CodecID, const AVStream* Stream, int Threads,
+                                     const AVDictionary* Options) {
   const AVCodec* decoder = FindDecoder(CodecID, Stream);
   if (!decoder) return false;
   const AVCodecParameters* Parameters = Stream ? Stream->codecpar : nullptr;
@@ -57,6 +59,7 @@ bool ThxFFmpegStreamCodec::OpenCodec(AVCodecID CodecID, const AVStream* Stream, 
   // The stream's time base lets the decoder give frame times in it.
   if (PacketTimeBase.num > 0 && PacketTimeBase.den > 0) FCodecCtx->pkt_timebase = PacketTimeBase;
   AVDictionary* options = nullptr;
+  if (Options) av_dict_copy(&options, Options, 0);
   av_dict_set(&options, "threads", Threads > 0 ? std::to_string(Threads).c_str() : "auto", 0);
   const int opened = avcodec_open2(FCodecCtx, decoder, &options);
   av_dict_free(&options);

@@ -268,7 +268,16 @@ AVStream* ThxFFmpegFileStreamDecoder::DoGetActiveAudioStream() {
 }
 
 // Only the DVD decoder chooses a subtitle stream.
-AVStream* ThxFFmpegFileStreamDecoder::DoGetActiveSubTitleStream() { return nullptr; }
+// The first bitmap subtitle stream (DVD subpictures and the like): the only
+// kind the subpicture renderer draws, so text subtitles stay unread.
+AVStream* ThxFFmpegFileStreamDecoder::DoGetActiveSubTitleStream() {
+  for (int i = 0;; ++i) {
+    AVStream* stream = NthStreamOfType(AVMEDIA_TYPE_SUBTITLE, i);
+    if (!stream) return nullptr;
+    const AVCodecDescriptor* codec = avcodec_descriptor_get(stream->codecpar->codec_id);
+    if (codec && (codec->props & AV_CODEC_PROP_BITMAP_SUB)) return stream;
+  }
+}
 
 AVStream* ThxFFmpegFileStreamDecoder::DoGetVideoStream(int Index) {
   return NthStreamOfType(AVMEDIA_TYPE_VIDEO, Index);

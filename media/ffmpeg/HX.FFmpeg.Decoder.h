@@ -226,8 +226,9 @@ class ThxFFmpegStreamCodec {
   // A decoder for the stream's codec with a copy of its parameters (the
   // libvpx decoder for VP8 and VP9 with alpha, so that the alpha comes
   // out); Threads 0 lets FFmpeg choose. Null when there is no decoder or it
-  // does not open.
-  static std::unique_ptr<ThxFFmpegStreamCodec> OpenStreamCodec(const AVStream* Stream, int Threads = 0);
+  // does not open. Options are the decoder's own (copied).
+  static std::unique_ptr<ThxFFmpegStreamCodec> OpenStreamCodec(const AVStream* Stream, int Threads = 0,
+                                                               const AVDictionary* Options = nullptr);
   static std::unique_ptr<ThxFFmpegStreamCodec> OpenStreamCodec(AVCodecID CodecID, int Threads = 0);
 
   // The one-call decode over send and receive. With a frame already waiting
@@ -254,7 +255,7 @@ class ThxFFmpegStreamCodec {
  private:
   ThxFFmpegStreamCodec() = default;
   // With Stream, a copy of its parameters and its time base.
-  bool OpenCodec(AVCodecID CodecID, const AVStream* Stream, int Threads);
+  bool OpenCodec(AVCodecID CodecID, const AVStream* Stream, int Threads, const AVDictionary* Options = nullptr);
   void CloseCodec();
 
   AVCodecContext* FCodecCtx = nullptr;

@@ -297,12 +297,16 @@ void ThxFFmpegPlayerDecodeThread::Dispatch(AVPacket* Packet, bool EndWanted) {
 void ThxFFmpegPlayerDecodeThread::StillWait(ThxFFmpegDecoderStateChangeInfo& Info) {
   ThxFFmpegPlayer& P = *FPlayer;
   P.FFileDuration = P.FDecoder->Duration();
-  uint32_t still = Info.StillTimeMS;
+  // The still lasts its own time from now: the position it starts at is
+  // wherever the chain's picture ended, so the time left is counted on the
+  // player's clock from here, not as the duration less the position.
+  const uint32_t length = Info.StillTimeMS;
+  const int64_t begun = P.ClockNow();
+  uint32_t still = length;
   auto recompute = [&] {
-    if (still != kDVDStillInfinite)
-      still = uint32_t(std::clamp<int64_t>((P.GetDuration() - P.Position()) / 1000, 0, 0x7FFFFFFE));
+    if (length != kDVDStillInfinite)
+      still = uint32_t(std::clamp<int64_t>(int64_t(length) - (P.ClockNow() - begun) / 1000, 0, 0x7FFFFFFE));
   };
-  recompute();
   for (TPending* slot : {&FPendingVideo, &FPendingAudio}) {
     ThxFFmpegPlayerBaseRenderer* r = slot == &FPendingVideo ? Video() : Audio();
     if (r) Send(r, TOmniMessage{kMsgDrainForce, TOmniValue()}, false, *slot);
@@ -345,20 +349,26 @@ bool ThxFFmpegPlayerDecodeThread::DVDStep() {
       if (!(stillCounts && ThxEventObj::IsSet(stillTimeout))) return true;
     }
   }
-  if (info.HopFlush)
+  ThxFFmpegPlayerSubpictureRenderer* subpic = P.FSubpicRenderer.get();
+  if (info.HopFlush) {
     for (ThxFFmpegPlayerBaseRenderer* r : {Video(), Audio(), Subpic()})
       if (r) r->FlushQueueAndCodec();
+    if (subpic) subpic->ClearSubpicture();
+  }
   if (info.State == T::Jump) P.FFileDuration = P.FDecoder->Duration();
   if (info.State == T::StillWait) StillWait(info);
-  // The colour table and the highlight belong to the subpicture renderer,
-  // which has no slot filled yet.
+  if (subpic && info.SetCLUT) subpic->SetColorTable(info.SetCLUTValue);
+  if (subpic && info.SetButton) subpic->SetHilightState(info.SetButtonValue);
   state->UpdateState(
       info, [&P] { return P.AttachDecoder(); }, [&P](bool Audio, bool Subtitle) { P.UpdateStreams(Audio, Subtitle); });
   if (info.State == T::StateChanged) {
     P.ResetClip();
     FStreamCount = P.FDecoder->StreamCount();
   }
-  if (info.SetProgress) P.SetPositionValue(info.SetProgressValue);
+  if (info.SetProgress) {
+    P.SetPositionValue(info.SetProgressValue);
+    if (subpic) subpic->UpdateTiming();
+  }
   return false;
 }
 

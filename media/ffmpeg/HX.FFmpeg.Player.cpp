@@ -105,7 +105,11 @@ void ThxFFmpegFileHandle::UpdateStreams(bool Audio, bool Subtitle) {
     FAudioRenderer->SetStream(FDisableAudio ? nullptr : FDecoder->ActiveAudioStream());
     FAudStream = FAudioRenderer->StreamIndex();
   }
-  if (Subtitle && FSubpicRenderer) FSubpicRenderer->SetStream(FDecoder->ActiveSubTitleStream());
+  if (Subtitle && FSubpicRenderer) {
+    FSubpicRenderer->SetStream(FDecoder->ActiveSubTitleStream());
+    FSubpicRenderer->SetForcedOnly(FDecoder->ActiveSubTitleForcedOnly());
+  }
+  StreamsUpdated();
 }
 
 std::array<ThxFFmpegPlayerBaseRenderer*, 3> ThxFFmpegFileHandle::AllRenderers() const {
@@ -296,7 +300,9 @@ int64_t ThxFFmpegFileHandle::ProbeLastFrameTime() {
 
 bool ThxFFmpegFileHandle::KeyDown(uint16_t Key, ThxDVDShiftState Shift) {
   IhxDVDPlayer* dvd = DVDPlayer();
-  return dvd && dvd->KeyDown(Key, Shift);
+  if (!dvd || !dvd->KeyDown(Key, Shift)) return false;
+  if (FSubpicRenderer) FSubpicRenderer->SetHilightActive(true);
+  return true;
 }
 
 namespace {
@@ -349,6 +355,8 @@ ThxFFmpegPlayer::ThxFFmpegPlayer()
       FOnSeekTargetEvent(ThxEventObj::Create(true)),
       FSeekIdleEvent(ThxEventObj::Create(true)),
       FGraphCompleteEvent(ThxEventObj::Create(true)) {
+  FSubpicRenderer = std::make_unique<ThxFFmpegPlayerSubpictureRenderer>();
+  FSubpicRenderer->SetSubpicHost(this);
   FDecodeThread = NewThread<ThxFFmpegPlayerDecodeThread>(this);
 }
 
@@ -357,6 +365,7 @@ ThxFFmpegPlayer::~ThxFFmpegPlayer() {
   if (FSeekTickAlive) FSeekTickAlive->store(false);
   ThxFFmpegPlayer::CloseFile();
   FDecodeThread.reset();
+  FSubpicRenderer.reset();
 }
 
 bool ThxFFmpegPlayer::OpenFile(const std::string& FileName) {
@@ -388,6 +397,7 @@ void ThxFFmpegPlayer::CloseFile() {
   DeInitPlayer();
   ThxFFmpegFileHandle::CloseFile();
   SetTexture(nullptr);
+  SetSubpicTexture(nullptr);
 }
 
 void ThxFFmpegPlayer::SetGraphRunning(bool Value) {
@@ -549,6 +559,7 @@ void ThxFFmpegPlayer::Play() {
   // After a Stop the passes are over: they start again from the beginning.
   if (!FDecodeThreadRunning.load()) {
     FVideoRenderer->StartLoop();
+    if (FSubpicRenderer && FSubpicRenderer->Valid()) FSubpicRenderer->StartLoop();
     StartDecoding();
     FInOpenMedia = true;
     FLastPosition = -1;
@@ -610,6 +621,7 @@ void ThxFFmpegPlayer::StopDecoding() {
 
 void ThxFFmpegPlayer::Stop() {
   StopDecoding();
+  if (FSubpicRenderer && FSubpicRenderer->Valid()) FSubpicRenderer->PauseLoop();
   if (FTruePlayState.load() == ThxVideoPlayerState::Stopped) return;
   FlushQueues();
   FPosition = 0;
@@ -653,6 +665,17 @@ void ThxFFmpegPlayer::ActualPlayClipModeChanged() {
   RestartClock();
   SetGraphRunning(true);
   UpdatePlaying();
+}
+
+void ThxFFmpegPlayer::StreamsUpdated() {
+  if (!FPlayerInited) return;
+  bool raised = false;
+  for (ThxFFmpegPlayerBaseRenderer* renderer : AllRenderers()) {
+    if (!renderer || !renderer->Stream() || renderer->PlayerInited()) continue;
+    renderer->SetPlayer(this);
+    raised = renderer->InitPlayer() || raised;
+  }
+  if (raised) UpdatePlaying();
 }
 
 void ThxFFmpegPlayer::RepeatingChanged() {
@@ -774,6 +797,18 @@ void ThxFFmpegPlayer::SetTexture(IhxTexturePtr Value) {
 IhxTexturePtr ThxFFmpegPlayer::Texture() const {
   std::lock_guard guard(FTextureLock);
   return FTexture;
+}
+
+IhxSubpictureTexturePtr ThxFFmpegPlayer::SubpicTexture() {
+  std::lock_guard guard(FTextureLock);
+  return FSubpicTexture;
+}
+
+void ThxFFmpegPlayer::SetSubpicTexture(IhxSubpictureTexturePtr Value) {
+  {
+    std::lock_guard guard(FTextureLock);
+    std::swap(FSubpicTexture, Value);
+  }
 }
 
 void ThxFFmpegPlayer::SetEOF(bool Value) {

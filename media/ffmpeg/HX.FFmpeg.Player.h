@@ -2,8 +2,8 @@
 // demuxer, one disc) inside a slide.
 //
 // ThxFFmpegFileHandle holds the file: the demuxer, the renderers (video,
-// audio; the subpicture slot stays empty until its renderer exists, and
-// every use checks it), the stream choice, the clip settings and the
+// audio; the subpicture renderer only in a player, which shows it: every
+// use checks the slot), the stream choice, the clip settings and the
 // timing values. Alone it reads media details and single frames
 // (GetBitmapAtPos) without any thread. ThxFFmpegPlayer adds the play clock
 // (microseconds), the play, pause and seek states, the end-of-playback
@@ -48,6 +48,7 @@
 #include "HX.DVD.PlayerIntf.h"
 #include "HX.FFmpeg.Decoder.h"
 #include "HX.FFmpeg.Renderer.Audio.h"
+#include "HX.FFmpeg.Renderer.Subpicture.h"
 #include "HX.FFmpeg.Renderer.Video.h"
 #include "HX.LogList.h"
 #include "HX.Sync.h"
@@ -137,6 +138,8 @@ class ThxFFmpegFileHandle : public IhxFFmpegVideoRendererHost {
   IhxDVDInfo* DVDInfo() const { return dynamic_cast<IhxDVDInfo*>(FDecoder.get()); }
   IhxDVDState* DVDState() const { return dynamic_cast<IhxDVDState*>(FDecoder.get()); }
   ThxFFmpegPlayerVideoRenderer* VideoRenderer() const { return FVideoRenderer.get(); }
+  // Null in a file handle alone.
+  ThxFFmpegPlayerSubpictureRenderer* SubpicRenderer() const { return FSubpicRenderer.get(); }
   int64_t GOPDelay() const { return FGOPDelay; }
   int64_t GetFrameDelay() const { return FFrameDelay; }
   bool FrameRateValid() const { return FFrameRateValid; }
@@ -157,6 +160,9 @@ class ThxFFmpegFileHandle : public IhxFFmpegVideoRendererHost {
  protected:
   virtual void ActualPlayClipModeChanged() {}
   virtual void RepeatingChanged() {}
+  // After UpdateStreams: a player brings a renderer whose stream came late
+  // (a disc's audio or subpictures) up to its own level.
+  virtual void StreamsUpdated() {}
   void UpdateActualPlayClipMode();
   void UpdateTiming();
   // The presentation time (microseconds) of the last frame of the active
@@ -183,8 +189,8 @@ class ThxFFmpegFileHandle : public IhxFFmpegVideoRendererHost {
   bool FReaderInited = false;
   std::unique_ptr<ThxFFmpegPlayerVideoRenderer> FVideoRenderer;
   std::unique_ptr<ThxFFmpegPlayerAudioRenderer> FAudioRenderer;
-  // Filled by the subpicture renderer; empty until then.
-  std::unique_ptr<ThxFFmpegPlayerBaseRenderer> FSubpicRenderer;
+  // Made by the player; a file handle alone reads no subtitles.
+  std::unique_ptr<ThxFFmpegPlayerSubpictureRenderer> FSubpicRenderer;
   // Read by the decode and renderer threads through the end positions.
   std::atomic<ThxVideoPlayerPlayClipMode> FActualPlayClipMode{ThxVideoPlayerPlayClipMode::Off};
   ThxVideoPlayerPlayClipMode FPlayClipMode = ThxVideoPlayerPlayClipMode::Off;
@@ -195,7 +201,10 @@ class ThxFFmpegFileHandle : public IhxFFmpegVideoRendererHost {
   std::atomic<bool> FRepeating{false};
 };
 
-class ThxFFmpegPlayer : public ThxFFmpegFileHandle, public IhxFFmpegRendererHost, public IhxFFmpegAudioRendererHost {
+class ThxFFmpegPlayer : public ThxFFmpegFileHandle,
+                        public IhxFFmpegRendererHost,
+                        public IhxFFmpegAudioRendererHost,
+                        public IhxFFmpegSubpictureRendererHost {
  public:
   ThxFFmpegPlayer();
   ~ThxFFmpegPlayer() override;
@@ -239,6 +248,8 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle, public IhxFFmpegRendererHost
 
   void SetContext(IhxContextPtr Value);
   IhxTexturePtr Texture() const;
+  // The subpicture the painters draw over the picture (null: none).
+  IhxSubpictureTexturePtr SubpicTexture() override;
   int64_t Position();
   double PlaybackSpeed() const { return FPlaybackSpeed.load(); }
   void SetPlaybackSpeed(double Value);
@@ -303,9 +314,14 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle, public IhxFFmpegRendererHost
   void RestartClock() override;
   void FrameUpdated() override;
 
+  // IhxFFmpegSubpictureRendererHost
+  bool SubpicPreMultiplied() override { return PreMultiplied(); }
+  void SetSubpicTexture(IhxSubpictureTexturePtr Value) override;
+
  protected:
   void ActualPlayClipModeChanged() override;
   void RepeatingChanged() override;
+  void StreamsUpdated() override;
 
  private:
   friend class ThxFFmpegPlayerDecodeThread;
@@ -335,6 +351,7 @@ class ThxFFmpegPlayer : public ThxFFmpegFileHandle, public IhxFFmpegRendererHost
   mutable std::mutex FTextureLock;
   IhxContextPtr FContext;
   IhxTexturePtr FTexture;
+  IhxSubpictureTexturePtr FSubpicTexture;
   std::atomic<int64_t> FStartClock{0};
   ThxThreadPtr<ThxFFmpegPlayerDecodeThread> FDecodeThread;
   bool FPlayLocked = false;

@@ -3,10 +3,21 @@
 // changes, the choice of subframe between change times, and visibility.
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "HX.FFmpeg.Convert.h"
+#include "HX.FFmpeg.Player.h"
+#include "HX.FFmpeg.Renderer.Subpicture.h"
 #include "HX.FFmpeg.Subpicture.h"
 #include "HX.MediaFixtures.h"
 #include "HX.SubpictureTexture.h"
@@ -193,6 +204,170 @@ TEST(SubpictureTexture, ATextureSwitchesItsPaletteAtEachSubframesTime) {
   EXPECT_TRUE(texture.GetVisibility(1500000, toChange));
   data.Area = {};
   EXPECT_EQ(RenderSubpictureToTexture(context, data), nullptr);
+}
+
+// ---- The renderer in the player ---------------------------------------------------------
+
+TEST(SubpictureHighlight, TheCutIsTheButtonsRectangleInItsOwnColours) {
+  const std::vector<uint8_t> unit = ThreeContrasts();
+  const ThxSubpicData data = DecodeDvdSubpicture(unit.data(), unit.size(), 0, Table());
+  ASSERT_TRUE(data.Valid);
+  ThxDVD_VM_BtnHilightInfo button;
+  button.Area = TRect(4, 1, 12, 3);
+  // Pixel kind 1: colour 9 (byte 1 high nibble), contrast 0xA (byte 3 high).
+  button.Pallet.FBytes[0] = 0x00;
+  button.Pallet.FBytes[1] = 0x90;
+  button.Pallet.FBytes[2] = 0x00;
+  button.Pallet.FBytes[3] = 0xA0;
+  const ThxSubpicData cut = CutSubpicHighlight(data, button, Table(), false);
+  ASSERT_TRUE(cut.Valid);
+  EXPECT_EQ(cut.Area.Left, 4);
+  EXPECT_EQ(cut.Area.Width(), 8);
+  EXPECT_EQ(cut.Area.Height(), 2);
+  ASSERT_EQ(cut.PixelData.size(), 16u);
+  EXPECT_EQ(cut.PaletteData[1], 0xAA000000u | 0x909090u);
+  EXPECT_EQ(cut.PaletteData[0] >> 24, 0u);
+  // A button reaching outside the subpicture shows nothing.
+  button.Area = TRect(10, 1, 20, 3);
+  EXPECT_FALSE(CutSubpicHighlight(data, button, Table(), false).Valid);
+  button.Area = TRect();
+  EXPECT_FALSE(CutSubpicHighlight(data, button, Table(), false).Valid);
+}
+
+TEST(SubpictureHighlight, TheDecodersPaletteOptionListsTheSixteenColours) {
+  const std::string option = DvdSubtitlePaletteOption(Table());
+  EXPECT_EQ(option.substr(0, 21), "000000,101010,202020,");
+  EXPECT_EQ(option.size(), 16u * 7 - 1);
+}
+
+// An MPEG-2 program stream of the ffmpeg tool's, with a DVD subtitle stream
+// of the given units (pts in ms) muxed in beside its picture.
+std::string SubtitledProgramStream(const std::string& Name,
+                                   const std::vector<std::pair<int64_t, std::vector<uint8_t>>>& Units) {
+  const std::string folder = test::MediaFixtures().Folder;
+  const std::string video = folder + "/" + Name + ".video.mpg";
+  const std::string out = folder + "/" + Name + ".mpg";
+  if (std::filesystem::exists(out)) return out;
+  test::RunFFmpegTool({"-f", "lavfi", "-i", "color=c=black:s=320x240:r=25:d=4", "-c:v", "mpeg2video", "-g", "12",
+                       "-f", "dvd", video});
+  AVFormatContext* in = nullptr;
+  if (avformat_open_input(&in, video.c_str(), nullptr, nullptr) < 0 || avformat_find_stream_info(in, nullptr) < 0)
+    throw std::runtime_error("cannot read " + video);
+  const int index = av_find_best_stream(in, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (index < 0) throw std::runtime_error("no picture in " + video);
+  AVFormatContext* muxer = nullptr;
+  avformat_alloc_output_context2(&muxer, nullptr, "dvd", out.c_str());
+  AVStream* picture = avformat_new_stream(muxer, nullptr);
+  avcodec_parameters_copy(picture->codecpar, in->streams[index]->codecpar);
+  picture->time_base = in->streams[index]->time_base;
+  AVStream* subtitle = avformat_new_stream(muxer, nullptr);
+  subtitle->codecpar->codec_type = AVMEDIA_TYPE_SUBTITLE;
+  subtitle->codecpar->codec_id = AV_CODEC_ID_DVD_SUBTITLE;
+  subtitle->time_base = {1, 90000};
+  if (avio_open(&muxer->pb, out.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(muxer, nullptr) < 0)
+    throw std::runtime_error("cannot write " + out);
+  // Times count from the picture's first frame, as the player's do.
+  const int64_t start = in->start_time == AV_NOPTS_VALUE ? 0 : in->start_time;
+  for (const auto& [ms, bytes] : Units) {
+    AVPacket* packet = av_packet_alloc();
+    av_new_packet(packet, int(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), packet->data);
+    packet->stream_index = 1;
+    packet->pts = packet->dts = av_rescale_q(ms * 1000 + start, {1, 1000000}, subtitle->time_base);
+    av_interleaved_write_frame(muxer, packet);
+    av_packet_free(&packet);
+  }
+  AVPacket* packet = av_packet_alloc();
+  while (av_read_frame(in, packet) >= 0) {
+    if (packet->stream_index == index) {
+      av_packet_rescale_ts(packet, in->streams[index]->time_base, picture->time_base);
+      packet->stream_index = 0;
+      av_interleaved_write_frame(muxer, packet);
+    }
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  av_write_trailer(muxer);
+  avio_closep(&muxer->pb);
+  avformat_free_context(muxer);
+  avformat_close_input(&in);
+  return out;
+}
+
+// A subpicture from 0.5 s to about 1.5 s, and one from 2.5 s without an end.
+std::vector<std::pair<int64_t, std::vector<uint8_t>>> TwoSubtitles() {
+  return {{500, SpuUnit({{0, {0x03, 0x43, 0x21, 0x04, 0xFF, 0xF0}}, {88, {0x02}}})},
+          {2500, SpuUnit({{0, {0x03, 0x43, 0x21, 0x04, 0xFF, 0xF0}}})}};
+}
+
+// The player on a clock the test steps; waits observe the player's frame
+// events and give up only for a broken player.
+struct TSteppedPlayer {
+  std::atomic<int64_t> Now{1000000000};
+  ThxFFmpegPlayer Player;
+  IhxEventObjPtr Frame;
+  TSteppedPlayer() {
+    Player.SetClockSource([this] { return Now.load(); });
+    Player.SetContext(test::SoftDevice());
+    Player.CreateOnFrameEvent(Frame);
+  }
+  // Moves the clock to Ms and waits until Holds is true.
+  bool At(int64_t Ms, const std::function<bool()>& Holds) {
+    Now = 1000000000 + Ms * 1000;
+    if (Player.SubpicRenderer()) Player.SubpicRenderer()->UpdateTiming();
+    for (int i = 0; i < 600; ++i) {
+      if (Holds()) return true;
+      Frame->WaitForSet(100);
+      Frame->ResetEvent();
+    }
+    return Holds();
+  }
+};
+
+TEST(SubpictureRenderer, SubpicturesAppearAndGoAtTheirTimes) {
+  const std::string file = SubtitledProgramStream("two-subtitles", TwoSubtitles());
+  TSteppedPlayer stepped;
+  ThxFFmpegPlayer& player = stepped.Player;
+  ASSERT_TRUE(player.OpenFile(file));
+  ASSERT_NE(player.SubpicRenderer(), nullptr);
+  ASSERT_TRUE(player.SubpicRenderer()->Valid());
+  player.Play();
+  EXPECT_TRUE(stepped.At(200, [&] { return player.Texture() != nullptr; }));
+  EXPECT_EQ(player.SubpicTexture(), nullptr);
+  ASSERT_TRUE(stepped.At(700, [&] { return player.SubpicTexture() != nullptr; }));
+  const IhxSubpictureTexturePtr first = player.SubpicTexture();
+  EXPECT_EQ(first->GetStartFrameTime(), 500000);
+  EXPECT_EQ(first->GetArea().Width(), 16);
+  EXPECT_NE(first->GetEndFrameTime(), 0);
+  EXPECT_TRUE(stepped.At(1800, [&] { return player.SubpicTexture() == nullptr; }));
+  ASSERT_TRUE(stepped.At(2700, [&] { return player.SubpicTexture() != nullptr; }));
+  EXPECT_EQ(player.SubpicTexture()->GetStartFrameTime(), 2500000);
+  // Forced-only hides the unforced subpicture, and shows it again.
+  player.SubpicRenderer()->SetForcedOnly(true);
+  EXPECT_TRUE(stepped.At(2800, [&] { return player.SubpicTexture() == nullptr; }));
+  player.SubpicRenderer()->SetForcedOnly(false);
+  EXPECT_TRUE(stepped.At(2900, [&] { return player.SubpicTexture() != nullptr; }));
+  // A highlighted button inside it shows only the button's rectangle.
+  ThxDVD_VM_HilightState highlight;
+  highlight.Valid = true;
+  highlight.Selected.Area = TRect(4, 1, 12, 3);
+  highlight.Selected.Pallet.FBytes[1] = 0x90;
+  highlight.Selected.Pallet.FBytes[3] = 0xF0;
+  player.SubpicRenderer()->SetColorTable(Table());
+  player.SubpicRenderer()->SetHilightState(highlight);
+  ASSERT_TRUE(stepped.At(3000, [&] {
+    const IhxSubpictureTexturePtr shown = player.SubpicTexture();
+    return shown && shown->GetArea().Width() == 8;
+  }));
+  const IhxSubpictureTexturePtr cut = player.SubpicTexture();
+  EXPECT_EQ(cut->GetArea().Left, 4);
+  EXPECT_EQ(cut->GetArea().Height(), 2);
+  const auto [alpha, red] = AlphaRed(cut->GetTexture(), 2, 1);
+  EXPECT_EQ(alpha, 0xFF);
+  EXPECT_NEAR(red, 0x90, 1);
+  // The subtitle stream does not hold the end of the file.
+  stepped.At(4500, [&] { return player.GraphComplete(); });
+  EXPECT_TRUE(player.GraphCompleteEvent()->WaitForSet(60000));
 }
 
 }  // namespace

@@ -1,0 +1,217 @@
+// Probe subcommands of the DVD layer's demuxers: a disc or a VOB file set
+// played by the FFmpeg player on a software context, and a VOB file set as
+// the demuxer reads it.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HX.ContextSoft.h"
+#include "HX.DVD.Startup.h"
+#include "HX.FFmpeg.Convert.h"
+#include "HX.FFmpeg.Decoder.DVD.h"
+#include "HX.FFmpeg.Decoder.VOB.h"
+#include "HX.FFmpeg.Player.h"
+#include "HX.Strings.h"
+#include "ZV.MediaStartup.h"
+#include "ZV.ShowStartup.h"
+#include "probe_media_args.h"
+#include "zvprobe.h"
+
+namespace zv {
+namespace {
+
+// vob FILE: the set's sectors, its streams, and packets per stream.
+int VobCommand(const probe::Args& Args) {
+  probe::NeedArgs(Args, 1, "vob FILE");
+  std::unique_ptr<ThxFFmpegVOBDecoder> decoder = ThxFFmpegVOBDecoder::Open(Args[0]);
+  if (!decoder) throw probe::Error("cannot open " + Args[0] + " as a VOB set");
+  std::printf("files: %s\n", decoder->VOB()->GetFileNamesStr().c_str());
+  std::printf("sectors: %lld\n", static_cast<long long>(decoder->SectorCount()));
+  AVPacket* packet = NewPacket();
+  std::map<int, long long> counts;
+  while (decoder->ReadFrame(packet) >= 0) {
+    ++counts[packet->stream_index];
+    UnrefPacket(packet);
+  }
+  FreePacket(packet);
+  long long video = 0;
+  for (int i = 0; i < decoder->StreamCount(); ++i) {
+    const AVStream* stream = decoder->Stream(i);
+    std::printf("stream %d: %s %s, id 0x%x, packets %lld\n", i, StreamTypeName(stream),
+                avcodec_get_name(stream->codecpar->codec_id), stream->id, counts[i]);
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) video += counts[i];
+  }
+  std::printf("video_packets: %lld\n", video);
+  return 0;
+}
+
+// ---- decode -------------------------------------------------------------------------------
+
+struct TMediaServices {
+  probe::ScratchFolder Scratch{"zvprobe-dvd"};
+  ThxShowStartup Show{{Scratch.Make("transitions"), std::string()}};
+  ThxMediaStartup Media;
+  TMediaServices() { RegisterDVDDecoders(); }
+  ~TMediaServices() { UnregisterDVDDecoders(); }
+};
+
+std::shared_ptr<ThxContextSoft> SoftContext() {
+  auto context = ThxContextSoft::Create();
+  auto params = std::make_shared<ThxContextInitParams>();
+  params->SetOutputHandle(ThxDirectXHandle::CreateFromHandle(0));
+  context->SetInitParams(params);
+  if (!context->InitContext(nullptr)) throw probe::Error("the software context does not start");
+  return context;
+}
+
+const char* StateName(ThxFFmpegDVDDecoderStateChangeType State) {
+  static const char* const kNames[] = {"None",     "StateChanged", "Hop",           "AudioChanged",
+                                       "StillWait", "NavWait",     "Jump",          "CellChange",
+                                       "SubTitleChanged", "CLUTChanged", "ButtonChanged"};
+  const size_t index = size_t(State);
+  return index < std::size(kNames) ? kNames[index] : "Unknown";
+}
+
+// The picture with the shown subpicture drawn over it, as the painters do.
+void SaveComposite(ThxFFmpegPlayer& Player, const std::string& FileName) {
+  ThxBitmap frame;
+  if (!BitmapFromTexture(Player.Texture(), frame, acmAuto, false)) throw probe::Error("no picture to save");
+  if (IhxSubpictureTexturePtr subpic = Player.SubpicTexture()) {
+    ThxBitmap over;
+    TBitmapData target, source;
+    if (BitmapFromTexture(subpic->GetTexture(), over, acmAuto, false) && frame.Map(TMapAccess::ReadWrite, target)) {
+      if (over.Map(TMapAccess::Read, source)) {
+        const ThxSubpicArea area = subpic->GetArea();
+        const bool premultiplied = Player.PreMultiplied();
+        for (int y = 0; y < source.Height; ++y) {
+          const int ty = area.Top + y;
+          if (ty < 0 || ty >= target.Height) continue;
+          for (int x = 0; x < source.Width; ++x) {
+            const int tx = area.Left + x;
+            if (tx < 0 || tx >= target.Width) continue;
+            const uint8_t* s = static_cast<const uint8_t*>(source.Data) + y * source.Pitch + x * 4;
+            uint8_t* d = static_cast<uint8_t*>(target.Data) + ty * target.Pitch + tx * 4;
+            const int a = s[3];
+            for (int c = 0; c < 3; ++c)
+              d[c] = uint8_t(std::min(255, (premultiplied ? s[c] : s[c] * a / 255) + d[c] * (255 - a) / 255));
+          }
+        }
+        over.Unmap(source);
+      }
+      frame.Unmap(target);
+    }
+  }
+  frame.SaveToFile(FileName);
+}
+
+constexpr char kDecodeUsage[] = "decode PATH [--script \"wait 2; key 40; key 13; seconds 3\"] [--png-at T OUT.png]";
+
+int DecodeCommand(const probe::Args& Given) {
+  probe::Args args = Given;
+  const std::string script = probe::TakeOption(args, "--script", "seconds 5");
+  std::string pngAt, pngOut;
+  for (size_t i = 0; i < args.size(); ++i)
+    if (args[i] == "--png-at") {
+      if (i + 2 >= args.size()) throw probe::Error("--png-at takes T and OUT");
+      pngAt = args[i + 1];
+      pngOut = args[i + 2];
+      args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 3);
+      break;
+    }
+  probe::NeedArgs(args, 1, kDecodeUsage);
+  const double pngTime = pngAt.empty() ? -1 : probe::ToDouble(pngAt, "--png-at");
+
+  TMediaServices services;
+  std::unique_ptr<ThxFFmpegDecoder> decoder = ThxFFmpegDecoder::Open(args[0]);
+  if (!decoder) throw probe::Error("cannot open " + args[0]);
+  std::mutex printLock;
+  auto* dvd = dynamic_cast<ThxFFmpegDVDDecoder*>(decoder.get());
+  if (dvd)
+    dvd->SetOnStateChange([&](const ThxFFmpegDecoderStateChangeInfo& Reported) {
+      std::lock_guard guard(printLock);
+      std::printf("state: %s\n", StateName(Reported.State));
+      if (Reported.State == ThxFFmpegDVDDecoderStateChangeType::StillWait)
+        std::printf("still_ms: %u\n", Reported.StillTimeMS);
+      if (Reported.SetProgress) std::printf("progress_us: %lld\n", (long long)Reported.SetProgressValue);
+      if (Reported.SetButton) std::printf("button: %d\n", Reported.SetButtonValue.Selected.ButtonNum);
+      std::fflush(stdout);
+    });
+  ThxFFmpegPlayer player;
+  player.SetContext(SoftContext());
+  if (!player.OpenDecoder(std::move(decoder))) throw probe::Error("the player does not open " + args[0]);
+  player.Play();
+  const auto start = std::chrono::steady_clock::now();
+  auto tick = start;
+  bool pngDone = false;
+  ThxSubpicArea lastArea;
+  // The consumer: takes the newest picture sixty times a second.
+  auto run = [&](double Seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      tick += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(tick);
+      ThxThread::CheckSynchronize();
+      const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      // A line each time the shown subpicture's area changes.
+      const IhxSubpictureTexturePtr shown = player.SubpicTexture();
+      const ThxSubpicArea area = shown ? shown->GetArea() : ThxSubpicArea();
+      if (area.Left != lastArea.Left || area.Top != lastArea.Top || area.Right != lastArea.Right ||
+          area.Bottom != lastArea.Bottom) {
+        lastArea = area;
+        std::lock_guard guard(printLock);
+        std::printf("subpicture_area: %d,%d-%d,%d\n", area.Left, area.Top, area.Right, area.Bottom);
+      }
+      if (pngTime >= 0 && !pngDone && elapsed >= pngTime && player.Texture()) {
+        pngDone = true;
+        SaveComposite(player, pngOut);
+      }
+    }
+  };
+  std::stringstream steps(script);
+  std::string step;
+  while (std::getline(steps, step, ';')) {
+    std::stringstream words(step);
+    std::string verb, value;
+    words >> verb >> value;
+    if (verb.empty()) continue;
+    if (verb == "wait" || verb == "seconds") {
+      run(probe::ToDouble(value, verb.c_str()));
+    } else if (verb == "key") {
+      const bool handled = player.KeyDown(uint16_t(probe::ToInt(value, "key")), 0);
+      std::lock_guard guard(printLock);
+      std::printf("key: %s %d\n", value.c_str(), handled ? 1 : 0);
+    } else {
+      throw probe::Error("unknown script step: " + verb);
+    }
+  }
+  {
+    std::lock_guard guard(printLock);
+    if (IhxDVDInfo* info = player.DVDInfo()) {
+      int32_t title = 0, chapter = 0;
+      info->GetCurrentTitleInfo(title, chapter);
+      std::printf("title: %d\nchapter: %d\n", title, chapter);
+    }
+    std::printf("in_menu: %d\n", dvd && dvd->InMenu() ? 1 : 0);
+    if (dvd && dvd->InMenu()) std::printf("buttons: %zu\n", dvd->ButtonRects().size());
+    ThxFFmpegPlayerSubpictureRenderer* subpic = player.SubpicRenderer();
+    std::printf("subpicture_stream: %d\n", subpic ? subpic->StreamIndex() : -1);
+    std::printf("subpicture_shown: %d\n", player.SubpicTexture() ? 1 : 0);
+    std::printf("position_us: %lld\n", (long long)player.Position());
+    if (pngTime >= 0) std::printf("png: %d\n", pngDone ? 1 : 0);
+  }
+  if (dvd) dvd->SetOnStateChange(nullptr);
+  player.CloseFile();
+  return 0;
+}
+
+}  // namespace
+}  // namespace zv
+
+ZV_PROBE_COMMAND("vob", "FILE", zv::VobCommand);
+ZV_PROBE_COMMAND("decode", "PATH [--script S] [--png-at T OUT.png]", zv::DecodeCommand);
