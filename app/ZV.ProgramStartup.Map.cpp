@@ -106,7 +106,6 @@ constexpr char kSecondPlayer[] =
     "The second player: a filter graph of ours, the graph player, its frame presenter, optional filter libraries, DVD "
     "playback";
 constexpr char kFeeds[] = "Live feeds in a slide: the feed player base, the filter base, V4L2 capture, DeckLink capture and NDI receive";
-constexpr char kDVDPlayback[] = "DVD and VOB playback through FFmpeg: the DVD decoder driven by the virtual machine, and the VOB file decoder";
 constexpr char kDVDClips[] =
     "DVD clip items: clip settings, time codes and disc ids, the optical drive list, drive spin-up, the navigator for "
     "the second player, and the DVD clip editor";
@@ -345,15 +344,15 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Startup("RegisterVideoBackend", "model/ZV.SlideElementVideo.h", "ThxMediaStartup (media/ZV.MediaStartup.cpp)"),
       Startup("RegisterMediaBitmapLoader", "model/ZV.SlideElementImage.h", "ThxMediaStartup (media/ZV.MediaStartup.cpp)"),
       Startup("RegisterPosterFrameCache", "storage/ZV.FileBuilder6.h", "ThxMediaStartup (media/ZV.MediaStartup.cpp)"),
+      Startup("RegisterFFmpegDVDDecoderFactory", "media/ffmpeg/HX.FFmpeg.Decoder.h",
+              "RegisterDVDDecoders (dvd/HX.DVD.Startup.cpp), after the media start-up"),
       Startup("ThxPresentationsRenderer::RegisterAirSendFactory", "render/ZV.PresentationsRenderer.h", kMediaNDI),
       Startup("RegisterNDISoundSource", "media/feeds/HX.NewTekNDISend.h", kMediaNDI),
       Pending("RegisterSecondPlayerFactory", "media/player/HX.VideoPlayerWrapper.h", "media:HX.VideoPlayer", kSecondPlayer),
       Pending("RegisterFeedBackend", "model/ZV.SlideElementFeed.h", "media:HX.FeedBasePlayer", kFeeds),
       Startup("RegisterFontSettingsHost", "settings/ZV.FontSettingsHost.h", "the main window, when it is made (app/main.cpp)"),
       Startup("RegisterFeedTypeBitmap", "model/ZV.SlideElementFeed.h", "row RegisterCollectionRuleSQLBuilder"),
-      Pending("RegisterDVDBackend", "model/ZV.SlideElementVideo.h", "dvd:HX.FFmpeg.Decoder.DVD", kDVDPlayback),
-      Pending("RegisterFFmpegDVDDecoderFactory", "media/ffmpeg/HX.FFmpeg.Decoder.h", "dvd:HX.FFmpeg.Decoder.DVD",
-              kDVDPlayback),
+      Pending("RegisterDVDBackend", "model/ZV.SlideElementVideo.h", "dvd/clip:HX.DVDClipProps", kDVDClips),
       Pending("RegisterDVDBookmarkFilter", "storage/ZV.PresentationsLoader.h", "dvd:HX.DVDUtils", kDVDClips),
       Pending("RegisterOpticalDriveList", "platform/Platform.OpticalDrives.h", "dvd:HX.DVDListShared", kDVDClips),
       Pending("RegisterAutoPlayCancelEntry", "app/Zevarinthal.h", "dvd:HX.AntiSpindownBase", kDVDClips),

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "HX.DVD.Startup.h"
 #include "HX.Files.h"
 #include "HX.ForegroundWindowLock.h"
 #include "HX.LogList.h"
@@ -66,6 +67,7 @@ TzvProgramServices::TzvProgramServices() {
     FillStage(TzvPointStage::Settings);
     FShow = std::make_unique<ThxShowStartup>(ShowOptions());
     FMedia = std::make_unique<ThxMediaStartup>();
+    RegisterDVDDecoders();
     FEditor = std::make_unique<ThxEditorStartup>();
     FillStage(TzvPointStage::Service);
     // MIDI controls reach the show through the remote delegate, so they
@@ -94,6 +96,7 @@ void TzvProgramServices::StopServices() {
   SetMidiBackend(nullptr);
   ClearStage(TzvPointStage::Service);
   FEditor.reset();
+  UnregisterDVDDecoders();
   FMedia.reset();
   FShow.reset();
   // The profile's objects go before the services they were read with.
