@@ -7,6 +7,7 @@
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
+#include "HXctrl.PopupContainer.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ScrollBox.VCL.h"
 #include "ZV.MidiControls.h"
@@ -88,6 +89,7 @@ void TFrame_MidiControls::Rebuild() {
     row->Init(control);
     if (ppi != 96) row->ChangeScale(ppi, 96);
     top += row->Height();
+    if (HandleAllocated()) HandleNeededAll(row);  // hover tracking runs on the row's windows
     FRows.push_back(row);
   }
   Label_NoControls->SetVisible(controls.empty());

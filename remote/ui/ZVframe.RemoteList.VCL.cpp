@@ -2,6 +2,7 @@
 
 #include "HX.DPIHelper.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
+#include "HXctrl.PopupContainer.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ScrollBox.VCL.h"
 #include "HXctrl.Spacer.VCL.h"
@@ -126,6 +127,8 @@ void TFrame_RemoteList::RebuildClientList() {
                                             if (OnAfterClientTrack) OnAfterClientTrack(Sender);
                                           });
       if (FScaledPercent != 1.0) row->DPIChanged(GetControlPixelsPerInch(ScrollBox));
+      // Hover tracking runs on the row's windows.
+      if (HandleAllocated()) HandleNeededAll(row);
       FRows.push_back(row);
       last = row;
     }

@@ -98,6 +98,8 @@ bool TFrame_RemotePopup::Run(ThxWinControl* Parent, ThxControl* DropDownControl,
   Init(RemoteServer);
   FPopupParent = Parent;
   const int saveRev = RemoteServer ? RemoteServer->SaveRev() : 0;
+  // Hover tracking runs on the controls' windows.
+  HandleNeededAll(this);
   PopupFrame(Parent, this, DropDownControl, true, true);
   return RemoteServer && RemoteServer->SaveRev() != saveRev;
 }
@@ -148,6 +150,7 @@ TFrame_PopupMidiControls* TFrame_RemotePopup::MidiPopup() {
 void TFrame_RemotePopup::Button_MidiTracking(ThxCustomButtonBase*, const ThxThemeState& CurState) {
   if (!CurState.MouseOver || !FPopupParent || FMidiShown) return;
   TFrame_PopupMidiControls* popup = MidiPopup();
+  HandleNeededAll(popup);
   FMidiShown = true;
   try {
     PopupFrame(FPopupParent, popup, Button_Midi, true, false, pcaSide);

@@ -231,7 +231,12 @@ class TPopupScript {
       Need(L, 3);
       TFrame_RemoteClient& row = RowOf(L[2]);
       if (L[1] == "pair") row.Button_Pair->Click();
-      else if (L[1] == "remove") row.Button_Remove->Click();
+      else if (L[1] == "remove") {
+        IhxRSClientDataPtr device = row.ClientData();
+        row.Button_Remove->Click();
+        // Unpairing ends the device's connection on its own thread first.
+        PumpUntil([&] { return device->Status() != rscsUnPairing; });
+      }
       else if (L[1] == "perm") row.Button_Permissions->Click();
       else throw Error("unknown button " + L[1]);
       // Pair disables at once: shown before the list rebuilds.
@@ -321,7 +326,6 @@ class TPopupScript {
     QCursor::setPos(w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2)));
     for (TFrame_RemoteClient* row : FPopup.Frame_RemoteList->Rows())
       if (row->Panel_Main != Control) row->Panel_Main->Perform(CM_MOUSELEAVE);
-    Control->HandleNeeded();
     Control->Perform(CM_MOUSEENTER);
     if (auto* button = dynamic_cast<ThxCustomButtonBase*>(static_cast<ThxControl*>(Control))) button->UpdateHotState();
   }
