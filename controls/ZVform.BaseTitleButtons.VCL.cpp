@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "HX.Bitmap.h"
+#include "HX.DPIHelper.VCL.h"
 #include "HX.ThemeColors.h"
 #include "HXctrl.ImagePanel.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
@@ -44,10 +45,6 @@ TForm_BaseTitleButtons::TForm_BaseTitleButtons(ThxComponent* AOwner) : TForm_Bas
   Label_Title = Make<ThxLabel>(this, TitleBar_General, u"Label_Title");
   Label_Title->SetShowAccelChar(false);
   Label_Title->SetBounds(66, 12, 440, 20);
-  TFont title = Label_Title->Font();
-  title.Style = TFontStyles(title.Style | fsBold);
-  title.Height = -15;
-  Label_Title->SetFont(title);
   Label_SubTitle = Make<ThxLabel>(this, TitleBar_General, u"Label_SubTitle");
   Label_SubTitle->SetShowAccelChar(false);
   Label_SubTitle->SetBounds(66, 36, 440, 16);
@@ -65,6 +62,11 @@ void TForm_BaseTitleButtons::InitTheme() {
   for (ThxLabel* label : {Label_Title, Label_SubTitle}) {
     TFont font = label->Font();
     font.Color = ActiveColor(&ThxThemeColorItem::WindowText, 0x2A2A2A);
+    // The theme's fonts come first; the title stays bold and larger.
+    if (label == Label_Title) {
+      font.Style = TFontStyles(font.Style | fsBold);
+      font.Height = -ScaleForControl(label, 15);
+    }
     label->SetFont(font);
   }
 }

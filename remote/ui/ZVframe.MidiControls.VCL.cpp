@@ -66,7 +66,8 @@ void TFrame_MidiControls::Clear() {
 }
 
 void TFrame_MidiControls::QueueRebuild() {
-  if (FRebuildHandle) ThxMsgHandler::Queue(FRebuildHandle, [this] { Rebuild(); });
+  // Posted, never run at once: the handler that asks is still on the stack.
+  if (FRebuildHandle) ThxMsgHandler::PostMessage(FRebuildHandle, [this] { Rebuild(); });
 }
 
 void TFrame_MidiControls::Rebuild() {
