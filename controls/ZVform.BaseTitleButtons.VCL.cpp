@@ -44,9 +44,11 @@ TForm_BaseTitleButtons::TForm_BaseTitleButtons(ThxComponent* AOwner) : TForm_Bas
   ImagePanel_Icon->SetBounds(14, 12, 40, 40);
   Label_Title = Make<ThxLabel>(this, TitleBar_General, u"Label_Title");
   Label_Title->SetShowAccelChar(false);
+  Label_Title->SetTransparent(true);
   Label_Title->SetBounds(66, 12, 440, 20);
   Label_SubTitle = Make<ThxLabel>(this, TitleBar_General, u"Label_SubTitle");
   Label_SubTitle->SetShowAccelChar(false);
+  Label_SubTitle->SetTransparent(true);
   Label_SubTitle->SetBounds(66, 36, 440, 16);
   Panel_Buttons = MakePanel(this, Panel_Form, u"Panel_Buttons", alBottom);
   Panel_Buttons->SetHeight(48);

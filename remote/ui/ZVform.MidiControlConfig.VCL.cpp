@@ -104,7 +104,7 @@ void FillOctaves(ThxComboBox* Combo) {
 TForm_MidiControlConfig::TForm_MidiControlConfig(ThxComponent* AOwner) : TForm_BaseTitleButtons(AOwner) {
   SetName(u"Form_MidiControlConfig");
   Widget()->setWindowTitle(QStringLiteral("MIDI Control"));
-  SetBounds(0, 0, 640, 640);
+  SetBounds(0, 0, 640, 780);
   SetPosition(poMainFormCenter);
   Label_Title->SetCaption(u"Configure MIDI Control");
   Label_SubTitle->SetCaption(u"Manage a MIDI control and its device settings.");

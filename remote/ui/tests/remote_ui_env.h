@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,7 +100,9 @@ class RemoteUIEnv {
     platform::SetWakeMainThread([] {
       QMetaObject::invokeMethod(qApp, [] { platform::CheckSynchronize(); }, Qt::QueuedConnection);
     });
-    FImages = std::make_unique<ThxProgramImageCollections>(SourceRoot() + "/data/controls");
+    const char* root = std::getenv("ZV_SOURCE_ROOT");
+    FImages = std::make_unique<ThxProgramImageCollections>(root ? std::string(root) + "/data/controls"
+                                                                : std::string(ZV_REMOTE_UI_IMAGES));
     SetMidiBackend(Sequencer);
     Server = std::make_unique<ThxRemoteTestServer>();
     Main = std::make_unique<TRemoteUIMainWindow>(Server->Delegate);
