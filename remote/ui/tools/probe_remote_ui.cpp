@@ -1,7 +1,31 @@
 // zvprobe-remote-ui: the remote-control drop-down, the MIDI configuration
-// window and the cue-set export dialog, driven by a script of lines (see
-// each command) over the loopback server, the fake MIDI sequencer and a
-// private home; offscreen unless QT_QPA_PLATFORM says otherwise.
+// window and the cue-set export dialog, driven by a script of lines over
+// the loopback server, the fake MIDI sequencer and a private home;
+// offscreen unless QT_QPA_PLATFORM says otherwise. Rows count from 1.
+//
+// remote-popup SCRIPT [OUT.png]: "theme dark", "connect NAME TYPE" (a
+//   loopback device; TYPE a number or apple, android, windowsphone, mixer,
+//   mac, windows, streamdeck, companion, unknown), "pair N" (the operator's
+//   pairing), "drop NAME" (the device disconnects), "hover N", "click
+//   pair|remove|perm N", "switch on|off", "daemon absent|present", "midi
+//   add in|out", "midi open N", "midi plug NAME in|out", "midi fail NAME
+//   TEXT", "midi device N NAME", "midi caption N TEXT", "midi show N" (opens
+//   the MIDI drop-down, then hovers device row N), "midi watch N" (for a
+//   real pointer). Prints the device rows and header, the MIDI rows,
+//   "switch:", "prompt:" and "save:".
+// midi-config SCRIPT [OUT.png]: before the window "type in|out", "plug
+//   in|out NAME", "other CAPTION", "initial DEVICE"; inside "device NAME",
+//   "channel N|any", "tab io|input|output", "train on|off", "focus
+//   ROW|autofill", "note CH N V", "fill N", "cue N|none ROW", "rename TEXT",
+//   "ok|cancel|delete". Prints the combos and status, then the maps,
+//   caption, channels and "saved:".
+// midi-export SCRIPT DIR: before the dialog "input NAME|none", "stored
+//   EDITION ROUTING [CUSTOM]", "stored-path PATH|empty", "earlier
+//   lite|intro|standard" (an earlier export into DIR), "answer ok|cancel"
+//   (the replace warning); inside "edition lite|intro|standard", "routing
+//   none|device|iac|custom TEXT", "folder PATH", "fail-write", "ok",
+//   "cancel". Prints the opened values, the messages, DIR's files and the
+//   stored settings and path.
 #include <QCursor>
 #include <QImage>
 #include <QPixmap>
