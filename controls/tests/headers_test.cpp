@@ -96,6 +96,7 @@
 #include "UPTShellUtils.h"
 #include "UPTUnicode.h"
 #include "ZVform.Base.VCL.h"
+#include "ZVform.BaseTitleButtons.VCL.h"
 #include "ZVframe.ColorPicker.VCL.h"
 #include "ZVframe.LoadingStatus.VCL.h"
 #include "ZVframe.Memo.VCL.h"

@@ -247,8 +247,17 @@ TEST_F(ImageCollections, TheProgramCollectionsAreDrawnSVGsOnly) {
     }
   }
   for (const char16_t* wanted : {u"svg_light", u"svg_dark", u"svg_buttons_small", u"svg_buttons_large",
-                                 u"svg_controls", u"svg_feeds", u"svg_logos", u"Images_Misc"})
+                                 u"svg_controls", u"svg_feeds", u"svg_logos", u"Images_Misc",
+                                 u"svg_remotes_light", u"svg_remotes_dark", u"svg_remotes_highlight"})
     EXPECT_EQ(names.count(wanted), 1u);
+}
+
+TEST_F(ImageCollections, TheRemoteSetsHoldTheSameImages) {
+  const auto light = StemsOf(ProgramImages() / "svg_remotes_light");
+  EXPECT_EQ(light.count("phone_unknown"), 1u);
+  EXPECT_EQ(light.count("midi_in"), 1u);
+  EXPECT_EQ(light, StemsOf(ProgramImages() / "svg_remotes_dark"));
+  EXPECT_EQ(light, StemsOf(ProgramImages() / "svg_remotes_highlight"));
 }
 
 TEST_F(ImageCollections, BothThemeSetsHoldTheTabDividers) {

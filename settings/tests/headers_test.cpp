@@ -5,6 +5,7 @@
 #include "ZVform.Options.Values.h"
 #include "ZVform.Options.VCL.h"
 #include "ZV.FontSettingsHost.h"
+#include "HX.FolderDialog.VCL.h"
 #include "ZV.PopupRows.h"
 #include "ZVform.FontFallbacks.VCL.h"
 #include "ZVframe.FontFallbackItem.VCL.h"
