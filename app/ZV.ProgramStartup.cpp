@@ -1,6 +1,7 @@
 #include "ZV.ProgramStartup.h"
 
 #include <cstdlib>
+#include <exception>
 
 #include "HX.DVD.Startup.h"
 #include "HX.Files.h"
@@ -92,6 +93,13 @@ TzvProgramServices::~TzvProgramServices() {
 }
 
 void TzvProgramServices::StopServices() {
+  // Changes made in the MIDI windows since their last save are kept; a
+  // failed save is logged, and the shut-down goes on.
+  try {
+    SaveMidiControlsIfChanged();
+  } catch (const std::exception& E) {
+    LogNotice("midi-controls-save", E.what());
+  }
   StopMidiControls();
   SetMidiBackend(nullptr);
   ClearStage(TzvPointStage::Service);
