@@ -15,6 +15,7 @@
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ProgressBar.VCL.h"
 #include "ZV.DatabaseCheck.h"
+#include "ZVform.PresentationCompare.VCL.h"
 
 namespace zv {
 
@@ -46,16 +47,6 @@ void LogMissingHelperOnce() {
     if (ThxLogList* log = GlobalLogList())
       log->AddList({u"Demo data: no demo download helper is registered; the demo data dialog is not shown."});
   });
-}
-
-ThxButton* MakeButton(ThxPanel* Bar, const char16_t* Name, const char16_t* Caption, int Width, TAlign Align) {
-  auto* button = new ThxButton(Bar);
-  button->SetName(Name);
-  button->SetParent(Bar);
-  button->SetCaption(Caption);
-  button->SetBounds(0, 6, Width, 25);
-  button->SetAlign(Align);
-  return button;
 }
 
 ThxPanel* MakePage(ThxTabPanel* Tabs, const char16_t* Name, int Tab) {
@@ -92,13 +83,13 @@ ThxForm_DemoData::ThxForm_DemoData(ThxComponent* AOwner, std::shared_ptr<IhxDemo
   Panel_Buttons->SetBevelOuter(bvNone);
   Panel_Buttons->SetBounds(0, 140, 480, 37);
   Panel_Buttons->SetAlign(alBottom);
-  Button_CancelClose = MakeButton(Panel_Buttons, u"Button_CancelClose", u"&Cancel", 90, alRight);
+  Button_CancelClose = MakeDialogButton(Panel_Buttons, u"Button_CancelClose", u"&Cancel", 90, alRight);
   Button_CancelClose->SetCancel(true);
   Button_CancelClose->OnClick = [this](ThxComponent*) { Button_CancelCloseClick(); };
-  Button_InstallRemove = MakeButton(Panel_Buttons, u"Button_InstallRemove", u"&Install", 90, alRight);
+  Button_InstallRemove = MakeDialogButton(Panel_Buttons, u"Button_InstallRemove", u"&Install", 90, alRight);
   Button_InstallRemove->SetDefault(true);
   Button_InstallRemove->OnClick = [this](ThxComponent*) { Button_InstallRemoveClick(); };
-  Button_Remind = MakeButton(Panel_Buttons, u"Button_Remind", u"Remind Me &Later", 130, alLeft);
+  Button_Remind = MakeDialogButton(Panel_Buttons, u"Button_Remind", u"Remind Me &Later", 130, alLeft);
   Button_Remind->OnClick = [this](ThxComponent*) { Button_RemindClick(); };
   TabPanel = new ThxTabPanel(this);
   TabPanel->SetName(u"TabPanel");
