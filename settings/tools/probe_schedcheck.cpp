@@ -36,6 +36,7 @@
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
+#include "ZV.PresentationsLoader.h"
 #include "ZV.ScheduleTestList.h"
 #include "ZV.SongActivity.h"
 #include "ZVctrl.ScheduleSelector.h"
@@ -226,10 +227,15 @@ int SchedCheck(const Args& args) {
     throw Error("cannot make the probe's profile");
   ForceDirectories(mgr->DataPath());
   CopyLibraries(profileDir, mgr->DataPath());
-  // The song history a song import writes to, as the program registers it.
+  // The media files of items and the song history an import writes to, as
+  // the program registers them.
+  RegisterMediaStorage();
   RegisterSongHistoryRecorder(SongActivityRecorder(mgr.get()));
   struct TUnregister {
-    ~TUnregister() { RegisterSongHistoryRecorder({}); }
+    ~TUnregister() {
+      RegisterSongHistoryRecorder({});
+      UnregisterMediaStorage();
+    }
   } unregister;
 
   ThxScheduleSelector main(nullptr);
