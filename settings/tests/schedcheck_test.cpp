@@ -174,6 +174,12 @@ TEST_F(ScheduleCheckFixture, AbsentScheduleFindsNothingAndMakesNoFile) {
 }
 
 TEST_F(ScheduleCheckFixture, ReadErrorIsNeverNoChanges) {
+  const std::string open = Schedule("damaged.db", "drop songs 1 0 new\n");
+  const test::ProcessResult damaged = Check(open, {"--user", "--truncate-after-open"});
+  EXPECT_EQ(damaged.out.find("There were no schedule changes found."), std::string::npos) << damaged.out;
+  EXPECT_NE(test::ProbeValue(damaged.out, "read_error"), "<missing read_error>") << damaged.out;
+  EXPECT_EQ(test::ProbeValue(damaged.out, "message").rfind("The schedule could not be checked: ", 0), 0u)
+      << damaged.out;
   const std::string file = Schedule("short.db", "drop songs 1 0 new\n");
   const std::string bytes = test::ReadFile(file);
   test::WriteFile(file, bytes.substr(0, bytes.size() / 3));

@@ -4,9 +4,11 @@
 // choices and, with --import, the import.
 //
 //   schedcheck PROFILE SCHEDULE [--user] [--lyrics-only] [ACTION ...] [--import]
+//              [--truncate-after-open]
 //       PROFILE is a library folder (made by "zvprobe-storage createdb"),
 //       SCHEDULE a schedule's package database, worked on in place (only
-//       --import writes it). ACTION is one of
+//       --import writes it; --truncate-after-open cuts it to a third once
+//       the schedule list opened it, as a damage while open). ACTION is one of
 //         act ROW none|add|replace|update    the row's action menu
 //         all resources|schedule 0|1         a select-all box
 //         compare ROW schedule|resource|skip|cancel
@@ -52,7 +54,7 @@ using probe::Error;
 
 constexpr char kSchedCheckUsage[] =
     "schedcheck PROFILE SCHEDULE [--user] [--lyrics-only] [act ROW none|add|replace|update] "
-    "[all resources|schedule 0|1] [compare ROW schedule|resource|skip|cancel] [--import]";
+    "[all resources|schedule 0|1] [compare ROW schedule|resource|skip|cancel] [--import] [--truncate-after-open]";
 
 std::string Utf8(const std::u16string& Text) {
   std::string text = Utf16ToUtf8(Text);
@@ -196,12 +198,13 @@ int SchedCheck(const Args& args) {
   probe::NeedArgs(args, 2, kSchedCheckUsage);
   const std::string profileDir = args[0], scheduleFile = args[1];
   if (!DirectoryExists(profileDir)) throw Error("no profile folder " + profileDir);
-  bool user = false, lyricsOnly = false, doImport = false;
+  bool user = false, lyricsOnly = false, doImport = false, truncate = false;
   Args actions;
   for (size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--user") user = true;
     else if (args[i] == "--lyrics-only") lyricsOnly = true;
     else if (args[i] == "--import") doImport = true;
+    else if (args[i] == "--truncate-after-open") truncate = true;
     else actions.push_back(args[i]);
   }
   test::TSelectorProbeApp app;
@@ -247,6 +250,12 @@ int SchedCheck(const Args& args) {
   if (FileExists(scheduleFile) && !main.OpenScheduleDatabase(scheduleFile, mgr->DataPath()))
     std::printf("open: failed\n");
   test::DrainSelector(main);
+  // Another program cuts the file short while the schedule is open.
+  if (truncate && FileExists(scheduleFile)) {
+    std::error_code ec;
+    std::filesystem::resize_file(scheduleFile, std::filesystem::file_size(scheduleFile, ec) / 3, ec);
+    if (ec) throw Error("cannot truncate " + scheduleFile + ": " + ec.message());
+  }
 
   ThxPresentation live(ptPresentationTheme);
   live.SetUID(u"GLOBAL");
