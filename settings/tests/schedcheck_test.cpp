@@ -108,6 +108,25 @@ TEST_F(ScheduleCheckFixture, EditedSecondCopyIsAddedBesideTheLibrarySong) {
   EXPECT_EQ(test::ReadFile(file), before);
 }
 
+TEST_F(ScheduleCheckFixture, CompareAnswersSetTheRow) {
+  const std::string file = Schedule("compare.db", "drop songs 1 0 new\n");
+  Edit(file, 1, true);
+  struct TCase {
+    const char* Answer;
+    const char* Row;
+  } cases[] = {
+      {"resource", "1\tAmazing Grace\tupdate schedule\tUpdate Schedule\t1"},
+      {"schedule", "1\tAmazing Grace\tchanged\tReplace in Resource\t1"},
+      {"skip", "1\tAmazing Grace\tchanged\tDo Nothing\t0"},
+      {"cancel", "1\tAmazing Grace\tchanged\tReplace in Resource\t1"},
+  };
+  for (const TCase& c : cases) {
+    const test::ProcessResult r = Check(file, {"--user", "compare", "1", c.Answer});
+    EXPECT_EQ(test::ProbeValue(r.out, "compare_enabled"), "1") << c.Answer;
+    EXPECT_EQ(Rows(r.out), (std::vector<std::string>{c.Row})) << c.Answer;
+  }
+}
+
 TEST_F(ScheduleCheckFixture, IdenticalEditedCopiesAreListedOnceAndBothUpdated) {
   const std::string file = Schedule("copies.db", "drop songs 1 0 new\ndrop songs 1 0 new\n");
   Edit(file, 1, true);

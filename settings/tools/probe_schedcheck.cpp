@@ -150,7 +150,11 @@ void RunAction(TForm_ScheduleCheck& Form, const Args& A, size_t& i) {
     });
     Form.Selector->ClearSelectedItems();
     const int index = Form.Selector->DataSourceSchedule()->GetIndex(row);
-    if (index > 0) Form.Selector->SetSelectedIndex(index);
+    if (index > 0) {
+      Form.Selector->SetSelectedIndex(index);
+      Form.Selector->SetSelected(index, true);
+    }
+    std::printf("compare_row: %d\n", index);
     Form.SelectorSelChange();
     std::printf("compare_enabled: %d\n", Form.Button_Compare->Enabled() ? 1 : 0);
     Form.Button_CompareClick();
