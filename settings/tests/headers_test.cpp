@@ -15,6 +15,9 @@
 #include "ZVframe.PopupLabelInfoNames.VCL.h"
 #include "ZVform.Superfonts.VCL.h"
 #include "ZVframe.PopupShortCuts.VCL.h"
+#include "ZVform.DemoData.VCL.h"
+#include "ZVform.PresentationCompare.VCL.h"
+#include "ZVform.ScheduleCheck.VCL.h"
 
 #include <gtest/gtest.h>
 
