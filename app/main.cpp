@@ -41,6 +41,7 @@
 #include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.Options.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVform.DemoData.VCL.h"
 #include "ZVform.Splash7.VCL.h"
 #include "Zevarinthal.h"
 
@@ -301,7 +302,7 @@ void TFormZevarinthalMain::FormShow() {
 void TFormZevarinthalMain::FormActivate() {
   if (!FInitialActivated) {
     TForm_Splash7::CloseSplash();
-    LogOnce("autoplay-inhibitor", "AutoPlay inhibitor: no DVD subsystem in this build; skipped");
+    LogOnce("autoplay-inhibitor", "AutoPlay inhibitor: comes with the DVD clip items' drive spin-up; skipped");
   }
   if (FBlockZOrderCheck) return;
   FInitialActivated = true;
@@ -313,7 +314,7 @@ void TFormZevarinthalMain::FormActivate() {
 
 void TFormZevarinthalMain::DeferredStart() {
   if (FInitialShown) return;
-  for (const char* service : {"remote control", "MIDI controls", "helper program", "resource preview",
+  for (const char* service : {"remote control", "helper program", "resource preview",
                               "custom font fallbacks"})
     LogOnce(std::string("main-") + service,
             std::string("Main window: ") + service + " is not part of this build; skipped");
@@ -335,6 +336,9 @@ void TFormZevarinthalMain::DeferredStart() {
   FInitialShown = true;
   Repaint();
   OpenCommandLineFile();
+  // Offers the demo content when the stored status asks for it; without a
+  // demo helper in this build it logs that once and shows nothing.
+  ThxForm_DemoData::CheckForDemoData(false);
 }
 
 void TFormZevarinthalMain::LoadProfileFromCommandLine() {
