@@ -172,6 +172,7 @@ void TFrame_ContiguousSelector::PanelDragOver(ThxControl* Sender, ThxComponent* 
   Accept = false;
   FDropNew = false;
   FDropOver = false;
+  FPanelDragActive = State != 1;
   auto* panel = dynamic_cast<ThxPanel*>(Sender);
   if (!OnDragOverEx || !panel) return;
   ThxComponent* source = Source;
@@ -256,7 +257,7 @@ ThxPanel* TFrame_ContiguousSelector::DropPanelAt(const TPoint& Screen) const {
 }
 
 bool TFrame_ContiguousSelector::OverStrip(bool PanelsOnly) const {
-  const bool dragging = FDragObject || ThxBaseSelector::DragSource();
+  const bool dragging = FDragObject || FPanelDragActive || ThxBaseSelector::DragSource();
   if (!dragging || !Showing()) return false;
   const TPoint cursor = Cursor();
   return PanelsOnly ? DropPanelAt(cursor) != nullptr : InStrip(cursor);
@@ -330,11 +331,13 @@ void TFrame_ContiguousSelector::LiveHeaderMouseDown(ThxControl* Sender, TMouseBu
   FWantDrag = true;
 }
 
-void TFrame_ContiguousSelector::LiveHeaderMouseMove(ThxControl* Sender, TShiftState, int, int) {
+void TFrame_ContiguousSelector::LiveHeaderMouseMove(ThxControl* Sender, TShiftState, int X, int Y) {
   if (FWantDrag && Sender == FMouseDownObject) {
     const TPoint cursor = Cursor();
+    // Measured in the pressed panel, where the press was: the events'
+    // points are the ones the window system gave with the move.
     const int distance = ScaleForControl(this, QApplication::startDragDistance());
-    if (std::abs(cursor.X - FCursorPos.X) <= distance && std::abs(cursor.Y - FCursorPos.Y) <= distance) return;
+    if (std::abs(X - FClickPoint.X) <= distance && std::abs(Y - FClickPoint.Y) <= distance) return;
     FWantDrag = false;
     auto* panel = dynamic_cast<ThxWinControl*>(Sender);
     if (!panel || !(panel == Panel_ToolBarLive ? FTopFrame : ItemOfPanel(panel))) return;
@@ -405,6 +408,7 @@ void TFrame_ContiguousSelector::LiveHeaderMouseUp(ThxControl* Sender, TMouseButt
 
 void TFrame_ContiguousSelector::EndHeaderDrag() {
   FDragObject = nullptr;
+  FPanelDragActive = false;
   FDragTarget = nullptr;
   FDragAccepted = false;
   FDragPicture.reset();
@@ -440,6 +444,7 @@ void TFrame_ContiguousSelector::DropOnItem(ThxComponent* Source, bool DropOver, 
 void TFrame_ContiguousSelector::DoDragDrop(ThxComponent* Sender, ThxComponent* Source, int X, int Y,
                                            int64_t PresRowID, int64_t SlideRowID, bool DropNew, bool DropNode,
                                            bool DropOver) {
+  FPanelDragActive = false;
   EraseDragLine(true);
   ThxControl* header = FDragObject;
   if (FScheduleSelector && FScheduleSelector->Active() && FScheduleSelector->Count() > 0) {

@@ -91,14 +91,7 @@ TFrame_ContiguousSelector::TFrame_ContiguousSelector(ThxComponent* AOwner)
       PanelDragDrop(Sender, Source, X, Y);
     };
   }
-  Panel_ToolBarLive->OnMouseDown = [this](ThxControl* Sender, TMouseButton Button, TShiftState Shift, int X,
-                                          int Y) { LiveHeaderMouseDown(Sender, Button, Shift, X, Y); };
-  Panel_ToolBarLive->OnMouseMove = [this](ThxControl* Sender, TShiftState Shift, int X, int Y) {
-    LiveHeaderMouseMove(Sender, Shift, X, Y);
-  };
-  Panel_ToolBarLive->OnMouseUp = [this](ThxControl* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
-    LiveHeaderMouseUp(Sender, Button, Shift, X, Y);
-  };
+  RouteHeaderMouse(Panel_ToolBarLive, ToolBar_LiveLeft);
 
   DragScrollTimer->setInterval(10);
   QObject::connect(DragScrollTimer.get(), &QTimer::timeout, [this] { DragScrollTimerTick(); });
@@ -133,6 +126,42 @@ void TFrame_ContiguousSelector::AlignControls(ThxControl* AControl, TRect& Rect)
   if (!ScrollBox || !Panel_ToolBarLive) return;
   UpdateTitle();
   UpdateSpacer();
+}
+
+// Mouse on the panel itself and on the bar inside it reach the header
+// handlers as the panel's, in its coordinates (Panel null: the bar's parent).
+void TFrame_ContiguousSelector::RouteHeaderMouse(ThxWinControl* Panel, ThxWinControl* Bar) {
+  auto panelOf = [Panel, Bar] { return Panel ? Panel : Bar->Parent(); };
+  if (Panel) {
+    Panel->OnMouseDown = [this](ThxControl* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+      LiveHeaderMouseDown(Sender, Button, Shift, X, Y);
+    };
+    Panel->OnMouseMove = [this](ThxControl* Sender, TShiftState Shift, int X, int Y) {
+      LiveHeaderMouseMove(Sender, Shift, X, Y);
+    };
+    Panel->OnMouseUp = [this](ThxControl* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+      LiveHeaderMouseUp(Sender, Button, Shift, X, Y);
+    };
+  }
+  if (!Bar) return;
+  // The bar and what sits on it (labels, pictures), each in its own place.
+  std::vector<ThxControl*> parts{Bar};
+  for (int i = 0; i < Bar->ControlCount(); ++i) parts.push_back(Bar->Controls(i));
+  for (ThxControl* part : parts) {
+    auto offset = [Bar, part] {
+      return part == Bar ? TPoint(Bar->Left(), Bar->Top())
+                         : TPoint(Bar->Left() + part->Left(), Bar->Top() + part->Top());
+    };
+    part->OnMouseDown = [this, panelOf, offset](ThxControl*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+      LiveHeaderMouseDown(panelOf(), Button, Shift, X + offset().X, Y + offset().Y);
+    };
+    part->OnMouseMove = [this, panelOf, offset](ThxControl*, TShiftState Shift, int X, int Y) {
+      LiveHeaderMouseMove(panelOf(), Shift, X + offset().X, Y + offset().Y);
+    };
+    part->OnMouseUp = [this, panelOf, offset](ThxControl*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+      LiveHeaderMouseUp(panelOf(), Button, Shift, X + offset().X, Y + offset().Y);
+    };
+  }
 }
 
 // ---- Locks -----------------------------------------------------------------------
@@ -265,6 +294,8 @@ void TFrame_ContiguousSelector::UpdateList() {
       item->SlideSelectorSchedule->OnExit = [this](ThxWinControl*) {
         if (!Focused()) FSoftAdvance = 0;
       };
+      // The header's tool bar covers its panel: its mouse is the panel's.
+      RouteHeaderMouse(nullptr, item->ToolBar_Left);
       if (scale != 1.0) item->DPIChanged(ppi);
       ++FIndex;
     } else {

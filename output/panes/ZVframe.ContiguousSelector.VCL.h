@@ -232,6 +232,7 @@ class TFrame_ContiguousSelector : public TFrame_Base, public IhxContiguousSelect
   bool InStrip(const TPoint& Screen) const;
   void HeaderDragMove();
   void SettleItemHeights();
+  void RouteHeaderMouse(ThxWinControl* Panel, ThxWinControl* Bar);
   void SizerChange(TFrame_SlideViewSizer* Sizer);
   int ScheduleItemNoOfSelection() const;
 
@@ -264,6 +265,9 @@ class TFrame_ContiguousSelector : public TFrame_Base, public IhxContiguousSelect
   int FSoftAdvance = 0;
   int FScheduleQueries = 0;
   bool FDestroying = false;
+  // A drag of the control library is over one of the strip's panels (from
+  // its first drag-over until it leaves or drops).
+  bool FPanelDragActive = false;
   // The panel the header drag is over now (null: none) and its answer.
   ThxControl* FDragTarget = nullptr;
   bool FDragAccepted = false;

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "HX.PictureHelper.h"
-#include "ZV.FileMgr.h"
 #include "HXctrl.ImagePanel.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
@@ -57,16 +56,8 @@ class TFakeSongs : public ThxComponent, public IhxScheduleSongSource {
 
 class ContiguousStrip : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // The file manager the schedule list reaches converts no older settings here.
-    RegisterConvertSettings([](TzvFileMgr&) {});
-    FServices = new test::TScheduleListServices();
-  }
-  static void TearDownTestSuite() {
-    delete FServices;
-    FServices = nullptr;
-    RegisterConvertSettings(nullptr);
-  }
+  static void SetUpTestSuite() { test::StartStripServices(); }
+  static void TearDownTestSuite() { test::EndStripServices(); }
   void SetUp() override {
     test::EnsureApp();
     std::filesystem::create_directories(FDir.file("schedule"));
@@ -106,12 +97,10 @@ class ContiguousStrip : public ::testing::Test {
     Strip().LiveHeaderMouseMove(Strip().DragObject(), 0, X, Y);
   }
 
-  static test::TScheduleListServices* FServices;
   TPoint FCursor{-100, -100};
   test::TempDir FDir;
   std::unique_ptr<test::TStripRig> FRig;
 };
-test::TScheduleListServices* ContiguousStrip::FServices = nullptr;
 
 TEST_F(ContiguousStrip, AnEmptyScheduleShowsTheEmptyPanelAndLive) {
   Make({});

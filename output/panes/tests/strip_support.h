@@ -12,6 +12,7 @@
 #include "HX.SQLiteDB.h"
 #include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
+#include "ZV.FileMgr.h"
 #include "ZV.PresentationsFile.h"
 #include "ZV.ScheduleTestList.h"
 #include "ZVctrl.ScheduleSelector.h"
@@ -19,6 +20,23 @@
 #include "ZVframe.ContiguousSelector.VCL.h"
 
 namespace zv::test {
+
+// The schedule services a suite of the strip needs, made and ended with
+// the suite (the model start-up may exist once at a time, and the
+// transport tests keep theirs to the program's end: the strip's suites run
+// before them). No settings conversion in tests.
+inline std::unique_ptr<TScheduleListServices>& StripServices() {
+  static std::unique_ptr<TScheduleListServices> services;
+  return services;
+}
+inline void StartStripServices() {
+  RegisterConvertSettings([](TzvFileMgr&) {});
+  StripServices() = std::make_unique<TScheduleListServices>();
+}
+inline void EndStripServices() {
+  StripServices().reset();
+  RegisterConvertSettings(nullptr);
+}
 
 // Writes a schedule database of items (title, type, slide count) at
 // FileName; their row ids in order.
