@@ -12,11 +12,19 @@
 //         keys N KEY…      row N's shortcut list (stored texts: C-66, 116)
 //         dark 0|1         closes the popup and opens it again in the light
 //                          or the dark interface colour
+//         enter N          row N's label takes the focus and Enter is pressed
+//                          in it (a named row adds a row, as "Add" does);
+//                          prints "editing:" (the rows whose label is
+//                          editable) and "focused:" (the row whose label
+//                          has the focus)
 //         close            closes the popup and opens it again
 //       and prints the rows after each line ("row N: "NAME" bk=… tx=…
 //       tx_enabled keys="…" read-only"), "add_enabled:", then closes the
 //       popup, saves the table as the store does and prints the file's
 //       "Label_Info" and "Label_Info_Dark" lines ("Label_Info: 0=…").
+#include <QApplication>
+#include <QWidget>
+
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -30,6 +38,7 @@
 #include "HXctrl.ColorCombo.VCL.h"
 #include "ZV.FileMgr.h"
 #include "ZV.OptionsBase.h"
+#include "Platform.MainThread.h"
 #include "ZVframe.PopupLabelInfo.VCL.h"
 #include "probe_output.h"
 #include "zvprobe.h"
@@ -41,7 +50,8 @@ using probe::Args;
 using probe::Error;
 
 constexpr char kLabelsUsage[] =
-    "labels \"add NAME; remove N; name N TEXT; bk N COLOR; tx N COLOR; keys N KEY...; dark 0|1; close\"";
+    "labels \"add NAME; remove N; name N TEXT; bk N COLOR; tx N COLOR; keys N KEY...; enter N; dark 0|1; "
+    "close\"";
 
 std::vector<std::string> ScriptLines(const std::string& Script) {
   std::vector<std::string> lines;
@@ -114,6 +124,22 @@ class TLabelsRun {
   void Open() {
     FFrame = std::make_unique<TFrame_PopupLabelInfo>(nullptr);
     FFrame->Init(LabelInfos(), FInterfaceColor);
+  }
+
+  // The popup on the screen with its window active, so that rows take the focus.
+  void ShowActive() {
+    if (FFrame->Widget() && FFrame->Widget()->isVisible()) return;
+    FFrame->Show();
+    FFrame->Widget()->activateWindow();
+    QApplication::setActiveWindow(FFrame->Widget()->window());
+    Settle();
+  }
+  // Qt's events and the main thread's queue.
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::processEvents();
+      platform::CheckSynchronize();
+    }
   }
 
   void Reopen(int InterfaceColor) {
@@ -209,6 +235,21 @@ void RunLine(TLabelsRun& Run, const std::string& Line) {
     std::u16string list;
     for (const auto& key : keys) list += (list.empty() ? u"" : u",") + key;
     row->ComboShortCut->SetKeyString(list);
+  } else if (verb == "enter") {
+    need(1);
+    ThxLabelInfoPanel* row = Run.Row(words[0]);
+    Run.ShowActive();
+    row->ComboLabel->SetFocus();
+    Run.Settle();
+    if (ThxCustomComboEdit* editor = row->ComboLabel->Editor()) editor->Perform(WM_KEYDOWN, 13, 0);
+    Run.Settle();
+    const auto rows = Run.Frame().Rows();
+    std::string editing, focused = "none";
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i]->ComboLabel->Style() == csDropDown) editing += (editing.empty() ? "" : " ") + std::to_string(i);
+      if (rows[i]->ComboLabel->ComboFocused()) focused = std::to_string(i);
+    }
+    std::cout << "editing: " << (editing.empty() ? "none" : editing) << "\nfocused: " << focused << "\n";
   } else if (verb == "dark") {
     need(1);
     if (words[0] != "0" && words[0] != "1") throw Error("dark takes 0 or 1");
