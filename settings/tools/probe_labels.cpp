@@ -18,11 +18,19 @@
 //                          editable) and "focused:" (the row whose label
 //                          has the focus)
 //         close            closes the popup and opens it again
+//   labels-x [--timeout MS]
+//       the popup dropped down on the X server ($DISPLAY) under a button of
+//       a window at 100,100, as the options window opens it; prints
+//       "ready: X Y" (the middle of its "Add" button on the screen) once it
+//       shows, and after it closed (Escape, a click outside, or the
+//       time-out: 8000 ms) "rows:" and the labels it stored ("label: NAME").
+//   labels SCRIPT
 //       and prints the rows after each line ("row N: "NAME" bk=… tx=…
 //       tx_enabled keys="…" read-only"), "add_enabled:", then closes the
 //       popup, saves the table as the store does and prints the file's
 //       "Label_Info" and "Label_Info_Dark" lines ("Label_Info: 0=…").
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -36,6 +44,8 @@
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.ColorCombo.VCL.h"
+#include "HXctrl.PopupContainer.VCL.h"
+#include "HXctrl.ScrollBox.VCL.h"
 #include "ZV.FileMgr.h"
 #include "ZV.OptionsBase.h"
 #include "Platform.MainThread.h"
@@ -274,7 +284,51 @@ int Labels(const Args& args) {
   return 0;
 }
 
+int LabelsOnX(const Args& args) {
+  int timeout = 8000;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    if (args[i] != "--timeout") throw Error("usage: labels-x [--timeout MS]");
+    timeout = std::stoi(args[i + 1]);
+  }
+  probe::TOutputProbeApp app("xcb");
+  // The main thread's queue drains from Qt's loop (nested ones too), as in the program.
+  platform::SetWakeMainThread([] {
+    QMetaObject::invokeMethod(qApp, [] { platform::CheckSynchronize(); }, Qt::QueuedConnection);
+  });
+  struct TUnwake {
+    ~TUnwake() { platform::SetWakeMainThread(nullptr); }
+  } unwake;
+  TLabelsRun run;
+  run.Close();
+  ThxWinControl host(nullptr);
+  host.SetBounds(100, 100, 400, 60);
+  auto* anchor = new ThxButton(&host);
+  anchor->SetParent(&host);
+  anchor->SetCaption(u"Labels");
+  anchor->SetBounds(10, 10, 90, 25);
+  host.Show();
+  for (int i = 0; i < 20; ++i) TLabelsRun::Settle();
+  auto frame = std::make_unique<TFrame_PopupLabelInfo>(&host);
+  frame->Init(LabelInfos(), kLightInterface);
+  frame->Panel_Main->Constraints().SetMinWidth(frame->Panel_Main->Width());
+  frame->Panel_Main->Constraints().SetMaxWidth(frame->Panel_Main->Width());
+  QTimer::singleShot(500, [&] {
+    const TPoint origin = frame->Button_Add->ClientOrigin();
+    std::cout << "ready: " << origin.X + frame->Button_Add->Width() / 2 << " "
+              << origin.Y + frame->Button_Add->Height() / 2 << std::endl;
+  });
+  QTimer::singleShot(timeout, [&] { frame->CloseUp(); });
+  PopupFrame(&host, frame.get(), anchor, false, true);
+  std::cout << "rows: " << frame->Rows().size() << "\n";
+  PrintRows(*frame);
+  frame->UpdateLabelInfos(LabelInfos());
+  frame.reset();
+  for (const auto& [name, info] : LabelInfos().ToArray(lisfSorted)) std::cout << "label: " << Utf16ToUtf8(name) << "\n";
+  return 0;
+}
+
 ZV_PROBE_COMMAND("labels", kLabelsUsage, Labels);
+ZV_PROBE_COMMAND("labels-x", "labels-x [--timeout MS]: the label popup on the X server", LabelsOnX);
 
 }  // namespace
 }  // namespace zv
