@@ -21,9 +21,13 @@
 //   labels-x [--timeout MS]
 //       the popup dropped down on the X server ($DISPLAY) under a button of
 //       a window at 100,100, as the options window opens it; prints
-//       "ready: X Y" (the middle of its "Add" button on the screen) once it
-//       shows, and after it closed (Escape, a click outside, or the
-//       time-out: 8000 ms) "rows:" and the labels it stored ("label: NAME").
+//       "ready: add X Y names X Y" (the middle of its "Add" button and of
+//       the first row's name drop-down button on the screen) once it shows,
+//       "ready: item X Y" (the second suggested name) when the suggested
+//       names drop down and "hovered: NAME" as the pointer selects a name
+//       there; after the popup closed (Escape, a click outside, or the
+//       time-out: 8000 ms) the rows, "rows:" and the labels it stored
+//       ("label: NAME").
 //   labels SCRIPT
 //       and prints the rows after each line ("row N: "NAME" bk=… tx=…
 //       tx_enabled keys="…" read-only"), "add_enabled:", then closes the
@@ -43,7 +47,9 @@
 #include "HX.IniFiles.h"
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
+#include "HX.Controls.Widget.h"
 #include "HXctrl.ColorCombo.VCL.h"
+#include "HXctrl.ListBox.VCL.h"
 #include "HXctrl.PopupContainer.VCL.h"
 #include "HXctrl.ScrollBox.VCL.h"
 #include "ZV.FileMgr.h"
@@ -314,9 +320,41 @@ int LabelsOnX(const Args& args) {
   frame->Panel_Main->Constraints().SetMaxWidth(frame->Panel_Main->Width());
   QTimer::singleShot(500, [&] {
     const TPoint origin = frame->Button_Add->ClientOrigin();
-    std::cout << "ready: " << origin.X + frame->Button_Add->Width() / 2 << " "
-              << origin.Y + frame->Button_Add->Height() / 2 << std::endl;
+    ThxCustomCombo* first = frame->Rows().front()->ComboLabel;
+    const TPoint combo = first->ClientOrigin();
+    const TRect button = first->ButtonRect();
+    std::cout << "ready: add " << origin.X + frame->Button_Add->Width() / 2 << " "
+              << origin.Y + frame->Button_Add->Height() / 2 << " names " << combo.X + (button.Left + button.Right) / 2
+              << " " << combo.Y + (button.Top + button.Bottom) / 2 << std::endl;
   });
+  // The suggested names once they drop down: where their second name lies,
+  // and the name the pointer selects.
+  bool namesShown = false;
+  int hovered = -1;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (!top->isVisible()) continue;
+      for (QWidget* child : top->findChildren<QWidget*>()) {
+        auto* w = dynamic_cast<ZvControlWidget*>(child);
+        auto* list = w ? dynamic_cast<ThxListBox*>(w->Control()) : nullptr;
+        if (!list || list->Name() != u"ListBox_LabelNames" || !w->isVisible()) continue;
+        if (!namesShown) {
+          namesShown = true;
+          const TRect r = list->ItemRect(1);
+          const TPoint o = list->ClientOrigin();
+          std::cout << "ready: item " << o.X + (r.Left + r.Right) / 2 << " " << o.Y + (r.Top + r.Bottom) / 2
+                    << std::endl;
+        }
+        if (list->ItemIndex() != hovered) {
+          hovered = list->ItemIndex();
+          if (hovered >= 0) std::cout << "hovered: " << Utf16ToUtf8(list->Items()[size_t(hovered)]) << std::endl;
+        }
+      }
+    }
+  });
+  watch.start();
   QTimer::singleShot(timeout, [&] { frame->CloseUp(); });
   PopupFrame(&host, frame.get(), anchor, false, true);
   std::cout << "rows: " << frame->Rows().size() << "\n";
