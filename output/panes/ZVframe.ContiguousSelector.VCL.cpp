@@ -471,7 +471,7 @@ void TFrame_ContiguousSelector::SetShowText(bool Value) {
   ApplyZoom(FUserZoom, FShowText);
 }
 
-void TFrame_ContiguousSelector::SetUserZoom(int Value) {
+void TFrame_ContiguousSelector::SetUserZoom(int32_t Value) {
   if (Value == FUserZoom) return;
   FUserZoom = Value;
   ApplyZoom(FUserZoom, FShowText);

@@ -38,6 +38,7 @@
 
 #include "HX.Controls.h"
 #include "HXframe.Base.VCL.h"
+#include "ZV.Options.h"
 #include "ZV.PresentationsTypes.h"
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVframe.ContiguousSelectorItem.VCL.h"
@@ -76,7 +77,10 @@ struct ThxStripDropSource {
   IhxSchedulePresentationSource* Presentation = nullptr;
 };
 
-class TFrame_ContiguousSelector : public TFrame_Base, public IhxContiguousSelectorStrip {
+// The settings store keeps UserZoom and ShowText in the window-settings
+// section named after the strip ("ContiguousSelector"), through
+// IzvZoomTextList.
+class TFrame_ContiguousSelector : public TFrame_Base, public IhxContiguousSelectorStrip, public IzvZoomTextList {
  public:
   explicit TFrame_ContiguousSelector(ThxComponent* AOwner);
   ~TFrame_ContiguousSelector() override;
@@ -118,9 +122,13 @@ class TFrame_ContiguousSelector : public TFrame_Base, public IhxContiguousSelect
   void SetScheduleSelector(ThxScheduleSelector* Value);
   int SelectedCount() const;
   bool ShowText() const { return FShowText; }
-  void SetShowText(bool Value);
+  void SetShowText(bool Value) override;
   int UserZoom() const { return FUserZoom; }
-  void SetUserZoom(int Value);
+  void SetUserZoom(int32_t Value) override;
+  // IzvZoomTextList
+  std::u16string GetName() const override { return Name(); }
+  int32_t GetUserZoom() const override { return FUserZoom; }
+  bool GetShowText() const override { return FShowText; }
   void ApplyZoom(int Zoom, bool ShowText);
   ThxSlideSelectorSchedule* CurrSlideSelector() const { return FCurrSlideSelector; }
   ThxSlideSelectorSchedule* NextSlideSelector() const { return FNextSlideSelector; }

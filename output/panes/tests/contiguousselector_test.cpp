@@ -324,6 +324,13 @@ TEST_F(ContiguousStrip, TheViewSizerButtonStepsThroughTheSizes) {
   EXPECT_EQ(Strip().UserZoom(), 50);
   Strip().SetShowText(true);
   EXPECT_TRUE(Strip().Items(0)->SlideSelectorSchedule->ShowText());
+  // What the settings store reads and writes, under the strip's name.
+  IzvZoomTextList& stored = Strip();
+  EXPECT_EQ(stored.GetName(), u"ContiguousSelector");
+  stored.SetUserZoom(20);
+  EXPECT_EQ(Strip().Items(0)->SlideSelectorSchedule->UserZoom(), 20);
+  EXPECT_EQ(Strip().ViewSizerIcon(), u"view_small");
+  EXPECT_TRUE(stored.GetShowText());
 }
 
 TEST_F(ContiguousStrip, TheNextIndicatorGoesOnlyOnTheNextList) {
