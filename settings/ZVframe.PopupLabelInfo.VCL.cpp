@@ -6,6 +6,7 @@
 #include "HX.HashedStringList.h"
 #include "HX.Strings.h"
 #include "HX.ThemeColors.h"
+#include "Platform.MainThread.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.ColorCombo.VCL.h"
 #include "HXctrl.PopupContainer.VCL.h"
@@ -45,6 +46,47 @@ class TNestedPopupScope {
 };
 
 }  // namespace
+
+ThxLabelNameCombo::~ThxLabelNameCombo() { platform::RemoveQueuedProcs(this); }
+
+void ThxLabelNameCombo::StartEditing() {
+  if (Style() == csDropDown && Editor()) return;
+  // The edit lives only with the combo's window.
+  HandleNeeded();
+  SetStyle(csDropDownList);
+  SetStyle(csDropDown);
+  if (ThxCustomComboEdit* editor = Editor()) editor->OnExit = [this](ThxWinControl*) { CheckEditing(); };
+}
+
+void ThxLabelNameCombo::CheckEditing() {
+  platform::QueueProc(
+      [this, alive = std::weak_ptr<bool>(Alive())] {
+        const std::shared_ptr<bool> live = alive.lock();
+        if (!live || !*live || InState(csDestroying)) return;
+        if (ComboFocused() || (KeepEditing && KeepEditing())) return;
+        SetStyle(csDropDownList);
+      },
+      this);
+}
+
+void ThxLabelNameCombo::WndProc(TMessage& Message) {
+  // The edit is there before the combo hands it the focus.
+  if (Message.Msg == WM_SETFOCUS && !InState(csDestroying)) StartEditing();
+  ThxCustomCombo::WndProc(Message);
+  if (Message.Msg == WM_KILLFOCUS) CheckEditing();
+}
+
+bool ThxLabelNameCombo::HandleKeyDown(TMessage& Message) {
+  constexpr WPARAM kEnterKey = 13;
+  if (Message.WParam != kEnterKey || Text().empty() || !OnEnterKey) return ThxCustomCombo::HandleKeyDown(Message);
+  platform::QueueProc(
+      [this, alive = std::weak_ptr<bool>(Alive())] {
+        const std::shared_ptr<bool> live = alive.lock();
+        if (live && *live && OnEnterKey) OnEnterKey();
+      },
+      this);
+  return true;
+}
 
 bool IsSpecialLabelName(const std::u16string& Name) {
   return Name == u"<SCRIPTURE>" || Name == u"<OTHER>" || Name == u"<EMPTY>";
@@ -87,8 +129,10 @@ ThxLabelInfoPanel::ThxLabelInfoPanel(TFrame_PopupLabelInfo* Parent, ThxLabelInfo
   ComboBKColor = new ThxColorCombo(this);
   ComboBKColor->Tag = 0;
   place(ComboBKColor, 1, 60);
-  ComboLabel = new ThxCustomCombo(this);
+  ComboLabel = new ThxLabelNameCombo(this);
   place(ComboLabel, 0, 150);
+  ComboLabel->KeepEditing = [this] { return FInLabelDropDown; };
+  ComboLabel->OnEnterKey = [Parent] { Parent->AddRow(); };
   ComboLabel->SetCharCase(ecUpperCase);
   ComboLabel->SetTextNoChange(LabelName);
   ComboLabel->OnChange = [Parent](ThxCustomCombo*) { Parent->ArrangeRows(); };
@@ -100,6 +144,8 @@ ThxLabelInfoPanel::ThxLabelInfoPanel(TFrame_PopupLabelInfo* Parent, ThxLabelInfo
       changed = TFrame_PopupLabelInfoNames::Popup(this, ComboLabel, name);
     }
     if (changed) ComboLabel->SetText(name);
+    // The focus may have gone elsewhere while the names were open.
+    ComboLabel->CheckEditing();
   };
   ComboBKColor->SetSelectedColor(BKColor);
   ComboTXColor->SetSelectedColor(TXColor);

@@ -11,9 +11,12 @@
 // label's light colours equal its dark ones), and the process-wide table
 // takes the new entries at once. The last row is cleared, never removed; a
 // removed row is hidden, taken out at once and freed from the event loop.
+// A name is edited in place only while its combo has the focus; Enter in a
+// named row adds a row, as "Add" does.
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +45,28 @@ class ThxShortCutCombo : public ThxCustomCombo {
   std::u16string FKeyString;
 };
 
+// A row's label name: editable only while it has the focus (the inner edit
+// is made when the combo or its edit takes the focus and freed once the
+// focus has left both, unless KeepEditing says the row's names popup holds
+// it); Enter in it with a name asks for OnEnterKey, after the key has been
+// handled (the new row takes the focus away from the edit that had it).
+class ThxLabelNameCombo : public ThxCustomCombo {
+ public:
+  explicit ThxLabelNameCombo(ThxComponent* AOwner) : ThxCustomCombo(AOwner) {}
+  ~ThxLabelNameCombo() override;
+  void WndProc(TMessage& Message) override;
+  bool HandleKeyDown(TMessage& Message) override;
+  // Back to the list style when the focus is elsewhere (later, from the
+  // event loop: the edit may be in its own focus handler).
+  void CheckEditing();
+
+  std::function<bool()> KeepEditing;
+  std::function<void()> OnEnterKey;
+
+ private:
+  void StartEditing();
+};
+
 class ThxLabelInfoPanel : public ThxPanel {
  public:
   ThxLabelInfoPanel(TFrame_PopupLabelInfo* Parent, ThxLabelInfoPanel* AfterPanel, const std::u16string& LabelName,
@@ -58,7 +83,7 @@ class ThxLabelInfoPanel : public ThxPanel {
 
   TFrame_PopupLabelInfo* FParentFrame;
   bool FInLabelDropDown = false;
-  ThxCustomCombo* ComboLabel;
+  ThxLabelNameCombo* ComboLabel;
   ThxColorCombo* ComboBKColor;
   ThxColorCombo* ComboTXColor;
   ThxShortCutCombo* ComboShortCut;

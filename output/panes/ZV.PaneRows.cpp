@@ -4,6 +4,11 @@
 
 namespace zv {
 
+TColor PaneThemeColor(TAlphaColor ThxThemeColorItem::*Member, TColor Fallback) {
+  ThxThemeColorItem* item = ThemeColors().ActiveColorItem();
+  return item ? AlphaColorToColorOrNone(item->*Member) : Fallback;
+}
+
 void ThxPanePaintLock::Lock() {
   if (FCount++ == 0 && FBox && FBox->Widget()) FBox->Widget()->setUpdatesEnabled(false);
 }

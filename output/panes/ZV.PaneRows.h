@@ -1,6 +1,6 @@
 // Helpers of the list frames whose rows are frames in a scroll box: a
 // named child control, the rows in their order on the screen, and the
-// counted paint lock (the scroll box's updates off at the first lock, on
+// active theme's colours, and the counted paint lock (the scroll box's updates off at the first lock, on
 // again with one repaint of its parent at the last unlock).
 //
 // Main thread only.
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "HX.ThemeColors.h"
 #include "HXctrl.ScrollBox.VCL.h"
 
 namespace zv {
@@ -33,6 +34,9 @@ std::vector<T*> PaneRowsByTop(ThxScrollBox& Box) {
   std::stable_sort(rows.begin(), rows.end(), [](const ThxControl* A, const ThxControl* B) { return A->Top() < B->Top(); });
   return rows;
 }
+
+// The active theme colour item's colour, or Fallback without a theme.
+TColor PaneThemeColor(TAlphaColor ThxThemeColorItem::*Member, TColor Fallback);
 
 class ThxPanePaintLock {
  public:

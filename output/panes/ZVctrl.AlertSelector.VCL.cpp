@@ -6,6 +6,7 @@
 #include "HX.MessageDlg.h"
 #include "HX.SQLiteDB.h"
 #include "HX.ThemeColors.h"
+#include "ZV.PaneRows.h"
 #include "HXctrl.SelectorLayout.h"
 #include "HXctrl.SelectorViews.h"
 #include "ZV.Alerts.h"
@@ -19,12 +20,6 @@ const char16_t* const sDeleteAlertQuestion = u"Are you sure you want to delete t
 namespace {
 
 constexpr char16_t kAlertTable[] = u"alert";
-
-// The active theme's colour, or the layout's own without a theme.
-TColor ActiveColor(TAlphaColor ThxThemeColorItem::*Member, TColor Fallback) {
-  ThxThemeColorItem* item = ThemeColors().ActiveColorItem();
-  return item ? AlphaColorToColorOrNone(item->*Member) : Fallback;
-}
 
 std::string WithDelimiter(std::string Path) {
   if (!Path.empty() && Path.back() != '/') Path += '/';
@@ -125,8 +120,8 @@ void ThxAlertSelector::InitSelector() {
     FDataSourceAlerts.reset();
     if (LayoutCount() == 0) {
       ThxSelectorLayout* layout = ThxSelectorLayout::Create(this, sltList, u"Detail");
-      layout->SetColor(ActiveColor(&ThxThemeColorItem::Window, layout->Color()));
-      layout->SetSelectionColor(ActiveColor(&ThxThemeColorItem::Highlight, layout->SelectionColor()));
+      layout->SetColor(PaneThemeColor(&ThxThemeColorItem::Window, layout->Color()));
+      layout->SetSelectionColor(PaneThemeColor(&ThxThemeColorItem::Highlight, layout->SelectionColor()));
       layout->SetMinItemSpacing(1);
       layout->SetOptions(0);
       auto* view = new ThxSelectorView(layout, u"Main");

@@ -2,12 +2,14 @@
 // names, removal and the light and dark colour rules of the store.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <functional>
 
 #include "HX.Strings.h"
+#include "Platform.MainThread.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.ColorCombo.VCL.h"
 #include "HXctrl.HighlightButton.VCL.h"
@@ -173,6 +175,87 @@ TEST_F(LabelPopup, TheNameDropDownTakesASuggestedNameWhileTheRowIsFlagged) {
   EXPECT_FALSE(added->FInLabelDropDown);
   EXPECT_EQ(added->ComboLabel->Text(), u"TAG");
   EXPECT_TRUE(f.Button_Add->Enabled());
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// The popup shown with its window active, so that the rows take the focus.
+class LabelPopupFocus : public LabelPopup {
+ protected:
+  void Show(TFrame_PopupLabelInfo& F) {
+    F.Init(Table, kLightInterface);
+    F.Show();
+    F.Widget()->activateWindow();
+    QApplication::setActiveWindow(F.Widget()->window());
+    Settle();
+  }
+  // Qt's events and the main thread's queue, where the combos check the focus.
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::processEvents();
+      platform::CheckSynchronize();
+    }
+  }
+  static void Focus(ThxLabelInfoPanel* Row) {
+    Row->ComboLabel->SetFocus();
+    Settle();
+  }
+};
+
+TEST_F(LabelPopupFocus, TheNameIsEditableOnlyWhileItsComboHasTheFocus) {
+  TFrame_PopupLabelInfo f(nullptr);
+  Show(f);
+  const auto rows = f.Rows();
+  Focus(rows[0]);
+  EXPECT_EQ(rows[0]->ComboLabel->Style(), csDropDown);
+  ASSERT_NE(rows[0]->ComboLabel->Editor(), nullptr);
+  EXPECT_TRUE(rows[0]->ComboLabel->ComboFocused());
+  EXPECT_EQ(rows[1]->ComboLabel->Style(), csDropDownList);
+  Focus(rows[1]);
+  EXPECT_EQ(rows[0]->ComboLabel->Style(), csDropDownList);
+  EXPECT_EQ(rows[0]->ComboLabel->Editor(), nullptr);
+  EXPECT_EQ(rows[1]->ComboLabel->Style(), csDropDown);
+  // The special name stays read-only while edited.
+  ASSERT_NE(rows[1]->ComboLabel->Editor(), nullptr);
+  EXPECT_TRUE(rows[1]->ComboLabel->Editor()->ReadOnly());
+}
+
+TEST_F(LabelPopupFocus, WhileTheNamesAreOpenTheNameStaysEditable) {
+  TFrame_PopupLabelInfo f(nullptr);
+  Show(f);
+  const auto rows = f.Rows();
+  Focus(rows[0]);
+  rows[0]->FInLabelDropDown = true;
+  Focus(rows[1]);
+  EXPECT_EQ(rows[0]->ComboLabel->Style(), csDropDown);
+  rows[0]->FInLabelDropDown = false;
+  rows[0]->ComboLabel->CheckEditing();
+  Settle();
+  EXPECT_EQ(rows[0]->ComboLabel->Style(), csDropDownList);
+}
+
+TEST_F(LabelPopupFocus, EnterInANamedRowAddsARowThatTakesTheFocus) {
+  TFrame_PopupLabelInfo f(nullptr);
+  Show(f);
+  Focus(f.Rows()[0]);
+  ASSERT_NE(f.Rows()[0]->ComboLabel->Editor(), nullptr);
+  f.Rows()[0]->ComboLabel->Editor()->Perform(WM_KEYDOWN, 13, 0);
+  Settle();
+  const auto rows = f.Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2]->ComboLabel->Text(), u"");
+  EXPECT_TRUE(rows[2]->ComboLabel->ComboFocused());
+  EXPECT_EQ(rows[0]->ComboLabel->Style(), csDropDownList);
+  EXPECT_FALSE(f.Button_Add->Enabled());
+  // Enter in the new, empty row adds nothing.
+  ASSERT_NE(rows[2]->ComboLabel->Editor(), nullptr);
+  rows[2]->ComboLabel->Editor()->Perform(WM_KEYDOWN, 13, 0);
+  Settle();
+  EXPECT_EQ(f.Rows().size(), 3u);
 }
 
 }  // namespace

@@ -97,7 +97,25 @@ TEST(ProbePopups, LabelsDarkEditsKeepTheLightColoursNewLightLabelsGetDerivedDark
   EXPECT_NE(r.out.find("Label_Info_Dark: 9=536870911,"), std::string::npos);
 
   EXPECT_NE(Probe({"labels", "bk 99 0"}).exit_code, 0);
+  EXPECT_NE(Probe({"labels", "enter 99"}).exit_code, 0);
   EXPECT_NE(Probe({"labels", "jump 1"}).exit_code, 0);
+}
+
+// Enter in a named label adds a row that takes the focus; Enter in that
+// empty row adds nothing, and the empty row is not stored.
+TEST(ProbePopups, LabelsEnterInANamedRowAddsARow) {
+  test::ProcessResult r = Probe({"labels", "enter 12; enter 16"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const size_t first = r.out.find("> enter 12\n");
+  const size_t second = r.out.find("> enter 16\n");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  const std::string added = r.out.substr(first, second - first);
+  EXPECT_NE(added.find("editing: 16\nfocused: 16\n"), std::string::npos) << added;
+  EXPECT_NE(added.find("row 16: \"\" "), std::string::npos) << added;
+  EXPECT_NE(added.find("add_enabled: false\n"), std::string::npos) << added;
+  EXPECT_EQ(r.out.find("row 17:", second), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Label_Info: 16="), std::string::npos) << r.out;
 }
 
 }  // namespace

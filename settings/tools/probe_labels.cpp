@@ -12,11 +12,31 @@
 //         keys N KEY…      row N's shortcut list (stored texts: C-66, 116)
 //         dark 0|1         closes the popup and opens it again in the light
 //                          or the dark interface colour
+//         enter N          row N's label takes the focus and Enter is pressed
+//                          in it (a named row adds a row, as "Add" does);
+//                          prints "editing:" (the rows whose label is
+//                          editable) and "focused:" (the row whose label
+//                          has the focus)
 //         close            closes the popup and opens it again
+//   labels-x [--timeout MS]
+//       the popup dropped down on the X server ($DISPLAY) under a button of
+//       a window at 100,100, as the options window opens it; prints
+//       "ready: add X Y names X Y" (the middle of its "Add" button and of
+//       the first row's name drop-down button on the screen) once it shows,
+//       "ready: item X Y" (the second suggested name) when the suggested
+//       names drop down and "hovered: NAME" as the pointer selects a name
+//       there; after the popup closed (Escape, a click outside, or the
+//       time-out: 8000 ms) the rows, "rows:" and the labels it stored
+//       ("label: NAME").
+//   labels SCRIPT
 //       and prints the rows after each line ("row N: "NAME" bk=… tx=…
 //       tx_enabled keys="…" read-only"), "add_enabled:", then closes the
 //       popup, saves the table as the store does and prints the file's
 //       "Label_Info" and "Label_Info_Dark" lines ("Label_Info: 0=…").
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -27,9 +47,14 @@
 #include "HX.IniFiles.h"
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
+#include "HX.Controls.Widget.h"
 #include "HXctrl.ColorCombo.VCL.h"
+#include "HXctrl.ListBox.VCL.h"
+#include "HXctrl.PopupContainer.VCL.h"
+#include "HXctrl.ScrollBox.VCL.h"
 #include "ZV.FileMgr.h"
 #include "ZV.OptionsBase.h"
+#include "Platform.MainThread.h"
 #include "ZVframe.PopupLabelInfo.VCL.h"
 #include "probe_output.h"
 #include "zvprobe.h"
@@ -41,7 +66,8 @@ using probe::Args;
 using probe::Error;
 
 constexpr char kLabelsUsage[] =
-    "labels \"add NAME; remove N; name N TEXT; bk N COLOR; tx N COLOR; keys N KEY...; dark 0|1; close\"";
+    "labels \"add NAME; remove N; name N TEXT; bk N COLOR; tx N COLOR; keys N KEY...; enter N; dark 0|1; "
+    "close\"";
 
 std::vector<std::string> ScriptLines(const std::string& Script) {
   std::vector<std::string> lines;
@@ -114,6 +140,22 @@ class TLabelsRun {
   void Open() {
     FFrame = std::make_unique<TFrame_PopupLabelInfo>(nullptr);
     FFrame->Init(LabelInfos(), FInterfaceColor);
+  }
+
+  // The popup on the screen with its window active, so that rows take the focus.
+  void ShowActive() {
+    if (FFrame->Widget() && FFrame->Widget()->isVisible()) return;
+    FFrame->Show();
+    FFrame->Widget()->activateWindow();
+    QApplication::setActiveWindow(FFrame->Widget()->window());
+    Settle();
+  }
+  // Qt's events and the main thread's queue.
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::processEvents();
+      platform::CheckSynchronize();
+    }
   }
 
   void Reopen(int InterfaceColor) {
@@ -209,6 +251,21 @@ void RunLine(TLabelsRun& Run, const std::string& Line) {
     std::u16string list;
     for (const auto& key : keys) list += (list.empty() ? u"" : u",") + key;
     row->ComboShortCut->SetKeyString(list);
+  } else if (verb == "enter") {
+    need(1);
+    ThxLabelInfoPanel* row = Run.Row(words[0]);
+    Run.ShowActive();
+    row->ComboLabel->SetFocus();
+    Run.Settle();
+    if (ThxCustomComboEdit* editor = row->ComboLabel->Editor()) editor->Perform(WM_KEYDOWN, 13, 0);
+    Run.Settle();
+    const auto rows = Run.Frame().Rows();
+    std::string editing, focused = "none";
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i]->ComboLabel->Style() == csDropDown) editing += (editing.empty() ? "" : " ") + std::to_string(i);
+      if (rows[i]->ComboLabel->ComboFocused()) focused = std::to_string(i);
+    }
+    std::cout << "editing: " << (editing.empty() ? "none" : editing) << "\nfocused: " << focused << "\n";
   } else if (verb == "dark") {
     need(1);
     if (words[0] != "0" && words[0] != "1") throw Error("dark takes 0 or 1");
@@ -233,7 +290,83 @@ int Labels(const Args& args) {
   return 0;
 }
 
+int LabelsOnX(const Args& args) {
+  int timeout = 8000;
+  for (size_t i = 0; i + 1 < args.size(); i += 2) {
+    if (args[i] != "--timeout") throw Error("usage: labels-x [--timeout MS]");
+    timeout = std::stoi(args[i + 1]);
+  }
+  probe::TOutputProbeApp app("xcb");
+  // The main thread's queue drains from Qt's loop (nested ones too), as in the program.
+  platform::SetWakeMainThread([] {
+    QMetaObject::invokeMethod(qApp, [] { platform::CheckSynchronize(); }, Qt::QueuedConnection);
+  });
+  struct TUnwake {
+    ~TUnwake() { platform::SetWakeMainThread(nullptr); }
+  } unwake;
+  TLabelsRun run;
+  run.Close();
+  ThxWinControl host(nullptr);
+  host.SetBounds(100, 100, 400, 60);
+  auto* anchor = new ThxButton(&host);
+  anchor->SetParent(&host);
+  anchor->SetCaption(u"Labels");
+  anchor->SetBounds(10, 10, 90, 25);
+  host.Show();
+  for (int i = 0; i < 20; ++i) TLabelsRun::Settle();
+  auto frame = std::make_unique<TFrame_PopupLabelInfo>(&host);
+  frame->Init(LabelInfos(), kLightInterface);
+  frame->Panel_Main->Constraints().SetMinWidth(frame->Panel_Main->Width());
+  frame->Panel_Main->Constraints().SetMaxWidth(frame->Panel_Main->Width());
+  QTimer::singleShot(500, [&] {
+    const TPoint origin = frame->Button_Add->ClientOrigin();
+    ThxCustomCombo* first = frame->Rows().front()->ComboLabel;
+    const TPoint combo = first->ClientOrigin();
+    const TRect button = first->ButtonRect();
+    std::cout << "ready: add " << origin.X + frame->Button_Add->Width() / 2 << " "
+              << origin.Y + frame->Button_Add->Height() / 2 << " names " << combo.X + (button.Left + button.Right) / 2
+              << " " << combo.Y + (button.Top + button.Bottom) / 2 << std::endl;
+  });
+  // The suggested names once they drop down: where their second name lies,
+  // and the name the pointer selects.
+  bool namesShown = false;
+  int hovered = -1;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (!top->isVisible()) continue;
+      for (QWidget* child : top->findChildren<QWidget*>()) {
+        auto* w = dynamic_cast<ZvControlWidget*>(child);
+        auto* list = w ? dynamic_cast<ThxListBox*>(w->Control()) : nullptr;
+        if (!list || list->Name() != u"ListBox_LabelNames" || !w->isVisible()) continue;
+        if (!namesShown) {
+          namesShown = true;
+          const TRect r = list->ItemRect(1);
+          const TPoint o = list->ClientOrigin();
+          std::cout << "ready: item " << o.X + (r.Left + r.Right) / 2 << " " << o.Y + (r.Top + r.Bottom) / 2
+                    << std::endl;
+        }
+        if (list->ItemIndex() != hovered) {
+          hovered = list->ItemIndex();
+          if (hovered >= 0) std::cout << "hovered: " << Utf16ToUtf8(list->Items()[size_t(hovered)]) << std::endl;
+        }
+      }
+    }
+  });
+  watch.start();
+  QTimer::singleShot(timeout, [&] { frame->CloseUp(); });
+  PopupFrame(&host, frame.get(), anchor, false, true);
+  std::cout << "rows: " << frame->Rows().size() << "\n";
+  PrintRows(*frame);
+  frame->UpdateLabelInfos(LabelInfos());
+  frame.reset();
+  for (const auto& [name, info] : LabelInfos().ToArray(lisfSorted)) std::cout << "label: " << Utf16ToUtf8(name) << "\n";
+  return 0;
+}
+
 ZV_PROBE_COMMAND("labels", kLabelsUsage, Labels);
+ZV_PROBE_COMMAND("labels-x", "labels-x [--timeout MS]: the label popup on the X server", LabelsOnX);
 
 }  // namespace
 }  // namespace zv

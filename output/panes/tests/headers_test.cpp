@@ -8,6 +8,7 @@
 #include "ZV.TransportDVD.h"
 #include "ZVctrl.AlertEdit.VCL.h"
 #include "ZVctrl.AlertSelector.VCL.h"
+#include "ZVframe.ContiguousSelector.VCL.h"
 #include "ZVform.AlertMgr.VCL.h"
 #include "ZVform.AlertTagFill.VCL.h"
 #include "ZVframe.LivePreview.VCL.h"
