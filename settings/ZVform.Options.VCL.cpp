@@ -168,6 +168,7 @@ TForm_Options::TForm_Options(ThxComponent* AOwner) : TForm_Base(AOwner) {
   Timer_AltOutTransitionReset->SetEnabled(false);
   Timer_AltOutTransitionReset->SetOnTimer([this] { ResetAltOutTransitionPreview(); });
   BuildWindow();
+  ConnectFontButtons();
   Frame_ServiceIntervalList->LoadList();
   FormCreate();
 }

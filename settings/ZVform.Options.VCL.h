@@ -24,12 +24,14 @@
 // (page switch, preview layouts, screen previews, geometry, transition
 // previews), .Pages.cpp (the main, fold-back and advanced refreshers),
 // .AltOut.cpp (the alternate output's refreshers), .Samples.cpp (the
-// scripture, copyright, nursery and message samples).
+// scripture, copyright, nursery and message samples), .Handlers.Fonts.cpp
+// (the font and transition buttons and the element size rules).
 //
 // Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,6 +230,43 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   void LiveMessageColorChanged(TColor Color);
   void AltOutMessageColorChanged(TColor Color);
   void FoldBackMessageColorChanged(TColor Color);
+
+  // ---- Font buttons and size rules (ZVform.Options.VCL.Handlers.Fonts.cpp) ----
+  // Every font button drops its font options popup down, every transition
+  // button its transition options popup (the constructor connects them).
+  void ConnectFontButtons();
+  void ConnectTransitionButtons();
+  void FontButtonDropDown(ThxButton* Button, const std::vector<ThxSlideElement*>& Elements, int Style,
+                          int BaseStyle, int Horz, int Vert, bool Margins, bool Formatting, bool AutoSize, bool Reset,
+                          std::function<void()> Changed);
+  // "Font_Size" of Style := that of BaseStyle x its "Font_Relative_Size".
+  void ApplyRelativeFontSize(ThxSlideElement* Element, ThxSlideElement* ScreenElement, int Style, int BaseStyle);
+  void ApplyLiveDefaultFont();
+  void ApplyAltOutDefaultFont();
+  void ApplyFoldBackDefaultFont();
+  void ApplyLiveSongFont();
+  void ApplyAltOutSongFont();
+  void ApplyFoldBackSongFont();
+  void ApplyLiveScriptureFont();
+  void ApplyAltOutScriptureFont();
+  void ApplyFoldBackScriptureFont();
+  // Styles 303 to 309 become copies of the working element's 302.
+  void CopyLiveContentStyles();
+  void CopyAltOutContentStyles();
+  void LimitLiveNurseryFontSize();
+  void LimitAltOutNurseryFontSize();
+  void LimitClockFontSize();
+  void LimitServiceIntervalFontSize();
+  // The next-item element at the bottom, one or two lines of its font high.
+  void LayoutNextItemElement();
+  // The copyright elements at the bottom, twice their font size high.
+  void LayoutCopyrightElements();
+  // A "Font_Size" of Style above Limit (or not a number) is cut to Limit in
+  // both elements; Size is the size kept. True when it was cut.
+  bool LimitStyleFontSize(ThxSlideElement* Element, ThxSlideElement* ScreenElement, int Style, double Limit,
+                          float& Size);
+  void PopupLiveTransition(ThxButton* Button, const std::u16string& Section);
+  void PopupAltOutTransition(ThxButton* Button, const std::u16string& Section);
 
   // ---- OK and closing -------------------------------------------------------
   void Button_OKClick();
@@ -457,6 +496,11 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   static ThxPresentation* CopyScreen(ThxShowController* Into, ThxPresentation* From);
   void SetSampleSlides(int PageId);
   void CapMessageFont(ThxSlideElement* Element, ThxSlideElement* ScreenElement);
+  void ApplyRelativeFonts(ThxSlideElement* Song, ThxSlideElement* ScreenSong, ThxSlideElement* Scripture,
+                          ThxSlideElement* ScreenScripture);
+  void CopyContentStyles(ThxSlideElement* Element, ThxSlideElement* ScreenElement);
+  void MoveToBottom(ThxSlideElement* Element, ThxSlideElement* ScreenElement, float Height);
+  void LayoutCopyrightPair(ThxSlideElement* Element, ThxSlideElement* ScreenElement);
   void SetMessageColor(ThxSlideElement* Element, ThxSlideElement* ScreenElement, TColor Color);
   void StopLayerOnScreen(ThxPresentation*& Presentation, ThxPresentation*& Theme,
                          const std::shared_ptr<ThxMessageAlerts>& Queue);
@@ -506,6 +550,8 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   const ThxOutputElements& PrevAltOut() const { return FPrevAlt; }
   const ThxFoldBackElements& PrevFoldBack() const { return FPrevFold; }
   const ThxOutputElements& ScreenLive() const { return FScreenLive; }
+  const ThxOutputElements& ScreenAltOut() const { return FScreenAlt; }
+  const ThxFoldBackElements& ScreenFoldBack() const { return FScreenFold; }
 
  private:
   // The nursery and message layers of the main or alternate preview.

@@ -14,6 +14,14 @@
 #include "ZVframe.PopupLabelInfoNames.VCL.h"
 #include "ZVform.Superfonts.VCL.h"
 #include "ZVframe.PopupShortCuts.VCL.h"
+#include "ZVframe.FontOptionsBase.VCL.h"
+#include "ZVframe.FontOptions.VCL.h"
+#include "ZVframe.FontOptionsOutline.VCL.h"
+#include "ZVframe.FontOptionsShadow.VCL.h"
+#include "ZVframe.FontOptionsMargins.VCL.h"
+#include "ZVframe.FontOptionsFormatting.VCL.h"
+#include "ZVframe.FontOptionsPopup.VCL.h"
+#include "ZVframe.TransitionOptions.VCL.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,170 @@
+// The options window's font follow-ups over an in-tree host: the relative
+// styles recomputed from their base, the deeper content levels copied, the
+// alert, clock, next-item and copyright limits and layouts, and absent
+// elements skipped.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "HX.PropertySet.h"
+#include "HX.Screens.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsDefaults.h"
+#include "ZVform.Options.VCL.h"
+#include "options_host.h"
+#include "support/memory_window_system.h"
+
+namespace zv {
+namespace {
+
+class FontRulesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Windows = test::TMemoryWindowSystem::Install();
+    Screens = std::make_unique<ThxScreensOverride>(std::vector<ThxScreen>{MakeScreen(1920, 1080, 96, true)});
+    Host = std::make_unique<test::TOptionsHost>();
+    Form = std::make_unique<TForm_Options>(nullptr);
+    Form->SetHost(Host.get());
+  }
+  void TearDown() override {
+    Form.reset();
+    Host.reset();
+    Screens.reset();
+    Windows->Uninstall();
+  }
+  bool Init() {
+    return Form->Init(Host->Theme(0), Host->Theme(1), Host->Theme(2), Host->Theme(3), Host->Theme(4),
+                      Host->Theme(5), Host->Theme(6), Host->Theme(7));
+  }
+  static double Size(ThxSlideElement* E, int Style) {
+    return E->GetStylePropertyValue(TextStyleName(Style), u"Font_Size").ToDouble();
+  }
+  static void SetSize(ThxSlideElement* E, int Style, double Value, const char16_t* Field = u"Font_Size") {
+    E->SetStylePropertyValue(TextStyleName(Style), Field, dtNumeric, ThxVariant::Double(Value));
+  }
+
+  std::shared_ptr<test::TMemoryWindowSystem> Windows;
+  std::unique_ptr<ThxScreensOverride> Screens;
+  std::unique_ptr<test::TOptionsHost> Host;
+  std::unique_ptr<TForm_Options> Form;
+};
+
+TEST_F(FontRulesTest, TheSongLabelFollowsTheSongFont) {
+  ASSERT_TRUE(Init());
+  ThxSlideElement* song = Form->PrevLive().SongElement;
+  SetSize(song, 101, 0.08);
+  SetSize(song, 102, 0.5, u"Font_Relative_Size");
+  Form->ApplyLiveSongFont();
+  EXPECT_DOUBLE_EQ(Size(song, 102), 0.04);
+  if (ThxSlideElement* screen = Form->ScreenLive().SongElement) EXPECT_DOUBLE_EQ(Size(screen, 102), 0.04);
+}
+
+TEST_F(FontRulesTest, TheDefaultFontRecomputesTheRelativeScriptureStyles) {
+  ASSERT_TRUE(Init());
+  ThxSlideElement* scripture = Form->PrevLive().ScriptureElement;
+  SetSize(scripture, 201, 0.1);
+  SetSize(scripture, 202, 0.5, u"Font_Relative_Size");
+  SetSize(scripture, 203, 0.25, u"Font_Relative_Size");
+  Form->ApplyLiveDefaultFont();
+  EXPECT_DOUBLE_EQ(Size(scripture, 202), 0.05);
+  EXPECT_DOUBLE_EQ(Size(scripture, 203), 0.025);
+}
+
+struct LimitCase {
+  double Chosen, Stored;
+};
+
+class MessageFontLimit : public FontRulesTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(MessageFontLimit, IsAtMostAQuarter) {
+  ASSERT_TRUE(Init());
+  ThxSlideElement* message = Form->PrevLiveMessageAlertElement();
+  ASSERT_NE(message, nullptr);
+  SetSize(message, 600, GetParam().Chosen);
+  Form->LiveMessageFontChanged();
+  EXPECT_DOUBLE_EQ(Size(message, 600), GetParam().Stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MessageFontLimit,
+                         ::testing::Values(LimitCase{0.3, 0.25}, LimitCase{0.25, 0.25}, LimitCase{0.1, 0.1},
+                                           LimitCase{std::nan(""), 0.25}));
+
+TEST_F(FontRulesTest, AHiddenNurseryKeepsAnySize) {
+  ASSERT_TRUE(Init());
+  ThxSlideElement* nursery = Form->PrevLive().NurseryAlertElement;
+  ASSERT_NE(nursery, nullptr);
+  SetSize(nursery, 500, 0.4);
+  nursery->SetHidden(true);
+  Form->LimitLiveNurseryFontSize();
+  EXPECT_DOUBLE_EQ(Size(nursery, 500), 0.4);
+  nursery->SetHidden(false);
+  Form->LimitLiveNurseryFontSize();
+  EXPECT_DOUBLE_EQ(Size(nursery, 500), 0.25);
+}
+
+TEST_F(FontRulesTest, TheCopyrightIsTwiceItsFontHighAtTheBottom) {
+  ASSERT_TRUE(Init());
+  ThxSlideElement* copyright = Form->PrevLiveCopyrightElement();
+  SetSize(copyright, 103, 0.2);
+  Form->LayoutCopyrightElements();
+  EXPECT_DOUBLE_EQ(Size(copyright, 103), 0.15);
+  EXPECT_NEAR(copyright->Dims().Top, 0.7, 1e-6);
+  EXPECT_NEAR(copyright->Dims().Height, 0.3, 1e-6);
+  SetSize(copyright, 103, 0.05);
+  Form->LayoutCopyrightElements();
+  EXPECT_NEAR(copyright->Dims().Top, 0.9, 1e-6);
+  copyright->SetHidden(true);
+  Form->LayoutCopyrightElements();
+  EXPECT_NEAR(copyright->Dims().Top, 1.0, 1e-6);
+  EXPECT_NEAR(copyright->Dims().Height, 0.0, 1e-6);
+}
+
+TEST_F(FontRulesTest, TheNextItemIsOneOrTwoLinesOfItsFontHigh) {
+  ASSERT_TRUE(Init());
+  ThxSlideElement* next = Form->PrevFoldBack().NextItemElement;
+  ASSERT_NE(next, nullptr);
+  next->SetHidden(false);
+  Form->PrevFoldBackGlobalTheme()->SetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count", dtInt,
+                                                               ThxVariant::Int(2));
+  SetSize(next, 400, 0.05);
+  Form->LayoutNextItemElement();
+  EXPECT_NEAR(next->Dims().Height, 0.1, 1e-6);
+  EXPECT_NEAR(next->Dims().Top, 0.9, 1e-6);
+  SetSize(next, 400, 0.3);
+  Form->LayoutNextItemElement();
+  EXPECT_DOUBLE_EQ(Size(next, 400), 0.25);
+  EXPECT_NEAR(next->Dims().Height, 0.5, 1e-6);
+  EXPECT_NEAR(next->Dims().Top, 0.5, 1e-6);
+  Form->PrevFoldBackGlobalTheme()->SetGlobalStylePropertyValue(u"P", u"NextLine_Attributes", u"Line_Count", dtInt,
+                                                               ThxVariant::Int(1));
+  Form->LayoutNextItemElement();
+  EXPECT_NEAR(next->Dims().Height, 0.25, 1e-6);
+}
+
+TEST_F(FontRulesTest, TheDeeperContentLevelsCopyTheContentStyle) {
+  ASSERT_TRUE(Init());
+  ThxSlideElement* content = Form->PrevLive().PresentationElement;
+  content->SetStylePropertyValue(TextStyleName(302), u"Font_Name", dtStr, ThxVariant::Text(u"Liberation Serif"));
+  SetSize(content, 302, 0.07);
+  Form->CopyLiveContentStyles();
+  for (int n = 303; n <= 309; ++n) {
+    EXPECT_EQ(content->GetStylePropertyValue(TextStyleName(n), u"Font_Name").ToString(), u"Liberation Serif") << n;
+    EXPECT_DOUBLE_EQ(Size(content, n), 0.07) << n;
+  }
+}
+
+TEST_F(FontRulesTest, AbsentElementsAreSkipped) {
+  for (const char16_t* uid : {u"NEXT_SLIDE", u"FOLDBACK_CLOCK", u"FOLDBACK_SI"}) {
+    ThxSlide* master = Host->Theme(2)->FindSlideByUID(u"MASTER");
+    if (ThxSlideElement* e = master ? master->FindElementByUID(uid) : nullptr) master->RemoveElement(e).reset();
+  }
+  ASSERT_TRUE(Init());
+  EXPECT_EQ(Form->PrevFoldBack().NextItemElement, nullptr);
+  Form->LayoutNextItemElement();
+  Form->LimitClockFontSize();
+  Form->LimitServiceIntervalFontSize();
+  Form->ApplyFoldBackDefaultFont();
+}
+
+}  // namespace
+}  // namespace zv
