@@ -183,6 +183,9 @@ std::unique_ptr<TFrame_FontOptionsPopup> TFrame_FontOptionsPopup::Create(ThxWinC
   }
   auto frame = std::make_unique<TFrame_FontOptionsPopup>(Parent);
   frame->SetElements(Elements);
+  if (frame->Frame_FontOptions->TargetWidth() <= 0 || frame->Frame_FontOptions->TargetHeight() <= 0)
+    std::cerr << "zevarinthal: the output has no size; the font options popup writes no sizes, margins or "
+                 "outlines\n";
   frame->SetTextStyle(Options.TextStyle);
   frame->SetRelSrcFontSize(Options.RelSrcFontSize);
   frame->SetFontSizeOption(Options.FontSizeOption);

@@ -59,6 +59,7 @@
 #include "options_host.h"
 #include "probe_output.h"
 #include "support/memory_window_system.h"
+#include "probe_settings_services.h"
 #include "zvprobe.h"
 
 namespace zv {
@@ -66,29 +67,12 @@ namespace {
 
 using probe::Args;
 using probe::Error;
+using namespace settings_probe;
 
 constexpr char kOptionsUsage[] =
     "options [--monitors \"X,Y,W,H[,primary];...\"] [--drop SLIDE/UID] [--set GROUP/SECTION/KEY=VALUE ...] "
     "[--page ID] [--preview OUT.png] [--time HH:MM] [--show]";
 constexpr char kSampleUsage[] = "sample scripture|copyright [--set SECTION/KEY=VALUE ...]";
-
-std::string Utf8(const std::u16string& Text) { return Utf16ToUtf8(Text); }
-
-// Text with the no-break space written out, in quotes.
-std::string Quoted(const std::u16string& Text) {
-  std::string out = "\"";
-  for (char16_t c : Text) out += c == u'\u00a0' ? std::string("\\u00a0") : Utf16ToUtf8(std::u16string(1, c));
-  return out + "\"";
-}
-
-// "true"/"false" as Booleans, whole numbers as integers, else text.
-std::pair<ThxFieldType, ThxVariant> ParseValue(const std::string& Text) {
-  if (Text == "true" || Text == "false") return {dtBoolean, ThxVariant::Bool(Text == "true")};
-  char* end = nullptr;
-  const long long n = std::strtoll(Text.c_str(), &end, 10);
-  if (!Text.empty() && end && *end == 0) return {dtInt, ThxVariant::Int(int32_t(n))};
-  return {dtStr, ThxVariant::Text(Utf8ToUtf16(Text))};
-}
 
 struct TSetting {
   std::vector<std::u16string> Path;  // group (options only), section, key
@@ -109,32 +93,6 @@ TSetting ParseSetting(const std::string& Text, size_t Parts) {
   return s;
 }
 
-// The start-up a program showing outputs makes, up to the windows.
-class TProbeServices {
- public:
-  TProbeServices()
-      : FScratch("zvprobe-settings"),
-        FStartup({FScratch.Make("transitions"), std::getenv("ZV_PRESET_FILE") ? std::getenv("ZV_PRESET_FILE")
-                                                                             : ZV_DEFAULT_PRESET_FILE}),
-        FApp("offscreen") {
-    RegisterSettingsConversion();
-    RegisterLiveOutputStartup();
-    FWindows = test::TMemoryWindowSystem::Install();
-  }
-  ~TProbeServices() {
-    FWindows->Uninstall();
-    UnregisterLiveOutputStartup();
-  }
-  test::TMemoryWindowSystem& Windows() { return *FWindows; }
-
- private:
-  probe::ScratchFolder FScratch;
-  ThxShowStartup FStartup;
-  test::ThxShowStandIns FStandIns;
-  probe::TOutputProbeApp FApp;
-  std::shared_ptr<test::TMemoryWindowSystem> FWindows;
-};
-
 // Serves the main thread's queue until Condition holds; false after 10 s.
 bool Pump(const std::function<bool()>& Condition) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -143,30 +101,6 @@ bool Pump(const std::function<bool()>& Condition) {
     QCoreApplication::processEvents();
     if (!ThxThread::CheckSynchronize(0)) std::this_thread::yield();
   }
-  return true;
-}
-
-std::string ValueOf(ThxControl* C) {
-  if (auto* b = dynamic_cast<ThxCheckBox*>(C)) return b->Checked() ? "checked" : "unchecked";
-  if (auto* b = dynamic_cast<ThxComboBox*>(C))
-    return b->ItemIndex() < 0 ? "(none)" : Utf8(b->Items().Get(b->ItemIndex()));
-  if (auto* b = dynamic_cast<ThxSpinEdit*>(C)) return b->Text().empty() ? "(empty)" : Utf8(b->Text());
-  if (auto* b = dynamic_cast<ThxColorCombo*>(C)) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", unsigned(b->SelectedColor()));
-    return text;
-  }
-  if (auto* b = dynamic_cast<ThxTrackBar*>(C)) return std::to_string(b->Position());
-  if (auto* b = dynamic_cast<ThxTimeEdit*>(C)) return std::to_string(b->Milliseconds()) + " ms";
-  if (auto* b = dynamic_cast<ThxEdit*>(C)) return Quoted(b->Text());
-  if (auto* b = dynamic_cast<ThxSpeedButton*>(C)) return Quoted(b->Caption());
-  if (auto* b = dynamic_cast<ThxLabel*>(C)) return Quoted(b->Caption());
-  return "-";
-}
-
-bool EffectivelyEnabled(ThxControl* C) {
-  for (ThxControl* c = C; c; c = c->Parent())
-    if (!c->Enabled()) return false;
   return true;
 }
 
