@@ -184,7 +184,7 @@ void TForm_Options::RefreshLiveSongPage() {
   Label_LiveSongCopyrightInfo->SetEnabled(copyright);
   // Set with its click, so its handler stores the value again.
   const ThxVariant first = StyleValue(FPrevLive.CopyrightElement, u"Song_Copyright_Attributes", u"First_Slide_Only");
-  CheckBox_CopyrightFirstSlideOnly->SetCheckedProp(!first.IsEmpty() && !first.IsNull() && first.ToBoolean());
+  CheckBox_CopyrightFirstSlideOnly->SetCheckedNoChange(!first.IsEmpty() && !first.IsNull() && first.ToBoolean());
   CheckBox_CopyrightFirstSlideOnly->SetEnabled(copyright);
 }
 

@@ -169,6 +169,7 @@ TForm_Options::TForm_Options(ThxComponent* AOwner) : TForm_Base(AOwner) {
   Timer_AltOutTransitionReset->SetOnTimer([this] { ResetAltOutTransitionPreview(); });
   BuildWindow();
   ConnectFontButtons();
+  ConnectOptionHandlers();
   Frame_ServiceIntervalList->LoadList();
   FormCreate();
 }

@@ -25,7 +25,8 @@
 // previews), .Pages.cpp (the main, fold-back and advanced refreshers),
 // .AltOut.cpp (the alternate output's refreshers), .Samples.cpp (the
 // scripture, copyright, nursery and message samples), .Handlers.Fonts.cpp
-// (the font and transition buttons and the element size rules).
+// (the font and transition buttons and the element size rules), .Handlers.cpp
+// (every option control's handler).
 //
 // Main thread only.
 #pragma once
@@ -268,6 +269,34 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   void PopupLiveTransition(ThxButton* Button, const std::u16string& Section);
   void PopupAltOutTransition(ThxButton* Button, const std::u16string& Section);
 
+  // ---- Option handlers (ZVform.Options.VCL.Handlers.cpp) ----------------------
+  // Every option control's handler (the constructor connects them).
+  void ConnectOptionHandlers();
+  bool SetAltOutThemeOption(const std::u16string& Section, const std::u16string& FieldName, ThxFieldType FieldType,
+                            const ThxVariant& Value);
+  bool SetElementsTextStyleOption(ThxSlideElement* Element, ThxSlideElement* ScreenElement, int Style,
+                                  const std::u16string& FieldName, ThxFieldType FieldType, const ThxVariant& Value);
+  static void LockElementPair(ThxSlideElement* Element, ThxSlideElement* ScreenElement);
+  static void UnlockElementPair(ThxSlideElement* Element, ThxSlideElement* ScreenElement);
+  // The working element's Hidden, then the on-screen one's to the same.
+  static void SetHiddenPair(ThxSlideElement* Element, ThxSlideElement* ScreenElement, bool Hidden);
+  static void SetAlertThemeOption(ThxPresentation* Theme, ThxPresentation* ScreenTheme, const std::u16string& Section,
+                                  const std::u16string& FieldName, ThxFieldType FieldType, const ThxVariant& Value);
+  // "Background"/"Opacity" of both elements, under the pair's locks.
+  static void SetBackgroundOpacity(ThxSlideElement* Element, ThxSlideElement* ScreenElement, int Value);
+  // 0.06 (or 0) into the reference style's top and bottom (Indent: left
+  // and right) margins.
+  void SetReferenceMargins(ThxSlideElement* Element, ThxSlideElement* ScreenElement, bool Checked, bool Indent);
+  // The minimum font size in points as a fraction of the live preview's
+  // height; false (nothing written) for text that is no integer or a
+  // preview of no height.
+  bool SpinEdit_LiveMinFontSizeChange();
+  void RefreshLiveTextElements();
+  void CheckBox_FoldbackNextItemTwoLinesClick();
+  // Starts the desktop's display settings program; false (and a message)
+  // when there is none or it cannot start.
+  bool Button_MonitorSetupClick();
+
   // ---- OK and closing -------------------------------------------------------
   void Button_OKClick();
   // Cancel, Escape or the close box outside a modal run: modal result 2,
@@ -501,6 +530,11 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   void CopyContentStyles(ThxSlideElement* Element, ThxSlideElement* ScreenElement);
   void MoveToBottom(ThxSlideElement* Element, ThxSlideElement* ScreenElement, float Height);
   void LayoutCopyrightPair(ThxSlideElement* Element, ThxSlideElement* ScreenElement);
+  static void SetMessageLayerEnabled(ThxPresentation* Theme, ThxPresentation* ScreenTheme, bool Enabled,
+                                     const std::shared_ptr<ThxMessageAlerts>& Queue);
+  static void SetMessageScrollSpeedPair(ThxPresentation* Theme, ThxPresentation* ScreenTheme, int Speed);
+  void PopupBackgroundColor(ThxColorCombo* Combo, ThxColorList* Recent, ThxSlideElement* const& Element,
+                            ThxSlideElement* const& ScreenElement, std::function<void()> Refresh);
   void SetMessageColor(ThxSlideElement* Element, ThxSlideElement* ScreenElement, TColor Color);
   void StopLayerOnScreen(ThxPresentation*& Presentation, ThxPresentation*& Theme,
                          const std::shared_ptr<ThxMessageAlerts>& Queue);

@@ -1,13 +1,22 @@
-// The options window's font follow-ups over an in-tree host: the relative
-// styles recomputed from their base, the deeper content levels copied, the
-// alert, clock, next-item and copyright limits and layouts, and absent
-// elements skipped.
+// The options window's font follow-ups and option handlers over an in-tree
+// host: the relative styles recomputed from their base, the deeper content
+// levels copied, the alert, clock, next-item and copyright limits and
+// layouts, absent elements skipped; and the option controls' handlers
+// driven through the controls' own change paths.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "HX.PropertySet.h"
 #include "HX.Screens.h"
+#include "HXctrl.CheckBox.VCL.h"
+#include "HXctrl.ComboBox.VCL.h"
+#include "HXctrl.Edit.VCL.h"
+#include "HXctrl.SpinEdit.VCL.h"
+#include "HXctrl.TrackBar.VCL.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVframe.LiveOutput.VCL.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
 #include "ZVform.Options.VCL.h"
@@ -164,6 +173,128 @@ TEST_F(FontRulesTest, AbsentElementsAreSkipped) {
   Form->LimitClockFontSize();
   Form->LimitServiceIntervalFontSize();
   Form->ApplyFoldBackDefaultFont();
+}
+
+// ---- Option handlers -------------------------------------------------------------------
+
+using OptionHandlersTest = FontRulesTest;
+
+ThxVariant Global(ThxPresentation* Theme, const char16_t* Group, const char16_t* Section, const char16_t* Key) {
+  return Theme->GetGlobalStylePropertyValue(Group, Section, Key);
+}
+
+TEST_F(OptionHandlersTest, TheMinimumFontSizeIsAFractionOfThePreviewHeight) {
+  ASSERT_TRUE(Init());
+  ThxShowController* preview = Form->Frame_PreviewLive->PresentationWin()->ShowController();
+  preview->SetTargetSize(TRect(0, 0, 1920, 1080));
+  preview->DPIHelper()->SetDPI(96);
+  Form->SpinEdit_LiveMinFontSize->SetText(u"20");
+  EXPECT_NEAR(Global(Form->PrevLiveGlobalTheme(), u"P", u"Text_Attributes", u"Minimum_Size_Limit").ToDouble(),
+              0.024691358, 5e-10);
+  const ThxVariant before = Global(Form->PrevLiveGlobalTheme(), u"P", u"Text_Attributes", u"Minimum_Size_Limit");
+  Form->SpinEdit_LiveMinFontSize->SetText(u"");
+  EXPECT_EQ(Global(Form->PrevLiveGlobalTheme(), u"P", u"Text_Attributes", u"Minimum_Size_Limit"), before);
+  preview->SetTargetSize(TRect(0, 0, 0, 0));
+  EXPECT_FALSE(Form->SpinEdit_LiveMinFontSizeChange()) << "a preview of no height stores nothing";
+}
+
+TEST_F(OptionHandlersTest, AMessageLocationWithoutSelectionStoresBottom) {
+  ASSERT_TRUE(Init());
+  ThxComboBox* combo = Form->ComboBox_LiveMessageLocation;
+  combo->SelectItem(1);
+  combo->SelectItem(0);
+  EXPECT_EQ(Global(Form->PrevLive().MessageGlobalTheme, u"P", u"Message_Attributes", u"Location").ToInt64(), 0);
+  combo->SetItemIndex(-1);
+  combo->OnChange(combo);
+  EXPECT_EQ(Global(Form->PrevLive().MessageGlobalTheme, u"P", u"Message_Attributes", u"Location").ToInt64(), 2);
+}
+
+TEST_F(OptionHandlersTest, NegatedSettingsStoreTheirInverseInEveryTheme) {
+  ASSERT_TRUE(Init());
+  Form->CheckBox_AdvancedUsePreferredDVDVideoCodecs->SetCheckedNoChange(true);
+  Form->CheckBox_AdvancedUsePreferredDVDVideoCodecs->Click();
+  Form->CheckBox_UserPowerPointViewer->SetCheckedNoChange(true);
+  Form->CheckBox_UserPowerPointViewer->Click();
+  for (ThxPresentation* theme : {Form->PrevLiveGlobalTheme(), Form->PrevAltOutGlobalTheme(),
+                                 Form->PrevFoldBackGlobalTheme()}) {
+    EXPECT_TRUE(Global(theme, u"C", u"Computer_Settings", u"Use_Automatic_DVD_Codecs").ToBoolean());
+    EXPECT_TRUE(Global(theme, u"U", u"User_Settings", u"Use_Full_PowerPoint").ToBoolean());
+    EXPECT_TRUE(Global(theme, u"U", u"User_Settings", u"Build_Thumbnails_with_PowerPoint").ToBoolean());
+  }
+}
+
+TEST_F(OptionHandlersTest, EitherScriptureBoxRefreshesBothPages) {
+  ASSERT_TRUE(Init());
+  Form->SetFoldBackEnabled(true);
+  const bool on = Form->CheckBox_LiveScriptureEnabled->Checked();
+  Form->CheckBox_LiveScriptureEnabled->Click();
+  EXPECT_EQ(Global(Form->PrevFoldBackGlobalTheme(), u"U", u"User_Settings", u"Scriptures_Enabled").ToBoolean(), !on);
+  EXPECT_EQ(Form->CheckBox_FoldbackScriptureEnabled->Checked(), !on);
+  Form->CheckBox_FoldbackScriptureEnabled->Click();
+  EXPECT_EQ(Form->CheckBox_LiveScriptureEnabled->Checked(), on);
+}
+
+TEST_F(OptionHandlersTest, NoLineSpacingStoresZeroInBothMargins) {
+  ASSERT_TRUE(Init());
+  ThxCheckBox* box = Form->CheckBox_LiveScriptureReferenceSpace;
+  box->SetCheckedNoChange(false);
+  box->Click();
+  ThxSlideElement* scripture = Form->PrevLiveScriptureElement();
+  EXPECT_DOUBLE_EQ(scripture->GetStylePropertyValue(TextStyleName(202), u"Top_Margin").ToDouble(), 0.06);
+  box->Click();
+  for (const char16_t* key : {u"Top_Margin", u"Bottom_Margin"}) {
+    const ThxVariant v = scripture->GetStylePropertyValue(TextStyleName(202), key);
+    EXPECT_FALSE(v.IsEmpty()) << "stored, not absent";
+    EXPECT_DOUBLE_EQ(v.ToDouble(), 0.0);
+  }
+}
+
+TEST_F(OptionHandlersTest, TheLogoBoxesChangeOnlyTheWorkingCopy) {
+  ASSERT_TRUE(Init());
+  Form->CheckBox_LiveLogoEnabled->SetCheckedNoChange(false);
+  Form->CheckBox_LiveLogoEnabled->Click();
+  EXPECT_TRUE(Global(Form->PrevLiveGlobalTheme(), u"P", u"Default_Logo_BK", u"Disabled").ToBoolean());
+  EXPECT_FALSE(Global(Host->Theme(0), u"P", u"Default_Logo_BK", u"Disabled").ToBoolean());
+}
+
+TEST_F(OptionHandlersTest, HidingTheCopyrightHidesItOnBothOutputs) {
+  ASSERT_TRUE(Init());
+  Form->CheckBox_LiveSongCopyrightVisible->SetCheckedNoChange(true);
+  Form->CheckBox_LiveSongCopyrightVisible->Click();
+  EXPECT_TRUE(Form->PrevLiveCopyrightElement()->Hidden());
+  EXPECT_TRUE(Form->PrevAltOut().CopyrightElement->Hidden());
+  Form->Edit_LiveSongCopyrightInfo->SetText(u"CCLI 42");
+  for (ThxSlideElement* e : {Form->PrevLiveCopyrightElement(), Form->PrevAltOut().CopyrightElement})
+    EXPECT_EQ(e->GetStylePropertyValue(u"Song_Copyright_Attributes", u"License_Info").ToString(), u"CCLI 42");
+}
+
+TEST_F(OptionHandlersTest, EveryKeystrokeOfTheRemoteNameIsStoredEvenEmpty) {
+  ASSERT_TRUE(Init());
+  Form->Edit_RemoteControlName->SetText(u"Hall");
+  EXPECT_EQ(Global(Form->PrevAltOutGlobalTheme(), u"RC", u"Settings", u"Display_Name").ToString(), u"Hall");
+  Form->Edit_RemoteControlName->SetText(u"");
+  EXPECT_EQ(Global(Form->PrevLiveGlobalTheme(), u"RC", u"Settings", u"Display_Name").ToString(), u"");
+}
+
+TEST_F(OptionHandlersTest, BackgroundOpacityIsWrittenIntoTheElementStyle) {
+  ASSERT_TRUE(Init());
+  Form->TrackBar_LiveMessageOpacity->SetPosition(40);
+  EXPECT_EQ(Form->PrevLiveMessageAlertElement()->GetStylePropertyValue(u"Background", u"Opacity").ToInt64(), 40);
+  Form->SpinEdit_LiveMessageOpacity->SetText(u"65");
+  EXPECT_EQ(Form->PrevLiveMessageAlertElement()->GetStylePropertyValue(u"Background", u"Opacity").ToInt64(), 65);
+}
+
+TEST_F(OptionHandlersTest, TwoLinesOfNextItemLayTheElementOutAgain) {
+  ASSERT_TRUE(Init());
+  ThxSlideElement* next = Form->PrevFoldBack().NextItemElement;
+  ASSERT_NE(next, nullptr);
+  next->SetHidden(false);
+  SetSize(next, 400, 0.05);
+  Form->CheckBox_FoldbackNextItemTwoLines->SetCheckedNoChange(false);
+  Form->CheckBox_FoldbackNextItemTwoLines->Click();
+  EXPECT_EQ(Global(Form->PrevFoldBackGlobalTheme(), u"P", u"NextLine_Attributes", u"Line_Count").ToInt64(), 2);
+  EXPECT_NEAR(next->Dims().Height, 0.1, 1e-6);
+  EXPECT_FALSE(Form->Frame_PreviewLive->PresentationWin()->ShowController()->IsUpdating()) << "the update closed";
 }
 
 }  // namespace
