@@ -170,6 +170,7 @@ TForm_Options::TForm_Options(ThxComponent* AOwner) : TForm_Base(AOwner) {
   BuildWindow();
   ConnectFontButtons();
   ConnectOptionHandlers();
+  ConnectGeometryHandlers();
   Frame_ServiceIntervalList->LoadList();
   FormCreate();
 }

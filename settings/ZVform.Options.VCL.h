@@ -26,7 +26,8 @@
 // .AltOut.cpp (the alternate output's refreshers), .Samples.cpp (the
 // scripture, copyright, nursery and message samples), .Handlers.Fonts.cpp
 // (the font and transition buttons and the element size rules), .Handlers.cpp
-// (every option control's handler).
+// (every option control's handler), .Handlers.Geometry.cpp (the output
+// monitors, formats, custom rectangles and margins).
 //
 // Main thread only.
 #pragma once
@@ -297,6 +298,21 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   // when there is none or it cannot start.
   bool Button_MonitorSetupClick();
 
+  // ---- Output selection handlers (ZVform.Options.VCL.Handlers.Geometry.cpp) -
+  // Which: 0 main output, 1 alternate output, 2 fold-back.
+  void ConnectGeometryHandlers();
+  void SelectOutputMonitor(int Which);
+  // The key (alpha) or, with Preview, the NDI preview monitor of the main
+  // or alternate output.
+  void SelectKeyMonitor(int Which, bool Preview);
+  void SelectOutputFormat(int Which);
+  // All four custom values (the output moves to the custom position); false
+  // and the stored size back in the box for a width or height <= 0.
+  bool CustomPositionChange(int Which, ThxSpinEdit* Sender);
+  // Key of the margin box that changed; false (nothing stored) over a
+  // target side of 0 or an empty box.
+  bool ScreenMarginChange(int Which, ThxSpinEdit* Sender, const std::u16string& Key);
+
   // ---- OK and closing -------------------------------------------------------
   void Button_OKClick();
   // Cancel, Escape or the close box outside a modal run: modal result 2,
@@ -530,6 +546,8 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   void CopyContentStyles(ThxSlideElement* Element, ThxSlideElement* ScreenElement);
   void MoveToBottom(ThxSlideElement* Element, ThxSlideElement* ScreenElement, float Height);
   void LayoutCopyrightPair(ThxSlideElement* Element, ThxSlideElement* ScreenElement);
+  int StoredMonitorNumber(const std::u16string& Prefix, const std::u16string& SubPrefix);
+  void OutputChanged(int Which);
   static void SetMessageLayerEnabled(ThxPresentation* Theme, ThxPresentation* ScreenTheme, bool Enabled,
                                      const std::shared_ptr<ThxMessageAlerts>& Queue);
   static void SetMessageScrollSpeedPair(ThxPresentation* Theme, ThxPresentation* ScreenTheme, int Speed);

@@ -297,5 +297,70 @@ TEST_F(OptionHandlersTest, TwoLinesOfNextItemLayTheElementOutAgain) {
   EXPECT_FALSE(Form->Frame_PreviewLive->PresentationWin()->ShowController()->IsUpdating()) << "the update closed";
 }
 
+// ---- Output selection ------------------------------------------------------------------
+
+TEST_F(OptionHandlersTest, AMarginIsAFractionOfTheTargetSide) {
+  ASSERT_TRUE(Init());
+  Form->SpinEdit_LiveMarginLeft->SetText(std::u16string(u"96"));
+  EXPECT_DOUBLE_EQ(Global(Form->PrevAltOutGlobalTheme(), u"C", u"Live_Screen_Margins", u"Left").ToDouble(),
+                   96.0 / Form->LiveTargetWidth());
+  Form->SpinEdit_AltOutMarginTop->SetText(std::u16string(u"54"));
+  EXPECT_FALSE(Global(Form->PrevLiveGlobalTheme(), u"C", u"Alt_Screen_Margins", u"Top").IsEmpty());
+}
+
+TEST_F(OptionHandlersTest, OneCustomBoxStoresAllFourAndTheCustomMonitor) {
+  ASSERT_TRUE(Init());
+  Form->SpinEdit_AltOutCustomLeft->SetValueNoChange(10);
+  Form->SpinEdit_AltOutCustomTop->SetValueNoChange(20);
+  Form->SpinEdit_AltOutCustomWidth->SetValueNoChange(800);
+  Form->SpinEdit_AltOutCustomHeight->SetValueNoChange(600);
+  Form->SpinEdit_AltOutCustomLeft->SetText(std::u16string(u"12"));
+  ThxPresentation* theme = Form->PrevFoldBackGlobalTheme();
+  EXPECT_EQ(Global(theme, u"C", u"Alt_Output_Monitor", u"Left").ToInt64(), 12);
+  EXPECT_EQ(Global(theme, u"C", u"Alt_Output_Monitor", u"Top").ToInt64(), 20);
+  EXPECT_EQ(Global(theme, u"C", u"Alt_Output_Monitor", u"Width").ToInt64(), 800);
+  EXPECT_EQ(Global(theme, u"C", u"Alt_Output_Monitor", u"Height").ToInt64(), 600);
+  EXPECT_EQ(Global(theme, u"C", u"Alt_Output_Monitor", u"Monitor_Number").ToInt64(), -1);
+}
+
+TEST_F(OptionHandlersTest, ACustomWidthOfZeroIsNeverStored) {
+  ASSERT_TRUE(Init());
+  for (const char16_t* typed : {u"0", u"-5"}) {
+    Form->SpinEdit_LiveCustomWidth->SetText(std::u16string(typed));
+    EXPECT_GT(Global(Form->PrevLiveGlobalTheme(), u"C", u"Live_Output_Monitor", u"Width").ToInt64(), 0);
+    EXPECT_GT(Form->SpinEdit_LiveCustomWidth->Value(), 0);
+  }
+}
+
+TEST_F(OptionHandlersTest, CustomPositionJoinsTheKeyListOnceAndLeavesOnAMonitor) {
+  ASSERT_TRUE(Init());
+  ThxComboBox* monitor = Form->ComboBox_SelectLiveMonitor;
+  ThxComboBox* alpha = Form->ComboBox_LiveAlphaChannel;
+  monitor->SelectItem(0);
+  const int plain = alpha->Items().Count();
+  monitor->SelectItem(Form->CustomIdx());
+  EXPECT_EQ(alpha->Items().Count(), plain + 1);
+  EXPECT_EQ(alpha->Items().Get(plain), u"Custom Position");
+  monitor->SelectItem(Form->NewTekIdx());
+  monitor->SelectItem(Form->CustomIdx());
+  EXPECT_EQ(alpha->Items().Count(), plain + 1) << "once";
+  monitor->SelectItem(0);
+  EXPECT_EQ(alpha->Items().Count(), plain);
+  EXPECT_EQ(Global(Form->PrevLiveGlobalTheme(), u"C", u"Live_Output_Monitor", u"Monitor_Number").ToInt64(), 1);
+}
+
+TEST_F(OptionHandlersTest, AStreamEmptiesAndDisablesMarginsAndPosition) {
+  ASSERT_TRUE(Init());
+  Form->ComboBox_SelectAltOutMonitor->SelectItem(Form->NewTekIdx());
+  for (ThxPresentation* theme : {Form->PrevLiveGlobalTheme(), Form->PrevAltOutGlobalTheme()})
+    EXPECT_TRUE(Global(theme, u"C", u"Alt_Output_Monitor", u"NewTek_Enabled").ToBoolean());
+  EXPECT_EQ(Form->SpinEdit_AltOutMarginLeft->Text(), u"");
+  EXPECT_EQ(Form->SpinEdit_AltOutCustomWidth->Text(), u"");
+  EXPECT_FALSE(Form->SpinEdit_AltOutCustomWidth->Enabled() && Form->Panel_AltOutCustomPosition->Enabled());
+  Form->ComboBox_SelectLiveMonitor->SelectItem(Form->NewTekIdx());
+  EXPECT_TRUE(Global(Form->PrevFoldBackGlobalTheme(), u"C", u"Computer_Settings", u"NewTek_Enabled").ToBoolean())
+      << "the main output's flag reaches every copy";
+}
+
 }  // namespace
 }  // namespace zv
