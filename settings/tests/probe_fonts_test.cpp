@@ -126,3 +126,30 @@ TEST(ProbeFonts, TheTransitionPopupWritesBothSlidesAndPreviewsOnce) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(ProbeOptionsScript, EachLinePrintsWhatItWroteIntoEveryCopy) {
+  test::TempDir dir;
+  std::ofstream(dir.file("script.txt")) << "# the advanced page\n"
+                                           "check CheckBox_AdvancedUsePreferredDVDVideoCodecs false\n"
+                                           "check CheckBox_UserPowerPointViewer true\n"
+                                           "check CheckBox_UserPowerPointViewer false\n"
+                                           "type Edit_RemoteControlName Hall\n"
+                                           "cancel\n";
+  const auto r = Probe({"options", "--page", "300", "--script", dir.file("script.txt")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  for (const char* theme : {"live", "alt", "foldback"}) {
+    const std::string w = std::string("working ") + theme;
+    EXPECT_TRUE(Has(r.out, w + " C/Computer_Settings/Use_Automatic_DVD_Codecs: dtBoolean true")) << r.out;
+    EXPECT_TRUE(Has(r.out, w + " U/User_Settings/Use_Full_PowerPoint: dtBoolean true")) << r.out;
+    EXPECT_TRUE(Has(r.out, w + " U/User_Settings/Build_Thumbnails_with_PowerPoint: dtBoolean true")) << r.out;
+    EXPECT_TRUE(Has(r.out, w + " RC/Settings/Display_Name: dtStr \"Hall\"")) << r.out;
+  }
+  EXPECT_NE(r.out.find("window live: "), std::string::npos);
+  EXPECT_EQ(r.out.find("inf"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zv

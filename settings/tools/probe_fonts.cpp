@@ -30,6 +30,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -50,6 +53,7 @@
 #include "ZV.PresentationsTransition.h"
 #include "ZV.ShowController.h"
 #include "ZV.SteppedTime.h"
+#include "ZVform.LiveOutput.VCL.h"
 #include "ZVform.Options.VCL.h"
 #include "ZVframe.FontOptionsPopup.VCL.h"
 #include "ZVframe.TransitionOptions.VCL.h"
@@ -408,6 +412,93 @@ int SizeRule(const Args& args) {
             << Number(dims.Height) << "\n";
   return 0;
 }
+
+
+// ---- options --script ----------------------------------------------------------------
+
+using TFlat = std::map<std::string, std::string>;
+
+void Flatten(const ThxPropertySet& Set, const std::string& Path, TFlat& Out) {
+  for (const auto& [name, value] : Set.Values()) {
+    if (!value) continue;
+    const std::string path = Path.empty() ? Utf8(name) : Path + "/" + Utf8(name);
+    if (value->FieldType() == dtPropSet) {
+      if (const ThxPropertySet* inner = value->GetPropSet()) Flatten(*inner, path, Out);
+    } else {
+      Out[path] = std::string(FieldTypeName(value->FieldType())) + " " + Shown(value->AsVariant());
+    }
+  }
+}
+
+std::vector<std::pair<std::string, ThxPresentation*>> ScriptThemes(TForm_Options& Form) {
+  return {{"working live", Form.PrevLive().GlobalTheme},      {"working alt", Form.PrevAltOut().GlobalTheme},
+          {"working foldback", Form.PrevFoldBack().GlobalTheme}, {"screen live", Form.ScreenLive().GlobalTheme},
+          {"screen alt", Form.ScreenAltOut().GlobalTheme},      {"screen foldback", Form.ScreenFoldBack().GlobalTheme}};
+}
+
+std::map<std::string, TFlat> Snapshot(TForm_Options& Form) {
+  std::map<std::string, TFlat> all;
+  for (const auto& [name, theme] : ScriptThemes(Form))
+    if (theme && theme->Globals()) Flatten(*theme->Globals(), "", all[name]);
+  return all;
+}
+
+void PrintWindow(const char* Name, TForm_LiveOutput* Window) {
+  if (!Window) return;
+  const TRect r = Window->BoundsRect();
+  std::cout << "window " << Name << ": " << r.Left << " " << r.Top << " " << r.Width() << "x" << r.Height() << " "
+            << (Window->IsVisible() ? "shown" : "hidden") << " key " << Window->AlphaMonitor() << "\n";
+}
+
+}  // namespace
+
+void RunOptionsScript(TForm_Options& Form, test::TOptionsHost& Host, const std::string& File) {
+  std::ifstream in(File);
+  if (!in) throw Error("cannot read " + File);
+  std::string line;
+  std::map<std::string, TFlat> before = Snapshot(Form);
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string verb, control, value;
+    words >> verb >> control;
+    std::getline(words >> std::ws, value);
+    if (verb == "set" || verb == "check" || verb == "select" || verb == "type") {
+      ThxControl* c = Need(&Form, control);
+      if (auto* spin = dynamic_cast<ThxSpinEdit*>(c); spin && verb == "type")
+        spin->SetText(Utf8ToUtf16(value));
+      else if (auto* edit = dynamic_cast<ThxEdit*>(c); edit && verb == "type")
+        edit->SetText(Utf8ToUtf16(value));
+      else
+        SetControl(c, value);
+    } else if (verb == "preview") {
+      if (Form.CheckBox_Preview->Checked() != (control == "on")) Form.CheckBox_Preview->Click();
+    } else if (verb == "ok") {
+      Form.Button_OKClick();
+    } else if (verb == "cancel") {
+      Form.CloseWithCancel();
+    } else {
+      throw Error("not a script line: " + line);
+    }
+    std::cout << "line: " << line << "\n";
+    const std::map<std::string, TFlat> after = Snapshot(Form);
+    for (const auto& [theme, values] : after) {
+      const TFlat& old = before[theme];
+      for (const auto& [key, shown] : values) {
+        const auto it = old.find(key);
+        if (it == old.end() || it->second != shown) std::cout << theme << " " << key << ": " << shown << "\n";
+      }
+      for (const auto& [key, shown] : old)
+        if (!values.count(key)) std::cout << theme << " " << key << ": (removed)\n";
+    }
+    before = after;
+    PrintWindow("live", Host.OptionsLiveOutput());
+    PrintWindow("alt", Host.OptionsAltOutput());
+    PrintWindow("foldback", Host.OptionsFoldBackOutput());
+  }
+}
+
+namespace {
 
 // ---- convert ----------------------------------------------------------------------------
 

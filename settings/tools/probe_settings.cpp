@@ -11,7 +11,9 @@
 //       --time stands the global clock still at that time of 2026-01-05
 //       (the fold-back clock's text). --show shows the window (on the
 //       display of $QT_QPA_PLATFORM) and prints "shown:" with the window's
-//       and the preview's visibility.
+//       and the preview's visibility. --script FILE runs an options script
+//       on the page instead (see RunOptionsScript) and prints what each
+//       line wrote into every copy and where the output windows are.
 //   sample scripture|copyright [--set SECTION/KEY=VALUE ...]
 //       the sample's runs with their text style numbers ("[202] "text"",
 //       "new line"); scripture options are group "P" of the main output's
@@ -71,7 +73,7 @@ using namespace settings_probe;
 
 constexpr char kOptionsUsage[] =
     "options [--monitors \"X,Y,W,H[,primary];...\"] [--drop SLIDE/UID] [--set GROUP/SECTION/KEY=VALUE ...] "
-    "[--page ID] [--preview OUT.png] [--time HH:MM] [--show]";
+    "[--page ID] [--preview OUT.png] [--time HH:MM] [--show] [--script FILE]";
 constexpr char kSampleUsage[] = "sample scripture|copyright [--set SECTION/KEY=VALUE ...]";
 
 struct TSetting {
@@ -176,7 +178,7 @@ void ShowPage(TForm_Options& Form, int Page) {
 }
 
 int Options(const Args& args) {
-  std::string monitors = "0,0,1920,1080,primary", drop, preview, time;
+  std::string monitors = "0,0,1920,1080,primary", drop, preview, time, script;
   std::vector<TSetting> settings;
   int page = 100;
   bool show = false;
@@ -199,6 +201,8 @@ int Options(const Args& args) {
       time = next();
     else if (args[i] == "--show")
       show = true;
+    else if (args[i] == "--script")
+      script = next();
     else
       throw Error(std::string("usage: ") + kOptionsUsage);
   }
@@ -234,6 +238,10 @@ int Options(const Args& args) {
       std::cout << name << " " << i << ": " << Utf8(combo->Items().Get(i)) << "\n";
   if (!ok) return 0;
   ShowPage(form, page);
+  if (!script.empty()) {
+    RunOptionsScript(form, host, script);
+    return 0;
+  }
   for (ThxControl* c : form.NamedControlsOf(page))
     std::cout << Utf8(c->Name()) << ": " << ValueOf(c) << " " << (EffectivelyEnabled(c) ? "enabled" : "disabled")
               << " " << (c->Visible() ? "visible" : "hidden") << "\n";
