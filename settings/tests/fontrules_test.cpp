@@ -323,12 +323,15 @@ TEST_F(OptionHandlersTest, OneCustomBoxStoresAllFourAndTheCustomMonitor) {
   EXPECT_EQ(Global(theme, u"C", u"Alt_Output_Monitor", u"Monitor_Number").ToInt64(), -1);
 }
 
-TEST_F(OptionHandlersTest, ACustomWidthOfZeroIsNeverStored) {
+TEST_F(OptionHandlersTest, ACustomWidthOfZeroTypedIsRefused) {
   ASSERT_TRUE(Init());
+  const ThxVariant before = Global(Form->PrevLiveGlobalTheme(), u"C", u"Live_Output_Monitor", u"Width");
+  const int shown = Form->SpinEdit_LiveCustomWidth->Value();
   for (const char16_t* typed : {u"0", u"-5"}) {
-    Form->SpinEdit_LiveCustomWidth->SetText(std::u16string(typed));
-    EXPECT_GT(Global(Form->PrevLiveGlobalTheme(), u"C", u"Live_Output_Monitor", u"Width").ToInt64(), 0);
-    EXPECT_GT(Form->SpinEdit_LiveCustomWidth->Value(), 0);
+    // As keystrokes leave the box: unfitted until the focus leaves.
+    Form->SpinEdit_LiveCustomWidth->Edit()->ThxEdit::SetText(typed);
+    EXPECT_EQ(Global(Form->PrevLiveGlobalTheme(), u"C", u"Live_Output_Monitor", u"Width"), before) << "nothing stored";
+    EXPECT_EQ(Form->SpinEdit_LiveCustomWidth->Value(), before.IsEmpty() ? shown : before.ToInt64());
   }
 }
 

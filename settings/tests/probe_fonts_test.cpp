@@ -137,6 +137,7 @@ TEST(ProbeOptionsScript, EachLinePrintsWhatItWroteIntoEveryCopy) {
                                            "check CheckBox_UserPowerPointViewer true\n"
                                            "check CheckBox_UserPowerPointViewer false\n"
                                            "type Edit_RemoteControlName Hall\n"
+                                           "type SpinEdit_LiveCustomWidth 0\n"
                                            "cancel\n";
   const auto r = Probe({"options", "--page", "300", "--script", dir.file("script.txt")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -148,6 +149,7 @@ TEST(ProbeOptionsScript, EachLinePrintsWhatItWroteIntoEveryCopy) {
     EXPECT_TRUE(Has(r.out, w + " RC/Settings/Display_Name: dtStr \"Hall\"")) << r.out;
   }
   EXPECT_NE(r.out.find("window live: "), std::string::npos);
+  EXPECT_EQ(r.out.find("Live_Output_Monitor/Width"), std::string::npos) << "a width of 0 stores nothing";
   EXPECT_EQ(r.out.find("inf"), std::string::npos);
 }
 

@@ -465,8 +465,10 @@ void RunOptionsScript(TForm_Options& Form, test::TOptionsHost& Host, const std::
     std::getline(words >> std::ws, value);
     if (verb == "set" || verb == "check" || verb == "select" || verb == "type") {
       ThxControl* c = Need(&Form, control);
+      // Typed as keystrokes leave it: the box fits its range only when the
+      // focus leaves or Enter is pressed.
       if (auto* spin = dynamic_cast<ThxSpinEdit*>(c); spin && verb == "type")
-        spin->SetText(Utf8ToUtf16(value));
+        spin->Edit()->ThxEdit::SetText(Utf8ToUtf16(value));
       else if (auto* edit = dynamic_cast<ThxEdit*>(c); edit && verb == "type")
         edit->SetText(Utf8ToUtf16(value));
       else
