@@ -26,6 +26,7 @@
 //   convert to-fraction PIXELS TARGET | to-pixels FRACTION TARGET
 //       the options window's pixel conversions ("none" over a target of 0).
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
@@ -46,6 +47,8 @@
 #include "HXctrl.HighlightButton.VCL.h"
 #include "HXctrl.Memo.VCL.h"
 #include "HXctrl.Panel.VCL.h"
+#include "HXctrl.PopupContainer.VCL.h"
+#include "ZVform.Base.VCL.h"
 #include "HXctrl.RadioButton.VCL.h"
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
@@ -69,10 +72,10 @@ using probe::Error;
 using namespace settings_probe;
 
 constexpr char kFontPopupUsage[] =
-    "fontpopup SLIDE/UID STYLE [--relative SRC] [--target WxH] [--dpi N] [--twin] [--horz none|normal] "
+    "fontpopup SLIDE/UID STYLE [--relative SRC] [--target WxH] [--dpi N] [--twin] [--show] [--horz none|normal] "
     "[--vert none|normal|limited] (set CONTROL VALUE|drag CONTROL POS|click CONTROL)...";
 constexpr char kTransitionUsage[] =
-    "transition [--section S] [--fx FILE ...] (pick NAME|set CONTROL VALUE|click CONTROL|param FIELD VALUE|wait MS)...";
+    "transition [--show] [--section S] [--fx FILE ...] (pick NAME|set CONTROL VALUE|click CONTROL|param FIELD VALUE|wait MS)...";
 constexpr char kSizeRuleUsage[] = "sizerule copyright|nextitem|message SIZE [--two-lines] [--hidden]";
 constexpr char kConvertUsage[] = "convert to-fraction PIXELS TARGET | to-pixels FRACTION TARGET";
 
@@ -203,7 +206,7 @@ int FontPopup(const Args& args) {
   ThxFontPopupOptions options;
   options.TextStyle = int(probe::ToInt(args[1], "style"));
   int width = 1920, height = 1080, dpi = 96;
-  bool twin = false;
+  bool twin = false, show = false;
   size_t i = 2;
   for (; i < args.size() && args[i].starts_with("--"); ++i) {
     auto next = [&]() -> const std::string& {
@@ -223,6 +226,8 @@ int FontPopup(const Args& args) {
       dpi = int(probe::ToInt(next(), "dpi"));
     } else if (args[i] == "--twin") {
       twin = true;
+    } else if (args[i] == "--show") {
+      show = true;
     } else if (args[i] == "--horz") {
       options.HorzAlignOption = next() == "none" ? fhaoNone : fhaoNormal;
     } else if (args[i] == "--vert") {
@@ -279,6 +284,23 @@ int FontPopup(const Args& args) {
     }
     print();
   }
+  if (show) {
+    // The popup as the program shows it: dropped down under a button of a
+    // shown window, its own loop running until it is closed.
+    TForm_Base host(nullptr);
+    host.SetBounds(100, 100, 400, 300);
+    ThxButton* anchor = new ThxButton(&host);
+    anchor->SetParent(host.Panel_Form);
+    anchor->SetBounds(10, 10, 120, 25);
+    host.Show();
+    QTimer::singleShot(200, [&] {
+      const std::vector<ThxPopupContainer*> open = ThxPopupContainer::OpenPopups();
+      std::cout << "popups open: " << open.size() << "\n";
+      ThxPopupContainer::ClosePopup(popup->Panel_Main);
+    });
+    const TModalResult result = PopupFrame(&host, popup.get(), anchor);
+    std::cout << "popup closed: " << result << "\n";
+  }
   if (i == 2) print();
   PrintControls(popup.get());
   return 0;
@@ -289,10 +311,13 @@ int FontPopup(const Args& args) {
 int Transition(const Args& args) {
   std::string section;
   std::vector<std::string> sources;
+  bool show = false;
   size_t i = 0;
   for (; i < args.size() && args[i].starts_with("--"); ++i) {
-    if (i + 1 >= args.size()) throw Error(args[i] + " needs a value");
-    if (args[i] == "--section")
+    if (args[i] != "--show" && i + 1 >= args.size()) throw Error(args[i] + " needs a value");
+    if (args[i] == "--show") {
+      show = true;
+    } else if (args[i] == "--section")
       section = args[++i];
     else if (args[i] == "--fx")
       sources.push_back(args[++i]);
@@ -329,6 +354,32 @@ int Transition(const Args& args) {
     std::cout << "previews: " << previews << "\n";
   };
   print();
+  if (show) {
+    // The popup and, nested in it, the transition picker, as the program
+    // shows them; the picker's first transition is clicked, which closes
+    // the picker only.
+    TForm_Base host(nullptr);
+    host.SetBounds(100, 100, 400, 300);
+    ThxButton* anchor = new ThxButton(&host);
+    anchor->SetParent(host.Panel_Form);
+    anchor->SetBounds(10, 10, 120, 25);
+    host.Show();
+    QTimer::singleShot(200, [&] {
+      QTimer::singleShot(200, [&] {
+        const std::vector<ThxPopupContainer*> open = ThxPopupContainer::OpenPopups();
+        std::cout << "popups open: " << open.size() << "\n";
+        if (open.size() == 2)
+          if (auto* picker = dynamic_cast<TFrame_TransitionSelector*>(open.back()->MainPanel()->Owner()))
+            if (ThxHighlightButton* first = picker->ButtonOf(1)) first->Click();
+      });
+      frame->ComboBox_TransitionSelectorDropDown();
+      std::cout << "picker closed, popups open: " << ThxPopupContainer::OpenPopups().size() << "\n";
+      ThxPopupContainer::ClosePopup(frame->Panel_TransitionOptions);
+    });
+    const TModalResult result = PopupFrame(&host, frame.get(), anchor);
+    std::cout << "popup closed: " << result << "\n";
+    print();
+  }
   for (; i < args.size(); ++i) {
     const std::string verb = args[i];
     if (i + 1 >= args.size()) throw Error(verb + " needs an argument");
