@@ -166,6 +166,18 @@ void PrintControls(ThxWinControl* Root) {
               << " " << (c->Visible() ? "visible" : "hidden") << "\n";
 }
 
+// A shown window with a button for a popup to drop down under.
+struct TShownHost {
+  TShownHost() : Anchor(new ThxButton(&Form)) {
+    Form.SetBounds(100, 100, 400, 300);
+    Anchor->SetParent(Form.Panel_Form);
+    Anchor->SetBounds(10, 10, 120, 25);
+    Form.Show();
+  }
+  TForm_Base Form{nullptr};
+  ThxButton* Anchor;
+};
+
 // ---- fontpopup ------------------------------------------------------------------------
 
 struct TThemeCopy {
@@ -287,12 +299,9 @@ int FontPopup(const Args& args) {
   if (show) {
     // The popup as the program shows it: dropped down under a button of a
     // shown window, its own loop running until it is closed.
-    TForm_Base host(nullptr);
-    host.SetBounds(100, 100, 400, 300);
-    ThxButton* anchor = new ThxButton(&host);
-    anchor->SetParent(host.Panel_Form);
-    anchor->SetBounds(10, 10, 120, 25);
-    host.Show();
+    TShownHost shown;
+    TForm_Base& host = shown.Form;
+    ThxButton* anchor = shown.Anchor;
     QTimer::singleShot(200, [&] {
       const std::vector<ThxPopupContainer*> open = ThxPopupContainer::OpenPopups();
       std::cout << "popups open: " << open.size() << "\n";
@@ -358,12 +367,9 @@ int Transition(const Args& args) {
     // The popup and, nested in it, the transition picker, as the program
     // shows them; the picker's first transition is clicked, which closes
     // the picker only.
-    TForm_Base host(nullptr);
-    host.SetBounds(100, 100, 400, 300);
-    ThxButton* anchor = new ThxButton(&host);
-    anchor->SetParent(host.Panel_Form);
-    anchor->SetBounds(10, 10, 120, 25);
-    host.Show();
+    TShownHost shown;
+    TForm_Base& host = shown.Form;
+    ThxButton* anchor = shown.Anchor;
     QTimer::singleShot(200, [&] {
       QTimer::singleShot(200, [&] {
         const std::vector<ThxPopupContainer*> open = ThxPopupContainer::OpenPopups();
