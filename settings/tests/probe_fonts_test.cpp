@@ -155,3 +155,26 @@ TEST(ProbeOptionsScript, EachLinePrintsWhatItWroteIntoEveryCopy) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(ProbeOptionsScript, WithPreviewAMonitorChangeMovesTheWindowAndCancelPutsItBack) {
+  test::TempDir dir;
+  std::ofstream(dir.file("script.txt")) << "check CheckBox_AltOutEnabled true\n"
+                                           "preview on\n"
+                                           "select ComboBox_SelectAltOutMonitor Monitor 1 (Primary)\n"
+                                           "cancel\n";
+  const auto r = Probe({"options", "--monitors", "0,0,1920,1080,primary;1920,0,1280,720", "--page", "600",
+                        "--script", dir.file("script.txt")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const size_t preview = r.out.find("line: preview on"), select = r.out.find("line: select"),
+               cancel = r.out.find("line: cancel");
+  ASSERT_NE(cancel, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("window alt: 1920 0 1280x720 shown", preview), std::string::npos) << r.out;
+  EXPECT_LT(r.out.find("window alt: 0 0 1920x1080 shown", select), cancel) << r.out;
+  EXPECT_NE(r.out.find("window alt: 1920 0 1280x720", cancel), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace zv
