@@ -276,6 +276,20 @@ TEST_F(OptionHandlersTest, EveryKeystrokeOfTheRemoteNameIsStoredEvenEmpty) {
   EXPECT_EQ(Global(Form->PrevLiveGlobalTheme(), u"RC", u"Settings", u"Display_Name").ToString(), u"");
 }
 
+TEST_F(OptionHandlersTest, TypingTheRemoteNameKeepsTheCaret) {
+  ASSERT_TRUE(Init());
+  Form->CheckBox_EnableRemoteControl->SetCheckedNoChange(false);
+  Form->CheckBox_EnableRemoteControl->Click();
+  ThxEdit* edit = Form->Edit_RemoteControlName;
+  edit->SetText(u"Hall");
+  edit->SetSelStart(2);
+  edit->SetText(u"HaXll");  // the text a keystroke leaves, caret after the X
+  edit->SetSelStart(3);
+  Form->RefreshAdvancedPage();
+  EXPECT_EQ(edit->SelStart(), 3);
+  EXPECT_EQ(edit->Text(), u"HaXll");
+}
+
 TEST_F(OptionHandlersTest, BackgroundOpacityIsWrittenIntoTheElementStyle) {
   ASSERT_TRUE(Init());
   Form->TrackBar_LiveMessageOpacity->SetPosition(40);
