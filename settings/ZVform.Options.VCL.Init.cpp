@@ -276,6 +276,7 @@ bool TForm_Options::Init(ThxPresentation* LiveGlobalTheme, ThxPresentation* AltO
   UpdateFoldBackMessageAlerts();
   UpdateAltOutNurserySample();
   UpdateAltOutMessageAlerts();
+  LayoutCopyrightElements();
 
   // 13. The main output's transition buttons.
   RefreshTransitionButtons();

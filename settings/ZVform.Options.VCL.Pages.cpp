@@ -184,7 +184,7 @@ void TForm_Options::RefreshLiveSongPage() {
   Label_LiveSongCopyrightInfo->SetEnabled(copyright);
   // Set with its click, so its handler stores the value again.
   const ThxVariant first = StyleValue(FPrevLive.CopyrightElement, u"Song_Copyright_Attributes", u"First_Slide_Only");
-  CheckBox_CopyrightFirstSlideOnly->SetCheckedProp(!first.IsEmpty() && !first.IsNull() && first.ToBoolean());
+  CheckBox_CopyrightFirstSlideOnly->SetCheckedNoChange(!first.IsEmpty() && !first.IsNull() && first.ToBoolean());
   CheckBox_CopyrightFirstSlideOnly->SetEnabled(copyright);
 }
 
@@ -475,7 +475,10 @@ void TForm_Options::RefreshAdvancedPage() {
       GlobalBool(theme, u"C", u"Computer_Settings", u"Default_Pack_Files", true));
   const bool remote = GlobalBool(theme, u"RC", u"Settings", u"Enabled", true);
   CheckBox_EnableRemoteControl->SetCheckedNoChange(remote);
-  Edit_RemoteControlName->SetTextNoChange(remote ? GlobalText(theme, u"RC", u"Settings", u"Display_Name") : u"");
+  // The refresh after each keystroke of the name finds it shown already:
+  // setting it again would move the caret to the end.
+  const std::u16string name = remote ? GlobalText(theme, u"RC", u"Settings", u"Display_Name") : u"";
+  if (Edit_RemoteControlName->Text() != name) Edit_RemoteControlName->SetTextNoChange(name);
   SetControlsEnabled(Panel_RemoteControlName, remote);
 }
 

@@ -242,10 +242,8 @@ constexpr double kMessageFontSizeCap = 0.25;
 
 void TForm_Options::CapMessageFont(ThxSlideElement* Element, ThxSlideElement* ScreenElement) {
   if (!Element) return;
-  const std::u16string style = TextStyleName(600);
-  if (StyleFloat(Element, style, u"Font_Size") > kMessageFontSizeCap)
-    SetElementsStyleOption(Element, ScreenElement, style, u"Font_Size", dtNumeric,
-                           ThxVariant::Double(kMessageFontSizeCap));
+  float size = 0;
+  LimitStyleFontSize(Element, ScreenElement, 600, kMessageFontSizeCap, size);
 }
 
 void TForm_Options::SetMessageColor(ThxSlideElement* Element, ThxSlideElement* ScreenElement, TColor Color) {

@@ -168,6 +168,9 @@ TForm_Options::TForm_Options(ThxComponent* AOwner) : TForm_Base(AOwner) {
   Timer_AltOutTransitionReset->SetEnabled(false);
   Timer_AltOutTransitionReset->SetOnTimer([this] { ResetAltOutTransitionPreview(); });
   BuildWindow();
+  ConnectFontButtons();
+  ConnectOptionHandlers();
+  ConnectGeometryHandlers();
   Frame_ServiceIntervalList->LoadList();
   FormCreate();
 }

@@ -24,12 +24,16 @@
 // (page switch, preview layouts, screen previews, geometry, transition
 // previews), .Pages.cpp (the main, fold-back and advanced refreshers),
 // .AltOut.cpp (the alternate output's refreshers), .Samples.cpp (the
-// scripture, copyright, nursery and message samples).
+// scripture, copyright, nursery and message samples), .Handlers.Fonts.cpp
+// (the font and transition buttons and the element size rules), .Handlers.cpp
+// (every option control's handler), .Handlers.Geometry.cpp (the output
+// monitors, formats, custom rectangles and margins).
 //
 // Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -228,6 +232,86 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   void LiveMessageColorChanged(TColor Color);
   void AltOutMessageColorChanged(TColor Color);
   void FoldBackMessageColorChanged(TColor Color);
+
+  // ---- Font buttons and size rules (ZVform.Options.VCL.Handlers.Fonts.cpp) ----
+  // Every font button drops its font options popup down, every transition
+  // button its transition options popup (the constructor connects them).
+  void ConnectFontButtons();
+  void ConnectTransitionButtons();
+  void FontButtonDropDown(ThxButton* Button, const std::vector<ThxSlideElement*>& Elements, int Style,
+                          int BaseStyle, int Horz, int Vert, bool Margins, bool Formatting, bool AutoSize, bool Reset,
+                          std::function<void()> Changed);
+  // "Font_Size" of Style := that of BaseStyle x its "Font_Relative_Size".
+  void ApplyRelativeFontSize(ThxSlideElement* Element, ThxSlideElement* ScreenElement, int Style, int BaseStyle);
+  void ApplyLiveDefaultFont();
+  void ApplyAltOutDefaultFont();
+  void ApplyFoldBackDefaultFont();
+  void ApplyLiveSongFont();
+  void ApplyAltOutSongFont();
+  void ApplyFoldBackSongFont();
+  void ApplyLiveScriptureFont();
+  void ApplyAltOutScriptureFont();
+  void ApplyFoldBackScriptureFont();
+  // Styles 303 to 309 become copies of the working element's 302.
+  void CopyLiveContentStyles();
+  void CopyAltOutContentStyles();
+  void LimitLiveNurseryFontSize();
+  void LimitAltOutNurseryFontSize();
+  void LimitClockFontSize();
+  void LimitServiceIntervalFontSize();
+  // The next-item element at the bottom, one or two lines of its font high.
+  void LayoutNextItemElement();
+  // The copyright elements at the bottom, twice their font size high.
+  void LayoutCopyrightElements();
+  // A "Font_Size" of Style above Limit (or not a number) is cut to Limit in
+  // both elements; Size is the size kept. True when it was cut.
+  bool LimitStyleFontSize(ThxSlideElement* Element, ThxSlideElement* ScreenElement, int Style, double Limit,
+                          float& Size);
+  void PopupLiveTransition(ThxButton* Button, const std::u16string& Section);
+  void PopupAltOutTransition(ThxButton* Button, const std::u16string& Section);
+
+  // ---- Option handlers (ZVform.Options.VCL.Handlers.cpp) ----------------------
+  // Every option control's handler (the constructor connects them).
+  void ConnectOptionHandlers();
+  bool SetAltOutThemeOption(const std::u16string& Section, const std::u16string& FieldName, ThxFieldType FieldType,
+                            const ThxVariant& Value);
+  bool SetElementsTextStyleOption(ThxSlideElement* Element, ThxSlideElement* ScreenElement, int Style,
+                                  const std::u16string& FieldName, ThxFieldType FieldType, const ThxVariant& Value);
+  static void LockElementPair(ThxSlideElement* Element, ThxSlideElement* ScreenElement);
+  static void UnlockElementPair(ThxSlideElement* Element, ThxSlideElement* ScreenElement);
+  // The working element's Hidden, then the on-screen one's to the same.
+  static void SetHiddenPair(ThxSlideElement* Element, ThxSlideElement* ScreenElement, bool Hidden);
+  static void SetAlertThemeOption(ThxPresentation* Theme, ThxPresentation* ScreenTheme, const std::u16string& Section,
+                                  const std::u16string& FieldName, ThxFieldType FieldType, const ThxVariant& Value);
+  // "Background"/"Opacity" of both elements, under the pair's locks.
+  static void SetBackgroundOpacity(ThxSlideElement* Element, ThxSlideElement* ScreenElement, int Value);
+  // 0.06 (or 0) into the reference style's top and bottom (Indent: left
+  // and right) margins.
+  void SetReferenceMargins(ThxSlideElement* Element, ThxSlideElement* ScreenElement, bool Checked, bool Indent);
+  // The minimum font size in points as a fraction of the live preview's
+  // height; false (nothing written) for text that is no integer or a
+  // preview of no height.
+  bool SpinEdit_LiveMinFontSizeChange();
+  void RefreshLiveTextElements();
+  void CheckBox_FoldbackNextItemTwoLinesClick();
+  // Starts the desktop's display settings program; false (and a message)
+  // when there is none or it cannot start.
+  bool Button_MonitorSetupClick();
+
+  // ---- Output selection handlers (ZVform.Options.VCL.Handlers.Geometry.cpp) -
+  // Which: 0 main output, 1 alternate output, 2 fold-back.
+  void ConnectGeometryHandlers();
+  void SelectOutputMonitor(int Which);
+  // The key (alpha) or, with Preview, the NDI preview monitor of the main
+  // or alternate output.
+  void SelectKeyMonitor(int Which, bool Preview);
+  void SelectOutputFormat(int Which);
+  // All four custom values (the output moves to the custom position); false
+  // and the stored size back in the box for a width or height <= 0.
+  bool CustomPositionChange(int Which, ThxSpinEdit* Sender);
+  // Key of the margin box that changed; false (nothing stored) over a
+  // target side of 0 or an empty box.
+  bool ScreenMarginChange(int Which, ThxSpinEdit* Sender, const std::u16string& Key);
 
   // ---- OK and closing -------------------------------------------------------
   void Button_OKClick();
@@ -457,6 +541,18 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   static ThxPresentation* CopyScreen(ThxShowController* Into, ThxPresentation* From);
   void SetSampleSlides(int PageId);
   void CapMessageFont(ThxSlideElement* Element, ThxSlideElement* ScreenElement);
+  void ApplyRelativeFonts(ThxSlideElement* Song, ThxSlideElement* ScreenSong, ThxSlideElement* Scripture,
+                          ThxSlideElement* ScreenScripture);
+  void CopyContentStyles(ThxSlideElement* Element, ThxSlideElement* ScreenElement);
+  void MoveToBottom(ThxSlideElement* Element, ThxSlideElement* ScreenElement, float Height);
+  void LayoutCopyrightPair(ThxSlideElement* Element, ThxSlideElement* ScreenElement);
+  int StoredMonitorNumber(const std::u16string& Prefix, const std::u16string& SubPrefix);
+  void OutputChanged(int Which);
+  static void SetMessageLayerEnabled(ThxPresentation* Theme, ThxPresentation* ScreenTheme, bool Enabled,
+                                     const std::shared_ptr<ThxMessageAlerts>& Queue);
+  static void SetMessageScrollSpeedPair(ThxPresentation* Theme, ThxPresentation* ScreenTheme, int Speed);
+  void PopupBackgroundColor(ThxColorCombo* Combo, ThxColorList* Recent, ThxSlideElement* const& Element,
+                            ThxSlideElement* const& ScreenElement, std::function<void()> Refresh);
   void SetMessageColor(ThxSlideElement* Element, ThxSlideElement* ScreenElement, TColor Color);
   void StopLayerOnScreen(ThxPresentation*& Presentation, ThxPresentation*& Theme,
                          const std::shared_ptr<ThxMessageAlerts>& Queue);
@@ -506,6 +602,8 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   const ThxOutputElements& PrevAltOut() const { return FPrevAlt; }
   const ThxFoldBackElements& PrevFoldBack() const { return FPrevFold; }
   const ThxOutputElements& ScreenLive() const { return FScreenLive; }
+  const ThxOutputElements& ScreenAltOut() const { return FScreenAlt; }
+  const ThxFoldBackElements& ScreenFoldBack() const { return FScreenFold; }
 
  private:
   // The nursery and message layers of the main or alternate preview.

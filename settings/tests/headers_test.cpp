@@ -18,6 +18,14 @@
 #include "ZVform.DemoData.VCL.h"
 #include "ZVform.PresentationCompare.VCL.h"
 #include "ZVform.ScheduleCheck.VCL.h"
+#include "ZVframe.FontOptionsBase.VCL.h"
+#include "ZVframe.FontOptions.VCL.h"
+#include "ZVframe.FontOptionsOutline.VCL.h"
+#include "ZVframe.FontOptionsShadow.VCL.h"
+#include "ZVframe.FontOptionsMargins.VCL.h"
+#include "ZVframe.FontOptionsFormatting.VCL.h"
+#include "ZVframe.FontOptionsPopup.VCL.h"
+#include "ZVframe.TransitionOptions.VCL.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,9 @@
 //       --time stands the global clock still at that time of 2026-01-05
 //       (the fold-back clock's text). --show shows the window (on the
 //       display of $QT_QPA_PLATFORM) and prints "shown:" with the window's
-//       and the preview's visibility.
+//       and the preview's visibility. --script FILE runs an options script
+//       on the page instead (see RunOptionsScript) and prints what each
+//       line wrote into every copy and where the output windows are.
 //   sample scripture|copyright [--set SECTION/KEY=VALUE ...]
 //       the sample's runs with their text style numbers ("[202] "text"",
 //       "new line"); scripture options are group "P" of the main output's
@@ -59,6 +61,7 @@
 #include "options_host.h"
 #include "probe_output.h"
 #include "support/memory_window_system.h"
+#include "probe_settings_services.h"
 #include "zvprobe.h"
 
 namespace zv {
@@ -66,29 +69,12 @@ namespace {
 
 using probe::Args;
 using probe::Error;
+using namespace settings_probe;
 
 constexpr char kOptionsUsage[] =
     "options [--monitors \"X,Y,W,H[,primary];...\"] [--drop SLIDE/UID] [--set GROUP/SECTION/KEY=VALUE ...] "
-    "[--page ID] [--preview OUT.png] [--time HH:MM] [--show]";
+    "[--page ID] [--preview OUT.png] [--time HH:MM] [--show] [--script FILE]";
 constexpr char kSampleUsage[] = "sample scripture|copyright [--set SECTION/KEY=VALUE ...]";
-
-std::string Utf8(const std::u16string& Text) { return Utf16ToUtf8(Text); }
-
-// Text with the no-break space written out, in quotes.
-std::string Quoted(const std::u16string& Text) {
-  std::string out = "\"";
-  for (char16_t c : Text) out += c == u'\u00a0' ? std::string("\\u00a0") : Utf16ToUtf8(std::u16string(1, c));
-  return out + "\"";
-}
-
-// "true"/"false" as Booleans, whole numbers as integers, else text.
-std::pair<ThxFieldType, ThxVariant> ParseValue(const std::string& Text) {
-  if (Text == "true" || Text == "false") return {dtBoolean, ThxVariant::Bool(Text == "true")};
-  char* end = nullptr;
-  const long long n = std::strtoll(Text.c_str(), &end, 10);
-  if (!Text.empty() && end && *end == 0) return {dtInt, ThxVariant::Int(int32_t(n))};
-  return {dtStr, ThxVariant::Text(Utf8ToUtf16(Text))};
-}
 
 struct TSetting {
   std::vector<std::u16string> Path;  // group (options only), section, key
@@ -109,32 +95,6 @@ TSetting ParseSetting(const std::string& Text, size_t Parts) {
   return s;
 }
 
-// The start-up a program showing outputs makes, up to the windows.
-class TProbeServices {
- public:
-  TProbeServices()
-      : FScratch("zvprobe-settings"),
-        FStartup({FScratch.Make("transitions"), std::getenv("ZV_PRESET_FILE") ? std::getenv("ZV_PRESET_FILE")
-                                                                             : ZV_DEFAULT_PRESET_FILE}),
-        FApp("offscreen") {
-    RegisterSettingsConversion();
-    RegisterLiveOutputStartup();
-    FWindows = test::TMemoryWindowSystem::Install();
-  }
-  ~TProbeServices() {
-    FWindows->Uninstall();
-    UnregisterLiveOutputStartup();
-  }
-  test::TMemoryWindowSystem& Windows() { return *FWindows; }
-
- private:
-  probe::ScratchFolder FScratch;
-  ThxShowStartup FStartup;
-  test::ThxShowStandIns FStandIns;
-  probe::TOutputProbeApp FApp;
-  std::shared_ptr<test::TMemoryWindowSystem> FWindows;
-};
-
 // Serves the main thread's queue until Condition holds; false after 10 s.
 bool Pump(const std::function<bool()>& Condition) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -143,30 +103,6 @@ bool Pump(const std::function<bool()>& Condition) {
     QCoreApplication::processEvents();
     if (!ThxThread::CheckSynchronize(0)) std::this_thread::yield();
   }
-  return true;
-}
-
-std::string ValueOf(ThxControl* C) {
-  if (auto* b = dynamic_cast<ThxCheckBox*>(C)) return b->Checked() ? "checked" : "unchecked";
-  if (auto* b = dynamic_cast<ThxComboBox*>(C))
-    return b->ItemIndex() < 0 ? "(none)" : Utf8(b->Items().Get(b->ItemIndex()));
-  if (auto* b = dynamic_cast<ThxSpinEdit*>(C)) return b->Text().empty() ? "(empty)" : Utf8(b->Text());
-  if (auto* b = dynamic_cast<ThxColorCombo*>(C)) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", unsigned(b->SelectedColor()));
-    return text;
-  }
-  if (auto* b = dynamic_cast<ThxTrackBar*>(C)) return std::to_string(b->Position());
-  if (auto* b = dynamic_cast<ThxTimeEdit*>(C)) return std::to_string(b->Milliseconds()) + " ms";
-  if (auto* b = dynamic_cast<ThxEdit*>(C)) return Quoted(b->Text());
-  if (auto* b = dynamic_cast<ThxSpeedButton*>(C)) return Quoted(b->Caption());
-  if (auto* b = dynamic_cast<ThxLabel*>(C)) return Quoted(b->Caption());
-  return "-";
-}
-
-bool EffectivelyEnabled(ThxControl* C) {
-  for (ThxControl* c = C; c; c = c->Parent())
-    if (!c->Enabled()) return false;
   return true;
 }
 
@@ -242,7 +178,7 @@ void ShowPage(TForm_Options& Form, int Page) {
 }
 
 int Options(const Args& args) {
-  std::string monitors = "0,0,1920,1080,primary", drop, preview, time;
+  std::string monitors = "0,0,1920,1080,primary", drop, preview, time, script;
   std::vector<TSetting> settings;
   int page = 100;
   bool show = false;
@@ -265,6 +201,8 @@ int Options(const Args& args) {
       time = next();
     else if (args[i] == "--show")
       show = true;
+    else if (args[i] == "--script")
+      script = next();
     else
       throw Error(std::string("usage: ") + kOptionsUsage);
   }
@@ -300,6 +238,10 @@ int Options(const Args& args) {
       std::cout << name << " " << i << ": " << Utf8(combo->Items().Get(i)) << "\n";
   if (!ok) return 0;
   ShowPage(form, page);
+  if (!script.empty()) {
+    RunOptionsScript(form, host, script);
+    return 0;
+  }
   for (ThxControl* c : form.NamedControlsOf(page))
     std::cout << Utf8(c->Name()) << ": " << ValueOf(c) << " " << (EffectivelyEnabled(c) ? "enabled" : "disabled")
               << " " << (c->Visible() ? "visible" : "hidden") << "\n";

@@ -1,0 +1,180 @@
+// The probe's font popup, transition popup, size rule and conversion
+// commands as a person runs them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+test::ProcessResult Probe(const std::vector<std::string>& Args) { return test::RunProbe("zvprobe-settings", Args); }
+
+bool Has(const std::string& Out, const std::string& Line) { return Out.find(Line + "\n") != std::string::npos; }
+
+TEST(ProbeFonts, TheRelativeSliderReachesBothElements) {
+  const auto r = Probe({"fontpopup", "SONG/CONTENT_SONG", "102", "--relative", "0.08", "--twin", "set",
+                        "TrackBar_FontSize", "150"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  for (const char* side : {"working", "twin"}) {
+    EXPECT_TRUE(Has(r.out, std::string(side) + " Text_Style_102/Font_Relative_Size: 1.5")) << r.out;
+    EXPECT_TRUE(Has(r.out, std::string(side) + " Text_Style_102/Font_Size: 0.12")) << r.out;
+  }
+}
+
+TEST(ProbeFonts, ADragSnapsAndTheButtonDoesNot) {
+  const auto r = Probe({"fontpopup", "SONG/CONTENT_SONG", "102", "--relative", "0.08", "drag", "TrackBar_FontSize",
+                        "97", "set", "TrackBar_FontSize", "96", "click", "Button_FontPlus"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const size_t drag = r.out.find("after: drag"), plus = r.out.find("after: click Button_FontPlus");
+  ASSERT_NE(plus, std::string::npos);
+  EXPECT_NE(r.out.find("Font_Relative_Size: 1\n", drag), std::string::npos);
+  EXPECT_NE(r.out.find("Font_Relative_Size: 0.97\n", plus), std::string::npos);
+}
+
+TEST(ProbeFonts, TheOutlineAndTheLimitedVerticalCombo) {
+  const auto r = Probe({"fontpopup", "SONG/CONTENT_SONG", "101", "--vert", "limited", "set",
+                        "ComboBox_TextOutlineStyle", "Inner", "set", "ComboBox_TextOutlineStyle", "None", "set",
+                        "ComboBox_TextVerticalAlignment", "Center"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const size_t none = r.out.find("after: set ComboBox_TextOutlineStyle None");
+  EXPECT_NE(r.out.find("working Text_Style_101/Outline_Position: 2\n", none), std::string::npos);
+  EXPECT_NE(r.out.find("working Text_Style_101/Outline_Enabled: false\n", none), std::string::npos);
+  EXPECT_TRUE(Has(r.out, "ComboBox_TextVerticalAlignmentLimited: Bottom enabled visible")) << r.out;
+}
+
+TEST(ProbeFonts, ATargetOfNoSizeWritesNoSizeAndSaysSoOnce) {
+  const auto r = Probe({"fontpopup", "SONG/CONTENT_SONG", "101", "--target", "0x0", "set", "SpinEdit_TextFontSize",
+                        "40", "set", "SpinEdit_TextMarginLeft", "20"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string before = "working Text_Style_101/Font_Size: ";
+  const size_t first = r.out.find(before);
+  ASSERT_NE(first, std::string::npos);
+  const std::string value = r.out.substr(first, r.out.find('\n', first) - first);
+  EXPECT_EQ(r.out.find(value, first + 1) != std::string::npos, true) << "the size is unchanged";
+  EXPECT_EQ(r.out.find("inf"), std::string::npos);
+  size_t logs = 0;
+  for (size_t at = r.err.find("has no size"); at != std::string::npos; at = r.err.find("has no size", at + 1)) ++logs;
+  EXPECT_EQ(logs, 1u) << r.err;
+}
+
+TEST(ProbeFonts, ATypedSizeBeyondTheBoxStoresTheBound) {
+  const auto r = Probe({"fontpopup", "SONG/CONTENT_SONG", "101", "set", "SpinEdit_TextFontSize", "300", "set",
+                        "SpinEdit_TextFontSize", "5"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("Font_Size: 0.308641975\n"), std::string::npos) << r.out;  // 250 pt of 1080 at 96 dpi
+  EXPECT_NE(r.out.find("Font_Size: 0.0172839506\n"), std::string::npos) << r.out;  // 14 pt
+}
+
+TEST(ProbeFonts, TheSizeRules) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Stored, Rect;
+  };
+  const Case cases[] = {
+      {{"copyright", "0.2"}, "0.15", "0.699999988 1 0.300000012"},
+      {{"copyright", "0.1", "--hidden"}, "0.1", "1 1 0"},
+      {{"nextitem", "0.05", "--two-lines"}, "0.05", "0.899999976 1 0.100000001"},
+      {{"nextitem", "0.3", "--two-lines"}, "0.25", "0.5 1 0.5"},
+      {{"message", "0.3"}, "0.25", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"sizerule"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const auto r = Probe(args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, "stored: " + c.Stored)) << c.Args[0] << " " << c.Args[1] << "\n" << r.out;
+    if (!c.Rect.empty()) EXPECT_NE(r.out.find(c.Rect + "\n"), std::string::npos) << r.out;
+  }
+}
+
+TEST(ProbeFonts, TheConversionsRoundHalvesToEven) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"to-fraction", "96", "1920"}, "fraction: 0.05"}, {{"to-pixels", "0.05", "1280"}, "pixels: 64"},
+      {{"to-pixels", "0.0625", "200"}, "pixels: 12"},    {{"to-pixels", "0.0625", "120"}, "pixels: 8"},
+      {{"to-fraction", "5", "0"}, "fraction: none"}};
+  for (const auto& [args, line] : cases) {
+    std::vector<std::string> all{"convert"};
+    all.insert(all.end(), args.begin(), args.end());
+    const auto r = Probe(all);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, line)) << r.out;
+  }
+}
+
+TEST(ProbeFonts, TheTransitionPopupWritesBothSlidesAndPreviewsOnce) {
+  test::TempDir dir;
+  std::ofstream(dir.file("push.fx")) << "/// <uid>test.push</uid>\n/// <title>Push</title>\n/// <trantype>2D</trantype>\n"
+                                        "/// <displayname>Direction</displayname>\n/// <values>Left,Right</values>\n"
+                                        "int Direction;\nvoid main() { gl_FragColor = vec4(1.0); }\n";
+  const auto r = Probe({"transition", "--section", "Black", "--fx", dir.file("push.fx"), "pick", "Push", "set",
+                        "TrackBar_Duration", "25", "param", "Direction", "1", "wait", "349", "wait", "1", "pick",
+                        "None"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("screen Duration: 2500\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("button: \"Push Right\"\n"), std::string::npos) << r.out;
+  const size_t waited = r.out.find("after: wait 349"), fired = r.out.find("after: wait 1");
+  EXPECT_NE(r.out.find("previews: 0\n", waited), std::string::npos);
+  EXPECT_NE(r.out.find("previews: 1\n", fired), std::string::npos);
+  EXPECT_NE(r.out.find("name: \"None\"\n", r.out.find("after: pick None")), std::string::npos);
+  EXPECT_EQ(Probe({"transition", "pick", "Nowhere"}).exit_code, 1);
+  EXPECT_EQ(Probe({"fontpopup", "SONG/NOTHING", "101"}).exit_code, 1);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(ProbeOptionsScript, EachLinePrintsWhatItWroteIntoEveryCopy) {
+  test::TempDir dir;
+  std::ofstream(dir.file("script.txt")) << "# the advanced page\n"
+                                           "check CheckBox_AdvancedUsePreferredDVDVideoCodecs false\n"
+                                           "check CheckBox_UserPowerPointViewer true\n"
+                                           "check CheckBox_UserPowerPointViewer false\n"
+                                           "type Edit_RemoteControlName Hall\n"
+                                           "type SpinEdit_LiveCustomWidth 0\n"
+                                           "cancel\n";
+  const auto r = Probe({"options", "--page", "300", "--script", dir.file("script.txt")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  for (const char* theme : {"live", "alt", "foldback"}) {
+    const std::string w = std::string("working ") + theme;
+    EXPECT_TRUE(Has(r.out, w + " C/Computer_Settings/Use_Automatic_DVD_Codecs: dtBoolean true")) << r.out;
+    EXPECT_TRUE(Has(r.out, w + " U/User_Settings/Use_Full_PowerPoint: dtBoolean true")) << r.out;
+    EXPECT_TRUE(Has(r.out, w + " U/User_Settings/Build_Thumbnails_with_PowerPoint: dtBoolean true")) << r.out;
+    EXPECT_TRUE(Has(r.out, w + " RC/Settings/Display_Name: dtStr \"Hall\"")) << r.out;
+  }
+  EXPECT_NE(r.out.find("window live: "), std::string::npos);
+  EXPECT_EQ(r.out.find("Live_Output_Monitor/Width"), std::string::npos) << "a width of 0 stores nothing";
+  EXPECT_EQ(r.out.find("inf"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(ProbeOptionsScript, WithPreviewAMonitorChangeMovesTheWindowAndCancelPutsItBack) {
+  test::TempDir dir;
+  std::ofstream(dir.file("script.txt")) << "check CheckBox_AltOutEnabled true\n"
+                                           "preview on\n"
+                                           "select ComboBox_SelectAltOutMonitor Monitor 1 (Primary)\n"
+                                           "cancel\n";
+  const auto r = Probe({"options", "--monitors", "0,0,1920,1080,primary;1920,0,1280,720", "--page", "600",
+                        "--script", dir.file("script.txt")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const size_t preview = r.out.find("line: preview on"), select = r.out.find("line: select"),
+               cancel = r.out.find("line: cancel");
+  ASSERT_NE(cancel, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("window alt: 1920 0 1280x720 shown", preview), std::string::npos) << r.out;
+  EXPECT_LT(r.out.find("window alt: 0 0 1920x1080 shown", select), cancel) << r.out;
+  EXPECT_NE(r.out.find("window alt: 1920 0 1280x720", cancel), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace zv
