@@ -38,7 +38,20 @@ TzvWebView2LibraryState ThxWebView2Library::StateForVersion(const std::string& C
   return state;
 }
 
+namespace {
+std::optional<TzvWebView2LibraryState>& StateOverride() {
+  static std::optional<TzvWebView2LibraryState> state;
+  return state;
+}
+}  // namespace
+
+void ThxWebView2Library::OverrideState(const TzvWebView2LibraryState* State) {
+  if (State) StateOverride() = *State;
+  else StateOverride().reset();
+}
+
 TzvWebView2LibraryState ThxWebView2Library::GetWebView2LibraryState() {
+  if (StateOverride()) return *StateOverride();
   static const TzvWebView2LibraryState state = [] {
     if (!QCoreApplication::instance()) {
       TzvWebView2LibraryState s;

@@ -16,6 +16,7 @@
 #include <QNetworkCookieJar>
 #include <QUrl>
 #include <QVariant>
+#include <optional>
 #include <string>
 
 class QWebEngineProfile;
@@ -39,6 +40,9 @@ class ThxWebView2Library {
   // (Qt::AA_ShareOpenGLContexts).
   static void PrepareQtApplication();
   static TzvWebView2LibraryState GetWebView2LibraryState();
+  // Replaces the state the controls see (tests of a machine without the
+  // engine); null goes back to the engine's own.
+  static void OverrideState(const TzvWebView2LibraryState* State);
   // The state a Chromium version gives (the version check alone).
   static TzvWebView2LibraryState StateForVersion(const std::string& ChromiumVersion);
   // The XDG data home followed by "Halvex/WebView2/".

@@ -73,7 +73,11 @@ TEST_F(PageDownload, CarriesTheCookiesOfTheVisitedPageButNoSecureOneOverHttp) {
   EXPECT_EQ(test::ReadFile(FDir.file("out.bin")), "payload");
   const std::string heads = Heads();
   EXPECT_NE(heads.find("GET /file"), std::string::npos) << heads;
-  EXPECT_NE(heads.find("Cookie: session=abc"), std::string::npos) << heads;
+  // Cookies are not kept per port: other tests' pages on 127.0.0.1 may add theirs.
+  const size_t cookie = heads.find("\nCookie: ", heads.find("GET /file"));
+  ASSERT_NE(cookie, std::string::npos) << heads;
+  EXPECT_NE(heads.substr(cookie, heads.find('\n', cookie + 1) - cookie).find("session=abc"), std::string::npos)
+      << heads;
   EXPECT_EQ(heads.find("secret"), std::string::npos) << heads;
 }
 

@@ -82,6 +82,7 @@ TEST(WebUIProbe, BrowseNewWindowsAndDownloads) {
                                     "<html><body>p</body></html>"});
   server.Route("/f", test::TzvRoute{200, "OK", {}, "file"});
   server.Route("/m", test::TzvRoute{302, "Found", {{"Location", "/f"}}, ""});
+  server.Route("/stall", test::TzvRoute{200, "OK", {}, std::string(1000, 'x'), 0, false, true});
   test::TempDir dir;
   test::ProcessResult r = Probe({"browse", server.URL("/p"), "--newwindow", server.URL("/n"), "--newwindow-timer",
                                  server.URL("/t")});
@@ -92,6 +93,19 @@ TEST(WebUIProbe, BrowseNewWindowsAndDownloads) {
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
   EXPECT_TRUE(Has(r.out, "download: failed " + server.URL("/m") + " " + dir.file("m.bin"))) << r.out;
   EXPECT_FALSE(std::filesystem::exists(dir.file("m.bin")));
+  server.ClearLog();
+  r = Probe({"browse", server.URL("/p"), "--download", server.URL("/f"), dir.file("f.bin")});
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  EXPECT_TRUE(Has(r.out, "download: ok " + server.URL("/f") + " " + dir.file("f.bin"))) << r.out;
+  EXPECT_EQ(test::ReadFile(dir.file("f.bin")), "file");
+  bool sent = false;
+  for (const std::string& h : server.Heads())
+    if (h.rfind("GET /f ", 0) == 0) sent = h.find("Cookie: k=1") != std::string::npos;
+  EXPECT_TRUE(sent);
+  r = Probe({"browse", server.URL("/p"), "--download", server.URL("/stall"), dir.file("s.bin"), "--cancel"});
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  EXPECT_TRUE(Has(r.out, "download: failed " + server.URL("/stall") + " " + dir.file("s.bin"))) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("s.bin")));
 }
 
 TEST(WebUIProbe, UpdateFormAnswers) {
