@@ -57,3 +57,53 @@ TEST(OutputWebFactory, MakesABrowserThatLoadsAndSnapshotsThePage) {
 
 }  // namespace
 }  // namespace zv
+
+#include "ZVframe.LiveOutput.VCL.h"
+
+namespace zv {
+namespace {
+
+// The output frame as an output window holds it, with the registered
+// factory's browser: a web element sent live shows its page.
+TEST(OutputWebFactory, AnOutputFrameShowsTheWebElementsPage) {
+  test::TzvLoopbackServer server;
+  server.Route("/song", test::TzvRoute{200, "OK", {{"Content-Type", "text/html"}},
+                                       "<html><head><title>Song</title></head>"
+                                       "<body style='background:#2040c0'>words</body></html>"});
+  RegisterOutputWebBrowserFactory();
+  auto host = std::make_unique<ThxForm>(nullptr);
+  host->SetBounds(0, 0, 480, 360);
+  auto* frame = new TFrame_LiveOutput(host.get());
+  frame->SetParent(host.get());
+  frame->SetAlign(alClient);
+  RegisterOutputWebFactory(nullptr);
+  host->Show();
+  IhxWebBrowser* web = frame->WebBrowser_Web();
+  ASSERT_NE(web, nullptr);
+  bool finished = false;
+  auto own = web->OnFinishedLoading;
+  web->OnFinishedLoading = [&] {
+    own();
+    finished = true;
+  };
+  frame->GoLiveWeb(Utf8ToUtf16(server.URL("/song")), true);
+  frame->SetViewPort(rvpWeb);
+  ASSERT_TRUE(test::RunUntil([&] { return finished; }));
+  EXPECT_EQ(Utf16ToUtf8(web->URL()), server.URL("/song"));
+  EXPECT_EQ(frame->Panel_GDI->Controls(frame->Panel_GDI->ControlCount() - 1), frame->Panel_Web);
+  EXPECT_FALSE(frame->Navigating());
+  EXPECT_EQ(test::PageRequests(server.Log()), std::vector<std::string>{"GET /song"});
+  std::vector<uint8_t> jpeg;
+  web->OnSnapshotCompleted = [&](std::vector<uint8_t> Image) { jpeg = std::move(Image); };
+  web->TakeSnapshot();
+  ASSERT_TRUE(test::RunUntil([&] { return !jpeg.empty(); }));
+  TBitmapSurface surface;
+  ASSERT_TRUE(DecodeImage(".jpg", jpeg.data(), jpeg.size(), surface));
+  const uint8_t* px = surface.Scanline(surface.Height() / 2) + 4 * (surface.Width() / 2);
+  EXPECT_GT(px[0], 150);  // the page's blue
+  EXPECT_LT(px[2], 80);
+  host.reset();
+}
+
+}  // namespace
+}  // namespace zv
