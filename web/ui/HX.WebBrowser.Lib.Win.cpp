@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -25,6 +27,18 @@ int MajorOf(const std::string& Version) {
 }  // namespace
 
 void ThxWebView2Library::PrepareQtApplication() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+TzvWebView2LibraryState ThxWebView2Library::StateFor(const std::string& HelperProgram,
+                                                     const std::string& ChromiumVersion) {
+  if (!QFileInfo(QString::fromStdString(HelperProgram)).isExecutable()) {
+    TzvWebView2LibraryState s;
+    s.EngineVersion = ChromiumVersion;
+    s.ErrorText = u"Qt WebEngine cannot start: its helper program is missing (install the Debian package "
+                  u"libqt6webenginecore6-bin).";
+    return s;
+  }
+  return StateForVersion(ChromiumVersion);
+}
 
 TzvWebView2LibraryState ThxWebView2Library::StateForVersion(const std::string& ChromiumVersion) {
   TzvWebView2LibraryState state;
@@ -58,8 +72,13 @@ TzvWebView2LibraryState ThxWebView2Library::GetWebView2LibraryState() {
       s.ErrorText = u"Qt WebEngine cannot start before the application object.";
       return s;
     }
+    // The engine runs its pages in a helper program of its package.
+    const QByteArray own = qgetenv("QTWEBENGINEPROCESS_PATH");
+    const QString helper = own.isEmpty() ? QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) +
+                                               QStringLiteral("/QtWebEngineProcess")
+                                         : QString::fromLocal8Bit(own);
     const char* version = qWebEngineChromiumVersion();
-    return StateForVersion(version ? version : "");
+    return StateFor(helper.toStdString(), version ? version : "");
   }();
   return state;
 }

@@ -1,6 +1,6 @@
 // The web engine's state for the browser controls and the pieces every
-// binding shares: whether Qt WebEngine can be used (it starts and its
-// Chromium is at least version 97), the one persistent profile of the
+// binding shares: whether Qt WebEngine can be used (its helper program is
+// there, so it starts, and its Chromium is at least version 97), the one persistent profile of the
 // program with its folder "Halvex/WebView2/" under the XDG data home (media
 // may play without a user gesture), the rule that turns a script's result
 // into text, and the cookie mirror that answers which of the profile's
@@ -43,6 +43,8 @@ class ThxWebView2Library {
   // Replaces the state the controls see (tests of a machine without the
   // engine); null goes back to the engine's own.
   static void OverrideState(const TzvWebView2LibraryState* State);
+  // The state of an engine with this helper program and Chromium version.
+  static TzvWebView2LibraryState StateFor(const std::string& HelperProgram, const std::string& ChromiumVersion);
   // The state a Chromium version gives (the version check alone).
   static TzvWebView2LibraryState StateForVersion(const std::string& ChromiumVersion);
   // The XDG data home followed by "Halvex/WebView2/".

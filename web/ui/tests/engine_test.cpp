@@ -22,6 +22,12 @@ TEST(WebEngineState, DebianEngineIsAvailableFromChromium97) {
             "Halvex/WebView2/");
 }
 
+TEST(WebEngineState, AMissingHelperProgramMeansNoEngine) {
+  const TzvWebView2LibraryState s = ThxWebView2Library::StateFor("/nonexistent/QtWebEngineProcess", "102.0.1");
+  EXPECT_FALSE(s.Available);
+  EXPECT_NE(Utf16ToUtf8(s.ErrorText).find("libqt6webenginecore6-bin"), std::string::npos);
+}
+
 struct TVersionCase {
   const char* Version;
   bool Available;
