@@ -87,6 +87,8 @@ TEST(WebUIProbe, BrowseNewWindowsAndDownloads) {
   test::ProcessResult r = Probe({"browse", server.URL("/p"), "--newwindow", server.URL("/n"), "--newwindow-timer",
                                  server.URL("/t")});
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  EXPECT_NE(r.out.find("newwindow: " + server.URL("/n") + " click\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("newwindow: " + server.URL("/t") + " timer\n"), std::string::npos) << r.out;
   EXPECT_TRUE(Has(r.out, "opened: " + server.URL("/n"))) << r.out;
   EXPECT_EQ(r.out.find("opened: " + server.URL("/t")), std::string::npos) << r.out;
   r = Probe({"browse", server.URL("/p"), "--download", server.URL("/m"), dir.file("m.bin")});

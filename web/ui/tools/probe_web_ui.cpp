@@ -251,6 +251,8 @@ int Browse(const Args& args) {
     });
   auto windowPage = [&](const std::string& Target, bool Timer) {
     steps.Add([&, Target, Timer] {
+      // What the page will ask for; "opened:" says what came of it.
+      Say("newwindow: " + Target + (Timer ? " timer" : " click"));
       loadsToWait = 1;
       const std::string page =
           Timer ? "<html><body><script>setTimeout(function(){window.open('" + Target +
