@@ -300,21 +300,30 @@ TEST_F(WebServer, CallbacksAfterTheBrowserIsGoneDoNothing) {
   EXPECT_EQ(calls, 0);
 }
 
-TEST_F(WebServer, HTMLSetBeforeTheViewIsShownOnceItExists) {
+class EarlyHTML : public WebServer, public ::testing::WithParamInterface<bool> {};
+
+// HTML given before the view exists is shown once it does, unless an
+// address was set meanwhile.
+TEST_P(EarlyHTML, IsShownOnceTheViewExistsUnlessAnAddressCameAfter) {
+  const bool withURL = GetParam();
   auto form = std::make_unique<ThxForm>(nullptr);
   form->SetBounds(0, 0, 300, 200);
   auto* browser = new ThxWebBrowser(form.get());
   std::vector<std::string> finished;
   browser->OnFinishedLoading = [&](ThxComponent*) { finished.push_back(Utf16ToUtf8(browser->URL())); };
   browser->SetHTML(u"<html><body>early</body></html>");
+  if (withURL) browser->SetURL(Utf8ToUtf16(URL("/p")));
   browser->SetParent(form.get());
   form->Show();
   ASSERT_TRUE(test::RunUntil([&] { return !finished.empty(); }));
   std::u16string text;
   browser->EvaluateJavaScriptWithCallback(u"document.body.textContent", [&](const std::u16string& R) { text = R; });
   ASSERT_TRUE(test::RunUntil([&] { return !text.empty(); }));
-  EXPECT_EQ(text, u"early");
+  EXPECT_EQ(text, withURL ? u"p" : u"early");
+  if (withURL) EXPECT_EQ(finished, std::vector<std::string>{URL("/p")});
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, EarlyHTML, ::testing::Bool());
 
 }  // namespace
 }  // namespace zv
