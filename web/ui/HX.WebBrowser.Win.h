@@ -63,7 +63,7 @@ class ThxWebBrowserBridge : public QObject {
   std::function<void(const QString& Json)> OnPost;
   std::function<void(const QString& Href)> OnDOMLoaded;
   std::function<void(int Id)> OnPainted;
- public slots:
+ public Q_SLOTS:
   void painted(int id);
   void post(const QString& json);
   void domLoaded(const QString& href);
