@@ -113,6 +113,14 @@ QString BridgeScript() {
   return script;
 }
 
+// While an event of the engine is being handled (its stack may hold the
+// page), a binding that goes deletes its view later instead of now.
+int g_EngineEventDepth = 0;
+struct TEngineEventScope {
+  TEngineEventScope() { ++g_EngineEventDepth; }
+  ~TEngineEventScope() { --g_EngineEventDepth; }
+};
+
 QColor ArgbColor(int32_t Color) {
   const uint32_t argb = uint32_t(Color);
   return QColor::fromRgba(argb);
@@ -157,6 +165,13 @@ ThxWebBrowserWin::~ThxWebBrowserWin() {
   delete FContext;
   FContext = nullptr;
   if (FPage) FPage->setUrlRequestInterceptor(nullptr);
+  if (g_EngineEventDepth > 0 && FWebView2_Main) {
+    // The engine is inside an event of this page: the view goes after it.
+    FWebView2_Main->hide();
+    FWebView2_Main->setParent(nullptr);
+    FWebView2_Main->deleteLater();
+    return;
+  }
   delete FWebView2_Main.data();
   delete FPage.data();
 }
@@ -208,6 +223,7 @@ void ThxWebBrowserWin::ApplySettings() {
 void ThxWebBrowserWin::AddEventHandlers_Main() {
   auto* page = static_cast<ThxWebPage*>(FPage.data());
   page->OnMainFrameNavigation = [this, ctx = QPointer<QObject>(FContext)](const QUrl& url) {
+    TEngineEventScope scope;
     return ctx ? NavigationStarting(url) : true;
   };
   page->OnAllowAlert = [this, ctx = QPointer<QObject>(FContext)] {
@@ -219,21 +235,40 @@ void ThxWebBrowserWin::AddEventHandlers_Main() {
         ToU16(info.requestUrl().toString()) == FDeferredURIRewrite.OriginalURI)
       info.redirect(QUrl(ToQ(FDeferredURIRewrite.NewURI)));
   };
-  QObject::connect(page, &QWebEnginePage::urlChanged, FContext, [this](const QUrl& url) { SourceChanged(url); });
+  QObject::connect(page, &QWebEnginePage::urlChanged, FContext, [this](const QUrl& url) {
+    TEngineEventScope scope;
+    SourceChanged(url);
+  });
   QObject::connect(page, &QWebEnginePage::loadStarted, FContext, [this] { FDOMReported = false; });
-  QObject::connect(page, &QWebEnginePage::loadFinished, FContext, [this](bool) { NavigationCompleted(); });
+  QObject::connect(page, &QWebEnginePage::loadFinished, FContext, [this](bool) {
+    TEngineEventScope scope;
+    NavigationCompleted();
+  });
   QObject::connect(page, &QWebEnginePage::newWindowRequested, FContext,
-                   [this](QWebEngineNewWindowRequest& r) { NewWindowRequested(r); });
+                   [this](QWebEngineNewWindowRequest& r) {
+                     TEngineEventScope scope;
+                     NewWindowRequested(r);
+                   });
   QObject::connect(page->profile(), &QWebEngineProfile::downloadRequested, FContext,
-                   [this](QWebEngineDownloadRequest* r) { PageDownloadRequested(r); });
+                   [this](QWebEngineDownloadRequest* r) {
+                     TEngineEventScope scope;
+                     PageDownloadRequested(r);
+                   });
 
   auto* bridge = new ThxWebBrowserBridge;
   bridge->setParent(FContext);
   bridge->OnPost = [this](const QString& json) {
+    TEngineEventScope scope;
     if (FResponder) FResponder->DoWebMessageReceived(ToU16(json));
   };
-  bridge->OnDOMLoaded = [this](const QString& href) { DOMLoaded(href); };
-  bridge->OnPainted = [this](int id) { Painted(id); };
+  bridge->OnDOMLoaded = [this](const QString& href) {
+    TEngineEventScope scope;
+    DOMLoaded(href);
+  };
+  bridge->OnPainted = [this](int id) {
+    TEngineEventScope scope;
+    Painted(id);
+  };
   auto* channel = new QWebChannel(page);
   channel->registerObject(QStringLiteral("zvBridge"), bridge);
   page->setWebChannel(channel);
@@ -425,6 +460,7 @@ void ThxWebBrowserWin::NavigationCompleted() {
   FLoaded = true;
   if (FWantAutoJavaScript && !FAutoJavaScript.empty() && FPage) {
     FPage->runJavaScript(ToQ(FAutoJavaScript), [this, ctx = QPointer<QObject>(FContext)](const QVariant& v) {
+      TEngineEventScope scope;
       if (ctx && FResponder) FResponder->DoAutoScriptResult(ScriptResultText(v));
     });
   }
@@ -447,6 +483,7 @@ void ThxWebBrowserWin::EvaluateJavaScript(const std::u16string& Script, bool Wan
     return;
   }
   FPage->runJavaScript(ToQ(Script), [this, ctx = QPointer<QObject>(FContext)](const QVariant& v) {
+    TEngineEventScope scope;
     if (ctx && FResponder) FResponder->DoScriptResult(ScriptResultText(v));
   });
 }
@@ -455,6 +492,7 @@ void ThxWebBrowserWin::EvaluateJavaScriptWithCallback(const std::u16string& Scri
                                                       ThxOSBrowserJSResultCallback Callback) {
   if (!FPage) return;
   FPage->runJavaScript(ToQ(Script), [ctx = QPointer<QObject>(FContext), Callback](const QVariant& v) {
+    TEngineEventScope scope;
     if (ctx && Callback) Callback(ScriptResultText(v));
   });
 }

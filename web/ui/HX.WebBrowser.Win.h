@@ -31,8 +31,10 @@
 //
 // Lifetime: every engine connection uses the binding's context object, and
 // every callback checks that context, so nothing runs after the binding is
-// gone (script results, snapshots, cookie lists, download events). Main
-// thread only; a POST asked for on another thread is queued to it.
+// gone (script results, snapshots, cookie lists, download events). A
+// binding freed while the engine is inside one of its page's events (a
+// script callback that closes the form) deletes the view after that event.
+// Main thread only; a POST asked for on another thread is queued to it.
 #pragma once
 
 #include <QObject>

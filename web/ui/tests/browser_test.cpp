@@ -300,6 +300,22 @@ TEST_F(WebServer, CallbacksAfterTheBrowserIsGoneDoNothing) {
   EXPECT_EQ(calls, 0);
 }
 
+TEST_F(WebServer, ABrowserFreedInsideAScriptCallbackGoesSafely) {
+  auto host = std::make_unique<test::THostedBrowser>();
+  host->Browser->SetURL(Utf8ToUtf16(URL("/p")));
+  ASSERT_TRUE(test::RunUntil([&] { return !host->Finished.empty(); }));
+  bool freed = false;
+  host->Browser->EvaluateJavaScriptWithCallback(u"'x'", [&](const std::u16string&) {
+    host.reset();
+    freed = true;
+  });
+  ASSERT_TRUE(test::RunUntil([&] { return freed; }));
+  // The engine finished its event; the view went after it.
+  test::THostedBrowser other;
+  other.Browser->SetURL(Utf8ToUtf16(URL("/p")));
+  ASSERT_TRUE(test::RunUntil([&] { return !other.Finished.empty(); }));
+}
+
 class EarlyHTML : public WebServer, public ::testing::WithParamInterface<bool> {};
 
 // HTML given before the view exists is shown once it does, unless an
