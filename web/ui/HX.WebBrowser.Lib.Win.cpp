@@ -9,12 +9,17 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
+#include <unistd.h>
 
 #include "HX.SysUtils.h"
 #include "Platform.KnownFolders.h"
 
 namespace zv {
 namespace {
+
+constexpr char16_t kRootSandboxText[] =
+    u"Qt WebEngine does not run as root with its sandbox on: set QTWEBENGINE_DISABLE_SANDBOX=1, or run the "
+    u"program as an ordinary user.";
 
 int MajorOf(const std::string& Version) {
   int major = 0;
@@ -25,6 +30,13 @@ int MajorOf(const std::string& Version) {
 }
 
 }  // namespace
+
+bool ThxWebView2Library::SandboxAllowsStart(bool Root, const std::string& DisableSandbox,
+                                            const std::string& ChromiumFlags) {
+  if (!Root) return true;
+  if (!DisableSandbox.empty() && DisableSandbox != "0") return true;
+  return ChromiumFlags.find("--no-sandbox") != std::string::npos;
+}
 
 void ThxWebView2Library::PrepareQtApplication() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
 
@@ -77,6 +89,12 @@ TzvWebView2LibraryState ThxWebView2Library::GetWebView2LibraryState() {
     const QString helper = own.isEmpty() ? QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) +
                                                QStringLiteral("/QtWebEngineProcess")
                                          : QString::fromLocal8Bit(own);
+    if (!SandboxAllowsStart(geteuid() == 0, qgetenv("QTWEBENGINE_DISABLE_SANDBOX").toStdString(),
+                            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").toStdString())) {
+      TzvWebView2LibraryState s;
+      s.ErrorText = kRootSandboxText;
+      return s;
+    }
     const char* version = qWebEngineChromiumVersion();
     return StateFor(helper.toStdString(), version ? version : "");
   }();

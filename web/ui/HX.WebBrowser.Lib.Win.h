@@ -47,6 +47,11 @@ class ThxWebView2Library {
   static TzvWebView2LibraryState StateFor(const std::string& HelperProgram, const std::string& ChromiumVersion);
   // The state a Chromium version gives (the version check alone).
   static TzvWebView2LibraryState StateForVersion(const std::string& ChromiumVersion);
+  // Chromium ends the whole process when it starts as root with its
+  // sandbox on, so then the engine counts as unusable (the views stay
+  // away) unless QTWEBENGINE_DISABLE_SANDBOX or "--no-sandbox" in
+  // QTWEBENGINE_CHROMIUM_FLAGS switched the sandbox off.
+  static bool SandboxAllowsStart(bool Root, const std::string& DisableSandbox, const std::string& ChromiumFlags);
   // The XDG data home followed by "Halvex/WebView2/".
   static std::string UserDataFolder();
   // The program's profile (made on first use, kept for the process).

@@ -28,6 +28,14 @@ TEST(WebEngineState, AMissingHelperProgramMeansNoEngine) {
   EXPECT_NE(Utf16ToUtf8(s.ErrorText).find("libqt6webenginecore6-bin"), std::string::npos);
 }
 
+TEST(WebEngineState, AsRootOnlyWithTheSandboxSwitchedOff) {
+  EXPECT_TRUE(ThxWebView2Library::SandboxAllowsStart(false, "", ""));
+  EXPECT_FALSE(ThxWebView2Library::SandboxAllowsStart(true, "", ""));
+  EXPECT_FALSE(ThxWebView2Library::SandboxAllowsStart(true, "0", "--disable-gpu"));
+  EXPECT_TRUE(ThxWebView2Library::SandboxAllowsStart(true, "1", ""));
+  EXPECT_TRUE(ThxWebView2Library::SandboxAllowsStart(true, "", "--disable-gpu --no-sandbox"));
+}
+
 struct TVersionCase {
   const char* Version;
   bool Available;
