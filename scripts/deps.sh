@@ -18,6 +18,8 @@ PACKAGES=(
   libcurl4-openssl-dev
   # the song-page parser's page script is tested in a real browser page
   qt6-webengine-dev
+  # the embedded browser's page bridge (web messages over a web channel)
+  qt6-webchannel-dev
   # pixels
   libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev libwebp-dev
   libagg-dev libswscale-dev libavutil-dev

@@ -144,8 +144,24 @@ CURL* NewHandle(const ThxHttpGetFileParams& P, TzvResponse& Response, ThxHttpGet
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, State);
+  if (!P.Agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, P.Agent.c_str());
   return c;
 }
+
+// The request's extra lines (owned by the caller, freed after the exchange).
+curl_slist* RequestHeaders(const ThxHttpGetFileParams& P, bool Post) {
+  curl_slist* headers = nullptr;
+  if (Post) headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+  for (const std::string& line : P.Headers)
+    // A line break would start a request line of its own.
+    if (line.find_first_of("\r\n") == std::string::npos) headers = curl_slist_append(headers, line.c_str());
+  return headers;
+}
+
+struct TzvSlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using TzvSlistPtr = std::unique_ptr<curl_slist, TzvSlistDeleter>;
 
 // Evaluates the last response; true on success.
 bool Evaluate(CURL* c, const TzvResponse& Response, ThxHttpGetFileResults& R) {
@@ -215,6 +231,8 @@ void ThxHttpGetFile::HTTPCopyFile(const ThxHttpGetFileParams& P, ThxHttpGetFileR
     TzvResponse head;
     TzvCurlPtr c(NewHandle(P, head, State));
     if (!c) return SetError(R, hgfUnableToConnectTo);
+    TzvSlistPtr headHeaders(RequestHeaders(P, false));
+    if (headHeaders) curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headHeaders.get());
     curl_easy_setopt(c.get(), CURLOPT_NOBODY, 1L);
     if (curl_easy_perform(c.get()) != CURLE_OK) return SetError(R, hgfUnableToConnectTo);
     if (!Evaluate(c.get(), head, R)) return;
@@ -245,11 +263,10 @@ void ThxHttpGetFile::HTTPCopyFile(const ThxHttpGetFileParams& P, ThxHttpGetFileR
     curl_easy_setopt(c.get(), CURLOPT_POSTFIELDS, "");
     curl_easy_setopt(c.get(), CURLOPT_POSTFIELDSIZE, 0L);
   }
-  curl_slist* headers = nullptr;
-  if (P.Verb == hgfvPost) headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-  if (headers) curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers);
+  TzvSlistPtr headers(RequestHeaders(P, P.Verb == hgfvPost));
+  if (headers) curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers.get());
   const CURLcode rc = curl_easy_perform(c.get());
-  curl_slist_free_all(headers);
+  headers.reset();
   if (body.File && std::fclose(body.File) != 0) body.WriteFailed = true;
   if (body.OverLimit) return SetError(R, hgfError);
   if (body.WriteFailed) return SetError(R, hgfUnableToCreateFile);

@@ -70,6 +70,9 @@ struct ThxHttpGetFileParams {
   ThxHttpGetFileVerb Verb = hgfvGet;
   // Our own: a CA bundle for this transfer; "" for the endpoint table's.
   std::string CAFile;
+  // Our own: extra request lines ("Cookie: a=1", "Referer: ..."), sent with
+  // the HEAD and the transfer. Agent, when set, is the user agent.
+  std::vector<std::string> Headers;
 };
 
 struct ThxHttpGetFileResults {

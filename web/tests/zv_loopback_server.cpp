@@ -114,9 +114,15 @@ std::vector<std::string> TzvLoopbackServer::Log() {
   return FLog;
 }
 
+std::vector<std::string> TzvLoopbackServer::Heads() {
+  std::lock_guard guard(FLock);
+  return FHeads;
+}
+
 void TzvLoopbackServer::ClearLog() {
   std::lock_guard guard(FLock);
   FLog.clear();
+  FHeads.clear();
 }
 
 void TzvLoopbackServer::AcceptLoop() {
@@ -158,6 +164,7 @@ void TzvLoopbackServer::Serve(int Fd) {
     {
       std::lock_guard guard(FLock);
       FLog.push_back(method + " " + target);
+      FHeads.push_back(request.substr(0, request.find("\r\n\r\n")));
       auto it = FRoutes.find(path);
       if (it != FRoutes.end()) {
         route = it->second;

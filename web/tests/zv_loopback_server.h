@@ -45,6 +45,8 @@ class TzvLoopbackServer {
   std::string URL(const std::string& Path) const;
   // "GET /a", "HEAD /a", ... in order.
   std::vector<std::string> Log();
+  // Each request's head as it came (request line and header lines), in order.
+  std::vector<std::string> Heads();
   void ClearLog();
   // The CA bundle that trusts the server, and one of another CA.
   const std::string& CAFile() const { return FCAFile; }
@@ -65,6 +67,7 @@ class TzvLoopbackServer {
   std::condition_variable FStopCv;
   std::map<std::string, TzvRoute> FRoutes;
   std::vector<std::string> FLog;
+  std::vector<std::string> FHeads;
   std::thread FAccept;
   std::vector<std::thread> FWorkers;
 };
