@@ -365,8 +365,8 @@ int Transition(const Args& args) {
   print();
   if (show) {
     // The popup and, nested in it, the transition picker, as the program
-    // shows them; the picker's first transition is clicked, which closes
-    // the picker only.
+    // shows them; the picker's first other transition is clicked, which
+    // closes the picker only.
     TShownHost shown;
     TForm_Base& host = shown.Form;
     ThxButton* anchor = shown.Anchor;
@@ -375,8 +375,17 @@ int Transition(const Args& args) {
         const std::vector<ThxPopupContainer*> open = ThxPopupContainer::OpenPopups();
         std::cout << "popups open: " << open.size() << "\n";
         if (open.size() == 2)
-          if (auto* picker = dynamic_cast<TFrame_TransitionSelector*>(open.back()->MainPanel()->Owner()))
-            if (ThxHighlightButton* first = picker->ButtonOf(1)) first->Click();
+          if (auto* picker = dynamic_cast<TFrame_TransitionSelector*>(open.back()->MainPanel()->Owner())) {
+            // The first transition that is not the slide's own: the
+            // library's enumeration order is not the probe's to rely on.
+            const std::u16string current =
+                slides[0]->GetStylePropertyValue(u"TransitionIn" + sec, u"UID").ToString();
+            for (int n = 1; n <= picker->ItemCount(); ++n)
+              if (picker->GetTranItemFromID(n)->UID != current) {
+                if (ThxHighlightButton* button = picker->ButtonOf(n)) button->Click();
+                break;
+              }
+          }
       });
       frame->ComboBox_TransitionSelectorDropDown();
       std::cout << "picker closed, popups open: " << ThxPopupContainer::OpenPopups().size() << "\n";
