@@ -4,6 +4,7 @@
 
 #include "HX.DeckLinkAPI.h"
 #include "HX.FFmpeg.Decoder.h"
+#include "HX.FeedBasePlayer.h"
 #include "HX.FeedListBase.h"
 #include "HX.MediaTasks.h"
 #include "HX.NDISoundPulse.h"
@@ -82,6 +83,9 @@ const std::vector<TMediaStep>& Steps() {
          RegisterMediaBitmapLoader(nullptr);
          RegisterVideoBackend(nullptr);
        }},
+      {"HX.FeedBasePlayer (feed backend: live-feed players)",
+       [](TMediaStepContext&) { RegisterFeedBackend(std::make_shared<ThxFeedPlayerBackend>()); },
+       [] { RegisterFeedBackend(nullptr); }},
       {"HX.FeedListBase (feed list, made on first use)", [](TMediaStepContext&) {},
        [] { FreeGlobalFeedList(); }},
   };

@@ -104,6 +104,11 @@ ThxFeedListBase& GlobalFeedList() {
   return *gGlobalFeedList;
 }
 
+bool FeedListExists() {
+  std::lock_guard guard(gGlobalLock);
+  return gGlobalFeedList != nullptr;
+}
+
 void FreeGlobalFeedList() {
   std::unique_ptr<ThxFeedListBase> list;
   {
