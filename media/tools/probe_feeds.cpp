@@ -15,6 +15,7 @@
 #include "HX.ContextSoft.h"
 #include "HX.DeckLinkAPI.h"
 #include "HX.FeedBasePlayerAudio.h"
+#include "HX.FeedNDIPlayer.h"
 #include "HX.FeedFormats.h"
 #include "HX.FeedListBase.h"
 #include "HX.MsgHandler.h"
@@ -370,6 +371,8 @@ int Feed(const probe::Args& given) {
     auto* audio = dynamic_cast<ThxFeedBasePlayerAudio*>(player);
     std::printf("frames: %lld\naudio_bytes: %lld\n", (long long)player->FramesRendered(),
                 (long long)(audio ? audio->AudioBytes() : 0));
+    if (auto* ndi = dynamic_cast<ThxFeedNDIPlayer*>(player))
+      std::printf("dropped: %lld\n", (long long)ndi->FramesDropped());
     if (!out.empty()) {
       IhxTexturePtr texture = player->Texture();
       if (!texture) throw probe::Error("no frame to write");
