@@ -82,6 +82,9 @@ class FeedInModel : public ::testing::Test {
     FDevices->TakeChanges();
     platform::RegisterVideoCaptureDeviceList(FDevices);
     FreeGlobalFeedList();
+    // As the media start-up registers it (another test's start-up may
+    // have ended since and taken it away).
+    RegisterFeedBackend(std::make_shared<ThxFeedPlayerBackend>());
   }
   ~FeedInModel() override {
     while (ThxThread::CheckSynchronize()) {

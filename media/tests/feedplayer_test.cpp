@@ -15,6 +15,7 @@
 #include "HX.DeckLinkAPI.h"
 #include "HX.FeedBlackMagicPlayer.h"
 #include "HX.FeedCaptureSound.h"
+#include "HX.FeedCaptureSoundPulse.h"
 #include "HX.FeedDirectShowPlayer.h"
 #include "HX.FeedListBase.h"
 #include "HX.FeedNDIPlayer.h"
@@ -582,6 +583,29 @@ TEST(FeedProbe, PlaysAnNDISourceAndAFakeNodeAndWritesTheTexture) {
   ThxBitmap bitmap;
   ASSERT_TRUE(bitmap.LoadFromFile(png));
   EXPECT_EQ(bitmap.Width(), 320);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(FeedCaptureSound, ASourceBelongsToTheUSBDeviceItLiesUnder) {
+  const std::string usb = "/devices/pci0000:00/0000:00:14.0/usb1/1-2";
+  const struct {
+    const char* Path;
+    bool Belongs;
+  } cases[] = {{"/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.2/sound/card1", true},
+               {"/devices/pci0000:00/0000:00:14.0/usb1/1-2", true},
+               {"/devices/pci0000:00/0000:00:14.0/usb1/1-23/1-23:1.2/sound/card2", false},
+               {"/devices/pci0000:00/0000:00:1f.3/sound/card0", false},
+               {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(SourceBelongsTo(c.Path, usb), c.Belongs) << c.Path;
+  EXPECT_FALSE(SourceBelongsTo("/devices/x", ""));
+  std::string why;
+  EXPECT_EQ(FindPulseCaptureSound("/dev/video-none-here", why), nullptr);
+  EXPECT_EQ(why, "the device is no USB device with sound");
 }
 
 }  // namespace
