@@ -63,6 +63,7 @@ void ThxFeedBasePlayer::DisconnectFeed() {
 }
 
 void ThxFeedBasePlayer::DisconnectFeedLow() {
+  FWantReconnect = false;
   if (!FPlaying) return;
   StopLow();
   FPlaying = false;
@@ -82,8 +83,12 @@ void ThxFeedBasePlayer::HandleMessage(int64_t Msg) {
       if (!listed && ValidFeed()) {
         FDeviceLostState = GetPlayBackState();
         DisconnectFeedLow();
-      } else if (listed && !ValidFeed()) {
-        if (ConnectFeed()) RestoreDeviceLostState();
+        FWantReconnect = true;
+      } else if (listed && !ValidFeed() && FWantReconnect) {
+        if (ConnectFeed())
+          RestoreDeviceLostState();
+        else
+          FWantReconnect = true;
       }
     } else if (Msg == kMsgFeedFormatChanged) {
       ApplyFormatChange();
@@ -104,8 +109,11 @@ void ThxFeedBasePlayer::DoDeviceChanged() {
   if (ValidFeed()) {
     PlayLow();
     if (FDeviceLostState != pbsPlaying) PauseLow();
-  } else if (ConnectFeed()) {
-    RestoreDeviceLostState();
+  } else if (FWantReconnect) {
+    if (ConnectFeed())
+      RestoreDeviceLostState();
+    else
+      FWantReconnect = true;
   }
 }
 

@@ -15,6 +15,10 @@
 //   members go: a virtual call from this destructor would miss them.
 // - VolumeFade is kept within 0..1 (not a number gives 1).
 // - The message method swallows what it raises.
+// - Only a player that its device's leaving disconnected reconnects when
+//   the device is listed again (or when the render device comes back): a
+//   player its owner disconnected (the model's arbitration gave the device
+//   to another output) stays disconnected.
 //
 // Threads: everything here runs on the main thread except the reading of
 // Texture (the renderer's thread) and what the subclasses say of their
@@ -140,6 +144,7 @@ class ThxFeedBasePlayer : public IhxFeedPlayer {
 
  private:
   void RestoreDeviceLostState();
+  bool FWantReconnect = false;
   std::atomic<int64_t> FFramesRendered{0};
   std::mutex FTextureLock;  // innermost
   IhxTexturePtr FTexture;

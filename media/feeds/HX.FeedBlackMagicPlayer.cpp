@@ -84,6 +84,8 @@ bool ThxFeedBlackMagicPlayer::ConnectFeedLow() {
   FFormats->FixFormat(FFeedProps, exData);
   auto* mode = dynamic_cast<ThxDeckLinkModeData*>(exData.get());
   if (!mode || !mode->Mode()) return FailConnect();
+  FPropsWidth = FFeedProps.CaptureWidth();
+  FPropsHeight = FFeedProps.CaptureHeight();
   ThxFeedBasePlayerAudio::ConnectFeedLow();
   DeviceFound = true;
   TGUID subType = HDYC();
@@ -138,8 +140,8 @@ TDeckLinkResult ThxFeedBlackMagicPlayer::InputFrameArrived(IDeckLinkVideoFrame* 
     int64_t size = 0;
     TGUID subType = HDYC();
     if (VideoFrame->GetFlags() & kBMDFrameHasNoInputSource) {
-      d.Width = GetVideoWidth();
-      d.Height = GetVideoHeight();
+      d.Width = FPropsWidth;
+      d.Height = FPropsHeight;
     } else {
       d.Width = int32_t(VideoFrame->GetWidth());
       d.Height = int32_t(VideoFrame->GetHeight());
@@ -236,6 +238,8 @@ void ThxFeedBlackMagicPlayer::ApplyFormatChange() {
     changed = true;
   }
   if (changed) {
+    FPropsWidth = props.CaptureWidth();
+    FPropsHeight = props.CaptureHeight();
     FFeedProps.Assign(props);
     DoDelayedFeedPropsChanged();
   }

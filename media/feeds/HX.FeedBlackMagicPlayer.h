@@ -67,6 +67,9 @@ class ThxFeedBlackMagicPlayer : public ThxFeedBasePlayerAudio {
   IhxFFmpegFrameVideoPtr FVideoFrameBuilder;
   bool FWantDisplayModeChanged = false;
   bool FSupportsFormatDetection = false;
+  // The props' size as the driver's thread reads it for a frame without
+  // an input source (the props themselves are the main thread's).
+  std::atomic<int32_t> FPropsWidth{0}, FPropsHeight{0};
   std::recursive_mutex FLock;
 };
 

@@ -293,8 +293,11 @@ void ThxFeedNDIPlayer::ApplyFormatChange() {
     TGUID subType;
     ThxFeedNDI::FourCCToSubType(fourCC, subType);
     auto* source = dynamic_cast<ThxFeedNDISourceInterface*>(FFeedDevice->InterfacePtr.get());
-    formats->AddFormat(source ? source->GetDisplayName() : FCaptureID, last.CaptureWidth(), last.CaptureHeight(),
-                       last.CaptureFrameRate(), last.CaptureFieldDominance(), subType);
+    const std::u16string name = source ? source->GetDisplayName() : FCaptureID;
+    // The one format is named by its source, not by its size.
+    formats->AddFormat(name, last.CaptureWidth(), last.CaptureHeight(), last.CaptureFrameRate(),
+                       last.CaptureFieldDominance(), subType)
+        .Key = name;
     FFormats = std::move(formats);
   }
   DoDelayedFeedPropsChanged();

@@ -114,6 +114,13 @@ TEST_F(FeedInModel, ALiveFeedShowsTheDevicesFrameAndTakesItFromThePreview) {
   while (ThxThread::CheckSynchronize()) {
   }
   EXPECT_EQ(*preview.FLog, std::vector<std::string>{"flag 0 from 2"});
+  // A refresh of the feed list does not give the device back to the
+  // preview's player, which the arbitration disconnected.
+  GlobalFeedList().RefreshFeedList();
+  while (ThxThread::CheckSynchronize()) {
+  }
+  EXPECT_FALSE(shown->ValidFeed());
+  EXPECT_TRUE(onAir->ValidFeed());
 
   std::shared_ptr<IhxTexture> texture;
   onAir->GetTexture(texture);

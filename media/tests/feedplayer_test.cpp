@@ -171,6 +171,7 @@ TEST_F(FeedNDIPlayer, A1080SourceAt2997ReportsItsFormatOnceWithOneFormat) {
   EXPECT_EQ(props.CaptureFieldDominance(), ThxFeedFieldDominance::Progressive);
   EXPECT_EQ(props.CaptureSubType(), GUIDToText(FourCCSubType(MakeFourCC('U', 'Y', 'V', 'Y'))));
   ASSERT_EQ(Player->Formats().Count(), 1u);
+  EXPECT_EQ(Player->Formats()[0].Key, u"Studio");
   EXPECT_EQ(Player->Formats()[0].Width, 1920);
   EXPECT_EQ(Player->Formats()[0].FrameRate, 333667);
   IhxTexturePtr texture = Player->Texture();
@@ -279,6 +280,9 @@ constexpr const char* kCards = R"({"cards": [
   {"name": "Busy", "persistent_id": 8, "connections": 1, "busy": true,
    "modes": [{"name": "1080i59.94", "code": "Hi59", "width": 1920, "height": 1080,
               "duration": 1001, "scale": 30000, "field": "uppr"}]},
+  {"name": "Live", "persistent_id": 10, "connections": 1, "stream": true,
+   "modes": [{"name": "720p60", "code": "hp60", "width": 1280, "height": 720,
+              "duration": 1001, "scale": 60000, "field": "prog"}]},
   {"name": "Dark", "persistent_id": 9, "connections": 1, "signal": false,
    "modes": [{"name": "1080i59.94", "code": "Hi59", "width": 1920, "height": 1080,
               "duration": 1001, "scale": 30000, "field": "uppr"}]}
@@ -397,6 +401,15 @@ TEST_F(FeedBlackMagicPlayer, A1080iTo720pChangeUpdatesThePropsOnceAndKeepsThePla
   }
 }
 
+TEST_F(FeedBlackMagicPlayer, APlayerDestroyedWhileFramesArriveStopsThemFirst) {
+  Make(u"qvMID:BM@10");
+  ASSERT_TRUE(Player->ConnectFeed());
+  Player->Play();
+  ASSERT_TRUE(PumpUntil([&] { return Player->FramesRendered() >= 4 && Player->AudioBytes() > 0; }));
+  Player.reset();
+  EXPECT_EQ(State("Live", nullptr), 0);  // no callback is left on the card
+}
+
 TEST_F(FeedBlackMagicPlayer, AnRGBSignalSwitchesTo8BitARGB) {
   Make(u"qvMID:BM@42");
   ASSERT_TRUE(Player->ConnectFeed());
@@ -511,6 +524,17 @@ TEST_F(FeedDirectShowPlayer, AShortBufferIsSkipped) {
   FV4L2->PushFrame(kNode);
   ASSERT_TRUE(PumpUntil([&] { return Player->FramesRendered() == 2; }));
   EXPECT_EQ(Player->SkippedBuffers(), 1);
+}
+
+TEST_F(FeedDirectShowPlayer, APlayerDestroyedWhileFramesArriveEndsItsThreadsFirst) {
+  test::FakeNode node{"USB Cam", true, {{V4L2_PIX_FMT_YUYV, {{320, 240}}, {{1, 60}}}}};
+  node.Stream = true;
+  FV4L2->SetNode(kNode, node);
+  Make();
+  ASSERT_TRUE(Player->ConnectFeed());
+  ASSERT_TRUE(PumpUntil([&] { return Player->FramesRendered() >= 4 && Player->AudioBytes() > 0; }));
+  Player.reset();
+  EXPECT_FALSE(FV4L2->Streaming(kNode));
 }
 
 TEST_F(FeedDirectShowPlayer, ABusyDeviceIsInUse) {
