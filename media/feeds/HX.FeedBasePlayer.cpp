@@ -13,7 +13,9 @@
 namespace zv {
 
 ThxFeedBasePlayer::ThxFeedBasePlayer(IhxContextPtr Context)
-    : FContext(std::move(Context)), FFormats(std::make_unique<ThxFeedFormats>()) {
+    : FContext(std::move(Context)),
+      FFormats(std::make_unique<ThxFeedFormats>()),
+      FShownEvent(ThxEventObj::Create(false)) {
   FMsgHandle = ThxMsgHandler::CreateMsgHandle([this](const IhxMsgHandleMsgPtr& Msg) { HandleMessage(Msg->GetMsg()); });
   FFeedProps.ClearProps();
 }
@@ -180,8 +182,12 @@ IhxTexturePtr ThxFeedBasePlayer::GetTexture() {
 }
 
 void ThxFeedBasePlayer::SetShownTexture(IhxTexturePtr Texture) {
-  std::lock_guard guard(FTextureLock);
-  FTexture = std::move(Texture);
+  const bool shown = Texture != nullptr;
+  {
+    std::lock_guard guard(FTextureLock);
+    FTexture = std::move(Texture);
+  }
+  if (shown) FShownEvent->SetEvent();
 }
 
 void ThxFeedBasePlayer::PostFormatChanged() {

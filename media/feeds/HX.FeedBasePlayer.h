@@ -36,6 +36,7 @@
 #include "HX.FeedBaseProps.h"
 #include "HX.FeedFormats.h"
 #include "HX.MsgHandler.h"
+#include "HX.Sync.h"
 #include "ZV.PresentationsTypes.h"
 #include "ZV.SlideElementFeed.h"
 
@@ -122,7 +123,12 @@ class ThxFeedBasePlayer : public IhxFeedPlayer {
   // Empty props become 1920 x 1080, 333667, field order unknown, HDYC.
   void DefaultFeedProps();
   // The capture thread's new texture, and its release at a device loss.
+  // A texture set also sets the shown event, which a connect waits on
+  // for the first frame (the frame builder's own event is set before its
+  // caller has the texture).
   void SetShownTexture(IhxTexturePtr Texture);
+  void ResetShownEvent() { FShownEvent->ResetEvent(); }
+  bool WaitForShownTexture(uint32_t TimeOutMs) { return FShownEvent->WaitForSet(TimeOutMs); }
   // Posts kMsgFeedFormatChanged to the player's own handle (any thread).
   void PostFormatChanged();
   void CountFrame() { ++FFramesRendered; }
@@ -148,6 +154,7 @@ class ThxFeedBasePlayer : public IhxFeedPlayer {
   std::atomic<int64_t> FFramesRendered{0};
   std::mutex FTextureLock;  // innermost
   IhxTexturePtr FTexture;
+  IhxEventObjPtr FShownEvent;
 };
 
 // The backend the media start-up registers with the model

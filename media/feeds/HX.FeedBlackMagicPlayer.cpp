@@ -94,7 +94,7 @@ bool ThxFeedBlackMagicPlayer::ConnectFeedLow() {
   FBMDDisplayMode = FNewBMDDisplayMode = mode->Mode()->GetDisplayMode();
   FBlackMagicCallBack = new ThxBlackMagicCallBack(this);
   input->SetCallback(FBlackMagicCallBack);
-  FVideoFrameBuilder->ResetFrameEvent();
+  ResetShownEvent();
   const uint32_t flags = FSupportsFormatDetection ? kBMDVideoInputEnableFormatDetection : kBMDVideoInputFlagDefault;
   if (!DeckLinkSucceeded(input->EnableVideoInput(FBMDDisplayMode, FPixelFormat, flags))) {
     DeviceInUse = true;
@@ -105,7 +105,7 @@ bool ThxFeedBlackMagicPlayer::ConnectFeedLow() {
   input->EnableAudioInput(kBMDAudioSampleRate48kHz, kBMDAudioSampleType16bitInteger, 2);
   FState = pbsPaused;
   if (DeckLinkSucceeded(input->StartStreams())) {
-    FVideoFrameBuilder->WaitForFrameEvent(kFirstFrameWaitMs);
+    WaitForShownTexture(kFirstFrameWaitMs);
     input->PauseStreams();
   }
   FValidFeed = true;

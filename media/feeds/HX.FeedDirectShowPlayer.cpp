@@ -206,10 +206,10 @@ bool ThxFeedDirectShowPlayer::ConnectFeedLow() {
   SetActualVolume(FActualVolume);
   const bool mute = FMute;
   SetMute(true);
-  FVideoFrameBuilder->ResetFrameEvent();
+  ResetShownEvent();
   FPlaying = true;  // so that the sound output starts with the stream
   if (PlayLow()) {
-    FVideoFrameBuilder->WaitForFrameEvent(kFirstFrameWaitMs);
+    WaitForShownTexture(kFirstFrameWaitMs);
   } else if (FCaptureSource->Busy()) {
     DeviceInUse = true;
     return FailConnect();

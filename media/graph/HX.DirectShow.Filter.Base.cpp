@@ -19,7 +19,7 @@ bool Partial(const ThxAMMediaType* Type) {
   return !Type || Type->majortype == GUID_NULL || Type->subtype == GUID_NULL || Type->formattype == GUID_NULL;
 }
 
-using FilterGuard = std::lock_guard<std::recursive_timed_mutex>;
+using FilterGuard = std::lock_guard<ThxFilterMonitor>;
 
 }  // namespace
 
@@ -243,7 +243,7 @@ HRESULT ThxBasePin::ConnectedTo(IhxPinPtr& Pin) {
 }
 
 HRESULT ThxBasePin::ConnectionMediaType(ThxAMMediaType& Type) {
-  std::unique_lock<std::recursive_timed_mutex> filter;
+  std::unique_lock<ThxFilterMonitor> filter;
   if (FFilter) filter = std::unique_lock(FFilter->FilterLock());
   std::lock_guard guard(FLock);
   if (!FPinMediaType) {
@@ -328,6 +328,32 @@ HRESULT ThxBasePin::ReceiveMultiple(IhxMediaSample* const* Samples, int32_t Coun
 
 // ---- Filters --------------------------------------------------------------
 
+void ThxFilterMonitor::lock() {
+  std::unique_lock guard(FLock);
+  const std::thread::id self = std::this_thread::get_id();
+  FFree.wait(guard, [&] { return FDepth == 0 || FOwner == self; });
+  FOwner = self;
+  ++FDepth;
+}
+
+void ThxFilterMonitor::unlock() {
+  std::lock_guard guard(FLock);
+  if (--FDepth == 0) {
+    FOwner = std::thread::id();
+    FFree.notify_one();
+  }
+}
+
+bool ThxFilterMonitor::TryLockFor(uint32_t TimeOutMs) {
+  std::unique_lock guard(FLock);
+  const std::thread::id self = std::this_thread::get_id();
+  if (!FFree.wait_for(guard, std::chrono::milliseconds(TimeOutMs), [&] { return FDepth == 0 || FOwner == self; }))
+    return false;
+  FOwner = self;
+  ++FDepth;
+  return true;
+}
+
 ThxBaseFilter::ThxBaseFilter(std::u16string Name, const TGUID& CLSID) : FCLSID(CLSID), FFilterName(std::move(Name)) {}
 
 IhxPinPtr ThxBaseFilter::AddPin(const std::u16string& PinName, ThxPinDirection Dir, ThxReceiveCallBack CallBack) {
@@ -366,8 +392,8 @@ HRESULT ThxBaseFilter::Run(int64_t) {
 }
 
 HRESULT ThxBaseFilter::GetState(uint32_t TimeOutMs, ThxDSFilterState& State) {
-  std::unique_lock guard(FLock, std::defer_lock);
-  if (!guard.try_lock_for(std::chrono::milliseconds(TimeOutMs))) return VFW_S_STATE_INTERMEDIATE;
+  if (!FLock.TryLockFor(TimeOutMs)) return VFW_S_STATE_INTERMEDIATE;
+  std::lock_guard guard(FLock, std::adopt_lock);
   State = FState;
   return S_OK;
 }

@@ -16,9 +16,9 @@
 // - After DisconnectCallBack returns no sample reaches the owner (a call in
 //   progress is waited for).
 //
-// Locks: each filter has a re-entrant timed lock (pins, state, name,
-// graph; a pin takes it around connecting, disconnecting and reading the
-// connection type), each pin a re-entrant lock (its types, version and
+// Locks: each filter has a re-entrant lock with a waiting time
+// (ThxFilterMonitor: pins, state, name, graph; a pin takes it around
+// connecting, disconnecting and reading the connection type), each pin a re-entrant lock (its types, version and
 // flushing flag), and a pin's callback lock is innermost. Order: filter,
 // then pin, then callback; a pin never takes its peer's locks while it
 // holds its own filter's, except through the peer's ReceiveConnection,
@@ -28,8 +28,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HX.Strings.h"
@@ -244,6 +246,23 @@ class ThxBasePin : public std::enable_shared_from_this<ThxBasePin> {
   std::mutex FReceiveCallBackLock;
 };
 
+// The filter's re-entrant lock with a waiting time: a mutex and a condition
+// (the standard timed mutexes wait through calls the thread checkers do
+// not follow). Lockable, for the standard guards.
+class ThxFilterMonitor {
+ public:
+  void lock();
+  void unlock();
+  // False when another thread still holds it after TimeOutMs.
+  bool TryLockFor(uint32_t TimeOutMs);
+
+ private:
+  std::mutex FLock;
+  std::condition_variable FFree;
+  std::thread::id FOwner;
+  int FDepth = 0;
+};
+
 class ThxBaseFilter : public std::enable_shared_from_this<ThxBaseFilter> {
  public:
   ThxBaseFilter(std::u16string Name, const TGUID& CLSID);
@@ -268,13 +287,13 @@ class ThxBaseFilter : public std::enable_shared_from_this<ThxBaseFilter> {
   int64_t PinVersion();
   std::vector<IhxPinPtr> Pins();
   ThxDSFilterState State();
-  std::recursive_timed_mutex& FilterLock() { return FLock; }
+  ThxFilterMonitor& FilterLock() { return FLock; }
 
  protected:
   void SetState(ThxDSFilterState Value);
 
  private:
-  std::recursive_timed_mutex FLock;
+  ThxFilterMonitor FLock;
   IhxFilterGraph* FGraph = nullptr;
   TGUID FCLSID;
   std::u16string FFilterName;
