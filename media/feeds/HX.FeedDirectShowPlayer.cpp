@@ -227,6 +227,9 @@ void ThxFeedDirectShowPlayer::DisconnectFeedLow() {
   StopSound();
   ThxFeedBasePlayerAudio::DisconnectFeedLow();
   FCaptureSource->Stop();
+  // The graph taken apart: connected pins hold each other.
+  if (FPin) FPin->Disconnect();
+  FCaptureSource->OutputPin()->Disconnect();
   FCaptureSource.reset();
   FPin.reset();
   FCaptureRenderer.reset();
