@@ -4,6 +4,8 @@
 
 #include "HX.DeckLinkAPI.h"
 #include "HX.FFmpeg.Decoder.h"
+#include "HX.FeedBasePlayer.h"
+#include "HX.FeedCaptureSoundPulse.h"
 #include "HX.FeedListBase.h"
 #include "HX.MediaTasks.h"
 #include "HX.NDISoundPulse.h"
@@ -81,6 +83,15 @@ const std::vector<TMediaStep>& Steps() {
          RegisterPosterFrameCache(nullptr);
          RegisterMediaBitmapLoader(nullptr);
          RegisterVideoBackend(nullptr);
+       }},
+      {"HX.FeedBasePlayer (feed backend: live-feed players)",
+       [](TMediaStepContext&) {
+         RegisterFeedBackend(std::make_shared<ThxFeedPlayerBackend>());
+         RegisterFeedSoundSourceFinder(FindPulseCaptureSound);
+       },
+       [] {
+         RegisterFeedSoundSourceFinder(nullptr);
+         RegisterFeedBackend(nullptr);
        }},
       {"HX.FeedListBase (feed list, made on first use)", [](TMediaStepContext&) {},
        [] { FreeGlobalFeedList(); }},

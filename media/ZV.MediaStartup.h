@@ -14,7 +14,8 @@
 // store), its media loader (RegisterMediaBitmapLoader) and storage's
 // poster-frame cache (RegisterPosterFrameCache), undone after the model's
 // queued player releases have run (ThxVideoResourceDataDelayedFRD::Shutdown),
-// then the
+// the model's feed players (RegisterFeedBackend) with the capture
+// devices' sound (RegisterFeedSoundSourceFinder), then the
 // feed list of live inputs (made on first use; freed before the NDI
 // runtime and the DeckLink driver go, so neither the NDI finder nor a
 // card's driver objects outlive them).

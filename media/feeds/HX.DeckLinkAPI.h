@@ -91,6 +91,16 @@ constexpr uint32_t kBMDNoVideoInputConversion = DeckLinkCode('n', 'o', 'n', 'e')
 constexpr uint32_t kBMDSupportedVideoModeDefault = 0;
 constexpr uint32_t kBMDVideoInputFlagDefault = 0, kBMDVideoInputEnableFormatDetection = 1;
 constexpr uint32_t kBMDAudioSampleRate48kHz = 48000, kBMDAudioSampleType16bitInteger = 16;
+// A captured frame's flags.
+constexpr uint32_t kBMDFrameHasNoInputSource = 0x80000000u;
+// What a format change notification says changed, and what was detected.
+constexpr uint32_t kBMDVideoInputDisplayModeChanged = 1, kBMDVideoInputFieldDominanceChanged = 2,
+                   kBMDVideoInputColorspaceChanged = 4;
+constexpr uint32_t kBMDDetectedVideoInputYCbCr422 = 1, kBMDDetectedVideoInputRGB444 = 2,
+                   kBMDDetectedVideoInput8BitDepth = 0x10000, kBMDDetectedVideoInput10BitDepth = 0x8000,
+                   kBMDDetectedVideoInput12BitDepth = 0x4000;
+// The driver's answer when another program holds the input.
+constexpr TDeckLinkResult kDeckLinkAccessDenied = int32_t(0x80070005u);
 
 // ---- Interfaces ----------------------------------------------------------------------
 

@@ -680,6 +680,13 @@ uint64_t ThxFeedFormats::VideoStandardToV4L2(uint32_t VideoStandard) {
   return set;
 }
 
+uint32_t ThxFeedFormats::V4L2ToVideoStandard(uint64_t Standards) {
+  uint32_t bits = 0;
+  for (const ThxStandard& s : kStandards)
+    if (Standards & s.V4L2) bits |= s.Bit;
+  return bits;
+}
+
 // ---- Cache ----------------------------------------------------------------------------
 
 void ThxFeedFormatsList::Add(const std::u16string& Key, std::unique_ptr<ThxFeedFormats> Formats) {

@@ -201,6 +201,8 @@ class ThxFeedFormats {
   static void BuildVideoStandardList(ThxFeedChoiceList& List, uint32_t VideoStandards);
   // The V4L2 standard set of stored standard bits.
   static uint64_t VideoStandardToV4L2(uint32_t VideoStandard);
+  // The stored standard bits of a V4L2 standard set.
+  static uint32_t V4L2ToVideoStandard(uint64_t Standards);
   // The rate label of a frame duration and field order (empty for 0).
   static std::u16string FrameRateLabel(int64_t FrameRate, ThxFeedFieldDominance FieldDominance);
 

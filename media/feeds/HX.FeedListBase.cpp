@@ -2,6 +2,7 @@
 #include "HX.FeedListBase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "HX.FeedBlackMagic.h"
@@ -90,24 +91,34 @@ void ThxFeedListBase::Notify() {
 
 namespace {
 
-std::mutex gGlobalLock;
+std::mutex gGlobalLock;  // making and freeing the list only
 std::unique_ptr<ThxFeedListBase> gGlobalFeedList;
+// The list once made: read without the lock, so that a caller holding the
+// list's own feed lock never waits for the making lock (which is held
+// while a list is made and takes its feed lock).
+std::atomic<ThxFeedListBase*> gFeedListPtr{nullptr};
 
 }  // namespace
 
 ThxFeedListBase& GlobalFeedList() {
+  if (ThxFeedListBase* list = gFeedListPtr.load(std::memory_order_acquire)) return *list;
   std::lock_guard guard(gGlobalLock);
-  if (!gGlobalFeedList)
+  if (!gGlobalFeedList) {
     gGlobalFeedList = std::make_unique<ThxFeedListBase>(std::vector<std::shared_ptr<ThxFeedBase>>{
         std::make_shared<ThxFeedBlackMagic>(), std::make_shared<ThxFeedNDI>(),
         std::make_shared<ThxFeedDirectShow>()});
+    gFeedListPtr.store(gGlobalFeedList.get(), std::memory_order_release);
+  }
   return *gGlobalFeedList;
 }
+
+bool FeedListExists() { return gFeedListPtr.load(std::memory_order_acquire) != nullptr; }
 
 void FreeGlobalFeedList() {
   std::unique_ptr<ThxFeedListBase> list;
   {
     std::lock_guard guard(gGlobalLock);
+    gFeedListPtr.store(nullptr, std::memory_order_release);
     list = std::move(gGlobalFeedList);
   }
 }

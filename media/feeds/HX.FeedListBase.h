@@ -36,6 +36,15 @@ class ThxFeedListBase {
 
   void Lock() { FFeedLock.lock(); }
   void UnLock() { FFeedLock.unlock(); }
+  // For a scoped guard (a player connects under it).
+  std::recursive_mutex& FeedLock() { return FFeedLock; }
+  // The enumerator of that class (the players ask theirs for a device).
+  template <class T>
+  std::shared_ptr<T> Enumerator() const {
+    for (const auto& e : FEnumerators)
+      if (auto t = std::dynamic_pointer_cast<T>(e)) return t;
+    return nullptr;
+  }
   // Hold the feed lock while reading it.
   const ThxFeedDeviceList& FeedList() const { return FFeedList; }
   int IndexOfDeviceID(const std::u16string& DeviceID);
@@ -62,5 +71,8 @@ class ThxFeedListBase {
 // this system; freed by FreeGlobalFeedList (the media start-up's end).
 ThxFeedListBase& GlobalFeedList();
 void FreeGlobalFeedList();
+// True while the program's feed list exists (a player leaving it at exit
+// does not make it again).
+bool FeedListExists();
 
 }  // namespace zv

@@ -13,6 +13,7 @@ constexpr pa_usec_t kFragmentUsec = 20000;
 
 class ThxPulseSoundSource : public IhxNDISoundSource {
  public:
+  explicit ThxPulseSoundSource(std::string Source) : FSource(std::move(Source)) {}
   ~ThxPulseSoundSource() override {
     if (FStream) pa_simple_free(FStream);
   }
@@ -31,7 +32,7 @@ class ThxPulseSoundSource : public IhxNDISoundSource {
     buffer.tlength = buffer.prebuf = buffer.minreq = uint32_t(-1);
     buffer.fragsize = uint32_t(pa_usec_to_bytes(kFragmentUsec, &format));
     int error = 0;
-    FStream = pa_simple_new(nullptr, "Zevarinthal", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "NDI output",
+    FStream = pa_simple_new(nullptr, "Zevarinthal", PA_STREAM_RECORD, FSource.c_str(), "Live input",
                             &format, nullptr, &buffer, &error);
     FChannels = Channels;
     return FStream != nullptr;
@@ -50,6 +51,7 @@ class ThxPulseSoundSource : public IhxNDISoundSource {
   }
 
  private:
+  std::string FSource;
   pa_simple* FStream = nullptr;
   int FChannels = 0;
   std::vector<float> FInterleaved;
@@ -58,7 +60,11 @@ class ThxPulseSoundSource : public IhxNDISoundSource {
 }  // namespace
 
 std::unique_ptr<IhxNDISoundSource> CreatePulseSoundSource() {
-  return std::make_unique<ThxPulseSoundSource>();
+  return std::make_unique<ThxPulseSoundSource>("@DEFAULT_MONITOR@");
+}
+
+std::unique_ptr<IhxNDISoundSource> CreateNamedPulseSoundSource(const std::string& Source) {
+  return std::make_unique<ThxPulseSoundSource>(Source);
 }
 
 }  // namespace zv

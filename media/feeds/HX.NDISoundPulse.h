@@ -9,11 +9,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "HX.NewTekNDISend.h"
 
 namespace zv {
 
 std::unique_ptr<IhxNDISoundSource> CreatePulseSoundSource();
+// The same reader on a named source of the server (a capture device's).
+std::unique_ptr<IhxNDISoundSource> CreateNamedPulseSoundSource(const std::string& Source);
 
 }  // namespace zv

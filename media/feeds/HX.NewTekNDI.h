@@ -91,6 +91,21 @@ struct TNDIlib_recv_create_v3 {
   const char* p_ndi_recv_name = nullptr;
 };
 
+struct TNDIlib_tally {
+  bool on_program = false;
+  bool on_preview = false;
+};
+
+struct TNDIlib_recv_queue {
+  int32_t video_frames = 0;
+  int32_t audio_frames = 0;
+  int32_t metadata_frames = 0;
+};
+
+// Receiver colour format and bandwidth the feed player asks for.
+constexpr int32_t NDIlib_recv_color_format_fastest = 100;
+constexpr int32_t NDIlib_recv_bandwidth_highest = 100;
+
 using NDIlib_find_instance_t = void*;
 using NDIlib_send_instance_t = void*;
 using NDIlib_recv_instance_t = void*;
@@ -114,6 +129,8 @@ struct ThxNDILib {
   void (*recv_free_video_v2)(NDIlib_recv_instance_t, const TNDIlib_video_frame_v2*) = nullptr;
   void (*recv_free_audio_v2)(NDIlib_recv_instance_t, const TNDIlib_audio_frame_v2*) = nullptr;
   void (*recv_free_metadata)(NDIlib_recv_instance_t, const TNDIlib_metadata_frame*) = nullptr;
+  bool (*recv_set_tally)(NDIlib_recv_instance_t, const TNDIlib_tally*) = nullptr;
+  void (*recv_get_queue)(NDIlib_recv_instance_t, TNDIlib_recv_queue*) = nullptr;
   NDIlib_send_instance_t (*send_create)(const TNDIlib_send_create*) = nullptr;
   void (*send_destroy)(NDIlib_send_instance_t) = nullptr;
   void (*send_send_video_async_v2)(NDIlib_send_instance_t, const TNDIlib_video_frame_v2*) = nullptr;
@@ -142,9 +159,9 @@ struct ThxNDILib {
   X(recv_free_audio_v3, 0)                   \
   X(recv_free_metadata, 1)                   \
   X(recv_send_metadata, 0)                   \
-  X(recv_set_tally, 0)                       \
+  X(recv_set_tally, 1)                       \
   X(recv_get_performance, 0)                 \
-  X(recv_get_queue, 0)                       \
+  X(recv_get_queue, 1)                       \
   X(recv_clear_connection_metadata, 0)       \
   X(recv_add_connection_metadata, 0)         \
   X(recv_get_no_connections, 0)              \

@@ -2,6 +2,7 @@
 #include "HX.V4L2Device.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -27,6 +28,12 @@ class ThxSystemV4L2 : public IhxV4L2Backend {
     return p == MAP_FAILED ? nullptr : p;
   }
   int Munmap(void* Address, size_t Length) override { return ::munmap(Address, Length); }
+  int Poll(int Fd, int TimeoutMs) override {
+    pollfd p{Fd, POLLIN, 0};
+    const int r = ::poll(&p, 1, TimeoutMs);
+    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return -1;
+    return r;
+  }
 };
 
 std::mutex gLock;

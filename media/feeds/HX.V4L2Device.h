@@ -22,6 +22,9 @@ class IhxV4L2Backend {
   virtual void Close(int Fd) = 0;
   virtual void* Mmap(size_t Length, int Fd, long Offset) = 0;
   virtual int Munmap(void* Address, size_t Length) = 0;
+  // Waits up to TimeoutMs for a filled buffer: above 0 when one is ready,
+  // 0 on time-out, below 0 on error (a stopped stream ends the wait).
+  virtual int Poll(int Fd, int TimeoutMs) = 0;
 };
 
 // The registered backend (null puts the system's back).

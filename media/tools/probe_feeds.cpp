@@ -10,7 +10,12 @@
 #include <sstream>
 #include <string>
 
+#include "HX.AudioContext.h"
+#include "HX.AudioOutput.Silent.h"
+#include "HX.ContextSoft.h"
 #include "HX.DeckLinkAPI.h"
+#include "HX.FeedBasePlayerAudio.h"
+#include "HX.FeedNDIPlayer.h"
 #include "HX.FeedFormats.h"
 #include "HX.FeedListBase.h"
 #include "HX.MsgHandler.h"
@@ -102,10 +107,29 @@ void PrintList(const char* Name, const ThxFeedChoiceList& List, int Index) {
   std::printf("\n");
 }
 
-std::string PropsText(const ThxFeedBaseProps& P) {
+// "W,H,RATE,DOM,SUBTYPE,STD" of a props record, or with the input index
+// last.
+std::string PropsText(const ThxFeedBaseProps& P, bool Input = false) {
   return std::to_string(P.CaptureWidth()) + "," + std::to_string(P.CaptureHeight()) + "," +
          std::to_string(P.CaptureFrameRate()) + "," + kDominanceNames[int(P.CaptureFieldDominance())] + "," +
-         Utf16ToUtf8(P.CaptureSubType()) + "," + std::to_string(P.CaptureTVFormat());
+         Utf16ToUtf8(P.CaptureSubType()) + "," +
+         std::to_string(Input ? P.CaptureInputIndex() : P.CaptureTVFormat());
+}
+
+// The same six values into a props record.
+void ParseProps(const std::string& Text, ThxFeedBaseProps& P, bool Input) {
+  const std::vector<std::string> v = Split(Text, ',');
+  if (v.size() != 6)
+    throw probe::Error(std::string("expected W,H,RATE,DOM,SUBTYPE,") + (Input ? "INPUT" : "STD") + ", not " + Text);
+  P.SetCaptureWidth(int32_t(probe::ToInt(v[0], "width")));
+  P.SetCaptureHeight(int32_t(probe::ToInt(v[1], "height")));
+  P.SetCaptureFrameRate(probe::ToInt(v[2], "rate"));
+  P.SetCaptureFieldDominance(ParseDominance(v[3]));
+  P.SetCaptureSubType(v[4].empty() ? u"" : GUIDToText(ParseSubType(v[4])));
+  if (Input)
+    P.SetCaptureInputIndex(int32_t(probe::ToInt(v[5], "input")));
+  else
+    P.SetCaptureTVFormat(int32_t(probe::ToInt(v[5], "standard")));
 }
 
 int Formats(const probe::Args& given) {
@@ -120,14 +144,7 @@ int Formats(const probe::Args& given) {
   // The selection the choice lists follow: the fixed props, else the first format.
   ThxFeedBaseProps props;
   if (!fix.empty()) {
-    const std::vector<std::string> v = Split(fix, ',');
-    if (v.size() != 6) throw probe::Error("--fix takes W,H,RATE,DOM,SUBTYPE,STD");
-    props.SetCaptureWidth(int32_t(probe::ToInt(v[0], "width")));
-    props.SetCaptureHeight(int32_t(probe::ToInt(v[1], "height")));
-    props.SetCaptureFrameRate(probe::ToInt(v[2], "rate"));
-    props.SetCaptureFieldDominance(ParseDominance(v[3]));
-    props.SetCaptureSubType(v[4].empty() ? u"" : GUIDToText(ParseSubType(v[4])));
-    props.SetCaptureTVFormat(int32_t(probe::ToInt(v[5], "standard")));
+    ParseProps(fix, props, false);
     IhxFeedFormatDataPtr data;
     const int index = formats.IndexOfBestMatch(props);
     const int iFormat = formats.FixFormat(props, data);
@@ -288,6 +305,91 @@ int Feeds(const probe::Args& given) {
 ZV_PROBE_COMMAND("feeds",
                  "feeds [--watch S] [--ndi-library PATH] [--decklink-library PATH] [--v4l2-fake JSON]",
                  Feeds);
+
+const char* PlayerName(ThxFeedPlayerKind Kind) {
+  switch (Kind) {
+    case fpkDeckLink:
+      return "ThxFeedBlackMagicPlayer";
+    case fpkNDI:
+      return "ThxFeedNDIPlayer";
+    default:
+      return "ThxFeedDirectShowPlayer";
+  }
+}
+
+// Plays a live input for SECONDS through the registered feed backend into
+// a software context, as a feed element would, and tells what came.
+int Feed(const probe::Args& given) {
+  probe::Args args = given;
+  const std::string props = probe::TakeOption(args, "--props");
+  const double seconds = std::stod(probe::TakeOption(args, "--seconds", "1"));
+  const std::string out = probe::TakeOption(args, "--out");
+  const std::string tally = probe::TakeOption(args, "--tally");
+  ThxMediaStartupOptions options;
+  options.NDILibrary = probe::TakeOption(args, "--ndi-library");
+  options.DeckLinkLibrary = probe::TakeOption(args, "--decklink-library");
+  const std::string v4l2 = probe::TakeOption(args, "--v4l2-fake");
+  probe::NeedArgs(args, 1,
+                  "feed ID [--props W,H,RATE,DOM,SUBTYPE,INPUT] [--seconds S] [--out OUT.png] [--tally T] "
+                  "[--ndi-library P] [--decklink-library P] [--v4l2-fake JSON]");
+  std::unique_ptr<ThxFakeCaptureNodes> nodes =
+      v4l2.empty() ? nullptr : std::make_unique<ThxFakeCaptureNodes>(v4l2);
+  probe::ScratchFolder scratch("zvprobe-media");
+  ThxShowStartup show({scratch.Make("transitions"), std::string()});
+  ThxMediaStartup media(options);
+  // The probe never reaches the user's speakers.
+  SetAudioOutputFactory([] { return std::make_unique<ThxAudioOutputSilent>(); });
+  auto context = ThxContextSoft::Create();
+  auto params = std::make_shared<ThxContextInitParams>();
+  params->SetOutputHandle(ThxDirectXHandle::CreateFromHandle(0));
+  context->SetInitParams(params);
+  if (!context->InitContext(nullptr)) throw probe::Error("the software context did not start");
+  const std::u16string id = Utf8ToUtf16(args[0]);
+  {
+    std::unique_ptr<IhxFeedPlayer> made = FeedBackend().CreateFeedPlayer(id, context);
+    auto* player = dynamic_cast<ThxFeedBasePlayer*>(made.get());
+    if (!player) throw probe::Error("the feed backend made no player");
+    player->SetCaptureID(id);
+    if (!props.empty()) ParseProps(props, player->FeedProps(), true);
+    player->OnDelayedFeedPropsChanged = [player] {
+      std::printf("props_changed: %s\n", PropsText(player->FeedProps(), true).c_str());
+      std::fflush(stdout);
+    };
+    std::printf("player: %s\n", PlayerName(player->Kind()));
+    const bool connected = player->ConnectFeed();
+    std::printf("connected: %d\ndevice_found: %d\nin_use: %d\nprops: %s\n", connected ? 1 : 0,
+                player->DeviceFound ? 1 : 0, player->DeviceInUse ? 1 : 0, PropsText(player->FeedProps(), true).c_str());
+    std::fflush(stdout);
+    if (connected) {
+      if (!tally.empty()) player->SetTally(int(probe::ToInt(tally, "tally")));
+      player->Play();
+      const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+      while (std::chrono::steady_clock::now() < end) ThxThread::CheckSynchronize(20);
+      while (ThxThread::CheckSynchronize()) {
+      }
+    }
+    auto* audio = dynamic_cast<ThxFeedBasePlayerAudio*>(player);
+    std::printf("frames: %lld\naudio_bytes: %lld\n", (long long)player->FramesRendered(),
+                (long long)(audio ? audio->AudioBytes() : 0));
+    if (auto* ndi = dynamic_cast<ThxFeedNDIPlayer*>(player))
+      std::printf("dropped: %lld\n", (long long)ndi->FramesDropped());
+    if (!out.empty()) {
+      IhxTexturePtr texture = player->Texture();
+      if (!texture) throw probe::Error("no frame to write");
+      texture->SaveToFile(out);
+    }
+    player->OnDelayedFeedPropsChanged = nullptr;
+  }
+  while (ThxThread::CheckSynchronize()) {
+  }
+  SetAudioOutputFactory(nullptr);
+  return 0;
+}
+
+ZV_PROBE_COMMAND("feed",
+                 "feed ID [--props W,H,RATE,DOM,SUBTYPE,INPUT] [--seconds S] [--out OUT.png] [--tally T] "
+                 "[--ndi-library P] [--decklink-library P] [--v4l2-fake JSON]",
+                 Feed);
 
 // A 440 Hz tone at the rate the reader asks for, as fast as it is read:
 // the NDI runtime's audio clock paces it.

@@ -36,6 +36,196 @@ void FakeV4L2::SetNode(const std::string& Path, FakeNode Node) {
 void FakeV4L2::RemoveNode(const std::string& Path) {
   std::lock_guard guard(FLock);
   FNodes.erase(Path);
+  FCaptures.erase(Path);
+  FWake.notify_all();
+}
+
+namespace {
+
+constexpr long kBufferSpacing = 1 << 24;
+
+// The image size of a format (MJPEG: one byte a pixel as the upper bound).
+uint32_t ImageSize(uint32_t FourCC, uint32_t W, uint32_t H, uint32_t& BytesPerLine) {
+  uint64_t line = W * 2ull, size = 0;
+  switch (FourCC) {
+    case V4L2_PIX_FMT_RGB24:
+    case V4L2_PIX_FMT_BGR24:
+      line = W * 3ull;
+      break;
+    case V4L2_PIX_FMT_YUV420:
+    case V4L2_PIX_FMT_NV12:
+      line = W;
+      size = W * uint64_t(H) * 3 / 2;
+      break;
+    case V4L2_PIX_FMT_GREY:
+    case V4L2_PIX_FMT_MJPEG:
+      line = W;
+      break;
+    default:
+      break;
+  }
+  BytesPerLine = uint32_t(line);
+  return uint32_t(size ? size : line * H);
+}
+
+}  // namespace
+
+void FakeV4L2::PushFrame(const std::string& Path, int64_t BytesUsed) {
+  std::lock_guard guard(FLock);
+  FCaptures[Path].Pending.push_back(BytesUsed);
+  FWake.notify_all();
+}
+
+int64_t FakeV4L2::Delivered(const std::string& Path) {
+  std::lock_guard guard(FLock);
+  return FCaptures[Path].Delivered;
+}
+
+bool FakeV4L2::Streaming(const std::string& Path) {
+  std::lock_guard guard(FLock);
+  return FCaptures[Path].Streaming;
+}
+
+void* FakeV4L2::Mmap(size_t Length, int Fd, long Offset) {
+  std::lock_guard guard(FLock);
+  if (!FOpen.count(Fd)) return nullptr;
+  Capture& c = FCaptures[FOpen[Fd]];
+  const size_t index = size_t(Offset / kBufferSpacing);
+  if (index >= c.Buffers.size() || Length > c.Buffers[index].size()) return nullptr;
+  return c.Buffers[index].data();
+}
+
+bool FakeV4L2::Ready(const FakeNode& Node, Capture& C) {
+  if (C.Queued.empty()) return false;
+  if (!C.Pending.empty()) return true;
+  if (!Node.Stream) return false;
+  if (std::chrono::steady_clock::now() < C.NextFrame) return false;
+  const uint32_t den = C.Interval.denominator ? C.Interval.denominator : 30;
+  C.NextFrame += std::chrono::microseconds(int64_t(C.Interval.numerator) * 1000000 / den);
+  C.Pending.push_back(-1);
+  return true;
+}
+
+int FakeV4L2::Poll(int Fd, int TimeoutMs) {
+  std::unique_lock guard(FLock);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+  for (;;) {
+    if (!FOpen.count(Fd) || !FNodes.count(FOpen[Fd])) return Fail(ENODEV);
+    Capture& c = FCaptures[FOpen[Fd]];
+    if (!c.Streaming) return Fail(EINVAL);
+    if (Ready(FNodes.at(FOpen[Fd]), c)) return 1;
+    auto wake = until;
+    if (FNodes.at(FOpen[Fd]).Stream && c.NextFrame < wake) wake = c.NextFrame;
+    if (FWake.wait_until(guard, wake) == std::cv_status::timeout && std::chrono::steady_clock::now() >= until)
+      return 0;
+  }
+}
+
+int FakeV4L2::CaptureIoctl(FakeNode& Node, Capture& C, unsigned long Request, void* Arg) {
+  switch (Request) {
+    case VIDIOC_G_FMT:
+    case VIDIOC_S_FMT: {
+      auto* f = static_cast<v4l2_format*>(Arg);
+      if (f->type != V4L2_BUF_TYPE_VIDEO_CAPTURE) return Fail(EINVAL);
+      if (Request == VIDIOC_S_FMT) {
+        if (Node.Busy || C.Streaming) return Fail(EBUSY);
+        C.Format = f->fmt.pix;
+        C.Format.sizeimage = ImageSize(C.Format.pixelformat, C.Format.width, C.Format.height, C.Format.bytesperline);
+        C.Format.field = V4L2_FIELD_NONE;
+      }
+      f->fmt.pix = C.Format;
+      return 0;
+    }
+    case VIDIOC_G_PARM:
+    case VIDIOC_S_PARM: {
+      auto* p = static_cast<v4l2_streamparm*>(Arg);
+      if (Request == VIDIOC_S_PARM && p->parm.capture.timeperframe.denominator)
+        C.Interval = p->parm.capture.timeperframe;
+      p->parm.capture.capability = V4L2_CAP_TIMEPERFRAME;
+      p->parm.capture.timeperframe = C.Interval;
+      return 0;
+    }
+    case VIDIOC_ENUMINPUT: {
+      auto* i = static_cast<v4l2_input*>(Arg);
+      if (i->index >= Node.Inputs.size()) return Fail(EINVAL);
+      std::memset(i->name, 0, sizeof i->name);
+      std::strncpy(reinterpret_cast<char*>(i->name), Node.Inputs[i->index].c_str(), sizeof i->name - 1);
+      i->type = V4L2_INPUT_TYPE_CAMERA;
+      i->std = Node.Standards;
+      return 0;
+    }
+    case VIDIOC_G_INPUT:
+      if (Node.Inputs.empty()) return Fail(ENOTTY);
+      *static_cast<int*>(Arg) = int(C.Input);
+      return 0;
+    case VIDIOC_S_INPUT: {
+      const int index = *static_cast<int*>(Arg);
+      if (index < 0 || size_t(index) >= Node.Inputs.size()) return Fail(EINVAL);
+      C.Input = uint32_t(index);
+      return 0;
+    }
+    case VIDIOC_G_STD:
+      if (!Node.Standards) return Fail(ENODATA);
+      *static_cast<v4l2_std_id*>(Arg) = C.Standard ? C.Standard : (Node.Standards & -Node.Standards);
+      return 0;
+    case VIDIOC_S_STD: {
+      const v4l2_std_id s = *static_cast<v4l2_std_id*>(Arg);
+      if (!Node.Standards || !(s & Node.Standards)) return Fail(EINVAL);
+      C.Standard = s & Node.Standards;
+      return 0;
+    }
+    case VIDIOC_REQBUFS: {
+      auto* r = static_cast<v4l2_requestbuffers*>(Arg);
+      if (r->memory != V4L2_MEMORY_MMAP || C.Streaming) return Fail(EINVAL);
+      C.Buffers.assign(r->count, std::vector<uint8_t>(C.Format.sizeimage ? C.Format.sizeimage : 1));
+      C.Queued.clear();
+      return 0;
+    }
+    case VIDIOC_QUERYBUF: {
+      auto* b = static_cast<v4l2_buffer*>(Arg);
+      if (b->index >= C.Buffers.size()) return Fail(EINVAL);
+      b->length = uint32_t(C.Buffers[b->index].size());
+      b->m.offset = uint32_t(b->index * kBufferSpacing);
+      return 0;
+    }
+    case VIDIOC_QBUF: {
+      auto* b = static_cast<v4l2_buffer*>(Arg);
+      if (b->index >= C.Buffers.size()) return Fail(EINVAL);
+      C.Queued.push_back(b->index);
+      FWake.notify_all();
+      return 0;
+    }
+    case VIDIOC_DQBUF: {
+      auto* b = static_cast<v4l2_buffer*>(Arg);
+      if (!C.Streaming) return Fail(EINVAL);
+      if (!Ready(Node, C)) return Fail(EAGAIN);
+      const uint32_t index = C.Queued.front();
+      C.Queued.pop_front();
+      int64_t used = C.Pending.front();
+      C.Pending.pop_front();
+      std::vector<uint8_t>& buffer = C.Buffers[index];
+      if (used < 0 || used > int64_t(buffer.size())) used = int64_t(buffer.size());
+      for (size_t i = 0; i < size_t(used); ++i) buffer[i] = (i & 1) ? 0x80 : 0xA0;
+      b->index = index;
+      b->bytesused = uint32_t(used);
+      b->sequence = uint32_t(C.Sequence++);
+      b->timestamp = {long(C.Sequence / 30), long((C.Sequence % 30) * 33333)};
+      ++C.Delivered;
+      return 0;
+    }
+    case VIDIOC_STREAMON:
+      if (Node.Busy) return Fail(EBUSY);
+      C.Streaming = true;
+      C.NextFrame = std::chrono::steady_clock::now();
+      return 0;
+    case VIDIOC_STREAMOFF:
+      C.Streaming = false;
+      C.Queued.clear();
+      FWake.notify_all();
+      return 0;
+    default:
+      return Fail(ENOTTY);
+  }
 }
 
 int FakeV4L2::Open(const std::string& Path) {
@@ -53,7 +243,7 @@ void FakeV4L2::Close(int Fd) {
 int FakeV4L2::Ioctl(int Fd, unsigned long Request, void* Arg) {
   std::lock_guard guard(FLock);
   if (!FOpen.count(Fd) || !FNodes.count(FOpen[Fd])) return Fail(EBADF);
-  const FakeNode& node = FNodes.at(FOpen[Fd]);
+  FakeNode& node = FNodes.at(FOpen[Fd]);
   switch (Request) {
     case VIDIOC_QUERYCAP: {
       auto* cap = static_cast<v4l2_capability*>(Arg);
@@ -100,7 +290,7 @@ int FakeV4L2::Ioctl(int Fd, unsigned long Request, void* Arg) {
       return 0;
     }
     default:
-      return Fail(ENOTTY);
+      return CaptureIoctl(FNodes.at(FOpen[Fd]), FCaptures[FOpen[Fd]], Request, Arg);
   }
 }
 
@@ -117,6 +307,11 @@ std::vector<FakeDevice> DevicesOf(const nlohmann::json& doc) {
     device.Device = {d["node"].get<std::string>(), d.value("by_id", ""), d.value("by_path", "")};
     device.Node.Card = d.value("card", "");
     device.Node.Capture = d.value("capture", true);
+    for (const nlohmann::json& i : d.value("inputs", nlohmann::json::array()))
+      device.Node.Inputs.push_back(i.is_string() ? i.get<std::string>() : std::string());
+    device.Node.Standards = d.value("standards", uint64_t(0));
+    device.Node.Busy = d.value("busy", false);
+    device.Node.Stream = d.value("stream", false);
     for (const nlohmann::json& f : d.value("formats", nlohmann::json::array())) {
       const std::string code = f.value("fourcc", "");
       if (code.size() != 4) throw std::runtime_error("fake V4L2: a format's fourcc is four letters");

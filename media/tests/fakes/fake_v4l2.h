@@ -11,11 +11,24 @@
 // step, and its two intervals are the range's ends). A description may go
 // on with "then": [{"devices": [...]}, ...], the hardware as it is after
 // each later change, so that a probe can replay nodes coming and going.
+// A device may also name its inputs ("inputs": ["Composite", "S-Video"]),
+// its analog standards ("standards": a V4L2 standard set), be "busy"
+// (another program holds it: S_FMT and STREAMON answer EBUSY) and
+// "stream" (an endless capture paced at the set interval).
+//
+// Capture: S_FMT/G_FMT, S_PARM, the inputs and standards, REQBUFS,
+// QUERYBUF, QBUF/DQBUF on buffers of Mmap, STREAMON/STREAMOFF, and Poll.
+// A test hands frames in with PushFrame (bytesused below the image size
+// makes a short buffer); Poll ends early when the stream stops.
 // Thread-safe.
 #pragma once
 
 #include <linux/videodev2.h>
 
+#include <chrono>
+
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,6 +53,10 @@ struct FakeNode {
   std::string Card;
   bool Capture = true;
   std::vector<FakeFormat> Formats;
+  std::vector<std::string> Inputs;
+  uint64_t Standards = 0;
+  bool Busy = false;
+  bool Stream = false;
 };
 
 class FakeV4L2 : public IhxV4L2Backend {
@@ -50,13 +67,37 @@ class FakeV4L2 : public IhxV4L2Backend {
 
   int Open(const std::string& Path) override;
   void Close(int Fd) override;
-  void* Mmap(size_t, int, long) override { return nullptr; }
-  int Munmap(void*, size_t) override { return -1; }
+  void* Mmap(size_t Length, int Fd, long Offset) override;
+  int Munmap(void*, size_t) override { return 0; }
   int Ioctl(int Fd, unsigned long Request, void* Arg) override;
+  int Poll(int Fd, int TimeoutMs) override;
+
+  // A frame for the node's next DQBUF; BytesUsed -1 fills the image.
+  void PushFrame(const std::string& Path, int64_t BytesUsed = -1);
+  // Buffers handed out by DQBUF so far.
+  int64_t Delivered(const std::string& Path);
+  bool Streaming(const std::string& Path);
 
  private:
+  struct Capture {
+    v4l2_pix_format Format{};
+    v4l2_fract Interval{1, 30};
+    uint32_t Input = 0;
+    uint64_t Standard = 0;
+    std::vector<std::vector<uint8_t>> Buffers;
+    std::deque<uint32_t> Queued;
+    std::deque<int64_t> Pending;
+    bool Streaming = false;
+    int64_t Delivered = 0, Sequence = 0;
+    std::chrono::steady_clock::time_point NextFrame;
+  };
+  int CaptureIoctl(FakeNode& Node, Capture& C, unsigned long Request, void* Arg);
+  bool Ready(const FakeNode& Node, Capture& C);
+
   std::mutex FLock;
+  std::condition_variable FWake;
   std::map<std::string, FakeNode> FNodes;
+  std::map<std::string, Capture> FCaptures;
   std::map<int, std::string> FOpen;
   int FNext = 2;
 };
