@@ -105,7 +105,6 @@ constexpr char kMain[] = "the main window (TFormZevarinthalMain), while it exist
 constexpr char kSecondPlayer[] =
     "The second player: a filter graph of ours, the graph player, its frame presenter, optional filter libraries, DVD "
     "playback";
-constexpr char kFeeds[] = "Live feeds in a slide: the feed player base, the filter base, V4L2 capture, DeckLink capture and NDI receive";
 constexpr char kDVDClips[] =
     "DVD clip items: clip settings, time codes and disc ids, the optical drive list, drive spin-up, the navigator for "
     "the second player, and the DVD clip editor";
@@ -346,10 +345,13 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Startup("RegisterPosterFrameCache", "storage/ZV.FileBuilder6.h", "ThxMediaStartup (media/ZV.MediaStartup.cpp)"),
       Startup("RegisterFFmpegDVDDecoderFactory", "media/ffmpeg/HX.FFmpeg.Decoder.h",
               "RegisterDVDDecoders (dvd/HX.DVD.Startup.cpp), after the media start-up"),
+      Startup("RegisterDVDDecoders", "dvd/HX.DVD.Startup.h", "the program's services (app/ZV.ProgramStartup.cpp)"),
       Startup("ThxPresentationsRenderer::RegisterAirSendFactory", "render/ZV.PresentationsRenderer.h", kMediaNDI),
       Startup("RegisterNDISoundSource", "media/feeds/HX.NewTekNDISend.h", kMediaNDI),
       Pending("RegisterSecondPlayerFactory", "media/player/HX.VideoPlayerWrapper.h", "media:HX.VideoPlayer", kSecondPlayer),
-      Pending("RegisterFeedBackend", "model/ZV.SlideElementFeed.h", "media:HX.FeedBasePlayer", kFeeds),
+      Startup("RegisterFeedBackend", "model/ZV.SlideElementFeed.h", "ThxMediaStartup (media/ZV.MediaStartup.cpp)"),
+      Startup("RegisterFeedSoundSourceFinder", "media/feeds/HX.FeedCaptureSound.h",
+              "ThxMediaStartup (media/ZV.MediaStartup.cpp): the capture devices' PulseAudio sources"),
       Startup("RegisterFontSettingsHost", "settings/ZV.FontSettingsHost.h", "the main window, when it is made (app/main.cpp)"),
       Startup("RegisterFeedTypeBitmap", "model/ZV.SlideElementFeed.h", "row RegisterCollectionRuleSQLBuilder"),
       Pending("RegisterDVDBackend", "model/ZV.SlideElementVideo.h", "dvd/clip:HX.DVDClipProps", kDVDClips),
@@ -369,6 +371,7 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Pending("RegisterOldOptionsImport", "storage/ZV.ConvertData.h", "settings:ZV.OldOptionsImport", kOldOptions),
       Pending("RegisterOutputWebFactory", "output/ZV.OutputWebView.h", "web/ui", kBrowser),
       Pending("RegisterSoftwareUpdateForm", "web/HX.AppUpdateHelper.h", "web/ui", kBrowser),
+      Pending("RegisterDemoDownloadHelper", "storage/ZV.DemoDownloadHelper.h", "web:ZV.DemoDownloadHelper", kDemo),
       Pending("RegisterDemoContentFixes", "storage/ZV.ConvertData.h", "web/ui", kDemo),
 
       // ---- Functions of that name that are no start-up registration -----------

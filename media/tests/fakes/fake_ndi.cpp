@@ -111,11 +111,11 @@ void FillVideo(FakeFrame& F) {
 
 // Parses ZV_FAKE_NDI_STREAM; false without one.
 bool StreamFormat(TNDIlib_video_frame_v2& V) {
-  const char* spec = std::getenv("ZV_FAKE_NDI_STREAM");
-  if (!spec) return false;
+  const char* stream = std::getenv("ZV_FAKE_NDI_STREAM");
+  if (!stream) return false;
   int w = 0, h = 0, n = 0, d = 0;
   char code[5] = {};
-  if (std::sscanf(spec, "%dx%d,%d/%d,%4s", &w, &h, &n, &d, code) != 5 || w < 1 || h < 1 || n < 1 || d < 1)
+  if (std::sscanf(stream, "%dx%d,%d/%d,%4s", &w, &h, &n, &d, code) != 5 || w < 1 || h < 1 || n < 1 || d < 1)
     return false;
   V = {};
   V.xres = w;
