@@ -10,6 +10,8 @@
 #include "HX.Strings.h"
 #include "ZV.ShowController.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.SlideGutter.VCL.h"
+#include "ZVctrl.SlideGutter.VCL.h"
 
 namespace zv {
 
