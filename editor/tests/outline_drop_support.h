@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HXctrl.BaseSelector.h"
+#include "ZV.ConvertSettingsBase.h"
 #include "HX.SelectorTestControl.h"
 #include "ZVctrl.FileSelector.VCL.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
@@ -31,7 +32,9 @@ inline void SelectSlides(ThxOutlineEdit& Edit, const std::vector<int>& Slides) {
 
 class TDropSources {
  public:
-  explicit TDropSources(std::string DataDir) : FData(std::move(DataDir)) {}
+  // The song and presentation loads read the settings through the file
+  // manager, which needs the settings store's conversion.
+  explicit TDropSources(std::string DataDir) : FData(std::move(DataDir)) { RegisterSettingsConversion(); }
 
   // Selects the rows (comma-separated row ids; for scripture a range id)
   // and runs the drop of Kind at the outline's drag index.
