@@ -8,6 +8,7 @@
 
 #include "HXctrl.PopupContainer.VCL.h"
 #include "outline_drop_support.h"
+#include "outline_song_library.h"
 #include "outline_view_support.h"
 #include "zv_test_support.h"
 
@@ -16,10 +17,6 @@ namespace {
 
 using outlinetest::TViewHost;
 
-constexpr const char* kSongRTF =
-    "{\\rtf1 Verse 1\\par Amazing grace how sweet the sound\\par That saved a wretch like me\\par\\par "
-    "Chorus\\par I once was lost but now am found\\par\\par Was blind but now I see\\par\\par "
-    "Bridge\\par Through many dangers toils and snares\\par}";
 constexpr const char* kSecondRTF = "{\\rtf1 Verse 1\\par Be thou my vision\\par\\par Verse 2\\par Be thou my wisdom\\par}";
 
 class OutlineDrag : public ::testing::Test {
@@ -27,16 +24,7 @@ class OutlineDrag : public ::testing::Test {
   static void SetUpTestSuite() {
     outlinetest::TServices::Get();
     Library = new test::TempDir;
-    const std::string data = Library->file("data");
-    ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", data, "en_US"}).exit_code, 0);
-    int n = 0;
-    for (const char* rtf : {kSongRTF, kSecondRTF}) {
-      const std::string file = Library->file("song" + std::to_string(++n) + ".rtf");
-      test::WriteFile(file, rtf);
-      ASSERT_EQ(test::RunProbe("zvprobe-storage", {"addsong", data, n == 1 ? "Amazing Grace" : "Be Thou", "Anon", file})
-                    .exit_code,
-                0);
-    }
+    outlinetest::MakeSongLibrary(*Library, {outlinetest::kFourSlideSongRTF, kSecondRTF});
   }
   static void TearDownTestSuite() {
     delete Library;

@@ -7,6 +7,7 @@
 
 #include "../../libraries/tests/golden_pictures.h"
 #include "outline_drop_support.h"
+#include "outline_song_library.h"
 #include "outline_view_support.h"
 #include "zv_test_support.h"
 
@@ -15,24 +16,12 @@ namespace {
 
 using outlinetest::TViewHost;
 
-// Verse, Chorus, a slide without a label of its own, and Bridge.
-constexpr const char* kSongRTF =
-    "{\\rtf1 Verse 1\\par Amazing grace how sweet the sound\\par That saved a wretch like me\\par\\par "
-    "Chorus\\par I once was lost but now am found\\par\\par Was blind but now I see\\par\\par "
-    "Bridge\\par Through many dangers toils and snares\\par}";
-
 class OutlinePaint : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     outlinetest::TServices::Get();
     Library = new test::TempDir;
-    const std::string data = Library->file("data");
-    ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", data, "en_US"}).exit_code, 0);
-    test::WriteFile(Library->file("song.rtf"), kSongRTF);
-    ASSERT_EQ(test::RunProbe("zvprobe-storage", {"addsong", data, "Amazing Grace", "Newton",
-                                                 Library->file("song.rtf")})
-                  .exit_code,
-              0);
+    outlinetest::MakeSongLibrary(*Library, {outlinetest::kFourSlideSongRTF});
   }
   static void TearDownTestSuite() {
     delete Library;
