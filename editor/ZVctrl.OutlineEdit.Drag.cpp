@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 #include "HX.Bitmap.VCL.h"
 #include "HX.Canvas.h"
@@ -68,6 +69,7 @@ void ThxOutlineEdit::DoDragOverEx(ThxComponent* Source, int X, int Y, int Index,
 }
 
 void ThxOutlineEdit::DragOver(ThxComponent* Source, int X, int Y, TDragState State, bool& Accept) {
+  std::optional<TSlideStartScope> slides(std::in_place, *this);
   const int count = SlideCount();
   FDragIndex = 0;
   for (int i = 0; i < count; ++i)
@@ -78,6 +80,8 @@ void ThxOutlineEdit::DragOver(ThxComponent* Source, int X, int Y, TDragState Sta
     FDragScrollTimer->start();
   }
   bool acceptNew = false, acceptOver = false;
+  // The host's answer may change the text.
+  slides.reset();
   DoDragOverEx(Source, X, Y, FDragIndex, State, acceptNew, acceptOver);
   if (!acceptNew && !acceptOver) {
     HideDropMark();
@@ -139,6 +143,7 @@ void ThxOutlineEdit::ClearDragStuff() {
 }
 
 void ThxOutlineEdit::Paint(ThxCanvas& Canvas) {
+  TSlideStartScope slides(*this);
   ThxRichEdit::Paint(Canvas);
   if (FDragLineTop == -1) return;
   // The insertion line over the text.

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -171,30 +172,45 @@ bool ThxOutlineEdit::GetPaintSelected(int Index) const {
   return Index != -1 && FLastSlideIndex != -1 && (Index == FLastSlideIndex || (FMultiSelect && Selected(Index)));
 }
 
+void ThxOutlineEdit::LabelColors(TColor& BKColor, TColor& TxtColor, int Index, bool Border) {
+  const int p = GetSlideParaIndex(Index);
+  if (p == -1) {
+    BKColor = clNone;
+    return;
+  }
+  const bool allEmpty = IsAllEmpty(p);
+  if (Border && Index > 0 && !allEmpty && (!IsTitleLevel(p) || IsTypeEmpty(p))) {
+    GetColors(BKColor, TxtColor, Index - 1, false, true, Border);
+    return;
+  }
+  std::unique_ptr<TzvLabelInfo> label;
+  if (!IsTitleLevel(p) || allEmpty) {
+    label = GetEmptyLabelInfo();
+  } else {
+    const TaeRawParagraph& para = TextData().Paragraph(p);
+    label = GetSongLabelInfo(para.Text(), para.ReadParagraphAttributes().TemplateStyle(), true);
+    if (!label) label = GetSlideLabelInfo();
+  }
+  const int ic = ThemeColors().InterfaceColor() == icDark ? kDarkInterface : kLightInterface;
+  BKColor = label ? label->BKColor(ic) : clNone;
+  TxtColor = label ? label->TXColor(ic) : OutlineThemeColor(&ThxThemeColorItem::WindowText);
+}
+
 void ThxOutlineEdit::GetColors(TColor& BKColor, TColor& TxtColor, int Index, bool Hinted, bool Titles,
                                bool Border) {
   if (Titles) {
-    const int p = GetSlideParaIndex(Index);
-    if (p == -1) {
-      BKColor = clNone;
+    // A paint pass asks for every slide's label, and a slide without one
+    // looks at the slides above it: the pass keeps the answers.
+    TSlideStartScope::TLabelColors* known = nullptr;
+    if (FSlideScope && Index >= 0 && Index < static_cast<int>(FSlideScope->FLabels[Border].size()))
+      known = &FSlideScope->FLabels[Border][static_cast<size_t>(Index)];
+    if (known && known->Known) {
+      BKColor = known->BK;
+      TxtColor = known->TX;
       return;
     }
-    const bool allEmpty = IsAllEmpty(p);
-    if (Border && Index > 0 && !allEmpty && (!IsTitleLevel(p) || IsTypeEmpty(p))) {
-      GetColors(BKColor, TxtColor, Index - 1, Hinted, Titles, Border);
-      return;
-    }
-    std::unique_ptr<TzvLabelInfo> label;
-    if (!IsTitleLevel(p) || allEmpty) {
-      label = GetEmptyLabelInfo();
-    } else {
-      const TaeRawParagraph& para = TextData().Paragraph(p);
-      label = GetSongLabelInfo(para.Text(), para.ReadParagraphAttributes().TemplateStyle(), true);
-      if (!label) label = GetSlideLabelInfo();
-    }
-    const int ic = ThemeColors().InterfaceColor() == icDark ? kDarkInterface : kLightInterface;
-    BKColor = label ? label->BKColor(ic) : clNone;
-    TxtColor = label ? label->TXColor(ic) : OutlineThemeColor(&ThxThemeColorItem::WindowText);
+    LabelColors(BKColor, TxtColor, Index, Border);
+    if (known) *known = {true, BKColor, TxtColor};
     return;
   }
   const bool selector = SelectorMode();
@@ -247,6 +263,7 @@ void ThxOutlineEdit::DrawBorder(ThxCanvas& Canvas, int Left, int Right, int Line
 
 void ThxOutlineEdit::PaintOutlineBackground(ThxCanvas& Canvas, const TPoint& RenderOffset) {
   if (!FPresentation) return;
+  TSlideStartScope slides(*this);
   const int w = RealClientWidth();
   const int r = w - FRightLineBorder - 2;
   FLastSlideIndex = FSelectedIndex - 1;
@@ -258,11 +275,19 @@ void ThxOutlineEdit::PaintOutlineBackground(ThxCanvas& Canvas, const TPoint& Ren
     DrawHighlightShading(Canvas, 0, r, first, last, first, bk, clNone);
   }
   const int count = SlideCount();
+  // Only the slides that reach into the painted rectangle.
+  const TRect clip = Canvas.ClipRect();
+  const int firstSlide = FirstSlideReaching(clip.Top);
   if (FPresentation->ThumbDesiredRev() == FLastPresRevision || count == FPresentation->SlideCount()) {
     int above = -1;
-    for (int p = 0; p < count; ++p) {
+    if (firstSlide > 0) {
+      GetSlideLineRange(firstSlide - 1, first, last, lastPara);
+      above = last + 2;
+    }
+    for (int p = std::max(0, firstSlide); p < count; ++p) {
       const bool continued = IsLabelContinued(p);
       GetSlideLineRange(p, first, last, lastPara);
+      if (first - 4 > clip.Bottom) break;
       if (GetPaintSelected(p) && p != FDragHightlightIndex) {
         GetColors(bk, txt, p, true, false, false);
         DrawHighlightShading(Canvas, 0, r, first, last, first, bk, clNone);
@@ -284,11 +309,12 @@ void ThxOutlineEdit::PaintOutlineBackground(ThxCanvas& Canvas, const TPoint& Ren
   const TaeTextData& data = TextData();
   const bool selector = SelectorMode();
   const std::u16string* lastUID = nullptr;
-  for (int i = 0; i < data.ParagraphCount(); ++i) {
+  for (int i = std::max(0, GetSlideParaIndex(std::max(0, firstSlide))); i < data.ParagraphCount(); ++i) {
     const TaeRawParagraph& para = data.Paragraph(i);
     if (para.OutlineHidden() || (lastUID && para.UID() == *lastUID)) continue;
     lastUID = &para.UID();
     const int index = SlideIndexOfParagraph(i);
+    if (GetParaYPos(i) - 4 > clip.Bottom) break;
     if (!IsTypeEmpty(i) ||
         (selector && !GetPaintSelected(index) && !GetPaintSelected(FDragHightlightIndex))) {
       GetSlideLineRange(index, first, last, lastPara);
@@ -296,24 +322,41 @@ void ThxOutlineEdit::PaintOutlineBackground(ThxCanvas& Canvas, const TPoint& Ren
       DrawHighlightShading(Canvas, 0, r, first, first, lastPara, clNone, bk);
     }
   }
-  if (!selector) PaintHints(Canvas, RenderOffset);
+  if (!selector) PaintHints(Canvas, RenderOffset, std::max(0, GetSlideParaIndex(std::max(0, firstSlide))), clip.Bottom);
 }
 
-void ThxOutlineEdit::PaintHints(ThxCanvas& Canvas, const TPoint& RenderOffset) {
+int ThxOutlineEdit::FirstSlideReaching(int Y) {
+  // Slides lie in order: the first whose band (to three pixels below its
+  // last line) reaches down to Y.
+  int low = 0, high = SlideCount();
+  while (low < high) {
+    const int mid = (low + high) / 2;
+    int first = 0, last = 0, lastPara = 0;
+    GetSlideLineRange(mid, first, last, lastPara);
+    if (last + 3 < Y)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return low;
+}
+
+void ThxOutlineEdit::PaintHints(ThxCanvas& Canvas, const TPoint& RenderOffset, int FromPara, int Bottom) {
   TaeTextFormatterWin& f = TextFormatter();
   if (!f.Formatted()) return;
   const TaeTextData& data = TextData();
   std::unordered_map<int, std::vector<IaeFormattedItem*>> items;
   for (const IaeFormattedItemPtr& item : f.GetAllFormattedItems())
-    if (item) items[item->GetParagraphIndex()].push_back(item.get());
+    if (item && item->GetParagraphIndex() >= FromPara) items[item->GetParagraphIndex()].push_back(item.get());
   TaeInputManager& input = InputManager();
   int selStart = 0, selLength = 0;
   input.GetSelection(selStart, selLength);
   const int caretPara = input.CaretValid() ? input.CaretParagraphIndex() : -1;
   const TFont saved = Canvas.Font;
-  for (int i = 0; i < data.ParagraphCount(); ++i) {
+  for (int i = FromPara; i < data.ParagraphCount(); ++i) {
     const TaeRawParagraph& para = data.Paragraph(i);
     if (para.OutlineHidden() || !para.EmptyParagraph()) continue;
+    if (GetParaYPos(i) > Bottom) break;
     const std::u16string hint = GetHintTextForParagraphIndex(i, false);
     auto found = items.find(i);
     if (hint.empty() || found == items.end() || found->second.empty()) continue;

@@ -116,6 +116,30 @@ class ThxOutlineEdit : public ThxRichEdit {
   // The text, and over it the insertion line of a drag.
   void Paint(ThxCanvas& Canvas) override;
 
+  // While one lives, the slide queries answer from the slide starts it
+  // found: for passes that ask per slide of a text that stays as it is
+  // (painting, hit tests, a drag-over). Nested scopes keep the outer list.
+  class TSlideStartScope {
+   public:
+    explicit TSlideStartScope(const ThxOutlineEdit& Edit);
+    ~TSlideStartScope();
+    TSlideStartScope(const TSlideStartScope&) = delete;
+    TSlideStartScope& operator=(const TSlideStartScope&) = delete;
+
+    // A slide's label colours, without and with the border rule.
+    struct TLabelColors {
+      bool Known = false;
+      TColor BK = 0, TX = 0;
+    };
+
+   private:
+    friend class ThxOutlineEdit;
+    const ThxOutlineEdit& FEdit;
+    std::vector<int> FStarts;
+    std::vector<TLabelColors> FLabels[2];
+    bool FOwner = false;
+  };
+
   // ---- Queries (ZVctrl.OutlineEdit.VCL.cpp); indexes 0-based ----------------
   int SlideCount() const;
   int GetSlideParaIndex(int SlideIndex) const;
@@ -273,6 +297,8 @@ class ThxOutlineEdit : public ThxRichEdit {
   void DrawBorder(ThxCanvas& Canvas, int Left, int Right, int Line, TColor Color);
   // The whole text as printed: every run in black, superfonts kept.
   void PaintPrintedToCanvas(ThxCanvas& Canvas);
+  // The first slide whose band reaches down to Y (SlideCount when none).
+  int FirstSlideReaching(int Y);
   ThxSlideGutter* Gutter() const { return FGutter; }
   void SetGutter(ThxSlideGutter* Value);
 
@@ -355,8 +381,9 @@ class ThxOutlineEdit : public ThxRichEdit {
   void RenderParagraphAttributes(TaeRawParagraph& Paragraph, TaeParagraphAttributes& Attributes);
   int RenderParagraphIndex(const TaeRawParagraph& Paragraph);
   TColor RunTextColor(IaeFormattedItem& Item);
+  void LabelColors(TColor& BKColor, TColor& TxtColor, int Index, bool Border);
   void PaintOutlineBackground(ThxCanvas& Canvas, const TPoint& RenderOffset);
-  void PaintHints(ThxCanvas& Canvas, const TPoint& RenderOffset);
+  void PaintHints(ThxCanvas& Canvas, const TPoint& RenderOffset, int FromPara, int Bottom);
   // Drag steps.
   void ShowDropMark(int Zone, int Index, const TRect& Mark);
   void HideDropMark();
@@ -477,6 +504,8 @@ class ThxOutlineEdit : public ThxRichEdit {
   std::vector<std::pair<std::u16string, std::u16string>> FPendingCombines;
   bool FWantFullReformat = false;
   bool FPrintingPaint = false;
+  mutable const std::vector<int>* FSlideStarts = nullptr;
+  mutable TSlideStartScope* FSlideScope = nullptr;
   int FLastRenderPara = 0;
 };
 

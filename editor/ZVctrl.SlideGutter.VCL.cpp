@@ -90,6 +90,7 @@ void ThxSlideGutter::RefreshData() {
 
 int ThxSlideGutter::GetSlideIndexAtYPos(int XPos, int YPos, bool Anywhere) {
   if (!FOutlineEdit) return -1;
+  ThxOutlineEdit::TSlideStartScope slides(*FOutlineEdit);
   const int count = FOutlineEdit->SlideCount();
   const int right = static_cast<int>(Round(0.75 * Width()));
   for (int i = 0; i < count; ++i) {
@@ -107,6 +108,7 @@ void ThxSlideGutter::PaintToCanvas(ThxCanvas& Canvas) {
   Canvas.FillRect(clip);
   ThxOutlineEdit* edit = FOutlineEdit;
   if (!edit) return;
+  ThxOutlineEdit::TSlideStartScope slides(*edit);
   Canvas.Font = Font();
   const int pictureSize = ScaledRound(18);
   TVCLBitmap* normal = FSlidePictureNormal->GetCachedBitmapVCL(pictureSize, 0);
@@ -142,10 +144,17 @@ void ThxSlideGutter::PaintToCanvas(ThxCanvas& Canvas) {
   // Where each slide's band lies, for the pictures of the number rows.
   std::vector<std::pair<int, int>> bands(static_cast<size_t>(count));
   int bottom = 0;
-  for (int i = 0; i < count; ++i) {
+  // Only the slides that reach into the painted rectangle.
+  const int firstSlide = edit->FirstSlideReaching(clip.Top);
+  if (firstSlide > 0 && firstSlide <= count) {
+    edit->GetSlideLineRange(firstSlide - 1, first, last, lastPara);
+    bottom = last + 2;
+  }
+  for (int i = std::max(0, firstSlide); i < count; ++i) {
     const bool continued = edit->IsLabelContinued(i);
     const bool marked = i == drag || i == active;
     edit->GetSlideLineRange(i, first, last, lastPara);
+    if (first - 4 > clip.Bottom) break;
     if (continued) {
       if (marked) {
         Canvas.Brush.Color = FGutterColor;
@@ -183,13 +192,16 @@ void ThxSlideGutter::PaintToCanvas(ThxCanvas& Canvas) {
   }
   Canvas.Brush.Style = bsClear;
   const TaeTextData& data = edit->TextData();
-  int number = 0;
+  // Numbering starts at the first slide painted.
+  const int startSlide = std::min(std::max(0, firstSlide), count);
+  int number = startSlide;
   static const std::u16string kNoUID;
   const std::u16string* lastUID = &kNoUID;
   const TColor activeText = OutlineThemeColor(focused ? &ThxThemeColorItem::MixBarSelectionText
                                                       : &ThxThemeColorItem::MixBarSelectionTextInActive);
   const TColor plainText = OutlineThemeColor(&ThxThemeColorItem::WindowText);
-  for (int p = 0; p < data.ParagraphCount(); ++p) {
+  const int startPara = startSlide < count ? edit->GetSlideParaIndex(startSlide) : 0;
+  for (int p = std::max(0, startPara); p < data.ParagraphCount(); ++p) {
     const int y = edit->GetParaYPos(p);
     if (y >= clip.Bottom) break;
     const TaeRawParagraph& para = data.Paragraph(p);
