@@ -5,65 +5,43 @@
 
 #include <QImage>
 
-#include <filesystem>
 #include <string>
 
 #include "HX.Canvas.h"
-#include "HX.Messages.h"
 #include "HX.Strings.h"
-#include "ZV.EditorStartup.h"
-#include "ZV.Presentations.h"
-#include "ZV.ShowController.h"
-#include "ZV.ShowStartup.h"
-#include "ZV.SlideElementText.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
 #include "ZVctrl.SlideGutter.VCL.h"
 #include "ZVframe.OutlineView.VCL.h"
-#include "bench_qt.h"
-#include "bench_text_element.h"
+#include "bench_outline_song.h"
 
 namespace {
 
 void BM_OutlineViewPaintOnePage(benchmark::State& state) {
-  zv::bench::EnsureQtApp();
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("zv-outline-paint-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  {
-    zv::ThxShowStartup startup({folder.string(), std::string()});
-    zv::ThxEditorStartup editor;
-    zv::ThxShowController owner;
-    zv::ThxPresentation* song = owner.PresentationList().CreatePresentation(zv::ptSong);
-    for (int i = 0; i < 300; ++i) {
-      zv::ThxSlideElement* e = song->CreateSlide()->CreateElement(zv::etText, -1);
-      e->SetUID(u"CONTENT_SONG");
-      e->ForegroundPainter()->SetResource(new zv::ThxTextResource(zv::CreateUID()));
-      zv::bench::SetElementText(e, u"Verse " + zv::Utf8ToUtf16(std::to_string(i + 1)) +
-                                       u"\r\nLine one of the verse\r\nLine two of the verse\r\nLine three");
-    }
-    zv::TFrame_OutlineView view(nullptr);
-    view.SetBounds(0, 0, 440, 600);
-    view.HandleNeeded();
-    view.SlideGutter->HandleNeeded();
-    view.OutlineEdit->HandleNeeded();
-    view.OutlineEdit->SetPresentation(song);
-    view.SlideGutter->RefreshData();
-    view.OutlineEdit->SetActiveSlideIndex(150);
-    QImage image(view.Width(), view.Height(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-      {
-        zv::ThxCanvas canvas(image);
-        canvas.IntersectClipRect(zv::TRect(0, 0, view.SlideGutter->Width(), view.Height()));
-        view.SlideGutter->PaintToCanvas(canvas);
-      }
+  zv::bench::TOutlineSong fixture("zv-outline-paint-bench", 300, [](int i) {
+    return u"Verse " + zv::Utf8ToUtf16(std::to_string(i + 1)) +
+           u"\r\nLine one of the verse\r\nLine two of the verse\r\nLine three";
+  });
+  zv::TFrame_OutlineView view(nullptr);
+  view.SetBounds(0, 0, 440, 600);
+  view.HandleNeeded();
+  view.SlideGutter->HandleNeeded();
+  view.OutlineEdit->HandleNeeded();
+  view.OutlineEdit->SetPresentation(fixture.Song);
+  view.SlideGutter->RefreshData();
+  view.OutlineEdit->SetActiveSlideIndex(150);
+  QImage image(view.Width(), view.Height(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    {
       zv::ThxCanvas canvas(image);
-      canvas.SetWindowOrg(-view.SlideGutter->Width(), 0);
-      canvas.IntersectClipRect(zv::TRect(0, 0, view.OutlineEdit->Width(), view.OutlineEdit->Height()));
-      view.OutlineEdit->Paint(canvas);
+      canvas.IntersectClipRect(zv::TRect(0, 0, view.SlideGutter->Width(), view.Height()));
+      view.SlideGutter->PaintToCanvas(canvas);
     }
-    view.OutlineEdit->SetPresentation(nullptr);
+    zv::ThxCanvas canvas(image);
+    canvas.SetWindowOrg(-view.SlideGutter->Width(), 0);
+    canvas.IntersectClipRect(zv::TRect(0, 0, view.OutlineEdit->Width(), view.OutlineEdit->Height()));
+    view.OutlineEdit->Paint(canvas);
   }
-  std::filesystem::remove_all(folder);
+  view.OutlineEdit->SetPresentation(nullptr);
 }
 BENCHMARK(BM_OutlineViewPaintOnePage)->Unit(benchmark::kMillisecond);
 
