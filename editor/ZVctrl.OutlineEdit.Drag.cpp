@@ -12,6 +12,7 @@
 
 #include "HX.Bitmap.VCL.h"
 #include "HX.Canvas.h"
+#include "HX.ControlDrag.h"
 #include "HX.PropertySet.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.PopupContainer.VCL.h"
@@ -47,6 +48,19 @@ int IndexOfRowID(ThxPresentation& Presentation, int64_t RowID) {
 }
 
 }  // namespace
+
+// The outline's side of a slide drag: its control, the image of the
+// pressed slide and the end.
+class ThxOutlineDragSource : public IhxDragSource {
+ public:
+  explicit ThxOutlineDragSource(ThxOutlineEdit& Edit) : FEdit(Edit) {}
+  ThxControl* DragSourceControl() override { return &FEdit; }
+  ThxDragPicture DragPicture() override { return {FEdit.GetDragImages(), FEdit.GetDragMask(), FEdit.DragHotSpot()}; }
+  void DragEnded(ThxControl* Target, int X, int Y) override { FEdit.DoEndDrag(Target, X, Y); }
+
+ private:
+  ThxOutlineEdit& FEdit;
+};
 
 void ThxOutlineEdit::SetGutter(ThxSlideGutter* Value) {
   if (FGutter == Value) return;
@@ -197,14 +211,36 @@ void ThxOutlineEdit::DragScrollStep(const TPoint& ScreenPoint, bool Dragging) {
 
 // ---- slide drags -------------------------------------------------------------------
 
+TPoint ThxOutlineEdit::ScreenPointOf(int X, int Y) const {
+  if (QWidget* w = Widget()) {
+    const QPoint g = w->mapToGlobal(QPoint(X + ClientInset().Left, Y + ClientInset().Top));
+    return TPoint(g.x(), g.y());
+  }
+  const TPoint origin = ClientOrigin();
+  return TPoint(origin.X + X, origin.Y + Y);
+}
+
 void ThxOutlineEdit::MouseMove(TShiftState Shift, int X, int Y) {
   ThxRichEdit::MouseMove(Shift, X, Y);
+  if (FDragSource && ControlDragSource() == this) {
+    ControlDragMove(*FDragSource, ScreenPointOf(X, Y));
+    return;
+  }
   if (!FWantDrag) return;
-  const int d = QGuiApplication::styleHints() ? QGuiApplication::styleHints()->startDragDistance() : 4;
+  const int d = ControlDragDistance();
   if (std::abs(X - FClickPoint.X) <= d && std::abs(Y - FClickPoint.Y) <= d) return;
   FWantDrag = false;
   FMouseShiftIndex = -1;
-  if (BuildSlideDragImage() && OnBeginSlideDrag) OnBeginSlideDrag(this);
+  if (!BuildSlideDragImage()) return;
+  if (!FDragSource) FDragSource = std::make_unique<ThxOutlineDragSource>(*this);
+  BeginControlDrag(*FDragSource, ScreenPointOf(FClickPoint.X, FClickPoint.Y), false);
+  ControlDragMove(*FDragSource, ScreenPointOf(X, Y));
+  if (OnBeginSlideDrag) OnBeginSlideDrag(this);
+}
+
+void ThxOutlineEdit::DragScrollTimerFired() {
+  const QPoint cursor = QCursor::pos();
+  DragScrollStep(TPoint(cursor.x(), cursor.y()), ControlDragRunning());
 }
 
 bool ThxOutlineEdit::BuildSlideDragImage() {
@@ -226,8 +262,8 @@ bool ThxOutlineEdit::BuildSlideDragImage() {
   // A press from the gutter in edit mode has no selected slide: one copy.
   CreateDragImage(bitmap, SelectedCount(), image, mask);
   if (!image || !mask) return false;
-  FDragImageList = std::make_unique<QImage>(image->Image());
-  FDragMask = std::make_unique<QImage>(mask->Image());
+  FDragImageList = std::move(image);
+  FDragMask = std::move(mask);
   FDragHotSpot = TPoint(FDragClickPoint.X - area.Left, FDragClickPoint.Y - area.Top);
   return true;
 }

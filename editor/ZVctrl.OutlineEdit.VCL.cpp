@@ -6,6 +6,8 @@
 
 #include "HX.AdvEditFormat.h"
 #include "HX.AdvEditInputManager.h"
+#include "HX.Bitmap.VCL.h"
+#include "HX.ControlDrag.h"
 
 namespace zv {
 
@@ -70,6 +72,9 @@ ThxOutlineEdit::ThxOutlineEdit(ThxComponent* AOwner)
   TextFormatter().SetFormatMode(TaeFormatMode::fmOutline);
   FDragScrollTimer = std::make_unique<QTimer>();
   FDragScrollTimer->setInterval(10);
+  QObject::connect(FDragScrollTimer.get(), &QTimer::timeout, [this, alive] {
+    if (!alive.expired()) DragScrollTimerFired();
+  });
   const double scaled = ScaledPercent();
   FRightLineBorder = static_cast<int32_t>(std::nearbyint(scaled * 6));
   SetRightBorder(static_cast<int>(std::nearbyint(scaled * 4)) + FRightLineBorder);
@@ -79,6 +84,8 @@ ThxOutlineEdit::ThxOutlineEdit(ThxComponent* AOwner)
 
 ThxOutlineEdit::~ThxOutlineEdit() {
   *FAlive = false;
+  // A slide drag of this outline ends without a word.
+  LeaveControlDrag(this);
   InputManager().OnAfterUndoSeqComplete = nullptr;
   InputManager().OnPasteRTF = nullptr;
   InputManager().OnPasteText = nullptr;

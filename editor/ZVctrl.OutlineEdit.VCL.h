@@ -50,6 +50,8 @@ namespace zv {
 
 class ThxOutlineEdit;
 class ThxSlideGutter;
+class IhxDragSource;
+class TVCLBitmap;
 class ThxFileSelector;
 class ThxSongSelector;
 class ThxScriptureSelector;
@@ -306,6 +308,12 @@ class ThxOutlineEdit : public ThxRichEdit {
   // A drag over the control or its gutter (X, Y in the control's client
   // pixels): decides DragIndex, DropNew and the drop mark.
   virtual void DragOver(ThxComponent* Source, int X, int Y, TDragState State, bool& Accept);
+  // The control library's drag (HX.ControlDrag.h) reaches the outline here.
+  void DragOver(ThxComponent* Source, int X, int Y, int State, bool& Accept) override {
+    DragOver(Source, X, Y, static_cast<TDragState>(State), Accept);
+  }
+  bool TakesDragOver() const override { return true; }
+  void DragScrollTimerFired();
   virtual void DoDragOverEx(ThxComponent* Source, int X, int Y, int Index, TDragState State, bool& AcceptNew,
                             bool& AcceptOver);
   void ClearDragStuff();
@@ -322,8 +330,8 @@ class ThxOutlineEdit : public ThxRichEdit {
   void DragScrollStep(const TPoint& ScreenPoint, bool Dragging);
   // The image of the pressed slide's lines (gutter and text), made when a
   // slide drag begins; null before.
-  const QImage* GetDragImages() const { return FDragImageList.get(); }
-  const QImage* GetDragMask() const { return FDragMask.get(); }
+  TVCLBitmap* GetDragImages() const { return FDragImageList.get(); }
+  TVCLBitmap* GetDragMask() const { return FDragMask.get(); }
   TPoint DragHotSpot() const { return FDragHotSpot; }
   // Makes the drag image of slide FMouseIndex; false without a gutter.
   bool BuildSlideDragImage();
@@ -337,8 +345,7 @@ class ThxOutlineEdit : public ThxRichEdit {
   // Index -1: the theme goes to the whole presentation.
   void AddTheme(ThxPresentationSelector* PresentationSelector, int Index);
   void MoveSelectedItems(int Index);
-  // Started by a slide drag from this control: a hook that hands the drag
-  // to the drag service (registered by the host); called with the image.
+  // A slide drag began (its image made, the control library's drag begun).
   std::function<void(ThxOutlineEdit* Sender)> OnBeginSlideDrag;
 
   // ---- Properties --------------------------------------------------------------
@@ -373,6 +380,7 @@ class ThxOutlineEdit : public ThxRichEdit {
   void CreateWnd() override;
   void DoReformatKeepSelection() override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
+  TPoint ScreenPointOf(int X, int Y) const;
 
  private:
   // Painting steps.
@@ -456,8 +464,10 @@ class ThxOutlineEdit : public ThxRichEdit {
   bool FWantDrag = false;
   TPoint FClickPoint;
   TPoint FDragClickPoint;
-  std::unique_ptr<QImage> FDragImageList;
-  std::unique_ptr<QImage> FDragMask;
+  std::unique_ptr<TVCLBitmap> FDragImageList;
+  std::unique_ptr<TVCLBitmap> FDragMask;
+  // The outline's side of the control library's drag.
+  std::unique_ptr<IhxDragSource> FDragSource;
   TPoint FDragHotSpot;
   bool FMouseSelect = false;
   int32_t FDragXOffset = 0;

@@ -292,7 +292,7 @@ void ThxSlideGutter::DragOver(ThxComponent* Source, int X, int Y, int State, boo
 }
 
 void ThxSlideGutter::DragDrop(ThxComponent* Source, int X, int Y) {
-  if (FOutlineEdit && FOutlineEdit->OnDragDrop) FOutlineEdit->OnDragDrop(FOutlineEdit, Source, X, Y);
+  if (FOutlineEdit) FOutlineEdit->DragDrop(Source, X, Y);
 }
 
 }  // namespace zv

@@ -50,8 +50,9 @@ class ThxSlideGutter : public ThxCustomControl {
   void Loaded() override;
   void Notification(ThxComponent* AComponent, TOperation Operation) override;
   // Drags over and onto the gutter are the editor's.
-  void DragOver(ThxComponent* Source, int X, int Y, int State, bool& Accept);
-  void DragDrop(ThxComponent* Source, int X, int Y);
+  void DragOver(ThxComponent* Source, int X, int Y, int State, bool& Accept) override;
+  void DragDrop(ThxComponent* Source, int X, int Y) override;
+  bool TakesDragOver() const override { return true; }
 
  private:
   void UpdateWidth();

@@ -251,8 +251,8 @@ TEST_F(OutlineDrag, ASlideDragImageHoldsTheGutterAndTheText) {
   EXPECT_TRUE(began);
   ASSERT_NE(e.GetDragImages(), nullptr);
   const int s = FontHeightToPoints(host->Gutter().Font(), host->Gutter().Font().Height) / 2;
-  EXPECT_EQ(e.GetDragImages()->height(), last - first + 2 * s);
-  EXPECT_GE(e.GetDragImages()->width(), host->Gutter().ClientWidth() + e.RealClientWidth());
+  EXPECT_EQ(e.GetDragImages()->Height(), last - first + 2 * s);
+  EXPECT_GE(e.GetDragImages()->Width(), host->Gutter().ClientWidth() + e.RealClientWidth());
   host->Gutter().Perform(WM_LBUTTONUP, 0, MakeLParamPoint(5, first + 40));
 }
 

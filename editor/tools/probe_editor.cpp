@@ -18,6 +18,11 @@
 #include <optional>
 #include <fstream>
 
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include "HX.SelectorTestControl.h"
 #include "outline_support.h"
 #include "outline_view_support.h"
 #include "outline_drop_support.h"
@@ -203,6 +208,81 @@ int OutlinePaint(const Args& args) {
   if (!image.save(QString::fromStdString(out), "PNG")) throw probe::Error("cannot write " + out);
   return 0;
 }
+
+// outline-drag-live [--timeout MS]: a selector of five rows (21 pixels
+//   high) beside an outline view of the demo presentation, on the screen
+//   for the real mouse. Rows drag; the outline takes them as new slides and
+//   prints "drag-over: source=selector index=I" when a drag first reaches
+//   it, then "drop: index=I new=N" and "end" at a drop. "ready: SX SY OX OY"
+//   gives the selector's and the outline's screen origins.
+int OutlineDragLive(const Args& args) {
+  int timeout = 10000;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--timeout" && i + 1 < args.size())
+      timeout = std::stoi(args[++i]);
+    else
+      throw probe::Error("usage: outline-drag-live [--timeout MS]");
+  }
+  outlinetest::TServices::Get();
+  auto say = [](const std::string& Line) {
+    std::printf("%s\n", Line.c_str());
+    std::fflush(stdout);
+  };
+  ThxShowController owner;
+  ThxPresentation* presentation = outlinetest::LoadFixture(owner.PresentationList(), "demo", "pres", "");
+  ThxWinControl host(nullptr);
+  host.SetBounds(0, 0, 700, 400);
+  nlohmann::json rows = nlohmann::json::array();
+  for (int i = 1; i <= 5; ++i) rows.push_back({{"rowid", i}, {"title", "Row " + std::to_string(i)}});
+  test::TTestSelector selector(&host, {{"collections", {{"1", rows}}}});
+  selector.SetParent(&host);
+  selector.SetBounds(10, 10, 300, 300);
+  selector.SetCanDrag(true);
+  test::ShowTestCollection(selector, 1);
+  TFrame_OutlineView view(&host);
+  view.SetParent(&host);
+  view.SetBounds(330, 10, 340, 360);
+  ThxOutlineEdit& edit = *view.OutlineEdit;
+  edit.SetPresentation(presentation);
+  bool heard = false;
+  edit.OnDragOverEx = [&](ThxOutlineEdit*, ThxComponent* Source, int, int, int Index, TDragState, bool& New,
+                          bool&) {
+    if (!heard)
+      say(std::string("drag-over: source=") + (Source == &selector ? "selector" : "other") +
+          " index=" + std::to_string(Index));
+    heard = true;
+    New = Source == &selector;
+  };
+  edit.OnDragDrop = [&](ThxControl*, ThxComponent*, int, int) {
+    say("drop: index=" + std::to_string(edit.DragIndex()) + " new=" + std::to_string(edit.DropNew() ? 1 : 0));
+    edit.ClearDragStuff();
+    QTimer::singleShot(200, [&] {
+      say("end");
+      QCoreApplication::exit(0);
+    });
+  };
+  host.Show();
+  QTimer::singleShot(timeout, [&] {
+    say("timeout");
+    QCoreApplication::exit(0);
+  });
+  QTimer::singleShot(300, [&] {
+    host.Widget()->activateWindow();
+    selector.SetFocus();
+    const QPoint s = selector.Widget()->mapToGlobal(QPoint(0, 0));
+    const QPoint o = edit.Widget()->mapToGlobal(QPoint(0, 0));
+    say("ready: " + std::to_string(s.x()) + " " + std::to_string(s.y()) + " " + std::to_string(o.x()) + " " +
+        std::to_string(o.y()));
+  });
+  QCoreApplication::exec();
+  edit.SetPresentation(nullptr);
+  return 0;
+}
+
+ZV_PROBE_COMMAND("outline-drag-live",
+                 "outline-drag-live [--timeout MS]  a row selector beside an outline view on the screen for the "
+                 "real mouse: prints ready with both screen origins, the first drag-over the outline hears, the drop",
+                 OutlineDragLive);
 
 ZV_PROBE_COMMAND("outline-paint",
                  "outline-paint DATADIR song ROWID | pkg FILE WxH OUT.png [--mode edit|selector] [--focus] "
