@@ -252,6 +252,12 @@ TPoint ThxWinControl::ClientOrigin() const {
   return TPoint(p.X + Left() + FClientInset.Left, p.Y + Top() + FClientInset.Top);
 }
 
+TPoint ThxWinControl::DragScreenToClient(const TPoint& ScreenPoint) const {
+  if (!FWidget) return ThxControl::DragScreenToClient(ScreenPoint);
+  const QPoint l = FWidget->mapFromGlobal(QPoint(ScreenPoint.X, ScreenPoint.Y));
+  return TPoint(l.x() - FClientInset.Left, l.y() - FClientInset.Top);
+}
+
 void ThxWinControl::RecalcNonClient() {
   TRect r(0, 0, Width(), Height());
   Perform(WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&r));

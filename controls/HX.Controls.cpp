@@ -1,4 +1,5 @@
 #include "HX.Controls.h"
+#include "HX.ControlDrag.h"
 
 #include <algorithm>
 #include <utility>
@@ -145,9 +146,16 @@ ThxControl::ThxControl(ThxComponent* AOwner) : ThxComponent(AOwner) {
 }
 
 ThxControl::~ThxControl() {
+  // A drag running over or from the control forgets it.
+  LeaveControlDrag(this);
   Destroying();
   SetMouseCapture(false);
   if (FParent) FParent->RemoveControl(this);
+}
+
+TPoint ThxControl::DragScreenToClient(const TPoint& ScreenPoint) const {
+  const TPoint origin = ClientOrigin();
+  return TPoint(ScreenPoint.X - origin.X, ScreenPoint.Y - origin.Y);
 }
 
 LRESULT ThxControl::Perform(uint32_t Msg, WPARAM WParam, LPARAM LParam) {

@@ -252,6 +252,17 @@ class ThxControl : public ThxComponent {
   // entering, 1 leaving, 2 moving; Accept says whether a drop is taken.
   std::function<void(ThxControl* Sender, ThxComponent* Source, int X, int Y, int State, bool& Accept)> OnDragOver;
   std::function<void(ThxControl* Sender, ThxComponent* Source, int X, int Y)> OnDragDrop;
+  // The control library's drag (HX.ControlDrag.h) reaches a target through
+  // these: a control takes drag-overs when it has OnDragOver or overrides
+  // them; points are in the control's client pixels.
+  virtual bool TakesDragOver() const { return static_cast<bool>(OnDragOver); }
+  virtual void DragOver(ThxComponent* Source, int X, int Y, int State, bool& Accept) {
+    if (OnDragOver) OnDragOver(this, Source, X, Y, State, Accept);
+  }
+  virtual void DragDrop(ThxComponent* Source, int X, int Y) {
+    if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+  }
+  virtual TPoint DragScreenToClient(const TPoint& ScreenPoint) const;
 
   bool MouseInControl() const { return FMouseInControl; }
   bool MouseCapture() const;
@@ -332,6 +343,8 @@ class ThxWinControl : public ThxControl {
 
   TRect ClientRect() const override;
   TPoint ClientOrigin() const override;
+  // Through the window when it has one.
+  TPoint DragScreenToClient(const TPoint& ScreenPoint) const override;
   // The client rectangle inside the window rectangle (the non-client ring).
   TRect ClientInset() const { return FClientInset; }
   void ChangeScale(int M, int D) override;

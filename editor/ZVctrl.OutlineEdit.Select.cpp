@@ -10,6 +10,9 @@
 #include "HX.Strings.h"
 #include "ZV.ShowController.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
+#include "HX.ControlDrag.h"
+#include "ZVctrl.SlideGutter.VCL.h"
+#include "ZVctrl.SlideGutter.VCL.h"
 
 namespace zv {
 
@@ -372,6 +375,9 @@ void ThxOutlineEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 
 void ThxOutlineEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   ThxRichEdit::MouseUp(Button, Shift, X, Y);
+  // The release ends a slide drag this outline began: a drop where the
+  // target accepted.
+  if (FDragSource && ControlDragSource() == this) EndControlDrag(*FDragSource, Button == mbLeft);
   if (FMouseShiftIndex != -1) {
     SelectSlideIndex(FMouseIndex, FMouseShift, false);
     FMouseShiftIndex = -1;

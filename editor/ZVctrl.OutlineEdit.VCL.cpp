@@ -1,10 +1,13 @@
 // Creation, destruction, the queries and the predicates of the outline.
 #include "ZVctrl.OutlineEdit.VCL.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "HX.AdvEditFormat.h"
 #include "HX.AdvEditInputManager.h"
+#include "HX.Bitmap.VCL.h"
+#include "HX.ControlDrag.h"
 
 namespace zv {
 
@@ -69,6 +72,9 @@ ThxOutlineEdit::ThxOutlineEdit(ThxComponent* AOwner)
   TextFormatter().SetFormatMode(TaeFormatMode::fmOutline);
   FDragScrollTimer = std::make_unique<QTimer>();
   FDragScrollTimer->setInterval(10);
+  QObject::connect(FDragScrollTimer.get(), &QTimer::timeout, [this, alive] {
+    if (!alive.expired()) DragScrollTimerFired();
+  });
   const double scaled = ScaledPercent();
   FRightLineBorder = static_cast<int32_t>(std::nearbyint(scaled * 6));
   SetRightBorder(static_cast<int>(std::nearbyint(scaled * 4)) + FRightLineBorder);
@@ -78,6 +84,8 @@ ThxOutlineEdit::ThxOutlineEdit(ThxComponent* AOwner)
 
 ThxOutlineEdit::~ThxOutlineEdit() {
   *FAlive = false;
+  // A slide drag of this outline ends without a word.
+  LeaveControlDrag(this);
   InputManager().OnAfterUndoSeqComplete = nullptr;
   InputManager().OnPasteRTF = nullptr;
   InputManager().OnPasteText = nullptr;
@@ -103,13 +111,31 @@ void ThxOutlineEdit::DestroyWnd() {
 
 // ---- queries -------------------------------------------------------------------
 
+ThxOutlineEdit::TSlideStartScope::TSlideStartScope(const ThxOutlineEdit& Edit) : FEdit(Edit) {
+  if (FEdit.FSlideStarts) return;
+  ForEachSlideStart(FEdit.TextData(), false, [&](int Para, int) { return FStarts.push_back(Para), true; });
+  FEdit.FSlideStarts = &FStarts;
+  FEdit.FSlideScope = this;
+  for (std::vector<TLabelColors>& labels : FLabels) labels.resize(FStarts.size());
+  FOwner = true;
+}
+
+ThxOutlineEdit::TSlideStartScope::~TSlideStartScope() {
+  if (!FOwner) return;
+  FEdit.FSlideStarts = nullptr;
+  FEdit.FSlideScope = nullptr;
+}
+
 int ThxOutlineEdit::SlideCount() const {
+  if (FSlideStarts) return static_cast<int>(FSlideStarts->size());
   int count = 0;
   ForEachSlideStart(TextData(), false, [&](int, int) { return ++count, true; });
   return count;
 }
 
 int ThxOutlineEdit::GetSlideParaIndex(int SlideIndex) const {
+  if (FSlideStarts)
+    return SlideIndex >= 0 && SlideIndex < static_cast<int>(FSlideStarts->size()) ? (*FSlideStarts)[SlideIndex] : -1;
   int found = -1;
   ForEachSlideStart(TextData(), false, [&](int Para, int Slide) {
     if (Slide != SlideIndex) return true;
@@ -141,6 +167,10 @@ std::u16string ThxOutlineEdit::GetSlideUID(int SlideIndex) const {
 
 int ThxOutlineEdit::SlideIndexOfParagraph(int ParaIndex) const {
   if (ParaIndex < 0) return -1;
+  if (FSlideStarts) {
+    const auto after = std::upper_bound(FSlideStarts->begin(), FSlideStarts->end(), ParaIndex);
+    return static_cast<int>(after - FSlideStarts->begin()) - 1;
+  }
   int count = 0;
   static const std::u16string none;
   const std::u16string* prev = &none;

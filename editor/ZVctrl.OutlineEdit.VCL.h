@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "HX.AdvEditSelectionTypes.h"
+#include "HX.ThemeColorsBase.h"
 #include "HX.UndoStack.h"
 #include "HXctrl.RichEdit.VCL.h"
 #include "ZV.HotKeys.h"
@@ -48,6 +49,13 @@
 namespace zv {
 
 class ThxOutlineEdit;
+class ThxSlideGutter;
+class IhxDragSource;
+class TVCLBitmap;
+class ThxFileSelector;
+class ThxSongSelector;
+class ThxScriptureSelector;
+class ThxPresentationSelector;
 
 // Runs the step when the scope ends, also when the work raises: the
 // outline's brackets are released this way.
@@ -87,8 +95,14 @@ enum class TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
 
 using ThxOutlineBeforeDeleteSlideEvent =
     std::function<void(ThxOutlineEdit* Sender, bool& Allow, const std::vector<std::u16string>& SlideUIDs)>;
-using ToeDragOverExEvent = std::function<void(ThxOutlineEdit* Sender, void* Source, int X, int Y, int Index,
+using ToeDragOverExEvent = std::function<void(ThxOutlineEdit* Sender, ThxComponent* Source, int X, int Y, int Index,
                                               TDragState State, bool& AcceptNew, bool& AcceptOver)>;
+
+// The active theme colour item's colour as a window colour (none for a zero
+// alpha colour or without an active item).
+TColor OutlineThemeColor(TAlphaColor ThxThemeColorItem::*Member);
+// The filled arrow head of a drop line.
+void DrawDragArrow(ThxCanvas& Canvas, TColor Color, const std::vector<TPoint>& Points);
 
 // The outline's template styles.
 inline constexpr int32_t kOutlineSongText = 101, kOutlineSongLabel = 102, kOutlineScriptureText = 201,
@@ -101,6 +115,32 @@ class ThxOutlineEdit : public ThxRichEdit {
   ~ThxOutlineEdit() override;
   // The label-bar strip scales with the control.
   void ChangeScale(int M, int D) override;
+  // The text, and over it the insertion line of a drag.
+  void Paint(ThxCanvas& Canvas) override;
+
+  // While one lives, the slide queries answer from the slide starts it
+  // found: for passes that ask per slide of a text that stays as it is
+  // (painting, hit tests, a drag-over). Nested scopes keep the outer list.
+  class TSlideStartScope {
+   public:
+    explicit TSlideStartScope(const ThxOutlineEdit& Edit);
+    ~TSlideStartScope();
+    TSlideStartScope(const TSlideStartScope&) = delete;
+    TSlideStartScope& operator=(const TSlideStartScope&) = delete;
+
+    // A slide's label colours, without and with the border rule.
+    struct TLabelColors {
+      bool Known = false;
+      TColor BK = 0, TX = 0;
+    };
+
+   private:
+    friend class ThxOutlineEdit;
+    const ThxOutlineEdit& FEdit;
+    std::vector<int> FStarts;
+    std::vector<TLabelColors> FLabels[2];
+    bool FOwner = false;
+  };
 
   // ---- Queries (ZVctrl.OutlineEdit.VCL.cpp); indexes 0-based ----------------
   int SlideCount() const;
@@ -235,6 +275,79 @@ class ThxOutlineEdit : public ThxRichEdit {
   static std::u16string GetTextHintFromTextStyleOrUID(int32_t TextStyle, const std::u16string& ElementUID,
                                                       bool Short);
 
+  // ---- Painting (ZVctrl.OutlineEdit.Paint.cpp) ----------------------------------
+  // The outline's text height in pixels; 0 stands for 15.
+  int TextHeight() const { return FUseTextHeight == 0 ? 15 : FUseTextHeight; }
+  void SetTextHeight(int Value);
+  // The outline's own text and paragraph attributes and the formatter's
+  // render hooks; run at window creation, on a text height change and
+  // before every reformat that keeps the selection.
+  void InitOutlineAttributes();
+  // Drops the formatting and the measurements and formats everything again.
+  void HardReformat();
+  // The main window calls these after the font-fallback and superfont
+  // settings changed.
+  void FontFallbacksChanged();
+  void SuperfontsChanged();
+  // Slide Index's colours: with Titles its label colours (Border: a slide
+  // without a label of its own takes the one above it), else its selection
+  // colours; Hinted fades the text colour towards the background.
+  void GetColors(TColor& BKColor, TColor& TxtColor, int Index, bool Hinted, bool Titles, bool Border);
+  bool GetPaintSelected(int Index) const;
+  void DrawHighlightShading(ThxCanvas& Canvas, int Left, int Right, int FirstLine, int LastLine, int LastParaLine,
+                            TColor HighlightColor, TColor TitleHighlightColor);
+  void DrawBorder(ThxCanvas& Canvas, int Left, int Right, int Line, TColor Color);
+  // The whole text as printed: every run in black, superfonts kept.
+  void PaintPrintedToCanvas(ThxCanvas& Canvas);
+  // The first slide whose band reaches down to Y (SlideCount when none).
+  int FirstSlideReaching(int Y);
+  ThxSlideGutter* Gutter() const { return FGutter; }
+  void SetGutter(ThxSlideGutter* Value);
+
+  // ---- Drag and drop, insertions (ZVctrl.OutlineEdit.Drag.cpp) ---------------------
+  // A drag over the control or its gutter (X, Y in the control's client
+  // pixels): decides DragIndex, DropNew and the drop mark.
+  virtual void DragOver(ThxComponent* Source, int X, int Y, TDragState State, bool& Accept);
+  // The control library's drag (HX.ControlDrag.h) reaches the outline here.
+  void DragOver(ThxComponent* Source, int X, int Y, int State, bool& Accept) override {
+    DragOver(Source, X, Y, static_cast<TDragState>(State), Accept);
+  }
+  bool TakesDragOver() const override { return true; }
+  void DragScrollTimerFired();
+  virtual void DoDragOverEx(ThxComponent* Source, int X, int Y, int Index, TDragState State, bool& AcceptNew,
+                            bool& AcceptOver);
+  void ClearDragStuff();
+  int DragIndex() const { return FDragIndex; }
+  bool DropNew() const { return FDropNew; }
+  bool DropOver() const { return FDropOver; }
+  int DragHightlightIndex() const { return FDragHightlightIndex; }
+  int DragLineTop() const { return FDragLineTop; }
+  const TRect& OutputSize() const { return FOutputSize; }
+  void SetOutputSize(const TRect& Value) { FOutputSize = Value; }
+  QTimer& DragScrollTimer() const { return *FDragScrollTimer; }
+  // One step of the drag-scroll timer at the cursor's screen point, with
+  // whether a drag is still running.
+  void DragScrollStep(const TPoint& ScreenPoint, bool Dragging);
+  // The image of the pressed slide's lines (gutter and text), made when a
+  // slide drag begins; null before.
+  TVCLBitmap* GetDragImages() const { return FDragImageList.get(); }
+  TVCLBitmap* GetDragMask() const { return FDragMask.get(); }
+  TPoint DragHotSpot() const { return FDragHotSpot; }
+  // Makes the drag image of slide FMouseIndex; false without a gutter.
+  bool BuildSlideDragImage();
+  void DoEndDrag(ThxComponent* Target, int X, int Y);
+  void BeforeSlideAdd(int64_t& RowID);
+  void AfterSlideAdd(int SelStart, int SelCount, int64_t RowID);
+  void AddMedia(ThxFileSelector* MediaSelector, int Index);
+  void AddSongsFromSelector(ThxSongSelector* SongSelector, int Index);
+  void AddScripture(ThxScriptureSelector* ScriptureSelector, int Index, ThxPresentation* GlobalTheme);
+  void AddPresentationFromSelector(ThxPresentationSelector* PresentationSelector, int Index);
+  // Index -1: the theme goes to the whole presentation.
+  void AddTheme(ThxPresentationSelector* PresentationSelector, int Index);
+  void MoveSelectedItems(int Index);
+  // A slide drag began (its image made, the control library's drag begun).
+  std::function<void(ThxOutlineEdit* Sender)> OnBeginSlideDrag;
+
   // ---- Properties --------------------------------------------------------------
   bool LiveWindow() const { return FLiveWindow; }
   void SetLiveWindow(bool Value) { FLiveWindow = Value; }
@@ -264,8 +377,27 @@ class ThxOutlineEdit : public ThxRichEdit {
   void DoVPosChange() override;
   void ChangeLockUpdate(uint32_t Flags) override;
   void WndProc(TMessage& Message) override;
+  void CreateWnd() override;
+  void DoReformatKeepSelection() override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  TPoint ScreenPointOf(int X, int Y) const;
 
  private:
+  // Painting steps.
+  int OutlinePointSize() const;
+  void RenderRunAttributes(TaeRawParagraph& Paragraph, TaeTextAttributes& Attributes);
+  void RenderParagraphAttributes(TaeRawParagraph& Paragraph, TaeParagraphAttributes& Attributes);
+  int RenderParagraphIndex(const TaeRawParagraph& Paragraph);
+  TColor RunTextColor(IaeFormattedItem& Item);
+  void LabelColors(TColor& BKColor, TColor& TxtColor, int Index, bool Border);
+  void PaintOutlineBackground(ThxCanvas& Canvas, const TPoint& RenderOffset);
+  void PaintHints(ThxCanvas& Canvas, const TPoint& RenderOffset, int FromPara, int Bottom);
+  // Drag steps.
+  void ShowDropMark(int Zone, int Index, const TRect& Mark);
+  void HideDropMark();
+  void RepaintGutter();
+  template <typename F>
+  void RunInsertion(int Index, const char16_t* Tag, const char16_t* Caption, F&& Insert);
   struct TElementRef {
     std::u16string SlideUID, ElementUID;
   };
@@ -325,14 +457,18 @@ class ThxOutlineEdit : public ThxRichEdit {
   ThxPresentation* FPresentation = nullptr;
   bool FLockRefresh = false;
   int64_t FLastPresRevision = -1;
-  ThxWinControl* FGutter = nullptr;
+  ThxSlideGutter* FGutter = nullptr;
   bool FOwnPresentation = false;
   bool FMultiSelect = false;
   bool FCanDrag = false;
   bool FWantDrag = false;
   TPoint FClickPoint;
   TPoint FDragClickPoint;
-  std::unique_ptr<QImage> FDragImageList;
+  std::unique_ptr<TVCLBitmap> FDragImageList;
+  std::unique_ptr<TVCLBitmap> FDragMask;
+  // The outline's side of the control library's drag.
+  std::unique_ptr<IhxDragSource> FDragSource;
+  TPoint FDragHotSpot;
   bool FMouseSelect = false;
   int32_t FDragXOffset = 0;
   bool FNoSelectionValid = false;
@@ -345,7 +481,7 @@ class ThxOutlineEdit : public ThxRichEdit {
   int32_t FDragIndex = 0;
   bool FDropNew = false;
   bool FDropOver = false;
-  int32_t FLastDragLineIndex = 0;
+  int32_t FLastDragLineIndex = -1;
   bool FSelMouseLocked = false;
   bool FWantSelChange = false;
   int32_t FLastActiveParaIndex = 0;
@@ -377,6 +513,10 @@ class ThxOutlineEdit : public ThxRichEdit {
   // Paragraph joins of the text engine, run at the next synchronisation.
   std::vector<std::pair<std::u16string, std::u16string>> FPendingCombines;
   bool FWantFullReformat = false;
+  bool FPrintingPaint = false;
+  mutable const std::vector<int>* FSlideStarts = nullptr;
+  mutable TSlideStartScope* FSlideScope = nullptr;
+  int FLastRenderPara = 0;
 };
 
 }  // namespace zv

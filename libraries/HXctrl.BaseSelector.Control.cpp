@@ -6,6 +6,7 @@
 #include "HX.SysUtils.h"
 #include "HX.ThemeColors.h"
 #include "HXctrl.BaseSelector.h"
+#include "HX.ControlDrag.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ScrollBar.VCL.h"
 #include "HXctrl.SelectorLayout.h"

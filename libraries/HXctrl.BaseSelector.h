@@ -354,6 +354,7 @@ class ThxScrollBar;
 class ThxPanel;
 class ThxField;
 class TVCLBitmap;
+class IhxDragSource;
 
 // The picture a drag of rows carries: the pressed row painted as the layout
 // paints it (at most 600 pixels wide), up to three stacked copies for a
@@ -710,8 +711,11 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   virtual void DoDragOverEx(ThxComponent* Source, int X, int Y, int Index, int State, bool& AcceptNew,
                             bool& AcceptOver, bool& AcceptNode);
   // State: 0 entering, 1 leaving, 2 moving.
-  virtual void DragOver(ThxComponent* Source, int X, int Y, int State, bool& Accept);
-  virtual void DragDrop(ThxComponent* Source, int X, int Y);
+  void DragOver(ThxComponent* Source, int X, int Y, int State, bool& Accept) override;
+  void DragDrop(ThxComponent* Source, int X, int Y) override;
+  // Every selector is a target of the control library's drag.
+  bool TakesDragOver() const override { return true; }
+  TPoint DragScreenToClient(const TPoint& ScreenPoint) const override { return ScreenToClientPoint(ScreenPoint); }
   virtual void DoEndDrag(ThxComponent* Target, int X, int Y);
   void EndMouseSelect(bool Restore);
   void RemoveDragLine();
@@ -951,6 +955,8 @@ class ThxBaseSelector : public ThxCustomControl, public IhxBaseSelector {
   TRect FDragLineRect;
   int FDragOverIndex = 0;
   std::unique_ptr<ThxSelectorDragImages> FDragImageList;
+  // This selector's side of the control library's drag.
+  std::unique_ptr<IhxDragSource> FDragSource;
   std::vector<std::u16string> FCurDragDropFileList;
   bool FInOleDrag = false;
   ThxSelectorPopupMenuOptions FPopupMenuOptions = spmiRefresh | spmiView | spmiSort;

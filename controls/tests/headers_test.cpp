@@ -12,6 +12,7 @@
 #include "HX.Clipboard.h"
 #include "HX.CollectionLoadContext.h"
 #include "HX.Constraints.FMX.h"
+#include "HX.ControlDrag.h"
 #include "HX.ControlState.VCL.h"
 #include "HX.Controls.GroupBox.h"
 #include "HX.Controls.ProgressBar.h"

@@ -70,9 +70,12 @@ class TServices {
     RegisterLabelKindFunctions(
         {[kind](const std::u16string& A, const std::u16string& B) { return kind(A) == kind(B); }, kind});
     TzvLabelInfos table;
-    table.AddLabelInfo(u"Verse", 10, 11, 12, 13, u"86");
-    table.AddLabelInfo(u"Chorus", 20, 21, 22, 23, u"67");
-    table.AddLabelInfo(u"Bridge", 30, 31, 32, 33, u"66");
+    // Colours that read in the painted pictures: background, text, then
+    // the dark interface's pair.
+    table.AddLabelInfo(u"Verse", 0xF5E3C8, 0x602000, 0x604020, 0xF5E3C8, u"86");
+    table.AddLabelInfo(u"Chorus", 0xC8E6FF, 0x004080, 0x204060, 0xC8E6FF, u"67");
+    table.AddLabelInfo(u"Bridge", 0xD0F0D0, 0x205020, 0x306030, 0xD0F0D0, u"66");
+    table.AddLabelInfo(u"Slide", 0xE0E0E0, 0x303030, 0x404040, 0xE0E0E0, u"");
     table.AddLabelInfo(u"<empty>", clNone, 0, clNone, 0, u"");
     LabelInfos().TakeList(table);
     RegisterRTFSongLabelTest(

@@ -280,7 +280,8 @@ void RenderFormattedTextGDI(const TaeRenderGDIColors& Colors, TaeTextFormatterWi
       auto* vector = dynamic_cast<IaeFormattedItemVectorAGG*>(item.get());
       const TaeTextAttributes* a = item->GetRenderAttributes();
       if (!vector || !a) continue;
-      TColor runColor = AtOpacity(a->Color(), background, opacity);
+      // The formatter's run colour: its owner may colour runs by their paragraph.
+      TColor runColor = AtOpacity(Formatter.GetRunRenderTextColor(*item), background, opacity);
       TSelected sel = SelectionOf(*item, selFirst, selLast);
       if (sel == TSelected::None) {
         DrawGlyphs(Canvas, *vector, Offset, runColor, nullptr, false);
