@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "HX.AdvEditFontFallback.h"
 #include "HX.Controls.Widget.h"
 #include "HX.FeedListBase.h"
 #include "HX.Files.h"
@@ -145,9 +146,7 @@ void TFormZevarinthalMain::FormCreate() {
   // Where the web resources live now, then the offline help file: both on
   // worker threads, silent when offline.
   ThxDownloadHelper::DownloadFiles({});
-  for (const char* service : {"DVD drive list", "remote delegate"})
-    LogOnce(std::string("main-") + service,
-            std::string("Main window: ") + service + " is not part of this build; skipped");
+  LogOnce("main-DVD drive list", "Main window: the DVD drive list comes with the DVD clip items; skipped");
   FSlideThumbnailBuilder = std::make_unique<ThxSlideThumbnailBuilder>();
   CreateMainShowController();
   PublishBuiltInThemes(true);
@@ -314,10 +313,13 @@ void TFormZevarinthalMain::FormActivate() {
 
 void TFormZevarinthalMain::DeferredStart() {
   if (FInitialShown) return;
-  for (const char* service : {"remote control", "helper program", "resource preview",
-                              "custom font fallbacks"})
+  for (const char* service : {"remote control", "helper program", "resource preview"})
     LogOnce(std::string("main-") + service,
             std::string("Main window: ") + service + " is not part of this build; skipped");
+  // The families chosen in the font fallbacks dialog, kept in the
+  // computer's settings (a missing file leaves the defaults).
+  if (ThxAdvFontFallback* fallbacks = ThxAdvFontFallback::Global())
+    fallbacks->AddOrSetFallbacksFromTemplateFile(FileMgr().CustomFontFallbacksPath());
   FLockUpdate = true;
   LoadProfileFromCommandLine();
   // The first profile is treated like any later change.

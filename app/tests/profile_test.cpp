@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "HX.AdvEditFontFallback.h"
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Options.h"
@@ -52,6 +56,26 @@ TEST_F(MainProfiles, TheCommandLineProfileLoadsAndLaterChangesAreFollowed) {
   EXPECT_EQ(form.Caption(), u"Zevarinthal - Second");
   EXPECT_TRUE(form.DataLoaded());
   EXPECT_TRUE(FDialog->Shown.empty());
+}
+
+// The families chosen in the font fallbacks dialog outlive the run: the
+// next start applies the file the dialog wrote.
+TEST_F(MainProfiles, TheSavedFontFallbacksApplyAtTheStart) {
+  ThxAdvFontFallback* fallbacks = ThxAdvFontFallback::Global();
+  ASSERT_NE(fallbacks, nullptr);
+  const std::u16string before = fallbacks->GetFontFallbackForBlock(0);
+  {
+    std::ofstream file(FileMgr().CustomFontFallbacksPath(), std::ios::binary);
+    file << "Basic Latin:Chosen Family\r\n";
+  }
+  SetParamStrings({u"ProfileName=Test"});
+  {
+    TFormZevarinthalMain form(nullptr);
+    DeferredStart(form);
+    EXPECT_EQ(fallbacks->GetFontFallbackForBlock(0), u"Chosen Family");
+  }
+  std::filesystem::remove(FileMgr().CustomFontFallbacksPath());
+  fallbacks->AddOrSetFallbacksFromTemplate({u"Basic Latin:" + before});
 }
 
 TEST_F(MainProfiles, BlanksAfterTheSignLoadTheDefaultProfile) {
