@@ -195,6 +195,14 @@ TEST(DVDDecoder, OpensIntoTheMenuAndAButtonPlaysTitleTwo) {
   EXPECT_EQ(dvd->GetCurrentStorageResolution(), TPoint(720, 576));
   EXPECT_TRUE(driver.Saw(T::CLUTChanged));
   EXPECT_TRUE(driver.Saw(T::ButtonChanged));
+  // The NAV packs carry a real highlight colour table: the selected
+  // button's pattern pixels are opaque.
+  const ThxFFmpegDecoderStateChangeInfo* button = nullptr;
+  for (const auto& c : driver.Changes)
+    if (c.State == T::ButtonChanged && c.SetButton) button = &c;
+  ASSERT_NE(button, nullptr);
+  const ThxDVD_PCI_SL_COLI& pallet = button->SetButtonValue.Selected.Pallet;
+  EXPECT_TRUE(pallet.A(0) || pallet.A(1) || pallet.A(2) || pallet.A(3)) << pallet.ToString();
   // Keys other than Return and the arrows are not the menu's.
   EXPECT_FALSE(dvd->KeyDown(65, 0));
   dvd->KeyDown(40, 0);
@@ -324,6 +332,32 @@ TEST(DVDStartup, TheFactoryOpensDiscsAndVOBSets) {
 
 // ---- In the player -----------------------------------------------------------------------------------
 
+// A pixel of a saved picture, in the bitmap's B, G, R order.
+struct TPixel {
+  int B, G, R;
+};
+
+TPixel PixelAt(ThxBitmap& Picture, int X, int Y) {
+  TBitmapData data;
+  if (X < 0 || Y < 0 || X >= Picture.Width() || Y >= Picture.Height() || !Picture.Map(TMapAccess::Read, data))
+    return {-1, -1, -1};
+  const uint8_t* p = static_cast<const uint8_t*>(data.Data) + Y * data.Pitch + X * 4;
+  const TPixel pixel{p[0], p[1], p[2]};
+  Picture.Unmap(data);
+  return pixel;
+}
+
+bool IsYellow(TPixel P) { return P.R > 200 && P.G > 200 && P.B < 60; }
+bool IsBlue(TPixel P) { return P.B > 200 && P.G < 40 && P.R < 40; }
+bool IsRed(TPixel P) { return P.R > 200 && P.G < 40 && P.B < 40; }
+
+// The probe's picture, saved at the 4:3 display size of the disc's 720x576.
+void LoadDisplayed(const std::string& File, ThxBitmap& Picture) {
+  ASSERT_TRUE(Picture.LoadFromFile(File));
+  ASSERT_EQ(Picture.Width(), 720);
+  ASSERT_EQ(Picture.Height(), 540);
+}
+
 TEST(DVDPlayback, TheMenuLeadsToTitleTwoInThePlayer) {
   test::TempDir dir;
   const std::string png = dir.file("title2.png");
@@ -339,17 +373,9 @@ TEST(DVDPlayback, TheMenuLeadsToTitleTwoInThePlayer) {
   EXPECT_NE(r.out.find("png: 1\n"), std::string::npos) << r.out;
   // 1.5 s into title 2: its flat red at the centre.
   ThxBitmap picture;
-  ASSERT_TRUE(picture.LoadFromFile(png));
-  // The 4:3 picture as displayed.
-  EXPECT_EQ(picture.Width(), 720);
-  EXPECT_EQ(picture.Height(), 540);
-  TBitmapData data;
-  ASSERT_TRUE(picture.Map(TMapAccess::Read, data));
-  const uint8_t* centre = static_cast<const uint8_t*>(data.Data) + (data.Height / 2) * data.Pitch + (data.Width / 2) * 4;
-  EXPECT_GT(centre[2], 200);  // red
-  EXPECT_LT(centre[1], 40);
-  EXPECT_LT(centre[0], 40);
-  picture.Unmap(data);
+  ASSERT_NO_FATAL_FAILURE(LoadDisplayed(png, picture));
+  const TPixel centre = PixelAt(picture, 360, 270);
+  EXPECT_TRUE(IsRed(centre)) << centre.R << " " << centre.G << " " << centre.B;
 }
 
 TEST(DVDPlayback, TitleTwosStillHoldsThenPlayGoesOn) {
@@ -364,15 +390,41 @@ TEST(DVDPlayback, TitleTwosStillHoldsThenPlayGoesOn) {
 }
 
 TEST(DVDPlayback, TheSelectedButtonIsCutFromTheMenusSubpicture) {
-  // The menu's subpicture shows for its first 2 s, cut to the selected
-  // button; Down selects button 2.
-  const test::ProcessResult r =
-      test::RunProbe("zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script", "wait 0.3; key 40; wait 1.5"});
+  // The menu's subpicture stays up through the still, cut to the selected
+  // button and drawn in the NAV pack's highlight colours; Down selects
+  // button 2. The picture is taken after the menu's 2 s of video, in the
+  // still.
+  test::TempDir dir;
+  const std::string png = dir.file("menu.png");
+  const test::ProcessResult r = test::RunProbe(
+      "zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script", "wait 0.3; key 40; wait 2.7", "--png-at", "2.6", png});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("button: 2\n"), std::string::npos) << r.out;
   const size_t first = r.out.find("subpicture_area: 100,100-300,160\n");
   EXPECT_NE(first, std::string::npos) << r.out;
   EXPECT_NE(r.out.find("subpicture_area: 100,300-300,360\n", first), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("subpicture_shown: 1\n"), std::string::npos) << r.out;
+  ASSERT_NE(r.out.find("png: 1\n"), std::string::npos) << r.out;
+  ThxBitmap picture;
+  ASSERT_NO_FATAL_FAILURE(LoadDisplayed(png, picture));
+  // Button 2 is 100,300-299,359 on the disc: 100,281-299,336 at 4:3.
+  struct TPlace {
+    int X, Y;
+    bool Highlight;
+  };
+  const TPlace places[] = {
+      {200, 309, true},  {101, 282, true},  {298, 335, true},   // inside button 2
+      {200, 122, false},                                         // button 1, not selected
+      {98, 309, false},  {302, 309, false}, {200, 278, false},  {200, 339, false},  // just outside
+      {500, 309, false}, {360, 60, false},
+  };
+  for (const TPlace& place : places) {
+    const TPixel pixel = PixelAt(picture, place.X, place.Y);
+    if (place.Highlight)
+      EXPECT_TRUE(IsYellow(pixel)) << place.X << "," << place.Y << ": " << pixel.R << " " << pixel.G << " " << pixel.B;
+    else
+      EXPECT_TRUE(IsBlue(pixel)) << place.X << "," << place.Y << ": " << pixel.R << " " << pixel.G << " " << pixel.B;
+  }
 }
 
 TEST(DVDPlayback, TheMenuWaitsWithItsTwoButtons) {

@@ -78,8 +78,11 @@ const char* StateName(ThxFFmpegDVDDecoderStateChangeType State) {
   return index < std::size(kNames) ? kNames[index] : "Unknown";
 }
 
-// The picture with the shown subpicture drawn over it, as the painters do.
-void SaveComposite(ThxFFmpegPlayer& Player, const std::string& FileName) {
+// The picture with the shown subpicture drawn over it, as a painter draws it.
+// The subpicture's area is in the disc's storage pixels (720x576) and the
+// picture is saved at its display size (720x540 for 4:3), so the subpicture
+// is scaled by the same factors as the video.
+void SaveComposite(ThxFFmpegPlayer& Player, TPoint Storage, const std::string& FileName) {
   ThxBitmap frame;
   if (!BitmapFromTexture(Player.Texture(), frame, acmAuto, false)) throw probe::Error("no picture to save");
   if (IhxSubpictureTexturePtr subpic = Player.SubpicTexture()) {
@@ -89,12 +92,15 @@ void SaveComposite(ThxFFmpegPlayer& Player, const std::string& FileName) {
       if (over.Map(TMapAccess::Read, source)) {
         const ThxSubpicArea area = subpic->GetArea();
         const bool premultiplied = Player.PreMultiplied();
-        for (int y = 0; y < source.Height; ++y) {
-          const int ty = area.Top + y;
-          if (ty < 0 || ty >= target.Height) continue;
-          for (int x = 0; x < source.Width; ++x) {
-            const int tx = area.Left + x;
-            if (tx < 0 || tx >= target.Width) continue;
+        const int storageW = Storage.X > 0 ? Storage.X : target.Width;
+        const int storageH = Storage.Y > 0 ? Storage.Y : target.Height;
+        // Each target pixel takes the subpicture pixel under its centre.
+        for (int ty = 0; ty < target.Height; ++ty) {
+          const int y = int((int64_t(ty) * 2 + 1) * storageH / (int64_t(target.Height) * 2)) - area.Top;
+          if (y < 0 || y >= source.Height) continue;
+          for (int tx = 0; tx < target.Width; ++tx) {
+            const int x = int((int64_t(tx) * 2 + 1) * storageW / (int64_t(target.Width) * 2)) - area.Left;
+            if (x < 0 || x >= source.Width) continue;
             const uint8_t* s = static_cast<const uint8_t*>(source.Data) + y * source.Pitch + x * 4;
             uint8_t* d = static_cast<uint8_t*>(target.Data) + ty * target.Pitch + tx * 4;
             const int a = s[3];
@@ -115,17 +121,9 @@ constexpr char kDecodeUsage[] = "decode PATH [--script \"wait 2; key 40; key 13;
 int DecodeCommand(const probe::Args& Given) {
   probe::Args args = Given;
   const std::string script = probe::TakeOption(args, "--script", "seconds 5");
-  std::string pngAt, pngOut;
-  for (size_t i = 0; i < args.size(); ++i)
-    if (args[i] == "--png-at") {
-      if (i + 2 >= args.size()) throw probe::Error("--png-at takes T and OUT");
-      pngAt = args[i + 1];
-      pngOut = args[i + 2];
-      args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 3);
-      break;
-    }
+  const probe::PngAt png = probe::TakePngAt(args);
   probe::NeedArgs(args, 1, kDecodeUsage);
-  const double pngTime = pngAt.empty() ? -1 : probe::ToDouble(pngAt, "--png-at");
+  const double pngTime = png.Time;
 
   TMediaServices services;
   std::unique_ptr<ThxFFmpegDecoder> decoder = ThxFFmpegDecoder::Open(args[0]);
@@ -169,7 +167,7 @@ int DecodeCommand(const probe::Args& Given) {
       }
       if (pngTime >= 0 && !pngDone && elapsed >= pngTime && player.Texture()) {
         pngDone = true;
-        SaveComposite(player, pngOut);
+        SaveComposite(player, dvd ? dvd->GetCurrentStorageResolution() : TPoint(), png.Out);
       }
     }
   };

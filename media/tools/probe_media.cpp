@@ -164,15 +164,7 @@ int Play(const probe::Args& given) {
   const std::string seekAt = TakeOption(args, "--seek-at");
   const std::string clip = TakeOption(args, "--clip");
   const bool repeat = TakeFlag(args, "--repeat");
-  std::string pngAt, pngOut;
-  for (size_t i = 0; i < args.size(); ++i)
-    if (args[i] == "--png-at") {
-      if (i + 2 >= args.size()) throw probe::Error("--png-at takes T and OUT");
-      pngAt = args[i + 1];
-      pngOut = args[i + 2];
-      args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 3);
-      break;
-    }
+  const probe::PngAt png = probe::TakePngAt(args);
   probe::NeedArgs(args, 1, kPlayUsage);
   if (args.size() > 1) throw probe::Error("unexpected argument: " + args[1]);
 
@@ -190,7 +182,7 @@ int Play(const probe::Args& given) {
   player.SetRepeating(repeat);
   long long seekTime = -1, seekPos = 0;
   if (!seekAt.empty()) std::tie(seekTime, seekPos) = Pair(seekAt, ':', "--seek-at");
-  const double pngTime = pngAt.empty() ? -1 : probe::ToDouble(pngAt, "--png-at");
+  const double pngTime = png.Time;
   // Without --seconds: until the end, with a margin over the duration.
   const double limit = seconds > 0 ? seconds : double(player.GetDuration()) / 1e6 + 5;
 
@@ -218,7 +210,7 @@ int Play(const probe::Args& given) {
     }
     if (pngTime >= 0 && !pngDone && elapsed >= pngTime && texture) {
       pngDone = true;
-      texture->SaveToFile(pngOut);
+      texture->SaveToFile(png.Out);
     }
     if (elapsed >= limit || (seconds <= 0 && !repeat && player.GraphComplete())) break;
   }

@@ -3,7 +3,9 @@
 # working in OUT/work, which is removed at the end. The disc:
 #   first play    jumps to the video manager's title menu;
 #   VMGM menu     2 s of blue with two buttons (spumux rectangles
-#                 100,100-299,159 and 100,300-299,359), held as a still;
+#                 100,100-299,159 and 100,300-299,359: white, yellow when
+#                 highlighted, red when selected), held as a still with its
+#                 buttons up;
 #                 button 1 jumps to title 1, button 2 to title 2;
 #   title set 1   one title, 6 s of colour bars in three chapters (0, 2, 4 s),
 #                 a pre-command that sets a register and a post-command that
@@ -35,19 +37,26 @@ clip vtsmenu 1 "color=c=green:s=720x576:r=25" 550
 clip title1 6 "smptebars=s=720x576:r=25" 440
 clip title2 2 "color=c=red:s=720x576:r=25" 660
 
-# The button pictures: transparent with two filled rectangles.
+# The button pictures: transparent with two filled rectangles. spumux takes
+# the button colour tables of the NAV packs from the opaque pixels of the
+# highlight and select pictures inside each button, so the boxes must be
+# opaque: drawbox on a transparent picture keeps its alpha (and FFmpeg 5.1's
+# replace=1 crashes), so the boxes are drawn on black and the black keyed out.
 buttons() {
-  "${FF[@]}" -f lavfi -i "color=c=black@0.0:s=720x576,format=rgba,drawbox=x=100:y=100:w=200:h=60:color=$2@1.0:t=fill,drawbox=x=100:y=300:w=200:h=60:color=$2@1.0:t=fill" \
+  "${FF[@]}" -f lavfi -i "color=c=black:s=720x576,format=rgba,drawbox=x=100:y=100:w=200:h=60:color=$2:t=fill,drawbox=x=100:y=300:w=200:h=60:color=$2:t=fill,colorkey=color=black:similarity=0.01:blend=0" \
     -frames:v 1 "$1.png"
 }
 buttons normal white
 buttons highlight yellow
 buttons select red
 
+# The subpicture has no end: it stays up through the menu's infinite still
+# (an end at the clip's length would take the buttons away while the still
+# goes on).
 cat > menu-spu.xml <<'XML'
 <subpictures>
   <stream>
-    <spu start="00:00:00.00" end="00:00:02.00" force="yes"
+    <spu start="00:00:00.00" force="yes"
          image="normal.png" highlight="highlight.png" select="select.png">
       <button name="b1" x0="100" y0="100" x1="299" y1="159" down="b2"/>
       <button name="b2" x0="100" y0="300" x1="299" y1="359" up="b1"/>
