@@ -211,9 +211,24 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
       const TaeParagraphRecord& was = FParagraphRecords[size_t(a)];
       record.BulletCount = was.BulletCount;
       record.BulletWidth = was.BulletWidth;
+      const size_t copies = FParagraphAttributeCopies.size();
       if (!CreateItemsForText(para, para.Text(), false, false, true, true, items, p, paraStart,
                               para.RunAttributeList(), A, from, &expected))
         return false;
+      // The paragraph's attributes are as they were: the new items share
+      // the kept items' copy, so that typing into one paragraph does not
+      // pile up copies (and full formats to let them go).
+      TaeFormatterItemData& keptData = *FMeasuredItems[size_t(itemBegin)]->Data();
+      TaeParagraphAttributes* kept = keptData.ParagraphAttributes;
+      if (FParagraphAttributeCopies.size() == copies + 1 && kept && keptData.RenderParagraphAttributes == kept) {
+        const TaeParagraphAttributes* made = FParagraphAttributeCopies.back().get();
+        for (const IaeFormattedItemWinPtr& item : items) {
+          TaeFormatterItemData& d = *item->Data();
+          if (d.ParagraphAttributes == made) d.ParagraphAttributes = kept;
+          if (d.RenderParagraphAttributes == made) d.RenderParagraphAttributes = kept;
+        }
+        FParagraphAttributeCopies.pop_back();
+      }
       record.ItemCount = keep + static_cast<int32_t>(items.size());
       record.ScriptItems = FLastScriptItemCount;
       continue;
