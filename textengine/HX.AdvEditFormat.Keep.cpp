@@ -53,7 +53,14 @@ int32_t TaeTextFormatterWin::KeepableItems(const TaeParagraphRecord& Record, Tae
     if (runs.GetRunPtr(r)->ImmutableType != TaeTextRunImmutableType::itNone) return 0;
   const std::u16string& was = Record.Paragraph->Text();
   const std::u16string& now = Paragraph.Text();
-  const auto differ = std::mismatch(was.begin(), was.end(), now.begin(), now.end());
+  // Block by block first: typing at the end of a long paragraph compares it whole.
+  constexpr size_t kBlock = 256;
+  size_t block = 0;
+  const size_t shorter = std::min(was.size(), now.size());
+  while (block + kBlock <= shorter &&
+         std::memcmp(was.data() + block, now.data() + block, kBlock * sizeof(char16_t)) == 0)
+    block += kBlock;
+  const auto differ = std::mismatch(was.begin() + ptrdiff_t(block), was.end(), now.begin() + ptrdiff_t(block), now.end());
   const int32_t same = static_cast<int32_t>(differ.first - was.begin());
   // The first item at or after the first changed character, then back over two spaces.
   const int32_t end = ItemBegin + Record.ItemCount;
