@@ -53,7 +53,14 @@ int32_t TaeTextFormatterWin::KeepableItems(const TaeParagraphRecord& Record, Tae
     if (runs.GetRunPtr(r)->ImmutableType != TaeTextRunImmutableType::itNone) return 0;
   const std::u16string& was = Record.Paragraph->Text();
   const std::u16string& now = Paragraph.Text();
-  const auto differ = std::mismatch(was.begin(), was.end(), now.begin(), now.end());
+  // Block by block first: typing at the end of a long paragraph compares it whole.
+  constexpr size_t kBlock = 256;
+  size_t block = 0;
+  const size_t shorter = std::min(was.size(), now.size());
+  while (block + kBlock <= shorter &&
+         std::memcmp(was.data() + block, now.data() + block, kBlock * sizeof(char16_t)) == 0)
+    block += kBlock;
+  const auto differ = std::mismatch(was.begin() + ptrdiff_t(block), was.end(), now.begin() + ptrdiff_t(block), now.end());
   const int32_t same = static_cast<int32_t>(differ.first - was.begin());
   // The first item at or after the first changed character, then back over two spaces.
   const int32_t end = ItemBegin + Record.ItemCount;
@@ -165,19 +172,27 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
   if (N - s - a == 1 && M - s - a == 1)
     keep = KeepableItems(FParagraphRecords[size_t(a)], TextData.Paragraph(a), a, itemBegin, textStart, from);
   int32_t resumeLine = start.Line;
+  bool balanced = false;
   if (keep > 0) {
     const TaeFormatterItemData& first = *FMeasuredItems[size_t(itemBegin + keep)]->Data();
     expected = first.ScriptAnalysis;
     // Balanced lines are not where the layout broke them: a centred
-    // paragraph is laid out whole.
+    // paragraph resumes at a line that starts where the layout broke it,
+    // the balancing having moved nothing into it, so that the line before
+    // stands as the balancing of the lines before it left it, and the
+    // balancing goes on from that line.
     const TaeParagraphAttributes* pa = FMeasuredItems[size_t(itemBegin)]->Data()->ParagraphAttributes;
-    const bool balanced = !FIgnoreAlignment && WordWrap() && FOptimalVisualWrapping && pa &&
-                          pa->Alignment() == TaeParagraphAlignment::aepaCenter;
-    const int32_t line = first.LineIndex - 1;
-    if (!balanced && line > start.Line && line < tailStart.Line && !FLogicalLines[size_t(line)].SoftLineBreak &&
+    balanced = !FIgnoreAlignment && WordWrap() && FOptimalVisualWrapping && pa &&
+               pa->Alignment() == TaeParagraphAlignment::aepaCenter;
+    int32_t line = first.LineIndex - 1;
+    if (balanced)
+      while (line > start.Line && FLogicalLines[size_t(line)].BalancedStart) --line;
+    if (line > start.Line && line < tailStart.Line && !FLogicalLines[size_t(line)].SoftLineBreak &&
         FLogicalLines[size_t(line)].LogicalColumn == 0)
       resumeLine = line;
   }
+  // The line before the resumed one takes part in the balancing again.
+  const bool rebalance = balanced && resumeLine > start.Line;
   // The changed paragraphs' items that nothing else holds make the new
   // ones, as in a full format.
   for (int32_t l = resumeLine; l < tailStart.Line; ++l) FFormattedLogicalLines[size_t(l)].clear();
@@ -203,9 +218,24 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
       const TaeParagraphRecord& was = FParagraphRecords[size_t(a)];
       record.BulletCount = was.BulletCount;
       record.BulletWidth = was.BulletWidth;
+      const size_t copies = FParagraphAttributeCopies.size();
       if (!CreateItemsForText(para, para.Text(), false, false, true, true, items, p, paraStart,
                               para.RunAttributeList(), A, from, &expected))
         return false;
+      // The paragraph's attributes are as they were: the new items share
+      // the kept items' copy, so that typing into one paragraph does not
+      // pile up copies (and full formats to let them go).
+      TaeFormatterItemData& keptData = *FMeasuredItems[size_t(itemBegin)]->Data();
+      TaeParagraphAttributes* kept = keptData.ParagraphAttributes;
+      if (FParagraphAttributeCopies.size() == copies + 1 && kept && keptData.RenderParagraphAttributes == kept) {
+        const TaeParagraphAttributes* made = FParagraphAttributeCopies.back().get();
+        for (const IaeFormattedItemWinPtr& item : items) {
+          TaeFormatterItemData& d = *item->Data();
+          if (d.ParagraphAttributes == made) d.ParagraphAttributes = kept;
+          if (d.RenderParagraphAttributes == made) d.RenderParagraphAttributes = kept;
+        }
+        FParagraphAttributeCopies.pop_back();
+      }
       record.ItemCount = keep + static_cast<int32_t>(items.size());
       record.ScriptItems = FLastScriptItemCount;
       continue;
@@ -318,12 +348,27 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
     TaeFormattedLineInfo& line = FLogicalLines[size_t(l)];
     line.Bounds = GetWrapCellBounds(WrapRowOfCellIndex(line.LogicalCellIndex), line.LogicalColumn);
   }
-  if (!FIgnoreAlignment && WordWrap() && FOptimalVisualWrapping) BalanceCentredLines(resumeLine, lineEnd);
+  // The first line placed again: the one before the resumed one when the
+  // balancing moved its end.
+  int32_t placeLine = resumeLine;
+  if (!FIgnoreAlignment && WordWrap() && FOptimalVisualWrapping) {
+    const int32_t lastBefore = rebalance ? FLogicalLines[size_t(resumeLine - 1)].LastItem : 0;
+    BalanceCentredLines(rebalance ? resumeLine - 1 : resumeLine, lineEnd);
+    if (rebalance && FLogicalLines[size_t(resumeLine - 1)].LastItem != lastBefore) {
+      placeLine = resumeLine - 1;
+      const TaeFormattedLineInfo& line = FLogicalLines[size_t(placeLine)];
+      for (int32_t i = line.FirstItem; i <= line.LastItem; ++i) {
+        TaeFormatterItemData& d = *FMeasuredItems[size_t(i)]->Data();
+        d.StartsDrawLineStyle = d.EndsDrawLineStyle = false;
+      }
+      resumeItem = line.FirstItem;
+    }
+  }
   FFormattedLogicalLines.resize(size_t(lineEnd));
-  OrderLinesVisually(resumeLine, lineEnd);
-  PlaceItemsVertically(resumeLine, lineEnd);
-  if (!FIgnoreAlignment) AlignLines(resumeLine, lineEnd);
-  MarkDrawLineRuns(resumeLine, lineEnd);
+  OrderLinesVisually(placeLine, lineEnd);
+  PlaceItemsVertically(placeLine, lineEnd);
+  if (!FIgnoreAlignment) AlignLines(placeLine, lineEnd);
+  MarkDrawLineRuns(placeLine, lineEnd);
 
   if (resync) {
     // The rest is the last layout's, moved.

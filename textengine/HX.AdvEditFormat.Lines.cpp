@@ -333,6 +333,7 @@ bool TaeTextFormatterWin::BalanceStep(int32_t Index) {
   };
   place(newA, Index, hA);
   place(newB, Index + 1, hB);
+  newB.BalancedStart = true;
   FLogicalLines[Index] = newA;
   FLogicalLines[Index + 1] = newB;
   return true;

@@ -53,6 +53,9 @@ struct TaeFormattedLineInfo {
   // and the line's pixel height.
   float PixelTop = 0;
   float PixelHeight = 0;
+  // The balancing of centred lines moved the end of the line before to
+  // this line's start: the layout broke the lines elsewhere.
+  bool BalancedStart = false;
 };
 
 class TaeTextFormatterWin;

@@ -225,7 +225,9 @@ void TaeRawParagraph::InsertText(const std::u16string& Text, int32_t Index, bool
     if (SourceAttributes) SourceAttributes->AssignTo(*run->Attributes);
     FRunAttributeList.CombineIdenticalAttribRuns();
   }
-  FixParaSeparator();
+  // The text before the insert held no separator (its only one ends it):
+  // typing into a long paragraph costs the piece after the caret.
+  FixParaSeparatorFrom(static_cast<size_t>(Index - 1));
 }
 
 void TaeRawParagraph::DeleteText(int32_t Index, int32_t Count) {
@@ -234,7 +236,7 @@ void TaeRawParagraph::DeleteText(int32_t Index, int32_t Count) {
   if (Index + Count - 1 >= TextLength() && EndsWithParaSeparator()) --Count;
   if (Count <= 0) return;
   DeleteRaw(Index, Count);
-  FixParaSeparator();
+  FixParaSeparatorFrom(static_cast<size_t>(Index - 1));
 }
 
 void TaeRawParagraph::RemoveText(const std::u16string& Value) {

@@ -37,9 +37,15 @@ std::string Layout(TaeTextFormatterWin& f) {
   for (const TaeFormattedLineInfo& line : f.Lines())
     out << "line " << line.FirstItem << "-" << line.LastItem << " par " << line.ParagraphIndex << " ["
         << line.Bounds.Left << "," << line.Bounds.Top << "," << line.Bounds.Right << "," << line.Bounds.Bottom
-        << "]\n";
+        << "] used " << line.HorizontalPixelsUsed << "\n";
   out << "height " << f.GetFormatHeight() << " width " << f.GetMaxLineWidth() << "\n";
   return out.str();
+}
+
+std::u16string Repeat(const std::u16string& Part, int Count, const std::u16string& Between = u"") {
+  std::u16string out;
+  for (int i = 0; i < Count; ++i) out += (i ? Between : u"") + Part;
+  return out;
 }
 
 // Steps random edits through an input manager on the text that F formats,
@@ -86,6 +92,18 @@ TEST(IncrementalRelayout, EqualsAFullFormatAfterRandomEdits) {
   EXPECT_GT(f->ParagraphsReused(), 300) << "unchanged paragraphs were not measured again";
 }
 
+// A long centred paragraph between short ones: its lines are balanced, and
+// an edit inside it resumes its layout at a line the balancing did not move.
+TEST(IncrementalRelayout, EditsInALongCentredParagraphEqualAFullFormat) {
+  const std::u16string words = u"through many dangers toils and snares I have already come ";
+  auto text = PlainText(u"Amazing grace\r\n" + Repeat(words, 12) + u"\r\nhow sweet the sound");
+  for (int32_t p = 0; p < text->ParagraphCount(); ++p)
+    text->Paragraph(p).ParagraphAttributes().SetAlignment(TaeParagraphAlignment::aepaCenter);
+  auto f = NewFormatter();
+  RandomEditsEqualAFullFormat(*text, *f, [] { return NewFormatter(); }, 84, 300);
+  EXPECT_GT(f->ItemsKept(), 0) << "the long paragraph's items before the edits were made again";
+}
+
 // Hidden paragraphs, skipped or kept at the caret, and a tag broken by a
 // line separator around the edits.
 TEST(IncrementalRelayout, HiddenParagraphsAndTagsEqualAFullFormat) {
@@ -111,9 +129,11 @@ TEST(IncrementalRelayout, HiddenParagraphsAndTagsEqualAFullFormat) {
 // ones (lines after the change moved), paragraph starts and ends, splits and
 // joins, and changes that end the keeping (a longest bullet, a word wider
 // than the line). Each row is the text, the formatter width and a script:
-// "@N" puts the caret at N (1-based, "@-N" counts from the end), "<" is a
+// "@N" puts the caret at N (1-based, "@-N" counts from the end), "^N" at
+// the start of line N and "$N" after its last character, "<" is a
 // Backspace, ">" a Delete, "/" a paragraph break, "~" undoes, any other
-// character is typed.
+// character is typed. Every row runs left-aligned and centred (whose lines
+// are balanced, the balancing going on from the line before the resumed one).
 struct TEditRow {
   const char* Name;
   std::u16string Text;
@@ -121,17 +141,7 @@ struct TEditRow {
   std::u16string Script;
   // Something was kept (a word wider than the line makes every format a full one).
   bool Keeps = true;
-  // Centred paragraphs have their lines balanced, so an edit lays out its
-  // whole paragraph again (from its kept items); left-aligned ones resume
-  // inside it.
-  TaeParagraphAlignment Alignment = TaeParagraphAlignment::aepaLeft;
 };
-
-std::u16string Repeat(const std::u16string& Part, int Count, const std::u16string& Between = u"") {
-  std::u16string out;
-  for (int i = 0; i < Count; ++i) out += (i ? Between : u"") + Part;
-  return out;
-}
 
 TEST(IncrementalRelayout, EditsAtParagraphEdgesInLongTextsEqualAFullFormat) {
   const std::u16string words = u"through many dangers toils and snares I have already come ";
@@ -142,8 +152,14 @@ TEST(IncrementalRelayout, EditsAtParagraphEdgesInLongTextsEqualAFullFormat) {
       {"typing in the middle of a long paragraph", longParagraph, 300, u"@1200 and grace will lead me home"},
       {"deleting in a long paragraph pulls words back", longParagraph, 300, u"@1300<<<<<<<<<<<<>>>>>>>>"},
       {"a split and a join in a long paragraph", longParagraph, 300, u"@900/ab<<<<"},
-      {"typing in a long centred paragraph", longParagraph, 300, u"@1200 and grace<<>>", true,
-       TaeParagraphAlignment::aepaCenter},
+      {"typing and deleting in a long paragraph", longParagraph, 300, u"@1200 and grace<<>>"},
+      {"typing at line starts", longParagraph, 300, u"^5x^12yy^20 zz"},
+      {"typing at line ends", longParagraph, 300, u"$5x$12yy$20 zz$3 word"},
+      {"a Backspace at a line start joins two words", longParagraph, 300, u"^7<^15<<"},
+      {"a word moves back to the line before", longParagraph, 300, u"^6>>>>>>>>>>^9<>>>>>>>>"},
+      {"a line break changes late in a long paragraph", longParagraph, 300, u"^40 everlasting^38<<<<<<<<"},
+      {"deletes that join lines", longParagraph, 300, u"$10>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>"},
+      {"a long word typed late in a long paragraph", longParagraph, 300, u"$35 unsearchableriches~^36 a b c"},
       {"typing at paragraph ends", shortParagraphs, 300, u"@23 x@-2 y@-1 z"},
       {"typing at paragraph starts", shortParagraphs, 300, u"@1a@25b@49c"},
       {"joins and splits of short paragraphs", shortParagraphs, 300, u"@24>@48>@30/@70//<<"},
@@ -151,10 +167,12 @@ TEST(IncrementalRelayout, EditsAtParagraphEdgesInLongTextsEqualAFullFormat) {
       {"undo of typing and splits", shortParagraphs, 300, u"@5ab/cd~~~@-1 end~"},
       {"a word wider than the line", shortParagraphs, 80, u"@30zzzzzzzzzzzzzzzzzzzzzzzzzzzzzz@5a", false},
   };
-  for (const TEditRow& row : rows) {
+  for (const TEditRow& row : rows)
+    for (const auto alignment : {TaeParagraphAlignment::aepaLeft, TaeParagraphAlignment::aepaCenter}) {
     SCOPED_TRACE(row.Name);
+    SCOPED_TRACE(alignment == TaeParagraphAlignment::aepaCenter ? "centred" : "left-aligned");
     auto text = PlainText(row.Text);
-    for (int32_t p = 0; p < text->ParagraphCount(); ++p) text->Paragraph(p).ParagraphAttributes().SetAlignment(row.Alignment);
+    for (int32_t p = 0; p < text->ParagraphCount(); ++p) text->Paragraph(p).ParagraphAttributes().SetAlignment(alignment);
     auto f = NewFormatter();
     f->Format(*text, row.Width);
     TaeInputManager m;
@@ -169,6 +187,17 @@ TEST(IncrementalRelayout, EditsAtParagraphEdgesInLongTextsEqualAFullFormat) {
         int n = 0;
         while (j < row.Script.size() && row.Script[j] >= u'0' && row.Script[j] <= u'9') n = n * 10 + (row.Script[j++] - u'0');
         m.SetSelection(fromEnd ? text->TextDataLength() - n + 1 : n, 0);
+        i = j - 1;
+        continue;
+      }
+      if (c == u'^' || c == u'$') {
+        size_t j = i + 1;
+        int n = 0;
+        while (j < row.Script.size() && row.Script[j] >= u'0' && row.Script[j] <= u'9') n = n * 10 + (row.Script[j++] - u'0');
+        ASSERT_LT(n, static_cast<int>(f->Lines().size())) << "the text has no line " << n;
+        int32_t first = 0, last = 0;
+        f->GetLineTextRange(n, first, last);
+        m.SetSelection(c == u'^' ? first : last + 1, 0);
         i = j - 1;
         continue;
       }
