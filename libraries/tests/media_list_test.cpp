@@ -296,6 +296,7 @@ class TOneCameraNode : public IhxV4L2Backend {
   void Close(int) override {}
   void* Mmap(size_t, int, long) override { return nullptr; }
   int Munmap(void*, size_t) override { return -1; }
+  int Poll(int, int) override { return 0; }
 };
 
 // The media list with the feed row on a camera whose node the in-tree
