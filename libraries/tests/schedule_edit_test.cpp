@@ -505,6 +505,51 @@ TEST_F(ScheduleEdit, ProbeMovesDeletesAndRebuildsLibrarySongs) {
   EXPECT_EQ(test::ProbeValue(target.out, "rectype"), "0") << "each item shows its one slide as a row of its own";
 }
 
+// Video and picture files dropped from the desktop become items of their
+// own, each holding its file; a file that is gone is named in a warning.
+TEST_F(ScheduleEdit, ProbeAddsDroppedVideoAndPictureFiles) {
+  const std::string video = FDir.file("clip.mp4"), picture = FDir.file("still.png");
+  for (const auto& [input, out] : {std::pair{"testsrc=size=64x48:rate=10:duration=1", video},
+                                   std::pair{"color=c=blue:s=64x48:d=1", picture}}) {
+    std::vector<std::string> args = {"/usr/bin/env", "ffmpeg", "-nostdin", "-v", "error",
+                                     "-y",           "-f",     "lavfi",    "-i", input};
+    if (out == picture)
+      args.insert(args.end(), {"-frames:v", "1"});
+    else
+      args.insert(args.end(), {"-pix_fmt", "yuv420p"});
+    args.push_back(out);
+    const test::ProcessResult made = test::RunProcess(args);
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+  }
+  const std::string db = FDir.file("schedule/main.db");
+  {
+    std::filesystem::create_directories(std::filesystem::path(db).parent_path());
+    std::unique_ptr<ThxSQLDB> file = ThxPresentationFile::CreateDBLow(db, true);
+    test::WriteScheduleItem(*file, ptPresentation, u"Welcome", 1, 0);
+  }
+  const std::string script = FDir.file("ops.txt");
+  test::WriteFile(script, "files " + video + " " + picture + " " + FDir.file("gone.mp4") + "\n");
+  const test::ProcessResult r =
+      test::RunProbe("zvprobe-libraries", {"schedule-ops", db, FDir.path(), script});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(
+      r.out.find("warning: Warning: Cannot add media file. The file could not be read as media. <gone.mp4>"),
+      std::string::npos)
+      << r.out;
+  const test::ProcessResult items =
+      test::RunProcess({"/usr/bin/sqlite3", db,
+                        "SELECT group_concat(t || ':' || presentation_type) FROM (SELECT title COLLATE "
+                        "BINARY AS t, presentation_type FROM "
+                        "presentation WHERE group_level=0 ORDER BY order_index)"});
+  EXPECT_EQ(items.out, "Welcome:" + std::to_string(int(ptPresentation)) + ",clip:" +
+                           std::to_string(int(ptVideo)) + ",still:" + std::to_string(int(ptImage)) + "\n");
+  const test::ProcessResult files = test::RunProcess(
+      {"/usr/bin/sqlite3", db,
+       "SELECT (SELECT original_filename FROM resource_video) || ',' || "
+       "(SELECT original_filename FROM resource_image WHERE original_filename LIKE '%still.png')"});
+  EXPECT_EQ(files.out, video + "," + picture + "\n");
+}
+
 // Run as an ordinary user, for whom a read-only file is read-only.
 TEST_F(ScheduleEdit, ProbeMoveIntoAReadOnlyFileRaisesAndLeavesItsBytes) {
   const std::string folder = FDir.file("ro");
