@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "../../foundation/tests/scripted_dialogs.h"
 #include "../../storage/tests/powerpoint_resource_double.h"
@@ -548,6 +549,37 @@ TEST_F(ScheduleEdit, ProbeAddsDroppedVideoAndPictureFiles) {
        "SELECT (SELECT original_filename FROM resource_video) || ',' || "
        "(SELECT original_filename FROM resource_image WHERE original_filename LIKE '%still.png')"});
   EXPECT_EQ(files.out, video + "," + picture + "\n");
+}
+
+// Random bytes over the items table's root page: the list's load fails at
+// every pass. It used to ask again at every wake and never settled; the
+// request now ends with the loader's error, and the probe ends with it.
+TEST_F(ScheduleEdit, ProbeOnADamagedItemsTableEndsWithTheReadError) {
+  const std::string db = FDir.file("damaged/main.db");
+  {
+    std::filesystem::create_directories(std::filesystem::path(db).parent_path());
+    std::unique_ptr<ThxSQLDB> file = ThxPresentationFile::CreateDBLow(db, true);
+    test::WriteScheduleItem(*file, ptPresentation, u"Welcome", 1, 0);
+  }
+  const test::ProcessResult root = test::RunProcess(
+      {"/usr/bin/sqlite3", db, "SELECT rootpage FROM sqlite_master WHERE name='presentation'"});
+  ASSERT_EQ(root.exit_code, 0) << root.err;
+  const long page = std::stol(root.out);
+  {
+    std::fstream out(db, std::ios::in | std::ios::out | std::ios::binary);
+    std::mt19937 random(7);
+    std::string bytes(4096, '\0');
+    for (char& c : bytes) c = char(random() & 0xFF);
+    out.seekp((page - 1) * 4096);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  const std::string script = FDir.file("none.txt");
+  test::WriteFile(script, "# nothing\n");
+  // The probe's own listing of the items then fails on the same page.
+  const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"schedule-ops", db, FDir.path(), script});
+  EXPECT_EQ(r.out.rfind("load error: ", 0), 0u) << r.out << r.err;
+  EXPECT_NE(r.out.find("malformed"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("malformed"), std::string::npos) << r.err;
 }
 
 // Run as an ordinary user, for whom a read-only file is read-only.
