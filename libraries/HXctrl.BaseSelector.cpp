@@ -249,7 +249,30 @@ void ThxDataSourceSelector::LoadData(ThxThreadLoopProc* OnThread) {
     // synchronous load leaves it set, so a pass still running stops.
     if (thread) thread->SetAbortThread(false);
   }
-  LoadRowIDs(thread, options, *buffer, searchFlag, searchText);
+  if (!thread) {
+    LoadRowIDs(thread, options, *buffer, searchFlag, searchText);
+  } else {
+    std::u16string error;
+    try {
+      LoadRowIDs(thread, options, *buffer, searchFlag, searchText);
+    } catch (const std::exception& E) {
+      error = Utf8ToUtf16(E.what());
+    } catch (...) {
+      error = u"unknown error";
+    }
+    if (!error.empty()) {
+      // A load that failed (a damaged file) fails again at every wake: the
+      // request ends with its error, or its pending options would wake the
+      // thread for another pass forever. A newer request or an abort keeps
+      // them for its own pass.
+      std::lock_guard lock(FThreadRefreshLock);
+      if (thread->GetAbortThread() || generation != FThreadGeneration) return;
+      FThreadRefreshOptions = 0;
+      FThreadPublished = generation;
+      FThreadLoadError = error;
+      return;
+    }
+  }
   std::lock_guard lock(FThreadRefreshLock);
   const bool aborted = thread && thread->GetAbortThread();
   if (aborted || generation != FThreadGeneration || generation <= FThreadPublished) {
@@ -264,11 +287,21 @@ void ThxDataSourceSelector::LoadData(ThxThreadLoopProc* OnThread) {
 
 void ThxDataSourceSelector::ApplyNewData() {
   std::unique_ptr<ThxDataSourceData> data;
+  std::u16string error;
   {
     std::lock_guard lock(FThreadRefreshLock);
     data = std::move(FThreadNewData);
+    error = std::move(FThreadLoadError);
+    FThreadLoadError.clear();
+  }
+  if (!error.empty()) {
+    FLoadError = error;
+    if (ThxLogList* log = GlobalLogList())
+      log->AddList({u"The list \"" + Utf8ToUtf16(FSelector ? FSelector->ComponentName() : std::string()) +
+                    u"\" could not be read: " + error});
   }
   if (!data || FSelector->Destroying()) return;
+  FLoadError.clear();
   FSelector->DataChanged(std::move(data));
 }
 

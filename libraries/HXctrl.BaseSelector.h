@@ -284,6 +284,9 @@ class ThxDataSourceSelector : public ThxObject {
   bool WaitRefreshIdle();
   // The passes whose buffers were discarded (stale or aborted).
   int DiscardedPasses() const { return FDiscardedPasses.load(); }
+  // Why the last refresh thread's pass failed (the loader's error, logged
+  // once); empty once a pass published data. Main thread.
+  const std::u16string& LoadError() const { return FLoadError; }
 
  protected:
   // Runs one load: on that refresh thread, or synchronously (null).
@@ -319,6 +322,8 @@ class ThxDataSourceSelector : public ThxObject {
   std::u16string FThreadSortField;
   ThxSortOrder FThreadSortOrder = soAscending;
   std::unique_ptr<ThxDataSourceData> FThreadNewData;
+  std::u16string FThreadLoadError;  // of the failed pass, under the lock
+  std::u16string FLoadError;
   uint64_t FThreadGeneration = 0;  // of the newest request
   uint64_t FThreadPublished = 0;   // of the last published pass
   std::atomic<int> FDiscardedPasses{0};

@@ -100,10 +100,14 @@ void TForm_ScheduleCheck::ImportMediaAndItems(const IhxPleaseWaitDlgPtr& Dialog,
   std::unique_ptr<ThxMediaImportList> mediaList;
   {
     TPhase progress(Dialog, Phase, int64_t(FDataSet.size()));
-    std::u16string table, field;
-    std::unique_ptr<ThxSQLDB> mediaDB = TzvDatabase::OpenFileTypeDB(DataPath(), int32_t(ptVideo), false, table, field);
+    // The set the loader's own media import opens: a new file's resource
+    // connections are written into the presentation and theme libraries and
+    // the layouts, which the media library alone does not hold (Media.db is
+    // the lowest number of the set, so it is the main file).
+    const int files[] = {ldbMedia, ldbMediaKeys, ldbPresentations, ldbThemes, ldbPresentationLayouts};
+    std::unique_ptr<ThxSQLDB> mediaDB = TzvDatabase::OpenFileTypeDB(DataPath(), files);
     if (!mediaDB) throw Exception("The profile has no media library.");
-    mediaDB->AddRevisionTableToUpdate(table, 0);
+    mediaDB->AddRevisionTableToUpdate(u"main.media", 0);
     for (ThxImportFlag kind : {ThxImportFlag::Replace, ThxImportFlag::Add, ThxImportFlag::AddNew})
       for (TzvScheduleCheckItem& item : FDataSet) {
         if (!wanted(item) || ImportKind(item.Flag) != kind) continue;

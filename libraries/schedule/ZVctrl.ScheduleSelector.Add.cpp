@@ -24,6 +24,8 @@ namespace zv {
 
 namespace {
 
+const char16_t* const kMediaFileMsg = u"Cannot add media file. The file could not be read as media.";
+
 bool IsThemeType(ThxPresentationType Type) { return Type >= ptTheme && Type <= ptScriptureTheme; }
 
 bool NewOrNode(ThxScheduleDropKind Kind) { return Kind != ThxScheduleDropKind::sdkOver; }
@@ -434,15 +436,21 @@ void ThxScheduleSelector::AddPresentation(ThxPresentation* Presentation, const T
 // Files from the desktop
 
 int ThxScheduleSelector::AddMediaFile(ThxSQLDB& DB, const std::u16string& FileName, int OrderIndex,
-                                      ThxPresentationType PresentationType) {
+                                      ThxPresentationType PresentationType, std::u16string& Errors) {
   const ThxMediaType mediaType = PresentationTypeToMediaType(PresentationType);
   if (mediaType == mtNone) return 0;
   std::unique_ptr<ThxShowResource> resource = ThxPresentationsLoader::MediaFileToResource(
       FFileMgr, FDataSourceSchedule ? FDataSourceSchedule->DB() : nullptr, FileName, mediaType);
-  if (!resource) return 0;
   std::unique_ptr<ThxPresentation> presentation(
-      ThxPresentationsLoader::CreatePresentationFromResource(nullptr, resource.release(), GlobalTheme(), false));
-  if (!presentation) return 0;
+      resource ? ThxPresentationsLoader::CreatePresentationFromResource(nullptr, resource.release(), GlobalTheme(),
+                                                                        false)
+               : nullptr);
+  // A file that gave no item (gone, or a kind without its resource class)
+  // is named, never dropped without a word.
+  if (!presentation) {
+    Errors += kMediaFileMsg + (u" <" + Utf8ToUtf16(ExtractFileName(Utf16ToUtf8(FileName))) + u">") + u"\r\n";
+    return 0;
+  }
   DB.ExecSQL(FormatSQL(u"UPDATE presentation SET order_index=order_index+%d WHERE group_level=0 AND order_index >= %d",
                        1, OrderIndex));
   ThxPresentationsLoader::PresentationToDB(FFileMgr, DB, presentation.get(), 0, OrderIndex, true, true);
@@ -497,7 +505,7 @@ void ThxScheduleSelector::AddFilesFromList(const std::vector<std::u16string>& Fi
         case ptPresentation: added += ImportScheduleFile(db, Utf16ToUtf8(file), order, errors); break;
         case ptVideo:
         case ptImage:
-        case ptAudio: added += AddMediaFile(db, file, order, type); break;
+        case ptAudio: added += AddMediaFile(db, file, order, type, errors); break;
         case ptPowerPoint: added += AddPowerPointFile(db, file, order); break;
         default: break;
       }

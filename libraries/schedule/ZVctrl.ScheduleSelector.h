@@ -654,9 +654,9 @@ class ThxScheduleSelector : public ThxBaseSelector, public ThxScheduleItemCache 
   // Files dropped from the desktop; a new schedule is made when none is
   // open. Files of no known kind are skipped silently.
   void AddFilesFromList(const std::vector<std::u16string>& FileList);
-  // 1 when stored.
+  // 1 when stored; a file that gives no item adds its line to Errors.
   int AddMediaFile(ThxSQLDB& DB, const std::u16string& FileName, int OrderIndex,
-                   ThxPresentationType PresentationType);
+                   ThxPresentationType PresentationType, std::u16string& Errors);
   int AddPowerPointFile(ThxSQLDB& DB, const std::u16string& FileName, int OrderIndex);
   ThxPresentationTypes GetSelectedTypes(int64_t DstPresRowID, bool& CanDropNode, bool& NeedKeyValidation);
   ThxPresentationTypes GetSelectedTypes(const std::vector<int64_t>& SelectedRecIDs, int64_t DstPresRowID,

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "../../foundation/tests/scripted_dialogs.h"
 #include "../../storage/tests/powerpoint_resource_double.h"
@@ -503,6 +504,82 @@ TEST_F(ScheduleEdit, ProbeMovesDeletesAndRebuildsLibrarySongs) {
   ASSERT_EQ(target.exit_code, 0) << target.out << target.err;
   EXPECT_EQ(test::ProbeValue(target.out, "type"), std::to_string(int(ptSong)));
   EXPECT_EQ(test::ProbeValue(target.out, "rectype"), "0") << "each item shows its one slide as a row of its own";
+}
+
+// Video and picture files dropped from the desktop become items of their
+// own, each holding its file; a file that is gone is named in a warning.
+TEST_F(ScheduleEdit, ProbeAddsDroppedVideoAndPictureFiles) {
+  const std::string video = FDir.file("clip.mp4"), picture = FDir.file("still.png");
+  for (const auto& [input, out] : {std::pair{"testsrc=size=64x48:rate=10:duration=1", video},
+                                   std::pair{"color=c=blue:s=64x48:d=1", picture}}) {
+    std::vector<std::string> args = {"/usr/bin/env", "ffmpeg", "-nostdin", "-v", "error",
+                                     "-y",           "-f",     "lavfi",    "-i", input};
+    if (out == picture)
+      args.insert(args.end(), {"-frames:v", "1"});
+    else
+      args.insert(args.end(), {"-pix_fmt", "yuv420p"});
+    args.push_back(out);
+    const test::ProcessResult made = test::RunProcess(args);
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+  }
+  const std::string db = FDir.file("schedule/main.db");
+  {
+    std::filesystem::create_directories(std::filesystem::path(db).parent_path());
+    std::unique_ptr<ThxSQLDB> file = ThxPresentationFile::CreateDBLow(db, true);
+    test::WriteScheduleItem(*file, ptPresentation, u"Welcome", 1, 0);
+  }
+  const std::string script = FDir.file("ops.txt");
+  test::WriteFile(script, "files " + video + " " + picture + " " + FDir.file("gone.mp4") + "\n");
+  const test::ProcessResult r =
+      test::RunProbe("zvprobe-libraries", {"schedule-ops", db, FDir.path(), script});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_NE(
+      r.out.find("warning: Warning: Cannot add media file. The file could not be read as media. <gone.mp4>"),
+      std::string::npos)
+      << r.out;
+  const test::ProcessResult items =
+      test::RunProcess({"/usr/bin/sqlite3", db,
+                        "SELECT group_concat(t || ':' || presentation_type) FROM (SELECT title COLLATE "
+                        "BINARY AS t, presentation_type FROM "
+                        "presentation WHERE group_level=0 ORDER BY order_index)"});
+  EXPECT_EQ(items.out, "Welcome:" + std::to_string(int(ptPresentation)) + ",clip:" +
+                           std::to_string(int(ptVideo)) + ",still:" + std::to_string(int(ptImage)) + "\n");
+  const test::ProcessResult files = test::RunProcess(
+      {"/usr/bin/sqlite3", db,
+       "SELECT (SELECT original_filename FROM resource_video) || ',' || "
+       "(SELECT original_filename FROM resource_image WHERE original_filename LIKE '%still.png')"});
+  EXPECT_EQ(files.out, video + "," + picture + "\n");
+}
+
+// Random bytes over the items table's root page: the list's load fails at
+// every pass. It used to ask again at every wake and never settled; the
+// request now ends with the loader's error, and the probe ends with it.
+TEST_F(ScheduleEdit, ProbeOnADamagedItemsTableEndsWithTheReadError) {
+  const std::string db = FDir.file("damaged/main.db");
+  {
+    std::filesystem::create_directories(std::filesystem::path(db).parent_path());
+    std::unique_ptr<ThxSQLDB> file = ThxPresentationFile::CreateDBLow(db, true);
+    test::WriteScheduleItem(*file, ptPresentation, u"Welcome", 1, 0);
+  }
+  const test::ProcessResult root = test::RunProcess(
+      {"/usr/bin/sqlite3", db, "SELECT rootpage FROM sqlite_master WHERE name='presentation'"});
+  ASSERT_EQ(root.exit_code, 0) << root.err;
+  const long page = std::stol(root.out);
+  {
+    std::fstream out(db, std::ios::in | std::ios::out | std::ios::binary);
+    std::mt19937 random(7);
+    std::string bytes(4096, '\0');
+    for (char& c : bytes) c = char(random() & 0xFF);
+    out.seekp((page - 1) * 4096);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  const std::string script = FDir.file("none.txt");
+  test::WriteFile(script, "# nothing\n");
+  // The probe's own listing of the items then fails on the same page.
+  const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"schedule-ops", db, FDir.path(), script});
+  EXPECT_EQ(r.out.rfind("load error: ", 0), 0u) << r.out << r.err;
+  EXPECT_NE(r.out.find("malformed"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("malformed"), std::string::npos) << r.err;
 }
 
 // Run as an ordinary user, for whom a read-only file is read-only.

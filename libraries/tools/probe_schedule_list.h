@@ -18,11 +18,14 @@
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ShowController.h"
 #include "ZV.ShowControllerPainting.h"
+#include "ZV.SlideElementAudio.h"
 
 namespace zv::probe {
 
 // The settings store, the file manager, the song-label test, song loading's
-// show controller and the thumbnail rendering.
+// show controller, the thumbnail rendering and, as the program registers
+// them, the media resource kinds and their file fields (a video or picture
+// file dropped on the list becomes an item only with both).
 struct TScheduleListServices {
   TScheduleListServices() {
     ThxSQLite3Dependecies::CheckForErrors();
@@ -35,8 +38,11 @@ struct TScheduleListServices {
     RegisterPresentationsRendererFactory();
     RegisterSlidePlayBack(CreateSlidePlayBack());
     ThxPresentationsLoader::RegisterShowControllerMaker([] { return std::make_unique<ThxShowController>(); });
+    RegisterMediaResourceKinds();
+    RegisterMediaStorage();
   }
   ~TScheduleListServices() {
+    UnregisterMediaStorage();
     ThxPresentationsLoader::RegisterShowControllerMaker({});
     RegisterSlidePlayBack(nullptr);
     UnregisterPresentationsRendererFactory();

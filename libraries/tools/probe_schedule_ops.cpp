@@ -13,7 +13,8 @@
 // by commas; AT is "ITEM" or "ITEM/SLIDE" (database row ids, 0 for none),
 // MODE new, over or node. After each line it prints the items (order
 // index, row id, uid, revision uid, title, slide row ids), "modified:" and
-// the selection; a failed edit prints "error:". "drop-target MAIN.db INDEX
+// the selection; a failed edit prints "error:", a list that could not be
+// read "load error:". "drop-target MAIN.db INDEX
 // MODE" prints what a drop at a list row resolves to.
 #include <cinttypes>
 #include <cstdio>
@@ -152,6 +153,10 @@ class TPresentationRows : public IhxSchedulePresentationSource {
 };
 
 void PrintState(ThxScheduleSelector& List) {
+  if (!List.DataSourceSchedule()->LoadError().empty()) {
+    std::printf("load error: %s\n", Utf16ToUtf8(List.DataSourceSchedule()->LoadError()).c_str());
+    std::fflush(stdout);
+  }
   ThxSQLDB& db = *List.DataSourceSchedule()->DB();
   std::unique_ptr<ThxDataSet> items = db.ExecSQLResultTable(
       u"SELECT order_index, rowid, presentation_uid, presentation_rev_uid, title FROM presentation WHERE "

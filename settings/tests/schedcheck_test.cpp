@@ -151,6 +151,24 @@ TEST_F(ScheduleCheckFixture, ReplaceInResourceWritesTheScheduleWordsIntoTheLibra
   EXPECT_EQ(Words().find("wretch"), std::string::npos);
 }
 
+// A video dropped on the schedule from the desktop, which the media
+// library lacks, is listed as missing and the import adds it.
+TEST_F(ScheduleCheckFixture, ImportAddsAVideoTheLibraryLacks) {
+  const std::string clip = FDir.file("clip.mp4");
+  const test::ProcessResult made =
+      test::RunProcess({"/usr/bin/env", "ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                        "testsrc=size=64x48:rate=10:duration=1", "-pix_fmt", "yuv420p", clip});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const std::string file = Schedule("video.db", "files " + clip + "\n");
+  const test::ProcessResult r = Check(file, {"--user", "--import"});
+  EXPECT_EQ(Rows(r.out), (std::vector<std::string>{"1\tclip\tmissing\tAdd to Resource\t1"})) << r.out;
+  EXPECT_EQ(test::ProbeValue(r.out, "import"), "ok") << r.out;
+  const test::ProcessResult media = test::RunProcess(
+      {"/usr/bin/sqlite3", FProfile + "/Media.db",
+       "SELECT (title COLLATE BINARY) || ':' || media_type || ':' || (filename COLLATE BINARY) FROM media"});
+  EXPECT_EQ(media.out, "clip:" + std::to_string(int(mtVideo)) + ":clip.mp4\n") << media.err;
+}
+
 TEST_F(ScheduleCheckFixture, OnlyLyricsHidesASongThatDiffersOnlyInLook) {
   const std::string file = Schedule("look.db", "drop songs 1 0 new\n");
   Edit(file, 1, false);

@@ -114,26 +114,47 @@ std::string SlideOf(TFrame_LiveOutput* Frame) {
 
 // A controller (or a layer that does not exist) shows its slide settled:
 // ready, no transition running, nothing left to paint in.
-// A message box that slides in or out counts as moving too.
-bool Settled(ThxPaintedShowController* C) {
+// A message box that slides in or out counts as moving too, and so does
+// one that has not yet taken its queue's state: the box takes it only when
+// a frame begins, so a queue just made visible leaves the box hidden and
+// still until the next frame.
+bool Settled(ThxPaintedShowController* C, const ThxMessageAlertsPtr& Queue, bool& WantsFrame) {
   if (!C) return true;
   ThxScopedModelLock<ThxShowController> lock(C);
   ThxSlide* slide = C->ActiveSlide();
   if (C->TransitionRunning() || C->RenderStateSlide(rskPaint) || (slide && !slide->Ready())) return false;
   ThxSlideElement* message = slide ? slide->FindElementByUID(u"MESSAGE_ALERT") : nullptr;
-  return !message || !message->MessageTransitioning();
+  if (!message) return true;
+  if (message->MessageTransitioning()) return false;
+  ThxPresentation* presentation = message->Presentation();
+  const bool shown = Queue && Queue->Showing() && presentation &&
+                     LiveOutputServices()->GetPresentationMessageAlertsEnabled(*presentation);
+  if (message->MessageShowing() == shown) return true;
+  WantsFrame = true;
+  return false;
 }
 
-void SavePreview(test::TMemoryWindowSystem& Windows, TFrame_LiveOutput* Frame, const std::string& File) {
+void SavePreview(test::TMemoryWindowSystem& Windows, TFrame_LiveOutput* Frame, const ThxMessageAlertsPtr& Queue,
+                 const std::string& File) {
   ThxPresentationWin* win = Frame->PresentationWin();
   if (!win || !win->Renderer() || !win->PresentPanel()) throw Error("the preview has no display");
   Windows.Track(reinterpret_cast<QWidget*>(win->PresentPanel()));
   const platform::NativeWindow window = win->PresentWindow();
   // The output and its alert layers prepare in the background and fade in:
   // however busy the machine, the picture is taken once all of them stand.
+  // A message box behind its queue asks for the frame that moves it on,
+  // once per frame presented.
+  int askedAt = -1;
   if (!Pump([&] {
-        return Settled(win->ShowController()) && Settled(win->ShowControllerMessage()) &&
-               Settled(win->ShowControllerNursery());
+        bool wantsFrame = false;
+        const bool settled = Settled(win->ShowController(), nullptr, wantsFrame) &&
+                             Settled(win->ShowControllerMessage(), Queue, wantsFrame) &&
+                             Settled(win->ShowControllerNursery(), nullptr, wantsFrame);
+        if (wantsFrame && Windows.Presents(window) != askedAt) {
+          askedAt = Windows.Presents(window);
+          win->Renderer()->Invalidate();
+        }
+        return settled;
       }))
     throw Error("the preview did not settle");
   // Two frames after the last change: the second holds what the first
@@ -257,7 +278,12 @@ int Options(const Args& args) {
                        (page == 203 && form.FoldBackMessageAlerts()->Visible()) ||
                        (page == 605 && form.AltOutMessageAlerts()->Visible());
   std::cout << "message_visible: " << (visible ? "true" : "false") << "\n";
-  if (!preview.empty()) SavePreview(services.Windows(), FrontPreview(form, page), preview);
+  if (!preview.empty()) {
+    const ThxMessageAlertsPtr& queue = page >= 200 && page < 300   ? form.FoldBackMessageAlerts()
+                                       : page >= 600 && page < 700 ? form.AltOutMessageAlerts()
+                                                                   : form.LiveMessageAlerts();
+    SavePreview(services.Windows(), FrontPreview(form, page), queue, preview);
+  }
   if (show) {
     form.Show();
     QWidget* window = form.Widget();
