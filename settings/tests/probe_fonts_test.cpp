@@ -194,6 +194,7 @@ std::string Script(test::TempDir& Dir, const std::string& Text) {
 
 TEST(ProbeOptionsScript, OkWithoutPreviewMovesAllThreeOutputWindows) {
   test::TempDir dir;
+  test::IsolatedHome home;  // OK saves the options: not into the other tests' store
   test::ScopedEnv monitors("ZV_TEST_MONITORS", kTwoMonitors);
   const auto r = Probe({"options", "--script",
                         Script(dir, "check CheckBox_AltOutEnabled true\n"
