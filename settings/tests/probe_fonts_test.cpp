@@ -232,6 +232,23 @@ TEST(ProbeOptionsScript, NoneRemovesTheBackgroundColourOfBothCopies) {
       << r.out;
 }
 
+TEST(ProbeOptionsScript, TwentyPointsAtA1080PreviewStoreTheirFractionAndAnEmptyBoxNothing) {
+  test::TempDir dir;
+  test::ScopedEnv monitors("ZV_TEST_MONITORS", "1920x1080+0+0,1920x1080+1920+0");
+  const auto r = Probe({"options", "--script",
+                        Script(dir, "type SpinEdit_LiveMinFontSize 20\n"
+                                    "type SpinEdit_LiveMinFontSize \n"
+                                    "cancel\n")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const size_t typed = r.out.find("line: type SpinEdit_LiveMinFontSize 20"),
+               emptied = r.out.find("line: type SpinEdit_LiveMinFontSize \n");
+  ASSERT_NE(emptied, std::string::npos) << r.out;
+  // 20 pt at 96 dpi are 26.67 pixels of 1080.
+  EXPECT_NE(r.out.find("working live P/Text_Attributes/Minimum_Size_Limit: dtNumeric 0.024691358\n", typed), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("Minimum_Size_Limit", emptied), std::string::npos) << r.out;
+}
+
 TEST(ProbeOptionsScript, MarginsOverAMonitorOfNoSizeStoreNothingAndTheStoreHoldsNoInfinity) {
   test::TempDir dir;
   test::IsolatedHome home;  // the store this OK writes, read back below
