@@ -167,8 +167,8 @@ TEST(ProbeOptionsScript, WithPreviewAMonitorChangeMovesTheWindowAndCancelPutsItB
                                            "preview on\n"
                                            "select ComboBox_SelectAltOutMonitor Monitor 1 (Primary)\n"
                                            "cancel\n";
-  const auto r = Probe({"options", "--monitors", "0,0,1920,1080,primary;1920,0,1280,720", "--page", "600",
-                        "--script", dir.file("script.txt")});
+  test::ScopedEnv monitors("ZV_TEST_MONITORS", "1920x1080+0+0,1280x720+1920+0");
+  const auto r = Probe({"options", "--page", "600", "--script", dir.file("script.txt")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const size_t preview = r.out.find("line: preview on"), select = r.out.find("line: select"),
                cancel = r.out.find("line: cancel");
