@@ -47,6 +47,20 @@ TFrame_FontOptionsShadow::TFrame_FontOptionsShadow(ThxComponent* AOwner) : TFram
   };
   SpinDial_TextShadowAngle = d.Add<ThxSpinDial>(u"SpinDial_TextShadowAngle", 170, 0, 30, 30);
   SpinDial_TextShadowAngle->OnChange = [this](ThxComponent*) { ShadowAngleChange(SpinDial_TextShadowAngle->Angle()); };
+  // The dial's face darkens while pressed; its indicator lights up for as
+  // long as the mouse holds it.
+  ThxButtonPictures& dial = SpinDial_TextShadowAngle->Pictures();
+  for (ThxPictureHelperTC* picture : {&dial.Normal(), &dial.Down()}) picture->SetImageCollectionName(u"svg_light");
+  dial.Normal().SetImageName(u"angle_off");
+  dial.Down().SetImageName(u"angle_on");
+  SpinDial_TextShadowAngle->Indicator().SetImageCollectionName(u"svg_light");
+  SpinDial_TextShadowAngle->Indicator().SetImageName(u"angle_divet_off");
+  SpinDial_TextShadowAngle->OnMouseDown = [this](ThxControl*, TMouseButton Button, TShiftState, int, int) {
+    if (Button == mbLeft) SpinDial_TextShadowAngle->Indicator().SetImageName(u"angle_divet_on");
+  };
+  SpinDial_TextShadowAngle->OnMouseUp = [this](ThxControl*, TMouseButton Button, TShiftState, int, int) {
+    if (Button == mbLeft) SpinDial_TextShadowAngle->Indicator().SetImageName(u"angle_divet_off");
+  };
   MakeCaption(d, u"Label_TextShadowOffset", u"Offset", 8, 40);
   MakeSliderPair(d, u"TrackBar_TextShadowOffset", u"SpinEdit_TextShadowOffset", 38, 100, TrackBar_TextShadowOffset,
                  SpinEdit_TextShadowOffset, [this](int Pixels) { ShadowRatioChange(u"Shadow_Offset", Pixels); });

@@ -35,6 +35,23 @@ class TFlagScope {
   bool& FFlag;
 };
 
+class TPaintLockScope {
+ public:
+  explicit TPaintLockScope(ThxPanel* Panel) : FPanel(Panel) {
+    if (FPanel) FPanel->LockPaint();
+  }
+  ~TPaintLockScope() {
+    if (!FPanel) return;
+    FPanel->UnLockPaint();
+    FPanel->Invalidate();
+  }
+  TPaintLockScope(const TPaintLockScope&) = delete;
+  TPaintLockScope& operator=(const TPaintLockScope&) = delete;
+
+ private:
+  ThxPanel* FPanel;
+};
+
 template <class T>
 T* Place(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, int Left, int Top, int Width,
          int Height = 22) {
@@ -234,6 +251,9 @@ void TFrame_TransitionOptions::UpdateParameterEditor(ThxPresentationsTransitionI
   if (FLockTransitionEditor) return;
   const TFlagScope scope(FLockTransitionEditor);
   TFrame_PropertyEditor* editor = Frame_PropertyEditorTransition;
+  // The rows come and go unpainted; the panel is drawn once, with all of
+  // them, on every way out.
+  const TPaintLockScope paint(editor->Panel_Main);
   if (!FCurrentSlide || !Item) {
     editor->ClearProperties();
     // Nothing is shown now: the next transition is loaded whole.

@@ -336,5 +336,26 @@ TEST_F(FontOptionsTest, TheShadowOffIsEmptiedAndOnLoadsPixelsOfTheTargetArea) {
   EXPECT_DOUBLE_EQ(Stored(Screen.Element, kSong, u"Shadow_Blur"), 0.01);
 }
 
+TEST_F(FontOptionsTest, TheShadowDialLightsItsIndicatorWhileThePressLastsAndTurnsTheAngle) {
+  Write(kSong, u"Shadow_Enabled", dtBoolean, ThxVariant::Bool(true));
+  auto popup = Open();
+  ThxSpinDial* dial = popup->Frame_FontOptionsShadow->SpinDial_TextShadowAngle;
+  EXPECT_EQ(dial->Pictures().Normal().ImageCollectionName(), u"svg_light");
+  EXPECT_EQ(dial->Pictures().Normal().ImageName(), u"angle_off");
+  EXPECT_EQ(dial->Pictures().Down().ImageName(), u"angle_on");
+  EXPECT_EQ(dial->Indicator().ImageCollectionName(), u"svg_light");
+  EXPECT_EQ(dial->Indicator().ImageName(), u"angle_divet_off");
+  QWidget* w = dial->Widget();
+  ASSERT_NE(w, nullptr);
+  // Pressed right of the centre: the dial turns to that side.
+  const QPoint right(dial->Width() - 2, dial->Height() / 2);
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, right);
+  EXPECT_EQ(dial->Indicator().ImageName(), u"angle_divet_on");
+  EXPECT_EQ(Working.Element->GetStylePropertyValue(kSong, u"Shadow_Angle").ToInt64(), dial->Angle());
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, right);
+  EXPECT_EQ(dial->Indicator().ImageName(), u"angle_divet_off");
+  EXPECT_EQ(Screen.Element->GetStylePropertyValue(kSong, u"Shadow_Angle").ToInt64(), dial->Angle());
+}
+
 }  // namespace
 }  // namespace zv

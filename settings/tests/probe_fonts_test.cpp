@@ -2,7 +2,9 @@
 // commands as a person runs them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -165,8 +167,8 @@ TEST(ProbeOptionsScript, WithPreviewAMonitorChangeMovesTheWindowAndCancelPutsItB
                                            "preview on\n"
                                            "select ComboBox_SelectAltOutMonitor Monitor 1 (Primary)\n"
                                            "cancel\n";
-  const auto r = Probe({"options", "--monitors", "0,0,1920,1080,primary;1920,0,1280,720", "--page", "600",
-                        "--script", dir.file("script.txt")});
+  test::ScopedEnv monitors("ZV_TEST_MONITORS", "1920x1080+0+0,1280x720+1920+0");
+  const auto r = Probe({"options", "--page", "600", "--script", dir.file("script.txt")});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const size_t preview = r.out.find("line: preview on"), select = r.out.find("line: select"),
                cancel = r.out.find("line: cancel");
@@ -174,6 +176,101 @@ TEST(ProbeOptionsScript, WithPreviewAMonitorChangeMovesTheWindowAndCancelPutsItB
   EXPECT_NE(r.out.find("window alt: 1920 0 1280x720 shown", preview), std::string::npos) << r.out;
   EXPECT_LT(r.out.find("window alt: 0 0 1920x1080 shown", select), cancel) << r.out;
   EXPECT_NE(r.out.find("window alt: 1920 0 1280x720", cancel), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// Two monitors as the program is given them.
+constexpr char kTwoMonitors[] = "1920x1080+0+0,1280x720+1920+0";
+
+std::string Script(test::TempDir& Dir, const std::string& Text) {
+  std::ofstream(Dir.file("script.txt")) << Text;
+  return Dir.file("script.txt");
+}
+
+TEST(ProbeOptionsScript, OkWithoutPreviewMovesAllThreeOutputWindows) {
+  test::TempDir dir;
+  test::IsolatedHome home;  // OK saves the options: not into the other tests' store
+  test::ScopedEnv monitors("ZV_TEST_MONITORS", kTwoMonitors);
+  const auto r = Probe({"options", "--script",
+                        Script(dir, "check CheckBox_AltOutEnabled true\n"
+                                    "check CheckBox_FoldBackEnabled true\n"
+                                    "select ComboBox_SelectLiveMonitor Monitor 2 (Secondary)\n"
+                                    "select ComboBox_SelectAltOutMonitor Monitor 1 (Primary)\n"
+                                    "select ComboBox_SelectFoldbackMonitor Monitor 2 (Secondary)\n"
+                                    "ok\n")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "monitor 1: Monitor 2 (Secondary)")) << "the variable's monitors\n" << r.out;
+  const size_t ok = r.out.find("line: ok");
+  ASSERT_NE(ok, std::string::npos) << r.out;
+  // Before OK nothing moved; OK places each window on its monitor.
+  for (const char* window : {"live", "alt", "foldback"})
+    EXPECT_EQ(r.out.find(std::string("window ") + window + ": 1920 0"), r.out.find(std::string("window ") + window + ": 1920 0", ok))
+        << window << "\n" << r.out;
+  const std::string after = r.out.substr(ok);
+  EXPECT_NE(after.find("window live: 1920 0 1280x720"), std::string::npos) << after;
+  EXPECT_NE(after.find("window alt: 0 0 1920x1080"), std::string::npos) << after;
+  EXPECT_NE(after.find("window foldback: 1920 0 1280x720"), std::string::npos) << after;
+}
+
+TEST(ProbeOptionsScript, NoneRemovesTheBackgroundColourOfBothCopies) {
+  test::TempDir dir;
+  test::ScopedEnv monitors("ZV_TEST_MONITORS", kTwoMonitors);
+  const auto r = Probe({"options", "--page", "203", "--script",
+                        Script(dir, "preview on\n"
+                                    "select ColorCombo_FoldbackClockBKColor Red\n"
+                                    "select ColorCombo_FoldbackClockBKColor None\n"
+                                    "cancel\n")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "ColorCombo_FoldbackClockBKColor resource: working 000000FF screen 000000FF shown 000000FF"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "ColorCombo_FoldbackClockBKColor resource: working (none) screen (none) shown 1FFFFFFF"))
+      << r.out;
+}
+
+TEST(ProbeOptionsScript, TwentyPointsAtA1080PreviewStoreTheirFractionAndAnEmptyBoxNothing) {
+  test::TempDir dir;
+  test::ScopedEnv monitors("ZV_TEST_MONITORS", "1920x1080+0+0,1920x1080+1920+0");
+  const auto r = Probe({"options", "--script",
+                        Script(dir, "type SpinEdit_LiveMinFontSize 20\n"
+                                    "type SpinEdit_LiveMinFontSize \n"
+                                    "cancel\n")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const size_t typed = r.out.find("line: type SpinEdit_LiveMinFontSize 20"),
+               emptied = r.out.find("line: type SpinEdit_LiveMinFontSize \n");
+  ASSERT_NE(emptied, std::string::npos) << r.out;
+  // 20 pt at 96 dpi are 26.67 pixels of 1080.
+  EXPECT_NE(r.out.find("working live P/Text_Attributes/Minimum_Size_Limit: dtNumeric 0.024691358\n", typed), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("Minimum_Size_Limit", emptied), std::string::npos) << r.out;
+}
+
+TEST(ProbeOptionsScript, MarginsOverAMonitorOfNoSizeStoreNothingAndTheStoreHoldsNoInfinity) {
+  test::TempDir dir;
+  test::IsolatedHome home;  // the store this OK writes, read back below
+  test::ScopedEnv monitors("ZV_TEST_MONITORS", "1920x1080+0+0,0x0+1920+0");
+  const auto r = Probe({"options", "--page", "200", "--script",
+                        Script(dir, "check CheckBox_FoldBackEnabled true\n"
+                                    "select ComboBox_SelectFoldbackMonitor Monitor 2 (Secondary)\n"
+                                    "set SpinEdit_FoldbackMarginLeft 20\n"
+                                    "set SpinEdit_FoldbackMarginTop 10\n"
+                                    "ok\n")});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.find("FoldBack_Screen_Margins/"), std::string::npos) << "nothing stored\n" << r.out;
+  const auto dump = test::RunProbe("zvprobe-settings-store", {"dump"});
+  ASSERT_EQ(dump.exit_code, 0) << dump.err;
+  EXPECT_NE(dump.out.find("C/FoldBack_Output_Monitor/Monitor_Number: "), std::string::npos) << "OK saved\n"
+                                                                                          << dump.out;
+  EXPECT_TRUE(Has(dump.out, "C/FoldBack_Screen_Margins/Left: float 0")) << dump.out;
+  std::istringstream lines(dump.out);
+  for (std::string line; std::getline(lines, line);)
+    for (const char* bad : {" inf", " -inf", " nan", " -nan"})
+      EXPECT_FALSE(line.size() >= std::strlen(bad) && line.compare(line.size() - std::strlen(bad), std::string::npos, bad) == 0)
+          << line;
 }
 
 }  // namespace

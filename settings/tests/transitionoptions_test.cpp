@@ -5,6 +5,10 @@
 // the transition, and a burst of edits asks for one preview.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
 #include <fstream>
 #include <memory>
 
@@ -158,6 +162,52 @@ TEST_F(TransitionOptionsTest, APickedTransitionShowsItsRowsAndTheDirectionReache
   frame->UpdateControls();
   EXPECT_TRUE(frame->Frame_PropertyEditorTransition->Properties().empty());
   EXPECT_EQ(Button->Caption(), u"Fade");
+}
+
+// Watches the rows coming and going under the parameter editor's panel and
+// notes whether the panel's painting was locked each time.
+class TRowWatch : public QObject {
+ public:
+  explicit TRowWatch(ThxPanel* Panel) : FPanel(Panel) { qApp->installEventFilter(this); }
+  ~TRowWatch() override { qApp->removeEventFilter(this); }
+  int Unlocked = 0, Locked = 0;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::ChildAdded && Event->type() != QEvent::ChildRemoved) return false;
+    auto* widget = qobject_cast<QWidget*>(Watched);
+    QWidget* panel = FPanel->Widget();
+    if (widget && panel && (widget == panel || panel->isAncestorOf(widget))) ++(FPanel->PaintLocked() ? Locked : Unlocked);
+    return false;
+  }
+
+ private:
+  ThxPanel* FPanel;
+};
+
+TEST_F(TransitionOptionsTest, TheParameterRowsAreRebuiltUnderThePanelsPaintLock) {
+  auto frame = Open();
+  ThxPanel* panel = frame->Frame_PropertyEditorTransition->Panel_Main;
+  ASSERT_NE(panel->Widget(), nullptr);
+  TFrame_TransitionSelector picker(nullptr);
+  int push = 0, fade = 0;
+  for (int id = 1; id <= picker.ItemCount(); ++id) {
+    if (picker.GetTranItemFromID(id)->UID == u"test.push") push = id;
+    if (picker.GetTranItemFromID(id)->UID == u"test.fade") fade = id;
+  }
+  ASSERT_GT(push, 0);
+  ASSERT_GT(fade, 0);
+  TRowWatch watch(panel);
+  frame->TransitionSelected(&picker, push);
+  ASSERT_EQ(frame->Frame_PropertyEditorTransition->Properties().size(), 1u);
+  frame->TransitionSelected(&picker, fade);
+  EXPECT_TRUE(frame->Frame_PropertyEditorTransition->Properties().empty());
+  EXPECT_GT(watch.Locked, 0) << "the rows were built in the panel";
+  EXPECT_EQ(watch.Unlocked, 0);
+  EXPECT_EQ(panel->PaintLockedCount(), 0) << "unlocked on the way out";
+  // No transition: the early way out unlocks as well.
+  frame->TransitionSelected(&picker, 0);
+  EXPECT_EQ(panel->PaintLockedCount(), 0);
 }
 
 TEST_F(TransitionOptionsTest, AnUnknownUidIsKeptAndShownAsUnknown) {

@@ -43,6 +43,7 @@
 #include "HX.DPIHelper.h"
 #include "HX.PropertySet.h"
 #include "HX.Screens.h"
+#include "HXctrl.ColorCombo.VCL.h"
 #include "HXctrl.CustomCombo.VCL.h"
 #include "HXctrl.HighlightButton.VCL.h"
 #include "HXctrl.Memo.VCL.h"
@@ -55,9 +56,11 @@
 #include "ZV.PresentationsDefaults.h"
 #include "ZV.PresentationsTransition.h"
 #include "ZV.ShowController.h"
+#include "ZV.SlideElementColor.h"
 #include "ZV.SteppedTime.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVform.Options.VCL.h"
+#include "ZVframe.ColorPicker.VCL.h"
 #include "ZVframe.FontOptionsPopup.VCL.h"
 #include "ZVframe.TransitionOptions.VCL.h"
 #include "ZVframe.TransitionSelector.VCL.h"
@@ -516,6 +519,75 @@ void PrintWindow(const char* Name, TForm_LiveOutput* Window) {
             << (Window->IsVisible() ? "shown" : "hidden") << " key " << Window->AlphaMonitor() << "\n";
 }
 
+// The element pair a background colour combo of the window colours.
+std::pair<ThxSlideElement*, ThxSlideElement*> ColouredBy(TForm_Options& Form, const std::string& Combo) {
+  const auto fold = [&](ThxSlideElement* TForm_Options::ThxFoldBackElements::* Field) {
+    return std::pair{Form.PrevFoldBack().*Field, Form.ScreenFoldBack().*Field};
+  };
+  const auto output = [](const TForm_Options::ThxOutputElements& W, const TForm_Options::ThxOutputElements& S,
+                         ThxSlideElement* TForm_Options::ThxOutputElements::*Field) {
+    return std::pair{W.*Field, S.*Field};
+  };
+  using E = TForm_Options::ThxOutputElements;
+  if (Combo == "ColorCombo_FoldbackClockBKColor") return fold(&TForm_Options::ThxFoldBackElements::ClockElement);
+  if (Combo == "ColorCombo_FoldbackSIBKColor") return fold(&TForm_Options::ThxFoldBackElements::SIElement);
+  if (Combo == "ColorCombo_FoldbackNextItemBKColor") return fold(&TForm_Options::ThxFoldBackElements::NextItemElement);
+  if (Combo == "ColorCombo_FoldBackMessageBKColor")
+    return fold(&TForm_Options::ThxFoldBackElements::MessageAlertElement);
+  if (Combo == "ColorCombo_LiveNurseryBKColor")
+    return output(Form.PrevLive(), Form.ScreenLive(), &E::NurseryAlertElement);
+  if (Combo == "ColorCombo_LiveMessageBKColor")
+    return output(Form.PrevLive(), Form.ScreenLive(), &E::MessageAlertElement);
+  if (Combo == "ColorCombo_AltOutNurseryBKColor")
+    return output(Form.PrevAltOut(), Form.ScreenAltOut(), &E::NurseryAlertElement);
+  if (Combo == "ColorCombo_AltOutMessageBKColor")
+    return output(Form.PrevAltOut(), Form.ScreenAltOut(), &E::MessageAlertElement);
+  throw Error("not a background colour combo: " + Combo);
+}
+
+std::string ColourResourceOf(ThxSlideElement* Element) {
+  if (!Element) return "(no element)";
+  ThxElementPainter* painter = Element->BackgroundPainter();
+  auto* colour = painter ? dynamic_cast<ThxColorResource*>(painter->Resource()) : nullptr;
+  if (!colour) return "(none)";
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", unsigned(colour->Color()));
+  return text;
+}
+
+// Drops the combo down as a click does and answers the colour picker it
+// opens: "None" or a standard colour by its name.
+void PickColour(TForm_Options& Form, ThxColorCombo* Combo, const std::string& Choice) {
+  bool answered = false;
+  std::string fault;
+  std::function<void()> answer = [&] {
+    const std::vector<ThxPopupContainer*> open = ThxPopupContainer::OpenPopups();
+    auto* picker = open.empty() ? nullptr : dynamic_cast<TFrame_ColorPicker*>(open.back()->MainPanel()->Owner());
+    if (!picker) {
+      QTimer::singleShot(0, answer);
+      return;
+    }
+    answered = true;
+    if (Choice == "None") {
+      if (picker->Button_None->Visible()) picker->Button_None->Click();
+      else fault = "the picker offers no None";
+    } else {
+      ThxHighlightButton* cell = nullptr;
+      for (size_t i = 0; i < picker->StandardCells().size(); ++i)
+        if (Utf8(TFrame_ColorPicker::StandardColors()[i].first) == Choice) cell = picker->StandardCells()[i];
+      if (cell) cell->Click();
+      else fault = "no colour " + Choice;
+    }
+    if (!fault.empty()) ThxPopupContainer::ClosePopup(open.back()->MainPanel());
+  };
+  QTimer::singleShot(0, answer);
+  if (!Combo->OnDropDown) throw Error(Utf8(Combo->Name()) + " drops nothing down");
+  Combo->OnDropDown(Combo);
+  if (!answered) throw Error("no colour picker opened under " + Utf8(Combo->Name()));
+  if (!fault.empty()) throw Error(fault);
+  (void)Form;
+}
+
 }  // namespace
 
 void RunOptionsScript(TForm_Options& Form, test::TOptionsHost& Host, const std::string& File) {
@@ -526,14 +598,19 @@ void RunOptionsScript(TForm_Options& Form, test::TOptionsHost& Host, const std::
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream words(line);
-    std::string verb, control, value;
+    std::string verb, control, value, colours;
     words >> verb >> control;
     std::getline(words >> std::ws, value);
     if (verb == "set" || verb == "check" || verb == "select" || verb == "type") {
       ThxControl* c = Need(&Form, control);
       // Typed as keystrokes leave it: the box fits its range only when the
       // focus leaves or Enter is pressed.
-      if (auto* spin = dynamic_cast<ThxSpinEdit*>(c); spin && verb == "type")
+      if (auto* combo = dynamic_cast<ThxColorCombo*>(c)) {
+        PickColour(Form, combo, value);
+        const auto [working, screen] = ColouredBy(Form, control);
+        colours = control + " resource: working " + ColourResourceOf(working) + " screen " +
+                  ColourResourceOf(screen) + " shown " + ValueOf(combo) + "\n";
+      } else if (auto* spin = dynamic_cast<ThxSpinEdit*>(c); spin && verb == "type")
         spin->Edit()->ThxEdit::SetText(Utf8ToUtf16(value));
       else if (auto* edit = dynamic_cast<ThxEdit*>(c); edit && verb == "type")
         edit->SetText(Utf8ToUtf16(value));
@@ -543,12 +620,15 @@ void RunOptionsScript(TForm_Options& Form, test::TOptionsHost& Host, const std::
       if (Form.CheckBox_Preview->Checked() != (control == "on")) Form.CheckBox_Preview->Click();
     } else if (verb == "ok") {
       Form.Button_OKClick();
+      // What the main window does with the options it got back: the main
+      // output's theme holds every scope of the settings store.
+      if (ThxPropertySet* globals = Host.Theme(0)->Globals()) GlobalOptions().SaveOptions(*globals);
     } else if (verb == "cancel") {
       Form.CloseWithCancel();
     } else {
       throw Error("not a script line: " + line);
     }
-    std::cout << "line: " << line << "\n";
+    std::cout << "line: " << line << "\n" << colours;
     const std::map<std::string, TFlat> after = Snapshot(Form);
     for (const auto& [theme, values] : after) {
       const TFlat& old = before[theme];

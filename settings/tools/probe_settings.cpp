@@ -5,6 +5,8 @@
 //   options [--monitors "X,Y,W,H[,primary];..."] [--drop SLIDE/UID]
 //           [--set GROUP/SECTION/KEY=VALUE ...] [--page ID] [--preview OUT.png]
 //           [--time HH:MM] [--show]
+//       The monitors are --monitors, else ZV_TEST_MONITORS ("WxH+X+Y,...",
+//       the first primary, as the program reads it), else one 1920x1080.
 //       prints "init: true|false", the monitor lists, each control of the
 //       page ("name: value enabled|disabled visible|hidden"), each
 //       preview's slide and "message_visible:"; saves the front preview.
@@ -24,6 +26,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -198,8 +201,33 @@ void ShowPage(TForm_Options& Form, int Page) {
   if (Form.GetCurrentPageId() != Page) throw Error("no page " + std::to_string(Page));
 }
 
+// The monitors of ZV_TEST_MONITORS, as the program reads them: "WxH+X+Y"
+// items joined by commas, the first the primary one, 96 pixels per inch. A
+// monitor may report no size (a display that lost its mode): the window must
+// live with that, so it is not refused here.
+std::vector<ThxScreen> TestMonitors(const std::string& Text) {
+  std::vector<ThxScreen> screens;
+  size_t start = 0;
+  while (start <= Text.size()) {
+    const size_t comma = std::min(Text.find(',', start), Text.size());
+    const std::string item = Text.substr(start, comma - start);
+    int width = 0, height = 0, left = 0, top = 0, used = 0;
+    char sx = 0, sy = 0;
+    if (std::sscanf(item.c_str(), "%dx%d%c%d%c%d%n", &width, &height, &sx, &left, &sy, &top, &used) != 6 ||
+        used != int(item.size()) || (sx != '+' && sx != '-') || (sy != '+' && sy != '-') || width < 0 || height < 0)
+      throw Error("ZV_TEST_MONITORS is not of the form WxH+X+Y[,...]: " + Text);
+    ThxScreen screen = MakeScreen(width, height, 96, screens.empty());
+    screen.Info.MonitorNum = int(screens.size());
+    screen.Info.Left = sx == '-' ? -left : left;
+    screen.Info.Top = sy == '-' ? -top : top;
+    screens.push_back(screen);
+    start = comma + 1;
+  }
+  return screens;
+}
+
 int Options(const Args& args) {
-  std::string monitors = "0,0,1920,1080,primary", drop, preview, time, script;
+  std::string monitors, drop, preview, time, script;
   std::vector<TSetting> settings;
   int page = 100;
   bool show = false;
@@ -228,7 +256,12 @@ int Options(const Args& args) {
       throw Error(std::string("usage: ") + kOptionsUsage);
   }
   TProbeServices services;
-  ThxScreensOverride screens(probe::ParseMonitorList(monitors));
+  // --monitors first, then the variable the program reads, else one
+  // full-HD monitor.
+  const char* variable = std::getenv("ZV_TEST_MONITORS");
+  ThxScreensOverride screens(!monitors.empty()          ? probe::ParseMonitorList(monitors)
+                             : variable && *variable ? TestMonitors(variable)
+                                                     : probe::ParseMonitorList("0,0,1920,1080,primary"));
   std::shared_ptr<ThxSteppedTime> stepped;
   if (!time.empty()) {
     if (time.size() != 5 || time[2] != ':') throw Error("--time takes HH:MM: " + time);
