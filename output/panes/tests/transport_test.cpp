@@ -180,10 +180,20 @@ TEST_F(TransportTest, BlackOnALiveBarDisablesThePositionBarButNotOnAFoldBackBar)
   Controller().BlackPresentation = black;
   Controller().SetBlackScreen(true);
   ASSERT_TRUE(test::WaitUntil([&] { return Controller().BlackScreen(); }));
-  bar.UpdateState();
-  EXPECT_FALSE(bar.Progress->Enabled());
-  bar.SetFoldBack(true);
-  EXPECT_TRUE(bar.Progress->Enabled());
+  // The window's own frames report the slide's progress too (a video
+  // without media: no duration) whenever they run, so the clip's progress
+  // is reported again before each look, until one pair of looks is not
+  // crossed by a frame.
+  bool live = true, foldBack = false;
+  ASSERT_TRUE(test::WaitUntil([&] {
+    Controller().ReportProgress(10 * test::kSecond, 60 * test::kSecond, true);
+    bar.SetFoldBack(false);
+    bar.UpdateState();
+    live = bar.Progress->Enabled();
+    bar.SetFoldBack(true);
+    foldBack = bar.Progress->Enabled();
+    return !live && foldBack;
+  })) << "live bar enabled: " << live << ", fold-back bar enabled: " << foldBack;
 }
 
 TEST_F(TransportTest, ANarrowBarGivesUpTheLeastImportantButtonsFirst) {
