@@ -24,6 +24,9 @@
 //   came meanwhile still ends the wait.
 // - A sector that cannot be read is skipped: the read answers EAGAIN and
 //   the next read goes on after it.
+// - A new program chain reopens the demuxer in UpdateState, which frees
+//   the old streams; the decode thread has taken the renderers off them
+//   before it calls UpdateState, so no renderer thread reads a freed one.
 // - A machine without a VOB set fails the open, and a failed reopen sets
 //   the decoder's error, so the decode thread ends instead of reading a
 //   dead context.

@@ -1,9 +1,11 @@
 // The DVD layer's demuxers over FFmpeg's "mpeg" demuxer: the I/O callback
 // table, the VOB file set decoder, the DVD decoder under a driver of its
-// state changes, the start-up registration, and the disc played by the
+// state changes, the start-up registration, the player taken off the
+// streams a reopen frees, and the disc played by the
 // FFmpeg player on a software context (through the probe).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,8 @@
 #include "HX.DVD.Startup.h"
 #include "HX.FFmpeg.Decoder.DVD.h"
 #include "HX.FFmpeg.Decoder.VOB.h"
+#include "HX.FFmpeg.Player.h"
+#include "HX.MediaFixtures.h"
 #include "dvd_test_support.h"
 #include "zv_test_support.h"
 
@@ -434,6 +438,67 @@ TEST(DVDPlayback, TheMenuWaitsWithItsTwoButtons) {
   EXPECT_NE(r.out.find("still_ms: 4294967295\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("in_menu: 1\nbuttons: 2\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("state: StateChanged\n"), std::string::npos) << r.out;
+}
+
+// ---- The player's reopen ---------------------------------------------------------------------------
+
+// A player that shows its renderers.
+class TOpenPlayer : public ThxFFmpegPlayer {
+ public:
+  using ThxFFmpegFileHandle::AllRenderers;
+};
+
+// A menu's VOB read as a plain file, with one new program chain that
+// reopens it as the DVD decoder does: the old streams are freed inside
+// UpdateState, before the new ones are attached.
+class TReopeningDemuxer : public ThxFFmpegFileStreamDecoder, public IhxDVDState {
+ public:
+  TOpenPlayer* Player = nullptr;
+  std::atomic<bool> Go{false};
+  IhxEventObjPtr Reopened = ThxEventObj::Create(false);
+  // The renderers that still held a stream when it was freed.
+  std::atomic<int> Holding{-1};
+
+  bool Open(const std::string& FileName) {
+    FWantStillTimeoutEvent = ThxEventObj::Create(false);
+    return OpenFile(FileName);
+  }
+  bool CheckState(ThxFFmpegDecoderStateChangeInfo& Info) override {
+    if (!Go.load() || Holding.load() >= 0) return false;
+    Info = ThxFFmpegDecoderStateChangeInfo();
+    Info.State = T::StateChanged;
+    return true;
+  }
+  void UpdateState(ThxFFmpegDecoderStateChangeInfo&, const ThxDVDStateChangedCallBack& StateChanged,
+                   const ThxDVDStreamChangedCallBack&) override {
+    int holding = 0;
+    for (ThxFFmpegPlayerBaseRenderer* renderer : Player->AllRenderers())
+      if (renderer && renderer->Stream()) ++holding;
+    FreeFormatCtx();
+    const bool reopened = OpenFormat(FileName());
+    if (reopened && StateChanged) StateChanged();
+    Holding = holding;
+    Reopened->SetEvent();
+  }
+};
+
+TEST(DVDPlayback, ANewProgramChainTakesTheRenderersOffTheStreamsItFrees) {
+  auto demuxer = std::make_unique<TReopeningDemuxer>();
+  ASSERT_TRUE(demuxer->Open(DiscFile("VIDEO_TS.VOB")));
+  TReopeningDemuxer* seen = demuxer.get();
+  TOpenPlayer player;
+  seen->Player = &player;
+  player.SetContext(test::SoftDevice());
+  ASSERT_TRUE(player.OpenDecoder(std::move(demuxer)));
+  ASSERT_NE(player.VideoRenderer()->Stream(), nullptr);
+  ASSERT_TRUE(player.OnSeekTargetEvent()->WaitForSet(60000));
+  seen->Go = true;
+  ASSERT_TRUE(seen->Reopened->WaitForSet(60000));
+  EXPECT_EQ(seen->Holding.load(), 0);
+  // And each is on the reopened file's stream, at the player's level.
+  EXPECT_EQ(player.VideoRenderer()->Stream(), seen->ActiveVideoStream());
+  EXPECT_TRUE(player.VideoRenderer()->PlayerInited());
+  player.CloseFile();
 }
 
 }  // namespace

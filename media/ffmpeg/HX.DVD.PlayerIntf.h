@@ -70,7 +70,10 @@ class IhxDVDState {
   virtual ~IhxDVDState() = default;
   // True when a change is pending; Info says what the player must do.
   virtual bool CheckState(ThxFFmpegDecoderStateChangeInfo& Info) = 0;
-  // Carries out the demuxer's part of the change and clears it.
+  // Carries out the demuxer's part of the change and clears it. A
+  // StateChanged change reopens the demuxer, freeing its streams before
+  // StateChanged re-attaches: the caller takes every renderer off them
+  // first (ThxFFmpegFileHandle::DetachDecoder).
   virtual void UpdateState(ThxFFmpegDecoderStateChangeInfo& Info, const ThxDVDStateChangedCallBack& StateChanged,
                            const ThxDVDStreamChangedCallBack& StreamChanged) = 0;
 };

@@ -359,9 +359,21 @@ bool ThxFFmpegPlayerDecodeThread::DVDStep() {
   if (info.State == T::StillWait) StillWait(info);
   if (subpic && info.SetCLUT) subpic->SetColorTable(info.SetCLUTValue);
   if (subpic && info.SetButton) subpic->SetHilightState(info.SetButtonValue);
+  // A new program chain reopens the demuxer, which frees the streams the
+  // renderers decode: their threads are off them before it.
+  if (info.State == T::StateChanged) P.DetachDecoder();
+  bool attached = false;
   state->UpdateState(
-      info, [&P] { return P.AttachDecoder(); }, [&P](bool Audio, bool Subtitle) { P.UpdateStreams(Audio, Subtitle); });
+      info,
+      [&P, &attached] {
+        attached = true;
+        return P.AttachDecoder();
+      },
+      [&P](bool Audio, bool Subtitle) { P.UpdateStreams(Audio, Subtitle); });
   if (info.State == T::StateChanged) {
+    // A demuxer that kept its streams (it did not call back) gets them
+    // attached again; one whose reopen failed has none, and stays apart.
+    if (!attached) P.AttachDecoder();
     P.ResetClip();
     FStreamCount = P.FDecoder->StreamCount();
   }

@@ -99,6 +99,14 @@ bool ThxFFmpegFileHandle::AttachDecoder() {
   return true;
 }
 
+void ThxFFmpegFileHandle::DetachDecoder() {
+  for (ThxFFmpegPlayerBaseRenderer* renderer :
+       AllRenderers())
+    if (renderer) renderer->SetStream(nullptr);
+  // No packet belongs to a renderer until AttachDecoder.
+  FVidStream = FAudStream = -1;
+}
+
 void ThxFFmpegFileHandle::UpdateStreams(bool Audio, bool Subtitle) {
   if (!FDecoder) return;
   if (Audio && FAudioRenderer) {

@@ -95,6 +95,12 @@ class ThxFFmpegFileHandle : public IhxFFmpegVideoRendererHost {
   // (Re-)attaches the demuxer's streams to the renderers; false when it has
   // neither video nor audio.
   bool AttachDecoder();
+  // Takes every renderer off the demuxer's streams (its thread paused, its
+  // queue and codec flushed, its levels down, its stream null) before the
+  // demuxer frees them on a reopen; AttachDecoder gives the new streams
+  // and brings each renderer back to the player's level. Takes each
+  // renderer's locks in turn, never two at once.
+  void DetachDecoder();
   void UpdateStreams(bool Audio, bool Subtitle);
 
   ThxFFmpegMediaType MediaType() const { return FDecoder ? FDecoder->MediaType() : fmtNone; }
