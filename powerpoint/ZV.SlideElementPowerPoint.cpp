@@ -5,7 +5,9 @@
 #include "HX.Bitmap.h"
 #include "HX.Strings.h"
 #include "ZV.Options.h"
+#include "HX.LogList.h"
 #include "ZV.PPPlayer.h"
+#include "ZV.PPTPlayer.h"
 #include "ZV.PPVPlayer.h"
 #include "ZV.PowerPointHelper.h"
 #include "ZV.ShowController.h"
@@ -123,9 +125,14 @@ bool ThxPowerPointResourceData::Prepare(bool Force, ThxSlideElement* Element, Th
       if (!program) program = helper.CreateLatestVersionInfo(true);
     }
   }
-  // PowerPoint's automation drives a Windows program: only the Viewer runs here.
-  if (!program || program->FullVersion) return false;
-  auto player = std::make_shared<ThxPPVPlayer>(program->OSBitCount);
+  if (!program) return false;
+  // Live shows of PowerPoint share one application; without an automation
+  // model the load fails and says so.
+  std::shared_ptr<ThxPPPlayer> player;
+  if (program->FullVersion)
+    player = std::make_shared<ThxPPTPlayerShared>(program->OSBitCount);
+  else
+    player = std::make_shared<ThxPPVPlayer>(program->OSBitCount);
   player->SetContext(context);
   player->SetOnReady([this](ThxPPPlayer*) { SetReady(true); });
   player->SetOnChanged([this](ThxPPPlayer*) { NotifyChange(cfInvalidate); });
@@ -138,6 +145,8 @@ bool ThxPowerPointResourceData::Prepare(bool Force, ThxSlideElement* Element, Th
     FppPlayer = player;
   }
   FLoaded = player->LoadPowerPoint(file, slideNo, ptShow, true) == PP_OK;
+  if (!FLoaded && !player->ErrorMsg().empty())
+    if (ThxLogList* log = GlobalLogList()) log->AddList({u"PowerPoint: " + player->ErrorMsg()});
   {
     ThxDataLock lock(this);
     SetPreparedLow(true);

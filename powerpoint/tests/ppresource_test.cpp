@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "HX.Bitmap.h"
+#include "HX.LogList.h"
+#include "HX.Registry.h"
 #include "HX.Strings.h"
 #include "HX.Sync.h"
+#include "ZV.PowerPointAutomation.h"
+#include "ZV.PowerPointHelper.h"
 #include "ZV.SlideElementPowerPoint.h"
 #include "zv_test_support.h"
 
@@ -39,6 +43,35 @@ TEST(PPResource, WithNoProgramTheDataIsNotPrepared) {
     data.Play(0);
     data.UnPrepare();
   }
+  FinalizeHXSync();
+}
+
+// A PowerPoint named by the key store is driven through automation, which
+// this system lacks: the data does not prepare and the log says why.
+TEST(PPResource, AFullPowerPointWithoutAutomationSaysSo) {
+  test::IsolatedHome home;
+  test::TempDir dir;
+  InitializeHXSync();
+  InitializeHXLogList();
+  test::WriteFile(dir.file("POWERPNT.EXE"), "test program");
+  {
+    ThxRegistry registry(HKEY_CLASSES_ROOT);
+    const std::u16string clsid = std::u16string(u"\\CLSID\\") + kPowerPointClsid;
+    ASSERT_TRUE(registry.OpenKey(clsid + u"\\ProgID", true));
+    registry.WriteString(u"", u"PowerPoint.Application.16");
+    ASSERT_TRUE(registry.OpenKey(clsid + u"\\LocalServer32", true));
+    registry.WriteString(u"", Utf8ToUtf16("\"" + dir.file("POWERPNT.EXE") + "\" /automation"));
+  }
+  {
+    ThxPowerPointResourceData data(nullptr);
+    data.SetFileName(u"/nonexistent/show.pptx");
+    EXPECT_FALSE(data.Prepare(false, nullptr, nullptr));
+    EXPECT_FALSE(data.Loaded());
+    data.UnPrepare();
+  }
+  EXPECT_NE(GlobalLogList()->GetText().find(std::u16string(u"PowerPoint: ") + kPPAutomationMissing),
+            std::u16string::npos);
+  FinalizeHXLogList();
   FinalizeHXSync();
 }
 

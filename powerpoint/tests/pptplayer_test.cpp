@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "HX.PipeIPC.h"
 #include "HX.Strings.h"
 #include "HX.Sync.h"
 #include "ZV.PPTPlayer.h"
@@ -223,6 +224,43 @@ TEST_F(PPTPlayerTest, SharedPlayersUseOneApplicationAndTheSecondClosesTheFirstSh
   }
   EXPECT_EQ(ThxPPTPlayerShared::SharedController(), nullptr);
   EXPECT_EQ(ThxPPTPlayerShared::SharedCount(), 0);
+}
+
+// The hook inside PowerPoint reports on the real pipe: the show window
+// first goes out hidden, the ready report attaches it and queues the
+// attach, which hides the pointer and reports the player ready; the
+// screen-ready round trip sets the show running.
+TEST_F(PPTPlayerTest, HookReportsAttachAndRunTheShow) {
+  constexpr ThxPPWindow kShow = 0x5101;
+  constexpr ThxPPWindow kOrgParent = 0x5100;
+  Windows->AddWindow(kShow, kOrgParent, getpid());
+  auto player = std::make_shared<ThxPPTPlayer>(64);
+  IhxEventObjPtr ready = ThxEventObj::Create(false);
+  player->SetOnReady([&](ThxPPPlayer*) { ready->SetEvent(); });
+  ASSERT_EQ(player->LoadPowerPoint(u"a.pptx", 1, ptShow, true), PP_OK);
+  player->Play();
+  ASSERT_TRUE(Model.ShowRun->WaitForSet(10000));
+  ASSERT_TRUE(player->Controller()->Thread()->WaitForStartShow());
+  auto send = [&](int32_t MsgNo, ThxPPWindow Handle, int32_t WParam) {
+    ThxPipeMessage request;
+    request.SetInteger(u"Handle", static_cast<int32_t>(Handle));
+    request.SetInteger(u"MsgNo", MsgNo);
+    request.SetInteger(u"wParam", WParam);
+    request.SetInteger(u"lParam", 0);
+    return SendPipeRequest(player->Controller()->PipeName(), request);
+  };
+  auto window = send(PP_MSG_SLIDE_WINDOW, kShow, static_cast<int32_t>(kOrgParent));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->GetInteger(u"AttachType"), atParentHidden);
+  auto attach = send(PP_MSG_READY, kShow, 0);
+  ASSERT_TRUE(attach);
+  EXPECT_EQ(attach->GetInteger(u"Result"), 1);
+  EXPECT_EQ(attach->GetInteger(u"AttachType"), atParent);
+  ASSERT_TRUE(ready->WaitForSet(10000));
+  EXPECT_EQ(Model.Count("PointerType 3"), 2);
+  player->DoScreenReady();
+  player->CloseController();
+  EXPECT_TRUE(Model.Has("State 1"));
 }
 
 }  // namespace
