@@ -5,12 +5,12 @@
 
 #include "HX.Bitmap.h"
 #include "HX.LogList.h"
-#include "HX.Registry.h"
 #include "HX.Strings.h"
 #include "HX.Sync.h"
 #include "ZV.PowerPointAutomation.h"
 #include "ZV.PowerPointHelper.h"
 #include "ZV.SlideElementPowerPoint.h"
+#include "ZV.PPFixtures.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -54,14 +54,7 @@ TEST(PPResource, AFullPowerPointWithoutAutomationSaysSo) {
   InitializeHXSync();
   InitializeHXLogList();
   test::WriteFile(dir.file("POWERPNT.EXE"), "test program");
-  {
-    ThxRegistry registry(HKEY_CLASSES_ROOT);
-    const std::u16string clsid = std::u16string(u"\\CLSID\\") + kPowerPointClsid;
-    ASSERT_TRUE(registry.OpenKey(clsid + u"\\ProgID", true));
-    registry.WriteString(u"", u"PowerPoint.Application.16");
-    ASSERT_TRUE(registry.OpenKey(clsid + u"\\LocalServer32", true));
-    registry.WriteString(u"", Utf8ToUtf16("\"" + dir.file("POWERPNT.EXE") + "\" /automation"));
-  }
+  test::NameFullPowerPoint(dir.file("POWERPNT.EXE"));
   {
     ThxPowerPointResourceData data(nullptr);
     data.SetFileName(u"/nonexistent/show.pptx");

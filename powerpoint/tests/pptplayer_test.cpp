@@ -11,6 +11,8 @@
 #include "HX.Sync.h"
 #include "ZV.PPTPlayer.h"
 #include "ZV.PPTestPlayer.h"
+#include "ZV.PowerPointHelper.h"
+#include "ZV.PPFixtures.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -261,6 +263,33 @@ TEST_F(PPTPlayerTest, HookReportsAttachAndRunTheShow) {
   player->DoScreenReady();
   player->CloseController();
   EXPECT_TRUE(Model.Has("State 1"));
+}
+
+// A PowerPoint named by the key store exports through the automation
+// player; without an automation model the export says why it gives 101.
+TEST_F(PPTPlayerTest, TheHelpersExportDrivesPowerPoint) {
+  test::TempDir dir;
+  test::WriteFile(dir.file("POWERPNT.EXE"), "test program");
+  test::NameFullPowerPoint(dir.file("POWERPNT.EXE"));
+  std::u16string title, author, aspect, error;
+  int slides = 0;
+  std::vector<int> progress;
+  auto onProgress = [&](int Percent, bool&) { progress.push_back(Percent); };
+  ThxPowerPointHelper helper;
+  EXPECT_EQ(helper.ExtractThumbnails(0, 1024, u"/tmp/x/Hymns.pptx", dir.file("out") + "/", onProgress, title, author,
+                                     aspect, slides, error),
+            PP_OK);
+  EXPECT_EQ(slides, 3);
+  EXPECT_EQ(title, u"Hymns");
+  EXPECT_EQ(author, u"Zoë Ángel");
+  EXPECT_EQ(progress, std::vector<int>{100});
+  EXPECT_TRUE(Model.Has("SaveAs " + dir.file("out") + " 17"));
+
+  RegisterPowerPointAutomation(nullptr);
+  EXPECT_EQ(helper.ExtractThumbnails(0, 1024, u"/tmp/x/Hymns.pptx", dir.file("out"), nullptr, title, author, aspect,
+                                     slides, error),
+            PP_NO_POWERPOINT);
+  EXPECT_EQ(error, kPPAutomationMissing);
 }
 
 }  // namespace
