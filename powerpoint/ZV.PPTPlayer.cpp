@@ -138,10 +138,13 @@ IhxPPSlideShowViewPtr ThxPPTPlayer::ShowView() {
 }
 
 void ThxPPTPlayer::_ppStartShow() {
+  // Connecting may stop a pipe whose requests wait for the player lock, so
+  // it runs outside that lock.
   Lock();
-  const bool go = FPlayerType == ptShow && ConnectPowerPoint();
+  const bool show = FPlayerType == ptShow;
   const std::u16string fileName = FFileName;
   UnLock();
+  const bool go = show && ConnectPowerPoint();
   if (go) {
     IhxPPPresentationPtr pres = OpenPresentation(fileName);
     Lock();
