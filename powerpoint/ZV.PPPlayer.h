@@ -27,8 +27,9 @@
 // is indexed by a number from the request.
 //
 // On Linux there is no PowerPoint: window calls go through IhxPPWindows
-// (ZV.PPWindows.h), and the subclasses that would drive PowerPoint are not
-// built; the tests drive the base with a recording player.
+// (ZV.PPWindows.h) and automation through the registered automation model
+// (ZV.PowerPointAutomation.h, none by default); the tests drive the base
+// with a recording player.
 #pragma once
 
 #include <atomic>

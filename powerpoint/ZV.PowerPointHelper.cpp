@@ -11,6 +11,7 @@
 #include "HX.Strings.h"
 #include "ZV.PPTReader.h"
 #include "ZV.PPTXReader.h"
+#include "ZV.PPTPlayer.h"
 #include "ZV.PPVPlayer.h"
 
 namespace zv {
@@ -300,22 +301,29 @@ int ThxPowerPointHelper::ExtractThumbnails(uint64_t ParentHandle, int Width, con
   if (!program) program = CreateLatestVersionInfo(true);
   if (!program && !FUseViewerForThumbnails) program = CreateVersionInfo(14, false);
   if (!program) return ppExportNoProgram;
+  bool stop = false;
+  std::shared_ptr<ThxPPPlayer> player;
   if (program->FullVersion) {
-    // The automation player drives a Windows PowerPoint, which cannot run here.
-    ErrorMsg = u"PowerPoint (" + Utf8ToUtf16(program->ExePath) + u") cannot be driven on this system.";
-    return ppExportNoProgram;
+    // PowerPoint writes all its pictures at once: one report at the end.
+    auto automation = std::make_shared<ThxPPTPlayer>(program->OSBitCount);
+    if (OnProgress)
+      automation->SetOnProgressEvent([&OnProgress, &stop](int32_t Position, int32_t Count) {
+        OnProgress(Count > 0 ? Position * 100 / Count : 0, stop);
+      });
+    player = automation;
+  } else {
+    auto viewer = std::make_shared<ThxPPVPlayer>(program->OSBitCount);
+    if (OnProgress) {
+      ThxPPVPlayer* raw = viewer.get();
+      viewer->SetOnProgressEvent([&OnProgress, &stop, raw](int32_t Position, int32_t Count) {
+        OnProgress(Count > 0 ? Position * 100 / Count : 0, stop);
+        if (stop) raw->Stop();
+      });
+    }
+    player = viewer;
   }
-  auto player = std::make_shared<ThxPPVPlayer>(program->OSBitCount);
   player->SetParentHandle(ParentHandle);
   player->SetHiddenHandle(ParentHandle);
-  bool stop = false;
-  if (OnProgress) {
-    ThxPPVPlayer* raw = player.get();
-    player->SetOnProgressEvent([&OnProgress, &stop, raw](int32_t Position, int32_t Count) {
-      OnProgress(Count > 0 ? Position * 100 / Count : 0, stop);
-      if (stop) raw->Stop();
-    });
-  }
   int result = player->LoadPowerPoint(FileName, 1, ptThumbs, false);
   if (result == PP_OK) {
     int32_t count = 0;

@@ -8,7 +8,8 @@
 // skips a program path the 32-bit pass already added. PowerPoint and its
 // Viewer are Windows programs: on Linux the scan finds them only where the
 // key store names them (tests name test programs). An export goes through
-// the Viewer player; PowerPoint itself cannot be driven here (101).
+// the automation player for PowerPoint (which fails with 101 where no
+// automation model is registered, as on Linux) or the Viewer player.
 //
 // GetPowerPointInfo reads the file with the .ppt or .pptx reader and may
 // be called from any thread; the helper itself belongs to one thread.

@@ -1,11 +1,17 @@
 #include "ZV.SlideElementPowerPoint.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "HX.Bitmap.h"
 #include "HX.Strings.h"
+#include "HX.Context.h"
+#include "HX.ContextSurfaceBridge.h"
+#include "HX.LogList.h"
 #include "ZV.Options.h"
 #include "ZV.PPPlayer.h"
+#include "ZV.PPTPlayer.h"
 #include "ZV.PPVPlayer.h"
 #include "ZV.PowerPointHelper.h"
 #include "ZV.ShowController.h"
@@ -123,9 +129,14 @@ bool ThxPowerPointResourceData::Prepare(bool Force, ThxSlideElement* Element, Th
       if (!program) program = helper.CreateLatestVersionInfo(true);
     }
   }
-  // PowerPoint's automation drives a Windows program: only the Viewer runs here.
-  if (!program || program->FullVersion) return false;
-  auto player = std::make_shared<ThxPPVPlayer>(program->OSBitCount);
+  if (!program) return false;
+  // Live shows of PowerPoint share one application; without an automation
+  // model the load fails and says so.
+  std::shared_ptr<ThxPPPlayer> player;
+  if (program->FullVersion)
+    player = std::make_shared<ThxPPTPlayerShared>(program->OSBitCount);
+  else
+    player = std::make_shared<ThxPPVPlayer>(program->OSBitCount);
   player->SetContext(context);
   player->SetOnReady([this](ThxPPPlayer*) { SetReady(true); });
   player->SetOnChanged([this](ThxPPPlayer*) { NotifyChange(cfInvalidate); });
@@ -138,6 +149,8 @@ bool ThxPowerPointResourceData::Prepare(bool Force, ThxSlideElement* Element, Th
     FppPlayer = player;
   }
   FLoaded = player->LoadPowerPoint(file, slideNo, ptShow, true) == PP_OK;
+  if (!FLoaded && !player->ErrorMsg().empty())
+    if (ThxLogList* log = GlobalLogList()) log->AddList({u"PowerPoint: " + player->ErrorMsg()});
   {
     ThxDataLock lock(this);
     SetPreparedLow(true);
@@ -194,7 +207,43 @@ void ThxPowerPointResourceData::UnFreeze() {
   if (auto player = Player()) player->DoScreenReady();
 }
 
-void ThxPowerPointResourceData::SetTransitioning(bool Value) { FTransitioning = Value; }
+// The show window is a live surface that changes under a transition: while
+// the transition runs, the data shows a still copy of the element's part.
+void ThxPowerPointResourceData::SetTransitioning(bool Value) {
+  if (FTransitioning == Value) return;
+  FTransitioning = Value;
+  std::shared_ptr<ThxPPPlayer> player = Player();
+  if (!player || !Value) return;
+  ThxVectorRectF dims;
+  GetScreenRect(FElement, dims);
+  const float x0 = std::min(dims.Left, dims.Left + dims.Width), x1 = std::max(dims.Left, dims.Left + dims.Width);
+  const float y0 = std::min(dims.Top, dims.Top + dims.Height), y1 = std::max(dims.Top, dims.Top + dims.Height);
+  const TRect rect(static_cast<int32_t>(std::lround(x0)), static_cast<int32_t>(std::lround(y0)),
+                   static_cast<int32_t>(std::lround(x1)), static_cast<int32_t>(std::lround(y1)));
+  if (std::shared_ptr<IhxTexture> surface = player->GetSurface()) {
+    ThxDataLock lock(this);
+    IhxContextPtr context = player->SurfaceBridge() ? player->SurfaceBridge()->GetContext() : nullptr;
+    if (!context || rect.Width() <= 0 || rect.Height() <= 0) return;
+    IhxTexturePtr copy = context->CreateTexture2(static_cast<uint32_t>(rect.Width()),
+                                                 static_cast<uint32_t>(rect.Height()), surface->GetPixelFormat(),
+                                                 {rtTexture}, nullptr);
+    if (!copy) return;
+    surface->CopyTo(copy);
+    SetTexture(copy);
+    SetWidth(rect.Width());
+    SetHeight(rect.Height());
+    return;
+  }
+  std::unique_ptr<ThxBitmap> snapshot = player->CreatePreviewLow(rect);
+  IhxContextPtr context = Context();
+  if (!snapshot || !context) return;
+  IhxTexturePtr texture = context->CreateTexture(*snapshot, {rtTexture}, nullptr);
+  if (!texture) return;
+  ThxDataLock lock(this);
+  SetTexture(texture);
+  SetWidth(snapshot->Width());
+  SetHeight(snapshot->Height());
+}
 
 void ThxPowerPointResourceData::SetCurrentSlide(int SlideNo) {
   if (auto player = Player()) player->SetCurrentSlide(SlideNo);

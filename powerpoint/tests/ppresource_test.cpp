@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "HX.Bitmap.h"
+#include "HX.LogList.h"
 #include "HX.Strings.h"
 #include "HX.Sync.h"
+#include "ZV.PowerPointAutomation.h"
+#include "ZV.PowerPointHelper.h"
 #include "ZV.SlideElementPowerPoint.h"
+#include "ZV.PPFixtures.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -39,6 +43,28 @@ TEST(PPResource, WithNoProgramTheDataIsNotPrepared) {
     data.Play(0);
     data.UnPrepare();
   }
+  FinalizeHXSync();
+}
+
+// A PowerPoint named by the key store is driven through automation, which
+// this system lacks: the data does not prepare and the log says why.
+TEST(PPResource, AFullPowerPointWithoutAutomationSaysSo) {
+  test::IsolatedHome home;
+  test::TempDir dir;
+  InitializeHXSync();
+  InitializeHXLogList();
+  test::WriteFile(dir.file("POWERPNT.EXE"), "test program");
+  test::NameFullPowerPoint(dir.file("POWERPNT.EXE"));
+  {
+    ThxPowerPointResourceData data(nullptr);
+    data.SetFileName(u"/nonexistent/show.pptx");
+    EXPECT_FALSE(data.Prepare(false, nullptr, nullptr));
+    EXPECT_FALSE(data.Loaded());
+    data.UnPrepare();
+  }
+  EXPECT_NE(GlobalLogList()->GetText().find(std::u16string(u"PowerPoint: ") + kPPAutomationMissing),
+            std::u16string::npos);
+  FinalizeHXLogList();
   FinalizeHXSync();
 }
 

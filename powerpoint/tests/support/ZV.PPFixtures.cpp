@@ -8,7 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "HX.Registry.h"
 #include "HX.Streams.h"
+#include "HX.Strings.h"
+#include "ZV.PowerPointHelper.h"
 #include "HX.Zip.h"
 
 namespace zv::test {
@@ -299,6 +302,15 @@ std::string PPTXFixtureInfo() {
 
 std::string PPTFixtureInfo() {
   return Listing("5760:4320", "text: Grüße aus Köln\ntext: Ἀλφα & ω\ntext: Straße\n", "text: Zweite Folie\n");
+}
+
+void NameFullPowerPoint(const std::string& ExePath) {
+  ThxRegistry registry(HKEY_CLASSES_ROOT);
+  const std::u16string clsid = std::u16string(u"\\CLSID\\") + kPowerPointClsid;
+  if (!registry.OpenKey(clsid + u"\\ProgID", true)) throw std::runtime_error("the key store cannot be written");
+  registry.WriteString(u"", u"PowerPoint.Application.16");
+  if (!registry.OpenKey(clsid + u"\\LocalServer32", true)) throw std::runtime_error("the key store cannot be written");
+  registry.WriteString(u"", Utf8ToUtf16("\"" + ExePath + "\" /automation"));
 }
 
 }  // namespace zv::test

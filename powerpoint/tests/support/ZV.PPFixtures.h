@@ -37,4 +37,8 @@ void WritePPTFixture(const std::string& FileName, const PPTFixtureOptions& Optio
 // Not a zip archive, not a compound file.
 void WriteJunkFile(const std::string& FileName);
 
+// Names the program ExePath in the key store as PowerPoint's automation
+// server (version 16), as an installed PowerPoint would.
+void NameFullPowerPoint(const std::string& ExePath);
+
 }  // namespace zv::test
