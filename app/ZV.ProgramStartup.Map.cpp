@@ -380,6 +380,9 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       NotStartup("ThxShowResource::RegisterClass", "model/ZV.Presentations.Resources.h",
                  "the resource kinds' own table, filled by the Register...ResourceKind rows"),
       NotStartup("RegisterCollation", "foundation/HX.SQLiteDB.h", "a collation of one database connection"),
+      NotStartup("RegisterPowerPointAutomation", "powerpoint/ZV.PowerPointAutomation.h",
+                 "PowerPoint's automation model exists only on Windows: full PowerPoint files load with 101 and say "
+                 "why; the tests register a fake model"),
       NotStartup("RegisterChanges", "controls/HX.ImageList.h", "an image list's change listener"),
       NotStartup("RegisterGuideNode", "shapes/HX.Shape.DrawingML.h", "a step of the DrawingML reader"),
       NotStartup("RegisterModelTickSource", "model/ZV.Presentations.h",
