@@ -2,14 +2,16 @@
 // accepts, the slide and the point in it, and the drag index, the kind of
 // drop, the highlighted slide and the insertion line that follow), the
 // selector as the source the host hears; then the drops the hosts run:
-// moving the selection, songs from the song library with undo, media onto
-// one slide, and the bracket of an insertion when it raises.
+// moving the selection, songs from the song library with undo and redo,
+// several songs onto one slide, a theme from the theme library onto one
+// slide, and the insertions without a presentation.
 #include <gtest/gtest.h>
 
 #include "HXctrl.PopupContainer.VCL.h"
 #include "outline_drop_support.h"
 #include "outline_song_library.h"
 #include "outline_view_support.h"
+#include "ZV.PresentationTestItems.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -193,6 +195,7 @@ TEST_F(OutlineDrag, SongsDroppedInSelectorModeComeInSelectedAndUndoRestoresTheAc
   ThxOutlineEdit& e = host->Edit();
   e.SetMultiSelect(true);
   e.SetActiveSlideIndex(1);
+  const std::vector<std::string> before = FirstLines(e);
   int first = 0, last = 0, lastPara = 0;
   e.GetSlideLineRange(2, first, last, lastPara);
   host->DragOver(nullptr, 20, first + 1, true, true);
@@ -202,16 +205,22 @@ TEST_F(OutlineDrag, SongsDroppedInSelectorModeComeInSelectedAndUndoRestoresTheAc
   sources.Drop(e, "song", "2");
   e.ClearDragStuff();
   ASSERT_EQ(e.SlideCount(), 6);
+  const std::vector<std::string> after = FirstLines(e);
   EXPECT_EQ(FirstLines(e)[2], "Verse 1");
   EXPECT_EQ(FirstLines(e)[3], "Verse 2");
   EXPECT_EQ(e.ActiveSlideIndex(), 2);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(e.Selected(i), i == 2 || i == 3) << i;
   EXPECT_EQ(host->Manager.UndoStack()->UndoCaption(), u"Add Songs");
   ASSERT_TRUE(host->Manager.UndoStack()->Undo());
-  // The loader adds the songs' slides without undo actions of its own, so
-  // the slides stay: only the bracket's active slide is replayed.
-  e.RefreshData(false);
+  // Undo takes exactly the dropped slides out, in the model and in the
+  // outline, and makes the earlier slide active again; redo brings the
+  // slides back where they were dropped.
+  EXPECT_EQ(e.Presentation()->SlideList().Count(), 4);
+  EXPECT_EQ(FirstLines(e), before);
   EXPECT_EQ(e.ActiveSlideIndex(), 1);
+  ASSERT_TRUE(host->Manager.UndoStack()->Redo());
+  EXPECT_EQ(e.Presentation()->SlideList().Count(), 6);
+  EXPECT_EQ(FirstLines(e), after);
 }
 
 TEST_F(OutlineDrag, SeveralSongsOntoOneSlideChangeNothing) {
@@ -225,6 +234,34 @@ TEST_F(OutlineDrag, SeveralSongsOntoOneSlideChangeNothing) {
   sources.Drop(e, "song", "1,2");
   EXPECT_EQ(outlinetest::Dump(e), before);
   EXPECT_EQ(host->Manager.UndoStack()->UndoCaption(), caption);
+}
+
+TEST_F(OutlineDrag, AThemeDroppedOntoSlideTwoChangesOnlySlideTwo) {
+  auto host = Song(false);
+  ThxOutlineEdit& e = host->Edit();
+  const int64_t themeRow = test::StoreLibraryPresentation(Library->file("data"), ptTheme, u"Blue");
+  int first = 0, last = 0, lastPara = 0;
+  e.GetSlideLineRange(2, first, last, lastPara);
+  host->DragOver(nullptr, 20, (first + last) / 2, true, true);
+  ASSERT_TRUE(e.DropOver());
+  ASSERT_EQ(e.DragIndex(), 2);
+  ThxPresentation& p = *e.Presentation();
+  std::vector<ThxPresentation*> before;
+  for (int i = 0; i < p.SlideList().Count(); ++i) before.push_back(p.SlideList().Items(i)->Theme());
+  outlinetest::TDropSources sources(Library->file("data"));
+  sources.Drop(e, "theme", std::to_string(themeRow));
+  e.ClearDragStuff();
+  ASSERT_EQ(p.SlideList().Count(), static_cast<int>(before.size()));
+  for (int i = 0; i < p.SlideList().Count(); ++i) {
+    ThxPresentation* theme = p.SlideList().Items(i)->Theme();
+    if (i == 2) {
+      ASSERT_NE(theme, nullptr);
+      EXPECT_NE(theme, before[i]);
+      EXPECT_EQ(theme->Title(), u"Blue");
+    } else {
+      EXPECT_EQ(theme, before[i]) << i;
+    }
+  }
 }
 
 TEST_F(OutlineDrag, WithoutAPresentationTheInsertionsDoNothing) {

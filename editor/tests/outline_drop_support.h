@@ -59,7 +59,8 @@ class TDropSources {
       std::unique_ptr<ThxPresentationSelector>& list = Kind == "theme" ? FThemes : FPresentations;
       if (!list) {
         list = std::make_unique<ThxPresentationSelector>(nullptr);
-        Prepare(*list, Kind == "theme" ? 9 : 8);
+        // The library id filters by presentation type; 8 lists them all.
+        Prepare(*list, Kind == "theme" ? int(ptTheme) : 8);
         list->Init(Kind == "theme" ? lrtThemes : lrtPresentations, ptNone, FData);
         test::DrainSelector(*list);
       }
