@@ -12,6 +12,8 @@
 #include "outline_song_library.h"
 #include "outline_view_support.h"
 #include "ZV.PresentationTestItems.h"
+#include "ZV.ProfileDB.h"
+#include "ZV.RebuildKeys.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -262,6 +264,57 @@ TEST_F(OutlineDrag, AThemeDroppedOntoSlideTwoChangesOnlySlideTwo) {
       EXPECT_EQ(theme, before[i]) << i;
     }
   }
+}
+
+// An image made by ffmpeg here, in the media library as a ready row.
+int64_t StoreImage(const std::string& DataDir, const std::string& Folder) {
+  const std::string file = Folder + "/red.png";
+  const test::ProcessResult made = test::RunProcess({"/usr/bin/env", "ffmpeg", "-nostdin", "-v", "error", "-y", "-f",
+                                                     "lavfi", "-i", "color=c=red:s=64x48", "-frames:v", "1", file});
+  if (made.exit_code != 0) throw std::runtime_error("ffmpeg: " + made.err);
+  std::u16string table, uid;
+  std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(DataDir, ptVideo, false, table, uid);
+  db->ExecSQL(FormatSQL(u"INSERT INTO media (media_uid, media_type, title, filename, path, folder, ready, "
+                        u"usage_type, aspect_type, revision, vendor_id) VALUES ('red-uid', %d, 'Red', 'red.png', %s, "
+                        u"'m', 1, 0, 0, 1, 7)",
+                        int64_t(mtImage), SingleQuoted(Utf8ToUtf16(Folder + "/"))));
+  const int64_t row = db->ExecSQLResultInt(u"SELECT max(rowid) FROM media");
+  db.reset();
+  ThxRebuildKeys::RebuildMediaKeys(DataDir, {});
+  return row;
+}
+
+TEST_F(OutlineDrag, AMediaDropMakesANewSlideOrChangesTheSlideItLandsOn) {
+  auto host = Song(false);
+  ThxOutlineEdit& e = host->Edit();
+  test::TempDir media;
+  const int64_t row = StoreImage(Library->file("data"), media.path());
+  outlinetest::TDropSources sources(Library->file("data"));
+  ThxPresentation& p = *e.Presentation();
+  // Between slides 1 and 2: a new slide showing the image.
+  int first = 0, last = 0, lastPara = 0;
+  e.GetSlideLineRange(2, first, last, lastPara);
+  host->DragOver(nullptr, 20, first + 1, true, true);
+  ASSERT_TRUE(e.DropNew());
+  sources.Drop(e, "media", std::to_string(row));
+  e.ClearDragStuff();
+  ASSERT_EQ(p.SlideList().Count(), 5);
+  auto images = [&](int Slide) {
+    int n = 0;
+    ThxSlide* slide = p.SlideList().Items(Slide);
+    for (int i = 0; i < slide->ElementCount(); ++i) n += slide->Elements(i)->ElementType() == etImage;
+    return n;
+  };
+  EXPECT_EQ(images(2), 1);
+  // Onto slide 0: the image joins it, no slide comes in.
+  const int before = images(0);
+  e.GetSlideLineRange(0, first, last, lastPara);
+  host->DragOver(nullptr, 20, (first + last) / 2, true, true);
+  ASSERT_TRUE(e.DropOver());
+  sources.Drop(e, "media", std::to_string(row));
+  e.ClearDragStuff();
+  EXPECT_EQ(p.SlideList().Count(), 5);
+  EXPECT_EQ(images(0), before + 1);
 }
 
 TEST_F(OutlineDrag, WithoutAPresentationTheInsertionsDoNothing) {

@@ -76,6 +76,13 @@ class TDropSources {
         FMedia->Init(FData, FData, {1, 2, 3, 4, 5}, FData + "/cache");
         test::DrainSelector(*FMedia);
       }
+      // The library id is the media type: the one that lists the first row.
+      for (int32_t library = 1; library <= 5 && !rows.empty(); ++library) {
+        FMedia->SetLibraryID(library);
+        FMedia->RefreshData();
+        test::DrainSelector(*FMedia);
+        if (FMedia->DataSource() && FMedia->DataSource()->GetIndex(rows.front()) >= 1) break;
+      }
       Select(*FMedia, rows);
       Edit.AddMedia(FMedia.get(), index);
     } else if (Kind == "scripture") {
