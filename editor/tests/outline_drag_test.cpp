@@ -4,7 +4,9 @@
 // selector as the source the host hears; then the drops the hosts run:
 // moving the selection, songs from the song library with undo and redo,
 // several songs onto one slide, a theme from the theme library onto one
-// slide, and the insertions without a presentation.
+// slide, an image from the media library between slides and onto one, a
+// passage from the scripture selector with undo, and the insertions
+// without a presentation.
 #include <gtest/gtest.h>
 
 #include "HXctrl.PopupContainer.VCL.h"
@@ -12,6 +14,8 @@
 #include "outline_song_library.h"
 #include "outline_view_support.h"
 #include "ZV.PresentationTestItems.h"
+#include "../../libraries/tests/bible_writer.h"
+#include "ZV.PresentationsScripture.h"
 #include "ZV.ProfileDB.h"
 #include "ZV.RebuildKeys.h"
 #include "zv_test_support.h"
@@ -315,6 +319,43 @@ TEST_F(OutlineDrag, AMediaDropMakesANewSlideOrChangesTheSlideItLandsOn) {
   e.ClearDragStuff();
   EXPECT_EQ(p.SlideList().Count(), 5);
   EXPECT_EQ(images(0), before + 1);
+}
+
+TEST_F(OutlineDrag, AScripturePassageDroppedBetweenSlidesComesInAsNewSlidesAndUndoTakesThemOut) {
+  test::TempDir bibles;
+  test::WriteBible(bibles.file("a.zvb"), test::SmallBible(1, "ABC"));
+  CreateBibleTranslations(bibles.path(), bibles.file("s/Bible.ini"), bibles.file("local"), false);
+  // The verses flow into slides as the program's start-up registers it.
+  RegisterScriptureFlow(std::make_shared<ThxScriptureFlow>());
+  struct TFree {
+    ~TFree() {
+      RegisterScriptureFlow(nullptr);
+      FreeBibleTranslations();
+    }
+  } freeBibles;
+  auto host = Song(false);
+  ThxOutlineEdit& e = host->Edit();
+  ThxPresentation& p = *e.Presentation();
+  int first = 0, last = 0, lastPara = 0;
+  e.GetSlideLineRange(2, first, last, lastPara);
+  host->DragOver(nullptr, 20, first + 1, true, true);
+  ASSERT_TRUE(e.DropNew());
+  const std::vector<std::string> before = FirstLines(e);
+  outlinetest::TDropSources sources(bibles.path());
+  const uint64_t range = ThxBibleConnections::ParseBibleIDRangeRec(test::Position(1, 2, 3, 16, 17));
+  sources.Drop(e, "scripture", std::to_string(static_cast<int64_t>(range)));
+  e.ClearDragStuff();
+  ASSERT_GT(p.SlideList().Count(), 4);
+  const int added = p.SlideList().Count() - 4;
+  // The passage's references head its slides.
+  EXPECT_EQ(FirstLines(e)[2], "John 3:16 (ABC)");
+  EXPECT_EQ(FirstLines(e)[1 + added], "John 3:17 (ABC)");
+  // The passage's slides stand between slides 1 and 2, slide 2 after them.
+  EXPECT_EQ(FirstLines(e)[2 + added], before[2]);
+  EXPECT_EQ(FirstLines(e).front(), before.front());
+  ASSERT_TRUE(host->Manager.UndoStack()->Undo());
+  EXPECT_EQ(p.SlideList().Count(), 4);
+  EXPECT_EQ(FirstLines(e), before);
 }
 
 TEST_F(OutlineDrag, WithoutAPresentationTheInsertionsDoNothing) {
