@@ -260,6 +260,7 @@ bool ThxOutlineEdit::ReplayAction(IhxUndoActionPropSet& Action, bool IsUndo) {
     // inserted slides after it on redo.
     if (id == u"oe-pre-add" && IsUndo) FSelectedIndex = IntOf(Action, u"old-active-idx") + 1;
     if (id == u"oe-post-add" && !IsUndo) FSelectedIndex = IntOf(Action, u"selstart") + 1;
+    FRebuildAfterUndo = true;
   } else {
     return false;
   }
@@ -367,6 +368,13 @@ void ThxOutlineEdit::RefreshQueuedElements() {
   InputManager().SaveSelectionPos(caret);
   Reformat(true);
   if (caret.Valid && TextFormatter().Formatted()) InputManager().LoadSelectionPos(caret);
+  if (FRebuildAfterUndo && FPresentation) {
+    FRebuildAfterUndo = false;
+    // The revision the outline last built from is older than the model's
+    // slides now, so the rebuild takes the inserted slides out (or back).
+    RefreshData(false);
+    return;
+  }
   StorePresentationRevision();
 }
 

@@ -449,6 +449,9 @@ class ThxOutlineEdit : public ThxRichEdit {
   // Fields in the order of the control's data.
   bool FLogTextDataStateNeeded = false;
   std::vector<TElementRef> FElementUndoRefreshList;
+  // An insertion's slides come and go by the model's own actions in the
+  // replayed sequence: the outline is rebuilt from the model after it.
+  bool FRebuildAfterUndo = false;
   std::unique_ptr<TaeTextAttributes> FTextAttributes;
   std::unique_ptr<TaeParagraphAttributes> FParaAttributes;
   int32_t FSelectedIndex = 0;

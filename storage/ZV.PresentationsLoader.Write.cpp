@@ -688,11 +688,25 @@ void ThxPresentationsLoader::AddPresentationAtIndex(ThxPresentation& Src, ThxPre
   IhxTokenDataPtr dst_tokens = TokenDataOf(&Dst);
   if (src_tokens && dst_tokens && src_tokens != dst_tokens) dst_tokens->Merge(*src_tokens);
   Index = std::clamp(Index, 0, Dst.SlideList().Count());
+  // Each copy is logged as a created slide, so that undo takes exactly the
+  // inserted slides out again and redo puts them back where they were.
+  Dst.BeginUndoSequence(false, u"p-create-slide", u"Create Slide");
+  struct ThxEndSequence {
+    ThxPresentation& P;
+    ~ThxEndSequence() { P.EndUndoSequence(); }
+  } endSequence{Dst};
   for (int s = 0; s < Src.SlideList().Count(); ++s) {
     ThxSlide* source = Src.SlideList().Items(s);
     if (source->Hidden()) continue;
     const std::u16string uid = Dst.SlideList().FindSlideByUID(source->UID()) ? CreateUID() : source->UID();
     ThxSlide* slide = Dst.SlideList().Add(std::make_unique<ThxSlide>(&Dst.SlideList()));
+    // Logged before the copy's setup: the setup may log steps on the new
+    // slide's elements, and undo must take those back while the slide is
+    // still in the list.
+    slide->InitUndoStackInfo(Dst.UndoStack());
+    std::shared_ptr<IhxUndoActionPropSet> action;
+    if (Dst.CreateUndoAction(u"p-create-slide", u"Create Slide", action))
+      action->ObjectRefDictionary()[u"p-slide-ref"] = slide;
     const int64_t row_id = ReUseRowIDs ? source->RowID() : NextTempRowID();
     slide->Assign(source, row_id, uid, 0);
     slide->SetRowID(row_id);

@@ -2,14 +2,22 @@
 // accepts, the slide and the point in it, and the drag index, the kind of
 // drop, the highlighted slide and the insertion line that follow), the
 // selector as the source the host hears; then the drops the hosts run:
-// moving the selection, songs from the song library with undo, media onto
-// one slide, and the bracket of an insertion when it raises.
+// moving the selection, songs from the song library with undo and redo,
+// several songs onto one slide, a theme from the theme library onto one
+// slide, an image from the media library between slides and onto one, a
+// passage from the scripture selector with undo, and the insertions
+// without a presentation.
 #include <gtest/gtest.h>
 
 #include "HXctrl.PopupContainer.VCL.h"
 #include "outline_drop_support.h"
 #include "outline_song_library.h"
 #include "outline_view_support.h"
+#include "ZV.PresentationTestItems.h"
+#include "../../libraries/tests/bible_writer.h"
+#include "ZV.PresentationsScripture.h"
+#include "ZV.ProfileDB.h"
+#include "ZV.RebuildKeys.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -193,6 +201,7 @@ TEST_F(OutlineDrag, SongsDroppedInSelectorModeComeInSelectedAndUndoRestoresTheAc
   ThxOutlineEdit& e = host->Edit();
   e.SetMultiSelect(true);
   e.SetActiveSlideIndex(1);
+  const std::vector<std::string> before = FirstLines(e);
   int first = 0, last = 0, lastPara = 0;
   e.GetSlideLineRange(2, first, last, lastPara);
   host->DragOver(nullptr, 20, first + 1, true, true);
@@ -202,16 +211,22 @@ TEST_F(OutlineDrag, SongsDroppedInSelectorModeComeInSelectedAndUndoRestoresTheAc
   sources.Drop(e, "song", "2");
   e.ClearDragStuff();
   ASSERT_EQ(e.SlideCount(), 6);
+  const std::vector<std::string> after = FirstLines(e);
   EXPECT_EQ(FirstLines(e)[2], "Verse 1");
   EXPECT_EQ(FirstLines(e)[3], "Verse 2");
   EXPECT_EQ(e.ActiveSlideIndex(), 2);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(e.Selected(i), i == 2 || i == 3) << i;
   EXPECT_EQ(host->Manager.UndoStack()->UndoCaption(), u"Add Songs");
   ASSERT_TRUE(host->Manager.UndoStack()->Undo());
-  // The loader adds the songs' slides without undo actions of its own, so
-  // the slides stay: only the bracket's active slide is replayed.
-  e.RefreshData(false);
+  // Undo takes exactly the dropped slides out, in the model and in the
+  // outline, and makes the earlier slide active again; redo brings the
+  // slides back where they were dropped.
+  EXPECT_EQ(e.Presentation()->SlideList().Count(), 4);
+  EXPECT_EQ(FirstLines(e), before);
   EXPECT_EQ(e.ActiveSlideIndex(), 1);
+  ASSERT_TRUE(host->Manager.UndoStack()->Redo());
+  EXPECT_EQ(e.Presentation()->SlideList().Count(), 6);
+  EXPECT_EQ(FirstLines(e), after);
 }
 
 TEST_F(OutlineDrag, SeveralSongsOntoOneSlideChangeNothing) {
@@ -225,6 +240,122 @@ TEST_F(OutlineDrag, SeveralSongsOntoOneSlideChangeNothing) {
   sources.Drop(e, "song", "1,2");
   EXPECT_EQ(outlinetest::Dump(e), before);
   EXPECT_EQ(host->Manager.UndoStack()->UndoCaption(), caption);
+}
+
+TEST_F(OutlineDrag, AThemeDroppedOntoSlideTwoChangesOnlySlideTwo) {
+  auto host = Song(false);
+  ThxOutlineEdit& e = host->Edit();
+  const int64_t themeRow = test::StoreLibraryPresentation(Library->file("data"), ptTheme, u"Blue");
+  int first = 0, last = 0, lastPara = 0;
+  e.GetSlideLineRange(2, first, last, lastPara);
+  host->DragOver(nullptr, 20, (first + last) / 2, true, true);
+  ASSERT_TRUE(e.DropOver());
+  ASSERT_EQ(e.DragIndex(), 2);
+  ThxPresentation& p = *e.Presentation();
+  std::vector<ThxPresentation*> before;
+  for (int i = 0; i < p.SlideList().Count(); ++i) before.push_back(p.SlideList().Items(i)->Theme());
+  outlinetest::TDropSources sources(Library->file("data"));
+  sources.Drop(e, "theme", std::to_string(themeRow));
+  e.ClearDragStuff();
+  ASSERT_EQ(p.SlideList().Count(), static_cast<int>(before.size()));
+  for (int i = 0; i < p.SlideList().Count(); ++i) {
+    ThxPresentation* theme = p.SlideList().Items(i)->Theme();
+    if (i == 2) {
+      ASSERT_NE(theme, nullptr);
+      EXPECT_NE(theme, before[i]);
+      EXPECT_EQ(theme->Title(), u"Blue");
+    } else {
+      EXPECT_EQ(theme, before[i]) << i;
+    }
+  }
+}
+
+// An image made by ffmpeg here, in the media library as a ready row.
+int64_t StoreImage(const std::string& DataDir, const std::string& Folder) {
+  const std::string file = Folder + "/red.png";
+  const test::ProcessResult made = test::RunProcess({"/usr/bin/env", "ffmpeg", "-nostdin", "-v", "error", "-y", "-f",
+                                                     "lavfi", "-i", "color=c=red:s=64x48", "-frames:v", "1", file});
+  if (made.exit_code != 0) throw std::runtime_error("ffmpeg: " + made.err);
+  std::u16string table, uid;
+  std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(DataDir, ptVideo, false, table, uid);
+  db->ExecSQL(FormatSQL(u"INSERT INTO media (media_uid, media_type, title, filename, path, folder, ready, "
+                        u"usage_type, aspect_type, revision, vendor_id) VALUES ('red-uid', %d, 'Red', 'red.png', %s, "
+                        u"'m', 1, 0, 0, 1, 7)",
+                        int64_t(mtImage), SingleQuoted(Utf8ToUtf16(Folder + "/"))));
+  const int64_t row = db->ExecSQLResultInt(u"SELECT max(rowid) FROM media");
+  db.reset();
+  ThxRebuildKeys::RebuildMediaKeys(DataDir, {});
+  return row;
+}
+
+TEST_F(OutlineDrag, AMediaDropMakesANewSlideOrChangesTheSlideItLandsOn) {
+  auto host = Song(false);
+  ThxOutlineEdit& e = host->Edit();
+  test::TempDir media;
+  const int64_t row = StoreImage(Library->file("data"), media.path());
+  outlinetest::TDropSources sources(Library->file("data"));
+  ThxPresentation& p = *e.Presentation();
+  // Between slides 1 and 2: a new slide showing the image.
+  int first = 0, last = 0, lastPara = 0;
+  e.GetSlideLineRange(2, first, last, lastPara);
+  host->DragOver(nullptr, 20, first + 1, true, true);
+  ASSERT_TRUE(e.DropNew());
+  sources.Drop(e, "media", std::to_string(row));
+  e.ClearDragStuff();
+  ASSERT_EQ(p.SlideList().Count(), 5);
+  auto images = [&](int Slide) {
+    int n = 0;
+    ThxSlide* slide = p.SlideList().Items(Slide);
+    for (int i = 0; i < slide->ElementCount(); ++i) n += slide->Elements(i)->ElementType() == etImage;
+    return n;
+  };
+  EXPECT_EQ(images(2), 1);
+  // Onto slide 0: the image joins it, no slide comes in.
+  const int before = images(0);
+  e.GetSlideLineRange(0, first, last, lastPara);
+  host->DragOver(nullptr, 20, (first + last) / 2, true, true);
+  ASSERT_TRUE(e.DropOver());
+  sources.Drop(e, "media", std::to_string(row));
+  e.ClearDragStuff();
+  EXPECT_EQ(p.SlideList().Count(), 5);
+  EXPECT_EQ(images(0), before + 1);
+}
+
+TEST_F(OutlineDrag, AScripturePassageDroppedBetweenSlidesComesInAsNewSlidesAndUndoTakesThemOut) {
+  test::TempDir bibles;
+  test::WriteBible(bibles.file("a.zvb"), test::SmallBible(1, "ABC"));
+  CreateBibleTranslations(bibles.path(), bibles.file("s/Bible.ini"), bibles.file("local"), false);
+  // The verses flow into slides as the program's start-up registers it.
+  RegisterScriptureFlow(std::make_shared<ThxScriptureFlow>());
+  struct TFree {
+    ~TFree() {
+      RegisterScriptureFlow(nullptr);
+      FreeBibleTranslations();
+    }
+  } freeBibles;
+  auto host = Song(false);
+  ThxOutlineEdit& e = host->Edit();
+  ThxPresentation& p = *e.Presentation();
+  int first = 0, last = 0, lastPara = 0;
+  e.GetSlideLineRange(2, first, last, lastPara);
+  host->DragOver(nullptr, 20, first + 1, true, true);
+  ASSERT_TRUE(e.DropNew());
+  const std::vector<std::string> before = FirstLines(e);
+  outlinetest::TDropSources sources(bibles.path());
+  const uint64_t range = ThxBibleConnections::ParseBibleIDRangeRec(test::Position(1, 2, 3, 16, 17));
+  sources.Drop(e, "scripture", std::to_string(static_cast<int64_t>(range)));
+  e.ClearDragStuff();
+  ASSERT_GT(p.SlideList().Count(), 4);
+  const int added = p.SlideList().Count() - 4;
+  // The passage's references head its slides.
+  EXPECT_EQ(FirstLines(e)[2], "John 3:16 (ABC)");
+  EXPECT_EQ(FirstLines(e)[1 + added], "John 3:17 (ABC)");
+  // The passage's slides stand between slides 1 and 2, slide 2 after them.
+  EXPECT_EQ(FirstLines(e)[2 + added], before[2]);
+  EXPECT_EQ(FirstLines(e).front(), before.front());
+  ASSERT_TRUE(host->Manager.UndoStack()->Undo());
+  EXPECT_EQ(p.SlideList().Count(), 4);
+  EXPECT_EQ(FirstLines(e), before);
 }
 
 TEST_F(OutlineDrag, WithoutAPresentationTheInsertionsDoNothing) {

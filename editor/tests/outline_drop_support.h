@@ -59,7 +59,8 @@ class TDropSources {
       std::unique_ptr<ThxPresentationSelector>& list = Kind == "theme" ? FThemes : FPresentations;
       if (!list) {
         list = std::make_unique<ThxPresentationSelector>(nullptr);
-        Prepare(*list, Kind == "theme" ? 9 : 8);
+        // The library id filters by presentation type; 8 lists them all.
+        Prepare(*list, Kind == "theme" ? int(ptTheme) : 8);
         list->Init(Kind == "theme" ? lrtThemes : lrtPresentations, ptNone, FData);
         test::DrainSelector(*list);
       }
@@ -74,6 +75,13 @@ class TDropSources {
         Prepare(*FMedia, 0);
         FMedia->Init(FData, FData, {1, 2, 3, 4, 5}, FData + "/cache");
         test::DrainSelector(*FMedia);
+      }
+      // The library id is the media type: the one that lists the first row.
+      for (int32_t library = 1; library <= 5 && !rows.empty(); ++library) {
+        FMedia->SetLibraryID(library);
+        FMedia->RefreshData();
+        test::DrainSelector(*FMedia);
+        if (FMedia->DataSource() && FMedia->DataSource()->GetIndex(rows.front()) >= 1) break;
       }
       Select(*FMedia, rows);
       Edit.AddMedia(FMedia.get(), index);
