@@ -8,6 +8,10 @@
 #include "HX.Bibles.h"
 #include "HX.Downloader.h"
 #include "HX.FileUpdater.h"
+#include "HX.AppUpdateHelper.h"
+#include "ZV.OutputWebView.h"
+#include "ZV.OutputWebBrowser.h"
+#include "HXform.Downloader.VCL.h"
 #include "HX.AdvEditClipboard.VCL.h"
 #include "HX.AdvEditSpeller.h"
 #include "HX.DPIHelper.h"
@@ -116,9 +120,6 @@ constexpr char kEditorActions[] =
 constexpr char kOldOptions[] =
     "Import of older output options, locale and folder pickers, overwrite prompt, data profiles with their dialogs and "
     "menu";
-constexpr char kBrowser[] =
-    "Embedded web browser over Qt WebEngine: engine state, browser binding, page downloads, browser controls, "
-    "Software Update form";
 constexpr char kDemo[] = "The web tab, the Getting Started window and the demo content";
 
 std::vector<TzvRegistrationPoint> MakeMap() {
@@ -222,6 +223,12 @@ std::vector<TzvRegistrationPoint> MakeMap() {
               "the web file updater (downloads newer files over HTTPS)", [] { RegisterWebFileUpdater(); },
               [] { RegisterFileUpdaterService(nullptr); }),
       Startup("RegisterWebFileUpdater", "web/HX.Downloader.h", "row RegisterFileUpdaterService"),
+      Service("RegisterOutputWebFactory", "output/ZV.OutputWebView.h", "the outputs' web views (Qt WebEngine)",
+              [] { RegisterOutputWebBrowserFactory(); }, [] { RegisterOutputWebFactory(nullptr); }),
+      Startup("RegisterOutputWebBrowserFactory", "web/ui/ZV.OutputWebBrowser.h", "row RegisterOutputWebFactory"),
+      Service("RegisterSoftwareUpdateForm", "web/HX.AppUpdateHelper.h", "the Software Update form",
+              [] { RegisterDownloaderForm(); }, [] { RegisterSoftwareUpdateForm(nullptr); }),
+      Startup("RegisterDownloaderForm", "web/ui/HXform.Downloader.VCL.h", "row RegisterSoftwareUpdateForm"),
       Service("RegisterNewTekFormatSource", "media/feeds/HX.NewTekNDISend.h",
               "each output's NDI format for its sender (what the output window was placed with)",
               [] { RegisterNewTekFormatSource([](const std::string& Name) { return OutputNDIFormat(Name); }); },
@@ -369,10 +376,8 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Pending("RegisterPresentationClipboard", "model/ZV.Presentations.h", "editor:ZV.PresentationsClipbrd",
               kEditorActions),
       Pending("RegisterOldOptionsImport", "storage/ZV.ConvertData.h", "settings:ZV.OldOptionsImport", kOldOptions),
-      Pending("RegisterOutputWebFactory", "output/ZV.OutputWebView.h", "web/ui", kBrowser),
-      Pending("RegisterSoftwareUpdateForm", "web/HX.AppUpdateHelper.h", "web/ui", kBrowser),
       Pending("RegisterDemoDownloadHelper", "storage/ZV.DemoDownloadHelper.h", "web:ZV.DemoDownloadHelper", kDemo),
-      Pending("RegisterDemoContentFixes", "storage/ZV.ConvertData.h", "web/ui", kDemo),
+      Pending("RegisterDemoContentFixes", "storage/ZV.ConvertData.h", "web/ui:ZV.DemoContent", kDemo),
 
       // ---- Functions of that name that are no start-up registration -----------
       NotStartup("RegisterVideoCaptureDeviceList", "platform/Platform.VideoCaptureDevices.h",

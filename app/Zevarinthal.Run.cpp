@@ -17,6 +17,7 @@
 #include "HX.MessageDlg.h"
 #include "HX.SQLite3Lib.h"
 #include "HX.Screens.h"
+#include "HX.WebBrowser.Lib.Win.h"
 #include "HX.SysUtils.h"
 #include "Platform.MainThread.h"
 #include "Platform.X11Present.h"
@@ -146,6 +147,7 @@ int RunZevarinthal(int argc, char** argv) {
   // The windowing application comes before the single-instance check here:
   // a refusal box of a second start needs it.
   ThxControlsStartup::PrepareQtApplication();
+  ThxWebView2Library::PrepareQtApplication();
   TProgramApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   platform::SetWakeMainThread([] {

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -38,7 +40,18 @@ bool ThxWebView2Library::SandboxAllowsStart(bool Root, const std::string& Disabl
   return ChromiumFlags.find("--no-sandbox") != std::string::npos;
 }
 
-void ThxWebView2Library::PrepareQtApplication() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+void ThxWebView2Library::PrepareQtApplication() {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The view shows the page through a Quick widget. Drawn through OpenGL,
+  // that widget turns the raster window it joins into an OpenGL one, and Qt
+  // makes that window (and every native window in it) again: an output's
+  // present panel then loses the X window its context draws into, and a
+  // native panel below alien parents is left with a freed window (a crash
+  // on the next create). Drawn by the software scene graph the widget
+  // paints through the backing store and the window stays as it was; the
+  // engine composites in software already (no GPU process).
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
 
 TzvWebView2LibraryState ThxWebView2Library::StateFor(const std::string& HelperProgram,
                                                      const std::string& ChromiumVersion) {

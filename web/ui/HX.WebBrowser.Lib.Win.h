@@ -37,7 +37,9 @@ struct TzvWebView2LibraryState {
 class ThxWebView2Library {
  public:
   // Before the application object: Qt WebEngine shares OpenGL contexts
-  // (Qt::AA_ShareOpenGLContexts).
+  // (Qt::AA_ShareOpenGLContexts), and the views draw with the software
+  // scene graph, so a view leaves the native windows of the window it
+  // joins as they are.
   static void PrepareQtApplication();
   static TzvWebView2LibraryState GetWebView2LibraryState();
   // Replaces the state the controls see (tests of a machine without the

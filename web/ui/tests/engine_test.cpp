@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 #include <QNetworkCookie>
+#include <QWebEngineView>
+#include <QWidget>
+#include <QWindow>
 
 #include "HX.WebBrowser.Lib.Win.h"
 #include "HX.WebBrowser.Win.h"
@@ -34,6 +37,38 @@ TEST(WebEngineState, AsRootOnlyWithTheSandboxSwitchedOff) {
   EXPECT_FALSE(ThxWebView2Library::SandboxAllowsStart(true, "0", "--disable-gpu"));
   EXPECT_TRUE(ThxWebView2Library::SandboxAllowsStart(true, "1", ""));
   EXPECT_TRUE(ThxWebView2Library::SandboxAllowsStart(true, "", "--disable-gpu --no-sandbox"));
+}
+
+// A view joining a shown window leaves its native windows as they are: a
+// native panel below alien parents (as an output's present panel) keeps
+// its X window. Drawn through OpenGL the view made Qt remake the window,
+// and the panel was left with a freed one (a crash on its next create).
+TEST(WebEngineState, AViewLeavesTheNativeWindowsOfItsWindowAlone) {
+  QWidget top;
+  top.resize(320, 200);
+  auto* frame = new QWidget(&top);
+  frame->setGeometry(0, 0, 160, 200);
+  auto* panel = new QWidget(frame);
+  panel->setAttribute(Qt::WA_NativeWindow);
+  panel->setAttribute(Qt::WA_DontCreateNativeAncestors);
+  panel->setGeometry(0, 0, 160, 200);
+  auto* host = new QWidget(&top);
+  host->setGeometry(160, 0, 160, 200);
+  top.show();
+  ASSERT_TRUE(top.windowHandle());
+  const WId panelWindow = panel->winId();
+  const QSurface::SurfaceType surface = top.windowHandle()->surfaceType();
+
+  auto* view = new QWebEngineView(host);
+  view->setGeometry(0, 0, 160, 200);
+  bool loaded = false;
+  QObject::connect(view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+  view->setHtml(QStringLiteral("<p>x</p>"));
+  view->show();
+  ASSERT_TRUE(test::RunUntil([&] { return loaded; }));
+  EXPECT_EQ(panel->winId(), panelWindow);
+  EXPECT_EQ(top.windowHandle()->surfaceType(), surface);
+  delete view;
 }
 
 struct TVersionCase {
