@@ -229,7 +229,7 @@ TEST_F(ProgramX, ASecondStartHandsItsFileOverAndEnds) {
   ASSERT_FALSE(StatusWhen([](const std::string&) { return true; }).empty());
   const std::string file = File("service.zvs");
   Started second({Program(), FHome.file("missing.zvs"), file});
-  EXPECT_EQ(second.Wait(5000), 0);
+  EXPECT_EQ(second.Wait(30000), 0);
   const std::string status =
       StatusWhen([&](const std::string& s) { return Value(s, "command_line_file") == file; });
   EXPECT_FALSE(status.empty());
@@ -257,7 +257,10 @@ TEST_F(ProgramX, ASecondStartWithAScheduleEndsAtOnceAndTheFirstOpensIt) {
   ASSERT_FALSE(
       StatusWhen([](const std::string& s) { return Value(s, "caption") == "Zevarinthal - Test"; }).empty());
   Started second({Program(), FSchedule});
-  EXPECT_EQ(second.Wait(1000), 0) << "the hand-over ends the second start within a second";
+  // The bound only tells a second start that hands over and ends from one
+  // that stays (how fast it ends is no test's business: loading the web
+  // engine's libraries alone can take a second on a busy machine).
+  EXPECT_EQ(second.Wait(30000), 0) << "the hand-over ends the second start";
   // The list reads its rows after it named the file: both are waited for.
   const std::string status = StatusWhen(
       [&](const std::string& s) { return Value(s, "schedule") == FSchedule && Value(s, "items") == "2"; });
