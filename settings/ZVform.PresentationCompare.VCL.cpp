@@ -212,16 +212,20 @@ TForm_PresentationCompare::TForm_PresentationCompare(ThxComponent* AOwner)
   Frame_SchedulePreview = schedule.Preview;
   Frame_ResourcePreview = resource.Preview;
   Frame_ScheduleOutlineView->OutlineEdit->OnActiveSlideChange = [this](ThxComponent*) {
-    ScheduleOutlineSlideChanged(Frame_ScheduleOutlineView->OutlineEdit->ActiveSlideIndex());
+    ThxOutlineEdit* edit = Frame_ScheduleOutlineView->OutlineEdit;
+    if (edit->Focused()) ScheduleOutlineSlideChanged(edit->ActiveSlideIndex());
   };
   Frame_ResourceOutlineView->OutlineEdit->OnActiveSlideChange = [this](ThxComponent*) {
-    ResourceOutlineSlideChanged(Frame_ResourceOutlineView->OutlineEdit->ActiveSlideIndex());
+    ThxOutlineEdit* edit = Frame_ResourceOutlineView->OutlineEdit;
+    if (edit->Focused()) ResourceOutlineSlideChanged(edit->ActiveSlideIndex());
   };
+  // A list or outline leads only while the user works in it: the moves the
+  // dialog makes itself come without the focus.
   SlideSelector_CompareSchedule->OnSelChange = [this](ThxComponent*) {
-    ScheduleListSlideChanged(SlideSelector_CompareSchedule->ItemIndex());
+    if (SlideSelector_CompareSchedule->Focused()) ScheduleListSlideChanged(SlideSelector_CompareSchedule->ItemIndex());
   };
   SlideSelector_CompareResource->OnSelChange = [this](ThxComponent*) {
-    ResourceListSlideChanged(SlideSelector_CompareResource->ItemIndex());
+    if (SlideSelector_CompareResource->Focused()) ResourceListSlideChanged(SlideSelector_CompareResource->ItemIndex());
   };
   OnShow = [this](ThxForm*) { FormShow(); };
   OnCloseQuery = [this](ThxForm*, bool&) { FormClose(); };

@@ -12,7 +12,8 @@
 //   type under its own section name;
 // - following a slide of the schedule half moves the resource half to the
 //   same number only when the library version has that many slides, so a
-//   list, outline or preview is never set past its last slide; the
+//   list, outline or preview is never set past its last slide; a list or
+//   outline leads only while it has the focus (the previews always); the
 //   previews' slide changes reach the dialog on the main thread even when
 //   their show controller reports from another one, and a report that comes
 //   after the dialog is gone is dropped;

@@ -48,6 +48,12 @@ TEST_F(PresentationCompareTest, FollowingStopsAtTheShorterVersionsLastSlide) {
   EXPECT_EQ(form.ResourceSlide(), 2);
   form.ScheduleListSlideChanged(1);
   EXPECT_EQ(form.ResourceSlide(), 1);
+  // A selection change of a list without the focus (the dialog's own move)
+  // leads nothing.
+  ASSERT_FALSE(form.SlideSelector_CompareSchedule->Focused());
+  form.SlideSelector_CompareSchedule->SetSelectedIndex(2);
+  form.SlideSelector_CompareSchedule->OnSelChange(form.SlideSelector_CompareSchedule);
+  EXPECT_EQ(form.ResourceSlide(), 1);
 }
 
 TEST_F(PresentationCompareTest, OutlinesAndPreviewsFollowWithinTheirCounts) {
