@@ -232,8 +232,11 @@ TForm_PresentationCompare::TForm_PresentationCompare(ThxComponent* AOwner)
 }
 
 TForm_PresentationCompare::~TForm_PresentationCompare() {
-  // A preview report still queued finds the dialog gone.
+  // A preview report still queued finds the dialog gone, and the previews'
+  // controllers (freed later with the controls) report to nobody.
   *FAlive = false;
+  for (TFrame_PresentationPreview* preview : {Frame_SchedulePreview, Frame_ResourcePreview})
+    if (ThxPresentationWin* win = preview->PresentationWin()) win->ShowController()->OnSlideChange = nullptr;
 }
 
 void TForm_PresentationCompare::Init(ThxPresentation* Presentation1, ThxPresentation* Presentation2) {
