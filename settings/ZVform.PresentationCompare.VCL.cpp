@@ -2,13 +2,30 @@
 
 #include <QWidget>
 
+// The settings store names its splitter layouts with the same words as the
+// splitter control; the store's copy is renamed for this unit only (same
+// values, and no function of the store carries the type in its name).
+#define ThxSplitterLayout ThxStoredSplitterLayout
+#define slVertical slStoredVertical
+#define slHorizontal slStoredHorizontal
+#include "ZV.Options.h"
+#undef ThxSplitterLayout
+#undef slVertical
+#undef slHorizontal
+
 #include "HX.Cursor.h"
+#include "HX.Thread.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
-#include "ZV.Options.h"
+#include "HXctrl.SplitterPanel.VCL.h"
 #include "ZV.Presentations.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVframe.OutlineView.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
 #include "ZVframe.SlideViewSizer.VCL.h"
 
 namespace zv {
@@ -27,17 +44,86 @@ ThxButton* MakeButton(ThxPanel* Bar, const char16_t* Name, const char16_t* Capti
   return button;
 }
 
-ThxSlideSelector* MakeHalf(ThxPanel* Half, const char16_t* ListName, const char16_t* Heading, ThxLabel*& Label) {
-  Label = new ThxLabel(Half);
-  Label->SetParent(Half);
-  Label->SetCaption(Heading);
-  Label->SetAlign(alTop);
-  auto* list = new ThxSlideSelector(Half);
-  list->SetName(ListName);
-  list->SetParent(Half);
-  list->SetAlign(alClient);
-  return list;
+ThxLabel* MakeHeading(ThxWinControl* Parent, const char16_t* Heading) {
+  auto* label = new ThxLabel(Parent);
+  label->SetParent(Parent);
+  label->SetCaption(Heading);
+  label->SetAlign(alTop);
+  return label;
 }
+
+ThxSplitterItem* MakeItem(ThxSplitterPanel* Splitter, const char16_t* Name) {
+  auto* item = new ThxSplitterItem(Splitter);
+  item->SetName(Name);
+  item->SetParent(Splitter);
+  return item;
+}
+
+ThxSplitterPanel* MakeSplitter(ThxWinControl* Parent, const char16_t* Name, ThxSplitterLayout Layout,
+                               const char16_t* Name1, const char16_t* Name2) {
+  auto* splitter = new ThxSplitterPanel(Parent);
+  splitter->SetName(Name);
+  splitter->SetParent(Parent);
+  splitter->SetSplitterLayout(Layout);
+  splitter->SetAlign(alClient);
+  splitter->SetPanel1(MakeItem(splitter, Name1));
+  splitter->SetPanel2(MakeItem(splitter, Name2));
+  return splitter;
+}
+
+// One half: its heading over a splitter of the list part (slide list and
+// outline, one shown at a time) and the preview part.
+struct THalf {
+  ThxSplitterPanel* Splitter;
+  ThxLabel* Heading;
+  ThxLabel* PreviewHeading;
+  ThxSlideSelector* List;
+  TFrame_OutlineView* Outline;
+  TFrame_PresentationPreview* Preview;
+};
+
+THalf MakeHalf(ThxSplitterItem* Half, const char16_t* SplitterName, const char16_t* ListName,
+               const char16_t* OutlineName, const char16_t* PreviewName, const char16_t* Heading,
+               const char16_t* PreviewHeading) {
+  THalf half{};
+  half.Heading = MakeHeading(Half, Heading);
+  half.Splitter = MakeSplitter(Half, SplitterName, slVertical, u"SplitterItem_List", u"SplitterItem_Preview");
+  ThxSplitterItem* listPart = half.Splitter->Panel1();
+  half.List = new ThxSlideSelector(listPart);
+  half.List->SetName(ListName);
+  half.List->SetParent(listPart);
+  half.List->SetAlign(alClient);
+  half.Outline = new TFrame_OutlineView(listPart);
+  half.Outline->SetName(OutlineName);
+  half.Outline->SetParent(listPart);
+  half.Outline->SetAlign(alClient);
+  half.Outline->SetVisible(false);
+  ThxSplitterItem* previewPart = half.Splitter->Panel2();
+  half.PreviewHeading = MakeHeading(previewPart, PreviewHeading);
+  half.Preview = new TFrame_PresentationPreview(previewPart);
+  half.Preview->SetName(PreviewName);
+  half.Preview->SetParent(previewPart);
+  half.Preview->SetAlign(alClient);
+  return half;
+}
+
+// The splitter control as the settings store sees it.
+class TSplitterSizes : public IzvSplitterPanel {
+ public:
+  explicit TSplitterSizes(ThxSplitterPanel& Splitter) : FSplitter(Splitter) {}
+  std::u16string GetName() const override { return FSplitter.Name(); }
+  ThxStoredSplitterLayout GetSplitterLayout() const override {
+    return FSplitter.SplitterLayout() == slHorizontal ? slStoredHorizontal : slStoredVertical;
+  }
+  double GetPercent() const override { return FSplitter.Percent(); }
+  void SetPercent(double Percent) override { FSplitter.SetPercent(float(Percent)); }
+  int32_t GetPopupSize() const override { return FSplitter.PopupSize(); }
+  void SetPopupSize(int32_t PopupSize) override { FSplitter.SetPopupSize(PopupSize); }
+  double SnapPercent(double DefaultPercent) const override { return FSplitter.SnapPercent(float(DefaultPercent)); }
+
+ private:
+  ThxSplitterPanel& FSplitter;
+};
 
 ThxPanel* MakePanel(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, TAlign Align) {
   auto* panel = new ThxPanel(Owner);
@@ -101,24 +187,57 @@ TForm_PresentationCompare::TForm_PresentationCompare(ThxComponent* AOwner)
   ToolButton_SelectorViewSizer->SetAlign(alLeft);
   ToolButton_SelectorViewSizer->OnClick = [this](ThxComponent*) { ToolButton_SelectorViewSizerClick(); };
 
-  auto* halves = MakePanel(this, Panel_Form, u"SplitterPanel_ScheduleAndResource", alClient);
-  SplitterPanel_ScheduleAndResource = nullptr;
-  SplitterItem_Schedule = MakePanel(this, halves, u"SplitterItem_Schedule", alLeft);
-  SplitterItem_Schedule->SetWidth(450);
-  SplitterItem_Resource = MakePanel(this, halves, u"SplitterItem_Resource", alClient);
-  SlideSelector_CompareSchedule = MakeHalf(SplitterItem_Schedule, kScheduleList, u"Schedule", Label_Schedule);
-  SlideSelector_CompareResource = MakeHalf(SplitterItem_Resource, kResourceList, u"Resource", Label_Resource);
+  SplitterPanel_ScheduleAndResource = MakeSplitter(Panel_Form, u"SplitterPanel_ScheduleAndResource", slHorizontal,
+                                                   u"SplitterItem_Schedule", u"SplitterItem_Resource");
+  SplitterPanel_ScheduleAndResource->SetPercent(0.5f);
+  SplitterItem_Schedule = SplitterPanel_ScheduleAndResource->Panel1();
+  SplitterItem_Resource = SplitterPanel_ScheduleAndResource->Panel2();
+  SplitterItem_Resource->OnResize = [this](ThxControl*) { PlaceButtons(); };
+  const THalf schedule = MakeHalf(SplitterItem_Schedule, u"SplitterPanel_CompareSchedule", kScheduleList,
+                                  u"Frame_ScheduleOutlineView", u"Frame_SchedulePreview", u"Schedule",
+                                  u"Schedule Preview");
+  const THalf resource = MakeHalf(SplitterItem_Resource, u"SplitterPanel_CompareResource", kResourceList,
+                                  u"Frame_ResourceOutlineView", u"Frame_ResourcePreview", u"Resource",
+                                  u"Resource Preview");
+  SplitterPanel_CompareSchedule = schedule.Splitter;
+  SplitterPanel_CompareResource = resource.Splitter;
+  Label_Schedule = schedule.Heading;
+  Label_Resource = resource.Heading;
+  Label_SchedulePreview = schedule.PreviewHeading;
+  Label_ResourcePreview = resource.PreviewHeading;
+  SlideSelector_CompareSchedule = schedule.List;
+  SlideSelector_CompareResource = resource.List;
+  Frame_ScheduleOutlineView = schedule.Outline;
+  Frame_ResourceOutlineView = resource.Outline;
+  Frame_SchedulePreview = schedule.Preview;
+  Frame_ResourcePreview = resource.Preview;
+  Frame_ScheduleOutlineView->OutlineEdit->OnActiveSlideChange = [this](ThxComponent*) {
+    ThxOutlineEdit* edit = Frame_ScheduleOutlineView->OutlineEdit;
+    if (edit->Focused()) ScheduleOutlineSlideChanged(edit->ActiveSlideIndex());
+  };
+  Frame_ResourceOutlineView->OutlineEdit->OnActiveSlideChange = [this](ThxComponent*) {
+    ThxOutlineEdit* edit = Frame_ResourceOutlineView->OutlineEdit;
+    if (edit->Focused()) ResourceOutlineSlideChanged(edit->ActiveSlideIndex());
+  };
+  // A list or outline leads only while the user works in it: the moves the
+  // dialog makes itself come without the focus.
   SlideSelector_CompareSchedule->OnSelChange = [this](ThxComponent*) {
-    ScheduleListSlideChanged(SlideSelector_CompareSchedule->ItemIndex());
+    if (SlideSelector_CompareSchedule->Focused()) ScheduleListSlideChanged(SlideSelector_CompareSchedule->ItemIndex());
   };
   SlideSelector_CompareResource->OnSelChange = [this](ThxComponent*) {
-    ResourceListSlideChanged(SlideSelector_CompareResource->ItemIndex());
+    if (SlideSelector_CompareResource->Focused()) ResourceListSlideChanged(SlideSelector_CompareResource->ItemIndex());
   };
   OnShow = [this](ThxForm*) { FormShow(); };
   OnCloseQuery = [this](ThxForm*, bool&) { FormClose(); };
 }
 
-TForm_PresentationCompare::~TForm_PresentationCompare() = default;
+TForm_PresentationCompare::~TForm_PresentationCompare() {
+  // A preview report still queued finds the dialog gone, and the previews'
+  // controllers (freed later with the controls) report to nobody.
+  *FAlive = false;
+  for (TFrame_PresentationPreview* preview : {Frame_SchedulePreview, Frame_ResourcePreview})
+    if (ThxPresentationWin* win = preview->PresentationWin()) win->ShowController()->OnSlideChange = nullptr;
+}
 
 void TForm_PresentationCompare::Init(ThxPresentation* Presentation1, ThxPresentation* Presentation2) {
   ThxScopedHourGlass hourglass;
@@ -130,6 +249,25 @@ void TForm_PresentationCompare::Init(ThxPresentation* Presentation1, ThxPresenta
     list->SetTargetSize(presentation->OutputSize());
     list->HandleNeeded();
     list->LoadFromPresentation(presentation, nullptr, false);
+  }
+  for (auto [outline, presentation] : {std::pair{Frame_ScheduleOutlineView, Presentation1},
+                                       std::pair{Frame_ResourceOutlineView, Presentation2}}) {
+    outline->SetSelectorMode(true);
+    if (presentation) outline->OutlineEdit->UpdatePresentation(presentation, false);
+  }
+  for (auto [preview, presentation] : {std::pair{Frame_SchedulePreview, Presentation1},
+                                       std::pair{Frame_ResourcePreview, Presentation2}}) {
+    if (!presentation) continue;
+    preview->SetOutputSize(presentation->OutputSize());
+    preview->SetPreviewType(presentation->PresentationType());
+    preview->SetFullPlayer(true);
+    preview->WantPresentationWin();
+    if (ThxPresentationWin* win = preview->PresentationWin()) {
+      const bool resource = preview == Frame_ResourcePreview;
+      win->ShowController()->OnSlideChange = [this, resource](ThxShowController&) { PreviewSlideChanged(resource); };
+    }
+    preview->LoadPresentation(presentation);
+    preview->SetReady(true);
   }
   LoadListSettings(*SlideSelector_CompareSchedule, kScheduleList, false);
   LoadListSettings(*SlideSelector_CompareResource, kResourceList, true);
@@ -151,7 +289,19 @@ void TForm_PresentationCompare::SaveListSettings(ThxSlideSelector& List, const s
 
 void TForm_PresentationCompare::ApplyView(bool Resource) {
   ThxSlideSelector* list = Resource ? SlideSelector_CompareResource : SlideSelector_CompareSchedule;
-  FViewIcon = IconOfView(Resource ? FResourceLedger : FScheduleLedger, list->UserZoom());
+  TFrame_OutlineView* outline = Resource ? Frame_ResourceOutlineView : Frame_ScheduleOutlineView;
+  TFrame_PresentationPreview* preview = Resource ? Frame_ResourcePreview : Frame_SchedulePreview;
+  const bool ledger = Resource ? FResourceLedger : FScheduleLedger;
+  outline->SetVisible(ledger);
+  list->SetVisible(!ledger);
+  if (ledger) {
+    outline->BringToFront();
+    preview->SetFocusedControl(outline->OutlineEdit);
+  } else {
+    list->BringToFront();
+    preview->SetFocusedControl(list);
+  }
+  FViewIcon = IconOfView(ledger, list->UserZoom());
 }
 
 void TForm_PresentationCompare::SetZoomBoth(int Zoom, bool Ledger) {
@@ -214,15 +364,91 @@ bool TForm_PresentationCompare::MoveTo(ThxSlideSelector& List, ThxPresentation* 
   return true;
 }
 
+void TForm_PresentationCompare::MoveOutline(TFrame_OutlineView& Outline, ThxPresentation* Presentation,
+                                            int SlideNum) {
+  if (!Presentation || SlideNum < 1 || SlideNum > Presentation->SlideList().Count()) return;
+  ThxOutlineEdit& edit = *Outline.OutlineEdit;
+  if (edit.ActiveSlideIndex() != SlideNum - 1) edit.SetActiveSlideIndex(SlideNum - 1);
+}
+
+void TForm_PresentationCompare::MovePreview(TFrame_PresentationPreview& Preview, int SlideNum) {
+  // The preview shows its own copy: its count bounds the move, and past it
+  // the preview stays on the slide it shows.
+  ThxPresentation* shown = Preview.CurrentPresentation();
+  if (!shown || SlideNum < 1 || SlideNum > shown->SlideList().Count()) return;
+  ThxSlide* slide = shown->SlideList().Items(SlideNum - 1);
+  if (Preview.CurrentSlide() != slide) Preview.SetCurrentSlide(slide);
+}
+
+void TForm_PresentationCompare::ResourceFollows(int SlideNum) {
+  MovePreview(*Frame_ResourcePreview, SlideNum);
+  MoveOutline(*Frame_ResourceOutlineView, FPresentation2, SlideNum);
+  MoveTo(*SlideSelector_CompareResource, FPresentation2, SlideNum);
+}
+
 void TForm_PresentationCompare::ScheduleListSlideChanged(int SlideNum) {
   if (FFollowing) return;
   FFollowing = true;
-  MoveTo(*SlideSelector_CompareResource, FPresentation2, SlideNum);
+  MovePreview(*Frame_SchedulePreview, SlideNum);
+  MoveOutline(*Frame_ScheduleOutlineView, FPresentation1, SlideNum);
+  ResourceFollows(SlideNum);
   FFollowing = false;
 }
 
-void TForm_PresentationCompare::ResourceListSlideChanged(int) {
+void TForm_PresentationCompare::ScheduleOutlineSlideChanged(int SlideIndex) {
+  if (FFollowing) return;
+  FFollowing = true;
+  MovePreview(*Frame_SchedulePreview, SlideIndex + 1);
+  MoveTo(*SlideSelector_CompareSchedule, FPresentation1, SlideIndex + 1);
+  ResourceFollows(SlideIndex + 1);
+  FFollowing = false;
+}
+
+void TForm_PresentationCompare::ResourceListSlideChanged(int SlideNum) {
   // Moving in the resource half moves only the resource half.
+  if (FFollowing) return;
+  FFollowing = true;
+  MovePreview(*Frame_ResourcePreview, SlideNum);
+  MoveOutline(*Frame_ResourceOutlineView, FPresentation2, SlideNum);
+  FFollowing = false;
+}
+
+void TForm_PresentationCompare::ResourceOutlineSlideChanged(int SlideIndex) {
+  if (FFollowing) return;
+  FFollowing = true;
+  MovePreview(*Frame_ResourcePreview, SlideIndex + 1);
+  MoveTo(*SlideSelector_CompareResource, FPresentation2, SlideIndex + 1);
+  FFollowing = false;
+}
+
+void TForm_PresentationCompare::PreviewSlideChanged(bool Resource) {
+  // The show controller may report from its own thread: the dialog's
+  // controls and the preview's slide are read only on the main thread, and
+  // only while the dialog lives.
+  std::weak_ptr<bool> alive = FAlive;
+  ThxThread::Queue(nullptr, [this, alive, Resource] {
+    std::shared_ptr<bool> living = alive.lock();
+    if (!living || !*living || FFollowing) return;
+    const int SlideNum = PreviewSlide(Resource);
+    if (SlideNum < 1) return;
+    FFollowing = true;
+    if (Resource) {
+      MoveOutline(*Frame_ResourceOutlineView, FPresentation2, SlideNum);
+      MoveTo(*SlideSelector_CompareResource, FPresentation2, SlideNum);
+    } else {
+      MoveOutline(*Frame_ScheduleOutlineView, FPresentation1, SlideNum);
+      MoveTo(*SlideSelector_CompareSchedule, FPresentation1, SlideNum);
+      ResourceFollows(SlideNum);
+    }
+    FFollowing = false;
+  });
+}
+
+int TForm_PresentationCompare::PreviewSlide(bool Resource) const {
+  const TFrame_PresentationPreview* preview = Resource ? Frame_ResourcePreview : Frame_SchedulePreview;
+  ThxPresentation* shown = preview->CurrentPresentation();
+  ThxSlide* slide = preview->CurrentSlide();
+  return shown && slide ? shown->SlideList().IndexOf(slide) + 1 : 0;
 }
 
 int TForm_PresentationCompare::ScheduleSlide() const { return SlideSelector_CompareSchedule->ItemIndex(); }
@@ -230,16 +456,48 @@ int TForm_PresentationCompare::ResourceSlide() const { return SlideSelector_Comp
 
 // ---- Placing and remembering
 
+int TForm_PresentationCompare::ScheduleHalfWidth() const { return SplitterItem_Schedule->Width(); }
+
 void TForm_PresentationCompare::PlaceButtons() {
-  Button_UseResource->SetLeft(Button_UseSchedule->Left() + SplitterItem_Schedule->Width());
+  Button_UseResource->SetLeft(Button_UseSchedule->Left() + ScheduleHalfWidth());
   Button_UseResource->SetTop(Button_UseSchedule->Top());
 }
 
-void TForm_PresentationCompare::FormShow() {
-  GlobalOptions().LoadWinPos(kWindowName, *this, false);
-  PlaceButtons();
+double TForm_PresentationCompare::SplitterPercent(bool Inner, bool Resource) const {
+  const ThxSplitterPanel* splitter = !Inner ? SplitterPanel_ScheduleAndResource
+                                     : Resource ? SplitterPanel_CompareResource
+                                                : SplitterPanel_CompareSchedule;
+  return splitter->Percent();
 }
 
-void TForm_PresentationCompare::FormClose() { GlobalOptions().SaveWinPos(kWindowName, *this); }
+void TForm_PresentationCompare::SetSplitterPercent(bool Inner, bool Resource, double Percent) {
+  ThxSplitterPanel* splitter = !Inner ? SplitterPanel_ScheduleAndResource
+                               : Resource ? SplitterPanel_CompareResource
+                                          : SplitterPanel_CompareSchedule;
+  splitter->SetPercent(float(Percent));
+}
+
+void TForm_PresentationCompare::LoadSplitters() {
+  for (ThxSplitterPanel* splitter : {SplitterPanel_CompareSchedule, SplitterPanel_CompareResource}) {
+    TSplitterSizes sizes(*splitter);
+    GlobalOptions().LoadSplitterSize(sizes, -1);
+  }
+}
+
+void TForm_PresentationCompare::SaveSplitters() {
+  for (ThxSplitterPanel* splitter : {SplitterPanel_CompareSchedule, SplitterPanel_CompareResource})
+    GlobalOptions().SaveSplitterSize(TSplitterSizes(*splitter));
+}
+
+void TForm_PresentationCompare::FormShow() {
+  PlaceButtons();
+  GlobalOptions().LoadWinPos(kWindowName, *this, false);
+  LoadSplitters();
+}
+
+void TForm_PresentationCompare::FormClose() {
+  GlobalOptions().SaveWinPos(kWindowName, *this);
+  SaveSplitters();
+}
 
 }  // namespace zv

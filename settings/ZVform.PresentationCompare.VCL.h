@@ -1,6 +1,6 @@
 // The compare dialog of the schedule check: a schedule item and its library
-// version side by side, each as a slide list with the slide's picture and
-// number, and the answer which of the two stays ("Use Schedule Item" Yes,
+// version side by side in a splitter, each half a slide list or (the ledger
+// view) a read-only outline above a preview player, and the answer which of the two stays ("Use Schedule Item" Yes,
 // "Use Resource Item" Retry, "Skip" No, "Cancel").
 //
 // Guarantees:
@@ -12,7 +12,12 @@
 //   type under its own section name;
 // - following a slide of the schedule half moves the resource half to the
 //   same number only when the library version has that many slides, so a
-//   list is never set past its last slide.
+//   list, outline or preview is never set past its last slide; a list or
+//   outline leads only while it has the focus (the previews always); the
+//   previews' slide changes reach the dialog on the main thread even when
+//   their show controller reports from another one, and a report that comes
+//   after the dialog is gone is dropped;
+// - the outer and both inner splitters keep their sizes per window.
 // Main thread only.
 #pragma once
 
@@ -31,7 +36,10 @@ class ThxLabel;
 class ThxPanel;
 class ThxPresentation;
 class ThxSlideSelector;
+class ThxSplitterItem;
 class ThxSplitterPanel;
+class TFrame_OutlineView;
+class TFrame_PresentationPreview;
 class ThxSpeedButton;
 class TFrame_SlideViewSizer;
 
@@ -77,11 +85,25 @@ class TForm_PresentationCompare : public TForm_Base, public TzvFormPlacement {
   // Slide following (1-based slide numbers).
   void ScheduleListSlideChanged(int SlideNum);
   void ResourceListSlideChanged(int SlideNum);
+  // The outlines' active slide (0-based, as the outline editors count).
+  void ScheduleOutlineSlideChanged(int SlideIndex);
+  void ResourceOutlineSlideChanged(int SlideIndex);
+  // A preview's transport moved (its show controller's slide change);
+  // safe from any thread.
+  void PreviewSlideChanged(bool Resource);
   int ScheduleSlide() const;
   int ResourceSlide() const;
+  // The slide a preview shows (1-based; 0: none).
+  int PreviewSlide(bool Resource) const;
+  // The share of the first pane: the outer splitter (Inner false) or the
+  // half's inner splitter.
+  double SplitterPercent(bool Inner, bool Resource) const;
+  void SetSplitterPercent(bool Inner, bool Resource, double Percent);
 
   // Places "Use Resource Item" under the resource half.
   void PlaceButtons();
+  // The width of the schedule half, which "Use Resource Item" steps over.
+  int ScheduleHalfWidth() const;
   void FormShow();
   void FormClose();
 
@@ -89,12 +111,20 @@ class TForm_PresentationCompare : public TForm_Base, public TzvFormPlacement {
   ThxPresentation* Presentation2() const { return FPresentation2; }
 
   ThxSplitterPanel* SplitterPanel_ScheduleAndResource;
-  ThxPanel* SplitterItem_Schedule;
-  ThxPanel* SplitterItem_Resource;
+  ThxSplitterItem* SplitterItem_Schedule;
+  ThxSplitterItem* SplitterItem_Resource;
+  ThxSplitterPanel* SplitterPanel_CompareSchedule;
+  ThxSplitterPanel* SplitterPanel_CompareResource;
   ThxLabel* Label_Schedule;
   ThxLabel* Label_Resource;
+  ThxLabel* Label_SchedulePreview;
+  ThxLabel* Label_ResourcePreview;
   ThxSlideSelector* SlideSelector_CompareSchedule;
   ThxSlideSelector* SlideSelector_CompareResource;
+  TFrame_OutlineView* Frame_ScheduleOutlineView;
+  TFrame_OutlineView* Frame_ResourceOutlineView;
+  TFrame_PresentationPreview* Frame_SchedulePreview;
+  TFrame_PresentationPreview* Frame_ResourcePreview;
   ThxSpeedButton* ToolButton_SelectorViewSizer;
   ThxPanel* Panel_Buttons;
   ThxButton* Button_UseSchedule;
@@ -108,6 +138,12 @@ class TForm_PresentationCompare : public TForm_Base, public TzvFormPlacement {
   void LoadListSettings(ThxSlideSelector& List, const std::u16string& Name, bool Resource);
   void SaveListSettings(ThxSlideSelector& List, const std::u16string& Name, bool Resource);
   static bool MoveTo(ThxSlideSelector& List, ThxPresentation* Presentation, int SlideNum);
+  static void MoveOutline(TFrame_OutlineView& Outline, ThxPresentation* Presentation, int SlideNum);
+  static void MovePreview(TFrame_PresentationPreview& Preview, int SlideNum);
+  // The whole resource half to SlideNum, each part bounded by its count.
+  void ResourceFollows(int SlideNum);
+  void LoadSplitters();
+  void SaveSplitters();
 
   ThxPresentation* FPresentation1 = nullptr;
   ThxPresentation* FPresentation2 = nullptr;
@@ -116,6 +152,8 @@ class TForm_PresentationCompare : public TForm_Base, public TzvFormPlacement {
   bool FResourceLedger = false;
   bool FFollowing = false;
   std::unique_ptr<TFrame_SlideViewSizer> FViewSizer;
+  // Lets a queued preview report see whether the dialog still exists.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace zv
