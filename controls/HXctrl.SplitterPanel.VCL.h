@@ -31,6 +31,7 @@
 #include <memory>
 
 #include "HX.Gradient.VCL.h"
+#include "HX.SplitterLayout.h"
 #include "HX.ThemeColors.VCL.h"
 #include "HXctrl.Controls.VCL.h"
 #include "HX.MessageDlg.h"  // TModalResult
@@ -42,7 +43,6 @@ class ThxSplitterPanel;
 class ThxSplitterItemBackground;
 class ThxDelayedPaint;
 
-enum ThxSplitterLayout : uint8_t { slVertical, slHorizontal };
 enum ThxSplitterType : uint8_t { stPercent, stGrow1, stGrow2, stPopup };
 
 using ThxSplitterCloseupExceptionEvent = std::function<bool(ThxSplitterPanel* Sender, HWND aHandle)>;

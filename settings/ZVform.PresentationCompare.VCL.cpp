@@ -2,23 +2,13 @@
 
 #include <QWidget>
 
-// The settings store names its splitter layouts with the same words as the
-// splitter control; the store's copy is renamed for this unit only (same
-// values, and no function of the store carries the type in its name).
-#define ThxSplitterLayout ThxStoredSplitterLayout
-#define slVertical slStoredVertical
-#define slHorizontal slStoredHorizontal
-#include "ZV.Options.h"
-#undef ThxSplitterLayout
-#undef slVertical
-#undef slHorizontal
-
 #include "HX.Cursor.h"
 #include "HX.Thread.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.SplitterPanel.VCL.h"
+#include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
@@ -112,8 +102,8 @@ class TSplitterSizes : public IzvSplitterPanel {
  public:
   explicit TSplitterSizes(ThxSplitterPanel& Splitter) : FSplitter(Splitter) {}
   std::u16string GetName() const override { return FSplitter.Name(); }
-  ThxStoredSplitterLayout GetSplitterLayout() const override {
-    return FSplitter.SplitterLayout() == slHorizontal ? slStoredHorizontal : slStoredVertical;
+  ThxSplitterLayout GetSplitterLayout() const override {
+    return FSplitter.SplitterLayout();
   }
   double GetPercent() const override { return FSplitter.Percent(); }
   void SetPercent(double Percent) override { FSplitter.SetPercent(float(Percent)); }

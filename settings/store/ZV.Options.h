@@ -15,11 +15,11 @@
 #include <string>
 
 #include "ZV.OptionsBase.h"
+#include "HX.SplitterLayout.h"
 #include "ZV.PresentationsTypes.h"
 
 namespace zv {
 
-enum ThxSplitterLayout { slVertical = 0, slHorizontal = 1 };
 
 // A two-panel splitter.
 class IzvSplitterPanel {
