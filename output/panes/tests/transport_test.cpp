@@ -130,20 +130,30 @@ TEST_F(TransportTest, AStopThatDisablesTheButtonsEndsTheSeek) {
 
 TEST_F(TransportTest, UnbindingEndsTheSeekAndGivesTheHandlersBack) {
   Show(ptVideo, 1, 1, true);
+  // The window's own frames report progress too, whenever they run: only
+  // the test's own calls are counted.
   int earlier = 0;
-  Controller().OnProgressChange = [&](ThxShowController&) { ++earlier; };
+  bool counting = false;
+  Controller().OnProgressChange = [&](ThxShowController&) {
+    if (counting) ++earlier;
+  };
+  auto reportOnce = [&] {
+    counting = true;
+    Controller().OnProgressChange(Controller());
+    counting = false;
+  };
   TFrame_VideoControls& bar = MakeBar();
   Controller().SetPlayState(pbsPlaying);
   Controller().ReportProgress(10 * test::kSecond, 60 * test::kSecond, true);
   bar.UpdateState();
   bar.SeekButtonDown(true);  // no chapters: the seek starts at once
   EXPECT_TRUE(Controller().InSeek());
-  Controller().OnProgressChange(Controller());
+  reportOnce();
   EXPECT_EQ(earlier, 1);
   bar.SetPresentationWin(nullptr);
   EXPECT_FALSE(Controller().InSeek());
   EXPECT_EQ(Count("seek end"), 1);
-  Controller().OnProgressChange(Controller());
+  reportOnce();
   EXPECT_EQ(earlier, 2);
 }
 
