@@ -346,8 +346,10 @@ void ThxPresentationsRenderer::Paint() {
     UnLock();
     throw;
   }
+  // Read under the render lock: the paint thread's next pass writes it.
+  const auto viewPort = FNewViewPort;
   UnLock();
-  SetWantViewPort(FNewViewPort);
+  SetWantViewPort(viewPort);
   FRenderEvent->SetEvent();
 }
 
@@ -396,8 +398,9 @@ void ThxPresentationsRenderer::PaintThreadLoop() {
     // Cleared here so that the unlock below does not wake the thread for
     // the frame this pass is about to repeat anyway.
     const bool again = FWantThreadPaint.exchange(false);
+    const auto viewPort = FNewViewPort;
     UnLock();
-    SetWantViewPort(FNewViewPort);
+    SetWantViewPort(viewPort);
     FRenderEvent->SetEvent();
     if (!again) break;
   } while (!FDestroying);
