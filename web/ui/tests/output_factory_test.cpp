@@ -12,6 +12,33 @@
 namespace zv {
 namespace {
 
+// The page's first paint can come after its load has finished: snapshots
+// are taken one after the other until the centre pixel (B, G, R) passes
+// Shows; Surface holds the last one decoded.
+bool SnapshotUntil(IhxWebBrowser& Web, TBitmapSurface& Surface, const std::function<bool(const uint8_t*)>& Shows) {
+  std::vector<uint8_t> jpeg;
+  bool pending = false;
+  Web.OnSnapshotCompleted = [&](std::vector<uint8_t> Image) {
+    jpeg = std::move(Image);
+    pending = false;
+  };
+  const bool shown = test::RunUntil([&] {
+    if (!jpeg.empty()) {
+      const bool decoded = DecodeImage(".jpg", jpeg.data(), jpeg.size(), Surface);
+      jpeg.clear();
+      if (decoded && Shows(Surface.Scanline(Surface.Height() / 2) + 4 * (Surface.Width() / 2))) return true;
+    }
+    if (!pending) {
+      pending = true;
+      Web.TakeSnapshot();
+    }
+    return false;
+  });
+  Web.OnSnapshotCompleted = nullptr;
+  return shown;
+}
+
+
 TEST(OutputWebFactory, MakesABrowserThatLoadsAndSnapshotsThePage) {
   test::TzvLoopbackServer server;
   server.Route("/web", test::TzvRoute{200, "OK", {{"Content-Type", "text/html"}},
@@ -34,23 +61,16 @@ TEST(OutputWebFactory, MakesABrowserThatLoadsAndSnapshotsThePage) {
   web->OnDOMLoaded = [&] { events.push_back("dom"); };
   web->OnFinishedLoading = [&] { events.push_back("finished"); };
   web->OnURLChanged = [&](const std::u16string& U) { events.push_back("url " + Utf16ToUtf8(U)); };
-  std::vector<uint8_t> jpeg;
-  web->OnSnapshotCompleted = [&](std::vector<uint8_t> Image) { jpeg = std::move(Image); };
   form->Show();
   web->SetDefaultBackgroundIsTransparent(true);
   web->SetURL(Utf8ToUtf16(server.URL("/web")));
   ASSERT_TRUE(test::RunUntil([&] { return !events.empty() && events.back() == "finished"; }));
   EXPECT_EQ(events, (std::vector<std::string>{"started", "url " + server.URL("/web"), "dom", "finished"}));
   EXPECT_EQ(Utf16ToUtf8(web->URL()), server.URL("/web"));
-  web->TakeSnapshot();
-  ASSERT_TRUE(test::RunUntil([&] { return !jpeg.empty(); }));
   TBitmapSurface surface;
-  ASSERT_TRUE(DecodeImage(".jpg", jpeg.data(), jpeg.size(), surface));
-  EXPECT_EQ(surface.Width(), web->Control()->ClientWidth());
   // The page's green, not the black of an empty port.
-  const uint8_t* px = surface.Scanline(surface.Height() / 2) + 4 * (surface.Width() / 2);
-  EXPECT_GT(px[1], 120);
-  EXPECT_LT(px[2], 80);
+  EXPECT_TRUE(SnapshotUntil(*web, surface, [](const uint8_t* px) { return px[1] > 120 && px[2] < 80; }));
+  EXPECT_EQ(surface.Width(), web->Control()->ClientWidth());
   parts.Browser.reset();
   form.reset();
 }
@@ -93,15 +113,9 @@ TEST(OutputWebFactory, AnOutputFrameShowsTheWebElementsPage) {
   EXPECT_EQ(frame->Panel_GDI->Controls(frame->Panel_GDI->ControlCount() - 1), frame->Panel_Web);
   EXPECT_FALSE(frame->Navigating());
   EXPECT_EQ(test::PageRequests(server.Log()), std::vector<std::string>{"GET /song"});
-  std::vector<uint8_t> jpeg;
-  web->OnSnapshotCompleted = [&](std::vector<uint8_t> Image) { jpeg = std::move(Image); };
-  web->TakeSnapshot();
-  ASSERT_TRUE(test::RunUntil([&] { return !jpeg.empty(); }));
   TBitmapSurface surface;
-  ASSERT_TRUE(DecodeImage(".jpg", jpeg.data(), jpeg.size(), surface));
-  const uint8_t* px = surface.Scanline(surface.Height() / 2) + 4 * (surface.Width() / 2);
-  EXPECT_GT(px[0], 150);  // the page's blue
-  EXPECT_LT(px[2], 80);
+  // The page's blue.
+  EXPECT_TRUE(SnapshotUntil(*web, surface, [](const uint8_t* px) { return px[0] > 150 && px[2] < 80; }));
   host.reset();
 }
 
