@@ -5,7 +5,9 @@
 // driven through the controls' own change paths.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "HX.PropertySet.h"
 #include "HX.Screens.h"
@@ -308,7 +310,14 @@ TEST_F(OptionHandlersTest, TwoLinesOfNextItemLayTheElementOutAgain) {
   Form->CheckBox_FoldbackNextItemTwoLines->Click();
   EXPECT_EQ(Global(Form->PrevFoldBackGlobalTheme(), u"P", u"NextLine_Attributes", u"Line_Count").ToInt64(), 2);
   EXPECT_NEAR(next->Dims().Height, 0.1, 1e-6);
-  EXPECT_FALSE(Form->Frame_PreviewLive->PresentationWin()->ShowController()->IsUpdating()) << "the update closed";
+  // The paint thread opens brackets of its own on the same controller, so
+  // one look can land inside one of those; a bracket the handler left open
+  // never closes.
+  ThxShowController* preview = Form->Frame_PreviewLive->PresentationWin()->ShowController();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (preview->IsUpdating() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(preview->IsUpdating()) << "the update closed";
 }
 
 // ---- Output selection ------------------------------------------------------------------
