@@ -264,7 +264,9 @@ void ThxLiveShowController::FinishTransition() {
 }
 
 void ThxLiveShowController::Prepare() {
-  if (!Renderer() || DisplayMode() == dmThumbs) return;
+  if (!Renderer()) return;
+  ApplyPassSlideBounds();
+  if (DisplayMode() == dmThumbs) return;
   try {
     if (ThxSlide* paint = RenderStateSlide(rskPaint)) {
       PrepareSlide(paint, false);

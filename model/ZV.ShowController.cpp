@@ -1077,10 +1077,24 @@ void ThxShowController::SlideMinMaxChanged(bool WantInline) {
   if (!DoUpdateAction(kUpdateSlideBounds)) return;
   {
     ThxScopedModelLock<ThxShowController> lock(this);
-    ThxSlide* slide = GetCurrentSlide();
     const std::shared_ptr<IhxContext> context = Context();
-    IhxContextDims* dims = context ? context->GetDims() : nullptr;
-    if (slide && dims) dims->SetMinMaxDims(SlideWorldExtent(*slide, *dims));
+    if (context && context->GetDims() && GetCurrentSlide()) {
+      if (!context->TryLockPaint()) {
+        // A paint pass holds the view's dimensions (it lays them out afresh
+        // for its buffers) and may be trying this controller's lock: the
+        // pass applies the bounds when it next prepares this controller.
+        FWantPassSlideBounds = true;
+        if (IhxRendererView* renderer = Renderer()) renderer->Invalidate();
+        return;
+      }
+      try {
+        ApplySlideBounds(*context);
+      } catch (...) {
+        context->UnLockPaint();
+        throw;
+      }
+      context->UnLockPaint();
+    }
   }
   if (WantInline) {
     Fire(OnSlideMinMaxChanged, *this);
@@ -1088,6 +1102,22 @@ void ThxShowController::SlideMinMaxChanged(bool WantInline) {
     FWantOnSlideMinMaxChanged = true;
     Post(kMsgOnSlideMinMaxChanged);
   }
+}
+
+void ThxShowController::ApplySlideBounds(IhxContext& Context) {
+  FWantPassSlideBounds = false;
+  ThxSlide* slide = GetCurrentSlide();
+  IhxContextDims* dims = Context.GetDims();
+  if (slide && dims) dims->SetMinMaxDims(SlideWorldExtent(*slide, *dims));
+}
+
+void ThxShowController::ApplyPassSlideBounds() {
+  if (!FWantPassSlideBounds) return;
+  const std::shared_ptr<IhxContext> context = Context();
+  if (!context) return;
+  ApplySlideBounds(*context);
+  FWantOnSlideMinMaxChanged = true;
+  Post(kMsgOnSlideMinMaxChanged);
 }
 
 void ThxShowController::PostSlideMinMaxChanged() {

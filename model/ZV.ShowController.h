@@ -14,7 +14,9 @@
 //   2. the render context's paint lock, then its monitor (the resource list's
 //      lock; device resets take it, and the context raises OnReset outside it);
 //   3. the controller lock (the top master's for a slaved controller); two
-//      controllers only together through LockShowControllers;
+//      controllers only together through LockShowControllers. A paint pass
+//      only tries a controller's lock (it gives the frame up when the lock
+//      stays taken for two seconds);
 //   4. an element's data locks (shape data, live data), then the text
 //      resource's lock;
 //   5. leaf locks taken alone: the animation counters, the frame-receiver
@@ -442,10 +444,18 @@ class ThxShowController : public ThxBeginEndObject {
   // otherwise the view's dimensions get the slide's world extent (the page
   // and every element that shows) so that the view scrolls to every
   // element, and OnSlideMinMaxChanged fires now (WantInline) or from
-  // message 36911.
+  // message 36911. The view's dimensions belong to the paint pass while it
+  // runs (it lays them out afresh for its buffers), so they are read and
+  // written under the context's paint lock. That lock is only tried here
+  // (the caller may hold a controller lock, which a running pass may be
+  // trying): while a pass holds it, the next pass that prepares this
+  // controller applies the bounds (ApplyPassSlideBounds) and posts 36911.
   virtual void SlideMinMaxChanged(bool WantInline);
   // Asks for SlideMinMaxChanged (true) on the main thread (message 36898).
   void PostSlideMinMaxChanged();
+  // In a paint pass, with the context's paint lock and this controller's
+  // lock held: the bounds SlideMinMaxChanged left for the pass.
+  void ApplyPassSlideBounds();
   // The view changed size: the swap chain is reset under the context's
   // paint lock, the current presentation lays itself out again and the
   // slide bounds follow at once. A zoom change does the same.
@@ -671,6 +681,9 @@ class ThxShowController : public ThxBeginEndObject {
   // Runs on the main thread for each message of the handle.
   virtual void MessageProc(int64_t Message);
   void Post(int64_t Message);
+  // The current slide's world extent into the context's dimensions; the
+  // caller holds the context's paint lock and this controller's lock.
+  void ApplySlideBounds(IhxContext& Context);
   // Under the render lock and the lock of the chain's top: the renderer is
   // detached, the master left and the children released, last first. The
   // renderer comes back when this controller owned it, to be freed once
@@ -821,7 +834,7 @@ class ThxShowController : public ThxBeginEndObject {
   std::atomic<bool> FWantOnChange{false}, FWantShowChanged{false}, FWantSlideChanged{false},
       FWantShowEnd{false}, FWantCaretChanged{false}, FWantSelectionChanged{false},
       FWantPlayBackStateChange{false}, FWantPlayBackTypeChange{false}, FWantSlideMinMaxChanged{false},
-      FWantOnSlideMinMaxChanged{false};
+      FWantOnSlideMinMaxChanged{false}, FWantPassSlideBounds{false};
 };
 
 // The scale a prepare draws its textures at for the controller's output:

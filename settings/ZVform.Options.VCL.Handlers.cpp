@@ -249,6 +249,10 @@ void TForm_Options::CheckBox_FoldbackNextItemTwoLinesClick() {
     RefreshFoldBackGeneralPage(GetCurrentPageId());
     for (auto [theme, sample] : {std::pair{FPrevFold.GlobalTheme, FPrevFold.Presentation},
                                  std::pair{FScreenFold.GlobalTheme, FScreenFold.Presentation}}) {
+      // The sample's renderer prepares its slides under the controller
+      // lock: relinking them to the changed theme takes it too.
+      ThxPresentation* owner = sample ? sample : theme;
+      ThxScopedModelLock<ThxShowController> lock(owner ? owner->ShowController() : nullptr);
       if (theme) theme->ThemeContextChanged();
       if (sample) sample->FixThemeConnection(true);
     }

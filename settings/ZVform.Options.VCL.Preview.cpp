@@ -68,8 +68,11 @@ class TOutputLock {
   bool FOld = false;
 };
 
+// Under the controller lock: the layer's renderer restyles the same text
+// while it prepares the slide.
 void InvalidateCurrent(ThxShowController* Controller) {
   if (!Controller) return;
+  ThxScopedModelLock<ThxShowController> lock(Controller);
   if (ThxSlide* slide = Controller->GetCurrentSlide()) slide->InvalidateTextStyles();
 }
 

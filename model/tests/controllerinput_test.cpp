@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -338,6 +339,46 @@ TEST_F(ControllerInputTest, TheSlideBoundsWaitForTheDragAndThenReachEveryElement
   EXPECT_GE(world.Left + world.Width, element.Left + element.Width - 0.001f) << "the element off the page";
   const ThxVectorRectF page = dims->CalculateMinMaxDims();
   EXPECT_LE(world.Left, page.Left + 0.001f) << "and the page";
+  Controller->OnSlideMinMaxChanged = nullptr;
+}
+
+// A paint pass lays the view's dimensions out afresh for its buffers while
+// it holds the context's paint lock, and it only tries controller locks: a
+// caller holding this controller's lock must neither touch the dimensions
+// then nor wait for the pass. The next pass applies the bounds.
+TEST_F(ControllerInputTest, BoundsAskedForDuringAPaintPassComeWithTheNextPass) {
+  const std::shared_ptr<IhxContext> context = View.Context();
+  IhxContextDims* dims = context->GetDims();
+  ThxSlideElement* box = AddBox(500, 60, 60, 40, true);
+  const ThxVectorRectF before = dims->GetMinMaxDims();
+  int told = 0;
+  Controller->OnSlideMinMaxChanged = [&](ThxShowController&) { ++told; };
+  std::promise<void> held, release;
+  std::thread pass([&, go = release.get_future()] {
+    context->LockPaint();
+    held.set_value();
+    go.wait();
+    context->UnLockPaint();
+  });
+  held.get_future().wait();
+  {
+    ThxScopedModelLock<ThxShowController> lock(Controller.get());
+    Controller->SlideMinMaxChanged(true);
+  }
+  Drain();
+  EXPECT_EQ(told, 0);
+  EXPECT_EQ(dims->GetMinMaxDims(), before) << "the pass's dimensions stay untouched";
+  release.set_value();
+  pass.join();
+  Frame();
+  Drain();
+  EXPECT_EQ(told, 1) << "told once, after the pass";
+  const ThxVectorRectF world = dims->GetMinMaxDims();
+  const ThxVectorRectF element = dims->ScreenToWorld(box->MinMaxDims());
+  EXPECT_GE(world.Left + world.Width, element.Left + element.Width - 0.001f) << "the element off the page";
+  Frame();
+  Drain();
+  EXPECT_EQ(told, 1) << "a later pass has nothing left to apply";
   Controller->OnSlideMinMaxChanged = nullptr;
 }
 
