@@ -1,6 +1,8 @@
 // The probe as a user runs it, on the test program's X server.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -69,7 +71,13 @@ TEST(WebUIProbe, BrowseRewritesAQueryInOneRequest) {
   r = Probe({"browse", server.URL("/s"), "--rewrite", server.URL("/q?a=1") + "=" + server.URL("/new?b=2"), "--loads",
              "2"});
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
-  EXPECT_NE(r.out.find("before: " + server.URL("/q?a=1") + "\nrewrite: " + server.URL("/new?b=2") +
+  // The first page's own DOM event may be told after its script started
+  // the navigation: the sequence is read without those lines.
+  std::string steps;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line != "dom:") steps += line + "\n";
+  EXPECT_NE(steps.find("before: " + server.URL("/q?a=1") + "\nrewrite: " + server.URL("/new?b=2") +
                        "\nstarted:\nurl: " + server.URL("/new?b=2")),
             std::string::npos)
       << r.out;
