@@ -21,17 +21,10 @@
 #include "HXctrl.ScrollBox.VCL.h"
 #include "ZV.BoundSQL.h"
 #include "ZV.DBSchemas.h"
+#include "ZV.LibraryDialogControls.h"
 
 namespace zv {
 namespace {
-
-template <typename T>
-T* Make(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name) {
-  auto* control = new T(Owner);
-  control->SetName(Name);
-  control->SetParent(Parent);
-  return control;
-}
 
 std::u16string TextOf(ThxDataSet& Data, const char16_t* Name) {
   ThxField* field = Data.FieldByName(Name);
@@ -62,53 +55,53 @@ TForm_BaseCollections::TForm_BaseCollections(ThxComponent* AOwner, ThxLibraryRes
   FPanelSize = Scaled(27);
 
   // The name sits at the bottom of its panel.
-  Panel_Name = Make<ThxPanel>(this, Panel_Main, u"Panel_Name");
+  Panel_Name = MakeDialogControl<ThxPanel>(this, Panel_Main, u"Panel_Name");
   Panel_Name->SetAlign(alTop);
   Panel_Name->SetHeight(Scaled(50));
-  Label_Name = Make<ThxLabel>(this, Panel_Name, u"Label_Name");
+  Label_Name = MakeDialogControl<ThxLabel>(this, Panel_Name, u"Label_Name");
   Label_Name->SetCaption(u"Name:");
   Label_Name->SetBounds(Scaled(8), Scaled(6), Scaled(200), Scaled(16));
-  Edit_Name = Make<ThxEdit>(this, Panel_Name, u"Edit_Name");
+  Edit_Name = MakeDialogControl<ThxEdit>(this, Panel_Name, u"Edit_Name");
   Edit_Name->SetAlign(alBottom);
   Edit_Name->SetAlignWithMargins(true);
   Edit_Name->Margins().SetBounds(Scaled(8), 0, Scaled(8), Scaled(4));
   Edit_Name->SetHeight(Scaled(23));
 
-  Panel_Match = Make<ThxPanel>(this, Panel_Main, u"Panel_Match");
+  Panel_Match = MakeDialogControl<ThxPanel>(this, Panel_Main, u"Panel_Match");
   Panel_Match->SetAlign(alTop);
   Panel_Match->SetTop(Scaled(60));
   Panel_Match->SetHeight(Scaled(30));
-  CheckBox_Match = Make<ThxCheckBox>(this, Panel_Match, u"CheckBox_Match");
+  CheckBox_Match = MakeDialogControl<ThxCheckBox>(this, Panel_Match, u"CheckBox_Match");
   CheckBox_Match->SetCaption(u"Match");
   CheckBox_Match->SetBounds(Scaled(8), Scaled(5), Scaled(70), Scaled(21));
   CheckBox_Match->OnClick = [this](ThxComponent*) { MatchClick(); };
-  ComboBox_AllAny = Make<ThxComboBox>(this, Panel_Match, u"ComboBox_AllAny");
+  ComboBox_AllAny = MakeDialogControl<ThxComboBox>(this, Panel_Match, u"ComboBox_AllAny");
   ComboBox_AllAny->Items().Add(u"All");
   ComboBox_AllAny->Items().Add(u"Any");
   ComboBox_AllAny->SetBounds(CheckBox_Match->Left() + CheckBox_Match->Width() + Scaled(8), Scaled(4), Scaled(70),
                              Scaled(23));
   ComboBox_AllAny->SetItemIndex(0);
-  Label_Rules = Make<ThxLabel>(this, Panel_Match, u"Label_Rules");
+  Label_Rules = MakeDialogControl<ThxLabel>(this, Panel_Match, u"Label_Rules");
   Label_Rules->SetCaption(u"of the following rules:");
   Label_Rules->SetLeft(ComboBox_AllAny->Left() + ComboBox_AllAny->Width() + Scaled(8));
   Label_Rules->SetTop(Scaled(8));
 
   // The scripture and media dialogs put their restriction here.
-  Panel_Extra = Make<ThxPanel>(this, Panel_Main, u"Panel_Extra");
+  Panel_Extra = MakeDialogControl<ThxPanel>(this, Panel_Main, u"Panel_Extra");
   Panel_Extra->SetAlign(alBottom);
   Panel_Extra->SetHeight(0);
   Panel_Extra->SetVisible(false);
 
-  ScrollBox_Rules = Make<ThxScrollBox>(this, Panel_Main, u"ScrollBox_Rules");
+  ScrollBox_Rules = MakeDialogControl<ThxScrollBox>(this, Panel_Main, u"ScrollBox_Rules");
   ScrollBox_Rules->SetAlign(alClient);
   ScrollBox_Rules->SetAlignWithMargins(true);
 
-  Button_OK = Make<ThxButton>(this, Panel_Buttons, u"Button_OK");
+  Button_OK = MakeDialogControl<ThxButton>(this, Panel_Buttons, u"Button_OK");
   Button_OK->SetBounds(Width() - Scaled(200), Scaled(10), Scaled(90), Scaled(28));
   Button_OK->SetCaption(u"OK");
   Button_OK->SetModalResult(mrOk);
   Button_OK->SetDefault(true);
-  Button_Cancel = Make<ThxButton>(this, Panel_Buttons, u"Button_Cancel");
+  Button_Cancel = MakeDialogControl<ThxButton>(this, Panel_Buttons, u"Button_Cancel");
   Button_Cancel->SetBounds(Width() - Scaled(102), Scaled(10), Scaled(90), Scaled(28));
   Button_Cancel->SetCaption(u"Cancel");
   Button_Cancel->SetModalResult(mrCancel);
@@ -140,14 +133,10 @@ ThxButton* TForm_BaseCollections::MakeDropDown(const std::u16string& Name, const
                                                ThxLabel*& Label) {
   Panel_Extra->SetVisible(true);
   Panel_Extra->SetHeight(Scaled(32));
-  Label = new ThxLabel(this);
-  Label->SetName(u"Label_" + Name);
-  Label->SetParent(Panel_Extra);
+  Label = MakeDialogControl<ThxLabel>(this, Panel_Extra, u"Label_" + Name);
   Label->SetCaption(LabelCaption);
   Label->SetBounds(Scaled(8), Scaled(8), Scaled(140), Scaled(16));
-  auto* button = new ThxButton(this);
-  button->SetName(u"DropDown_" + Name);
-  button->SetParent(Panel_Extra);
+  auto* button = MakeDialogControl<ThxButton>(this, Panel_Extra, u"DropDown_" + Name);
   button->SetBounds(Scaled(150), Scaled(4), Scaled(300), Scaled(23));
   return button;
 }
