@@ -3,6 +3,7 @@
 #include "HX.DataSet.h"
 #include "HX.Files.h"
 #include "HX.SQLiteDB.h"
+#include "HX.Strings.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
 #include "ZV.ProfileDB.h"
@@ -27,7 +28,11 @@ void TReport_SongList::Open(const std::string& DataPath) {
   AddPageDateFooter(*AddBand(rbPageFooter, 20));
   ThxReportBand* summary = AddBand(rbSummary, 24);
   summary->AddLabel(u"QRLabelTotalSongs", u"Total Songs", {0, 6, 80, 14}, true);
-  QRLabelTotal = summary->AddSysData(u"QRLabelTotal", rsdDetailCount, u"", {90, 6, 100, 14}, true);
+  QRLabelTotal = summary->AddLabel(u"QRLabelTotal", u"", {90, 6, 100, 14}, true);
+  // The songs printed: the empty line of a report without songs is none.
+  summary->BeforePrint = [this](ThxReportBand&, bool&) {
+    QRLabelTotal->Caption = Utf8ToUtf16(std::to_string(FRecNo - 1));
+  };
 
   FOwnDB = OpenReportDB(DataPath, ldbSongs);
   FDB = FOwnDB.get();
