@@ -18,6 +18,7 @@
 #include "ZV.ReportEngine.h"
 #include "ZV.ReportExport.h"
 #include "ZV.ReportLayout.h"
+#include "ZV.ReportRichText.h"
 #include "ZV.SongActivity.h"
 #include "ZV.SongSelectParser2.h"
 #include "ZVctrl.PresentationLibrary.VCL.h"

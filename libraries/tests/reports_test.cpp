@@ -26,6 +26,7 @@
 #include "ZV.ProfileDB.h"
 #include "ZV.ReportEngine.h"
 #include "ZV.ReportExport.h"
+#include "ZV.ReportRichText.h"
 #include "ZVform.SongActivityReportOptions.VCL.h"
 #include "ZVreport.ScheduleSummary.h"
 #include "ZVreport.SongActivity.h"
@@ -340,6 +341,46 @@ TEST_F(Reports, TheProbeWritesEachKindAndPrintsThroughThePrinterPath) {
   EXPECT_TRUE(Has(PdfText(FDir.file("printed.pdf")), "Song 1002"));
   test::ProcessResult bad = test::RunProbe("zvprobe-libraries", {"report", "nothing", Data(), FDir.file("x.pdf")});
   EXPECT_EQ(bad.exit_code, 1);
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// Rich text laid out by the text engine prints as text: every word in a
+// PDF, in order, over as many lines as the width makes, and the band grows
+// to hold it.
+TEST_F(Reports, RichTextIsLaidOutByTheTextEngineAndPrintedAsText) {
+  ThxReport report;
+  report.ReportTitle = u"Words";
+  ThxReportBand* detail = report.AddBand(rbDetail, 20);
+  detail->Stretch = true;
+  ThxReportItem* words = detail->AddRichText(u"QRRichTextWords", {0, 0, 200, 20});
+  LoadReportRichTextRTF(*words,
+                        u"{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs24 Amazing grace how sweet the sound\\par "
+                        u"That saved a \\b wretch\\b0  like me\\par}",
+                        QFont(QStringLiteral("DejaVu Sans"), 12));
+  ASSERT_FALSE(words->Runs.empty());
+  EXPECT_GT(words->RichHeight, 20);
+  EXPECT_TRUE(Has(Utf16ToUtf8(words->PlainText), "wretch"));
+  bool bold = false;
+  for (const ThxReportTextRun& run : words->Runs) bold = bold || (run.Font.bold() && run.Text.find(u"wretch") != std::u16string::npos);
+  EXPECT_TRUE(bold);
+  int rows = 0;
+  report.OnNeedData = [&](ThxReport&) { return ++rows == 1; };
+  const ThxReportDocument document = report.Prepare(false);
+  ASSERT_EQ(document.Pages.size(), 1u);
+  EXPECT_EQ(document.Pages[0].Bands[0].Height, words->RichHeight);
+  const std::string pdf = FDir.file("words.pdf");
+  rows = 0;
+  EXPECT_EQ(ExportReportToPDF(report, pdf), 1);
+  const std::string text = PdfText(pdf);
+  EXPECT_TRUE(Has(text, "Amazing")) << text;
+  EXPECT_LT(text.find("Amazing"), text.find("sound"));
+  EXPECT_LT(text.find("sound"), text.find("wretch"));
+  EXPECT_TRUE(Has(text, "like me")) << text;
 }
 
 }  // namespace
