@@ -18,16 +18,19 @@ namespace {
 constexpr int kControlHeight = 23;
 
 template <typename T>
-T* MakeChild(ThxConditionPanel* Row, TForm_BaseCollections* Form, const char16_t* Name, TAlign Align, int Width) {
+T* MakeChild(ThxConditionPanel* Row, TForm_BaseCollections* Form, const char16_t* Name, TAlign Align, int Left,
+             int Width) {
   auto* control = new T(Row);
   control->SetName(Name);
   control->SetParent(Row);
-  control->SetAlign(Align);
-  control->SetAlignWithMargins(true);
   const int height = std::min(Form->Scaled(kControlHeight), Form->PanelSize());
   const int vertical = (Form->PanelSize() - height) / 2;
+  // Placed before it is aligned: the alignment keeps the children of one
+  // side in the order of their places.
+  control->SetBounds(Left, vertical, Width, height);
   control->Margins().SetBounds(0, vertical, Form->Scaled(4), Form->PanelSize() - height - vertical);
-  control->SetBounds(0, vertical, Width, height);
+  control->SetAlignWithMargins(true);
+  control->SetAlign(Align);
   return control;
 }
 
@@ -45,24 +48,25 @@ ThxConditionPanel::ThxConditionPanel(TForm_BaseCollections* Form, ThxConditionPa
   SetAlign(alTop);
 
   const int wide = Form->Scaled(120);
-  ComboBoxFlds = MakeChild<ThxComboBox>(this, Form, u"ComboBoxFlds", alLeft, wide);
+  const int right = std::max(Width(), 4 * wide);
+  ComboBoxFlds = MakeChild<ThxComboBox>(this, Form, u"ComboBoxFlds", alLeft, 0, wide);
   ComboBoxFlds->SetTabOrder(0);
-  ComboBoxCond = MakeChild<ThxComboBox>(this, Form, u"ComboBoxCond", alLeft, wide);
-  ComboBoxCond->SetLeft(wide + Form->Scaled(4));
+  ComboBoxCond = MakeChild<ThxComboBox>(this, Form, u"ComboBoxCond", alLeft, wide + Form->Scaled(4), wide);
   ComboBoxCond->SetTabOrder(1);
   // Right-aligned, the insert button outermost.
-  InsertButton = MakeChild<ThxImageButton>(this, Form, u"InsertButton", alRight, Form->Scaled(21));
+  InsertButton = MakeChild<ThxImageButton>(this, Form, u"InsertButton", alRight, right - Form->Scaled(25),
+                                           Form->Scaled(21));
   InsertButton->Pictures().Normal().SetImageCollectionName(u"svg_buttons_small");
   InsertButton->Pictures().Normal().SetImageName(u"plus");
   InsertButton->OnClick = [this](ThxComponent*) { InsertClick(); };
-  RemoveButton = MakeChild<ThxImageButton>(this, Form, u"RemoveButton", alRight, Form->Scaled(21));
-  RemoveButton->SetLeft(InsertButton->Left() - 1);
+  RemoveButton = MakeChild<ThxImageButton>(this, Form, u"RemoveButton", alRight, right - Form->Scaled(50),
+                                           Form->Scaled(21));
   RemoveButton->Pictures().Normal().SetImageCollectionName(u"svg_buttons_small");
   RemoveButton->Pictures().Normal().SetImageName(u"minus");
   RemoveButton->OnClick = [this](ThxComponent*) { RemoveClick(); };
-  ComboBoxValues = MakeChild<ThxComboBox>(this, Form, u"ComboBoxValues", alClient, wide);
-  Edit1 = MakeChild<ThxEdit>(this, Form, u"Edit1", alLeft, wide);
-  Edit2 = MakeChild<ThxEdit>(this, Form, u"Edit2", alRight, wide);
+  ComboBoxValues = MakeChild<ThxComboBox>(this, Form, u"ComboBoxValues", alClient, 2 * wide + 8, wide);
+  Edit1 = MakeChild<ThxEdit>(this, Form, u"Edit1", alLeft, 2 * wide + 8, wide);
+  Edit2 = MakeChild<ThxEdit>(this, Form, u"Edit2", alRight, right - Form->Scaled(54) - wide, wide);
   AndLabel = new ThxLabel(this);
   AndLabel->SetName(u"AndLabel");
   AndLabel->SetParent(this);

@@ -214,10 +214,14 @@ ThxConditionPanel* TForm_BaseCollections::AddConditionPanel(ThxConditionPanel* A
   auto* panel = new ThxConditionPanel(this, After);
   const auto at = std::find(FPanels.begin(), FPanels.end(), After);
   FPanels.insert(at == FPanels.end() ? FPanels.begin() : at + 1, panel);
+  // The rows stack in list order: placed with the alignment held back, so
+  // that no two rows share a place while the alignment sorts them.
+  ScrollBox_Rules->DisableAlign();
   for (size_t i = 0; i < FPanels.size(); ++i) {
     FPanels[i]->SetTabOrder(int(i));
-    FPanels[i]->SetTop(int(i) * FPanelSize);
+    FPanels[i]->SetTop(int(i) * FPanelSize - ScrollBox_Rules->VertScrollBar().Position());
   }
+  ScrollBox_Rules->EnableAlign();
   RecomputeScrollRange();
   UnlockRuleList();
   if (panel->ComboBoxFlds->CanFocus()) panel->ComboBoxFlds->SetFocus();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../../controls/tests/test_app.h"
+#include "../../controls/tests/xvfb.h"
 #include "../../foundation/tests/scripted_dialogs.h"
 #include "HX.DataSet.h"
 #include "HX.SQLite3Lib.h"
@@ -325,6 +326,28 @@ TEST_F(CollectionDialog, ProbeSavesVideosAndAudioAndTheMediaListShowsTheCollecti
   EXPECT_TRUE(Has(r.out, "row: 5 Clip"));
   EXPECT_TRUE(Has(r.out, "row: 2 Hymn"));
   EXPECT_FALSE(Has(r.out, "row: 1 Picture")) << r.out;
+}
+
+// On a real X display: rows inserted in the middle stack in list order,
+// each row's controls in their order from the left, and a removed row
+// leaves no gap.
+TEST_F(CollectionDialog, XRowsStackInListOrderOnARealDisplay) {
+  test::XvfbServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  test::XcbProbeEnv env(x.Display());
+  const std::string script = FDir.file("rows.txt");
+  test::WriteFile(script, "rule title 9 A\ninsert 1\nrule author 0 B\ninsert 1\nshow\nremove 2\nshow\nok\n");
+  test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"collection-dialog", Data(), "songs", "6", script});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const size_t second = r.out.find("> remove 2");
+  ASSERT_NE(second, std::string::npos) << r.out;
+  const std::string before = r.out.substr(0, second), after = r.out.substr(second);
+  for (const char* row : {"layout: 1 top=0 ", "layout: 2 top=27 ", "layout: 3 top=54 "})
+    EXPECT_TRUE(Has(before, row)) << row << "\n" << r.out;
+  EXPECT_TRUE(Has(after, "layout: 2 top=27 ")) << r.out;
+  EXPECT_FALSE(Has(after, "layout: 3 ")) << r.out;
+  EXPECT_TRUE(Has(r.out, "field=4+120 condition=128+120")) << r.out;
+  EXPECT_TRUE(Has(r.out, "stored: title 9 \"A\" \"\"\nstored: author 0 \"B\" \"\"\n")) << r.out;
 }
 
 }  // namespace

@@ -15,6 +15,10 @@
 //   translations ABBR,... | all
 //                      the translations menu, the same way
 //   rows               the rule rows
+//   insert N           the insert button of rule row N
+//   show               shows the dialog (not modally) and prints each
+//                      row's place: "layout: N top=T height=H field=L+W
+//                      condition=L+W edit1=L+W[ edit2=L+W]"
 //   ok                 OK: "saved: yes|no" (a failure prints its message),
 //                      then the stored rows
 // The dialog's rows are printed once after loading: "title:", "match:",
@@ -33,6 +37,7 @@
 #include "HX.SQLiteDB.h"
 #include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
+#include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
 #include "HXctrl.ComboBox.VCL.h"
 #include "HXctrl.Edit.VCL.h"
@@ -69,6 +74,19 @@ void PrintRows(TForm_BaseCollections& Form) {
     std::printf("extra: %s %s\n", Quoted(media->MediaTypes()).c_str(), Quoted(media->MediaTypesText()).c_str());
   if (auto* scripture = dynamic_cast<TForm_ScriptureCollection*>(&Form))
     std::printf("extra: %s\n", Quoted(scripture->TranslationsText()).c_str());
+}
+
+std::string Place(ThxControl* Control) {
+  return std::to_string(Control->Left()) + "+" + std::to_string(Control->Width());
+}
+
+void PrintLayout(TForm_BaseCollections& Form) {
+  int n = 0;
+  for (ThxConditionPanel* panel : Form.ConditionPanels()) {
+    std::printf("layout: %d top=%d height=%d field=%s condition=%s edit1=%s%s\n", ++n, panel->Top(),
+                panel->Height(), Place(panel->ComboBoxFlds).c_str(), Place(panel->ComboBoxCond).c_str(),
+                Place(panel->Edit1).c_str(), panel->Edit2->Visible() ? (" edit2=" + Place(panel->Edit2)).c_str() : "");
+  }
 }
 
 void PrintStored(const std::string& DataPath, int64_t CollectionID) {
@@ -196,6 +214,17 @@ int CollectionDialogCommand(const probe::Args& args) {
       words >> list;
       ClickMenu(list, [scripture] { return scripture->TranslationMenu(); },
                 [scripture](int32_t t) { scripture->TranslationClick(t); }, true);
+    } else if (command == "insert") {
+      std::string n;
+      words >> n;
+      const int64_t row = probe::ToInt(n, "row");
+      if (row < 1 || row > int64_t(form->ConditionPanels().size())) throw probe::Error("no rule row " + n);
+      form->ConditionPanels()[size_t(row - 1)]->InsertButton->Click();
+      QCoreApplication::processEvents();
+    } else if (command == "show") {
+      form->Show();
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+      PrintLayout(*form);
     } else if (command == "rows") {
       PrintRows(*form);
     } else if (command == "ok") {
@@ -210,7 +239,7 @@ int CollectionDialogCommand(const probe::Args& args) {
 
 ZV_PROBE_COMMAND("collection-dialog",
                  "DATADIR KIND ID SCRIPT (rule F C V1 [V2], remove N, match on|off, any|all, name TEXT, "
-                 "types all|1,5, translations all|ABBR,..., rows, ok)",
+                 "types all|1,5, translations all|ABBR,..., rows, insert N, show, ok)",
                  CollectionDialogCommand);
 
 }  // namespace
