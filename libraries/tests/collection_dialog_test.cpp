@@ -320,6 +320,10 @@ TEST_F(CollectionDialog, ProbeSavesVideosAndAudioAndTheMediaListShowsTheCollecti
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "saved: yes\n"));
   EXPECT_TRUE(Has(r.out, "stored: media_types null \"(1,5)\" \"\"\n")) << r.out;
+  // As any SQLite client reads it: a text row.
+  test::ProcessResult cli = test::RunProcess(
+      {"/usr/bin/env", "sqlite3", DBFile(), "SELECT typeof(value1) || ' ' || value1 FROM condition WHERE field='media_types'"});
+  EXPECT_EQ(cli.out, "text (1,5)\n") << cli.err;
   test::WriteFile(media, "show collection 5 all\n");
   r = test::RunProbe("zvprobe-libraries", {"media-list", Data(), media});
   ASSERT_EQ(r.exit_code, 0) << r.err;

@@ -21,6 +21,7 @@
 #include "HX.Files.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
+#include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.ProfileDB.h"
@@ -245,6 +246,19 @@ TEST_F(Reports, ThePeriodDialogPreviewsWithPrintingAtOnceAndAPeriodEndingTodayTa
   ASSERT_EQ(printer->Calls.size(), 1u);
   EXPECT_EQ(printer->Calls[0], "preview Song Activity Report print-at-once");
   EXPECT_EQ(printer->Lines, 1);
+}
+
+TEST_F(Reports, ThePeriodDialogRunModallyClosesWithOKAfterThePreview) {
+  auto printer = std::make_shared<TRecordingPrinter>();
+  auto previous = RegisterReportPrinter(printer);
+  TForm_SongActivityReportOptions form(nullptr, Data());
+  EXPECT_EQ(form.Widget()->windowTitle().toStdU16String(), u"Select Report Period");
+  EXPECT_FALSE(form.FSaveToFile);
+  EXPECT_EQ(form.CheckBox_AddedOnly->Caption(), u"Only display songs added within the report period");
+  QTimer::singleShot(0, [&] { form.Button_OK->Click(); });
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  RegisterReportPrinter(previous);
+  EXPECT_EQ(printer->Calls, std::vector<std::string>{"preview Song Activity Report print-at-once"});
 }
 
 TEST_F(Reports, ExportingActivityLeavesOutThePageFooterAndTakesTheChosenKindsExtension) {
