@@ -219,6 +219,11 @@ bool PrintReportOn(ThxReport& Report, QPrinter& Printer) {
 
 namespace {
 
+std::function<void(QDialog&, QPrintPreviewWidget&)>& PreviewShowHook() {
+  static std::function<void(QDialog&, QPrintPreviewWidget&)> hook;
+  return hook;
+}
+
 class ThxQtReportPrinter : public IhxReportPrinter {
  public:
   bool Print(ThxReport& Report, QWidget* Parent, bool AskPrinter) override {
@@ -260,6 +265,7 @@ class ThxQtReportPrinter : public IhxReportPrinter {
     QObject::connect(print, &QPushButton::clicked, print_now);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (PrintAtOnce) QTimer::singleShot(0, &dialog, print_now);
+    if (PreviewShowHook()) PreviewShowHook()(dialog, *view);
     dialog.exec();
     return printed;
   }
@@ -276,6 +282,10 @@ IhxReportPrinter& ReportPrinter() {
 }
 
 }  // namespace
+
+void SetReportPreviewShowHook(std::function<void(QDialog& Dialog, QPrintPreviewWidget& Preview)> Hook) {
+  PreviewShowHook() = std::move(Hook);
+}
 
 std::shared_ptr<IhxReportPrinter> RegisterReportPrinter(std::shared_ptr<IhxReportPrinter> Printer) {
   std::shared_ptr<IhxReportPrinter> previous = std::move(RegisteredPrinter());

@@ -29,8 +29,10 @@
 #include <string>
 #include <vector>
 
+class QDialog;
 class QPainter;
 class QPagedPaintDevice;
+class QPrintPreviewWidget;
 class QPrinter;
 class QWidget;
 
@@ -310,6 +312,10 @@ bool PrintReport(ThxReport& Report, QWidget* Parent, bool AskPrinter = true);
 // With PrintAtOnce the printer setup opens right away and a chosen printer
 // prints. True when the report was printed.
 bool PreviewReport(ThxReport& Report, QWidget* Parent, bool PrintAtOnce = false);
+
+// Called when Qt's preview dialog has been made, before it runs (tests and
+// probes look at it and close it); none to stop.
+void SetReportPreviewShowHook(std::function<void(QDialog& Dialog, QPrintPreviewWidget& Preview)> Hook);
 
 // The program's preview and printing; tests and probes register their own
 // (none: back to Qt Print Support's).

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "../../controls/tests/test_app.h"
+#include "../../controls/tests/xvfb.h"
 #include "DatBase.h"
 #include "HX.FileDialogs.h"
 #include "HX.Files.h"
@@ -362,6 +363,19 @@ TEST_F(Reports, TheProbeWritesEachKindAndPrintsThroughThePrinterPath) {
 
 namespace zv {
 namespace {
+
+// The program's preview dialog on a real X display shows every page and
+// prints nothing when closed.
+TEST_F(Reports, XThePreviewShowsEveryPage) {
+  test::XvfbServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  test::XcbProbeEnv env(x.Display());
+  AddSongs(60);
+  test::ProcessResult r =
+      test::RunProbe("zvprobe-libraries", {"report", "song-list", Data(), FDir.file("list.pdf"), "--preview"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(Has(r.out, "preview_pages: 2\npreview_printed: no\npages: 2\n")) << r.out;
+}
 
 // Rich text laid out by the text engine prints as text: every word in a
 // PDF, in order, over as many lines as the width makes, and the band grows

@@ -7,11 +7,16 @@
 //   default) or schedule-summary (SOURCE a schedule database file).
 //   The report is written as PDF, CSV or text by the file's extension;
 //   with --print (PDF only) it goes through the printing path onto a PDF
-//   printer instead of the PDF writer. For the file exports the labels are
+//   printer instead of the PDF writer. With --preview (any file) the
+//   report is shown in the program's preview dialog first, which is
+//   closed once shown: "preview_pages: N". For the file exports the labels are
 //   set to their automatic size first, as the main window does.
 //   Prints "pages: N", "lines: N" (detail lines) and "songs_recorded: N"
 //   (uses written to the song usage history; these reports write none).
+#include <QDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -48,12 +53,13 @@ int ReportCommand(const probe::Args& args) {
   const std::string& out = args[2];
   TDateTime from = EncodeDateSafe(1980, 1, 1);
   TDateTime to = NowSafe();
-  bool added_only = false, print = false;
+  bool added_only = false, print = false, preview = false;
   for (size_t i = 3; i < args.size(); ++i) {
     if (args[i] == "--from" && i + 1 < args.size()) from = DateArg(args[++i]);
     else if (args[i] == "--to" && i + 1 < args.size()) to = DateArg(args[++i]);
     else if (args[i] == "--added-only") added_only = true;
     else if (args[i] == "--print") print = true;
+    else if (args[i] == "--preview") preview = true;
     else throw probe::Error("unknown option: " + args[i]);
   }
   test::TSelectorProbeApp app;
@@ -78,6 +84,17 @@ int ReportCommand(const probe::Args& args) {
     throw probe::Error("unknown kind: " + kind + " (song-list, song-activity, schedule-summary)");
   }
 
+  if (preview) {
+    SetReportPreviewShowHook([](QDialog& Dialog, QPrintPreviewWidget& View) {
+      QTimer::singleShot(0, &Dialog, [&Dialog, &View] {
+        View.updatePreview();
+        std::printf("preview_pages: %d\n", View.pageCount());
+        Dialog.reject();
+      });
+    });
+    std::printf("preview_printed: %s\n", PreviewReport(*report, nullptr) ? "yes" : "no");
+    SetReportPreviewShowHook(nullptr);
+  }
   ThxReportDocument document;
   int pages = -1;
   if (EndsWith(out, ".pdf") && print) {
@@ -108,7 +125,7 @@ int ReportCommand(const probe::Args& args) {
 }
 
 ZV_PROBE_COMMAND("report",
-                 "KIND SOURCE OUT.pdf|.csv|.txt [--from D --to D] [--added-only] [--print] "
+                 "KIND SOURCE OUT.pdf|.csv|.txt [--from D --to D] [--added-only] [--print] [--preview] "
                  "(song-list, song-activity, schedule-summary)",
                  ReportCommand);
 
