@@ -124,6 +124,18 @@ TForm_BaseCollections::~TForm_BaseCollections() {
 
 int TForm_BaseCollections::Scaled(int Value) const { return MulDivRound(Value, PixelsPerInch(), 96); }
 
+bool TForm_BaseCollections::DPIChanged(int APixelsPerInch, const TRect* ScaledRect) {
+  if (!TForm_BaseTitleButtons::DPIChanged(APixelsPerInch, ScaledRect)) return false;
+  FPanelSize = Scaled(27);
+  LockRuleList();
+  ScrollBox_Rules->DisableAlign();
+  for (size_t i = 0; i < FPanels.size(); ++i) FPanels[i]->SetBounds(FPanels[i]->Left(), int(i) * FPanelSize,
+                                                                     FPanels[i]->Width(), FPanelSize);
+  ScrollBox_Rules->EnableAlign();
+  UnlockRuleList();
+  return true;
+}
+
 void TForm_BaseCollections::DoShow() {
   LoadCollection();
   TForm_BaseTitleButtons::DoShow();

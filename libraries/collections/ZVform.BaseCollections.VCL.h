@@ -135,6 +135,8 @@ class TForm_BaseCollections : public TForm_BaseTitleButtons {
   void MatchClick();
   // How long the save waits for other writers (default five seconds).
   void SetBusyTimeoutMs(uint32_t Value) { FBusyTimeoutMs = Value; }
+  // The rule rows' height follows the new scale.
+  bool DPIChanged(int APixelsPerInch, const TRect* ScaledRect) override;
 
   ThxPanel* Panel_Name = nullptr;
   ThxLabel* Label_Name = nullptr;

@@ -297,6 +297,20 @@ TEST_F(CollectionDialog, PresentationAndThemeDialogsAreTitledByTheirLibrary) {
   EXPECT_EQ(CreateCollectionDialog(nullptr, Data(), lrtScriptureDownloads, 5), nullptr);
 }
 
+TEST_F(CollectionDialog, TheRuleRowsFollowTheScale) {
+  auto form = Open(lrtSongs, 6);
+  form->ConditionPanels()[0]->InsertClick();
+  EXPECT_EQ(form->PanelSize(), 27);
+  form->SethxScaled(true);
+  ASSERT_TRUE(form->DPIChanged(192, nullptr));
+  EXPECT_EQ(form->PanelSize(), 54);
+  ASSERT_EQ(form->ConditionPanels().size(), 2u);
+  EXPECT_EQ(form->ConditionPanels()[1]->Height(), 54);
+  EXPECT_EQ(form->ConditionPanels()[1]->Top(), 54);
+  ThxConditionPanel* added = form->AddConditionPanel(form->ConditionPanels()[1]);
+  EXPECT_EQ(added->Height(), 54);
+}
+
 TEST_F(CollectionDialog, AMissingCollectionLeavesTheDialogEmptyAndSavesNothing) {
   auto form = Open(lrtSongs, 99);
   EXPECT_FALSE(form->Loaded());
