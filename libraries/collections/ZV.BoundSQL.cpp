@@ -16,7 +16,8 @@ int ExecSQLBound(ThxSQLiteDB& DB, const std::u16string& SQL, const std::vector<T
     if (stmt) api.sqlite3_finalize(stmt);
     DB.RaiseSQLError(what, SQL);
   };
-  if (api.sqlite3_prepare16_v2(DB.Handle(), SQL.c_str(), int(SQL.size() * 2), &stmt, nullptr) != SQLITE_OK || !stmt)
+  if (api.sqlite3_prepare16_v2(DB.Handle(), SQL.c_str(), int(SQL.size() * 2), &stmt, nullptr) != SQLITE_OK ||
+      !stmt)
     fail(u"Could not prepare SQL statement");
   if (api.sqlite3_bind_parameter_count(stmt) != int(Values.size())) {
     api.sqlite3_finalize(stmt);
@@ -24,11 +25,11 @@ int ExecSQLBound(ThxSQLiteDB& DB, const std::u16string& SQL, const std::vector<T
   }
   for (size_t i = 0; i < Values.size(); ++i) {
     const int index = int(i) + 1;
-    const int rc = std::holds_alternative<int64_t>(Values[i])
-                       ? api.sqlite3_bind_int64(stmt, index, std::get<int64_t>(Values[i]))
-                       : api.sqlite3_bind_text16(stmt, index, std::get<std::u16string>(Values[i]).c_str(),
-                                                 int(std::get<std::u16string>(Values[i]).size() * 2),
-                                                 SQLITE_TRANSIENT);
+    const int rc =
+        std::holds_alternative<int64_t>(Values[i])
+            ? api.sqlite3_bind_int64(stmt, index, std::get<int64_t>(Values[i]))
+            : api.sqlite3_bind_text16(stmt, index, std::get<std::u16string>(Values[i]).c_str(),
+                                      int(std::get<std::u16string>(Values[i]).size() * 2), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK) fail(u"Error binding a value");
   }
   int rc;

@@ -12,7 +12,8 @@ struct TFieldRow {
 };
 
 void AddFields(ThxCollectionRules& Rules, std::initializer_list<TFieldRow> Rows) {
-  for (const TFieldRow& row : Rows) Rules.AddFieldItem(row.FieldName, row.DisplayName, u"", u"", row.FieldType, -1);
+  for (const TFieldRow& row : Rows)
+    Rules.AddFieldItem(row.FieldName, row.DisplayName, u"", u"", row.FieldType, -1);
 }
 
 }  // namespace

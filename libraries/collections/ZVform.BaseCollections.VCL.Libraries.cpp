@@ -1,7 +1,6 @@
 // The dialogs of each library: their rules, titles, the scripture
 // translations and media types restrictions, and the show functions.
 #include <QWidget>
-
 #include <algorithm>
 
 #include "HX.Bibles.h"
@@ -51,7 +50,9 @@ std::u16string TranslationLine(const std::u16string& Abbreviation, const std::u1
          Utf8ToUtf16(std::to_string(Index));
 }
 
-std::u16string TranslationLineAbbreviation(const std::u16string& Line) { return GetDelimitedField(Line, 0, u','); }
+std::u16string TranslationLineAbbreviation(const std::u16string& Line) {
+  return GetDelimitedField(Line, 0, u',');
+}
 
 // ---------------------------------------------------------------------------
 
@@ -93,7 +94,8 @@ std::vector<ThxCollectionMenuItem> TForm_MediaCollection::MediaTypeMenu() const 
   std::vector<ThxCollectionMenuItem> items{{u"All Media Types", kAllTag, Trim(FMediaTypes).empty()},
                                            {u"-", kSeparatorTag, false}};
   for (const TMediaTypeName& type : kMediaTypes)
-    items.push_back({type.Name, type.Type, std::find(chosen.begin(), chosen.end(), type.Type) != chosen.end()});
+    items.push_back(
+        {type.Name, type.Type, std::find(chosen.begin(), chosen.end(), type.Type) != chosen.end()});
   return items;
 }
 
@@ -140,7 +142,8 @@ void TForm_MediaCollection::MatchEnabledChanged(bool Enabled) {
 // ---------------------------------------------------------------------------
 // Scripture
 
-TForm_ScriptureCollection::TForm_ScriptureCollection(ThxComponent* AOwner, ThxLibraryResourceType ResourceType,
+TForm_ScriptureCollection::TForm_ScriptureCollection(ThxComponent* AOwner,
+                                                     ThxLibraryResourceType ResourceType,
                                                      int64_t CollectionID, const std::string& DataPath)
     : TForm_BaseCollections(AOwner, ResourceType, CollectionID, DataPath,
                             std::make_unique<ThxScriptureCollectionRules>()) {
@@ -169,7 +172,8 @@ std::vector<ThxCollectionMenuItem> TForm_ScriptureCollection::TranslationMenu() 
     bool checked = false;
     for (const std::u16string& chosen : FTranslations)
       checked = checked || SameText(TranslationLineAbbreviation(chosen), abbreviation);
-    FMenu.push_back({abbreviation + u"\t" + GetDelimitedField(FSortedBibles[i], 1, u','), int32_t(i), checked});
+    FMenu.push_back(
+        {abbreviation + u"\t" + GetDelimitedField(FSortedBibles[i], 1, u','), int32_t(i), checked});
   }
   return FMenu;
 }
@@ -229,7 +233,8 @@ void TForm_ScriptureCollection::MatchEnabledChanged(bool Enabled) {
 // ---------------------------------------------------------------------------
 // Show functions
 
-std::unique_ptr<TForm_BaseCollections> CreateCollectionDialog(ThxComponent* Owner, const std::string& DataPath,
+std::unique_ptr<TForm_BaseCollections> CreateCollectionDialog(ThxComponent* Owner,
+                                                              const std::string& DataPath,
                                                               ThxLibraryResourceType ResourceType,
                                                               int64_t CollectionID) {
   switch (ResourceType) {
@@ -255,8 +260,8 @@ TModalResult RunDialog(std::unique_ptr<TForm_BaseCollections> Dialog) {
 
 }  // namespace
 
-TModalResult EditCollection(ThxComponent* Owner, const std::string& DataPath, ThxLibraryResourceType ResourceType,
-                            int64_t CollectionID) {
+TModalResult EditCollection(ThxComponent* Owner, const std::string& DataPath,
+                            ThxLibraryResourceType ResourceType, int64_t CollectionID) {
   return RunDialog(CreateCollectionDialog(Owner, DataPath, ResourceType, CollectionID));
 }
 
@@ -277,7 +282,8 @@ TModalResult EditMediaCollection(ThxComponent* Owner, const std::string& DataPat
 
 TModalResult EditPresentationCollection(ThxComponent* Owner, const std::string& DataPath,
                                         ThxLibraryResourceType ResourceType, int64_t CollectionID) {
-  return RunDialog(std::make_unique<TForm_PresentationCollection>(Owner, ResourceType, CollectionID, DataPath));
+  return RunDialog(
+      std::make_unique<TForm_PresentationCollection>(Owner, ResourceType, CollectionID, DataPath));
 }
 
 }  // namespace zv

@@ -18,8 +18,8 @@ namespace {
 constexpr int kControlHeight = 23;
 
 template <typename T>
-T* MakeChild(ThxConditionPanel* Row, TForm_BaseCollections* Form, const char16_t* Name, TAlign Align, int Left,
-             int Width) {
+T* MakeChild(ThxConditionPanel* Row, TForm_BaseCollections* Form, const char16_t* Name, TAlign Align,
+             int Left, int Width) {
   auto* control = new T(Row);
   control->SetName(Name);
   control->SetParent(Row);
@@ -76,8 +76,10 @@ ThxConditionPanel::ThxConditionPanel(TForm_BaseCollections* Form, ThxConditionPa
     ComboBoxFlds->Items().Add(Form->CollectionData().Fields(i).DisplayName);
   ComboBoxFlds->OnSelect = [this](ThxComboBox*) { FieldChange(); };
   ComboBoxCond->OnSelect = [this](ThxComboBox*) { ApplyConditionLayout(); };
-  if (Form->CollectionData().FieldCount() > 0) ChooseField(0);
-  else ApplyConditionLayout();
+  if (Form->CollectionData().FieldCount() > 0)
+    ChooseField(0);
+  else
+    ApplyConditionLayout();
 }
 
 const ThxCollectionFieldItem* ThxConditionPanel::Field() const {
@@ -119,7 +121,8 @@ bool ThxConditionPanel::ApplyStored(const ThxStoredCondition& Stored) {
   if (field < 0 || !Stored.HasCondition) return false;
   ComboBoxFlds->SetItemIndex(field);
   FillConditions();
-  const int condition = ComboBoxCond->Items().IndexOf(ThxCollectionRules::ConditionToString(Stored.Condition));
+  const int condition =
+      ComboBoxCond->Items().IndexOf(ThxCollectionRules::ConditionToString(Stored.Condition));
   if (condition < 0 || ThxCollectionRules::ConditionToString(Stored.Condition).empty()) return false;
   ComboBoxCond->SetItemIndex(condition);
   const ThxCollectionFieldItem& item = *Field();
@@ -156,7 +159,8 @@ bool ThxConditionPanel::StoredValues(ThxStoredCondition& Stored) const {
   if (field->FieldType == cftList) {
     const int index = ComboBoxValues->ItemIndex();
     if (index < 0 || index >= int(field->ListValues.size())) return false;
-    Stored.Value1 = Utf8ToUtf16(std::to_string(ThxCollectionRules::IndexToValueType(field->ListValues, index)));
+    Stored.Value1 =
+        Utf8ToUtf16(std::to_string(ThxCollectionRules::IndexToValueType(field->ListValues, index)));
   } else {
     Stored.Value1 = Trim(Edit1->Text());
   }
@@ -181,7 +185,8 @@ void ThxConditionPanel::ApplyConditionLayout() {
       ComboBoxValues->SetTabOrder(tab++);
       if (FFieldChanged) {
         ComboBoxValues->Items().Clear();
-        for (const ThxCollectionValueItem& value : field->ListValues) ComboBoxValues->Items().Add(value.Value);
+        for (const ThxCollectionValueItem& value : field->ListValues)
+          ComboBoxValues->Items().Add(value.Value);
         ComboBoxValues->SetItemIndex(field->DefaultListIdx);
       }
     } else if (Edit1->Visible()) {
@@ -203,7 +208,8 @@ void ThxConditionPanel::ApplyConditionLayout() {
 void ThxConditionPanel::LayoutTwoValues() {
   TForm_BaseCollections& form = *FFormBaseCollections;
   const int condition_right = ComboBoxCond->Left() + ComboBoxCond->Width() + ComboBoxCond->Margins().Right();
-  const int width = std::max(0, (RemoveButton->Left() - (condition_right + AndLabel->Width()) - form.Scaled(8)) / 2);
+  const int width =
+      std::max(0, (RemoveButton->Left() - (condition_right + AndLabel->Width()) - form.Scaled(8)) / 2);
   const int top = Edit1->Top();
   const int height = Edit1->Height();
   Edit1->SetBounds(ComboBoxCond->Left() + ComboBoxCond->Width() + 1, top, width, height);

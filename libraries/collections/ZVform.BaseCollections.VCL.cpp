@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
-
 #include <algorithm>
 
 #include "HX.DataSet.h"
@@ -78,8 +77,8 @@ TForm_BaseCollections::TForm_BaseCollections(ThxComponent* AOwner, ThxLibraryRes
   ComboBox_AllAny = MakeDialogControl<ThxComboBox>(this, Panel_Match, u"ComboBox_AllAny");
   ComboBox_AllAny->Items().Add(u"All");
   ComboBox_AllAny->Items().Add(u"Any");
-  ComboBox_AllAny->SetBounds(CheckBox_Match->Left() + CheckBox_Match->Width() + Scaled(8), Scaled(4), Scaled(70),
-                             Scaled(23));
+  ComboBox_AllAny->SetBounds(CheckBox_Match->Left() + CheckBox_Match->Width() + Scaled(8), Scaled(4),
+                             Scaled(70), Scaled(23));
   ComboBox_AllAny->SetItemIndex(0);
   Label_Rules = MakeDialogControl<ThxLabel>(this, Panel_Match, u"Label_Rules");
   Label_Rules->SetCaption(u"of the following rules:");
@@ -129,8 +128,8 @@ bool TForm_BaseCollections::DPIChanged(int APixelsPerInch, const TRect* ScaledRe
   FPanelSize = Scaled(27);
   LockRuleList();
   ScrollBox_Rules->DisableAlign();
-  for (size_t i = 0; i < FPanels.size(); ++i) FPanels[i]->SetBounds(FPanels[i]->Left(), int(i) * FPanelSize,
-                                                                     FPanels[i]->Width(), FPanelSize);
+  for (size_t i = 0; i < FPanels.size(); ++i)
+    FPanels[i]->SetBounds(FPanels[i]->Left(), int(i) * FPanelSize, FPanels[i]->Width(), FPanelSize);
   ScrollBox_Rules->EnableAlign();
   UnlockRuleList();
   return true;
@@ -181,21 +180,24 @@ void TForm_BaseCollections::LoadCollection() {
   FDB->AddRevisionTableToUpdate(u"collection", int64_t(FResourceType));
   const std::u16string id = Utf8ToUtf16(std::to_string(FCollectionID));
   FDataSetMain = FDB->ExecSQLResultTable(
-      u"SELECT collection.rowid, collection.name, detail.use_rules, detail.match_type, detail.rowid rowid_detail "
-      u"FROM collection LEFT JOIN detail ON collection_id=" + id + u" WHERE collection.rowid=" + id + u" LIMIT 1");
+      u"SELECT collection.rowid, collection.name, detail.use_rules, detail.match_type, detail.rowid "
+      u"rowid_detail "
+      u"FROM collection LEFT JOIN detail ON collection_id=" +
+      id + u" WHERE collection.rowid=" + id + u" LIMIT 1");
   if (!FDataSetMain || !FDataSetMain->First()) return;
   FFound = true;
   FDetailID = IntOf(*FDataSetMain, u"rowid_detail");
-  FDataSetConditions = FDB->ExecSQLResultTable(
-      u"SELECT field, condition, value1, value2 FROM condition WHERE detail_id=" +
-      Utf8ToUtf16(std::to_string(FDetailID)) + u" ORDER BY rowid");
+  FDataSetConditions =
+      FDB->ExecSQLResultTable(u"SELECT field, condition, value1, value2 FROM condition WHERE detail_id=" +
+                              Utf8ToUtf16(std::to_string(FDetailID)) + u" ORDER BY rowid");
   Edit_Name->SetTextNoChange(TextOf(*FDataSetMain, u"name"));
   CheckBox_Match->SetCheckedNoChange(IntOf(*FDataSetMain, u"use_rules") != 0);
   ComboBox_AllAny->SetItemIndex(IntOf(*FDataSetMain, u"match_type") > 0 ? 1 : 0);
 
   LockRuleList();
   ThxConditionPanel* last = nullptr;
-  for (bool more = FDataSetConditions && FDataSetConditions->First(); more; more = FDataSetConditions->Next()) {
+  for (bool more = FDataSetConditions && FDataSetConditions->First(); more;
+       more = FDataSetConditions->Next()) {
     ThxStoredCondition stored;
     stored.Field = TextOf(*FDataSetConditions, u"field");
     ThxField* condition = FDataSetConditions->FieldByName(u"condition");
@@ -293,7 +295,8 @@ void TForm_BaseCollections::MatchClick() {
 bool TForm_BaseCollections::OKClick() {
   std::u16string error;
   if (SaveCollection(error)) return true;
-  ThxMessageDlg::hxMessageDlg(u"The collection could not be saved.\r\n\r\n" + error, mtError, {mbOK}, -1, mrOk);
+  ThxMessageDlg::hxMessageDlg(u"The collection could not be saved.\r\n\r\n" + error, mtError, {mbOK}, -1,
+                              mrOk);
   return false;
 }
 
@@ -319,7 +322,8 @@ bool TForm_BaseCollections::SaveCollection(std::u16string& Error) {
     const int64_t use_rules = CheckBox_Match->Checked() ? 1 : 0;
     const int64_t match_type = ComboBox_AllAny->ItemIndex() > 0 ? 1 : 0;
     if (detail != 0) {
-      ExecSQLBound(*FDB, u"UPDATE detail SET use_rules=?, match_type=? WHERE rowid=?", {use_rules, match_type, detail});
+      ExecSQLBound(*FDB, u"UPDATE detail SET use_rules=?, match_type=? WHERE rowid=?",
+                   {use_rules, match_type, detail});
       ExecSQLBound(*FDB, u"DELETE FROM condition WHERE detail_id=?", {detail});
     } else {
       ExecSQLBound(*FDB, u"INSERT INTO detail (collection_id, use_rules, match_type) VALUES (?, ?, ?)",
@@ -341,8 +345,9 @@ bool TForm_BaseCollections::SaveCollection(std::u16string& Error) {
 void TForm_BaseCollections::SaveRules(int64_t DetailID) {
   auto insert = [&](const ThxStoredCondition& c) {
     if (c.HasCondition)
-      ExecSQLBound(*FDB, u"INSERT INTO condition (detail_id, field, condition, value1, value2) VALUES (?, ?, ?, ?, ?)",
-                   {DetailID, c.Field, int64_t(c.Condition), c.Value1, c.Value2});
+      ExecSQLBound(
+          *FDB, u"INSERT INTO condition (detail_id, field, condition, value1, value2) VALUES (?, ?, ?, ?, ?)",
+          {DetailID, c.Field, int64_t(c.Condition), c.Value1, c.Value2});
     else
       ExecSQLBound(*FDB, u"INSERT INTO condition (detail_id, field, value1, value2) VALUES (?, ?, ?, ?)",
                    {DetailID, c.Field, c.Value1, c.Value2});

@@ -195,8 +195,8 @@ class TForm_SongCollection : public TForm_BaseCollections {
 
 class TForm_PresentationCollection : public TForm_BaseCollections {
  public:
-  TForm_PresentationCollection(ThxComponent* AOwner, ThxLibraryResourceType ResourceType, int64_t CollectionID,
-                               const std::string& DataPath);
+  TForm_PresentationCollection(ThxComponent* AOwner, ThxLibraryResourceType ResourceType,
+                               int64_t CollectionID, const std::string& DataPath);
 };
 
 class TForm_MediaCollection : public TForm_BaseCollections {
@@ -267,11 +267,12 @@ TModalResult EditPresentationCollection(ThxComponent* Owner, const std::string& 
                                         ThxLibraryResourceType ResourceType, int64_t CollectionID);
 // The dialog of the resource type's library (themes: the presentation
 // dialog); mrNone for a type without collections.
-TModalResult EditCollection(ThxComponent* Owner, const std::string& DataPath, ThxLibraryResourceType ResourceType,
-                            int64_t CollectionID);
+TModalResult EditCollection(ThxComponent* Owner, const std::string& DataPath,
+                            ThxLibraryResourceType ResourceType, int64_t CollectionID);
 // The dialog of the resource type, made but not shown (null for a type
 // without collections): what EditCollection runs.
-std::unique_ptr<TForm_BaseCollections> CreateCollectionDialog(ThxComponent* Owner, const std::string& DataPath,
+std::unique_ptr<TForm_BaseCollections> CreateCollectionDialog(ThxComponent* Owner,
+                                                              const std::string& DataPath,
                                                               ThxLibraryResourceType ResourceType,
                                                               int64_t CollectionID);
 

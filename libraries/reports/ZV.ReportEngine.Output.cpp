@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -87,7 +86,8 @@ namespace {
 // The page layout of the engine on a paged device: Letter portrait, no
 // margins of the device's own (the report keeps its margins).
 void SetLetterLayout(QPagedPaintDevice& Device) {
-  Device.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+  Device.setPageLayout(
+      QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
 }  // namespace
@@ -126,8 +126,9 @@ std::vector<const ThxPrintedItem*> ItemsLeftToRight(const ThxPrintedBand& Band) 
   std::vector<const ThxPrintedItem*> items;
   for (const ThxPrintedItem& item : Band.Items)
     if (item.Kind != ThxReportItem::rkImage) items.push_back(&item);
-  std::stable_sort(items.begin(), items.end(),
-                   [](const ThxPrintedItem* a, const ThxPrintedItem* b) { return a->Rect.left() < b->Rect.left(); });
+  std::stable_sort(items.begin(), items.end(), [](const ThxPrintedItem* a, const ThxPrintedItem* b) {
+    return a->Rect.left() < b->Rect.left();
+  });
   return items;
 }
 
@@ -178,9 +179,13 @@ std::string ThxReportTextFilter::DocumentText(const ThxReportDocument& Document)
         for (size_t i = 0; i < lines.size(); ++i) {
           if (lines[i].empty()) continue;
           std::u16string& row = rows[i];
-          if (int(row.size()) < column) row.append(size_t(column) - row.size(), u' ');
-          else if (!row.empty()) row += u' ';
-          row += item->AutoSize || item->Kind == ThxReportItem::rkRichText ? lines[i] : lines[i].substr(0, size_t(width));
+          if (int(row.size()) < column)
+            row.append(size_t(column) - row.size(), u' ');
+          else if (!row.empty())
+            row += u' ';
+          row += item->AutoSize || item->Kind == ThxReportItem::rkRichText
+                     ? lines[i]
+                     : lines[i].substr(0, size_t(width));
         }
       }
       for (const std::u16string& row : rows) text += TrimRight(row) + u"\n";
@@ -205,7 +210,6 @@ std::string ThxReportCSVFilter::DocumentText(const ThxReportDocument& Document) 
     }
   return Utf16ToUtf8(text);
 }
-
 
 // ---------------------------------------------------------------------------
 // Printing and preview
@@ -243,7 +247,8 @@ class ThxQtReportPrinter : public IhxReportPrinter {
     printer.setDocName(QString::fromStdU16String(Report.ReportTitle));
     const ThxReportDocument document = Report.Prepare(false);
     QDialog dialog(Parent);
-    dialog.setWindowTitle(QString::fromStdU16String(Report.ReportTitle.empty() ? u"Print Preview" : Report.ReportTitle));
+    dialog.setWindowTitle(
+        QString::fromStdU16String(Report.ReportTitle.empty() ? u"Print Preview" : Report.ReportTitle));
     dialog.resize(800, 900);
     auto* layout = new QVBoxLayout(&dialog);
     auto* view = new QPrintPreviewWidget(&printer, &dialog);

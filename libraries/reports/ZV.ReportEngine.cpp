@@ -2,12 +2,11 @@
 
 #include <QFontMetricsF>
 #include <QImage>
-
 #include <algorithm>
 #include <utility>
 
-#include "HX.DateFormat.h"
 #include "HX.DataSet.h"
+#include "HX.DateFormat.h"
 #include "HX.DateTime.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
@@ -33,7 +32,8 @@ double ReportTextWidth(const QFont& Font, const std::u16string& Text) {
   const QFontMetricsF metrics(Font, &device);
   double width = 0;
   QString text = QString::fromStdU16String(Text);
-  for (const QString& line : text.split(QLatin1Char('\n'))) width = std::max(width, metrics.horizontalAdvance(line));
+  for (const QString& line : text.split(QLatin1Char('\n')))
+    width = std::max(width, metrics.horizontalAdvance(line));
   return width;
 }
 
@@ -51,8 +51,8 @@ ThxReportItem* ThxReportBand::Add(std::unique_ptr<ThxReportItem> Item) {
   return FItems.back().get();
 }
 
-ThxReportItem* ThxReportBand::AddLabel(const std::u16string& Name, const std::u16string& Caption, const QRectF& Rect,
-                                       bool Bold) {
+ThxReportItem* ThxReportBand::AddLabel(const std::u16string& Name, const std::u16string& Caption,
+                                       const QRectF& Rect, bool Bold) {
   auto item = std::make_unique<ThxReportItem>(this, ThxReportItem::rkLabel, Name);
   item->Caption = Caption;
   item->Rect = Rect;
@@ -127,7 +127,8 @@ double ThxReport::BandHeight(ThxReportBand& Band) const {
   for (int i = 0; i < Band.ItemCount(); ++i) {
     const ThxReportItem& item = *Band.Items(i);
     if (!item.Enabled) continue;
-    if (item.Kind() == ThxReportItem::rkRichText) height = std::max(height, item.Rect.top() + item.RichHeight);
+    if (item.Kind() == ThxReportItem::rkRichText)
+      height = std::max(height, item.Rect.top() + item.RichHeight);
   }
   return height;
 }
@@ -200,7 +201,8 @@ ThxReportDocument ThxReport::Prepare(bool ForExport) {
   };
   auto end_page = [&] {
     if (OnEndPage) OnEndPage(*this);
-    if (printable(footer)) document.Pages.back().Bands.push_back(PrintBand(*footer, content - footer->Height));
+    if (printable(footer))
+      document.Pages.back().Bands.push_back(PrintBand(*footer, content - footer->Height));
   };
   // A band that does not fit goes to the next page, unless the page holds
   // nothing but its headers (then it is cut, never looped on).

@@ -22,7 +22,6 @@
 #include <QFont>
 #include <QImage>
 #include <QRectF>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -191,7 +190,7 @@ class ThxReport {
 
   std::function<bool(ThxReport& Report)> OnNeedData;
   // Before a run (Prepare) and after its output went to a printer (Print).
-  std::function<void(ThxReport& Report)> BeforePrint, AfterPrint;
+  std::function<void(ThxReport&Report)> BeforePrint, AfterPrint;
   std::function<void(ThxReport& Report)> OnEndPage;
 
  protected:
@@ -287,7 +286,9 @@ class ThxReportTextFilter : public IhxReportExportFilter {
   static std::string DocumentText(const ThxReportDocument& Document);
 
  protected:
-  std::string DocumentBytes(const ThxReportDocument& Document) const override { return DocumentText(Document); }
+  std::string DocumentBytes(const ThxReportDocument& Document) const override {
+    return DocumentText(Document);
+  }
 };
 
 // Comma-separated values: each printed band a record of its items' texts
@@ -299,7 +300,9 @@ class ThxReportCSVFilter : public IhxReportExportFilter {
   static std::string DocumentText(const ThxReportDocument& Document);
 
  protected:
-  std::string DocumentBytes(const ThxReportDocument& Document) const override { return DocumentText(Document); }
+  std::string DocumentBytes(const ThxReportDocument& Document) const override {
+    return DocumentText(Document);
+  }
 };
 
 // Lays the report out and prints it on the printer as it is set up; true

@@ -11,8 +11,9 @@
 namespace zv {
 
 std::unique_ptr<IhxReportExportFilter> CreateReportExportFilter(const std::u16string& DialogTitle,
-                                                                const std::u16string& SettingsKey, int FilterFlags,
-                                                                ThxComponent*, TzvOptionsBase& Options) {
+                                                                const std::u16string& SettingsKey,
+                                                                int FilterFlags, ThxComponent*,
+                                                                TzvOptionsBase& Options) {
   struct TKind {
     std::u16string Filter;
     std::string Extension;
@@ -36,13 +37,14 @@ std::unique_ptr<IhxReportExportFilter> CreateReportExportFilter(const std::u16st
     file += "." + kinds[size_t(chosen - 1)].Extension;
   }
   Options.SavePath(SettingsKey, file.parent_path().string());
-  if (FoldCase(Utf8ToUtf16(file.extension().string())) == u".csv") return std::make_unique<ThxReportCSVFilter>(file.string());
+  if (FoldCase(Utf8ToUtf16(file.extension().string())) == u".csv")
+    return std::make_unique<ThxReportCSVFilter>(file.string());
   return std::make_unique<ThxReportTextFilter>(file.string());
 }
 
 std::unique_ptr<IhxReportExportFilter> CreateReportExportFilter(const std::u16string& DialogTitle,
-                                                                const std::u16string& SettingsKey, int FilterFlags,
-                                                                ThxComponent* Owner) {
+                                                                const std::u16string& SettingsKey,
+                                                                int FilterFlags, ThxComponent* Owner) {
   return CreateReportExportFilter(DialogTitle, SettingsKey, FilterFlags, Owner, GlobalOptions());
 }
 

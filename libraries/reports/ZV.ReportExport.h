@@ -26,11 +26,12 @@ inline constexpr int kReportExportCSV = 2;
 
 // Null when cancelled.
 std::unique_ptr<IhxReportExportFilter> CreateReportExportFilter(const std::u16string& DialogTitle,
-                                                                const std::u16string& SettingsKey, int FilterFlags,
-                                                                ThxComponent* Owner, TzvOptionsBase& Options);
+                                                                const std::u16string& SettingsKey,
+                                                                int FilterFlags, ThxComponent* Owner,
+                                                                TzvOptionsBase& Options);
 // The same with the program's settings store.
 std::unique_ptr<IhxReportExportFilter> CreateReportExportFilter(const std::u16string& DialogTitle,
-                                                                const std::u16string& SettingsKey, int FilterFlags,
-                                                                ThxComponent* Owner);
+                                                                const std::u16string& SettingsKey,
+                                                                int FilterFlags, ThxComponent* Owner);
 
 }  // namespace zv

@@ -47,7 +47,8 @@ void LoadReportRichText(ThxReportItem& Item, TaeTextData& Text, const std::optio
   Item.PlainText = Text.TextPlain();
 }
 
-void LoadReportRichTextRTF(ThxReportItem& Item, const std::u16string& RTF, const std::optional<QFont>& ForcedFont) {
+void LoadReportRichTextRTF(ThxReportItem& Item, const std::u16string& RTF,
+                           const std::optional<QFont>& ForcedFont) {
   TaeTextData text;
   text.SetRTF(RTF);
   LoadReportRichText(Item, text, ForcedFont);

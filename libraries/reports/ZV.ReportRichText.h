@@ -12,7 +12,6 @@
 #pragma once
 
 #include <QFont>
-
 #include <optional>
 #include <string>
 

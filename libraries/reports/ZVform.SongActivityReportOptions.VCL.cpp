@@ -1,7 +1,6 @@
 #include "ZVform.SongActivityReportOptions.VCL.h"
 
 #include <QWidget>
-
 #include <cmath>
 
 #include "DatBase.h"
@@ -12,8 +11,8 @@
 #include "HXctrl.ComboBox.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
-#include "ZV.Options.h"
 #include "ZV.LibraryDialogControls.h"
+#include "ZV.Options.h"
 #include "ZV.ReportExport.h"
 #include "ZVreport.SongActivity.h"
 
@@ -65,7 +64,8 @@ void ShiftReportPeriod(TDateTime& From, TDateTime& To, int Months) {
   To = shifted(To, true);
 }
 
-TForm_SongActivityReportOptions::TForm_SongActivityReportOptions(ThxComponent* AOwner, const std::string& DataPath,
+TForm_SongActivityReportOptions::TForm_SongActivityReportOptions(ThxComponent* AOwner,
+                                                                 const std::string& DataPath,
                                                                  TzvOptionsBase* Options)
     : TForm_BaseTitleButtons(AOwner), FDataPath(DataPath), FOptions(Options) {
   SetName(u"Form_SongActivityReportOptions");
@@ -166,8 +166,9 @@ bool TForm_SongActivityReportOptions::OKClick() {
     return true;
   }
   if (!filter->Export(*FReport)) {
-    ThxMessageDlg::hxMessageDlg(u"The report could not be written to " + Utf8ToUtf16(filter->FileName()) + u".",
-                                mtError, {mbOK}, -1, mrOk);
+    ThxMessageDlg::hxMessageDlg(
+        u"The report could not be written to " + Utf8ToUtf16(filter->FileName()) + u".", mtError, {mbOK}, -1,
+        mrOk);
     return false;
   }
   FLastOutcome = "exported " + filter->FileName();

@@ -10,9 +10,8 @@
 namespace zv {
 
 std::u16string ScheduleItemImageName(int64_t PresentationType) {
-  static const char16_t* const kNames[] = {u"video",     u"image",        u"feed", u"dvd",       u"audio",
-                                           u"song",      u"scripture",    u"presentation", u"web",
-                                           u"powerpoint"};
+  static const char16_t* const kNames[] = {u"video", u"image",     u"feed",         u"dvd", u"audio",
+                                           u"song",  u"scripture", u"presentation", u"web", u"powerpoint"};
   if (PresentationType < 1 || PresentationType > int64_t(std::size(kNames))) return u"";
   return kNames[PresentationType - 1];
 }
@@ -29,7 +28,9 @@ TReport_ScheduleSummary::TReport_ScheduleSummary() {
   AddPageDateFooter(*AddBand(rbPageFooter, 20));
 }
 
-void TReport_ScheduleSummary::SetScheduleName(const std::u16string& Name) { QRLabelScheduleName->Caption = Name; }
+void TReport_ScheduleSummary::SetScheduleName(const std::u16string& Name) {
+  QRLabelScheduleName->Caption = Name;
+}
 
 void TReport_ScheduleSummary::SetDB(ThxSQLDB* DB) {
   FDataSet.reset();
@@ -37,8 +38,10 @@ void TReport_ScheduleSummary::SetDB(ThxSQLDB* DB) {
   Restart();
   if (!FDB) return;
   FDataSet = FDB->ExecSQLResultTable(
-      u"SELECT title, presentation_type FROM presentation WHERE group_level=0 ORDER BY group_level, order_index");
-  FImages = ImageCollectionList() ? ImageCollectionList()->FindImageCollection(u"svg_buttons_small") : nullptr;
+      u"SELECT title, presentation_type FROM presentation WHERE group_level=0 ORDER BY group_level, "
+      u"order_index");
+  FImages =
+      ImageCollectionList() ? ImageCollectionList()->FindImageCollection(u"svg_buttons_small") : nullptr;
 }
 
 QImage TReport_ScheduleSummary::TypeImage(int64_t PresentationType) const {

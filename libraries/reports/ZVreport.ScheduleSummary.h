@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QImage>
-
 #include <string>
 
 #include "ZV.ReportEngine.h"

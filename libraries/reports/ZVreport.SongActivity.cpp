@@ -16,7 +16,7 @@ struct TColumn {
   const char16_t* Caption;
   double Left, Width;
 };
-constexpr TColumn kColumns[] = {{u"Title", u"Title", 0, 220},      {u"Author", u"Author", 225, 150},
+constexpr TColumn kColumns[] = {{u"Title", u"Title", 0, 220},        {u"Author", u"Author", 225, 150},
                                 {u"SongNumber", u"Song #", 380, 60}, {u"Add", u"Add", 445, 30},
                                 {u"Print", u"Print", 478, 30},       {u"Project", u"Project", 510, 40}};
 
@@ -42,7 +42,8 @@ void TReport_SongActivity::Open(const std::string& DataPath) {
     const TColumn& column = kColumns[i];
     columns->AddLabel(u"QRLabel" + std::u16string(column.Name) + u"Header", column.Caption,
                       {column.Left, 2, column.Width, 14}, true);
-    *cells[i] = detail->AddLabel(u"QRLabel" + std::u16string(column.Name), u"", {column.Left, 1, column.Width, 14});
+    *cells[i] =
+        detail->AddLabel(u"QRLabel" + std::u16string(column.Name), u"", {column.Left, 1, column.Width, 14});
   }
   AddPageDateFooter(*AddBand(rbPageFooter, 20));
   FOwnDB = OpenReportDB(DataPath, ldbSongHistory);
@@ -57,11 +58,13 @@ void TReport_SongActivity::ApplyFilter(bool AddedOnly) {
   FDataSet.reset();
   Restart();
   if (!FDB) return;
-  FDataSet = FDB->ExecSQLResultTable(FormatSQL(
-      u"SELECT song.rowid, song.title, song.author, song.reference_number, action.action_type FROM action LEFT "
-      u"JOIN song ON song.rowid=action.song_id WHERE action.date >= %d AND action.date <= %d ORDER BY song.title, "
-      u"song.reference_number, song.rowid",
-      DateTimeToSQLTime(FFromDate), DateTimeToSQLTime(FToDate)));
+  FDataSet =
+      FDB->ExecSQLResultTable(FormatSQL(u"SELECT song.rowid, song.title, song.author, song.reference_number, "
+                                        u"action.action_type FROM action LEFT "
+                                        u"JOIN song ON song.rowid=action.song_id WHERE action.date >= %d AND "
+                                        u"action.date <= %d ORDER BY song.title, "
+                                        u"song.reference_number, song.rowid",
+                                        DateTimeToSQLTime(FFromDate), DateTimeToSQLTime(FToDate)));
 }
 
 bool TReport_SongActivity::PrintRecord() {

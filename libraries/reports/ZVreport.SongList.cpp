@@ -36,7 +36,8 @@ void TReport_SongList::Open(const std::string& DataPath) {
 
   FOwnDB = OpenReportDB(DataPath, ldbSongs);
   FDB = FOwnDB.get();
-  if (FDB) FDataSet = FDB->ExecSQLResultTable(u"SELECT song.title, song.author FROM song ORDER BY song.title");
+  if (FDB)
+    FDataSet = FDB->ExecSQLResultTable(u"SELECT song.title, song.author FROM song ORDER BY song.title");
 }
 
 bool TReport_SongList::PrintRecord() {

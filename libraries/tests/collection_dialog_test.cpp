@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
-
 #include <memory>
 #include <string>
 
@@ -38,8 +37,9 @@ class CollectionDialog : public ::testing::Test {
   void SetUp() override {
     test::EnsureApp();
     ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", Data(), "en_US"}).exit_code, 0);
-    Exec(u"INSERT INTO collection (rowid, parent_id, collection_type, name) VALUES (5, 0, 1, 'Clips'), "
-         u"(6, 0, 1, 'Hymns'), (7, 0, 1, 'Verses')");
+    Exec(
+        u"INSERT INTO collection (rowid, parent_id, collection_type, name) VALUES (5, 0, 1, 'Clips'), "
+        u"(6, 0, 1, 'Hymns'), (7, 0, 1, 'Verses')");
   }
   std::string Data() const { return FDir.file("data"); }
   std::string DBFile() const { return Data() + "/" + DatabaseFileName(ldbCollections); }
@@ -52,7 +52,8 @@ class CollectionDialog : public ::testing::Test {
     ThxSQLDB db(DBFile(), u"");
     auto rows = db.ExecSQLResultTable(
         u"SELECT field, condition, value1, value2 FROM condition JOIN detail ON detail.rowid=detail_id WHERE "
-        u"collection_id=" + Utf8ToUtf16(std::to_string(Collection)) + u" ORDER BY condition.rowid");
+        u"collection_id=" +
+        Utf8ToUtf16(std::to_string(Collection)) + u" ORDER BY condition.rowid");
     std::string text;
     for (bool more = rows->First(); more; more = rows->Next()) {
       ThxField* condition = rows->FieldByName(u"condition");
@@ -65,8 +66,8 @@ class CollectionDialog : public ::testing::Test {
   }
   std::string Name(int64_t Collection) {
     ThxSQLDB db(DBFile(), u"");
-    return Utf16ToUtf8(
-        db.ExecSQLResultString(u"SELECT name FROM collection WHERE rowid=" + Utf8ToUtf16(std::to_string(Collection))));
+    return Utf16ToUtf8(db.ExecSQLResultString(u"SELECT name FROM collection WHERE rowid=" +
+                                              Utf8ToUtf16(std::to_string(Collection))));
   }
   std::unique_ptr<TForm_BaseCollections> Open(ThxLibraryResourceType Type, int64_t Collection) {
     auto form = CreateCollectionDialog(nullptr, Data(), Type, Collection);
@@ -136,8 +137,10 @@ TEST_F(CollectionDialog, ASongCollectionStoresNoHiddenRowAndItsRulesAreShownAgai
 
 TEST_F(CollectionDialog, StoredRulesThisVersionDoesNotKnowAreWrittenBack) {
   Exec(u"INSERT INTO detail (rowid, collection_id, use_rules, match_type) VALUES (60, 6, 1, 0)");
-  Exec(u"INSERT INTO condition (detail_id, field, condition, value1, value2) VALUES (60, 'rating', 0, '5', ''), "
-       u"(60, 'title', 9, 'Lord', ''), (60, 'author', 77, 'x', 'y')");
+  Exec(
+      u"INSERT INTO condition (detail_id, field, condition, value1, value2) VALUES (60, 'rating', 0, '5', "
+      u"''), "
+      u"(60, 'title', 9, 'Lord', ''), (60, 'author', 77, 'x', 'y')");
   auto form = Open(lrtSongs, 6);
   ASSERT_EQ(form->ConditionPanels().size(), 1u);
   EXPECT_EQ(form->UnknownConditions().size(), 2u);
@@ -266,9 +269,10 @@ TEST_F(CollectionDialog, ScriptureStoresTranslationsOnlyWhenChosenAndAllClearsTh
   ASSERT_TRUE(form->SaveCollection(error));
   EXPECT_EQ(Stored(7), "ScriptureText 9 light|\n");
   // A stored choice is offered even without the Bible installed.
-  Exec(u"INSERT INTO condition (detail_id, field, value1) SELECT rowid, 'translation', "
-       u"'\"KJV\",\"King James\",3' || char(13) || char(10) || '\"ASV\",\"American\",4' FROM detail "
-       u"WHERE collection_id=7");
+  Exec(
+      u"INSERT INTO condition (detail_id, field, value1) SELECT rowid, 'translation', "
+      u"'\"KJV\",\"King James\",3' || char(13) || char(10) || '\"ASV\",\"American\",4' FROM detail "
+      u"WHERE collection_id=7");
   auto again = Open(lrtScriptures, 7);
   auto& chosen = dynamic_cast<TForm_ScriptureCollection&>(*again);
   EXPECT_EQ(chosen.TranslationsText(), u"KJV, ASV");
@@ -323,20 +327,23 @@ TEST_F(CollectionDialog, AMissingCollectionLeavesTheDialogEmptyAndSavesNothing) 
 // shows only the clips and songs of the collection's types.
 TEST_F(CollectionDialog, ProbeSavesVideosAndAudioAndTheMediaListShowsTheCollection) {
   const std::string media = FDir.file("media.txt");
-  test::WriteFile(media,
-                  "sql INSERT INTO media (rowid, media_uid, media_type, title, filename, path, folder, ready) VALUES "
-                  "(1,'u1',2,'Picture','p.png','/m','m',1), (2,'u2',5,'Hymn','h.mp3','/m','m',1), "
-                  "(5,'u5',1,'Clip','c.mp4','/m','m',1)\n");
+  test::WriteFile(
+      media,
+      "sql INSERT INTO media (rowid, media_uid, media_type, title, filename, path, folder, ready) VALUES "
+      "(1,'u1',2,'Picture','p.png','/m','m',1), (2,'u2',5,'Hymn','h.mp3','/m','m',1), "
+      "(5,'u5',1,'Clip','c.mp4','/m','m',1)\n");
   ASSERT_EQ(test::RunProbe("zvprobe-libraries", {"media-list", Data(), media}).exit_code, 0);
   const std::string script = FDir.file("dialog.txt");
   test::WriteFile(script, "types 1,5\nmatch on\nok\n");
-  test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"collection-dialog", Data(), "media", "5", script});
+  test::ProcessResult r =
+      test::RunProbe("zvprobe-libraries", {"collection-dialog", Data(), "media", "5", script});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "saved: yes\n"));
   EXPECT_TRUE(Has(r.out, "stored: media_types null \"(1,5)\" \"\"\n")) << r.out;
   // As any SQLite client reads it: a text row.
-  test::ProcessResult cli = test::RunProcess(
-      {"/usr/bin/env", "sqlite3", DBFile(), "SELECT typeof(value1) || ' ' || value1 FROM condition WHERE field='media_types'"});
+  test::ProcessResult cli =
+      test::RunProcess({"/usr/bin/env", "sqlite3", DBFile(),
+                        "SELECT typeof(value1) || ' ' || value1 FROM condition WHERE field='media_types'"});
   EXPECT_EQ(cli.out, "text (1,5)\n") << cli.err;
   test::WriteFile(media, "show collection 5 all\n");
   r = test::RunProbe("zvprobe-libraries", {"media-list", Data(), media});
@@ -355,7 +362,8 @@ TEST_F(CollectionDialog, XRowsStackInListOrderOnARealDisplay) {
   test::XcbProbeEnv env(x.Display());
   const std::string script = FDir.file("rows.txt");
   test::WriteFile(script, "rule title 9 A\ninsert 1\nrule author 0 B\ninsert 1\nshow\nremove 2\nshow\nok\n");
-  test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"collection-dialog", Data(), "songs", "6", script});
+  test::ProcessResult r =
+      test::RunProbe("zvprobe-libraries", {"collection-dialog", Data(), "songs", "6", script});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const size_t second = r.out.find("> remove 2");
   ASSERT_NE(second, std::string::npos) << r.out;

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
-
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -107,8 +106,8 @@ class Reports : public ::testing::Test {
               TDateTime When) {
     auto db = Open(ldbSongHistory);
     const std::u16string row = Utf8ToUtf16(std::to_string(SongRow));
-    db->ExecSQL(u"INSERT OR IGNORE INTO song (rowid, song_uid, title, author, reference_number) VALUES (" + row +
-                u", 'uid" + row + u"', '" + Title + u"', 'Someone', '" + Number + u"')");
+    db->ExecSQL(u"INSERT OR IGNORE INTO song (rowid, song_uid, title, author, reference_number) VALUES (" +
+                row + u", 'uid" + row + u"', '" + Title + u"', 'Someone', '" + Number + u"')");
     db->ExecSQL(FormatSQL(u"INSERT INTO action (song_id, date, action_type) VALUES (%d, %d, %d)", SongRow,
                           DateTimeToSQLTime(When), Action));
   }
@@ -119,8 +118,9 @@ class Reports : public ::testing::Test {
 TEST_F(Reports, TheSongListPdfShowsEachTitleAndAuthorAndTheTotal) {
   const std::string data = Data();
   auto db = Open(ldbSongs);
-  db->ExecSQL(u"INSERT INTO song (song_item_uid, title, author) VALUES ('a', 'How Great Thou Art', 'Boberg'), "
-              u"('b', 'Amazing Grace', 'John Newton'), ('c', 'Ábba Father', 'Dave Bilbrough')");
+  db->ExecSQL(
+      u"INSERT INTO song (song_item_uid, title, author) VALUES ('a', 'How Great Thou Art', 'Boberg'), "
+      u"('b', 'Amazing Grace', 'John Newton'), ('c', 'Ábba Father', 'Dave Bilbrough')");
   db.reset();
   TReport_SongList report(data);
   const std::string pdf = FDir.file("songs.pdf");
@@ -168,8 +168,8 @@ TEST_F(Reports, AReportWithoutRowsIsOnePageWithItsHeadersAndFooters) {
   activity.ApplyFilter(false);
   EXPECT_EQ(ExportReportToPDF(activity, pdf), 1);
   const std::string empty = PdfText(pdf);
-  for (const char* part : {"Song Activity Report", "Reporting Period", "01/01/20 thru 12/31/20", "Song #",
-                           "Project", "Page 1"})
+  for (const char* part :
+       {"Song Activity Report", "Reporting Period", "01/01/20 thru 12/31/20", "Song #", "Project", "Page 1"})
     EXPECT_TRUE(Has(empty, part)) << part << "\n" << empty;
 }
 
@@ -186,7 +186,9 @@ TEST_F(Reports, SongActivityJoinsOneTitleAndNumberOnALineAndCountsEachUse) {
   report.FToDate = EncodeDateSafe(2026, 3, 31) + 0.99999;
   report.ApplyFilter(false);
   const std::string csv = ThxReportCSVFilter::DocumentText(report.Prepare(true));
-  EXPECT_TRUE(Has(csv, "\r\nAmazing Grace,Someone,22,1,1,1\r\nAmazing Grace,Someone,23,0,0,1\r\nBe Still,Someone,7,0,0,1\r\n"))
+  EXPECT_TRUE(Has(
+      csv,
+      "\r\nAmazing Grace,Someone,22,1,1,1\r\nAmazing Grace,Someone,23,0,0,1\r\nBe Still,Someone,7,0,0,1\r\n"))
       << csv;
   report.ApplyFilter(true);
   const std::string added = ThxReportCSVFilter::DocumentText(report.Prepare(true));
@@ -288,7 +290,8 @@ TEST_F(Reports, ExportingActivityLeavesOutThePageFooterAndTakesTheChosenKindsExt
   EXPECT_EQ(form.LastOutcome(), "cancelled");
   ASSERT_EQ(dialogs->Requests().size(), 2u);
   EXPECT_EQ(AddPathDelimiter(dialogs->Requests()[1].InitialDir), AddPathDelimiter(folder));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+            1);
   RegisterFileDialogs(previous);
 }
 
@@ -315,10 +318,12 @@ TEST_F(Reports, TheScheduleSummaryListsTheTopLevelItemsInOrder) {
   const std::string file = FDir.file("Sunday.db");
   {
     ThxSQLDB db(file, u"");
-    db.ExecSQL(u"CREATE TABLE presentation (title text, presentation_type int8, group_level integer, "
-               u"order_index integer)");
-    db.ExecSQL(u"INSERT INTO presentation VALUES ('Welcome', 8, 0, 1), ('Opening Hymn', 6, 0, 0), "
-               u"('Hidden child', 2, 1, 2), ('Reading', 7, 0, 3)");
+    db.ExecSQL(
+        u"CREATE TABLE presentation (title text, presentation_type int8, group_level integer, "
+        u"order_index integer)");
+    db.ExecSQL(
+        u"INSERT INTO presentation VALUES ('Welcome', 8, 0, 1), ('Opening Hymn', 6, 0, 0), "
+        u"('Hidden child', 2, 1, 2), ('Reading', 7, 0, 3)");
   }
   ThxSQLDB db(file, u"", true);
   TReport_ScheduleSummary report;
@@ -344,17 +349,19 @@ TEST_F(Reports, TheScheduleSummaryListsTheTopLevelItemsInOrder) {
 TEST_F(Reports, TheProbeWritesEachKindAndPrintsThroughThePrinterPath) {
   AddSongs(3);
   for (const char* out : {"list.pdf", "list.csv", "list.txt"}) {
-    test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"report", "song-list", Data(), FDir.file(out)});
+    test::ProcessResult r =
+        test::RunProbe("zvprobe-libraries", {"report", "song-list", Data(), FDir.file(out)});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(Has(r.out, "pages: 1\nlines: 3\n")) << r.out;
   }
   EXPECT_TRUE(Has(test::ReadFile(FDir.file("list.csv")), "Song 1001,Author 1001\r\n"));
-  test::ProcessResult printed =
-      test::RunProbe("zvprobe-libraries", {"report", "song-list", Data(), FDir.file("printed.pdf"), "--print"});
+  test::ProcessResult printed = test::RunProbe(
+      "zvprobe-libraries", {"report", "song-list", Data(), FDir.file("printed.pdf"), "--print"});
   ASSERT_EQ(printed.exit_code, 0) << printed.err;
   EXPECT_TRUE(Has(printed.out, "printed: 1\n"));
   EXPECT_TRUE(Has(PdfText(FDir.file("printed.pdf")), "Song 1002"));
-  test::ProcessResult bad = test::RunProbe("zvprobe-libraries", {"report", "nothing", Data(), FDir.file("x.pdf")});
+  test::ProcessResult bad =
+      test::RunProbe("zvprobe-libraries", {"report", "nothing", Data(), FDir.file("x.pdf")});
   EXPECT_EQ(bad.exit_code, 1);
 }
 
@@ -371,8 +378,8 @@ TEST_F(Reports, XThePreviewShowsEveryPage) {
   if (x.Display().empty()) GTEST_SKIP() << "no Xvfb";
   test::XcbProbeEnv env(x.Display());
   AddSongs(60);
-  test::ProcessResult r =
-      test::RunProbe("zvprobe-libraries", {"report", "song-list", Data(), FDir.file("list.pdf"), "--preview"});
+  test::ProcessResult r = test::RunProbe("zvprobe-libraries",
+                                         {"report", "song-list", Data(), FDir.file("list.pdf"), "--preview"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(Has(r.out, "preview_pages: 2\npreview_printed: no\npages: 2\n")) << r.out;
 }
@@ -386,15 +393,17 @@ TEST_F(Reports, RichTextIsLaidOutByTheTextEngineAndPrintedAsText) {
   ThxReportBand* detail = report.AddBand(rbDetail, 20);
   detail->Stretch = true;
   ThxReportItem* words = detail->AddRichText(u"QRRichTextWords", {0, 0, 200, 20});
-  LoadReportRichTextRTF(*words,
-                        u"{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs24 Amazing grace how sweet the sound\\par "
-                        u"That saved a \\b wretch\\b0  like me\\par}",
-                        QFont(QStringLiteral("DejaVu Sans"), 12));
+  LoadReportRichTextRTF(
+      *words,
+      u"{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs24 Amazing grace how sweet the sound\\par "
+      u"That saved a \\b wretch\\b0  like me\\par}",
+      QFont(QStringLiteral("DejaVu Sans"), 12));
   ASSERT_FALSE(words->Runs.empty());
   EXPECT_GT(words->RichHeight, 20);
   EXPECT_TRUE(Has(Utf16ToUtf8(words->PlainText), "wretch"));
   bool bold = false;
-  for (const ThxReportTextRun& run : words->Runs) bold = bold || (run.Font.bold() && run.Text.find(u"wretch") != std::u16string::npos);
+  for (const ThxReportTextRun& run : words->Runs)
+    bold = bold || (run.Font.bold() && run.Text.find(u"wretch") != std::u16string::npos);
   EXPECT_TRUE(bold);
   int rows = 0;
   report.OnNeedData = [&](ThxReport&) { return ++rows == 1; };

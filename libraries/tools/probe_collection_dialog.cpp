@@ -26,7 +26,6 @@
 // "extra:" for the scripture and media restriction; stored rows as
 // "stored: FIELD CONDITION V1 V2" (CONDITION "null" for none).
 #include <QCoreApplication>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -66,12 +65,13 @@ void PrintRows(TForm_BaseCollections& Form) {
     ThxStoredCondition stored;
     const bool kept = panel->StoredValues(stored);
     const ThxCollectionFieldItem* field = panel->Field();
-    std::printf("rule: %s %d %s %s%s\n", field ? Utf16ToUtf8(field->FieldName).c_str() : "-", panel->ConditionCode(),
-                Quoted(panel->Edit1->Text()).c_str(), Quoted(panel->Edit2->Text()).c_str(),
-                kept ? "" : " (empty)");
+    std::printf("rule: %s %d %s %s%s\n", field ? Utf16ToUtf8(field->FieldName).c_str() : "-",
+                panel->ConditionCode(), Quoted(panel->Edit1->Text()).c_str(),
+                Quoted(panel->Edit2->Text()).c_str(), kept ? "" : " (empty)");
   }
   if (auto* media = dynamic_cast<TForm_MediaCollection*>(&Form))
-    std::printf("extra: %s %s\n", Quoted(media->MediaTypes()).c_str(), Quoted(media->MediaTypesText()).c_str());
+    std::printf("extra: %s %s\n", Quoted(media->MediaTypes()).c_str(),
+                Quoted(media->MediaTypesText()).c_str());
   if (auto* scripture = dynamic_cast<TForm_ScriptureCollection*>(&Form))
     std::printf("extra: %s\n", Quoted(scripture->TranslationsText()).c_str());
 }
@@ -85,7 +85,8 @@ void PrintLayout(TForm_BaseCollections& Form) {
   for (ThxConditionPanel* panel : Form.ConditionPanels()) {
     std::printf("layout: %d top=%d height=%d field=%s condition=%s edit1=%s%s\n", ++n, panel->Top(),
                 panel->Height(), Place(panel->ComboBoxFlds).c_str(), Place(panel->ComboBoxCond).c_str(),
-                Place(panel->Edit1).c_str(), panel->Edit2->Visible() ? (" edit2=" + Place(panel->Edit2)).c_str() : "");
+                Place(panel->Edit1).c_str(),
+                panel->Edit2->Visible() ? (" edit2=" + Place(panel->Edit2)).c_str() : "");
   }
 }
 
@@ -94,15 +95,18 @@ void PrintStored(const std::string& DataPath, int64_t CollectionID) {
   const std::u16string id = Utf8ToUtf16(std::to_string(CollectionID));
   std::unique_ptr<ThxDataSet> main = db.ExecSQLResultTable(
       u"SELECT collection.name, detail.use_rules, detail.match_type FROM collection LEFT JOIN detail ON "
-      u"collection_id=collection.rowid WHERE collection.rowid=" + id);
+      u"collection_id=collection.rowid WHERE collection.rowid=" +
+      id);
   if (main && main->First())
     std::printf("stored_collection: %s use_rules=%s match_type=%s\n",
                 Quoted(main->FieldByName(u"name")->AsString()).c_str(),
                 Utf16ToUtf8(main->FieldByName(u"use_rules")->AsString()).c_str(),
                 Utf16ToUtf8(main->FieldByName(u"match_type")->AsString()).c_str());
   std::unique_ptr<ThxDataSet> rows = db.ExecSQLResultTable(
-      u"SELECT field, condition, value1, value2 FROM condition JOIN detail ON detail.rowid=condition.detail_id "
-      u"WHERE detail.collection_id=" + id + u" ORDER BY condition.rowid");
+      u"SELECT field, condition, value1, value2 FROM condition JOIN detail ON "
+      u"detail.rowid=condition.detail_id "
+      u"WHERE detail.collection_id=" +
+      id + u" ORDER BY condition.rowid");
   for (bool more = rows && rows->First(); more; more = rows->Next()) {
     ThxField* condition = rows->FieldByName(u"condition");
     std::printf("stored: %s %s %s %s\n", Utf16ToUtf8(rows->FieldByName(u"field")->AsString()).c_str(),
@@ -205,15 +209,17 @@ int CollectionDialogCommand(const probe::Args& args) {
       if (!media) throw probe::Error("types: not a media collection");
       std::string list;
       words >> list;
-      ClickMenu(list, [media] { return media->MediaTypeMenu(); }, [media](int32_t t) { media->MediaTypeClick(t); },
-                false);
+      ClickMenu(
+          list, [media] { return media->MediaTypeMenu(); }, [media](int32_t t) { media->MediaTypeClick(t); },
+          false);
     } else if (command == "translations") {
       auto* scripture = dynamic_cast<TForm_ScriptureCollection*>(form.get());
       if (!scripture) throw probe::Error("translations: not a scripture collection");
       std::string list;
       words >> list;
-      ClickMenu(list, [scripture] { return scripture->TranslationMenu(); },
-                [scripture](int32_t t) { scripture->TranslationClick(t); }, true);
+      ClickMenu(
+          list, [scripture] { return scripture->TranslationMenu(); },
+          [scripture](int32_t t) { scripture->TranslationClick(t); }, true);
     } else if (command == "insert") {
       std::string n;
       words >> n;

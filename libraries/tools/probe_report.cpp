@@ -17,7 +17,6 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTimer>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -55,12 +54,18 @@ int ReportCommand(const probe::Args& args) {
   TDateTime to = NowSafe();
   bool added_only = false, print = false, preview = false;
   for (size_t i = 3; i < args.size(); ++i) {
-    if (args[i] == "--from" && i + 1 < args.size()) from = DateArg(args[++i]);
-    else if (args[i] == "--to" && i + 1 < args.size()) to = DateArg(args[++i]);
-    else if (args[i] == "--added-only") added_only = true;
-    else if (args[i] == "--print") print = true;
-    else if (args[i] == "--preview") preview = true;
-    else throw probe::Error("unknown option: " + args[i]);
+    if (args[i] == "--from" && i + 1 < args.size())
+      from = DateArg(args[++i]);
+    else if (args[i] == "--to" && i + 1 < args.size())
+      to = DateArg(args[++i]);
+    else if (args[i] == "--added-only")
+      added_only = true;
+    else if (args[i] == "--print")
+      print = true;
+    else if (args[i] == "--preview")
+      preview = true;
+    else
+      throw probe::Error("unknown option: " + args[i]);
   }
   test::TSelectorProbeApp app;
   std::unique_ptr<ThxReport> report;
@@ -112,8 +117,10 @@ int ReportCommand(const probe::Args& args) {
   } else {
     report->EnableAutoSizeLabels();
     std::unique_ptr<IhxReportExportFilter> filter;
-    if (EndsWith(out, ".csv")) filter = std::make_unique<ThxReportCSVFilter>(out);
-    else filter = std::make_unique<ThxReportTextFilter>(out);
+    if (EndsWith(out, ".csv"))
+      filter = std::make_unique<ThxReportCSVFilter>(out);
+    else
+      filter = std::make_unique<ThxReportTextFilter>(out);
     if (filter->Export(*report)) {
       document = filter->Document();
       pages = int(document.Pages.size());
