@@ -19,6 +19,7 @@
 #include "DatBase.h"
 #include "HX.FileDialogs.h"
 #include "HX.Files.h"
+#include "HX.ImageList.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
@@ -340,6 +341,19 @@ TEST_F(Reports, TheScheduleSummaryListsTheTopLevelItemsInOrder) {
   EXPECT_EQ(ScheduleItemImageName(6), u"song");
   EXPECT_EQ(ScheduleItemImageName(10), u"powerpoint");
   EXPECT_EQ(ScheduleItemImageName(11), u"");
+  // With the program's pictures loaded, an item type with a picture prints
+  // it (the committed collection holds "image" of these).
+  {
+    ThxProgramImageCollections pictures(test::SourceRoot() + "/data/controls");
+    ThxSQLDB with_image(file, u"");
+    with_image.ExecSQL(u"UPDATE presentation SET presentation_type=2 WHERE title='Welcome'");
+    report.SetDB(&db);
+    EXPECT_EQ(ExportReportToPDF(report, pdf), 1);
+    test::ProcessResult images = test::RunProcess({"/usr/bin/env", "pdfimages", "-list", pdf});
+    // One picture (with its alpha mask) on the page.
+    EXPECT_TRUE(Has(images.out, "     0 image ")) << images.out;
+    EXPECT_FALSE(Has(images.out, "     2 image ")) << images.out;
+  }
   // Without a connection: one page, headers and footers only.
   report.SetDB(nullptr);
   EXPECT_EQ(ExportReportToPDF(report, pdf), 1);
