@@ -7,6 +7,9 @@
 // list showing the saved collection.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -109,6 +112,31 @@ TEST_F(CollectionDialog, MediaStoresItsTypesAsAListAndSkipsRulesWithoutValues) {
   EXPECT_EQ(media.MediaTypes(), u"");
   ASSERT_TRUE(form->SaveCollection(error));
   EXPECT_EQ(Stored(5), "title 11 Al|\nmedia_types null |\n");
+}
+
+// The drop-down's own menu: its items as the user sees them, and a click
+// on one of them.
+TEST_F(CollectionDialog, TheMediaTypesDropDownOpensItsMenuAndAClickChoosesAType) {
+  auto form = Open(lrtMedia, 5);
+  auto& media = dynamic_cast<TForm_MediaCollection&>(*form);
+  form->Show();
+  test::DrainEvents();
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions())
+      shown << (action->isSeparator() ? QStringLiteral("-")
+                                      : action->text() + (action->isChecked() ? "*" : ""));
+    for (QAction* action : menu->actions())
+      if (action->text() == QStringLiteral("Audio")) action->trigger();
+    menu->close();
+  });
+  media.DropDown_MediaTypes->Click();
+  EXPECT_EQ(shown.join(QStringLiteral("|")).toStdString(),
+            "All Media Types*|-|Videos|Images|Feeds|DVD|Audio");
+  EXPECT_EQ(media.MediaTypes(), u"(5)");
+  EXPECT_EQ(media.DropDown_MediaTypes->Caption(), u"Audio");
 }
 
 TEST_F(CollectionDialog, ASongCollectionStoresNoHiddenRowAndItsRulesAreShownAgain) {
