@@ -211,6 +211,8 @@ TEST_F(Reports, PreviousMonthFromTheEndOfMarchIsTheWholeOfFebruary) {
     form.PreviousMonthClick();
     EXPECT_EQ(form.DateEdit_From->Date(), EncodeDateSafe(c.Year, 2, 1));
     EXPECT_EQ(form.DateEdit_To->Date(), EncodeDateSafe(c.Year, 2, c.LastDay));
+    EXPECT_EQ(form.DateEdit_To->Text(), u"02/" + Utf8ToUtf16(std::to_string(c.LastDay)) + u"/" +
+                                            Utf8ToUtf16(std::to_string(c.Year % 100)));
     form.NextMonthClick();
     EXPECT_EQ(form.DateEdit_From->Date(), EncodeDateSafe(c.Year, 3, 1));
     EXPECT_EQ(form.DateEdit_To->Date(), EncodeDateSafe(c.Year, 3, 31));
