@@ -66,6 +66,8 @@ PACKAGES=(
   libgsf-bin libxml2-utils
   # DVD: the authored test disc (MPEG-2 program streams, dvdauthor and spumux)
   dvdauthor
+  # report tests: the text of the written PDFs
+  poppler-utils
 )
 
 missing=()

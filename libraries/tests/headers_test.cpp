@@ -9,9 +9,16 @@
 #include "HXctrl.LibrarySelector.VCL.h"
 #include "HXctrl.SelectorLayout.h"
 #include "HXctrl.SelectorViews.h"
+#include "ZV.BoundSQL.h"
+#include "ZV.CollectionRules.h"
 #include "ZV.IconNames.h"
+#include "ZV.LibraryDialogControls.h"
 #include "ZV.LibraryListCommon.h"
 #include "ZV.PresentationsScripture.h"
+#include "ZV.ReportEngine.h"
+#include "ZV.ReportExport.h"
+#include "ZV.ReportLayout.h"
+#include "ZV.ReportRichText.h"
 #include "ZV.SongActivity.h"
 #include "ZV.SongSelectParser2.h"
 #include "ZVctrl.PresentationLibrary.VCL.h"
@@ -23,12 +30,17 @@
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
 #include "ZVctrl.SongLibrary.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
+#include "ZVform.BaseCollections.VCL.h"
+#include "ZVform.SongActivityReportOptions.VCL.h"
 #include "ZVframe.ContiguousSelectorItem.VCL.h"
 #include "ZVframe.PopupScriptureLibrary.VCL.h"
 #include "ZVframe.PropertyEditor.VCL.h"
 #include "ZVframe.SearchLocationBar.VCL.h"
 #include "ZVframe.SizerCheckButton.VCL.h"
 #include "ZVframe.SlideViewSizer.VCL.h"
+#include "ZVreport.ScheduleSummary.h"
+#include "ZVreport.SongActivity.h"
+#include "ZVreport.SongList.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +49,7 @@
 namespace zv {
 namespace {
 
-TEST(LibrariesHeaders, EachCompilesAloneAndAllTogether) { test::CheckFolderHeaders("libraries", {"schedule", "scripture", "songs", "slides"}); }
+TEST(LibrariesHeaders, EachCompilesAloneAndAllTogether) { test::CheckFolderHeaders("libraries", {"schedule", "scripture", "songs", "slides", "collections", "reports"}); }
 
 }  // namespace
 }  // namespace zv
