@@ -5,6 +5,7 @@
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.ScrollBox.VCL.h"
+#include "HXctrl.SelectorLayout.h"
 #include "ZVctrl.ShapeSelector.VCL.h"
 
 namespace zv {
@@ -19,7 +20,9 @@ TFrame_ShapeSelectorItem::TFrame_ShapeSelectorItem(TFrame_ShapeSelector* Frame, 
   SetParent(Frame->ScrollBox());
   SetTop(0);
   SetTabOrder(0);
-  SetAlign(alTop);
+  // Placed by the stack: the scroll box's range counts only unaligned
+  // children.
+  SetWidth(Frame->ScrollBox()->ClientWidth());
   FPanelMain = new ThxPanel(this);
   FPanelMain->SetName(u"Panel_Main");
   FPanelMain->SetParent(this);
@@ -58,7 +61,9 @@ TFrame_ShapeSelectorItem::TFrame_ShapeSelectorItem(TFrame_ShapeSelector* Frame, 
 void TFrame_ShapeSelectorItem::FitHeight() {
   const int bar = FPanelToolBar->Visible() ? FPanelToolBar->Height() : 0;
   const int height = bar + FShapeSelector->Height();
-  if (height != Height()) SetHeight(height);
+  if (height == Height()) return;
+  SetHeight(height);
+  FFrame->UpdateHeights();
 }
 
 // ---------------------------------------------------------------------------
@@ -114,8 +119,6 @@ void TFrame_ShapeSelector::Rebuild() {
   FScrollBox->DisableAlign();
   for (int i = 0; i < FShapeList->CategoryCount(); ++i) {
     auto* item = new TFrame_ShapeSelectorItem(this, i, FShapeList);
-    // Placed below the ones before, in category order.
-    item->SetTop(i * 10000);
     item->SetTabOrder(i);
     item->OnShapeSelected = [this](ThxComponent* Sender) {
       if (OnShapeSelect) OnShapeSelect(Sender);
@@ -124,21 +127,35 @@ void TFrame_ShapeSelector::Rebuild() {
     FItems.push_back(item);
   }
   FScrollBox->EnableAlign();
-  FScrollBox->Realign();
-  FScrollBox->UpdateScrollRanges();
   UnLockPaint();
   UpdateHeights();
 }
 
+// The items one below the other across the box's width, each as high as
+// its grid makes it at that width (a grid measures its rows only when it
+// paints, so it is asked here), then the running heights.
 void TFrame_ShapeSelector::UpdateHeights() {
+  if (FInLayout) return;
+  FInLayout = true;
+  const int width = FScrollBox->ClientWidth();
+  int top = -FScrollBox->VertScrollBar().Position();
+  for (TFrame_ShapeSelectorItem* item : FItems) {
+    item->SetBounds(0, top, width, item->Height());
+    if (ThxSelectorLayout* layout = item->ShapeSelector()->ActiveLayout()) {
+      layout->SetDimsChanged(true);
+      layout->UpdateDims();
+    }
+    item->SetBounds(0, top, width, item->Height());
+    top += item->Height();
+  }
+  FScrollBox->UpdateScrollRanges();
   FCatHeights.clear();
   FTotHeight = 0;
-  for (int i = 0; i < FScrollBox->ControlCount(); ++i) {
-    auto* item = dynamic_cast<TFrame_ShapeSelectorItem*>(FScrollBox->Controls(i));
-    if (!item) continue;
+  for (TFrame_ShapeSelectorItem* item : FItems) {
     FTotHeight += item->ClientHeight();
     FCatHeights.push_back(FTotHeight);
   }
+  FInLayout = false;
 }
 
 void TFrame_ShapeSelector::TrackScrollPosition() {

@@ -63,7 +63,7 @@ class TFrame_ShapeSelector : public ThxWinControl {
   // The running category heights and their total.
   const std::vector<int>& CatHeights() const { return FCatHeights; }
   int TotHeight() const { return FTotHeight; }
-  // Recomputes the heights; follows the scroll position.
+  // Lays the categories out and recomputes the heights.
   void UpdateHeights();
   void TrackScrollPosition();
 
@@ -80,6 +80,7 @@ class TFrame_ShapeSelector : public ThxWinControl {
   int FSelectedCategory = 0;
   std::vector<int> FCatHeights;
   int FTotHeight = 0;
+  bool FInLayout = false;
 };
 
 }  // namespace zv
