@@ -1,6 +1,7 @@
 // The theme picker through zvprobe-libraries pickers over packages the probe
-// writes: the popup's rows and height, the slide a click passes, and a save
-// after the picker ran leaving the package's presentation rows as they were.
+// writes: the popup's rows and height, the slide a click passes, the
+// thumbnails, and a save after the picker ran leaving the package's
+// presentation rows as they were.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -81,6 +82,18 @@ TEST_F(PickersProbe, AClickPassesTheContentLayoutElseTheFirst) {
   EXPECT_NE(out.substr(two, three - two).find("select: uid=CONTENT"), std::string::npos) << out;
   EXPECT_NE(out.substr(three, four - three).find("select: uid=LAYOUT-A"), std::string::npos) << out;
   EXPECT_NE(out.substr(four).find("select: uid=CONTENT"), std::string::npos) << out;
+}
+
+// Rendered on the software device through a thumbnail builder, each theme
+// gets its picture at the list's size (4:3, 192 high) stored into it.
+TEST_F(PickersProbe, EveryThemeGetsItsThumbnailAtTheListsSize) {
+  const std::string file = Package(2);
+  const std::string script = FDir.file("thumbs.txt");
+  test::WriteFile(script, "themes\nthumbs " + FDir.file("thumbs") + "\n");
+  const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"pickers", file, script, "--thumbs"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_NE(r.out.find("thumb: " + std::to_string(i) + " made 256x192"), std::string::npos) << r.out;
 }
 
 TEST_F(PickersProbe, ASaveAfterThePickerKeepsThePresentationRows) {

@@ -11,9 +11,13 @@
 //   layout ROW         a click on a row of the layouts popup: "select:"
 //   save               the package written back over FILE: "saved"
 //   dbids              the theme list's database ids
+//   thumbs DIR         (with --thumbs: a thumbnail builder over scratch
+//                      caches) every row's thumbnail asked for and waited
+//                      for; "thumb: N made WxH" with DIR/N.png, or "none"
 // pickers-fixture writes a package whose presentation uses N themes (and a
 // global theme): theme 1 has a title and a "CONTENT" layout, theme 2 two
 // layouts without "CONTENT", the others one "CONTENT" layout.
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
@@ -23,7 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "HX.Bitmap.h"
 #include "HX.DataSet.h"
+#include "HX.Thread.h"
 #include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HXctrl.Panel.VCL.h"
@@ -31,6 +37,8 @@
 #include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
+#include "ZV.SlideThumbnailBuilder.h"
+#include "ZV.ThumbnailProfile.h"
 #include "ZVctrl.PresentationListSelector.VCL.h"
 #include "ZVframe.PopupSlideList.VCL.h"
 #include "ZVframe.PopupThemeList.VCL.h"
@@ -65,8 +73,36 @@ void PrintSlide(ThxSlide* Slide) {
                 Utf16ToUtf8(Slide->Title()).c_str());
 }
 
+// Asks for every row's picture and waits for the builder (a minute at
+// most); the pictures stored into the listed themes are written to Folder.
+void WaitForThumbnails(ThxPresentationListSelector& List, const std::string& Folder) {
+  ThxDataSourceBasePresentationList* source = List.DataSourcePresentationList();
+  for (int i = 1; source && i <= List.Count(); ++i) {
+    ThxDataSet data;
+    source->PrepareRowData(i, {u"title", u"thumbnail"}, data);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (source && source->ThumbnailBuilder() && source->ThumbnailBuilder()->WantedCount() > 0 &&
+         std::chrono::steady_clock::now() < deadline)
+    ThxThread::CheckSynchronize(10);
+  std::filesystem::create_directories(Folder);
+  for (int i = 1; i <= List.Count(); ++i) {
+    ThxPresentation* theme = List.GetPresentations(i - 1);
+    ThxBitmap* picture = theme ? theme->Thumbnail() : nullptr;
+    if (!picture || picture->IsEmpty()) {
+      std::printf("thumb: %d none\n", i);
+      continue;
+    }
+    const std::string file = Folder + "/" + std::to_string(i) + ".png";
+    picture->SaveToFile(file);
+    std::printf("thumb: %d made %dx%d\n", i, picture->Width(), picture->Height());
+  }
+}
+
 int PickersCommand(const probe::Args& args) {
-  probe::NeedArgs(args, 2, "pickers FILE.zvpx SCRIPT");
+  probe::NeedArgs(args, 2, "pickers FILE.zvpx SCRIPT [--thumbs]");
+  const bool thumbs = args.size() > 2 && args[2] == "--thumbs";
+  if (args.size() > 2 && !thumbs) throw probe::Error("unknown option: " + args[2]);
   const std::string file = args[0];
   if (!std::filesystem::exists(file)) throw probe::Error("no package " + file);
   std::ifstream script(args[1]);
@@ -78,7 +114,22 @@ int PickersCommand(const probe::Args& args) {
   ThxPresentation* presentation =
       ThxPresentationsLoader::DBFileToPresentation(&FileMgr(), file, &list, nullptr, nullptr, u"", u"", 0, false);
   if (!presentation) throw probe::Error("no presentation in " + file);
+  std::unique_ptr<TzvThumbnailProfile> profile;
+  std::unique_ptr<ThxSlideThumbnailBuilder> builder;
+  if (thumbs) {
+    profile = std::make_unique<TzvThumbnailProfile>(scratch.Make("data") + "/", scratch.Make("shared") + "/",
+                                                    scratch.Make("thumbs") + "/");
+    builder = std::make_unique<ThxSlideThumbnailBuilder>();
+    builder->Init(*profile);
+  }
+  struct TBuilderEnd {
+    std::unique_ptr<ThxSlideThumbnailBuilder>& Builder;
+    ~TBuilderEnd() {
+      if (Builder) Builder->DeInit();
+    }
+  } builderEnd{builder};
   TFrame_PopupThemeList frame(nullptr);
+  frame.PresentationListSelector()->SetThumbnailBuilderOwner(builder.get());
   frame.SetBounds(0, 0, 320, 400);
   frame.HandleNeeded();
   ThxPresentationListSelector& themes = *frame.PresentationListSelector();
@@ -133,6 +184,10 @@ int PickersCommand(const probe::Args& args) {
       frame.DisconnectFromPresentationList();
       ThxPresentationsLoader::PresentationToDBFile(&FileMgr(), file, presentation, 0, 0, false, false);
       std::printf("saved\n");
+    } else if (op == "thumbs") {
+      std::string folder;
+      if (!(words >> folder)) throw probe::Error("thumbs needs a folder");
+      WaitForThumbnails(themes, folder);
     } else if (op == "dbids") {
       std::string ids;
       for (int i = 0; i < presentation->Themes().Count(); ++i)
@@ -192,7 +247,8 @@ int PickersFixtureCommand(const probe::Args& args) {
 }  // namespace
 
 ZV_PROBE_COMMAND("pickers",
-                 "FILE.zvpx SCRIPT (themes [layouts], hover ROW, click ROW, layout ROW, save, dbids)",
+                 "FILE.zvpx SCRIPT [--thumbs] (themes [layouts], hover ROW, click ROW, layout ROW, save, dbids, "
+                 "thumbs DIR)",
                  PickersCommand);
 ZV_PROBE_COMMAND("pickers-fixture", "OUT.zvpx N", PickersFixtureCommand);
 
