@@ -57,6 +57,7 @@ void TFrame_BasePopupSelector::Detach() {
   FBaseSelector->OnDBLClick = nullptr;
   FBaseSelector->OnKeyPress = nullptr;
   FBaseSelector->OnMouseUp = nullptr;
+  if (FBaseSelector->Locator() == FFrameSearchLocate->Locator()) FBaseSelector->SetLocator(nullptr);
   FFrameSearchLocate->SetSelector(nullptr);
   FBaseSelector = nullptr;
 }
@@ -79,6 +80,7 @@ void TFrame_BasePopupSelector::SetBaseSelector(ThxBaseSelector* Value) {
       if (Button == mbLeft && !(popup && popup->DragDrop())) Pick();
     };
   FFrameSearchLocate->SetSelector(Value);
+  Value->SetLocator(FFrameSearchLocate->Locator());
 }
 
 // The popup hides for the drag, which then goes on over the editor.

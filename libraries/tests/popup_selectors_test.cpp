@@ -27,6 +27,7 @@
 #include "ZVframe.PopupMediaLibrary.VCL.h"
 #include "ZVframe.PopupSelectors.VCL.h"
 #include "ZVframe.PopupThemeLibrary.VCL.h"
+#include "ZVframe.SearchLocationBar.VCL.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -44,6 +45,7 @@ TEST(PopupSelectorBase, ADoubleClickOrEnterPicksTheSelectedItemAndNothingWithout
   frame.SetBaseSelector(&list);
   EXPECT_EQ(list.SelectedIndex(), 0);
   EXPECT_TRUE(list.NoSelectionValid());
+  EXPECT_EQ(list.Locator(), frame.FrameSearchLocate()->Locator());
   int picks = 0;
   ThxBaseSelector* picked = nullptr;
   frame.OnSelect = [&](ThxComponent* Sender, ThxBaseSelector* Selector) {
@@ -65,6 +67,7 @@ TEST(PopupSelectorBase, ADoubleClickOrEnterPicksTheSelectedItemAndNothingWithout
   EXPECT_EQ(picks, 2);
   frame.SetBaseSelector(nullptr);
   EXPECT_FALSE(list.OnDBLClick);
+  EXPECT_EQ(list.Locator(), nullptr);
 }
 
 class PopupSelectors : public ::testing::Test {
