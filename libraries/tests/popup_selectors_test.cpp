@@ -8,6 +8,10 @@
 #include <memory>
 #include <optional>
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <nlohmann/json.hpp>
 
 #include "../../controls/tests/test_app.h"
@@ -17,6 +21,7 @@
 #include "HX.SelectorTestControl.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXctrl.PopupContainer.VCL.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.MediaListStartup.h"
 #include "ZVctrl.FileSelector.VCL.h"
@@ -68,6 +73,37 @@ TEST(PopupSelectorBase, ADoubleClickOrEnterPicksTheSelectedItemAndNothingWithout
   frame.SetBaseSelector(nullptr);
   EXPECT_FALSE(list.OnDBLClick);
   EXPECT_EQ(list.Locator(), nullptr);
+}
+
+// A drag started in the list of a shown popup hides the popup at once (it
+// stays hidden while the drag goes on over the editor) and tells the frame.
+TEST(PopupSelectorBase, ADragOutOfTheListHidesThePopupAtOnce) {
+  test::EnsureApp();
+  nlohmann::json rows = nlohmann::json::array({{{"rowid", 1}, {"title", "Row 1"}}});
+  TFrame_BasePopupSelector frame(nullptr);
+  frame.SetBounds(0, 0, 300, 300);
+  // Owned by the frame, as the popups' lists are.
+  auto& list = *new test::TTestSelector(&frame, nlohmann::json{{"collections", {{"1", rows}}}});
+  list.SetParent(frame.PanelBottom());
+  list.SetAlign(alClient);
+  test::ShowTestCollection(list, 1);
+  frame.SetBaseSelector(&list);
+  int told = 0;
+  frame.OnBeforeDrag = [&told](ThxComponent*) { ++told; };
+  bool hidden = false, dragging = false;
+  QTimer::singleShot(0, qApp, [&] {
+    ThxPopupContainer* popup = ThxPopupContainer::GetPopup(frame.PanelMain());
+    ASSERT_NE(popup, nullptr);
+    list.OnBeforeDrag(&list);
+    dragging = popup->DragDrop();
+    hidden = !popup->Widget()->isVisible();
+    popup->Cancel();
+  });
+  PopupFrameRect(nullptr, &frame, TRect(100, 100, 200, 120));
+  EXPECT_TRUE(dragging);
+  EXPECT_TRUE(hidden);
+  EXPECT_EQ(told, 1);
+  frame.SetBaseSelector(nullptr);
 }
 
 class PopupSelectors : public ::testing::Test {
