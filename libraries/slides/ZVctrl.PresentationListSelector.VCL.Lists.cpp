@@ -157,24 +157,30 @@ bool ThxDataSourcePresentationList::DoPrepareRowData(int Index, const std::vecto
 }
 
 bool ThxDataSourcePresentationList::RenderThumbnail(ThxSlideThumbnailInfo& Info, bool& Good) {
-  TGroupLock lock(*FListSelector, nullptr);
-  if (!lock.Held()) return false;
+  if (!FListSelector->GroupLock(nullptr)) return false;
   ThxPaintedShowController* controller = FListSelector->ThumbnailController();
+  ThxPresentationList* list = FListSelector->PresentationList();
   ThxPresentation* source = PresentationOfRow(Info.RowID);
-  if (!source) return false;
-  controller->SetOutputSize(TRect(0, 0, FListSelector->ThumbWidth(), FListSelector->ThumbHeight()));
-  ThxPresentation* copy = controller->PresentationList().FindPresentationByDBID(Info.RowID);
-  if (copy)
-    ThxPresentationsLoader::UpdatePresentation(copy, source);
-  else
-    copy = controller->AddPresentation(source);
-  if (!copy) return false;
+  ThxPresentation* copy = nullptr;
+  if (source) {
+    controller->SetOutputSize(TRect(0, 0, FListSelector->ThumbWidth(), FListSelector->ThumbHeight()));
+    copy = controller->PresentationList().FindPresentationByDBID(Info.RowID);
+    if (copy)
+      ThxPresentationsLoader::UpdatePresentation(copy, source);
+    else
+      copy = controller->AddPresentation(source);
+  }
+  if (!copy) {
+    FListSelector->GroupUnLock();
+    return false;
+  }
   // The controller's copy carries the row id; the source keeps its own.
   copy->Setdbid(Info.RowID);
   copy->SetThumbRev(source->ThumbRev());
   copy->SetThumbDesiredRev(source->ThumbDesiredRev());
   const int64_t desired = source->ThumbDesiredRev();
-  FListSelector->PresentationList()->UnLock();
+  // The list goes first; the controller stays locked while it renders.
+  if (list) list->UnLock();
   copy->ThemeContextChanged();
   copy->SetWantThumbnail(true);
   if (copy->SlideCount() > 0) {
@@ -182,17 +188,18 @@ bool ThxDataSourcePresentationList::RenderThumbnail(ThxSlideThumbnailInfo& Info,
     controller->GoLive(lsSlide, copy->Slides(0), false, true);
   }
   Good = controller->ThumbnailResultGood;
-  if (Good && copy->Thumbnail()) {
-    Info.Image().Assign(*copy->Thumbnail());
-    FListSelector->PresentationList()->Lock();
-    if (PresentationOfRow(Info.RowID) == source) {
-      source->SetThumbnail(CopyOf(Info.Image()));
-      source->SetThumbRev(desired);
-    }
-  } else {
-    // The group unlock releases the list once more.
-    FListSelector->PresentationList()->Lock();
+  if (Good && copy->Thumbnail()) Info.Image().Assign(*copy->Thumbnail());
+  controller->UnLock();
+  if (!Good || !Info.HasImage()) return true;
+  // Stored under the group lock taken afresh: the list is never waited for
+  // while the controller is held (the main thread takes the controller
+  // under the list's lock when it loads the rows).
+  if (!FListSelector->GroupLock(nullptr)) return true;
+  if (FListSelector->PresentationList() == list && PresentationOfRow(Info.RowID) == source) {
+    source->SetThumbnail(CopyOf(Info.Image()));
+    source->SetThumbRev(desired);
   }
+  FListSelector->GroupUnLock();
   return true;
 }
 
