@@ -1,7 +1,9 @@
 // The shape grid over a copy of the program's shape list: items of a type
 // other than DrawingML and SVG cannot be picked, a DrawingML item that does
 // not parse draws an empty thumbnail instead of failing the list, and the
-// stack's category tracking leaves content that does not scroll alone.
+// stack's category tracking leaves content that does not scroll alone; the
+// popup shows "Create New Shape" only with its event, and a category clicked
+// during a search ends the search.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +19,10 @@
 #include "HX.SelectorTestControl.h"
 #include "HX.Shape.List.h"
 #include "ZVctrl.ShapeSelector.VCL.h"
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.Edit.VCL.h"
+#include "HXctrl.ListBox.VCL.h"
+#include "ZVframe.PopupShapeSelector.VCL.h"
 #include "ZVframe.ShapeSelector.VCL.h"
 #include "zv_test_support.h"
 
@@ -92,6 +98,29 @@ TEST_F(ShapeGrid, ContentThatDoesNotScrollNeverChangesTheCategory) {
   stack.TrackScrollPosition();
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(stack.SelectedCategory(), 0);
+}
+
+TEST_F(ShapeGrid, TheNewShapeButtonShowsOnlyWithItsEventAndAClickedCategoryEndsTheSearch) {
+  List.reset();
+  TFrame_PopupShapeSelector popup(nullptr, FDir.file("HX.ShapesList.xml"), FDir.file("popup.db"));
+  popup.SetBounds(0, 0, 520, 400);
+  popup.HandleNeeded();
+  EXPECT_FALSE(popup.ButtonNewShape()->Visible());
+  popup.SetOnNewShape([](ThxComponent*) {});
+  EXPECT_TRUE(popup.ButtonNewShape()->Visible());
+  popup.SetOnNewShape(nullptr);
+  EXPECT_FALSE(popup.ButtonNewShape()->Visible());
+
+  popup.EditSearch()->SetText(u"arrow");
+  test::DrainSelector(*popup.ShapeSelectorSearch());
+  EXPECT_TRUE(popup.ShapeSelectorSearch()->Visible());
+  EXPECT_EQ(popup.ListBoxCategories()->ItemIndex(), -1);
+  popup.ListBoxCategories()->SetItemIndex(4);
+  popup.CategoryClick();
+  EXPECT_EQ(popup.EditSearch()->Text(), u"");
+  EXPECT_FALSE(popup.ShapeSelectorSearch()->Visible());
+  EXPECT_EQ(popup.ListBoxCategories()->ItemIndex(), 4);
+  EXPECT_EQ(popup.FrameShapeSelector()->SelectedCategory(), 4);
 }
 
 }  // namespace
