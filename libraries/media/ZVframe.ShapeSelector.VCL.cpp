@@ -88,6 +88,8 @@ TFrame_ShapeSelector::TFrame_ShapeSelector(ThxComponent* AOwner) : ThxWinControl
 TFrame_ShapeSelector::~TFrame_ShapeSelector() {
   FScrollBox->OnResize = nullptr;
   FScrollBox->OnScrollVert = nullptr;
+  // Items without an owner are this frame's to free.
+  if (!Owner()) FreeItems();
 }
 
 void TFrame_ShapeSelector::LockPaint() { ++FLockCount; }
