@@ -146,6 +146,8 @@ void TFrame_PopupThemeList::ShowLayouts(int Index) {
   if (!theme || theme->VisibleSlideCount() < 2) return;
   ThxSlide* current = nullptr;
   if (Index == list.ActiveIndex() && !FSlideUID.empty()) current = theme->SlideList().FindSlideByUID(FSlideUID);
+  // The layouts' thumbnails come from the theme list's builder.
+  FFramePopupSlideList->SlideListSelector()->SetThumbnailBuilderOwner(list.ThumbnailBuilderOwner());
   FFramePopupSlideList->LoadFromPresentation(theme, current);
   ThxPopupContainer* popup = ThxPopupContainer::GetPopup(&list);
   if (!popup) return;

@@ -85,15 +85,23 @@ TEST_F(PickersProbe, AClickPassesTheContentLayoutElseTheFirst) {
 }
 
 // Rendered on the software device through a thumbnail builder, each theme
-// gets its picture at the list's size (4:3, 192 high) stored into it.
+// (and each slide of a theme's layouts) gets its picture at the list's size
+// (4:3, 192 high) stored into it.
 TEST_F(PickersProbe, EveryThemeGetsItsThumbnailAtTheListsSize) {
   const std::string file = Package(2);
   const std::string script = FDir.file("thumbs.txt");
-  test::WriteFile(script, "themes\nthumbs " + FDir.file("thumbs") + "\n");
+  test::WriteFile(script, "themes layouts\nthumbs " + FDir.file("thumbs") + "\nhover 3\nlayout-thumbs " +
+                              FDir.file("layouts") + "\n");
   const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"pickers", file, script, "--thumbs"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const size_t layouts = r.out.find("> layout-thumbs");
+  ASSERT_NE(layouts, std::string::npos) << r.out;
   for (int i = 1; i <= 3; ++i)
-    EXPECT_NE(r.out.find("thumb: " + std::to_string(i) + " made 256x192"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.substr(0, layouts).find("thumb: " + std::to_string(i) + " made 256x192"), std::string::npos)
+        << r.out;
+  // The layouts popup renders its theme's two slides through the same builder.
+  for (int i = 1; i <= 2; ++i)
+    EXPECT_NE(r.out.find("thumb: " + std::to_string(i) + " made 256x192", layouts), std::string::npos) << r.out;
 }
 
 TEST_F(PickersProbe, ASaveAfterThePickerKeepsThePresentationRows) {

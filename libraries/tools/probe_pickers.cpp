@@ -14,6 +14,8 @@
 //   thumbs DIR         (with --thumbs: a thumbnail builder over scratch
 //                      caches) every row's thumbnail asked for and waited
 //                      for; "thumb: N made WxH" with DIR/N.png, or "none"
+//   layout-thumbs DIR  the same for the rows of the layouts popup last
+//                      loaded (their slides' pictures)
 // pickers-fixture writes a package whose presentation uses N themes (and a
 // global theme): theme 1 has a title and a "CONTENT" layout, theme 2 two
 // layouts without "CONTENT", the others one "CONTENT" layout.
@@ -21,6 +23,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -74,8 +77,8 @@ void PrintSlide(ThxSlide* Slide) {
 }
 
 // Asks for every row's picture and waits for the builder (a minute at
-// most); the pictures stored into the listed themes are written to Folder.
-void WaitForThumbnails(ThxPresentationListSelector& List, const std::string& Folder) {
+// most).
+void AskAndWait(ThxBasePresentationList& List) {
   ThxDataSourceBasePresentationList* source = List.DataSourcePresentationList();
   for (int i = 1; source && i <= List.Count(); ++i) {
     ThxDataSet data;
@@ -85,10 +88,13 @@ void WaitForThumbnails(ThxPresentationListSelector& List, const std::string& Fol
   while (source && source->ThumbnailBuilder() && source->ThumbnailBuilder()->WantedCount() > 0 &&
          std::chrono::steady_clock::now() < deadline)
     ThxThread::CheckSynchronize(10);
+}
+
+// The pictures stored into the listed items, written to Folder.
+void PrintThumbnails(int Count, const std::function<ThxBitmap*(int)>& PictureOf, const std::string& Folder) {
   std::filesystem::create_directories(Folder);
-  for (int i = 1; i <= List.Count(); ++i) {
-    ThxPresentation* theme = List.GetPresentations(i - 1);
-    ThxBitmap* picture = theme ? theme->Thumbnail() : nullptr;
+  for (int i = 1; i <= Count; ++i) {
+    ThxBitmap* picture = PictureOf(i);
     if (!picture || picture->IsEmpty()) {
       std::printf("thumb: %d none\n", i);
       continue;
@@ -187,7 +193,20 @@ int PickersCommand(const probe::Args& args) {
     } else if (op == "thumbs") {
       std::string folder;
       if (!(words >> folder)) throw probe::Error("thumbs needs a folder");
-      WaitForThumbnails(themes, folder);
+      AskAndWait(themes);
+      PrintThumbnails(themes.Count(), [&](int Row) {
+        ThxPresentation* item = themes.GetPresentations(Row - 1);
+        return item ? item->Thumbnail() : nullptr;
+      }, folder);
+    } else if (op == "layout-thumbs") {
+      std::string folder;
+      if (!(words >> folder)) throw probe::Error("layout-thumbs needs a folder");
+      ThxSlideListSelector& layouts = *frame.FramePopupSlideList()->SlideListSelector();
+      AskAndWait(layouts);
+      PrintThumbnails(layouts.Count(), [&](int Row) {
+        ThxSlide* slide = layouts.SlideOfIndex(Row);
+        return slide ? slide->Thumbnail() : nullptr;
+      }, folder);
     } else if (op == "dbids") {
       std::string ids;
       for (int i = 0; i < presentation->Themes().Count(); ++i)
@@ -248,7 +267,7 @@ int PickersFixtureCommand(const probe::Args& args) {
 
 ZV_PROBE_COMMAND("pickers",
                  "FILE.zvpx SCRIPT [--thumbs] (themes [layouts], hover ROW, click ROW, layout ROW, save, dbids, "
-                 "thumbs DIR)",
+                 "thumbs DIR, layout-thumbs DIR)",
                  PickersCommand);
 ZV_PROBE_COMMAND("pickers-fixture", "OUT.zvpx N", PickersFixtureCommand);
 
