@@ -6,6 +6,8 @@
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HX.ThemeColors.h"
+#include "HX.ThemeColors.VCL.h"
+#include "HX.Bitmap.VCL.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.Edit.VCL.h"
@@ -100,17 +102,22 @@ void TFrame_PopupShapeSelector::Build(const std::string& ShapeListFile, const st
     ThxCanvas* canvas = Control->Canvas();
     if (!canvas || Index < 0 || Index >= int(FListBoxCategories->Items().size())) return;
     const bool selected = Index == FListBoxCategories->ItemIndex();
-    canvas->Brush.Style = bsSolid;
-    canvas->Brush.Color = selected ? ThemeColor(&ThxThemeColorItem::Highlight, 0xEF9A52)
-                                   : ThemeColor(&ThxThemeColorItem::LibraryColor, 0xE7DFDE);
-    canvas->FillRect(Rect);
-    canvas->Font.Color = selected ? ThemeColor(&ThxThemeColorItem::HighlightText, 0xF9F9F9)
-                                  : ThemeColor(&ThxThemeColorItem::LibraryText, 0x847163);
+    TColor text = ThemeColor(&ThxThemeColorItem::LibraryText, 0x847163);
+    std::unique_ptr<TVCLBitmap> gradient;
+    if (selected && Rect.Height() > 0) gradient = ThemeColors().CreateHighlightGradientBitmap(1, Rect.Height(), text);
+    if (gradient) {
+      canvas->StretchDraw(Rect, *gradient);
+    } else {
+      canvas->Brush.Style = bsSolid;
+      canvas->Brush.Color = ThemeColor(&ThxThemeColorItem::LibraryColor, 0xE7DFDE);
+      canvas->FillRect(Rect);
+    }
+    canvas->Font.Color = text;
     canvas->Brush.Style = bsClear;
     const int dpi = PixelsPerInch();
     const int down = MulDivRound(5, dpi, 96), side = MulDivRound(12, dpi, 96);
-    TRect text(Rect.Left + side, Rect.Top + down, Rect.Right - side, Rect.Bottom + down);
-    canvas->DrawText(FListBoxCategories->Items()[size_t(Index)], text, DT_LEFT | DT_SINGLELINE);
+    TRect name(Rect.Left + side, Rect.Top + down, Rect.Right - side, Rect.Bottom + down);
+    canvas->DrawText(FListBoxCategories->Items()[size_t(Index)], name, DT_LEFT | DT_SINGLELINE);
   };
 
   FShapeSelectorSearch = new ThxShapeSelector(this);

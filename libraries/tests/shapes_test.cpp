@@ -6,6 +6,9 @@
 // during a search ends the search.
 #include <gtest/gtest.h>
 
+#include <QPixmap>
+#include <QWidget>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -121,6 +124,8 @@ TEST_F(ShapeGrid, TheNewShapeButtonShowsOnlyWithItsEventAndAClickedCategoryEndsT
   EXPECT_FALSE(popup.ShapeSelectorSearch()->Visible());
   EXPECT_EQ(popup.ListBoxCategories()->ItemIndex(), 4);
   EXPECT_EQ(popup.FrameShapeSelector()->SelectedCategory(), 4);
+  // The categories draw themselves, the chosen one over the highlight.
+  EXPECT_FALSE(popup.ListBoxCategories()->Widget()->grab().isNull());
 }
 
 }  // namespace
