@@ -12,6 +12,7 @@
 #include "HX.Strings.h"
 #include "HXctrl.IncEdit.VCL.h"
 #include "HXctrl.Locator.VCL.h"
+#include "HXctrl.Panel.VCL.h"
 #include "ZV.ShowController.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZV.SlideThumbnailBuilder.h"
@@ -187,6 +188,14 @@ std::unique_ptr<ThxPresentationWin> CreateThumbnailDisplay(ThxWinControl* Parent
   window->Init(dtMain, nullptr);
   if (ThxPaintedShowController* controller = window->ShowController()) controller->HideFeedIcon = true;
   return window;
+}
+
+ThxPanel* MakeFramePanel(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, TAlign Align) {
+  auto* panel = new ThxPanel(Owner);
+  panel->SetName(Name);
+  panel->SetParent(Parent);
+  panel->SetAlign(Align);
+  return panel;
 }
 
 }  // namespace zv

@@ -22,6 +22,7 @@
 
 namespace zv {
 
+class ThxPanel;
 class ThxPresentationWin;
 class ThxShowController;
 class ThxWinControl;
@@ -95,5 +96,8 @@ void CloseThumbnailHandle(ThxSlideThumbnailBuilderHandle* Handle);
 // hidden. Raises when it cannot be made (no render device).
 std::unique_ptr<ThxPresentationWin> CreateThumbnailDisplay(ThxWinControl* Parent, int Size, const TRect& OutputSize,
                                                            const TRect& TargetSize);
+
+// A panel of a library frame: owned by Owner, named, in Parent, aligned.
+ThxPanel* MakeFramePanel(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, TAlign Align);
 
 }  // namespace zv
