@@ -100,6 +100,21 @@ ThxShowController* TForm_PresentationEditor::BeginControllerLoad() {
   return controller;
 }
 
+bool TForm_PresentationEditor::RunControllerLoad(const std::function<void(ThxShowController&)>& Load) {
+  ThxScopedHourGlass hourglass;
+  ThxShowController* controller = BeginControllerLoad();
+  try {
+    Load(*controller);
+  } catch (...) {
+    EndControllerLoad();
+    throw;
+  }
+  EndControllerLoad();
+  if (!FPresentation) return false;
+  AfterLoad();
+  return true;
+}
+
 void TForm_PresentationEditor::EndControllerLoad() {
   ThxShowController* controller = ShowController();
   controller->RemoveUpdateFlag(1);
@@ -109,29 +124,20 @@ void TForm_PresentationEditor::EndControllerLoad() {
 
 bool TForm_PresentationEditor::LoadSong() {
   if (!FSongSelector) return false;
-  ThxScopedHourGlass hourglass;
-  ThxShowController* controller = BeginControllerLoad();
-  try {
+  return RunControllerLoad([this](ThxShowController& Controller) {
     if (FIsNew) {
-      FPresentation = ThxPresentationsLoader::CreateNewPresentation(controller, ptSong, FGlobalTheme, FDefaultTheme);
+      FPresentation = ThxPresentationsLoader::CreateNewPresentation(&Controller, ptSong, FGlobalTheme, FDefaultTheme);
       FRowID = 0;
     } else if (FSongSelector->SelectedCount() == 1) {
       const std::vector<int64_t> rows = FSongSelector->SelectedRowIDs();
       FRowID = rows.empty() ? 0 : rows.front();
-      FPresentation = FRowID ? ThxPresentationsLoader::SongToPresentation(&FileMgr(), &controller->PresentationList(),
+      FPresentation = FRowID ? ThxPresentationsLoader::SongToPresentation(&FileMgr(), &Controller.PresentationList(),
                                                                           FSongSelector->DataPath(), FRowID,
                                                                           FGlobalTheme, FDefaultTheme)
                              : nullptr;
       if (FPresentation) FSongData = ThxPresentationsLoader::PresentationToSongData(FPresentation);
     }
-  } catch (...) {
-    EndControllerLoad();
-    throw;
-  }
-  EndControllerLoad();
-  if (!FPresentation) return false;
-  AfterLoad();
-  return true;
+  });
 }
 
 void TForm_PresentationEditor::MakeEmptyPresentation() {
@@ -167,17 +173,15 @@ void TForm_PresentationEditor::MakeEmptyPresentation() {
 
 bool TForm_PresentationEditor::LoadItem() {
   if (FLoadContext == pelcSchedule ? !FScheduleSelector : !FPresentationSelector) return false;
-  ThxScopedHourGlass hourglass;
-  ThxShowController* controller = BeginControllerLoad();
-  try {
+  return RunControllerLoad([this](ThxShowController& Controller) {
+    ThxShowController* controller = &Controller;
     if (FIsNew) {
       MakeEmptyPresentation();
       FRowID = 0;
     } else if (FLoadContext == pelcSchedule) {
       ThxDataSourceSchedule* schedule = FScheduleSelector->DataSourceSchedule();
       if (!schedule || !schedule->DB() || FScheduleSelector->SelectedCount() != 1) {
-        EndControllerLoad();
-        return false;
+        return;
       }
       int slideNum = 0;
       schedule->GetPresIDAndSlideNumFromIndex(FScheduleSelector->ItemIndex(), FRowID, slideNum);
@@ -197,8 +201,7 @@ bool TForm_PresentationEditor::LoadItem() {
                          FPresentationSelector->GetFileInfo(rows.front(), info, false);
       const std::string file = Utf16ToUtf8(info.FileName);
       if (!found || (info.FileBased && (!FileExists(file) || !ThxPresentationFile::IsPresentationFile(file)))) {
-        EndControllerLoad();
-        return false;
+        return;
       }
       FRowID = rows.front();
       FPresentation = ThxPresentationsLoader::DBToPresentation(
@@ -220,14 +223,7 @@ bool TForm_PresentationEditor::LoadItem() {
       FPresentation = nullptr;
       MakeEmptyPresentation();
     }
-  } catch (...) {
-    EndControllerLoad();
-    throw;
-  }
-  EndControllerLoad();
-  if (!FPresentation) return false;
-  AfterLoad();
-  return true;
+  });
 }
 
 // ---- After the load ------------------------------------------------------------------------

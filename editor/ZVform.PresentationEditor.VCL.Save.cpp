@@ -40,20 +40,6 @@ ThxFileBuilder6*& SaveFileBuilder() {
   return builder;
 }
 
-// Runs Work in an immediate transaction of DB: committed when it ends,
-// rolled back and passed on when it raises.
-template <typename F>
-void InImmediateTransaction(ThxSQLDB& DB, F&& Work) {
-  DB.BeginTransactionImmediate();
-  try {
-    Work();
-    DB.Commit();
-  } catch (...) {
-    DB.Rollback();
-    throw;
-  }
-}
-
 // The library folder scanner paused for a scope and restarted after it.
 class TPausedScanner {
  public:
@@ -130,7 +116,7 @@ void TForm_PresentationEditor::SaveSong() {
     ThxPresentationsLoader loader;
     loader.InitSongLoading(dataPath, false, true);
     if (!loader.SongDB()) throw Exception("The song library could not be opened");
-    InImmediateTransaction(*loader.SongDB(), [&] {
+    RunInOwnTransaction(*loader.SongDB(), [&] {
       FPresentation->SetVendorID(0);
       FPresentation->UpdateRevision();
       FRowID = loader.PresentationToSongLow(&FileMgr(), FPresentation, FRowID, false);
@@ -167,7 +153,7 @@ void TForm_PresentationEditor::SaveLibrary() {
     std::unique_ptr<ThxSQLDB> db =
         TzvDatabase::OpenFileTypeDB(dataPath, themes ? ptTheme : ptPresentation, false, table, field);
     if (!db) throw Exception("The library could not be opened");
-    InImmediateTransaction(*db, [&] {
+    RunInOwnTransaction(*db, [&] {
       ThxPresentationSelectorInfo info;
       if (!ThxPresentationsLoader::GetPresentationInfo(&FileMgr(), *db, FPresentationSelector->FolderType(), FRowID,
                                                        info, false)) {

@@ -298,6 +298,9 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   bool ReplayMarker(const IhxUndoActionPtr& Action, bool Redo);
   // The designer made and sized, its controller locked and updating.
   ThxShowController* BeginControllerLoad();
+  // Load between BeginControllerLoad and EndControllerLoad (also when it
+  // raises), then the after-load steps when it made a presentation.
+  bool RunControllerLoad(const std::function<void(ThxShowController&)>& Load);
   void ReplayFocusMarker(IhxUndoActionPropSet& Action, bool Redo, bool& Result);
   void ReplaySelectorMarker(IhxUndoActionPropSet& Action, bool Redo, bool& Result);
   bool SwitchTab(int OldTab, int NewTab);
