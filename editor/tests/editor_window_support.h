@@ -5,6 +5,8 @@
 // its modal loop with the message boxes answered from the script, and
 // the editor's state printed after every line.
 //
+// Kinds: song, presentation, theme (rows of the data folder's libraries)
+// and schedule (an item row of DATADIR/schedule.db).
 // Script lines: type P:C TEXT, title TEXT, undo, redo, tab
 // words|slides|masters, select-slide N, focus outline|slides|masters|designer,
 // zoom N [--mouse], minimise-restore, apply, ok, close yes|no|cancel.
@@ -29,6 +31,7 @@
 #include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXctrl.CheckBox.VCL.h"
 #include "HXctrl.DirectXWin.VCL.h"
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.Panel.VCL.h"
@@ -42,7 +45,9 @@
 #include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SongSelector.VCL.h"
+#include "HX.Files.h"
 #include "ZVform.PresentationEditor.VCL.h"
 #include "outline_support.h"
 #include "support/memory_window_system.h"
@@ -71,6 +76,11 @@ class TEditorSession {
   ~TEditorSession() {
     SetMessageDlgShowHook(nullptr);
     Editor.reset();
+    if (FSchedule) {
+      FSchedule->CloseSchedule();
+      test::DrainSelector(*FSchedule);
+      FSchedule.reset();
+    }
     FSongs.reset();
     FLibrary.reset();
     FWindows->Uninstall();
@@ -96,6 +106,28 @@ class TEditorSession {
       Editor->Widget()->setWindowTitle(QStringLiteral("Song Editor"));
       return Editor->LoadFromSong(FSongs.get(), nullptr, rSong, isNew, output, GetDefaultThemeForType(ptSong),
                                   nullptr, nullptr);
+    }
+    if (FKind == "schedule") {
+      // The schedule database DATADIR/schedule.db over the libraries of DATADIR.
+      FSchedule = std::make_unique<ThxScheduleSelector>(nullptr);
+      Prepare(*FSchedule);
+      test::DrainSelector(*FSchedule);
+      if (!FSchedule->OpenScheduleDatabase(FData + "/schedule.db", AddPathDelimiter(FData)))
+        throw std::runtime_error("cannot open " + FData + "/schedule.db");
+      test::DrainSelector(*FSchedule);
+      FSchedule->ExpandAllItems();
+      test::DrainSelector(*FSchedule);
+      if (!isNew) {
+        const int at = FSchedule->DataSourceSchedule()->GetIndex(std::stoll(FRow));
+        if (at < 1) throw std::runtime_error("no schedule row " + FRow);
+        FSchedule->ClearSelectedItems();
+        FSchedule->SetSelectedIndex(at);
+        FSchedule->SetSelected(at, true);
+      }
+      Editor->Widget()->setWindowTitle(QStringLiteral("Schedule Editor"));
+      return Editor->LoadFromSchedule(nullptr, FSchedule.get(), rNone, isNew, output,
+                                      GetDefaultThemeForType(ptPresentation), GetDefaultThemeForType(ptScripture),
+                                      GetDefaultThemeForType(ptSong), nullptr, nullptr);
     }
     if (FKind != "presentation" && FKind != "theme") throw std::runtime_error("unknown kind " + FKind);
     const bool theme = FKind == "theme";
@@ -232,6 +264,7 @@ class TEditorSession {
     FOut << "apply_enabled: " << (e.ApplyEnabled() ? 1 : 0) << "\n";
     FOut << "did_save: " << (e.DidSave() ? 1 : 0) << "\n";
     FOut << "row_id: " << e.RowID() << "\n";
+    FOut << "apply_to_schedule_shown: " << (e.CheckBox_ApplyToSchedule->Visible() ? 1 : 0) << "\n";
     FOut << "modal_result: " << (FLoopEnded ? FModalResult : e.ModalResult()) << "\n";
     FOut << "question: " << (Questions.empty() ? std::string() : Utf16ToUtf8(Questions.back())) << "\n";
     if (ThxPresentation* p = e.Presentation()) {
@@ -317,6 +350,7 @@ class TEditorSession {
   std::shared_ptr<test::TMemoryWindowSystem> FWindows;
   std::unique_ptr<ThxSongSelector> FSongs;
   std::unique_ptr<ThxPresentationSelector> FLibrary;
+  std::unique_ptr<ThxScheduleSelector> FSchedule;
   std::vector<std::string> FScript;
   size_t FNext = 0;
   std::ostringstream FOut;

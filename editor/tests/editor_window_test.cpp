@@ -101,6 +101,18 @@ TEST_F(EditorWindow, ANewSongSavedTwiceIsOneRowWithOneCopyUse) {
       << out;
 }
 
+TEST_F(EditorWindow, AScheduleItemIsSavedIntoTheScheduleWithoutTheApplyToScheduleBox) {
+  const std::string data = FDir.file("data");
+  ASSERT_EQ(test::RunProbe("zvprobe-libraries", {"schedule-fixture", data + "/schedule.db"}).exit_code, 0);
+  editortest::TEditorSession session(data, "schedule", "1");
+  ASSERT_TRUE(session.Open());
+  const std::string out = session.Run({"title Changed Song", "apply"});
+  const std::string applied = After(out, "apply");
+  EXPECT_TRUE(Has(applied, "did_save: 1")) << out;
+  EXPECT_TRUE(Has(applied, "apply_to_schedule_shown: 0")) << out;
+  EXPECT_EQ(Count(data + "/schedule.db", u"SELECT count(*) FROM presentation WHERE title='Changed Song'"), 1) << out;
+}
+
 TEST(EditorUndoMarkers, OnlyTheEditorsMarkCounts) {
   const TGUID id = NewGUID();
   EXPECT_TRUE(IsActionFromEditor(NewEditorUndoAction(id, u"(log control focus)")));

@@ -280,10 +280,11 @@ int OutlineDragLive(const Args& args) {
   return 0;
 }
 
-// edit DATADIR song|presentation|theme ROWID|new SCRIPT: the editor as the
-// main window opens it, the script's lines run in its modal loop.
+// edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT: the
+// editor as the main window opens it (a schedule item from
+// DATADIR/schedule.db), the script's lines run in its modal loop.
 int Edit(const Args& args) {
-  const char* usage = "edit DATADIR song|presentation|theme ROWID|new SCRIPT";
+  const char* usage = "edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT";
   if (args.size() < 4) throw probe::Error(std::string("usage: ") + usage);
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   std::ifstream file(args[3]);
@@ -301,7 +302,7 @@ int Edit(const Args& args) {
 }
 
 ZV_PROBE_COMMAND("edit",
-                 "edit DATADIR song|presentation|theme ROWID|new SCRIPT  the presentation editor opened as the main "
+                 "edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT  the presentation editor opened as the main "
                  "window opens it; after each script line (type P:C TEXT, title TEXT, undo, redo, tab "
                  "words|slides|masters, select-slide N, focus outline|slides|masters|designer, zoom N [--mouse], "
                  "minimise-restore, apply, ok, close yes|no|cancel) the caption, tab, zoom, undo and redo captions, "
