@@ -23,7 +23,9 @@
 #include "ZV.ProfileDB.h"
 #include "ZV.ShowController.h"
 #include "ZV.ShowControllerPainting.h"
+#include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.SongActivity.h"
+#include "HX.DataSet.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVctrl.PresentationWin.VCL.h"
@@ -34,11 +36,6 @@
 namespace zv {
 
 namespace {
-
-ThxFileBuilder6*& SaveFileBuilder() {
-  static ThxFileBuilder6* builder = nullptr;
-  return builder;
-}
 
 // The library folder scanner paused for a scope and restarted after it.
 class TPausedScanner {
@@ -65,8 +62,6 @@ void TakeSaveLock(const std::string& FileName, ThxLockFileInfo& Info) {
 }
 
 }  // namespace
-
-void SetEditorFileBuilder(ThxFileBuilder6* Builder) { SaveFileBuilder() = Builder; }
 
 bool TForm_PresentationEditor::GetCanApplyToSchedule() const {
   return FLoadContext != pelcSchedule && FScheduleSelector && FScheduleSelector->Active();
@@ -116,6 +111,16 @@ void TForm_PresentationEditor::SaveSong() {
     ThxPresentationsLoader loader;
     loader.InitSongLoading(dataPath, false, true);
     if (!loader.SongDB()) throw Exception("The song library could not be opened");
+    if (!isNew && FPresentation->dbid() > 0 && FThumbnailBuilder) {
+      // The song's pictures are made again from what is saved now.
+      ThxInt64List presentations, slides;
+      presentations.Add(uint64_t(FPresentation->dbid()));
+      std::unique_ptr<ThxDataSet> rows = loader.SongDB()->ExecSQLResultTable(
+          FormatSQL(u"SELECT rowid FROM slide WHERE presentation_id=%d", FPresentation->dbid()));
+      for (bool more = rows->First(); more; more = rows->Next()) slides.Add(uint64_t(rows->GetField(0)->AsInt64()));
+      FThumbnailBuilder->DeleteThumbnails(sttPresentation, presentations);
+      if (slides.Count() > 0) FThumbnailBuilder->DeleteThumbnails(sttSlide, slides);
+    }
     RunInOwnTransaction(*loader.SongDB(), [&] {
       FPresentation->SetVendorID(0);
       FPresentation->UpdateRevision();
@@ -145,7 +150,7 @@ void TForm_PresentationEditor::SaveLibrary() {
   const ThxLibraryResourceType resourceType = themes ? lrtThemes : lrtPresentations;
   const std::string dataPath = FPresentationSelector->DataPath();
   {
-    TPausedScanner paused(SaveFileBuilder());
+    TPausedScanner paused(FFileBuilder);
     ThxLockFileInfo lock;
     TakeSaveLock(ExcludeTrailingPathDelimiter(FileMgr().SharedDataLocksPath()) + "/fb." + lockName + ".lck", lock);
     // The lock record releases the lock (only when taken) on every way out.

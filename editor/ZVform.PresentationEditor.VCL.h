@@ -104,9 +104,7 @@ using ThxEditorThemeListPopup = std::function<void(ThxCustomCombo& Combo, ThxPre
 void RegisterEditorThemeListPopup(ThxEditorThemeListPopup Popup);
 
 class ThxFileBuilder6;
-// The main window's library folder scanner, paused while a library save
-// writes (null: none runs).
-void SetEditorFileBuilder(ThxFileBuilder6* Builder);
+class ThxSlideThumbnailBuilder;
 
 class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
  public:
@@ -219,6 +217,11 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   void SetPrinted(bool Value) { FPrinted = Value; }
   bool DidSave() const { return FDidSave; }
   std::function<void()> AfterSaveCallback;
+  // The main window's library folder scanner, paused while a library save
+  // writes, and its thumbnail cache, told to drop a saved song's pictures
+  // (not owned; null: none).
+  void SetFileBuilder(ThxFileBuilder6* Value) { FFileBuilder = Value; }
+  void SetThumbnailBuilder(ThxSlideThumbnailBuilder* Value) { FThumbnailBuilder = Value; }
   int64_t RowID() const { return FRowID; }
   bool IsNew() const { return FIsNew; }
   ThxPresentationEditorLoadContext LoadContext() const { return FLoadContext; }
@@ -348,6 +351,8 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   ThxPresentationSelector* FPresentationSelector = nullptr;
   ThxScheduleSelector* FScheduleSelector = nullptr;
   ThxWinControl* FLastFocusedControl = nullptr;
+  ThxFileBuilder6* FFileBuilder = nullptr;
+  ThxSlideThumbnailBuilder* FThumbnailBuilder = nullptr;
   bool FPrinted = false;
   ThxSongData FSongData;
   ThxPresentationEditorLoadContext FLoadContext = pelcSong;

@@ -95,6 +95,7 @@ class TEditorSession {
     const bool isNew = FRow == "new";
     Editor = std::make_unique<TForm_PresentationEditor>(nullptr);
     Editor->SetBounds(0, 0, 1004, 640);
+    Editor->SetThumbnailBuilder(Thumbnails);
     const TRect output(0, 0, 640, 360);
     if (FKind == "song") {
       FSongs = std::make_unique<ThxSongSelector>(nullptr);
@@ -162,6 +163,8 @@ class TEditorSession {
   // "cancel" (the first of those the box offers otherwise).
   std::string Answer = "cancel";
   std::vector<std::u16string> Questions;
+  // The program's thumbnail cache the editor is given (not owned; set before Open).
+  ThxSlideThumbnailBuilder* Thumbnails = nullptr;
   std::unique_ptr<TForm_PresentationEditor> Editor;
 
  private:

@@ -8,6 +8,7 @@
 #include "HX.PropertySet.h"
 #include "HX.SQLiteDB.h"
 #include "ZV.DBSchemas.h"
+#include "ZV.SlideThumbnailBuilder.h"
 #include "ZV.PresentationEditorUndo.h"
 #include "editor_window_support.h"
 #include "outline_song_library.h"
@@ -69,6 +70,16 @@ TEST_F(EditorWindow, ClosingRightAfterTypingCountsTheOwedChange) {
   EXPECT_TRUE(Has(After(out, "close cancel"),
                   "question: You have unsaved changes. Would you like to save changes before closing?"))
       << out;
+}
+
+TEST_F(EditorWindow, SavingAnExistingSongWithTheThumbnailCacheGiven) {
+  ThxSlideThumbnailBuilder thumbnails;
+  editortest::TEditorSession session(FDir.file("data"), "song", "1");
+  session.Thumbnails = &thumbnails;
+  ASSERT_TRUE(session.Open());
+  const std::string out = session.Run({"type 1:0 Oh ", "apply"});
+  EXPECT_TRUE(Has(After(out, "apply"), "did_save: 1")) << out;
+  EXPECT_TRUE(Has(After(out, "apply"), "row_id: 1")) << out;
 }
 
 TEST_F(EditorWindow, ATitleOfSpacesIsRefused) {
