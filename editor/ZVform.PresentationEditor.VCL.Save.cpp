@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "HX.Collections.h"
+#include "HX.DateTime.h"
 #include "HX.Files.h"
 #include "HX.IntLists.h"
 #include "HX.LockFile.h"
@@ -188,6 +189,11 @@ void TForm_PresentationEditor::SaveLibrary() {
         // A package made by this save keeps the time it was written at.
         if (FPresentation->ModifiedDate() != 0) SetFileDateUTC(fileName, FPresentation->ModifiedDate());
         package.Close();
+        // The library row takes the package's time, which it stamps back
+        // on the file as local time: the time the file has now.
+        TFileTime stamp{};
+        DateTimeToFileTimeSafe(stamp, GetFileDateUTC(fileName));
+        FPresentation->SetModifiedDate(FileTimeToLocalDateTime(stamp));
       }
       FPresentation->Setdbid(info.PresentationID);
       FPresentation->Setdbid(

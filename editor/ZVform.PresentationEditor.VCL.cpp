@@ -201,10 +201,12 @@ void TForm_PresentationEditor::BuildControls() {
   ToolButton_Theme = MakeToolButton(this, ToolBar_Main, u"ToolButton_Theme", u"Theme");
   MakeToolButton(this, ToolBar_Main, u"ToolButton_Arrange", u"Arrange");
   ToolButton_Shape = MakeToolButton(this, ToolBar_Main, u"ToolButton_Shape", u"Shape");
-  ThxToolBar* titleBar = Make<ThxToolBar>(this, Panel_ToolBar, u"ToolBarMain_Title", alClient);
+  ThxToolBar* titleBar = Make<ThxToolBar>(this, Panel_ToolBar, u"ToolBarMain_Title", alRight);
+  titleBar->SetWidth(140);
   ToolButton_Redo = MakeToolButton(this, titleBar, u"ToolButton_Redo", u"Redo", alRight);
   ToolButton_Undo = MakeToolButton(this, titleBar, u"ToolButton_Undo", u"Undo", alRight);
-  Edit_Title = Make<ThxEdit>(this, titleBar, u"Edit_Title", alClient);
+  // The title edit fills what the two bars leave.
+  Edit_Title = Make<ThxEdit>(this, Panel_ToolBar, u"Edit_Title", alClient);
   Edit_Title->SetTextHint(u"Title");
   Edit_Title->OnChange = [this](ThxEdit*) { EditTitleChange(); };
 

@@ -149,6 +149,16 @@ TEST_F(EditorLibrary, SavingAFileBasedPresentationKeepsItsPackageDateAndEverySli
   EXPECT_EQ(db->ExecSQLResultInt(u"SELECT count(*) FROM file_item"), 1) << "the row was updated, not added";
 }
 
+TEST_F(EditorLibrary, APackageGoneBeforeTheSaveIsWrittenAgainWithTheTimeOfTheSave) {
+  MakeFileBased();
+  const double before = GetFileDateUTC(Package());
+  const std::string out = Run("presentation", FRow, {"title Again", "rm " + Package(), "apply"});
+  ASSERT_NE(out.find("did_save: 1"), std::string::npos) << out;
+  ASSERT_TRUE(FileExists(Package()));
+  EXPECT_GT(GetFileDateUTC(Package()), before + 1) << "its recorded date of 0 is not written to it";
+  EXPECT_TRUE(ThxPresentationFile::IsPresentationFile(Package()));
+}
+
 TEST_F(EditorLibrary, ASaveLockHeldByAnotherProcessNeitherStopsTheSaveNorGoes) {
   const std::string lock = ExcludeTrailingPathDelimiter(FileMgr().SharedDataLocksPath()) + "/fb.Presentations.lck";
   ForceDirectories(ExtractFilePath(lock));

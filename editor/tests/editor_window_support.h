@@ -9,7 +9,8 @@
 // and schedule (an item row of DATADIR/schedule.db).
 // Script lines: type P:C TEXT, title TEXT, undo, redo, tab
 // words|slides|masters, select-slide N, focus outline|slides|masters|designer,
-// zoom N [--mouse], minimise-restore, apply, ok, close yes|no|cancel.
+// zoom N [--mouse], minimise-restore, apply, ok, close yes|no|cancel; and
+// for tests focus title (the title edit) and rm FILE.
 // Lines run one after the other without the loop in between, except that
 // every line but "type" lets the loop deliver what it posted; "type" leaves
 // the outline's change notice owed, as a key press does. A line that sets
@@ -199,6 +200,8 @@ class TEditorSession {
   void Start() {
     // The deferred load the show posted, then what it posted in turn.
     DispatchPostedMessages([](const TMessage& M) { return M.Msg == WM_EDITOR_DEFERRED_LOAD; });
+    // No window manager activates it on the test's own X server.
+    Editor->Widget()->activateWindow();
     Settle();
     if (ThxPresentationWin* win = Editor->PresentationWin()) FWindows->Track(win->PresentPanel());
     FOut << "loaded\n";
@@ -267,6 +270,7 @@ class TEditorSession {
     FOut << "apply_enabled: " << (e.ApplyEnabled() ? 1 : 0) << "\n";
     FOut << "did_save: " << (e.DidSave() ? 1 : 0) << "\n";
     FOut << "row_id: " << e.RowID() << "\n";
+    FOut << "undo_keys: " << (e.UndoShortcutsActive() ? 1 : 0) << "\n";
     FOut << "apply_to_schedule_shown: " << (e.CheckBox_ApplyToSchedule->Visible() ? 1 : 0) << "\n";
     FOut << "modal_result: " << (FLoopEnded ? FModalResult : e.ModalResult()) << "\n";
     FOut << "question: " << (Questions.empty() ? std::string() : Utf16ToUtf8(Questions.back())) << "\n";
@@ -318,10 +322,17 @@ class TEditorSession {
       Settle();
       e.SlideSelector_Slides->SetSelectedIndex(std::stoi(rest));
     } else if (cmd == "focus") {
-      ThxWinControl* c = rest == "outline"  ? static_cast<ThxWinControl*>(e.OutlineEdit_Words)
+      ThxWinControl* c = rest == "title"    ? static_cast<ThxWinControl*>(e.Edit_Title)
+                         : rest == "outline"  ? static_cast<ThxWinControl*>(e.OutlineEdit_Words)
                          : rest == "slides"  ? static_cast<ThxWinControl*>(e.SlideSelector_Slides)
                          : rest == "masters" ? static_cast<ThxWinControl*>(e.SlideSelector_Themes)
                                              : static_cast<ThxWinControl*>(e.PresentationWin());
+      // A list or the outline is reached through its tab, as a user does.
+      ThxImageButton* tab = rest == "outline"  ? e.ImageButton_Words
+                            : rest == "slides"  ? e.ImageButton_Slides
+                            : rest == "masters" ? e.ImageButton_Masters
+                                                : nullptr;
+      if (tab && tab->Visible() && e.ActiveTab() != int(tab->Tag)) e.SelectTab(tab);
       if (c) c->SetFocus();
     } else if (cmd == "zoom") {
       std::istringstream z(rest);
@@ -335,6 +346,9 @@ class TEditorSession {
       e.Widget()->showMinimized();
       Settle();
       e.Widget()->showNormal();
+    } else if (cmd == "rm") {
+      // A file taken away behind the editor's back (tests only).
+      DeleteFileName(rest);
     } else if (cmd == "apply") {
       e.ActionApplyExecute();
     } else if (cmd == "ok") {

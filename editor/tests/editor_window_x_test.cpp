@@ -2,7 +2,8 @@
 // minimised window and its restore are the window system's: moving the
 // focus between the designer and the outline counts as no change, a typed
 // word survives a minimise and restore (the load does not run again), and
-// the close question follows the typed word.
+// the close question follows the typed word; the title edit takes the
+// undo keys while it has the focus.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,13 +29,17 @@ TEST(XEditorWindow, FocusMovesAreNoChangeAndARestoreKeepsTheTypedWord) {
   test::TempDir dir;
   outlinetest::MakeSongLibrary(dir, {outlinetest::kFourSlideSongRTF});
   const std::string script = dir.file("script.txt");
-  test::WriteFile(script, "focus designer\nfocus outline\nselect-slide 2\ntype 1:0 Oh \nminimise-restore\n"
+  test::WriteFile(script, "focus designer\nfocus outline\nselect-slide 2\nfocus title\nfocus outline\ntype 1:0 Oh \n"
+                          "minimise-restore\n"
                           "close cancel\nclose no\n");
   const test::ProcessResult run = test::RunProbe("zvprobe-editor", {"edit", dir.file("data"), "song", "1", script});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::string& out = run.out;
   for (const char* line : {"focus designer", "focus outline", "select-slide 2"})
     EXPECT_NE(After(out, line).find("unsaved: 0\n"), std::string::npos) << line << "\n" << out;
+  // Ctrl+Z and Ctrl+Y belong to the title edit while it has the focus.
+  EXPECT_NE(After(out, "focus title").find("undo_keys: 0\n"), std::string::npos) << out;
+  EXPECT_NE(After(out, "select-slide 2").find("undo_keys: 1\n"), std::string::npos) << out;
   const std::string restored = After(out, "minimise-restore");
   EXPECT_NE(restored.find("unsaved: 1\n"), std::string::npos) << out;
   EXPECT_NE(restored.find("undo: Typing\n"), std::string::npos) << "the edit is still there\n" << out;
