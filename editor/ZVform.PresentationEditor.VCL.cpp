@@ -169,10 +169,8 @@ TForm_PresentationEditor::TForm_PresentationEditor(ThxComponent* AOwner)
 TForm_PresentationEditor::~TForm_PresentationEditor() {
   *FAlive = false;
   FormClose();
-  if (FPresentationWin) {
-    if (ThxShowController* controller = FPresentationWin->ShowController()) controller->Lock(), controller->UnLock();
-    FPresentationWin->DeInit();
-  }
+  // The designer's controllers go before the presentation's other views.
+  if (FPresentationWin) FPresentationWin->DeInit();
 }
 
 void TForm_PresentationEditor::BuildControls() {
