@@ -35,6 +35,7 @@
 #include "ZVframe.LiveOutput.VCL.h"
 #include "Zevarinthal.h"
 #include "bench_home.h"
+#include "bench_serve.h"
 #include "bench_qt.h"
 #include "main.h"
 
@@ -42,25 +43,8 @@ namespace {
 
 using namespace zv;
 
-void EnsureFoundation() {
-  static const bool started = [] {
-    InitializeHXSync();
-    InitializeHXMsgHandler();
-    InitializeHXLogList();
-    return true;
-  }();
-  (void)started;
-}
-
-bool Serve(const std::function<bool()>& Done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!Done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    ThxThread::CheckSynchronize(1);
-  }
-  return true;
-}
+using bench::EnsureFoundation;
+using bench::Serve;
 
 ThxPresentationWin* DisplayOf(TForm_LiveOutput* Output) {
   return Output ? Output->Frame_LiveOutput->PresentationWin() : nullptr;

@@ -6,6 +6,10 @@
 // GlobalSuperfontList raises while no start-up object lives, so a caller
 // that runs before the start-up or after its end fails loudly rather than
 // reading a list that is gone.
+// It also registers the designer's edit-view host with the model (the
+// caret blinks only while the program is the active application; the
+// background is the theme's "PresEditor" colour) and takes it back at its
+// end.
 #pragma once
 
 #include <memory>

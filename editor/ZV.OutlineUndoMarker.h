@@ -20,4 +20,9 @@ std::shared_ptr<IhxUndoActionPropSet> NewOutlineUndoAction(const TGUID& ObjectID
 // A property-set action whose marker is present and true.
 bool IsOutlineUndoAction(const IhxUndoActionPtr& Action);
 
+// The same for any Boolean marker key (the editor window marks its own).
+std::shared_ptr<IhxUndoActionPropSet> NewMarkedUndoAction(const TGUID& ObjectID, const std::u16string& Caption,
+                                                          const char16_t* Marker);
+bool IsMarkedUndoAction(const IhxUndoActionPtr& Action, const char16_t* Marker);
+
 }  // namespace zv

@@ -26,6 +26,7 @@
 #include "outline_support.h"
 #include "outline_view_support.h"
 #include "outline_drop_support.h"
+#include "editor_window_support.h"
 #include "zvprobe.h"
 
 using namespace zv;
@@ -278,6 +279,35 @@ int OutlineDragLive(const Args& args) {
   edit.SetPresentation(nullptr);
   return 0;
 }
+
+// edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT: the
+// editor as the main window opens it (a schedule item from
+// DATADIR/schedule.db), the script's lines run in its modal loop.
+int Edit(const Args& args) {
+  const char* usage = "edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT";
+  if (args.size() < 4) throw probe::Error(std::string("usage: ") + usage);
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  std::ifstream file(args[3]);
+  if (!file) throw probe::Error("cannot read " + args[3]);
+  std::vector<std::string> script;
+  for (std::string line; std::getline(file, line);)
+    if (!line.empty() && line[0] != '#') script.push_back(line);
+  editortest::TEditorSession session(args[0], args[1], args[2]);
+  if (!session.Open()) {
+    std::printf("refused: 1\n");
+    return 0;
+  }
+  std::fputs(session.Run(script).c_str(), stdout);
+  return 0;
+}
+
+ZV_PROBE_COMMAND("edit",
+                 "edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT  the presentation editor opened as the main "
+                 "window opens it; after each script line (type P:C TEXT, title TEXT, undo, redo, tab "
+                 "words|slides|masters, select-slide N, focus outline|slides|masters|designer, zoom N [--mouse], "
+                 "minimise-restore, apply, ok, close yes|no|cancel) the caption, tab, zoom, undo and redo captions, "
+                 "unsaved, apply_enabled, did_save, row_id, modal_result and the question asked",
+                 Edit);
 
 ZV_PROBE_COMMAND("outline-drag-live",
                  "outline-drag-live [--timeout MS]  a row selector beside an outline view on the screen for the "

@@ -1,0 +1,52 @@
+// The presentation editor on the test's own X server, where focus, a
+// minimised window and its restore are the window system's: moving the
+// focus between the designer and the outline counts as no change, a typed
+// word survives a minimise and restore (the load does not run again), and
+// the close question follows the typed word; the title edit takes the
+// undo keys while it has the focus.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "outline_song_library.h"
+#include "xvfb.h"
+
+namespace zv {
+namespace {
+
+// The block the probe printed after the script line.
+std::string After(const std::string& Out, const std::string& Line) {
+  const size_t at = Out.find("> " + Line + "\n");
+  if (at == std::string::npos) return "";
+  const size_t end = Out.find("\n> ", at + 1);
+  return Out.substr(at, (end == std::string::npos ? Out.size() : end) - at);
+}
+
+TEST(XEditorWindow, FocusMovesAreNoChangeAndARestoreKeepsTheTypedWord) {
+  test::XvfbServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "no Xvfb";
+  test::XcbProbeEnv env(x.Display());
+  test::TempDir dir;
+  outlinetest::MakeSongLibrary(dir, {outlinetest::kFourSlideSongRTF});
+  const std::string script = dir.file("script.txt");
+  test::WriteFile(script, "focus designer\nfocus outline\nselect-slide 2\nfocus title\nfocus outline\ntype 1:0 Oh \n"
+                          "minimise-restore\n"
+                          "close cancel\nclose no\n");
+  const test::ProcessResult run = test::RunProbe("zvprobe-editor", {"edit", dir.file("data"), "song", "1", script});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string& out = run.out;
+  for (const char* line : {"focus designer", "focus outline", "select-slide 2"})
+    EXPECT_NE(After(out, line).find("unsaved: 0\n"), std::string::npos) << line << "\n" << out;
+  // Ctrl+Z and Ctrl+Y belong to the title edit while it has the focus.
+  EXPECT_NE(After(out, "focus title").find("undo_keys: 0\n"), std::string::npos) << out;
+  EXPECT_NE(After(out, "select-slide 2").find("undo_keys: 1\n"), std::string::npos) << out;
+  const std::string restored = After(out, "minimise-restore");
+  EXPECT_NE(restored.find("unsaved: 1\n"), std::string::npos) << out;
+  EXPECT_NE(restored.find("undo: Typing\n"), std::string::npos) << "the edit is still there\n" << out;
+  EXPECT_NE(After(out, "close cancel").find("question: You have unsaved changes."), std::string::npos) << out;
+  EXPECT_NE(After(out, "close no").find("modal_result: 8\n"), std::string::npos) << out;
+  EXPECT_NE(After(out, "close no").find("did_save: 0\n"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace zv
