@@ -124,7 +124,7 @@ std::u16string ThxwbcVariableList::ReplaceVariables(const std::u16string& Source
       const std::u16string name = text.substr(at, end - at);
       if (Contains(name)) {
         std::u16string value = GetVariable(name);
-        if (encode) value = URLEncode(value);
+        value = encode ? URLEncode(value) : JavaScriptStringText(value);
         text.replace(at, name.size(), value);
         pos = at + value.size();
       } else if (WantClear) {

@@ -8,9 +8,9 @@
 // Guarantees:
 // - ReplaceVariables replaces a variable's name only where it stands alone
 //   (between delimiters); a text with a "/" is taken for an address and
-//   gets its values URL-encoded. Values that a page function receives are
-//   not encoded; JavaScriptStringText escapes a value that goes into a
-//   script's string literal.
+//   gets its values URL-encoded, any other text is a script and gets them
+//   escaped for a JavaScript string (JavaScriptStringText), so a quote in a
+//   search text cannot end the page function's literal.
 // - IsCloudOrigin is the one gate of the protocol: only pages whose origin
 //   (scheme, host and port) is that of the store or the account service,
 //   or a file inside the local web folder, may have their web messages,

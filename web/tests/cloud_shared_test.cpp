@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         TSubstCase{"f(hxpb_é1)", {{"hxpb_é1", "ok"}}, false, "f(ok)"},
         TSubstCase{"hxpb_a@hxpb_b", {{"hxpb_a", "1"}, {"hxpb_b", "2"}}, false, "1@2"},
         TSubstCase{"f(HXPB_id)", {{"hxpb_id", "12"}}, false, "f(HXPB_id)"},
+        TSubstCase{"search('hxpb_searchtext')", {{"hxpb_searchtext", "it's"}}, false, "search('hxpb_searchtext')"},
+        TSubstCase{"search(\"hxpb_searchtext\")", {{"hxpb_searchtext", "a\"b'c"}}, false, "search(\"a\\\"b\\'c\")"},
         TSubstCase{"hxpb_a hxpb_a", {{"hxpb_a", "hxpb_a"}}, false, "hxpb_a hxpb_a"}));
 
 TEST(WebMsgFields, FollowTheReadingRules) {
