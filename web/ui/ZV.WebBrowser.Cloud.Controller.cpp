@@ -76,6 +76,9 @@ TzvWebBrowserCloudController::TzvWebBrowserCloudController() {
 }
 
 TzvWebBrowserCloudController::~TzvWebBrowserCloudController() {
+  // Here, while the files are still this class's: the base destructor no
+  // longer reaches GetVariablesFile.
+  if (SaveTimerActive()) SaveVariables();
   ThxMsgHandler::RemoveHandle(FMsgHandle);
   FSongDB.reset();
   FMediaDB.reset();
