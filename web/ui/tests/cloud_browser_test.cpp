@@ -14,6 +14,7 @@
 #include "ZVctrl.WebBrowser.Cloud.VCL.h"
 #include "ZVform.WebBrowser.Cloud.Popup.VCL.h"
 #include "ZVform.WebBrowserPopup.VCL.h"
+#include "cloud_test_libraries.h"
 #include "web_ui_test_env.h"
 #include "zv_loopback_server.h"
 #include "zv_test_support.h"
@@ -194,6 +195,33 @@ TEST_F(CloudBrowser, ANewNameOpensAPopupThroughThePreCheckPage) {
   EXPECT_EQ(ThxWebBrowserCloudController::FindBrowser(u"feature"), nullptr);
   // The popup's close URL went to its parent.
   ASSERT_TRUE(test::RunUntil([&] { return StartsWithText(Web->URL(), Utf8ToUtf16(Store.URL("/page"))); }));
+}
+
+TEST_F(CloudBrowser, TheItemShownKeepsItsRowIDAndItsAvailabilityReachesThePage) {
+  test::MakeCloudLibraries(Dir.path() + "/data");
+  TzvWebBrowserCloudController::SetLibraryDataPath(Dir.path() + "/data");
+  std::vector<std::string> reported;
+  Web->OnStatusChanged = [&](ThxWebBrowserCloud*, const std::u16string& Type, int64_t Row,
+                             ThxwbcAvailabilityStatus Status) {
+    reported.push_back(Utf16ToUtf8(Type) + " " + std::to_string(Row) + " " + std::to_string(int(Status)));
+  };
+  Open(Store.URL("/store/home"));
+  Send(R"m({"type":"updatevariables","params":[{"param":"hxpf_status","value":)m"
+       R"m("zvScripts.push(\"hxpb_mediatype hxpb_id hxpb_avalstatus\")"}]})m");
+  Send(R"({"type":"recordchanged","id":"42","mediatype":"media","index":3,"count":9})");
+  const int64_t row = Web->LastRowID();
+  EXPECT_NE(row, 0);
+  EXPECT_EQ(Web->Count(), 9);
+  EXPECT_EQ(ThxWebBrowserCloudController::Instance() ? Web->GetVariable(u"hxpb_id_media") : u"", u"42");
+  Send(R"({"type":"recordchanged","id":"42","mediatype":"media","index":3,"count":9})");
+  EXPECT_EQ(Web->LastRowID(), row);
+  Send(R"({"type":"recordchanged","id":"","mediatype":"song","key":{"title":"Amazing","authors":["A","B"]}})");
+  EXPECT_NE(Web->LastRowID(), 0);
+  const std::string r = std::to_string(row);
+  EXPECT_EQ(reported, (std::vector<std::string>{"media " + r + " 1", "media " + r + " 1",
+                                                "song " + std::to_string(Web->LastRowID()) + " 2"}));
+  EXPECT_EQ(PageScripts(), (std::vector<std::string>{"media 42 1", "media 42 1", "song  2"}));
+  TzvWebBrowserCloudController::SetLibraryDataPath("");
 }
 
 class StorePopup : public CloudBrowser {};

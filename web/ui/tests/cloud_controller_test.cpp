@@ -9,13 +9,13 @@
 
 #include "HX.Files.h"
 #include "HX.InternetUtils.h"
-#include "HX.SQLiteDB.h"
 #include "HX.SysUtils.h"
 #include "HX.WebBrowserCloudStandIn.h"
 #include "HXctrl.Controls.VCL.h"
+#include "ZV.WebBrowser.Cloud.Controller.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.ProfileDB.h"
-#include "ZV.WebBrowser.Cloud.Controller.h"
+#include "cloud_test_libraries.h"
 #include "web_ui_test_env.h"
 #include "zv_test_support.h"
 
@@ -172,21 +172,7 @@ class CloudController : public ::testing::Test {
     TzvWebBrowserCloudController::SetLibraryDataPath("");
     SetCloudEndpoints({});
   }
-  // Song and media libraries with a few rows.
-  void MakeLibraries() {
-    const std::string data = Dir.path() + "/data/";
-    ForceDirectories(data);
-    ASSERT_TRUE(TzvDatabase::CreateDB(ldbSongs, data + DatabaseFileName(ldbSongs), u"en"));
-    ASSERT_TRUE(TzvDatabase::CreateDB(ldbMedia, data + DatabaseFileName(ldbMedia), u"en"));
-    const int songs[] = {ldbSongs}, media[] = {ldbMedia};
-    auto s = TzvDatabase::OpenFileTypeDB(data, std::span<const int>(songs));
-    s->ExecSQL(u"INSERT INTO song (title, author) VALUES ('Amazing', 'A | B')");
-    s->ExecSQL(u"INSERT INTO song (title, author) VALUES ('It''s', 'C')");
-    auto m = TzvDatabase::OpenFileTypeDB(data, std::span<const int>(media));
-    m->ExecSQL(u"INSERT INTO media (title, source_productid, location_flag) VALUES ('dl', 42, 2)");
-    m->ExecSQL(u"INSERT INTO media (title, file_hash, location_flag) VALUES ('have', 'h1', 1)");
-    m->ExecSQL(u"INSERT INTO media (title, source_productid, location_flag) VALUES ('odd', 43, 0)");
-  }
+  void MakeLibraries() { test::MakeCloudLibraries(Dir.path() + "/data"); }
   static bool Status(const char16_t* Type, const char16_t* ID, const char16_t* Key, int64_t& Row,
                      ThxwbcAvailabilityStatus& Status) {
     return ThxWebBrowserCloudController::GetRecordRowIDStatus(Type, ID, Key, Row, Status);
@@ -270,6 +256,25 @@ TEST_F(CloudController, MatchesStoreItemsAgainstTheLibraries) {
   ASSERT_TRUE(Status(u"song", u"", u"", row, status));
   EXPECT_EQ(row, 0);
   EXPECT_EQ(status, csDoesNotExist);
+}
+
+TEST_F(CloudController, AChangedLibraryRefreshesTheRegisteredBrowsers) {
+  MakeLibraries();
+  TzvWebBrowserCloudController::Init();
+  TBrowserStandIn page;
+  page.SetOnlineName(u"store");
+  int64_t row = 0;
+  ThxwbcAvailabilityStatus status = csDoesNotExist;
+  ASSERT_TRUE(Status(u"media", u"42", u"", row, status));  // opens the library with its monitor
+  const int media[] = {ldbMedia};
+  auto other = TzvDatabase::OpenFileTypeDB(Dir.path() + "/data/", std::span<const int>(media));
+  other->AddRevisionTableToUpdate(other->SQLDBPrefix(DatabaseAliasName(ldbMedia)) + u".media", 0);
+  other->ExecSQL(u"UPDATE media SET location_flag=1 WHERE source_productid=42");
+  ASSERT_TRUE(test::RunUntil([&] { return !page.Refreshed.empty(); }));
+  EXPECT_EQ(page.Refreshed, std::vector<std::string>{"media"});
+  ASSERT_TRUE(Status(u"media", u"", u"", row, status));
+  EXPECT_EQ(status, csDoesExist);
+  ThxWebBrowserCloudController::RemoveBrowser(&page);
 }
 
 TEST_F(CloudController, NoLibraryAnswersNotInTheLibrary) {
