@@ -13,6 +13,7 @@
 #include "HX.SysUtils.h"
 #include "HX.Sync.h"
 #include "ZV.DBSchemas.h"
+#include "ZV.FileMgr.h"
 #include "ZV.ProfileDB.h"
 #include "ZV.WebBrowser.Cloud.Controller.h"
 #include "bench_home.h"
@@ -52,6 +53,8 @@ TBenchHome& CloudLibraries() {
     m->Commit();
     TzvWebBrowserCloudController::SetVariablesFiles(h->Dir + "/c.ini", h->Dir + "/u.ini");
     TzvWebBrowserCloudController::SetLibraryDataPath(data);
+    // The pre-check page's refresh goes to a closed loopback port.
+    SetWebResourceBaseURL("http://127.0.0.1:9/");
     TzvWebBrowserCloudController::Init();
     return h;
   }();

@@ -10,6 +10,7 @@
 #include "HX.InternetUtils.h"
 #include "HX.MsgHandler.h"
 #include "HX.SysUtils.h"
+#include "ZV.FileMgr.h"
 #include "ZV.WebBrowser.Cloud.Controller.h"
 #include "ZVctrl.WebBrowser.Cloud.VCL.h"
 #include "ZVform.WebBrowser.Cloud.Popup.VCL.h"
@@ -40,6 +41,9 @@ class CloudBrowser : public ::testing::Test {
         << "<html><body>precheck<script>window.chrome.webview.postMessage({type:'openbrowser',name:'x',"
            "url:new URL(location.href).searchParams.get('featureUrl')});</script></body></html>";
     SetCloudEndpoints({Utf8ToUtf16(Store.URL("/store/")), u"", Utf8ToUtf16(Dir.path() + "/web")});
+    // The pre-check page's refresh asks our server (which has none), never the internet.
+    SavedResourceBase = GetWebResourceBaseURL();
+    SetWebResourceBaseURL(Store.URL("/resources/"));
     TzvWebBrowserCloudController::SetVariablesFiles(Dir.file("computer.ini"), Dir.file("user.ini"));
     TzvWebBrowserCloudController::Init();
     TzvCloudStoreSteps steps;
@@ -65,6 +69,7 @@ class CloudBrowser : public ::testing::Test {
     TzvWebBrowserCloudController::Finalize();
     TzvWebBrowserCloudController::SetVariablesFiles("", "");
     SetCloudEndpoints({});
+    SetWebResourceBaseURL(SavedResourceBase);
   }
   void Open(const std::string& URL) {
     const int before = Finished;
@@ -106,6 +111,7 @@ class CloudBrowser : public ::testing::Test {
   }
   test::TempDir Dir;
   test::TzvLoopbackServer Store, Foreign;
+  std::string SavedResourceBase;
   std::unique_ptr<ThxForm> Form;
   TzvWebBrowserCloud* Web = nullptr;
   std::vector<std::string> Messages, Befores, Session;
@@ -222,6 +228,16 @@ TEST_F(CloudBrowser, TheItemShownKeepsItsRowIDAndItsAvailabilityReachesThePage) 
                                                 "song " + std::to_string(Web->LastRowID()) + " 2"}));
   EXPECT_EQ(PageScripts(), (std::vector<std::string>{"media 42 1", "media 42 1", "song  2"}));
   TzvWebBrowserCloudController::SetLibraryDataPath("");
+}
+
+TEST_F(CloudBrowser, StartingTheControllerRefreshesThePreCheckPage) {
+  const std::string fresh = "<html><body>fresh pre-check</body></html>";
+  test::TzvRoute route = Html(fresh);
+  route.Headers.push_back({"Last-Modified", "Wed, 21 Oct 2026 07:28:00 GMT"});  // what the updater compares
+  Store.Route("/resources/extensions/7/precheck.html", route);
+  TzvWebBrowserCloudController::Init();
+  const std::string local = Dir.path() + "/web/precheck.html";
+  ASSERT_TRUE(test::RunUntil([&] { return test::ReadFile(local) == fresh; }));
 }
 
 class StorePopup : public CloudBrowser {};

@@ -14,6 +14,7 @@
 #include "HXctrl.Controls.VCL.h"
 #include "ZV.WebBrowser.Cloud.Controller.h"
 #include "ZV.DBSchemas.h"
+#include "ZV.FileMgr.h"
 #include "ZV.ProfileDB.h"
 #include "cloud_test_libraries.h"
 #include "web_ui_test_env.h"
@@ -164,6 +165,9 @@ class CloudController : public ::testing::Test {
     SetCloudEndpoints({u"https://store.example/", u"https://account.example/api/", Utf8ToUtf16(Dir.path() + "/web")});
     TzvWebBrowserCloudController::SetVariablesFiles(Dir.file("computer.ini"), Dir.file("user.ini"));
     TzvWebBrowserCloudController::SetLibraryDataPath(Dir.path() + "/data");
+    // The pre-check page's refresh goes to a closed loopback port, never the internet.
+    SavedResourceBase = GetWebResourceBaseURL();
+    SetWebResourceBaseURL("http://127.0.0.1:9/");
   }
   void TearDown() override {
     TzvWebBrowserCloudController::DeInit();
@@ -171,7 +175,9 @@ class CloudController : public ::testing::Test {
     TzvWebBrowserCloudController::SetVariablesFiles("", "");
     TzvWebBrowserCloudController::SetLibraryDataPath("");
     SetCloudEndpoints({});
+    SetWebResourceBaseURL(SavedResourceBase);
   }
+  std::string SavedResourceBase;
   void MakeLibraries() { test::MakeCloudLibraries(Dir.path() + "/data"); }
   static bool Status(const char16_t* Type, const char16_t* ID, const char16_t* Key, int64_t& Row,
                      ThxwbcAvailabilityStatus& Status) {

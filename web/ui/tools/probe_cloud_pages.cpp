@@ -2,7 +2,8 @@
 // HOME/store/... is served as the store (its base ".../store/"), HOME/foreign/...
 // from a second port as a foreign site, HOME/web is the local web folder
 // (with its precheck.html), HOME/data the library data folder when it
-// exists; the variables go to HOME/computer.ini and HOME/user.ini. The store
+// exists; the variables go to HOME/computer.ini and HOME/user.ini, and the
+// pre-check page is refreshed from HOME/store/resources/extensions/7/. The store
 // account's steps are recorded, not carried out.
 //
 // Script lines: "open URL" (store/..., foreign/... or a full URL), "msg JSON"
@@ -28,6 +29,7 @@
 #include "HX.Files.h"
 #include "HX.MsgHandler.h"
 #include "HX.SysUtils.h"
+#include "ZV.FileMgr.h"
 #include "HXform.Base.VCL.h"
 #include "ZV.WebBrowser.Cloud.Controller.h"
 #include "ZVctrl.WebBrowser.Cloud.VCL.h"
@@ -79,6 +81,9 @@ class TCloudRun {
     ServeFolder(FForeign, FHome + "foreign", "");
     ForceDirectories(FHome + "web");
     SetCloudEndpoints({U16(FStore.URL("/store/")), u"", U16(FHome + "web")});
+    // The pre-check page is refreshed from HOME/store/resources/extensions/7/.
+    FSavedResourceBase = GetWebResourceBaseURL();
+    SetWebResourceBaseURL(FStore.URL("/store/resources/"));
     TzvWebBrowserCloudController::SetVariablesFiles(FHome + "computer.ini", FHome + "user.ini");
     if (DirectoryExists(FHome + "data")) TzvWebBrowserCloudController::SetLibraryDataPath(FHome + "data");
     TzvWebBrowserCloudController::Init();
@@ -102,6 +107,7 @@ class TCloudRun {
     TzvWebBrowserCloudController::SetVariablesFiles("", "");
     TzvWebBrowserCloudController::SetLibraryDataPath("");
     SetCloudEndpoints({});
+    SetWebResourceBaseURL(FSavedResourceBase);
   }
 
   int Run() {
@@ -295,7 +301,7 @@ class TCloudRun {
               << VariableNames(FHome + "user.ini") << std::endl;
   }
 
-  std::string FHome;
+  std::string FHome, FSavedResourceBase;
   std::vector<std::string> FLines;
   size_t FNext = 0;
   test::TzvLoopbackServer FStore, FForeign;
