@@ -120,6 +120,7 @@ constexpr char kEditorActions[] =
 constexpr char kOldOptions[] =
     "Import of older output options, locale and folder pickers, overwrite prompt, data profiles with their dialogs and "
     "menu";
+constexpr char kStoreAccount[] = "Store account session, store login and purchase dialogs, imports from cloud pages";
 constexpr char kDemo[] = "The web tab, the Getting Started window and the demo content";
 
 std::vector<TzvRegistrationPoint> MakeMap() {
@@ -378,6 +379,8 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Pending("RegisterOldOptionsImport", "storage/ZV.ConvertData.h", "settings:ZV.OldOptionsImport", kOldOptions),
       Pending("RegisterDemoDownloadHelper", "storage/ZV.DemoDownloadHelper.h", "web:ZV.DemoDownloadHelper", kDemo),
       Pending("RegisterDemoContentFixes", "storage/ZV.ConvertData.h", "web/ui:ZV.DemoContent", kDemo),
+      Pending("RegisterCloudStoreSteps", "web/ui/ZVctrl.WebBrowser.Cloud.VCL.h", "web/ui:ZVform.Login.VCL",
+              kStoreAccount),
 
       // ---- Functions of that name that are no start-up registration -----------
       NotStartup("RegisterVideoCaptureDeviceList", "platform/Platform.VideoCaptureDevices.h",

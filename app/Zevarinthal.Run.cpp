@@ -24,6 +24,7 @@
 #include "ZV.MainServices.h"
 #include "ZV.ProgramStartup.h"
 #include "ZV.Options.h"
+#include "ZV.WebBrowser.Cloud.Controller.h"
 #include "ZVform.Splash7.VCL.h"
 #include "Zevarinthal.h"
 #include "main.h"
@@ -81,9 +82,17 @@ class TWindowSystem {
   std::shared_ptr<platform::ThxX11WindowSystem> FSystem;
 };
 
-void InitCloudController() {
-  LogOnce("cloud-controller", "Cloud browser controller: no web subsystem in this build; skipped");
-}
+// The cloud controller lives from before the main window until after it:
+// its variables are saved and its libraries closed at the end.
+struct TCloudController {
+  TCloudController() { TzvWebBrowserCloudController::Init(); }
+  ~TCloudController() {
+    TzvWebBrowserCloudController::DeInit();
+    TzvWebBrowserCloudController::Finalize();
+  }
+  TCloudController(const TCloudController&) = delete;
+  TCloudController& operator=(const TCloudController&) = delete;
+};
 
 std::unique_ptr<ThxScreensOverride> TestMonitors() {
   const char* text = std::getenv("ZV_TEST_MONITORS");
@@ -166,12 +175,13 @@ int RunZevarinthal(int argc, char** argv) {
     std::unique_ptr<ThxScreensOverride> monitors = TestMonitors();
     TzvSingleInstance instance;
     if (instance.CheckSingleInstance()) {
-      InitCloudController();
       if (!CheckLibraryDependencies()) {
         result = 1;
       } else {
         // Every registration point the program fills (ZV.ProgramStartup).
         TzvProgramServices services;
+        // After the services (its files come from the file manager), before the main window.
+        TCloudController cloud;
         TWindowState state;
         TRect rect;
         LoadStoredPlacement(state, rect);

@@ -253,7 +253,7 @@ void TFrame_SearchLocateBar::SearchTimerFired() {
   if (FSelector)
     FSelector->SetSearchText(text, flag);
   else if (FBrowser)
-    FBrowser->Search(text);
+    FBrowser->SetSearchText(text);
   else
     return;
   if (OnSearch) OnSearch(text, flag);
@@ -284,7 +284,8 @@ void TFrame_SearchLocateBar::SearchKeyDown(uint16_t& Key, TShiftState Shift) {
     uint16_t key = Key;
     taken = FSelector->ProcessKeyDown(key, Shift);
   } else if (FBrowser) {
-    taken = FBrowser->KeyDown(Key, Shift);
+    uint16_t key = Key;
+    taken = FBrowser->ProcessKeyDown(key, Shift);
   }
   if (taken) {
     Key = 0;
@@ -302,7 +303,8 @@ void TFrame_SearchLocateBar::SearchKeyUp(uint16_t& Key, TShiftState Shift) {
     uint16_t key = Key;
     taken = FSelector->ProcessKeyUp(key, Shift);
   } else if (FBrowser) {
-    taken = FBrowser->KeyUp(Key, Shift);
+    uint16_t key = Key;
+    taken = FBrowser->ProcessKeyUp(key, Shift);
   }
   if (taken) Key = 0;
 }

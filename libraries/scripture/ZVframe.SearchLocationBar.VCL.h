@@ -18,6 +18,7 @@
 #include <string>
 
 #include "HX.Controls.h"
+#include "HXctrl.WebBrowser.Cloud.Intf.h"
 #include "HX.WordKeysTypes.h"
 
 class QMenu;
@@ -30,17 +31,6 @@ class ThxImageButton;
 class ThxLocator;
 class ThxPanel;
 class ThxSpeedButton;
-
-// The web store page as the search bar sees it. The web windows implement
-// it; a bar without a selector and without a page searches nothing.
-class IhxWebBrowserCloud {
- public:
-  virtual ~IhxWebBrowserCloud() = default;
-  virtual void Search(const std::u16string& Text) = 0;
-  // True when the page took the key.
-  virtual bool KeyDown(uint16_t Key, TShiftState Shift) = 0;
-  virtual bool KeyUp(uint16_t Key, TShiftState Shift) = 0;
-};
 
 enum ThxSearchLocateType : uint8_t { sltSearchLocate, sltSearch, sltLocate };
 enum ThxSearchLocateMode : uint8_t { slmSearch, slmLocate };

@@ -9,6 +9,7 @@
 #include "HXctrl.LibrarySelector.VCL.h"
 #include "HXctrl.SelectorLayout.h"
 #include "HXctrl.SelectorViews.h"
+#include "HXctrl.WebBrowser.Cloud.Intf.h"
 #include "ZV.BoundSQL.h"
 #include "ZV.CollectionRules.h"
 #include "ZV.IconNames.h"

@@ -12,6 +12,7 @@
 #include "HXctrl.Locator.VCL.h"
 #include "Platform.VirtualKeys.h"
 #include "ZVframe.SearchLocationBar.VCL.h"
+#include "HX.WebBrowserCloudStandIn.h"
 #include "test_app.h"
 #include "zv_test_support.h"
 
@@ -21,17 +22,7 @@ namespace {
 using namespace platform;
 
 // The store page: the searches and keys it got; it takes the keys listed.
-class TPageStandIn : public IhxWebBrowserCloud {
- public:
-  void Search(const std::u16string& Text) override { Log.push_back("search: " + Utf16ToUtf8(Text)); }
-  bool KeyDown(uint16_t Key, TShiftState) override {
-    Log.push_back("keydown: " + std::to_string(Key));
-    return Takes.count(Key) > 0;
-  }
-  bool KeyUp(uint16_t Key, TShiftState) override { return Takes.count(Key) > 0; }
-  std::vector<std::string> Log;
-  std::set<uint16_t> Takes;
-};
+using TPageStandIn = test::TWebBrowserCloudStandIn;
 
 ThxWordKeyFlags Field(int32_t Flag, const char16_t* Caption, bool Menu = true) {
   ThxWordKeyFlags f;

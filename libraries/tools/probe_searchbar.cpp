@@ -23,6 +23,7 @@
 
 #include "HX.SelectorTestControl.h"
 #include "HX.SysUtils.h"
+#include "HX.WebBrowserCloudStandIn.h"
 #include "HXctrl.Edit.VCL.h"
 #include "Platform.VirtualKeys.h"
 #include "ZVctrl.FileSelector.VCL.h"
@@ -38,12 +39,9 @@ using namespace platform;
 
 constexpr long long kSearchDelay = 200;
 
-// The store page: prints what it gets and takes Up and Down.
-class TProbePage : public IhxWebBrowserCloud {
- public:
-  void Search(const std::u16string&) override {}
-  bool KeyDown(uint16_t Key, TShiftState) override { return Key == VK_UP || Key == VK_DOWN; }
-  bool KeyUp(uint16_t Key, TShiftState) override { return Key == VK_UP || Key == VK_DOWN; }
+// The store page: takes Up and Down.
+struct TProbePage : test::TWebBrowserCloudStandIn {
+  TProbePage() { Takes = {VK_UP, VK_DOWN}; }
 };
 
 uint16_t KeyOf(const std::string& Name) {

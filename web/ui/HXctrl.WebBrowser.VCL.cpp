@@ -109,8 +109,12 @@ void ThxWebBrowser::InitSongSelectParsing(const std::u16string& JavaScript, ThxS
 
 void ThxWebBrowser::DoBeforeNavigationEvent(std::u16string& URL, bool& Cancel) {
   if (URL == FLastURL) return;
-  if (OnBeforeNavigation) OnBeforeNavigation(this, URL, Cancel);
+  BeforeNavigation(URL, Cancel);
   if (!Cancel) FLastURL = URL;
+}
+
+void ThxWebBrowser::BeforeNavigation(std::u16string& URL, bool& Cancel) {
+  if (OnBeforeNavigation) OnBeforeNavigation(this, URL, Cancel);
 }
 
 // ---- Reports of the binding ----------------------------------------------------
@@ -121,7 +125,7 @@ void ThxWebBrowser::DoStartedLoading() {
 void ThxWebBrowser::DoFinishedLoading() {
   if (OnFinishedLoading) OnFinishedLoading(this);
 }
-void ThxWebBrowser::DoDOMLoaded() {
+void ThxWebBrowser::DoDOMLoadedEvent() {
   if (OnDOMLoaded) OnDOMLoaded(this);
 }
 
@@ -177,7 +181,7 @@ void ThxWebBrowser::DoSnapshotCompleted(const std::u16string& URL, std::vector<u
   if (OnSnapshotCompleted) OnSnapshotCompleted(this, URL, Image, FreeStream);
 }
 
-void ThxWebBrowser::DoWebMessageReceived(const std::u16string& WebMsg) {
+void ThxWebBrowser::DoWebMessage(const std::u16string& WebMsg) {
   if (OnWebMessageReceived) OnWebMessageReceived(this, WebMsg);
 }
 

@@ -84,6 +84,13 @@ class ThxWebBrowser : public ThxWebBrowser_Base_VCL, private IhxOSBrowserEventRe
   IhxOSBrowserEventResponder* GetEventResponder() override { return this; }
   // The check of both program and page navigations (see above).
   void DoBeforeNavigationEvent(std::u16string& URL, bool& Cancel);
+  // The check itself (fires OnBeforeNavigation); a derived browser may
+  // rewrite or cancel further, and the address it leaves is the approved one.
+  virtual void BeforeNavigation(std::u16string& URL, bool& Cancel);
+  // The page's message and its document's load; a derived browser that
+  // speaks to its pages extends them.
+  virtual void DoWebMessage(const std::u16string& WebMsg);
+  virtual void DoDOMLoadedEvent();
 
  private:
   // The URL and PostURL writes: checked, then navigated.
@@ -101,8 +108,8 @@ class ThxWebBrowser : public ThxWebBrowser_Base_VCL, private IhxOSBrowserEventRe
   void DoDownloadCompleted(const std::u16string& URL, const std::u16string& FileName, bool Success) override;
   void DoDownloadProgress(const std::u16string& URL, int64_t CompletedBytes, int64_t ExpectedBytes) override;
   void DoSnapshotCompleted(const std::u16string& URL, std::vector<uint8_t>& Image, bool& FreeStream) override;
-  void DoWebMessageReceived(const std::u16string& WebMsg) override;
-  void DoDOMLoaded() override;
+  void DoWebMessageReceived(const std::u16string& WebMsg) override { DoWebMessage(WebMsg); }
+  void DoDOMLoaded() override { DoDOMLoadedEvent(); }
 
   std::u16string FURL;
   std::u16string FLastURL;

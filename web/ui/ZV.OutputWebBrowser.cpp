@@ -1,6 +1,7 @@
 #include "ZV.OutputWebBrowser.h"
 
 #include "HXctrl.WebBrowser.VCL.h"
+#include "ZVframe.WebURL.VCL.h"
 
 namespace zv {
 namespace {
@@ -91,6 +92,7 @@ void RegisterOutputWebBrowserFactory() {
   RegisterOutputWebFactory([](ThxComponent* Owner, ThxWinControl* Parent) {
     ThxOutputWebParts parts;
     parts.Browser = CreateOutputWebBrowser(Owner, Parent);
+    parts.URLBar = CreateWebURLBar(Owner, Parent);
     return parts;
   });
 }

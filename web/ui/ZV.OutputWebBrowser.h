@@ -2,8 +2,8 @@
 // registers with the output layer (RegisterOutputWebFactory) a factory that
 // places a ThxWebBrowser in the parent it is given, owned by the owner it
 // is given, and hands the output frame its IhxWebBrowser face. Snapshots
-// arrive as the page's JPEG bytes. The address bar part stays empty: the
-// output frame then shows no address edit.
+// arrive as the page's JPEG bytes. The address bar part is a TFrame_WebURL
+// in the same parent.
 //
 // The face forgets the control when the control goes first, so a frame
 // that outlives its browser control calls into nothing. Main thread only.

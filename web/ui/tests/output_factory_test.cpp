@@ -52,7 +52,8 @@ TEST(OutputWebFactory, MakesABrowserThatLoadsAndSnapshotsThePage) {
   ThxOutputWebParts parts = CreateOutputWebParts(form.get(), panel);
   RegisterOutputWebFactory(nullptr);
   ASSERT_TRUE(parts.Browser);
-  EXPECT_FALSE(parts.URLBar);
+  ASSERT_TRUE(parts.URLBar);
+  EXPECT_EQ(parts.URLBar->Control()->Parent(), panel);
   IhxWebBrowser* web = parts.Browser.get();
   EXPECT_EQ(web->Control()->Parent(), panel);
   web->Control()->SetAlign(alClient);
