@@ -31,6 +31,7 @@
 #include "HXctrl.ToolBar.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
 #include "ZV.FileMgr.h"
+#include "ZV.MediaDialogParts.h"
 #include "ZV.PaneRows.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
@@ -46,25 +47,9 @@ namespace zv {
 
 namespace {
 
-// The VCL's application-start cursor.
-constexpr TCursor kAppStartCursor = -19;
 constexpr int kTabProperties = 0, kTabFilters = 1, kTabInfo = 2;
 constexpr int kRowHeight = 26;
 constexpr char16_t kCopyrightSign = u'\u00A9';
-
-ThxPanel* MakeRow(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, int Height = kRowHeight) {
-  auto* row = MakePaneChild<ThxPanel>(Owner, Parent, alTop, Parent->Width(), Name);
-  row->SetHeight(Height);
-  row->SetBevelOuter(bvNone);
-  return row;
-}
-
-ThxLabel* MakeCaption(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, const char16_t* Caption,
-                      int Width = 110) {
-  auto* label = MakePaneChild<ThxLabel>(Owner, Parent, alLeft, Width, Name);
-  label->SetCaption(Caption);
-  return label;
-}
 
 ThxButton* MakeButton(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, const char16_t* Caption,
                       int Width, TAlign Align = alLeft) {
@@ -202,16 +187,8 @@ TForm_VideoProperties::TForm_VideoProperties(ThxComponent* AOwner, ThxPresentati
 }
 
 TForm_VideoProperties::~TForm_VideoProperties() {
-  // The wait cursor of a load still running is given back.
-  while (FWaitCursorCount > 0) EndWaitCursor();
-  if (FPresentationWin) {
-    Frame_Preview->SetPresentationWinControls(nullptr);
-    if (ThxPaintedShowController* controller = FPresentationWin->ShowController()) {
-      controller->Stop();
-      controller->ClearPresentations();
-    }
-    FPresentationWin->DeInit();
-  }
+  // The wait cursor of a load still running is given back (FWaitCursor).
+  FreeDialogPreview(Frame_Preview, FPresentationWin);
 }
 
 void TForm_VideoProperties::BuildControls() {
@@ -225,22 +202,14 @@ void TForm_VideoProperties::BuildControls() {
     if (Button_OKClick()) SetModalResult(mrOk);
   };
 
-  Frame_Preview = new TFrame_LivePreview(this);
-  Frame_Preview->SetName(u"Frame_Preview");
-  Frame_Preview->SetParent(Panel_Main);
-  Frame_Preview->SetWidth(520);
-  Frame_Preview->SetAlign(alLeft);
-  Frame_Preview->SetBorder(TFrame_PreviewOuput::DesignBorder);
-  // No output frame is previewed here: the dialog's own display control
-  // fills the output panel, so the paint-buffer picture stays hidden.
-  Frame_Preview->DirectXOutput->SetVisible(false);
+  Frame_Preview = MakeDialogPreviewFrame(this, Panel_Main);
 
   Panel_Options = MakePaneChild<ThxPanel>(this, Panel_Main, alClient, 440, u"Panel_Options");
   Panel_Options->SetBevelOuter(bvNone);
-  Panel_Tabs = MakeRow(this, Panel_Options, u"Panel_Tabs", 30);
-  Label_TabProperties = MakeCaption(this, Panel_Tabs, u"Label_TabProperties", u"PROPERTIES", 100);
-  Label_TabFilters = MakeCaption(this, Panel_Tabs, u"Label_TabFilters", u"FILTERS", 80);
-  Label_TabInfo = MakeCaption(this, Panel_Tabs, u"Label_TabInfo", u"INFO", 60);
+  Panel_Tabs = MakeDialogRow(this, Panel_Options, u"Panel_Tabs", 30);
+  Label_TabProperties = MakeDialogCaption(this, Panel_Tabs, u"Label_TabProperties", u"PROPERTIES", 100);
+  Label_TabFilters = MakeDialogCaption(this, Panel_Tabs, u"Label_TabFilters", u"FILTERS", 80);
+  Label_TabInfo = MakeDialogCaption(this, Panel_Tabs, u"Label_TabInfo", u"INFO", 60);
   const std::pair<ThxLabel*, int> tabs[] = {
       {Label_TabProperties, kTabProperties}, {Label_TabFilters, kTabFilters}, {Label_TabInfo, kTabInfo}};
   for (const auto& [label, tab] : tabs) {
@@ -259,25 +228,25 @@ void TForm_VideoProperties::BuildControls() {
 
   // The properties page: title and thumbnail, then the clip, the sound and
   // the three groups.
-  Panel_MediaProperties = MakeRow(this, Page_Properties, u"Panel_MediaProperties", 64);
+  Panel_MediaProperties = MakeDialogRow(this, Page_Properties, u"Panel_MediaProperties", 64);
   auto* thumbnail = MakePaneChild<TThumbnailBox>(this, Panel_MediaProperties, alRight, 86, u"Panel_Thumbnail");
   thumbnail->OnDraw = [this](ThxCanvas& Canvas) { PaintThumbnail(Canvas); };
   Panel_Thumbnail = thumbnail;
   Panel_Thumbnail->OnMouseDown = [this](ThxControl*, TMouseButton, TShiftState, int, int) { ThumbnailClick(); };
-  MakeCaption(this, Panel_MediaProperties, u"Label_ClipName", u"Title", 60);
+  MakeDialogCaption(this, Panel_MediaProperties, u"Label_ClipName", u"Title", 60);
   Edit_ClipName = MakePaneChild<ThxEdit>(this, Panel_MediaProperties, alClient, 200, u"Edit_ClipName");
 
-  Panel_Clip = MakeRow(this, Page_Properties, u"Panel_Clip", 3 * kRowHeight);
-  ThxPanel* startRow = MakeRow(this, Panel_Clip, u"Panel_StartPos");
-  Label_StartPos = MakeCaption(this, startRow, u"Label_StartPos", u"Start Position");
+  Panel_Clip = MakeDialogRow(this, Page_Properties, u"Panel_Clip", 3 * kRowHeight);
+  ThxPanel* startRow = MakeDialogRow(this, Panel_Clip, u"Panel_StartPos");
+  Label_StartPos = MakeDialogCaption(this, startRow, u"Label_StartPos", u"Start Position");
   Edit_StartPos = MakePaneChild<ThxHMSFEdit>(this, startRow, alLeft, 130, u"Edit_StartPos");
   Button_MarkIn = MakeButton(this, startRow, u"Button_MarkIn", u"Mark In", 80);
-  ThxPanel* endRow = MakeRow(this, Panel_Clip, u"Panel_EndPos");
+  ThxPanel* endRow = MakeDialogRow(this, Panel_Clip, u"Panel_EndPos");
   endRow->SetTop(kRowHeight);
-  Label_EndPos = MakeCaption(this, endRow, u"Label_EndPos", u"End Position");
+  Label_EndPos = MakeDialogCaption(this, endRow, u"Label_EndPos", u"End Position");
   Edit_EndPos = MakePaneChild<ThxHMSFEdit>(this, endRow, alLeft, 130, u"Edit_EndPos");
   Button_MarkOut = MakeButton(this, endRow, u"Button_MarkOut", u"Mark Out", 80);
-  ThxPanel* resetRow = MakeRow(this, Panel_Clip, u"Panel_ResetClip");
+  ThxPanel* resetRow = MakeDialogRow(this, Panel_Clip, u"Panel_ResetClip");
   resetRow->SetTop(2 * kRowHeight);
   Button_Reset = MakeButton(this, resetRow, u"Button_Reset", u"Reset", 80, alRight);
   for (ThxHMSFEdit* edit : {Edit_StartPos, Edit_EndPos}) {
@@ -298,8 +267,8 @@ void TForm_VideoProperties::BuildControls() {
   Button_MarkOut->OnClick = [this](ThxComponent*) { Button_MarkOutClick(); };
   Button_Reset->OnClick = [this](ThxComponent*) { Button_ResetClick(); };
 
-  Panel_Playback = MakeRow(this, Page_Properties, u"Panel_Playback");
-  MakeCaption(this, Panel_Playback, u"Label_Volume", u"Volume");
+  Panel_Playback = MakeDialogRow(this, Page_Properties, u"Panel_Playback");
+  MakeDialogCaption(this, Panel_Playback, u"Label_Volume", u"Volume");
   TrackBar_Volume = MakePaneChild<ThxTrackBar>(this, Panel_Playback, alLeft, 140, u"TrackBar_Volume");
   TrackBar_Volume->SetMax(100);
   TrackBar_Volume->SetPageSize(10);
@@ -315,14 +284,14 @@ void TForm_VideoProperties::BuildControls() {
   static const char16_t* const kAspects[4] = {u"AUTO", u"Maintain", u"Stretch", u"Zoom"};
   static const char16_t* const kUsages[3] = {u"AUTO", u"Background", u"Foreground"};
   static const char16_t* const kRepeats[3] = {u"AUTO", u"Repeating On", u"Repeating Off"};
-  Panel_Aspect = MakeRow(this, Page_Properties, u"Panel_Aspect");
-  MakeCaption(this, Panel_Aspect, u"Label_Aspect", u"Aspect Ratio");
+  Panel_Aspect = MakeDialogRow(this, Page_Properties, u"Panel_Aspect");
+  MakeDialogCaption(this, Panel_Aspect, u"Label_Aspect", u"Aspect Ratio");
   MakeGroup(this, Panel_Aspect, Button_Aspect, 1, kAspects, u"Button_Aspect");
-  Panel_Usage = MakeRow(this, Page_Properties, u"Panel_Usage");
-  MakeCaption(this, Panel_Usage, u"Label_Usage", u"Media Usage");
+  Panel_Usage = MakeDialogRow(this, Page_Properties, u"Panel_Usage");
+  MakeDialogCaption(this, Panel_Usage, u"Label_Usage", u"Media Usage");
   MakeGroup(this, Panel_Usage, Button_Usage, 2, kUsages, u"Button_Usage");
-  Panel_Repeating = MakeRow(this, Page_Properties, u"Panel_Repeating");
-  MakeCaption(this, Panel_Repeating, u"Label_Repeating", u"Repeating");
+  Panel_Repeating = MakeDialogRow(this, Page_Properties, u"Panel_Repeating");
+  MakeDialogCaption(this, Panel_Repeating, u"Label_Repeating", u"Repeating");
   MakeGroup(this, Panel_Repeating, Button_Repeating, 3, kRepeats, u"Button_Repeating");
   for (ThxSpeedButton* b : Button_Aspect) {
     b->OnClick = [this, b](ThxComponent*) { AspectClick(int(b->Tag)); };
@@ -334,13 +303,13 @@ void TForm_VideoProperties::BuildControls() {
     b->OnAfterPaint = [this](ThxCustomButtonBase* Sender, ThxCanvas& Canvas, intptr_t) { PaintImplied(Sender, Canvas); };
   }
 
-  Panel_AlphaChannel = MakeRow(this, Page_Properties, u"Panel_AlphaChannel");
-  MakeCaption(this, Panel_AlphaChannel, u"Label_AlphaChannel", u"Alpha Channel");
+  Panel_AlphaChannel = MakeDialogRow(this, Page_Properties, u"Panel_AlphaChannel");
+  MakeDialogCaption(this, Panel_AlphaChannel, u"Label_AlphaChannel", u"Alpha Channel");
   ComboBox_AlphaChannel = MakePaneChild<ThxComboBox>(this, Panel_AlphaChannel, alLeft, 140, u"ComboBox_AlphaChannel");
   for (const char16_t* mode : {u"Auto", u"Top-To-Bottom", u"Side-By-Side"}) ComboBox_AlphaChannel->Items().Add(mode);
   ComboBox_AlphaChannel->SetItemIndex(0);
   ComboBox_AlphaChannel->OnSelect = [this](ThxComboBox* Box) { SetAlphaChannelMode(Box->ItemIndex()); };
-  Panel_Premultiplied = MakeRow(this, Page_Properties, u"Panel_Premultiplied");
+  Panel_Premultiplied = MakeDialogRow(this, Page_Properties, u"Panel_Premultiplied");
   CheckBox_Premultiplied = MakePaneChild<ThxCheckBox>(this, Panel_Premultiplied, alLeft, 160, u"CheckBox_Premultiplied");
   CheckBox_Premultiplied->SetCaption(u"Premultiplied Alpha");
   CheckBox_Premultiplied->OnClick = [this](ThxComponent*) {
@@ -348,25 +317,25 @@ void TForm_VideoProperties::BuildControls() {
   };
 
   // The info page.
-  ThxPanel* titleRow = MakeRow(this, Page_Info, u"Panel_InfoTitle");
-  MakeCaption(this, titleRow, u"Label_InfoTitle", u"Title");
+  ThxPanel* titleRow = MakeDialogRow(this, Page_Info, u"Panel_InfoTitle");
+  MakeDialogCaption(this, titleRow, u"Label_InfoTitle", u"Title");
   Edit_Title = MakePaneChild<ThxEdit>(this, titleRow, alClient, 200, u"Edit_Title");
-  ThxPanel* authorRow = MakeRow(this, Page_Info, u"Panel_Author");
-  MakeCaption(this, authorRow, u"Label_Author", u"Author");
+  ThxPanel* authorRow = MakeDialogRow(this, Page_Info, u"Panel_Author");
+  MakeDialogCaption(this, authorRow, u"Label_Author", u"Author");
   Edit_Author = MakePaneChild<ThxEdit>(this, authorRow, alClient, 200, u"Edit_Author");
-  ThxPanel* copyrightRow = MakeRow(this, Page_Info, u"Panel_Copyright");
-  MakeCaption(this, copyrightRow, u"Label_Copyright", u"Copyright");
+  ThxPanel* copyrightRow = MakeDialogRow(this, Page_Info, u"Panel_Copyright");
+  MakeDialogCaption(this, copyrightRow, u"Label_Copyright", u"Copyright");
   Button_Copyright = MakeButton(this, copyrightRow, u"Button_Copyright", u"\u00A9", 28, alRight);
   Button_Copyright->SetEnabled(false);
   Edit_Copyright = MakePaneChild<ThxEdit>(this, copyrightRow, alClient, 200, u"Edit_Copyright");
   Edit_Copyright->OnEnter = [this](ThxWinControl*) { Button_Copyright->SetEnabled(true); };
   Edit_Copyright->OnExit = [this](ThxWinControl*) { Button_Copyright->SetEnabled(false); };
   Button_Copyright->OnClick = [this](ThxComponent*) { CopyrightButtonClick(); };
-  ThxPanel* locationRow = MakeRow(this, Page_Info, u"Panel_Location");
-  MakeCaption(this, locationRow, u"Label_LocationCaption", u"Location");
+  ThxPanel* locationRow = MakeDialogRow(this, Page_Info, u"Panel_Location");
+  MakeDialogCaption(this, locationRow, u"Label_LocationCaption", u"Location");
   Label_Location = MakePaneChild<ThxLabel>(this, locationRow, alClient, 200, u"Label_Location");
   Label_Location->OnMouseDown = [this](ThxControl*, TMouseButton, TShiftState, int, int) { LocationClick(); };
-  ThxPanel* textRow = MakeRow(this, Page_Info, u"Panel_Texts");
+  ThxPanel* textRow = MakeDialogRow(this, Page_Info, u"Panel_Texts");
   Button_Description = MakeButton(this, textRow, u"Button_Description", u"Description", 110);
   Button_Tags = MakeButton(this, textRow, u"Button_Tags", u"Tags", 110);
   Button_Description->OnClick = [this](ThxComponent*) { DescriptionClick(); };
@@ -401,9 +370,7 @@ void TForm_VideoProperties::InitTheme() {
   TForm_BaseTitleButtons::InitTheme();
   if (!Frame_Preview) return;
   const bool locked = Panel_Form->LockPaint();
-  const TColor preview = PaneThemeColor(&ThxThemeColorItem::PresPreview, 0xE8E8E8);
-  Frame_Preview->SetColor(preview);
-  Frame_Preview->Panel_PreviewOutput->SetColor(preview);
+  ThemeDialogPreview(Frame_Preview);
   if (locked) Panel_Form->UnLockPaint();
 }
 
@@ -425,49 +392,24 @@ void TForm_VideoProperties::WndProc(TMessage& Message) {
   TForm_BaseTitleButtons::WndProc(Message);
 }
 
-void TForm_VideoProperties::StartWaitCursor() {
-  try {
-    const TCursor previous = SetPlatformCursor(kAppStartCursor);
-    if (FWaitCursorCount++ == 0) FSavCursor = previous;
-  } catch (const ECursorServiceMissing&) {
-  }
-}
-
-void TForm_VideoProperties::EndWaitCursor() {
-  if (FWaitCursorCount == 0) return;
-  if (--FWaitCursorCount > 0) return;
-  try {
-    SetPlatformCursor(FSavCursor);
-  } catch (const ECursorServiceMissing&) {
-  }
-}
-
 void TForm_VideoProperties::LoadMedia() {
   if (FPresentationWin) return;
-  FPresentationWin = new ThxPresentationWin(this);
-  FPresentationWin->SetName(u"PresentationWin");
-  FPresentationWin->SetParent(Frame_Preview->Panel_Output);
-  FPresentationWin->SetAlign(alClient);
-  FPresentationWin->SetDisplayMode(dmPreviewEdit);
+  const bool playable = FMediaType == mtVideo || FMediaType == mtAudio;
+  FPresentationWin = MakeDialogPreview(
+      this, Frame_Preview, FOutputSize,
+      playable ? pbaSeeking | pbaProgress | pbaPlayPause | pbaRepeating | pbaAudio | pbaTime : 0);
   FPresentationWin->SetShowMouse(true);
-  FPresentationWin->SetOutputSize(FOutputSize);
-  FPresentationWin->SetTargetSize(FOutputSize);
-  FPresentationWin->Init(dtMain);
   ThxPaintedShowController* controller = FPresentationWin->ShowController();
-  if (controller) controller->WantCheckerBoard = true;
-  Frame_Preview->SetOutputSize(FOutputSize);
-  Frame_Preview->SetPresentationWinControls(FPresentationWin);
-  if (FMediaType == mtVideo || FMediaType == mtAudio)
-    Frame_Preview->Frame_VideoControls->SetInitialPlayBackAttributes(pbaSeeking | pbaProgress | pbaPlayPause |
-                                                                     pbaRepeating | pbaAudio | pbaTime);
-  Frame_Preview->SetReady(true);
-  if (controller) controller->SetMute(true);
+  if (controller) {
+    controller->WantCheckerBoard = true;
+    controller->SetMute(true);
+  }
 
-  StartWaitCursor();
+  FWaitCursor.Start();
   struct TEnd {
-    TForm_VideoProperties* Form;
-    ~TEnd() { Form->EndWaitCursor(); }
-  } endCursor{this};
+    ThxDialogWaitCursor& Cursor;
+    ~TEnd() { Cursor.End(); }
+  } endCursor{FWaitCursor};
   if (!controller) return;
   controller->ClearPresentations();
   const int index = FFileSelector ? FFileSelector->ItemIndex() : 0;

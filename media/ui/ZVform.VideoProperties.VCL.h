@@ -32,7 +32,7 @@
 #include <string>
 
 #include "HX.Bitmap.h"
-#include "HX.Cursor.h"
+#include "ZV.MediaDialogParts.h"
 #include "HX.Geometry.h"
 #include "ZV.PresentationsTypes.h"
 #include "ZVform.BaseTitleButtons.VCL.h"
@@ -211,8 +211,6 @@ class TForm_VideoProperties : public TForm_BaseTitleButtons {
   void PaintImplied(ThxCustomButtonBase* Sender, ThxCanvas& Canvas);
   void RepaintGroups();
   void StoreClip(int64_t Start, int64_t End);
-  void StartWaitCursor();
-  void EndWaitCursor();
   ThxVideoPlayerWrapper* Wrapper() const;
   void SaveToDatabase();
 
@@ -231,8 +229,7 @@ class TForm_VideoProperties : public TForm_BaseTitleButtons {
   int64_t FSavClipEnd = 0;
   bool FPlaying = false;
   bool FInReflectState = false;
-  int FWaitCursorCount = 0;
-  TCursor FSavCursor = 0;
+  ThxDialogWaitCursor FWaitCursor;
   int FActiveTab = 0;
   bool FLoadPosted = false;
 };
