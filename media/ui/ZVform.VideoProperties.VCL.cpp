@@ -471,6 +471,10 @@ void TForm_VideoProperties::LoadMedia() {
   if (ThxVideoResourceData* video = VideoData()) {
     if (!video->Prepared()) video->Prepare(false, FElement, FResource);
     ThxVideoPlayerWrapper* player = Wrapper();
+    // The preview plays the whole file whatever clip is set, so that the
+    // player's positions and duration are the file's, as the time edits
+    // and the marks count them.
+    if (player) player->SetPlayClipMode(ThxVideoPlayerPlayClipMode::Off);
     const int64_t duration = Duration();
     for (ThxHMSFEdit* edit : {Edit_StartPos, Edit_EndPos}) {
       edit->SetFPS(100);
@@ -494,6 +498,8 @@ void TForm_VideoProperties::LoadMedia() {
   if (FPlaying) {
     if (Edit_StartPos->MediaTime() != 0) SeekTo(Edit_StartPos->MediaTime());
     controller->Play();
+    // Starting may open the player again with the clip on.
+    if (ThxVideoPlayerWrapper* player = Wrapper()) player->SetPlayClipMode(ThxVideoPlayerPlayClipMode::Off);
     UpdateProgressSelection();
   }
 }
@@ -590,13 +596,19 @@ bool TForm_VideoProperties::ValidateClipTime(bool Start, int64_t Time) {
 bool TForm_VideoProperties::SeekTo(int64_t Time) {
   ThxVideoPlayerWrapper* player = Wrapper();
   if (!player || !player->ValidPlayer()) return false;
-  return player->TrySetPosition(Time) >= 0;
+  // As the transport bar moves a playing file: held while it seeks.
+  player->ProgressStart();
+  const int result = player->TrySetPosition(Time);
+  player->ProgressEnd();
+  return result >= 0;
 }
 
 void TForm_VideoProperties::StoreClip(int64_t Start, int64_t End) {
   ThxVideoResourceData* video = VideoData();
   if (!video) return;
   if (ThxVideoPlayerWrapper* player = Wrapper()) {
+    // The preview keeps playing the whole file (see LoadMedia).
+    player->SetPlayClipMode(ThxVideoPlayerPlayClipMode::Off);
     player->SetStartPos(Start);
     player->SetEndPos(End);
   } else {

@@ -192,6 +192,7 @@ TEST_F(VideoProperties, OkWritesTheRowItsSearchWordsAndThePosterFrame) {
   ASSERT_TRUE(d.AcceptEndTime());
   d.Edit_StartPos->SetMediaTime(1 * kSecond);
   ASSERT_TRUE(d.AcceptStartTime());
+  EXPECT_NEAR(double(d.Duration()), 5.0 * kSecond, 0.1 * kSecond) << "the preview plays the whole file";
   ASSERT_TRUE(d.Button_OKClick());
   const int64_t row = d.RowID();
   EXPECT_EQ(Stored(u"title", row), u"Sunrise Loop");
@@ -200,6 +201,7 @@ TEST_F(VideoProperties, OkWritesTheRowItsSearchWordsAndThePosterFrame) {
   EXPECT_EQ(Stored(u"end_pos", row), u"40000000");
   EXPECT_EQ(Stored(u"vendor_id", row), u"0");
   EXPECT_EQ(Stored(u"width", row), u"320");
+  EXPECT_NEAR(std::stod(Utf16ToUtf8(Stored(u"duration", row))), 5.0 * kSecond, 0.1 * kSecond);
   // The poster frame of the item's uid is in the store's folder.
   const std::string uid = Utf16ToUtf8(d.Resource()->UID());
   bool found = false;
