@@ -20,6 +20,11 @@ constexpr TCursor kAppStartCursor = -19;
 
 }  // namespace
 
+void ThxDialogPicturePanel::Paint(ThxCanvas& Canvas) {
+  ThxPanel::Paint(Canvas);
+  if (OnDraw) OnDraw(Canvas);
+}
+
 ThxPanel* MakeDialogRow(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, int Height) {
   auto* row = MakePaneChild<ThxPanel>(Owner, Parent, alTop, Parent->Width(), Name);
   row->SetHeight(Height);

@@ -8,14 +8,25 @@
 
 #include "HX.Cursor.h"
 #include "HX.Geometry.h"
+#include <functional>
+
 #include "HX.Controls.h"
+#include "HXctrl.Panel.VCL.h"
 
 namespace zv {
 
+class ThxCanvas;
 class ThxLabel;
-class ThxPanel;
 class ThxPresentationWin;
 class TFrame_LivePreview;
+
+// A panel that draws over its face (a poster frame, a feed's icon).
+class ThxDialogPicturePanel : public ThxPanel {
+ public:
+  using ThxPanel::ThxPanel;
+  void Paint(ThxCanvas& Canvas) override;
+  std::function<void(ThxCanvas&)> OnDraw;
+};
 
 // A row of Height pixels at the top of Parent.
 ThxPanel* MakeDialogRow(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, int Height = 26);

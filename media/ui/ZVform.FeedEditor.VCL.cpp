@@ -198,8 +198,11 @@ void TForm_FeedEditor::BuildControls() {
   auto* right = MakePaneChild<ThxPanel>(this, Panel_Main, alClient, 440, u"Panel_Right");
   right->SetBevelOuter(bvNone);
   ThxPanel* nameRow = MakeDialogRow(this, right, u"Panel_Name", 64);
-  Panel_Thumbnail = MakePaneChild<ThxPanel>(this, nameRow, alRight, 86, u"Panel_Thumbnail");
-  Button_Icon = MakePaneChild<ThxSpeedButton>(this, Panel_Thumbnail, alClient, 86, u"Button_Icon");
+  auto* thumbnail = MakePaneChild<ThxDialogPicturePanel>(this, nameRow, alRight, 86, u"Panel_Thumbnail");
+  thumbnail->OnDraw = [this](ThxCanvas& Canvas) { PaintIcon(Canvas); };
+  Panel_Thumbnail = thumbnail;
+  Button_Icon = MakePaneChild<ThxSpeedButton>(this, Panel_Thumbnail, alBottom, 86, u"Button_Icon");
+  Button_Icon->SetHeight(20);
   Button_Icon->OnClick = [this](ThxComponent*) { IconButtonClick(); };
   MakeDialogCaption(this, nameRow, u"Label_Name", u"Name", 60);
   Edit_Name = MakePaneChild<ThxEdit>(this, nameRow, alClient, 200, u"Edit_Name");
@@ -664,9 +667,17 @@ void TForm_FeedEditor::OptionComboSelect(int Which) {
 void TForm_FeedEditor::InputChannelSelect() { ReloadFeed(false, false); }
 
 void TForm_FeedEditor::ShowIcon() {
-  std::unique_ptr<ThxBitmap> icon = GetFeedTypeBitmap(FFeedType, 64, 48, true);
+  FIcon = GetFeedTypeBitmap(FFeedType, 64, 40, true);
   Button_Icon->SetCaption(FeedIconCaption(FFeedType));
-  (void)icon;
+  Panel_Thumbnail->Invalidate();
+}
+
+void TForm_FeedEditor::PaintIcon(ThxCanvas& Canvas) {
+  if (!FIcon || FIcon->IsEmpty()) return;
+  TVCLBitmap picture;
+  SaveToVCLBitmap(*FIcon, picture);
+  const int free = Panel_Thumbnail->Height() - Button_Icon->Height();
+  Canvas.Draw((Panel_Thumbnail->Width() - FIcon->Width()) / 2, std::max((free - FIcon->Height()) / 2, 0), picture);
 }
 
 void TForm_FeedEditor::IconButtonClick() {

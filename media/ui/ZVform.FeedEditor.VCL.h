@@ -40,7 +40,9 @@
 
 namespace zv {
 
+class ThxBitmap;
 class ThxButton;
+class ThxCanvas;
 class ThxCheckBox;
 class ThxComboBox;
 class ThxEdit;
@@ -139,6 +141,7 @@ class TForm_FeedEditor : public TForm_BaseTitleButtons {
   // The media row of the feed resource's uid; 0 when none.
   int64_t GetFeedRowId();
 
+  const ThxBitmap* Icon() const { return FIcon.get(); }
   // The state the tests and the probe read.
   const std::u16string& DeviceID() const { return FDeviceID; }
   bool DeviceFound() const { return FDeviceFound; }
@@ -191,6 +194,7 @@ class TForm_FeedEditor : public TForm_BaseTitleButtons {
   ThxFeedBasePlayer* FeedPlayer() const;
   std::u16string SelectedDeviceID() const;
   void ShowIcon();
+  void PaintIcon(ThxCanvas& Canvas);
   void ClearDeviceObjects();
 
   std::unique_ptr<ThxFeedBaseProps> FFeedProps;
@@ -219,6 +223,8 @@ class TForm_FeedEditor : public TForm_BaseTitleButtons {
   bool FInLoad = false;
   // The device list's entry objects (the combo's items point at them).
   std::vector<std::unique_ptr<ThxDeviceIDObj>> FDeviceObjects;
+  // The shown icon of the feed type.
+  std::unique_ptr<ThxBitmap> FIcon;
 };
 
 }  // namespace zv

@@ -106,17 +106,6 @@ void EnableTree(ThxWinControl* Control, bool Value) {
 
 std::u16string Trimmed(const std::u16string& Text) { return Trim(Text); }
 
-// The poster frame's box: a panel that draws the picture over its face.
-class TThumbnailBox : public ThxPanel {
- public:
-  using ThxPanel::ThxPanel;
-  void Paint(ThxCanvas& Canvas) override {
-    ThxPanel::Paint(Canvas);
-    if (OnDraw) OnDraw(Canvas);
-  }
-  std::function<void(ThxCanvas&)> OnDraw;
-};
-
 }  // namespace
 
 // ---- Free helpers -------------------------------------------------------------------
@@ -229,7 +218,7 @@ void TForm_VideoProperties::BuildControls() {
   // The properties page: title and thumbnail, then the clip, the sound and
   // the three groups.
   Panel_MediaProperties = MakeDialogRow(this, Page_Properties, u"Panel_MediaProperties", 64);
-  auto* thumbnail = MakePaneChild<TThumbnailBox>(this, Panel_MediaProperties, alRight, 86, u"Panel_Thumbnail");
+  auto* thumbnail = MakePaneChild<ThxDialogPicturePanel>(this, Panel_MediaProperties, alRight, 86, u"Panel_Thumbnail");
   thumbnail->OnDraw = [this](ThxCanvas& Canvas) { PaintThumbnail(Canvas); };
   Panel_Thumbnail = thumbnail;
   Panel_Thumbnail->OnMouseDown = [this](ThxControl*, TMouseButton, TShiftState, int, int) { ThumbnailClick(); };

@@ -17,7 +17,10 @@
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "Platform.VideoCaptureDevicesFake.h"
 #include "ZV.SlideElementFeed.h"
+#include "HX.Bitmap.h"
+#include "HXctrl.Button.VCL.h"
 #include "ZVform.FeedEditor.VCL.h"
+#include "ZVframe.FeedIcon.VCL.h"
 #include "fake_v4l2.h"
 #include "media_ui_support.h"
 
@@ -79,6 +82,17 @@ TEST(FeedEditorRules, TheStatusLineSaysTheWorstFirst) {
   EXPECT_EQ(FeedStatusText(true, true, true), kFeedDeviceInUse);
   EXPECT_EQ(FeedStatusText(true, false, true), kFeedNoDevices);
   EXPECT_EQ(FeedStatusText(true, false, false), u"");
+}
+
+TEST(FeedIcon, FourKindsAndAnyOtherIsTheCamera) {
+  const std::pair<int, const char16_t*> cases[] = {
+      {0, u"Camera"}, {1, u"Mixer"}, {2, u"DVD Player"}, {3, u"Misc Player"}, {7, u"Camera"}, {-1, u"Camera"}};
+  for (const auto& [kind, caption] : cases) EXPECT_EQ(FeedIconCaption(kind), caption) << kind;
+  TFrame_FeedIcon frame(nullptr);
+  EXPECT_EQ(frame.SelectedIcon(), -1);
+  EXPECT_EQ(frame.Button_Icon[2]->Caption(), u"DVD Player");
+  frame.ButtonClick(3);
+  EXPECT_EQ(frame.SelectedIcon(), 3);
 }
 
 class FeedEditor : public ::testing::Test {
@@ -202,6 +216,9 @@ TEST_F(FeedEditor, AnEditedFeedKeepsItsUidAndIsFoundByItsNewName) {
     d.ComboBox_InputDevices->SetItemIndex(1);
     d.DeviceComboSelect();
     d.SetFeedType(1);
+    EXPECT_EQ(d.Button_Icon->Caption(), u"Mixer");
+    ASSERT_NE(d.Icon(), nullptr);
+    EXPECT_EQ(d.FeedResource()->FeedType(), 1);
     d.Edit_Name->SetText(u"Camera One");
     ASSERT_TRUE(d.Button_OKClick());
   }
