@@ -186,6 +186,7 @@ TEST_F(FeedEditor, UnpluggingTheChosenDeviceKeepsItsEntryAndSaysItIsNotConnected
   ASSERT_NE(d.FeedResourceData(), nullptr);
   EXPECT_TRUE(d.ComboBox_Resolution->Enabled());
   EXPECT_EQ(d.ComboBox_Resolution->Items().Count(), 2);
+  EXPECT_FALSE(d.ComboBox_InputChannel->Enabled()) << "a device with one input offers no channel";
 
   Plug(false);
   EXPECT_FALSE(d.DeviceFound());
@@ -195,9 +196,13 @@ TEST_F(FeedEditor, UnpluggingTheChosenDeviceKeepsItsEntryAndSaysItIsNotConnected
   EXPECT_TRUE(d.Label_DeviceNotConnected->Visible());
   EXPECT_FALSE(d.ComboBox_Resolution->Enabled());
 
+  // A new feed is made on each load, with a new uid.
+  const std::u16string unplugged = d.FeedResource()->UID();
   Plug(true);
   EXPECT_TRUE(d.DeviceFound());
   EXPECT_EQ(d.StatusText(), u"");
+  EXPECT_NE(d.FeedResource()->UID(), unplugged) << "plugging the device in again reloads the preview";
+  EXPECT_EQ(d.FeedResource()->CaptureID(), kCam);
 }
 
 TEST_F(FeedEditor, ABlankNameIsRefusedAndNothingIsWritten) {
