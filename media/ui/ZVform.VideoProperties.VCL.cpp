@@ -1,5 +1,6 @@
 #include "ZVform.VideoProperties.VCL.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <stdexcept>
@@ -26,6 +27,7 @@
 #include "HXctrl.ImageTrackBar.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
+#include "HXctrl.TimeFields.VCL.h"
 #include "HXctrl.PreviewWin.VCL.h"
 #include "HXctrl.SpinEdit.VCL.h"
 #include "HXctrl.ToolBar.VCL.h"
@@ -241,16 +243,34 @@ void TForm_VideoProperties::BuildControls() {
   for (ThxHMSFEdit* edit : {Edit_StartPos, Edit_EndPos}) {
     const bool start = edit == Edit_StartPos;
     edit->SetFPS(100);
-    edit->OnEnter = [this, start](ThxWinControl*) { TimeEditEnter(start); };
-    edit->OnExit = [this, start](ThxWinControl*) { TimeEditExit(start); };
-    edit->OnKeyDown = [this, start](ThxWinControl*, uint16_t& Key, TShiftState) {
-      if (Key != 13) return;
-      start ? AcceptStartTime() : AcceptEndTime();
-    };
     edit->OnSpinChange = [this, start](ThxComponent*) { start ? AcceptStartTime() : AcceptEndTime(); };
-    edit->OnMouseDown = [this, edit](ThxControl*, TMouseButton, TShiftState, int, int) {
-      SeekTo(edit->MediaTime());
+    // The fields hand their keys to the edit first.
+    edit->OnKeyDown = [this, start](ThxWinControl*, uint16_t& Key, TShiftState) {
+      if (Key == 13) start ? AcceptStartTime() : AcceptEndTime();
     };
+    // The focus and the mouse go to the edit's fields: entering
+    // the edit keeps its time, leaving it (the focus gone from all its
+    // fields, seen once the focus has moved) brings the kept time back.
+    for (int i = 0; i < 4; ++i) {
+      ThxTimeFieldEdit* field = edit->Field(i);
+      if (!field) continue;
+      field->OnEnter = [this, start](ThxWinControl*) {
+        bool& inside = start ? FInStartEdit : FInEndEdit;
+        if (!inside) TimeEditEnter(start);
+        inside = true;
+      };
+      field->OnExit = [this, start, edit](ThxWinControl*) {
+        QTimer::singleShot(0, Widget(), [this, start, edit] {
+          bool& inside = start ? FInStartEdit : FInEndEdit;
+          if (!inside || edit->Focused()) return;
+          inside = false;
+          TimeEditExit(start);
+        });
+      };
+      field->OnMouseDown = [this, edit](ThxControl*, TMouseButton, TShiftState, int, int) {
+        SeekTo(edit->MediaTime());
+      };
+    }
   }
   Button_MarkIn->OnClick = [this](ThxComponent*) { Button_MarkInClick(); };
   Button_MarkOut->OnClick = [this](ThxComponent*) { Button_MarkOutClick(); };

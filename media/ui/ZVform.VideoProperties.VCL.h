@@ -232,6 +232,9 @@ class TForm_VideoProperties : public TForm_BaseTitleButtons {
   ThxDialogWaitCursor FWaitCursor;
   int FActiveTab = 0;
   bool FLoadPosted = false;
+  // The focus is inside the start or the end edit.
+  bool FInStartEdit = false;
+  bool FInEndEdit = false;
 };
 
 }  // namespace zv

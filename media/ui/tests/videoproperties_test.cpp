@@ -134,6 +134,14 @@ TEST_F(VideoProperties, AClipUnderOneSecondIsRefusedAndTheLastTimeComesBack) {
   EXPECT_EQ(d.ClipEnd(), d.Duration());
 }
 
+TEST_F(VideoProperties, EnterInAFieldOfATimeEditAcceptsTheTime) {
+  TForm_VideoProperties& d = OpenClip();
+  d.Edit_EndPos->SetMediaTime(2 * kSecond);
+  d.Edit_EndPos->Seconds()->Perform(WM_KEYDOWN, 13, 0);
+  EXPECT_EQ(d.ClipEnd(), 2 * kSecond);
+  EXPECT_EQ(d.ClipStart(), 0);
+}
+
 TEST_F(VideoProperties, AStartNearTheEndOfTheFileIsRefused) {
   TForm_VideoProperties& d = OpenClip();
   d.Edit_StartPos->SetMediaTime(d.Duration() - kSecond / 2);
