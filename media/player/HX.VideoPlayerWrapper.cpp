@@ -156,7 +156,7 @@ bool ThxVideoPlayerWrapper::OpenDVD(const std::u16string& Drive) {
     ff = FFFmpeg;                                                 \
     second = FSecond;                                             \
   }                                                               \
-  if (second) SECOND;                                             \
+  if (second) { SECOND; }                                         \
   if (ff) FF;                                                     \
   NONE
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "HX.LogList.h"
+#include "HX.MediaFixtures.h"
 #include "HX.Strings.h"
 #include "HX.VideoPlayerWrapper.h"
 #include "ZV.TestMedia.h"
@@ -57,6 +58,21 @@ TEST(VideoPlayerWrapper, WithoutASecondPlayerAMidiFileAnswersFalseAndLogsOnce) {
   EXPECT_EQ(count, 1u);
   FinalizeHXLogList();
   EXPECT_FALSE(wrapper.OpenDVD(u"/media/cdrom"));
+}
+
+TEST(VideoPlayerWrapper, SeeksAndClipPositionsReachTheFFmpegPlayer) {
+  ThxVideoPlayerWrapper wrapper;
+  wrapper.SetContext(test::SoftDevice());
+  ASSERT_TRUE(wrapper.OpenFile(Utf8ToUtf16(test::MediaFixtures().Counter)));
+  std::shared_ptr<ThxFFmpegPlayer> ff = wrapper.FFmpegPlayer();
+  ASSERT_TRUE(ff);
+  ASSERT_TRUE(ff->OnSeekTargetEvent()->WaitForSet(60000));
+  EXPECT_EQ(wrapper.TrySetPosition(50000000), 0);
+  EXPECT_NEAR(double(ff->Position()), 5000000.0, 33334.0);
+  wrapper.SetStartPos(20000000);
+  wrapper.SetEndPos(40000000);
+  wrapper.SetPlayClipMode(ThxVideoPlayerPlayClipMode::On);
+  EXPECT_EQ(ff->GetDuration(), 2000000) << "the clip reached the FFmpeg player";
 }
 
 TEST(VideoPlayerWrapper, WithoutAPlayerTheAnswersAreNeutral) {

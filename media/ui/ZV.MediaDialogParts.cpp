@@ -1,0 +1,111 @@
+#include "ZV.MediaDialogParts.h"
+
+#include "HX.ThemeColors.h"
+#include "HXctrl.LabelCtrl.VCL.h"
+#include "HXctrl.Panel.VCL.h"
+#include "HXctrl.PreviewWin.VCL.h"
+#include "HXctrl.ToolBar.VCL.h"
+#include "ZV.PaneRows.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVframe.LivePreview.VCL.h"
+#include "ZVframe.VideoControls.VCL.h"
+
+namespace zv {
+
+namespace {
+
+// The VCL's application-start cursor.
+constexpr TCursor kAppStartCursor = -19;
+
+}  // namespace
+
+void ThxDialogPicturePanel::Paint(ThxCanvas& Canvas) {
+  ThxPanel::Paint(Canvas);
+  if (OnDraw) OnDraw(Canvas);
+}
+
+ThxPanel* MakeDialogRow(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, int Height) {
+  auto* row = MakePaneChild<ThxPanel>(Owner, Parent, alTop, Parent->Width(), Name);
+  row->SetHeight(Height);
+  row->SetBevelOuter(bvNone);
+  return row;
+}
+
+ThxLabel* MakeDialogCaption(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, const char16_t* Caption,
+                            int Width) {
+  auto* label = MakePaneChild<ThxLabel>(Owner, Parent, alLeft, Width, Name);
+  label->SetCaption(Caption);
+  return label;
+}
+
+TFrame_LivePreview* MakeDialogPreviewFrame(ThxComponent* Owner, ThxWinControl* Parent) {
+  auto* frame = new TFrame_LivePreview(Owner);
+  frame->SetName(u"Frame_Preview");
+  frame->SetParent(Parent);
+  frame->SetWidth(520);
+  frame->SetAlign(alLeft);
+  frame->SetBorder(TFrame_PreviewOuput::DesignBorder);
+  // No output frame is previewed here: the dialog's own display control
+  // fills the output panel, so the paint-buffer picture stays hidden.
+  frame->DirectXOutput->SetVisible(false);
+  return frame;
+}
+
+ThxPresentationWin* MakeDialogPreview(ThxComponent* Owner, TFrame_LivePreview* Frame, const TRect& OutputSize,
+                                      uint32_t Attributes) {
+  auto* win = new ThxPresentationWin(Owner);
+  win->SetName(u"PresentationWin");
+  win->SetParent(Frame->Panel_Output);
+  win->SetAlign(alClient);
+  win->SetDisplayMode(dmPreviewEdit);
+  win->SetOutputSize(OutputSize);
+  win->SetTargetSize(OutputSize);
+  win->Init(dtMain);
+  Frame->SetOutputSize(OutputSize);
+  Frame->SetPresentationWinControls(win);
+  Frame->Frame_VideoControls->SetInitialPlayBackAttributes(Attributes);
+  Frame->SetReady(true);
+  return win;
+}
+
+void FreeDialogPreview(TFrame_LivePreview* Frame, ThxPresentationWin* Preview) {
+  if (!Preview) return;
+  if (Frame) Frame->SetPresentationWinControls(nullptr);
+  if (ThxPaintedShowController* controller = Preview->ShowController()) {
+    controller->Stop();
+    controller->ClearPresentations();
+  }
+  Preview->DeInit();
+}
+
+void ThemeDialogPreview(TFrame_LivePreview* Frame) {
+  if (!Frame) return;
+  const TColor preview = PaneThemeColor(&ThxThemeColorItem::PresPreview, 0xE8E8E8);
+  Frame->SetColor(preview);
+  Frame->Panel_PreviewOutput->SetColor(preview);
+}
+
+void ThxDialogWaitCursor::Start() {
+  try {
+    const TCursor previous = SetPlatformCursor(kAppStartCursor);
+    if (FCount++ == 0) FSavCursor = previous;
+  } catch (const ECursorServiceMissing&) {
+  }
+}
+
+void ThxDialogWaitCursor::End() {
+  if (FCount == 0 || --FCount > 0) return;
+  try {
+    SetPlatformCursor(FSavCursor);
+  } catch (const ECursorServiceMissing&) {
+  }
+}
+
+void ThxDialogWaitCursor::EndAll() {
+  if (FCount == 0) return;
+  FCount = 1;
+  End();
+}
+
+}  // namespace zv
