@@ -368,12 +368,9 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Pending("RegisterAutoPlayCancelEntry", "app/Zevarinthal.h", "dvd:HX.AntiSpindownBase", kDVDClips),
 
       Pending("RegisterDVDListLookup", "libraries/media/ZV.MediaFileFilter.h", "dvd:HX.DVDListShared", kDVDClips),
-      Pending("RegisterEditViewHost", "model/ZV.ShowController.Live.h", "editor:ZVform.PresentationEditor.VCL",
-              kEditorWindow),
-      Pending("RegisterKeyDownPendingQuery", "model/ZV.SlideElementText.h", "editor:ZVform.PresentationEditor.VCL",
-              kEditorWindow),
-      Pending("RegisterTextDragStarter", "model/ZV.SlideElementText.h", "editor:ZVform.PresentationEditor.VCL",
-              kEditorActions),
+      Startup("RegisterEditViewHost", "model/ZV.ShowController.Live.h", "ThxEditorStartup (editor/ZV.EditorStartup.cpp)"),
+      Pending("RegisterTextDragStarter", "model/ZV.SlideElementText.h",
+              "editor:ZVform.PresentationEditor.VCL.Insert", kEditorActions),
       Pending("RegisterPresentationClipboard", "model/ZV.Presentations.h", "editor:ZV.PresentationsClipbrd",
               kEditorActions),
       Pending("RegisterOldOptionsImport", "storage/ZV.ConvertData.h", "settings:ZV.OldOptionsImport", kOldOptions),
@@ -383,6 +380,9 @@ std::vector<TzvRegistrationPoint> MakeMap() {
               kStoreAccount),
 
       // ---- Functions of that name that are no start-up registration -----------
+      NotStartup("RegisterKeyDownPendingQuery", "model/ZV.SlideElementText.h",
+                 "no counterpart under Qt: keys are delivered as they are read, none waits where a query could "
+                 "see it, so typing never counts as ahead and each key lays its text out at once"),
       NotStartup("RegisterVideoCaptureDeviceList", "platform/Platform.VideoCaptureDevices.h",
                  "a test hook: without one the system's udev list is made on first use"),
       NotStartup("ThxShowResource::RegisterClass", "model/ZV.Presentations.Resources.h",
