@@ -5,11 +5,14 @@
 // what the import writes, and the probe's listing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "HX.Files.h"
 #include "HX.Screens.h"
 #include "HX.SysUtils.h"
+#include "ZV.FileMgr.h"
 #include "ZV.OldOptionsImport.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
@@ -218,6 +221,39 @@ TEST(OldOptionsProbe, ListsEveryValueWrittenAndTheRectangles) {
   const test::ProcessResult bad = test::RunProbe("zvprobe-settings", {"import-old", dir.path() + "/Options.ini"});
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_EQ(bad.err.rfind("error:", 0), 0u) << bad.err;
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// An older-layout profile: its old options file and no settings databases.
+TEST(OldOptionsProbe, AProfileConversionWritesTheFiveSettingsFilesFromTheOldOptions) {
+  test::IsolatedHome home;
+  {
+    std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
+    ASSERT_TRUE(
+        TzvProfilesMgr(mgr.get()).CreateNewProfile("Old", home.path() + "/loc/old/", "Main", kNoLocaleSelected, true));
+    TzvProfile profile(mgr.get());
+    ASSERT_EQ(profile.LoadByName("Old"), 0);
+    std::filesystem::remove_all(profile.SharedDataOptionsProfileDataPath());
+    ForceDirectories(ExtractFilePath(profile.OldDataOptionsFile()));
+    test::WriteFile(profile.OldDataOptionsFile(), "[Fonts]\r\nDefault Font=Verdana\r\n");
+  }
+  const test::ProcessResult r = test::RunProbe("zvprobe-settings", {"profile-convert", home.path(), "Old"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(test::ProbeValue(r.out, "kind"), "ctConvertOldData") << r.out;
+  EXPECT_EQ(test::ProbeValue(r.out, "result"), "true");
+  size_t files = 0;
+  for (size_t at = r.out.find("file: "); at != std::string::npos; at = r.out.find("file: ", at + 1)) ++files;
+  EXPECT_EQ(files, 5u) << r.out;
+  const size_t live = r.out.find("file: Live.Settings.db\n");
+  ASSERT_NE(live, std::string::npos) << r.out;
+  const size_t next = r.out.find("file: ", live + 1);
+  const size_t font = r.out.find("SONG/CONTENT_SONG/Text_Style_101/Font_Name: Str \"Verdana\"\n", live);
+  EXPECT_TRUE(font != std::string::npos && font < next) << r.out;
 }
 
 }  // namespace
