@@ -153,20 +153,10 @@ int ImportOldCommand(const Args& args) {
   return 0;
 }
 
-// The probe's file manager and its data live under Home, as a test's
-// isolated home lays them out.
-void UseHome(const std::string& Home) {
-  const std::pair<const char*, const char*> kFolders[] = {
-      {"XDG_CONFIG_HOME", "/config"}, {"XDG_DATA_HOME", "/data"},     {"XDG_CACHE_HOME", "/cache"},
-      {"XDG_STATE_HOME", "/state"},   {"ZV_COMMON_APPDATA", "/common"}, {"ZV_COMMON_DOCUMENTS", "/shared"}};
-  setenv("HOME", Home.c_str(), 1);
-  for (const auto& [name, folder] : kFolders) setenv(name, (Home + folder).c_str(), 1);
-}
-
 int ProfileConvertCommand(const Args& args) {
   probe::NeedArgs(args, 2, "profile-convert HOME PROFILE");
   if (!DirectoryExists(args[0])) throw Error("no such folder: " + args[0]);
-  UseHome(args[0]);
+  settings_probe::UseHome(args[0]);
   TProbeServices services;
   ThxScreensOverride screens({MakeScreen(1024, 768, 96)});
   RegisterOldOptionsImport(ImportOldOptions);
