@@ -1,6 +1,9 @@
 #include "ZVform.ProfileEdit.VCL.h"
 
+#include <QFontMetrics>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <QWidget>
 
 #include "HX.FolderDialog.VCL.h"
@@ -226,9 +229,14 @@ void TForm_ProfileEdit::FillOptions() {
   ComboBox_Options->SetTextNoChange(text);
 }
 
-// The edit is read-only and shows the whole path; Qt's edit scrolls a path
-// longer than its width.
-void TForm_ProfileEdit::ShowLocation() { Edit_Where->SetText(Utf8ToUtf16(WithoutDelimiter(FLocation))); }
+// The path without its trailing delimiter, shortened in its middle with an
+// ellipsis to what the read-only edit shows.
+void TForm_ProfileEdit::ShowLocation() {
+  const QString path = QString::fromStdString(WithoutDelimiter(FLocation));
+  const int width = Edit_Where->Width() - int(std::trunc(4 * ScaledPercent()));
+  const QFontMetrics metrics(Edit_Where->Widget()->font());
+  Edit_Where->SetText(metrics.elidedText(path, Qt::ElideMiddle, std::max(width, 1)).toStdU16String());
+}
 
 // ---- Type, name, browse ----------------------------------------------------------------
 

@@ -202,6 +202,29 @@ TEST_F(Profiles, TheManagerLoadsOnCloseOnlyWhenTheActiveProfileChanged) {
   }
 }
 
+TEST_F(Profiles, AProfileWithoutADesiredLocaleShowsItsDataFoldersLocale) {
+  Create("main");
+  {
+    TzvProfile profile(FMgr.get());
+    ASSERT_EQ(profile.LoadByName("main"), 0);
+    ForceDirectories(profile.DataPath());
+    TzvDatabase::WriteLocaleFile(profile.DataPath(), u"de", u"German");
+  }
+  TForm_ProfileMgr mgr(nullptr, FMgr.get());
+  test::DrainSelector(*mgr.ProfileSelector);
+  mgr.ProfileSelector->SetSelectedIndex(1);
+  mgr.ProfileSelectorSelChange();
+  EXPECT_EQ(mgr.ProfileLocaleName(), "de");
+  EXPECT_EQ(mgr.LocationHint(), Location("main"));
+  std::u16string shown;
+  TForm_ProfileEdit::SetShownHook([&shown](TForm_ProfileEdit& D) {
+    shown = D.LocaleName();
+    D.SetModalResult(mrCancel);
+  });
+  mgr.EditProfile(false);
+  EXPECT_EQ(shown, u"de");
+}
+
 TEST(ProfilesProbe, AScriptShowsWarningsRowsAndTheMenu) {
   test::IsolatedHome home;
   const std::string script = home.path() + "/script.txt";
