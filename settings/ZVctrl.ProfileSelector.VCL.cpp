@@ -35,7 +35,7 @@ ThxField* FieldOf(ThxDataSet& Data, const char16_t* Name, ThxFieldType Type) {
 }  // namespace
 
 std::u16string InvalidProfileNameWarning() {
-  std::u16string text = u"A Profile name cannot contain any of the following characters:\n";
+  std::u16string text = u"A Profile name cannot contain any of the following characters:\r\n";
   for (const char* c = kInvalidCharacters; *c; ++c) {
     if (c != kInvalidCharacters) text += u' ';
     text += char16_t(*c);
@@ -47,15 +47,12 @@ bool ValidProfileName(const std::string& Name) {
   if (Name.empty() || Name == "." || Name == "..") return false;
   for (unsigned char c : Name)
     if (c < 0x20 || std::string_view(kInvalidCharacters).find(char(c)) != std::string_view::npos) return false;
-  if (Name.back() == ' ' || Name.back() == '.') return false;
-  return IsProfileFileName(Name + ".zvp");
+  return IsProfileFileName(Name);
 }
 
 bool ProfileNameTaken(const TzvProfilesMgr& Mgr, const std::string& Name, const std::string& Except) {
   if (!Except.empty() && SameName(Name, Except)) return false;
-  for (const std::string& existing : Mgr.GetProfilesList())
-    if (SameName(existing, Name)) return true;
-  return false;
+  return Mgr.ProfileExistsByName(Name);
 }
 
 bool CheckNewProfileName(const TzvProfilesMgr& Mgr, const std::string& Name, const std::string& Except) {

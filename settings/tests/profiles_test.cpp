@@ -42,7 +42,7 @@ TEST(ProfileNames, WhatAProfileFileCanBeNamed) {
       {".", false},     {"", false},             {"name ", false}, {"name.", false}, {"x|y", false}, {"tab\t", false}};
   for (const auto& [name, valid] : cases) EXPECT_EQ(ValidProfileName(name), valid) << "\"" << name << "\"";
   EXPECT_EQ(InvalidProfileNameWarning(),
-            u"A Profile name cannot contain any of the following characters:\n\\ / : * ? \" < > |");
+            u"A Profile name cannot contain any of the following characters:\r\n\\ / : * ? \" < > |");
 }
 
 class Profiles : public ::testing::Test {
