@@ -19,6 +19,7 @@
 #include "HX.Strings.h"
 #include "HX.WebBrowser.SongSelect.DLLFuncs.h"
 #include "ZV.AdvEditRTFSong.h"
+#include "ZV.ConvertData.h"
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
@@ -26,6 +27,7 @@
 #include "ZV.LiveOutputServices.h"
 #include "ZV.MainServices.h"
 #include "ZV.MediaListStartup.h"
+#include "ZV.OldOptionsImport.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsRenderer.h"
 #include "ZV.PowerPointHelper.h"
@@ -113,13 +115,9 @@ constexpr char kDVDClips[] =
     "DVD clip items: clip settings, time codes and disc ids, the optical drive list, drive spin-up, the navigator for "
     "the second player, and the DVD clip editor";
 constexpr char kDialogs[] = "Dialogs and reports: smart collection rules, reports as PDFs, media properties, feed editor";
-constexpr char kEditorWindow[] = "Presentation editor window: layout, tabs, zoom, undo integration, loading and saving";
 constexpr char kEditorActions[] =
     "Editor selection link, actions and text toolbar, inserting content and drops, the presentation clipboard, "
     "spelling, printing and import";
-constexpr char kOldOptions[] =
-    "Import of older output options, locale and folder pickers, overwrite prompt, data profiles with their dialogs and "
-    "menu";
 constexpr char kStoreAccount[] = "Store account session, store login and purchase dialogs, imports from cloud pages";
 constexpr char kDemo[] = "The web tab, the Getting Started window and the demo content";
 
@@ -130,6 +128,9 @@ std::vector<TzvRegistrationPoint> MakeMap() {
                [] { RegisterSettingsConversion(); }, [] { RegisterConvertSettings(nullptr); }),
       Settings("RegisterDatabaseCheck", "storage/ZV.FileMgr.h", "the profile data check",
                [] { RegisterProfileDataCheck(); }, [] { RegisterDatabaseCheck(nullptr); }),
+      Settings("RegisterOldOptionsImport", "storage/ZV.ConvertData.h",
+               "the options window's import of older output options (ImportOldOptions)",
+               [] { RegisterOldOptionsImport(ImportOldOptions); }, [] { RegisterOldOptionsImport(nullptr); }),
       Settings("RegisterCollectionRuleSQLBuilder", "storage/HX.SearchUtils.h",
                "the smart collections' rule SQL and the feed kinds' icons", [] { RegisterMediaListServices(); },
                [] { UnregisterMediaListServices(); }),
@@ -373,7 +374,6 @@ std::vector<TzvRegistrationPoint> MakeMap() {
               "editor:ZVform.PresentationEditor.VCL.Insert", kEditorActions),
       Pending("RegisterPresentationClipboard", "model/ZV.Presentations.h", "editor:ZV.PresentationsClipbrd",
               kEditorActions),
-      Pending("RegisterOldOptionsImport", "storage/ZV.ConvertData.h", "settings:ZV.OldOptionsImport", kOldOptions),
       Pending("RegisterDemoDownloadHelper", "storage/ZV.DemoDownloadHelper.h", "web:ZV.DemoDownloadHelper", kDemo),
       Pending("RegisterDemoContentFixes", "storage/ZV.ConvertData.h", "web/ui:ZV.DemoContent", kDemo),
       Pending("RegisterCloudStoreSteps", "web/ui/ZVctrl.WebBrowser.Cloud.VCL.h", "web/ui:ZVform.Login.VCL",

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QWidget>
+#include <filesystem>
 
 #include "HX.Controls.h"
 #include "HX.Files.h"
@@ -16,6 +17,15 @@ std::shared_ptr<IhxFolderBrowser>& Registered() {
 }
 
 QString ToQ(const std::string& Text) { return QString::fromStdString(Text); }
+
+// The folder is Root or lies below it, links and "." / ".." resolved.
+bool InsideRoot(const std::string& Folder, const std::string& Root) {
+  if (Root.empty()) return true;
+  std::error_code ec;
+  const std::string folder = AddPathDelimiter(std::filesystem::weakly_canonical(Folder, ec).string());
+  const std::string root = AddPathDelimiter(std::filesystem::weakly_canonical(Root, ec).string());
+  return folder.compare(0, root.size(), root) == 0;
+}
 
 }  // namespace
 
@@ -36,6 +46,8 @@ bool ThxQtFolderBrowser::Browse(const ThxFolderBrowseRequest& Request, std::stri
   QFileDialog dialog(owner ? owner->window() : nullptr, QString::fromStdU16String(Request.Caption));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
+  // The same dialog on every desktop, with its path edit.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   const std::string start = !Request.StartFolder.empty() ? Request.StartFolder : Request.RootFolder;
   if (!start.empty()) dialog.setDirectory(ToQ(start));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
@@ -64,8 +76,14 @@ bool ThxFolderDialog::Execute() {
   request.RootFolder = FRootFolder;
   request.Flags = FFlags;
   request.Owner = FOwner;
+  // Qt's dialog cannot be rooted: a folder outside the root is refused
+  // and the browser asked again, from the root.
   std::string chosen;
-  if (!FolderBrowser().Browse(request, chosen)) return false;
+  for (;;) {
+    if (!FolderBrowser().Browse(request, chosen)) return false;
+    if (InsideRoot(chosen, FRootFolder)) break;
+    request.StartFolder = FRootFolder;
+  }
   FSelectedFolder = chosen;
   return true;
 }

@@ -9,7 +9,9 @@
 // On Linux the shell's browse-info flags have no meaning to the browser:
 // they are kept and handed on unchanged for callers and tests to see, and
 // a root folder becomes the browser's starting place when no start folder
-// is given (Qt's dialog cannot be rooted). Main thread only.
+// is given (Qt's dialog cannot be rooted), and a folder chosen outside the
+// root is refused: the browser is asked again, starting at the root, until
+// the user picks one inside it or cancels. Main thread only.
 #pragma once
 
 #include <cstdint>

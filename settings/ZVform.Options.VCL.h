@@ -42,6 +42,7 @@
 #include "HX.Monitors.h"
 #include "HX.PropertySet.h"
 #include "ZV.OptionsBase.h"
+#include "ZV.OldOptionsImport.h"
 #include "ZV.OptionsHost.h"
 #include "ZV.PresentationsTypes.h"
 #include "ZVform.Base.VCL.h"
@@ -144,6 +145,14 @@ class TForm_Options : public TForm_Base, public IzvPlacedWindow {
   // Shows the window modally and, once it closed (OK, Cancel, Escape or
   // the close box), puts the real outputs back; the modal result, 1 or 2.
   TModalResult Execute();
+
+  // Carries an older generation's output options (OldOptionsFile, and
+  // OldComputerSettingsFile when it exists) into Theme, the built-in global
+  // theme of that output; always true. Needs no window
+  // (ZVform.Options.VCL.OldOptions.cpp). OnWrite hears each value written.
+  static bool CopyOldZevarinthalOptions(ThxPresentation* Theme, ThxOptionsConvertType OptionsConvertType,
+                                        const std::string& OldOptionsFile, const std::string& OldComputerSettingsFile,
+                                        const TzvOldOptionsWriteEvent& OnWrite = {});
 
   // ---- Write paths ----------------------------------------------------------
   bool SetGlobalOption(const std::u16string& Group, const std::u16string& Section, const std::u16string& FieldName,

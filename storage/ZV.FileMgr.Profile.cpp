@@ -153,7 +153,12 @@ const std::u16string kNameInvalid =
 }  // namespace
 
 bool IsProfileFileName(const std::string& Profile) {
-  return IsValidPathName(Utf8ToUtf16(Profile)) && Profile != "." && Profile != "..";
+  if (!IsValidPathName(Utf8ToUtf16(Profile)) || Profile == "." || Profile == "..") return false;
+  // A name ending in a blank or a dot cannot be stored on Windows shares,
+  // where such a profile's data may live: refused as invalid.
+  std::string name = Profile;
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, kProfileExt) == 0) name.resize(name.size() - 4);
+  return !name.empty() && name.back() != ' ' && name.back() != '.';
 }
 
 std::string ExpandDataLocation(const std::string& Location) {
@@ -479,9 +484,16 @@ std::vector<std::string> TzvProfilesMgr::GetOldOptionsList(const std::string& Da
   return NamesWithoutExt(AddPathDelimiter(DataInstPath) + "Options/*.zvo", faDirectory);
 }
 
+// Letter case is ignored: "YOUTH" beside "youth" would be two profiles in
+// the menu that the user cannot tell apart, and one on a Windows share.
 bool TzvProfilesMgr::ProfileExistsByName(const std::string& ProfileName) const {
   const std::string file = ProfileFileName(ProfileName);
-  return !file.empty() && FileExists(file);
+  if (file.empty()) return false;
+  if (FileExists(file)) return true;
+  const std::u16string folded = FoldCase(Utf8ToUtf16(ProfileName));
+  for (const std::string& name : GetProfilesList())
+    if (FoldCase(Utf8ToUtf16(name)) == folded) return true;
+  return false;
 }
 
 bool TzvProfilesMgr::ProfileExistsByFile(const std::string& Profile) const { return FileExists(Profile); }

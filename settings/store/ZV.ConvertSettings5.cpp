@@ -7,41 +7,13 @@
 #include "HX.SysUtils.h"
 #include "Platform.Monitors.h"
 #include "ZV.FileMgr.h"
+#include "ZV.OldIniValues.h"
 #include "ZV.Options.h"
 
 namespace zv {
 namespace {
 
 constexpr char16_t kUninstallKey[] = u"\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
-// Reads of the old plain INI files: a value that is missing or does not
-// convert gives the fallback, as the legacy INI reading did.
-bool OldInteger(const ThxMemIniFile& ini, const std::u16string& section, const std::u16string& key,
-                int64_t& value) {
-  const std::string text = Utf16ToUtf8(Trim(ini.ReadString(section, key, u"")));
-  if (text.empty()) return false;
-  try {
-    size_t used = 0;
-    const long long v = std::stoll(text, &used, 10);
-    if (used != text.size()) return false;
-    value = v;
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
-int32_t OldInt(const ThxMemIniFile& ini, const std::u16string& section, const std::u16string& key,
-               int32_t fallback) {
-  int64_t v = 0;
-  return OldInteger(ini, section, key, v) ? static_cast<int32_t>(v) : fallback;
-}
-
-bool OldBool(const ThxMemIniFile& ini, const std::u16string& section, const std::u16string& key,
-             bool fallback) {
-  int64_t v = 0;
-  return OldInteger(ini, section, key, v) ? v != 0 : fallback;
-}
 
 // The new scope's current value, for the fallbacks.
 ThxPropertyValue* NewValue(ThxPropertySet& scope, const std::u16string& section, const std::u16string& key,
@@ -52,7 +24,7 @@ ThxPropertyValue* NewValue(ThxPropertySet& scope, const std::u16string& section,
 void ConvertBool(const ThxMemIniFile& ini, const std::u16string& old_section, const std::u16string& old_key,
                  ThxPropertySet& scope, const std::u16string& section, const std::u16string& key) {
   ThxPropertyValue* value = NewValue(scope, section, key, dtBoolean);
-  value->SetAsBoolean(OldBool(ini, old_section, old_key, value->AsBoolean()));
+  value->SetAsBoolean(OldIniBool(ini, old_section, old_key, value->AsBoolean()));
 }
 
 void ConvertMonitor(const ThxMemIniFile& ini, const std::u16string& old_section, const std::u16string& prefix,
@@ -60,9 +32,9 @@ void ConvertMonitor(const ThxMemIniFile& ini, const std::u16string& old_section,
   const std::u16string monitor = prefix + u"_Output_Monitor";
   for (const char16_t* key : {u"Left", u"Top", u"Width", u"Height"}) {
     ThxPropertyValue* value = NewValue(scope, monitor, key, dtInt);
-    value->SetAsInteger(OldInt(ini, old_section, key, value->AsInteger()));
+    value->SetAsInteger(OldIniInt(ini, old_section, key, value->AsInteger()));
   }
-  const int32_t old_number = OldInt(ini, old_section, u"Monitor Number", 0);
+  const int32_t old_number = OldIniInt(ini, old_section, u"Monitor Number", 0);
   const int32_t number = old_number == -1 ? -1 : old_number + 1;
   ThxOutputMonitorSettings settings;
   try {
@@ -84,7 +56,7 @@ void ConvertMonitor(const ThxMemIniFile& ini, const std::u16string& old_section,
   for (const auto& [old_key, key] : keys) {
     ThxPropertyValue* value = NewValue(scope, margins, key, dtNumeric);
     const int32_t fallback = static_cast<int32_t>(Round(value->AsDouble() * 100));
-    value->SetAsDouble(OldInt(ini, old_section, old_key, fallback) / 100.0);
+    value->SetAsDouble(OldIniInt(ini, old_section, old_key, fallback) / 100.0);
   }
 }
 
@@ -174,7 +146,7 @@ void TzvConvertSettings5::ConvertUserSettings(TzvFileMgr& NewFileMgr, TzvFileMgr
     for (const char16_t* part : {u"Text", u"Background"}) {
       const std::u16string old_key = u"Label " + std::u16string(label) + u" " + part + u" Color";
       int64_t color = 0;
-      if (!OldInteger(ini, u"LabelColors", old_key, color)) continue;  // the built-in colour stays
+      if (!OldIniInteger(ini, u"LabelColors", old_key, color)) continue;  // the built-in colour stays
       const std::u16string key = u"Label_" + std::u16string(label) + u"_" + part + u"_Color";
       scope.Field(u"Label_Colors", key, dtInt64, true)->SetAsInt64(color);
     }

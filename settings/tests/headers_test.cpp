@@ -26,6 +26,12 @@
 #include "ZVframe.FontOptionsFormatting.VCL.h"
 #include "ZVframe.FontOptionsPopup.VCL.h"
 #include "ZVframe.TransitionOptions.VCL.h"
+#include "ZV.OldOptionsImport.h"
+#include "ZVform.OverWriteFileDialog.VCL.h"
+#include "ZVframe.LocaleSelection.VCL.h"
+#include "ZVctrl.ProfileSelector.VCL.h"
+#include "ZVform.ProfileEdit.VCL.h"
+#include "ZVform.ProfileMgr.VCL.h"
 
 #include <gtest/gtest.h>
 

@@ -65,6 +65,16 @@ inline std::string ValueOf(ThxControl* C) {
   return "-";
 }
 
+// The probe's file manager and its data live under Home, as a test's
+// isolated home lays them out.
+inline void UseHome(const std::string& Home) {
+  const std::pair<const char*, const char*> kFolders[] = {
+      {"XDG_CONFIG_HOME", "/config"}, {"XDG_DATA_HOME", "/data"},       {"XDG_CACHE_HOME", "/cache"},
+      {"XDG_STATE_HOME", "/state"},   {"ZV_COMMON_APPDATA", "/common"}, {"ZV_COMMON_DOCUMENTS", "/shared"}};
+  setenv("HOME", Home.c_str(), 1);
+  for (const auto& [name, folder] : kFolders) setenv(name, (Home + folder).c_str(), 1);
+}
+
 inline bool EffectivelyEnabled(ThxControl* C) {
   for (ThxControl* c = C; c; c = c->Parent())
     if (!c->Enabled()) return false;
