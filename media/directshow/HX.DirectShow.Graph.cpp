@@ -387,6 +387,14 @@ HRESULT ThxFilterGraph::ChangeState(ThxDSFilterState Target) {
     }
     FState = State_Paused;
   } else if (FState != State_Running) {
+    // The clock starts once the renderers hold their first samples (up to a
+    // quarter second), so a start does not begin with late frames.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    for (const IhxBaseFilterPtr& f : order)
+      if (ThxStreamFilter* renderer = ActiveRenderer(f)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        renderer->WaitPrerolled(uint32_t(std::max<int64_t>(0, left.count())));
+      }
     FStartTime = FClock->Now() - FStreamTime;
     for (const IhxBaseFilterPtr& f : order)
       if (!Succeeded(f->Run(FStartTime))) result = E_FAIL;
