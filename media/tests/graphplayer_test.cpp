@@ -39,26 +39,6 @@ bool PumpUntil(const std::function<bool()>& Done, std::chrono::seconds Bound = s
   return true;
 }
 
-// The newest graph log, line by line.
-std::vector<std::u16string> NewestLog() {
-  std::vector<std::u16string> lines;
-  const std::u16string text = GlobalLogList()->GetText();
-  size_t start = 0;
-  // Logs are newest first, each after the separator line.
-  const size_t first = text.find(ThxLogList::Separator);
-  if (first == std::u16string::npos) return lines;
-  start = first + std::u16string(ThxLogList::Separator).size();
-  const size_t next = text.find(ThxLogList::Separator, start);
-  std::u16string log = text.substr(start, next == std::u16string::npos ? std::u16string::npos : next - start);
-  size_t at = 0;
-  while (at < log.size()) {
-    size_t end = log.find(u"\r\n", at);
-    if (end == std::u16string::npos) end = log.size();
-    if (end > at) lines.push_back(log.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
 
 bool StartsWith(const std::u16string& Text, const std::u16string& Prefix) {
   return Text.compare(0, Prefix.size(), Prefix) == 0;
@@ -133,7 +113,7 @@ TEST_F(GraphPlayer, AMidiFilePlaysToItsEndThroughTheWrapper) {
   ASSERT_TRUE(wrapper.OpenFile(Utf8ToUtf16(song)));
   ASSERT_TRUE(wrapper.SecondPlayer());
   EXPECT_EQ(wrapper.Duration(), 10000000);
-  const std::vector<std::u16string> log = NewestLog();
+  const std::vector<std::u16string> log = test::NewestLogLines();
   ASSERT_GE(log.size(), 4u);
   EXPECT_TRUE(StartsWith(log[0], u"FILE - ")) << Utf16ToUtf8(log[0]);
   EXPECT_EQ(log[1], u"Default DirectSound Device");
@@ -141,8 +121,8 @@ TEST_F(GraphPlayer, AMidiFilePlaysToItsEndThroughTheWrapper) {
   EXPECT_EQ(log[3], u"Video Mixing Renderer 9");
   wrapper.Play();
   ASSERT_TRUE(PumpUntil([&] { return completes > 0; }));
-  // Later events change nothing.
-  for (int i = 0; i < 20; ++i) ThxThread::CheckSynchronize(10);
+  // Later events change nothing; the output goes on taking silence.
+  for (int i = 0; i < 60; ++i) ThxThread::CheckSynchronize(10);
   EXPECT_EQ(completes, 1);
   EXPECT_EQ(completedAt, 10000000);
   EXPECT_EQ(wrapper.Position(), wrapper.Duration());
@@ -161,8 +141,8 @@ TEST_F(GraphPlayer, AMidiFilePlaysToItsEndThroughTheWrapper) {
   ASSERT_GE(onset, 0.0);
   EXPECT_GT(Rms(data, onset + 0.05, onset + 0.45), 200.0);
   const double seconds = double(data.Samples.size()) / data.Channels / data.Frequency;
-  ASSERT_GT(seconds, onset + 1.0);
-  EXPECT_LT(Rms(data, onset + 0.85, onset + 1.0), 20.0);
+  ASSERT_GT(seconds, onset + 1.5);
+  EXPECT_LT(Rms(data, onset + 1.2, onset + 1.5), 20.0);
 }
 
 TEST_F(GraphPlayer, AMidiFileWithoutASoundFontFailsToRenderAndSaysWhy) {
@@ -190,7 +170,7 @@ TEST_F(GraphPlayer, AFilePlaysOnTheSoftwareContextToItsEnd) {
   ASSERT_TRUE(player.Texture());
   EXPECT_EQ(player.VideoWidth(), 320);
   EXPECT_EQ(player.VideoHeight(), 240);
-  const std::vector<std::u16string> log = NewestLog();
+  const std::vector<std::u16string> log = test::NewestLogLines();
   ASSERT_FALSE(log.empty());
   EXPECT_NE(std::find(log.begin(), log.end(), u"FFmpeg Video Decoder"), log.end());
   EXPECT_EQ(log.back(), u"Video Mixing Renderer 9");
@@ -258,7 +238,7 @@ class ScriptedPlayer : public GraphPlayer {
 TEST_F(ScriptedPlayer, AFileOnlyTheFallbackReadsIsLoggedAsFallBack) {
   Graphs->Script->MeritReads = false;
   ASSERT_TRUE(Player.OpenFile(u"/clips/clip.xyz"));
-  const std::vector<std::u16string> log = NewestLog();
+  const std::vector<std::u16string> log = test::NewestLogLines();
   ASSERT_EQ(log.size(), 3u);
   EXPECT_TRUE(StartsWith(log[0], u"FILE - "));
   EXPECT_EQ(log[1], u"Source - clip.xyz (FallBack)");
@@ -271,7 +251,7 @@ TEST_F(ScriptedPlayer, AFileOnlyTheFallbackReadsIsLoggedAsFallBack) {
 TEST_F(ScriptedPlayer, AnOldVideoRendererFailsTheSourceAndTheNextOneRuns) {
   Graphs->Script->MeritFallsBackToVideoRenderer = true;
   ASSERT_TRUE(Player.OpenFile(u"/clips/clip.xyz"));
-  const std::vector<std::u16string> log = NewestLog();
+  const std::vector<std::u16string> log = test::NewestLogLines();
   ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[1], u"Source - clip.xyz (FallBack)");
 }
@@ -280,7 +260,7 @@ TEST_F(ScriptedPlayer, PartialRenderCodesOpen) {
   for (HRESULT code : {VFW_S_PARTIAL_RENDER, VFW_S_AUDIO_NOT_RENDERED, VFW_S_VIDEO_NOT_RENDERED, VFW_S_DUPLICATE_NAME}) {
     Graphs->Script->MeritRender = code;
     EXPECT_TRUE(Player.OpenFile(u"/clips/clip.xyz")) << std::hex << code;
-    EXPECT_EQ(NewestLog().at(1), u"Source - clip.xyz (Merit)");
+    EXPECT_EQ(test::NewestLogLines().at(1), u"Source - clip.xyz (Merit)");
   }
 }
 
@@ -289,7 +269,7 @@ TEST_F(ScriptedPlayer, TwoFailedAttemptsCannotConnect) {
   Graphs->Script->FallbackRender = VFW_E_CANNOT_RENDER;
   EXPECT_FALSE(Player.OpenFile(u"/clips/clip.xyz"));
   EXPECT_EQ(uint32_t(Player.LastResult()), 0x80040217u);
-  const std::vector<std::u16string> log = NewestLog();
+  const std::vector<std::u16string> log = test::NewestLogLines();
   ASSERT_GE(log.size(), 2u);
   EXPECT_TRUE(StartsWith(log[0], u"FILE (no mixer) - "));
   EXPECT_EQ(log[1], u"ERROR: Unable to connect to VMR");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "HX.DirectShow.FFmpegFilters.h"
+#include "HX.LogList.h"
 
 namespace zv::test {
 
@@ -195,6 +196,24 @@ std::function<IhxGraphBuilderPtr()> ScriptedGraphFactory(std::shared_ptr<TScript
     Graphs->Made.push_back(graph);
     return graph;
   };
+}
+
+std::vector<std::u16string> NewestLogLines() {
+  std::vector<std::u16string> lines;
+  const std::u16string text = GlobalLogList()->GetText();
+  // Entries are newest first, each after the separator line.
+  const size_t first = text.find(ThxLogList::Separator);
+  if (first == std::u16string::npos) return lines;
+  const size_t start = first + std::u16string(ThxLogList::Separator).size();
+  const size_t next = text.find(ThxLogList::Separator, start);
+  const std::u16string log = text.substr(start, next == std::u16string::npos ? std::u16string::npos : next - start);
+  for (size_t at = 0; at < log.size();) {
+    size_t end = log.find(u"\r\n", at);
+    if (end == std::u16string::npos) end = log.size();
+    if (end > at) lines.push_back(log.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
 }
 
 }  // namespace zv::test

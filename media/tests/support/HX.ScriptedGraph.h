@@ -98,4 +98,7 @@ std::function<IhxGraphBuilderPtr()> ScriptedGraphFactory(std::shared_ptr<TScript
 // A filter of the test's own with one output pin of Major type.
 IhxBaseFilterPtr MakeScriptFilter(const std::u16string& Name, const TGUID& Major);
 
+// The lines of the global log list's newest entry.
+std::vector<std::u16string> NewestLogLines();
+
 }  // namespace zv::test
