@@ -363,5 +363,46 @@ TEST_F(ScriptedPlayer, ASecondSeekStartOrAnUnmatchedProgressEndDoesNothing) {
   EXPECT_EQ(Player.State(), ThxVideoPlayerState::Paused);
 }
 
+TEST_F(ScriptedPlayer, FastForwardStepsOnTheMainThreadAndStopsBeforeTheEnd) {
+  Graphs->Script->Duration = 12000000;
+  ASSERT_TRUE(Player.OpenFile(u"/clips/clip.xyz"));
+  auto graph = Graphs->Made.back();
+  graph->Seeks.clear();
+  EXPECT_FALSE(Player.SeekStart(false, false));
+  EXPECT_TRUE(Player.InSeek());
+  ASSERT_TRUE(PumpUntil([&] { return graph->Seeks.size() >= 4; }));
+  Player.SeekEnd();
+  EXPECT_FALSE(Player.InSeek());
+  // 0.05 s a step at the first speed, never past the stop less one.
+  const std::vector<int64_t> expected = {500000, 1000000, 1500000};
+  EXPECT_EQ(std::vector<int64_t>(graph->Seeks.begin(), graph->Seeks.begin() + 3), expected);
+  graph->Position = 11900000;
+  graph->Seeks.clear();
+  Player.SeekStart(false, false);
+  ASSERT_TRUE(PumpUntil([&] { return !graph->Seeks.empty(); }));
+  Player.SeekEnd();
+  EXPECT_EQ(graph->Seeks.front(), 11999999);
+}
+
+TEST(DVDTimeCodes, ConvertByTheFlagsFrameRate) {
+  struct TCase {
+    int64_t Time;
+    uint32_t Flags;
+    ThxDVDHMSFTimeCode Code;
+  };
+  const TCase cases[] = {{0, 1, {0, 0, 0, 0}},
+                         {36610000000, 1, {1, 1, 1, 0}},
+                         {5000000, 1, {0, 0, 0, 13}},   // 12.5 frames at 25 rounds to 13
+                         {5000000, 2, {0, 0, 0, 15}},   // 30 fps
+                         {5000000, 4, {0, 0, 0, 15}}};  // 29.97: 14.985
+  for (const TCase& c : cases) {
+    EXPECT_EQ(DVDTimeToTimeCode(c.Time, c.Flags), c.Code) << c.Time;
+  }
+  EXPECT_EQ(DVDFrameRateOfFlags(8), 30.0);
+  EXPECT_EQ(DVDFrameRateOfFlags(0), 29.97);
+  EXPECT_EQ(DVDTimeCodeToTime({0, 1, 0, 0}, 2), 600000000);
+  EXPECT_EQ(DVDTimeCodeToTime({0, 0, 1, 15}, 2), 15000000);
+}
+
 }  // namespace
 }  // namespace zv
