@@ -85,6 +85,7 @@ HRESULT ThxStreamFilter::Pause() {
   {
     std::lock_guard guard(FStreamLock);
     if (FStreamState == State_Stopped) FPrerolled = false;
+    FPausedStreamTime = FStreamState == State_Running ? ThxGraphClock().Now() - FRunStart : 0;
     FStreamState = State_Paused;
   }
   FStreamChanged.notify_all();
@@ -103,6 +104,7 @@ HRESULT ThxStreamFilter::Run(int64_t StartTime) {
 
 int64_t ThxStreamFilter::StreamTime() {
   std::lock_guard guard(FStreamLock);
+  if (FStreamState == State_Paused) return FPausedStreamTime;
   if (FStreamState != State_Running) return 0;
   return ThxGraphClock().Now() - FRunStart;
 }

@@ -81,7 +81,7 @@ class ThxStreamFilter : public ThxBaseFilter {
   // Blocks until the stream time reaches Time while running (paused: until
   // it runs); false on a flush or Stop.
   bool WaitForStreamTime(int64_t Time);
-  // The stream time now; 0 unless running.
+  // The stream time now; paused: where it stopped; stopped: 0.
   int64_t StreamTime();
   void SetPrerolled(bool Value);
   // A paused wait ends early (answering true) while this says so; read
@@ -97,6 +97,7 @@ class ThxStreamFilter : public ThxBaseFilter {
   std::condition_variable FStreamChanged;
   ThxDSFilterState FStreamState = State_Stopped;
   int64_t FRunStart = 0;
+  int64_t FPausedStreamTime = 0;
   bool FFlushing = false;
   bool FPrerolled = false;
 };

@@ -167,7 +167,9 @@ int64_t ThxVideoPlayer::DVDTitleDuration() {
   uint32_t flags = 0;
   if (!FDvdInfo2 || FDvdInfo2->GetTotalTitleTime(total, flags) != S_OK) return 0;
   DVDFPSFlag = flags;
-  return DVDTimeCodeToTime(total, flags) - std::llround(10000000.0 / DVDFrameRateOfFlags(flags));
+  // No title (a menu) has no length, not minus one frame.
+  const int64_t time = DVDTimeCodeToTime(total, flags);
+  return time > 0 ? time - std::llround(10000000.0 / DVDFrameRateOfFlags(flags)) : 0;
 }
 
 uint32_t ThxVideoPlayer::DVDTitle() {
