@@ -5,7 +5,8 @@
 // presented and dropped (the goal for dropped is 0), the CPU seconds per
 // second of playback, the same for "ffplay -autoexit -an" on the same file
 // (on the running X server, else on an Xvfb of its own), and their ratio
-// (the goal is 1.2 at most). CPU times come from getrusage and wait4.
+// (the goal is 1.2 at most). CPU times come from getrusage and wait4. The
+// graph player's run of the same clip counts its frames the same way.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -22,7 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include "HX.DirectShow.VMR9.h"
 #include "HX.FFmpeg.Player.h"
+#include "HX.GraphPlayer.h"
+#include "HX.Strings.h"
 #include "HX.Thread.h"
 #include "bench_clip.h"
 #include "bench_soft.h"
@@ -84,13 +88,35 @@ double FFplayCpuSeconds(const std::string& File) {
   return cpu;
 }
 
-void BM_MediaPlay1080p30RealTime(benchmark::State& state) {
+// The 60 s clip, made once; null (the run skipped) when it cannot be.
+const zv::bench::TBenchClip* Clip(benchmark::State& state) {
   static zv::bench::TBenchClip clip;
   static const bool made = zv::bench::MakeH264Clip(clip, int(kClipSeconds), "veryfast");
-  if (!made) {
-    state.SkipWithError("the ffmpeg tool could not make the clip");
-    return;
+  if (made) return &clip;
+  state.SkipWithError("the ffmpeg tool could not make the clip");
+  return nullptr;
+}
+
+// The 60 Hz consumer: takes the newest picture until Done, or the clip's
+// length and ten seconds have passed; the seconds played.
+template <class TDone, class TTexture>
+double Consume(TDone Done, TTexture Texture) {
+  const auto start = std::chrono::steady_clock::now();
+  auto tick = start;
+  zv::IhxTexturePtr consumed;
+  while (!Done(std::chrono::steady_clock::now() - start)) {
+    tick += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(tick);
+    zv::ThxThread::CheckSynchronize();
+    consumed = Texture();
+    if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(kClipSeconds + 10)) break;
   }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_MediaPlay1080p30RealTime(benchmark::State& state) {
+  const zv::bench::TBenchClip* clip = Clip(state);
+  if (!clip) return;
   std::unique_ptr<zv::bench::TSoftDevice> device = zv::bench::MakeSoftDevice(state);
   if (!device) return;
   double cpu = 0, played = 0;
@@ -98,30 +124,22 @@ void BM_MediaPlay1080p30RealTime(benchmark::State& state) {
   for (auto _ : state) {
     zv::ThxFFmpegPlayer player;
     player.SetContext(device->Context);
-    if (!player.OpenFile(clip.File)) {
+    if (!player.OpenFile(clip->File)) {
       state.SkipWithError("the player did not open the clip");
       return;
     }
     const double cpuStart = OwnCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    auto tick = start;
-    zv::IhxTexturePtr consumed;
     player.Play();
-    while (!player.GraphComplete() || std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
-      tick += std::chrono::microseconds(16667);
-      std::this_thread::sleep_until(tick);
-      zv::ThxThread::CheckSynchronize();
-      consumed = player.Texture();
-      if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(kClipSeconds + 10)) break;
-    }
-    played += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    played += Consume(
+        [&](auto Elapsed) { return player.GraphComplete() && Elapsed >= std::chrono::seconds(1); },
+        [&] { return player.Texture(); });
     cpu += OwnCpuSeconds() - cpuStart;
     presented += player.VideoRenderer()->PresentedCount();
     dropped += player.VideoRenderer()->DroppedCount();
     player.CloseFile();
   }
   const double ours = cpu / played;
-  const double ffplay = FFplayCpuSeconds(clip.File) / kClipSeconds;
+  const double ffplay = FFplayCpuSeconds(clip->File) / kClipSeconds;
   state.counters["presented"] = double(presented);
   state.counters["dropped"] = double(dropped);
   state.counters["cpu_s_per_s"] = ours;
@@ -129,5 +147,44 @@ void BM_MediaPlay1080p30RealTime(benchmark::State& state) {
   state.counters["ratio"] = ffplay > 0 ? ours / ffplay : -1;
 }
 BENCHMARK(BM_MediaPlay1080p30RealTime)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// The same clip through the graph player (the wrapper's second player):
+// its renderless video renderer presents into the software device while
+// the same 60 Hz consumer takes the newest picture.
+void BM_GraphPlay1080p30RealTime(benchmark::State& state) {
+  const zv::bench::TBenchClip* clip = Clip(state);
+  if (!clip) return;
+  std::unique_ptr<zv::bench::TSoftDevice> device = zv::bench::MakeSoftDevice(state);
+  if (!device) return;
+  auto registry = std::make_shared<zv::ThxFilterRegistry>();
+  zv::RegisterGraphFilters(*registry);
+  double cpu = 0, played = 0;
+  uint64_t presented = 0, dropped = 0;
+  for (auto _ : state) {
+    zv::ThxVideoPlayer player;
+    player.SetContext(device->Context);
+    player.SetGraphFactory([registry] { return std::make_shared<zv::ThxFilterGraph>(registry); });
+    if (!player.OpenFile(zv::Utf8ToUtf16(clip->File))) {
+      state.SkipWithError("the graph player did not open the clip");
+      return;
+    }
+    const double cpuStart = OwnCpuSeconds();
+    player.Play();
+    played += Consume([&](auto) { return player.Position() >= player.Duration(); },
+                      [&] { return player.Texture(); });
+    cpu += OwnCpuSeconds() - cpuStart;
+    zv::IhxBaseFilterPtr vmr;
+    if (player.Graph()->FindFilterByName(u"Video Mixing Renderer 9", vmr) == zv::S_OK)
+      if (auto renderer = std::dynamic_pointer_cast<zv::ThxVideoMixingRenderer9>(vmr)) {
+        presented += renderer->PresentedFrames();
+        dropped += renderer->DroppedFrames();
+      }
+    player.Stop();
+  }
+  state.counters["presented"] = double(presented);
+  state.counters["dropped"] = double(dropped);
+  state.counters["cpu_s_per_s"] = cpu / played;
+}
+BENCHMARK(BM_GraphPlay1080p30RealTime)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "HX.FeedBasePlayer.h"
 #include "HX.FeedCaptureSoundPulse.h"
 #include "HX.FeedListBase.h"
+#include "HX.GraphPlayer.h"
 #include "HX.MediaTasks.h"
 #include "HX.NDISoundPulse.h"
 #include "HX.NewTekNDI.h"
@@ -84,6 +85,9 @@ const std::vector<TMediaStep>& Steps() {
          RegisterMediaBitmapLoader(nullptr);
          RegisterVideoBackend(nullptr);
        }},
+      {"HX.GraphPlayer (graph filters, optional filter libraries, the wrapper's second player)",
+       [](TMediaStepContext& C) { RegisterGraphPlayer({C.Options.OptionalFiltersFolder}); },
+       [] { UnregisterGraphPlayer(); }},
       {"HX.FeedBasePlayer (feed backend: live-feed players)",
        [](TMediaStepContext&) {
          RegisterFeedBackend(std::make_shared<ThxFeedPlayerBackend>());

@@ -14,7 +14,9 @@
 // store), its media loader (RegisterMediaBitmapLoader) and storage's
 // poster-frame cache (RegisterPosterFrameCache), undone after the model's
 // queued player releases have run (ThxVideoResourceDataDelayedFRD::Shutdown),
-// the model's feed players (RegisterFeedBackend) with the capture
+// the graph player (its filters in the global filter registry, the optional
+// QuickTime and DScaler libraries from the program folder, the wrapper's
+// second-player factory), the model's feed players (RegisterFeedBackend) with the capture
 // devices' sound (RegisterFeedSoundSourceFinder), then the
 // feed list of live inputs (made on first use; freed before the NDI
 // runtime and the DeckLink driver go, so neither the NDI finder nor a
@@ -40,6 +42,9 @@ struct ThxMediaStartupOptions {
   std::string NDILibrary;
   // The same for the DeckLink driver.
   std::string DeckLinkLibrary;
+  // The folder of the optional filter libraries in place of the program
+  // folder (tests and the probe only).
+  std::string OptionalFiltersFolder;
 };
 
 class ThxMediaStartup {

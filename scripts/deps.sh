@@ -64,6 +64,8 @@ PACKAGES=(
   libgsf-1-dev
   # PowerPoint tests: listing a compound file's streams, checking XML parts
   libgsf-bin libxml2-utils
+  # the graph player's MIDI source (FluidSynth) and its default GM soundfont
+  libfluidsynth-dev timgm6mb-soundfont
   # DVD: the authored test disc (MPEG-2 program streams, dvdauthor and spumux)
   dvdauthor
   # report tests: the text of the written PDFs

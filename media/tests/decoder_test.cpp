@@ -46,6 +46,7 @@ TEST(MediaStartup, ChecksTheLibrariesThenRunsTheTaskQueueThenLoadsNDI) {
                                              "HX.MediaTasks (background task queue)", "HX.NewTekNDI (NDI runtime)",
                                              "HX.DeckLinkAPI (DeckLink driver)",
                                              "HX.VideoPlayerWrapper and HX.PosterFrames (players, media loader, poster-frame cache)",
+                                             "HX.GraphPlayer (graph filters, optional filter libraries, the wrapper's second player)",
                                              "HX.FeedBasePlayer (feed backend: live-feed players)",
                                              "HX.FeedListBase (feed list, made on first use)"};
   EXPECT_EQ(MediaStartupSteps(), expected);

@@ -1,7 +1,8 @@
 // Probe subcommands of the media layer: what the demuxer finds in a file,
 // decoding frames or sound through the stream codec, the picture
 // conversion and the resampler, and the FFmpeg player: real-time playback
-// into the software context, single frames and the player's log entry.
+// into the software context, single frames and the player's log entry; the
+// graph player (graph) and MIDI through the wrapper (midi).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -12,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <functional>
+
 #include "HX.AudioContext.h"
 #include "HX.AudioOutput.Silent.h"
 #include "HX.ContextSoft.h"
@@ -19,7 +22,11 @@
 #include "HX.FFmpeg.Decoder.h"
 #include "HX.FFmpeg.Player.h"
 #include "HX.FFmpeg.Subpicture.h"
+#include "HX.DirectShow.VMR9.h"
+#include "HX.LogList.h"
 #include "HX.PosterFrames.h"
+#include "HX.VideoPlayer.h"
+#include "HX.VideoPlayerWrapper.h"
 #include "HX.Strings.h"
 #include "HX.Thread.h"
 #include "HX.SysUtils.h"
@@ -374,6 +381,106 @@ int Poster(const probe::Args& given) {
   return 0;
 }
 
+// ---- The graph player ---------------------------------------------------------------
+
+// The newest entry of the global log list, as the program keeps it.
+void PrintNewestLog() {
+  ThxLogList* log = GlobalLogList();
+  if (!log) return;
+  std::string text = Utf16ToUtf8(log->GetText());
+  const std::string separator = Utf16ToUtf8(ThxLogList::Separator);
+  const size_t first = text.find(separator);
+  if (first == std::string::npos) return;
+  const size_t start = first + separator.size();
+  const size_t next = text.find(separator, start);
+  std::string entry = text.substr(start, next == std::string::npos ? std::string::npos : next - start);
+  std::erase(entry, '\r');
+  while (!entry.empty() && (entry.front() == '\n')) entry.erase(entry.begin());
+  while (!entry.empty() && (entry.back() == '\n')) entry.pop_back();
+  std::printf("%s\n", entry.c_str());
+}
+
+// Delivers main-thread messages until Done or the time is up.
+void PumpFor(double Seconds, const std::function<bool()>& Done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+  while (!Done() && std::chrono::steady_clock::now() < end) ThxThread::CheckSynchronize(10);
+}
+
+constexpr char kGraphUsage[] = "graph FILE [--seconds S]";
+
+// Opens FILE through the second player on the software context and plays
+// it for S seconds (default: to its end); the graph log, the state and the
+// positions after.
+int Graph(const probe::Args& given) {
+  probe::Args args = given;
+  const std::string seconds = TakeOption(args, "--seconds");
+  probe::NeedArgs(args, 1, kGraphUsage);
+  TMediaServices services;
+  ThxVideoPlayer player;
+  player.SetContext(SoftContext());
+  bool complete = false;
+  player.OnGraphComplete = [&](void*, int64_t, bool&) { complete = true; };
+  const bool opened = player.OpenFile(Utf8ToUtf16(args[0]));
+  PrintNewestLog();
+  std::printf("open: %d\nresult: 0x%08X\n", opened ? 1 : 0, uint32_t(player.LastResult()));
+  if (!opened) return 1;
+  player.Play();
+  const double limit = seconds.empty() ? double(player.Duration()) / 1e7 + 10.0 : std::stod(seconds);
+  PumpFor(limit, [&] { return complete; });
+  const int state = int(player.State());
+  std::printf("state: %s\n", state == 2 ? "playing" : state == 1 ? "paused" : "stopped");
+  std::printf("duration: %lld\nposition: %lld\ngraph_complete: %d\n", (long long)player.Duration(),
+              (long long)player.Position(), complete ? 1 : 0);
+  IhxBaseFilterPtr vmr;
+  if (player.Graph() && player.Graph()->FindFilterByName(u"Video Mixing Renderer 9", vmr) == S_OK)
+    if (auto renderer = std::dynamic_pointer_cast<ThxVideoMixingRenderer9>(vmr))
+      std::printf("presented: %llu\ndropped: %llu\n", (unsigned long long)renderer->PresentedFrames(),
+                  (unsigned long long)renderer->DroppedFrames());
+  std::printf("video: %dx%d\n", player.VideoWidth(), player.VideoHeight());
+  return 0;
+}
+
+constexpr char kMidiUsage[] = "midi FILE OUT.wav";
+
+// Plays a MIDI file through the player wrapper (its second player) into a
+// WAV-writing sound output.
+int Midi(const probe::Args& args) {
+  probe::NeedArgs(args, 2, kMidiUsage);
+  TMediaServices services;
+  const std::string wav = args[1];
+  auto stats = std::make_shared<test::TWavOutputStats>();
+  SetAudioOutputFactory([wav, stats] { return std::make_unique<test::ThxWavAudioOutput>(wav, stats); });
+  bool complete = false;
+  int64_t completedAt = -1;
+  {
+    ThxVideoPlayerWrapper wrapper;
+    wrapper.SetContext(SoftContext());
+    wrapper.OnGraphComplete = [&](void*, bool&, int64_t Position) {
+      complete = true;
+      completedAt = Position;
+    };
+    const bool opened = wrapper.OpenFile(Utf8ToUtf16(args[0]));
+    PrintNewestLog();
+    std::printf("open: %d\n", opened ? 1 : 0);
+    if (!opened) {
+      SetAudioOutputFactory(nullptr);
+      return 1;
+    }
+    std::printf("second_player: %d\n", wrapper.SecondPlayer() ? 1 : 0);
+    wrapper.Play();
+    PumpFor(double(wrapper.Duration()) / 1e7 + 10.0, [&] { return complete; });
+    std::printf("duration: %lld\nposition: %lld\ngraph_complete: %d\ncompleted_at: %lld\n",
+                (long long)wrapper.Duration(), (long long)wrapper.Position(), complete ? 1 : 0,
+                (long long)completedAt);
+    wrapper.Stop();
+  }
+  SetAudioOutputFactory(nullptr);
+  std::printf("wav_bytes: %llu\n", (unsigned long long)stats->Bytes.load());
+  return 0;
+}
+
+ZV_PROBE_COMMAND("graph", kGraphUsage, Graph);
+ZV_PROBE_COMMAND("midi", kMidiUsage, Midi);
 ZV_PROBE_COMMAND("poster", kPosterUsage, Poster);
 ZV_PROBE_COMMAND("probe", "probe FILE", ProbeFile);
 ZV_PROBE_COMMAND("audio", kAudioUsage, Audio);
