@@ -108,13 +108,10 @@ constexpr char kLiveOutput[] = "RegisterLiveOutputStartup (row RegisterLiveOutpu
 constexpr char kMain[] = "the main window (TFormZevarinthalMain), while it exists";
 
 // Subjects of the issues that fill the pending points.
-constexpr char kSecondPlayer[] =
-    "The second player: a filter graph of ours, the graph player, its frame presenter, optional filter libraries, DVD "
-    "playback";
 constexpr char kDVDClips[] =
     "DVD clip items: clip settings, time codes and disc ids, the optical drive list, drive spin-up, the navigator for "
     "the second player, and the DVD clip editor";
-constexpr char kDialogs[] = "Dialogs and reports: smart collection rules, reports as PDFs, media properties, feed editor";
+constexpr char kEditorWindow[] = "Presentation editor window: layout, tabs, zoom, undo integration, loading and saving";
 constexpr char kEditorActions[] =
     "Editor selection link, actions and text toolbar, inserting content and drops, the presentation clipboard, "
     "spelling, printing and import";
@@ -357,7 +354,9 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Startup("RegisterDVDDecoders", "dvd/HX.DVD.Startup.h", "the program's services (app/ZV.ProgramStartup.cpp)"),
       Startup("ThxPresentationsRenderer::RegisterAirSendFactory", "render/ZV.PresentationsRenderer.h", kMediaNDI),
       Startup("RegisterNDISoundSource", "media/feeds/HX.NewTekNDISend.h", kMediaNDI),
-      Pending("RegisterSecondPlayerFactory", "media/player/HX.VideoPlayerWrapper.h", "media:HX.VideoPlayer", kSecondPlayer),
+      Startup("RegisterSecondPlayerFactory", "media/player/HX.VideoPlayerWrapper.h",
+              "RegisterGraphPlayer (media/directshow/HX.GraphPlayer.cpp), the media start-up's graph player step"),
+      Startup("RegisterGraphPlayer", "media/directshow/HX.GraphPlayer.h", "ThxMediaStartup (media/ZV.MediaStartup.cpp)"),
       Startup("RegisterFeedBackend", "model/ZV.SlideElementFeed.h", "ThxMediaStartup (media/ZV.MediaStartup.cpp)"),
       Startup("RegisterFeedSoundSourceFinder", "media/feeds/HX.FeedCaptureSound.h",
               "ThxMediaStartup (media/ZV.MediaStartup.cpp): the capture devices' PulseAudio sources"),
@@ -370,6 +369,8 @@ std::vector<TzvRegistrationPoint> MakeMap() {
 
       Pending("RegisterDVDListLookup", "libraries/media/ZV.MediaFileFilter.h", "dvd:HX.DVDListShared", kDVDClips),
       Startup("RegisterEditViewHost", "model/ZV.ShowController.Live.h", "ThxEditorStartup (editor/ZV.EditorStartup.cpp)"),
+      Pending("RegisterEditorThemeListPopup", "editor/ZVform.PresentationEditor.VCL.h",
+              "editor:ZVform.PresentationEditor.VCL.ThemeList", kEditorWindow),
       Pending("RegisterTextDragStarter", "model/ZV.SlideElementText.h",
               "editor:ZVform.PresentationEditor.VCL.Insert", kEditorActions),
       Pending("RegisterPresentationClipboard", "model/ZV.Presentations.h", "editor:ZV.PresentationsClipbrd",
@@ -388,6 +389,11 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       NotStartup("ThxShowResource::RegisterClass", "model/ZV.Presentations.Resources.h",
                  "the resource kinds' own table, filled by the Register...ResourceKind rows"),
       NotStartup("RegisterCollation", "foundation/HX.SQLiteDB.h", "a collation of one database connection"),
+      NotStartup("Register", "media/directshow/HX.DirectShow.Graph.h", "an entry of one graph's filter registry"),
+      NotStartup("RegisterFFmpegFilters", "media/directshow/HX.DirectShow.FFmpegFilters.h",
+                 "fills the filter registry it is given (RegisterGraphFilters calls it)"),
+      NotStartup("RegisterGraphFilters", "media/directshow/HX.GraphPlayer.h",
+                 "fills the filter registry it is given (each graph player's graph calls it)"),
       NotStartup("RegisterPowerPointAutomation", "powerpoint/ZV.PowerPointAutomation.h",
                  "PowerPoint's automation model exists only on Windows: full PowerPoint files load with 101 and say "
                  "why; the tests register a fake model"),
