@@ -132,11 +132,8 @@ bool ThxPowerPointResourceData::Prepare(bool Force, ThxSlideElement* Element, Th
   if (!program) return false;
   // Live shows of PowerPoint share one application; without an automation
   // model the load fails and says so.
-  std::shared_ptr<ThxPPPlayer> player;
-  if (program->FullVersion)
-    player = std::make_shared<ThxPPTPlayerShared>(program->OSBitCount);
-  else
-    player = std::make_shared<ThxPPVPlayer>(program->OSBitCount);
+  std::shared_ptr<ThxPPPlayer> player = CreatePlayer(*program);
+  if (!player) return false;
   player->SetContext(context);
   player->SetOnReady([this](ThxPPPlayer*) { SetReady(true); });
   player->SetOnChanged([this](ThxPPPlayer*) { NotifyChange(cfInvalidate); });
@@ -158,6 +155,11 @@ bool ThxPowerPointResourceData::Prepare(bool Force, ThxSlideElement* Element, Th
   }
   if (!ready) Start();
   return FLoaded;
+}
+
+std::shared_ptr<ThxPPPlayer> ThxPowerPointResourceData::CreatePlayer(const ThxPowerPointVersion& Program) {
+  if (Program.FullVersion) return std::make_shared<ThxPPTPlayerShared>(Program.OSBitCount);
+  return std::make_shared<ThxPPVPlayer>(Program.OSBitCount);
 }
 
 void ThxPowerPointResourceData::Start() {
@@ -220,10 +222,13 @@ void ThxPowerPointResourceData::SetTransitioning(bool Value) {
   const float y0 = std::min(dims.Top, dims.Top + dims.Height), y1 = std::max(dims.Top, dims.Top + dims.Height);
   const TRect rect(static_cast<int32_t>(std::lround(x0)), static_cast<int32_t>(std::lround(y0)),
                    static_cast<int32_t>(std::lround(x1)), static_cast<int32_t>(std::lround(y1)));
+  // An element with no area on screen has nothing to hold still (the
+  // window snapshot would still make a few empty pixels).
+  if (rect.Width() <= 0 || rect.Height() <= 0) return;
   if (std::shared_ptr<IhxTexture> surface = player->GetSurface()) {
     ThxDataLock lock(this);
     IhxContextPtr context = player->SurfaceBridge() ? player->SurfaceBridge()->GetContext() : nullptr;
-    if (!context || rect.Width() <= 0 || rect.Height() <= 0) return;
+    if (!context) return;
     IhxTexturePtr copy = context->CreateTexture2(static_cast<uint32_t>(rect.Width()),
                                                  static_cast<uint32_t>(rect.Height()), surface->GetPixelFormat(),
                                                  {rtTexture}, nullptr);

@@ -28,6 +28,7 @@ namespace zv {
 class ThxBitmap;
 class IhxTexture;
 class ThxPPPlayer;
+class ThxPowerPointVersion;
 
 class ThxPowerPointResource : public ThxImageResource {
  public:
@@ -80,6 +81,11 @@ class ThxPowerPointResourceData : public ThxShowResourceData,
   void PrevBuild() override;
   void NextBuild() override;
   void AppActivated() override;
+
+ protected:
+  // The player of the program found: the Viewer's or PowerPoint's (a test
+  // puts a recording player in its place).
+  virtual std::shared_ptr<ThxPPPlayer> CreatePlayer(const ThxPowerPointVersion& Program);
 
  private:
   std::shared_ptr<ThxPPPlayer> Player();

@@ -19,24 +19,12 @@
 #include "ZV.PresentationsTransition.h"
 #include "ZV.ShowController.Live.h"
 #include "ZV.SlideElementColor.h"
+#include "ZV.TestTexturePixel.h"
 #include "zv_test_support.h"
 
 namespace zv::test {
 
 constexpr int kFrameWidth = 320, kFrameHeight = 180;
-
-// Premultiplied BGRA of a texture pixel as 0xAARRGGBB.
-inline uint32_t TexturePixel(const std::shared_ptr<IhxTexture>& Texture, int X, int Y) {
-  ThxBitmap bitmap(int(Texture->GetWidth()), int(Texture->GetHeight()));
-  Texture->CopyTo(bitmap);
-  TBitmapData map;
-  if (!bitmap.Map(TMapAccess::Read, map)) return 0;
-  const ThxBitmapData data(map);
-  const uint8_t* p = static_cast<const uint8_t*>(data.LineAddress(Y)) + 4 * X;
-  const uint32_t value = uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-  bitmap.Unmap(map);
-  return value;
-}
 
 class GoLiveFixture : public ::testing::Test {
  protected:

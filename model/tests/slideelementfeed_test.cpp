@@ -11,6 +11,7 @@
 #include "Platform.VirtualKeys.h"
 #include "media_fixture.h"
 #include "ZV.TestMedia.h"
+#include "ZV.TestTexturePixel.h"
 
 namespace zv::test {
 namespace {
@@ -155,17 +156,6 @@ TEST_F(FeedTest, FreeingAnActiveDataTellsTheWaiter) {
   ASSERT_FALSE(preview.Log.empty());
   EXPECT_EQ(preview.Log.back(), "flag 1 from 2");
   EXPECT_FALSE(waiting->Active());
-}
-
-// The pixel at (X, Y) of a texture.
-uint32_t TexturePixel(const std::shared_ptr<IhxTexture>& Texture, int X, int Y) {
-  ThxBitmap copy(int(Texture->GetWidth()), int(Texture->GetHeight()));
-  Texture->CopyTo(copy);
-  TBitmapData map;
-  if (!copy.Map(TMapAccess::Read, map)) return 0;
-  const uint32_t pixel = reinterpret_cast<const uint32_t*>(ThxBitmapData(map).LineAddress(Y))[X];
-  copy.Unmap(map);
-  return pixel;
 }
 
 TEST_F(FeedTest, TheEditorShowsAGreyPlaceholderWithTheIconTopRightAndADoubleClickStartsTheCamera) {
