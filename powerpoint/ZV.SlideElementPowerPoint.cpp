@@ -212,8 +212,7 @@ void ThxPowerPointResourceData::UnFreeze() {
 // The show window is a live surface that changes under a transition: while
 // the transition runs, the data shows a still copy of the element's part.
 void ThxPowerPointResourceData::SetTransitioning(bool Value) {
-  if (FTransitioning == Value) return;
-  FTransitioning = Value;
+  if (FTransitioning.exchange(Value) == Value) return;
   std::shared_ptr<ThxPPPlayer> player = Player();
   if (!player || !Value) return;
   ThxVectorRectF dims;

@@ -14,6 +14,7 @@
 // here).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -100,7 +101,7 @@ class ThxPowerPointResourceData : public ThxShowResourceData,
   ThxSlideElement* FElement = nullptr;
   int64_t FFileSize = 0;
   TDateTime FModifiedDate = 0;
-  bool FTransitioning = false;
+  std::atomic<bool> FTransitioning{false};  // set by the transition, read by Play and Start
   bool FLoaded = false;
   bool FWantReadyState = false;
 };
