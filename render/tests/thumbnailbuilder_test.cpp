@@ -151,6 +151,10 @@ TEST_F(ThumbnailBuilder, AFailedFlushRollsBackAndTheNextOneWrites) {
          "CREATE TRIGGER refuse BEFORE INSERT ON thumbnails BEGIN SELECT RAISE(ABORT, 'refused'); END");
   handle->BuildThumbnail(*SongSlide(*handle, u"S4", u"a", 96));
   WaitIdle({handle});
+  // A picture taken off the list for saving may still be on its way to the
+  // cache: a flush of our own waits for it (flushes are serialised) and
+  // saves whatever is left while the cache still refuses.
+  builder.FlushAll();
   EXPECT_EQ(Sqlite(profile.SlideCache(), "SELECT count(*) FROM thumbnails"), "0\n");
   Sqlite(profile.SlideCache(), "DROP TRIGGER refuse");
   ThxBitmap image;

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -114,6 +116,11 @@ std::vector<std::string> TzvLoopbackServer::Log() {
   return FLog;
 }
 
+std::vector<std::string> TzvLoopbackServer::Bodies() {
+  std::lock_guard guard(FLock);
+  return FBodies;
+}
+
 std::vector<std::string> TzvLoopbackServer::Heads() {
   std::lock_guard guard(FLock);
   return FHeads;
@@ -123,6 +130,7 @@ void TzvLoopbackServer::ClearLog() {
   std::lock_guard guard(FLock);
   FLog.clear();
   FHeads.clear();
+  FBodies.clear();
 }
 
 void TzvLoopbackServer::AcceptLoop() {
@@ -154,6 +162,23 @@ void TzvLoopbackServer::Serve(int Fd) {
     if (n <= 0) break;
     request.append(buf, size_t(n));
   }
+  // The body as far as its length says (capped): a form post carries its
+  // fields there.
+  std::string body;
+  if (const size_t end = request.find("\r\n\r\n"); end != std::string::npos) {
+    std::string head = request.substr(0, end);
+    for (char& c : head) c = char(std::tolower(static_cast<unsigned char>(c)));
+    size_t length = 0;
+    if (const size_t at = head.find("\r\ncontent-length:"); at != std::string::npos)
+      length = std::min<size_t>(std::strtoul(head.c_str() + at + 17, nullptr, 10), 1 << 20);
+    body = request.substr(end + 4);
+    while (body.size() < length) {
+      const int n = ssl ? SSL_read(ssl, buf, sizeof buf) : int(::recv(Fd, buf, sizeof buf, 0));
+      if (n <= 0) break;
+      body.append(buf, size_t(n));
+    }
+    if (body.size() > length) body.resize(length);
+  }
   const size_t sp1 = request.find(' '), sp2 = request.find(' ', sp1 + 1);
   if (sp1 != std::string::npos && sp2 != std::string::npos) {
     const std::string method = request.substr(0, sp1);
@@ -165,6 +190,7 @@ void TzvLoopbackServer::Serve(int Fd) {
       std::lock_guard guard(FLock);
       FLog.push_back(method + " " + target);
       FHeads.push_back(request.substr(0, request.find("\r\n\r\n")));
+      FBodies.push_back(body);
       auto it = FRoutes.find(path);
       if (it != FRoutes.end()) {
         route = it->second;

@@ -47,6 +47,8 @@ class TzvLoopbackServer {
   std::vector<std::string> Log();
   // Each request's head as it came (request line and header lines), in order.
   std::vector<std::string> Heads();
+  // Each request's body (as its Content-Length gives it, at most 1 MB), in order.
+  std::vector<std::string> Bodies();
   void ClearLog();
   // The CA bundle that trusts the server, and one of another CA.
   const std::string& CAFile() const { return FCAFile; }
@@ -68,6 +70,7 @@ class TzvLoopbackServer {
   std::map<std::string, TzvRoute> FRoutes;
   std::vector<std::string> FLog;
   std::vector<std::string> FHeads;
+  std::vector<std::string> FBodies;
   std::thread FAccept;
   std::vector<std::thread> FWorkers;
 };

@@ -3,6 +3,8 @@
 // received (window.zvScripts), the store steps recorded by a stand-in.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QTimer>
 #include <fstream>
 
@@ -177,25 +179,30 @@ TEST_F(CloudBrowser, ARelativeRedirectLandsOnTheStoresHostAndAnUnknownOwnerIsNot
 
 TEST_F(CloudBrowser, ANewNameOpensAPopupThroughThePreCheckPage) {
   Open(Store.URL("/store/home"));
-  std::string popupURL;
   bool closed = false;
-  // The popup runs modally inside the message's handling: watch it from a timer.
+  // The popup runs modally inside the message's handling: watch it from a
+  // timer, until the store has the feature's request (a form post: its
+  // query travels as the body, and the popup's address then drops it).
+  std::string request, body;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     auto* popup = dynamic_cast<TForm_WebBrowserCloudPopup*>(ThxForm::TopWindow());
     if (!popup) return;
-    const std::string url = Utf16ToUtf8(popup->Browser()->URL());
-    if (StartsWithText(Utf8ToUtf16(url), Utf8ToUtf16(Store.URL("/store/item")))) {
-      popupURL = url;
-      EXPECT_FALSE(popup->Browser()->GetInPreCheck());
-      popup->Close();
-      closed = true;
-    }
+    const std::vector<std::string> log = Store.Log(), bodies = Store.Bodies();
+    for (size_t i = 0; i < log.size() && request.empty(); ++i)
+      if (log[i].find(" /store/item") != std::string::npos) request = log[i], body = bodies[i];
+    if (request.empty() && std::chrono::steady_clock::now() < deadline) return;
+    EXPECT_FALSE(popup->Browser()->GetInPreCheck());
+    popup->Close();
+    closed = true;
   });
   watch.start(50);
   Send(R"({"type":"openbrowser","name":"feature","url":"/store/item?id=7","oncloseurl":"/page"})");
   watch.stop();
   ASSERT_TRUE(closed);
+  ASSERT_FALSE(request.empty()) << "the store never had the feature's request";
+  const std::string popupURL = request + " " + body;
   EXPECT_NE(popupURL.find("id=7"), std::string::npos) << popupURL;
   EXPECT_NE(popupURL.find("modal=true"), std::string::npos) << popupURL;
   EXPECT_EQ(ThxWebBrowserCloudController::FindBrowser(u"feature"), nullptr);
