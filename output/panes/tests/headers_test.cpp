@@ -9,6 +9,7 @@
 #include "ZVctrl.AlertEdit.VCL.h"
 #include "ZVctrl.AlertSelector.VCL.h"
 #include "ZVframe.ContiguousSelector.VCL.h"
+#include "ZVform.AlertEdit.VCL.h"
 #include "ZVform.AlertMgr.VCL.h"
 #include "ZVform.AlertTagFill.VCL.h"
 #include "ZVform.TokenEdit.VCL.h"
