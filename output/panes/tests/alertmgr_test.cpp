@@ -27,6 +27,7 @@
 #include "ZVform.AlertEdit.VCL.h"
 #include "ZVform.AlertMgr.VCL.h"
 #include "alerts_support.h"
+#include "queues_support.h"
 #include "test_app.h"
 
 namespace zv {
@@ -54,11 +55,7 @@ class AlertDialogs : public ::testing::Test {
     SetAlertEditShowHook(nullptr);
     SetAlertMgrShowHook(nullptr);
     ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
-    for (ThxAlertType t : {ThxAlertType::atLive, ThxAlertType::atFoldBack, ThxAlertType::atAlt}) {
-      ThxMessageAlertsPtr q = GetMessageAlerts(t);
-      while (q->Count() > 0) q->RemoveMessageAlert(q->GetMessageAlertItem(0)->ID());
-    }
-    platform::CheckSynchronize();
+    test::ClearAlertQueues();
   }
   int64_t Store(const std::u16string& Name, ThxAlertEndType End, int Count, const std::u16string& Text = u"Hello") {
     ThxAlert alert;
