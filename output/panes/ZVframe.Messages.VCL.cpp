@@ -72,7 +72,11 @@ void TFrame_Messages::Button_MessageAlertDropDown() {
   FFrameMessageSelector = &selector;
   const int result = selector.Popup(this, Button_MessageAlert);
   FFrameMessageSelector = nullptr;
-  switch (result) {
+  PopupResultChosen(result);
+}
+
+void TFrame_Messages::PopupResultChosen(int Result) {
+  switch (Result) {
     case kPopupAddSimpleMessage:
       Post(kAskSimpleMessage);
       break;

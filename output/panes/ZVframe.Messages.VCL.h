@@ -44,6 +44,8 @@ class TFrame_Messages : public TFrame_Base {
   TFrame_PopupMessageSelector* FrameMessageSelector() const { return FFrameMessageSelector; }
 
   void Button_MessageAlertDropDown();
+  // What follows the drop-down's answer (kPopupAddSimpleMessage ...).
+  void PopupResultChosen(int Result);
   // Asks for a simple message after the current event.
   void PostNewSimpleTextMessage();
   // The follow-ups, at once.
