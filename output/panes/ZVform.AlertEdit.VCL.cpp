@@ -152,7 +152,6 @@ void TForm_AlertEdit::BuildToolBar() {
   };
   Button_Tags = PlacePaneChild<ThxButton>(this, ToolBar_Text, u"Button_Tags", left + 152, 2, 70, 24);
   Button_Tags->SetCaption(u"Tokens");
-  Button_Tags->SetStyle(bsDropDown);
   Button_Tags->OnDropDown = [this](ThxComponent*) { Button_TagsDropDown(); };
   ComboBox_Font = PlacePaneChild<ThxFontCombo>(this, ToolBar_Text, u"ComboBox_Font", left + 226, 2,
                                                kFormWidth - 20 - (left + 226), 24);

@@ -46,7 +46,6 @@ TFrame_Messages::TFrame_Messages(ThxComponent* AOwner) : TFrame_Base(AOwner) {
   SplitterBar_LiveMessage->SetHeight(28);
   Button_MessageAlert = MakePaneChild<ThxButton>(this, SplitterBar_LiveMessage, alLeft, 130, u"Button_MessageAlert");
   Button_MessageAlert->SetCaption(u"Message Alert");
-  Button_MessageAlert->SetStyle(bsDropDown);
   Button_MessageAlert->OnDropDown = [this](ThxComponent*) { Button_MessageAlertDropDown(); };
   Panel_LiveMessage = MakePaneChild<ThxPanel>(this, Panel_Main, alClient, Width(), u"Panel_LiveMessage");
   Panel_LiveMessage->SetBevelOuter(bvNone);

@@ -27,13 +27,25 @@
 //   select I        the I-th message of the page's list (0 first, -1 none)
 //   plus | minus | priority | next | showhide
 //                   that button of the page's list
-// After each step: "step:", per queue (live, foldback, alt) "queue T:
+//
+//   alerts-x DATADIR [--timeout MS]
+//
+// shows the live messages frame on the X server ($DISPLAY) at 100,100 and
+// prints "ready: button X Y" (the middle of its "Message Alert" button on
+// the screen); once its drop-down is open "ready: entry X Y NAME" (the
+// first template's entry); after a template was sent "sent: ID" and
+// "selected: I"; "timeout" when nothing was sent in time (5000 ms).
+//
+// After each step of alerts: "step:", per queue (live, foldback, alt) "queue T:
 // visible=V" and one "message:" line per message (ID, passes, ending,
 // status picture of its row, caption), "nursery live:" and "nursery alt:",
 // and per list "list T: selected=I plus=E minus=E priority=E next=E
 // showhide=CAPTION rows=N".
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +82,7 @@
 #include "ZVframe.NurseryList.VCL.h"
 #include "ZVframe.NurseryListItem.VCL.h"
 #include "ZVframe.PopupMessageSelector.VCL.h"
+#include "ZVframe.PopupMessageSelectorItem.VCL.h"
 #include "ZVframe.TagInputItem.VCL.h"
 #include "ZVframe.TagInputList.VCL.h"
 #include "probe_words.h"
@@ -372,7 +385,70 @@ int AlertsCommand(const Args& args) {
   return 0;
 }
 
+TPoint Middle(ThxControl& Control) {
+  const TPoint o = Control.ClientOrigin();
+  return TPoint(o.X + Control.Width() / 2, o.Y + Control.Height() / 2);
+}
+
+int AlertsXCommand(const Args& args) {
+  NeedArgs(args, 1, "alerts-x DATADIR [--timeout MS]");
+  const int timeout = args.size() >= 3 && args[1] == "--timeout" ? ToNumber(args[2], "time-out") : 5000;
+  const std::string dataDir = std::filesystem::absolute(args[0]).string();
+  if (!std::filesystem::exists(dataDir + "/Alerts.db")) throw Error("no Alerts.db in " + args[0]);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  TAlertsProbe probe;
+  TFrame_Messages frame(nullptr);
+  frame.SetOptionsPath(dataDir);
+  frame.SetBounds(100, 100, 360, 280);
+  frame.SetAlertType(ThxAlertType::atLive);
+  frame.HandleNeeded();
+  frame.Show();
+  // The first click must find the window mapped and exposed.
+  QElapsedTimer mapped;
+  mapped.start();
+  auto exposed = [&] {
+    QWindow* window = frame.Widget()->windowHandle();
+    return window && window->isExposed();
+  };
+  while (!exposed() && mapped.elapsed() < timeout) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  frame.Widget()->activateWindow();
+  for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  bool entryShown = false, done = false;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    platform::CheckSynchronize();
+    TFrame_PopupMessageSelector* selector = frame.FrameMessageSelector();
+    if (!entryShown && selector && !selector->Items().empty() && selector->Items()[0]->Showing()) {
+      entryShown = true;
+      const TPoint p = Middle(*selector->Items()[0]->Button_Item);
+      std::printf("ready: entry %d %d %s\n", p.X, p.Y, Out(selector->Items()[0]->Caption()).c_str());
+      std::fflush(stdout);
+    }
+    if (!done && !selector && GetMessageAlerts(ThxAlertType::atLive)->Count() > 0) {
+      done = true;
+      std::printf("sent: %s\n", Out(GetMessageAlerts(ThxAlertType::atLive)->GetMessageAlertItem(0)->ID()).c_str());
+      std::printf("selected: %d\n", frame.Frame_MessageList->SelectedIndex());
+      std::fflush(stdout);
+    }
+  });
+  watch.start();
+  const TPoint button = Middle(*frame.Button_MessageAlert);
+  std::printf("ready: button %d %d\n", button.X, button.Y);
+  std::fflush(stdout);
+  QElapsedTimer clock;
+  clock.start();
+  while (!done && clock.elapsed() < timeout) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  watch.stop();
+  if (!done) std::printf("timeout\n");
+  return done ? 0 : 1;
+}
+
 }  // namespace
+
+ZV_PROBE_COMMAND("alerts-x",
+                 "alerts-x DATADIR [--timeout MS]: the live messages frame on the X server, its drop-down clicked",
+                 AlertsXCommand);
 
 ZV_PROBE_COMMAND("alerts",
                  "alerts DATADIR SCRIPT: the alerts popup over DATADIR/Alerts.db with steps (template, use, simple, "
