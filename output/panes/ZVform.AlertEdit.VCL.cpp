@@ -1,5 +1,6 @@
 #include "ZVform.AlertEdit.VCL.h"
 
+#include <QMenu>
 #include <QWidget>
 
 #include <algorithm>
@@ -114,10 +115,18 @@ TForm_AlertEdit::TForm_AlertEdit(ThxComponent* AOwner)
   font.Height = -15;
   RichEdit_Message->SetFont(font);
   RichEdit_Message->OnCaretUpdated = [this](ThxComponent*) { UpdateControls(); };
+  PopupMenuRichEdit = std::make_unique<QMenu>();
+  PopupMenuRichEdit->addAction(QStringLiteral("Copy"), [this] { RichEdit_Message->Copy(); });
+  PopupMenuRichEdit->addAction(QStringLiteral("Cut"), [this] { RichEdit_Message->Cut(); });
+  PopupMenuRichEdit->addAction(QStringLiteral("Paste"), [this] { RichEdit_Message->Paste(false); });
+  PopupMenuRichEdit->addAction(QStringLiteral("Select All"), [this] { RichEdit_Message->SelectAll(); });
+  RichEdit_Message->PopupMenu = PopupMenuRichEdit.get();
   InitTheme();
 }
 
-TForm_AlertEdit::~TForm_AlertEdit() = default;
+TForm_AlertEdit::~TForm_AlertEdit() {
+  RichEdit_Message->PopupMenu = nullptr;
+}
 
 void TForm_AlertEdit::BuildToolBar() {
   ToolBar_Text = PlacePaneChild<ThxPanel>(this, Panel_AlertInfo, u"ToolBar_Text", kLabelLeft, 82, kFormWidth - 20, 28);

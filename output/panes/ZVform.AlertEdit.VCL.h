@@ -35,6 +35,8 @@
 #include "HXform.Base.VCL.h"
 #include "ZV.AlertTypes.h"
 
+class QMenu;
+
 namespace zv {
 
 class ThxAlert;
@@ -133,6 +135,8 @@ class TForm_AlertEdit : public ThxForm {
   ThxButtonAction* Action_Underline;
   ThxButtonAction* Action_Shadow;
   ThxButtonAction* Action_Outline;
+  // The message editor's menu: Copy, Cut, Paste, Select All.
+  std::unique_ptr<QMenu> PopupMenuRichEdit;
 
  private:
   void BuildToolBar();

@@ -30,6 +30,7 @@
 #include "alerts_support.h"
 #include "queues_support.h"
 #include "test_app.h"
+#include "zv_test_support.h"
 
 namespace zv {
 namespace {
@@ -82,6 +83,19 @@ TEST_F(AlertsList, TheDropDownListsTheTypesTemplatesAndFollowsAnotherConnection)
   ASSERT_TRUE(test::DrainUntil([&] { return selector.Items().size() == 3; }));
   EXPECT_EQ(Captions(selector), (std::vector<std::u16string>{u"Coffee", u"Nursery", u"Parking"}));
   EXPECT_EQ(selector.LastRevision(), other->GetRevision(u"alert", 0));
+}
+
+TEST_F(AlertsList, ATemplateSavedByAnotherProcessRefreshesTheOpenDropDown) {
+  Store(*FDB, u"Parking", ThxAlertType::atLive);
+  TFrame_PopupMessageSelector selector(nullptr);
+  selector.SetOptionsPath(FDir.path());
+  selector.SetAlertType(ThxAlertType::atLive);
+  ASSERT_EQ(selector.Items().size(), 1u);
+  const test::ProcessResult other =
+      test::RunProbe("zvprobe-output-panes", {"alerts", FDir.path(), "template Coffee \"Coffee is served\""});
+  ASSERT_EQ(other.exit_code, 0) << other.err;
+  ASSERT_TRUE(test::DrainUntil([&] { return selector.Items().size() == 2; }));
+  EXPECT_EQ(Captions(selector), (std::vector<std::u16string>{u"Coffee", u"Parking"}));
 }
 
 TEST_F(AlertsList, AClickedTemplateIsSentAndTheMenuEntriesAnswerTheirResults) {

@@ -193,6 +193,10 @@ void StoreTemplate(ThxSQLDB& DB, const std::vector<std::string>& Words) {
       throw Error("unknown template argument: " + Words[i]);
     }
   }
+  // Writes bump the revisions of the template's type, as an alert
+  // manager of that type does, so other programs' lists follow.
+  DB.AddRevisionTableToUpdate(u"alert", static_cast<int64_t>(alert.AlertType));
+  DB.AddRevisionTableToUpdate(u"token", static_cast<int64_t>(alert.AlertType));
   TaeTextData text;
   if (!Words[2].empty() && Words[2][0] == '{')
     text.SetRTF(Utf8ToUtf16(Words[2]));
@@ -252,6 +256,8 @@ void SaveInEditor(ThxSQLDB& DB, const std::vector<std::string>& Words) {
   pool.LoadFromDB(DB, 0, alert->AlertType);
   auto tokens = std::make_shared<ThxTokenData>();
   tokens->Assign(pool);
+  DB.AddRevisionTableToUpdate(u"alert", static_cast<int64_t>(alert->AlertType));
+  DB.AddRevisionTableToUpdate(u"token", static_cast<int64_t>(alert->AlertType));
   TForm_AlertEdit editor(nullptr);
   editor.Init(DB, alert->AlertType, tokens, row);
   if (Words.size() == 3) {
@@ -310,10 +316,6 @@ int AlertsCommand(const Args& args) {
   if (!std::filesystem::exists(file)) throw Error("no Alerts.db in " + args[0] + " (zvprobe-storage createdb)");
   TAlertsProbe probe;
   ThxSQLDB db(file, u"");
-  for (ThxAlertType type : {ThxAlertType::atLive, ThxAlertType::atFoldBack, ThxAlertType::atAlt}) {
-    db.AddRevisionTableToUpdate(u"alert", static_cast<int64_t>(type));
-    db.AddRevisionTableToUpdate(u"token", static_cast<int64_t>(type));
-  }
   auto popup = std::make_unique<TFrame_AlertsList2>(nullptr, true, true, true, ThxAlertFocus::apfDontCare);
   popup->SetBounds(0, 0, 400, 420);
   popup->SetOptionsPath(dataDir);
