@@ -71,7 +71,7 @@ class TFrame_AlertsList2 : public TFrame_BasePopup {
   ThxSplitterItem* SplitterItem_Nursery;
   ThxSplitterItem* SplitterItem_Messages;
   ThxPanel* Panel_LiveNursery;
-  ThxPanel* Panel_LiveNurseryHeader;
+  ThxPanel* Panel_LiveNurseryHeader = nullptr;
   ThxLabel* Label_NurseryAlert;
   ThxEdit* Edit_LiveNursery;
   ThxSpeedButton* SpeedButton_NurseryAdd;

@@ -7,6 +7,7 @@
 
 #include "HX.AdvEditRTF.h"
 #include "HX.Strings.h"
+#include "HX.ThemeColors.VCL.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "Platform.MainThread.h"
@@ -44,6 +45,9 @@ TFrame_Messages::TFrame_Messages(ThxComponent* AOwner) : TFrame_Base(AOwner) {
   SplitterBar_LiveMessage = MakePaneChild<ThxPanel>(this, Panel_Main, alTop, Width(), u"SplitterBar_LiveMessage");
   SplitterBar_LiveMessage->SetBevelOuter(bvNone);
   SplitterBar_LiveMessage->SetHeight(28);
+  SplitterBar_LiveMessage->SetBorderStyleEx(sbsSingle);
+  for (auto set : {&ThxBorderColors::SetLeftColor, &ThxBorderColors::SetTopColor, &ThxBorderColors::SetRightColor})
+    (SplitterBar_LiveMessage->BorderColors().*set)(clNone);
   Button_MessageAlert = MakePaneChild<ThxButton>(this, SplitterBar_LiveMessage, alLeft, 130, u"Button_MessageAlert");
   Button_MessageAlert->SetCaption(u"Message Alert");
   Button_MessageAlert->OnDropDown = [this](ThxComponent*) { Button_MessageAlertDropDown(); };
@@ -53,9 +57,16 @@ TFrame_Messages::TFrame_Messages(ThxComponent* AOwner) : TFrame_Base(AOwner) {
   Frame_MessageList->SetName(u"Frame_MessageList");
   Frame_MessageList->SetParent(Panel_LiveMessage);
   Frame_MessageList->SetAlign(alClient);
+  ThemeChanged();
 }
 
 TFrame_Messages::~TFrame_Messages() { platform::RemoveQueuedProcs(this); }
+
+void TFrame_Messages::ThemeChanged() {
+  if (!SplitterBar_LiveMessage) return;  // the base's own call, before the controls exist
+  SplitterBar_LiveMessage->BorderColors().SetBottomColor(
+      PaneThemeColor(&ThxThemeColorItem::BottomBreak, SystemColor(COLOR_BTNSHADOW)));
+}
 
 ThxAlertType TFrame_Messages::AlertType() const { return Frame_MessageList->AlertType(); }
 

@@ -51,11 +51,13 @@ class TFrame_Messages : public TFrame_Base {
   // The follow-ups, at once.
   void OpenAlertEditor();
   void AskSimpleMessage();
+  // The bar's bottom border in the theme's break colour.
+  void ThemeChanged() override;
   // The question's title for the frame's output type.
   std::u16string SimpleMessageTitle() const;
 
   ThxPanel* Panel_Main;
-  ThxPanel* SplitterBar_LiveMessage;
+  ThxPanel* SplitterBar_LiveMessage = nullptr;
   ThxButton* Button_MessageAlert;
   ThxPanel* Panel_LiveMessage;
   TFrame_MessageList* Frame_MessageList;
