@@ -226,9 +226,15 @@ TEST_F(AlertsList, OnlyTheEnabledPartsShowAndAFocusOnADisabledPartOpensTheLastPa
     EXPECT_EQ(popup.Label_FoldBack->Visible(), c.FoldBack);
     EXPECT_EQ(popup.Spacer->Visible(), (c.Nursery || c.Message) && c.FoldBack);
     EXPECT_EQ(popup.SplitterPanel_Live->Visible(), c.Splitter);
-    if (!c.Nursery && c.Message) EXPECT_EQ(popup.Frame_MessagesLive->Parent(), popup.Panel_Live);
-    if (c.Nursery && !c.Message) EXPECT_EQ(popup.Panel_LiveNursery->Parent(), popup.Panel_Live);
-    if (!(c.Nursery || c.Message)) EXPECT_EQ(popup.Label_FoldBack->Left(), 0);
+    if (!c.Nursery && c.Message) {
+      EXPECT_EQ(popup.Frame_MessagesLive->Parent(), popup.Panel_Live);
+    }
+    if (c.Nursery && !c.Message) {
+      EXPECT_EQ(popup.Panel_LiveNursery->Parent(), popup.Panel_Live);
+    }
+    if (!(c.Nursery || c.Message)) {
+      EXPECT_EQ(popup.Label_FoldBack->Left(), 0);
+    }
     platform::CheckSynchronize();
   }
 }

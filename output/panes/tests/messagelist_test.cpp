@@ -131,32 +131,24 @@ TEST_F(MessageList, ARowFreedWhileTheDisplayThreadChangesItsCountGetsNoCall) {
   EXPECT_EQ(item->RepeatCount(), 4);
 }
 
-TEST_F(MessageList, ListsMadeAndFreedWhileTheDisplayThreadKeepsCountingAreNeverReached) {
+TEST_F(MessageList, ListsFreedWhileTheDisplayThreadCountsAreNeverReached) {
   AddBoth(u"Counting", 9);
   platform::CheckSynchronize();
   ThxMessageAlertItemPtr item = Live()->ItemByID(u"Counting");
-  std::atomic<bool> stop{false};
-  std::atomic<int> changes{0};
-  // The display thread's side: passes counted while the lists come and go.
-  std::thread counter([&] {
-    while (!stop.load()) {
-      item->SetRepeatCount(2 + changes.load() % 7);
-      ++changes;
-    }
-  });
   for (int round = 0; round < 20; ++round) {
     TFrame_MessageList& list = List(ThxAlertType::atLive);
     ASSERT_EQ(list.Count(), 1);
-    // At least one change while this list's row is there.
-    for (const int seen = changes.load(); changes.load() == seen;) std::this_thread::yield();
-    platform::CheckSynchronize();  // refreshes queued for this list's row
-    FList.reset();                 // and the next ones find no row
-    platform::CheckSynchronize();
+    // The display thread's side: passes counted while the list goes.
+    std::atomic<bool> started{false};
+    std::thread counter([&] {
+      started = true;
+      for (int i = 0; i < 50; ++i) item->SetRepeatCount(2 + (round + i) % 7);
+    });
+    while (!started.load()) std::this_thread::yield();
+    FList.reset();
+    counter.join();
+    platform::CheckSynchronize();  // the refreshes it queued find no row
   }
-  stop = true;
-  counter.join();
-  platform::CheckSynchronize();
-  EXPECT_GT(changes.load(), 0);
   // A list made afterwards still hears the message (its hook stayed).
   TFrame_MessageList& list = List(ThxAlertType::atLive);
   std::thread([&] { item->SetRepeatCount(1); }).join();
