@@ -1,8 +1,18 @@
 #include "ZV.PaneRows.h"
 
+#include "HXctrl.ComboBox.VCL.h"
+
 #include <QWidget>
 
 namespace zv {
+
+ThxComboBox* PlacePaneListCombo(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, int Left, int Top,
+                                int Width, const std::vector<std::u16string>& Items) {
+  auto* combo = PlacePaneChild<ThxComboBox>(Owner, Parent, Name, Left, Top, Width, 24);
+  combo->SetStyle(csDropDownList);
+  combo->Items().SetStrings(Items);
+  return combo;
+}
 
 TColor PaneThemeColor(TAlphaColor ThxThemeColorItem::*Member, TColor Fallback) {
   ThxThemeColorItem* item = ThemeColors().ActiveColorItem();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "HX.ThemeColors.h"
@@ -24,6 +25,20 @@ T* MakePaneChild(ThxComponent* Owner, ThxWinControl* Parent, TAlign Align, int W
   control->SetAlign(Align);
   return control;
 }
+
+// A control owned by Owner, in Parent, at fixed bounds, named.
+template <class T>
+T* PlacePaneChild(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, int Left, int Top, int Width,
+                  int Height) {
+  auto* control = MakePaneChild<T>(Owner, Parent, alNone, Width, Name);
+  control->SetBounds(Left, Top, Width, Height);
+  return control;
+}
+
+class ThxComboBox;
+// A drop-down list (no free text) of Items at fixed bounds, 24 pixels high.
+ThxComboBox* PlacePaneListCombo(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, int Left, int Top,
+                                int Width, const std::vector<std::u16string>& Items);
 
 // The scroll box's rows of type T, top to bottom.
 template <class T>

@@ -32,17 +32,12 @@ const char16_t* const kCustomFormat = u"custom";
 
 template <class T>
 T* Place(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, int Left, int Top, int Width, int Height) {
-  auto* control = MakePaneChild<T>(Owner, Parent, alNone, Width, Name);
-  control->SetBounds(Left, Top, Width, Height);
-  return control;
+  return PlacePaneChild<T>(Owner, Parent, Name, Left, Top, Width, Height);
 }
 
 ThxComboBox* ListCombo(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, int Top,
                        const std::vector<std::u16string>& Items) {
-  auto* combo = Place<ThxComboBox>(Owner, Parent, Name, kFieldLeft, Top, kFieldWidth, 24);
-  combo->SetStyle(csDropDownList);
-  combo->Items().SetStrings(Items);
-  return combo;
+  return PlacePaneListCombo(Owner, Parent, Name, kFieldLeft, Top, kFieldWidth, Items);
 }
 
 // One option row: a panel across the form holding a caption at the left.

@@ -1,5 +1,8 @@
 #include "ZVframe.MessageListItem.VCL.h"
 
+#include <map>
+#include <vector>
+
 #include "HX.Colors.h"
 #include "HX.SysUtils.h"
 #include "HX.ThemeColors.h"
@@ -20,6 +23,62 @@ constexpr int kRowHeight = 24;
 void SetPicture(ThxImagePanel& Panel, const std::u16string& Name) {
   Panel.Pictures().Normal().SetImageCollectionName(u"svg_light");
   Panel.Pictures().Normal().SetImageName(Name);
+}
+
+// The rows showing each message, by the message's address (only compared,
+// never followed: the message may be gone when a queued refresh looks).
+// Main thread only.
+std::map<const ThxMessageAlertItem*, std::vector<TFrame_MessageListItem*>>& RowsByMessage() {
+  static std::map<const ThxMessageAlertItem*, std::vector<TFrame_MessageListItem*>> rows;
+  return rows;
+}
+
+// The messages whose OnChange holds the hook below (weakly: an address
+// taken again by a new message does not count as hooked).
+std::map<const ThxMessageAlertItem*, std::weak_ptr<ThxMessageAlertItem>>& HookedMessages() {
+  static std::map<const ThxMessageAlertItem*, std::weak_ptr<ThxMessageAlertItem>> hooked;
+  return hooked;
+}
+
+void RefreshRowsOf(const ThxMessageAlertItem* Message) {
+  auto& rows = RowsByMessage();
+  auto it = rows.find(Message);
+  if (it == rows.end()) return;
+  // A refresh frees no row, but copy anyway: the list is the registry's.
+  const std::vector<TFrame_MessageListItem*> shown = it->second;
+  for (TFrame_MessageListItem* row : shown) row->RefreshItem();
+}
+
+// The one hook of a message: it holds no row, so a row freed between the
+// display thread's reading of OnChange and its call is never reached; off
+// the main thread it queues a look-up of the rows shown by then.
+void MessageChanged(ThxMessageAlertItem& Sender) {
+  const ThxMessageAlertItem* key = &Sender;
+  if (platform::IsMainThread())
+    RefreshRowsOf(key);
+  else
+    platform::QueueProc([key] { RefreshRowsOf(key); }, &RowsByMessage());
+}
+
+void ShowMessageInRow(ThxMessageAlertItem& Message, TFrame_MessageListItem* Row) {
+  RowsByMessage()[&Message].push_back(Row);
+  auto& hooked = HookedMessages();
+  for (auto it = hooked.begin(); it != hooked.end();) it = it->second.expired() ? hooked.erase(it) : std::next(it);
+  auto it = hooked.find(&Message);
+  if (it != hooked.end() && it->second.lock().get() == &Message) return;
+  // Written once, as the message's first row is made: never again while
+  // the display thread may be reading it.
+  Message.OnChange = MessageChanged;
+  std::shared_ptr<ThxMessageAlertItem> shared = Message.shared_from_this();
+  hooked[&Message] = shared;
+}
+
+void ForgetRow(const ThxMessageAlertItem& Message, TFrame_MessageListItem* Row) {
+  auto& rows = RowsByMessage();
+  auto it = rows.find(&Message);
+  if (it == rows.end()) return;
+  std::erase(it->second, Row);
+  if (it->second.empty()) rows.erase(it);
 }
 
 }  // namespace
@@ -56,26 +115,12 @@ TFrame_MessageListItem::TFrame_MessageListItem(ThxComponent* AOwner, ThxWinContr
   Label_MessageID->OnMouseDown = down;
   ImagePanel_Icon->OnMouseDown = down;
 
-  if (FMessageItem) {
-    std::weak_ptr<bool> alive = FAlive;
-    FMessageItem->OnChange = [alive, this](ThxMessageAlertItem&) {
-      if (platform::IsMainThread()) {
-        if (alive.lock()) RefreshItem();
-        return;
-      }
-      platform::QueueProc(
-          [alive, this] {
-            if (alive.lock()) RefreshItem();
-          },
-          this);
-    };
-  }
+  if (FMessageItem) ShowMessageInRow(*FMessageItem, this);
   RefreshItem();
 }
 
 TFrame_MessageListItem::~TFrame_MessageListItem() {
-  FAlive.reset();
-  platform::RemoveQueuedProcs(this);
+  if (FMessageItem) ForgetRow(*FMessageItem, this);
 }
 
 void TFrame_MessageListItem::RefreshItem() {

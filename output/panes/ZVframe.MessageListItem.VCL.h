@@ -4,13 +4,12 @@
 //
 // Guarantees:
 // - The message's change notification may come from the display thread
-//   (passes are counted there). The hook the row sets holds only a weak
-//   reference to the row: off the main thread it queues the refresh (the
-//   row as owner, dropped by the row's destructor), on the main thread it
-//   refreshes at once; either way nothing reaches a row that is gone.
-// - The hook is not taken back when the row goes: writing the message's
-//   OnChange while the display thread reads it would race, and the hook
-//   left behind does nothing once its row is freed.
+//   (passes are counted there). Each message gets one hook, written when
+//   its first row is made and never again (so the display thread never
+//   reads it while it is written); the hook holds no row: on the main
+//   thread it refreshes the rows showing the message, off it it queues that
+//   look-up. A row leaves the look-up when it goes, so nothing reaches a
+//   row (or a list) that is gone, whenever the thread read the hook.
 // - Main thread only (apart from the hook above).
 #pragma once
 
@@ -61,7 +60,6 @@ class TFrame_MessageListItem : public TFrame_Base {
   bool FSelected = false;
   ThxMessageAlertItemPtr FMessageItem;
   std::u16string FStatusPicture, FExpPicture;
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace zv

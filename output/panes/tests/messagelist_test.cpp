@@ -4,6 +4,7 @@
 // gets no call.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "HXctrl.Button.VCL.h"
@@ -128,6 +129,31 @@ TEST_F(MessageList, ARowFreedWhileTheDisplayThreadChangesItsCountGetsNoCall) {
   std::thread([&] { item->SetRepeatCount(4); }).join();  // the hook left behind does nothing
   platform::CheckSynchronize();
   EXPECT_EQ(item->RepeatCount(), 4);
+}
+
+TEST_F(MessageList, ListsFreedWhileTheDisplayThreadCountsAreNeverReached) {
+  AddBoth(u"Counting", 9);
+  platform::CheckSynchronize();
+  ThxMessageAlertItemPtr item = Live()->ItemByID(u"Counting");
+  for (int round = 0; round < 20; ++round) {
+    TFrame_MessageList& list = List(ThxAlertType::atLive);
+    ASSERT_EQ(list.Count(), 1);
+    // The display thread's side: passes counted while the list goes.
+    std::atomic<bool> started{false};
+    std::thread counter([&] {
+      started = true;
+      for (int i = 0; i < 50; ++i) item->SetRepeatCount(2 + (round + i) % 7);
+    });
+    while (!started.load()) std::this_thread::yield();
+    FList.reset();
+    counter.join();
+    platform::CheckSynchronize();  // the refreshes it queued find no row
+  }
+  // A list made afterwards still hears the message (its hook stayed).
+  TFrame_MessageList& list = List(ThxAlertType::atLive);
+  std::thread([&] { item->SetRepeatCount(1); }).join();
+  platform::CheckSynchronize();
+  EXPECT_EQ(list.Items()[0]->EndShown(), u"1");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ZVframe.TagInputItem.VCL.h"
 #include "ZVframe.TagInputList.VCL.h"
 #include "alerts_support.h"
+#include "queues_support.h"
 #include "test_app.h"
 
 namespace zv {
@@ -34,13 +35,7 @@ class SendAlert : public ::testing::Test {
     SetAlertTagFillShowHook(nullptr);
     Clear();
   }
-  static void Clear() {
-    for (ThxAlertType t : {ThxAlertType::atLive, ThxAlertType::atFoldBack, ThxAlertType::atAlt}) {
-      ThxMessageAlertsPtr q = GetMessageAlerts(t);
-      while (q->Count() > 0) q->RemoveMessageAlert(q->GetMessageAlertItem(0)->ID());
-    }
-    platform::CheckSynchronize();
-  }
+  static void Clear() { test::ClearAlertQueues(); }
   int64_t Store(const std::u16string& Name, ThxAlertType Type, const std::u16string& TokenUID) {
     TaeTextData text;
     text.AppendText(u"Parent of ", nullptr);

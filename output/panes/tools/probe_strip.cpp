@@ -63,32 +63,12 @@
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SlideSelectorSchedule.VCL.h"
 #include "ZVframe.ContiguousSelector.VCL.h"
+#include "probe_words.h"
 #include "zvprobe.h"
 
 namespace zv::probe {
 
 namespace {
-
-std::vector<std::string> SplitWords(const std::string& Text, char Sep) {
-  std::vector<std::string> out;
-  std::stringstream in(Text);
-  std::string word;
-  while (std::getline(in, word, Sep)) {
-    const size_t a = word.find_first_not_of(' '), b = word.find_last_not_of(' ');
-    if (a != std::string::npos) out.push_back(word.substr(a, b - a + 1));
-  }
-  return out;
-}
-
-int ToNumber(const std::string& Text, const char* What) {
-  try {
-    size_t used = 0;
-    const int value = std::stoi(Text, &used);
-    if (used == Text.size()) return value;
-  } catch (const std::exception&) {
-  }
-  throw Error(std::string("not a number for ") + What + ": " + Text);
-}
 
 // The library lists a drag comes from, recording what the strip hands them.
 class TSongSource : public ThxComponent, public IhxScheduleSongSource {
