@@ -211,6 +211,11 @@ void TFrame_LiveOutput::ApplyViewPort(ThxRenderViewPort Value) {
       SetFloatingPreviewVisible(true);
       break;
   }
+  // The display control presents into an X window of its own, and X keeps
+  // that window above everything Qt paints into the output's window, in
+  // whatever order the panels stand: it leaves the screen while a page or
+  // a slide show is in front (the renderer skips a hidden window).
+  Panel_Presentation->SetVisible(Value != rvpWeb && Value != rvpPowerPoint);
   if (Value == rvpWeb) return;
   Panel_Web->SetEnabled(false);
   if (!FLastWebPage.empty()) {

@@ -38,6 +38,17 @@ std::string Section(const std::string& Ini, const std::string& Name) {
   return text;
 }
 
+// The rows (sqlite3's text) of SQL run on the schedule's database,
+// unpacked into Folder.
+std::string ScheduleRows(const std::string& Schedule, const std::string& Folder, const std::string& SQL) {
+  if (!fs::exists(Folder + "/main.db") &&
+      test::RunProcess({"/usr/bin/unzip", "-q", Schedule, "main.db", "-d", Folder}).exit_code != 0)
+    return "<not unpacked>";
+  return test::RunProcess({"/usr/bin/sqlite3", Folder + "/main.db", SQL}).out;
+}
+
+constexpr const char* kTitlesInOrder = "SELECT title FROM presentation WHERE group_level=0 ORDER BY order_index";
+
 TEST(FixtureProbe, MakesTheProfileSongsScheduleAndSettingsBelowItsHome) {
   test::TempDir dir;
   const std::string home = dir.path() + "/home";
@@ -61,12 +72,7 @@ TEST(FixtureProbe, MakesTheProfileSongsScheduleAndSettingsBelowItsHome) {
   EXPECT_TRUE(fs::exists(home + "/profiles/Test/Songs.db"));
 
   // The schedule holds the two songs in the order given.
-  const std::string unpacked = dir.file("unpacked");
-  ASSERT_EQ(test::RunProcess({"/usr/bin/unzip", "-q", schedule, "main.db", "-d", unpacked}).exit_code, 0);
-  const test::ProcessResult titles =
-      test::RunProcess({"/usr/bin/sqlite3", unpacked + "/main.db",
-                        "SELECT title FROM presentation WHERE group_level=0 ORDER BY order_index"});
-  EXPECT_EQ(titles.out, "Grace\nVision\n");
+  EXPECT_EQ(ScheduleRows(schedule, dir.file("unpacked"), kTitlesInOrder), "Grace\nVision\n");
 
   // The live output's monitor is a computer setting, the mode and the
   // show-live choice user settings.
@@ -101,6 +107,31 @@ TEST(FixtureProbe, WithoutShowLiveTheOutputsStayHiddenAtStart) {
   ASSERT_FALSE(user.empty());
   const std::string settings = Section(ReadAll(user), "User_Settings");
   EXPECT_NE(settings.find("\nShow_Live_On_Startup=0\n"), std::string::npos) << settings;
+}
+
+// With --web the schedule ends with a web page item (kind 9) showing the
+// URL without scroll bars.
+TEST(FixtureProbe, WithWebTheScheduleEndsWithTheWebPage) {
+  test::TempDir dir;
+  const std::string home = dir.path() + "/home";
+  test::ScopedEnv machine("ZV_COMMON_APPDATA", dir.path() + "/machine");
+  const std::string song = dir.file("Grace.rtf");
+  std::ofstream(song) << "{\\rtf1\\ansi Amazing grace\\par}";
+  const std::string schedule = dir.file("s.zvsx");
+  const test::ProcessResult r =
+      test::RunProbe("zvprobe-app", {"fixture", home, "Test", song, "--schedule", schedule, "--output-monitor", "2",
+                                     "--web", "http://127.0.0.1:9/notices"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(test::ProbeValue(r.out, "web"), "http://127.0.0.1:9/notices");
+  const std::string unpacked = dir.file("unpacked");
+  EXPECT_EQ(ScheduleRows(schedule, unpacked, kTitlesInOrder), "Grace\nweb-page\n");
+  // The tables' texts compare in the program's collation, which sqlite3
+  // lacks: nothing is looked up by text.
+  EXPECT_EQ(ScheduleRows(schedule, unpacked,
+                         "SELECT presentation_type FROM presentation WHERE group_level=0 ORDER BY order_index"),
+            "6\n9\n");
+  EXPECT_EQ(ScheduleRows(schedule, unpacked, "SELECT url, remove_scroll_bars FROM resource_web"),
+            "http://127.0.0.1:9/notices|1\n");
 }
 
 TEST(FixtureProbe, RefusesMissingArgumentsAndSongFiles) {

@@ -3,8 +3,8 @@
 // pre-check without a window, the refusal of a maintenance switch, a
 // restart that takes over from an instance that ends, and on a fixture
 // profile the live output on the second monitor, a schedule handed over,
-// a profile folder without write rights and a schedule item sent live from
-// the keyboard.
+// a profile folder without write rights, a schedule item sent live from
+// the keyboard and a web item whose page the live output shows.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
@@ -25,6 +25,7 @@
 #include <QImage>
 
 #include "xvfb.h"
+#include "zv_loopback_server.h"
 #include "zv_test_support.h"
 
 extern char** environ;
@@ -423,17 +424,65 @@ TEST_F(ProgramX, ASongWithAnUnreadableVideoBackgroundStillGoesLive) {
   EXPECT_EQ(Value(live, "live_failed"), "");
 }
 
-// The share of a picture's pixels darker than 40 in every channel.
-double DarkShare(const std::string& File) {
+// The share of a picture's pixels that Counts.
+double PixelShare(const std::string& File, const std::function<bool(QRgb)>& Counts) {
   const QImage image = QImage(QString::fromStdString(File)).convertToFormat(QImage::Format_RGB32);
   if (image.isNull()) return 0;
-  int dark = 0;
+  int counted = 0;
   for (int y = 0; y < image.height(); ++y) {
     const auto* p = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     for (int x = 0; x < image.width(); ++x)
-      if (qRed(p[x]) < 40 && qGreen(p[x]) < 40 && qBlue(p[x]) < 40) ++dark;
+      if (Counts(p[x])) ++counted;
   }
-  return double(dark) / (image.width() * image.height());
+  return double(counted) / (image.width() * image.height());
+}
+
+// The schedule's third item is a web page on the test's server: sent live
+// from the keyboard, the live output's browser (made by the factory the
+// program registers) asks the server for the page and shows it over the
+// web element's area, the whole output, in place of the item's grey
+// snapshot.
+TEST_F(ProgramX, AWebItemSentLiveShowsItsPageOnTheLiveOutput) {
+  if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
+  test::TzvLoopbackServer server;
+  server.Route("/notices", test::TzvRoute{200, "OK", {{"Content-Type", "text/html"}},
+                                          "<html><head><title>Notices</title></head>"
+                                          "<body style='margin:0;background:#c03090'></body></html>"});
+  MakeFixture({"--output-monitor", "2", "--mode", "2", "--show-live", "--web", server.URL("/notices")});
+  Started first({Program(), "ProfileName=Test", FSchedule});
+  ASSERT_FALSE(StatusWhen([](const std::string& s) {
+                 return Value(s, "items") == "3" && Value(s, "focus") == "ScheduleSelector" &&
+                        Value(s, "output_live") == "1920x1080+1920+0 shown";
+               }).empty());
+  EXPECT_TRUE(server.Log().empty()) << "nothing asks for the page before it goes live";
+  test::RunProcess(
+      {"/usr/bin/xdotool", "windowfocus", "--sync", MainWindow("Zevarinthal - Test"), "key", "Down", "Down", "Return"});
+  const std::string live =
+      StatusWhen([](const std::string& s) { return Value(s, "live").find("\"web-page\"") != std::string::npos; });
+  ASSERT_FALSE(live.empty()) << "the web item goes live:\n" << StatusWhen([](const std::string&) { return true; });
+  EXPECT_EQ(Value(live, "live_failed"), "");
+  // The output below the browser's tool bar at its top.
+  const std::string shown = FHome.file("web.png");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  double share = 0;
+  bool asked = false;
+  while ((share < 0.99 || !asked) && std::chrono::steady_clock::now() < deadline) {
+    const std::vector<std::string> log = server.Log();
+    asked = std::find(log.begin(), log.end(), "GET /notices") != log.end();
+    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1000+1920+80", shown}).exit_code,
+              0);
+    // The page's #c03090, give or take a little in each channel.
+    share = PixelShare(shown, [](QRgb p) {
+      return std::abs(qRed(p) - 0xc0) <= 8 && std::abs(qGreen(p) - 0x30) <= 8 && std::abs(qBlue(p) - 0x90) <= 8;
+    });
+  }
+  EXPECT_TRUE(asked) << "the program asks the server for the page";
+  EXPECT_GE(share, 0.99) << "the page's colour over the web element's area";
+}
+
+// The share of a picture's pixels darker than 40 in every channel.
+double DarkShare(const std::string& File) {
+  return PixelShare(File, [](QRgb p) { return qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) < 40; });
 }
 
 // Within 15 s of the start the second row (the third song, not selected)

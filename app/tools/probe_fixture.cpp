@@ -1,7 +1,8 @@
 // zvprobe-app fixture: a home folder holding a data profile with songs, a
 // schedule of them and the output settings, ready for the program to be
 // started on (HOME=HOME zevarinthal ProfileName=NAME). Each song is titled
-// by its file name without extension. The library and the
+// by its file name without extension; with --web the schedule ends with a
+// web page item titled "web-page" showing URL. The library and the
 // schedule are made by the storage and library probes beside this one, the
 // settings through the program's settings store.
 #include <fcntl.h>
@@ -24,11 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "fixture HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live]";
+    "fixture HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live] [--web URL]";
 
 struct TFixtureArgs {
   std::string Home, Name, Schedule;
   std::string Data;  // the profile's library folder
+  std::string WebURL;
   std::vector<std::string> Songs;
   int OutputMonitor = 0;
   int Mode = -1;
@@ -50,6 +52,10 @@ TFixtureArgs ParseArgs(const zv::probe::Args& args) {
     } else if (arg == "--mode" && hasValue) {
       a.Mode = int(zv::probe::ToInt(args[++i], "mode"));
       if (a.Mode < 0 || a.Mode > 3) throw zv::probe::Error("mode must be 0 to 3: " + args[i]);
+    } else if (arg == "--web" && hasValue) {
+      a.WebURL = args[++i];
+      if (a.WebURL.empty() || a.WebURL.find_first_of(" \t") != std::string::npos)
+        throw zv::probe::Error("the web page's URL must be one word: " + a.WebURL);
     } else if (arg == "--show-live") {
       a.ShowLive = true;
     } else if (arg.rfind("--", 0) == 0) {
@@ -160,6 +166,7 @@ int Fixture(const zv::probe::Args& args) {
     std::ofstream out(script);
     out << "build " << a.Schedule << " " << data;
     for (const std::string& title : titles) out << " " << title;
+    if (!a.WebURL.empty()) out << " --web web-page " << a.WebURL;
     out << "\n";
     if (!out) throw zv::probe::Error("cannot write " + script);
   }
@@ -171,11 +178,13 @@ int Fixture(const zv::probe::Args& args) {
               a.Home.c_str(), a.Name.c_str(), data.c_str(), titles.size(), a.Schedule.c_str(),
               a.OutputMonitor);
   if (a.Mode >= 0) std::printf("mode: %d\n", a.Mode);
+  if (!a.WebURL.empty()) std::printf("web: %s\n", a.WebURL.c_str());
   std::printf("show_live: %s\n", a.ShowLive ? "true" : "false");
   return 0;
 }
 
-ZV_PROBE_COMMAND("fixture", "HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live]",
+ZV_PROBE_COMMAND("fixture",
+                 "HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live] [--web URL]",
                  Fixture);
 
 }  // namespace

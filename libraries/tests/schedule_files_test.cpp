@@ -631,5 +631,33 @@ TEST_F(ScheduleFiles, ProbeBuildMakesAScheduleOfLibrarySongs) {
   EXPECT_EQ(bad.exit_code, 1);
 }
 
+// Web pages follow the songs: the schedule reopens with both kinds; a song
+// named after a page, or a page without its URL, is refused.
+TEST_F(ScheduleFiles, ProbeBuildEndsTheScheduleWithTheWebPagesGiven) {
+  const std::string lib = FDir.file("lib");
+  ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", lib, "en-US"}).exit_code, 0);
+  const std::string rtf = FDir.file("song.rtf");
+  test::WriteFile(rtf, "{\\rtf1\\ansi Amazing grace\\par}");
+  ASSERT_EQ(test::RunProbe("zvprobe-storage", {"addsong", lib, "Grace", "Newton", rtf}).exit_code, 0);
+  const std::string out = FDir.file("web.zvsx");
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"Grace --web Notices http://127.0.0.1:9/n", true},
+      {"--web Notices http://127.0.0.1:9/n", true},
+      {"--web Notices http://127.0.0.1:9/n Grace", false},
+      {"Grace --web Notices", false}};
+  for (const auto& [words, made] : cases) {
+    const std::string script = FDir.file("web.txt");
+    test::WriteFile(script, "build " + out + " " + lib + " " + words + "\nclose\nopen " + out + "\n");
+    const test::ProcessResult r = test::RunProbe("zvprobe-libraries", {"schedule-file", script});
+    EXPECT_EQ(r.exit_code == 0, made) << words << "\n" << r.out << r.err;
+    if (!made) continue;
+    const std::string items = words.rfind("Grace", 0) == 0 ? "2" : "1";
+    EXPECT_NE(r.out.find("> open\nresult: 1\nactive: 1\nfile: " + out + "\nmodified: 0\ncancelled: 0\nitems: " +
+                         items + "\n"),
+              std::string::npos)
+        << words << "\n" << r.out;
+  }
+}
+
 }  // namespace
 }  // namespace zv

@@ -2,9 +2,11 @@
 // the schedule list and prints the list's state after each step (active,
 // file, modified, cancelled, items) with the warnings it showed. Steps, one
 // a line: "new", "open F", "save [F] [--pack]" (without F the plain save),
-// "import F...", "close", and "build F DATADIR TITLE..." that makes a
-// schedule of the named songs of the song library in DATADIR and saves it as
-// F with its media packed.
+// "import F...", "close", and "build F DATADIR TITLE... [--web TITLE URL]..."
+// that makes a schedule of the named songs of the song library in DATADIR,
+// followed by the web pages given, and saves it as F with its media packed.
+// A web page is made as an imported schedule's web item is: over a
+// snapshot picture (here a plain grey one, not the page).
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "HX.Bitmap.h"
+#include "HX.BitmapFieldImage.h"
 #include "HX.ContextSoft.h"
 #include "HX.Files.h"
 #include "HX.MessageDlg.h"
@@ -29,6 +33,7 @@
 #include "ZV.ScheduleTestList.h"
 #include "ZV.ShowController.h"
 #include "ZV.ShowControllerPainting.h"
+#include "ZV.SlideElementWeb.h"
 #include "probe_schedule_list.h"
 #include "zvprobe.h"
 
@@ -65,19 +70,46 @@ int64_t SongRowID(ThxSQLDB& SongDB, const std::string& Title) {
   return rowID;
 }
 
-// A new schedule holding the songs in the order given, saved packed.
+// A new schedule holding the songs in the order given, then the web pages,
+// saved packed.
 void BuildSchedule(ThxScheduleSelector& List, const std::vector<std::string>& W) {
-  if (W.size() < 4) throw probe::Error("build F DATADIR TITLE...");
+  constexpr const char* kBuildUsage = "build F DATADIR TITLE... [--web TITLE URL]...";
+  std::vector<std::string> titles;
+  std::vector<std::pair<std::string, std::string>> pages;
+  for (size_t i = 3; i < W.size(); ++i) {
+    if (W[i] != "--web") {
+      if (!pages.empty()) throw probe::Error(std::string("the songs come before the web pages: ") + kBuildUsage);
+      titles.push_back(W[i]);
+    } else if (i + 2 < W.size()) {
+      pages.emplace_back(W[i + 1], W[i + 2]);
+      i += 2;
+    } else {
+      throw probe::Error(kBuildUsage);
+    }
+  }
+  if (W.size() < 4 || titles.size() + pages.size() == 0) throw probe::Error(kBuildUsage);
   const std::string dataPath = AddPathDelimiter(W[2]);
   std::unique_ptr<ThxSQLDB> songs = ThxPresentationsLoader::OpenSongDB(dataPath, false, false);
   if (!songs) throw probe::Error("no song library in " + W[2]);
   if (!List.CreateNewSchedule()) throw probe::Error("cannot make a new schedule");
   ThxSQLDB& db = *List.DataSourceSchedule()->DB();
-  for (size_t i = 3; i < W.size(); ++i) {
+  int order = 0;
+  for (const std::string& title : titles) {
     std::unique_ptr<ThxPresentation> song(ThxPresentationsLoader::SongToPresentation(
-        nullptr, nullptr, dataPath, SongRowID(*songs, W[i]), List.GlobalTheme(), List.GetDefaultTheme(ptSong)));
-    if (!song) throw probe::Error("cannot build song " + W[i]);
-    ThxPresentationsLoader::PresentationToDB(nullptr, db, song.get(), 0, int(i - 3), true, true);
+        nullptr, nullptr, dataPath, SongRowID(*songs, title), List.GlobalTheme(), List.GetDefaultTheme(ptSong)));
+    if (!song) throw probe::Error("cannot build song " + title);
+    ThxPresentationsLoader::PresentationToDB(nullptr, db, song.get(), 0, order++, true, true);
+  }
+  if (!pages.empty()) {
+    RegisterPixelCodecs();
+    RegisterWebResourceKind();
+  }
+  for (const auto& [title, url] : pages) {
+    ThxBitmap snapshot(320, 180);
+    snapshot.ClearColor(0xFF808080);
+    std::unique_ptr<ThxPresentation> page = ThxPresentationsLoader::CreateWebPresentation(
+        &List.FileManager(), Utf8ToUtf16(title), Utf8ToUtf16(url), true, snapshot);
+    ThxPresentationsLoader::PresentationToDB(&List.FileManager(), db, page.get(), 0, order++, true, true);
   }
   List.SetModified(true);
   if (!List.SaveScheduleAs(W[1], true)) throw probe::Error("cannot save " + W[1]);
@@ -155,7 +187,7 @@ int ScheduleFileCommand(const probe::Args& args) {
 
 }  // namespace
 
-ZV_PROBE_COMMAND("schedule-file", "SCRIPT (new | open F | save [F] [--pack] | import F... | close | build F DATADIR TITLE...)",
+ZV_PROBE_COMMAND("schedule-file", "SCRIPT (new | open F | save [F] [--pack] | import F... | close | build F DATADIR TITLE... [--web TITLE URL]...)",
                  ScheduleFileCommand);
 
 }  // namespace zv

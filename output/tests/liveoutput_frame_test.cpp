@@ -107,6 +107,19 @@ TEST_F(FrameTest, EachViewPortBringsItsPanelToTheFront) {
   EXPECT_EQ(ShowHides, 3);
 }
 
+// The display control's X window would cover a page or a slide show
+// standing in front of it: it is hidden for those two ports only.
+TEST_F(FrameTest, ThePresentingPanelIsHiddenBehindAPageOrASlideShow) {
+  const std::vector<std::pair<ThxRenderViewPort, bool>> cases = {
+      {rvpWeb, false}, {rvpDirectX, true}, {rvpPowerPoint, false}, {rvpPreview, true}, {rvpWeb, false},
+      {rvpDirectX, true}};
+  EXPECT_TRUE(Frame->Panel_Presentation->Visible());
+  for (const auto& [port, shown] : cases) {
+    Frame->SetViewPort(port);
+    EXPECT_EQ(Frame->Panel_Presentation->Visible(), shown) << int(port);
+  }
+}
+
 TEST_F(FrameTest, WithoutABrowserTheWebViewPortStaysBlack) {
   Frame->GoLiveWeb(u"https://example.org/", false);
   Frame->SetViewPort(rvpWeb);
