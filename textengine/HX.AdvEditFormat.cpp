@@ -59,6 +59,12 @@ uint32_t ParagraphContentHash(const TaeRawParagraph& Paragraph) {
   return hash;
 }
 
+// An unchanged object keeps its stamp: most paragraphs of a long text
+// answer without a comparison of their fields.
+bool SameParagraphAttributes(const TaeParagraphAttributes& A, const TaeParagraphAttributes& B) {
+  return A.ChangeStamp() == B.ChangeStamp() || A.SameState(B);
+}
+
 uint32_t BulletAttributesHash(const TaeFormattingBullet& Bullet) {
   if (!Bullet.RunAttributeList || Bullet.RunAttributeList->RunCount() == 0) return 0;
   return Bullet.RunAttributeList->ReadRunAttributes(0).AttributesHash();
@@ -286,7 +292,8 @@ TaeTextFormatterWin::TaeParagraphMeasure* TaeTextFormatterWin::FindParagraphMeas
   auto holds = [&](TaeParagraphMeasure& m) {
     return m.Paragraph && m.Paragraph->Text() == Paragraph.Text() && m.ValidBullet == Bullet.ValidBullet &&
            m.VisibleBullet == Bullet.VisibleBullet && m.BulletText == Bullet.Text && m.BulletLevel == Bullet.Level &&
-           m.BulletAttributesHash == BulletAttributesHash(Bullet) && m.Attributes->SameState(Attributes) &&
+           m.BulletAttributesHash == BulletAttributesHash(Bullet) &&
+           SameParagraphAttributes(*m.Attributes, Attributes) &&
            SameRuns(m.Paragraph->RunAttributeList(), Paragraph.RunAttributeList());
   };
   // The same place, or the same place counted from the end: an edit adds
@@ -356,7 +363,8 @@ bool TaeTextFormatterWin::ParagraphHolds(const TaeParagraphRecord& Record, TaeRa
          Record.Paragraph->Text() == Paragraph.Text() && Record.Hidden == ParagraphSkipped(Paragraph, attributes) &&
          Record.ValidBullet == bullet.ValidBullet && Record.VisibleBullet == bullet.VisibleBullet &&
          Record.BulletLevel == bullet.Level && Record.BulletText == bullet.Text &&
-         Record.BulletAttributesHash == BulletAttributesHash(bullet) && Record.Attributes->SameState(attributes) &&
+         Record.BulletAttributesHash == BulletAttributesHash(bullet) &&
+         SameParagraphAttributes(*Record.Attributes, attributes) &&
          SameRuns(Record.Paragraph->RunAttributeList(), Paragraph.RunAttributeList());
 }
 
