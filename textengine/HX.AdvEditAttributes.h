@@ -845,7 +845,10 @@ class TaeSpanGUID {
   }
   const std::u16string& Text() const { return FText ? *FText : EmptyGUIDText(); }
   operator const std::u16string&() const { return Text(); }  // NOLINT: as above
-  friend bool operator==(const TaeSpanGUID& A, const TaeSpanGUID& B) { return A.Text() == B.Text(); }
+  // Two ordinary runs' GUIDs are equal without reading the text.
+  friend bool operator==(const TaeSpanGUID& A, const TaeSpanGUID& B) {
+    return (!A.FText && !B.FText) || A.Text() == B.Text();
+  }
   friend bool operator==(const TaeSpanGUID& A, const std::u16string& B) { return A.Text() == B; }
 
  private:

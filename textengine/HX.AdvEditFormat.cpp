@@ -39,7 +39,7 @@ bool SameRuns(const TaeTextRunAttributeList& A, const TaeTextRunAttributeList& B
     const TaeTextRunAttributes& a = *A.GetRunPtr(r);
     const TaeTextRunAttributes& b = *B.GetRunPtr(r);
     if (a.StartOffset != b.StartOffset || a.ImmutableType != b.ImmutableType || a.WYSIWYGHidden != b.WYSIWYGHidden ||
-        a.ImmutableGUID.Text() != b.ImmutableGUID.Text() || a.TagGUID != b.TagGUID ||
+        !(a.ImmutableGUID == b.ImmutableGUID) || a.TagGUID != b.TagGUID ||
         a.Attributes.Read().AttributesHash() != b.Attributes.Read().AttributesHash())
       return false;
   }
