@@ -1,6 +1,7 @@
 #include "HX.AdvEditAttributes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -910,28 +911,38 @@ uint32_t TaeTextAttributes::AttributesHash() const {
 // ---------------------------------------------------------------------------
 // TaeParagraphAttributes
 
+uint64_t NewAttributesStamp() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 TaeParagraphAttributes::TaeParagraphAttributes() {
   FDefaultListItemStyle = {TaeListBulletType::lbtNone, 20, u"\u25CF"};
   SetAllDefaults(false, false);
 }
 
 void TaeParagraphAttributes::SetAlignment(TaeParagraphAlignment Value) {
+  Changed();
   FAlignment = Value;
   FUseDefaultAlignment = false;
 }
 void TaeParagraphAttributes::SetHiddenWYSIWYG(bool Value) {
+  Changed();
   FHiddenWYSIWYG = Value;
   FUseDefaultHiddenWYSIWYG = false;
 }
 void TaeParagraphAttributes::SetListLevel(int32_t Value) {
+  Changed();
   FListLevel = Value;
   FUseDefaultListLevel = false;
 }
 void TaeParagraphAttributes::SetListBulletType(TaeListBulletType Value) {
+  Changed();
   FListItemStyle.ListBulletType = Value;
   FUseDefaultListBulletType = false;
 }
 void TaeParagraphAttributes::SetBulletText(const std::u16string& Value) {
+  Changed();
   FListItemStyle.BulletText = Value;
   FUseDefaultBulletText = false;
 }
@@ -942,34 +953,41 @@ int32_t TaeParagraphAttributes::BulletTextIndent() const {
 }
 
 void TaeParagraphAttributes::SetBulletTextIndent(int32_t Value) {
+  Changed();
   FListItemStyle.TextIndent = static_cast<int32_t>(Round(Value / static_cast<double>(AutoSizeFactor())));
   FUseDefaultBulletTextIndent = false;
 }
 
 void TaeParagraphAttributes::SetMarginLeftRaw(float Value) {
+  Changed();
   FMargins.Left = Value;
   FUseDefaultMarginLeft = false;
 }
 void TaeParagraphAttributes::SetMarginTopRaw(float Value) {
+  Changed();
   FMargins.Top = Value;
   FUseDefaultMarginTop = false;
 }
 void TaeParagraphAttributes::SetMarginRightRaw(float Value) {
+  Changed();
   FMargins.Right = Value;
   FUseDefaultMarginRight = false;
 }
 void TaeParagraphAttributes::SetMarginBottomRaw(float Value) {
+  Changed();
   FMargins.Bottom = Value;
   FUseDefaultMarginBottom = false;
 }
 
 void TaeParagraphAttributes::SetMargins(const TaeRectF& v) {
+  Changed();
   float k = 1.0f / AutoSizeFactor();
   FMargins = {v.Left * k, v.Top * k, v.Right * k, v.Bottom * k};
   FUseDefaultMarginLeft = FUseDefaultMarginTop = FUseDefaultMarginRight = FUseDefaultMarginBottom = false;
 }
 
 void TaeParagraphAttributes::SetMarginsScaled(const TaeRectF& v) {
+  Changed();
   float k = 1.0f / FScaleFactor;
   SetMargins({v.Left * k, v.Top * k, v.Right * k, v.Bottom * k});
 }
@@ -979,6 +997,7 @@ int32_t TaeParagraphAttributes::BulletTextIndentScaled() const {
 }
 
 void TaeParagraphAttributes::SetBulletTextIndentScaled(int32_t Value) {
+  Changed();
   FUseDefaultBulletTextIndent = false;
   FListItemStyle.TextIndent = static_cast<int32_t>(Round(Value / static_cast<double>(FScaleFactor) / AutoSizeFactor()));
 }
@@ -986,6 +1005,7 @@ void TaeParagraphAttributes::SetBulletTextIndentScaled(int32_t Value) {
 TaeListItemStyle TaeParagraphAttributes::ListItemStyle() const { return {ListBulletType(), 0, BulletText()}; }
 
 void TaeParagraphAttributes::SetListItemStyle(const TaeListItemStyle& Value) {
+  Changed();
   FListItemStyle = Value;
   FUseDefaultListBulletType = false;
   FUseDefaultBulletText = false;
@@ -1002,15 +1022,18 @@ int32_t TaeParagraphAttributes::DefaultBulletTextIndentScaled() const {
 }
 
 void TaeParagraphAttributes::SetDefaultBulletTextIndentScaled(int32_t Value) {
+  Changed();
   FDefaultListItemStyle.TextIndent = static_cast<int32_t>(Round(Value / static_cast<double>(FScaleFactor)));
 }
 
 void TaeParagraphAttributes::SetAutoSizeFactorValue(float Value) {
+  Changed();
   FAutoSizeFactor = Value;
   FAutoSizeInited = true;
 }
 
 void TaeParagraphAttributes::SetAutoSizeFactor(float AutoSizeFactor, float BaseLine, int32_t TextStyle) {
+  Changed();
   FAutoSizeFactor = AutoSizeFactor;
   FAutoSizeBaseLine = BaseLine;
   FAutoSizeTextStyle = TextStyle;
@@ -1026,19 +1049,23 @@ bool TaeParagraphAttributes::AutoSizeFactorExists(float& AutoSizeFactor, float& 
 }
 
 void TaeParagraphAttributes::ClearAutoSizeFactor() {
+  Changed();
   FAutoSizeFactor = 1;
   FAutoSizeInited = false;
 }
 
 void TaeParagraphAttributes::SetMarginsDefault() {
+  Changed();
   FUseDefaultMarginLeft = FUseDefaultMarginTop = FUseDefaultMarginRight = FUseDefaultMarginBottom = true;
 }
 
 void TaeParagraphAttributes::SetListStyleDefaults() {
+  Changed();
   FUseDefaultListBulletType = FUseDefaultBulletText = FUseDefaultBulletTextIndent = true;
 }
 
 void TaeParagraphAttributes::SetAllDefaults(bool RetainOutlineModeAttributes, bool RetainListStyles) {
+  Changed();
   if (!RetainOutlineModeAttributes) FUseDefaultHiddenWYSIWYG = true;
   FUseDefaultAlignment = true;
   SetMarginsDefault();
@@ -1049,6 +1076,7 @@ void TaeParagraphAttributes::SetAllDefaults(bool RetainOutlineModeAttributes, bo
 
 void TaeParagraphAttributes::AssignTo(TaeParagraphAttributes& v) const {
   if (&v == this) return;
+  v.Changed();
   v.FAutoSizeInited = FAutoSizeInited;
   v.FAutoSizeFactor = FAutoSizeFactor;
   v.FAutoSizeBaseLine = FAutoSizeBaseLine;
@@ -1126,6 +1154,7 @@ void TaeAttributesPool::Share(TaeSharedOnWrite<TaeParagraphAttributes>& Holder) 
 }
 
 void TaeParagraphAttributes::CopyDefaultValues(const TaeParagraphAttributes& s) {
+  Changed();
   FDefaultMargins = s.FDefaultMargins;
   FDefaultListLevel = s.FDefaultListLevel;
   FDefaultListItemStyle = s.FDefaultListItemStyle;
@@ -1134,6 +1163,7 @@ void TaeParagraphAttributes::CopyDefaultValues(const TaeParagraphAttributes& s) 
 }
 
 void TaeParagraphAttributes::AssignAsDefaults(const TaeParagraphAttributes& s) {
+  Changed();
   FDefaultAlignment = s.Alignment();
   FDefaultHiddenWYSIWYG = s.HiddenWYSIWYG();
   FDefaultMargins = s.Margins();
@@ -1142,6 +1172,7 @@ void TaeParagraphAttributes::AssignAsDefaults(const TaeParagraphAttributes& s) {
 }
 
 void TaeParagraphAttributes::AssignNonDefaults(const TaeParagraphAttributes& s) {
+  Changed();
   if (!s.FUseDefaultMarginLeft) SetMarginLeft(s.MarginLeft());
   if (!s.FUseDefaultMarginTop) SetMarginTop(s.MarginTop());
   if (!s.FUseDefaultMarginRight) SetMarginRight(s.MarginRight());
@@ -1156,6 +1187,7 @@ void TaeParagraphAttributes::AssignNonDefaults(const TaeParagraphAttributes& s) 
 }
 
 void TaeParagraphAttributes::AssignForOutlineMode(const TaeParagraphAttributes& s) {
+  Changed();
   CopyDefaultValues(s);
   AssignNonDefaults(s);
 }
@@ -1181,6 +1213,7 @@ bool TaeParagraphAttributes::EqualTo(const TaeParagraphAttributes& v) const {
 }
 
 void TaeParagraphAttributes::UpdateSelectionAttributes(TaeParagraphAttributes& sel) const {
+  sel.Changed();
   if (sel.FUpdatedFromSelection) {
     using I = TaeIndeterminateParaAttribute;
     auto mark = [&](I a, bool differ) {
@@ -1201,9 +1234,11 @@ void TaeParagraphAttributes::UpdateSelectionAttributes(TaeParagraphAttributes& s
   }
   AssignTo(sel);
   sel.FUpdatedFromSelection = true;
+  sel.Changed();
 }
 
 void TaeParagraphAttributes::ResetUpdatedFromSelection() {
+  Changed();
   FUpdatedFromSelection = false;
   FIndeterminateAttributes = {};
 }

@@ -85,6 +85,9 @@ using TaeFontStyles = TaeSet<TaeFontStyle, uint8_t>;
 // max(min(|a|, |b|) * 0.0001, 0.0001).
 bool SameAttributeValue(double a, double b);
 
+// A stamp never handed out before (from any thread).
+uint64_t NewAttributesStamp();
+
 class TaeTextAttributes;
 using TaeTextAttributesArray = std::vector<TaeTextAttributes*>;
 
@@ -538,31 +541,31 @@ class TaeParagraphAttributes {
 
   TaeParagraphAlignment Alignment() const { return FUseDefaultAlignment ? FDefaultAlignment : FAlignment; }
   void SetAlignment(TaeParagraphAlignment Value);
-  void SetAlignmentDefault() { FUseDefaultAlignment = true; }
+  void SetAlignmentDefault() { Changed(); FUseDefaultAlignment = true; }
   bool UsingDefaultAlignment() const { return FUseDefaultAlignment; }
   bool HiddenWYSIWYG() const { return FUseDefaultHiddenWYSIWYG ? FDefaultHiddenWYSIWYG : FHiddenWYSIWYG; }
   void SetHiddenWYSIWYG(bool Value);
-  void SetHiddenWYSIWYGDefault() { FUseDefaultHiddenWYSIWYG = true; }
+  void SetHiddenWYSIWYGDefault() { Changed(); FUseDefaultHiddenWYSIWYG = true; }
   bool UsingDefaultHiddenWYSIWYG() const { return FUseDefaultHiddenWYSIWYG; }
   int32_t ListLevel() const { return FUseDefaultListLevel ? FDefaultListLevel : FListLevel; }
   void SetListLevel(int32_t Value);
-  void SetListLevelDefault() { FUseDefaultListLevel = true; }
+  void SetListLevelDefault() { Changed(); FUseDefaultListLevel = true; }
   bool UsingDefaultListLevel() const { return FUseDefaultListLevel; }
   TaeListBulletType ListBulletType() const {
     return FUseDefaultListBulletType ? FDefaultListItemStyle.ListBulletType : FListItemStyle.ListBulletType;
   }
   void SetListBulletType(TaeListBulletType Value);
-  void SetListBulletTypeDefault() { FUseDefaultListBulletType = true; }
+  void SetListBulletTypeDefault() { Changed(); FUseDefaultListBulletType = true; }
   bool UsingDefaultListBulletType() const { return FUseDefaultListBulletType; }
   const std::u16string& BulletText() const {
     return FUseDefaultBulletText ? FDefaultListItemStyle.BulletText : FListItemStyle.BulletText;
   }
   void SetBulletText(const std::u16string& Value);
-  void SetBulletTextDefault() { FUseDefaultBulletText = true; }
+  void SetBulletTextDefault() { Changed(); FUseDefaultBulletText = true; }
   bool UsingDefaultBulletText() const { return FUseDefaultBulletText; }
   int32_t BulletTextIndent() const;
   void SetBulletTextIndent(int32_t Value);
-  void SetBulletTextIndentDefault() { FUseDefaultBulletTextIndent = true; }
+  void SetBulletTextIndentDefault() { Changed(); FUseDefaultBulletTextIndent = true; }
   bool UsingDefaultBulletTextIndent() const { return FUseDefaultBulletTextIndent; }
 
   float MarginLeftRaw() const { return FUseDefaultMarginLeft ? FDefaultMargins.Left : FMargins.Left; }
@@ -573,10 +576,10 @@ class TaeParagraphAttributes {
   void SetMarginTopRaw(float Value);
   void SetMarginRightRaw(float Value);
   void SetMarginBottomRaw(float Value);
-  void SetMarginLeftDefault() { FUseDefaultMarginLeft = true; }
-  void SetMarginTopDefault() { FUseDefaultMarginTop = true; }
-  void SetMarginRightDefault() { FUseDefaultMarginRight = true; }
-  void SetMarginBottomDefault() { FUseDefaultMarginBottom = true; }
+  void SetMarginLeftDefault() { Changed(); FUseDefaultMarginLeft = true; }
+  void SetMarginTopDefault() { Changed(); FUseDefaultMarginTop = true; }
+  void SetMarginRightDefault() { Changed(); FUseDefaultMarginRight = true; }
+  void SetMarginBottomDefault() { Changed(); FUseDefaultMarginBottom = true; }
   bool UsingDefaultMarginLeft() const { return FUseDefaultMarginLeft; }
   bool UsingDefaultMarginTop() const { return FUseDefaultMarginTop; }
   bool UsingDefaultMarginRight() const { return FUseDefaultMarginRight; }
@@ -586,18 +589,18 @@ class TaeParagraphAttributes {
   float MarginTop() const { return MarginTopRaw() * AutoSizeFactor(); }
   float MarginRight() const { return MarginRightRaw() * AutoSizeFactor(); }
   float MarginBottom() const { return MarginBottomRaw() * AutoSizeFactor(); }
-  void SetMarginLeft(float Value) { SetMarginLeftRaw(Value / AutoSizeFactor()); }
-  void SetMarginTop(float Value) { SetMarginTopRaw(Value / AutoSizeFactor()); }
-  void SetMarginRight(float Value) { SetMarginRightRaw(Value / AutoSizeFactor()); }
-  void SetMarginBottom(float Value) { SetMarginBottomRaw(Value / AutoSizeFactor()); }
+  void SetMarginLeft(float Value) { Changed(); SetMarginLeftRaw(Value / AutoSizeFactor()); }
+  void SetMarginTop(float Value) { Changed(); SetMarginTopRaw(Value / AutoSizeFactor()); }
+  void SetMarginRight(float Value) { Changed(); SetMarginRightRaw(Value / AutoSizeFactor()); }
+  void SetMarginBottom(float Value) { Changed(); SetMarginBottomRaw(Value / AutoSizeFactor()); }
   float MarginLeftScaled() const { return MarginLeft() * FScaleFactor; }
   float MarginTopScaled() const { return MarginTop() * FScaleFactor; }
   float MarginRightScaled() const { return MarginRight() * FScaleFactor; }
   float MarginBottomScaled() const { return MarginBottom() * FScaleFactor; }
-  void SetMarginLeftScaled(float Value) { SetMarginLeft(Value / FScaleFactor); }
-  void SetMarginTopScaled(float Value) { SetMarginTop(Value / FScaleFactor); }
-  void SetMarginRightScaled(float Value) { SetMarginRight(Value / FScaleFactor); }
-  void SetMarginBottomScaled(float Value) { SetMarginBottom(Value / FScaleFactor); }
+  void SetMarginLeftScaled(float Value) { Changed(); SetMarginLeft(Value / FScaleFactor); }
+  void SetMarginTopScaled(float Value) { Changed(); SetMarginTop(Value / FScaleFactor); }
+  void SetMarginRightScaled(float Value) { Changed(); SetMarginRight(Value / FScaleFactor); }
+  void SetMarginBottomScaled(float Value) { Changed(); SetMarginBottom(Value / FScaleFactor); }
   TaeRectF Margins() const { return {MarginLeft(), MarginTop(), MarginRight(), MarginBottom()}; }
   void SetMargins(const TaeRectF& Value);
   TaeRectF MarginsScaled() const {
@@ -611,74 +614,83 @@ class TaeParagraphAttributes {
   void SetListItemStyle(const TaeListItemStyle& Value);
   bool ZeroWidthBullet() const;
   int32_t ListIndexOverride() const { return FListIndexOverride; }
-  void SetListIndexOverride(int32_t Value) { FListIndexOverride = Value; }
+  void SetListIndexOverride(int32_t Value) { Changed(); FListIndexOverride = Value; }
   bool UsingDefaultListIndexOverride() const { return FListIndexOverride == 0; }
-  void SetListIndexOverrideDefault() { FListIndexOverride = 0; }
+  void SetListIndexOverrideDefault() { Changed(); FListIndexOverride = 0; }
   // Never set by this class: a bullet takes its paragraph's first run's attributes.
   TaeTextAttributes* ListBulletAttributes() const { return FListBulletTextAttributes; }
 
   // Defaults (flags untouched).
   TaeParagraphAlignment DefaultAlignment() const { return FDefaultAlignment; }
-  void SetDefaultAlignment(TaeParagraphAlignment Value) { FDefaultAlignment = Value; }
+  void SetDefaultAlignment(TaeParagraphAlignment Value) { Changed(); FDefaultAlignment = Value; }
   bool DefaultHiddenWYSIWYG() const { return FDefaultHiddenWYSIWYG; }
-  void SetDefaultHiddenWYSIWYG(bool Value) { FDefaultHiddenWYSIWYG = Value; }
+  void SetDefaultHiddenWYSIWYG(bool Value) { Changed(); FDefaultHiddenWYSIWYG = Value; }
   int32_t DefaultListLevel() const { return FDefaultListLevel; }
-  void SetDefaultListLevel(int32_t Value) { FDefaultListLevel = Value; }
+  void SetDefaultListLevel(int32_t Value) { Changed(); FDefaultListLevel = Value; }
   const TaeListItemStyle& DefaultListItemStyle() const { return FDefaultListItemStyle; }
-  void SetDefaultListItemStyle(const TaeListItemStyle& Value) { FDefaultListItemStyle = Value; }
+  void SetDefaultListItemStyle(const TaeListItemStyle& Value) { Changed(); FDefaultListItemStyle = Value; }
   TaeListBulletType DefaultListBulletType() const { return FDefaultListItemStyle.ListBulletType; }
-  void SetDefaultListBulletType(TaeListBulletType Value) { FDefaultListItemStyle.ListBulletType = Value; }
+  void SetDefaultListBulletType(TaeListBulletType Value) {
+    Changed();
+    FDefaultListItemStyle.ListBulletType = Value;
+  }
   const std::u16string& DefaultBulletText() const { return FDefaultListItemStyle.BulletText; }
-  void SetDefaultBulletText(const std::u16string& Value) { FDefaultListItemStyle.BulletText = Value; }
+  void SetDefaultBulletText(const std::u16string& Value) {
+    Changed();
+    FDefaultListItemStyle.BulletText = Value;
+  }
   int32_t DefaultBulletTextIndent() const { return FDefaultListItemStyle.TextIndent; }
-  void SetDefaultBulletTextIndent(int32_t Value) { FDefaultListItemStyle.TextIndent = Value; }
+  void SetDefaultBulletTextIndent(int32_t Value) { Changed(); FDefaultListItemStyle.TextIndent = Value; }
   float DefaultMarginLeft() const { return FDefaultMargins.Left; }
   float DefaultMarginTop() const { return FDefaultMargins.Top; }
   float DefaultMarginRight() const { return FDefaultMargins.Right; }
   float DefaultMarginBottom() const { return FDefaultMargins.Bottom; }
-  void SetDefaultMarginLeft(float Value) { FDefaultMargins.Left = Value; }
-  void SetDefaultMarginTop(float Value) { FDefaultMargins.Top = Value; }
-  void SetDefaultMarginRight(float Value) { FDefaultMargins.Right = Value; }
-  void SetDefaultMarginBottom(float Value) { FDefaultMargins.Bottom = Value; }
+  void SetDefaultMarginLeft(float Value) { Changed(); FDefaultMargins.Left = Value; }
+  void SetDefaultMarginTop(float Value) { Changed(); FDefaultMargins.Top = Value; }
+  void SetDefaultMarginRight(float Value) { Changed(); FDefaultMargins.Right = Value; }
+  void SetDefaultMarginBottom(float Value) { Changed(); FDefaultMargins.Bottom = Value; }
   float DefaultMarginLeftScaled() const { return FDefaultMargins.Left * FScaleFactor; }
   float DefaultMarginTopScaled() const { return FDefaultMargins.Top * FScaleFactor; }
   float DefaultMarginRightScaled() const { return FDefaultMargins.Right * FScaleFactor; }
   float DefaultMarginBottomScaled() const { return FDefaultMargins.Bottom * FScaleFactor; }
-  void SetDefaultMarginLeftScaled(float Value) { FDefaultMargins.Left = Value / FScaleFactor; }
-  void SetDefaultMarginTopScaled(float Value) { FDefaultMargins.Top = Value / FScaleFactor; }
-  void SetDefaultMarginRightScaled(float Value) { FDefaultMargins.Right = Value / FScaleFactor; }
-  void SetDefaultMarginBottomScaled(float Value) { FDefaultMargins.Bottom = Value / FScaleFactor; }
+  void SetDefaultMarginLeftScaled(float Value) { Changed(); FDefaultMargins.Left = Value / FScaleFactor; }
+  void SetDefaultMarginTopScaled(float Value) { Changed(); FDefaultMargins.Top = Value / FScaleFactor; }
+  void SetDefaultMarginRightScaled(float Value) { Changed(); FDefaultMargins.Right = Value / FScaleFactor; }
+  void SetDefaultMarginBottomScaled(float Value) { Changed(); FDefaultMargins.Bottom = Value / FScaleFactor; }
   int32_t DefaultBulletTextIndentScaled() const;
   void SetDefaultBulletTextIndentScaled(int32_t Value);
 
   // Plain fields.
   int32_t TemplateStyle() const { return FTemplateStyle; }
-  void SetTemplateStyle(int32_t Value) { FTemplateStyle = Value; }
+  void SetTemplateStyle(int32_t Value) { Changed(); FTemplateStyle = Value; }
   bool SlideMarker() const { return FSlideMarker; }
-  void SetSlideMarker(bool Value) { FSlideMarker = Value; }
+  void SetSlideMarker(bool Value) { Changed(); FSlideMarker = Value; }
   const std::u16string& UID() const { return Fuid; }
-  void SetUID(const std::u16string& Value) { Fuid = Value; }
+  void SetUID(const std::u16string& Value) { Changed(); Fuid = Value; }
   const std::u16string& UID2() const { return Fuid2; }
-  void SetUID2(const std::u16string& Value) { Fuid2 = Value; }
+  void SetUID2(const std::u16string& Value) { Changed(); Fuid2 = Value; }
   bool TitleFlag() const { return FTitleFlag; }
-  void SetTitleFlag(bool Value) { FTitleFlag = Value; }
+  void SetTitleFlag(bool Value) { Changed(); FTitleFlag = Value; }
   int64_t Rev() const { return FRev; }
-  void SetRev(int64_t Value) { FRev = Value; }
+  void SetRev(int64_t Value) { Changed(); FRev = Value; }
   int32_t Tag() const { return FTag; }
-  void SetTag(int32_t Value) { FTag = Value; }
+  void SetTag(int32_t Value) { Changed(); FTag = Value; }
   bool AutoSizeInited() const { return FAutoSizeInited; }
-  void SetAutoSizeInited(bool Value) { FAutoSizeInited = Value; }
+  void SetAutoSizeInited(bool Value) { Changed(); FAutoSizeInited = Value; }
   float AutoSizeBaseLine() const { return FAutoSizeBaseLine; }
-  void SetAutoSizeBaseLine(float Value) { FAutoSizeBaseLine = Value; }
+  void SetAutoSizeBaseLine(float Value) { Changed(); FAutoSizeBaseLine = Value; }
   int32_t AutoSizeTextStyle() const { return FAutoSizeTextStyle; }
-  void SetAutoSizeTextStyle(int32_t Value) { FAutoSizeTextStyle = Value; }
+  void SetAutoSizeTextStyle(int32_t Value) { Changed(); FAutoSizeTextStyle = Value; }
   TaeIndeterminateParaAttributes IndeterminateAttributes() const { return FIndeterminateAttributes; }
-  void SetIndeterminateAttributes(TaeIndeterminateParaAttributes Value) { FIndeterminateAttributes = Value; }
+  void SetIndeterminateAttributes(TaeIndeterminateParaAttributes Value) {
+    Changed();
+    FIndeterminateAttributes = Value;
+  }
   bool UpdatedFromSelection() const { return FUpdatedFromSelection; }
   float ScaleFactor() const { return FScaleFactor; }
-  void SetScaleFactor(float Value) { FScaleFactor = Value; }
-  void UnScale() { FScaleFactor = 1.0f; }
-  void ReScale(float ScaleAdjustment) { FScaleFactor *= ScaleAdjustment; }
+  void SetScaleFactor(float Value) { Changed(); FScaleFactor = Value; }
+  void UnScale() { Changed(); FScaleFactor = 1.0f; }
+  void ReScale(float ScaleAdjustment) { Changed(); FScaleFactor *= ScaleAdjustment; }
   float AutoSizeFactor() const { return FAutoSizeInited ? FAutoSizeFactor : 1.0f; }
   void SetAutoSizeFactorValue(float Value);  // the property write: factor stored, inited
   void SetAutoSizeFactor(float AutoSizeFactor, float BaseLine, int32_t TextStyle);
@@ -689,7 +701,7 @@ class TaeParagraphAttributes {
   void SetListStyleDefaults();
   void SetAllDefaults(bool RetainOutlineModeAttributes, bool RetainListStyles);
 
-  void Assign(const TaeParagraphAttributes& Value) { Value.AssignTo(*this); }
+  void Assign(const TaeParagraphAttributes& Value) { Changed(); Value.AssignTo(*this); }
   void AssignTo(TaeParagraphAttributes& Value) const;
   std::unique_ptr<TaeParagraphAttributes> Clone() const;
   // A copy of every field (Clone copies the formatting and identity only),
@@ -704,10 +716,22 @@ class TaeParagraphAttributes {
   void UpdateSelectionAttributes(TaeParagraphAttributes& SelectionAttributes) const;
   void ResetUpdatedFromSelection();
   std::u16string Describe() const;
+  // A stamp that every change replaces with one never handed out before;
+  // an exact copy keeps it. Two objects of one stamp hold the same fields,
+  // so that a layout can tell an unchanged paragraph without comparing them
+  // (objects of different stamps may still hold the same fields).
+  uint64_t ChangeStamp() const { return FStamp.Value; }
 
  private:
   TaeParagraphAttributes(const TaeParagraphAttributes&) = default;  // ExactCopy only
   bool operator==(const TaeParagraphAttributes&) const = default;
+  // Every write to a field goes through here.
+  void Changed() { FStamp.Value = NewAttributesStamp(); }
+  struct TStamp {
+    uint64_t Value = NewAttributesStamp();
+    bool operator==(const TStamp&) const { return true; }  // not a field of SameState
+  };
+  TStamp FStamp;
 
   bool FAutoSizeInited = false;
   float FAutoSizeFactor = 1.0f;
@@ -821,7 +845,10 @@ class TaeSpanGUID {
   }
   const std::u16string& Text() const { return FText ? *FText : EmptyGUIDText(); }
   operator const std::u16string&() const { return Text(); }  // NOLINT: as above
-  friend bool operator==(const TaeSpanGUID& A, const TaeSpanGUID& B) { return A.Text() == B.Text(); }
+  // Two ordinary runs' GUIDs are equal without reading the text.
+  friend bool operator==(const TaeSpanGUID& A, const TaeSpanGUID& B) {
+    return (!A.FText && !B.FText) || A.Text() == B.Text();
+  }
   friend bool operator==(const TaeSpanGUID& A, const std::u16string& B) { return A.Text() == B; }
 
  private:

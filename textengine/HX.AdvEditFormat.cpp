@@ -39,7 +39,7 @@ bool SameRuns(const TaeTextRunAttributeList& A, const TaeTextRunAttributeList& B
     const TaeTextRunAttributes& a = *A.GetRunPtr(r);
     const TaeTextRunAttributes& b = *B.GetRunPtr(r);
     if (a.StartOffset != b.StartOffset || a.ImmutableType != b.ImmutableType || a.WYSIWYGHidden != b.WYSIWYGHidden ||
-        a.ImmutableGUID.Text() != b.ImmutableGUID.Text() || a.TagGUID != b.TagGUID ||
+        !(a.ImmutableGUID == b.ImmutableGUID) || a.TagGUID != b.TagGUID ||
         a.Attributes.Read().AttributesHash() != b.Attributes.Read().AttributesHash())
       return false;
   }
@@ -57,6 +57,12 @@ uint32_t ParagraphContentHash(const TaeRawParagraph& Paragraph) {
     FNV1aUpdate(values, sizeof values, hash);
   }
   return hash;
+}
+
+// An unchanged object keeps its stamp: most paragraphs of a long text
+// answer without a comparison of their fields.
+bool SameParagraphAttributes(const TaeParagraphAttributes& A, const TaeParagraphAttributes& B) {
+  return A.ChangeStamp() == B.ChangeStamp() || A.SameState(B);
 }
 
 uint32_t BulletAttributesHash(const TaeFormattingBullet& Bullet) {
@@ -286,7 +292,8 @@ TaeTextFormatterWin::TaeParagraphMeasure* TaeTextFormatterWin::FindParagraphMeas
   auto holds = [&](TaeParagraphMeasure& m) {
     return m.Paragraph && m.Paragraph->Text() == Paragraph.Text() && m.ValidBullet == Bullet.ValidBullet &&
            m.VisibleBullet == Bullet.VisibleBullet && m.BulletText == Bullet.Text && m.BulletLevel == Bullet.Level &&
-           m.BulletAttributesHash == BulletAttributesHash(Bullet) && m.Attributes->SameState(Attributes) &&
+           m.BulletAttributesHash == BulletAttributesHash(Bullet) &&
+           SameParagraphAttributes(*m.Attributes, Attributes) &&
            SameRuns(m.Paragraph->RunAttributeList(), Paragraph.RunAttributeList());
   };
   // The same place, or the same place counted from the end: an edit adds
@@ -356,7 +363,8 @@ bool TaeTextFormatterWin::ParagraphHolds(const TaeParagraphRecord& Record, TaeRa
          Record.Paragraph->Text() == Paragraph.Text() && Record.Hidden == ParagraphSkipped(Paragraph, attributes) &&
          Record.ValidBullet == bullet.ValidBullet && Record.VisibleBullet == bullet.VisibleBullet &&
          Record.BulletLevel == bullet.Level && Record.BulletText == bullet.Text &&
-         Record.BulletAttributesHash == BulletAttributesHash(bullet) && Record.Attributes->SameState(attributes) &&
+         Record.BulletAttributesHash == BulletAttributesHash(bullet) &&
+         SameParagraphAttributes(*Record.Attributes, attributes) &&
          SameRuns(Record.Paragraph->RunAttributeList(), Paragraph.RunAttributeList());
 }
 

@@ -9,6 +9,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "edit_support.h"
 #include "format_support.h"
@@ -239,6 +241,41 @@ TEST(IncrementalRelayout, TheLastParagraphWithoutAMarkIsKeptAfterAnEditBeforeIt)
   fresh->Format(*text, 300.0f);
   EXPECT_EQ(Layout(*f), Layout(*fresh));
   m.Detach();
+}
+
+// Callers keep a paragraph's attributes object across formats and change it
+// there, without the text data knowing: the next format must lay that
+// paragraph out again. One row per kind of write (setter, default, assign).
+TEST(IncrementalRelayout, AttributesChangedThroughAKeptPointerAreLaidOutAgain) {
+  const std::vector<std::pair<const char*, std::function<void(TaeParagraphAttributes&)>>> writes = {
+      {"margin", [](TaeParagraphAttributes& a) { a.SetMarginLeft(40); }},
+      {"alignment", [](TaeParagraphAttributes& a) { a.SetAlignment(TaeParagraphAlignment::aepaRight); }},
+      {"default alignment", [](TaeParagraphAttributes& a) {
+         a.SetDefaultAlignment(TaeParagraphAlignment::aepaRight);
+         a.SetAlignmentDefault();
+       }},
+      {"top margin", [](TaeParagraphAttributes& a) { a.SetMarginTopRaw(12); }},
+      {"assign", [](TaeParagraphAttributes& a) {
+         TaeParagraphAttributes other;
+         other.SetMarginRight(80);
+         other.SetAlignment(TaeParagraphAlignment::aepaCenter);
+         a.Assign(other);
+       }},
+  };
+  for (const auto& [name, write] : writes) {
+    auto text =
+        PlainText(u"Amazing grace\r\nhow sweet the sound that saved a wretch like me\r\nI once was lost");
+    TaeParagraphAttributes* kept = &text->Paragraph(1).ParagraphAttributes();
+    auto f = NewFormatter();
+    f->Format(*text, 300.0f);
+    const std::string before = Layout(*f);
+    write(*kept);
+    f->Format(*text, 300.0f);
+    auto fresh = NewFormatter();
+    fresh->Format(*text, 300.0f);
+    EXPECT_EQ(Layout(*f), Layout(*fresh)) << name;
+    EXPECT_NE(Layout(*f), before) << name << ": the change made no difference to the layout";
+  }
 }
 
 TEST(IncrementalRelayout, NewSettingsMeasureEveryParagraphAgain) {
