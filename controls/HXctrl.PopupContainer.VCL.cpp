@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "HX.Controls.Widget.h"
@@ -315,6 +316,18 @@ void ThxPopupContainer::GiveBackMainPanel() {
     host->SetBounds(host->Left(), host->Top(), FMainPanel->Width(), FMainPanel->Height());
     FMainPanel->SetParent(host);
     FMainPanel->SetBounds(0, 0, FMainPanel->Width(), FMainPanel->Height());
+    // A native window inside the panel (a display's present panel) stays a
+    // child of this container's window, and would go with it, when its new
+    // host has no window of its own: the host gets one and takes it over.
+    for (QWidget* w : FMainPanel->Widget()->findChildren<QWidget*>()) {
+      QWindow* own = w->windowHandle();
+      if (!own || w->isWindow()) continue;
+      QWidget* native = w->parentWidget();
+      while (native && !native->windowHandle() && !native->isWindow()) native = native->parentWidget();
+      if (native && !native->windowHandle()) native->winId();
+      QWindow* target = native ? native->windowHandle() : nullptr;
+      if (target && own->parent() != target) own->setParent(target);
+    }
   }
   FMainPanel = nullptr;
   FFrameControl = nullptr;

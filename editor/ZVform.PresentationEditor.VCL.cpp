@@ -35,15 +35,12 @@
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.SlideGutter.VCL.h"
 #include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVctrl.PresentationListSelector.VCL.h"
+#include "ZVframe.PopupThemeList.VCL.h"
 
 namespace zv {
 
 namespace {
-
-ThxEditorThemeListPopup& ThemeListPopup() {
-  static ThxEditorThemeListPopup popup;
-  return popup;
-}
 
 constexpr char16_t kWindowName[] = u"Editor_Window";
 constexpr char16_t kWordsPercent[] = u"Editor_Words_Percent";
@@ -112,8 +109,6 @@ bool IsEditBox(ThxWinControl* Control) { return dynamic_cast<ThxEdit*>(Control) 
 
 }  // namespace
 
-void RegisterEditorThemeListPopup(ThxEditorThemeListPopup Popup) { ThemeListPopup() = std::move(Popup); }
-
 // ---- Creation ---------------------------------------------------------------
 
 TForm_PresentationEditor::TForm_PresentationEditor(ThxComponent* AOwner)
@@ -125,13 +120,13 @@ TForm_PresentationEditor::TForm_PresentationEditor(ThxComponent* AOwner)
   SetBounds(0, 0, 1004, 513 + 120);
   BuildControls();
   TabPanel_WordsSlides->SetActiveTab(kWordsTab);
-  ComboBox_ThemeSelector->OnDropDown = [this](ThxCustomCombo* Combo) {
-    ThxPresentation* p0 = ShowController() && ShowController()->PresentationCount() > 0
-                              ? ShowController()->GetPresentation(0)
-                              : nullptr;
-    if (ThemeListPopup() && p0)
-      ThemeListPopup()(*Combo, p0->Themes(), FCurrentTheme, [this](ThxPresentation* Theme) { SelectMasterTheme(Theme); });
+  FPopupThemeListSelector = std::make_unique<TFrame_PopupThemeList>(nullptr);
+  FPopupThemeListSelector->SetVisible(false);
+  FPopupThemeListSelector->SetMoreThemesVisible(false);
+  FPopupThemeListSelector->OnSelect = [this](ThxComponent*, ThxSlide* Slide) {
+    if (Slide) SelectMasterTheme(Slide->Presentation());
   };
+  ComboBox_ThemeSelector->OnDropDown = [this](ThxCustomCombo*) { ComboBoxThemeSelectorDropDown(); };
   // The outline and its gutter work as one; the editor's actions own the
   // clipboard keys.
   SlideGutter_Outline->SetOutlineEdit(OutlineEdit_Words);
@@ -169,6 +164,7 @@ TForm_PresentationEditor::TForm_PresentationEditor(ThxComponent* AOwner)
 TForm_PresentationEditor::~TForm_PresentationEditor() {
   *FAlive = false;
   FormClose();
+  FPopupThemeListSelector.reset();
   // The designer's controllers go before the presentation's other views.
   if (FPresentationWin) FPresentationWin->DeInit();
 }
@@ -642,6 +638,23 @@ std::u16string TForm_PresentationEditor::ThemeComboText() const {
 }
 
 void TForm_PresentationEditor::UpdateThemeCombo() { ComboBox_ThemeSelector->SetTextNoChange(ThemeComboText()); }
+
+void TForm_PresentationEditor::ComboBoxThemeSelectorDropDown() {
+  ThxShowController* controller = ShowController();
+  if (!controller || controller->PresentationCount() == 0) return;
+  ThxPresentation* p0 = controller->GetPresentation(0);
+  TFrame_PopupThemeList& popup = *FPopupThemeListSelector;
+  popup.PresentationListSelector()->SetThumbnailBuilderOwner(FThumbnailBuilder);
+  popup.SetMoreThemesVisible(false);
+  popup.LoadFromPresentationList(&p0->Themes(), FCurrentTheme, false, nullptr);
+  popup.SetWidth(ComboBox_ThemeSelector->Width());
+  // The list holds p0's themes only while it is shown.
+  struct TDisconnect {
+    TFrame_PopupThemeList& Popup;
+    ~TDisconnect() { Popup.DisconnectFromPresentationList(); }
+  } disconnect{popup};
+  PopupFrame(this, &popup, ComboBox_ThemeSelector);
+}
 
 void TForm_PresentationEditor::SelectMasterTheme(ThxPresentation* Theme) {
   ThxShowController* controller = ShowController();

@@ -78,6 +78,7 @@ class ThxTabPanel;
 class ThxToolBar;
 class ThxTrackBar;
 class ThxWinControl;
+class TFrame_PopupThemeList;
 
 enum ThxPresentationEditorLoadContext : uint8_t { pelcSong, pelcSchedule, pelcPresentation, pelcTheme };
 
@@ -94,14 +95,6 @@ enum ThxPresentationEditorUserChange : uint8_t {
 inline constexpr uint32_t WM_EDITOR_DEFERRED_LOAD = 36885;
 inline constexpr uint32_t WM_EDITOR_UPDATE_INSPECTORS = 36883;
 
-// The theme pick-list that the master tab's combo drops down: shown under
-// Combo, as wide as it, listing Themes with Current marked; Select is
-// called with the theme picked. The libraries register it; without one
-// the combo only shows the current theme.
-using ThxEditorThemeListPopup = std::function<void(ThxCustomCombo& Combo, ThxPresentationList& Themes,
-                                                   ThxPresentation* Current,
-                                                   const std::function<void(ThxPresentation*)>& Select)>;
-void RegisterEditorThemeListPopup(ThxEditorThemeListPopup Popup);
 
 class ThxFileBuilder6;
 class ThxSlideThumbnailBuilder;
@@ -150,6 +143,11 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   int ActiveTab() const;
   // The master tab's theme; picking one shows its slides.
   void SelectMasterTheme(ThxPresentation* Theme);
+  // The theme combo dropped down: the pick-list of presentation 0's
+  // themes under the combo, as wide as it, the current theme checked;
+  // a pick selects that theme for the master tab.
+  void ComboBoxThemeSelectorDropDown();
+  TFrame_PopupThemeList* PopupThemeListSelector() const { return FPopupThemeListSelector.get(); }
   std::u16string ThemeComboText() const;
   void TrackBarZoomChange();
   // The left button on the zoom track bar (a position from 90 to 110
@@ -287,6 +285,9 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   QAction* Action_Redo;
   QAction* Action_AddSlide;
   QTimer* Timer_ApplyButtonUpdate;
+  // The theme combo's pick-list, made with the form; it goes first, while
+  // the windows its list's display sits among still exist.
+  std::unique_ptr<TFrame_PopupThemeList> FPopupThemeListSelector;
 
  private:
   void BuildControls();

@@ -111,6 +111,9 @@ struct TPassItem {
   ThxAutoSizeElementItem* Item = nullptr;
   ThxTextResource* Resource = nullptr;
   ThxFormatElementTargetDims Fit;
+  // The same box with the margins, which the resource keeps for its layout.
+  ThxFormatElementTargetDims WithMargins;
+  bool Measured = false;
   float Factor = 1;
   // Unscaled by the pass and not yet given a scale again.
   bool Unscaled = false;
@@ -135,16 +138,21 @@ bool ThxTextResource::NormalizeTextSizes(const std::vector<ThxAutoSizeElementIte
   bool changed = false;
 
   // The box of the element and the formatter's settings for it; the
-  // resource keeps the box with margins for its next layout.
+  // resource keeps the box with margins for its next layout. The box is
+  // measured once per pass: rescaling the texts changes no element's box,
+  // and measuring (margins, pushes, polygon wrap) is the pass's main cost
+  // when a long song normalises all its slides together.
   const auto fitSetup = [&TextFormatter](TPassItem& p) {
     ThxTextResource& r = *p.Resource;
-    GetFormatTargetDimsNoMargins(p.Item->Element, p.Fit);
-    ThxFormatElementTargetDims withMargins;
-    GetFormatTargetDims(p.Item->Element, withMargins);
+    if (!p.Measured) {
+      GetFormatTargetDimsNoMargins(p.Item->Element, p.Fit);
+      GetFormatTargetDims(p.Item->Element, p.WithMargins);
+      p.Measured = true;
+    }
     ThxTextLock lock(&r);
     TextFormatter.AssignSettings(r.FSharedData->TextFormatter());
     TextFormatter.SetTagFormatting(r.Editable());
-    r.FSharedData->FFormatDims = withMargins;
+    r.FSharedData->FFormatDims = p.WithMargins;
   };
   const auto search = [&TextFormatter](TPassItem& p, float MaxPoint) {
     ThxTextLock lock(p.Resource);

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 
 #include "HX.Screens.h"
@@ -500,6 +501,23 @@ TEST(PopupPlaceProbe, GivesThePlacementCases) {
   const test::ProcessResult bad =
       test::RunProbe("zvprobe-controls", {"popup-place", "1,2", "0,0,10,10", "5x5", "up"});
   EXPECT_NE(bad.exit_code, 0);
+}
+
+// A native window in the popped panel (a display's present panel) goes
+// back with the panel: the frame can be freed after the popup closed.
+TEST_F(PopupContainerTest, ANativeWindowInThePanelOutlivesTheContainer) {
+  TFrameOf f(120, 80);
+  auto* native = new QWidget(f.Panel->Widget());
+  native->setAttribute(Qt::WA_NativeWindow);
+  native->setGeometry(0, 0, 20, 20);
+  (void)native->winId();
+  Soon([&] { f.Frame->CloseUp(); });
+  PopupFrameRect(nullptr, f.Frame, TRect(300, 300, 400, 320));
+  ASSERT_NE(native->windowHandle(), nullptr);
+  QWidget* host = native->parentWidget();
+  while (host && !host->windowHandle()) host = host->parentWidget();
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(native->windowHandle()->parent(), host->windowHandle());
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 // Script lines: type P:C TEXT, title TEXT, undo, redo, tab
 // words|slides|masters, select-slide N, focus outline|slides|masters|designer,
 // zoom N [--mouse], minimise-restore, apply, ok, close yes|no|cancel; and
-// for tests focus title (the title edit) and rm FILE.
+// for tests focus title (the title edit), rm FILE, add-theme TITLE (a
+// further theme in the edited presentation's list) and theme-pick N (the
+// master tab's theme combo dropped down and its row N clicked).
 // Lines run one after the other without the loop in between, except that
 // every line but "type" lets the loop deliver what it posted; "type" leaves
 // the outline's change notice owed, as a key press does. A line that sets
@@ -33,6 +35,7 @@
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
+#include "HXctrl.CustomCombo.VCL.h"
 #include "HXctrl.DirectXWin.VCL.h"
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.Panel.VCL.h"
@@ -45,6 +48,8 @@
 #include "ZVctrl.OutlineEdit.VCL.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVctrl.PresentationListSelector.VCL.h"
+#include "ZVframe.PopupThemeList.VCL.h"
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SongSelector.VCL.h"
@@ -273,6 +278,9 @@ class TEditorSession {
     FOut << "undo_keys: " << (e.UndoShortcutsActive() ? 1 : 0) << "\n";
     FOut << "apply_to_schedule_shown: " << (e.CheckBox_ApplyToSchedule->Visible() ? 1 : 0) << "\n";
     FOut << "modal_result: " << (FLoopEnded ? FModalResult : e.ModalResult()) << "\n";
+    // The themes the last theme-pick saw listed.
+    FOut << "theme_list:" << FThemeList << "\n";
+    FOut << "theme_combo: " << Utf16ToUtf8(e.ThemeComboText()) << "\n";
     FOut << "question: " << (Questions.empty() ? std::string() : Utf16ToUtf8(Questions.back())) << "\n";
     if (ThxPresentation* p = e.Presentation()) {
       FOut << "title: " << Utf16ToUtf8(p->Title()) << "\n";
@@ -316,6 +324,31 @@ class TEditorSession {
       ThxImageButton* b = rest == "words" ? e.ImageButton_Words : rest == "slides" ? e.ImageButton_Slides
                                                                                     : e.ImageButton_Masters;
       e.SelectTab(b);
+    } else if (cmd == "add-theme") {
+      // A further theme in presentation 0's list, of one "CONTENT" slide.
+      ThxPresentation* p0 = e.ShowController()->GetPresentation(0);
+      ThxPresentation* theme = p0->Themes().CreatePresentation(ptPresentationTheme);
+      theme->SetUID(CreateUID());
+      theme->SetTitle(Utf8ToUtf16(rest));
+      ThxSlide* slide = theme->SlideList().Add(std::make_unique<ThxSlide>(&theme->SlideList()));
+      slide->SetUID(u"CONTENT");
+      theme->SetCurrentSlide(slide);
+    } else if (cmd == "theme-pick") {
+      // The combo dropped down as a click on it does; inside the popup the
+      // listed titles are noted and row N is pointed at and clicked.
+      const int row = std::stoi(rest);
+      FThemeList.clear();
+      QTimer::singleShot(0, Editor->Widget(), [this, row] {
+        TFrame_PopupThemeList& popup = *Editor->PopupThemeListSelector();
+        ThxPresentationListSelector& list = *popup.PresentationListSelector();
+        test::DrainSelector(list);
+        for (int i = 1; i <= list.Count(); ++i)
+          if (ThxPresentation* t = list.GetPresentations(i - 1)) FThemeList += " " + Utf16ToUtf8(t->Title());
+        const TRect r = list.GetItemRect(row);
+        popup.MouseMoveAt((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        popup.Click();
+      });
+      e.ComboBox_ThemeSelector->DropDown();
     } else if (cmd == "select-slide") {
       if (e.ActiveTab() != 1) e.SelectTab(e.ImageButton_Slides);
       e.SlideSelector_Slides->SetFocus();
@@ -371,6 +404,7 @@ class TEditorSession {
   std::vector<std::string> FScript;
   size_t FNext = 0;
   std::ostringstream FOut;
+  std::string FThemeList;
   TModalResult FModalResult = mrNone;
   bool FLoopEnded = false;
   bool FPendingReport = false;

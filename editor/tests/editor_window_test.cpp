@@ -1,6 +1,6 @@
 // The presentation editor offscreen, opened as the main window opens it
 // over a song library made by zvprobe-storage, with the scripted message
-// boxes: unsaved changes and the close question, the title warning, the
+// boxes: unsaved changes and the close question, the theme combo, the title warning, the
 // zoom snap, a minimise and restore, the two-save history of a new song,
 // and the undo markers' own rules.
 #include <gtest/gtest.h>
@@ -70,6 +70,21 @@ TEST_F(EditorWindow, ClosingRightAfterTypingCountsTheOwedChange) {
   EXPECT_TRUE(Has(After(out, "close cancel"),
                   "question: You have unsaved changes. Would you like to save changes before closing?"))
       << out;
+}
+
+// The master tab's combo lists presentation 0's themes, the song's own
+// first; clicking the second makes it the master tab's theme.
+TEST_F(EditorWindow, TheThemeComboListsTheThemesAndAClickAppliesOne) {
+  const std::string out = Run("1", {"tab masters", "add-theme Evening", "theme-pick 2", "close no"});
+  const std::string masters = After(out, "tab masters");
+  ASSERT_TRUE(Has(masters, "tab: masters")) << out;
+  const size_t at = masters.find("theme_combo: Theme - ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string first = masters.substr(at + 21, masters.find('\n', at) - at - 21);
+  const std::string picked = After(out, "theme-pick 2");
+  EXPECT_TRUE(Has(picked, "theme_list: " + first + " Evening")) << out;
+  EXPECT_TRUE(Has(picked, "theme_combo: Theme - Evening")) << out;
+  EXPECT_TRUE(Has(picked, "tab: masters")) << out;
 }
 
 TEST_F(EditorWindow, SavingAnExistingSongWithTheThumbnailCacheGiven) {
