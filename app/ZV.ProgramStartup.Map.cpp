@@ -111,7 +111,6 @@ constexpr char kMain[] = "the main window (TFormZevarinthalMain), while it exist
 constexpr char kDVDClips[] =
     "DVD clip items: clip settings, time codes and disc ids, the optical drive list, drive spin-up, the navigator for "
     "the second player, and the DVD clip editor";
-constexpr char kEditorWindow[] = "Presentation editor window: layout, tabs, zoom, undo integration, loading and saving";
 constexpr char kEditorActions[] =
     "Editor selection link, actions and text toolbar, inserting content and drops, the presentation clipboard, "
     "spelling, printing and import";
@@ -369,8 +368,6 @@ std::vector<TzvRegistrationPoint> MakeMap() {
 
       Pending("RegisterDVDListLookup", "libraries/media/ZV.MediaFileFilter.h", "dvd:HX.DVDListShared", kDVDClips),
       Startup("RegisterEditViewHost", "model/ZV.ShowController.Live.h", "ThxEditorStartup (editor/ZV.EditorStartup.cpp)"),
-      Pending("RegisterEditorThemeListPopup", "editor/ZVform.PresentationEditor.VCL.h",
-              "editor:ZVform.PresentationEditor.VCL.ThemeList", kEditorWindow),
       Pending("RegisterTextDragStarter", "model/ZV.SlideElementText.h",
               "editor:ZVform.PresentationEditor.VCL.Insert", kEditorActions),
       Pending("RegisterPresentationClipboard", "model/ZV.Presentations.h", "editor:ZV.PresentationsClipbrd",
