@@ -220,14 +220,21 @@ TFrame_ContiguousSelectorItem* TFrame_ContiguousSelector::ItemOfList(ThxSlideSel
 void TFrame_ContiguousSelector::ForgetItem(TFrame_ContiguousSelectorItem* Item) {
   if (FCurrSlideSelector == Item->SlideSelectorSchedule) FCurrSlideSelector = nullptr;
   if (FNextSlideSelector == Item->SlideSelectorSchedule) FNextSlideSelector = nullptr;
-  if (FTopFrame == Item) FTopFrame = nullptr;
-  if (ItemOfPanel(dynamic_cast<ThxControl*>(FMouseDownObject)) == Item) {
+  // The sticky header stands for the item it mirrors: a press or a drag
+  // of it belongs to that item, and would move another one once the header
+  // mirrors the next.
+  const bool mirrored = FTopFrame == Item;
+  if (mirrored) FTopFrame = nullptr;
+  auto ofItem = [&](ThxControl* Panel) {
+    return Panel && ((mirrored && Panel == Panel_ToolBarLive) || ItemOfPanel(Panel) == Item);
+  };
+  if (ofItem(dynamic_cast<ThxControl*>(FMouseDownObject))) {
     FMouseDownObject = nullptr;
     FWantDrag = false;
   }
-  if (ItemOfPanel(FDragTarget) == Item) FDragTarget = nullptr;
+  if (ofItem(FDragTarget)) FDragTarget = nullptr;
   // A header dragged from the item: the drag has nothing left to drop.
-  if (FDragObject && ItemOfPanel(FDragObject) == Item) EndHeaderDrag();
+  if (ofItem(FDragObject)) EndHeaderDrag();
 }
 
 void TFrame_ContiguousSelector::ClearItems() {

@@ -13,7 +13,9 @@
 // - the current and next slide lists, the sticky header's item, the
 //   dragged header and the pressed panel are null or belong to a live item
 //   frame: freeing a frame clears every one of them that points into it,
-//   and ends a header drag that ran from it, marker and picture removed;
+//   and ends a header drag that ran from it, marker and picture removed
+//   (the sticky header counts as the item it mirrors, for its press and
+//   its drag);
 // - changes of the selection raised while the selection lock is held are
 //   ignored; the paint lock holds the scroll box's painting (updates off at
 //   the first lock, on and one repaint at the last unlock, the header

@@ -83,13 +83,15 @@ class ContiguousStrip : public ::testing::Test {
                                   bool& Over, bool& Node) { Rule(Target, New, Over, Node); };
   }
 
-  // Presses the item's header and moves the cursor past the drag distance.
-  void BeginHeaderDrag(TFrame_ContiguousSelectorItem* Item) {
-    FCursor = Item->Panel_ToolBar->ClientOrigin();
-    Strip().LiveHeaderMouseDown(Item->Panel_ToolBar, mbLeft, 0, 3, 3);
+  // Presses the header panel (an item's, or the sticky one) and moves the
+  // cursor past the drag distance.
+  void BeginHeaderDrag(ThxControl* Header) {
+    FCursor = Header->ClientOrigin();
+    Strip().LiveHeaderMouseDown(Header, mbLeft, 0, 3, 3);
     FCursor.X += 40;
-    Strip().LiveHeaderMouseMove(Item->Panel_ToolBar, 0, 43, 3);
+    Strip().LiveHeaderMouseMove(Header, 0, 43, 3);
   }
+  void BeginHeaderDrag(TFrame_ContiguousSelectorItem* Item) { BeginHeaderDrag(Item->Panel_ToolBar); }
   // The cursor moved over the control's client point while the header drags.
   void DragTo(ThxControl* Over, int X, int Y) {
     const TPoint origin = Over->ClientOrigin();
@@ -308,6 +310,42 @@ TEST_F(ContiguousStrip, AReloadDuringAHeaderDragEndsItWithNoMarkerLeft) {
   Strip().LiveHeaderMouseUp(Strip().Panel_ToolBarLive, mbLeft, 0, 3, 3);
   EXPECT_EQ(FRig->Titles(), "A");
   EXPECT_FALSE(Strip().DragScrollTimerRunning());
+}
+
+// The sticky header stands for the item it mirrors: once a reload frees
+// that item, a drag or a press of the header is gone with it, and does not
+// pass to the item the header mirrors next.
+TEST_F(ContiguousStrip, AReloadFreeingTheStickyHeadersItemEndsItsDragAndPress) {
+  // Tall enough that the four items show at once.
+  Strip().SetBounds(0, 0, 320, 1000);
+  const std::vector<int64_t> ids = Make({{u"A", 1}, {u"B", 1}, {u"C", 1}, {u"D", 1}});
+  AcceptDrops([](ThxBaseSelector*, bool& New, bool&, bool&) { New = true; });
+  ASSERT_EQ(Strip().TopFrame(), FrameOf(ids[0]));
+  BeginHeaderDrag(Strip().Panel_ToolBarLive);
+  ASSERT_EQ(Strip().DragObject(), Strip().Panel_ToolBarLive);
+  DragTo(FrameOf(ids[3])->Panel_ToolBar, 5, 1);
+  ASSERT_GT(Strip().DragLineRect().Width(), 0);
+  FRig->List.DeleteRows({ids[0]});
+  FRig->Reload();
+  EXPECT_EQ(Strip().TopFrame(), FrameOf(ids[1]));
+  EXPECT_EQ(Strip().DragObject(), nullptr);
+  EXPECT_EQ(Strip().MouseDownObject(), nullptr);
+  EXPECT_EQ(Strip().DragLineRect().Width(), 0);
+  // The release over D's header moves nothing (B would go before D).
+  Strip().LiveHeaderMouseUp(Strip().Panel_ToolBarLive, mbLeft, 0, 5, 1);
+  EXPECT_EQ(FRig->Titles(), "B,C,D");
+
+  // A press not yet a drag.
+  FCursor = Strip().Panel_ToolBarLive->ClientOrigin();
+  Strip().LiveHeaderMouseDown(Strip().Panel_ToolBarLive, mbLeft, 0, 3, 3);
+  ASSERT_EQ(Strip().MouseDownObject(), Strip().Panel_ToolBarLive);
+  FRig->List.DeleteRows({ids[1]});
+  FRig->Reload();
+  EXPECT_EQ(Strip().TopFrame(), FrameOf(ids[2]));
+  EXPECT_EQ(Strip().MouseDownObject(), nullptr);
+  FCursor.X += 40;
+  Strip().LiveHeaderMouseMove(Strip().Panel_ToolBarLive, 0, 43, 3);
+  EXPECT_EQ(Strip().DragObject(), nullptr) << "the move starts no drag of C";
 }
 
 TEST_F(ContiguousStrip, TheViewSizerButtonStepsThroughTheSizes) {
