@@ -177,8 +177,7 @@ void TFrame_ContiguousSelector::PanelDragOver(ThxControl* Sender, ThxComponent* 
   if (!OnDragOverEx || !panel) return;
   ThxComponent* source = Source;
   if (FDragObject) {
-    TFrame_ContiguousSelectorItem* dragged =
-        FDragObject == Panel_ToolBarLive ? FTopFrame : ItemOfPanel(FDragObject);
+    TFrame_ContiguousSelectorItem* dragged = ItemOfHeader(FDragObject);
     if (!dragged) return;
     source = dragged->SlideSelectorSchedule;
   }
@@ -342,6 +341,7 @@ void TFrame_ContiguousSelector::LiveHeaderMouseMove(ThxControl* Sender, TShiftSt
     auto* panel = dynamic_cast<ThxWinControl*>(Sender);
     if (!panel || !(panel == Panel_ToolBarLive ? FTopFrame : ItemOfPanel(panel))) return;
     FDragObject = panel;
+    FDragTopRowID = panel == Panel_ToolBarLive ? FTopFrame->PresRowID() : 0;
     FDragTarget = nullptr;
     FDragAccepted = false;
     panel->HandleNeeded();
@@ -408,6 +408,7 @@ void TFrame_ContiguousSelector::LiveHeaderMouseUp(ThxControl* Sender, TMouseButt
 
 void TFrame_ContiguousSelector::EndHeaderDrag() {
   FDragObject = nullptr;
+  FDragTopRowID = 0;
   FPanelDragActive = false;
   FDragTarget = nullptr;
   FDragAccepted = false;
@@ -472,6 +473,7 @@ void TFrame_ContiguousSelector::DoDragDrop(ThxComponent* Sender, ThxComponent* S
   SetFocus();
   if (OnDragDrop) OnDragDrop(Sender, Source, X, Y);
   FDragObject = nullptr;
+  FDragTopRowID = 0;
 }
 
 // ---- The view sizer's popup --------------------------------------------------------------

@@ -234,7 +234,9 @@ void TFrame_ContiguousSelector::ForgetItem(TFrame_ContiguousSelectorItem* Item) 
   }
   if (ofItem(FDragTarget)) FDragTarget = nullptr;
   // A header dragged from the item: the drag has nothing left to drop.
-  if (ofItem(FDragObject)) EndHeaderDrag();
+  if (ofItem(FDragObject) || (FDragObject && FDragObject == Panel_ToolBarLive && FDragTopRowID != 0 &&
+                              Item->PresRowID() == FDragTopRowID))
+    EndHeaderDrag();
 }
 
 void TFrame_ContiguousSelector::ClearItems() {
@@ -700,8 +702,15 @@ void TFrame_ContiguousSelector::MoveSelectedItems(ThxSlideSelectorSchedule* Slid
   MoveSelectedItems(rows, SlideRowID, PresRowID);
 }
 
+TFrame_ContiguousSelectorItem* TFrame_ContiguousSelector::ItemOfHeader(ThxControl* HeaderPanel) const {
+  if (HeaderPanel != Panel_ToolBarLive) return ItemOfPanel(HeaderPanel);
+  if (HeaderPanel != FDragObject || FDragTopRowID == 0) return FTopFrame;
+  const int index = IndexOfPresRowID(FDragTopRowID);
+  return index >= 0 ? Items(index) : nullptr;
+}
+
 void TFrame_ContiguousSelector::MoveSelectedItems(ThxControl* HeaderPanel, int64_t SlideRowID, int64_t PresRowID) {
-  TFrame_ContiguousSelectorItem* item = HeaderPanel == Panel_ToolBarLive ? FTopFrame : ItemOfPanel(HeaderPanel);
+  TFrame_ContiguousSelectorItem* item = ItemOfHeader(HeaderPanel);
   if (!item) return;
   MoveSelectedItems(std::vector<int64_t>{item->PresRowID()}, SlideRowID, PresRowID);
 }

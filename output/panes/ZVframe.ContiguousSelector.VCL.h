@@ -230,6 +230,9 @@ class TFrame_ContiguousSelector : public TFrame_Base, public IhxContiguousSelect
  private:
   std::vector<TFrame_ContiguousSelectorItem*> ItemFrames() const;
   TFrame_ContiguousSelectorItem* ItemOfPanel(ThxControl* Panel) const;
+  // The item a header panel stands for: the sticky header's is the item
+  // its drag took, else the item it shows.
+  TFrame_ContiguousSelectorItem* ItemOfHeader(ThxControl* HeaderPanel) const;
   TFrame_ContiguousSelectorItem* ItemOfList(ThxSlideSelectorSchedule* List) const;
   // Clears what points into Item before it is freed.
   void ForgetItem(TFrame_ContiguousSelectorItem* Item);
@@ -280,6 +283,9 @@ class TFrame_ContiguousSelector : public TFrame_Base, public IhxContiguousSelect
   bool FPanelDragActive = false;
   // The panel the header drag is over now (null: none) and its answer.
   ThxControl* FDragTarget = nullptr;
+  // The item a drag of the sticky header took: the header shows the next
+  // item once the strip scrolls on under the drag.
+  int64_t FDragTopRowID = 0;
   bool FDragAccepted = false;
   QWidget* FMarker = nullptr;
   std::unique_ptr<QWidget> FDragPicture;

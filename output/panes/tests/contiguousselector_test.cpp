@@ -348,6 +348,24 @@ TEST_F(ContiguousStrip, AReloadFreeingTheStickyHeadersItemEndsItsDragAndPress) {
   EXPECT_EQ(Strip().DragObject(), nullptr) << "the move starts no drag of C";
 }
 
+// A drag of the sticky header takes the item it shows when the drag
+// starts; the strip scrolling on under the drag changes what the header
+// shows, not what is dropped.
+TEST_F(ContiguousStrip, TheStickyHeadersDragMovesTheItemItTookAfterTheStripScrolled) {
+  const std::vector<int64_t> ids = Make({{u"A", 1}, {u"B", 1}, {u"C", 1}});
+  AcceptDrops([](ThxBaseSelector*, bool& New, bool&, bool&) { New = true; });
+  ASSERT_EQ(Strip().TopFrame(), FrameOf(ids[0]));
+  BeginHeaderDrag(Strip().Panel_ToolBarLive);
+  ASSERT_EQ(Strip().DragObject(), Strip().Panel_ToolBarLive);
+  // The spacer scrolls into view; the header shows the last item now.
+  Strip().ScrollTo(100000);
+  ASSERT_NE(Strip().TopFrame(), FrameOf(ids[0]));
+  DragTo(Strip().Panel_Spacer, 5, 5);
+  ASSERT_TRUE(Strip().DropNew());
+  Strip().LiveHeaderMouseUp(Strip().Panel_ToolBarLive, mbLeft, 0, 5, 5);
+  EXPECT_EQ(FRig->Titles(), "B,C,A");
+}
+
 TEST_F(ContiguousStrip, TheViewSizerButtonStepsThroughTheSizes) {
   Make({{u"A", 2}});
   EXPECT_EQ(Strip().UserZoom(), 52);
