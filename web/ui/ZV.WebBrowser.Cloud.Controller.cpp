@@ -91,16 +91,32 @@ void TzvWebBrowserCloudController::Init() {
   const std::string extensions = ExtensionsURL();
   if (local.empty() || extensions.empty()) return;
   const std::string file = Utf16ToUtf8(local), host = extensions + "precheck.html";
-  auto state = std::make_shared<IhxEventObjPtr>();
+  // The worker starts with the action, before the action's abort event can
+  // be handed to it: it takes the event under the holder's lock (copying the
+  // pointer while it is assigned corrupted its count); without one yet the
+  // download runs without an abort.
+  struct TAbortHolder {
+    std::mutex Lock;
+    IhxEventObjPtr Event;
+  };
+  auto holder = std::make_shared<TAbortHolder>();
   PreCheckDownload() = std::make_unique<ThxThreadAction>(
       "PreCheckHTMLFileDownload",
-      [file, host, state] { ThxFileUpdater::UpdateFile(file, host, false, false, nullptr, *state); },
+      [file, host, holder] {
+        IhxEventObjPtr aborted;
+        {
+          std::lock_guard guard(holder->Lock);
+          aborted = holder->Event;
+        }
+        ThxFileUpdater::UpdateFile(file, host, false, false, nullptr, aborted);
+      },
       [] {
         // Freed after its own done step has returned.
         if (TzvWebBrowserCloudController* c = ZvInstance())
           c->FMsgHandle->PostMessage([] { PreCheckDownload().reset(); });
       });
-  *state = PreCheckDownload()->ThreadAbortedEvent();
+  std::lock_guard guard(holder->Lock);
+  holder->Event = PreCheckDownload()->ThreadAbortedEvent();
 }
 
 void TzvWebBrowserCloudController::DeInit() {
