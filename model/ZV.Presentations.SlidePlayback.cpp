@@ -617,6 +617,10 @@ bool ThxSlide::NormalizeFollowers(ThxSlide* Master, ThxSlideElement* E, std::vec
     }
     f->SetWasNormalized(true);
     text->UpdateTextStyles(f);
+    // The follower is sized here with the same set its own pass would
+    // take: that pass may skip it until its styles or margins change
+    // again, so sizing every slide of a long song stays linear.
+    f->SetLastMarginRevision(int(f->GetStylePropertyValue(u"Text_Margins", u"$revision$").ToInt64()));
     owned.push_back(std::make_unique<ThxAutoSizeElementItem>(f));
     Items.push_back(owned.back().get());
     anyDone = anyDone || f->HasBeenAutoSized();
