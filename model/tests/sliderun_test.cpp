@@ -40,6 +40,35 @@ class SlideRunTest : public ModelTest {
   }
   ~SlideRunTest() override { RegisterSlidePlayBack(nullptr); }
 
+  // A song whose verses follow one theme slide, their texts normalising
+  // together: one text element per lyric.
+  static std::vector<ThxSlideElement*> NormalisingVerses(ThxShowController& Owner,
+                                                         std::initializer_list<const char16_t*> Lyrics) {
+    ThxPresentation* song = Owner.PresentationList().CreatePresentation(ptSong);
+    ThxPresentation* theme = song->Themes().CreatePresentation(ptSongTheme);
+    ThxSlide* layout = AddSlide(*theme);
+    layout->SetUID(u"LAYOUT");
+    layout->CreateElement(etText, -1)->SetUID(u"CONTENT_SONG");
+    std::vector<ThxSlideElement*> texts;
+    for (const char16_t* lyric : Lyrics) {
+      ThxSlide* verse = AddSlide(*song);
+      ThxSlideElement* e = verse->CreateElement(etText, -1);
+      e->SetUID(u"CONTENT_SONG");
+      auto* text = new ThxTextResource(CreateUID());
+      e->ForegroundPainter()->SetResource(text);
+      text->SetPlainText(lyric);
+      e->SetTextAutoSize(tasText);
+      e->SetNormalizeText(true);
+      // As a song read from its library: its margins carry a style revision.
+      e->SetStylePropertyValue(u"Text_Margins", u"$revision$", dtInt64, ThxVariant::Int64(7));
+      verse->SetThemeSlideUID(u"LAYOUT");
+      verse->SetTheme(theme);
+      EXPECT_EQ(verse->MasterSlide(), layout);
+      texts.push_back(e);
+    }
+    return texts;
+  }
+
   // An interactive clip of Length on the slide, its live data attached.
   ThxSlideElement* AddClip(ThxSlide* On, int64_t Length) {
     ThxSlideElement* element = On->CreateElement(etVideo, -1);
@@ -716,26 +745,8 @@ TEST_F(SlideRunTest, AControllerFreedDuringAPassKeepsItsPresentationsUntilThePas
 
 // Two slides that follow one theme slide: the texts of both get one size.
 TEST_F(SlideRunTest, NormalisingTextsAreSizedWithTheOtherFollowersOfTheirThemeSlide) {
-  ThxPresentation* song = Controller.PresentationList().CreatePresentation(ptSong);
-  ThxPresentation* theme = song->Themes().CreatePresentation(ptSongTheme);
-  ThxSlide* layout = AddSlide(*theme);
-  layout->SetUID(u"LAYOUT");
-  layout->CreateElement(etText, -1)->SetUID(u"CONTENT_SONG");
-  std::vector<ThxSlideElement*> texts;
-  for (const char16_t* lyric : {u"Amazing grace", u"How sweet the sound that saved a wretch like me, I once was lost"}) {
-    ThxSlide* verse = AddSlide(*song);
-    ThxSlideElement* e = verse->CreateElement(etText, -1);
-    e->SetUID(u"CONTENT_SONG");
-    auto* text = new ThxTextResource(CreateUID());
-    e->ForegroundPainter()->SetResource(text);
-    text->SetPlainText(lyric);
-    e->SetTextAutoSize(tasText);
-    e->SetNormalizeText(true);
-    verse->SetThemeSlideUID(u"LAYOUT");
-    verse->SetTheme(theme);
-    ASSERT_EQ(verse->MasterSlide(), layout);
-    texts.push_back(e);
-  }
+  std::vector<ThxSlideElement*> texts = NormalisingVerses(
+      Controller, {u"Amazing grace", u"How sweet the sound that saved a wretch like me, I once was lost"});
   RegisterTextTargetDims([](ThxSlideElement&, bool, ThxFormatElementTargetDims& Dims) { Dims.Size = {400, 100}; });
   texts[0]->Slide()->AutoSizeTextElements();
   RegisterTextTargetDims(nullptr);
@@ -743,6 +754,38 @@ TEST_F(SlideRunTest, NormalisingTextsAreSizedWithTheOtherFollowersOfTheirThemeSl
   EXPECT_TRUE(texts[1]->WasNormalized()) << "the follower of the same theme slide is sized with it";
   EXPECT_TRUE(texts[1]->HasBeenAutoSized());
   EXPECT_EQ(texts[0]->TextResource()->AutoSizeScaleFactor(), texts[1]->TextResource()->AutoSizeScaleFactor());
+}
+
+// Sizing every verse in turn (as the outline's rebuild does) gives each the
+// size one pass over all followers gives, and the verses sized by an earlier
+// verse's pass are not sized again: a long song stays linear.
+TEST_F(SlideRunTest, VersesSizedByAnEarlierFollowersPassAreNotSizedAgain) {
+  const auto lyrics = {u"Amazing grace", u"How sweet the sound that saved a wretch like me, I once was lost but now",
+                       u"Was blind"};
+  std::vector<ThxSlideElement*> texts = NormalisingVerses(Controller, lyrics);
+  ThxRecordingShowController reference;
+  std::vector<ThxSlideElement*> once = NormalisingVerses(reference, lyrics);
+  int measured = 0;
+  RegisterTextTargetDims([&measured](ThxSlideElement&, bool, ThxFormatElementTargetDims& Dims) {
+    ++measured;
+    Dims.Size = {120, 30};
+  });
+  once[2]->Slide()->AutoSizeTextElements();
+  texts[0]->Slide()->AutoSizeTextElements();
+  const int afterFirst = measured;
+  for (int i : {1, 2}) {
+    SCOPED_TRACE(i);
+    const double before = texts[i]->TextResource()->AutoSizeScaleFactor();
+    texts[i]->Slide()->AutoSizeTextElements();
+    EXPECT_EQ(texts[i]->TextResource()->AutoSizeScaleFactor(), before);
+  }
+  EXPECT_EQ(measured, afterFirst) << "verses sized again";
+  RegisterTextTargetDims(nullptr);
+  for (int i : {0, 1, 2}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(texts[i]->TextResource()->AutoSizeScaleFactor(), once[i]->TextResource()->AutoSizeScaleFactor());
+  }
+  EXPECT_LT(texts[0]->TextResource()->AutoSizeScaleFactor(), 1.0) << "the long verse did not shrink the set";
 }
 
 TEST_F(SlideRunTest, WaitingForThePrepareEventAnswersWhetherItCame) {
