@@ -33,13 +33,20 @@ uint8_t LogAttrBits(const TScriptLogAttr& a) {
 
 namespace {
 
+// Texts compared as memory: the character-wise compare of the standard
+// string is several times slower, and every paragraph of a long text is
+// compared at every keystroke.
+bool SameText(const std::u16string& A, const std::u16string& B) {
+  return A.size() == B.size() && (A.empty() || std::memcmp(A.data(), B.data(), A.size() * sizeof(char16_t)) == 0);
+}
+
 bool SameRuns(const TaeTextRunAttributeList& A, const TaeTextRunAttributeList& B) {
   if (A.RunCount() != B.RunCount()) return false;
   for (int32_t r = 0; r < A.RunCount(); ++r) {
     const TaeTextRunAttributes& a = *A.GetRunPtr(r);
     const TaeTextRunAttributes& b = *B.GetRunPtr(r);
     if (a.StartOffset != b.StartOffset || a.ImmutableType != b.ImmutableType || a.WYSIWYGHidden != b.WYSIWYGHidden ||
-        !(a.ImmutableGUID == b.ImmutableGUID) || a.TagGUID != b.TagGUID ||
+        !(a.ImmutableGUID == b.ImmutableGUID) || !SameText(a.TagGUID, b.TagGUID) ||
         a.Attributes.Read().AttributesHash() != b.Attributes.Read().AttributesHash())
       return false;
   }
@@ -360,9 +367,10 @@ bool TaeTextFormatterWin::ParagraphHolds(const TaeParagraphRecord& Record, TaeRa
   const TaeFormattingBullet& bullet = FFormattingBulletList[size_t(ParaIndex)];
   const TaeParagraphAttributes& attributes = *GetRenderParagraphAttributes(Paragraph);
   return Record.Paragraph && Record.TextLength == Paragraph.TextLength() &&
-         Record.Paragraph->Text() == Paragraph.Text() && Record.Hidden == ParagraphSkipped(Paragraph, attributes) &&
-         Record.ValidBullet == bullet.ValidBullet && Record.VisibleBullet == bullet.VisibleBullet &&
-         Record.BulletLevel == bullet.Level && Record.BulletText == bullet.Text &&
+         SameText(Record.Paragraph->Text(), Paragraph.Text()) &&
+         Record.Hidden == ParagraphSkipped(Paragraph, attributes) && Record.ValidBullet == bullet.ValidBullet &&
+         Record.VisibleBullet == bullet.VisibleBullet && Record.BulletLevel == bullet.Level &&
+         SameText(Record.BulletText, bullet.Text) &&
          Record.BulletAttributesHash == BulletAttributesHash(bullet) &&
          SameParagraphAttributes(*Record.Attributes, attributes) &&
          SameRuns(Record.Paragraph->RunAttributeList(), Paragraph.RunAttributeList());
