@@ -229,6 +229,10 @@ int PreviewLive(const Args& args) {
 
 // ---- inspector -------------------------------------------------------------------------
 
+struct TClockBase {
+  static inline uint64_t Base = 0;
+};
+
 class TInspectorProbe {
  public:
   explicit TInspectorProbe(TForm_PresentationEditor& Editor) : FEditor(Editor) {
@@ -296,7 +300,7 @@ class TInspectorProbe {
     } else if (cmd == "clock") {
       uint64_t ms = 0;
       in >> ms;
-      platform::SetMonotonicOverride(1000000 + ms);
+      platform::SetMonotonicOverride(TClockBase::Base + ms);
     } else if (cmd == "undo") {
       FInspector->Action_UndoExecute();
       Refresh();
@@ -342,6 +346,16 @@ class TInspectorProbe {
   }
 
   void Print() {
+    if (ThxPresentation* p = FInspector->CurrentPresentation()) {
+      ThxSlide* s = p->CurrentSlide();
+      int elements = 0;
+      if (s)
+        for (int i = 0; i < s->ElementCount(); ++i) elements += s->Elements(i)->Selected() ? 1 : 0;
+      std::printf("selection: slides=%d selected=%d current=%d elements=%d selected_elements=%d\n", p->SlideCount(),
+                  p->SlideList().SelectedCount(), p->CurrentSlideNum(), s ? s->ElementCount() : 0, elements);
+    } else {
+      std::printf("selection: no presentation\n");
+    }
     std::printf("page: %d %s\n", FInspector->ActivePage(), FInspector->Widget()->windowTitle().toUtf8().constData());
     std::printf("visible: %d\n", FInspector->Visible() ? 1 : 0);
     std::printf("enabled:");
@@ -371,13 +385,14 @@ class TInspectorProbe {
     revert->SetParent(&pair);
     ThxPresentation* p = FInspector->CurrentPresentation();
     const int selected = p ? p->SlideList().SelectedCount() : 0;
-    std::printf("theme_buttons: level=%d\n", FInspector->SelectedLevel());
+    std::printf("theme_buttons: level=%d", FInspector->SelectedLevel());
     for (const auto& [tag, sections] : kPages) {
       const bool single = tag == 2 || tag == 3 || tag == 5;
       FInspector->RefreshThemeButtons(&pair, apply, revert, sections, !single || selected == 1);
-      std::printf("  %d: %s%s%s | %s%s\n", tag, U8(apply->Caption()).c_str(), apply->Visible() ? "" : " hidden",
-                  apply->Enabled() ? " on" : " off", U8(revert->Caption()).c_str(), revert->Enabled() ? " on" : " off");
+      std::printf(" %d=%s%s/%s", tag, apply->Visible() ? "" : "hidden,", apply->Enabled() ? "on" : "off",
+                  revert->Enabled() ? "on" : "off");
     }
+    std::printf(" captions=%s|%s\n", U8(apply->Caption()).c_str(), U8(revert->Caption()).c_str());
   }
 
  private:
@@ -397,25 +412,31 @@ int Inspector(const Args& args) {
   std::vector<std::string> script;
   for (std::string line; std::getline(file, line);)
     if (!line.empty() && line[0] != '#') script.push_back(line);
-  platform::SetMonotonicOverride(1000000);
   editortest::TEditorSession session(args[0], args[1] == "pkg" ? "presentation" : "song", args[2]);
   if (!session.Open()) throw probe::Error("the editor refused the item");
   TForm_PresentationEditor& editor = *session.Editor;
-  editor.Widget()->show();
-  DispatchPostedMessages([](const TMessage& M) { return M.Msg == WM_EDITOR_DEFERRED_LOAD; });
-  if (!editor.DeferredLoadDone()) editor.DeferredLoad();
-  {
-    TInspectorProbe probe(editor);
-    std::printf("opened\n");
-    probe.Print();
-    for (const std::string& line : script) {
-      std::printf("> %s\n", line.c_str());
-      probe.Step(line);
+  // The script runs inside the editor's modal loop, after its deferred load.
+  QTimer::singleShot(0, editor.Widget(), [&] {
+    DispatchPostedMessages([](const TMessage& M) { return M.Msg == WM_EDITOR_DEFERRED_LOAD; });
+    {
+      // The clock holds still from here (the script's clock lines move it),
+      // so the undo steps do not depend on how fast the lines run.
+      TClockBase::Base = platform::MonotonicMs();
+      platform::SetMonotonicOverride(TClockBase::Base);
+      TInspectorProbe probe(editor);
+      std::printf("opened\n");
       probe.Print();
+      for (const std::string& line : script) {
+        std::printf("> %s\n", line.c_str());
+        probe.Step(line);
+        probe.Print();
+      }
+      platform::ClearMonotonicOverride();
     }
-  }
-  editor.SetModalResult(mrClose);
-  platform::ClearMonotonicOverride();
+    session.Answer = "no";
+    editor.SetModalResult(mrClose);
+  });
+  editor.hxShowModal();
   return 0;
 }
 
