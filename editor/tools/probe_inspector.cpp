@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -176,18 +177,22 @@ int PreviewLive(const Args& args) {
   area->SetBounds(250, 10, 420, 300);
   editor.Widget()->show();
   editor.Widget()->activateWindow();
-  edit->SetFocus();
-  // What the editor's own window hears of keys.
+  Settle(200);
+  edit->Widget()->setFocus();
+  // What the editor's window hears of keys: an application filter made
+  // before the preview's, so that it sees what the preview lets through.
   class TKeyCounter : public QObject {
    public:
-    explicit TKeyCounter(int& Count) : FCount(Count) {}
-    bool eventFilter(QObject*, QEvent* Event) override {
-      if (Event->type() == QEvent::KeyPress) ++FCount;
+    TKeyCounter(int& Count, QWidget* Window) : FCount(Count), FWindow(Window) {}
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+      auto* widget = qobject_cast<QWidget*>(Watched);
+      if (Event->type() == QEvent::KeyPress && widget && widget->window() == FWindow) ++FCount;
       return false;
     }
     int& FCount;
-  } counter(editorKeys);
-  edit->Widget()->installEventFilter(&counter);
+    QWidget* FWindow;
+  } counter(editorKeys, editor.Widget()->window());
+  qApp->installEventFilter(&counter);
   auto* preview = new ThxPresentationPreview(area);
   preview->SetParent(area);
   ThxPresentationPreview::AddException(combo);
@@ -203,11 +208,18 @@ int PreviewLive(const Args& args) {
     return std::to_string(p.x()) + " " + std::to_string(p.y());
   };
   start();
-  std::printf("ready: escape\n");
+  std::printf("ready: escape %s\n", origin(edit).c_str());
   std::fflush(stdout);
   const bool escaped = WaitFor([&] { return !preview->Showing(); }, timeout);
   Settle(200);
   std::printf("escape: closed=%d editor_keys=%d\n", escaped ? 1 : 0, editorKeys);
+  // Any other key closes it too and goes on to its target.
+  start();
+  std::printf("ready: key %s\n", origin(edit).c_str());
+  std::fflush(stdout);
+  const bool keyed = WaitFor([&] { return !preview->Showing(); }, timeout);
+  Settle(200);
+  std::printf("key: closed=%d editor_keys=%d\n", keyed ? 1 : 0, editorKeys);
   start();
   std::printf("ready: right %s\n", origin(combo).c_str());
   std::fflush(stdout);
@@ -223,6 +235,7 @@ int PreviewLive(const Args& args) {
   std::printf("destroyed: showing_preview=%d\n", ThxPresentationPreview::ShowingPreview() ? 1 : 0);
   // A key after the preview went reaches nobody's filter.
   Settle(100);
+  qApp->removeEventFilter(&counter);
   std::printf("end\n");
   return 0;
 }
