@@ -4,6 +4,8 @@
 // presentation, the close box, and the preview request timer.
 #include <gtest/gtest.h>
 
+#include <QAction>
+
 #include <map>
 #include <memory>
 
@@ -17,7 +19,9 @@
 #include "HXctrl.TrackBar.VCL.h"
 #include "Platform.Ticks.h"
 #include "ZV.MainThreadTimer.h"
+#include "ZVctrl.PresentationPreview.VCL.h"
 #include "ZVform.Inspector.VCL.h"
+#include "ZVframe.PropertyEditor.VCL.h"
 #include "outline_support.h"
 
 namespace zv {
@@ -255,6 +259,101 @@ TEST_F(InspectorTest, TransitionChangesAskForOnePreview) {
   Inspector->Timer_PreviewTransitionTimer();
   EXPECT_EQ(previews, 1);
   EXPECT_FALSE(timer->Enabled());
+}
+
+// With the editor's controller: a presentation current through its slide.
+class InspectorOnAPresentationTest : public InspectorTest {
+ protected:
+  void SetUp() override {
+    InspectorTest::SetUp();
+    Pres = Controller.PresentationList().CreatePresentation(ptPresentation);
+    outlinetest::FillDemoPresentation(*Pres);
+    Manager.AddUndoObject(Pres);
+    Controller.SetRenderStateSlide(rskCurrent, Pres->Slides(0));
+    Inspector->SetShowController(&Controller);
+    Inspector->UpdateUI(&Style, &TextAttrib, &ParaAttrib);
+  }
+  void TearDown() override {
+    Manager.RemoveUndoObject(Pres);
+    InspectorTest::TearDown();
+  }
+  ThxShowController Controller;
+  ThxPresentation* Pres = nullptr;
+};
+
+TEST_F(InspectorOnAPresentationTest, UndoingTheLoopToggleFlipsItBackWithoutANewStep) {
+  ASSERT_EQ(Inspector->CurrentPresentation(), Pres);
+  EXPECT_TRUE(Inspector->PageEnabled(1));
+  EXPECT_FALSE(Inspector->PageEnabled(6)) << "no element selected";
+  Inspector->CheckBox_LoopPresentation->SetCheckedNoChange(true);
+  Inspector->CheckBox_LoopPresentationClick();
+  EXPECT_TRUE(Pres->Looping());
+  ASSERT_EQ(Steps(), 1);
+  EXPECT_EQ(Manager.UndoStack()->UndoCaption(), u"Looping");
+  ThxUndoSequenceInfo info;
+  ASSERT_TRUE(Manager.UndoStack()->GetUndoSeqInfo(info));
+  EXPECT_EQ(info.Tag, u"i-looping-toggle");
+  Manager.UndoStack()->Undo();
+  EXPECT_FALSE(Pres->Looping());
+  EXPECT_FALSE(Inspector->CheckBox_LoopPresentation->Checked());
+  EXPECT_EQ(Steps(), 0);
+  Manager.UndoStack()->Redo();
+  EXPECT_TRUE(Pres->Looping());
+  EXPECT_TRUE(Inspector->CheckBox_LoopPresentation->Checked());
+  EXPECT_EQ(Steps(), 1);
+}
+
+TEST_F(InspectorOnAPresentationTest, ASliderDragIsOneChangeOfTheController) {
+  ThxPanel page(nullptr);
+  auto* bar = new ThxTrackBar(&page);
+  Inspector->HookSliderDrag(bar);
+  bar->OnMouseDown(bar, mbLeft, {}, 0, 0);
+  EXPECT_EQ(Controller.OnChangeLockCount(), 1);
+  bar->OnMouseUp(bar, mbLeft, {}, 0, 0);
+  EXPECT_EQ(Controller.OnChangeLockCount(), 0);
+}
+
+TEST_F(InspectorOnAPresentationTest, ThePreviewExceptionsAndTheParameterRows) {
+  const int before = ThxPresentationPreview::ExceptionCount();
+  Inspector->FormActivate();
+  EXPECT_EQ(ThxPresentationPreview::ExceptionCount(), before + 5);
+  Inspector->FormActivate();
+  EXPECT_EQ(ThxPresentationPreview::ExceptionCount(), before + 5);
+  // Without a transition the rows are empty.
+  Inspector->RefreshTransitionEditor(nullptr);
+  EXPECT_TRUE(Inspector->Frame_TransitionEditor->Properties().empty());
+}
+
+TEST_F(InspectorOnAPresentationTest, TheUndoKeysStepAsideInsideAnEdit) {
+  EXPECT_TRUE(Inspector->UndoShortcutsActive());
+  Inspector->FocusedControlChanged(Inspector->Edit_InfoTitle);
+  EXPECT_FALSE(Inspector->UndoShortcutsActive());
+  EXPECT_TRUE(Inspector->Action_Undo->shortcut().isEmpty());
+  Inspector->FocusedControlChanged(Inspector->CheckBox_LoopPresentation);
+  EXPECT_EQ(Inspector->Action_Undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  EXPECT_EQ(Inspector->Action_Redo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+  Inspector->ActionUpdate();
+  EXPECT_FALSE(Inspector->Action_Undo->isEnabled());
+}
+
+TEST_F(InspectorOnAPresentationTest, ThemeButtonsFollowTheLevelAndTheSetLevels) {
+  ThxPanel pair(nullptr);
+  auto* apply = new ThxHighlightButton(&pair);
+  auto* revert = new ThxHighlightButton(&pair);
+  apply->SetParent(&pair);
+  revert->SetParent(&pair);
+  const int level = Inspector->SelectedLevel();
+  Style.Field(u"Border", u"$set_level$", dtByte, true)->SetAsInteger(level);
+  Inspector->RefreshThemeButtons(&pair, apply, revert, {u"Border"}, true);
+  EXPECT_EQ(revert->Caption(), level < 2 ? u"Revert to Theme" : u"Undo Changes");
+  EXPECT_EQ(apply->Caption(), u"Apply to Theme");
+  EXPECT_EQ(revert->Enabled(), level != 0);
+  EXPECT_EQ(apply->Visible(), level <= 1);
+  EXPECT_GE(apply->Width(), 75);
+  // A section whose values are not set at the level leaves the pair off.
+  Inspector->RefreshThemeButtons(&pair, apply, revert, {u"Shadow"}, true);
+  EXPECT_FALSE(revert->Enabled());
+  EXPECT_TRUE(Style.Contains(u"Shadow", u"$set_level$"));
 }
 
 }  // namespace
