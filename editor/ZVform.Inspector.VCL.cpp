@@ -22,6 +22,7 @@
 #include "HXctrl.SpinEdit.VCL.h"
 #include "HXctrl.TimeEdit.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
+#include "HX.ThemeColors.h"
 #include "ZV.LibraryDialogControls.h"
 #include "ZV.MainThreadTimer.h"
 #include "ZV.OutlineUndoMarker.h"
@@ -261,7 +262,17 @@ void TForm_Inspector::BuildTransitionControls() {
 }
 
 void TForm_Inspector::InitTheme() {
+  // One repaint for the whole change.
+  QWidget* widget = Widget();
+  const bool updates = widget && widget->updatesEnabled();
+  if (updates) widget->setUpdatesEnabled(false);
   TForm_Base::InitTheme();
+  // The page-button column takes the theme's window colour.
+  if (Panel_PageButtons) ThemeColors().InitWindowColor(Panel_PageButtons);
+  if (updates) {
+    widget->setUpdatesEnabled(true);
+    widget->repaint();
+  }
 }
 
 void TForm_Inspector::WndProc(TMessage& Message) { TForm_Base::WndProc(Message); }

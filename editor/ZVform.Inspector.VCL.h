@@ -275,7 +275,7 @@ class TForm_Inspector : public TForm_Base, public IhxUndoAwareObject {
   ThxColorList& TextShadowRecentColors() { return *FTextShadowRecentColors; }
 
   // ---- Controls -----------------------------------------------------------
-  ThxPanel* Panel_PageButtons;
+  ThxPanel* Panel_PageButtons = nullptr;
   ThxTabPanel* TabPanel_Options;
   ThxPanel* Panel_Info;
   ThxPanel* Panel_Presentation;
