@@ -357,10 +357,12 @@ void TForm_Inspector::UpdateUI(ThxPropertySet* StyleProperties, TaeTextAttribute
     ~TEnable() { State.EnableUndoLog(); }
   } enable{*FUndoLogState};
   ThxPresentation* presentation = CurrentPresentation();
-  if (presentation != FLastPresentation) FLastPresentation = presentation;
+  const bool rebuild = presentation != FLastPresentation;
+  FLastPresentation = presentation;
   FStyleProperties = StyleProperties;
   FSelTextAttrib = SelTextAttrib;
   FSelParaAttrib = SelParaAttrib;
+  if (rebuild) RefreshPage(1);
   RefreshPageEnabling();
   RefreshPagesInOrder();
 }

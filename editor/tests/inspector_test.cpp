@@ -152,6 +152,20 @@ TEST_F(InspectorTest, ASequenceIsEndedAlsoWhenTheChangeRaises) {
   EXPECT_EQ(Steps(), 1);
 }
 
+TEST_F(InspectorTest, FillFrameChangesAreTaggedByTheirSection) {
+  for (int value : {1, 2}) {
+    Inspector->FillFrameBeforePropertyChange(u"Background", u"Fill Color");
+    Elements.Apply(u"fill", ThxVariant::Int(value));
+    Inspector->FillFrameAfterPropertyChange();
+  }
+  EXPECT_EQ(Steps(), 1);
+  ThxUndoSequenceInfo info;
+  ASSERT_TRUE(Manager.UndoStack()->GetUndoSeqInfo(info));
+  EXPECT_EQ(info.Tag, u"FrameFill_Background_Fill Color");
+  EXPECT_EQ(Manager.UndoStack()->UndoCaption(), u"Fill Color");
+  EXPECT_EQ(Inspector->LoggingUndoAction(), 0);
+}
+
 TEST_F(InspectorTest, ForeignActionsAreRefused) {
   auto foreign = NewUndoActionPropSet(Inspector->UndoObjectID(), u"x");
   EXPECT_THROW(Inspector->UndoAction(foreign), std::runtime_error);
@@ -301,6 +315,22 @@ TEST_F(InspectorOnAPresentationTest, UndoingTheLoopToggleFlipsItBackWithoutANewS
   EXPECT_TRUE(Pres->Looping());
   EXPECT_TRUE(Inspector->CheckBox_LoopPresentation->Checked());
   EXPECT_EQ(Steps(), 1);
+}
+
+TEST_F(InspectorOnAPresentationTest, ThePresentationPageIsRebuiltOnlyForAnotherPresentation) {
+  int rebuilt = 0, slide = 0;
+  Inspector->Page(1)->Refresh = [&] { ++rebuilt; };
+  Inspector->Page(2)->Refresh = [&] { ++slide; };
+  Inspector->UpdateUI(&Style, &TextAttrib, &ParaAttrib);
+  EXPECT_EQ(rebuilt, 0);
+  EXPECT_EQ(slide, 1);
+  ThxPresentation* other = Controller.PresentationList().CreatePresentation(ptPresentation);
+  outlinetest::FillDemoPresentation(*other);
+  Controller.SetRenderStateSlide(rskCurrent, other->Slides(0));
+  Inspector->UpdateUI(&Style, &TextAttrib, &ParaAttrib);
+  EXPECT_EQ(rebuilt, 1);
+  EXPECT_EQ(slide, 2);
+  Controller.SetRenderStateSlide(rskCurrent, Pres->Slides(0));
 }
 
 TEST_F(InspectorOnAPresentationTest, ASliderDragIsOneChangeOfTheController) {
