@@ -281,10 +281,18 @@ void TForm_Inspector::WndProc(TMessage& Message) { TForm_Base::WndProc(Message);
 
 void TForm_Inspector::SetPopupParent(ThxWinControl* Value) {
   FPopupParent = Value;
-  // A tool window transient for the editor stays above it.
-  const bool visible = Widget()->isVisible();
-  Widget()->setParent(Value ? Value->Widget()->window() : nullptr, Qt::Tool);
-  if (visible) Widget()->show();
+  // A tool window transient for the editor stays above it. Only the window
+  // system hears of the link: a Qt parent would free our window with the
+  // editor's while this form still owns it.
+  QWidget* widget = Widget();
+  widget->winId();
+  QWindow* parent = nullptr;
+  if (Value && Value->Widget()) {
+    QWidget* top = Value->Widget()->window();
+    top->winId();
+    parent = top->windowHandle();
+  }
+  if (QWindow* window = widget->windowHandle()) window->setTransientParent(parent);
 }
 
 void TForm_Inspector::SetShowController(ThxShowController* Value) {

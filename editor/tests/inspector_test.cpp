@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QWindow>
 
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "Platform.Ticks.h"
 #include "ZV.MainThreadTimer.h"
 #include "ZVctrl.PresentationPreview.VCL.h"
+#include "ZVform.Base.VCL.h"
 #include "ZVform.Inspector.VCL.h"
 #include "ZVframe.PropertyEditor.VCL.h"
 #include "outline_support.h"
@@ -257,6 +259,22 @@ TEST_F(InspectorTest, TheCloseBoxHidesAndShowingAgainKeepsPageAndPlace) {
   EXPECT_EQ(Inspector->ActivePage(), 9);
   EXPECT_EQ(Inspector->Left(), 123);
   EXPECT_EQ(Inspector->Top(), 77);
+}
+
+// The editor owns the inspector and goes first: the inspector is transient
+// for the editor's window, never a Qt child freed with it.
+TEST_F(InspectorTest, AnInspectorOwnedByItsEditorGoesWithIt) {
+  auto editor = std::make_unique<TForm_Base>(nullptr);
+  editor->Widget()->show();
+  auto* owned = new TForm_Inspector(editor.get(), TRect(0, 0, 640, 360), 7);
+  owned->SetPopupParent(editor.get());
+  owned->Show();
+  ASSERT_NE(owned->Widget()->windowHandle(), nullptr);
+  EXPECT_EQ(owned->Widget()->windowHandle()->transientParent(), editor->Widget()->windowHandle());
+  EXPECT_EQ(owned->Widget()->parentWidget(), nullptr);
+  owned->CloseInspector();
+  editor.reset();
+  SUCCEED();
 }
 
 TEST_F(InspectorTest, TransitionChangesAskForOnePreview) {
