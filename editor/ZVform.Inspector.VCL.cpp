@@ -71,6 +71,15 @@ QAction* MakeAction(QWidget* Form, const char* Text, const QKeySequence& Shortcu
 
 std::u16string ToU16(const QString& Text) { return Text.toStdU16String(); }
 
+// The undo log off for a scope (on again also when the scope raises).
+struct TUndoLogOff {
+  explicit TUndoLogOff(ThxUndoLogState& AState) : State(AState) { State.DisableUndoLog(); }
+  ~TUndoLogOff() { State.EnableUndoLog(); }
+  TUndoLogOff(const TUndoLogOff&) = delete;
+  TUndoLogOff& operator=(const TUndoLogOff&) = delete;
+  ThxUndoLogState& State;
+};
+
 }  // namespace
 
 std::shared_ptr<IhxUndoActionPropSet> NewInspectorUndoAction(const TGUID& OwnerID, const std::u16string& Caption) {
@@ -277,6 +286,13 @@ void TForm_Inspector::InitTheme() {
 
 void TForm_Inspector::WndProc(TMessage& Message) { TForm_Base::WndProc(Message); }
 
+void TForm_Inspector::ChangeScale(int M, int D) {
+  TForm_Base::ChangeScale(M, D);
+  if (!FStyleProperties || FPages.empty()) return;
+  const TUndoLogOff off(*FUndoLogState);
+  RefreshPagesInOrder();
+}
+
 // ---- What the editor calls ----------------------------------------------------------
 
 void TForm_Inspector::SetPopupParent(ThxWinControl* Value) {
@@ -359,11 +375,7 @@ bool TForm_Inspector::PageEnabled(int Tag) const {
 
 void TForm_Inspector::UpdateUI(ThxPropertySet* StyleProperties, TaeTextAttributes* SelTextAttrib,
                                TaeParagraphAttributes* SelParaAttrib) {
-  FUndoLogState->DisableUndoLog();
-  struct TEnable {
-    ThxUndoLogState& State;
-    ~TEnable() { State.EnableUndoLog(); }
-  } enable{*FUndoLogState};
+  const TUndoLogOff off(*FUndoLogState);
   ThxPresentation* presentation = CurrentPresentation();
   const bool rebuild = presentation != FLastPresentation;
   FLastPresentation = presentation;

@@ -151,6 +151,9 @@ class TForm_Inspector : public TForm_Base, public IhxUndoAwareObject {
   void FormCloseQuery(bool& CanClose);
   // Every activation: the transition controls become preview exceptions.
   void FormActivate();
+  // A scale change refreshes the pages again, so that the theme buttons'
+  // widths follow their captions at the new scale.
+  void ChangeScale(int M, int D) override;
 
   TInspectorNotifyEvent OnPreviewTransition;
   TSetSelectedTextAttrEvent OnSetSelectedTextAttr;

@@ -277,6 +277,19 @@ TEST_F(InspectorTest, AnInspectorOwnedByItsEditorGoesWithIt) {
   SUCCEED();
 }
 
+TEST_F(InspectorTest, AScaleChangeRefreshesThePagesWithoutLogging) {
+  int refreshed = 0;
+  bool logging = true;
+  Inspector->Page(8)->Refresh = [&] {
+    ++refreshed;
+    logging = Inspector->UndoLogState().CanLogAction();
+  };
+  Inspector->ChangeScale(3, 2);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_FALSE(logging);
+  EXPECT_FALSE(Inspector->UndoLogState().DisabledExplicitly());
+}
+
 TEST_F(InspectorTest, TransitionChangesAskForOnePreview) {
   int previews = 0;
   Inspector->OnPreviewTransition = [&](ThxComponent*) { ++previews; };
