@@ -100,7 +100,8 @@ void TzvhProcessDownloadFile::Execute() {
     if (FErrorNo == 0) {
       if (!HashFile(hkSHA256, Utf8ToUtf16(temp), digest)) {
         FErrorNo = hgfError;
-      } else if (!FHashes.empty()) {
+      } else {
+        // A file the store published no hash for cannot be trusted either.
         bool known = false;
         for (const std::u16string& hash : FHashes) known = known || SameHash(hash, digest);
         if (!known) {

@@ -2,16 +2,24 @@
 //   pick DATADIR GROUP [TYPE ROW]  the job the selection chooses for a group
 //                                  (name or number) and the rows it marks;
 //   run DATADIR [--request PROFILE TYPE ROW]... [--stop-after MS] [--stop-at PCT]
+//       [--store URL] [--resources URL]
 //                                  the program's scheduler under the
-//                                  offscreen platform until no job is left
-//                                  (PROFILE "-" is the probe's profile);
+//                                  offscreen platform until no job is left;
+//                                  the requests arrive together after the
+//                                  first refresh (PROFILE "-" is the probe's
+//                                  profile); the store and resource
+//                                  addresses replace the program's; at the
+//                                  end the files below the profile's
+//                                  resource folder and its row locks;
 //   mp4 [--folder DIR] FILE...     the demultiplexer's answers.
 // DATADIR (made by "zvprobe-storage createdb") becomes the data folder of a
-// private profile; its libraries are copied back at the end, so that the
-// rows can be read with sqlite3.
+// private profile in DATADIR.profile/ (its resource folder is printed
+// first); its libraries are copied back at the end, so that the rows can be
+// read with sqlite3.
 #include <QApplication>
 #include <QTimer>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,6 +27,7 @@
 
 #include "HX.Files.h"
 #include "HX.Strings.h"
+#include "HX.WebBrowser.Cloud.Shared.h"
 #include "ZV.DBSchemas.h"
 #include "ZV.FileMgr.h"
 #include "ZV.HelperStartup.h"
@@ -49,14 +58,18 @@ class TProbeProfile {
     std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
     mgr->SetSilentMode(true);
     mgr->SetIgnoreDBVer(true);
-    const std::string folder = CreateTempFolder("zvprobe-helper");
-    FName = ExtractFileName(ExcludeTrailingPathDelimiter(folder));
+    // Beside DATADIR, so that the resource folder is the same in every run.
+    const std::string data = ExcludeTrailingPathDelimiter(FDataDir);
+    const std::string folder = data + ".profile/";
+    FName = "zvprobe-helper-" + ExtractFileName(data);
     if (!TzvProfilesMgr(mgr.get()).CreateNewProfile(FName, folder + "profile/", "Main", "en_US", true) ||
         mgr->LoadProfileByName(FName) != 0)
       throw probe::Error("cannot make the probe's profile");
     FDataPath = mgr->DataPath();
     ForceDirectories(FDataPath);
     CopyLibraries(FDataDir, FDataPath);
+    std::printf("resources: %s\n", mgr->ResourceRoot().c_str());
+    std::fflush(stdout);
   }
   ~TProbeProfile() {
     CopyLibraries(FDataPath, FDataDir);
@@ -64,6 +77,20 @@ class TProbeProfile {
     TzvProfilesMgr(mgr.get()).DeleteProfileByName(FName);
   }
   const std::string& Name() const { return FName; }
+  // The files below the profile's resource folder and its row locks.
+  void PrintFiles() const {
+    std::unique_ptr<TzvFileMgr> mgr = Open();
+    std::error_code ec;
+    const std::string root = mgr->ResourceRoot();
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+      if (it->is_regular_file(ec)) std::printf("library file: %s\n", it->path().lexically_relative(root).c_str());
+    int locks = 0;
+    for (auto it = std::filesystem::directory_iterator(mgr->SharedDataLocksPath(), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+      if (it->path().filename().string().rfind("zvh.", 0) == 0) ++locks;
+    std::printf("row locks: %d\n", locks);
+  }
   std::unique_ptr<TzvFileMgr> Open() const {
     std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
     mgr->SetSilentMode(true);
@@ -134,6 +161,7 @@ int RunCommand(const probe::Args& args) {
   probe::NeedArgs(args, 1, "run DATADIR [--request PROFILE TYPE ROW]... [--stop-after MS] [--stop-at PCT]");
   std::vector<TRequest> requests;
   int stopAfter = 0, stopAt = 0;
+  std::string store, resources;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--request" && i + 3 < args.size()) {
       requests.push_back({args[i + 1], static_cast<int>(probe::ToInt(args[i + 2], "type")),
@@ -143,6 +171,10 @@ int RunCommand(const probe::Args& args) {
       stopAfter = static_cast<int>(probe::ToInt(args[++i], "milliseconds"));
     } else if (args[i] == "--stop-at" && i + 1 < args.size()) {
       stopAt = static_cast<int>(probe::ToInt(args[++i], "percent"));
+    } else if (args[i] == "--store" && i + 1 < args.size()) {
+      store = args[++i];
+    } else if (args[i] == "--resources" && i + 1 < args.size()) {
+      resources = args[++i];
     } else {
       throw probe::Error("unknown argument " + args[i]);
     }
@@ -160,6 +192,12 @@ int RunCommand(const probe::Args& args) {
   char* argv[] = {arg0, nullptr};
   const int code = RunHelperProgram(1, argv, true, [&](TForm_ZevarinthalHelper& Form) {
     profile = std::make_unique<TProbeProfile>(args[0]);
+    if (!store.empty()) {
+      TzvCloudEndpoints endpoints = CloudEndpoints();
+      endpoints.StoreBaseURL = Utf8ToUtf16(store);
+      SetCloudEndpoints(endpoints);
+    }
+    if (!resources.empty()) SetWebResourceBaseURL(resources);
     SetPickObserver([](const TzvhPickEvent& Event) {
       if (Event.Kind != TzvhPickEvent::Chosen && Event.Kind != TzvhPickEvent::Skipped) PrintPickEvent(Event);
     });
@@ -180,15 +218,20 @@ int RunCommand(const probe::Args& args) {
                       Utf16ToUtf8(panel->PanelStatus()->Values().Label1).c_str());
       std::fflush(stdout);
     };
-    Form.OnRefreshed = [&Form] {
+    Form.OnRefreshed = [&Form, &requests, &profile, &refreshes, sent = false]() mutable {
+      if (!sent) {
+        // Together, before the window handles the refresh they ask for.
+        sent = true;
+        for (const TRequest& request : requests)
+          Form.HelperDataChange(Utf8ToUtf16(request.Profile == "-" ? profile->Name() : request.Profile),
+                                request.Type, request.Row);
+        if (!requests.empty()) return;
+      }
       if (Form.Panels().empty()) {
         std::printf("idle\n");
         QApplication::quit();
       }
     };
-    for (const TRequest& request : requests)
-      Form.HelperDataChange(Utf8ToUtf16(request.Profile == "-" ? profile->Name() : request.Profile), request.Type,
-                            request.Row);
     auto stopNow = [&Form, &elapsed](const char* why) {
       const long long at = elapsed();
       Form.Stop();
@@ -211,6 +254,7 @@ int RunCommand(const probe::Args& args) {
   });
   SetPickObserver(nullptr);
   std::printf("refreshes: %d\n", refreshes);
+  if (profile) profile->PrintFiles();
   profile.reset();
   return code;
 }
@@ -235,7 +279,10 @@ int Mp4Command(const probe::Args& args) {
 }
 
 ZV_PROBE_COMMAND("pick", "DATADIR GROUP [TYPE ROW]", PickCommand);
-ZV_PROBE_COMMAND("run", "DATADIR [--request PROFILE TYPE ROW]... [--stop-after MS] [--stop-at PCT]", RunCommand);
+ZV_PROBE_COMMAND("run",
+                 "DATADIR [--request PROFILE TYPE ROW]... [--stop-after MS] [--stop-at PCT] [--store URL] "
+                 "[--resources URL]",
+                 RunCommand);
 ZV_PROBE_COMMAND("mp4", "[--folder DIR] FILE...", Mp4Command);
 
 }  // namespace
