@@ -39,8 +39,13 @@ void ThxZevarinthalConnection::SetOnDataChange(TDataChangeEvent Event) {
 }
 
 void ThxZevarinthalConnection::SetOnMessage(TMessageEvent Event) {
-  std::lock_guard<std::mutex> guard(FEventLock);
-  FOnMessage = std::move(Event);
+  std::vector<int32_t> early;
+  {
+    std::lock_guard<std::mutex> guard(FEventLock);
+    FOnMessage = Event;
+    if (Event) early.swap(FEarlyMessages);
+  }
+  for (int32_t id : early) Event(id);
 }
 
 void ThxZevarinthalConnection::ExecuteRequest(const ThxPipeMessage& Request, ThxPipeMessage& Reply) {
@@ -63,7 +68,19 @@ int32_t ThxZevarinthalConnection::HandleRequest(const ThxPipeMessage& Request) {
         dataChange(Request.GetString(u"ProfileName"), Request.GetInteger(u"RecType"), Request.GetInt64(u"RowID"));
       return 1;
     case 2:
-      return message ? message(Request.GetInteger(u"MessageID")) : 1;
+      if (message) return message(Request.GetInteger(u"MessageID"));
+      // Before the window is there: it gets the message once it is (an exit
+      // asked for during start-up still ends the helper).
+      {
+        std::lock_guard<std::mutex> guard(FEventLock);
+        if (FOnMessage) {
+          message = FOnMessage;
+        } else {
+          FEarlyMessages.push_back(Request.GetInteger(u"MessageID"));
+          return 1;
+        }
+      }
+      return message(Request.GetInteger(u"MessageID"));
     default:
       return 1;
   }

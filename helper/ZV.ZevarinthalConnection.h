@@ -7,7 +7,10 @@
 // - Every answered request carries "Response %d" with the running count of
 //   answered requests (the first is Response 1) and a "Result".
 // - A data-changed request before the window set its events is answered
-//   with Result 1 and otherwise ignored.
+//   with Result 1 and otherwise ignored (the first refresh looks at every
+//   row anyway); a message request then is answered with Result 1 and
+//   handed to the message event once it is set, so that an exit asked for
+//   during start-up still ends the helper.
 // - Notices go through a sender thread of their own: the caller never waits
 //   for the main program (five tries of up to 10 s each would freeze it).
 //   Of the progress notices (MessageID 3) still waiting only the latest is
@@ -28,6 +31,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HX.HelperConnection.h"
 #include "HX.PipeIPC.h"
@@ -78,6 +82,7 @@ class ThxZevarinthalConnection {
   std::mutex FEventLock;
   TDataChangeEvent FOnDataChange;
   TMessageEvent FOnMessage;
+  std::vector<int32_t> FEarlyMessages;  // messages before FOnMessage was set
 
   struct TNotice {
     int32_t MessageID, MessageValue;
