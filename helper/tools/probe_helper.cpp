@@ -2,7 +2,7 @@
 //   pick DATADIR GROUP [TYPE ROW]  the job the selection chooses for a group
 //                                  (name or number) and the rows it marks;
 //   run DATADIR [--request PROFILE TYPE ROW]... [--stop-after MS] [--stop-at PCT]
-//       [--store URL] [--resources URL]
+//       [--store URL] [--resources URL] [--fake-slides N]
 //                                  the program's scheduler under the
 //                                  offscreen platform until no job is left;
 //                                  the requests arrive together after the
@@ -11,7 +11,10 @@
 //                                  addresses replace the program's; at the
 //                                  end the files below the profile's
 //                                  resource folder and its row locks;
-//   mp4 [--folder DIR] FILE...     the demultiplexer's answers.
+//                                  --fake-slides puts a slide extractor in
+//                                  place of the PowerPoint layer's that
+//                                  writes N pictures, one per progress step.
+// (mp4: probe_mp4.cpp)
 // DATADIR (made by "zvprobe-storage createdb") becomes the data folder of a
 // private profile in DATADIR.profile/ (its resource folder is printed
 // first); its libraries are copied back at the end, so that the rows can be
@@ -25,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "HX.Bitmap.h"
 #include "HX.Files.h"
 #include "HX.Strings.h"
 #include "HX.WebBrowser.Cloud.Shared.h"
@@ -33,8 +37,8 @@
 #include "ZV.HelperStartup.h"
 #include "ZV.ProgramStartup.h"
 #include "ZV.ZevarinthalConnection.h"
+#include "ZVctrl.ScheduleSelector.h"
 #include "frameProcessPanel.h"
-#include "hxMP4Demuxer.h"
 #include "main.h"
 #include "zvhProcessFile.h"
 #include "zvprobe.h"
@@ -151,6 +155,35 @@ int PickCommand(const probe::Args& args) {
   });
 }
 
+// Writes Count pictures, reporting each to the caller's progress, which
+// can stop it.
+class TFakeSlideExtractor : public IhxPowerPointThumbnailExtractor {
+ public:
+  explicit TFakeSlideExtractor(int Count) : FCount(Count) {}
+  int ExtractThumbnails(ThxWinControl*, int Width, bool, const std::string& Folder, const std::string& FileName,
+                        ThxPowerPointExtractInfo& Info) override {
+    if (!FileExists(FileName)) {
+      Info.ErrorMessage = u"The file does not exist";
+      return 105;
+    }
+    for (int i = 1; i <= FCount; ++i) {
+      ThxBitmap slide;
+      slide.SetSize(Width, Width * 3 / 4);
+      slide.ClearColor(0xFF2060A0);
+      slide.SaveToFile(AddPathDelimiter(Folder) + "Slide" + std::to_string(i) + ".jpg");
+      Info.SlideCount = i;
+      if (Info.Progress && Info.Progress(i, FCount)) return 1;
+    }
+    Info.AspectRatio = u"4:3";
+    Info.Title = u"Fake deck";
+    Info.Author = u"Probe";
+    return 0;
+  }
+
+ private:
+  int FCount;
+};
+
 struct TRequest {
   std::string Profile;
   int Type = 0;
@@ -162,6 +195,7 @@ int RunCommand(const probe::Args& args) {
   std::vector<TRequest> requests;
   int stopAfter = 0, stopAt = 0;
   std::string store, resources;
+  int fakeSlides = -1;
   for (size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--request" && i + 3 < args.size()) {
       requests.push_back({args[i + 1], static_cast<int>(probe::ToInt(args[i + 2], "type")),
@@ -171,6 +205,8 @@ int RunCommand(const probe::Args& args) {
       stopAfter = static_cast<int>(probe::ToInt(args[++i], "milliseconds"));
     } else if (args[i] == "--stop-at" && i + 1 < args.size()) {
       stopAt = static_cast<int>(probe::ToInt(args[++i], "percent"));
+    } else if (args[i] == "--fake-slides" && i + 1 < args.size()) {
+      fakeSlides = static_cast<int>(probe::ToInt(args[++i], "slides"));
     } else if (args[i] == "--store" && i + 1 < args.size()) {
       store = args[++i];
     } else if (args[i] == "--resources" && i + 1 < args.size()) {
@@ -198,6 +234,7 @@ int RunCommand(const probe::Args& args) {
       SetCloudEndpoints(endpoints);
     }
     if (!resources.empty()) SetWebResourceBaseURL(resources);
+    if (fakeSlides >= 0) RegisterPowerPointThumbnailExtractor(std::make_shared<TFakeSlideExtractor>(fakeSlides));
     SetPickObserver([](const TzvhPickEvent& Event) {
       if (Event.Kind != TzvhPickEvent::Chosen && Event.Kind != TzvhPickEvent::Skipped) PrintPickEvent(Event);
     });
@@ -259,31 +296,11 @@ int RunCommand(const probe::Args& args) {
   return code;
 }
 
-int Mp4Command(const probe::Args& args) {
-  probe::NeedArgs(args, 1, "mp4 [--folder DIR] FILE...");
-  size_t first = 0;
-  std::string folder;
-  if (args[0] == "--folder") {
-    probe::NeedArgs(args, 3, "mp4 [--folder DIR] FILE...");
-    folder = args[1];
-    first = 2;
-  }
-  ThxMP4Demuxer::LoadDLL(folder);
-  std::printf("available: %s\n", ThxMP4Demuxer::Available() ? "yes" : "no");
-  for (size_t i = first; i < args.size(); ++i)
-    std::printf("%s: %s\n", args[i].c_str(), ThxMP4Demuxer::ValidMP4File(Utf8ToUtf16(args[i])) ? "yes" : "no");
-  if (ThxMP4Demuxer::Available())
-    std::printf("filter: %s\n", ThxMP4Demuxer::CreateMP4DemuxerFilter() ? "made" : "none");
-  ThxMP4Demuxer::UnLoadDLL();
-  return 0;
-}
-
 ZV_PROBE_COMMAND("pick", "DATADIR GROUP [TYPE ROW]", PickCommand);
 ZV_PROBE_COMMAND("run",
                  "DATADIR [--request PROFILE TYPE ROW]... [--stop-after MS] [--stop-at PCT] [--store URL] "
                  "[--resources URL]",
                  RunCommand);
-ZV_PROBE_COMMAND("mp4", "[--folder DIR] FILE...", Mp4Command);
 
 }  // namespace
 }  // namespace zv
