@@ -26,6 +26,10 @@ bool IsValidBibleAbbreviation(const std::u16string& Abbreviation) {
   return true;
 }
 
+bool IsValidBibleTranslationID(int64_t TranslationID) {
+  return TranslationID > 0 && TranslationID <= kMaxBibleTranslationID;
+}
+
 std::string ThxBibleDownloadHelper::DatabaseFileName(const std::string& FileName) {
   return FileName + "." + std::to_string(kBibleDownloadDBVersion) + ".db";
 }
@@ -72,7 +76,7 @@ int32_t ThxBibleDownloadHelper::GetDownloadStatus(int64_t TranslationID) {
 }
 
 bool ThxBibleDownloadHelper::RequestDownload(const std::u16string& TranslationAbbr, int64_t TranslationID) {
-  if (TranslationID <= 0 || !IsValidBibleAbbreviation(TranslationAbbr)) return false;
+  if (!IsValidBibleTranslationID(TranslationID) || !IsValidBibleAbbreviation(TranslationAbbr)) return false;
   FDB->ExecSQL(FormatSQL(u"INSERT OR REPLACE INTO bible (translation_id, translation_abbrv, error_no) VALUES(%d, %s, 0)",
                          TranslationID, SingleQuoted(TranslationAbbr)));
   GetHelperConnection().DataChanged(Utf8ToUtf16(FileMgr().ActiveProfileName()), 0, 0);

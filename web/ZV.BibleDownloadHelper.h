@@ -13,8 +13,8 @@
 // Safety: the helper writes the downloaded file into the Bible plug-in
 // folder under the abbreviation, so an abbreviation must be a plain file
 // name (IsValidBibleAbbreviation: letters, digits, "-", "_" and ".", not
-// beginning with "."); RequestDownload refuses any other, and any id that
-// is not a positive number, and answers false without touching the file.
+// beginning with "."); RequestDownload refuses any other, and any id
+// outside 1 to 65535, and answers false without touching the file.
 // Values enter the statements only as numbers or quoted literals.
 //
 // Threads: one helper object is used by one thread at a time.
@@ -30,6 +30,10 @@ class ThxDataSet;
 class ThxSQLDB;
 
 inline constexpr int kBibleDownloadDBVersion = 1;
+// Translation ids are 1 to 65535: a web list or a store product naming a
+// larger (or no positive) id is damaged, and its entry is skipped.
+inline constexpr int64_t kMaxBibleTranslationID = 65535;
+bool IsValidBibleTranslationID(int64_t TranslationID);
 
 // Letters and digits (ASCII), "-", "_" and "." (not first); 1 to 64
 // characters.

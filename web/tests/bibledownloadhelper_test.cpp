@@ -78,6 +78,7 @@ TEST_F(BibleDownloadHelperTest, UnsafeNamesAndIdsFileNothing) {
   EXPECT_FALSE(helper.RequestDownload(u"K'JV", 5));
   EXPECT_FALSE(helper.RequestDownload(u"KJV", 0));
   EXPECT_FALSE(helper.RequestDownload(u"KJV", -3));
+  EXPECT_FALSE(helper.RequestDownload(u"KJV", 65536));
   EXPECT_EQ(helper.CreateStatusDataSet()->RecordCount(), 0);
   EXPECT_TRUE(fake.DataChanged().empty());
 }
