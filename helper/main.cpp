@@ -195,6 +195,10 @@ void TForm_ZevarinthalHelper::HXRefreshData() {
     FLastProfileName = FMsgProfileName;
     FLastRecType = FMsgRecType;
     FLastRowID = FMsgRowID;
+    // The request is used up: a later refresh (a job's completion) must not
+    // name its row again, or a row whose job keeps failing would be picked
+    // again after every completion.
+    FMsgRowID = 0;
     FWantRefreshDataMsg = false;
   }
   RefreshJobs();

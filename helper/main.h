@@ -7,6 +7,7 @@
 // Guarantees:
 // - Requests that arrive before the window handles the refresh they asked
 //   for are merged into that one refresh, with the last request's values.
+//   A request names its row for one refresh only.
 // - A completed row counts against its group until the next refresh
 //   removes it (which frees its job and releases its row lock).
 // - Destroying the window stops every job first.

@@ -47,5 +47,18 @@ TEST(HelperCopy, AFailedCopyLeavesTheRowPendingOnce) {
   EXPECT_FALSE(std::filesystem::exists(data.Files() + "/library/copied.jpg"));
 }
 
+TEST(HelperCopy, ARequestNamesAFailingRowForOneRefreshOnly) {
+  THelperData data;
+  std::filesystem::create_directories(data.Files() + "/source.jpg");
+  AddCopyRow(data, 5, 2, data.Files() + "/source.jpg");
+  // The request may come before or after the first failure; the completions
+  // after it never name the row again.
+  const ProcessResult r = data.Helper({"run", data.Dir(), "--request", "-", "2", "5", "--stop-after", "3000"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const size_t starts = LinesStarting(r.out, "started: pgPriority copy row=5").size();
+  EXPECT_GE(starts, 1u) << r.out;
+  EXPECT_LE(starts, 2u) << r.out;
+}
+
 }  // namespace
 }  // namespace zv::test
