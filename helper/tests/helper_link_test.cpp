@@ -10,7 +10,7 @@
 #include "HX.HelperConnection.h"
 #include "HX.PipeIPC.h"
 #include "ZV.ZevarinthalConnection.h"
-#include "zv_test_support.h"
+#include "helper_test_support.h"
 
 namespace zv::test {
 namespace {
@@ -57,16 +57,7 @@ TEST(HelperLink, EveryReplyCountsTheAnsweredRequests) {
 
 TEST(HelperLink, NoticesReachTheMainProgramInOrderWithTheLatestProgress) {
   IsolatedHome home;
-  std::mutex lock;
-  std::vector<std::pair<int, int>> notices;
-  ThxPipeServer main;
-  main.ServerName = kMainPipeName;
-  main.OnPipeRequest = [&](const ThxPipeMessage& Request, ThxPipeMessage& Reply) {
-    std::lock_guard<std::mutex> guard(lock);
-    notices.emplace_back(Request.GetInteger(u"MessageID"), Request.GetInteger(u"MessageValue"));
-    SetPipeResponse(Reply, 1);
-  };
-  main.Start();
+  TRecordingMainPipe main;
   {
     ThxZevarinthalConnection link;
     for (int percent = 1; percent <= 100; ++percent) link.PostNotice(kHelperNoticeProgress, percent);
@@ -74,6 +65,7 @@ TEST(HelperLink, NoticesReachTheMainProgramInOrderWithTheLatestProgress) {
     link.FlushNotices();
   }
   main.Stop();
+  const std::vector<std::pair<int, int>> notices = main.Notices();
   ASSERT_GE(notices.size(), 2u);
   EXPECT_EQ(notices.back(), std::make_pair(4, 0));
   EXPECT_EQ(notices[notices.size() - 2], std::make_pair(3, 100));

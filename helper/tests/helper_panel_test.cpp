@@ -12,7 +12,7 @@
 #include "HX.PipeIPC.h"
 #include "ZV.ZevarinthalConnection.h"
 #include "frameProcessPanel.h"
-#include "zv_test_support.h"
+#include "helper_test_support.h"
 
 namespace zv::test {
 namespace {
@@ -25,16 +25,7 @@ class TIdleJob : public TzvhBaseProcess {
 
 TEST(HelperPanel, TextsAndProgressShowAsAskedAndUpdatesNoticeEachNewPercent) {
   IsolatedHome home;
-  std::mutex lock;
-  std::vector<std::pair<int, int>> notices;
-  ThxPipeServer main;
-  main.ServerName = kMainPipeName;
-  main.OnPipeRequest = [&](const ThxPipeMessage& Request, ThxPipeMessage& Reply) {
-    std::lock_guard<std::mutex> guard(lock);
-    notices.emplace_back(Request.GetInteger(u"MessageID"), Request.GetInteger(u"MessageValue"));
-    SetPipeResponse(Reply, 1);
-  };
-  main.Start();
+  TRecordingMainPipe main;
   ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
   int argc = 1;
   char arg0[] = "zv_helper_tests";
@@ -69,6 +60,7 @@ TEST(HelperPanel, TextsAndProgressShowAsAskedAndUpdatesNoticeEachNewPercent) {
   }
   FreeZevarinthalConnection();
   main.Stop();
+  const std::vector<std::pair<int, int>> notices = main.Notices();
   // One notice per new value; a value equal to the last sends nothing.
   std::vector<int> sent;
   for (const auto& [id, value] : notices) {

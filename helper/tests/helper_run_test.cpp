@@ -26,30 +26,6 @@ namespace {
 
 std::string Sha256(const std::string& Bytes) { return Utf16ToUtf8(HashText(hkSHA256, Utf8ToUtf16(Bytes))); }
 
-// The main program's pipe, recording the helper's notices.
-class TRecordingMainPipe {
- public:
-  TRecordingMainPipe() {
-    FServer.ServerName = kMainPipeName;
-    FServer.OnPipeRequest = [this](const ThxPipeMessage& Request, ThxPipeMessage& Reply) {
-      std::lock_guard<std::mutex> guard(FLock);
-      FNotices.emplace_back(Request.GetInteger(u"MessageID"), Request.GetInteger(u"MessageValue"));
-      SetPipeResponse(Reply, static_cast<int32_t>(FNotices.size()));
-    };
-    FServer.Start();
-  }
-  ~TRecordingMainPipe() { FServer.Stop(); }
-  std::vector<std::pair<int, int>> Notices() {
-    std::lock_guard<std::mutex> guard(FLock);
-    return FNotices;
-  }
-
- private:
-  ThxPipeServer FServer;
-  std::mutex FLock;
-  std::vector<std::pair<int, int>> FNotices;
-};
-
 void AddRemoteImage(const THelperData& Data, int Row, const std::string& Source, const std::string& Hashes) {
   Data.Exec("Media.db", "INSERT INTO media (rowid, media_uid, title, media_type, location_flag, ready, "
                         "source_filename, source_file_hash) VALUES (" +

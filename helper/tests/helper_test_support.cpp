@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "HX.HelperConnection.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
 
@@ -39,6 +40,25 @@ std::string THelperData::MakeFile(const std::string& Name, const std::string& Te
 
 ProcessResult THelperData::Helper(const std::vector<std::string>& Args) const {
   return RunProbe("zvprobe-helper", Args);
+}
+
+TRecordingMainPipe::TRecordingMainPipe() {
+  FServer.ServerName = kMainPipeName;
+  FServer.OnPipeRequest = [this](const ThxPipeMessage& Request, ThxPipeMessage& Reply) {
+    std::lock_guard<std::mutex> guard(FLock);
+    FNotices.emplace_back(Request.GetInteger(u"MessageID"), Request.GetInteger(u"MessageValue"));
+    SetPipeResponse(Reply, static_cast<int32_t>(FNotices.size()));
+  };
+  FServer.Start();
+}
+
+TRecordingMainPipe::~TRecordingMainPipe() { Stop(); }
+
+void TRecordingMainPipe::Stop() { FServer.Stop(); }
+
+std::vector<std::pair<int, int>> TRecordingMainPipe::Notices() {
+  std::lock_guard<std::mutex> guard(FLock);
+  return FNotices;
 }
 
 std::vector<std::string> LinesStarting(const std::string& Out, const std::string& Prefix) {

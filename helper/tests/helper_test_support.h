@@ -5,8 +5,12 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "HX.PipeIPC.h"
 
 #include "zv_test_support.h"
 
@@ -30,6 +34,21 @@ class THelperData {
   std::unique_ptr<IsolatedHome> FHome;
   TempDir FTemp;
   std::string FDir, FFiles;
+};
+
+// The main program's pipe "ZVN_PIPE", recording the helper's notices
+// (MessageID, MessageValue) in order.
+class TRecordingMainPipe {
+ public:
+  TRecordingMainPipe();
+  ~TRecordingMainPipe();
+  void Stop();
+  std::vector<std::pair<int, int>> Notices();
+
+ private:
+  ThxPipeServer FServer;
+  std::mutex FLock;
+  std::vector<std::pair<int, int>> FNotices;
 };
 
 // The lines of Out that start with Prefix.
