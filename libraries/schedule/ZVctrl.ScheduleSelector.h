@@ -108,6 +108,9 @@ struct ThxPowerPointExtractInfo {
   std::u16string Author;
   std::u16string Title;
   std::u16string ErrorMessage;
+  // Set by the caller or not: after each slide the extractor calls it with
+  // (slides done, slide count); true asks it to stop, and it then answers 1.
+  std::function<bool(int Done, int Total)> Progress;
 };
 
 // Exports one picture per slide of a PowerPoint file into a folder, named

@@ -198,6 +198,10 @@ void TzvLoopbackServer::Serve(int Fd) {
       }
     }
     if (!found) route = TzvRoute{404, "Not Found", {}, "not found"};
+    if (route.Answer) {
+      const size_t q = target.find('?');
+      route.Body = route.Answer(q == std::string::npos ? std::string() : target.substr(q + 1));
+    }
     const bool head = method == "HEAD";
     int status = route.Status;
     std::string reason = route.Reason;

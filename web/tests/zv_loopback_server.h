@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,6 +32,9 @@ struct TzvRoute {
   bool NoLength = false;        // no Content-Length (the body ends with the connection)
   bool Stall = false;           // headers and 16 bytes, then silence
   int HeadStatus = 0;           // > 0: HEAD answers this status instead
+  // Set: the body is its answer to the request's query (the text after "?",
+  // "" without one); it runs on the connection's thread.
+  std::function<std::string(const std::string& Query)> Answer;
 };
 
 class TzvLoopbackServer {
