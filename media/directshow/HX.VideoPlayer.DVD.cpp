@@ -169,7 +169,7 @@ int64_t ThxVideoPlayer::DVDTitleDuration() {
   DVDFPSFlag = flags;
   // No title (a menu) has no length, not minus one frame.
   const int64_t time = DVDTimeCodeToTime(total, flags);
-  return time > 0 ? time - std::llround(10000000.0 / DVDFrameRateOfFlags(flags)) : 0;
+  return time > 0 ? time - std::llround(10000000.0 / DVDFPSFlagToFrameRate(flags)) : 0;
 }
 
 uint32_t ThxVideoPlayer::DVDTitle() {
@@ -284,12 +284,12 @@ void ThxVideoPlayer::DVDTimeEvent() {
   const int64_t dur = DVDTitleDuration();
   FDuration = dur;
   if (FWantDVDStartPos) {
-    if (!(FDVDClipProps.DVDClipSegDuration == dur && FDVDClipProps.DVDClipTitle == location.TitleNum &&
-          FDVDClipProps.DVDClipChapter == location.ChapterNum && pos >= StartPos))
+    if (!(FDVDClipProps.DVDClipSegDuration() == dur && uint32_t(FDVDClipProps.DVDClipTitle()) == location.TitleNum &&
+          uint32_t(FDVDClipProps.DVDClipChapter()) == location.ChapterNum && pos >= StartPos))
       return;
     FGotoStartCached = FWantDVDStartPos = false;
   }
-  if (FDVDClipProps.DVDClipTitle != location.TitleNum || (FPlayClip && FDVDClipProps.DVDClipSegDuration != dur))
+  if (uint32_t(FDVDClipProps.DVDClipTitle()) != location.TitleNum || (FPlayClip && FDVDClipProps.DVDClipSegDuration() != dur))
     FDomainChanged = true;
   if (FLastDuration != FDuration && FDomainChanged) {
     FLastDuration = FDuration;
@@ -304,8 +304,8 @@ void ThxVideoPlayer::DVDTimeEvent() {
 // ---- Seeking ---------------------------------------------------------------------------------
 
 bool ThxVideoPlayer::DVDTryStoredStart(int64_t Target) {
-  const bool segment = !FPlayClip && Target == 0 && !FDVDClipProps.DVDClipSegBookMark.empty();
-  const bool clip = FPlayClip && Target == StartPos && !FDVDClipProps.DVDClipBookMark.empty();
+  const bool segment = !FPlayClip && Target == 0 && !FDVDClipProps.DVDClipSegBookMark().empty();
+  const bool clip = FPlayClip && Target == StartPos && !FDVDClipProps.DVDClipBookMark().empty();
   return (segment || clip) && GotoStart() == S_OK;
 }
 
@@ -315,7 +315,7 @@ HRESULT ThxVideoPlayer::DVDSeek(int64_t Target, bool UseSavedState) {
     Target = EndPos;
   }
   if (!FDvdControl2) return E_POINTER;
-  const ThxDVDHMSFTimeCode tc = DVDTimeToTimeCode(Target, DVDFPSFlag);
+  const ThxDVDHMSFTimeCode tc = TimeToDVDTimeCode(DVDFPSFlag, Target);
   const ThxVideoPlayerState saved = UseSavedState ? FSavGraphCompleteState : State();
   const bool lockMute = FLockMute;
   FBlockGraphComplete = true;
@@ -369,16 +369,16 @@ HRESULT ThxVideoPlayer::DVDSeek(int64_t Target, bool UseSavedState) {
 }
 
 HRESULT ThxVideoPlayer::DVDGotoStart() {
-  if (FPlayClip && !FDVDClipProps.DVDClipBookMark.empty()) {
+  if (FPlayClip && !FDVDClipProps.DVDClipBookMark().empty()) {
     FWantDVDStartPos = true;
-    const HRESULT hr = RestoreDVDState(FDVDClipProps.DVDClipBookMark, true);
-    if (hr <= S_FALSE) FLastDuration = FDVDClipProps.DVDClipSegDuration;
+    const HRESULT hr = RestoreDVDState(FDVDClipProps.DVDClipBookMark(), true);
+    if (hr <= S_FALSE) FLastDuration = FDVDClipProps.DVDClipSegDuration();
     return hr;
   }
-  if (!FDVDClipProps.DVDClipSegBookMark.empty()) {
-    const HRESULT hr = RestoreDVDState(FDVDClipProps.DVDClipSegBookMark, true);
+  if (!FDVDClipProps.DVDClipSegBookMark().empty()) {
+    const HRESULT hr = RestoreDVDState(FDVDClipProps.DVDClipSegBookMark(), true);
     if (hr == S_OK) {
-      FLastDuration = FDVDClipProps.DVDClipSegDuration;
+      FLastDuration = FDVDClipProps.DVDClipSegDuration();
       return hr;
     }
   }
@@ -452,9 +452,9 @@ HRESULT ThxVideoPlayer::RestoreDVDState(const std::vector<uint8_t>& Stream, bool
   if (FMediaControl) FMediaControl->GetState(100, graphState);
   if (hr == S_FALSE) hr = S_OK;
   if (hr <= S_FALSE && SetClipProps) {
-    SetDVDAngle(FDVDClipProps.DVDClipAngle);
-    SetDVDAudio(FDVDClipProps.DVDClipAudio);
-    SetDVDSubPicture(FDVDClipProps.DVDClipSubPicture);
+    SetDVDAngle(FDVDClipProps.DVDClipAngle());
+    SetDVDAudio(FDVDClipProps.DVDClipAudio());
+    SetDVDSubPicture(FDVDClipProps.DVDClipSubPicture());
     if (FMediaControl) FMediaControl->GetState(100, graphState);
   }
   return hr;

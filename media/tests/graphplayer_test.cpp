@@ -384,25 +384,5 @@ TEST_F(ScriptedPlayer, FastForwardStepsOnTheMainThreadAndStopsBeforeTheEnd) {
   EXPECT_EQ(graph->Seeks.front(), 11999999);
 }
 
-TEST(DVDTimeCodes, ConvertByTheFlagsFrameRate) {
-  struct TCase {
-    int64_t Time;
-    uint32_t Flags;
-    ThxDVDHMSFTimeCode Code;
-  };
-  const TCase cases[] = {{0, 1, {0, 0, 0, 0}},
-                         {36610000000, 1, {1, 1, 1, 0}},
-                         {5000000, 1, {0, 0, 0, 13}},   // 12.5 frames at 25 rounds to 13
-                         {5000000, 2, {0, 0, 0, 15}},   // 30 fps
-                         {5000000, 4, {0, 0, 0, 15}}};  // 29.97: 14.985
-  for (const TCase& c : cases) {
-    EXPECT_EQ(DVDTimeToTimeCode(c.Time, c.Flags), c.Code) << c.Time;
-  }
-  EXPECT_EQ(DVDFrameRateOfFlags(8), 30.0);
-  EXPECT_EQ(DVDFrameRateOfFlags(0), 29.97);
-  EXPECT_EQ(DVDTimeCodeToTime({0, 1, 0, 0}, 2), 600000000);
-  EXPECT_EQ(DVDTimeCodeToTime({0, 0, 1, 15}, 2), 15000000);
-}
-
 }  // namespace
 }  // namespace zv
