@@ -241,5 +241,27 @@ TEST(DVDClipServices, TheModelFindsTheDriveAndTheLoaderTheFilter) {
   platform::RegisterOpticalDriveList(nullptr);
 }
 
+TEST(DVDDrivesProbe, DiscIdAndAScriptedMoveOfTheDisc) {
+  const std::string disc = test::DVDTestDisc();
+  auto info = test::RunProbe("zvprobe-dvd", {"info", disc});
+  auto id = test::RunProbe("zvprobe-dvd", {"discid", disc});
+  ASSERT_EQ(id.exit_code, 0) << id.err;
+  EXPECT_EQ(test::ProbeValue(id.out, "disc_id"), test::ProbeValue(info.out, "disc_id"));
+  test::TempDir dir;
+  EXPECT_EQ(test::ProbeValue(test::RunProbe("zvprobe-dvd", {"discid", dir.path()}).out, "disc_id"), "0");
+  test::WriteFile(dir.file("d.json"),
+                  R"({"drives": [{"node": "/dev/sr0", "name": "DVD", "label": "SUNDAY", "mount": ")" + disc +
+                      R"("}, {"node": "/dev/sr1", "name": "DVD"}],
+ "script": [{"eject": "/dev/sr0"}, {"insert": "/dev/sr1", "label": "SUNDAY"},
+            {"mount": "/dev/sr1", "path": ")" + disc + R"("}]})");
+  auto drives = test::RunProbe("zvprobe-dvd", {"drives", "--fake", dir.file("d.json")});
+  ASSERT_EQ(drives.exit_code, 0) << drives.err;
+  const std::string discID = test::ProbeValue(id.out, "disc_id");
+  EXPECT_EQ(drives.out, "drive: sr0 SUNDAY (sr0)\nid: " + discID +
+                            "\nlast: sr0\nchanged\nlast: \nchanged\nlast: \nchanged\ndrive: sr1 SUNDAY (sr1)\nid: " +
+                            discID + "\nlast: sr1\n");
+  EXPECT_EQ(test::RunProbe("zvprobe-dvd", {"drives", "--bogus"}).exit_code, 1);
+}
+
 }  // namespace
 }  // namespace zv
