@@ -362,6 +362,7 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Startup("RegisterFFmpegDVDDecoderFactory", "media/ffmpeg/HX.FFmpeg.Decoder.h",
               "RegisterDVDDecoders (dvd/HX.DVD.Startup.cpp), after the media start-up"),
       Startup("RegisterDVDDecoders", "dvd/HX.DVD.Startup.h", "the program's services (app/ZV.ProgramStartup.cpp)"),
+      Startup("RegisterDVDNavigator", "dvd/HX.DVDNavigator.h", "RegisterDVDDecoders (dvd/HX.DVD.Startup.cpp)"),
       Startup("ThxPresentationsRenderer::RegisterAirSendFactory", "render/ZV.PresentationsRenderer.h", kMediaNDI),
       Startup("RegisterNDISoundSource", "media/feeds/HX.NewTekNDISend.h", kMediaNDI),
       Startup("RegisterSecondPlayerFactory", "media/player/HX.VideoPlayerWrapper.h",

@@ -85,15 +85,19 @@ HRESULT ThxVideoPlayer::TryDVDSet(const std::u16string& Name, const IhxBaseFilte
   add(Audio, Name + u" Audio Decoder");
   add(sound, u"Default DirectSound Device");
   FDVDNavSource = navigator;
-  RenderOutputPins(navigator);
-  if (Audio) RenderOutputPins(Audio);
-  if (Video) RenderOutputPins(Video);
   FDvdControl2 = QueryGraph<IhxDvdControl2>(navigator);
   FDvdInfo2 = QueryGraph<IhxDvdInfo2>(navigator);
   hr = FDvdControl2 && FDvdInfo2 ? S_OK : E_NOINTERFACE;
+  // The disc first: the navigator's streams (and so its pins' types) are
+  // the disc's.
   if (hr == S_OK) {
     std::u16string folder = FMedia.substr(0, FMedia.find_last_of(u"/\\"));
     hr = FDvdControl2->SetDVDDirectory(folder);
+  }
+  if (hr == S_OK) {
+    RenderOutputPins(navigator);
+    if (Audio) RenderOutputPins(Audio);
+    if (Video) RenderOutputPins(Video);
   }
   if (hr != S_OK) {
     // The set's filters go with it: the next set starts from the renderer
