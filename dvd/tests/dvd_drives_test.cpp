@@ -11,6 +11,7 @@
 #include "HX.DVDDiscID.h"
 #include "HX.DVDList.h"
 #include "HX.DVDSpinUp.h"
+#include "HX.VideoPlayer.h"
 #include "HX.MsgHandler.h"
 #include "HX.Sync.h"
 #include "Platform.KeyStore.h"
@@ -238,6 +239,20 @@ TEST(DVDClipServices, TheModelFindsTheDriveAndTheLoaderTheFilter) {
   UnregisterDVDClipServices();
   EXPECT_EQ(DVDBackend(), nullptr);
   EXPECT_EQ(GlobalDVDListIfMade(), nullptr);
+  platform::RegisterOpticalDriveList(nullptr);
+}
+
+TEST(DVDDiscID, ThePlayerReadsADriveWhereItsDiscIsMounted) {
+  auto drives = std::make_shared<ThxFakeOpticalDriveList>();
+  drives->AddDrive("/dev/sr4", "DVD");
+  drives->InsertDisc("/dev/sr4", "SUNDAY", test::DVDTestDisc());
+  drives->AddDrive("/dev/sr5", "DVD");
+  platform::RegisterOpticalDriveList(drives);
+  EXPECT_EQ(DVDFolderOfDrive(u"sr4"), Utf8ToUtf16(test::DVDTestDisc()));
+  EXPECT_EQ(DVDFolderOfDrive(u"SR4"), Utf8ToUtf16(test::DVDTestDisc()));
+  EXPECT_EQ(DVDFolderOfDrive(u"sr5"), u"");
+  EXPECT_EQ(DVDFolderOfDrive(u"sr9"), u"");
+  EXPECT_EQ(DVDFolderOfDrive(u"/media/x"), u"/media/x");
   platform::RegisterOpticalDriveList(nullptr);
 }
 

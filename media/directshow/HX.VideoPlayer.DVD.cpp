@@ -11,6 +11,9 @@
 #include "HX.Strings.h"
 #include "HX.VideoPlayer.h"
 
+#include "HX.DVDSpinUp.h"
+#include "Platform.OpticalDrives.h"
+
 namespace zv {
 
 const TGUID CLSID_DVDNavigator{0x9B8C4620, 0x2C1A, 0x11D0, {0x84, 0x93, 0x00, 0xA0, 0x24, 0x38, 0xAD, 0x48}};
@@ -55,11 +58,25 @@ std::u16string FindVideoTSIfo(const std::u16string& Drive) {
   return ifo.empty() ? u"" : Utf8ToUtf16(ifo.string());
 }
 
+std::u16string DVDFolderOfDrive(const std::u16string& Drive) {
+  if (Drive.find(u'/') != std::u16string::npos) return Drive;
+  platform::ThxOpticalDrive drive;
+  try {
+    if (!platform::FindOpticalDrive(*platform::GetOpticalDriveList(), Utf16ToUtf8(Drive), drive)) return u"";
+  } catch (const std::exception&) {
+    return u"";
+  }
+  // The drive spins up before the graph reads it.
+  ReadRandomCDSector(drive.DeviceNode);
+  return Utf8ToUtf16(drive.MountPath);
+}
+
 bool ThxVideoPlayer::OpenDVD(const std::u16string& Drive) {
   std::lock_guard guard(FLock);
   FInOpenMedia = true;
-  const std::u16string ifo = FindVideoTSIfo(Drive);
-  HRESULT hr = LoadMedia(ifo.empty() ? Drive + u"/VIDEO_TS/VIDEO_TS.IFO" : ifo, pmtDVD);
+  const std::u16string folder = DVDFolderOfDrive(Drive);
+  const std::u16string ifo = folder.empty() ? u"" : FindVideoTSIfo(folder);
+  HRESULT hr = LoadMedia(ifo.empty() ? folder + u"/VIDEO_TS/VIDEO_TS.IFO" : ifo, pmtDVD);
   FLastResult = hr;
   if (hr == S_OK) {
     FLastResult = RunUntilStarted(4000);
