@@ -5,6 +5,11 @@
 #include "HX.DVD.VMG.h"
 #include "HX.DVDNavigator.h"
 #include "HX.DirectShow.Graph.h"
+#include "HX.GraphPlayer.h"
+#include "HX.MediaFixtures.h"
+#include "HX.MediaTasks.h"
+#include "HX.VideoPlayer.h"
+#include "Platform.OpticalDrivesFake.h"
 #include "dvd_test_support.h"
 #include "zv_test_support.h"
 
@@ -79,6 +84,27 @@ TEST(DVDNavigator, TheRegistryMakesBothFilters) {
   EXPECT_NE(std::dynamic_pointer_cast<IhxDvdState>(entry.Create()), nullptr);
   UnregisterDVDNavigator();
   EXPECT_FALSE(GlobalFilterRegistry()->Find(CLSID_DVDNavigator, entry));
+}
+
+TEST(DVDNavigator, TheSecondPlayerOpensADiscByItsDrivesDeviceName) {
+  auto drives = std::make_shared<platform::ThxFakeOpticalDriveList>();
+  drives->AddDrive("/dev/sr4", "DVD");
+  drives->InsertDisc("/dev/sr4", "SUNDAY", test::DVDTestDisc());
+  platform::RegisterOpticalDriveList(drives);
+  RegisterGraphPlayer();
+  RegisterDVDNavigator();
+  {
+    ThxVideoPlayer player;
+    player.SetContext(test::SoftDevice());
+    ASSERT_TRUE(player.OpenDVD(u"sr4")) << std::hex << player.LastResult();
+    EXPECT_EQ(player.MediaType(), pmtDVD);
+    EXPECT_EQ(player.DVDNumTitles(), 2u);
+    player.Stop();
+  }
+  StopMediaTasks();  // no worker here: the stop ran on the caller
+  UnregisterDVDNavigator();
+  UnregisterGraphPlayer();
+  platform::RegisterOpticalDriveList(nullptr);
 }
 
 int64_t Value(const std::string& Out, const std::string& Key, size_t From = 0) {
