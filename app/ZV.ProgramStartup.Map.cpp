@@ -38,6 +38,10 @@
 #include "ZV.RemoteDelegate.h"
 #include "ZV.RemoteServer.h"
 #include "ZV.RemoteStream.h"
+#include "HX.DVDClipServices.h"
+#include "HX.DVDList.h"
+#include "ZV.MediaFileFilter.h"
+#include "ZV.SlideElementVideo.h"
 #include "ZV.ProgramStartup.h"
 #include "ZV.ShowController.h"
 #include "ZV.SongActivity.h"
@@ -97,6 +101,16 @@ TzvRegistrationPoint NotStartup(const char* Point, const char* Header, const cha
   return row;
 }
 
+// The media library's view of the program's DVD list.
+class TzvGlobalDVDListLookup : public IhxDVDListLookup {
+ public:
+  int IndexOfSerialNumber(const std::u16string& SerialNumber) override {
+    return GlobalDVDList().IndexOfSerialNumber(SerialNumber);
+  }
+  void AddNotifyHandle(const IhxMsgHandlePtr& Handle) override { GlobalDVDList().AddNotifyHandle(Handle); }
+  void RemoveNotifyHandle(const IhxMsgHandlePtr& Handle) override { GlobalDVDList().RemoveNotifyHandle(Handle); }
+};
+
 constexpr char kControls[] = "ThxControlsStartup (controls/HX.ControlsStartup.cpp)";
 constexpr char kShow[] = "ThxShowStartup (storage/ZV.ShowStartup.cpp)";
 constexpr char kModel[] = "ThxShowStartup, through the model's start-up (model/ZV.Presentations.cpp)";
@@ -108,9 +122,6 @@ constexpr char kLiveOutput[] = "RegisterLiveOutputStartup (row RegisterLiveOutpu
 constexpr char kMain[] = "the main window (TFormZevarinthalMain), while it exists";
 
 // Subjects of the issues that fill the pending points.
-constexpr char kDVDClips[] =
-    "DVD clip items: clip settings, time codes and disc ids, the optical drive list, drive spin-up, the navigator for "
-    "the second player, and the DVD clip editor";
 constexpr char kEditorActions[] =
     "Editor selection link, actions and text toolbar, inserting content and drops, the presentation clipboard, "
     "spelling, printing and import";
@@ -351,6 +362,7 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Startup("RegisterFFmpegDVDDecoderFactory", "media/ffmpeg/HX.FFmpeg.Decoder.h",
               "RegisterDVDDecoders (dvd/HX.DVD.Startup.cpp), after the media start-up"),
       Startup("RegisterDVDDecoders", "dvd/HX.DVD.Startup.h", "the program's services (app/ZV.ProgramStartup.cpp)"),
+      Startup("RegisterDVDNavigator", "dvd/HX.DVDNavigator.h", "RegisterDVDDecoders (dvd/HX.DVD.Startup.cpp)"),
       Startup("ThxPresentationsRenderer::RegisterAirSendFactory", "render/ZV.PresentationsRenderer.h", kMediaNDI),
       Startup("RegisterNDISoundSource", "media/feeds/HX.NewTekNDISend.h", kMediaNDI),
       Startup("RegisterSecondPlayerFactory", "media/player/HX.VideoPlayerWrapper.h",
@@ -361,12 +373,23 @@ std::vector<TzvRegistrationPoint> MakeMap() {
               "ThxMediaStartup (media/ZV.MediaStartup.cpp): the capture devices' PulseAudio sources"),
       Startup("RegisterFontSettingsHost", "settings/ZV.FontSettingsHost.h", "the main window, when it is made (app/main.cpp)"),
       Startup("RegisterFeedTypeBitmap", "model/ZV.SlideElementFeed.h", "row RegisterCollectionRuleSQLBuilder"),
-      Pending("RegisterDVDBackend", "model/ZV.SlideElementVideo.h", "dvd/clip:HX.DVDClipProps", kDVDClips),
-      Pending("RegisterDVDBookmarkFilter", "storage/ZV.PresentationsLoader.h", "dvd:HX.DVDUtils", kDVDClips),
-      Pending("RegisterOpticalDriveList", "platform/Platform.OpticalDrives.h", "dvd:HX.DVDListShared", kDVDClips),
-      Pending("RegisterAutoPlayCancelEntry", "app/Zevarinthal.h", "dvd:HX.AntiSpindownBase", kDVDClips),
+      // DVD clips: the drive of a disc for the model, the bookmark rows
+      // that fit this system for the loader, the disc list for the media
+      // library; GlobalDVDList is made here, on the main thread.
+      Service("RegisterDVDClipServices", "dvd/HX.DVDClipServices.h",
+              "the DVD list, the model's drive lookup and the loader's bookmark filter",
+              [] { RegisterDVDClipServices(); }, [] { UnregisterDVDClipServices(); }),
+      Startup("RegisterDVDBackend", "model/ZV.SlideElementVideo.h", "row RegisterDVDClipServices",
+              [] { return DVDBackend() != nullptr; }),
+      Startup("RegisterDVDBookmarkFilter", "storage/ZV.PresentationsLoader.h", "row RegisterDVDClipServices"),
+      NotStartup("RegisterOpticalDriveList", "platform/Platform.OpticalDrives.h",
+                 "tests and probes put the in-tree list in place; the program uses the system's udev list"),
+      Startup("RegisterAutoPlayCancelEntry", "app/Zevarinthal.h",
+              "TzvFoundationServices (app/ZV.ProgramStartup.cpp), so that /PreCheck finds it"),
 
-      Pending("RegisterDVDListLookup", "libraries/media/ZV.MediaFileFilter.h", "dvd:HX.DVDListShared", kDVDClips),
+      Service("RegisterDVDListLookup", "libraries/media/ZV.MediaFileFilter.h", "GlobalDVDList (dvd/HX.DVDList.h)",
+              [] { RegisterDVDListLookup(std::make_shared<TzvGlobalDVDListLookup>()); },
+              [] { RegisterDVDListLookup(nullptr); }),
       Startup("RegisterEditViewHost", "model/ZV.ShowController.Live.h", "ThxEditorStartup (editor/ZV.EditorStartup.cpp)"),
       Pending("RegisterTextDragStarter", "model/ZV.SlideElementText.h",
               "editor:ZVform.PresentationEditor.VCL.Insert", kEditorActions),

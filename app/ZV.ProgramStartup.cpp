@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "HX.AutoPlayInhibitor.h"
 #include "HX.DVD.Startup.h"
 #include "HX.Files.h"
 #include "HX.ForegroundWindowLock.h"
@@ -24,6 +25,7 @@
 #include "ZV.Options.h"
 #include "ZV.ShowStartup.h"
 #include "ZV.SongSelectParser2.h"
+#include "Zevarinthal.h"
 
 namespace zv {
 
@@ -52,9 +54,12 @@ TzvFoundationServices::TzvFoundationServices() {
   InitializeHXMsgHandler();
   InitializeHXLogList();
   ThxForegroundWindowLock::Init();
+  // The pre-check (/PreCheck) runs with these services only.
+  RegisterAutoPlayCancelEntry(CheckCancelAutoplayRegistry);
 }
 
 TzvFoundationServices::~TzvFoundationServices() {
+  RegisterAutoPlayCancelEntry(nullptr);
   ThxForegroundWindowLock::DeInit();
   FinalizeHXLogList();
   FinalizeHXMsgHandler();

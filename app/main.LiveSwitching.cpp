@@ -10,6 +10,8 @@
 // stays black on it.
 #include "main.h"
 
+#include "HX.DVDList.h"
+
 #include <vector>
 
 #include "ZV.MainServices.h"
@@ -124,9 +126,9 @@ void TFormZevarinthalMain::ApplyOutputEnabled(TForm_LiveOutput* Output, bool Val
 
 void TFormZevarinthalMain::SetPreventDVDSpinDown(bool Value) {
   FPreventDVDSpinDown = Value;
-  // The DVD list that keeps the drives spinning is not part of this build.
-  if (Value && FShowLiveOutputChecked)
-    LogOnce("golive-dvd-spin", "Main window: no DVD drive list in this build; drives are not kept spinning");
+  // The drives keep spinning only while the live output is shown; the
+  // program's services made the list (a window without them has none).
+  if (ThxDVDListBase* list = GlobalDVDListIfMade()) list->SetAntiSpinDown(Value && FShowLiveOutputChecked);
 }
 
 // ---- Showing the outputs ------------------------------------------------------------
@@ -167,6 +169,7 @@ void TFormZevarinthalMain::ShowOrHideLiveWindow() {
     for (TForm_LiveOutput* output : {FFormLiveOutput, FFormAltOutput, FFormFoldBackOutput, FFormLivePreview})
       if (output) output->WantHide();
     UpdateLiveOutputZOrder();
+    SetPreventDVDSpinDown(FPreventDVDSpinDown);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "HX.AdvEditFontFallback.h"
+#include "HX.AutoPlayInhibitor.h"
 #include "HX.Controls.Widget.h"
 #include "HX.FeedListBase.h"
 #include "HX.Files.h"
@@ -51,6 +52,10 @@ namespace zv {
 using platform::ThxPipeFrame;
 
 namespace {
+
+// The AutoPlay inhibitor from the splash's close to the window's end (one
+// main window per program).
+std::unique_ptr<TAutoPlayInhibitor> gAutoPlayInhibitor;
 
 ThxScheduleOpener& ScheduleOpener() {
   static ThxScheduleOpener opener;
@@ -146,7 +151,6 @@ void TFormZevarinthalMain::FormCreate() {
   // Where the web resources live now, then the offline help file: both on
   // worker threads, silent when offline.
   ThxDownloadHelper::DownloadFiles({});
-  LogOnce("main-DVD drive list", "Main window: the DVD drive list comes with the DVD clip items; skipped");
   FSlideThumbnailBuilder = std::make_unique<ThxSlideThumbnailBuilder>();
   CreateMainShowController();
   PublishBuiltInThemes(true);
@@ -188,6 +192,10 @@ void TFormZevarinthalMain::FormClose() {
 }
 
 void TFormZevarinthalMain::FormDestroy() {
+  if (gAutoPlayInhibitor) {
+    gAutoPlayInhibitor->Disconnect();
+    gAutoPlayInhibitor.reset();
+  }
   if (MainWindowIntf() == this) SetMainWindowIntf(nullptr);
   if (FontSettingsHost() == this) RegisterFontSettingsHost(nullptr);
   FreeScheduleSelector();
@@ -301,7 +309,7 @@ void TFormZevarinthalMain::FormShow() {
 void TFormZevarinthalMain::FormActivate() {
   if (!FInitialActivated) {
     TForm_Splash7::CloseSplash();
-    LogOnce("autoplay-inhibitor", "AutoPlay inhibitor: comes with the DVD clip items' drive spin-up; skipped");
+    if (!gAutoPlayInhibitor) gAutoPlayInhibitor = std::make_unique<TAutoPlayInhibitor>();
   }
   if (FBlockZOrderCheck) return;
   FInitialActivated = true;

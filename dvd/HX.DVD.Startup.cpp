@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "HX.DVDNavigator.h"
 #include "HX.FFmpeg.Decoder.DVD.h"
 #include "HX.FFmpeg.Decoder.VOB.h"
 #include "HX.FFmpeg.Decoder.h"
@@ -23,8 +24,14 @@ class ThxDVDDecoderFactory : public IhxFFmpegDVDDecoderFactory {
 
 }  // namespace
 
-void RegisterDVDDecoders() { RegisterFFmpegDVDDecoderFactory(std::make_shared<ThxDVDDecoderFactory>()); }
+void RegisterDVDDecoders() {
+  RegisterFFmpegDVDDecoderFactory(std::make_shared<ThxDVDDecoderFactory>());
+  RegisterDVDNavigator();
+}
 
-void UnregisterDVDDecoders() { RegisterFFmpegDVDDecoderFactory(nullptr); }
+void UnregisterDVDDecoders() {
+  UnregisterDVDNavigator();
+  RegisterFFmpegDVDDecoderFactory(nullptr);
+}
 
 }  // namespace zv

@@ -213,7 +213,7 @@ int ThxFFmpegDVDDecoder::ReadPack(uint8_t* Pack) {
         return std::clamp(size, 0, kDVDPackBytes);
       case psStill: {
         const int32_t seconds = PayloadOf<int32_t>(data, size);
-        FStateChangeFlag = T::StillWait;
+        BeginWait(T::StillWait);
         if (seconds >= 255)
           FDVDDuration = 0;
         else
@@ -263,7 +263,7 @@ int ThxFFmpegDVDDecoder::ReadPack(uint8_t* Pack) {
         FStateChangeFlag = T::Hop;
         return ReplayMarker(Pack);
       case psWait:
-        FStateChangeFlag = T::NavWait;
+        BeginWait(T::NavWait);
         return ReplayMarker(Pack);
       case psJump: {
         const auto jump = PayloadOf<ThxDVD_VM_JumpInfo>(data, size);
@@ -368,12 +368,16 @@ bool ThxFFmpegDVDDecoder::DoGetActiveSubTitleForcedOnly() {
 
 // ---- State changes ------------------------------------------------------------------------
 
+void ThxFFmpegDVDDecoder::BeginWait(ThxFFmpegDVDDecoderStateChangeType Wait) {
+  // A timeout asked before the wait began belongs to what played before.
+  ThxEventObj::ResetEvent(FWantStillTimeoutEvent);
+  FStateChangeFlag = Wait;
+}
+
 bool ThxFFmpegDVDDecoder::CheckState(ThxFFmpegDecoderStateChangeInfo& Info) {
   std::lock_guard guard(FLock);
-  // Only when the wait is first reported: the decode thread asks again
-  // each time its wait wakes, and a key pressed meanwhile must still end it.
-  if (!FChangeTold && (FStateChangeFlag == T::StillWait || FStateChangeFlag == T::NavWait))
-    ThxEventObj::ResetEvent(FWantStillTimeoutEvent);
+  // The still-timeout event was reset when the still or wait began (in
+  // ReadPack): a key that came since, before this first report, ends it.
   if (!Describe(Info)) return false;
   if (FOnStateChange && !FChangeTold) FOnStateChange(Info);
   FChangeTold = true;

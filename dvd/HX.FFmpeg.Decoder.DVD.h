@@ -19,9 +19,9 @@
 // - A chain search gives up after 10000 statuses without a playable chain.
 // - A still cut short (a seek served, the still-timeout event) is reported
 //   again with the time the player left, not restarted at full length.
-// - The still-timeout event is reset when a still or a wait is first
-//   reported, not each time the decode thread asks again, so a key that
-//   came meanwhile still ends the wait.
+// - The still-timeout event is reset when a still or a wait begins (the
+//   read that meets it), not when it is reported, so a key that came
+//   between the read and the decode thread's first look still ends it.
 // - A sector that cannot be read is skipped: the read answers EAGAIN and
 //   the next read goes on after it.
 // - A new program chain reopens the demuxer in UpdateState, which frees
@@ -149,6 +149,8 @@ class ThxFFmpegDVDDecoder : public ThxFFmpegSectorStreamDecoder,
   // Menu input: a machine, not probing, in a menu.
   bool MenuInput() const;
   void StillTimeout() { ThxEventObj::SetEvent(FWantStillTimeoutEvent); }
+  // The still or wait is pending from now (inside FLock).
+  void BeginWait(ThxFFmpegDVDDecoderStateChangeType Wait);
   AVStream* StreamWithID(AVMediaType Type, int ID);
 
   std::string FOpenedFilename;

@@ -27,11 +27,6 @@ std::shared_ptr<IhxVideoBackend> gVideoBackend;
 std::mutex gQueueLock;
 std::unique_ptr<ThxVideoResourceDataDelayedFRD> gQueue;
 
-std::unique_ptr<IhxDVDClipProps> NewClipProps() {
-  std::shared_ptr<IhxDVDBackend> backend = DVDBackend();
-  return backend ? backend->CreateClipProps() : nullptr;
-}
-
 // The picture of a DVD item's "thumbnail" column (null for none).
 ThxBitmap* ThumbnailOf(ThxDataSet& Row) {
   ThxField* field = Row.FieldByName(u"thumbnail");
@@ -115,7 +110,7 @@ void ThxVideoResourceDataDelayedFRD::Shutdown() {
 // ---- Resource -------------------------------------------------------------------------
 
 ThxVideoResource::ThxVideoResource(const std::u16string& UID, ThxShowResourceType Type)
-    : ThxImageResource(UID, Type), FDVDClipProps(NewClipProps()), FDVDPosterFrame(std::make_unique<ThxBitmap>()) {}
+    : ThxImageResource(UID, Type), FDVDPosterFrame(std::make_unique<ThxBitmap>()) {}
 
 ThxVideoResource::~ThxVideoResource() = default;
 
@@ -172,7 +167,7 @@ void ThxVideoResource::HashClip(uint32_t& Hash, bool WithPosterFrame, bool WithI
   if (WithPosterFrame) HashBytes(&FPosterFramePos, sizeof FPosterFramePos, Hash);
   HashByte(Repeating ? 1 : 0, Hash);
   if (WithInteractive) HashByte(Interactive ? 1 : 0, Hash);
-  if (FDVDClipProps) FDVDClipProps->UpdateHash(Hash);
+  FDVDClipProps.UpdateHash(Hash);
   if (FAlphaChannelMode != acmAuto) HashByte(uint8_t(FAlphaChannelMode), Hash);
 }
 
@@ -211,7 +206,7 @@ void ThxVideoResource::Assign(ThxShowResource* Src) {
   vStreamType = src->vStreamType;
   aStreamType = src->aStreamType;
   aStreamProfile = src->aStreamProfile;
-  if (FDVDClipProps && src->FDVDClipProps) FDVDClipProps->Assign(*src->FDVDClipProps);
+  FDVDClipProps.Assign(src->FDVDClipProps);
   FDVDPosterFrame->Assign(*src->FDVDPosterFrame);
   FAlphaChannelMode = src->FAlphaChannelMode;
   ResourceHashChanged();
@@ -240,8 +235,7 @@ void ThxVideoResource::Assign(TzvFileMgr* FileMgr, const std::vector<ThxDataSet*
   }
   if (ResourceType() != rtAudio) FPosterFramePos = ResourceRowField(row, u"poster_frame_pos").AsInt64();
   if (ResourceType() == rtDVD) {
-    if (!FDVDClipProps) throw Exception(u"No DVD backend: the DVD layer registers one with RegisterDVDBackend");
-    FDVDClipProps->Assign(Src, MediaData);
+    FDVDClipProps.Assign(Src);
     if (ThxBitmap* thumbnail = ThumbnailOf(ResourceRow(Src, 1)))
       FDVDPosterFrame->Assign(*thumbnail);
     else
@@ -278,7 +272,7 @@ void ThxVideoResource::AssignTo(const std::vector<ThxDataSet*>& Src, bool MediaD
   }
   if (ResourceType() != rtAudio) ResourceRowField(row, u"poster_frame_pos").SetAsInt64(FPosterFramePos);
   if (ResourceType() == rtDVD) {
-    if (FDVDClipProps) FDVDClipProps->AssignTo(Src, MediaData);
+    FDVDClipProps.AssignTo(Src);
     ThxField& thumbnail = ResourceRowField(ResourceRow(Src, 1), u"thumbnail");
     if (ThxBitmap* picture = BitmapOfFieldImage(thumbnail.GetBitmap())) picture->Assign(*FDVDPosterFrame);
     // Written even when only the picture changed.
@@ -322,7 +316,7 @@ void RegisterVideoResourceKinds() {
 // ---- Live data ------------------------------------------------------------------------------
 
 ThxVideoResourceData::ThxVideoResourceData(const std::shared_ptr<ThxShowResourceDataList>& aOwner)
-    : ThxImageResourceData(aOwner), FPlayer(VideoBackend().CreatePlayer()), FDVDClipProps(NewClipProps()) {
+    : ThxImageResourceData(aOwner), FPlayer(VideoBackend().CreatePlayer()) {
   if (!FPlayer) throw Exception(u"The video backend made no player");
 }
 
@@ -482,11 +476,12 @@ void ThxVideoResourceData::OpenPlayer(bool PlayClip) {
   FPlayer->OnGraphComplete = [this](void* Sender, bool& Complete, int64_t Position) {
     CheckGraphComplete(Sender, Complete, Position);
   };
-  const std::u16string disc = FDVDClipProps ? FDVDClipProps->DVDClipDiskUID() : u"";
+  const std::u16string disc = FDVDClipProps.DVDClipDiskUID();
   if (!disc.empty()) {
     std::shared_ptr<IhxDVDBackend> dvd = DVDBackend();
     const std::u16string drive = dvd ? dvd->GetDrive(disc) : u"";
     if (drive.empty()) return;
+    FPlayer->SetDVDClipProps(FDVDClipProps);
     FOpen = FPlayer->OpenDVD(drive);
   } else {
     const std::u16string file = FileName();
@@ -578,7 +573,7 @@ bool ThxVideoResourceData::MouseDown(ThxMouseButton Button, ThxShiftState Shift,
 
 void ThxVideoResourceData::CopyClip(int64_t AStartPos, int64_t AEndPos, bool ARepeating,
                                     ThxVideoAlphaChannelMode Mode, int V, int A, int Profile,
-                                    const IhxDVDClipProps* Clip) {
+                                    const ThxDVDClipProps& Clip) {
   FPlayer->StartPos = AStartPos;
   FPlayer->EndPos = AEndPos;
   FPlayer->Repeating = ARepeating;
@@ -586,7 +581,7 @@ void ThxVideoResourceData::CopyClip(int64_t AStartPos, int64_t AEndPos, bool ARe
   FPlayer->vStreamType = V;
   FPlayer->aStreamType = A;
   FPlayer->aStreamProfile = Profile;
-  if (FDVDClipProps && Clip) FDVDClipProps->Assign(*Clip);
+  FDVDClipProps.Assign(Clip);
 }
 
 void ThxVideoResourceData::Assign(ThxShowResourceData* Src) {
@@ -598,7 +593,7 @@ void ThxVideoResourceData::Assign(ThxShowResourceData* Src) {
   FPosterFramePos = src->FPosterFramePos;
   CopyClip(src->FPlayer->StartPos, src->FPlayer->EndPos, src->FPlayer->Repeating, src->FAlphaChannelMode,
            src->FPlayer->vStreamType, src->FPlayer->aStreamType, src->FPlayer->aStreamProfile,
-           src->FDVDClipProps.get());
+           src->FDVDClipProps);
   SetDuration(GetDuration());
 }
 

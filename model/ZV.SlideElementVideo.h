@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "HX.Context.h"
+#include "HX.DVDClipProps.h"
 #include "HX.ThreadServices.h"
 #include "ZV.SlideElementImage.h"
 
@@ -45,25 +46,11 @@ constexpr int kCodecAnimatedPNG = 32782;
 constexpr int kCodecAPNG = 211;
 bool IsAnimatedImageCodec(int CodecID);
 
-// The clip of a DVD item (the DVD layer's record).
-class IhxDVDClipProps {
- public:
-  virtual ~IhxDVDClipProps() = default;
-  virtual void Assign(const IhxDVDClipProps& Src) = 0;
-  virtual void Assign(const std::vector<ThxDataSet*>& Rows, bool MediaData) = 0;
-  virtual void AssignTo(const std::vector<ThxDataSet*>& Rows, bool MediaData) const = 0;
-  // Disc uid, title, chapter, angle, audio, subpicture, segment start.
-  virtual void UpdateHash(uint32_t& Hash) const = 0;
-  // Empty when the item is no DVD clip.
-  virtual std::u16string DVDClipDiskUID() const = 0;
-};
-
-// What the DVD layer registers: clip records and the drive holding a disc.
+// What the DVD layer registers: the drive holding a disc.
 class IhxDVDBackend {
  public:
   virtual ~IhxDVDBackend() = default;
-  virtual std::unique_ptr<IhxDVDClipProps> CreateClipProps() = 0;
-  // Empty when no drive holds the disc.
+  // The drive's device name ("sr0"); empty when no drive holds the disc.
   virtual std::u16string GetDrive(const std::u16string& DiscUID) = 0;
 };
 void RegisterDVDBackend(std::shared_ptr<IhxDVDBackend> Backend);
@@ -108,6 +95,9 @@ class IhxVideoPlayer {
   // DVD; restoring one answers whether the player resumed there.
   virtual std::shared_ptr<std::vector<uint8_t>> GetDVDBookMark() = 0;
   virtual bool SetDVDBookMark(const std::vector<uint8_t>& BookMark) = 0;
+  // The clip a DVD opens at: given before OpenDVD (a player without one
+  // plays the disc from its start).
+  virtual void SetDVDClipProps(const ThxDVDClipProps& Clip) = 0;
   virtual void SetContext(const std::shared_ptr<IhxContext>& Context) = 0;
   virtual std::shared_ptr<IhxTexture> Texture() = 0;
   virtual int VideoWidth() = 0;
@@ -201,9 +191,10 @@ class ThxVideoResource : public ThxImageResource {
   void SetAlphaChannelMode(ThxVideoAlphaChannelMode Value);
   // A GIF or animated PNG with a duration.
   bool IsAnimatedType() const;
-  // Null without DVD support.
-  IhxDVDClipProps* DVDClipProps() const { return FDVDClipProps.get(); }
-  std::u16string DVDClipDiskUID() const { return FDVDClipProps ? FDVDClipProps->DVDClipDiskUID() : u""; }
+  // Empty disc id: no DVD clip.
+  ThxDVDClipProps& DVDClipProps() { return FDVDClipProps; }
+  const ThxDVDClipProps& DVDClipProps() const { return FDVDClipProps; }
+  std::u16string DVDClipDiskUID() const { return FDVDClipProps.DVDClipDiskUID(); }
   void GetDVDPosterFrame(ThxBitmap& Bitmap);
   void SetDVDPosterFrame(const ThxBitmap& Bitmap);
 
@@ -231,7 +222,7 @@ class ThxVideoResource : public ThxImageResource {
   int64_t FPosterFramePos = -1;
   int64_t FDuration = 0;
   ThxVideoAlphaChannelMode FAlphaChannelMode = acmAuto;
-  std::unique_ptr<IhxDVDClipProps> FDVDClipProps;
+  ThxDVDClipProps FDVDClipProps;
   std::unique_ptr<ThxBitmap> FDVDPosterFrame;
 };
 
@@ -292,6 +283,8 @@ class ThxVideoResourceData : public ThxImageResourceData {
   ThxVideoAlphaChannelMode AlphaChannelMode() const { return FAlphaChannelMode; }
   void SetAlphaChannelMode(ThxVideoAlphaChannelMode Value);
   void OpenPlayer(bool PlayClip);
+  // The working copy the player plays from (the DVD editor's marks change it).
+  ThxDVDClipProps& DVDClipProps() { return FDVDClipProps; }
 
  private:
   // Withdraws a release not yet begun and waits for one already running.
@@ -300,13 +293,13 @@ class ThxVideoResourceData : public ThxImageResourceData {
   void PrepareStill(ThxSlideElement* Element, ThxShowResource* Resource);
   bool InEditor();
   void CopyClip(int64_t AStartPos, int64_t AEndPos, bool ARepeating, ThxVideoAlphaChannelMode Mode, int V, int A,
-                int Profile, const IhxDVDClipProps* Clip);
+                int Profile, const ThxDVDClipProps& Clip);
 
   std::unique_ptr<IhxVideoPlayer> FPlayer;
   int64_t FSavPosition = 0;
   int64_t FPosterFramePos = -1;
   ThxVideoAlphaChannelMode FAlphaChannelMode = acmAuto;
-  std::unique_ptr<IhxDVDClipProps> FDVDClipProps;
+  ThxDVDClipProps FDVDClipProps;
   std::mutex FReleaseLock;
   std::shared_ptr<IhxThreadQueueHandle> FReleaseHandle;
   std::atomic<bool> FOpen{false};

@@ -1,7 +1,10 @@
 #include "Platform.OpticalDrives.h"
 
+#include <fcntl.h>
 #include <libudev.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +14,7 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace zv::platform {
 namespace {
@@ -66,7 +70,7 @@ ThxOpticalDrive DriveOf(udev_device* device) {
 
 class UdevOpticalDriveList : public IhxOpticalDriveList {
  public:
-  UdevOpticalDriveList() : udev_(udev_new()) {
+  UdevOpticalDriveList() : udev_(udev_new()), stop_(true, false) {
     if (!udev_)
       throw std::runtime_error("the optical drive list cannot open udev: " + std::string(strerror(errno)));
     monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
@@ -75,8 +79,15 @@ class UdevOpticalDriveList : public IhxOpticalDriveList {
       udev_monitor_unref(monitor_);
       monitor_ = nullptr;
     }
+    mounts_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    const bool watching = monitor_ || mounts_ >= 0;
+    own_ = notices_.Subscribe(watching);
+    if (watching) watcher_ = std::thread([this] { Watch(); });
   }
   ~UdevOpticalDriveList() override {
+    stop_.Set();
+    if (watcher_.joinable()) watcher_.join();
+    if (mounts_ >= 0) close(mounts_);
     if (monitor_) udev_monitor_unref(monitor_);
     udev_unref(udev_);
   }
@@ -110,10 +121,38 @@ class UdevOpticalDriveList : public IhxOpticalDriveList {
     return drives;
   }
 
-  int ChangeFd() override { return monitor_ ? udev_monitor_get_fd(monitor_) : -1; }
+  int ChangeFd() override { return own_->Fd(); }
+  bool TakeChanges() override { return own_->TakeChanges(); }
+  std::shared_ptr<ThxOpticalDriveSubscription> Subscribe() override {
+    return notices_.Subscribe(monitor_ || mounts_ >= 0);
+  }
 
-  bool TakeChanges() override {
-    if (!monitor_) return false;
+ private:
+  // The watch thread: udev's notices of optical drives and every change of
+  // the mount table become one notice to each subscription.
+  void Watch() {
+    for (;;) {
+      pollfd fds[3] = {{stop_.Fd(), POLLIN, 0},
+                       {monitor_ ? udev_monitor_get_fd(monitor_) : -1, POLLIN, 0},
+                       {mounts_, POLLPRI, 0}};
+      if (poll(fds, 3, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if (fds[0].revents) return;
+      bool changed = false;
+      if (fds[1].revents & POLLIN) changed = DrainMonitor();
+      // The kernel marks the table changed with POLLPRI|POLLERR until it is
+      // read again from its start.
+      if (fds[2].revents & (POLLPRI | POLLERR)) {
+        RereadMounts();
+        changed = true;
+      }
+      if (changed) notices_.NotifyAll();
+    }
+  }
+
+  bool DrainMonitor() {
     std::lock_guard<std::mutex> guard(lock_);
     bool changed = false;
     // The monitor's socket does not block: it answers null once drained.
@@ -124,10 +163,21 @@ class UdevOpticalDriveList : public IhxOpticalDriveList {
     return changed;
   }
 
- private:
+  void RereadMounts() {
+    char buffer[4096];
+    lseek(mounts_, 0, SEEK_SET);
+    while (read(mounts_, buffer, sizeof buffer) > 0) {
+    }
+  }
+
   std::mutex lock_;
   udev* udev_;
   udev_monitor* monitor_ = nullptr;
+  int mounts_ = -1;
+  Event stop_;
+  ThxOpticalDriveNotices notices_;
+  std::shared_ptr<ThxOpticalDriveSubscription> own_;
+  std::thread watcher_;
 };
 
 struct Registry {
@@ -174,6 +224,51 @@ std::string MountPathIn(const std::string& mounts, const std::string& device_nod
     if (same_device) return DecodeMountField(target);
   }
   return {};
+}
+
+std::shared_ptr<ThxOpticalDriveSubscription> ThxOpticalDriveNotices::Subscribe(bool watching) {
+  auto subscription = std::make_shared<ThxOpticalDriveSubscription>();
+  subscription->SetWatching(watching);
+  std::lock_guard<std::mutex> guard(lock_);
+  std::erase_if(subscriptions_, [](const auto& weak) { return weak.expired(); });
+  subscriptions_.push_back(subscription);
+  return subscription;
+}
+
+void ThxOpticalDriveNotices::NotifyAll() {
+  std::vector<std::shared_ptr<ThxOpticalDriveSubscription>> alive;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (const auto& weak : subscriptions_)
+      if (auto subscription = weak.lock()) alive.push_back(subscription);
+  }
+  for (const auto& subscription : alive) subscription->Notify();
+}
+
+std::string OpticalDriveName(const std::string& device_node) {
+  const size_t slash = device_node.rfind('/');
+  return slash == std::string::npos ? device_node : device_node.substr(slash + 1);
+}
+
+bool FindOpticalDrive(IhxOpticalDriveList& list, const std::string& drive, ThxOpticalDrive& found) {
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const std::string wanted = lower(OpticalDriveName(drive));
+  if (wanted.empty()) return false;
+  std::vector<ThxOpticalDrive> drives;
+  try {
+    drives = list.Drives();
+  } catch (const std::exception&) {
+    return false;
+  }
+  for (const ThxOpticalDrive& candidate : drives) {
+    if (lower(OpticalDriveName(candidate.DeviceNode)) != wanted) continue;
+    found = candidate;
+    return true;
+  }
+  return false;
 }
 
 std::shared_ptr<IhxOpticalDriveList> CreateUdevOpticalDriveList() {

@@ -5,21 +5,56 @@
 // mount table); an in-tree list with drives and discs set by hand stands in
 // for it in tests and probes (Platform.OpticalDrivesFake.h).
 //
-// Changes are pushed, not polled: ChangeFd becomes readable when a drive
-// comes or goes or a disc is inserted or ejected, and TakeChanges drains the
-// notices, so a caller re-reads the list only when something happened (the
-// windowed side watches the descriptor from its event loop). A list that
-// cannot watch answers -1 and its callers read it when asked.
+// Changes are pushed, not polled: every consumer holds its own subscription
+// (Subscribe), whose descriptor becomes readable when a drive comes or goes,
+// a disc is inserted or ejected, or the mount table changed (a disc mounted
+// after its insertion sends no udev event), and whose TakeChanges drains
+// that consumer's notices only, so every consumer sees every change and a
+// caller re-reads the list only when something happened. ChangeFd and
+// TakeChanges of the list itself are one such subscription, the shell's.
+// A list that cannot watch answers -1 and its callers read it when asked.
 //
-// Drives is safe from any thread; it raises std::runtime_error with the
-// reason when the system's list cannot be read.
+// The system's list watches on a thread of its own (udev's monitor and
+// POLLPRI on /proc/self/mountinfo), joined when the list goes. Drives and
+// Subscribe are safe from any thread; Drives raises std::runtime_error with
+// the reason when the system's list cannot be read.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "Platform.Event.h"
+
 namespace zv::platform {
+
+// One consumer's notices of a drive list.
+class ThxOpticalDriveSubscription {
+ public:
+  ThxOpticalDriveSubscription() : changed_(true, false) {}
+  // Readable while a notice waits; -1 when the list cannot watch.
+  int Fd() const { return watching_ ? changed_.Fd() : -1; }
+  // True when a notice waited (and takes it).
+  bool TakeChanges() { return changed_.Consume(); }
+  void Notify() { changed_.Set(); }
+  void SetWatching(bool watching) { watching_ = watching; }
+
+ private:
+  Event changed_;
+  bool watching_ = true;
+};
+
+// The subscriptions of one list: a notice reaches each that still exists.
+class ThxOpticalDriveNotices {
+ public:
+  std::shared_ptr<ThxOpticalDriveSubscription> Subscribe(bool watching);
+  void NotifyAll();
+
+ private:
+  std::mutex lock_;
+  std::vector<std::weak_ptr<ThxOpticalDriveSubscription>> subscriptions_;
+};
 
 struct ThxOpticalDrive {
   std::string DeviceNode;  // "/dev/sr0"
@@ -35,12 +70,21 @@ class IhxOpticalDriveList {
   virtual ~IhxOpticalDriveList() = default;
   // The drives now, ordered by device node.
   virtual std::vector<ThxOpticalDrive> Drives() = 0;
-  // Readable while change notices wait; -1 when the list cannot watch.
+  // The list's own subscription (the shell's): readable while change
+  // notices wait; -1 when the list cannot watch.
   virtual int ChangeFd() = 0;
   // Drains the waiting notices; true when one of them concerned an optical
-  // drive or its disc.
+  // drive, its disc or the mount table.
   virtual bool TakeChanges() = 0;
+  // A further consumer's own notices, from now on.
+  virtual std::shared_ptr<ThxOpticalDriveSubscription> Subscribe() = 0;
 };
+
+// The drive with that device node or device name ("sr0" for "/dev/sr0",
+// letter case ignored); false when the list has none or cannot be read.
+bool FindOpticalDrive(IhxOpticalDriveList& list, const std::string& drive, ThxOpticalDrive& found);
+// "sr0" of "/dev/sr0".
+std::string OpticalDriveName(const std::string& device_node);
 
 // The system's list over udev. Raises std::runtime_error when udev cannot
 // be opened; a monitor that cannot be made (no netlink socket) leaves the

@@ -5,7 +5,7 @@
 
 namespace zv::platform {
 
-ThxFakeOpticalDriveList::ThxFakeOpticalDriveList() : changed_(true, false) {}
+ThxFakeOpticalDriveList::ThxFakeOpticalDriveList() : own_(notices_.Subscribe(true)) {}
 
 ThxOpticalDrive* ThxFakeOpticalDriveList::Find(const std::string& device_node) {
   for (auto& drive : drives_)
@@ -24,7 +24,7 @@ void ThxFakeOpticalDriveList::AddDrive(const std::string& device_node, const std
     std::sort(drives_.begin(), drives_.end(),
               [](const ThxOpticalDrive& a, const ThxOpticalDrive& b) { return a.DeviceNode < b.DeviceNode; });
   }
-  changed_.Set();
+  notices_.NotifyAll();
 }
 
 void ThxFakeOpticalDriveList::RemoveDrive(const std::string& device_node) {
@@ -32,7 +32,7 @@ void ThxFakeOpticalDriveList::RemoveDrive(const std::string& device_node) {
     std::lock_guard<std::mutex> guard(lock_);
     std::erase_if(drives_, [&](const ThxOpticalDrive& d) { return d.DeviceNode == device_node; });
   }
-  changed_.Set();
+  notices_.NotifyAll();
 }
 
 void ThxFakeOpticalDriveList::InsertDisc(const std::string& device_node, const std::string& label,
@@ -45,7 +45,7 @@ void ThxFakeOpticalDriveList::InsertDisc(const std::string& device_node, const s
     drive->DiscLabel = label;
     drive->MountPath = mount_path;
   }
-  changed_.Set();
+  notices_.NotifyAll();
 }
 
 void ThxFakeOpticalDriveList::EjectDisc(const std::string& device_node) {
@@ -57,7 +57,17 @@ void ThxFakeOpticalDriveList::EjectDisc(const std::string& device_node) {
     drive->DiscLabel.clear();
     drive->MountPath.clear();
   }
-  changed_.Set();
+  notices_.NotifyAll();
+}
+
+void ThxFakeOpticalDriveList::MountDisc(const std::string& device_node, const std::string& mount_path) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    ThxOpticalDrive* drive = Find(device_node);
+    if (!drive || !drive->DiscPresent) return;
+    drive->MountPath = mount_path;
+  }
+  notices_.NotifyAll();
 }
 
 void ThxFakeOpticalDriveList::SetFailing(bool failing) {

@@ -1,7 +1,7 @@
-// The in-tree optical drive list: drives and discs are added, inserted and
-// ejected by hand, and every change wakes ChangeFd exactly as a udev notice
-// does, so the code that follows the system's list runs unchanged on it in
-// tests and probes. SetFailing makes Drives raise, as an unreadable system
+// The in-tree optical drive list: drives and discs are added, inserted,
+// mounted and ejected by hand, and every change wakes every subscription
+// exactly as a udev or mount-table notice does, so the code that follows
+// the system's list runs unchanged on it in tests and probes. SetFailing makes Drives raise, as an unreadable system
 // list would. Thread-safe.
 #pragma once
 
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Platform.Event.h"
 #include "Platform.OpticalDrives.h"
 
 namespace zv::platform {
@@ -25,11 +24,14 @@ class ThxFakeOpticalDriveList : public IhxOpticalDriveList {
   void InsertDisc(const std::string& device_node, const std::string& label,
                   const std::string& mount_path = "");
   void EjectDisc(const std::string& device_node);
+  // The disc's file system mounted late (or, with "", unmounted).
+  void MountDisc(const std::string& device_node, const std::string& mount_path);
   void SetFailing(bool failing);
 
   std::vector<ThxOpticalDrive> Drives() override;
-  int ChangeFd() override { return changed_.Fd(); }
-  bool TakeChanges() override { return changed_.Consume(); }
+  int ChangeFd() override { return own_->Fd(); }
+  bool TakeChanges() override { return own_->TakeChanges(); }
+  std::shared_ptr<ThxOpticalDriveSubscription> Subscribe() override { return notices_.Subscribe(true); }
 
  private:
   ThxOpticalDrive* Find(const std::string& device_node);
@@ -37,7 +39,8 @@ class ThxFakeOpticalDriveList : public IhxOpticalDriveList {
   std::mutex lock_;
   std::vector<ThxOpticalDrive> drives_;
   bool failing_ = false;
-  Event changed_;
+  ThxOpticalDriveNotices notices_;
+  std::shared_ptr<ThxOpticalDriveSubscription> own_;
 };
 
 }  // namespace zv::platform

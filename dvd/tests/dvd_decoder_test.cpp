@@ -225,6 +225,33 @@ TEST(DVDDecoder, OpensIntoTheMenuAndAButtonPlaysTitleTwo) {
   EXPECT_EQ(dvd->ActiveAudioStream()->id, 0x80);
 }
 
+TEST(DVDDecoder, AKeyBetweenTheStillsReadAndItsFirstReportStillEndsIt) {
+  std::unique_ptr<ThxFFmpegDVDDecoder> dvd = ThxFFmpegDVDDecoder::Open(DiscFile("VIDEO_TS.IFO"));
+  ASSERT_NE(dvd, nullptr);
+  AVPacket* packet = NewPacket();
+  bool reported = false, timeoutSet = false;
+  for (int i = 0; i < 20000 && !reported; ++i) {
+    ThxFFmpegDecoderStateChangeInfo info;
+    if (dvd->CheckState(info)) {
+      if (info.State == T::StillWait) {
+        reported = true;
+        timeoutSet = ThxEventObj::IsSet(dvd->WantStillTimeoutEvent());
+        break;
+      }
+      dvd->UpdateState(info, [] { return true; }, nullptr);
+      continue;
+    }
+    dvd->ReadFrame(packet);
+    UnrefPacket(packet);
+    // The operator's key, after every read: also after the one that met
+    // the menu's still, before the decode thread looked again.
+    if (dvd->InMenu()) dvd->SelectRelativeButton(DVD_Relative_Lower);
+  }
+  FreePacket(packet);
+  ASSERT_TRUE(reported);
+  EXPECT_TRUE(timeoutSet);
+}
+
 TEST(DVDDecoder, AStillCutShortIsReportedAgainWithWhatWasLeft) {
   std::unique_ptr<ThxFFmpegDVDDecoder> dvd = ThxFFmpegDVDDecoder::Open(DiscFile("VIDEO_TS.IFO"));
   ASSERT_NE(dvd, nullptr);

@@ -17,6 +17,10 @@
 #include "HX.FFmpeg.Decoder.DVD.h"
 #include "HX.FFmpeg.Decoder.VOB.h"
 #include "HX.FFmpeg.Player.h"
+#include "HX.VideoPlayer.h"
+#include "HX.DVDUtils.h"
+#include "HX.SysUtils.h"
+#include "HX.Thread.h"
 #include "HX.Strings.h"
 #include "ZV.MediaStartup.h"
 #include "ZV.ShowStartup.h"
@@ -208,8 +212,103 @@ int DecodeCommand(const probe::Args& Given) {
   return 0;
 }
 
+
+// The second player, telling each domain change the navigator posts.
+class TProbeGraphPlayer : public ThxVideoPlayer {
+ protected:
+  void HandleGraphEvent(int32_t Code, intptr_t Param1, intptr_t Param2) override {
+    if (Code == EC_DVD_DOMAIN_CHANGE) std::printf("domain_change: %d\n", int(Param1));
+    ThxVideoPlayer::HandleGraphEvent(Code, Param1, Param2);
+  }
+};
+
+void PrintLocation(ThxVideoPlayer& Player) {
+  ThxDVDPlaybackLocation2 location;
+  if (!Player.DVDGetLocation(location)) {
+    std::printf("location: none\n");
+    return;
+  }
+  std::printf("location: title %u chapter %u time %u:%u:%u:%u flags %u\n", location.TitleNum, location.ChapterNum,
+              location.TimeCode.bHours, location.TimeCode.bMinutes, location.TimeCode.bSeconds,
+              location.TimeCode.bFrames, location.TimeCodeFlags);
+}
+
+void PrintPosition(ThxVideoPlayer& Player) {
+  ThxDVDPlaybackLocation2 location;
+  Player.DVDGetLocation(location);
+  std::printf("position: %lld\n", static_cast<long long>(DVDTimeCodeToTime(location.TimeCode, location.TimeCodeFlags)));
+}
+
+// Pumps the main thread for Seconds, printing the location each second.
+void PlayFor(ThxVideoPlayer& Player, double Seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+  auto next = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < end) {
+    ThxThread::CheckSynchronize(10);
+    if (std::chrono::steady_clock::now() >= next) {
+      PrintLocation(Player);
+      next += std::chrono::seconds(1);
+    }
+  }
+}
+
+// graph PATH [--script "title 2; seconds 3; bookmark; chapter 1; restore;
+// flipped"]: the disc through the second player with our navigator.
+int GraphCommand(const probe::Args& Given) {
+  probe::Args Args = Given;
+  const std::string Script = probe::TakeOption(Args, "--script");
+  probe::NeedArgs(Args, 1, "graph PATH [--script S]");
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  TMediaServices Services;
+  TProbeGraphPlayer Player;
+  Player.SetContext(SoftContext());
+  const bool Opened = Player.OpenDVD(Utf8ToUtf16(Args[0]));
+  std::printf("open: %d\nresult: 0x%08X\n", Opened ? 1 : 0, uint32_t(Player.LastResult()));
+  if (!Opened) return 1;
+  for (const IhxBaseFilterPtr& Filter : Player.Graph()->EnumFilters()) {
+    ThxFilterInfo Info;
+    Filter->QueryFilterInfo(Info);
+    std::printf("filter: %s\n", Utf16ToUtf8(Info.achName).c_str());
+  }
+  Player.Play();
+  PlayFor(Player, 0.5);
+  std::vector<uint8_t> Saved;
+  std::stringstream Steps(Script);
+  std::string Step;
+  while (std::getline(Steps, Step, ';')) {
+    std::stringstream Words(Step);
+    std::string Verb, Value;
+    Words >> Verb >> Value;
+    if (Verb.empty()) continue;
+    if (Verb == "title") {
+      std::printf("title: %d\n", Player.DVDSetTitle(uint32_t(probe::ToInt(Value, "title"))) ? 1 : 0);
+    } else if (Verb == "chapter") {
+      std::printf("chapter: %d\n", Player.DVDSetChapter(uint32_t(probe::ToInt(Value, "chapter"))) ? 1 : 0);
+    } else if (Verb == "seconds") {
+      PlayFor(Player, probe::ToDouble(Value, "seconds"));
+    } else if (Verb == "bookmark") {
+      std::shared_ptr<std::vector<uint8_t>> Bytes = Player.GetDVDBookMark();
+      Saved = Bytes ? *Bytes : std::vector<uint8_t>();
+      std::printf("bookmark_bytes: %zu\n", Saved.size());
+      PrintPosition(Player);
+    } else if (Verb == "restore" || Verb == "flipped") {
+      std::vector<uint8_t> Bytes = Saved;
+      if (Verb == "flipped" && !Bytes.empty()) Bytes[Bytes.size() / 2] ^= 0xFF;
+      const HRESULT Result = Player.SetDVDBookMark(Bytes, false);
+      std::printf("%s: 0x%08X\n", Verb.c_str(), uint32_t(Result));
+      PlayFor(Player, 0.3);
+      PrintPosition(Player);
+    } else {
+      throw probe::Error("unknown script step: " + Verb);
+    }
+  }
+  Player.Stop();
+  return 0;
+}
+
 }  // namespace
 }  // namespace zv
 
+ZV_PROBE_COMMAND("graph", "PATH [--script S]", zv::GraphCommand);
 ZV_PROBE_COMMAND("vob", "FILE", zv::VobCommand);
 ZV_PROBE_COMMAND("decode", "PATH [--script S] [--png-at T OUT.png]", zv::DecodeCommand);

@@ -28,14 +28,28 @@ namespace {
 constexpr AVRational kMediaTime{1, 10000000};
 constexpr size_t kQueueItems = 120;
 
-std::shared_ptr<void> OwnPacket(AVPacket* Packet) {
+ThxFFmpegStreamInfo* StreamInfoOf(const ThxAMMediaType& Type) {
+  if (!(Type.subtype == MEDIASUBTYPE_FFmpegStream)) return nullptr;
+  return static_cast<ThxFFmpegStreamInfo*>(Type.pUnk.get());
+}
+
+ThxAMMediaType PartialType(const TGUID& Major, const TGUID& Sub) {
+  ThxAMMediaType type;
+  type.majortype = Major;
+  type.subtype = Sub;
+  return type;
+}
+
+}  // namespace
+
+std::shared_ptr<void> FFmpegPacketPayload(AVPacket* Packet) {
   return std::shared_ptr<void>(Packet, [](void* p) {
     AVPacket* packet = static_cast<AVPacket*>(p);
     av_packet_free(&packet);
   });
 }
 
-ThxAMMediaType StreamType(const AVStream& Stream) {
+ThxAMMediaType FFmpegStreamMediaType(const AVStream& Stream) {
   ThxAMMediaType type;
   type.majortype = Stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? MEDIATYPE_Video : MEDIATYPE_Audio;
   type.subtype = MEDIASUBTYPE_FFmpegStream;
@@ -53,19 +67,6 @@ ThxAMMediaType StreamType(const AVStream& Stream) {
   return type;
 }
 
-ThxFFmpegStreamInfo* StreamInfoOf(const ThxAMMediaType& Type) {
-  if (!(Type.subtype == MEDIASUBTYPE_FFmpegStream)) return nullptr;
-  return static_cast<ThxFFmpegStreamInfo*>(Type.pUnk.get());
-}
-
-ThxAMMediaType PartialType(const TGUID& Major, const TGUID& Sub) {
-  ThxAMMediaType type;
-  type.majortype = Major;
-  type.subtype = Sub;
-  return type;
-}
-
-}  // namespace
 
 // ---- Demuxing ----------------------------------------------------------------------
 
@@ -80,9 +81,13 @@ ThxFFmpegDemuxFilter::ThxFFmpegDemuxFilter(std::u16string Name, const TGUID& CLS
     : ThxSeekingSource(std::move(Name), CLSID) {}
 
 ThxFFmpegDemuxFilter::~ThxFFmpegDemuxFilter() {
+  EndStreaming();
+  CloseFormat();
+}
+
+void ThxFFmpegDemuxFilter::EndStreaming() {
   StopStreaming();
   for (auto& s : FStreams) s->Queue->Stop();
-  CloseFormat();
 }
 
 void ThxFFmpegDemuxFilter::CloseFormat() {
@@ -103,7 +108,7 @@ bool ThxFFmpegDemuxFilter::TakeFormat(AVFormatContext* Context) {
     s->Index = index;
     s->TimeBase = stream->time_base;
     s->Pin = AddOutputPin(kind == AVMEDIA_TYPE_VIDEO ? u"Video" : u"Audio");
-    s->Pin->AddMediaType(StreamType(*stream));
+    s->Pin->AddMediaType(FFmpegStreamMediaType(*stream));
     s->Queue = std::make_unique<ThxOutputQueue>(s->Pin, kQueueItems);
     FStreams.push_back(std::move(s));
   }
@@ -183,7 +188,7 @@ void ThxFFmpegDemuxFilter::Loop() {
           sample->Start -= FSegmentStart;
           sample->End -= FSegmentStart;
         }
-        sample->Payload = OwnPacket(av_packet_clone(packet));
+        sample->Payload = FFmpegPacketPayload(av_packet_clone(packet));
       }
       av_packet_unref(packet);
     }
@@ -283,6 +288,9 @@ ThxFFmpegSplitter::ThxFFmpegSplitter() : ThxFFmpegDemuxFilter(u"FFmpeg Splitter"
 }
 
 ThxFFmpegSplitter::~ThxFFmpegSplitter() {
+  // The demux thread reads through FIO: it ends before FIO and the format
+  // go (the base's destructor would join it only after they were freed).
+  EndStreaming();
   CloseFormat();
   if (FIO) {
     av_freep(&FIO->buffer);

@@ -27,6 +27,8 @@
 
 struct AVCodecParameters;
 struct AVFormatContext;
+struct AVPacket;
+struct AVStream;
 struct AVIOContext;
 
 namespace zv {
@@ -51,6 +53,13 @@ extern const TGUID CLSID_FFmpegSplitter;
 extern const TGUID CLSID_FFmpegVideoDecoder;
 extern const TGUID CLSID_FFmpegAudioDecoder;
 
+// The media type of a compressed stream as the FFmpeg decoders take it
+// (the stream's codec parameters as the owning object), and a packet as a
+// sample's payload (the sample owns the packet). Other sources of FFmpeg
+// packets (the DVD navigator) use them too.
+ThxAMMediaType FFmpegStreamMediaType(const AVStream& Stream);
+std::shared_ptr<void> FFmpegPacketPayload(AVPacket* Packet);
+
 // The demuxing core of the FFmpeg source and the splitter.
 class ThxFFmpegDemuxFilter : public ThxSeekingSource {
  public:
@@ -68,6 +77,9 @@ class ThxFFmpegDemuxFilter : public ThxSeekingSource {
   // makes an output pin for each; false when it has neither.
   bool TakeFormat(AVFormatContext* Context);
   void CloseFormat();
+  // Joins the demux thread and the queues' threads; a derived destructor
+  // calls it before it frees what the thread reads through.
+  void EndStreaming();
 
  private:
   struct TStream;

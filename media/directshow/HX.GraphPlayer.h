@@ -46,6 +46,7 @@ class ThxGraphVideoPlayer : public IhxVideoPlayer {
   int MediaType() override { return int(FPlayer->MediaType()); }
   std::shared_ptr<std::vector<uint8_t>> GetDVDBookMark() override { return FPlayer->GetDVDBookMark(); }
   bool SetDVDBookMark(const std::vector<uint8_t>& BookMark) override;
+  void SetDVDClipProps(const ThxDVDClipProps& Clip) override { FPlayer->DVDClipProps().Assign(Clip); }
   void SetContext(const std::shared_ptr<IhxContext>& Context) override { FPlayer->SetContext(Context); }
   std::shared_ptr<IhxTexture> Texture() override { return FPlayer->Texture(); }
   int VideoWidth() override { return FPlayer->VideoWidth(); }

@@ -11,6 +11,9 @@
 #include "HX.Strings.h"
 #include "HX.VideoPlayer.h"
 
+#include "HX.DVDSpinUp.h"
+#include "Platform.OpticalDrives.h"
+
 namespace zv {
 
 const TGUID CLSID_DVDNavigator{0x9B8C4620, 0x2C1A, 0x11D0, {0x84, 0x93, 0x00, 0xA0, 0x24, 0x38, 0xAD, 0x48}};
@@ -55,11 +58,25 @@ std::u16string FindVideoTSIfo(const std::u16string& Drive) {
   return ifo.empty() ? u"" : Utf8ToUtf16(ifo.string());
 }
 
+std::u16string DVDFolderOfDrive(const std::u16string& Drive) {
+  if (Drive.find(u'/') != std::u16string::npos) return Drive;
+  platform::ThxOpticalDrive drive;
+  try {
+    if (!platform::FindOpticalDrive(*platform::GetOpticalDriveList(), Utf16ToUtf8(Drive), drive)) return u"";
+  } catch (const std::exception&) {
+    return u"";
+  }
+  // The drive spins up before the graph reads it.
+  ReadRandomCDSector(drive.DeviceNode);
+  return Utf8ToUtf16(drive.MountPath);
+}
+
 bool ThxVideoPlayer::OpenDVD(const std::u16string& Drive) {
   std::lock_guard guard(FLock);
   FInOpenMedia = true;
-  const std::u16string ifo = FindVideoTSIfo(Drive);
-  HRESULT hr = LoadMedia(ifo.empty() ? Drive + u"/VIDEO_TS/VIDEO_TS.IFO" : ifo, pmtDVD);
+  const std::u16string folder = DVDFolderOfDrive(Drive);
+  const std::u16string ifo = folder.empty() ? u"" : FindVideoTSIfo(folder);
+  HRESULT hr = LoadMedia(ifo.empty() ? folder + u"/VIDEO_TS/VIDEO_TS.IFO" : ifo, pmtDVD);
   FLastResult = hr;
   if (hr == S_OK) {
     FLastResult = RunUntilStarted(4000);
@@ -85,15 +102,19 @@ HRESULT ThxVideoPlayer::TryDVDSet(const std::u16string& Name, const IhxBaseFilte
   add(Audio, Name + u" Audio Decoder");
   add(sound, u"Default DirectSound Device");
   FDVDNavSource = navigator;
-  RenderOutputPins(navigator);
-  if (Audio) RenderOutputPins(Audio);
-  if (Video) RenderOutputPins(Video);
   FDvdControl2 = QueryGraph<IhxDvdControl2>(navigator);
   FDvdInfo2 = QueryGraph<IhxDvdInfo2>(navigator);
   hr = FDvdControl2 && FDvdInfo2 ? S_OK : E_NOINTERFACE;
+  // The disc first: the navigator's streams (and so its pins' types) are
+  // the disc's.
   if (hr == S_OK) {
     std::u16string folder = FMedia.substr(0, FMedia.find_last_of(u"/\\"));
     hr = FDvdControl2->SetDVDDirectory(folder);
+  }
+  if (hr == S_OK) {
+    RenderOutputPins(navigator);
+    if (Audio) RenderOutputPins(Audio);
+    if (Video) RenderOutputPins(Video);
   }
   if (hr != S_OK) {
     // The set's filters go with it: the next set starts from the renderer
@@ -169,7 +190,7 @@ int64_t ThxVideoPlayer::DVDTitleDuration() {
   DVDFPSFlag = flags;
   // No title (a menu) has no length, not minus one frame.
   const int64_t time = DVDTimeCodeToTime(total, flags);
-  return time > 0 ? time - std::llround(10000000.0 / DVDFrameRateOfFlags(flags)) : 0;
+  return time > 0 ? time - std::llround(10000000.0 / DVDFPSFlagToFrameRate(flags)) : 0;
 }
 
 uint32_t ThxVideoPlayer::DVDTitle() {
@@ -284,12 +305,12 @@ void ThxVideoPlayer::DVDTimeEvent() {
   const int64_t dur = DVDTitleDuration();
   FDuration = dur;
   if (FWantDVDStartPos) {
-    if (!(FDVDClipProps.DVDClipSegDuration == dur && FDVDClipProps.DVDClipTitle == location.TitleNum &&
-          FDVDClipProps.DVDClipChapter == location.ChapterNum && pos >= StartPos))
+    if (!(FDVDClipProps.DVDClipSegDuration() == dur && uint32_t(FDVDClipProps.DVDClipTitle()) == location.TitleNum &&
+          uint32_t(FDVDClipProps.DVDClipChapter()) == location.ChapterNum && pos >= StartPos))
       return;
     FGotoStartCached = FWantDVDStartPos = false;
   }
-  if (FDVDClipProps.DVDClipTitle != location.TitleNum || (FPlayClip && FDVDClipProps.DVDClipSegDuration != dur))
+  if (uint32_t(FDVDClipProps.DVDClipTitle()) != location.TitleNum || (FPlayClip && FDVDClipProps.DVDClipSegDuration() != dur))
     FDomainChanged = true;
   if (FLastDuration != FDuration && FDomainChanged) {
     FLastDuration = FDuration;
@@ -304,8 +325,8 @@ void ThxVideoPlayer::DVDTimeEvent() {
 // ---- Seeking ---------------------------------------------------------------------------------
 
 bool ThxVideoPlayer::DVDTryStoredStart(int64_t Target) {
-  const bool segment = !FPlayClip && Target == 0 && !FDVDClipProps.DVDClipSegBookMark.empty();
-  const bool clip = FPlayClip && Target == StartPos && !FDVDClipProps.DVDClipBookMark.empty();
+  const bool segment = !FPlayClip && Target == 0 && !FDVDClipProps.DVDClipSegBookMark().empty();
+  const bool clip = FPlayClip && Target == StartPos && !FDVDClipProps.DVDClipBookMark().empty();
   return (segment || clip) && GotoStart() == S_OK;
 }
 
@@ -315,7 +336,7 @@ HRESULT ThxVideoPlayer::DVDSeek(int64_t Target, bool UseSavedState) {
     Target = EndPos;
   }
   if (!FDvdControl2) return E_POINTER;
-  const ThxDVDHMSFTimeCode tc = DVDTimeToTimeCode(Target, DVDFPSFlag);
+  const ThxDVDHMSFTimeCode tc = TimeToDVDTimeCode(DVDFPSFlag, Target);
   const ThxVideoPlayerState saved = UseSavedState ? FSavGraphCompleteState : State();
   const bool lockMute = FLockMute;
   FBlockGraphComplete = true;
@@ -369,16 +390,16 @@ HRESULT ThxVideoPlayer::DVDSeek(int64_t Target, bool UseSavedState) {
 }
 
 HRESULT ThxVideoPlayer::DVDGotoStart() {
-  if (FPlayClip && !FDVDClipProps.DVDClipBookMark.empty()) {
+  if (FPlayClip && !FDVDClipProps.DVDClipBookMark().empty()) {
     FWantDVDStartPos = true;
-    const HRESULT hr = RestoreDVDState(FDVDClipProps.DVDClipBookMark, true);
-    if (hr <= S_FALSE) FLastDuration = FDVDClipProps.DVDClipSegDuration;
+    const HRESULT hr = RestoreDVDState(FDVDClipProps.DVDClipBookMark(), true);
+    if (hr <= S_FALSE) FLastDuration = FDVDClipProps.DVDClipSegDuration();
     return hr;
   }
-  if (!FDVDClipProps.DVDClipSegBookMark.empty()) {
-    const HRESULT hr = RestoreDVDState(FDVDClipProps.DVDClipSegBookMark, true);
+  if (!FDVDClipProps.DVDClipSegBookMark().empty()) {
+    const HRESULT hr = RestoreDVDState(FDVDClipProps.DVDClipSegBookMark(), true);
     if (hr == S_OK) {
-      FLastDuration = FDVDClipProps.DVDClipSegDuration;
+      FLastDuration = FDVDClipProps.DVDClipSegDuration();
       return hr;
     }
   }
@@ -452,9 +473,9 @@ HRESULT ThxVideoPlayer::RestoreDVDState(const std::vector<uint8_t>& Stream, bool
   if (FMediaControl) FMediaControl->GetState(100, graphState);
   if (hr == S_FALSE) hr = S_OK;
   if (hr <= S_FALSE && SetClipProps) {
-    SetDVDAngle(FDVDClipProps.DVDClipAngle);
-    SetDVDAudio(FDVDClipProps.DVDClipAudio);
-    SetDVDSubPicture(FDVDClipProps.DVDClipSubPicture);
+    SetDVDAngle(FDVDClipProps.DVDClipAngle());
+    SetDVDAudio(FDVDClipProps.DVDClipAudio());
+    SetDVDSubPicture(FDVDClipProps.DVDClipSubPicture());
     if (FMediaControl) FMediaControl->GetState(100, graphState);
   }
   return hr;

@@ -413,7 +413,7 @@ int64_t ThxVideoPlayer::Position() {
     if (FPosition < FLastPosition) FGotoStartCached = false;
     FLastPosition = FPosition;
     ThxDVDPlaybackLocation2 location;
-    location.TimeCode = DVDTimeToTimeCode(FPosition, 2);
+    location.TimeCode = TimeToDVDTimeCode(2, FPosition);
     CheckPosition(FPosition, location);
   }
   if (FGraphComplete) return Duration();
@@ -431,7 +431,7 @@ void ThxVideoPlayer::CheckPosition(int64_t Pos, const ThxDVDPlaybackLocation2& L
   }
   const int64_t relative = std::clamp<int64_t>(Pos - StartPos, 0, std::max<int64_t>(0, EndPos - StartPos));
   ThxDVDPlaybackLocation2 clipped = Location;
-  clipped.TimeCode = DVDTimeToTimeCode(relative, Location.TimeCodeFlags);
+  clipped.TimeCode = TimeToDVDTimeCode(Location.TimeCodeFlags, relative);
   OnPositionChanged(this, relative, clipped);
 }
 
@@ -642,7 +642,7 @@ void ThxVideoPlayer::GraphComplete(bool WantRestart, bool WantDomainChange, bool
   FWantRestart = FWantDomainChange = false;
   if (FGraphComplete && !WantDomainChange) return;
   const bool dvd = FMediaType == pmtDVD;
-  if (!WantDomainChange && (WantRestart || Repeating || (dvd && FDVDClipProps.DVDLoopSegment))) {
+  if (!WantDomainChange && (WantRestart || Repeating || (dvd && FDVDClipProps.DVDLoopSegment()))) {
     if (FInSeek) SeekEnd();
     FGraphComplete = false;
     const bool pausedDVD = dvd && TrueState() == ThxVideoPlayerState::Paused;

@@ -61,8 +61,9 @@ class ThxVideoPlayer {
   void SetGraphFactory(TGraphFactory Factory);
 
   bool OpenFile(const std::u16string& FileName);
-  // Drive: a mount point (the optical drive list's MountPath) or a folder
-  // holding VIDEO_TS, found without regard to letter case.
+  // Drive: a drive's device name ("sr0", as the DVD list names it: its
+  // disc is read where it is mounted, after a spin-up read), a mount point
+  // or a folder holding VIDEO_TS, found without regard to letter case.
   bool OpenDVD(const std::u16string& Drive);
   HRESULT Play();
   HRESULT Pause();
@@ -239,6 +240,10 @@ class ThxVideoPlayer {
   bool FDVDDurationSet = false;
 };
 
+// The folder a DVD is read from: a device name's mount point (after a
+// spin-up read of the drive; "" for an unknown or unmounted drive), any
+// path as it is.
+std::u16string DVDFolderOfDrive(const std::u16string& Drive);
 // Finds the VIDEO_TS.IFO of a disc or folder without regard to letter
 // case; empty when there is none.
 std::u16string FindVideoTSIfo(const std::u16string& Drive);

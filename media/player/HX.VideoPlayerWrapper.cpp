@@ -142,7 +142,19 @@ bool ThxVideoPlayerWrapper::OpenFile(const std::u16string& FileName) {
 bool ThxVideoPlayerWrapper::OpenDVD(const std::u16string& Drive) {
   if (!UseSecondPlayer()) return false;
   std::shared_ptr<IhxVideoPlayer> second = SecondPlayer();
-  return second && second->OpenDVD(Drive);
+  if (!second) return false;
+  second->SetDVDClipProps(DVDClipProps());
+  return second->OpenDVD(Drive);
+}
+
+void ThxVideoPlayerWrapper::SetDVDClipProps(const ThxDVDClipProps& Clip) {
+  std::lock_guard guard(FLock);
+  FDVDClipProps.Assign(Clip);
+}
+
+ThxDVDClipProps ThxVideoPlayerWrapper::DVDClipProps() {
+  std::lock_guard guard(FLock);
+  return FDVDClipProps;
 }
 
 // ---- Forwards ----------------------------------------------------------------------

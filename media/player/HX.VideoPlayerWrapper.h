@@ -68,6 +68,9 @@ class ThxVideoPlayerWrapper : public IhxVideoPlayer {
   int MediaType() override;
   std::shared_ptr<std::vector<uint8_t>> GetDVDBookMark() override;
   bool SetDVDBookMark(const std::vector<uint8_t>& BookMark) override;
+  // Kept, and given to the second player before it opens a DVD.
+  void SetDVDClipProps(const ThxDVDClipProps& Clip) override;
+  ThxDVDClipProps DVDClipProps();
   void SetContext(const std::shared_ptr<IhxContext>& Context) override;
   std::shared_ptr<IhxTexture> Texture() override;
   int VideoWidth() override;
@@ -115,6 +118,7 @@ class ThxVideoPlayerWrapper : public IhxVideoPlayer {
   bool FLockMute = false;
   int FVolume = 100;
   bool FMissingLogged = false;
+  ThxDVDClipProps FDVDClipProps;
 };
 
 }  // namespace zv

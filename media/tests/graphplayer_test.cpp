@@ -206,6 +206,28 @@ TEST_F(GraphPlayer, TheByteSourceAndSplitterPlayWhatTheyRead) {
   EXPECT_NEAR(double(duration), 1.0e8, 2.0e6);
 }
 
+// The splitter's demux thread reads through the splitter's own I/O
+// context: a splitter freed while it streams ends the thread before that
+// context goes (its destructor used to free it first).
+TEST_F(GraphPlayer, ASplitterFreedWhileItStreamsEndsItsThreadFirst) {
+  const test::TMediaFixtures& f = test::MediaFixtures();
+  for (int round = 0; round < 5; ++round) {
+    auto source = std::make_shared<ThxAsyncFileSource>();
+    ASSERT_EQ(source->Load(Utf8ToUtf16(f.CounterTs), nullptr), S_OK);
+    auto splitter = std::make_shared<ThxFFmpegSplitter>();
+    IhxPinPtr in;
+    for (const IhxPinPtr& pin : splitter->Pins())
+      if (pin->Direction() == PINDIR_INPUT) in = pin;
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(source->Pins().front()->Connect(in, nullptr), S_OK);
+    splitter->PinConnected(*in);  // what the graph's connect tells it
+    ASSERT_GT(splitter->Pins().size(), 1u);  // it found the streams: Pause starts the demux thread
+    ASSERT_EQ(splitter->Pause(), S_OK);
+    splitter.reset();  // no Stop first
+    source.reset();
+  }
+}
+
 TEST(FilterGraph, ARepeatedNameGetsASuffix) {
   auto graph = std::make_shared<ThxFilterGraph>();
   EXPECT_EQ(graph->AddFilter(test::MakeScriptFilter(u"a", MEDIATYPE_Video), u"Same"), S_OK);
@@ -382,26 +404,6 @@ TEST_F(ScriptedPlayer, FastForwardStepsOnTheMainThreadAndStopsBeforeTheEnd) {
   ASSERT_TRUE(PumpUntil([&] { return !graph->Seeks.empty(); }));
   Player.SeekEnd();
   EXPECT_EQ(graph->Seeks.front(), 11999999);
-}
-
-TEST(DVDTimeCodes, ConvertByTheFlagsFrameRate) {
-  struct TCase {
-    int64_t Time;
-    uint32_t Flags;
-    ThxDVDHMSFTimeCode Code;
-  };
-  const TCase cases[] = {{0, 1, {0, 0, 0, 0}},
-                         {36610000000, 1, {1, 1, 1, 0}},
-                         {5000000, 1, {0, 0, 0, 13}},   // 12.5 frames at 25 rounds to 13
-                         {5000000, 2, {0, 0, 0, 15}},   // 30 fps
-                         {5000000, 4, {0, 0, 0, 15}}};  // 29.97: 14.985
-  for (const TCase& c : cases) {
-    EXPECT_EQ(DVDTimeToTimeCode(c.Time, c.Flags), c.Code) << c.Time;
-  }
-  EXPECT_EQ(DVDFrameRateOfFlags(8), 30.0);
-  EXPECT_EQ(DVDFrameRateOfFlags(0), 29.97);
-  EXPECT_EQ(DVDTimeCodeToTime({0, 1, 0, 0}, 2), 600000000);
-  EXPECT_EQ(DVDTimeCodeToTime({0, 0, 1, 15}, 2), 15000000);
 }
 
 }  // namespace

@@ -39,8 +39,19 @@ TEST(VideoPlayerWrapper, AMidiFileGoesToTheSecondPlayerWhichAnswersItsFixedValue
   EXPECT_EQ(wrapper.Duration(), 25000000);
   EXPECT_FLOAT_EQ(wrapper.FramesPerSec(), 16.666666f);
   EXPECT_TRUE(wrapper.PreMultiplied());
-  // The test player has no discs: the DVD goes to it and it says no.
-  EXPECT_FALSE(wrapper.OpenDVD(u"/media/cdrom"));
+  // The test player has no discs: the DVD goes to it, with the clip it is
+  // to open at, and it says no.
+  ThxDVDClipProps clip;
+  clip.SetDVDClipDiskUID(u"5EED");
+  clip.SetDVDClipTitle(2);
+  clip.SetDVDClipBookMark({1, 2, 3});
+  wrapper.SetDVDClipProps(clip);
+  EXPECT_FALSE(wrapper.OpenDVD(u"sr0"));
+  auto* second = dynamic_cast<ThxTestVideoPlayer*>(wrapper.SecondPlayer().get());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->DVDDrive, u"sr0");
+  EXPECT_EQ(second->DVDClip.DVDClipTitle(), 2);
+  EXPECT_EQ(second->DVDClip.DVDClipBookMark(), (std::vector<uint8_t>{1, 2, 3}));
   RegisterSecondPlayerFactory(nullptr);
 }
 

@@ -261,44 +261,65 @@ TEST_F(VideoPreviewTest, AnAudioElementOfAPreviewShowsThePosterFrameOfItsFile) {
 // A DVD layer whose discs are in no drive.
 class NoDriveDVD : public IhxDVDBackend {
  public:
-  class Clip : public IhxDVDClipProps {
-   public:
-    void Assign(const IhxDVDClipProps& Src) override { Disc = Src.DVDClipDiskUID(); }
-    void Assign(const std::vector<ThxDataSet*>&, bool) override {}
-    void AssignTo(const std::vector<ThxDataSet*>&, bool) const override {}
-    void UpdateHash(uint32_t& Hash) const override { HashString(Disc, Hash); }
-    std::u16string DVDClipDiskUID() const override { return Disc; }
-    std::u16string Disc;
-  };
-  std::unique_ptr<IhxDVDClipProps> CreateClipProps() override { return std::make_unique<Clip>(); }
   std::u16string GetDrive(const std::u16string&) override { return u""; }
 };
+
+// A DVD layer with every disc in drive sr1.
+class OneDriveDVD : public IhxDVDBackend {
+ public:
+  std::u16string GetDrive(const std::u16string&) override { return u"sr1"; }
+};
+
+// The clip columns of a DVD item's kind row, its disc row and its bookmark row.
+void AddClipColumns(ThxDataSet& Kind, ThxDataSet& Disk, ThxDataSet& Pc) {
+  for (const char16_t* name : {u"clip_title", u"clip_chapter", u"clip_angle", u"clip_audio", u"clip_subpicture",
+                               u"clip_fps_flag"})
+    Kind.AddField(name, dtInt);
+  for (const char16_t* name : {u"clip_segment_start_pos", u"clip_segment_duration"}) Kind.AddField(name, dtInt64);
+  Disk.AddField(u"disk_uid", dtStr);
+  Disk.AddField(u"disk_name", dtStr);
+  Pc.AddField(u"bookmark_os_ver", dtInt);
+  Pc.AddField(u"segment_bookmark", dtBlob);
+  Pc.AddField(u"clip_bookmark", dtBlob);
+  Disk.AddRecord();
+  Pc.AddRecord();
+}
 
 TEST(DVDResource, TheThumbnailTravelsWithTheRowsAndShowsWhereNoDiscPlays) {
   RegisterPixelCodecs();
   RegisterDVDBackend(std::make_shared<NoDriveDVD>());
   RegisterMediaFileNames(std::make_shared<ThxPlainMediaFileNames>());
-  ThxDataSet resource, kind, file;
+  ThxDataSet resource, kind, disk, pc;
   AddResourceRow(resource);
+  AddClipColumns(kind, disk, pc);
   kind.AddField(u"original_filename", dtStr);
   kind.AddField(u"modified_date", dtDateTime);
   for (const char16_t* name : {u"start_pos", u"end_pos", u"duration", u"poster_frame_pos"}) kind.AddField(name, dtInt64);
   for (const char16_t* name : {u"width", u"height"}) kind.AddField(name, dtInt);
   kind.AddField(u"thumbnail", dtPNG);
   kind.AddRecord();
-  file.AddRecord();
   ThxVideoResource written(u"d", rtDVD);
   ThxBitmap thumbnail(16, 9);
   thumbnail.ClearColor(0xFF00FF00u);
   written.SetDVDPosterFrame(thumbnail);
-  written.AssignTo({&resource, &kind, &file}, false, nullptr, nullptr);
+  written.DVDClipProps().SetDVDClipDiskUID(u"5EED");
+  written.DVDClipProps().SetDVDClipTitle(3);
+  written.DVDClipProps().SetDVDClipBookMark({1, 2});
+  written.AssignTo({&resource, &kind, &disk, &pc}, false, nullptr, nullptr);
   EXPECT_TRUE(kind.FieldByName(u"thumbnail")->Modified());
   ThxVideoResource read(u"d", rtDVD);
-  read.Assign(nullptr, {&resource, &kind, &file}, false, nullptr, u"", u"");
+  read.Assign(nullptr, {&resource, &kind, &disk, &pc}, false, nullptr, u"", u"");
   ThxBitmap back;
   read.GetDVDPosterFrame(back);
   EXPECT_EQ(back.Width(), 16);
   EXPECT_EQ(back.Height(), 9);
+  EXPECT_EQ(read.DVDClipDiskUID(), u"5EED");
+  EXPECT_EQ(read.DVDClipProps().DVDClipTitle(), 3);
+  EXPECT_EQ(read.DVDClipProps().DVDClipBookMark(), (std::vector<uint8_t>{1, 2}));
+  uint32_t a = 0, b = 0;
+  written.HashResource(a);
+  read.HashResource(b);
+  EXPECT_EQ(a, b);
   RegisterMediaFileNames(nullptr);
   RegisterDVDBackend(nullptr);
 }
@@ -306,7 +327,7 @@ TEST(DVDResource, TheThumbnailTravelsWithTheRowsAndShowsWhereNoDiscPlays) {
 TEST_F(VideoLiveTest, ADVDClipWhoseDiscIsInNoDriveStaysUnopened) {
   RegisterDVDBackend(std::make_shared<NoDriveDVD>());
   auto* resource = new ThxVideoResource(CreateUID(), rtDVD);
-  static_cast<NoDriveDVD::Clip*>(resource->DVDClipProps())->Disc = u"disc-1";
+  resource->DVDClipProps().SetDVDClipDiskUID(u"disc-1");
   ThxSlideElement* element = Show(resource, etDVD);
   auto* data = dynamic_cast<ThxVideoResourceData*>(DataOf(element));
   ASSERT_NE(data, nullptr);
@@ -314,6 +335,25 @@ TEST_F(VideoLiveTest, ADVDClipWhoseDiscIsInNoDriveStaysUnopened) {
   ASSERT_TRUE(data->Prepare(false, element, resource));
   EXPECT_FALSE(data->Open());
   EXPECT_EQ(PlayerOf(data).Opens, 0);
+  Slide->ClearElements();
+  ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
+  RegisterDVDBackend(nullptr);
+}
+
+TEST_F(VideoLiveTest, TheLiveDataGivesItsClipToThePlayerBeforeItOpensTheDisc) {
+  RegisterDVDBackend(std::make_shared<OneDriveDVD>());
+  auto* resource = new ThxVideoResource(CreateUID(), rtDVD);
+  resource->DVDClipProps().SetDVDClipDiskUID(u"disc-1");
+  resource->DVDClipProps().SetDVDClipTitle(4);
+  resource->DVDClipProps().SetDVDClipBookMark({7, 7});
+  ThxSlideElement* element = Show(resource, etDVD);
+  auto* data = dynamic_cast<ThxVideoResourceData*>(DataOf(element));
+  ASSERT_NE(data, nullptr);
+  data->Prepare(false, element, resource);
+  const ThxTestVideoPlayer& player = PlayerOf(data);
+  EXPECT_EQ(player.DVDDrive, u"sr1");
+  EXPECT_EQ(player.DVDClip.DVDClipTitle(), 4);
+  EXPECT_EQ(player.DVDClip.DVDClipBookMark(), (std::vector<uint8_t>{7, 7}));
   Slide->ClearElements();
   ThxGarbageCollector::Global()->Flush(0xFFFFFFFF);
   RegisterDVDBackend(nullptr);
@@ -336,7 +376,7 @@ TEST_F(VideoLiveTest, PosterFrameDetailsComeFromThePictureTheStoreOrANewFrame) {
 TEST_F(VideoEditTest, ADVDClipInTheEditorShowsItsThumbnail) {
   RegisterDVDBackend(std::make_shared<NoDriveDVD>());
   auto* resource = new ThxVideoResource(CreateUID(), rtDVD);
-  static_cast<NoDriveDVD::Clip*>(resource->DVDClipProps())->Disc = u"disc-1";
+  resource->DVDClipProps().SetDVDClipDiskUID(u"disc-1");
   ThxBitmap thumbnail(16, 9);
   thumbnail.ClearColor(0xFF0000FFu);
   resource->SetDVDPosterFrame(thumbnail);

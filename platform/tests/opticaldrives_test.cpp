@@ -37,6 +37,44 @@ TEST(FakeOpticalDrives, EveryChangeWakesTheDescriptorUntilTaken) {
   EXPECT_TRUE(list.Drives().empty());
 }
 
+TEST(FakeOpticalDrives, EverySubscriptionSeesEveryNoticeAndALateMountIsOne) {
+  ThxFakeOpticalDriveList list;
+  auto first = list.Subscribe();
+  auto second = list.Subscribe();
+  list.AddDrive("/dev/sr0", "DVD-RW");
+  list.InsertDisc("/dev/sr0", "SUNDAY");
+  EXPECT_TRUE(list.TakeChanges());  // the shell's own
+  EXPECT_TRUE(Readable(first->Fd()));
+  EXPECT_TRUE(first->TakeChanges());
+  EXPECT_FALSE(first->TakeChanges());
+  EXPECT_TRUE(second->TakeChanges());  // not drained by the first
+  list.MountDisc("/dev/sr0", "/media/SUNDAY");
+  EXPECT_TRUE(second->TakeChanges());
+  EXPECT_TRUE(first->TakeChanges());
+  EXPECT_EQ(list.Drives()[0].MountPath, "/media/SUNDAY");
+  list.MountDisc("/dev/sr9", "/x");  // no such drive: no notice
+  EXPECT_FALSE(first->TakeChanges());
+  second.reset();
+  list.EjectDisc("/dev/sr0");
+  EXPECT_TRUE(first->TakeChanges());
+}
+
+TEST(FakeOpticalDrives, ADriveIsFoundByItsNodeOrItsNameInAnyCase) {
+  ThxFakeOpticalDriveList list;
+  list.AddDrive("/dev/sr0", "A");
+  list.AddDrive("/dev/sr1", "B");
+  ThxOpticalDrive found;
+  for (const char* name : {"sr1", "SR1", "/dev/sr1"}) {
+    ASSERT_TRUE(FindOpticalDrive(list, name, found)) << name;
+    EXPECT_EQ(found.Name, "B");
+  }
+  EXPECT_FALSE(FindOpticalDrive(list, "sr2", found));
+  EXPECT_FALSE(FindOpticalDrive(list, "", found));
+  list.SetFailing(true);
+  EXPECT_FALSE(FindOpticalDrive(list, "sr0", found));
+  EXPECT_EQ(OpticalDriveName("/dev/sr0"), "sr0");
+}
+
 TEST(FakeOpticalDrives, AFailingListRaisesWithItsReason) {
   ThxFakeOpticalDriveList list;
   list.SetFailing(true);

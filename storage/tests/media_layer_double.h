@@ -1,8 +1,8 @@
 // The media layer in small, for the loader's tests and the storage probe:
 // media details from the model's in-tree clip descriptions (a file of
 // "key: value" lines such as "duration: 5", "width: 1920", "height: 1080"),
-// and a DVD layer whose clips keep nothing of their rows and whose discs
-// are in no drive, enough for a DVD item to become a resource.
+// and a DVD layer whose discs are in no drive, enough for a DVD item to
+// become a resource (its clip settings are read from the rows).
 #pragma once
 
 #include <memory>
@@ -16,15 +16,6 @@ namespace zv::test {
 
 class NoDriveDVD : public IhxDVDBackend {
  public:
-  class Clip : public IhxDVDClipProps {
-   public:
-    void Assign(const IhxDVDClipProps&) override {}
-    void Assign(const std::vector<ThxDataSet*>&, bool) override {}
-    void AssignTo(const std::vector<ThxDataSet*>&, bool) const override {}
-    void UpdateHash(uint32_t&) const override {}
-    std::u16string DVDClipDiskUID() const override { return u""; }
-  };
-  std::unique_ptr<IhxDVDClipProps> CreateClipProps() override { return std::make_unique<Clip>(); }
   std::u16string GetDrive(const std::u16string&) override { return u""; }
 };
 

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "HX.DVD.BaseTypes.h"
+#include "HX.DVDUtils.h"
+#include "HX.SysUtils.h"
+#include "Platform.WindowsVersion.h"
 #include "HX.DVD.VMTypes.h"
 #include "zvprobe.h"
 
@@ -42,8 +45,50 @@ int ResetCommand(const probe::Args& Args) {
   return 0;
 }
 
+// timecode FLAG TIME: the time code of a 100-ns time; timecode FLAG H:M:S:F
+// the time of a time code.
+int TimecodeCommand(const probe::Args& Args) {
+  probe::NeedArgs(Args, 2, "timecode FLAG TIME|H:M:S:F");
+  const long long Flag = probe::ToInt(Args[0], "flag");
+  if (Flag < 0 || Flag > 0xFFFFFFFFLL) throw probe::Error("flag must be 0 to 4294967295");
+  if (Args[1].find(':') == std::string::npos) {
+    const ThxDVDHMSFTimeCode Code = TimeToDVDTimeCode(static_cast<uint32_t>(Flag), probe::ToInt(Args[1], "time"));
+    std::printf("%u:%u:%u:%u\n", Code.bHours, Code.bMinutes, Code.bSeconds, Code.bFrames);
+    return 0;
+  }
+  unsigned Parts[4] = {0, 0, 0, 0};
+  char Tail = 0;
+  if (std::sscanf(Args[1].c_str(), "%u:%u:%u:%u%c", &Parts[0], &Parts[1], &Parts[2], &Parts[3], &Tail) != 4)
+    throw probe::Error("expected H:M:S:F: " + Args[1]);
+  for (unsigned Part : Parts)
+    if (Part > 255) throw probe::Error("each time-code part must be 0 to 255: " + Args[1]);
+  const ThxDVDHMSFTimeCode Code{uint8_t(Parts[0]), uint8_t(Parts[1]), uint8_t(Parts[2]), uint8_t(Parts[3])};
+  std::printf("%lld\n", static_cast<long long>(DVDTimeCodeToTime(Code, static_cast<uint32_t>(Flag))));
+  return 0;
+}
+
+// osfilter [MAJOR MINOR] [--lenient]: the bookmark condition under a Windows
+// version (this system's own without one).
+int OsfilterCommand(const probe::Args& Args) {
+  bool Lenient = false;
+  probe::Args Numbers;
+  for (const std::string& Arg : Args) {
+    if (Arg == "--lenient")
+      Lenient = true;
+    else
+      Numbers.push_back(Arg);
+  }
+  if (Numbers.size() != 0 && Numbers.size() != 2) throw probe::Error("usage: osfilter [MAJOR MINOR] [--lenient]");
+  if (Numbers.size() == 2)
+    platform::OverrideWindowsVersion(int(probe::ToInt(Numbers[0], "major")), int(probe::ToInt(Numbers[1], "minor")));
+  std::printf("%s\n", Utf16ToUtf8(BookmarkOSVerFilter(!Lenient)).c_str());
+  return 0;
+}
+
 }  // namespace
 }  // namespace zv
 
 ZV_PROBE_COMMAND("uops", "HEX8", zv::UopsCommand);
+ZV_PROBE_COMMAND("timecode", "FLAG TIME|H:M:S:F", zv::TimecodeCommand);
+ZV_PROBE_COMMAND("osfilter", "[MAJOR MINOR] [--lenient]", zv::OsfilterCommand);
 ZV_PROBE_COMMAND("reset", "LANGUAGE COUNTRY REGION", zv::ResetCommand);

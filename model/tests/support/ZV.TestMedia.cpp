@@ -141,7 +141,10 @@ bool ThxTestVideoPlayer::OpenFile(const std::u16string& FileName) {
   return true;
 }
 
-bool ThxTestVideoPlayer::OpenDVD(const std::u16string&) { return false; }
+bool ThxTestVideoPlayer::OpenDVD(const std::u16string& Drive) {
+  DVDDrive = Drive;
+  return false;
+}
 
 void ThxTestVideoPlayer::Stop() {
   FState = 0;

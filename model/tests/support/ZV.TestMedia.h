@@ -150,6 +150,7 @@ class ThxTestVideoPlayer : public IhxVideoPlayer {
   int MediaType() override { return FState ? pmtFile : pmtNone; }
   std::shared_ptr<std::vector<uint8_t>> GetDVDBookMark() override { return nullptr; }
   bool SetDVDBookMark(const std::vector<uint8_t>&) override { return false; }
+  void SetDVDClipProps(const ThxDVDClipProps& Clip) override { DVDClip = Clip; }
   void SetContext(const std::shared_ptr<IhxContext>&) override {}
   std::shared_ptr<IhxTexture> Texture() override { return nullptr; }
   int VideoWidth() override { return FWidth; }
@@ -169,6 +170,9 @@ class ThxTestVideoPlayer : public IhxVideoPlayer {
   int Prevs = 0, Nexts = 0, Volume = -1, UseAutomaticCalls = 0;
   bool UseAutomatic = false;
   bool LockMute = false;
+  // The clip given before the last OpenDVD.
+  ThxDVDClipProps DVDClip;
+  std::u16string DVDDrive;
 
  private:
   std::atomic<int> FState{0};
