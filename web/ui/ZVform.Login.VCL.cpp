@@ -15,6 +15,9 @@
 #include "ZVctrl.WebBrowser.Cloud.VCL.h"
 #include "ZVform.WebBrowserPopup.VCL.h"
 #include "ZVframe.Login.VCL.h"
+#include "ZV.CloudHelper.h"
+#include "ZV.FileMgr.h"
+#include "ZV.Main.Import.h"
 
 namespace zv {
 
@@ -58,6 +61,30 @@ TModalResult RunLoginStorePopup(ThxComponent* Owner, const std::u16string& Capti
 }
 
 void RegisterStoreAccountChanged(std::function<void()> Hook) { AccountChangedHook() = std::move(Hook); }
+
+void RegisterStoreAccountCloudSteps() {
+  TzvCloudStoreSteps steps;
+  steps.SessionUserID = [] { return AccountSession().LoginHash(); };
+  steps.SessionAccountID = [] { return AccountSession().SecureLoginHash(); };
+  steps.SetSessionLogin = [](const std::u16string& Email, const std::u16string& UserID) {
+    AccountSession().SetPageLogin(Email, UserID);
+  };
+  // The browser's step answers whether it may go on; the form's whether it queued a dialog.
+  steps.LoginStoreAsyncIfNeeded = [](TzvWebBrowserCloud* Browser, bool Secure,
+                                     std::weak_ptr<IhxLoginFormAsyncResultHandler> Handler,
+                                     const std::u16string& ResumeURL) {
+    return !TForm_Login::LoginStore_AsyncIfNeeded(Browser, Secure, std::move(Handler), ResumeURL);
+  };
+  steps.BuyItemAsync = [](TzvWebBrowserCloud* Browser, int64_t DetailID, bool IsBit,
+                          std::weak_ptr<IhxLoginFormAsyncResultHandler> Handler, const std::u16string& ResumeURL) {
+    TForm_Login::BuyItem_Async(Browser, DetailID, IsBit, std::move(Handler), ResumeURL);
+  };
+  steps.AddDownloadItem = [](int64_t DetailID, const std::u16string& FileFormat) {
+    return ThxCloudHelper::AddDownloadItem(FileMgr(), u"", DetailID, FileFormat);
+  };
+  steps.ImportJSON = [](const ThxJSONObject& Msg) { return TzvMainImport::ImportJSON(Msg); };
+  RegisterCloudStoreSteps(std::move(steps));
+}
 
 // ---- The dialog ----------------------------------------------------------------------
 
