@@ -16,6 +16,7 @@
 #include "ZV.AdvEditRTFSong.h"
 #include "ZV.Presentations.h"
 #include "ZV.ProfileDB.h"
+#include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SongSelector.VCL.h"
 #include "mainIntf.h"
 #include "web_ui_test_env.h"
@@ -77,7 +78,7 @@ class TImportMain : public IhxMain {
   ThxPresentation* GetSongTheme() override { return nullptr; }
   ThxPresentation* GetLiveMessageGlobalTheme() override { return nullptr; }
   ThxSongSelector* GetSongSelectorCtrl() override { return Songs; }
-  ThxScheduleSelector* GetScheduleSelectorCtrl() override { return nullptr; }
+  ThxScheduleSelector* GetScheduleSelectorCtrl() override { return Schedule; }
   ThxResourceContext GetLibraryResourceType() override { return Context; }
   void GoLivePresentation(ThxPresentation*, bool, bool FromRemote, bool WantPrev) override {
     Live.push_back(std::string(FromRemote ? "remote" : "local") + (WantPrev ? " prev" : ""));
@@ -86,6 +87,7 @@ class TImportMain : public IhxMain {
   void ViewInSongLibrary(bool SwitchTo, int64_t RowID) override { Viewed.push_back({SwitchTo, RowID}); }
   void ViewInMediaLibrary(bool, int64_t) override {}
   ThxSongSelector* Songs = nullptr;
+  ThxScheduleSelector* Schedule = nullptr;
   ThxResourceContext Context = rSong;
   std::vector<std::string> Live;
   std::vector<std::pair<bool, int64_t>> Viewed;
@@ -162,6 +164,32 @@ TEST_F(ImportLibraryTest, GoLiveStoresNothing) {
             0);
   EXPECT_EQ(Main.Live, std::vector<std::string>{"remote"});
   EXPECT_EQ(SongCount(), 0);
+  RegisterPresentationTokenRows({});
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(ImportLibraryTest, AddingToTheScheduleOpensOneFirst) {
+  // The item holds no tokens: the live output's token store is not needed.
+  RegisterPresentationTokenRows({[](ThxSQLDB&, int64_t, ThxPresentation&) {},
+                                 [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
+  auto* schedule = new ThxScheduleSelector(Form.get());
+  schedule->SetParent(Form.get());
+  schedule->SetBounds(0, 0, 300, 400);
+  schedule->HandleNeeded();
+  Main.Schedule = schedule;
+  ASSERT_FALSE(schedule->Active());
+  EXPECT_EQ(TzvMainImport::ImportJSON(
+                Msg(R"({"result":"success","mediatype":"song","action":"addtoschedule","title":"S","lyrics":"x"})")),
+            0);
+  EXPECT_TRUE(schedule->Active());
+  EXPECT_EQ(schedule->PresentationCount(), 1);
+  EXPECT_EQ(SongCount(), 0);
+  RegisterPresentationTokenRows({});
 }
 
 }  // namespace
