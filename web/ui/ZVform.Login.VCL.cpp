@@ -79,10 +79,24 @@ void RegisterStoreAccountCloudSteps() {
                           std::weak_ptr<IhxLoginFormAsyncResultHandler> Handler, const std::u16string& ResumeURL) {
     TForm_Login::BuyItem_Async(Browser, DetailID, IsBit, std::move(Handler), ResumeURL);
   };
-  steps.AddDownloadItem = [](int64_t DetailID, const std::u16string& FileFormat) {
-    return ThxCloudHelper::AddDownloadItem(FileMgr(), u"", DetailID, FileFormat);
+  // Both run inside a page's navigation or message: a database error (or a
+  // missing registration) is logged and the page told that nothing came in.
+  steps.AddDownloadItem = [](int64_t DetailID, const std::u16string& FileFormat) -> int64_t {
+    try {
+      return ThxCloudHelper::AddDownloadItem(FileMgr(), u"", DetailID, FileFormat);
+    } catch (const std::exception& E) {
+      LogCloud(u"Store download failed: " + Utf8ToUtf16(E.what()));
+      return 0;
+    }
   };
-  steps.ImportJSON = [](const ThxJSONObject& Msg) { return TzvMainImport::ImportJSON(Msg); };
+  steps.ImportJSON = [](const ThxJSONObject& Msg) -> int64_t {
+    try {
+      return TzvMainImport::ImportJSON(Msg);
+    } catch (const std::exception& E) {
+      LogCloud(u"Import failed: " + Utf8ToUtf16(E.what()));
+      return 0;
+    }
+  };
   RegisterCloudStoreSteps(std::move(steps));
 }
 
@@ -143,6 +157,11 @@ std::u16string TForm_Login::HeaderText() const {
 void TForm_Login::DoShow() {
   FLabel_Title->SetCaption(HeaderTitle());
   FLabel_Text->SetCaption(HeaderText());
+  // The header is as high as its labels; the window grows or shrinks with it.
+  const int height = FLabel_Text->Top() + FLabel_Text->Height() + 6;
+  const int change = height - FPanel_Header->Height();
+  FPanel_Header->SetHeight(height);
+  SetClientSize(ClientWidth(), ClientHeight() + change);
   ThxForm::DoShow();
 }
 
