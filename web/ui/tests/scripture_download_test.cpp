@@ -11,6 +11,7 @@
 #include "HX.Thread.h"
 #include "ZV.BibleDownloadHelper.h"
 #include "ZV.FileMgr.h"
+#include "HXctrl.SelectorLayout.h"
 #include "ZVctrl.ScriptureDownloadSelector.VCL.h"
 #include "web_ui_test_env.h"
 #include "zv_test_support.h"
@@ -54,6 +55,15 @@ class ScriptureDownloadTest : public ::testing::Test {
 
 TEST_F(ScriptureDownloadTest, RowsFollowTheHelpersWritesAndAClickFilesOneRequest) {
   ASSERT_TRUE(WaitFor(1, u"Free"));
+  // A press finds its row and column (rows sorted by name: Alpha, Beta).
+  const TRect second = Selector->GetItemRect(2);
+  const ThxSelectorColumn* available = Selector->ActiveLayout()->FindColumnByName(u"available");
+  ASSERT_TRUE(available);
+  std::u16string field;
+  EXPECT_EQ(Selector->CellAtPoint(second.Left + available->Left() + 3, (second.Top + second.Bottom) / 2, field), 2);
+  EXPECT_EQ(field, u"available");
+  EXPECT_EQ(Selector->CellAtPoint(second.Left + 3, (second.Top + second.Bottom) / 2, field), 2);
+  EXPECT_EQ(field, u"visible");
   EXPECT_EQ(Available(2), u"Download");
   Selector->ClickActionCell(2);
   ASSERT_TRUE(WaitFor(2, u"Downloading"));
