@@ -163,6 +163,39 @@ void ThxScriptureDownloadSelector::InitSelector() {
   RefreshData();
 }
 
+int64_t ThxScriptureDownloadSelector::CellAtPoint(int X, int Y, std::u16string& Field) const {
+  Field.clear();
+  ThxSelectorLayout* layout = ActiveLayout();
+  if (!layout || !FDataSourceScriptureDownload) return 0;
+  for (int i = 1; i <= Count(); ++i) {
+    const TRect item = GetItemRect(i);
+    if (Y < item.Top || Y >= item.Bottom) continue;
+    for (const char16_t* name : {u"visible", u"name", u"abbreviation", u"language", u"available"}) {
+      const ThxSelectorColumn* column = layout->FindColumnByName(name);
+      if (!column || !column->Visible()) continue;
+      const int left = item.Left + column->Left();
+      if (X >= left && X < left + column->Width()) {
+        Field = name;
+        return FDataSourceScriptureDownload->GetRowID(i);
+      }
+    }
+    return FDataSourceScriptureDownload->GetRowID(i);
+  }
+  return 0;
+}
+
+void ThxScriptureDownloadSelector::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  ThxBaseSelector::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  std::u16string field;
+  const int64_t row = CellAtPoint(X, Y, field);
+  if (row == 0) return;
+  if (field == u"visible")
+    ClickVisibleCell(row);
+  else if (field == u"available")
+    ClickActionCell(row);
+}
+
 void ThxScriptureDownloadSelector::RefreshMenuClick(ThxComponent*) { LoadBiblesFromWeb(); }
 
 void ThxScriptureDownloadSelector::LoadBiblesFromWeb() {

@@ -102,8 +102,16 @@ class ThxScriptureDownloadSelector : public ThxBaseSelector {
   // by the translation list).
   void AddBiblePlugins(const std::vector<std::string>& FileList);
 
+  // The cell under a point of the window: the row id and the column's
+  // field ("visible", "available", ...), 0 and "" over no row.
+  int64_t CellAtPoint(int X, int Y, std::u16string& Field) const;
+
   void InitSelector() override;
   void RefreshMenuClick(ThxComponent* Sender) override;
+
+ protected:
+  // A left press on the Visible or an enabled Available cell clicks it.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   void BiblesLoaded();

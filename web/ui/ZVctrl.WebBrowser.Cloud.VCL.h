@@ -7,9 +7,11 @@
 //
 // The store's account steps (the session's user and account ids, the
 // queued login and purchase dialogs, the download list, imports) belong to
-// the store account subsystem, which registers them (RegisterCloudStoreSteps).
-// Until it does, each step is refused (a navigation that needs a login is
-// cancelled) and the refusal is logged once per step.
+// the store account subsystem, whose RegisterStoreAccountCloudSteps
+// (ZVform.Login.VCL) the program's start-up calls; tests and probes may
+// register their own (RegisterCloudStoreSteps). Until one is registered,
+// each step is refused (a navigation that needs a login is cancelled) and
+// the refusal is logged once per step.
 //
 // Guarantees:
 // - A "gui?" address is obeyed only while the browser shows one of our own

@@ -15,6 +15,9 @@
 #include "ZVctrl.WebBrowser.Cloud.VCL.h"
 #include "ZVform.WebBrowserPopup.VCL.h"
 #include "ZVframe.Login.VCL.h"
+#include "ZV.CloudHelper.h"
+#include "ZV.FileMgr.h"
+#include "ZV.Main.Import.h"
 
 namespace zv {
 
@@ -58,6 +61,44 @@ TModalResult RunLoginStorePopup(ThxComponent* Owner, const std::u16string& Capti
 }
 
 void RegisterStoreAccountChanged(std::function<void()> Hook) { AccountChangedHook() = std::move(Hook); }
+
+void RegisterStoreAccountCloudSteps() {
+  TzvCloudStoreSteps steps;
+  steps.SessionUserID = [] { return AccountSession().LoginHash(); };
+  steps.SessionAccountID = [] { return AccountSession().SecureLoginHash(); };
+  steps.SetSessionLogin = [](const std::u16string& Email, const std::u16string& UserID) {
+    AccountSession().SetPageLogin(Email, UserID);
+  };
+  // The browser's step answers whether it may go on; the form's whether it queued a dialog.
+  steps.LoginStoreAsyncIfNeeded = [](TzvWebBrowserCloud* Browser, bool Secure,
+                                     std::weak_ptr<IhxLoginFormAsyncResultHandler> Handler,
+                                     const std::u16string& ResumeURL) {
+    return !TForm_Login::LoginStore_AsyncIfNeeded(Browser, Secure, std::move(Handler), ResumeURL);
+  };
+  steps.BuyItemAsync = [](TzvWebBrowserCloud* Browser, int64_t DetailID, bool IsBit,
+                          std::weak_ptr<IhxLoginFormAsyncResultHandler> Handler, const std::u16string& ResumeURL) {
+    TForm_Login::BuyItem_Async(Browser, DetailID, IsBit, std::move(Handler), ResumeURL);
+  };
+  // Both run inside a page's navigation or message: a database error (or a
+  // missing registration) is logged and the page told that nothing came in.
+  steps.AddDownloadItem = [](int64_t DetailID, const std::u16string& FileFormat) -> int64_t {
+    try {
+      return ThxCloudHelper::AddDownloadItem(FileMgr(), u"", DetailID, FileFormat);
+    } catch (const std::exception& E) {
+      LogCloud(u"Store download failed: " + Utf8ToUtf16(E.what()));
+      return 0;
+    }
+  };
+  steps.ImportJSON = [](const ThxJSONObject& Msg) -> int64_t {
+    try {
+      return TzvMainImport::ImportJSON(Msg);
+    } catch (const std::exception& E) {
+      LogCloud(u"Import failed: " + Utf8ToUtf16(E.what()));
+      return 0;
+    }
+  };
+  RegisterCloudStoreSteps(std::move(steps));
+}
 
 // ---- The dialog ----------------------------------------------------------------------
 
@@ -116,6 +157,11 @@ std::u16string TForm_Login::HeaderText() const {
 void TForm_Login::DoShow() {
   FLabel_Title->SetCaption(HeaderTitle());
   FLabel_Text->SetCaption(HeaderText());
+  // The header is as high as its labels; the window grows or shrinks with it.
+  const int height = FLabel_Text->Top() + FLabel_Text->Height() + 6;
+  const int change = height - FPanel_Header->Height();
+  FPanel_Header->SetHeight(height);
+  SetClientSize(ClientWidth(), ClientHeight() + change);
   ThxForm::DoShow();
 }
 

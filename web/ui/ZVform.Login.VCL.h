@@ -49,6 +49,10 @@ TModalResult RunLoginStorePopup(ThxComponent* Owner, const std::u16string& Capti
                                 const std::u16string& PathAndQuery, ThxPropertySet& Results);
 // The web tab's re-evaluation of its account buttons after a store logout.
 void RegisterStoreAccountChanged(std::function<void()> Hook);
+// Fills the cloud browsers' store steps (RegisterCloudStoreSteps) with the
+// session, the queued login and purchase forms, the cloud helper's store
+// download and TzvMainImport's import: the program's start-up calls it.
+void RegisterStoreAccountCloudSteps();
 
 class TForm_Login : public ThxForm {
  public:

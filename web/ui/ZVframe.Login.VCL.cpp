@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "HX.Cursor.h"
 #include "HX.JSONUtils.h"
 #include "HX.HttpGetFile.h"
 #include "HX.InternetUtils.h"
@@ -240,6 +241,7 @@ void TFrame_Login::LoginStep() {
     TFrame_Login* Frame;
     ~TRestore() { Frame->SetStepButtonsEnabled(true); }
   } restore{this};
+  const ThxScopedHourGlass hourglass;
 
   if (forgot) {
     const TzvAccountReply reply = AccountResetPassword(email);

@@ -280,3 +280,27 @@ TEST_F(LoginTest, LogoutKeepsTheUser) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(StoreAccountCloudSteps, TheCloudBrowsersReachTheSession) {
+  RegisterStoreAccountCloudSteps();
+  AccountSession().Clear();
+  const TzvCloudStoreSteps& steps = CloudStoreSteps();
+  ASSERT_TRUE(steps.SetSessionLogin && steps.LoginStoreAsyncIfNeeded && steps.BuyItemAsync && steps.AddDownloadItem &&
+              steps.ImportJSON);
+  steps.SetSessionLogin(u"a@b", u"u7");
+  EXPECT_EQ(steps.SessionUserID(), u"u7");
+  EXPECT_EQ(steps.SessionAccountID(), u"");
+  // A known user needs no dialog for a user page: the browser goes on.
+  auto handler = std::make_shared<TRecordingHandler>();
+  EXPECT_TRUE(steps.LoginStoreAsyncIfNeeded(nullptr, false, handler, u"x"));
+  EXPECT_EQ(steps.ImportJSON(ThxJSONObject::parse(R"({"result":"failed"})")), 0);
+  RegisterCloudStoreSteps({});
+  AccountSession().Clear();
+  ThxRegistry(HKEY_CURRENT_USER).DeleteKey(kAccountKey);
+}
+
+}  // namespace
+}  // namespace zv
