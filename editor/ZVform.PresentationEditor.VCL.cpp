@@ -12,6 +12,7 @@
 #include "HX.Context.h"
 #include "HX.Cursor.h"
 #include "HX.MessageDlg.h"
+#include "HX.AdvEditSpeller.h"
 #include "HX.SysUtils.h"
 #include "HX.ThemeColors.h"
 #include "HX.ThemeColorsBase.h"
@@ -119,6 +120,9 @@ TForm_PresentationEditor::TForm_PresentationEditor(ThxComponent* AOwner)
   SetPosition(poMainFormCenter);
   SetBounds(0, 0, 1004, 513 + 120);
   BuildControls();
+  BuildEditorActions();
+  BuildTextToolBar();
+  BuildSpelling();
   TabPanel_WordsSlides->SetActiveTab(kWordsTab);
   FPopupThemeListSelector = std::make_unique<TFrame_PopupThemeList>(nullptr);
   FPopupThemeListSelector->SetVisible(false);
@@ -335,6 +339,7 @@ void TForm_PresentationEditor::CreatePresentationWin() {
   FPresentationWin->OnScrollDimsChanged = [this](ThxPresentationWin*) { UpdateScrollBars(); };
   FPresentationWin->OnEnter = [this](ThxWinControl*) { DesignerEnter(); };
   FUndoManager->AddUndoObject(FPresentationWin);
+  ConnectControllerEvents();
 }
 
 // ---- Derived values ------------------------------------------------------------
@@ -385,6 +390,10 @@ void TForm_PresentationEditor::WndProc(TMessage& Message) {
     DeferredLoad();
     return;
   }
+  if (Message.Msg == WM_EDITOR_UPDATE_INSPECTORS) {
+    if (FWantUpdateInspectors) UpdateInspectors();
+    return;
+  }
   TForm_Base::WndProc(Message);
 }
 
@@ -433,6 +442,8 @@ void TForm_PresentationEditor::DeferredLoad() {
   if (std::shared_ptr<IhxUndoStack> stack = UndoStack()) stack->Clear();
   FLastSavedUndoRevID = GetLastEditRevID();
   ActionApplyUpdate();
+  UpdateInspectors();
+  LiveSpellSlideText(lsusSlide);
 }
 
 void TForm_PresentationEditor::WriteEditorUserSettings() {
@@ -873,6 +884,7 @@ void TForm_PresentationEditor::SlideListSelChange(ThxSlideSelector* List) {
   if (!target) return;
   if (target->CurrentSlideNum() == List->ItemIndex()) {
     List->UpdatePresentationSelected(target);
+    RequestUpdateInspectors();
     return;
   }
   BeginUndoSequence(true, u"ua-generic-selection", false, u"Selection");
@@ -886,6 +898,7 @@ void TForm_PresentationEditor::SlideListSelChange(ThxSlideSelector* List) {
     throw;
   }
   EndUndoSequence();
+  RequestUpdateInspectors();
 }
 
 void TForm_PresentationEditor::OutlineActiveSlideChange() {

@@ -1,0 +1,45 @@
+#include "ZVreport.Editor.h"
+
+#include "ZV.Presentations.h"
+#include "ZV.ReportLayout.h"
+#include "ZV.ReportRichText.h"
+#include "ZVctrl.OutlineEdit.VCL.h"
+
+namespace zv {
+
+TReport_Editor::TReport_Editor() : FWordsFont(QStringLiteral("Arial"), 11) {
+  ThxReportBand* header = AddBand(rbPageHeader, 36);
+  QRLabelTitle = AddReportTitle(*header, u"");
+  ThxReportBand* detail = AddBand(rbDetail, 20);
+  detail->Stretch = true;
+  QRRichTextWords = detail->AddRichText(u"QRRichTextWords", {0, 0, 540, 20});
+  ThxReportBand* footer = AddBand(rbPageFooter, 48);
+  QRLabelLicense = footer->AddLabel(u"QRLabelLicense", u"", {0, 2, 540, 12});
+  footer->AddSysData(u"QRSysDataPage", rsdPageNumber, u"Page ", {0, 16, 100, 12});
+  QRLabelAuthor = footer->AddLabel(u"QRLabelAuthor", u"", {110, 16, 430, 12});
+  QRLabelCopyright = footer->AddLabel(u"QRLabelCopyright", u"", {110, 30, 430, 12});
+  // One detail band: the whole of the words.
+  OnNeedData = [this](ThxReport&) {
+    if (FDetailPrinted) return false;
+    FDetailPrinted = true;
+    return true;
+  };
+  BeforePrint = [this](ThxReport&) { FDetailPrinted = false; };
+  AfterPrint = [this](ThxReport&) { FPrinted = true; };
+}
+
+void TReport_Editor::Load(ThxPresentation& Presentation, ThxOutlineEdit& OutlineEdit) {
+  ReportTitle = Presentation.Title();
+  QRLabelTitle->Caption = Presentation.Title();
+  QRLabelAuthor->Caption = Presentation.Author();
+  QRLabelCopyright->Caption = Presentation.Copyright();
+  QRLabelLicense->Caption = Presentation.LicenseInfo();
+  LoadReportRichTextRTF(*QRRichTextWords, OutlineEdit.PrintedRTF(), FWordsFont);
+}
+
+void TReport_Editor::LoadAndPreview(ThxPresentation& Presentation, ThxOutlineEdit& OutlineEdit, QWidget* Parent) {
+  Load(Presentation, OutlineEdit);
+  PreviewReport(*this, Parent);
+}
+
+}  // namespace zv
