@@ -107,10 +107,12 @@ void TForm_PresentationEditor::UpdateActions() {
   Action_DeleteSlide->setEnabled(slideRow);
   Action_DuplicateSlide->setEnabled(slideRow);
   std::shared_ptr<IhxUndoStack> stack = UndoStack();
-  Action_Undo->setEnabled(stack && stack->CanUndo());
-  Action_Undo->setText(QString::fromStdU16String(UndoCaption()));
-  Action_Redo->setEnabled(stack && stack->CanRedo());
-  Action_Redo->setText(QString::fromStdU16String(RedoCaption()));
+  const bool canUndo = stack && stack->CanUndo();
+  const bool canRedo = stack && stack->CanRedo();
+  Action_Undo->setEnabled(canUndo);
+  Action_Undo->setText(canUndo ? QString::fromStdU16String(u"Undo " + UndoCaption()) : QStringLiteral("Undo (can't undo)"));
+  Action_Redo->setEnabled(canRedo);
+  Action_Redo->setText(canRedo ? QString::fromStdU16String(u"Redo " + RedoCaption()) : QStringLiteral("Redo (can't redo)"));
   UpdateArrangeActions();
 }
 

@@ -513,10 +513,13 @@ void TForm_PresentationEditor::ActionUndoExecute() {
     DeliverOwedOutlineChange();
     stack->Undo();
   }
+  // The toolbar and the overwrite mode follow what came back.
+  SelectionChanged();
 }
 
 void TForm_PresentationEditor::ActionRedoExecute() {
   if (std::shared_ptr<IhxUndoStack> stack = UndoStack()) stack->Redo();
+  SelectionChanged();
 }
 
 std::u16string TForm_PresentationEditor::UndoCaption() const {

@@ -103,6 +103,7 @@ inline constexpr uint32_t WM_EDITOR_UPDATE_INSPECTORS = 36883;
 class ThxFileBuilder6;
 class ThxSlideThumbnailBuilder;
 class ThxLiveShowController;
+class ThxFileSelector;
 class ThxSlideElement;
 class ThxTextResource;
 class TaeLiveSpellPopupMenu;
@@ -422,10 +423,13 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   // Paste as a new text box: the clipboard's editor text in a new element.
   ThxSlideElement* AddTextBoxFromClipboard();
   // The shape of the shape popup added with its default look (black
-  // border of size 2, fill RGB(65, 116, 198)); null without a slide.
+  // border of size 2, fill RGB(65, 116, 198)); an empty XML is the
+  // default shape. Null without a slide.
   ThxSlideElement* AddShape(const std::u16string& ShapeXML);
   static void ApplyNewShapeLook(ThxSlideElement& Element);
   void TogglePreview();
+  // The media popup's pick: the selected media added centred.
+  void RunAddMedia(ThxFileSelector& MediaSelector);
   // The drag-over answer of a slide list at Index: new slides between
   // slides, and over the slide at Index.
   void SlideListDragOver(ThxSlideSelector* List, ThxComponent* Source, int Index, bool& AcceptNew,

@@ -1,5 +1,7 @@
 #include "ZVreport.Editor.h"
 
+#include "HX.AdvEditAttributes.h"
+#include "HX.AdvEditFormat.h"
 #include "ZV.Presentations.h"
 #include "ZV.ReportLayout.h"
 #include "ZV.ReportRichText.h"
@@ -28,13 +30,34 @@ TReport_Editor::TReport_Editor() : FWordsFont(QStringLiteral("Arial"), 11) {
   AfterPrint = [this](ThxReport&) { FPrinted = true; };
 }
 
+// The outline's printed RTF with every run in the report's font: the run
+// attributes are forced while the RTF is written, so the words are laid out
+// in the font they print in.
+std::u16string TReport_Editor::PrintedWords(ThxOutlineEdit& OutlineEdit) const {
+  TaeTextFormatterWin& formatter = OutlineEdit.TextFormatter();
+  const TaeGetRunAttributesEvent saved = formatter.OnGetRenderRunAttribtues;
+  const std::u16string family = FWordsFont.family().toStdU16String();
+  const float size = float(FWordsFont.pointSizeF());
+  formatter.OnGetRenderRunAttribtues = [&](auto& Formatter, auto& Paragraph, TaeTextAttributes& Attributes) {
+    if (saved) saved(Formatter, Paragraph, Attributes);
+    Attributes.SetFont(family);
+    Attributes.SetSize(size);
+  };
+  struct TRestore {
+    TaeTextFormatterWin& Formatter;
+    const TaeGetRunAttributesEvent& Saved;
+    ~TRestore() { Formatter.OnGetRenderRunAttribtues = Saved; }
+  } restore{formatter, saved};
+  return OutlineEdit.PrintedRTF();
+}
+
 void TReport_Editor::Load(ThxPresentation& Presentation, ThxOutlineEdit& OutlineEdit) {
   ReportTitle = Presentation.Title();
   QRLabelTitle->Caption = Presentation.Title();
   QRLabelAuthor->Caption = Presentation.Author();
   QRLabelCopyright->Caption = Presentation.Copyright();
   QRLabelLicense->Caption = Presentation.LicenseInfo();
-  LoadReportRichTextRTF(*QRRichTextWords, OutlineEdit.PrintedRTF(), FWordsFont);
+  LoadReportRichTextRTF(*QRRichTextWords, PrintedWords(OutlineEdit));
 }
 
 void TReport_Editor::LoadAndPreview(ThxPresentation& Presentation, ThxOutlineEdit& OutlineEdit, QWidget* Parent) {

@@ -1,7 +1,7 @@
 // The editor report: the words of the song or presentation being edited,
 // printed from the outline editor. The page header holds the title; one
 // detail band holds the words as rich text in the report's own font (each
-// run keeps its style); the page footer holds the licence text, "Page"
+// run keeps its style, and the words are laid out in that font); the page footer holds the licence text, "Page"
 // with the page number, the author and the copyright.
 //
 // The words come from the outline editor's printed RTF, so what is printed
@@ -38,6 +38,7 @@ class TReport_Editor : public ThxReport {
   ThxReportItem* QRLabelCopyright = nullptr;
 
  private:
+  std::u16string PrintedWords(ThxOutlineEdit& OutlineEdit) const;
   bool FPrinted = false;
   bool FDetailPrinted = false;
   QFont FWordsFont;
