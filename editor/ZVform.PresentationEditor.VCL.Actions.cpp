@@ -181,6 +181,14 @@ void TForm_PresentationEditor::BuildEditorActions() {
   on(Action_ElementBringToFront,
      [this] { ArrangeAction(Action_ElementBringToFront, &ThxSlide::SelectedBringToFront); });
   on(Action_ElementSendToBack, [this] { ArrangeAction(Action_ElementSendToBack, &ThxSlide::SelectedSendToBack); });
+  on(Action_ShowInspector, [this] { ShowInspector(); });
+  ToolButton_Inspector = new ThxSpeedButton(this);
+  ToolButton_Inspector->SetName(u"ToolButton_Inspector");
+  ToolButton_Inspector->SetParent(Panel_Buttons);
+  ToolButton_Inspector->SetAlign(alLeft);
+  ToolButton_Inspector->SetBounds(0, 6, 80, 25);
+  ToolButton_Inspector->SetCaption(u"Inspector");
+  ToolButton_Inspector->OnClick = [this](ThxComponent*) { Action_ShowInspector->trigger(); };
   on(Action_SpellcheckDialog, [this] { ActionSpellcheckDialogExecute(); });
   on(Action_PrintOutlline, [this] { ActionPrintOutllineExecute(); });
 }

@@ -167,6 +167,7 @@ TForm_PresentationEditor::TForm_PresentationEditor(ThxComponent* AOwner)
 
 TForm_PresentationEditor::~TForm_PresentationEditor() {
   *FAlive = false;
+  CloseInspector();
   FormClose();
   FPopupThemeListSelector.reset();
   // The designer's controllers go before the presentation's other views.
@@ -444,15 +445,17 @@ void TForm_PresentationEditor::DeferredLoad() {
   ActionApplyUpdate();
   UpdateInspectors();
   LiveSpellSlideText(lsusSlide);
+  const ThxVariant inspector =
+      FGlobalTheme ? FGlobalTheme->GetGlobalStylePropertyValue(u"U", kUserSettings, kInspectorVisible) : ThxVariant();
+  if (loaded && !inspector.IsNull() && !inspector.IsEmpty() && inspector.ToBoolean()) ShowInspector();
 }
 
 void TForm_PresentationEditor::WriteEditorUserSettings() {
   if (!FGlobalTheme) return;
   FGlobalTheme->SetGlobalStylePropertyValue(u"U", kUserSettings, kApplyToSchedule, dtBoolean,
                                             ThxVariant::Bool(CheckBox_ApplyToSchedule->Checked()));
-  // The inspector window is not part of this editor yet: it is never shown.
   FGlobalTheme->SetGlobalStylePropertyValue(u"U", kUserSettings, kInspectorVisible, dtBoolean,
-                                            ThxVariant::Bool(false));
+                                            ThxVariant::Bool(InspectorVisible()));
   if (ThxPropertySet* globals = FGlobalTheme->Globals()) GlobalOptions().WriteUserSettings(*globals, kUserSettings);
 }
 
@@ -800,6 +803,7 @@ void TForm_PresentationEditor::EditTitleChange() {
   FPresentation->SetTitle(text);
   if (ThxPresentation* outline = OutlineEdit_Words->Presentation(); outline && outline != FPresentation)
     outline->SetTitle(text);
+  SyncInspectorTitle(text);
 }
 
 void TForm_PresentationEditor::OutlineTitleChange() {

@@ -103,6 +103,9 @@ inline constexpr uint32_t WM_EDITOR_UPDATE_INSPECTORS = 36883;
 class ThxFileBuilder6;
 class ThxSlideThumbnailBuilder;
 class ThxLiveShowController;
+class TForm_Inspector;
+enum ThxFontSizePopupMode : uint8_t;
+class ThxPresentationPreview;
 class ThxFileSelector;
 class ThxSlideElement;
 class ThxTextResource;
@@ -352,6 +355,18 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   // How many collections ran (the coalescing is visible in tests).
   int InspectorCollections() const { return FInspectorCollections; }
   bool OverwriteMode() const { return FOverwriteMode; }
+  // The inspector: made on first show beside ToolButton_Inspector, its six
+  // events answered by the editor; closed for good with the editor.
+  void ShowInspector();
+  void CloseInspector();
+  bool InspectorVisible() const;
+  TForm_Inspector* FormInspector() const { return FFormInspector; }
+  // The inspector's transition preview of the current slide (from the one
+  // before it) over the designer.
+  void PreviewTransition();
+  // The font-size popup under Combo; FontSizeChanged applies a picked size.
+  void ShowFontSizePopup(ThxCustomCombo* Combo, ThxFontSizePopupMode Mode, const std::function<void()>& FontSizeChanged);
+  ThxSpeedButton* ToolButton_Inspector = nullptr;
 
   // ==== Actions and text toolbar (ZVform.PresentationEditor.VCL.Actions*.cpp)
   void SetSelectedTextAttr(TaeAttributeVar Attrib, const ThxVariant& Value);
@@ -483,6 +498,8 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   bool RunImport(const std::function<bool(std::string& Folder)>& Import);
   // The designer's controller events of the selection state and spelling.
   void ConnectControllerEvents();
+  void CreateInspector();
+  void SyncInspectorTitle(const std::u16string& Title);
   void BuildControls();
   void CreatePresentationWin();
   void AfterLoad();
@@ -577,6 +594,8 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   std::unique_ptr<TaeLiveSpellPopupMenu> FLiveSpellerPopupMenu;
   // An import since the last save: unsaved whatever the stack says.
   bool FImportUnsaved = false;
+  TForm_Inspector* FFormInspector = nullptr;  // owned as a component of the form
+  ThxPresentationPreview* FPresentationPreview = nullptr;
 };
 
 }  // namespace zv

@@ -14,7 +14,7 @@
 // spell-schedule (the slide text changed), live-spell-wait (runs the
 // loop until the slide-text check ran),
 // spell-menu I (the word menu of element I's first misspelt word),
-// valid-paste (the holder's answer and how long it took); and for the
+// valid-paste (the holder's answer and how long it took), show-inspector, hide-inspector; and for the
 // clipboard tests signal FIFO, wait-fifo FIFO and wait-taken MS (the loop
 // runs until another program took the clipboard).
 #pragma once
@@ -41,6 +41,7 @@
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementText.h"
 #include "ZVctrl.FileSelector.VCL.h"
+#include "ZVform.Inspector.VCL.h"
 #include "editor_window_support.h"
 
 namespace zv::editortest {
@@ -176,6 +177,13 @@ class TEditorActions {
       while (e.TimerSlideTextLiveSpellUpdate->isActive() && guard.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
       FNotes << "live_spell_pending: " << (e.TimerSlideTextLiveSpellUpdate->isActive() ? 1 : 0) << "\n";
+    } else if (Cmd == "show-inspector") {
+      e.Action_ShowInspector->trigger();
+    } else if (Cmd == "hide-inspector") {
+      // The inspector's close box hides it.
+      if (e.FormInspector()) e.FormInspector()->SetVisible(false);
+    } else if (Cmd == "preview-transition") {
+      e.PreviewTransition();
     } else if (Cmd == "signal") {
       // Tells a test waiting on the named pipe that the line was reached.
       std::ofstream(Rest) << "reached\n";
@@ -301,6 +309,7 @@ class TEditorActions {
     Out << "auto_size: " << autoSize.ToInt64() << "\n";
     Out << "text_size: " << e.SelTextAttrib().Size() << "\n";
     Out << "undo_action: " << e.Action_Undo->text().toStdString() << "\n";
+    Out << "inspector: " << (e.InspectorVisible() ? "shown" : "none") << "\n";
     Out << "valid_paste: " << (FClipboard.ValidPaste() ? 1 : 0) << "\n";
     Out << "held: " << (FClipboard.PresentationRef() ? (FClipboard.PasteItem() == piSelectedSlides ? "slides" : "elements")
                                                      : "none")

@@ -177,6 +177,17 @@ TEST(EditorActions, AMisspeltSlideWordIsMarkedOnTheTimerAndTheMenuSuggestsFirst)
   EXPECT_TRUE(Has(menu, "menu: [Amazing]")) << "Hunspell's suggestion first\n" << out;
 }
 
+TEST(EditorActions, TheInspectorShowsAndFollowsTheSelection) {
+  TActionsRun run;
+  RunActions(run, "focus designer\nselect-elements CONTENT_SONG\nshow-inspector\nbold\nhide-inspector\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  EXPECT_TRUE(Has(After(out, "select-elements CONTENT_SONG"), "inspector: none\n")) << out;
+  EXPECT_TRUE(Has(After(out, "show-inspector"), "inspector: shown\n")) << out;
+  EXPECT_TRUE(Has(After(out, "bold"), "inspector: shown\n")) << out;
+  EXPECT_TRUE(Has(After(out, "hide-inspector"), "inspector: none\n")) << out;
+}
+
 // ---- The tables ----------------------------------------------------------------
 
 TEST(EditorActions, CutCopyPasteEnablingRules) {
