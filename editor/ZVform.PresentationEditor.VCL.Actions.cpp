@@ -182,6 +182,13 @@ void TForm_PresentationEditor::BuildEditorActions() {
      [this] { ArrangeAction(Action_ElementBringToFront, &ThxSlide::SelectedBringToFront); });
   on(Action_ElementSendToBack, [this] { ArrangeAction(Action_ElementSendToBack, &ThxSlide::SelectedSendToBack); });
   on(Action_ShowInspector, [this] { ShowInspector(); });
+  // Both slide lists answer drags of library items (their rows are slide
+  // numbers from 1).
+  for (ThxSlideSelector* list : {SlideSelector_Slides, SlideSelector_Themes})
+    list->OnDragOverEx = [this, list](ThxBaseSelector*, ThxComponent* Source, int, int, int Index, int, bool& AcceptNew,
+                                      bool& AcceptOver, bool&) {
+      SlideListDragOver(list, Source, Index - 1, AcceptNew, AcceptOver);
+    };
   ToolButton_Inspector = new ThxSpeedButton(this);
   ToolButton_Inspector->SetName(u"ToolButton_Inspector");
   ToolButton_Inspector->SetParent(Panel_Buttons);

@@ -38,6 +38,16 @@ void TForm_PresentationEditor::BuildSpelling() {
     FPresentationSpeller = nullptr;
   }
   if (FPresentationSpeller) OutlineEdit_Words->SetLiveSpeller(FPresentationSpeller);
+  OutlineEdit_Words->OnResetLiveSpellTimer = [this](ThxRichEdit*, bool TextChanged) {
+    OutlineLiveSpellTimerReset(TextChanged);
+  };
+  const auto wordEvent = [this](ThxRichEdit*, const std::u16string&, int32_t) { OutlineSpellingChanged(); };
+  OutlineEdit_Words->OnLiveSpellWordAdded = wordEvent;
+  OutlineEdit_Words->OnLiveSpellWordIgnore = wordEvent;
+  OutlineEdit_Words->OnLiveSpellWordIgnoreAll = wordEvent;
+  OutlineEdit_Words->OnBeforeDeleteSlide = [this](ThxOutlineEdit*, bool&, const std::vector<std::u16string>&) {
+    OutlineSpellingChanged();
+  };
   FLiveSpellerPopupMenu = std::make_unique<TaeLiveSpellPopupMenu>();
   FLiveSpellerPopupMenu->OnBeforeSpellChange = [this] { BeforeSlideSpellChange(); };
   FLiveSpellerPopupMenu->OnAfterSpellChange = [this] { AfterSlideSpellChange(); };
@@ -61,6 +71,15 @@ void TForm_PresentationEditor::TimerOutlineLiveSpellUpdateTimer() {
 
 void TForm_PresentationEditor::OutlineLiveSpellTimerReset(bool TextChanged) {
   if (TextChanged || TimerOutlineLiveSpellUpdate->isActive()) TimerOutlineLiveSpellUpdate->start();
+}
+
+// The outline changed what the slides show: the title and the current
+// slide's spelling follow at once.
+void TForm_PresentationEditor::OutlineSpellingChanged() {
+  ThxShowController* controller = ShowController();
+  if (!controller || controller->PresentationCount() == 0) return;
+  if (ThxPresentation* outline = OutlineEdit_Words->Presentation()) Edit_Title->SetTextNoChange(outline->Title());
+  LiveSpellSlideText(lsusSlide);
 }
 
 void TForm_PresentationEditor::ResetSlideTextLiveSpell(ThxLiveSpellUpdateState State, bool Restart) {

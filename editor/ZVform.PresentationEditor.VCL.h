@@ -445,8 +445,8 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   void TogglePreview();
   // The media popup's pick: the selected media added centred.
   void RunAddMedia(ThxFileSelector& MediaSelector);
-  // The drag-over answer of a slide list at Index: new slides between
-  // slides, and over the slide at Index.
+  // The drag-over answer of a slide list over its slide Index (0-based):
+  // new slides between slides, and over that slide.
   void SlideListDragOver(ThxSlideSelector* List, ThxComponent* Source, int Index, bool& AcceptNew,
                          bool& AcceptOver);
 
@@ -491,6 +491,7 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   void ArrangeAction(QAction* Action, void (ThxSlide::*Move)());
   void CollectFlags(bool Outline);
   void BuildSpelling();
+  void OutlineSpellingChanged();
   void ConnectSpellingEvents(ThxLiveShowController& Controller);
   void TimerOutlineLiveSpellUpdateTimer();
   void BeforeSlideSpellChange();

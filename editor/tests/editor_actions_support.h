@@ -14,7 +14,7 @@
 // spell-schedule (the slide text changed), live-spell-wait (runs the
 // loop until the slide-text check ran),
 // spell-menu I (the word menu of element I's first misspelt word),
-// valid-paste (the holder's answer and how long it took), show-inspector, hide-inspector; and for the
+// valid-paste (the holder's answer and how long it took), show-inspector, hide-inspector, request-inspectors N; and for the
 // clipboard tests signal FIFO, wait-fifo FIFO and wait-taken MS (the loop
 // runs until another program took the clipboard).
 #pragma once
@@ -179,6 +179,12 @@ class TEditorActions {
       FNotes << "live_spell_pending: " << (e.TimerSlideTextLiveSpellUpdate->isActive() ? 1 : 0) << "\n";
     } else if (Cmd == "show-inspector") {
       e.Action_ShowInspector->trigger();
+    } else if (Cmd == "request-inspectors") {
+      // As a burst of caret moves asks: the collections before the loop runs.
+      const int before = e.InspectorCollections();
+      for (int i = 0; i < std::stoi(Rest); ++i) e.RequestUpdateInspectors();
+      FNotes << "collected_at_once: " << e.InspectorCollections() - before << "\n";
+      FCollectionsBefore = before;
     } else if (Cmd == "hide-inspector") {
       // The inspector's close box hides it.
       if (e.FormInspector()) e.FormInspector()->SetVisible(false);
@@ -309,6 +315,10 @@ class TEditorActions {
     Out << "auto_size: " << autoSize.ToInt64() << "\n";
     Out << "text_size: " << e.SelTextAttrib().Size() << "\n";
     Out << "undo_action: " << e.Action_Undo->text().toStdString() << "\n";
+    if (FCollectionsBefore >= 0) {
+      Out << "collections: " << e.InspectorCollections() - FCollectionsBefore << "\n";
+      FCollectionsBefore = -1;
+    }
     Out << "inspector: " << (e.InspectorVisible() ? "shown" : "none") << "\n";
     Out << "valid_paste: " << (FClipboard.ValidPaste() ? 1 : 0) << "\n";
     Out << "held: " << (FClipboard.PresentationRef() ? (FClipboard.PasteItem() == piSelectedSlides ? "slides" : "elements")
@@ -324,6 +334,7 @@ class TEditorActions {
   ThxPresentationClipboardAccess FClipboard;
   std::unique_ptr<ThxFileSelector> FMedia;
   std::ostringstream FNotes;
+  int FCollectionsBefore = -1;
 };
 
 }  // namespace zv::editortest

@@ -188,6 +188,15 @@ TEST(EditorActions, TheInspectorShowsAndFollowsTheSelection) {
   EXPECT_TRUE(Has(After(out, "hide-inspector"), "inspector: none\n")) << out;
 }
 
+TEST(EditorActions, ABurstOfRequestsCostsOneCollection) {
+  TActionsRun run;
+  RunActions(run, "focus designer\nselect-elements CONTENT_SONG\nrequest-inspectors 10\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string burst = After(run.Result.out, "request-inspectors 10");
+  EXPECT_TRUE(Has(burst, "collected_at_once: 0\n")) << run.Result.out;
+  EXPECT_TRUE(Has(burst, "collections: 1\n")) << run.Result.out;
+}
+
 // ---- The tables ----------------------------------------------------------------
 
 TEST(EditorActions, CutCopyPasteEnablingRules) {
