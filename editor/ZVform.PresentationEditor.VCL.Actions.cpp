@@ -9,6 +9,8 @@
 #include "HXctrl.CustomCombo.VCL.h"
 #include "HXctrl.FontCombo.VCL.h"
 #include "HXctrl.Panel.VCL.h"
+#include "HXctrl.PopupContainer.VCL.h"
+#include "ZVframe.PopupShapeSelector.VCL.h"
 #include "HXctrl.ToolBar.VCL.h"
 #include "Platform.VirtualKeys.h"
 #include "ZV.EditorFontSize.h"
@@ -189,13 +191,15 @@ void TForm_PresentationEditor::BuildEditorActions() {
                                       bool& AcceptOver, bool&) {
       SlideListDragOver(list, Source, Index - 1, AcceptNew, AcceptOver);
     };
-  ToolButton_Inspector = new ThxSpeedButton(this);
-  ToolButton_Inspector->SetName(u"ToolButton_Inspector");
-  ToolButton_Inspector->SetParent(Panel_Buttons);
-  ToolButton_Inspector->SetAlign(alLeft);
-  ToolButton_Inspector->SetBounds(0, 6, 80, 25);
-  ToolButton_Inspector->SetCaption(u"Inspector");
-  ToolButton_Inspector->OnClick = [this](ThxComponent*) { Action_ShowInspector->trigger(); };
+  // The main tool bar's buttons that insert content or show a window.
+  const auto button = [this](const char16_t* Name) { return dynamic_cast<ThxSpeedButton*>(FindComponent(Name)); };
+  ToolButton_Inspector = button(u"ToolButton_Inspector");
+  if (ToolButton_Inspector) ToolButton_Inspector->OnClick = [this](ThxComponent*) { Action_ShowInspector->trigger(); };
+  if (ThxSpeedButton* text = button(u"ToolButton_Text")) text->OnClick = [this](ThxComponent*) { AddTextBox(); };
+  if (ThxSpeedButton* preview = button(u"ToolButton_Preview"))
+    preview->OnClick = [this](ThxComponent*) { TogglePreview(); };
+  ToolButton_Shape->OnClick = [this](ThxComponent*) { ToolButtonShapeDropDown(); };
+
   on(Action_SpellcheckDialog, [this] { ActionSpellcheckDialogExecute(); });
   on(Action_PrintOutlline, [this] { ActionPrintOutllineExecute(); });
 }
@@ -300,6 +304,12 @@ void TForm_PresentationEditor::ArrangeAction(QAction* Action, void (ThxSlide::*M
   if (!slide) return;
   RunUndoSequence(false, u"pe-element-movement", true, Action->text().toStdU16String(), [&] { (slide->*Move)(); });
   SelectionChanged();
+}
+
+void TForm_PresentationEditor::ToolButtonShapeDropDown() {
+  TFrame_PopupShapeSelector popup(nullptr);
+  popup.OnShapeSelect = [this](ThxComponent*, const std::string& ShapeXML) { AddShape(Utf8ToUtf16(ShapeXML)); };
+  PopupFrame(this, &popup, ToolButton_Shape);
 }
 
 void TForm_PresentationEditor::UpdateArrangeActions() {

@@ -443,6 +443,8 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   ThxSlideElement* AddShape(const std::u16string& ShapeXML);
   static void ApplyNewShapeLook(ThxSlideElement& Element);
   void TogglePreview();
+  // The shape popup under ToolButton_Shape; a chosen shape is added.
+  void ToolButtonShapeDropDown();
   // The media popup's pick: the selected media added centred.
   void RunAddMedia(ThxFileSelector& MediaSelector);
   // The drag-over answer of a slide list over its slide Index (0-based):
