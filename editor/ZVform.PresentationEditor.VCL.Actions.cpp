@@ -191,6 +191,11 @@ void TForm_PresentationEditor::BuildEditorActions() {
                                       bool& AcceptOver, bool&) {
       SlideListDragOver(list, Source, Index - 1, AcceptNew, AcceptOver);
     };
+  OutlineEdit_Words->OnDragOverEx = [this](ThxOutlineEdit*, ThxComponent* Source, int, int, int Index, TDragState,
+                                           bool& AcceptNew, bool& AcceptOver) {
+    OutlineDragOver(Source, Index, AcceptNew, AcceptOver);
+  };
+  OutlineEdit_Words->OnDragDrop = [this](ThxControl*, ThxComponent* Source, int, int) { OutlineDragDrop(Source); };
   // The main tool bar's buttons that insert content or show a window.
   const auto button = [this](const char16_t* Name) { return dynamic_cast<ThxSpeedButton*>(FindComponent(Name)); };
   ToolButton_Inspector = button(u"ToolButton_Inspector");

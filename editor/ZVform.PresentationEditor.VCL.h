@@ -443,6 +443,10 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   ThxSlideElement* AddShape(const std::u16string& ShapeXML);
   static void ApplyNewShapeLook(ThxSlideElement& Element);
   void TogglePreview();
+  // The outline editor's drag-over answer at its slide Index and its drop
+  // (ZVform.PresentationEditor.VCL.Insert.Drops.cpp).
+  void OutlineDragOver(ThxComponent* Source, int Index, bool& AcceptNew, bool& AcceptOver);
+  void OutlineDragDrop(ThxComponent* Source);
   // The shape popup under ToolButton_Shape; a chosen shape is added.
   void ToolButtonShapeDropDown();
   // The media popup's pick: the selected media added centred.

@@ -263,7 +263,10 @@ class TEditorActions {
       throw std::runtime_error("drop media ROWID slides|outline INDEX [over]");
     ThxFileSelector& media = Media(row);
     bool acceptNew = false, acceptOver = false;
-    E().SlideListDragOver(E().SlideSelector_Slides, &media, index, acceptNew, acceptOver);
+    if (where == "outline")
+      E().OutlineDragOver(&media, index, acceptNew, acceptOver);
+    else
+      E().SlideListDragOver(E().SlideSelector_Slides, &media, index, acceptNew, acceptOver);
     const bool accepted = over == "over" ? acceptOver : acceptNew;
     FNotes << "drop_accepted: " << (accepted ? 1 : 0) << "\n";
   }

@@ -116,7 +116,8 @@ TEST(EditorActions, ANewShapeHasItsLookAndOneUndoRemovesIt) {
 
 TEST(EditorActions, ADvdItemIsRefusedOnASlideAndTakenBetweenSlides) {
   TActionsRun run;
-  RunActions(run, "drop media 1 slides 0 over\ndrop media 1 slides 1\n", [](test::TempDir& Dir) {
+  RunActions(run, "drop media 1 slides 0 over\ndrop media 1 slides 1\ndrop media 1 outline 0 over\n"
+                  "drop media 1 outline 1\n", [](test::TempDir& Dir) {
     // Media row 1: a DVD disc of the media library (the library probe's
     // SQL lines know the library's collations).
     const std::string rows =
@@ -131,6 +132,8 @@ TEST(EditorActions, ADvdItemIsRefusedOnASlideAndTakenBetweenSlides) {
   ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
   EXPECT_TRUE(Has(After(run.Result.out, "drop media 1 slides 0 over"), "drop_accepted: 0\n")) << run.Result.out;
   EXPECT_TRUE(Has(After(run.Result.out, "drop media 1 slides 1"), "drop_accepted: 1\n")) << run.Result.out;
+  EXPECT_TRUE(Has(After(run.Result.out, "drop media 1 outline 0 over"), "drop_accepted: 0\n")) << run.Result.out;
+  EXPECT_TRUE(Has(After(run.Result.out, "drop media 1 outline 1"), "drop_accepted: 1\n")) << run.Result.out;
 }
 
 TEST(EditorActions, AnImportStaysUnsavedAndPrintingHoldsTheWords) {
