@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QWindow>
 
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -18,8 +20,11 @@
 #include "HXctrl.SpinEdit.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
 #include "Platform.Ticks.h"
+#include "HX.DXDFXFile.h"
 #include "ZV.MainThreadTimer.h"
+#include "ZV.PresentationsTransition.h"
 #include "ZVctrl.PresentationPreview.VCL.h"
+#include "ZVform.Base.VCL.h"
 #include "ZVform.Inspector.VCL.h"
 #include "ZVframe.PropertyEditor.VCL.h"
 #include "outline_support.h"
@@ -152,6 +157,20 @@ TEST_F(InspectorTest, ASequenceIsEndedAlsoWhenTheChangeRaises) {
   EXPECT_EQ(Steps(), 1);
 }
 
+TEST_F(InspectorTest, FillFrameChangesAreTaggedByTheirSection) {
+  for (int value : {1, 2}) {
+    Inspector->FillFrameBeforePropertyChange(u"Background", u"Fill Color");
+    Elements.Apply(u"fill", ThxVariant::Int(value));
+    Inspector->FillFrameAfterPropertyChange();
+  }
+  EXPECT_EQ(Steps(), 1);
+  ThxUndoSequenceInfo info;
+  ASSERT_TRUE(Manager.UndoStack()->GetUndoSeqInfo(info));
+  EXPECT_EQ(info.Tag, u"FrameFill_Background_Fill Color");
+  EXPECT_EQ(Manager.UndoStack()->UndoCaption(), u"Fill Color");
+  EXPECT_EQ(Inspector->LoggingUndoAction(), 0);
+}
+
 TEST_F(InspectorTest, ForeignActionsAreRefused) {
   auto foreign = NewUndoActionPropSet(Inspector->UndoObjectID(), u"x");
   EXPECT_THROW(Inspector->UndoAction(foreign), std::runtime_error);
@@ -245,6 +264,35 @@ TEST_F(InspectorTest, TheCloseBoxHidesAndShowingAgainKeepsPageAndPlace) {
   EXPECT_EQ(Inspector->Top(), 77);
 }
 
+// The editor owns the inspector and goes first: the inspector is transient
+// for the editor's window, never a Qt child freed with it.
+TEST_F(InspectorTest, AnInspectorOwnedByItsEditorGoesWithIt) {
+  auto editor = std::make_unique<TForm_Base>(nullptr);
+  editor->Widget()->show();
+  auto* owned = new TForm_Inspector(editor.get(), TRect(0, 0, 640, 360), 7);
+  owned->SetPopupParent(editor.get());
+  owned->Show();
+  ASSERT_NE(owned->Widget()->windowHandle(), nullptr);
+  EXPECT_EQ(owned->Widget()->windowHandle()->transientParent(), editor->Widget()->windowHandle());
+  EXPECT_EQ(owned->Widget()->parentWidget(), nullptr);
+  owned->CloseInspector();
+  editor.reset();
+  SUCCEED();
+}
+
+TEST_F(InspectorTest, AScaleChangeRefreshesThePagesWithoutLogging) {
+  int refreshed = 0;
+  bool logging = true;
+  Inspector->Page(8)->Refresh = [&] {
+    ++refreshed;
+    logging = Inspector->UndoLogState().CanLogAction();
+  };
+  Inspector->ChangeScale(3, 2);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_FALSE(logging);
+  EXPECT_FALSE(Inspector->UndoLogState().DisabledExplicitly());
+}
+
 TEST_F(InspectorTest, TransitionChangesAskForOnePreview) {
   int previews = 0;
   Inspector->OnPreviewTransition = [&](ThxComponent*) { ++previews; };
@@ -303,6 +351,22 @@ TEST_F(InspectorOnAPresentationTest, UndoingTheLoopToggleFlipsItBackWithoutANewS
   EXPECT_EQ(Steps(), 1);
 }
 
+TEST_F(InspectorOnAPresentationTest, ThePresentationPageIsRebuiltOnlyForAnotherPresentation) {
+  int rebuilt = 0, slide = 0;
+  Inspector->Page(1)->Refresh = [&] { ++rebuilt; };
+  Inspector->Page(2)->Refresh = [&] { ++slide; };
+  Inspector->UpdateUI(&Style, &TextAttrib, &ParaAttrib);
+  EXPECT_EQ(rebuilt, 0);
+  EXPECT_EQ(slide, 1);
+  ThxPresentation* other = Controller.PresentationList().CreatePresentation(ptPresentation);
+  outlinetest::FillDemoPresentation(*other);
+  Controller.SetRenderStateSlide(rskCurrent, other->Slides(0));
+  Inspector->UpdateUI(&Style, &TextAttrib, &ParaAttrib);
+  EXPECT_EQ(rebuilt, 1);
+  EXPECT_EQ(slide, 2);
+  Controller.SetRenderStateSlide(rskCurrent, Pres->Slides(0));
+}
+
 TEST_F(InspectorOnAPresentationTest, ASliderDragIsOneChangeOfTheController) {
   ThxPanel page(nullptr);
   auto* bar = new ThxTrackBar(&page);
@@ -334,6 +398,41 @@ TEST_F(InspectorOnAPresentationTest, TheUndoKeysStepAsideInsideAnEdit) {
   EXPECT_EQ(Inspector->Action_Redo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
   Inspector->ActionUpdate();
   EXPECT_FALSE(Inspector->Action_Undo->isEnabled());
+}
+
+// A transition with one list parameter, compiled into the services' folder.
+void EnsureWipeTransition() {
+  ThxPresentationsTransition& library = PresentationsTransition();
+  if (library.CreateTranItemByUID(u"test.wipe")) return;
+  std::ofstream(library.TransitionsFolder() + "/wipe.fx") << "/// <uid>test.wipe</uid>\n"
+                                                              "/// <title>Wipe</title>\n"
+                                                              "/// <trantype>2D</trantype>\n"
+                                                              "/// <displayname>Edge</displayname>\n"
+                                                              "/// <values>Top,Bottom,Left</values>\n"
+                                                              "int Edge;\n"
+                                                              "void main() { gl_FragColor = vec4(0.5); }\n";
+  library.RefreshFX();
+  library.RefreshData();
+}
+
+TEST_F(InspectorOnAPresentationTest, TheParameterRowsFollowTheSlidesTransitionAndReportAsSlideValues) {
+  EnsureWipeTransition();
+  std::unique_ptr<ThxPresentationsTransitionItem> item = PresentationsTransition().CreateTranItemByUID(u"test.wipe");
+  ASSERT_TRUE(item);
+  ThxSlide* slide = Pres->Slides(0);
+  slide->SetSlideSectionValue(u"TransitionIn", u"UID", dtStr, ThxVariant::Text(u"test.wipe"));
+  Inspector->RefreshTransitionEditor(item.get());
+  ASSERT_EQ(Inspector->Frame_TransitionEditor->Properties().size(), 1u);
+  int changes = 0;
+  Inspector->OnPreviewTransition = [&](ThxComponent*) { ++changes; };
+  Inspector->TransitionEditorChange(u"Edge", dxftInt, ThxVariant::Int(2));
+  EXPECT_EQ(slide->GetStylePropertyValue(u"TransitionIn", u"Value-Edge").ToInt64(), 2);
+  EXPECT_EQ(Manager.UndoStack()->UndoCaption(), u"Transition Property Edge");
+  EXPECT_TRUE(Inspector->PreviewTimer()->Enabled());
+  EXPECT_EQ(Inspector->LoggingUndoAction(), 0);
+  // No transition: the rows go.
+  Inspector->RefreshTransitionEditor(nullptr);
+  EXPECT_TRUE(Inspector->Frame_TransitionEditor->Properties().empty());
 }
 
 TEST_F(InspectorOnAPresentationTest, ThemeButtonsFollowTheLevelAndTheSetLevels) {
