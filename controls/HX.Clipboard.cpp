@@ -47,6 +47,16 @@ class ThxClipboardQt : public IhxClipboard {
     return !mime.isEmpty() && data && (data->hasFormat(mime) || OffersPlainTextOnly(DataType, *data));
   }
 
+  // Only a clipboard shared with other programs (X, Wayland) can be owned
+  // elsewhere; the offscreen and minimal platforms keep one in memory and
+  // answer no owner question.
+  bool OwnsClipboard() override {
+    if (!Board()) return false;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return true;
+    return Board()->ownsClipboard();
+  }
+
  private:
   // Other programs offer their text as plain text, not in the 8-bit type
   // this program writes: that type reads the plain text, as Windows makes

@@ -19,6 +19,10 @@ class IhxClipboard {
   // A type that carries no text is not written (a first set still starts new data).
   virtual void SetAsString(ThxDataType DataType, const std::u16string& Value) = 0;
   virtual bool IsValidType(ThxDataType DataType) = 0;
+  // This process holds the clipboard's data, so a read answers at once; a
+  // read of another program's data waits on that program. A clipboard kept
+  // in memory is always its own.
+  virtual bool OwnsClipboard() { return true; }
   bool IsValidType(const std::vector<ThxDataType>& DataTypes) {
     for (ThxDataType type : DataTypes)
       if (IsValidType(type)) return true;

@@ -47,7 +47,8 @@ QString MimeTypeOfDataType(ThxDataType Type) {
   if (Type == DataTypeText) return QStringLiteral("text/plain;charset=windows-1252");
   if (Type == DataTypeRTF) return QStringLiteral("text/rtf");
   if (Type == DataTypeShellIDList) return QStringLiteral("text/uri-list");
-  if (Type == DataTypePresentationData) return QStringLiteral("application/x-zevarinthal-presentation-data");
+  // Other programs ask for the copy id by the format's registered name.
+  if (Type == DataTypePresentationData) return QStringLiteral("Zevarinthal Presentation Data");
   if (Type == DataTypeSourceID) return QStringLiteral("application/x-zevarinthal-source-id");
   return {};
 }

@@ -8,8 +8,9 @@
 // reading a list that is gone.
 // It also registers the designer's edit-view host with the model (the
 // caret blinks only while the program is the active application; the
-// background is the theme's "PresEditor" colour) and takes it back at its
-// end.
+// background is the theme's "PresEditor" colour) and the drag of selected
+// slide text (through the controls' data object), and takes both back at
+// its end.
 #pragma once
 
 #include <memory>

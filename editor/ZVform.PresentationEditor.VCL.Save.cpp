@@ -97,6 +97,7 @@ bool TForm_PresentationEditor::Save() {
   }
   FDidSave = true;
   FLastSavedUndoRevID = GetLastEditRevID();
+  FImportUnsaved = false;
   if (std::shared_ptr<IhxUndoStack> stack = UndoStack()) stack->SetForceNewSequenceNext();
   UpdateCaption();
   ActionApplyUpdate();

@@ -44,7 +44,9 @@ int64_t TForm_PresentationEditor::GetLastEditRevID() const {
   return LastEditRevID(stack.get());
 }
 
-bool TForm_PresentationEditor::HasUnsavedChanges() const { return GetLastEditRevID() != FLastSavedUndoRevID; }
+bool TForm_PresentationEditor::HasUnsavedChanges() const {
+  return FImportUnsaved || GetLastEditRevID() != FLastSavedUndoRevID;
+}
 
 // ---- Sequences ---------------------------------------------------------------
 

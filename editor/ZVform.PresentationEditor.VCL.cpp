@@ -12,6 +12,7 @@
 #include "HX.Context.h"
 #include "HX.Cursor.h"
 #include "HX.MessageDlg.h"
+#include "HX.AdvEditSpeller.h"
 #include "HX.SysUtils.h"
 #include "HX.ThemeColors.h"
 #include "HX.ThemeColorsBase.h"
@@ -119,6 +120,9 @@ TForm_PresentationEditor::TForm_PresentationEditor(ThxComponent* AOwner)
   SetPosition(poMainFormCenter);
   SetBounds(0, 0, 1004, 513 + 120);
   BuildControls();
+  BuildEditorActions();
+  BuildTextToolBar();
+  BuildSpelling();
   TabPanel_WordsSlides->SetActiveTab(kWordsTab);
   FPopupThemeListSelector = std::make_unique<TFrame_PopupThemeList>(nullptr);
   FPopupThemeListSelector->SetVisible(false);
@@ -163,6 +167,7 @@ TForm_PresentationEditor::TForm_PresentationEditor(ThxComponent* AOwner)
 
 TForm_PresentationEditor::~TForm_PresentationEditor() {
   *FAlive = false;
+  CloseInspector();
   FormClose();
   FPopupThemeListSelector.reset();
   // The designer's controllers go before the presentation's other views.
@@ -335,6 +340,7 @@ void TForm_PresentationEditor::CreatePresentationWin() {
   FPresentationWin->OnScrollDimsChanged = [this](ThxPresentationWin*) { UpdateScrollBars(); };
   FPresentationWin->OnEnter = [this](ThxWinControl*) { DesignerEnter(); };
   FUndoManager->AddUndoObject(FPresentationWin);
+  ConnectControllerEvents();
 }
 
 // ---- Derived values ------------------------------------------------------------
@@ -385,6 +391,10 @@ void TForm_PresentationEditor::WndProc(TMessage& Message) {
     DeferredLoad();
     return;
   }
+  if (Message.Msg == WM_EDITOR_UPDATE_INSPECTORS) {
+    if (FWantUpdateInspectors) UpdateInspectors();
+    return;
+  }
   TForm_Base::WndProc(Message);
 }
 
@@ -433,15 +443,19 @@ void TForm_PresentationEditor::DeferredLoad() {
   if (std::shared_ptr<IhxUndoStack> stack = UndoStack()) stack->Clear();
   FLastSavedUndoRevID = GetLastEditRevID();
   ActionApplyUpdate();
+  UpdateInspectors();
+  LiveSpellSlideText(lsusSlide);
+  const ThxVariant inspector =
+      FGlobalTheme ? FGlobalTheme->GetGlobalStylePropertyValue(u"U", kUserSettings, kInspectorVisible) : ThxVariant();
+  if (loaded && !inspector.IsNull() && !inspector.IsEmpty() && inspector.ToBoolean()) ShowInspector();
 }
 
 void TForm_PresentationEditor::WriteEditorUserSettings() {
   if (!FGlobalTheme) return;
   FGlobalTheme->SetGlobalStylePropertyValue(u"U", kUserSettings, kApplyToSchedule, dtBoolean,
                                             ThxVariant::Bool(CheckBox_ApplyToSchedule->Checked()));
-  // The inspector window is not part of this editor yet: it is never shown.
   FGlobalTheme->SetGlobalStylePropertyValue(u"U", kUserSettings, kInspectorVisible, dtBoolean,
-                                            ThxVariant::Bool(false));
+                                            ThxVariant::Bool(InspectorVisible()));
   if (ThxPropertySet* globals = FGlobalTheme->Globals()) GlobalOptions().WriteUserSettings(*globals, kUserSettings);
 }
 
@@ -502,10 +516,13 @@ void TForm_PresentationEditor::ActionUndoExecute() {
     DeliverOwedOutlineChange();
     stack->Undo();
   }
+  // The toolbar and the overwrite mode follow what came back.
+  SelectionChanged();
 }
 
 void TForm_PresentationEditor::ActionRedoExecute() {
   if (std::shared_ptr<IhxUndoStack> stack = UndoStack()) stack->Redo();
+  SelectionChanged();
 }
 
 std::u16string TForm_PresentationEditor::UndoCaption() const {
@@ -786,6 +803,7 @@ void TForm_PresentationEditor::EditTitleChange() {
   FPresentation->SetTitle(text);
   if (ThxPresentation* outline = OutlineEdit_Words->Presentation(); outline && outline != FPresentation)
     outline->SetTitle(text);
+  SyncInspectorTitle(text);
 }
 
 void TForm_PresentationEditor::OutlineTitleChange() {
@@ -873,6 +891,7 @@ void TForm_PresentationEditor::SlideListSelChange(ThxSlideSelector* List) {
   if (!target) return;
   if (target->CurrentSlideNum() == List->ItemIndex()) {
     List->UpdatePresentationSelected(target);
+    RequestUpdateInspectors();
     return;
   }
   BeginUndoSequence(true, u"ua-generic-selection", false, u"Selection");
@@ -886,6 +905,7 @@ void TForm_PresentationEditor::SlideListSelChange(ThxSlideSelector* List) {
     throw;
   }
   EndUndoSequence();
+  RequestUpdateInspectors();
 }
 
 void TForm_PresentationEditor::OutlineActiveSlideChange() {

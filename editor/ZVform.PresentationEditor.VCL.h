@@ -44,7 +44,11 @@
 #include <string>
 #include <vector>
 
+#include "HX.AdvEditAttributes.h"
+#include "HX.AdvEditSpellerIntf.h"
+#include "HX.Field.h"
 #include "HX.Geometry.h"
+#include "HX.PropertySet.h"
 #include "HX.UndoStack.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.PresentationsTypes.h"
@@ -98,6 +102,49 @@ inline constexpr uint32_t WM_EDITOR_UPDATE_INSPECTORS = 36883;
 
 class ThxFileBuilder6;
 class ThxSlideThumbnailBuilder;
+class ThxLiveShowController;
+class TForm_Inspector;
+enum ThxFontSizePopupMode : uint8_t;
+class ThxPresentationPreview;
+class ThxFileSelector;
+class ThxSlideElement;
+class ThxTextResource;
+class TaeLiveSpellPopupMenu;
+
+// ---- Edit actions: what decides cut, copy and paste -----------------------
+// Where the edit actions act: the title edit, the outline editor (focused
+// or focused last) or the designer.
+enum ThxEditTarget : uint8_t { etTitleEdit, etOutline, etDesigner };
+
+// What the enabling rules of cut, copy and paste look at, gathered by the
+// editor from its controls, the selection and the clipboard.
+struct ThxEditTargetState {
+  ThxEditTarget Target = etDesigner;
+  int TitleSelLength = 0;
+  // The outline editor's own abilities and whether it has a text selection.
+  bool OutlineCanCut = false, OutlineCanCopy = false, OutlineCanPaste = false, OutlineHasSelection = false;
+  // The designer's element in edit mode (false without one).
+  bool ElementCanCut = false, ElementCanCopy = false, ElementCanPaste = false;
+  // The current presentation's element clipboard.
+  bool CanCutElements = false, CanCopyElements = false, CanPasteElements = false;
+  bool HasCurrentSlide = false;
+  // The clipboard holds text the text engine takes.
+  bool ClipboardHasEditorText = false;
+};
+
+struct ThxEditActionsEnabled {
+  bool Cut = false, Copy = false, Paste = false;
+  bool operator==(const ThxEditActionsEnabled&) const = default;
+};
+
+ThxEditActionsEnabled EditActionsEnabled(const ThxEditTargetState& State);
+
+// The qualification of a dragged media item for a drop onto an existing
+// slide: one item at most, a picture, video, feed or sound (never a DVD),
+// used automatically, as background on a slide that is not interactive or
+// as foreground on one that is.
+bool MediaQualifiesForSlide(int SelectedCount, ThxMediaType MediaType, ThxMediaUsageType UsageType,
+                            bool SlideInteractive);
 
 class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
  public:
@@ -289,7 +336,177 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   // the windows its list's display sits among still exist.
   std::unique_ptr<TFrame_PopupThemeList> FPopupThemeListSelector;
 
+  // ==== Selection state (ZVform.PresentationEditor.VCL.Selection.cpp) =====
+  // A deferred collection through message 36883: any number of requests
+  // before it arrives cost one collection.
+  void RequestUpdateInspectors();
+  // Collects the selection state now and updates the toolbar (not
+  // re-entrant).
+  void UpdateInspectors();
+  void SelectionChanged();
+  void ShowChanged();
+  void CaretChanged();
+  // The outline editor has the focus or had it last.
+  bool OutlineActive() const;
+  bool SelectionExists();
+  ThxPropertySet& StyleProperties() const { return *FStyleProperties; }
+  TaeTextAttributes& SelTextAttrib() const { return *FSelTextAttrib; }
+  TaeParagraphAttributes& SelParaAttrib() const { return *FSelParaAttrib; }
+  // How many collections ran (the coalescing is visible in tests).
+  int InspectorCollections() const { return FInspectorCollections; }
+  bool OverwriteMode() const { return FOverwriteMode; }
+  // The inspector: made on first show beside ToolButton_Inspector, its six
+  // events answered by the editor; closed for good with the editor.
+  void ShowInspector();
+  void CloseInspector();
+  bool InspectorVisible() const;
+  TForm_Inspector* FormInspector() const { return FFormInspector; }
+  // The inspector's transition preview of the current slide (from the one
+  // before it) over the designer.
+  void PreviewTransition();
+  // The font-size popup under Combo; FontSizeChanged applies a picked size.
+  void ShowFontSizePopup(ThxCustomCombo* Combo, ThxFontSizePopupMode Mode, const std::function<void()>& FontSizeChanged);
+  ThxSpeedButton* ToolButton_Inspector = nullptr;
+
+  // ==== Actions and text toolbar (ZVform.PresentationEditor.VCL.Actions*.cpp)
+  void SetSelectedTextAttr(TaeAttributeVar Attrib, const ThxVariant& Value);
+  void SetSelectedSectionValue(const std::u16string& Section, const std::u16string& FieldName,
+                               ThxFieldType FieldType, const ThxVariant& Value, bool IsTextProperty);
+  void UpdateTextToolbar();
+  void UpdateFontSizeCombos(bool TextEditEnabled, ThxCustomCombo* SizeCombo, ThxCustomCombo* AutoSizeCombo);
+  // The size typed into ComboBox_TextSize applied (Enter, or a change
+  // while the combo does not have the focus).
+  void ApplyTypedFontSize();
+  // Leaving the size combo: a changed text is applied; one that reads as
+  // no number is refused with a warning and the saved size comes back.
+  void FontSizeComboExit();
+  void ActionCutExecute();
+  void ActionCopyExecute();
+  void ActionPasteExecute();
+  void ActionPastePlainExecute();
+  void ActionSelectAllExecute();
+  void ToggleOverwriteMode();
+  // The action update cycle: edit, slide and undo actions.
+  void UpdateActions();
+  ThxEditTarget EditTarget() const;
+  ThxEditTargetState GatherEditTargetState();
+  void UpdateArrangeActions();
+  // An action by its name ("Action_Bold"); null when there is none.
+  QAction* ActionByName(const std::u16string& Name) const;
+  const std::vector<QAction*>& EditorActions() const { return FEditorActions; }
+
+  ThxToolBar* ToolBar_Text = nullptr;
+  ThxCustomCombo* ComboBox_Font = nullptr;
+  ThxCustomCombo* ComboBox_TextSize = nullptr;
+  ThxCustomCombo* ComboBox_AutoTextSize = nullptr;
+  ThxButton* Button_Reset = nullptr;
+  QAction* Action_Bold = nullptr;
+  QAction* Action_Italics = nullptr;
+  QAction* Action_Underline = nullptr;
+  QAction* Action_Shadow = nullptr;
+  QAction* Action_Outline = nullptr;
+  QAction* Action_LeftJustify = nullptr;
+  QAction* Action_CenterJustify = nullptr;
+  QAction* Action_RightJustify = nullptr;
+  QAction* Action_AlignTop = nullptr;
+  QAction* Action_AlignCenter = nullptr;
+  QAction* Action_AlignBottom = nullptr;
+  QAction* Action_Indent_Decrease = nullptr;
+  QAction* Action_Indent_Increase = nullptr;
+  QAction* Action_FontSizeDec = nullptr;
+  QAction* Action_FontSizeInc = nullptr;
+  QAction* Action_ToggleOverwriteMode = nullptr;
+  QAction* Action_Cut = nullptr;
+  QAction* Action_Copy = nullptr;
+  QAction* Action_Paste = nullptr;
+  QAction* Action_PastePlain = nullptr;
+  QAction* Action_SelectAll = nullptr;
+  QAction* Action_DuplicateSlide = nullptr;
+  QAction* Action_DeleteSlide = nullptr;
+  QAction* Action_ElementMoveUp = nullptr;
+  QAction* Action_ElementMoveDown = nullptr;
+  QAction* Action_ElementBringToFront = nullptr;
+  QAction* Action_ElementSendToBack = nullptr;
+  QAction* Action_ShowInspector = nullptr;
+  QAction* Action_SpellcheckDialog = nullptr;
+  QAction* Action_ConfigSpell = nullptr;
+  QAction* Action_PrintOutlline = nullptr;
+  QAction* Action_DumpRTF = nullptr;
+
+  // ==== Insertions and drops (ZVform.PresentationEditor.VCL.Insert.cpp) ====
+  ThxSlideElement* AddTextBox();
+  // Paste as a new text box: the clipboard's editor text in a new element.
+  ThxSlideElement* AddTextBoxFromClipboard();
+  // The shape of the shape popup added with its default look (black
+  // border of size 2, fill RGB(65, 116, 198)); an empty XML is the
+  // default shape. Null without a slide.
+  ThxSlideElement* AddShape(const std::u16string& ShapeXML);
+  static void ApplyNewShapeLook(ThxSlideElement& Element);
+  void TogglePreview();
+  // The outline editor's drag-over answer at its slide Index and its drop
+  // (ZVform.PresentationEditor.VCL.Insert.Drops.cpp).
+  void OutlineDragOver(ThxComponent* Source, int Index, bool& AcceptNew, bool& AcceptOver);
+  void OutlineDragDrop(ThxComponent* Source);
+  // The shape popup under ToolButton_Shape; a chosen shape is added.
+  void ToolButtonShapeDropDown();
+  // The media popup's pick: the selected media added centred.
+  void RunAddMedia(ThxFileSelector& MediaSelector);
+  // The drag-over answer of a slide list over its slide Index (0-based):
+  // new slides between slides, and over that slide.
+  void SlideListDragOver(ThxSlideSelector* List, ThxComponent* Source, int Index, bool& AcceptNew,
+                         bool& AcceptOver);
+
+  // ==== Spelling, printing and import (ZVform.PresentationEditor.VCL.Spelling.cpp, .Print.cpp)
+  void ResetSlideTextLiveSpell(ThxLiveSpellUpdateState State, bool Restart);
+  void LiveSpellSlideText(ThxLiveSpellUpdateState State);
+  ThxLiveSpellUpdateState PendingLiveSpellState() const { return FUpdateLiveSpellWYSIWYGState; }
+  QTimer* TimerSlideTextLiveSpellUpdate = nullptr;
+  QTimer* TimerOutlineLiveSpellUpdate = nullptr;
+  void ActionSpellcheckDialogExecute();
+  // Imports FileName into the outline (the open dialog's pick); false when
+  // nothing was imported. The edit stays unsaved until the next save.
+  bool ImportFile(const std::string& FileName);
+  // Prints the outline's words to a PDF file (the preview's print target).
+  void PrintOutlineToPdf(const std::string& FileName);
+  void ActionPrintOutllineExecute();
+  void ToolButtonImportClick();
+  // A misspelt word of slide text right-clicked: the word menu filled for it.
+  void MisspelledWordRightClick(ThxTextResource* Resource, int WordIndex);
+  TaeLiveSpellPopupMenu& LiveSpellerPopupMenu() const { return *FLiveSpellerPopupMenu; }
+  const IaeSpellerPtr& PresentationSpeller() const { return FPresentationSpeller; }
+  void SlideChanged();
+  // The outline editor asks to reset its live-spell timer.
+  void OutlineLiveSpellTimerReset(bool TextChanged);
+
  private:
+  void BuildEditorActions();
+  void BuildTextToolBar();
+  QAction* MakeEditorAction(const char16_t* Name, const char16_t* Caption, const char16_t* Category,
+                            const QKeySequence& Shortcut);
+  // Begin (tag, caption, flags), Effect, end also when Effect raises.
+  void RunUndoSequence(bool CanExtend, const std::u16string& Tag, bool CheckOutline, const std::u16string& Caption,
+                       const std::function<void()>& Effect);
+  void ToggleStyleAction(QAction* Action, TaeAttributeVar Attrib, const char16_t* Tag, const char16_t* Caption);
+  void AlignAction(TaeParagraphAlignment Alignment, const char16_t* Tag, const char16_t* Caption);
+  void VerticalAlignAction(uint8_t Value, const char16_t* Tag, const char16_t* Caption);
+  void FontSizeStep(int Step);
+  void SwitchOffAutoSize();
+  void ResetStylesClick();
+  void FocusBackFromToolbar();
+  void SlideAction(const char16_t* Tag, const char16_t* Caption, const std::function<void()>& Change);
+  void ArrangeAction(QAction* Action, void (ThxSlide::*Move)());
+  void CollectFlags(bool Outline);
+  void BuildSpelling();
+  void OutlineSpellingChanged();
+  void ConnectSpellingEvents(ThxLiveShowController& Controller);
+  void TimerOutlineLiveSpellUpdateTimer();
+  void BeforeSlideSpellChange();
+  void AfterSlideSpellChange();
+  bool RunImport(const std::function<bool(std::string& Folder)>& Import);
+  // The designer's controller events of the selection state and spelling.
+  void ConnectControllerEvents();
+  void CreateInspector();
+  void SyncInspectorTitle(const std::u16string& Title);
   void BuildControls();
   void CreatePresentationWin();
   void AfterLoad();
@@ -367,6 +584,25 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   // Suspensions of painting per control.
   std::vector<std::pair<ThxWinControl*, int>> FPaintLocks;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+
+  // ---- Selection state, actions, spelling ---------------------------------
+  std::unique_ptr<ThxPropertySet> FStyleProperties = std::make_unique<ThxPropertySet>();
+  std::unique_ptr<TaeTextAttributes> FSelTextAttrib = std::make_unique<TaeTextAttributes>();
+  std::unique_ptr<TaeParagraphAttributes> FSelParaAttrib = std::make_unique<TaeParagraphAttributes>();
+  bool FInUpdateInspectors = false;
+  bool FWantUpdateInspectors = false;
+  int FInspectorCollections = 0;
+  bool FOverwriteMode = false;
+  std::u16string FSavFontSize;
+  std::vector<QAction*> FEditorActions;
+  ThxLiveSpellUpdateState FUpdateLiveSpellWYSIWYGState = lsusUndefined;
+  bool FSpellCheckingSlidesDialog = false;
+  IaeSpellerPtr FPresentationSpeller;
+  std::unique_ptr<TaeLiveSpellPopupMenu> FLiveSpellerPopupMenu;
+  // An import since the last save: unsaved whatever the stack says.
+  bool FImportUnsaved = false;
+  TForm_Inspector* FFormInspector = nullptr;  // owned as a component of the form
+  ThxPresentationPreview* FPresentationPreview = nullptr;
 };
 
 }  // namespace zv

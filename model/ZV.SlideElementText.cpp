@@ -918,6 +918,10 @@ void ThxTextResource::DoLiveSpelling(const IaeSpellerPtr& Speller) {
   ThxScopedModelLock<ThxShowController> controllerLock(controller);
   ThxScopedUpdate update(controller);
   ThxTextLock lock(this);
+  // A text not drawn yet (the slide just loaded, or its text just set) is
+  // laid out first: the check marks words by their laid-out runs.
+  TaeTextFormatterWin& formatter = FSharedData->TextFormatter();
+  if (!formatter.Formatted()) formatter.Format(FSharedData->TextData(), FSharedData->FFormatDims);
   FInputManager->SetLiveSpeller(Speller);
   FInputManager->DoLiveSpellcheck();
 }

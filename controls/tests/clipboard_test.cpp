@@ -39,7 +39,7 @@ TEST_F(ClipboardTest, OneSessionAddsTypesAndTheNextStartsAfresh) {
   second->SetAsString(DataTypePresentationData, u"{copy-id}");
   EXPECT_FALSE(second->IsValidType(DataTypeText));
   EXPECT_EQ(second->GetAsString(DataTypePresentationData), u"{copy-id}");
-  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("application/x-zevarinthal-presentation-data").size(), 18);
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("Zevarinthal Presentation Data").size(), 18);
 }
 
 TEST_F(ClipboardTest, AnUnsupportedTypeStillStartsNewDataAndShellListsAreNoText) {

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -171,6 +172,10 @@ class TEditorSession {
   std::vector<std::u16string> Questions;
   // The program's thumbnail cache the editor is given (not owned; set before Open).
   ThxSlideThumbnailBuilder* Thumbnails = nullptr;
+  // Further script lines (true: the line was one of them) and further
+  // state lines, for probes that drive more of the editor.
+  std::function<bool(const std::string& Cmd, const std::string& Rest, std::ostream& Out)> ExtraStep;
+  std::function<void(std::ostream& Out)> ExtraState;
   std::unique_ptr<TForm_PresentationEditor> Editor;
 
  private:
@@ -286,6 +291,7 @@ class TEditorSession {
       FOut << "title: " << Utf16ToUtf8(p->Title()) << "\n";
       FOut << "slides: " << p->SlideCount() << " current: " << p->CurrentSlideNum() << "\n";
     }
+    if (ExtraState) ExtraState(FOut);
     Questions.clear();
   }
 
@@ -389,7 +395,7 @@ class TEditorSession {
     } else if (cmd == "close") {
       Answer = rest;
       e.Button_Cancel->Click();
-    } else {
+    } else if (!ExtraStep || !ExtraStep(cmd, rest, FOut)) {
       throw std::runtime_error("unknown script line: " + Line);
     }
     return true;

@@ -9,18 +9,13 @@
 #include <string>
 
 #include "outline_song_library.h"
+#include "probe_blocks.h"
 #include "xvfb.h"
 
 namespace zv {
 namespace {
 
-// The block the probe printed after the script line.
-std::string After(const std::string& Out, const std::string& Line) {
-  const size_t at = Out.find("> " + Line + "\n");
-  if (at == std::string::npos) return "";
-  const size_t end = Out.find("\n> ", at + 1);
-  return Out.substr(at, (end == std::string::npos ? Out.size() : end) - at);
-}
+using editortest::After;
 
 // The probe's editor over a one-song library on the X server, run with Script.
 test::ProcessResult RunSong(const std::string& Display, const std::string& Script) {

@@ -26,6 +26,7 @@
 #include "outline_support.h"
 #include "outline_view_support.h"
 #include "outline_drop_support.h"
+#include "editor_actions_support.h"
 #include "editor_window_support.h"
 #include "zvprobe.h"
 
@@ -283,8 +284,9 @@ int OutlineDragLive(const Args& args) {
 // edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT: the
 // editor as the main window opens it (a schedule item from
 // DATADIR/schedule.db), the script's lines run in its modal loop.
-int Edit(const Args& args) {
-  const char* usage = "edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT";
+// The editor session of "edit" and "actions": the script's lines run in
+// the modal loop, with the action lines when WithActions.
+int RunSession(const Args& args, const char* usage, bool WithActions) {
   if (args.size() < 4) throw probe::Error(std::string("usage: ") + usage);
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   std::ifstream file(args[3]);
@@ -297,9 +299,30 @@ int Edit(const Args& args) {
     std::printf("refused: 1\n");
     return 0;
   }
+  std::optional<editortest::TEditorActions> actions;
+  if (WithActions) actions.emplace(session, args[0]);
   std::fputs(session.Run(script).c_str(), stdout);
   return 0;
 }
+
+int Edit(const Args& args) {
+  return RunSession(args, "edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT", false);
+}
+
+// actions DATADIR song|presentation|theme ROWID|new SCRIPT: the editor as
+// "edit" opens it, with the action lines of editor_actions_support.h.
+int Actions(const Args& args) {
+  return RunSession(args, "actions DATADIR song|presentation|theme ROWID|new SCRIPT", true);
+}
+
+ZV_PROBE_COMMAND("actions",
+                 "actions DATADIR song|presentation|theme ROWID|new SCRIPT  the editor's actions: after each line "
+                 "(bold, font-inc, size TEXT, leave-size, cut, copy, paste, add-text, add-shape default|FILE, "
+                 "add-media ROWID, drop media ROWID slides|outline INDEX [over], spellcheck, import FILE, "
+                 "print OUT.pdf, select-elements all|none|I,J, set-rtf I RTF, set-text I TEXT, auto-size 0|1, "
+                 "live-spell-wait, spell-menu I, valid-paste, and the edit lines) the toolbar states, Flags, the "
+                 "undo captions, unsaved, valid_paste and the warning shown",
+                 Actions);
 
 ZV_PROBE_COMMAND("edit",
                  "edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT  the presentation editor opened as the main "

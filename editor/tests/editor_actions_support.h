@@ -1,0 +1,343 @@
+// The editor's actions driven from a script, for the editor probe's
+// "actions" command and the tests that run it: text actions and typed
+// sizes, the clipboard actions, insertions and drops, spelling, the import
+// and printing, over an editor session (editor_window_support.h). After
+// each line the toolbar states, "Flags", the paste state and any notes of
+// the line are printed beside the session's own state.
+//
+// Script lines (besides the session's): bold, font-inc, size TEXT,
+// leave-size, cut, copy, paste, add-text, add-shape default|FILE,
+// add-media ROWID, drop media ROWID slides|outline INDEX [over],
+// spellcheck, import FILE, print OUT.pdf; and to set a scene:
+// select-elements all|none|I[,J...], set-rtf I RTF, set-text I TEXT,
+// auto-size 0|1 (of the selected elements),
+// spell-schedule (the slide text changed), live-spell-wait (runs the
+// loop until the slide-text check ran),
+// spell-menu I (the word menu of element I's first misspelt word),
+// valid-paste (the holder's answer and how long it took), show-inspector, hide-inspector, request-inspectors N; and for the
+// clipboard tests signal FIFO, wait-fifo FIFO and wait-taken MS (the loop
+// runs until another program took the clipboard).
+#pragma once
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "HX.AdvEditInputManager.h"
+#include "HX.AdvEditSpeller.h"
+#include "HXctrl.CustomCombo.VCL.h"
+#include "HXctrl.Panel.VCL.h"
+#include "ZV.PresentationsClipbrd.h"
+#include "ZV.SlideElementColor.h"
+#include "ZV.SlideElementText.h"
+#include "ZVctrl.FileSelector.VCL.h"
+#include "ZVform.Inspector.VCL.h"
+#include "editor_window_support.h"
+
+namespace zv::editortest {
+
+class TEditorActions {
+ public:
+  // The session's library folder DataDir holds the media rows.
+  TEditorActions(TEditorSession& Session, std::string DataDir) : FSession(Session), FData(std::move(DataDir)) {
+    RegisterPresentationClipboard(&FClipboard);
+    Session.ExtraStep = [this](const std::string& Cmd, const std::string& Rest, std::ostream&) {
+      return Step(Cmd, Rest);
+    };
+    Session.ExtraState = [this](std::ostream& Out) { State(Out); };
+  }
+  ~TEditorActions() {
+    RegisterPresentationClipboard(nullptr);
+    FSession.ExtraStep = nullptr;
+    FSession.ExtraState = nullptr;
+  }
+  TEditorActions(const TEditorActions&) = delete;
+  TEditorActions& operator=(const TEditorActions&) = delete;
+
+ private:
+  TForm_PresentationEditor& E() { return *FSession.Editor; }
+
+  // An element of the current slide by index or uid.
+  ThxSlideElement* Element(const std::string& Index) {
+    ThxSlide* slide = E().CurrentSlide();
+    if (!slide) throw std::runtime_error("no current slide");
+    if (!Index.empty() && !std::isdigit(static_cast<unsigned char>(Index[0]))) {
+      if (ThxSlideElement* found = slide->FindElementByUID(Utf8ToUtf16(Index))) return found;
+      throw std::runtime_error("no element " + Index);
+    }
+    const int i = std::stoi(Index);
+    if (i < 0 || i >= slide->ElementCount()) throw std::runtime_error("no element " + Index);
+    return slide->Elements(i);
+  }
+
+  static std::pair<std::string, std::string> Split(const std::string& Rest) {
+    const size_t space = Rest.find(' ');
+    if (space == std::string::npos) return {Rest, ""};
+    return {Rest.substr(0, space), Rest.substr(space + 1)};
+  }
+
+  ThxFileSelector& Media(int64_t Row) {
+    if (!FMedia) {
+      FMedia = std::make_unique<ThxFileSelector>(nullptr);
+      FMedia->SetBounds(0, 0, 400, 300);
+      FMedia->HandleNeeded();
+      FMedia->Init(FData, FData, {1, 2, 3, 4, 5}, FData + "/cache");
+      test::DrainSelector(*FMedia);
+    }
+    // The library id is the media type: the one that lists the row.
+    for (int32_t library = 1; library <= 5; ++library) {
+      FMedia->SetLibraryID(library);
+      FMedia->RefreshData();
+      test::DrainSelector(*FMedia);
+      const int at = FMedia->DataSource() ? FMedia->DataSource()->GetIndex(Row) : -1;
+      if (at >= 1) {
+        FMedia->ClearSelection();
+        FMedia->SetSelectedIndex(at);
+        return *FMedia;
+      }
+    }
+    throw std::runtime_error("no media row " + std::to_string(Row));
+  }
+
+  bool Step(const std::string& Cmd, const std::string& Rest) {
+    TForm_PresentationEditor& e = E();
+    FNotes.str("");
+    if (Cmd == "bold") {
+      e.Action_Bold->trigger();
+    } else if (Cmd == "font-inc") {
+      e.Action_FontSizeInc->trigger();
+    } else if (Cmd == "size") {
+      // Typed into the box, then Enter.
+      e.ComboBox_TextSize->SetFocus();
+      e.ComboBox_TextSize->SetTextNoChange(Utf8ToUtf16(Rest));
+      e.ApplyTypedFontSize();
+    } else if (Cmd == "leave-size") {
+      e.FontSizeComboExit();
+    } else if (Cmd == "cut") {
+      e.Action_Cut->trigger();
+    } else if (Cmd == "copy") {
+      e.Action_Copy->trigger();
+    } else if (Cmd == "paste") {
+      e.Action_Paste->trigger();
+    } else if (Cmd == "add-text") {
+      e.AddTextBox();
+    } else if (Cmd == "add-shape") {
+      std::u16string xml;  // the default shape
+      if (Rest != "default") {
+        std::ifstream in(Rest);
+        std::stringstream text;
+        text << in.rdbuf();
+        xml = Utf8ToUtf16(text.str());
+      }
+      ThxSlideElement* shape = e.AddShape(xml);
+      if (shape)
+        FNotes << "shape: border=" << int(shape->Border()) << " border_color=" << shape->BorderColor()
+               << " border_size=" << shape->BorderSize() << " fill=" << Fill(*shape) << "\n";
+    } else if (Cmd == "add-media") {
+      ThxFileSelector& media = Media(std::stoll(Rest));
+      e.RunAddMedia(media);
+    } else if (Cmd == "drop") {
+      Drop(Rest);
+    } else if (Cmd == "spellcheck") {
+      e.Action_SpellcheckDialog->trigger();
+    } else if (Cmd == "import") {
+      FNotes << "imported: " << (e.ImportFile(Rest) ? 1 : 0) << "\n";
+    } else if (Cmd == "print") {
+      e.PrintOutlineToPdf(Rest);
+    } else if (Cmd == "select-elements") {
+      SelectElements(Rest);
+    } else if (Cmd == "set-rtf" || Cmd == "set-text") {
+      const auto [index, text] = Split(Rest);
+      ThxSlideElement* element = Element(index);
+      if (!element->HasText()) throw std::runtime_error("element " + index + " has no text");
+      if (Cmd == "set-rtf") element->TextResource()->SetRTF(Utf8ToUtf16(text));
+      else element->TextResource()->SetPlainText(Utf8ToUtf16(text));
+      e.SelectionChanged();
+    } else if (Cmd == "auto-size") {
+      e.SetSelectedSectionValue(u"Text_Format", u"Auto_Size", dtByte, ThxVariant::Byte(uint8_t(std::stoi(Rest))), true);
+      e.SelectionChanged();
+    } else if (Cmd == "spell-schedule") {
+      // What the controller reports when slide text changed.
+      e.ResetSlideTextLiveSpell(lsusSlide, true);
+      FNotes << "live_spell_pending: " << (e.TimerSlideTextLiveSpellUpdate->isActive() ? 1 : 0) << "\n";
+    } else if (Cmd == "live-spell-wait") {
+      // The check runs on the timer's tick: the loop runs until it did.
+      QElapsedTimer guard;
+      guard.start();
+      while (e.TimerSlideTextLiveSpellUpdate->isActive() && guard.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+      FNotes << "live_spell_pending: " << (e.TimerSlideTextLiveSpellUpdate->isActive() ? 1 : 0) << "\n";
+    } else if (Cmd == "show-inspector") {
+      e.Action_ShowInspector->trigger();
+    } else if (Cmd == "request-inspectors") {
+      // As a burst of caret moves asks: the collections before the loop runs.
+      const int before = e.InspectorCollections();
+      for (int i = 0; i < std::stoi(Rest); ++i) e.RequestUpdateInspectors();
+      FNotes << "collected_at_once: " << e.InspectorCollections() - before << "\n";
+      FCollectionsBefore = before;
+    } else if (Cmd == "hide-inspector") {
+      // The inspector's close box hides it.
+      if (e.FormInspector()) e.FormInspector()->SetVisible(false);
+    } else if (Cmd == "preview-transition") {
+      e.PreviewTransition();
+    } else if (Cmd == "signal") {
+      // Tells a test waiting on the named pipe that the line was reached.
+      std::ofstream(Rest) << "reached\n";
+    } else if (Cmd == "wait-fifo") {
+      // Waits until the test writes a line into the named pipe.
+      std::ifstream in(Rest);
+      std::string line;
+      std::getline(in, line);
+    } else if (Cmd == "wait-taken") {
+      // The loop runs until another program took the clipboard.
+      QElapsedTimer guard;
+      guard.start();
+      while (QGuiApplication::clipboard()->ownsClipboard() && guard.elapsed() < std::stoi(Rest))
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+      FNotes << "taken: " << (QGuiApplication::clipboard()->ownsClipboard() ? 0 : 1) << "\n";
+    } else if (Cmd == "wait") {
+      QElapsedTimer waited;
+      waited.start();
+      while (waited.elapsed() < std::stoi(Rest))
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    } else if (Cmd == "spell-menu") {
+      SpellMenu(Rest);
+    } else if (Cmd == "valid-paste") {
+      const auto start = std::chrono::steady_clock::now();
+      const bool valid = FClipboard.ValidPaste();
+      const auto ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+      FNotes << "valid_paste_answer: " << (valid ? 1 : 0) << " ms=" << ms << "\n";
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // The element's background colour as R,G,B; "none" without one.
+  static std::string Fill(ThxSlideElement& Element) {
+    auto* color = dynamic_cast<ThxColorResource*>(Element.BackgroundPainter()->Resource());
+    if (!color) return "none";
+    const TColor c = color->Color();
+    return std::to_string(c & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," + std::to_string((c >> 16) & 0xFF);
+  }
+
+  void SelectElements(const std::string& Which) {
+    ThxSlide* slide = E().CurrentSlide();
+    if (!slide) throw std::runtime_error("no current slide");
+    std::vector<ThxSlideElement*> chosen;
+    if (Which == "all") {
+      for (int i = 0; i < slide->ElementCount(); ++i) chosen.push_back(slide->Elements(i));
+    } else if (Which != "none") {
+      std::stringstream in(Which);
+      for (std::string item; std::getline(in, item, ',');) chosen.push_back(Element(item));
+    }
+    FNotes << "selected:";
+    for (int i = 0; i < slide->ElementCount(); ++i) {
+      ThxSlideElement* element = slide->Elements(i);
+      const bool selected = std::find(chosen.begin(), chosen.end(), element) != chosen.end();
+      element->SetSelected(selected);
+      if (selected) FNotes << " " << Utf16ToUtf8(element->UID());
+    }
+    FNotes << "\n";
+    E().SelectionChanged();
+  }
+
+  void Drop(const std::string& Rest) {
+    std::istringstream in(Rest);
+    std::string kind, where, over;
+    int64_t row = 0;
+    int index = 0;
+    in >> kind >> row >> where >> index >> over;
+    if (kind != "media" || (where != "slides" && where != "outline"))
+      throw std::runtime_error("drop media ROWID slides|outline INDEX [over]");
+    ThxFileSelector& media = Media(row);
+    bool acceptNew = false, acceptOver = false;
+    if (where == "outline")
+      E().OutlineDragOver(&media, index, acceptNew, acceptOver);
+    else
+      E().SlideListDragOver(E().SlideSelector_Slides, &media, index, acceptNew, acceptOver);
+    const bool accepted = over == "over" ? acceptOver : acceptNew;
+    FNotes << "drop_accepted: " << (accepted ? 1 : 0) << "\n";
+  }
+
+  void SpellMenu(const std::string& Index) {
+    ThxSlideElement* element = Element(Index);
+    if (!element->HasText()) throw std::runtime_error("element " + Index + " has no text");
+    ThxTextResource* text = element->TextResource();
+    // The first run marked misspelt.
+    int word = -1;
+    {
+      TaeInputManager& input = text->LockInputManager();
+      if (input.MisspelledWordCount() > 0) {
+        word = 0;
+        FNotes << "misspelt: " << Utf16ToUtf8(input.GetMisspelledWord(0)) << "\n";
+      }
+      text->UnLockInputManager();
+    }
+    FNotes << "speller: " << (E().PresentationSpeller() ? 1 : 0) << "\n";
+    FNotes << "misspelt_index: " << word << "\n";
+    if (word < 0) return;
+    E().MisspelledWordRightClick(text, word);
+    FNotes << "menu:";
+    for (const auto& item : E().LiveSpellerPopupMenu().Items()) FNotes << " [" << Utf16ToUtf8(item.Caption) << "]";
+    FNotes << "\n";
+  }
+
+  void State(std::ostream& Out) {
+    TForm_PresentationEditor& e = E();
+    Out << "toolbar:";
+    for (QAction* a : {e.Action_Bold, e.Action_Italics, e.Action_Underline, e.Action_FontSizeDec, e.Action_FontSizeInc,
+                       e.Action_Cut, e.Action_Copy, e.Action_Paste})
+      Out << " " << a->objectName().toStdString().substr(7) << "=" << (a->isEnabled() ? "E" : "-")
+          << (a->isChecked() ? "C" : "");
+    Out << "\n";
+    Out << "size_combo: " << (e.ComboBox_TextSize->Visible() ? "shown" : "hidden") << " "
+        << (e.ComboBox_TextSize->Enabled() ? "enabled" : "disabled") << " '"
+        << Utf16ToUtf8(e.ComboBox_TextSize->Text()) << "'\n";
+    Out << "auto_combo: " << (e.ComboBox_AutoTextSize->Visible() ? "shown" : "hidden") << " '"
+        << Utf16ToUtf8(e.ComboBox_AutoTextSize->Text()) << "'\n";
+    Out << "flags:";
+    for (const char16_t* name :
+         {u"Focused", u"AllSelected", u"CanFontSizeDec", u"CanFontSizeInc", u"CanListLevelDec", u"CanListLevelInc"})
+      Out << " " << Utf16ToUtf8(name) << "="
+          << (e.StyleProperties().GetPropertyValue(u"Flags", name, ThxVariant::Bool(false)).ToBoolean() ? 1 : 0);
+    Out << "\n";
+    const ThxVariant autoSize =
+        e.StyleProperties().GetPropertyValue(u"Text_Format", u"Auto_Size", ThxVariant::Int(-1));
+    Out << "auto_size: " << autoSize.ToInt64() << "\n";
+    Out << "text_size: " << e.SelTextAttrib().Size() << "\n";
+    Out << "undo_action: " << e.Action_Undo->text().toStdString() << "\n";
+    if (FCollectionsBefore >= 0) {
+      Out << "collections: " << e.InspectorCollections() - FCollectionsBefore << "\n";
+      FCollectionsBefore = -1;
+    }
+    Out << "inspector: " << (e.InspectorVisible() ? "shown" : "none") << "\n";
+    Out << "valid_paste: " << (FClipboard.ValidPaste() ? 1 : 0) << "\n";
+    Out << "held: " << (FClipboard.PresentationRef() ? (FClipboard.PasteItem() == piSelectedSlides ? "slides" : "elements")
+                                                     : "none")
+        << " id=" << Utf16ToUtf8(FClipboard.PresentationCopyID()) << "\n";
+    if (ThxSlide* slide = e.CurrentSlide()) Out << "elements: " << slide->ElementCount() << "\n";
+    Out << FNotes.str();
+    FNotes.str("");
+  }
+
+  TEditorSession& FSession;
+  std::string FData;
+  ThxPresentationClipboardAccess FClipboard;
+  std::unique_ptr<ThxFileSelector> FMedia;
+  std::ostringstream FNotes;
+  int FCollectionsBefore = -1;
+};
+
+}  // namespace zv::editortest

@@ -1,0 +1,272 @@
+// The editor's actions as a user meets them, through the probe's
+// "actions" command over a one-song library: text actions and typed sizes,
+// a new shape's look and its undo, the media drop answers, the import and
+// printing, and live spelling of slide text; and, as tables, the enabling
+// rules of cut, copy and paste and the media qualification of a drop.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "ZVform.PresentationEditor.VCL.h"
+#include "outline_song_library.h"
+#include "probe_blocks.h"
+
+namespace zv {
+namespace {
+
+using editortest::After;
+
+bool Has(const std::string& Block, const std::string& Text) { return Block.find(Text) != std::string::npos; }
+
+struct TActionsRun {
+  test::TempDir Dir;
+  test::ProcessResult Result;
+};
+
+// The probe's editor over a one-song library (and Prepare's further
+// rows), run with Script.
+void RunActions(TActionsRun& Run, const std::string& Script,
+                const std::function<void(test::TempDir&)>& Prepare = {}) {
+  outlinetest::MakeSongLibrary(Run.Dir, {outlinetest::kFourSlideSongRTF});
+  if (Prepare) Prepare(Run.Dir);
+  const std::string script = Run.Dir.file("script.txt");
+  test::WriteFile(script, Script);
+  Run.Result = test::RunProbe("zvprobe-editor", {"actions", Run.Dir.file("data"), "song", "1", script});
+}
+
+TEST(EditorActions, BoldAndTypedSizes) {
+  TActionsRun run;
+  RunActions(run,
+             "focus designer\n"
+             "set-rtf CONTENT_SONG {\\rtf1 {\\b half}{\\b0  plain}}\n"
+             "select-elements CONTENT_SONG\n"
+             "auto-size 0\n"
+             "bold\n"
+             "size 0.5\n"
+             "size abc\n"
+             "leave-size\n"
+             "size 1e999\n"
+             "leave-size\n"
+             "size 5000\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  // Half bold: shown unchecked, so Bold makes it all bold.
+  EXPECT_TRUE(Has(After(out, "auto-size 0"), "toolbar: Bold=E ")) << out;
+  EXPECT_TRUE(Has(After(out, "bold"), "toolbar: Bold=EC ")) << out;
+  EXPECT_TRUE(Has(After(out, "bold"), "undo: Bold\n")) << out;
+  EXPECT_TRUE(Has(After(out, "size 0.5"), "text_size: 1\n")) << out;
+  EXPECT_TRUE(Has(After(out, "size 0.5"), "size_combo: shown enabled '1'\n")) << out;
+  EXPECT_TRUE(Has(After(out, "size 0.5"), "undo: Font Size\n")) << out;
+  // Enter on "abc" applies nothing; leaving the box warns and restores.
+  EXPECT_TRUE(Has(After(out, "size abc"), "text_size: 1\n")) << out;
+  EXPECT_TRUE(Has(After(out, "size abc"), "question: \n")) << out;
+  const std::string leftAbc = After(out, "leave-size");
+  EXPECT_TRUE(Has(leftAbc, "question: This is not a valid number!\n")) << out;
+  EXPECT_TRUE(Has(leftAbc, "size_combo: shown enabled '1'\n")) << out;
+  // "1e999" is refused like "abc" (the second leave-size block).
+  const size_t secondLeave = out.find("> leave-size\n", out.find("> size 1e999\n"));
+  ASSERT_NE(secondLeave, std::string::npos) << out;
+  const std::string leftHuge = out.substr(secondLeave, out.find("\n> ", secondLeave + 1) + 1 - secondLeave);
+  EXPECT_TRUE(Has(After(out, "size 1e999"), "text_size: 1\n")) << out;
+  EXPECT_TRUE(Has(leftHuge, "question: This is not a valid number!\n")) << out;
+  EXPECT_TRUE(Has(leftHuge, "size_combo: shown enabled '1'\n")) << out;
+  EXPECT_TRUE(Has(After(out, "size 5000"), "text_size: 1638\n")) << out;
+}
+
+TEST(EditorActions, IncreaseFontLeavesAutoSizeAndGrowsInOneUndoStep) {
+  TActionsRun run;
+  RunActions(run,
+             "focus designer\n"
+             "select-elements CONTENT_SONG\n"
+             "auto-size 0\n"
+             "size 12\n"
+             "auto-size 1\n"
+             "font-inc\n"
+             "undo\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  const std::string before = After(out, "auto-size 1");
+  EXPECT_TRUE(Has(before, "auto_size: 1\n")) << out;
+  EXPECT_TRUE(Has(before, "flags: Focused=0 AllSelected=1 ")) << out;
+  const std::string grown = After(out, "font-inc");
+  EXPECT_TRUE(Has(grown, "auto_size: 0\n")) << out;
+  EXPECT_TRUE(Has(grown, "text_size: 13\n")) << out;
+  EXPECT_TRUE(Has(grown, "undo: Font Size\n")) << out;
+  // One undo takes back the size and the switch-off together.
+  const std::string undone = After(out, "undo");
+  EXPECT_TRUE(Has(undone, "auto_size: 1\n")) << out;
+  EXPECT_TRUE(Has(undone, "undo: Pres. Selection Property Change\n")) << out;
+}
+
+TEST(EditorActions, ANewShapeHasItsLookAndOneUndoRemovesIt) {
+  TActionsRun run;
+  RunActions(run, "focus designer\nadd-shape default\nundo\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  const std::string added = After(out, "add-shape default");
+  EXPECT_TRUE(Has(added, "shape: border=1 border_color=0 border_size=2 fill=65,116,198\n")) << out;
+  EXPECT_TRUE(Has(added, "elements: 5\n") || Has(added, "elements: 6\n")) << out;
+  EXPECT_TRUE(Has(added, "undo: Add Shape Element\n")) << out;
+  const size_t count = added.find("elements: ");
+  ASSERT_NE(count, std::string::npos);
+  const int with = std::stoi(added.substr(count + 10));
+  EXPECT_TRUE(Has(After(out, "undo"), "elements: " + std::to_string(with - 1) + "\n")) << out;
+}
+
+TEST(EditorActions, ADvdItemIsRefusedOnASlideAndTakenBetweenSlides) {
+  TActionsRun run;
+  RunActions(run, "drop media 1 slides 0 over\ndrop media 1 slides 1\ndrop media 1 outline 0 over\n"
+                  "drop media 1 outline 1\n", [](test::TempDir& Dir) {
+    // Media row 1: a DVD disc of the media library (the library probe's
+    // SQL lines know the library's collations).
+    const std::string rows =
+        "sql INSERT INTO media (rowid, media_uid, media_type, title, filename, path, folder, ready, usage_type, "
+        "aspect_type, revision, vendor_id) VALUES (1, 'disc-uid', 4, 'Disc', '', '', '', 1, 0, 0, 1, 7)\n"
+        "sql INSERT INTO dvd_disk (rowid, disk_uid) VALUES (7, 'DISC1')\n"
+        "sql INSERT INTO media_dvd (media_id, dvd_disk_id) VALUES (1, 7)\n";
+    test::WriteFile(Dir.file("rows.txt"), rows);
+    ASSERT_EQ(test::RunProbe("zvprobe-libraries", {"media-list", Dir.file("data"), Dir.file("rows.txt")}).exit_code, 0);
+    ASSERT_EQ(test::RunProbe("zvprobe-storage", {"rebuild-keys", Dir.file("data")}).exit_code, 0);
+  });
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  EXPECT_TRUE(Has(After(run.Result.out, "drop media 1 slides 0 over"), "drop_accepted: 0\n")) << run.Result.out;
+  EXPECT_TRUE(Has(After(run.Result.out, "drop media 1 slides 1"), "drop_accepted: 1\n")) << run.Result.out;
+  EXPECT_TRUE(Has(After(run.Result.out, "drop media 1 outline 0 over"), "drop_accepted: 0\n")) << run.Result.out;
+  EXPECT_TRUE(Has(After(run.Result.out, "drop media 1 outline 1"), "drop_accepted: 1\n")) << run.Result.out;
+}
+
+TEST(EditorActions, AnImportStaysUnsavedAndPrintingHoldsTheWords) {
+  TActionsRun run;
+  RunActions(run, "", [](test::TempDir&) {});
+  const std::string pdf = run.Dir.file("words.pdf");
+  const std::string text = run.Dir.file("words.txt");
+  test::WriteFile(text, "Verse 1\nFirst imported line\n");
+  const std::string script = run.Dir.file("script2.txt");
+  test::WriteFile(script, "print " + pdf + "\nimport " + text + "\n");
+  const test::ProcessResult result =
+      test::RunProbe("zvprobe-editor", {"actions", run.Dir.file("data"), "song", "1", script});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string imported = After(result.out, "import " + text);
+  EXPECT_TRUE(Has(imported, "imported: 1\n")) << result.out;
+  EXPECT_TRUE(Has(imported, "undo_action: Undo (can't undo)\n")) << result.out;
+  EXPECT_TRUE(Has(imported, "unsaved: 1\n")) << result.out;
+  // The close question is asked: the import is not lost.
+  EXPECT_TRUE(Has(result.out.substr(result.out.find("final\n")), "question: You have unsaved changes.")) << result.out;
+  const test::ProcessResult converted = test::RunProcess({"/usr/bin/pdftotext", pdf, "-"});
+  ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  const std::string& words = converted.out;
+  for (const char* line : {"Amazing grace how sweet the sound", "That saved a wretch like me",
+                           "I once was lost but now am found", "Through many dangers toils and snares"})
+    EXPECT_TRUE(Has(words, line)) << line << "\n" << words;
+}
+
+TEST(EditorActions, AMisspeltSlideWordIsMarkedOnTheTimerAndTheMenuSuggestsFirst) {
+  TActionsRun run;
+  RunActions(run,
+             "set-text CONTENT_SONG Amazng grace\n"
+             "spell-menu CONTENT_SONG\n"
+             "spell-schedule\n"
+             "live-spell-wait\n"
+             "spell-menu CONTENT_SONG\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  // Nothing is marked before the timer's check.
+  EXPECT_TRUE(Has(After(out, "spell-menu CONTENT_SONG"), "misspelt_index: -1\n")) << out;
+  EXPECT_TRUE(Has(After(out, "spell-schedule"), "live_spell_pending: 1\n")) << out;
+  const size_t last = out.rfind("> spell-menu CONTENT_SONG\n");
+  const std::string menu = out.substr(last);
+  EXPECT_TRUE(Has(menu, "misspelt: Amazng\n")) << out;
+  EXPECT_TRUE(Has(menu, "menu: [Amazing]")) << "Hunspell's suggestion first\n" << out;
+}
+
+TEST(EditorActions, TheInspectorShowsAndFollowsTheSelection) {
+  TActionsRun run;
+  RunActions(run, "focus designer\nselect-elements CONTENT_SONG\nshow-inspector\nbold\nhide-inspector\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  EXPECT_TRUE(Has(After(out, "select-elements CONTENT_SONG"), "inspector: none\n")) << out;
+  EXPECT_TRUE(Has(After(out, "show-inspector"), "inspector: shown\n")) << out;
+  EXPECT_TRUE(Has(After(out, "bold"), "inspector: shown\n")) << out;
+  EXPECT_TRUE(Has(After(out, "hide-inspector"), "inspector: none\n")) << out;
+}
+
+TEST(EditorActions, ABurstOfRequestsCostsOneCollection) {
+  TActionsRun run;
+  RunActions(run, "focus designer\nselect-elements CONTENT_SONG\nrequest-inspectors 10\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string burst = After(run.Result.out, "request-inspectors 10");
+  EXPECT_TRUE(Has(burst, "collected_at_once: 0\n")) << run.Result.out;
+  EXPECT_TRUE(Has(burst, "collections: 1\n")) << run.Result.out;
+}
+
+// ---- The tables ----------------------------------------------------------------
+
+TEST(EditorActions, CutCopyPasteEnablingRules) {
+  struct TCase {
+    const char* Name;
+    ThxEditTargetState State;
+    ThxEditActionsEnabled Expected;
+  };
+  auto state = [](ThxEditTarget Target) {
+    ThxEditTargetState s;
+    s.Target = Target;
+    return s;
+  };
+  ThxEditTargetState titleSelected = state(etTitleEdit);
+  titleSelected.TitleSelLength = 3;
+  ThxEditTargetState outlineSelected = state(etOutline);
+  outlineSelected.OutlineCanCut = outlineSelected.OutlineCanCopy = outlineSelected.OutlineHasSelection = true;
+  ThxEditTargetState outlineElements = state(etOutline);
+  outlineElements.CanPasteElements = true;
+  ThxEditTargetState outlineSelectedElements = outlineSelected;
+  outlineSelectedElements.CanPasteElements = true;
+  ThxEditTargetState designerElements = state(etDesigner);
+  designerElements.CanCutElements = designerElements.CanCopyElements = true;
+  ThxEditTargetState designerHeld = state(etDesigner);
+  designerHeld.CanPasteElements = true;
+  ThxEditTargetState designerText = state(etDesigner);
+  designerText.ClipboardHasEditorText = true;
+  ThxEditTargetState designerTextSlide = designerText;
+  designerTextSlide.HasCurrentSlide = true;
+  ThxEditTargetState editedElement = state(etDesigner);
+  editedElement.ElementCanCopy = editedElement.ElementCanPaste = true;
+  const TCase cases[] = {
+      {"title, nothing selected", state(etTitleEdit), {false, false, true}},
+      {"title, text selected", titleSelected, {true, true, true}},
+      {"outline, nothing", state(etOutline), {false, false, false}},
+      {"outline, text selected", outlineSelected, {true, true, false}},
+      {"outline, no selection, elements held", outlineElements, {false, false, true}},
+      {"outline, selection, elements held", outlineSelectedElements, {true, true, false}},
+      {"designer, nothing", state(etDesigner), {false, false, false}},
+      {"designer, elements selected", designerElements, {true, true, false}},
+      {"designer, elements held", designerHeld, {false, false, true}},
+      {"designer, text on the clipboard, no slide", designerText, {false, false, false}},
+      {"designer, text on the clipboard", designerTextSlide, {false, false, true}},
+      {"designer, element in edit mode", editedElement, {false, true, true}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(EditActionsEnabled(c.State), c.Expected) << c.Name;
+}
+
+TEST(EditorActions, MediaQualificationForADropOntoASlide) {
+  struct TCase {
+    int Count;
+    ThxMediaType Type;
+    ThxMediaUsageType Usage;
+    bool Interactive, Expected;
+  };
+  const TCase cases[] = {
+      {1, mtImage, mutAutomatic, false, true},   {1, mtImage, mutAutomatic, true, true},
+      {1, mtImage, mutBackground, false, true},  {1, mtImage, mutBackground, true, false},
+      {1, mtVideo, mutForeground, true, true},   {1, mtVideo, mutForeground, false, false},
+      {1, mtDVD, mutAutomatic, false, false},    {2, mtImage, mutAutomatic, false, false},
+      {0, mtAudio, mutAutomatic, false, true},   {1, mtFeed, mutAutomatic, false, true},
+      {1, mtNone, mutAutomatic, false, false},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(MediaQualifiesForSlide(c.Count, c.Type, c.Usage, c.Interactive), c.Expected)
+        << c.Count << " " << int(c.Type) << " " << int(c.Usage) << " " << c.Interactive;
+}
+
+}  // namespace
+}  // namespace zv
