@@ -3,9 +3,7 @@
 #include "HXctrl.HighlightButton.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
-#include "HXctrl.PopupContainer.VCL.h"
 #include "HXctrl.ScrollBox.VCL.h"
-#include "ZV.MainThreadTimer.h"
 
 namespace zv {
 
@@ -18,16 +16,11 @@ constexpr TColor kClWindow = 0x80000000u | 5;
 
 }  // namespace
 
-TFrame_TransitionSelector::TFrame_TransitionSelector(ThxComponent* AOwner) : TFrame_BasePopup(AOwner) {
+TFrame_TransitionSelector::TFrame_TransitionSelector(ThxComponent* AOwner) : TFrame_BaseInspectorSelector(AOwner) {
   SetName(u"Frame_TransitionSelector");
   SetBounds(0, 0, kWidth, kRowHeight * kVisibleRows);
-  Panel_Main = new ThxPanel(this);
-  Panel_Main->SetName(u"Panel_Main");
-  Panel_Main->SetParent(this);
-  Panel_Main->SetBevelOuter(bvNone);
   Panel_Main->SetColor(kClWindow);
   Panel_Main->SetBounds(0, 0, kWidth, kRowHeight * kVisibleRows);
-  Panel_Main->SetAlign(alClient);
   ScrollBox_Transitions = new ThxScrollBox(this);
   ScrollBox_Transitions->SetName(u"ScrollBox_Transitions");
   ScrollBox_Transitions->SetParent(Panel_Main);
@@ -57,17 +50,10 @@ TFrame_TransitionSelector::TFrame_TransitionSelector(ThxComponent* AOwner) : TFr
     ThxHighlightButton* button = MakeButton(added.Name, ItemCount());
     (added.TranType == dxt3D ? F3DButtons : F2DButtons).push_back(button);
   }
-  Timer_ResetTracking = CreateMainThreadTimer();
-  Timer_ResetTracking->SetEnabled(false);
-  Timer_ResetTracking->SetInterval(1000);
-  Timer_ResetTracking->SetOnTimer([this] { Timer_ResetTrackingTimer(); });
   LayoutList();
-  SetPopupPanel(Panel_Main);
 }
 
-TFrame_TransitionSelector::~TFrame_TransitionSelector() {
-  if (Timer_ResetTracking) Timer_ResetTracking->SetEnabled(false);
-}
+TFrame_TransitionSelector::~TFrame_TransitionSelector() = default;
 
 ThxHighlightButton* TFrame_TransitionSelector::MakeButton(const std::u16string& Caption, int ID) {
   auto* button = new ThxHighlightButton(this);
@@ -76,10 +62,7 @@ ThxHighlightButton* TFrame_TransitionSelector::MakeButton(const std::u16string& 
   button->SetAlignment(taLeftJustify);
   button->SetHighlightOnMouseOver(true);
   button->Tag = ID;
-  button->OnClick = [this](ThxComponent* Sender) { ButtonSelect(Sender); };
-  button->OnTracking = [this](ThxCustomButtonBase* Sender, const ThxThemeState&) {
-    ButtonTracking(Sender, Sender->MouseInControl());
-  };
+  HookIDButton(button);
   return button;
 }
 
@@ -115,40 +98,6 @@ ThxHighlightButton* TFrame_TransitionSelector::ButtonOf(int ID) const {
   for (int i = 0; i < Panel_List->ControlCount(); ++i)
     if (auto* b = dynamic_cast<ThxHighlightButton*>(Panel_List->Controls(i)); b && b->Tag == ID) return b;
   return nullptr;
-}
-
-void TFrame_TransitionSelector::DoSelect(int ID) {
-  if (OnSelect) OnSelect(this, ID);
-}
-
-void TFrame_TransitionSelector::DoPreview(int ID) {
-  if (OnPreview) OnPreview(this, ID);
-}
-
-void TFrame_TransitionSelector::ButtonSelect(ThxComponent* Sender) {
-  auto* button = dynamic_cast<ThxHighlightButton*>(Sender);
-  if (!button) return;
-  Timer_ResetTracking->SetEnabled(false);
-  DoSelect(static_cast<int>(button->Tag));
-  ThxPopupContainer::ClosePopup(Panel_Main);
-}
-
-void TFrame_TransitionSelector::ButtonTracking(ThxCustomButtonBase* Sender, bool Hot) {
-  auto* button = dynamic_cast<ThxHighlightButton*>(Sender);
-  if (!button) return;
-  const int id = static_cast<int>(button->Tag);
-  if (Hot) {
-    Timer_ResetTracking->SetEnabled(false);
-    FLastIDSelected = id;
-    DoPreview(id);
-  } else if (id == FLastIDSelected) {
-    Timer_ResetTracking->SetEnabled(true);
-  }
-}
-
-void TFrame_TransitionSelector::Timer_ResetTrackingTimer() {
-  Timer_ResetTracking->SetEnabled(false);
-  DoPreview(-1);
 }
 
 }  // namespace zv

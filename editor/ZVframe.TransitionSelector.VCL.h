@@ -6,11 +6,8 @@
 // Transitions of the 3D kind come first under "3D Effects", the others
 // under "2D Effects"; both headers show only when there is a 3D one.
 //
-// A click on a button reports its id through OnSelect and closes the
-// popup container the picker sits in (also without an OnSelect). The
-// mouse over a button previews its id through OnPreview; leaving the last
-// previewed button for a second previews -1 so that the caller can drop
-// its preview.
+// Selection, preview and closing are the inspector pickers' own (see the
+// base).
 //
 // The picker is made by its caller for one drop-down and freed after it
 // closes. Main thread only.
@@ -20,21 +17,17 @@
 #include <memory>
 #include <vector>
 
-#include "HXframe.BasePopup.VCL.h"
+#include "ZVframe.BaseInspectorSelector.VCL.h"
 #include "ZV.PresentationsTransition.h"
 
 namespace zv {
 
-class IhxMainThreadTimer;
-class ThxCustomButtonBase;
 class ThxHighlightButton;
 class ThxLabel;
 class ThxPanel;
 class ThxScrollBox;
 
-using ThxInspectorSelectEvent = std::function<void(ThxComponent* Sender, int ID)>;
-
-class TFrame_TransitionSelector : public TFrame_BasePopup {
+class TFrame_TransitionSelector : public TFrame_BaseInspectorSelector {
  public:
   explicit TFrame_TransitionSelector(ThxComponent* AOwner);
   ~TFrame_TransitionSelector() override;
@@ -43,24 +36,10 @@ class TFrame_TransitionSelector : public TFrame_BasePopup {
   ThxPresentationsTransitionItem* GetTranItemFromID(int ID) const;
   int ItemCount() const { return static_cast<int>(FUIDList.size()); }
 
-  ThxInspectorSelectEvent OnSelect;
-  ThxInspectorSelectEvent OnPreview;
-
-  virtual void DoSelect(int ID);
-  virtual void DoPreview(int ID);
-  // The click of an id button: the selection, then the popup closes.
-  void ButtonSelect(ThxComponent* Sender);
-  // The mouse entered (Hot) or left an id button.
-  void ButtonTracking(ThxCustomButtonBase* Sender, bool Hot);
-  void Timer_ResetTrackingTimer();
   void ThemeChanged() override;
 
   // The button of an id (0 is "None"); null when there is none.
   ThxHighlightButton* ButtonOf(int ID) const;
-  int LastIDSelected() const { return FLastIDSelected; }
-  IhxMainThreadTimer* ResetTrackingTimer() const { return Timer_ResetTracking.get(); }
-
-  ThxPanel* Panel_Main;
   ThxScrollBox* ScrollBox_Transitions;
   ThxPanel* Panel_List;
   ThxLabel* Label_3DEffects;
@@ -73,8 +52,6 @@ class TFrame_TransitionSelector : public TFrame_BasePopup {
 
   std::vector<std::unique_ptr<ThxPresentationsTransitionItem>> FUIDList;
   std::vector<ThxHighlightButton*> F3DButtons, F2DButtons;
-  std::unique_ptr<IhxMainThreadTimer> Timer_ResetTracking;
-  int FLastIDSelected = -1;
 };
 
 }  // namespace zv
