@@ -314,7 +314,7 @@ std::u16string AspectTextOf(int Item, int CustomWidth, int CustomHeight) {
   return Format(u"%d:%d", CustomWidth, CustomHeight);
 }
 
-std::u16string NumberingSample(TaeListBulletType Type) {
+std::u16string NumberingComboSample(TaeListBulletType Type) {
   const int index = static_cast<int>(Type) - static_cast<int>(TaeListBulletType::lbtNumberPeriod);
   if (index < 0 || index >= static_cast<int>(std::size(kNumberingSamples))) return {};
   return kNumberingSamples[index];
@@ -326,6 +326,12 @@ int AlphaToPercent(uint8_t Alpha) { return static_cast<int>(Round(Alpha / 255.0 
 
 uint8_t PercentToAlpha(int Percent) {
   return static_cast<uint8_t>(std::clamp<int64_t>(Round(std::clamp(Percent, 0, 100) / 100.0 * 255), 0, 255));
+}
+
+void ClearIndeterminate(TaeTextAttributes& Attributes, TaeIndeterminateTextAttribute Bit) {
+  TaeIndeterminateTextAttributes bits = Attributes.IndeterminateAttributes();
+  bits.Exclude(Bit);
+  Attributes.SetIndeterminateAttributes(bits);
 }
 
 int32_t SlideDelayToStore(uint32_t Milliseconds) {

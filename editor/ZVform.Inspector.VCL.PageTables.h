@@ -174,7 +174,7 @@ inline constexpr int kAspectSpinMax = 99999;
 
 // The sample the numbering combo shows for a list bullet type; empty for
 // lbtNone and lbtBullet.
-std::u16string NumberingSample(TaeListBulletType Type);
+std::u16string NumberingComboSample(TaeListBulletType Type);
 // What the bullet combo shows for a bullet text.
 std::u16string BulletComboText(const std::u16string& BulletText);
 inline constexpr char16_t kDefaultBullet[] = u"\u25CF";
@@ -187,6 +187,9 @@ uint8_t PercentToAlpha(int Percent);
 // The slide delay as stored (dtInt): the time edit's unsigned milliseconds
 // held to 2^31 - 1.
 int32_t SlideDelayToStore(uint32_t Milliseconds);
+
+// Clears the member that marks a text attribute mixed (after a change set it).
+void ClearIndeterminate(TaeTextAttributes& Attributes, TaeIndeterminateTextAttribute Bit);
 
 // The shadow and reflection popups' button tags and the pickers' hidden
 // "None" id, which the bullet and numbering pages ignore.

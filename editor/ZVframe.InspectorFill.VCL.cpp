@@ -19,6 +19,7 @@
 #include "ZV.PresentationsShared.h"
 #include "ZVctrl.FileSelector.VCL.h"
 #include "ZVform.Inspector.VCL.PageTables.h"
+#include "ZVform.Inspector.VCL.h"
 #include "ZVframe.ColorPicker.VCL.h"
 #include "ZVframe.PopupSelectors.VCL.h"
 
@@ -33,11 +34,7 @@ constexpr int kFillStyleMedia = 3;
 template <class T>
 T* Add(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, int Left, int Top, int Width,
        int Height = 22) {
-  T* control = new T(Owner);
-  control->SetName(Name);
-  control->SetParent(Parent);
-  control->SetBounds(Left, Top, Width, Height);
-  return control;
+  return TForm_Inspector::Place<T>(Owner, Parent, Name, Left, Top, Width, Height);
 }
 
 ThxPanel* AddRow(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, int Top, int Height) {
@@ -103,18 +100,6 @@ ThxDataSet* RowOf(const ThxDataSetList& List, size_t Index) {
 std::u16string FileNamePart(const std::u16string& Title) {
   const size_t slash = Title.find_last_of(u"/\\");
   return slash == std::u16string::npos ? Title : Title.substr(slash + 1);
-}
-
-// The group's button of Tag selected without select events; -1 selects
-// none and lets the group stay all unselected.
-void ShowGroupTag(std::initializer_list<ThxSpeedButton*> Group, int Tag) {
-  for (ThxSpeedButton* b : Group) b->SetAllowAllUnSelected(Tag == -1);
-  bool found = false;
-  for (ThxSpeedButton* b : Group) {
-    const bool on = !found && Tag != -1 && b->Tag == Tag;
-    b->SelectedNoChange(on);
-    found = found || on;
-  }
 }
 
 }  // namespace
@@ -296,14 +281,24 @@ bool TFrame_InspectorFill::InitSection(ThxFillSection FillSection) {
 }
 
 void TFrame_InspectorFill::Init(ThxFillSection FillSection, const TRect& OutputSize, int64_t UserID) {
-  if (InitSection(FillSection)) FPopupMediaSelector->Init(true, OutputSize, UserID);
+  if (InitSection(FillSection))
+    FInitPopupLibrary = [this, OutputSize, UserID] { FPopupMediaSelector->Init(true, OutputSize, UserID); };
 }
 
 void TFrame_InspectorFill::Init(ThxFillSection FillSection, const TRect& OutputSize, int64_t UserID,
                                 const std::string& ResourcePath, const std::string& DataPath,
                                 const std::string& LocalDataCache) {
   if (InitSection(FillSection))
-    FPopupMediaSelector->Init(true, OutputSize, UserID, ResourcePath, DataPath, LocalDataCache);
+    FInitPopupLibrary = [=, this] {
+      FPopupMediaSelector->Init(true, OutputSize, UserID, ResourcePath, DataPath, LocalDataCache);
+    };
+}
+
+void TFrame_InspectorFill::EnsurePopupLibrary() {
+  if (!FInitPopupLibrary) return;
+  const std::function<void()> init = std::move(FInitPopupLibrary);
+  FInitPopupLibrary = nullptr;
+  init();
 }
 
 // ---- Style properties ----------------------------------------------------------------
@@ -507,6 +502,7 @@ void TFrame_InspectorFill::OpacityChange(int Opacity, bool FromSpinEdit) {
 
 void TFrame_InspectorFill::MediaDropDown() {
   if (FMediaSelectorShowing || !OnOpenMediaPopup) return;
+  EnsurePopupLibrary();
   FMediaSelectorShowing = true;
   struct Clear {
     bool& Flag;
@@ -665,13 +661,12 @@ void TFrame_InspectorFill::UpdateMediaDisplay() {
                                          : !Value(u"Title").ToString().empty()
                                              ? FileNamePart(Value(u"Title").ToString())
                                              : std::u16string(u"None"));
-  ShowGroupTag({Button_MediaUsageBackground, Button_MediaUsageForeground},
+  SelectButtonByTag(Panel_MediaUsage,
                     page && Common(u"Interactive") ? (Value(u"Interactive").ToBoolean() ? 2 : 1) : -1);
-  ShowGroupTag({Button_AspectAuto, Button_AspectMaintain, Button_AspectStretch, Button_AspectZoom},
-               Panel_AspectRatio->Enabled() && Common(u"AspectRatio")
+  SelectButtonByTag(Panel_AspectRatio, Panel_AspectRatio->Enabled() && Common(u"AspectRatio")
                                            ? static_cast<int>(Value(u"AspectRatio").ToInt64())
                                            : -1);
-  ShowGroupTag({Button_RepeatingAuto, Button_RepeatingOn, Button_RepeatingOff}, Panel_Repeating->Enabled() && Common(u"RepeatingType")
+  SelectButtonByTag(Panel_Repeating, Panel_Repeating->Enabled() && Common(u"RepeatingType")
                                          ? static_cast<int>(Value(u"RepeatingType").ToInt64())
                                          : -1);
   if (!audio)

@@ -55,7 +55,9 @@ class TFrame_InspectorFill : public TFrame_Base {
   ~TFrame_InspectorFill() override;
 
   // Once per frame right after creation; the first call makes the media
-  // popup (background media only).
+  // popup (background media only). The popup opens its library when it
+  // first drops down, so an unreadable library never keeps the inspector
+  // from opening.
   void Init(ThxFillSection FillSection, const TRect& OutputSize, int64_t UserID);
   // The same over given folders (the media popup's library and cache).
   void Init(ThxFillSection FillSection, const TRect& OutputSize, int64_t UserID, const std::string& ResourcePath,
@@ -137,6 +139,8 @@ class TFrame_InspectorFill : public TFrame_Base {
  private:
   void BuildControls();
   bool InitSection(ThxFillSection FillSection);
+  // The popup's library, opened on the first drop-down.
+  void EnsurePopupLibrary();
   void LayoutPages();
   // One change: before event, Write, after event (also on failure).
   void Change(const std::u16string& Caption, const std::function<void()>& Write);
@@ -167,6 +171,7 @@ class TFrame_InspectorFill : public TFrame_Base {
   TFrame_PopupMediaSelector* FPopupMediaSelector = nullptr;
   std::unique_ptr<ThxColorList> FColorThemeColors, FGradientThemeColors, FColorRecentColors, FGradientRecentColors;
   bool FMediaSelectorShowing = false;
+  std::function<void()> FInitPopupLibrary;
 };
 
 }  // namespace zv

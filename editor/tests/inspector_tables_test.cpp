@@ -86,10 +86,10 @@ TEST(InspectorTables, AspectItems) {
 }
 
 TEST(InspectorTables, NumberingSamplesAndBullets) {
-  EXPECT_EQ(NumberingSample(TaeListBulletType::lbtNumberPeriod), u"1.  2.  3.  4.  5.");
-  EXPECT_EQ(NumberingSample(TaeListBulletType::lbtNumberDblParen), u"(1) (2) (3) (4) (5)");
-  EXPECT_EQ(NumberingSample(TaeListBulletType::lbtLatinLowerDblParen), u"(a)  (b)  (c)  (d)  (e)");
-  EXPECT_EQ(NumberingSample(TaeListBulletType::lbtBullet), u"");
+  EXPECT_EQ(NumberingComboSample(TaeListBulletType::lbtNumberPeriod), u"1.  2.  3.  4.  5.");
+  EXPECT_EQ(NumberingComboSample(TaeListBulletType::lbtNumberDblParen), u"(1) (2) (3) (4) (5)");
+  EXPECT_EQ(NumberingComboSample(TaeListBulletType::lbtLatinLowerDblParen), u"(a)  (b)  (c)  (d)  (e)");
+  EXPECT_EQ(NumberingComboSample(TaeListBulletType::lbtBullet), u"");
   EXPECT_EQ(BulletComboText(kDefaultBullet), u"\u25CF \u2014\u2014");
 }
 

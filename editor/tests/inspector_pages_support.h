@@ -1,0 +1,128 @@
+// The inspector over a presentation of the test tree, with a recording
+// editor: every section value and text attribute the inspector sends is
+// kept as one "sent:" line, every undo sequence it begins or extends as an
+// "undo:" line. The tests and the probe's "pages" subcommand share it.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HX.AdvEditAttributes.h"
+#include "HX.PropertySet.h"
+#include "HX.Strings.h"
+#include "HX.UndoStack.h"
+#include "HXctrl.Panel.VCL.h"
+#include "ZV.Presentations.h"
+#include "ZVform.Inspector.VCL.h"
+
+namespace zv::inspectortest {
+
+inline std::string ValueText(const ThxVariant& Value) {
+  return Utf16ToUtf8(Value.ToString());
+}
+
+// The undo stack as the editor's, noting the sequences the inspector opens.
+class TRecordingUndoStack : public ThxUndoStack {
+ public:
+  explicit TRecordingUndoStack(std::vector<std::string>& Lines) : ThxUndoStack(nullptr), FLines(Lines) {}
+  void BeginEventSequence(const TGUID& ObjectID, const std::u16string& Caption, const std::u16string& Tag) override {
+    FLines.push_back("undo: " + Utf16ToUtf8(Caption));
+    ThxUndoStack::BeginEventSequence(ObjectID, Caption, Tag);
+  }
+  void ExtendLastEventSequence() override {
+    FLines.push_back("undo: (extends)");
+    ThxUndoStack::ExtendLastEventSequence();
+  }
+
+ private:
+  std::vector<std::string>& FLines;
+};
+
+class TInspectorHost {
+ public:
+  TInspectorHost() : Inspector(nullptr, TRect(0, 0, 1280, 720), 0) {
+    Stack = std::make_shared<TRecordingUndoStack>(Lines);
+    Inspector.InitUndoStackInfo(Stack);
+    Inspector.SetShowController(&Owner);
+    // The real popups are modal; here a popup is noted and left closed.
+    Inspector.OnPopupFrame = [this](TFrame_BasePopup*, ThxControl*) { Lines.push_back("popup"); };
+    Inspector.OnSetSelectedSectionValue = [this](ThxComponent*, const std::u16string& Section,
+                                                 const std::u16string& Field, ThxFieldType Type,
+                                                 const ThxVariant& Value, bool IsText) {
+      Lines.push_back("sent: " + Utf16ToUtf8(Section) + " " + Utf16ToUtf8(Field) + " " + FieldTypeName(Type) + " " +
+                      ValueText(Value) + " " + (IsText ? "1" : "0"));
+    };
+    Inspector.OnSetSelectedTextAttr = [this](ThxComponent*, TaeAttributeVar Attrib, const ThxVariant& Value) {
+      Lines.push_back(std::string("sent: ") + AttributeVarName(Attrib) + " " + ValueText(Value));
+    };
+  }
+
+  // The presentation edited; its first slide becomes the show's current one.
+  void Bind(ThxPresentation* P) {
+    Pres = P;
+    if (P->SlideList().Count() > 0) Owner.SetRenderStateSlide(rskCurrent, P->SlideList().Items(0));
+  }
+
+  // Selects slides (indexes) and, on the first selected slide, elements
+  // (indexes among its elements); refreshes the style properties as the
+  // editor does and shows them.
+  void Select(const std::vector<int>& Slides, const std::vector<int>& Elements) {
+    for (int i = 0; i < Pres->SlideList().Count(); ++i) {
+      ThxSlide* slide = Pres->SlideList().Items(i);
+      const bool selected = std::find(Slides.begin(), Slides.end(), i) != Slides.end();
+      slide->SetSelected(selected);
+      for (int e = 0; e < slide->ElementCount(); ++e) slide->Elements(e)->SetSelectedLow(false);
+    }
+    if (!Slides.empty()) {
+      ThxSlide* first = Pres->SlideList().Items(Slides.front());
+      Pres->SetCurrentSlide(first);
+      Owner.SetRenderStateSlide(rskCurrent, first);
+      for (int e : Elements)
+        if (e >= 0 && e < first->ElementCount()) first->Elements(e)->SetSelectedLow(true);
+    }
+    Refresh();
+  }
+
+  void Refresh() {
+    Style.Clear();
+    Pres->GetSelectedStyles(Style);
+    Inspector.UpdateUI(&Style, &Text, &Para);
+  }
+
+  // One line per named page control: name, shown value, enabled.
+  std::vector<std::string> Controls() {
+    std::vector<std::string> out;
+    for (const TForm_Inspector::ThxRowControls& c : Inspector.RowControls())
+      for (ThxWinControl* control : {c.Main, c.Partner})
+        if (control && !control->Name().empty())
+          out.push_back(Utf16ToUtf8(control->Name()) + " = " + Utf16ToUtf8(TForm_Inspector::ShownValue(control)) +
+                        (control->Enabled() ? "" : " (disabled)"));
+    return out;
+  }
+
+  std::vector<std::string> TakeLines() {
+    std::vector<std::string> out;
+    out.swap(Lines);
+    return out;
+  }
+  std::vector<std::string> Sent() {
+    std::vector<std::string> out;
+    for (const std::string& line : TakeLines())
+      if (line.rfind("sent: ", 0) == 0) out.push_back(line.substr(6));
+    return out;
+  }
+
+  std::vector<std::string> Lines;
+  ThxShowController Owner;
+  ThxPresentation* Pres = nullptr;
+  std::shared_ptr<TRecordingUndoStack> Stack;
+  TForm_Inspector Inspector;
+  ThxPropertySet Style;
+  TaeTextAttributes Text;
+  TaeParagraphAttributes Para;
+};
+
+}  // namespace zv::inspectortest

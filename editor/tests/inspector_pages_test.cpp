@@ -1,0 +1,216 @@
+// The inspector's pages over a presentation of the test tree with a
+// recording editor: what each page's controls send, the presets of the
+// style popups, the text attributes, the bullets, the presentation's
+// aspect ratio and the slide delay; one table-driven case per page table.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "HXctrl.CheckBox.VCL.h"
+#include "HXctrl.ComboBox.VCL.h"
+#include "HXctrl.CustomCombo.VCL.h"
+#include "HXctrl.Panel.VCL.h"
+#include "HXctrl.SpinEdit.VCL.h"
+#include "HXctrl.TimeEdit.VCL.h"
+#include "HXctrl.TrackBar.VCL.h"
+#include "inspector_pages_support.h"
+#include "outline_support.h"
+
+namespace zv {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class InspectorPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    outlinetest::TServices::Get();
+    Host = std::make_unique<inspectortest::TInspectorHost>();
+    Pres = Host->Owner.PresentationList().CreatePresentation(ptPresentation);
+    outlinetest::FillDemoPresentation(*Pres);
+    Host->Bind(Pres);
+  }
+  // The first slide with its title element selected.
+  void SelectTitle() { Host->Select({0}, {TitleIndex()}); }
+  int TitleIndex() const {
+    ThxSlide* slide = Pres->SlideList().Items(0);
+    for (int e = 0; e < slide->ElementCount(); ++e)
+      if (slide->Elements(e)->UID() == u"TITLE") return e;
+    return -1;
+  }
+  bool Change(const std::u16string& Control, const std::u16string& Value) {
+    return Host->Inspector.ChangeControl(Control, Value);
+  }
+  std::u16string Shown(const std::u16string& Control) {
+    return TForm_Inspector::ShownValue(Host->Inspector.FindPageControl(Control));
+  }
+
+  ThxPresentation* Pres = nullptr;
+  std::unique_ptr<inspectortest::TInspectorHost> Host;
+};
+
+TEST_F(InspectorPages, ShadowPresetsSendEnabledAngleAndOffsetInOrder) {
+  SelectTitle();
+  ASSERT_TRUE(Host->Inspector.PageEnabled(9));
+  Host->TakeLines();
+  Host->Inspector.ShadowStyleSelect(5);
+  EXPECT_EQ(Host->Sent(), (Lines{"Shadow Enabled dtBoolean True 0", "Shadow Angle dtInt 0 0", "Shadow Offset dtInt 0 0"}));
+  Host->Inspector.ShadowStyleSelect(0);
+  EXPECT_EQ(Host->Sent(),
+            (Lines{"Shadow Enabled dtBoolean False 0", "Shadow Angle dtInt 315 0", "Shadow Offset dtInt 10 0"}));
+  EXPECT_EQ(Host->Inspector.ComboBox_ElementShadowSelector->Text(), u"None");
+  Host->Inspector.ShadowStyleSelect(10);
+  EXPECT_TRUE(Host->Sent().empty()) << "an index beyond the presets sends nothing";
+}
+
+TEST_F(InspectorPages, EveryReflectionPresetResetsBlurAndOpacity) {
+  SelectTitle();
+  for (int i : {0, 4, 9}) {
+    Host->TakeLines();
+    Host->Inspector.ReflectionStyleSelect(i);
+    const Lines sent = Host->Sent();
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[3], "Reflection Blur dtInt 0 0");
+    EXPECT_EQ(sent[4], "Reflection Opacity dtInt 60 0");
+  }
+}
+
+TEST_F(InspectorPages, BorderEnabledSendsStyleThenPositionInOneStep) {
+  SelectTitle();
+  Host->TakeLines();
+  ASSERT_TRUE(Change(u"ComboBox_ElementBorderSelector", u"1"));
+  const Lines lines = Host->TakeLines();
+  EXPECT_EQ(lines, (Lines{"undo: Border Selection", "sent: Border Style dtByte 1 0", "sent: Border Position dtByte 1 0"}));
+  EXPECT_TRUE(Host->Inspector.Panel_ElementBorderAdvanced->Enabled());
+}
+
+TEST_F(InspectorPages, TextOpacityAsAlpha) {
+  SelectTitle();
+  ASSERT_TRUE(Host->Inspector.PageEnabled(12));
+  Host->TakeLines();
+  ASSERT_TRUE(Change(u"SpinEdit_TextFontOpacity", u"50"));
+  EXPECT_EQ(Host->Sent(), Lines{"avAlpha 128"});
+  Host->Text.SetAlpha(128);
+  Host->Refresh();
+  EXPECT_EQ(Shown(u"SpinEdit_TextFontOpacity"), u"50");
+  Host->Text.SetAlpha(1);
+  Host->Refresh();
+  EXPECT_EQ(Shown(u"SpinEdit_TextFontOpacity"), u"0");
+  ClearIndeterminate(Host->Text, TaeIndeterminateTextAttribute::iaAlpha);
+}
+
+TEST_F(InspectorPages, NumbersAndBulletsOnAParagraphWithoutAList) {
+  SelectTitle();
+  Host->TakeLines();
+  ASSERT_TRUE(Change(u"ComboBox_TextBulletStyleSelector", u"2"));
+  EXPECT_EQ(Host->Inspector.CustomCombo_TextBulletNumber->Text(), u"1.  2.  3.  4.  5.");
+  EXPECT_EQ(Host->Para.ListLevel(), 0);
+  EXPECT_EQ(Host->Para.ListBulletType(), TaeListBulletType::lbtNumberPeriod);
+  Host->Para.SetListBulletType(TaeListBulletType::lbtNone);
+  Host->Para.SetListLevel(-1);
+  Host->Refresh();
+  ASSERT_TRUE(Change(u"ComboBox_TextBulletStyleSelector", u"1"));
+  EXPECT_EQ(Host->Inspector.CustomCombo_TextBullet->Text(), u"\u25CF \u2014\u2014");
+  EXPECT_EQ(Host->Para.ListLevel(), 0);
+}
+
+TEST_F(InspectorPages, FontSizeRefusesNotANumberAndHoldsTheLargest) {
+  SelectTitle();
+  Host->TakeLines();
+  ASSERT_TRUE(Change(u"ComboBox_TextSize", u"nan"));
+  EXPECT_TRUE(Host->Sent().empty());
+  ASSERT_TRUE(Change(u"ComboBox_TextSize", u"2000"));
+  EXPECT_EQ(Host->Sent(), Lines{"avSize 1638"});
+  ASSERT_TRUE(Change(u"ComboBox_TextSize", u"0"));
+  EXPECT_EQ(Host->Sent(), Lines{"avSize 1"});
+}
+
+TEST_F(InspectorPages, AspectRatioItems) {
+  Pres->SetAspectRatioStr(u"21:9");
+  Host->Select({0}, {});
+  Host->Inspector.UpdatePresentationPage();
+  EXPECT_EQ(Host->Inspector.ComboBox_PresentatonAspectRatio->ItemIndex(), kAspectItemCustom);
+  EXPECT_EQ(Shown(u"SpinEdit_PresAspectWidth"), u"21");
+  EXPECT_EQ(Shown(u"SpinEdit_PresAspectHeight"), u"9");
+  Pres->SetAspectRatioStr(u"0");
+  Host->Inspector.UpdatePresentationPage();
+  EXPECT_EQ(Host->Inspector.ComboBox_PresentatonAspectRatio->ItemIndex(), kAspectItemAuto);
+  EXPECT_EQ(Shown(u"SpinEdit_PresAspectWidth"), u"16");
+  EXPECT_EQ(Shown(u"SpinEdit_PresAspectHeight"), u"9");
+
+  ASSERT_TRUE(Change(u"ComboBox_PresentatonAspectRatio", u"4"));
+  EXPECT_EQ(Pres->AspectRatioStr(), u"48:9");
+  ASSERT_TRUE(Change(u"SpinEdit_PresAspectWidth", u"0"));
+  EXPECT_EQ(Shown(u"SpinEdit_PresAspectWidth"), u"1") << "held by the spin edit's range";
+  EXPECT_EQ(Pres->AspectRatioStr(), u"1:9");
+}
+
+TEST_F(InspectorPages, SlideDelays) {
+  for (int i : {0, 1}) {
+    ThxSlide* slide = Pres->SlideList().Items(i);
+    slide->SetStylePropertyValue(u"SlideAdvance", u"Action", dtByte, ThxVariant::Byte(2));
+    slide->SetStylePropertyValue(u"SlideAdvance", u"Delay", dtInt, ThxVariant::Int(i == 0 ? 2000 : 3000));
+  }
+  Host->Select({0, 1}, {});
+  EXPECT_EQ(Shown(u"TimeEdit_SlideAdvanceDelay"), u"0");
+  ASSERT_TRUE(Change(u"TimeEdit_SlideAdvanceDelay", u"4294967295"));
+  EXPECT_EQ(StyleValue(Host->Style, u"SlideAdvance", u"Delay", {}).ToInt64(), 2147483647);
+  for (int i : {0, 1})
+    EXPECT_EQ(Pres->SlideList().Items(i)->StyleProperties().GetPropertyValue(u"SlideAdvance", u"Delay", {}).ToInt64(),
+              2147483647);
+}
+
+// Every row of every section table: a value in range and one beyond it go
+// out as the row's section, field and type with the value the control
+// holds.
+TEST_F(InspectorPages, EverySectionRowSendsItsFieldHeldToItsRange) {
+  SelectTitle();
+  for (const ThxInspectorSectionTable& table : InspectorSectionTables())
+    for (const ThxInspectorSectionRow& row : table.Rows) {
+      const std::string name = Utf16ToUtf8(row.Control);
+      SCOPED_TRACE(name);
+      if (row.Kind == ThxInspectorRowKind::irkButtons || row.Kind == ThxInspectorRowKind::irkRadio ||
+          (row.Kind == ThxInspectorRowKind::irkCombo && !row.Items) || std::u16string_view(row.Field) == u"Style")
+        continue;
+      const bool slide = std::u16string_view(row.Section) == u"SlideAdvance" ||
+                         std::u16string_view(row.Section) == u"TransitionIn";
+      const bool text = table.PageTag == 11;
+      const bool check = row.Kind == ThxInspectorRowKind::irkCheck;
+      // A value the control does not show already (a control fires only on a change).
+      int inRange = check ? (Shown(row.Control) == u"1" ? 0 : 1) : row.Max > row.Min ? row.Min + 1 : row.Min;
+      if (!check && Shown(row.Control) == Utf8ToUtf16(std::to_string(inRange)) && inRange < row.Max) ++inRange;
+      const int64_t beyond = check ? int64_t{1 - inRange} : int64_t{row.Max} + 1;
+      for (int64_t value : {int64_t{inRange}, beyond}) {
+        const int64_t held = row.Kind == ThxInspectorRowKind::irkCombo ? std::min<int64_t>(value, row.Max)
+                                                                        : HoldToRow(row, value);
+        // What the operator cannot reach (the static box of a theme
+        // element) is left out.
+        if (!Host->Inspector.FindPageControl(row.Control)->Enabled() && value == beyond) continue;
+        // Nor a control that shows the held value already (a disabled
+        // sub-panel shows its neutral place): it has nothing to change.
+        if (value == beyond && !check && Shown(row.Control) == Utf8ToUtf16(std::to_string(held))) continue;
+        Host->TakeLines();
+        const bool changed = Change(row.Control, Utf8ToUtf16(std::to_string(value)));
+        if (row.Kind == ThxInspectorRowKind::irkCombo && value > row.Max) {
+          EXPECT_FALSE(changed) << "no such item";
+          continue;
+        }
+        ASSERT_TRUE(changed);
+        if (slide) {
+          const ThxVariant stored = StyleValue(Host->Style, row.Section, row.Field, {});
+          EXPECT_EQ(row.Type == dtBoolean ? int64_t{stored.ToBoolean()} : stored.ToInt64(), held);
+          EXPECT_EQ(Host->Style.Field(row.Section, row.Field)->FieldType(), row.Type);
+          continue;
+        }
+        ThxVariant v = row.Type == dtBoolean ? ThxVariant::Bool(held != 0) : ThxVariant::Int64(held);
+        const std::string expected = Utf16ToUtf8(row.Section) + " " + Utf16ToUtf8(row.Field) + " " +
+                                     FieldTypeName(row.Type) + " " + inspectortest::ValueText(v) + (text ? " 1" : " 0");
+        const Lines sent = Host->Sent();
+        ASSERT_FALSE(sent.empty()) << Utf16ToUtf8(Shown(row.Control)) << " after " << value;
+        EXPECT_EQ(sent.back(), expected);
+      }
+    }
+}
+
+}  // namespace
+}  // namespace zv
