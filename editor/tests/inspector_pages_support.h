@@ -16,7 +16,11 @@
 #include "HX.UndoStack.h"
 #include "HXctrl.Panel.VCL.h"
 #include "ZV.Presentations.h"
+#include "HX.SQLiteDB.h"
+#include "HXctrl.CustomCombo.VCL.h"
 #include "ZVform.Inspector.VCL.h"
+#include "ZVframe.BaseInspectorSelector.VCL.h"
+#include "ZVframe.InspectorFill.VCL.h"
 
 namespace zv::inspectortest {
 
@@ -47,8 +51,16 @@ class TInspectorHost {
     Stack = std::make_shared<TRecordingUndoStack>(Lines);
     Inspector.InitUndoStackInfo(Stack);
     Inspector.SetShowController(&Owner);
-    // The real popups are modal; here a popup is noted and left closed.
-    Inspector.OnPopupFrame = [this](TFrame_BasePopup*, ThxControl*) { Lines.push_back("popup"); };
+    // The real popups are modal; here a popup is noted and, when a pick
+    // is pending, its button of that id is chosen as a click would.
+    Inspector.OnPopupFrame = [this](TFrame_BasePopup* Frame, ThxControl*) {
+      Lines.push_back("popup");
+      if (auto* picker = dynamic_cast<TFrame_BaseInspectorSelector*>(Frame); picker && FPendingPick >= 0)
+        picker->DoSelect(FPendingPick);
+      FPendingPick = -1;
+    };
+    for (TFrame_InspectorFill* fill : {Inspector.Frame_InspectorFillBackground, Inspector.Frame_InspectorFillElement})
+      fill->OnOpenMediaPopup = [this](TFrame_InspectorFill*) { Lines.push_back("popup media"); };
     Inspector.OnSetSelectedSectionValue = [this](ThxComponent*, const std::u16string& Section,
                                                  const std::u16string& Field, ThxFieldType Type,
                                                  const ThxVariant& Value, bool IsText) {
@@ -92,6 +104,28 @@ class TInspectorHost {
     Inspector.UpdateUI(&Style, &Text, &Para);
   }
 
+  // Drops down a picker and chooses its id there: shadow, reflection,
+  // bullet, numbering, transition. False for an unknown picker.
+  bool Pick(const std::string& Kind, int ID) {
+    ThxCustomCombo* combo = Kind == "shadow"       ? Inspector.ComboBox_ElementShadowSelector
+                            : Kind == "reflection" ? Inspector.ComboBox_ElementReflectionSelector
+                            : Kind == "bullet"     ? Inspector.CustomCombo_TextBullet
+                            : Kind == "numbering"  ? Inspector.CustomCombo_TextBulletNumber
+                            : Kind == "transition" ? Inspector.ComboBox_TransitionSelector
+                                                   : nullptr;
+    if (!combo || !combo->OnDropDown) return false;
+    FPendingPick = ID;
+    combo->OnDropDown(combo);
+    return true;
+  }
+  // A media library row chosen in the fill page's popup: the element fill
+  // while an element is selected, else the slide background.
+  void PickMedia(ThxSQLDB& DB, int64_t RowID) {
+    TFrame_InspectorFill* fill = Inspector.PageEnabled(7) ? Inspector.Frame_InspectorFillElement
+                                                          : Inspector.Frame_InspectorFillBackground;
+    fill->MediaSelected(DB, RowID);
+  }
+
   // One line per named page control: name, shown value, enabled.
   std::vector<std::string> Controls() {
     std::vector<std::string> out;
@@ -115,6 +149,7 @@ class TInspectorHost {
     return out;
   }
 
+  int FPendingPick = -1;
   std::vector<std::string> Lines;
   ThxShowController Owner;
   ThxPresentation* Pres = nullptr;
