@@ -13,8 +13,14 @@
 #include "HXctrl.SpinEdit.VCL.h"
 #include "HXctrl.TimeEdit.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
+#include <fstream>
+
+#include "ZVframe.InspectorReflectionSelector.VCL.h"
+#include "ZVframe.InspectorShadowSelector.VCL.h"
+#include "HXctrl.HighlightButton.VCL.h"
 #include "inspector_pages_support.h"
 #include "outline_support.h"
+#include "zv_test_support.h"
 
 namespace zv {
 namespace {
@@ -210,6 +216,106 @@ TEST_F(InspectorPages, EverySectionRowSendsItsFieldHeldToItsRange) {
         EXPECT_EQ(sent.back(), expected);
       }
     }
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// Every row of the Font, Outline and Shadow tables: a value in range and
+// one beyond it go out as the row's attribute with the held value (a
+// percent as its alpha byte).
+TEST_F(InspectorPages, EveryAttributeRowSendsItsAttributeHeldToItsRange) {
+  SelectTitle();
+  for (const ThxInspectorAttributeTable& table : InspectorAttributeTables())
+    for (const ThxInspectorAttributeRow& row : table.Rows) {
+      SCOPED_TRACE(Utf16ToUtf8(row.Control));
+      if (row.Scale == ThxInspectorAttrScale::iasDPI) continue;  // needs the show's DPI helper
+      const bool check = row.Kind == ThxInspectorRowKind::irkCheck;
+      int inRange = check ? (Shown(row.Control) == u"1" ? 0 : 1) : row.Min + 1;
+      if (!check && Shown(row.Control) == Utf8ToUtf16(std::to_string(inRange))) ++inRange;
+      const int64_t beyond = check ? 1 - inRange : int64_t{row.Max} + 1;
+      for (int64_t value : {int64_t{inRange}, beyond}) {
+        const bool combo = row.Kind == ThxInspectorRowKind::irkCombo;
+        Host->TakeLines();
+        const bool changed = Change(row.Control, Utf8ToUtf16(std::to_string(value)));
+        if (combo && value > row.Max) {
+          EXPECT_FALSE(changed);
+          continue;
+        }
+        ASSERT_TRUE(changed);
+        const int held = HoldToRow(row, value);
+        std::string shown = std::to_string(held);
+        if (row.Scale == ThxInspectorAttrScale::iasPercent) shown = std::to_string(PercentToAlpha(held));
+        if (check) shown = held ? "True" : "False";
+        const Lines sent = Host->Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0], std::string(AttributeVarName(row.Attrib)) + " " + shown);
+      }
+    }
+}
+
+TEST_F(InspectorPages, TheStylePopupsReportTheirButtonsAndThePerspectiveRowNothing) {
+  SelectTitle();
+  Host->TakeLines();
+  ASSERT_TRUE(Host->Pick("shadow", 5));
+  EXPECT_EQ(Host->Sent(), (Lines{"Shadow Enabled dtBoolean True 0", "Shadow Angle dtInt 0 0", "Shadow Offset dtInt 0 0"}));
+  ASSERT_TRUE(Host->Pick("reflection", 2));
+  EXPECT_EQ(Host->Sent().size(), 5u);
+  TFrame_InspectorShadowSelector shadow(nullptr);
+  for (int id = 0; id <= 9; ++id) {
+    ASSERT_TRUE(shadow.ButtonOf(id));
+    EXPECT_EQ(shadow.ButtonOf(id)->Tag, id);
+  }
+  EXPECT_FALSE(shadow.ButtonOf(10));
+  TFrame_InspectorReflectionSelector reflection(nullptr);
+  EXPECT_EQ(reflection.ButtonOf(0)->Caption(), u"No Reflection");
+  EXPECT_EQ(reflection.ButtonOf(9)->Tag, 9);
+}
+
+TEST_F(InspectorPages, ThePickersHiddenNoneIsIgnored) {
+  SelectTitle();
+  Host->TakeLines();
+  ASSERT_TRUE(Host->Pick("numbering", 0));
+  ASSERT_TRUE(Host->Pick("bullet", 0));
+  EXPECT_TRUE(Host->Sent().empty());
+  ASSERT_TRUE(Host->Pick("bullet", 1));
+  EXPECT_FALSE(Host->Sent().empty());
+}
+
+TEST_F(InspectorPages, AutoSizeTwoLeavesBothRadioButtonsClear) {
+  for (int i = 0; i < Pres->SlideList().Items(0)->ElementCount(); ++i)
+    Pres->SlideList().Items(0)->Elements(i)->SetStylePropertyValue(u"Text_Format", u"Auto_Size", dtByte,
+                                                                    ThxVariant::Byte(2));
+  SelectTitle();
+  EXPECT_EQ(Shown(u"RadioButton_TextAutoSizeNone"), u"0");
+  EXPECT_EQ(Shown(u"RadioButton_TextAutoSizeText"), u"0");
+}
+
+// The probe over a song of a library, as a user runs it.
+TEST(InspectorProbe, PagesPrintsWhatTheInspectorSends) {
+  test::TempDir dir;
+  const std::string data = dir.file("data");
+  ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", data, "en_US"}).exit_code, 0);
+  const std::string lyrics = dir.file("song.txt");
+  std::ofstream(lyrics) << "Verse 1\nAmazing grace\n\nChorus\nHallelujah\n";
+  ASSERT_EQ(test::RunProbe("zvprobe-storage", {"addsong", data, "Grace", "Anon", lyrics}).exit_code, 0);
+  const std::string script = dir.file("script.txt");
+  std::ofstream(script) << "select 0 1\npick shadow 5\nchange ComboBox_TextSize nan\npick media 99\n";
+  const test::ProcessResult run = test::RunProbe("zvprobe-editor", {"pages", data, "song", "1", script});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const size_t pick = run.out.find("> pick shadow 5\n");
+  ASSERT_NE(pick, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("popup\nundo: Shadow Selection\nsent: Shadow Enabled dtBoolean True 0\n"
+                         "sent: Shadow Angle dtInt 0 0\nsent: Shadow Offset dtInt 0 0\n",
+                         pick),
+            std::string::npos)
+      << run.out;
+  const size_t nan = run.out.find("> change ComboBox_TextSize nan\n");
+  ASSERT_NE(nan, std::string::npos);
+  EXPECT_EQ(run.out.find("sent:", nan), std::string::npos) << "nan and a gone media row send nothing";
 }
 
 }  // namespace
