@@ -117,6 +117,7 @@ TForm_Inspector::TForm_Inspector(ThxComponent* AOwner, const TRect& OutputSize, 
   Widget()->setWindowFlags(Qt::Tool);
   SetBounds(Left(), Top(), kClientWidth, kClientHeight);
   BuildControls();
+  // ==== Page construction: the page units build their controls here ====
   Timer_PreviewTransition = CreateMainThreadTimer();
   Timer_PreviewTransition->SetEnabled(false);
   Timer_PreviewTransition->SetInterval(350);
@@ -361,6 +362,7 @@ void TForm_Inspector::RefreshPageEnabling() {
     if (enabled && page.Tag == 1) enabled = !presentation->IsThemeEdit();
     if (enabled && !page.KeySection.empty())
       enabled = FStyleProperties && FStyleProperties->Contains(page.KeySection, page.KeyName);
+    page.Panel->SetEnabled(enabled);
     SetControlsEnabled(page.Panel, enabled);
   }
 }
