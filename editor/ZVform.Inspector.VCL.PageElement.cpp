@@ -3,7 +3,10 @@
 // the media page's button groups and implied choice.
 #include <algorithm>
 
+#include "HX.Colors.h"
 #include "HX.PropertySet.h"
+#include "HX.ThemeColors.VCL.h"
+#include "HX.ThemeColors.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.CheckBox.VCL.h"
 #include "HXctrl.ComboBox.VCL.h"
@@ -157,6 +160,12 @@ void TForm_Inspector::BuildElementPages() {
         const std::u16string f = field;
         button->OnSelect = [this, f, button](ThxComponent*) { MediaButtonSelect(f, static_cast<int>(button->Tag)); };
       }
+  for (const char16_t* name : {u"Button_AspectMaintain", u"Button_AspectStretch", u"Button_RepeatingOn", u"Button_RepeatingOff"}) {
+    auto* button = static_cast<ThxSpeedButton*>(FindPageControl(name));
+    PaintImpliedChoice(button, [this, button] {
+      return button == ImpliedMediaAspectButton() || button == ImpliedMediaRepeatingButton();
+    });
+  }
   std::span<const ThxInspectorSectionRow> media = InspectorMediaRows();
   Panel_MediaOpacity = SubPanel(this, Panel_Media, u"Panel_MediaOpacity", top, 30);
   inner = 0;
@@ -168,6 +177,21 @@ void TForm_Inspector::BuildElementPages() {
   BuildRows(Panel_MediaVolume, media.subspan(5, 1), inner);
   top += 30;
   AddThemeButtons(16, Panel_Media, top + 8, {u"Foreground"}, u"Button_ApplyForeground", u"Button_ResetForeground");
+}
+
+void TForm_Inspector::PaintImpliedChoice(ThxSpeedButton* Button, std::function<bool()> Implied) {
+  Button->SetStyle(bsCustom);
+  Button->OnDrawSelection = [Implied](ThxCustomButtonBase*, ThxCanvas& Canvas, const TRect& Rect,
+                                      const ThxThemeState& State, TColor& TextColor) {
+    if (!State.Selected && Implied && Implied()) {
+      const ThxThemeColorItem* item = ThemeColors().ActiveColorItem();
+      const TAlphaColor face = item ? item->ButtonFace : ColorToOpaqueAlphaColor(ColorToRGB(0x8000000F));
+      ThemeColors().hxDrawSelectionGradient(Canvas, Rect, State, ScaleAlphaColor(face, 0.90),
+                                            ScaleAlphaColor(face, 0.85));
+      return;
+    }
+    ThemeColors().hxDrawSelection(Canvas, Rect, TextColor, State);
+  };
 }
 
 void TForm_Inspector::ShowPopup(TFrame_BasePopup* Frame, ThxControl* Under) {

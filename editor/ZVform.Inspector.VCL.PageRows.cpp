@@ -498,7 +498,8 @@ bool TForm_Inspector::ChangeControl(const std::u16string& Name, const std::u16st
   }
   if (auto* combo = dynamic_cast<ThxComboBox*>(control)) {
     if (combo->Style() == csDropDown) {
-      combo->SetText(Value);
+      // Typed, then Enter.
+      combo->SetTextNoChange(Value);
       if (combo == ComboBox_TextSize) ApplyFontSize();
       return true;
     }

@@ -19,7 +19,7 @@
 #include "HXctrl.RadioButton.VCL.h"
 #include "HXctrl.SpinEdit.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
-#include "HXform.MessageDlg.VCL.h"
+#include "HX.MessageDlg.h"
 #include "ZV.EditorFontSize.h"
 #include "ZV.Presentations.h"
 #include "ZVform.Inspector.VCL.h"
@@ -73,6 +73,17 @@ void TForm_Inspector::BuildTextPages() {
   Put<ThxLabel>(this, Panel_TextFont, nullptr, 8, top + 3, 108, 18)->SetCaption(u"Size");
   ComboBox_TextSize = Put<ThxComboBox>(this, Panel_TextFont, u"ComboBox_TextSize", 120, top + 2, 80);
   ComboBox_TextSize->SetStyle(csDropDown);
+  // A size set by a popup applies at once; typing applies on Enter or when
+  // the combo is left.
+  ComboBox_TextSize->OnChange = [this](ThxCustomCombo*) {
+    if (!ComboBox_TextSize->Focused()) ApplyFontSize();
+  };
+  ComboBox_TextSize->OnKeyDown = [this](ThxWinControl*, uint16_t& Key, TShiftState) {
+    if (Key != 13) return;
+    Key = 0;
+    ApplyFontSize();
+  };
+  ComboBox_TextSize->OnExit = [this](ThxWinControl*) { FontSizeComboExit(); };
   ComboBox_TextSize->OnDropDown = [this](ThxCustomCombo*) {
     if (OnFontSizeDropDown) OnFontSizeDropDown(this, ComboBox_TextSize, fspmNormal, [this] { ApplyFontSize(); });
   };
@@ -287,6 +298,17 @@ void TForm_Inspector::ApplyFontSize() {
     FSavFontSize = ComboBox_TextSize->Text();
     SetTextAttribute(TaeAttributeVar::avSize, ThxVariant::Double(FSelTextAttrib->Size()), nullptr);
   });
+}
+
+void TForm_Inspector::FontSizeComboExit() {
+  const std::u16string text = Trim(ComboBox_TextSize->Text());
+  if (text.empty() && FSavFontSize.empty()) return;
+  if (!ReadTypedFontSize(text)) {
+    ThxMessageDlg::hxMessageDlg(u"This is not a valid number!", mtWarning, {mbOK}, 0, mrOk);
+    ComboBox_TextSize->SetTextNoChange(FSavFontSize);
+    return;
+  }
+  if (text != FSavFontSize) ApplyFontSize();
 }
 
 void TForm_Inspector::FontStyleChange(int Index) {

@@ -395,6 +395,9 @@ class TForm_Inspector : public TForm_Base, public IhxUndoAwareObject {
   void ThemeButtonClick(ThxCustomButtonBase* Button);
   void FontNameSelect();
   void ApplyFontSize();
+  // Leaving the size combo: a valid new size applies; an invalid text
+  // warns "This is not a valid number!" and the last good text comes back.
+  void FontSizeComboExit();
   void FontStyleChange(int Index);
   void AlignmentChange(int Index);
   void OutlineStyleChange(int Index);
@@ -409,6 +412,11 @@ class TForm_Inspector : public TForm_Base, public IhxUndoAwareObject {
   // The aspect and repeat buttons the automatic choice stands for on the
   // Media page, or null.
   ThxCustomButton* ImpliedMediaAspectButton() const;
+  // Paints Button with the light selection (the button face darkened by
+  // 10 % and by 15 %) while Implied answers true, else with the normal
+  // selection; the media page and the fill frame use it for the button
+  // that "AUTO" stands for.
+  static void PaintImpliedChoice(ThxSpeedButton* Button, std::function<bool()> Implied);
   ThxCustomButton* ImpliedMediaRepeatingButton() const;
 
   TFrame_InspectorFill* Frame_InspectorFillBackground = nullptr;

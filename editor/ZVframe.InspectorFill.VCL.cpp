@@ -215,6 +215,9 @@ void TFrame_InspectorFill::BuildControls() {
   AddLabel(this, Panel_MediaOpacity, u"Label_MediaOpacity", u"Opacity", 2);
   TrackBar_MediaOpacity = Add<ThxTrackBar>(this, Panel_MediaOpacity, u"TrackBar_MediaOpacity", 90, 0, 140, 26);
   SpinEdit_MediaOpacity = Add<ThxSpinEdit>(this, Panel_MediaOpacity, u"SpinEdit_MediaOpacity", 234, 2, 60);
+  for (ThxSpeedButton* b : {Button_AspectMaintain, Button_AspectStretch, Button_RepeatingOn, Button_RepeatingOff})
+    TForm_Inspector::PaintImpliedChoice(
+        b, [this, b] { return b == ImpliedAspectButton() || b == ImpliedRepeatingButton(); });
   for (ThxSpeedButton* b : {Button_MediaUsageBackground, Button_MediaUsageForeground})
     b->OnSelect = [this, b](ThxComponent*) { UsageSelect(static_cast<int>(b->Tag)); };
   for (ThxSpeedButton* b : {Button_AspectAuto, Button_AspectMaintain, Button_AspectStretch, Button_AspectZoom})

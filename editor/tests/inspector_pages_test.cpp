@@ -15,6 +15,11 @@
 #include "HXctrl.TrackBar.VCL.h"
 #include <fstream>
 
+#include <QTimer>
+
+#include "HXctrl.Button.VCL.h"
+#include "HXform.MessageDlg.VCL.h"
+
 #include "ZVframe.InspectorReflectionSelector.VCL.h"
 #include "ZVframe.InspectorShadowSelector.VCL.h"
 #include "HXctrl.HighlightButton.VCL.h"
@@ -316,6 +321,65 @@ TEST(InspectorProbe, PagesPrintsWhatTheInspectorSends) {
   const size_t nan = run.out.find("> change ComboBox_TextSize nan\n");
   ASSERT_NE(nan, std::string::npos);
   EXPECT_EQ(run.out.find("sent:", nan), std::string::npos) << "nan and a gone media row send nothing";
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(InspectorPages, TheMediaPageShowsWhatAutoStandsFor) {
+  Host->Select({0}, {});
+  ThxPropertySet& style = Host->Style;
+  style.Clear();
+  WriteStyleValue(style, u"Foreground", u"Media", dtBoolean, ThxVariant::Bool(true));
+  WriteStyleValue(style, u"Foreground", u"AspectRatio", dtByte, ThxVariant::Byte(0));
+  WriteStyleValue(style, u"Foreground", u"RepeatingValid", dtBoolean, ThxVariant::Bool(true));
+  WriteStyleValue(style, u"Foreground", u"RepeatingType", dtByte, ThxVariant::Byte(0));
+  WriteStyleValue(style, u"Foreground", u"Interactive", dtBoolean, ThxVariant::Bool(false));
+  auto show = [&] { Host->Inspector.UpdateUI(&style, &Host->Text, &Host->Para); };
+  auto name = [](ThxCustomButton* B) { return B ? Utf16ToUtf8(B->Name()) : std::string("none"); };
+  show();
+  EXPECT_EQ(Shown(u"Button_AspectAuto"), u"1");
+  EXPECT_EQ(Shown(u"Button_MediaUsageBackground"), u"1");
+  EXPECT_EQ(name(Host->Inspector.ImpliedMediaAspectButton()), "Button_AspectStretch");
+  EXPECT_EQ(name(Host->Inspector.ImpliedMediaRepeatingButton()), "Button_RepeatingOn");
+  WriteStyleValue(style, u"Foreground", u"Interactive", dtBoolean, ThxVariant::Bool(true));
+  show();
+  EXPECT_EQ(name(Host->Inspector.ImpliedMediaAspectButton()), "Button_AspectMaintain");
+  EXPECT_EQ(name(Host->Inspector.ImpliedMediaRepeatingButton()), "Button_RepeatingOff");
+  WriteStyleValue(style, u"Foreground", u"$Interactive", dtBoolean, ThxVariant::Bool(true));
+  show();
+  EXPECT_EQ(Shown(u"Button_MediaUsageBackground"), u"0");
+  EXPECT_EQ(Shown(u"Button_MediaUsageForeground"), u"0");
+  EXPECT_EQ(name(Host->Inspector.ImpliedMediaAspectButton()), "none") << "mixed usage implies nothing";
+  // Choosing a usage writes it with its own undo tag.
+  Host->TakeLines();
+  ASSERT_TRUE(Change(u"Button_MediaUsageBackground", u"1"));
+  EXPECT_EQ(Host->TakeLines(), (Lines{"undo: Media Usage", "sent: Foreground Interactive dtBoolean False 0"}));
+}
+
+TEST_F(InspectorPages, AnInvalidFontSizeIsRefusedWhenTheComboIsLeft) {
+  SelectTitle();
+  ASSERT_TRUE(Change(u"ComboBox_TextSize", u"24"));
+  Host->TakeLines();
+  std::vector<std::u16string> warnings;
+  SetMessageDlgShowHook([&warnings](TForm_MessageDlg& Dlg) {
+    warnings.push_back(Dlg.Msg());
+    Dlg.OnShow = [&Dlg](ThxForm*) {
+      QTimer::singleShot(0, Dlg.Widget(), [&Dlg] {
+        if (!Dlg.Buttons().empty()) Dlg.Buttons().front()->Click();
+      });
+    };
+  });
+  Host->Inspector.ComboBox_TextSize->SetTextNoChange(u"abc");
+  Host->Inspector.FontSizeComboExit();
+  SetMessageDlgShowHook(nullptr);
+  EXPECT_EQ(Host->Inspector.ComboBox_TextSize->Text(), u"24");
+  EXPECT_LE(warnings.size(), 1u);
+  for (const std::u16string& w : warnings) EXPECT_EQ(w, u"This is not a valid number!");
+  EXPECT_TRUE(Host->Sent().empty());
 }
 
 }  // namespace
