@@ -52,6 +52,13 @@ void TForm_Inspector::RunChange(bool CanExtend, const std::u16string& Tag, const
   EndUndoSequence();
 }
 
+void TForm_Inspector::FillFrameBeforePropertyChange(const std::u16string& SectionName,
+                                                    const std::u16string& PropertyCaption) {
+  BeginUndoSequence(true, u"FrameFill_" + SectionName + u"_" + PropertyCaption, PropertyCaption);
+}
+
+void TForm_Inspector::FillFrameAfterPropertyChange() { EndUndoSequence(); }
+
 std::shared_ptr<IhxUndoActionPropSet> TForm_Inspector::LogUndoAction(const std::u16string& Caption) {
   if (FLoggingUndoAction < 1 || !FUndoLogState->CanLogAction()) return nullptr;
   std::shared_ptr<IhxUndoActionPropSet> action = NewInspectorUndoAction(FUndoObjectID, Caption);

@@ -22,6 +22,7 @@
 #include "HXctrl.SpinEdit.VCL.h"
 #include "HXctrl.TimeEdit.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
+#include "HX.ThemeColors.h"
 #include "ZV.LibraryDialogControls.h"
 #include "ZV.MainThreadTimer.h"
 #include "ZV.OutlineUndoMarker.h"
@@ -69,6 +70,15 @@ QAction* MakeAction(QWidget* Form, const char* Text, const QKeySequence& Shortcu
 }
 
 std::u16string ToU16(const QString& Text) { return Text.toStdU16String(); }
+
+// The undo log off for a scope (on again also when the scope raises).
+struct TUndoLogOff {
+  explicit TUndoLogOff(ThxUndoLogState& AState) : State(AState) { State.DisableUndoLog(); }
+  ~TUndoLogOff() { State.EnableUndoLog(); }
+  TUndoLogOff(const TUndoLogOff&) = delete;
+  TUndoLogOff& operator=(const TUndoLogOff&) = delete;
+  ThxUndoLogState& State;
+};
 
 }  // namespace
 
@@ -262,19 +272,44 @@ void TForm_Inspector::BuildTransitionControls() {
 }
 
 void TForm_Inspector::InitTheme() {
+  // One repaint for the whole change.
+  QWidget* widget = Widget();
+  const bool updates = widget && widget->updatesEnabled();
+  if (updates) widget->setUpdatesEnabled(false);
   TForm_Base::InitTheme();
+  // The page-button column takes the theme's window colour.
+  if (Panel_PageButtons) ThemeColors().InitWindowColor(Panel_PageButtons);
+  if (updates) {
+    widget->setUpdatesEnabled(true);
+    widget->repaint();
+  }
 }
 
 void TForm_Inspector::WndProc(TMessage& Message) { TForm_Base::WndProc(Message); }
+
+void TForm_Inspector::ChangeScale(int M, int D) {
+  TForm_Base::ChangeScale(M, D);
+  if (!FStyleProperties || FPages.empty()) return;
+  const TUndoLogOff off(*FUndoLogState);
+  RefreshPagesInOrder();
+}
 
 // ---- What the editor calls ----------------------------------------------------------
 
 void TForm_Inspector::SetPopupParent(ThxWinControl* Value) {
   FPopupParent = Value;
-  // A tool window transient for the editor stays above it.
-  const bool visible = Widget()->isVisible();
-  Widget()->setParent(Value ? Value->Widget()->window() : nullptr, Qt::Tool);
-  if (visible) Widget()->show();
+  // A tool window transient for the editor stays above it. Only the window
+  // system hears of the link: a Qt parent would free our window with the
+  // editor's while this form still owns it.
+  QWidget* widget = Widget();
+  widget->winId();
+  QWindow* parent = nullptr;
+  if (Value && Value->Widget()) {
+    QWidget* top = Value->Widget()->window();
+    top->winId();
+    parent = top->windowHandle();
+  }
+  if (QWindow* window = widget->windowHandle()) window->setTransientParent(parent);
 }
 
 void TForm_Inspector::SetShowController(ThxShowController* Value) {
@@ -341,16 +376,14 @@ bool TForm_Inspector::PageEnabled(int Tag) const {
 
 void TForm_Inspector::UpdateUI(ThxPropertySet* StyleProperties, TaeTextAttributes* SelTextAttrib,
                                TaeParagraphAttributes* SelParaAttrib) {
-  FUndoLogState->DisableUndoLog();
-  struct TEnable {
-    ThxUndoLogState& State;
-    ~TEnable() { State.EnableUndoLog(); }
-  } enable{*FUndoLogState};
+  const TUndoLogOff off(*FUndoLogState);
   ThxPresentation* presentation = CurrentPresentation();
-  if (presentation != FLastPresentation) FLastPresentation = presentation;
+  const bool rebuild = presentation != FLastPresentation;
+  FLastPresentation = presentation;
   FStyleProperties = StyleProperties;
   FSelTextAttrib = SelTextAttrib;
   FSelParaAttrib = SelParaAttrib;
+  if (rebuild) RefreshPage(1);
   RefreshPageEnabling();
   RefreshPagesInOrder();
 }

@@ -117,8 +117,13 @@ void SelectButtonByTag(ThxWinControl* Container, int Tag);
 // One page of the inspector: its button and panel share the tag. The page
 // is usable when its key (section / property) is present in the style
 // properties; an empty key section means always usable. Refresh is the
-// page's own refresh, run by UpdateUI in the table's refresh order after
-// the page's enabling.
+// page's own refresh (installed by the page units), run by UpdateUI after
+// the pages' enabling in the order Info (0), Slide (2), Element (6),
+// Border (8), Shadow (9), Reflection (10), Text (11), Bullets (15),
+// Background (3), Fill (7), Media (16). The Presentation page's (1) runs
+// only when the current presentation changed (it rebuilds the page); the
+// Slide page's refresh refreshes Transition (5) first, and the Text page's
+// does the Font, Outline and Shadow pages (12 to 14) in the same pass.
 struct ThxInspectorPage {
   int Tag = 0;
   std::u16string Caption;
@@ -155,6 +160,9 @@ class TForm_Inspector : public TForm_Base, public IhxUndoAwareObject {
   void FormCloseQuery(bool& CanClose);
   // Every activation: the transition controls become preview exceptions.
   void FormActivate();
+  // A scale change refreshes the pages again, so that the theme buttons'
+  // widths follow their captions at the new scale.
+  void ChangeScale(int M, int D) override;
 
   TInspectorNotifyEvent OnPreviewTransition;
   TSetSelectedTextAttrEvent OnSetSelectedTextAttr;
@@ -181,6 +189,11 @@ class TForm_Inspector : public TForm_Base, public IhxUndoAwareObject {
   // and logging is allowed; null otherwise.
   std::shared_ptr<IhxUndoActionPropSet> LogUndoAction(const std::u16string& Caption);
   int LoggingUndoAction() const { return FLoggingUndoAction; }
+  // The fill frames' before and after events: an extendable sequence with
+  // the caption, tagged "FrameFill_" + the frame's section name + "_" +
+  // the caption.
+  void FillFrameBeforePropertyChange(const std::u16string& SectionName, const std::u16string& PropertyCaption);
+  void FillFrameAfterPropertyChange();
   ThxUndoLogState& UndoLogState() const { return *FUndoLogState; }
 
   // ---- The five setters --------------------------------------------------------
@@ -284,7 +297,7 @@ class TForm_Inspector : public TForm_Base, public IhxUndoAwareObject {
   ThxColorList& TextShadowRecentColors() { return *FTextShadowRecentColors; }
 
   // ---- Controls -----------------------------------------------------------
-  ThxPanel* Panel_PageButtons;
+  ThxPanel* Panel_PageButtons = nullptr;
   ThxTabPanel* TabPanel_Options;
   ThxPanel* Panel_Info;
   ThxPanel* Panel_Presentation;

@@ -4,6 +4,9 @@
 // presentation, the close box, and the preview request timer.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QWindow>
+
 #include <map>
 #include <memory>
 
@@ -17,7 +20,10 @@
 #include "HXctrl.TrackBar.VCL.h"
 #include "Platform.Ticks.h"
 #include "ZV.MainThreadTimer.h"
+#include "ZVctrl.PresentationPreview.VCL.h"
+#include "ZVform.Base.VCL.h"
 #include "ZVform.Inspector.VCL.h"
+#include "ZVframe.PropertyEditor.VCL.h"
 #include "outline_support.h"
 
 namespace zv {
@@ -148,6 +154,20 @@ TEST_F(InspectorTest, ASequenceIsEndedAlsoWhenTheChangeRaises) {
   EXPECT_EQ(Steps(), 1);
 }
 
+TEST_F(InspectorTest, FillFrameChangesAreTaggedByTheirSection) {
+  for (int value : {1, 2}) {
+    Inspector->FillFrameBeforePropertyChange(u"Background", u"Fill Color");
+    Elements.Apply(u"fill", ThxVariant::Int(value));
+    Inspector->FillFrameAfterPropertyChange();
+  }
+  EXPECT_EQ(Steps(), 1);
+  ThxUndoSequenceInfo info;
+  ASSERT_TRUE(Manager.UndoStack()->GetUndoSeqInfo(info));
+  EXPECT_EQ(info.Tag, u"FrameFill_Background_Fill Color");
+  EXPECT_EQ(Manager.UndoStack()->UndoCaption(), u"Fill Color");
+  EXPECT_EQ(Inspector->LoggingUndoAction(), 0);
+}
+
 TEST_F(InspectorTest, ForeignActionsAreRefused) {
   auto foreign = NewUndoActionPropSet(Inspector->UndoObjectID(), u"x");
   EXPECT_THROW(Inspector->UndoAction(foreign), std::runtime_error);
@@ -241,6 +261,35 @@ TEST_F(InspectorTest, TheCloseBoxHidesAndShowingAgainKeepsPageAndPlace) {
   EXPECT_EQ(Inspector->Top(), 77);
 }
 
+// The editor owns the inspector and goes first: the inspector is transient
+// for the editor's window, never a Qt child freed with it.
+TEST_F(InspectorTest, AnInspectorOwnedByItsEditorGoesWithIt) {
+  auto editor = std::make_unique<TForm_Base>(nullptr);
+  editor->Widget()->show();
+  auto* owned = new TForm_Inspector(editor.get(), TRect(0, 0, 640, 360), 7);
+  owned->SetPopupParent(editor.get());
+  owned->Show();
+  ASSERT_NE(owned->Widget()->windowHandle(), nullptr);
+  EXPECT_EQ(owned->Widget()->windowHandle()->transientParent(), editor->Widget()->windowHandle());
+  EXPECT_EQ(owned->Widget()->parentWidget(), nullptr);
+  owned->CloseInspector();
+  editor.reset();
+  SUCCEED();
+}
+
+TEST_F(InspectorTest, AScaleChangeRefreshesThePagesWithoutLogging) {
+  int refreshed = 0;
+  bool logging = true;
+  Inspector->Page(8)->Refresh = [&] {
+    ++refreshed;
+    logging = Inspector->UndoLogState().CanLogAction();
+  };
+  Inspector->ChangeScale(3, 2);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_FALSE(logging);
+  EXPECT_FALSE(Inspector->UndoLogState().DisabledExplicitly());
+}
+
 TEST_F(InspectorTest, TransitionChangesAskForOnePreview) {
   int previews = 0;
   Inspector->OnPreviewTransition = [&](ThxComponent*) { ++previews; };
@@ -255,6 +304,117 @@ TEST_F(InspectorTest, TransitionChangesAskForOnePreview) {
   Inspector->Timer_PreviewTransitionTimer();
   EXPECT_EQ(previews, 1);
   EXPECT_FALSE(timer->Enabled());
+}
+
+// With the editor's controller: a presentation current through its slide.
+class InspectorOnAPresentationTest : public InspectorTest {
+ protected:
+  void SetUp() override {
+    InspectorTest::SetUp();
+    Pres = Controller.PresentationList().CreatePresentation(ptPresentation);
+    outlinetest::FillDemoPresentation(*Pres);
+    Manager.AddUndoObject(Pres);
+    Controller.SetRenderStateSlide(rskCurrent, Pres->Slides(0));
+    Inspector->SetShowController(&Controller);
+    Inspector->UpdateUI(&Style, &TextAttrib, &ParaAttrib);
+  }
+  void TearDown() override {
+    Manager.RemoveUndoObject(Pres);
+    InspectorTest::TearDown();
+  }
+  ThxShowController Controller;
+  ThxPresentation* Pres = nullptr;
+};
+
+TEST_F(InspectorOnAPresentationTest, UndoingTheLoopToggleFlipsItBackWithoutANewStep) {
+  ASSERT_EQ(Inspector->CurrentPresentation(), Pres);
+  EXPECT_TRUE(Inspector->PageEnabled(1));
+  EXPECT_FALSE(Inspector->PageEnabled(6)) << "no element selected";
+  Inspector->CheckBox_LoopPresentation->SetCheckedNoChange(true);
+  Inspector->CheckBox_LoopPresentationClick();
+  EXPECT_TRUE(Pres->Looping());
+  ASSERT_EQ(Steps(), 1);
+  EXPECT_EQ(Manager.UndoStack()->UndoCaption(), u"Looping");
+  ThxUndoSequenceInfo info;
+  ASSERT_TRUE(Manager.UndoStack()->GetUndoSeqInfo(info));
+  EXPECT_EQ(info.Tag, u"i-looping-toggle");
+  Manager.UndoStack()->Undo();
+  EXPECT_FALSE(Pres->Looping());
+  EXPECT_FALSE(Inspector->CheckBox_LoopPresentation->Checked());
+  EXPECT_EQ(Steps(), 0);
+  Manager.UndoStack()->Redo();
+  EXPECT_TRUE(Pres->Looping());
+  EXPECT_TRUE(Inspector->CheckBox_LoopPresentation->Checked());
+  EXPECT_EQ(Steps(), 1);
+}
+
+TEST_F(InspectorOnAPresentationTest, ThePresentationPageIsRebuiltOnlyForAnotherPresentation) {
+  int rebuilt = 0, slide = 0;
+  Inspector->Page(1)->Refresh = [&] { ++rebuilt; };
+  Inspector->Page(2)->Refresh = [&] { ++slide; };
+  Inspector->UpdateUI(&Style, &TextAttrib, &ParaAttrib);
+  EXPECT_EQ(rebuilt, 0);
+  EXPECT_EQ(slide, 1);
+  ThxPresentation* other = Controller.PresentationList().CreatePresentation(ptPresentation);
+  outlinetest::FillDemoPresentation(*other);
+  Controller.SetRenderStateSlide(rskCurrent, other->Slides(0));
+  Inspector->UpdateUI(&Style, &TextAttrib, &ParaAttrib);
+  EXPECT_EQ(rebuilt, 1);
+  EXPECT_EQ(slide, 2);
+  Controller.SetRenderStateSlide(rskCurrent, Pres->Slides(0));
+}
+
+TEST_F(InspectorOnAPresentationTest, ASliderDragIsOneChangeOfTheController) {
+  ThxPanel page(nullptr);
+  auto* bar = new ThxTrackBar(&page);
+  Inspector->HookSliderDrag(bar);
+  bar->OnMouseDown(bar, mbLeft, {}, 0, 0);
+  EXPECT_EQ(Controller.OnChangeLockCount(), 1);
+  bar->OnMouseUp(bar, mbLeft, {}, 0, 0);
+  EXPECT_EQ(Controller.OnChangeLockCount(), 0);
+}
+
+TEST_F(InspectorOnAPresentationTest, ThePreviewExceptionsAndTheParameterRows) {
+  const int before = ThxPresentationPreview::ExceptionCount();
+  Inspector->FormActivate();
+  EXPECT_EQ(ThxPresentationPreview::ExceptionCount(), before + 5);
+  Inspector->FormActivate();
+  EXPECT_EQ(ThxPresentationPreview::ExceptionCount(), before + 5);
+  // Without a transition the rows are empty.
+  Inspector->RefreshTransitionEditor(nullptr);
+  EXPECT_TRUE(Inspector->Frame_TransitionEditor->Properties().empty());
+}
+
+TEST_F(InspectorOnAPresentationTest, TheUndoKeysStepAsideInsideAnEdit) {
+  EXPECT_TRUE(Inspector->UndoShortcutsActive());
+  Inspector->FocusedControlChanged(Inspector->Edit_InfoTitle);
+  EXPECT_FALSE(Inspector->UndoShortcutsActive());
+  EXPECT_TRUE(Inspector->Action_Undo->shortcut().isEmpty());
+  Inspector->FocusedControlChanged(Inspector->CheckBox_LoopPresentation);
+  EXPECT_EQ(Inspector->Action_Undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  EXPECT_EQ(Inspector->Action_Redo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+  Inspector->ActionUpdate();
+  EXPECT_FALSE(Inspector->Action_Undo->isEnabled());
+}
+
+TEST_F(InspectorOnAPresentationTest, ThemeButtonsFollowTheLevelAndTheSetLevels) {
+  ThxPanel pair(nullptr);
+  auto* apply = new ThxHighlightButton(&pair);
+  auto* revert = new ThxHighlightButton(&pair);
+  apply->SetParent(&pair);
+  revert->SetParent(&pair);
+  const int level = Inspector->SelectedLevel();
+  Style.Field(u"Border", u"$set_level$", dtByte, true)->SetAsInteger(level);
+  Inspector->RefreshThemeButtons(&pair, apply, revert, {u"Border"}, true);
+  EXPECT_EQ(revert->Caption(), level < 2 ? u"Revert to Theme" : u"Undo Changes");
+  EXPECT_EQ(apply->Caption(), u"Apply to Theme");
+  EXPECT_EQ(revert->Enabled(), level != 0);
+  EXPECT_EQ(apply->Visible(), level <= 1);
+  EXPECT_GE(apply->Width(), 75);
+  // A section whose values are not set at the level leaves the pair off.
+  Inspector->RefreshThemeButtons(&pair, apply, revert, {u"Shadow"}, true);
+  EXPECT_FALSE(revert->Enabled());
+  EXPECT_TRUE(Style.Contains(u"Shadow", u"$set_level$"));
 }
 
 }  // namespace

@@ -149,11 +149,18 @@ TEST_F(PresentationPreviewTest, APressOnAnExceptionKeepsItAndAFreedExceptionDrop
   EXPECT_EQ(ThxPresentationPreview::ExceptionCount(), before);
 }
 
+TEST_F(PresentationPreviewTest, TheResponderRoundsToClientPixelsAndMapsToTheScreen) {
+  Play(nullptr, Pres->Slides(0));
+  const QPoint origin = Preview->Widget()->mapToGlobal(QPoint(0, 0));
+  const TPointF p = Preview->Responder()->ClientToScreen(TPointF(10.6f, 20.4f));
+  EXPECT_FLOAT_EQ(p.X, float(origin.x() + 11));
+  EXPECT_FLOAT_EQ(p.Y, float(origin.y() + 20));
+  EXPECT_EQ(Preview->ShowController()->ParentWinResponder(), Preview->Responder());
+}
+
 TEST_F(PresentationPreviewTest, DestroyedWhileShowingLeavesNothingBehind) {
   Play(nullptr, Pres->Slides(0));
   ASSERT_TRUE(Preview->Showing());
-  IhxPresWinResponder* responder = Preview->Responder();
-  (void)responder;
   delete Preview;
   Preview = nullptr;
   EXPECT_EQ(ThxPresentationPreview::ShowingPreview(), nullptr);
