@@ -16,7 +16,11 @@
 #include "HX.UndoStack.h"
 #include "HXctrl.Panel.VCL.h"
 #include "ZV.Presentations.h"
+#include <QTimer>
+#include <QWidget>
+
 #include "HX.SQLiteDB.h"
+#include "HXctrl.Button.VCL.h"
 #include "HXctrl.CustomCombo.VCL.h"
 #include "ZVform.Inspector.VCL.h"
 #include "ZVframe.BaseInspectorSelector.VCL.h"
@@ -118,6 +122,33 @@ class TInspectorHost {
     combo->OnDropDown(combo);
     return true;
   }
+  // The same through the real popup: it opens modal under its combo and
+  // the button of the id is clicked once it shows.
+  bool Drop(const std::string& Kind, int ID) {
+    const char16_t* frame = Kind == "shadow" ? u"Frame_InspectorShadowSelector"
+                            : Kind == "reflection" ? u"Frame_InspectorReflectionSelector"
+                                                   : nullptr;
+    ThxCustomCombo* combo = Kind == "shadow" ? Inspector.ComboBox_ElementShadowSelector
+                                             : Inspector.ComboBox_ElementReflectionSelector;
+    if (!frame) return false;
+    auto popup = std::move(Inspector.OnPopupFrame);
+    Inspector.OnPopupFrame = nullptr;
+    auto* timer = new QTimer(Inspector.Widget());
+    QObject::connect(timer, &QTimer::timeout, [this, timer, frame, ID] {
+      auto* picker = dynamic_cast<TFrame_BaseInspectorSelector*>(Inspector.FindComponent(frame));
+      if (!picker) return;
+      timer->stop();
+      for (int i = 0; i < picker->Panel_Main->ControlCount(); ++i)
+        if (auto* button = dynamic_cast<ThxCustomButton*>(picker->Panel_Main->Controls(i)); button && button->Tag == ID)
+          return picker->ButtonSelect(button);
+    });
+    timer->start(20);
+    combo->OnDropDown(combo);
+    delete timer;
+    Inspector.OnPopupFrame = std::move(popup);
+    return true;
+  }
+
   // A media library row chosen in the fill page's popup: the element fill
   // while an element is selected, else the slide background.
   void PickMedia(ThxSQLDB& DB, int64_t RowID) {

@@ -64,6 +64,9 @@ int Pages(const Args& args) {
     } else if (verb == "pick" && a == "media") {
       if (!media) media = std::make_unique<ThxSQLDB>(args[0] + "/Media.db", u"", false);
       host.PickMedia(*media, std::stoll(b));
+    } else if (verb == "drop") {
+      host.Inspector.Show();
+      if (!host.Drop(a, std::stoi(b))) std::printf("refused: %s\n", a.c_str());
     } else if (verb == "pick") {
       if (!host.Pick(a, std::stoi(b))) std::printf("refused: %s\n", a.c_str());
     } else {
@@ -79,7 +82,7 @@ int Pages(const Args& args) {
 ZV_PROBE_COMMAND("pages",
                  "pages DATADIR pkg|song FILE|ROWID SCRIPT  the inspector with a recording editor; script lines "
                  "select SLIDES [ELEMENTS] (comma lists), change CONTROL VALUE, pick media ROWID, pick shadow|"
-                 "reflection|bullet|numbering|transition I; after each line every page control's shown value and "
+                 "reflection|bullet|numbering|transition I, drop shadow|reflection I (the real popup, on a display); after each line every page control's shown value and "
                  "enabled state, one sent: line per section value (section, field, type, value, text flag) and per "
                  "attribute (attribute, value), the undo sequences begun and the undo caption",
                  Pages);
