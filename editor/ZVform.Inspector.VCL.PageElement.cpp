@@ -179,6 +179,11 @@ void TForm_Inspector::BuildElementPages() {
   AddThemeButtons(16, Panel_Media, top + 8, {u"Foreground"}, u"Button_ApplyForeground", u"Button_ResetForeground");
 }
 
+void TForm_Inspector::SetPanelUsable(ThxWinControl* Panel, bool Usable) {
+  Panel->SetEnabled(Usable);
+  SetControlsEnabled(Panel, Usable);
+}
+
 void TForm_Inspector::PaintImpliedChoice(ThxSpeedButton* Button, std::function<bool()> Implied) {
   Button->SetStyle(bsCustom);
   Button->OnDrawSelection = [Implied](ThxCustomButtonBase*, ThxCanvas& Canvas, const TRect& Rect,
@@ -219,7 +224,7 @@ void TForm_Inspector::UpdateBorderPage(ThxPropertySet* StyleProperties) {
   const bool enabled = PageEnabled(8) && StyleProperties;
   const bool advanced = enabled && (StyleMixed(*StyleProperties, u"Border", u"Style") ||
                                     StyleValue(*StyleProperties, u"Border", u"Style", ThxVariant::Int(0)).ToInt64() != 0);
-  SetControlsEnabled(Panel_ElementBorderAdvanced, advanced);
+  SetPanelUsable(Panel_ElementBorderAdvanced, advanced);
   RefreshRows(InspectorBorderRows(), advanced);
   if (const ThxRowControls* c = ControlsOf(u"ComboBox_ElementBorderSelector")) {
     int index = -1;
@@ -235,7 +240,7 @@ void TForm_Inspector::UpdateShadowPage(ThxPropertySet* StyleProperties) {
   const bool mixed = StyleProperties && StyleMixed(*StyleProperties, u"Shadow", u"Enabled");
   const bool on = StyleProperties && StyleValue(*StyleProperties, u"Shadow", u"Enabled", ThxVariant::Bool(false)).ToBoolean();
   const bool advanced = enabled && (mixed || on);
-  SetControlsEnabled(Panel_ElementShadowAdvanced, advanced);
+  SetPanelUsable(Panel_ElementShadowAdvanced, advanced);
   RefreshRows(InspectorShadowRows(), advanced);
   ComboBox_ElementShadowSelector->SetTextNoChange(mixed || !enabled ? u"" : on ? u"Enabled" : u"None");
   RefreshPageThemeButtons(9);
@@ -247,7 +252,7 @@ void TForm_Inspector::UpdateReflectionPage(ThxPropertySet* StyleProperties) {
   const bool on =
       StyleProperties && StyleValue(*StyleProperties, u"Reflection", u"Enabled", ThxVariant::Bool(false)).ToBoolean();
   const bool advanced = enabled && (mixed || on);
-  SetControlsEnabled(Panel_ElementReflectionAdvanced, advanced);
+  SetPanelUsable(Panel_ElementReflectionAdvanced, advanced);
   RefreshRows(InspectorReflectionRows(), advanced);
   ComboBox_ElementReflectionSelector->SetTextNoChange(mixed || !enabled ? u"" : on ? u"Enabled" : u"None");
   RefreshPageThemeButtons(10);
@@ -261,10 +266,10 @@ void TForm_Inspector::UpdateElementFillPage(ThxPropertySet* StyleProperties) {
 void TForm_Inspector::UpdateMediaPage(ThxPropertySet* StyleProperties) {
   const bool enabled = PageEnabled(16) && StyleProperties;
   auto has = [&](const char16_t* Key) { return enabled && StyleHas(*StyleProperties, u"Foreground", Key); };
-  SetControlsEnabled(Panel_MediaOpacity, has(u"Opacity"));
-  SetControlsEnabled(Panel_Repeating, has(u"RepeatingValid"));
-  SetControlsEnabled(Panel_AspectRatio, has(u"AspectRatio"));
-  SetControlsEnabled(Panel_MediaVolume, has(u"VolumeValid"));
+  SetPanelUsable(Panel_MediaOpacity, has(u"Opacity"));
+  SetPanelUsable(Panel_Repeating, has(u"RepeatingValid"));
+  SetPanelUsable(Panel_AspectRatio, has(u"AspectRatio"));
+  SetPanelUsable(Panel_MediaVolume, has(u"VolumeValid"));
   Edit_ElementFileName->SetTextNoChange(enabled ? StyleValue(*StyleProperties, u"Foreground", u"Title", ThxVariant::Text(u"")).ToString()
                                                 : u"");
   ShowButtonGroup(Panel_MediaUsage, u"Foreground", u"Interactive", enabled);

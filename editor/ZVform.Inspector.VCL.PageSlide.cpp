@@ -313,7 +313,7 @@ void TForm_Inspector::UpdateInfoPage() {
 void TForm_Inspector::UpdatePresentationPage() {
   ThxPresentation* p = CurrentPresentation();
   const bool theme = p && p->IsThemeEdit();
-  SetControlsEnabled(Panel_Presentation, p && !theme);
+  SetPanelUsable(Panel_Presentation, p && !theme);
   Panel_ElementStatic->SetVisible(theme);
   double width = 16, height = 9;
   const double ratio = p ? AspectRatioValue(p->AspectRatioStr()) : 0;
@@ -378,7 +378,7 @@ void TForm_Inspector::UpdateTransitionPage(ThxPropertySet* StyleProperties) {
   ComboBox_TransitionSelector->SetTextNoChange(shown);
   const bool advanced = item != nullptr;
   RefreshTransitionEditor(item.get());
-  SetControlsEnabled(Panel_TransitionAdvanced, advanced);
+  SetPanelUsable(Panel_TransitionAdvanced, advanced);
   for (ThxWinControl* c : std::initializer_list<ThxWinControl*>{TimeEdit_TransitionDuration, TrackBar_Duration,
                                                                  TrackBar_Ramp, CheckBox_TransitionBKLock})
     c->SetEnabled(advanced);

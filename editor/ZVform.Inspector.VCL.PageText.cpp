@@ -194,7 +194,7 @@ void TForm_Inspector::UpdateTextPages(ThxPropertySet* StyleProperties, TaeTextAt
                                       TaeParagraphAttributes* SelParaAttrib) {
   const bool enabled = StyleProperties && StyleProperties->Contains(u"Text", u"Visible");
   for (ThxPanel* page : {Panel_Text, Panel_TextFont, Panel_TextOutline, Panel_TextShadow})
-    SetControlsEnabled(page, enabled);
+    SetPanelUsable(page, enabled);
   RefreshPageThemeButtons(11);
   ThxPresentation* p = CurrentPresentation();
   const bool theme = p && p->IsThemeEdit();
@@ -241,19 +241,19 @@ void TForm_Inspector::UpdateTextPages(ThxPropertySet* StyleProperties, TaeTextAt
           ? -1
           : text->IsStroked() ? static_cast<int>(text->StrokePosition()) + 1 : 0);
   const bool outline = enabled && ComboBox_TextOutlineStyle->ItemIndex() != 0;
-  SetControlsEnabled(Panel_TextOutlineInnerDetail, outline);
+  SetPanelUsable(Panel_TextOutlineInnerDetail, outline);
   RefreshAttributeRows(InspectorOutlineRows(), outline);
 
   ComboBox_TextShadowStyle->SetItemIndex(!enabled || bit(B::iaShadow) ? -1 : text->IsShadowed() ? 1 : 0);
   const bool shadow = enabled && ComboBox_TextShadowStyle->ItemIndex() != 0;
-  SetControlsEnabled(Panel_TextShadowInnerDetail, shadow);
+  SetPanelUsable(Panel_TextShadowInnerDetail, shadow);
   RefreshAttributeRows(InspectorTextShadowRows(), shadow);
 }
 
 void TForm_Inspector::UpdateBulletsPage(ThxPropertySet* StyleProperties, TaeTextAttributes*,
                                         TaeParagraphAttributes* SelParaAttrib) {
   const bool enabled = StyleProperties && StyleProperties->Contains(u"Text", u"Visible");
-  SetControlsEnabled(Panel_TextBullets, enabled);
+  SetPanelUsable(Panel_TextBullets, enabled);
   const bool canLevel =
       enabled && (StyleProperties->Field(u"Flags", u"CanListLevelDec", dtBoolean, true)->AsBoolean() ||
                   StyleProperties->Field(u"Flags", u"CanListLevelInc", dtBoolean, true)->AsBoolean());

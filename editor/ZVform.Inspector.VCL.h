@@ -347,6 +347,10 @@ class TForm_Inspector : public TForm_Base, public IhxUndoAwareObject {
     return control;
   }
 
+  // A panel and every control inside it usable or not (the panel's own
+  // state answers whether it is usable).
+  static void SetPanelUsable(ThxWinControl* Panel, bool Usable);
+
   // Builds every page's own controls from the page tables and installs
   // each page's refresh into its table row (once, from BuildControls).
   void BuildPages();

@@ -597,7 +597,7 @@ void TFrame_InspectorFill::UpdateUI(ThxPresentation* CurrentPresentation, ThxPro
                                     bool Enabled) {
   FCurrentPresentation = CurrentPresentation;
   FStyleProperties = StyleProperties;
-  SetControlsEnabled(Panel_Main, Enabled);
+  TForm_Inspector::SetPanelUsable(Panel_Main, Enabled);
   int index = -1;
   if (Enabled && !Mixed(u"FillType")) index = Has(u"FillType") ? static_cast<int>(Value(u"FillType").ToInt64()) : 0;
   ComboBox_Fill->SetItemIndex(index);
@@ -655,10 +655,10 @@ void TFrame_InspectorFill::UpdateOpacityDisplay() {
 void TFrame_InspectorFill::UpdateMediaDisplay() {
   const bool page = Panel_Main->Enabled();
   const bool audio = (page && Has(u"VolumeValid")) || Has(u"RepeatingValid");
-  SetControlsEnabled(Panel_Audio, audio);
-  SetControlsEnabled(Panel_Repeating, page && Has(u"RepeatingValid"));
-  SetControlsEnabled(Panel_AspectRatio, page && Has(u"AspectRatio"));
-  SetControlsEnabled(Panel_Volume, audio && Has(u"VolumeValid"));
+  TForm_Inspector::SetPanelUsable(Panel_Audio, audio);
+  TForm_Inspector::SetPanelUsable(Panel_Repeating, page && Has(u"RepeatingValid"));
+  TForm_Inspector::SetPanelUsable(Panel_AspectRatio, page && Has(u"AspectRatio"));
+  TForm_Inspector::SetPanelUsable(Panel_Volume, audio && Has(u"VolumeValid"));
 
   CustomCombo_FillMedia->SetTextNoChange(Mixed(u"Title") ? std::u16string()
                                          : !Value(u"Title").ToString().empty()

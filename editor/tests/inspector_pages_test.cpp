@@ -384,3 +384,27 @@ TEST_F(InspectorPages, AnInvalidFontSizeIsRefusedWhenTheComboIsLeft) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(InspectorPages, AnUnknownTransitionAndChoosingNone) {
+  Pres->SlideList().Items(0)->SetStylePropertyValue(u"TransitionIn", u"UID", dtStr, ThxVariant::Text(u"no-such-uid"));
+  Host->Select({0}, {});
+  EXPECT_EQ(Host->Inspector.ComboBox_TransitionSelector->Text(), u"Unknown");
+  EXPECT_FALSE(Host->Inspector.Panel_TransitionAdvanced->Enabled());
+  EXPECT_FALSE(Host->Inspector.ImageButton_TransitionPreview->Enabled());
+  ASSERT_TRUE(Host->Pick("transition", 0));
+  EXPECT_EQ(StyleValue(Host->Style, u"TransitionIn", u"UID", ThxVariant::Text(u"?")).ToString(), u"");
+  EXPECT_EQ(Host->Inspector.ComboBox_TransitionSelector->Text(), u"None");
+}
+
+TEST_F(InspectorPages, TwoSlidesWithDifferentLoopingShowAGreyBox) {
+  Pres->SlideList().Items(0)->SetStylePropertyValue(u"SlideAdvance", u"Looping", dtBoolean, ThxVariant::Bool(true));
+  Pres->SlideList().Items(1)->SetStylePropertyValue(u"SlideAdvance", u"Looping", dtBoolean, ThxVariant::Bool(false));
+  Host->Select({0, 1}, {});
+  EXPECT_EQ(Shown(u"CheckBox_LoopSlide"), u"grey");
+}
+
+}  // namespace
+}  // namespace zv
