@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QWindow>
 
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -19,7 +20,9 @@
 #include "HXctrl.SpinEdit.VCL.h"
 #include "HXctrl.TrackBar.VCL.h"
 #include "Platform.Ticks.h"
+#include "HX.DXDFXFile.h"
 #include "ZV.MainThreadTimer.h"
+#include "ZV.PresentationsTransition.h"
 #include "ZVctrl.PresentationPreview.VCL.h"
 #include "ZVform.Base.VCL.h"
 #include "ZVform.Inspector.VCL.h"
@@ -395,6 +398,41 @@ TEST_F(InspectorOnAPresentationTest, TheUndoKeysStepAsideInsideAnEdit) {
   EXPECT_EQ(Inspector->Action_Redo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
   Inspector->ActionUpdate();
   EXPECT_FALSE(Inspector->Action_Undo->isEnabled());
+}
+
+// A transition with one list parameter, compiled into the services' folder.
+void EnsureWipeTransition() {
+  ThxPresentationsTransition& library = PresentationsTransition();
+  if (library.CreateTranItemByUID(u"test.wipe")) return;
+  std::ofstream(library.TransitionsFolder() + "/wipe.fx") << "/// <uid>test.wipe</uid>\n"
+                                                              "/// <title>Wipe</title>\n"
+                                                              "/// <trantype>2D</trantype>\n"
+                                                              "/// <displayname>Edge</displayname>\n"
+                                                              "/// <values>Top,Bottom,Left</values>\n"
+                                                              "int Edge;\n"
+                                                              "void main() { gl_FragColor = vec4(0.5); }\n";
+  library.RefreshFX();
+  library.RefreshData();
+}
+
+TEST_F(InspectorOnAPresentationTest, TheParameterRowsFollowTheSlidesTransitionAndReportAsSlideValues) {
+  EnsureWipeTransition();
+  std::unique_ptr<ThxPresentationsTransitionItem> item = PresentationsTransition().CreateTranItemByUID(u"test.wipe");
+  ASSERT_TRUE(item);
+  ThxSlide* slide = Pres->Slides(0);
+  slide->SetSlideSectionValue(u"TransitionIn", u"UID", dtStr, ThxVariant::Text(u"test.wipe"));
+  Inspector->RefreshTransitionEditor(item.get());
+  ASSERT_EQ(Inspector->Frame_TransitionEditor->Properties().size(), 1u);
+  int changes = 0;
+  Inspector->OnPreviewTransition = [&](ThxComponent*) { ++changes; };
+  Inspector->TransitionEditorChange(u"Edge", dxftInt, ThxVariant::Int(2));
+  EXPECT_EQ(slide->GetStylePropertyValue(u"TransitionIn", u"Value-Edge").ToInt64(), 2);
+  EXPECT_EQ(Manager.UndoStack()->UndoCaption(), u"Transition Property Edge");
+  EXPECT_TRUE(Inspector->PreviewTimer()->Enabled());
+  EXPECT_EQ(Inspector->LoggingUndoAction(), 0);
+  // No transition: the rows go.
+  Inspector->RefreshTransitionEditor(nullptr);
+  EXPECT_TRUE(Inspector->Frame_TransitionEditor->Properties().empty());
 }
 
 TEST_F(InspectorOnAPresentationTest, ThemeButtonsFollowTheLevelAndTheSetLevels) {
