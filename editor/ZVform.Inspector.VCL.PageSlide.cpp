@@ -201,10 +201,19 @@ void TForm_Inspector::BuildInfoPages() {
   }
   SpeedButton_Copyright = Place<ThxSpeedButton>(this, Panel_Info, u"SpeedButton_Copyright", 344, 68, 22);
   SpeedButton_Copyright->SetCaption(u"\u00A9");
+  // Types its character at the copyright edit's caret; usable only while
+  // that edit has the focus (a speed button takes none).
+  SpeedButton_Copyright->SetEnabled(false);
+  Edit_InfoCopyright->OnEnter = [this](ThxWinControl*) { SpeedButton_Copyright->SetEnabled(true); };
+  Edit_InfoCopyright->OnExit = [this](ThxWinControl*) { SpeedButton_Copyright->SetEnabled(false); };
   SpeedButton_Copyright->OnClick = [this](ThxComponent*) {
-    const std::u16string text = SpeedButton_Copyright->Caption().substr(0, 1);
-    Edit_InfoCopyright->SetFocus();
-    Edit_InfoCopyright->SetText(Edit_InfoCopyright->Text() + text);
+    const std::u16string typed = SpeedButton_Copyright->Caption().substr(0, 1);
+    std::u16string text = Edit_InfoCopyright->Text();
+    const int start = std::clamp(Edit_InfoCopyright->SelStart(), 0, static_cast<int>(text.size()));
+    const int length = std::clamp(Edit_InfoCopyright->SelLength(), 0, static_cast<int>(text.size()) - start);
+    text.replace(start, length, typed);
+    Edit_InfoCopyright->SetText(text);
+    Edit_InfoCopyright->SetSelStart(start + 1);
   };
 
   // Presentation.

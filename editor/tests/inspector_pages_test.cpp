@@ -408,3 +408,22 @@ TEST_F(InspectorPages, TwoSlidesWithDifferentLoopingShowAGreyBox) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(InspectorPages, TheInfoEditsWriteThePresentationAndTheCopyrightSignTypesAtTheCaret) {
+  Host->Select({0}, {});
+  Host->TakeLines();
+  ASSERT_TRUE(Change(u"Edit_InfoCopyright", u"abc"));
+  EXPECT_EQ(Pres->Copyright(), u"abc");
+  EXPECT_EQ(Host->TakeLines(), Lines{"undo: Copyright"});
+  EXPECT_FALSE(Host->Inspector.Edit_InfoSongNumber->Visible()) << "only songs have a number";
+  Host->Inspector.Edit_InfoCopyright->SetSelStart(1);
+  Host->Inspector.SpeedButton_Copyright->SetEnabled(true);
+  Host->Inspector.SpeedButton_Copyright->Click();
+  EXPECT_EQ(Pres->Copyright(), u"a\u00A9bc");
+}
+
+}  // namespace
+}  // namespace zv
