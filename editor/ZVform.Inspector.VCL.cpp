@@ -226,6 +226,7 @@ void TForm_Inspector::BuildControls() {
   CheckBox_LoopPresentation->SetBounds(8, 8, 250, 20);
   CheckBox_LoopPresentation->OnClick = [this](ThxComponent*) { CheckBox_LoopPresentationClick(); };
   BuildTransitionControls();
+  BuildPages();
 
   Action_Undo = MakeAction(Widget(), "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
   QObject::connect(Action_Undo, &QAction::triggered, Widget(), [this] { Action_UndoExecute(); });

@@ -45,6 +45,7 @@
 #include "HX.Geometry.h"
 #include "HX.UndoStack.h"
 #include "ZVform.Base.VCL.h"
+#include "ZVform.Inspector.VCL.PageTables.h"
 #include "ZVframe.FontSizePopup.VCL.h"
 
 class QAction;
@@ -54,7 +55,15 @@ namespace zv {
 class IhxDPIHelper;
 class IhxMainThreadTimer;
 class TFrame_PropertyEditor;
+class TFrame_BasePopup;
+class TFrame_InspectorFill;
+class ThxButton;
 class ThxCheckBox;
+class ThxControl;
+class ThxCustomButton;
+class ThxFontCombo;
+class ThxLabel;
+class ThxSpeedButton;
 class ThxColorCombo;
 class ThxColorList;
 class ThxComboBox;
@@ -326,6 +335,185 @@ class TForm_Inspector : public TForm_Base, public IhxUndoAwareObject {
   // The pages' own controls, handlers and refreshes go here (the page units
   // ZVform.Inspector.VCL.Page*.cpp define them and install each page's
   // refresh into its table row).
+  // A control of Owner made in Parent at a place (the pages and the fill
+  // frame lay out their controls this way).
+  template <typename T>
+  static T* Place(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, int Left, int Top, int Width,
+                  int Height = 22) {
+    auto* control = new T(Owner);
+    if (Name) control->SetName(Name);
+    control->SetParent(Parent);
+    control->SetBounds(Left, Top, Width, Height);
+    return control;
+  }
+
+  // A panel and every control inside it usable or not (the panel's own
+  // state answers whether it is usable).
+  static void SetPanelUsable(ThxWinControl* Panel, bool Usable);
+
+  // Builds every page's own controls from the page tables and installs
+  // each page's refresh into its table row (once, from BuildControls).
+  void BuildPages();
+
+  // The controls of one table row: the control (or the track bar of a
+  // pair) and its partner (the pair's spin edit, the angle's dial).
+  struct ThxRowControls {
+    const ThxInspectorSectionRow* Row = nullptr;
+    const ThxInspectorAttributeRow* Attribute = nullptr;
+    ThxWinControl* Main = nullptr;
+    ThxWinControl* Partner = nullptr;
+  };
+  const std::vector<ThxRowControls>& RowControls() const { return FRowControls; }
+  // A page control by name (the page tables' names); null when none.
+  ThxWinControl* FindPageControl(const std::u16string& Name) const;
+  // Sets a page control as the operator would (a spin edit or track bar to
+  // a number, a check box to 0/1, a combo to an item index, a colour combo
+  // to a colour, a button of a group by its tag, an edit to a text); its
+  // own change handler then runs. False for an unknown control or value.
+  bool ChangeControl(const std::u16string& Name, const std::u16string& Value);
+  // What a control shows: its text, "grey" for a grayed check box or
+  // colour combo, an item index, a track bar's position.
+  static std::u16string ShownValue(ThxWinControl* Control);
+
+  // ---- Page refreshes ------------------------------------------------------
+  void UpdateInfoPage();
+  void UpdatePresentationPage();
+  void UpdateSlidePage(ThxPropertySet* StyleProperties);
+  void UpdateTransitionPage(ThxPropertySet* StyleProperties);
+  void UpdateBackgroundPage(ThxPropertySet* StyleProperties);
+  void UpdateElementPage(ThxPropertySet* StyleProperties);
+  void UpdateBorderPage(ThxPropertySet* StyleProperties);
+  void UpdateShadowPage(ThxPropertySet* StyleProperties);
+  void UpdateReflectionPage(ThxPropertySet* StyleProperties);
+  void UpdateElementFillPage(ThxPropertySet* StyleProperties);
+  void UpdateMediaPage(ThxPropertySet* StyleProperties);
+  void UpdateTextPages(ThxPropertySet* StyleProperties, TaeTextAttributes* SelTextAttrib,
+                       TaeParagraphAttributes* SelParaAttrib);
+  void UpdateBulletsPage(ThxPropertySet* StyleProperties, TaeTextAttributes* SelTextAttrib,
+                         TaeParagraphAttributes* SelParaAttrib);
+
+  // ---- Page changes -----------------------------------------------------
+  // A row's value from its control: held to the row's range, written and
+  // sent through the setter of its section, inside its undo sequence.
+  void SectionRowChange(const ThxInspectorSectionRow& Row, int64_t Value);
+  void AttributeRowChange(const ThxInspectorAttributeRow& Row, int64_t Value);
+  void SlideAdvanceDelayChange(uint32_t Milliseconds);
+  void TransitionDurationTrackChange(int Position);
+  void TransitionSelected(int ID);
+  void BorderStyleChange(int Index);
+  void ShadowStyleSelect(int Index);
+  void ReflectionStyleSelect(int Index);
+  void MediaButtonSelect(const std::u16string& Field, int Tag);
+  void InfoEditChange(ThxEdit* Edit);
+  void AspectComboChange();
+  void AspectSpinChange();
+  void RevertToGlobalClick();
+  void ThemeElementsClickCheck();
+  void ThemeButtonClick(ThxCustomButtonBase* Button);
+  void FontNameSelect();
+  void ApplyFontSize();
+  // Leaving the size combo: a valid new size applies; an invalid text
+  // warns "This is not a valid number!" and the last good text comes back.
+  void FontSizeComboExit();
+  void FontStyleChange(int Index);
+  void AlignmentChange(int Index);
+  void OutlineStyleChange(int Index);
+  void TextShadowStyleChange(int Index);
+  void ResetStylesClick();
+  void ApplyBullets();
+  void BulletPicked(const std::u16string& BulletText);
+  void BulletTextTyped();
+  void NumberingPicked(int Index);
+  void BulletStyleChange(int Index);
+  void IndentLevelChange(int Level);
+  // The aspect and repeat buttons the automatic choice stands for on the
+  // Media page, or null.
+  ThxCustomButton* ImpliedMediaAspectButton() const;
+  // Paints Button with the light selection (the button face darkened by
+  // 10 % and by 15 %) while Implied answers true, else with the normal
+  // selection; the media page and the fill frame use it for the button
+  // that "AUTO" stands for.
+  static void PaintImpliedChoice(ThxSpeedButton* Button, std::function<bool()> Implied);
+  ThxCustomButton* ImpliedMediaRepeatingButton() const;
+
+  TFrame_InspectorFill* Frame_InspectorFillBackground = nullptr;
+  TFrame_InspectorFill* Frame_InspectorFillElement = nullptr;
+  // Controls the page tables do not name.
+  ThxEdit *Edit_InfoAuthor = nullptr, *Edit_InfoCopyright = nullptr, *Edit_InfoAdministrator = nullptr,
+          *Edit_InfoSongNumber = nullptr, *Edit_ElementFileName = nullptr, *Edit_BulletText = nullptr;
+  ThxLabel* Label_InfoSongNumber = nullptr;
+  ThxSpeedButton* SpeedButton_Copyright = nullptr;
+  ThxComboBox* ComboBox_PresentatonAspectRatio = nullptr;
+  ThxPanel* Panel_PresCustomAspect = nullptr;
+  ThxSpinEdit *SpinEdit_PresAspectWidth = nullptr, *SpinEdit_PresAspectHeight = nullptr;
+  ThxPanel* Panel_PresTheme = nullptr;
+  ThxButton* Button_PresThemeRevertToDefault = nullptr;
+  ThxLabel* Label_SlideAdvanceAfter = nullptr;
+  // The theme elements of the one selected slide: a check box a line.
+  ThxPanel* CheckListBox_ThemeElements = nullptr;
+  std::vector<ThxCheckBox*> FThemeElementBoxes;
+  ThxTrackBar* TrackBar_Duration = nullptr;
+  ThxPanel* Panel_ElementStatic = nullptr;
+  ThxPanel* Panel_ElementBorderAdvanced = nullptr;
+  ThxPanel* Panel_ElementShadowAdvanced = nullptr;
+  ThxPanel* Panel_ElementReflectionAdvanced = nullptr;
+  ThxCustomCombo *ComboBox_ElementShadowSelector = nullptr, *ComboBox_ElementReflectionSelector = nullptr;
+  ThxPanel *Panel_MediaUsage = nullptr, *Panel_AspectRatio = nullptr, *Panel_Repeating = nullptr,
+           *Panel_MediaOpacity = nullptr, *Panel_MediaVolume = nullptr;
+  ThxFontCombo* ComboBox_TextFontName = nullptr;
+  ThxComboBox *ComboBox_TextSize = nullptr, *ComboBox_AutoTextSize = nullptr, *ComboBox_TextFontStyle = nullptr,
+              *ComboBox_TextAlignment = nullptr, *ComboBox_TextOutlineStyle = nullptr,
+              *ComboBox_TextShadowStyle = nullptr, *ComboBox_TextBulletStyleSelector = nullptr;
+  ThxPanel *Panel_TextOutlineInnerDetail = nullptr, *Panel_TextShadowInnerDetail = nullptr;
+  ThxTabPanel* TabPanel_TextBulletStyle = nullptr;
+  ThxPanel *Panel_TextBulletNone = nullptr, *Panel_TextBulletBullets = nullptr, *Panel_TextBulletNumbering = nullptr;
+  ThxCustomCombo *CustomCombo_TextBullet = nullptr, *CustomCombo_TextBulletNumber = nullptr;
+  ThxSpinEdit* SpinEdit_TextIndentLevel = nullptr;
+  ThxButton* Button_ResetTextStyles[4] = {};
+  // The theme-button pairs, by page tag.
+  struct ThxThemeButtonPair {
+    int PageTag = 0;
+    ThxPanel* Panel = nullptr;
+    ThxButton* Apply = nullptr;
+    ThxButton* Revert = nullptr;
+    std::vector<std::u16string> Sections;
+  };
+  std::vector<ThxThemeButtonPair> FThemeButtons;
+  // The popups' own opening; tests and the probe replace them (the real
+  // ones are modal).
+  std::function<void(TFrame_BasePopup* Frame, ThxControl* Under)> OnPopupFrame;
+
+ private:
+  // What the control maker needs of a row of either table.
+  struct ThxRowSpec {
+    const char16_t* Control;
+    const char16_t* Partner;
+    ThxInspectorRowKind Kind;
+    int Min, Max;
+    const char16_t* Caption;
+    std::u16string Label;
+    const char16_t* Items;
+    ThxColorList* ThemeColors;
+    ThxColorList* RecentColors;
+    std::function<void(int64_t)> Change;
+  };
+  void MakeRowControls(ThxPanel* Page, const ThxRowSpec& Spec, int Top, ThxRowControls& Controls);
+  ThxPanel* BuildRows(ThxPanel* Page, std::span<const ThxInspectorSectionRow> Rows, int& Top);
+  ThxPanel* BuildAttributeRows(ThxPanel* Page, std::span<const ThxInspectorAttributeRow> Rows, int& Top);
+  void BuildInfoPages();
+  void BuildElementPages();
+  void BuildTextPages();
+  ThxThemeButtonPair& AddThemeButtons(int PageTag, ThxPanel* Page, int Top, std::vector<std::u16string> Sections,
+                                     const char16_t* ApplyName, const char16_t* RevertName);
+  static void ShowNumber(const ThxRowControls& C, ThxInspectorRowKind Kind, bool Shows, int Value, int Neutral);
+  void RefreshRows(std::span<const ThxInspectorSectionRow> Rows, bool Enabled);
+  void RefreshAttributeRows(std::span<const ThxInspectorAttributeRow> Rows, bool Enabled);
+  void RefreshPageThemeButtons(int PageTag);
+  const ThxRowControls* ControlsOf(const char16_t* Control) const;
+  void ShowPopup(TFrame_BasePopup* Frame, ThxControl* Under);
+  std::vector<ThxRowControls> FRowControls;
+  bool FPagesBuilt = false;
+  ThxPresentation* FPresentationPageOf = nullptr;
   // ==== End of page members ===================================================
 
  protected:
