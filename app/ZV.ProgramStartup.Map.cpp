@@ -51,6 +51,9 @@
 #include "ZV.ThumbnailProfile.h"
 #include "ZVform.Splash7.VCL.h"
 #include "HXform.SpellCheckConfig.VCL.h"
+#include "ZVform.Login.VCL.h"
+#include "ZV.CloudHelper.h"
+#include "ZVctrl.WebBrowser.Cloud.VCL.h"
 #include "main.h"
 
 namespace zv {
@@ -122,10 +125,8 @@ constexpr char kLiveOutput[] = "RegisterLiveOutputStartup (row RegisterLiveOutpu
 constexpr char kMain[] = "the main window (TFormZevarinthalMain), while it exists";
 
 // Subjects of the issues that fill the pending points.
-constexpr char kEditorActions[] =
-    "Editor selection link, actions and text toolbar, inserting content and drops, the presentation clipboard, "
-    "spelling, printing and import";
-constexpr char kStoreAccount[] = "Store account session, store login and purchase dialogs, imports from cloud pages";
+constexpr char kResources[] =
+    "The resource area: tabs, libraries, item lists, their menus and actions, previews, online pages";
 constexpr char kDemo[] = "The web tab, the Getting Started window and the demo content";
 
 std::vector<TzvRegistrationPoint> MakeMap() {
@@ -391,14 +392,19 @@ std::vector<TzvRegistrationPoint> MakeMap() {
               [] { RegisterDVDListLookup(std::make_shared<TzvGlobalDVDListLookup>()); },
               [] { RegisterDVDListLookup(nullptr); }),
       Startup("RegisterEditViewHost", "model/ZV.ShowController.Live.h", "ThxEditorStartup (editor/ZV.EditorStartup.cpp)"),
-      Pending("RegisterTextDragStarter", "model/ZV.SlideElementText.h",
-              "editor:ZVform.PresentationEditor.VCL.Insert", kEditorActions),
-      Pending("RegisterPresentationClipboard", "model/ZV.Presentations.h", "editor:ZV.PresentationsClipbrd",
-              kEditorActions),
+      Startup("RegisterTextDragStarter", "model/ZV.SlideElementText.h", "ThxEditorStartup (editor/ZV.EditorStartup.cpp)"),
+      Startup("RegisterPresentationClipboard", "model/ZV.Presentations.h",
+              "the main window's ThxPresentationClipboardAccess (editor/ZV.PresentationsClipbrd.h), while it exists"),
       Pending("RegisterDemoDownloadHelper", "storage/ZV.DemoDownloadHelper.h", "web:ZV.DemoDownloadHelper", kDemo),
       Pending("RegisterDemoContentFixes", "storage/ZV.ConvertData.h", "web/ui:ZV.DemoContent", kDemo),
-      Pending("RegisterCloudStoreSteps", "web/ui/ZVctrl.WebBrowser.Cloud.VCL.h", "web/ui:ZVform.Login.VCL",
-              kStoreAccount),
+      Service("RegisterCloudStoreSteps", "web/ui/ZVctrl.WebBrowser.Cloud.VCL.h",
+              "the account session, the login and purchase forms, the cloud helper and TzvMainImport",
+              [] { RegisterStoreAccountCloudSteps(); }, [] { RegisterCloudStoreSteps({}); }),
+      Startup("RegisterStoreAccountCloudSteps", "web/ui/ZVform.Login.VCL.h", "row RegisterCloudStoreSteps"),
+      NotStartup("RegisterLoginStorePopup", "web/ui/ZVform.Login.VCL.h",
+                 "a test hook: without one the store pages open in the browser popup"),
+      Pending("RegisterCloudLibraryScanRefresh", "web/ZV.CloudHelper.h", "app:main.FileBuilder", kResources),
+      Pending("RegisterStoreAccountChanged", "web/ui/ZVform.Login.VCL.h", "web/ui:ZVframe.WebBrowser.VCL", kDemo),
 
       // ---- Functions of that name that are no start-up registration -----------
       NotStartup("RegisterKeyDownPendingQuery", "model/ZV.SlideElementText.h",

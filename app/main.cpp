@@ -32,6 +32,7 @@
 #include "Platform.VideoCaptureDevices.h"
 #include "ZV.Clock.h"
 #include "ZV.DownloadHelper.h"
+#include "ZV.PresentationsClipbrd.h"
 #include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
 #include "ZV.MainLink.h"
@@ -152,6 +153,8 @@ void TFormZevarinthalMain::FormCreate() {
   // worker threads, silent when offline.
   ThxDownloadHelper::DownloadFiles({});
   FSlideThumbnailBuilder = std::make_unique<ThxSlideThumbnailBuilder>();
+  FPresentationClipboard = std::make_unique<ThxPresentationClipboardAccess>();
+  RegisterPresentationClipboard(FPresentationClipboard.get());
   CreateMainShowController();
   PublishBuiltInThemes(true);
 }
@@ -211,6 +214,8 @@ void TFormZevarinthalMain::FormDestroy() {
   // window): its schedule closes now, giving the builder's handle back.
   if (ScheduleSelector && ScheduleSelector->DataSourceSchedule()) ScheduleSelector->DataSourceSchedule()->CloseDB();
   FSlideThumbnailBuilder.reset();
+  RegisterPresentationClipboard(nullptr);
+  FPresentationClipboard.reset();
   delete FCaptureDeviceWatch.data();
   ThxDownloadHelper::Abort();
   platform::RemoveQueuedProcs(this);

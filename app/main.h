@@ -45,6 +45,7 @@ namespace zv {
 class ThxMainWindowLink;
 class ThxShowController;
 class ThxSlideThumbnailBuilder;
+class ThxPresentationClipboardAccess;
 struct ThxLockFileInfo;
 class ThxPanel;
 class ThxLabel;
@@ -696,6 +697,9 @@ class TFormZevarinthalMain : public TzvMain,
   // The process-wide slide thumbnail builder: made with the window, opened
   // on each profile's caches while its data is loaded.
   std::unique_ptr<ThxSlideThumbnailBuilder> FSlideThumbnailBuilder;
+  // The process's one holder of copied slides and elements: registered with
+  // the model while the window exists, taken back before it is freed.
+  std::unique_ptr<ThxPresentationClipboardAccess> FPresentationClipboard;
   // Capture hardware coming and going: the live feed list is refreshed
   // from the main loop when the device list's descriptor turns readable.
   void WatchCaptureDevices();
