@@ -497,8 +497,8 @@ bool TFormZevarinthalMain::IsLiveSameAsSchedule() {
 }
 
 bool TFormZevarinthalMain::RemoteStreamWanted() {
-  // Without a remote delegate no client wants the live preview.
-  return false;
+  std::shared_ptr<IhxRemoteDelegate> delegate = RemoteDelegate();
+  return delegate && delegate->Active() && delegate->LivePreview() && !FIsBlackScreen && !FIsLogoScreen;
 }
 
 ThxPresentation* TFormZevarinthalMain::PreviewPresentation() {

@@ -114,6 +114,7 @@ TFormZevarinthalMain::TFormZevarinthalMain(ThxComponent* AOwner) : TzvMain(AOwne
   InitTheme();
   FormCreate();
   FMsgHandle = ThxMsgHandler::CreateMsgHandle([this](const IhxMsgHandleMsgPtr& Msg) { HandleMessage(Msg); });
+  InstallApplicationHook();
   CreateScheduleSelector();
   // The data check asks the main window for an update check and a repaint
   // while it converts a profile's data.
@@ -139,6 +140,7 @@ TFormZevarinthalMain::~TFormZevarinthalMain() { FormDestroy(); }
 void TFormZevarinthalMain::FormCreate() {
   platform::SetCurrentThreadName("main");
   SetMainWindowIntf(this);
+  SetMainWindowRemoteIntf(this);
   RegisterFontSettingsHost(this);
   ThxForm::SetTopWindow(this);
   SetApplicationMainForm(this);
@@ -189,6 +191,8 @@ void TFormZevarinthalMain::FormClose() {
 
 void TFormZevarinthalMain::FormDestroy() {
   if (MainWindowIntf() == this) SetMainWindowIntf(nullptr);
+  if (MainWindowRemoteIntf() == this) SetMainWindowRemoteIntf(nullptr);
+  RemoveApplicationHook();
   if (FontSettingsHost() == this) RegisterFontSettingsHost(nullptr);
   FreeScheduleSelector();
   if (FProfileEventsBound) {
@@ -286,8 +290,12 @@ void TFormZevarinthalMain::WndProc(TMessage& Message) {
 }
 
 void TFormZevarinthalMain::HandleMessage(const IhxMsgHandleMsgPtr& Msg) {
-  // The handlers of the update notices, the helper's messages and the
-  // notices of 37074 belong to subsystems not in this build.
+  if (Msg->GetMsg() == kMsgMainNotify) {
+    MainNotify(Msg->GetwParam(), Msg->GetlParam());
+    return;
+  }
+  // The handlers of the update notices and the helper's messages belong to
+  // subsystems not in this build.
   LogOnce("main-msg-" + std::to_string(Msg->GetMsg()), "Main window: message " + std::to_string(Msg->GetMsg()) +
                                                         " has no handler in this build; ignored");
 }

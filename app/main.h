@@ -35,10 +35,14 @@
 #include "ZV.OptionsHost.h"
 #include "ZV.PresentationsTypes.h"
 #include "mainIntf.h"
+#include "mainIntf_Remote.h"
 
 class QAction;
+class QEvent;
+class QObject;
 class QSocketNotifier;
 class QMenu;
+class QTimer;
 
 namespace zv {
 
@@ -52,6 +56,11 @@ class ThxPaintedShowController;
 class ThxSlide;
 class ThxSQLDB;
 class TForm_LiveOutput;
+class TForm_Options;
+class IhxRemoteDelegate;
+class ThxPresentationWinShared;
+class ThxSlideThumbnailInfo;
+class ThxRemoteServer;
 namespace platform {
 struct ThxPipeFrame;
 }
@@ -197,6 +206,31 @@ class ThxDefaultThemeSlot {
   std::unique_ptr<ThxPresentation> FOwned;
 };
 
+// ---- Keyboard routing: where the keyboard focus is, as the hot keys and
+// the go-live context read it.
+enum ThxFocusArea : uint8_t {
+  faNone,      // nothing of the lists below (or no focus)
+  faSchedule,  // the schedule list
+  faPreview,   // the preview slide list or outline
+  faLive,      // the live slide list or outline
+  faStrip,     // the contiguous schedule strip (counts as live)
+  faLibrary,   // a library or selector list
+  faEdit,      // an edit box
+  faWeb,       // the web browser frame
+  faResourcePreview  // the resource preview frame
+};
+// Which window has the keyboard: the main window, one of the output
+// windows the keys drive (live, fold-back, their overlays), the separate
+// live preview window, or another.
+enum ThxKeyForeground : uint8_t { kfOther, kfMain, kfOutput, kfLivePreview };
+
+// ---- Report exports.
+enum ThxReportKind : uint8_t { rkScheduleDetails, rkScheduleSummary, rkSongList };
+// The export formats offered: 1 text, 2 comma-separated values, 3 both.
+int ReportFormats(ThxReportKind Kind);
+// A name ending in ".csv" (any case) gets comma-separated output.
+bool ReportFileIsCSV(const std::u16string& FileName);
+
 // The main window's caption for a profile ("Zevarinthal" without one).
 std::u16string MainWindowCaption(const std::u16string& ProfileName);
 
@@ -204,6 +238,7 @@ class TFormZevarinthalMain : public TzvMain,
                              public IhxMain,
                              public IzvPlacedWindow,
                              public IhxOutputMainForm,
+                             public IhxMain_Remote,
                              public IzvOptionsHost,
                              public IzvFontSettingsHost {
  public:
@@ -494,8 +529,8 @@ class TFormZevarinthalMain : public TzvMain,
 
   // ---- IhxOutputMainForm
   ThxForm* Form() override { return this; }
-  // The options window belongs to the settings subsystem, not in this build.
-  bool OptionsWindowOpen() override { return false; }
+  // True from the Options action's making of the window until it is freed.
+  bool OptionsWindowOpen() override { return FOptionsWindow != nullptr; }
   // Restacks the output windows with the main window. The form holds no
   // output window in this build, so at most its top window and itself are
   // restacked.
@@ -596,6 +631,112 @@ class TFormZevarinthalMain : public TzvMain,
   void StartRequestLink();
   // The window was closed (the entry ends the event loop).
   std::function<void()> OnClosed;
+
+  // ---- Remote control (main.Remote.cpp). The delegate is the one the
+  // schedule list publishes to (RemoteDelegate, a shared reference taken
+  // under its lock for every call), the server the process's one; without
+  // a delegate the commands still act on the outputs and the state
+  // operations do nothing. The remote cursor is a 1-based schedule item
+  // number, 0 when not set, and never leaves the schedule's items; slide
+  // numbers below 1 are ignored. Image sizes are clamped to the live
+  // output's size, 0 meaning that size.
+  void RemoteLogoChange(bool Value) override;
+  void RemoteBlackChange(bool Value) override;
+  void RemoteClearChange(bool Value) override;
+  void RemotePrevSchedule() override;
+  void RemoteNextSchedule() override;
+  void RemotePrevSlide() override;
+  void RemoteNextSlide() override;
+  void RemotePrevBuild() override;
+  void RemoteNextBuild() override;
+  void RemoteGotoStartOfPres() override;
+  void RemoteGotoStartOfSlide() override;
+  void RemotePlayPauseToggle() override;
+  void RemotePlay() override;
+  void RemotePause() override;
+  void RemoteGotoScheduleNo(int Value) override;
+  void RemoteGotoSlideNo(int Value) override;
+  void RemoteGotoSlideRowID(ThxRSRecordType RecType, int64_t SlideRowID, int64_t PresRowID) override;
+  bool RemoteGetSlideInfo(ThxRSSlideInfo& SlideInfo) override;
+  void RemoteGetSlideImage(ThxRSSlideInfo& SlideInfo) override;
+  void RemoteGetSlideImageByRowID(int RecType, int Width, int Height, int64_t SlideRowID,
+                                  int64_t PresRowID) override;
+  bool GetRemoteControlActive() override;
+  void SetRemoteControlActive(bool Value) override;
+  bool RemoteControlEnabled() const { return FRemoteControlEnabled; }
+  void SetRemoteControlEnabled(bool Value);
+  const std::u16string& RemoteControlDisplayName() const { return FRemoteControlDisplayName; }
+  void SetRemoteControlDisplayName(const std::u16string& Value);
+  // Delegate, server and tool button in line with the three properties.
+  // A prompt (DNS-SD missing) is shown after the server's lock is left.
+  void UpdateRemoteControl(bool Save);
+  void RemoteClientsChanged();
+  // Runs on the shared live window's builder thread.
+  void OnLiveSharedThreadNewImage(ThxPresentationWinShared* Sender, ThxSlideThumbnailInfo& ThumbnailInfo);
+  void Action_RemoteControlEnabledExecute() { SetRemoteControlEnabled(!FRemoteControlEnabled); }
+  // The remote tool button's drop-down: the remote popup, then the clients
+  // not yet paired count as seen.
+  void ToolButton_RemoteDropDown();
+  int RemoteScheduleIndex() const { return FRemoteScheduleIndex; }
+  // "remote_off", "remote_on" or "remote_connected", maybe + "_available".
+  const std::u16string& RemoteIcon() const { return FRemoteIcon; }
+  bool RemoteButtonVisible() const { return FRemoteButtonVisible; }
+  // The size a remote picture is made at: each side within 1 and the live
+  // output's (0 or less: the output's).
+  static TPoint ClampRemoteImageSize(int Width, int Height, int OutputWidth, int OutputHeight);
+
+  // ---- Keyboard routing, focus and window messages (main.Keys.cpp). An
+  // event filter on the application sees every key and mouse event before
+  // the controls: keys become virtual-key codes through the controls'
+  // table. The routine's answers decide whether the control still gets
+  // the key. The go-live context follows the focus, applied at the mouse
+  // button's release (or through message 37074 while a drag runs).
+  void InstallApplicationHook();
+  void RemoveApplicationHook();
+  // The filter's answer for one event: true when it was handled here.
+  bool ApplicationMessage(QObject* Target, QEvent* Event);
+  // Key-down and key-up routines; true when handled.
+  bool MainKeyDown(uint16_t Key, TShiftState Shift);
+  bool MainKeyUp(uint16_t Key, TShiftState Shift);
+  // The main window is on top for a hot key with this shift state.
+  bool MainWindowOnTop(TShiftState Shift);
+  void MainFocusChanged();
+  ThxFocusArea FocusArea();
+  ThxKeyForeground KeyForeground();
+  bool MouseDown() const { return FMouseDown; }
+  ThxGoLiveContext WantGoLiveContext() const { return FWantGoLiveContext; }
+  // The message handle's callback for message 37074 and the update notices.
+  void MainNotify(int64_t First, int64_t Second);
+  // Size/move end, system commands (window-state changes) and font changes.
+  void WindowStateChanged();
+  void WindowSettled();
+  void FontsChanged();
+  // A drag runs (the strip and the lists set it while they drag).
+  void SetDragInProgress(bool Value) { FDragInProgress = Value; }
+  bool DragInProgress() const { return FDragInProgress; }
+  // What the last key routine ran ("" when nothing): the action's name.
+  const std::string& LastRan() const { return FLastRan; }
+  // Process-wide: the application is active (show controllers blink the
+  // caret only then).
+  static bool ApplicationActive();
+
+  // ---- Options, alerts popup, output chooser, reports (main.Menus.cpp).
+  void Action_OptionsExecute();
+  TForm_Options* OptionsWindow() const { return FOptionsWindow; }
+  // Tags 0 live, 1 alternate, 2 fold-back; other tags change nothing.
+  void MenuItem_OutputClick(int Tag);
+  // The chooser's checks and visibility as it pops up.
+  struct TOutputChooserState {
+    bool LiveChecked, AltChecked, AltVisible, FoldBackChecked, FoldBackVisible;
+  };
+  TOutputChooserState PopupMenu_OutputsPopup() const;
+  // Exports a report into FileName (".csv": comma-separated when offered,
+  // else text). The file is written beside and renamed; false, with a
+  // warning shown, when it could not be written (nothing is left behind).
+  bool ExportReport(ThxReportKind Kind, const std::u16string& FileName);
+  void Timer_LiveTimer();
+  const std::u16string& LiveButtonCaption() const { return FLiveButtonCaption; }
+  void Action_HideBibleExecute(int Slot);
 
  private:
   void FormCreate();
@@ -775,6 +916,40 @@ class TFormZevarinthalMain : public TzvMain,
     int Tag;
   };
   std::vector<TMenuItem> FMenus;
+
+  // ---- Remote control
+  int SelectedScheduleItemNo();
+  bool FRemoteControlEnabled = false;
+  bool FRemoteControlActive = false;
+  std::u16string FRemoteControlDisplayName;
+  int FRSLastChangedRev = 0;
+  int FRSLastNonPairedRev = 0;
+  int FRemoteButtonTag = 0;
+  bool FRemoteButtonVisible = false;
+  std::u16string FRemoteIcon = u"remote_off";
+
+  // ---- Keyboard routing
+  bool StackedContiguousSlideKey(uint16_t Key, TShiftState Shift, bool LiveFocused, bool OutputFg);
+  // The live and preview slide lists' slide keys; neither list is part of
+  // this build: the live item steps a slide on every output, and a preview
+  // key is not handled.
+  bool LiveSlideKeyDown(uint16_t Key, TShiftState Shift);
+  bool PreviewSlideKeyDown(uint16_t Key, TShiftState Shift);
+  // The contiguous strip's soft advance (-1, 0, 1), kept here while there
+  // is no strip.
+  int FStripSoftAdvance = 0;
+  bool RunIfEnabled(const char* Name, bool Enabled, const std::function<void()>& Execute);
+  std::unique_ptr<QObject> FAppHook;
+  QTimer* FSettleTimer = nullptr;
+  bool FMouseDown = false;
+  bool FDragInProgress = false;
+  std::string FLastRan;
+
+  // ---- Options, alerts, reports
+  TForm_Options* FOptionsWindow = nullptr;
+  QTimer* Timer_Live = nullptr;
+  bool FFlashingLive = false;
+  std::u16string FLiveButtonCaption = u"Live ";
 };
 
 }  // namespace zv
