@@ -108,6 +108,7 @@ TFormZevarinthalMain::TFormZevarinthalMain(ThxComponent* AOwner) : TzvMain(AOwne
   Panel_Background = NewPanel(*this, u"Panel_Background", Panel_Form);
   Panel_Main = NewPanel(*this, u"Panel_Main", Panel_Form);
   Panel_Main->SetVisible(false);
+  CreateMainActions();
   BuildMainMenu();
   SetCaption(MainWindowCaption({}));
   OnShow = [this](ThxForm*) { FormShow(); };

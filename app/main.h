@@ -21,6 +21,9 @@
 
 #include <QPointer>
 #include <functional>
+#include <map>
+#include <string_view>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <string>
@@ -204,6 +207,48 @@ class ThxDefaultThemeSlot {
  private:
   ThxPresentation* FTheme = nullptr;
   std::unique_ptr<ThxPresentation> FOwned;
+};
+
+// ---- The main window's action table (main.Actions.cpp). Every command of
+// the window is one row: its name ("Action_..."), its menu category, its
+// caption with the access key, its hint, its shortcut, its exclusive group
+// (0: none), its tag and its start state. The form makes one QAction per
+// row; the part of the window that implements a command binds its handler.
+// Menus, tool buttons and key routing all reach the command through it.
+struct ThxMainActionRow {
+  std::u16string_view Name, Category, Caption, Hint;
+  std::string_view Shortcut;
+  int Group = 0;
+  int Tag = 0;
+  bool Enabled = true, Visible = true, Checkable = false;
+};
+const std::vector<ThxMainActionRow>& MainActionRows();
+// Null for a name the table does not hold.
+const ThxMainActionRow* FindMainActionRow(std::u16string_view Name);
+
+class ThxMainActions {
+ public:
+  // The actions are children of Owner (the form's widget).
+  explicit ThxMainActions(QObject* Owner);
+  ThxMainActions(const ThxMainActions&) = delete;
+  ThxMainActions& operator=(const ThxMainActions&) = delete;
+  // Null for an unknown name; operator[] throws std::logic_error instead.
+  QAction* Find(std::u16string_view Name) const;
+  QAction* operator[](std::u16string_view Name) const;
+  // The row's handler (null takes it back); an unknown name throws.
+  void Bind(std::u16string_view Name, std::function<void()> Handler);
+  bool HasHandler(std::u16string_view Name) const;
+  bool HasHandler(const QAction* Action) const;
+  // Runs the handler of an enabled row; false when there is none or the
+  // row is disabled.
+  bool Execute(std::u16string_view Name);
+
+ private:
+  struct TEntry {
+    QAction* Action;
+    std::function<void()> Handler;
+  };
+  std::map<std::u16string, TEntry> FActions;
 };
 
 // ---- Keyboard routing: where the keyboard focus is, as the hot keys and
@@ -601,6 +646,9 @@ class TFormZevarinthalMain : public TzvMain,
   // show controller, the schedule list and the other outputs' previews.
   void OutputSizeChanged();
 
+  // ---- The action table (main.Actions.cpp): made with the form.
+  ThxMainActions& Actions() const { return *FMainActions; }
+
   // ---- Start and profile data
   void OpenCommandLineFile();
   // Opens the file handed over by a second start (empty: the key store's
@@ -895,6 +943,10 @@ class TFormZevarinthalMain : public TzvMain,
   TForm_LiveOutput* FFormAltOutput = nullptr;
   TForm_LiveOutput* FFormFoldBackOutput = nullptr;
   TForm_LiveOutput* FFormLivePreview = nullptr;
+
+  // ---- The action table
+  void CreateMainActions();
+  std::unique_ptr<ThxMainActions> FMainActions;
 
   bool FFirstShow = true;
   bool FDeferredStartPosted = false;
