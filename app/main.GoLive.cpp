@@ -268,7 +268,8 @@ void TFormZevarinthalMain::GoLiveSlide(ThxSlide* Slide) {
 void TFormZevarinthalMain::GoLiveSchedule(bool WantPrev) {
   if (ComponentState() & csDestroying) return;
   ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
-  FRemoteScheduleIndex = schedule ? schedule->ItemIndex() : 0;
+  // The remote cursor counts items, not the list's rows.
+  FRemoteScheduleIndex = SelectedScheduleItemNo();
   const ThxInterfaceMode mode = InterfaceMode();
   ThxDataSourceSchedule* source = schedule ? schedule->DataSourceSchedule() : nullptr;
   if (!source || !source->Active() || source->RecordCount() == 0) {

@@ -56,7 +56,7 @@ bool IsMouseButton(Qt::MouseButton Button) {
 }
 
 QWindow* WindowOf(ThxForm* Form) {
-  return Form && Form->Widget() ? Form->Widget()->windowHandle() : nullptr;
+  return Form && Form->Widget() ? Form->Widget()->window()->windowHandle() : nullptr;
 }
 
 // The control behind a widget, walking up to the nearest widget that
@@ -154,11 +154,8 @@ bool TFormZevarinthalMain::ApplicationMessage(QObject* Target, QEvent* Event) {
       const TShiftState shift = QtModifiersToShift(key->modifiers());
       if (Event->type() == QEvent::KeyRelease) return MainKeyUp(vk, shift);
       // F10 is the system's menu key: it never reaches a control.
-      if (vk == (VK_F1 + 9)) {
-        MainKeyDown(vk, shift);
-        return true;
-      }
-      return MainKeyDown(vk, shift);
+      FLastKeyHandled = MainKeyDown(vk, shift) || vk == (VK_F1 + 9);
+      return FLastKeyHandled;
     }
     default:
       return false;
@@ -168,6 +165,7 @@ bool TFormZevarinthalMain::ApplicationMessage(QObject* Target, QEvent* Event) {
 // ---- Where the keys go ---------------------------------------------------------------------
 
 ThxKeyForeground TFormZevarinthalMain::KeyForeground() {
+  if (ForegroundOverride) return ForegroundOverride();
   QWindow* fg = QGuiApplication::focusWindow();
   if (!fg) return kfOther;
   if (fg == WindowOf(this)) return kfMain;
@@ -480,5 +478,24 @@ void TFormZevarinthalMain::WindowStateChanged() {
 }
 
 void TFormZevarinthalMain::FontsChanged() { TaeFontEnumerator::Reset(); }
+
+std::string TFormZevarinthalMain::StackingText() {
+  ThxStackingWindows windows;
+  windows.Main = static_cast<uintptr_t>(Widget()->winId());
+  FillOutputStackingWindows(windows);
+  const std::pair<uintptr_t, const char*> names[] = {
+      {windows.LivePreview, "livepreview"}, {windows.LiveOverlay, "liveoverlay"}, {windows.Live, "live"},
+      {windows.FoldBackOverlay, "foldbackoverlay"}, {windows.FoldBack, "foldback"}, {windows.AltOverlay, "altoverlay"},
+      {windows.Alt, "alt"}, {windows.LiveAlpha, "livealpha"}, {windows.AltAlpha, "altalpha"},
+      {windows.TopWindow, "top"}, {windows.Main, "main"}};
+  std::string text;
+  for (uintptr_t id : LiveOutputStackingOrder(windows, FLiveOutputOnTop))
+    for (const auto& [window, name] : names)
+      if (window == id && id != 0) {
+        text += (text.empty() ? "" : ",") + std::string(name);
+        break;
+      }
+  return text;
+}
 
 }  // namespace zv

@@ -226,21 +226,6 @@ void TFormZevarinthalMain::FormDestroy() {
   FreeGlobalThemes();
 }
 
-void TFormZevarinthalMain::BuildMainMenu() {
-  auto* bar = new QMenuBar();
-  // Only the items tagged 2 exist in this build: File with Exit, Profiles
-  // with the profiles manager, Help with its contents.
-  QMenu* file = bar->addMenu(QStringLiteral("&File"));
-  file->addAction(QStringLiteral("E&xit"), [this] { Widget()->close(); });
-  QMenu* profiles = bar->addMenu(QStringLiteral("&Profiles"));
-  profiles->addSeparator();
-  profiles->addAction(QStringLiteral("Profiles &Manager..."));
-  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-  help->addAction(QStringLiteral("&Contents"));
-  FMenus = {{file, 2}, {profiles, 2}, {help, 2}};
-  SetMainMenu(bar);
-}
-
 void TFormZevarinthalMain::ShowMenuItemsByTag(int Mask) {
   for (TMenuItem& item : FMenus) {
     if (item.Tag == 1) continue;

@@ -60,6 +60,9 @@ class ThxSlide;
 class ThxSQLDB;
 class TForm_LiveOutput;
 class TForm_Options;
+class TFrame_AlertsList2;
+class ThxReport;
+enum class ThxAlertFocus : uint8_t;
 class IhxRemoteDelegate;
 class ThxPresentationWinShared;
 class ThxSlideThumbnailInfo;
@@ -751,6 +754,10 @@ class TFormZevarinthalMain : public TzvMain,
   void MainFocusChanged();
   ThxFocusArea FocusArea();
   ThxKeyForeground KeyForeground();
+  // Offscreen there is no window manager to move the keyboard between
+  // windows: tests and probes say which window has it (null: Qt's focus
+  // window decides).
+  std::function<ThxKeyForeground()> ForegroundOverride;
   bool MouseDown() const { return FMouseDown; }
   ThxGoLiveContext WantGoLiveContext() const { return FWantGoLiveContext; }
   // The message handle's callback for message 37074 and the update notices.
@@ -762,8 +769,13 @@ class TFormZevarinthalMain : public TzvMain,
   // A drag runs (the strip and the lists set it while they drag).
   void SetDragInProgress(bool Value) { FDragInProgress = Value; }
   bool DragInProgress() const { return FDragInProgress; }
+  // The windows as the stacking would order them now, top first, by role
+  // ("live", "foldback", "alt", "main", "top", ...), comma-separated.
+  std::string StackingText();
   // What the last key routine ran ("" when nothing): the action's name.
   const std::string& LastRan() const { return FLastRan; }
+  // The hook's answer to the last key press: kept from the control.
+  bool LastKeyHandled() const { return FLastKeyHandled; }
   // Process-wide: the application is active (show controllers blink the
   // caret only then).
   static bool ApplicationActive();
@@ -784,7 +796,27 @@ class TFormZevarinthalMain : public TzvMain,
   bool ExportReport(ThxReportKind Kind, const std::u16string& FileName);
   void Timer_LiveTimer();
   const std::u16string& LiveButtonCaption() const { return FLiveButtonCaption; }
+  // Only an installed translation is hidden; any other slot does nothing.
   void Action_HideBibleExecute(int Slot);
+  // Opens the alerts popup (nothing while one is open).
+  void ShowAlertsPopup(ThxAlertFocus Focus);
+  TFrame_AlertsList2* AlertsPopup() const { return Frame_AlertsList; }
+  // Set by tests and probes: runs in place of showing the options window
+  // modally (set its ModalResult to take OK).
+  std::function<void(TForm_Options&)> OnOptionsShown;
+  // The eight global themes refilled in place with fresh defaults merged
+  // with the program settings; their revisions become the remembered ones.
+  void ResetGlobalThemesToDefaults();
+  void Action_SaveReportExecute(ThxReportKind Kind);
+  bool SelectAllEnabled();
+  void Action_SelectAllExecute();
+  // Keeps the checks and enabled states of the live actions in line.
+  void SyncLiveActions();
+  // The action table and the menus as text: one line per action (name,
+  // category, caption, hint, shortcut, group, tag and start state), then
+  // each menu's entries indented by depth.
+  std::string ActionsText() const;
+  QMenu* PopupMenu_Outputs = nullptr;
 
  private:
   void FormCreate();
@@ -996,8 +1028,13 @@ class TFormZevarinthalMain : public TzvMain,
   bool FMouseDown = false;
   bool FDragInProgress = false;
   std::string FLastRan;
+  bool FLastKeyHandled = false;
 
   // ---- Options, alerts, reports
+  void BindMenuActions();
+  bool InitOptionsWindow(TForm_Options& Options);
+  std::unique_ptr<ThxReport> MakeReport(ThxReportKind Kind);
+  TFrame_AlertsList2* Frame_AlertsList = nullptr;
   TForm_Options* FOptionsWindow = nullptr;
   QTimer* Timer_Live = nullptr;
   bool FFlashingLive = false;

@@ -296,6 +296,9 @@ TEST_F(MainSchedule, SelectingInTheFocusedListMakesTheScheduleTheGoLiveContext) 
   List->SetFocus();
   Drain();
   if (!List->Focused()) GTEST_SKIP() << "the offscreen platform gave no focus";
+  // Focusing a schedule with items already makes it the context; the
+  // library's context is taken back to see the selection do it.
+  Form->SetGoLiveContext(glcResource);
   EXPECT_EQ(Form->GoLiveContext(), glcResource);
   List->SetSelectedIndex(2);
   Drain();
