@@ -22,6 +22,8 @@
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.BaseSelector.h"
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.ToolBar.VCL.h"
 #include "HXctrl.Edit.VCL.h"
 #include "HXctrl.PopupContainer.VCL.h"
 #include "ZV.FileMgr.h"
@@ -192,6 +194,71 @@ void TFormZevarinthalMain::BuildMainMenu() {
   }
   SetMainMenu(bar);
   BindMenuActions();
+  CreateToolBar();
+}
+
+// ---- The main tool bar ---------------------------------------------------------------------
+
+void TFormZevarinthalMain::CreateToolBar() {
+  ToolBar_Main = new ThxToolBarMain(this);
+  ToolBar_Main->SetName(u"ToolBar_Main");
+  ToolBar_Main->SetParent(Panel_Form);
+  ToolBar_Main->SetAlign(alTop);
+  ToolBar_Main->SetHeight(36);
+  // Left to right; a button shows its own caption and runs its action.
+  static const struct {
+    const char16_t* Name;
+    const char16_t* Caption;
+    const char16_t* Action;
+  } kButtons[] = {
+      {u"Buton_New", u"New", u"Action_ScheduleNew"},
+      {u"ToolButton_ScheduleOpen", u"Open  ", u"Action_ScheduleOpen"},
+      {u"ToolButton_Web", u"Web", u"Action_Web"},
+      {u"ToolButton_Alerts", u"Alerts ", nullptr},
+      {u"ToolButton_BlackScreen", u"Black", u"Action_BackoutLiveOutput"},
+      {u"ToolButton_ClearText", u"Clear", u"Action_ClearTextOnLiveOutput"},
+      {u"ToolButton_Logo", u"Logo", u"Action_LogoOnLiveOutput"},
+      {u"ToolButton_GoLive", u"Go Live", u"Action_GoLive"},
+      {u"ToolButton_Live", u"Live", u"Action_ShowLiveOutput"},
+      {u"ToolButton_Store", u"Store", u"Action_Store"},
+      {u"ToolButton_Remote", u"Remote", nullptr},
+  };
+  int left = 0;
+  for (const auto& b : kButtons) {
+    auto* button = new ThxButton(this);
+    button->SetName(b.Name);
+    button->SetParent(ToolBar_Main);
+    button->SetCaption(b.Caption);
+    // Placed first, so that the left alignment keeps this order.
+    button->SetBounds(left, 0, 76, 36);
+    left += 76;
+    button->SetAlign(alLeft);
+    if (b.Action) {
+      const std::u16string action = b.Action;
+      button->OnClick = [this, action](ThxComponent*) { FMainActions->Execute(action); };
+    }
+    FToolButtons[b.Name] = button;
+  }
+  // The alerts button opens its popup from the drop-down only; the remote
+  // button waits until remote control is switched on.
+  FToolButtons[u"ToolButton_Alerts"]->OnDropDown = [this](ThxComponent*) {
+    ShowAlertsPopup(ThxAlertFocus::apfDontCare);
+  };
+  FToolButtons[u"ToolButton_Remote"]->OnDropDown = [this](ThxComponent*) { ToolButton_RemoteDropDown(); };
+  FToolButtons[u"ToolButton_Remote"]->SetVisible(false);
+}
+
+void TFormZevarinthalMain::SyncToolBar() {
+  if (!ToolBar_Main) return;
+  ThxButton* live = FToolButtons[u"ToolButton_Live"];
+  live->SetCaption(FLiveButtonCaption.empty() ? u" " : FLiveButtonCaption);
+  live->SelectedNoChange(FShowLiveOutputChecked);
+  FToolButtons[u"ToolButton_BlackScreen"]->SelectedNoChange(FIsBlackScreen);
+  FToolButtons[u"ToolButton_Logo"]->SelectedNoChange(FIsLogoScreen);
+  FToolButtons[u"ToolButton_ClearText"]->SelectedNoChange(FClearTextChecked);
+  FToolButtons[u"ToolButton_ClearText"]->SetEnabled(FClearTextEnabled);
+  FToolButtons[u"ToolButton_Logo"]->SetVisible(FLogoOffered);
+  FToolButtons[u"ToolButton_Remote"]->SetVisible(FRemoteButtonVisible);
 }
 
 std::string TFormZevarinthalMain::ActionsText() const {
@@ -284,6 +351,7 @@ void TFormZevarinthalMain::SyncLiveActions() {
   a[u"Action_ClearTextOnLiveOutput"]->setEnabled(FClearTextEnabled);
   a[u"Action_LogoOnLiveOutput"]->setEnabled(FLogoOffered);
   a[u"Action_RemoteControlEnabled"]->setChecked(FRemoteControlEnabled);
+  SyncToolBar();
 }
 
 // ---- The Live button ----------------------------------------------------------------------

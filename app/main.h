@@ -61,6 +61,8 @@ class ThxSQLDB;
 class TForm_LiveOutput;
 class TForm_Options;
 class TFrame_AlertsList2;
+class ThxButton;
+class ThxToolBar;
 class ThxReport;
 enum class ThxAlertFocus : uint8_t;
 class IhxRemoteDelegate;
@@ -817,6 +819,12 @@ class TFormZevarinthalMain : public TzvMain,
   // each menu's entries indented by depth.
   std::string ActionsText() const;
   QMenu* PopupMenu_Outputs = nullptr;
+  // The main tool bar and its buttons by name ("ToolButton_Live", ...).
+  ThxToolBar* ToolBar_Main = nullptr;
+  ThxButton* ToolButton(const std::u16string& Name) const {
+    auto it = FToolButtons.find(Name);
+    return it == FToolButtons.end() ? nullptr : it->second;
+  }
 
  private:
   void FormCreate();
@@ -1032,6 +1040,10 @@ class TFormZevarinthalMain : public TzvMain,
 
   // ---- Options, alerts, reports
   void BindMenuActions();
+  void CreateToolBar();
+  // The buttons show the switches' states and the Live caption.
+  void SyncToolBar();
+  std::map<std::u16string, ThxButton*> FToolButtons;
   bool InitOptionsWindow(TForm_Options& Options);
   std::unique_ptr<ThxReport> MakeReport(ThxReportKind Kind);
   TFrame_AlertsList2* Frame_AlertsList = nullptr;
