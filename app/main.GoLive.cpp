@@ -11,6 +11,8 @@
 // the log.
 #include "main.h"
 
+#include "ZVframe.PresentationPreview.VCL.h"
+
 #include <memory>
 
 #include "HX.Strings.h"
@@ -330,9 +332,7 @@ void TFormZevarinthalMain::GoLiveLibrary(bool WantPrev) {
     return;
   }
   if (InterfaceMode() != imResourcePreview && GoLiveContext() != glcResource) return;
-  // The library lists and the resource preview the item is built from and
-  // shown in are not part of this build.
-  NotVisible("library lists and resource preview");
+  ResourcePreviewChanged(ResourceTab());
 }
 
 bool TFormZevarinthalMain::GoLiveScheduleItemAtSlideID(int64_t SlideRowID, int64_t PresID) {
@@ -386,12 +386,6 @@ void TFormZevarinthalMain::ActivateLibraryItem() {
   NotVisible("library locators");
 }
 
-void TFormZevarinthalMain::AddSelectedToSchedule() {
-  if (SelectedItemResourceType() == rNone) return;
-  // Every kind is added from a library list or the resource preview, none
-  // of which is part of this build.
-  NotVisible("library lists and resource preview");
-}
 
 // ---- Fold-back line, nursery, output button -----------------------------------------
 
@@ -505,7 +499,7 @@ bool TFormZevarinthalMain::RemoteStreamWanted() {
 ThxPresentation* TFormZevarinthalMain::PreviewPresentation() {
   const ThxInterfaceMode mode = InterfaceMode();
   if (mode == imStacked || mode == imStackedContiguous) return LiveListPresentation();
-  return nullptr;  // the resource preview is not part of this build
+  return Frame_ResourcePreview ? Frame_ResourcePreview->CurrentPresentation() : nullptr;
 }
 
 ThxPresentation* TFormZevarinthalMain::LiveListPresentation() {

@@ -117,6 +117,7 @@ TFormZevarinthalMain::TFormZevarinthalMain(ThxComponent* AOwner) : TzvMain(AOwne
   FMsgHandle = ThxMsgHandler::CreateMsgHandle([this](const IhxMsgHandleMsgPtr& Msg) { HandleMessage(Msg); });
   InstallApplicationHook();
   CreateScheduleSelector();
+  CreateResourceArea();
   // The data check asks the main window for an update check and a repaint
   // while it converts a profile's data.
   SetMainWindowHandle(FMsgHandle);
@@ -195,6 +196,7 @@ void TFormZevarinthalMain::FormDestroy() {
   if (MainWindowRemoteIntf() == this) SetMainWindowRemoteIntf(nullptr);
   RemoveApplicationHook();
   if (FontSettingsHost() == this) RegisterFontSettingsHost(nullptr);
+  FreeResourceArea();
   FreeScheduleSelector();
   if (FProfileEventsBound) {
     TzvFileMgr& files = FileMgr();
@@ -246,11 +248,6 @@ void TFormZevarinthalMain::SetCaption(const std::u16string& Value) {
 }
 
 ThxInterfaceColorType TFormZevarinthalMain::InterfaceColorType() { return ThemeColors().InterfaceColor(); }
-
-void TFormZevarinthalMain::WebReady() {
-  // The live output takes the web panel's look once it exists.
-  FWantWebReady = true;
-}
 
 // ---- Messages ---------------------------------------------------------------------
 
@@ -400,6 +397,7 @@ void TFormZevarinthalMain::UnloadProfileData(bool Save) {
   // that would be unloaded (and their settings saved) do not exist in this
   // build.
   GetGlobalFolderWatch().Pause();
+  UnloadResourceData();
   CloseSettingsWatch();
   GlobalClock().DisconnectFromServiceIntervals();
   if (FSlideThumbnailBuilder) FSlideThumbnailBuilder->DeInit();
@@ -409,7 +407,6 @@ void TFormZevarinthalMain::UnloadProfileData(bool Save) {
 void TFormZevarinthalMain::LoadProfileData() {
   TzvProfile* profile = ActiveProfileOrNull();
   if (FDataLoaded || !profile) return;
-  LogOnce("main-profile-data", "Main window: lists and library trees are not part of this build");
   ConnectServiceIntervals();
   OpenSettingsWatch();
   InitSlideThumbnailBuilder();
@@ -418,6 +415,7 @@ void TFormZevarinthalMain::LoadProfileData() {
   // The black and logo screens and the default themes need the outputs.
   RefreshOutputDefaults(true);
   FDataLoaded = true;
+  LoadResourceData();
   SelectStartTabs();
   SetCaption(MainWindowCaption(Utf8ToUtf16(profile->CurrentProfile())));
   GetGlobalFolderWatch().Resume();
@@ -550,6 +548,7 @@ std::string TFormZevarinthalMain::StatusText() {
   out << "focus: " << FocusedControlName() << "\n";
   out << "live: " << OutputShowText(FFormLiveOutput) << "\n";
   out << "live_failed: " << FLiveFailure << "\n";
+  out << ResourceStatusLines();
   return out.str();
 }
 

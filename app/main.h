@@ -20,6 +20,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -55,6 +56,21 @@ class ThxSlideThumbnailBuilder;
 struct ThxLockFileInfo;
 class ThxPanel;
 class ThxLabel;
+class ThxLibrarySelector;
+class ThxSongLibrary;
+class ThxScriptureLibrary;
+class ThxMediaLibrary;
+class ThxPresentationLibrary;
+class ThxThemeLibrary;
+class ThxSongSelector;
+class ThxScriptureSelector;
+class ThxFileSelector;
+class ThxPresentationSelector;
+class ThxBaseSelector;
+class ThxSpeedButton;
+class ThxTabBar;
+class TFrame_LoadingStatus;
+class TFrame_PresentationPreview;
 class ThxPaintedShowController;
 class ThxSlide;
 class ThxSQLDB;
@@ -281,6 +297,72 @@ int ReportFormats(ThxReportKind Kind);
 // A name ending in ".csv" (any case) gets comma-separated output.
 bool ReportFileIsCSV(const std::u16string& FileName);
 
+// ---- A preview a list defers while the operator is still moving in it
+// (a key held, a drag of the selection). Begin answers whether the preview
+// may load now: while locked it only notes that one is wanted. Release
+// ends the lock and runs the wanted preview once; losing the focus
+// releases as a mouse-up or key-up does, so a preview is never left
+// waiting.
+class ThxPreviewLock {
+ public:
+  explicit ThxPreviewLock(std::function<void()> Update) : FUpdate(std::move(Update)) {}
+  bool Locked() const { return FLocked; }
+  bool Pending() const { return FPending; }
+  void Lock() { FLocked = true; }
+  void Release();
+  // False (and pending) while locked; else clears pending.
+  bool Begin();
+
+ private:
+  std::function<void()> FUpdate;
+  bool FLocked = false;
+  bool FPending = false;
+};
+
+// Modifier keys and Delete never hold a list's preview; every other key
+// held in a list does (Return sends the item instead).
+bool KeyHoldsPreview(uint16_t Key);
+
+// The view-size icon of a list's zoom ("view_" and "details", "tiles",
+// "list", "small", "medium" or "large"), and of an online page's zoom.
+std::u16string ListViewSizerIcon(int Zoom);
+std::u16string OnlineViewSizerIcon(int Zoom);
+// The zoom a click on the view-size button steps to from the icon shown.
+int NextListZoom(const std::u16string& Icon);
+
+// The state of an online page's item menu: the import entry's caption and
+// enabled state, and the view-in-library entry's enabled state.
+struct ThxOnlineItemMenuState {
+  std::u16string ImportCaption;
+  bool ImportEnabled = false;
+  bool ViewInLibraryEnabled = false;
+};
+// Type "song" or "media"; Status 0 not in the library, 1 or 2 imported.
+ThxOnlineItemMenuState OnlineItemMenuState(int RecordCount, const std::u16string& Type, int Status);
+
+// The caption of a recent-schedules entry: every "&" doubled; and back.
+std::u16string RecentScheduleCaption(const std::u16string& FileName);
+std::u16string RecentScheduleFileName(const std::u16string& Caption);
+constexpr int kMaxRecentSchedules = 10;
+
+// A tree drag: what the dragged node and the target are. Target: the node
+// under the mouse or, dropped beside it, that node's parent. A folder never
+// goes into itself or below itself; a collection only into a folder or a
+// root; items of the tab's own list into any folder, collection or root.
+enum class ThxTreeDragSource : uint8_t { tdsTree, tdsOwnList, tdsOther };
+struct ThxTreeDropNode {
+  int64_t RowID = 0;
+  ThxLibraryType Kind = ltNone;
+  bool Root = false;  // one of the two roots of shared and personal collections
+};
+// Ancestors: the row ids from the target's parent up to the tree's top.
+bool TreeDropAccepted(ThxTreeDragSource Source, const ThxTreeDropNode& Dragged, const ThxTreeDropNode& Target,
+                      const std::vector<int64_t>& TargetAncestors);
+
+// The file dialog's filter of the combined media import ("All Media" first,
+// then video, image and audio), from the media kinds' extension lists.
+std::u16string BuildMediaFilter();
+
 // The main window's caption for a profile ("Zevarinthal" without one).
 std::u16string MainWindowCaption(const std::u16string& ProfileName);
 
@@ -297,7 +379,7 @@ class TFormZevarinthalMain : public TzvMain,
 
   void WndProc(TMessage& Message) override;
 
-  // ---- TzvMain: no tab panels, library trees or lists exist yet.
+  // ---- TzvMain: the resource area's trees and lists (main.Resources.cpp).
   int ResourceTab() override { return FResourceTab; }
   void SetResourceTab(int Value) override { FResourceTab = Value; }
   int SongSelectorTab() override { return FSongSelectorTab; }
@@ -306,20 +388,21 @@ class TFormZevarinthalMain : public TzvMain,
   void SetScriptureSelectorTab(int Value) override { FScriptureSelectorTab = Value; }
   int MediaSelectorTab() override { return FMediaSelectorTab; }
   void SetMediaSelectorTab(int Value) override { FMediaSelectorTab = Value; }
-  IzvLibraryTreeView* SongLibraryCtrl() override { return nullptr; }
-  IzvLibraryTreeView* ScriptureLibraryCtrl() override { return nullptr; }
-  IzvLibraryTreeView* MediaLibraryCtrl() override { return nullptr; }
-  IzvLibraryTreeView* PresentationLibraryCtrl() override { return nullptr; }
-  IzvLibraryTreeView* ThemeLibraryCtrl() override { return nullptr; }
+  IzvLibraryTreeView* SongLibraryCtrl() override { return ResourceTree(0); }
+  IzvLibraryTreeView* ScriptureLibraryCtrl() override { return ResourceTree(1); }
+  IzvLibraryTreeView* MediaLibraryCtrl() override { return ResourceTree(2); }
+  IzvLibraryTreeView* PresentationLibraryCtrl() override { return ResourceTree(3); }
+  IzvLibraryTreeView* ThemeLibraryCtrl() override { return ResourceTree(4); }
   IzvItemListView* ScheduleSelectorCtrl() override { return FScheduleListView.get(); }
-  IzvItemListView* SongSelectorCtrl() override { return nullptr; }
-  IzvItemListView* ScriptureSelectorCtrl() override { return nullptr; }
+  IzvItemListView* SongSelectorCtrl() override { return ResourceList(0); }
+  IzvItemListView* ScriptureSelectorCtrl() override { return ResourceList(1); }
   IzvItemListView* ScriptureDownloadSelectorCtrl() override { return nullptr; }
-  IzvItemListView* MediaSelectorCtrl() override { return nullptr; }
-  IzvItemListView* PresentationSelectorCtrl() override { return nullptr; }
-  IzvItemListView* ThemeSelectorCtrl() override { return nullptr; }
-  IzvOnlinePageView* SongSelectorWebCtrl() override { return nullptr; }
-  IzvOnlinePageView* MediaSelectorWebCtrl() override { return nullptr; }
+  IzvItemListView* MediaSelectorCtrl() override { return ResourceList(2); }
+  IzvItemListView* PresentationSelectorCtrl() override { return ResourceList(3); }
+  IzvItemListView* ThemeSelectorCtrl() override { return ResourceList(4); }
+  // The online pages exist once the web subsystem registers its browsers.
+  IzvOnlinePageView* SongSelectorWebCtrl() override { return FOnlinePages[0].get(); }
+  IzvOnlinePageView* MediaSelectorWebCtrl() override { return FOnlinePages[1].get(); }
   ThxInterfaceColorType InterfaceColorType() override;
   // Previews the selected schedule item (glcSchedule) or library item
   // (glcResource); nothing for glcWeb.
@@ -332,8 +415,7 @@ class TFormZevarinthalMain : public TzvMain,
   ThxPresentation* GetSongTheme() override { return GetDefaultTheme(ptSong); }
   ThxPresentation* GetLiveMessageGlobalTheme() override { return FLiveMessageGlobalTheme.get(); }
   ThxInterfaceColorType GetInterfaceColorType() override { return InterfaceColorType(); }
-  // The song and schedule lists do not exist yet.
-  ThxSongSelector* GetSongSelectorCtrl() override { return nullptr; }
+  ThxSongSelector* GetSongSelectorCtrl() override { return SongSelector; }
   ThxScheduleSelector* GetScheduleSelectorCtrl() override { return ScheduleSelector; }
   ThxSlideThumbnailBuilder* SlideThumbnailBuilder() const { return FSlideThumbnailBuilder.get(); }
   // What the status request answers: one "key: value" a line.
@@ -545,8 +627,8 @@ class TFormZevarinthalMain : public TzvMain,
   void ScheduleSelectorZoomChange() { UpdateScheduleViewSizerIcon(); }
   // The schedule's preview: deferred while a key is held in the list.
   void SchedulePreviewChanged();
-  bool SchedulePreviewLocked() const { return FLockSchedulePreview; }
-  bool SchedulePreviewWaiting() const { return FWantSchedulePreviewChanged; }
+  bool SchedulePreviewLocked() const { return FSchedulePreview.Locked(); }
+  bool SchedulePreviewWaiting() const { return FSchedulePreview.Pending(); }
   // "Schedule", " - " and the file's name (or "UNTITLED" for a new one).
   std::u16string ScheduleCaption() const;
   // The view-size button's icon name for the list's zoom, the menu item
@@ -650,6 +732,162 @@ class TFormZevarinthalMain : public TzvMain,
   // The live output's size reached the views that draw for it: the main
   // show controller, the schedule list and the other outputs' previews.
   void OutputSizeChanged();
+
+  // ---- The resource area (main.Resources*.cpp): five tabs (songs,
+  // scriptures, media, presentations, themes), each a library tree beside
+  // its item list with a status line, and the resource preview. The
+  // controls are made with the form and opened on each profile's data;
+  // the lists load on their refresh threads, never on the main thread.
+  static constexpr int kResourceTabs = 5;
+  ThxPanel* Panel_Resources = nullptr;
+  ThxTabBar* ToolBar_ResourceTabs = nullptr;
+  ThxSpeedButton* ImageButton_Songs = nullptr;
+  ThxSpeedButton* ImageButton_Scriptures = nullptr;
+  ThxSpeedButton* ImageButton_Media = nullptr;
+  ThxSpeedButton* ImageButton_Presentations = nullptr;
+  ThxSpeedButton* ImageButton_Themes = nullptr;
+  ThxSongLibrary* SongLibrary = nullptr;
+  ThxScriptureLibrary* ScriptureLibrary = nullptr;
+  ThxMediaLibrary* MediaLibrary = nullptr;
+  ThxPresentationLibrary* PresentationLibrary = nullptr;
+  ThxThemeLibrary* ThemeLibrary = nullptr;
+  ThxSongSelector* SongSelector = nullptr;
+  ThxScriptureSelector* ScriptureSelector = nullptr;
+  ThxFileSelector* MediaSelector = nullptr;
+  ThxPresentationSelector* PresentationSelector = nullptr;
+  ThxPresentationSelector* ThemeSelector = nullptr;
+  ThxSpeedButton* ToolButton_ResourceGoLive = nullptr;
+  ThxSpeedButton* ToolButton_ResourceAddToSchedule = nullptr;
+  TFrame_PresentationPreview* Frame_ResourcePreview = nullptr;
+  // The control of a tab (0 songs .. 4 themes); null outside 0..4.
+  ThxSpeedButton* ResourceTabButton(int Tab) const;
+  ThxLibrarySelector* ResourceLibrary(int Tab) const;
+  ThxBaseSelector* ResourceSelector(int Tab) const;
+  TFrame_LoadingStatus* ResourceStatus(int Tab) const;
+  ThxSpeedButton* ResourceViewSizer(int Tab) const;
+  IzvLibraryTreeView* ResourceTree(int Tab) const;
+  IzvItemListView* ResourceList(int Tab) const;
+  // The tab of a list or tree; -1 for another control.
+  int ResourceTabOf(const ThxComponent* Control) const;
+
+  // Tabs: a tab button's OnSelect. The switch arranges the area, the
+  // buttons and the tab's preview, and focuses its list.
+  void hxImageButton_ResourceSelect(int Tab);
+  bool BeginResourceTabSwitch();
+  void EndResourceTabSwitch(bool Begun);
+  void UpdateResourceView();
+  void UpdateResourceButtons();
+  // Shows the active tab's page (and its local or online page).
+  void ArrangeResourceArea();
+  // The library trees' selection changes.
+  void SongLibrarySelChange();
+  void ScriptureLibrarySelChange();
+  void MediaLibrarySelChange();
+  void PresentationLibrarySelChange();
+  void ThemeLibrarySelChange();
+  void ScriptureLibraryMouseDown(int X, int Y);
+  void ScriptureLibraryDBLClick();
+  // The item lists' events, by tab.
+  void ResourceListKeyDown(int Tab, uint16_t& Key);
+  void ResourceListKeyUp(int Tab);
+  void ResourceListMouseUp(int Tab);
+  void ResourceListExit(int Tab);
+  void ResourceListSelChange(int Tab);
+  void ResourceListBeforeDataChange(int Tab);
+  void ResourceListDataChange(int Tab);
+  void ResourceListDBLClick(int Tab);
+  void ResourceListZoomChange(int Tab);
+  // "N of M" as the tab's status line shows it.
+  void UpdateResourceStatus(int Tab);
+  std::u16string ResourceStatusText(int Tab) const;
+  // The add-to-schedule and go-live buttons.
+  void ToolButton_ResourceAddToScheduleClick();
+  void ToolButton_ResourceGoLiveClick();
+  bool ResourceGoLiveEnabled() const { return FResourceGoLiveEnabled; }
+  // The status report's lines of the resource area: "tab:", "songs:" (the
+  // rows the song list holds) and "ready_ms:" (from the process start to
+  // the working area painted with the song list's first page; -1 before).
+  std::string ResourceStatusLines() const;
+  int64_t ReadyMs() const { return FReadyMs; }
+  bool ResourceAddToScheduleEnabled() const { return FResourceAddEnabled; }
+
+  // Previews: one routine per list, each deferred by its lock while keys
+  // are held (ThxPreviewLock).
+  ThxPreviewLock& PreviewLock(int Tab);
+  ThxPreviewLock& SchedulePreviewLock() { return FSchedulePreview; }
+  void SongPreviewChanged();
+  void ScripturePreviewChanged();
+  void MediaPreviewChanged();
+  void PresentationPreviewChanged();
+  void ThemePreviewChanged();
+  void ResourcePreviewChanged(int Tab);
+  // What the resource preview last loaded: the kind, the row id and how
+  // many loads ran (each routine that loaded counts one).
+  struct TResourcePreviewInfo {
+    ThxResourceContext Kind = rNone;
+    int64_t RowID = 0;
+    int Loads = 0;
+  };
+  const TResourcePreviewInfo& ResourcePreviewInfo() const { return FResourcePreviewInfo; }
+  // The Bible whose load ends in going live (0: none).
+  int ScriptureGoLiveBible() const { return FWantScriptureGoLive; }
+  // View sizes of the lists: the icon, a menu choice and the button click.
+  std::u16string ResourceViewSizerIcon(int Tab) const;
+  void UpdateResourceViewSizerIcon(int Tab);
+  void ResourceViewMenuClick(int Tab, int Zoom);
+  void ResourceViewSizerClick(int Tab);
+  QMenu* ResourceViewsMenu(int Tab) const;
+  // The Scriptures tab follows "Scriptures_Enabled".
+  void UpdateScripturesTab();
+  // Saves the lists' settings and the recent schedules (the form's close).
+  void SaveResourceSettings();
+  // Files dragged from the desktop: the control under the cursor is held
+  // for 500 ms before its tab opens.
+  void ResourceOleDragOver(ThxWinControl* Under);
+  void Timer_OleSelectionChangeTimer();
+  bool MediaLibraryOleDragDrop(const std::vector<std::u16string>& Uris, int32_t KeyState);
+
+  // ---- Menus of the resource area (main.Resources.Menus.cpp).
+  QMenu* PopupMenu_Schedule = nullptr;
+  QMenu* PopupMenu_CollectionEdit = nullptr;
+  QMenu* PopupMenu_ScriptureCollectionEdit = nullptr;
+  QMenu* MItem_Reopen = nullptr;
+  QMenu* PopupMenu_Reopen = nullptr;
+  static bool IsEditableScheduleType(ThxPresentationType Type);
+  QMenu* PrepareSchedulePopup();
+  // The item-action menu of the list and the delete row it holds.
+  QMenu* PrepareItemPopup(ThxBaseSelector* List);
+  QMenu* PrepareCollectionPopup(ThxLibrarySelector* List);
+  QMenu* ItemMenu(ThxResourceContext Kind) const;
+  void AddRecentSchedule(const std::u16string& FileName);
+  // The recent schedules' files, newest first.
+  std::vector<std::u16string> RecentSchedules() const;
+  void LoadRecentSchedules();
+  void SaveRecentSchedules();
+  ThxLibrarySelector* CollectionContext() const { return FCollectionContext; }
+  void SetCollectionContext(ThxLibrarySelector* Value);
+  void UpdateCollectionActions();
+  // The theme menu's set-as rows follow the selected theme's kind.
+  void UpdateThemeItemMenu();
+
+  // ---- Library actions (main.Resources.Actions.cpp).
+  void ScheduleEditExecuteLow();
+  // The file dialog's choice handed to a list (or the schedule); false on
+  // Cancel.
+  bool BrowseAndAddFiles(const std::u16string& Title, const std::u16string& Filter, ThxBaseSelector* Target);
+  // Tree drags and drops: the tree, its tab's item list and the drop.
+  bool LibraryDragOver(ThxLibrarySelector* Tree, ThxComponent* Source, int Index);
+  void LibraryDragDrop(ThxLibrarySelector* Tree, ThxComponent* Source, int Index, bool On);
+  // The editors the library actions open (registered by the editor and
+  // media subsystems; absent ones are skipped and logged once).
+  int LibraryEditorRuns() const { return FLibraryEditorRuns; }
+
+  // ---- Online pages and the web panel (main.Resources.Online.cpp).
+  void UpdateOnlineItemMenu(int Page);
+  void OnlinePageEvent(int Page, const std::u16string& Event, const std::vector<std::u16string>& Args);
+  void ShowWebPanel();
+  QMenu* PopupMenu_SongOnlineItemAction = nullptr;
+  QMenu* PopupMenu_MediaOnlineItemAction = nullptr;
 
   // ---- The action table (main.Actions.cpp): made with the form.
   ThxMainActions& Actions() const { return *FMainActions; }
@@ -950,8 +1188,6 @@ class TFormZevarinthalMain : public TzvMain,
   // ---- Schedule list
   void CreateScheduleSelector();
   void FreeScheduleSelector();
-  bool FLockSchedulePreview = false;
-  bool FWantSchedulePreviewChanged = false;
   ThxGoLiveContext FWantGoLiveContext = glcSchedule;
   std::u16string FScheduleViewSizerIcon;
   std::unique_ptr<IzvItemListView> FScheduleListView;
@@ -983,6 +1219,62 @@ class TFormZevarinthalMain : public TzvMain,
   TForm_LiveOutput* FFormAltOutput = nullptr;
   TForm_LiveOutput* FFormFoldBackOutput = nullptr;
   TForm_LiveOutput* FFormLivePreview = nullptr;
+
+  // ---- The resource area
+  void CreateResourceArea();
+  void CreateResourceMenus();
+  void BindResourceActions();
+  void LoadResourceData();
+  void UnloadResourceData();
+  void FreeResourceArea();
+  void BindResourceList(int Tab);
+  void LibrarySelChange(int Tab);
+  void FocusResourceList();
+  // One tab's controls (owned by the form) and the views the rules read.
+  struct TResourceTab {
+    ThxSpeedButton* Button = nullptr;
+    ThxPanel* Page = nullptr;
+    ThxLibrarySelector* Tree = nullptr;
+    ThxBaseSelector* List = nullptr;
+    TFrame_LoadingStatus* Status = nullptr;
+    ThxSpeedButton* ViewSizer = nullptr;
+    QMenu* ViewsMenu = nullptr;
+    std::u16string ViewSizerIcon;
+    std::unique_ptr<IzvLibraryTreeView> TreeView;
+    std::unique_ptr<IzvItemListView> ListView;
+  };
+  std::vector<std::unique_ptr<TResourceTab>> FTabs;
+  bool FFeedEditorOpen = false;
+  // The helper program prepares the item the preview shows.
+  void NotifyHelperDataChanged(ThxPresentationType Type, int64_t RowID);
+  std::unique_ptr<IzvOnlinePageView> FOnlinePages[2];
+  ThxPreviewLock FSchedulePreview{[this] { SchedulePreviewChanged(); }};
+  ThxPreviewLock FSongPreview{[this] { SongPreviewChanged(); }};
+  ThxPreviewLock FScripturePreview{[this] { ScripturePreviewChanged(); }};
+  ThxPreviewLock FMediaPreview{[this] { MediaPreviewChanged(); }};
+  ThxPreviewLock FPresentationPreview{[this] { PresentationPreviewChanged(); }};
+  ThxPreviewLock FThemePreview{[this] { ThemePreviewChanged(); }};
+  TResourcePreviewInfo FResourcePreviewInfo;
+  bool FScriptureChanged = false;
+  int FWantScriptureGoLive = 0;
+  ThxResourceContext FLastLibraryResourceSelectorType = rNone;
+  ThxResourceContext FLastPrevResourceType = rNone;
+  int64_t FLastPrevResourceRowID = 0;
+  int FForceProportionalSize = 0;
+  bool FResourceGoLiveEnabled = false;
+  bool FResourceAddEnabled = false;
+  bool FResourceDataLoaded = false;
+  int64_t FReadyMs = -1;
+  bool FReadyPending = false;
+  void NoteSongListReady();
+  // The control a desktop drag hovers; guarded, so a control freed within
+  // the timer's interval is never read.
+  QPointer<QObject> FOleLastControl;
+  QTimer* Timer_OleSelectionChange = nullptr;
+  ThxLibrarySelector* FCollectionContext = nullptr;
+  std::vector<QAction*> FRecentEntries;
+  int FLibraryEditorRuns = 0;
+  std::vector<QMenu*> FItemMenus;
 
   // ---- The action table
   void CreateMainActions();

@@ -1,34 +1,37 @@
-// What the probe commands that drive the main window offscreen share: the
-// home folder and Qt application they run in, pumping the event loop until
-// a condition holds, and reading their scripts (one command a line, words
-// split on blanks, '#' starting a comment).
+// What the probe subcommands that drive the main window offscreen share:
+// the home folder and profile of the command line, the program's start-up
+// services, the form after its deferred start, the outputs presenting into
+// memory, the script's lines and the loop pumped until something holds.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "zvprobe.h"
+
 namespace zv {
 class TFormZevarinthalMain;
+namespace test {
+class TMemoryWindowSystem;
 }
+}  // namespace zv
 
 namespace zv::probe {
 
-using TScriptLine = std::vector<std::string>;
-
-// Runs the loop (and the synchronised calls) until Done; an error naming
-// What after 30 s.
+// Runs the event loop until Done holds; raises after 30 s.
 void Pump(const std::function<bool()>& Done, const std::string& What);
 void PumpFor(int Ms);
-std::vector<TScriptLine> ReadScript(const std::string& File);
+// The script's lines as words ('#' starts a comment; empty lines dropped).
+std::vector<std::vector<std::string>> ReadScript(const std::string& File);
+// HOME becomes the home folder, PROFILE the profile of the command line;
+// the main window is made offscreen and started, then Run gets it.
+int RunMainWindow(const std::string& Home, const std::string& Profile,
+                  const std::function<void(TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows)>& Run);
+
 // The line's words joined by blanks, as it is echoed ("> ...").
-std::string Joined(const TScriptLine& Line);
-
-// HOME (an existing folder; the XDG folders follow it), the offscreen
-// platform and "ProfileName=Profile" on the command line; then Body runs
-// inside a QApplication whose main thread takes the synchronised calls.
-void RunInProbeHome(const std::string& Home, const std::string& Profile, const std::function<void()>& Body);
-
+std::string Joined(const std::vector<std::string>& Line);
 // The schedule file opened in the form's list, its rows loaded; Row (from
 // 1, the first item) selected.
 void OpenSchedule(TFormZevarinthalMain& Form, const std::string& File);

@@ -244,10 +244,20 @@ void RunLine(TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows,
   };
   if (c == "schedule") {
     need(2);
-    probe::OpenSchedule(Form, W[1]);
+    Form.OpenCommandLineFile(Utf8ToUtf16(std::filesystem::absolute(W[1]).string()));
+    ThxScheduleSelector* schedule = Form.GetScheduleSelectorCtrl();
+    if (!schedule || !schedule->Active()) throw Error("the schedule did not open: " + W[1]);
+    Pump(
+        [&] {
+          return !schedule->Busy() && schedule->DataSourceSchedule() &&
+                 schedule->DataSourceSchedule()->RecordCount() > 0;
+        },
+        "the schedule's rows");
   } else if (c == "select") {
     need(2);
-    probe::SelectScheduleRow(Form, int(probe::ToInt(W[1], "row")));
+    ThxScheduleSelector* schedule = Form.GetScheduleSelectorCtrl();
+    if (!schedule || !schedule->Active()) throw Error("no schedule is open");
+    schedule->SetSelectedIndex(int(probe::ToInt(W[1], "row")));
   } else if (c == "enter") {
     uint16_t key = platform::VK_RETURN;
     Form.ScheduleSelectorKeyDown(key, {});
@@ -294,55 +304,19 @@ void RunLine(TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows,
   }
 }
 
-// The monitors ZV_TEST_MONITORS lays out ("WxH+X+Y,..."), as the program
-// takes them; none without it.
-std::unique_ptr<ThxScreensOverride> TestMonitors() {
-  const char* text = std::getenv("ZV_TEST_MONITORS");
-  if (!text || !*text) return nullptr;
-  const std::vector<ThxTestMonitor> monitors = ParseTestMonitors(text);
-  if (monitors.empty())
-    throw Error(std::string("ZV_TEST_MONITORS is not of the form WxH+X+Y[,...]: ") + text);
-  std::vector<ThxScreen> screens;
-  for (size_t i = 0; i < monitors.size(); ++i) {
-    ThxScreen screen = MakeScreen(monitors[i].Width, monitors[i].Height, 96, i == 0);
-    screen.Info.MonitorNum = int(i);
-    screen.Info.Left = monitors[i].Left;
-    screen.Info.Top = monitors[i].Top;
-    screens.push_back(screen);
-  }
-  return std::make_unique<ThxScreensOverride>(std::move(screens));
-}
-
 int GoLive(const Args& args) {
   probe::NeedArgs(args, 3, kUsage);
-  const std::vector<probe::TScriptLine> script = probe::ReadScript(args[2]);
-  probe::RunInProbeHome(args[0], args[1], [&] {
-    ThxControlsStartup controls;
-    std::unique_ptr<ThxScreensOverride> monitors = TestMonitors();
-    // The program's own start-up: every service it registers, in its order.
-    TzvProgramServices services;
-    // Offscreen the outputs present into memory, where frame reads them.
-    std::shared_ptr<test::TMemoryWindowSystem> windows = test::TMemoryWindowSystem::Install();
-    {
-      TFormZevarinthalMain form(nullptr);
-      form.Perform(kMsgMainDeferredStart);
-      if (!form.DataLoaded()) throw Error("the profile did not load: " + args[1]);
-      if (!form.FormLiveOutput()) throw Error("the profile load made no outputs");
-      for (TForm_LiveOutput* output :
-           {form.FormLiveOutput(), form.FormAltOutput(), form.FormFoldBackOutput()})
-        if (ThxPresentationWin* display = DisplayOf(output))
-          if (QWidget* panel = QWidget::find(WId(display->PresentWindow()))) windows->Track(panel);
-      PumpFor(50);
-      for (const std::vector<std::string>& line : script) {
-        std::cout << "> " << probe::Joined(line) << "\n";
-        RunLine(form, *windows, line);
-        PumpFor(20);
-        PrintState(form);
-      }
+  const std::vector<std::vector<std::string>> script = probe::ReadScript(args[2]);
+  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, test::TMemoryWindowSystem& windows) {
+    for (const std::vector<std::string>& line : script) {
+      std::string joined;
+      for (const std::string& w : line) joined += (joined.empty() ? "" : " ") + w;
+      std::cout << "> " << joined << "\n";
+      RunLine(form, windows, line);
+      PumpFor(20);
+      PrintState(form);
     }
-    windows->Uninstall();
   });
-  return 0;
 }
 
 }  // namespace

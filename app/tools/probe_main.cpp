@@ -80,7 +80,7 @@ namespace {
 
 constexpr const char* kUsage = "HOME PROFILE SCRIPT";
 
-using TLine = probe::TScriptLine;
+using TLine = std::vector<std::string>;
 using probe::Joined;
 using probe::Pump;
 using probe::PumpFor;
@@ -131,21 +131,12 @@ class TPrintingMessageDlg : public IhxMessageDlg {
 // presenting into memory; Run gets the form.
 void WithMainForm(const Args& args, const std::function<void(TFormZevarinthalMain&)>& Run) {
   probe::NeedArgs(args, 3, kUsage);
-  probe::RunInProbeHome(args[0], args[1], [&] {
-    ThxControlsStartup controls;
-    TzvProgramServices services;
+  probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& Form, test::TMemoryWindowSystem&) {
     auto boxes = std::make_shared<TPrintingMessageDlg>();
     ThxMessageDlg::RegisterDefaultCreateMethod([boxes] { return boxes; });
-    std::shared_ptr<test::TMemoryWindowSystem> windows = test::TMemoryWindowSystem::Install();
-    {
-      TFormZevarinthalMain form(nullptr);
-      form.Show();
-      form.Perform(kMsgMainDeferredStart);
-      if (!form.DataLoaded()) throw Error("the profile did not load: " + args[1]);
-      PumpFor(50);
-      Run(form);
-    }
-    windows->Uninstall();
+    Form.Show();
+    PumpFor(50);
+    Run(Form);
     ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
   });
 }
