@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QAction>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QObject>
@@ -19,6 +21,7 @@
 #include "HX.AdvEditFont.h"
 #include "HX.Controls.Widget.h"
 #include "HX.Controls.h"
+#include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.Edit.VCL.h"
@@ -155,11 +158,30 @@ bool TFormZevarinthalMain::ApplicationMessage(QObject* Target, QEvent* Event) {
       if (Event->type() == QEvent::KeyRelease) return MainKeyUp(vk, shift);
       // F10 is the system's menu key: it never reaches a control.
       FLastKeyHandled = MainKeyDown(vk, shift) || vk == (VK_F1 + 9);
+      // Then the shortcuts of the window's actions, as the form takes them
+      // before its controls; an action that is disabled for the focused
+      // control leaves the key to it.
+      if (!FLastKeyHandled && Target == WindowOf(this))
+        FLastKeyHandled = RunActionShortcut(QKeySequence(key->keyCombination()));
       return FLastKeyHandled;
     }
     default:
       return false;
   }
+}
+
+bool TFormZevarinthalMain::RunActionShortcut(const QKeySequence& Keys) {
+  if (!FMainActions || Keys.isEmpty()) return false;
+  for (const ThxMainActionRow& row : MainActionRows()) {
+    if (row.Shortcut.empty()) continue;
+    QAction* action = FMainActions->Find(row.Name);
+    if (!action || action->shortcut() != Keys) continue;
+    UpdateEditActions();
+    if (!FMainActions->Execute(row.Name)) return false;
+    FLastRan = Utf16ToUtf8(std::u16string(row.Name));
+    return true;
+  }
+  return false;
 }
 
 // ---- Where the keys go ---------------------------------------------------------------------

@@ -193,6 +193,8 @@ void TFormZevarinthalMain::BuildMainMenu() {
     FMenus.push_back({item, menu.Tag});
   }
   SetMainMenu(bar);
+  // Until a profile is loaded only the menus tagged 2 show.
+  ShowMenuItemsByTag(2);
   BindMenuActions();
   CreateToolBar();
 }
@@ -318,6 +320,27 @@ void TFormZevarinthalMain::BindMenuActions() {
     manager.Execute();
     FillProfilesMenu(MItem_Profiles(), [this](QAction* Item) { ProfileMenuClick(Item); });
   });
+  // The edit commands act on the control with the keyboard focus; their
+  // enabled states are brought up to date as the Edit menu opens.
+  a.Bind(u"Action_Undo", [] {
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) edit->undo();
+  });
+  a.Bind(u"Action_Cut", [] {
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && !edit->isReadOnly()) edit->cut();
+  });
+  a.Bind(u"Action_Copy", [] {
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) edit->copy();
+  });
+  a.Bind(u"Action_Paste", [] {
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && !edit->isReadOnly())
+      edit->paste();
+  });
+  a.Bind(u"Action_Delete", [] {
+    if (ThxBaseSelector* selector = FocusedSelector(); selector && selector->CanDelete()) selector->DeleteSelected();
+  });
+  for (const TMenuItem& item : FMenus)
+    if (item.Menu->title() == QStringLiteral("&Edit"))
+      QObject::connect(item.Menu, &QMenu::aboutToShow, item.Menu, [this] { UpdateEditActions(); });
   // The output chooser's items.
   PopupMenu_Outputs = new QMenu(Widget());
   for (const auto& [caption, tag] : {std::pair{u"Live Output", 0}, {u"Alternate Output", 1}, {u"FoldBack Output", 2}}) {
@@ -555,6 +578,18 @@ void TFormZevarinthalMain::Action_SaveReportExecute(ThxReportKind Kind) {
       CreateReportExportFilter(kReports[Kind].Title, kReports[Kind].Key, ReportFormats(Kind), this);
   if (!filter) return;
   ExportReport(Kind, Utf8ToUtf16(filter->FileName()));
+}
+
+void TFormZevarinthalMain::UpdateEditActions() {
+  auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ThxBaseSelector* selector = edit ? nullptr : FocusedSelector();
+  ThxMainActions& a = *FMainActions;
+  a[u"Action_Undo"]->setEnabled(edit && edit->isUndoAvailable());
+  a[u"Action_Cut"]->setEnabled(edit && !edit->isReadOnly());
+  a[u"Action_Paste"]->setEnabled(edit && !edit->isReadOnly());
+  a[u"Action_Copy"]->setEnabled(edit != nullptr);
+  a[u"Action_Delete"]->setEnabled(selector && selector->AllowsDelete() && selector->SelectedCount() > 0);
+  a[u"Action_SelectAll"]->setEnabled(SelectAllEnabled());
 }
 
 // ---- Select All and Hide Bible ----------------------------------------------------------------

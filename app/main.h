@@ -43,6 +43,7 @@
 
 class QAction;
 class QEvent;
+class QKeySequence;
 class QObject;
 class QSocketNotifier;
 class QMenu;
@@ -1049,6 +1050,11 @@ class TFormZevarinthalMain : public TzvMain,
   void ResetGlobalThemesToDefaults();
   void Action_SaveReportExecute(ThxReportKind Kind);
   bool SelectAllEnabled();
+  // The update of the edit commands (Undo, Cut, Copy, Paste, Delete, Select
+  // All): enabled as the focused control allows them.
+  void UpdateEditActions();
+  // Runs the enabled action whose shortcut Keys is; false when none.
+  bool RunActionShortcut(const QKeySequence& Keys);
   void Action_SelectAllExecute();
   // Keeps the checks and enabled states of the live actions in line.
   void SyncLiveActions();

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -68,8 +69,11 @@ TEST_F(MainProbe, AHotKeyInAnEditBoxIsTextUnlessAltIsHeld) {
                                                 "hotkey GoLiveNextKeys 34, A-34\n"
                                                 "focus edit\n"
                                                 "key PageDown\n"
-                                                "key PageDown alt\n");
+                                                "key PageDown alt\n"
+                                                "key A ctrl\n");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  // The window's action shortcuts come after the hot keys.
+  EXPECT_TRUE(Has(ReportAfter(r.out, "key A ctrl"), "ran: Action_SelectAll")) << r.out;
   const std::string plain = ReportAfter(r.out, "key PageDown");
   EXPECT_TRUE(Has(plain, "handled: false")) << plain;
   EXPECT_TRUE(Has(plain, "live: EMPTYBLACK \"\" 1 paint")) << plain;
@@ -187,8 +191,20 @@ TEST_F(MainProbe, AHugeRemotePictureIsMadeAtMostAtTheOutputSize) {
   const size_t at = huge.find("output: ");
   ASSERT_NE(at, std::string::npos) << huge;
   const std::string size = huge.substr(at + 8, huge.find('\n', at) - at - 8);
-  EXPECT_TRUE(Has(huge, "call: UpdateSlideImage schedule 2 0 " + size)) << huge;
-  EXPECT_TRUE(Has(ReportAfter(r.out, "wait-image schedule 0 0 0 1"), "call: UpdateSlideImage schedule 1 0 " + size))
+  EXPECT_NE(huge.find("call: UpdateSlideImage schedule 2 0 " + size + "\n"), std::string::npos) << huge;
+  // Each picture the main window hands on is at most the output's size.
+  for (const std::string& line : {huge, ReportAfter(r.out, "wait-image schedule 0 0 0 1")}) {
+    std::istringstream calls(line);
+    for (std::string call; std::getline(calls, call);) {
+      if (call.rfind("call: UpdateSlideImage", 0) != 0) continue;
+      int w = 0, h = 0;
+      ASSERT_EQ(std::sscanf(call.substr(call.rfind(' ') + 1).c_str(), "%dx%d", &w, &h), 2) << call;
+      EXPECT_LE(w, 800) << call;
+      EXPECT_LE(h, 800) << call;
+    }
+  }
+  EXPECT_NE(ReportAfter(r.out, "wait-image schedule 0 0 0 1").find("call: UpdateSlideImage schedule 1 0 " + size),
+            std::string::npos)
       << r.out;
 }
 

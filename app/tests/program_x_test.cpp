@@ -500,7 +500,7 @@ TEST_F(ProgramX, TheScheduleRowsShowTheirThumbnails) {
   const std::string row = FHome.file("row.png");
   double dark = 0;
   while (dark < 0.9 && std::chrono::steady_clock::now() - start < std::chrono::seconds(15)) {
-    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "60x30+25+100", row}).exit_code, 0);
+    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "60x30+25+136", row}).exit_code, 0);
     dark = DarkShare(row);
   }
   EXPECT_GE(dark, 0.9) << "the row's thumbnail pixels within 15 s";
@@ -517,7 +517,7 @@ TEST_F(ProgramX, TheMenusStandInTheBarAtEachDensity) {
     Started first({Program()});
     const std::string status = StatusWhen([](const std::string& s) { return Value(s, "splash_open") == "false"; });
     ASSERT_FALSE(status.empty()) << dpi;
-    EXPECT_EQ(Value(status, "menus_in_bar"), "File,Profiles,Help") << dpi << " dpi";
+    EXPECT_EQ(Value(status, "menus_in_bar"), "File,Edit,Live,Profiles,View,Help") << dpi << " dpi";
   }
 }
 

@@ -201,8 +201,11 @@ Qt::KeyboardModifiers ModsOf(const std::string& Text) {
   return mods;
 }
 
+// The window the keys go to: the live output's after "fg output", else
+// the main window's.
 QWindow* KeyWindow(TFormZevarinthalMain& Form) {
-  if (QWindow* window = QGuiApplication::focusWindow()) return window;
+  if (Form.ForegroundOverride && Form.ForegroundOverride() == kfOutput && Form.FormLiveOutput())
+    return Form.FormLiveOutput()->Widget()->window()->windowHandle();
   return Form.Widget()->window()->windowHandle();
 }
 
@@ -411,14 +414,27 @@ void RemoteLine(TFormZevarinthalMain& F, test::TMainRemoteDouble& Delegate, cons
     Need(W, 6);
     F.RemoteGetSlideImageByRowID(RecOf(W[1]), int(num(2)), int(num(3)), num(4), num(5));
   } else if (c == "wait-image") {
-    // The schedule list builds a picture not cached yet on its thread:
-    // wait until it has it, then ask as a client would.
+    // The schedule list builds a picture not cached yet on its thread (and
+    // hands it on itself, at its own size): ask as a client would until the
+    // answer at the asked size came.
     Need(W, 6);
-    ThxScheduleSelector* schedule = F.GetScheduleSelectorCtrl();
-    if (!schedule) throw Error("no schedule list");
-    Pump([&] { return schedule->RequestRemoteThumbnail(num(5), num(4), 0, 0) != nullptr; }, "the slide picture");
-    Delegate.TakeCalls();
-    F.RemoteGetSlideImageByRowID(RecOf(W[1]), int(num(2)), int(num(3)), num(4), num(5));
+    ThxShowController* live = LiveShow(F);
+    const TPoint size = TFormZevarinthalMain::ClampRemoteImageSize(
+        int(num(2)), int(num(3)), live ? live->OutputWidth() : 0, live ? live->OutputHeight() : 0);
+    const auto answered = [&] {
+      for (size_t i = 0; i < Delegate.ImageCount(); ++i) {
+        const test::TMainRemoteDouble::TImage& image = Delegate.Image(i);
+        if (image.PresRowID == num(5) && image.SlideRowID == num(4) && image.Width == size.X && image.Height == size.Y)
+          return true;
+      }
+      return false;
+    };
+    Pump(
+        [&] {
+          F.RemoteGetSlideImageByRowID(RecOf(W[1]), int(num(2)), int(num(3)), num(4), num(5));
+          return answered();
+        },
+        "the slide picture");
   } else {
     throw Error("unknown script command: " + c);
   }
