@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -160,10 +161,9 @@ void TFormZevarinthalMain::CreateResourceArea() {
   Frame_ResourcePreview->SetParent(previewPanel);
   Frame_ResourcePreview->SetAlign(alClient);
 
-  ToolBar_ResourceTabs = new ThxTabBar(this);
-  ToolBar_ResourceTabs->SetName(u"ToolBar_ResourceTabs");
-  ToolBar_ResourceTabs->SetParent(Panel_Resources);
-  ToolBar_ResourceTabs->SetAlign(alTop);
+  // The tab buttons sit side by side on a plain bar: the buttons paint
+  // their own faces over it.
+  ToolBar_ResourceTabs = NewResourcePanel(this, u"ToolBar_ResourceTabs", Panel_Resources, alTop);
   ToolBar_ResourceTabs->SetHeight(30);
   ToolButton_ResourceAddToSchedule = NewResourceButton(this, u"ToolButton_ResourceAddToSchedule",
                                                        u"Add to Schedule", ToolBar_ResourceTabs, alRight, 120);
@@ -712,10 +712,10 @@ void TFormZevarinthalMain::ResourceListBeforeDataChange(int Tab) {
 }
 
 void TFormZevarinthalMain::ResourceListDataChange(int Tab) {
+  if (Tab == 0) NoteSongListReady();
   const ThxResourceContext type = LibraryResourceSelectorType();
   if ((Tab == 0 && type != rSong) || (Tab == 2 && type != rMedia)) return;
   UpdateResourceStatus(Tab);
-  if (Tab == 0) NoteSongListReady();
   if (Tab == 1) {
     // The load of the Bible asked for ended: it goes live once, with the
     // passage it shows, and the request ends either way.
@@ -799,6 +799,23 @@ std::string TFormZevarinthalMain::ResourceStatusLines() const {
   out << "tab: " << FResourceTab << "\n";
   out << "songs: " << (SongSelector ? SongSelector->Count() : 0) << "\n";
   out << "ready_ms: " << FReadyMs << "\n";
+  // Where a user finds the song rows and the add button on the screen
+  // (centres, screen pixels), for scripts that click them.
+  std::string rows;
+  if (SongSelector && SongSelector->Widget() && SongSelector->Widget()->isVisible())
+    for (int i = 1; i <= std::min(SongSelector->Count(), 5); ++i) {
+      const TRect r = SongSelector->GetItemRect(i);
+      const QPoint at = SongSelector->Widget()->mapToGlobal(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+      rows += (rows.empty() ? "" : ";") + std::to_string(at.x()) + "," + std::to_string(at.y());
+    }
+  out << "song_rows: " << rows << "\n";
+  std::string button;
+  if (ToolButton_ResourceAddToSchedule && ToolButton_ResourceAddToSchedule->Widget()->isVisible()) {
+    QWidget* w = ToolButton_ResourceAddToSchedule->Widget();
+    const QPoint at = w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2));
+    button = std::to_string(at.x()) + "," + std::to_string(at.y());
+  }
+  out << "add_button: " << button << "\n";
   return out.str();
 }
 

@@ -69,7 +69,6 @@ class ThxFileSelector;
 class ThxPresentationSelector;
 class ThxBaseSelector;
 class ThxSpeedButton;
-class ThxTabBar;
 class TFrame_LoadingStatus;
 class TFrame_PresentationPreview;
 class ThxPaintedShowController;
@@ -741,7 +740,7 @@ class TFormZevarinthalMain : public TzvMain,
   // the lists load on their refresh threads, never on the main thread.
   static constexpr int kResourceTabs = 5;
   ThxPanel* Panel_Resources = nullptr;
-  ThxTabBar* ToolBar_ResourceTabs = nullptr;
+  ThxPanel* ToolBar_ResourceTabs = nullptr;
   ThxSpeedButton* ImageButton_Songs = nullptr;
   ThxSpeedButton* ImageButton_Scriptures = nullptr;
   ThxSpeedButton* ImageButton_Media = nullptr;
