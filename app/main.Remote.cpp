@@ -381,6 +381,15 @@ void TFormZevarinthalMain::UpdateRemoteControl(bool Save) {
     GlobalOptions().SaveRemoteControlSettings(*FLiveGlobalTheme->Globals());
 }
 
+void TFormZevarinthalMain::LoadRemoteControlState() {
+  ThxPresentation* theme = FLiveGlobalTheme.get();
+  if (!theme) return;
+  FRemoteControlEnabled = theme->GetGlobalStylePropertyValue(u"RC", u"Settings", u"Enabled").ToBoolean();
+  FRemoteControlActive = theme->GetGlobalStylePropertyValue(u"RC", u"Settings", u"Active").ToBoolean();
+  FRemoteControlDisplayName = theme->GetGlobalStylePropertyValue(u"RC", u"Settings", u"Display_Name").ToString();
+  UpdateRemoteControl(false);
+}
+
 void TFormZevarinthalMain::RemoteClientsChanged() {
   std::shared_ptr<ThxRemoteServer> server = GlobalRemoteServer();
   server->Lock();

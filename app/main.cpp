@@ -414,6 +414,7 @@ void TFormZevarinthalMain::LoadProfileData() {
   WatchLiveOutputType();
   // The black and logo screens and the default themes need the outputs.
   RefreshOutputDefaults(true);
+  LoadRemoteControlState();
   FDataLoaded = true;
   LoadResourceData();
   SelectStartTabs();

@@ -962,6 +962,9 @@ class TFormZevarinthalMain : public TzvMain,
   // A prompt (DNS-SD missing) is shown after the server's lock is left.
   void UpdateRemoteControl(bool Save);
   void RemoteClientsChanged();
+  // The three values as the live global theme's "RC" / "Settings" keep
+  // them, applied without saving (each profile load).
+  void LoadRemoteControlState();
   // Runs on the shared live window's builder thread.
   void OnLiveSharedThreadNewImage(ThxPresentationWinShared* Sender, ThxSlideThumbnailInfo& ThumbnailInfo);
   void Action_RemoteControlEnabledExecute() { SetRemoteControlEnabled(!FRemoteControlEnabled); }
