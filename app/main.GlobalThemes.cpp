@@ -385,4 +385,26 @@ void TFormZevarinthalMain::CopyCopyrightStyleToAlt() {
   if (from && to) to->StyleProperties().Assign(&from->StyleProperties());
 }
 
+// ---- Reset to defaults (the options window refused the data) -------------------------
+
+void TFormZevarinthalMain::ResetGlobalThemesToDefaults() {
+  // Refilled in place: the outputs, the overlays and the default-theme
+  // slots hold these presentations, so each object stays and takes a fresh
+  // default's content.
+  for (const TGlobalThemeSlot& slot : GlobalThemeSlots()) {
+    std::unique_ptr<ThxPresentation>& theme = this->*slot.Theme;
+    std::unique_ptr<ThxPresentation> fresh = slot.MakeDefault(FShowController.get());
+    if (ThxPropertySet* globals = fresh->Globals()) globals->Merge(GlobalOptions(), true);
+    if (!theme) {
+      theme = std::move(fresh);
+    } else {
+      theme->Lock();
+      theme->Assign(fresh.get(), true, false);
+      theme->UnLock();
+    }
+    theme->SetUID(u"GLOBAL");
+    this->*slot.LastRev = theme->LayoutRev();
+  }
+}
+
 }  // namespace zv

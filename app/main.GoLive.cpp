@@ -11,6 +11,8 @@
 // the log.
 #include "main.h"
 
+#include "ZVframe.PresentationPreview.VCL.h"
+
 #include <memory>
 
 #include "HX.Strings.h"
@@ -268,7 +270,8 @@ void TFormZevarinthalMain::GoLiveSlide(ThxSlide* Slide) {
 void TFormZevarinthalMain::GoLiveSchedule(bool WantPrev) {
   if (ComponentState() & csDestroying) return;
   ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
-  FRemoteScheduleIndex = schedule ? schedule->ItemIndex() : 0;
+  // The remote cursor counts items, not the list's rows.
+  FRemoteScheduleIndex = SelectedScheduleItemNo();
   const ThxInterfaceMode mode = InterfaceMode();
   ThxDataSourceSchedule* source = schedule ? schedule->DataSourceSchedule() : nullptr;
   if (!source || !source->Active() || source->RecordCount() == 0) {
@@ -329,9 +332,7 @@ void TFormZevarinthalMain::GoLiveLibrary(bool WantPrev) {
     return;
   }
   if (InterfaceMode() != imResourcePreview && GoLiveContext() != glcResource) return;
-  // The library lists and the resource preview the item is built from and
-  // shown in are not part of this build.
-  NotVisible("library lists and resource preview");
+  ResourcePreviewChanged(ResourceTab());
 }
 
 bool TFormZevarinthalMain::GoLiveScheduleItemAtSlideID(int64_t SlideRowID, int64_t PresID) {
@@ -385,12 +386,6 @@ void TFormZevarinthalMain::ActivateLibraryItem() {
   NotVisible("library locators");
 }
 
-void TFormZevarinthalMain::AddSelectedToSchedule() {
-  if (SelectedItemResourceType() == rNone) return;
-  // Every kind is added from a library list or the resource preview, none
-  // of which is part of this build.
-  NotVisible("library lists and resource preview");
-}
 
 // ---- Fold-back line, nursery, output button -----------------------------------------
 
@@ -497,14 +492,14 @@ bool TFormZevarinthalMain::IsLiveSameAsSchedule() {
 }
 
 bool TFormZevarinthalMain::RemoteStreamWanted() {
-  // Without a remote delegate no client wants the live preview.
-  return false;
+  std::shared_ptr<IhxRemoteDelegate> delegate = RemoteDelegate();
+  return delegate && delegate->Active() && delegate->LivePreview() && !FIsBlackScreen && !FIsLogoScreen;
 }
 
 ThxPresentation* TFormZevarinthalMain::PreviewPresentation() {
   const ThxInterfaceMode mode = InterfaceMode();
   if (mode == imStacked || mode == imStackedContiguous) return LiveListPresentation();
-  return nullptr;  // the resource preview is not part of this build
+  return Frame_ResourcePreview ? Frame_ResourcePreview->CurrentPresentation() : nullptr;
 }
 
 ThxPresentation* TFormZevarinthalMain::LiveListPresentation() {

@@ -29,9 +29,6 @@ namespace zv {
 namespace {
 
 constexpr uint16_t kVKReturn = 13;
-constexpr uint16_t kVKShift = 16;
-constexpr uint16_t kVKMenu = 18;
-constexpr uint16_t kVKDelete = 46;
 
 constexpr ThxPresentationTypes kThemeTypes =
     PresentationTypeBit(ptTheme) | PresentationTypeBit(ptPresentationTheme) |
@@ -143,6 +140,8 @@ void TFormZevarinthalMain::CreateScheduleSelector() {
   ScheduleSelector->OnMouseUp = [this](ThxControl*, TMouseButton, TShiftState, int, int) {
     ScheduleSelectorMouseUp();
   };
+  // Leaving the list releases a held key's lock as its release would.
+  ScheduleSelector->OnExit = [this](ThxWinControl*) { FSchedulePreview.Release(); };
   ScheduleSelector->OnSelChange = [this](ThxComponent*) { ScheduleSelectorSelChange(); };
   ScheduleSelector->OnDBLClick = [this](ThxComponent*) { ScheduleSelectorDBLClick(); };
   ScheduleSelector->OnModifiedChange = [this](ThxComponent*) { ScheduleSelectorModifiedChange(); };
@@ -198,6 +197,7 @@ void TFormZevarinthalMain::FreeScheduleSelector() {
   ScheduleSelector->OnKeyDown = nullptr;
   ScheduleSelector->OnKeyUp = nullptr;
   ScheduleSelector->OnMouseUp = nullptr;
+  ScheduleSelector->OnExit = nullptr;
   ScheduleSelector->OnCloseSchedule = nullptr;
   ScheduleSelector->OnDragOverEx = nullptr;
   ScheduleSelector->OnDragDrop = nullptr;
@@ -298,32 +298,27 @@ void TFormZevarinthalMain::ScheduleSelectorDragDrop(ThxComponent* Source) {
 // ---- Keys, mouse and selection ----------------------------------------------------
 
 void TFormZevarinthalMain::ScheduleSelectorKeyDown(uint16_t& Key, TShiftState) {
-  if ((Key >= kVKShift && Key <= kVKMenu) || Key == kVKDelete) return;
+  if (!KeyHoldsPreview(Key)) return;
   if (Key == kVKReturn) {
     GoLiveSchedule(false);
     Key = 0;
     return;
   }
-  FLockSchedulePreview = true;
+  FSchedulePreview.Lock();
 }
 
 void TFormZevarinthalMain::ScheduleSelectorKeyUp(uint16_t&, TShiftState) {
-  FLockSchedulePreview = false;
-  if (FWantSchedulePreviewChanged) SchedulePreviewChanged();
+  FSchedulePreview.Release();
 }
 
-void TFormZevarinthalMain::ScheduleSelectorMouseUp() { FLockSchedulePreview = false; }
+void TFormZevarinthalMain::ScheduleSelectorMouseUp() { FSchedulePreview.Release(); }
 
 void TFormZevarinthalMain::ScheduleSelectorSelChange() { SchedulePreviewChanged(); }
 
 void TFormZevarinthalMain::ScheduleSelectorDBLClick() { GoLiveSchedule(false); }
 
 void TFormZevarinthalMain::SchedulePreviewChanged() {
-  if (FLockSchedulePreview) {
-    FWantSchedulePreviewChanged = true;
-    return;
-  }
-  FWantSchedulePreviewChanged = false;
+  if (!FSchedulePreview.Begin()) return;
   if (ScheduleSelector && ScheduleSelector->Focused()) {
     const bool hasItems = ScheduleSelector->Count() > 0;
     if (hasItems && FGoLiveContext != glcSchedule) {

@@ -114,13 +114,16 @@ TFormZevarinthalMain::TFormZevarinthalMain(ThxComponent* AOwner) : TzvMain(AOwne
   Panel_Background = NewPanel(*this, u"Panel_Background", Panel_Form);
   Panel_Main = NewPanel(*this, u"Panel_Main", Panel_Form);
   Panel_Main->SetVisible(false);
+  CreateMainActions();
   BuildMainMenu();
   SetCaption(MainWindowCaption({}));
   OnShow = [this](ThxForm*) { FormShow(); };
   InitTheme();
   FormCreate();
   FMsgHandle = ThxMsgHandler::CreateMsgHandle([this](const IhxMsgHandleMsgPtr& Msg) { HandleMessage(Msg); });
+  InstallApplicationHook();
   CreateScheduleSelector();
+  CreateResourceArea();
   // The data check asks the main window for an update check and a repaint
   // while it converts a profile's data.
   SetMainWindowHandle(FMsgHandle);
@@ -145,6 +148,7 @@ TFormZevarinthalMain::~TFormZevarinthalMain() { FormDestroy(); }
 void TFormZevarinthalMain::FormCreate() {
   platform::SetCurrentThreadName("main");
   SetMainWindowIntf(this);
+  SetMainWindowRemoteIntf(this);
   RegisterFontSettingsHost(this);
   ThxForm::SetTopWindow(this);
   SetApplicationMainForm(this);
@@ -200,7 +204,10 @@ void TFormZevarinthalMain::FormDestroy() {
     gAutoPlayInhibitor.reset();
   }
   if (MainWindowIntf() == this) SetMainWindowIntf(nullptr);
+  if (MainWindowRemoteIntf() == this) SetMainWindowRemoteIntf(nullptr);
+  RemoveApplicationHook();
   if (FontSettingsHost() == this) RegisterFontSettingsHost(nullptr);
+  FreeResourceArea();
   FreeScheduleSelector();
   if (FProfileEventsBound) {
     TzvFileMgr& files = FileMgr();
@@ -234,21 +241,6 @@ void TFormZevarinthalMain::FormDestroy() {
   FreeGlobalThemes();
 }
 
-void TFormZevarinthalMain::BuildMainMenu() {
-  auto* bar = new QMenuBar();
-  // Only the items tagged 2 exist in this build: File with Exit, Profiles
-  // with the profiles manager, Help with its contents.
-  QMenu* file = bar->addMenu(QStringLiteral("&File"));
-  file->addAction(QStringLiteral("E&xit"), [this] { Widget()->close(); });
-  QMenu* profiles = bar->addMenu(QStringLiteral("&Profiles"));
-  profiles->addSeparator();
-  profiles->addAction(QStringLiteral("Profiles &Manager..."));
-  QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-  help->addAction(QStringLiteral("&Contents"));
-  FMenus = {{file, 2}, {profiles, 2}, {help, 2}};
-  SetMainMenu(bar);
-}
-
 void TFormZevarinthalMain::ShowMenuItemsByTag(int Mask) {
   for (TMenuItem& item : FMenus) {
     if (item.Tag == 1) continue;
@@ -269,11 +261,6 @@ void TFormZevarinthalMain::SetCaption(const std::u16string& Value) {
 }
 
 ThxInterfaceColorType TFormZevarinthalMain::InterfaceColorType() { return ThemeColors().InterfaceColor(); }
-
-void TFormZevarinthalMain::WebReady() {
-  // The live output takes the web panel's look once it exists.
-  FWantWebReady = true;
-}
 
 // ---- Messages ---------------------------------------------------------------------
 
@@ -299,8 +286,12 @@ void TFormZevarinthalMain::WndProc(TMessage& Message) {
 }
 
 void TFormZevarinthalMain::HandleMessage(const IhxMsgHandleMsgPtr& Msg) {
-  // The handlers of the update notices, the helper's messages and the
-  // notices of 37074 belong to subsystems not in this build.
+  if (Msg->GetMsg() == kMsgMainNotify) {
+    MainNotify(Msg->GetwParam(), Msg->GetlParam());
+    return;
+  }
+  // The handlers of the update notices and the helper's messages belong to
+  // subsystems not in this build.
   LogOnce("main-msg-" + std::to_string(Msg->GetMsg()), "Main window: message " + std::to_string(Msg->GetMsg()) +
                                                         " has no handler in this build; ignored");
 }
@@ -419,6 +410,7 @@ void TFormZevarinthalMain::UnloadProfileData(bool Save) {
   // that would be unloaded (and their settings saved) do not exist in this
   // build.
   GetGlobalFolderWatch().Pause();
+  UnloadResourceData();
   CloseSettingsWatch();
   GlobalClock().DisconnectFromServiceIntervals();
   if (FSlideThumbnailBuilder) FSlideThumbnailBuilder->DeInit();
@@ -428,7 +420,6 @@ void TFormZevarinthalMain::UnloadProfileData(bool Save) {
 void TFormZevarinthalMain::LoadProfileData() {
   TzvProfile* profile = ActiveProfileOrNull();
   if (FDataLoaded || !profile) return;
-  LogOnce("main-profile-data", "Main window: lists and library trees are not part of this build");
   ConnectServiceIntervals();
   OpenSettingsWatch();
   InitSlideThumbnailBuilder();
@@ -436,7 +427,9 @@ void TFormZevarinthalMain::LoadProfileData() {
   WatchLiveOutputType();
   // The black and logo screens and the default themes need the outputs.
   RefreshOutputDefaults(true);
+  LoadRemoteControlState();
   FDataLoaded = true;
+  LoadResourceData();
   SelectStartTabs();
   SetCaption(MainWindowCaption(Utf8ToUtf16(profile->CurrentProfile())));
   GetGlobalFolderWatch().Resume();
@@ -569,6 +562,7 @@ std::string TFormZevarinthalMain::StatusText() {
   out << "focus: " << FocusedControlName() << "\n";
   out << "live: " << OutputShowText(FFormLiveOutput) << "\n";
   out << "live_failed: " << FLiveFailure << "\n";
+  out << ResourceStatusLines();
   return out.str();
 }
 

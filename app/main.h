@@ -20,7 +20,11 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <functional>
+#include <map>
+#include <string_view>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,10 +39,15 @@
 #include "ZV.OptionsHost.h"
 #include "ZV.PresentationsTypes.h"
 #include "mainIntf.h"
+#include "mainIntf_Remote.h"
 
 class QAction;
+class QEvent;
+class QKeySequence;
+class QObject;
 class QSocketNotifier;
 class QMenu;
+class QTimer;
 
 namespace zv {
 
@@ -49,10 +58,34 @@ class ThxPresentationClipboardAccess;
 struct ThxLockFileInfo;
 class ThxPanel;
 class ThxLabel;
+class ThxLibrarySelector;
+class ThxSongLibrary;
+class ThxScriptureLibrary;
+class ThxMediaLibrary;
+class ThxPresentationLibrary;
+class ThxThemeLibrary;
+class ThxSongSelector;
+class ThxScriptureSelector;
+class ThxFileSelector;
+class ThxPresentationSelector;
+class ThxBaseSelector;
+class ThxSpeedButton;
+class TFrame_LoadingStatus;
+class TFrame_PresentationPreview;
 class ThxPaintedShowController;
 class ThxSlide;
 class ThxSQLDB;
 class TForm_LiveOutput;
+class TForm_Options;
+class TFrame_AlertsList2;
+class ThxButton;
+class ThxToolBar;
+class ThxReport;
+enum class ThxAlertFocus : uint8_t;
+class IhxRemoteDelegate;
+class ThxPresentationWinShared;
+class ThxSlideThumbnailInfo;
+class ThxRemoteServer;
 namespace platform {
 struct ThxPipeFrame;
 }
@@ -198,6 +231,139 @@ class ThxDefaultThemeSlot {
   std::unique_ptr<ThxPresentation> FOwned;
 };
 
+// ---- The main window's action table (main.Actions.cpp). Every command of
+// the window is one row: its name ("Action_..."), its menu category, its
+// caption with the access key, its hint, its shortcut, its exclusive group
+// (0: none), its tag and its start state. The form makes one QAction per
+// row; the part of the window that implements a command binds its handler.
+// Menus, tool buttons and key routing all reach the command through it.
+struct ThxMainActionRow {
+  std::u16string_view Name, Category, Caption, Hint;
+  std::string_view Shortcut;
+  int Group = 0;
+  int Tag = 0;
+  bool Enabled = true, Visible = true, Checkable = false;
+};
+const std::vector<ThxMainActionRow>& MainActionRows();
+// Null for a name the table does not hold.
+const ThxMainActionRow* FindMainActionRow(std::u16string_view Name);
+
+class ThxMainActions {
+ public:
+  // The actions are children of Owner (the form's widget).
+  explicit ThxMainActions(QObject* Owner);
+  ThxMainActions(const ThxMainActions&) = delete;
+  ThxMainActions& operator=(const ThxMainActions&) = delete;
+  // Null for an unknown name; operator[] throws std::logic_error instead.
+  QAction* Find(std::u16string_view Name) const;
+  QAction* operator[](std::u16string_view Name) const;
+  // The row's handler (null takes it back); an unknown name throws.
+  void Bind(std::u16string_view Name, std::function<void()> Handler);
+  bool HasHandler(std::u16string_view Name) const;
+  bool HasHandler(const QAction* Action) const;
+  // Runs the handler of an enabled row; false when there is none or the
+  // row is disabled.
+  bool Execute(std::u16string_view Name);
+
+ private:
+  struct TEntry {
+    QAction* Action;
+    std::function<void()> Handler;
+  };
+  std::map<std::u16string, TEntry> FActions;
+};
+
+// ---- Keyboard routing: where the keyboard focus is, as the hot keys and
+// the go-live context read it.
+enum ThxFocusArea : uint8_t {
+  faNone,      // nothing of the lists below (or no focus)
+  faSchedule,  // the schedule list
+  faPreview,   // the preview slide list or outline
+  faLive,      // the live slide list or outline
+  faStrip,     // the contiguous schedule strip (counts as live)
+  faLibrary,   // a library or selector list
+  faEdit,      // an edit box
+  faWeb,       // the web browser frame
+  faResourcePreview  // the resource preview frame
+};
+// Which window has the keyboard: the main window, one of the output
+// windows the keys drive (live, fold-back, their overlays), the separate
+// live preview window, or another.
+enum ThxKeyForeground : uint8_t { kfOther, kfMain, kfOutput, kfLivePreview };
+
+// ---- Report exports.
+enum ThxReportKind : uint8_t { rkScheduleDetails, rkScheduleSummary, rkSongList };
+// The export formats offered: 1 text, 2 comma-separated values, 3 both.
+int ReportFormats(ThxReportKind Kind);
+// A name ending in ".csv" (any case) gets comma-separated output.
+bool ReportFileIsCSV(const std::u16string& FileName);
+
+// ---- A preview a list defers while the operator is still moving in it
+// (a key held, a drag of the selection). Begin answers whether the preview
+// may load now: while locked it only notes that one is wanted. Release
+// ends the lock and runs the wanted preview once; losing the focus
+// releases as a mouse-up or key-up does, so a preview is never left
+// waiting.
+class ThxPreviewLock {
+ public:
+  explicit ThxPreviewLock(std::function<void()> Update) : FUpdate(std::move(Update)) {}
+  bool Locked() const { return FLocked; }
+  bool Pending() const { return FPending; }
+  void Lock() { FLocked = true; }
+  void Release();
+  // False (and pending) while locked; else clears pending.
+  bool Begin();
+
+ private:
+  std::function<void()> FUpdate;
+  bool FLocked = false;
+  bool FPending = false;
+};
+
+// Modifier keys and Delete never hold a list's preview; every other key
+// held in a list does (Return sends the item instead).
+bool KeyHoldsPreview(uint16_t Key);
+
+// The view-size icon of a list's zoom ("view_" and "details", "tiles",
+// "list", "small", "medium" or "large"), and of an online page's zoom.
+std::u16string ListViewSizerIcon(int Zoom);
+std::u16string OnlineViewSizerIcon(int Zoom);
+// The zoom a click on the view-size button steps to from the icon shown.
+int NextListZoom(const std::u16string& Icon);
+
+// The state of an online page's item menu: the import entry's caption and
+// enabled state, and the view-in-library entry's enabled state.
+struct ThxOnlineItemMenuState {
+  std::u16string ImportCaption;
+  bool ImportEnabled = false;
+  bool ViewInLibraryEnabled = false;
+};
+// Type "song" or "media"; Status 0 not in the library, 1 or 2 imported.
+ThxOnlineItemMenuState OnlineItemMenuState(int RecordCount, const std::u16string& Type, int Status);
+
+// The caption of a recent-schedules entry: every "&" doubled; and back.
+std::u16string RecentScheduleCaption(const std::u16string& FileName);
+std::u16string RecentScheduleFileName(const std::u16string& Caption);
+constexpr int kMaxRecentSchedules = 10;
+
+// A tree drag: what the dragged node and the target are. Target: the node
+// under the mouse or, dropped beside it, that node's parent. A folder never
+// goes into itself or below itself; a collection only into a folder or a
+// root; items of the tab's own list into any folder, collection or root.
+enum class ThxTreeDragSource : uint8_t { tdsTree, tdsOwnList, tdsOther };
+struct ThxTreeDropNode {
+  int64_t RowID = 0;
+  ThxLibraryType Kind = ltNone;
+  bool Root = false;  // one of the two roots of shared and personal collections
+};
+// Ancestors: the row ids from the target's parent up to the tree's top.
+bool TreeDropAccepted(ThxTreeDragSource Source, const ThxTreeDropNode& Dragged, const ThxTreeDropNode& Target,
+                      const std::vector<int64_t>& TargetAncestors);
+
+// The file dialog's filter of the combined media import ("All Media" first,
+// then video, image and audio), from the media kinds' extension lists.
+std::u16string BuildMediaFilter();
+
 // The main window's caption for a profile ("Zevarinthal" without one).
 std::u16string MainWindowCaption(const std::u16string& ProfileName);
 
@@ -205,6 +371,7 @@ class TFormZevarinthalMain : public TzvMain,
                              public IhxMain,
                              public IzvPlacedWindow,
                              public IhxOutputMainForm,
+                             public IhxMain_Remote,
                              public IzvOptionsHost,
                              public IzvFontSettingsHost {
  public:
@@ -213,7 +380,7 @@ class TFormZevarinthalMain : public TzvMain,
 
   void WndProc(TMessage& Message) override;
 
-  // ---- TzvMain: no tab panels, library trees or lists exist yet.
+  // ---- TzvMain: the resource area's trees and lists (main.Resources.cpp).
   int ResourceTab() override { return FResourceTab; }
   void SetResourceTab(int Value) override { FResourceTab = Value; }
   int SongSelectorTab() override { return FSongSelectorTab; }
@@ -222,20 +389,21 @@ class TFormZevarinthalMain : public TzvMain,
   void SetScriptureSelectorTab(int Value) override { FScriptureSelectorTab = Value; }
   int MediaSelectorTab() override { return FMediaSelectorTab; }
   void SetMediaSelectorTab(int Value) override { FMediaSelectorTab = Value; }
-  IzvLibraryTreeView* SongLibraryCtrl() override { return nullptr; }
-  IzvLibraryTreeView* ScriptureLibraryCtrl() override { return nullptr; }
-  IzvLibraryTreeView* MediaLibraryCtrl() override { return nullptr; }
-  IzvLibraryTreeView* PresentationLibraryCtrl() override { return nullptr; }
-  IzvLibraryTreeView* ThemeLibraryCtrl() override { return nullptr; }
+  IzvLibraryTreeView* SongLibraryCtrl() override { return ResourceTree(0); }
+  IzvLibraryTreeView* ScriptureLibraryCtrl() override { return ResourceTree(1); }
+  IzvLibraryTreeView* MediaLibraryCtrl() override { return ResourceTree(2); }
+  IzvLibraryTreeView* PresentationLibraryCtrl() override { return ResourceTree(3); }
+  IzvLibraryTreeView* ThemeLibraryCtrl() override { return ResourceTree(4); }
   IzvItemListView* ScheduleSelectorCtrl() override { return FScheduleListView.get(); }
-  IzvItemListView* SongSelectorCtrl() override { return nullptr; }
-  IzvItemListView* ScriptureSelectorCtrl() override { return nullptr; }
+  IzvItemListView* SongSelectorCtrl() override { return ResourceList(0); }
+  IzvItemListView* ScriptureSelectorCtrl() override { return ResourceList(1); }
   IzvItemListView* ScriptureDownloadSelectorCtrl() override { return nullptr; }
-  IzvItemListView* MediaSelectorCtrl() override { return nullptr; }
-  IzvItemListView* PresentationSelectorCtrl() override { return nullptr; }
-  IzvItemListView* ThemeSelectorCtrl() override { return nullptr; }
-  IzvOnlinePageView* SongSelectorWebCtrl() override { return nullptr; }
-  IzvOnlinePageView* MediaSelectorWebCtrl() override { return nullptr; }
+  IzvItemListView* MediaSelectorCtrl() override { return ResourceList(2); }
+  IzvItemListView* PresentationSelectorCtrl() override { return ResourceList(3); }
+  IzvItemListView* ThemeSelectorCtrl() override { return ResourceList(4); }
+  // The online pages exist once the web subsystem registers its browsers.
+  IzvOnlinePageView* SongSelectorWebCtrl() override { return FOnlinePages[0].get(); }
+  IzvOnlinePageView* MediaSelectorWebCtrl() override { return FOnlinePages[1].get(); }
   ThxInterfaceColorType InterfaceColorType() override;
   // Previews the selected schedule item (glcSchedule) or library item
   // (glcResource); nothing for glcWeb.
@@ -248,8 +416,7 @@ class TFormZevarinthalMain : public TzvMain,
   ThxPresentation* GetSongTheme() override { return GetDefaultTheme(ptSong); }
   ThxPresentation* GetLiveMessageGlobalTheme() override { return FLiveMessageGlobalTheme.get(); }
   ThxInterfaceColorType GetInterfaceColorType() override { return InterfaceColorType(); }
-  // The song and schedule lists do not exist yet.
-  ThxSongSelector* GetSongSelectorCtrl() override { return nullptr; }
+  ThxSongSelector* GetSongSelectorCtrl() override { return SongSelector; }
   ThxScheduleSelector* GetScheduleSelectorCtrl() override { return ScheduleSelector; }
   ThxSlideThumbnailBuilder* SlideThumbnailBuilder() const { return FSlideThumbnailBuilder.get(); }
   // What the status request answers: one "key: value" a line.
@@ -461,8 +628,8 @@ class TFormZevarinthalMain : public TzvMain,
   void ScheduleSelectorZoomChange() { UpdateScheduleViewSizerIcon(); }
   // The schedule's preview: deferred while a key is held in the list.
   void SchedulePreviewChanged();
-  bool SchedulePreviewLocked() const { return FLockSchedulePreview; }
-  bool SchedulePreviewWaiting() const { return FWantSchedulePreviewChanged; }
+  bool SchedulePreviewLocked() const { return FSchedulePreview.Locked(); }
+  bool SchedulePreviewWaiting() const { return FSchedulePreview.Pending(); }
   // "Schedule", " - " and the file's name (or "UNTITLED" for a new one).
   std::u16string ScheduleCaption() const;
   // The view-size button's icon name for the list's zoom, the menu item
@@ -495,8 +662,8 @@ class TFormZevarinthalMain : public TzvMain,
 
   // ---- IhxOutputMainForm
   ThxForm* Form() override { return this; }
-  // The options window belongs to the settings subsystem, not in this build.
-  bool OptionsWindowOpen() override { return false; }
+  // True from the Options action's making of the window until it is freed.
+  bool OptionsWindowOpen() override { return FOptionsWindow != nullptr; }
   // Restacks the output windows with the main window. The form holds no
   // output window in this build, so at most its top window and itself are
   // restacked.
@@ -567,6 +734,165 @@ class TFormZevarinthalMain : public TzvMain,
   // show controller, the schedule list and the other outputs' previews.
   void OutputSizeChanged();
 
+  // ---- The resource area (main.Resources*.cpp): five tabs (songs,
+  // scriptures, media, presentations, themes), each a library tree beside
+  // its item list with a status line, and the resource preview. The
+  // controls are made with the form and opened on each profile's data;
+  // the lists load on their refresh threads, never on the main thread.
+  static constexpr int kResourceTabs = 5;
+  ThxPanel* Panel_Resources = nullptr;
+  ThxPanel* ToolBar_ResourceTabs = nullptr;
+  ThxSpeedButton* ImageButton_Songs = nullptr;
+  ThxSpeedButton* ImageButton_Scriptures = nullptr;
+  ThxSpeedButton* ImageButton_Media = nullptr;
+  ThxSpeedButton* ImageButton_Presentations = nullptr;
+  ThxSpeedButton* ImageButton_Themes = nullptr;
+  ThxSongLibrary* SongLibrary = nullptr;
+  ThxScriptureLibrary* ScriptureLibrary = nullptr;
+  ThxMediaLibrary* MediaLibrary = nullptr;
+  ThxPresentationLibrary* PresentationLibrary = nullptr;
+  ThxThemeLibrary* ThemeLibrary = nullptr;
+  ThxSongSelector* SongSelector = nullptr;
+  ThxScriptureSelector* ScriptureSelector = nullptr;
+  ThxFileSelector* MediaSelector = nullptr;
+  ThxPresentationSelector* PresentationSelector = nullptr;
+  ThxPresentationSelector* ThemeSelector = nullptr;
+  ThxSpeedButton* ToolButton_ResourceGoLive = nullptr;
+  ThxSpeedButton* ToolButton_ResourceAddToSchedule = nullptr;
+  TFrame_PresentationPreview* Frame_ResourcePreview = nullptr;
+  // The control of a tab (0 songs .. 4 themes); null outside 0..4.
+  ThxSpeedButton* ResourceTabButton(int Tab) const;
+  ThxLibrarySelector* ResourceLibrary(int Tab) const;
+  ThxBaseSelector* ResourceSelector(int Tab) const;
+  TFrame_LoadingStatus* ResourceStatus(int Tab) const;
+  ThxSpeedButton* ResourceViewSizer(int Tab) const;
+  IzvLibraryTreeView* ResourceTree(int Tab) const;
+  IzvItemListView* ResourceList(int Tab) const;
+  // The tab of a list or tree; -1 for another control.
+  int ResourceTabOf(const ThxComponent* Control) const;
+
+  // Tabs: a tab button's OnSelect. The switch arranges the area, the
+  // buttons and the tab's preview, and focuses its list.
+  void hxImageButton_ResourceSelect(int Tab);
+  bool BeginResourceTabSwitch();
+  void EndResourceTabSwitch(bool Begun);
+  void UpdateResourceView();
+  void UpdateResourceButtons();
+  // Shows the active tab's page (and its local or online page).
+  void ArrangeResourceArea();
+  // The library trees' selection changes.
+  void SongLibrarySelChange();
+  void ScriptureLibrarySelChange();
+  void MediaLibrarySelChange();
+  void PresentationLibrarySelChange();
+  void ThemeLibrarySelChange();
+  void ScriptureLibraryMouseDown(int X, int Y);
+  void ScriptureLibraryDBLClick();
+  // The item lists' events, by tab.
+  void ResourceListKeyDown(int Tab, uint16_t& Key);
+  void ResourceListKeyUp(int Tab);
+  void ResourceListMouseUp(int Tab);
+  void ResourceListExit(int Tab);
+  void ResourceListSelChange(int Tab);
+  void ResourceListBeforeDataChange(int Tab);
+  void ResourceListDataChange(int Tab);
+  void ResourceListDBLClick(int Tab);
+  void ResourceListZoomChange(int Tab);
+  // "N of M" as the tab's status line shows it.
+  void UpdateResourceStatus(int Tab);
+  std::u16string ResourceStatusText(int Tab) const;
+  // The add-to-schedule and go-live buttons.
+  void ToolButton_ResourceAddToScheduleClick();
+  void ToolButton_ResourceGoLiveClick();
+  bool ResourceGoLiveEnabled() const { return FResourceGoLiveEnabled; }
+  // The status report's lines of the resource area: "tab:", "songs:" (the
+  // rows the song list holds) and "ready_ms:" (from the process start to
+  // the working area painted with the song list's first page; -1 before).
+  std::string ResourceStatusLines() const;
+  int64_t ReadyMs() const { return FReadyMs; }
+  bool ResourceAddToScheduleEnabled() const { return FResourceAddEnabled; }
+
+  // Previews: one routine per list, each deferred by its lock while keys
+  // are held (ThxPreviewLock).
+  ThxPreviewLock& PreviewLock(int Tab);
+  ThxPreviewLock& SchedulePreviewLock() { return FSchedulePreview; }
+  void SongPreviewChanged();
+  void ScripturePreviewChanged();
+  void MediaPreviewChanged();
+  void PresentationPreviewChanged();
+  void ThemePreviewChanged();
+  void ResourcePreviewChanged(int Tab);
+  // What the resource preview last loaded: the kind, the row id and how
+  // many loads ran (each routine that loaded counts one).
+  struct TResourcePreviewInfo {
+    ThxResourceContext Kind = rNone;
+    int64_t RowID = 0;
+    int Loads = 0;
+  };
+  const TResourcePreviewInfo& ResourcePreviewInfo() const { return FResourcePreviewInfo; }
+  // The Bible whose load ends in going live (0: none).
+  int ScriptureGoLiveBible() const { return FWantScriptureGoLive; }
+  // View sizes of the lists: the icon, a menu choice and the button click.
+  std::u16string ResourceViewSizerIcon(int Tab) const;
+  void UpdateResourceViewSizerIcon(int Tab);
+  void ResourceViewMenuClick(int Tab, int Zoom);
+  void ResourceViewSizerClick(int Tab);
+  QMenu* ResourceViewsMenu(int Tab) const;
+  // The Scriptures tab follows "Scriptures_Enabled".
+  void UpdateScripturesTab();
+  // Saves the lists' settings and the recent schedules (the form's close).
+  void SaveResourceSettings();
+  // Files dragged from the desktop: the control under the cursor is held
+  // for 500 ms before its tab opens.
+  void ResourceOleDragOver(ThxWinControl* Under);
+  void Timer_OleSelectionChangeTimer();
+  bool MediaLibraryOleDragDrop(const std::vector<std::u16string>& Uris, int32_t KeyState);
+
+  // ---- Menus of the resource area (main.Resources.Menus.cpp).
+  QMenu* PopupMenu_Schedule = nullptr;
+  QMenu* PopupMenu_CollectionEdit = nullptr;
+  QMenu* PopupMenu_ScriptureCollectionEdit = nullptr;
+  QMenu* MItem_Reopen = nullptr;
+  QMenu* PopupMenu_Reopen = nullptr;
+  static bool IsEditableScheduleType(ThxPresentationType Type);
+  QMenu* PrepareSchedulePopup();
+  // The item-action menu of the list and the delete row it holds.
+  QMenu* PrepareItemPopup(ThxBaseSelector* List);
+  QMenu* PrepareCollectionPopup(ThxLibrarySelector* List);
+  QMenu* ItemMenu(ThxResourceContext Kind) const;
+  void AddRecentSchedule(const std::u16string& FileName);
+  // The recent schedules' files, newest first.
+  std::vector<std::u16string> RecentSchedules() const;
+  void LoadRecentSchedules();
+  void SaveRecentSchedules();
+  ThxLibrarySelector* CollectionContext() const { return FCollectionContext; }
+  void SetCollectionContext(ThxLibrarySelector* Value);
+  void UpdateCollectionActions();
+  // The theme menu's set-as rows follow the selected theme's kind.
+  void UpdateThemeItemMenu();
+
+  // ---- Library actions (main.Resources.Actions.cpp).
+  void ScheduleEditExecuteLow();
+  // The file dialog's choice handed to a list (or the schedule); false on
+  // Cancel.
+  bool BrowseAndAddFiles(const std::u16string& Title, const std::u16string& Filter, ThxBaseSelector* Target);
+  // Tree drags and drops: the tree, its tab's item list and the drop.
+  bool LibraryDragOver(ThxLibrarySelector* Tree, ThxComponent* Source, int Index);
+  void LibraryDragDrop(ThxLibrarySelector* Tree, ThxComponent* Source, int Index, bool On);
+  // The editors the library actions open (registered by the editor and
+  // media subsystems; absent ones are skipped and logged once).
+  int LibraryEditorRuns() const { return FLibraryEditorRuns; }
+
+  // ---- Online pages and the web panel (main.Resources.Online.cpp).
+  void UpdateOnlineItemMenu(int Page);
+  void OnlinePageEvent(int Page, const std::u16string& Event, const std::vector<std::u16string>& Args);
+  void ShowWebPanel();
+  QMenu* PopupMenu_SongOnlineItemAction = nullptr;
+  QMenu* PopupMenu_MediaOnlineItemAction = nullptr;
+
+  // ---- The action table (main.Actions.cpp): made with the form.
+  ThxMainActions& Actions() const { return *FMainActions; }
+
   // ---- Start and profile data
   void OpenCommandLineFile();
   // Opens the file handed over by a second start (empty: the key store's
@@ -597,6 +923,155 @@ class TFormZevarinthalMain : public TzvMain,
   void StartRequestLink();
   // The window was closed (the entry ends the event loop).
   std::function<void()> OnClosed;
+
+  // ---- Remote control (main.Remote.cpp). The delegate is the one the
+  // schedule list publishes to (RemoteDelegate, a shared reference taken
+  // under its lock for every call), the server the process's one; without
+  // a delegate the commands still act on the outputs and the state
+  // operations do nothing. The remote cursor is a 1-based schedule item
+  // number, 0 when not set, and never leaves the schedule's items; slide
+  // numbers below 1 are ignored. Image sizes are clamped to the live
+  // output's size, 0 meaning that size.
+  void RemoteLogoChange(bool Value) override;
+  void RemoteBlackChange(bool Value) override;
+  void RemoteClearChange(bool Value) override;
+  void RemotePrevSchedule() override;
+  void RemoteNextSchedule() override;
+  void RemotePrevSlide() override;
+  void RemoteNextSlide() override;
+  void RemotePrevBuild() override;
+  void RemoteNextBuild() override;
+  void RemoteGotoStartOfPres() override;
+  void RemoteGotoStartOfSlide() override;
+  void RemotePlayPauseToggle() override;
+  void RemotePlay() override;
+  void RemotePause() override;
+  void RemoteGotoScheduleNo(int Value) override;
+  void RemoteGotoSlideNo(int Value) override;
+  void RemoteGotoSlideRowID(ThxRSRecordType RecType, int64_t SlideRowID, int64_t PresRowID) override;
+  bool RemoteGetSlideInfo(ThxRSSlideInfo& SlideInfo) override;
+  void RemoteGetSlideImage(ThxRSSlideInfo& SlideInfo) override;
+  void RemoteGetSlideImageByRowID(int RecType, int Width, int Height, int64_t SlideRowID,
+                                  int64_t PresRowID) override;
+  bool GetRemoteControlActive() override;
+  void SetRemoteControlActive(bool Value) override;
+  bool RemoteControlEnabled() const { return FRemoteControlEnabled; }
+  void SetRemoteControlEnabled(bool Value);
+  const std::u16string& RemoteControlDisplayName() const { return FRemoteControlDisplayName; }
+  void SetRemoteControlDisplayName(const std::u16string& Value);
+  // Delegate, server and tool button in line with the three properties.
+  // A prompt (DNS-SD missing) is shown after the server's lock is left.
+  void UpdateRemoteControl(bool Save);
+  void RemoteClientsChanged();
+  // The three values as the live global theme's "RC" / "Settings" keep
+  // them, applied without saving (each profile load).
+  void LoadRemoteControlState();
+  // Runs on the shared live window's builder thread.
+  void OnLiveSharedThreadNewImage(ThxPresentationWinShared* Sender, ThxSlideThumbnailInfo& ThumbnailInfo);
+  void Action_RemoteControlEnabledExecute() { SetRemoteControlEnabled(!FRemoteControlEnabled); }
+  // The remote tool button's drop-down: the remote popup, then the clients
+  // not yet paired count as seen.
+  void ToolButton_RemoteDropDown();
+  int RemoteScheduleIndex() const { return FRemoteScheduleIndex; }
+  // "remote_off", "remote_on" or "remote_connected", maybe + "_available".
+  const std::u16string& RemoteIcon() const { return FRemoteIcon; }
+  bool RemoteButtonVisible() const { return FRemoteButtonVisible; }
+  // The size a remote picture is made at: each side within 1 and the live
+  // output's (0 or less: the output's).
+  static TPoint ClampRemoteImageSize(int Width, int Height, int OutputWidth, int OutputHeight);
+
+  // ---- Keyboard routing, focus and window messages (main.Keys.cpp). An
+  // event filter on the application sees every key and mouse event before
+  // the controls: keys become virtual-key codes through the controls'
+  // table. The routine's answers decide whether the control still gets
+  // the key. The go-live context follows the focus, applied at the mouse
+  // button's release (or through message 37074 while a drag runs).
+  void InstallApplicationHook();
+  void RemoveApplicationHook();
+  // The filter's answer for one event: true when it was handled here.
+  bool ApplicationMessage(QObject* Target, QEvent* Event);
+  // Key-down and key-up routines; true when handled.
+  bool MainKeyDown(uint16_t Key, TShiftState Shift);
+  bool MainKeyUp(uint16_t Key, TShiftState Shift);
+  // The main window is on top for a hot key with this shift state.
+  bool MainWindowOnTop(TShiftState Shift);
+  void MainFocusChanged();
+  ThxFocusArea FocusArea();
+  ThxKeyForeground KeyForeground();
+  // Offscreen there is no window manager to move the keyboard between
+  // windows: tests and probes say which window has it (null: Qt's focus
+  // window decides).
+  std::function<ThxKeyForeground()> ForegroundOverride;
+  bool MouseDown() const { return FMouseDown; }
+  ThxGoLiveContext WantGoLiveContext() const { return FWantGoLiveContext; }
+  // The message handle's callback for message 37074 and the update notices.
+  void MainNotify(int64_t First, int64_t Second);
+  // Size/move end, system commands (window-state changes) and font changes.
+  void WindowStateChanged();
+  void WindowSettled();
+  void FontsChanged();
+  // A drag runs (the strip and the lists set it while they drag).
+  void SetDragInProgress(bool Value) { FDragInProgress = Value; }
+  bool DragInProgress() const { return FDragInProgress; }
+  // The windows as the stacking would order them now, top first, by role
+  // ("live", "foldback", "alt", "main", "top", ...), comma-separated.
+  std::string StackingText();
+  // What the last key routine ran ("" when nothing): the action's name.
+  const std::string& LastRan() const { return FLastRan; }
+  // The hook's answer to the last key press: kept from the control.
+  bool LastKeyHandled() const { return FLastKeyHandled; }
+  // Process-wide: the application is active (show controllers blink the
+  // caret only then).
+  static bool ApplicationActive();
+
+  // ---- Options, alerts popup, output chooser, reports (main.Menus.cpp).
+  void Action_OptionsExecute();
+  TForm_Options* OptionsWindow() const { return FOptionsWindow; }
+  // Tags 0 live, 1 alternate, 2 fold-back; other tags change nothing.
+  void MenuItem_OutputClick(int Tag);
+  // The chooser's checks and visibility as it pops up.
+  struct TOutputChooserState {
+    bool LiveChecked, AltChecked, AltVisible, FoldBackChecked, FoldBackVisible;
+  };
+  TOutputChooserState PopupMenu_OutputsPopup() const;
+  // Exports a report into FileName (".csv": comma-separated when offered,
+  // else text). The file is written beside and renamed; false, with a
+  // warning shown, when it could not be written (nothing is left behind).
+  bool ExportReport(ThxReportKind Kind, const std::u16string& FileName);
+  void Timer_LiveTimer();
+  const std::u16string& LiveButtonCaption() const { return FLiveButtonCaption; }
+  // Only an installed translation is hidden; any other slot does nothing.
+  void Action_HideBibleExecute(int Slot);
+  // Opens the alerts popup (nothing while one is open).
+  void ShowAlertsPopup(ThxAlertFocus Focus);
+  TFrame_AlertsList2* AlertsPopup() const { return Frame_AlertsList; }
+  // Set by tests and probes: runs in place of showing the options window
+  // modally (set its ModalResult to take OK).
+  std::function<void(TForm_Options&)> OnOptionsShown;
+  // The eight global themes refilled in place with fresh defaults merged
+  // with the program settings; their revisions become the remembered ones.
+  void ResetGlobalThemesToDefaults();
+  void Action_SaveReportExecute(ThxReportKind Kind);
+  bool SelectAllEnabled();
+  // The update of the edit commands (Undo, Cut, Copy, Paste, Delete, Select
+  // All): enabled as the focused control allows them.
+  void UpdateEditActions();
+  // Runs the enabled action whose shortcut Keys is; false when none.
+  bool RunActionShortcut(const QKeySequence& Keys);
+  void Action_SelectAllExecute();
+  // Keeps the checks and enabled states of the live actions in line.
+  void SyncLiveActions();
+  // The action table and the menus as text: one line per action (name,
+  // category, caption, hint, shortcut, group, tag and start state), then
+  // each menu's entries indented by depth.
+  std::string ActionsText() const;
+  QMenu* PopupMenu_Outputs = nullptr;
+  // The main tool bar and its buttons by name ("ToolButton_Live", ...).
+  ThxToolBar* ToolBar_Main = nullptr;
+  ThxButton* ToolButton(const std::u16string& Name) const {
+    auto it = FToolButtons.find(Name);
+    return it == FToolButtons.end() ? nullptr : it->second;
+  }
 
  private:
   void FormCreate();
@@ -725,8 +1200,6 @@ class TFormZevarinthalMain : public TzvMain,
   // ---- Schedule list
   void CreateScheduleSelector();
   void FreeScheduleSelector();
-  bool FLockSchedulePreview = false;
-  bool FWantSchedulePreviewChanged = false;
   ThxGoLiveContext FWantGoLiveContext = glcSchedule;
   std::u16string FScheduleViewSizerIcon;
   std::unique_ptr<IzvItemListView> FScheduleListView;
@@ -759,6 +1232,66 @@ class TFormZevarinthalMain : public TzvMain,
   TForm_LiveOutput* FFormFoldBackOutput = nullptr;
   TForm_LiveOutput* FFormLivePreview = nullptr;
 
+  // ---- The resource area
+  void CreateResourceArea();
+  void CreateResourceMenus();
+  void BindResourceActions();
+  void LoadResourceData();
+  void UnloadResourceData();
+  void FreeResourceArea();
+  void BindResourceList(int Tab);
+  void LibrarySelChange(int Tab);
+  void FocusResourceList();
+  // One tab's controls (owned by the form) and the views the rules read.
+  struct TResourceTab {
+    ThxSpeedButton* Button = nullptr;
+    ThxPanel* Page = nullptr;
+    ThxLibrarySelector* Tree = nullptr;
+    ThxBaseSelector* List = nullptr;
+    TFrame_LoadingStatus* Status = nullptr;
+    ThxSpeedButton* ViewSizer = nullptr;
+    QMenu* ViewsMenu = nullptr;
+    std::u16string ViewSizerIcon;
+    std::unique_ptr<IzvLibraryTreeView> TreeView;
+    std::unique_ptr<IzvItemListView> ListView;
+  };
+  std::vector<std::unique_ptr<TResourceTab>> FTabs;
+  bool FFeedEditorOpen = false;
+  // The helper program prepares the item the preview shows.
+  void NotifyHelperDataChanged(ThxPresentationType Type, int64_t RowID);
+  std::unique_ptr<IzvOnlinePageView> FOnlinePages[2];
+  ThxPreviewLock FSchedulePreview{[this] { SchedulePreviewChanged(); }};
+  ThxPreviewLock FSongPreview{[this] { SongPreviewChanged(); }};
+  ThxPreviewLock FScripturePreview{[this] { ScripturePreviewChanged(); }};
+  ThxPreviewLock FMediaPreview{[this] { MediaPreviewChanged(); }};
+  ThxPreviewLock FPresentationPreview{[this] { PresentationPreviewChanged(); }};
+  ThxPreviewLock FThemePreview{[this] { ThemePreviewChanged(); }};
+  TResourcePreviewInfo FResourcePreviewInfo;
+  bool FScriptureChanged = false;
+  int FWantScriptureGoLive = 0;
+  ThxResourceContext FLastLibraryResourceSelectorType = rNone;
+  ThxResourceContext FLastPrevResourceType = rNone;
+  int64_t FLastPrevResourceRowID = 0;
+  int FForceProportionalSize = 0;
+  bool FResourceGoLiveEnabled = false;
+  bool FResourceAddEnabled = false;
+  bool FResourceDataLoaded = false;
+  int64_t FReadyMs = -1;
+  bool FReadyPending = false;
+  void NoteSongListReady();
+  // The control a desktop drag hovers; guarded, so a control freed within
+  // the timer's interval is never read.
+  QPointer<QObject> FOleLastControl;
+  QTimer* Timer_OleSelectionChange = nullptr;
+  ThxLibrarySelector* FCollectionContext = nullptr;
+  std::vector<QAction*> FRecentEntries;
+  int FLibraryEditorRuns = 0;
+  std::vector<QMenu*> FItemMenus;
+
+  // ---- The action table
+  void CreateMainActions();
+  std::unique_ptr<ThxMainActions> FMainActions;
+
   bool FFirstShow = true;
   bool FDeferredStartPosted = false;
   bool FInitialShown = false;
@@ -779,6 +1312,49 @@ class TFormZevarinthalMain : public TzvMain,
     int Tag;
   };
   std::vector<TMenuItem> FMenus;
+
+  // ---- Remote control
+  int SelectedScheduleItemNo();
+  bool FRemoteControlEnabled = false;
+  bool FRemoteControlActive = false;
+  std::u16string FRemoteControlDisplayName;
+  int FRSLastChangedRev = 0;
+  int FRSLastNonPairedRev = 0;
+  int FRemoteButtonTag = 0;
+  bool FRemoteButtonVisible = false;
+  std::u16string FRemoteIcon = u"remote_off";
+
+  // ---- Keyboard routing
+  bool StackedContiguousSlideKey(uint16_t Key, TShiftState Shift, bool LiveFocused, bool OutputFg);
+  // The live and preview slide lists' slide keys; neither list is part of
+  // this build: the live item steps a slide on every output, and a preview
+  // key is not handled.
+  bool LiveSlideKeyDown(uint16_t Key, TShiftState Shift);
+  bool PreviewSlideKeyDown(uint16_t Key, TShiftState Shift);
+  // The contiguous strip's soft advance (-1, 0, 1), kept here while there
+  // is no strip.
+  int FStripSoftAdvance = 0;
+  bool RunIfEnabled(const char* Name, bool Enabled, const std::function<void()>& Execute);
+  std::unique_ptr<QObject> FAppHook;
+  QTimer* FSettleTimer = nullptr;
+  bool FMouseDown = false;
+  bool FDragInProgress = false;
+  std::string FLastRan;
+  bool FLastKeyHandled = false;
+
+  // ---- Options, alerts, reports
+  void BindMenuActions();
+  void CreateToolBar();
+  // The buttons show the switches' states and the Live caption.
+  void SyncToolBar();
+  std::map<std::u16string, ThxButton*> FToolButtons;
+  bool InitOptionsWindow(TForm_Options& Options);
+  std::unique_ptr<ThxReport> MakeReport(ThxReportKind Kind);
+  TFrame_AlertsList2* Frame_AlertsList = nullptr;
+  TForm_Options* FOptionsWindow = nullptr;
+  QTimer* Timer_Live = nullptr;
+  bool FFlashingLive = false;
+  std::u16string FLiveButtonCaption = u"Live ";
 };
 
 }  // namespace zv

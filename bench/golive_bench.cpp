@@ -34,6 +34,7 @@
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVframe.LiveOutput.VCL.h"
 #include "Zevarinthal.h"
+#include "bench_golive_rig.h"
 #include "bench_home.h"
 #include "bench_serve.h"
 #include "bench_qt.h"
@@ -43,108 +44,8 @@ namespace {
 
 using namespace zv;
 
-using bench::EnsureFoundation;
 using bench::Serve;
-
-ThxPresentationWin* DisplayOf(TForm_LiveOutput* Output) {
-  return Output ? Output->Frame_LiveOutput->PresentationWin() : nullptr;
-}
-
-struct TGoLiveRig {
-  TBenchHome Home{"zv-bench-golive"};
-  std::unique_ptr<ThxScreensOverride> Screens;
-  std::shared_ptr<test::TMemoryWindowSystem> Windows;
-  std::unique_ptr<ThxShowStartup> Startup;
-  std::shared_ptr<ThxTestLiveOutput> Tokens;
-  std::unique_ptr<TFormZevarinthalMain> Form;
-  std::unique_ptr<ThxShowController> Items;
-  ThxPresentation* Songs[2] = {nullptr, nullptr};
-
-  TGoLiveRig() {
-    EnsureFoundation();
-    bench::EnsureQtApp();
-    ThxScreen second = MakeScreen(1920, 1080, 96, false);
-    second.Info.Left = 1920;
-    Screens =
-        std::make_unique<ThxScreensOverride>(std::vector<ThxScreen>{MakeScreen(1920, 1080, 96), second});
-    Windows = test::TMemoryWindowSystem::Install();
-    std::filesystem::create_directories(Home.Dir + "/transitions");
-    Startup =
-        std::make_unique<ThxShowStartup>(ThxShowStartupOptions{Home.Dir + "/transitions", std::string()});
-    // The live output's token stores and rows are a later subsystem's.
-    Tokens = ThxTestLiveOutput::Register();
-    RegisterPresentationTokenRows(
-        {[](ThxSQLDB&, int64_t, ThxPresentation&) {}, [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
-    RegisterSettingsConversion();
-    RegisterProfileDataCheck();
-    // No first line of the songs here is a section title.
-    RegisterRTFSongLabelTest([](const std::u16string&, bool) { return false; });
-    TzvProfilesMgr(&FileMgr())
-        .CreateNewProfile("Bench", Home.Dir + "/profiles/Bench/", "Main", "en_US", true);
-    SetParamStrings({u"ProfileName=Bench"});
-    Form = std::make_unique<TFormZevarinthalMain>(nullptr);
-    Form->Perform(kMsgMainDeferredStart);
-    if (!Form->FormLiveOutput()) return;
-    Form->SetAltEnabled(true);
-    Form->SetFoldBackEnabled(true);
-    Items = std::make_unique<ThxShowController>();
-    for (int i = 0; i < 2; ++i) Songs[i] = Song(i == 0 ? u"Lanterns" : u"Harbour");
-  }
-  ~TGoLiveRig() {
-    if (ThxPaintedShowController* live = Live()) live->AbortThreads();
-    Items.reset();
-    Form.reset();
-    // The outputs go by deferred deletion; left to the application's end they
-    // would be destroyed after Qt's own statics.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    FinalizeGlobalOptions();
-    FinalizeFileMgr();
-    RegisterRTFSongLabelTest({});
-    RegisterDatabaseCheck(nullptr);
-    RegisterConvertSettings(nullptr);
-    RegisterPresentationTokenRows({});
-    ThxTestLiveOutput::Unregister();
-    Startup.reset();
-    Windows->Uninstall();
-    SetParamStrings({});
-  }
-
-  ThxPaintedShowController* Live() const {
-    ThxPresentationWin* display = Form ? DisplayOf(Form->FormLiveOutput()) : nullptr;
-    return display ? display->ShowController() : nullptr;
-  }
-  ThxPresentationsRenderer* LiveRenderer() const {
-    ThxPresentationWin* display = Form ? DisplayOf(Form->FormLiveOutput()) : nullptr;
-    return display ? display->Renderer() : nullptr;
-  }
-
-  // Six verses, one slide each, with the live theme and the default song
-  // theme as the main window builds its items.
-  ThxPresentation* Song(const std::u16string& Title) {
-    ThxSongData data;
-    data.Title = Title;
-    data.Words = u"{\\rtf1\\ansi ";
-    for (int verse = 1; verse <= 6; ++verse)
-      data.Words += u"Verse " + Utf8ToUtf16(std::to_string(verse)) +
-                    u" of the evening song\\par Lines that the choir sings\\par\\par ";
-    data.Words += u"}";
-    ThxPresentation* song = nullptr;
-    ThxPresentationsLoader::CreateUpdateSongPresentation(&Items->PresentationList(), song,
-                                                         Form->GetLiveGlobalTheme(),
-                                                         Form->GetDefaultTheme(ptSong), data, ptSong);
-    if (song) song->SetCurrentSlideNumLow(1);
-    return song;
-  }
-
-  // The live output's frame shows Title.
-  bool LiveShows(const std::u16string& Title) {
-    ThxPaintedShowController* live = Live();
-    ThxScopedModelLock<ThxShowController> lock(live);
-    ThxSlide* current = live->GetCurrentSlide();
-    ThxPresentation* shown = current ? current->Presentation() : nullptr;
-    return shown && shown->Title() == Title;
-  }
-};
+using bench::TGoLiveRig;
 
 void BM_GoLiveSongToThreeOutputs(benchmark::State& state) {
   TGoLiveRig rig;

@@ -69,7 +69,8 @@ TEST(FixtureProbe, MakesTheProfileSongsScheduleAndSettingsBelowItsHome) {
   const fs::path profile = FindFile(common, "Test.zvp");
   ASSERT_FALSE(profile.empty());
   EXPECT_NE(ReadAll(profile).find(home + "/profiles/Test/"), std::string::npos);
-  EXPECT_TRUE(fs::exists(home + "/profiles/Test/Songs.db"));
+  // The library lies where the program reads it.
+  EXPECT_TRUE(fs::exists(home + "/profiles/Test/v6.1/Databases/Data/Songs.db"));
 
   // The schedule holds the two songs in the order given.
   EXPECT_EQ(ScheduleRows(schedule, dir.file("unpacked"), kTitlesInOrder), "Grace\nVision\n");

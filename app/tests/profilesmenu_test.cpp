@@ -72,19 +72,23 @@ TEST_F(ProfilesMenu, EntriesGoAboveTheMenusOwnItemsAndARefillReplacesThem) {
   EXPECT_EQ(clicks, 1);
 }
 
+// The Profiles menu's own entries below the profiles.
+const std::vector<std::string> kOwnItems = {"-", "Profiles &Manager...", "-", "Add/Remove Demo Data...", "-",
+                                            "Utilities"};
+
 TEST_F(ProfilesMenu, ChoosingAnEntryLoadsItsProfileAndMovesTheCheck) {
   SetParamStrings({u"ProfileName=Evening"});
   TFormZevarinthalMain form(nullptr);
   form.Perform(kMsgMainDeferredStart);
   QMenu* menu = form.MItem_Profiles();
   ASSERT_TRUE(menu);
-  EXPECT_EQ(Entries(*menu), Expected("Evening", {"-", "Profiles &Manager..."}));
+  EXPECT_EQ(Entries(*menu), Expected("Evening", kOwnItems));
   Entry(*menu, "Choir")->trigger();
   EXPECT_EQ(form.Caption(), u"Zevarinthal - Choir");
-  EXPECT_EQ(Entries(*menu), Expected("Choir", {"-", "Profiles &Manager..."}));
+  EXPECT_EQ(Entries(*menu), Expected("Choir", kOwnItems));
   // The active profile chosen again loads nothing.
   Entry(*menu, "Choir")->trigger();
-  EXPECT_EQ(Entries(*menu), Expected("Choir", {"-", "Profiles &Manager..."}));
+  EXPECT_EQ(Entries(*menu), Expected("Choir", kOwnItems));
   EXPECT_TRUE(FDialog->Shown.empty());
 }
 

@@ -358,6 +358,66 @@ TEST_F(ProgramX, TheLiveOutputOnTheServerShowsWhatTheGoLiveProbePaints) {
   EXPECT_NE(StatusWhen([](const std::string&) { return true; }).find(" \"third-song\" 1 "), std::string::npos);
 }
 
+// From the library to the live output as an operator goes: the program
+// starts on a profile of three songs and no schedule, the second song is
+// clicked in the Songs list and added with the resource area's button,
+// then Down and Return in the schedule send it live; within 3 s the second
+// monitor shows what the golive probe paints for that song.
+TEST_F(ProgramX, ALibrarySongAddedToTheScheduleGoesLive) {
+  if (!test::HasCommand("xdotool") || !test::HasCommand("import")) GTEST_SKIP() << "no xdotool or ImageMagick";
+  const std::string songs = test::SourceRoot() + "/render/tests/data/";
+  MakeFixture({songs + "first-song.rtf", "--output-monitor", "2", "--mode", "2", "--show-live"});
+  // What the probe paints offscreen for the second song at its first slide
+  // (the fixture's schedule, which the program is not given, starts with it).
+  const std::string shown = FHome.file("shown.png"), painted = FHome.file("painted.png");
+  const std::string script = FHome.file("golive.txt");
+  std::ofstream(script) << "schedule " << FSchedule << "\nselect 1\nenter\nframe live " << painted << "\n";
+  const test::ProcessResult r = test::RunProbe("zvprobe-app", {"golive", FFixtureHome, "Test", script});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  ASSERT_NE(r.out.find(" \"second-song\" 1 "), std::string::npos) << r.out;
+
+  Started first({Program(), "ProfileName=Test"});
+  const std::string ready = StatusWhen([](const std::string& s) {
+    const std::string rows = Value(s, "song_rows");
+    return Value(s, "songs") == "3" && std::count(rows.begin(), rows.end(), ';') == 2 &&
+           Value(s, "add_button").find(',') != std::string::npos && Value(s, "ready_ms") != "-1" &&
+           Value(s, "output_live") == "1920x1080+1920+0 shown";
+  });
+  ASSERT_FALSE(ready.empty()) << "the song list shows the library's three songs: "
+                              << StatusWhen([](const std::string&) { return true; });
+  EXPECT_EQ(Value(ready, "items"), "0");
+  EXPECT_GE(std::stoll(Value(ready, "ready_ms")), 0);
+  // Sorted by title: first-song, second-song, third-song.
+  const std::string rows = Value(ready, "song_rows");
+  const size_t one = rows.find(';'), two = rows.find(';', one + 1);
+  auto click = [](const std::string& At) {
+    test::RunProcess({"/usr/bin/xdotool", "mousemove", At.substr(0, At.find(',')), At.substr(At.find(',') + 1),
+                      "click", "1"});
+  };
+  click(rows.substr(one + 1, two - one - 1));
+  click(Value(ready, "add_button"));
+  ASSERT_FALSE(StatusWhen([](const std::string& s) { return Value(s, "items") == "1"; }).empty())
+      << "the add button puts the selected song into a new schedule";
+  // The schedule's one row at the list's top, below the menu and tool
+  // bars; Down stays on it.
+  click("150,96");
+  ASSERT_FALSE(StatusWhen([](const std::string& s) { return Value(s, "focus") == "ScheduleSelector"; }).empty());
+  test::RunProcess({"/usr/bin/xdotool", "key", "Down", "Return"});
+  const auto keys = std::chrono::steady_clock::now();
+  int difference = 256;
+  bool something = false;
+  while (difference > 2 && std::chrono::steady_clock::now() - keys < std::chrono::seconds(3)) {
+    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "1920x1080+1920+0", shown}).exit_code,
+              0);
+    difference = LargestChannelDifference(shown, painted);
+    something = something || ShowsSomething(shown);
+  }
+  EXPECT_TRUE(something);
+  EXPECT_LE(difference, 2) << "within 3 s of the keys";
+  EXPECT_NE(Value(StatusWhen([](const std::string&) { return true; }), "live").find(" \"second-song\" 1 "),
+            std::string::npos);
+}
+
 // A click on the live output steps to the next slide: within 3 s the
 // server's second monitor shows what the golive probe paints offscreen
 // after the same click on the same fixture.
@@ -500,7 +560,7 @@ TEST_F(ProgramX, TheScheduleRowsShowTheirThumbnails) {
   const std::string row = FHome.file("row.png");
   double dark = 0;
   while (dark < 0.9 && std::chrono::steady_clock::now() - start < std::chrono::seconds(15)) {
-    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "60x30+25+100", row}).exit_code, 0);
+    ASSERT_EQ(test::RunProcess({"/usr/bin/import", "-window", "root", "-crop", "60x30+25+136", row}).exit_code, 0);
     dark = DarkShare(row);
   }
   EXPECT_GE(dark, 0.9) << "the row's thumbnail pixels within 15 s";
@@ -517,7 +577,7 @@ TEST_F(ProgramX, TheMenusStandInTheBarAtEachDensity) {
     Started first({Program()});
     const std::string status = StatusWhen([](const std::string& s) { return Value(s, "splash_open") == "false"; });
     ASSERT_FALSE(status.empty()) << dpi;
-    EXPECT_EQ(Value(status, "menus_in_bar"), "File,Profiles,Help") << dpi << " dpi";
+    EXPECT_EQ(Value(status, "menus_in_bar"), "File,Edit,Live,Profiles,View,Help") << dpi << " dpi";
   }
 }
 

@@ -245,7 +245,7 @@ TEST_F(MainSchedule, AKeyHeldDefersThePreviewUntilItIsReleased) {
   EXPECT_FALSE(Form->SchedulePreviewLocked());
   EXPECT_FALSE(Form->SchedulePreviewWaiting());
   // Modifier keys and Delete leave the preview alone; a mouse release
-  // unlocks without previewing.
+  // unlocks and runs the preview that waited, as a lost focus does.
   for (uint16_t ignored : {uint16_t(16), uint16_t(17), uint16_t(18), uint16_t(46)}) {
     Form->ScheduleSelectorKeyDown(ignored, 0);
     EXPECT_FALSE(Form->SchedulePreviewLocked()) << ignored;
@@ -255,7 +255,14 @@ TEST_F(MainSchedule, AKeyHeldDefersThePreviewUntilItIsReleased) {
   Form->ScheduleSelectorSelChange();
   Form->ScheduleSelectorMouseUp();
   EXPECT_FALSE(Form->SchedulePreviewLocked());
-  EXPECT_TRUE(Form->SchedulePreviewWaiting());
+  EXPECT_FALSE(Form->SchedulePreviewWaiting());
+  key = 'C';
+  Form->ScheduleSelectorKeyDown(key, 0);
+  Form->ScheduleSelectorSelChange();
+  ASSERT_TRUE(List->OnExit);
+  List->OnExit(List);
+  EXPECT_FALSE(Form->SchedulePreviewLocked());
+  EXPECT_FALSE(Form->SchedulePreviewWaiting());
 }
 
 TEST_F(MainSchedule, EnterIsSwallowedAndDoesNotLockThePreview) {
@@ -296,6 +303,9 @@ TEST_F(MainSchedule, SelectingInTheFocusedListMakesTheScheduleTheGoLiveContext) 
   List->SetFocus();
   Drain();
   if (!List->Focused()) GTEST_SKIP() << "the offscreen platform gave no focus";
+  // Focusing a schedule with items already makes it the context; the
+  // library's context is taken back to see the selection do it.
+  Form->SetGoLiveContext(glcResource);
   EXPECT_EQ(Form->GoLiveContext(), glcResource);
   List->SetSelectedIndex(2);
   Drain();

@@ -16,6 +16,7 @@
 #include "HX.Strings.h"
 #include "Platform.Process.h"
 #include "ZV.ConvertSettingsBase.h"
+#include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Options.h"
 #include "zvprobe.h"
@@ -149,9 +150,18 @@ int Fixture(const zv::probe::Args& args) {
       throw zv::probe::Error("a profile named " + a.Name + " is already listed in " +
                              std::string(std::getenv("ZV_COMMON_APPDATA")) + " (give the fixture a new one)");
   }
-  const std::string& data = a.Data;
-  RunProbe("zvprobe-storage", {"profile", "create", a.Name, data, a.Name});
-  RunProbe("zvprobe-storage", {"createdb", data, "en_US"});
+  RunProbe("zvprobe-storage", {"profile", "create", a.Name, a.Data, a.Name});
+  // The library goes where the program reads it: the profile's data
+  // folder of this version, made (with its version mark) by the program's
+  // own data check, as a first start would.
+  std::string data;
+  {
+    zv::TzvProfile profile(&zv::FileMgr());
+    if (profile.LoadByName(a.Name) != 0) throw zv::probe::Error("the profile " + a.Name + " does not load");
+    if (!zv::CheckDatabaseForProfile(zv::FileMgr(), profile))
+      throw zv::probe::Error("the profile's library could not be made: " + profile.DataPath());
+    data = profile.DataPath();
+  }
   std::vector<std::string> titles;
   for (const std::string& song : a.Songs) {
     // The schedule script splits its words at blanks.

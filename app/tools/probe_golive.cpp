@@ -76,6 +76,7 @@
 #include "ZV.ProgramStartup.h"
 #include "Zevarinthal.h"
 #include "main.h"
+#include "probe_form.h"
 #include "zvprobe.h"
 
 using namespace zv;
@@ -86,19 +87,8 @@ namespace {
 
 constexpr const char* kUsage = "HOME PROFILE SCRIPT";
 
-void Pump(const std::function<bool()>& Done, const std::string& What) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!Done()) {
-    if (std::chrono::steady_clock::now() > end) throw Error("timed out waiting for " + What);
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ThxThread::CheckSynchronize(1);
-  }
-}
-
-void PumpFor(int Ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-  Pump([&] { return std::chrono::steady_clock::now() >= end; }, "the loop");
-}
+using probe::Pump;
+using probe::PumpFor;
 
 ThxPresentationWin* DisplayOf(TForm_LiveOutput* Output) {
   return Output && Output->Frame_LiveOutput ? Output->Frame_LiveOutput->PresentationWin() : nullptr;
@@ -314,93 +304,19 @@ void RunLine(TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows,
   }
 }
 
-std::vector<std::vector<std::string>> ReadScript(const std::string& File) {
-  std::ifstream in(File);
-  if (!in) throw Error("cannot read the script " + File);
-  std::vector<std::vector<std::string>> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
-    if (!w.empty()) lines.push_back(std::move(w));
-  }
-  return lines;
-}
-
-// The monitors ZV_TEST_MONITORS lays out ("WxH+X+Y,..."), as the program
-// takes them; none without it.
-std::unique_ptr<ThxScreensOverride> TestMonitors() {
-  const char* text = std::getenv("ZV_TEST_MONITORS");
-  if (!text || !*text) return nullptr;
-  const std::vector<ThxTestMonitor> monitors = ParseTestMonitors(text);
-  if (monitors.empty())
-    throw Error(std::string("ZV_TEST_MONITORS is not of the form WxH+X+Y[,...]: ") + text);
-  std::vector<ThxScreen> screens;
-  for (size_t i = 0; i < monitors.size(); ++i) {
-    ThxScreen screen = MakeScreen(monitors[i].Width, monitors[i].Height, 96, i == 0);
-    screen.Info.MonitorNum = int(i);
-    screen.Info.Left = monitors[i].Left;
-    screen.Info.Top = monitors[i].Top;
-    screens.push_back(screen);
-  }
-  return std::make_unique<ThxScreensOverride>(std::move(screens));
-}
-
 int GoLive(const Args& args) {
   probe::NeedArgs(args, 3, kUsage);
-  const std::vector<std::vector<std::string>> script = ReadScript(args[2]);
-  std::error_code ec;
-  if (!std::filesystem::is_directory(args[0], ec)) throw Error("no home folder " + args[0]);
-  const std::string home = std::filesystem::absolute(args[0]).string();
-  setenv("HOME", home.c_str(), 1);
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-    unsetenv(name);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-
-  SetParamStrings({u"ProfileName=" + Utf8ToUtf16(args[1])});
-  TzvFoundationServices foundation;
-  ThxControlsStartup::PrepareQtApplication();
-  int argc = 1;
-  char name[] = "zvprobe-app";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  platform::SetWakeMainThread([] {
-    QMetaObject::invokeMethod(
-        qApp, [] { platform::CheckSynchronize(); }, Qt::QueuedConnection);
-  });
-  int result = 0;
-  {
-    ThxControlsStartup controls;
-    std::unique_ptr<ThxScreensOverride> monitors = TestMonitors();
-    // The program's own start-up: every service it registers, in its order.
-    TzvProgramServices services;
-    // Offscreen the outputs present into memory, where frame reads them.
-    std::shared_ptr<test::TMemoryWindowSystem> windows = test::TMemoryWindowSystem::Install();
-    {
-      TFormZevarinthalMain form(nullptr);
-      form.Perform(kMsgMainDeferredStart);
-      if (!form.DataLoaded()) throw Error("the profile did not load: " + args[1]);
-      if (!form.FormLiveOutput()) throw Error("the profile load made no outputs");
-      for (TForm_LiveOutput* output :
-           {form.FormLiveOutput(), form.FormAltOutput(), form.FormFoldBackOutput()})
-        if (ThxPresentationWin* display = DisplayOf(output))
-          if (QWidget* panel = QWidget::find(WId(display->PresentWindow()))) windows->Track(panel);
-      PumpFor(50);
-      for (const std::vector<std::string>& line : script) {
-        std::string joined;
-        for (const std::string& w : line) joined += (joined.empty() ? "" : " ") + w;
-        std::cout << "> " << joined << "\n";
-        RunLine(form, *windows, line);
-        PumpFor(20);
-        PrintState(form);
-      }
+  const std::vector<std::vector<std::string>> script = probe::ReadScript(args[2]);
+  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, test::TMemoryWindowSystem& windows) {
+    for (const std::vector<std::string>& line : script) {
+      std::string joined;
+      for (const std::string& w : line) joined += (joined.empty() ? "" : " ") + w;
+      std::cout << "> " << joined << "\n";
+      RunLine(form, windows, line);
+      PumpFor(20);
+      PrintState(form);
     }
-    windows->Uninstall();
-  }
-  platform::SetWakeMainThread(nullptr);
-  return result;
+  });
 }
 
 }  // namespace

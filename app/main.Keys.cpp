@@ -1,0 +1,523 @@
+// Keyboard routing, focus and window messages of the main window: the
+// application-wide event filter that sees every key and mouse event before
+// the controls, the hot keys that drive the live output wherever the
+// focus is, the go-live context that follows the focus, the messages of
+// the main window's message handle, and the window's own state changes.
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QAction>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <atomic>
+
+#include "HX.AdvEditFont.h"
+#include "HX.Controls.Widget.h"
+#include "HX.Controls.h"
+#include "HX.Strings.h"
+#include "HX.SysUtils.h"
+#include "HXctrl.BaseSelector.h"
+#include "HXctrl.Edit.VCL.h"
+#include "ZV.HotKeys.h"
+#include "ZV.MainServices.h"
+#include "ZV.Options.h"
+#include "ZV.Presentations.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.ScheduleSelector.h"
+#include "ZVform.DemoData.VCL.h"
+#include "ZVform.LiveOutput.VCL.h"
+#include "main.h"
+
+namespace zv {
+
+using namespace platform;
+
+namespace {
+
+std::atomic<bool> gApplicationActive{false};
+
+// Hands every event to the form; the form's answer decides whether the
+// receiver still gets it.
+class TMainApplicationHook : public QObject {
+ public:
+  explicit TMainApplicationHook(TFormZevarinthalMain& Form) : FForm(Form) {}
+  bool eventFilter(QObject* Target, QEvent* Event) override { return FForm.ApplicationMessage(Target, Event); }
+
+ private:
+  TFormZevarinthalMain& FForm;
+};
+
+bool IsMouseButton(Qt::MouseButton Button) {
+  return Button == Qt::LeftButton || Button == Qt::RightButton || Button == Qt::MiddleButton;
+}
+
+QWindow* WindowOf(ThxForm* Form) {
+  return Form && Form->Widget() ? Form->Widget()->window()->windowHandle() : nullptr;
+}
+
+// The control behind a widget, walking up to the nearest widget that
+// belongs to a control.
+ThxWinControl* ControlOfWidget(QWidget* Widget) {
+  for (QWidget* w = Widget; w; w = w->parentWidget())
+    if (auto* control = dynamic_cast<ZvControlWidget*>(w)) return control->Control();
+  return nullptr;
+}
+
+bool IsInside(ThxControl* Control, ThxControl* Ancestor) {
+  for (ThxControl* c = Control; c && Ancestor; c = c->Parent())
+    if (c == Ancestor) return true;
+  return false;
+}
+
+bool NavigationAllowed(const char16_t* Name) {
+  try {
+    ThxPropertySet* keys = GlobalOptions().HotKeySettings();
+    ThxPropertyValue* set = keys ? keys->Field(u"Settings") : nullptr;
+    return ReadSetBoolean(set && set->FieldType() == dtPropSet ? set->GetPropSet() : nullptr, Name, true);
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
+}  // namespace
+
+bool TFormZevarinthalMain::ApplicationActive() { return gApplicationActive.load(); }
+
+// ---- The application hook ------------------------------------------------------------
+
+void TFormZevarinthalMain::InstallApplicationHook() {
+  if (FAppHook || !qApp) return;
+  FAppHook = std::make_unique<TMainApplicationHook>(*this);
+  qApp->installEventFilter(FAppHook.get());
+  QObject::connect(qApp, &QApplication::focusChanged, FAppHook.get(), [this] { MainFocusChanged(); });
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, FAppHook.get(),
+                   [](Qt::ApplicationState State) { gApplicationActive = State == Qt::ApplicationActive; });
+  QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, FAppHook.get(), [this] { FontsChanged(); });
+  gApplicationActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+  // Size and move end: the placement is saved once the window rested.
+  FSettleTimer = new QTimer(Widget());
+  FSettleTimer->setSingleShot(true);
+  FSettleTimer->setInterval(300);
+  QObject::connect(FSettleTimer, &QTimer::timeout, [this] { WindowSettled(); });
+}
+
+void TFormZevarinthalMain::RemoveApplicationHook() {
+  if (!FAppHook) return;
+  if (qApp) qApp->removeEventFilter(FAppHook.get());
+  FAppHook.reset();
+}
+
+bool TFormZevarinthalMain::ApplicationMessage(QObject* Target, QEvent* Event) {
+  // The main window's own resizes, moves and state changes.
+  if (Target == Widget()) {
+    if (Event->type() == QEvent::Resize || Event->type() == QEvent::Move) {
+      if (FSettleTimer && FInitialShown) FSettleTimer->start();
+    } else if (Event->type() == QEvent::WindowStateChange) {
+      WindowStateChanged();
+    }
+    return false;
+  }
+  // Every input event reaches a top-level QWindow first and then its
+  // widgets: looking at the window's delivery sees each event once.
+  if (!Target->isWindowType()) return false;
+  switch (Event->type()) {
+    case QEvent::MouseMove:
+      // The contiguous strip's drag preview would take it; no strip in
+      // this build.
+      return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (IsMouseButton(static_cast<QMouseEvent*>(Event)->button())) FMouseDown = true;
+      return false;
+    case QEvent::MouseButtonRelease:
+      if (IsMouseButton(static_cast<QMouseEvent*>(Event)->button()) && FMouseDown) {
+        FMouseDown = false;
+        if (FWantNewGoLiveContext) {
+          if (FDragInProgress) {
+            if (FMsgHandle) FMsgHandle->PostMessage(kMsgMainNotify, kMainNotifyApplyGoLiveContext, 0);
+          } else {
+            FWantNewGoLiveContext = false;
+            SetGoLiveContext(FWantGoLiveContext);
+          }
+        }
+      }
+      return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      auto* key = static_cast<QKeyEvent*>(Event);
+      const uint16_t vk = QtKeyToVK(key->key(), key->modifiers());
+      if (vk == 0) return false;
+      const TShiftState shift = QtModifiersToShift(key->modifiers());
+      if (Event->type() == QEvent::KeyRelease) return MainKeyUp(vk, shift);
+      // F10 is the system's menu key: it never reaches a control.
+      FLastKeyHandled = MainKeyDown(vk, shift) || vk == (VK_F1 + 9);
+      // Then the shortcuts of the window's actions, as the form takes them
+      // before its controls; an action that is disabled for the focused
+      // control leaves the key to it.
+      if (!FLastKeyHandled && Target == WindowOf(this))
+        FLastKeyHandled = RunActionShortcut(QKeySequence(key->keyCombination()));
+      return FLastKeyHandled;
+    }
+    default:
+      return false;
+  }
+}
+
+bool TFormZevarinthalMain::RunActionShortcut(const QKeySequence& Keys) {
+  if (!FMainActions || Keys.isEmpty()) return false;
+  for (const ThxMainActionRow& row : MainActionRows()) {
+    if (row.Shortcut.empty()) continue;
+    QAction* action = FMainActions->Find(row.Name);
+    if (!action || action->shortcut() != Keys) continue;
+    UpdateEditActions();
+    if (!FMainActions->Execute(row.Name)) return false;
+    FLastRan = Utf16ToUtf8(std::u16string(row.Name));
+    return true;
+  }
+  return false;
+}
+
+// ---- Where the keys go ---------------------------------------------------------------------
+
+ThxKeyForeground TFormZevarinthalMain::KeyForeground() {
+  if (ForegroundOverride) return ForegroundOverride();
+  QWindow* fg = QGuiApplication::focusWindow();
+  if (!fg) return kfOther;
+  if (fg == WindowOf(this)) return kfMain;
+  // The layered overlays have no window of their own here: they are
+  // layers of the output's own window.
+  if (fg == WindowOf(FFormLiveOutput) || fg == WindowOf(FFormFoldBackOutput)) return kfOutput;
+  if (fg == WindowOf(FFormLivePreview)) return kfLivePreview;
+  return kfOther;
+}
+
+ThxFocusArea TFormZevarinthalMain::FocusArea() {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return faNone;
+  if (qobject_cast<QLineEdit*>(focus)) return faEdit;
+  ThxWinControl* control = ControlOfWidget(focus);
+  if (!control) return faNone;
+  if (dynamic_cast<ThxEdit*>(control)) return faEdit;
+  if (ScheduleSelector && IsInside(control, ScheduleSelector)) return faSchedule;
+  for (ThxControl* c = control; c; c = c->Parent())
+    if (dynamic_cast<ThxBaseSelector*>(c)) return faLibrary;
+  return faNone;
+}
+
+bool TFormZevarinthalMain::MainWindowOnTop(TShiftState Shift) {
+  // A window over the main window (the options window, a dialog, a
+  // popup) makes it not its own top window.
+  if (OptionsWindowOpen()) return false;
+  QWidget* modal = QApplication::activeModalWidget();
+  if ((modal && modal != Widget()) || QApplication::activePopupWidget()) return false;
+  if (FocusArea() == faEdit) return (Shift & ssAlt) != 0;
+  return true;
+}
+
+bool TFormZevarinthalMain::RunIfEnabled(const char* Name, bool Enabled, const std::function<void()>& Execute) {
+  if (!Enabled) return false;
+  FLastRan = Name;
+  Execute();
+  return true;
+}
+
+// ---- Key-down and key-up --------------------------------------------------------------------
+
+bool TFormZevarinthalMain::MainKeyDown(uint16_t Key, TShiftState Shift) {
+  FLastRan.clear();
+  const ThxKeyForeground fg = KeyForeground();
+  const bool outputFg = fg == kfOutput;
+  const bool outputOrPreviewFg = outputFg || fg == kfLivePreview;
+  const ThxFocusArea area = FocusArea();
+  const bool scheduleFocused = area == faSchedule;
+  const bool previewFocused = area == faPreview;
+  const bool liveFocused = area == faLive || area == faStrip;
+  const bool liveNavigation = NavigationAllowed(u"Allow_Live_Navigation_From_Schedule");
+  const bool scheduleNavigation = NavigationAllowed(u"Allow_Schedule_Navigation_From_Selector");
+
+  // Outputs on top: Ctrl+Space toggles, F10 and Escape on an output clear.
+  const bool ctrlSpace = Key == VK_SPACE && (Shift & ssCtrl) != 0;
+  if ((Key == (VK_F1 + 9) || (Key == VK_ESCAPE && outputOrPreviewFg) || ctrlSpace) && FShowLiveOutputChecked) {
+    FLiveOutputOnTop = ctrlSpace ? !FLiveOutputOnTop : false;
+    UpdateLiveOutputZOrder();
+    FLastRan = "UpdateLiveOutputZOrder";
+    return true;
+  }
+
+  if (area == faLibrary && !outputFg) {
+    ThxWinControl* control = ControlOfWidget(QApplication::focusWidget());
+    for (ThxControl* c = control; c; c = c->Parent())
+      if (auto* selector = dynamic_cast<ThxBaseSelector*>(c)) {
+        uint16_t key = Key;
+        if (selector->ProcessKeyDown(key, Shift) || key == 0) return true;
+        break;
+      }
+  }
+
+  if (MainWindowOnTop(Shift)) {
+    if (IsLogoScreenKey(Key, Shift) &&
+        RunIfEnabled("Action_LogoOnLiveOutput", FLogoOffered, [this] { Action_LogoOnLiveOutputExecute(); }))
+      return true;
+    if (IsBlackScreenKey(Key, Shift) &&
+        RunIfEnabled("Action_BackoutLiveOutput", true, [this] { Action_BackoutLiveOutputExecute(); }))
+      return true;
+    if (IsClearScreenKey(Key, Shift) &&
+        RunIfEnabled("Action_ClearTextOnLiveOutput", FClearTextEnabled,
+                     [this] { Action_ClearTextOnLiveOutputExecute(); }))
+      return true;
+    if (IsGoLiveNextKey(Key, Shift) && RunIfEnabled("Action_GoLive", true, [this] { Action_GoLiveExecute(); }))
+      return true;
+  }
+
+  const ThxInterfaceMode mode = InterfaceMode();
+  bool handled = false;
+  if ((fg == kfMain && (scheduleFocused || previewFocused || liveFocused)) || outputFg) {
+    ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
+    const bool hasItems = schedule && schedule->Active() && schedule->PresentationCount() > 0;
+    if ((scheduleNavigation && (previewFocused || liveFocused)) || outputFg) {
+      if (IsSchedulePrevKey(Key, Shift)) {
+        if (hasItems) {
+          SetGoLiveContext(glcSchedule);
+          if (FStripSoftAdvance == -1) FStripSoftAdvance = 0;
+          schedule->Prev();
+          FLastRan = "SchedulePrev";
+        }
+        return true;
+      }
+      if (IsScheduleNextKey(Key, Shift)) {
+        if (hasItems) {
+          SetGoLiveContext(glcSchedule);
+          FStripSoftAdvance = 0;
+          schedule->Next();
+          FLastRan = "ScheduleNext";
+        }
+        return true;
+      }
+    }
+    const bool slideKey = IsSlidePrevKey(Key, Shift) || IsSlideNextKey(Key, Shift);
+    if (mode != imSideBySide) {
+      ThxPaintedShowController* live = LiveController();
+      bool hasLive = false;
+      if (live) {
+        ThxScopedModelLock<ThxShowController> lock(live);
+        hasLive = live->GetCurrentPresentation() != nullptr;
+      }
+      if (!hasLive) return false;
+      if (mode == imStackedContiguous && ((scheduleNavigation && liveFocused) || outputFg) &&
+          FGoLiveContext == glcSchedule && hasItems && slideKey)
+        handled = StackedContiguousSlideKey(Key, Shift, liveFocused, outputFg);
+      else if (slideKey && (liveFocused || outputFg))
+        handled = LiveSlideKeyDown(Key, Shift);
+    } else if (slideKey) {
+      if ((scheduleFocused && liveNavigation) || previewFocused)
+        handled = PreviewSlideKeyDown(Key, Shift);
+      else if (liveFocused || outputFg)
+        handled = LiveSlideKeyDown(Key, Shift);
+    }
+  }
+  if (!handled && outputFg && MainWindowOnTop(Shift)) handled = LiveSlideKeyDown(Key, Shift);
+  return handled;
+}
+
+bool TFormZevarinthalMain::MainKeyUp(uint16_t Key, TShiftState Shift) {
+  // The live slide list's key-up handling is not part of this build; the
+  // key goes on to the control.
+  (void)Key;
+  if (KeyForeground() == kfOutput && MainWindowOnTop(Shift))
+    LogOnce("main-live-keyup", "Main window: no live slide list in this build; key-up on the output not routed");
+  return false;
+}
+
+bool TFormZevarinthalMain::StackedContiguousSlideKey(uint16_t Key, TShiftState Shift, bool LiveFocused,
+                                                     bool OutputFg) {
+  ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
+  ThxPaintedShowController* live = LiveController();
+  const int selected = SelectedScheduleItemNo();
+  const int count = schedule->PresentationCount();
+  int64_t livePresID = 0;
+  bool atFirst = false, atLast = false;
+  {
+    ThxScopedModelLock<ThxShowController> lock(live);
+    if (ThxPresentation* p = live->GetCurrentPresentation()) {
+      livePresID = p->dbid();
+      atFirst = p->CurrentSlideNum() <= 1 && p->AtBegOfBuilds();
+      atLast = p->CurrentSlideNum() >= p->SlideCount() && p->AtEndOfBuilds();
+    }
+  }
+  const bool liveIsSelected = selected > 0 && schedule->GetPresentationRowID(selected) == livePresID;
+  if (IsSlidePrevKey(Key, Shift)) {
+    if (liveIsSelected && atFirst) {
+      // Only towards an item that exists: at the first item nothing stays
+      // wanted for a later one.
+      if (selected <= 1) return true;
+      FWantLastSlide = true;
+      FStripSoftAdvance = -1;
+      schedule->Prev();
+      FLastRan = "SchedulePrev";
+      return true;
+    }
+    if (!liveIsSelected) {
+      if (FStripSoftAdvance == 1) {
+        FStripSoftAdvance = 0;
+        schedule->Prev();
+        FLastRan = "SchedulePrev";
+      } else {
+        FLastRan = "GoLiveSchedule";
+        GoLiveSchedule(true);
+      }
+      return true;
+    }
+  } else if (IsSlideNextKey(Key, Shift)) {
+    if (liveIsSelected && atLast) {
+      SetGoLiveContext(glcSchedule);
+      if (selected >= count) return true;
+      FStripSoftAdvance = 1;
+      schedule->Next();
+      FLastRan = "ScheduleNext";
+      return true;
+    }
+    if (!liveIsSelected) {
+      SetGoLiveContext(glcSchedule);
+      if (FStripSoftAdvance == -1) {
+        FStripSoftAdvance = 0;
+        schedule->Next();
+        FLastRan = "ScheduleNext";
+      } else {
+        FLastRan = "GoLiveSchedule";
+        GoLiveSchedule(false);
+      }
+      return true;
+    }
+  }
+  if (LiveFocused || OutputFg) return LiveSlideKeyDown(Key, Shift);
+  return false;
+}
+
+bool TFormZevarinthalMain::LiveSlideKeyDown(uint16_t Key, TShiftState Shift) {
+  // What the live slide list's keys do: the live item steps a slide, on
+  // every switched-on output together.
+  const bool prev = IsSlidePrevKey(Key, Shift), next = IsSlideNextKey(Key, Shift);
+  if (!prev && !next) return false;
+  ThxPaintedShowController* live = LiveController();
+  if (!live) return false;
+  ThxSlide* target = nullptr;
+  {
+    ThxScopedModelLock<ThxShowController> lock(live);
+    ThxPresentation* p = live->GetCurrentPresentation();
+    if (!p) return false;
+    const int n = p->CurrentSlideNum() + (next ? 1 : -1);
+    if (n >= 1 && n <= p->SlideCount()) target = p->Slides(n - 1);
+  }
+  FLastRan = next ? "LiveSlideNext" : "LiveSlidePrev";
+  if (target) GoLiveSlide(target);
+  return true;
+}
+
+bool TFormZevarinthalMain::PreviewSlideKeyDown(uint16_t, TShiftState) {
+  LogOnce("main-preview-keys", "Main window: no preview slide list in this build; slide key not routed");
+  return false;
+}
+
+// ---- Focus and the go-live context ---------------------------------------------------------
+
+void TFormZevarinthalMain::MainFocusChanged() {
+  ThxGoLiveContext context = FGoLiveContext;
+  switch (FocusArea()) {
+    case faResourcePreview:
+      if (InterfaceMode() == imResourcePreview) context = glcResource;
+      break;
+    case faLibrary:
+      context = glcResource;
+      break;
+    case faSchedule: {
+      ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
+      context = schedule && schedule->Active() && schedule->PresentationCount() > 0 ? glcSchedule : glcResource;
+      break;
+    }
+    case faWeb:
+      context = glcWeb;
+      break;
+    default:
+      // The web panel is not part of this build, so it is always hidden.
+      if (FGoLiveContext == glcWeb) context = glcSchedule;
+      break;
+  }
+  FWantGoLiveContext = context;
+  FWantNewGoLiveContext = FMouseDown;
+  if (!FMouseDown) SetGoLiveContext(context);
+}
+
+// ---- The message handle --------------------------------------------------------------------
+
+void TFormZevarinthalMain::MainNotify(int64_t First, int64_t Second) {
+  switch (First) {
+    case kMainNotifyDemoDataCheck:
+      ThxForm_DemoData::CheckForDemoData(false);
+      break;
+    case kMainNotifyApplyGoLiveContext:
+      if (FWantGoLiveContext == glcSchedule) {
+        FWantNewGoLiveContext = false;
+        SetGoLiveContext(FWantGoLiveContext);
+      }
+      break;
+    case kMainNotifyRemoteClientsChanged:
+      if (Second != FRSLastChangedRev) RemoteClientsChanged();
+      break;
+    case kMainNotifySchedulePreview:
+      SchedulePreviewChanged();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Window state ---------------------------------------------------------------------------
+
+void TFormZevarinthalMain::WindowSettled() {
+  if (!FInitialShown) return;
+  try {
+    GlobalOptions().SaveWinPos(u"Main_Window", *this);
+  } catch (const std::exception& e) {
+    LogNotice("main-placement", std::string("Main window: placement not saved: ") + e.what());
+  }
+}
+
+void TFormZevarinthalMain::WindowStateChanged() {
+  WindowSettled();
+  // Restored: the live output comes back without taking the focus, but
+  // only while the outputs are on.
+  if (FInitialShown && !Widget()->isMinimized() && FShowLiveOutputChecked && FFormLiveOutput) {
+    FFormLiveOutput->WantShow();
+    UpdateLiveOutputZOrder();
+  }
+}
+
+void TFormZevarinthalMain::FontsChanged() { TaeFontEnumerator::Reset(); }
+
+std::string TFormZevarinthalMain::StackingText() {
+  ThxStackingWindows windows;
+  windows.Main = static_cast<uintptr_t>(Widget()->winId());
+  FillOutputStackingWindows(windows);
+  const std::pair<uintptr_t, const char*> names[] = {
+      {windows.LivePreview, "livepreview"}, {windows.LiveOverlay, "liveoverlay"}, {windows.Live, "live"},
+      {windows.FoldBackOverlay, "foldbackoverlay"}, {windows.FoldBack, "foldback"}, {windows.AltOverlay, "altoverlay"},
+      {windows.Alt, "alt"}, {windows.LiveAlpha, "livealpha"}, {windows.AltAlpha, "altalpha"},
+      {windows.TopWindow, "top"}, {windows.Main, "main"}};
+  std::string text;
+  for (uintptr_t id : LiveOutputStackingOrder(windows, FLiveOutputOnTop))
+    for (const auto& [window, name] : names)
+      if (window == id && id != 0) {
+        text += (text.empty() ? "" : ",") + std::string(name);
+        break;
+      }
+  return text;
+}
+
+}  // namespace zv

@@ -1,0 +1,622 @@
+// The main window's menus and the handlers of its actions that are small
+// enough to live together: the main menu built from the action table, the
+// Live button's blinking, the output chooser of the live panel's preview,
+// the alerts popup, the Options action (with its reset to defaults), the
+// report exports, Select All and Hide Bible.
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "HX.Bibles.h"
+#include "HX.Controls.Widget.h"
+#include "HX.IniFiles.h"
+#include "HX.MessageDlg.h"
+#include "HX.Strings.h"
+#include "HX.SysUtils.h"
+#include "HXctrl.BaseSelector.h"
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.ToolBar.VCL.h"
+#include "HXctrl.Edit.VCL.h"
+#include "HXctrl.PopupContainer.VCL.h"
+#include "ZV.FileMgr.h"
+#include "ZV.MainServices.h"
+#include "ZV.Options.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsDefaults.h"
+#include "ZV.ReportExport.h"
+#include "ZVctrl.ScheduleSelector.h"
+#include "ZVform.DemoData.VCL.h"
+#include "ZVform.LiveOutput.VCL.h"
+#include "ZVform.Options.VCL.h"
+#include "ZVform.ProfileMgr.VCL.h"
+#include "ZVframe.AlertsList2.VCL.h"
+#include "ZVframe.ServiceIntervals.VCL.h"
+#include "ZVreport.ScheduleSummary.h"
+#include "ZVreport.SongList.h"
+#include "main.h"
+
+namespace zv {
+
+namespace {
+
+// One entry of a menu: an action of the table, a separator ("-"), or a
+// submenu (a caption and its entries). A caption given with an action
+// shows instead of the action's own.
+struct TMenuEntry {
+  std::u16string_view Action;
+  std::u16string_view Caption;
+  std::vector<TMenuEntry> Items;
+};
+
+const TMenuEntry kSeparator{u"-", u"", {}};
+
+TMenuEntry Sub(std::u16string_view Caption, std::vector<TMenuEntry> Items) { return {u"", Caption, std::move(Items)}; }
+
+// The main menu: each title with its tag (2: shown also without a
+// profile) and its entries.
+struct TMainMenu {
+  std::u16string_view Title;
+  int Tag;
+  std::vector<TMenuEntry> Items;
+};
+
+const std::vector<TMainMenu>& MainMenuLayout() {
+  static const std::vector<TMainMenu> layout = {
+      {u"&File",
+       2,
+       {Sub(u"&New", {{u"Action_ScheduleNew"}, {u"Action_ResourceSongAdd"}, {u"Action_ResourcePresentationNew"},
+                      kSeparator, {u"Action_ResourceSongAddWeb"}}),
+        {u"Action_ScheduleOpen"},
+        kSeparator,
+        {u"Action_ScheduleSave"},
+        {u"Action_ScheduleSaveAs", u"Save Schedule &As..."},
+        {u"Action_ScheduleClose"},
+        kSeparator,
+        Sub(u"Reports and &Printing",
+            {{u"Action_PrintScheduleSummary"}, {u"Action_PrintScheduleDetails"}, kSeparator,
+             {u"Action_PrintSongActivity"}, {u"Action_PrintSongList"}, kSeparator, {u"Action_SaveScheduleSummary"},
+             {u"Action_SaveScheduleDetails"}, kSeparator, {u"Action_SaveSongActivity"}, {u"Action_SaveSongList"}}),
+        kSeparator,
+        Sub(u"&Reopen", {}),
+        kSeparator,
+        {u"Action_Exit"}}},
+      {u"&Edit",
+       0,
+       {kSeparator, {u"Action_Cut"}, {u"Action_Copy"}, {u"Action_Paste"}, {u"Action_Delete"}, {u"Action_SelectAll"},
+        kSeparator, {u"Action_Options"}}},
+      {u"&Live",
+       0,
+       {{u"Action_GoLive"},
+        {u"Action_GoBack"},
+        kSeparator,
+        {u"Action_LogoOnLiveOutput", u"&Logo on Live Output"},
+        {u"Action_BackoutLiveOutput"},
+        {u"Action_ClearTextOnLiveOutput"},
+        kSeparator,
+        {u"Action_ShowLiveOutput"}}},
+      {u"&Profiles",
+       2,
+       {kSeparator, {u"Action_ProfileMgr"}, kSeparator, {u"Action_AddRemoveDemoData"}, kSeparator,
+        Sub(u"Utilities", {{u"Action_ResetSongsTheme"}, {u"Action_RebuildSearchKeys"}})}},
+      {u"&View",
+       0,
+       {{u"Action_ViewSideBySide"}, {u"Action_ViewPreviewAndLiveCombined"}, {u"Action_ViewResourcePreview"},
+        kSeparator, Sub(u"Interface Color", {{u"Action_InterfaceColorLight"}, {u"Action_InterfaceColorDark"}})}},
+      {u"&Help",
+       2,
+       {{u"Action_Contents"}, {u"Action_ShowOnboarding"}, kSeparator, {u"Action_VideoCodecTroubleShooting"},
+        {u"Action_PowerPointTroubleShooting"}, kSeparator, {u"Action_CheckForUpdates"}, kSeparator,
+        {u"Action_ZevarinthalHelper"}}},
+  };
+  return layout;
+}
+
+QString Q(std::u16string_view Text) { return QString::fromUtf16(Text.data(), qsizetype(Text.size())); }
+
+// A menu entry with its own caption that stands for an action: it shows
+// the action's enabled, checked and visible state and triggers it.
+QAction* CaptionedProxy(QAction* Action, std::u16string_view Caption, QObject* Owner) {
+  auto* proxy = new QAction(Q(Caption), Owner);
+  proxy->setObjectName(Action->objectName());
+  const auto sync = [proxy, Action] {
+    proxy->setCheckable(Action->isCheckable());
+    proxy->setChecked(Action->isChecked());
+    proxy->setEnabled(Action->isEnabled());
+    proxy->setVisible(Action->isVisible());
+  };
+  sync();
+  QObject::connect(Action, &QAction::changed, proxy, sync);
+  QObject::connect(proxy, &QAction::triggered, Action, [Action] { Action->trigger(); });
+  return proxy;
+}
+
+void FillMenu(QMenu* Menu, const std::vector<TMenuEntry>& Items, ThxMainActions& Actions) {
+  for (const TMenuEntry& entry : Items) {
+    if (entry.Action == u"-") {
+      Menu->addSeparator();
+    } else if (entry.Action.empty()) {
+      FillMenu(Menu->addMenu(Q(entry.Caption)), entry.Items, Actions);
+    } else {
+      QAction* action = Actions[entry.Action];
+      Menu->addAction(entry.Caption.empty() ? action : CaptionedProxy(action, entry.Caption, Menu));
+    }
+  }
+}
+
+// The menu as text: one line per entry, indented by depth; an action's
+// entry is "Caption [Action_Name]".
+void MenuText(const QMenu* Menu, int Depth, std::ostringstream& Out) {
+  for (QAction* action : Menu->actions()) {
+    Out << std::string(size_t(Depth) * 2, ' ');
+    if (action->isSeparator())
+      Out << "-";
+    else if (action->menu())
+      Out << action->text().toStdString() << " >";
+    else
+      Out << action->text().toStdString() << " [" << action->objectName().toStdString() << "]";
+    Out << "\n";
+    if (action->menu()) MenuText(action->menu(), Depth + 1, Out);
+  }
+}
+
+// The control with the keyboard focus, when it belongs to a control.
+ThxWinControl* FocusedControl() {
+  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    if (auto* control = dynamic_cast<ZvControlWidget*>(w)) return control->Control();
+  return nullptr;
+}
+
+ThxBaseSelector* FocusedSelector() {
+  for (ThxControl* c = FocusedControl(); c; c = c->Parent())
+    if (auto* selector = dynamic_cast<ThxBaseSelector*>(c)) return selector;
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- The main menu ---------------------------------------------------------------------
+
+void TFormZevarinthalMain::BuildMainMenu() {
+  auto* bar = new QMenuBar();
+  FMenus.clear();
+  for (const TMainMenu& menu : MainMenuLayout()) {
+    QMenu* item = bar->addMenu(Q(menu.Title));
+    FillMenu(item, menu.Items, *FMainActions);
+    FMenus.push_back({item, menu.Tag});
+  }
+  SetMainMenu(bar);
+  // Until a profile is loaded only the menus tagged 2 show.
+  ShowMenuItemsByTag(2);
+  BindMenuActions();
+  CreateToolBar();
+}
+
+// ---- The main tool bar ---------------------------------------------------------------------
+
+void TFormZevarinthalMain::CreateToolBar() {
+  ToolBar_Main = new ThxToolBarMain(this);
+  ToolBar_Main->SetName(u"ToolBar_Main");
+  ToolBar_Main->SetParent(Panel_Form);
+  ToolBar_Main->SetAlign(alTop);
+  ToolBar_Main->SetHeight(36);
+  // Left to right; a button shows its own caption and runs its action.
+  static const struct {
+    const char16_t* Name;
+    const char16_t* Caption;
+    const char16_t* Action;
+  } kButtons[] = {
+      {u"Buton_New", u"New", u"Action_ScheduleNew"},
+      {u"ToolButton_ScheduleOpen", u"Open  ", u"Action_ScheduleOpen"},
+      {u"ToolButton_Web", u"Web", u"Action_Web"},
+      {u"ToolButton_Alerts", u"Alerts ", nullptr},
+      {u"ToolButton_BlackScreen", u"Black", u"Action_BackoutLiveOutput"},
+      {u"ToolButton_ClearText", u"Clear", u"Action_ClearTextOnLiveOutput"},
+      {u"ToolButton_Logo", u"Logo", u"Action_LogoOnLiveOutput"},
+      {u"ToolButton_GoLive", u"Go Live", u"Action_GoLive"},
+      {u"ToolButton_Live", u"Live", u"Action_ShowLiveOutput"},
+      {u"ToolButton_Store", u"Store", u"Action_Store"},
+      {u"ToolButton_Remote", u"Remote", nullptr},
+  };
+  int left = 0;
+  for (const auto& b : kButtons) {
+    auto* button = new ThxButton(this);
+    button->SetName(b.Name);
+    button->SetParent(ToolBar_Main);
+    button->SetCaption(b.Caption);
+    // Placed first, so that the left alignment keeps this order.
+    button->SetBounds(left, 0, 76, 36);
+    left += 76;
+    button->SetAlign(alLeft);
+    if (b.Action) {
+      const std::u16string action = b.Action;
+      button->OnClick = [this, action](ThxComponent*) { FMainActions->Execute(action); };
+    }
+    FToolButtons[b.Name] = button;
+  }
+  // The alerts button opens its popup from the drop-down only; the remote
+  // button waits until remote control is switched on.
+  FToolButtons[u"ToolButton_Alerts"]->OnDropDown = [this](ThxComponent*) {
+    ShowAlertsPopup(ThxAlertFocus::apfDontCare);
+  };
+  FToolButtons[u"ToolButton_Remote"]->OnDropDown = [this](ThxComponent*) { ToolButton_RemoteDropDown(); };
+  FToolButtons[u"ToolButton_Remote"]->SetVisible(false);
+}
+
+void TFormZevarinthalMain::SyncToolBar() {
+  if (!ToolBar_Main) return;
+  ThxButton* live = FToolButtons[u"ToolButton_Live"];
+  live->SetCaption(FLiveButtonCaption.empty() ? u" " : FLiveButtonCaption);
+  live->SelectedNoChange(FShowLiveOutputChecked);
+  FToolButtons[u"ToolButton_BlackScreen"]->SelectedNoChange(FIsBlackScreen);
+  FToolButtons[u"ToolButton_Logo"]->SelectedNoChange(FIsLogoScreen);
+  FToolButtons[u"ToolButton_ClearText"]->SelectedNoChange(FClearTextChecked);
+  FToolButtons[u"ToolButton_ClearText"]->SetEnabled(FClearTextEnabled);
+  FToolButtons[u"ToolButton_Logo"]->SetVisible(FLogoOffered);
+  FToolButtons[u"ToolButton_Remote"]->SetVisible(FRemoteButtonVisible);
+}
+
+std::string TFormZevarinthalMain::ActionsText() const {
+  std::ostringstream out;
+  for (const ThxMainActionRow& row : MainActionRows()) {
+    out << Utf16ToUtf8(std::u16string(row.Name)) << "|" << Utf16ToUtf8(std::u16string(row.Category)) << "|"
+        << Utf16ToUtf8(std::u16string(row.Caption)) << "|" << Utf16ToUtf8(std::u16string(row.Hint)) << "|"
+        << row.Shortcut << "|" << row.Group << "|" << row.Tag << "|" << (row.Enabled ? "enabled" : "disabled") << "|"
+        << (row.Visible ? "visible" : "hidden") << "\n";
+  }
+  for (const TMenuItem& item : FMenus) {
+    out << item.Menu->title().toStdString() << " (tag " << item.Tag << ")\n";
+    MenuText(item.Menu, 1, out);
+  }
+  return out.str();
+}
+
+void TFormZevarinthalMain::BindMenuActions() {
+  ThxMainActions& a = *FMainActions;
+  a.Bind(u"Action_Exit", [this] { Widget()->close(); });
+  a.Bind(u"Action_ShowLiveOutput", [this] {
+    Action_ShowLiveOutputExecute();
+    SyncLiveActions();
+  });
+  a.Bind(u"Action_GoLive", [this] { Action_GoLiveExecute(); });
+  a.Bind(u"Action_GoBack", [this] { Action_GoBackExecute(); });
+  a.Bind(u"Action_LogoOnLiveOutput", [this] {
+    Action_LogoOnLiveOutputExecute();
+    SyncLiveActions();
+  });
+  a.Bind(u"Action_BackoutLiveOutput", [this] {
+    Action_BackoutLiveOutputExecute();
+    SyncLiveActions();
+  });
+  a.Bind(u"Action_ClearTextOnLiveOutput", [this] {
+    Action_ClearTextOnLiveOutputExecute();
+    SyncLiveActions();
+  });
+  a.Bind(u"Action_Options", [this] { Action_OptionsExecute(); });
+  a.Bind(u"Action_SelectAll", [this] { Action_SelectAllExecute(); });
+  a.Bind(u"Action_RemoteControlEnabled", [this] { Action_RemoteControlEnabledExecute(); });
+  a.Bind(u"Action_NurseryAlert", [this] {
+    if (NurseryEnabled() || AltNurseryEnabled()) ShowAlertsPopup(ThxAlertFocus::apfNursery);
+  });
+  a.Bind(u"Action_MessageAlert", [this] {
+    if (MessageAlertEnabled() || AltMessageAlertEnabled()) ShowAlertsPopup(ThxAlertFocus::apfMessage);
+  });
+  a.Bind(u"Action_FoldBackAlert", [this] {
+    if (FoldBackMessageAlertEnabled()) ShowAlertsPopup(ThxAlertFocus::apfFoldback);
+  });
+  a.Bind(u"Action_SaveScheduleDetails", [this] { Action_SaveReportExecute(rkScheduleDetails); });
+  a.Bind(u"Action_SaveScheduleSummary", [this] { Action_SaveReportExecute(rkScheduleSummary); });
+  a.Bind(u"Action_SaveSongList", [this] { Action_SaveReportExecute(rkSongList); });
+  a.Bind(u"Action_AddRemoveDemoData", [] { ThxForm_DemoData::CheckForDemoData(true); });
+  a.Bind(u"Action_ProfileMgr", [this] {
+    TForm_ProfileMgr manager(nullptr);
+    manager.Execute();
+    FillProfilesMenu(MItem_Profiles(), [this](QAction* Item) { ProfileMenuClick(Item); });
+  });
+  // The edit commands act on the control with the keyboard focus; their
+  // enabled states are brought up to date as the Edit menu opens.
+  a.Bind(u"Action_Undo", [] {
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) edit->undo();
+  });
+  a.Bind(u"Action_Cut", [] {
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && !edit->isReadOnly()) edit->cut();
+  });
+  a.Bind(u"Action_Copy", [] {
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) edit->copy();
+  });
+  a.Bind(u"Action_Paste", [] {
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && !edit->isReadOnly())
+      edit->paste();
+  });
+  a.Bind(u"Action_Delete", [] {
+    if (ThxBaseSelector* selector = FocusedSelector(); selector && selector->CanDelete()) selector->DeleteSelected();
+  });
+  for (const TMenuItem& item : FMenus)
+    if (item.Menu->title() == QStringLiteral("&Edit"))
+      QObject::connect(item.Menu, &QMenu::aboutToShow, item.Menu, [this] { UpdateEditActions(); });
+  // The output chooser's items.
+  PopupMenu_Outputs = new QMenu(Widget());
+  for (const auto& [caption, tag] : {std::pair{u"Live Output", 0}, {u"Alternate Output", 1}, {u"FoldBack Output", 2}}) {
+    QAction* item = PopupMenu_Outputs->addAction(Q(caption));
+    item->setCheckable(true);
+    item->setData(tag);
+    QObject::connect(item, &QAction::triggered, item, [this, tag = tag] { MenuItem_OutputClick(tag); });
+  }
+  QObject::connect(PopupMenu_Outputs, &QMenu::aboutToShow, PopupMenu_Outputs, [this] {
+    const TOutputChooserState state = PopupMenu_OutputsPopup();
+    const QList<QAction*> items = PopupMenu_Outputs->actions();
+    items[0]->setChecked(state.LiveChecked);
+    items[1]->setChecked(state.AltChecked);
+    items[1]->setVisible(state.AltVisible);
+    items[2]->setChecked(state.FoldBackChecked);
+    items[2]->setVisible(state.FoldBackVisible);
+  });
+  // The Live caption blinks while the outputs show.
+  Timer_Live = new QTimer(Widget());
+  Timer_Live->setInterval(500);
+  QObject::connect(Timer_Live, &QTimer::timeout, [this] { Timer_LiveTimer(); });
+  Timer_Live->start();
+}
+
+void TFormZevarinthalMain::SyncLiveActions() {
+  ThxMainActions& a = *FMainActions;
+  a[u"Action_ShowLiveOutput"]->setChecked(FShowLiveOutputChecked);
+  a[u"Action_LogoOnLiveOutput"]->setChecked(FIsLogoScreen);
+  a[u"Action_BackoutLiveOutput"]->setChecked(FIsBlackScreen);
+  a[u"Action_ClearTextOnLiveOutput"]->setChecked(FClearTextChecked);
+  a[u"Action_ClearTextOnLiveOutput"]->setEnabled(FClearTextEnabled);
+  a[u"Action_LogoOnLiveOutput"]->setEnabled(FLogoOffered);
+  a[u"Action_RemoteControlEnabled"]->setChecked(FRemoteControlEnabled);
+  SyncToolBar();
+}
+
+// ---- The Live button ----------------------------------------------------------------------
+
+void TFormZevarinthalMain::Timer_LiveTimer() {
+  if (!FFormLiveOutput) return;
+  FFlashingLive = !FFlashingLive;
+  QAction* live = FMainActions->Find(u"Action_ShowLiveOutput");
+  const bool pressed = live && live->isEnabled() && FShowLiveOutputChecked;
+  const bool showing = FFormLiveOutput->Widget() && FFormLiveOutput->Widget()->isVisible();
+  FLiveButtonCaption = FFlashingLive && pressed && showing ? u"" : u"Live ";
+  SyncLiveActions();
+}
+
+// ---- Output chooser -----------------------------------------------------------------------
+
+TFormZevarinthalMain::TOutputChooserState TFormZevarinthalMain::PopupMenu_OutputsPopup() const {
+  return {!FPreviewingAlt && !FPreviewingFoldBack, FPreviewingAlt, FAltEnabled, FPreviewingFoldBack,
+          FFoldBackEnabled};
+}
+
+void TFormZevarinthalMain::MenuItem_OutputClick(int Tag) {
+  switch (Tag) {
+    case 0:
+      FPreviewingAlt = FPreviewingFoldBack = false;
+      break;
+    case 1:
+      FPreviewingAlt = true;
+      FPreviewingFoldBack = false;
+      break;
+    case 2:
+      FPreviewingFoldBack = true;
+      FPreviewingAlt = false;
+      break;
+    default:
+      break;
+  }
+  UpdateLiveFoldBackOutputButton();
+}
+
+// ---- Alerts popup -------------------------------------------------------------------------
+
+void TFormZevarinthalMain::ShowAlertsPopup(ThxAlertFocus Focus) {
+  if (Frame_AlertsList) return;
+  const bool nursery = NurseryEnabled() || AltNurseryEnabled();
+  const bool message = MessageAlertEnabled() || AltMessageAlertEnabled();
+  const bool foldBack = FoldBackMessageAlertEnabled();
+  std::unique_ptr<TFrame_AlertsList2> frame = std::make_unique<TFrame_AlertsList2>(nullptr, nursery, message,
+                                                                                     foldBack, Focus);
+  Frame_AlertsList = frame.get();
+  struct TClear {
+    TFrame_AlertsList2*& Field;
+    ~TClear() { Field = nullptr; }
+  } clear{Frame_AlertsList};
+  TzvOptions& options = GlobalOptions();
+  if (Focus == ThxAlertFocus::apfDontCare)
+    frame->SetLastAlertTab(ReadSetInteger(options.UserSettings()->Field(u"User_Settings")
+                                              ? options.UserSettings()->Field(u"User_Settings")->GetPropSet()
+                                              : nullptr,
+                                          u"LastAlertTab", 0));
+  const auto store = [&] {
+    if (!FLiveGlobalTheme) return;
+    FLiveGlobalTheme->SetGlobalStylePropertyValue(u"U", u"User_Settings", u"LastAlertTab", dtInt,
+                                                  ThxVariant::Int(frame->LastAlertTab()));
+    if (ThxPropertySet* globals = FLiveGlobalTheme->Globals()) options.WriteUserSettings(*globals, u"User_Settings");
+  };
+  try {
+    PopupFrame(this, frame.get(), nullptr, false, true);
+  } catch (...) {
+    store();
+    throw;
+  }
+  store();
+}
+
+// ---- Options ------------------------------------------------------------------------------
+
+bool TFormZevarinthalMain::InitOptionsWindow(TForm_Options& Options) {
+  return Options.Init(FLiveGlobalTheme.get(), FAltGlobalTheme.get(), FFoldBackGlobalTheme.get(),
+                      FLiveNurseryGlobalTheme.get(), FLiveMessageGlobalTheme.get(),
+                      FFoldBackMessageGlobalTheme.get(), FAltOutNurseryGlobalTheme.get(),
+                      FAltOutMessageGlobalTheme.get());
+}
+
+void TFormZevarinthalMain::Action_OptionsExecute() {
+  if (FOptionsWindow) return;
+  auto options = std::make_unique<TForm_Options>(nullptr);
+  FOptionsWindow = options.get();
+  // Cleared and freed in every case; a reload that waited for the window
+  // runs once it is gone.
+  struct TClear {
+    TFormZevarinthalMain& Form;
+    std::unique_ptr<TForm_Options>& Options;
+    ~TClear() {
+      Options.reset();
+      Form.FOptionsWindow = nullptr;
+      Form.OptionsWindowClosed();
+    }
+  } clear{*this, options};
+  options->SetHost(this);
+  if (!InitOptionsWindow(*options)) {
+    ThxMessageDlg::hxMessageDlg(u"There appears to a an unknow problem with your options data!\r\nResetting to defaults.",
+                                mtWarning, {mbOK}, 0, mrOk);
+    ResetGlobalThemesToDefaults();
+    if (!InitOptionsWindow(*options)) {
+      ThxMessageDlg::hxMessageDlg(u"There appears to a an unknow problem with your options data!\r\nPlease call support.",
+                                  mtError, {mbOK}, 0, mrOk);
+      return;
+    }
+  }
+  if (OnOptionsShown) {
+    // Tests and probes answer the window instead of a user.
+    OnOptionsShown(*options);
+  } else if (options->Execute() != mrOk) {
+    return;
+  }
+  if (options->ModalResult() != mrOk) return;
+  Repaint();
+  if (options->Frame_ServiceIntervalList) options->Frame_ServiceIntervalList->SaveList();
+  options.reset();
+  OutputSizeChanged();
+  ApplyGlobalThemeSettings(SaveGlobalThemes());
+}
+
+// ---- Report exports -------------------------------------------------------------------------
+
+int ReportFormats(ThxReportKind Kind) {
+  return Kind == rkScheduleDetails ? kReportExportText : kReportExportText | kReportExportCSV;
+}
+
+bool ReportFileIsCSV(const std::u16string& FileName) {
+  if (FileName.size() < 4) return false;
+  std::u16string end = FileName.substr(FileName.size() - 4);
+  for (char16_t& c : end)
+    if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+  return end == u".csv";
+}
+
+std::unique_ptr<ThxReport> TFormZevarinthalMain::MakeReport(ThxReportKind Kind) {
+  std::unique_ptr<ThxReport> report;
+  const std::u16string file = ScheduleSelector ? Utf8ToUtf16(ScheduleSelector->FileName()) : std::u16string();
+  const std::u16string name =
+      file.empty() ? u"UNTITLED" : Utf8ToUtf16(std::filesystem::path(Utf16ToUtf8(file)).filename().string());
+  if (Kind == rkScheduleSummary) {
+    auto summary = std::make_unique<TReport_ScheduleSummary>();
+    ThxDataSourceSchedule* source = ScheduleSelector && ScheduleSelector->Active()
+                                        ? ScheduleSelector->DataSourceSchedule()
+                                        : nullptr;
+    summary->SetDB(source ? source->DB() : nullptr);
+    summary->SetScheduleName(name);
+    summary->ReportTitle = file;
+    // The page footer stays out of an export.
+    if (ThxReportBand* footer = summary->Band(rbPageFooter)) footer->Enabled = false;
+    report = std::move(summary);
+  } else if (Kind == rkSongList) {
+    auto songs = std::make_unique<TReport_SongList>();
+    if (ThxReportBand* footer = songs->Band(rbPageFooter)) footer->Enabled = false;
+    report = std::move(songs);
+  }
+  if (report) report->EnableAutoSizeLabels();
+  return report;
+}
+
+bool TFormZevarinthalMain::ExportReport(ThxReportKind Kind, const std::u16string& FileName) {
+  std::unique_ptr<ThxReport> report;
+  try {
+    report = MakeReport(Kind);
+  } catch (const std::exception& e) {
+    ThxMessageDlg::hxMessageDlg(u"Unable to make the report: " + Utf8ToUtf16(e.what()), mtWarning, {mbOK}, 0,
+                                mrOk);
+    return false;
+  }
+  if (!report) {
+    LogOnce("main-report-details", "Main window: no schedule details report in this build; not exported");
+    return false;
+  }
+  const bool csv = (ReportFormats(Kind) & kReportExportCSV) != 0 && ReportFileIsCSV(FileName);
+  const ThxReportDocument document = report->Prepare(true);
+  const std::string bytes =
+      csv ? ThxReportCSVFilter::DocumentText(document) : ThxReportTextFilter::DocumentText(document);
+  try {
+    // Beside the file and renamed over it: a full disk or a folder without
+    // rights leaves nothing behind, and an older file stays whole.
+    WriteFileAtomically(Utf16ToUtf8(FileName), bytes);
+  } catch (const std::exception& e) {
+    ThxMessageDlg::hxMessageDlg(u"Unable to save the report to " + FileName + u": " + Utf8ToUtf16(e.what()),
+                                mtWarning, {mbOK}, 0, mrOk);
+    return false;
+  }
+  return true;
+}
+
+void TFormZevarinthalMain::Action_SaveReportExecute(ThxReportKind Kind) {
+  static const struct {
+    const char16_t* Title;
+    const char16_t* Key;
+  } kReports[] = {{u"Save Schedule Details Report", u"save_schedule_details_report_path"},
+                  {u"Save Schedule Summary Report", u"save_schedule_summary_report_path"},
+                  {u"Save Song List Report", u"save_song_list_report_path"}};
+  std::unique_ptr<IhxReportExportFilter> filter =
+      CreateReportExportFilter(kReports[Kind].Title, kReports[Kind].Key, ReportFormats(Kind), this);
+  if (!filter) return;
+  ExportReport(Kind, Utf8ToUtf16(filter->FileName()));
+}
+
+void TFormZevarinthalMain::UpdateEditActions() {
+  auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ThxBaseSelector* selector = edit ? nullptr : FocusedSelector();
+  ThxMainActions& a = *FMainActions;
+  a[u"Action_Undo"]->setEnabled(edit && edit->isUndoAvailable());
+  a[u"Action_Cut"]->setEnabled(edit && !edit->isReadOnly());
+  a[u"Action_Paste"]->setEnabled(edit && !edit->isReadOnly());
+  a[u"Action_Copy"]->setEnabled(edit != nullptr);
+  a[u"Action_Delete"]->setEnabled(selector && selector->AllowsDelete() && selector->SelectedCount() > 0);
+  a[u"Action_SelectAll"]->setEnabled(SelectAllEnabled());
+}
+
+// ---- Select All and Hide Bible ----------------------------------------------------------------
+
+bool TFormZevarinthalMain::SelectAllEnabled() {
+  if (qobject_cast<QLineEdit*>(QApplication::focusWidget())) return true;
+  if (dynamic_cast<ThxEdit*>(FocusedControl())) return true;
+  ThxBaseSelector* selector = FocusedSelector();
+  return selector && selector->MultiSelect();
+}
+
+void TFormZevarinthalMain::Action_SelectAllExecute() {
+  if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+    edit->selectAll();
+  } else if (auto* edit = dynamic_cast<ThxEdit*>(FocusedControl())) {
+    edit->SelectAll();
+  } else if (ThxBaseSelector* selector = FocusedSelector()) {
+    selector->SelectAll();
+  }
+}
+
+void TFormZevarinthalMain::Action_HideBibleExecute(int Slot) {
+  // Only a translation that is installed: a slot past the list or an
+  // empty one names none.
+  ThxBibleTranslations* bibles = BibleTranslations();
+  if (!bibles || Slot < 0) return;
+  if (ThxBibleTranslationPtr bible = bibles->Items(Slot)) bible->SetVisible(false);
+}
+
+}  // namespace zv

@@ -1,0 +1,554 @@
+// zvprobe-app keys, remote, main: the main window offscreen on a data
+// profile, driven by a script, printing after each line what the key
+// routing, the remote commands or the window's actions did.
+//
+//   keys HOME PROFILE SCRIPT
+//     mode N                 the stored interface mode (0 side by side ... 3 stacked contiguous)
+//     focus schedule|edit|library|none   the keyboard focus (prev, live and strip: not in this build)
+//     fg main|output         the window with the keyboard
+//     key NAME [MODS]        a key press and release (NAME: PageDown, Escape, F10, Space, Left,
+//                            Right, Up, Down, Return, A..Z, 0..9; MODS: ctrl,shift,alt joined by +)
+//     mousedown, mouseup     a left button on the focused control's window
+//     drag on|off            a drag runs
+//     hotkey NAME LIST       the stored keys of a hot-key action ("LogoScreenKeys A-76")
+//     outputs on|off         the Live button
+//     options ... close      the lines between run while the options window is open
+//   prints handled:, ran:, context:, want_context:, on_top:, stack:, live:
+//
+//   remote HOME PROFILE SCRIPT
+//     schedule FILE, select ROW, enter   as in golive
+//     inactive                the delegate cannot become active (no DNS-SD daemon)
+//     Remote... ARGS          a method of the remote interface: RemoteGotoScheduleNo N,
+//                             RemoteGotoSlideNo N, RemoteGetSlideInfo live|schedule PRES SLIDE,
+//                             RemoteGetSlideImageByRowID live|schedule W H SLIDE PRES,
+//                             RemoteGotoSlideRowID live|schedule SLIDE PRES, the others without
+//     enabled on|off, active on|off, name TEXT
+//   prints cursor:, live:, live_pres:, icon:, then "call: ..." per delegate call
+//
+//   main HOME PROFILE SCRIPT
+//     outputs on|off, restore, chooser N, options [broken] [ok], report KIND FILE
+//     (KIND details|summary|songs), actions (the table and the menus)
+//   prints outputs:, chooser:, and per line what it did
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "../../output/tests/support/memory_window_system.h"
+#include "../tests/main_remote_double.h"
+#include "HX.ControlsStartup.h"
+#include "HX.MessageDlg.h"
+#include "HX.Screens.h"
+#include "HX.Strings.h"
+#include "HX.SysUtils.h"
+#include "HX.Thread.h"
+#include "Platform.MainThread.h"
+#include "ZV.DatabaseCheck.h"
+#include "ZV.FileMgr.h"
+#include "ZV.Options.h"
+#include "ZV.Presentations.h"
+#include "ZV.ProgramStartup.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVctrl.ScheduleSelector.h"
+#include "ZVform.LiveOutput.VCL.h"
+#include "ZVform.Options.VCL.h"
+#include "ZVframe.LiveOutput.VCL.h"
+#include "Zevarinthal.h"
+#include "main.h"
+#include "probe_form.h"
+#include "zvprobe.h"
+
+using namespace zv;
+using zv::probe::Args;
+using zv::probe::Error;
+
+namespace {
+
+constexpr const char* kUsage = "HOME PROFILE SCRIPT";
+
+using TLine = std::vector<std::string>;
+using probe::Joined;
+using probe::Pump;
+using probe::PumpFor;
+using probe::ReadScript;
+
+bool OnOff(const std::string& Word) {
+  if (Word == "on") return true;
+  if (Word == "off") return false;
+  throw Error("on or off expected: " + Word);
+}
+
+void Need(const TLine& W, size_t N) {
+  if (W.size() < N) throw Error(W[0] + " needs " + std::to_string(N - 1) + " argument(s)");
+}
+
+const char* ContextName(ThxGoLiveContext Context) {
+  return Context == glcSchedule ? "schedule" : Context == glcResource ? "resource" : "web";
+}
+
+ThxShowController* LiveShow(TFormZevarinthalMain& Form) {
+  TForm_LiveOutput* output = Form.FormLiveOutput();
+  ThxPresentationWin* display = output && output->Frame_LiveOutput ? output->Frame_LiveOutput->PresentationWin()
+                                                                    : nullptr;
+  return display ? display->ShowController() : nullptr;
+}
+
+int64_t LivePresID(TFormZevarinthalMain& Form) {
+  ThxShowController* live = LiveShow(Form);
+  if (!live) return 0;
+  ThxScopedModelLock<ThxShowController> lock(live);
+  ThxPresentation* p = live->GetCurrentPresentation();
+  return p ? p->dbid() : 0;
+}
+
+// A message box answers its default at once and says what it showed.
+class TPrintingMessageDlg : public IhxMessageDlg {
+ public:
+  TModalResult hxMessageDlgEx(const std::u16string&, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
+                              const ThxDlgButtons&, int32_t, TModalResult DefaultResult) override {
+    std::u16string flat;
+    for (char16_t c : Msg) flat += c == u'\r' ? u' ' : c == u'\n' ? u' ' : c;
+    std::cout << "box: " << Utf16ToUtf8(flat) << "\n";
+    return DefaultResult;
+  }
+};
+
+// The main window as the program makes it, offscreen, with its outputs
+// presenting into memory; Run gets the form.
+void WithMainForm(const Args& args, const std::function<void(TFormZevarinthalMain&)>& Run) {
+  probe::NeedArgs(args, 3, kUsage);
+  probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& Form, test::TMemoryWindowSystem&) {
+    auto boxes = std::make_shared<TPrintingMessageDlg>();
+    ThxMessageDlg::RegisterDefaultCreateMethod([boxes] { return boxes; });
+    Form.Show();
+    PumpFor(50);
+    Run(Form);
+    ThxMessageDlg::RegisterDefaultCreateMethod(nullptr);
+  });
+}
+
+// ---- Lines all three share -------------------------------------------------------------
+
+bool ScheduleLine(TFormZevarinthalMain& Form, const TLine& W) {
+  const std::string& c = W[0];
+  if (c == "schedule") {
+    Need(W, 2);
+    probe::OpenSchedule(Form, W[1]);
+  } else if (c == "select") {
+    Need(W, 2);
+    probe::SelectScheduleRow(Form, int(probe::ToInt(W[1], "row")));
+  } else if (c == "enter") {
+    uint16_t key = platform::VK_RETURN;
+    Form.ScheduleSelectorKeyDown(key, {});
+    PumpFor(50);
+  } else if (c == "alt") {
+    Need(W, 2);
+    Form.SetAltEnabled(OnOff(W[1]));
+  } else if (c == "foldback") {
+    Need(W, 2);
+    Form.SetFoldBackEnabled(OnOff(W[1]));
+  } else if (c == "outputs") {
+    Need(W, 2);
+    if (OnOff(W[1]) != Form.ShowLiveOutputChecked()) Form.Actions().Execute(u"Action_ShowLiveOutput");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// ---- keys ------------------------------------------------------------------------------------
+
+int KeyOfName(const std::string& Name) {
+  static const std::pair<const char*, int> names[] = {
+      {"PageDown", Qt::Key_PageDown}, {"PageUp", Qt::Key_PageUp}, {"Escape", Qt::Key_Escape},
+      {"F10", Qt::Key_F10},           {"Space", Qt::Key_Space},   {"Left", Qt::Key_Left},
+      {"Right", Qt::Key_Right},       {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+      {"Return", Qt::Key_Return},     {"Home", Qt::Key_Home},     {"End", Qt::Key_End}};
+  for (const auto& [name, key] : names)
+    if (Name == name) return key;
+  if (Name.size() == 1 && Name[0] >= 'A' && Name[0] <= 'Z') return Qt::Key_A + (Name[0] - 'A');
+  if (Name.size() == 1 && Name[0] >= '0' && Name[0] <= '9') return Qt::Key_0 + (Name[0] - '0');
+  throw Error("unknown key name: " + Name);
+}
+
+Qt::KeyboardModifiers ModsOf(const std::string& Text) {
+  Qt::KeyboardModifiers mods;
+  std::istringstream parts(Text);
+  for (std::string part; std::getline(parts, part, '+');) {
+    if (part == "ctrl")
+      mods |= Qt::ControlModifier;
+    else if (part == "shift")
+      mods |= Qt::ShiftModifier;
+    else if (part == "alt")
+      mods |= Qt::AltModifier;
+    else
+      throw Error("unknown modifier: " + part);
+  }
+  return mods;
+}
+
+// The window the keys go to: the live output's after "fg output", else
+// the main window's.
+QWindow* KeyWindow(TFormZevarinthalMain& Form) {
+  if (Form.ForegroundOverride && Form.ForegroundOverride() == kfOutput && Form.FormLiveOutput())
+    return Form.FormLiveOutput()->Widget()->window()->windowHandle();
+  return Form.Widget()->window()->windowHandle();
+}
+
+class TKeyScript {
+ public:
+  explicit TKeyScript(TFormZevarinthalMain& Form) : F(Form) {}
+
+  // Runs Lines from Index up to a "close" (or the end); the index after it.
+  size_t Run(const std::vector<TLine>& Lines, size_t Index) {
+    for (; Index < Lines.size(); ++Index) {
+      const TLine& w = Lines[Index];
+      std::cout << "> " << Joined(w) << "\n";
+      if (w[0] == "close") return Index + 1;
+      if (w[0] == "options") {
+        size_t next = Index + 1;
+        F.OnOptionsShown = [&](TForm_Options&) { next = Run(Lines, Index + 1); };
+        F.Actions().Execute(u"Action_Options");
+        F.OnOptionsShown = nullptr;
+        std::cout << "options_open: " << (F.OptionsWindowOpen() ? 1 : 0) << "\n";
+        Index = next - 1;
+        continue;
+      }
+      Line(w);
+      PumpFor(20);
+      Print();
+    }
+    return Index;
+  }
+
+ private:
+  void Line(const TLine& W) {
+    const std::string& c = W[0];
+    if (ScheduleLine(F, W)) return;
+    if (c == "mode") {
+      Need(W, 2);
+      F.SetStoredInterfaceMode(ThxInterfaceMode(probe::ToInt(W[1], "mode")));
+    } else if (c == "focus") {
+      Need(W, 2);
+      Focus(W[1]);
+    } else if (c == "fg") {
+      Need(W, 2);
+      Foreground(W[1]);
+    } else if (c == "key") {
+      Need(W, 2);
+      const int key = KeyOfName(W[1]);
+      const Qt::KeyboardModifiers mods = W.size() > 2 ? ModsOf(W[2]) : Qt::KeyboardModifiers();
+      QWindow* window = KeyWindow(F);
+      QKeyEvent press(QEvent::KeyPress, key, mods);
+      QCoreApplication::sendEvent(window, &press);
+      // Handled: the hook kept the key from the control.
+      FHandled = F.LastKeyHandled() ? "true" : "false";
+      QKeyEvent release(QEvent::KeyRelease, key, mods);
+      QCoreApplication::sendEvent(window, &release);
+    } else if (c == "mousedown" || c == "mouseup") {
+      QWindow* window = KeyWindow(F);
+      const bool down = c == "mousedown";
+      const QPointF at(1, 1);
+      QMouseEvent event(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, at, window->mapToGlobal(at),
+                        Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      // The application hook sees it as the window gets it; no control is
+      // under the corner, so no control takes the focus from it.
+      F.ApplicationMessage(window, &event);
+    } else if (c == "hotkey") {
+      // The stored list of one hot-key action, as the options window keeps it.
+      Need(W, 3);
+      std::string list;
+      for (size_t i = 2; i < W.size(); ++i) list += (i > 2 ? " " : "") + W[i];
+      GlobalOptions().HotKeySettings()->Field(u"HotKeys", Utf8ToUtf16(W[1]), dtStr, true)->SetAsString(Utf8ToUtf16(list));
+    } else if (c == "context") {
+      Need(W, 2);
+      F.SetGoLiveContext(W[1] == "schedule" ? glcSchedule : W[1] == "resource" ? glcResource : glcWeb);
+    } else if (c == "drag") {
+      Need(W, 2);
+      F.SetDragInProgress(OnOff(W[1]));
+    } else {
+      throw Error("unknown script command: " + c);
+    }
+  }
+
+  void Focus(const std::string& Area) {
+    if (Area == "schedule") {
+      if (!F.ScheduleSelector) throw Error("no schedule list");
+      F.ScheduleSelector->Widget()->setFocus(Qt::OtherFocusReason);
+    } else if (Area == "edit") {
+      if (!FEdit) FEdit = new QLineEdit(F.Widget());
+      FEdit->show();
+      FEdit->setFocus(Qt::OtherFocusReason);
+    } else if (Area == "library") {
+      IzvItemListView* songs = F.SongSelectorCtrl();
+      ThxBaseSelector* selector = songs ? songs->AsBaseSelector() : nullptr;
+      if (!selector) throw Error("no library list in this build");
+      selector->Widget()->setFocus(Qt::OtherFocusReason);
+    } else if (Area == "none") {
+      F.Widget()->setFocus(Qt::OtherFocusReason);
+    } else if (Area == "output") {
+      Foreground("output");
+    } else {
+      throw Error("no " + Area + " list in this build");
+    }
+    PumpFor(20);
+  }
+
+  void Foreground(const std::string& Which) {
+    if (Which != "main" && Which != "output") throw Error("main or output expected: " + Which);
+    if (Which == "output" && !(F.FormLiveOutput() && F.FormLiveOutput()->Widget()->isVisible()))
+      throw Error("the output is not shown (outputs on first)");
+    // The offscreen platform moves no keyboard between windows: the form
+    // is told which one has it.
+    const ThxKeyForeground fg = Which == "main" ? kfMain : kfOutput;
+    F.ForegroundOverride = [fg] { return fg; };
+  }
+
+  void Print() {
+    std::cout << "handled: " << FHandled << "\n";
+    std::cout << "ran: " << (FHandled == "-" ? "-" : F.LastRan()) << "\n";
+    std::cout << "context: " << ContextName(F.GoLiveContext()) << "\n";
+    std::cout << "want_context: " << ContextName(F.WantGoLiveContext())
+              << (F.WantNewGoLiveContext() ? " (pending)" : "") << "\n";
+    std::cout << "on_top: " << (F.LiveOutputOnTop() ? 1 : 0) << "\n";
+    std::cout << "stack: " << F.StackingText() << "\n";
+    std::cout << "live: " << TFormZevarinthalMain::OutputShowText(F.FormLiveOutput()) << "\n";
+    std::cout.flush();
+    FHandled = "-";
+  }
+
+  TFormZevarinthalMain& F;
+  QLineEdit* FEdit = nullptr;
+  std::string FHandled = "-";
+};
+
+int Keys(const Args& args) {
+  const std::vector<TLine> script = ReadScript(args.size() > 2 ? args[2] : std::string());
+  WithMainForm(args, [&](TFormZevarinthalMain& Form) { TKeyScript(Form).Run(script, 0); });
+  return 0;
+}
+
+// ---- remote ----------------------------------------------------------------------------------
+
+ThxRSRecordType RecOf(const std::string& Word) {
+  if (Word == "live") return rsrtLive;
+  if (Word == "schedule") return rsrtSchedule;
+  throw Error("live or schedule expected: " + Word);
+}
+
+void RemoteLine(TFormZevarinthalMain& F, test::TMainRemoteDouble& Delegate, const TLine& W) {
+  const std::string& c = W[0];
+  if (ScheduleLine(F, W)) return;
+  const auto num = [&](size_t I) { return probe::ToInt(W.at(I), "number"); };
+  if (c == "inactive") {
+    Delegate.CanActivate = false;
+  } else if (c == "enabled") {
+    Need(W, 2);
+    F.SetRemoteControlEnabled(OnOff(W[1]));
+  } else if (c == "active") {
+    Need(W, 2);
+    F.SetRemoteControlActive(OnOff(W[1]));
+  } else if (c == "name") {
+    Need(W, 2);
+    F.SetRemoteControlDisplayName(Utf8ToUtf16(W[1]));
+  } else if (c == "RemoteLogoChange") {
+    F.RemoteLogoChange(true);
+  } else if (c == "RemoteBlackChange") {
+    F.RemoteBlackChange(true);
+  } else if (c == "RemoteClearChange") {
+    Need(W, 2);
+    F.RemoteClearChange(OnOff(W[1]));
+  } else if (c == "RemotePrevSchedule") {
+    F.RemotePrevSchedule();
+  } else if (c == "RemoteNextSchedule") {
+    F.RemoteNextSchedule();
+  } else if (c == "RemotePrevSlide") {
+    F.RemotePrevSlide();
+  } else if (c == "RemoteNextSlide") {
+    F.RemoteNextSlide();
+  } else if (c == "RemotePrevBuild") {
+    F.RemotePrevBuild();
+  } else if (c == "RemoteNextBuild") {
+    F.RemoteNextBuild();
+  } else if (c == "RemoteGotoStartOfPres") {
+    F.RemoteGotoStartOfPres();
+  } else if (c == "RemoteGotoStartOfSlide") {
+    F.RemoteGotoStartOfSlide();
+  } else if (c == "RemotePlayPauseToggle") {
+    F.RemotePlayPauseToggle();
+  } else if (c == "RemotePlay") {
+    F.RemotePlay();
+  } else if (c == "RemotePause") {
+    F.RemotePause();
+  } else if (c == "RemoteGotoScheduleNo") {
+    Need(W, 2);
+    F.RemoteGotoScheduleNo(int(num(1)));
+  } else if (c == "RemoteGotoSlideNo") {
+    Need(W, 2);
+    F.RemoteGotoSlideNo(int(num(1)));
+  } else if (c == "RemoteGotoSlideRowID") {
+    Need(W, 4);
+    F.RemoteGotoSlideRowID(RecOf(W[1]), num(2), num(3));
+  } else if (c == "RemoteGetSlideInfo") {
+    Need(W, 4);
+    ThxRSSlideInfo info;
+    info.RecType = RecOf(W[1]);
+    info.PresRowID = W[2] == "live" ? LivePresID(F) : num(2);
+    info.SlideRowID = num(3);
+    std::cout << "result: " << (F.RemoteGetSlideInfo(info) ? "ok" : "failed") << "\n";
+  } else if (c == "RemoteGetSlideImageByRowID") {
+    Need(W, 6);
+    F.RemoteGetSlideImageByRowID(RecOf(W[1]), int(num(2)), int(num(3)), num(4), num(5));
+  } else if (c == "wait-image") {
+    // The schedule list builds a picture not cached yet on its thread (and
+    // hands it on itself, at its own size): ask as a client would until the
+    // answer at the asked size came.
+    Need(W, 6);
+    ThxShowController* live = LiveShow(F);
+    const TPoint size = TFormZevarinthalMain::ClampRemoteImageSize(
+        int(num(2)), int(num(3)), live ? live->OutputWidth() : 0, live ? live->OutputHeight() : 0);
+    const auto answered = [&] {
+      for (size_t i = 0; i < Delegate.ImageCount(); ++i) {
+        const test::TMainRemoteDouble::TImage& image = Delegate.Image(i);
+        if (image.PresRowID == num(5) && image.SlideRowID == num(4) && image.Width == size.X && image.Height == size.Y)
+          return true;
+      }
+      return false;
+    };
+    Pump(
+        [&] {
+          F.RemoteGetSlideImageByRowID(RecOf(W[1]), int(num(2)), int(num(3)), num(4), num(5));
+          return answered();
+        },
+        "the slide picture");
+  } else {
+    throw Error("unknown script command: " + c);
+  }
+}
+
+int Remote(const Args& args) {
+  const std::vector<TLine> script = ReadScript(args.size() > 2 ? args[2] : std::string());
+  WithMainForm(args, [&](TFormZevarinthalMain& Form) {
+    auto delegate = std::make_shared<test::TMainRemoteDouble>();
+    RegisterRemoteDelegate(delegate);
+    for (const TLine& w : script) {
+      std::cout << "> " << Joined(w) << "\n";
+      RemoteLine(Form, *delegate, w);
+      PumpFor(20);
+      std::cout << "cursor: " << Form.RemoteScheduleIndex() << "\n";
+      std::cout << "live: " << TFormZevarinthalMain::OutputShowText(Form.FormLiveOutput()) << "\n";
+      std::cout << "live_pres: " << LivePresID(Form) << "\n";
+      std::cout << "icon: " << Utf16ToUtf8(Form.RemoteIcon()) << "\n";
+      if (ThxShowController* live = LiveShow(Form))
+        std::cout << "output: " << live->OutputWidth() << "x" << live->OutputHeight() << "\n";
+      for (const std::string& call : delegate->TakeCalls()) std::cout << "call: " << call << "\n";
+      std::cout.flush();
+    }
+    RegisterRemoteDelegate(nullptr);
+  });
+  return 0;
+}
+
+// ---- main ------------------------------------------------------------------------------------
+
+std::string OutputsText(TFormZevarinthalMain& F) {
+  std::string text;
+  const std::pair<const char*, TForm_LiveOutput*> outputs[] = {
+      {"live", F.FormLiveOutput()}, {"alt", F.FormAltOutput()}, {"foldback", F.FormFoldBackOutput()}};
+  for (const auto& [name, output] : outputs)
+    text += std::string(text.empty() ? "" : " ") + name + "=" +
+            (output && output->Widget() && output->Widget()->isVisible() ? "shown" : "hidden");
+  return text;
+}
+
+void MainLine(TFormZevarinthalMain& F, const TLine& W) {
+  const std::string& c = W[0];
+  if (ScheduleLine(F, W)) {
+    std::cout << "outputs: " << OutputsText(F) << "\n";
+    return;
+  }
+  if (c == "restore") {
+    F.Widget()->showMinimized();
+    PumpFor(50);
+    F.Widget()->showNormal();
+    PumpFor(50);
+    std::cout << "outputs: " << OutputsText(F) << "\n";
+  } else if (c == "chooser") {
+    Need(W, 2);
+    F.MenuItem_OutputClick(int(probe::ToInt(W[1], "tag")));
+    const TFormZevarinthalMain::TOutputChooserState s = F.PopupMenu_OutputsPopup();
+    std::cout << "chooser: live=" << s.LiveChecked << " alt=" << s.AltChecked << (s.AltVisible ? "" : "(hidden)")
+              << " foldback=" << s.FoldBackChecked << (s.FoldBackVisible ? "" : "(hidden)") << "\n";
+  } else if (c == "options") {
+    bool broken = false, ok = false;
+    for (size_t i = 1; i < W.size(); ++i) {
+      if (W[i] == "broken")
+        broken = true;
+      else if (W[i] == "ok")
+        ok = true;
+      else
+        throw Error("options [broken] [ok]: " + W[i]);
+    }
+    ThxPresentation* live = F.LiveGlobalTheme();
+    if (broken && live) {
+      // Options data the window cannot take: the song slide without its
+      // content element.
+      for (int i = 0; i < live->SlideCount(); ++i)
+        if (ThxSlideElement* element = live->Slides(i)->FindElementByUID(u"CONTENT_SONG"))
+          live->Slides(i)->ElementList().DeleteElement(live->Slides(i)->ElementList().IndexOf(element));
+    }
+    F.OnOptionsShown = [&](TForm_Options& Options) {
+      std::cout << "options_open: " << (F.OptionsWindowOpen() ? 1 : 0) << "\n";
+      Options.SetModalResult(ok ? mrOk : mrCancel);
+    };
+    F.Actions().Execute(u"Action_Options");
+    F.OnOptionsShown = nullptr;
+    std::cout << "options_open: " << (F.OptionsWindowOpen() ? 1 : 0) << "\n";
+  } else if (c == "report") {
+    Need(W, 3);
+    const ThxReportKind kind = W[1] == "details"   ? rkScheduleDetails
+                               : W[1] == "summary" ? rkScheduleSummary
+                               : W[1] == "songs"   ? rkSongList
+                                                   : throw Error("details, summary or songs expected: " + W[1]);
+    std::cout << "formats: " << ReportFormats(kind) << "\n";
+    const bool written = F.ExportReport(kind, Utf8ToUtf16(W[2]));
+    std::cout << "written: " << (written ? 1 : 0) << "\n";
+  } else if (c == "actions") {
+    std::cout << F.ActionsText();
+  } else {
+    throw Error("unknown script command: " + c);
+  }
+}
+
+int Main(const Args& args) {
+  const std::vector<TLine> script = ReadScript(args.size() > 2 ? args[2] : std::string());
+  WithMainForm(args, [&](TFormZevarinthalMain& Form) {
+    for (const TLine& w : script) {
+      std::cout << "> " << Joined(w) << "\n";
+      MainLine(Form, w);
+      PumpFor(20);
+      std::cout.flush();
+    }
+  });
+  return 0;
+}
+
+}  // namespace
+
+ZV_PROBE_COMMAND("keys", kUsage, Keys);
+ZV_PROBE_COMMAND("remote", kUsage, Remote);
+ZV_PROBE_COMMAND("main", kUsage, Main);

@@ -1,0 +1,229 @@
+// zvprobe-app resources: the main window's resource area offscreen on a
+// data profile, driven by a script, printing after each line what the
+// preview, the buttons, the status line and the menus show.
+//
+//   resources HOME PROFILE SCRIPT
+//
+// LIST is songs, scriptures, media, presentations, themes or schedule; LIB
+// one of the first five (its library tree). Script lines:
+//   tab N                 select resource tab N (0 songs .. 4 themes)
+//   node LIB I            select row I of the library tree
+//   select LIST I...      select rows I... of the list (the first focused)
+//   keydown LIST          a Down arrow pressed (and held) in the list
+//   keyup|mouseup|blur|dblclick LIST
+//   zoom LIST Z           the list's view menu choice Z
+//   menu LIST             the list's context menu, prepared: its rows
+//   online EVENT ARGS...  an event of the online song page
+//   drop-tree LIB FROM TO on|beside   drag tree row FROM onto (or beside) row TO
+//   recent FILE           a schedule file opened or saved
+//   add LIST              the list's selection added to the schedule
+//   quit                  closes the window (its settings are saved)
+// After each line: preview:, context:, buttons:, status:, icon:, live:,
+// recent:, schedule:.
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+
+#include <iostream>
+
+#include "HX.Messages.h"
+#include "HX.Strings.h"
+#include "HXctrl.BaseSelector.h"
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.LibrarySelector.VCL.h"
+#include "HX.Thread.h"
+#include "Platform.VirtualKeys.h"
+#include "ZVctrl.ScheduleSelector.h"
+#include "main.h"
+#include "probe_form.h"
+
+using namespace zv;
+using zv::probe::Args;
+using zv::probe::Error;
+
+namespace {
+
+constexpr const char* kUsage = "HOME PROFILE SCRIPT";
+
+int TabOf(const std::string& Name) {
+  static const char* const names[] = {"songs", "scriptures", "media", "presentations", "themes"};
+  for (int i = 0; i < 5; ++i)
+    if (Name == names[i]) return i;
+  if (Name.size() == 1 && Name[0] >= '0' && Name[0] <= '4') return Name[0] - '0';
+  return -1;
+}
+
+ThxBaseSelector& ListOf(TFormZevarinthalMain& Form, const std::string& Name) {
+  if (Name == "schedule") return *Form.ScheduleSelector;
+  const int tab = TabOf(Name);
+  if (tab < 0 || !Form.ResourceSelector(tab)) throw Error("no list " + Name);
+  return *Form.ResourceSelector(tab);
+}
+
+ThxLibrarySelector& TreeOf(TFormZevarinthalMain& Form, const std::string& Name) {
+  const int tab = TabOf(Name);
+  if (tab < 0 || !Form.ResourceLibrary(tab)) throw Error("no library " + Name);
+  return *Form.ResourceLibrary(tab);
+}
+
+// Until every list and tree has loaded and nothing is queued.
+void Settle(TFormZevarinthalMain& Form) {
+  for (int quiet = 0; quiet < 3;) {
+    for (int tab = 0; tab < TFormZevarinthalMain::kResourceTabs; ++tab)
+      for (ThxBaseSelector* s : {static_cast<ThxBaseSelector*>(Form.ResourceLibrary(tab)), Form.ResourceSelector(tab)})
+        if (s && s->DataSource()) s->DataSource()->WaitRefreshIdle();
+    bool busy = ThxThread::CheckSynchronize(10);
+    busy = PendingPostedMessages() > 0 || busy;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    quiet = busy ? 0 : quiet + 1;
+  }
+}
+
+const char* ContextName(ThxGoLiveContext Context) {
+  return Context == glcSchedule ? "schedule" : Context == glcResource ? "resource" : "web";
+}
+
+std::string Plain(const QString& Caption) { return Caption.toStdString(); }
+
+void PrintMenu(const QMenu& Menu, const std::string& Indent) {
+  for (QAction* a : Menu.actions()) {
+    if (a->isSeparator()) continue;
+    std::cout << Indent << "menu: \"" << Plain(a->text()) << "\" enabled=" << a->isEnabled()
+              << " visible=" << a->isVisible() << " checked=" << (a->isCheckable() && a->isChecked()) << "\n";
+    if (a->menu()) PrintMenu(*a->menu(), Indent + "  ");
+  }
+}
+
+void PrintState(TFormZevarinthalMain& Form) {
+  const auto& info = Form.ResourcePreviewInfo();
+  std::cout << "preview: kind=" << int(info.Kind) << " row=" << info.RowID << " loads=" << info.Loads << "\n";
+  std::cout << "context: " << ContextName(Form.GoLiveContext()) << "\n";
+  std::cout << "buttons: golive=" << Form.ResourceGoLiveEnabled() << " add=" << Form.ResourceAddToScheduleEnabled()
+            << "\n";
+  std::cout << "status: " << Utf16ToUtf8(Form.ResourceStatusText(Form.ResourceTab())) << "\n";
+  std::cout << "icon: " << Utf16ToUtf8(Form.ResourceViewSizerIcon(Form.ResourceTab())) << "\n";
+  std::cout << "live: " << TFormZevarinthalMain::OutputShowText(Form.FormLiveOutput()) << "\n";
+  std::string recent;
+  for (const std::u16string& file : Form.RecentSchedules()) recent += (recent.empty() ? "" : "|") + Utf16ToUtf8(file);
+  std::cout << "recent: " << recent << "\n";
+  const int tab = Form.ResourceTab();
+  if (ThxLibrarySelector* tree = Form.ResourceLibrary(tab))
+    std::cout << "tree: row=" << tree->SelectedIndex() << " rows=" << tree->Count()
+              << " kind=" << int(tree->SelectedIndex() > 0 ? tree->SelectedType() : ltNone) << "\n";
+  if (ThxBaseSelector* list = Form.ResourceSelector(tab))
+    std::cout << "list: library=" << list->LibraryID() << " collection=" << list->CollectionID()
+              << " rows=" << list->Count() << " source=" << (list->DataSource() ? list->DataSource()->RecordCount() : -1) << " selected=" << list->SelectedCount() << " locks=" << list->LockCount() << (list->DataSource() && !list->DataSource()->LoadError().empty() ? " error=" + Utf16ToUtf8(list->DataSource()->LoadError()) : std::string()) << "\n";
+  ThxScheduleSelector* schedule = Form.ScheduleSelector;
+  std::cout << "schedule: " << (schedule && schedule->Active() ? schedule->PresentationCount() : 0) << "\n";
+  std::cout.flush();
+}
+
+void SendKey(ThxBaseSelector& List, bool Down) {
+  uint16_t key = platform::VK_DOWN;
+  if (Down)
+    List.ProcessKeyDown(key, {});
+  else
+    List.ProcessKeyUp(key, {});
+}
+
+// Returns false for quit.
+bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
+  const std::string& c = W[0];
+  auto need = [&](size_t N) {
+    if (W.size() < N) throw Error(c + " needs " + std::to_string(N - 1) + " argument(s)");
+  };
+  if (c == "quit") return false;
+  if (c == "tab") {
+    need(2);
+    ThxSpeedButton* button = Form.ResourceTabButton(int(probe::ToInt(W[1], "tab")));
+    if (!button) throw Error("no tab " + W[1]);
+    button->SetSelected(true);
+  } else if (c == "node") {
+    need(3);
+    TreeOf(Form, W[1]).SetSelectedIndex(int(probe::ToInt(W[2], "row")));
+  } else if (c == "select") {
+    need(3);
+    ThxBaseSelector& list = ListOf(Form, W[1]);
+    list.SelectIndex(int(probe::ToInt(W[2], "row")), {}, false);
+    for (size_t i = 3; i < W.size(); ++i)
+      list.SetMultiSelectIndex(int(probe::ToInt(W[i], "row")), TShiftState{platform::ssCtrl}, false, false);
+  } else if (c == "keydown" || c == "keyup") {
+    need(2);
+    SendKey(ListOf(Form, W[1]), c == "keydown");
+  } else if (c == "mouseup") {
+    need(2);
+    ThxBaseSelector& list = ListOf(Form, W[1]);
+    if (list.OnMouseUp) list.OnMouseUp(&list, mbLeft, {}, 0, 0);
+  } else if (c == "blur") {
+    need(2);
+    ThxBaseSelector& list = ListOf(Form, W[1]);
+    if (list.OnExit) list.OnExit(&list);
+  } else if (c == "dblclick") {
+    need(2);
+    ThxBaseSelector& list = ListOf(Form, W[1]);
+    if (list.OnDBLClick) list.OnDBLClick(&list);
+  } else if (c == "zoom") {
+    need(3);
+    Form.ResourceViewMenuClick(TabOf(W[1]), int(probe::ToInt(W[2], "zoom")));
+  } else if (c == "menu") {
+    need(2);
+    QMenu* menu = W[1] == "schedule" ? Form.PrepareSchedulePopup() : Form.PrepareItemPopup(&ListOf(Form, W[1]));
+    if (!menu) throw Error("no menu for " + W[1]);
+    PrintMenu(*menu, "");
+  } else if (c == "online") {
+    need(2);
+    std::vector<std::u16string> rest;
+    for (size_t i = 2; i < W.size(); ++i) rest.push_back(Utf8ToUtf16(W[i]));
+    Form.OnlinePageEvent(0, Utf8ToUtf16(W[1]), rest);
+  } else if (c == "drop-tree") {
+    need(5);
+    ThxLibrarySelector& tree = TreeOf(Form, W[1]);
+    tree.SetSelectedIndex(int(probe::ToInt(W[2], "row")));
+    if (W[4] != "on" && W[4] != "beside") throw Error("on or beside expected: " + W[4]);
+    const int to = int(probe::ToInt(W[3], "row"));
+    const bool accepted = Form.LibraryDragOver(&tree, &tree, to);
+    std::cout << "drag_over: " << (accepted ? "accepted" : "refused") << "\n";
+    Form.LibraryDragDrop(&tree, &tree, to, W[4] == "on");
+  } else if (c == "refresh") {
+    need(2);
+    ListOf(Form, W[1]).RefreshDataInline(nullptr);
+  } else if (c == "library") {
+    need(3);
+    ListOf(Form, W[1]).SetLibraryID(int(probe::ToInt(W[2], "library")));
+    ListOf(Form, W[1]).RefreshData();
+  } else if (c == "recent") {
+    need(2);
+    Form.AddRecentSchedule(Utf8ToUtf16(W[1]));
+  } else if (c == "add") {
+    need(2);
+    const int tab = TabOf(W[1]);
+    if (tab < 0) throw Error("no list " + W[1]);
+    if (Form.ResourceTab() != tab) Form.ResourceTabButton(tab)->SetSelected(true);
+    Form.ToolButton_ResourceAddToScheduleClick();
+  } else {
+    throw Error("unknown script command: " + c);
+  }
+  return true;
+}
+
+int Resources(const Args& args) {
+  probe::NeedArgs(args, 3, kUsage);
+  const std::vector<std::vector<std::string>> script = probe::ReadScript(args[2]);
+  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, test::TMemoryWindowSystem&) {
+    Settle(form);
+    std::cout << "> start\n";
+    PrintState(form);
+    for (const std::vector<std::string>& line : script) {
+      std::string joined;
+      for (const std::string& w : line) joined += (joined.empty() ? "" : " ") + w;
+      std::cout << "> " << joined << "\n";
+      if (!RunLine(form, line)) break;
+      Settle(form);
+      PrintState(form);
+    }
+  });
+}
+
+}  // namespace
+
+ZV_PROBE_COMMAND("resources", kUsage, Resources);
