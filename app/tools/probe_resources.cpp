@@ -14,18 +14,22 @@
 //   zoom LIST Z           the list's view menu choice Z
 //   menu LIST             the list's context menu, prepared: its rows
 //   online EVENT ARGS...  an event of the online song page
-//   drop-tree LIB FROM TO on|beside   drag tree row FROM onto (or beside) row TO
+//   drop-tree LIB FROM TO on|beside   drag the tree's row id FROM onto (or beside) row id TO
+//   expand LIB            every row of the tree shown
+//   folder LIB            a new folder in the tree (its row id is printed)
+//   drop-files media URI...   files dropped from the desktop on the media library
 //   recent FILE           a schedule file opened or saved
 //   add LIST              the list's selection added to the schedule
 //   quit                  closes the window (its settings are saved)
 // After each line: preview:, context:, buttons:, status:, icon:, live:,
-// recent:, schedule:.
+// recent:, tree:, list:, schedule:, and box: for each message shown.
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
 
 #include <iostream>
 
+#include "../../foundation/tests/scripted_dialogs.h"
 #include "HX.Messages.h"
 #include "HX.Strings.h"
 #include "HXctrl.BaseSelector.h"
@@ -109,6 +113,7 @@ void PrintState(TFormZevarinthalMain& Form) {
   const int tab = Form.ResourceTab();
   if (ThxLibrarySelector* tree = Form.ResourceLibrary(tab))
     std::cout << "tree: row=" << tree->SelectedIndex() << " rows=" << tree->Count()
+              << " id=" << (tree->SelectedIndex() > 0 ? tree->SelectedCollection() : 0)
               << " kind=" << int(tree->SelectedIndex() > 0 ? tree->SelectedType() : ltNone) << "\n";
   if (ThxBaseSelector* list = Form.ResourceSelector(tab))
     std::cout << "list: library=" << list->LibraryID() << " collection=" << list->CollectionID()
@@ -176,11 +181,15 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     for (size_t i = 2; i < W.size(); ++i) rest.push_back(Utf8ToUtf16(W[i]));
     Form.OnlinePageEvent(0, Utf8ToUtf16(W[1]), rest);
   } else if (c == "drop-tree") {
+    // FROM and TO are the tree's row ids (a fixed row's are negative).
     need(5);
     ThxLibrarySelector& tree = TreeOf(Form, W[1]);
-    tree.SetSelectedIndex(int(probe::ToInt(W[2], "row")));
     if (W[4] != "on" && W[4] != "beside") throw Error("on or beside expected: " + W[4]);
-    const int to = int(probe::ToInt(W[3], "row"));
+    ThxDataSourceSelector* rows = tree.DataSource();
+    const int from = rows ? rows->GetIndex(probe::ToInt(W[2], "row id")) : 0;
+    const int to = rows ? rows->GetIndex(probe::ToInt(W[3], "row id")) : 0;
+    if (from <= 0 || to <= 0) throw Error("the tree does not show rows " + W[2] + " and " + W[3]);
+    tree.SetSelectedIndex(from);
     const bool accepted = Form.LibraryDragOver(&tree, &tree, to);
     std::cout << "drag_over: " << (accepted ? "accepted" : "refused") << "\n";
     Form.LibraryDragDrop(&tree, &tree, to, W[4] == "on");
@@ -191,6 +200,20 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     need(3);
     ListOf(Form, W[1]).SetLibraryID(int(probe::ToInt(W[2], "library")));
     ListOf(Form, W[1]).RefreshData();
+  } else if (c == "expand") {
+    need(2);
+    if (ThxDataSourceSelector* rows = TreeOf(Form, W[1]).DataSource()) rows->ExpandCollapseAllItems(false);
+  } else if (c == "folder") {
+    // A new folder in the tree, under the selected row's place for new rows.
+    need(2);
+    ThxLibrarySelector& tree = TreeOf(Form, W[1]);
+    std::cout << "new_row: " << tree.AddFolder() << "\n";
+  } else if (c == "drop-files") {
+    need(3);
+    std::vector<std::u16string> uris;
+    for (size_t i = 2; i < W.size(); ++i) uris.push_back(Utf8ToUtf16(W[i]));
+    if (TabOf(W[1]) != 2) throw Error("files drop on the media library only");
+    std::cout << "dropped: " << (Form.MediaLibraryOleDragDrop(uris, 0) ? "taken" : "refused") << "\n";
   } else if (c == "recent") {
     need(2);
     Form.AddRecentSchedule(Utf8ToUtf16(W[1]));
@@ -210,6 +233,8 @@ int Resources(const Args& args) {
   probe::NeedArgs(args, 3, kUsage);
   const std::vector<std::vector<std::string>> script = probe::ReadScript(args[2]);
   return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, test::TMemoryWindowSystem&) {
+    // The boxes the window shows answer their default and are printed.
+    std::shared_ptr<test::ScriptedMessageDlg> boxes = test::ScriptedMessageDlg::Register();
     Settle(form);
     std::cout << "> start\n";
     PrintState(form);
@@ -219,6 +244,8 @@ int Resources(const Args& args) {
       std::cout << "> " << joined << "\n";
       if (!RunLine(form, line)) break;
       Settle(form);
+      for (const test::ShownMessage& box : boxes->Shown) std::cout << "box: " << Utf16ToUtf8(box.Msg) << "\n";
+      boxes->Shown.clear();
       PrintState(form);
     }
   });
