@@ -5,7 +5,9 @@
 // (process start to the working area painted with the first page of the
 // song list) is read from its status report. The goal is a median of at
 // most 1.5 s: the song list loads on its refresh thread, so nothing reads
-// the whole library on the main thread.
+// the whole library on the main thread. And a held Down arrow over
+// 10,000 songs, then its release: the release's one preview (the probe's
+// took_ms of the key-up line) has a goal of at most 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -37,7 +40,8 @@ namespace {
 
 using namespace zv;
 
-constexpr int kSongs = 20000;
+constexpr int kStartSongs = 20000;
+constexpr int kHeldKeySongs = 10000;
 constexpr int kStarts = 5;
 
 std::string BinDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().string(); }
@@ -76,7 +80,7 @@ std::string Value(const std::string& Status, const std::string& Key) {
 // The fixture's profile "Bench" with the large song library.
 class TLargeProfile {
  public:
-  TLargeProfile() : FHome("zv_app_start_bench") {
+  explicit TLargeProfile(int Songs) : FHome("zv_app_start_bench") {
     const std::string song = FHome.Dir + "/Seed.rtf";
     std::ofstream(song) << "{\\rtf1\\ansi Seed line\\par}";
     std::string out;
@@ -85,15 +89,19 @@ class TLargeProfile {
             &out) != 0)
       return;
     DataPath = Value(out, "data");
-    std::u16string table, uid;
-    std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(DataPath, int32_t(ptSong), false, table, uid);
+    const int files[] = {ldbSongs, ldbSongWords};
+    std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(DataPath, std::span<const int>(files));
     if (!db) return;
-    for (int64_t id = 2; id <= kSongs; ++id) {
+    const std::u16string wordTable = db->SQLDBPrefix(DatabaseAliasName(ldbSongWords)) + u".word";
+    for (int64_t id = 2; id <= Songs; ++id) {
       if (id % 1000 == 2) db->BeginTransaction(0);
       const std::u16string title = u"Song " + Utf8ToUtf16(std::to_string(id));
-      // The list shows titles; the words are not read to list a song.
       db->ExecSQL(FormatSQL(u"INSERT INTO song (rowid, title) VALUES (%d, %s)", id, SingleQuoted(title)));
-      if (id % 1000 == 1 || id == kSongs) db->Commit();
+      // Two verses, so that a preview lays out real slides.
+      db->ExecSQL(FormatSQL(u"INSERT INTO %s (song_id, words) VALUES (%d, %s)", wordTable, id,
+                            SingleQuoted(u"{\\rtf1\\ansi " + title + u" verse one\\par second line\\par\\par " +
+                                         u"verse two\\par its second line\\par}")));
+      if (id % 1000 == 1 || id == Songs) db->Commit();
     }
     Ready = true;
   }
@@ -126,7 +134,7 @@ int64_t StartOnce(const TLargeProfile& Profile) {
 }
 
 void BM_AppStartReadyOnALargeLibrary(benchmark::State& State) {
-  static TLargeProfile profile;
+  static TLargeProfile profile(kStartSongs);
   if (!profile.Ready) {
     State.SkipWithError("the large profile could not be made (zvprobe-app fixture)");
     return;
@@ -150,5 +158,37 @@ void BM_AppStartReadyOnALargeLibrary(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_AppStartReadyOnALargeLibrary)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_HeldKeyReleasePreview(benchmark::State& State) {
+  static TLargeProfile profile(kHeldKeySongs);
+  if (!profile.Ready) {
+    State.SkipWithError("the large profile could not be made (zvprobe-app fixture)");
+    return;
+  }
+  const std::string script = profile.Home() + "/held.txt";
+  {
+    std::ofstream out(script);
+    out << "select songs 1\n";
+    for (int i = 0; i < 100; ++i) out << "keydown songs\n";
+    out << "keyup songs\n";
+  }
+  for (auto _ : State) {
+    std::string out;
+    if (Run({BinDir() + "/zvprobe-app", "resources", profile.Home(), "Bench", script}, &out) != 0) {
+      State.SkipWithError("the resources probe failed");
+      return;
+    }
+    const size_t at = out.find("> keyup songs\n");
+    const std::string took = at == std::string::npos ? std::string() : Value(out.substr(at), "took_ms");
+    if (took.empty()) {
+      State.SkipWithError("the probe reported no key-up");
+      return;
+    }
+    State.SetIterationTime(std::stod(took) / 1000.0);
+    State.counters["release_ms"] = std::stod(took);
+    State.counters["goal_ms"] = 50;
+  }
+}
+BENCHMARK(BM_HeldKeyReleasePreview)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,11 +22,14 @@
 //   add LIST              the list's selection added to the schedule
 //   quit                  closes the window (its settings are saved)
 // After each line: preview:, context:, buttons:, status:, icon:, live:,
-// recent:, tree:, list:, schedule:, and box: for each message shown.
+// recent:, tree:, list:, schedule:, took_ms: (the line's own time on the
+// main thread) and box: for each message shown.
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QWidget>
 
+#include <chrono>
 #include <iostream>
 
 #include "../../foundation/tests/scripted_dialogs.h"
@@ -37,6 +40,7 @@
 #include "HXctrl.LibrarySelector.VCL.h"
 #include "HX.Thread.h"
 #include "Platform.VirtualKeys.h"
+#include "ZV.Presentations.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "main.h"
 #include "probe_form.h"
@@ -100,7 +104,9 @@ void PrintMenu(const QMenu& Menu, const std::string& Indent) {
 
 void PrintState(TFormZevarinthalMain& Form) {
   const auto& info = Form.ResourcePreviewInfo();
-  std::cout << "preview: kind=" << int(info.Kind) << " row=" << info.RowID << " loads=" << info.Loads << "\n";
+  ThxPresentation* shown = Form.PreviewPresentation();
+  std::cout << "preview: kind=" << int(info.Kind) << " row=" << info.RowID << " loads=" << info.Loads
+            << " shows=\"" << (shown ? Utf16ToUtf8(shown->Title()) : std::string()) << "\"\n";
   std::cout << "context: " << ContextName(Form.GoLiveContext()) << "\n";
   std::cout << "buttons: golive=" << Form.ResourceGoLiveEnabled() << " add=" << Form.ResourceAddToScheduleEnabled()
             << "\n";
@@ -235,6 +241,8 @@ int Resources(const Args& args) {
   return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, test::TMemoryWindowSystem&) {
     // The boxes the window shows answer their default and are printed.
     std::shared_ptr<test::ScriptedMessageDlg> boxes = test::ScriptedMessageDlg::Register();
+    // Shown (offscreen), so that the preview pane makes its display.
+    form.Widget()->show();
     Settle(form);
     std::cout << "> start\n";
     PrintState(form);
@@ -242,8 +250,13 @@ int Resources(const Args& args) {
       std::string joined;
       for (const std::string& w : line) joined += (joined.empty() ? "" : " ") + w;
       std::cout << "> " << joined << "\n";
+      const auto began = std::chrono::steady_clock::now();
       if (!RunLine(form, line)) break;
+      // What the line itself took on the main thread (the lists' loads
+      // that follow run on their threads and are waited for after).
+      const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began);
       Settle(form);
+      std::cout << "took_ms: " << took.count() << "\n";
       for (const test::ShownMessage& box : boxes->Shown) std::cout << "box: " << Utf16ToUtf8(box.Msg) << "\n";
       boxes->Shown.clear();
       PrintState(form);
