@@ -225,3 +225,24 @@ TEST_F(ResourcesProbe, AFolderIsNeverDroppedIntoItsOwnSubFolder) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(ResourcesProbe, LibraryActionsOpenTheEditorOnTheSelectedSong) {
+  const test::ProcessResult edit = test::RunProbe("zvprobe-app", {"libaction", Home, "Test", "Action_ResourceSongEdit"});
+  ASSERT_EQ(edit.exit_code, 0) << edit.err << edit.out;
+  // The first song in title order is selected at start.
+  EXPECT_NE(edit.out.find("editor: Song Editor - Grace\n"), std::string::npos) << edit.out;
+  EXPECT_NE(edit.out.find("editors: 1\n"), std::string::npos);
+  // The delete's confirmation closed unanswered removes nothing.
+  const test::ProcessResult del = test::RunProbe("zvprobe-app", {"libaction", Home, "Test", "Action_ResourceSongDelete"});
+  ASSERT_EQ(del.exit_code, 0) << del.err << del.out;
+  EXPECT_NE(del.out.find("editor: Confirm\n"), std::string::npos) << del.out;
+  EXPECT_NE(del.out.find("rows_songs: 3\n"), std::string::npos) << del.out;
+  const test::ProcessResult unknown = test::RunProbe("zvprobe-app", {"libaction", Home, "Test", "Action_Nothing"});
+  EXPECT_NE(unknown.out.find("executed: false\n"), std::string::npos) << unknown.out;
+}
+
+}  // namespace
+}  // namespace zv

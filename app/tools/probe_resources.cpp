@@ -26,10 +26,13 @@
 // main thread) and box: for each message shown.
 #include <QAction>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+#include <fstream>
 #include <iostream>
 
 #include "../../foundation/tests/scripted_dialogs.h"
@@ -37,6 +40,7 @@
 #include "HX.Strings.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXform.Base.VCL.h"
 #include "HXctrl.LibrarySelector.VCL.h"
 #include "HX.Thread.h"
 #include "Platform.VirtualKeys.h"
@@ -264,6 +268,51 @@ int Resources(const Args& args) {
   });
 }
 
+// libaction HOME PROFILE ACTION [--answers FILE]: runs one row of the
+// window's action table on the profile's libraries. FILE holds the
+// message boxes' answers, one modal result number a line. Each modal window
+// the action opens (an editor) is reported and closed. Prints executed:,
+// then editor:, box:, the rows each list holds and schedule:.
+int LibAction(const Args& args) {
+  probe::NeedArgs(args, 3, "HOME PROFILE ACTION [--answers FILE]");
+  std::vector<TModalResult> answers;
+  for (size_t i = 3; i < args.size(); ++i) {
+    if (args[i] != "--answers" || i + 1 >= args.size()) throw Error("unknown option " + args[i]);
+    std::ifstream in(args[++i]);
+    if (!in) throw Error("cannot read " + args[i]);
+    for (int answer; in >> answer;) answers.push_back(TModalResult(answer));
+  }
+  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, test::TMemoryWindowSystem&) {
+    std::shared_ptr<test::ScriptedMessageDlg> boxes = test::ScriptedMessageDlg::Register();
+    for (TModalResult answer : answers) boxes->Answer(answer);
+    form.Widget()->show();
+    Settle(form);
+    // Closes each modal window once it shows, after reporting it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&form] {
+      ThxForm* top = ThxForm::TopWindow();
+      if (top && top != &form && top->Widget() && top->Widget()->isVisible()) {
+        std::cout << "editor: " << top->Widget()->windowTitle().toStdString() << "\n";
+        top->Widget()->close();
+      }
+    });
+    closer.start(100);
+    const int editorsBefore = form.LibraryEditorRuns();
+    const bool executed = form.Actions().Execute(Utf8ToUtf16(args[2]));
+    Settle(form);
+    std::cout << "executed: " << (executed ? "true" : "false") << "\n";
+    std::cout << "editors: " << form.LibraryEditorRuns() - editorsBefore << "\n";
+    for (const test::ShownMessage& box : boxes->Shown) std::cout << "box: " << Utf16ToUtf8(box.Msg) << "\n";
+    static const char* const names[] = {"songs", "scriptures", "media", "presentations", "themes"};
+    for (int tab = 0; tab < TFormZevarinthalMain::kResourceTabs; ++tab)
+      if (ThxBaseSelector* list = form.ResourceSelector(tab))
+        std::cout << "rows_" << names[tab] << ": " << list->Count() << "\n";
+    ThxScheduleSelector* schedule = form.ScheduleSelector;
+    std::cout << "schedule: " << (schedule && schedule->Active() ? schedule->PresentationCount() : 0) << "\n";
+  });
+}
+
 }  // namespace
 
 ZV_PROBE_COMMAND("resources", kUsage, Resources);
+ZV_PROBE_COMMAND("libaction", "HOME PROFILE ACTION [--answers FILE]", LibAction);
