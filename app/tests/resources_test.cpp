@@ -194,3 +194,55 @@ TEST_F(ResourcesProbe, RecentSchedulesSurviveQuitAndKeepTen) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// The rows sqlite3 prints of SQL on the profile's collections.
+std::string CollectionRows(const std::string& Home) {
+  return test::RunProcess({"/usr/bin/sqlite3", Home + "/profiles/Test/v6.1/Databases/Data/Collections.db",
+                           "SELECT rowid, parent_id FROM collection ORDER BY rowid"})
+      .out;
+}
+
+TEST_F(ResourcesProbe, AFolderIsNeverDroppedIntoItsOwnSubFolder) {
+  if (!std::filesystem::exists("/usr/bin/sqlite3")) GTEST_SKIP() << "no sqlite3";
+  // Folder 2 is made inside folder 1 (the new row is selected).
+  const test::ProcessResult made = Run("folder songs\nfolder songs\n");
+  ASSERT_EQ(made.exit_code, 0) << made.err << made.out;
+  ASSERT_EQ(CollectionRows(Home), "1|-1001\n2|1\n");
+  const test::ProcessResult r =
+      Run("expand songs\ndrop-tree songs 1 2 on\ndrop-tree songs 1 2 beside\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  EXPECT_NE(ReportAfter(r.out, "drop-tree songs 1 2 on").find("drag_over: refused"), std::string::npos) << r.out;
+  EXPECT_NE(ReportAfter(r.out, "drop-tree songs 1 2 beside").find("drag_over: refused"), std::string::npos);
+  EXPECT_EQ(CollectionRows(Home), "1|-1001\n2|1\n") << "the table is unchanged";
+  // The sub-folder itself may go up to the root.
+  const test::ProcessResult up = Run("expand songs\ndrop-tree songs 2 -1001 on\n");
+  ASSERT_EQ(up.exit_code, 0) << up.err << up.out;
+  EXPECT_EQ(CollectionRows(Home), "1|-1001\n2|-1001\n");
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(ResourcesProbe, LibraryActionsOpenTheEditorOnTheSelectedSong) {
+  const test::ProcessResult edit = test::RunProbe("zvprobe-app", {"libaction", Home, "Test", "Action_ResourceSongEdit"});
+  ASSERT_EQ(edit.exit_code, 0) << edit.err << edit.out;
+  // The first song in title order is selected at start.
+  EXPECT_NE(edit.out.find("editor: Song Editor - Grace\n"), std::string::npos) << edit.out;
+  EXPECT_NE(edit.out.find("editors: 1\n"), std::string::npos);
+  // The delete's confirmation closed unanswered removes nothing.
+  const test::ProcessResult del = test::RunProbe("zvprobe-app", {"libaction", Home, "Test", "Action_ResourceSongDelete"});
+  ASSERT_EQ(del.exit_code, 0) << del.err << del.out;
+  EXPECT_NE(del.out.find("editor: Confirm\n"), std::string::npos) << del.out;
+  EXPECT_NE(del.out.find("rows_songs: 3\n"), std::string::npos) << del.out;
+  const test::ProcessResult unknown = test::RunProbe("zvprobe-app", {"libaction", Home, "Test", "Action_Nothing"});
+  EXPECT_NE(unknown.out.find("executed: false\n"), std::string::npos) << unknown.out;
+}
+
+}  // namespace
+}  // namespace zv

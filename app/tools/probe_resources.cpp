@@ -14,25 +14,37 @@
 //   zoom LIST Z           the list's view menu choice Z
 //   menu LIST             the list's context menu, prepared: its rows
 //   online EVENT ARGS...  an event of the online song page
-//   drop-tree LIB FROM TO on|beside   drag tree row FROM onto (or beside) row TO
+//   drop-tree LIB FROM TO on|beside   drag the tree's row id FROM onto (or beside) row id TO
+//   expand LIB            every row of the tree shown
+//   folder LIB            a new folder in the tree (its row id is printed)
+//   drop-files media URI...   files dropped from the desktop on the media library
 //   recent FILE           a schedule file opened or saved
 //   add LIST              the list's selection added to the schedule
 //   quit                  closes the window (its settings are saved)
 // After each line: preview:, context:, buttons:, status:, icon:, live:,
-// recent:, schedule:.
+// recent:, tree:, list:, schedule:, took_ms: (the line's own time on the
+// main thread) and box: for each message shown.
 #include <QAction>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
+#include <QWidget>
 
+#include <chrono>
+#include <fstream>
 #include <iostream>
 
+#include "../../foundation/tests/scripted_dialogs.h"
 #include "HX.Messages.h"
 #include "HX.Strings.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXform.Base.VCL.h"
 #include "HXctrl.LibrarySelector.VCL.h"
 #include "HX.Thread.h"
 #include "Platform.VirtualKeys.h"
+#include "ZV.Presentations.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "main.h"
 #include "probe_form.h"
@@ -96,7 +108,9 @@ void PrintMenu(const QMenu& Menu, const std::string& Indent) {
 
 void PrintState(TFormZevarinthalMain& Form) {
   const auto& info = Form.ResourcePreviewInfo();
-  std::cout << "preview: kind=" << int(info.Kind) << " row=" << info.RowID << " loads=" << info.Loads << "\n";
+  ThxPresentation* shown = Form.PreviewPresentation();
+  std::cout << "preview: kind=" << int(info.Kind) << " row=" << info.RowID << " loads=" << info.Loads
+            << " shows=\"" << (shown ? Utf16ToUtf8(shown->Title()) : std::string()) << "\"\n";
   std::cout << "context: " << ContextName(Form.GoLiveContext()) << "\n";
   std::cout << "buttons: golive=" << Form.ResourceGoLiveEnabled() << " add=" << Form.ResourceAddToScheduleEnabled()
             << "\n";
@@ -109,6 +123,7 @@ void PrintState(TFormZevarinthalMain& Form) {
   const int tab = Form.ResourceTab();
   if (ThxLibrarySelector* tree = Form.ResourceLibrary(tab))
     std::cout << "tree: row=" << tree->SelectedIndex() << " rows=" << tree->Count()
+              << " id=" << (tree->SelectedIndex() > 0 ? tree->SelectedCollection() : 0)
               << " kind=" << int(tree->SelectedIndex() > 0 ? tree->SelectedType() : ltNone) << "\n";
   if (ThxBaseSelector* list = Form.ResourceSelector(tab))
     std::cout << "list: library=" << list->LibraryID() << " collection=" << list->CollectionID()
@@ -176,11 +191,15 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     for (size_t i = 2; i < W.size(); ++i) rest.push_back(Utf8ToUtf16(W[i]));
     Form.OnlinePageEvent(0, Utf8ToUtf16(W[1]), rest);
   } else if (c == "drop-tree") {
+    // FROM and TO are the tree's row ids (a fixed row's are negative).
     need(5);
     ThxLibrarySelector& tree = TreeOf(Form, W[1]);
-    tree.SetSelectedIndex(int(probe::ToInt(W[2], "row")));
     if (W[4] != "on" && W[4] != "beside") throw Error("on or beside expected: " + W[4]);
-    const int to = int(probe::ToInt(W[3], "row"));
+    ThxDataSourceSelector* rows = tree.DataSource();
+    const int from = rows ? rows->GetIndex(probe::ToInt(W[2], "row id")) : 0;
+    const int to = rows ? rows->GetIndex(probe::ToInt(W[3], "row id")) : 0;
+    if (from <= 0 || to <= 0) throw Error("the tree does not show rows " + W[2] + " and " + W[3]);
+    tree.SetSelectedIndex(from);
     const bool accepted = Form.LibraryDragOver(&tree, &tree, to);
     std::cout << "drag_over: " << (accepted ? "accepted" : "refused") << "\n";
     Form.LibraryDragDrop(&tree, &tree, to, W[4] == "on");
@@ -191,6 +210,20 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     need(3);
     ListOf(Form, W[1]).SetLibraryID(int(probe::ToInt(W[2], "library")));
     ListOf(Form, W[1]).RefreshData();
+  } else if (c == "expand") {
+    need(2);
+    if (ThxDataSourceSelector* rows = TreeOf(Form, W[1]).DataSource()) rows->ExpandCollapseAllItems(false);
+  } else if (c == "folder") {
+    // A new folder in the tree, under the selected row's place for new rows.
+    need(2);
+    ThxLibrarySelector& tree = TreeOf(Form, W[1]);
+    std::cout << "new_row: " << tree.AddFolder() << "\n";
+  } else if (c == "drop-files") {
+    need(3);
+    std::vector<std::u16string> uris;
+    for (size_t i = 2; i < W.size(); ++i) uris.push_back(Utf8ToUtf16(W[i]));
+    if (TabOf(W[1]) != 2) throw Error("files drop on the media library only");
+    std::cout << "dropped: " << (Form.MediaLibraryOleDragDrop(uris, 0) ? "taken" : "refused") << "\n";
   } else if (c == "recent") {
     need(2);
     Form.AddRecentSchedule(Utf8ToUtf16(W[1]));
@@ -210,6 +243,10 @@ int Resources(const Args& args) {
   probe::NeedArgs(args, 3, kUsage);
   const std::vector<std::vector<std::string>> script = probe::ReadScript(args[2]);
   return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, test::TMemoryWindowSystem&) {
+    // The boxes the window shows answer their default and are printed.
+    std::shared_ptr<test::ScriptedMessageDlg> boxes = test::ScriptedMessageDlg::Register();
+    // Shown (offscreen), so that the preview pane makes its display.
+    form.Widget()->show();
     Settle(form);
     std::cout << "> start\n";
     PrintState(form);
@@ -217,13 +254,65 @@ int Resources(const Args& args) {
       std::string joined;
       for (const std::string& w : line) joined += (joined.empty() ? "" : " ") + w;
       std::cout << "> " << joined << "\n";
+      const auto began = std::chrono::steady_clock::now();
       if (!RunLine(form, line)) break;
+      // What the line itself took on the main thread (the lists' loads
+      // that follow run on their threads and are waited for after).
+      const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began);
       Settle(form);
+      std::cout << "took_ms: " << took.count() << "\n";
+      for (const test::ShownMessage& box : boxes->Shown) std::cout << "box: " << Utf16ToUtf8(box.Msg) << "\n";
+      boxes->Shown.clear();
       PrintState(form);
     }
+  });
+}
+
+// libaction HOME PROFILE ACTION [--answers FILE]: runs one row of the
+// window's action table on the profile's libraries. FILE holds the
+// message boxes' answers, one modal result number a line. Each modal window
+// the action opens (an editor) is reported and closed. Prints executed:,
+// then editor:, box:, the rows each list holds and schedule:.
+int LibAction(const Args& args) {
+  probe::NeedArgs(args, 3, "HOME PROFILE ACTION [--answers FILE]");
+  std::vector<TModalResult> answers;
+  for (size_t i = 3; i < args.size(); ++i) {
+    if (args[i] != "--answers" || i + 1 >= args.size()) throw Error("unknown option " + args[i]);
+    std::ifstream in(args[++i]);
+    if (!in) throw Error("cannot read " + args[i]);
+    for (int answer; in >> answer;) answers.push_back(TModalResult(answer));
+  }
+  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, test::TMemoryWindowSystem&) {
+    std::shared_ptr<test::ScriptedMessageDlg> boxes = test::ScriptedMessageDlg::Register();
+    for (TModalResult answer : answers) boxes->Answer(answer);
+    form.Widget()->show();
+    Settle(form);
+    // Closes each modal window once it shows, after reporting it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&form] {
+      ThxForm* top = ThxForm::TopWindow();
+      if (top && top != &form && top->Widget() && top->Widget()->isVisible()) {
+        std::cout << "editor: " << top->Widget()->windowTitle().toStdString() << "\n";
+        top->Widget()->close();
+      }
+    });
+    closer.start(100);
+    const int editorsBefore = form.LibraryEditorRuns();
+    const bool executed = form.Actions().Execute(Utf8ToUtf16(args[2]));
+    Settle(form);
+    std::cout << "executed: " << (executed ? "true" : "false") << "\n";
+    std::cout << "editors: " << form.LibraryEditorRuns() - editorsBefore << "\n";
+    for (const test::ShownMessage& box : boxes->Shown) std::cout << "box: " << Utf16ToUtf8(box.Msg) << "\n";
+    static const char* const names[] = {"songs", "scriptures", "media", "presentations", "themes"};
+    for (int tab = 0; tab < TFormZevarinthalMain::kResourceTabs; ++tab)
+      if (ThxBaseSelector* list = form.ResourceSelector(tab))
+        std::cout << "rows_" << names[tab] << ": " << list->Count() << "\n";
+    ThxScheduleSelector* schedule = form.ScheduleSelector;
+    std::cout << "schedule: " << (schedule && schedule->Active() ? schedule->PresentationCount() : 0) << "\n";
   });
 }
 
 }  // namespace
 
 ZV_PROBE_COMMAND("resources", kUsage, Resources);
+ZV_PROBE_COMMAND("libaction", "HOME PROFILE ACTION [--answers FILE]", LibAction);
