@@ -327,6 +327,28 @@ TEST_F(DVDEditor, OKStoresTheClipAndARerunReplacesIt) {
   EXPECT_EQ(Count(u"SELECT count(*) FROM dvd_pc"), 1);
 }
 
+TEST_F(DVDEditor, TheDiscTakenOutReloadsThePreviewWithoutIt) {
+  TForm_DVDEditor& d = Open();
+  ASSERT_TRUE(d.Playing());
+  DVDEditorDrives& drives = DVDEditorDrives::Get();
+  drives.Fake->EjectDisc("/dev/sr0");
+  GlobalDVDList().DeviceChanged();
+  for (int i = 0; i < 100 && d.Playing(); ++i) {
+    platform::CheckSynchronize();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_FALSE(d.Playing());
+  EXPECT_EQ(d.Frame_SelectDVDDrive->Label_DiskStatus->Caption(), u"Please insert a DVD");
+  EXPECT_EQ(d.WaitCursorCount(), 0);
+  drives.Fake->InsertDisc("/dev/sr0", "SUNDAY_SERVICE", drives.Disc);
+  GlobalDVDList().DeviceChanged();
+  for (int i = 0; i < 100 && !d.Playing(); ++i) {
+    platform::CheckSynchronize();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(d.Playing()) << "the disc back in plays again";
+}
+
 TEST_F(DVDEditor, OneWaitCursorPerAwaitedPreparation) {
   TForm_DVDEditor& d = Open();
   // Two reloads before any report arrives raise the cursor once.
