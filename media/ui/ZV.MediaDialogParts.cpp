@@ -1,6 +1,7 @@
 #include "ZV.MediaDialogParts.h"
 
 #include "HX.ThemeColors.h"
+#include "HXctrl.Button.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "HXctrl.PreviewWin.VCL.h"
@@ -37,6 +38,25 @@ ThxLabel* MakeDialogCaption(ThxComponent* Owner, ThxWinControl* Parent, const ch
   auto* label = MakePaneChild<ThxLabel>(Owner, Parent, alLeft, Width, Name);
   label->SetCaption(Caption);
   return label;
+}
+
+ThxButton* MakeDialogButton(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, const char16_t* Caption,
+                            int Width, TAlign Align) {
+  auto* button = MakePaneChild<ThxButton>(Owner, Parent, Align, Width, Name);
+  button->SetCaption(Caption);
+  return button;
+}
+
+void EnableDialogTree(ThxWinControl* Control, bool Value) {
+  if (!Control) return;
+  Control->SetEnabled(Value);
+  for (int i = 0; i < Control->ControlCount(); ++i) {
+    ThxControl* child = Control->Controls(i);
+    if (auto* win = dynamic_cast<ThxWinControl*>(child))
+      EnableDialogTree(win, Value);
+    else
+      child->SetEnabled(Value);
+  }
 }
 
 TFrame_LivePreview* MakeDialogPreviewFrame(ThxComponent* Owner, ThxWinControl* Parent) {

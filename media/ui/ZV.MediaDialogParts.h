@@ -33,6 +33,12 @@ ThxPanel* MakeDialogRow(ThxComponent* Owner, ThxWinControl* Parent, const char16
 // A caption at the left of a row.
 ThxLabel* MakeDialogCaption(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, const char16_t* Caption,
                             int Width = 110);
+// A button with a caption in a row.
+class ThxButton;
+ThxButton* MakeDialogButton(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, const char16_t* Caption,
+                            int Width, TAlign Align = alLeft);
+// Control and every control inside it, at any depth, enabled or not.
+void EnableDialogTree(ThxWinControl* Control, bool Value);
 // The preview frame at the left of Parent, without a picture of an output.
 TFrame_LivePreview* MakeDialogPreviewFrame(ThxComponent* Owner, ThxWinControl* Parent);
 // The display control filling the frame's output panel, initialised as the

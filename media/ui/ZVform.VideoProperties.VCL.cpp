@@ -53,13 +53,6 @@ constexpr int kTabProperties = 0, kTabFilters = 1, kTabInfo = 2;
 constexpr int kRowHeight = 26;
 constexpr char16_t kCopyrightSign = u'\u00A9';
 
-ThxButton* MakeButton(ThxComponent* Owner, ThxWinControl* Parent, const char16_t* Name, const char16_t* Caption,
-                      int Width, TAlign Align = alLeft) {
-  auto* button = MakePaneChild<ThxButton>(Owner, Parent, Align, Width, Name);
-  button->SetCaption(Caption);
-  return button;
-}
-
 // One radio group of speed buttons whose tags are the stored values.
 template <size_t N>
 void MakeGroup(ThxComponent* Owner, ThxWinControl* Row, ThxSpeedButton* (&Buttons)[N], int GroupIndex,
@@ -92,18 +85,6 @@ template <size_t N>
 void SelectTag(ThxSpeedButton* (&Buttons)[N], int Tag) {
   for (size_t i = 0; i < N; ++i)
     if (Buttons[i]) Buttons[i]->SelectedNoChange(int(i) == Tag);
-}
-
-void EnableTree(ThxWinControl* Control, bool Value) {
-  if (!Control) return;
-  Control->SetEnabled(Value);
-  for (int i = 0; i < Control->ControlCount(); ++i) {
-    ThxControl* child = Control->Controls(i);
-    if (auto* win = dynamic_cast<ThxWinControl*>(child))
-      EnableTree(win, Value);
-    else
-      child->SetEnabled(Value);
-  }
 }
 
 std::u16string Trimmed(const std::u16string& Text) { return Trim(Text); }
@@ -184,10 +165,10 @@ TForm_VideoProperties::~TForm_VideoProperties() {
 
 void TForm_VideoProperties::BuildControls() {
   Label_Title->SetCaption(u"Media Properties");
-  Button_Cancel = MakeButton(this, Panel_Buttons, u"Button_Cancel", u"Cancel", 90, alRight);
+  Button_Cancel = MakeDialogButton(this, Panel_Buttons, u"Button_Cancel", u"Cancel", 90, alRight);
   Button_Cancel->SetModalResult(mrCancel);
   Button_Cancel->SetCancel(true);
-  Button_OK = MakeButton(this, Panel_Buttons, u"Button_OK", u"OK", 90, alRight);
+  Button_OK = MakeDialogButton(this, Panel_Buttons, u"Button_OK", u"OK", 90, alRight);
   Button_OK->SetDefault(true);
   Button_OK->OnClick = [this](ThxComponent*) {
     if (Button_OKClick()) SetModalResult(mrOk);
@@ -231,15 +212,15 @@ void TForm_VideoProperties::BuildControls() {
   ThxPanel* startRow = MakeDialogRow(this, Panel_Clip, u"Panel_StartPos");
   Label_StartPos = MakeDialogCaption(this, startRow, u"Label_StartPos", u"Start Position");
   Edit_StartPos = MakePaneChild<ThxHMSFEdit>(this, startRow, alLeft, 130, u"Edit_StartPos");
-  Button_MarkIn = MakeButton(this, startRow, u"Button_MarkIn", u"Mark In", 80);
+  Button_MarkIn = MakeDialogButton(this, startRow, u"Button_MarkIn", u"Mark In", 80);
   ThxPanel* endRow = MakeDialogRow(this, Panel_Clip, u"Panel_EndPos");
   endRow->SetTop(kRowHeight);
   Label_EndPos = MakeDialogCaption(this, endRow, u"Label_EndPos", u"End Position");
   Edit_EndPos = MakePaneChild<ThxHMSFEdit>(this, endRow, alLeft, 130, u"Edit_EndPos");
-  Button_MarkOut = MakeButton(this, endRow, u"Button_MarkOut", u"Mark Out", 80);
+  Button_MarkOut = MakeDialogButton(this, endRow, u"Button_MarkOut", u"Mark Out", 80);
   ThxPanel* resetRow = MakeDialogRow(this, Panel_Clip, u"Panel_ResetClip");
   resetRow->SetTop(2 * kRowHeight);
-  Button_Reset = MakeButton(this, resetRow, u"Button_Reset", u"Reset", 80, alRight);
+  Button_Reset = MakeDialogButton(this, resetRow, u"Button_Reset", u"Reset", 80, alRight);
   for (ThxHMSFEdit* edit : {Edit_StartPos, Edit_EndPos}) {
     const bool start = edit == Edit_StartPos;
     edit->SetFPS(100);
@@ -334,7 +315,7 @@ void TForm_VideoProperties::BuildControls() {
   Edit_Author = MakePaneChild<ThxEdit>(this, authorRow, alClient, 200, u"Edit_Author");
   ThxPanel* copyrightRow = MakeDialogRow(this, Page_Info, u"Panel_Copyright");
   MakeDialogCaption(this, copyrightRow, u"Label_Copyright", u"Copyright");
-  Button_Copyright = MakeButton(this, copyrightRow, u"Button_Copyright", u"\u00A9", 28, alRight);
+  Button_Copyright = MakeDialogButton(this, copyrightRow, u"Button_Copyright", u"\u00A9", 28, alRight);
   Button_Copyright->SetEnabled(false);
   Edit_Copyright = MakePaneChild<ThxEdit>(this, copyrightRow, alClient, 200, u"Edit_Copyright");
   Edit_Copyright->OnEnter = [this](ThxWinControl*) { Button_Copyright->SetEnabled(true); };
@@ -345,8 +326,8 @@ void TForm_VideoProperties::BuildControls() {
   Label_Location = MakePaneChild<ThxLabel>(this, locationRow, alClient, 200, u"Label_Location");
   Label_Location->OnMouseDown = [this](ThxControl*, TMouseButton, TShiftState, int, int) { LocationClick(); };
   ThxPanel* textRow = MakeDialogRow(this, Page_Info, u"Panel_Texts");
-  Button_Description = MakeButton(this, textRow, u"Button_Description", u"Description", 110);
-  Button_Tags = MakeButton(this, textRow, u"Button_Tags", u"Tags", 110);
+  Button_Description = MakeDialogButton(this, textRow, u"Button_Description", u"Description", 110);
+  Button_Tags = MakeDialogButton(this, textRow, u"Button_Tags", u"Tags", 110);
   Button_Description->OnClick = [this](ThxComponent*) { DescriptionClick(); };
   Button_Tags->OnClick = [this](ThxComponent*) { TagsClick(); };
   // The two title edits mirror each other.
@@ -563,8 +544,8 @@ void TForm_VideoProperties::ReflectState() {
   if (FInReflectState) return;
   FInReflectState = true;
   const bool locked = Panel_Options->LockPaint();
-  EnableTree(Panel_Clip, FPlaying);
-  EnableTree(Panel_Playback, FPlaying);
+  EnableDialogTree(Panel_Clip, FPlaying);
+  EnableDialogTree(Panel_Playback, FPlaying);
   Panel_Thumbnail->SetEnabled(FPlaying);
   if (FPlaying) {
     const bool clip = ClipStart() != -1 && ClipEnd() != -1;

@@ -11,11 +11,13 @@
 #include <QWidget>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "HX.MediaFixtures.h"
+#include "HX.MessageDlg.h"
 #include "HX.PosterFrames.h"
 #include "HX.SQLiteDB.h"
 #include "HX.SelectorTestControl.h"
@@ -28,6 +30,16 @@
 #include "zv_test_support.h"
 
 namespace zv::test {
+
+// Prints each message and answers its default (the probes).
+class TPrintedMessages : public IhxMessageDlg {
+ public:
+  TModalResult hxMessageDlgEx(const std::u16string&, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
+                              const ThxDlgButtons&, int32_t, TModalResult DefaultResult) override {
+    std::printf("message: %s\n", Utf16ToUtf8(Msg).c_str());
+    return DefaultResult;
+  }
+};
 
 inline constexpr int64_t kSecond = 10000000;
 

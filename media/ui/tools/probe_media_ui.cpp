@@ -80,16 +80,6 @@ namespace {
 constexpr const char* kCamNode = "/dev/video0";
 constexpr const char* kCamLink = "/dev/v4l/by-id/usb-Cam-video-index0";
 
-// Prints each message and answers its default.
-class TPrintedMessages : public IhxMessageDlg {
- public:
-  TModalResult hxMessageDlgEx(const std::u16string&, const std::u16string& Msg, TMsgDlgType, const ThxDlgButtons&,
-                              const ThxDlgButtons&, int32_t, TModalResult DefaultResult) override {
-    std::printf("message: %s\n", Utf16ToUtf8(Msg).c_str());
-    return DefaultResult;
-  }
-};
-
 std::deque<std::string> ReadSteps(const std::string& Script) {
   std::string text = Script;
   if (std::filesystem::is_regular_file(Script)) {
@@ -143,8 +133,8 @@ class TDialogProbe {
       FWindows = test::TAnyWindowSystem::Install();
     }
     GlobalPosterFrames().SetPosterFramePath(FScratch.Make("posterframes"));
-    FMessages = std::make_shared<TPrintedMessages>();
-    std::weak_ptr<TPrintedMessages> weak = FMessages;
+    FMessages = std::make_shared<test::TPrintedMessages>();
+    std::weak_ptr<test::TPrintedMessages> weak = FMessages;
     ThxMessageDlg::RegisterDefaultCreateMethod([weak] { return std::shared_ptr<IhxMessageDlg>(weak.lock()); });
   }
   ~TDialogProbe() {
@@ -235,7 +225,7 @@ class TDialogProbe {
   std::unique_ptr<ThxMediaStartup> FMedia;
   std::shared_ptr<test::TAnyWindowSystem> FWindows;
   std::shared_ptr<platform::ThxX11WindowSystem> FX11;
-  std::shared_ptr<TPrintedMessages> FMessages;
+  std::shared_ptr<test::TPrintedMessages> FMessages;
   std::shared_ptr<test::FakeV4L2> FV4L2 = std::make_shared<test::FakeV4L2>();
   std::shared_ptr<platform::ThxFakeVideoCaptureDeviceList> FDevices =
       std::make_shared<platform::ThxFakeVideoCaptureDeviceList>();
