@@ -279,19 +279,24 @@ void ThxScriptureDownloadSelector::StopTracking() {
   FTrackingTimer = false;
 }
 
+TPoint ThxScriptureDownloadSelector::CursorPoint() const {
+  const QPoint p = Widget()->mapFromGlobal(QCursor::pos());
+  return TPoint(p.x(), p.y());
+}
+
 void ThxScriptureDownloadSelector::UpdateTrackingAtCursor() {
   if (!HandleAllocated()) return;
-  QWidget* widget = Widget();
-  const QPoint p = widget->mapFromGlobal(QCursor::pos());
-  if (!widget->rect().contains(p))
+  const TPoint p = CursorPoint();
+  if (p.X < 0 || p.Y < 0 || p.X >= Width() || p.Y >= Height())
     UpdateTracking(-1, -1);
   else
-    UpdateTracking(p.x(), p.y());
+    UpdateTracking(p.X, p.Y);
 }
 
 void ThxScriptureDownloadSelector::WndProc(TMessage& Message) {
   if (Message.Msg == WM_TIMER && Message.WParam == kTrackingTimer) {
-    UpdateTrackingAtCursor();
+    // A tick queued before the timer stopped starts nothing.
+    if (FTrackingTimer) UpdateTrackingAtCursor();
     return;
   }
   ThxBaseSelector::WndProc(Message);

@@ -133,6 +133,9 @@ class ThxScriptureDownloadSelector : public ThxBaseSelector {
   // A left press on the Visible or an enabled Available cell clicks it.
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
+  // Where the mouse is now, in window coordinates (the window system's
+  // cursor).
+  virtual TPoint CursorPoint() const;
 
  private:
   void BiblesLoaded();

@@ -163,5 +163,42 @@ TEST_F(ScriptureDownloadTest, ThePopupMenuRefreshesAndSorts) {
   EXPECT_TRUE(WaitFor(3, u"Free"));
 }
 
+// The mouse where the test puts it.
+class TTrackedSelector : public ThxScriptureDownloadSelector {
+ public:
+  using ThxScriptureDownloadSelector::ThxScriptureDownloadSelector;
+  TPoint Mouse{-1, -1};
+
+ protected:
+  TPoint CursorPoint() const override { return Mouse; }
+};
+
+TEST_F(ScriptureDownloadTest, TheTrackingTimerFindsTheMouseGoneWithoutALeave) {
+  auto* tracked = new TTrackedSelector(Form.get(), Dir.file("bibledl2"));
+  tracked->SetParent(Form.get());
+  tracked->SetBounds(0, 0, 600, 300);
+  tracked->HandleNeeded();
+  tracked->SetWebBibleTranslations(ParseBiblesList(u"2,1,Beta,B2,en,1,0,true\n"));
+  ASSERT_TRUE(test::RunUntil([&] {
+    ThxThread::CheckSynchronize(0);
+    const TzvScriptureDownloadRow* row =
+        tracked->DataSourceScriptureDownload() ? tracked->DataSourceScriptureDownload()->ShownRow(2) : nullptr;
+    return row && row->Available == u"Download";
+  }));
+  const TRect first = tracked->GetItemRect(1);
+  const ThxSelectorColumn* available = tracked->ActiveLayout()->FindColumnByName(u"available");
+  tracked->Mouse = TPoint(first.Left + available->Left() + 3, (first.Top + first.Bottom) / 2);
+  tracked->Perform(WM_TIMER, ThxScriptureDownloadSelector::kTrackingTimer, 0);
+  EXPECT_FALSE(tracked->HandCursor()) << "the timer runs only while tracking";
+  tracked->UpdateTracking(tracked->Mouse.X, tracked->Mouse.Y);
+  ASSERT_TRUE(tracked->TrackingTimerRunning());
+  tracked->Perform(WM_TIMER, ThxScriptureDownloadSelector::kTrackingTimer, 0);
+  EXPECT_TRUE(tracked->HandCursor()) << "still over the action";
+  tracked->Mouse = TPoint(-5, 10);
+  tracked->Perform(WM_TIMER, ThxScriptureDownloadSelector::kTrackingTimer, 0);
+  EXPECT_FALSE(tracked->HandCursor());
+  EXPECT_FALSE(tracked->TrackingTimerRunning());
+}
+
 }  // namespace
 }  // namespace zv
