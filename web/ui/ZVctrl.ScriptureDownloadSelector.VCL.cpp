@@ -1,8 +1,18 @@
 #include "ZVctrl.ScriptureDownloadSelector.VCL.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include <QCursor>
+#include <QImage>
+#include <QMenu>
+#include <QWidget>
+
 #include "HX.Bibles.h"
+#include "HX.ControlsStartup.h"
+#include "HX.DPIHelper.VCL.h"
+#include "HXctrl.Button.VCL.h"
+#include "HX.Messages.h"
 #include "HX.DataSet.h"
 #include "HX.Files.h"
 #include "HX.FolderWatch.h"
@@ -20,6 +30,13 @@ namespace {
 
 constexpr const char16_t* kFieldNames[] = {u"rowid",    u"visible",   u"name",
                                            u"abbreviation", u"language", u"available"};
+
+// The captions the action button can show besides an error text: it is
+// as wide as the longest of them.
+constexpr const char16_t* kActionCaptions[] = {u"Downloading", u"Click to Retry", u"Free",
+                                               u"Download",    u"Update",         u"Installed"};
+
+constexpr TCursor kHandCursor = -21;
 
 }  // namespace
 
@@ -125,6 +142,10 @@ ThxScriptureDownloadSelector::ThxScriptureDownloadSelector(ThxComponent* AOwner,
       FInstalled(Installed ? Installed : BibleTranslations()) {
   SetName(u"ScriptureDownloadSelector");
   SetLibraryResourceType(lrtScriptureDownloads);
+  SetSelectWhenPaging(true);
+  FPopupMenu = std::make_unique<QMenu>();
+  SetPopupMenu(FPopupMenu.get());
+  SetPopupMenuOptions(spmiRefresh | spmiSort);
   FHttpGetFile->SetOnDone([this] { BiblesLoaded(); });
   if (FInstalled)
     FInstalledCallBack = FInstalled->CreateCallBackHandle(
@@ -132,6 +153,8 @@ ThxScriptureDownloadSelector::ThxScriptureDownloadSelector(ThxComponent* AOwner,
 }
 
 ThxScriptureDownloadSelector::~ThxScriptureDownloadSelector() {
+  StopTracking();
+  SetPopupMenu(nullptr);
   if (FInstalled && FInstalledCallBack) FInstalled->CloseCallBackHandle(FInstalledCallBack);
   FHttpGetFile.reset();
   if (FDataSourceScriptureDownload) FDataSourceScriptureDownload->EndRefresh();
@@ -142,9 +165,12 @@ ThxScriptureDownloadSelector::~ThxScriptureDownloadSelector() {
 void ThxScriptureDownloadSelector::InitSelector() {
   if (FDataSourceScriptureDownload) return;
   ThxSelectorLayout* layout = ThxSelectorLayout::Create(this, sltList, u"detail");
+  layout->SetOptions(sloVertLines | sloShowColumns);
+  layout->SetAutoResizeColumnFlag(arcfLast);
+  const double scale = ScaledPercent();
   auto* view = new ThxSelectorView(layout, u"row");
   view->SetMinHeight(22);
-  const ThxHeaderColumnOptions options = hcoResizable | hcoMovable;
+  const ThxHeaderColumnOptions options = hcoResizable | hcoMovable | hcoClickable | hcoSortable;
   const struct {
     const char16_t* Text;
     const char16_t* Field;
@@ -156,8 +182,31 @@ void ThxScriptureDownloadSelector::InitSelector() {
                  {u"Available", u"available", 100}};
   for (const auto& c : columns) {
     new ThxSelectorColumn(layout, options, c.Width, 20, c.Text, c.Field);
-    new ThxSelectorTextCell(view, c.Field);
+    if (std::u16string_view(c.Field) == u"available") continue;
+    auto* cell = new ThxSelectorTextCell(view, c.Field);
+    cell->SetAlignVert(taVerticalCenter);
+    cell->Padding().SetLeft(int(2 * scale));
+    if (std::u16string_view(c.Field) == u"visible") cell->Alignment = taCenter;
   }
+  // The action: an image button on the left of its column.
+  auto* holder = new ThxSelectorContainer(view, u"ButtonHolder");
+  holder->SetColumnName(u"available");
+  holder->SetAlign(alClient);
+  auto* action = new ThxSelectorImageButton(holder, u"available");
+  action->SetAlign(alLeft);
+  TFont font = Font();
+  font.SetSize(font.Size(96) - 1, 96);
+  QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+  ThxCanvas canvas(probe);
+  canvas.Font = font;
+  int widest = 0;
+  for (const char16_t* caption : kActionCaptions) widest = std::max(widest, canvas.TextWidth(caption));
+  action->SetMinWidth(widest + ScaleValue(20, scale));
+  action->SetMinHeight(ScaleValue(22, scale));
+  action->Margins().SetLeft(ScaleValue(2, scale));
+  action->Margins().SetTop(ScaleValue(1, scale));
+  action->Margins().SetBottom(ScaleValue(1, scale));
+  if (ThxSpeedButton* button = action->Button()) button->SetFont(font);
   FDataSourceScriptureDownload = std::make_unique<ThxDataSourceScriptureDownload>(this, FBibleDownloadDBFileName);
   SetDataSource(FDataSourceScriptureDownload.get());
   RefreshData();
@@ -194,6 +243,69 @@ void ThxScriptureDownloadSelector::MouseDown(TMouseButton Button, TShiftState Sh
     ClickVisibleCell(row);
   else if (field == u"available")
     ClickActionCell(row);
+}
+
+void ThxScriptureDownloadSelector::MouseMove(TShiftState Shift, int X, int Y) {
+  ThxBaseSelector::MouseMove(Shift, X, Y);
+  UpdateTracking(X, Y);
+}
+
+void ThxScriptureDownloadSelector::UpdateTracking(int X, int Y) {
+  bool over = false;
+  if (X >= 0 && Y >= 0 && FDataSourceScriptureDownload) {
+    std::u16string field;
+    const int64_t id = CellAtPoint(X, Y, field);
+    const TzvScriptureDownloadRow* row = id != 0 && field == u"available"
+                                             ? FDataSourceScriptureDownload->ShownRow(id)
+                                             : nullptr;
+    over = row && row->AvailableEnabled;
+  }
+  if (!over) {
+    StopTracking();
+    return;
+  }
+  if (!FHandCursor && HandleAllocated()) Widget()->setCursor(CursorShapeOf(kHandCursor));
+  FHandCursor = true;
+  if (!FTrackingTimer && HandleAllocated()) {
+    SetTimer(Handle(), kTrackingTimer, kTrackingInterval);
+    FTrackingTimer = true;
+  }
+}
+
+void ThxScriptureDownloadSelector::StopTracking() {
+  if (FHandCursor && HandleAllocated()) Widget()->unsetCursor();
+  FHandCursor = false;
+  if (FTrackingTimer && HandleAllocated()) KillTimer(Handle(), kTrackingTimer);
+  FTrackingTimer = false;
+}
+
+TPoint ThxScriptureDownloadSelector::CursorPoint() const {
+  const QPoint p = Widget()->mapFromGlobal(QCursor::pos());
+  return TPoint(p.x(), p.y());
+}
+
+void ThxScriptureDownloadSelector::UpdateTrackingAtCursor() {
+  if (!HandleAllocated()) return;
+  const TPoint p = CursorPoint();
+  if (p.X < 0 || p.Y < 0 || p.X >= Width() || p.Y >= Height())
+    UpdateTracking(-1, -1);
+  else
+    UpdateTracking(p.X, p.Y);
+}
+
+void ThxScriptureDownloadSelector::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_TIMER && Message.WParam == kTrackingTimer) {
+    // A tick queued before the timer stopped starts nothing.
+    if (FTrackingTimer) UpdateTrackingAtCursor();
+    return;
+  }
+  ThxBaseSelector::WndProc(Message);
+  if (Message.Msg == CM_MOUSELEAVE) UpdateTracking(-1, -1);
+}
+
+void ThxScriptureDownloadSelector::DataChanged(std::unique_ptr<ThxDataSourceData> NewData) {
+  ThxBaseSelector::DataChanged(std::move(NewData));
+  if (FHandCursor || (HandleAllocated() && Widget()->underMouse())) UpdateTrackingAtCursor();
 }
 
 void ThxScriptureDownloadSelector::RefreshMenuClick(ThxComponent*) { LoadBiblesFromWeb(); }

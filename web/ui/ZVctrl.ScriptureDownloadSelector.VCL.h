@@ -6,7 +6,11 @@
 // download request (ThxBibleDownloadHelper), which tells the helper
 // program; the helper downloads the file and records the outcome in the
 // request database, whose changes the data source watches. A click on the
-// Visible cell of an installed translation toggles its visibility.
+// Visible cell of an installed translation toggles its visibility. The
+// action is drawn as an image button; while the mouse is over an enabled
+// one the cursor is the hand and a 500 ms tracking timer checks again (a
+// leave can be missed while a button is drawn under the mouse). The
+// selector owns its pop-up menu: Refresh (the web list) and Sort.
 //
 // The web list comes from "bibles.txt" below the Bible files base URL
 // (LoadBiblesFromWeb, also the selector's Refresh); a failed fetch leaves an
@@ -27,6 +31,8 @@
 #include <vector>
 
 #include "HXctrl.BaseSelector.h"
+
+class QMenu;
 #include "ZV.ScriptureDownloadList.h"
 
 namespace zv {
@@ -108,14 +114,35 @@ class ThxScriptureDownloadSelector : public ThxBaseSelector {
 
   void InitSelector() override;
   void RefreshMenuClick(ThxComponent* Sender) override;
+  // The tracking timer (WM_TIMER kTrackingTimer) and the mouse leave check
+  // the cursor again.
+  void WndProc(TMessage& Message) override;
+  void DataChanged(std::unique_ptr<ThxDataSourceData> NewData) override;
+
+  // Cursor tracking: the hand over an enabled action cell, with the timer.
+  bool HandCursor() const { return FHandCursor; }
+  bool TrackingTimerRunning() const { return FTrackingTimer; }
+  // Checks the tracking at a point of the window (X < 0: the mouse is out).
+  void UpdateTracking(int X, int Y);
+  // The window timer of the cursor tracking (the base selector's timers use
+  // 1 and 2).
+  static constexpr uintptr_t kTrackingTimer = 101;
+  static constexpr unsigned kTrackingInterval = 500;
 
  protected:
   // A left press on the Visible or an enabled Available cell clicks it.
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  // Where the mouse is now, in window coordinates (the window system's
+  // cursor).
+  virtual TPoint CursorPoint() const;
 
  private:
   void BiblesLoaded();
   void InstalledChanged(int Reason);
+  // Checks the tracking where the mouse is now.
+  void UpdateTrackingAtCursor();
+  void StopTracking();
 
   mutable std::mutex FLock;
   std::shared_ptr<const TzvWebBibleList> FWebBibleTranslations;
@@ -124,8 +151,11 @@ class ThxScriptureDownloadSelector : public ThxBaseSelector {
   std::string FBibleDownloadDBFileName, FBiblesListURL;
   ThxBibleTranslations* FInstalled = nullptr;
   int FInstalledCallBack = 0;
+  std::unique_ptr<QMenu> FPopupMenu;
   bool FVisibleChangeLock = false;
   bool FFetching = false;
+  bool FHandCursor = false;
+  bool FTrackingTimer = false;
 };
 
 }  // namespace zv

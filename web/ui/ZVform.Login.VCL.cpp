@@ -10,6 +10,7 @@
 #include "HX.Thread.h"
 #include "HX.WebBrowser.Cloud.Controller.h"
 #include "HX.WebBrowser.Cloud.Shared.h"
+#include "HXctrl.ImagePanel.VCL.h"
 #include "HXctrl.LabelCtrl.VCL.h"
 #include "HXctrl.Panel.VCL.h"
 #include "ZVctrl.WebBrowser.Cloud.VCL.h"
@@ -111,6 +112,11 @@ TForm_Login::TForm_Login(ThxComponent* AOwner) : ThxForm(AOwner) {
   FPanel_Header->SetParent(this);
   FPanel_Header->SetAlign(alTop);
   FPanel_Header->SetHeight(71);
+  FImagePanel_Icon = new ThxImagePanel(this);
+  FImagePanel_Icon->SetName(u"ImagePanel_Icon");
+  FImagePanel_Icon->SetParent(FPanel_Header);
+  FImagePanel_Icon->SetBounds(8, 8, 48, 48);
+  FImagePanel_Icon->Pictures().Normal().SetImageCollectionName(u"svg_buttons_large");
   FLabel_Title = new ThxLabel(this);
   FLabel_Title->SetParent(FPanel_Header);
   FLabel_Title->SetBounds(64, 8, 420, 20);
@@ -155,6 +161,7 @@ std::u16string TForm_Login::HeaderText() const {
 }
 
 void TForm_Login::DoShow() {
+  FImagePanel_Icon->Pictures().Normal().SetImageName(IconName());
   FLabel_Title->SetCaption(HeaderTitle());
   FLabel_Text->SetCaption(HeaderText());
   // The header is as high as its labels; the window grows or shrinks with it.

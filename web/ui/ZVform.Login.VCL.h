@@ -35,6 +35,7 @@ namespace zv {
 
 class IhxLoginFormAsyncResultHandler;
 class TFrame_Login;
+class ThxImagePanel;
 class ThxLabel;
 class ThxPanel;
 class ThxPropertySet;
@@ -63,6 +64,8 @@ class TForm_Login : public ThxForm {
   // "login" (lmBuy, lmStoreVerify) or "cart" (lmBuyVerify), of the image
   // collection "svg_buttons_large".
   std::u16string IconName() const;
+  // The header's icon (set from IconName when shown).
+  ThxImagePanel* ImagePanel_Icon() const { return FImagePanel_Icon; }
   // The header labels the mode shows, title first.
   std::u16string HeaderTitle() const;
   std::u16string HeaderText() const;
@@ -91,6 +94,7 @@ class TForm_Login : public ThxForm {
 
   TFrame_Login* FFrame = nullptr;
   ThxPanel* FPanel_Header = nullptr;
+  ThxImagePanel* FImagePanel_Icon = nullptr;
   ThxLabel* FLabel_Title = nullptr;
   ThxLabel* FLabel_Text = nullptr;
 };

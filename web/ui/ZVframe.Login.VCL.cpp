@@ -7,6 +7,7 @@
 #include "HX.HttpGetFile.h"
 #include "HX.InternetUtils.h"
 #include "HX.MessageDlg.h"
+#include "HX.Messages.h"
 #include "HX.PropertySet.h"
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
@@ -186,7 +187,27 @@ void TFrame_Login::AlignButtons() {
   FButton_CreateUser->SetBounds(8, 7, kButtonWidth + 20, kButtonHeight);
 }
 
+// Holds painting for a scope; nested holds release at the outermost.
+class TFrame_Login::TPaintLock {
+ public:
+  explicit TPaintLock(TFrame_Login& Frame) : FFrame(Frame) {
+    if (FFrame.FPaintLocks++ == 0 && FFrame.HandleAllocated()) FFrame.Perform(WM_SETREDRAW, 0);
+  }
+  ~TPaintLock() {
+    if (--FFrame.FPaintLocks == 0 && FFrame.HandleAllocated()) {
+      FFrame.Perform(WM_SETREDRAW, 1);
+      FFrame.Repaint();
+    }
+  }
+  TPaintLock(const TPaintLock&) = delete;
+  TPaintLock& operator=(const TPaintLock&) = delete;
+
+ private:
+  TFrame_Login& FFrame;
+};
+
 void TFrame_Login::ResetLogin() {
+  const TPaintLock lock(*this);
   FEdit_Email->SetEnabled(true);
   FEdit_Password->SetEnabled(true);
   FButton_Login->SetVisible(FMode != lmBuyVerify);
@@ -241,6 +262,7 @@ void TFrame_Login::LoginStep() {
     TFrame_Login* Frame;
     ~TRestore() { Frame->SetStepButtonsEnabled(true); }
   } restore{this};
+  const TPaintLock lock(*this);
   const ThxScopedHourGlass hourglass;
 
   if (forgot) {
@@ -356,6 +378,7 @@ void TFrame_Login::CompleteOrganisation() {
 }
 
 void TFrame_Login::ForgotPasswordToggled() {
+  const TPaintLock lock(*this);
   const bool ticked = FCheckBox_ForgotPassword->Checked();
   FLabel_Password->SetEnabled(!ticked);
   FEdit_Password->SetEnabled(!ticked);

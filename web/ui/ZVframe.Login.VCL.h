@@ -79,11 +79,16 @@ class TFrame_Login : public ThxWinControl {
   // The message labels that are visible, in their order.
   std::vector<std::u16string> VisibleMessages() const;
   const std::vector<ThxLoginGUIDItem>& UserGUIDList() const { return FUserGUIDList; }
+  // Whether painting is held back (while the controls change together and
+  // during an account call); the frame and its children repaint when the
+  // last hold ends.
+  bool PaintLocked() const { return FPaintLocks > 0; }
 
   // Set by the dialog: closes it with a result.
   std::function<void(TModalResult)> OnClose;
 
  private:
+  class TPaintLock;
   ThxButton* MakeButton(const char16_t* Name, const std::u16string& Caption);
   ThxLabel* MakeMessage(const char16_t* Name, const std::u16string& Caption);
   void HideMessages();
@@ -103,6 +108,7 @@ class TFrame_Login : public ThxWinControl {
   std::u16string FLoginEmail, FLoginHash, FSecureHash, FNewOrgHash;
   ThxLoginMode FMode = lmBuy;
   bool FModeSet = false;
+  int FPaintLocks = 0;
 
   ThxPanel* FPanel_Header = nullptr;
   ThxPanel* FPanel_Buttons = nullptr;

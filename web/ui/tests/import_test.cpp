@@ -1,8 +1,12 @@
 // Imports from cloud pages: what a page's "importcomplete" object turns
 // into (and what imports nothing), the media import through the cloud
-// helper, and a song saved to the library while a collection is shown.
+// helper, a song saved to the library while a collection is shown, lyrics
+// read by the parser library built in the tree, and songs added to the
+// schedule.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <span>
 
 #include "HX.Files.h"
@@ -15,6 +19,7 @@
 #include "ZV.Main.Import.h"
 #include "ZV.AdvEditRTFSong.h"
 #include "ZV.Presentations.h"
+#include "ZV.SongSelectParser2.h"
 #include "ZV.ProfileDB.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SongSelector.VCL.h"
@@ -189,7 +194,53 @@ TEST_F(ImportLibraryTest, AddingToTheScheduleOpensOneFirst) {
   EXPECT_TRUE(schedule->Active());
   EXPECT_EQ(schedule->PresentationCount(), 1);
   EXPECT_EQ(SongCount(), 0);
+
+  // With the schedule open the next song joins it after the last item.
+  const std::string file = schedule->FileName();
+  const int64_t first = schedule->GetPresentationRowID(1);
+  EXPECT_EQ(TzvMainImport::ImportJSON(Msg(
+                R"({"result":"success","mediatype":"song","action":"addtoschedule","title":"Second","lyrics":"y"})")),
+            0);
+  EXPECT_EQ(schedule->FileName(), file) << "no new schedule";
+  ASSERT_EQ(schedule->PresentationCount(), 2);
+  EXPECT_EQ(schedule->GetPresentationRowID(1), first) << "the first item stays first";
+  EXPECT_NE(schedule->GetPresentationRowID(2), first);
+  EXPECT_EQ(SongCount(), 0);
   RegisterPresentationTokenRows({});
+}
+
+// The song service's lyrics as the parser library (liblyricgrab2.so, built
+// in the tree) reads them: title, number, author, copyright and
+// administrator from the footer; text without a footer imports nothing.
+TEST_F(ImportLibraryTest, LyricsAreReadByTheParserLibrary) {
+  const char* built = std::getenv("ZV_LYRICGRAB2");
+  ASSERT_TRUE(built && *built) << "ZV_LYRICGRAB2 names the built parser library";
+  const std::string folder = Dir.file("extensions");
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(built, folder + "/" + kParserLibFileName);
+  ThxSongSelectParserLib::SetExtensionsFolder(folder);
+
+  const std::u16string lyrics =
+      u"Amazing Grace\n\nVerse 1\nAmazing grace\n\nChorus 2\nHow sweet\nCCLI Song # 22025\nJohn Newton\n"
+      u"Public Domain (Admin. by Someone)\nFor use solely with the SongSelect Terms of Use.\n";
+  EXPECT_EQ(TzvMainImport::ImportLyrics(lyrics, u"S", iaNone), 0);
+  EXPECT_EQ(TzvMainImport::ImportLyrics(u"Amazing grace", u"S", iaImport), 0);
+  EXPECT_EQ(SongCount(), 0);
+  const int64_t row = TzvMainImport::ImportLyrics(lyrics, u"S", iaImport);
+  ASSERT_GT(row, 0) << ThxSongSelectParserLib::LoadError();
+  EXPECT_EQ(SongCount(), 1);
+  {
+    ThxSQLDB songs(Data() + DatabaseFileName(ldbSongs), u"", true);
+    const std::u16string where = u" FROM song WHERE rowid=" + Utf8ToUtf16(std::to_string(row));
+    EXPECT_EQ(songs.ExecSQLResultString(u"SELECT title" + where), u"Amazing Grace");
+    EXPECT_EQ(songs.ExecSQLResultString(u"SELECT author" + where), u"John Newton");
+    EXPECT_EQ(songs.ExecSQLResultString(u"SELECT copyright" + where), u"Public Domain");
+    EXPECT_EQ(songs.ExecSQLResultString(u"SELECT administrator" + where), u"Someone");
+    EXPECT_EQ(songs.ExecSQLResultString(u"SELECT reference_number" + where), u"22025");
+    EXPECT_EQ(songs.ExecSQLResultString(u"SELECT song_uid" + where), u"S-22025");
+  }
+  EXPECT_EQ(ThxSongSelectParserLib::GetDLLDataInstanceCount(), 0) << "the parsed lyrics are released";
+  FinalizeSongSelectParserLib();
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "HXctrl.CheckBox.VCL.h"
 #include "HXctrl.ComboBox.VCL.h"
 #include "HXctrl.Edit.VCL.h"
+#include "HXctrl.ImagePanel.VCL.h"
+#include "HXform.MessageDlg.VCL.h"
 #include "ZV.AccountSession.h"
 #include "ZV.FileMgr.h"
 #include "ZVctrl.WebBrowser.Cloud.VCL.h"
@@ -184,6 +186,46 @@ TEST_F(LoginTest, DialogStepsShowTheirMessagesMakeTheirCallsAndEnd) {
   EXPECT_EQ(AccountSession().LoginHash(), u"u1");
   EXPECT_EQ(AccountSession().OrganisationName(), u"Second");
   EXPECT_EQ(AccountSession().SecureLoginHash(), u"acc-2");
+}
+
+// Painting waits while the controls change and during the account call: a
+// failed call's warning comes while it waits, and it returns afterwards.
+TEST_F(LoginTest, PaintingWaitsDuringTheAccountCallAndTheIconFollowsTheMode) {
+  Service.Route("/store/zvapi/login", test::TzvRoute{500, "Server Error", {}, "x"});
+  std::vector<bool> lockedAtWarning;
+  SetMessageDlgShowHook([&](TForm_MessageDlg& Dlg) {
+    TForm_Login* form = TForm_Login::Showing();
+    lockedAtWarning.push_back(form && form->Frame_Login()->PaintLocked());
+    Dlg.OnShow = [&Dlg](ThxForm*) {
+      QTimer::singleShot(0, Dlg.Widget(), [&Dlg] {
+        if (!Dlg.Buttons().empty()) Dlg.Buttons().front()->Click();
+      });
+    };
+  });
+  std::u16string icon;
+  bool lockedAfter = true, updatesAfter = false, loginEnabled = false;
+  Drive({[&](TFrame_Login&) { icon = TForm_Login::Showing()->ImagePanel_Icon()->Pictures().Normal().ImageName(); },
+         Type(u"a@b", u"pw"), Click(&TFrame_Login::Button_Login), [&](TFrame_Login& f) {
+           lockedAfter = f.PaintLocked();
+           updatesAfter = f.Widget()->updatesEnabled();
+           loginEnabled = f.Button_Login()->Enabled();
+         }});
+  EXPECT_EQ(TForm_Login::LoginStore(nullptr, false), mrCancel);
+  SetMessageDlgShowHook(nullptr);
+  EXPECT_EQ(lockedAtWarning, std::vector<bool>{true});
+  EXPECT_FALSE(lockedAfter);
+  EXPECT_TRUE(updatesAfter);
+  EXPECT_TRUE(loginEnabled);
+  EXPECT_EQ(icon, u"login");
+  EXPECT_EQ(Calls(), std::vector<std::string>{"login"});
+
+  // Before a purchase the icon is the cart.
+  TForm_Login form(nullptr);
+  form.Frame_Login()->SetMode(lmBuyVerify);
+  EXPECT_FALSE(form.Frame_Login()->PaintLocked());
+  form.Show();
+  EXPECT_EQ(form.ImagePanel_Icon()->Pictures().Normal().ImageName(), u"cart");
+  EXPECT_EQ(form.ImagePanel_Icon()->Pictures().Normal().ImageCollectionName(), u"svg_buttons_large");
 }
 
 TEST_F(LoginTest, TheForgotBoxPutsThePasswordAsideAndBack) {
