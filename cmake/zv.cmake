@@ -36,7 +36,7 @@ function(zv_folder)
     target_include_directories(${test_exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     set(test_env "LC_ALL=C.UTF-8" "TZ=UTC" "QT_QPA_PLATFORM=offscreen" "ZV_SOURCE_ROOT=${ZV_SOURCE_ROOT}"
                  "ZV_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}" "ZV_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-                 "ZV_AUDIO_OUTPUT=silent"
+                 "ZV_AUDIO_OUTPUT=silent" "ZV_NO_HELPER=1"
                  ${Z_TEST_ENV})
     # The same environment is compiled into the program as defaults, so that
     # it also runs by hand; a variable already set (by ctest or the caller)

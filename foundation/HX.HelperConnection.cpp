@@ -1,5 +1,7 @@
 #include "HX.HelperConnection.h"
 
+#include <cstdlib>
+
 #include "HX.Strings.h"
 #include "HX.Sync.h"
 #include "HX.SysUtils.h"
@@ -47,9 +49,16 @@ std::string ThxHelperConnection::HelperProgramFileName() { return Utf16ToUtf8(Ex
 
 bool ThxHelperConnection::CreateHelper() {
   if (HelperRunning()) return true;
+  // Set in test runs (and for setups that must not start it): the data
+  // checks and conversions of a test would leave helpers running after it.
+  if (const char* off = std::getenv("ZV_NO_HELPER"); off && *off) return false;
   std::string error;
   platform::ThxSpawnOptions options;
   options.NewProcessGroup = true;
+  // The helper outlives the program that started it: it must not hold the
+  // starter's output open (a caller reading it to its end would wait on
+  // the helper).
+  options.NullStdio = true;
   pid_t pid = platform::SpawnProcess({HelperProgramFileName(), "AUTO"}, options, error);
   if (pid < 0) return false;
   platform::ReleaseProcess(pid);

@@ -89,6 +89,11 @@ pid_t SpawnProcess(const std::vector<std::string>& argv, const ThxSpawnOptions& 
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attr);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (options.NullStdio) {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   short flags = 0;
   if (options.NewProcessGroup) {
     flags |= POSIX_SPAWN_SETPGROUP;

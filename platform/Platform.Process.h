@@ -16,11 +16,14 @@ struct ThxSpawnOptions {
   // ResumeProcess lets it go. A program that cannot be run then ends the
   // child with exit code 127.
   bool Held = false;
+  // Standard input, output and error are /dev/null: a program that goes on
+  // after us (the helper) holds none of our pipes open.
+  bool NullStdio = false;
 };
 
 // Starts Argv[0] (a path; no search) with the arguments and our environment.
-// The child keeps standard input, output and error; every other descriptor
-// is closed in it. Returns the child's id, or -1 with Error set.
+// The child keeps standard input, output and error (unless NullStdio);
+// every other descriptor is closed in it. Returns the child's id, or -1 with Error set.
 pid_t SpawnProcess(const std::vector<std::string>& argv, const ThxSpawnOptions& options, std::string& error);
 
 // Lets a child started held run its program; false when it is not (any

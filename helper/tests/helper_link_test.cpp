@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <mutex>
 #include <thread>
 
@@ -74,6 +76,16 @@ TEST(HelperLink, NoticesReachTheMainProgramInOrderWithTheLatestProgress) {
 
 TEST(HelperLink, TheSpawnedHelperAnswersAndEndsOnMessageTwo) {
   IsolatedHome home;
+  // The test runs keep the main side from starting helpers; this one is the
+  // start under test.
+  const std::string noHelper = std::getenv("ZV_NO_HELPER") ? std::getenv("ZV_NO_HELPER") : "";
+  ::unsetenv("ZV_NO_HELPER");
+  struct TRestore {
+    std::string Value;
+    ~TRestore() {
+      if (!Value.empty()) ::setenv("ZV_NO_HELPER", Value.c_str(), 1);
+    }
+  } restore{noHelper};
   ThxHelperConnection main;
   ASSERT_FALSE(ThxHelperConnection::HelperRunning());
   ASSERT_TRUE(main.CreateHelper());

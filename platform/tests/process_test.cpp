@@ -38,6 +38,19 @@ TEST(Process, ChildrenGetNoDescriptorsOfOursAndMayLeadTheirOwnGroup) {
   EXPECT_EQ(RunToEnd({sh, "-c", "read -r _ _ _ _ pgrp _ < /proc/$$/stat; [ \"$pgrp\" = \"$$\" ]"}, group), 0);
 }
 
+// A child that outlives us must not hold our pipes: with NullStdio its
+// three standard descriptors are /dev/null, and a pipe we read ends with
+// our own writer.
+TEST(Process, ANullStdioChildHoldsNoneOfOurStandardDescriptors) {
+  const std::string sh = SystemProgram("sh");
+  const char* check = "for n in 0 1 2; do [ \"$(readlink /proc/$$/fd/$n)\" = /dev/null ] || exit 1; done";
+  ThxSpawnOptions null;
+  null.NullStdio = true;
+  EXPECT_EQ(RunToEnd({sh, "-c", check}, null), 0);
+  EXPECT_NE(RunToEnd({sh, "-c", "[ \"$(readlink /proc/$$/fd/1)\" = /dev/null ]"}), 0)
+      << "without the option the child keeps our output";
+}
+
 TEST(Process, WaitsEndAtTheirTimeAndFailuresAreReported) {
   std::string error;
   pid_t pid = SpawnProcess({SystemProgram("sleep"), "10"}, {}, error);
