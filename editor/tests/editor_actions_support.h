@@ -10,7 +10,8 @@
 // add-media ROWID, drop media ROWID slides|outline INDEX [over],
 // spellcheck, import FILE, print OUT.pdf; and to set a scene:
 // select-elements all|none|I[,J...], set-rtf I RTF, set-text I TEXT,
-// auto-size 0|1 (of the selected elements),
+// auto-size 0|1 (of the selected elements), interactive N (whether
+// slide N is interactive),
 // spell-schedule (the slide text changed), live-spell-wait (runs the
 // loop until the slide-text check ran),
 // spell-menu I (the word menu of element I's first misspelt word),
@@ -148,6 +149,12 @@ class TEditorActions {
       e.RunAddMedia(media);
     } else if (Cmd == "drop") {
       Drop(Rest);
+    } else if (Cmd == "interactive") {
+      // Whether slide N of the slide list is interactive.
+      ThxPresentation* shown = E().SlideSelector_Slides->CurrentPresentation();
+      const int index = std::stoi(Rest);
+      if (!shown || index < 0 || index >= shown->SlideCount()) throw std::runtime_error("no slide " + Rest);
+      FNotes << "slide_interactive: " << (shown->Slides(index)->Interactive() ? 1 : 0) << "\n";
     } else if (Cmd == "spellcheck") {
       e.Action_SpellcheckDialog->trigger();
     } else if (Cmd == "import") {
