@@ -207,6 +207,10 @@ void TForm_PresentationEditor::BuildEditorActions() {
 
   on(Action_SpellcheckDialog, [this] { ActionSpellcheckDialogExecute(); });
   on(Action_PrintOutlline, [this] { ActionPrintOutllineExecute(); });
+  on(Action_ConfigSpell, [this] { ActionConfigSpellExecute(); });
+  ToolButton_SpellCheck->OnClick = [this](ThxComponent*) { Action_SpellcheckDialog->trigger(); };
+  ToolButton_Print->OnClick = [this](ThxComponent*) { Action_PrintOutlline->trigger(); };
+  ToolButton_Import->OnClick = [this](ThxComponent*) { ToolButtonImportClick(); };
 }
 
 // ---- Text attributes and section values -------------------------------------------

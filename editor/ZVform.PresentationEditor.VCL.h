@@ -290,6 +290,9 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   ThxSpeedButton* ToolButton_Shape;
   ThxSpeedButton* ToolButton_Undo;
   ThxSpeedButton* ToolButton_Redo;
+  ThxSpeedButton* ToolButton_SpellCheck;
+  ThxSpeedButton* ToolButton_Print;
+  ThxSpeedButton* ToolButton_Import;
   ThxEdit* Edit_Title;
   ThxPanel* Panel_Main;
   ThxSplitterPanel* SplitterPanel_LeftRight;
@@ -469,6 +472,9 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   // Prints the outline's words to a PDF file (the preview's print target).
   void PrintOutlineToPdf(const std::string& FileName);
   void ActionPrintOutllineExecute();
+  // The speller's options dialog; a switch of live spelling re-checks the
+  // current slide's text and the outline.
+  void ActionConfigSpellExecute();
   void ToolButtonImportClick();
   // A misspelt word of slide text right-clicked: the word menu filled for it.
   void MisspelledWordRightClick(ThxTextResource* Resource, int WordIndex);

@@ -12,6 +12,7 @@
 // select-elements all|none|I[,J...], set-rtf I RTF, set-text I TEXT,
 // auto-size 0|1 (of the selected elements), interactive N (whether
 // slide N is interactive),
+// spell-options on|off (the options dialog switching live spelling),
 // spell-schedule (the slide text changed), live-spell-wait (runs the
 // loop until the slide-text check ran),
 // spell-menu I (the word menu of element I's first misspelt word),
@@ -173,6 +174,23 @@ class TEditorActions {
     } else if (Cmd == "auto-size") {
       e.SetSelectedSectionValue(u"Text_Format", u"Auto_Size", dtByte, ThxVariant::Byte(uint8_t(std::stoi(Rest))), true);
       e.SelectionChanged();
+    } else if (Cmd == "spell-options") {
+      // "Spelling Options...": the dialog's stand-in switches live
+      // spelling as its user would, then OK.
+      const bool on = Rest == "on";
+      auto previous = TaeSpellWrap::ConfigDialog;
+      TaeSpellWrap::ConfigDialog = [on](TaeSpellEngine& Engine) {
+        Engine.Options = on ? (Engine.Options | soLiveSpelling) : (Engine.Options & ~uint32_t(soLiveSpelling));
+      };
+      e.TimerOutlineLiveSpellUpdate->stop();
+      e.TimerSlideTextLiveSpellUpdate->stop();
+      e.Action_ConfigSpell->trigger();
+      TaeSpellWrap::ConfigDialog = previous;
+      const bool live = e.PresentationSpeller() && e.PresentationSpeller()->WantLiveSpelling();
+      FNotes << "live_spelling: " << (live ? 1 : 0) << "\n"
+             << "live_spell_pending: " << (e.TimerSlideTextLiveSpellUpdate->isActive() ? 1 : 0) << "\n"
+             << "outline_spell_pending: " << (e.TimerOutlineLiveSpellUpdate->isActive() ? 1 : 0) << "\n"
+             << "pending_state: " << int(e.PendingLiveSpellState()) << "\n";
     } else if (Cmd == "spell-schedule") {
       // What the controller reports when slide text changed.
       e.ResetSlideTextLiveSpell(lsusSlide, true);

@@ -220,6 +220,27 @@ TEST(EditorActions, AMisspeltSlideWordIsMarkedOnTheTimerAndTheMenuSuggestsFirst)
   EXPECT_TRUE(Has(menu, "menu: [Amazing]")) << "Hunspell's suggestion first\n" << out;
 }
 
+TEST(EditorActions, SwitchingLiveSpellingRechecksTheSlideAndTheOutline) {
+  TActionsRun run;
+  RunActions(run, "spell-options on\nspell-options off\nspell-options on\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  // Live spelling starts on: leaving it on schedules nothing.
+  const std::string kept = After(out, "spell-options on");
+  EXPECT_TRUE(Has(kept, "live_spelling: 1\n")) << out;
+  EXPECT_TRUE(Has(kept, "live_spell_pending: 0\n")) << out;
+  EXPECT_TRUE(Has(kept, "outline_spell_pending: 0\n")) << out;
+  const std::string off = After(out, "spell-options off");
+  EXPECT_TRUE(Has(off, "live_spelling: 0\n")) << out;
+  EXPECT_TRUE(Has(off, "live_spell_pending: 1\n")) << out;
+  EXPECT_TRUE(Has(off, "outline_spell_pending: 1\n")) << out;
+  EXPECT_TRUE(Has(off, "pending_state: " + std::to_string(int(lsusSlide)) + "\n")) << out;
+  const std::string back = out.substr(out.rfind("> spell-options on\n"));
+  EXPECT_TRUE(Has(back, "live_spelling: 1\n")) << out;
+  EXPECT_TRUE(Has(back, "live_spell_pending: 1\n")) << out;
+  EXPECT_TRUE(Has(back, "outline_spell_pending: 1\n")) << out;
+}
+
 TEST(EditorActions, TheInspectorShowsAndFollowsTheSelection) {
   TActionsRun run;
   RunActions(run, "focus designer\nselect-elements CONTENT_SONG\nshow-inspector\nbold\nhide-inspector\n");
