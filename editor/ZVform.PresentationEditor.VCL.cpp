@@ -332,6 +332,7 @@ void TForm_PresentationEditor::CreatePresentationWin() {
   if (FPresentationWin) return;
   FPresentationWin = new ThxPresentationWin(this);
   FPresentationWin->SetName(u"PresentationWin");
+  FPresentationWin->SetPopupMenu(PopupMenu_Edit);
   FPresentationWin->SetParent(hxPanel_Designer);
   FPresentationWin->SetAlign(alClient);
   FPresentationWin->SetOutputSize(TRect(0, 0, 640, 480));

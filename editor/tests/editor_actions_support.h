@@ -12,7 +12,7 @@
 // select-elements all|none|I[,J...], set-rtf I RTF, set-text I TEXT,
 // auto-size 0|1 (of the selected elements), interactive N (whether
 // slide N is interactive),
-// spell-options on|off (the options dialog switching live spelling),
+// menu NAME (its items), spell-options on|off (the options dialog switching live spelling),
 // spell-schedule (the slide text changed), live-spell-wait (runs the
 // loop until the slide-text check ran),
 // spell-menu I (the word menu of element I's first misspelt word),
@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -174,6 +175,15 @@ class TEditorActions {
     } else if (Cmd == "auto-size") {
       e.SetSelectedSectionValue(u"Text_Format", u"Auto_Size", dtByte, ThxVariant::Byte(uint8_t(std::stoi(Rest))), true);
       e.SelectionChanged();
+    } else if (Cmd == "menu") {
+      // The items of the named menu: captions, "-" for a separator and
+      // "NAME>" for a submenu.
+      QMenu* menu = E().Widget()->findChild<QMenu*>(QString::fromStdString(Rest));
+      if (!menu) throw std::runtime_error("no menu " + Rest);
+      FNotes << "menu:";
+      for (QAction* a : menu->actions())
+        FNotes << " [" << (a->isSeparator() ? std::string("-") : a->text().toStdString() + (a->menu() ? ">" : "")) << "]";
+      FNotes << "\n";
     } else if (Cmd == "spell-options") {
       // "Spelling Options...": the dialog's stand-in switches live
       // spelling as its user would, then OK.

@@ -241,6 +241,29 @@ TEST(EditorActions, SwitchingLiveSpellingRechecksTheSlideAndTheOutline) {
   EXPECT_TRUE(Has(back, "outline_spell_pending: 1\n")) << out;
 }
 
+TEST(EditorActions, TheMenusHoldTheirActions) {
+  TActionsRun run;
+  RunActions(run, "menu PopupMenu_Edit\nmenu PopupMenu_Arrange\nmenu PopupMenu_SlideSelector\n"
+                  "menu PopupMenu_SpellDropdown\nmenu PopupMenu_UndoRedo\nmenu PopupMenu_AddSlide\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  EXPECT_TRUE(Has(After(out, "menu PopupMenu_Edit"),
+                  "menu: [Cu&t] [&Copy] [&Paste] [Se&lect All] [-] [Paste &Without Formatting] "
+                  "[Dump RTF to Clipboard [Debug]] [-] [Arrange>] [-] [&Add Slide] [&Duplicate Slide] [-] "
+                  "[D&elete Slide]\n"))
+      << out;
+  EXPECT_TRUE(Has(After(out, "menu PopupMenu_Arrange"),
+                  "menu: [Move Up] [Move Down] [-] [Bring to Front] [Send to Back]\n"))
+      << out;
+  EXPECT_TRUE(Has(After(out, "menu PopupMenu_SlideSelector"),
+                  "menu: [&Add Slide] [&Duplicate Slide] [-] [D&elete Slide]\n"))
+      << out;
+  EXPECT_TRUE(Has(After(out, "menu PopupMenu_SpellDropdown"), "menu: [Check Spelling] [Spelling Options...]\n"))
+      << out;
+  EXPECT_TRUE(Has(After(out, "menu PopupMenu_UndoRedo"), "menu: [Undo Selection] [Redo Can't Redo]\n")) << out;
+  EXPECT_TRUE(Has(After(out, "menu PopupMenu_AddSlide"), "menu: [&Add Slide] [&Duplicate Slide]\n")) << out;
+}
+
 TEST(EditorActions, TheInspectorShowsAndFollowsTheSelection) {
   TActionsRun run;
   RunActions(run, "focus designer\nselect-elements CONTENT_SONG\nshow-inspector\nbold\nhide-inspector\n");
