@@ -9,12 +9,13 @@
 #include <optional>
 #include <string_view>
 
+#include "HX.AdvEditFontSizeLimits.h"
 #include "HX.Strings.h"
 
 namespace zv {
 
-inline constexpr double kMinTypedFontSize = 1;
-inline constexpr double kMaxTypedFontSize = 1638;
+inline constexpr double kMinTypedFontSize = kaeMinFontSize;
+inline constexpr double kMaxTypedFontSize = kaeMaxFontSize;
 
 // The size to apply, or nothing when the text is no valid size (the caller
 // shows "This is not a valid number!" and restores the previous text).

@@ -2,6 +2,7 @@
 // shortcut and undo sequence, the text attributes and section values they
 // send, and the slide and arrange commands.
 #include <QAction>
+#include <QMenu>
 #include <QWidget>
 
 #include "HX.MessageDlg.h"
@@ -207,6 +208,48 @@ void TForm_PresentationEditor::BuildEditorActions() {
 
   on(Action_SpellcheckDialog, [this] { ActionSpellcheckDialogExecute(); });
   on(Action_PrintOutlline, [this] { ActionPrintOutllineExecute(); });
+  on(Action_ConfigSpell, [this] { ActionConfigSpellExecute(); });
+  ToolButton_SpellCheck->OnClick = [this](ThxComponent*) { Action_SpellcheckDialog->trigger(); };
+  ToolButton_Print->OnClick = [this](ThxComponent*) { Action_PrintOutlline->trigger(); };
+  ToolButton_Import->OnClick = [this](ThxComponent*) { ToolButtonImportClick(); };
+  BuildEditorMenus();
+}
+
+void TForm_PresentationEditor::BuildEditorMenus() {
+  QWidget* form = Widget();
+  // Null entries are separators.
+  const auto menu = [form](const char* Name, std::initializer_list<QAction*> Actions) {
+    auto* m = new QMenu(form);
+    m->setObjectName(QString::fromLatin1(Name));
+    for (QAction* a : Actions) {
+      if (a) m->addAction(a);
+      else m->addSeparator();
+    }
+    return m;
+  };
+  PopupMenu_Arrange = menu("PopupMenu_Arrange", {Action_ElementMoveUp, Action_ElementMoveDown, nullptr,
+                                                 Action_ElementBringToFront, Action_ElementSendToBack});
+  PopupMenu_Edit = menu("PopupMenu_Edit", {Action_Cut, Action_Copy, Action_Paste, Action_SelectAll, nullptr,
+                                           Action_PastePlain, Action_DumpRTF, nullptr});
+  QMenu* arrange = PopupMenu_Edit->addMenu(QStringLiteral("Arrange"));
+  arrange->addActions(PopupMenu_Arrange->actions());
+  PopupMenu_Edit->addSeparator();
+  PopupMenu_Edit->addAction(Action_AddSlide);
+  PopupMenu_Edit->addAction(Action_DuplicateSlide);
+  PopupMenu_Edit->addSeparator();
+  PopupMenu_Edit->addAction(Action_DeleteSlide);
+  PopupMenu_SlideSelector =
+      menu("PopupMenu_SlideSelector", {Action_AddSlide, Action_DuplicateSlide, nullptr, Action_DeleteSlide});
+  PopupMenu_SpellDropdown = menu("PopupMenu_SpellDropdown", {Action_SpellcheckDialog, Action_ConfigSpell});
+  PopupMenu_UndoRedo = menu("PopupMenu_UndoRedo", {Action_Undo, Action_Redo});
+  PopupMenu_AddSlide = menu("PopupMenu_AddSlide", {Action_AddSlide, Action_DuplicateSlide});
+  SlideSelector_Slides->SetPopupMenu(PopupMenu_SlideSelector);
+  // The Arrange button opens its menu under itself.
+  if (ThxSpeedButton* button = dynamic_cast<ThxSpeedButton*>(FindComponent(u"ToolButton_Arrange")))
+    button->OnClick = [this, button](ThxComponent*) {
+      QWidget* w = button->Widget();
+      PopupMenu_Arrange->popup(w->mapToGlobal(QPoint(0, w->height())));
+    };
 }
 
 // ---- Text attributes and section values -------------------------------------------

@@ -175,6 +175,15 @@ void TForm_PresentationEditor::ActionSpellcheckDialogExecute() {
   ResetSlideTextLiveSpell(lsusSlide, true);
 }
 
+void TForm_PresentationEditor::ActionConfigSpellExecute() {
+  if (!FPresentationSpeller) return;
+  const bool live = FPresentationSpeller->WantLiveSpelling();
+  FPresentationSpeller->ShowConfigDialog();
+  if (FPresentationSpeller->WantLiveSpelling() == live) return;
+  ResetSlideTextLiveSpell(lsusSlide, true);
+  TimerOutlineLiveSpellUpdate->start();
+}
+
 void TForm_PresentationEditor::SlideChanged() {
   if (!FSpellCheckingSlidesDialog) return;
   ThxPresentation* current = CurrentPresentation();

@@ -201,9 +201,13 @@ void TForm_PresentationEditor::BuildControls() {
   MakeToolButton(this, ToolBar_Main, u"ToolButton_Arrange", u"Arrange");
   ToolButton_Shape = MakeToolButton(this, ToolBar_Main, u"ToolButton_Shape", u"Shape");
   ThxToolBar* titleBar = Make<ThxToolBar>(this, Panel_ToolBar, u"ToolBarMain_Title", alRight);
-  titleBar->SetWidth(140);
+  titleBar->SetWidth(340);
   ToolButton_Redo = MakeToolButton(this, titleBar, u"ToolButton_Redo", u"Redo", alRight);
   ToolButton_Undo = MakeToolButton(this, titleBar, u"ToolButton_Undo", u"Undo", alRight);
+  ToolButton_SpellCheck = MakeToolButton(this, titleBar, u"ToolButton_SpellCheck", u"Check Spelling", alRight);
+  ToolButton_Print = MakeToolButton(this, titleBar, u"ToolButton_Print", u"Print Outline", alRight);
+  ToolButton_Import = MakeToolButton(this, titleBar, u"ToolButton_Import", u"Import", alRight);
+  ToolButton_Import->Widget()->setToolTip(QStringLiteral("Import"));
   // The title edit fills what the two bars leave.
   Edit_Title = Make<ThxEdit>(this, Panel_ToolBar, u"Edit_Title", alClient);
   Edit_Title->SetTextHint(u"Title");
@@ -328,6 +332,7 @@ void TForm_PresentationEditor::CreatePresentationWin() {
   if (FPresentationWin) return;
   FPresentationWin = new ThxPresentationWin(this);
   FPresentationWin->SetName(u"PresentationWin");
+  FPresentationWin->SetPopupMenu(PopupMenu_Edit);
   FPresentationWin->SetParent(hxPanel_Designer);
   FPresentationWin->SetAlign(alClient);
   FPresentationWin->SetOutputSize(TRect(0, 0, 640, 480));

@@ -55,6 +55,7 @@
 #include "ZVform.Base.VCL.h"
 
 class QAction;
+class QMenu;
 class QTimer;
 
 namespace zv {
@@ -290,6 +291,9 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   ThxSpeedButton* ToolButton_Shape;
   ThxSpeedButton* ToolButton_Undo;
   ThxSpeedButton* ToolButton_Redo;
+  ThxSpeedButton* ToolButton_SpellCheck;
+  ThxSpeedButton* ToolButton_Print;
+  ThxSpeedButton* ToolButton_Import;
   ThxEdit* Edit_Title;
   ThxPanel* Panel_Main;
   ThxSplitterPanel* SplitterPanel_LeftRight;
@@ -432,6 +436,15 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   QAction* Action_ConfigSpell = nullptr;
   QAction* Action_PrintOutlline = nullptr;
   QAction* Action_DumpRTF = nullptr;
+  // The menus over the actions: the designer's context menu (PopupMenu_Edit),
+  // the slide list's, the Arrange button's and the drop-downs of the spelling,
+  // undo and add-slide buttons. Owned by the form's widget.
+  QMenu* PopupMenu_Edit = nullptr;
+  QMenu* PopupMenu_Arrange = nullptr;
+  QMenu* PopupMenu_SlideSelector = nullptr;
+  QMenu* PopupMenu_SpellDropdown = nullptr;
+  QMenu* PopupMenu_UndoRedo = nullptr;
+  QMenu* PopupMenu_AddSlide = nullptr;
 
   // ==== Insertions and drops (ZVform.PresentationEditor.VCL.Insert.cpp) ====
   ThxSlideElement* AddTextBox();
@@ -469,6 +482,10 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   // Prints the outline's words to a PDF file (the preview's print target).
   void PrintOutlineToPdf(const std::string& FileName);
   void ActionPrintOutllineExecute();
+  // The speller's options dialog; a switch of live spelling re-checks the
+  // current slide's text and the outline.
+  void ActionConfigSpellExecute();
+  void BuildEditorMenus();
   void ToolButtonImportClick();
   // A misspelt word of slide text right-clicked: the word menu filled for it.
   void MisspelledWordRightClick(ThxTextResource* Resource, int WordIndex);

@@ -5,6 +5,7 @@
 // text (as template-style changes while a theme is edited), the enabling
 // tests of the font-size and list-level steps, and the set levels.
 #include "HX.AdvEditAttributes.h"
+#include "HX.AdvEditFontSizeLimits.h"
 #include "HX.DPIHelper.h"
 #include "HX.IntLists.h"
 #include "HX.SysUtils.h"
@@ -316,7 +317,7 @@ void WriteStyleAttribute(ThxSlideElement& Element, const std::u16string& Sec, Ta
     case avFontSizeAdjust: {
       const double current =
           Helper.PercentToPoint(Element.GetStylePropertyValue(Sec, u"Font_Size").ToDouble());
-      const double points = std::max(1.0, current + Value.ToDouble());
+      const double points = std::clamp(current + Value.ToDouble(), kaeMinFontSize, kaeMaxFontSize);
       set(u"Font_Size", dtNumeric, ThxVariant::Double(Helper.PointToPercent(points)));
       break;
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "HX.AdvEditFontSizeLimits.h"
 #include "HX.AdvEditInputManager.h"
 #include "HX.IntLists.h"
 #include "HX.PropertySet.h"
@@ -329,7 +330,7 @@ void TaeInputManager::ApplyTextValue(TaeTextAttributes& A, TaeAttributeVar Attri
       A.SetAlpha(AsByte(Value));
       break;
     case V::avFontSizeAdjust:
-      A.SetSize(A.Size() + AsFloat(Value));
+      A.SetSize(std::min(A.Size() + AsFloat(Value), static_cast<float>(kaeMaxFontSize)));
       break;
     case V::avStrokeColor:
       A.SetStrokeColor(AsColor(Value));
@@ -663,6 +664,17 @@ void TaeInputManager::SetAttributeHi(TaeSetAttributesScope Scope, TaeAttributeVa
 // --- bounds of the steps
 // ------------------------------------------------------------------------------------
 
+namespace {
+
+// A shrink must leave a size above nothing; a growth needs room below the
+// largest size (the step itself stops there).
+bool SizeCanStep(float Size, int32_t Value) {
+  if (Value > 0) return Size < static_cast<float>(kaeMaxFontSize);
+  return Size + static_cast<float>(Value) > 0;
+}
+
+}  // namespace
+
 bool TaeInputManager::CanFontSizeAdjust(TaeSetAttributesScope Scope, int32_t Value) {
   if (!FTextFormatter) return false;
   const TaeFormattedItemList& items = FTextFormatter->GetMeasuredItems();
@@ -670,13 +682,13 @@ bool TaeInputManager::CanFontSizeAdjust(TaeSetAttributesScope Scope, int32_t Val
   IaeFormattedItem *first = items.front().get(), *last = items.back().get();
   if (Scope == TaeSetAttributesScope::sasSelected) {
     if (!CaretValid()) return false;
-    if (!SelectionExists()) return FCaretTextAttributes->Size() + static_cast<float>(Value) > 0;
+    if (!SelectionExists()) return SizeCanStep(FCaretTextAttributes->Size(), Value);
     GetSelectedItemRange(first, last);
   }
   for (const auto& item : items) {
     if (item->GetItemOrder() < first->GetItemOrder() || item->GetItemOrder() > last->GetItemOrder()) continue;
     const TaeTextAttributes* attributes = item->GetAttributes();
-    if (attributes && !(attributes->Size() + static_cast<float>(Value) > 0)) return false;
+    if (attributes && !SizeCanStep(attributes->Size(), Value)) return false;
   }
   return true;
 }

@@ -10,7 +10,9 @@
 // add-media ROWID, drop media ROWID slides|outline INDEX [over],
 // spellcheck, import FILE, print OUT.pdf; and to set a scene:
 // select-elements all|none|I[,J...], set-rtf I RTF, set-text I TEXT,
-// auto-size 0|1 (of the selected elements),
+// auto-size 0|1 (of the selected elements), interactive N (whether
+// slide N is interactive),
+// menu NAME (its items), spell-options on|off (the options dialog switching live spelling),
 // spell-schedule (the slide text changed), live-spell-wait (runs the
 // loop until the slide-text check ran),
 // spell-menu I (the word menu of element I's first misspelt word),
@@ -22,6 +24,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -148,6 +151,12 @@ class TEditorActions {
       e.RunAddMedia(media);
     } else if (Cmd == "drop") {
       Drop(Rest);
+    } else if (Cmd == "interactive") {
+      // Whether slide N of the slide list is interactive.
+      ThxPresentation* shown = E().SlideSelector_Slides->CurrentPresentation();
+      const int index = std::stoi(Rest);
+      if (!shown || index < 0 || index >= shown->SlideCount()) throw std::runtime_error("no slide " + Rest);
+      FNotes << "slide_interactive: " << (shown->Slides(index)->Interactive() ? 1 : 0) << "\n";
     } else if (Cmd == "spellcheck") {
       e.Action_SpellcheckDialog->trigger();
     } else if (Cmd == "import") {
@@ -166,6 +175,32 @@ class TEditorActions {
     } else if (Cmd == "auto-size") {
       e.SetSelectedSectionValue(u"Text_Format", u"Auto_Size", dtByte, ThxVariant::Byte(uint8_t(std::stoi(Rest))), true);
       e.SelectionChanged();
+    } else if (Cmd == "menu") {
+      // The items of the named menu: captions, "-" for a separator and
+      // "NAME>" for a submenu.
+      QMenu* menu = E().Widget()->findChild<QMenu*>(QString::fromStdString(Rest));
+      if (!menu) throw std::runtime_error("no menu " + Rest);
+      FNotes << "menu:";
+      for (QAction* a : menu->actions())
+        FNotes << " [" << (a->isSeparator() ? std::string("-") : a->text().toStdString() + (a->menu() ? ">" : "")) << "]";
+      FNotes << "\n";
+    } else if (Cmd == "spell-options") {
+      // "Spelling Options...": the dialog's stand-in switches live
+      // spelling as its user would, then OK.
+      const bool on = Rest == "on";
+      auto previous = TaeSpellWrap::ConfigDialog;
+      TaeSpellWrap::ConfigDialog = [on](TaeSpellEngine& Engine) {
+        Engine.Options = on ? (Engine.Options | soLiveSpelling) : (Engine.Options & ~uint32_t(soLiveSpelling));
+      };
+      e.TimerOutlineLiveSpellUpdate->stop();
+      e.TimerSlideTextLiveSpellUpdate->stop();
+      e.Action_ConfigSpell->trigger();
+      TaeSpellWrap::ConfigDialog = previous;
+      const bool live = e.PresentationSpeller() && e.PresentationSpeller()->WantLiveSpelling();
+      FNotes << "live_spelling: " << (live ? 1 : 0) << "\n"
+             << "live_spell_pending: " << (e.TimerSlideTextLiveSpellUpdate->isActive() ? 1 : 0) << "\n"
+             << "outline_spell_pending: " << (e.TimerOutlineLiveSpellUpdate->isActive() ? 1 : 0) << "\n"
+             << "pending_state: " << int(e.PendingLiveSpellState()) << "\n";
     } else if (Cmd == "spell-schedule") {
       // What the controller reports when slide text changed.
       e.ResetSlideTextLiveSpell(lsusSlide, true);

@@ -35,6 +35,20 @@ void RunActions(TActionsRun& Run, const std::string& Script,
   Run.Result = test::RunProbe("zvprobe-editor", {"actions", Run.Dir.file("data"), "song", "1", script});
 }
 
+// Media rows written into the data folder's media library through the
+// library probe's SQL lines (they know the library's collations), with the
+// search keys rebuilt.
+void AddMediaRows(test::TempDir& Dir, const std::string& Rows) {
+  test::WriteFile(Dir.file("rows.txt"), Rows);
+  ASSERT_EQ(test::RunProbe("zvprobe-libraries", {"media-list", Dir.file("data"), Dir.file("rows.txt")}).exit_code, 0);
+  ASSERT_EQ(test::RunProbe("zvprobe-storage", {"rebuild-keys", Dir.file("data")}).exit_code, 0);
+}
+
+// The start of a media row's insertion, up to its values.
+constexpr const char* kMediaInsert =
+    "sql INSERT INTO media (rowid, media_uid, media_type, title, filename, path, folder, ready, usage_type, "
+    "aspect_type, revision";
+
 TEST(EditorActions, BoldAndTypedSizes) {
   TActionsRun run;
   RunActions(run,
@@ -48,7 +62,8 @@ TEST(EditorActions, BoldAndTypedSizes) {
              "leave-size\n"
              "size 1e999\n"
              "leave-size\n"
-             "size 5000\n");
+             "size 5000\n"
+             "font-inc\n");
   ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
   const std::string& out = run.Result.out;
   // Half bold: shown unchecked, so Bold makes it all bold.
@@ -72,6 +87,8 @@ TEST(EditorActions, BoldAndTypedSizes) {
   EXPECT_TRUE(Has(leftHuge, "question: This is not a valid number!\n")) << out;
   EXPECT_TRUE(Has(leftHuge, "size_combo: shown enabled '1'\n")) << out;
   EXPECT_TRUE(Has(After(out, "size 5000"), "text_size: 1638\n")) << out;
+  // The largest size does not grow further.
+  EXPECT_TRUE(Has(After(out, "font-inc"), "text_size: 1638\n")) << out;
 }
 
 TEST(EditorActions, IncreaseFontLeavesAutoSizeAndGrowsInOneUndoStep) {
@@ -118,22 +135,45 @@ TEST(EditorActions, ADvdItemIsRefusedOnASlideAndTakenBetweenSlides) {
   TActionsRun run;
   RunActions(run, "drop media 1 slides 0 over\ndrop media 1 slides 1\ndrop media 1 outline 0 over\n"
                   "drop media 1 outline 1\n", [](test::TempDir& Dir) {
-    // Media row 1: a DVD disc of the media library (the library probe's
-    // SQL lines know the library's collations).
-    const std::string rows =
-        "sql INSERT INTO media (rowid, media_uid, media_type, title, filename, path, folder, ready, usage_type, "
-        "aspect_type, revision, vendor_id) VALUES (1, 'disc-uid', 4, 'Disc', '', '', '', 1, 0, 0, 1, 7)\n"
-        "sql INSERT INTO dvd_disk (rowid, disk_uid) VALUES (7, 'DISC1')\n"
-        "sql INSERT INTO media_dvd (media_id, dvd_disk_id) VALUES (1, 7)\n";
-    test::WriteFile(Dir.file("rows.txt"), rows);
-    ASSERT_EQ(test::RunProbe("zvprobe-libraries", {"media-list", Dir.file("data"), Dir.file("rows.txt")}).exit_code, 0);
-    ASSERT_EQ(test::RunProbe("zvprobe-storage", {"rebuild-keys", Dir.file("data")}).exit_code, 0);
+    // Media row 1: a DVD disc of the media library.
+    AddMediaRows(Dir, std::string(kMediaInsert) +
+                          ", vendor_id) VALUES (1, 'disc-uid', 4, 'Disc', '', '', '', 1, 0, 0, 1, 7)\n"
+                          "sql INSERT INTO dvd_disk (rowid, disk_uid) VALUES (7, 'DISC1')\n"
+                          "sql INSERT INTO media_dvd (media_id, dvd_disk_id) VALUES (1, 7)\n");
   });
   ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
   EXPECT_TRUE(Has(After(run.Result.out, "drop media 1 slides 0 over"), "drop_accepted: 0\n")) << run.Result.out;
   EXPECT_TRUE(Has(After(run.Result.out, "drop media 1 slides 1"), "drop_accepted: 1\n")) << run.Result.out;
   EXPECT_TRUE(Has(After(run.Result.out, "drop media 1 outline 0 over"), "drop_accepted: 0\n")) << run.Result.out;
   EXPECT_TRUE(Has(After(run.Result.out, "drop media 1 outline 1"), "drop_accepted: 1\n")) << run.Result.out;
+}
+
+TEST(EditorActions, ABackgroundImageIsRefusedOnAnInteractiveSlide) {
+  // Foreground audio added to the first slide makes it interactive; the
+  // slide list shows it once the slides tab is opened.
+  TActionsRun run;
+  RunActions(run, "drop media 2 slides 0 over\nadd-media 3\ntab slides\ninteractive 0\ninteractive 1\n"
+                  "drop media 2 slides 0 over\ndrop media 2 outline 0 over\ndrop media 2 slides 1 over\n"
+                  "drop media 2 slides 1\n", [](test::TempDir& Dir) {
+    // Media row 2: an image meant for backgrounds; row 3: audio meant for
+    // the foreground.
+    AddMediaRows(Dir, std::string(kMediaInsert) +
+                          ") VALUES (2, 'image-uid', 2, 'Hills', 'hills.png', '', '', 1, 1, 0, 1)\n" +
+                          kMediaInsert + ") VALUES (3, 'audio-uid', 5, 'Bells', 'bells.mp3', '', '', 1, 2, 0, 1)\n");
+  });
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  const size_t added = out.find("> add-media 3\n");
+  ASSERT_NE(added, std::string::npos) << out;
+  const std::string before = out.substr(0, added);
+  const std::string after = out.substr(added);
+  EXPECT_TRUE(Has(After(before, "drop media 2 slides 0 over"), "drop_accepted: 1\n")) << out;
+  EXPECT_TRUE(Has(After(out, "interactive 0"), "slide_interactive: 1\n")) << out;
+  EXPECT_TRUE(Has(After(out, "interactive 1"), "slide_interactive: 0\n")) << out;
+  EXPECT_TRUE(Has(After(after, "drop media 2 slides 0 over"), "drop_accepted: 0\n")) << out;
+  EXPECT_TRUE(Has(After(after, "drop media 2 outline 0 over"), "drop_accepted: 0\n")) << out;
+  EXPECT_TRUE(Has(After(after, "drop media 2 slides 1 over"), "drop_accepted: 1\n")) << out;
+  EXPECT_TRUE(Has(After(after, "drop media 2 slides 1"), "drop_accepted: 1\n")) << out;
 }
 
 TEST(EditorActions, AnImportStaysUnsavedAndPrintingHoldsTheWords) {
@@ -178,6 +218,50 @@ TEST(EditorActions, AMisspeltSlideWordIsMarkedOnTheTimerAndTheMenuSuggestsFirst)
   const std::string menu = out.substr(last);
   EXPECT_TRUE(Has(menu, "misspelt: Amazng\n")) << out;
   EXPECT_TRUE(Has(menu, "menu: [Amazing]")) << "Hunspell's suggestion first\n" << out;
+}
+
+TEST(EditorActions, SwitchingLiveSpellingRechecksTheSlideAndTheOutline) {
+  TActionsRun run;
+  RunActions(run, "spell-options on\nspell-options off\nspell-options on\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  // Live spelling starts on: leaving it on schedules nothing.
+  const std::string kept = After(out, "spell-options on");
+  EXPECT_TRUE(Has(kept, "live_spelling: 1\n")) << out;
+  EXPECT_TRUE(Has(kept, "live_spell_pending: 0\n")) << out;
+  EXPECT_TRUE(Has(kept, "outline_spell_pending: 0\n")) << out;
+  const std::string off = After(out, "spell-options off");
+  EXPECT_TRUE(Has(off, "live_spelling: 0\n")) << out;
+  EXPECT_TRUE(Has(off, "live_spell_pending: 1\n")) << out;
+  EXPECT_TRUE(Has(off, "outline_spell_pending: 1\n")) << out;
+  EXPECT_TRUE(Has(off, "pending_state: " + std::to_string(int(lsusSlide)) + "\n")) << out;
+  const std::string back = out.substr(out.rfind("> spell-options on\n"));
+  EXPECT_TRUE(Has(back, "live_spelling: 1\n")) << out;
+  EXPECT_TRUE(Has(back, "live_spell_pending: 1\n")) << out;
+  EXPECT_TRUE(Has(back, "outline_spell_pending: 1\n")) << out;
+}
+
+TEST(EditorActions, TheMenusHoldTheirActions) {
+  TActionsRun run;
+  RunActions(run, "menu PopupMenu_Edit\nmenu PopupMenu_Arrange\nmenu PopupMenu_SlideSelector\n"
+                  "menu PopupMenu_SpellDropdown\nmenu PopupMenu_UndoRedo\nmenu PopupMenu_AddSlide\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  EXPECT_TRUE(Has(After(out, "menu PopupMenu_Edit"),
+                  "menu: [Cu&t] [&Copy] [&Paste] [Se&lect All] [-] [Paste &Without Formatting] "
+                  "[Dump RTF to Clipboard [Debug]] [-] [Arrange>] [-] [&Add Slide] [&Duplicate Slide] [-] "
+                  "[D&elete Slide]\n"))
+      << out;
+  EXPECT_TRUE(Has(After(out, "menu PopupMenu_Arrange"),
+                  "menu: [Move Up] [Move Down] [-] [Bring to Front] [Send to Back]\n"))
+      << out;
+  EXPECT_TRUE(Has(After(out, "menu PopupMenu_SlideSelector"),
+                  "menu: [&Add Slide] [&Duplicate Slide] [-] [D&elete Slide]\n"))
+      << out;
+  EXPECT_TRUE(Has(After(out, "menu PopupMenu_SpellDropdown"), "menu: [Check Spelling] [Spelling Options...]\n"))
+      << out;
+  EXPECT_TRUE(Has(After(out, "menu PopupMenu_UndoRedo"), "menu: [Undo Selection] [Redo Can't Redo]\n")) << out;
+  EXPECT_TRUE(Has(After(out, "menu PopupMenu_AddSlide"), "menu: [&Add Slide] [&Duplicate Slide]\n")) << out;
 }
 
 TEST(EditorActions, TheInspectorShowsAndFollowsTheSelection) {

@@ -320,7 +320,8 @@ ZV_PROBE_COMMAND("actions",
                  "(bold, font-inc, size TEXT, leave-size, cut, copy, paste, add-text, add-shape default|FILE, "
                  "add-media ROWID, drop media ROWID slides|outline INDEX [over], spellcheck, import FILE, "
                  "print OUT.pdf, select-elements all|none|I,J, set-rtf I RTF, set-text I TEXT, auto-size 0|1, "
-                 "live-spell-wait, spell-menu I, valid-paste, and the edit lines) the toolbar states, Flags, the "
+                 "interactive N, live-spell-wait, menu NAME, spell-menu I, spell-options on|off, valid-paste, "
+                 "and the edit lines) the toolbar states, Flags, the "
                  "undo captions, unsaved, valid_paste and the warning shown",
                  Actions);
 

@@ -108,6 +108,20 @@ TEST_F(FormattingFixture, FontSizeStepsStopAboveZero) {
   EXPECT_EQ(Stack().UndoCaption(), u"Text Size");
 }
 
+TEST_F(FormattingFixture, FontSizeGrowthStopsAtTheLargestSize) {
+  m.SetSelection(1, 3);
+  m.SetSize(1637.5f);
+  EXPECT_TRUE(m.CanFontSizeInc(TaeSetAttributesScope::sasSelected));
+  m.FontSizeInc();
+  EXPECT_FLOAT_EQ(At(2).Size(), 1638.0f) << "held at the largest size";
+  EXPECT_FALSE(m.CanFontSizeInc(TaeSetAttributesScope::sasSelected));
+  const size_t sequences = Sequences();
+  m.FontSizeInc();
+  EXPECT_EQ(Sequences(), sequences) << "nothing logged";
+  EXPECT_FLOAT_EQ(At(2).Size(), 1638.0f);
+  EXPECT_TRUE(m.CanFontSizeDec(TaeSetAttributesScope::sasSelected));
+}
+
 TEST_F(FormattingFixture, ListLevelBoundsInAndOutOfOutlineMode) {
   struct Case {
     int32_t level;

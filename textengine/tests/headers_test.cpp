@@ -8,6 +8,7 @@
 #include "HX.AdvEditEditor.h"
 #include "HX.AdvEditFont.h"
 #include "HX.AdvEditFontFallback.h"
+#include "HX.AdvEditFontSizeLimits.h"
 #include "HX.AdvEditFormat.h"
 #include "HX.AdvEditFormatBase.h"
 #include "HX.AdvEditFormatTypes.h"
