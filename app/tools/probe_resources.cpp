@@ -250,7 +250,8 @@ int Resources(const Args& args) {
     form.Widget()->show();
     // The library scanner's first pass over the profile's folders, then
     // the file lists read what it found.
-    if (!FileBuilder6().WaitForScanCount(form.FileBuilderScansBefore() + 1, 60000)) throw Error("the library scanner did not finish its first pass");
+    if (!FileBuilder6().WaitForScanCount(form.FileBuilderScansBefore() + 1, 60000))
+      throw Error("the library scanner did not finish its first pass");
     if (!FileBuilder6().LastScanError().empty())
       std::cout << "scan_error: " << FileBuilder6().LastScanError() << "\n";
     Settle(form);
