@@ -125,8 +125,6 @@ constexpr char kLiveOutput[] = "RegisterLiveOutputStartup (row RegisterLiveOutpu
 constexpr char kMain[] = "the main window (TFormZevarinthalMain), while it exists";
 
 // Subjects of the issues that fill the pending points.
-constexpr char kResources[] =
-    "The resource area: tabs, libraries, item lists, their menus and actions, previews, online pages";
 constexpr char kDemo[] = "The web tab, the Getting Started window and the demo content";
 
 std::vector<TzvRegistrationPoint> MakeMap() {
@@ -403,7 +401,8 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Startup("RegisterStoreAccountCloudSteps", "web/ui/ZVform.Login.VCL.h", "row RegisterCloudStoreSteps"),
       NotStartup("RegisterLoginStorePopup", "web/ui/ZVform.Login.VCL.h",
                  "a test hook: without one the store pages open in the browser popup"),
-      Pending("RegisterCloudLibraryScanRefresh", "web/ZV.CloudHelper.h", "app:main.FileBuilder", kResources),
+      Startup("RegisterCloudLibraryScanRefresh", "web/ZV.CloudHelper.h",
+              "the main window's library scanner (FileBuilder6, app/main.FileBuilder.cpp), while it exists"),
       Pending("RegisterStoreAccountChanged", "web/ui/ZVform.Login.VCL.h", "web/ui:ZVframe.WebBrowser.VCL", kDemo),
 
       // ---- Functions of that name that are no start-up registration -----------

@@ -159,6 +159,7 @@ void TFormZevarinthalMain::FormCreate() {
   FSlideThumbnailBuilder = std::make_unique<ThxSlideThumbnailBuilder>();
   FPresentationClipboard = std::make_unique<ThxPresentationClipboardAccess>();
   RegisterPresentationClipboard(FPresentationClipboard.get());
+  BindFileBuilder();
   CreateMainShowController();
   PublishBuiltInThemes(true);
 }
@@ -217,6 +218,7 @@ void TFormZevarinthalMain::FormDestroy() {
     FProfileEventsBound = false;
   }
   UnloadProfileData(false);
+  UnbindFileBuilder();
   // The schedule list outlives the form's fields (its panel goes with the
   // window): its schedule closes now, giving the builder's handle back.
   if (ScheduleSelector && ScheduleSelector->DataSourceSchedule()) ScheduleSelector->DataSourceSchedule()->CloseDB();
@@ -410,6 +412,7 @@ void TFormZevarinthalMain::UnloadProfileData(bool Save) {
   // that would be unloaded (and their settings saved) do not exist in this
   // build.
   GetGlobalFolderWatch().Pause();
+  StopFileBuilder();
   UnloadResourceData();
   CloseSettingsWatch();
   GlobalClock().DisconnectFromServiceIntervals();
@@ -429,6 +432,7 @@ void TFormZevarinthalMain::LoadProfileData() {
   RefreshOutputDefaults(true);
   LoadRemoteControlState();
   FDataLoaded = true;
+  ResetFileBuilder();
   LoadResourceData();
   SelectStartTabs();
   SetCaption(MainWindowCaption(Utf8ToUtf16(profile->CurrentProfile())));

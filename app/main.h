@@ -419,6 +419,9 @@ class TFormZevarinthalMain : public TzvMain,
   ThxSongSelector* GetSongSelectorCtrl() override { return SongSelector; }
   ThxScheduleSelector* GetScheduleSelectorCtrl() override { return ScheduleSelector; }
   ThxSlideThumbnailBuilder* SlideThumbnailBuilder() const { return FSlideThumbnailBuilder.get(); }
+  // The library scanner's finished passes before the loaded profile's first
+  // one (what the probe waits past).
+  uint64_t FileBuilderScansBefore() const { return FFileBuilderScansBefore; }
   // What the status request answers: one "key: value" a line.
   std::string StatusText();
   // The last item the live output could not prepare and why; empty since
@@ -1089,6 +1092,13 @@ class TFormZevarinthalMain : public TzvMain,
   void ProfileSetup();
   void LoadProfileData();
   void InitSlideThumbnailBuilder();
+  // The process's library scanner (main.FileBuilder.cpp): its events and the
+  // cloud helper's scan restart while the window exists, its folders on each
+  // profile load, paused before the profile's data goes.
+  void BindFileBuilder();
+  void UnbindFileBuilder();
+  void ResetFileBuilder();
+  void StopFileBuilder();
   // The clock counts towards the profile's service intervals.
   void ConnectServiceIntervals();
   void UnloadProfileData(bool Save);
@@ -1301,6 +1311,8 @@ class TFormZevarinthalMain : public TzvMain,
   bool FWantWebReady = false;
   bool FLiveOutputOnTop = false;
   bool FProfileEventsBound = false;
+  bool FFileBuilderBound = false;
+  uint64_t FFileBuilderScansBefore = 0;
   int FResourceTab = 0, FSongSelectorTab = 0, FScriptureSelectorTab = 0, FMediaSelectorTab = 0;
   std::u16string FCaption;
   std::u16string FLastCommandLineFile;

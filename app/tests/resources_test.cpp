@@ -2,6 +2,7 @@
 // states, recent-schedule captions, tree drops, the media filter) and the
 // resources probe on a fixture home with three songs.
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include <filesystem>
 #include <fstream>
@@ -242,6 +243,32 @@ TEST_F(ResourcesProbe, LibraryActionsOpenTheEditorOnTheSelectedSong) {
   EXPECT_NE(del.out.find("rows_songs: 3\n"), std::string::npos) << del.out;
   const test::ProcessResult unknown = test::RunProbe("zvprobe-app", {"libaction", Home, "Test", "Action_Nothing"});
   EXPECT_NE(unknown.out.find("executed: false\n"), std::string::npos) << unknown.out;
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// Two pictures in the profile's image folder reach the media list through
+// the library scanner's first pass.
+TEST_F(ResourcesProbe, TwoMediaSelectedLeaveEditDisabled) {
+  const std::string images = Home + "/profiles/Test/Resources/Images/";
+  std::filesystem::create_directories(images);
+  for (const char* name : {"dawn.png", "dusk.png"}) {
+    QImage picture(16, 9, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(QString::fromStdString(images + name), "PNG"));
+  }
+  // The tree's third row is the image library; list rows count from 1.
+  const test::ProcessResult r = Run("tab 2\nnode media 3\nselect media 1 2\nmenu media\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  EXPECT_NE(ReportAfter(r.out, "node media 3").find("list: library=2 collection=-3102 rows=2 "), std::string::npos)
+      << r.out;
+  const std::string two = ReportAfter(r.out, "menu media");
+  EXPECT_NE(two.find("selected=2 "), std::string::npos) << two;
+  EXPECT_NE(two.find("menu: \"&Edit Image Properties...\" enabled=0"), std::string::npos) << two;
 }
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "HXctrl.LibrarySelector.VCL.h"
 #include "HX.Thread.h"
 #include "Platform.VirtualKeys.h"
+#include "ZV.FileBuilder6.h"
 #include "ZV.Presentations.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "main.h"
@@ -247,6 +248,15 @@ int Resources(const Args& args) {
     std::shared_ptr<test::ScriptedMessageDlg> boxes = test::ScriptedMessageDlg::Register();
     // Shown (offscreen), so that the preview pane makes its display.
     form.Widget()->show();
+    // The library scanner's first pass over the profile's folders, then
+    // the file lists read what it found.
+    if (!FileBuilder6().WaitForScanCount(form.FileBuilderScansBefore() + 1, 60000))
+      throw Error("the library scanner did not finish its first pass");
+    if (!FileBuilder6().LastScanError().empty())
+      std::cout << "scan_error: " << FileBuilder6().LastScanError() << "\n";
+    Settle(form);
+    for (int tab = 2; tab < TFormZevarinthalMain::kResourceTabs; ++tab)
+      if (ThxBaseSelector* list = form.ResourceSelector(tab)) list->RefreshDataInline(nullptr);
     Settle(form);
     std::cout << "> start\n";
     PrintState(form);
