@@ -29,6 +29,7 @@
 #include "ZVctrl.ScriptureLibrary.VCL.h"
 #include "ZVctrl.ScriptureSelector.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
+#include "ZVform.DVDEditor.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVform.PresentationEditor.VCL.h"
 #include "ZVframe.PresentationPreview.VCL.h"
@@ -315,6 +316,16 @@ void TFormZevarinthalMain::BindResourceActions() {
   a.Bind(u"Action_ResourceThemeImport", [=, this] {
     import(u"Import Theme Resource Item", u"Zevarinthal Theme Files|", {u".zvtx"}, ThemeSelector);
   });
+  // DVD clips: the clip editor over the media library, a new clip or the
+  // selected one; the dialog stores its rows and refreshes the list.
+  auto editDVD = [this](bool Edit) {
+    if (!MediaSelector) return;
+    TForm_DVDEditor dialog(this, FLiveGlobalTheme.get(), Edit, MediaSelector, LiveOutputSize(FFormLiveOutput));
+    dialog.ShowModal();
+    Repaint();
+  };
+  a.Bind(u"Action_ResourceDVDAdd", [editDVD] { editDVD(false); });
+  a.Bind(u"Action_ResourceDVDEdit", [editDVD] { editDVD(true); });
   a.Bind(u"Action_ResourceMediaAdd", [this] {
     switch (LibraryResourceType()) {
       case rMedia:
