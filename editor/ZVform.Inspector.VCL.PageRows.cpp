@@ -91,37 +91,37 @@ const TForm_Inspector::ThxRowControls* TForm_Inspector::ControlsOf(const char16_
 }
 
 // The controls of one row of either kind; Change gets the control's value.
-void TForm_Inspector::MakeRowControls(ThxPanel* Page, const ThxRowSpec& Spec, int Top, ThxRowControls& Controls) {
-  const std::function<void(int64_t)> change = Spec.Change;
-  if (Spec.Kind != ThxInspectorRowKind::irkCheck && Spec.Kind != ThxInspectorRowKind::irkRadio)
+void TForm_Inspector::MakeRowControls(ThxPanel* Page, const ThxRowDef& Def, int Top, ThxRowControls& Controls) {
+  const std::function<void(int64_t)> change = Def.Change;
+  if (Def.Kind != ThxInspectorRowKind::irkCheck && Def.Kind != ThxInspectorRowKind::irkRadio)
     Place<ThxLabel>(this, Page, nullptr, kLabelLeft, Top + 3, kControlLeft - kLabelLeft - 4, 18)
-        ->SetCaption(Spec.Label);
+        ->SetCaption(Def.Label);
   auto spinEdit = [&](const char16_t* Name, int Left) {
     auto* spin = Place<ThxSpinEdit>(this, Page, Name, Left, Top + 2, 64);
-    spin->SetMinValue(Spec.Min);
-    spin->SetMaxValue(Spec.Max);
-    spin->SetWrap(Spec.Kind == ThxInspectorRowKind::irkAngle);
+    spin->SetMinValue(Def.Min);
+    spin->SetMaxValue(Def.Max);
+    spin->SetWrap(Def.Kind == ThxInspectorRowKind::irkAngle);
     spin->OnChange = [change, spin](ThxComponent*) {
       if (!Trim(spin->Text()).empty()) change(spin->Value());
     };
     return spin;
   };
-  switch (Spec.Kind) {
+  switch (Def.Kind) {
     case ThxInspectorRowKind::irkPair: {
-      auto* track = Place<ThxTrackBar>(this, Page, Spec.Control, kControlLeft, Top, 180, 26);
-      track->SetMin(Spec.Min);
-      track->SetMax(Spec.Max);
+      auto* track = Place<ThxTrackBar>(this, Page, Def.Control, kControlLeft, Top, 180, 26);
+      track->SetMin(Def.Min);
+      track->SetMax(Def.Max);
       track->OnChange = [change, track](ThxControl*) { change(track->Position()); };
       HookSliderDrag(track);
       Controls.Main = track;
-      if (Spec.Partner) Controls.Partner = spinEdit(Spec.Partner, kControlLeft + 186);
+      if (Def.Partner) Controls.Partner = spinEdit(Def.Partner, kControlLeft + 186);
       break;
     }
     case ThxInspectorRowKind::irkSpin:
     case ThxInspectorRowKind::irkAngle: {
-      Controls.Main = spinEdit(Spec.Control, kControlLeft);
-      if (Spec.Kind != ThxInspectorRowKind::irkAngle) break;
-      auto* dial = Place<ThxSpinDial>(this, Page, Spec.Partner, kControlLeft + 70, Top - 2, 30, 30);
+      Controls.Main = spinEdit(Def.Control, kControlLeft);
+      if (Def.Kind != ThxInspectorRowKind::irkAngle) break;
+      auto* dial = Place<ThxSpinDial>(this, Page, Def.Partner, kControlLeft + 70, Top - 2, 30, 30);
       dial->Indicator().SetImageName(u"angle_divet_off");
       dial->OnChange = [change, dial](ThxComponent*) { change(dial->Angle()); };
       dial->OnMouseDown = [this, dial](ThxControl*, TMouseButton, TShiftState, int, int) {
@@ -136,16 +136,16 @@ void TForm_Inspector::MakeRowControls(ThxPanel* Page, const ThxRowSpec& Spec, in
       break;
     }
     case ThxInspectorRowKind::irkCheck: {
-      auto* box = Place<ThxCheckBox>(this, Page, Spec.Control, kLabelLeft, Top + 2, 300, 20);
-      box->SetCaption(Spec.Caption);
+      auto* box = Place<ThxCheckBox>(this, Page, Def.Control, kLabelLeft, Top + 2, 300, 20);
+      box->SetCaption(Def.Caption);
       box->OnClick = [change, box](ThxComponent*) { change(box->Checked() ? 1 : 0); };
       Controls.Main = box;
       break;
     }
     case ThxInspectorRowKind::irkRadio: {
-      auto* radio = Place<ThxRadioButton>(this, Page, Spec.Control, kLabelLeft, Top + 2, 300, 20);
-      radio->SetCaption(Spec.Min == 0 ? u"Do not auto size text" : u"Resize text to fit element");
-      const int value = Spec.Min;
+      auto* radio = Place<ThxRadioButton>(this, Page, Def.Control, kLabelLeft, Top + 2, 300, 20);
+      radio->SetCaption(Def.Min == 0 ? u"Do not auto size text" : u"Resize text to fit element");
+      const int value = Def.Min;
       radio->OnClick = [change, radio, value](ThxComponent*) {
         if (radio->Checked()) change(value);
       };
@@ -153,9 +153,9 @@ void TForm_Inspector::MakeRowControls(ThxPanel* Page, const ThxRowSpec& Spec, in
       break;
     }
     case ThxInspectorRowKind::irkCombo: {
-      auto* combo = Place<ThxComboBox>(this, Page, Spec.Control, kControlLeft, Top + 2, 160);
+      auto* combo = Place<ThxComboBox>(this, Page, Def.Control, kControlLeft, Top + 2, 160);
       combo->SetStyle(csDropDownList);
-      for (const std::u16string& item : SplitItems(Spec.Items)) combo->Items().Add(item);
+      for (const std::u16string& item : SplitItems(Def.Items)) combo->Items().Add(item);
       combo->OnChange = [change, combo](ThxCustomCombo*) {
         if (combo->ItemIndex() >= 0) change(combo->ItemIndex());
       };
@@ -163,8 +163,8 @@ void TForm_Inspector::MakeRowControls(ThxPanel* Page, const ThxRowSpec& Spec, in
       break;
     }
     case ThxInspectorRowKind::irkColor: {
-      auto* combo = Place<ThxColorCombo>(this, Page, Spec.Control, kControlLeft, Top + 2, 70);
-      ThxColorList *theme = Spec.ThemeColors, *recent = Spec.RecentColors;
+      auto* combo = Place<ThxColorCombo>(this, Page, Def.Control, kControlLeft, Top + 2, 70);
+      ThxColorList *theme = Def.ThemeColors, *recent = Def.RecentColors;
       combo->OnDropDown = [this, change, combo, theme, recent](ThxCustomCombo*) {
         PopupColorPicker(this, combo, combo->SelectedColor(), false, theme, recent, [](void*, int, TColor) {},
                          [change](void*, int, TColor Color) { change(static_cast<int32_t>(Color)); });
@@ -173,7 +173,7 @@ void TForm_Inspector::MakeRowControls(ThxPanel* Page, const ThxRowSpec& Spec, in
       break;
     }
     case ThxInspectorRowKind::irkTime: {
-      auto* time = Place<ThxTimeEdit>(this, Page, Spec.Control, kControlLeft, Top + 2, 120);
+      auto* time = Place<ThxTimeEdit>(this, Page, Def.Control, kControlLeft, Top + 2, 120);
       time->OnChange = [change, time](ThxComponent*) { change(time->Milliseconds()); };
       Controls.Main = time;
       break;
@@ -201,7 +201,7 @@ ThxPanel* TForm_Inspector::BuildRows(ThxPanel* Page, std::span<const ThxInspecto
       continue;
     }
     const bool border = std::u16string_view(row.Section) == u"Border";
-    ThxRowSpec spec{row.Control, row.Partner, row.Kind, row.Min, row.Max, row.Caption, LabelOf(row.Field), row.Items,
+    ThxRowDef def{row.Control, row.Partner, row.Kind, row.Min, row.Max, row.Caption, LabelOf(row.Field), row.Items,
                     border ? FElementBorderThemeColors.get() : FElementShadowThemeColors.get(),
                     border ? FElementBorderRecentColors.get() : FElementShadowRecentColors.get(),
                     [this, r](int64_t Value) {
@@ -211,7 +211,7 @@ ThxPanel* TForm_Inspector::BuildRows(ThxPanel* Page, std::span<const ThxInspecto
                         SectionRowChange(*r, Value);
                     }};
     ThxRowControls controls{r, nullptr, nullptr, nullptr};
-    MakeRowControls(Page, spec, Top, controls);
+    MakeRowControls(Page, def, Top, controls);
     FRowControls.push_back(controls);
     Top += kRowHeight;
   }
@@ -230,10 +230,10 @@ ThxPanel* TForm_Inspector::BuildAttributeRows(ThxPanel* Page, std::span<const Th
       theme = FTextShadowThemeColors.get();
       recent = FTextShadowRecentColors.get();
     }
-    ThxRowSpec spec{row.Control, row.Partner, row.Kind, row.Min, row.Max, row.Caption, row.Caption, row.Items,
+    ThxRowDef def{row.Control, row.Partner, row.Kind, row.Min, row.Max, row.Caption, row.Caption, row.Items,
                     theme, recent, [this, r](int64_t Value) { AttributeRowChange(*r, Value); }};
     ThxRowControls controls{nullptr, r, nullptr, nullptr};
-    MakeRowControls(Page, spec, Top, controls);
+    MakeRowControls(Page, def, Top, controls);
     FRowControls.push_back(controls);
     Top += kRowHeight;
   }

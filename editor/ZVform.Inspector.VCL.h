@@ -485,7 +485,7 @@ class TForm_Inspector : public TForm_Base, public IhxUndoAwareObject {
 
  private:
   // What the control maker needs of a row of either table.
-  struct ThxRowSpec {
+  struct ThxRowDef {
     const char16_t* Control;
     const char16_t* Partner;
     ThxInspectorRowKind Kind;
@@ -497,7 +497,7 @@ class TForm_Inspector : public TForm_Base, public IhxUndoAwareObject {
     ThxColorList* RecentColors;
     std::function<void(int64_t)> Change;
   };
-  void MakeRowControls(ThxPanel* Page, const ThxRowSpec& Spec, int Top, ThxRowControls& Controls);
+  void MakeRowControls(ThxPanel* Page, const ThxRowDef& Def, int Top, ThxRowControls& Controls);
   ThxPanel* BuildRows(ThxPanel* Page, std::span<const ThxInspectorSectionRow> Rows, int& Top);
   ThxPanel* BuildAttributeRows(ThxPanel* Page, std::span<const ThxInspectorAttributeRow> Rows, int& Top);
   void BuildInfoPages();
