@@ -73,6 +73,9 @@ TEST_F(ThumbnailBuilder, TheNearestSizeIsAPlaceholderUntilItsOwnSizeIsBuilt) {
   EXPECT_EQ(image.Width(), 96) << "the 96 picture is the placeholder";
   handle->BuildThumbnail(*info);
   ASSERT_TRUE(WaitIdle({handle}));
+  // The new picture may be on its way from the list to the cache: a flush
+  // of our own waits for it (flushes are serialised).
+  builder.FlushAll();
   EXPECT_EQ(renders.Calls, 3);
   EXPECT_TRUE(handle->GetThumbnail(*info, &image, false));
   EXPECT_EQ(image.Width(), 100);
@@ -159,6 +162,7 @@ TEST_F(ThumbnailBuilder, AFailedFlushRollsBackAndTheNextOneWrites) {
   Sqlite(profile.SlideCache(), "DROP TRIGGER refuse");
   ThxBitmap image;
   Get(*handle, SongSlide(*handle, u"S4", u"b", 96), image);
+  builder.FlushAll();
   EXPECT_EQ(Sqlite(profile.SlideCache(), "SELECT slide_uid FROM thumbnails"), "b\n")
       << "the failed flush left no transaction open";
 }
