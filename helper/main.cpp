@@ -68,7 +68,9 @@ TForm_ZevarinthalHelper::TForm_ZevarinthalHelper(bool Running, QWidget* Parent) 
   FileMgr().SetSilentMode(true);
   FHandle = ThxMsgHandler::CreateMsgHandle(
       [this](const IhxMsgHandleMsgPtr& Msg) { MessageProc(Msg->GetMsg(), Msg->GetwParam()); });
-  OnExit = [] { QApplication::quit(); };
+  // Queued: an exit asked for before the event loop runs (a message held
+  // from start-up) would otherwise be lost, since quit does nothing then.
+  OnExit = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
 
   auto* layout = new QVBoxLayout(this);
   auto* title = new QLabel(QStringLiteral("<b>Zevarinthal Helper</b><br>background task manager for Zevarinthal"),

@@ -64,6 +64,7 @@ TEST_F(ThumbnailBuilder, TheNearestSizeIsAPlaceholderUntilItsOwnSizeIsBuilt) {
     EXPECT_FALSE(Get(*handle, SongSlide(*handle, u"S1", u"a", size), built));
   }
   EXPECT_EQ(renders.Calls, 2);
+  builder.FlushAll();
   EXPECT_EQ(
       Sqlite(profile.SlideCache(), "SELECT item_type, slide_uid, thumbnail_size FROM thumbnails ORDER BY 3"),
       "2|a|96\n2|a|160\n");
