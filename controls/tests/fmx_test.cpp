@@ -286,7 +286,8 @@ class TPidWindow {
         xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, 0, strlen(name), name), nullptr);
     xcb_change_property(FConnection, XCB_PROP_MODE_REPLACE, Window, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &Pid);
     free(atom);
-    xcb_flush(FConnection);
+    // A round trip: the property is there before another connection reads it.
+    free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr));
   }
   ~TPidWindow() { xcb_disconnect(FConnection); }
   bool Ok() const { return !xcb_connection_has_error(FConnection); }

@@ -109,7 +109,9 @@ TEST(FormProbe, ForegroundWindowIsTheRootsActiveWindow) {
       xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_WINDOW, 32, 1, &w);
   free(atom);
-  xcb_flush(c);
+  // A round trip, not a flush: the change is applied before the lock's own
+  // connection asks (the server may serve that one first otherwise).
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   EXPECT_EQ(ThxForegroundWindowLock::ForegroundWindow(), w);
   ThxForegroundWindowLock::Init();
   ThxForegroundWindowLock::AddLockWindow(w);

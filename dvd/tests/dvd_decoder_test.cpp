@@ -393,8 +393,8 @@ TEST(DVDPlayback, TheMenuLeadsToTitleTwoInThePlayer) {
   test::TempDir dir;
   const std::string png = dir.file("title2.png");
   const test::ProcessResult r =
-      test::RunProbe("zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script", "wait 2; key 40; key 13; seconds 3",
-                                     "--png-at", "3.5", png});
+      test::RunProbe("zvprobe-dvd", {"decode", DiscFile("VIDEO_TS.IFO"), "--script", "wait 2; key 40; key 13; seconds 4",
+                                     "--png-at", "5", png});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const size_t key = r.out.find("key: 13 1\n");
   ASSERT_NE(key, std::string::npos) << r.out;
@@ -402,7 +402,8 @@ TEST(DVDPlayback, TheMenuLeadsToTitleTwoInThePlayer) {
   EXPECT_NE(r.out.find("title: 2\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("in_menu: 0\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("png: 1\n"), std::string::npos) << r.out;
-  // 1.5 s into title 2: its flat red at the centre.
+  // 3 s into title 2 (its 2 s of red and the 5 s still of the last frame,
+  // so a slow start under load still lands in it): red at the centre.
   ThxBitmap picture;
   ASSERT_NO_FATAL_FAILURE(LoadDisplayed(png, picture));
   const TPixel centre = PixelAt(picture, 360, 270);
