@@ -99,6 +99,7 @@ TEST_F(ThumbnailBuilder, ADeletedSongIsNeitherFoundNorWritten) {
   EXPECT_FALSE(handle->GetThumbnail(*SongSlide(*handle, u"S2", u"x", 96), &image, false));
   handle->BuildThumbnail(*SongSlide(*handle, u"S2", u"x", 120));
   ASSERT_TRUE(WaitIdle({handle}));
+  builder.FlushAll();
   EXPECT_EQ(Sqlite(profile.SlideCache(), "SELECT count(*) FROM thumbnails WHERE thumbnail_size = 120"),
             "0\n");
 }
@@ -250,6 +251,7 @@ TEST_F(ThumbnailBuilder, PresentationSlidesAndMediaResolveByTheirOwnRevisions) {
   ThxSlideThumbnailInfoPtr media = handle->CreateThumbnailInfoForFileSelector(9, 96, ptImage, u"M", 2);
   ThxBitmap image;
   EXPECT_FALSE(Get(*handle, media, image));
+  builder.FlushAll();  // the picture may still be on its way to the cache
   EXPECT_EQ(
       Sqlite(profile.MediaCache(), "SELECT item_id, item_revision, thumbnail_size, valid FROM thumbnails"),
       "9|2|96|1\n");
