@@ -1,0 +1,310 @@
+// The demo content helper over a demo package made by the test: installs
+// that add nothing the second time, media reused by hash, taken names, the
+// profile locked by another process, an abort, removal, the stored status,
+// unsafe package paths and the old-library song mend.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "HX.DataSet.h"
+#include "HX.Files.h"
+#include "HX.SQLiteDB.h"
+#include "HX.Strings.h"
+#include "ZV.DBSchemas.h"
+#include "../ZV.DemoDownloadHelper.h"
+#include "ZV.FileMgr.h"
+#include "zv_demo_package.h"
+#include "zv_test_support.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ProbeValue;
+
+// One home folder with the profile "demo"; every run of the probe works on it.
+class DemoProbeTest : public ::testing::Test {
+ protected:
+  test::TempDir Dir;
+  std::string Home() const { return Dir.file("home"); }
+
+  test::ProcessResult Run(std::vector<std::string> Args) {
+    Args.insert(Args.begin(), {"demo", Home()});
+    test::ProcessResult r = test::RunProbe("zvprobe-web", Args);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    return r;
+  }
+  test::ProcessResult Install(const std::string& Package, std::vector<std::string> More = {}) {
+    std::vector<std::string> args{"install", "--package", Package};
+    args.insert(args.end(), More.begin(), More.end());
+    return Run(args);
+  }
+  // The profile and its libraries, made by a removal that finds nothing.
+  void MakeProfile() {
+    const test::ProcessResult r = Run({"remove"});
+    Resources = ProbeValue(r.out, "resources");
+    Data = ProbeValue(r.out, "data");
+  }
+  std::set<std::string> Images() const {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(Resources + "Images", ec)) names.insert(e.path().filename().string());
+    return names;
+  }
+  long long Query(int Index, const char16_t* SQL) const {
+    ThxSQLDB db(Data + DatabaseFileName(Index), u"", true);
+    return db.ExecSQLResultInt(SQL);
+  }
+  std::string Package(int Songs, int Images) {
+    test::TDemoPackageSpec spec;
+    spec.Songs = Songs;
+    spec.Media = test::DemoImages(Images);
+    return test::MakeDemoPackage(Dir.file("made"), spec);
+  }
+
+  std::string Resources, Data;
+};
+
+TEST_F(DemoProbeTest, ASecondInstallAddsNothing) {
+  const std::string package = Package(4, 3);
+  const test::ProcessResult first = Install(package);
+  EXPECT_EQ(ProbeValue(first.out, "error"), "0") << first.out;
+  EXPECT_EQ(ProbeValue(first.out, "status"), "installed");
+  EXPECT_EQ(ProbeValue(first.out, "songs"), "4");
+  EXPECT_EQ(ProbeValue(first.out, "words"), "4");
+  EXPECT_EQ(ProbeValue(first.out, "media"), "3");
+  EXPECT_NE(first.out.find("progress: 0 Checking for newer demo data. Please wait..."), std::string::npos);
+  EXPECT_NE(first.out.find("Installing demo Songs. Please wait..."), std::string::npos);
+  EXPECT_NE(first.out.find("\ndone\n"), std::string::npos);
+  Resources = ProbeValue(first.out, "resources");
+  Data = ProbeValue(first.out, "data");
+  EXPECT_EQ(Images(), (std::set<std::string>{"demo-0.jpg", "demo-1.jpg", "demo-2.jpg"}));
+  // The media rows name their files with the path token.
+  EXPECT_EQ(Query(ldbMedia, u"SELECT Count(*) FROM media WHERE path='<images>\\' AND filename='demo-1.jpg'"), 1);
+  // The songs are found by their search words.
+  EXPECT_GT(Query(ldbSongKeys, u"SELECT Count(*) FROM word_key"), 0);
+
+  const test::ProcessResult second = Install(package);
+  EXPECT_EQ(ProbeValue(second.out, "error"), "0") << second.out;
+  EXPECT_EQ(ProbeValue(second.out, "status"), "installed");
+  for (const char* key : {"songs", "words", "media", "presentations", "themes"})
+    EXPECT_EQ(ProbeValue(second.out, key), ProbeValue(first.out, key)) << key;
+  EXPECT_EQ(Images().size(), 3u);
+}
+
+TEST_F(DemoProbeTest, AMediaFileTheUserHasUnderAnotherNameIsReused) {
+  MakeProfile();
+  test::WriteBytes(Resources + "Images/mine.jpg", test::DemoMediaContent(0));
+  {
+    ThxSQLDB db(Data + DatabaseFileName(ldbMedia), u"", false);
+    db.ExecSQL(u"INSERT INTO media (media_uid, media_type, title, path, filename, file_hash) VALUES ('mine', 2, "
+               u"'mine', '<images>\\', 'mine.jpg', " +
+               SingleQuoted(test::Sha256Of(test::DemoMediaContent(0))) + u")");
+  }
+  const test::ProcessResult r = Install(Package(1, 2));
+  EXPECT_EQ(ProbeValue(r.out, "error"), "0") << r.out;
+  EXPECT_EQ(Images(), (std::set<std::string>{"mine.jpg", "demo-1.jpg"}));
+  EXPECT_EQ(ProbeValue(r.out, "media"), "2");
+}
+
+TEST_F(DemoProbeTest, AFileOfTheSameContentAndNamePatternIsReused) {
+  MakeProfile();
+  // Not in the library, but "demo-0 (copy).jpg" fits "demo-0*.jpg" and has its hash.
+  test::WriteBytes(Resources + "Images/demo-0 (copy).jpg", test::DemoMediaContent(0));
+  const test::ProcessResult r = Install(Package(1, 1));
+  EXPECT_EQ(ProbeValue(r.out, "error"), "0") << r.out;
+  EXPECT_EQ(Images(), (std::set<std::string>{"demo-0 (copy).jpg"}));
+}
+
+TEST_F(DemoProbeTest, ATakenNameGetsACounter) {
+  MakeProfile();
+  test::WriteBytes(Resources + "Images/demo-1.jpg", "the user's own picture\n");
+  const test::ProcessResult r = Install(Package(1, 2));
+  EXPECT_EQ(ProbeValue(r.out, "error"), "0") << r.out;
+  EXPECT_EQ(Images(), (std::set<std::string>{"demo-0.jpg", "demo-1.jpg", "demo-1(1).jpg"}));
+  EXPECT_EQ(Query(ldbMedia, u"SELECT Count(*) FROM media WHERE filename='demo-1(1).jpg'"), 1);
+  // The user's file is untouched.
+  EXPECT_EQ(LoadTextFile(Resources + "Images/demo-1.jpg"), u"the user's own picture\n");
+}
+
+TEST_F(DemoProbeTest, AProfileLockedElsewhereEndsWithError3) {
+  MakeProfile();
+  const test::ProcessResult r = Install(Package(2, 1), {"--lock-elsewhere"});
+  EXPECT_NE(r.out.find("locked elsewhere:"), std::string::npos) << r.out << r.err;
+  EXPECT_EQ(ProbeValue(r.out, "error"), "3") << r.out;
+  EXPECT_NE(r.out.find("\ndone\n"), std::string::npos);
+  EXPECT_EQ(ProbeValue(r.out, "status"), "not-installed");  // what the removal that made the profile stored
+  EXPECT_EQ(ProbeValue(r.out, "songs"), "0");
+  EXPECT_EQ(ProbeValue(r.out, "media"), "0");
+  EXPECT_TRUE(Images().empty());
+}
+
+TEST_F(DemoProbeTest, AnAbortEndsWithTheDoneEventAndNothingHalfInstalled) {
+  MakeProfile();
+  test::WriteBytes(Resources + "Images/demo-1.jpg", "the user's own picture\n");
+  const test::ProcessResult r = Install(Package(20, 6), {"--abort-at", "50"});
+  EXPECT_NE(r.out.find("\ndone\n"), std::string::npos) << r.out;
+  EXPECT_EQ(ProbeValue(r.out, "aborted"), "1") << r.out;
+  EXPECT_NE(ProbeValue(r.out, "status"), "installed");
+  EXPECT_EQ(ProbeValue(r.out, "songs"), "0");
+  EXPECT_EQ(ProbeValue(r.out, "words"), "0");
+  EXPECT_EQ(ProbeValue(r.out, "media"), "0");
+  EXPECT_EQ(Images(), (std::set<std::string>{"demo-1.jpg"}));
+  // The unpacked package is gone.
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(Home(), ec))
+    EXPECT_EQ(e.path().filename().string().rfind("pck-", 0), std::string::npos) << e.path();
+}
+
+TEST_F(DemoProbeTest, RemovalKeepsSongsWithAPresentationOfTheirOwn) {
+  const std::string package = Package(3, 2);
+  const test::ProcessResult installed = Install(package);
+  Resources = ProbeValue(installed.out, "resources");
+  Data = ProbeValue(installed.out, "data");
+  {
+    ThxSQLDB db(Data + DatabaseFileName(ldbSongs), u"", false);
+    db.ExecSQL(u"UPDATE song SET presentation_id=7 WHERE song_item_uid='demo-song-1'");
+    // A song whose vendor id the data conversion cleared is the user's.
+    db.ExecSQL(u"UPDATE song SET vendor_id=0 WHERE song_item_uid='demo-song-2'");
+  }
+  const test::ProcessResult removed = Run({"remove"});
+  EXPECT_EQ(ProbeValue(removed.out, "error"), "0") << removed.out;
+  EXPECT_NE(removed.out.find("progress: -1 UnInstalling demo data. Please wait..."), std::string::npos);
+  EXPECT_EQ(ProbeValue(removed.out, "status"), "not-installed") << removed.out;
+  EXPECT_EQ(ProbeValue(removed.out, "songs"), "2");
+  EXPECT_EQ(ProbeValue(removed.out, "words"), "2");
+  EXPECT_EQ(ProbeValue(removed.out, "media"), "0");
+  EXPECT_TRUE(Images().empty());
+  EXPECT_EQ(Query(ldbSongs, u"SELECT Count(*) FROM song WHERE song_item_uid='demo-song-0'"), 0);
+}
+
+TEST_F(DemoProbeTest, RowsWhosePathsLeaveTheirFoldersAreSkipped) {
+  MakeProfile();
+  test::TDemoPackageSpec spec;
+  spec.Songs = 0;
+  spec.Media = test::DemoImages(1);
+  const std::string outside = Dir.file("outside.jpg");
+  spec.Media.push_back({"<images>\\..\\..\\", "escaped.jpg", "x"});
+  spec.Media.push_back({Dir.path() + "/", "outside.jpg", "y"});
+  spec.Media.push_back({"", "plain.jpg", "z"});
+  const test::ProcessResult r = Install(test::MakeDemoPackage(Dir.file("made"), spec));
+  EXPECT_EQ(ProbeValue(r.out, "error"), "0") << r.out;
+  EXPECT_EQ(ProbeValue(r.out, "media"), "1");
+  EXPECT_EQ(Images(), (std::set<std::string>{"demo-0.jpg"}));
+  EXPECT_FALSE(FileExists(Dir.file("outside.jpg")));
+  EXPECT_FALSE(FileExists(Resources + "../escaped.jpg"));
+}
+
+// ---- In-process parts ------------------------------------------------------------------------
+
+TEST(DemoPackagePaths, TokensMapIntoTheResourcesFolderAndUnsafeRestsAreRefused) {
+  const struct {
+    const char* TokenPath;
+    bool Mapped;
+    const char* File;
+  } cases[] = {
+      {"<images>\\a.jpg", true, "/pkg/Resources/Images/a.jpg"},
+      {"<IMAGES>\\sub\\a.jpg", true, "/pkg/Resources/Images/sub/a.jpg"},
+      {"<videos>\\v.mp4", true, "/pkg/Resources/Videos/v.mp4"},
+      {"<audio>\\s.mp3", true, "/pkg/Resources/Audio/s.mp3"},
+      {"<presentations>\\p.zvp", true, "/pkg/Resources/Presentations/p.zvp"},
+      {"<themes>\\t.zvt", true, "/pkg/Resources/Themes/t.zvt"},
+      {"<schedules>\\s.zvs", true, "/pkg/Resources/Schedules/s.zvs"},
+      {"<media>\\m.png", true, "/pkg/Resources/SharedMedia/m.png"},
+      {"<images>\\..\\a.jpg", false, ""},
+      {"<images>\\sub\\..\\..\\a.jpg", false, ""},
+      {"<images>/../a.jpg", false, ""},
+      {"<images>\\", false, ""},
+      {"<images>\\\\etc\\passwd", false, ""},
+      {"<images>C:\\a.jpg", false, ""},
+      {"/etc/passwd", false, ""},
+      {"a.jpg", false, ""},
+      {"<unknown>\\a.jpg", false, ""},
+  };
+  for (const auto& c : cases) {
+    std::string file;
+    EXPECT_EQ(ThxDemoDownloadHelper::PackageFileOf("/pkg/", c.TokenPath, file), c.Mapped) << c.TokenPath;
+    if (c.Mapped) EXPECT_EQ(file, c.File) << c.TokenPath;
+  }
+}
+
+TEST(DemoFileList, FindsTheDestinationWithoutLetterCase) {
+  ThxDemoDownloadHelperFileList list;
+  list.Add("/pkg/Resources/Images/A.jpg", "/lib/Images/A.jpg", true);
+  EXPECT_EQ(list.FindFileItem("/pkg/resources/images/a.JPG"), "/lib/Images/A.jpg");
+  EXPECT_EQ(list.FindFileItem("/pkg/Resources/Images/B.jpg"), "");
+}
+
+TEST(DemoStatus, RowsAreWrittenReadAndDeleted) {
+  test::TempDir dir;
+  const std::string packages = dir.file(DatabaseFileName(ldbPackages));
+  ASSERT_TRUE(TzvDatabase::CreateDB(ldbPackages, packages, u"en_US"));
+  TDateTime when = 0;
+  EXPECT_EQ(ReadDemoPackageStatus(packages, kDemoPackageRowID, when), ddhsFirstCheck);
+  const TDateTime remind = EncodeDateSafe(2026, 3, 4) + EncodeTimeSafe(5, 6, 7, 0);
+  ThxDemoDownloadHelper::SetStatus(dir.path(), ddhsRemindMe, remind);
+  EXPECT_EQ(ReadDemoPackageStatus(packages, kDemoPackageRowID, when), ddhsRemindMe);
+  EXPECT_NEAR(double(when), double(remind), 1.0 / 86400);
+  ThxSQLDB db(packages, u"", true);
+  EXPECT_EQ(db.ExecSQLResultInt(u"SELECT status FROM package WHERE rowid=1"), 3);
+  ThxDemoDownloadHelper::SetStatus(dir.path(), ddhsInstalled, remind, 2);
+  ThxDemoDownloadHelper::SetStatus(dir.path(), ddhsFirstCheck, remind);
+  EXPECT_EQ(db.ExecSQLResultInt(u"SELECT Count(*) FROM package WHERE rowid=1"), 0);
+  EXPECT_EQ(db.ExecSQLResultInt(u"SELECT status FROM package WHERE rowid=2"), 1);
+  // The conversion records an installed package the same way.
+  ThxDemoDownloadHelper fixes;
+  fixes.SetInstalled(dir.path(), 3, double(remind));
+  EXPECT_EQ(db.ExecSQLResultInt(u"SELECT status FROM package WHERE rowid=3"), 1);
+}
+
+TEST(DemoOldSongs, OnlyUnchangedPackageSongsStayInstalled) {
+  const std::u16string words = u"Verse one";
+  const std::u16string pci =
+      ThxDemoDownloadHelper::SongFingerprint(u"Title", u"Author", u"(c)", u"Admin", u"", 1, words);
+  EXPECT_EQ(pci, u"PCI-" + HashText(hkSHA1, u"TitleAuthor(c)Admin1Verse one"));
+  EXPECT_EQ(ThxDemoDownloadHelper::SongFingerprint(u"T", u"A", u"", u"", u"12345", 1, words), u"CCLI-12345");
+  const struct {
+    const char16_t* GlobalUID;
+    int64_t Vendor;
+    int64_t Presentation;
+    const char16_t* Reference;
+    bool Changed;
+    int64_t VendorAfter;
+    size_t Packages;
+  } cases[] = {
+      {pci.c_str(), 1, 0, u"", false, 1, 1},          // unchanged: still the package's
+      {u"PCI-other", 1, 0, u"", true, 0, 0},          // edited: the user's now
+      {pci.c_str(), 1, 4, u"", true, 0, 0},           // has its own presentation
+      {u"CCLI-777", 1, 0, u"777", false, 1, 1},       // by its reference number
+      {pci.c_str(), 0, 0, u"", false, 0, 0},          // never a package song
+  };
+  ThxDemoDownloadHelper fixes;
+  for (const auto& c : cases) {
+    ThxDataSet song, word;
+    for (const char16_t* name : {u"song_uid", u"title", u"author", u"copyright", u"administrator",
+                                 u"reference_number"})
+      song.AddField(name, dtStr);
+    song.AddField(u"vendor_id", dtInt64);
+    song.AddField(u"presentation_id", dtInt64);
+    word.AddField(u"words", dtStr);
+    song.AddRecord();
+    word.AddRecord();
+    song.FindField(u"song_uid")->SetAsString(c.GlobalUID);
+    song.FindField(u"title")->SetAsString(u"Title");
+    song.FindField(u"author")->SetAsString(u"Author");
+    song.FindField(u"copyright")->SetAsString(u"(c)");
+    song.FindField(u"administrator")->SetAsString(u"Admin");
+    song.FindField(u"reference_number")->SetAsString(c.Reference);
+    song.FindField(u"vendor_id")->SetAsInt64(c.Vendor);
+    song.FindField(u"presentation_id")->SetAsInt64(c.Presentation);
+    word.FindField(u"words")->SetAsString(words);
+    std::vector<int64_t> packages;
+    EXPECT_EQ(fixes.FixOldSongs(song, word, packages), c.Changed) << Utf16ToUtf8(c.GlobalUID);
+    EXPECT_EQ(song.FindField(u"vendor_id")->AsInt64(), c.VendorAfter) << Utf16ToUtf8(c.GlobalUID);
+    EXPECT_EQ(packages.size(), c.Packages) << Utf16ToUtf8(c.GlobalUID);
+  }
+}
+
+}  // namespace
+}  // namespace zv
