@@ -261,6 +261,7 @@ bool TzvDemoJob::InstallPresentationRow(ThxSQLDB& DB, ThxSQLDB& Package, const s
           continue;
         }
         std::string source;
+        // A picture the package does not have, or one outside it, fails the item.
         if (!ThxDemoDownloadHelper::PackageFileOf(FLocation, original, source)) return false;
         const std::string destination = FFiles.FindFileItem(source);
         if (destination.empty()) return false;

@@ -13,7 +13,13 @@
 #include "HX.Strings.h"
 #include "ZV.DBSchemas.h"
 #include "../ZV.DemoDownloadHelper.h"
+#include "HX.DPIHelper.h"
 #include "ZV.FileMgr.h"
+#include "ZV.Presentations.h"
+#include "ZV.SlideElementAudio.h"
+#include "ZV.SlideElementColor.h"
+#include "ZV.SlideElementText.h"
+#include "../../storage/tests/token_rows_double.h"
 #include "zv_demo_package.h"
 #include "zv_test_support.h"
 
@@ -194,6 +200,63 @@ TEST_F(DemoProbeTest, RowsWhosePathsLeaveTheirFoldersAreSkipped) {
   EXPECT_EQ(Images(), (std::set<std::string>{"demo-0.jpg"}));
   EXPECT_FALSE(FileExists(Dir.file("outside.jpg")));
   EXPECT_FALSE(FileExists(Resources + "../escaped.jpg"));
+}
+
+// The presentation and theme libraries of the package are written by the
+// loader in this process, which needs the model's resource kinds.
+class DemoPresentationsTest : public DemoProbeTest {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterSingleMonitorPPI(96);
+    FModel = new ThxModelStartup();
+    RegisterColorResourceKind();
+    RegisterMediaResourceKinds();
+    ThxTextResource::RegisterResourceClass();
+  }
+  static void TearDownTestSuite() {
+    delete FModel;
+    FModel = nullptr;
+  }
+  static ThxModelStartup* FModel;
+  test::TokenRowsDouble Tokens;
+};
+ThxModelStartup* DemoPresentationsTest::FModel = nullptr;
+
+TEST_F(DemoPresentationsTest, PresentationsAndThemesAreCopiedOnceWithTheirPicturesInTheLibrary) {
+  test::TDemoPackageSpec spec;
+  spec.Songs = 1;
+  spec.Media = test::DemoImages(1);
+  spec.Presentations = [](const std::string& DataFolder) {
+    test::WriteDemoPresentations(DataFolder, 3, false, "<images>\\demo-0.jpg");
+    test::WriteDemoPresentations(DataFolder, 2, true);
+  };
+  const std::string package = test::MakeDemoPackage(Dir.file("made"), spec);
+  const test::ProcessResult first = Install(package);
+  EXPECT_EQ(ProbeValue(first.out, "error"), "0") << first.out;
+  EXPECT_EQ(ProbeValue(first.out, "presentations"), "3") << first.out;
+  EXPECT_EQ(ProbeValue(first.out, "themes"), "2") << first.out;
+  EXPECT_NE(first.out.find("Installing demo Presentations. Please wait..."), std::string::npos);
+  EXPECT_NE(first.out.find("Installing demo Themes. Please wait..."), std::string::npos);
+  Data = ProbeValue(first.out, "data");
+  // Installed items are library items, not files of their own.
+  EXPECT_EQ(Query(ldbPresentations, u"SELECT Count(*) FROM file_item WHERE file_based=0 AND presentation_id>0"), 3);
+  const test::ProcessResult second = Install(package);
+  EXPECT_EQ(ProbeValue(second.out, "presentations"), "3") << second.out;
+  EXPECT_EQ(ProbeValue(second.out, "themes"), "2");
+  const test::ProcessResult removed = Run({"remove"});
+  EXPECT_EQ(ProbeValue(removed.out, "presentations"), "0") << removed.out;
+  EXPECT_EQ(ProbeValue(removed.out, "themes"), "0");
+}
+
+TEST_F(DemoPresentationsTest, AnItemWhosePictureIsNotInThePackageIsSkipped) {
+  test::TDemoPackageSpec spec;
+  spec.Songs = 0;
+  spec.Presentations = [](const std::string& DataFolder) {
+    test::WriteDemoPresentations(DataFolder, 2, false, "<images>\\missing.jpg");
+  };
+  const test::ProcessResult r = Install(test::MakeDemoPackage(Dir.file("made"), spec));
+  EXPECT_EQ(ProbeValue(r.out, "error"), "0") << r.out;
+  EXPECT_EQ(ProbeValue(r.out, "presentations"), "1") << r.out << r.err;
 }
 
 // ---- In-process parts ------------------------------------------------------------------------

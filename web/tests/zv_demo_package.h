@@ -19,6 +19,11 @@
 #include "HX.Strings.h"
 #include "HX.Zip.h"
 #include "ZV.DBSchemas.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsLoader.h"
+#include "ZV.ProfileDB.h"
+#include "ZV.SlideElementColor.h"
+#include "ZV.SlideElementImage.h"
 
 namespace zv::test {
 
@@ -56,6 +61,56 @@ inline void WriteBytes(const std::string& File, const std::string& Content) {
   if (!f) throw std::runtime_error("cannot write " + File);
   std::fwrite(Content.data(), 1, Content.size(), f);
   std::fclose(f);
+}
+
+// Writes Count items into the presentation (or theme) library of a package's
+// data folder: one slide with a coloured shape each, and for the first item,
+// when ImageToken is given, a picture whose original file is that package
+// path ("<images>\\demo-0.jpg"). The model's services must be up (resource
+// kinds of colours, pictures and texts).
+inline void WriteDemoPresentations(const std::string& DataFolder, int Count, bool Themes,
+                                   const std::string& ImageToken = "") {
+  const std::string folder = AddPathDelimiter(DataFolder);
+  const int items = Themes ? ldbThemes : ldbPresentations;
+  for (int index : {items, int(ldbPresentationLayouts)})
+    if (!FileExists(folder + DatabaseFileName(index)) &&
+        !TzvDatabase::CreateDB(index, folder + DatabaseFileName(index), u"en_US"))
+      throw std::runtime_error("cannot create " + DatabaseFileName(index));
+  std::u16string table, uid_field;
+  std::unique_ptr<ThxSQLDB> db =
+      TzvDatabase::OpenFileTypeDB(folder, Themes ? ptTheme : ptPresentation, true, table, uid_field);
+  for (int i = 0; i < Count; ++i) {
+    const std::u16string n = Utf8ToUtf16(std::to_string(i));
+    const std::u16string kind = Themes ? u"theme" : u"presentation";
+    ThxPresentation p(Themes ? ptTheme : ptPresentation);
+    p.SetUID(u"demo-" + kind + u"-" + n);
+    p.SetRevUID(u"demo-" + kind + u"-" + n + u"-rev");
+    p.SetTitle(u"Demo " + kind + u" " + n);
+    ThxSlide* slide = p.SlideList().Add(std::make_unique<ThxSlide>(&p.SlideList()));
+    slide->SetUID(u"SLIDE");
+    slide->SetRowID(NextTempRowID());
+    ThxSlideElement* shape = slide->CreateElement(etShape, -1);
+    shape->SetUID(u"BOX");
+    shape->SetPositionLow(0.25f, 0.5f, 0.125f, 0.75f);
+    auto color = std::make_unique<ThxColorResource>(CreateUID());
+    color->SetColor(TColor(0x102030 + i));
+    shape->BackgroundPainter()->SetResource(color.release());
+    if (i == 0 && !ImageToken.empty()) {
+      ThxSlideElement* picture = slide->CreateElement(etShape, -1);
+      picture->SetUID(u"PICTURE");
+      std::unique_ptr<ThxShowResource> image = ThxShowResource::CreateResource(rtImage, CreateUID());
+      auto* file = dynamic_cast<ThxImageResource*>(image.get());
+      file->SetOrgFileName(Utf8ToUtf16(ImageToken));
+      file->SetFileName(Utf8ToUtf16(ImageToken));
+      picture->BackgroundPainter()->SetResource(image.release());
+    }
+    db->BeginTransactionImmediate();
+    const int64_t id = ThxPresentationsLoader::PresentationToDB(nullptr, *db, &p, 0, 0, true, false);
+    db->ExecSQL(FormatSQL(u"INSERT INTO %s (file_item_uid, presentation_id, title, file_based, ready, vendor_id) "
+                          u"VALUES (%s, %d, %s, 1, 1, 1)",
+                          table, SingleQuoted(u"demo-item-" + kind + u"-" + n), id, SingleQuoted(p.Title())));
+    db->Commit();
+  }
 }
 
 // Builds the package below Folder ("pkg/" inside it) and answers the

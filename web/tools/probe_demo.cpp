@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "../../storage/tests/token_rows_double.h"
 #include "HX.Files.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
@@ -23,7 +24,10 @@
 #include "../ZV.DemoDownloadHelper.h"
 #include "ZV.FileBuilder6.h"
 #include "ZV.FileMgr.h"
+#include "ZV.Presentations.h"
+#include "ZV.PresentationsDefaults.h"
 #include "ZV.ProfileDB.h"
+#include "ZV.ShowStartup.h"
 #include "zvprobe.h"
 #include "zvprobe_web.h"
 
@@ -136,7 +140,21 @@ int Demo(const Args& In) {
   const int abort_at = abort_text.empty() ? -1 : int(ToInt(abort_text, "PCT"));
 
   UseHome(a[0]);
-  TWebServices services;
+  // The services up to library storage, as the program's start-up makes
+  // them: presentations are read and written through the loader.
+  ScratchFolder scratch("zvprobe-demo");
+  ThxShowStartup show({scratch.Make("transitions"), std::string()});
+  // The presentations' token rows carried from the package to the library,
+  // standing in for the live output's token stores.
+  test::TokenRowsDouble tokens;
+  // An empty "BLANK" theme standing in for the main window's default themes.
+  ThxPresentation blank(ptPresentationTheme);
+  blank.SetUID(u"BLANK");
+  blank.SetRevUID(u"BLANK");
+  RegisterDefaultThemeLookup([&blank](ThxPresentationType) { return &blank; });
+  struct TUnregister {
+    ~TUnregister() { RegisterDefaultThemeLookup({}); }
+  } unregister_themes;
   RegisterConvertSettings([](TzvFileMgr&) {});
   std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
   mgr->SetSilentMode(true);
