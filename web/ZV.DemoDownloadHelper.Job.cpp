@@ -16,6 +16,7 @@
 #include "ZV.FileBuilder6.h"
 #include "ZV.FileMgr.h"
 #include "ZV.PresentationsLoader.h"
+#include "ZV.ProfileDB.h"
 
 namespace zv {
 
@@ -105,11 +106,14 @@ void TzvDemoJob::StepProgress(const std::u16string& Msg, int Done, int Count) {
 }
 
 void TzvDemoJob::Finish() {
+  std::function<void(int)> hook;
   {
     std::lock_guard guard(S.Lock);
     S.Aborted = AbortSet();
     S.Progress = 100;
+    hook = S.OnJobProgress;
   }
+  if (hook) hook(100);
   QueueEvent(true);
 }
 
@@ -282,8 +286,34 @@ bool TzvDemoJob::InsideLibraryFolders(const std::string& FileName) const {
 }
 
 // Only what this install moved in goes: a file that was already in the
-// library was only mapped and stays.
+// library was only mapped and stays. The rows written for those files go
+// with them here, so that no row is left naming a deleted file should the
+// removal steps fail on another library.
 void TzvDemoJob::UndoMovedFiles() {
+  ThxInt64List rows;
+  for (const ThxDemoDownloadHelperFileItem& item : FFiles.Items())
+    if (item.MovedIn && item.RowID > 0) rows.Add(item.RowID);
+  if (rows.Count() > 0) {
+    try {
+      std::u16string table, uid_field;
+      std::unique_ptr<ThxSQLDB> db = TzvDatabase::OpenFileTypeDB(Mgr().DataPath(), ptVideo, false, table, uid_field);
+      if (db) {
+        db->BeginTransactionImmediate();
+        try {
+          db->ExecSQL(FormatSQL(u"DELETE FROM %s WHERE %s", table, SQLIDListCondition(rows, u"rowid")));
+          db->ExecSQL(FormatSQL(u"DELETE FROM %s.word_key WHERE %s",
+                                db->SQLDBPrefix(DatabaseAliasName(ldbMediaKeys)),
+                                SQLIDListCondition(rows, u"link_id")));
+          db->Commit();
+        } catch (...) {
+          db->Rollback();
+          throw;
+        }
+      }
+    } catch (const std::exception&) {
+      // The removal steps below try the rows again.
+    }
+  }
   for (const ThxDemoDownloadHelperFileItem& item : FFiles.Items())
     if (item.MovedIn && InsideLibraryFolders(item.DstFileName)) DeleteFileName(item.DstFileName);
   FFiles.Clear();

@@ -194,7 +194,7 @@ bool TzvDemoJob::InstallMediaRow(ThxSQLDB& DB, const std::u16string& Table, ThxD
     MoveFileReplace(target, source);
     throw;
   }
-  FFiles.Add(source, target, true);
+  FFiles.Add(source, target, true, IntOf(Row, u"rowid"));
   return true;
 }
 

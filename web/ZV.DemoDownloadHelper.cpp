@@ -20,8 +20,9 @@ namespace zv {
 
 // ---- File list -------------------------------------------------------------------
 
-void ThxDemoDownloadHelperFileList::Add(const std::string& Src, const std::string& Dst, bool MovedIn) {
-  FItems.push_back({Src, Dst, MovedIn});
+void ThxDemoDownloadHelperFileList::Add(const std::string& Src, const std::string& Dst, bool MovedIn,
+                                        int64_t RowID) {
+  FItems.push_back({Src, Dst, MovedIn, RowID});
 }
 
 std::string ThxDemoDownloadHelperFileList::FindFileItem(const std::string& Src) const {

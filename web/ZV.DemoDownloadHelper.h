@@ -60,11 +60,12 @@ struct ThxDemoDownloadHelperFileItem {
   std::string SrcFileName;
   std::string DstFileName;
   bool MovedIn = false;
+  int64_t RowID = 0;  // the media row written for a file moved in
 };
 
 class ThxDemoDownloadHelperFileList {
  public:
-  void Add(const std::string& Src, const std::string& Dst, bool MovedIn);
+  void Add(const std::string& Src, const std::string& Dst, bool MovedIn, int64_t RowID = 0);
   // The destination of a source (compared without letter case); "" when absent.
   std::string FindFileItem(const std::string& Src) const;
   const std::vector<ThxDemoDownloadHelperFileItem>& Items() const { return FItems; }
@@ -140,7 +141,8 @@ class ThxDemoDownloadHelper : public IhxDemoDownloadHelper,
   // ".." step.
   static bool PackageFileOf(const std::string& Location, const std::string& TokenPath, std::string& FileName);
 
-  // Called on the worker at every progress report (the probe aborts there).
+  // Called on the worker at every progress report and at the job's end
+  // (progress 100); the probe aborts there.
   void SetOnJobProgress(std::function<void(int Progress)> Event);
 
   static constexpr uint32_t kDestroyWaitMs = 4000;

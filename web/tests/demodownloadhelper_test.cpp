@@ -13,7 +13,12 @@
 #include "HX.Strings.h"
 #include "ZV.DBSchemas.h"
 #include "../ZV.DemoDownloadHelper.h"
+#include <atomic>
+
 #include "HX.DPIHelper.h"
+#include "HX.Sync.h"
+#include "HX.Thread.h"
+#include "ZV.FileBuilder6.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
 #include "ZV.SlideElementAudio.h"
@@ -259,7 +264,85 @@ TEST_F(DemoPresentationsTest, AnItemWhosePictureIsNotInThePackageIsSkipped) {
   EXPECT_EQ(ProbeValue(r.out, "presentations"), "1") << r.out << r.err;
 }
 
+TEST_F(DemoPresentationsTest, AFailedStepUndoesOnlyWhatTheInstallMovedIn) {
+  MakeProfile();
+  // The user's own files: one the install maps by its hash, one whose name
+  // the install must not take.
+  test::WriteBytes(Resources + "Images/mine.jpg", test::DemoMediaContent(0));
+  test::WriteBytes(Resources + "Images/demo-1.jpg", "the user's own picture\n");
+  {
+    ThxSQLDB db(Data + DatabaseFileName(ldbMedia), u"", false);
+    db.ExecSQL(u"INSERT INTO media (media_uid, media_type, title, path, filename, file_hash) VALUES ('mine', 2, "
+               u"'mine', '<images>\\', 'mine.jpg', " +
+               SingleQuoted(test::Sha256Of(test::DemoMediaContent(0))) + u")");
+  }
+  // A theme library that cannot be opened fails the whole step.
+  test::WriteBytes(Data + DatabaseFileName(ldbThemes), "not a database");
+  test::TDemoPackageSpec spec;
+  spec.Songs = 2;
+  spec.Media = test::DemoImages(3);
+  spec.Presentations = [](const std::string& DataFolder) {
+    test::WriteDemoPresentations(DataFolder, 1, false);
+    test::WriteDemoPresentations(DataFolder, 1, true);
+  };
+  const test::ProcessResult r = Install(test::MakeDemoPackage(Dir.file("made"), spec));
+  EXPECT_EQ(ProbeValue(r.out, "error"), "7") << r.out;
+  EXPECT_EQ(ProbeValue(r.out, "message"), "Installing demo Themes failed.");
+  EXPECT_EQ(ProbeValue(r.out, "presentations"), "0");
+  EXPECT_NE(r.out.find("\ndone\n"), std::string::npos);
+  EXPECT_EQ(ProbeValue(r.out, "songs"), "0");
+  EXPECT_EQ(Query(ldbMedia, u"SELECT Count(*) FROM media"), 1);
+  EXPECT_EQ(Images(), (std::set<std::string>{"mine.jpg", "demo-1.jpg"}));
+  EXPECT_EQ(LoadTextFile(Resources + "Images/demo-1.jpg"), u"the user's own picture\n");
+  // The removal could not reach the themes either: the install stays marked
+  // unfinished, for the dialog's repair.
+  EXPECT_EQ(ProbeValue(r.out, "status"), "in-progress");
+}
+
 // ---- In-process parts ------------------------------------------------------------------------
+
+// A helper freed while its job runs: the destroy gives up after its wait
+// and the job goes on to its end with the state it shares.
+TEST(DemoHelperLifetime, AJobOutlivesTheHelperThatGaveItUp) {
+  test::TempDir dir;
+  RegisterConvertSettings([](TzvFileMgr&) {});
+  const std::string base = GetWebResourceBaseURL();
+  SetWebResourceBaseURL("http://127.0.0.1:9/");
+  {
+    std::unique_ptr<TzvFileMgr> mgr = TzvFileMgr::CreateQuick(7);
+    mgr->SetSilentMode(true);
+    mgr->SetIgnoreDBVer(true);
+    ASSERT_TRUE(TzvProfilesMgr(mgr.get()).CreateNewProfile("life", dir.file("profile/"), "Main", "en_US", true));
+    ASSERT_EQ(mgr->LoadProfileByName("life"), 0);
+    ThxFileBuilder6 builder;
+    IhxEventObjPtr entered = ThxEventObj::Create(false), gate = ThxEventObj::Create(false),
+                   reported_after = ThxEventObj::Create(false);
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    auto helper = std::make_shared<ThxDemoDownloadHelper>(ThxDemoDownloadHelperSetup{mgr.get(), &builder, ""});
+    bool done_seen = false;
+    helper->OnDone = [&done_seen] { done_seen = true; };
+    helper->SetOnJobProgress([=](int) {
+      if (calls->fetch_add(1) == 0) {
+        entered->SetEvent();
+        gate->WaitForSet(60000);
+      } else {
+        reported_after->SetEvent();
+      }
+    });
+    helper->Install();
+    ASSERT_TRUE(entered->WaitForSet(30000));
+    helper.reset();  // waits 4000 ms for the worker, then lets it go
+    gate->SetEvent();
+    // The job, aborted by the destroy, reports its end on the state it still holds.
+    EXPECT_TRUE(reported_after->WaitForSet(30000));
+    ThxThread::CheckSynchronize(0);
+    EXPECT_FALSE(done_seen);  // no helper is left to tell
+    builder.ResetThread();
+  }
+  SetWebResourceBaseURL(base);
+  FinalizeFileMgr();
+  RegisterConvertSettings(nullptr);
+}
 
 TEST(DemoPackagePaths, TokensMapIntoTheResourcesFolderAndUnsafeRestsAreRefused) {
   const struct {

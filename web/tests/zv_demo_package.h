@@ -19,6 +19,7 @@
 #include "HX.Strings.h"
 #include "HX.Zip.h"
 #include "ZV.DBSchemas.h"
+#include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ProfileDB.h"
@@ -61,6 +62,19 @@ inline void WriteBytes(const std::string& File, const std::string& Content) {
   if (!f) throw std::runtime_error("cannot write " + File);
   std::fwrite(Content.data(), 1, Content.size(), f);
   std::fclose(f);
+}
+
+// The library databases of the active profile of Mgr, made where missing
+// (a new profile's data folder has none until the data check makes them).
+inline void CreateProfileLibraries(TzvFileMgr& Mgr) {
+  const std::string data = Mgr.DataPath();
+  ForceDirectories(data);
+  if (!FileExists(data + kLocaleFileName)) TzvDatabase::WriteLocaleFile(data, u"en_US", u"English (United States)");
+  for (int index = 0; index < kLibraryDBCount; ++index) {
+    const std::string file = data + DatabaseFileName(index);
+    if (!FileExists(file) && !TzvDatabase::CreateDB(index, file, u"en_US"))
+      throw std::runtime_error("cannot create " + file);
+  }
 }
 
 // Writes Count items into the presentation (or theme) library of a package's

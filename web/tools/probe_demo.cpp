@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "../../storage/tests/token_rows_double.h"
+#include "../tests/zv_demo_package.h"
 #include "HX.Files.h"
 #include "HX.SQLiteDB.h"
 #include "HX.Strings.h"
@@ -55,17 +56,6 @@ void UseHome(const std::string& Home) {
     ::setenv(name, folder.c_str(), 1);
   }
   ::chmod((home + "/runtime").c_str(), 0700);
-}
-
-void MakeLibraries(TzvFileMgr& Mgr) {
-  const std::string data = Mgr.DataPath();
-  ForceDirectories(data);
-  if (!FileExists(data + kLocaleFileName)) TzvDatabase::WriteLocaleFile(data, u"en_US", u"English (United States)");
-  for (int index = 0; index < kLibraryDBCount; ++index) {
-    const std::string file = data + DatabaseFileName(index);
-    if (!FileExists(file) && !TzvDatabase::CreateDB(index, file, u"en_US"))
-      throw Error("cannot create " + file);
-  }
 }
 
 // zvprobe-storage holding the profile's exclusive lock until it is killed.
@@ -122,10 +112,15 @@ class TPrintedPosterFrames : public IhxPosterFrameCache {
   }
 };
 
+// -1 for a library that is missing or cannot be read.
 long long Count(const std::string& File, const char16_t* Query) {
   if (!FileExists(File)) return -1;
-  ThxSQLDB db(File, u"", true);
-  return db.ExecSQLResultInt(Query);
+  try {
+    ThxSQLDB db(File, u"", true);
+    return db.ExecSQLResultInt(Query);
+  } catch (const std::exception&) {
+    return -1;
+  }
 }
 
 int Demo(const Args& In) {
@@ -165,7 +160,7 @@ int Demo(const Args& In) {
         mgr->LoadProfileByName(kProfile) != 0)
       throw Error("cannot make the profile " + std::string(kProfile));
   }
-  MakeLibraries(*mgr);
+  test::CreateProfileLibraries(*mgr);
   if (!package.empty()) {
     if (!FileExists(package)) throw Error("no package " + package);
     ForceDirectories(ExtractFilePath(mgr->DemoPackageFileName()));
