@@ -387,7 +387,11 @@ TEST(DemoStatus, RowsAreWrittenReadAndDeleted) {
   const std::string packages = dir.file(DatabaseFileName(ldbPackages));
   ASSERT_TRUE(TzvDatabase::CreateDB(ldbPackages, packages, u"en_US"));
   TDateTime when = 0;
+  const TDateTime before = NowSafe();
   EXPECT_EQ(ReadDemoPackageStatus(packages, kDemoPackageRowID, when), ddhsFirstCheck);
+  // No row: never asked, as of now.
+  EXPECT_GE(double(when), double(before));
+  EXPECT_LE(double(when), double(NowSafe()));
   const TDateTime remind = EncodeDateSafe(2026, 3, 4) + EncodeTimeSafe(5, 6, 7, 0);
   ThxDemoDownloadHelper::SetStatus(dir.path(), ddhsRemindMe, remind);
   EXPECT_EQ(ReadDemoPackageStatus(packages, kDemoPackageRowID, when), ddhsRemindMe);
