@@ -53,6 +53,8 @@
 #include "HXform.SpellCheckConfig.VCL.h"
 #include "ZVform.Login.VCL.h"
 #include "ZV.CloudHelper.h"
+// The web layer's helper (the storage layer has a header of the same name).
+#include "../web/ZV.DemoDownloadHelper.h"
 #include "ZVctrl.WebBrowser.Cloud.VCL.h"
 #include "main.h"
 
@@ -393,8 +395,12 @@ std::vector<TzvRegistrationPoint> MakeMap() {
       Startup("RegisterTextDragStarter", "model/ZV.SlideElementText.h", "ThxEditorStartup (editor/ZV.EditorStartup.cpp)"),
       Startup("RegisterPresentationClipboard", "model/ZV.Presentations.h",
               "the main window's ThxPresentationClipboardAccess (editor/ZV.PresentationsClipbrd.h), while it exists"),
-      Pending("RegisterDemoDownloadHelper", "storage/ZV.DemoDownloadHelper.h", "web:ZV.DemoDownloadHelper", kDemo),
-      Pending("RegisterDemoContentFixes", "storage/ZV.ConvertData.h", "web/ui:ZV.DemoContent", kDemo),
+      Service("RegisterDemoDownloadServices", "web/ZV.DemoDownloadHelper.h",
+              "ThxDemoDownloadHelper: the demo data dialog's helper and the data conversion's demo content fixes",
+              [] { RegisterDemoDownloadServices(); }, [] { UnregisterDemoDownloadServices(); }),
+      Startup("RegisterDemoDownloadHelper", "storage/ZV.DemoDownloadHelper.h", "row RegisterDemoDownloadServices",
+              [] { return DemoDownloadHelperRegistered(); }),
+      Startup("RegisterDemoContentFixes", "storage/ZV.ConvertData.h", "row RegisterDemoDownloadServices"),
       Service("RegisterCloudStoreSteps", "web/ui/ZVctrl.WebBrowser.Cloud.VCL.h",
               "the account session, the login and purchase forms, the cloud helper and TzvMainImport",
               [] { RegisterStoreAccountCloudSteps(); }, [] { RegisterCloudStoreSteps({}); }),
