@@ -9,6 +9,7 @@
 #include <string>
 
 #include "main.h"
+#include "probe_fixture.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -105,45 +106,22 @@ TEST(ResourceImports, TheMediaFilterOffersAllMediaThenEachKind) {
 
 // ---- The probe --------------------------------------------------------------------
 
-std::string ReportAfter(const std::string& Out, const std::string& Line, int Occurrence = 1) {
-  size_t at = std::string::npos, from = 0;
-  for (int i = 0; i < Occurrence; ++i) {
-    at = Out.find("> " + Line + "\n", from);
-    if (at == std::string::npos) return {};
-    from = at + 1;
-  }
-  const size_t begin = at + Line.size() + 3;
-  const size_t end = Out.find("\n> ", begin);
-  return Out.substr(begin, end == std::string::npos ? std::string::npos : end - begin + 1);
-}
+using test::ReportAfter;
 
 int Loads(const std::string& Report) {
   const size_t at = Report.find("loads=");
   return at == std::string::npos ? -1 : std::stoi(Report.substr(at + 6));
 }
 
-class ResourcesProbe : public ::testing::Test {
+class ResourcesProbe : public test::FixtureHomeTest {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(Dir.file("common"));
     for (const char* song : {"Grace", "Vision", "Holy"})
       std::ofstream(Dir.file(std::string(song) + ".rtf")) << "{\\rtf1\\ansi " << song << " first line\\par}";
-    const test::ProcessResult fixture = test::RunProbe(
-        "zvprobe-app", {"fixture", Home, "Test", Dir.file("Grace.rtf"), Dir.file("Vision.rtf"), Dir.file("Holy.rtf"),
-                        "--schedule", Dir.file("unused.zvsx"), "--output-monitor", "1"});
-    ASSERT_EQ(fixture.exit_code, 0) << fixture.err;
+    MakeFixture({Dir.file("Grace.rtf"), Dir.file("Vision.rtf"), Dir.file("Holy.rtf")},
+                {"--schedule", Dir.file("unused.zvsx"), "--output-monitor", "1"});
   }
-  test::ProcessResult Run(const std::string& Script) {
-    const std::string file = Dir.file("script" + std::to_string(++FRuns) + ".txt");
-    std::ofstream(file) << Script;
-    return test::RunProbe("zvprobe-app", {"resources", Home, "Test", file});
-  }
-  test::TempDir Dir;
-  const std::string Home = Dir.file("home");
-  const test::ScopedEnv Common{"ZV_COMMON_APPDATA", Dir.file("common")};
-
- private:
-  int FRuns = 0;
+  test::ProcessResult Run(const std::string& Script) { return FixtureHomeTest::Run("resources", Script); }
 };
 
 TEST_F(ResourcesProbe, HeldKeysPreviewOnceAndEveryReleasePreviewsTheSelection) {
