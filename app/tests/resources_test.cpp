@@ -251,3 +251,118 @@ TEST_F(ResourcesProbe, TwoMediaSelectedLeaveEditDisabled) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// A second of silence as 8 kHz 8-bit mono PCM.
+void WriteSilentWav(const std::string& File) {
+  const uint32_t samples = 8000;
+  std::ofstream out(File, std::ios::binary);
+  const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out << "RIFF";
+  u32(36 + samples);
+  out << "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(8000);
+  u32(8000);
+  u16(1);
+  u16(8);
+  out << "data";
+  u32(samples);
+  out << std::string(samples, char(0x80));
+}
+
+// A profile whose media folders hold a picture and a sound: the resources
+// script gathers both in a new collection (tree row 10) and works on it.
+class MixedMediaProbe : public test::FixtureHomeTest {
+ protected:
+  void SetUp() override {
+    std::ofstream(Dir.file("Grace.rtf")) << "{\\rtf1\\ansi Grace first line\\par}";
+    QImage picture(16, 9, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(QString::fromStdString(Dir.file("dawn.png")), "PNG"));
+    WriteSilentWav(Dir.file("tone.wav"));
+    MakeFixture({Dir.file("Grace.rtf")}, {"--schedule", Dir.file("unused.zvsx"), "--output-monitor", "1", "--media",
+                                          Dir.file("dawn.png"), Dir.file("tone.wav")});
+  }
+  // The picture (tree row 3) and the sound (row 6) dropped on a new
+  // collection, which is then shown.
+  static constexpr const char* kGather =
+      "tab 2\ncollection media\nnode media 3\nselect media 1\ndrop-list media 1\n"
+      "node media 6\nselect media 1\ndrop-list media 1\nnode media 10\n";
+};
+
+TEST_F(MixedMediaProbe, TwoMediaLeaveEditDisabledOneOpensItsPropertiesAnExclusionIsRemovedFromExclusions) {
+  const test::ProcessResult r = Run("resources", std::string(kGather) +
+                                                     "select media 1 2\nmenu media\n"
+                                                     "select media 1\nmenu media\naction Action_ResourceImageEdit\n"
+                                                     "select media 2\nexclude media 1\ncontext media exc\n"
+                                                     "select media 1\nmenu media\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  EXPECT_NE(ReportAfter(r.out, "node media 10").find("list: library=-1 collection=1 rows=2 "), std::string::npos)
+      << r.out;
+  const std::string two = ReportAfter(r.out, "menu media", 1);
+  EXPECT_NE(two.find("menu: \"&Edit...\" enabled=0"), std::string::npos) << two;
+  // One picture: its own properties, which the action opens.
+  const std::string one = ReportAfter(r.out, "menu media", 2);
+  EXPECT_NE(one.find("menu: \"&Edit Image Properties...\" enabled=1"), std::string::npos) << one;
+  const std::string edit = ReportAfter(r.out, "action Action_ResourceImageEdit");
+  EXPECT_NE(edit.find("editor: Image Properties\nexecuted: true\n"), std::string::npos) << edit;
+  const std::string excluded = ReportAfter(r.out, "menu media", 3);
+  EXPECT_NE(excluded.find("menu: \"Remove from Exclusions\" enabled=1"), std::string::npos) << excluded;
+  EXPECT_NE(excluded.find("menu: \"&Edit Audio Properties...\" enabled=1"), std::string::npos) << excluded;
+}
+
+TEST_F(ResourcesProbe, ReportsPrintThroughThePreviewTheSongListStraightToThePrinter) {
+  const test::ProcessResult r =
+      Run("print details\nschedule " + Dir.file("unused.zvsx") + "\nprint details\nprint summary\nprint songs\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  // Without a schedule the details print their one page of headers.
+  EXPECT_NE(ReportAfter(r.out, "print details", 1).find("report: preview \"\" pages=1 lines=1 at_once=0\n"),
+            std::string::npos)
+      << r.out;
+  const std::string title = "\"" + Dir.file("unused.zvsx") + "\"";
+  EXPECT_NE(ReportAfter(r.out, "print details", 2).find("report: preview " + title + " pages=1 lines=3 at_once=0\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(ReportAfter(r.out, "print summary").find("report: preview " + title + " pages=1 lines=3 at_once=0\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(ReportAfter(r.out, "print songs").find(" lines=3 at_once=1\n"), std::string::npos) << r.out;
+}
+
+TEST_F(ResourcesProbe, TheDialogActionsOpenTheirWindows) {
+  struct Case {
+    const char* Action;
+    const char* Shown;
+  };
+  std::string script;
+  const Case cases[] = {{"Action_VideoCodecTroubleShooting", "editor: Video Codec Troubleshooting\n"},
+                        {"Action_PowerPointTroubleShooting", "editor: PowerPoint Troubleshooting\n"},
+                        {"Action_EditAlerts", "editor: Alert Editor\n"},
+                        {"Action_PrintSongActivity", "editor: Select Report Period\nsave_to_file: 0\n"},
+                        {"Action_SaveSongActivity", "editor: Select Report Period\nsave_to_file: 1\n"}};
+  for (const Case& c : cases) script += std::string("action ") + c.Action + "\n";
+  const test::ProcessResult r = Run(script);
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  for (const Case& c : cases) {
+    const std::string report = ReportAfter(r.out, std::string("action ") + c.Action);
+    EXPECT_NE(report.find(std::string(c.Shown) + "executed: true\n"), std::string::npos) << c.Action << "\n" << report;
+  }
+}
+
+TEST_F(ResourcesProbe, AFailedUpdateDownloadSaysSoOtherHelperMessagesAreQuiet) {
+  const test::ProcessResult r = Run("message 36901 4 5\nmessage 36901 3 0\nmessage 36887 1 1\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  EXPECT_NE(ReportAfter(r.out, "message 36901 4 5").find("box: Error downloading update <5>\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(ReportAfter(r.out, "message 36901 3 0").find("box:"), std::string::npos) << r.out;
+  EXPECT_EQ(ReportAfter(r.out, "message 36887 1 1").find("box:"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace zv
