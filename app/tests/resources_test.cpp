@@ -366,3 +366,51 @@ TEST_F(ResourcesProbe, AFailedUpdateDownloadSaysSoOtherHelperMessagesAreQuiet) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+// Two Bibles ("B1", "B2": tree rows 2 and 3) and one whose books hold no
+// verses ("BAD", row 4), on the Scriptures tab.
+class BibleProbe : public test::FixtureHomeTest {
+ protected:
+  void SetUp() override {
+    std::ofstream(Dir.file("Grace.rtf")) << "{\\rtf1\\ansi Grace first line\\par}";
+    MakeFixture({Dir.file("Grace.rtf")},
+                {"--schedule", Dir.file("unused.zvsx"), "--output-monitor", "1", "--bibles", "2", "--broken-bible"});
+  }
+  test::ProcessResult Run(const std::string& Script) { return FixtureHomeTest::Run("resources", Script); }
+};
+
+std::string LiveLine(const std::string& Report) {
+  const size_t at = Report.find("\nlive: ");
+  return at == std::string::npos ? std::string() : Report.substr(at + 1, Report.find('\n', at + 1) - at - 1);
+}
+
+TEST_F(BibleProbe, ADoubleClickOnAnotherBibleGoesLiveOnlyOnceItsLoadEnded) {
+  const test::ProcessResult r =
+      Run("tab 1\nnode scriptures 2\ntree-dblclick scriptures 3\nselect scriptures 3\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  const std::string clicked = ReportAfter(r.out, "tree-dblclick scriptures 3");
+  // At the click the load has not ended: asked for, nothing live yet.
+  EXPECT_NE(clicked.find("want_live: 2\nlive_now: EMPTYBLACK "), std::string::npos) << clicked;
+  EXPECT_NE(LiveLine(clicked).find("\"Genesis 1:1 (B2)\""), std::string::npos) << clicked;
+  // Once sent, a later selection only previews.
+  EXPECT_EQ(LiveLine(ReportAfter(r.out, "select scriptures 3")), LiveLine(clicked)) << r.out;
+}
+
+TEST_F(BibleProbe, AfterALoadWithoutAPassageALaterSelectionSendsNothingLive) {
+  const test::ProcessResult r = Run("tab 1\nnode scriptures 2\ntree-dblclick scriptures 4\nselect scriptures 1\n"
+                                    "node scriptures 3\nselect scriptures 2\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  const std::string clicked = ReportAfter(r.out, "tree-dblclick scriptures 4");
+  EXPECT_NE(clicked.find("want_live: 3\n"), std::string::npos) << clicked;
+  EXPECT_NE(clicked.find("list: library=3 collection=-2103 rows=0 "), std::string::npos) << clicked;
+  const std::string before = LiveLine(clicked);
+  EXPECT_EQ(before.rfind("live: EMPTYBLACK ", 0), 0u) << clicked;
+  for (const char* line : {"select scriptures 1", "node scriptures 3", "select scriptures 2"})
+    EXPECT_EQ(LiveLine(ReportAfter(r.out, line)), before) << line << "\n" << r.out;
+}
+
+}  // namespace
+}  // namespace zv

@@ -11,6 +11,7 @@
 //   select LIST I...      select rows I... of the list (the first focused)
 //   keydown LIST          a Down arrow pressed (and held) in the list
 //   keyup|mouseup|blur|dblclick LIST
+//   tree-dblclick LIB I   a double click on row I of the tree (want_live:, live_now: before the load ends)
 //   zoom LIST Z           the list's view menu choice Z
 //   menu LIST             the list's context menu, prepared: its rows
 //   online EVENT ARGS...  an event of the online song page
@@ -44,6 +45,7 @@
 #include <iostream>
 
 #include "../../foundation/tests/scripted_dialogs.h"
+#include "HX.Bibles.h"
 #include "HX.Messages.h"
 #include "HX.Strings.h"
 #include "HXctrl.BaseSelector.h"
@@ -53,9 +55,11 @@
 #include "HX.Thread.h"
 #include "Platform.VirtualKeys.h"
 #include "ZV.FileBuilder6.h"
+#include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
 #include "ZV.ReportEngine.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVctrl.ScriptureLibrary.VCL.h"
 #include "ZVform.SongActivityReportOptions.VCL.h"
 #include "main.h"
 #include "probe_form.h"
@@ -226,6 +230,20 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     need(2);
     ThxBaseSelector& list = ListOf(Form, W[1]);
     if (list.OnDBLClick) list.OnDBLClick(&list);
+  } else if (c == "tree-dblclick") {
+    // A double click on row I of the tree: the press (which tells whether
+    // it hits another Bible), the selection it makes, then the double
+    // click, before the list's load has ended.
+    need(3);
+    ThxLibrarySelector& tree = TreeOf(Form, W[1]);
+    const int row = int(probe::ToInt(W[2], "row"));
+    const TRect r = tree.GetItemRect(row);
+    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+    if (tree.OnMouseDown) tree.OnMouseDown(&tree, mbLeft, {}, x, y);
+    tree.SetSelectedIndex(row);
+    if (tree.OnDBLClick) tree.OnDBLClick(&tree);
+    std::cout << "want_live: " << Form.ScriptureGoLiveBible() << "\n";
+    std::cout << "live_now: " << TFormZevarinthalMain::OutputShowText(Form.FormLiveOutput()) << "\n";
   } else if (c == "zoom") {
     need(3);
     Form.ResourceViewMenuClick(TabOf(W[1]), int(probe::ToInt(W[2], "zoom")));
@@ -350,6 +368,13 @@ int Resources(const Args& args) {
       std::shared_ptr<IhxReportPrinter> Printer;
       ~TRestore() { RegisterReportPrinter(Printer); }
     } restore{before};
+    // The translation list the splash makes at a real start, over the
+    // profile's Bible folder.
+    if (!BibleTranslations()) {
+      TzvFileMgr& files = FileMgr();
+      CreateBibleTranslations(files.BiblePluginsPath(), files.BibleSettingsFile(), files.LocalUserDataPath());
+      if (form.ScriptureLibrary) form.ScriptureLibrary->RefreshBibles();
+    }
     // Shown (offscreen), so that the preview pane makes its display.
     form.Widget()->show();
     // The library scanner's first pass over the profile's folders, then
