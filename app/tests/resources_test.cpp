@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QImage>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -410,6 +411,35 @@ TEST_F(BibleProbe, AfterALoadWithoutAPassageALaterSelectionSendsNothingLive) {
   EXPECT_EQ(before.rfind("live: EMPTYBLACK ", 0), 0u) << clicked;
   for (const char* line : {"select scriptures 1", "node scriptures 3", "select scriptures 2"})
     EXPECT_EQ(LiveLine(ReportAfter(r.out, line)), before) << line << "\n" << r.out;
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(BibleProbe, InstallFromDiskPutsTheChosenBibleIntoThePluginFolderACancelChangesNothing) {
+  // The second fixture Bible, taken out of the plug-in folder, is the file
+  // the user picks.
+  std::string plugins;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Dir.file("common")))
+    if (entry.path().filename() == "b2.zvb") plugins = entry.path().parent_path().string();
+  ASSERT_FALSE(plugins.empty());
+  std::filesystem::rename(plugins + "/b2.zvb", Dir.file("extra.zvb"));
+  const test::ProcessResult r = Run("tab 1\nanswer-file -\naction Action_InstallBiblesFromDisk\n"
+                                    "answer-file " + Dir.file("extra.zvb") + "\naction Action_InstallBiblesFromDisk\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  const std::string cancelled = ReportAfter(r.out, "action Action_InstallBiblesFromDisk", 1);
+  EXPECT_NE(cancelled.find("file_dialog: \"Install Bible Plugin(s)\" Zevarinthal Bible Plugin (*.zvb)|*.zvb\n"),
+            std::string::npos)
+      << cancelled;
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(plugins))
+    if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  // Installed whole: neither the copy nor the pending file is left.
+  EXPECT_EQ(files, (std::vector<std::string>{"b1.zvb", "bad.zvb", "extra.zvb"}));
 }
 
 }  // namespace

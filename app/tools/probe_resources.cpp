@@ -23,6 +23,7 @@
 //   drop-list LIB TO      the list's selection dropped onto the tree's row id TO
 //   exclude LIST ID       the list's selection excluded from collection ID
 //   context LIST all|inc|exc   what the collection's list shows
+//   answer-file FILE...|-  the next file dialogs' answers (- cancels)
 //   action NAME           a row of the action table run (modal windows reported and closed)
 //   recent FILE           a schedule file opened or saved
 //   add LIST              the list's selection added to the schedule
@@ -41,11 +42,13 @@
 #include <QWidget>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "../../foundation/tests/scripted_dialogs.h"
 #include "HX.Bibles.h"
+#include "HX.FileDialogs.h"
 #include "HX.Messages.h"
 #include "HX.Strings.h"
 #include "HXctrl.BaseSelector.h"
@@ -174,6 +177,15 @@ class TRecordingReportPrinter : public IhxReportPrinter {
     const ThxReportDocument document = Report.Prepare();
     std::cout << "report: " << How << " \"" << Utf16ToUtf8(Report.ReportTitle) << "\" pages=" << document.Pages.size()
               << " lines=" << ReportDetailLines(document) << " at_once=" << (AtOnce ? 1 : 0) << "\n";
+  }
+};
+
+// File dialogs that answer from the script and say what they were asked.
+class TPrintingFileDialogs : public ThxScriptedFileDialogs {
+ public:
+  bool Open(const ThxFileDialogRequest& Request, ThxFileDialogAnswer& Answer) override {
+    std::cout << "file_dialog: \"" << Utf16ToUtf8(Request.Title) << "\" " << Utf16ToUtf8(Request.Filter) << "\n";
+    return ThxScriptedFileDialogs::Open(Request, Answer);
   }
 };
 
@@ -316,6 +328,18 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
                               : W[2] == "all" ? clcAll
                                               : throw Error("all, inc or exc expected: " + W[2]));
     list.RefreshData();
+  } else if (c == "answer-file") {
+    // The next file dialogs answer these files (one each), or cancel for "-";
+    // the dialog's title and filter are printed as it is asked.
+    need(2);
+    auto dialogs = std::make_shared<TPrintingFileDialogs>();
+    for (size_t i = 1; i < W.size(); ++i) {
+      if (W[i] == "-")
+        dialogs->PushCancel();
+      else
+        dialogs->Push({std::filesystem::absolute(W[i]).string(), 1});
+    }
+    RegisterFileDialogs(dialogs);
   } else if (c == "action") {
     need(2);
     const bool executed = RunClosingModals(Form, Utf8ToUtf16(W[1]));
@@ -366,7 +390,10 @@ int Resources(const Args& args) {
     const std::shared_ptr<IhxReportPrinter> before = RegisterReportPrinter(printer);
     struct TRestore {
       std::shared_ptr<IhxReportPrinter> Printer;
-      ~TRestore() { RegisterReportPrinter(Printer); }
+      ~TRestore() {
+        RegisterReportPrinter(Printer);
+        RegisterFileDialogs(nullptr);
+      }
     } restore{before};
     // The translation list the splash makes at a real start, over the
     // profile's Bible folder.
