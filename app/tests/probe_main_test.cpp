@@ -268,5 +268,23 @@ TEST_F(MainProbe, TheActionTableAndTheMenusEqualTheGoldenText) {
   EXPECT_EQ(r.out, expected.str());
 }
 
+
+TEST_F(MainProbe, TheSharedLiveWindowPaintsTheLivePresentationForTheClients) {
+  // Asked as a client asks, again and again: the first request is queued
+  // and built on the shared window's thread, which hands the picture on
+  // itself (no size of its own); later ones are answered at once.
+  std::string script = "schedule " + Schedule + "\nselect 1\nenter\n";
+  for (int i = 0; i < 25; ++i) script += "RemoteGetSlideImageByRowID live 0 0 0 1\n";
+  const test::ProcessResult r = Run("remote", script);
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  EXPECT_EQ(ReportAfter(r.out, "RemoteGetSlideImageByRowID live 0 0 0 1", 1).find("call: UpdateSlideImage live 1 0 8"),
+            std::string::npos)
+      << "nothing is made before the request";
+  EXPECT_NE(r.out.find("call: UpdateSlideImage live 1 0 0x0\n"), std::string::npos) << r.out;
+  EXPECT_NE(ReportAfter(r.out, "RemoteGetSlideImageByRowID live 0 0 0 1", 25).find("call: UpdateSlideImage live 1 0 "),
+            std::string::npos)
+      << r.out;
+}
+
 }  // namespace
 }  // namespace zv
