@@ -444,3 +444,31 @@ TEST_F(BibleProbe, InstallFromDiskPutsTheChosenBibleIntoThePluginFolderACancelCh
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(ResourcesProbe, ThePendingStartUpUpdateCheckIsAnsweredOnceAndAskedLoudlyAfterAMenuRequest) {
+  const test::ProcessResult r = Run("pending-update 1\nmessage 36903 1 0\nmessage 36903 1 0\n"
+                                    "pending-update 0\nmessage 36902 0 0\nmessage 36903 1 0\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  // At start the check is partly silent; a download is announced and the
+  // check released, so a second notice finds nothing.
+  const std::string first = ReportAfter(r.out, "message 36903 1 0", 1);
+  EXPECT_NE(first.find("update_check: Zevarinthal partial=1 complete=0\nupdate_check: released\n"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(first.find("box: Downloading new version. You will be notified when the new version is ready for "
+                       "installation.\n"),
+            std::string::npos)
+      << first;
+  EXPECT_EQ(ReportAfter(r.out, "message 36903 1 0", 2).find("update_check:"), std::string::npos) << r.out;
+  // An update request while a check is pending makes that check speak up.
+  EXPECT_EQ(ReportAfter(r.out, "message 36902 0 0").find("update_check:"), std::string::npos) << r.out;
+  const std::string asked = ReportAfter(r.out, "message 36903 1 0", 3);
+  EXPECT_NE(asked.find("update_check: Zevarinthal partial=0 complete=0\n"), std::string::npos) << asked;
+  EXPECT_EQ(asked.find("box:"), std::string::npos) << asked;
+}
+
+}  // namespace
+}  // namespace zv

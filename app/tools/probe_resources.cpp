@@ -24,6 +24,7 @@
 //   exclude LIST ID       the list's selection excluded from collection ID
 //   context LIST all|inc|exc   what the collection's list shows
 //   answer-file FILE...|-  the next file dialogs' answers (- cancels)
+//   pending-update FLAG   a start-up update check pending, answering FLAG (update_check: as it is asked)
 //   action NAME           a row of the action table run (modal windows reported and closed)
 //   recent FILE           a schedule file opened or saved
 //   add LIST              the list's selection added to the schedule
@@ -178,6 +179,40 @@ class TRecordingReportPrinter : public IhxReportPrinter {
     std::cout << "report: " << How << " \"" << Utf16ToUtf8(Report.ReportTitle) << "\" pages=" << document.Pages.size()
               << " lines=" << ReportDetailLines(document) << " at_once=" << (AtOnce ? 1 : 0) << "\n";
   }
+};
+
+// A pending start-up update check that answers Answer and says how it was
+// asked.
+class TScriptedUpdateCheck : public IhxAppUpdateHelperInterface {
+ public:
+  explicit TScriptedUpdateCheck(ThxAppUpdateHelperFlag Answer) : FAnswer(Answer) {}
+  ~TScriptedUpdateCheck() override { std::cout << "update_check: released\n"; }
+  bool GetValid() override { return true; }
+  bool GetNewer() override { return FAnswer != auNone; }
+  std::u16string GetReleaseVersion() override { return u"99.0"; }
+  std::u16string GetReleaseFileName() override { return u"setup.run"; }
+  std::u16string GetReleaseNotesURL() override { return {}; }
+  std::u16string GetReleaseMoreInfoURL() override { return {}; }
+  bool GetLastError() override { return false; }
+  std::u16string GetLastErrorMsg() override { return {}; }
+  void Lock() override {}
+  void UnLock() override {}
+  ThxAppUpdateHelperFlag CheckForUpdates(const std::u16string& AppName, bool PartialSilence,
+                                         bool CompleteSilence) override {
+    std::cout << "update_check: " << Utf16ToUtf8(AppName) << " partial=" << PartialSilence
+              << " complete=" << CompleteSilence << "\n";
+    return FAnswer;
+  }
+  std::u16string GetVersionInfo(const std::u16string&, ThxAppUpdateHelperFlag& Flag, std::u16string&,
+                                std::u16string&, int32_t& ErrorNo) override {
+    Flag = auNone;
+    ErrorNo = 0;
+    return {};
+  }
+  bool SetDownloadStatus(const std::u16string&, ThxAppUpdateHelperFlag, int32_t) override { return true; }
+
+ private:
+  ThxAppUpdateHelperFlag FAnswer;
 };
 
 // File dialogs that answer from the script and say what they were asked.
@@ -340,6 +375,12 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
         dialogs->Push({std::filesystem::absolute(W[i]).string(), 1});
     }
     RegisterFileDialogs(dialogs);
+  } else if (c == "pending-update") {
+    // A start-up update check is pending; it will answer FLAG (0 none,
+    // 1 download, 2 install).
+    need(2);
+    Form.SetPendingUpdateCheck(
+        std::make_shared<TScriptedUpdateCheck>(ThxAppUpdateHelperFlag(probe::ToInt(W[1], "flag"))));
   } else if (c == "action") {
     need(2);
     const bool executed = RunClosingModals(Form, Utf8ToUtf16(W[1]));
