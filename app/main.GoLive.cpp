@@ -216,7 +216,7 @@ void TFormZevarinthalMain::GoLivePresentation(ThxPresentation* Presentation, boo
     ThxScheduleSelector* schedule = GetScheduleSelectorCtrl();
     if (schedule && schedule->SelectedPresHash() != HashOf(livePres)) schedule->UpdateSelected(livePres);
   }
-  NotVisible("shared remote presentation window");
+  UpdateLiveSharedWindow(livePres);
   Repaint();
   UpdateLiveFoldBackOutputButton();
   if (livePres->PresentationType() == ptSong) NotVisible("song activity");

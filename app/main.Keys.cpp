@@ -17,19 +17,27 @@
 #include <QWindow>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "HX.AdvEditFont.h"
+#include "HX.AppUpdateHelper.h"
 #include "HX.Controls.Widget.h"
 #include "HX.Controls.h"
+#include "HX.HelperConnection.h"
+#include "HX.Messages.h"
+#include "HX.MessageDlg.h"
+#include "HX.VersionInfo.h"
 #include "HX.Strings.h"
 #include "HX.SysUtils.h"
 #include "HXctrl.BaseSelector.h"
 #include "HXctrl.Edit.VCL.h"
+#include "ZV.FileMgr.h"
 #include "ZV.HotKeys.h"
 #include "ZV.MainServices.h"
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.ShowControllerPainting.h"
+#include "ZV.SlideElementFeed.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.DemoData.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
@@ -97,8 +105,15 @@ void TFormZevarinthalMain::InstallApplicationHook() {
   FAppHook = std::make_unique<TMainApplicationHook>(*this);
   qApp->installEventFilter(FAppHook.get());
   QObject::connect(qApp, &QApplication::focusChanged, FAppHook.get(), [this] { MainFocusChanged(); });
-  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, FAppHook.get(),
-                   [](Qt::ApplicationState State) { gApplicationActive = State == Qt::ApplicationActive; });
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, FAppHook.get(), [this](Qt::ApplicationState State) {
+    const bool active = State == Qt::ApplicationActive;
+    // Losing the activation while the program shuts down: the forms still
+    // get their deactivation, posted so that it arrives after the current
+    // event is done.
+    if (!active && gApplicationActive && QCoreApplication::closingDown() && HandleAllocated())
+      PostMessage(Handle(), CM_DEACTIVATE, 0, 0);
+    gApplicationActive = active;
+  });
   QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, FAppHook.get(), [this] { FontsChanged(); });
   gApplicationActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
   // Size and move end: the placement is saved once the window rested.
@@ -475,6 +490,93 @@ void TFormZevarinthalMain::MainNotify(int64_t First, int64_t Second) {
       break;
     default:
       break;
+  }
+}
+
+// ---- Updates and the helper program ---------------------------------------------------------
+
+namespace {
+
+constexpr char16_t kProductName[] = u"Zevarinthal";
+constexpr char16_t kDownloadingUpdate[] =
+    u"Downloading new version. You will be notified when the new version is ready for installation.";
+
+// The profile the helper program is told about.
+std::u16string ActiveProfileName() {
+  TzvProfile* profile = FileMgr().ActiveProfile();
+  return profile ? Utf8ToUtf16(profile->CurrentProfile()) : std::u16string();
+}
+
+}  // namespace
+
+void TFormZevarinthalMain::ConnectHelperMessages(bool Connect) {
+  // The helper program's messages (its update download among them) reach
+  // this window's message handle. With the helper switched off (test runs
+  // and setups without it) nothing would send them, and the program's pipe
+  // is left unserved until something talks to the helper.
+  if (const char* off = std::getenv("ZV_NO_HELPER"); off && *off) return;
+  try {
+    GetHelperConnection().SetTargetHandle(Connect ? FMsgHandle : nullptr);
+  } catch (const std::exception& e) {
+    LogOnce("main-helper-link", std::string("Main window: no link with the helper program: ") + e.what());
+  }
+}
+
+void TFormZevarinthalMain::CheckForUpdates() {
+  const ThxAppUpdateHelperFlag answer =
+      ThxAppUpdateHelper::CheckForUpdates(FileMgr().UpdatesPath(), kProductName, VersionInfo().FileVersion,
+                                          GetUpdatesURL(false), false, false);
+  UpdateAnswered(answer);
+}
+
+void TFormZevarinthalMain::UpdateAnswered(ThxAppUpdateHelperFlag Answer) {
+  if (Answer == auDownload) {
+    GetHelperConnection().DataChanged(ActiveProfileName(), 0, 0);
+    ThxMessageDlg::hxMessageDlg(kDownloadingUpdate, mtInformation, {mbOK}, 0, mrOk);
+  } else if (Answer == auInstall) {
+    // The installer runs: the program makes way for it.
+    Widget()->close();
+  }
+}
+
+void TFormZevarinthalMain::UpdateMessage(int64_t Msg, int64_t First, int64_t Second) {
+  if (Msg == kMsgFeedNotify) {
+    if (First == 1 && Second != 1) RefreshFeedPreview();
+  } else if (Msg == kMsgHelperMessage) {
+    if (First != kHelperMessageUpdateDownloaded) return;
+    if (Second != 0) {
+      ThxMessageDlg::hxMessageDlg(u"Error downloading update <" + Utf8ToUtf16(std::to_string(Second)) + u">",
+                                  mtWarning, {mbOK}, 0, mrOk);
+      return;
+    }
+    // The download is complete: the check offers the installation.
+    const ThxAppUpdateHelperFlag answer =
+        ThxAppUpdateHelper::CheckForUpdates(FileMgr().UpdatesPath(), kProductName, VersionInfo().FileVersion,
+                                            GetUpdatesURL(false), false, true);
+    if (answer == auInstall) Widget()->close();
+  } else if (Msg == kMsgMainUpdateCheckNow) {
+    if (FIAppUpdateHelperInterface)
+      FUpdatePartialSilence = false;
+    else
+      CheckForUpdates();
+  } else if (Msg == kMsgMainUpdateNotice) {
+    if (!FIAppUpdateHelperInterface) return;
+    if (FLockUpdate) {
+      FWantUpdate = true;
+      return;
+    }
+    // Released before anything it answers can re-enter (a message box
+    // pumps the queue).
+    IhxAppUpdateHelperPtr pending = std::move(FIAppUpdateHelperInterface);
+    FWantUpdate = false;
+    const ThxAppUpdateHelperFlag answer = pending->CheckForUpdates(kProductName, FUpdatePartialSilence, false);
+    FUpdatePartialSilence = true;
+    pending.reset();
+    if (answer == auInstall) {
+      Widget()->close();
+      return;
+    }
+    UpdateAnswered(answer);
   }
 }
 

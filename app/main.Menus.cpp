@@ -17,6 +17,7 @@
 
 #include "HX.Bibles.h"
 #include "HX.Controls.Widget.h"
+#include "HX.FileDialogs.h"
 #include "HX.IniFiles.h"
 #include "HX.MessageDlg.h"
 #include "HX.Strings.h"
@@ -31,6 +32,7 @@
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsDefaults.h"
+#include "ZV.ReportEngine.h"
 #include "ZV.ReportExport.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVform.DemoData.VCL.h"
@@ -39,6 +41,11 @@
 #include "ZVform.ProfileMgr.VCL.h"
 #include "ZVframe.AlertsList2.VCL.h"
 #include "ZVframe.ServiceIntervals.VCL.h"
+#include "ZVform.AlertMgr.VCL.h"
+#include "ZVform.PowerPointTroubleshooting.VCL.h"
+#include "ZVform.SongActivityReportOptions.VCL.h"
+#include "ZVform.VideoCodecTroubleshooting.VCL.h"
+#include "ZVreport.ScheduleDetails.h"
 #include "ZVreport.ScheduleSummary.h"
 #include "ZVreport.SongList.h"
 #include "main.h"
@@ -314,6 +321,25 @@ void TFormZevarinthalMain::BindMenuActions() {
   a.Bind(u"Action_SaveScheduleDetails", [this] { Action_SaveReportExecute(rkScheduleDetails); });
   a.Bind(u"Action_SaveScheduleSummary", [this] { Action_SaveReportExecute(rkScheduleSummary); });
   a.Bind(u"Action_SaveSongList", [this] { Action_SaveReportExecute(rkSongList); });
+  a.Bind(u"Action_PrintScheduleDetails", [this] { Action_PrintReportExecute(rkScheduleDetails); });
+  a.Bind(u"Action_PrintScheduleSummary", [this] { Action_PrintReportExecute(rkScheduleSummary); });
+  a.Bind(u"Action_PrintSongList", [this] { Action_PrintReportExecute(rkSongList); });
+  a.Bind(u"Action_PrintSongActivity", [this] { Action_SongActivityReportExecute(false); });
+  a.Bind(u"Action_SaveSongActivity", [this] { Action_SongActivityReportExecute(true); });
+  a.Bind(u"Action_VideoCodecTroubleShooting", [this] {
+    TForm_VideoCodecTroubleshooting dialog(this);
+    dialog.ShowModal();
+  });
+  a.Bind(u"Action_PowerPointTroubleShooting", [this] {
+    TForm_PowerPointTroubleshooting dialog(this);
+    dialog.ShowModal();
+  });
+  a.Bind(u"Action_EditAlerts", [this] {
+    TForm_AlertMgr manager(this);
+    manager.ShowModal();
+  });
+  a.Bind(u"Action_InstallBiblesFromDisk", [this] { Action_InstallBiblesFromDiskExecute(); });
+  a.Bind(u"Action_CheckForUpdates", [this] { CheckForUpdates(); });
   a.Bind(u"Action_AddRemoveDemoData", [] { ThxForm_DemoData::CheckForDemoData(true); });
   a.Bind(u"Action_ProfileMgr", [this] {
     TForm_ProfileMgr manager(nullptr);
@@ -513,42 +539,68 @@ bool ReportFileIsCSV(const std::u16string& FileName) {
   return end == u".csv";
 }
 
-std::unique_ptr<ThxReport> TFormZevarinthalMain::MakeReport(ThxReportKind Kind) {
+std::unique_ptr<ThxReport> TFormZevarinthalMain::MakeReport(ThxReportKind Kind, bool ForExport) {
   std::unique_ptr<ThxReport> report;
   const std::u16string file = ScheduleSelector ? Utf8ToUtf16(ScheduleSelector->FileName()) : std::u16string();
   const std::u16string name =
       file.empty() ? u"UNTITLED" : Utf8ToUtf16(std::filesystem::path(Utf16ToUtf8(file)).filename().string());
-  if (Kind == rkScheduleSummary) {
+  const bool scheduleOpen = ScheduleSelector && ScheduleSelector->Active();
+  if (Kind == rkScheduleDetails) {
+    auto details = std::make_unique<TReport_ScheduleDetails>();
+    details->FGlobalTheme = FLiveGlobalTheme.get();
+    if (scheduleOpen) details->SetScheduleSelector(ScheduleSelector);
+    details->ScheduleName = name;
+    details->ReportTitle = file;
+    // The page number stays out of an export.
+    if (ForExport)
+      if (ThxReportBand* footer = details->Band(rbPageFooter))
+        if (ThxReportItem* page = footer->FindItem(u"QRSysDataPage")) page->Enabled = false;
+    report = std::move(details);
+  } else if (Kind == rkScheduleSummary) {
     auto summary = std::make_unique<TReport_ScheduleSummary>();
-    ThxDataSourceSchedule* source = ScheduleSelector && ScheduleSelector->Active()
-                                        ? ScheduleSelector->DataSourceSchedule()
-                                        : nullptr;
+    ThxDataSourceSchedule* source = scheduleOpen ? ScheduleSelector->DataSourceSchedule() : nullptr;
     summary->SetDB(source ? source->DB() : nullptr);
     summary->SetScheduleName(name);
     summary->ReportTitle = file;
     // The page footer stays out of an export.
-    if (ThxReportBand* footer = summary->Band(rbPageFooter)) footer->Enabled = false;
+    if (ThxReportBand* footer = summary->Band(rbPageFooter); footer && ForExport) footer->Enabled = false;
     report = std::move(summary);
   } else if (Kind == rkSongList) {
     auto songs = std::make_unique<TReport_SongList>();
-    if (ThxReportBand* footer = songs->Band(rbPageFooter)) footer->Enabled = false;
+    if (ThxReportBand* footer = songs->Band(rbPageFooter); footer && ForExport) footer->Enabled = false;
     report = std::move(songs);
   }
-  if (report) report->EnableAutoSizeLabels();
+  if (report && ForExport) report->EnableAutoSizeLabels();
   return report;
+}
+
+void TFormZevarinthalMain::Action_PrintReportExecute(ThxReportKind Kind) {
+  std::unique_ptr<ThxReport> report;
+  try {
+    report = MakeReport(Kind, false);
+  } catch (const std::exception& e) {
+    ThxMessageDlg::hxMessageDlg(u"Unable to make the report: " + Utf8ToUtf16(e.what()), mtWarning, {mbOK}, 0,
+                                mrOk);
+    return;
+  }
+  // The song list goes to the printer setup at once; the schedule reports
+  // open in the preview first.
+  PreviewReport(*report, Widget(), Kind == rkSongList);
+}
+
+void TFormZevarinthalMain::Action_SongActivityReportExecute(bool SaveToFile) {
+  TForm_SongActivityReportOptions options(this);
+  options.FSaveToFile = SaveToFile;
+  options.ShowModal();
 }
 
 bool TFormZevarinthalMain::ExportReport(ThxReportKind Kind, const std::u16string& FileName) {
   std::unique_ptr<ThxReport> report;
   try {
-    report = MakeReport(Kind);
+    report = MakeReport(Kind, true);
   } catch (const std::exception& e) {
     ThxMessageDlg::hxMessageDlg(u"Unable to make the report: " + Utf8ToUtf16(e.what()), mtWarning, {mbOK}, 0,
                                 mrOk);
-    return false;
-  }
-  if (!report) {
-    LogOnce("main-report-details", "Main window: no schedule details report in this build; not exported");
     return false;
   }
   const bool csv = (ReportFormats(Kind) & kReportExportCSV) != 0 && ReportFileIsCSV(FileName);
@@ -609,6 +661,44 @@ void TFormZevarinthalMain::Action_SelectAllExecute() {
   } else if (ThxBaseSelector* selector = FocusedSelector()) {
     selector->SelectAll();
   }
+}
+
+void TFormZevarinthalMain::Action_InstallBiblesFromDiskExecute() {
+  ThxBibleTranslations* bibles = BibleTranslations();
+  if (!bibles) return;
+  ThxFileDialogRequest request;
+  request.Title = u"Install Bible Plugin(s)";
+  request.Filter = u"Zevarinthal Bible Plugin (*.zvb)|*.zvb";
+  request.OverwritePrompt = false;
+  TzvOptions& options = GlobalOptions();
+  try {
+    request.InitialDir = options.LoadPath(u"last_bible_path");
+  } catch (const std::exception&) {
+    // No remembered folder: the dialog starts where it likes.
+  }
+  ThxFileDialogAnswer answer;
+  if (!FileDialogs().Open(request, answer) || answer.FileName.empty()) return;
+  const std::filesystem::path chosen(answer.FileName);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(chosen, ec)) return;
+  try {
+    options.SavePath(u"last_bible_path", chosen.parent_path().string());
+  } catch (const std::exception& e) {
+    LogOnce("main-last-bible-path", std::string("Main window: the Bible folder is not remembered: ") + e.what());
+  }
+  // Copied in beside as ".tmp" and renamed to ".new": the translation list
+  // installs a ".new" file only once it is whole.
+  const std::filesystem::path target = std::filesystem::path(bibles->PluginPath()) / chosen.filename();
+  const std::filesystem::path temporary = std::filesystem::path(target).replace_extension(".tmp");
+  if (std::filesystem::equivalent(chosen, target, ec)) return;
+  if (!std::filesystem::copy_file(chosen, temporary, std::filesystem::copy_options::overwrite_existing, ec) ||
+      (std::filesystem::rename(temporary, std::filesystem::path(target).replace_extension(".new"), ec), ec)) {
+    std::filesystem::remove(temporary, ec);
+    ThxMessageDlg::hxMessageDlg(u"Unable to install the Bible " + Utf8ToUtf16(chosen.filename().string()) + u".",
+                                mtWarning, {mbOK}, 0, mrOk);
+    return;
+  }
+  bibles->Refresh();
 }
 
 void TFormZevarinthalMain::Action_HideBibleExecute(int Slot) {

@@ -293,9 +293,9 @@ void TFormZevarinthalMain::RemoteGetSlideImageByRowID(int RecType, int Width, in
                                            live ? live->OutputHeight() : 0);
   std::unique_ptr<ThxBitmap> bitmap;
   if (RecType == rsrtLive) {
-    // No shared live presentation window in this build: nothing answers a
-    // live picture, and the client asks again.
-    LogOnce("remote-live-picture", "Remote control: no shared live window in this build; live pictures not made");
+    // Answered from what the shared window has; a picture not made yet is
+    // queued and sent through OnLiveSharedThreadNewImage.
+    if (FPresWinLiveShared) bitmap = FPresWinLiveShared->RequestRemoteThumbnail(PresRowID, SlideRowID);
   } else if (ThxScheduleSelector* schedule = GetScheduleSelectorCtrl()) {
     bitmap = schedule->RequestRemoteThumbnail(PresRowID, SlideRowID, size.X, size.Y);
   }
@@ -303,6 +303,33 @@ void TFormZevarinthalMain::RemoteGetSlideImageByRowID(int RecType, int Width, in
   if (std::shared_ptr<IhxRemoteDelegate> delegate = RemoteDelegate())
     delegate->UpdateSlideImage(static_cast<ThxRSRecordType>(RecType), PresRowID, SlideRowID, size.X, size.Y,
                                *bitmap);
+}
+
+// ---- The shared live window ---------------------------------------------------------------
+
+void TFormZevarinthalMain::CreateLiveSharedWindow() {
+  if (FPresWinLiveShared) return;
+  auto window = std::make_unique<ThxPresentationWinShared>(this, FSlideThumbnailBuilder.get());
+  window->SetParent(this);
+  // Out of sight: it paints only into the thumbnails it is asked for.
+  window->SetBounds(-192, -192, 192, 192);
+  window->SetOutputSize(TRect(0, 0, 192, 192));
+  window->SetDisplayMode(dmThumbs);
+  window->Init(dtMain, nullptr);
+  window->OnThreadNewImage = [this](ThxPresentationWinShared* Sender, ThxSlideThumbnailInfo& Info) {
+    OnLiveSharedThreadNewImage(Sender, Info);
+  };
+  FPresWinLiveShared = std::move(window);
+}
+
+void TFormZevarinthalMain::FreeLiveSharedWindow() {
+  // Freeing the window stops its builder thread first, so no picture is
+  // handed on once the delegate may be gone.
+  FPresWinLiveShared.reset();
+}
+
+void TFormZevarinthalMain::UpdateLiveSharedWindow(ThxPresentation* Presentation) {
+  if (FPresWinLiveShared && Presentation) FPresWinLiveShared->UpdatePresentation(Presentation);
 }
 
 void TFormZevarinthalMain::OnLiveSharedThreadNewImage(ThxPresentationWinShared*, ThxSlideThumbnailInfo& Info) {

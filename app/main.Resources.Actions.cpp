@@ -30,8 +30,10 @@
 #include "ZVctrl.ScriptureSelector.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
 #include "ZVform.DVDEditor.VCL.h"
+#include "ZVform.FeedEditor.VCL.h"
 #include "ZVform.LiveOutput.VCL.h"
 #include "ZVform.PresentationEditor.VCL.h"
+#include "ZVform.VideoProperties.VCL.h"
 #include "ZVframe.PresentationPreview.VCL.h"
 
 namespace zv {
@@ -174,7 +176,8 @@ void TFormZevarinthalMain::ScheduleEditExecuteLow() {
   if (!ScheduleSelector || ScheduleSelector->SelectedCount() != 1) return;
   const ThxPresentationType type = ScheduleSelector->GetPresentationType(ScheduleSelector->SelectedIndex());
   if (type == ptFeed) {
-    LogOnce("main-feed-editor", "Main window: the feed editor comes with the media windows; a feed item is not edited");
+    TForm_FeedEditor editor(this, ScheduleSelector, LiveOutputSize(FFormLiveOutput));
+    if (ShowFeedEditor(editor) == mrOk) ScheduleSelector->SetModified(true);
     return;
   }
   std::unique_ptr<TForm_PresentationEditor> editor = NewEditor(this, u"Schedule Editor");
@@ -190,6 +193,22 @@ void TFormZevarinthalMain::ScheduleEditExecuteLow() {
   ++FLibraryEditorRuns;
   editor->ShowModal();
   Repaint();
+}
+
+TModalResult TFormZevarinthalMain::ShowFeedEditor(TForm_FeedEditor& Editor) {
+  // While it is open the editor owns the feed's device: the preview leaves
+  // the feed alone and picks it up again once the editor is gone.
+  Editor.SetLiveMute(FShowLiveOutputChecked);
+  FFeedEditorOpen = true;
+  struct TClosed {
+    bool& Open;
+    ~TClosed() { Open = false; }
+  } closed{FFeedEditorOpen};
+  const TModalResult result = Editor.ShowModal();
+  FFeedEditorOpen = false;
+  Repaint();
+  if (result != mrOk) RefreshFeedPreview();
+  return result;
 }
 
 bool TFormZevarinthalMain::BrowseAndAddFiles(const std::u16string& Title, const std::u16string& Filter,
@@ -324,6 +343,22 @@ void TFormZevarinthalMain::BindResourceActions() {
     dialog.ShowModal();
     Repaint();
   };
+  // Feeds: the feed editor over the media library; pictures, videos and
+  // sounds: the media properties of the selected item.
+  auto editFeed = [this](bool Edit) {
+    if (!MediaSelector) return;
+    TForm_FeedEditor editor(this, Edit, MediaSelector, LiveOutputSize(FFormLiveOutput));
+    ShowFeedEditor(editor);
+  };
+  a.Bind(u"Action_ResourceFeedAdd", [editFeed] { editFeed(false); });
+  a.Bind(u"Action_ResourceFeedEdit", [editFeed] { editFeed(true); });
+  for (const char16_t* name : {u"Action_ResourceVideoEdit", u"Action_ResourceImageEdit", u"Action_ResourceAudioEdit"})
+    a.Bind(name, [this] {
+      if (!MediaSelector || MediaSelector->SelectedCount() != 1) return;
+      TForm_VideoProperties properties(this, FLiveGlobalTheme.get(), MediaSelector, LiveOutputSize(FFormLiveOutput));
+      properties.ShowModal();
+      Repaint();
+    });
   a.Bind(u"Action_ResourceDVDAdd", [editDVD] { editDVD(false); });
   a.Bind(u"Action_ResourceDVDEdit", [editDVD] { editDVD(true); });
   a.Bind(u"Action_ResourceMediaAdd", [this] {

@@ -128,6 +128,17 @@ void TFormZevarinthalMain::MediaPreviewChanged() {
   FResourcePreviewInfo = {rMedia, row, FResourcePreviewInfo.Loads + 1};
 }
 
+// A feed that reported a change, or whose editor closed without a save,
+// is shown anew, but only while the list still has the previewed feed
+// selected and no editor holds its device.
+void TFormZevarinthalMain::RefreshFeedPreview() {
+  if (SelectedItemResourceType() != rFeed || FLastPrevResourceType != rFeed || FFeedEditorOpen) return;
+  if (!MediaSelector || !MediaSelector->DataSourceFiles()) return;
+  if (SelectedRowOf(MediaSelector) != FLastPrevResourceRowID) return;
+  FLastPrevHash.clear();
+  MediaPreviewChanged();
+}
+
 void TFormZevarinthalMain::PresentationPreviewChanged() {
   if ((ComponentState() & csDestroying) || PreviewItemResourceType() != rPresentation) return;
   if (!FPresentationPreview.Begin() || !Frame_ResourcePreview) return;

@@ -4,6 +4,10 @@
 // desktop drags that open a tab while they hover its button.
 #include "main.h"
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
 #include <QAction>
 #include <QMenu>
 #include <QUrl>
@@ -49,6 +53,41 @@
 namespace zv {
 
 namespace {
+
+// The drag events of a tab button: entering or moving over it with files
+// reports the hover, leaving or dropping ends it (the drop is refused).
+class TTabDragHover : public QObject {
+ public:
+  TTabDragHover(QObject* Owner, std::function<void(bool Over)> Hover) : QObject(Owner), FHover(std::move(Hover)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    switch (Event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(Event);
+        if (!drag->mimeData() || !drag->mimeData()->hasUrls()) return false;
+        // Accepted, so that the moves keep coming; no drop action.
+        drag->setDropAction(Qt::IgnoreAction);
+        drag->accept();
+        FHover(true);
+        return true;
+      }
+      case QEvent::DragLeave:
+        FHover(false);
+        return false;
+      case QEvent::Drop:
+        static_cast<QDropEvent*>(Event)->ignore();
+        FHover(false);
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  std::function<void(bool Over)> FHover;
+};
 
 constexpr int kOleHoverMs = 500;
 
@@ -244,6 +283,15 @@ void TFormZevarinthalMain::CreateResourceArea() {
   Timer_OleSelectionChange->setSingleShot(true);
   Timer_OleSelectionChange->setInterval(kOleHoverMs);
   QObject::connect(Timer_OleSelectionChange, &QTimer::timeout, Widget(), [this] { Timer_OleSelectionChangeTimer(); });
+  // A desktop drag held over a tab button opens that tab; the button
+  // itself takes no drop.
+  for (int tab = 0; tab < kResourceTabs; ++tab) {
+    QWidget* button = FTabs[tab]->Button->Widget();
+    button->setAcceptDrops(true);
+    button->installEventFilter(new TTabDragHover(button, [this, tab](bool Over) {
+      ResourceOleDragOver(Over ? FTabs[tab]->Button : nullptr);
+    }));
+  }
 }
 
 void TFormZevarinthalMain::BindResourceList(int Tab) {
@@ -816,6 +864,16 @@ std::string TFormZevarinthalMain::ResourceStatusLines() const {
     button = std::to_string(at.x()) + "," + std::to_string(at.y());
   }
   out << "add_button: " << button << "\n";
+  // The tab buttons' centres, and whether a drag's hover is being timed.
+  std::string tabs;
+  for (const std::unique_ptr<TResourceTab>& t : FTabs) {
+    QWidget* w = t->Button->Widget();
+    const QPoint at = w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2));
+    tabs += (tabs.empty() ? "" : ";") + std::to_string(at.x()) + "," + std::to_string(at.y());
+  }
+  out << "tab_buttons: " << tabs << "\n";
+  out << "hover_timer: " << (Timer_OleSelectionChange && Timer_OleSelectionChange->isActive() ? "running" : "idle")
+      << "\n";
   return out.str();
 }
 

@@ -21,6 +21,8 @@
 #include "HX.Files.h"
 #include "HX.FolderWatch.h"
 #include "HX.HelperConnection.h"
+#include "ZV.SlideElementFeed.h"
+#include "ZVctrl.PresentationWinShared.VCL.h"
 #include "HX.MessageDlg.h"
 #include "HX.Screens.h"
 #include "HX.Strings.h"
@@ -121,6 +123,7 @@ TFormZevarinthalMain::TFormZevarinthalMain(ThxComponent* AOwner) : TzvMain(AOwne
   InitTheme();
   FormCreate();
   FMsgHandle = ThxMsgHandler::CreateMsgHandle([this](const IhxMsgHandleMsgPtr& Msg) { HandleMessage(Msg); });
+  ConnectHelperMessages(true);
   InstallApplicationHook();
   CreateScheduleSelector();
   CreateResourceArea();
@@ -161,6 +164,7 @@ void TFormZevarinthalMain::FormCreate() {
   RegisterPresentationClipboard(FPresentationClipboard.get());
   BindFileBuilder();
   CreateMainShowController();
+  CreateLiveSharedWindow();
   PublishBuiltInThemes(true);
 }
 
@@ -200,6 +204,8 @@ void TFormZevarinthalMain::FormClose() {
 }
 
 void TFormZevarinthalMain::FormDestroy() {
+  ConnectHelperMessages(false);
+  FreeLiveSharedWindow();
   if (gAutoPlayInhibitor) {
     gAutoPlayInhibitor->Disconnect();
     gAutoPlayInhibitor.reset();
@@ -274,6 +280,12 @@ void TFormZevarinthalMain::WndProc(TMessage& Message) {
     case kMsgMainOpenCommandLine:
       OpenCommandLineFile();
       return;
+    case kMsgMainEditAlerts:
+      FMainActions->Execute(u"Action_EditAlerts");
+      return;
+    case kMsgMainProfileManager:
+      FMainActions->Execute(u"Action_ProfileMgr");
+      return;
     case kMsgMainFindTopWindow: {
       TForm_Splash7* splash = Splash();
       Message.Result = static_cast<LRESULT>(splash && splash->Widget() ? splash->Widget()->winId()
@@ -292,8 +304,11 @@ void TFormZevarinthalMain::HandleMessage(const IhxMsgHandleMsgPtr& Msg) {
     MainNotify(Msg->GetwParam(), Msg->GetlParam());
     return;
   }
-  // The handlers of the update notices and the helper's messages belong to
-  // subsystems not in this build.
+  if (Msg->GetMsg() == kMsgFeedNotify || Msg->GetMsg() == kMsgHelperMessage ||
+      Msg->GetMsg() == kMsgMainUpdateCheckNow || Msg->GetMsg() == kMsgMainUpdateNotice) {
+    UpdateMessage(Msg->GetMsg(), Msg->GetwParam(), Msg->GetlParam());
+    return;
+  }
   LogOnce("main-msg-" + std::to_string(Msg->GetMsg()), "Main window: message " + std::to_string(Msg->GetMsg()) +
                                                         " has no handler in this build; ignored");
 }

@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 
+#include "HX.AppUpdateHelper.h"
 #include "HX.Geometry.h"
 #include "HX.MsgHandler.h"
 #include "HX.PropertySet.h"
@@ -77,6 +78,7 @@ class ThxSlide;
 class ThxSQLDB;
 class TForm_LiveOutput;
 class TForm_Options;
+class TForm_FeedEditor;
 class TFrame_AlertsList2;
 class ThxButton;
 class ThxToolBar;
@@ -876,6 +878,14 @@ class TFormZevarinthalMain : public TzvMain,
 
   // ---- Library actions (main.Resources.Actions.cpp).
   void ScheduleEditExecuteLow();
+  // The feed editor shown modally as the process's one open feed editor
+  // (the preview leaves the feed's device to it); a result other than OK
+  // shows the previewed feed anew.
+  TModalResult ShowFeedEditor(TForm_FeedEditor& Editor);
+  // Rebuilds the resource preview of the selected feed when it is still
+  // the previewed one and no feed editor is open.
+  void RefreshFeedPreview();
+  bool FeedEditorOpen() const { return FFeedEditorOpen; }
   // The file dialog's choice handed to a list (or the schedule); false on
   // Cancel.
   bool BrowseAndAddFiles(const std::u16string& Title, const std::u16string& Filter, ThxBaseSelector* Target);
@@ -971,6 +981,13 @@ class TFormZevarinthalMain : public TzvMain,
   void LoadRemoteControlState();
   // Runs on the shared live window's builder thread.
   void OnLiveSharedThreadNewImage(ThxPresentationWinShared* Sender, ThxSlideThumbnailInfo& ThumbnailInfo);
+  // The hidden window that paints the live presentation's slides for the
+  // clients: made with the form, given every presentation that goes live,
+  // freed (its thread stopped) before the remote delegate goes.
+  void CreateLiveSharedWindow();
+  void FreeLiveSharedWindow();
+  void UpdateLiveSharedWindow(ThxPresentation* Presentation);
+  ThxPresentationWinShared* LiveSharedWindow() const { return FPresWinLiveShared.get(); }
   void Action_RemoteControlEnabledExecute() { SetRemoteControlEnabled(!FRemoteControlEnabled); }
   // The remote tool button's drop-down: the remote popup, then the clients
   // not yet paired count as seen.
@@ -1055,6 +1072,23 @@ class TFormZevarinthalMain : public TzvMain,
   // with the program settings; their revisions become the remembered ones.
   void ResetGlobalThemesToDefaults();
   void Action_SaveReportExecute(ThxReportKind Kind);
+  // Printing: the report's preview (the song list straight to the printer
+  // setup); the song activity's period dialog, printing or saving.
+  void Action_PrintReportExecute(ThxReportKind Kind);
+  void Action_SongActivityReportExecute(bool SaveToFile);
+  // The open dialog for Bible files (".zvb"); the chosen ones go into the
+  // translations' plug-in folder, where the translation list installs them.
+  void Action_InstallBiblesFromDiskExecute();
+  // The update check of the menu and of message 36902; the answers of the
+  // update helper and of the helper program (36901, 36903).
+  void CheckForUpdates();
+  void UpdateMessage(int64_t Msg, int64_t First, int64_t Second);
+  // The helper program's messages go to (or, false, no longer to) the
+  // window's message handle.
+  void ConnectHelperMessages(bool Connect);
+  const IhxMsgHandlePtr& MessageHandle() const { return FMsgHandle; }
+  // The update check started at start-up, answered by message 36903.
+  void SetPendingUpdateCheck(IhxAppUpdateHelperPtr Check) { FIAppUpdateHelperInterface = std::move(Check); }
   bool SelectAllEnabled();
   // The update of the edit commands (Undo, Cut, Copy, Paste, Delete, Select
   // All): enabled as the focused control allows them.
@@ -1354,6 +1388,14 @@ class TFormZevarinthalMain : public TzvMain,
   std::string FLastRan;
   bool FLastKeyHandled = false;
 
+  std::unique_ptr<ThxPresentationWinShared> FPresWinLiveShared;
+
+  // ---- Updates
+  void UpdateAnswered(ThxAppUpdateHelperFlag Answer);
+  IhxAppUpdateHelperPtr FIAppUpdateHelperInterface;
+  bool FWantUpdate = false;
+  bool FUpdatePartialSilence = true;
+
   // ---- Options, alerts, reports
   void BindMenuActions();
   void CreateToolBar();
@@ -1361,7 +1403,8 @@ class TFormZevarinthalMain : public TzvMain,
   void SyncToolBar();
   std::map<std::u16string, ThxButton*> FToolButtons;
   bool InitOptionsWindow(TForm_Options& Options);
-  std::unique_ptr<ThxReport> MakeReport(ThxReportKind Kind);
+  // Exports lose their page numbers or footers and size their labels.
+  std::unique_ptr<ThxReport> MakeReport(ThxReportKind Kind, bool ForExport);
   TFrame_AlertsList2* Frame_AlertsList = nullptr;
   TForm_Options* FOptionsWindow = nullptr;
   QTimer* Timer_Live = nullptr;

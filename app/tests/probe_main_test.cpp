@@ -14,52 +14,27 @@
 #include <sstream>
 #include <string>
 
+#include "probe_fixture.h"
 #include "zv_test_support.h"
 
 namespace zv {
 namespace {
 
-// The report printed after the script line Line (up to the next line);
-// Nth counts repeats of the same line from 1.
-std::string ReportAfter(const std::string& Out, const std::string& Line, int Nth = 1) {
-  size_t at = std::string::npos, from = 0;
-  for (int i = 0; i < Nth; ++i) {
-    at = Out.find("> " + Line + "\n", from);
-    if (at == std::string::npos) return {};
-    from = at + 1;
-  }
-  const size_t begin = at + Line.size() + 3;
-  const size_t end = Out.find("\n> ", begin);
-  return Out.substr(begin, end == std::string::npos ? std::string::npos : end - begin + 1);
-}
+using test::Has;
+using test::ReportAfter;
 
-bool Has(const std::string& Report, const std::string& Line) { return Report.find(Line + "\n") != std::string::npos; }
-
-class MainProbe : public ::testing::Test {
+class MainProbe : public test::FixtureHomeTest {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(FDir.file("common"));
     for (const char* song : {"Morning", "Evening"})
       std::filesystem::copy_file(test::SourceRoot() + "/render/tests/data/" +
                                      (std::string(song) == "Morning" ? "first" : "second") + "-song.rtf",
-                                 FDir.file(std::string(song) + ".rtf"));
-    Schedule = FDir.file("service.zvsx");
-    const test::ProcessResult fixture =
-        test::RunProbe("zvprobe-app", {"fixture", Home, "Test", FDir.file("Morning.rtf"), FDir.file("Evening.rtf"),
-                                       "--schedule", Schedule, "--output-monitor", "2", "--mode", "2"});
-    ASSERT_EQ(fixture.exit_code, 0) << fixture.err;
+                                 Dir.file(std::string(song) + ".rtf"));
+    Schedule = Dir.file("service.zvsx");
+    MakeFixture({Dir.file("Morning.rtf"), Dir.file("Evening.rtf")},
+                {"--schedule", Schedule, "--output-monitor", "2", "--mode", "2"});
   }
 
-  test::ProcessResult Run(const std::string& Command, const std::string& Script) {
-    const std::string file = FDir.file(Command + ".txt");
-    std::ofstream(file) << Script;
-    return test::RunProbe("zvprobe-app", {Command, Home, "Test", file});
-  }
-
-  test::TempDir FDir;
-  // The profile list is the computer's: each test gets its own.
-  test::ScopedEnv FCommon{"ZV_COMMON_APPDATA", FDir.file("common")};
-  std::string Home = FDir.file("home");
   std::string Schedule;
 };
 
@@ -237,16 +212,16 @@ TEST_F(MainProbe, TheOutputChooserFollowsTheOutputsThatAreOn) {
 TEST_F(MainProbe, ReportsAreCommaSeparatedForCSVDetailsOfferTextAndAnUnwritableFileLeavesNothing) {
   // A folder the export cannot write into: read-only for an ordinary user,
   // a plain file in its place for root (who writes anywhere).
-  const std::string blocked = FDir.file("blocked");
+  const std::string blocked = Dir.file("blocked");
   if (geteuid() == 0) {
     std::ofstream(blocked) << "x";
   } else {
     std::filesystem::create_directories(blocked);
     std::filesystem::permissions(blocked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   }
-  const std::string csv = FDir.file("summary.CSV"), text = FDir.file("summary.txt");
+  const std::string csv = Dir.file("summary.CSV"), text = Dir.file("summary.txt");
   const test::ProcessResult r = Run("main", "schedule " + Schedule + "\nreport summary " + csv + "\nreport summary " +
-                                                text + "\nreport details " + FDir.file("details.csv") +
+                                                text + "\nreport details " + Dir.file("details.csv") +
                                                 "\nreport songs " + blocked + "/songs.csv\n");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
   EXPECT_TRUE(Has(ReportAfter(r.out, "report summary " + csv), "written: 1")) << r.out;
@@ -257,7 +232,7 @@ TEST_F(MainProbe, ReportsAreCommaSeparatedForCSVDetailsOfferTextAndAnUnwritableF
   std::ifstream plain(text);
   std::getline(plain, first);
   EXPECT_EQ(first.find(','), std::string::npos) << first;
-  EXPECT_TRUE(Has(ReportAfter(r.out, "report details " + FDir.file("details.csv")), "formats: 1")) << r.out;
+  EXPECT_TRUE(Has(ReportAfter(r.out, "report details " + Dir.file("details.csv")), "formats: 1")) << r.out;
   const std::string refused = ReportAfter(r.out, "report songs " + blocked + "/songs.csv");
   EXPECT_TRUE(Has(refused, "written: 0")) << refused;
   EXPECT_NE(refused.find("box: Unable to save the report to"), std::string::npos) << refused;
@@ -291,6 +266,24 @@ TEST_F(MainProbe, TheActionTableAndTheMenusEqualTheGoldenText) {
   std::stringstream expected;
   expected << "> actions\n" << golden.rdbuf();
   EXPECT_EQ(r.out, expected.str());
+}
+
+
+TEST_F(MainProbe, TheSharedLiveWindowPaintsTheLivePresentationForTheClients) {
+  // Asked as a client asks, again and again: the first request is queued
+  // and built on the shared window's thread, which hands the picture on
+  // itself (no size of its own); later ones are answered at once.
+  std::string script = "schedule " + Schedule + "\nselect 1\nenter\n";
+  for (int i = 0; i < 25; ++i) script += "RemoteGetSlideImageByRowID live 0 0 0 1\n";
+  const test::ProcessResult r = Run("remote", script);
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  EXPECT_EQ(ReportAfter(r.out, "RemoteGetSlideImageByRowID live 0 0 0 1", 1).find("call: UpdateSlideImage live 1 0 8"),
+            std::string::npos)
+      << "nothing is made before the request";
+  EXPECT_NE(r.out.find("call: UpdateSlideImage live 1 0 0x0\n"), std::string::npos) << r.out;
+  EXPECT_NE(ReportAfter(r.out, "RemoteGetSlideImageByRowID live 0 0 0 1", 25).find("call: UpdateSlideImage live 1 0 "),
+            std::string::npos)
+      << r.out;
 }
 
 }  // namespace

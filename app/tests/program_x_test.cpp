@@ -635,5 +635,56 @@ TEST_F(ProgramX, MissingSQLiteShowsAnErrorBoxAndEndsWithOne) {
   EXPECT_NE(test::RunProcess({"/usr/bin/xdotool", "search", "--name", "^Zevarinthal"}).exit_code, 0);
 }
 
+
+// A file dragged from another program and held over the Media tab's button
+// opens that tab once the program's hover timer ran out: held 300 ms and
+// moved away, the timer is stopped and the tab stays; held, the tab opens.
+// The drag comes from the tree-drag-live probe's stand-in for a file
+// manager, a window of its own.
+TEST_F(ProgramX, AFileHeldOverTheMediaButtonOpensTheTabOnlyOnceTheHoverTimeRanOut) {
+  if (!test::HasCommand("xdotool")) GTEST_SKIP() << "no xdotool";
+  const std::string songs = test::SourceRoot() + "/render/tests/data/";
+  MakeFixture({songs + "first-song.rtf", "--output-monitor", "2", "--mode", "2"});
+  Started program({Program(), "ProfileName=Test"});
+  const std::string ready = StatusWhen([](const std::string& s) {
+    const std::string buttons = Value(s, "tab_buttons");
+    return Value(s, "songs") == "3" && std::count(buttons.begin(), buttons.end(), ';') == 4;
+  });
+  ASSERT_FALSE(ready.empty()) << StatusWhen([](const std::string&) { return true; });
+  ASSERT_EQ(Value(ready, "tab"), "0");
+  std::string media = Value(ready, "tab_buttons");
+  for (int i = 0; i < 2; ++i) media = media.substr(media.find(';') + 1);
+  media = media.substr(0, media.find(';'));
+  const std::string mediaAt = media.substr(0, media.find(',')) + " " + media.substr(media.find(',') + 1);
+
+  FILE* source = popen((test::BinDir() + "/zvprobe-libraries tree-drag-live media dawn.png --timeout 20000 2>&1").c_str(), "r");
+  ASSERT_NE(source, nullptr);
+  std::string text;
+  char line[512];
+  int x = -1, y = -1;
+  while (x < 0 && std::fgets(line, sizeof line, source)) {
+    text += line;
+    std::sscanf(line, "ready: %d %d", &x, &y);
+  }
+  ASSERT_GE(x, 0) << text;
+  const std::string from = std::to_string(x + 320) + " " + std::to_string(y + 80);
+  const std::string away = std::to_string(x + 300) + " " + std::to_string(y + 60);
+  auto xdotool = [](const std::string& Words) { return std::system(("/usr/bin/xdotool " + Words).c_str()); };
+  // The press starts the drag; held over the button 300 ms, then away.
+  ASSERT_EQ(xdotool("mousemove " + from + " mousedown 1 sleep 0.2 mousemove " + away + " sleep 0.2 mousemove " +
+                    mediaAt + " sleep 0.3 mousemove " + away + " sleep 0.2"),
+            0);
+  const std::string brief = StatusWhen([](const std::string&) { return true; });
+  EXPECT_EQ(Value(brief, "tab"), "0") << brief;
+  EXPECT_EQ(Value(brief, "hover_timer"), "idle") << brief;
+  // Held: the tab opens while the drag rests on the button.
+  ASSERT_EQ(xdotool("mousemove " + mediaAt + " sleep 0.6"), 0);
+  const std::string held = StatusWhen([](const std::string& s) { return Value(s, "tab") == "2"; });
+  EXPECT_FALSE(held.empty()) << "the Media tab opens: " << StatusWhen([](const std::string&) { return true; });
+  xdotool("mousemove " + away + " sleep 0.2 mouseup 1 sleep 0.3 key Escape");
+  while (std::fgets(line, sizeof line, source)) text += line;
+  pclose(source);
+}
+
 }  // namespace
 }  // namespace zv

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <QImage>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "main.h"
+#include "probe_fixture.h"
 #include "zv_test_support.h"
 
 namespace zv {
@@ -105,45 +107,22 @@ TEST(ResourceImports, TheMediaFilterOffersAllMediaThenEachKind) {
 
 // ---- The probe --------------------------------------------------------------------
 
-std::string ReportAfter(const std::string& Out, const std::string& Line, int Occurrence = 1) {
-  size_t at = std::string::npos, from = 0;
-  for (int i = 0; i < Occurrence; ++i) {
-    at = Out.find("> " + Line + "\n", from);
-    if (at == std::string::npos) return {};
-    from = at + 1;
-  }
-  const size_t begin = at + Line.size() + 3;
-  const size_t end = Out.find("\n> ", begin);
-  return Out.substr(begin, end == std::string::npos ? std::string::npos : end - begin + 1);
-}
+using test::ReportAfter;
 
 int Loads(const std::string& Report) {
   const size_t at = Report.find("loads=");
   return at == std::string::npos ? -1 : std::stoi(Report.substr(at + 6));
 }
 
-class ResourcesProbe : public ::testing::Test {
+class ResourcesProbe : public test::FixtureHomeTest {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(Dir.file("common"));
     for (const char* song : {"Grace", "Vision", "Holy"})
       std::ofstream(Dir.file(std::string(song) + ".rtf")) << "{\\rtf1\\ansi " << song << " first line\\par}";
-    const test::ProcessResult fixture = test::RunProbe(
-        "zvprobe-app", {"fixture", Home, "Test", Dir.file("Grace.rtf"), Dir.file("Vision.rtf"), Dir.file("Holy.rtf"),
-                        "--schedule", Dir.file("unused.zvsx"), "--output-monitor", "1"});
-    ASSERT_EQ(fixture.exit_code, 0) << fixture.err;
+    MakeFixture({Dir.file("Grace.rtf"), Dir.file("Vision.rtf"), Dir.file("Holy.rtf")},
+                {"--schedule", Dir.file("unused.zvsx"), "--output-monitor", "1"});
   }
-  test::ProcessResult Run(const std::string& Script) {
-    const std::string file = Dir.file("script" + std::to_string(++FRuns) + ".txt");
-    std::ofstream(file) << Script;
-    return test::RunProbe("zvprobe-app", {"resources", Home, "Test", file});
-  }
-  test::TempDir Dir;
-  const std::string Home = Dir.file("home");
-  const test::ScopedEnv Common{"ZV_COMMON_APPDATA", Dir.file("common")};
-
- private:
-  int FRuns = 0;
+  test::ProcessResult Run(const std::string& Script) { return FixtureHomeTest::Run("resources", Script); }
 };
 
 TEST_F(ResourcesProbe, HeldKeysPreviewOnceAndEveryReleasePreviewsTheSelection) {
@@ -269,6 +248,226 @@ TEST_F(ResourcesProbe, TwoMediaSelectedLeaveEditDisabled) {
   const std::string two = ReportAfter(r.out, "menu media");
   EXPECT_NE(two.find("selected=2 "), std::string::npos) << two;
   EXPECT_NE(two.find("menu: \"&Edit Image Properties...\" enabled=0"), std::string::npos) << two;
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// A second of silence as 8 kHz 8-bit mono PCM.
+void WriteSilentWav(const std::string& File) {
+  const uint32_t samples = 8000;
+  std::ofstream out(File, std::ios::binary);
+  const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out << "RIFF";
+  u32(36 + samples);
+  out << "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(8000);
+  u32(8000);
+  u16(1);
+  u16(8);
+  out << "data";
+  u32(samples);
+  out << std::string(samples, char(0x80));
+}
+
+// A profile whose media folders hold a picture and a sound: the resources
+// script gathers both in a new collection (tree row 10) and works on it.
+class MixedMediaProbe : public test::FixtureHomeTest {
+ protected:
+  void SetUp() override {
+    std::ofstream(Dir.file("Grace.rtf")) << "{\\rtf1\\ansi Grace first line\\par}";
+    QImage picture(16, 9, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(QString::fromStdString(Dir.file("dawn.png")), "PNG"));
+    WriteSilentWav(Dir.file("tone.wav"));
+    MakeFixture({Dir.file("Grace.rtf")}, {"--schedule", Dir.file("unused.zvsx"), "--output-monitor", "1", "--media",
+                                          Dir.file("dawn.png"), Dir.file("tone.wav")});
+  }
+  // The picture (tree row 3) and the sound (row 6) dropped on a new
+  // collection, which is then shown.
+  static constexpr const char* kGather =
+      "tab 2\ncollection media\nnode media 3\nselect media 1\ndrop-list media 1\n"
+      "node media 6\nselect media 1\ndrop-list media 1\nnode media 10\n";
+};
+
+TEST_F(MixedMediaProbe, TwoMediaLeaveEditDisabledOneOpensItsPropertiesAnExclusionIsRemovedFromExclusions) {
+  const test::ProcessResult r = Run("resources", std::string(kGather) +
+                                                     "select media 1 2\nmenu media\n"
+                                                     "select media 1\nmenu media\naction Action_ResourceImageEdit\n"
+                                                     "select media 2\nexclude media 1\ncontext media exc\n"
+                                                     "select media 1\nmenu media\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  EXPECT_NE(ReportAfter(r.out, "node media 10").find("list: library=-1 collection=1 rows=2 "), std::string::npos)
+      << r.out;
+  const std::string two = ReportAfter(r.out, "menu media", 1);
+  EXPECT_NE(two.find("menu: \"&Edit...\" enabled=0"), std::string::npos) << two;
+  // One picture: its own properties, which the action opens.
+  const std::string one = ReportAfter(r.out, "menu media", 2);
+  EXPECT_NE(one.find("menu: \"&Edit Image Properties...\" enabled=1"), std::string::npos) << one;
+  const std::string edit = ReportAfter(r.out, "action Action_ResourceImageEdit");
+  EXPECT_NE(edit.find("editor: Image Properties\nexecuted: true\n"), std::string::npos) << edit;
+  const std::string excluded = ReportAfter(r.out, "menu media", 3);
+  EXPECT_NE(excluded.find("menu: \"Remove from Exclusions\" enabled=1"), std::string::npos) << excluded;
+  EXPECT_NE(excluded.find("menu: \"&Edit Audio Properties...\" enabled=1"), std::string::npos) << excluded;
+}
+
+TEST_F(ResourcesProbe, ReportsPrintThroughThePreviewTheSongListStraightToThePrinter) {
+  const test::ProcessResult r =
+      Run("print details\nschedule " + Dir.file("unused.zvsx") + "\nprint details\nprint summary\nprint songs\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  // Without a schedule the details print their one page of headers.
+  EXPECT_NE(ReportAfter(r.out, "print details", 1).find("report: preview \"\" pages=1 lines=1 at_once=0\n"),
+            std::string::npos)
+      << r.out;
+  const std::string title = "\"" + Dir.file("unused.zvsx") + "\"";
+  EXPECT_NE(ReportAfter(r.out, "print details", 2).find("report: preview " + title + " pages=1 lines=3 at_once=0\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(ReportAfter(r.out, "print summary").find("report: preview " + title + " pages=1 lines=3 at_once=0\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(ReportAfter(r.out, "print songs").find(" lines=3 at_once=1\n"), std::string::npos) << r.out;
+}
+
+TEST_F(ResourcesProbe, TheDialogActionsOpenTheirWindows) {
+  struct Case {
+    const char* Action;
+    const char* Shown;
+  };
+  std::string script;
+  const Case cases[] = {{"Action_VideoCodecTroubleShooting", "editor: Video Codec Troubleshooting\n"},
+                        {"Action_PowerPointTroubleShooting", "editor: PowerPoint Troubleshooting\n"},
+                        {"Action_EditAlerts", "editor: Alert Editor\n"},
+                        {"Action_PrintSongActivity", "editor: Select Report Period\nsave_to_file: 0\n"},
+                        {"Action_SaveSongActivity", "editor: Select Report Period\nsave_to_file: 1\n"}};
+  for (const Case& c : cases) script += std::string("action ") + c.Action + "\n";
+  const test::ProcessResult r = Run(script);
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  for (const Case& c : cases) {
+    const std::string report = ReportAfter(r.out, std::string("action ") + c.Action);
+    EXPECT_NE(report.find(std::string(c.Shown) + "executed: true\n"), std::string::npos) << c.Action << "\n" << report;
+  }
+}
+
+TEST_F(ResourcesProbe, AFailedUpdateDownloadSaysSoOtherHelperMessagesAreQuiet) {
+  const test::ProcessResult r = Run("message 36901 4 5\nmessage 36901 3 0\nmessage 36887 1 1\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  EXPECT_NE(ReportAfter(r.out, "message 36901 4 5").find("box: Error downloading update <5>\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(ReportAfter(r.out, "message 36901 3 0").find("box:"), std::string::npos) << r.out;
+  EXPECT_EQ(ReportAfter(r.out, "message 36887 1 1").find("box:"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// Two Bibles ("B1", "B2": tree rows 2 and 3) and one whose books hold no
+// verses ("BAD", row 4), on the Scriptures tab.
+class BibleProbe : public test::FixtureHomeTest {
+ protected:
+  void SetUp() override {
+    std::ofstream(Dir.file("Grace.rtf")) << "{\\rtf1\\ansi Grace first line\\par}";
+    MakeFixture({Dir.file("Grace.rtf")},
+                {"--schedule", Dir.file("unused.zvsx"), "--output-monitor", "1", "--bibles", "2", "--broken-bible"});
+  }
+  test::ProcessResult Run(const std::string& Script) { return FixtureHomeTest::Run("resources", Script); }
+};
+
+std::string LiveLine(const std::string& Report) {
+  const size_t at = Report.find("\nlive: ");
+  return at == std::string::npos ? std::string() : Report.substr(at + 1, Report.find('\n', at + 1) - at - 1);
+}
+
+TEST_F(BibleProbe, ADoubleClickOnAnotherBibleGoesLiveOnlyOnceItsLoadEnded) {
+  const test::ProcessResult r =
+      Run("tab 1\nnode scriptures 2\ntree-dblclick scriptures 3\nselect scriptures 3\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  const std::string clicked = ReportAfter(r.out, "tree-dblclick scriptures 3");
+  // At the click the load has not ended: asked for, nothing live yet.
+  EXPECT_NE(clicked.find("want_live: 2\nlive_now: EMPTYBLACK "), std::string::npos) << clicked;
+  EXPECT_NE(LiveLine(clicked).find("\"Genesis 1:1 (B2)\""), std::string::npos) << clicked;
+  // Once sent, a later selection only previews.
+  EXPECT_EQ(LiveLine(ReportAfter(r.out, "select scriptures 3")), LiveLine(clicked)) << r.out;
+}
+
+TEST_F(BibleProbe, AfterALoadWithoutAPassageALaterSelectionSendsNothingLive) {
+  const test::ProcessResult r = Run("tab 1\nnode scriptures 2\ntree-dblclick scriptures 4\nselect scriptures 1\n"
+                                    "node scriptures 3\nselect scriptures 2\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  const std::string clicked = ReportAfter(r.out, "tree-dblclick scriptures 4");
+  EXPECT_NE(clicked.find("want_live: 3\n"), std::string::npos) << clicked;
+  EXPECT_NE(clicked.find("list: library=3 collection=-2103 rows=0 "), std::string::npos) << clicked;
+  const std::string before = LiveLine(clicked);
+  EXPECT_EQ(before.rfind("live: EMPTYBLACK ", 0), 0u) << clicked;
+  for (const char* line : {"select scriptures 1", "node scriptures 3", "select scriptures 2"})
+    EXPECT_EQ(LiveLine(ReportAfter(r.out, line)), before) << line << "\n" << r.out;
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(BibleProbe, InstallFromDiskPutsTheChosenBibleIntoThePluginFolderACancelChangesNothing) {
+  // The second fixture Bible, taken out of the plug-in folder, is the file
+  // the user picks.
+  std::string plugins;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Dir.file("common")))
+    if (entry.path().filename() == "b2.zvb") plugins = entry.path().parent_path().string();
+  ASSERT_FALSE(plugins.empty());
+  std::filesystem::rename(plugins + "/b2.zvb", Dir.file("extra.zvb"));
+  const test::ProcessResult r = Run("tab 1\nanswer-file -\naction Action_InstallBiblesFromDisk\n"
+                                    "answer-file " + Dir.file("extra.zvb") + "\naction Action_InstallBiblesFromDisk\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  const std::string cancelled = ReportAfter(r.out, "action Action_InstallBiblesFromDisk", 1);
+  EXPECT_NE(cancelled.find("file_dialog: \"Install Bible Plugin(s)\" Zevarinthal Bible Plugin (*.zvb)|*.zvb\n"),
+            std::string::npos)
+      << cancelled;
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(plugins))
+    if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  // Installed whole: neither the copy nor the pending file is left.
+  EXPECT_EQ(files, (std::vector<std::string>{"b1.zvb", "bad.zvb", "extra.zvb"}));
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(ResourcesProbe, ThePendingStartUpUpdateCheckIsAnsweredOnceAndAskedLoudlyAfterAMenuRequest) {
+  const test::ProcessResult r = Run("pending-update 1\nmessage 36903 1 0\nmessage 36903 1 0\n"
+                                    "pending-update 0\nmessage 36902 0 0\nmessage 36903 1 0\n");
+  ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
+  // At start the check is partly silent; a download is announced and the
+  // check released, so a second notice finds nothing.
+  const std::string first = ReportAfter(r.out, "message 36903 1 0", 1);
+  EXPECT_NE(first.find("update_check: Zevarinthal partial=1 complete=0\nupdate_check: released\n"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(first.find("box: Downloading new version. You will be notified when the new version is ready for "
+                       "installation.\n"),
+            std::string::npos)
+      << first;
+  EXPECT_EQ(ReportAfter(r.out, "message 36903 1 0", 2).find("update_check:"), std::string::npos) << r.out;
+  // An update request while a check is pending makes that check speak up.
+  EXPECT_EQ(ReportAfter(r.out, "message 36902 0 0").find("update_check:"), std::string::npos) << r.out;
+  const std::string asked = ReportAfter(r.out, "message 36903 1 0", 3);
+  EXPECT_NE(asked.find("update_check: Zevarinthal partial=0 complete=0\n"), std::string::npos) << asked;
+  EXPECT_EQ(asked.find("box:"), std::string::npos) << asked;
 }
 
 }  // namespace

@@ -2,23 +2,30 @@
 // schedule of them and the output settings, ready for the program to be
 // started on (HOME=HOME zevarinthal ProfileName=NAME). Each song is titled
 // by its file name without extension; with --web the schedule ends with a
-// web page item titled "web-page" showing URL. The library and the
+// web page item titled "web-page" showing URL; --media copies pictures,
+// videos and sounds into the profile's media folders (by extension), where
+// the program's library scanner finds them at its first start; --bibles N
+// installs N small Bible translations ("B1" ...: Genesis 1 and John 1 to 3)
+// and --broken-bible one more ("BAD") whose books hold no verses. The library and the
 // schedule are made by the storage and library probes beside this one, the
 // settings through the program's settings store.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "../../libraries/tests/bible_writer.h"
 #include "HX.Strings.h"
 #include "Platform.Process.h"
 #include "ZV.ConvertSettingsBase.h"
 #include "ZV.DatabaseCheck.h"
 #include "ZV.FileMgr.h"
 #include "ZV.Options.h"
+#include "ZV.PresentationsShared.h"
 #include "zvprobe.h"
 
 namespace {
@@ -26,14 +33,16 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "fixture HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live] [--web URL]";
+    "fixture HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live] [--web URL] [--media FILE...] [--bibles N] [--broken-bible]";
 
 struct TFixtureArgs {
   std::string Home, Name, Schedule;
   std::string Data;  // the profile's library folder
   std::string WebURL;
-  std::vector<std::string> Songs;
+  std::vector<std::string> Songs, Media;
   int OutputMonitor = 0;
+  int Bibles = 0;
+  bool BrokenBible = false;
   int Mode = -1;
   bool ShowLive = false;
 };
@@ -57,6 +66,17 @@ TFixtureArgs ParseArgs(const zv::probe::Args& args) {
       a.WebURL = args[++i];
       if (a.WebURL.empty() || a.WebURL.find_first_of(" \t") != std::string::npos)
         throw zv::probe::Error("the web page's URL must be one word: " + a.WebURL);
+    } else if (arg == "--media") {
+      // Every following plain word is a media file.
+      while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+        if (!fs::is_regular_file(args[++i])) throw zv::probe::Error("no such media file: " + args[i]);
+        a.Media.push_back(fs::absolute(args[i]).string());
+      }
+    } else if (arg == "--bibles" && hasValue) {
+      a.Bibles = int(zv::probe::ToInt(args[++i], "Bibles"));
+      if (a.Bibles < 0 || a.Bibles > 9) throw zv::probe::Error("Bibles must be 0 to 9: " + args[i]);
+    } else if (arg == "--broken-bible") {
+      a.BrokenBible = true;
     } else if (arg == "--show-live") {
       a.ShowLive = true;
     } else if (arg.rfind("--", 0) == 0) {
@@ -115,6 +135,49 @@ void UseHome(const std::string& Home) {
   if (!common || !*common) {
     fs::create_directories(Home + "/common");
     setenv("ZV_COMMON_APPDATA", (Home + "/common").c_str(), 1);
+  }
+}
+
+// The profile's folder for a media file by its extension.
+std::string MediaFolder(const std::string& File) {
+  std::u16string ext = zv::Utf8ToUtf16(fs::path(File).extension().string());
+  for (char16_t& c : ext)
+    if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+  const auto has = [&](const std::vector<std::u16string>& List) {
+    return std::find(List.begin(), List.end(), ext) != List.end();
+  };
+  if (has(zv::ImageExtensions())) return "Resources/Images";
+  if (has(zv::VideoExtensions())) return "Resources/Videos";
+  if (has(zv::AudioExtensions())) return "Resources/Audio";
+  throw zv::probe::Error("not a picture, video or sound: " + File);
+}
+
+void CopyMedia(const TFixtureArgs& A) {
+  for (const std::string& file : A.Media) {
+    const fs::path folder = fs::path(A.Data) / MediaFolder(file);
+    fs::create_directories(folder);
+    fs::copy_file(file, folder / fs::path(file).filename(), fs::copy_options::overwrite_existing);
+  }
+}
+
+// The translations go where the program's translation list reads them.
+void WriteBibles(const TFixtureArgs& A) {
+  if (A.Bibles == 0 && !A.BrokenBible) return;
+  const std::string folder = zv::FileMgr().BiblePluginsPath();
+  if (folder.empty()) throw zv::probe::Error("no Bible folder for this home");
+  fs::create_directories(folder);
+  for (int i = 1; i <= A.Bibles; ++i)
+    zv::test::WriteBible((fs::path(folder) / ("b" + std::to_string(i) + ".zvb")).string(),
+                         zv::test::SmallBible(i, "B" + std::to_string(i)));
+  if (A.BrokenBible) {
+    // Its books claim chapters but hold no verses: a load finds no passage.
+    zv::test::TBibleFile broken = zv::test::SmallBible(A.Bibles + 1, "BAD");
+    broken.BreakZlibOfFirstBook = true;
+    for (zv::test::TBibleBook& book : broken.Books) {
+      book.Chapters0 = int(book.Chapters.size());
+      book.Chapters.clear();
+    }
+    zv::test::WriteBible((fs::path(folder) / "bad.zvb").string(), broken);
   }
 }
 
@@ -182,6 +245,8 @@ int Fixture(const zv::probe::Args& args) {
   }
   RunProbe("zvprobe-libraries", {"schedule-file", script});
   if (!fs::is_regular_file(a.Schedule)) throw zv::probe::Error("the schedule was not written: " + a.Schedule);
+  CopyMedia(a);
+  WriteBibles(a);
   WriteSettings(a);
   std::printf("env: HOME=%s ZV_COMMON_APPDATA=%s\n", a.Home.c_str(), std::getenv("ZV_COMMON_APPDATA"));
   std::printf("home: %s\nprofile: %s\ndata: %s\nsongs: %zu\nschedule: %s\noutput_monitor: %d\n",
@@ -190,11 +255,14 @@ int Fixture(const zv::probe::Args& args) {
   if (a.Mode >= 0) std::printf("mode: %d\n", a.Mode);
   if (!a.WebURL.empty()) std::printf("web: %s\n", a.WebURL.c_str());
   std::printf("show_live: %s\n", a.ShowLive ? "true" : "false");
+  if (!a.Media.empty()) std::printf("media: %zu\n", a.Media.size());
+  if (a.Bibles || a.BrokenBible) std::printf("bibles: %d\n", a.Bibles + (a.BrokenBible ? 1 : 0));
   return 0;
 }
 
 ZV_PROBE_COMMAND("fixture",
-                 "HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live] [--web URL]",
+                 "HOME NAME RTF... --schedule FILE --output-monitor N [--mode M] [--show-live] [--web URL] "
+                 "[--media FILE...] [--bibles N] [--broken-bible]",
                  Fixture);
 
 }  // namespace

@@ -11,6 +11,7 @@
 //   select LIST I...      select rows I... of the list (the first focused)
 //   keydown LIST          a Down arrow pressed (and held) in the list
 //   keyup|mouseup|blur|dblclick LIST
+//   tree-dblclick LIB I   a double click on row I of the tree (want_live:, live_now: before the load ends)
 //   zoom LIST Z           the list's view menu choice Z
 //   menu LIST             the list's context menu, prepared: its rows
 //   online EVENT ARGS...  an event of the online song page
@@ -18,8 +19,18 @@
 //   expand LIB            every row of the tree shown
 //   folder LIB            a new folder in the tree (its row id is printed)
 //   drop-files media URI...   files dropped from the desktop on the media library
+//   collection LIB        a new collection in the tree (its row id is printed)
+//   drop-list LIB TO      the list's selection dropped onto the tree's row id TO
+//   exclude LIST ID       the list's selection excluded from collection ID
+//   context LIST all|inc|exc   what the collection's list shows
+//   answer-file FILE...|-  the next file dialogs' answers (- cancels)
+//   pending-update FLAG   a start-up update check pending, answering FLAG (update_check: as it is asked)
+//   action NAME           a row of the action table run (modal windows reported and closed)
 //   recent FILE           a schedule file opened or saved
 //   add LIST              the list's selection added to the schedule
+//   schedule FILE         the schedule file opened
+//   print details|summary|songs   the report printed (report: for each)
+//   message MSG FIRST SECOND      a message to the window's message handle
 //   quit                  closes the window (its settings are saved)
 // After each line: preview:, context:, buttons:, status:, icon:, live:,
 // recent:, tree:, list:, schedule:, took_ms: (the line's own time on the
@@ -32,10 +43,13 @@
 #include <QWidget>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "../../foundation/tests/scripted_dialogs.h"
+#include "HX.Bibles.h"
+#include "HX.FileDialogs.h"
 #include "HX.Messages.h"
 #include "HX.Strings.h"
 #include "HXctrl.BaseSelector.h"
@@ -45,8 +59,12 @@
 #include "HX.Thread.h"
 #include "Platform.VirtualKeys.h"
 #include "ZV.FileBuilder6.h"
+#include "ZV.FileMgr.h"
 #include "ZV.Presentations.h"
+#include "ZV.ReportEngine.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVctrl.ScriptureLibrary.VCL.h"
+#include "ZVform.SongActivityReportOptions.VCL.h"
 #include "main.h"
 #include "probe_form.h"
 
@@ -142,6 +160,87 @@ void SendKey(ThxBaseSelector& List, bool Down) {
     List.ProcessKeyUp(key, {});
 }
 
+// The reports the window prints, each reported in place of Qt's preview
+// and printer dialogs.
+class TRecordingReportPrinter : public IhxReportPrinter {
+ public:
+  bool Print(ThxReport& Report, QWidget*, bool AskPrinter) override {
+    Say("print", Report, AskPrinter);
+    return false;
+  }
+  bool Preview(ThxReport& Report, QWidget*, bool PrintAtOnce) override {
+    Say("preview", Report, PrintAtOnce);
+    return false;
+  }
+
+ private:
+  static void Say(const char* How, ThxReport& Report, bool AtOnce) {
+    const ThxReportDocument document = Report.Prepare();
+    std::cout << "report: " << How << " \"" << Utf16ToUtf8(Report.ReportTitle) << "\" pages=" << document.Pages.size()
+              << " lines=" << ReportDetailLines(document) << " at_once=" << (AtOnce ? 1 : 0) << "\n";
+  }
+};
+
+// A pending start-up update check that answers Answer and says how it was
+// asked.
+class TScriptedUpdateCheck : public IhxAppUpdateHelperInterface {
+ public:
+  explicit TScriptedUpdateCheck(ThxAppUpdateHelperFlag Answer) : FAnswer(Answer) {}
+  ~TScriptedUpdateCheck() override { std::cout << "update_check: released\n"; }
+  bool GetValid() override { return true; }
+  bool GetNewer() override { return FAnswer != auNone; }
+  std::u16string GetReleaseVersion() override { return u"99.0"; }
+  std::u16string GetReleaseFileName() override { return u"setup.run"; }
+  std::u16string GetReleaseNotesURL() override { return {}; }
+  std::u16string GetReleaseMoreInfoURL() override { return {}; }
+  bool GetLastError() override { return false; }
+  std::u16string GetLastErrorMsg() override { return {}; }
+  void Lock() override {}
+  void UnLock() override {}
+  ThxAppUpdateHelperFlag CheckForUpdates(const std::u16string& AppName, bool PartialSilence,
+                                         bool CompleteSilence) override {
+    std::cout << "update_check: " << Utf16ToUtf8(AppName) << " partial=" << PartialSilence
+              << " complete=" << CompleteSilence << "\n";
+    return FAnswer;
+  }
+  std::u16string GetVersionInfo(const std::u16string&, ThxAppUpdateHelperFlag& Flag, std::u16string&,
+                                std::u16string&, int32_t& ErrorNo) override {
+    Flag = auNone;
+    ErrorNo = 0;
+    return {};
+  }
+  bool SetDownloadStatus(const std::u16string&, ThxAppUpdateHelperFlag, int32_t) override { return true; }
+
+ private:
+  ThxAppUpdateHelperFlag FAnswer;
+};
+
+// File dialogs that answer from the script and say what they were asked.
+class TPrintingFileDialogs : public ThxScriptedFileDialogs {
+ public:
+  bool Open(const ThxFileDialogRequest& Request, ThxFileDialogAnswer& Answer) override {
+    std::cout << "file_dialog: \"" << Utf16ToUtf8(Request.Title) << "\" " << Utf16ToUtf8(Request.Filter) << "\n";
+    return ThxScriptedFileDialogs::Open(Request, Answer);
+  }
+};
+
+// Runs the action; each modal window it opens is reported (editor:, and
+// save_to_file: for the report period dialog) and closed.
+bool RunClosingModals(TFormZevarinthalMain& Form, const std::u16string& Action) {
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&Form] {
+    ThxForm* top = ThxForm::TopWindow();
+    if (top && top != &Form && top->Widget() && top->Widget()->isVisible()) {
+      std::cout << "editor: " << top->Widget()->windowTitle().toStdString() << "\n";
+      if (auto* period = dynamic_cast<TForm_SongActivityReportOptions*>(top))
+        std::cout << "save_to_file: " << (period->FSaveToFile ? 1 : 0) << "\n";
+      top->Widget()->close();
+    }
+  });
+  closer.start(100);
+  return Form.Actions().Execute(Action);
+}
+
 // Returns false for quit.
 bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
   const std::string& c = W[0];
@@ -178,6 +277,20 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     need(2);
     ThxBaseSelector& list = ListOf(Form, W[1]);
     if (list.OnDBLClick) list.OnDBLClick(&list);
+  } else if (c == "tree-dblclick") {
+    // A double click on row I of the tree: the press (which tells whether
+    // it hits another Bible), the selection it makes, then the double
+    // click, before the list's load has ended.
+    need(3);
+    ThxLibrarySelector& tree = TreeOf(Form, W[1]);
+    const int row = int(probe::ToInt(W[2], "row"));
+    const TRect r = tree.GetItemRect(row);
+    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+    if (tree.OnMouseDown) tree.OnMouseDown(&tree, mbLeft, {}, x, y);
+    tree.SetSelectedIndex(row);
+    if (tree.OnDBLClick) tree.OnDBLClick(&tree);
+    std::cout << "want_live: " << Form.ScriptureGoLiveBible() << "\n";
+    std::cout << "live_now: " << TFormZevarinthalMain::OutputShowText(Form.FormLiveOutput()) << "\n";
   } else if (c == "zoom") {
     need(3);
     Form.ResourceViewMenuClick(TabOf(W[1]), int(probe::ToInt(W[2], "zoom")));
@@ -219,6 +332,59 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     need(2);
     ThxLibrarySelector& tree = TreeOf(Form, W[1]);
     std::cout << "new_row: " << tree.AddFolder() << "\n";
+  } else if (c == "collection") {
+    // A new collection in the tree, under the selected row's place for new rows.
+    need(2);
+    std::cout << "new_row: " << TreeOf(Form, W[1]).AddCollection() << "\n";
+  } else if (c == "drop-list") {
+    // The tab's list selection dropped onto the tree's row id TO.
+    need(3);
+    ThxLibrarySelector& tree = TreeOf(Form, W[1]);
+    ThxDataSourceSelector* rows = tree.DataSource();
+    const int to = rows ? rows->GetIndex(probe::ToInt(W[2], "row id")) : 0;
+    if (to <= 0) throw Error("the tree does not show row " + W[2]);
+    ThxBaseSelector* list = Form.ResourceSelector(TabOf(W[1]));
+    const bool accepted = Form.LibraryDragOver(&tree, list, to);
+    std::cout << "drag_over: " << (accepted ? "accepted" : "refused") << "\n";
+    Form.LibraryDragDrop(&tree, list, to, true);
+  } else if (c == "exclude") {
+    // The list's selection kept out of collection ID.
+    need(3);
+    ThxBaseSelector& list = ListOf(Form, W[1]);
+    std::unique_ptr<ThxInt64List> ids = list.BuildSelectionOrderedList();
+    if (!ids || !list.DataSource()) throw Error("nothing selected in " + W[1]);
+    list.DataSource()->ExcludeIdsInCollection(*ids, probe::ToInt(W[2], "collection id"));
+  } else if (c == "context") {
+    // What a collection's list shows: all, its inclusions or exclusions.
+    need(3);
+    ThxBaseSelector& list = ListOf(Form, W[1]);
+    list.SetCollectionLoadCtx(W[2] == "inc"   ? clcInclusions
+                              : W[2] == "exc" ? clcExclusions
+                              : W[2] == "all" ? clcAll
+                                              : throw Error("all, inc or exc expected: " + W[2]));
+    list.RefreshData();
+  } else if (c == "answer-file") {
+    // The next file dialogs answer these files (one each), or cancel for "-";
+    // the dialog's title and filter are printed as it is asked.
+    need(2);
+    auto dialogs = std::make_shared<TPrintingFileDialogs>();
+    for (size_t i = 1; i < W.size(); ++i) {
+      if (W[i] == "-")
+        dialogs->PushCancel();
+      else
+        dialogs->Push({std::filesystem::absolute(W[i]).string(), 1});
+    }
+    RegisterFileDialogs(dialogs);
+  } else if (c == "pending-update") {
+    // A start-up update check is pending; it will answer FLAG (0 none,
+    // 1 download, 2 install).
+    need(2);
+    Form.SetPendingUpdateCheck(
+        std::make_shared<TScriptedUpdateCheck>(ThxAppUpdateHelperFlag(probe::ToInt(W[1], "flag"))));
+  } else if (c == "action") {
+    need(2);
+    const bool executed = RunClosingModals(Form, Utf8ToUtf16(W[1]));
+    std::cout << "executed: " << (executed ? "true" : "false") << "\n";
   } else if (c == "drop-files") {
     need(3);
     std::vector<std::u16string> uris;
@@ -234,6 +400,21 @@ bool RunLine(TFormZevarinthalMain& Form, const std::vector<std::string>& W) {
     if (tab < 0) throw Error("no list " + W[1]);
     if (Form.ResourceTab() != tab) Form.ResourceTabButton(tab)->SetSelected(true);
     Form.ToolButton_ResourceAddToScheduleClick();
+  } else if (c == "schedule") {
+    need(2);
+    probe::OpenSchedule(Form, W[1]);
+  } else if (c == "print") {
+    need(2);
+    const ThxReportKind kind = W[1] == "details"   ? rkScheduleDetails
+                               : W[1] == "summary" ? rkScheduleSummary
+                               : W[1] == "songs"   ? rkSongList
+                                                   : throw Error("details, summary or songs expected: " + W[1]);
+    Form.Action_PrintReportExecute(kind);
+  } else if (c == "message") {
+    // A message of the global message handler to the window's handle.
+    need(4);
+    Form.MessageHandle()->PostMessage(probe::ToInt(W[1], "message"), probe::ToInt(W[2], "first"),
+                                      probe::ToInt(W[3], "second"));
   } else {
     throw Error("unknown script command: " + c);
   }
@@ -246,6 +427,22 @@ int Resources(const Args& args) {
   return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, test::TMemoryWindowSystem&) {
     // The boxes the window shows answer their default and are printed.
     std::shared_ptr<test::ScriptedMessageDlg> boxes = test::ScriptedMessageDlg::Register();
+    const auto printer = std::make_shared<TRecordingReportPrinter>();
+    const std::shared_ptr<IhxReportPrinter> before = RegisterReportPrinter(printer);
+    struct TRestore {
+      std::shared_ptr<IhxReportPrinter> Printer;
+      ~TRestore() {
+        RegisterReportPrinter(Printer);
+        RegisterFileDialogs(nullptr);
+      }
+    } restore{before};
+    // The translation list the splash makes at a real start, over the
+    // profile's Bible folder.
+    if (!BibleTranslations()) {
+      TzvFileMgr& files = FileMgr();
+      CreateBibleTranslations(files.BiblePluginsPath(), files.BibleSettingsFile(), files.LocalUserDataPath());
+      if (form.ScriptureLibrary) form.ScriptureLibrary->RefreshBibles();
+    }
     // Shown (offscreen), so that the preview pane makes its display.
     form.Widget()->show();
     // The library scanner's first pass over the profile's folders, then
@@ -278,15 +475,23 @@ int Resources(const Args& args) {
   });
 }
 
-// libaction HOME PROFILE ACTION [--answers FILE]: runs one row of the
-// window's action table on the profile's libraries. FILE holds the
-// message boxes' answers, one modal result number a line. Each modal window
-// the action opens (an editor) is reported and closed. Prints executed:,
-// then editor:, box:, the rows each list holds and schedule:.
+// libaction HOME PROFILE ACTION [--answers FILE] [--schedule FILE]: runs
+// one row of the window's action table on the profile's libraries, with
+// the schedule FILE open when given. FILE holds the message boxes'
+// answers, one modal result number a line. Each modal window the action
+// opens (an editor) is reported and closed; reports printed are reported
+// instead of previewed. Prints executed:, then editor: (and save_to_file:
+// for the report period dialog), report:, box:, the rows each list holds
+// and schedule:.
 int LibAction(const Args& args) {
-  probe::NeedArgs(args, 3, "HOME PROFILE ACTION [--answers FILE]");
+  probe::NeedArgs(args, 3, "HOME PROFILE ACTION [--answers FILE] [--schedule FILE]");
   std::vector<TModalResult> answers;
+  std::string scheduleFile;
   for (size_t i = 3; i < args.size(); ++i) {
+    if (args[i] == "--schedule" && i + 1 < args.size()) {
+      scheduleFile = args[++i];
+      continue;
+    }
     if (args[i] != "--answers" || i + 1 >= args.size()) throw Error("unknown option " + args[i]);
     std::ifstream in(args[++i]);
     if (!in) throw Error("cannot read " + args[i]);
@@ -295,21 +500,15 @@ int LibAction(const Args& args) {
   return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& form, test::TMemoryWindowSystem&) {
     std::shared_ptr<test::ScriptedMessageDlg> boxes = test::ScriptedMessageDlg::Register();
     for (TModalResult answer : answers) boxes->Answer(answer);
+    auto printer = std::make_shared<TRecordingReportPrinter>();
+    std::shared_ptr<IhxReportPrinter> before = RegisterReportPrinter(printer);
     form.Widget()->show();
     Settle(form);
-    // Closes each modal window once it shows, after reporting it.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&form] {
-      ThxForm* top = ThxForm::TopWindow();
-      if (top && top != &form && top->Widget() && top->Widget()->isVisible()) {
-        std::cout << "editor: " << top->Widget()->windowTitle().toStdString() << "\n";
-        top->Widget()->close();
-      }
-    });
-    closer.start(100);
+    if (!scheduleFile.empty()) probe::OpenSchedule(form, scheduleFile);
     const int editorsBefore = form.LibraryEditorRuns();
-    const bool executed = form.Actions().Execute(Utf8ToUtf16(args[2]));
+    const bool executed = RunClosingModals(form, Utf8ToUtf16(args[2]));
     Settle(form);
+    RegisterReportPrinter(before);
     std::cout << "executed: " << (executed ? "true" : "false") << "\n";
     std::cout << "editors: " << form.LibraryEditorRuns() - editorsBefore << "\n";
     for (const test::ShownMessage& box : boxes->Shown) std::cout << "box: " << Utf16ToUtf8(box.Msg) << "\n";
@@ -325,4 +524,4 @@ int LibAction(const Args& args) {
 }  // namespace
 
 ZV_PROBE_COMMAND("resources", kUsage, Resources);
-ZV_PROBE_COMMAND("libaction", "HOME PROFILE ACTION [--answers FILE]", LibAction);
+ZV_PROBE_COMMAND("libaction", "HOME PROFILE ACTION [--answers FILE] [--schedule FILE]", LibAction);
