@@ -176,6 +176,77 @@ TEST(EditorActions, ABackgroundImageIsRefusedOnAnInteractiveSlide) {
   EXPECT_TRUE(Has(After(after, "drop media 2 slides 1"), "drop_accepted: 1\n")) << out;
 }
 
+// Row 2: an image meant for backgrounds.
+void AddBackgroundImage(test::TempDir& Dir) {
+  AddMediaRows(Dir, std::string(kMediaInsert) +
+                        ") VALUES (2, 'image-uid', 2, 'Hills', 'hills.png', '', '', 1, 1, 0, 1)\n");
+}
+
+TEST(EditorActions, MediaFromThePopupAndDroppedOntoTheDesignerAndTheSlideList) {
+  TActionsRun run;
+  RunActions(run,
+             "focus designer\npick-media 2\ndrop-designer media 2 100 80\ntab slides\n"
+             "drop-do media 2 slides 1 over\ndrop-do media 2 slides 2\nundo\nmove-slides 3 1\n",
+             AddBackgroundImage);
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  EXPECT_TRUE(Has(After(out, "pick-media 2"), "popup: Frame_PopupMediaSelector\n")) << out;
+  EXPECT_TRUE(Has(After(out, "pick-media 2"), "undo: Add Media\n")) << out;
+  EXPECT_TRUE(Has(After(out, "drop-designer media 2 100 80"), "drop_accepted: 1\n")) << out;
+  EXPECT_TRUE(Has(After(out, "drop-do media 2 slides 1 over"), "drop_accepted: 1\n")) << out;
+  EXPECT_TRUE(Has(After(out, "drop-do media 2 slides 1 over"), "list_slides: 4\n")) << out;
+  EXPECT_TRUE(Has(After(out, "drop-do media 2 slides 2"), "list_slides: 5\n")) << out;
+  EXPECT_TRUE(Has(After(out, "drop-do media 2 slides 2"), "undo: Add Media\n")) << out;
+  EXPECT_TRUE(Has(After(out, "move-slides 3 1"), "undo: Move Slides\n")) << out;
+}
+
+TEST(EditorActions, AThemeSlidePickedFromTheThemeButton) {
+  TActionsRun run;
+  RunActions(run, "add-theme Evening\nfocus designer\npick-theme 2\nundo\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  const std::string picked = After(out, "pick-theme 2");
+  EXPECT_TRUE(Has(picked, "popup: Frame_PopupThemeList\n")) << out;
+  EXPECT_TRUE(Has(picked, "slide_theme: Evening\n")) << out;
+  EXPECT_TRUE(Has(picked, "undo: Theme\n")) << out;
+}
+
+TEST(EditorActions, TheTextColourComboFollowsTheSelectionAndSetsTheColour) {
+  TActionsRun run;
+  RunActions(run,
+             "focus designer\nselect-elements none\n"
+             "set-rtf CONTENT_SONG {\\rtf1 {\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+             "{\\cf1 red}{\\cf2  blue}}\n"
+             "select-elements CONTENT_SONG\nfont-color 0,128,0\nundo\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  EXPECT_TRUE(Has(After(out, "select-elements none"), "font_color: disabled")) << out;
+  EXPECT_TRUE(Has(After(out, "select-elements CONTENT_SONG"), "font_color: enabled mixed\n")) << out;
+  const std::string picked = After(out, "font-color 0,128,0");
+  EXPECT_TRUE(Has(picked, "in_color_picker: 1\nin_color_picker: 0\n")) << out;
+  EXPECT_TRUE(Has(picked, "font_color: enabled 0,128,0\n")) << out;
+  EXPECT_TRUE(Has(picked, "undo: Text Color\n")) << out;
+  EXPECT_TRUE(Has(After(out, "undo"), "font_color: enabled mixed\n")) << out;
+}
+
+TEST(EditorActions, RightClicksOpenTheEditMenuAndTheButtonsDropTheirMenus) {
+  TActionsRun run;
+  RunActions(run, "right-click designer\nright-click outline\ndrop-downs\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  const std::string menu = "menu_open: [Cu&t] [&Copy] [&Paste] [Se&lect All] [-] [Paste &Without Formatting] "
+                           "[Dump RTF to Clipboard [Debug]] [-] [Arrange] [-] [&Add Slide] [&Duplicate Slide] [-] "
+                           "[D&elete Slide]\n";
+  EXPECT_TRUE(Has(After(out, "right-click designer"), menu)) << out;
+  EXPECT_TRUE(Has(After(out, "right-click outline"), menu)) << out;
+  const std::string drops = After(out, "drop-downs");
+  for (const char* line : {"drop_down: ToolButton_SpellCheck PopupMenu_SpellDropdown\n",
+                           "drop_down: ToolButton_Undo PopupMenu_UndoRedo\n",
+                           "drop_down: ToolButton_AddSlide PopupMenu_AddSlide\n",
+                           "drop_down: ToolButton_AddSlideWords PopupMenu_AddSlide\n"})
+    EXPECT_TRUE(Has(drops, line)) << out;
+}
+
 TEST(EditorActions, AnImportStaysUnsavedAndPrintingHoldsTheWords) {
   TActionsRun run;
   RunActions(run, "", [](test::TempDir&) {});
