@@ -19,6 +19,11 @@
 // valid-paste (the holder's answer and how long it took), show-inspector, hide-inspector, request-inspectors N; and for the
 // clipboard tests signal FIFO, wait-fifo FIFO and wait-taken MS (the loop
 // runs until another program took the clipboard).
+// The popups and drops: pick-media ROWID, pick-theme N, bibles FOLDER,
+// pick-scripture B C V, scripture-placeholder hint|hidden,
+// edit-placeholder B C V, drop-do media ROWID slides|masters INDEX [over]
+// (the drop itself), move-slides FROM TO, drop-designer media ROWID X Y;
+// font-color R,G,B|none, right-click designer|outline, drop-downs.
 #pragma once
 
 #include <QAction>
@@ -48,6 +53,10 @@
 #include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVframe.PopupSelectors.VCL.h"
+#include "ZVframe.PopupScriptureSelector.VCL.h"
+#include "ZVctrl.ScriptureSelector.VCL.h"
+#include "ZV.PresentationsScripture.h"
+#include "HX.Bibles.h"
 #include "ZVframe.PopupThemeList.VCL.h"
 #include "HXctrl.Button.VCL.h"
 #include "HXctrl.ColorCombo.VCL.h"
@@ -81,6 +90,12 @@ class TEditorActions {
   }
   ~TEditorActions() {
     RegisterPresentationClipboard(nullptr);
+    if (FBibles) {
+      // The editor's scripture list goes before the translations it reads.
+      FSession.Editor.reset();
+      RegisterScriptureFlow(nullptr);
+      FreeBibleTranslations();
+    }
     if (FSession.Editor) {
       FSession.Editor->OnPopupFrame = nullptr;
       FSession.Editor->OnPickColor = nullptr;
@@ -251,6 +266,62 @@ class TEditorActions {
       FPick = nullptr;
       ThxSlide* slide = e.CurrentSlide();
       FNotes << "slide_theme: " << (slide && slide->Theme() ? Utf16ToUtf8(slide->Theme()->Title()) : "none") << "\n";
+    } else if (Cmd == "bibles") {
+      // The Bible translations of a folder, with the verses' flow into
+      // slides as the program's start-up registers it.
+      CreateBibleTranslations(Rest, Rest + "/settings/Bible.ini", Rest + "/local", false);
+      RegisterScriptureFlow(std::make_shared<ThxScriptureFlow>());
+      FBibles = true;
+    } else if (Cmd == "scripture-placeholder") {
+      // scripture-placeholder hint|hidden: an empty scripture element on
+      // the current slide (uid SCRIPTURE_BOX), showing its hint or hidden.
+      ThxPresentationWin& designer = *e.PresentationWin();
+      ThxSlideElement* element = designer.AddElement(etText, 400, 100);
+      if (!element || !element->HasText()) throw std::runtime_error("no placeholder made");
+      element->SetUID(u"SCRIPTURE_BOX");
+      element->SetElementStyleType(estScripture);
+      element->TextResource()->SetHintText(u"Scripture");
+      element->TextResource()->SetFocused(false);
+      if (Rest == "hidden") element->SetHidden(true);
+      element->SetSelected(false);
+      FNotes << "placeholder_hint: " << (element->TextResource()->UsingHint() ? 1 : 0) << "\n";
+    } else if (Cmd == "pick-scripture" || Cmd == "edit-placeholder") {
+      // pick-scripture BOOK CHAPTER VERSE: the Scripture button's popup with
+      // that verse picked; edit-placeholder BOOK CHAPTER VERSE: the designer
+      // asked to edit the scripture placeholder, the verse picked in the
+      // popup that opens.
+      std::istringstream in(Rest);
+      int book = 0, chapter = 0, verse = 0;
+      in >> book >> chapter >> verse;
+      ThxScriptureSelector& scripture = *e.PopupScriptureSelector()->ScriptureSelector();
+      scripture.SetBounds(0, 0, 480, 400);
+      test::DrainSelector(scripture);
+      ThxBibleIDRec at;
+      at.Translation = 1;
+      at.BookNo = uint8_t(book);
+      at.ChapterNo = uint8_t(chapter);
+      at.VerseNo = uint8_t(verse);
+      at.ThruVerse = uint8_t(verse);
+      scripture.SetScriptureRangeID(ThxBibleConnections::ParseBibleIDRangeRec(at));
+      test::DrainSelector(scripture);
+      FNotes << "verse_selected: " << (scripture.SelectedIndex() > 0 ? 1 : 0) << "\n";
+      FPick = [this](TFrame_BasePopup* Frame) {
+        FNotes << "placeholder_set: " << (E().ScriptureElement() ? 1 : 0) << "\n";
+        if (auto* popup = dynamic_cast<TFrame_PopupScriptureSelector*>(Frame)) popup->Pick();
+      };
+      if (Cmd == "pick-scripture") {
+        e.ToolButton_Scripture->OnDropDown(e.ToolButton_Scripture);
+      } else {
+        ThxSlideElement* placeholder = e.CurrentSlide() ? e.CurrentSlide()->FindElementByUID(u"SCRIPTURE_BOX") : nullptr;
+        const bool handled = e.EditElement(placeholder);
+        FNotes << "edit_handled: " << (handled ? 1 : 0) << "\n";
+      }
+      FPick = nullptr;
+      ThxSlideElement* placeholder =
+          e.CurrentSlide() ? e.CurrentSlide()->FindElementByUID(u"SCRIPTURE_BOX") : nullptr;
+      if (placeholder && placeholder->HasText())
+        FNotes << "placeholder: hidden=" << (placeholder->Hidden() ? 1 : 0)
+               << " text=" << Utf16ToUtf8(placeholder->TextResource()->PlainText()).substr(0, 40) << "\n";
     } else if (Cmd == "font-color") {
       // The text colour combo dropped down and R,G,B picked (none: closed).
       FColor = -1;
@@ -515,6 +586,7 @@ class TEditorActions {
   // the colour picker answers (-1: closed without one).
   std::function<void(TFrame_BasePopup*)> FPick;
   int FColor = -1;
+  bool FBibles = false;
   std::ostringstream FNotes;
   int FCollectionsBefore = -1;
 };

@@ -11,6 +11,7 @@
 #include "ZVform.PresentationEditor.VCL.h"
 #include "outline_song_library.h"
 #include "probe_blocks.h"
+#include "../../libraries/tests/bible_writer.h"
 
 namespace zv {
 namespace {
@@ -209,6 +210,45 @@ TEST(EditorActions, AThemeSlidePickedFromTheThemeButton) {
   EXPECT_TRUE(Has(picked, "popup: Frame_PopupThemeList\n")) << out;
   EXPECT_TRUE(Has(picked, "slide_theme: Evening\n")) << out;
   EXPECT_TRUE(Has(picked, "undo: Theme\n")) << out;
+}
+
+// A passage from the Scripture button is a new element; asking to edit an
+// empty scripture placeholder opens the popup, and the passage fills the
+// placeholder instead.
+TEST(EditorActions, ScriptureFromThePopupFillsThePlaceholder) {
+  struct TCase {
+    const char* Scene;
+    const char* Pick;
+    bool Fills;
+  } cases[] = {{"", "pick-scripture 2 3 16", false},
+               {"scripture-placeholder hint\n", "pick-scripture 2 3 16", false},
+               {"scripture-placeholder hint\n", "edit-placeholder 2 3 16", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Scene) + c.Pick);
+    TActionsRun run;
+    test::TempDir bibles;
+    test::WriteBible(bibles.file("a.zvb"), test::SmallBible(1, "ABC"));
+    RunActions(run, "bibles " + bibles.path() + "\nfocus designer\n" + c.Scene + "select-elements none\n" + c.Pick +
+                        "\nundo\n");
+    ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+    const std::string& out = run.Result.out;
+    const std::string before = After(out, "select-elements none");
+    const size_t at = before.find("elements: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const int count = std::stoi(before.substr(at + 10));
+    const std::string picked = After(out, c.Pick);
+    EXPECT_TRUE(Has(picked, "verse_selected: 1\n")) << out;
+    EXPECT_TRUE(Has(picked, "popup: Frame_PopupScriptureSelector\n")) << out;
+    EXPECT_TRUE(Has(picked, "undo: Add Scripture\n")) << out;
+    EXPECT_TRUE(Has(picked, "elements: " + std::to_string(c.Fills ? count : count + 1) + "\n")) << out;
+    if (c.Fills) EXPECT_TRUE(Has(picked, "placeholder: hidden=0 text=")) << out;
+    if (c.Fills) EXPECT_FALSE(Has(picked, "placeholder: hidden=0 text=\n")) << out;
+    if (std::string(c.Pick).rfind("edit-", 0) == 0) {
+      EXPECT_TRUE(Has(picked, "placeholder_set: 1\n")) << out;
+      EXPECT_TRUE(Has(picked, "edit_handled: 1\n")) << out;
+    }
+    EXPECT_TRUE(Has(After(out, "undo"), "elements: " + std::to_string(count) + "\n")) << out;
+  }
 }
 
 TEST(EditorActions, TheTextColourComboFollowsTheSelectionAndSetsTheColour) {

@@ -321,6 +321,10 @@ ZV_PROBE_COMMAND("actions",
                  "add-media ROWID, drop media ROWID slides|outline INDEX [over], spellcheck, import FILE, "
                  "print OUT.pdf, select-elements all|none|I,J, set-rtf I RTF, set-text I TEXT, auto-size 0|1, "
                  "interactive N, live-spell-wait, menu NAME, spell-menu I, spell-options on|off, valid-paste, "
+                 "pick-media ROWID, pick-theme N, bibles FOLDER, pick-scripture B C V, scripture-placeholder "
+                 "hint|hidden, edit-placeholder B C V, drop-do media ROWID slides|masters INDEX [over], move-slides "
+                 "FROM TO, drop-designer media ROWID X Y, font-color R,G,B|none, right-click designer|outline, "
+                 "drop-downs, "
                  "and the edit lines) the toolbar states, Flags, the "
                  "undo captions, unsaved, valid_paste and the warning shown",
                  Actions);
