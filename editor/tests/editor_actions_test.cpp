@@ -9,7 +9,11 @@
 #include <string>
 
 #include "ZVform.PresentationEditor.VCL.h"
+#include "HX.SQLiteDB.h"
+#include "ZV.PresentationsFile.h"
+#include "ZV.ShowController.h"
 #include "outline_song_library.h"
+#include "outline_support.h"
 #include "probe_blocks.h"
 #include "../../libraries/tests/bible_writer.h"
 
@@ -310,6 +314,43 @@ TEST(EditorActions, AnImportStaysUnsavedAndPrintingHoldsTheWords) {
   for (const char* line : {"Amazing grace how sweet the sound", "That saved a wretch like me",
                            "I once was lost but now am found", "Through many dangers toils and snares"})
     EXPECT_TRUE(Has(words, line)) << line << "\n" << words;
+}
+
+// A package file as the probe's input: its presentation opens as a
+// file-based item of the presentation library, and the actions work on it.
+TEST(EditorActions, APackageFileIsEditedAsAFileBasedItem) {
+  test::IsolatedHome home;
+  test::TempDir dir;
+  ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", dir.file("data"), "en_US"}).exit_code, 0);
+  const std::string file = dir.file("demo.zvpx");
+  {
+    outlinetest::TServices::Get();
+    ThxShowController owner;
+    ThxPresentation* demo = outlinetest::LoadFixture(owner.PresentationList(), "demo", "pres", "");
+    demo->SetUID(CreateUID());
+    demo->SetTitle(u"Morning");
+    outlinetest::TPackageSource source;
+    ThxPresentationFile package;
+    package.SetCleanUpOnClose(true);
+    {
+      std::unique_ptr<ThxSQLDB> db = package.CreateDB(&source.FileMgr());
+      ThxPresentationsLoader::PresentationToDB(&source.FileMgr(), *db, demo, 0, 0, false, true);
+    }
+    ASSERT_TRUE(package.SaveAs(&source.FileMgr(), file, nullptr));
+  }
+  const std::string pdf = dir.file("words.pdf");
+  test::WriteFile(dir.file("script.txt"), "focus designer\nadd-shape default\nprint " + pdf + "\n");
+  const test::ProcessResult run =
+      test::RunProbe("zvprobe-editor", {"actions", dir.file("data"), "pkg", file, dir.file("script.txt")});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string loaded = run.out.substr(0, run.out.find("> "));
+  EXPECT_TRUE(Has(loaded, "title: Morning\n")) << run.out;
+  EXPECT_TRUE(Has(loaded, "slides: 2 current: 1\n")) << run.out;
+  EXPECT_TRUE(Has(After(run.out, "add-shape default"), "undo: Add Shape Element\n")) << run.out;
+  const test::ProcessResult converted = test::RunProcess({"/usr/bin/pdftotext", pdf, "-"});
+  ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  for (const char* line : {"Welcome", "Morning service", "Coffee after", "Only a title"})
+    EXPECT_NE(converted.out.find(line), std::string::npos) << line << "\n" << converted.out;
 }
 
 TEST(EditorActions, AMisspeltSlideWordIsMarkedOnTheTimerAndTheMenuSuggestsFirst) {
