@@ -105,7 +105,7 @@ void TForm_PresentationEditor::SlideListChange(ThxSlideSelector* List) {
       listController->PresentationCount() == 0)
     return;
   const bool master = List == SlideSelector_Themes;
-  if (!master && List->ProcessingDeleteSelected()) FUserChangeReason = ucDeleteSlides;
+  if (!master && (List->ProcessingDeleteSelected() || List->ChangeFromDelete())) FUserChangeReason = ucDeleteSlides;
   BeginUserChangeSequence(FUserChangeReason);
   try {
     ThxPresentation* p0 = controller->GetPresentation(0);

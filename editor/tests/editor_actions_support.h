@@ -22,7 +22,7 @@
 // The popups and drops: pick-media ROWID, pick-theme N, bibles FOLDER,
 // pick-scripture B C V, scripture-placeholder hint|hidden,
 // edit-placeholder B C V, drop-do media ROWID slides|masters INDEX [over]
-// (the drop itself), move-slides FROM TO, drop-designer media ROWID X Y;
+// (the drop itself), move-slides FROM TO, list-delete N, drop-designer media ROWID X Y;
 // font-color R,G,B|none, right-click designer|outline, drop-downs.
 #pragma once
 
@@ -230,6 +230,18 @@ class TEditorActions {
       ThxSlideSelector& list = *E().SlideSelector_Slides;
       list.SetSelectedIndex(std::stoi(from));
       ListDrop(list, &list, std::stoi(to), false);
+    } else if (Cmd == "list-delete") {
+      // list-delete N: slide N (1-based) of the slide list deleted there,
+      // as its Delete key does.
+      ThxSlideSelector& list = *e.SlideSelector_Slides;
+      test::DrainSelector(list);
+      list.SetSelectedIndex(std::stoi(Rest));
+      list.DeleteSelected();
+      QElapsedTimer guard;
+      guard.start();
+      while (list.WantShowChanged() && guard.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+      if (ThxPresentation* shown = list.CurrentPresentation()) FNotes << "list_slides: " << shown->SlideCount() << "\n";
     } else if (Cmd == "drop-designer") {
       // drop-designer media ROWID X Y: from the media popup onto the designer.
       std::istringstream in(Rest);

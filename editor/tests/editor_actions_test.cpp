@@ -191,7 +191,7 @@ TEST(EditorActions, MediaFromThePopupAndDroppedOntoTheDesignerAndTheSlideList) {
   TActionsRun run;
   RunActions(run,
              "focus designer\npick-media 2\ndrop-designer media 2 100 80\ntab slides\n"
-             "drop-do media 2 slides 1 over\ndrop-do media 2 slides 2\nundo\nmove-slides 3 1\n",
+             "drop-do media 2 slides 1 over\ndrop-do media 2 slides 2\nundo\nmove-slides 3 1\nlist-delete 2\n",
              AddBackgroundImage);
   ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
   const std::string& out = run.Result.out;
@@ -203,6 +203,8 @@ TEST(EditorActions, MediaFromThePopupAndDroppedOntoTheDesignerAndTheSlideList) {
   EXPECT_TRUE(Has(After(out, "drop-do media 2 slides 2"), "list_slides: 5\n")) << out;
   EXPECT_TRUE(Has(After(out, "drop-do media 2 slides 2"), "undo: Add Media\n")) << out;
   EXPECT_TRUE(Has(After(out, "move-slides 3 1"), "undo: Move Slides\n")) << out;
+  EXPECT_TRUE(Has(After(out, "list-delete 2"), "list_slides: 3\n")) << out;
+  EXPECT_TRUE(Has(After(out, "list-delete 2"), "undo: Delete Slide(s)\n")) << out;
 }
 
 TEST(EditorActions, AThemeSlidePickedFromTheThemeButton) {
