@@ -22,7 +22,7 @@
 // The popups and drops: pick-media ROWID, pick-theme N, bibles FOLDER,
 // pick-scripture B C V, scripture-placeholder hint|hidden,
 // edit-placeholder B C V, drop-do media ROWID slides|masters INDEX [over]
-// (the drop itself), move-slides FROM TO, list-delete N, drop-designer media ROWID X Y;
+// (the drop itself), move-slides FROM TO, list-delete N, drop-designer media ROWID X Y | scripture B C V X Y;
 // font-color R,G,B|none, right-click designer|outline, drop-downs.
 #pragma once
 
@@ -148,6 +148,24 @@ class TEditorActions {
     throw std::runtime_error("no media row " + std::to_string(Row));
   }
 
+  // The editor's scripture popup's list with that verse of translation 1
+  // selected.
+  ThxScriptureSelector& Scripture(int Book, int Chapter, int Verse) {
+    ThxScriptureSelector& scripture = *E().PopupScriptureSelector()->ScriptureSelector();
+    scripture.SetBounds(0, 0, 480, 400);
+    test::DrainSelector(scripture);
+    ThxBibleIDRec at;
+    at.Translation = 1;
+    at.BookNo = uint8_t(Book);
+    at.ChapterNo = uint8_t(Chapter);
+    at.VerseNo = uint8_t(Verse);
+    at.ThruVerse = uint8_t(Verse);
+    scripture.SetScriptureRangeID(ThxBibleConnections::ParseBibleIDRangeRec(at));
+    test::DrainSelector(scripture);
+    FNotes << "verse_selected: " << (scripture.SelectedIndex() > 0 ? 1 : 0) << "\n";
+    return scripture;
+  }
+
   // A drag of Source over a slide list's item Index (1-based) and its drop,
   // as the drag machinery delivers them: the upper edge of the item is
   // between slides, its middle is over the slide.
@@ -243,18 +261,27 @@ class TEditorActions {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
       if (ThxPresentation* shown = list.CurrentPresentation()) FNotes << "list_slides: " << shown->SlideCount() << "\n";
     } else if (Cmd == "drop-designer") {
-      // drop-designer media ROWID X Y: from the media popup onto the designer.
+      // drop-designer media ROWID X Y | scripture B C V X Y: from the media
+      // or the scripture popup onto the designer.
       std::istringstream in(Rest);
       std::string kind;
-      int64_t row = 0;
+      in >> kind;
+      ThxComponent* source = nullptr;
       int x = 0, y = 0;
-      in >> kind >> row >> x >> y;
-      ThxFileSelector& media = Media(row);
+      if (kind == "scripture") {
+        int book = 0, chapter = 0, verse = 0;
+        in >> book >> chapter >> verse >> x >> y;
+        source = &Scripture(book, chapter, verse);
+      } else {
+        int64_t row = 0;
+        in >> row >> x >> y;
+        source = &Media(row);
+      }
       ThxPresentationWin& designer = *e.PresentationWin();
       bool accept = false;
-      designer.DragOver(&media, x, y, 2, accept);
+      designer.DragOver(source, x, y, 2, accept);
       FNotes << "drop_accepted: " << (accept ? 1 : 0) << "\n";
-      if (accept) designer.DragDrop(&media, x, y);
+      if (accept) designer.DragDrop(source, x, y);
     } else if (Cmd == "pick-media") {
       // The Media button's popup, the row picked there.
       const int64_t row = std::stoll(Rest);
@@ -305,18 +332,7 @@ class TEditorActions {
       std::istringstream in(Rest);
       int book = 0, chapter = 0, verse = 0;
       in >> book >> chapter >> verse;
-      ThxScriptureSelector& scripture = *e.PopupScriptureSelector()->ScriptureSelector();
-      scripture.SetBounds(0, 0, 480, 400);
-      test::DrainSelector(scripture);
-      ThxBibleIDRec at;
-      at.Translation = 1;
-      at.BookNo = uint8_t(book);
-      at.ChapterNo = uint8_t(chapter);
-      at.VerseNo = uint8_t(verse);
-      at.ThruVerse = uint8_t(verse);
-      scripture.SetScriptureRangeID(ThxBibleConnections::ParseBibleIDRangeRec(at));
-      test::DrainSelector(scripture);
-      FNotes << "verse_selected: " << (scripture.SelectedIndex() > 0 ? 1 : 0) << "\n";
+      Scripture(book, chapter, verse);
       FPick = [this](TFrame_BasePopup* Frame) {
         FNotes << "placeholder_set: " << (E().ScriptureElement() ? 1 : 0) << "\n";
         if (auto* popup = dynamic_cast<TFrame_PopupScriptureSelector*>(Frame)) popup->Pick();

@@ -218,7 +218,8 @@ TEST(EditorActions, AThemeSlidePickedFromTheThemeButton) {
   EXPECT_TRUE(Has(picked, "undo: Theme\n")) << out;
 }
 
-// A passage from the Scripture button is a new element; asking to edit an
+// A passage from the Scripture button or dropped from its list onto the
+// designer is a new element; asking to edit an
 // empty scripture placeholder opens the popup, and the passage fills the
 // placeholder instead.
 TEST(EditorActions, ScriptureFromThePopupFillsThePlaceholder) {
@@ -227,6 +228,7 @@ TEST(EditorActions, ScriptureFromThePopupFillsThePlaceholder) {
     const char* Pick;
     bool Fills;
   } cases[] = {{"", "pick-scripture 2 3 16", false},
+               {"", "drop-designer scripture 2 3 16 120 90", false},
                {"scripture-placeholder hint\n", "pick-scripture 2 3 16", false},
                {"scripture-placeholder hint\n", "edit-placeholder 2 3 16", true}};
   for (const TCase& c : cases) {
@@ -244,7 +246,8 @@ TEST(EditorActions, ScriptureFromThePopupFillsThePlaceholder) {
     const int count = std::stoi(before.substr(at + 10));
     const std::string picked = After(out, c.Pick);
     EXPECT_TRUE(Has(picked, "verse_selected: 1\n")) << out;
-    EXPECT_TRUE(Has(picked, "popup: Frame_PopupScriptureSelector\n")) << out;
+    if (std::string(c.Pick).rfind("drop-", 0) == 0) EXPECT_TRUE(Has(picked, "drop_accepted: 1\n")) << out;
+    else EXPECT_TRUE(Has(picked, "popup: Frame_PopupScriptureSelector\n")) << out;
     EXPECT_TRUE(Has(picked, "undo: Add Scripture\n")) << out;
     EXPECT_TRUE(Has(picked, "elements: " + std::to_string(c.Fills ? count : count + 1) + "\n")) << out;
     if (c.Fills) EXPECT_TRUE(Has(picked, "placeholder: hidden=0 text=")) << out;
