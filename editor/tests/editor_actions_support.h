@@ -19,10 +19,10 @@
 // valid-paste (the holder's answer and how long it took), show-inspector, hide-inspector, request-inspectors N; and for the
 // clipboard tests signal FIFO, wait-fifo FIFO and wait-taken MS (the loop
 // runs until another program took the clipboard).
-// The popups and drops: pick-media ROWID, pick-theme N, bibles FOLDER,
+// The popups and drops: pick-media ROWID, pick-theme N, pick-library-theme ROWID, bibles FOLDER,
 // pick-scripture B C V, scripture-placeholder hint|hidden,
 // edit-placeholder B C V, drop-do media ROWID slides|masters INDEX [over]
-// (the drop itself), move-slides FROM TO, list-delete N, drop-designer media ROWID X Y | scripture B C V X Y;
+// (the drop itself), move-slides FROM TO, list-delete N, drop-designer media ROWID X Y | scripture B C V X Y | theme ROWID X Y;
 // font-color R,G,B|none, right-click designer|outline, drop-downs.
 #pragma once
 
@@ -146,6 +146,29 @@ class TEditorActions {
       }
     }
     throw std::runtime_error("no media row " + std::to_string(Row));
+  }
+
+  // The editor's theme popup's list with Row of the theme library selected.
+  ThxPresentationSelector& LibraryTheme(int64_t Row) {
+    ThxPresentationSelector& themes = *E().PopupThemeSelector()->ThemeSelector();
+    themes.SetBounds(0, 0, 400, 300);
+    themes.SetLibraryID(int(ptTheme));
+    themes.RefreshData();
+    test::DrainSelector(themes);
+    const int at = themes.DataSource() ? themes.DataSource()->GetIndex(Row) : -1;
+    if (at < 1) throw std::runtime_error("no theme row " + std::to_string(Row));
+    themes.ClearSelection();
+    themes.SetSelectedIndex(at);
+    return themes;
+  }
+
+  // The themes of the current presentation's slides, in order.
+  std::string SlideThemes() {
+    std::string out;
+    if (ThxPresentation* p = E().CurrentPresentation())
+      for (int i = 0; i < p->SlideCount(); ++i)
+        out += (i ? "," : "") + (p->Slides(i)->Theme() ? Utf16ToUtf8(p->Slides(i)->Theme()->Title()) : "none");
+    return out;
   }
 
   // The editor's scripture popup's list with that verse of translation 1
@@ -272,6 +295,10 @@ class TEditorActions {
         int book = 0, chapter = 0, verse = 0;
         in >> book >> chapter >> verse >> x >> y;
         source = &Scripture(book, chapter, verse);
+      } else if (kind == "theme") {
+        int64_t row = 0;
+        in >> row >> x >> y;
+        source = &LibraryTheme(row);
       } else {
         int64_t row = 0;
         in >> row >> x >> y;
@@ -282,6 +309,7 @@ class TEditorActions {
       designer.DragOver(source, x, y, 2, accept);
       FNotes << "drop_accepted: " << (accept ? 1 : 0) << "\n";
       if (accept) designer.DragDrop(source, x, y);
+      FNotes << "slide_themes: " << SlideThemes() << "\n";
     } else if (Cmd == "pick-media") {
       // The Media button's popup, the row picked there.
       const int64_t row = std::stoll(Rest);
@@ -350,6 +378,11 @@ class TEditorActions {
       if (placeholder && placeholder->HasText())
         FNotes << "placeholder: hidden=" << (placeholder->Hidden() ? 1 : 0)
                << " text=" << Utf16ToUtf8(placeholder->TextResource()->PlainText()).substr(0, 40) << "\n";
+    } else if (Cmd == "pick-library-theme") {
+      // pick-library-theme ROWID: the theme library's row picked in the
+      // Theme button's further themes (every slide takes it).
+      e.ThemeSelectorSelect(LibraryTheme(std::stoll(Rest)));
+      FNotes << "slide_themes: " << SlideThemes() << "\n";
     } else if (Cmd == "font-color") {
       // The text colour combo dropped down and R,G,B picked (none: closed).
       FColor = -1;

@@ -11,6 +11,7 @@
 #include "ZVform.PresentationEditor.VCL.h"
 #include "HX.SQLiteDB.h"
 #include "ZV.PresentationsFile.h"
+#include "ZV.PresentationTestItems.h"
 #include "ZV.ShowController.h"
 #include "outline_song_library.h"
 #include "outline_support.h"
@@ -258,6 +259,28 @@ TEST(EditorActions, ScriptureFromThePopupFillsThePlaceholder) {
     }
     EXPECT_TRUE(Has(After(out, "undo"), "elements: " + std::to_string(count) + "\n")) << out;
   }
+}
+
+// A theme of the theme library: picked from the Theme button's further
+// themes it goes onto every slide, dropped onto the designer onto the
+// current slide only; each is one undo step.
+TEST(EditorActions, ALibraryThemeGoesOntoEverySlideOrOntoTheDroppedOne) {
+  TActionsRun run;
+  RunActions(run, "focus designer\ndrop-designer theme 1 100 80\nundo\npick-library-theme 1\nundo\n",
+             [](test::TempDir& Dir) {
+               outlinetest::TServices::Get();
+               ASSERT_EQ(test::StoreLibraryPresentation(Dir.file("data"), ptTheme, u"Blue"), 1);
+             });
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  const std::string dropped = After(out, "drop-designer theme 1 100 80");
+  EXPECT_TRUE(Has(dropped, "drop_accepted: 1\n")) << out;
+  EXPECT_TRUE(Has(dropped, "slide_themes: Blue,")) << out;
+  EXPECT_FALSE(Has(dropped, "slide_themes: Blue,Blue,Blue,Blue\n")) << out;
+  EXPECT_TRUE(Has(dropped, "undo: Add Theme\n")) << out;
+  const std::string picked = After(out, "pick-library-theme 1");
+  EXPECT_TRUE(Has(picked, "slide_themes: Blue,Blue,Blue,Blue\n")) << out;
+  EXPECT_TRUE(Has(picked, "undo: Theme\n")) << out;
 }
 
 TEST(EditorActions, TheTextColourComboFollowsTheSelectionAndSetsTheColour) {

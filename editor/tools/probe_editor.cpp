@@ -360,7 +360,7 @@ ZV_PROBE_COMMAND("actions",
                  "interactive N, live-spell-wait, menu NAME, spell-menu I, spell-options on|off, valid-paste, "
                  "pick-media ROWID, pick-theme N, bibles FOLDER, pick-scripture B C V, scripture-placeholder "
                  "hint|hidden, edit-placeholder B C V, drop-do media ROWID slides|masters INDEX [over], move-slides "
-                 "FROM TO, drop-designer media ROWID X Y|scripture B C V X Y, list-delete N, font-color R,G,B|none, right-click designer|outline, "
+                 "FROM TO, drop-designer media ROWID X Y|scripture B C V X Y|theme ROWID X Y, list-delete N, pick-library-theme ROWID, font-color R,G,B|none, right-click designer|outline, "
                  "drop-downs, "
                  "and the edit lines) the toolbar states, Flags, the "
                  "undo captions, unsaved, valid_paste and the warning shown",
