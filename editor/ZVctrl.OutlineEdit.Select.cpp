@@ -323,6 +323,14 @@ void ThxOutlineEdit::WndProc(TMessage& Message) {
         FSelMouseLocked = false;
         if (FWantSelChange) NotifySelectionChange();
       }
+      // The release of the right button asks for the context menu (the
+      // word menu, then PopupMenu), as the window system's default
+      // handling does, once the click has placed the caret.
+      if (Message.Msg == WM_RBUTTONUP) {
+        const TPoint origin = ClientOrigin();
+        Perform(WM_CONTEXTMENU, WPARAM(Handle()),
+                MakeLParamPoint(origin.X + LParamX(Message.LParam), origin.Y + LParamY(Message.LParam)));
+      }
       return;
     }
     case WM_SETFOCUS:

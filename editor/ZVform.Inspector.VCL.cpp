@@ -1,4 +1,5 @@
 #include "ZVform.Inspector.VCL.h"
+#include "ZV.WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,23 +44,6 @@ constexpr int kButtonColumn = 110;
 constexpr int kGroupHead = 25;
 constexpr int kGroupMember = 22;
 constexpr int kGroupSpacer = 6;
-
-// The form as the placement store sees it.
-class TInspectorPlacement : public IzvPlacedWindow {
- public:
-  explicit TInspectorPlacement(ThxForm& Form) : FForm(Form) {}
-  TRect GetNormalRect() const override { return FForm.BoundsRect(); }
-  void SetNormalRect(const TRect& Rect) override { FForm.SetBoundsRect(Rect); }
-  TWindowState GetWindowState() const override { return wsNormal; }
-  void SetWindowState(TWindowState) override {}
-  TRect GetBoundsRect() const override { return FForm.BoundsRect(); }
-  void SetBoundsRect(const TRect& Rect) override { FForm.SetBoundsRect(Rect); }
-  void BringToTop() override { FForm.BringToFront(); }
-  double GetScaleFactor() const override { return FForm.ScaledPercent(); }
-
- private:
-  ThxForm& FForm;
-};
 
 QAction* MakeAction(QWidget* Form, const char* Text, const QKeySequence& Shortcut) {
   auto* action = new QAction(QString::fromUtf8(Text), Form);
@@ -156,7 +140,7 @@ TForm_Inspector::TForm_Inspector(ThxComponent* AOwner, const TRect& OutputSize, 
 TForm_Inspector::~TForm_Inspector() {
   *FAlive = false;
   if (FShowing) {
-    TInspectorPlacement placement(*this);
+    TzvFormPlacement placement(*this);
     GlobalOptions().SaveWinPos(kWindowName, placement);
   }
   if (Timer_PreviewTransition) Timer_PreviewTransition->SetEnabled(false);
@@ -324,7 +308,7 @@ ThxPresentation* TForm_Inspector::CurrentPresentation() const {
 void TForm_Inspector::Show() {
   if (!FShowing) {
     FShowing = true;
-    TInspectorPlacement placement(*this);
+    TzvFormPlacement placement(*this);
     GlobalOptions().LoadWinPos(kWindowName, placement, false);
   }
   SetVisible(true);

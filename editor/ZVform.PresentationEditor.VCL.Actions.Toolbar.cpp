@@ -6,6 +6,7 @@
 #include "HX.MessageDlg.h"
 #include "HX.Strings.h"
 #include "HXctrl.Button.VCL.h"
+#include "HXctrl.ColorCombo.VCL.h"
 #include "HXctrl.CustomCombo.VCL.h"
 #include "HXctrl.FontCombo.VCL.h"
 #include "HXctrl.Panel.VCL.h"
@@ -15,6 +16,7 @@
 #include "ZV.Presentations.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
 #include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVframe.ColorPicker.VCL.h"
 #include "ZVform.PresentationEditor.VCL.h"
 
 namespace zv {
@@ -92,6 +94,16 @@ void TForm_PresentationEditor::BuildTextToolBar() {
     };
     QObject::connect(bound, &QAction::changed, Widget(), [button, bound] { button->SetEnabled(bound->isEnabled()); });
   }
+  ColorCombo_FontColor = new ThxColorCombo(this);
+  ColorCombo_FontColor->SetName(u"ColorCombo_FontColor");
+  ColorCombo_FontColor->SetParent(ToolBar_Text);
+  ColorCombo_FontColor->SetAlign(alLeft);
+  ColorCombo_FontColor->SetWidth(50);
+  ColorCombo_FontColor->SetStyle(csDropDownList);
+  ColorCombo_FontColor->SetEnabled(false);
+  ColorCombo_FontColor->OnDropDown = [this](ThxCustomCombo*) { ColorComboFontColorDropDown(); };
+  FTextRecentColors = std::make_unique<ThxColorList>();
+  FTextThemeColors = std::make_unique<ThxColorList>();
   auto* resetPanel = new ThxPanel(this);
   resetPanel->SetName(u"Panel_TextResetStyles");
   resetPanel->SetParent(ToolBar_Text);
@@ -105,6 +117,29 @@ void TForm_PresentationEditor::BuildTextToolBar() {
   Button_Reset->SetCaption(u"Reset Styles");
   Button_Reset->SetEnabled(false);
   Button_Reset->OnClick = [this](ThxComponent*) { ResetStylesClick(); };
+}
+
+void TForm_PresentationEditor::ColorComboFontColorDropDown() {
+  FInColorPicker = true;
+  struct TLeave {
+    TForm_PresentationEditor& E;
+    ~TLeave() {
+      E.FInColorPicker = false;
+      E.FocusBackFromToolbar();
+    }
+  } leave{*this};
+  const auto picked = [this](void*, int, TColor Color) { FontColorPicked(Color); };
+  if (OnPickColor) OnPickColor(ColorCombo_FontColor->SelectedColor(), picked);
+  else
+    PopupColorPicker(this, ColorCombo_FontColor, ColorCombo_FontColor->SelectedColor(), false,
+                     FTextThemeColors.get(), FTextRecentColors.get(), [](void*, int, TColor) {}, picked);
+}
+
+void TForm_PresentationEditor::FontColorPicked(TColor Color) {
+  ColorCombo_FontColor->SetSelectedColor(Color);
+  ColorCombo_FontColor->SetIsGrayed(false);
+  RunUndoSequence(false, u"pe-font-color", false, u"Text Color",
+                  [&] { SetSelectedTextAttr(TaeAttributeVar::avColor, ThxVariant::Int(int32_t(Color))); });
 }
 
 void TForm_PresentationEditor::FocusBackFromToolbar() {
@@ -138,6 +173,9 @@ void TForm_PresentationEditor::UpdateTextToolbar() {
     style.Action->setEnabled(editable);
     style.Action->setChecked(editable && style.On && !mixed.Contains(style.Mark));
   }
+  ColorCombo_FontColor->SetEnabled(editable);
+  ColorCombo_FontColor->SetIsGrayed(editable && mixed.Contains(IA::iaColor));
+  if (editable && !mixed.Contains(IA::iaColor)) ColorCombo_FontColor->SetSelectedColor(text.Color());
   ComboBox_Font->SetEnabled(editable);
   ComboBox_Font->SetTextNoChange(editable && !mixed.Contains(IA::iaFont) ? text.Font() : std::u16string());
   Action_FontSizeDec->setEnabled(editable && FlagOn(set, u"CanFontSizeDec"));

@@ -205,6 +205,18 @@ void TForm_PresentationEditor::BuildEditorActions() {
   if (ThxSpeedButton* preview = button(u"ToolButton_Preview"))
     preview->OnClick = [this](ThxComponent*) { TogglePreview(); };
   ToolButton_Shape->OnClick = [this](ThxComponent*) { ToolButtonShapeDropDown(); };
+  ToolButton_Media = button(u"ToolButton_Media");
+  ToolButton_Scripture = button(u"ToolButton_Scripture");
+  if (ToolButton_Media) ToolButton_Media->OnDropDown = [this](ThxComponent*) { ToolButtonMediaDropDown(); };
+  if (ToolButton_Scripture)
+    ToolButton_Scripture->OnDropDown = [this](ThxComponent*) { ToolButtonScriptureDropDown(); };
+  ToolButton_Theme->OnDropDown = [this](ThxComponent*) { ToolButtonThemeDropDown(); };
+  for (ThxSlideSelector* list : {SlideSelector_Slides, SlideSelector_Themes}) {
+    list->OnDragDrop = [this, list](ThxBaseSelector*, ThxComponent* Source, int, int) {
+      SlideListDragDrop(list, Source);
+    };
+    list->OnChange = [this, list](void*) { SlideListChange(list); };
+  }
 
   on(Action_SpellcheckDialog, [this] { ActionSpellcheckDialogExecute(); });
   on(Action_PrintOutlline, [this] { ActionPrintOutllineExecute(); });
@@ -244,6 +256,24 @@ void TForm_PresentationEditor::BuildEditorMenus() {
   PopupMenu_UndoRedo = menu("PopupMenu_UndoRedo", {Action_Undo, Action_Redo});
   PopupMenu_AddSlide = menu("PopupMenu_AddSlide", {Action_AddSlide, Action_DuplicateSlide});
   SlideSelector_Slides->SetPopupMenu(PopupMenu_SlideSelector);
+  OutlineEdit_Words->PopupMenu = PopupMenu_Edit;
+  for (QMenu* m : {PopupMenu_Edit, PopupMenu_Arrange})
+    QObject::connect(m, &QMenu::aboutToShow, form, [this] { UpdateArrangeActions(); });
+  // The buttons run their action; their arrow opens the menu.
+  const std::pair<ThxSpeedButton*, QMenu*> dropDowns[] = {{ToolButton_SpellCheck, PopupMenu_SpellDropdown},
+                                                          {ToolButton_Undo, PopupMenu_UndoRedo},
+                                                          {ToolButton_AddSlide, PopupMenu_AddSlide},
+                                                          {ToolButton_AddSlideWords, PopupMenu_AddSlide}};
+  for (const auto& [button, dropDown] : dropDowns) {
+    button->SetStyle(bsDropDown);
+    button->SetDropdownMenu(dropDown);
+  }
+  for (ThxSpeedButton* button : {ToolButton_AddSlide, ToolButton_AddSlideWords}) {
+    button->Widget()->setToolTip(Action_AddSlide->toolTip());
+    button->OnClick = [this](ThxComponent*) {
+      if (Action_AddSlide->isEnabled()) Action_AddSlide->trigger();
+    };
+  }
   // The Arrange button opens its menu under itself.
   if (ThxSpeedButton* button = dynamic_cast<ThxSpeedButton*>(FindComponent(u"ToolButton_Arrange")))
     button->OnClick = [this, button](ThxComponent*) {

@@ -1,9 +1,8 @@
 // Inserting content into the edited presentation: text boxes, shapes with
 // their default look, the preview toggle, and what a slide list accepts
 // when library items are dragged over it.
-#include "HX.IntLists.h"
 #include "HX.Strings.h"
-#include "ZV.SelectorSelection.h"
+#include "ZV.EditorSelections.h"
 #include "ZV.Presentations.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ShowController.h"
@@ -22,28 +21,6 @@ namespace {
 
 // The fill of a new shape, RGB(65, 116, 198).
 constexpr TColor kNewShapeFill = TColor(198) << 16 | TColor(116) << 8 | TColor(65);
-
-// What the designer's media insertion reads of the media library's list.
-class TFileSelection : public IhxSelectorSelection {
- public:
-  explicit TFileSelection(ThxFileSelector& Selector) : FSelector(Selector) {}
-  std::vector<int64_t> BuildSelectionOrderedList() override {
-    std::vector<int64_t> ids;
-    if (std::unique_ptr<ThxInt64List> list = FSelector.BuildSelectionOrderedList())
-      for (int i = 0; i < list->Count(); ++i) ids.push_back(int64_t(list->Items(i)));
-    if (ids.empty() && SelectedRowID() != 0) ids.push_back(SelectedRowID());
-    return ids;
-  }
-  int64_t SelectedRowID() override {
-    const int index = FSelector.SelectedIndex();
-    return index >= 1 && FSelector.DataSource() ? FSelector.DataSource()->GetRowID(index) : 0;
-  }
-  ThxSQLDB* Database() override { return FSelector.DataSourceFiles() ? FSelector.DataSourceFiles()->DB() : nullptr; }
-  ThxPresentationType FolderType() override { return ptNone; }
-
- private:
-  ThxFileSelector& FSelector;
-};
 
 }  // namespace
 
@@ -120,7 +97,7 @@ ThxSlideElement* TForm_PresentationEditor::AddShape(const std::u16string& ShapeX
 void TForm_PresentationEditor::RunAddMedia(ThxFileSelector& MediaSelector) {
   if (!FPresentationWin || !CurrentSlide()) return;
   RunUndoSequence(false, u"pe-select-media", true, u"Add Media", [&] {
-    TFileSelection selection(MediaSelector);
+    TzvFileSelection selection(MediaSelector);
     FPresentationWin->AddMedia(selection, TPoint(0, 0), true);
     if (ThxSlide* slide = CurrentSlide()) slide->FixThemeElements();
     FPresentationWin->SetFocus();

@@ -150,6 +150,9 @@ void TForm_PresentationEditor::ConnectControllerEvents() {
   controller->OnSlideChange = [this, alive](ThxShowController&) {
     if (!alive.expired()) SlideChanged();
   };
+  controller->OnEditElement = [this, alive](ThxShowController&, ThxSlideElement* Element) {
+    return !alive.expired() && EditElement(Element);
+  };
   ConnectSpellingEvents(*controller);
 }
 

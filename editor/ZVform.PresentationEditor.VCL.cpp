@@ -1,4 +1,5 @@
 #include "ZVform.PresentationEditor.VCL.h"
+#include "ZV.WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +39,9 @@
 #include "ZVctrl.SlideSelector.VCL.h"
 #include "ZVctrl.PresentationListSelector.VCL.h"
 #include "ZVframe.PopupThemeList.VCL.h"
+#include "ZVframe.ColorPicker.VCL.h"
+#include "ZVframe.PopupScriptureSelector.VCL.h"
+#include "ZVframe.PopupSelectors.VCL.h"
 
 namespace zv {
 
@@ -89,23 +93,6 @@ QAction* MakeAction(QWidget* Form, const char* Text, const QKeySequence& Shortcu
   return action;
 }
 
-// The form as the placement store sees it.
-class TEditorPlacement : public IzvPlacedWindow {
- public:
-  explicit TEditorPlacement(ThxForm& Form) : FForm(Form) {}
-  TRect GetNormalRect() const override { return FForm.BoundsRect(); }
-  void SetNormalRect(const TRect& Rect) override { FForm.SetBoundsRect(Rect); }
-  TWindowState GetWindowState() const override { return wsNormal; }
-  void SetWindowState(TWindowState) override {}
-  TRect GetBoundsRect() const override { return FForm.BoundsRect(); }
-  void SetBoundsRect(const TRect& Rect) override { FForm.SetBoundsRect(Rect); }
-  void BringToTop() override { FForm.BringToFront(); }
-  double GetScaleFactor() const override { return FForm.ScaledPercent(); }
-
- private:
-  ThxForm& FForm;
-};
-
 bool IsEditBox(ThxWinControl* Control) { return dynamic_cast<ThxEdit*>(Control) != nullptr; }
 
 }  // namespace
@@ -124,6 +111,7 @@ TForm_PresentationEditor::TForm_PresentationEditor(ThxComponent* AOwner)
   BuildTextToolBar();
   BuildSpelling();
   TabPanel_WordsSlides->SetActiveTab(kWordsTab);
+  CreateLibraryPopups();
   FPopupThemeListSelector = std::make_unique<TFrame_PopupThemeList>(nullptr);
   FPopupThemeListSelector->SetVisible(false);
   FPopupThemeListSelector->SetMoreThemesVisible(false);
@@ -170,6 +158,9 @@ TForm_PresentationEditor::~TForm_PresentationEditor() {
   CloseInspector();
   FormClose();
   FPopupThemeListSelector.reset();
+  FPopupThemeSelector.reset();
+  FPopupScriptureSelector.reset();
+  FPopupMediaSelector.reset();
   // The designer's controllers go before the presentation's other views.
   if (FPresentationWin) FPresentationWin->DeInit();
 }
@@ -344,6 +335,12 @@ void TForm_PresentationEditor::CreatePresentationWin() {
   FPresentationWin->OnPresentationResize = [this](ThxPresentationWin*) { ZoomChanged(); };
   FPresentationWin->OnScrollDimsChanged = [this](ThxPresentationWin*) { UpdateScrollBars(); };
   FPresentationWin->OnEnter = [this](ThxWinControl*) { DesignerEnter(); };
+  FPresentationWin->OnDragOver = [this](ThxControl*, ThxComponent* Source, int, int, int, bool& Accept) {
+    Accept = DesignerAccepts(Source);
+  };
+  FPresentationWin->OnDragDrop = [this](ThxControl*, ThxComponent* Source, int X, int Y) {
+    DesignerDragDrop(Source, X, Y);
+  };
   FUndoManager->AddUndoObject(FPresentationWin);
   ConnectControllerEvents();
 }
@@ -384,7 +381,7 @@ bool TForm_PresentationEditor::ResumePaint(ThxWinControl* Control) {
 // ---- Show, deferred load and close ------------------------------------------------------------
 
 void TForm_PresentationEditor::FormShow() {
-  TEditorPlacement placement(*this);
+  TzvFormPlacement placement(*this);
   GlobalOptions().LoadWinPos(kWindowName, placement, false);
   FNoPromptClose = false;
   // Restoring a minimised window shows it again: the load is owed once.
@@ -466,7 +463,7 @@ void TForm_PresentationEditor::WriteEditorUserSettings() {
 
 void TForm_PresentationEditor::FormCloseQuery(bool& CanClose) {
   ActionApplyUpdate();
-  TEditorPlacement placement(*this);
+  TzvFormPlacement placement(*this);
   GlobalOptions().SaveWinPos(kWindowName, placement);
   WriteEditorUserSettings();
   if (!FNoPromptClose && ShowController() && FPresentation) {

@@ -84,6 +84,14 @@ class ThxToolBar;
 class ThxTrackBar;
 class ThxWinControl;
 class TFrame_PopupThemeList;
+class TFrame_BasePopup;
+class TFrame_PopupMediaSelector;
+class TFrame_PopupScriptureSelector;
+class TFrame_PopupThemeSelector;
+class ThxColorCombo;
+class ThxColorList;
+class ThxControl;
+class ThxScriptureSelector;
 
 enum ThxPresentationEditorLoadContext : uint8_t { pelcSong, pelcSchedule, pelcPresentation, pelcTheme };
 
@@ -436,9 +444,12 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   QAction* Action_ConfigSpell = nullptr;
   QAction* Action_PrintOutlline = nullptr;
   QAction* Action_DumpRTF = nullptr;
-  // The menus over the actions: the designer's context menu (PopupMenu_Edit),
-  // the slide list's, the Arrange button's and the drop-downs of the spelling,
-  // undo and add-slide buttons. Owned by the form's widget.
+  // The menus over the actions: the context menu of the designer and the
+  // outline editor (PopupMenu_Edit, after the word menu of a misspelt word),
+  // the slide list's, the Arrange button's and the drop-downs of the
+  // spelling, undo and add-slide buttons (their arrow parts). The arrange
+  // actions are refreshed as either arrange menu opens. Owned by the form's
+  // widget.
   QMenu* PopupMenu_Edit = nullptr;
   QMenu* PopupMenu_Arrange = nullptr;
   QMenu* PopupMenu_SlideSelector = nullptr;
@@ -468,6 +479,60 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   // new slides between slides, and over that slide.
   void SlideListDragOver(ThxSlideSelector* List, ThxComponent* Source, int Index, bool& AcceptNew,
                          bool& AcceptOver);
+  // The drop onto a slide list at its drag index (between slides or onto
+  // the slide there, as its last drag-over found), and a list's change (it
+  // changed its own copy) carried into presentation 0 as one undo step.
+  void SlideListDragDrop(ThxSlideSelector* List, ThxComponent* Source);
+  void SlideListChange(ThxSlideSelector* List);
+
+  // ==== Library popups (ZVform.PresentationEditor.VCL.Insert.Popups.cpp) ===
+  // The media, scripture and theme drop-downs of the main tool bar. The
+  // popups are made with the form and filled on first use; the media and
+  // scripture popups keep their size in the window settings.
+  void ToolButtonMediaDropDown();
+  void ToolButtonScriptureDropDown();
+  void ToolButtonThemeDropDown();
+  // The passage selected in Scripture added at DropPoint (or centred): into
+  // the placeholder being edited, else into the current slide's empty or
+  // hidden "CONTENT_SCRIPTURE" element, else as a new element.
+  ThxSlideElement* AddScripture(ThxScriptureSelector& Scripture, const TPoint& DropPoint, bool Centered);
+  // The designer asks to edit Element: an empty scripture placeholder opens
+  // the scripture popup to fill it (true); anything else is the designer's.
+  bool EditElement(ThxSlideElement* Element);
+  // A theme slide picked in the theme pick-list, and a whole theme of the
+  // theme library (applied to every slide).
+  void ThemeListSelect(ThxSlide* Picked);
+  void ThemeSelectorSelect(ThxPresentationSelector& Themes);
+  // The designer takes drags from the popups' lists while it shows a
+  // presentation with slides; the drop inserts at the point.
+  bool DesignerAccepts(ThxComponent* Source);
+  void DesignerDragDrop(ThxComponent* Source, int X, int Y);
+  // The popups, filled on first use (from the file manager's folders unless
+  // SetLibraryPaths gave others).
+  TFrame_PopupMediaSelector* PopupMediaSelector();
+  TFrame_PopupScriptureSelector* PopupScriptureSelector();
+  TFrame_PopupThemeSelector* PopupThemeSelector();
+  void SetLibraryPaths(const std::string& ResourcePath, const std::string& DataPath,
+                       const std::string& LocalDataCache);
+  // The popups' own opening; tests and the probe replace it (the real one
+  // is modal).
+  std::function<void(TFrame_BasePopup* Frame, ThxControl* Under)> OnPopupFrame;
+  ThxSpeedButton* ToolButton_Media = nullptr;
+  ThxSpeedButton* ToolButton_Scripture = nullptr;
+  // The placeholder a picked passage fills (set while its popup is open).
+  ThxSlideElement* ScriptureElement() const { return FScriptureElement; }
+
+  // ==== Text colour (ZVform.PresentationEditor.VCL.Actions.Toolbar.cpp) ===
+  ThxColorCombo* ColorCombo_FontColor = nullptr;
+  // The colour picker under ColorCombo_FontColor; a picked colour is the
+  // selection's text colour in one undo step.
+  void ColorComboFontColorDropDown();
+  void FontColorPicked(TColor Color);
+  bool InColorPicker() const { return FInColorPicker; }
+  // The picker's own opening; tests and the probe replace it (the real one
+  // is modal) and answer through Picked.
+  std::function<void(TColor Current, const std::function<void(void*, int, TColor)>& Picked)> OnPickColor;
+
 
   // ==== Spelling, printing and import (ZVform.PresentationEditor.VCL.Spelling.cpp, .Print.cpp)
   void ResetSlideTextLiveSpell(ThxLiveSpellUpdateState State, bool Restart);
@@ -601,6 +666,21 @@ class TForm_PresentationEditor : public TForm_Base, public IhxUndoAwareObject {
   // Suspensions of painting per control.
   std::vector<std::pair<ThxWinControl*, int>> FPaintLocks;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+
+  // ---- Library popups ------------------------------------------------------
+  void CreateLibraryPopups();
+  void EnsureLibraryPopups();
+  void OpenPopup(TFrame_BasePopup* Frame, ThxControl* Under, const char16_t* SizeSetting);
+  std::unique_ptr<TFrame_PopupMediaSelector> FPopupMediaSelector;
+  std::unique_ptr<TFrame_PopupScriptureSelector> FPopupScriptureSelector;
+  std::unique_ptr<TFrame_PopupThemeSelector> FPopupThemeSelector;
+  bool FLibraryPopupsInited = false;
+  bool FLibraryPathsSet = false;
+  std::string FLibraryResourcePath, FLibraryDataPath, FLibraryDataCache;
+  ThxSlideElement* FScriptureElement = nullptr;
+  bool FInColorPicker = false;
+  std::unique_ptr<ThxColorList> FTextRecentColors;
+  std::unique_ptr<ThxColorList> FTextThemeColors;
 
   // ---- Selection state, actions, spelling ---------------------------------
   std::unique_ptr<ThxPropertySet> FStyleProperties = std::make_unique<ThxPropertySet>();

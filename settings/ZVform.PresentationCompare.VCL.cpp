@@ -144,15 +144,6 @@ ThxButton* MakeDialogButton(ThxPanel* Bar, const char16_t* Name, const char16_t*
   return button;
 }
 
-// ---- Placement
-
-TRect TzvFormPlacement::GetNormalRect() const { return FForm.BoundsRect(); }
-void TzvFormPlacement::SetNormalRect(const TRect& Rect) { FForm.SetBoundsRect(Rect); }
-TRect TzvFormPlacement::GetBoundsRect() const { return FForm.BoundsRect(); }
-void TzvFormPlacement::SetBoundsRect(const TRect& Rect) { FForm.SetBoundsRect(Rect); }
-void TzvFormPlacement::BringToTop() { FForm.BringToFront(); }
-double TzvFormPlacement::GetScaleFactor() const { return FForm.ScaledPercent(); }
-
 // ---- The dialog
 
 TForm_PresentationCompare::TForm_PresentationCompare(ThxComponent* AOwner)

@@ -27,6 +27,7 @@
 
 #include "HX.Geometry.h"
 #include "ZV.OptionsBase.h"
+#include "ZV.WindowPlacement.h"
 #include "ZVform.Base.VCL.h"
 
 namespace zv {
@@ -45,23 +46,6 @@ class TFrame_SlideViewSizer;
 
 // A button of a dialog's button bar: named, captioned, 25 high, aligned.
 ThxButton* MakeDialogButton(ThxPanel* Bar, const char16_t* Name, const char16_t* Caption, int Width, TAlign Align);
-
-// A form as the placement store sees it.
-class TzvFormPlacement : public IzvPlacedWindow {
- public:
-  explicit TzvFormPlacement(ThxForm& Form) : FForm(Form) {}
-  TRect GetNormalRect() const override;
-  void SetNormalRect(const TRect& Rect) override;
-  TWindowState GetWindowState() const override { return wsNormal; }
-  void SetWindowState(TWindowState) override {}
-  TRect GetBoundsRect() const override;
-  void SetBoundsRect(const TRect& Rect) override;
-  void BringToTop() override;
-  double GetScaleFactor() const override;
-
- private:
-  ThxForm& FForm;
-};
 
 class TForm_PresentationCompare : public TForm_Base, public TzvFormPlacement {
  public:

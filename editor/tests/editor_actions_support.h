@@ -19,6 +19,11 @@
 // valid-paste (the holder's answer and how long it took), show-inspector, hide-inspector, request-inspectors N; and for the
 // clipboard tests signal FIFO, wait-fifo FIFO and wait-taken MS (the loop
 // runs until another program took the clipboard).
+// The popups and drops: pick-media ROWID, pick-theme N, pick-library-theme ROWID, bibles FOLDER,
+// pick-scripture B C V, scripture-placeholder hint|hidden,
+// edit-placeholder B C V, drop-do media ROWID slides|masters INDEX [over]
+// (the drop itself), move-slides FROM TO, list-delete N, drop-designer media ROWID X Y | scripture B C V X Y | theme ROWID X Y;
+// font-color R,G,B|none, right-click designer|outline, drop-downs.
 #pragma once
 
 #include <QAction>
@@ -44,6 +49,19 @@
 #include "ZV.SlideElementColor.h"
 #include "ZV.SlideElementText.h"
 #include "ZVctrl.FileSelector.VCL.h"
+#include "ZVctrl.PresentationListSelector.VCL.h"
+#include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVctrl.SlideSelector.VCL.h"
+#include "ZVframe.PopupSelectors.VCL.h"
+#include "ZVframe.PopupScriptureSelector.VCL.h"
+#include "ZVctrl.ScriptureSelector.VCL.h"
+#include "ZV.PresentationsScripture.h"
+#include "HX.Bibles.h"
+#include "ZVframe.PopupThemeList.VCL.h"
+#include "HXctrl.Button.VCL.h"
+#include "HXctrl.ColorCombo.VCL.h"
+#include "HX.Messages.h"
+#include <QApplication>
 #include "ZVform.Inspector.VCL.h"
 #include "editor_window_support.h"
 
@@ -54,6 +72,17 @@ class TEditorActions {
   // The session's library folder DataDir holds the media rows.
   TEditorActions(TEditorSession& Session, std::string DataDir) : FSession(Session), FData(std::move(DataDir)) {
     RegisterPresentationClipboard(&FClipboard);
+    // The popups read the session's library folder; their modal showing is
+    // replaced by the pick the line asked for.
+    Session.Editor->SetLibraryPaths(FData, FData, FData + "/cache");
+    Session.Editor->OnPopupFrame = [this](TFrame_BasePopup* Frame, ThxControl*) {
+      FNotes << "popup: " << Utf16ToUtf8(Frame->Name()) << "\n";
+      if (FPick) FPick(Frame);
+    };
+    Session.Editor->OnPickColor = [this](TColor, const std::function<void(void*, int, TColor)>& Picked) {
+      FNotes << "in_color_picker: " << (E().InColorPicker() ? 1 : 0) << "\n";
+      if (FColor >= 0) Picked(nullptr, 0, TColor(FColor));
+    };
     Session.ExtraStep = [this](const std::string& Cmd, const std::string& Rest, std::ostream&) {
       return Step(Cmd, Rest);
     };
@@ -61,6 +90,16 @@ class TEditorActions {
   }
   ~TEditorActions() {
     RegisterPresentationClipboard(nullptr);
+    if (FBibles) {
+      // The editor's scripture list goes before the translations it reads.
+      FSession.Editor.reset();
+      RegisterScriptureFlow(nullptr);
+      FreeBibleTranslations();
+    }
+    if (FSession.Editor) {
+      FSession.Editor->OnPopupFrame = nullptr;
+      FSession.Editor->OnPickColor = nullptr;
+    }
     FSession.ExtraStep = nullptr;
     FSession.ExtraState = nullptr;
   }
@@ -89,27 +128,91 @@ class TEditorActions {
     return {Rest.substr(0, space), Rest.substr(space + 1)};
   }
 
+  // The editor's media popup's list with Row selected: drops and picks
+  // come from it as the operator's do.
   ThxFileSelector& Media(int64_t Row) {
-    if (!FMedia) {
-      FMedia = std::make_unique<ThxFileSelector>(nullptr);
-      FMedia->SetBounds(0, 0, 400, 300);
-      FMedia->HandleNeeded();
-      FMedia->Init(FData, FData, {1, 2, 3, 4, 5}, FData + "/cache");
-      test::DrainSelector(*FMedia);
-    }
+    ThxFileSelector& media = *E().PopupMediaSelector()->MediaSelector();
+    media.SetBounds(0, 0, 400, 300);
     // The library id is the media type: the one that lists the row.
     for (int32_t library = 1; library <= 5; ++library) {
-      FMedia->SetLibraryID(library);
-      FMedia->RefreshData();
-      test::DrainSelector(*FMedia);
-      const int at = FMedia->DataSource() ? FMedia->DataSource()->GetIndex(Row) : -1;
+      media.SetLibraryID(library);
+      media.RefreshData();
+      test::DrainSelector(media);
+      const int at = media.DataSource() ? media.DataSource()->GetIndex(Row) : -1;
       if (at >= 1) {
-        FMedia->ClearSelection();
-        FMedia->SetSelectedIndex(at);
-        return *FMedia;
+        media.ClearSelection();
+        media.SetSelectedIndex(at);
+        return media;
       }
     }
     throw std::runtime_error("no media row " + std::to_string(Row));
+  }
+
+  // The editor's theme popup's list with Row of the theme library selected.
+  ThxPresentationSelector& LibraryTheme(int64_t Row) {
+    ThxPresentationSelector& themes = *E().PopupThemeSelector()->ThemeSelector();
+    themes.SetBounds(0, 0, 400, 300);
+    themes.SetLibraryID(int(ptTheme));
+    themes.RefreshData();
+    test::DrainSelector(themes);
+    const int at = themes.DataSource() ? themes.DataSource()->GetIndex(Row) : -1;
+    if (at < 1) throw std::runtime_error("no theme row " + std::to_string(Row));
+    themes.ClearSelection();
+    themes.SetSelectedIndex(at);
+    return themes;
+  }
+
+  // The themes of the current presentation's slides, in order.
+  std::string SlideThemes() {
+    std::string out;
+    if (ThxPresentation* p = E().CurrentPresentation())
+      for (int i = 0; i < p->SlideCount(); ++i)
+        out += (i ? "," : "") + (p->Slides(i)->Theme() ? Utf16ToUtf8(p->Slides(i)->Theme()->Title()) : "none");
+    return out;
+  }
+
+  // The editor's scripture popup's list with that verse of translation 1
+  // selected.
+  ThxScriptureSelector& Scripture(int Book, int Chapter, int Verse) {
+    ThxScriptureSelector& scripture = *E().PopupScriptureSelector()->ScriptureSelector();
+    scripture.SetBounds(0, 0, 480, 400);
+    test::DrainSelector(scripture);
+    ThxBibleIDRec at;
+    at.Translation = 1;
+    at.BookNo = uint8_t(Book);
+    at.ChapterNo = uint8_t(Chapter);
+    at.VerseNo = uint8_t(Verse);
+    at.ThruVerse = uint8_t(Verse);
+    scripture.SetScriptureRangeID(ThxBibleConnections::ParseBibleIDRangeRec(at));
+    test::DrainSelector(scripture);
+    FNotes << "verse_selected: " << (scripture.SelectedIndex() > 0 ? 1 : 0) << "\n";
+    return scripture;
+  }
+
+  // A drag of Source over a slide list's item Index (1-based) and its drop,
+  // as the drag machinery delivers them: the upper edge of the item is
+  // between slides, its middle is over the slide.
+  void ListDrop(ThxSlideSelector& List, ThxComponent* Source, int Index, bool Over) {
+    test::DrainSelector(List);
+    const TRect r = List.GetItemRect(Index);
+    const int x = r.Left + r.Width() / 2;
+    const int y = Over ? r.Top + r.Height() / 2 : r.Top + 1;
+    bool accept = false;
+    List.DragOver(Source, x, y, 2, accept);
+    FNotes << "drop_accepted: " << (accept ? 1 : 0) << "\n";
+    if (accept) List.DragDrop(Source, x, y);
+    // The list reports its change through its own posted message.
+    QElapsedTimer guard;
+    guard.start();
+    while (List.WantShowChanged() && guard.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (ThxPresentation* shown = List.CurrentPresentation()) FNotes << "list_slides: " << shown->SlideCount() << "\n";
+  }
+
+  ThxSlideSelector& ListNamed(const std::string& Name) {
+    if (Name == "slides") return *E().SlideSelector_Slides;
+    if (Name == "masters") return *E().SlideSelector_Themes;
+    throw std::runtime_error("no slide list " + Name);
   }
 
   bool Step(const std::string& Cmd, const std::string& Rest) {
@@ -151,6 +254,168 @@ class TEditorActions {
       e.RunAddMedia(media);
     } else if (Cmd == "drop") {
       Drop(Rest);
+    } else if (Cmd == "drop-do") {
+      // drop-do media ROWID slides|masters INDEX [over]: the drop itself.
+      std::istringstream in(Rest);
+      std::string kind, where, over;
+      int64_t row = 0;
+      int index = 0;
+      in >> kind >> row >> where >> index >> over;
+      if (kind != "media") throw std::runtime_error("drop-do media ROWID slides|masters INDEX [over]");
+      ThxFileSelector& media = Media(row);
+      ListDrop(ListNamed(where), &media, index, over == "over");
+    } else if (Cmd == "move-slides") {
+      // move-slides FROM TO: slide FROM of the slide list dragged to
+      // before slide TO (1-based).
+      const auto [from, to] = Split(Rest);
+      ThxSlideSelector& list = *E().SlideSelector_Slides;
+      list.SetSelectedIndex(std::stoi(from));
+      ListDrop(list, &list, std::stoi(to), false);
+    } else if (Cmd == "list-delete") {
+      // list-delete N: slide N (1-based) of the slide list deleted there,
+      // as its Delete key does.
+      ThxSlideSelector& list = *e.SlideSelector_Slides;
+      test::DrainSelector(list);
+      list.SetSelectedIndex(std::stoi(Rest));
+      list.DeleteSelected();
+      QElapsedTimer guard;
+      guard.start();
+      while (list.WantShowChanged() && guard.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+      if (ThxPresentation* shown = list.CurrentPresentation()) FNotes << "list_slides: " << shown->SlideCount() << "\n";
+    } else if (Cmd == "drop-designer") {
+      // drop-designer media ROWID X Y | scripture B C V X Y: from the media
+      // or the scripture popup onto the designer.
+      std::istringstream in(Rest);
+      std::string kind;
+      in >> kind;
+      ThxComponent* source = nullptr;
+      int x = 0, y = 0;
+      if (kind == "scripture") {
+        int book = 0, chapter = 0, verse = 0;
+        in >> book >> chapter >> verse >> x >> y;
+        source = &Scripture(book, chapter, verse);
+      } else if (kind == "theme") {
+        int64_t row = 0;
+        in >> row >> x >> y;
+        source = &LibraryTheme(row);
+      } else {
+        int64_t row = 0;
+        in >> row >> x >> y;
+        source = &Media(row);
+      }
+      ThxPresentationWin& designer = *e.PresentationWin();
+      bool accept = false;
+      designer.DragOver(source, x, y, 2, accept);
+      FNotes << "drop_accepted: " << (accept ? 1 : 0) << "\n";
+      if (accept) designer.DragDrop(source, x, y);
+      FNotes << "slide_themes: " << SlideThemes() << "\n";
+    } else if (Cmd == "pick-media") {
+      // The Media button's popup, the row picked there.
+      const int64_t row = std::stoll(Rest);
+      Media(row);
+      FPick = [](TFrame_BasePopup* Frame) {
+        if (auto* popup = dynamic_cast<TFrame_PopupMediaSelector*>(Frame)) popup->Pick();
+      };
+      e.ToolButton_Media->OnDropDown(e.ToolButton_Media);
+      FPick = nullptr;
+    } else if (Cmd == "pick-theme") {
+      // The Theme button's pick-list, row N (1-based) clicked.
+      const int row = std::stoi(Rest);
+      FPick = [row, this](TFrame_BasePopup* Frame) {
+        auto* popup = dynamic_cast<TFrame_PopupThemeList*>(Frame);
+        if (!popup) return;
+        FNotes << "themes_listed: " << popup->PresentationListSelector()->Count() << "\n";
+        popup->PresentationListSelector()->SetSelectedIndex(row);
+        popup->Click();
+      };
+      e.ToolButton_Theme->OnDropDown(e.ToolButton_Theme);
+      FPick = nullptr;
+      ThxSlide* slide = e.CurrentSlide();
+      FNotes << "slide_theme: " << (slide && slide->Theme() ? Utf16ToUtf8(slide->Theme()->Title()) : "none") << "\n";
+    } else if (Cmd == "bibles") {
+      // The Bible translations of a folder, with the verses' flow into
+      // slides as the program's start-up registers it.
+      CreateBibleTranslations(Rest, Rest + "/settings/Bible.ini", Rest + "/local", false);
+      RegisterScriptureFlow(std::make_shared<ThxScriptureFlow>());
+      FBibles = true;
+    } else if (Cmd == "scripture-placeholder") {
+      // scripture-placeholder hint|hidden: an empty scripture element on
+      // the current slide (uid SCRIPTURE_BOX), showing its hint or hidden.
+      ThxPresentationWin& designer = *e.PresentationWin();
+      ThxSlideElement* element = designer.AddElement(etText, 400, 100);
+      if (!element || !element->HasText()) throw std::runtime_error("no placeholder made");
+      element->SetUID(u"SCRIPTURE_BOX");
+      element->SetElementStyleType(estScripture);
+      element->TextResource()->SetHintText(u"Scripture");
+      element->TextResource()->SetFocused(false);
+      if (Rest == "hidden") element->SetHidden(true);
+      element->SetSelected(false);
+      FNotes << "placeholder_hint: " << (element->TextResource()->UsingHint() ? 1 : 0) << "\n";
+    } else if (Cmd == "pick-scripture" || Cmd == "edit-placeholder") {
+      // pick-scripture BOOK CHAPTER VERSE: the Scripture button's popup with
+      // that verse picked; edit-placeholder BOOK CHAPTER VERSE: the designer
+      // asked to edit the scripture placeholder, the verse picked in the
+      // popup that opens.
+      std::istringstream in(Rest);
+      int book = 0, chapter = 0, verse = 0;
+      in >> book >> chapter >> verse;
+      Scripture(book, chapter, verse);
+      FPick = [this](TFrame_BasePopup* Frame) {
+        FNotes << "placeholder_set: " << (E().ScriptureElement() ? 1 : 0) << "\n";
+        if (auto* popup = dynamic_cast<TFrame_PopupScriptureSelector*>(Frame)) popup->Pick();
+      };
+      if (Cmd == "pick-scripture") {
+        e.ToolButton_Scripture->OnDropDown(e.ToolButton_Scripture);
+      } else {
+        ThxSlideElement* placeholder = e.CurrentSlide() ? e.CurrentSlide()->FindElementByUID(u"SCRIPTURE_BOX") : nullptr;
+        const bool handled = e.EditElement(placeholder);
+        FNotes << "edit_handled: " << (handled ? 1 : 0) << "\n";
+      }
+      FPick = nullptr;
+      ThxSlideElement* placeholder =
+          e.CurrentSlide() ? e.CurrentSlide()->FindElementByUID(u"SCRIPTURE_BOX") : nullptr;
+      if (placeholder && placeholder->HasText())
+        FNotes << "placeholder: hidden=" << (placeholder->Hidden() ? 1 : 0)
+               << " text=" << Utf16ToUtf8(placeholder->TextResource()->PlainText()).substr(0, 40) << "\n";
+    } else if (Cmd == "pick-library-theme") {
+      // pick-library-theme ROWID: the theme library's row picked in the
+      // Theme button's further themes (every slide takes it).
+      e.ThemeSelectorSelect(LibraryTheme(std::stoll(Rest)));
+      FNotes << "slide_themes: " << SlideThemes() << "\n";
+    } else if (Cmd == "font-color") {
+      // The text colour combo dropped down and R,G,B picked (none: closed).
+      FColor = -1;
+      if (Rest != "none") {
+        std::istringstream in(Rest);
+        int r = 0, g = 0, b = 0;
+        char c = 0;
+        in >> r >> c >> g >> c >> b;
+        FColor = r | g << 8 | b << 16;
+      }
+      e.ColorCombo_FontColor->OnDropDown(e.ColorCombo_FontColor);
+      FNotes << "in_color_picker: " << (e.InColorPicker() ? 1 : 0) << "\n";
+    } else if (Cmd == "right-click") {
+      // right-click designer|outline: the right button released in the
+      // middle of the control; the menu that opened and its items.
+      ThxWinControl* control = Rest == "outline" ? static_cast<ThxWinControl*>(e.OutlineEdit_Words)
+                                                 : static_cast<ThxWinControl*>(e.PresentationWin());
+      const LPARAM at = MakeLParamPoint(control->Width() / 2, control->Height() / 2);
+      control->Perform(WM_RBUTTONDOWN, 0, at);
+      control->Perform(WM_RBUTTONUP, 0, at);
+      QWidget* shown = QApplication::activePopupWidget();
+      auto* menu = qobject_cast<QMenu*>(shown);
+      FNotes << "menu_open:";
+      if (menu)
+        for (QAction* a : menu->actions()) FNotes << " [" << (a->isSeparator() ? std::string("-") : a->text().toStdString()) << "]";
+      FNotes << "\n";
+      if (shown) shown->close();
+    } else if (Cmd == "drop-downs") {
+      // The buttons whose arrow opens a menu, and that menu's name.
+      for (ThxSpeedButton* b : {e.ToolButton_SpellCheck, e.ToolButton_Undo, e.ToolButton_AddSlide, e.ToolButton_AddSlideWords})
+        FNotes << "drop_down: " << Utf16ToUtf8(b->Name()) << " "
+               << (b->Style() == bsDropDown && b->DropdownMenu() ? b->DropdownMenu()->objectName().toStdString() : "-")
+               << "\n";
     } else if (Cmd == "interactive") {
       // Whether slide N of the slide list is interactive.
       ThxPresentation* shown = E().SlideSelector_Slides->CurrentPresentation();
@@ -351,6 +616,14 @@ class TEditorActions {
     const ThxVariant autoSize =
         e.StyleProperties().GetPropertyValue(u"Text_Format", u"Auto_Size", ThxVariant::Int(-1));
     Out << "auto_size: " << autoSize.ToInt64() << "\n";
+    {
+      const TColor c = e.ColorCombo_FontColor->SelectedColor();
+      Out << "font_color: " << (e.ColorCombo_FontColor->Enabled() ? "enabled" : "disabled") << " "
+          << (e.ColorCombo_FontColor->IsGrayed() ? std::string("mixed")
+                                                 : std::to_string(c & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) +
+                                                       "," + std::to_string((c >> 16) & 0xFF))
+          << "\n";
+    }
     Out << "text_size: " << e.SelTextAttrib().Size() << "\n";
     Out << "undo_action: " << e.Action_Undo->text().toStdString() << "\n";
     if (FCollectionsBefore >= 0) {
@@ -370,7 +643,11 @@ class TEditorActions {
   TEditorSession& FSession;
   std::string FData;
   ThxPresentationClipboardAccess FClipboard;
-  std::unique_ptr<ThxFileSelector> FMedia;
+  // What a popup's opening does in place of the operator, and the colour
+  // the colour picker answers (-1: closed without one).
+  std::function<void(TFrame_BasePopup*)> FPick;
+  int FColor = -1;
+  bool FBibles = false;
   std::ostringstream FNotes;
   int FCollectionsBefore = -1;
 };

@@ -9,8 +9,14 @@
 #include <string>
 
 #include "ZVform.PresentationEditor.VCL.h"
+#include "HX.SQLiteDB.h"
+#include "ZV.PresentationsFile.h"
+#include "ZV.PresentationTestItems.h"
+#include "ZV.ShowController.h"
 #include "outline_song_library.h"
+#include "outline_support.h"
 #include "probe_blocks.h"
+#include "../../libraries/tests/bible_writer.h"
 
 namespace zv {
 namespace {
@@ -176,6 +182,143 @@ TEST(EditorActions, ABackgroundImageIsRefusedOnAnInteractiveSlide) {
   EXPECT_TRUE(Has(After(after, "drop media 2 slides 1"), "drop_accepted: 1\n")) << out;
 }
 
+// Row 2: an image meant for backgrounds.
+void AddBackgroundImage(test::TempDir& Dir) {
+  AddMediaRows(Dir, std::string(kMediaInsert) +
+                        ") VALUES (2, 'image-uid', 2, 'Hills', 'hills.png', '', '', 1, 1, 0, 1)\n");
+}
+
+TEST(EditorActions, MediaFromThePopupAndDroppedOntoTheDesignerAndTheSlideList) {
+  TActionsRun run;
+  RunActions(run,
+             "focus designer\npick-media 2\ndrop-designer media 2 100 80\ntab slides\n"
+             "drop-do media 2 slides 1 over\ndrop-do media 2 slides 2\nundo\nmove-slides 3 1\nlist-delete 2\n",
+             AddBackgroundImage);
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  EXPECT_TRUE(Has(After(out, "pick-media 2"), "popup: Frame_PopupMediaSelector\n")) << out;
+  EXPECT_TRUE(Has(After(out, "pick-media 2"), "undo: Add Media\n")) << out;
+  EXPECT_TRUE(Has(After(out, "drop-designer media 2 100 80"), "drop_accepted: 1\n")) << out;
+  EXPECT_TRUE(Has(After(out, "drop-do media 2 slides 1 over"), "drop_accepted: 1\n")) << out;
+  EXPECT_TRUE(Has(After(out, "drop-do media 2 slides 1 over"), "list_slides: 4\n")) << out;
+  EXPECT_TRUE(Has(After(out, "drop-do media 2 slides 2"), "list_slides: 5\n")) << out;
+  EXPECT_TRUE(Has(After(out, "drop-do media 2 slides 2"), "undo: Add Media\n")) << out;
+  EXPECT_TRUE(Has(After(out, "move-slides 3 1"), "undo: Move Slides\n")) << out;
+  EXPECT_TRUE(Has(After(out, "list-delete 2"), "list_slides: 3\n")) << out;
+  EXPECT_TRUE(Has(After(out, "list-delete 2"), "undo: Delete Slide(s)\n")) << out;
+}
+
+TEST(EditorActions, AThemeSlidePickedFromTheThemeButton) {
+  TActionsRun run;
+  RunActions(run, "add-theme Evening\nfocus designer\npick-theme 2\nundo\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  const std::string picked = After(out, "pick-theme 2");
+  EXPECT_TRUE(Has(picked, "popup: Frame_PopupThemeList\n")) << out;
+  EXPECT_TRUE(Has(picked, "slide_theme: Evening\n")) << out;
+  EXPECT_TRUE(Has(picked, "undo: Theme\n")) << out;
+}
+
+// A passage from the Scripture button or dropped from its list onto the
+// designer is a new element; asking to edit an
+// empty scripture placeholder opens the popup, and the passage fills the
+// placeholder instead.
+TEST(EditorActions, ScriptureFromThePopupFillsThePlaceholder) {
+  struct TCase {
+    const char* Scene;
+    const char* Pick;
+    bool Fills;
+  } cases[] = {{"", "pick-scripture 2 3 16", false},
+               {"", "drop-designer scripture 2 3 16 120 90", false},
+               {"scripture-placeholder hint\n", "pick-scripture 2 3 16", false},
+               {"scripture-placeholder hint\n", "edit-placeholder 2 3 16", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Scene) + c.Pick);
+    TActionsRun run;
+    test::TempDir bibles;
+    test::WriteBible(bibles.file("a.zvb"), test::SmallBible(1, "ABC"));
+    RunActions(run, "bibles " + bibles.path() + "\nfocus designer\n" + c.Scene + "select-elements none\n" + c.Pick +
+                        "\nundo\n");
+    ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+    const std::string& out = run.Result.out;
+    const std::string before = After(out, "select-elements none");
+    const size_t at = before.find("elements: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const int count = std::stoi(before.substr(at + 10));
+    const std::string picked = After(out, c.Pick);
+    EXPECT_TRUE(Has(picked, "verse_selected: 1\n")) << out;
+    if (std::string(c.Pick).rfind("drop-", 0) == 0) EXPECT_TRUE(Has(picked, "drop_accepted: 1\n")) << out;
+    else EXPECT_TRUE(Has(picked, "popup: Frame_PopupScriptureSelector\n")) << out;
+    EXPECT_TRUE(Has(picked, "undo: Add Scripture\n")) << out;
+    EXPECT_TRUE(Has(picked, "elements: " + std::to_string(c.Fills ? count : count + 1) + "\n")) << out;
+    if (c.Fills) EXPECT_TRUE(Has(picked, "placeholder: hidden=0 text=")) << out;
+    if (c.Fills) EXPECT_FALSE(Has(picked, "placeholder: hidden=0 text=\n")) << out;
+    if (std::string(c.Pick).rfind("edit-", 0) == 0) {
+      EXPECT_TRUE(Has(picked, "placeholder_set: 1\n")) << out;
+      EXPECT_TRUE(Has(picked, "edit_handled: 1\n")) << out;
+    }
+    EXPECT_TRUE(Has(After(out, "undo"), "elements: " + std::to_string(count) + "\n")) << out;
+  }
+}
+
+// A theme of the theme library: picked from the Theme button's further
+// themes it goes onto every slide, dropped onto the designer onto the
+// current slide only; each is one undo step.
+TEST(EditorActions, ALibraryThemeGoesOntoEverySlideOrOntoTheDroppedOne) {
+  TActionsRun run;
+  RunActions(run, "focus designer\ndrop-designer theme 1 100 80\nundo\npick-library-theme 1\nundo\n",
+             [](test::TempDir& Dir) {
+               outlinetest::TServices::Get();
+               ASSERT_EQ(test::StoreLibraryPresentation(Dir.file("data"), ptTheme, u"Blue"), 1);
+             });
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  const std::string dropped = After(out, "drop-designer theme 1 100 80");
+  EXPECT_TRUE(Has(dropped, "drop_accepted: 1\n")) << out;
+  EXPECT_TRUE(Has(dropped, "slide_themes: Blue,")) << out;
+  EXPECT_FALSE(Has(dropped, "slide_themes: Blue,Blue,Blue,Blue\n")) << out;
+  EXPECT_TRUE(Has(dropped, "undo: Add Theme\n")) << out;
+  const std::string picked = After(out, "pick-library-theme 1");
+  EXPECT_TRUE(Has(picked, "slide_themes: Blue,Blue,Blue,Blue\n")) << out;
+  EXPECT_TRUE(Has(picked, "undo: Theme\n")) << out;
+}
+
+TEST(EditorActions, TheTextColourComboFollowsTheSelectionAndSetsTheColour) {
+  TActionsRun run;
+  RunActions(run,
+             "focus designer\nselect-elements none\n"
+             "set-rtf CONTENT_SONG {\\rtf1 {\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+             "{\\cf1 red}{\\cf2  blue}}\n"
+             "select-elements CONTENT_SONG\nfont-color 0,128,0\nundo\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  EXPECT_TRUE(Has(After(out, "select-elements none"), "font_color: disabled")) << out;
+  EXPECT_TRUE(Has(After(out, "select-elements CONTENT_SONG"), "font_color: enabled mixed\n")) << out;
+  const std::string picked = After(out, "font-color 0,128,0");
+  EXPECT_TRUE(Has(picked, "in_color_picker: 1\nin_color_picker: 0\n")) << out;
+  EXPECT_TRUE(Has(picked, "font_color: enabled 0,128,0\n")) << out;
+  EXPECT_TRUE(Has(picked, "undo: Text Color\n")) << out;
+  EXPECT_TRUE(Has(After(out, "undo"), "font_color: enabled mixed\n")) << out;
+}
+
+TEST(EditorActions, RightClicksOpenTheEditMenuAndTheButtonsDropTheirMenus) {
+  TActionsRun run;
+  RunActions(run, "right-click designer\nright-click outline\ndrop-downs\n");
+  ASSERT_EQ(run.Result.exit_code, 0) << run.Result.err;
+  const std::string& out = run.Result.out;
+  const std::string menu = "menu_open: [Cu&t] [&Copy] [&Paste] [Se&lect All] [-] [Paste &Without Formatting] "
+                           "[Dump RTF to Clipboard [Debug]] [-] [Arrange] [-] [&Add Slide] [&Duplicate Slide] [-] "
+                           "[D&elete Slide]\n";
+  EXPECT_TRUE(Has(After(out, "right-click designer"), menu)) << out;
+  EXPECT_TRUE(Has(After(out, "right-click outline"), menu)) << out;
+  const std::string drops = After(out, "drop-downs");
+  for (const char* line : {"drop_down: ToolButton_SpellCheck PopupMenu_SpellDropdown\n",
+                           "drop_down: ToolButton_Undo PopupMenu_UndoRedo\n",
+                           "drop_down: ToolButton_AddSlide PopupMenu_AddSlide\n",
+                           "drop_down: ToolButton_AddSlideWords PopupMenu_AddSlide\n"})
+    EXPECT_TRUE(Has(drops, line)) << out;
+}
+
 TEST(EditorActions, AnImportStaysUnsavedAndPrintingHoldsTheWords) {
   TActionsRun run;
   RunActions(run, "", [](test::TempDir&) {});
@@ -199,6 +342,43 @@ TEST(EditorActions, AnImportStaysUnsavedAndPrintingHoldsTheWords) {
   for (const char* line : {"Amazing grace how sweet the sound", "That saved a wretch like me",
                            "I once was lost but now am found", "Through many dangers toils and snares"})
     EXPECT_TRUE(Has(words, line)) << line << "\n" << words;
+}
+
+// A package file as the probe's input: its presentation opens as a
+// file-based item of the presentation library, and the actions work on it.
+TEST(EditorActions, APackageFileIsEditedAsAFileBasedItem) {
+  test::IsolatedHome home;
+  test::TempDir dir;
+  ASSERT_EQ(test::RunProbe("zvprobe-storage", {"createdb", dir.file("data"), "en_US"}).exit_code, 0);
+  const std::string file = dir.file("demo.zvpx");
+  {
+    outlinetest::TServices::Get();
+    ThxShowController owner;
+    ThxPresentation* demo = outlinetest::LoadFixture(owner.PresentationList(), "demo", "pres", "");
+    demo->SetUID(CreateUID());
+    demo->SetTitle(u"Morning");
+    outlinetest::TPackageSource source;
+    ThxPresentationFile package;
+    package.SetCleanUpOnClose(true);
+    {
+      std::unique_ptr<ThxSQLDB> db = package.CreateDB(&source.FileMgr());
+      ThxPresentationsLoader::PresentationToDB(&source.FileMgr(), *db, demo, 0, 0, false, true);
+    }
+    ASSERT_TRUE(package.SaveAs(&source.FileMgr(), file, nullptr));
+  }
+  const std::string pdf = dir.file("words.pdf");
+  test::WriteFile(dir.file("script.txt"), "focus designer\nadd-shape default\nprint " + pdf + "\n");
+  const test::ProcessResult run =
+      test::RunProbe("zvprobe-editor", {"actions", dir.file("data"), "pkg", file, dir.file("script.txt")});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string loaded = run.out.substr(0, run.out.find("> "));
+  EXPECT_TRUE(Has(loaded, "title: Morning\n")) << run.out;
+  EXPECT_TRUE(Has(loaded, "slides: 2 current: 1\n")) << run.out;
+  EXPECT_TRUE(Has(After(run.out, "add-shape default"), "undo: Add Shape Element\n")) << run.out;
+  const test::ProcessResult converted = test::RunProcess({"/usr/bin/pdftotext", pdf, "-"});
+  ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  for (const char* line : {"Welcome", "Morning service", "Coffee after", "Only a title"})
+    EXPECT_NE(converted.out.find(line), std::string::npos) << line << "\n" << converted.out;
 }
 
 TEST(EditorActions, AMisspeltSlideWordIsMarkedOnTheTimerAndTheMenuSuggestsFirst) {

@@ -15,6 +15,7 @@
 //   with a forced reformat.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <fstream>
 
@@ -22,7 +23,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "HX.Files.h"
+#include "HX.SQLiteDB.h"
 #include "HX.SelectorTestControl.h"
+#include "ZV.PresentationTestItems.h"
 #include "outline_support.h"
 #include "outline_view_support.h"
 #include "outline_drop_support.h"
@@ -309,18 +313,55 @@ int Edit(const Args& args) {
   return RunSession(args, "edit DATADIR song|presentation|theme|schedule ROWID|new SCRIPT", false);
 }
 
-// actions DATADIR song|presentation|theme ROWID|new SCRIPT: the editor as
-// "edit" opens it, with the action lines of editor_actions_support.h.
+// A package file as a file-based item of DATADIR's presentation library
+// (the library caches the package's presentation, as the folder scanner
+// leaves it); the item's row id.
+int64_t AddPackageItem(const std::string& DataDir, const std::string& Package) {
+  outlinetest::TServices::Get();
+  RegisterSettingsConversion();
+  ThxShowController owner;
+  outlinetest::TPackageSource source;
+  ThxPresentation* presentation = source.Load(owner.PresentationList(), Package);
+  std::unique_ptr<ThxSQLDB> db = test::OpenPresentationLibrary(DataDir, ptPresentation);
+  if (!db) throw probe::Error("no presentation library in " + DataDir);
+  db->BeginTransactionImmediate();
+  try {
+    ThxPresentationsLoader::PresentationToDB(&FileMgr(), *db, presentation, 0, 0, false, false);
+    const int64_t row = ThxPresentationsLoader::UpdatePresentationInfo(&FileMgr(), *db, presentation, u"", 0, false);
+    db->ExecSQL(FormatSQL(u"UPDATE file_item SET ready=1, error_no=0, file_based=1, path=%s, filename=%s "
+                          u"WHERE rowid=%d",
+                          SingleQuoted(Utf8ToUtf16(ExtractFilePath(std::filesystem::absolute(Package).string()))),
+                          SingleQuoted(Utf8ToUtf16(ExtractFileName(Package))), row));
+    db->Commit();
+    return row;
+  } catch (...) {
+    db->Rollback();
+    throw;
+  }
+}
+
+// actions DATADIR song|presentation|theme|pkg ROWID|new|FILE SCRIPT: the
+// editor as "edit" opens it (a package file as a file-based item of the
+// presentation library), with the action lines of editor_actions_support.h.
 int Actions(const Args& args) {
-  return RunSession(args, "actions DATADIR song|presentation|theme ROWID|new SCRIPT", true);
+  const char* usage = "actions DATADIR song|presentation|theme|pkg ROWID|new|FILE SCRIPT";
+  if (args.size() >= 4 && args[1] == "pkg") {
+    const int64_t row = AddPackageItem(args[0], args[2]);
+    return RunSession({args[0], "presentation", std::to_string(row), args[3]}, usage, true);
+  }
+  return RunSession(args, usage, true);
 }
 
 ZV_PROBE_COMMAND("actions",
-                 "actions DATADIR song|presentation|theme ROWID|new SCRIPT  the editor's actions: after each line "
+                 "actions DATADIR song|presentation|theme|pkg ROWID|new|FILE SCRIPT  the editor's actions: after each line "
                  "(bold, font-inc, size TEXT, leave-size, cut, copy, paste, add-text, add-shape default|FILE, "
                  "add-media ROWID, drop media ROWID slides|outline INDEX [over], spellcheck, import FILE, "
                  "print OUT.pdf, select-elements all|none|I,J, set-rtf I RTF, set-text I TEXT, auto-size 0|1, "
                  "interactive N, live-spell-wait, menu NAME, spell-menu I, spell-options on|off, valid-paste, "
+                 "pick-media ROWID, pick-theme N, bibles FOLDER, pick-scripture B C V, scripture-placeholder "
+                 "hint|hidden, edit-placeholder B C V, drop-do media ROWID slides|masters INDEX [over], move-slides "
+                 "FROM TO, drop-designer media ROWID X Y|scripture B C V X Y|theme ROWID X Y, list-delete N, pick-library-theme ROWID, font-color R,G,B|none, right-click designer|outline, "
+                 "drop-downs, "
                  "and the edit lines) the toolbar states, Flags, the "
                  "undo captions, unsaved, valid_paste and the warning shown",
                  Actions);

@@ -610,6 +610,12 @@ void ThxSlideSelector::PostChanged() {
 void ThxSlideSelector::DeliverChanged() {
   if (!FWantShowChanged) return;
   FWantShowChanged = false;
+  FChangeFromDelete = FDeleteChangePending;
+  FDeleteChangePending = false;
+  struct TClear {
+    bool& Flag;
+    ~TClear() { Flag = false; }
+  } clear{FChangeFromDelete};
   // The presentation decides: the rows may not have reloaded yet.
   if (CurrentPresentation() && CurrentPresentation()->VisibleSlideCount() == 0) {
     AddSlide();
@@ -680,7 +686,10 @@ bool ThxSlideSelector::DeleteSelectedRows() {
       if (index >= 0) presentation->DeleteSlide(index);
     }
   }
-  if (!rows.empty()) PostChanged();
+  if (!rows.empty()) {
+    FDeleteChangePending = true;
+    PostChanged();
+  }
   return true;
 }
 

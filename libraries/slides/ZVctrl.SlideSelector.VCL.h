@@ -309,6 +309,9 @@ class ThxSlideSelector : public ThxSlideSelectorBase {
   void SetWantThumbnailSaveCache(bool Value) { FWantThumbnailSaveCache = Value; }
   int LockSelChange() const { return FLockSelChange; }
   bool WantShowChanged() const { return FWantShowChanged; }
+  // The change OnChange is hearing followed a deletion of the selected
+  // rows (the notice is posted, so the deletion itself is over by then).
+  bool ChangeFromDelete() const { return FChangeFromDelete; }
 
   // Lists a deep copy of Presentation (or of its theme matching
   // aCurrentPresentation); the copy now listed, null before the window
@@ -378,6 +381,8 @@ class ThxSlideSelector : public ThxSlideSelectorBase {
   int FLockSelChange = 0;
   bool FWantShowSelChange = false;
   bool FWantShowChanged = false;
+  bool FDeleteChangePending = false;
+  bool FChangeFromDelete = false;
   bool FLiveWindow = false;
   bool FLockUpdate = false;
   bool FForceSelection = false;

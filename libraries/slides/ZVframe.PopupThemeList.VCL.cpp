@@ -6,6 +6,7 @@
 #include "ZV.Options.h"
 #include "ZV.Presentations.h"
 #include "ZV.ShowController.h"
+#include "ZV.WindowPlacement.h"
 #include "ZVctrl.PresentationListSelector.VCL.h"
 #include "ZVframe.PopupSlideList.VCL.h"
 #include "ZVframe.PopupSelectors.VCL.h"
@@ -14,28 +15,8 @@ namespace zv {
 
 namespace {
 
+// The theme library popup's size is kept under this window setting.
 constexpr const char16_t* kThemePopupWindow = u"Editor_ThemePopup_Window";
-
-// The theme library popup's size as a placed window: the frame's bounds.
-class TFramePlacement : public IzvPlacedWindow {
- public:
-  explicit TFramePlacement(ThxWinControl& Frame) : FFrame(Frame) {}
-  TRect GetNormalRect() const override { return GetBoundsRect(); }
-  void SetNormalRect(const TRect& Rect) override { SetBoundsRect(Rect); }
-  TWindowState GetWindowState() const override { return wsNormal; }
-  void SetWindowState(TWindowState) override {}
-  TRect GetBoundsRect() const override {
-    return TRect(FFrame.Left(), FFrame.Top(), FFrame.Left() + FFrame.Width(), FFrame.Top() + FFrame.Height());
-  }
-  void SetBoundsRect(const TRect& Rect) override {
-    FFrame.SetBounds(FFrame.Left(), FFrame.Top(), Rect.Width(), Rect.Height());
-  }
-  void BringToTop() override {}
-  double GetScaleFactor() const override { return 1.0; }
-
- private:
-  ThxWinControl& FFrame;
-};
 
 }  // namespace
 
@@ -179,7 +160,7 @@ void TFrame_PopupThemeList::MoreThemesHover() {
   ThxPopupContainer* popup = ThxPopupContainer::GetPopup(FPresentationListSelector);
   if (!popup) return;
   FThemeLibraryShown = true;
-  TFramePlacement placement(*FFramePopupThemeSelector);
+  TzvFramePlacement placement(*FFramePopupThemeSelector);
   GlobalOptions().LoadWinSize(kThemePopupWindow, placement);
   PopupFrame(popup, FFramePopupThemeSelector, FButtonMoreThemes, true, true, pcaSide);
   GlobalOptions().SaveWinSize(kThemePopupWindow, placement);
