@@ -47,8 +47,8 @@ int32_t TaeTextFormatterWin::KeepableItems(const TaeParagraphRecord& Record, Tae
       Record.ValidBullet != bullet.ValidBullet || Record.VisibleBullet != bullet.VisibleBullet ||
       Record.BulletLevel != bullet.Level || Record.BulletText != bullet.Text)
     return 0;
-  const TaeTextRunAttributeList& runs = Paragraph.RunAttributeList();
-  const TaeTextRunAttributeList& wasRuns = Record.Paragraph->RunAttributeList();
+  const TaeTextRunAttributeList& runs = Paragraph.ReadRunAttributeList();
+  const TaeTextRunAttributeList& wasRuns = Record.Paragraph->ReadRunAttributeList();
   for (int32_t r = 0; r < runs.RunCount(); ++r)
     if (runs.GetRunPtr(r)->ImmutableType != TaeTextRunImmutableType::itNone) return 0;
   const std::u16string& was = Record.Paragraph->Text();
@@ -121,16 +121,28 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
     FDPIHelperFormat = lastHelper;
     return false;
   }
+  std::vector<TaeFormattingBullet> lastBullets = std::move(FFormattingBulletList);
   ResetForKeepingFormat();
-  BuildListBullets(TextData);
 
-  // The unchanged paragraphs at the start and at the end.
+  // The unchanged paragraphs at the start and at the end: most answer by
+  // their change marks alone.
   int32_t a = 0;
-  while (a < N && a < M && ParagraphHolds(FParagraphRecords[size_t(a)], TextData.Paragraph(a), a)) ++a;
+  while (a < N && a < M && ParagraphHolds(FParagraphRecords[size_t(a)], TextData.Paragraph(a))) ++a;
   int32_t s = 0;
-  while (s < N - a && s < M - a &&
-         ParagraphHolds(FParagraphRecords[size_t(M - 1 - s)], TextData.Paragraph(N - 1 - s), N - 1 - s))
+  while (s < N - a && s < M - a && ParagraphHolds(FParagraphRecords[size_t(M - 1 - s)], TextData.Paragraph(N - 1 - s)))
     ++s;
+  // Their bullets are the last format's unless the numbering changed.
+  std::vector<bool> reused;
+  BuildListBulletsKeeping(TextData, lastBullets, a, s, reused);
+  auto bulletHolds = [&](int32_t Record, int32_t Para) {
+    return reused[size_t(Para)] || BulletHolds(FParagraphRecords[size_t(Record)], Para);
+  };
+  int32_t held = 0;
+  while (held < a && bulletHolds(held, held)) ++held;
+  a = held;
+  held = 0;
+  while (held < s && bulletHolds(M - 1 - held, N - 1 - held)) ++held;
+  s = held;
   if (a == N && N == M) {
     // Nothing changed: the layout stands.
     RebuildBulletParagraphIndex();
@@ -220,7 +232,7 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
       record.BulletWidth = was.BulletWidth;
       const size_t copies = FParagraphAttributeCopies.size();
       if (!CreateItemsForText(para, para.Text(), false, false, true, true, items, p, paraStart,
-                              para.RunAttributeList(), A, from, &expected))
+                              para.ReadRunAttributeList(), A, from, &expected))
         return false;
       // The paragraph's attributes are as they were: the new items share
       // the kept items' copy, so that typing into one paragraph does not
@@ -248,7 +260,8 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
       for (size_t i = begin; i < bullets.size(); ++i) record.BulletWidth += bullets[i]->PaddedWidth();
     }
     const size_t begin = items.size();
-    CreateItemsForText(para, para.Text(), false, false, !hidden, true, items, p, paraStart, para.RunAttributeList(), A);
+    CreateItemsForText(para, para.Text(), false, false, !hidden, true, items, p, paraStart,
+                       para.ReadRunAttributeList(), A);
     record.ItemCount = static_cast<int32_t>(items.size() - begin);
     record.ScriptItems = FLastScriptItemCount;
   }
@@ -256,10 +269,14 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
 
   // Every list level's widest bullet indents all its paragraphs.
   std::map<int32_t, float> widths;
+  // Neighbouring paragraphs are mostly of one list level.
+  float* width = nullptr;
+  int32_t widthLevel = 0;
   auto widen = [&](const TaeParagraphRecord& r) {
     if (r.Hidden) return;
-    float& w = widths.try_emplace(r.BulletLevel, 0.0f).first->second;
-    if (r.ValidBullet) w = std::max(w, r.BulletWidth);
+    if (!width || widthLevel != r.BulletLevel)
+      width = &widths.try_emplace(widthLevel = r.BulletLevel, 0.0f).first->second;
+    if (r.ValidBullet) *width = std::max(*width, r.BulletWidth);
   };
   for (int32_t p = 0; p < a; ++p) widen(FParagraphRecords[size_t(p)]);
   for (const TaeParagraphRecord& r : made) widen(r);
@@ -436,9 +453,13 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
       break;
     }
   FMaxLineWidth = 0;
+  // Neighbouring lines are mostly of one list level.
+  int32_t lastLevel = -2;
+  float bulletWidth = 0;
   for (const TaeFormattedLineInfo& l : FLogicalLines) {
     const int32_t level = l.RenderParagraphAttributes ? l.RenderParagraphAttributes->ListLevel() : -1;
-    FMaxLineWidth = std::max(FMaxLineWidth, GetMaxBulletWidth(level) + l.HorizontalPixelsUsed);
+    if (level != lastLevel) bulletWidth = GetMaxBulletWidth(lastLevel = level);
+    FMaxLineWidth = std::max(FMaxLineWidth, bulletWidth + l.HorizontalPixelsUsed);
   }
   MeasureTextExtent();
   DropOnRequestLists();
