@@ -126,11 +126,18 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
 
   // The unchanged paragraphs at the start and at the end: most answer by
   // their change marks alone.
+  const std::vector<std::unique_ptr<TaeRawParagraph>>& paragraphs = TextData.Paragraphs();
+  auto holds = [&](int32_t Record, int32_t Para) {
+    TaeParagraphRecord& record = FParagraphRecords[size_t(Record)];
+    TaeRawParagraph& para = *paragraphs[size_t(Para)];
+    return (record.Mark == para.ChangeMark() &&
+            record.AttributesStamp == para.ReadParagraphAttributes().ChangeStamp() && record.Paragraph) ||
+           ParagraphHolds(record, para);
+  };
   int32_t a = 0;
-  while (a < N && a < M && ParagraphHolds(FParagraphRecords[size_t(a)], TextData.Paragraph(a))) ++a;
+  while (a < N && a < M && holds(a, a)) ++a;
   int32_t s = 0;
-  while (s < N - a && s < M - a && ParagraphHolds(FParagraphRecords[size_t(M - 1 - s)], TextData.Paragraph(N - 1 - s)))
-    ++s;
+  while (s < N - a && s < M - a && holds(M - 1 - s, N - 1 - s)) ++s;
   // Their bullets are the last format's unless the numbering changed.
   std::vector<bool> reused;
   BuildListBulletsKeeping(TextData, lastBullets, a, s, reused);
@@ -456,8 +463,14 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
   // Neighbouring lines are mostly of one list level.
   int32_t lastLevel = -2;
   float bulletWidth = 0;
+  // A line's list level is its paragraph's, as its bullet read it: the
+  // bullets lie together, the lines' attribute copies do not.
+  const int32_t bulletCount = static_cast<int32_t>(FFormattingBulletList.size());
   for (const TaeFormattedLineInfo& l : FLogicalLines) {
-    const int32_t level = l.RenderParagraphAttributes ? l.RenderParagraphAttributes->ListLevel() : -1;
+    const int32_t level = !l.RenderParagraphAttributes ? -1
+                          : l.ParagraphIndex >= 0 && l.ParagraphIndex < bulletCount
+                              ? FFormattingBulletList[size_t(l.ParagraphIndex)].ListLevel
+                              : l.RenderParagraphAttributes->ListLevel();
     if (level != lastLevel) bulletWidth = GetMaxBulletWidth(lastLevel = level);
     FMaxLineWidth = std::max(FMaxLineWidth, bulletWidth + l.HorizontalPixelsUsed);
   }
