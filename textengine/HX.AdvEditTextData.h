@@ -177,9 +177,10 @@ class TaeRawParagraph {
   void FixParaSeparatorFrom(size_t From);
   void EnsureRun();
 
+  // Before the content: a layout's scan reads it beside the text's length.
+  mutable uint64_t FChangeMark = NewAttributesStamp();
   // Handed out for changing by the const accessors above, which mark.
   mutable TContent FContent;
-  mutable uint64_t FChangeMark = NewAttributesStamp();
 };
 
 struct TaeTextDataRunDetail {
