@@ -215,6 +215,21 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
   // The changed paragraphs' items that nothing else holds make the new
   // ones, as in a full format.
   for (int32_t l = resumeLine; l < tailStart.Line; ++l) FFormattedLogicalLines[size_t(l)].clear();
+  // The attribute copies of the items that go go with them, once the new
+  // ones are in: typing does not pile them up (and full formats to let
+  // them go). Those of items someone else still holds, and the copy the
+  // kept items share, stay.
+  std::vector<const TaeParagraphAttributes*> goes, stays;
+  if (keep > 0) stays.push_back(FMeasuredItems[size_t(itemBegin)]->Data()->ParagraphAttributes);
+  auto noteCopies = [&](const IaeFormattedItemWinPtr& Item) {
+    const TaeFormatterItemData& d = *Item->Data();
+    std::vector<const TaeParagraphAttributes*>& list = Item.use_count() == 1 ? goes : stays;
+    for (const TaeParagraphAttributes* copy : {d.ParagraphAttributes, d.RenderParagraphAttributes})
+      if (copy && std::find(list.begin(), list.end(), copy) == list.end()) list.push_back(copy);
+  };
+  for (int32_t i = itemBegin + keep; i < itemEnd; ++i) noteCopies(FMeasuredItems[size_t(i)]);
+  if (keep == 0)
+    for (int32_t i = bulletBegin; i < bulletEnd; ++i) noteCopies(FMeasuredBulletItems[size_t(i)]);
   FSpareItems.clear();
   for (int32_t i = itemBegin + keep; i < itemEnd; ++i)
     if (FMeasuredItems[size_t(i)].use_count() == 1) FSpareItems.push_back(std::move(FMeasuredItems[size_t(i)]));
@@ -476,6 +491,10 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
   }
   MeasureTextExtent();
   DropOnRequestLists();
+  std::erase_if(FParagraphAttributeCopies, [&](const std::unique_ptr<TaeParagraphAttributes>& Copy) {
+    return std::find(goes.begin(), goes.end(), Copy.get()) != goes.end() &&
+           std::find(stays.begin(), stays.end(), Copy.get()) == stays.end();
+  });
   FFormatted = true;
   return true;
 }
