@@ -444,6 +444,31 @@ TEST(IncrementalRelayout, ReadingAParagraphLeavesItsMark) {
   EXPECT_NE(p.ChangeMark(), mark) << "attributes taken to change left the mark";
 }
 
+// Each format of typing makes new items for the changed paragraph; what the
+// old ones held must go with them, or their pile makes a full format now and
+// then (at 400 paragraphs, 20 ms).
+TEST(IncrementalRelayout, TypingKeepsParagraphsAtEveryKeystroke) {
+  auto text = PlainText(Repeat(u"Amazing grace how sweet", 30, u"\r\n"));
+  auto f = NewFormatter();
+  f->Format(*text, 300.0f);
+  TaeInputManager m;
+  m.Attach(*text, *f, false);
+  edittest::TaeUndoHost host(m);
+  m.SetSelection(text->TextDataLength(), 0);
+  for (int typed = 1; typed <= 400; ++typed) {
+    const int64_t kept = f->ParagraphsKept();
+    if (typed % 25 == 0)
+      m.TypeLinefeed(false);
+    else
+      m.InsertText(true, std::u16string(1, u"ab c"[typed % 4]), false);
+    ASSERT_GT(f->ParagraphsKept(), kept) << "keystroke " << typed << " formatted every paragraph";
+  }
+  auto fresh = NewFormatter();
+  fresh->Format(*text, 300.0f);
+  EXPECT_EQ(Layout(*f), Layout(*fresh));
+  m.Detach();
+}
+
 TEST(IncrementalRelayout, NewSettingsMeasureEveryParagraphAgain) {
   auto text = PlainText(u"one two\r\nthree four");
   auto f = NewFormatter();
