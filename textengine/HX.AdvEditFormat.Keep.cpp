@@ -2,8 +2,11 @@
 // first changed one keep their items and lines, the changed ones are
 // measured and laid out, and the lines after them are laid out again only
 // until a paragraph starts as it did in the last layout; from there the
-// last layout's lines, wrap rows and items move as a block. Whatever the
-// kept layout cannot follow answers false, and the caller formats in full.
+// last layout's lines, wrap rows and items move as a block. A paragraph
+// that kept its change mark and its attributes' stamp is unchanged without
+// a comparison; the others are compared with what the last format made
+// them from. Whatever the kept layout cannot follow answers false, and the
+// caller formats in full.
 #include <algorithm>
 #include <cstring>
 #include <map>

@@ -1,7 +1,9 @@
 // The formatted-text document: paragraphs of UTF-16 text (each ending with
 // U+2029, the last one possibly without), each with its run list and its
 // paragraph attributes, plus the document-wide operations on styles,
-// scaling, auto-size, tag spans and tokens.
+// scaling, auto-size, tag spans and tokens. Every change to a paragraph
+// gives it a new change mark, so that a layout finds the paragraphs that
+// changed since it ran without comparing them.
 #pragma once
 
 #include <cstdint>
