@@ -65,9 +65,13 @@ TaeRawParagraph::TaeRawParagraph(const TaeRawParagraph* CopySource, bool KeepSpe
     FContent.AsNewline = source.AsNewline;
     FContent.WYSIWYGHidden = source.WYSIWYGHidden;
     if (!KeepSpellingAttributes) FContent.Runs.ClearMisspellings();
-  } else {
-    FContent.Runs.AddRunToEnd(1, nullptr);
+    EnsureRun();
+    // The source holds no separator before its last character: a layout
+    // copies the paragraph it lays out, and a long one is not scanned again.
+    FixParaSeparatorFrom(FContent.RawText.empty() ? 0 : FContent.RawText.size() - 1);
+    return;
   }
+  FContent.Runs.AddRunToEnd(1, nullptr);
   EnsureRun();
   FixParaSeparator();
 }
