@@ -2,8 +2,11 @@
 // first changed one keep their items and lines, the changed ones are
 // measured and laid out, and the lines after them are laid out again only
 // until a paragraph starts as it did in the last layout; from there the
-// last layout's lines, wrap rows and items move as a block. Whatever the
-// kept layout cannot follow answers false, and the caller formats in full.
+// last layout's lines, wrap rows and items move as a block. A paragraph
+// that kept its change mark and its attributes' stamp is unchanged without
+// a comparison; the others are compared with what the last format made
+// them from. Whatever the kept layout cannot follow answers false, and the
+// caller formats in full.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -47,8 +50,8 @@ int32_t TaeTextFormatterWin::KeepableItems(const TaeParagraphRecord& Record, Tae
       Record.ValidBullet != bullet.ValidBullet || Record.VisibleBullet != bullet.VisibleBullet ||
       Record.BulletLevel != bullet.Level || Record.BulletText != bullet.Text)
     return 0;
-  const TaeTextRunAttributeList& runs = Paragraph.RunAttributeList();
-  const TaeTextRunAttributeList& wasRuns = Record.Paragraph->RunAttributeList();
+  const TaeTextRunAttributeList& runs = Paragraph.ReadRunAttributeList();
+  const TaeTextRunAttributeList& wasRuns = Record.Paragraph->ReadRunAttributeList();
   for (int32_t r = 0; r < runs.RunCount(); ++r)
     if (runs.GetRunPtr(r)->ImmutableType != TaeTextRunImmutableType::itNone) return 0;
   const std::u16string& was = Record.Paragraph->Text();
@@ -121,16 +124,35 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
     FDPIHelperFormat = lastHelper;
     return false;
   }
+  std::vector<TaeFormattingBullet> lastBullets = std::move(FFormattingBulletList);
   ResetForKeepingFormat();
-  BuildListBullets(TextData);
 
-  // The unchanged paragraphs at the start and at the end.
+  // The unchanged paragraphs at the start and at the end: most answer by
+  // their change marks alone.
+  const std::vector<std::unique_ptr<TaeRawParagraph>>& paragraphs = TextData.Paragraphs();
+  auto holds = [&](int32_t Record, int32_t Para) {
+    TaeParagraphRecord& record = FParagraphRecords[size_t(Record)];
+    TaeRawParagraph& para = *paragraphs[size_t(Para)];
+    return (record.Mark == para.ChangeMark() &&
+            record.AttributesStamp == para.ReadParagraphAttributes().ChangeStamp() && record.Paragraph) ||
+           ParagraphHolds(record, para);
+  };
   int32_t a = 0;
-  while (a < N && a < M && ParagraphHolds(FParagraphRecords[size_t(a)], TextData.Paragraph(a), a)) ++a;
+  while (a < N && a < M && holds(a, a)) ++a;
   int32_t s = 0;
-  while (s < N - a && s < M - a &&
-         ParagraphHolds(FParagraphRecords[size_t(M - 1 - s)], TextData.Paragraph(N - 1 - s), N - 1 - s))
-    ++s;
+  while (s < N - a && s < M - a && holds(M - 1 - s, N - 1 - s)) ++s;
+  // Their bullets are the last format's unless the numbering changed.
+  std::vector<bool> reused;
+  BuildListBulletsKeeping(TextData, lastBullets, a, s, reused);
+  auto bulletHolds = [&](int32_t Record, int32_t Para) {
+    return reused[size_t(Para)] || BulletHolds(FParagraphRecords[size_t(Record)], Para);
+  };
+  int32_t held = 0;
+  while (held < a && bulletHolds(held, held)) ++held;
+  a = held;
+  held = 0;
+  while (held < s && bulletHolds(M - 1 - held, N - 1 - held)) ++held;
+  s = held;
   if (a == N && N == M) {
     // Nothing changed: the layout stands.
     RebuildBulletParagraphIndex();
@@ -196,6 +218,21 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
   // The changed paragraphs' items that nothing else holds make the new
   // ones, as in a full format.
   for (int32_t l = resumeLine; l < tailStart.Line; ++l) FFormattedLogicalLines[size_t(l)].clear();
+  // The attribute copies of the items that go go with them, once the new
+  // ones are in: typing does not pile them up (and full formats to let
+  // them go). Those of items someone else still holds, and the copy the
+  // kept items share, stay.
+  std::vector<const TaeParagraphAttributes*> goes, stays;
+  if (keep > 0) stays.push_back(FMeasuredItems[size_t(itemBegin)]->Data()->ParagraphAttributes);
+  auto noteCopies = [&](const IaeFormattedItemWinPtr& Item) {
+    const TaeFormatterItemData& d = *Item->Data();
+    std::vector<const TaeParagraphAttributes*>& list = Item.use_count() == 1 ? goes : stays;
+    for (const TaeParagraphAttributes* copy : {d.ParagraphAttributes, d.RenderParagraphAttributes})
+      if (copy && std::find(list.begin(), list.end(), copy) == list.end()) list.push_back(copy);
+  };
+  for (int32_t i = itemBegin + keep; i < itemEnd; ++i) noteCopies(FMeasuredItems[size_t(i)]);
+  if (keep == 0)
+    for (int32_t i = bulletBegin; i < bulletEnd; ++i) noteCopies(FMeasuredBulletItems[size_t(i)]);
   FSpareItems.clear();
   for (int32_t i = itemBegin + keep; i < itemEnd; ++i)
     if (FMeasuredItems[size_t(i)].use_count() == 1) FSpareItems.push_back(std::move(FMeasuredItems[size_t(i)]));
@@ -220,7 +257,7 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
       record.BulletWidth = was.BulletWidth;
       const size_t copies = FParagraphAttributeCopies.size();
       if (!CreateItemsForText(para, para.Text(), false, false, true, true, items, p, paraStart,
-                              para.RunAttributeList(), A, from, &expected))
+                              para.ReadRunAttributeList(), A, from, &expected))
         return false;
       // The paragraph's attributes are as they were: the new items share
       // the kept items' copy, so that typing into one paragraph does not
@@ -248,7 +285,8 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
       for (size_t i = begin; i < bullets.size(); ++i) record.BulletWidth += bullets[i]->PaddedWidth();
     }
     const size_t begin = items.size();
-    CreateItemsForText(para, para.Text(), false, false, !hidden, true, items, p, paraStart, para.RunAttributeList(), A);
+    CreateItemsForText(para, para.Text(), false, false, !hidden, true, items, p, paraStart,
+                       para.ReadRunAttributeList(), A);
     record.ItemCount = static_cast<int32_t>(items.size() - begin);
     record.ScriptItems = FLastScriptItemCount;
   }
@@ -256,10 +294,14 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
 
   // Every list level's widest bullet indents all its paragraphs.
   std::map<int32_t, float> widths;
+  // Neighbouring paragraphs are mostly of one list level.
+  float* width = nullptr;
+  int32_t widthLevel = 0;
   auto widen = [&](const TaeParagraphRecord& r) {
     if (r.Hidden) return;
-    float& w = widths.try_emplace(r.BulletLevel, 0.0f).first->second;
-    if (r.ValidBullet) w = std::max(w, r.BulletWidth);
+    if (!width || widthLevel != r.BulletLevel)
+      width = &widths.try_emplace(widthLevel = r.BulletLevel, 0.0f).first->second;
+    if (r.ValidBullet) *width = std::max(*width, r.BulletWidth);
   };
   for (int32_t p = 0; p < a; ++p) widen(FParagraphRecords[size_t(p)]);
   for (const TaeParagraphRecord& r : made) widen(r);
@@ -436,12 +478,26 @@ bool TaeTextFormatterWin::FormatKeepingParagraphs(TaeTextData& TextData, float W
       break;
     }
   FMaxLineWidth = 0;
+  // Neighbouring lines are mostly of one list level.
+  int32_t lastLevel = -2;
+  float bulletWidth = 0;
+  // A line's list level is its paragraph's, as its bullet read it: the
+  // bullets lie together, the lines' attribute copies do not.
+  const int32_t bulletCount = static_cast<int32_t>(FFormattingBulletList.size());
   for (const TaeFormattedLineInfo& l : FLogicalLines) {
-    const int32_t level = l.RenderParagraphAttributes ? l.RenderParagraphAttributes->ListLevel() : -1;
-    FMaxLineWidth = std::max(FMaxLineWidth, GetMaxBulletWidth(level) + l.HorizontalPixelsUsed);
+    const int32_t level = !l.RenderParagraphAttributes ? -1
+                          : l.ParagraphIndex >= 0 && l.ParagraphIndex < bulletCount
+                              ? FFormattingBulletList[size_t(l.ParagraphIndex)].ListLevel
+                              : l.RenderParagraphAttributes->ListLevel();
+    if (level != lastLevel) bulletWidth = GetMaxBulletWidth(lastLevel = level);
+    FMaxLineWidth = std::max(FMaxLineWidth, bulletWidth + l.HorizontalPixelsUsed);
   }
   MeasureTextExtent();
   DropOnRequestLists();
+  std::erase_if(FParagraphAttributeCopies, [&](const std::unique_ptr<TaeParagraphAttributes>& Copy) {
+    return std::find(goes.begin(), goes.end(), Copy.get()) != goes.end() &&
+           std::find(stays.begin(), stays.end(), Copy.get()) == stays.end();
+  });
   FFormatted = true;
   return true;
 }

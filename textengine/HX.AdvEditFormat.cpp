@@ -56,7 +56,7 @@ bool SameRuns(const TaeTextRunAttributeList& A, const TaeTextRunAttributeList& B
 uint32_t ParagraphContentHash(const TaeRawParagraph& Paragraph) {
   uint32_t hash = FNV1aInit();
   FNV1aUpdateUTF16(Paragraph.Text(), hash);
-  const TaeTextRunAttributeList& runs = Paragraph.RunAttributeList();
+  const TaeTextRunAttributeList& runs = Paragraph.ReadRunAttributeList();
   for (int32_t r = 0; r < runs.RunCount(); ++r) {
     const TaeTextRunAttributes& run = *runs.GetRunPtr(r);
     const uint32_t values[] = {static_cast<uint32_t>(run.StartOffset), static_cast<uint32_t>(run.ImmutableType),
@@ -253,10 +253,10 @@ void TaeTextFormatterWin::MeasureAndFormat(TaeTextData& TextData, const TFormatL
     FMaxBulletWidths[bullet.Level] = W;
     const size_t begin = FMeasuredItems.size();
     if (kept) {
-      CreateItemsFromMeasure(para, measure.Items, FMeasuredItems, p, paraStart, para.RunAttributeList(), A);
+      CreateItemsFromMeasure(para, measure.Items, FMeasuredItems, p, paraStart, para.ReadRunAttributeList(), A);
     } else {
       CreateItemsForText(para, para.Text(), false, false, !hidden, true, FMeasuredItems, p, paraStart,
-                         para.RunAttributeList(), A);
+                         para.ReadRunAttributeList(), A);
       if (record) record->ScriptItems = FLastScriptItemCount;
       if (keep) KeepMeasuredItems(FMeasuredItems, begin, paraStart, measure.Items);
     }
@@ -301,7 +301,7 @@ TaeTextFormatterWin::TaeParagraphMeasure* TaeTextFormatterWin::FindParagraphMeas
            m.VisibleBullet == Bullet.VisibleBullet && m.BulletText == Bullet.Text && m.BulletLevel == Bullet.Level &&
            m.BulletAttributesHash == BulletAttributesHash(Bullet) &&
            SameParagraphAttributes(*m.Attributes, Attributes) &&
-           SameRuns(m.Paragraph->RunAttributeList(), Paragraph.RunAttributeList());
+           SameRuns(m.Paragraph->ReadRunAttributeList(), Paragraph.ReadRunAttributeList());
   };
   // The same place, or the same place counted from the end: an edit adds
   // or removes paragraphs in one place, before or after this one.
@@ -353,6 +353,8 @@ void TaeTextFormatterWin::FillParagraphRecord(TaeParagraphRecord& Record, const 
   // then never match its record, and nothing after an edit would be kept.
   if (!Paragraph.EndsWithParaSeparator()) Record.Paragraph->RemoveParaSeparator();
   Record.Attributes = Attributes.ExactCopy();
+  Record.Mark = Paragraph.ChangeMark();
+  Record.AttributesStamp = Paragraph.ReadParagraphAttributes().ChangeStamp();
   Record.Hidden = Hidden;
   Record.ValidBullet = Bullet.ValidBullet;
   Record.VisibleBullet = Bullet.VisibleBullet;
@@ -362,18 +364,28 @@ void TaeTextFormatterWin::FillParagraphRecord(TaeParagraphRecord& Record, const 
   Record.TextLength = Paragraph.TextLength();
 }
 
-bool TaeTextFormatterWin::ParagraphHolds(const TaeParagraphRecord& Record, TaeRawParagraph& Paragraph,
-                                         int32_t ParaIndex) {
-  const TaeFormattingBullet& bullet = FFormattingBulletList[size_t(ParaIndex)];
+bool TaeTextFormatterWin::ParagraphHolds(TaeParagraphRecord& Record, TaeRawParagraph& Paragraph) {
+  if (!Record.Paragraph) return false;
+  const uint64_t mark = Paragraph.ChangeMark(), stamp = Paragraph.ReadParagraphAttributes().ChangeStamp();
+  if (Record.Mark == mark && Record.AttributesStamp == stamp) return true;
   const TaeParagraphAttributes& attributes = *GetRenderParagraphAttributes(Paragraph);
-  return Record.Paragraph && Record.TextLength == Paragraph.TextLength() &&
-         SameText(Record.Paragraph->Text(), Paragraph.Text()) &&
-         Record.Hidden == ParagraphSkipped(Paragraph, attributes) && Record.ValidBullet == bullet.ValidBullet &&
-         Record.VisibleBullet == bullet.VisibleBullet && Record.BulletLevel == bullet.Level &&
-         SameText(Record.BulletText, bullet.Text) &&
-         Record.BulletAttributesHash == BulletAttributesHash(bullet) &&
-         SameParagraphAttributes(*Record.Attributes, attributes) &&
-         SameRuns(Record.Paragraph->RunAttributeList(), Paragraph.RunAttributeList());
+  if (Record.TextLength != Paragraph.TextLength() || !SameText(Record.Paragraph->Text(), Paragraph.Text()) ||
+      Record.Hidden != ParagraphSkipped(Paragraph, attributes) ||
+      Record.Paragraph->AsNewline() != Paragraph.AsNewline() ||
+      Record.Paragraph->WYSIWYGHidden() != Paragraph.WYSIWYGHidden() ||
+      !SameParagraphAttributes(*Record.Attributes, attributes) ||
+      !SameRuns(Record.Paragraph->ReadRunAttributeList(), Paragraph.ReadRunAttributeList()))
+    return false;
+  Record.Mark = mark;
+  Record.AttributesStamp = stamp;
+  return true;
+}
+
+bool TaeTextFormatterWin::BulletHolds(const TaeParagraphRecord& Record, int32_t ParaIndex) const {
+  const TaeFormattingBullet& bullet = FFormattingBulletList[size_t(ParaIndex)];
+  return Record.ValidBullet == bullet.ValidBullet && Record.VisibleBullet == bullet.VisibleBullet &&
+         Record.BulletLevel == bullet.Level && SameText(Record.BulletText, bullet.Text) &&
+         Record.BulletAttributesHash == BulletAttributesHash(bullet);
 }
 
 void TaeTextFormatterWin::KeepMeasuredItems(const TaeFormattedItemList& List, size_t Begin, int32_t TextStart,

@@ -191,6 +191,10 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
   struct TaeParagraphRecord {
     std::unique_ptr<TaeRawParagraph> Paragraph;
     std::unique_ptr<TaeParagraphAttributes> Attributes;
+    // The paragraph's change mark and its attributes' stamp: while both
+    // stand, the paragraph is as it was without a comparison.
+    uint64_t Mark = 0;
+    uint64_t AttributesStamp = 0;
     bool Hidden = false;  // takes no lines
     bool ValidBullet = false;
     bool VisibleBullet = false;
@@ -247,7 +251,11 @@ class TaeTextFormatterWin : public TaeTextFormatterBase {
   // from character From (0: none stay).
   int32_t KeepableItems(const TaeParagraphRecord& Record, TaeRawParagraph& Paragraph, int32_t ParaIndex,
                         int32_t ItemBegin, int32_t ParaStart, int32_t& From);
-  bool ParagraphHolds(const TaeParagraphRecord& Record, TaeRawParagraph& Paragraph, int32_t ParaIndex);
+  // Whether the paragraph's text, runs, attributes and hidden state are as
+  // the record has them (a paragraph found the same by comparison takes its
+  // marks into the record).
+  bool ParagraphHolds(TaeParagraphRecord& Record, TaeRawParagraph& Paragraph);
+  bool BulletHolds(const TaeParagraphRecord& Record, int32_t ParaIndex) const;
   bool ParagraphHidden(TaeRawParagraph& Paragraph, const TaeParagraphAttributes& Attributes) const;
   // Hidden and taking no lines (see HiddenParagraphsAtCaret).
   bool ParagraphSkipped(TaeRawParagraph& Paragraph, const TaeParagraphAttributes& Attributes) const {

@@ -294,8 +294,10 @@ void TaeTextFormatterBase::ResetForKeepingFormat() {
 }
 
 TaeParagraphAttributes* TaeTextFormatterBase::GetRenderParagraphAttributes(TaeRawParagraph& Paragraph) {
-  if (!OnGetRenderParagraphAttribtues) return &Paragraph.ParagraphAttributes();
-  FRenderParagraphAttributes.push_back(Paragraph.ParagraphAttributes().Clone());
+  // Read only: taking the attributes to change would mark the paragraph as changed.
+  if (!OnGetRenderParagraphAttribtues)
+    return const_cast<TaeParagraphAttributes*>(&Paragraph.ReadParagraphAttributes());
+  FRenderParagraphAttributes.push_back(Paragraph.ReadParagraphAttributes().Clone());
   TaeParagraphAttributes* copy = FRenderParagraphAttributes.back().get();
   OnGetRenderParagraphAttribtues(*this, Paragraph, *copy);
   return copy;
@@ -323,55 +325,118 @@ TaeParagraphAttributes* TaeTextFormatterBase::AddParagraphAttributeCopy(const Ta
   return FParagraphAttributeCopies.back().get();
 }
 
-void TaeTextFormatterBase::BuildListBullets(TaeTextData& TextData) {
-  std::vector<int32_t> stack;
+namespace {
+
+// The list numbering from one paragraph to the next.
+struct TBulletNumbering {
+  std::vector<int32_t> Stack;
   int32_t L = -1, N = 1;
   TaeListBulletType T = TaeListBulletType::lbtNone;
-  for (int32_t p = 0; p < TextData.ParagraphCount(); ++p) {
-    TaeRawParagraph& para = TextData.Paragraph(p);
-    const TaeParagraphAttributes& A = *GetRenderParagraphAttributes(para);
-    while (L < A.ListLevel()) {
-      stack.push_back(N);
+
+  // Numbers the bullet from what it read of its paragraph (its level and
+  // index, and whether it is valid and visible).
+  void Step(TaeFormattingBullet& Bullet) {
+    while (L < Bullet.ListLevel) {
+      Stack.push_back(N);
       ++L;
       N = 1;
     }
-    while (L >= 0 && A.ListLevel() < L) {
-      N = stack.empty() ? 1 : stack.back();
-      if (!stack.empty()) stack.pop_back();
+    while (L >= 0 && Bullet.ListLevel < L) {
+      N = Stack.empty() ? 1 : Stack.back();
+      if (!Stack.empty()) Stack.pop_back();
       --L;
     }
-    int32_t K = A.ListIndexOverride() > 0 ? A.ListIndexOverride() : (A.ListBulletType() == T ? N : 1);
-    T = A.ListBulletType();
-    TaeFormattingBullet bullet;
-    bullet.ParagraphIndex = p;
-    bullet.Level = L;
-    bullet.LevelIndex = K;
-    if (!A.ZeroWidthBullet()) {
-      bullet.ValidBullet = true;
-      bullet.VisibleBullet = !para.EmptyParagraph() && !para.AsNewline();
-      bullet.RunAttributeList = std::make_unique<TaeTextRunAttributeList>();
-      const TaeTextAttributes* source =
-          A.ListBulletAttributes() ? A.ListBulletAttributes() : para.GetFirstRunAttribute();
-      bullet.RunAttributeList->AddRunToEnd(1, source);
-      TaeTextAttributes* attrs = bullet.RunAttributeList->GetFirstRunAttributes();
-      attrs->SetUnderlineOff();
-      attrs->SetStrikeThroughOff();
-      bullet.Text = A.ListBulletType() == TaeListBulletType::lbtBullet ? A.BulletText()
-                                                                        : BulletNumberText(A.ListBulletType(), K);
-      if (bullet.VisibleBullet) ++K;
-    }
-    if (para.WYSIWYGHidden() || A.HiddenWYSIWYG()) {
-      bullet.ValidBullet = false;
-      bullet.VisibleBullet = false;
-      bullet.Text.clear();
-      bullet.RunAttributeList.reset();
-      bullet.Level = -1;
+    int32_t K = Bullet.IndexOverride > 0 ? Bullet.IndexOverride : (Bullet.Type == T ? N : 1);
+    T = Bullet.Type;
+    Bullet.Level = L;
+    Bullet.LevelIndex = K;
+    Bullet.ValidBullet = Bullet.HasBullet;
+    Bullet.VisibleBullet = Bullet.HasBullet && Bullet.Shows;
+    if (Bullet.VisibleBullet) ++K;
+    if (Bullet.Hidden) {
+      Bullet.ValidBullet = false;
+      Bullet.VisibleBullet = false;
+      Bullet.Level = -1;
       T = TaeListBulletType::lbtNone;
       L = -1;
       K = 0;
     }
-    FFormattingBulletList.push_back(std::move(bullet));
     N = K;
+  }
+};
+
+// What the numbering reads of the paragraph.
+void ReadBulletInputs(TaeFormattingBullet& Bullet, const TaeRawParagraph& Paragraph,
+                      const TaeParagraphAttributes& A) {
+  Bullet.ListLevel = A.ListLevel();
+  Bullet.IndexOverride = A.ListIndexOverride();
+  Bullet.Type = A.ListBulletType();
+  Bullet.HasBullet = !A.ZeroWidthBullet();
+  Bullet.Shows = !Paragraph.EmptyParagraph() && !Paragraph.AsNewline();
+  Bullet.Hidden = Paragraph.WYSIWYGHidden() || A.HiddenWYSIWYG();
+}
+
+// The bullet's text and attributes, once it is numbered.
+void MakeBulletText(TaeFormattingBullet& Bullet, const TaeRawParagraph& Paragraph, const TaeParagraphAttributes& A) {
+  Bullet.Text.clear();
+  Bullet.RunAttributeList.reset();
+  if (!Bullet.ValidBullet) return;
+  Bullet.RunAttributeList = std::make_unique<TaeTextRunAttributeList>();
+  const TaeTextAttributes* source = A.ListBulletAttributes() ? A.ListBulletAttributes() : &Paragraph.ReadFirstRunAttribute();
+  Bullet.RunAttributeList->AddRunToEnd(1, source);
+  TaeTextAttributes* attrs = Bullet.RunAttributeList->GetFirstRunAttributes();
+  attrs->SetUnderlineOff();
+  attrs->SetStrikeThroughOff();
+  Bullet.Text = A.ListBulletType() == TaeListBulletType::lbtBullet ? A.BulletText()
+                                                                    : BulletNumberText(A.ListBulletType(), Bullet.LevelIndex);
+}
+
+}  // namespace
+
+void TaeTextFormatterBase::BuildListBullets(TaeTextData& TextData) {
+  TBulletNumbering numbering;
+  for (int32_t p = 0; p < TextData.ParagraphCount(); ++p) {
+    TaeRawParagraph& para = TextData.Paragraph(p);
+    const TaeParagraphAttributes& A = *GetRenderParagraphAttributes(para);
+    TaeFormattingBullet bullet;
+    bullet.ParagraphIndex = p;
+    ReadBulletInputs(bullet, para, A);
+    numbering.Step(bullet);
+    MakeBulletText(bullet, para, A);
+    FFormattingBulletList.push_back(std::move(bullet));
+  }
+}
+
+void TaeTextFormatterBase::BuildListBulletsKeeping(TaeTextData& TextData, std::vector<TaeFormattingBullet>& Last,
+                                                   int32_t Before, int32_t After, std::vector<bool>& Reused) {
+  const int32_t N = TextData.ParagraphCount(), M = static_cast<int32_t>(Last.size());
+  // The bullets of the paragraphs between are made afresh in place.
+  std::vector<TaeFormattingBullet>& list = FFormattingBulletList;
+  list = std::move(Last);
+  list.erase(list.begin() + Before, list.begin() + (M - After));
+  std::vector<TaeFormattingBullet> fresh(static_cast<size_t>(N - After - Before));
+  list.insert(list.begin() + Before, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+  Reused.assign(static_cast<size_t>(N), false);
+  TBulletNumbering numbering;
+  for (int32_t p = 0; p < N; ++p) {
+    TaeFormattingBullet& bullet = list[size_t(p)];
+    bullet.ParagraphIndex = p;
+    if (p < Before || p >= N - After) {
+      // Only its number can have changed.
+      const int32_t level = bullet.Level, index = bullet.LevelIndex;
+      numbering.Step(bullet);
+      if (bullet.Level == level && bullet.LevelIndex == index) {
+        Reused[size_t(p)] = true;
+        continue;
+      }
+    }
+    TaeRawParagraph& para = TextData.Paragraph(p);
+    const TaeParagraphAttributes& A = *GetRenderParagraphAttributes(para);
+    if (!(p < Before || p >= N - After)) {
+      ReadBulletInputs(bullet, para, A);
+      numbering.Step(bullet);
+    }
+    MakeBulletText(bullet, para, A);
   }
 }
 

@@ -72,6 +72,13 @@ struct TaeFormattingBullet {
   int32_t LevelIndex = 0;
   std::unique_ptr<TaeTextRunAttributeList> RunAttributeList;
   int32_t ParagraphIndex = 0;
+  // What the numbering read of the paragraph: a paragraph as it was reads the same.
+  int32_t ListLevel = 0;
+  int32_t IndexOverride = 0;
+  TaeListBulletType Type = TaeListBulletType::lbtNone;
+  bool HasBullet = false;  // not a zero-width bullet
+  bool Shows = false;      // not empty, not a new line
+  bool Hidden = false;
 };
 
 struct TaeFormatWrapCell {
@@ -296,6 +303,13 @@ class TaeTextFormatterBase {
   // the attribute copies those paragraphs' items point to stay.
   void ResetForKeepingFormat();
   void BuildListBullets(TaeTextData& TextData);
+  // BuildListBullets after an edit that left paragraphs [0, Before) and the
+  // last After ones as they were (Last: the last format's bullets, taken):
+  // their bullets are taken over, numbered again, and made again only where
+  // the number changed; Reused[p] tells a bullet taken over as it was. The
+  // paragraphs as they were are not read.
+  void BuildListBulletsKeeping(TaeTextData& TextData, std::vector<TaeFormattingBullet>& Last, int32_t Before,
+                               int32_t After, std::vector<bool>& Reused);
   // The paragraph's attributes as rendered (a copy kept until the next format when the hook is set).
   TaeParagraphAttributes* GetRenderParagraphAttributes(TaeRawParagraph& Paragraph);
   // The formatter's shared copy of a run's attributes and the render attributes made from it.

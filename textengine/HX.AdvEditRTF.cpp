@@ -935,10 +935,10 @@ void TaeRTFWriter::WriteParagraphRange(TaeRawParagraph& P, int32_t StartPos, int
     FTagStack.assign(1, ImmutableTagNone);
     const int32_t last = std::min(P.TextLength(), StartPos + Count - 1);
     for (int32_t pos = StartPos; pos <= last; ++pos)
-      WriteCharacter(P, *P.GetRunAtPos(pos), P.Text()[pos - 1]);
+      WriteCharacter(P, *P.ReadRunAtPos(pos), P.Text()[pos - 1]);
     if (TrailingSpace) {
-      PaeTextRunAttributes run = P.GetRunAtPos(StartPos + Count);
-      WriteCharacter(P, run ? *run : *P.GetRunAtPos(last), u' ');
+      const TaeTextRunAttributes* run = P.ReadRunAtPos(StartPos + Count);
+      WriteCharacter(P, run ? *run : *P.ReadRunAtPos(last), u' ');
     }
     // An open tag ends with the range. When the range opened the paragraph
     // group and leaves it open, the brace that closes the group ends the tag;

@@ -38,35 +38,40 @@ std::u16string WrapTagCaption(const std::u16string& Caption) {
 // TaeRawParagraph
 
 TaeRawParagraph::TaeRawParagraph(const std::u16string& RawText, std::unique_ptr<TaeTextRunAttributeList> OwnRunList,
-                                 const TaeParagraphAttributes* SourceParagraphAttributes)
-    : FRawText(TabsToSpaces(RawText)),
-      FParagraphAttributes(std::make_unique<TaeParagraphAttributes>()) {
-  if (OwnRunList) FRunAttributeList = std::move(*OwnRunList);
-  if (SourceParagraphAttributes) SourceParagraphAttributes->AssignTo(*FParagraphAttributes);
+                                 const TaeParagraphAttributes* SourceParagraphAttributes) {
+  FContent.RawText = TabsToSpaces(RawText);
+  FContent.ParagraphAttributes = std::make_unique<TaeParagraphAttributes>();
+  if (OwnRunList) FContent.Runs = std::move(*OwnRunList);
+  if (SourceParagraphAttributes) SourceParagraphAttributes->AssignTo(*FContent.ParagraphAttributes);
   EnsureRun();
   FixParaSeparator();
 }
 
 TaeRawParagraph::TaeRawParagraph(const TaeTextAttributes* SourceTextAttributes,
-                                 const TaeParagraphAttributes* SourceParagraphAttributes)
-    : FParagraphAttributes(std::make_unique<TaeParagraphAttributes>()) {
-  if (SourceParagraphAttributes) SourceParagraphAttributes->AssignTo(*FParagraphAttributes);
-  FRunAttributeList.AddRunToEnd(1, SourceTextAttributes);
+                                 const TaeParagraphAttributes* SourceParagraphAttributes) {
+  FContent.ParagraphAttributes = std::make_unique<TaeParagraphAttributes>();
+  if (SourceParagraphAttributes) SourceParagraphAttributes->AssignTo(*FContent.ParagraphAttributes);
+  FContent.Runs.AddRunToEnd(1, SourceTextAttributes);
   FixParaSeparator();
 }
 
-TaeRawParagraph::TaeRawParagraph(const TaeRawParagraph* CopySource, bool KeepSpellingAttributes)
-    : FParagraphAttributes(std::make_unique<TaeParagraphAttributes>()) {
+TaeRawParagraph::TaeRawParagraph(const TaeRawParagraph* CopySource, bool KeepSpellingAttributes) {
+  FContent.ParagraphAttributes = std::make_unique<TaeParagraphAttributes>();
   if (CopySource) {
-    CopySource->FParagraphAttributes.Read().AssignTo(*FParagraphAttributes);
-    FRawText = CopySource->FRawText;
-    FRunAttributeList = TaeTextRunAttributeList(&CopySource->FRunAttributeList);
-    FAsNewline = CopySource->FAsNewline;
-    FWYSIWYGHidden = CopySource->FWYSIWYGHidden;
-    if (!KeepSpellingAttributes) FRunAttributeList.ClearMisspellings();
-  } else {
-    FRunAttributeList.AddRunToEnd(1, nullptr);
+    const TContent& source = CopySource->FContent;
+    source.ParagraphAttributes.Read().AssignTo(*FContent.ParagraphAttributes);
+    FContent.RawText = source.RawText;
+    FContent.Runs = TaeTextRunAttributeList(&source.Runs);
+    FContent.AsNewline = source.AsNewline;
+    FContent.WYSIWYGHidden = source.WYSIWYGHidden;
+    if (!KeepSpellingAttributes) FContent.Runs.ClearMisspellings();
+    EnsureRun();
+    // The source holds no separator before its last character: a layout
+    // copies the paragraph it lays out, and a long one is not scanned again.
+    FixParaSeparatorFrom(FContent.RawText.empty() ? 0 : FContent.RawText.size() - 1);
+    return;
   }
+  FContent.Runs.AddRunToEnd(1, nullptr);
   EnsureRun();
   FixParaSeparator();
 }
@@ -76,41 +81,43 @@ std::unique_ptr<TaeRawParagraph> TaeRawParagraph::Clone() const {
 }
 
 void TaeRawParagraph::EnsureRun() {
-  if (FRunAttributeList.RunCount() == 0) FRunAttributeList.AddRunToEnd(1, nullptr);
+  if (RunCount() == 0) Write().Runs.AddRunToEnd(1, nullptr);
 }
 
 std::u16string TaeRawParagraph::TextNoObjs() const {
   std::u16string t;
-  t.reserve(FRawText.size());
-  for (char16_t c : FRawText)
+  t.reserve(Text().size());
+  for (char16_t c : Text())
     if (c != kObjectPlaceholder) t += c;
   return t;
 }
 
 bool TaeRawParagraph::EmptyParagraph() const {
-  return std::all_of(FRawText.begin(), FRawText.end(),
+  return std::all_of(Text().begin(), Text().end(),
                      [](char16_t c) { return c == kParaSeparator || c == kLineSeparator; });
 }
 
 bool TaeRawParagraph::EmptyParagraphOrOnlySpaces() const {
-  return std::all_of(FRawText.begin(), FRawText.end(), [](char16_t c) {
+  return std::all_of(Text().begin(), Text().end(), [](char16_t c) {
     return c == u' ' || c == 0xA0 || c == kParaSeparator || c == kLineSeparator;
   });
 }
 
 void TaeRawParagraph::DeleteRaw(int32_t Index, int32_t Count) {
-  FRawText.erase(static_cast<size_t>(Index - 1), static_cast<size_t>(Count));
-  FRunAttributeList.Delete(Index, Count, TextLength());
+  TContent& c = Write();
+  c.RawText.erase(static_cast<size_t>(Index - 1), static_cast<size_t>(Count));
+  c.Runs.Delete(Index, Count, TextLength());
 }
 
 void TaeRawParagraph::FixParaSeparator() { FixParaSeparatorFrom(0); }
 
 void TaeRawParagraph::FixParaSeparatorFrom(size_t From) {
-  while (FRawText.size() >= 2 && FRawText.back() == kParaSeparator && FRawText[FRawText.size() - 2] == kParaSeparator)
+  const std::u16string& text = Text();
+  while (text.size() >= 2 && text.back() == kParaSeparator && text[text.size() - 2] == kParaSeparator)
     DeleteRaw(TextLength(), 1);
   for (;;) {
-    size_t i = FRawText.find(kParaSeparator, From);
-    if (i == std::u16string::npos || i + 1 == FRawText.size()) break;
+    size_t i = text.find(kParaSeparator, From);
+    if (i == std::u16string::npos || i + 1 == text.size()) break;
     DeleteRaw(static_cast<int32_t>(i) + 1, 1);
     From = i;
   }
@@ -118,28 +125,30 @@ void TaeRawParagraph::FixParaSeparatorFrom(size_t From) {
 }
 
 size_t TaeRawParagraph::AppendRaw(const std::u16string& Text) {
+  std::u16string& text = Write().RawText;
   // Before the append the text's only separator is its last character.
-  const size_t from = FRawText.empty() ? 0 : FRawText.size() - 1;
-  FRawText += Text;
-  for (size_t i = FRawText.size() - Text.size(); i < FRawText.size(); ++i)
-    if (FRawText[i] == u'\t') FRawText[i] = u' ';
+  const size_t from = text.empty() ? 0 : text.size() - 1;
+  text += Text;
+  for (size_t i = text.size() - Text.size(); i < text.size(); ++i)
+    if (text[i] == u'\t') text[i] = u' ';
   return from;
 }
 
 void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttributes* SourceAttributes,
                                  bool ForceNonImmutable) {
-  if (FRunAttributeList.RunCount() == 0) {
-    FRunAttributeList.AddRunToEnd(1, SourceAttributes);
+  TaeTextRunAttributeList& runs = Write().Runs;
+  if (runs.RunCount() == 0) {
+    runs.AddRunToEnd(1, SourceAttributes);
   } else {
-    PaeTextRunAttributes last = FRunAttributeList.GetLastRun();
+    PaeTextRunAttributes last = runs.GetLastRun();
     bool lastImmutable = last->ImmutableType != TaeTextRunImmutableType::itNone;
     bool differs = SourceAttributes && !SourceAttributes->EqualTo(last->Attributes.Read());
     if (differs || (ForceNonImmutable && lastImmutable)) {
       if (ForceNonImmutable) {
-        FRunAttributeList.AddRunToEnd(TextLength() + 1, SourceAttributes ? SourceAttributes : &last->Attributes.Read(),
-                                       TaeTextRunImmutableType::itNone, EmptyGUIDText(), u"");
+        runs.AddRunToEnd(TextLength() + 1, SourceAttributes ? SourceAttributes : &last->Attributes.Read(),
+                         TaeTextRunImmutableType::itNone, EmptyGUIDText(), u"");
       } else {
-        FRunAttributeList.AddRunToEnd(TextLength() + 1, SourceAttributes);
+        runs.AddRunToEnd(TextLength() + 1, SourceAttributes);
       }
     }
   }
@@ -149,7 +158,8 @@ void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttrib
 void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttributes* SourceAttributes,
                                  TaeTextRunImmutableType ImmutableType, const std::u16string& ImmutableGUID,
                                  const std::u16string& TagGUID) {
-  PaeTextRunAttributes last = RunCount() ? FRunAttributeList.GetLastRun() : nullptr;
+  TaeTextRunAttributeList& runs = Write().Runs;
+  PaeTextRunAttributes last = RunCount() ? runs.GetLastRun() : nullptr;
   if (last && last->ImmutableGUID == ImmutableGUID && last->ImmutableType == ImmutableType) {
     // Continuing the span. Text of a tag stays in the tag even when its
     // attributes change, so only plain text forces a plain run.
@@ -157,7 +167,7 @@ void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttrib
     int32_t runsBefore = RunCount();
     AppendText(Text, SourceAttributes, plain);
     if (!plain && RunCount() > runsBefore) {
-      PaeTextRunAttributes added = FRunAttributeList.GetRunAtOffset(TextLength() - static_cast<int32_t>(Text.size()));
+      PaeTextRunAttributes added = runs.GetRunAtOffset(TextLength() - static_cast<int32_t>(Text.size()));
       if (added) {
         added->ImmutableType = ImmutableType;
         added->ImmutableGUID = ImmutableGUID;
@@ -166,7 +176,7 @@ void TaeRawParagraph::AppendText(const std::u16string& Text, const TaeTextAttrib
     }
     return;
   }
-  FRunAttributeList.AddRunToEnd(TextLength() + 1, SourceAttributes, ImmutableType, ImmutableGUID, TagGUID);
+  runs.AddRunToEnd(TextLength() + 1, SourceAttributes, ImmutableType, ImmutableGUID, TagGUID);
   FixParaSeparatorFrom(AppendRaw(Text));
 }
 
@@ -179,24 +189,27 @@ void TaeRawParagraph::AppendTextFromParagraph(const TaeRawParagraph& Source) {
   std::unique_ptr<TaeTextAttributes> ownMark;
   if (EndsWithParaSeparator()) {
     if (!Source.EndsWithParaSeparator())
-      if (const TaeTextAttributes* mark = GetAttributesAtPos(TextLength())) ownMark = mark->Clone();
+      if (const TaeTextAttributes* mark = ReadAttributesAtPos(TextLength())) ownMark = mark->Clone();
     DeleteRaw(TextLength(), 1);
   }
   int32_t oldLength = TextLength();
-  FRawText += Source.FRawText;
-  FRunAttributeList.AppendRunList(oldLength, Source.FRunAttributeList);
+  TContent& c = Write();
+  c.RawText += Source.Text();
+  c.Runs.AppendRunList(oldLength, Source.ReadRunAttributeList());
   if (ownMark) AppendText(std::u16string(1, kParaSeparator), ownMark.get(), true);
-  FRunAttributeList.CombineIdenticalAttribRuns();
+  c.Runs.CombineIdenticalAttribRuns();
   FixParaSeparator();
   if (unmarked) RemoveParaSeparator();
 }
 
 void TaeRawParagraph::TakeParagraphPropertiesFrom(TaeRawParagraph& Source) {
-  FParagraphAttributes = std::move(Source.FParagraphAttributes);
-  Source.FParagraphAttributes = std::make_unique<TaeParagraphAttributes>();
-  FAsNewline = Source.FAsNewline;
-  FOutlineHidden = Source.FOutlineHidden;
-  FWYSIWYGHidden = Source.FWYSIWYGHidden;
+  TContent& c = Write();
+  TContent& source = Source.Write();
+  c.ParagraphAttributes = std::move(source.ParagraphAttributes);
+  source.ParagraphAttributes = std::make_unique<TaeParagraphAttributes>();
+  c.AsNewline = source.AsNewline;
+  c.OutlineHidden = source.OutlineHidden;
+  c.WYSIWYGHidden = source.WYSIWYGHidden;
 }
 
 void TaeRawParagraph::InsertText(const std::u16string& Text, int32_t Index, bool UseLeftAttribute,
@@ -207,23 +220,24 @@ void TaeRawParagraph::InsertText(const std::u16string& Text, int32_t Index, bool
     return;
   }
   if (Index < 1) Index = 1;
+  TContent& c = Write();
   const int32_t length = static_cast<int32_t>(Text.size());
   if (UseLeftAttribute && Index != 1)
-    FRunAttributeList.Insert(Index, length);
+    c.Runs.Insert(Index, length);
   else
-    FRunAttributeList.Insert(Index + 1, length);
-  FRawText.insert(static_cast<size_t>(Index - 1), TabsToSpaces(Text));
+    c.Runs.Insert(Index + 1, length);
+  c.RawText.insert(static_cast<size_t>(Index - 1), TabsToSpaces(Text));
 
-  PaeTextRunAttributes run = FRunAttributeList.GetRunAtOffset(Index);
+  PaeTextRunAttributes run = c.Runs.GetRunAtOffset(Index);
   bool differs = SourceAttributes && run && !SourceAttributes->EqualTo(*run->Attributes);
   bool immutable = run && run->ImmutableType != TaeTextRunImmutableType::itNone;
   if (differs || (ForceNonImmutable && immutable)) {
-    FRunAttributeList.Split(Index);
-    if (Index + length <= TextLength()) FRunAttributeList.Split(Index + length);
-    run = FRunAttributeList.GetRunAtOffset(Index);
+    c.Runs.Split(Index);
+    if (Index + length <= TextLength()) c.Runs.Split(Index + length);
+    run = c.Runs.GetRunAtOffset(Index);
     if (run->ImmutableType != TaeTextRunImmutableType::itNone) MakePlain(*run);
     if (SourceAttributes) SourceAttributes->AssignTo(*run->Attributes);
-    FRunAttributeList.CombineIdenticalAttribRuns();
+    c.Runs.CombineIdenticalAttribRuns();
   }
   // The text before the insert held no separator (its only one ends it):
   // typing into a long paragraph costs the piece after the caret.
@@ -243,9 +257,9 @@ void TaeRawParagraph::RemoveText(const std::u16string& Value) {
   if (Value.empty()) return;
   size_t from = 0;
   for (;;) {
-    size_t i = FRawText.find(Value, from);
+    size_t i = Text().find(Value, from);
     if (i == std::u16string::npos) break;
-    if (i + Value.size() == FRawText.size()) break;  // the occurrence that ends the text stays
+    if (i + Value.size() == Text().size()) break;  // the occurrence that ends the text stays
     DeleteRaw(static_cast<int32_t>(i) + 1, static_cast<int32_t>(Value.size()));
     from = i;
   }
@@ -261,7 +275,7 @@ bool TaeRawParagraph::RemoveParaSeparator() {
 
 void TaeRawParagraph::RemoveParaLineSeparators() {
   for (int32_t i = TextLength(); i >= 1; --i) {
-    char16_t c = FRawText[i - 1];
+    char16_t c = Text()[size_t(i - 1)];
     if (c == kParaSeparator || c == kLineSeparator) DeleteRaw(i, 1);
   }
   AppendText(std::u16string(1, kParaSeparator), nullptr, true);
@@ -270,14 +284,15 @@ void TaeRawParagraph::RemoveParaLineSeparators() {
 std::unique_ptr<TaeRawParagraph> TaeRawParagraph::SplitParagraph(int32_t Index) {
   // The tail ends as the paragraph did: with its mark, or without one.
   const bool unmarked = !EndsWithParaSeparator();
-  FRunAttributeList.Split(Index);
-  std::u16string tail = FRawText.substr(static_cast<size_t>(std::max(0, Index - 1)));
-  int32_t runIndex = std::max(0, FRunAttributeList.GetRunIndexAtOffset(Index));
-  auto tailRuns = FRunAttributeList.ExtractRight(runIndex);
-  FRawText.resize(static_cast<size_t>(std::max(0, Index - 1)));
+  TContent& c = Write();
+  c.Runs.Split(Index);
+  std::u16string tail = c.RawText.substr(static_cast<size_t>(std::max(0, Index - 1)));
+  int32_t runIndex = std::max(0, c.Runs.GetRunIndexAtOffset(Index));
+  auto tailRuns = c.Runs.ExtractRight(runIndex);
+  c.RawText.resize(static_cast<size_t>(std::max(0, Index - 1)));
   EnsureRun();
   FixParaSeparator();
-  auto attributes = FParagraphAttributes.Read().Clone();
+  auto attributes = ReadParagraphAttributes().Clone();
   attributes->SetListIndexOverrideDefault();
   auto made = std::make_unique<TaeRawParagraph>(tail, std::move(tailRuns), attributes.get());
   if (unmarked) made->RemoveParaSeparator();
@@ -292,44 +307,59 @@ int32_t TaeRawParagraph::GetRunLength(int32_t Index) const {
 std::u16string TaeRawParagraph::GetRunText(int32_t Index) const {
   int32_t offset = GetRunOffset(Index);
   if (offset <= 0 || offset > TextLength()) return {};
-  return FRawText.substr(static_cast<size_t>(offset - 1), static_cast<size_t>(std::max(0, GetRunLength(Index))));
+  return Text().substr(static_cast<size_t>(offset - 1), static_cast<size_t>(std::max(0, GetRunLength(Index))));
 }
 
 void TaeRawParagraph::SetScaleFactor(float Value) {
-  FParagraphAttributes->SetScaleFactor(Value);
-  FRunAttributeList.SetScaleFactor(Value);
+  TContent& c = Write();
+  c.ParagraphAttributes->SetScaleFactor(Value);
+  c.Runs.SetScaleFactor(Value);
 }
 
 void TaeRawParagraph::ReScale(float ScaleAdjustment) {
-  FParagraphAttributes->ReScale(ScaleAdjustment);
-  FRunAttributeList.ReScale(ScaleAdjustment);
+  TContent& c = Write();
+  c.ParagraphAttributes->ReScale(ScaleAdjustment);
+  c.Runs.ReScale(ScaleAdjustment);
 }
 
 void TaeRawParagraph::UnScale() {
-  FParagraphAttributes->UnScale();
-  FRunAttributeList.UnScale();
+  TContent& c = Write();
+  c.ParagraphAttributes->UnScale();
+  c.Runs.UnScale();
 }
 
 void TaeRawParagraph::SetTemplateStyleNo(int32_t TemplateStyleNo) {
-  FParagraphAttributes->SetTemplateStyle(TemplateStyleNo);
-  FRunAttributeList.SetTemplateStyleNo(TemplateStyleNo);
+  TContent& c = Write();
+  c.ParagraphAttributes->SetTemplateStyle(TemplateStyleNo);
+  c.Runs.SetTemplateStyleNo(TemplateStyleNo);
 }
 
 void TaeRawParagraph::SetAutoSizeFactor(float AutoSizeFactor, float BaseLine, int32_t TextStyle) {
-  FParagraphAttributes->SetAutoSizeFactor(AutoSizeFactor, BaseLine, TextStyle);
-  FRunAttributeList.SetAutoSizeFactor(AutoSizeFactor);
+  TContent& c = Write();
+  c.ParagraphAttributes->SetAutoSizeFactor(AutoSizeFactor, BaseLine, TextStyle);
+  c.Runs.SetAutoSizeFactor(AutoSizeFactor);
 }
 
 void TaeRawParagraph::ClearAutoSizeFactor() {
-  FParagraphAttributes->ClearAutoSizeFactor();
-  FRunAttributeList.ClearAutoSizeFactor();
+  TContent& c = Write();
+  c.ParagraphAttributes->ClearAutoSizeFactor();
+  c.Runs.ClearAutoSizeFactor();
+}
+
+bool TaeRawParagraph::ClearMisspellings() {
+  // The spelling check clears every paragraph's marks over and over: one
+  // without any keeps its change mark.
+  const TaeTextRunAttributeList& runs = ReadRunAttributeList();
+  bool any = false;
+  for (int32_t r = 0; r < runs.RunCount() && !any; ++r) any = runs.ReadRunAttributes(r).Misspelled() >= 0;
+  return any && Write().Runs.ClearMisspellings();
 }
 
 void TaeRawParagraph::ValidateImmutableTagSpans() {
   const std::u16string mark(1, kObjectPlaceholder);
   for (int32_t i = RunCount() - 1; i >= 0; --i) {
-    PaeTextRunAttributes run = GetRunPtr(i);
-    PaeTextRunAttributes right = i + 1 < RunCount() ? GetRunPtr(i + 1) : nullptr;
+    const TaeTextRunAttributes* run = ReadRunPtr(i);
+    const TaeTextRunAttributes* right = i + 1 < RunCount() ? ReadRunPtr(i + 1) : nullptr;
     if (IsTag(run)) {
       if (!IsTag(right) || right->ImmutableGUID != run->ImmutableGUID) {
         int32_t at = right ? right->StartOffset : (EndsWithParaSeparator() ? TextLength() : TextLength() + 1);
@@ -343,15 +373,15 @@ void TaeRawParagraph::ValidateImmutableTagSpans() {
 }
 
 void TaeRawParagraph::UpdateFNVHash(uint32_t& Hash) const {
-  if (FRawText.empty()) {
+  if (Text().empty()) {
     FNV1aUpdate(FNV1aNullMarker, 4, Hash);
   } else {
-    for (char16_t c : FRawText) {
+    for (char16_t c : Text()) {
       uint8_t b[2] = {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8)};
       FNV1aUpdate(b, 2, Hash);
     }
   }
-  FRunAttributeList.UpdateFNVHash(Hash);
+  ReadRunAttributeList().UpdateFNVHash(Hash);
 }
 
 std::u16string TaeTextDataRunDetail::RunText() const {

@@ -1,7 +1,9 @@
 // The formatted-text document: paragraphs of UTF-16 text (each ending with
 // U+2029, the last one possibly without), each with its run list and its
 // paragraph attributes, plus the document-wide operations on styles,
-// scaling, auto-size, tag spans and tokens.
+// scaling, auto-size, tag spans and tokens. Every change to a paragraph
+// gives it a new change mark, so that a layout finds the paragraphs that
+// changed since it ran without comparing them.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,16 @@ enum class ThxTokenEditMode : uint8_t { temEdit, temDisplay, temHybrid };
 
 class TaeTextData;
 
+// One paragraph of the document. Everything a layout reads of it (text,
+// runs and their attributes, paragraph attributes, flags) changes only
+// through Write, which gives the paragraph a new change mark: a layout that
+// finds the mark it laid out knows the paragraph is as it was without
+// comparing it. The accessors that hand out something to change (a run, a
+// run list, attributes) count as writes and mark the paragraph when they
+// hand it out, so what is changed through it must be changed before the next
+// layout; the Read accessors hand out the same for reading and mark nothing.
+// The paragraph attributes object carries a stamp of its own, so that one
+// kept across layouts and changed later is still seen.
 class TaeRawParagraph {
  public:
   TaeRawParagraph(const std::u16string& RawText, std::unique_ptr<TaeTextRunAttributeList> OwnRunList,
@@ -32,32 +44,43 @@ class TaeRawParagraph {
   TaeRawParagraph& operator=(const TaeRawParagraph&) = delete;
   std::unique_ptr<TaeRawParagraph> Clone() const;
 
-  const std::u16string& Text() const { return FRawText; }
+  // A value no other paragraph and no earlier state of this one had (a copy
+  // gets its own).
+  uint64_t ChangeMark() const { return FChangeMark; }
+
+  const std::u16string& Text() const { return FContent.RawText; }
   std::u16string TextNoObjs() const;
-  int32_t TextLength() const { return static_cast<int32_t>(FRawText.size()); }
+  int32_t TextLength() const { return static_cast<int32_t>(FContent.RawText.size()); }
   bool EmptyParagraph() const;
-  int32_t RunCount() const { return FRunAttributeList.RunCount(); }
-  TaeTextRunAttributeList& RunAttributeList() const { return FRunAttributeList; }
-  TaeParagraphAttributes& ParagraphAttributes() const { return *FParagraphAttributes; }
+  int32_t RunCount() const { return FContent.Runs.RunCount(); }
+  TaeTextRunAttributeList& RunAttributeList() const { return Write().Runs; }
+  const TaeTextRunAttributeList& ReadRunAttributeList() const { return FContent.Runs; }
+  TaeParagraphAttributes& ParagraphAttributes() const { return *Write().ParagraphAttributes; }
   // The paragraph attributes for reading only: a shared object stays shared.
-  const TaeParagraphAttributes& ReadParagraphAttributes() const { return FParagraphAttributes.Read(); }
-  bool AsNewline() const { return FAsNewline; }
-  void SetAsNewline(bool Value) { FAsNewline = Value; }
-  bool OutlineHidden() const { return FOutlineHidden; }
-  void SetOutlineHidden(bool Value) { FOutlineHidden = Value; }
-  bool WYSIWYGHidden() const { return FWYSIWYGHidden; }
-  void SetWYSIWYGHidden(bool Value) { FWYSIWYGHidden = Value; }
-  const std::u16string& UID() const { return FParagraphAttributes.Read().UID(); }
-  void SetUID(const std::u16string& Value) { FParagraphAttributes->SetUID(Value); }
-  const std::u16string& UID2() const { return FParagraphAttributes.Read().UID2(); }
-  void SetUID2(const std::u16string& Value) { FParagraphAttributes->SetUID2(Value); }
-  bool TitleFlag() const { return FParagraphAttributes.Read().TitleFlag(); }
-  void SetTitleFlag(bool Value) { FParagraphAttributes->SetTitleFlag(Value); }
-  int64_t Rev() const { return FParagraphAttributes.Read().Rev(); }
-  void SetRev(int64_t Value) { FParagraphAttributes->SetRev(Value); }
-  bool StartsWithParaSeparator() const { return !FRawText.empty() && FRawText.front() == kParaSeparator; }
-  bool EndsWithParaSeparator() const { return !FRawText.empty() && FRawText.back() == kParaSeparator; }
-  bool ContainsParaSeparator() const { return FRawText.find(kParaSeparator) != std::u16string::npos; }
+  const TaeParagraphAttributes& ReadParagraphAttributes() const { return FContent.ParagraphAttributes.Read(); }
+  bool AsNewline() const { return FContent.AsNewline; }
+  void SetAsNewline(bool Value) {
+    if (Value != FContent.AsNewline) Write().AsNewline = Value;
+  }
+  bool OutlineHidden() const { return FContent.OutlineHidden; }
+  void SetOutlineHidden(bool Value) {
+    if (Value != FContent.OutlineHidden) Write().OutlineHidden = Value;
+  }
+  bool WYSIWYGHidden() const { return FContent.WYSIWYGHidden; }
+  void SetWYSIWYGHidden(bool Value) {
+    if (Value != FContent.WYSIWYGHidden) Write().WYSIWYGHidden = Value;
+  }
+  const std::u16string& UID() const { return ReadParagraphAttributes().UID(); }
+  void SetUID(const std::u16string& Value) { ParagraphAttributes().SetUID(Value); }
+  const std::u16string& UID2() const { return ReadParagraphAttributes().UID2(); }
+  void SetUID2(const std::u16string& Value) { ParagraphAttributes().SetUID2(Value); }
+  bool TitleFlag() const { return ReadParagraphAttributes().TitleFlag(); }
+  void SetTitleFlag(bool Value) { ParagraphAttributes().SetTitleFlag(Value); }
+  int64_t Rev() const { return ReadParagraphAttributes().Rev(); }
+  void SetRev(int64_t Value) { ParagraphAttributes().SetRev(Value); }
+  bool StartsWithParaSeparator() const { return !Text().empty() && Text().front() == kParaSeparator; }
+  bool EndsWithParaSeparator() const { return !Text().empty() && Text().back() == kParaSeparator; }
+  bool ContainsParaSeparator() const { return Text().find(kParaSeparator) != std::u16string::npos; }
 
   void AppendText(const std::u16string& Text, const TaeTextAttributes* SourceAttributes, bool ForceNonImmutable);
   void AppendText(const std::u16string& Text, const TaeTextAttributes* SourceAttributes,
@@ -75,21 +98,31 @@ class TaeRawParagraph {
   void RemoveParaLineSeparators();
   void FixParaSeparator();
   std::unique_ptr<TaeRawParagraph> SplitParagraph(int32_t Index);
-  void SplitRun(int32_t Index) { FRunAttributeList.Split(Index); }
+  void SplitRun(int32_t Index) { Write().Runs.Split(Index); }
   bool EmptyParagraphOrOnlySpaces() const;
 
-  PaeTextRunAttributes GetRunAtPos(int32_t Pos) const { return FRunAttributeList.GetRunAtOffset(Pos); }
-  int32_t GetRunIndexAtPos(int32_t Pos) const { return FRunAttributeList.GetRunIndexAtOffset(Pos); }
-  TaeTextAttributes* GetAttributesAtPos(int32_t Pos) const { return FRunAttributeList.GetAttributesAtOffset(Pos); }
-  TaeTextAttributes* GetFirstRunAttribute() const { return FRunAttributeList.GetFirstRunAttributes(); }
-  TaeTextAttributes* GetLastRunAttribute() const { return FRunAttributeList.GetLastRunAttributes(); }
-  TaeTextAttributes* GetRunAttributes(int32_t Index) const { return FRunAttributeList.GetRunAttributes(Index); }
-  PaeTextRunAttributes GetRunPtr(int32_t Index) const { return FRunAttributeList.GetRunPtr(Index); }
-  int32_t GetRunOffset(int32_t Index) const { return FRunAttributeList.GetRunOffset(Index); }
+  // Runs and attributes to change (each marks the paragraph) ...
+  PaeTextRunAttributes GetRunAtPos(int32_t Pos) const { return Write().Runs.GetRunAtOffset(Pos); }
+  TaeTextAttributes* GetAttributesAtPos(int32_t Pos) const { return Write().Runs.GetAttributesAtOffset(Pos); }
+  TaeTextAttributes* GetFirstRunAttribute() const { return Write().Runs.GetFirstRunAttributes(); }
+  TaeTextAttributes* GetLastRunAttribute() const { return Write().Runs.GetLastRunAttributes(); }
+  TaeTextAttributes* GetRunAttributes(int32_t Index) const { return Write().Runs.GetRunAttributes(Index); }
+  PaeTextRunAttributes GetRunPtr(int32_t Index) const { return Write().Runs.GetRunPtr(Index); }
+  // ... and to read.
+  const TaeTextRunAttributes* ReadRunPtr(int32_t Index) const { return FContent.Runs.GetRunPtr(Index); }
+  const TaeTextRunAttributes* ReadRunAtPos(int32_t Pos) const { return FContent.Runs.GetRunAtOffset(Pos); }
+  // The attributes at Pos (1-based), or null where there is no run.
+  const TaeTextAttributes* ReadAttributesAtPos(int32_t Pos) const {
+    const TaeTextRunAttributes* run = ReadRunAtPos(Pos);
+    return run ? &run->Attributes.Read() : nullptr;
+  }
+  const TaeTextAttributes& ReadFirstRunAttribute() const { return FContent.Runs.ReadRunAttributes(0); }
+  int32_t GetRunIndexAtPos(int32_t Pos) const { return FContent.Runs.GetRunIndexAtOffset(Pos); }
+  int32_t GetRunOffset(int32_t Index) const { return FContent.Runs.GetRunOffset(Index); }
   int32_t GetRunLength(int32_t Index) const;
   std::u16string GetRunText(int32_t Index) const;
 
-  void SetFontSize(float Value) { FRunAttributeList.SetFontSize(Value); }
+  void SetFontSize(float Value) { Write().Runs.SetFontSize(Value); }
   void SetScaleFactor(float Value);
   void ReScale(float ScaleAdjustment);
   void UnScale();
@@ -97,31 +130,45 @@ class TaeRawParagraph {
   void SetAutoSizeFactor(float AutoSizeFactor, float BaseLine, int32_t TextStyle);
   void ClearAutoSizeFactor();
   bool AutoSizeFactorExists(float& AutoSizeFactor, float& BaseLine, int32_t& TextStyle) const {
-    return FParagraphAttributes.Read().AutoSizeFactorExists(AutoSizeFactor, BaseLine, TextStyle);
+    return ReadParagraphAttributes().AutoSizeFactorExists(AutoSizeFactor, BaseLine, TextStyle);
   }
-  void ClearFontAttributes() { FRunAttributeList.ClearFontAttributes(); }
-  bool ClearMisspellings() { return FRunAttributeList.ClearMisspellings(); }
-  void CombineIdenticalAttribRuns() { FRunAttributeList.CombineIdenticalAttribRuns(); }
+  void ClearFontAttributes() { Write().Runs.ClearFontAttributes(); }
+  bool ClearMisspellings();
+  void CombineIdenticalAttribRuns() { Write().Runs.CombineIdenticalAttribRuns(); }
   void CopyDefaultTextAttributesFromDefaults(const TaeTextAttributes& SourceAttributes) {
-    FRunAttributeList.CopyDefaultTextAttributesFromDefaults(SourceAttributes);
+    Write().Runs.CopyDefaultTextAttributesFromDefaults(SourceAttributes);
   }
   void AssignTextAttributesForPaste(const TaeTextAttributes& SourceAttributes) {
-    FRunAttributeList.AssignTextAttributesForPaste(SourceAttributes);
+    Write().Runs.AssignTextAttributesForPaste(SourceAttributes);
   }
   void SetDefaultParagraphAttributes(const TaeParagraphAttributes& SourceAttributes) {
-    FParagraphAttributes->AssignAsDefaults(SourceAttributes);
+    ParagraphAttributes().AssignAsDefaults(SourceAttributes);
   }
   void ValidateImmutableTagSpans();
   // Paragraph and run attributes become the pool's objects of the same
   // fields (a text read from RTF shares its few styles this way).
   void ShareAttributes(TaeAttributesPool& Pool) {
-    Pool.Share(FParagraphAttributes);
-    FRunAttributeList.ShareAttributes(Pool);
+    TContent& content = Write();
+    Pool.Share(content.ParagraphAttributes);
+    content.Runs.ShareAttributes(Pool);
   }
 
   void UpdateFNVHash(uint32_t& Hash) const;
 
  private:
+  struct TContent {
+    std::u16string RawText;
+    TaeTextRunAttributeList Runs;
+    TaeSharedOnWrite<TaeParagraphAttributes> ParagraphAttributes;
+    bool AsNewline = false;
+    bool OutlineHidden = false;
+    bool WYSIWYGHidden = false;
+  };
+  // The one way to change the content: the paragraph gets a new mark.
+  TContent& Write() const {
+    FChangeMark = NewAttributesStamp();
+    return FContent;
+  }
   // Removes Count characters at Index (1-based) with their run positions.
   void DeleteRaw(int32_t Index, int32_t Count);
   // Appends the text (tabs as spaces) without fixing the separator; returns
@@ -132,12 +179,10 @@ class TaeRawParagraph {
   void FixParaSeparatorFrom(size_t From);
   void EnsureRun();
 
-  std::u16string FRawText;
-  mutable TaeTextRunAttributeList FRunAttributeList;  // RunAttributeList hands it out for changing
-  TaeSharedOnWrite<TaeParagraphAttributes> FParagraphAttributes;
-  bool FAsNewline = false;
-  bool FOutlineHidden = false;
-  bool FWYSIWYGHidden = false;
+  // Before the content: a layout's scan reads it beside the text's length.
+  mutable uint64_t FChangeMark = NewAttributesStamp();
+  // Handed out for changing by the const accessors above, which mark.
+  mutable TContent FContent;
 };
 
 struct TaeTextDataRunDetail {

@@ -317,11 +317,13 @@ TEST(FormatterBase, ClipTestGrowsByHeightStrokeAndShadow) {
   EXPECT_TRUE(f->ItemIntersectsClip(item, ThxRectF{b.Right + h - 1, b.Top, b.Right + h + 10, b.Bottom}))
       << "bounds grown by their own height";
   auto beyond = [&](float d) { return ThxRectF{b.Right + h + d, b.Top, b.Right + h + d + 5, b.Bottom}; };
+  // Attributes taken to change are changed before the next format.
   TaeTextAttributes* attrs = text->Paragraph(0).GetFirstRunAttribute();
   attrs->SetStrokeOff();
   attrs->SetShadowOff();
   f->Format(*text, 1000.0f);
   EXPECT_FALSE(f->ItemIntersectsClip(*f->FormattedEditItems()[0], beyond(1)));
+  attrs = text->Paragraph(0).GetFirstRunAttribute();
   attrs->SetStrokeOn();
   attrs->SetStrokeWidth(*f->DPIHelper(), 10);
   f->Format(*text, 1000.0f);

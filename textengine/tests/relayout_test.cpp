@@ -278,6 +278,197 @@ TEST(IncrementalRelayout, AttributesChangedThroughAKeptPointerAreLaidOutAgain) {
   }
 }
 
+// Every way to change the text data, each after a format: the next format
+// keeps what its marks say did not change, and must lay out what did. Each
+// row changes a text of a heading, three numbered paragraphs (one bold word)
+// and a last paragraph, and says whether the layout shows the change.
+TEST(IncrementalRelayout, EveryWriteToTheTextIsLaidOutAgain) {
+  using TWrite = std::function<void(TaeTextData&)>;
+  struct TWriteRow {
+    const char* Name;
+    TWrite Write;
+    bool Shows;
+  };
+  auto para = [](TaeTextData& t, int32_t p) -> TaeRawParagraph& { return t.Paragraph(p); };
+  TaeTextAttributes big;
+  big.SetSize(40);
+  const std::vector<TWriteRow> rows = {
+      // A paragraph's own writes.
+      {"insert text", [&](TaeTextData& t) { para(t, 2).InsertText(u"new ", 3, true, nullptr, false); }, true},
+      {"delete text", [&](TaeTextData& t) { para(t, 2).DeleteText(2, 4); }, true},
+      {"append text", [&](TaeTextData& t) { para(t, 4).AppendText(u" more", &big, false); }, true},
+      {"append a tag", [&](TaeTextData& t) {
+         para(t, 3).AppendText(u"\uFFFCtag\uFFFC", nullptr, TaeTextRunImmutableType::itTagText, u"{T}", u"{T}");
+       }, true},
+      {"remove text", [&](TaeTextData& t) { para(t, 1).RemoveText(u"o"); }, true},
+      {"remove line separators", [&](TaeTextData& t) { para(t, 4).RemoveParaLineSeparators(); }, true},
+      {"split a run", [&](TaeTextData& t) { para(t, 2).SplitRun(4); }, true},
+      {"a new line", [&](TaeTextData& t) { para(t, 2).SetAsNewline(true); }, true},
+      {"hidden", [&](TaeTextData& t) { para(t, 2).SetWYSIWYGHidden(true); }, true},
+      {"hidden in the outline", [&](TaeTextData& t) { para(t, 2).SetOutlineHidden(true); }, false},
+      {"paragraph attributes", [&](TaeTextData& t) {
+         para(t, 1).ParagraphAttributes().SetAlignment(TaeParagraphAlignment::aepaRight);
+       }, true},
+      {"list level", [&](TaeTextData& t) { para(t, 2).ParagraphAttributes().SetListLevel(1); }, true},
+      {"default paragraph attributes", [&](TaeTextData& t) {
+         TaeParagraphAttributes a;
+         a.SetDefaultAlignment(TaeParagraphAlignment::aepaRight);
+         para(t, 0).SetDefaultParagraphAttributes(a);
+       }, false},
+      {"a run hidden", [&](TaeTextData& t) { para(t, 4).GetRunPtr(0)->WYSIWYGHidden = true; }, true},
+      {"attributes at a place", [&](TaeTextData& t) { para(t, 1).GetAttributesAtPos(2)->SetSize(36); }, true},
+      {"the first run's attributes", [&](TaeTextData& t) { para(t, 0).GetFirstRunAttribute()->SetSize(36); }, true},
+      {"the last run's attributes", [&](TaeTextData& t) { para(t, 3).GetLastRunAttribute()->SetSize(36); }, true},
+      {"a run's attributes", [&](TaeTextData& t) { para(t, 1).GetRunAttributes(1)->SetSize(10); }, true},
+      {"the run at a place", [&](TaeTextData& t) { para(t, 3).GetRunAtPos(2)->Attributes->SetSize(30); }, true},
+      {"the run list", [&](TaeTextData& t) {
+         TaeTextRunAttributeList& runs = para(t, 4).RunAttributeList();
+         runs.Split(3);
+         runs.GetRunPtr(1)->Attributes->SetSize(12);
+       }, true},
+      {"font size", [&](TaeTextData& t) { para(t, 1).SetFontSize(30); }, true},
+      {"scale factor", [&](TaeTextData& t) { para(t, 1).SetScaleFactor(2); }, true},
+      {"rescale", [&](TaeTextData& t) { para(t, 3).ReScale(1.5f); }, true},
+      {"auto-size factor", [&](TaeTextData& t) { para(t, 2).SetAutoSizeFactor(0.5f, 20, 0); }, true},
+      {"template style", [&](TaeTextData& t) { para(t, 2).SetTemplateStyleNo(3); }, false},
+      {"attributes for a paste", [&](TaeTextData& t) { para(t, 1).AssignTextAttributesForPaste(big); }, true},
+      {"default text attributes", [&](TaeTextData& t) { para(t, 1).CopyDefaultTextAttributesFromDefaults(big); }, false},
+      {"misspellings cleared", [&](TaeTextData& t) {
+         para(t, 1).GetRunAttributes(0)->SetMisspelled(1);
+         t.Paragraph(1).ClearMisspellings();
+       }, false},
+      {"tag spans made whole", [&](TaeTextData& t) {
+         para(t, 4).GetRunPtr(0)->ImmutableType = TaeTextRunImmutableType::itTagText;
+         para(t, 4).ValidateImmutableTagSpans();
+       }, true},
+      {"properties taken over", [&](TaeTextData& t) { para(t, 4).TakeParagraphPropertiesFrom(para(t, 1)); }, true},
+      {"a paragraph appended", [&](TaeTextData& t) { para(t, 0).AppendTextFromParagraph(para(t, 4)); }, true},
+      {"the last mark removed", [&](TaeTextData& t) { para(t, 4).RemoveParaSeparator(); }, false},
+      // The text data's writes.
+      {"text inserted across paragraphs", [&](TaeTextData& t) { t.InsertText(u"x\r\ny", 12, true, nullptr); }, true},
+      {"text deleted across paragraphs", [&](TaeTextData& t) { t.DeleteText(10, 12, false); }, true},
+      {"a paragraph split", [&](TaeTextData& t) { t.SplitParagraphAtCharIndex(20, false); }, true},
+      {"paragraphs joined", [&](TaeTextData& t) { t.ConcatenateFollowingParagraph(1, true); }, true},
+      {"joined into the next", [&](TaeTextData& t) { t.ConcatenateIntoFollowingParagraph(2); }, true},
+      {"a new paragraph", [&](TaeTextData& t) { t.NewParagraph(2, TaeNewParagraphUseAttribute::paPrior); }, true},
+      {"a paragraph inserted", [&](TaeTextData& t) {
+         t.InsertParagraph(1, std::make_unique<TaeRawParagraph>(u"inserted", nullptr, nullptr));
+       }, true},
+      {"a paragraph deleted", [&](TaeTextData& t) { t.DeleteParagraph(2); }, true},
+      {"a paragraph copied to the end", [&](TaeTextData& t) { t.AppendCopyOfParagraph(t.Paragraph(1)); }, true},
+      {"a text inserted", [&](TaeTextData& t) {
+         TaeTextData other;
+         other.SetText(u"first\r\nsecond");
+         t.InsertTextData(other, 15, false, false, nullptr, false);
+       }, true},
+      {"a span made a tag", [&](TaeTextData& t) {
+         t.SetSpanImmutable(17, 5, TaeTextRunImmutableType::itTagText, u"{S}");
+       }, true},
+      {"a tag inserted", [&](TaeTextData& t) {
+         int32_t length = 0;
+         t.InsertImmutable(TaeTextRunImmutableType::itTagText, u"tag", u"{G}", 30, length, true, nullptr);
+       }, true},
+      {"modification runs", [&](TaeTextData& t) {
+         for (TaeTextAttributes* a : t.AttributeModificationRunArray(5, 20)) a->SetSize(30);
+       }, true},
+      {"detailed modification runs", [&](TaeTextData& t) {
+         for (TaeTextDataRunDetail& d : t.DetailedModificationRunArray(25, 10)) d.RunAttribPtr->Attributes->SetSize(30);
+       }, true},
+      {"every run's details", [&](TaeTextData& t) {
+         TaeTextDataRunDetails details;
+         t.GetAllRunDetails(details);
+         details.back().RunAttribPtr->Attributes->SetSize(30);
+       }, true},
+      {"the text's attributes at a place", [&](TaeTextData& t) { t.GetAttributesAtPos(40)->SetSize(8); }, true},
+      {"the text's run at a place", [&](TaeTextData& t) {
+         int32_t p = 0, r = 0;
+         t.GetRunAtPos2(40, p, r)->Attributes->SetSize(8);
+       }, true},
+      {"the text's default paragraph attributes", [&](TaeTextData& t) {
+         TaeParagraphAttributes a;
+         a.SetMarginLeft(30);
+         t.SetDefaultParaAttributes(a, 0, nullptr);
+       }, false},
+      {"the text's default text attributes", [&](TaeTextData& t) { t.SetDefaultTextAttributes(big, 0, nullptr); }, false},
+      {"the text rescaled", [&](TaeTextData& t) { t.ReScale(0.5f); }, true},
+      {"the text's auto-size factor", [&](TaeTextData& t) { t.SetAutoSizeFactor(0.5f, 20, 0); }, true},
+      {"all paragraphs to one line", [&](TaeTextData& t) { t.MergeAllParagraphsToSingleLine(); }, true},
+      {"forced spaces", [&](TaeTextData& t) { t.ForceSpaced(12); }, true},
+      {"a new text", [&](TaeTextData& t) { t.SetText(u"another\r\ntext"); }, true},
+  };
+  for (const TWriteRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    auto text = PlainText(u"Amazing grace\r\nhow sweet the sound\r\nthat saved a wretch\r\nlike me\r\n"
+                          u"I once was\u2028lost");
+    for (int32_t p = 1; p <= 3; ++p) {
+      text->Paragraph(p).ParagraphAttributes().SetListBulletType(TaeListBulletType::lbtNumberPeriod);
+      text->Paragraph(p).ParagraphAttributes().SetListLevel(0);
+    }
+    for (TaeTextAttributes* run : text->AttributeModificationRunArray(19, 5)) run->SetBold(true);
+    auto f = NewFormatter();
+    f->Format(*text, 300.0f);
+    f->Format(*text, 300.0f);
+    const std::string before = Layout(*f);
+    std::vector<std::pair<uint64_t, uint64_t>> marks;
+    for (const auto& p : text->Paragraphs())
+      marks.emplace_back(p->ChangeMark(), p->ReadParagraphAttributes().ChangeStamp());
+    ASSERT_NO_THROW(row.Write(*text));
+    std::vector<std::pair<uint64_t, uint64_t>> now;
+    for (const auto& p : text->Paragraphs()) now.emplace_back(p->ChangeMark(), p->ReadParagraphAttributes().ChangeStamp());
+    EXPECT_NE(now, marks) << "the change left every paragraph's marks";
+    f->Format(*text, 300.0f);
+    auto fresh = NewFormatter();
+    fresh->Format(*text, 300.0f);
+    EXPECT_EQ(Layout(*f), Layout(*fresh));
+    if (row.Shows) EXPECT_NE(Layout(*f), before) << "the change made no difference to the layout";
+  }
+}
+
+// Reading a paragraph through the Read accessors leaves its mark, so that
+// the next format keeps it without comparing.
+TEST(IncrementalRelayout, ReadingAParagraphLeavesItsMark) {
+  auto text = PlainText(u"one two\r\nthree four");
+  const TaeRawParagraph& p = text->Paragraph(0);
+  const uint64_t mark = p.ChangeMark();
+  EXPECT_EQ(p.ReadRunAttributeList().RunCount(), 1);
+  EXPECT_NE(p.ReadRunPtr(0), nullptr);
+  EXPECT_NE(p.ReadAttributesAtPos(2), nullptr);
+  (void)p.ReadFirstRunAttribute();
+  (void)p.ReadParagraphAttributes();
+  (void)text->RTF();
+  (void)text->TextPlain();
+  auto f = NewFormatter();
+  f->Format(*text, 300.0f);
+  EXPECT_EQ(p.ChangeMark(), mark) << "reading or laying out the text marked it changed";
+  text->Paragraph(0).GetFirstRunAttribute();
+  EXPECT_NE(p.ChangeMark(), mark) << "attributes taken to change left the mark";
+}
+
+// Each format of typing makes new items for the changed paragraph; what the
+// old ones held must go with them, or their pile makes a full format now and
+// then (at 400 paragraphs, 20 ms).
+TEST(IncrementalRelayout, TypingKeepsParagraphsAtEveryKeystroke) {
+  auto text = PlainText(Repeat(u"Amazing grace how sweet", 30, u"\r\n"));
+  auto f = NewFormatter();
+  f->Format(*text, 300.0f);
+  TaeInputManager m;
+  m.Attach(*text, *f, false);
+  edittest::TaeUndoHost host(m);
+  m.SetSelection(text->TextDataLength(), 0);
+  for (int typed = 1; typed <= 400; ++typed) {
+    const int64_t kept = f->ParagraphsKept();
+    if (typed % 25 == 0)
+      m.TypeLinefeed(false);
+    else
+      m.InsertText(true, std::u16string(1, u"ab c"[typed % 4]), false);
+    ASSERT_GT(f->ParagraphsKept(), kept) << "keystroke " << typed << " formatted every paragraph";
+  }
+  auto fresh = NewFormatter();
+  fresh->Format(*text, 300.0f);
+  EXPECT_EQ(Layout(*f), Layout(*fresh));
+  m.Detach();
+}
+
 TEST(IncrementalRelayout, NewSettingsMeasureEveryParagraphAgain) {
   auto text = PlainText(u"one two\r\nthree four");
   auto f = NewFormatter();
