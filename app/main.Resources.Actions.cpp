@@ -90,13 +90,13 @@ class TScriptureSource : public IhxScheduleScriptureSource {
   ThxScriptureSelector& FList;
 };
 
+}  // namespace
+
 std::u16string ExtensionPatterns(const std::vector<std::u16string>& Extensions) {
   std::u16string patterns;
   for (const std::u16string& ext : Extensions) patterns += (patterns.empty() ? u"*" : u";*") + ext;
   return patterns;
 }
-
-}  // namespace
 
 std::u16string BuildMediaFilter() {
   const std::u16string video = ExtensionPatterns(VideoExtensions());

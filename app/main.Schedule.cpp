@@ -48,12 +48,6 @@ ThxPresentationType LowestType(ThxPresentationTypes Types) {
 
 bool CtrlKeyHeld() { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); }
 
-std::string LowerFileExt(const std::u16string& FileName) {
-  std::string ext = ExtractFileExt(Utf16ToUtf8(FileName));
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return ext;
-}
-
 // What the views that ask "the schedule list" see of it.
 class TScheduleListView : public IzvItemListView {
  public:
@@ -161,6 +155,7 @@ void TFormZevarinthalMain::CreateScheduleSelector() {
   RegisterScheduleOpener([this](const std::u16string& FileName) { return OpenScheduleFile(FileName); });
   Label_Schedule->SetCaption(ScheduleCaption());
   UpdateScheduleViewSizerIcon();
+  BindScheduleFileActions();
 }
 
 void TFormZevarinthalMain::LoadScheduleSelectorSettings() {
@@ -203,16 +198,6 @@ void TFormZevarinthalMain::FreeScheduleSelector() {
   ScheduleSelector->OnDragDrop = nullptr;
   ScheduleSelector->SetViewPopupMenu(nullptr);
   FScheduleListView.reset();
-}
-
-bool TFormZevarinthalMain::OpenScheduleFile(const std::u16string& FileName) {
-  const std::string ext = LowerFileExt(FileName);
-  if (!ScheduleSelector || (ext != ".zvsx" && ext != ".zvs")) return false;
-  // The list warns about a file it cannot open; the file was taken either
-  // way.
-  if (ScheduleSelector->OpenSchedule(Utf16ToUtf8(FileName)) && ScheduleSelector->CanFocus())
-    ScheduleSelector->SetFocus();
-  return true;
 }
 
 // ---- The drop rule ----------------------------------------------------------------
@@ -330,6 +315,7 @@ void TFormZevarinthalMain::SchedulePreviewChanged() {
       return;
     }
   }
+  FLastSchedulePreview = {ScheduleSelector ? ScheduleSelector->ItemIndex() : 0, FLastSchedulePreview.Count + 1};
   GoLiveSchedule(true);
 }
 
@@ -341,19 +327,6 @@ void TFormZevarinthalMain::GoLiveContextChanged() {
 }
 
 // ---- State of the schedule --------------------------------------------------------
-
-void TFormZevarinthalMain::ScheduleSelectorModifiedChange() {
-  LogOnce("main-schedule-save-action",
-          "Main window: the schedule save action is not part of this build; its enabled state is not kept");
-}
-
-void TFormZevarinthalMain::ScheduleSelectorActiveChange() {
-  LogOnce("main-schedule-file-actions",
-          "Main window: the schedule's close, print and save actions are not part of "
-          "this build; their enabled state is not kept");
-  Label_Schedule->SetCaption(ScheduleCaption());
-  FRemoteScheduleIndex = 0;
-}
 
 void TFormZevarinthalMain::ScheduleSelectorFileNameChanged() {
   Label_Schedule->SetCaption(ScheduleCaption());
@@ -373,32 +346,6 @@ std::string TFormZevarinthalMain::ScheduleFileName() { return ScheduleSelector ?
 
 void TFormZevarinthalMain::SetSchedulePackFiles(bool Value) {
   if (ScheduleSelector) ScheduleSelector->SetPackFiles(Value);
-}
-
-void TFormZevarinthalMain::ScheduleSelectorCloseSchedule(bool& CanClose) {
-  if (!ScheduleSelector->Modified()) {
-    CanClose = true;
-    return;
-  }
-  const TModalResult answer =
-      ThxMessageDlg::hxMessageDlg(u"The current Schedule is not saved. Would you like to save it now?",
-                                  mtConfirmation, {mbYes, mbNo, mbCancel}, 0, mrCancel);
-  if (answer == mrCancel) {
-    CanClose = false;
-  } else if (answer == mrYes) {
-    // Saving under the schedule's own name; a schedule that needs a new
-    // name needs the save dialog, which is not part of this build, and so
-    // stays modified and open.
-    if (!ScheduleSelector->FileName().empty() && !ScheduleSelector->ForceSaveAs())
-      ScheduleSelector->SaveSchedule();
-    else
-      LogOnce("main-schedule-save-as",
-              "Main window: the schedule save dialog is not part of this build; a "
-              "schedule without a file name is not saved");
-    CanClose = !ScheduleSelector->Modified();
-  } else {
-    CanClose = true;
-  }
 }
 
 // ---- View size --------------------------------------------------------------------

@@ -363,6 +363,8 @@ bool TreeDropAccepted(ThxTreeDragSource Source, const ThxTreeDropNode& Dragged, 
 // The file dialog's filter of the combined media import ("All Media" first,
 // then video, image and audio), from the media kinds' extension lists.
 std::u16string BuildMediaFilter();
+// "*.a;*.b" of the extensions (each with its dot).
+std::u16string ExtensionPatterns(const std::vector<std::u16string>& Extensions);
 
 // The main window's caption for a profile ("Zevarinthal" without one).
 std::u16string MainWindowCaption(const std::u16string& ProfileName);
@@ -641,8 +643,39 @@ class TFormZevarinthalMain : public TzvMain,
   const std::u16string& ScheduleViewSizerIcon() const { return FScheduleViewSizerIcon; }
   void ScheduleViewMenuClick(int Tag);
   void ScheduleViewSizerClick();
-  // Opens a schedule file in the list (the form's schedule opener).
+  // ---- Schedule file side (main.ScheduleFile.cpp): open, save, save as,
+  // close and new, the files appended to the schedule, the actions on its
+  // entries and their enabled states. A failed save warns and leaves the
+  // schedule modified; a cancelled one changes nothing.
+  // Opens a schedule file in the list (the form's schedule opener and the
+  // recent entries'); false for a file that is no schedule.
   bool OpenScheduleFile(const std::u16string& FileName);
+  void ScheduleOpenExecute();
+  // True when the schedule was written.
+  bool ScheduleSaveExecute();
+  bool ScheduleSaveAsExecute();
+  // True when the schedule was closed.
+  bool ScheduleCloseExecute();
+  void ScheduleNewPresentationExecute();
+  void UpdateScheduleFileActions();
+  // The name Save As writes for the one chosen: ".zvsx" added unless it
+  // ends so (letter case ignored).
+  static std::string ScheduleSaveName(const std::string& Chosen);
+  // The last save that wrote: the file, whether it packed the media, and
+  // how many saves wrote so far.
+  struct TScheduleSaveInfo {
+    std::string FileName;
+    bool Packed = false;
+    int Saves = 0;
+  };
+  const TScheduleSaveInfo& LastScheduleSave() const { return FLastScheduleSave; }
+  // The schedule's last preview that loaded: the list's row, and how many
+  // loaded so far.
+  struct TSchedulePreviewInfo {
+    int Row = 0;
+    int Count = 0;
+  };
+  const TSchedulePreviewInfo& LastSchedulePreview() const { return FLastSchedulePreview; }
   // The list's view size kept in the settings store: loaded when the
   // working area is first shown, saved when the window goes.
   void LoadScheduleSelectorSettings();
@@ -1213,6 +1246,11 @@ class TFormZevarinthalMain : public TzvMain,
   ThxGoLiveContext FWantGoLiveContext = glcSchedule;
   std::u16string FScheduleViewSizerIcon;
   std::unique_ptr<IzvItemListView> FScheduleListView;
+  // ---- Schedule file side
+  void BindScheduleFileActions();
+  void ScheduleSaved(bool Written, const std::string& FileName);
+  TScheduleSaveInfo FLastScheduleSave;
+  TSchedulePreviewInfo FLastSchedulePreview;
 
   // ---- Output windows
   TForm_LiveOutput* CreateOutputWindow(ThxPresentation* GlobalTheme, const std::u16string& Prefix,

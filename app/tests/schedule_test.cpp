@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "../../model/tests/support/ZV.TestLiveOutput.h"
+#include "HX.FileDialogs.h"
 #include "HX.SQLiteDB.h"
 #include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
@@ -166,6 +167,9 @@ class MainSchedule : public ::testing::Test {
     RegisterPresentationTokenRows(
         {[](ThxSQLDB&, int64_t, ThxPresentation&) {}, [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
     FDialog = test::ScriptedMessageDlg::Register();
+    // Every file dialog is answered from FFiles (an empty script cancels).
+    FFiles = std::make_shared<ThxScriptedFileDialogs>();
+    FPreviousFiles = RegisterFileDialogs(FFiles);
     test::BeginTestProfiles(FData.path(), {"Test", "Second"});
     SetParamStrings({u"ProfileName=Test"});
     Form = std::make_unique<TFormZevarinthalMain>(nullptr);
@@ -178,6 +182,7 @@ class MainSchedule : public ::testing::Test {
     test::EndTestProfiles();
     SetParamStrings({});
     RegisterPresentationTokenRows({});
+    RegisterFileDialogs(FPreviousFiles);
     if (FLiveOutput) ThxTestLiveOutput::Unregister();
   }
 
@@ -198,6 +203,8 @@ class MainSchedule : public ::testing::Test {
   test::TempDir FData;
   std::shared_ptr<ThxTestLiveOutput> FLiveOutput;
   std::shared_ptr<test::ScriptedMessageDlg> FDialog;
+  std::shared_ptr<ThxScriptedFileDialogs> FFiles;
+  std::shared_ptr<IhxFileDialogs> FPreviousFiles;
   std::unique_ptr<TFormZevarinthalMain> Form;
   ThxScheduleSelector* List = nullptr;
 };
@@ -325,7 +332,7 @@ const CloseCase kCloseCases[] = {
     {"CancelKeepsIt", mrCancel, true, false},
     {"NoDropsTheChanges", mrNo, true, true},
     {"YesSavesUnderItsName", mrYes, true, true},
-    {"YesWithoutAFileNameKeepsItOpen", mrYes, false, false},
+    {"YesWithoutAFileNameAndACancelledSaveAsKeepsItOpen", mrYes, false, false},
 };
 
 TEST_P(MainScheduleClose, AModifiedScheduleAsksFirst) {
