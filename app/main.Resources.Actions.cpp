@@ -154,6 +154,24 @@ void TFormZevarinthalMain::AddSelectedToSchedule() {
   }
 }
 
+void TFormZevarinthalMain::AddListToSchedule(ThxComponent* Source, int Index) {
+  if (!ScheduleSelector) return;
+  if (Source == SongSelector && SongSelector) {
+    TSongSource source(*SongSelector, *ScheduleSelector);
+    ScheduleSelector->AddSongsFromSelector(source, Index);
+  } else if (Source == ScriptureSelector && ScriptureSelector) {
+    TScriptureSource source(*ScriptureSelector);
+    ScheduleSelector->AddScripturesFromSelector(source, Index);
+  } else if (Source == MediaSelector && MediaSelector) {
+    TMediaSource source(*MediaSelector);
+    ScheduleSelector->AddMediaFromSelector(source, Index);
+  } else if (auto* list = dynamic_cast<ThxPresentationSelector*>(Source);
+             list && (list == PresentationSelector || list == ThemeSelector || list == FPopupThemeSelector)) {
+    TPresentationSource source(*list);
+    ScheduleSelector->AddPresentationFromSelector(source, Index);
+  }
+}
+
 // ---- Editors ----------------------------------------------------------------------
 
 namespace {

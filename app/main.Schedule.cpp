@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
@@ -22,7 +23,17 @@
 #include "ZV.Options.h"
 #include "ZV.PresentationsShared.h"
 #include "ZVctrl.PresentationWin.VCL.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.FileSelector.VCL.h"
+#include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVctrl.ScriptureSelector.VCL.h"
+#include "ZVctrl.SlideGutter.VCL.h"
+#include "ZVctrl.SlideSelectorSchedule.VCL.h"
+#include "ZVctrl.SongSelector.VCL.h"
+#include "ZVframe.ContiguousSelector.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
 
 namespace zv {
 
@@ -206,9 +217,17 @@ void TFormZevarinthalMain::GetDropAcceptance(ThxPresentationType TargetType, boo
                                              bool& AcceptNode, bool& AcceptOver, bool& AcceptNew,
                                              ThxMediaUsageType Usage, bool NeedKeyValidation,
                                              bool CanDropNode, bool WantOver, ThxPresentationTypes Carried) {
+  GetDropAcceptance(TargetType, TargetInteractive, AcceptNode, AcceptOver, AcceptNew, Usage, NeedKeyValidation,
+                    CanDropNode, WantOver, Carried, CtrlKeyHeld());
+}
+
+void TFormZevarinthalMain::GetDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive,
+                                             bool& AcceptNode, bool& AcceptOver, bool& AcceptNew,
+                                             ThxMediaUsageType Usage, bool NeedKeyValidation, bool CanDropNode,
+                                             bool WantOver, ThxPresentationTypes Carried, bool CtrlHeld) {
   AcceptNew = (Carried & kThemeTypes) == 0;
   if (TargetType == ptNone) return;
-  const bool allow = !(NeedKeyValidation && !CtrlKeyHeld());
+  const bool allow = !(NeedKeyValidation && !CtrlHeld);
   AcceptNode = CanDropNode && PresentationTypesAccepted(TargetType, Carried, allow);
   if (!WantOver || Carried == 0) return;
   AcceptOver = MediaCanDropOver(LowestType(Carried), TargetType, TargetInteractive, Usage);
@@ -222,6 +241,79 @@ void TFormZevarinthalMain::GetSlideListDropAcceptance(ThxPresentationType Target
   GetDropAcceptance(TargetType, TargetInteractive, node, AcceptOver, ruleNew, Usage, false, true, WantOver,
                     Carried);
   AcceptNew = node;
+}
+
+namespace {
+
+// The rule's arguments for one source: usage, key validation, node,
+// over, carried types.
+struct TDropArgs {
+  ThxMediaUsageType Usage;
+  bool NeedKeyValidation, CanDropNode, WantOver;
+  ThxPresentationTypes Carried;
+};
+
+// The arguments each list passes; false for a source the target does not
+// take through the rule.
+bool DropArgsOf(const ThxDropSource& Source, ThxDropTarget Target, TDropArgs& Args) {
+  switch (Source.Kind) {
+    case dskMedia:
+      Args = {Source.Usage, false, true, Source.OneSelected, Source.Types};
+      return true;
+    case dskSong:
+      Args = {mutAutomatic, true, true, false, PresentationTypeBit(ptSong)};
+      return true;
+    case dskScripture:
+      Args = {mutAutomatic, true, true, false, PresentationTypeBit(ptScripture)};
+      return true;
+    case dskPresentation:
+      Args = {mutAutomatic, true, true, false, Source.Types};
+      return true;
+    case dskTheme:
+      Args = {mutAutomatic, false, false, Source.OneSelected, Source.Types};
+      return true;
+    case dskSchedule:
+      if (Target != dtSchedule) return false;
+      Args = {mutAutomatic, Source.NeedKeyValidation, Source.CanDropNode, false, Source.Types};
+      return true;
+    case dskStrip:
+      if (Target != dtStrip) return false;
+      Args = {mutAutomatic, Source.NeedKeyValidation, Source.CanDropNode, false, Source.Types};
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+ThxDropAnswer TFormZevarinthalMain::DropAcceptance(const ThxDropSource& Source, ThxDropTarget Target,
+                                                   ThxPresentationType TargetType, bool TargetInteractive,
+                                                   bool CtrlHeld) {
+  ThxDropAnswer answer;
+  // A shown presentation is only ever added as a new item; a display
+  // control that shows none has nothing to add. A ledger's own rows move
+  // within it.
+  if (Source.Kind == dskDisplay) {
+    answer.New = Source.HasPresentation;
+    return answer;
+  }
+  if (Source.Kind == dskLedger) {
+    answer.New = Target == dtLedger;
+    return answer;
+  }
+  TDropArgs args{};
+  if (!DropArgsOf(Source, Target, args)) return answer;
+  if (Target == dtSlideList || Target == dtLedger) {
+    // The slide lists' rule: the node answer is their new acceptance.
+    bool ruleNew = false;
+    GetDropAcceptance(TargetType, TargetInteractive, answer.New, answer.Over, ruleNew, args.Usage, false, true,
+                      args.WantOver, args.Carried, CtrlHeld);
+    return answer;
+  }
+  GetDropAcceptance(TargetType, TargetInteractive, answer.Node, answer.Over, answer.New, args.Usage,
+                    args.NeedKeyValidation, args.CanDropNode, args.WantOver, args.Carried, CtrlHeld);
+  return answer;
 }
 
 bool TFormZevarinthalMain::MediaCanDropOver(ThxPresentationType First, ThxPresentationType TargetType,
@@ -256,28 +348,234 @@ bool TFormZevarinthalMain::ThemeFitsPresentationType(ThxPresentationType TargetT
 
 // ---- Drags and drops --------------------------------------------------------------
 
+namespace {
+
+// The editor and its gutter paint nothing while a drop changes the text;
+// both are repainted once at the end.
+class TOutlinePaintLock {
+ public:
+  explicit TOutlinePaintLock(ThxOutlineEdit& Edit) {
+    for (ThxWinControl* control : {static_cast<ThxWinControl*>(&Edit), static_cast<ThxWinControl*>(Edit.Gutter())})
+      if (QWidget* widget = control ? control->Widget() : nullptr)
+        if (widget->updatesEnabled()) {
+          widget->setUpdatesEnabled(false);
+          FHeld.emplace_back(widget);
+        }
+  }
+  ~TOutlinePaintLock() {
+    for (const QPointer<QWidget>& widget : FHeld)
+      if (widget) {
+        widget->setUpdatesEnabled(true);
+        widget->update();
+      }
+  }
+
+ private:
+  std::vector<QPointer<QWidget>> FHeld;
+};
+
+ThxPresentationTypes TypeBits(const std::vector<ThxPresentationType>& Types) {
+  ThxPresentationTypes bits = 0;
+  for (ThxPresentationType t : Types) bits |= PresentationTypeBit(t);
+  return bits;
+}
+
+}  // namespace
+
+ThxDropSource TFormZevarinthalMain::DropSourceOf(ThxComponent* Source, int64_t DstPresRowID) {
+  ThxDropSource source;
+  if (!Source) return source;
+  if (auto* display = dynamic_cast<ThxPresentationWin*>(Source)) {
+    source.Kind = dskDisplay;
+    source.HasPresentation = display->ShowController() && display->ShowController()->GetCurrentPresentation();
+  } else if (Source == MediaSelector && MediaSelector) {
+    source = {dskMedia, MediaSelector->DragUsageType(), MediaSelector->SelectedCount() == 1,
+              TypeBits(MediaSelector->SelectedTypes())};
+  } else if (Source == SongSelector && SongSelector) {
+    source.Kind = dskSong;
+  } else if (Source == ScriptureSelector && ScriptureSelector) {
+    source.Kind = dskScripture;
+  } else if (Source == PresentationSelector && PresentationSelector) {
+    source = {dskPresentation, mutAutomatic, PresentationSelector->SelectedCount() == 1,
+              TypeBits(PresentationSelector->SelectedTypes())};
+  } else if ((Source == ThemeSelector && ThemeSelector) || (Source == FPopupThemeSelector && FPopupThemeSelector)) {
+    auto* themes = static_cast<ThxPresentationSelector*>(Source);
+    source = {dskTheme, mutAutomatic, themes->SelectedCount() == 1, TypeBits(themes->SelectedTypes())};
+  } else if (Source == ScheduleSelector && ScheduleSelector) {
+    source.Kind = dskSchedule;
+    source.Types = ScheduleSelector->GetSelectedTypes(DstPresRowID, source.CanDropNode, source.NeedKeyValidation);
+  }
+  return source;
+}
+
 void TFormZevarinthalMain::ScheduleSelectorDragOverEx(ThxComponent* Source, int Index, bool& AcceptNew,
                                                       bool& AcceptOver, bool& AcceptNode) {
-  AcceptNew = AcceptOver = AcceptNode = false;
-  // A shown presentation is only ever added as a new item.
-  if (dynamic_cast<ThxPresentationWin*>(Source)) {
-    AcceptNew = true;
-    return;
+  ThxPresentationType type = ptNone;
+  bool interactive = true;
+  int64_t presRowID = 0, slideRowID = 0;
+  const ThxDataSourceSchedule* rows = ScheduleSelector->DataSourceSchedule();
+  if (rows && rows->Active() && ScheduleSelector->Count() > 0 &&
+      !ScheduleSelector->GetScheduleInfo(Index, type, presRowID, slideRowID, interactive)) {
+    type = ptNone;
+    interactive = true;
+    presRowID = 0;
   }
-  // The library lists, the theme popup and the strip are not held by the
-  // form, and the list's own rows need its selected-types query, which the
-  // list does not have: every such drag is refused.
-  LogOnce("main-schedule-drag",
-          "Main window: dragging into the schedule list is only offered from a presentation "
-          "view in this build; other sources are refused");
+  const ThxDropAnswer answer =
+      DropAcceptance(DropSourceOf(Source, presRowID), dtSchedule, type, interactive, CtrlKeyHeld());
+  AcceptNew = answer.New;
+  AcceptOver = answer.Over;
+  AcceptNode = answer.Node;
 }
 
 void TFormZevarinthalMain::ScheduleSelectorDragDrop(ThxComponent* Source) {
   if (!ScheduleSelector->Active() && !ScheduleSelector->CreateNewSchedule()) return;
-  if (dynamic_cast<ThxPresentationWin*>(Source) && ScheduleSelector->DropNew())
-    LogOnce("main-schedule-add-presentation",
-            "Main window: adding a shown presentation to the schedule is not part of this build; skipped");
+  const int index = ScheduleSelector->DragIndex();
+  const bool newOrNode = ScheduleSelector->DropNew() || ScheduleSelector->DropNode();
+  if (auto* display = dynamic_cast<ThxPresentationWin*>(Source)) {
+    ThxPresentation* shown =
+        display->ShowController() ? display->ShowController()->GetCurrentPresentation() : nullptr;
+    if (shown && ScheduleSelector->DropNew()) ScheduleSelector->AddPresentation(shown, index);
+  } else if (Source == ScheduleSelector) {
+    if (newOrNode || ScheduleSelector->DropOver()) ScheduleSelector->MoveSelectedItems(index);
+  } else if (Source == MediaSelector) {
+    AddListToSchedule(Source, index);
+  } else if (Source == SongSelector || Source == ScriptureSelector || Source == PresentationSelector) {
+    if (newOrNode) AddListToSchedule(Source, index);
+  } else if (Source == ThemeSelector || (FPopupThemeSelector && Source == FPopupThemeSelector)) {
+    // The theme goes to the item under the mouse.
+    if (ScheduleSelector->DropOver()) AddListToSchedule(Source, index);
+  }
   if (ScheduleSelector->CanFocus()) ScheduleSelector->SetFocus();
+}
+
+// ---- The strip ----------------------------------------------------------------------
+
+void TFormZevarinthalMain::ContiguousSelectorDragOverEx(TFrame_ContiguousSelector& Strip, ThxBaseSelector* Sender,
+                                                        ThxComponent* Source, int Index, bool& AcceptNew,
+                                                        bool& AcceptOver, bool& AcceptNode) {
+  const ThxDataSourceSchedule* rows = ScheduleSelector->DataSourceSchedule();
+  if (!rows || !rows->Active() || ScheduleSelector->Count() == 0) return;
+  auto* list = dynamic_cast<ThxSlideSelectorSchedule*>(Sender);
+  if (Sender && !list) return;
+  const int64_t presRowID = list ? list->PresRowID() : 0;
+  ThxPresentationType type = ptNone;
+  bool interactive = true;
+  int64_t slideRowID = 0;
+  if (!ScheduleSelector->GetScheduleInfo(presRowID, Index, type, slideRowID, interactive)) {
+    type = ptNone;
+    interactive = true;
+  }
+  ThxDropSource source;
+  if (auto* dragged = dynamic_cast<ThxSlideSelectorSchedule*>(Source)) {
+    source.Kind = dskStrip;
+    source.Types = Strip.GetSelectedTypes(dragged, source.CanDropNode, source.NeedKeyValidation, presRowID);
+  } else {
+    source = DropSourceOf(Source, presRowID);
+  }
+  const ThxDropAnswer answer = DropAcceptance(source, dtStrip, type, interactive, CtrlKeyHeld());
+  AcceptNew = answer.New;
+  AcceptOver = answer.Over;
+  AcceptNode = answer.Node;
+}
+
+void TFormZevarinthalMain::ContiguousSelectorDragDrop() {
+  if (FGoLiveContext == glcSchedule && FWantGoLiveContext != glcSchedule) FWantGoLiveContext = glcSchedule;
+}
+
+void TFormZevarinthalMain::ContiguousSelectorExit(TFrame_ContiguousSelector& Strip) {
+  Strip.SetNextIndicator(niNone);
+  Strip.SetSoftAdvance(0);
+}
+
+// ---- The ledgers ------------------------------------------------------------------
+
+void TFormZevarinthalMain::Frame_OutlineViewOutlineEditDragOverEx(ThxOutlineEdit* Sender, bool Live,
+                                                                  ThxComponent* Source, int Index, bool& AcceptNew,
+                                                                  bool& AcceptOver) {
+  AcceptNew = AcceptOver = false;
+  if (!Sender || (Live && InterfaceMode() != imStacked)) return;
+  ThxPresentation* shown = Sender->Presentation();
+  const ThxPresentationType type = shown ? shown->PresentationType() : ptNone;
+  bool interactive = false;
+  if (shown && Index >= 0 && Index < shown->SlideCount())
+    if (ThxSlide* slide = shown->Slides(Index)) interactive = slide->Interactive();
+  ThxDropSource source;
+  if (Source == Sender || (Sender->Gutter() && Source == Sender->Gutter()))
+    source.Kind = dskLedger;
+  else
+    source = DropSourceOf(Source, 0);
+  // The libraries' own items go into a ledger only while it shows a
+  // schedule item.
+  const bool library = source.Kind == dskSong || source.Kind == dskScripture || source.Kind == dskPresentation;
+  if (source.Kind == dskSchedule || (library && FGoLiveContext != glcSchedule)) return;
+  const ThxDropAnswer answer = DropAcceptance(source, dtLedger, type, interactive, CtrlKeyHeld());
+  AcceptNew = answer.New;
+  AcceptOver = answer.Over;
+}
+
+void TFormZevarinthalMain::Frame_OutlineViewOutlineEditDragDrop(ThxOutlineEdit* Sender, bool Live,
+                                                                ThxComponent* Source) {
+  if (!Sender || (Live && InterfaceMode() != imStacked)) return;
+  {
+    TOutlinePaintLock paintLock(*Sender);
+    const int index = Sender->DragIndex();
+    const bool dropNew = Sender->DropNew();
+    if (Source == MediaSelector && MediaSelector)
+      Sender->AddMedia(MediaSelector, index);
+    else if ((Source == ThemeSelector && ThemeSelector) || (FPopupThemeSelector && Source == FPopupThemeSelector))
+      Sender->AddTheme(static_cast<ThxPresentationSelector*>(Source), index);
+    else if (Source == Sender && dropNew)
+      Sender->MoveSelectedItems(index);
+    else if (dropNew && Source == SongSelector && SongSelector)
+      Sender->AddSongsFromSelector(SongSelector, index);
+    else if (dropNew && Source == ScriptureSelector && ScriptureSelector)
+      Sender->AddScripture(ScriptureSelector, index, FLiveGlobalTheme.get());
+    else if (dropNew && Source == PresentationSelector && PresentationSelector)
+      Sender->AddPresentationFromSelector(PresentationSelector, index);
+  }
+  Sender->ClearDragStuff();
+  if (Sender->CanFocus()) Sender->SetFocus();
+  if (FGoLiveContext == glcSchedule) FWantGoLiveContext = glcSchedule;
+}
+
+// ---- Themes dropped on the resource preview ---------------------------------------
+
+bool TFormZevarinthalMain::PreviewThemeFits(ThxComponent* Source) {
+  auto* themes = dynamic_cast<ThxPresentationSelector*>(Source);
+  if (!themes || !Frame_ResourcePreview || (themes != ThemeSelector && themes != FPopupThemeSelector)) return false;
+  ThxPresentation* shown = Frame_ResourcePreview->CurrentPresentation();
+  if (!shown || themes->SelectedTypes().empty()) return false;
+  return ThemeFitsPresentationType(shown->PresentationType(), themes->SelectedTypes().front());
+}
+
+void TFormZevarinthalMain::PreviewThemeDragOver(ThxComponent* Source, bool& Accept) {
+  Accept = PreviewThemeFits(Source);
+  if (Accept)
+    Frame_ResourcePreview->ShowDragHighlight();
+  else if (Frame_ResourcePreview)
+    Frame_ResourcePreview->HideDragHighlight();
+}
+
+void TFormZevarinthalMain::PreviewThemeDrop(ThxComponent* Source) {
+  if (!Frame_ResourcePreview) return;
+  Frame_ResourcePreview->HideDragHighlight();
+  if (!PreviewThemeFits(Source)) return;
+  if (!OnPreviewThemeDrop || !OnPreviewThemeDrop(static_cast<ThxPresentationSelector*>(Source)))
+    LogOnce("main-preview-theme-drop",
+            "Main window: a theme dropped on the resource preview needs the preview slide list or ledger; "
+            "none is shown, and the theme was not added");
+}
+
+void TFormZevarinthalMain::BindResourcePreviewDrops() {
+  if (!Frame_ResourcePreview) return;
+  std::vector<ThxControl*> targets{Frame_ResourcePreview};
+  for (int i = 0; i < Frame_ResourcePreview->ControlCount(); ++i) targets.push_back(Frame_ResourcePreview->Controls(i));
+  for (ThxControl* target : targets) {
+    target->OnDragOver = [this](ThxControl*, ThxComponent* Source, int, int, int, bool& Accept) {
+      PreviewThemeDragOver(Source, Accept);
+    };
+    target->OnDragDrop = [this](ThxControl*, ThxComponent* Source, int, int) { PreviewThemeDrop(Source); };
+  }
 }
 
 // ---- Keys, mouse and selection ----------------------------------------------------

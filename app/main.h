@@ -78,6 +78,9 @@ class ThxSQLDB;
 class TForm_LiveOutput;
 class TForm_Options;
 class TFrame_AlertsList2;
+// The schedule file side's drop targets.
+class TFrame_ContiguousSelector;
+class ThxOutlineEdit;
 class ThxButton;
 class ThxToolBar;
 class ThxReport;
@@ -340,6 +343,38 @@ struct ThxOnlineItemMenuState {
 };
 // Type "song" or "media"; Status 0 not in the library, 1 or 2 imported.
 ThxOnlineItemMenuState OnlineItemMenuState(int RecordCount, const std::u16string& Type, int Status);
+
+// ---- A drag source as the drop rule sees it: its kind, and what its
+// selection carries. The media list gives its usage type; the media,
+// presentation and theme lists their selected types; the schedule list and
+// the strip the answer of their selected-types query (types, key
+// validation, node) for the item under the mouse; a display control
+// whether it shows a presentation.
+enum ThxDropSourceKind : uint8_t {
+  dskNone,
+  dskMedia,
+  dskSong,
+  dskScripture,
+  dskPresentation,
+  dskTheme,     // the theme list or the theme popup's list
+  dskSchedule,  // the schedule list itself
+  dskStrip,     // a slide list of the contiguous strip
+  dskDisplay,   // a presentation display control
+  dskLedger,    // a ledger's editor or the preview ledger's gutter
+};
+struct ThxDropSource {
+  ThxDropSourceKind Kind = dskNone;
+  ThxMediaUsageType Usage = mutAutomatic;
+  bool OneSelected = false;
+  ThxPresentationTypes Types = 0;
+  bool NeedKeyValidation = false, CanDropNode = false;
+  bool HasPresentation = false;
+};
+// The control the drop is over.
+enum ThxDropTarget : uint8_t { dtSchedule, dtStrip, dtSlideList, dtLedger };
+struct ThxDropAnswer {
+  bool New = false, Over = false, Node = false;
+};
 
 // The caption of a recent-schedules entry: every "&" doubled; and back.
 std::u16string RecentScheduleCaption(const std::u16string& FileName);
@@ -614,6 +649,20 @@ class TFormZevarinthalMain : public TzvMain,
   static void GetSlideListDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive, bool& AcceptOver,
                                          bool& AcceptNew, ThxMediaUsageType Usage, bool WantOver,
                                          ThxPresentationTypes Carried);
+  // The same with the Ctrl key's state given.
+  static void GetDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive, bool& AcceptNode,
+                                bool& AcceptOver, bool& AcceptNew, ThxMediaUsageType Usage, bool NeedKeyValidation,
+                                bool CanDropNode, bool WantOver, ThxPresentationTypes Carried, bool CtrlHeld);
+  // The rule with each drag source's arguments, for the target Target of
+  // TargetType under the mouse: what the schedule list, the strip, a
+  // slide list and a ledger accept. A source the target does not take
+  // (or none) is refused.
+  static ThxDropAnswer DropAcceptance(const ThxDropSource& Source, ThxDropTarget Target,
+                                      ThxPresentationType TargetType, bool TargetInteractive, bool CtrlHeld);
+  // The source Source is for the drop rule (its kind and its selection);
+  // DstPresRowID is the item under the mouse, for the schedule's and the
+  // strip's own rows.
+  ThxDropSource DropSourceOf(ThxComponent* Source, int64_t DstPresRowID);
   static bool MediaCanDropOver(ThxPresentationType First, ThxPresentationType TargetType, bool TargetInteractive,
                                ThxMediaUsageType Usage);
   static bool ThemeFitsPresentationType(ThxPresentationType TargetType, ThxPresentationType ThemeType);
@@ -630,6 +679,32 @@ class TFormZevarinthalMain : public TzvMain,
   void ScheduleSelectorDragOverEx(ThxComponent* Source, int Index, bool& AcceptNew, bool& AcceptOver,
                                   bool& AcceptNode);
   void ScheduleSelectorDragDrop(ThxComponent* Source);
+  // The strip's drag-over (Sender: the strip's slide list under the mouse,
+  // or none), drop and exit; the strip binds them when it is made.
+  void ContiguousSelectorDragOverEx(TFrame_ContiguousSelector& Strip, ThxBaseSelector* Sender,
+                                    ThxComponent* Source, int Index, bool& AcceptNew, bool& AcceptOver,
+                                    bool& AcceptNode);
+  void ContiguousSelectorDragDrop();
+  void ContiguousSelectorExit(TFrame_ContiguousSelector& Strip);
+  // A ledger's drag-over and drop (Live: the live column's ledger, which
+  // takes drops only in the stacked mode); the ledgers bind them.
+  void Frame_OutlineViewOutlineEditDragOverEx(ThxOutlineEdit* Sender, bool Live, ThxComponent* Source, int Index,
+                                              bool& AcceptNew, bool& AcceptOver);
+  void Frame_OutlineViewOutlineEditDragDrop(ThxOutlineEdit* Sender, bool Live, ThxComponent* Source);
+  // A theme over the resource preview: taken when it fits the shown
+  // presentation; the preview's highlight follows. The drop hands the
+  // theme to OnPreviewThemeDrop (the preview slide list or ledger, when
+  // shown; true when one took it).
+  bool PreviewThemeFits(ThxComponent* Source);
+  void PreviewThemeDragOver(ThxComponent* Source, bool& Accept);
+  void PreviewThemeDrop(ThxComponent* Source);
+  std::function<bool(ThxPresentationSelector* Themes)> OnPreviewThemeDrop;
+  // The theme popup's list, a drag source as the theme list is (none
+  // while no popup was made).
+  ThxPresentationSelector* FPopupThemeSelector = nullptr;
+  // Library selections dropped on the schedule at Index, by the schedule
+  // list's drop flags (main.Resources.Actions.cpp).
+  void AddListToSchedule(ThxComponent* Source, int Index);
   void ScheduleSelectorZoomChange() { UpdateScheduleViewSizerIcon(); }
   // The schedule's preview: deferred while a key is held in the list.
   void SchedulePreviewChanged();
@@ -1248,6 +1323,7 @@ class TFormZevarinthalMain : public TzvMain,
   std::unique_ptr<IzvItemListView> FScheduleListView;
   // ---- Schedule file side
   void BindScheduleFileActions();
+  void BindResourcePreviewDrops();
   void ScheduleSaved(bool Written, const std::string& FileName);
   TScheduleSaveInfo FLastScheduleSave;
   TSchedulePreviewInfo FLastSchedulePreview;
