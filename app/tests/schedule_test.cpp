@@ -464,6 +464,34 @@ TEST_F(MainSchedule, DragsOverTheListAskTheRuleForTheItemUnderTheMouse) {
   EXPECT_FALSE(added || over || node);
 }
 
+TEST_F(MainSchedule, TheFileActionsFollowTheOpenAndModifiedSchedule) {
+  ThxMainActions& a = Form->Actions();
+  const auto enabled = [&](const char16_t* Name) { return a[Name]->isEnabled(); };
+  EXPECT_FALSE(enabled(u"Action_ScheduleSave"));
+  EXPECT_FALSE(enabled(u"Action_ScheduleSaveAs"));
+  EXPECT_FALSE(enabled(u"Action_ScheduleClose"));
+  ASSERT_TRUE(List->CreateNewSchedule());
+  EXPECT_FALSE(enabled(u"Action_ScheduleSave"));
+  EXPECT_TRUE(enabled(u"Action_ScheduleSaveAs"));
+  EXPECT_TRUE(enabled(u"Action_ScheduleClose"));
+  List->SetModified(true);
+  EXPECT_TRUE(enabled(u"Action_ScheduleSave"));
+  // Saving an untitled schedule asks for a name; cancelled, nothing changes.
+  EXPECT_FALSE(Form->ScheduleSaveExecute());
+  ASSERT_EQ(FFiles->Requests().size(), 1u);
+  EXPECT_EQ(FFiles->Requests()[0].Title, u"Save Zevarinthal Schedule");
+  EXPECT_EQ(FFiles->Requests()[0].Filter, u"Zevarinthal Schedule|*.zvsx");
+  EXPECT_EQ(FFiles->Requests()[0].DefaultExt, "zvsx");
+  EXPECT_TRUE(List->Modified());
+  // Closed with No: every file action but the new ones goes off.
+  FDialog->Answer(mrNo);
+  EXPECT_TRUE(Form->ScheduleCloseExecute());
+  EXPECT_FALSE(enabled(u"Action_ScheduleSave"));
+  EXPECT_FALSE(enabled(u"Action_ScheduleSaveAs"));
+  EXPECT_FALSE(enabled(u"Action_ScheduleClose"));
+  EXPECT_EQ(Form->GoLiveContext(), glcResource);
+}
+
 struct CloseCase {
   const char* Name;
   TModalResult Answer;
