@@ -23,6 +23,7 @@
 #include "ZV.Options.h"
 #include "ZV.PresentationsShared.h"
 #include "ZVctrl.PresentationWin.VCL.h"
+#include "ZV.PresentationsLoader.h"
 #include "ZV.ShowControllerPainting.h"
 #include "ZVctrl.FileSelector.VCL.h"
 #include "ZVctrl.OutlineEdit.VCL.h"
@@ -536,6 +537,76 @@ void TFormZevarinthalMain::Frame_OutlineViewOutlineEditDragDrop(ThxOutlineEdit* 
   Sender->ClearDragStuff();
   if (Sender->CanFocus()) Sender->SetFocus();
   if (FGoLiveContext == glcSchedule) FWantGoLiveContext = glcSchedule;
+}
+
+// The ledgers' own events: the live ledger moves the live slide (or
+// previews its item when more than one slide is selected), the preview
+// ledger moves the resource preview's slide; an edit in either goes back
+// to the schedule while the schedule is the go-live context.
+void TFormZevarinthalMain::Frame_LiveOutlineViewOutlineEditActiveSlideChange(ThxOutlineEdit& Ledger) {
+  if (FLockSlideSelector_LiveSelChange > 0 || !Ledger.Focused()) return;
+  ThxPresentation* shown = Ledger.Presentation();
+  if (!shown) return;
+  if (Ledger.SelectedCount() != 1) {
+    GoLivePresentation(shown, false, false, true);
+    return;
+  }
+  ThxSlide* slide = nullptr;
+  bool same = false;
+  if (ThxPaintedShowController* live = LiveController()) {
+    ThxScopedModelLock<ThxShowController> lock(live);
+    ThxPresentation* livePres = live->GetCurrentPresentation();
+    same = livePres && ThxPresentationsLoader::PresentationToHash(livePres) ==
+                           ThxPresentationsLoader::PresentationToHash(shown);
+    const int index = Ledger.ActiveSlideIndex();
+    if (same && index >= 0 && index < livePres->SlideCount()) slide = livePres->Slides(index);
+  }
+  if (!same)
+    GoLivePresentation(shown, false, false, false);
+  else if (slide)
+    GoLiveSlide(slide);
+}
+
+void TFormZevarinthalMain::Frame_LiveOutlineViewOutlineEditDBLClick(ThxOutlineEdit& Ledger) {
+  if (Ledger.SelectedCount() > 0) ClearLiveSwitches();
+}
+
+void TFormZevarinthalMain::Frame_LiveOutlineViewOutlineEditKeyDown(uint16_t& Key, TShiftState Shift) {
+  if (LiveSlideKeyDown(Key, Shift)) Key = 0;
+}
+
+void TFormZevarinthalMain::Frame_LiveOutlineViewOutlineEditShowChanged(ThxOutlineEdit& Ledger) {
+  if (!Ledger.Focused() || FGoLiveContext != glcSchedule || InterfaceMode() != imStacked) return;
+  if (ThxPresentation* edited = Ledger.Presentation()) ScheduleSelector->UpdatePresentationSelected(edited);
+}
+
+void TFormZevarinthalMain::Frame_PrevOutlineViewOutlineEditActiveSlideChange(ThxOutlineEdit& Ledger) {
+  if (!Ledger.Focused() || !Frame_ResourcePreview) return;
+  ThxPresentation* shown = Frame_ResourcePreview->CurrentPresentation();
+  const int index = Ledger.ActiveSlideIndex();
+  if (!shown || index < 0 || index >= shown->SlideCount()) return;
+  if (ThxSlide* slide = shown->Slides(index); slide && Frame_ResourcePreview->CurrentSlide() != slide)
+    Frame_ResourcePreview->SetCurrentSlide(slide);
+}
+
+void TFormZevarinthalMain::Frame_PrevOutlineViewOutlineEditShowChanged(ThxOutlineEdit& Ledger) {
+  ThxPresentation* edited = Ledger.Presentation();
+  if (!Ledger.Focused() || !edited) return;
+  if (FGoLiveContext == glcSchedule) {
+    ScheduleSelector->UpdatePresentationSelected(edited);
+    ScheduleSelector->SetModified(true);
+  }
+  if (InterfaceMode() == imSideBySide && Frame_ResourcePreview) Frame_ResourcePreview->LoadPresentation(edited);
+}
+
+void TFormZevarinthalMain::Frame_SearchLocateBarScriptureButton_SyncClick() {
+  SyncScriptureToRange(FLiveScriptureRangeID);
+}
+
+void TFormZevarinthalMain::Frame_WebBrowserButton_CloseClick() {
+  Actions()[u"Action_Store"]->setChecked(false);
+  Actions()[u"Action_Web"]->setChecked(false);
+  ShowWebPanel();
 }
 
 // ---- Themes dropped on the resource preview ---------------------------------------

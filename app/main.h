@@ -691,6 +691,18 @@ class TFormZevarinthalMain : public TzvMain,
   void Frame_OutlineViewOutlineEditDragOverEx(ThxOutlineEdit* Sender, bool Live, ThxComponent* Source, int Index,
                                               bool& AcceptNew, bool& AcceptOver);
   void Frame_OutlineViewOutlineEditDragDrop(ThxOutlineEdit* Sender, bool Live, ThxComponent* Source);
+  // The ledgers' other events, bound with them: the live ledger's slide
+  // change, double click, keys and edits, the preview ledger's slide
+  // change and edits.
+  void Frame_LiveOutlineViewOutlineEditActiveSlideChange(ThxOutlineEdit& Ledger);
+  void Frame_LiveOutlineViewOutlineEditDBLClick(ThxOutlineEdit& Ledger);
+  void Frame_LiveOutlineViewOutlineEditKeyDown(uint16_t& Key, TShiftState Shift);
+  void Frame_LiveOutlineViewOutlineEditShowChanged(ThxOutlineEdit& Ledger);
+  void Frame_PrevOutlineViewOutlineEditActiveSlideChange(ThxOutlineEdit& Ledger);
+  void Frame_PrevOutlineViewOutlineEditShowChanged(ThxOutlineEdit& Ledger);
+  // The scripture search bar's Sync button and the web panel's Close.
+  void Frame_SearchLocateBarScriptureButton_SyncClick();
+  void Frame_WebBrowserButton_CloseClick();
   // A theme over the resource preview: taken when it fits the shown
   // presentation; the preview's highlight follows. The drop hands the
   // theme to OnPreviewThemeDrop (the preview slide list or ledger, when

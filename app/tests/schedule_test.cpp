@@ -24,6 +24,8 @@
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ScheduleTestList.h"
+#include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
 #include "ZVctrl.SongSelector.VCL.h"
 #include "Zevarinthal.h"
@@ -462,6 +464,29 @@ TEST_F(MainSchedule, DragsOverTheListAskTheRuleForTheItemUnderTheMouse) {
   ThxPanel stranger(nullptr);
   Form->ScheduleSelectorDragOverEx(&stranger, 2, added, over, node);
   EXPECT_FALSE(added || over || node);
+}
+
+// A library song goes into a ledger only while the schedule is the go-live
+// context; the live ledger takes nothing outside the stacked mode; a
+// ledger's own rows move within it; a theme over an empty resource preview
+// is refused.
+TEST_F(MainSchedule, LedgerAndPreviewDragsFollowTheContextTheModeAndTheShownItem) {
+  ThxOutlineEdit ledger(nullptr);
+  bool added = true, over = true;
+  Form->SetGoLiveContext(glcResource);
+  Form->Frame_OutlineViewOutlineEditDragOverEx(&ledger, false, Form->SongSelector, 0, added, over);
+  EXPECT_FALSE(added || over);
+  added = over = false;
+  Form->Frame_OutlineViewOutlineEditDragOverEx(&ledger, false, &ledger, 0, added, over);
+  EXPECT_TRUE(added);
+  Form->SetStoredInterfaceMode(imSideBySide);
+  Form->Frame_OutlineViewOutlineEditDragOverEx(&ledger, true, &ledger, 0, added, over);
+  EXPECT_FALSE(added || over);
+  bool accept = true;
+  Form->PreviewThemeDragOver(Form->ThemeSelector, accept);
+  EXPECT_FALSE(accept);
+  Form->PreviewThemeDragOver(Form->SongSelector, accept);
+  EXPECT_FALSE(accept);
 }
 
 TEST_F(MainSchedule, TheFileActionsFollowTheOpenAndModifiedSchedule) {
