@@ -293,7 +293,7 @@ ThxDropAnswer TFormZevarinthalMain::DropAcceptance(const ThxDropSource& Source, 
                                                    bool CtrlHeld) {
   ThxDropAnswer answer;
   // A shown presentation is only ever added as a new item; a display
-  // control that shows none has nothing to add. A ledger's own rows move
+  // control that shows none (its empty black screen) has nothing to add. A ledger's own rows move
   // within it.
   if (Source.Kind == dskDisplay) {
     answer.New = Source.HasPresentation;
@@ -388,7 +388,10 @@ ThxDropSource TFormZevarinthalMain::DropSourceOf(ThxComponent* Source, int64_t D
   if (!Source) return source;
   if (auto* display = dynamic_cast<ThxPresentationWin*>(Source)) {
     source.Kind = dskDisplay;
-    source.HasPresentation = display->ShowController() && display->ShowController()->GetCurrentPresentation();
+    if (ThxPaintedShowController* controller = display->ShowController()) {
+      ThxScopedModelLock<ThxShowController> lock(controller);
+      source.HasPresentation = !IsEmptyBlackPresentation(controller->GetCurrentPresentation());
+    }
   } else if (Source == MediaSelector && MediaSelector) {
     source = {dskMedia, MediaSelector->DragUsageType(), MediaSelector->SelectedCount() == 1,
               TypeBits(MediaSelector->SelectedTypes())};
@@ -433,9 +436,13 @@ void TFormZevarinthalMain::ScheduleSelectorDragDrop(ThxComponent* Source) {
   const int index = ScheduleSelector->DragIndex();
   const bool newOrNode = ScheduleSelector->DropNew() || ScheduleSelector->DropNode();
   if (auto* display = dynamic_cast<ThxPresentationWin*>(Source)) {
-    ThxPresentation* shown =
-        display->ShowController() ? display->ShowController()->GetCurrentPresentation() : nullptr;
-    if (shown && ScheduleSelector->DropNew()) ScheduleSelector->AddPresentation(shown, index);
+    // The shown presentation is read under its controller's lock: the
+    // output's threads work on it.
+    if (ThxPaintedShowController* controller = display->ShowController(); controller && ScheduleSelector->DropNew()) {
+      ThxScopedModelLock<ThxShowController> lock(controller);
+      if (ThxPresentation* shown = controller->GetCurrentPresentation(); !IsEmptyBlackPresentation(shown))
+        ScheduleSelector->AddPresentation(shown, index);
+    }
   } else if (Source == ScheduleSelector) {
     if (newOrNode || ScheduleSelector->DropOver()) ScheduleSelector->MoveSelectedItems(index);
   } else if (Source == MediaSelector) {

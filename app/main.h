@@ -585,6 +585,9 @@ class TFormZevarinthalMain : public TzvMain,
   // A ptPresentation "EMPTYBLACK" with one empty slide on Controller,
   // carrying a copy of GlobalTheme when one is given.
   ThxPresentation* CreateEmptyBlackPresentation(ThxShowController* Controller, ThxPresentation* GlobalTheme);
+  // The empty black presentation a controller shows while no item is
+  // shown (null counts as well).
+  static bool IsEmptyBlackPresentation(const ThxPresentation* Presentation);
   void UpdateBlackPresentations();
   void UpdateLogoPresentations();
   // The live global theme and the live defaults to the lists that draw

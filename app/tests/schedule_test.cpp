@@ -27,6 +27,9 @@
 #include "ZVctrl.OutlineEdit.VCL.h"
 #include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVframe.LiveOutput.VCL.h"
+#include "ZVform.LiveOutput.VCL.h"
+#include "ZVctrl.PresentationWin.VCL.h"
 #include "ZVctrl.SongSelector.VCL.h"
 #include "Zevarinthal.h"
 #include "app_env.h"
@@ -464,6 +467,15 @@ TEST_F(MainSchedule, DragsOverTheListAskTheRuleForTheItemUnderTheMouse) {
   ThxPanel stranger(nullptr);
   Form->ScheduleSelectorDragOverEx(&stranger, 2, added, over, node);
   EXPECT_FALSE(added || over || node);
+  // The live output's display shows nothing yet: it has nothing to add.
+  TForm_LiveOutput* live = Form->FormLiveOutput();
+  ThxPresentationWin* display = live && live->Frame_LiveOutput ? live->Frame_LiveOutput->PresentationWin() : nullptr;
+  ASSERT_TRUE(display);
+  added = true;
+  Form->ScheduleSelectorDragOverEx(display, 2, added, over, node);
+  EXPECT_FALSE(added || over || node);
+  EXPECT_EQ(Form->DropSourceOf(display, 0).Kind, dskDisplay);
+  EXPECT_FALSE(Form->DropSourceOf(display, 0).HasPresentation);
 }
 
 // A library song goes into a ledger only while the schedule is the go-live

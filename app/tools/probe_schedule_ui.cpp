@@ -4,6 +4,15 @@
 //
 //   schedule-ui HOME PROFILE SCRIPT
 //
+// Lines: open FILE, new, add FILE (a media file, through the add-media
+// action), save, save-as FILE|- [--pack|--no-pack] [--replace yes|no],
+// close yes|no|cancel [FILE|- [--pack|--no-pack]] (the name Save As gets
+// when Yes asks for one; cancelled without), select ROW, keydown and
+// keyup [down|up|return] (a key in the schedule list). After each line:
+// title:, modified:, recent:, saved: (the last save that wrote: file,
+// packed or unpacked, count), live:, preview: (the schedule's last
+// preview: row, count).
+//
 // Message boxes and file dialogs are answered from the script: a line
 // queues the answers its action needs, every other box takes its default
 // answer, and each box shown is printed ("box: ..."). The script's lines
