@@ -164,7 +164,8 @@ class ScheduleUiProbe : public ::testing::Test {
 };
 
 TEST_F(ScheduleUiProbe, YesToTheCloseQuestionThenACancelledSaveAsKeepsTheScheduleOpen) {
-  const test::ProcessResult r = Run("new\nadd " + Image + "\nclose yes -\n");
+  const std::string closing = File("Closing");
+  const test::ProcessResult r = Run("new\nadd " + Image + "\nclose yes -\nclose yes " + closing + "\n");
   ASSERT_EQ(r.exit_code, 0) << r.err << r.out;
   EXPECT_NE(ReportAfter(r.out, "add " + Image).find("modified: true\n"), std::string::npos) << r.out;
   const std::string closed = ReportAfter(r.out, "close yes -");
@@ -174,6 +175,11 @@ TEST_F(ScheduleUiProbe, YesToTheCloseQuestionThenACancelledSaveAsKeepsTheSchedul
   EXPECT_NE(closed.find("title: Schedule - UNTITLED\n"), std::string::npos) << closed;
   EXPECT_NE(closed.find("modified: true\n"), std::string::npos) << closed;
   EXPECT_NE(closed.find("saved: none\n"), std::string::npos) << closed;
+  // Yes with a name: saved under it, then closed.
+  const std::string saved = ReportAfter(r.out, "close yes " + closing);
+  EXPECT_NE(saved.find("title: Schedule\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("saved: " + closing + ".zvsx"), std::string::npos) << saved;
+  EXPECT_NE(Listing(closing + ".zvsx").find("main.db"), std::string::npos);
 }
 
 TEST_F(ScheduleUiProbe, SaveAsAddsTheExtensionAndAsksBeforeReplacingANameItMade) {
