@@ -1,7 +1,10 @@
 // The main window's schedule list: the control in its panel, the answers to
-// its events (keys, mouse, selection, double click, open and modified
-// state, closing a modified schedule, drags and drops, the view size) and
-// the drop rule that the schedule list, the slide lists and the strip share.
+// its events (keys, mouse, selection, double click, drags and drops, the
+// view size), the drop rule that the schedule list, the strip, the slide
+// lists and the ledgers share with each drag source's arguments, the
+// strip's and the ledgers' drag handlers, the ledgers' own events and the
+// theme dropped on the resource preview. Opening, saving and closing are
+// in main.ScheduleFile.cpp.
 #include "main.h"
 
 #include "ZV.SlideThumbnailBuilder.h"

@@ -633,10 +633,11 @@ class TFormZevarinthalMain : public TzvMain,
   // answers to its events, and the one rule deciding what a dragged object
   // may do when dropped on the schedule list, a slide list or the strip.
   // Enter and a double click send the selected item live; a key held in
-  // the list defers the preview until it is released. Drag sources the
-  // form does not hold (the library lists, the theme popup, the strip) and
-  // the schedule list itself (its selected-types query is not built) are
-  // refused.
+  // the list defers the preview until it is released, as a mouse release
+  // or a lost focus does. Each drag source passes its own arguments to the
+  // rule (DropAcceptance); a source the target does not know is refused.
+  // The strip's and the ledgers' drag handlers and events are here for
+  // those controls to bind.
   ThxPanel* Panel_Schedule = nullptr;
   ThxLabel* Label_Schedule = nullptr;
   ThxScheduleSelector* ScheduleSelector = nullptr;
