@@ -38,6 +38,10 @@ void ReThemeUnderLock(ThxShowController* Controller, ThxPresentation* Presentati
 
 }  // namespace
 
+bool TFormZevarinthalMain::IsEmptyBlackPresentation(const ThxPresentation* Presentation) {
+  return !Presentation || Presentation->UID() == kEmptyBlackUID;
+}
+
 ThxPresentation* TFormZevarinthalMain::CreateEmptyBlackPresentation(ThxShowController* Controller,
                                                                     ThxPresentation* GlobalTheme) {
   ThxPresentation* presentation = Controller->CreatePresentation(ptPresentation);

@@ -92,13 +92,13 @@ class TScriptureSource : public IhxScheduleScriptureSource {
   ThxScriptureSelector& FList;
 };
 
+}  // namespace
+
 std::u16string ExtensionPatterns(const std::vector<std::u16string>& Extensions) {
   std::u16string patterns;
   for (const std::u16string& ext : Extensions) patterns += (patterns.empty() ? u"*" : u";*") + ext;
   return patterns;
 }
-
-}  // namespace
 
 std::u16string BuildMediaFilter() {
   const std::u16string video = ExtensionPatterns(VideoExtensions());
@@ -153,6 +153,24 @@ void TFormZevarinthalMain::AddSelectedToSchedule() {
     }
     default:
       break;
+  }
+}
+
+void TFormZevarinthalMain::AddListToSchedule(ThxComponent* Source, int Index) {
+  if (!ScheduleSelector) return;
+  if (Source == SongSelector && SongSelector) {
+    TSongSource source(*SongSelector, *ScheduleSelector);
+    ScheduleSelector->AddSongsFromSelector(source, Index);
+  } else if (Source == ScriptureSelector && ScriptureSelector) {
+    TScriptureSource source(*ScriptureSelector);
+    ScheduleSelector->AddScripturesFromSelector(source, Index);
+  } else if (Source == MediaSelector && MediaSelector) {
+    TMediaSource source(*MediaSelector);
+    ScheduleSelector->AddMediaFromSelector(source, Index);
+  } else if (auto* list = dynamic_cast<ThxPresentationSelector*>(Source);
+             list && (list == PresentationSelector || list == ThemeSelector || list == FPopupThemeSelector)) {
+    TPresentationSource source(*list);
+    ScheduleSelector->AddPresentationFromSelector(source, Index);
   }
 }
 

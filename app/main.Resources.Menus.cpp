@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "HX.Files.h"
 #include "HX.Strings.h"
 #include "ZV.MainServices.h"
 #include "HXctrl.LibrarySelector.VCL.h"
@@ -517,7 +518,9 @@ void TFormZevarinthalMain::LoadRecentSchedules() {
     ThxPropertySet* schedules = GlobalOptions().Schedules();
     for (int i = 0; i < kMaxRecentSchedules; ++i)
       if (const ThxPropertyValue* value = schedules->Field(Utf8ToUtf16(std::to_string(i))))
-        if (!value->AsString().empty()) files.push_back(value->AsString());
+        // A schedule gone since is not offered.
+        if (!value->AsString().empty() && FileExists(Utf16ToUtf8(value->AsString())))
+          files.push_back(value->AsString());
   } catch (const std::exception& e) {
     LogOnce("main-recent-read", std::string("Main window: recent schedules not read: ") + e.what());
     return;

@@ -199,6 +199,7 @@ void TFormZevarinthalMain::CreateResourceArea() {
   Frame_ResourcePreview->SetName(u"Frame_ResourcePreview");
   Frame_ResourcePreview->SetParent(previewPanel);
   Frame_ResourcePreview->SetAlign(alClient);
+  BindResourcePreviewDrops();
 
   // The tab buttons sit side by side on a plain bar: the buttons paint
   // their own faces over it.

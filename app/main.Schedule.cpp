@@ -1,7 +1,10 @@
 // The main window's schedule list: the control in its panel, the answers to
-// its events (keys, mouse, selection, double click, open and modified
-// state, closing a modified schedule, drags and drops, the view size) and
-// the drop rule that the schedule list, the slide lists and the strip share.
+// its events (keys, mouse, selection, double click, drags and drops, the
+// view size), the drop rule that the schedule list, the strip, the slide
+// lists and the ledgers share with each drag source's arguments, the
+// strip's and the ledgers' drag handlers, the ledgers' own events and the
+// theme dropped on the resource preview. Opening, saving and closing are
+// in main.ScheduleFile.cpp.
 #include "main.h"
 
 #include "ZV.SlideThumbnailBuilder.h"
@@ -9,6 +12,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
@@ -22,7 +26,18 @@
 #include "ZV.Options.h"
 #include "ZV.PresentationsShared.h"
 #include "ZVctrl.PresentationWin.VCL.h"
+#include "ZV.PresentationsLoader.h"
+#include "ZV.ShowControllerPainting.h"
+#include "ZVctrl.FileSelector.VCL.h"
+#include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVctrl.ScriptureSelector.VCL.h"
+#include "ZVctrl.SlideGutter.VCL.h"
+#include "ZVctrl.SlideSelectorSchedule.VCL.h"
+#include "ZVctrl.SongSelector.VCL.h"
+#include "ZVframe.ContiguousSelector.VCL.h"
+#include "ZVframe.PresentationPreview.VCL.h"
 
 namespace zv {
 
@@ -47,12 +62,6 @@ ThxPresentationType LowestType(ThxPresentationTypes Types) {
 }
 
 bool CtrlKeyHeld() { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); }
-
-std::string LowerFileExt(const std::u16string& FileName) {
-  std::string ext = ExtractFileExt(Utf16ToUtf8(FileName));
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return ext;
-}
 
 // What the views that ask "the schedule list" see of it.
 class TScheduleListView : public IzvItemListView {
@@ -161,6 +170,7 @@ void TFormZevarinthalMain::CreateScheduleSelector() {
   RegisterScheduleOpener([this](const std::u16string& FileName) { return OpenScheduleFile(FileName); });
   Label_Schedule->SetCaption(ScheduleCaption());
   UpdateScheduleViewSizerIcon();
+  BindScheduleFileActions();
 }
 
 void TFormZevarinthalMain::LoadScheduleSelectorSettings() {
@@ -205,25 +215,23 @@ void TFormZevarinthalMain::FreeScheduleSelector() {
   FScheduleListView.reset();
 }
 
-bool TFormZevarinthalMain::OpenScheduleFile(const std::u16string& FileName) {
-  const std::string ext = LowerFileExt(FileName);
-  if (!ScheduleSelector || (ext != ".zvsx" && ext != ".zvs")) return false;
-  // The list warns about a file it cannot open; the file was taken either
-  // way.
-  if (ScheduleSelector->OpenSchedule(Utf16ToUtf8(FileName)) && ScheduleSelector->CanFocus())
-    ScheduleSelector->SetFocus();
-  return true;
-}
-
 // ---- The drop rule ----------------------------------------------------------------
 
 void TFormZevarinthalMain::GetDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive,
                                              bool& AcceptNode, bool& AcceptOver, bool& AcceptNew,
                                              ThxMediaUsageType Usage, bool NeedKeyValidation,
                                              bool CanDropNode, bool WantOver, ThxPresentationTypes Carried) {
+  GetDropAcceptance(TargetType, TargetInteractive, AcceptNode, AcceptOver, AcceptNew, Usage, NeedKeyValidation,
+                    CanDropNode, WantOver, Carried, CtrlKeyHeld());
+}
+
+void TFormZevarinthalMain::GetDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive,
+                                             bool& AcceptNode, bool& AcceptOver, bool& AcceptNew,
+                                             ThxMediaUsageType Usage, bool NeedKeyValidation, bool CanDropNode,
+                                             bool WantOver, ThxPresentationTypes Carried, bool CtrlHeld) {
   AcceptNew = (Carried & kThemeTypes) == 0;
   if (TargetType == ptNone) return;
-  const bool allow = !(NeedKeyValidation && !CtrlKeyHeld());
+  const bool allow = !(NeedKeyValidation && !CtrlHeld);
   AcceptNode = CanDropNode && PresentationTypesAccepted(TargetType, Carried, allow);
   if (!WantOver || Carried == 0) return;
   AcceptOver = MediaCanDropOver(LowestType(Carried), TargetType, TargetInteractive, Usage);
@@ -237,6 +245,79 @@ void TFormZevarinthalMain::GetSlideListDropAcceptance(ThxPresentationType Target
   GetDropAcceptance(TargetType, TargetInteractive, node, AcceptOver, ruleNew, Usage, false, true, WantOver,
                     Carried);
   AcceptNew = node;
+}
+
+namespace {
+
+// The rule's arguments for one source: usage, key validation, node,
+// over, carried types.
+struct TDropArgs {
+  ThxMediaUsageType Usage;
+  bool NeedKeyValidation, CanDropNode, WantOver;
+  ThxPresentationTypes Carried;
+};
+
+// The arguments each list passes; false for a source the target does not
+// take through the rule.
+bool DropArgsOf(const ThxDropSource& Source, ThxDropTarget Target, TDropArgs& Args) {
+  switch (Source.Kind) {
+    case dskMedia:
+      Args = {Source.Usage, false, true, Source.OneSelected, Source.Types};
+      return true;
+    case dskSong:
+      Args = {mutAutomatic, true, true, false, PresentationTypeBit(ptSong)};
+      return true;
+    case dskScripture:
+      Args = {mutAutomatic, true, true, false, PresentationTypeBit(ptScripture)};
+      return true;
+    case dskPresentation:
+      Args = {mutAutomatic, true, true, false, Source.Types};
+      return true;
+    case dskTheme:
+      Args = {mutAutomatic, false, false, Source.OneSelected, Source.Types};
+      return true;
+    case dskSchedule:
+      if (Target != dtSchedule) return false;
+      Args = {mutAutomatic, Source.NeedKeyValidation, Source.CanDropNode, false, Source.Types};
+      return true;
+    case dskStrip:
+      if (Target != dtStrip) return false;
+      Args = {mutAutomatic, Source.NeedKeyValidation, Source.CanDropNode, false, Source.Types};
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+ThxDropAnswer TFormZevarinthalMain::DropAcceptance(const ThxDropSource& Source, ThxDropTarget Target,
+                                                   ThxPresentationType TargetType, bool TargetInteractive,
+                                                   bool CtrlHeld) {
+  ThxDropAnswer answer;
+  // A shown presentation is only ever added as a new item; a display
+  // control that shows none (its empty black screen) has nothing to add. A ledger's own rows move
+  // within it.
+  if (Source.Kind == dskDisplay) {
+    answer.New = Source.HasPresentation;
+    return answer;
+  }
+  if (Source.Kind == dskLedger) {
+    answer.New = Target == dtLedger;
+    return answer;
+  }
+  TDropArgs args{};
+  if (!DropArgsOf(Source, Target, args)) return answer;
+  if (Target == dtSlideList || Target == dtLedger) {
+    // The slide lists' rule: the node answer is their new acceptance.
+    bool ruleNew = false;
+    GetDropAcceptance(TargetType, TargetInteractive, answer.New, answer.Over, ruleNew, args.Usage, false, true,
+                      args.WantOver, args.Carried, CtrlHeld);
+    return answer;
+  }
+  GetDropAcceptance(TargetType, TargetInteractive, answer.Node, answer.Over, answer.New, args.Usage,
+                    args.NeedKeyValidation, args.CanDropNode, args.WantOver, args.Carried, CtrlHeld);
+  return answer;
 }
 
 bool TFormZevarinthalMain::MediaCanDropOver(ThxPresentationType First, ThxPresentationType TargetType,
@@ -271,28 +352,311 @@ bool TFormZevarinthalMain::ThemeFitsPresentationType(ThxPresentationType TargetT
 
 // ---- Drags and drops --------------------------------------------------------------
 
+namespace {
+
+// The editor and its gutter paint nothing while a drop changes the text;
+// both are repainted once at the end.
+class TOutlinePaintLock {
+ public:
+  explicit TOutlinePaintLock(ThxOutlineEdit& Edit) {
+    for (ThxWinControl* control : {static_cast<ThxWinControl*>(&Edit), static_cast<ThxWinControl*>(Edit.Gutter())})
+      if (QWidget* widget = control ? control->Widget() : nullptr)
+        if (widget->updatesEnabled()) {
+          widget->setUpdatesEnabled(false);
+          FHeld.emplace_back(widget);
+        }
+  }
+  ~TOutlinePaintLock() {
+    for (const QPointer<QWidget>& widget : FHeld)
+      if (widget) {
+        widget->setUpdatesEnabled(true);
+        widget->update();
+      }
+  }
+
+ private:
+  std::vector<QPointer<QWidget>> FHeld;
+};
+
+ThxPresentationTypes TypeBits(const std::vector<ThxPresentationType>& Types) {
+  ThxPresentationTypes bits = 0;
+  for (ThxPresentationType t : Types) bits |= PresentationTypeBit(t);
+  return bits;
+}
+
+}  // namespace
+
+ThxDropSource TFormZevarinthalMain::DropSourceOf(ThxComponent* Source, int64_t DstPresRowID) {
+  ThxDropSource source;
+  if (!Source) return source;
+  if (auto* display = dynamic_cast<ThxPresentationWin*>(Source)) {
+    source.Kind = dskDisplay;
+    if (ThxPaintedShowController* controller = display->ShowController()) {
+      ThxScopedModelLock<ThxShowController> lock(controller);
+      source.HasPresentation = !IsEmptyBlackPresentation(controller->GetCurrentPresentation());
+    }
+  } else if (Source == MediaSelector && MediaSelector) {
+    source = {dskMedia, MediaSelector->DragUsageType(), MediaSelector->SelectedCount() == 1,
+              TypeBits(MediaSelector->SelectedTypes())};
+  } else if (Source == SongSelector && SongSelector) {
+    source.Kind = dskSong;
+  } else if (Source == ScriptureSelector && ScriptureSelector) {
+    source.Kind = dskScripture;
+  } else if (Source == PresentationSelector && PresentationSelector) {
+    source = {dskPresentation, mutAutomatic, PresentationSelector->SelectedCount() == 1,
+              TypeBits(PresentationSelector->SelectedTypes())};
+  } else if ((Source == ThemeSelector && ThemeSelector) || (Source == FPopupThemeSelector && FPopupThemeSelector)) {
+    auto* themes = static_cast<ThxPresentationSelector*>(Source);
+    source = {dskTheme, mutAutomatic, themes->SelectedCount() == 1, TypeBits(themes->SelectedTypes())};
+  } else if (Source == ScheduleSelector && ScheduleSelector) {
+    source.Kind = dskSchedule;
+    source.Types = ScheduleSelector->GetSelectedTypes(DstPresRowID, source.CanDropNode, source.NeedKeyValidation);
+  }
+  return source;
+}
+
 void TFormZevarinthalMain::ScheduleSelectorDragOverEx(ThxComponent* Source, int Index, bool& AcceptNew,
                                                       bool& AcceptOver, bool& AcceptNode) {
-  AcceptNew = AcceptOver = AcceptNode = false;
-  // A shown presentation is only ever added as a new item.
-  if (dynamic_cast<ThxPresentationWin*>(Source)) {
-    AcceptNew = true;
-    return;
+  ThxPresentationType type = ptNone;
+  bool interactive = true;
+  int64_t presRowID = 0, slideRowID = 0;
+  const ThxDataSourceSchedule* rows = ScheduleSelector->DataSourceSchedule();
+  if (rows && rows->Active() && ScheduleSelector->Count() > 0 &&
+      !ScheduleSelector->GetScheduleInfo(Index, type, presRowID, slideRowID, interactive)) {
+    type = ptNone;
+    interactive = true;
+    presRowID = 0;
   }
-  // The library lists, the theme popup and the strip are not held by the
-  // form, and the list's own rows need its selected-types query, which the
-  // list does not have: every such drag is refused.
-  LogOnce("main-schedule-drag",
-          "Main window: dragging into the schedule list is only offered from a presentation "
-          "view in this build; other sources are refused");
+  const ThxDropAnswer answer =
+      DropAcceptance(DropSourceOf(Source, presRowID), dtSchedule, type, interactive, CtrlKeyHeld());
+  AcceptNew = answer.New;
+  AcceptOver = answer.Over;
+  AcceptNode = answer.Node;
 }
 
 void TFormZevarinthalMain::ScheduleSelectorDragDrop(ThxComponent* Source) {
   if (!ScheduleSelector->Active() && !ScheduleSelector->CreateNewSchedule()) return;
-  if (dynamic_cast<ThxPresentationWin*>(Source) && ScheduleSelector->DropNew())
-    LogOnce("main-schedule-add-presentation",
-            "Main window: adding a shown presentation to the schedule is not part of this build; skipped");
+  const int index = ScheduleSelector->DragIndex();
+  const bool newOrNode = ScheduleSelector->DropNew() || ScheduleSelector->DropNode();
+  if (auto* display = dynamic_cast<ThxPresentationWin*>(Source)) {
+    // The shown presentation is read under its controller's lock: the
+    // output's threads work on it.
+    if (ThxPaintedShowController* controller = display->ShowController(); controller && ScheduleSelector->DropNew()) {
+      ThxScopedModelLock<ThxShowController> lock(controller);
+      if (ThxPresentation* shown = controller->GetCurrentPresentation(); !IsEmptyBlackPresentation(shown))
+        ScheduleSelector->AddPresentation(shown, index);
+    }
+  } else if (Source == ScheduleSelector) {
+    if (newOrNode || ScheduleSelector->DropOver()) ScheduleSelector->MoveSelectedItems(index);
+  } else if (Source == MediaSelector) {
+    AddListToSchedule(Source, index);
+  } else if (Source == SongSelector || Source == ScriptureSelector || Source == PresentationSelector) {
+    if (newOrNode) AddListToSchedule(Source, index);
+  } else if (Source == ThemeSelector || (FPopupThemeSelector && Source == FPopupThemeSelector)) {
+    // The theme goes to the item under the mouse.
+    if (ScheduleSelector->DropOver()) AddListToSchedule(Source, index);
+  }
   if (ScheduleSelector->CanFocus()) ScheduleSelector->SetFocus();
+}
+
+// ---- The strip ----------------------------------------------------------------------
+
+void TFormZevarinthalMain::ContiguousSelectorDragOverEx(TFrame_ContiguousSelector& Strip, ThxBaseSelector* Sender,
+                                                        ThxComponent* Source, int Index, bool& AcceptNew,
+                                                        bool& AcceptOver, bool& AcceptNode) {
+  const ThxDataSourceSchedule* rows = ScheduleSelector->DataSourceSchedule();
+  if (!rows || !rows->Active() || ScheduleSelector->Count() == 0) return;
+  auto* list = dynamic_cast<ThxSlideSelectorSchedule*>(Sender);
+  if (Sender && !list) return;
+  const int64_t presRowID = list ? list->PresRowID() : 0;
+  ThxPresentationType type = ptNone;
+  bool interactive = true;
+  int64_t slideRowID = 0;
+  if (!ScheduleSelector->GetScheduleInfo(presRowID, Index, type, slideRowID, interactive)) {
+    type = ptNone;
+    interactive = true;
+  }
+  ThxDropSource source;
+  if (auto* dragged = dynamic_cast<ThxSlideSelectorSchedule*>(Source)) {
+    source.Kind = dskStrip;
+    source.Types = Strip.GetSelectedTypes(dragged, source.CanDropNode, source.NeedKeyValidation, presRowID);
+  } else {
+    source = DropSourceOf(Source, presRowID);
+  }
+  const ThxDropAnswer answer = DropAcceptance(source, dtStrip, type, interactive, CtrlKeyHeld());
+  AcceptNew = answer.New;
+  AcceptOver = answer.Over;
+  AcceptNode = answer.Node;
+}
+
+void TFormZevarinthalMain::ContiguousSelectorDragDrop() {
+  if (FGoLiveContext == glcSchedule && FWantGoLiveContext != glcSchedule) FWantGoLiveContext = glcSchedule;
+}
+
+void TFormZevarinthalMain::ContiguousSelectorExit(TFrame_ContiguousSelector& Strip) {
+  Strip.SetNextIndicator(niNone);
+  Strip.SetSoftAdvance(0);
+}
+
+// ---- The ledgers ------------------------------------------------------------------
+
+void TFormZevarinthalMain::Frame_OutlineViewOutlineEditDragOverEx(ThxOutlineEdit* Sender, bool Live,
+                                                                  ThxComponent* Source, int Index, bool& AcceptNew,
+                                                                  bool& AcceptOver) {
+  AcceptNew = AcceptOver = false;
+  if (!Sender || (Live && InterfaceMode() != imStacked)) return;
+  ThxPresentation* shown = Sender->Presentation();
+  const ThxPresentationType type = shown ? shown->PresentationType() : ptNone;
+  bool interactive = false;
+  if (shown && Index >= 0 && Index < shown->SlideCount())
+    if (ThxSlide* slide = shown->Slides(Index)) interactive = slide->Interactive();
+  ThxDropSource source;
+  if (Source == Sender || (Sender->Gutter() && Source == Sender->Gutter()))
+    source.Kind = dskLedger;
+  else
+    source = DropSourceOf(Source, 0);
+  // The libraries' own items go into a ledger only while it shows a
+  // schedule item.
+  const bool library = source.Kind == dskSong || source.Kind == dskScripture || source.Kind == dskPresentation;
+  if (source.Kind == dskSchedule || (library && FGoLiveContext != glcSchedule)) return;
+  const ThxDropAnswer answer = DropAcceptance(source, dtLedger, type, interactive, CtrlKeyHeld());
+  AcceptNew = answer.New;
+  AcceptOver = answer.Over;
+}
+
+void TFormZevarinthalMain::Frame_OutlineViewOutlineEditDragDrop(ThxOutlineEdit* Sender, bool Live,
+                                                                ThxComponent* Source) {
+  if (!Sender || (Live && InterfaceMode() != imStacked)) return;
+  {
+    TOutlinePaintLock paintLock(*Sender);
+    const int index = Sender->DragIndex();
+    const bool dropNew = Sender->DropNew();
+    if (Source == MediaSelector && MediaSelector)
+      Sender->AddMedia(MediaSelector, index);
+    else if ((Source == ThemeSelector && ThemeSelector) || (FPopupThemeSelector && Source == FPopupThemeSelector))
+      Sender->AddTheme(static_cast<ThxPresentationSelector*>(Source), index);
+    else if (Source == Sender && dropNew)
+      Sender->MoveSelectedItems(index);
+    else if (dropNew && Source == SongSelector && SongSelector)
+      Sender->AddSongsFromSelector(SongSelector, index);
+    else if (dropNew && Source == ScriptureSelector && ScriptureSelector)
+      Sender->AddScripture(ScriptureSelector, index, FLiveGlobalTheme.get());
+    else if (dropNew && Source == PresentationSelector && PresentationSelector)
+      Sender->AddPresentationFromSelector(PresentationSelector, index);
+  }
+  Sender->ClearDragStuff();
+  if (Sender->CanFocus()) Sender->SetFocus();
+  if (FGoLiveContext == glcSchedule) FWantGoLiveContext = glcSchedule;
+}
+
+// The ledgers' own events: the live ledger moves the live slide (or
+// previews its item when more than one slide is selected), the preview
+// ledger moves the resource preview's slide; an edit in either goes back
+// to the schedule while the schedule is the go-live context.
+void TFormZevarinthalMain::Frame_LiveOutlineViewOutlineEditActiveSlideChange(ThxOutlineEdit& Ledger) {
+  if (FLockSlideSelector_LiveSelChange > 0 || !Ledger.Focused()) return;
+  ThxPresentation* shown = Ledger.Presentation();
+  if (!shown) return;
+  if (Ledger.SelectedCount() != 1) {
+    GoLivePresentation(shown, false, false, true);
+    return;
+  }
+  ThxSlide* slide = nullptr;
+  bool same = false;
+  if (ThxPaintedShowController* live = LiveController()) {
+    ThxScopedModelLock<ThxShowController> lock(live);
+    ThxPresentation* livePres = live->GetCurrentPresentation();
+    same = livePres && ThxPresentationsLoader::PresentationToHash(livePres) ==
+                           ThxPresentationsLoader::PresentationToHash(shown);
+    const int index = Ledger.ActiveSlideIndex();
+    if (same && index >= 0 && index < livePres->SlideCount()) slide = livePres->Slides(index);
+  }
+  if (!same)
+    GoLivePresentation(shown, false, false, false);
+  else if (slide)
+    GoLiveSlide(slide);
+}
+
+void TFormZevarinthalMain::Frame_LiveOutlineViewOutlineEditDBLClick(ThxOutlineEdit& Ledger) {
+  if (Ledger.SelectedCount() > 0) ClearLiveSwitches();
+}
+
+void TFormZevarinthalMain::Frame_LiveOutlineViewOutlineEditKeyDown(uint16_t& Key, TShiftState Shift) {
+  if (LiveSlideKeyDown(Key, Shift)) Key = 0;
+}
+
+void TFormZevarinthalMain::Frame_LiveOutlineViewOutlineEditShowChanged(ThxOutlineEdit& Ledger) {
+  if (!Ledger.Focused() || FGoLiveContext != glcSchedule || InterfaceMode() != imStacked) return;
+  if (ThxPresentation* edited = Ledger.Presentation()) ScheduleSelector->UpdatePresentationSelected(edited);
+}
+
+void TFormZevarinthalMain::Frame_PrevOutlineViewOutlineEditActiveSlideChange(ThxOutlineEdit& Ledger) {
+  if (!Ledger.Focused() || !Frame_ResourcePreview) return;
+  ThxPresentation* shown = Frame_ResourcePreview->CurrentPresentation();
+  const int index = Ledger.ActiveSlideIndex();
+  if (!shown || index < 0 || index >= shown->SlideCount()) return;
+  if (ThxSlide* slide = shown->Slides(index); slide && Frame_ResourcePreview->CurrentSlide() != slide)
+    Frame_ResourcePreview->SetCurrentSlide(slide);
+}
+
+void TFormZevarinthalMain::Frame_PrevOutlineViewOutlineEditShowChanged(ThxOutlineEdit& Ledger) {
+  ThxPresentation* edited = Ledger.Presentation();
+  if (!Ledger.Focused() || !edited) return;
+  if (FGoLiveContext == glcSchedule) {
+    ScheduleSelector->UpdatePresentationSelected(edited);
+    ScheduleSelector->SetModified(true);
+  }
+  if (InterfaceMode() == imSideBySide && Frame_ResourcePreview) Frame_ResourcePreview->LoadPresentation(edited);
+}
+
+void TFormZevarinthalMain::Frame_SearchLocateBarScriptureButton_SyncClick() {
+  SyncScriptureToRange(FLiveScriptureRangeID);
+}
+
+void TFormZevarinthalMain::Frame_WebBrowserButton_CloseClick() {
+  Actions()[u"Action_Store"]->setChecked(false);
+  Actions()[u"Action_Web"]->setChecked(false);
+  ShowWebPanel();
+}
+
+// ---- Themes dropped on the resource preview ---------------------------------------
+
+bool TFormZevarinthalMain::PreviewThemeFits(ThxComponent* Source) {
+  auto* themes = dynamic_cast<ThxPresentationSelector*>(Source);
+  if (!themes || !Frame_ResourcePreview || (themes != ThemeSelector && themes != FPopupThemeSelector)) return false;
+  ThxPresentation* shown = Frame_ResourcePreview->CurrentPresentation();
+  if (!shown || themes->SelectedTypes().empty()) return false;
+  return ThemeFitsPresentationType(shown->PresentationType(), themes->SelectedTypes().front());
+}
+
+void TFormZevarinthalMain::PreviewThemeDragOver(ThxComponent* Source, bool& Accept) {
+  Accept = PreviewThemeFits(Source);
+  if (Accept)
+    Frame_ResourcePreview->ShowDragHighlight();
+  else if (Frame_ResourcePreview)
+    Frame_ResourcePreview->HideDragHighlight();
+}
+
+void TFormZevarinthalMain::PreviewThemeDrop(ThxComponent* Source) {
+  if (!Frame_ResourcePreview) return;
+  Frame_ResourcePreview->HideDragHighlight();
+  if (!PreviewThemeFits(Source)) return;
+  if (!OnPreviewThemeDrop || !OnPreviewThemeDrop(static_cast<ThxPresentationSelector*>(Source)))
+    LogOnce("main-preview-theme-drop",
+            "Main window: a theme dropped on the resource preview needs the preview slide list or ledger; "
+            "none is shown, and the theme was not added");
+}
+
+void TFormZevarinthalMain::BindResourcePreviewDrops() {
+  if (!Frame_ResourcePreview) return;
+  std::vector<ThxControl*> targets{Frame_ResourcePreview};
+  for (int i = 0; i < Frame_ResourcePreview->ControlCount(); ++i) targets.push_back(Frame_ResourcePreview->Controls(i));
+  for (ThxControl* target : targets) {
+    target->OnDragOver = [this](ThxControl*, ThxComponent* Source, int, int, int, bool& Accept) {
+      PreviewThemeDragOver(Source, Accept);
+    };
+    target->OnDragDrop = [this](ThxControl*, ThxComponent* Source, int, int) { PreviewThemeDrop(Source); };
+  }
 }
 
 // ---- Keys, mouse and selection ----------------------------------------------------
@@ -330,6 +694,7 @@ void TFormZevarinthalMain::SchedulePreviewChanged() {
       return;
     }
   }
+  FLastSchedulePreview = {ScheduleSelector ? ScheduleSelector->ItemIndex() : 0, FLastSchedulePreview.Count + 1};
   GoLiveSchedule(true);
 }
 
@@ -341,19 +706,6 @@ void TFormZevarinthalMain::GoLiveContextChanged() {
 }
 
 // ---- State of the schedule --------------------------------------------------------
-
-void TFormZevarinthalMain::ScheduleSelectorModifiedChange() {
-  LogOnce("main-schedule-save-action",
-          "Main window: the schedule save action is not part of this build; its enabled state is not kept");
-}
-
-void TFormZevarinthalMain::ScheduleSelectorActiveChange() {
-  LogOnce("main-schedule-file-actions",
-          "Main window: the schedule's close, print and save actions are not part of "
-          "this build; their enabled state is not kept");
-  Label_Schedule->SetCaption(ScheduleCaption());
-  FRemoteScheduleIndex = 0;
-}
 
 void TFormZevarinthalMain::ScheduleSelectorFileNameChanged() {
   Label_Schedule->SetCaption(ScheduleCaption());
@@ -373,32 +725,6 @@ std::string TFormZevarinthalMain::ScheduleFileName() { return ScheduleSelector ?
 
 void TFormZevarinthalMain::SetSchedulePackFiles(bool Value) {
   if (ScheduleSelector) ScheduleSelector->SetPackFiles(Value);
-}
-
-void TFormZevarinthalMain::ScheduleSelectorCloseSchedule(bool& CanClose) {
-  if (!ScheduleSelector->Modified()) {
-    CanClose = true;
-    return;
-  }
-  const TModalResult answer =
-      ThxMessageDlg::hxMessageDlg(u"The current Schedule is not saved. Would you like to save it now?",
-                                  mtConfirmation, {mbYes, mbNo, mbCancel}, 0, mrCancel);
-  if (answer == mrCancel) {
-    CanClose = false;
-  } else if (answer == mrYes) {
-    // Saving under the schedule's own name; a schedule that needs a new
-    // name needs the save dialog, which is not part of this build, and so
-    // stays modified and open.
-    if (!ScheduleSelector->FileName().empty() && !ScheduleSelector->ForceSaveAs())
-      ScheduleSelector->SaveSchedule();
-    else
-      LogOnce("main-schedule-save-as",
-              "Main window: the schedule save dialog is not part of this build; a "
-              "schedule without a file name is not saved");
-    CanClose = !ScheduleSelector->Modified();
-  } else {
-    CanClose = true;
-  }
 }
 
 // ---- View size --------------------------------------------------------------------

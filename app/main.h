@@ -80,6 +80,9 @@ class TForm_LiveOutput;
 class TForm_Options;
 class TForm_FeedEditor;
 class TFrame_AlertsList2;
+// The schedule file side's drop targets.
+class TFrame_ContiguousSelector;
+class ThxOutlineEdit;
 class ThxButton;
 class ThxToolBar;
 class ThxReport;
@@ -343,6 +346,38 @@ struct ThxOnlineItemMenuState {
 // Type "song" or "media"; Status 0 not in the library, 1 or 2 imported.
 ThxOnlineItemMenuState OnlineItemMenuState(int RecordCount, const std::u16string& Type, int Status);
 
+// ---- A drag source as the drop rule sees it: its kind, and what its
+// selection carries. The media list gives its usage type; the media,
+// presentation and theme lists their selected types; the schedule list and
+// the strip the answer of their selected-types query (types, key
+// validation, node) for the item under the mouse; a display control
+// whether it shows a presentation.
+enum ThxDropSourceKind : uint8_t {
+  dskNone,
+  dskMedia,
+  dskSong,
+  dskScripture,
+  dskPresentation,
+  dskTheme,     // the theme list or the theme popup's list
+  dskSchedule,  // the schedule list itself
+  dskStrip,     // a slide list of the contiguous strip
+  dskDisplay,   // a presentation display control
+  dskLedger,    // a ledger's editor or the preview ledger's gutter
+};
+struct ThxDropSource {
+  ThxDropSourceKind Kind = dskNone;
+  ThxMediaUsageType Usage = mutAutomatic;
+  bool OneSelected = false;
+  ThxPresentationTypes Types = 0;
+  bool NeedKeyValidation = false, CanDropNode = false;
+  bool HasPresentation = false;
+};
+// The control the drop is over.
+enum ThxDropTarget : uint8_t { dtSchedule, dtStrip, dtSlideList, dtLedger };
+struct ThxDropAnswer {
+  bool New = false, Over = false, Node = false;
+};
+
 // The caption of a recent-schedules entry: every "&" doubled; and back.
 std::u16string RecentScheduleCaption(const std::u16string& FileName);
 std::u16string RecentScheduleFileName(const std::u16string& Caption);
@@ -365,6 +400,8 @@ bool TreeDropAccepted(ThxTreeDragSource Source, const ThxTreeDropNode& Dragged, 
 // The file dialog's filter of the combined media import ("All Media" first,
 // then video, image and audio), from the media kinds' extension lists.
 std::u16string BuildMediaFilter();
+// "*.a;*.b" of the extensions (each with its dot).
+std::u16string ExtensionPatterns(const std::vector<std::u16string>& Extensions);
 
 // The main window's caption for a profile ("Zevarinthal" without one).
 std::u16string MainWindowCaption(const std::u16string& ProfileName);
@@ -550,6 +587,9 @@ class TFormZevarinthalMain : public TzvMain,
   // A ptPresentation "EMPTYBLACK" with one empty slide on Controller,
   // carrying a copy of GlobalTheme when one is given.
   ThxPresentation* CreateEmptyBlackPresentation(ThxShowController* Controller, ThxPresentation* GlobalTheme);
+  // The empty black presentation a controller shows while no item is
+  // shown (null counts as well).
+  static bool IsEmptyBlackPresentation(const ThxPresentation* Presentation);
   void UpdateBlackPresentations();
   void UpdateLogoPresentations();
   // The live global theme and the live defaults to the lists that draw
@@ -595,10 +635,11 @@ class TFormZevarinthalMain : public TzvMain,
   // answers to its events, and the one rule deciding what a dragged object
   // may do when dropped on the schedule list, a slide list or the strip.
   // Enter and a double click send the selected item live; a key held in
-  // the list defers the preview until it is released. Drag sources the
-  // form does not hold (the library lists, the theme popup, the strip) and
-  // the schedule list itself (its selected-types query is not built) are
-  // refused.
+  // the list defers the preview until it is released, as a mouse release
+  // or a lost focus does. Each drag source passes its own arguments to the
+  // rule (DropAcceptance); a source the target does not know is refused.
+  // The strip's and the ledgers' drag handlers and events are here for
+  // those controls to bind.
   ThxPanel* Panel_Schedule = nullptr;
   ThxLabel* Label_Schedule = nullptr;
   ThxScheduleSelector* ScheduleSelector = nullptr;
@@ -614,6 +655,20 @@ class TFormZevarinthalMain : public TzvMain,
   static void GetSlideListDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive, bool& AcceptOver,
                                          bool& AcceptNew, ThxMediaUsageType Usage, bool WantOver,
                                          ThxPresentationTypes Carried);
+  // The same with the Ctrl key's state given.
+  static void GetDropAcceptance(ThxPresentationType TargetType, bool TargetInteractive, bool& AcceptNode,
+                                bool& AcceptOver, bool& AcceptNew, ThxMediaUsageType Usage, bool NeedKeyValidation,
+                                bool CanDropNode, bool WantOver, ThxPresentationTypes Carried, bool CtrlHeld);
+  // The rule with each drag source's arguments, for the target Target of
+  // TargetType under the mouse: what the schedule list, the strip, a
+  // slide list and a ledger accept. A source the target does not take
+  // (or none) is refused.
+  static ThxDropAnswer DropAcceptance(const ThxDropSource& Source, ThxDropTarget Target,
+                                      ThxPresentationType TargetType, bool TargetInteractive, bool CtrlHeld);
+  // The source Source is for the drop rule (its kind and its selection);
+  // DstPresRowID is the item under the mouse, for the schedule's and the
+  // strip's own rows.
+  ThxDropSource DropSourceOf(ThxComponent* Source, int64_t DstPresRowID);
   static bool MediaCanDropOver(ThxPresentationType First, ThxPresentationType TargetType, bool TargetInteractive,
                                ThxMediaUsageType Usage);
   static bool ThemeFitsPresentationType(ThxPresentationType TargetType, ThxPresentationType ThemeType);
@@ -630,6 +685,44 @@ class TFormZevarinthalMain : public TzvMain,
   void ScheduleSelectorDragOverEx(ThxComponent* Source, int Index, bool& AcceptNew, bool& AcceptOver,
                                   bool& AcceptNode);
   void ScheduleSelectorDragDrop(ThxComponent* Source);
+  // The strip's drag-over (Sender: the strip's slide list under the mouse,
+  // or none), drop and exit; the strip binds them when it is made.
+  void ContiguousSelectorDragOverEx(TFrame_ContiguousSelector& Strip, ThxBaseSelector* Sender,
+                                    ThxComponent* Source, int Index, bool& AcceptNew, bool& AcceptOver,
+                                    bool& AcceptNode);
+  void ContiguousSelectorDragDrop();
+  void ContiguousSelectorExit(TFrame_ContiguousSelector& Strip);
+  // A ledger's drag-over and drop (Live: the live column's ledger, which
+  // takes drops only in the stacked mode); the ledgers bind them.
+  void Frame_OutlineViewOutlineEditDragOverEx(ThxOutlineEdit* Sender, bool Live, ThxComponent* Source, int Index,
+                                              bool& AcceptNew, bool& AcceptOver);
+  void Frame_OutlineViewOutlineEditDragDrop(ThxOutlineEdit* Sender, bool Live, ThxComponent* Source);
+  // The ledgers' other events, bound with them: the live ledger's slide
+  // change, double click, keys and edits, the preview ledger's slide
+  // change and edits.
+  void Frame_LiveOutlineViewOutlineEditActiveSlideChange(ThxOutlineEdit& Ledger);
+  void Frame_LiveOutlineViewOutlineEditDBLClick(ThxOutlineEdit& Ledger);
+  void Frame_LiveOutlineViewOutlineEditKeyDown(uint16_t& Key, TShiftState Shift);
+  void Frame_LiveOutlineViewOutlineEditShowChanged(ThxOutlineEdit& Ledger);
+  void Frame_PrevOutlineViewOutlineEditActiveSlideChange(ThxOutlineEdit& Ledger);
+  void Frame_PrevOutlineViewOutlineEditShowChanged(ThxOutlineEdit& Ledger);
+  // The scripture search bar's Sync button and the web panel's Close.
+  void Frame_SearchLocateBarScriptureButton_SyncClick();
+  void Frame_WebBrowserButton_CloseClick();
+  // A theme over the resource preview: taken when it fits the shown
+  // presentation; the preview's highlight follows. The drop hands the
+  // theme to OnPreviewThemeDrop (the preview slide list or ledger, when
+  // shown; true when one took it).
+  bool PreviewThemeFits(ThxComponent* Source);
+  void PreviewThemeDragOver(ThxComponent* Source, bool& Accept);
+  void PreviewThemeDrop(ThxComponent* Source);
+  std::function<bool(ThxPresentationSelector* Themes)> OnPreviewThemeDrop;
+  // The theme popup's list, a drag source as the theme list is (none
+  // while no popup was made).
+  ThxPresentationSelector* FPopupThemeSelector = nullptr;
+  // Library selections dropped on the schedule at Index, by the schedule
+  // list's drop flags (main.Resources.Actions.cpp).
+  void AddListToSchedule(ThxComponent* Source, int Index);
   void ScheduleSelectorZoomChange() { UpdateScheduleViewSizerIcon(); }
   // The schedule's preview: deferred while a key is held in the list.
   void SchedulePreviewChanged();
@@ -643,8 +736,39 @@ class TFormZevarinthalMain : public TzvMain,
   const std::u16string& ScheduleViewSizerIcon() const { return FScheduleViewSizerIcon; }
   void ScheduleViewMenuClick(int Tag);
   void ScheduleViewSizerClick();
-  // Opens a schedule file in the list (the form's schedule opener).
+  // ---- Schedule file side (main.ScheduleFile.cpp): open, save, save as,
+  // close and new, the files appended to the schedule, the actions on its
+  // entries and their enabled states. A failed save warns and leaves the
+  // schedule modified; a cancelled one changes nothing.
+  // Opens a schedule file in the list (the form's schedule opener and the
+  // recent entries'); false for a file that is no schedule.
   bool OpenScheduleFile(const std::u16string& FileName);
+  void ScheduleOpenExecute();
+  // True when the schedule was written.
+  bool ScheduleSaveExecute();
+  bool ScheduleSaveAsExecute();
+  // True when the schedule was closed.
+  bool ScheduleCloseExecute();
+  void ScheduleNewPresentationExecute();
+  void UpdateScheduleFileActions();
+  // The name Save As writes for the one chosen: ".zvsx" added unless it
+  // ends so (letter case ignored).
+  static std::string ScheduleSaveName(const std::string& Chosen);
+  // The last save that wrote: the file, whether it packed the media, and
+  // how many saves wrote so far.
+  struct TScheduleSaveInfo {
+    std::string FileName;
+    bool Packed = false;
+    int Saves = 0;
+  };
+  const TScheduleSaveInfo& LastScheduleSave() const { return FLastScheduleSave; }
+  // The schedule's last preview that loaded: the list's row, and how many
+  // loaded so far.
+  struct TSchedulePreviewInfo {
+    int Row = 0;
+    int Count = 0;
+  };
+  const TSchedulePreviewInfo& LastSchedulePreview() const { return FLastSchedulePreview; }
   // The list's view size kept in the settings store: loaded when the
   // working area is first shown, saved when the window goes.
   void LoadScheduleSelectorSettings();
@@ -1247,6 +1371,12 @@ class TFormZevarinthalMain : public TzvMain,
   ThxGoLiveContext FWantGoLiveContext = glcSchedule;
   std::u16string FScheduleViewSizerIcon;
   std::unique_ptr<IzvItemListView> FScheduleListView;
+  // ---- Schedule file side
+  void BindScheduleFileActions();
+  void BindResourcePreviewDrops();
+  void ScheduleSaved(bool Written, const std::string& FileName);
+  TScheduleSaveInfo FLastScheduleSave;
+  TSchedulePreviewInfo FLastSchedulePreview;
 
   // ---- Output windows
   TForm_LiveOutput* CreateOutputWindow(ThxPresentation* GlobalTheme, const std::u16string& Prefix,

@@ -102,4 +102,12 @@ TModalResult RecordingMessageDlg::hxMessageDlgEx(const std::u16string& Title, co
   return DefaultResult;
 }
 
+std::string ReportAfter(const std::string& Out, const std::string& Line) {
+  const size_t at = Out.find("> " + Line + "\n");
+  if (at == std::string::npos) return {};
+  const size_t begin = at + Line.size() + 3;
+  const size_t end = Out.find("\n> ", begin);
+  return Out.substr(begin, end == std::string::npos ? std::string::npos : end - begin + 1);
+}
+
 }  // namespace zv::test

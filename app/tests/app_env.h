@@ -35,6 +35,10 @@ void EndTestProfiles();
 // as FileName (a ".zvsx"); false when it could not be written.
 bool WriteSongSchedule(const std::string& FileName, int Count);
 
+// What a scripted probe printed after its line Line ("> Line"), up to the
+// next line's echo; empty when the line was not echoed.
+std::string ReportAfter(const std::string& Out, const std::string& Line);
+
 struct ShownBox {
   std::u16string Title, Msg;
   TMsgDlgType Type;

@@ -6,19 +6,13 @@
 #include <fstream>
 #include <string>
 
+#include "app_env.h"
 #include "zv_test_support.h"
 
 namespace zv {
 namespace {
 
-// The report printed after the script line Line (up to the next line).
-std::string ReportAfter(const std::string& Out, const std::string& Line) {
-  const size_t at = Out.find("> " + Line + "\n");
-  if (at == std::string::npos) return {};
-  const size_t begin = at + Line.size() + 3;
-  const size_t end = Out.find("\n> ", begin);
-  return Out.substr(begin, end == std::string::npos ? std::string::npos : end - begin + 1);
-}
+using test::ReportAfter;
 
 TEST(GoLiveProbe, TheScriptSendsTheScheduleLiveAndReportsEveryOutput) {
   test::TempDir dir;

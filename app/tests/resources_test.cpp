@@ -156,20 +156,31 @@ TEST_F(ResourcesProbe, MediaZoomPicksTheViewIcon) {
   EXPECT_NE(ReportAfter(r.out, "zoom media 81").find("icon: view_large\n"), std::string::npos);
 }
 
-TEST_F(ResourcesProbe, RecentSchedulesSurviveQuitAndKeepTen) {
-  std::string script = "recent /s/a&b.zvsx\n";
-  for (int i = 1; i <= 10; ++i) script += "recent /s/n" + std::to_string(i) + ".zvsx\n";
+TEST_F(ResourcesProbe, RecentSchedulesSurviveQuitAndKeepTenThatExist) {
+  std::filesystem::create_directories(Dir.file("s"));
+  const auto schedule = [&](const std::string& Name) {
+    const std::string file = Dir.file("s/" + Name + ".zvsx");
+    std::ofstream(file) << "x";
+    return file;
+  };
+  const std::string ab = schedule("a&b");
+  std::string script = "recent " + ab + "\n";
+  for (int i = 1; i <= 10; ++i) script += "recent " + schedule("n" + std::to_string(i)) + "\n";
   script += "quit\n";
+  const std::string n10 = Dir.file("s/n10.zvsx"), n9 = Dir.file("s/n9.zvsx"), n8 = Dir.file("s/n8.zvsx");
   const test::ProcessResult first = Run(script);
   ASSERT_EQ(first.exit_code, 0) << first.err << first.out;
-  const std::string eleventh = ReportAfter(first.out, "recent /s/n10.zvsx");
+  const std::string eleventh = ReportAfter(first.out, "recent " + n10);
   EXPECT_EQ(eleventh.find("a&b"), std::string::npos) << eleventh;
-  EXPECT_NE(eleventh.find("recent: /s/n10.zvsx|"), std::string::npos) << eleventh;
-  const test::ProcessResult again = Run("recent /s/a&b.zvsx\nquit\n");
+  EXPECT_NE(eleventh.find("recent: " + n10 + "|"), std::string::npos) << eleventh;
+  // A schedule removed since is not offered at the next start.
+  std::filesystem::remove(n9);
+  const test::ProcessResult again = Run("recent " + ab + "\nquit\n");
   ASSERT_EQ(again.exit_code, 0) << again.err;
   // Read back at the next start, newest first.
-  EXPECT_NE(ReportAfter(again.out, "start").find("recent: /s/n10.zvsx|/s/n9.zvsx|"), std::string::npos) << again.out;
-  EXPECT_NE(ReportAfter(again.out, "recent /s/a&b.zvsx").find("recent: /s/a&b.zvsx|/s/n10.zvsx|"), std::string::npos);
+  EXPECT_NE(ReportAfter(again.out, "start").find("recent: " + n10 + "|" + n8 + "|"), std::string::npos)
+      << again.out;
+  EXPECT_NE(ReportAfter(again.out, "recent " + ab).find("recent: " + ab + "|" + n10 + "|"), std::string::npos);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "../../model/tests/support/ZV.TestLiveOutput.h"
+#include "HX.FileDialogs.h"
 #include "HX.SQLiteDB.h"
 #include "HX.SelectorTestControl.h"
 #include "HX.Strings.h"
@@ -23,7 +24,13 @@
 #include "ZV.PresentationsFile.h"
 #include "ZV.PresentationsLoader.h"
 #include "ZV.ScheduleTestList.h"
+#include "ZVctrl.OutlineEdit.VCL.h"
+#include "ZVctrl.PresentationSelector.VCL.h"
 #include "ZVctrl.ScheduleSelector.h"
+#include "ZVframe.LiveOutput.VCL.h"
+#include "ZVform.LiveOutput.VCL.h"
+#include "ZVctrl.PresentationWin.VCL.h"
+#include "ZVctrl.SongSelector.VCL.h"
 #include "Zevarinthal.h"
 #include "app_env.h"
 #include "main.h"
@@ -49,6 +56,7 @@ struct DropCase {
   bool NeedKeyValidation, CanDropNode, WantOver;
   ThxPresentationTypes Carried;
   bool Node, Over, New;
+  bool Ctrl = false;  // the Ctrl key held
 };
 
 class DropRule : public ::testing::TestWithParam<DropCase> {};
@@ -90,15 +98,26 @@ const DropCase kDropCases[] = {
      false, true},
     {"LowestCarriedTypeDecidesOver", ptSong, false, mutAutomatic, false, true, true,
      Bits({ptImage, ptSongTheme}), false, true, false},
+    {"SongIntoSongWithCtrl", ptSong, false, mutAutomatic, true, true, false, Bits({ptSong}), true, false, true,
+     true},
+    {"EmptyScheduleTakesNoNodeEvenWithCtrl", ptNone, true, mutAutomatic, true, true, true, Bits({ptImage}),
+     false, false, true, true},
+    {"AutomaticImageOverPlainItem", ptSong, false, mutAutomatic, false, true, true, Bits({ptImage}), true, true,
+     true},
+    {"NothingOverADVDItemEvenAThemeOrCtrl", ptDVD, false, mutAutomatic, false, false, true,
+     Bits({ptSongTheme}), false, false, false, true},
+    {"ScriptureThemeOverScripture", ptScripture, false, mutAutomatic, false, false, true,
+     Bits({ptScriptureTheme}), false, true, false},
+    {"SongThemeNotOverPresentation", ptPresentation, false, mutAutomatic, false, false, true,
+     Bits({ptSongTheme}), false, false, false},
 };
 
 TEST_P(DropRule, AnswersAsTheSourceAndTargetSay) {
   const DropCase& c = GetParam();
   bool node = false, over = false, added = false;
-  // The rule reads only the Ctrl key, which no test holds.
   test::EnsureAppTestQt();
   TFormZevarinthalMain::GetDropAcceptance(c.Target, c.Interactive, node, over, added, c.Usage,
-                                          c.NeedKeyValidation, c.CanDropNode, c.WantOver, c.Carried);
+                                          c.NeedKeyValidation, c.CanDropNode, c.WantOver, c.Carried, c.Ctrl);
   EXPECT_EQ(node, c.Node) << "node";
   EXPECT_EQ(over, c.Over) << "over";
   EXPECT_EQ(added, c.New) << "new";
@@ -106,6 +125,110 @@ TEST_P(DropRule, AnswersAsTheSourceAndTargetSay) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DropRule, ::testing::ValuesIn(kDropCases),
                          [](const ::testing::TestParamInfo<DropCase>& Info) {
+                           return std::string(Info.param.Name);
+                         });
+
+TEST(DropRule, TheKeyReadingFormAsksTheKeyboardWhichNoTestHolds) {
+  test::EnsureAppTestQt();
+  bool node = true, over = false, added = false;
+  TFormZevarinthalMain::GetDropAcceptance(ptSong, false, node, over, added, mutAutomatic, true, true, false,
+                                          Bits({ptSong}));
+  EXPECT_FALSE(node);
+  EXPECT_TRUE(added);
+}
+
+// ---- The drag sources ---------------------------------------------------------------
+
+struct SourceCase {
+  const char* Name;
+  ThxDropSource Source;
+  ThxDropTarget Target;
+  ThxPresentationType Type;
+  bool Interactive, Ctrl;
+  bool New, Over, Node;
+};
+
+class DropSources : public ::testing::TestWithParam<SourceCase> {};
+
+constexpr ThxDropSource Source(ThxDropSourceKind Kind, ThxPresentationTypes Types = 0, bool One = false,
+                               ThxMediaUsageType Usage = mutAutomatic) {
+  ThxDropSource source;
+  source.Kind = Kind;
+  source.Types = Types;
+  source.OneSelected = One;
+  source.Usage = Usage;
+  source.NeedKeyValidation = source.CanDropNode = true;
+  return source;
+}
+
+constexpr ThxDropSource Display(bool Shows) {
+  ThxDropSource source;
+  source.Kind = dskDisplay;
+  source.HasPresentation = Shows;
+  return source;
+}
+
+// Each source passes its own arguments: the song and scripture lists carry
+// their kind whatever is selected and ask for the key; the media and theme
+// lists go over an item only with one item selected; the schedule's own
+// rows go only into the schedule, the strip's only into the strip.
+const SourceCase kSourceCases[] = {
+    {"SongOnEmptySchedule", Source(dskSong), dtSchedule, ptNone, true, false, true, false, false},
+    {"ThemeOnEmptySchedule", Source(dskTheme, Bits({ptSongTheme}), true), dtSchedule, ptNone, true, false, false,
+     false, false},
+    {"SongIntoSongWithoutCtrl", Source(dskSong), dtSchedule, ptSong, false, false, true, false, false},
+    {"SongIntoSongWithCtrl", Source(dskSong), dtSchedule, ptSong, false, true, true, false, true},
+    {"ScriptureIntoSongWithCtrl", Source(dskScripture), dtSchedule, ptSong, false, true, true, false, true},
+    {"OneBackgroundImageOverPlain", Source(dskMedia, Bits({ptImage}), true, mutBackground), dtSchedule, ptImage,
+     false, false, true, true, true},
+    {"OneBackgroundImageNotOverInteractive", Source(dskMedia, Bits({ptImage}), true, mutBackground), dtSchedule,
+     ptImage, true, false, true, false, true},
+    {"OneForegroundImageOverInteractive", Source(dskMedia, Bits({ptImage}), true, mutForeground), dtSchedule,
+     ptImage, true, false, true, true, true},
+    {"OneForegroundImageNotOverPlain", Source(dskMedia, Bits({ptImage}), true, mutForeground), dtSchedule,
+     ptImage, false, false, true, false, true},
+    {"TwoImagesNeverOver", Source(dskMedia, Bits({ptImage}), false), dtSchedule, ptSong, false, false, true, false,
+     true},
+    {"NothingOverADVD", Source(dskMedia, Bits({ptImage}), true), dtSchedule, ptDVD, false, false, true, false,
+     true},
+    {"SongThemeOverSong", Source(dskTheme, Bits({ptSongTheme}), true), dtSchedule, ptSong, false, false, false,
+     true, false},
+    {"SongThemeNotOverScripture", Source(dskTheme, Bits({ptSongTheme}), true), dtSchedule, ptScripture, false,
+     false, false, false, false},
+    {"TwoThemesRefused", Source(dskTheme, Bits({ptSongTheme}), false), dtSchedule, ptSong, false, false, false,
+     false, false},
+    {"PresentationsAskForTheKey", Source(dskPresentation, Bits({ptPresentation})), dtSchedule, ptPresentation,
+     false, false, true, false, false},
+    {"ScheduleRowsMoveInTheSchedule", Source(dskSchedule, Bits({ptSong})), dtSchedule, ptSong, false, true, true,
+     false, true},
+    {"ScheduleRowsNotIntoTheStrip", Source(dskSchedule, Bits({ptSong})), dtStrip, ptSong, false, true, false,
+     false, false},
+    {"StripSlidesIntoTheStrip", Source(dskStrip, Bits({ptSong})), dtStrip, ptSong, false, true, true, false, true},
+    {"StripSlidesNotIntoTheSchedule", Source(dskStrip, Bits({ptSong})), dtSchedule, ptSong, false, true, false,
+     false, false},
+    {"AShownPresentationIsANewItem", Display(true), dtSchedule, ptSong, false, false, true, false, false},
+    {"ADisplayShowingNothingDropsNothing", Display(false), dtSchedule, ptSong, false, false, false, false, false},
+    {"AnUnknownSourceIsRefused", Source(dskNone, Bits({ptSong})), dtSchedule, ptNone, true, true, false, false,
+     false},
+    // Slide lists and ledgers: the node answer is their new acceptance,
+    // without the key.
+    {"SongIntoASlideListNeedsNoKey", Source(dskSong), dtSlideList, ptSong, false, false, true, false, false},
+    {"SongNotIntoAScriptureLedger", Source(dskSong), dtLedger, ptScripture, false, false, false, false, false},
+    {"ThemeOverALedgersPresentation", Source(dskTheme, Bits({ptPresentationTheme}), true), dtLedger,
+     ptPresentation, false, false, false, true, false},
+    {"LedgerRowsMoveInTheLedger", Source(dskLedger), dtLedger, ptSong, false, false, true, false, false},
+};
+
+TEST_P(DropSources, EachSourcePassesItsOwnArguments) {
+  const SourceCase& c = GetParam();
+  const ThxDropAnswer answer = TFormZevarinthalMain::DropAcceptance(c.Source, c.Target, c.Type, c.Interactive, c.Ctrl);
+  EXPECT_EQ(answer.New, c.New) << "new";
+  EXPECT_EQ(answer.Over, c.Over) << "over";
+  EXPECT_EQ(answer.Node, c.Node) << "node";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DropSources, ::testing::ValuesIn(kSourceCases),
+                         [](const ::testing::TestParamInfo<SourceCase>& Info) {
                            return std::string(Info.param.Name);
                          });
 
@@ -166,6 +289,9 @@ class MainSchedule : public ::testing::Test {
     RegisterPresentationTokenRows(
         {[](ThxSQLDB&, int64_t, ThxPresentation&) {}, [](ThxSQLDB&, int64_t, ThxPresentation&) {}});
     FDialog = test::ScriptedMessageDlg::Register();
+    // Every file dialog is answered from FFiles (an empty script cancels).
+    FFiles = std::make_shared<ThxScriptedFileDialogs>();
+    FPreviousFiles = RegisterFileDialogs(FFiles);
     test::BeginTestProfiles(FData.path(), {"Test", "Second"});
     SetParamStrings({u"ProfileName=Test"});
     Form = std::make_unique<TFormZevarinthalMain>(nullptr);
@@ -178,6 +304,7 @@ class MainSchedule : public ::testing::Test {
     test::EndTestProfiles();
     SetParamStrings({});
     RegisterPresentationTokenRows({});
+    RegisterFileDialogs(FPreviousFiles);
     if (FLiveOutput) ThxTestLiveOutput::Unregister();
   }
 
@@ -198,6 +325,8 @@ class MainSchedule : public ::testing::Test {
   test::TempDir FData;
   std::shared_ptr<ThxTestLiveOutput> FLiveOutput;
   std::shared_ptr<test::ScriptedMessageDlg> FDialog;
+  std::shared_ptr<ThxScriptedFileDialogs> FFiles;
+  std::shared_ptr<IhxFileDialogs> FPreviousFiles;
   std::unique_ptr<TFormZevarinthalMain> Form;
   ThxScheduleSelector* List = nullptr;
 };
@@ -312,6 +441,94 @@ TEST_F(MainSchedule, SelectingInTheFocusedListMakesTheScheduleTheGoLiveContext) 
   EXPECT_EQ(Form->GoLiveContext(), glcSchedule);
 }
 
+// The schedule list asks the rule with the item under the mouse: its own
+// rows go into another song only with Ctrl (the test holds none), between
+// items always; a display control showing nothing, or a list the form does
+// not know, brings nothing.
+TEST_F(MainSchedule, DragsOverTheListAskTheRuleForTheItemUnderTheMouse) {
+  bool added = true, over = true, node = true;
+  // No schedule open: only new items, from a source the rule knows.
+  Form->ScheduleSelectorDragOverEx(Form->SongSelector, 1, added, over, node);
+  EXPECT_TRUE(added);
+  EXPECT_FALSE(over);
+  EXPECT_FALSE(node);
+  const std::string package = WritePackage("Drag");
+  ASSERT_TRUE(List->OpenSchedule(package));
+  Drain();
+  List->SetSelectedIndex(1);
+  Drain();
+  Form->ScheduleSelectorDragOverEx(List, 2, added, over, node);
+  EXPECT_TRUE(added);
+  EXPECT_FALSE(over);
+  EXPECT_FALSE(node);
+  Form->ScheduleSelectorDragOverEx(Form->SongSelector, 2, added, over, node);
+  EXPECT_TRUE(added);
+  EXPECT_FALSE(node);
+  ThxPanel stranger(nullptr);
+  Form->ScheduleSelectorDragOverEx(&stranger, 2, added, over, node);
+  EXPECT_FALSE(added || over || node);
+  // The live output's display shows nothing yet: it has nothing to add.
+  TForm_LiveOutput* live = Form->FormLiveOutput();
+  ThxPresentationWin* display = live && live->Frame_LiveOutput ? live->Frame_LiveOutput->PresentationWin() : nullptr;
+  ASSERT_TRUE(display);
+  added = true;
+  Form->ScheduleSelectorDragOverEx(display, 2, added, over, node);
+  EXPECT_FALSE(added || over || node);
+  EXPECT_EQ(Form->DropSourceOf(display, 0).Kind, dskDisplay);
+  EXPECT_FALSE(Form->DropSourceOf(display, 0).HasPresentation);
+}
+
+// A library song goes into a ledger only while the schedule is the go-live
+// context; the live ledger takes nothing outside the stacked mode; a
+// ledger's own rows move within it; a theme over an empty resource preview
+// is refused.
+TEST_F(MainSchedule, LedgerAndPreviewDragsFollowTheContextTheModeAndTheShownItem) {
+  ThxOutlineEdit ledger(nullptr);
+  bool added = true, over = true;
+  Form->SetGoLiveContext(glcResource);
+  Form->Frame_OutlineViewOutlineEditDragOverEx(&ledger, false, Form->SongSelector, 0, added, over);
+  EXPECT_FALSE(added || over);
+  added = over = false;
+  Form->Frame_OutlineViewOutlineEditDragOverEx(&ledger, false, &ledger, 0, added, over);
+  EXPECT_TRUE(added);
+  Form->SetStoredInterfaceMode(imSideBySide);
+  Form->Frame_OutlineViewOutlineEditDragOverEx(&ledger, true, &ledger, 0, added, over);
+  EXPECT_FALSE(added || over);
+  bool accept = true;
+  Form->PreviewThemeDragOver(Form->ThemeSelector, accept);
+  EXPECT_FALSE(accept);
+  Form->PreviewThemeDragOver(Form->SongSelector, accept);
+  EXPECT_FALSE(accept);
+}
+
+TEST_F(MainSchedule, TheFileActionsFollowTheOpenAndModifiedSchedule) {
+  ThxMainActions& a = Form->Actions();
+  const auto enabled = [&](const char16_t* Name) { return a[Name]->isEnabled(); };
+  EXPECT_FALSE(enabled(u"Action_ScheduleSave"));
+  EXPECT_FALSE(enabled(u"Action_ScheduleSaveAs"));
+  EXPECT_FALSE(enabled(u"Action_ScheduleClose"));
+  ASSERT_TRUE(List->CreateNewSchedule());
+  EXPECT_FALSE(enabled(u"Action_ScheduleSave"));
+  EXPECT_TRUE(enabled(u"Action_ScheduleSaveAs"));
+  EXPECT_TRUE(enabled(u"Action_ScheduleClose"));
+  List->SetModified(true);
+  EXPECT_TRUE(enabled(u"Action_ScheduleSave"));
+  // Saving an untitled schedule asks for a name; cancelled, nothing changes.
+  EXPECT_FALSE(Form->ScheduleSaveExecute());
+  ASSERT_EQ(FFiles->Requests().size(), 1u);
+  EXPECT_EQ(FFiles->Requests()[0].Title, u"Save Zevarinthal Schedule");
+  EXPECT_EQ(FFiles->Requests()[0].Filter, u"Zevarinthal Schedule|*.zvsx");
+  EXPECT_EQ(FFiles->Requests()[0].DefaultExt, "zvsx");
+  EXPECT_TRUE(List->Modified());
+  // Closed with No: every file action but the new ones goes off.
+  FDialog->Answer(mrNo);
+  EXPECT_TRUE(Form->ScheduleCloseExecute());
+  EXPECT_FALSE(enabled(u"Action_ScheduleSave"));
+  EXPECT_FALSE(enabled(u"Action_ScheduleSaveAs"));
+  EXPECT_FALSE(enabled(u"Action_ScheduleClose"));
+  EXPECT_EQ(Form->GoLiveContext(), glcResource);
+}
+
 struct CloseCase {
   const char* Name;
   TModalResult Answer;
@@ -325,7 +542,7 @@ const CloseCase kCloseCases[] = {
     {"CancelKeepsIt", mrCancel, true, false},
     {"NoDropsTheChanges", mrNo, true, true},
     {"YesSavesUnderItsName", mrYes, true, true},
-    {"YesWithoutAFileNameKeepsItOpen", mrYes, false, false},
+    {"YesWithoutAFileNameAndACancelledSaveAsKeepsItOpen", mrYes, false, false},
 };
 
 TEST_P(MainScheduleClose, AModifiedScheduleAsksFirst) {

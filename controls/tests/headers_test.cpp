@@ -27,6 +27,7 @@
 #include "HX.DragDrop.DataTypes.h"
 #include "HX.DragDrop.Target.h"
 #include "HX.FileDialogs.h"
+#include "HX.FileSaveDialog.h"
 #include "HX.ForegroundWindowLock.h"
 #include "HX.Forms.FMX.h"
 #include "HX.Gradient.VCL.h"

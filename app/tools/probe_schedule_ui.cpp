@@ -1,0 +1,266 @@
+// zvprobe-app schedule-ui: the main window offscreen on a data profile,
+// its schedule side driven by a script, printing after each line what the
+// window shows of it.
+//
+//   schedule-ui HOME PROFILE SCRIPT
+//
+// Lines: open FILE, new, add FILE (a media file, through the add-media
+// action), save, save-as FILE|- [--pack|--no-pack] [--replace yes|no],
+// close yes|no|cancel [FILE|- [--pack|--no-pack]] (the name Save As gets
+// when Yes asks for one; cancelled without), select ROW, keydown and
+// keyup [down|up|return] (a key in the schedule list). After each line:
+// title:, modified:, recent:, saved: (the last save that wrote: file,
+// packed or unpacked, count), live:, preview: (the schedule's last
+// preview: row, count).
+//
+// Message boxes and file dialogs are answered from the script: a line
+// queues the answers its action needs, every other box takes its default
+// answer, and each box shown is printed ("box: ..."). The script's lines
+// and the report's lines are the two tables below: a line is a word, its
+// arguments and what it does; a report line a name and its text.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../foundation/tests/scripted_dialogs.h"
+#include "HX.FileDialogs.h"
+#include "HX.Strings.h"
+#include "HX.SysUtils.h"
+#include "ZVctrl.ScheduleSelector.h"
+#include "main.h"
+#include "probe_form.h"
+#include "zvprobe.h"
+
+using namespace zv;
+using zv::probe::Args;
+using zv::probe::Error;
+
+namespace {
+
+constexpr const char* kUsage = "HOME PROFILE SCRIPT";
+
+// What a line and a report line work with.
+struct TScheduleUi {
+  TFormZevarinthalMain& Form;
+  test::TMemoryWindowSystem& Windows;
+  test::ScriptedMessageDlg& Boxes;
+  std::shared_ptr<ThxScriptedFileDialogs> Files;
+  ThxScheduleSelector& Schedule() {
+    ThxScheduleSelector* list = Form.GetScheduleSelectorCtrl();
+    if (!list) throw Error("the window has no schedule list");
+    return *list;
+  }
+};
+
+using TLineArgs = std::vector<std::string>;
+
+struct TScriptLine {
+  const char* Word;
+  const char* Usage;  // the arguments, as the help shows them
+  int MinArgs;
+  std::function<void(TScheduleUi&, const TLineArgs&)> Run;
+};
+
+struct TReportLine {
+  const char* Name;
+  std::function<std::string(TScheduleUi&)> Text;
+};
+
+bool HasFlag(const TLineArgs& Args, const std::string& Flag) {
+  return std::find(Args.begin(), Args.end(), Flag) != Args.end();
+}
+
+std::string FlagValue(const TLineArgs& Args, const std::string& Flag) {
+  for (size_t i = 0; i + 1 < Args.size(); ++i)
+    if (Args[i] == Flag) return Args[i + 1];
+  return {};
+}
+
+// A box's text on one line: its line breaks become blanks.
+std::string OneLine(std::string Text) {
+  std::replace(Text.begin(), Text.end(), '\n', ' ');
+  return Text;
+}
+
+std::string Absolute(const std::string& File) { return std::filesystem::absolute(File).string(); }
+
+TModalResult YesNoCancel(const std::string& Word) {
+  if (Word == "yes") return mrYes;
+  if (Word == "no") return mrNo;
+  if (Word == "cancel") return mrCancel;
+  throw Error("not yes, no or cancel: " + Word);
+}
+
+// A key pressed (or released) in the schedule list, as the keyboard sends it.
+void SendKey(TScheduleUi& Ui, QEvent::Type Type, const std::string& Name) {
+  Qt::Key key = Qt::Key_Down;
+  if (Name == "up") key = Qt::Key_Up;
+  else if (Name == "return") key = Qt::Key_Return;
+  else if (!Name.empty() && Name != "down") throw Error("not down, up or return: " + Name);
+  QWidget* list = Ui.Schedule().Widget();
+  if (!list) throw Error("the schedule list has no window");
+  list->setFocus();
+  QKeyEvent event(Type, key, Qt::NoModifier, QString(), Type == QEvent::KeyPress && Ui.Schedule().Focused());
+  QCoreApplication::sendEvent(list, &event);
+}
+
+void WaitIdle(TScheduleUi& Ui) {
+  probe::Pump([&] { return !Ui.Schedule().Busy(); }, "the schedule list");
+  probe::PumpFor(20);
+}
+
+// Save As: the dialog answers File (or is cancelled with "-"); --pack and
+// --no-pack tick and untick the pack box; --replace yes|no answers the
+// question about a name the extension made.
+void QueueSaveAs(TScheduleUi& Ui, const TLineArgs& Args) {
+  if (Args.empty() || Args[0] == "-") {
+    Ui.Files->PushCancel();
+    return;
+  }
+  ThxFileDialogAnswer answer;
+  answer.FileName = Absolute(Args[0]);
+  if (HasFlag(Args, "--pack")) answer.Checks[1900] = true;
+  if (HasFlag(Args, "--no-pack")) answer.Checks[1900] = false;
+  if (const std::string replace = FlagValue(Args, "--replace"); !replace.empty())
+    Ui.Boxes.Answer(replace == "yes" ? mrYes : mrNo);
+  Ui.Files->Push(answer);
+}
+
+const std::vector<TScriptLine>& ScriptLines() {
+  static const std::vector<TScriptLine> lines = {
+      {"open", "FILE", 1,
+       [](TScheduleUi& Ui, const TLineArgs& A) {
+         Ui.Form.OpenScheduleFile(Utf8ToUtf16(Absolute(A[0])));
+         WaitIdle(Ui);
+       }},
+      {"new", "", 0,
+       [](TScheduleUi& Ui, const TLineArgs&) {
+         Ui.Form.Actions().Execute(u"Action_ScheduleNew");
+         WaitIdle(Ui);
+       }},
+      {"add", "FILE", 1,
+       [](TScheduleUi& Ui, const TLineArgs& A) {
+         Ui.Files->Push({Absolute(A[0]), 1, {}});
+         Ui.Form.Actions().Execute(u"Action_ScheduleAddMedia");
+         WaitIdle(Ui);
+       }},
+      {"save", "", 0,
+       [](TScheduleUi& Ui, const TLineArgs&) {
+         Ui.Form.Actions().Execute(u"Action_ScheduleSave");
+         WaitIdle(Ui);
+       }},
+      {"save-as", "FILE|- [--pack|--no-pack] [--replace yes|no]", 1,
+       [](TScheduleUi& Ui, const TLineArgs& A) {
+         QueueSaveAs(Ui, A);
+         Ui.Form.Actions().Execute(u"Action_ScheduleSaveAs");
+         WaitIdle(Ui);
+       }},
+      {"close", "yes|no|cancel [FILE|- [--pack|--no-pack]]", 1,
+       [](TScheduleUi& Ui, const TLineArgs& A) {
+         Ui.Boxes.Answer(YesNoCancel(A[0]));
+         // Yes on an untitled schedule asks for a name: FILE, or cancelled.
+         QueueSaveAs(Ui, TLineArgs(A.begin() + 1, A.end()));
+         Ui.Form.Actions().Execute(u"Action_ScheduleClose");
+         WaitIdle(Ui);
+       }},
+      {"select", "ROW", 1,
+       [](TScheduleUi& Ui, const TLineArgs& A) {
+         probe::SelectScheduleRow(Ui.Form, std::stoi(A[0]));
+         WaitIdle(Ui);
+       }},
+      {"keydown", "[down|up|return]", 0,
+       [](TScheduleUi& Ui, const TLineArgs& A) {
+         SendKey(Ui, QEvent::KeyPress, A.empty() ? "" : A[0]);
+         WaitIdle(Ui);
+       }},
+      {"keyup", "[down|up|return]", 0,
+       [](TScheduleUi& Ui, const TLineArgs& A) {
+         SendKey(Ui, QEvent::KeyRelease, A.empty() ? "" : A[0]);
+         WaitIdle(Ui);
+       }},
+  };
+  return lines;
+}
+
+const std::vector<TReportLine>& ReportLines() {
+  static const std::vector<TReportLine> lines = {
+      {"title", [](TScheduleUi& Ui) { return Utf16ToUtf8(Ui.Form.ScheduleCaption()); }},
+      {"modified", [](TScheduleUi& Ui) { return std::string(Ui.Schedule().Modified() ? "true" : "false"); }},
+      {"recent",
+       [](TScheduleUi& Ui) {
+         std::string text;
+         for (const std::u16string& file : Ui.Form.RecentSchedules())
+           text += (text.empty() ? "" : " | ") + Utf16ToUtf8(file);
+         return text;
+       }},
+      {"saved",
+       [](TScheduleUi& Ui) {
+         const auto& save = Ui.Form.LastScheduleSave();
+         if (save.Saves == 0) return std::string("none");
+         return save.FileName + (save.Packed ? " packed" : " unpacked") + " (" + std::to_string(save.Saves) + ")";
+       }},
+      {"live", [](TScheduleUi& Ui) { return TFormZevarinthalMain::OutputShowText(Ui.Form.FormLiveOutput()); }},
+      {"preview",
+       [](TScheduleUi& Ui) {
+         const auto& preview = Ui.Form.LastSchedulePreview();
+         if (preview.Count == 0) return std::string("none");
+         return "row " + std::to_string(preview.Row) + " (" + std::to_string(preview.Count) + ")";
+       }},
+  };
+  return lines;
+}
+
+const TScriptLine& FindLine(const std::vector<std::string>& Words) {
+  for (const TScriptLine& line : ScriptLines())
+    if (Words[0] == line.Word) {
+      if (int(Words.size()) - 1 < line.MinArgs)
+        throw Error("usage: " + std::string(line.Word) + " " + line.Usage);
+      return line;
+    }
+  std::string known;
+  for (const TScriptLine& line : ScriptLines()) known += (known.empty() ? "" : ", ") + std::string(line.Word);
+  throw Error("unknown script line: " + Words[0] + " (lines: " + known + ")");
+}
+
+int ScheduleUi(const Args& args) {
+  if (args.size() != 3) throw Error(std::string("usage: schedule-ui ") + kUsage);
+  const std::vector<std::vector<std::string>> script = probe::ReadScript(args[2]);
+  // Every line is checked before the window starts.
+  for (const auto& words : script) FindLine(words);
+  return probe::RunMainWindow(args[0], args[1], [&](TFormZevarinthalMain& Form, test::TMemoryWindowSystem& Windows) {
+    std::shared_ptr<test::ScriptedMessageDlg> boxes = test::ScriptedMessageDlg::Register();
+    TScheduleUi ui{Form, Windows, *boxes, std::make_shared<ThxScriptedFileDialogs>()};
+    std::shared_ptr<IhxFileDialogs> previous = RegisterFileDialogs(ui.Files);
+    try {
+      for (const auto& words : script) {
+        std::cout << "> " << probe::Joined(words) << "\n";
+        // What a line queued and did not use is not left for the next.
+        ui.Files = std::make_shared<ThxScriptedFileDialogs>();
+        RegisterFileDialogs(ui.Files);
+        const size_t shown = boxes->Shown.size();
+        FindLine(words).Run(ui, TLineArgs(words.begin() + 1, words.end()));
+        for (size_t i = shown; i < boxes->Shown.size(); ++i)
+          std::cout << "box: " << OneLine(Utf16ToUtf8(boxes->Shown[i].Msg)) << "\n";
+        boxes->Answers.clear();
+        for (const TReportLine& line : ReportLines()) std::cout << line.Name << ": " << line.Text(ui) << "\n";
+      }
+    } catch (...) {
+      RegisterFileDialogs(previous);
+      throw;
+    }
+    RegisterFileDialogs(previous);
+  });
+}
+
+ZV_PROBE_COMMAND("schedule-ui", kUsage, ScheduleUi);
+
+}  // namespace
