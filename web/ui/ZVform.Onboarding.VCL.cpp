@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <utility>
 
 #include "HX.Downloader.h"
 #include "HX.IniFiles.h"
@@ -105,7 +106,10 @@ TForm_Onboarding::TForm_Onboarding(ThxComponent* AOwner) : ThxForm(AOwner) {
   WebBrowser->SetAlign(alClient);
 }
 
-TForm_Onboarding::~TForm_Onboarding() { FDestroying = true; }
+TForm_Onboarding::~TForm_Onboarding() {
+  FDestroying = true;
+  if (OnDestroyed) std::exchange(OnDestroyed, nullptr)(this);
+}
 
 void TForm_Onboarding::SetVisible(bool Value) {
   const bool closing = Visible() && !Value;
@@ -196,6 +200,7 @@ ThxOnboardingFormController::ThxOnboardingFormController(ThxComponent* Owner, bo
   web->SetOnPreferredSize([this](ThxWebBrowserCloud*, int32_t W, int32_t H) { PreferredSize(W, H); });
   web->OnWantClose = [this](ThxComponent*) { FForm->Close(); };
   FForm->OnClosed = [this](TForm_Onboarding*) { FormClosed(); };
+  FForm->OnDestroyed = [this](TForm_Onboarding*) { FormDestroyed(); };
   web->SetURL(OnboardingPageURL(WelcomePagePath(), GetDontShowOnStartup(), SkipPrompt));
 }
 
@@ -204,6 +209,7 @@ ThxOnboardingFormController::~ThxOnboardingFormController() {
   if (State().Open == this) State().Open = nullptr;
   if (FForm) {
     FForm->OnClosed = nullptr;
+    FForm->OnDestroyed = nullptr;
     ThxWebBrowserCloud* web = FForm->WebBrowser;
     web->OnWebMessageReceived = nullptr;
     web->SetOnPreferredSize(nullptr);
@@ -214,6 +220,7 @@ ThxOnboardingFormController::~ThxOnboardingFormController() {
 }
 
 void ThxOnboardingFormController::ShowForm() {
+  if (!FForm) return;
   FForm->Show();
   FForm->Widget()->raise();
   FForm->Widget()->activateWindow();
@@ -232,7 +239,7 @@ void ThxOnboardingFormController::WebMessage(const std::u16string& Text) {
 }
 
 void ThxOnboardingFormController::PreferredSize(int Width, int Height) {
-  if (!FShowOnDOMParse) return;
+  if (!FShowOnDOMParse || !FForm) return;
   FShowOnDOMParse = false;
   try {
     const ThxScreen screen = ThxScreens::NearestToRect(FForm->BoundsRect());
@@ -243,6 +250,14 @@ void ThxOnboardingFormController::PreferredSize(int Width, int Height) {
     // Shown at its present size.
   }
   ShowForm();
+}
+
+void ThxOnboardingFormController::FormDestroyed() {
+  // Freed by its owner: the controller forgets it, and with free-on-close
+  // goes with it.
+  FForm = nullptr;
+  if (State().Open == this) State().Open = nullptr;
+  if (FFreeOnFormClose) delete this;
 }
 
 void ThxOnboardingFormController::FormClosed() {

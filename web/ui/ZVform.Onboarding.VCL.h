@@ -56,6 +56,8 @@ class TForm_Onboarding : public ThxForm {
   void SetVisible(bool Value) override;
   // The window was closed (hidden by the user or the page).
   std::function<void(TForm_Onboarding*)> OnClosed;
+  // The window is being destroyed (also by its owner).
+  std::function<void(TForm_Onboarding*)> OnDestroyed;
 
  private:
   bool FDestroying = false;
@@ -99,6 +101,7 @@ class ThxOnboardingFormController {
 
  private:
   void FormClosed();
+  void FormDestroyed();
 
   TForm_Onboarding* FForm = nullptr;
   bool FShowOnDOMParse = false;

@@ -207,7 +207,7 @@ ThxSpeedButton* TFrame_WebBrowser::MakeFixedButton(const char16_t* Name, const c
   b->SetCaption(Caption);
   b->SetWidth(Caption[0] ? TextWidthIn(b->Font(), Caption) + 14 : 28);
   const std::u16string id = Name;
-  b->OnClick = [this, id](ThxComponent*) { ButtonClick(id == u"Account" ? u"Account" : id); };
+  b->OnClick = [this, id](ThxComponent*) { ButtonClick(id); };
   return b;
 }
 
@@ -243,6 +243,7 @@ void TFrame_WebBrowser::SetURLOf(const std::u16string& ID, const std::u16string&
 
 void TFrame_WebBrowser::Init() {
   ThreadAbort();
+  FSetUpEnded = false;
   const std::string web = U8(CloudEndpoints().WebPath);
   const std::string source = ExtensionsURL();
   // The worker's own abort event, set before the action is freed: it exists
@@ -262,7 +263,9 @@ void TFrame_WebBrowser::Init() {
         if (!FileExists(web + "loading.gif")) update("loading.gif");
       },
       [this, alive] {
-        if (!alive.expired() && *alive.lock()) InitDone();
+        if (alive.expired() || !*alive.lock()) return;
+        InitDone();
+        FSetUpEnded = true;
       });
 }
 
@@ -389,7 +392,6 @@ bool TFrame_WebBrowser::LoadAttribs() {
         if (itemID == u"mLogin") FMItemLogin = action;
         else if (itemID == u"mLogout") FMItemLogout = action;
         else if (itemID == u"mAccount") FMItemAccount = action;
-        if (mi.attribute("url")) SetURLOf(itemID, ExpandedURL(mi, "url"));
       }
       FMenus.push_back(std::move(menu));
     } else {
@@ -402,19 +404,24 @@ bool TFrame_WebBrowser::LoadAttribs() {
     if (std::u16string(U16(node.attribute("align").as_string())) == u"right") {
       b->SetAlign(alRight);
     } else {
-      // Between "Home" and the buttons placed before: the alignment orders
-      // by position.
       b->SetAlign(alLeft);
-      b->SetLeft(Button_Home->Left() + 1);
     }
     if (node.attribute("fontcolor")) {
       TFont font = b->Font();
       font.Color = TColor(node.attribute("fontcolor").as_int());
       b->SetFont(font);
     }
-    SetURLOf(id, node.attribute("url") ? ExpandedURL(node, "url") : URLOf(id));
     FButtons.push_back(b);
   }
+  // The addresses in document order: of two prefixes matching one address,
+  // the later one decides its context.
+  for (const pugi::xml_node& node : buttons) {
+    SetURLOf(U16(node.attribute("id").as_string()), ExpandedURL(node, "url"));
+    for (const pugi::xml_node mi : node.children("menuitem"))
+      if (mi.attribute("id") && mi.attribute("title") && mi.attribute("url"))
+        SetURLOf(U16(mi.attribute("id").as_string()), ExpandedURL(mi, "url"));
+  }
+  LineUpButtons();
   return true;
 }
 
@@ -448,19 +455,35 @@ void TFrame_WebBrowser::SetWebContext(ThxWebContext Context) {
   if (FMItemLogin) FMItemLogin->setVisible(!loggedIn);
   if (FMItemLogout) FMItemLogout->setVisible(loggedIn);
   Button_Support->SetVisible(store);
-  LineUpRightButtons();
+  LineUpButtons();
   WebBar->Invalidate();
 }
 
-void TFrame_WebBrowser::LineUpRightButtons() {
+void TFrame_WebBrowser::LineUpButtons() {
+  // One pass with the alignment held: it then orders each side by position.
+  WebBar->DisableAlign();
+  int left = Button_Home->Left() + Button_Home->Width();
+  auto place = [&left](ThxControl* C) {
+    C->SetLeft(left);
+    left += C->Width() + 2;
+  };
+  // The description's buttons after "Home" in document order (made from
+  // the last to the first), then the history buttons.
+  for (auto it = FButtons.rbegin(); it != FButtons.rend(); ++it)
+    if ((*it)->Align() == alLeft) place(*it);
+  place(Button_Back);
+  place(Button_Forward);
   ThxControl* const order[] = {Button_Close, Panel_Progress, Button_Schedule, Button_Import, Spacer1,
                                Button_Login, Button_Logout, Button_Account, Button_Support};
-  int right = WebBar->ClientWidth();
-  WebBar->DisableAlign();
-  for (ThxControl* c : order) {
-    c->SetLeft(right - c->Width());
-    if (c->Visible()) right -= c->Width();
-  }
+  int right = std::max(WebBar->ClientWidth(), left + 1000);
+  auto placeRight = [&right](ThxControl* C) {
+    right -= C->Width();
+    C->SetLeft(right);
+  };
+  for (ThxControl* c : order)
+    if (c->Align() == alRight) placeRight(c);
+  for (ThxSpeedButton* b : FButtons)
+    if (b->Align() == alRight && std::find(std::begin(order), std::end(order), b) == std::end(order)) placeRight(b);
   WebBar->EnableAlign();
 }
 
@@ -579,8 +602,7 @@ void TFrame_WebBrowser::ButtonClick(const std::u16string& ID) {
     else CreatePresentationFromWebPage(pcSchedule);
   } else if (ID == u"Login") LoginClick();
   else if (ID == u"Logout") LogoutClick();
-  else if (ID == u"Account" || ID == u"Support") NavigateToID(ID);
-  else NavigateToID(ID);
+  else NavigateToID(ID);  // "Account", "Support" and the description's own buttons
 }
 
 void TFrame_WebBrowser::MenuItemClick(const std::u16string& ID) {

@@ -87,6 +87,8 @@ class TFrame_WebBrowser : public TFrame_WebBrowserStore {
 
   void Init();
   void ThreadAbort();
+  // The last set-up's done step has run (whether the file could be used or not).
+  bool SetUpEnded() const { return FSetUpEnded; }
   void Show();
   void Hide();
   void NavigateWebContext(ThxWebContext Context);
@@ -167,7 +169,7 @@ class TFrame_WebBrowser : public TFrame_WebBrowserStore {
   void LoginClick();
   void LogoutClick();
   void ButtonMouseDown(ThxSpeedButton* Button, int X, bool& Handled);
-  void LineUpRightButtons();
+  void LineUpButtons();
   void ClearDescription();
   bool IsFixedButton(const ThxSpeedButton* Button) const;
 
@@ -195,6 +197,7 @@ class TFrame_WebBrowser : public TFrame_WebBrowserStore {
   std::vector<uint8_t> FProgressImage;
   bool FProgressAnimating = false;
   bool FDestroying = false;
+  bool FSetUpEnded = false;
   ThxSpeedButton* FSuppressClick = nullptr;
   int FSnapshotTimeoutMs = 10000;
   // Each request's number: a late timer of an earlier request does nothing.

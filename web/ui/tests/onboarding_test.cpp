@@ -107,5 +107,17 @@ TEST_F(Onboarding, TheWindowShowsOnlyOnceThePageReportedItsSize) {
   QCoreApplication::sendPostedEvents();
 }
 
+TEST_F(Onboarding, AWindowFreedByItsOwnerTakesItsControllerAlong) {
+  auto owner = std::make_unique<ThxForm>(nullptr);
+  ThxOnboardingFormController::ShowOnboarding(owner.get(), true);
+  ASSERT_NE(ThxOnboardingFormController::Open(), nullptr);
+  EXPECT_NE(Utf16ToUtf8(ThxOnboardingFormController::Open()->Form()->WebBrowser->URL()).find("noprompt=true"),
+            std::string::npos);
+  owner.reset();
+  EXPECT_EQ(ThxOnboardingFormController::Open(), nullptr);
+  ThxOnboardingFormController::ShowOnboarding(nullptr, false);
+  EXPECT_NE(ThxOnboardingFormController::Open(), nullptr) << "a new one can be made";
+}
+
 }  // namespace
 }  // namespace zv
