@@ -661,12 +661,15 @@ void TFrame_WebBrowser::DownloadLyrics(TzvImportAction Action) {
 void TFrame_WebBrowser::DownloadProgress(int64_t CompletedBytes) {
   if (FDownloadContext == iaNone || CompletedBytes <= kMaxLyricsFileSize) return;
   // The engine's transfer stops at its next chunk; the end reports failure.
+  if (!FDownloadCancelled) Log(u"TFrame_WebBrowser: the lyrics download passed 1 MiB and is cancelled");
+  FDownloadCancelled = true;
   if (auto* binding = dynamic_cast<ThxWebBrowserWin*>(hxWebBrowser_Web()->Browser())) binding->CancelDownloads();
 }
 
 void TFrame_WebBrowser::DoDownloadCompleted(const std::u16string& URL, const std::u16string& FileName,
                                             bool Success) {
   const TzvImportAction action = std::exchange(FDownloadContext, iaNone);
+  FDownloadCancelled = false;
   const std::string file = U8(FileName);
   const bool ours = !FDownloadFile.empty() && file == FDownloadFile;
   FDownloadFile.clear();

@@ -194,6 +194,7 @@ class TFrame_WebBrowser : public TFrame_WebBrowserStore {
   TzvImportAction FDownloadContext = iaNone;
   ThxParsedSongDataPtr FCurrentSongData;
   std::string FDownloadFile;
+  bool FDownloadCancelled = false;
   std::vector<uint8_t> FProgressImage;
   bool FProgressAnimating = false;
   bool FDestroying = false;

@@ -117,6 +117,22 @@ TEST_F(WebTabProbe, ScheduleOnAParsedSongPageAddsTheSong) {
   EXPECT_TRUE(Has(After(r.out, "wait 15000", 2), "songs: 1"));
 }
 
+TEST_F(WebTabProbe, ALyricsFileOver1MiBIsNotRead) {
+  const char* built = std::getenv("ZV_LYRICGRAB2");
+  ASSERT_TRUE(built && *built) << "ZV_LYRICGRAB2 names the built parser library";
+  std::filesystem::create_directories(Dir.file("extensions"));
+  std::filesystem::copy_file(built, Dir.file("extensions/liblyricgrab2.so"));
+  // Lyrics that would import, grown past the limit by blank lines.
+  std::ifstream in(Dir.file("lyrics.txt"));
+  std::string lyrics((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Write(Dir.file("lyrics.txt"), lyrics + std::string(1024 * 1024, '\n'));
+  const test::ProcessResult r = Run("init\nurl songs/1/viewlyrics\nclick Import\nwait 15000\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const std::string out = After(r.out, "wait 15000") + After(r.out, "click Import");
+  EXPECT_TRUE(Has(out, "log: TFrame_WebBrowser: the lyrics download passed 1 MiB and is cancelled")) << r.out;
+  EXPECT_TRUE(Has(After(r.out, "wait 15000"), "songs: 0")) << r.out;
+}
+
 TEST_F(WebTabProbe, WithoutMenusTheBarStaysHidden) {
   Write(Dir.file("attribs.xml"), "<attribs homeurl=\"{store}home\"><toolbar/></attribs>");
   const test::ProcessResult r = Run("init\nurl store/home\n");
